@@ -1,0 +1,43 @@
+# Build helpers shared by every folder.
+
+set(VORN_WARNINGS -Wall -Wextra -Wshadow -Wno-unused-parameter)
+
+if(VORN_SANITIZE)
+  set(VORN_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_compile_options(${VORN_SANITIZER_FLAGS})
+  add_link_options(${VORN_SANITIZER_FLAGS})
+endif()
+
+# Code that runs on the phone's bare metal: no exceptions, no RTTI, so that it
+# could be cross-built for the target unchanged.
+set(VORN_BARE_METAL_FLAGS -fno-exceptions -fno-rtti)
+
+# vorn_boot_library(NAME SOURCES ... DEPS ...): a static library of boot-chain code.
+function(vorn_boot_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  target_compile_options(${name} PRIVATE ${VORN_WARNINGS} ${VORN_BARE_METAL_FLAGS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# vorn_boot_stage(NAME LIBS ...): one stage of the boot chain as a position-independent
+# shared object whose C entry the board calls. It binds its own symbols first, so each
+# loaded stage keeps its own static data, as separate programs on the phone do.
+function(vorn_boot_stage name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} MODULE ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES PREFIX "")
+  target_compile_options(${name} PRIVATE ${VORN_WARNINGS} ${VORN_BARE_METAL_FLAGS})
+  target_link_options(${name} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined)
+  target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${ARG_LIBS}>" vorn_hw)
+endfunction()
+
+# vorn_test(NAME SOURCES ... DEPS ...): a GoogleTest program registered with CTest.
+function(vorn_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${VORN_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()

@@ -1,0 +1,150 @@
+// The simulated board: the bus with its device models, the RAM windows, simulated time,
+// the processor's control state and interrupt delivery, and how a run ends.
+//
+// One board exists per process at a time; the boot chain reaches it through the
+// accessors of reg_access.h and arm_cpu.h.
+#pragma once
+
+#include "hw/arm_cpu.h"
+#include "hw/bus.h"
+#include "hw/ram.h"
+#include "hw/run_result.h"
+#include "hw/sim_clock.h"
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vorn::hw {
+
+// SoC state that a warm (watchdog) reset keeps and a power cycle loses.
+struct AlwaysOn {
+    // Reset-status register bits: which reset started this run.
+    static constexpr uint32_t kResetPowerOn = 1u << 0;
+    static constexpr uint32_t kResetWatchdog = 1u << 2;
+
+    std::array<uint32_t, 8> inform{};        // INFORM0..INFORM7
+    uint32_t reset_status = kResetPowerOn;
+};
+
+// Something that drives the processor's IRQ input.
+class InterruptSource {
+public:
+    virtual ~InterruptSource() = default;
+    virtual bool irq_asserted() const = 0;
+};
+
+struct CpuState {
+    std::array<uint32_t, size_t(Cp15Reg::Count)> cp15{};
+    std::array<uint64_t, size_t(CacheOp::Count)> cache_ops{};
+    uint32_t cpsr = 0x1D3;  // supervisor mode, IRQ and FIQ masked: the state after reset
+    uint32_t fpexc = 0;
+    uint32_t fpscr = 0;
+    std::map<uint32_t, uintptr_t> stack_tops;  // by processor mode
+    bool in_exception = false;
+    uint64_t irqs_taken = 0;
+
+    bool irq_masked() const { return (cpsr & CPSR_I) != 0; }
+};
+
+// An exception vector table of a loaded program: reset, undefined, SWI, prefetch abort,
+// data abort, reserved, IRQ, FIQ.
+using ExceptionVector = void (*)();
+using VectorTable = ExceptionVector[8];
+
+struct BoardConfig {
+    uint64_t time_limit_ns = 120'000'000'000ull;  // a run longer than this has hung
+    uint64_t bus_access_ns = 20;
+    int uart_echo_fd = -1;  // debug UART bytes are copied here as they are sent
+};
+
+class Board {
+public:
+    Board(RamBacking& ram, AlwaysOn& always_on, BoardConfig config = {});
+    ~Board();
+    Board(const Board&) = delete;
+    Board& operator=(const Board&) = delete;
+
+    static Board& current();
+    static bool exists();
+
+    template <typename Model, typename... Args>
+    Model& add(uint32_t base, uint32_t size, Args&&... args)
+    {
+        auto model = std::make_unique<Model>(*this, std::forward<Args>(args)...);
+        Model& ref = *model;
+        bus_.map(base, size, ref);
+        devices_.push_back(std::move(model));
+        return ref;
+    }
+
+    template <typename Model>
+    Model& get()
+    {
+        for (auto& d : devices_)
+            if (auto* m = dynamic_cast<Model*>(d.get()))
+                return *m;
+        missing_model(typeid(Model).name());
+    }
+
+    Bus& bus() { return bus_; }
+    SimClock& clock() { return clock_; }
+    CpuState& cpu() { return cpu_; }
+    AlwaysOn& always_on() { return always_on_; }
+    const BoardConfig& config() const { return config_; }
+    RunResult& result() { return result_; }
+
+    // Register access through the bus; RAM answers where no device does.
+    uint32_t read(uint32_t addr, unsigned width);
+    void write(uint32_t addr, unsigned width, uint32_t value);
+
+    // Time passes: events fire, the run limit is checked, a pending IRQ is taken.
+    void tick(uint64_t ns);
+    void spin_loops(uint32_t iterations);
+    [[noreturn]] void halt();
+    void wait_for_interrupt();
+
+    void set_interrupt_source(InterruptSource* source) { irq_source_ = source; }
+    void set_arm_clock_source(std::function<uint32_t()> khz) { arm_clock_khz_ = std::move(khz); }
+    uint32_t arm_clock_khz() const { return arm_clock_khz_ ? arm_clock_khz_() : 800000u; }
+
+    // A loaded program's vectors, found through VBAR when an exception is taken.
+    void install_vectors(uint32_t phys, const VectorTable* table) { vectors_[phys] = table; }
+
+    // Ends this run of the phone; never returns.
+    [[noreturn]] void end_run(RunEnd end, std::string detail = {});
+    void set_run_sink(std::function<void(RunResult&)> sink) { run_sink_ = std::move(sink); }
+    // Runs at the end of the run, before the result is reported: probes, flushes.
+    void add_end_hook(std::function<void(RunResult&)> hook) { end_hooks_.push_back(std::move(hook)); }
+
+    // Debug UART output as it leaves the phone.
+    void uart_out(uint8_t byte);
+
+private:
+    [[noreturn]] static void missing_model(const char* type);
+    void take_pending_irq();
+
+    RamBacking& ram_backing_;
+    RamMapping ram_;
+    AlwaysOn& always_on_;
+    BoardConfig config_;
+    Bus bus_;
+    SimClock clock_;
+    CpuState cpu_;
+    RunResult result_;
+    std::vector<std::unique_ptr<Device>> devices_;
+    InterruptSource* irq_source_ = nullptr;
+    std::function<uint32_t()> arm_clock_khz_;
+    std::map<uint32_t, const VectorTable*> vectors_;
+    std::function<void(RunResult&)> run_sink_;
+    std::vector<std::function<void(RunResult&)>> end_hooks_;
+    bool ending_ = false;
+};
+
+// Puts every model of the RK9X40 board on the bus at its address.
+void populate_rk9x40(Board& board);
+
+} // namespace vorn::hw

@@ -1,0 +1,41 @@
+// Simulated time. Busy waits and register accesses advance it; device models read it to
+// know when a PLL has locked or a transfer is done, and schedule events that must act
+// on their own (a watchdog expiring).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+
+namespace vorn::hw {
+
+class SimClock {
+public:
+    using Event = std::function<void()>;
+    using EventId = uint64_t;
+
+    uint64_t now_ns() const { return now_ns_; }
+
+    // Moves time forward, firing every event that falls due on the way, in time order.
+    void advance(uint64_t ns);
+    // Jumps to the next scheduled event and fires it; false when none is scheduled.
+    bool run_next_event();
+
+    EventId schedule_at(uint64_t when_ns, Event event);
+    EventId schedule_in(uint64_t delay_ns, Event event) { return schedule_at(now_ns_ + delay_ns, std::move(event)); }
+    void cancel(EventId id);
+
+private:
+    struct Key {
+        uint64_t when;
+        EventId id;
+        bool operator<(const Key& other) const { return when != other.when ? when < other.when : id < other.id; }
+    };
+    void fire_until(uint64_t limit_ns);
+
+    uint64_t now_ns_ = 0;
+    EventId next_id_ = 1;
+    std::map<Key, Event> events_;
+};
+
+} // namespace vorn::hw

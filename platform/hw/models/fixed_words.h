@@ -1,0 +1,52 @@
+// Read-only blocks whose words are set by the scene, not by the program: the boot ROM
+// (its revision signature at 0x16C), the chip identification register and the fuses.
+#pragma once
+
+#include "hw/board.h"
+#include "hw/device.h"
+
+#include <map>
+
+namespace vorn::hw {
+
+class FixedWords : public Device {
+public:
+    uint32_t read(uint32_t offset, unsigned width) override
+    {
+        auto it = words_.find(offset & ~3u);
+        return lane_extract(it == words_.end() ? 0 : it->second, offset, width);
+    }
+    void write(uint32_t, unsigned, uint32_t) override {}
+    void set_word(uint32_t offset, uint32_t value) { words_[offset & ~3u] = value; }
+
+private:
+    std::map<uint32_t, uint32_t> words_;
+};
+
+// Mapped at address 0. The word at 0x16C reads 0xD0030000 on the first silicon revision.
+class BootRom : public FixedWords {
+public:
+    static constexpr uint32_t kBase = 0x00000000u, kSize = 0x10000u;
+    static constexpr uint32_t kRevisionSignatureOffset = 0x16C, kRevision0Signature = 0xD0030000u;
+    explicit BootRom(Board&) {}
+    std::string_view name() const override { return "boot ROM"; }
+};
+
+class ChipIdBlock : public FixedWords {
+public:
+    static constexpr uint32_t kBase = 0xE0000000u, kSize = 0x1000u;
+    static constexpr uint32_t kProductId = 0x43110220u;
+    explicit ChipIdBlock(Board&) { set_word(0, kProductId); }
+    std::string_view name() const override { return "chip id"; }
+};
+
+// The secure-key block; all zero on an open phone.
+class FuseBlock : public FixedWords {
+public:
+    static constexpr uint32_t kBase = 0xE0E00000u, kSize = 0x1000u;
+    static constexpr uint32_t kSecureKeyOffset = 0x18;  // four words
+    explicit FuseBlock(Board&) {}
+    std::string_view name() const override { return "fuses"; }
+};
+
+} // namespace vorn::hw

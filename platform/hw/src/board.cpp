@@ -1,0 +1,163 @@
+#include "hw/board.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace vorn::hw {
+
+namespace {
+
+Board* g_board = nullptr;
+
+// One iteration of the calibrated empty loop costs three core cycles.
+constexpr uint64_t kCyclesPerLoop = 3;
+
+} // namespace
+
+Board::Board(RamBacking& ram, AlwaysOn& always_on, BoardConfig config)
+    : ram_backing_(ram), ram_(ram), always_on_(always_on), config_(config)
+{
+    if (g_board) {
+        std::fprintf(stderr, "board: only one board can exist in a process\n");
+        std::abort();
+    }
+    g_board = this;
+}
+
+Board::~Board() { g_board = nullptr; }
+
+Board& Board::current()
+{
+    if (!g_board) {
+        std::fprintf(stderr, "board: the boot chain ran with no board\n");
+        std::abort();
+    }
+    return *g_board;
+}
+
+bool Board::exists() { return g_board != nullptr; }
+
+void Board::missing_model(const char* type)
+{
+    std::fprintf(stderr, "board: no model of type %s on this board\n", type);
+    std::abort();
+}
+
+uint32_t Board::read(uint32_t addr, unsigned width)
+{
+    uint32_t value = 0;
+    if (const Bus::Window* w = bus_.find(addr)) {
+        value = w->device->read(addr - w->base, width);
+    } else if (ram_.contains(addr, width)) {
+        std::memcpy(&value, reinterpret_cast<const void*>(uintptr_t{addr}), width);
+    } else {
+        char detail[96];
+        std::snprintf(detail, sizeof detail, "data abort: %u-byte read of unmapped address 0x%08X", width * 8, addr);
+        end_run(RunEnd::Fault, detail);
+    }
+    tick(config_.bus_access_ns);
+    return value;
+}
+
+void Board::write(uint32_t addr, unsigned width, uint32_t value)
+{
+    if (const Bus::Window* w = bus_.find(addr)) {
+        w->device->write(addr - w->base, width, value);
+    } else if (ram_.contains(addr, width)) {
+        std::memcpy(reinterpret_cast<void*>(uintptr_t{addr}), &value, width);
+    } else {
+        char detail[112];
+        std::snprintf(detail, sizeof detail, "data abort: %u-byte write of 0x%X to unmapped address 0x%08X",
+                      width * 8, value, addr);
+        end_run(RunEnd::Fault, detail);
+    }
+    tick(config_.bus_access_ns);
+}
+
+void Board::tick(uint64_t ns)
+{
+    clock_.advance(ns);
+    if (clock_.now_ns() > config_.time_limit_ns)
+        end_run(RunEnd::Hang, "the run went past its time limit of simulated time");
+    take_pending_irq();
+}
+
+void Board::spin_loops(uint32_t iterations)
+{
+    if (iterations == 0)
+        return;
+    const uint64_t khz = arm_clock_khz() ? arm_clock_khz() : 1;
+    tick(uint64_t{iterations} * kCyclesPerLoop * 1'000'000ull / khz);
+}
+
+void Board::halt()
+{
+    for (;;) {
+        take_pending_irq();
+        if (!clock_.run_next_event())
+            end_run(RunEnd::Halted, "the processor branched to itself");
+        if (clock_.now_ns() > config_.time_limit_ns)
+            end_run(RunEnd::Halted, "the processor branched to itself");
+    }
+}
+
+void Board::wait_for_interrupt()
+{
+    while (!(irq_source_ && irq_source_->irq_asserted())) {
+        if (!clock_.run_next_event())
+            end_run(RunEnd::Halted, "waiting for an interrupt that nothing will raise");
+        if (clock_.now_ns() > config_.time_limit_ns)
+            end_run(RunEnd::Hang, "waiting for an interrupt past the time limit");
+    }
+    take_pending_irq();
+}
+
+void Board::take_pending_irq()
+{
+    if (cpu_.in_exception || cpu_.irq_masked() || !irq_source_ || !irq_source_->irq_asserted())
+        return;
+    const uint32_t vbar = cpu_.cp15[size_t(Cp15Reg::VBAR)];
+    auto it = vectors_.find(vbar);
+    if (it == vectors_.end()) {
+        char detail[80];
+        std::snprintf(detail, sizeof detail, "IRQ taken with VBAR 0x%08X, where no vector table is loaded", vbar);
+        end_run(RunEnd::Fault, detail);
+    }
+    const uint32_t saved = cpu_.cpsr;
+    cpu_.cpsr = (saved & ~CPSR_MODE_MASK) | CPSR_MODE_IRQ | CPSR_I;
+    cpu_.in_exception = true;
+    ++cpu_.irqs_taken;
+    (*it->second)[6]();
+    cpu_.in_exception = false;
+    cpu_.cpsr = saved;
+}
+
+void Board::end_run(RunEnd end, std::string detail)
+{
+    if (ending_) {
+        std::fprintf(stderr, "board: the run ended twice (%s)\n", detail.c_str());
+        std::abort();
+    }
+    ending_ = true;
+    result_.end = end;
+    result_.detail = std::move(detail);
+    result_.sim_time_ns = clock_.now_ns();
+    for (auto& hook : end_hooks_)
+        hook(result_);
+    if (run_sink_)
+        run_sink_(result_);
+    std::fprintf(stderr, "board: run ended (%s: %s) with nobody to report to\n",
+                 std::string(to_string(end)).c_str(), result_.detail.c_str());
+    std::abort();
+}
+
+void Board::uart_out(uint8_t byte)
+{
+    result_.uart.push_back(char(byte));
+    if (config_.uart_echo_fd >= 0)
+        (void)!::write(config_.uart_echo_fd, &byte, 1);
+}
+
+} // namespace vorn::hw

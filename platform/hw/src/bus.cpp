@@ -1,0 +1,35 @@
+#include "hw/bus.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace vorn::hw {
+
+void Bus::map(uint32_t base, uint32_t size, Device& device)
+{
+    const uint64_t end = uint64_t{base} + size;
+    for (const Window& w : windows_) {
+        if (base < uint64_t{w.base} + w.size && w.base < end) {
+            std::fprintf(stderr, "bus: %.*s at 0x%08X overlaps %.*s at 0x%08X\n",
+                         int(device.name().size()), device.name().data(), base,
+                         int(w.device->name().size()), w.device->name().data(), w.base);
+            std::abort();
+        }
+    }
+    auto at = std::lower_bound(windows_.begin(), windows_.end(), base,
+                               [](const Window& w, uint32_t b) { return w.base < b; });
+    windows_.insert(at, Window{base, size, &device});
+}
+
+const Bus::Window* Bus::find(uint32_t addr) const
+{
+    auto after = std::upper_bound(windows_.begin(), windows_.end(), addr,
+                                  [](uint32_t a, const Window& w) { return a < w.base; });
+    if (after == windows_.begin())
+        return nullptr;
+    const Window& w = *(after - 1);
+    return addr - w.base < w.size ? &w : nullptr;
+}
+
+} // namespace vorn::hw

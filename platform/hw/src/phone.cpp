@@ -1,0 +1,177 @@
+#include "hw/phone.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <link.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace vorn::hw {
+
+namespace {
+
+// Names a program of the boot chain exports for the board that loads it.
+constexpr const char* kResetEntry = "ResetHandler";
+constexpr const char* kVectorTable = "ExceptionVectors";
+constexpr const char* kLoadAddress = "StageLoadAddress";
+
+void write_all(int fd, const std::vector<uint8_t>& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        done += size_t(n);
+    }
+}
+
+std::vector<uint8_t> read_all(int fd)
+{
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return bytes;
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+}
+
+std::string describe_status(int status)
+{
+    char text[96];
+    if (WIFSIGNALED(status))
+        std::snprintf(text, sizeof text, "the phone's process died of signal %d (%s)", WTERMSIG(status),
+                      strsignal(WTERMSIG(status)));
+    else
+        std::snprintf(text, sizeof text, "the phone's process exited with status %d and no outcome",
+                      WEXITSTATUS(status));
+    return text;
+}
+
+void probe_symbols(void* handle, const std::vector<std::string>& names, RunResult& result)
+{
+    for (const std::string& name : names) {
+        void* address = dlsym(handle, name.c_str());
+        Dl_info info{};
+        void* entry = nullptr;
+        if (!address || !dladdr1(address, &info, &entry, RTLD_DL_SYMENT) || !entry)
+            continue;
+        const auto* sym = static_cast<const ElfW(Sym)*>(entry);
+        if (!sym)
+            continue;
+        const auto* p = static_cast<const uint8_t*>(address);
+        result.symbols[name].assign(p, p + sym->st_size);
+    }
+}
+
+} // namespace
+
+Phone::Phone() : ram_(std::make_unique<RamBacking>())
+{
+    void* page = mmap(nullptr, sizeof(AlwaysOn), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (page == MAP_FAILED) {
+        std::perror("phone: mmap");
+        std::abort();
+    }
+    always_on_ = new (page) AlwaysOn{};
+}
+
+Phone::~Phone() { munmap(always_on_, sizeof(AlwaysOn)); }
+
+void Phone::power_cycle()
+{
+    ram_->clear();
+    *always_on_ = AlwaysOn{};
+}
+
+uint32_t Phone::ram_read32(uint32_t phys)
+{
+    uint32_t v;
+    std::memcpy(&v, ram_->view(phys, 4), 4);
+    return v;
+}
+
+void Phone::ram_write32(uint32_t phys, uint32_t value) { std::memcpy(ram_->view(phys, 4), &value, 4); }
+
+RunResult Phone::run(const RunSetup& setup, const std::function<void(Board&)>& body)
+{
+    int pipe_fds[2];
+    if (pipe(pipe_fds) != 0) {
+        std::perror("phone: pipe");
+        std::abort();
+    }
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        std::perror("phone: fork");
+        std::abort();
+    }
+    if (pid == 0) {
+        close(pipe_fds[0]);
+        const int report_fd = pipe_fds[1];
+        Board board(*ram_, *always_on_, setup.board);
+        populate_rk9x40(board);
+        board.set_run_sink([report_fd](RunResult& result) {
+            write_all(report_fd, result.serialize());
+            _exit(0);
+        });
+        if (setup.prepare)
+            setup.prepare(board);
+        body(board);
+        board.end_run(RunEnd::Returned, "the program returned");
+    }
+    close(pipe_fds[1]);
+    std::vector<uint8_t> record = read_all(pipe_fds[0]);
+    close(pipe_fds[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    std::optional<RunResult> result = RunResult::deserialize(record);
+    if (!result || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        RunResult died;
+        died.end = RunEnd::Fault;
+        died.detail = describe_status(status);
+        if (result)
+            died.uart = std::move(result->uart);
+        after_run(died);
+        return died;
+    }
+    after_run(*result);
+    return std::move(*result);
+}
+
+RunResult Phone::boot(const std::string& program, const RunSetup& setup)
+{
+    return run(setup, [&](Board& board) {
+        void* handle = dlopen(program.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            board.end_run(RunEnd::Fault, std::string("cannot load ") + program + ": " + dlerror());
+        auto reset = reinterpret_cast<void (*)()>(dlsym(handle, kResetEntry));
+        auto vectors = static_cast<const VectorTable*>(dlsym(handle, kVectorTable));
+        auto load_address = static_cast<const uint32_t*>(dlsym(handle, kLoadAddress));
+        if (!reset || !vectors || !load_address)
+            board.end_run(RunEnd::Fault, program + " lacks its reset entry, vectors or load address");
+        board.install_vectors(*load_address, vectors);
+        board.add_end_hook([&setup, handle](RunResult& result) { probe_symbols(handle, setup.probe_symbols, result); });
+        reset();
+    });
+}
+
+void Phone::after_run(const RunResult& result)
+{
+    if (result.end == RunEnd::PowerOff)
+        power_cycle();
+}
+
+} // namespace vorn::hw

@@ -1,0 +1,61 @@
+// The host side of reg_access.h and arm_cpu.h: every access goes to the current board.
+#include "hw/arm_cpu.h"
+#include "hw/board.h"
+#include "hw/reg_access.h"
+
+using vorn::hw::Board;
+
+uint32_t reg_read32(uint32_t addr) { return Board::current().read(addr, 4); }
+uint16_t reg_read16(uint32_t addr) { return uint16_t(Board::current().read(addr, 2)); }
+uint8_t reg_read8(uint32_t addr) { return uint8_t(Board::current().read(addr, 1)); }
+void reg_write32(uint32_t addr, uint32_t value) { Board::current().write(addr, 4, value); }
+void reg_write16(uint32_t addr, uint16_t value) { Board::current().write(addr, 2, value); }
+void reg_write8(uint32_t addr, uint8_t value) { Board::current().write(addr, 1, value); }
+void cpu_spin_loops(uint32_t iterations) { Board::current().spin_loops(iterations); }
+
+uint32_t cp15_read(Cp15Reg reg) { return Board::current().cpu().cp15[size_t(reg)]; }
+
+void cp15_write(Cp15Reg reg, uint32_t value)
+{
+    auto& cpu = Board::current().cpu();
+    cpu.cp15[size_t(reg)] = value;
+    // The core's PLL control reports its lock bit (23) as soon as it is written.
+    if (reg == Cp15Reg::MPLL_CTRL)
+        cpu.cp15[size_t(Cp15Reg::MPLL_CTRL)] = value | (1u << 23);
+}
+
+uint32_t cpsr_read() { return Board::current().cpu().cpsr; }
+
+void cpsr_write(uint32_t value)
+{
+    Board& board = Board::current();
+    board.cpu().cpsr = value;
+    board.tick(0);  // an IRQ pending when the mask drops is taken at once
+}
+
+void cpu_set_stack(uintptr_t top)
+{
+    auto& cpu = Board::current().cpu();
+    cpu.stack_tops[cpu.cpsr & CPSR_MODE_MASK] = top;
+}
+
+uint32_t fpexc_read() { return Board::current().cpu().fpexc; }
+void fpexc_write(uint32_t value) { Board::current().cpu().fpexc = value; }
+uint32_t fpscr_read() { return Board::current().cpu().fpscr; }
+void fpscr_write(uint32_t value) { Board::current().cpu().fpscr = value; }
+
+void cpu_cache_op(CacheOp op, uint32_t)
+{
+    auto& cpu = Board::current().cpu();
+    ++cpu.cache_ops[size_t(op)];
+    if (op == CacheOp::PleStart)
+        cpu.cp15[size_t(Cp15Reg::PLE_STATUS)] = 3;
+    if (op == CacheOp::PleStop)
+        cpu.cp15[size_t(Cp15Reg::PLE_STATUS)] = 0;
+}
+
+void cpu_wait_for_interrupt() { Board::current().wait_for_interrupt(); }
+
+void cpu_halt() { Board::current().halt(); }
+
+void board_unbuilt_service(const char* service) { Board::current().result().unbuilt.emplace_back(service); }

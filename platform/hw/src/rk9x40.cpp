@@ -1,0 +1,24 @@
+// The RK9X40 board: every model at its physical address.
+#include "hw/board.h"
+
+#include "../models/dram_phy.h"
+#include "../models/fixed_words.h"
+#include "../models/uart.h"
+#include "../models/vic_chain.h"
+#include "../models/watchdog.h"
+
+namespace vorn::hw {
+
+void populate_rk9x40(Board& board)
+{
+    board.add<BootRom>(BootRom::kBase, BootRom::kSize);
+    board.add<ChipIdBlock>(ChipIdBlock::kBase, ChipIdBlock::kSize);
+    board.add<FuseBlock>(FuseBlock::kBase, FuseBlock::kSize);
+    board.add<VicChain>(VicChain::kBase, VicChain::kWindow);
+    board.add<DebugUart>(Uart::kDebugBase, Uart::kSize);
+    board.add<Watchdog>(Watchdog::kBase, Watchdog::kSize);
+    board.add<DramPhy>(DramPhy::kBase0, DramPhy::kSize);
+    board.add<DramPhy>(DramPhy::kBase1, DramPhy::kSize);
+}
+
+} // namespace vorn::hw
