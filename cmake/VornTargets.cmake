@@ -10,7 +10,7 @@ endif()
 
 # Code that runs on the phone's bare metal: no exceptions, no RTTI, so that it
 # could be cross-built for the target unchanged.
-set(VORN_BARE_METAL_FLAGS -fno-exceptions -fno-rtti)
+set(VORN_BARE_METAL_FLAGS -fno-exceptions -fno-rtti -fasynchronous-unwind-tables)
 
 # vorn_boot_library(NAME SOURCES ... DEPS ...): a static library of boot-chain code.
 function(vorn_boot_library name)

@@ -140,7 +140,7 @@ void Board::end_run(RunEnd end, std::string detail)
         std::fprintf(stderr, "board: the run ended twice (%s)\n", detail.c_str());
         std::abort();
     }
-    ending_ = true;
+    ending_ = !local_sink_;
     result_.end = end;
     result_.detail = std::move(detail);
     result_.sim_time_ns = clock_.now_ns();
@@ -151,6 +151,12 @@ void Board::end_run(RunEnd end, std::string detail)
     std::fprintf(stderr, "board: run ended (%s: %s) with nobody to report to\n",
                  std::string(to_string(end)).c_str(), result_.detail.c_str());
     std::abort();
+}
+
+void Board::set_run_sink(std::function<void(RunResult&)> sink, bool may_resume)
+{
+    run_sink_ = std::move(sink);
+    local_sink_ = may_resume;
 }
 
 void Board::uart_out(uint8_t byte)

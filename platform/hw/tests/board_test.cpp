@@ -137,3 +137,20 @@ TEST(Phone, PendingIrqIsTakenThroughVbarWhenUnmasked)
 
 } // namespace
 } // namespace vorn::hw
+
+#include "hw/local_board.h"
+
+namespace vorn::hw {
+namespace {
+
+TEST(LocalBoard, EndOfRunIsThrownToTheTest)
+{
+    LocalBoard board;
+    auto ended = run_end_of([] { reg_write32(Watchdog::kBase + Watchdog::WTCON, 0x13D); cpu_halt(); });
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->end, RunEnd::WatchdogReset);
+    EXPECT_FALSE(run_end_of([] { (void)reg_read32(Watchdog::kBase); }));
+}
+
+} // namespace
+} // namespace vorn::hw

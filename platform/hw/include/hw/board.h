@@ -116,7 +116,9 @@ public:
 
     // Ends this run of the phone; never returns.
     [[noreturn]] void end_run(RunEnd end, std::string detail = {});
-    void set_run_sink(std::function<void(RunResult&)> sink) { run_sink_ = std::move(sink); }
+    // Receives the result when the run ends. A sink that may resume (a test's own board
+    // that throws) lets the same board end more than one run.
+    void set_run_sink(std::function<void(RunResult&)> sink, bool may_resume = false);
     // Runs at the end of the run, before the result is reported: probes, flushes.
     void add_end_hook(std::function<void(RunResult&)> hook) { end_hooks_.push_back(std::move(hook)); }
 
@@ -142,6 +144,7 @@ private:
     std::function<void(RunResult&)> run_sink_;
     std::vector<std::function<void(RunResult&)>> end_hooks_;
     bool ending_ = false;
+    bool local_sink_ = false;
 };
 
 // Puts every model of the RK9X40 board on the bus at its address.
