@@ -131,7 +131,9 @@ constexpr SYSCON_CLKSRC_SRCS_Type kSrcGeneral[] = {
     SYSC_XXTICLK_SRC,      SYSC_XUSBXTICLK_SRC,   SYSC_SCLKHDMI27M_SRC, SYSC_SCLK_USBPHY0_SRC, SYSC_SCLK_USBPHY1_SRC,
     SYSC_SCLK_HDMIPHY_SRC, SYSC_SCLKMPLL_SRC,     SYSC_SCLKEPLL_SRC,    SYSC_SCLKVPLL_SRC,
 };
-constexpr SYSCON_CLKSRC_SRCS_Type kSrcA2M[] = {SYSC_SCLKA2M_SRC, SYSC_SCLKMPLL_SRC, SYSC_SCLKEPLL_SRC, SYSC_SCLKVPLL_SRC};
+constexpr SYSCON_CLKSRC_SRCS_Type kSrcA2M[] = {
+    SYSC_SCLKA2M_SRC, SYSC_SCLKMPLL_SRC, SYSC_SCLKEPLL_SRC, SYSC_SCLKVPLL_SRC,
+};
 constexpr SYSCON_CLKSRC_SRCS_Type kSrcAudio2[] = {
     SYSC_XXTICLK_SRC,      SYSC_PCMCDCLK0_SRC, SYSC_SCLKHDMI27M_SRC, SYSC_SCLK_USBPHY0_SRC, SYSC_SCLK_USBPHY1_SRC,
     SYSC_SCLK_HDMIPHY_SRC, SYSC_SCLKMPLL_SRC,  SYSC_SCLKEPLL_SRC,    SYSC_SCLKVPLL_SRC,
@@ -156,10 +158,25 @@ constexpr SYSCON_CLKSRC_SRCS_Type kSrcApll[] = {SYSC_FINPLL_SRC, SYSC_FOUTAPLL_S
 template <size_t N>
 constexpr SourceList sources(const SYSCON_CLKSRC_SRCS_Type (&list)[N]) { return {list, N}; }
 
+// Indexed by MuxList.
 constexpr SourceList kMuxLists[MUX_LIST_COUNT] = {
-    {nullptr, 0},       sources(kSrcGeneral), sources(kSrcA2M),     sources(kSrcAudio2),  sources(kSrcAudio1),  sources(kSrcSpdif),
-    sources(kSrcHdmi),     sources(kSrcDac),     sources(kSrcMixer),   sources(kSrcPlexnand), sources(kSrcMout),   sources(kSrcMux200),
-    sources(kSrcVpllSrc),  sources(kSrcVpll),    sources(kSrcEpll),    sources(kSrcMpll),    sources(kSrcApll),
+    {nullptr, 0},
+    sources(kSrcGeneral),
+    sources(kSrcA2M),
+    sources(kSrcAudio2),
+    sources(kSrcAudio1),
+    sources(kSrcSpdif),
+    sources(kSrcHdmi),
+    sources(kSrcDac),
+    sources(kSrcMixer),
+    sources(kSrcPlexnand),
+    sources(kSrcMout),
+    sources(kSrcMux200),
+    sources(kSrcVpllSrc),
+    sources(kSrcVpll),
+    sources(kSrcEpll),
+    sources(kSrcMpll),
+    sources(kSrcApll),
 };
 
 struct DeviceClockLoc {
@@ -321,7 +338,11 @@ uint32_t SourceKHz(SYSCON_DEVICE_ID_Type device_id, SYSCON_CLKSRC_SRCS_Type src)
 uint32_t NoFrequencyRule(SYSCON_DEVICE_ID_Type device_id) { return SourceKHz(device_id, SYSC_NO_CLK_SRC); }
 
 // MUX200, MUX166 and MUX133: the bus clocks' sources.
-uint32_t MoutMsys() { return SysCon_Drv_Get_ClkSrc(SYSCON_MUX200) == SYSC_SCLKMPLL_SRC ? SysCon_Drv_Get_SCLKMPLL(SYSCON_FIN) : SysCon_Drv_Get_SCLKAPLL(SYSCON_FIN); }
+uint32_t MoutMsys()
+{
+    return SysCon_Drv_Get_ClkSrc(SYSCON_MUX200) == SYSC_SCLKMPLL_SRC ? SysCon_Drv_Get_SCLKMPLL(SYSCON_FIN)
+                                                                     : SysCon_Drv_Get_SCLKAPLL(SYSCON_FIN);
+}
 
 uint32_t Mout(SYSCON_DEVICE_ID_Type mux)
 {

@@ -573,7 +573,7 @@ TEST_F(SysconTest, ADeviceWithNoClockIsReported)
 
 TEST_F(SysconTest, IdentifiersPastTheTablesAreReportedNeverLookedUp)
 {
-    for (int id : {int(SYSCON_MAX_NUM_DEVICE_ID), 124, 200, 255}) {
+    for (int id = SYSCON_MAX_NUM_DEVICE_ID; id <= 255; ++id) {
         SCOPED_TRACE(id);
         const auto dev = SYSCON_DEVICE_ID_Type(id);
         forget_printed();
@@ -588,10 +588,14 @@ TEST_F(SysconTest, IdentifiersPastTheTablesAreReportedNeverLookedUp)
         EXPECT_EQ(reg(CLK_SRC4), src4);
         const std::string n = std::to_string(id);
         const std::string out = printed();
-        for (const std::string& message :
-             {"[SysCon_Drv_Set_ClkDiv] invalid clkdiv_id = " + n, "[SysCon_Drv_Get_ClkDiv] Unknown clkdiv_id value = " + n,
-              "[SysCon_Drv_Set_ClkSrc] Unknown clksrc_id value = " + n,
-              "[SysCon_Drv_Get_ClkSrc] Unknown clksrc_id value = " + n, "[SysCon_Drv_Get_kHz] Unknown device_id = " + n})
+        for (const std::string& message : {
+                 "[SysCon_Drv_Set_ClkDiv] invalid clkdiv_id = " + n,
+                 "[SysCon_Drv_Get_ClkDiv] Unknown clkdiv_id value = " + n,
+                 "[SysCon_Drv_Check_DividerStatus] Unknown clkdiv_id value = " + n,
+                 "[SysCon_Drv_Set_ClkSrc] Unknown clksrc_id value = " + n,
+                 "[SysCon_Drv_Get_ClkSrc] Unknown clksrc_id value = " + n,
+                 "[SysCon_Drv_Get_kHz] Unknown device_id = " + n,
+             })
             EXPECT_NE(out.find(message), std::string::npos) << message;
     }
     EXPECT_EQ(Err_SysCon, 0u);

@@ -33,7 +33,9 @@ constexpr StatusField kDiv4[] = {
     {field(0xF, 0), 0, 24},  {field(0xF, 4), 0, 25},  {field(0xF, 8), 0, 26},  {field(0xF, 12), 0, 27},
     {field(0xF, 16), 0, 28}, {field(0xF, 20), 0, 29}, {field(0xF, 24), 0, 30}, {field(0xF, 28), 0, 31},
 };
-constexpr StatusField kDiv5[] = {{field(0xF, 0), 1, 0}, {field(0xF, 4), 1, 1}, {field(0xF, 8), 1, 2}, {field(0xF, 12), 1, 3}};
+constexpr StatusField kDiv5[] = {
+    {field(0xF, 0), 1, 0}, {field(0xF, 4), 1, 1}, {field(0xF, 8), 1, 2}, {field(0xF, 12), 1, 3},
+};
 constexpr StatusField kDiv6[] = {
     {field(0xF, 0), 1, 8},   {field(0xF, 4), 1, 9},   {field(0xF, 8), 1, 10},  {field(0x7, 12), 1, 11},
     {field(0x7, 16), 1, 12}, {field(0x7, 20), 1, 13}, {field(0xF, 24), 1, 14}, {field(0xF, 28), 1, 15},
