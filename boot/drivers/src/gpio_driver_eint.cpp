@@ -33,9 +33,10 @@ constexpr unsigned kTriggerStride = 4, kFilterStride = 8, kFiltersPerWord = 4;
 constexpr uint32_t kTriggerMask = 0x7, kFilterMask = 0xFF;
 
 // Filter bytes: GPIO groups have one filter with a 7-bit width; wake-up groups choose a
-// delay filter or a digital filter with a 6-bit width.
-constexpr uint32_t kGpioFilterEnable = 0x80, kGpioFilterWidthMask = 0x7F;
-constexpr uint32_t kWakeupDelayFilter = 0x80, kWakeupDigitalFilter = 0xC0, kWakeupFilterWidthMask = 0x3F;
+// delay filter or a digital filter with a 6-bit width. A width too wide for its byte is
+// cut when the byte is written, so it never reaches the neighbouring pin's filter.
+constexpr uint32_t kGpioFilterEnable = 0x80;
+constexpr uint32_t kWakeupDelayFilter = 0x80, kWakeupDigitalFilter = 0xC0;
 
 constexpr GPIO_EINT_Info_Type eint_row(unsigned group, unsigned bit)
 {
@@ -90,7 +91,7 @@ uint32_t gpio_filter_byte(FLT_eTYPE eFltType, uint32_t uFltWidth)
 {
     if (eFltType == eEnFLT) {
         BOOT_ASSERT(uFltWidth <= 0x7F);
-        return kGpioFilterEnable | (uFltWidth & kGpioFilterWidthMask);
+        return kGpioFilterEnable | uFltWidth;
     }
     if (eFltType != eDisFLT) {
         BOOT_ASSERT(eFltType <= eEnFLT);
@@ -107,7 +108,7 @@ uint32_t wakeup_filter_byte(FLT_eTYPE eFltType, uint32_t uFltWidth)
     case eDLYFLT: return kWakeupDelayFilter;
     case eDIGFLT:
         BOOT_ASSERT(uFltWidth <= 0x3F);
-        return kWakeupDigitalFilter | (uFltWidth & kWakeupFilterWidthMask);
+        return kWakeupDigitalFilter | uFltWidth;
     }
     BOOT_ASSERT((eFltType == eDisFLT) || (eFltType == eEnFLT) || (eFltType == eDLYFLT) || (eFltType == eDIGFLT));
     EdbgOutputDebugString("[GPIO][Err] EINT0 ~ EINT3 Filter Type \n");

@@ -1,5 +1,5 @@
 // A board with the GPIO block for the GPIO driver tests: the debug log each test printed,
-// and which register words of the block a driver call changed.
+// and the block's register words as stored.
 #pragma once
 
 #include "gpio.h"
@@ -11,15 +11,11 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <string>
-#include <utility>
 
 class GpioBoardTest : public ::testing::Test {
 protected:
     using Registers = std::array<uint32_t, vorn::hw::Gpio::kSize / 4>;
-    // Address -> (before, after) of every word that differs.
-    using Changes = std::map<uint32_t, std::pair<uint32_t, uint32_t>>;
 
     GpioBoardTest() { g_BootDebugBuffIndex = BOOT_DEBUG_BUFF_START; }
 
@@ -46,15 +42,6 @@ protected:
         for (uint32_t i = 0; i < words.size(); ++i)
             words[i] = gpio().reg(4 * i);
         return words;
-    }
-    Changes changes_since(const Registers& before)
-    {
-        Changes changes;
-        const Registers after = snapshot();
-        for (uint32_t i = 0; i < after.size(); ++i)
-            if (after[i] != before[i])
-                changes[vorn::hw::Gpio::kBase + 4 * i] = {before[i], after[i]};
-        return changes;
     }
 
     vorn::hw::LocalBoard board_;
