@@ -1,10 +1,9 @@
 #include "boot/pwm_driver_delay.h"
 
+#include "boot/chipid_driver.h"
 #include "boot/debug.h"
 #include "boot/syscon_driver_rk9x40.h"
 #include "hw/reg_access.h"
-
-extern uint32_t chiprev;  // chip revision, set by set_chiprev
 
 // Calibrated on the target core with caches on.
 const DelayTable DelayLoopCountTable1[NUM_DELAY_LEVEL_SET] = {

@@ -1,6 +1,5 @@
+#include "boot/chipid_driver.h"
 #include "syscon_fixture.h"
-
-extern uint32_t chiprev;
 
 namespace {
 
