@@ -432,9 +432,8 @@ void SysCon_Drv_Set_ClkDiv(SYSCON_DEVICE_ID_Type clkdiv_id, uint32_t ratio)
     const uint32_t uMaskBits = SysCon_Div_Bits[clkdiv_id].uMaskBits;
     const uint32_t uBitPos = SysCon_Div_Bits[clkdiv_id].uBitPos;
     BOOT_ASSERT(ratio <= uMaskBits);
-    ratio &= uMaskBits;  // a caller's error must not spill into the neighbouring fields
-    const uint32_t value = SysCon_Read(loc->reg);
-    SysCon_Write(loc->reg, (value & ~(uMaskBits << uBitPos)) | (ratio << uBitPos));
+    // A ratio too large for its field is cut to the field, never spilling into its neighbours.
+    SysCon_WriteField(loc->reg, uMaskBits << uBitPos, ratio << uBitPos);
     SysCon_Drv_Check_DividerStatus(clkdiv_id);
 }
 
@@ -491,8 +490,7 @@ void SysCon_Drv_Set_ClkSrc(SYSCON_DEVICE_ID_Type clksrc_id, SYSCON_CLKSRC_SRCS_T
         sel = 0;
     }
     const SysCon_Field_Bits_Type& bits = SysCon_Src_Bits[clksrc_id];
-    const uint32_t value = SysCon_Read(loc->reg);
-    SysCon_Write(loc->reg, (value & ~(uint32_t(bits.uMaskBits) << bits.uBitPos)) | (sel << bits.uBitPos));
+    SysCon_WriteField(loc->reg, uint32_t(bits.uMaskBits) << bits.uBitPos, sel << bits.uBitPos);
 
     if (loc->stat_reg == 0)
         return;
@@ -600,22 +598,20 @@ constexpr uint32_t OTHERS_CLKOUT_XXTI = 2, OTHERS_CLKOUT_XUSBXTI = 3;
 
 void SetOthersClkout(uint32_t route)
 {
-    const uint32_t value = SysCon_Read(OTHERS);
-    SysCon_Write(OTHERS, (value & ~OTHERS_CLKOUT_MASK) | (route << OTHERS_CLKOUT_SHIFT));
+    SysCon_WriteField(OTHERS, OTHERS_CLKOUT_MASK, route << OTHERS_CLKOUT_SHIFT);
 }
 } // namespace
 
 void SysCon_Drv_Set_CLKOUT(SYSCON_CLKOUT_Type sel, uint8_t on)
 {
     if (!on) {
-        SysCon_Write(CLK_OUT, (SysCon_Read(CLK_OUT) & CLK_OUT_OFF_KEEP) | CLK_OUT_OFF_VALUE);
+        SysCon_WriteField(CLK_OUT, ~CLK_OUT_OFF_KEEP, CLK_OUT_OFF_VALUE);
         SetOthersClkout(0);
         return;
     }
     if (sel <= SYSCON_CLKOUT_HPM) {
         SetOthersClkout(0);
-        const uint32_t value = SysCon_Read(CLK_OUT);
-        SysCon_Write(CLK_OUT, (value & ~CLK_OUT_SEL_MASK) | (uint32_t(sel) << CLK_OUT_SEL_SHIFT));
+        SysCon_WriteField(CLK_OUT, CLK_OUT_SEL_MASK, uint32_t(sel) << CLK_OUT_SEL_SHIFT);
     } else if (sel == SYSCON_CLKOUT_XXTI) {
         SetOthersClkout(OTHERS_CLKOUT_XXTI);
     } else if (sel == SYSCON_CLKOUT_XUSBXTI) {
@@ -627,8 +623,7 @@ void SysCon_Drv_Set_CLKOUT(SYSCON_CLKOUT_Type sel, uint8_t on)
 
 void SysCon_Drv_Set_CLKOUT_Div(uint8_t divider)
 {
-    const uint32_t value = SysCon_Read(CLK_OUT);
-    SysCon_Write(CLK_OUT, (value & ~CLK_OUT_DIV_MASK) | ((uint32_t(divider) << CLK_OUT_DIV_SHIFT) & CLK_OUT_DIV_MASK));
+    SysCon_WriteField(CLK_OUT, CLK_OUT_DIV_MASK, uint32_t(divider) << CLK_OUT_DIV_SHIFT);
 }
 
 uint32_t SysCon_Drv_GetSystemId() { return reg_read32(CHIPID_BASE); }

@@ -8,6 +8,11 @@ inline uint32_t SysCon_Read(uint32_t offset) { return reg_read32(SYSCON_BASE + o
 inline void SysCon_Write(uint32_t offset, uint32_t value) { reg_write32(SYSCON_BASE + offset, value); }
 inline void SysCon_SetBits(uint32_t offset, uint32_t bits) { reg_set32(SYSCON_BASE + offset, bits); }
 inline void SysCon_ClearBits(uint32_t offset, uint32_t bits) { reg_clear32(SYSCON_BASE + offset, bits); }
+// Read-modify-write of one field: `field` is its mask in place, `value` the new bits in place.
+inline void SysCon_WriteField(uint32_t offset, uint32_t field, uint32_t value)
+{
+    SysCon_Write(offset, (SysCon_Read(offset) & ~field) | (value & field));
+}
 
 // Polls until (register AND mask) == want, `delay_us` microseconds between polls, at
 // most `polls` reads. False when it gave up.
