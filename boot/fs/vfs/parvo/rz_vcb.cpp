@@ -59,6 +59,7 @@ VOLUME_CONTROL_BLOCK* VcbCreate(LOGICAL_DISK* pDisk, const wchar16* pwszName, MO
 
 void VcbDestroy(VOLUME_CONTROL_BLOCK* pVcb) {
     BcmUninitVolBch(pVcb);
+    pVcb->dwStatus = VCB_STATUS_INITIALIZED;
     ESS_DLIST_ADD_TAIL(&g_dlFreeVcbs, &pVcb->dleSiblings);
 }
 
@@ -138,7 +139,8 @@ FERROR VcbReleaseAllVnodes(VOLUME_CONTROL_BLOCK* pVcb) {
         if (result == FERROR_NO_ERROR) result = err;
         // The reference taken above keeps v, and so its link, alive until here.
         p = p->pNext;
-        VnodeRelease(v);
+        err = VnodeRelease(v);  // the last reference writes the vnode back
+        if (result == FERROR_NO_ERROR) result = err;
     }
     return result;
 }

@@ -34,25 +34,28 @@ FERROR VolMountVolume(LOGICAL_DISK* pDisk, const wchar16* pwszPath, const wchar1
 
 FERROR VolUmountVolume(VOLUME_CONTROL_BLOCK* pVcb, UNMOUNT_FLAG dwFlag) {
     bool force = (dwFlag & UNMOUNT_FORCE) != 0;
-    FERROR err = VcbReleaseAllVnodes(pVcb);
-    if (err != FERROR_NO_ERROR && !force) {
+    // A forced unmount goes on past a failed write-back, but the failure is still its
+    // answer once the volume is gone: what was not written is lost.
+    FERROR writeBack = VcbReleaseAllVnodes(pVcb);
+    if (writeBack != FERROR_NO_ERROR && !force) {
         SetMounted(pVcb);
-        return err;
+        return writeBack;
     }
     if ((pVcb->dwFlag & MOUNT_READ_ONLY) == 0) {
-        err = VcbSync(pVcb);
+        FERROR err = VcbSync(pVcb);
         if (err != FERROR_NO_ERROR && !force) {
             SetMounted(pVcb);
             return err;
         }
+        if (writeBack == FERROR_NO_ERROR) writeBack = err;
     }
-    err = pVcb->pVolumeOps->pfnUnmountDisk(pVcb, dwFlag);
+    FERROR err = pVcb->pVolumeOps->pfnUnmountDisk(pVcb, dwFlag);
     if (err != FERROR_NO_ERROR) {
         SetMounted(pVcb);
         return err;
     }
     VlmDeregisterVolume(pVcb);
-    return FERROR_NO_ERROR;
+    return writeBack;
 }
 
 FERROR VolGetVolumeInformation(VOLUME_CONTROL_BLOCK* pVcb, VOLUME_INFORMATION* pInfo) {
