@@ -8,6 +8,16 @@
 
 #include "fs/qtl4_pdev.h"
 
+// A hosted C library may define some of the API's names as macros; the API's own
+// definitions below are the ones meant.
+#undef R_OK
+#undef W_OK
+#undef X_OK
+#undef F_OK
+#undef st_atime
+#undef st_mtime
+#undef st_ctime
+
 using t_char = char16_t;
 using t_wchar = char16_t;
 using t_int32 = int32_t;
