@@ -12,7 +12,7 @@
 
 namespace memfs {
 
-constexpr uint32_t kBlocksPerFile = 16;
+constexpr uint32_t kBlocksPerFile = 32;
 constexpr uint32_t kFirstFileBlock = 64;
 
 struct Node {

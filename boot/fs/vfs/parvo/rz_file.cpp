@@ -20,7 +20,7 @@ OPERATION_MODE OpenPermissionModes(FILE_ACCESS_TYPES dwAccess) {
 // The last component looked up, created when missing and allowed, and resolved when it
 // is a symbolic link: the vnode the open attaches to, with one reference for the caller.
 FERROR FindOrCreateTarget(VOLUME_CONTROL_BLOCK* pVcb, const wchar16* pwszPath, FILE_ATTR dwAttr,
-                          CREATION_MODE dwMode, uint32_t* pdwResult, VNODE** ppParent, VNODE** ppVnode) {
+                          CREATION_MODE dwMode, bool* pbCreated, VNODE** ppParent, VNODE** ppVnode) {
     wchar16 resolved[MAX_PATH_LENGTH + 1];
     uint32_t nested = 0;
     LOOKUP_FLAG intent = (dwMode & FILE_CREATE) ? LOOKUP_FOR_CREATE : LOOKUP_FOR_SEARCH;
@@ -46,7 +46,7 @@ FERROR FindOrCreateTarget(VOLUME_CONTROL_BLOCK* pVcb, const wchar16* pwszPath, F
                 err = parent->pVnodeOps->pfnCreateFile(parent, last, len, dwAttr & FILE_ATTR_MASK, 0, 0,
                                                        NewObjectPermissions(dwAttr), &v);
                 if (err == FERROR_NO_ERROR) {
-                    *pdwResult |= FILE_CREATED;
+                    *pbCreated = true;
                     PchAddNode(parent, last, len, v);
                 }
             }
@@ -94,12 +94,15 @@ FERROR FileCreateFile(VOLUME_CONTROL_BLOCK* pVcb, const wchar16* pwszPath, FILE_
     FILE_CONTROL_BLOCK* fcb = FcbAllocate(false);
     if (fcb == nullptr) return FERROR_TOO_MANY_OPEN_FILES;
     VNODE *parent = nullptr, *v = nullptr;
-    FERROR err = FindOrCreateTarget(pVcb, pwszPath, dwAttr, dwMode, pdwResult, &parent, &v);
+    bool created = false;
+    FERROR err = FindOrCreateTarget(pVcb, pwszPath, dwAttr, dwMode, &created, &parent, &v);
+    if (created) *pdwResult |= FILE_CREATED;
     if (err == FERROR_NO_ERROR) {
         if (dwAttr & FILE_ATTR_NO_INIT_CLUSTER) v->dwAttr |= VNODE_ATTR_NO_INIT_CLUSTER;
         err = VnodeCheckPermission(parent, OpenPermissionModes(dwAccess));
         if (err == FERROR_NO_ERROR) err = OpenFcbOnVnode(fcb, v, dwAccess);
-        if (err == FERROR_NO_ERROR && (dwMode & FILE_TRUNCATE)) {
+        // A file this open created has nothing to truncate.
+        if (err == FERROR_NO_ERROR && (dwMode & FILE_TRUNCATE) && !created) {
             err = FileSetFileSize(fcb, v, 0);
             if (err == FERROR_NO_ERROR)
                 *pdwResult |= FILE_TRUNCATED;
