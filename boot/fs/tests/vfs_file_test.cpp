@@ -1,6 +1,7 @@
 // File operations, open files and volumes of the VFS, below the API.
 #include <vector>
 
+#include "fs/qtl4_ldev.h"
 #include "fs/rz_bcache.h"
 #include "fs_fixture.h"
 
@@ -151,5 +152,29 @@ TEST_F(VfsFileTest, AReadOnlyVolumeRefusesChanges) {
     EXPECT_FAILS_WITH(qtl4_mkdir(u"/r/d", 0), QTL4_EROFS);
     EXPECT_FAILS_WITH(qtl4_access(u"/r/", W_OK), QTL4_EACCES);
     EXPECT_EQ(qtl4_access(u"/r/", R_OK), 0);
+}
+}  // namespace
+
+namespace {
+using UtilityTest = FsFixture;
+
+TEST_F(UtilityTest, FormatAndCheckDiskRunWithTheDiskInTheirState) {
+    LOGICAL_DISK* logical = VcbGetLogicalDisk(Volume());
+    FORMAT_PARAMETER format{NFS_TYPE_FAT16, 0, nullptr};
+    EXPECT_EQ(UtlExeUtility(logical, UTCTL_DISK_FORMAT, u"dunx", &format, sizeof format), FERROR_NO_ERROR);
+    EXPECT_EQ(memfs::g_utilities.diskStatus, LOGICAL_DISK_FORMATTING);
+    uint32_t checkOnly = 0x8, repair = 0x1;
+    EXPECT_EQ(UtlExeUtility(logical, UTCTL_DISK_CHKDSK, u"dunx", &checkOnly, sizeof checkOnly), FERROR_NO_ERROR);
+    EXPECT_EQ(memfs::g_utilities.diskStatus, LOGICAL_DISK_SCANNING);
+    EXPECT_EQ(logical->dwLogDiskStatus, LOGICAL_DISK_MOUNTED);
+    EXPECT_EQ(UtlExeUtility(logical, UTCTL_DISK_CHKDSK, u"devfs", &checkOnly, sizeof checkOnly), FERROR_NOT_SUPPORTED);
+    EXPECT_EQ(UtlExeUtility(logical, UTCTL_DISK_CHKDSK, u"none", &checkOnly, sizeof checkOnly), FERROR_INVALID);
+    EXPECT_EQ(UtlExeUtility(logical, 0x02000202, u"dunx", nullptr, 0), FERROR_NOT_SUPPORTED);
+
+    ASSERT_EQ(qtl4_mount(u"/dev/ram1", u"/r/", u"KFATFS", QTL4_MOUNT_RDONLY, nullptr), 0);
+    LOGICAL_DISK* readOnly = VcbGetLogicalDisk(Volume(u"/r"));
+    EXPECT_EQ(UtlExeUtility(readOnly, UTCTL_DISK_CHKDSK, u"dunx", &repair, sizeof repair), FERROR_READONLY_FS);
+    EXPECT_EQ(UtlExeUtility(readOnly, UTCTL_DISK_CHKDSK, u"dunx", &checkOnly, sizeof checkOnly), FERROR_NO_ERROR);
+    EXPECT_EQ(memfs::g_utilities.checks, 2u);
 }
 }  // namespace

@@ -187,6 +187,7 @@ constexpr uint32_t IOCTL_IN(uint32_t code) { return (code >> 1) & 1; }
 constexpr uint32_t IOCTL_OUT(uint32_t code) { return code & 1; }
 constexpr uint32_t TARGET_PARVO = 0x1, TARGET_NATIVE = 0x2, TARGET_DEVICE = 0x4;
 constexpr uint32_t IOCTL_PARVO_FLUSH = 0x0100C902;
+constexpr uint32_t UTCTL_DISK_FORMAT = 0x02000102, UTCTL_DISK_CHKDSK = 0x02000302;
 
 // Limits fixed at build time.
 constexpr uint32_t VCB_POOL_SIZE = 8;

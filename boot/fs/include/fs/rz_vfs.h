@@ -39,6 +39,9 @@ FERROR VolIoControl(VOLUME_CONTROL_BLOCK* pVcb, uint32_t dwCode, void* pIn, uint
                     uint32_t dwOut);
 FERROR VolSyncVolume(VOLUME_CONTROL_BLOCK* pVcb);
 
+// Format or check disk by a native file system directly on a logical disk.
+FERROR UtlExeUtility(LOGICAL_DISK* pDisk, uint32_t dwCode, const wchar16* pwszFsName, void* pIn, uint32_t dwIn);
+
 FERROR FileCreateFile(VOLUME_CONTROL_BLOCK* pVcb, const wchar16* pwszPath, FILE_ATTR dwAttr,
                       FILE_ACCESS_TYPES dwAccess, CREATION_MODE dwMode, uint32_t* pdwResult,
                       FILE_CONTROL_BLOCK** ppFcb);

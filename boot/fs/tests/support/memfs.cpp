@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "fs/qtl4_ldev.h"
 #include "fs/rz_bcache.h"
 #include "fs/rz_vfs.h"
 
@@ -254,12 +255,30 @@ FERROR Mount(VOLUME_CONTROL_BLOCK* vcb, MOUNT_FLAG*, VNODE** root) {
     return FERROR_NO_ERROR;
 }
 
-const NATIVEFS_OPERATIONS kNative = {.pwszName = u"dunx", .pfnMountDisk = Mount};
+FERROR Format(LOGICAL_DISK* disk, const FORMAT_PARAMETER*, const FORMAT_DISK_INFO*) {
+    ++g_utilities.formats;
+    g_utilities.diskStatus = LdevGetStatus(disk);
+    return FERROR_NO_ERROR;
+}
+
+FERROR Chkdsk(VOLUME_CONTROL_BLOCK* vcb, void*, uint32_t, void*, uint32_t) {
+    ++g_utilities.checks;
+    g_utilities.diskStatus = LdevGetStatus(VcbGetLogicalDisk(vcb));
+    return FERROR_NO_ERROR;
+}
+
+const NATIVEFS_OPERATIONS kNative = {
+    .pwszName = u"dunx", .pfnMountDisk = Mount, .pfnFormat = Format, .pfnChkdsk = Chkdsk};
 
 }  // namespace
 
 Volume* VolumeOf(VOLUME_CONTROL_BLOCK* pVcb) { return static_cast<Volume*>(VcbGetNative(pVcb)); }
-void Reset() { g_volumes.clear(); }
+UtilityLog g_utilities;
+
+void Reset() {
+    g_volumes.clear();
+    g_utilities = UtilityLog{};
+}
 
 }  // namespace memfs
 

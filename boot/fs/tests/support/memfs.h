@@ -32,6 +32,12 @@ struct Volume {
     FERROR failClose = FERROR_NO_ERROR;
 };
 
+// What the format and check-disk entries saw: how often they ran and the disk's state then.
+struct UtilityLog {
+    uint32_t formats = 0, checks = 0, diskStatus = 0;
+};
+extern UtilityLog g_utilities;
+
 // The volume a mount at this mount point created, or null.
 Volume* VolumeOf(VOLUME_CONTROL_BLOCK* pVcb);
 // First volume block of a file's data run.
