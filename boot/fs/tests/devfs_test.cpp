@@ -97,3 +97,36 @@ TEST_F(DevfsTest, VolumeInformationOfAnyPathOnTheDrive) {
     EXPECT_FAILS_WITH(qtl4_sync(u"/dev/nf0"), QTL4_ENODEV);
 }
 }  // namespace
+
+namespace {
+using DeviceRegistrationTest = FsFixture;
+
+TEST_F(DeviceRegistrationTest, TablesAreCheckedAndThePoolHoldsThreeDevices) {
+    RamDisk second(u"/dev/ms", 64), third(u"/dev/mmc", 64), fourth(u"/dev/usb", 64);
+    t_physical_device_op noStatus = second.op;
+    noStatus.pfReadStatus = nullptr;
+    EXPECT_FAILS_WITH(qtl4_pdev_reg(&noStatus, true, true), QTL4_EINVAL);
+    EXPECT_FAILS_WITH(qtl4_pdev_reg(&disk.op, true, true), QTL4_EBUSY);  // "/dev/ram" again
+    t_physical_device_op noWrite = second.op;
+    noWrite.pfWriteSector = nullptr;
+    EXPECT_FAILS_WITH(qtl4_pdev_reg(&noWrite, true, true), QTL4_EINVAL);
+    ASSERT_EQ(qtl4_pdev_reg(&second.op, true, true), 0);  // nothing of the refused ones stayed
+    ASSERT_EQ(qtl4_pdev_reg(&third.op, false, false), 0);
+    EXPECT_FAILS_WITH(qtl4_pdev_reg(&fourth.op, true, true), QTL4_ENOMEM);
+    EXPECT_FAILS_WITH(qtl4_pdev_unreg(u"/dev/usb", true, true), QTL4_ENODEV);
+    EXPECT_FAILS_WITH(qtl4_pdev_unreg(u"/usb", true, true), QTL4_EINVAL);
+    EXPECT_EQ(qtl4_pdev_unreg(u"/dev/mmc", true, false), 0);
+    EXPECT_EQ(qtl4_pdev_reg(&fourth.op, true, true), 0);
+}
+
+TEST_F(DeviceRegistrationTest, ForcedUnregistrationUnmountsThePartitions) {
+    t_int32 fd = qtl4_open(u"/a/f", QTL4_O_RDWR | QTL4_O_CREAT);
+    ASSERT_GE(fd, 0);
+    EXPECT_FAILS_WITH(qtl4_pdev_unreg(u"/dev/ram", true, false), QTL4_EBUSY);
+    EXPECT_EQ(qtl4_pdev_unreg(u"/dev/ram", true, true), 0);
+    char byte = 0;
+    EXPECT_FAILS_WITH(qtl4_read(fd, &byte, 1), QTL4_EEJECTED);
+    EXPECT_EQ(qtl4_close(fd), 0);
+    EXPECT_EQ(Volume(), nullptr);
+}
+}  // namespace
