@@ -212,3 +212,34 @@ void SecSeedDecryptBlock(uint8_t* pBlock, const uint8_t* pKeyRecord)
     SEED_decrypt(pBlock, pBlock, &ks);
     OPENSSL_cleanse(&ks, sizeof(ks));
 }
+
+namespace {
+
+constexpr uint32_t kChainedWord0 = 0, kChainedWord16 = 64;
+
+void chain_key(uint8_t* pKeyRecord, uint32_t uCipherWord)
+{
+    le32_put(pKeyRecord + kChainedWord0, le32_get(pKeyRecord + kChainedWord0) + uCipherWord);
+    le32_put(pKeyRecord + kChainedWord16, le32_get(pKeyRecord + kChainedWord16) + uCipherWord);
+}
+
+} // namespace
+
+void SecSeedChainEncrypt(uint8_t* pKeyRecord, uint8_t* pData, uint32_t uBlocks)
+{
+    for (uint32_t i = 0; i < uBlocks; ++i) {
+        uint8_t* block = pData + i * SEC_SEED_BLOCK_SIZE;
+        SecSeedEncryptBlock(block, pKeyRecord);
+        chain_key(pKeyRecord, le32_get(block));
+    }
+}
+
+void SecSeedChainDecrypt(uint8_t* pKeyRecord, uint8_t* pData, uint32_t uBlocks)
+{
+    for (uint32_t i = 0; i < uBlocks; ++i) {
+        uint8_t* block = pData + i * SEC_SEED_BLOCK_SIZE;
+        const uint32_t uCipherWord = le32_get(block);
+        SecSeedDecryptBlock(block, pKeyRecord);
+        chain_key(pKeyRecord, uCipherWord);
+    }
+}

@@ -57,3 +57,9 @@ constexpr uint32_t SEC_SEED_BLOCK_SIZE = 16;
 constexpr uint32_t SEC_SEED_KEY_RECORD_SIZE = 128;
 void SecSeedEncryptBlock(uint8_t* pBlock, const uint8_t* pKeyRecord);
 void SecSeedDecryptBlock(uint8_t* pBlock, const uint8_t* pKeyRecord);
+
+// The chained SEED mode of this system: after each 16-byte block its first cipher-text
+// word is added to round-key words 0 and 16, so every block depends on all before it.
+// The key record carries the chain from one call to the next.
+void SecSeedChainEncrypt(uint8_t* pKeyRecord, uint8_t* pData, uint32_t uBlocks);
+void SecSeedChainDecrypt(uint8_t* pKeyRecord, uint8_t* pData, uint32_t uBlocks);
