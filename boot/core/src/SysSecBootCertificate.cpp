@@ -30,47 +30,29 @@ bool plain_text_agrees(const char* szSigned)
     return strnlen(plain, CERT_VERSION_TEXT_SIZE) < CERT_VERSION_TEXT_SIZE && std::strcmp(plain, szSigned) == 0;
 }
 
-uint32_t extract_usb(SysSecBootVersionInfo* p)
+// Where an image kind's certificate lies and which fields of a version record it fills.
+struct CertificateFields {
+    uint32_t uAddr;
+    uint8_t* pVersion;
+    uint8_t* pHash;
+    uint32_t* pRange;
+};
+
+CertificateFields fields_of(uint32_t binaryType, SysSecBootVersionInfo* p)
 {
-    std::memset(p->pEncUsbVersion, 0, sizeof(p->pEncUsbVersion));
-    std::memset(p->pUsbHash, 0, sizeof(p->pUsbHash));
-    if (!load_certificate(SECBOOT_USB_CERT_ADDR))
-        return SysSecBootResultMagicNotMatched;
-    std::memcpy(p->pEncUsbVersion, gCertBytes + CERT_ENC_VERSION, SECBOOT_SIGNED_BLOCK_SIZE);
-    std::memcpy(p->pUsbHash, gCertBytes + CERT_HASH, SECBOOT_SIGNED_BLOCK_SIZE);
-    p->uUsbHashRange = le32_get(gCertBytes + CERT_HASH_AREA_LEN);
-    uint8_t opened[SECBOOT_SIGNED_BLOCK_SIZE];
-    uint32_t result = __SysSecBootDecryptVersion(p->pEncUsbVersion, opened);
-    OPENSSL_cleanse(opened, sizeof(opened));
-    if (result == SysSecBootResultSuccess)
-        result = __SysSecBootCompareHash(SysSecBootUSB, p->pUsbHash, p->uUsbHashRange);
-    return result;
+    if (binaryType == SysSecBootUSB)
+        return {SECBOOT_USB_CERT_ADDR, p->pEncUsbVersion, p->pUsbHash, &p->uUsbHashRange};
+    return {SECBOOT_CODE_CERT_ADDR, p->pEncCodeVersion, p->pSignedCodeHash, &p->uCodeHashRange};
 }
 
-uint32_t extract_code(SysSecBootVersionInfo* p)
+// The code image's version must also agree with the certificate's plain text and parse.
+uint32_t check_code_version(const uint8_t* pOpened)
 {
-    std::memset(p->pEncCodeVersion, 0, sizeof(p->pEncCodeVersion));
-    std::memset(p->pSignedCodeHash, 0, sizeof(p->pSignedCodeHash));
-    std::memset(p->stDownloadHost, 0, sizeof(p->stDownloadHost));
-    if (!load_certificate(SECBOOT_CODE_CERT_ADDR))
-        return SysSecBootResultMagicNotMatched;
-    std::memcpy(p->pEncCodeVersion, gCertBytes + CERT_ENC_VERSION, SECBOOT_SIGNED_BLOCK_SIZE);
-    std::memcpy(p->pSignedCodeHash, gCertBytes + CERT_HASH, SECBOOT_SIGNED_BLOCK_SIZE);
-    std::memcpy(p->stDownloadHost, gCertBytes + CERT_HOST_INFO, SECBOOT_HOST_INFO_SIZE);
-    p->uCodeHashRange = le32_get(gCertBytes + CERT_HASH_AREA_LEN);
-    uint8_t opened[SECBOOT_SIGNED_BLOCK_SIZE];
-    uint32_t result = __SysSecBootDecryptVersion(p->pEncCodeVersion, opened);
-    opened[sizeof(opened) - 1] = 0;
-    const char* szSigned = reinterpret_cast<const char*>(opened + SECBOOT_VERSION_TEXT_OFFSET);
-    if (result == SysSecBootResultSuccess && !plain_text_agrees(szSigned))
-        result = SysSecBootResultInvalidVersion;
+    const char* szSigned = reinterpret_cast<const char*>(pOpened + SECBOOT_VERSION_TEXT_OFFSET);
+    if (!plain_text_agrees(szSigned))
+        return SysSecBootResultInvalidVersion;
     SysSecBootParsedVersion parsed;
-    if (result == SysSecBootResultSuccess)
-        result = __SysSecBootParseVersion(szSigned, &parsed);
-    OPENSSL_cleanse(opened, sizeof(opened));
-    if (result == SysSecBootResultSuccess)
-        result = __SysSecBootCompareHash(SysSecBootCode, p->pSignedCodeHash, p->uCodeHashRange);
-    return result;
+    return __SysSecBootParseVersion(szSigned, &parsed);
 }
 
 } // namespace
@@ -79,5 +61,28 @@ uint32_t __SysSecBootExtractInfoFromBinary(uint32_t binaryType, SysSecBootVersio
 {
     SecBootAssert(pstVerInfo != nullptr && (binaryType == SysSecBootUSB || binaryType == SysSecBootCode),
                   SysSecBootResultInvalidParam);
-    return binaryType == SysSecBootUSB ? extract_usb(pstVerInfo) : extract_code(pstVerInfo);
+    const bool bCode = binaryType == SysSecBootCode;
+    const CertificateFields f = fields_of(binaryType, pstVerInfo);
+    std::memset(f.pVersion, 0, SECBOOT_SIGNED_BLOCK_SIZE);
+    std::memset(f.pHash, 0, SECBOOT_SIGNED_BLOCK_SIZE);
+    if (bCode)
+        std::memset(pstVerInfo->stDownloadHost, 0, SECBOOT_HOST_INFO_SIZE);
+    if (!load_certificate(f.uAddr))
+        return SysSecBootResultMagicNotMatched;
+
+    std::memcpy(f.pVersion, gCertBytes + CERT_ENC_VERSION, SECBOOT_SIGNED_BLOCK_SIZE);
+    std::memcpy(f.pHash, gCertBytes + CERT_HASH, SECBOOT_SIGNED_BLOCK_SIZE);
+    *f.pRange = le32_get(gCertBytes + CERT_HASH_AREA_LEN);
+    if (bCode)
+        std::memcpy(pstVerInfo->stDownloadHost, gCertBytes + CERT_HOST_INFO, SECBOOT_HOST_INFO_SIZE);
+
+    uint8_t opened[SECBOOT_SIGNED_BLOCK_SIZE];
+    uint32_t result = __SysSecBootDecryptVersion(f.pVersion, opened);
+    opened[sizeof(opened) - 1] = 0;
+    if (result == SysSecBootResultSuccess && bCode)
+        result = check_code_version(opened);
+    OPENSSL_cleanse(opened, sizeof(opened));
+    if (result == SysSecBootResultSuccess)
+        result = __SysSecBootCompareHash(binaryType, f.pHash, *f.pRange);
+    return result;
 }

@@ -94,66 +94,42 @@ bool write_until_valid(const SysSecbootSecureData* p, uint32_t address)
     return false;
 }
 
-void put_words(uint8_t*& q, const uint32_t* w, uint32_t n)
-{
-    for (uint32_t i = 0; i < n; ++i, q += 4)
-        le32_put(q, w[i]);
-}
-
-void get_words(const uint8_t*& q, uint32_t* w, uint32_t n)
-{
-    for (uint32_t i = 0; i < n; ++i, q += 4)
-        w[i] = le32_get(q);
-}
-
-void put_bytes(uint8_t*& q, const uint8_t* src, uint32_t n)
-{
-    std::memcpy(q, src, n);
-    q += n;
-}
-
-void get_bytes(const uint8_t*& q, uint8_t* dst, uint32_t n)
-{
-    std::memcpy(dst, q, n);
-    q += n;
-}
-
 } // namespace
 
-void SysSecBootSecureDataLoad(const uint8_t* b, SysSecbootSecureData* p)
+void SysSecBootSecureDataLoad(const uint8_t* pBytes, SysSecbootSecureData* p)
 {
-    const uint8_t* q = b;
-    get_words(q, &p->uMagic, 1);
-    get_words(q, &p->uVersion, 1);
-    get_words(q, &p->uAge, 1);
-    get_words(q, p->auDeviceUniqueKey, 4);
-    get_bytes(q, p->aReserved1, sizeof(p->aReserved1));
-    get_bytes(q, p->szBackupImei, sizeof(p->szBackupImei));
-    get_words(q, &p->uCertiticataeLen, 1);
-    get_bytes(q, p->pCertificate, sizeof(p->pCertificate));
-    get_bytes(q, p->aReserved2, sizeof(p->aReserved2));
-    get_words(q, &p->uBackupRestoreHashLen, 1);
-    get_bytes(q, p->pBackupRestoreHash, sizeof(p->pBackupRestoreHash));
-    get_words(q, &p->uEndMagic, 1);
-    get_words(q, p->auDummy, 2);
+    ByteRecordReader r{pBytes};
+    p->uMagic = r.word();
+    p->uVersion = r.word();
+    p->uAge = r.word();
+    r.words(p->auDeviceUniqueKey, 4);
+    r.bytes(p->aReserved1, sizeof(p->aReserved1));
+    r.bytes(p->szBackupImei, sizeof(p->szBackupImei));
+    p->uCertiticataeLen = r.word();
+    r.bytes(p->pCertificate, sizeof(p->pCertificate));
+    r.bytes(p->aReserved2, sizeof(p->aReserved2));
+    p->uBackupRestoreHashLen = r.word();
+    r.bytes(p->pBackupRestoreHash, sizeof(p->pBackupRestoreHash));
+    p->uEndMagic = r.word();
+    r.words(p->auDummy, 2);
 }
 
-void SysSecBootSecureDataStore(const SysSecbootSecureData* p, uint8_t* b)
+void SysSecBootSecureDataStore(const SysSecbootSecureData* p, uint8_t* pBytes)
 {
-    uint8_t* q = b;
-    put_words(q, &p->uMagic, 1);
-    put_words(q, &p->uVersion, 1);
-    put_words(q, &p->uAge, 1);
-    put_words(q, p->auDeviceUniqueKey, 4);
-    put_bytes(q, p->aReserved1, sizeof(p->aReserved1));
-    put_bytes(q, p->szBackupImei, sizeof(p->szBackupImei));
-    put_words(q, &p->uCertiticataeLen, 1);
-    put_bytes(q, p->pCertificate, sizeof(p->pCertificate));
-    put_bytes(q, p->aReserved2, sizeof(p->aReserved2));
-    put_words(q, &p->uBackupRestoreHashLen, 1);
-    put_bytes(q, p->pBackupRestoreHash, sizeof(p->pBackupRestoreHash));
-    put_words(q, &p->uEndMagic, 1);
-    put_words(q, p->auDummy, 2);
+    ByteRecordWriter w{pBytes};
+    w.word(p->uMagic);
+    w.word(p->uVersion);
+    w.word(p->uAge);
+    w.words(p->auDeviceUniqueKey, 4);
+    w.bytes(p->aReserved1, sizeof(p->aReserved1));
+    w.bytes(p->szBackupImei, sizeof(p->szBackupImei));
+    w.word(p->uCertiticataeLen);
+    w.bytes(p->pCertificate, sizeof(p->pCertificate));
+    w.bytes(p->aReserved2, sizeof(p->aReserved2));
+    w.word(p->uBackupRestoreHashLen);
+    w.bytes(p->pBackupRestoreHash, sizeof(p->pBackupRestoreHash));
+    w.word(p->uEndMagic);
+    w.words(p->auDummy, 2);
 }
 
 void __SysSecBootGet4thPhaseFixedKey(uint8_t* pFixedKey)

@@ -20,6 +20,7 @@ constexpr uint32_t kFirstSlotAddr = SECBOOT_VERSION_AREA_ADDR + SECBOOT_PAGE_SIZ
 // compacted when those are used up, or every boot would stop after about thirty updates.
 constexpr uint32_t kMassProductionSlots = (SECBOOT_PROTECTED_END + 1 - kFirstSlotAddr) / SECBOOT_PAGE_SIZE;
 constexpr uint32_t kStageWriteAttempts = 2;
+constexpr uint32_t kReserved1Size = 68, kReserved2Size = 68;  // zero on flash
 
 uint8_t gMarkerPage[SECBOOT_PAGE_SIZE];
 uint32_t guNextVersionSlot;
@@ -134,70 +135,60 @@ void stage_record(const SysSecBootVersionInfo* pInfo)
             break;
 }
 
-void put_bytes(uint8_t*& p, const uint8_t* src, uint32_t n)
-{
-    std::memcpy(p, src, n);
-    p += n;
-}
-
-void get_bytes(const uint8_t*& p, uint8_t* dst, uint32_t n)
-{
-    std::memcpy(dst, p, n);
-    p += n;
-}
-
 } // namespace
 
-void SysSecBootVersionInfoLoad(const uint8_t* b, SysSecBootVersionInfo* p)
+void SysSecBootVersionInfoLoad(const uint8_t* pBytes, SysSecBootVersionInfo* p)
 {
-    std::memset(p, 0, sizeof(*p));
-    p->uMagic = le32_get(b + 0);
-    p->uVerSecurity = le32_get(b + 4);
-    p->nSlotAge = int32_t(le32_get(b + 8));
-    p->uUSBVersionLimit = le32_get(b + 12);
-    const uint8_t* q = b + 16;
-    get_bytes(q, p->pEncCodeVersion, 64);
-    get_bytes(q, p->pEncUsbVersion, 64);
-    get_bytes(q, p->pSignedCodeHash, 64);
-    get_bytes(q, p->pUsbHash, 64);
-    p->uCodeHashRange = le32_get(b + 272);
-    p->nCodeAge = int32_t(le32_get(b + 276));
-    p->uUsbHashRange = le32_get(b + 280);
-    p->nUsbAge = int32_t(le32_get(b + 284));
-    p->nSysInfoAge = int32_t(le32_get(b + 356));
-    std::memcpy(p->stDownloadHost, b + 360, SECBOOT_HOST_INFO_SIZE);
-    p->uDownDate = le32_get(b + 420);
-    p->uConfirmMagic = le32_get(b + 492);
-    p->uReserved = le32_get(b + 496);
-    p->uCodeVersionYearLimit = le32_get(b + 500);
-    p->uCodeVersionMonthLimit = le32_get(b + 504);
-    p->uExtendedConfirmMagic = le32_get(b + 508);
+    ByteRecordReader r{pBytes};
+    p->uMagic = r.word();
+    p->uVerSecurity = r.word();
+    p->nSlotAge = int32_t(r.word());
+    p->uUSBVersionLimit = r.word();
+    r.bytes(p->pEncCodeVersion, SECBOOT_SIGNED_BLOCK_SIZE);
+    r.bytes(p->pEncUsbVersion, SECBOOT_SIGNED_BLOCK_SIZE);
+    r.bytes(p->pSignedCodeHash, SECBOOT_SIGNED_BLOCK_SIZE);
+    r.bytes(p->pUsbHash, SECBOOT_SIGNED_BLOCK_SIZE);
+    p->uCodeHashRange = r.word();
+    p->nCodeAge = int32_t(r.word());
+    p->uUsbHashRange = r.word();
+    p->nUsbAge = int32_t(r.word());
+    r.skip(kReserved1Size);
+    p->nSysInfoAge = int32_t(r.word());
+    r.bytes(p->stDownloadHost, SECBOOT_HOST_INFO_SIZE);
+    p->uDownDate = r.word();
+    r.skip(kReserved2Size);
+    p->uConfirmMagic = r.word();
+    p->uReserved = r.word();
+    p->uCodeVersionYearLimit = r.word();
+    p->uCodeVersionMonthLimit = r.word();
+    p->uExtendedConfirmMagic = r.word();
 }
 
-void SysSecBootVersionInfoStore(const SysSecBootVersionInfo* p, uint8_t* b)
+void SysSecBootVersionInfoStore(const SysSecBootVersionInfo* p, uint8_t* pBytes)
 {
-    std::memset(b, 0, SECBOOT_VERSION_RECORD_SIZE);
-    le32_put(b + 0, p->uMagic);
-    le32_put(b + 4, p->uVerSecurity);
-    le32_put(b + 8, uint32_t(p->nSlotAge));
-    le32_put(b + 12, p->uUSBVersionLimit);
-    uint8_t* q = b + 16;
-    put_bytes(q, p->pEncCodeVersion, 64);
-    put_bytes(q, p->pEncUsbVersion, 64);
-    put_bytes(q, p->pSignedCodeHash, 64);
-    put_bytes(q, p->pUsbHash, 64);
-    le32_put(b + 272, p->uCodeHashRange);
-    le32_put(b + 276, uint32_t(p->nCodeAge));
-    le32_put(b + 280, p->uUsbHashRange);
-    le32_put(b + 284, uint32_t(p->nUsbAge));
-    le32_put(b + 356, uint32_t(p->nSysInfoAge));
-    std::memcpy(b + 360, p->stDownloadHost, SECBOOT_HOST_INFO_SIZE);
-    le32_put(b + 420, p->uDownDate);
-    le32_put(b + 492, p->uConfirmMagic);
-    le32_put(b + 496, p->uReserved);
-    le32_put(b + 500, p->uCodeVersionYearLimit);
-    le32_put(b + 504, p->uCodeVersionMonthLimit);
-    le32_put(b + 508, p->uExtendedConfirmMagic);
+    ByteRecordWriter w{pBytes};
+    w.word(p->uMagic);
+    w.word(p->uVerSecurity);
+    w.word(uint32_t(p->nSlotAge));
+    w.word(p->uUSBVersionLimit);
+    w.bytes(p->pEncCodeVersion, SECBOOT_SIGNED_BLOCK_SIZE);
+    w.bytes(p->pEncUsbVersion, SECBOOT_SIGNED_BLOCK_SIZE);
+    w.bytes(p->pSignedCodeHash, SECBOOT_SIGNED_BLOCK_SIZE);
+    w.bytes(p->pUsbHash, SECBOOT_SIGNED_BLOCK_SIZE);
+    w.word(p->uCodeHashRange);
+    w.word(uint32_t(p->nCodeAge));
+    w.word(p->uUsbHashRange);
+    w.word(uint32_t(p->nUsbAge));
+    w.zeros(kReserved1Size);
+    w.word(uint32_t(p->nSysInfoAge));
+    w.bytes(p->stDownloadHost, SECBOOT_HOST_INFO_SIZE);
+    w.word(p->uDownDate);
+    w.zeros(kReserved2Size);
+    w.word(p->uConfirmMagic);
+    w.word(p->uReserved);
+    w.word(p->uCodeVersionYearLimit);
+    w.word(p->uCodeVersionMonthLimit);
+    w.word(p->uExtendedConfirmMagic);
 }
 
 void SysSecBootMakeFirstVersionInfo(SysSecBootVersionInfo* p)

@@ -87,20 +87,22 @@ void initialise_version_area()
 
 void SysSecBootHostInfoLoad(const uint8_t* pBytes, SysSecBootHostInfo* pHost)
 {
-    std::memcpy(pHost->szComputerName, pBytes, 16);
-    std::memcpy(pHost->pLocation, pBytes + 16, 16);
-    std::memcpy(pHost->pToolVer, pBytes + 32, 16);
-    std::memcpy(pHost->pIP, pBytes + 48, 8);
-    pHost->uDatePC = le32_get(pBytes + 56);
+    ByteRecordReader r{pBytes};
+    r.bytes(reinterpret_cast<uint8_t*>(pHost->szComputerName), sizeof(pHost->szComputerName));
+    r.bytes(reinterpret_cast<uint8_t*>(pHost->pLocation), sizeof(pHost->pLocation));
+    r.bytes(reinterpret_cast<uint8_t*>(pHost->pToolVer), sizeof(pHost->pToolVer));
+    r.bytes(pHost->pIP, sizeof(pHost->pIP));
+    pHost->uDatePC = r.word();
 }
 
 void SysSecBootHostInfoStore(const SysSecBootHostInfo* pHost, uint8_t* pBytes)
 {
-    std::memcpy(pBytes, pHost->szComputerName, 16);
-    std::memcpy(pBytes + 16, pHost->pLocation, 16);
-    std::memcpy(pBytes + 32, pHost->pToolVer, 16);
-    std::memcpy(pBytes + 48, pHost->pIP, 8);
-    le32_put(pBytes + 56, pHost->uDatePC);
+    ByteRecordWriter w{pBytes};
+    w.bytes(reinterpret_cast<const uint8_t*>(pHost->szComputerName), sizeof(pHost->szComputerName));
+    w.bytes(reinterpret_cast<const uint8_t*>(pHost->pLocation), sizeof(pHost->pLocation));
+    w.bytes(reinterpret_cast<const uint8_t*>(pHost->pToolVer), sizeof(pHost->pToolVer));
+    w.bytes(pHost->pIP, sizeof(pHost->pIP));
+    w.word(pHost->uDatePC);
 }
 
 void SecBootAssert(bool expr, uint32_t retCode)

@@ -161,8 +161,9 @@ TEST_F(VersionRecords, AMassProductionPhoneNeverWritesPastItsProtectedPages)
         ASSERT_EQ(SysSecBootCheckHash(SysSecBootCode), SysSecBootResultSuccess);
     }
     for (uint32_t addr : flash().write_addresses) {
-        if (addr >= SECBOOT_VERSION_AREA_ADDR && addr < SECBOOT_TEMP_VERSION_AREA_ADDR)
+        if (addr >= SECBOOT_VERSION_AREA_ADDR && addr < SECBOOT_TEMP_VERSION_AREA_ADDR) {
             EXPECT_LE(addr, SECBOOT_PROTECTED_END) << std::hex << addr;
+        }
     }
     EXPECT_GT(flash().erases[SECBOOT_VERSION_AREA_ADDR / SECBOOT_UNIT_SIZE], 1u);
     // The marker page survived compaction, production marker included.
