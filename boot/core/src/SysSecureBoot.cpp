@@ -24,9 +24,9 @@ constexpr uint32_t kCodeCertUnit = SECBOOT_CODE_CERT_ADDR / SECBOOT_UNIT_SIZE;
 SysSecbootSecureData gstStartSecureData;  // read once at start-up to repair or create it
 uint8_t gVersionMarkerPage[SECBOOT_PAGE_SIZE];
 
-struct RsaDeleter {
+struct RsaKeyObject {
     RSA* rsa = nullptr;
-    ~RsaDeleter() { RSA_free(rsa); }
+    ~RsaKeyObject() { RSA_free(rsa); }
 };
 
 // Opens one signed block with one key: the RSA public operation with the type-1 padding
@@ -34,7 +34,7 @@ struct RsaDeleter {
 uint32_t open_signed_block(const uint8_t* pBlock, uint8_t* pOut, uint32_t uOutSize, const tagSecRSAPublicKey* pKey)
 {
     std::memset(pOut, 0, uOutSize);
-    RsaDeleter key;
+    RsaKeyObject key;
     if (SecCrRSAPublic2Cr(&key.rsa, pKey) != SEC_CR_SUCCESS)
         return SysSecBootResultFatalError;
     if (RSA_size(key.rsa) != int(SECBOOT_SIGNED_BLOCK_SIZE))
