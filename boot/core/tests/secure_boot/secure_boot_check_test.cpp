@@ -1,6 +1,8 @@
 // Secure-boot start-up and the digest checks that gate the jump to the operating system.
 #include "secure_boot_fixture.h"
 
+#include "boot/chipid_driver.h"
+
 namespace {
 
 using vorn::hw::run_end_of;
@@ -13,6 +15,7 @@ TEST_F(SecureBootCheck, GenuineImagesPassWhetherOrNotTheFusesAreBurnt)
     for (bool fused : {true, false}) {
         fresh_phone();
         fuse_secure_boot(fused);
+        ASSERT_EQ(CHIPID_Drv_GetSecureChipEnable(), fused ? 1u : 0u);
         install_images(keys.mass_production);
         ASSERT_EQ(SysSecBootInit(), SysSecBootResultSuccess);
         EXPECT_EQ(SysSecBootCheckHash(SysSecBootCode), SysSecBootResultSuccess) << fused;
