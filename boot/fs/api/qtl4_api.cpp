@@ -31,8 +31,9 @@ const wchar16 kReservedNames[RESERVED_NAME_COUNT][RESERVED_NAME_LENGTH] = {
 
 constexpr uint32_t kFsStartupEntrySize = 4096;
 FERROR BcmStart() { return BcmInitialize(kFsStartupEntrySize); }
-t_int32 PdevStart() { return PdevInitialize(); }
+// The logical-disk module answers in VFS codes, the other device modules in API numbers.
 t_int32 LdevStart() { return _TranslateError(LdevInitialize()); }
+t_int32 LdevStop() { return _TranslateError(LdevUninitialize()); }
 
 // The stack's modules in starting order; a failed start stops those already started in
 // reverse order.
@@ -42,9 +43,8 @@ struct FsModule {
     t_int32 (*pfnDevStop)();
     FERROR (*pfnVfsStop)();
 };
-t_int32 LdevStop() { return _TranslateError(LdevUninitialize()); }
 const FsModule kModules[] = {
-    {PdevStart, nullptr, PdevUninitialize, nullptr},
+    {PdevInitialize, nullptr, PdevUninitialize, nullptr},
     {LdevStart, nullptr, LdevStop, nullptr},
     {StgInitialize, nullptr, StgUninitialize, nullptr},
     {nullptr, VlmInitialize, nullptr, VlmUninitialize},
