@@ -245,15 +245,14 @@ FERROR SettleRange(VOLUME_CONTROL_BLOCK* pVcb, uint32_t dwBlock, uint32_t dwCoun
     int64_t spanEnd = EntryStart(g, dwBlock + dwCount - 1) + bpe;
     FERROR result = FERROR_NO_ERROR;
     for (int64_t start = spanStart; start < spanEnd && result == FERROR_NO_ERROR; start += bpe) {
+        if (start < 0) continue;  // blocks before the first whole entry are never cached
         EssDList* bucket = &pVcb->pVolBch->dlHash[static_cast<uint32_t>(start) & BCACHE_HASH_MASK];
         EssDList* p = bucket->pNext;
         while (p != bucket) {
             EssDList* next = p->pNext;
             BUFFER_ENTRY* e = OfHash(p);
             p = next;
-            if (static_cast<int64_t>(e->dwLBN) < spanStart || static_cast<int64_t>(e->dwLBN) >= spanEnd ||
-                e->dwLBN != static_cast<uint32_t>(start))
-                continue;
+            if (e->dwLBN != static_cast<uint32_t>(start)) continue;
             bool covered = dwBlock <= e->dwLBN && e->dwLBN + bpe <= dwBlock + dwCount;
             if (IsDirty(e) && (bRead || !covered)) {
                 result = FlushEntry(e);

@@ -8,10 +8,6 @@ const wchar16 kSearchAll[] = u"*";
 
 bool IsRegularNonEmpty(const VNODE* v) { return !VnodeIsDirectory(v) && !VnodeIsLink(v) && v->llSize != 0; }
 
-void ReleaseIfAny(VNODE* v) {
-    if (v != nullptr) VnodeRelease(v);
-}
-
 struct ParentAndName {
     VNODE* pParent = nullptr;
     const wchar16* pwsName = nullptr;

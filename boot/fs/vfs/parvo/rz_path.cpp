@@ -1,5 +1,6 @@
 #include "fs/rz_misc.h"
 #include "fs/rz_pcache.h"
+#include "vfs_internal.h"
 
 namespace {
 bool IsDotName(const wchar16* n, uint32_t len) {
@@ -21,10 +22,6 @@ uint32_t ComponentLength(const wchar16* p) {
 const wchar16* SkipDelimiters(const wchar16* p) {
     while (IsPathDelimiter(*p)) ++p;
     return p;
-}
-
-void ReleaseIfAny(VNODE* v) {
-    if (v != nullptr) VnodeRelease(v);
 }
 
 // Link targets are paths within the volume, resolved from its root.
