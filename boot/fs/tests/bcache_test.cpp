@@ -104,6 +104,40 @@ TEST_F(BufferCacheTest, DirtyDataIsWrittenBackAtSyncAndAtUnmount) {
     EXPECT_EQ(qtl4_close(fd), 0);
 }
 
+TEST_F(BufferCacheTest, MakingRoomWritesTheLeastRecentlyUsedDirtyEntryFirst) {
+    const std::vector<uint8_t> data(512, 0x77);
+    for (uint32_t i = 0; i < 64; ++i)
+        ASSERT_EQ(BcmWriteBuffer(Volume(), nullptr, 3000 + i * 8, 1, data.data(), BCM_OP_NONE), FERROR_NO_ERROR);
+    disk.ResetCounters();
+    disk.failWrites = true;
+    EXPECT_EQ(BcmWriteBuffer(Volume(), nullptr, 5000, 1, data.data(), BCM_OP_NONE), FERROR_IO_ERROR);
+    disk.failWrites = false;
+    ASSERT_EQ(BcmWriteBuffer(Volume(), nullptr, 5000, 1, data.data(), BCM_OP_NONE), FERROR_NO_ERROR);
+    ASSERT_EQ(disk.writes.size(), 1u);
+    EXPECT_EQ(disk.writes[0], std::make_pair(3000u, 1u));  // nothing was dropped by the failed attempt
+}
+
+TEST_F(BufferCacheTest, AGatheredVectorWriteIsFlushedTogetherWhenAskedToSync) {
+    VNODE* v = FileVnode(u"vec");
+    std::vector<uint8_t> first(2 * 512, 1), second(512, 2);
+    VECTOR_ENTRY entries[] = {{4096, 2, first.data()}, {4200, 1, second.data()}};
+    VECTOR_INFO vi{2, 2, entries};
+    disk.ResetCounters();
+    ASSERT_EQ(BcmWriteBufferV(Volume(), v, &vi, BCM_OP_SYNC), FERROR_NO_ERROR);
+    ASSERT_EQ(disk.writes.size(), 2u);
+    EXPECT_EQ(disk.writes[0], std::make_pair(4096u, 2u));
+    EXPECT_EQ(disk.writes[1], std::make_pair(4200u, 1u));
+    std::vector<uint8_t> back(3 * 512);
+    VECTOR_ENTRY reads[] = {{4096, 2, back.data()}, {4200, 1, back.data() + 1024}};
+    VECTOR_INFO ri{2, 2, reads};
+    disk.ResetCounters();
+    ASSERT_EQ(BcmReadBufferV(Volume(), v, &ri, BCM_OP_NONE), FERROR_NO_ERROR);
+    EXPECT_EQ(back[0], 1);
+    EXPECT_EQ(back[1024], 2);
+    EXPECT_EQ(disk.readCalls, 2u);  // the written entries were only partly valid
+    VnodeRelease(v);
+}
+
 class UnalignedVolumeCacheTest : public BufferCacheTest {
 protected:
     UnalignedVolumeCacheTest() : BufferCacheTest(3) {}
