@@ -232,7 +232,7 @@ SdCard::Response SdCard::command(uint8_t index, uint32_t arg)
     case 8:
         if (kind_ == Kind::Emmc)
             return data_command(index, arg, at);
-        if (at != kIdle)
+        if (at != kIdle || !id_.answers_cmd8)
             return {};
         sent_cmd8_ = true;
         {
