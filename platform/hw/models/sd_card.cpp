@@ -138,7 +138,7 @@ std::array<uint32_t, 4> SdCard::cid() const
     put_bits(reg, 56, 8, 'S');
     put_bits(reg, 48, 8, id_.product_revision);
     put_bits(reg, 16, 32, 0x12345678);  // serial number
-    put_bits(reg, 8, 12, 0x0A5);  // manufacturing date
+    put_bits(reg, 8, 8, 0xA5);  // manufacturing date
     return without_crc(reg);
 }
 
