@@ -172,17 +172,12 @@ bool SD_MEM_Phy_SendCommand(uint8_t channel, SD_CMD_REQUEST* request, CMD_INDEX 
 bool SD_MEM_Phy_ReadRegister(uint8_t channel, SD_CMD_REQUEST* request, CMD_INDEX cmd, uint32_t arg, uint8_t* buffer,
                              uint16_t size)
 {
-    request->uCmd = cmd;
     request->uStBlock = arg;
-    request->cType = SD_CMD_ADTC_TYPE;
-    request->rType = SD_RES_R1_TYPE;
     request->rw = SD_READ;
     request->uBlkSize = size;
     request->uBlocks = 1;
     request->uSysAddr = buffer;
-    request->DmaEn = false;
-    request->u32RetryCnt = 4;
-    return SD_HostCtrl_IssueCommand(channel, request);
+    return SD_MEM_Phy_SendCommand(channel, request, cmd, arg, SD_CMD_ADTC_TYPE, SD_RES_R1_TYPE);
 }
 
 void SD_MEM_Phy_Open(uint8_t channel)

@@ -361,11 +361,7 @@ SdCard::Response SdCard::data_command(uint8_t index, uint32_t arg, State at)
             r.words[0] |= kAddressOutOfRange;
             return r;
         }
-        const bool multiple = index == 18 || index == 25;
-        if (index == 17 || index == 18)
-            start_read(addr, multiple);
-        else
-            start_write(addr, multiple);
+        start_blocks(addr, index == 18 || index == 25, index == 24 || index == 25);
         break;
     }
     }
@@ -380,22 +376,13 @@ void SdCard::start_register_read(const uint8_t* data, uint32_t size)
     state_ = kData;
 }
 
-void SdCard::start_read(uint64_t byte_addr, bool multiple)
+void SdCard::start_blocks(uint64_t byte_addr, bool multiple, bool write)
 {
     register_data_.clear();
-    phase_ = {true, false, kBlockSize};
+    phase_ = {true, write, kBlockSize};
     multiple_ = multiple;
     addr_ = byte_addr;
-    state_ = kData;
-}
-
-void SdCard::start_write(uint64_t byte_addr, bool multiple)
-{
-    register_data_.clear();
-    phase_ = {true, true, kBlockSize};
-    multiple_ = multiple;
-    addr_ = byte_addr;
-    state_ = kRcv;
+    state_ = write ? kRcv : kData;
 }
 
 bool SdCard::read_block(uint8_t* out)

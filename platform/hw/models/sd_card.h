@@ -93,8 +93,7 @@ private:
     Response app_command(uint8_t index, uint32_t arg, State at);
     Response mmc_switch(uint32_t arg, State at);
     void erase();
-    void start_read(uint64_t byte_addr, bool multiple);
-    void start_write(uint64_t byte_addr, bool multiple);
+    void start_blocks(uint64_t byte_addr, bool multiple, bool write);
     void start_register_read(const uint8_t* data, uint32_t size);
     void end_phase(bool programmed);
     void busy_for(uint64_t ns);
