@@ -16,7 +16,6 @@ constexpr uint16_t INT_COMMAND_COMPLETE = 0x0001, INT_TRANSFER_COMPLETE = 0x0002
 constexpr uint16_t TRANS_DMA = 0x01, TRANS_BLOCK_COUNT = 0x02, TRANS_AUTO_CMD12 = 0x04, TRANS_READ = 0x10,
                    TRANS_MULTIPLE = 0x20;
 constexpr uint16_t CMD_DATA_PRESENT = 0x20, CMD_TYPE_ABORT = 0xC0;
-constexpr uint16_t CMD52_COMMAND = 0x341A, CMD53_COMMAND = 0x353A;
 constexpr uint16_t ERR_CMD_LINE = 0x000F, ERR_DAT_LINE = 0x0070;
 constexpr uint32_t PRESENT_CMD_INHIBIT = 0x1, PRESENT_DAT_INHIBIT = 0x2;
 
@@ -133,29 +132,19 @@ uint16_t program_command(uint8_t channel, SD_CMD_REQUEST* request, uint32_t dma_
 {
     SD_HostCtl_t& host = SD_HostCtl[channel];
     uint16_t command;
-    if (is_data_command(request) && request->uCmd != CMD53) {
-        uint16_t xfer = TRANS_BLOCK_COUNT;
-        if (request->uBlocks != 1)
-            xfer |= TRANS_MULTIPLE | TRANS_AUTO_CMD12;
-        if (request->rw == SD_READ)
-            xfer |= TRANS_READ;
-        if (request->DmaEn)
-            xfer |= TRANS_DMA;
-        host.xfer = xfer;
+    if (request->uCmd == CMD52 || request->uCmd == CMD53) {
+        command = SDIO_Host_SetCmdVariable(request);
+    } else if (is_data_command(request)) {
+        host.xfer = SD_HostCtrl_TransferMode(request);
         request->uArg = request->uStBlock;
-        command = uint16_t(request->uCmd << 8 | SD_cmd_sfr_data[request->rType] | CMD_DATA_PRESENT);
-    } else if (request->uCmd == CMD53) {
-        command = CMD53_COMMAND;
+        command = uint16_t(request->uCmd << 8 | SD_cmd_sfr_data[request->rType % 10] | CMD_DATA_PRESENT);
+    } else if (request->cType == SD_CMD_RESERVED) {
+        SD_Report(channel, SD_SDMEM_Host_SetCmdVariable_FAIL,
+                  "SDMEM_Host_SetCmdVariable() : E : command type is reserved...CMD%d in CH%d\r\n", request->uCmd,
+                  channel);
+        command = 0;
     } else {
-        if (request->cType == SD_CMD_RESERVED) {
-            SD_Report(channel, SD_SDMEM_Host_SetCmdVariable_FAIL,
-                      "SDMEM_Host_SetCmdVariable() : E : command type is reserved...CMD%d in CH%d\r\n", request->uCmd,
-                      channel);
-            command = 0;
-        } else {
-            command = request->uCmd == CMD52 ? CMD52_COMMAND
-                                             : uint16_t(request->uCmd << 8 | SD_cmd_sfr_data[request->rType % 10]);
-        }
+        command = uint16_t(request->uCmd << 8 | SD_cmd_sfr_data[request->rType % 10]);
     }
     if (request->uCmd == CMD12)
         command |= CMD_TYPE_ABORT;
@@ -221,6 +210,18 @@ void finish_command(uint8_t channel, SD_CMD_REQUEST* request)
 }
 
 } // namespace
+
+uint16_t SD_HostCtrl_TransferMode(const SD_CMD_REQUEST* request)
+{
+    uint16_t xfer = TRANS_BLOCK_COUNT;
+    if (request->uBlocks != 1)
+        xfer |= TRANS_MULTIPLE | TRANS_AUTO_CMD12;
+    if (request->rw == SD_READ)
+        xfer |= TRANS_READ;
+    if (request->DmaEn)
+        xfer |= TRANS_DMA;
+    return xfer;
+}
 
 bool SD_HostCtrl_IssueCommand(uint8_t channel, SD_CMD_REQUEST* request)
 {

@@ -148,4 +148,21 @@ TEST_F(SdHostTest, LogsAreRingsThatWrap)
     EXPECT_EQ(error_codes(SD_CHANNEL_0).back(), 83u);
 }
 
+TEST_F(SdHostTest, WaitForANormalBitThatNeverComesIsBounded)
+{
+    ASSERT_EQ(SD_HostCtrl_Open(SD_CHANNEL_2), 0u);
+    EXPECT_FALSE(SD_HostCtrl_WaitNormalInterruptBit(SD_CHANNEL_2, 0x0002));
+    EXPECT_EQ(error_codes(SD_CHANNEL_2).back(), 46u);
+}
+
+void card_interrupt(uint8_t) {}
+
+TEST_F(SdHostTest, CardInterruptCallbackMustNotBeNull)
+{
+    EXPECT_FALSE(SD_HostCtrl_RegisterCardInterruptCB(SD_CHANNEL_1, nullptr));
+    EXPECT_NE(printed().find("card callback value is NULL"), std::string::npos);
+    EXPECT_TRUE(SD_HostCtrl_RegisterCardInterruptCB(SD_CHANNEL_1, card_interrupt));
+    EXPECT_EQ(SD_HostCtl[SD_CHANNEL_1].sdio_cb, card_interrupt);
+}
+
 } // namespace

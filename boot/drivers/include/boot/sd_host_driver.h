@@ -213,6 +213,8 @@ void SD_HostCtrl_SetBandwidth(uint8_t channel, uint8_t width);
 void SD_HostCtrl_SetRCA(uint8_t channel, uint16_t rca);
 bool SD_HostCtrl_SoftwareReset(uint8_t channel, uint8_t mask);
 bool SD_HostCtrl_IssueCommand(uint8_t channel, SD_CMD_REQUEST* request);
+// The transfer-mode register value of a data command.
+uint16_t SD_HostCtrl_TransferMode(const SD_CMD_REQUEST* request);
 void SD_HostCtrl_ISR(uint8_t channel);
 uint32_t SD_HostCtrl_DetectError(uint8_t channel);
 
@@ -222,6 +224,35 @@ uint32_t SD_HostCtrl_ReadReg32(uint8_t channel, uint32_t offset);
 void SD_HostCtrl_WriteReg8(uint8_t channel, uint32_t offset, uint8_t value);
 void SD_HostCtrl_WriteReg16(uint8_t channel, uint32_t offset, uint16_t value);
 void SD_HostCtrl_WriteReg32(uint8_t channel, uint32_t offset, uint32_t value);
+
+// Status, interrupt and clock helpers (the boot loader runs by polling and uses none of
+// the interrupt entries).
+void SD_HostCtrl_ClearErrInterruptAll(uint8_t channel);
+void SD_HostCtrl_ClearNormalInterruptBit(uint8_t channel, uint16_t bit);
+bool SD_HostCtrl_WaitNormalInterruptBit(uint8_t channel, uint16_t bit);
+void SD_HostCtrl_NormalInterruptAllDisable(uint8_t channel);
+void SD_HostCtrl_ErrorInterruptAllDisable(uint8_t channel);
+void SD_HostCtrl_SetSdhcCardIntEnable(uint8_t channel, bool on);
+void SD_HostCtrl_CardInterruptEnable(uint8_t channel);
+void SD_HostCtrl_CardInterruptDisable(uint8_t channel);
+bool SD_HostCtrl_RegisterCardInterruptCB(uint8_t channel, SD_CardInterruptCB callback);
+void SD_HostCtrl_RemoveCardInterruptCB(uint8_t channel);
+void SD_HostCtrl_CardInsertRemoveCB(uint32_t param);
+uint16_t SD_HostCtrl_GetIntNormalStatus(uint8_t channel);
+bool SD_HostCtrl_Is_InternalClk_ON(uint8_t channel);
+uint32_t SD_HostCtrl_InternalClk_ON(uint8_t channel);
+uint32_t SD_HostCtrl_InternalClk_OFF(uint8_t channel);
+uint32_t SD_HostCtrl_ExternalClk_On(uint8_t channel);
+uint32_t SD_HostCtrl_Clk_ON(uint8_t channel);
+bool SDMMC_IsTCardInserted();
+uint16_t SDIO_Host_SetCmdVariable(const SD_CMD_REQUEST* request);
+void SDIO_Host_SetTransferVariable(uint8_t channel, const SD_CMD_REQUEST* request);
+void SD0_LISR();
+void SD1_LISR();
+void SD2_LISR();
+void SDHC_SD0_HISR_Handler();
+void SDHC_SD1_HISR_Handler();
+void SDHC_SD2_HISR_Handler();
 
 // Logs and traces.
 void SD_Save_ErrorLOG_Init(uint8_t channel);
