@@ -205,9 +205,8 @@ uint32_t SD_MEM_Phy_TransferState(uint8_t channel, SD_CMD_REQUEST* request)
     if (request == nullptr)
         return SD_NULL_PSD_CMD_REQUEST;
     t_SD_MEM_Phy& card = SD_MEM_Phy[channel];
-    const uint32_t speed = card.Card_Type == SD_CARD ? sd_high_speed(channel, request)
-                           : card.Card_Type == CE_ATA_CARD ? 0
-                                                           : mmc_high_speed(channel, request);
+    const uint32_t speed =
+        card.Card_Type == SD_CARD ? sd_high_speed(channel, request) : mmc_high_speed(channel, request);
     if (speed != 0)
         return speed;
     if (const uint32_t failed = set_bus_clock(channel))

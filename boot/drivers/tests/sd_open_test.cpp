@@ -46,6 +46,8 @@ const OpenCase kOpenCases[] = {
      MMC_CARD, SD_BLOCK_MODE, 8388608, 0, 0x80000000},
     {"managed NAND in byte mode", SD_CHANNEL_0, Kind::Emmc, 1 * kGiB, {}, MMC_CARD, SD_BYTE_MODE, 2097152, 0,
      0x80008000},
+    {"CE-ATA device", SD_CHANNEL_0, Kind::Emmc, 4 * kGiB, with([](Identity& i) { i.command_sets = 0x11; }),
+     CE_ATA_CARD, SD_BLOCK_MODE, 8388608, 1, 0},
     {"SD card on the managed-NAND channel", SD_CHANNEL_0, Kind::Sdhc, 64 * kMiB, {}, SD_CARD, SD_BLOCK_MODE, 131072,
      0, 0x80000000},
 };

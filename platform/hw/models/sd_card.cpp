@@ -74,7 +74,7 @@ SdCard::SdCard(const SimClock& clock, Kind kind, const std::string& image_path, 
     ext_csd_[192] = 5;  // EXT_CSD_REV
     ext_csd_[196] = id_.emmc_card_type;
     ext_csd_[224] = uint8_t(kEraseGroupBytes / (512 * 1024));
-    ext_csd_[504] = 1;  // S_CMD_SET: standard MMC
+    ext_csd_[504] = id_.command_sets;
 }
 
 SdCard::~SdCard()

@@ -27,6 +27,7 @@ struct SdCardIdentity {
     bool answers_cmd8 = true;  // false: an SD card of the first specification versions
     bool high_speed = true;  // SD: CMD6 group 1 function 1; eMMC: CARD_TYPE 3
     uint8_t emmc_card_type = 3;  // EXT_CSD byte 196
+    uint8_t command_sets = 1;  // EXT_CSD byte 504, S_CMD_SET (bit 4: CE-ATA)
     uint8_t mmc_spec = 4;  // CSD SPEC_VERS
     bool perm_write_protect = false;
     unsigned busy_init_rounds = 3;  // ACMD41 or CMD1 rounds answered busy
