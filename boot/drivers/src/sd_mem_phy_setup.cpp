@@ -39,7 +39,7 @@ uint32_t wait_with_clock_running(uint8_t channel, SD_CMD_REQUEST* request)
 
 bool switch_status_has_high_speed() { return (gSwitchStatus[13] & 0x02) != 0; }
 
-// SD card: the SCR tells the spec version; from version 1.10 on, SWITCH_FUNC tells
+// SD card: the SCR tells the SD_SPEC version; from version 1.10 on, SWITCH_FUNC tells
 // (and sets) high speed.
 uint32_t sd_high_speed(uint8_t channel, SD_CMD_REQUEST* request)
 {
@@ -59,13 +59,13 @@ uint32_t sd_high_speed(uint8_t channel, SD_CMD_REQUEST* request)
                   channel);
         return SD_FAIL_CMD + CMD51;
     }
-    const uint8_t spec = gScr[0] & 0x0F;
-    if (spec != 1 && spec != 2) {
+    const uint8_t sd_spec = gScr[0] & 0x0F;
+    if (sd_spec != 1 && sd_spec != 2) {
         card.SD_Spec = 0;
         card.bCARD_Highspeed = false;
         return 0;
     }
-    card.SD_Spec = spec;
+    card.SD_Spec = sd_spec;
     if (!send_r1(channel, request, CMD16, SD_SWITCH_STATUS_SIZE)) {
         SD_Report(channel, 98, "SD_MEM_Phy_TransferState() : E : CMD16 - Set Block Length( 64Byte ) [CH%d]\r\n",
                   channel);

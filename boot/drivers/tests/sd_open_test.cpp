@@ -39,7 +39,7 @@ const OpenCase kOpenCases[] = {
      SD_CARD, SD_BYTE_MODE, 262144, 0, 0x80000000},
     {"SD card without high speed", SD_CHANNEL_2, Kind::Sdhc, 64 * kMiB,
      with([](Identity& i) { i.high_speed = false; }), SD_CARD, SD_BLOCK_MODE, 131072, 1, 0x80000000},
-    {"SD card of the first spec version", SD_CHANNEL_2, Kind::Sdhc, 64 * kMiB,
+    {"SD card with SD_SPEC 0", SD_CHANNEL_2, Kind::Sdhc, 64 * kMiB,
      with([](Identity& i) { i.sd_spec = 0; }), SD_CARD, SD_BLOCK_MODE, 131072, 1, 0x80000000},
     {"iNAND, sector mode", SD_CHANNEL_0, Kind::Emmc, 4 * kGiB, {}, MMC_CARD, SD_BLOCK_MODE, 8388608, 0, 0x80008000},
     {"Gardnand, sector mode", SD_CHANNEL_0, Kind::Emmc, 4 * kGiB, with([](Identity& i) { i.manufacturer = 0x15; }),

@@ -24,7 +24,7 @@ struct SdCardIdentity {
     uint8_t manufacturer = 0x45;  // CID MID
     uint8_t product_revision = 0x10;  // CID PRV
     uint8_t sd_spec = 2;  // SCR SD_SPEC
-    bool answers_cmd8 = true;  // false: an SD card of the first specification versions
+    bool answers_cmd8 = true;  // false: an SD card older than version 2.00 of the standard
     bool high_speed = true;  // SD: CMD6 group 1 function 1; eMMC: CARD_TYPE 3
     uint8_t emmc_card_type = 3;  // EXT_CSD byte 196
     uint8_t command_sets = 1;  // EXT_CSD byte 504, S_CMD_SET (bit 4: CE-ATA)
