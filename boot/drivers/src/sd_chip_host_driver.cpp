@@ -84,7 +84,8 @@ uint32_t SD_HostCtrl_Open(uint8_t channel)
     SD_HostCtrl_WriteReg16(channel, SD_ERROR_INT_STAT_ENABLE, 0x007F);
     SD_HostCtrl_WriteReg16(channel, SD_NORMAL_INT_SIGNAL_ENABLE, 0x803B);
     SD_HostCtrl_WriteReg16(channel, SD_ERROR_INT_SIGNAL_ENABLE, 0x007F);
-    SD_HostCtrl_WriteReg8(channel, SD_TIMEOUT_CTRL, uint8_t((SD_HostCtrl_ReadReg8(channel, SD_TIMEOUT_CTRL) & 0xF0) | 0x0E));
+    const uint8_t timeout = SD_HostCtrl_ReadReg8(channel, SD_TIMEOUT_CTRL);
+    SD_HostCtrl_WriteReg8(channel, SD_TIMEOUT_CTRL, uint8_t((timeout & 0xF0) | 0x0E));
     SD_HostCtrl_WriteReg8(channel, SD_HOST_CTRL, 0);
     if (SD_HostCtrl_ClockSupply(channel, 400000, SD_FeedBackClock_Disable, SD_FeedBackClock_Disable) != 0) {
         SD_Report(channel, SD_HostCtrl_ClockSupply_FAIL,
@@ -148,7 +149,8 @@ uint32_t SD_HostCtrl_GetBaseClock(uint8_t channel, SD_clockSource source)
         EdbgOutputDebugString("[SDHC] SDHC(ch%d) source clock from SYSCON : %dHz\r\n", channel, hz);
         if (hz == 0)
             SD_Report(channel, SD_SysCon_Drv_Get_kHz,
-                      "SD_HostCtrl_GetBaseClock() : E : Source Freq is 0 from SysCon_Drv_Get_kHz() [CH%d]\r\n", channel);
+                      "SD_HostCtrl_GetBaseClock() : E : Source Freq is 0 from SysCon_Drv_Get_kHz() [CH%d]\r\n",
+                      channel);
         return hz;
     }
     default:

@@ -117,12 +117,12 @@ bool wait_while_set(uint8_t channel, uint32_t offset, uint32_t bits)
     return false;
 }
 
-bool wait_for_line(uint8_t channel, const SD_CMD_REQUEST* request, uint32_t bit, uint32_t code, const char* line)
+bool wait_for_line(uint8_t channel, uint32_t bit, uint32_t code, const char* line)
 {
     if (wait_while_set(channel, SD_PRESENT_STAT, bit))
         return true;
     EdbgOutputDebugString("[SDHC][ERR] Not occured Present Status INT bit : %d, so Time out Error - Line: %d in %s\r\n",
-                          int(bit), __LINE__, __FILE__);
+                          int(bit), __LINE__, "SD_HostCtrl_IssueCommand");
     SD_Report(channel, code, "SD_HostCtrl_IssueCommand() : E : Check Command Inhibit (%s) [CH%d]\r\n", line, channel);
     return false;
 }
@@ -264,8 +264,8 @@ bool SD_HostCtrl_IssueCommand(uint8_t channel, SD_CMD_REQUEST* request)
             SD_Report(channel, SD_StatusBusy_TIMEOUT,
                       "SD_HostCtrl_IssueCommand() : E : Status Busy check TIME OUT in CONT4 reg - CMD%d [CH%d]\n",
                       request->uCmd, channel);
-        if (!wait_for_line(channel, request, PRESENT_CMD_INHIBIT, SD_WAIT_FOR_PRESENT_STATUS_CMD_FAIL, "CMD") ||
-            (data && !wait_for_line(channel, request, PRESENT_DAT_INHIBIT, SD_WAIT_FOR_PRESENT_STATUS_DAT_FAIL, "DAT"))) {
+        if (!wait_for_line(channel, PRESENT_CMD_INHIBIT, SD_WAIT_FOR_PRESENT_STATUS_CMD_FAIL, "CMD") ||
+            (data && !wait_for_line(channel, PRESENT_DAT_INHIBIT, SD_WAIT_FOR_PRESENT_STATUS_DAT_FAIL, "DAT"))) {
             gActiveRequest[channel] = nullptr;
             return false;
         }

@@ -20,7 +20,8 @@ struct DataDirection {
     const char* failure;
 };
 
-const DataDirection kRead{SD_READ, CMD17, CMD18, SD_READ_ISSUE_FAIL, "SD_MEM_Phy_ReadData() : E : Issue CMD%d [CH%d]\r\n"};
+const DataDirection kRead{SD_READ, CMD17, CMD18, SD_READ_ISSUE_FAIL,
+                          "SD_MEM_Phy_ReadData() : E : Issue CMD%d [CH%d]\r\n"};
 const DataDirection kWrite{SD_WRITE, CMD24, CMD25, SD_WRITE_ISSUE_FAIL,
                            "SD_MEM_Phy_WriteData() : E : Issue CMD%d [CH%d]\r\n"};
 
@@ -85,8 +86,15 @@ uint32_t wait_erase_done(uint8_t channel, SD_CMD_REQUEST* request)
 
 } // namespace
 
-uint8_t SD_MEM_Phy_ReadData(uint8_t channel, SD_CMD_REQUEST* request) { return transfer_data(channel, request, kRead); }
-uint8_t SD_MEM_Phy_WriteData(uint8_t channel, SD_CMD_REQUEST* request) { return transfer_data(channel, request, kWrite); }
+uint8_t SD_MEM_Phy_ReadData(uint8_t channel, SD_CMD_REQUEST* request)
+{
+    return transfer_data(channel, request, kRead);
+}
+
+uint8_t SD_MEM_Phy_WriteData(uint8_t channel, SD_CMD_REQUEST* request)
+{
+    return transfer_data(channel, request, kWrite);
+}
 
 uint32_t SD_MEM_Phy_GetCardState(uint8_t channel, uint16_t rca, SD_CMD_REQUEST* request)
 {

@@ -10,7 +10,8 @@ protected:
     size_t count_sent(uint8_t index, size_t from)
     {
         const auto sent = issued_since(SD_CHANNEL_0, from);
-        return size_t(std::count_if(sent.begin(), sent.end(), [&](const SdHost::Issued& i) { return i.index == index; }));
+        return size_t(
+            std::count_if(sent.begin(), sent.end(), [&](const SdHost::Issued& i) { return i.index == index; }));
     }
 };
 

@@ -439,7 +439,8 @@ void SdCard::erase()
     uint64_t end = (erase_end_ / kEraseGroupBytes + 1) * kEraseGroupBytes;
     if (end > capacity_)
         end = capacity_;
-    if (first < end && fallocate(fd_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, off_t(first), off_t(end - first)) != 0)
+    if (first < end &&
+        fallocate(fd_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, off_t(first), off_t(end - first)) != 0)
         die("fallocate");
     busy_for(kEraseBusyNs);
 }
