@@ -56,6 +56,22 @@ void strip_channel_suffix(char* text)
         text[--n] = '\0';
 }
 
+bool is_register(SD_REGS reg)
+{
+    switch (reg) {
+    case SD_SYS_ADDR: case SD_BLK_SIZE: case SD_BLK_COUNT: case SD_ARG: case SD_TRANS_MODE: case SD_COMMAND:
+    case SD_RSP0: case SD_RSP1: case SD_RSP2: case SD_RSP3: case SD_BUF_DAT_PORT: case SD_PRESENT_STAT:
+    case SD_HOST_CTRL: case SD_PWR_CTRL: case SD_BLOCKGAP_CTRL: case SD_WAKEUP_CTRL: case SD_CLK_CTRL:
+    case SD_TIMEOUT_CTRL: case SD_SOFTWARE_RESET: case SD_NORMAL_INT_STAT: case SD_ERROR_INT_STAT:
+    case SD_NORMAL_INT_STAT_ENABLE: case SD_ERROR_INT_STAT_ENABLE: case SD_NORMAL_INT_SIGNAL_ENABLE:
+    case SD_ERROR_INT_SIGNAL_ENABLE: case SD_AUTO_CMD12_ERR_STAT: case SD_CAPA: case SD_MAX_CURRENT_CAPA:
+    case SD_FORCE_EVENT_CMD12_ERROR: case SD_FORCE_EVENT_NOR_ERROR: case SD_ADMA_ERROR: case SD_ADMA_SYSTEM_ADDRESS:
+    case SD_CONTROL2: case SD_CONTROL3: case SD_DEBUG: case SD_CONTROL4: case SD_HOST_CONTROLLER_VERSION:
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void SD_Save_ErrorLOG_Init(uint8_t channel)
@@ -111,8 +127,8 @@ void SDHC_Reg_WRITE(uint8_t channel, SD_REGS reg, uint32_t value)
         return;
     }
     // A register write shows up in one trace word a debugger can watch.
-    (void)reg;
-    gMIRROR_DUMMY = value;
+    if (is_register(reg))
+        gMIRROR_DUMMY = value;
 }
 
 void SD_Report(uint8_t channel, uint32_t code, const char* format, ...)
