@@ -3,6 +3,7 @@
 
 #include "../models/dram_phy.h"
 #include "../models/fixed_words.h"
+#include "../models/plexnand.h"
 #include "../models/uart.h"
 #include "../models/vic_chain.h"
 #include "../models/watchdog.h"
@@ -19,6 +20,8 @@ void populate_rk9x40(Board& board)
     board.add<Watchdog>(Watchdog::kBase, Watchdog::kSize);
     board.add<DramPhy>(DramPhy::kBase0, DramPhy::kSize);
     board.add<DramPhy>(DramPhy::kBase1, DramPhy::kSize);
+    board.add<Plexnand>(Plexnand::kBase, Plexnand::kSize);
+    board.add<PlexnandInterface>(PlexnandInterface::kBase, PlexnandInterface::kSize);
 }
 
 } // namespace vorn::hw
