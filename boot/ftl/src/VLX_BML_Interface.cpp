@@ -352,7 +352,7 @@ VLXResult VLX_BML_Open(uint32_t nVol, uint32_t nFlag)
                     if (e.nAttr & (VLX_BML_PI_ATTR_LOCK | VLX_BML_PI_ATTR_LOCKTIGHTEN))
                         continue;
                     const VLXResult u = _ApplyLockToUnits(nVol, VLX_LLD_IOCTL_UNLOCK_BLOCK, e.n1stVun, e.nNumOfUnits);
-                    if (u != VLX_LLD_SUCCESS)
+                    if (u != VLX_BML_SUCCESS)
                         return u;
                 }
                 for (uint32_t i = 0; i < pstVol->nNumOfDev; ++i)

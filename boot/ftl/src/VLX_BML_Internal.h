@@ -229,11 +229,15 @@ void _DecodePIExt(const uint8_t* p, VLXPIExt* pPIExt);
 
 // Memory from the pools, with the layer's alignment check.
 VLXResult _Alloc(uint32_t nSize, void** ppMem);
+// The pools hand out 4-byte aligned blocks, enough on the phone; records that hold host
+// pointers are moved up to their own alignment inside a slightly larger block.
 template <typename T>
 VLXResult _AllocOf(T** pp, uint32_t nCount = 1)
 {
+    constexpr uint32_t nSlack = alignof(T) > 4 ? alignof(T) - 4 : 0;
     void* p = nullptr;
-    const VLXResult r = _Alloc(uint32_t(sizeof(T) * nCount), &p);
-    *pp = static_cast<T*>(p);
+    const VLXResult r = _Alloc(uint32_t(sizeof(T) * nCount + nSlack), &p);
+    const uintptr_t a = (reinterpret_cast<uintptr_t>(p) + alignof(T) - 1) & ~uintptr_t(alignof(T) - 1);
+    *pp = p ? reinterpret_cast<T*>(a) : nullptr;
     return r;
 }

@@ -81,6 +81,17 @@ Plexnand4kCxt* g_pstCxt[VLX_MAX_DEVS];
 Plexnand4kShMem* g_pstShMem[VLX_MAX_DEVS];
 Plexnand4kOpLog g_stOpLog[VLX_MAX_DEVS];
 
+// Records holding host pointers are moved up to their alignment inside the pool's block.
+template <typename T>
+T* AllocExt(uint32_t nDev)
+{
+    constexpr uint32_t nSlack = alignof(T) > 4 ? alignof(T) - 4 : 0;
+    void* p = VLX_OAM_MallocExt(nDev, sizeof(T) + nSlack, 0);
+    if (!p)
+        return nullptr;
+    return reinterpret_cast<T*>((reinterpret_cast<uintptr_t>(p) + alignof(T) - 1) & ~uintptr_t(alignof(T) - 1));
+}
+
 uint32_t Reg(const Plexnand4kCxt* c, uint32_t off) { return c->nBaseAddr + off; }
 uint16_t Rd(const Plexnand4kCxt* c, uint32_t off) { return reg_read16(Reg(c, off)); }
 void Wr(const Plexnand4kCxt* c, uint32_t off, uint16_t v) { reg_write16(Reg(c, off), v); }
@@ -519,7 +530,7 @@ VLXResult VLX_ZPN_4K_Init(uint32_t)
             continue;
         for (uint32_t i = 0; i < parms[v].nDevsInVol; ++i) {
             const uint32_t nDev = v * VLX_DEVS_PER_VOL + i;
-            auto* pShMem = static_cast<Plexnand4kShMem*>(VLX_OAM_MallocExt(nDev, sizeof(Plexnand4kShMem), 0));
+            auto* pShMem = AllocExt<Plexnand4kShMem>(nDev);
             if (!pShMem)
                 return VLX_LLD_MALLOC_FAIL;
             if (!VLX_OAM_IsAligned(pShMem))
@@ -545,7 +556,7 @@ VLXResult VLX_ZPN_4K_Open(uint32_t nDev, const VlxVolParm* pParam, uint32_t)
         return VLX_LLD_INVALID_PARAM;
     Plexnand4kCxt*& c = g_pstCxt[nDev];
     if (!c) {
-        c = static_cast<Plexnand4kCxt*>(VLX_OAM_MallocExt(nDev, sizeof(Plexnand4kCxt), 0));
+        c = AllocExt<Plexnand4kCxt>(nDev);
         if (!c)
             return VLX_LLD_MALLOC_FAIL;
         std::memset(c, 0, sizeof *c);

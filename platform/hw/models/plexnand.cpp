@@ -1,5 +1,6 @@
 #include "plexnand.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vorn::hw {
@@ -129,7 +130,7 @@ uint16_t Plexnand::read_register(uint32_t offset)
         }
         return value;
     }
-    case INT: return board_.clock().now_ns() >= die.ready_at_ns ? die.int_bits : uint16_t(0);
+    case INT: return interrupt_status(die);
     case START_BLK_ADDR: return start_blk_addr_;
     case WR_PROTECT_STAT: {
         const Target t = target();
@@ -140,6 +141,14 @@ uint16_t Plexnand::read_register(uint32_t offset)
             return die.ecc[(offset - ECC_STAT) / 2];
         return 0;
     }
+}
+
+uint16_t Plexnand::interrupt_status(Die& die)
+{
+    const uint64_t now = board_.clock().now_ns();
+    if (now < die.ready_at_ns)
+        board_.clock().advance(std::min(kBusyPollNs, die.ready_at_ns - now));
+    return board_.clock().now_ns() >= die.ready_at_ns ? die.int_bits : uint16_t(0);
 }
 
 void Plexnand::write_register(uint32_t offset, uint16_t value)

@@ -46,6 +46,9 @@ public:
 
     // Busy times of the chip's operations.
     static constexpr uint64_t kLoadNs = 45'000, kProgramNs = 240'000, kEraseNs = 500'000, kControlNs = 1'000;
+    // A read of the interrupt register while the chip is busy holds the bus this long:
+    // the duration of one poll of a driver that waits for the chip.
+    static constexpr uint64_t kBusyPollNs = 1'000;
 
     explicit Plexnand(Board& board);
     ~Plexnand() override;
@@ -82,6 +85,7 @@ private:
     };
 
     uint16_t read_register(uint32_t offset);
+    uint16_t interrupt_status(Die& die);
     void write_register(uint32_t offset, uint16_t value);
     uint8_t* buffer_byte(uint32_t offset);
     Die& buffer_die() { return dies_[buffer_die_index()]; }
