@@ -32,6 +32,14 @@ void Plexnand::attach_image(const std::string& path, unsigned dies)
 {
     image_ = std::make_unique<PlexnandImage>(path, dies);
     locks_.assign(image_->blocks(), LOCKED);
+    reload_otp_lock_bits();
+}
+
+void Plexnand::reload_otp_lock_bits()
+{
+    uint8_t cells[PlexnandImage::kPageBytes];
+    image_->read_page(image_->otp_block(), PlexnandImage::kOtpLockPage, cells);
+    otp_lock_bits_ = cells[PlexnandImage::kOtpLockOffset];
 }
 
 uint32_t Plexnand::read(uint32_t offset, unsigned width)
@@ -250,19 +258,9 @@ void Plexnand::load(Die& die, const Target& t)
     finish(die, kLoadNs, INT_READ, status);
 }
 
-bool Plexnand::otp_block_locked() const
-{
-    uint8_t cells[PlexnandImage::kPageBytes];
-    image_->read_page(image_->otp_block(), PlexnandImage::kOtpLockPage, cells);
-    return (cells[PlexnandImage::kOtpLockOffset] & 0x03) == 0;
-}
+bool Plexnand::otp_block_locked() const { return (otp_lock_bits_ & 0x03) == 0; }
 
-bool Plexnand::first_block_otp_locked() const
-{
-    uint8_t cells[PlexnandImage::kPageBytes];
-    image_->read_page(image_->otp_block(), PlexnandImage::kOtpLockPage, cells);
-    return (cells[PlexnandImage::kOtpLockOffset] & 0x0C) == 0;
-}
+bool Plexnand::first_block_otp_locked() const { return (otp_lock_bits_ & 0x0C) == 0; }
 
 bool Plexnand::write_protected(const Target& t) const
 {
@@ -309,6 +307,8 @@ void Plexnand::apply_program(Die& die, const Target& t, uint32_t sectors)
 {
     image_->program(t.block, t.page, die.main.data(), 0, sectors * kSectorMain);
     image_->program(t.block, t.page, die.spare.data(), PlexnandImage::kMainBytes, sectors * kSectorSpare);
+    if (t.block == image_->otp_block() && t.page == PlexnandImage::kOtpLockPage)
+        reload_otp_lock_bits();
 }
 
 void Plexnand::apply_erase(const Target& t, uint32_t pages)

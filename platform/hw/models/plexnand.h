@@ -108,6 +108,7 @@ private:
     void apply_program(Die& die, const Target& t, uint32_t sectors);
     void apply_erase(const Target& t, uint32_t pages);
 
+    void reload_otp_lock_bits();
     bool otp_block_locked() const;
     bool first_block_otp_locked() const;
     bool write_protected(const Target& t) const;
@@ -122,6 +123,7 @@ private:
     uint16_t start_addr1_ = 0, start_addr2_ = 0, start_addr8_ = 0, start_buf_ = 0, start_blk_addr_ = 0;
     uint16_t sys_conf1_ = kInitialSysConf1;
     uint16_t last_cmd_ = 0;
+    uint8_t otp_lock_bits_ = 0xFF;  // the OTP block's lock byte, as its cells hold it
 };
 
 // The processor's NAND interface: its configuration and DMA mask registers only.

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <vector>
 
 namespace vorn::hw {
@@ -190,6 +191,33 @@ bool PlexnandImage::page_blank(uint32_t block, uint32_t page) const
         if (c != 0xFF)
             return false;
     return true;
+}
+
+void PlexnandImage::copy(const std::string& from, const std::string& to)
+{
+    const int in = ::open(from.c_str(), O_RDONLY);
+    const int out = ::open(to.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0)
+        image_failure("cannot copy " + from + " to " + to);
+    const off_t size = ::lseek(in, 0, SEEK_END);
+    if (ftruncate(out, size) != 0)
+        image_failure("cannot size " + to);
+    std::vector<uint8_t> chunk(1 << 20);
+    for (off_t at = ::lseek(in, 0, SEEK_DATA); at >= 0 && at < size;) {
+        const off_t hole = ::lseek(in, at, SEEK_HOLE);
+        for (off_t pos = at; pos < hole;) {
+            const size_t n = size_t(std::min<off_t>(hole - pos, off_t(chunk.size())));
+            if (::pread(in, chunk.data(), n, pos) != ssize_t(n) || ::pwrite(out, chunk.data(), n, pos) != ssize_t(n))
+                image_failure("cannot copy " + from);
+            pos += off_t(n);
+        }
+        at = ::lseek(in, hole, SEEK_DATA);
+    }
+    ::close(in);
+    ::close(out);
+    std::ifstream plan_in(plan_path(from), std::ios::binary);
+    std::ofstream plan_out(plan_path(to), std::ios::binary | std::ios::trunc);
+    plan_out << plan_in.rdbuf();
 }
 
 const uint8_t* PlexnandImage::factory_uid()

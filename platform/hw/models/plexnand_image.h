@@ -74,6 +74,9 @@ public:
     void erase_pages(uint32_t block, uint32_t first_page, uint32_t pages);
     bool page_blank(uint32_t block, uint32_t page) const;
 
+    // Copies the image at `from` with its plan to `to`, holes kept as holes.
+    static void copy(const std::string& from, const std::string& to);
+
     // The 16-byte unique id burnt into the OTP block at the factory.
     static const uint8_t* factory_uid();
 
