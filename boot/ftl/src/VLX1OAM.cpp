@@ -1,6 +1,6 @@
 #include "boot/VLX1OAM.h"
 
-#include "VLX_BoardSeams.h"
+#include "boot/pwm_driver_delay.h"
 #include "hw/reg_access.h"
 
 #include <cstring>
@@ -85,7 +85,7 @@ void VLX_OAM_Memcpy(void* pDst, const void* pSrc, uint32_t nLen)
 
 uint32_t VLX_OAM_Pa2Va(uint32_t nPAddr) { return nPAddr; }
 
-void VLX_OAM_WaitNMSec(uint32_t nNMSec) { VLX_SeamDelayMicroseconds(nNMSec * 1000u); }
+void VLX_OAM_WaitNMSec(uint32_t nNMSec) { PWM_Drv_Delay(nNMSec * 1000u); }
 
 uint32_t VLX_OAM_GetROLockFlag() { return VLX_OAM_TRUE; }
 

@@ -1,13 +1,15 @@
 #include "boot/VLX1PAM.h"
 
-#include "VLX_BoardSeams.h"
 #include "boot/VLX1OAM.h"
 #include "boot/VLX_LLD_4K_Plexnand.h"
+#include "boot/gpio_driver_port.h"
+#include "boot/pwm_driver_delay.h"
 #include "hw/reg_access.h"
 
 namespace {
 
-constexpr uint32_t kNandPins[] = {157, 158, 165, 166, 167};
+constexpr GPIO_PIN_NUM_Type kNandPins[] = {MP0_1_4, MP0_1_5, MP0_3_0, MP0_3_1, MP0_3_2};
+static_assert(MP0_1_4 == 157 && MP0_1_5 == 158 && MP0_3_0 == 165 && MP0_3_2 == 167);
 constexpr uint32_t kNandPinFunction = 5;
 constexpr uint16_t kSysConf1 = 0xF0C6;  // sync read, latency 7, ECC on, ready/int high, HF, sync write
 constexpr uint32_t kIfCtrl = 0x2F0C6;   // the same with read prefetch
@@ -61,12 +63,12 @@ VLXResult VLX_PAM_Init()
         return VLX_PAM_SUCCESS;
     g_bPamInit = true;
     g_nCtrlBase = VLX_PAM_NAND_CTRL_BASE;
-    for (uint32_t pin : kNandPins)
-        VLX_SeamSetPinFunction(pin, kNandPinFunction);
+    for (GPIO_PIN_NUM_Type pin : kNandPins)
+        GPIO_Set_Config(pin, kNandPinFunction);
     reg_write16(VLX_PAM_NAND_BASE + VLX_PAM_SYS_CONF1_OFFSET, kSysConf1);
     reg_write32(g_nCtrlBase + VLX_PAM_IF_CTRL, kIfCtrl);
     reg_write32(g_nCtrlBase + VLX_PAM_INTC_DMA_MASK, 0);
-    VLX_SeamDelayMicroseconds(1000);
+    PWM_Drv_Delay(1000);
     g_bWriteDMA = g_bReadDMA = false;
     g_nNandBase = VLX_PAM_NAND_BASE;
     if (reg_read16(g_nNandBase + VLX_PAM_MID_OFFSET) != kPlexnandMID)
