@@ -37,3 +37,38 @@ TEST(BmlVolume, FormatsThenReopensWithTheTableAndTheData)
 
 } // namespace
 } // namespace vorn::ftl_test
+
+namespace vorn::ftl_test {
+namespace {
+
+TEST(BmlVolume, TwoDiePartInterleavesPagesOverBothDies)
+{
+    ScratchImage image(2);
+    {
+        hw::PlexnandImage cells = image.open();
+        cells.mark_factory_bad(2048 + 7);  // unit 7 on die 1
+    }
+    hw::Phone phone;
+    run_checked(phone, image.path(), [](hw::Board&) {
+        ASSERT_EQ(format_volume(three_partitions()), VLX_BML_SUCCESS);
+        ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
+        VLXVolSpec spec{};
+        ASSERT_EQ(VLX_BML_GetVolSpec(0, &spec, 0), VLX_BML_SUCCESS);
+        EXPECT_EQ(spec.nNumOfWays, 2);
+        EXPECT_EQ(spec.nPgsPerSLCUnit, 128);
+        EXPECT_EQ(spec.nNumOfUsUnits, 2004);
+        EXPECT_EQ(spec.nDiesPerDev, 2);
+        EXPECT_EQ(write_pages(7 * 128, 10), VLX_BML_SUCCESS);
+        EXPECT_EQ(VLX_BML_Close(0, 0), VLX_BML_SUCCESS);
+    });
+    run_checked(phone, image.path(), [](hw::Board&) {
+        ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
+        EXPECT_TRUE(pages_read_back(7 * 128, 10));
+    });
+    hw::PlexnandImage cells = image.open();
+    EXPECT_FALSE(cells.page_blank(7, 4)) << "even pages on die 0";
+    EXPECT_TRUE(cells.page_blank(2048 + 7, 2)) << "odd pages went to the replacement of die 1's bad block";
+}
+
+} // namespace
+} // namespace vorn::ftl_test
