@@ -35,12 +35,10 @@ VLXResult RecoverProgram(BmlVolCxt* pstVol, uint32_t nDev, uint32_t nDie, VLXRes
     const uint32_t m = VLX_RETURN_MINOR(nLLDRet);
     const bool bPrev = (m & (VLX_LLD_1STPLN_PREV_ERROR | VLX_LLD_2NDPLN_PREV_ERROR)) != 0 && O.nOpType == BML_OP_PROGRAM;
 
-    // Save both pages in the REF block: the newer as the chip still holds it, the older from
-    // the die's own copy.
-    VLXResult r = pstVol->stLFT.LLD_GetPrevOpData(nDev, pstDie->pMBuf, pstDie->pSBuf, nDie, 0);
-    if (r == VLX_LLD_INVALID_PARAM)
-        return r;
-    r = VLX_BBM_BackupPrevData(pstVol, pstDev, nDie, pstDie->pMBuf, pstDie->pSBuf, BML_FLAG_PREV_DATA);
+    // Save both pages in the REF block from the die's own copies of what was programmed:
+    // the caller may have refilled its buffer since the write returned.
+    VLXResult r = VLX_BBM_BackupPrevData(pstVol, pstDev, nDie, pstDie->pPreOpMBuf, pstDie->pPreOpSBuf,
+                                         BML_FLAG_PREV_DATA);
     if (r == VLX_BML_SUCCESS)
         r = VLX_BBM_BackupPrevData(pstVol, pstDev, nDie, pstDie->pNextPreOpMBuf, pstDie->pNextPreOpSBuf,
                                    BML_FLAG_NEXT_PREV_DATA);
