@@ -231,6 +231,43 @@ TEST_F(BmlControl, ThePartitionExtensionIsKeptOnFlash)
     });
 }
 
+TEST_F(BmlControl, APoolControlBlockThatFillsUpMovesToItsSpare)
+{
+    // Each store appends a four-page set to the UPCB; sixteen fill its block, and the
+    // seventeenth goes to a fresh copy in the spare block.
+    run([](Board&) {
+        format_and_open();
+        for (uint32_t i = 1; i <= 20; ++i) {
+            VLXPIExt ext{};
+            ext.nID = i;
+            ext.nSizeOfData = 4;
+            ASSERT_EQ(VLX_BML_StorePIExt(0, &ext, 0), VLX_BML_SUCCESS) << "store " << i;
+        }
+    });
+    run([](Board&) {
+        ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
+        VLXPIExt ext{};
+        ASSERT_EQ(VLX_BML_LoadPIExt(0, &ext, 0), VLX_BML_SUCCESS);
+        EXPECT_EQ(ext.nID, 20u);
+    });
+}
+
+TEST_F(BmlControl, APoolControlHeaderWithAnImpossibleAgeStopsTheMount)
+{
+    run([](Board&) { ASSERT_EQ(format_volume(three_partitions()), VLX_BML_SUCCESS); });
+    {
+        // A free reservoir block made to look like a UPCB whose age field reads all ones.
+        hw::PlexnandImage cells = image_.open();
+        uint8_t page[hw::PlexnandImage::kPageBytes];
+        std::memset(page, 0xFF, sizeof page);
+        std::memcpy(page, "UPCH", 4);
+        page[4096 + 2] = 0xA5;
+        page[4096 + 3] = 0xA5;
+        cells.program(2010, 0, page, 0, sizeof page);
+    }
+    run([](Board&) { EXPECT_EQ(open_volume(), VLX_BML_INVALID_PCB_AGE); });
+}
+
 TEST_F(BmlControl, AttributeChangeMarksBelongToTheSectorLayersPartitions)
 {
     run([](Board&) {

@@ -101,6 +101,29 @@ TEST_F(BmlDump, AVolumeDumpStartsWithItsHeaderThenTheOtpAndDataBlocksAsTheCellsH
     });
 }
 
+TEST_F(BmlDump, APartitionDumpListsThePartitionsThenTheReservoir)
+{
+    run_checked(phone_, image_.path(), [&](Board&) {
+        ASSERT_EQ(VLX_BML_Init(0), VLX_BML_SUCCESS);
+        ASSERT_EQ(VLX_BML_Open(0, 0), VLX_BML_SUCCESS);
+        VLXDumpPEList list{};
+        list.nNumOfPEntry = 1;
+        list.stPEntry[0] = three_partitions().stPEntry[1];  // units 10..29
+        std::vector<uint8_t> buf(kHeader + kBlockDump);
+        uint32_t n = 0;
+        ASSERT_EQ(VLX_BML_Dump(0, VLX_DUMP_PARTITION, 0, &list, buf.data(), &n), VLX_BML_DUMP_INCOMPLETE);
+        const uint8_t* die = &buf[84];
+        ASSERT_EQ(le32(die + 36), 2u);
+        EXPECT_EQ(le32(die + 40), 10u);
+        EXPECT_EQ(le32(die + 44), 20u);
+        EXPECT_EQ(le32(die + 52), kHeader + kBlockDump);
+        EXPECT_EQ(le32(die + 60), 2004u);
+        EXPECT_EQ(le32(die + 64), 44u);
+        EXPECT_EQ(le32(die + 72), kHeader + kBlockDump + 20 * kBlockDump);
+        EXPECT_EQ(le32(die + 32), 64u * kBlockDump);
+    });
+}
+
 TEST_F(BmlDump, AReservoirDumpRunsToItsEnd)
 {
     const std::string path = image_.path();
