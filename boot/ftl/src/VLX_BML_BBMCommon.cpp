@@ -23,11 +23,6 @@ uint32_t _DevNo(const BmlDevCxt* pstDev) { return pstDev->nDevNo; }
 
 uint32_t _DieOfSbn(const BmlVolCxt* pstVol, uint32_t nSbn) { return (nSbn >> pstVol->nSftNumOfBlksInDie) & 1u; }
 
-BmlDieCxt* _DieOf(BmlDevCxt* pstDev, const BmlVolCxt* pstVol, uint32_t nSbn)
-{
-    return pstDev->pstDie[_DieOfSbn(pstVol, nSbn)];
-}
-
 uint32_t _RsvPerDie(const BmlVolCxt* pstVol) { return pstVol->nNumOfRsvrBlks >> pstVol->nSftDDP; }
 
 bool _ReadOK(VLXResult r)

@@ -30,7 +30,6 @@ void VLX_BBM_WaitUntilPowerDn();
 // Shared by the reservoir files.
 uint32_t _DevNo(const BmlDevCxt* pstDev);
 uint32_t _DieOfSbn(const BmlVolCxt* pstVol, uint32_t nSbn);
-BmlDieCxt* _DieOf(BmlDevCxt* pstDev, const BmlVolCxt* pstVol, uint32_t nSbn);
 VLXResult _LLDRead(BmlVolCxt* pstVol, uint32_t nPDev, uint32_t nPbn, uint32_t nPgOffset, uint8_t* pMBuf,
                    VLXSpareBuf* pSBuf, uint32_t nDataType, bool bRecovery, uint32_t nFlag);
 VLXResult _LLDWrite(BmlVolCxt* pstVol, uint32_t nPDev, uint32_t nPbn, uint32_t nPgOffset, uint8_t* pMBuf,

@@ -83,11 +83,6 @@ uint32_t _MapSbn(const BmlVolCxt* pstVol, const BmlDieCxt* pstDie, uint32_t nSbn
     return nSbn;
 }
 
-uint32_t _DevOfWay(const BmlVolCxt* pstVol, uint32_t nVol, uint32_t nWay)
-{
-    return nVol * VLX_DEVS_PER_VOL + ((nWay >> pstVol->nDDPMask) & pstVol->nMaskPDev);
-}
-
 VLXResult _Alloc(uint32_t nSize, void** ppMem)
 {
     *ppMem = VLX_OAM_Malloc(nSize);

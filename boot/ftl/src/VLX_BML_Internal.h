@@ -199,7 +199,6 @@ bool _VolIsUsable(uint32_t nVol);
 // Address translation.
 uint32_t _SbnOfUnit(const BmlVolCxt* pstVol, uint32_t nDie, uint32_t nVun, uint32_t nPln);
 uint32_t _MapSbn(const BmlVolCxt* pstVol, const BmlDieCxt* pstDie, uint32_t nSbn);
-uint32_t _DevOfWay(const BmlVolCxt* pstVol, uint32_t nVol, uint32_t nWay);
 
 // Deferred errors.
 VLXResult _FlushDie(BmlVolCxt* pstVol, uint32_t nVol, uint32_t nDev, uint32_t nDie, VLXResult* pnRaw = nullptr);
