@@ -1,4 +1,5 @@
 #include "boot/later_services.h"
+#include "boot/sd_card_supply.h"
 
 #include "hw/unbuilt.h"
 
@@ -11,6 +12,8 @@ void maxim_charging_control(uint32_t, uint32_t) { board_unbuilt_service("maxim_c
 void maxim_usb_ldo_control(uint32_t) { board_unbuilt_service("maxim_usb_ldo_control"); }
 void maxim_power_off() { board_unbuilt_service("maxim_power_off"); }
 void Set_MAX8998_WTSR_Ctrl(uint32_t) { board_unbuilt_service("Set_MAX8998_WTSR_Ctrl"); }
+void SD_Card_Supply_SetVoltage() { board_unbuilt_service("SD_Card_Supply_SetVoltage"); }
+void SD_Card_Supply_OnOff(uint8_t) { board_unbuilt_service("SD_Card_Supply_OnOff"); }
 void FSA9480_ResetDevice() { board_unbuilt_service("FSA9480_ResetDevice"); }
 void DQMX_Drv_INITIALIZE() { board_unbuilt_service("DQMX_Drv_INITIALIZE"); }
 void DQMX_Drv_InitWin(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)
@@ -27,6 +30,12 @@ void disp_Dload_User_Init() { board_unbuilt_service("disp_Dload_User_Init"); }
 void disp_FPM_Init() { board_unbuilt_service("disp_FPM_Init"); }
 void disp_Dload_Fail_Init() { board_unbuilt_service("disp_Dload_Fail_Init"); }
 uint32_t Flash_Unlock(uint32_t) { board_unbuilt_service("Flash_Unlock"); return 0; }
+uint32_t Flash_Read_Data(uint8_t*, uint32_t, uint32_t) { board_unbuilt_service("Flash_Read_Data"); return 6; }
+uint32_t Flash_Write_Data(const uint8_t*, uint32_t, uint32_t) { board_unbuilt_service("Flash_Write_Data"); return 7; }
+uint32_t Flash_Erase(uint16_t, uint32_t) { board_unbuilt_service("Flash_Erase"); return 8; }
+uint32_t OemNandInfoUID(uint8_t*, uint32_t) { board_unbuilt_service("OemNandInfoUID"); return 0; }
+uint32_t OemNandInfoRead(uint8_t*) { board_unbuilt_service("OemNandInfoRead"); return 0; }
+uint32_t __SysSecBootLoadCode() { board_unbuilt_service("__SysSecBootLoadCode"); return 1; }
 void OTGDEV_SetSoftDisconnect() { board_unbuilt_service("OTGDEV_SetSoftDisconnect"); }
 void Fota_check() { board_unbuilt_service("Fota_check"); }
 void DRV_Modem_BootingStart() { board_unbuilt_service("DRV_Modem_BootingStart"); }

@@ -17,6 +17,8 @@ void maxim_charging_control(uint32_t type, uint32_t on);
 void maxim_usb_ldo_control(uint32_t on);
 void maxim_power_off();
 void Set_MAX8998_WTSR_Ctrl(uint32_t on);
+// The removable SD card's supply (LDO5): SD_Card_Supply_SetVoltage and
+// SD_Card_Supply_OnOff, declared in boot/sd_card_supply.h for the SD stack.
 void FSA9480_ResetDevice();
 // Display controller and boot screens.
 void DQMX_Drv_INITIALIZE();
@@ -33,6 +35,18 @@ void disp_FPM_Init();
 void disp_Dload_Fail_Init();
 // Flash, USB, modem, operating system, update and download modes.
 uint32_t Flash_Unlock(uint32_t nVol);
+// The flash byte-address API: 0 on success, 6 read, 7 write, 8 erase failure.
+uint32_t Flash_Read_Data(uint8_t* buffer, uint32_t flash_address, uint32_t nbytes);
+uint32_t Flash_Write_Data(const uint8_t* buffer, uint32_t flash_address, uint32_t nbytes);
+uint32_t Flash_Erase(uint16_t block, uint32_t block_count);
+// NAND information: the chip's unique identifier and the factory header (250 bytes, its
+// product number at offset 150); 1 when read, 0 when not available.
+constexpr uint32_t OEM_NAND_INFO_HEADER_SIZE = 250;
+constexpr uint32_t OEM_NAND_INFO_PRODUCT_NUMBER_OFFSET = 150, OEM_NAND_INFO_PRODUCT_NUMBER_SIZE = 20;
+uint32_t OemNandInfoUID(uint8_t* pUID, uint32_t nBufferSize);
+uint32_t OemNandInfoRead(uint8_t* pstHeaderInfo);
+// The code image loaded into RAM at 0x40000000 for its digest check, once: 0 or 1.
+uint32_t __SysSecBootLoadCode();
 void OTGDEV_SetSoftDisconnect();
 void Fota_check();
 void DRV_Modem_BootingStart();
