@@ -191,8 +191,10 @@ VLXResult ScanReservoir(const DieIo& io)
         const PcbHeader h = DecodeHeader(io.buf());
         if (h.nKind == 0)
             continue;
+        // A header whose age reads all ones was never written whole; one such block must
+        // not cost the volume, so it is passed over like any unreadable one.
         if (h.nAge == 0xFFFFFFFFu)
-            return VLX_BML_INVALID_PCB_AGE;
+            continue;
         if (h.nKind == BML_TYPE_UPCB && (!bUpch || h.nAge > pSh->nUPcbAge)) {
             bUpch = true;
             pSh->nUPcbAge = h.nAge;

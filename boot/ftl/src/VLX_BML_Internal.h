@@ -5,6 +5,7 @@
 #include "boot/VLX1OAM.h"
 #include "boot/VLX1PAM.h"
 #include "boot/VLX_BML.h"
+#include "VLX_LE.h"
 
 #include <cstdint>
 
@@ -217,10 +218,6 @@ uint32_t _OtpState(uint32_t nDev);
 VLXResult _CheckPartInfoTable(const BmlVolCxt* pstVol, const VLXPartI* pstPartI);
 
 // On-flash records, field by field, little-endian.
-void _PutLE16(uint8_t* p, uint16_t v);
-void _PutLE32(uint8_t* p, uint32_t v);
-uint16_t _GetLE16(const uint8_t* p);
-uint32_t _GetLE32(const uint8_t* p);
 void _EncodePartI(const VLXPartI* pstPartI, uint8_t* p);
 void _DecodePartI(const uint8_t* p, VLXPartI* pstPartI);
 void _EncodePIExt(const VLXPIExt* pPIExt, uint8_t* p);

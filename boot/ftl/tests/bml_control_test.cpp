@@ -4,6 +4,9 @@
 namespace vorn::ftl_test {
 namespace {
 
+// First page of the raw partition (units 10..).
+constexpr uint32_t kRawVpn = 10 * 64;
+
 using hw::Board;
 using hw::Plexnand;
 
@@ -252,9 +255,14 @@ TEST_F(BmlControl, APoolControlBlockThatFillsUpMovesToItsSpare)
     });
 }
 
-TEST_F(BmlControl, APoolControlHeaderWithAnImpossibleAgeStopsTheMount)
+TEST_F(BmlControl, APoolControlHeaderWithAnImpossibleAgeIsPassedOver)
 {
-    run([](Board&) { ASSERT_EQ(format_volume(three_partitions()), VLX_BML_SUCCESS); });
+    run([](Board&) {
+        ASSERT_EQ(format_volume(three_partitions()), VLX_BML_SUCCESS);
+        ASSERT_EQ(VLX_BML_Open(0, 0), VLX_BML_SUCCESS);
+        ASSERT_EQ(write_pages(kRawVpn, 2), VLX_BML_SUCCESS);
+        ASSERT_EQ(VLX_BML_Close(0, 0), VLX_BML_SUCCESS);
+    });
     {
         // A free reservoir block made to look like a UPCB whose age field reads all ones.
         hw::PlexnandImage cells = image_.open();
@@ -265,7 +273,11 @@ TEST_F(BmlControl, APoolControlHeaderWithAnImpossibleAgeStopsTheMount)
         page[4096 + 3] = 0xA5;
         cells.program(2010, 0, page, 0, sizeof page);
     }
-    run([](Board&) { EXPECT_EQ(open_volume(), VLX_BML_INVALID_PCB_AGE); });
+    run([](Board&) {
+        ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
+        EXPECT_TRUE(pages_read_back(kRawVpn, 2));
+        EXPECT_EQ(write_pages(kRawVpn + 2, 1), VLX_BML_SUCCESS);
+    });
 }
 
 TEST_F(BmlControl, AttributeChangeMarksBelongToTheSectorLayersPartitions)
