@@ -311,13 +311,16 @@ VLXResult VLX_STL_FlashErase(STLFlashIO* io, uint32_t nVbn)
 
 VLXResult VLX_STL_FlashModiCopyback(STLFlashIO* io, uint32_t nSrcVpn, uint32_t nDstVpn, VFLParam* p)
 {
-    const BMLRndInArg* pPieces = p->pExtParam ? p->pExtParam->astRndIn : nullptr;
-    const uint32_t nPieces = p->pExtParam ? p->pExtParam->nNumRndIn : 0;
-    if (nPieces > VLX_BML_CPBK_MAX_RNDINARG)
+    uint32_t n = p->pExtParam ? p->pExtParam->nNumRndIn : 0;
+    if (n + 2 > VLX_BML_CPBK_MAX_RNDINARG)
         return VLX_STL_INVALID_PARAM;
+    for (uint32_t i = 0; i < n; ++i)
+        io->astPieces[i] = p->pExtParam->astRndIn[i];
+    if (p->bSpare)
+        n = AddSparePieces(io, p, n);
     if (Way(io, nSrcVpn) != Way(io, nDstVpn))
-        return CopyThroughRam(io, nSrcVpn, nDstVpn, pPieces, nPieces);
-    return CopyBackOnWay(io, UnitOf(io, nSrcVpn), PageOf(io, nSrcVpn), nDstVpn, pPieces, nPieces);
+        return CopyThroughRam(io, nSrcVpn, nDstVpn, io->astPieces, n);
+    return CopyBackOnWay(io, UnitOf(io, nSrcVpn), PageOf(io, nSrcVpn), nDstVpn, io->astPieces, n);
 }
 
 uint32_t VLX_STL_FlashIsCleanPage(const STLFlashIO* io, const VFLParam* p)

@@ -206,14 +206,12 @@ TEST_F(StlFlashIo, ACopyWithPiecesReplacesOnlyThosePieces)
         w.nSData1 = 0x12345678;
         ASSERT_EQ(VLX_STL_FlashProgram(&rig.io, 9 * 64, &w), VLX_BML_SUCCESS);
         auto sector = page_of(99);
-        uint8_t words[12];
-        for (int i = 0; i < 12; ++i)
-            words[i] = uint8_t(0xA0 + i);
         VFLExtParam x{};
         x.astRndIn[0] = {512, 512, sector.data()};
-        x.astRndIn[1] = {STL_RNDIN_SDATA_OFFSET, 12, words};
-        x.nNumRndIn = 2;
+        x.nNumRndIn = 1;
         VFLParam c = param(nullptr, kFull, &x);
+        c.nSData1 = 0xA3A2A1A0;
+        c.nSData3 = 0xABAAA9A8;
         ASSERT_EQ(VLX_STL_FlashModiCopyback(&rig.io, 9 * 64, 9 * 64 + 1, &c), VLX_BML_SUCCESS);
         std::vector<uint8_t> back(4096);
         VFLParam r = param(back.data(), kFull);
