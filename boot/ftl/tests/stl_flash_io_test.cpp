@@ -1,7 +1,6 @@
 // The sector layer's flash accesses on a formatted volume of the simulated chip: what each
 // kind of program leaves in the cells and what each kind of read returns.
-#include "VLX_STL_FlashIO.h"
-#include "bml_test_support.h"
+#include "stl_test_support.h"
 
 #include <array>
 
@@ -9,41 +8,6 @@ namespace vorn::ftl_test {
 namespace {
 
 using hw::Board;
-
-constexpr uint32_t kStlFirstUnit = 30;  // the sector layer's partition of three_partitions()
-constexpr uint32_t kFull = 0xFF;
-
-// One zone's flash access over the sector layer's partition of a freshly formatted volume.
-struct FlashIoRig {
-    STLClstEnvVar env{};
-    std::array<uint8_t, 4096> temp{};
-    STLFlashIO io{};
-
-    VLXResult bring_up()
-    {
-        VLXResult r = format_volume(three_partitions());
-        if (r == VLX_BML_SUCCESS)
-            r = open_volume();
-        if (r != VLX_BML_SUCCESS)
-            return r;
-        return attach();
-    }
-
-    // To the volume as it stands.
-    VLXResult attach()
-    {
-        uint32_t nPgsPerUnit = 0;
-        VLXPartEntry e{};
-        const VLXResult r = VLX_BML_LoadPIEntry(0, VLX_PARTID_STL0, &env.nStartVpn, &nPgsPerUnit, &e);
-        env.nStartVbn = e.n1stVun;
-        env.stDevInfo = RBWDevInfo{RBW_DEVTYPE_PLEXNAND, 0, 1, nPgsPerUnit, nPgsPerUnit * 8, 8, 4096, kFull, 0, 3, 6};
-        io.nVol = 0;
-        io.nZoneID = 2;
-        io.pstEnv = &env;
-        io.pTempPgBuf = temp.data();
-        return r;
-    }
-};
 
 std::vector<uint8_t> page_of(uint8_t seed)
 {
