@@ -88,6 +88,13 @@ uint32_t VLX_STL_MarkSBitmap(uint32_t nSrcBitmap)
     return nBelow & ~nSrcBitmap;
 }
 
+uint32_t VLX_STL_MaxWriteReq(uint32_t nTempPgBufSize, uint32_t nSecPerSBlk)
+{
+    // With large units the quotient is 0, and a burst of no pages would fail every write.
+    const uint32_t n = nTempPgBufSize / (28 * nSecPerSBlk);
+    return n == 0 ? 1 : n;
+}
+
 uint32_t VLX_STL_GetShiftBit(uint32_t n) { return n <= 1 ? 0 : 31 - uint32_t(std::countl_zero(n)); }
 
 uint16_t VLX_STL_SetPTF(uint32_t nZoneID, uint32_t nTypeField, uint32_t nMetaType, uint32_t nLSBOrMSB,

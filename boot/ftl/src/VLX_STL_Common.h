@@ -23,6 +23,8 @@ uint32_t VLX_STL_SetSBitmap(uint32_t nLsn, uint32_t nSectors, uint32_t nSecPerVP
 uint32_t VLX_STL_MarkSBitmap(uint32_t nSrcBitmap);
 uint32_t VLX_STL_MakeCompSBitmap(uint32_t nSrcBitmap);
 uint32_t VLX_STL_GetShiftBit(uint32_t n);
+// Pages one burst program may take: what the scratch page allows, and always at least one.
+uint32_t VLX_STL_MaxWriteReq(uint32_t nTempPgBufSize, uint32_t nSecPerSBlk);
 
 uint16_t VLX_STL_SetPTF(uint32_t nZoneID, uint32_t nTypeField, uint32_t nMetaType, uint32_t nLSBOrMSB,
                         uint32_t nValue);

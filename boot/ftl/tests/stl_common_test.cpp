@@ -99,6 +99,14 @@ TEST(StlHelpers, ShiftBitAndPageTypeFields)
     EXPECT_FALSE(VLX_STL_IsPairWord(0xFFFFFFFFu));
 }
 
+// 4 KiB scratch page, 512 sectors a unit: the quotient is 0, yet a burst takes a page.
+TEST(StlHelpers, ABurstTakesAtLeastOnePage)
+{
+    EXPECT_EQ(VLX_STL_MaxWriteReq(4096, 512), 1u);
+    EXPECT_EQ(VLX_STL_MaxWriteReq(16384, 256), 2u);
+    EXPECT_EQ(VLX_STL_MaxWriteReq(65536, 64), 36u);
+}
+
 // Ages are one 64-bit number: the low word wrapping must not make an older copy look newer.
 TEST(StlAges, CountDownAcrossTheWordBoundaryAndCompareAs64Bits)
 {
