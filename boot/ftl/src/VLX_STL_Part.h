@@ -50,6 +50,13 @@ struct _STLPart {
     STLClstEnvVar stClstEV;
 };
 
+// The partition object of (volume, partition id 20..27).
+_STLPart* _GetSTLPart(uint32_t nVol, uint32_t nPartID);
+// All partition objects as at initialisation: no partition, closed.
+void _ResetSTLParts();
+// Partitions, clusters and zones of volume nVol from the block layer's partition table.
+VLXResult _SetSTLEnv(uint32_t nVol);
+
 // A zone's share of a request: read, write or delete of a run of zone sectors.
 using STLZoneOp = VLXResult (*)(uint32_t nClstID, uint32_t nZoneID, uint32_t nLsn, uint32_t nNumOfScts,
                                 uint8_t* pBuf, uint32_t nFlag);

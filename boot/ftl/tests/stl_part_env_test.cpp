@@ -1,0 +1,101 @@
+// Partitions, clusters and zones of the sector layer as the block layer's partition table
+// gives them. (Tables with impossible groups never get this far: the block layer's format
+// refuses them.)
+#include "VLX_STL_Part.h"
+#include "bml_test_support.h"
+
+namespace vorn::ftl_test {
+namespace {
+
+using hw::Board;
+
+constexpr uint16_t kStl = VLX_BML_PI_ATTR_STL | VLX_BML_PI_ATTR_SLC;
+constexpr uint16_t kRW = VLX_BML_PI_ATTR_RW, kRO = VLX_BML_PI_ATTR_RO;
+constexpr uint16_t kG0 = VLX_BML_PI_ATTR_STL_GLOBAL_WL_GRP0, kG1 = VLX_BML_PI_ATTR_STL_GLOBAL_WL_GRP1;
+
+struct Entry {
+    uint16_t nID, nAttr, nUnits;
+};
+
+// Boot code in units 0-9, then the given partitions one after another.
+VLXPartI table(std::initializer_list<Entry> entries)
+{
+    VLXPartI pi{};
+    std::memcpy(pi.aSig, "VLXPARTI", 8);
+    pi.nVer = 1;
+    pi.stPEntry[0] = {1, VLX_BML_PI_ATTR_RW | VLX_BML_PI_ATTR_SLC, 0, 10, 0x42080000, 0};
+    uint16_t nNext = 10;
+    uint32_t n = 1;
+    for (const Entry& e : entries) {
+        pi.stPEntry[n++] = {e.nID, e.nAttr, nNext, e.nUnits, 0, 0};
+        nNext = uint16_t(nNext + e.nUnits);
+    }
+    pi.nNumOfPartEntry = n;
+    return pi;
+}
+
+class StlPartEnv : public ::testing::Test {
+protected:
+    void run(const VLXPartI& pi, const std::function<void()>& body)
+    {
+        run_checked(phone_, image_.path(), [&](Board&) {
+            ASSERT_EQ(format_volume(pi), VLX_BML_SUCCESS);
+            ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
+            _ResetSTLParts();
+            body();
+        });
+    }
+    ScratchImage image_;
+    hw::Phone phone_;
+};
+
+TEST_F(StlPartEnv, UngroupedPartitionsAreClustersOfTheirOwn)
+{
+    run(table({{20, kStl | kRW, 600}, {22, kStl | kRO, 300}, {23, kRW | VLX_BML_PI_ATTR_SLC, 100}}), [] {
+        ASSERT_EQ(_SetSTLEnv(0), VLX_STL_SUCCESS);
+        const _STLPart* a = _GetSTLPart(0, 20);
+        const _STLPart* b = _GetSTLPart(0, 22);
+        EXPECT_EQ(a->nClstID, 0u);
+        EXPECT_EQ(b->nClstID, 1u);
+        EXPECT_EQ(a->pst1stPart, a);
+        EXPECT_EQ(b->pst1stPart, b);
+        EXPECT_EQ(a->nMaxUnit, 600u);
+        EXPECT_EQ(a->nOpenFlag, VLX_STL_FLAG_RW_PARTITION);
+        EXPECT_EQ(b->nOpenFlag, VLX_STL_FLAG_RO_PARTITION);
+        EXPECT_EQ(a->stClstEV.nStartVbn, 10u);
+        EXPECT_EQ(b->stClstEV.nStartVbn, 610u);
+        EXPECT_EQ(a->stClstEV.stDevInfo.nDeviceType, RBW_DEVTYPE_PLEXNAND);
+        EXPECT_EQ(a->stClstEV.stDevInfo.nSecPerVPg, 8u);
+        EXPECT_EQ(a->stClstEV.stDevInfo.nSecPerSBlk, 512u);
+        EXPECT_EQ(a->stClstEV.stDevInfo.nFullSBitmapPerVPg, 0xFFu);
+        EXPECT_EQ(a->nNumZone, 1u);
+        EXPECT_EQ(_GetSTLPart(0, 21)->nPart, STL_NO_PART);  // not in the table
+        EXPECT_EQ(_GetSTLPart(0, 23)->nPart, STL_NO_PART);  // not a sector-layer partition
+    });
+}
+
+// Consecutive partitions of one group share a cluster, its zones numbered on, and the root
+// units' share evened out.
+TEST_F(StlPartEnv, AGroupSharesOneCluster)
+{
+    run(table({{20, kStl | kRW, 400}, {21, kStl | kRW | kG0, 300}, {22, kStl | kRW | kG0, 1200}}), [] {
+        ASSERT_EQ(_SetSTLEnv(0), VLX_STL_SUCCESS);
+        const _STLPart* a = _GetSTLPart(0, 21);
+        const _STLPart* b = _GetSTLPart(0, 22);
+        EXPECT_EQ(_GetSTLPart(0, 20)->nClstID, 0u);
+        EXPECT_EQ(a->nClstID, 1u);
+        EXPECT_EQ(b->nClstID, 1u);
+        EXPECT_EQ(b->pst1stPart, a);
+        EXPECT_EQ(a->nZoneID, 0u);
+        EXPECT_EQ(b->nZoneID, 1u);
+        EXPECT_EQ(b->nNumZone, 1u);
+        EXPECT_EQ(b->stClstEV.nStartVbn, a->stClstEV.nStartVbn);
+        EXPECT_EQ(a->nNumPart, 2u);
+        EXPECT_EQ(b->nNumPart, 2u);
+        EXPECT_EQ(a->nMaxUnit, 300u - 1 + 2);
+        EXPECT_EQ(b->nMaxUnit, 1200u - 1);
+    });
+}
+
+} // namespace
+} // namespace vorn::ftl_test
