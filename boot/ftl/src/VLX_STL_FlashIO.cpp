@@ -4,6 +4,7 @@
 
 #include "boot/VLX_BML.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -22,7 +23,7 @@ SectorRange RangeOf(const STLFlashIO* io, uint32_t nBitmap)
         return {0, d.nSecPerVPg};
     const uint32_t nComp = VLX_STL_MakeCompSBitmap(nBitmap);
     const uint32_t nFirst = VLX_STL_GetShiftBit(nComp & ~(nComp - 1));
-    return {nFirst, uint32_t(__builtin_popcount(nComp))};
+    return {nFirst, uint32_t(std::popcount(nComp))};
 }
 
 uint32_t SectorFlag(const STLFlashIO* io, SectorRange r)
@@ -113,11 +114,10 @@ uint32_t AddSparePieces(STLFlashIO* io, const VFLParam* p, uint32_t n)
     return n;
 }
 
-VLXResult CopyBackOnWay(STLFlashIO* io, uint32_t nSrcVun, uint32_t nSrcPg, uint32_t nDstVpn,
-                        const BMLRndInArg* pPieces, uint32_t nPieces)
+VLXResult CopyBackOnWay(STLFlashIO* io, uint32_t nSrcVun, uint32_t nSrcPg, uint32_t nDstVpn, BMLRndInArg* pPieces,
+                        uint32_t nPieces)
 {
-    BMLCpBkArg arg{uint16_t(nSrcVun), UnitOf(io, nDstVpn), uint16_t(nSrcPg), PageOf(io, nDstVpn), nPieces,
-                   const_cast<BMLRndInArg*>(pPieces)};
+    BMLCpBkArg arg{uint16_t(nSrcVun), UnitOf(io, nDstVpn), uint16_t(nSrcPg), PageOf(io, nDstVpn), nPieces, pPieces};
     BMLCpBkArg* args[VLX_MAX_WAYS] = {};
     args[Way(io, nDstVpn)] = &arg;
     return VLX_BML_CopyBack(io->nVol, args, VLX_BML_FLAG_NONE);

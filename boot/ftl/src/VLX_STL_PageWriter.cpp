@@ -10,7 +10,7 @@ constexpr uint32_t kKiB = 1024;
 
 // Where sector s of a parameter's data lies (the buffer is a whole page or starts at the
 // first written sector).
-const uint8_t* SectorData(const VFLParam* p, uint32_t s)
+uint8_t* SectorData(const VFLParam* p, uint32_t s)
 {
     const uint32_t nFirst = p->nBitmap ? VLX_STL_GetShiftBit(p->nBitmap & ~(p->nBitmap - 1)) : 0;
     const uint32_t nIdx = p->bPgSizeBuf ? s : s - nFirst;
@@ -122,7 +122,7 @@ VLXResult VLX_STL_Convert_ExtParam(const STLFlashIO* io, VFLParam* p)
             while (e < d.nSecPerVPg && IsNew(p, e))
                 ++e;
             x->astRndIn[n++] = {uint16_t(s * VLX_STL_SECTOR_SIZE), uint16_t((e - s) * VLX_STL_SECTOR_SIZE),
-                                const_cast<uint8_t*>(SectorData(p, s))};
+                                SectorData(p, s)};
             s = e;
         }
     }
