@@ -181,13 +181,7 @@ TEST_P(PowerCut, StoringThePartitionExtensionKeepsTheOldOrTheNewOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, PowerCut, ::testing::Values(CutMode::Done, CutMode::NotDone, CutMode::Torn),
-                         [](const auto& param_info) {
-                             switch (param_info.param) {
-                             case CutMode::Done: return std::string("Done");
-                             case CutMode::NotDone: return std::string("NotDone");
-                             default: return std::string("Torn");
-                             }
-                         });
+                         cut_mode_test_name);
 
 } // namespace
 } // namespace vorn::ftl_test

@@ -22,6 +22,16 @@ uint64_t ops_of(const std::string& image) { return hw::PlexnandImage(image).plan
 
 } // namespace
 
+std::string cut_mode_test_name(const ::testing::TestParamInfo<hw::CutMode>& info)
+{
+    switch (info.param) {
+    case hw::CutMode::Done: return "Done";
+    case hw::CutMode::NotDone: return "NotDone";
+    case hw::CutMode::Torn: return "Torn";
+    }
+    return "Unknown";
+}
+
 void Journal::clear() const { std::ofstream(path_, std::ios::trunc); }
 
 void Journal::completed(uint32_t step) const

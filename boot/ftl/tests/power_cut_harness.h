@@ -40,4 +40,7 @@ struct PowerCutScenario {
 // Runs the sweep; returns the number of programs and erases the whole operation started.
 uint32_t sweep_power_cuts(const PowerCutScenario& scenario);
 
+// Names the instances of a test run once per cut mode: Done, NotDone, Torn.
+std::string cut_mode_test_name(const ::testing::TestParamInfo<hw::CutMode>& info);
+
 } // namespace vorn::ftl_test
