@@ -27,7 +27,6 @@ void disp_Dload_User_Init() { board_unbuilt_service("disp_Dload_User_Init"); }
 void disp_FPM_Init() { board_unbuilt_service("disp_FPM_Init"); }
 void disp_Dload_Fail_Init() { board_unbuilt_service("disp_Dload_Fail_Init"); }
 uint32_t Flash_Unlock(uint32_t) { board_unbuilt_service("Flash_Unlock"); return 0; }
-void OTGDEV_SetSoftDisconnect() { board_unbuilt_service("OTGDEV_SetSoftDisconnect"); }
 void Fota_check() { board_unbuilt_service("Fota_check"); }
 void DRV_Modem_BootingStart() { board_unbuilt_service("DRV_Modem_BootingStart"); }
 void LaunchNucleus() { board_unbuilt_service("LaunchNucleus"); }

@@ -8,6 +8,7 @@
 #include "boot/intr.h"
 #include "boot/scatter.h"
 #include "boot/spin.h"
+#include "boot/usbs.h"
 #include "boot/syscon_driver_rk9x40.h"
 #include "hw/reg_access.h"
 

@@ -89,9 +89,10 @@ TEST(MainbootStartup, ColdBootRunsTheStartUpStepsInOrder)
     EXPECT_EQ(phone.ram_read32(BOOT_SHARED_POWER_ON_ADDR), BOOT_SHARED_ITEM_MAGIC);
 
     const std::vector<std::string> before_mode_selection = {
-        "OTGDEV_SetSoftDisconnect", "BootHWCheck", "LCDTypeCheck", "MAX8998_PM_init", "Flash_Unlock", "SelectBootingMode"};
+        "BootHWCheck", "LCDTypeCheck", "MAX8998_PM_init", "Flash_Unlock", "SelectBootingMode"};
     ASSERT_GE(r.unbuilt.size(), before_mode_selection.size());
-    EXPECT_EQ(std::vector<std::string>(r.unbuilt.begin(), r.unbuilt.begin() + 6), before_mode_selection);
+    EXPECT_EQ(std::vector<std::string>(r.unbuilt.begin(), r.unbuilt.begin() + long(before_mode_selection.size())),
+              before_mode_selection);
 }
 
 TEST(MainbootStartup, ZeroInitialisedDataIsClearedEvenWhenAResetLeftItDirty)

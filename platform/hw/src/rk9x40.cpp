@@ -6,6 +6,7 @@
 #include "../models/gpio.h"
 #include "../models/syscon.h"
 #include "../models/uart.h"
+#include "../models/usb_otg.h"
 #include "../models/vic_chain.h"
 #include "../models/watchdog.h"
 
@@ -23,6 +24,8 @@ void populate_rk9x40(Board& board)
     board.add<Watchdog>(Watchdog::kBase, Watchdog::kSize);
     board.add<DramPhy>(DramPhy::kBase0, DramPhy::kSize);
     board.add<DramPhy>(DramPhy::kBase1, DramPhy::kSize);
+    board.add<UsbOtg>(UsbOtg::kBase, UsbOtg::kSize);
+    board.add<UsbPhy>(UsbPhy::kBase, UsbPhy::kSize);
 }
 
 } // namespace vorn::hw

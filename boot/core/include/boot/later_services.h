@@ -33,7 +33,6 @@ void disp_FPM_Init();
 void disp_Dload_Fail_Init();
 // Flash, USB, modem, operating system, update and download modes.
 uint32_t Flash_Unlock(uint32_t nVol);
-void OTGDEV_SetSoftDisconnect();
 void Fota_check();
 void DRV_Modem_BootingStart();
 void LaunchNucleus();
