@@ -2,6 +2,7 @@
 #include "boot/dload.h"
 
 #include "boot/debug.h"
+#include "boot/dloadusb.h"
 #include "boot/usbs.h"
 #include "hw/arm_cpu.h"
 
@@ -191,7 +192,7 @@ void DloadResponse(uint8_t response, uint32_t wparam)
 void DloadCmdUSBDebug()
 {
     // The log's header area carries the command byte and the frame number.
-    g_BootDebugBuff[0] = CMD_USB_DEBUG_BYTE;
+    g_BootDebugBuff[0] = CMD_USB_DEBUG;
     g_BootDebugBuff[1] = uint8_t(g_Hdlc.FrameNum);
     DloadTransmite(g_BootDebugBuff, BOOT_DEBUG_BUFF_SIZE, 0);
 }

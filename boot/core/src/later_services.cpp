@@ -2,6 +2,15 @@
 
 #include "hw/unbuilt.h"
 
+// The flash and secure-boot services may be replaced by a test's own doubles.
+#define REPLACEABLE __attribute__((weak))
+
+namespace {
+constexpr uint32_t FLASH_READ_FAIL = 6, FLASH_WRITE_FAIL = 7, FLASH_ERASE_FAIL = 8;
+constexpr uint32_t SYSSECBOOT_NOT_INITIALIZED = 7;
+constexpr uint32_t NAK_FAILED_CODE = 7;
+} // namespace
+
 uint16_t BootHWCheck() { board_unbuilt_service("BootHWCheck"); return 0; }
 void LCDTypeCheck() { board_unbuilt_service("LCDTypeCheck"); }
 void SelectBootingMode() { board_unbuilt_service("SelectBootingMode"); }
@@ -31,4 +40,51 @@ void Fota_check() { board_unbuilt_service("Fota_check"); }
 void DRV_Modem_BootingStart() { board_unbuilt_service("DRV_Modem_BootingStart"); }
 void LaunchNucleus() { board_unbuilt_service("LaunchNucleus"); }
 void UploadMain() { board_unbuilt_service("UploadMain"); }
-void DloadMain() { board_unbuilt_service("DloadMain"); }
+REPLACEABLE uint32_t Flash_Init(char) { board_unbuilt_service("Flash_Init"); return 0; }
+REPLACEABLE uint32_t Flash_Read_Data(uint8_t*, uint32_t, uint32_t)
+{
+    board_unbuilt_service("Flash_Read_Data");
+    return FLASH_READ_FAIL;
+}
+REPLACEABLE uint32_t Flash_Write_Data(const uint8_t*, uint32_t, uint32_t)
+{
+    board_unbuilt_service("Flash_Write_Data");
+    return FLASH_WRITE_FAIL;
+}
+REPLACEABLE uint32_t Flash_Erase(uint16_t, uint32_t) { board_unbuilt_service("Flash_Erase"); return FLASH_ERASE_FAIL; }
+REPLACEABLE uint32_t Flash_Close() { board_unbuilt_service("Flash_Close"); return 0; }
+REPLACEABLE int32_t tarvine_stl_open(uint32_t) { board_unbuilt_service("tarvine_stl_open"); return -1; }
+REPLACEABLE int32_t tarvine_stl_close(uint32_t) { board_unbuilt_service("tarvine_stl_close"); return -1; }
+REPLACEABLE int32_t tarvine_stl_format(uint32_t) { board_unbuilt_service("tarvine_stl_format"); return -1; }
+REPLACEABLE int32_t tarvine_stl_defragment(uint32_t, uint32_t) { board_unbuilt_service("tarvine_stl_defragment"); return -1; }
+REPLACEABLE uint32_t SysSecBootInit() { board_unbuilt_service("SysSecBootInit"); return 0; }
+REPLACEABLE uint32_t SysSecBootCompareVersion(uint32_t, const uint8_t*, const uint8_t*)
+{
+    board_unbuilt_service("SysSecBootCompareVersion");
+    return SYSSECBOOT_NOT_INITIALIZED;
+}
+REPLACEABLE uint32_t SysSecBootUpdateVersionInfo(uint32_t, const _HostInfo*)
+{
+    board_unbuilt_service("SysSecBootUpdateVersionInfo");
+    return SYSSECBOOT_NOT_INITIALIZED;
+}
+REPLACEABLE uint32_t SysSecBootDecryptCode(const uint8_t*, uint32_t, uint32_t, uint8_t*)
+{
+    board_unbuilt_service("SysSecBootDecryptCode");
+    return SYSSECBOOT_NOT_INITIALIZED;
+}
+REPLACEABLE uint32_t SysSecBootDecryptBinary(const uint8_t*, uint32_t, uint32_t, uint8_t*)
+{
+    board_unbuilt_service("SysSecBootDecryptBinary");
+    return SYSSECBOOT_NOT_INITIALIZED;
+}
+uint32_t PfsParser(const uint8_t*, uint32_t) { board_unbuilt_service("PfsParser"); return NAK_FAILED_CODE; }
+void PfsSetFileInsertOnly() { board_unbuilt_service("PfsSetFileInsertOnly"); }
+void PfsShutDown() { board_unbuilt_service("PfsShutDown"); }
+uint32_t PfsNandFormat() { board_unbuilt_service("PfsNandFormat"); return 0; }
+uint32_t PfsMassFormat() { board_unbuilt_service("PfsMassFormat"); return 0; }
+uint32_t WPMProcessBIN(const uint8_t*, uint32_t, uint32_t) { board_unbuilt_service("WPMProcessBIN"); return NAK_FAILED_CODE; }
+uint32_t OemEnableHomeDLFlag(uint32_t) { board_unbuilt_service("OemEnableHomeDLFlag"); return 0; }
+uint32_t OemDisableHomeDLFlag(uint32_t) { board_unbuilt_service("OemDisableHomeDLFlag"); return 0; }
+uint32_t gMMUL1PageTable[4096];
+uint32_t MemMMUCacheEnable(uint32_t*, uint32_t) { board_unbuilt_service("MemMMUCacheEnable"); return 0; }

@@ -2,6 +2,7 @@
 #include "boot/boot_shared.h"
 #include "boot/chipid_driver.h"
 #include "boot/debug.h"
+#include "boot/dloadusb.h"
 #include "boot/gpio_driver_eint.h"
 #include "boot/later_services.h"
 #include "boot/mainboot.h"

@@ -137,6 +137,7 @@ TEST(MainbootStartup, EachBootModeTakesItsActionsInOrder)
         boot_mode_type mode;
         std::vector<std::string> actions;
         const char* marker;
+        const char* last_words = "SpinForever...\r\n";  // the download modes wait for their host instead
     };
     const std::vector<Case> cases = {
         {BOOT_MODE_NORMAL, {"Fota_check", "disp_Normal_Init", "DRV_Modem_BootingStart", "LaunchNucleus"}, "AST_POWERON\n"},
@@ -147,10 +148,13 @@ TEST(MainbootStartup, EachBootModeTakesItsActionsInOrder)
         {BOOT_MODE_UPLOAD,
          {"DRV_Modem_BootingStart", "disp_Upload_Init", "FSA9480_ResetDevice", "maxim_usb_ldo_control", "UploadMain"},
          nullptr},
-        {BOOT_MODE_DNLOAD, {"maxim_charging_control", "disp_Dload_Init", "DloadMain"}, nullptr},
-        {BOOT_MODE_USER_DNLOAD, {"maxim_charging_control", "disp_Dload_User_Init", "DloadMain"}, nullptr},
+        {BOOT_MODE_DNLOAD, {"maxim_charging_control", "disp_Dload_Init", "MemMMUCacheEnable"}, nullptr, "AST_DOWNLOAD\n"},
+        {BOOT_MODE_USER_DNLOAD,
+         {"maxim_charging_control", "disp_Dload_User_Init", "MemMMUCacheEnable"},
+         nullptr,
+         "AST_DOWNLOAD\n"},
         {BOOT_MODE_FPM, {"disp_FPM_Init", "DRV_Modem_BootingStart", "LaunchNucleus"}, nullptr},
-        {BOOT_MODE_USER_DNLOAD_FAIL, {"disp_Dload_Fail_Init", "DloadMain"}, nullptr},
+        {BOOT_MODE_USER_DNLOAD_FAIL, {"disp_Dload_Fail_Init", "MemMMUCacheEnable"}, nullptr, "AST_DOWNLOAD\n"},
         {BOOT_MODE_TFLASH_DNLOAD, {}, nullptr},
         {boot_mode_type(3), {}, nullptr},
     };
@@ -166,7 +170,7 @@ TEST(MainbootStartup, EachBootModeTakesItsActionsInOrder)
         if (c.marker) {
             EXPECT_NE(log.find(std::string("\n\n") + c.marker + "\n\n"), std::string::npos);
         }
-        EXPECT_NE(log.find("SpinForever...\r\n"), std::string::npos);
+        EXPECT_NE(log.find(c.last_words), std::string::npos);
         const uint32_t alarm = phone.ram_read32(BOOT_SHARED_POWER_ON_ADDR + 0x24);
         EXPECT_EQ(alarm, c.mode == BOOT_MODE_ALARM ? ALARM_MAGIC_CODE : 0u);
         if (c.mode == BOOT_MODE_UPLOAD) {

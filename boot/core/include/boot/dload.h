@@ -19,8 +19,6 @@ constexpr uint32_t MAX_PACKET_LEN = 0x4100 * 2;  // 33,280
 constexpr uint32_t MIN_PACKET_LEN = 3;           // one payload byte and the FCS
 constexpr uint16_t CRC_16_L_SEED = 0xFFFF;
 constexpr uint16_t CRC_16_L_OK_NEG = 0xF0B8;
-constexpr uint8_t CMD_ACK = 0x02;
-constexpr uint8_t CMD_USB_DEBUG_BYTE = 0x25;
 
 enum HDLC_STATE : uint8_t {
     HDLC_STATE_IDLE = 0,

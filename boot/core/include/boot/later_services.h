@@ -31,10 +31,39 @@ void disp_Dload_Init();
 void disp_Dload_User_Init();
 void disp_FPM_Init();
 void disp_Dload_Fail_Init();
-// Flash, USB, modem, operating system, update and download modes.
+// Flash byte-address API and the sector layer. Reads, writes and erases fail with their
+// result codes (6, 7, 8) until the flash layers are built; nothing reaches a NAND.
 uint32_t Flash_Unlock(uint32_t nVol);
+uint32_t Flash_Init(char bForceFormat);
+uint32_t Flash_Read_Data(uint8_t* buffer, uint32_t flash_address, uint32_t nbytes);
+uint32_t Flash_Write_Data(const uint8_t* buffer, uint32_t flash_address, uint32_t nbytes);
+uint32_t Flash_Erase(uint16_t block, uint32_t block_count);
+uint32_t Flash_Close();
+int32_t tarvine_stl_open(uint32_t nPartID);
+int32_t tarvine_stl_close(uint32_t nPartID);
+int32_t tarvine_stl_format(uint32_t nPartID);
+int32_t tarvine_stl_defragment(uint32_t nVol, uint32_t nPartID);
+// Secure boot: results of the SysSecBootResult set; the image kinds 0 (boot loader) and 1 (code).
+struct _HostInfo;
+uint32_t SysSecBootInit();
+uint32_t SysSecBootCompareVersion(uint32_t type, const uint8_t* pNewVersion, const uint8_t* pHashValue);
+uint32_t SysSecBootUpdateVersionInfo(uint32_t type, const _HostInfo* pHostInfo);
+uint32_t SysSecBootDecryptCode(const uint8_t* pCertInfo, uint32_t offset, uint32_t len, uint8_t* buffer);
+uint32_t SysSecBootDecryptBinary(const uint8_t* pCertInfo, uint32_t offset, uint32_t len, uint8_t* buffer);
+// File packages, container binaries and the home-download flag.
+uint32_t PfsParser(const uint8_t* data, uint32_t len);
+void PfsSetFileInsertOnly();
+void PfsShutDown();
+uint32_t PfsNandFormat();
+uint32_t PfsMassFormat();
+uint32_t WPMProcessBIN(const uint8_t* data, uint32_t addr, uint32_t len);
+uint32_t OemEnableHomeDLFlag(uint32_t flag);
+uint32_t OemDisableHomeDLFlag(uint32_t flag);
+// MMU and caches for the download mode's memory map.
+extern uint32_t gMMUL1PageTable[4096];
+uint32_t MemMMUCacheEnable(uint32_t* pL1PageTable, uint32_t mode);
+// USB, modem, operating system, update and upload modes.
 void Fota_check();
 void DRV_Modem_BootingStart();
 void LaunchNucleus();
 void UploadMain();
-void DloadMain();
