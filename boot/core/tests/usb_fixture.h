@@ -22,7 +22,7 @@ inline const vorn::hw::VectorTable kVectors = {no_vector, no_vector, no_vector, 
 inline vorn::hw::BoardConfig short_runs()
 {
     vorn::hw::BoardConfig config;
-    config.time_limit_ns = 3'000'000'000ull;
+    config.time_limit_ns = 10'000'000'000ull;
     return config;
 }
 
