@@ -1,9 +1,13 @@
 // vorn-sim: boots the simulated phone and reports how each run ended.
 #include "hw/phone.h"
 #include "options.h"
+#include "usb_bridge.h"
+
+#include "boot/mainboot.h"
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,10 +68,35 @@ int main(int argc, char** argv)
     setup.board.time_limit_ns = uint64_t(options->time_limit_s * 1e9);
     setup.board.uart_echo_fd = options->quiet ? -1 : STDOUT_FILENO;
     setup.probe_symbols = {kLogBuffer, kLogIndex};
+    if (options->download) {
+        // Boot-mode selection is not in this build yet: the mode is set as it would choose it.
+        setup.after_load = [](vorn::hw::Board&, const std::function<void*(const char*)>& symbol) {
+            *static_cast<boot_mode_type*>(symbol("boot_mode")) = BOOT_MODE_DNLOAD;
+        };
+    }
+    if (options->usb_port > 0) {
+        const int listen_fd = vorn::sim::listen_on_local_port(uint16_t(options->usb_port));
+        if (listen_fd < 0)
+            return 2;
+        if (!options->time_limit_set)
+            setup.board.time_limit_ns = ~0ull;  // the phone waits for the tool as long as it takes
+        const auto speed = options->usb_full_speed ? vorn::hw::UsbSpeed::Full : vorn::hw::UsbSpeed::High;
+        setup.prepare = [listen_fd, speed](vorn::hw::Board& board) {
+            static std::unique_ptr<vorn::sim::UsbBridge> bridge;
+            bridge = std::make_unique<vorn::sim::UsbBridge>(board, listen_fd, speed);
+        };
+        std::fprintf(stderr, "--- USB cable plugged into a PC serving the phone's port on 127.0.0.1:%d\n",
+                     options->usb_port);
+    }
 
     for (unsigned run = 1;; ++run) {
         std::fprintf(stderr, "--- run %u: mainboot from reset\n", run);
         const RunResult result = phone.boot(options->mainboot, setup);
+        // The first run is the one the options set up; the phone boots on by itself after
+        // a reset, with the cable pulled out.
+        setup.after_load = nullptr;
+        setup.prepare = nullptr;
+        setup.board.time_limit_ns = uint64_t(options->time_limit_s * 1e9);
         const std::string log = ram_log(result);
         if (result.uart.empty() && !log.empty()) {
             std::fprintf(stderr, "--- no UART jig attached; the boot log in the phone's RAM:\n");

@@ -18,6 +18,12 @@ const char kUsage[] =
     "  --time-limit SECS    simulated seconds after which a run counts as hung (default: 120)\n"
     "  --max-resets N       watchdog resets to follow, RAM kept, before stopping (default: 3)\n"
     "  --quiet              do not echo the UART while the phone runs\n"
+    "  --download           start mainboot in download mode (in place of the mode selection\n"
+    "                       this build does not have yet)\n"
+    "  --usb-port PORT      plug a USB cable into a PC whose serial port for the phone is the\n"
+    "                       TCP port 127.0.0.1:PORT: the PC enumerates the phone, sets the line\n"
+    "                       coding and carries the bulk pipes as one byte stream (for vorn-dload)\n"
+    "  --usb-full-speed     the PC's USB port runs at full speed only\n"
     "  --help               show this help and exit\n"
     "\n"
     "Exit status: 0 when the phone ended in a state a phone can end in (halted, powered off,\n"
@@ -50,6 +56,19 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code)
             return std::nullopt;
         } else if (!std::strcmp(arg, "--quiet")) {
             options.quiet = true;
+        } else if (!std::strcmp(arg, "--download")) {
+            options.download = true;
+        } else if (!std::strcmp(arg, "--usb-full-speed")) {
+            options.usb_full_speed = true;
+        } else if (!std::strcmp(arg, "--usb-port")) {
+            if (!take_value(argc, argv, i, value))
+                return std::nullopt;
+            const unsigned long port = std::strtoul(value, &end, 10);
+            if (*end || port == 0 || port > 65535) {
+                std::fprintf(stderr, "vorn-sim: --usb-port wants a TCP port from 1 to 65535, not '%s'\n", value);
+                return std::nullopt;
+            }
+            options.usb_port = int(port);
         } else if (!std::strcmp(arg, "--mainboot")) {
             if (!take_value(argc, argv, i, value))
                 return std::nullopt;
@@ -62,6 +81,7 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code)
             if (!take_value(argc, argv, i, value))
                 return std::nullopt;
             options.time_limit_s = std::strtod(value, &end);
+            options.time_limit_set = true;
             if (*end || options.time_limit_s <= 0) {
                 std::fprintf(stderr, "vorn-sim: --time-limit wants a positive number of seconds, not '%s'\n", value);
                 return std::nullopt;
