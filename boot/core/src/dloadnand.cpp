@@ -6,6 +6,10 @@
 #include "boot/dload.h"
 #include "boot/dloadusb.h"
 #include "boot/later_services.h"
+#include "boot/le_bytes.h"
+#include "boot/SysSecBootDecrypt.h"
+#include "boot/SysSecBootVersion.h"
+#include "boot/SysSecureBoot.h"
 #include "hw/arm_cpu.h"
 
 #include <cstring>
@@ -23,9 +27,6 @@ uint8_t gCompareBlockBuff[DLOAD_COMPARE_BUFF_SIZE];
 
 namespace {
 
-constexpr uint32_t SYSSECBOOT_SUCCESS = 0, SYSSECBOOT_SAME_VERSION = 4, SYSSECBOOT_DECRYPTION_NOT_NEEDED = 13;
-constexpr uint32_t SYSSECBOOT_FATAL = 0x10000000u;
-constexpr uint32_t SYSSECBOOT_USB = 0, SYSSECBOOT_CODE = 1;
 constexpr uint32_t kWriteAttempts = 5;
 constexpr uint32_t kSectorMismatchLimit = 10;
 constexpr uint32_t kStlPartition = 20;
@@ -57,8 +58,6 @@ constexpr Area kAreas[] = {
     {QXV_PFS_BININFO_ADDR, "QXV_PFS_BININFO_ADDR \n", DLOAD_NO_IMAGE},
 };
 
-uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-
 uint32_t pages_of(uint32_t size) { return (size + DLOAD_PAGE_SIZE - 1) / DLOAD_PAGE_SIZE; }
 
 bool in_records_area(uint32_t addr) { return addr >= FLASH_RECORDS_START_ADDR && addr < FLASH_MAP_END_ADDR; }
@@ -69,7 +68,7 @@ bool in_records_area(uint32_t addr) { return addr >= FLASH_RECORDS_START_ADDR &&
     cpu_halt();
 }
 
-bool version_accepted(uint32_t result) { return result == SYSSECBOOT_SUCCESS || result == SYSSECBOOT_SAME_VERSION; }
+bool version_accepted(uint32_t result) { return result == SysSecBootResultSuccess || result == SysSecBootResultSameVersion; }
 
 // Areas whose blocks are erased before writing, and how.
 bool erase_block_before_write(uint32_t addr, uint32_t& result)
@@ -155,15 +154,15 @@ uint32_t dload_nand_gather(uint32_t blockAddr, bool startsBlock, const uint8_t* 
 
 uint32_t dload_nand_decrypt_packet(DloadDecryptFn decrypt, uint32_t addr, uint32_t len, uint32_t certAddr)
 {
-    if (le32(gpCertInfo) != DLOAD_CERT_MAGIC)
+    if (le32_get(gpCertInfo) != DLOAD_CERT_MAGIC)
         return ACK;
     const uint32_t start = uCurBinaryStartAddr;
     const uint32_t result = decrypt(gpCertInfo, addr - start, len, gBlockBuf + uCurBlockBufSize);
-    if (result != 0 && result != SYSSECBOOT_DECRYPTION_NOT_NEEDED) {
+    if (result != 0 && result != SysSecBootResultDecryptionNotNeeded) {
         (void)Flash_Erase(uint16_t(start >> 18), 1);
         return NAK_BAD_SEC_CODE;
     }
-    if (result != SYSSECBOOT_DECRYPTION_NOT_NEEDED && addr + len < start + uCurBinaryLen)
+    if (result != SysSecBootResultDecryptionNotNeeded && addr + len < start + uCurBinaryLen)
         return ACK;
     // The certificate record goes to flash once, then is spent. The code's unit was
     // erased by the permission check; the boot loader's is erased here.
@@ -234,7 +233,7 @@ uint32_t dload_nand_erase(uint32_t addr, uint32_t len)
 
 uint32_t version_check()
 {
-    const uint8_t* v = gHostInfo.pToolVer;
+    const uint8_t* v = reinterpret_cast<const uint8_t*>(gHostInfo.pToolVer);
     if (v[0] != 0xFD && v[0] != 0xFE && v[0] != 0xF1) {
         EdbgOutputDebugString("Error: NAK_WRONG_IID(MAGIC)\n");
         return NAK_WRONG_IID;
@@ -255,11 +254,11 @@ uint32_t security_check(uint32_t addr)
     const uint8_t* model = version + 64;
     if (addr == FLASH_BOOTLOADER_START_ADDR || addr == FLASH_CODE_START_ADDR) {
         (void)Flash_Init(0);
-        if (SysSecBootInit() == SYSSECBOOT_FATAL)
+        if (SysSecBootInit() == SysSecBootResultFatalError)
             halt_on_fatal_secure_boot();
     }
     if (addr == FLASH_CODE_START_ADDR) {
-        const uint32_t result = SysSecBootCompareVersion(SYSSECBOOT_CODE, version, model);
+        const uint32_t result = SysSecBootCompareVersion(SysSecBootCode, version, model);
         if (!version_accepted(result)) {
             EdbgOutputDebugString("Error: NAK_BAD_SEC_CODE %x\n", result);
             return NAK_BAD_SEC_CODE;
@@ -268,13 +267,13 @@ uint32_t security_check(uint32_t addr)
         permissionCode = 1;
     }
     if (addr == FLASH_BOOTLOADER_START_ADDR) {
-        const uint32_t result = SysSecBootCompareVersion(SYSSECBOOT_USB, version, model);
+        const uint32_t result = SysSecBootCompareVersion(SysSecBootUSB, version, model);
         if (!version_accepted(result)) {
             EdbgOutputDebugString("Error: NAK_BAD_SEC_CODE %x\n", result);
             return NAK_BAD_SEC_CODE;
         }
         permissionUSB = 1;
-        if (result == SYSSECBOOT_SUCCESS)
+        if (result == SysSecBootResultSuccess)
             usbSecBootUpdateNeeded = 1;
     }
     if (addr < FLASH_BOOTLOADER_AREA_END && !permissionUSB) {
@@ -374,12 +373,12 @@ uint32_t dload_nand_lock()
     }
     if (permissionCode) {
         permissionCode = 0;
-        if (SysSecBootUpdateVersionInfo(SYSSECBOOT_CODE, &gHostInfo) != 0)
+        if (SysSecBootUpdateVersionInfo(SysSecBootCode, &gHostInfo) != 0)
             result = NAK_FLASH_ERROR;
     }
     if (usbSecBootUpdateNeeded) {
         usbSecBootUpdateNeeded = 0;
-        if (SysSecBootUpdateVersionInfo(SYSSECBOOT_USB, &gHostInfo) != 0)
+        if (SysSecBootUpdateVersionInfo(SysSecBootUSB, &gHostInfo) != 0)
             result = NAK_FLASH_ERROR;
     }
     if (uCurBinaryStartAddr == FLASH_BOOTLOADER_START_ADDR && bBL3Writed && !dload_nand_final_current_bl3())

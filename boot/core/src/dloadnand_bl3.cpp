@@ -7,6 +7,8 @@
 #include "boot/dloadnand.h"
 #include "boot/dloadusb.h"
 #include "boot/later_services.h"
+#include "boot/le_bytes.h"
+#include "boot/SysSecBootDecrypt.h"
 #include "hw/arm_cpu.h"
 #include "hw/reg_access.h"
 
@@ -20,14 +22,6 @@ uint32_t verifyBootloader;
 namespace {
 
 constexpr uint32_t kBootBlockAttempts = 3;
-
-uint32_t get_le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-
-void put_le32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = uint8_t(v >> (8 * i));
-}
 
 void choose_slot(uint32_t slot, uint32_t age)
 {
@@ -72,14 +66,14 @@ uint32_t dload_nand_read_bl3_info_block(uint32_t addr, BL3IB* pInfo)
     uint8_t raw[BL3_INFO_SIZE];
     if (Flash_Read_Data(raw, addr, sizeof raw) != 0)
         return 0;
-    pInfo->nMagic1[0] = get_le32(raw + 0);
-    pInfo->nMagic1[1] = get_le32(raw + 4);
-    pInfo->nAge1 = get_le32(raw + 8);
-    pInfo->nDummy1 = get_le32(raw + 12);
-    pInfo->nMagic2[0] = get_le32(raw + 16);
-    pInfo->nMagic2[1] = get_le32(raw + 20);
-    pInfo->nAge2 = get_le32(raw + 24);
-    pInfo->nDummy2 = get_le32(raw + 28);
+    pInfo->nMagic1[0] = le32_get(raw + 0);
+    pInfo->nMagic1[1] = le32_get(raw + 4);
+    pInfo->nAge1 = le32_get(raw + 8);
+    pInfo->nDummy1 = le32_get(raw + 12);
+    pInfo->nMagic2[0] = le32_get(raw + 16);
+    pInfo->nMagic2[1] = le32_get(raw + 20);
+    pInfo->nAge2 = le32_get(raw + 24);
+    pInfo->nDummy2 = le32_get(raw + 28);
     return pInfo->nMagic1[0] == BL3_INFO_MAGIC1 && pInfo->nMagic1[1] == BL3_INFO_MAGIC2 &&
            pInfo->nMagic2[0] == BL3_INFO_MAGIC1 && pInfo->nMagic2[1] == BL3_INFO_MAGIC2 &&
            pInfo->nAge1 == pInfo->nAge2;
@@ -95,7 +89,7 @@ uint32_t dload_nand_write_bl3_info_block(uint32_t addr, uint32_t age)
     std::memset(page, 0, DLOAD_PAGE_SIZE);
     const uint32_t words[8] = {BL3_INFO_MAGIC1, BL3_INFO_MAGIC2, age, 0, BL3_INFO_MAGIC1, BL3_INFO_MAGIC2, age, 0};
     for (uint32_t i = 0; i < 8; ++i)
-        put_le32(page + 4 * i, words[i]);
+        le32_put(page + 4 * i, words[i]);
     if (Flash_Write_Data(page, addr, DLOAD_PAGE_SIZE) != 0) {
         EdbgOutputDebugString("Error: dload_nand_write_bl3_info_block during BML_Write(0x%x)\n", addr);
         return 0;
@@ -150,11 +144,11 @@ uint32_t dload_nand_sort_image(uint8_t* pBuffer)
 {
     EdbgOutputDebugString("dload_nand_sort_image : Start\r\n");
     const uint8_t* trailer = pBuffer + IMAGE_BL_VER_INFO_LOCATION;
-    if (get_le32(trailer) != BL_BIN_ID) {
+    if (le32_get(trailer) != BL_BIN_ID) {
         EdbgOutputDebugString("Bootloader ver is too old, can not download\r\n");
         return NAK_FLASH_ERROR;
     }
-    const uint32_t kind = get_le32(trailer + 4);
+    const uint32_t kind = le32_get(trailer + 4);
     bNewBL3Flag = 0;
     if (kind != BL_BIN_NORMAL_VER_1 && kind != BL_BIN_SECURE_VER_1 && kind != BL_BIN_SECURE_VER_2_DUAL) {
         EdbgOutputDebugString("Invalid Bootloader version, can not download\r\n");

@@ -8,7 +8,7 @@
 #include "boot/usbs.h"
 #include "hw/arm_cpu.h"
 
-_HostInfo gHostInfo;
+SysSecBootHostInfo gHostInfo;
 uint8_t* Bbuff;
 uint32_t CurBinaryLen = 0xFFFFFFFFu;
 uint32_t FirstWriteCheck;

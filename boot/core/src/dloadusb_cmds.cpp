@@ -6,8 +6,10 @@
 #include "boot/dloadnand.h"
 #include "boot/dloadusb.h"
 #include "boot/later_services.h"
+#include "boot/le_bytes.h"
 #include "boot/mainboot.h"
 #include "boot/pwm_driver_delay.h"
+#include "boot/SysSecureBoot.h"
 #include "hw/arm_cpu.h"
 #include "hw/reg_access.h"
 
@@ -15,7 +17,6 @@
 
 namespace {
 
-constexpr uint32_t SYSSECBOOT_FATAL = 0x10000000u;
 constexpr uint32_t kEraseSettleUs = 100000;
 constexpr uint32_t kHomeDownloadFlag = 0xFFFE;
 constexpr uint32_t kBootLoaderPiece = 4096;
@@ -25,11 +26,7 @@ uint32_t g_BlGatheredCount;  // bytes of the boot-loader image gathered in Bbuff
 const uint8_t* request() { return g_Hdlc.RxBuff; }
 uint32_t request_length() { return g_Hdlc.PacketLen; }
 
-uint32_t le32_at(uint32_t offset)
-{
-    const uint8_t* p = request() + offset;
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
+uint32_t le32_at(uint32_t offset) { return le32_get(request() + offset); }
 uint16_t le16_at(uint32_t offset) { return uint16_t(request()[offset] | request()[offset + 1] << 8); }
 
 // A request shorter than its layout is refused before any of it is read.
@@ -179,21 +176,16 @@ void DloadCmdUSBLock() { DloadResponse(uint8_t(dload_nand_lock()), 0); }
 
 void DloadCmdUSBSecurity()
 {
-    if (!request_holds(1 + HOST_INFO_SIZE))
+    if (!request_holds(1 + SECBOOT_HOST_INFO_SIZE))
         return;
-    const uint8_t* p = request() + 1;
-    std::memcpy(gHostInfo.pComputerName, p, 16);
-    std::memcpy(gHostInfo.pLocation, p + 16, 16);
-    std::memcpy(gHostInfo.pToolVer, p + 32, 16);
-    std::memcpy(gHostInfo.pIP, p + 48, 8);
-    gHostInfo.uDatePC = int32_t(le32_at(1 + 56));
+    SysSecBootHostInfoLoad(request() + 1, &gHostInfo);
     (void)Flash_Init(0);
-    if (SysSecBootInit() == SYSSECBOOT_FATAL) {
+    if (SysSecBootInit() == SysSecBootResultFatalError) {
         EdbgOutputDebugString("Error: SysSecBootResultFatalError\n");
         cpu_halt();
     }
     DBGDLOAD(4, "security_usb_cmd ()\n");
-    print_host_text("gHostInfo.pComputerName = %s\n", gHostInfo.pComputerName);
+    print_host_text("gHostInfo.pComputerName = %s\n", gHostInfo.szComputerName);
     DBGDLOAD(4, "gHostInfo.pIP = %d %d %d %d\n", gHostInfo.pIP[0], gHostInfo.pIP[1], gHostInfo.pIP[2], gHostInfo.pIP[3]);
     print_host_text("gHostInfo.pLocation = %s\n", gHostInfo.pLocation);
     print_host_text("gHostInfo.pToolVer = %s\n", gHostInfo.pToolVer);

@@ -2,12 +2,11 @@
 
 #include "hw/unbuilt.h"
 
-// The flash and secure-boot services may be replaced by a test's own doubles.
+// The flash services may be replaced by a test's own doubles.
 #define REPLACEABLE __attribute__((weak))
 
 namespace {
 constexpr uint32_t FLASH_READ_FAIL = 6, FLASH_WRITE_FAIL = 7, FLASH_ERASE_FAIL = 8;
-constexpr uint32_t SYSSECBOOT_NOT_INITIALIZED = 7;
 constexpr uint32_t NAK_FAILED_CODE = 7;
 } // namespace
 
@@ -36,6 +35,9 @@ void disp_Dload_User_Init() { board_unbuilt_service("disp_Dload_User_Init"); }
 void disp_FPM_Init() { board_unbuilt_service("disp_FPM_Init"); }
 void disp_Dload_Fail_Init() { board_unbuilt_service("disp_Dload_Fail_Init"); }
 uint32_t Flash_Unlock(uint32_t) { board_unbuilt_service("Flash_Unlock"); return 0; }
+REPLACEABLE uint32_t OemNandInfoUID(uint8_t*, uint32_t) { board_unbuilt_service("OemNandInfoUID"); return 0; }
+REPLACEABLE uint32_t OemNandInfoRead(uint8_t*) { board_unbuilt_service("OemNandInfoRead"); return 0; }
+REPLACEABLE uint32_t __SysSecBootLoadCode() { board_unbuilt_service("__SysSecBootLoadCode"); return 1; }
 void Fota_check() { board_unbuilt_service("Fota_check"); }
 void DRV_Modem_BootingStart() { board_unbuilt_service("DRV_Modem_BootingStart"); }
 void LaunchNucleus() { board_unbuilt_service("LaunchNucleus"); }
@@ -57,27 +59,6 @@ REPLACEABLE int32_t tarvine_stl_open(uint32_t) { board_unbuilt_service("tarvine_
 REPLACEABLE int32_t tarvine_stl_close(uint32_t) { board_unbuilt_service("tarvine_stl_close"); return -1; }
 REPLACEABLE int32_t tarvine_stl_format(uint32_t) { board_unbuilt_service("tarvine_stl_format"); return -1; }
 REPLACEABLE int32_t tarvine_stl_defragment(uint32_t, uint32_t) { board_unbuilt_service("tarvine_stl_defragment"); return -1; }
-REPLACEABLE uint32_t SysSecBootInit() { board_unbuilt_service("SysSecBootInit"); return 0; }
-REPLACEABLE uint32_t SysSecBootCompareVersion(uint32_t, const uint8_t*, const uint8_t*)
-{
-    board_unbuilt_service("SysSecBootCompareVersion");
-    return SYSSECBOOT_NOT_INITIALIZED;
-}
-REPLACEABLE uint32_t SysSecBootUpdateVersionInfo(uint32_t, const _HostInfo*)
-{
-    board_unbuilt_service("SysSecBootUpdateVersionInfo");
-    return SYSSECBOOT_NOT_INITIALIZED;
-}
-REPLACEABLE uint32_t SysSecBootDecryptCode(const uint8_t*, uint32_t, uint32_t, uint8_t*)
-{
-    board_unbuilt_service("SysSecBootDecryptCode");
-    return SYSSECBOOT_NOT_INITIALIZED;
-}
-REPLACEABLE uint32_t SysSecBootDecryptBinary(const uint8_t*, uint32_t, uint32_t, uint8_t*)
-{
-    board_unbuilt_service("SysSecBootDecryptBinary");
-    return SYSSECBOOT_NOT_INITIALIZED;
-}
 uint32_t PfsParser(const uint8_t*, uint32_t) { board_unbuilt_service("PfsParser"); return NAK_FAILED_CODE; }
 void PfsSetFileInsertOnly() { board_unbuilt_service("PfsSetFileInsertOnly"); }
 void PfsShutDown() { board_unbuilt_service("PfsShutDown"); }

@@ -4,6 +4,7 @@
 #include "../models/dram_phy.h"
 #include "../models/fixed_words.h"
 #include "../models/gpio.h"
+#include "../models/hash_engine.h"
 #include "../models/syscon.h"
 #include "../models/uart.h"
 #include "../models/usb_otg.h"
@@ -22,6 +23,7 @@ void populate_rk9x40(Board& board)
     board.add<Gpio>(Gpio::kBase, Gpio::kSize);
     board.add<DebugUart>(Uart::kDebugBase, Uart::kSize);
     board.add<Watchdog>(Watchdog::kBase, Watchdog::kSize);
+    board.add<HashEngine>(HashEngine::kBase, HashEngine::kSize);
     board.add<DramPhy>(DramPhy::kBase0, DramPhy::kSize);
     board.add<DramPhy>(DramPhy::kBase1, DramPhy::kSize);
     board.add<UsbOtg>(UsbOtg::kBase, UsbOtg::kSize);

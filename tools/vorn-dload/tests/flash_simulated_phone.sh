@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The download tool against the simulated phone over the simulator's USB port: the phone
-# enumerates, answers the information request and the host record, and every refusal
-# reaches the tool by its name. (The flash layers are not built yet, so the first block
-# write is refused with NAK_FLASH_ERROR.)
+# enumerates and answers the information request. The flash layers are not built yet, so
+# secure boot cannot start its version records when the host record arrives: the phone
+# stops there, and the tool says so.
 set -euo pipefail
 sim=$1 tool=$2
 work=$(mktemp -d)
@@ -12,12 +12,10 @@ sim_pid=$!
 trap 'kill "$sim_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 head -c 70000 /dev/urandom >"$work/modem.bin"
 status=0
-"$tool" --port "$port" --wait 20 --timeout 20 --quiet --debug-log "$work/nak.log" \
-    0x600000="$work/modem.bin" 2>"$work/tool.err" || status=$?
+"$tool" --port "$port" --wait 20 --timeout 5 --quiet 0x600000="$work/modem.bin" 2>"$work/tool.err" || status=$?
 cat "$work/tool.err"
 [ "$status" -eq 1 ] || { echo "expected exit status 1, got $status"; exit 1; }
 grep -q "phone VORN37, lowest tool version 5.6.5" "$work/tool.err"
-grep -q "refused: NAK_FLASH_ERROR (15)" "$work/tool.err"
-tr -d '\0' <"$work/nak.log" | grep -q "DloadResponse : NAK_FLASH_ERROR 15"
+grep -q "host record: no answer from the phone" "$work/tool.err"
 "$tool" --help | grep -q "ADDRESS=FILE"
 echo "ok"

@@ -2,6 +2,8 @@
 // dispatcher and one handler per command byte. Every handler answers through the link.
 #pragma once
 
+#include "boot/SysSecureBoot.h"
+
 #include <array>
 #include <cstdint>
 
@@ -44,16 +46,9 @@ constexpr uint32_t NAND_INFO_MAGIC = 0x50484F5Au;
 constexpr uint8_t DLOAD_TOOL_MIN_VERSION[4] = {5, 6, 5, 0};
 extern const std::array<uint8_t, PHONE_INFO_SIZE> phone_info;
 
-// Host record of CMD_USB_SECURITY (60 bytes on the wire).
-struct _HostInfo {
-    char pComputerName[16];
-    char pLocation[16];
-    uint8_t pToolVer[16];  // byte 0 a magic (0xFD, 0xFE or 0xF1), bytes 2-4 major, minor, release
-    uint8_t pIP[8];
-    int32_t uDatePC;
-};
-constexpr uint32_t HOST_INFO_SIZE = 60;
-extern _HostInfo gHostInfo;
+// Host record of CMD_USB_SECURITY, kept for the version records: its tool version has a
+// magic in byte 0 (0xFD, 0xFE or 0xF1) and major, minor and release in bytes 2 to 4.
+extern SysSecBootHostInfo gHostInfo;
 
 constexpr uint32_t BL_IMAGE_BUFF_ADDR = 0x43400000u;
 constexpr uint32_t BL_IMAGE_BUFF_SIZE = 0x600000u;  // the largest boot-loader image gathered

@@ -43,13 +43,14 @@ int32_t tarvine_stl_open(uint32_t nPartID);
 int32_t tarvine_stl_close(uint32_t nPartID);
 int32_t tarvine_stl_format(uint32_t nPartID);
 int32_t tarvine_stl_defragment(uint32_t nVol, uint32_t nPartID);
-// Secure boot: results of the SysSecBootResult set; the image kinds 0 (boot loader) and 1 (code).
-struct _HostInfo;
-uint32_t SysSecBootInit();
-uint32_t SysSecBootCompareVersion(uint32_t type, const uint8_t* pNewVersion, const uint8_t* pHashValue);
-uint32_t SysSecBootUpdateVersionInfo(uint32_t type, const _HostInfo* pHostInfo);
-uint32_t SysSecBootDecryptCode(const uint8_t* pCertInfo, uint32_t offset, uint32_t len, uint8_t* buffer);
-uint32_t SysSecBootDecryptBinary(const uint8_t* pCertInfo, uint32_t offset, uint32_t len, uint8_t* buffer);
+// NAND information: the chip's unique identifier and the factory header (250 bytes, its
+// product number at offset 150); 1 when read, 0 when not available.
+constexpr uint32_t OEM_NAND_INFO_HEADER_SIZE = 250;
+constexpr uint32_t OEM_NAND_INFO_PRODUCT_NUMBER_OFFSET = 150, OEM_NAND_INFO_PRODUCT_NUMBER_SIZE = 20;
+uint32_t OemNandInfoUID(uint8_t* pUID, uint32_t nBufferSize);
+uint32_t OemNandInfoRead(uint8_t* pstHeaderInfo);
+// The code image loaded into RAM at 0x40000000 for its digest check, once: 0 or 1.
+uint32_t __SysSecBootLoadCode();
 // File packages, container binaries and the home-download flag.
 uint32_t PfsParser(const uint8_t* data, uint32_t len);
 void PfsSetFileInsertOnly();

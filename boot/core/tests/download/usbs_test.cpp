@@ -207,7 +207,7 @@ TEST_F(UsbDevice, BulkInCarriesAWholeBufferInMaximumSizedPackets)
         }));
         EXPECT_EQ(got, std::vector<uint8_t>(data, data + sizeof data));
         EXPECT_TRUE(UbootWaitWriteIdle());
-        host_.reset();
+        usb_.unplug();
     }
 }
 

@@ -56,6 +56,12 @@ TEST(Fcs16, TableAndCheckValueAreThoseOfThePointToPointProtocol)
     }
 }
 
+TEST(ResponseNames, ThePcToolNamesEveryAnswerAsThePhoneDoes)
+{
+    for (uint8_t code = 0; code < DLOAD_RESPONSE_COUNT; ++code)
+        EXPECT_STREQ(vorn::dload::response_name(code), dload_response_type_str[code]);
+}
+
 TEST_F(Link, AckEchoesTheFrameNumber)
 {
     g_Hdlc.FrameNum = 0x31;

@@ -1,9 +1,9 @@
 // A download session as the PC tool runs it: command frames over the USB cable, the
-// phone's download loop turning the ring, and the answers decoded on the PC's side. The
-// flash below the writer is the fake of fake_flash.h.
+// phone's download loop turning the ring, and the answers decoded on the PC's side. Below
+// the writer are secure boot, with test keys it trusts, and its fake flash.
 #pragma once
 
-#include "fake_flash.h"
+#include "../secure_boot/secure_boot_fixture.h"
 #include "protocol.h"
 #include "usb_fixture.h"
 
@@ -14,14 +14,14 @@
 
 namespace usbtest {
 
-using vorn::dload::Bytes;
+using Bytes = std::vector<uint8_t>;
+
 using vorn::dload::Frame;
 
-class DownloadSession : public UsbDevice {
+class DownloadSession : public SecureBootTest {
 public:
     void SetUp() override
     {
-        fakeflash::reset();
         dload_nand_reset_state();
         std::memset(gpCertInfo, 0, sizeof gpCertInfo);
         CurBinaryLen = 0xFFFFFFFFu;
@@ -30,9 +30,10 @@ public:
         boot_mode = BOOT_MODE_DNLOAD;
         Bbuff = phys_ptr<uint8_t>(BL_IMAGE_BUFF_ADDR);
         BootShared_BootInit();
-        start(vorn::hw::UsbSpeed::High);
+        usb_.start(vorn::hw::UsbSpeed::High);
         ASSERT_TRUE(host().enumerate());
     }
+    vorn::hw::UsbHost& host() { return usb_.host(); }
 
     // Sends one command frame and collects every frame the phone answers with.
     std::vector<Frame> exchange(const Bytes& payload)
@@ -62,9 +63,9 @@ public:
         EXPECT_EQ(frames[0].number, last_number_) << "the answer carries the command's frame number";
         if (vorn::dload::is_ack(frames[0]))
             return 0;
-        if (auto code = vorn::dload::nak_code(frames[0])) {
+        if (auto nak = vorn::dload::nak_code(frames[0])) {
             EXPECT_EQ(frames.size(), 2u) << "a NAK is followed by the debug frame";
-            return *code;
+            return *nak;
         }
         return -1;
     }
@@ -74,9 +75,17 @@ public:
         return answer(vorn::dload::cmd_security(vorn::dload::host_record("PC", "bench", major, minor, release, 0)));
     }
 
-    int erase(uint32_t address, uint32_t length)
+    int erase(uint32_t address, uint32_t length, const Bytes& certificate = {})
     {
-        return answer(vorn::dload::cmd_erase(address, length, Bytes(vorn::dload::kCertificateSize, 0)));
+        return answer(vorn::dload::cmd_erase(address, length, certificate));
+    }
+
+    // The certificate record a signed build of `image` carries, as secure boot checks it.
+    Bytes signed_certificate(const Bytes& image, uint32_t stamp = 0x4C000000, const std::string& text = "M2300+XX+JL1")
+    {
+        const RsaKey& key = keys.mass_production;
+        const Image signed_image{image, uint32_t(image.size())};
+        return certificate(version_block(key, stamp, text), digest_block(key, signed_image), signed_image.hash_range);
     }
 
     int write(uint32_t address, const uint8_t* data, uint16_t length)
@@ -85,9 +94,9 @@ public:
     }
 
     // An announced image sent in packets of at most 16 KB; the first refusal, or 0.
-    int send_image(uint32_t address, const Bytes& image)
+    int send_image(uint32_t address, const Bytes& image, const Bytes& certificate = {})
     {
-        if (int r = erase(address, uint32_t(image.size())))
+        if (int r = erase(address, uint32_t(image.size()), certificate))
             return r;
         for (size_t at = 0; at < image.size(); at += vorn::dload::kMaxWriteChunk) {
             const size_t n = std::min<size_t>(vorn::dload::kMaxWriteChunk, image.size() - at);
@@ -114,6 +123,23 @@ public:
         return last_number_;
     }
 
+    // Writes that reached the flash below secure boot's own records: images and their
+    // certificates, boot-loader blocks and information blocks.
+    size_t image_writes() const
+    {
+        const auto& w = FakeFlash::the().write_addresses;
+        return size_t(std::count_if(w.begin(), w.end(), [](uint32_t a) { return a < FLASH_RECORDS_START_ADDR; }));
+    }
+
+    uint32_t erase_count() const
+    {
+        uint32_t n = 0;
+        for (const auto& [unit, count] : FakeFlash::the().erases)
+            n += count;
+        return n;
+    }
+
+    UsbRig usb_{*board};
     vorn::dload::FrameDecoder decoder_;
     uint8_t last_number_ = 0;
 };

@@ -7,13 +7,12 @@
 
 namespace {
 
-using usbtest::Bytes;
 using usbtest::DownloadSession;
 using vorn::hw::RunEnd;
 
 uint32_t flash_word(uint32_t addr)
 {
-    const Bytes b = fakeflash::read(addr, 4);
+    const Bytes b = FakeFlash::the().bytes(addr, 4);
     return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
 }
 
@@ -33,7 +32,7 @@ void program_info_block(uint32_t addr, uint32_t age1, uint32_t age2)
     }
     put_word(block, 8, age1);
     put_word(block, 24, age2);
-    fakeflash::program(addr, block);
+    FakeFlash::the().put(addr, block);
 }
 
 // A boot-loader image: the boot block with its version trailer, then the main loader.
@@ -59,9 +58,8 @@ public:
     {
         DownloadSession::SetUp();
         secureMode = 0;
-        fakeflash::state().compare_version_result = 0;  // a newer boot loader
         // The working copy in slot 2, which no download may touch.
-        fakeflash::program(BL3_SLOT2_ADDR, slot2_);
+        FakeFlash::the().put(BL3_SLOT2_ADDR, slot2_);
     }
     const Bytes slot2_ = pattern(4096, 99);
 };
@@ -81,7 +79,7 @@ TEST(BootLoaderSlots, TheNewCopyGoesToTheOlderSlotWithTheNextAge)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.why);
-        fakeflash::reset();
+        FakeFlash::the().reset();
         dload_nand_reset_state();
         if (r.age1a >= 0)
             program_info_block(BL3_INFO1_ADDR, uint32_t(r.age1a), uint32_t(r.age1b));
@@ -101,16 +99,16 @@ TEST_F(BootLoaderDownload, NewLoaderGoesToTheOlderSlotAndIsCommittedWithTheNextA
     program_info_block(BL3_INFO2_ADDR, 7, 7);
     const Bytes image = boot_loader_image(BL_BIN_SECURE_VER_2_DUAL, 300'000);  // last block partly filled
     ASSERT_EQ(security(), 0);
-    ASSERT_EQ(send_image(0, image), 0);
+    ASSERT_EQ(send_image(0, image, signed_certificate(image)), 0);
 
-    EXPECT_EQ(fakeflash::read(0, IMAGE_BL1_BL2_SIZE), sorted_boot_block(image));
-    EXPECT_EQ(fakeflash::read(IMAGE_BL_VER_INFO_LOCATION, 8), Bytes(image.begin() + IMAGE_BL_VER_INFO_LOCATION,
+    EXPECT_EQ(FakeFlash::the().bytes(0, IMAGE_BL1_BL2_SIZE), sorted_boot_block(image));
+    EXPECT_EQ(FakeFlash::the().bytes(IMAGE_BL_VER_INFO_LOCATION, 8), Bytes(image.begin() + IMAGE_BL_VER_INFO_LOCATION,
                                                                      image.begin() + IMAGE_BL_VER_INFO_LOCATION + 8));
-    EXPECT_EQ(fakeflash::read(BL3_SLOT1_ADDR, 300'000), Bytes(image.begin() + IMAGE_BL1_BL2_SIZE, image.end()))
+    EXPECT_EQ(FakeFlash::the().bytes(BL3_SLOT1_ADDR, 300'000), Bytes(image.begin() + IMAGE_BL1_BL2_SIZE, image.end()))
         << "the whole loader, its last partly filled block included";
-    EXPECT_EQ(fakeflash::read(BL3_SLOT2_ADDR, 4096), slot2_);
+    EXPECT_EQ(FakeFlash::the().bytes(BL3_SLOT2_ADDR, 4096), slot2_);
 
-    const Bytes info = fakeflash::read(BL3_INFO1_ADDR, DLOAD_PAGE_SIZE);
+    const Bytes info = FakeFlash::the().bytes(BL3_INFO1_ADDR, DLOAD_PAGE_SIZE);
     const uint32_t words[8] = {BL3_INFO_MAGIC1, BL3_INFO_MAGIC2, 8, 0, BL3_INFO_MAGIC1, BL3_INFO_MAGIC2, 8, 0};
     for (uint32_t i = 0; i < 8; ++i)
         EXPECT_EQ(flash_word(BL3_INFO1_ADDR + 4 * i), words[i]) << "word " << i;
@@ -124,34 +122,30 @@ TEST_F(BootLoaderDownload, ALoaderLongerThanItsSlotIsRefusedBeforeAnythingIsWrit
     program_info_block(BL3_INFO2_ADDR, 7, 7);
     const Bytes image = boot_loader_image(BL_BIN_SECURE_VER_2_DUAL, BL3_SLOT1_END - BL3_SLOT1_ADDR + 4096);
     ASSERT_EQ(security(), 0);
-    EXPECT_EQ(send_image(0, image), NAK_INVALID_LEN);
-    EXPECT_EQ(fakeflash::read(BL3_SLOT2_ADDR, 4096), slot2_);
+    EXPECT_EQ(send_image(0, image, signed_certificate(image)), NAK_INVALID_LEN);
+    EXPECT_EQ(FakeFlash::the().bytes(BL3_SLOT2_ADDR, 4096), slot2_);
     EXPECT_EQ(flash_word(BL3_INFO2_ADDR + 8), 7u);
-    EXPECT_EQ(fakeflash::read(0, 16), Bytes(16, 0xFF)) << "no boot block either";
+    EXPECT_EQ(FakeFlash::the().bytes(0, 16), Bytes(16, 0xFF)) << "no boot block either";
 }
 
 TEST_F(BootLoaderDownload, AFailedCommitIsReportedByTheLock)
 {
-    fakeflash::state().fail_write = [](uint32_t addr, uint32_t) { return addr == BL3_INFO1_ADDR; };
+    FakeFlash::the().failing_write_units.insert(BL3_INFO1_ADDR / FakeFlash::kUnitSize);
     const Bytes image = boot_loader_image(BL_BIN_SECURE_VER_2_DUAL, 5000);
     ASSERT_EQ(security(), 0);
-    EXPECT_EQ(send_image(0, image), NAK_FLASH_ERROR);
+    EXPECT_EQ(send_image(0, image, signed_certificate(image)), NAK_FLASH_ERROR);
     EXPECT_EQ(flash_word(BL3_INFO1_ADDR), 0xFFFFFFFFu) << "no valid block claims the new copy";
 }
 
 TEST_F(BootLoaderDownload, ABootBlockEqualToBlockZeroIsNotRewritten)
 {
     const Bytes image = boot_loader_image(BL_BIN_SECURE_VER_2_DUAL, 5000);
-    fakeflash::program(0, sorted_boot_block(image));
-    std::vector<uint32_t> written;
-    fakeflash::state().fail_write = [&](uint32_t addr, uint32_t) {
-        written.push_back(addr);
-        return false;
-    };
+    FakeFlash::the().put(0, sorted_boot_block(image));
     ASSERT_EQ(security(), 0);
-    ASSERT_EQ(send_image(0, image), 0);
+    ASSERT_EQ(send_image(0, image, signed_certificate(image)), 0);
+    const std::vector<uint32_t>& written = FakeFlash::the().write_addresses;
     EXPECT_EQ(std::count(written.begin(), written.end(), 0u), 0) << "block 0 already held it";
-    EXPECT_EQ(fakeflash::read(BL3_SLOT1_ADDR, 5000), Bytes(image.begin() + IMAGE_BL1_BL2_SIZE, image.end()));
+    EXPECT_EQ(FakeFlash::the().bytes(BL3_SLOT1_ADDR, 5000), Bytes(image.begin() + IMAGE_BL1_BL2_SIZE, image.end()));
 }
 
 TEST_F(BootLoaderDownload, ASecureChipRefusesAnOpenBootBlockAndResets)
@@ -159,10 +153,12 @@ TEST_F(BootLoaderDownload, ASecureChipRefusesAnOpenBootBlockAndResets)
     secureMode = 1;
     const Bytes image = boot_loader_image(BL_BIN_NORMAL_VER_1, 5000);
     ASSERT_EQ(security(), 0);
-    const auto end = vorn::hw::run_end_of([&] { send_image(0, image); });
+    const auto end = vorn::hw::run_end_of([&] { send_image(0, image, signed_certificate(image)); });
     ASSERT_TRUE(end.has_value());
     EXPECT_EQ(end->end, RunEnd::WatchdogReset);
-    EXPECT_EQ(fakeflash::state().writes, 0u);
+    const auto& w = FakeFlash::the().write_addresses;
+    EXPECT_EQ(std::count_if(w.begin(), w.end(), [](uint32_t a) { return a < FLASH_BL_CERT_ADDR; }), 0)
+        << "nothing of the boot loader was written";
     secureMode = 0;
 }
 

@@ -7,7 +7,6 @@
 
 namespace {
 
-using usbtest::Bytes;
 using usbtest::DownloadSession;
 using vorn::hw::RunEnd;
 
@@ -25,21 +24,23 @@ TEST_F(DownloadSession, InformationRequestIsAnsweredWithThePhoneRecord)
 TEST_F(DownloadSession, ModemAndOperatingSystemImagesReachTheFlashByteForByte)
 {
     const Bytes modem = pattern(300'000, 1);   // two blocks, the second partly filled
-    const Bytes code = pattern(600'000, 2);
+    // The operating system's code image, signed: at the lock secure boot checks its digest
+    // over the image it loads from flash, and records its version.
+    const Bytes& os_image = code.bytes;
     ASSERT_EQ(answer(vorn::dload::cmd_info()), -1) << "the information answer is no ACK";
     ASSERT_EQ(security(), 0);
     ASSERT_EQ(send_image(FLASH_MODEM_START_ADDR, modem), 0);
-    ASSERT_EQ(send_image(FLASH_CODE_START_ADDR, code), 0);
+    ASSERT_EQ(send_image(FLASH_CODE_START_ADDR, os_image, signed_certificate(os_image)), 0);
     ASSERT_EQ(answer(vorn::dload::cmd_lock()), 0);
 
-    EXPECT_EQ(fakeflash::read(FLASH_MODEM_START_ADDR, uint32_t(modem.size())), modem);
-    EXPECT_EQ(fakeflash::read(FLASH_CODE_START_ADDR, uint32_t(code.size())), code);
-    EXPECT_EQ(fakeflash::read(FLASH_MODEM_START_ADDR + uint32_t(modem.size()), 64), Bytes(64, 0xFF))
+    EXPECT_EQ(FakeFlash::the().bytes(FLASH_MODEM_START_ADDR, uint32_t(modem.size())), modem);
+    EXPECT_EQ(FakeFlash::the().bytes(FLASH_CODE_START_ADDR, uint32_t(os_image.size())), os_image);
+    EXPECT_EQ(FakeFlash::the().bytes(FLASH_MODEM_START_ADDR + uint32_t(modem.size()), 64), Bytes(64, 0xFF))
         << "the last block's rest is written erased";
 
     const auto end = vorn::hw::run_end_of([&] {
         EXPECT_EQ(answer(vorn::dload::cmd_reset(false)), 0);
-        board_->tick(10'000'000'000ull);
+        board->tick(10'000'000'000ull);
     });
     ASSERT_TRUE(end.has_value());
     EXPECT_EQ(end->end, RunEnd::WatchdogReset);
@@ -136,10 +137,10 @@ TEST_F(Refusals, NoneOfThemWritesToFlash)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.why);
-        fakeflash::reset();
+        FakeFlash::the().reset();
         dload_nand_reset_state();
         EXPECT_EQ(r.run(*this), r.expected);
-        EXPECT_EQ(fakeflash::state().writes, 0u);
+        EXPECT_EQ(image_writes(), 0u);
     }
 }
 
@@ -154,19 +155,19 @@ TEST_F(Refusals, ALostOrRepeatedPacketIsRefusedInsteadOfShiftingTheImage)
         << "one lost before it";
     ASSERT_EQ(write(FLASH_MODEM_START_ADDR + 16384, image.data() + 16384, 16384), 0);
     ASSERT_EQ(write(FLASH_MODEM_START_ADDR + 2 * 16384, image.data() + 2 * 16384, 16384), 0);
-    EXPECT_EQ(fakeflash::read(FLASH_MODEM_START_ADDR, uint32_t(image.size())), image);
+    EXPECT_EQ(FakeFlash::the().bytes(FLASH_MODEM_START_ADDR, uint32_t(image.size())), image);
 }
 
 TEST_F(DownloadSession, ReadBackMismatchesAreRetriedThenReported)
 {
     const Bytes image = pattern(16384, 3);
     ASSERT_EQ(security(), 0);
-    fakeflash::state().corrupt_reads = 2;
+    FakeFlash::the().corrupt_reads = 2;
     ASSERT_EQ(send_image(FLASH_MODEM_START_ADDR, image), 0) << "third attempt verifies";
-    EXPECT_EQ(fakeflash::read(FLASH_MODEM_START_ADDR, 16384), image);
+    EXPECT_EQ(FakeFlash::the().bytes(FLASH_MODEM_START_ADDR, 16384), image);
     EXPECT_EQ(uRetryTotalFailCount, 2u);
 
-    fakeflash::state().corrupt_reads = 100;
+    FakeFlash::the().corrupt_reads = 100;
     EXPECT_EQ(send_image(FLASH_MODEM_START_ADDR, image), NAK_VERIFY_FAILED);
 }
 
@@ -180,7 +181,7 @@ TEST_F(DownloadSession, EmptyOrPackageAnnouncementsReplaceTheCertificateWithoutE
         EXPECT_EQ(Bytes(gpCertInfo, gpCertInfo + sizeof gpCertInfo), cert);
         EXPECT_EQ(uCurBinaryStartAddr, DLOAD_NO_IMAGE) << "no image was announced";
     }
-    EXPECT_EQ(fakeflash::state().erases, 0u);
+    EXPECT_EQ(erase_count(), 0u);
 }
 
 } // namespace

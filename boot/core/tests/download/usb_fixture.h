@@ -26,12 +26,15 @@ inline vorn::hw::BoardConfig short_runs()
     return config;
 }
 
-class UsbDevice : public ::testing::Test {
-protected:
+// The USB device on a board, and the host at the other end of its cable.
+class UsbRig {
+public:
+    explicit UsbRig(vorn::hw::Board& board) : board_(board) {}
+
     // Starts the device as download mode does; `full_speed_only` restricts it first.
     void start(vorn::hw::UsbSpeed host_speed, bool full_speed_only = false)
     {
-        board_->install_vectors(0x42080000, &kVectors);
+        board_.install_vectors(0x42080000, &kVectors);
         cp15_write(Cp15Reg::VBAR, 0x42080000);
         hwctrl = {};
         g_bFullSpeedOnly = 0;
@@ -41,10 +44,11 @@ protected:
         if (full_speed_only)
             SetFullSpeedOnly();
         InitializeUSB(TARVINE_USB);
-        host_ = std::make_unique<vorn::hw::UsbHost>(*board_, host_speed);
+        host_ = std::make_unique<vorn::hw::UsbHost>(board_, host_speed);
     }
-    vorn::hw::UsbOtg& otg() { return board_->get<vorn::hw::UsbOtg>(); }
+    vorn::hw::UsbOtg& otg() { return board_.get<vorn::hw::UsbOtg>(); }
     vorn::hw::UsbHost& host() { return *host_; }
+    void unplug() { host_.reset(); }
 
     // The bytes the ring holds, slot by slot, as the download loop would take them.
     std::vector<std::vector<uint8_t>> drain_ring()
@@ -59,8 +63,20 @@ protected:
         return slots;
     }
 
-    vorn::hw::LocalBoard board_{short_runs()};
+private:
+    vorn::hw::Board& board_;
     std::unique_ptr<vorn::hw::UsbHost> host_;
+};
+
+class UsbDevice : public ::testing::Test {
+protected:
+    void start(vorn::hw::UsbSpeed host_speed, bool full_speed_only = false) { usb_.start(host_speed, full_speed_only); }
+    vorn::hw::UsbOtg& otg() { return usb_.otg(); }
+    vorn::hw::UsbHost& host() { return usb_.host(); }
+    std::vector<std::vector<uint8_t>> drain_ring() { return usb_.drain_ring(); }
+
+    vorn::hw::LocalBoard board_{short_runs()};
+    UsbRig usb_{*board_};
 };
 
 } // namespace usbtest
