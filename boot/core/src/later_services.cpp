@@ -1,4 +1,5 @@
 #include "boot/later_services.h"
+#include "boot/sd_card_supply.h"
 
 #include "hw/unbuilt.h"
 
@@ -19,6 +20,8 @@ void maxim_charging_control(uint32_t, uint32_t) { board_unbuilt_service("maxim_c
 void maxim_usb_ldo_control(uint32_t) { board_unbuilt_service("maxim_usb_ldo_control"); }
 void maxim_power_off() { board_unbuilt_service("maxim_power_off"); }
 void Set_MAX8998_WTSR_Ctrl(uint32_t) { board_unbuilt_service("Set_MAX8998_WTSR_Ctrl"); }
+void SD_Card_Supply_SetVoltage() { board_unbuilt_service("SD_Card_Supply_SetVoltage"); }
+void SD_Card_Supply_OnOff(uint8_t) { board_unbuilt_service("SD_Card_Supply_OnOff"); }
 void FSA9480_ResetDevice() { board_unbuilt_service("FSA9480_ResetDevice"); }
 void DQMX_Drv_INITIALIZE() { board_unbuilt_service("DQMX_Drv_INITIALIZE"); }
 void DQMX_Drv_InitWin(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)

@@ -53,7 +53,7 @@ uint32_t dload_nand_write(uint32_t addr, uint8_t* buff, uint32_t len);
 uint32_t dload_nand_write_checked(uint32_t addr, uint8_t* buff, uint32_t len);
 uint32_t version_check();
 uint32_t security_check(uint32_t addr);
-// Finalises the download; unlike the original design it reports a failed commit.
+// Finalises the download; a commit that fails is reported, not answered with ACK.
 uint32_t dload_nand_lock();
 uint32_t dload_nand_format();
 // Returns the writer to its state at power-on (no image announced, no permissions).

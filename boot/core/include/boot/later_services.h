@@ -17,6 +17,8 @@ void maxim_charging_control(uint32_t type, uint32_t on);
 void maxim_usb_ldo_control(uint32_t on);
 void maxim_power_off();
 void Set_MAX8998_WTSR_Ctrl(uint32_t on);
+// The removable SD card's supply (LDO5): SD_Card_Supply_SetVoltage and
+// SD_Card_Supply_OnOff, declared in boot/sd_card_supply.h for the SD stack.
 void FSA9480_ResetDevice();
 // Display controller and boot screens.
 void DQMX_Drv_INITIALIZE();
