@@ -133,6 +133,20 @@ TEST_F(Refusals, NoneOfThemWritesToFlash)
          NAK_INVALID_LEN},
         {"announcement of an unknown area", [&](DownloadSession& s) { return s.erase(0x05000000, 16); },
          NAK_INVALID_ADDR},
+        {"boot-loader packet past the announced image",
+         [&](DownloadSession& s) {
+             s.security();
+             s.erase(FLASH_BOOTLOADER_START_ADDR, 8);
+             return s.write(FLASH_BOOTLOADER_START_ADDR, data.data(), 16);
+         },
+         NAK_INVALID_LEN},
+        {"boot-loader packet that does not follow the last one",
+         [&](DownloadSession& s) {
+             s.security();
+             s.erase(FLASH_BOOTLOADER_START_ADDR, 64);
+             return s.write(16, data.data(), 16);
+         },
+         NAK_INVALID_ADDR},
         {"unknown command", [&](DownloadSession& s) { return s.answer({0x42}); }, -1},
     };
     for (const Row& r : rows) {
