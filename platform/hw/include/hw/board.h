@@ -30,6 +30,13 @@ struct AlwaysOn {
     uint32_t reset_status = kResetPowerOn;
 };
 
+// A part of the board off the SoC's register bus (a chip on an I2C bus, the panel),
+// wired to the SoC's pins and found by its type like a model.
+class BoardPart {
+public:
+    virtual ~BoardPart() = default;
+};
+
 // Something that drives the processor's IRQ input.
 class InterruptSource {
 public:
@@ -90,6 +97,24 @@ public:
         missing_model(typeid(Model).name());
     }
 
+    template <typename Part, typename... Args>
+    Part& add_part(Args&&... args)
+    {
+        auto part = std::make_unique<Part>(*this, std::forward<Args>(args)...);
+        Part& ref = *part;
+        parts_.push_back(std::move(part));
+        return ref;
+    }
+
+    template <typename Part>
+    Part& part()
+    {
+        for (auto& p : parts_)
+            if (auto* m = dynamic_cast<Part*>(p.get()))
+                return *m;
+        missing_model(typeid(Part).name());
+    }
+
     Bus& bus() { return bus_; }
     SimClock& clock() { return clock_; }
     CpuState& cpu() { return cpu_; }
@@ -138,6 +163,7 @@ private:
     CpuState cpu_;
     RunResult result_;
     std::vector<std::unique_ptr<Device>> devices_;
+    std::vector<std::unique_ptr<BoardPart>> parts_;  // after the devices: parts hold on to models
     InterruptSource* irq_source_ = nullptr;
     std::function<uint32_t()> arm_clock_khz_;
     std::map<uint32_t, const VectorTable*> vectors_;
