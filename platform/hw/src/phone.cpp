@@ -164,6 +164,8 @@ RunResult Phone::boot(const std::string& program, const RunSetup& setup)
             board.end_run(RunEnd::Fault, program + " lacks its reset entry, vectors or load address");
         board.install_vectors(*load_address, vectors);
         board.add_end_hook([&setup, handle](RunResult& result) { probe_symbols(handle, setup.probe_symbols, result); });
+        if (setup.after_load)
+            setup.after_load(board, [handle](const char* name) { return dlsym(handle, name); });
         reset();
     });
 }

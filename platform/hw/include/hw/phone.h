@@ -17,6 +17,9 @@ struct RunSetup {
     BoardConfig board;
     // Sets the scene in the child before the program starts: keys held, cables, faults.
     std::function<void(Board&)> prepare;
+    // Runs once the program is loaded, before its reset handler: a scene that needs the
+    // program's own globals (RAM a warm reset left dirty) finds them through `symbol`.
+    std::function<void(Board&, const std::function<void*(const char*)>& symbol)> after_load;
     // Globals of the started program whose bytes are reported at the end of the run.
     std::vector<std::string> probe_symbols;
 };
