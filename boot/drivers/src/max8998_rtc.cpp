@@ -8,7 +8,7 @@
 namespace {
 
 constexpr uint8_t kBlockBytes = 8;
-constexpr uint8_t kLongestSmplTimer = SMPLT_2000ms;
+constexpr max8998_rtc_smplt_type kLongestSmplTimer = SMPLT_2000ms;
 
 constexpr Max8998FieldMessages kRtcMessages{"Set_MAX8998_RTC_REG Read failed\n", "Set_MAX8998_RTC_REG Write failed\n"};
 

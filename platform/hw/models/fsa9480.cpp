@@ -65,20 +65,27 @@ void Fsa9480::Chip::write_register(uint8_t reg, uint8_t value)
     }
 }
 
+// The interrupt line is left alone until the scene plugs something in or the boot loader
+// talks to the switch, so a board without a scene keeps every pin at its default.
 Fsa9480::Fsa9480(Board& board, I2cBus& bus, unsigned int_pin) : gpio_(board.get<Gpio>()), int_pin_(int_pin)
 {
     bus.attach(chip_);
-    reset_registers();
+    set_reset_values();
     identify(kNothing);
 }
 
 void Fsa9480::reset_registers()
 {
+    set_reset_values();
+    drive_interrupt();
+}
+
+void Fsa9480::set_reset_values()
+{
     chip_.regs[DEVICE_ID] = kDeviceId;
     chip_.regs[CONTROL] = kControlReset;
     for (uint8_t r : {INT_1, INT_2, IMASK_1, IMASK_2, TIMING_1, uint8_t(TIMING_1 + 1), MANUAL_SW_1, MANUAL_SW_2})
         chip_.regs[r] = 0;
-    drive_interrupt();
 }
 
 void Fsa9480::identify(const Cable& cable)

@@ -19,6 +19,14 @@ namespace vorn::hw {
 class Gpio;
 class I2cBus;
 
+// What is plugged into the connector. A jig or accessory is its ID value; a plain cable
+// has no resistor (31) and is told apart by its data lines.
+struct UsbCable {
+    enum class DataLines : uint8_t { None, UsbHost, Charger };
+    uint8_t adc = 31;
+    DataLines lines = DataLines::None;
+};
+
 class Fsa9480 : public BoardPart {
 public:
     static constexpr uint8_t kAddress = 0x4A;
@@ -33,13 +41,8 @@ public:
     static constexpr uint8_t kAdcUartCable = 22, kAdcJigUsbOff = 24, kAdcJigUsbOn = 25, kAdcJigUartOff = 28,
                              kAdcJigUartOn = 29, kAdcNoResistor = 31;
 
-    // What can be plugged in. A jig or accessory is its ID value; a plain cable has no
-    // resistor and is told apart by its data lines.
-    enum class DataLines : uint8_t { None, UsbHost, Charger };
-    struct Cable {
-        uint8_t adc = kAdcNoResistor;
-        DataLines lines = DataLines::None;
-    };
+    using Cable = UsbCable;
+    using DataLines = UsbCable::DataLines;
     static constexpr Cable kNothing{};
     static constexpr Cable kUsb{kAdcNoResistor, DataLines::UsbHost};
     static constexpr Cable kCharger{kAdcNoResistor, DataLines::Charger};
@@ -63,7 +66,7 @@ public:
 
 private:
     struct Chip : I2cSlave {
-        explicit Chip(Fsa9480& owner) : I2cSlave(kAddress), owner(owner) {}
+        explicit Chip(Fsa9480& of) : I2cSlave(kAddress), owner(of) {}
         uint8_t read_register(uint8_t reg) override;
         void write_register(uint8_t reg, uint8_t value) override;
         Fsa9480& owner;
@@ -72,6 +75,7 @@ private:
 
     void identify(const Cable& cable);
     void reset_registers();
+    void set_reset_values();
     void drive_interrupt();
 
     Gpio& gpio_;

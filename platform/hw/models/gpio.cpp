@@ -219,6 +219,8 @@ void Gpio::write(uint32_t offset, unsigned width, uint32_t value)
         stored = lane_merge(stored, offset, width, value);
     latch_levels();
     drive_vic_lines();
+    for (const auto& listener : write_listeners_)
+        listener();
 }
 
 void Gpio::set_input(unsigned pin, bool level)
