@@ -47,11 +47,16 @@ void I2cBus::settle()
             break;
         scl_ = scl;
         sda_ = sda;
+        for (const auto& watcher : watchers_)
+            watcher(scl, sda);
         for (I2cSlave* chip : chips_)
             chip->lines_changed(scl, sda);
     }
-    gpio_.set_input(scl_pin_, scl_);
-    gpio_.set_input(sda_pin_, sda_);
+    // Telling the GPIO block costs it a scan of its interrupt sources: only on a change.
+    if (gpio_.input(scl_pin_) != scl_)
+        gpio_.set_input(scl_pin_, scl_);
+    if (gpio_.input(sda_pin_) != sda_)
+        gpio_.set_input(sda_pin_, sda_);
 }
 
 } // namespace vorn::hw

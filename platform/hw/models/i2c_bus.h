@@ -7,6 +7,7 @@
 #include "hw/board.h"
 #include "i2c_slave.h"
 
+#include <functional>
 #include <vector>
 
 namespace vorn::hw {
@@ -18,6 +19,8 @@ public:
     I2cBus(Board& board, unsigned scl_pin, unsigned sda_pin);
 
     void attach(I2cSlave& chip);
+    // Someone who only listens (a test decoding the traffic): told every change of the lines.
+    void watch(std::function<void(bool scl, bool sda)> watcher) { watchers_.push_back(std::move(watcher)); }
 
     // Faults: a line held low whatever anyone drives.
     void hold_scl_low(bool held);
@@ -34,6 +37,7 @@ private:
     Gpio& gpio_;
     const unsigned scl_pin_, sda_pin_;
     std::vector<I2cSlave*> chips_;
+    std::vector<std::function<void(bool, bool)>> watchers_;
     bool scl_held_ = false, sda_held_ = false;
     bool scl_ = true, sda_ = true;
 };
