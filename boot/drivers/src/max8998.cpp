@@ -16,7 +16,6 @@ namespace {
 
 GPIO_PIN_NUM_Type BUCK1_ENABLE_A, BUCK1_ENABLE_B, BUCK2_ENABLE;
 
-constexpr uint32_t kInform3 = 0xE010F00Cu;  // ARM clock in kHz, left by the earlier stage
 constexpr uint32_t k800MHz = 800000, k1GHz = 1000000;
 constexpr uint8_t kInterruptRegs = 4;
 constexpr uint8_t kHwRev01DischargeValue = 0xBF;
@@ -58,7 +57,8 @@ void MAX8998_PM_init()
     BUCK1_ENABLE_A = GPIO_H0_3;
     BUCK1_ENABLE_B = GPIO_H0_4;
     BUCK2_ENABLE = GPIO_H0_5;
-    const uint32_t arm_khz = chiprev == 1 ? reg_read32(kInform3) : SysCon_Drv_Get_kHz(SYSCON_ARMCLK);
+    // The second revision keeps the clock the earlier stage chose in INFORM3.
+    const uint32_t arm_khz = chiprev == 1 ? reg_read32(SYSCON_BASE + SysCon_Reg::INFORM3) : SysCon_Drv_Get_kHz(SYSCON_ARMCLK);
 
     drive_low(BUCK1_ENABLE_A);
     drive_low(BUCK1_ENABLE_B);
