@@ -31,7 +31,7 @@ function(vorn_boot_stage name)
   set_target_properties(${name} PROPERTIES PREFIX "")
   target_compile_options(${name} PRIVATE ${VORN_WARNINGS} ${VORN_BARE_METAL_FLAGS})
   target_link_options(${name} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined)
-  target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${ARG_LIBS}>" vorn_hw)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} vorn_hw)
 endfunction()
 
 # vorn_test(NAME SOURCES ... DEPS ...): a GoogleTest program registered with CTest.

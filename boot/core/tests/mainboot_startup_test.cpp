@@ -1,0 +1,179 @@
+// mainboot from reset on the simulated board, one child process a boot.
+#include "boot/boot_shared.h"
+#include "boot/mainboot.h"
+#include "hw/phone.h"
+#include "hw/reg_access.h"
+#include "syscon.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vorn::hw::Board;
+using vorn::hw::Phone;
+using vorn::hw::RunEnd;
+using vorn::hw::RunResult;
+using vorn::hw::RunSetup;
+
+constexpr uint32_t kLogStart = 256;
+
+// Records the processor's and the system controller's state at the end of the run.
+void record_cpu_state(Board& board)
+{
+    board.add_end_hook([&board](RunResult& r) {
+        auto put = [&r](const char* name, uint32_t v) {
+            r.symbols[name] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+        };
+        put("@cpsr", board.cpu().cpsr);
+        put("@vbar", board.cpu().cp15[size_t(Cp15Reg::VBAR)]);
+        put("@cpacr", board.cpu().cp15[size_t(Cp15Reg::CPACR)]);
+        put("@fpexc", board.cpu().fpexc);
+        put("@fpscr", board.cpu().fpscr);
+        put("@ps_hold", board.get<vorn::hw::Syscon>().read(vorn::hw::Syscon::PS_HOLD_CONTROL, 4));
+    });
+}
+
+RunSetup boot_setup(std::function<void(Board&, const std::function<void*(const char*)>&)> after_load = {})
+{
+    RunSetup setup;
+    setup.prepare = record_cpu_state;
+    setup.after_load = std::move(after_load);
+    setup.probe_symbols = {"g_BootDebugBuff", "g_BootDebugBuffIndex", "boot_mode", "hwrev"};
+    return setup;
+}
+
+std::string boot_log(const RunResult& r)
+{
+    const auto& buffer = r.symbols.at("g_BootDebugBuff");
+    const uint32_t index = r.word("g_BootDebugBuffIndex").value_or(0);
+    if (index < kLogStart || index > buffer.size())
+        return {};
+    return std::string(buffer.begin() + kLogStart, buffer.begin() + index);
+}
+
+// The services a run passed from the display start on: what the boot mode's action did.
+std::vector<std::string> after_display_start(const RunResult& r)
+{
+    auto it = std::find(r.unbuilt.begin(), r.unbuilt.end(), "DQMX_Drv_SetWinOnOff");
+    return it == r.unbuilt.end() ? std::vector<std::string>{} : std::vector<std::string>(it + 1, r.unbuilt.end());
+}
+
+TEST(MainbootStartup, ColdBootRunsTheStartUpStepsInOrder)
+{
+    Phone phone;
+    const RunResult r = phone.boot(MAINBOOT_PATH, boot_setup());
+
+    EXPECT_EQ(r.end, RunEnd::Halted) << r.detail;
+    EXPECT_EQ(phone.always_on().inform[1], 1u) << "INFORM1 counts the boots";
+    EXPECT_EQ(r.word("@ps_hold"), 0x5301u) << "power hold switched on";
+    EXPECT_EQ(r.word("@vbar"), MAINBOOT_LOAD_ADDRESS);
+    EXPECT_EQ(*r.word("@cpacr") & 0x00F00000u, 0x00F00000u);
+    EXPECT_EQ(*r.word("@fpexc") & 0x40000000u, 0x40000000u);
+    EXPECT_EQ(r.word("@fpscr"), 0x03000000u);
+    EXPECT_EQ(*r.word("@cpsr") & 0x80u, 0u) << "interrupts unmasked";
+    EXPECT_EQ(*r.word("@cpsr") & 0x1Fu, 0x13u) << "supervisor mode";
+
+    const std::string log = boot_log(r);
+    EXPECT_EQ(log.rfind("\n\r[BOOT_V1.0  (", 0), 0u) << log;
+    EXPECT_NE(log.find("SelectBootingMode: H/W...0x0.\n"), std::string::npos);
+    EXPECT_NE(log.find("[BOOT] ARMCLK: 800000 KHz"), std::string::npos);
+    EXPECT_NE(log.find("LCD initialize Finished\r\n"), std::string::npos);
+    EXPECT_NE(log.find("SpinForever...\r\n"), std::string::npos);
+
+    EXPECT_EQ(phone.ram_read32(BOOT_SHARED_BASE), BOOT_SHARED_MAGIC);
+    EXPECT_EQ(phone.ram_read32(BOOT_SHARED_POWER_ON_ADDR), BOOT_SHARED_ITEM_MAGIC);
+
+    const std::vector<std::string> before_mode_selection = {
+        "OTGDEV_SetSoftDisconnect", "BootHWCheck", "LCDTypeCheck", "MAX8998_PM_init", "Flash_Unlock", "SelectBootingMode"};
+    ASSERT_GE(r.unbuilt.size(), before_mode_selection.size());
+    EXPECT_EQ(std::vector<std::string>(r.unbuilt.begin(), r.unbuilt.begin() + 6), before_mode_selection);
+}
+
+TEST(MainbootStartup, ZeroInitialisedDataIsClearedEvenWhenAResetLeftItDirty)
+{
+    Phone phone;
+    const RunResult r = phone.boot(MAINBOOT_PATH, boot_setup([](Board&, const auto& symbol) {
+        *static_cast<uint32_t*>(symbol("g_BootDebugBuffIndex")) = 9000;
+        std::memset(symbol("g_BootDebugBuff"), 'Z', 16384);
+    }));
+    const std::string log = boot_log(r);
+    EXPECT_EQ(log.rfind("\n\r[BOOT_V1.0", 0), 0u) << "the log starts afresh";
+    EXPECT_EQ(r.symbols.at("g_BootDebugBuff")[0], 0) << "the header area reads zero again";
+}
+
+TEST(MainbootStartup, WatchdogResetKeepsThePowerOnBlockAndTheInformRegisters)
+{
+    Phone phone;
+    phone.boot(MAINBOOT_PATH, boot_setup());
+    // The operating system leaves a request and its own words, then resets through the watchdog.
+    phone.ram_write32(BOOT_SHARED_POWER_ON_ADDR + 0x10, DOWNLOAD_MAGIC);
+    phone.ram_write32(DEBUG_LEVEL_ADDR, 0x11);
+    phone.ram_write32(BUILD_INFO_ADDR, 0x22);
+    phone.ram_write32(LCD_TYPE_ADDR, 0x3);
+    const RunResult reset = phone.run({}, [](Board&) {
+        reg_write32(WDT_CON_ADDR, WDT_RESET_VALUE);
+        cpu_halt();
+    });
+    ASSERT_EQ(reset.end, RunEnd::WatchdogReset);
+
+    const RunResult r = phone.boot(MAINBOOT_PATH, boot_setup());
+    EXPECT_EQ(r.end, RunEnd::Halted);
+    EXPECT_EQ(phone.always_on().inform[1], 2u);
+    EXPECT_EQ(phone.ram_read32(BOOT_SHARED_POWER_ON_ADDR + 0x10), DOWNLOAD_MAGIC);
+    EXPECT_EQ(phone.ram_read32(DEBUG_LEVEL_ADDR), 0x11u);
+    EXPECT_EQ(phone.ram_read32(BUILD_INFO_ADDR), 0x22u);
+    EXPECT_EQ(phone.ram_read32(LCD_TYPE_ADDR), 0x3u);
+}
+
+TEST(MainbootStartup, EachBootModeTakesItsActionsInOrder)
+{
+    struct Case {
+        boot_mode_type mode;
+        std::vector<std::string> actions;
+        const char* marker;
+    };
+    const std::vector<Case> cases = {
+        {BOOT_MODE_NORMAL, {"Fota_check", "disp_Normal_Init", "DRV_Modem_BootingStart", "LaunchNucleus"}, "AST_POWERON\n"},
+        {BOOT_MODE_LPM,
+         {"Fota_check", "maxim_detbat_status_check", "disp_LPM_Init", "DRV_Modem_BootingStart", "LaunchNucleus"},
+         "AST_POWERON_LPM\n"},
+        {BOOT_MODE_ALARM, {"disp_Alarm_Init", "DRV_Modem_BootingStart", "LaunchNucleus"}, "AST_POWERON_ALARM\n"},
+        {BOOT_MODE_UPLOAD,
+         {"DRV_Modem_BootingStart", "disp_Upload_Init", "FSA9480_ResetDevice", "maxim_usb_ldo_control", "UploadMain"},
+         nullptr},
+        {BOOT_MODE_DNLOAD, {"maxim_charging_control", "disp_Dload_Init", "DloadMain"}, nullptr},
+        {BOOT_MODE_USER_DNLOAD, {"maxim_charging_control", "disp_Dload_User_Init", "DloadMain"}, nullptr},
+        {BOOT_MODE_FPM, {"disp_FPM_Init", "DRV_Modem_BootingStart", "LaunchNucleus"}, nullptr},
+        {BOOT_MODE_USER_DNLOAD_FAIL, {"disp_Dload_Fail_Init", "DloadMain"}, nullptr},
+        {BOOT_MODE_TFLASH_DNLOAD, {}, nullptr},
+        {boot_mode_type(3), {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        Phone phone;
+        const RunResult r = phone.boot(MAINBOOT_PATH, boot_setup([&c](Board&, const auto& symbol) {
+            *static_cast<boot_mode_type*>(symbol("boot_mode")) = c.mode;
+        }));
+        SCOPED_TRACE(testing::Message() << "boot mode " << c.mode);
+        EXPECT_EQ(r.end, RunEnd::Halted) << r.detail;
+        EXPECT_EQ(after_display_start(r), c.actions);
+        const std::string log = boot_log(r);
+        if (c.marker) {
+            EXPECT_NE(log.find(std::string("\n\n") + c.marker + "\n\n"), std::string::npos);
+        }
+        EXPECT_NE(log.find("SpinForever...\r\n"), std::string::npos);
+        const uint32_t alarm = phone.ram_read32(BOOT_SHARED_POWER_ON_ADDR + 0x24);
+        EXPECT_EQ(alarm, c.mode == BOOT_MODE_ALARM ? ALARM_MAGIC_CODE : 0u);
+        if (c.mode == BOOT_MODE_UPLOAD) {
+            EXPECT_EQ(phone.ram_read32(BOOT_SHARED_POWER_ON_ADDR + 0x4C), 0x5201u)
+                << "the power hold as found before start-up switched it on";
+            EXPECT_EQ(phone.ram_read32(BOOT_SHARED_POWER_ON_ADDR + 0x50), 1u) << "INFORM1 copied";
+        }
+    }
+}
+
+} // namespace

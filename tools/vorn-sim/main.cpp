@@ -1,0 +1,84 @@
+// vorn-sim: boots the simulated phone and reports how each run ended.
+#include "hw/phone.h"
+#include "options.h"
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using vorn::hw::RunEnd;
+using vorn::hw::RunResult;
+
+constexpr const char* kLogBuffer = "g_BootDebugBuff";
+constexpr const char* kLogIndex = "g_BootDebugBuffIndex";
+constexpr size_t kLogStart = 256;  // the log's text starts after its header area
+
+// The boot log as the phone keeps it in RAM, read the way a debugger would.
+std::string ram_log(const RunResult& result)
+{
+    auto buffer = result.symbols.find(kLogBuffer);
+    auto index = result.word(kLogIndex);
+    if (buffer == result.symbols.end() || !index || *index <= kLogStart || *index > buffer->second.size())
+        return {};
+    return std::string(buffer->second.begin() + long(kLogStart), buffer->second.begin() + long(*index));
+}
+
+bool ended_as_a_phone_can(RunEnd end)
+{
+    return end == RunEnd::Halted || end == RunEnd::PowerOff || end == RunEnd::Jump || end == RunEnd::Returned;
+}
+
+void report(const RunResult& result, unsigned run, const std::string& log_path)
+{
+    std::fprintf(stderr, "\n--- run %u ended: %s (%s) after %.3f ms of simulated time\n", run,
+                 std::string(to_string(result.end)).c_str(), result.detail.c_str(), result.sim_time_ns / 1e6);
+    if (!result.unbuilt.empty()) {
+        std::fprintf(stderr, "--- services passed that are not built yet:");
+        for (const std::string& s : result.unbuilt)
+            std::fprintf(stderr, " %s", s.c_str());
+        std::fprintf(stderr, "\n");
+    }
+    std::fprintf(stderr, "--- boot log saved to %s\n", log_path.c_str());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int exit_code = 0;
+    auto options = vorn::sim::parse_options(argc, argv, exit_code);
+    if (!options)
+        return exit_code;
+    if (access(options->mainboot.c_str(), R_OK) != 0) {
+        std::fprintf(stderr, "vorn-sim: cannot read the main boot loader '%s'\n", options->mainboot.c_str());
+        return 2;
+    }
+    mkdir(options->out_dir.c_str(), 0755);
+
+    vorn::hw::Phone phone;
+    vorn::hw::RunSetup setup;
+    setup.board.time_limit_ns = uint64_t(options->time_limit_s * 1e9);
+    setup.board.uart_echo_fd = options->quiet ? -1 : STDOUT_FILENO;
+    setup.probe_symbols = {kLogBuffer, kLogIndex};
+
+    for (unsigned run = 1;; ++run) {
+        std::fprintf(stderr, "--- run %u: mainboot from reset\n", run);
+        const RunResult result = phone.boot(options->mainboot, setup);
+        const std::string log = ram_log(result);
+        if (result.uart.empty() && !log.empty()) {
+            std::fprintf(stderr, "--- no UART jig attached; the boot log in the phone's RAM:\n");
+            std::fwrite(log.data(), 1, log.size(), stdout);
+        }
+        const std::string log_path = options->out_dir + "/boot" + (run > 1 ? "-" + std::to_string(run) : "") + ".log";
+        std::ofstream(log_path, std::ios::binary) << (result.uart.empty() ? log : result.uart);
+        std::fflush(stdout);
+        report(result, run, log_path);
+        if (result.end == RunEnd::WatchdogReset && run <= options->max_resets)
+            continue;
+        return ended_as_a_phone_can(result.end) ? 0 : 1;
+    }
+}
