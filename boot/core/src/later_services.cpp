@@ -1,17 +1,18 @@
 #include "boot/later_services.h"
 
+#include "boot/core_services.h"
 #include "hw/unbuilt.h"
 
-uint16_t BootHWCheck() { board_unbuilt_service("BootHWCheck"); return 0; }
-void LCDTypeCheck() { board_unbuilt_service("LCDTypeCheck"); }
-void SelectBootingMode() { board_unbuilt_service("SelectBootingMode"); }
-void MAX8998_PM_init() { board_unbuilt_service("MAX8998_PM_init"); }
-uint32_t maxim_detbat_status_check() { board_unbuilt_service("maxim_detbat_status_check"); return 0; }
-void maxim_charging_control(uint32_t, uint32_t) { board_unbuilt_service("maxim_charging_control"); }
-void maxim_usb_ldo_control(uint32_t) { board_unbuilt_service("maxim_usb_ldo_control"); }
-void maxim_power_off() { board_unbuilt_service("maxim_power_off"); }
-void Set_MAX8998_WTSR_Ctrl(uint32_t) { board_unbuilt_service("Set_MAX8998_WTSR_Ctrl"); }
-void FSA9480_ResetDevice() { board_unbuilt_service("FSA9480_ResetDevice"); }
+namespace {
+
+constexpr uint32_t kFlashReadFailure = 6;
+
+} // namespace
+
+uint32_t OemCheckHomeDLFlag(uint32_t) { board_unbuilt_service("OemCheckHomeDLFlag"); return 0; }
+uint32_t OemDisableHomeDLFlag(uint32_t) { board_unbuilt_service("OemDisableHomeDLFlag"); return 0; }
+uint32_t Get_Twinara_Semaphore() { board_unbuilt_service("Get_Twinara_Semaphore"); return 1; }
+uint32_t Twinara_Release_Semaphore() { board_unbuilt_service("Twinara_Release_Semaphore"); return 0; }
 void DQMX_Drv_INITIALIZE() { board_unbuilt_service("DQMX_Drv_INITIALIZE"); }
 void DQMX_Drv_InitWin(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)
 {
@@ -27,6 +28,10 @@ void disp_Dload_User_Init() { board_unbuilt_service("disp_Dload_User_Init"); }
 void disp_FPM_Init() { board_unbuilt_service("disp_FPM_Init"); }
 void disp_Dload_Fail_Init() { board_unbuilt_service("disp_Dload_Fail_Init"); }
 uint32_t Flash_Unlock(uint32_t) { board_unbuilt_service("Flash_Unlock"); return 0; }
+uint32_t Flash_Init(char) { board_unbuilt_service("Flash_Init"); return 0; }
+// Nothing is read: the resource area reads as absent, as an erased one would.
+uint32_t Flash_Read_Data(uint8_t*, uint32_t, uint32_t) { board_unbuilt_service("Flash_Read_Data"); return kFlashReadFailure; }
+uint32_t InitializeUSB(uint32_t) { board_unbuilt_service("InitializeUSB"); return 0; }
 void OTGDEV_SetSoftDisconnect() { board_unbuilt_service("OTGDEV_SetSoftDisconnect"); }
 void Fota_check() { board_unbuilt_service("Fota_check"); }
 void DRV_Modem_BootingStart() { board_unbuilt_service("DRV_Modem_BootingStart"); }

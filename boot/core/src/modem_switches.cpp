@@ -3,6 +3,7 @@
 #include "boot/boot_mode_select.h"
 
 #include "boot/boot_mode.h"
+#include "boot/boot_shared.h"
 #include "boot/debug.h"
 #include "boot/fsa9480.h"
 #include "boot/gpio_driver_port.h"

@@ -3,6 +3,7 @@
 #include "boot/gpio_driver_port.h"
 #include "boot/later_services.h"
 #include "boot/mainboot.h"
+#include "boot/max8998.h"
 #include "boot/pwm_driver_delay.h"
 #include "boot/spin.h"
 #include "boot/syscon_driver_rk9x40.h"

@@ -3,6 +3,7 @@
 #include "boot/mainboot.h"
 #include "hw/phone.h"
 #include "hw/reg_access.h"
+#include "hw/scene.h"
 #include "syscon.h"
 
 #include <gtest/gtest.h>
@@ -38,10 +39,15 @@ void record_cpu_state(Board& board)
     });
 }
 
-RunSetup boot_setup(std::function<void(Board&, const std::function<void*(const char*)>&)> after_load = {})
+// A phone switched on with its power key, unless the test says otherwise.
+RunSetup boot_setup(std::function<void(Board&, const std::function<void*(const char*)>&)> after_load = {},
+                    vorn::hw::Scene scene = {})
 {
     RunSetup setup;
-    setup.prepare = record_cpu_state;
+    setup.prepare = [scene](Board& board) {
+        vorn::hw::apply_scene(board, scene);
+        record_cpu_state(board);
+    };
     setup.after_load = std::move(after_load);
     setup.probe_symbols = {"g_BootDebugBuff", "g_BootDebugBuffIndex", "boot_mode", "hwrev"};
     return setup;
@@ -80,7 +86,8 @@ TEST(MainbootStartup, ColdBootRunsTheStartUpStepsInOrder)
 
     const std::string log = boot_log(r);
     EXPECT_EQ(log.rfind("\n\r[BOOT_V1.0  (", 0), 0u) << log;
-    EXPECT_NE(log.find("SelectBootingMode: H/W...0x0.\n"), std::string::npos);
+    EXPECT_NE(log.find("SelectBootingMode: H/W...0x4.\n"), std::string::npos);
+    EXPECT_NE(log.find("SelectBootingMode: Boot Mode = 1...\n"), std::string::npos);
     EXPECT_NE(log.find("[BOOT] ARMCLK: 800000 KHz"), std::string::npos);
     EXPECT_NE(log.find("LCD initialize Finished\r\n"), std::string::npos);
     EXPECT_NE(log.find("SpinForever...\r\n"), std::string::npos);
@@ -88,10 +95,9 @@ TEST(MainbootStartup, ColdBootRunsTheStartUpStepsInOrder)
     EXPECT_EQ(phone.ram_read32(BOOT_SHARED_BASE), BOOT_SHARED_MAGIC);
     EXPECT_EQ(phone.ram_read32(BOOT_SHARED_POWER_ON_ADDR), BOOT_SHARED_ITEM_MAGIC);
 
-    const std::vector<std::string> before_mode_selection = {
-        "OTGDEV_SetSoftDisconnect", "BootHWCheck", "LCDTypeCheck", "MAX8998_PM_init", "Flash_Unlock", "SelectBootingMode"};
+    const std::vector<std::string> before_mode_selection = {"OTGDEV_SetSoftDisconnect", "Flash_Unlock"};
     ASSERT_GE(r.unbuilt.size(), before_mode_selection.size());
-    EXPECT_EQ(std::vector<std::string>(r.unbuilt.begin(), r.unbuilt.begin() + 6), before_mode_selection);
+    EXPECT_EQ(std::vector<std::string>(r.unbuilt.begin(), r.unbuilt.begin() + 2), before_mode_selection);
 }
 
 TEST(MainbootStartup, ZeroInitialisedDataIsClearedEvenWhenAResetLeftItDirty)
@@ -121,13 +127,16 @@ TEST(MainbootStartup, WatchdogResetKeepsThePowerOnBlockAndTheInformRegisters)
     });
     ASSERT_EQ(reset.end, RunEnd::WatchdogReset);
 
-    const RunResult r = phone.boot(MAINBOOT_PATH, boot_setup());
+    vorn::hw::Scene straps_say_panel_1;
+    straps_say_panel_1.panel_type = 1;
+    const RunResult r = phone.boot(MAINBOOT_PATH, boot_setup({}, straps_say_panel_1));
     EXPECT_EQ(r.end, RunEnd::Halted);
     EXPECT_EQ(phone.always_on().inform[1], 2u);
-    EXPECT_EQ(phone.ram_read32(BOOT_SHARED_POWER_ON_ADDR + 0x10), DOWNLOAD_MAGIC);
+    EXPECT_EQ(r.word("boot_mode").value_or(0) & 0xFFFF, BOOT_MODE_DNLOAD) << "the request was found";
+    EXPECT_EQ(phone.ram_read32(BOOT_SHARED_POWER_ON_ADDR + 0x10), 0u) << "and consumed";
     EXPECT_EQ(phone.ram_read32(DEBUG_LEVEL_ADDR), 0x11u);
     EXPECT_EQ(phone.ram_read32(BUILD_INFO_ADDR), 0x22u);
-    EXPECT_EQ(phone.ram_read32(LCD_TYPE_ADDR), 0x3u);
+    EXPECT_EQ(phone.ram_read32(LCD_TYPE_ADDR), 1u) << "the panel type is read from the straps at every boot";
 }
 
 TEST(MainbootStartup, EachBootModeTakesItsActionsInOrder)

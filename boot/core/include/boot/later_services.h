@@ -6,18 +6,15 @@
 
 #include <cstdint>
 
-// Boot-mode selection and board revision.
-uint16_t BootHWCheck();
-void LCDTypeCheck();
-void SelectBootingMode();
-// Power controller and USB switch.
-void MAX8998_PM_init();
-uint32_t maxim_detbat_status_check();
-void maxim_charging_control(uint32_t type, uint32_t on);
-void maxim_usb_ldo_control(uint32_t on);
-void maxim_power_off();
-void Set_MAX8998_WTSR_Ctrl(uint32_t on);
-void FSA9480_ResetDevice();
+// The home-download and factory flags kept in NAND (mask 1, 2, 4 or 8): until the flash
+// layers are built no flag reads as set and none can be cleared. Weak, so that a test of
+// boot-mode selection can stand in for the flash.
+uint32_t OemCheckHomeDLFlag(uint32_t uNandFlag) __attribute__((weak));
+uint32_t OemDisableHomeDLFlag(uint32_t uNandFlag) __attribute__((weak));
+// The semaphore of the memory shared with the modem: nothing else takes it before the
+// modem's boot is built, so it is always granted.
+uint32_t Get_Twinara_Semaphore();
+uint32_t Twinara_Release_Semaphore();
 // Display controller and boot screens.
 void DQMX_Drv_INITIALIZE();
 void DQMX_Drv_InitWin(uint32_t bpp, uint32_t frameW, uint32_t frameH, uint32_t viewW, uint32_t viewH,
@@ -31,7 +28,8 @@ void disp_Dload_Init();
 void disp_Dload_User_Init();
 void disp_FPM_Init();
 void disp_Dload_Fail_Init();
-// Flash, USB, modem, operating system, update and download modes.
+// Flash, USB, modem, operating system, update and download modes. The flash reads and the
+// USB device start that drivers call are declared in boot/core_services.h.
 uint32_t Flash_Unlock(uint32_t nVol);
 void OTGDEV_SetSoftDisconnect();
 void Fota_check();
