@@ -1,6 +1,8 @@
 // Command line of vorn-sim.
 #pragma once
 
+#include "hw/scene.h"
+
 #include <optional>
 #include <string>
 
@@ -12,6 +14,7 @@ struct Options {
     double time_limit_s = 120.0;   // simulated seconds before a run counts as hung
     unsigned max_resets = 3;       // watchdog resets followed before giving up
     bool quiet = false;            // no live UART echo
+    vorn::hw::Scene scene;         // how the phone is switched on, what is plugged in, keys held
 };
 
 // Parses argv; prints usage or an error and returns nothing when the program should

@@ -13,20 +13,6 @@ uint32_t OemCheckHomeDLFlag(uint32_t) { board_unbuilt_service("OemCheckHomeDLFla
 uint32_t OemDisableHomeDLFlag(uint32_t) { board_unbuilt_service("OemDisableHomeDLFlag"); return 0; }
 uint32_t Get_Twinara_Semaphore() { board_unbuilt_service("Get_Twinara_Semaphore"); return 1; }
 uint32_t Twinara_Release_Semaphore() { board_unbuilt_service("Twinara_Release_Semaphore"); return 0; }
-void DQMX_Drv_INITIALIZE() { board_unbuilt_service("DQMX_Drv_INITIALIZE"); }
-void DQMX_Drv_InitWin(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)
-{
-    board_unbuilt_service("DQMX_Drv_InitWin");
-}
-void DQMX_Drv_SetWinOnOff(uint32_t, uint32_t) { board_unbuilt_service("DQMX_Drv_SetWinOnOff"); }
-void disp_Normal_Init() { board_unbuilt_service("disp_Normal_Init"); }
-void disp_LPM_Init() { board_unbuilt_service("disp_LPM_Init"); }
-void disp_Alarm_Init() { board_unbuilt_service("disp_Alarm_Init"); }
-void disp_Upload_Init() { board_unbuilt_service("disp_Upload_Init"); }
-void disp_Dload_Init() { board_unbuilt_service("disp_Dload_Init"); }
-void disp_Dload_User_Init() { board_unbuilt_service("disp_Dload_User_Init"); }
-void disp_FPM_Init() { board_unbuilt_service("disp_FPM_Init"); }
-void disp_Dload_Fail_Init() { board_unbuilt_service("disp_Dload_Fail_Init"); }
 uint32_t Flash_Unlock(uint32_t) { board_unbuilt_service("Flash_Unlock"); return 0; }
 uint32_t Flash_Init(char) { board_unbuilt_service("Flash_Init"); return 0; }
 // Nothing is read: the resource area reads as absent, as an erased one would.

@@ -1,5 +1,6 @@
 // __main: the fixed order of start-up steps, then the action of the chosen boot mode.
 #include "boot/boot_mode_select.h"
+#include "boot/boot_screens.h"
 #include "boot/boot_shared.h"
 #include "boot/chipid_driver.h"
 #include "boot/debug.h"

@@ -53,6 +53,13 @@ RunSetup boot_setup(std::function<void(Board&, const std::function<void*(const c
     return setup;
 }
 
+// The 16-bit boot mode the run chose.
+uint32_t mode_of(const RunResult& r)
+{
+    const auto& bytes = r.symbols.at("boot_mode");
+    return bytes.size() < 2 ? 0 : uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8;
+}
+
 std::string boot_log(const RunResult& r)
 {
     const auto& buffer = r.symbols.at("g_BootDebugBuff");
@@ -132,7 +139,7 @@ TEST(MainbootStartup, WatchdogResetKeepsThePowerOnBlockAndTheInformRegisters)
     const RunResult r = phone.boot(MAINBOOT_PATH, boot_setup({}, straps_say_panel_1));
     EXPECT_EQ(r.end, RunEnd::Halted);
     EXPECT_EQ(phone.always_on().inform[1], 2u);
-    EXPECT_EQ(r.word("boot_mode").value_or(0) & 0xFFFF, BOOT_MODE_DNLOAD) << "the request was found";
+    EXPECT_EQ(mode_of(r), BOOT_MODE_DNLOAD) << "the request was found";
     EXPECT_EQ(phone.ram_read32(BOOT_SHARED_POWER_ON_ADDR + 0x10), 0u) << "and consumed";
     EXPECT_EQ(phone.ram_read32(DEBUG_LEVEL_ADDR), 0x11u);
     EXPECT_EQ(phone.ram_read32(BUILD_INFO_ADDR), 0x22u);

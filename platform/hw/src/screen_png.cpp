@@ -35,10 +35,9 @@ bool fail(std::string* error, std::string why)
 
 } // namespace
 
-bool save_screen_png(RamBacking& ram, const std::string& path, std::string* error)
+bool save_screen_png(const uint8_t* frame, const std::string& path, std::string* error)
 {
     const uint32_t row_bytes = kScreenWidth * 2;
-    const uint8_t* frame = ram.view(kFrameBufferAddr, row_bytes * kScreenHeight);
 
     std::vector<uint8_t> row(size_t{kScreenWidth} * 3);  // before setjmp: libpng's longjmp skips no destructor
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);

@@ -15,19 +15,6 @@ uint32_t OemDisableHomeDLFlag(uint32_t uNandFlag) __attribute__((weak));
 // modem's boot is built, so it is always granted.
 uint32_t Get_Twinara_Semaphore();
 uint32_t Twinara_Release_Semaphore();
-// Display controller and boot screens.
-void DQMX_Drv_INITIALIZE();
-void DQMX_Drv_InitWin(uint32_t bpp, uint32_t frameW, uint32_t frameH, uint32_t viewW, uint32_t viewH,
-                      uint32_t offX, uint32_t offY, uint32_t frameBuffer, uint32_t win, uint32_t bufCount);
-void DQMX_Drv_SetWinOnOff(uint32_t on, uint32_t win);
-void disp_Normal_Init();
-void disp_LPM_Init();
-void disp_Alarm_Init();
-void disp_Upload_Init();
-void disp_Dload_Init();
-void disp_Dload_User_Init();
-void disp_FPM_Init();
-void disp_Dload_Fail_Init();
 // Flash, USB, modem, operating system, update and download modes. The flash reads and the
 // USB device start that drivers call are declared in boot/core_services.h.
 uint32_t Flash_Unlock(uint32_t nVol);
