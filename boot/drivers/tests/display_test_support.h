@@ -47,5 +47,13 @@ protected:
         return std::string(start, g_BootDebugBuffIndex - BOOT_DEBUG_BUFF_START);
     }
 
+    static int count_in(const std::string& text, const std::string& part)
+    {
+        int count = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+            ++count;
+        return count;
+    }
+
     vorn::hw::LocalBoard board_;
 };
