@@ -5,6 +5,7 @@
 #include "hw/board.h"
 #include "hw/device.h"
 
+#include <array>
 #include <map>
 
 namespace vorn::hw {
@@ -47,6 +48,13 @@ public:
     static constexpr uint32_t kSecureKeyOffset = 0x18;  // four words
     explicit FuseBlock(Board&) {}
     std::string_view name() const override { return "fuses"; }
+    // Burns a key into the block, which switches secure boot on; an all-zero key is an
+    // open phone again (only the simulation can unburn fuses).
+    void set_secure_key(const std::array<uint32_t, 4>& key)
+    {
+        for (uint32_t i = 0; i < key.size(); ++i)
+            set_word(kSecureKeyOffset + 4 * i, key[i]);
+    }
 };
 
 } // namespace vorn::hw

@@ -6,6 +6,7 @@
 #include "../models/fixed_words.h"
 #include "../models/fsa9480.h"
 #include "../models/gpio.h"
+#include "../models/hash_engine.h"
 #include "../models/i2c_bus.h"
 #include "../models/key_matrix.h"
 #include "../models/max8998.h"
@@ -28,6 +29,7 @@ void populate_rk9x40(Board& board)
     board.add<Gpio>(Gpio::kBase, Gpio::kSize);
     board.add<DebugUart>(Uart::kDebugBase, Uart::kSize);
     board.add<Watchdog>(Watchdog::kBase, Watchdog::kSize);
+    board.add<HashEngine>(HashEngine::kBase, HashEngine::kSize);
     board.add<DramPhy>(DramPhy::kBase0, DramPhy::kSize);
     board.add<DramPhy>(DramPhy::kBase1, DramPhy::kSize);
     board.add<KeyMatrix>(KeyMatrix::kBase, KeyMatrix::kSize);

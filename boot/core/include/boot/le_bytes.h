@@ -1,0 +1,64 @@
+// Little-endian words in byte records: every on-flash and signed record of the boot
+// loader is read and written through these, never by casting a struct over the bytes.
+#pragma once
+
+#include <cstdint>
+
+inline uint32_t le32_get(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+inline void le32_put(uint8_t* p, uint32_t v)
+{
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+    p[2] = uint8_t(v >> 16);
+    p[3] = uint8_t(v >> 24);
+}
+
+// Steps through a byte record field by field, in order.
+struct ByteRecordReader {
+    const uint8_t* p;
+    uint32_t word()
+    {
+        const uint32_t v = le32_get(p);
+        p += 4;
+        return v;
+    }
+    void words(uint32_t* dst, uint32_t n)
+    {
+        for (uint32_t i = 0; i < n; ++i)
+            dst[i] = word();
+    }
+    void bytes(uint8_t* dst, uint32_t n)
+    {
+        for (uint32_t i = 0; i < n; ++i)
+            dst[i] = *p++;
+    }
+    void skip(uint32_t n) { p += n; }
+};
+
+struct ByteRecordWriter {
+    uint8_t* p;
+    void word(uint32_t v)
+    {
+        le32_put(p, v);
+        p += 4;
+    }
+    void words(const uint32_t* src, uint32_t n)
+    {
+        for (uint32_t i = 0; i < n; ++i)
+            word(src[i]);
+    }
+    void bytes(const uint8_t* src, uint32_t n)
+    {
+        for (uint32_t i = 0; i < n; ++i)
+            *p++ = src[i];
+    }
+    void zeros(uint32_t n)
+    {
+        for (uint32_t i = 0; i < n; ++i)
+            *p++ = 0;
+    }
+};

@@ -1,0 +1,45 @@
+// A NAND-like flash behind the boot core's flash byte-address calls, for the secure-boot
+// tests: units erase to 0xFF, programming only clears bits, the page-wise record area
+// takes only page-aligned writes, and any unit can be made to fail its writes or reads.
+// It also stands in for the NAND information and the code-image load.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+class FakeFlash {
+public:
+    static constexpr uint32_t kUnitSize = 0x40000, kPageSize = 0x1000;
+    static constexpr uint32_t kEnd = 0x1F500000;
+    static constexpr uint32_t kPageWiseStart = 0x1EC00000;
+
+    static FakeFlash& the();
+    void reset();
+
+    std::vector<uint8_t> bytes(uint32_t addr, uint32_t n);
+    // Sets bytes as a test scene, bypassing the programming rule.
+    void put(uint32_t addr, const std::vector<uint8_t>& data);
+    bool is_erased(uint32_t addr, uint32_t n);
+
+    uint32_t read(uint8_t* buffer, uint32_t addr, uint32_t n);
+    uint32_t write(const uint8_t* buffer, uint32_t addr, uint32_t n);
+    uint32_t erase(uint16_t unit, uint32_t count);
+
+    std::set<uint32_t> failing_write_units;
+    std::set<uint32_t> failing_read_units;
+    std::map<uint32_t, uint32_t> erases;   // per unit
+    std::vector<uint32_t> write_addresses;  // every write, in order
+
+    std::optional<std::array<uint8_t, 16>> uid;
+    std::optional<std::array<uint8_t, 20>> product_number;
+    std::function<uint32_t()> load_code;  // the code image into RAM for its check
+
+private:
+    std::vector<uint8_t>& unit(uint32_t index);
+    std::map<uint32_t, std::vector<uint8_t>> units_;
+};

@@ -1,0 +1,174 @@
+// Secure-boot start-up and the digest checks that gate the jump to the operating system.
+#include "secure_boot_fixture.h"
+
+#include "boot/chipid_driver.h"
+
+namespace {
+
+using vorn::hw::run_end_of;
+
+class SecureBootCheck : public SecureBootTest {};
+
+TEST_F(SecureBootCheck, GenuineImagesPassWhetherOrNotTheFusesAreBurnt)
+{
+    // Secure boot itself does not read the fuses: an open phone checks the same way.
+    for (bool fused : {true, false}) {
+        fresh_phone();
+        fuse_secure_boot(fused);
+        ASSERT_EQ(CHIPID_Drv_GetSecureChipEnable(), fused ? 1u : 0u);
+        install_images(keys.mass_production);
+        ASSERT_EQ(SysSecBootInit(), SysSecBootResultSuccess);
+        EXPECT_EQ(SysSecBootCheckHash(SysSecBootCode), SysSecBootResultSuccess) << fused;
+        EXPECT_EQ(SysSecBootCheckHash(SysSecBootUSB), SysSecBootResultSuccess) << fused;
+        EXPECT_EQ(SysSecBootCheckHash(SysSecBootCP), SysSecBootResultHashFail);
+    }
+}
+
+TEST_F(SecureBootCheck, AChangedOrForeignImageStopsTheBoot)
+{
+    fuse_secure_boot(true);
+    struct Case {
+        const char* what;
+        std::function<void(SecureBootCheck&)> spoil;
+    };
+    const Case cases[] = {
+        {"one byte changed in the checked code",
+         [](SecureBootCheck& t) { t.code.bytes[t.code.hash_range - 1] ^= 0x01; }},
+        {"certificate signed by another key",
+         [](SecureBootCheck& t) { t.install_images(t.keys.stranger); }},
+        {"certificate record without its magic",
+         [](SecureBootCheck& t) { t.flash().put(SECBOOT_CODE_CERT_ADDR, Bytes(4, 0)); }},
+        {"digest block cut short",
+         [](SecureBootCheck& t) { t.flash().put(SECBOOT_CODE_CERT_ADDR + CERT_HASH + 60, Bytes(4, 0)); }},
+    };
+    for (const Case& c : cases) {
+        fresh_phone();
+        code = make_image(96 * 1024, 2);
+        install_images(keys.mass_production);
+        c.spoil(*this);
+        ASSERT_EQ(SysSecBootInit(), SysSecBootResultSuccess) << c.what;
+        EXPECT_EQ(SysSecBootCheckHash(SysSecBootCode), SysSecBootResultHashFail) << c.what;
+    }
+}
+
+TEST_F(SecureBootCheck, DigestRangesTooShortToVouchForAnImageFail)
+{
+    install_images(keys.mass_production);
+    ASSERT_EQ(SysSecBootInit(), SysSecBootResultSuccess);
+    const Bytes digest = digest_block(keys.mass_production, {usb.bytes, 1000});
+    EXPECT_EQ(__SysSecBootCompareHash(SysSecBootUSB, digest.data(), 1000), SysSecBootResultHashFail);
+    // An empty boot-loader range checks nothing, so it must not pass as checked.
+    EXPECT_EQ(__SysSecBootCompareHash(SysSecBootUSB, digest.data(), 0), SysSecBootResultHashFail);
+    const Bytes full = digest_block(keys.mass_production, {usb.bytes, 1024});
+    EXPECT_EQ(__SysSecBootCompareHash(SysSecBootUSB, full.data(), 1024), SysSecBootResultSuccess);
+}
+
+TEST_F(SecureBootCheck, WhichKeysATrustedDigestMayBeSignedWith)
+{
+    install_images(keys.mass_production);
+    ASSERT_EQ(SysSecBootInit(), SysSecBootResultSuccess);
+    struct Case {
+        RsaKey* key;
+        bool mass_production;
+        uint32_t result;
+    };
+    const Case cases[] = {
+        {&keys.mass_production, true, SysSecBootResultSuccess},
+        {&keys.mass_production, false, SysSecBootResultSuccess},
+        {&keys.development, false, SysSecBootResultSuccess},
+        {&keys.development, true, SysSecBootResultHashFail},
+        {&keys.future, true, SysSecBootResultSuccess},
+        {&keys.stranger, false, SysSecBootResultHashFail},
+    };
+    for (const Case& c : cases) {
+        bSecBootMassProduction = c.mass_production;
+        const Bytes digest = digest_block(*c.key, usb);
+        EXPECT_EQ(__SysSecBootCompareHash(SysSecBootUSB, digest.data(), usb.hash_range), c.result)
+            << c.key->pem << " mass production " << c.mass_production;
+    }
+}
+
+TEST_F(SecureBootCheck, AVersionBlockOpensOnlyWithTheProductPrefix)
+{
+    uint8_t content[SECBOOT_SIGNED_BLOCK_SIZE];
+    const Bytes genuine = version_block(keys.development, 0x4C000000, "M2300+XX+JL1");
+    ASSERT_EQ(__SysSecBootDecryptVersion(genuine.data(), content), SysSecBootResultSuccess);
+    EXPECT_STREQ(reinterpret_cast<char*>(content + SECBOOT_VERSION_TEXT_OFFSET), "M2300+XX+JL1");
+    const Bytes foreign = version_block(keys.development, 0x4C000000, "M2300+XX+JL1", "OTHERPFX");
+    EXPECT_EQ(__SysSecBootDecryptVersion(foreign.data(), content), SysSecBootResultInvalidVersion);
+    bSecBootMassProduction = true;
+    EXPECT_EQ(__SysSecBootDecryptVersion(genuine.data(), content), SysSecBootResultInvalidVersion);
+}
+
+TEST_F(SecureBootCheck, FirstStartWritesTheMarkerPageAndTheFirstRecord)
+{
+    install_images(keys.mass_production);
+    ASSERT_EQ(SysSecBootInit(), SysSecBootResultSuccess);
+    const Bytes marker = flash().bytes(SECBOOT_VERSION_AREA_ADDR, 8);
+    EXPECT_EQ(le32_get(marker.data()), SECBOOT_MARKER_WORD0);
+    EXPECT_EQ(le32_get(marker.data() + 4), SECBOOT_MARKER_WORD1);
+    EXPECT_FALSE(SysSecBootGetMassProductionFlag());
+    const Bytes first = flash().bytes(SECBOOT_VERSION_AREA_ADDR + SECBOOT_PAGE_SIZE, SECBOOT_VERSION_RECORD_SIZE);
+    SysSecBootVersionInfo record;
+    SysSecBootVersionInfoLoad(first.data(), &record);
+    EXPECT_EQ(record.nSlotAge, 1);
+    EXPECT_EQ(record.uUsbHashRange, usb.hash_range);
+    EXPECT_EQ(record.uCodeHashRange, code.hash_range);
+    EXPECT_EQ(record.uUSBVersionLimit, SECBOOT_USB_VERSION_LIMIT);
+    EXPECT_EQ(gstSecBootLastestVersionInfo.nSlotAge, 1);
+    // The secure data record was made on the way.
+    EXPECT_FALSE(flash().is_erased(0x1F044000, 16));
+    // A second start in the same boot does nothing.
+    flash().write_addresses.clear();
+    EXPECT_EQ(SysSecBootInit(), SysSecBootResultSuccess);
+    EXPECT_TRUE(flash().write_addresses.empty());
+}
+
+TEST_F(SecureBootCheck, TheProductionMarkerSwitchesMassProductionOn)
+{
+    install_images(keys.mass_production);
+    ASSERT_EQ(SysSecBootInit(), SysSecBootResultSuccess);
+    flash().put(SECBOOT_VERSION_AREA_ADDR + SECBOOT_PRODUCTION_MARKER_OFFSET,
+                Bytes(gSecBootProductionMarker, gSecBootProductionMarker + SECBOOT_PRODUCTION_MARKER_SIZE));
+    reboot();
+    ASSERT_EQ(SysSecBootInit(), SysSecBootResultSuccess);
+    EXPECT_TRUE(SysSecBootGetMassProductionFlag());
+}
+
+TEST_F(SecureBootCheck, AnUnreadableImageOnFirstStartHalts)
+{
+    install_images(keys.mass_production);
+    // The future key cannot be converted: a fatal result no start-up may accept.
+    stFuturePublicKey.pModulus = nullptr;
+    code.bytes[100] ^= 1;
+    EXPECT_TRUE(halted(run_end_of([] { SysSecBootInit(); })));
+}
+
+TEST_F(SecureBootCheck, TheProtectionHooksTakeOnlyTheVersionArea)
+{
+    struct Case {
+        uint32_t addr;
+        bool halts;
+    };
+    const Case cases[] = {
+        {0, false}, {0x1F100000, false}, {0x1F11F000, false}, {0x1F120000, true}, {0x1F0FF000, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(halted(run_end_of([&] { SysSecBootPreventWriteOtpPage(c.addr); })), c.halts) << std::hex << c.addr;
+        EXPECT_EQ(halted(run_end_of([&] { SysSecBootPreventEraseOtpBlock(c.addr); })), c.halts) << std::hex << c.addr;
+    }
+    EXPECT_TRUE(halted(run_end_of([] { SysSecBootCheckHash(SysSecBootSysInfo); })));
+}
+
+TEST_F(SecureBootCheck, TheCodeCertificateIsStoredOnlyWhenPresent)
+{
+    Bytes cert(SECBOOT_CERT_SIZE, 0x5A);
+    EXPECT_EQ(SysSecBootUpdateCodeCert(cert.data()), 0u);
+    EXPECT_TRUE(flash().is_erased(SECBOOT_CODE_CERT_ADDR, SECBOOT_CERT_SIZE));
+    le32_put(cert.data(), SECBOOT_BINARY_MAGIC);
+    EXPECT_EQ(SysSecBootUpdateCodeCert(cert.data()), 1u);
+    EXPECT_EQ(flash().bytes(SECBOOT_CODE_CERT_ADDR, SECBOOT_CERT_SIZE), cert);
+    EXPECT_EQ(SysSecBootUpdateCPCodeCert(cert.data()), 0u);
+}
+
+} // namespace

@@ -1,0 +1,191 @@
+// Version records on flash: staging after a download, consolidation at the next start,
+// and a history that stays within the pages the phone may write.
+#include "secure_boot_fixture.h"
+
+namespace {
+
+using vorn::hw::run_end_of;
+
+constexpr uint32_t kFirstSlot = SECBOOT_VERSION_AREA_ADDR + SECBOOT_PAGE_SIZE;
+
+SysSecBootVersionInfo record_at(FakeFlash& flash, uint32_t addr)
+{
+    SysSecBootVersionInfo info;
+    SysSecBootVersionInfoLoad(flash.bytes(addr, SECBOOT_VERSION_RECORD_SIZE).data(), &info);
+    return info;
+}
+
+uint32_t records_in_area(FakeFlash& flash)
+{
+    uint32_t n = 0;
+    while (n < SECBOOT_VERSION_SLOTS && record_at(flash, kFirstSlot + n * SECBOOT_PAGE_SIZE).uMagic == SECBOOT_VERSION_MAGIC)
+        ++n;
+    return n;
+}
+
+class VersionRecords : public SecureBootTest {
+public:
+    VersionRecords()
+    {
+        install_images(keys.mass_production);
+        EXPECT_EQ(SysSecBootInit(), SysSecBootResultSuccess);
+        host.uDatePC = 20101231;
+        std::strcpy(host.szComputerName, "BENCH-7");
+    }
+
+    // The writer's part of a code download: the new certificate in flash.
+    void download_code(const std::string& text, uint32_t stamp)
+    {
+        SysSecBootUpdateCodeCert(certificate(version_block(keys.mass_production, stamp, text),
+                                             digest_block(keys.mass_production, code), code.hash_range)
+                                     .data());
+    }
+
+    void switch_to_mass_production()
+    {
+        flash().put(SECBOOT_VERSION_AREA_ADDR + SECBOOT_PRODUCTION_MARKER_OFFSET,
+                    Bytes(gSecBootProductionMarker, gSecBootProductionMarker + SECBOOT_PRODUCTION_MARKER_SIZE));
+        reboot();
+        ASSERT_EQ(SysSecBootInit(), SysSecBootResultSuccess);
+        ASSERT_TRUE(bSecBootMassProduction);
+    }
+
+    SysSecBootHostInfo host{};
+};
+
+TEST_F(VersionRecords, AnUpdateIsStagedAndMovedIntoTheHistoryAtTheNextStart)
+{
+    code = make_image(80 * 1024, 9);
+    download_code("M2300+XX+KA1", 0x4D000000);
+    ASSERT_EQ(SysSecBootUpdateVersionInfo(SysSecBootCode, &host), SysSecBootResultSuccess);
+
+    const SysSecBootVersionInfo staged = record_at(flash(), SECBOOT_TEMP_VERSION_AREA_ADDR);
+    EXPECT_EQ(staged.nSlotAge, 2);
+    EXPECT_EQ(staged.nCodeAge, 1);
+    EXPECT_EQ(staged.uCodeHashRange, 80u * 1024);
+    SysSecBootHostInfo stored_host;
+    SysSecBootHostInfoLoad(staged.stDownloadHost, &stored_host);
+    EXPECT_STREQ(stored_host.szComputerName, "BENCH-7");
+    EXPECT_EQ(stored_host.uDatePC, 20101231u);
+    EXPECT_EQ(records_in_area(flash()), 1u);
+
+    reboot();
+    ASSERT_EQ(SysSecBootInit(), SysSecBootResultSuccess);
+    EXPECT_EQ(records_in_area(flash()), 2u);
+    EXPECT_EQ(record_at(flash(), kFirstSlot + SECBOOT_PAGE_SIZE).nSlotAge, 2);
+    EXPECT_TRUE(flash().is_erased(SECBOOT_TEMP_VERSION_AREA_ADDR, SECBOOT_UNIT_SIZE));
+    EXPECT_EQ(gstSecBootLastestVersionInfo.nSlotAge, 2);
+    EXPECT_EQ(SysSecBootCheckHash(SysSecBootCode), SysSecBootResultSuccess);
+}
+
+TEST_F(VersionRecords, TheSameVersionAgainChangesNothing)
+{
+    download_code("M2300+XX+JL1", 0x4C000000);
+    bSecBootMassProduction = true;  // where equal versions compare as the same
+    ASSERT_EQ(SysSecBootUpdateVersionInfo(SysSecBootCode, &host), SysSecBootResultSuccess);
+    EXPECT_TRUE(flash().is_erased(SECBOOT_TEMP_VERSION_AREA_ADDR, SECBOOT_PAGE_SIZE));
+}
+
+TEST_F(VersionRecords, AnOlderDownloadIsRefused)
+{
+    switch_to_mass_production();
+    download_code("M2300+XX+JK1", 0x4C000000);
+    const Bytes cert = flash().bytes(SECBOOT_CODE_CERT_ADDR, SECBOOT_CERT_SIZE);
+    EXPECT_EQ(SysSecBootCompareVersion(SysSecBootCode, cert.data() + CERT_ENC_VERSION, cert.data() + CERT_HASH),
+              SysSecBootResultOlderVersion);
+    EXPECT_TRUE(halted(run_end_of([&] { SysSecBootUpdateVersionInfo(SysSecBootCode, &host); })));
+    EXPECT_TRUE(flash().is_erased(SECBOOT_TEMP_VERSION_AREA_ADDR, SECBOOT_PAGE_SIZE));
+}
+
+TEST_F(VersionRecords, AStagedRecordOlderThanTheHistoryIsDropped)
+{
+    SysSecBootVersionInfo stale = gstSecBootLastestVersionInfo;
+    stale.nSlotAge = 0;
+    Bytes page(SECBOOT_VERSION_RECORD_SIZE);
+    SysSecBootVersionInfoStore(&stale, page.data());
+    flash().put(SECBOOT_TEMP_VERSION_AREA_ADDR, page);
+    reboot();
+    ASSERT_EQ(SysSecBootInit(), SysSecBootResultSuccess);
+    EXPECT_EQ(gstSecBootLastestVersionInfo.nSlotAge, 1);
+    EXPECT_EQ(records_in_area(flash()), 1u);
+    EXPECT_TRUE(flash().is_erased(SECBOOT_TEMP_VERSION_AREA_ADDR, SECBOOT_UNIT_SIZE));
+}
+
+TEST_F(VersionRecords, DamagedRecordsAreFatalOrHalt)
+{
+    struct Case {
+        const char* what;
+        uint32_t addr;
+        uint32_t word;
+        bool halts;  // otherwise the start-up reports the fatal result
+    };
+    const Case cases[] = {
+        {"garbage in the temporary area", SECBOOT_TEMP_VERSION_AREA_ADDR, 0x12345678, false},
+        {"garbage after the first record", kFirstSlot + SECBOOT_PAGE_SIZE, 0x12345678, true},
+    };
+    for (const Case& c : cases) {
+        fresh_phone();
+        install_images(keys.mass_production);
+        ASSERT_EQ(SysSecBootInit(), SysSecBootResultSuccess);
+        Bytes word(4);
+        le32_put(word.data(), c.word);
+        flash().put(c.addr, word);
+        reboot();
+        uint32_t result = 0;
+        const bool halts = halted(run_end_of([&] { result = SysSecBootInit(); }));
+        EXPECT_EQ(halts, c.halts) << c.what;
+        if (!c.halts) {
+            EXPECT_EQ(result, SysSecBootResultFatalError) << c.what;
+            EXPECT_TRUE(flash().is_erased(SECBOOT_TEMP_VERSION_AREA_ADDR, SECBOOT_UNIT_SIZE));
+        }
+    }
+}
+
+// Every update appends a record; a mass-production phone may write only the pages of
+// the protected range, so its history is compacted before it runs out of them.
+TEST_F(VersionRecords, AMassProductionPhoneNeverWritesPastItsProtectedPages)
+{
+    switch_to_mass_production();
+    const Bytes digest = digest_block(keys.mass_production, code);
+    for (uint32_t update = 1; update <= 40; ++update) {
+        SysSecBootUpdateCodeCert(
+            certificate(version_block(keys.mass_production, 0x4C000000 + update, "M2300+XX+JL1"), digest,
+                        code.hash_range)
+                .data());
+        ASSERT_FALSE(run_end_of([&] { SysSecBootUpdateVersionInfo(SysSecBootCode, &host); })) << update;
+        reboot();
+        uint32_t result = 1;
+        ASSERT_FALSE(run_end_of([&] { result = SysSecBootInit(); })) << "boot after update " << update;
+        ASSERT_EQ(result, SysSecBootResultSuccess);
+        ASSERT_EQ(gstSecBootLastestVersionInfo.nSlotAge, int32_t(update + 1));
+        ASSERT_EQ(SysSecBootCheckHash(SysSecBootCode), SysSecBootResultSuccess);
+    }
+    for (uint32_t addr : flash().write_addresses) {
+        if (addr >= SECBOOT_VERSION_AREA_ADDR && addr < SECBOOT_TEMP_VERSION_AREA_ADDR) {
+            EXPECT_LE(addr, SECBOOT_PROTECTED_END) << std::hex << addr;
+        }
+    }
+    EXPECT_GT(flash().erases[SECBOOT_VERSION_AREA_ADDR / SECBOOT_UNIT_SIZE], 1u);
+    // The marker page survived compaction, production marker included.
+    reboot();
+    ASSERT_EQ(SysSecBootInit(), SysSecBootResultSuccess);
+    EXPECT_TRUE(bSecBootMassProduction);
+}
+
+TEST_F(VersionRecords, AnOpenPhoneCompactsWhenAllSixtyPagesAreUsed)
+{
+    SysSecBootVersionInfo info = gstSecBootLastestVersionInfo;
+    Bytes page(SECBOOT_VERSION_RECORD_SIZE);
+    for (uint32_t slot = 1; slot < SECBOOT_VERSION_SLOTS; ++slot) {
+        ++info.nSlotAge;
+        SysSecBootVersionInfoStore(&info, page.data());
+        flash().put(kFirstSlot + slot * SECBOOT_PAGE_SIZE, page);
+    }
+    reboot();
+    ASSERT_EQ(SysSecBootInit(), SysSecBootResultSuccess);
+    EXPECT_EQ(records_in_area(flash()), 1u);
+    EXPECT_EQ(record_at(flash(), kFirstSlot).nSlotAge, int32_t(SECBOOT_VERSION_SLOTS));
+    EXPECT_EQ(le32_get(flash().bytes(SECBOOT_VERSION_AREA_ADDR, 4).data()), SECBOOT_MARKER_WORD0);
+}
+
+} // namespace
