@@ -61,27 +61,33 @@ bool take_number(int argc, char** argv, int& i, unsigned lowest, unsigned highes
     return true;
 }
 
+// A value known by its name, such as a cable.
+template <typename T>
+bool take_named(int argc, char** argv, int& i, std::optional<T> (*from_name)(const std::string&), T& named)
+{
+    const char* option = argv[i];
+    const char* value = nullptr;
+    if (!take_value(argc, argv, i, value))
+        return false;
+    const std::optional<T> found = from_name(value);
+    if (!found) {
+        std::fprintf(stderr, "vorn-sim: %s does not know '%s'\n", option, value);
+        return false;
+    }
+    named = *found;
+    return true;
+}
+
 // The options that set the scene; false when `arg` is none of them.
 bool take_scene_option(int argc, char** argv, int& i, vorn::hw::Scene& scene, bool& ok)
 {
     const char* arg = argv[i];
-    const char* value = nullptr;
     unsigned n = 0;
     ok = true;
     if (!std::strcmp(arg, "--power-on-reason")) {
-        ok = take_value(argc, argv, i, value);
-        auto reason = ok ? vorn::hw::reason_from_name(value) : std::nullopt;
-        if (ok && !reason)
-            std::fprintf(stderr, "vorn-sim: unknown power-on reason '%s'\n", value);
-        ok = reason.has_value();
-        scene.reason = reason.value_or(scene.reason);
+        ok = take_named(argc, argv, i, vorn::hw::reason_from_name, scene.reason);
     } else if (!std::strcmp(arg, "--cable")) {
-        ok = take_value(argc, argv, i, value);
-        auto cable = ok ? vorn::hw::cable_from_name(value) : std::nullopt;
-        if (ok && !cable)
-            std::fprintf(stderr, "vorn-sim: unknown cable '%s'\n", value);
-        ok = cable.has_value();
-        scene.cable = cable.value_or(scene.cable);
+        ok = take_named(argc, argv, i, vorn::hw::cable_from_name, scene.cable);
     } else if (!std::strcmp(arg, "--power-key-ms")) {
         ok = take_number(argc, argv, i, 0, 3600000, n);
         scene.power_key_held_ms = n;

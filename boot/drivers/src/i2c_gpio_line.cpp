@@ -108,52 +108,72 @@ int32_t I2C_GPIO_Drv_Line_Close(EI2C_GPIOChannel channel)
     return I2C_GPIO_DRIVER_SUCCESS;
 }
 
+namespace {
+
+enum class Line { Scl, Sda };
+
+GPIO_PIN_NUM_Type pin_of(EI2C_GPIOChannel channel, Line line)
+{
+    return line == Line::Scl ? info(channel).I2C_SCL_GPIO_PIN : info(channel).I2C_SDA_GPIO_PIN;
+}
+
+// One pin operation on a line of an open channel; `op` names it in the not-opened report.
+template <typename PinOperation>
+int32_t on_line(EI2C_GPIOChannel channel, Line line, const char* op, PinOperation operation)
+{
+    if (!I2C_GPIO_Drv_Line_IsOpen(channel, op))
+        return I2C_GPIO_DRIVER_FAIL;
+    operation(pin_of(channel, line));
+    return I2C_GPIO_DRIVER_SUCCESS;
+}
+
+int32_t configure(EI2C_GPIOChannel channel, Line line, const char* op, EI2C_GPIO_Mode mode)
+{
+    return on_line(channel, line, op, [mode](GPIO_PIN_NUM_Type pin) { GPIO_Set_Config_I2C(pin, mode); });
+}
+
+int32_t set_level(EI2C_GPIOChannel channel, Line line, const char* op, EI2C_GPIO_Level level)
+{
+    return on_line(channel, line, op, [level](GPIO_PIN_NUM_Type pin) { GPIO_Set_Data_I2C(pin, level); });
+}
+
+int32_t get_level(EI2C_GPIOChannel channel, Line line, const char* op, EI2C_GPIO_Level* level)
+{
+    return on_line(channel, line, op, [level](GPIO_PIN_NUM_Type pin) {
+        *level = GPIO_Get_Data_I2C(pin) ? EI2C_GPIO_HIGH : EI2C_GPIO_LOW;
+    });
+}
+
+} // namespace
+
 int32_t I2C_GPIO_Drv_Line_ConfigSDA(EI2C_GPIOChannel channel, EI2C_GPIO_Mode mode)
 {
-    if (!I2C_GPIO_Drv_Line_IsOpen(channel, "I2C_GPIO_Line_ConfigSDA"))
-        return I2C_GPIO_DRIVER_FAIL;
-    GPIO_Set_Config_I2C(info(channel).I2C_SDA_GPIO_PIN, mode);
-    return I2C_GPIO_DRIVER_SUCCESS;
+    return configure(channel, Line::Sda, "I2C_GPIO_Line_ConfigSDA", mode);
 }
 
 int32_t I2C_GPIO_Drv_Line_ConfigSCL(EI2C_GPIOChannel channel, EI2C_GPIO_Mode mode)
 {
-    if (!I2C_GPIO_Drv_Line_IsOpen(channel, "I2C_GPIO_Line_ConfigSCL"))
-        return I2C_GPIO_DRIVER_FAIL;
-    GPIO_Set_Config_I2C(info(channel).I2C_SCL_GPIO_PIN, mode);
-    return I2C_GPIO_DRIVER_SUCCESS;
+    return configure(channel, Line::Scl, "I2C_GPIO_Line_ConfigSCL", mode);
 }
 
 int32_t I2C_GPIO_Drv_Line_SetSDA(EI2C_GPIOChannel channel, EI2C_GPIO_Level level)
 {
-    if (!I2C_GPIO_Drv_Line_IsOpen(channel, "I2C_GPIO_Line_SetSDA"))
-        return I2C_GPIO_DRIVER_FAIL;
-    GPIO_Set_Data_I2C(info(channel).I2C_SDA_GPIO_PIN, level);
-    return I2C_GPIO_DRIVER_SUCCESS;
+    return set_level(channel, Line::Sda, "I2C_GPIO_Line_SetSDA", level);
 }
 
 int32_t I2C_GPIO_Drv_Line_SetSCL(EI2C_GPIOChannel channel, EI2C_GPIO_Level level)
 {
-    if (!I2C_GPIO_Drv_Line_IsOpen(channel, "I2C_GPIO_Line_SetSCL"))
-        return I2C_GPIO_DRIVER_FAIL;
-    GPIO_Set_Data_I2C(info(channel).I2C_SCL_GPIO_PIN, level);
-    return I2C_GPIO_DRIVER_SUCCESS;
+    return set_level(channel, Line::Scl, "I2C_GPIO_Line_SetSCL", level);
 }
 
 int32_t I2C_GPIO_Drv_Line_GetSDA(EI2C_GPIOChannel channel, EI2C_GPIO_Level* level)
 {
-    if (!I2C_GPIO_Drv_Line_IsOpen(channel, "I2C_GPIO_Line_GetSDA"))
-        return I2C_GPIO_DRIVER_FAIL;
-    *level = GPIO_Get_Data_I2C(info(channel).I2C_SDA_GPIO_PIN) ? EI2C_GPIO_HIGH : EI2C_GPIO_LOW;
-    return I2C_GPIO_DRIVER_SUCCESS;
+    return get_level(channel, Line::Sda, "I2C_GPIO_Line_GetSDA", level);
 }
 
 int32_t I2C_GPIO_Drv_Line_GetSCL(EI2C_GPIOChannel channel, EI2C_GPIO_Level* level)
 {
-    if (!I2C_GPIO_Drv_Line_IsOpen(channel, "I2C_GPIO_Drv_Line_GetSCL"))
-        return I2C_GPIO_DRIVER_FAIL;
-    *level = GPIO_Get_Data_I2C(info(channel).I2C_SCL_GPIO_PIN) ? EI2C_GPIO_HIGH : EI2C_GPIO_LOW;
-    return I2C_GPIO_DRIVER_SUCCESS;
+    return get_level(channel, Line::Scl, "I2C_GPIO_Drv_Line_GetSCL", level);
 }
 
 int32_t I2C_GPIO_Drv_Line_SCLHIGH(EI2C_GPIOChannel channel) { return I2C_GPIO_Drv_Line_ConfigSCL(channel, EI2C_GPIO_IN); }
@@ -220,6 +240,22 @@ int32_t I2C_GPIO_Drv_Condition_Stop(EI2C_GPIOChannel ch)
 
 namespace {
 
+enum class Sample { No, Yes };
+
+// One clock pulse: SCL released and waited for (a slave may stretch it), SDA taken while
+// it is high when asked, SCL driven low again 3T/4 later.
+EI2C_GPIO_Level clock_pulse(EI2C_GPIOChannel ch, Sample sample)
+{
+    I2C_GPIO_Drv_Line_SCLHIGH(ch);
+    I2C_GPIO_Drv_Line_SCLCHECK(ch);
+    EI2C_GPIO_Level sda = EI2C_GPIO_HIGH;
+    if (sample == Sample::Yes)
+        I2C_GPIO_Drv_Line_GetSDA(ch, &sda);
+    wait_three_quarters_t(ch);
+    I2C_GPIO_Drv_Line_SCLLOW(ch);
+    return sda;
+}
+
 void write_bit(EI2C_GPIOChannel ch, EI2C_GPIO_Level bit)
 {
     if (bit == EI2C_GPIO_HIGH)
@@ -227,10 +263,7 @@ void write_bit(EI2C_GPIOChannel ch, EI2C_GPIO_Level bit)
     else
         I2C_GPIO_Drv_Line_SDALOW(ch);
     wait_quarter_t(ch);
-    I2C_GPIO_Drv_Line_SCLHIGH(ch);
-    I2C_GPIO_Drv_Line_SCLCHECK(ch);
-    wait_three_quarters_t(ch);
-    I2C_GPIO_Drv_Line_SCLLOW(ch);
+    clock_pulse(ch, Sample::No);
     settle_after_clock_low(ch);
 }
 
@@ -238,12 +271,7 @@ EI2C_GPIO_Level read_bit(EI2C_GPIOChannel ch)
 {
     I2C_GPIO_Drv_Line_SDAHIGH(ch);
     wait_quarter_t(ch);
-    I2C_GPIO_Drv_Line_SCLHIGH(ch);
-    I2C_GPIO_Drv_Line_SCLCHECK(ch);
-    EI2C_GPIO_Level bit = EI2C_GPIO_HIGH;
-    I2C_GPIO_Drv_Line_GetSDA(ch, &bit);
-    wait_three_quarters_t(ch);
-    I2C_GPIO_Drv_Line_SCLLOW(ch);
+    const EI2C_GPIO_Level bit = clock_pulse(ch, Sample::Yes);
     settle_after_clock_low(ch);
     return bit;
 }
@@ -291,25 +319,34 @@ int32_t I2C_GPIO_Drv_Condition_GetAck(EI2C_GPIOChannel ch, EI2C_GPIO_Level* ack)
         return I2C_GPIO_DRIVER_FAIL;
     I2C_GPIO_Drv_Line_SDAHIGH(ch);
     wait_half_t(ch);
-    I2C_GPIO_Drv_Line_SCLHIGH(ch);
-    I2C_GPIO_Drv_Line_SCLCHECK(ch);
-    I2C_GPIO_Drv_Line_GetSDA(ch, ack);
-    wait_three_quarters_t(ch);
-    I2C_GPIO_Drv_Line_SCLLOW(ch);
+    *ack = clock_pulse(ch, Sample::Yes);
     wait_half_t(ch);
     return I2C_GPIO_DRIVER_SUCCESS;
 }
+
+namespace {
+
+// The master's own acknowledge bit after a byte it read; the clock is not checked.
+void send_acknowledge_bit(EI2C_GPIOChannel ch, EI2C_GPIO_Level level)
+{
+    if (level == EI2C_GPIO_LOW)
+        I2C_GPIO_Drv_Line_SDALOW(ch);
+    else
+        I2C_GPIO_Drv_Line_SDAHIGH(ch);
+    wait_half_t(ch);
+    I2C_GPIO_Drv_Line_SCLHIGH(ch);
+    wait_three_quarters_t(ch);
+    I2C_GPIO_Drv_Line_SCLLOW(ch);
+    wait_half_t(ch);
+}
+
+} // namespace
 
 int32_t I2C_GPIO_Drv_Condition_SetAck(EI2C_GPIOChannel ch)
 {
     if (!I2C_GPIO_Drv_Line_IsOpen(ch, "I2C_GPIO_Condition_SetAck"))
         return I2C_GPIO_DRIVER_FAIL;
-    I2C_GPIO_Drv_Line_SDALOW(ch);
-    wait_half_t(ch);
-    I2C_GPIO_Drv_Line_SCLHIGH(ch);
-    wait_three_quarters_t(ch);
-    I2C_GPIO_Drv_Line_SCLLOW(ch);
-    wait_half_t(ch);
+    send_acknowledge_bit(ch, EI2C_GPIO_LOW);
     I2C_GPIO_Drv_Line_SDAHIGH(ch);
     wait_half_t(ch);
     return I2C_GPIO_DRIVER_SUCCESS;
@@ -319,11 +356,6 @@ int32_t I2C_GPIO_Drv_Condition_SetNAck(EI2C_GPIOChannel ch)
 {
     if (!I2C_GPIO_Drv_Line_IsOpen(ch, "I2C_GPIO_Condition_SetNAck"))
         return I2C_GPIO_DRIVER_FAIL;
-    I2C_GPIO_Drv_Line_SDAHIGH(ch);
-    wait_half_t(ch);
-    I2C_GPIO_Drv_Line_SCLHIGH(ch);
-    wait_three_quarters_t(ch);
-    I2C_GPIO_Drv_Line_SCLLOW(ch);
-    wait_half_t(ch);
+    send_acknowledge_bit(ch, EI2C_GPIO_HIGH);
     return I2C_GPIO_DRIVER_SUCCESS;
 }

@@ -65,7 +65,7 @@ TEST_F(ImageEnhancement, TuningModeBlocksEveryChange)
     Clarix_Set_Mode(Clarix_VIDEO_MODE, 0);
     Clarix_Set_UI(Clarix_CAMERA_MODE);
     EXPECT_EQ(engine_writes(), writes);
-    EXPECT_EQ(count_in(log(), "D9R41K8 : Clarix_Mode_Change [Clarix_Tuning_Mode = TRUE, API is Return] \n"), 2);
+    EXPECT_EQ(count_of(log(), "D9R41K8 : Clarix_Mode_Change [Clarix_Tuning_Mode = TRUE, API is Return] \n"), 2);
 }
 
 TEST_F(ImageEnhancement, AModeWithoutTableWritesNothingButIsStored)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "boot/boot_shared.h"
+#include "boot_log.h"
 #include "boot/debug.h"
 #include "boot/i2c_gpio_line.h"
 #include "boot/lcd_driver.h"
@@ -41,19 +42,7 @@ protected:
     uint32_t clarix(uint32_t offset) { return board_->get<vorn::hw::ClarixEngine>().reg(offset); }
     vorn::hw::Panel& panel() { return board_->part<vorn::hw::Panel>(); }
 
-    static std::string log()
-    {
-        const char* start = reinterpret_cast<const char*>(g_BootDebugBuff) + BOOT_DEBUG_BUFF_START;
-        return std::string(start, g_BootDebugBuffIndex - BOOT_DEBUG_BUFF_START);
-    }
-
-    static int count_in(const std::string& text, const std::string& part)
-    {
-        int count = 0;
-        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-            ++count;
-        return count;
-    }
+    static std::string log() { return printed_since(); }
 
     vorn::hw::LocalBoard board_;
 };

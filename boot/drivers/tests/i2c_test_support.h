@@ -4,7 +4,7 @@
 #include "i2c_bus.h"
 #include "i2c_slave.h"
 
-#include "boot/debug.h"
+#include "boot_log.h"
 
 #include <array>
 #include <cstdio>
@@ -65,18 +65,3 @@ protected:
     uint8_t read_register(uint8_t reg) override { return regs[reg]; }
     void write_register(uint8_t reg, uint8_t value) override { regs[reg] = value; }
 };
-
-// What the boot code printed since `start`.
-inline std::string printed_since(uint32_t start = BOOT_DEBUG_BUFF_START)
-{
-    const char* from = reinterpret_cast<const char*>(g_BootDebugBuff) + start;
-    return std::string(from, g_BootDebugBuffIndex - start);
-}
-
-inline int count_of(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}

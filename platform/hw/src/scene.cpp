@@ -71,6 +71,32 @@ void set_straps(Gpio& gpio, const Scene& scene)
     gpio.set_input(pins::kPanelStrapLow, (scene.panel_type & 1) != 0);
 }
 
+template <typename T>
+struct Named {
+    const char* name;
+    T value;
+};
+
+constexpr Named<Scene::Cable> kCableNames[] = {
+    {"none", Scene::Cable::None},       {"usb", Scene::Cable::Usb},
+    {"charger", Scene::Cable::Charger}, {"uart-jig", Scene::Cable::UartJig},
+    {"factory-jig", Scene::Cable::FactoryJig},
+};
+constexpr Named<Scene::PowerOnReason> kReasonNames[] = {
+    {"none", Scene::PowerOnReason::None},         {"key", Scene::PowerOnReason::PowerKey},
+    {"alarm", Scene::PowerOnReason::RtcAlarm},    {"charger", Scene::PowerOnReason::Charger},
+    {"jig", Scene::PowerOnReason::Jig},
+};
+
+template <typename T, size_t N>
+std::optional<T> named(const std::string& name, const Named<T> (&names)[N])
+{
+    for (const Named<T>& n : names)
+        if (name == n.name)
+            return n.value;
+    return std::nullopt;
+}
+
 } // namespace
 
 void apply_scene(Board& board, const Scene& scene)
@@ -88,32 +114,12 @@ void apply_scene(Board& board, const Scene& scene)
 
 std::optional<Scene::Cable> cable_from_name(const std::string& name)
 {
-    if (name == "none")
-        return Scene::Cable::None;
-    if (name == "usb")
-        return Scene::Cable::Usb;
-    if (name == "charger")
-        return Scene::Cable::Charger;
-    if (name == "uart-jig")
-        return Scene::Cable::UartJig;
-    if (name == "factory-jig")
-        return Scene::Cable::FactoryJig;
-    return std::nullopt;
+    return named(name, kCableNames);
 }
 
 std::optional<Scene::PowerOnReason> reason_from_name(const std::string& name)
 {
-    if (name == "none")
-        return Scene::PowerOnReason::None;
-    if (name == "key")
-        return Scene::PowerOnReason::PowerKey;
-    if (name == "alarm")
-        return Scene::PowerOnReason::RtcAlarm;
-    if (name == "charger")
-        return Scene::PowerOnReason::Charger;
-    if (name == "jig")
-        return Scene::PowerOnReason::Jig;
-    return std::nullopt;
+    return named(name, kReasonNames);
 }
 
 } // namespace vorn::hw

@@ -91,10 +91,7 @@ public:
     template <typename Model>
     Model& get()
     {
-        for (auto& d : devices_)
-            if (auto* m = dynamic_cast<Model*>(d.get()))
-                return *m;
-        missing_model(typeid(Model).name());
+        return first_of_type<Model>(devices_);
     }
 
     template <typename Part, typename... Args>
@@ -109,10 +106,7 @@ public:
     template <typename Part>
     Part& part()
     {
-        for (auto& p : parts_)
-            if (auto* m = dynamic_cast<Part*>(p.get()))
-                return *m;
-        missing_model(typeid(Part).name());
+        return first_of_type<Part>(parts_);
     }
 
     Bus& bus() { return bus_; }
@@ -152,6 +146,14 @@ public:
 
 private:
     [[noreturn]] static void missing_model(const char* type);
+    template <typename T, typename List>
+    static T& first_of_type(List& list)
+    {
+        for (auto& item : list)
+            if (auto* found = dynamic_cast<T*>(item.get()))
+                return *found;
+        missing_model(typeid(T).name());
+    }
     void take_pending_irq();
 
     RamBacking& ram_backing_;
