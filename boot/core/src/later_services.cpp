@@ -1,6 +1,7 @@
 #include "boot/later_services.h"
 
 #include "boot/core_services.h"
+#include "boot/sd_card_supply.h"
 #include "hw/unbuilt.h"
 
 namespace {
@@ -13,6 +14,8 @@ uint32_t OemCheckHomeDLFlag(uint32_t) { board_unbuilt_service("OemCheckHomeDLFla
 uint32_t OemDisableHomeDLFlag(uint32_t) { board_unbuilt_service("OemDisableHomeDLFlag"); return 0; }
 uint32_t Get_Twinara_Semaphore() { board_unbuilt_service("Get_Twinara_Semaphore"); return 1; }
 uint32_t Twinara_Release_Semaphore() { board_unbuilt_service("Twinara_Release_Semaphore"); return 0; }
+void SD_Card_Supply_SetVoltage() { board_unbuilt_service("SD_Card_Supply_SetVoltage"); }
+void SD_Card_Supply_OnOff(uint8_t) { board_unbuilt_service("SD_Card_Supply_OnOff"); }
 uint32_t Flash_Unlock(uint32_t) { board_unbuilt_service("Flash_Unlock"); return 0; }
 uint32_t Flash_Init(char) { board_unbuilt_service("Flash_Init"); return 0; }
 // Nothing is read: the resource area reads as absent, as an erased one would.

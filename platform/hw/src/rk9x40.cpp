@@ -11,13 +11,19 @@
 #include "../models/key_matrix.h"
 #include "../models/max8998.h"
 #include "../models/panel.h"
+#include "../models/plexnand.h"
 #include "../models/register_file.h"
+#include "../models/sd_host.h"
 #include "../models/syscon.h"
 #include "../models/uart.h"
 #include "../models/vic_chain.h"
 #include "../models/watchdog.h"
 
 namespace vorn::hw {
+
+namespace {
+constexpr unsigned kMassMemoryEnPin = 139;
+}
 
 void populate_rk9x40(Board& board)
 {
@@ -32,6 +38,16 @@ void populate_rk9x40(Board& board)
     board.add<HashEngine>(HashEngine::kBase, HashEngine::kSize);
     board.add<DramPhy>(DramPhy::kBase0, DramPhy::kSize);
     board.add<DramPhy>(DramPhy::kBase1, DramPhy::kSize);
+    board.add<Plexnand>(Plexnand::kBase, Plexnand::kSize);
+    board.add<PlexnandInterface>(PlexnandInterface::kBase, PlexnandInterface::kSize);
+    for (unsigned ch = 0; ch < SdHost::kChannels; ++ch)
+        board.add<SdHost>(SdHost::kBase + ch * SdHost::kStride, SdHost::kSize, ch);
+    // The managed NAND is fed through MASSMEMORY_EN (GPIO J2_7, flat pin 139). The slot on
+    // channel 2 hangs on the power controller's LDO5, which keeps it on until that model
+    // is on the board.
+    Gpio& gpio = board.get<Gpio>();
+    SdHost::of(board, 0).set_supply([&gpio] { return gpio.output(kMassMemoryEnPin); });
+
     board.add<KeyMatrix>(KeyMatrix::kBase, KeyMatrix::kSize);
     board.add<DisplayController>(DisplayController::kBase, DisplayController::kSize);
     board.add<EnhancementLcdController>(EnhancementLcdController::kBase, EnhancementLcdController::kSize);

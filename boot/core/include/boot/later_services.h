@@ -17,6 +17,8 @@ uint32_t OemDisableHomeDLFlag(uint32_t uNandFlag) __attribute__((weak));
 // modem's boot is built, so it is always granted.
 uint32_t Get_Twinara_Semaphore();
 uint32_t Twinara_Release_Semaphore();
+// The removable SD card's supply (LDO5): SD_Card_Supply_SetVoltage and
+// SD_Card_Supply_OnOff, declared in boot/sd_card_supply.h for the SD stack.
 // Flash, USB, modem, operating system, update and download modes. The flash map, the
 // flash reads and the USB device start, which drivers call too, are in boot/core_services.h.
 uint32_t Flash_Unlock(uint32_t nVol);

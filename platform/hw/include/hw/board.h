@@ -116,6 +116,13 @@ public:
     const BoardConfig& config() const { return config_; }
     RunResult& result() { return result_; }
 
+    // Bus masters (DMA engines) reach phone RAM here: the window at `addr`, or null when
+    // no RAM window holds all `length` bytes.
+    uint8_t* dma_window(uint32_t addr, uint32_t length)
+    {
+        return ram_.contains(addr, length) ? reinterpret_cast<uint8_t*>(uintptr_t{addr}) : nullptr;
+    }
+
     // Register access through the bus; RAM answers where no device does.
     uint32_t read(uint32_t addr, unsigned width);
     void write(uint32_t addr, unsigned width, uint32_t value);

@@ -1,0 +1,192 @@
+// The file-system API: POSIX-like calls on UTF-16 paths, integer descriptors and a
+// per-task error number. Calls return 0, a count, a descriptor or a pointer on success
+// and -1 or null on failure, after storing the failure's error number.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "fs/qtl4_pdev.h"
+
+// A hosted C library may define some of the API's names as macros; the API's own
+// definitions below are the ones meant.
+#undef R_OK
+#undef W_OK
+#undef X_OK
+#undef F_OK
+#undef st_atime
+#undef st_mtime
+#undef st_ctime
+
+using t_char = char16_t;
+using t_wchar = char16_t;
+using t_int32 = int32_t;
+using t_uint32 = uint32_t;
+using t_boolean = bool;
+using t_mount_attr = uint32_t;
+
+enum : int32_t {
+    QTL4_EERROR = -1,
+    QTL4_ENOMEM = -4,
+    QTL4_EIO = -5,
+    QTL4_EINVAL = -6,
+    QTL4_ENOSUPPORT = -7,
+    QTL4_EPANIC = -8,
+    QTL4_ENODEV = -9,
+    QTL4_EBUSY = -10,
+    QTL4_EBADF = -12,
+    QTL4_EEXIST = -14,
+    QTL4_ENOENT = -15,
+    QTL4_EACCES = -16,
+    QTL4_ENAMETOOLONG = -18,
+    QTL4_EISDIR = -19,
+    QTL4_EEJECTED = -21,
+    QTL4_ENOTDIR = -22,
+    QTL4_EMFILE = -23,
+    QTL4_EROFS = -24,
+    QTL4_ENOTEMPTY = -25,
+    QTL4_EXDEV = -26,
+    QTL4_ENOSPC = -27,
+    QTL4_ECORRUPT = -32,
+    QTL4_EINIT_ALREADY = -36,
+    QTL4_EINIT = -37,
+    QTL4_ERECOVERYFAIL = -38,
+    QTL4_EOVERFLOW = -39,
+    QTL4_ERANGE = -40,
+};
+
+constexpr int32_t QTL4_MAX_FILE_OPEN = 500;
+constexpr int32_t QTL4_MAX_OPEN_DIR = 50;
+constexpr int32_t QTL4_MAX_THREADS = 8;
+constexpr uint32_t QTL4_MAX_PATH_LENGTH = 259;
+constexpr uint32_t QTL4_MAX_DEVICE_NAME_LENGTH = 20;
+constexpr uint32_t QTL4_MAX_DRIVE_PATH_LENGTH = 3;
+constexpr uint32_t QTL4_MAX_FS_NAME_LENGTH = 16;
+
+// Open flags: the system's own values (read-only is 1).
+constexpr t_int32 QTL4_O_RDONLY = 0x1, QTL4_O_WRONLY = 0x2, QTL4_O_RDWR = 0x4, QTL4_O_CREAT = 0x8,
+                  QTL4_O_EXCL = 0x10, QTL4_O_APPEND = 0x20, QTL4_O_SYNC = 0x40, QTL4_O_TRUNC = 0x80,
+                  QTL4_O_DIRECTIO = 0x100000, QTL4_O_NO_WRITE_UPDATE = 0x400000,
+                  QTL4_O_NO_INIT_CLUSTER = 0x800000;
+
+// File attributes as st_mode shows them.
+constexpr uint32_t READONLY_ATTR = 0x1, HIDDEN_ATTR = 0x2, SYSTEM_ATTR = 0x4, VOLUME_ATTR = 0x8,
+                   DIR_NOARCHI_ATTR = 0x10, ARCHIVE_ATTR = 0x20, DIR_ARCHI_ATTR = 0x30, FILE_NOARCHI_ATTR = 0,
+                   FILE_ARCHI_ATTR = 0x20;
+
+constexpr t_int32 R_OK = 4, W_OK = 2, X_OK = 1, F_OK = 0;
+constexpr t_int32 QTL4_R_OK = 4, QTL4_W_OK = 2, QTL4_X_OK = 1, QTL4_F_OK = 0;
+
+constexpr t_mount_attr QTL4_MOUNT_NO_FLAG = 0, QTL4_MOUNT_RDONLY = 0x1, QTL4_MOUNT_FORCE = 0x2,
+                       QTL4_MOUNT_NOLOCK = 0x4, QTL4_MOUNT_FAT_MIRROR = 0x8, QTL4_MOUNT_LOG_INIT = 0x10,
+                       QTL4_MOUNT_NO_LOG = 0x20, QTL4_MOUNT_CLEAN_NAND = 0x40, QTL4_MOUNT_NOINFO = 0x80,
+                       QTL4_MOUNT_IOCTL_ONLY = 0x100, QTL4_MOUNT_HPA = 0x200, QTL4_MOUNT_HPA_CREATE = 0x400,
+                       QTL4_MOUNT_LOG = 0x800, QTL4_MOUNT_SYNC_META = 0x1000, QTL4_MOUNT_AUTO = 0x2000,
+                       QTL4_MOUNT_MASK = 0x3FFF;
+constexpr t_int32 QTL4_UMOUNT_FORCE = 0x2;
+
+constexpr bool QTL4_IS_REG(uint32_t mode) { return (mode & (0x10 | 0x08)) == 0; }
+constexpr bool QTL4_IS_DIR(uint32_t mode) { return (mode & (0x10 | 0x08)) == 0x10; }
+
+struct t_stat {
+    uint32_t st_mode;
+    uint32_t st_ino;
+    int16_t st_dev;
+    uint32_t st_size;
+    uint32_t st_atime;  // packed access date only
+    uint32_t st_mtime;  // packed date << 16 | packed time
+    uint32_t st_ctime;
+    uint32_t st_ctimeHundredth;
+};
+
+struct t_statfs_hpa {
+    uint32_t f_blocks;
+};
+
+struct t_statfs {
+    uint32_t f_type, f_bsize, f_bsizebits, f_blocks, f_bfree, f_bavail, f_files, f_ffree;
+    int32_t f_fsid;
+    uint32_t f_maxfilesize;
+    int16_t f_namelen;
+    t_statfs_hpa stHPA;
+};
+constexpr uint32_t FS_FAT12 = 0x0012, FS_FAT16 = 0x0016, FS_FAT32 = 0x0032;
+
+struct t_volume_ex_info {
+    t_boolean bFormatted;
+    t_boolean bMounted;
+    t_char sVolLab[23];
+    t_char sFileSysType[17];
+};
+
+struct t_dirent {
+    t_char d_name[256];
+};
+struct t_wdirent {
+    t_char psName[256];
+};
+
+struct _t_Dir {
+    t_int32 dwFd;
+    t_dirent stDent;
+};
+using t_DIR = _t_Dir;
+
+t_int32 qtl4_init();
+t_int32 qtl4_terminate();
+t_int32 qtl4_get_errno();
+t_int32 qtl4_set_errno(t_int32 dwErrno);
+const char* qtl4_version(t_uint32* pdwFsVersion, t_uint32* pdwFtlVersion);
+
+t_int32 qtl4_util_init();
+t_int32 qtl4_util_reset();
+t_int32 qtl4_util_set_errno(t_int32 dwErrno);
+t_int32 qtl4_util_get_errno();
+t_boolean qtl4_util_isValid();
+
+t_int32 qtl4_pdev_reg(const t_physical_device_op* pOp, t_boolean bInit, t_boolean bOpen);
+t_int32 qtl4_pdev_unreg(const t_char* pwszDevName, t_boolean bClose, t_boolean bForce);
+t_int32 qtl4_mount(const t_char* pwszDevName, const t_char* pwszDrivePath, const t_char* pwszFsName,
+                   t_mount_attr dwFlag, const void* pData);
+t_int32 qtl4_umount(const t_char* pwszDrivePath);
+t_int32 qtl4_umount2(const t_char* pwszDrivePath, t_int32 dwFlag);
+t_int32 qtl4_statfs(const t_char* pwszPath, t_statfs* pStatfs);
+t_int32 qtl4_get_volume_info(const t_char* pwszPath, t_volume_ex_info* pInfo);
+t_int32 qtl4_sync(const t_char* pwszDevName);
+
+t_int32 qtl4_open(const t_char* pwszPath, t_int32 dwFlags, int dwMode = 0);
+t_int32 qtl4_creat(const t_char* pwszPath, int dwMode);
+t_int32 qtl4_close(t_int32 dwFd);
+t_int32 qtl4_read(t_int32 dwFd, void* pBuf, size_t dwCount);
+t_int32 qtl4_write(t_int32 dwFd, const void* pBuf, size_t dwCount);
+int64_t qtl4_lseek64(t_int32 dwFd, int64_t llOffset, t_int32 dwWhence);
+t_int32 qtl4_lseek(t_int32 dwFd, int dwOffset, t_int32 dwWhence);
+int64_t qtl4_ftell64(t_int32 dwFd);
+t_int32 qtl4_ftell(t_int32 dwFd);
+t_int32 qtl4_feof(t_int32 dwFd);
+t_int32 qtl4_truncate64(const t_char* pwszPath, int64_t llLength);
+t_int32 qtl4_truncate(const t_char* pwszPath, t_int32 dwLength);
+t_int32 qtl4_ftruncate64(t_int32 dwFd, int64_t llLength);
+t_int32 qtl4_ftruncate(t_int32 dwFd, t_int32 dwLength);
+t_int32 qtl4_fsync(t_int32 dwFd);
+t_int32 qtl4_stat(const t_char* pwszPath, t_stat* pStat);
+t_int32 qtl4_lstat(const t_char* pwszPath, t_stat* pStat);
+t_int32 qtl4_fstat(t_int32 dwFd, t_stat* pStat);
+t_int32 qtl4_stat_set(const t_char* pwszPath, t_stat* pStat);
+t_int32 qtl4_fstat_set(t_int32 dwFd, t_stat* pStat);
+t_int32 qtl4_unlink(const t_char* pwszPath);
+t_int32 qtl4_rename(const t_char* pwszOld, const t_char* pwszNew);
+t_int32 qtl4_access(const t_char* pwszPath, t_int32 dwMode);
+t_int32 qtl4_symlink(const t_char* pwszExisting, const t_char* pwszLink);
+t_int32 qtl4_readlink(const t_char* pwszPath, t_char* pBuf, size_t dwBufferSize);
+t_int32 qtl4_closeall();
+
+t_int32 qtl4_mkdir(const t_char* pwszPath, int dwMode);
+t_int32 qtl4_rmdir(const t_char* pwszPath);
+t_DIR* qtl4_opendir(const t_char* pwszPath);
+t_dirent* qtl4_readdir(t_DIR* pDir);
+t_dirent* qtl4_readdir_stat(t_DIR* pDir, t_stat* pStat);
+t_dirent* qtl4_readdir_unlink(t_DIR* pDir, t_int32 dwMode, t_int32* pdwResult);
+t_int32 qtl4_rewinddir(t_DIR* pDir);
+t_int32 qtl4_cleandir(t_DIR* pDir);
+t_int32 qtl4_closedir(t_DIR* pDir);

@@ -1,0 +1,3 @@
+#include "fs/glue_oam.h"
+
+int OamGetChar() { return 0; }
