@@ -8,7 +8,7 @@ namespace vorn::hw::pins {
 constexpr unsigned pin(unsigned bank_first, unsigned bit) { return bank_first + bit; }
 
 constexpr unsigned kJ0 = 118, kJ3 = 140, kJ4 = 148, kMp0_1 = 153, kMp0_3 = 165, kMp0_4 = 173, kMp0_5 = 181,
-                   kF0 = 53, kD0 = 30, kH2 = 391, kH3 = 399;
+                   kH2 = 391, kH3 = 399;
 
 // The power controller's bus and the USB switch's bus, with the switch's interrupt output.
 constexpr unsigned kPmicScl = pin(kJ4, 3), kPmicSda = pin(kJ4, 0);

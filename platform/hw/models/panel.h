@@ -5,8 +5,8 @@
 //   9-bit frames:  the first bit tells a command (0) from a parameter (1);
 //   16-bit frames: the first byte does (0x74 / 0x70 command or register, 0x76 / 0x72
 //                  parameter or value), the second is the byte itself.
-// A frame of any other length is kept as malformed. The reset pin's rising edges are
-// counted: each one restarts the chip, which forgets nothing here but is worth seeing.
+// A frame of any other length is counted as malformed. The reset pin's rising edges are
+// counted too, so a test can see that the chip was reset before its sequence.
 #pragma once
 
 #include "hw/board.h"
