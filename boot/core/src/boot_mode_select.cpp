@@ -56,7 +56,8 @@ void confirm_power_key()
             EdbgOutputDebugString("endkey released..power down..\n");
             boot_hw_power_down();
         }
-        PWM_Drv_Delay(kPowerKeyCheckIntervalUs);
+        if (check + 1 < kPowerKeyChecks)
+            PWM_Drv_Delay(kPowerKeyCheckIntervalUs);
     }
 }
 
