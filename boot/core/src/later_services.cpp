@@ -10,8 +10,16 @@ constexpr uint32_t kFlashReadFailure = 6;
 
 } // namespace
 
-uint32_t OemCheckHomeDLFlag(uint32_t) { board_unbuilt_service("OemCheckHomeDLFlag"); return 0; }
-uint32_t OemDisableHomeDLFlag(uint32_t) { board_unbuilt_service("OemDisableHomeDLFlag"); return 0; }
+__attribute__((weak)) uint32_t OemCheckHomeDLFlag(uint32_t)
+{
+    board_unbuilt_service("OemCheckHomeDLFlag");
+    return 0;
+}
+__attribute__((weak)) uint32_t OemDisableHomeDLFlag(uint32_t)
+{
+    board_unbuilt_service("OemDisableHomeDLFlag");
+    return 0;
+}
 uint32_t Get_Twinara_Semaphore() { board_unbuilt_service("Get_Twinara_Semaphore"); return 1; }
 uint32_t Twinara_Release_Semaphore() { board_unbuilt_service("Twinara_Release_Semaphore"); return 0; }
 void SD_Card_Supply_SetVoltage() { board_unbuilt_service("SD_Card_Supply_SetVoltage"); }

@@ -9,10 +9,10 @@
 #include <cstdint>
 
 // The home-download and factory flags kept in NAND (mask 1, 2, 4 or 8): until the flash
-// layers are built no flag reads as set and none can be cleared. Weak, so that a test of
-// boot-mode selection can stand in for the flash.
-uint32_t OemCheckHomeDLFlag(uint32_t uNandFlag) __attribute__((weak));
-uint32_t OemDisableHomeDLFlag(uint32_t uNandFlag) __attribute__((weak));
+// layers are built no flag reads as set and none can be cleared. Defined weak, so that a
+// test of boot-mode selection can stand in for the flash with its own definitions.
+uint32_t OemCheckHomeDLFlag(uint32_t uNandFlag);
+uint32_t OemDisableHomeDLFlag(uint32_t uNandFlag);
 // The semaphore of the memory shared with the modem: nothing else takes it before the
 // modem's boot is built, so it is always granted.
 uint32_t Get_Twinara_Semaphore();
