@@ -123,7 +123,7 @@ void handle_out_endpoints()
 // ---------------------------------------------------------------------------------------
 // Start-up
 
-uint32_t InitializeUSB(uint8_t mode)
+uint32_t InitializeUSB(uint32_t mode)
 {
     hwctrl.is_configured = 0;
     hwctrl.ep0_rx_done = 1;

@@ -105,7 +105,7 @@ extern uint32_t g_bFullSpeedOnly;
 // ---------------------------------------------------------------------------------------
 // Interface
 
-uint32_t InitializeUSB(uint8_t mode);
+uint32_t InitializeUSB(uint32_t mode);
 uint32_t UbootWriteData(uint32_t cbData, const uint8_t* pbData);
 uint32_t UbootReadData(uint32_t cbData, uint8_t* pbData);
 // Waits, within the same bounded poll as UbootWriteData, for bulk-in endpoint 2 to finish
