@@ -1,5 +1,4 @@
 #include "boot/later_services.h"
-#include "boot/sd_card_supply.h"
 
 #include "hw/unbuilt.h"
 
@@ -13,8 +12,6 @@ constexpr uint32_t NAK_FAILED_CODE = 7;
 
 uint32_t Get_Twinara_Semaphore() { board_unbuilt_service("Get_Twinara_Semaphore"); return 1; }
 uint32_t Twinara_Release_Semaphore() { board_unbuilt_service("Twinara_Release_Semaphore"); return 0; }
-void SD_Card_Supply_SetVoltage() { board_unbuilt_service("SD_Card_Supply_SetVoltage"); }
-void SD_Card_Supply_OnOff(uint8_t) { board_unbuilt_service("SD_Card_Supply_OnOff"); }
 uint32_t Flash_Unlock(uint32_t) { board_unbuilt_service("Flash_Unlock"); return 0; }
 REPLACEABLE uint32_t OemNandInfoUID(uint8_t*, uint32_t) { board_unbuilt_service("OemNandInfoUID"); return 0; }
 REPLACEABLE uint32_t OemNandInfoRead(uint8_t*) { board_unbuilt_service("OemNandInfoRead"); return 0; }

@@ -4,12 +4,24 @@
 
 #include "boot/gpio_driver_port.h"
 #include "boot/sd_card_supply.h"
+#include "max8998.h"
 
 SdSupplyFake gSdSupply;
 
+namespace {
+constexpr uint8_t kOnOff1Reg = 0x11, kEldo5 = 0x01;
+}
+
 // The power controller's side of the seam, as the SD stack sees it.
 void SD_Card_Supply_SetVoltage() { ++gSdSupply.set_voltage_calls; }
-void SD_Card_Supply_OnOff(uint8_t status) { gSdSupply.ldo5_on = status != 0; }
+void SD_Card_Supply_OnOff(uint8_t status)
+{
+    gSdSupply.ldo5_on = status != 0;
+    // The power controller's switch, as its driver would set it over I2C.
+    auto& pmic = vorn::hw::Board::current().part<vorn::hw::Max8998>();
+    const uint8_t onoff1 = pmic.pm_reg(kOnOff1Reg);
+    pmic.set_pm_reg(kOnOff1Reg, status ? onoff1 | kEldo5 : onoff1 & ~kEldo5);
+}
 
 namespace {
 

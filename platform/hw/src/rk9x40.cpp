@@ -24,6 +24,7 @@ namespace vorn::hw {
 
 namespace {
 constexpr unsigned kMassMemoryEnPin = 139;
+constexpr uint8_t kOnOff1Reg = 0x11, kEldo5 = 0x01;
 }
 
 void populate_rk9x40(Board& board)
@@ -45,9 +46,7 @@ void populate_rk9x40(Board& board)
     board.add<PlexnandInterface>(PlexnandInterface::kBase, PlexnandInterface::kSize);
     for (unsigned ch = 0; ch < SdHost::kChannels; ++ch)
         board.add<SdHost>(SdHost::kBase + ch * SdHost::kStride, SdHost::kSize, ch);
-    // The managed NAND is fed through MASSMEMORY_EN (GPIO J2_7, flat pin 139). The slot on
-    // channel 2 hangs on the power controller's LDO5, which keeps it on until that model
-    // is on the board.
+    // The managed NAND is fed through MASSMEMORY_EN (GPIO J2_7, flat pin 139).
     Gpio& gpio = board.get<Gpio>();
     SdHost::of(board, 0).set_supply([&gpio] { return gpio.output(kMassMemoryEnPin); });
 
@@ -58,7 +57,9 @@ void populate_rk9x40(Board& board)
 
     // The parts on the board, wired to the SoC's pins.
     auto& pmic_bus = board.add_part<I2cBus>(pins::kPmicScl, pins::kPmicSda);
-    board.add_part<Max8998>(pmic_bus);
+    auto& pmic = board.add_part<Max8998>(pmic_bus);
+    // The slot on channel 2 hangs on the power controller's LDO5.
+    SdHost::of(board, 2).set_supply([&pmic] { return (pmic.pm_reg(kOnOff1Reg) & kEldo5) != 0; });
     auto& usb_switch_bus = board.add_part<I2cBus>(pins::kUsbSwitchScl, pins::kUsbSwitchSda);
     board.add_part<Fsa9480>(usb_switch_bus, pins::kUsbSwitchInt);
     board.add_part<Panel>(pins::kPanelCs, pins::kPanelClk, pins::kPanelData, pins::kPanelReset);

@@ -1,5 +1,6 @@
 // The SD host model at register level: clock and reset bits, write-1-to-clear status, an
 // empty slot, and SDMA stopping at its boundary until the system address is written.
+#include "max8998.h"
 #include "sd_host.h"
 
 #include "hw/local_board.h"
@@ -25,6 +26,9 @@ protected:
     {
         char pattern[] = "/tmp/sd_model_XXXXXX";
         dir_ = mkdtemp(pattern);
+        // The slot's supply, LDO5 of the power controller, switched on.
+        auto& pmic = board->part<vorn::hw::Max8998>();
+        pmic.set_pm_reg(0x11, pmic.pm_reg(0x11) | 0x01);
         reg_write16(kHost + SdHost::NORMAL_INT_STAT_ENABLE, 0xFFFF);
         reg_write16(kHost + SdHost::ERROR_INT_STAT_ENABLE, 0x03FF);
         reg_write16(kHost + SdHost::CLK_CTRL, 0x0005);

@@ -12,8 +12,6 @@
 // modem's boot is built, so it is always granted.
 uint32_t Get_Twinara_Semaphore();
 uint32_t Twinara_Release_Semaphore();
-// The removable SD card's supply (LDO5): SD_Card_Supply_SetVoltage and
-// SD_Card_Supply_OnOff, declared in boot/sd_card_supply.h for the SD stack.
 // Flash byte-address API and the sector layer. Reads, writes and erases fail with their
 // result codes (6, 7, 8) until the flash layers are built; nothing reaches a NAND.
 // Flash_Init and Flash_Read_Data, which drivers call too, are in boot/core_services.h.

@@ -1,6 +1,6 @@
 // The removable card's supply: LDO5 of the power controller. The SD stack needs only
-// these two switches of the power controller; whoever links the stack provides them
-// (mainboot, from the power controller's driver).
+// these two switches of the power controller, kept apart so that a test of the stack can
+// stand in for them.
 #pragma once
 
 #include <cstdint>
