@@ -59,6 +59,12 @@ int32_t PdevReadWriteSectorV(BLOCK_DEVICE* pBlockDevice, VECTOR_INFO* pVI, uint3
     return 0;
 }
 
+int32_t PdevEraseSector(BLOCK_DEVICE* pBlockDevice, uint32_t dwSectorNo, uint32_t dwCount) {
+    const DEVICE_OPERATIONS& ops = pBlockDevice->stDeviceOps;
+    if (ops.pfEraseSector == nullptr) return 0;
+    return ops.pfEraseSector(dwSectorNo, dwCount, ops.pUser) == static_cast<int32_t>(dwCount) ? 0 : QTL4_EIO;
+}
+
 LOGICAL_DISK* PdevAddLdev(BLOCK_DEVICE* pBlockDevice, uint32_t dwIndex) {
     return LdevCreate(pBlockDevice, dwIndex, 0, 0);
 }
