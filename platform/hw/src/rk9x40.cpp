@@ -5,6 +5,7 @@
 #include "../models/fixed_words.h"
 #include "../models/gpio.h"
 #include "../models/hash_engine.h"
+#include "../models/plexnand.h"
 #include "../models/sd_host.h"
 #include "../models/syscon.h"
 #include "../models/uart.h"
@@ -30,6 +31,8 @@ void populate_rk9x40(Board& board)
     board.add<HashEngine>(HashEngine::kBase, HashEngine::kSize);
     board.add<DramPhy>(DramPhy::kBase0, DramPhy::kSize);
     board.add<DramPhy>(DramPhy::kBase1, DramPhy::kSize);
+    board.add<Plexnand>(Plexnand::kBase, Plexnand::kSize);
+    board.add<PlexnandInterface>(PlexnandInterface::kBase, PlexnandInterface::kSize);
     for (unsigned ch = 0; ch < SdHost::kChannels; ++ch)
         board.add<SdHost>(SdHost::kBase + ch * SdHost::kStride, SdHost::kSize, ch);
     // The managed NAND is fed through MASSMEMORY_EN (GPIO J2_7, flat pin 139). The slot on

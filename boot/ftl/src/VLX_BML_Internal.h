@@ -1,0 +1,242 @@
+// The block management layer's contexts and the helpers its files and the bad-block
+// manager share. Not for callers of the layer.
+#pragma once
+
+#include "boot/VLX1OAM.h"
+#include "boot/VLX1PAM.h"
+#include "boot/VLX_BML.h"
+
+#include <cstdint>
+
+// Last operations of a die (Part of the deferred-error handling).
+constexpr uint16_t BML_OP_NONE = 0, BML_OP_PROGRAM = 1, BML_OP_ERASE = 2, BML_OP_READ = 4;
+
+// Order bits the layer adds to driver flags of a request's calls.
+constexpr uint32_t BML_LLD_FLAG_FIRST_CALL = 0x4000, BML_LLD_FLAG_NEXT_CALL = 0x8000;
+
+// Bad-block manager constants.
+constexpr uint32_t BML_HANDLE_WRITE_ERROR = 1, BML_HANDLE_ERASE_ERROR = 2, BML_RECOVER_PREV_ERROR = 0x10000;
+constexpr uint16_t BML_BADMARKV_ERASEERR = 0x2222, BML_BADMARKV_WRITEERR = 0x4444, BML_VALID_BLK_MARK = 0xFFFF;
+constexpr uint32_t BML_META_DATA = 1, BML_USER_DATA = 2;
+constexpr uint32_t BML_FLAG_ERL_UPDATE = 1, BML_FLAG_ERL_PROGRAM = 2, BML_FLAG_ERL_DELETE = 3,
+                   BML_FLAG_ERL_FORCED_PROGRAM = 4, BML_FLAG_ERL_UPCB_DELETE = 5;
+constexpr uint32_t BML_FLAG_REFRESH_PARTIAL = 1, BML_FLAG_REFRESH_ALL = 2, BML_FLAG_NOTICE_READ_ERROR = 4,
+                   BML_FLAG_REFRESH_USER = 8;
+constexpr uint32_t BML_TYPE_LPCB = 1, BML_TYPE_UPCB = 2, BML_TYPE_TPCB = 4;
+constexpr uint16_t BML_TYPE_INIT_CREATE = 0x0000, BML_TYPE_WRITE_ERR = 0x0011, BML_TYPE_ERASE_ERR = 0x0022,
+                   BML_TYPE_LOCK_ERR = 0x0044, BML_TYPE_UPDATE_PIEXT = 0x1100, BML_TYPE_UPDATE_ERL = 0x2200;
+constexpr uint16_t BML_PROGINFO_UPDATED = 1, BML_PROGINFO_COPIED = 2;
+constexpr uint32_t BML_FLAG_PREV_DATA = 2, BML_FLAG_NEXT_PREV_DATA = 1;
+constexpr uint32_t BML_FLAG_GET_BMI = 1, BML_FLAG_GET_PAIRED_BMI = 2;
+constexpr uint32_t BML_SLC_RESERVOIR = 1, BML_MLC_RESERVOIR = 2, BML_HYBRID_RESERVOIR = 3;
+constexpr uint32_t BML_RSV_PCB_BLKS = 3, BML_RSV_REF_BLKS = 1, BML_RSV_META_BLKS = 4;
+constexpr uint32_t BML_NUM_OF_META_PGS = 3, BML_META_SET_PGS = 4;
+constexpr uint32_t BML_PCH_SCT_OFF = 0, BML_PIA_SCT_OFF = 1, BML_ERL_SCT_OFF = 2, BML_BAB_SCT_OFF = 3;
+constexpr uint32_t BML_NUM_OF_BMS_4KB_PG = 10, BML_BMFS_PER_BMS = 127, BML_MAX_ERL_ITEM = 127;
+constexpr uint32_t BML_BAB_BYTES_4KB_PG = 106;
+constexpr uint32_t BML_BLKS_PER_BADUNIT = 32;
+constexpr uint32_t BML_PARTIAL_REFRESH_CNT = 16;
+
+struct BmlPreOpLog {
+    uint16_t nOpType;
+    uint16_t nSbn;
+    uint32_t nPgOffset;
+    uint32_t nFlag;
+};
+
+struct BmlBMI {
+    uint16_t nNumOfBMFs;
+    uint16_t nNumOfRCBs;
+};
+
+struct BmlBadUnit {
+    uint16_t n1stBMFIdx;
+    uint16_t nNumOfBMFs;
+};
+
+struct BmlERBlkInfo {
+    uint16_t nSbn;
+    uint16_t nProgInfo;
+};
+
+struct BmlERL {
+    uint16_t nCnt;
+    uint16_t nRsv;
+    BmlERBlkInfo astERBlkInfo[BML_MAX_ERL_ITEM];
+};
+
+struct BmlReservoirSh {
+    uint16_t nUPCBSbn, nLPCBSbn, nTPCBSbn, nREFSbn;
+    uint32_t nGlobalPCBAge, nUPcbAge, nLPcbAge;
+    uint16_t nNextUPCBPgOff, nNextLPCBPgOff, nNextREFPgOff;
+    uint8_t nFirstUpdateUPCB, nFirstUpdateLPCB;
+    uint16_t nERLCntInRAM;
+    uint32_t bKeepLPCB, bKeepUPCB;
+};
+
+struct BmlReservoir {
+    BmlBMI* pstBMI;
+    BmlBMF* pstBMF;        // sorted by nSbn
+    uint32_t nBMFCapacity;
+    uint8_t* pBABitMap;    // one bit per reservoir block, most significant first
+    uint32_t nNumOfBUMap;
+    BmlBadUnit* pBUMap;
+    BmlERL* pstERL;
+    uint32_t n1stSbnOfRsvr, nLastSbnOfRsvr, n1stSbnOfMLC;
+    uint32_t nRsvrType;
+    uint32_t nNumOfRsvrInSLC, nNumOfRsvrInMLC;
+    uint8_t* pMBuf;
+    VLXSpareBuf* pSBuf;
+};
+
+struct BmlDieCxt {
+    BmlPreOpLog* pstPreOp;
+    uint8_t* pPreOpMBuf;
+    VLXSpareBuf* pPreOpSBuf;
+    BmlPreOpLog* pstNextPreOp;
+    uint8_t* pNextPreOpMBuf;
+    VLXSpareBuf* pNextPreOpSBuf;
+    BmlReservoirSh* pstRsvSh;
+    BmlReservoir* pstRsv;
+    uint32_t nCntRDErr;
+    uint16_t nNumOfLLDOp;
+    uint16_t nPrevPartID;
+    VLXResult* pnRetOfPartI;
+    uint32_t bPrevErr;
+    VLXResult nPrevErrRet;
+    uint16_t nCurPbn[VLX_MAX_PLANES];
+    uint16_t nCurSbn[VLX_MAX_PLANES];
+    uint8_t* pMBuf;
+    VLXSpareBuf* pSBuf;
+    // The die's own copies of the pages its two last programs wrote, so a deferred failure
+    // is repaired with the data that was programmed, whatever the caller has done since.
+    uint8_t* apKeptMBuf[2];
+    VLXSpareBuf* apKeptSBuf[2];
+};
+
+struct BmlDevCxt {
+    uint16_t nDevNo;
+    uint16_t nRsvBits;
+    uint32_t nOTPStatus;
+    uint32_t nNumOfSLCBlksInDie[VLX_MAX_DIES];
+    BmlDieCxt* pstDie[VLX_MAX_DIES];
+};
+
+struct BmlAddrLog {
+    uint32_t nPDev, nPgOffset, nDieIdx, nRdFlag;
+    uint8_t* pMBuf;
+    uint8_t* pExtraMBuf;
+    VLXSpareBuf* pSBuf;
+    VLXSpareBuf stExtraSBuf;
+};
+
+struct BmlNBCxt {
+    uint32_t nIntBit;
+    uint32_t nStartWay;
+};
+
+struct BmlDumpLog {
+    uint16_t nPDev, nDieIdx;
+    uint32_t nSeqOrder;
+    uint32_t bOTPBlk, bPIBlk, bDataBlk;
+    uint32_t nPEntryNum;
+    uint32_t nPbn;
+    uint8_t* pPageBuf;
+    uint8_t* pHeader;
+    uint32_t bOpenedDevices;
+    uint32_t nDumpType;
+};
+
+struct BmlVolCxt {
+    uint32_t* pbUseSharedMemory;
+    uint32_t* pnSharedOpenCnt;
+    uint32_t n1stVpnOfMLC;
+    uint32_t nSftDDP, nDDPMask;
+    uint32_t nNumOfDev, nNumOfPlane, nNumOfDieInDev, nNumOfBlksInDie, nNumOfBlksInDev;
+    uint32_t nNumOfWays, nNumOfSLCUnit, nNumOfUsBlks, nNumOfPgsInSLCBlk, nNumOfPgsInMLCBlk;
+    uint32_t nLastVpn, nLastUnit, nSctsPerPg;
+    uint32_t nMaskPDev, nMaskWays, nMaskSLCPgs, nMaskMLCPgs;
+    uint32_t nSftNumOfBlksInDie, nSftNumOfWays, nSftNumOfDev, nSftNumOfPln, nSftSLC, nSftMLC;
+    uint32_t bVolOpen, nOpenCnt;
+    uint32_t nSizeOfVPage, nSizeOfPage, nSparePerSct;
+    uint32_t bPreProgram, bOTPEmul, bOTPEnable, b1stBlkOTP;
+    uint8_t* pPairedPgMap;
+    uint8_t* pLSBPgMap;
+    uint32_t nSM, nNBEvent, nNumOfRsvrBlks, bCachedProgram, bNonBlkMode;
+    uint16_t nNANDType, nPgBufToDataRAMTime;
+    uint32_t nSLCTLoadTime, nMLCTLoadTime, nSLCTProgTime, nMLCTProgTime[2], nTEraseTime;
+    uint32_t nWrTranferTime, nRdTranferTime, nSLCPECycle, nMLCPECycle;
+    uint8_t nUID[VLX_UID_SIZE];
+    uint32_t bUseSM;
+    uint16_t nDID, nUserOTPScts;
+    VLXPartI* pstPartI;
+    VLXPIExt* pPIExt;
+    BmlAddrLog* pstAddr;
+    BmlNBCxt* pstNBCxt;
+    BmlDumpLog* pstDumpLog;
+    VLXLowFuncTbl stLFT;  // the read slot holds the driver's optimal read
+    uint32_t bPIAdjusted;
+};
+
+// Global records.
+BmlVolCxt* _GetVolCxt(uint32_t nVol);
+BmlDevCxt* _GetDevCxt(uint32_t nDev);
+BmlDevCxt** _GetDevCxtSlot(uint32_t nDev);
+VLXLowFuncTbl* _GetLFT(uint32_t nVol);
+uint32_t* _GetGlobalSM(uint32_t nVol);
+uint32_t* _GetPAChgFlag(uint32_t nVol, uint32_t nPartID);
+bool _IsOpenedDev(uint32_t nDev);
+bool _GetPartID(const BmlVolCxt* pstVol, uint32_t nVun, uint32_t* pnID);
+// The entry index holding `nVun`, scanning from the last entry, or -1.
+int32_t _GetPartIdx(const BmlVolCxt* pstVol, uint32_t nVun);
+uint32_t _GetShfValue(uint32_t n);
+
+// Devices of a volume: opened for open, get-spec, format and dump; closed again.
+VLXResult _OpenDevices(uint32_t nVol);
+VLXResult _CloseDevices(uint32_t nVol);
+bool _VolIsUsable(uint32_t nVol);
+
+// Address translation.
+uint32_t _SbnOfUnit(const BmlVolCxt* pstVol, uint32_t nDie, uint32_t nVun, uint32_t nPln);
+uint32_t _MapSbn(const BmlVolCxt* pstVol, const BmlDieCxt* pstDie, uint32_t nSbn);
+
+// Deferred errors.
+VLXResult _FlushDie(BmlVolCxt* pstVol, uint32_t nVol, uint32_t nDev, uint32_t nDie, VLXResult* pnRaw = nullptr);
+VLXResult _HandlePrevError(BmlVolCxt* pstVol, uint32_t nVol, uint32_t nDev, uint32_t nDie, VLXResult nLLDRet,
+                           bool bInWrite);
+VLXResult _FlushVolume(uint32_t nVol);
+void _RecordProgram(BmlDieCxt* pstDie, uint32_t nSbn, uint32_t nPg, uint32_t nFlag, const uint8_t* pMBuf,
+                    const VLXSpareBuf* pSBuf, uint32_t nSizeOfPage);
+void _RecordOp(BmlDieCxt* pstDie, uint16_t nOp, uint32_t nSbn, uint32_t nPg, uint32_t nFlag);
+
+// Lock codes applied to the units of a partition entry.
+VLXResult _ApplyLockToUnits(uint32_t nVol, uint32_t nLLDCode, uint32_t n1stVun, uint32_t nNumOfUnits);
+VLXResult _GetLockState(uint32_t nDev, uint32_t nPbn, uint32_t* pnState);
+VLXResult _LLDLock(uint32_t nDev, uint32_t nLLDCode, uint32_t nPbn);
+uint32_t _OtpState(uint32_t nDev);
+VLXResult _CheckPartInfoTable(const BmlVolCxt* pstVol, const VLXPartI* pstPartI);
+
+// On-flash records, field by field, little-endian.
+void _PutLE16(uint8_t* p, uint16_t v);
+void _PutLE32(uint8_t* p, uint32_t v);
+uint16_t _GetLE16(const uint8_t* p);
+uint32_t _GetLE32(const uint8_t* p);
+void _EncodePartI(const VLXPartI* pstPartI, uint8_t* p);
+void _DecodePartI(const uint8_t* p, VLXPartI* pstPartI);
+void _EncodePIExt(const VLXPIExt* pPIExt, uint8_t* p);
+void _DecodePIExt(const uint8_t* p, VLXPIExt* pPIExt);
+
+// Memory from the pools, with the layer's alignment check.
+VLXResult _Alloc(uint32_t nSize, void** ppMem);
+// The pools hand out 4-byte aligned blocks, enough on the phone; records that hold host
+// pointers are moved up to their own alignment inside a slightly larger block.
+template <typename T>
+VLXResult _AllocOf(T** pp, uint32_t nCount = 1)
+{
+    constexpr uint32_t nSlack = alignof(T) > 4 ? alignof(T) - 4 : 0;
+    void* p = nullptr;
+    const VLXResult r = _Alloc(uint32_t(sizeof(T) * nCount + nSlack), &p);
+    const uintptr_t a = (reinterpret_cast<uintptr_t>(p) + alignof(T) - 1) & ~uintptr_t(alignof(T) - 1);
+    *pp = p ? reinterpret_cast<T*>(a) : nullptr;
+    return r;
+}

@@ -1,0 +1,288 @@
+#include "bml_test_support.h"
+
+namespace vorn::ftl_test {
+namespace {
+
+using hw::Board;
+
+constexpr uint32_t kPgsPerUnit = 64;
+uint32_t vpn_of(uint32_t nVun, uint32_t nPg = 0) { return nVun * kPgsPerUnit + nPg; }
+
+class BmlData : public ::testing::Test {
+protected:
+    void faults(const std::function<void(hw::PlexnandImage&)>& edit)
+    {
+        hw::PlexnandImage cells = image_.open();
+        edit(cells);
+        cells.save_plan();
+    }
+    hw::RunResult run(const std::function<void()>& body)
+    {
+        return run_checked(phone_, image_.path(), [&](Board&) { body(); });
+    }
+    void format_and_open()
+    {
+        ASSERT_EQ(format_volume(three_partitions()), VLX_BML_SUCCESS);
+        ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
+    }
+    std::vector<BmlBMF> block_map()
+    {
+        std::vector<BmlBMF> map(64);
+        VLXBMInfo info{};
+        info.pstBMF[0] = map.data();
+        uint8_t in[4] = {0, 0, 0, 0};
+        uint32_t nRet = 0;
+        EXPECT_EQ(VLX_BML_IOCtl(0, VLX_BML_IOCTL_GET_BMI, in, 4, reinterpret_cast<uint8_t*>(&info), sizeof info, &nRet),
+                  VLX_BML_SUCCESS);
+        map.resize(info.nNumOfBMFs[0]);
+        return map;
+    }
+    uint32_t refresh_list_length()
+    {
+        uint8_t out[4] = {};
+        uint32_t nRet = 0;
+        EXPECT_EQ(VLX_BML_IOCtl(0, VLX_BML_IOCTL_GET_NUMOFERB, nullptr, 0, out, 4, &nRet), VLX_BML_SUCCESS);
+        return out[0];
+    }
+
+    ScratchImage image_;
+    hw::Phone phone_;
+};
+
+TEST_F(BmlData, FactoryBadBlocksOfUserAreaAndReservoirStayHidden)
+{
+    faults([](hw::PlexnandImage& cells) {
+        cells.mark_factory_bad(5);
+        cells.mark_factory_bad(2040);
+    });
+    run([&] {
+        format_and_open();
+        const auto map = block_map();
+        ASSERT_EQ(map.size(), 1u);
+        EXPECT_EQ(map[0].nSbn, 5);
+        EXPECT_GE(map[0].nRbn, 2004);
+        EXPECT_NE(map[0].nRbn, 2040);
+        EXPECT_EQ(write_pages(vpn_of(5), kPgsPerUnit), VLX_BML_SUCCESS);
+        EXPECT_EQ(VLX_BML_Close(0, 0), VLX_BML_SUCCESS);
+    });
+    run([] {
+        ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
+        EXPECT_TRUE(pages_read_back(vpn_of(5), kPgsPerUnit));
+    });
+    EXPECT_TRUE(image_.open().page_blank(5, 2)) << "the bad block itself is never written";
+}
+
+TEST_F(BmlData, TheReservoirTakesFortyFactoryBadBlocksAndNoMore)
+{
+    // 2 % of a die is 40 blocks, exactly the spare blocks of its reservoir: the forty-first
+    // bad block has no replacement, so the format stops there.
+    faults([](hw::PlexnandImage& cells) {
+        for (uint32_t b = 100; b < 140; ++b)
+            cells.mark_factory_bad(b);
+    });
+    run([] { EXPECT_EQ(format_volume(three_partitions()), VLX_BML_SUCCESS); });
+    faults([](hw::PlexnandImage& cells) { cells.mark_factory_bad(140); });
+    run([] { EXPECT_EQ(format_volume(three_partitions()), VLX_BML_CONSTRUCT_BMF_FAILURE); });
+}
+
+TEST_F(BmlData, FillingAPartitionWhileProgramsAndErasesFailReadsEverythingBack)
+{
+    faults([](hw::PlexnandImage& cells) {
+        auto& plan = cells.plan();
+        plan.once_program_pages.insert({12, 7});
+        plan.once_program_pages.insert({15, 63});
+        plan.once_program_pages.insert({20, 0});
+        plan.once_erase_blocks.insert(13);
+        plan.once_erase_blocks.insert(25);
+    });
+    run([&] {
+        format_and_open();
+        for (uint32_t nVun = 10; nVun < 30; ++nVun)
+            ASSERT_EQ(VLX_BML_Erase(0, &nVun, 1, 0), VLX_BML_SUCCESS) << "unit " << nVun;
+        for (uint32_t nVpn = vpn_of(10); nVpn < vpn_of(30); nVpn += 128)
+            ASSERT_EQ(write_pages(nVpn, 128), VLX_BML_SUCCESS) << "pages from " << nVpn;
+        ASSERT_EQ(VLX_BML_FlushOp(0, 0), VLX_BML_SUCCESS);
+        EXPECT_TRUE(pages_read_back(vpn_of(10), vpn_of(20)));
+        EXPECT_EQ(block_map().size(), 5u);
+    });
+    run([] {
+        ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
+        EXPECT_TRUE(pages_read_back(vpn_of(10), vpn_of(20)));
+    });
+}
+
+TEST_F(BmlData, ExhaustingTheSpareBlocksIsReportedAndKeepsOldData)
+{
+    faults([](hw::PlexnandImage& cells) {
+        for (uint32_t b = 100; b < 150; ++b)
+            cells.plan().bad_erase_blocks.insert(b);
+    });
+    run([&] {
+        format_and_open();
+        ASSERT_EQ(write_pages(vpn_of(12), 10), VLX_BML_SUCCESS);
+        VLXResult r = VLX_BML_SUCCESS;
+        uint32_t nVun = 100;
+        for (; nVun < 150 && r == VLX_BML_SUCCESS; ++nVun) {
+            r = VLX_BML_Erase(0, &nVun, 1, 0);
+            if (r == VLX_BML_SUCCESS)
+                r = VLX_BML_FlushOp(0, 0);
+        }
+        EXPECT_EQ(r, VLX_BML_NO_RSV_BLK_POOL);
+        EXPECT_EQ(nVun, 141u) << "the 40 spare blocks of the reservoir each replaced one block";
+        EXPECT_TRUE(pages_read_back(vpn_of(12), 10));
+    });
+    run([] {
+        ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
+        EXPECT_TRUE(pages_read_back(vpn_of(12), 10));
+    });
+}
+
+TEST_F(BmlData, AFailedOnePageProgramIsRepairedWithTheDataThatWasWritten)
+{
+    faults([](hw::PlexnandImage& cells) { cells.plan().once_program_pages.insert({11, 4}); });
+    run([&] {
+        format_and_open();
+        ASSERT_EQ(write_pages(vpn_of(11), 4), VLX_BML_SUCCESS);
+        std::vector<uint8_t> buffer = page_pattern(vpn_of(11, 4));
+        ASSERT_EQ(VLX_BML_Write(0, vpn_of(11, 4), 1, buffer.data(), nullptr, 0), VLX_BML_SUCCESS);
+        // The caller reuses its buffer before the chip reports the failure.
+        std::fill(buffer.begin(), buffer.end(), 0x5A);
+        EXPECT_EQ(VLX_BML_FlushOp(0, 0), VLX_BML_SUCCESS);
+        EXPECT_TRUE(pages_read_back(vpn_of(11), 5));
+        EXPECT_EQ(block_map().size(), 1u);
+    });
+}
+
+TEST_F(BmlData, TwoFlippedBitsQueueTheBlockAndARefreshCuresIt)
+{
+    run([&] {
+        format_and_open();
+        ASSERT_EQ(write_pages(vpn_of(12), 6), VLX_BML_SUCCESS);
+        ASSERT_EQ(VLX_BML_FlushOp(0, 0), VLX_BML_SUCCESS);
+    });
+    faults([](hw::PlexnandImage& cells) { cells.plan().flips[{12, 3, 1}] = 2; });
+    run([&] {
+        ASSERT_EQ(open_volume(VLX_BML_FLAG_DO_NOT_REFRESH), VLX_BML_SUCCESS);
+        std::vector<uint8_t> page(4096);
+        EXPECT_EQ(VLX_BML_Read(0, vpn_of(12, 3), 1, page.data(), nullptr, VLX_BML_FLAG_INFORM_DISTURBANCE_ERROR),
+                  VLX_BML_READ_DISTURBANCE_ERROR);
+        EXPECT_TRUE(pages_read_back(vpn_of(12), 6));
+        EXPECT_EQ(refresh_list_length(), 1u);
+        EXPECT_EQ(VLX_BML_EraseRefresh(0, 1, 1), VLX_BML_INVALID_PARAM);
+        EXPECT_EQ(VLX_BML_EraseRefresh(0, 1, 0), VLX_BML_SUCCESS);
+        EXPECT_EQ(refresh_list_length(), 0u);
+        EXPECT_TRUE(pages_read_back(vpn_of(12), 6));
+    });
+    EXPECT_TRUE(image_.open().plan().flips.empty()) << "the refresh erased the disturbed block";
+}
+
+TEST_F(BmlData, ARefreshListedBlockIsRefreshedByTheNextOpen)
+{
+    run([&] {
+        format_and_open();
+        ASSERT_EQ(write_pages(vpn_of(12), 6), VLX_BML_SUCCESS);
+        ASSERT_EQ(VLX_BML_FlushOp(0, 0), VLX_BML_SUCCESS);
+    });
+    faults([](hw::PlexnandImage& cells) { cells.plan().flips[{12, 3, 1}] = 2; });
+    run([&] {
+        ASSERT_EQ(open_volume(VLX_BML_FLAG_DO_NOT_REFRESH), VLX_BML_SUCCESS);
+        EXPECT_TRUE(pages_read_back(vpn_of(12), 6));
+    });
+    run([&] {
+        ASSERT_EQ(open_volume(VLX_BML_FLAG_DO_NOT_REFRESH), VLX_BML_SUCCESS);
+        EXPECT_EQ(refresh_list_length(), 1u) << "the list survived the reboot";
+    });
+    run([&] {
+        ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
+        EXPECT_EQ(refresh_list_length(), 0u);
+        EXPECT_TRUE(pages_read_back(vpn_of(12), 6));
+    });
+}
+
+TEST_F(BmlData, AnUncorrectablePageIsAReadError)
+{
+    run([&] {
+        format_and_open();
+        ASSERT_EQ(write_pages(vpn_of(12), 2), VLX_BML_SUCCESS);
+        ASSERT_EQ(VLX_BML_FlushOp(0, 0), VLX_BML_SUCCESS);
+    });
+    faults([](hw::PlexnandImage& cells) { cells.plan().flips[{12, 1, 0}] = 3; });
+    run([&] {
+        ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
+        std::vector<uint8_t> page(2 * 4096);
+        EXPECT_EQ(VLX_BML_Read(0, vpn_of(12), 2, page.data(), nullptr, 0), VLX_BML_READ_ERROR);
+        EXPECT_TRUE(pages_read_back(vpn_of(12), 1));
+    });
+}
+
+TEST_F(BmlData, SectorReadsTakeTheirRangeOutOfThePages)
+{
+    run([&] {
+        format_and_open();
+        ASSERT_EQ(write_pages(vpn_of(12), 2), VLX_BML_SUCCESS);
+        std::vector<uint8_t> out(2 * 4096, 0xEE);
+        // Sectors 2..9: the last six of the first page and the first two of the second.
+        EXPECT_EQ(VLX_BML_ReadScts(0, vpn_of(12), 2, 8, out.data(), nullptr, 0), VLX_BML_SUCCESS);
+        const auto first = page_pattern(vpn_of(12));
+        const auto second = page_pattern(vpn_of(12, 1));
+        EXPECT_EQ(out[1023], 0xEE);
+        EXPECT_TRUE(std::equal(out.begin() + 1024, out.begin() + 4096, first.begin() + 1024));
+        EXPECT_TRUE(std::equal(out.begin() + 4096, out.begin() + 5120, second.begin()));
+        EXPECT_EQ(out[5120], 0xEE);
+        EXPECT_EQ(VLX_BML_ReadScts(0, vpn_of(12), 8, 1, out.data(), nullptr, 0), VLX_BML_INVALID_PARAM);
+    });
+}
+
+TEST_F(BmlData, ReadOnlyPartitionsRefuseWritesUntilTheWholeAreaIsUnlocked)
+{
+    run([&] {
+        VLXPartI pi = three_partitions();
+        pi.stPEntry[1].nAttr = VLX_BML_PI_ATTR_RO | VLX_BML_PI_ATTR_SLC;
+        ASSERT_EQ(format_volume(pi), VLX_BML_SUCCESS);
+        ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
+        EXPECT_EQ(write_pages(vpn_of(12), 1), VLX_BML_WR_PROTECT_ERROR);
+        uint32_t nVun = 12;
+        EXPECT_EQ(VLX_BML_Erase(0, &nVun, 1, 0), VLX_BML_WR_PROTECT_ERROR);
+        EXPECT_EQ(VLX_BML_IOCtl(0, VLX_BML_IOCTL_UNLOCK_WHOLEAREA, nullptr, 0, nullptr, 0, nullptr), VLX_BML_SUCCESS);
+        EXPECT_EQ(write_pages(vpn_of(12), 1), VLX_BML_SUCCESS);
+        EXPECT_TRUE(pages_read_back(vpn_of(12), 1));
+    });
+}
+
+TEST_F(BmlData, CopyBackMovesAPageAndPatchesIt)
+{
+    run([&] {
+        format_and_open();
+        ASSERT_EQ(write_pages(vpn_of(12, 3), 1), VLX_BML_SUCCESS);
+        uint8_t patch[4] = {1, 2, 3, 4};
+        BMLRndInArg rnd{100, 4, patch};
+        BMLCpBkArg arg{12, 13, 3, 9, 1, &rnd};
+        BMLCpBkArg* args[2] = {&arg, nullptr};
+        ASSERT_EQ(VLX_BML_CopyBack(0, args, 0), VLX_BML_SUCCESS);
+        std::vector<uint8_t> out(4096);
+        ASSERT_EQ(VLX_BML_Read(0, vpn_of(13, 9), 1, out.data(), nullptr, 0), VLX_BML_SUCCESS);
+        auto expected = page_pattern(vpn_of(12, 3));
+        std::copy(patch, patch + 4, expected.begin() + 100);
+        EXPECT_EQ(out, expected);
+        rnd.nOffset = 101;
+        EXPECT_EQ(VLX_BML_CopyBack(0, args, 0), VLX_BML_INVALID_PARAM);
+    });
+}
+
+TEST_F(BmlData, AUnitOutsideEveryPartitionCannotBeRead)
+{
+    run([&] {
+        VLXPartI pi = three_partitions(70);  // units 0..99 only
+        VLXPartI adjusted{};
+        ASSERT_EQ(VLX_BML_Init(0), VLX_BML_SUCCESS);
+        ASSERT_EQ(VLX_BML_AdjustPartInfo(0, &pi, &adjusted, nullptr, 0), VLX_BML_SUCCESS);
+        ASSERT_EQ(VLX_BML_Format(0, &pi, VLX_BML_INIT_FORMAT), VLX_BML_SUCCESS);
+        ASSERT_EQ(VLX_BML_Open(0, 0), VLX_BML_SUCCESS);
+        std::vector<uint8_t> out(4096);
+        EXPECT_EQ(VLX_BML_Read(0, vpn_of(150), 1, out.data(), nullptr, 0), VLX_BML_CANT_FIND_PART_ID);
+        EXPECT_EQ(VLX_BML_Read(0, vpn_of(2004), 1, out.data(), nullptr, 0), VLX_BML_INVALID_PARAM);
+    });
+}
+
+} // namespace
+} // namespace vorn::ftl_test
