@@ -37,7 +37,7 @@ protected:
     // A blank device holds one volume only, so a second volume goes on a second device,
     // "/dev/rom", whose partition 0 is mounted at the given point.
     t_int32 MountSecondDisk(const char16_t* mountPoint, t_mount_attr flags) {
-        if (qtl4_pdev_reg(&second.op, true, true) != 0) return QTL4_EERROR;
+        if (qtl4_pdev_reg(&secondDisk.op, true, true) != 0) return QTL4_EERROR;
         return qtl4_mount(u"/dev/rom0", mountPoint, u"KFATFS", flags, nullptr);
     }
 
@@ -50,7 +50,7 @@ protected:
     }
 
     RamDisk disk;
-    RamDisk second{u"/dev/rom", 1024};
+    RamDisk secondDisk{u"/dev/rom", 1024};
 };
 
 // Expects an API call to have failed with the given error number.
