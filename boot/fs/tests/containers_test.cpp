@@ -99,7 +99,8 @@ TEST(RBTreeTest, RandomOperationsAgainstMultimap) {
 }
 
 TEST(RBTreeTest, EqualKeysKeepTheirOrder) {
-    Item a{{5}, 1}, b{{5}, 2}, c{{3}, 3};
+    Item a{{5, 0, nullptr, nullptr, nullptr}, 1}, b{{5, 0, nullptr, nullptr, nullptr}, 2},
+        c{{3, 0, nullptr, nullptr, nullptr}, 3};
     EssRBTree2 tree;
     EssRBTree2_Init(&tree);
     for (Item* i : {&a, &b, &c}) EssRBTree2_Insert(&tree, &i->node);
