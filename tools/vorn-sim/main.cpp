@@ -1,14 +1,22 @@
 // vorn-sim: boots the simulated phone and reports how each run ended.
 #include "hw/phone.h"
+#include "hw/scene.h"
+#include "hw/screen_png.h"
 #include "options.h"
+#include "usb_bridge.h"
+
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// The two keys of the 3 x 3 matrix that, held at power-on, ask for the download mode.
+constexpr size_t kDownloadKeys[] = {4, 6};
 
 using vorn::hw::RunEnd;
 using vorn::hw::RunResult;
@@ -27,12 +35,35 @@ std::string ram_log(const RunResult& result)
     return std::string(buffer->second.begin() + long(kLogStart), buffer->second.begin() + long(*index));
 }
 
+// After a reset the phone was not switched on again: nothing latched, no key held; what
+// is plugged in and the board stay.
+vorn::hw::Scene after_reset(vorn::hw::Scene scene)
+{
+    scene.reason = vorn::hw::Scene::PowerOnReason::None;
+    scene.power_key_held_ms = 0;
+    scene.keys = {};
+    return scene;
+}
+
+// Sets the scene in the run and saves the screen as it is when the run ends.
+std::function<void(vorn::hw::Board&)> prepare_run(const vorn::hw::Scene& scene, const std::string& screen_path)
+{
+    return [scene, screen_path](vorn::hw::Board& board) {
+        vorn::hw::apply_scene(board, scene);
+        board.add_end_hook([screen_path](RunResult&) {
+            std::string error;
+            if (!vorn::hw::save_screen_png(vorn::hw::frame_buffer_in_run(), screen_path, &error))
+                std::fprintf(stderr, "vorn-sim: the screen was not saved: %s\n", error.c_str());
+        });
+    };
+}
+
 bool ended_as_a_phone_can(RunEnd end)
 {
     return end == RunEnd::Halted || end == RunEnd::PowerOff || end == RunEnd::Jump || end == RunEnd::Returned;
 }
 
-void report(const RunResult& result, unsigned run, const std::string& log_path)
+void report(const RunResult& result, unsigned run, const std::string& log_path, const std::string& screen_path)
 {
     std::fprintf(stderr, "\n--- run %u ended: %s (%s) after %.3f ms of simulated time\n", run,
                  std::string(to_string(result.end)).c_str(), result.detail.c_str(), result.sim_time_ns / 1e6);
@@ -42,7 +73,7 @@ void report(const RunResult& result, unsigned run, const std::string& log_path)
             std::fprintf(stderr, " %s", s.c_str());
         std::fprintf(stderr, "\n");
     }
-    std::fprintf(stderr, "--- boot log saved to %s\n", log_path.c_str());
+    std::fprintf(stderr, "--- boot log saved to %s, the screen to %s\n", log_path.c_str(), screen_path.c_str());
 }
 
 } // namespace
@@ -64,19 +95,52 @@ int main(int argc, char** argv)
     setup.board.time_limit_ns = uint64_t(options->time_limit_s * 1e9);
     setup.board.uart_echo_fd = options->quiet ? -1 : STDOUT_FILENO;
     setup.probe_symbols = {kLogBuffer, kLogIndex};
+    if (options->download) {
+        options->scene.keys[kDownloadKeys[0]] = true;
+        options->scene.keys[kDownloadKeys[1]] = true;
+    }
+    // The PC end of the cable, for the first run only: after a reset the phone boots on by
+    // itself with the cable pulled out.
+    std::function<void(vorn::hw::Board&)> usb_host;
+    if (options->usb_port > 0) {
+        const int listen_fd = vorn::sim::listen_on_local_port(uint16_t(options->usb_port));
+        if (listen_fd < 0)
+            return 2;
+        if (!options->time_limit_set)
+            setup.board.time_limit_ns = ~0ull;  // the phone waits for the tool as long as it takes
+        if (options->scene.cable == vorn::hw::Scene::Cable::None && !options->scene.cable_adc)
+            options->scene.cable = vorn::hw::Scene::Cable::Usb;
+        const auto speed = options->usb_full_speed ? vorn::hw::UsbSpeed::Full : vorn::hw::UsbSpeed::High;
+        usb_host = [listen_fd, speed](vorn::hw::Board& board) {
+            static std::unique_ptr<vorn::sim::UsbBridge> bridge;
+            bridge = std::make_unique<vorn::sim::UsbBridge>(board, listen_fd, speed);
+        };
+        std::fprintf(stderr, "--- USB cable plugged into a PC serving the phone's port on 127.0.0.1:%d\n",
+                     options->usb_port);
+    }
 
     for (unsigned run = 1;; ++run) {
         std::fprintf(stderr, "--- run %u: mainboot from reset\n", run);
+        const std::string suffix = run > 1 ? "-" + std::to_string(run) : "";
+        const std::string screen_path = options->out_dir + "/screen" + suffix + ".png";
+        auto scene = prepare_run(run == 1 ? options->scene : after_reset(options->scene), screen_path);
+        setup.prepare = [scene, usb_host](vorn::hw::Board& board) {
+            scene(board);
+            if (usb_host)
+                usb_host(board);
+        };
         const RunResult result = phone.boot(options->mainboot, setup);
+        usb_host = nullptr;
+        setup.board.time_limit_ns = uint64_t(options->time_limit_s * 1e9);
         const std::string log = ram_log(result);
         if (result.uart.empty() && !log.empty()) {
             std::fprintf(stderr, "--- no UART jig attached; the boot log in the phone's RAM:\n");
             std::fwrite(log.data(), 1, log.size(), stdout);
         }
-        const std::string log_path = options->out_dir + "/boot" + (run > 1 ? "-" + std::to_string(run) : "") + ".log";
+        const std::string log_path = options->out_dir + "/boot" + suffix + ".log";
         std::ofstream(log_path, std::ios::binary) << (result.uart.empty() ? log : result.uart);
         std::fflush(stdout);
-        report(result, run, log_path);
+        report(result, run, log_path, screen_path);
         if (result.end == RunEnd::WatchdogReset && run <= options->max_resets)
             continue;
         return ended_as_a_phone_can(result.end) ? 0 : 1;

@@ -1,17 +1,22 @@
 // __main: the fixed order of start-up steps, then the action of the chosen boot mode.
+#include "boot/boot_mode_select.h"
+#include "boot/boot_screens.h"
 #include "boot/boot_shared.h"
 #include "boot/chipid_driver.h"
 #include "boot/debug.h"
+#include "boot/dloadusb.h"
+#include "boot/fsa9480.h"
 #include "boot/gpio_driver_eint.h"
 #include "boot/later_services.h"
 #include "boot/mainboot.h"
+#include "boot/max8998.h"
 #include "boot/intr.h"
 #include "boot/scatter.h"
 #include "boot/spin.h"
+#include "boot/usbs.h"
 #include "boot/syscon_driver_rk9x40.h"
 #include "hw/reg_access.h"
 
-boot_mode_type boot_mode = BOOT_MODE_NORMAL;
 uint8_t hwrev;
 uint32_t pmic_mr_reset;
 
@@ -19,8 +24,6 @@ uint32_t pmic_mr_reset;
 // program's .bss, bound inside the program.
 extern "C" char __bss_start[] __attribute__((visibility("hidden")));
 extern "C" char _end[] __attribute__((visibility("hidden")));
-
-boot_mode_type boot_mode_checker() { return boot_mode; }
 
 namespace {
 

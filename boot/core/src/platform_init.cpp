@@ -1,8 +1,10 @@
 // Platform set-up before the boot mode is chosen, the display start, and power-down.
 #include "boot/debug.h"
 #include "boot/gpio_driver_port.h"
+#include "boot/lcd_driver.h"
 #include "boot/later_services.h"
 #include "boot/mainboot.h"
+#include "boot/max8998.h"
 #include "boot/pwm_driver_delay.h"
 #include "boot/spin.h"
 #include "boot/syscon_driver_rk9x40.h"
@@ -18,7 +20,6 @@ constexpr uint32_t kPhyLockFieldShift = 24, kPhyLockFieldMask = 0xFFu << kPhyLoc
 constexpr uint32_t kClkDiv0Clear = 0x707, kClkDiv0Set = 0x300;
 constexpr uint32_t kDividerPolls = 100000;
 constexpr uint32_t kArmMcsBits = 0x3;
-constexpr uint32_t RGB16 = 16, WIN4 = 4;
 
 // Fixes one controller's PHY delay at the value its DLL locked on; the DLL then runs off.
 void fix_dll_lock(uint32_t statusAddr, uint32_t controlAddr)
@@ -83,7 +84,8 @@ void PlatformInit()
 void InitializeDisplay()
 {
     DQMX_Drv_INITIALIZE();
-    DQMX_Drv_InitWin(RGB16, FRAME_WIDTH, FRAME_HEIGHT, FRAME_WIDTH, FRAME_HEIGHT, 0, 0, FRAME_BUFFER_ADDR, WIN4, 0);
+    DQMX_Drv_InitWin(RGB16, FRAME_WIDTH, FRAME_HEIGHT, FRAME_WIDTH, FRAME_HEIGHT, 0, 0, FRAME_BUFFER_ADDR, WIN4, 0, 0,
+                     LOCAL_IN_NONE, LOCALIN_RGB);
     DQMX_Drv_SetWinOnOff(1, WIN4);
     EdbgOutputDebugString("LCD initialize Finished\r\n");
 }

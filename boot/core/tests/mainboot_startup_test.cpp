@@ -3,6 +3,7 @@
 #include "boot/mainboot.h"
 #include "hw/phone.h"
 #include "hw/reg_access.h"
+#include "hw/scene.h"
 #include "syscon.h"
 
 #include <gtest/gtest.h>
@@ -38,13 +39,25 @@ void record_cpu_state(Board& board)
     });
 }
 
-RunSetup boot_setup(std::function<void(Board&, const std::function<void*(const char*)>&)> after_load = {})
+// A phone switched on with its power key, unless the test says otherwise.
+RunSetup boot_setup(std::function<void(Board&, const std::function<void*(const char*)>&)> after_load = {},
+                    vorn::hw::Scene scene = {})
 {
     RunSetup setup;
-    setup.prepare = record_cpu_state;
+    setup.prepare = [scene](Board& board) {
+        vorn::hw::apply_scene(board, scene);
+        record_cpu_state(board);
+    };
     setup.after_load = std::move(after_load);
     setup.probe_symbols = {"g_BootDebugBuff", "g_BootDebugBuffIndex", "boot_mode", "hwrev"};
     return setup;
+}
+
+// The 16-bit boot mode the run chose.
+uint32_t mode_of(const RunResult& r)
+{
+    const auto& bytes = r.symbols.at("boot_mode");
+    return bytes.size() < 2 ? 0 : uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8;
 }
 
 std::string boot_log(const RunResult& r)
@@ -54,13 +67,6 @@ std::string boot_log(const RunResult& r)
     if (index < kLogStart || index > buffer.size())
         return {};
     return std::string(buffer.begin() + kLogStart, buffer.begin() + index);
-}
-
-// The services a run passed from the display start on: what the boot mode's action did.
-std::vector<std::string> after_display_start(const RunResult& r)
-{
-    auto it = std::find(r.unbuilt.begin(), r.unbuilt.end(), "DQMX_Drv_SetWinOnOff");
-    return it == r.unbuilt.end() ? std::vector<std::string>{} : std::vector<std::string>(it + 1, r.unbuilt.end());
 }
 
 TEST(MainbootStartup, ColdBootRunsTheStartUpStepsInOrder)
@@ -80,7 +86,8 @@ TEST(MainbootStartup, ColdBootRunsTheStartUpStepsInOrder)
 
     const std::string log = boot_log(r);
     EXPECT_EQ(log.rfind("\n\r[BOOT_V1.0  (", 0), 0u) << log;
-    EXPECT_NE(log.find("SelectBootingMode: H/W...0x0.\n"), std::string::npos);
+    EXPECT_NE(log.find("SelectBootingMode: H/W...0x4.\n"), std::string::npos);
+    EXPECT_NE(log.find("SelectBootingMode: Boot Mode = 1...\n"), std::string::npos);
     EXPECT_NE(log.find("[BOOT] ARMCLK: 800000 KHz"), std::string::npos);
     EXPECT_NE(log.find("LCD initialize Finished\r\n"), std::string::npos);
     EXPECT_NE(log.find("SpinForever...\r\n"), std::string::npos);
@@ -88,10 +95,9 @@ TEST(MainbootStartup, ColdBootRunsTheStartUpStepsInOrder)
     EXPECT_EQ(phone.ram_read32(BOOT_SHARED_BASE), BOOT_SHARED_MAGIC);
     EXPECT_EQ(phone.ram_read32(BOOT_SHARED_POWER_ON_ADDR), BOOT_SHARED_ITEM_MAGIC);
 
-    const std::vector<std::string> before_mode_selection = {
-        "OTGDEV_SetSoftDisconnect", "BootHWCheck", "LCDTypeCheck", "MAX8998_PM_init", "Flash_Unlock", "SelectBootingMode"};
+    const std::vector<std::string> before_mode_selection = {"Flash_Unlock"};
     ASSERT_GE(r.unbuilt.size(), before_mode_selection.size());
-    EXPECT_EQ(std::vector<std::string>(r.unbuilt.begin(), r.unbuilt.begin() + 6), before_mode_selection);
+    EXPECT_EQ(std::vector<std::string>(r.unbuilt.begin(), r.unbuilt.begin() + 1), before_mode_selection);
 }
 
 TEST(MainbootStartup, ZeroInitialisedDataIsClearedEvenWhenAResetLeftItDirty)
@@ -121,53 +127,86 @@ TEST(MainbootStartup, WatchdogResetKeepsThePowerOnBlockAndTheInformRegisters)
     });
     ASSERT_EQ(reset.end, RunEnd::WatchdogReset);
 
-    const RunResult r = phone.boot(MAINBOOT_PATH, boot_setup());
+    vorn::hw::Scene straps_say_panel_1;
+    straps_say_panel_1.panel_type = 1;
+    const RunResult r = phone.boot(MAINBOOT_PATH, boot_setup({}, straps_say_panel_1));
     EXPECT_EQ(r.end, RunEnd::Halted);
     EXPECT_EQ(phone.always_on().inform[1], 2u);
-    EXPECT_EQ(phone.ram_read32(BOOT_SHARED_POWER_ON_ADDR + 0x10), DOWNLOAD_MAGIC);
+    EXPECT_EQ(mode_of(r), BOOT_MODE_DNLOAD) << "the request was found";
+    EXPECT_EQ(phone.ram_read32(BOOT_SHARED_POWER_ON_ADDR + 0x10), 0u) << "and consumed";
     EXPECT_EQ(phone.ram_read32(DEBUG_LEVEL_ADDR), 0x11u);
     EXPECT_EQ(phone.ram_read32(BUILD_INFO_ADDR), 0x22u);
-    EXPECT_EQ(phone.ram_read32(LCD_TYPE_ADDR), 0x3u);
+    EXPECT_EQ(phone.ram_read32(LCD_TYPE_ADDR), 1u) << "the panel type is read from the straps at every boot";
 }
 
+// How each boot mode is reached on this board, and what it then does. (The interrupted
+// download needs the NAND flags, which the boot-mode selection tests stand in for.)
 TEST(MainbootStartup, EachBootModeTakesItsActionsInOrder)
 {
+    using vorn::hw::Scene;
+    struct Request {
+        uint32_t offset, value;  // a word of the power-on block
+    };
     struct Case {
         boot_mode_type mode;
+        Scene scene;
+        std::vector<Request> requests;
+        const char* screen;
         std::vector<std::string> actions;
         const char* marker;
+        const char* last_words = "SpinForever...\r\n";  // the download modes wait for their host instead
     };
+    Scene charger_plugged;
+    charger_plugged.cable = Scene::Cable::Charger;
+    charger_plugged.reason = Scene::PowerOnReason::Charger;
+    charger_plugged.power_key_held_ms = 0;
+    Scene alarm;
+    alarm.reason = Scene::PowerOnReason::RtcAlarm;
+    alarm.power_key_held_ms = 0;
+    Scene download_keys;
+    download_keys.keys[4] = download_keys.keys[6] = true;
+    Scene factory_jig;
+    factory_jig.cable = Scene::Cable::FactoryJig;
     const std::vector<Case> cases = {
-        {BOOT_MODE_NORMAL, {"Fota_check", "disp_Normal_Init", "DRV_Modem_BootingStart", "LaunchNucleus"}, "AST_POWERON\n"},
-        {BOOT_MODE_LPM,
-         {"Fota_check", "maxim_detbat_status_check", "disp_LPM_Init", "DRV_Modem_BootingStart", "LaunchNucleus"},
-         "AST_POWERON_LPM\n"},
-        {BOOT_MODE_ALARM, {"disp_Alarm_Init", "DRV_Modem_BootingStart", "LaunchNucleus"}, "AST_POWERON_ALARM\n"},
-        {BOOT_MODE_UPLOAD,
-         {"DRV_Modem_BootingStart", "disp_Upload_Init", "FSA9480_ResetDevice", "maxim_usb_ldo_control", "UploadMain"},
-         nullptr},
-        {BOOT_MODE_DNLOAD, {"maxim_charging_control", "disp_Dload_Init", "DloadMain"}, nullptr},
-        {BOOT_MODE_USER_DNLOAD, {"maxim_charging_control", "disp_Dload_User_Init", "DloadMain"}, nullptr},
-        {BOOT_MODE_FPM, {"disp_FPM_Init", "DRV_Modem_BootingStart", "LaunchNucleus"}, nullptr},
-        {BOOT_MODE_USER_DNLOAD_FAIL, {"disp_Dload_Fail_Init", "DloadMain"}, nullptr},
-        {BOOT_MODE_TFLASH_DNLOAD, {}, nullptr},
-        {boot_mode_type(3), {}, nullptr},
+        {BOOT_MODE_NORMAL, {}, {}, "disp_Normal_Init",
+         {"Fota_check", "DRV_Modem_BootingStart", "LaunchNucleus"}, "AST_POWERON\n"},
+        {BOOT_MODE_LPM, charger_plugged, {}, "disp_LPM_Init",
+         {"Fota_check", "DRV_Modem_BootingStart", "LaunchNucleus"}, "AST_POWERON_LPM\n"},
+        {BOOT_MODE_ALARM, alarm, {}, "disp_Alarm_Init", {"DRV_Modem_BootingStart", "LaunchNucleus"},
+         "AST_POWERON_ALARM\n"},
+        {BOOT_MODE_UPLOAD, {}, {{0x08, RESET_DUMP_VALID_MAGIC_NUMBER}}, "disp_Upload_Init",
+         {"DRV_Modem_BootingStart", "UploadMain"}, nullptr},
+        {BOOT_MODE_DNLOAD, download_keys, {}, "disp_Dload_Init", {"MemMMUCacheEnable"}, nullptr, "AST_DOWNLOAD\n"},
+        {BOOT_MODE_USER_DNLOAD, {}, {{0x14, USER_DOWNLOAD_MAGIC}}, "disp_Dload_User_Init", {"MemMMUCacheEnable"},
+         nullptr, "AST_DOWNLOAD\n"},
+        {BOOT_MODE_FPM, factory_jig, {}, "disp_FPM_Init", {"DRV_Modem_BootingStart", "LaunchNucleus"}, nullptr},
     };
+    const std::vector<std::string> not_actions = {"OTGDEV_SetSoftDisconnect", "Flash_Unlock", "OemCheckHomeDLFlag",
+                                                  "OemDisableHomeDLFlag", "Flash_Read_Data", "Flash_Init"};
     for (const Case& c : cases) {
         Phone phone;
-        const RunResult r = phone.boot(MAINBOOT_PATH, boot_setup([&c](Board&, const auto& symbol) {
-            *static_cast<boot_mode_type*>(symbol("boot_mode")) = c.mode;
-        }));
+        phone.ram_write32(BOOT_SHARED_BASE, BOOT_SHARED_MAGIC);
+        phone.ram_write32(BOOT_SHARED_POWER_ON_ADDR, BOOT_SHARED_ITEM_MAGIC);
+        for (const Request& r : c.requests)
+            phone.ram_write32(BOOT_SHARED_BASE + r.offset, r.value);
+        const RunResult r = phone.boot(MAINBOOT_PATH, boot_setup({}, c.scene));
         SCOPED_TRACE(testing::Message() << "boot mode " << c.mode);
         EXPECT_EQ(r.end, RunEnd::Halted) << r.detail;
-        EXPECT_EQ(after_display_start(r), c.actions);
+        EXPECT_EQ(mode_of(r), uint32_t(c.mode));
+        std::vector<std::string> actions;
+        for (const std::string& service : r.unbuilt)
+            if (std::find(not_actions.begin(), not_actions.end(), service) == not_actions.end())
+                actions.push_back(service);
+        EXPECT_EQ(actions, c.actions);
         const std::string log = boot_log(r);
+        const size_t display_started = log.find("LCD initialize Finished\r\n");
+        EXPECT_NE(log.find(std::string(c.screen) + "\n", display_started), std::string::npos) << log;
         if (c.marker) {
             EXPECT_NE(log.find(std::string("\n\n") + c.marker + "\n\n"), std::string::npos);
         }
-        EXPECT_NE(log.find("SpinForever...\r\n"), std::string::npos);
-        const uint32_t alarm = phone.ram_read32(BOOT_SHARED_POWER_ON_ADDR + 0x24);
-        EXPECT_EQ(alarm, c.mode == BOOT_MODE_ALARM ? ALARM_MAGIC_CODE : 0u);
+        EXPECT_NE(log.find(c.last_words), std::string::npos);
+        const uint32_t alarm_word = phone.ram_read32(BOOT_SHARED_POWER_ON_ADDR + 0x24);
+        EXPECT_EQ(alarm_word, c.mode == BOOT_MODE_ALARM ? ALARM_MAGIC_CODE : 0u);
         if (c.mode == BOOT_MODE_UPLOAD) {
             EXPECT_EQ(phone.ram_read32(BOOT_SHARED_POWER_ON_ADDR + 0x4C), 0x5201u)
                 << "the power hold as found before start-up switched it on";

@@ -90,7 +90,7 @@ struct Path {
 };
 const Path kPaths[] = {
     {"GPIO group A0", GPA0_INT_3, GPA0_INT_4, GPIO_GPIOINT_LINE},
-    {"GPIO group J4", GPJ4_INT_4, GPJ4_INT_0, GPIO_GPIOINT_LINE},
+    {"GPIO group J4", GPJ4_INT_4, GPJ4_INT_1, GPIO_GPIOINT_LINE},  // J4_0 is an I2C line, pulled up
     {"wake-up line of its own", EINT1_2, EINT1_3, 10},
     {"EINT2 on the shared line", EINT2_7, EINT2_0, GPIO_EINT16_31_LINE},
     {"EINT3 on the shared line", EINT3_0, EINT3_5, GPIO_EINT16_31_LINE},

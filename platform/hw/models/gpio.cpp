@@ -97,14 +97,27 @@ constexpr std::array kBanks = {
 
 constexpr unsigned kBankCount = kBanks.size();
 
-constexpr unsigned first_pin_of(unsigned bank)
-{
-    unsigned pin = 0;
-    for (unsigned b = 0; b < bank; ++b)
-        pin += kBanks[b].pins;
-    return pin;
-}
+// Looked up on every register write for every interrupt pin, so worked out once.
+constexpr std::array<unsigned, kBankCount + 1> kFirstPins = [] {
+    std::array<unsigned, kBankCount + 1> first{};
+    for (unsigned b = 0; b < kBankCount; ++b)
+        first[b + 1] = first[b] + kBanks[b].pins;
+    return first;
+}();
+
+constexpr unsigned first_pin_of(unsigned bank) { return kFirstPins[bank]; }
 static_assert(first_pin_of(kBankCount) == Gpio::kPins);
+
+struct BankAndBit {
+    uint8_t bank, bit;
+};
+constexpr std::array<BankAndBit, Gpio::kPins> kPinPlaces = [] {
+    std::array<BankAndBit, Gpio::kPins> places{};
+    for (unsigned b = 0; b < kBankCount; ++b)
+        for (unsigned bit = 0; bit < kBanks[b].pins; ++bit)
+            places[kFirstPins[b] + bit] = {uint8_t(b), uint8_t(bit)};
+    return places;
+}();
 
 constexpr uint32_t low_bits(unsigned count) { return count >= 32 ? 0xFFFFFFFFu : (1u << count) - 1u; }
 
@@ -155,10 +168,7 @@ Gpio::PinPlace Gpio::place_of(unsigned pin)
 {
     if (pin >= kPins)
         throw std::out_of_range("GPIO model: no pin " + std::to_string(pin));
-    unsigned bank = 0;
-    while (pin >= first_pin_of(bank + 1))
-        ++bank;
-    return {uint8_t(bank), uint8_t(pin - first_pin_of(bank))};
+    return {kPinPlaces[pin].bank, kPinPlaces[pin].bit};
 }
 
 uint32_t Gpio::field(unsigned pin, int reg_offset, unsigned width) const
@@ -219,6 +229,8 @@ void Gpio::write(uint32_t offset, unsigned width, uint32_t value)
         stored = lane_merge(stored, offset, width, value);
     latch_levels();
     drive_vic_lines();
+    for (const auto& listener : write_listeners_)
+        listener();
 }
 
 void Gpio::set_input(unsigned pin, bool level)

@@ -12,6 +12,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 namespace vorn::hw {
 
@@ -64,6 +66,10 @@ public:
     // Bus writes so far, to tell "wrote the same value back" from "wrote nothing".
     unsigned write_count() const { return write_count_; }
 
+    // What else hangs on the pins (an I2C chip, the panel) learns after every register
+    // write that the SoC may now drive its pins differently.
+    void add_write_listener(std::function<void()> listener) { write_listeners_.push_back(std::move(listener)); }
+
 private:
     enum class WordKind : uint8_t { None, Plain, Data, Pending };
     struct Word {
@@ -97,6 +103,7 @@ private:
     std::array<IntGroup, kGpioGroups + kWakeupGroups> groups_{};
     std::array<bool, kPins> external_{};
     unsigned write_count_ = 0;
+    std::vector<std::function<void()>> write_listeners_;
 };
 
 } // namespace vorn::hw

@@ -1,14 +1,22 @@
 // The RK9X40 board: every model at its physical address.
 #include "hw/board.h"
 
+#include "../models/board_pins.h"
 #include "../models/dram_phy.h"
 #include "../models/fixed_words.h"
+#include "../models/fsa9480.h"
 #include "../models/gpio.h"
 #include "../models/hash_engine.h"
+#include "../models/i2c_bus.h"
+#include "../models/key_matrix.h"
+#include "../models/max8998.h"
+#include "../models/panel.h"
 #include "../models/plexnand.h"
+#include "../models/register_file.h"
 #include "../models/sd_host.h"
 #include "../models/syscon.h"
 #include "../models/uart.h"
+#include "../models/usb_otg.h"
 #include "../models/vic_chain.h"
 #include "../models/watchdog.h"
 
@@ -31,6 +39,8 @@ void populate_rk9x40(Board& board)
     board.add<HashEngine>(HashEngine::kBase, HashEngine::kSize);
     board.add<DramPhy>(DramPhy::kBase0, DramPhy::kSize);
     board.add<DramPhy>(DramPhy::kBase1, DramPhy::kSize);
+    board.add<UsbOtg>(UsbOtg::kBase, UsbOtg::kSize);
+    board.add<UsbPhy>(UsbPhy::kBase, UsbPhy::kSize);
     board.add<Plexnand>(Plexnand::kBase, Plexnand::kSize);
     board.add<PlexnandInterface>(PlexnandInterface::kBase, PlexnandInterface::kSize);
     for (unsigned ch = 0; ch < SdHost::kChannels; ++ch)
@@ -40,6 +50,18 @@ void populate_rk9x40(Board& board)
     // is on the board.
     Gpio& gpio = board.get<Gpio>();
     SdHost::of(board, 0).set_supply([&gpio] { return gpio.output(kMassMemoryEnPin); });
+
+    board.add<KeyMatrix>(KeyMatrix::kBase, KeyMatrix::kSize);
+    board.add<DisplayController>(DisplayController::kBase, DisplayController::kSize);
+    board.add<EnhancementLcdController>(EnhancementLcdController::kBase, EnhancementLcdController::kSize);
+    board.add<ClarixEngine>(ClarixEngine::kBase, ClarixEngine::kSize);
+
+    // The parts on the board, wired to the SoC's pins.
+    auto& pmic_bus = board.add_part<I2cBus>(pins::kPmicScl, pins::kPmicSda);
+    board.add_part<Max8998>(pmic_bus);
+    auto& usb_switch_bus = board.add_part<I2cBus>(pins::kUsbSwitchScl, pins::kUsbSwitchSda);
+    board.add_part<Fsa9480>(usb_switch_bus, pins::kUsbSwitchInt);
+    board.add_part<Panel>(pins::kPanelCs, pins::kPanelClk, pins::kPanelData, pins::kPanelReset);
 }
 
 } // namespace vorn::hw

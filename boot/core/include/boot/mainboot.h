@@ -2,19 +2,9 @@
 // sequence and the platform set-up before the boot mode is acted on.
 #pragma once
 
-#include <cstdint>
+#include "boot/boot_mode.h"
 
-enum boot_mode_type : uint16_t {
-    BOOT_MODE_NORMAL = 1,
-    BOOT_MODE_LPM = 2,
-    BOOT_MODE_ALARM = 4,
-    BOOT_MODE_UPLOAD = 8,
-    BOOT_MODE_DNLOAD = 16,
-    BOOT_MODE_USER_DNLOAD = 32,
-    BOOT_MODE_FPM = 64,
-    BOOT_MODE_USER_DNLOAD_FAIL = 128,
-    BOOT_MODE_TFLASH_DNLOAD = 256,  // defined, never chosen
-};
+#include <cstdint>
 
 constexpr uint32_t MAINBOOT_LOAD_ADDRESS = 0x42080000u;
 constexpr uint32_t FRAME_BUFFER_ADDR = 0x4FA00000u;
@@ -28,12 +18,8 @@ constexpr uint32_t LPCON0_PHYSTATUS1_ADDR = 0xF1400040u, LPCON0_PHYCONTROL1_ADDR
 constexpr uint32_t CLK_DIV0_ADDR = 0xE0100300u, CLK_DIV_STAT0_ADDR = 0xE0101000u, ARM_MCS_ADDR = 0xE0106100u;
 constexpr uint32_t WDT_CON_ADDR = 0xE2700000u, WDT_RESET_VALUE = 0x13Du;
 
-extern boot_mode_type boot_mode;
 extern uint8_t hwrev;
 extern uint32_t pmic_mr_reset;
-
-boot_mode_type boot_mode_checker();
-#define GET_BOOT_MODE() boot_mode_checker()
 
 extern "C" [[noreturn]] void ResetHandler();
 void InitStackRegs();

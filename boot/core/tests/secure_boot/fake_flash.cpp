@@ -48,6 +48,10 @@ uint32_t FakeFlash::read(uint8_t* buffer, uint32_t addr, uint32_t n)
         return 6;
     const auto data = bytes(addr, n);
     std::memcpy(buffer, data.data(), n);
+    if (corrupt_reads && n) {
+        --corrupt_reads;
+        buffer[n / 2] ^= 0x10;
+    }
     return 0;
 }
 

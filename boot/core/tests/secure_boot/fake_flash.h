@@ -32,6 +32,7 @@ public:
 
     std::set<uint32_t> failing_write_units;
     std::set<uint32_t> failing_read_units;
+    uint32_t corrupt_reads = 0;  // this many reads return one bit flipped
     std::map<uint32_t, uint32_t> erases;   // per unit
     std::vector<uint32_t> write_addresses;  // every write, in order
 

@@ -30,6 +30,13 @@ struct AlwaysOn {
     uint32_t reset_status = kResetPowerOn;
 };
 
+// A part of the board off the SoC's register bus (a chip on an I2C bus, the panel),
+// wired to the SoC's pins and found by its type like a model.
+class BoardPart {
+public:
+    virtual ~BoardPart() = default;
+};
+
 // Something that drives the processor's IRQ input.
 class InterruptSource {
 public:
@@ -84,10 +91,22 @@ public:
     template <typename Model>
     Model& get()
     {
-        for (auto& d : devices_)
-            if (auto* m = dynamic_cast<Model*>(d.get()))
-                return *m;
-        missing_model(typeid(Model).name());
+        return first_of_type<Model>(devices_);
+    }
+
+    template <typename Part, typename... Args>
+    Part& add_part(Args&&... args)
+    {
+        auto part = std::make_unique<Part>(*this, std::forward<Args>(args)...);
+        Part& ref = *part;
+        parts_.push_back(std::move(part));
+        return ref;
+    }
+
+    template <typename Part>
+    Part& part()
+    {
+        return first_of_type<Part>(parts_);
     }
 
     Bus& bus() { return bus_; }
@@ -134,6 +153,14 @@ public:
 
 private:
     [[noreturn]] static void missing_model(const char* type);
+    template <typename T, typename List>
+    static T& first_of_type(List& list)
+    {
+        for (auto& item : list)
+            if (auto* found = dynamic_cast<T*>(item.get()))
+                return *found;
+        missing_model(typeid(T).name());
+    }
     void take_pending_irq();
 
     RamBacking& ram_backing_;
@@ -145,6 +172,7 @@ private:
     CpuState cpu_;
     RunResult result_;
     std::vector<std::unique_ptr<Device>> devices_;
+    std::vector<std::unique_ptr<BoardPart>> parts_;  // after the devices: parts hold on to models
     InterruptSource* irq_source_ = nullptr;
     std::function<uint32_t()> arm_clock_khz_;
     std::map<uint32_t, const VectorTable*> vectors_;

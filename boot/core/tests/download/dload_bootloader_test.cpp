@@ -1,0 +1,165 @@
+// Boot-loader downloads: the boot block, the choice of the older slot, the information
+// blocks and their ages, and the refusals that keep the working copy safe.
+#include "download_session.h"
+
+#include "boot/chipid_driver.h"
+#include "boot/dload.h"
+
+namespace {
+
+using usbtest::DownloadSession;
+using vorn::hw::RunEnd;
+
+uint32_t flash_word(uint32_t addr)
+{
+    const Bytes b = FakeFlash::the().bytes(addr, 4);
+    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+}
+
+void put_word(Bytes& b, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = uint8_t(v >> (8 * i));
+}
+
+// An information block as the second boot stage reads it.
+void program_info_block(uint32_t addr, uint32_t age1, uint32_t age2)
+{
+    Bytes block(32, 0);
+    for (uint32_t at : {0u, 16u}) {
+        put_word(block, at, BL3_INFO_MAGIC1);
+        put_word(block, at + 4, BL3_INFO_MAGIC2);
+    }
+    put_word(block, 8, age1);
+    put_word(block, 24, age2);
+    FakeFlash::the().put(addr, block);
+}
+
+// A boot-loader image: the boot block with its version trailer, then the main loader.
+Bytes boot_loader_image(uint32_t kind, size_t main_size)
+{
+    Bytes image = DownloadSession::pattern(IMAGE_BL1_BL2_SIZE + main_size, 11);
+    put_word(image, IMAGE_BL_VER_INFO_LOCATION, BL_BIN_ID);
+    put_word(image, IMAGE_BL_VER_INFO_LOCATION + 4, kind);
+    return image;
+}
+
+// The boot block as it must land in block 0 on an open chip.
+Bytes sorted_boot_block(const Bytes& image)
+{
+    Bytes block(image.begin(), image.begin() + IMAGE_BL1_BL2_SIZE);
+    std::copy_n(image.begin() + IMAGE_EVT1_NORMAL_LOCATION, DLOAD_PAGE_SIZE, block.begin());
+    return block;
+}
+
+class BootLoaderDownload : public DownloadSession {
+public:
+    void SetUp() override
+    {
+        DownloadSession::SetUp();
+        secureMode = 0;
+        // The working copy in slot 2, which no download may touch.
+        FakeFlash::the().put(BL3_SLOT2_ADDR, slot2_);
+    }
+    const Bytes slot2_ = pattern(4096, 99);
+};
+
+TEST(BootLoaderSlots, TheNewCopyGoesToTheOlderSlotWithTheNextAge)
+{
+    struct Row {
+        const char* why;
+        int age1a, age1b, age2a, age2b;  // -1: block absent
+        uint32_t slot, info, age;
+    } rows[] = {
+        {"ages 5 and 7", 5, 5, 7, 7, BL3_SLOT1_ADDR, BL3_INFO1_ADDR, 8},
+        {"equal ages 4 and 4", 4, 4, 4, 4, BL3_SLOT2_ADDR, BL3_INFO2_ADDR, 5},
+        {"block 1 with two ages is invalid", 3, 4, 6, 6, BL3_SLOT1_ADDR, BL3_INFO1_ADDR, 7},
+        {"only block 1", 9, 9, -1, -1, BL3_SLOT2_ADDR, BL3_INFO2_ADDR, 10},
+        {"no valid block", -1, -1, -1, -1, BL3_SLOT1_ADDR, BL3_INFO1_ADDR, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        FakeFlash::the().reset();
+        dload_nand_reset_state();
+        if (r.age1a >= 0)
+            program_info_block(BL3_INFO1_ADDR, uint32_t(r.age1a), uint32_t(r.age1b));
+        if (r.age2a >= 0)
+            program_info_block(BL3_INFO2_ADDR, uint32_t(r.age2a), uint32_t(r.age2b));
+        dload_nand_find_curent_bl3();
+        EXPECT_EQ(uCurBL3Addr, r.slot);
+        EXPECT_EQ(uCurBL3AgeAddr, r.info);
+        EXPECT_EQ(uCurBL3Age, r.age);
+        EXPECT_EQ(flash_word(r.info), 0xFFFFFFFFu) << "the chosen slot is invalid until the commit";
+    }
+}
+
+TEST_F(BootLoaderDownload, NewLoaderGoesToTheOlderSlotAndIsCommittedWithTheNextAge)
+{
+    program_info_block(BL3_INFO1_ADDR, 5, 5);
+    program_info_block(BL3_INFO2_ADDR, 7, 7);
+    const Bytes image = boot_loader_image(BL_BIN_SECURE_VER_2_DUAL, 300'000);  // last block partly filled
+    ASSERT_EQ(security(), 0);
+    ASSERT_EQ(send_image(0, image, signed_certificate(image)), 0);
+
+    EXPECT_EQ(FakeFlash::the().bytes(0, IMAGE_BL1_BL2_SIZE), sorted_boot_block(image));
+    EXPECT_EQ(FakeFlash::the().bytes(IMAGE_BL_VER_INFO_LOCATION, 8), Bytes(image.begin() + IMAGE_BL_VER_INFO_LOCATION,
+                                                                     image.begin() + IMAGE_BL_VER_INFO_LOCATION + 8));
+    EXPECT_EQ(FakeFlash::the().bytes(BL3_SLOT1_ADDR, 300'000), Bytes(image.begin() + IMAGE_BL1_BL2_SIZE, image.end()))
+        << "the whole loader, its last partly filled block included";
+    EXPECT_EQ(FakeFlash::the().bytes(BL3_SLOT2_ADDR, 4096), slot2_);
+
+    const Bytes info = FakeFlash::the().bytes(BL3_INFO1_ADDR, DLOAD_PAGE_SIZE);
+    const uint32_t words[8] = {BL3_INFO_MAGIC1, BL3_INFO_MAGIC2, 8, 0, BL3_INFO_MAGIC1, BL3_INFO_MAGIC2, 8, 0};
+    for (uint32_t i = 0; i < 8; ++i)
+        EXPECT_EQ(flash_word(BL3_INFO1_ADDR + 4 * i), words[i]) << "word " << i;
+    EXPECT_EQ(Bytes(info.begin() + 32, info.end()), Bytes(DLOAD_PAGE_SIZE - 32, 0));
+    EXPECT_EQ(flash_word(BL3_INFO2_ADDR + 8), 7u) << "the other slot keeps its block";
+}
+
+TEST_F(BootLoaderDownload, ALoaderLongerThanItsSlotIsRefusedBeforeAnythingIsWritten)
+{
+    program_info_block(BL3_INFO1_ADDR, 5, 5);
+    program_info_block(BL3_INFO2_ADDR, 7, 7);
+    const Bytes image = boot_loader_image(BL_BIN_SECURE_VER_2_DUAL, BL3_SLOT1_END - BL3_SLOT1_ADDR + 4096);
+    ASSERT_EQ(security(), 0);
+    EXPECT_EQ(send_image(0, image, signed_certificate(image)), NAK_INVALID_LEN);
+    EXPECT_EQ(FakeFlash::the().bytes(BL3_SLOT2_ADDR, 4096), slot2_);
+    EXPECT_EQ(flash_word(BL3_INFO2_ADDR + 8), 7u);
+    EXPECT_EQ(FakeFlash::the().bytes(0, 16), Bytes(16, 0xFF)) << "no boot block either";
+}
+
+TEST_F(BootLoaderDownload, AFailedCommitIsReportedByTheLock)
+{
+    FakeFlash::the().failing_write_units.insert(BL3_INFO1_ADDR / FakeFlash::kUnitSize);
+    const Bytes image = boot_loader_image(BL_BIN_SECURE_VER_2_DUAL, 5000);
+    ASSERT_EQ(security(), 0);
+    EXPECT_EQ(send_image(0, image, signed_certificate(image)), NAK_FLASH_ERROR);
+    EXPECT_EQ(flash_word(BL3_INFO1_ADDR), 0xFFFFFFFFu) << "no valid block claims the new copy";
+}
+
+TEST_F(BootLoaderDownload, ABootBlockEqualToBlockZeroIsNotRewritten)
+{
+    const Bytes image = boot_loader_image(BL_BIN_SECURE_VER_2_DUAL, 5000);
+    FakeFlash::the().put(0, sorted_boot_block(image));
+    ASSERT_EQ(security(), 0);
+    ASSERT_EQ(send_image(0, image, signed_certificate(image)), 0);
+    const std::vector<uint32_t>& written = FakeFlash::the().write_addresses;
+    EXPECT_EQ(std::count(written.begin(), written.end(), 0u), 0) << "block 0 already held it";
+    EXPECT_EQ(FakeFlash::the().bytes(BL3_SLOT1_ADDR, 5000), Bytes(image.begin() + IMAGE_BL1_BL2_SIZE, image.end()));
+}
+
+TEST_F(BootLoaderDownload, ASecureChipRefusesAnOpenBootBlockAndResets)
+{
+    secureMode = 1;
+    const Bytes image = boot_loader_image(BL_BIN_NORMAL_VER_1, 5000);
+    ASSERT_EQ(security(), 0);
+    const auto end = vorn::hw::run_end_of([&] { send_image(0, image, signed_certificate(image)); });
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(end->end, RunEnd::WatchdogReset);
+    const auto& w = FakeFlash::the().write_addresses;
+    EXPECT_EQ(std::count_if(w.begin(), w.end(), [](uint32_t a) { return a < FLASH_BL_CERT_ADDR; }), 0)
+        << "nothing of the boot loader was written";
+    secureMode = 0;
+}
+
+} // namespace

@@ -1,0 +1,118 @@
+// The display controller (DQMX): it scans frame buffers in DRAM out through the
+// image-enhancement engine to the AMOLED panel. The boot loader runs it one way only: one
+// window (window 4) showing one 480 x 800 RGB565 frame buffer at 0x4FA00000.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint32_t DQMX_BASE = 0xF8000000u;
+constexpr uint32_t LCD_WIDTH = 480, LCD_HEIGHT = 800;
+
+// Register offsets, shared by the enhancement LCD controller.
+enum LCD_SFR : uint32_t {
+    rVIDCON0 = 0x000, rVIDCON1 = 0x004, rVIDTCON0 = 0x010, rVIDTCON1 = 0x014, rVIDTCON2 = 0x018,
+    rWINCON0 = 0x020, rWINCON1 = 0x024, rWINCON2 = 0x028, rWINCON3 = 0x02C, rWINCON4 = 0x030,
+    rWINSHMAP = 0x034, rWINCHMAP2 = 0x03C,
+    rVIDOSD0A = 0x040, rVIDOSD0B = 0x044, rVIDOSD0C = 0x048,
+    rVIDOSD1A = 0x050, rVIDOSD1B = 0x054, rVIDOSD1C = 0x058, rVIDOSD1D = 0x05C,
+    rVIDOSD2A = 0x060, rVIDOSD2B = 0x064, rVIDOSD2C = 0x068, rVIDOSD2D = 0x06C,
+    rVIDOSD3A = 0x070, rVIDOSD3B = 0x074, rVIDOSD3C = 0x078,
+    rVIDOSD4A = 0x080, rVIDOSD4B = 0x084, rVIDOSD4C = 0x088,
+    rVIDW00ADD0B0 = 0x0A0, rVIDW00ADD1B0 = 0x0D0, rVIDW00ADD2 = 0x100,
+    rVIDINTCON0 = 0x130, rVIDINTCON1 = 0x134,
+    rW1KEYCON0 = 0x140, rW1KEYCON1 = 0x144, rW1KEYALPHA = 0x160, rDITHMODE = 0x170, rWIN0MAP = 0x180,
+    rI80IFCONA0 = 0x1B0, rI80IFCONA1 = 0x1B4, rI80IFCONB0 = 0x1B8, rI80IFCONB1 = 0x1BC,
+    rLDI_CMDCON0 = 0x1D0, rLDI_CMDCON1 = 0x1D4, rSIFCCON0 = 0x1E0, rSIFCCON1 = 0x1E4, rSIFCCON2 = 0x1E8,
+    rVIDW0ALPHA0 = 0x200, rVIDW0ALPHA1 = 0x204, rBLENDEQ1 = 0x244, rBLENDCON = 0x260, rDUALCON = 0x27C,
+};
+
+// Pixel formats the window set-up takes.
+enum CSPACE : uint32_t { RGB16 = 6, ARGB16 = 7, RGB24 = 11, ARGB24 = 12, ARGB32_8888 = 13, ARGB4444 = 17 };
+enum LCD_WINDOW : uint32_t { WIN0 = 0, WIN1, WIN2, WIN3, WIN4 };
+enum LCDC_CHANNEL : uint8_t { LCD_CH0 = 0, LCD_CH1, LCD_CH2, LCD_CH3, LCD_CH4 };
+enum LCD_LOCAL_INPUT : uint32_t { LOCAL_IN_NONE = 0 };
+enum LCD_LOCAL_COLOR_SPACE : uint32_t { LOCALIN_RGB = 0, LOCALIN_YCbCr = 1 };
+enum ELCD_BUFFER_STATE : uint32_t {
+    LCD_BUFFER_AVAILABLE = 0, LCD_BUFFER_UPDATING, LCD_BUFFER_VSYNCWAITING, LCD_BUFFER_SFRWRITTEN, LCD_BUFFER_DISPLAYING,
+};
+enum LCD_STATUS : int32_t {
+    LCD_SUCCESS = 0, LCD_FAIL = -1, LCD_INVALID_VECTOR = -2, LCD_UNAVAILABLE = -3, LCD_INVALID_POINTER = -4,
+    LCD_INVALID_SIZE = -5,
+};
+
+constexpr uint32_t LCD_WINDOWS = 5, LCD_MAX_BUFFERS = 4, LCD_LOCAL_WINDOWS = 3;
+
+struct LCD_FB_INFO {
+    uint32_t uiBufferCount;
+    int32_t uiDisplayingBuffer, uiSFRWrittenBuffer, uiVSYNCWaitingBuffer;  // index, or -1
+    ELCD_BUFFER_STATE uiBufferState[LCD_MAX_BUFFERS];
+    uint32_t uiBufferStartAddr[LCD_MAX_BUFFERS];
+    uint32_t uiBufferEndAddr[LCD_MAX_BUFFERS];
+    uint32_t uiImgStartAddr[LCD_MAX_BUFFERS];
+    uint32_t uiFrmBufStAddrReg, uiFrmBufEndAddrReg;  // offsets of the window's address registers
+};
+
+// The controller's state; the panel driver fills in the panel's timing.
+struct LCDC {
+    uint32_t m_UpdateFlag;
+    LCD_FB_INFO m_BufferInfo[LCD_WINDOWS];
+    uint32_t m_uFrmHSz[LCD_WINDOWS], m_uFrmVSz[LCD_WINDOWS];
+    uint32_t m_uViewHSz[LCD_WINDOWS], m_uViewVSz[LCD_WINDOWS];
+    uint32_t m_uPageWidth[LCD_WINDOWS], m_uOffsetSz[LCD_WINDOWS];
+    uint32_t m_uLcdStX[LCD_WINDOWS], m_uLcdStY[LCD_WINDOWS];
+    uint32_t m_uBytePerPixel[LCD_WINDOWS];
+    uint32_t m_uLcdHSz, m_uLcdVSz;
+    uint32_t m_uBppMode, m_uAlphaMul, m_uPerPixelBlending, m_uAlphaSel, m_uPnrMode;
+    uint32_t m_uBytSwpMode, m_uHawSwpMode, m_uWordSwpMode, m_uMaxBurstLen;
+    uint32_t m_uVidOutFormat, m_uDitherMode, m_uVideoClockSource, m_uI80MainOutDataFormat, m_uI80SubOutDataFormat;
+    uint32_t m_uDSIEnable, m_uVclkFree, m_bTriggerNeeded, m_bTriggering;
+    uint32_t m_uTargetVclk;  // kHz
+    uint32_t m_uPolarity, m_uVBPD, m_uVFPD, m_uVSPW, m_uHBPD, m_uHFPD, m_uHSPW;
+    uint32_t m_bIsLocalCalled[LCD_LOCAL_WINDOWS];
+    LCD_LOCAL_INPUT m_eLocalIn[LCD_LOCAL_WINDOWS];
+    LCD_LOCAL_COLOR_SPACE m_uLocalInColorSpace[LCD_LOCAL_WINDOWS];
+    LCDC_CHANNEL m_eChannelOfWindow[LCD_WINDOWS];
+};
+
+extern LCDC oLcdc;
+extern uint32_t g_ClarixEnable;
+extern uint32_t uFrameCount;
+using LCD_CALLBACK = void (*)();
+extern LCD_CALLBACK LCD_CallBack;
+
+int32_t DQMX_Drv_INITIALIZE();
+int32_t DQMX_Drv_InitBase();
+LCD_STATUS DQMX_Drv_InitWin(CSPACE eBpp, uint32_t uFrameH, uint32_t uFrameV, uint32_t uViewH, uint32_t uViewV,
+                            uint32_t uXOffset, uint32_t uYOffset, uint32_t uFbAddr, LCD_WINDOW eWin,
+                            uint32_t uiBufferCount, uint32_t bIsLocalPathFIFO, LCD_LOCAL_INPUT eLocalIn,
+                            LCD_LOCAL_COLOR_SPACE eLocalInSCS);
+LCD_STATUS DQMX_Drv_SetWinParams(CSPACE eBpp, uint32_t uFrameH, uint32_t uFrameV, uint32_t uViewH, uint32_t uViewV,
+                                 uint32_t uXOffset, uint32_t uYOffset, LCD_WINDOW eWin, uint32_t bIsLocalPathFIFO,
+                                 LCD_LOCAL_INPUT eLocalIn, LCD_LOCAL_COLOR_SPACE eLocalInSCS);
+LCD_STATUS DQMX_Drv_InitWinRegs(LCD_WINDOW eWin, uint32_t uiStartBuffer, uint32_t uiEndBuffer);
+LCD_STATUS DQMX_Drv_SetWinOnOff(uint32_t uOnOff, LCD_WINDOW eWin);
+
+// The steps of the initialisation, callable alone.
+int32_t DQMX_Drv_ChangeMode(uint32_t mode);
+void DQMX_Drv_PowerOn();
+void DQMX_Drv_PowerOff();
+void DQMX_Drv_SetGPIO();
+void DQMX_Drv_InitCLARIX();
+void DQMX_Drv_InitLDI();
+LCD_STATUS DQMX_Drv_Start();
+LCD_STATUS DQMX_Drv_Stop();
+
+LCD_STATUS DQMX_Drv_SetWindowChannel(LCDC_CHANNEL ch0, LCDC_CHANNEL ch1, LCDC_CHANNEL ch2, LCDC_CHANNEL ch3,
+                                     LCDC_CHANNEL ch4);
+// A window's blending alpha: rVIDOSDnC (windows 1-4) and rVIDWnALPHA0/1.
+LCD_STATUS DQMX_Drv_SetAlpha(LCD_WINDOW eWin, uint32_t uOsdAlpha, uint32_t uAlpha0, uint32_t uAlpha1);
+LCD_STATUS DQMX_Drv_SetAllWinShadowP(uint32_t uOnOff);
+LCD_STATUS DQMX_Drv_SetAllWinColorMapOnOff(uint32_t uOnOff);
+
+// The panel timing as rVIDTCON0 and rVIDTCON1 take it (8-bit fields); the enhancement
+// LCD controller is timed the same way.
+uint32_t DQMX_Drv_TimingWord0(const LCDC& lcdc);
+uint32_t DQMX_Drv_TimingWord1(const LCDC& lcdc);
+
+// The display path through the image-enhancement engine, or direct.
+constexpr uint32_t DQMX_MODE_BYPASS_SINGLE = 0, DQMX_MODE_CLARIX = 3;

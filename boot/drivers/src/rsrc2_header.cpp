@@ -1,0 +1,35 @@
+#include "boot/rsrc2_header.h"
+
+namespace {
+
+constexpr uint32_t kMagic = 0, kBootingImgPos = 8, kBootingImgSize = 12;
+constexpr uint32_t kLowPowerModeAni = 1644;
+constexpr uint32_t kUserDLImage = 2168, kUserDLErrorImage = 2196;
+
+uint32_t le32(const uint8_t* bytes, uint32_t offset)
+{
+    const uint8_t* p = bytes + offset;
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// Position, size, included, row, column, width, height: seven words in a row.
+Rsrc2PlacedImage placed_image(const uint8_t* bytes, uint32_t offset)
+{
+    return {le32(bytes, offset), le32(bytes, offset + 4), le32(bytes, offset + 8), le32(bytes, offset + 12),
+            le32(bytes, offset + 16), le32(bytes, offset + 20), le32(bytes, offset + 24)};
+}
+
+} // namespace
+
+Rsrc2Header Rsrc2_Parse(const uint8_t* bytes)
+{
+    Rsrc2Header h{};
+    h.magicCode = le32(bytes, kMagic);
+    h.bootingImgPos = le32(bytes, kBootingImgPos);
+    h.bootingImgSize = le32(bytes, kBootingImgSize);
+    h.lowPowerModeAni0 = {le32(bytes, kLowPowerModeAni), le32(bytes, kLowPowerModeAni + 4),
+                          le32(bytes, kLowPowerModeAni + 8)};
+    h.userDLImage = placed_image(bytes, kUserDLImage);
+    h.userDLErrorImage = placed_image(bytes, kUserDLErrorImage);
+    return h;
+}

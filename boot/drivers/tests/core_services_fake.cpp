@@ -1,0 +1,40 @@
+#include "core_services_fake.h"
+
+#include "boot/core_services.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kReadFailure = 6;
+
+CoreServicesFake g_fake;
+
+} // namespace
+
+CoreServicesFake& core_services() { return g_fake; }
+void reset_core_services() { g_fake = CoreServicesFake{}; }
+
+void CoreServicesFake::write(uint32_t flash_address, const void* bytes, uint32_t length)
+{
+    std::memcpy(flash.data() + (flash_address - kAreaStart), bytes, length);
+}
+
+uint32_t Flash_Init(char) { return g_fake.init_fails ? 1 : 0; }
+
+uint32_t Flash_Read_Data(uint8_t* buffer, uint32_t flash_address, uint32_t nbytes)
+{
+    ++g_fake.flash_reads;
+    const uint64_t start = flash_address, end = start + nbytes;
+    if (start < CoreServicesFake::kAreaStart || end > uint64_t{CoreServicesFake::kAreaStart} + CoreServicesFake::kAreaSize)
+        return kReadFailure;
+    std::memcpy(buffer, g_fake.flash.data() + (start - CoreServicesFake::kAreaStart), nbytes);
+    return 0;
+}
+
+uint32_t InitializeUSB(uint32_t mode)
+{
+    ++g_fake.usb_starts;
+    g_fake.usb_mode = mode;
+    return 1;
+}

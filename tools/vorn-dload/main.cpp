@@ -1,0 +1,279 @@
+// vorn-dload: flashes a phone in download mode over its USB serial port, as the factory
+// tool does: information request, host record, then per image an announcement and
+// writes of at most 16 KB, then lock and reset.
+#include "link.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using vorn::dload::Answer;
+using vorn::dload::Bytes;
+
+const char kUsage[] =
+    "Usage: vorn-dload [OPTION]... ADDRESS=FILE...\n"
+    "Flash a Vorn phone in download mode: each FILE is written at its flash ADDRESS\n"
+    "(decimal or 0x hex), then the download is locked and the phone reset.\n"
+    "\n"
+    "  --port PORT          the phone's serial port: TCP port on the host (default 7700;\n"
+    "                       vorn-sim --usb-port PORT serves it for the simulated phone)\n"
+    "  --host HOST          host of that port (default 127.0.0.1)\n"
+    "  --wait SECS          how long to wait for the port to appear (default 30)\n"
+    "  --timeout SECS       how long to wait for each answer (default 60)\n"
+    "  --reset MODE         after the lock: 'normal' (default) leaves download mode,\n"
+    "                       'download' comes back in download mode, 'none' does not reset\n"
+    "  --debug-level N      set the phone's download debug level first\n"
+    "  --debug-log FILE     save the phone's log that follows a refusal to FILE\n"
+    "  --quiet              no progress bar\n"
+    "  --help               show this help and exit\n"
+    "\n"
+    "Every refusal is reported by its name (NAK_INVALID_ADDR, NAK_WRONG_IID, ...).\n"
+    "Exit status: 0 when every image was written and the phone reset, 1 on a refusal or a\n"
+    "lost link, 2 on a usage error.\n";
+
+// This tool's own version, sent in the host record: the lowest the phone accepts.
+constexpr uint8_t kToolMajor = 5, kToolMinor = 6, kToolRelease = 5;
+
+struct Image {
+    uint32_t address;
+    std::string path;
+    Bytes data;
+};
+
+struct Options {
+    std::string host = "127.0.0.1";
+    uint16_t port = 7700;
+    double wait_s = 30, timeout_s = 60;
+    std::string reset = "normal";
+    int debug_level = -1;
+    std::string debug_log;
+    bool quiet = false;
+    std::vector<Image> images;
+};
+
+bool parse_number(const char* text, unsigned long long max, unsigned long long& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtoull(text, &end, 0);
+    return *text && !*end && errno == 0 && value <= max;
+}
+
+bool parse(int argc, char** argv, Options& o, int& exit_code)
+{
+    exit_code = 2;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](const char*& v) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "vorn-dload: option %s needs a value\n", arg.c_str());
+                return false;
+            }
+            v = argv[++i];
+            return true;
+        };
+        const char* v = nullptr;
+        unsigned long long n = 0;
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            exit_code = 0;
+            return false;
+        } else if (arg == "--quiet") {
+            o.quiet = true;
+        } else if (arg == "--port" || arg == "--debug-level") {
+            if (!value(v))
+                return false;
+            if (!parse_number(v, arg == "--port" ? 65535 : 255, n)) {
+                std::fprintf(stderr, "vorn-dload: %s does not take '%s'\n", arg.c_str(), v);
+                return false;
+            }
+            (arg == "--port" ? (void)(o.port = uint16_t(n)) : (void)(o.debug_level = int(n)));
+        } else if (arg == "--host" || arg == "--reset" || arg == "--debug-log") {
+            if (!value(v))
+                return false;
+            (arg == "--host" ? o.host : arg == "--reset" ? o.reset : o.debug_log) = v;
+        } else if (arg == "--wait" || arg == "--timeout") {
+            if (!value(v))
+                return false;
+            char* end = nullptr;
+            const double s = std::strtod(v, &end);
+            if (*end || s <= 0) {
+                std::fprintf(stderr, "vorn-dload: %s wants a positive number of seconds, not '%s'\n", arg.c_str(), v);
+                return false;
+            }
+            (arg == "--wait" ? o.wait_s : o.timeout_s) = s;
+        } else if (arg.find('=') != std::string::npos && arg[0] != '-') {
+            const std::string address = arg.substr(0, arg.find('='));
+            if (!parse_number(address.c_str(), 0xFFFFFFFFull, n)) {
+                std::fprintf(stderr, "vorn-dload: '%s' is no flash address\n", address.c_str());
+                return false;
+            }
+            o.images.push_back({uint32_t(n), arg.substr(arg.find('=') + 1), {}});
+        } else {
+            std::fprintf(stderr, "vorn-dload: unknown argument '%s'\nTry 'vorn-dload --help'.\n", arg.c_str());
+            return false;
+        }
+    }
+    if (o.reset != "normal" && o.reset != "download" && o.reset != "none") {
+        std::fprintf(stderr, "vorn-dload: --reset takes normal, download or none, not '%s'\n", o.reset.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool load(Image& image)
+{
+    std::ifstream in(image.path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "vorn-dload: cannot read '%s'\n", image.path.c_str());
+        return false;
+    }
+    image.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (image.data.size() > 0xFFFFFFFFull) {
+        std::fprintf(stderr, "vorn-dload: '%s' is too large for a flash image\n", image.path.c_str());
+        return false;
+    }
+    return true;
+}
+
+class Progress {
+public:
+    Progress(bool quiet, const std::string& label, size_t total) : quiet_(quiet), label_(label), total_(total) {}
+    void update(size_t done)
+    {
+        if (quiet_ || !total_)
+            return;
+        constexpr int kWidth = 40;
+        const int filled = int(done * kWidth / total_);
+        std::fprintf(stderr, "\r%-24.24s [%s%s] %3d%%", label_.c_str(), std::string(size_t(filled), '#').c_str(),
+                     std::string(size_t(kWidth - filled), ' ').c_str(), int(done * 100 / total_));
+        if (done == total_)
+            std::fprintf(stderr, "\n");
+    }
+
+private:
+    bool quiet_;
+    std::string label_;
+    size_t total_;
+};
+
+class Session {
+public:
+    explicit Session(const Options& o) : o_(o) {}
+
+    // Runs one command; false after reporting a refusal, a time-out or a lost link.
+    bool command(const char* what, const Bytes& payload, Answer* answer_out = nullptr)
+    {
+        Answer a = link_.exchange(payload, o_.timeout_s);
+        if (answer_out)
+            *answer_out = a;
+        switch (a.kind) {
+        case Answer::Ack:
+        case Answer::Data: return true;
+        case Answer::Nak:
+            std::fprintf(stderr, "\nvorn-dload: %s refused: %s (%d)\n", what, vorn::dload::response_name(a.code),
+                         int(a.code));
+            save_debug_log(a.debug_log);
+            return false;
+        case Answer::TimedOut: std::fprintf(stderr, "\nvorn-dload: %s: no answer from the phone\n", what); return false;
+        case Answer::Closed: std::fprintf(stderr, "\nvorn-dload: %s: the phone's port closed\n", what); return false;
+        }
+        return false;
+    }
+
+    int run()
+    {
+        std::string error;
+        if (!link_.connect(o_.host, o_.port, o_.wait_s, error)) {
+            std::fprintf(stderr, "vorn-dload: cannot open the phone's port %s:%u: %s\n", o_.host.c_str(), o_.port,
+                         error.c_str());
+            return 1;
+        }
+        Answer info;
+        if (!command("information request", vorn::dload::cmd_info(), &info))
+            return 1;
+        report_phone(info.frame.payload);
+        if (o_.debug_level >= 0 && !command("debug level", vorn::dload::cmd_set_debug_level(uint8_t(o_.debug_level))))
+            return 1;
+        char computer[64] = "vorn-dload";
+        gethostname(computer, sizeof computer - 1);
+        const Bytes record = vorn::dload::host_record(computer, "vorn", kToolMajor, kToolMinor, kToolRelease,
+                                                      uint32_t(std::time(nullptr)));
+        if (!command("host record", vorn::dload::cmd_security(record)))
+            return 1;
+        for (const Image& image : o_.images)
+            if (!send(image))
+                return 1;
+        if (!command("lock", vorn::dload::cmd_lock()))
+            return 1;
+        if (o_.reset != "none") {
+            if (!command("reset", vorn::dload::cmd_reset(o_.reset == "download")))
+                return 1;
+            std::fprintf(stderr, "phone reset%s\n", o_.reset == "download" ? " into download mode" : "");
+        }
+        return 0;
+    }
+
+private:
+    bool send(const Image& image)
+    {
+        char what[96];
+        std::snprintf(what, sizeof what, "announcement of %s at 0x%08X", image.path.c_str(), image.address);
+        if (!command(what, vorn::dload::cmd_erase(image.address, uint32_t(image.data.size()), {})))
+            return false;
+        Progress progress(o_.quiet, image.path, image.data.size());
+        for (size_t at = 0; at < image.data.size(); at += vorn::dload::kMaxWriteChunk) {
+            const size_t n = std::min<size_t>(vorn::dload::kMaxWriteChunk, image.data.size() - at);
+            const uint32_t address = image.address + uint32_t(at);
+            std::snprintf(what, sizeof what, "write of %s at 0x%08X", image.path.c_str(), address);
+            if (!command(what, vorn::dload::cmd_write(address, image.data.data() + at, uint16_t(n))))
+                return false;
+            progress.update(at + n);
+        }
+        return true;
+    }
+
+    void report_phone(const Bytes& payload)
+    {
+        if (payload.size() != 1 + vorn::dload::kPhoneInfoSize || payload[0] != vorn::dload::kCmdInfo) {
+            std::fprintf(stderr, "vorn-dload: the phone's information record is %zu bytes long\n", payload.size());
+            return;
+        }
+        const std::string model(reinterpret_cast<const char*>(&payload[1 + 5]), 32);
+        std::fprintf(stderr, "phone %s, lowest tool version %d.%d.%d\n", model.c_str(), payload[1 + 156],
+                     payload[1 + 157], payload[1 + 158]);
+    }
+
+    void save_debug_log(const Bytes& log)
+    {
+        if (o_.debug_log.empty() || log.empty())
+            return;
+        std::ofstream(o_.debug_log, std::ios::binary).write(reinterpret_cast<const char*>(log.data()), long(log.size()));
+        std::fprintf(stderr, "vorn-dload: the phone's log saved to %s\n", o_.debug_log.c_str());
+    }
+
+    const Options& o_;
+    vorn::dload::Link link_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    int exit_code = 0;
+    if (!parse(argc, argv, options, exit_code))
+        return exit_code;
+    for (Image& image : options.images)
+        if (!load(image))
+            return 2;
+    return Session(options).run();
+}

@@ -1,0 +1,175 @@
+#include "protocol.h"
+
+#include <algorithm>
+
+namespace vorn::dload {
+
+namespace {
+
+constexpr uint8_t kFlag = 0x7E, kEscape = 0x7D, kMask = 0x20;
+constexpr uint16_t kFcsSeed = 0xFFFF, kFcsGood = 0xF0B8;
+
+constexpr const char* kResponseNames[] = {
+    "ACK", "NAK_INVALID_FCS", "NAK_INVALID_DEST", "NAK_INVALID_LEN", "NAK_EARLY_END", "NAK_TOO_LARGE",
+    "NAK_INVALID_CMD", "NAK_FAILED", "NAK_WRONG_IID", "NAK_BAD_VPP", "NAK_OP_NOT_PERMITTED", "NAK_INVALID_ADDR",
+    "NAK_VERIFY_FAILED", "NAK_NO_SEC_CODE", "NAK_BAD_SEC_CODE", "NAK_FLASH_ERROR", "NAK_INVALID_CONTENT",
+};
+
+void put_stuffed(Bytes& out, uint8_t byte)
+{
+    if (byte == kFlag || byte == kEscape) {
+        out.push_back(kEscape);
+        byte ^= kMask;
+    }
+    out.push_back(byte);
+}
+
+void put_le(Bytes& out, uint32_t value, unsigned bytes)
+{
+    for (unsigned i = 0; i < bytes; ++i)
+        out.push_back(uint8_t(value >> (8 * i)));
+}
+
+void put_text(Bytes& out, const std::string& text, size_t field)
+{
+    for (size_t i = 0; i < field; ++i)
+        out.push_back(i < text.size() ? uint8_t(text[i]) : 0);
+}
+
+} // namespace
+
+uint16_t fcs16_update(uint16_t fcs, const uint8_t* data, size_t size)
+{
+    for (size_t i = 0; i < size; ++i) {
+        fcs ^= data[i];
+        for (int bit = 0; bit < 8; ++bit)
+            fcs = (fcs & 1) ? uint16_t((fcs >> 1) ^ 0x8408) : uint16_t(fcs >> 1);
+    }
+    return fcs;
+}
+
+uint16_t frame_fcs(const Bytes& payload)
+{
+    return uint16_t(~fcs16_update(kFcsSeed, payload.data(), payload.size()));
+}
+
+Bytes encode_frame(uint8_t frame_number, const Bytes& payload)
+{
+    Bytes out{kFlag, frame_number};
+    for (uint8_t b : payload)
+        put_stuffed(out, b);
+    const uint16_t fcs = frame_fcs(payload);
+    put_stuffed(out, uint8_t(fcs));
+    put_stuffed(out, uint8_t(fcs >> 8));
+    out.push_back(kFlag);
+    return out;
+}
+
+std::vector<Frame> FrameDecoder::feed(const uint8_t* data, size_t size)
+{
+    std::vector<Frame> frames;
+    for (size_t i = 0; i < size; ++i) {
+        const uint8_t b = data[i];
+        switch (state_) {
+        case State::Idle:
+            if (b == kFlag)
+                state_ = State::Number;
+            break;
+        case State::Number:
+            if (b == kFlag)
+                break;  // back-to-back flags: still between frames
+            current_ = {};
+            current_.number = b;
+            body_.clear();
+            state_ = State::Body;
+            break;
+        case State::Body:
+            if (b == kEscape) {
+                state_ = State::Escape;
+            } else if (b == kFlag) {
+                current_.fcs_ok = body_.size() >= 2 && fcs16_update(kFcsSeed, body_.data(), body_.size()) == kFcsGood;
+                if (body_.size() >= 2)
+                    body_.resize(body_.size() - 2);
+                current_.payload = body_;
+                frames.push_back(current_);
+                state_ = State::Idle;
+            } else {
+                body_.push_back(b);
+            }
+            break;
+        case State::Escape:
+            body_.push_back(b ^ kMask);
+            state_ = State::Body;
+            break;
+        }
+    }
+    return frames;
+}
+
+const char* response_name(uint8_t code)
+{
+    return code < std::size(kResponseNames) ? kResponseNames[code] : "unknown response";
+}
+
+bool is_ack(const Frame& frame) { return frame.fcs_ok && frame.payload == Bytes{kCmdAck}; }
+
+std::optional<uint8_t> nak_code(const Frame& frame)
+{
+    if (!frame.fcs_ok || frame.payload.size() != 5 || frame.payload[0] == 0)
+        return std::nullopt;
+    return frame.payload[0];
+}
+
+Bytes cmd_info() { return {kCmdInfo}; }
+Bytes cmd_set_debug_level(uint8_t level) { return {0x71, level}; }
+Bytes cmd_lock() { return {0xC0}; }
+Bytes cmd_format() { return {0xF0}; }
+Bytes cmd_reset(bool back_to_download) { return {0x90, uint8_t(back_to_download ? 1 : 0)}; }
+Bytes cmd_debug() { return {kCmdDebug}; }
+
+Bytes cmd_security(const Bytes& record)
+{
+    Bytes out{0x80};
+    out.insert(out.end(), record.begin(), record.end());
+    out.resize(1 + kHostRecordSize, 0);
+    return out;
+}
+
+Bytes cmd_erase(uint32_t address, uint32_t length, const Bytes& certificate)
+{
+    Bytes out{0xEE};
+    put_le(out, address, 4);
+    put_le(out, length, 4);
+    out.insert(out.end(), certificate.begin(), certificate.end());
+    out.resize(1 + 8 + kCertificateSize, 0);
+    return out;
+}
+
+Bytes cmd_write(uint32_t address, const uint8_t* data, uint16_t length)
+{
+    Bytes out{0xDD};
+    put_le(out, address, 4);
+    put_le(out, length, 2);
+    out.insert(out.end(), data, data + length);
+    return out;
+}
+
+Bytes host_record(const std::string& computer, const std::string& location, uint8_t major, uint8_t minor,
+                  uint8_t release, uint32_t date)
+{
+    Bytes out;
+    put_text(out, computer, 16);
+    put_text(out, location, 16);
+    Bytes version(16, 0);
+    version[0] = 0xFD;
+    version[2] = major;
+    version[3] = minor;
+    version[4] = release;
+    out.insert(out.end(), version.begin(), version.end());
+    put_le(out, 0x0100007Fu, 4);  // 127.0.0.1
+    put_le(out, 0, 4);
+    put_le(out, date, 4);
+    return out;
+}
+
+} // namespace vorn::dload

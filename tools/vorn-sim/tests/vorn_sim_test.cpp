@@ -1,0 +1,101 @@
+// The simulator as scripts/run uses it: a scene from the command line, the boot log and
+// the screen saved next to each other. The screen is read back by netpbm's pngtopnm.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct Outcome {
+    int exit_code;
+    std::string log;   // out/boot.log
+    std::string ppm;   // out/screen.png as pngtopnm decodes it
+};
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string run_for_output(const std::string& command)
+{
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    char chunk[65536];
+    for (size_t n; pipe && (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+        out.append(chunk, n);
+    if (pipe)
+        pclose(pipe);
+    return out;
+}
+
+Outcome simulate(const std::string& options)
+{
+    char dir[] = "/tmp/vorn-sim-XXXXXX";
+    if (!mkdtemp(dir))
+        return {-1, {}, {}};
+    const std::string out = dir;
+    const int status = std::system((std::string(VORN_SIM_PATH) + " --quiet --out " + out + " " + options +
+                                    " >/dev/null 2>&1").c_str());
+    Outcome o{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(out + "/boot.log"),
+              run_for_output("pngtopnm " + out + "/screen.png 2>/dev/null")};
+    std::system(("rm -rf " + out).c_str());
+    return o;
+}
+
+// The pixel at (x, y) of a 480 x 800 binary PPM, as 0xRRGGBB.
+uint32_t pixel(const std::string& ppm, unsigned x, unsigned y)
+{
+    const size_t at = std::string("P6\n480 800\n255\n").size() + (size_t{y} * 480 + x) * 3;
+    if (ppm.size() < at + 3)
+        return 0xFFFFFFFF;
+    return uint32_t(uint8_t(ppm[at])) << 16 | uint32_t(uint8_t(ppm[at + 1])) << 8 | uint8_t(ppm[at + 2]);
+}
+
+TEST(VornSim, ANormalBootSavesItsScreenBesideItsLog)
+{
+    const Outcome o = simulate("");
+    EXPECT_EQ(o.exit_code, 0);
+    EXPECT_NE(o.log.find("SelectBootingMode: Boot Mode = 1...\n"), std::string::npos) << o.log;
+    ASSERT_FALSE(o.ppm.empty()) << "no screen.png, or pngtopnm (netpbm) is missing";
+    EXPECT_EQ(pixel(o.ppm, 240, 400), 0xEF5D52u) << "no resource area: the erased-area colour";
+}
+
+TEST(VornSim, TheDownloadKeysShowTheDownloadScreen)
+{
+    const Outcome o = simulate("--key 4 --key 6");
+    EXPECT_NE(o.log.find("SelectBootingMode: Boot Mode = 10...\n"), std::string::npos) << o.log;
+    EXPECT_EQ(pixel(o.ppm, 0, 0), 0x0000FFu) << "the blue border";
+    EXPECT_EQ(pixel(o.ppm, 8 * 16 + 2, 5 * 32 + 2), 0xFF0000u) << "red text";
+}
+
+TEST(VornSim, AChargerBootsTheChargingMode)
+{
+    const Outcome o = simulate("--cable charger --power-on-reason charger --power-key-ms 0");
+    EXPECT_NE(o.log.find("SelectBootingMode: Boot Mode = 2...\n"), std::string::npos) << o.log;
+    EXPECT_NE(o.log.find("TA charging enble\n"), std::string::npos);
+}
+
+TEST(VornSim, WithNoReasonToBeOnThePhoneSwitchesItselfOff)
+{
+    const Outcome o = simulate("--power-on-reason none --power-key-ms 0");
+    EXPECT_EQ(o.exit_code, 0) << "powering off is something a phone does";
+    EXPECT_NE(o.log.find("Abnormal boot status=0\n"), std::string::npos) << o.log;
+}
+
+TEST(VornSim, SceneOptionsAreChecked)
+{
+    for (const char* bad : {"--cable hdmi", "--key 9", "--panel 4", "--cable-adc 32", "--power-on-reason"})
+        EXPECT_EQ(simulate(bad).exit_code, 2) << bad;
+}
+
+} // namespace

@@ -1,0 +1,105 @@
+#include "usb_bridge.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace vorn::sim {
+
+namespace {
+
+constexpr int kIdleWaitMs = 5;
+
+void set_nonblocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+} // namespace
+
+int listen_on_local_port(uint16_t port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 1) != 0) {
+        std::fprintf(stderr, "vorn-sim: cannot listen on 127.0.0.1:%u: %s\n", port, std::strerror(errno));
+        close(fd);
+        return -1;
+    }
+    set_nonblocking(fd);
+    return fd;
+}
+
+UsbBridge::UsbBridge(hw::Board& board, int listen_fd, hw::UsbSpeed speed)
+    : board_(board), host_(board, speed), listen_fd_(listen_fd)
+{
+    host_.queue_enumeration();
+    board_.clock().schedule_in(kServiceNs, [this] { service(); });
+}
+
+UsbBridge::~UsbBridge() { drop_client(); }
+
+void UsbBridge::drop_client()
+{
+    if (client_fd_ >= 0)
+        close(client_fd_);
+    client_fd_ = -1;
+}
+
+void UsbBridge::service()
+{
+    if (client_fd_ < 0) {
+        client_fd_ = accept4(listen_fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (client_fd_ >= 0)
+            std::fprintf(stderr, "--- download tool connected to the phone's USB port\n");
+    }
+    if (!move_bytes()) {
+        pollfd fd{client_fd_ >= 0 ? client_fd_ : listen_fd_, POLLIN, 0};
+        (void)poll(&fd, 1, kIdleWaitMs);
+    }
+    board_.clock().schedule_in(kServiceNs, [this] { service(); });
+}
+
+bool UsbBridge::move_bytes()
+{
+    bool moved = host_.pending_to_device() != 0;
+    const std::vector<uint8_t> from_phone = host_.take_received();
+    if (client_fd_ < 0)
+        return moved;
+    for (size_t sent = 0; sent < from_phone.size();) {
+        const ssize_t n = write(client_fd_, from_phone.data() + sent, from_phone.size() - sent);
+        if (n <= 0) {
+            if (n < 0 && errno == EAGAIN) {
+                pollfd fd{client_fd_, POLLOUT, 0};
+                (void)poll(&fd, 1, 100);
+                continue;
+            }
+            drop_client();
+            return true;
+        }
+        sent += size_t(n);
+        moved = true;
+    }
+    uint8_t buffer[16384];
+    const ssize_t n = read(client_fd_, buffer, sizeof buffer);
+    if (n > 0) {
+        host_.send(buffer, size_t(n));
+        moved = true;
+    } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+        std::fprintf(stderr, "--- download tool disconnected\n");
+        drop_client();
+    }
+    return moved;
+}
+
+} // namespace vorn::sim
