@@ -22,7 +22,7 @@ BLOCK_DEVICE* FindDevice(Match match) {
 
 int32_t PdevStart(BLOCK_DEVICE* d) {
     t_physical_device_info info{};
-    int32_t err = d->stDeviceOps.pfReadStatus(&info, d->stDeviceOps.pUser);
+    int32_t err = PdevIoControl(d, IOCTL_PDEV_GET_INFO, nullptr, 0, &info);
     if (err != 0) return err;
     if (info.dwSectorSize < MIN_SECTOR_SIZE || !RtlIsPow2(info.dwSectorSize)) return QTL4_EINVAL;
     d->dwNumSectors = info.dwSectorCount;

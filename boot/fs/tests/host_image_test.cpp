@@ -111,3 +111,29 @@ TEST_F(FaultTest, FailureReachesTheLogicalDisk) {
     EXPECT_EQ(LdevReadWriteSectors(disk, 0, 1, buf.data(), LDEV_READ), FERROR_IO_ERROR);
 }
 }  // namespace
+
+namespace {
+// The device-control call reaches the driver's sector entries and its own control entry.
+TEST(PdevControlTest, SectorRequestsAndPassedCodes) {
+    DiskImage image(kImageBytes);
+    BLOCK_DEVICE* device = image.Register();
+    ASSERT_NE(device, nullptr);
+    std::vector<uint8_t> data = Pattern(512, 5), back(512);
+    t_pdev_ioctl write{7, 1, data.data()}, read{7, 1, back.data()}, erase{7, 1, nullptr};
+    EXPECT_EQ(PdevIoControl(device, IOCTL_PDEV_WRITE_SECTOR, &write, sizeof write, nullptr), 0);
+    EXPECT_EQ(PdevIoControl(device, IOCTL_PDEV_READ_SECTOR, &read, sizeof read, nullptr), 0);
+    EXPECT_EQ(back, data);
+    EXPECT_EQ(PdevIoControl(device, IOCTL_PDEV_ERASE_SECTOR, &erase, sizeof erase, nullptr), 0);
+    t_pdev_ioctl past{static_cast<uint32_t>(kImageBytes / 512), 1, back.data()};
+    EXPECT_EQ(PdevIoControl(device, IOCTL_PDEV_READ_SECTOR, &past, sizeof past, nullptr), QTL4_EIO);
+    EXPECT_EQ(PdevIoControl(device, IOCTL_PDEV_READ_SECTOR, nullptr, 0, nullptr), QTL4_EINVAL);
+    EXPECT_EQ(PdevIoControl(device, IOCTL_PDEV_GET_INFO, nullptr, 0, nullptr), QTL4_EINVAL);
+    t_physical_device_info info{};
+    EXPECT_EQ(PdevIoControl(device, IOCTL_PDEV_GET_INFO, nullptr, 0, &info), 0);
+    EXPECT_EQ(info.dwSectorCount, kImageBytes / 512);
+    EXPECT_EQ(PdevIoControl(device, QTL4_IOCTL_PDEV_STAT, nullptr, 0, &info), 0);
+    EXPECT_EQ(PdevIoControl(device, 0x12345678, nullptr, 0, &info), QTL4_EINVAL);
+    device->stDeviceOps.pfIoctl = nullptr;
+    EXPECT_EQ(PdevIoControl(device, 0x12345678, nullptr, 0, &info), QTL4_ENOSUPPORT);
+}
+}  // namespace

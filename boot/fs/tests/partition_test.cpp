@@ -69,8 +69,11 @@ protected:
             EXPECT_EQ(slots[slot].bBootable, p.bootable ? 0x80 : 0x00);
             EXPECT_EQ(slots[slot].isEBR != 0, p.type == 0x05);
         }
-        for (uint32_t s = 0; s < MBR_PART_SLOT_COUNT; ++s)
-            if (!used[s]) EXPECT_EQ(slots[s].dwLbaNumSectors * (slots[s].bPartitionType != 0), 0u) << "slot " << s;
+        for (uint32_t s = 0; s < MBR_PART_SLOT_COUNT; ++s) {
+            if (!used[s]) {
+                EXPECT_TRUE(slots[s].dwLbaNumSectors == 0 || slots[s].bPartitionType == 0) << "slot " << s;
+            }
+        }
     }
 
     // Sizes the logical disk of a partition index as a mount does.

@@ -172,8 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Utf8Case{"hangul", u"\uAC00\uAC02\uD7A3 \u3131"}, Utf8Case{"two-byte edge", u"\u07FF\u0800"},
                       Utf8Case{"four-byte", u"\U0001D11E \U0001F600 \U0010FFFF \U00010000"},
                       Utf8Case{"mixed", u"x\U00020000\uAC00y"}),
-    [](const ::testing::TestParamInfo<Utf8Case>& info) {
-        std::string name = info.param.what;
+    [](const ::testing::TestParamInfo<Utf8Case>& testInfo) {
+        std::string name = testInfo.param.what;
         for (char& c : name)
             if (c == ' ' || c == '-') c = '_';
         return name;
