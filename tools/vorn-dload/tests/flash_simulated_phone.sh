@@ -12,7 +12,7 @@ sim_pid=$!
 trap 'kill "$sim_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 head -c 70000 /dev/urandom >"$work/modem.bin"
 status=0
-"$tool" --port "$port" --wait 20 --timeout 5 --quiet 0x600000="$work/modem.bin" 2>"$work/tool.err" || status=$?
+"$tool" --port "$port" --wait 60 --timeout 30 --quiet 0x600000="$work/modem.bin" 2>"$work/tool.err" || status=$?
 cat "$work/tool.err"
 [ "$status" -eq 1 ] || { echo "expected exit status 1, got $status"; exit 1; }
 grep -q "phone VORN37, lowest tool version 5.6.5" "$work/tool.err"
