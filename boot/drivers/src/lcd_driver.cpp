@@ -6,11 +6,14 @@
 #include "boot/pwm_driver_delay.h"
 #include "boot/syscon_driver_rk9x40.h"
 #include "hw/reg_access.h"
+#include "lcd_driver_regs.h"
 
 LCDC oLcdc;
 uint32_t g_ClarixEnable;
 uint32_t uFrameCount;
 LCD_CALLBACK LCD_CallBack;
+
+using namespace dqmx;
 
 namespace {
 
@@ -18,49 +21,10 @@ constexpr uint32_t kPathClarix = 1, kPathDirect = 2;
 constexpr uint32_t kDualCon = 3;
 constexpr uint32_t kPanelClockKhz = 27000;
 
-// rVIDCON0
-constexpr uint32_t kEnvidFrame = 1u << 0, kEnvid = 1u << 1, kClkDivided = 1u << 4, kClkValShift = 6;
-constexpr uint32_t kShadowUpdate = 1u << 14, kShadowLock = 1u << 15, kVidCon0Bit29 = 1u << 29;
-// rWINSHMAP
-constexpr uint32_t kAllShadowProtect = 0x7C00, kAllChannelEnables = 0x1F;
-// rWINCONn, rWINnMAP, rWnKEYCON0
-constexpr uint32_t kWinEnable = 1u << 0, kColorMapEnable = 1u << 24, kKeyCon0Bit31 = 1u << 31;
-constexpr uint32_t kHalfWordSwap = 0x10000, kWordSwap = 0x8000, kPerPixelBlending = 0x40;
 constexpr uint32_t kBurstBytes = 64;
 constexpr uint32_t kBlendEq = 0xC2;
 constexpr uint32_t kStopWaitUs = 20000;
 constexpr uint32_t kOsdSizeMask = 0xFFFFFF, kCoordinateMask = 0x7FF;
-
-uint32_t read(uint32_t offset) { return reg_read32(DQMX_BASE + offset); }
-void write(uint32_t offset, uint32_t value) { reg_write32(DQMX_BASE + offset, value); }
-void set_bits(uint32_t offset, uint32_t bits) { write(offset, read(offset) | bits); }
-void clear_bits(uint32_t offset, uint32_t bits) { write(offset, read(offset) & ~bits); }
-
-bool clock_runs() { return SysCon_Drv_IsClockGating(SYSCON_DQMX) == 1; }
-
-// Every register operation needs the display clock; `what` names the operation in the report.
-bool clock_checked(const char* what)
-{
-    if (clock_runs())
-        return true;
-    EdbgOutputDebugString("%sLCD clock(SYSCON_DQMX) is off\r\n", what);
-    return false;
-}
-
-// Window n's registers.
-uint32_t wincon(uint32_t w) { return rWINCON0 + 4 * w; }
-uint32_t osd_a(uint32_t w) { return rVIDOSD0A + 0x10 * w; }
-uint32_t osd_b(uint32_t w) { return osd_a(w) + 4; }
-uint32_t osd_c(uint32_t w) { return osd_a(w) + 8; }   // window 0: its size; windows 1-4: their alpha
-uint32_t osd_d(uint32_t w) { return osd_a(w) + 12; }  // windows 1 and 2: their size
-uint32_t start_addr(uint32_t w) { return rVIDW00ADD0B0 + 8 * w; }
-uint32_t end_addr(uint32_t w) { return rVIDW00ADD1B0 + 8 * w; }
-uint32_t page_reg(uint32_t w) { return rVIDW00ADD2 + 4 * w; }
-uint32_t alpha0(uint32_t w) { return rVIDW0ALPHA0 + 8 * w; }
-uint32_t alpha1(uint32_t w) { return rVIDW0ALPHA1 + 8 * w; }
-uint32_t keycon0(uint32_t w) { return rW1KEYCON0 + 8 * (w - 1); }
-uint32_t winmap(uint32_t w) { return rWIN0MAP + 4 * w; }
-uint32_t blendeq(uint32_t w) { return rBLENDEQ1 + 4 * (w - 1); }
 
 // The window-to-channel map's code of a window or channel number.
 constexpr uint32_t kChannelCode[LCD_WINDOWS] = {1, 2, 5, 6, 7};
@@ -115,26 +79,17 @@ void write_timing()
     write(rDITHMODE, c.m_uDitherMode);
 }
 
-// The pixel clock's divider from the display clock: divided only when it takes more than 1.
+// The pixel clock's divider towards the panel's clock, with the frame rate it gives.
 uint32_t divider_bits()
 {
     const LCDC& c = oLcdc;
     const uint32_t sclk = SysCon_Drv_Get_kHz(SYSCON_DQMX);
-    const uint32_t div = sclk / kPanelClockKhz;
+    const ClockDivider d = clock_divider(sclk, kPanelClockKhz);
     const uint32_t lines = c.m_uVSPW + c.m_uVBPD + c.m_uVFPD + c.m_uLcdVSz + 3;
     const uint32_t columns = c.m_uHSPW + c.m_uHBPD + c.m_uHFPD + c.m_uLcdHSz + 3;
-    const uint32_t rate = uint32_t(uint64_t{sclk} * 1000 / (uint64_t{lines} * columns * (div + 1)));
-    EdbgOutputDebugString("Frame Rate:%u\tSCLK_DQMX:%u kHz \tClkDiv:%u\n", rate, sclk, div);
-    return div > 1 ? (div << kClkValShift | kClkDivided) : 0;
-}
-
-// Keeps the controller from latching a half-written window set-up at a frame boundary.
-template <typename Update>
-void with_all_shadow_protected(Update update)
-{
-    DQMX_Drv_SetAllWinShadowP(1);
-    update();
-    DQMX_Drv_SetAllWinShadowP(0);
+    const uint32_t rate = uint32_t(uint64_t{sclk} * 1000 / (uint64_t{lines} * columns * (d.div + 1)));
+    EdbgOutputDebugString("Frame Rate:%u\tSCLK_DQMX:%u kHz \tClkDiv:%u\n", rate, sclk, d.div);
+    return vidcon0_divider_bits(d);
 }
 
 } // namespace
@@ -283,7 +238,7 @@ int32_t DQMX_Drv_InitBase()
     DQMX_Drv_SetWindowChannel(LCD_CH0, LCD_CH1, LCD_CH2, LCD_CH3, LCD_CH4);
 
     for (uint32_t w = WIN1; w <= WIN4; ++w)
-        if (clock_checked("[ERR] "))
+        if (clock_checked())
             set_bits(keycon0(w), kKeyCon0Bit31);
     return LCD_SUCCESS;
 }
@@ -312,39 +267,12 @@ LCD_STATUS DQMX_Drv_SetAlpha(LCD_WINDOW eWin, uint32_t uOsdAlpha, uint32_t uAlph
 {
     if (eWin > WIN4)
         return LCD_INVALID_VECTOR;
-    if (!clock_checked("[ERR] "))
+    if (!clock_checked())
         return LCD_FAIL;
     if (eWin != WIN0)
         write(osd_c(eWin), uOsdAlpha);
     write(alpha0(eWin), uAlpha0);
     write(alpha1(eWin), uAlpha1);
-    return LCD_SUCCESS;
-}
-
-LCD_STATUS DQMX_Drv_SetAllWinShadowP(uint32_t uOnOff)
-{
-    if (!clock_checked("[ERR] "))
-        return LCD_FAIL;
-    if (uOnOff) {
-        set_bits(rWINSHMAP, kAllShadowProtect);
-        set_bits(rVIDCON0, kShadowLock);
-    } else {
-        clear_bits(rWINSHMAP, kAllShadowProtect);
-        clear_bits(rVIDCON0, kShadowLock);
-    }
-    return LCD_SUCCESS;
-}
-
-LCD_STATUS DQMX_Drv_SetAllWinColorMapOnOff(uint32_t uOnOff)
-{
-    if (!clock_checked("[ERR] "))
-        return LCD_FAIL;
-    for (uint32_t w = 0; w < LCD_WINDOWS; ++w) {
-        if (uOnOff)
-            set_bits(winmap(w), kColorMapEnable);
-        else
-            clear_bits(winmap(w), kColorMapEnable);
-    }
     return LCD_SUCCESS;
 }
 
@@ -429,7 +357,7 @@ LCD_STATUS DQMX_Drv_InitWin(CSPACE eBpp, uint32_t uFrameH, uint32_t uFrameV, uin
                             uint32_t uiBufferCount, uint32_t bIsLocalPathFIFO, LCD_LOCAL_INPUT eLocalIn,
                             LCD_LOCAL_COLOR_SPACE eLocalInSCS)
 {
-    if (!clock_checked("[ERR] "))
+    if (!clock_checked())
         return LCD_FAIL;
     if (eWin > WIN4)
         return LCD_INVALID_VECTOR;
@@ -472,7 +400,7 @@ LCD_STATUS DQMX_Drv_InitWin(CSPACE eBpp, uint32_t uFrameH, uint32_t uFrameV, uin
 
 LCD_STATUS DQMX_Drv_InitWinRegs(LCD_WINDOW eWin, uint32_t, uint32_t)
 {
-    if (!clock_checked("[ERR] "))
+    if (!clock_checked())
         return LCD_FAIL;
     if (eWin > WIN4)
         return LCD_INVALID_VECTOR;
@@ -510,7 +438,7 @@ LCD_STATUS DQMX_Drv_InitWinRegs(LCD_WINDOW eWin, uint32_t, uint32_t)
 
 LCD_STATUS DQMX_Drv_SetWinOnOff(uint32_t uOnOff, LCD_WINDOW eWin)
 {
-    if (!clock_checked("[ERR] "))
+    if (!clock_checked())
         return LCD_FAIL;
     if (eWin > WIN4)
         return LCD_INVALID_VECTOR;

@@ -109,6 +109,62 @@ LCD_STATUS DQMX_Drv_SetAlpha(LCD_WINDOW eWin, uint32_t uOsdAlpha, uint32_t uAlph
 LCD_STATUS DQMX_Drv_SetAllWinShadowP(uint32_t uOnOff);
 LCD_STATUS DQMX_Drv_SetAllWinColorMapOnOff(uint32_t uOnOff);
 
+// Colour keys of windows 1-4 (window 0 is refused with LCD_INVALID_VECTOR). The key
+// compares pixels, masked by uCompKey's clear bits, with uColVal; uDirCon 1 keys the
+// window's own pixels, 0 those of the windows below.
+LCD_STATUS DQMX_Drv_SetColorKey(LCD_WINDOW eWin, uint32_t uDirCon, uint32_t uCompKey, uint32_t uColVal);
+LCD_STATUS DQMX_Drv_SetColorKeyOnOff(LCD_WINDOW eWin, uint32_t uOnOff);
+// Keyed pixels blended with uKeyAlpha (24 bits) instead of replaced.
+LCD_STATUS DQMX_Drv_SetColorKeyAlpha(LCD_WINDOW eWin, uint32_t uOnOff, uint32_t uKeyAlpha);
+LCD_STATUS DQMX_Drv_SetColorKeyAlphaClear(LCD_WINDOW eWin);
+// Keys black: every black pixel of the window lets the windows below show through.
+LCD_STATUS DQMX_Drv_SetColorKeyBlackOut(LCD_WINDOW eWin);
+LCD_STATUS DQMX_Drv_SetAllWinColorKeyOnOff(uint32_t uOnOff);
+
+LCD_STATUS DQMX_Drv_SetAlphaClear(LCD_WINDOW eWin);
+constexpr uint32_t LCD_ALPHA_4BIT = 4, LCD_ALPHA_8BIT = 8;
+LCD_STATUS DQMX_Drv_SetAlphaValWidth(uint32_t uWidth);
+// Blending factors of windows 1-4, each a 6-bit code: rBLENDEQn = a | b << 6 | p << 12 | q << 18.
+LCD_STATUS DQMX_Drv_SetBlendingEquation(LCD_WINDOW eWin, uint32_t uA, uint32_t uB, uint32_t uP, uint32_t uQ);
+enum LCD_BLENDING_TYPE : uint32_t { LCD_BLEND_PER_PLANE = 0, LCD_BLEND_PER_PIXEL = 1 };
+LCD_STATUS DQMX_Drv_SetBlendingType(LCD_WINDOW eWin, LCD_BLENDING_TYPE eType);
+
+// A window shown as one solid colour (24 bits) instead of its buffer.
+LCD_STATUS DQMX_Drv_SetColorMapOnOff(LCD_WINDOW eWin, uint32_t uOnOff);
+LCD_STATUS DQMX_Drv_SetColorMapValue(LCD_WINDOW eWin, uint32_t uColour);
+
+// Windows switched together: bit n of uWinMask on shows window n, clear hides it.
+LCD_STATUS DQMX_Drv_SetWinOnOffAll(uint32_t uWinMask);
+LCD_STATUS DQMX_Drv_SetAllWinOnOff(uint32_t uOnOff);
+LCD_STATUS DQMX_Drv_SetWinShadowP(LCD_WINDOW eWin, uint32_t uOnOff);
+LCD_STATUS DQMX_Drv_UpdateShadowRegister();
+
+// The output interface: rVIDCON0 bits 28-26.
+enum LCD_LOCAL_OUTPUT : uint32_t {
+    LCD_RGB_IF = 0, LCD_TV_IF, LCD_I80_MAIN_IF, LCD_I80_SUB_IF, LCD_TV_RGB_IF, LCD_TV_I80_IF, LCD_CLARIX_IF,
+};
+LCD_STATUS DQMX_Drv_SetOutputPath(LCD_LOCAL_OUTPUT eOut);
+enum LCD_CLK_SRC : uint32_t { SRC_HCLK = 0, SRC_SCLK_DQMX = 1 };
+LCD_STATUS DQMX_Drv_SetClkSrc(LCD_CLK_SRC eSrc);
+// The pixel clock's divider (CLKVAL, up to 255); 0 runs the clock undivided.
+LCD_STATUS DQMX_Drv_SetClkVal(uint32_t uClkVal);
+// The divider towards uTargetKhz from the display clock: *puClkDir 1 and *puClkVal the
+// divider when it takes more than 1, else both 0.
+LCD_STATUS DQMX_Drv_GetClkValAndClkDir2(uint32_t uTargetKhz, uint32_t* puClkVal, uint32_t* puClkDir);
+enum LCD_DITHER_MODE : uint32_t { DITHER_5BIT = 0, DITHER_6BIT = 1, DITHER_8BIT = 2 };
+// rDITHMODE: red, green and blue depth (2 bits each at 5, 3 and 1), enable in bit 0.
+LCD_STATUS DQMX_Drv_EnableDithering(uint32_t uOnOff, LCD_DITHER_MODE eRed, LCD_DITHER_MODE eGreen,
+                                    LCD_DITHER_MODE eBlue);
+
+enum LCD_INT : uint32_t { LCD_FIFO_INT = 0, LCD_FRAME_INT, LCD_SYSIF_INT, LCD_VP_INT };
+enum LCD_FRAME_INT_SEL : uint32_t { FINT_BACKPORCH = 0, FINT_VSYNC, FINT_ACTIVE, FINT_FRONTPORCH };
+// Selects the interrupt source in rVIDINTCON0 (eFrameSel for LCD_FRAME_INT only).
+LCD_STATUS DQMX_Drv_InitInt(LCD_INT eInt, LCD_FRAME_INT_SEL eFrameSel);
+LCD_STATUS DQMX_Drv_EnableInt();
+LCD_STATUS DQMX_Drv_DisableInt();
+// Clears the source's pending bit in rVIDINTCON1 (written one to clear).
+LCD_STATUS DQMX_Drv_ClearInt(LCD_INT eInt);
+
 // The panel timing as rVIDTCON0 and rVIDTCON1 take it (8-bit fields); the enhancement
 // LCD controller is timed the same way.
 uint32_t DQMX_Drv_TimingWord0(const LCDC& lcdc);
