@@ -58,6 +58,25 @@ inline uint32_t vidcon0_divider_bits(const ClockDivider& d)
     return d.clkval << kClkValShift | (d.divided ? kClkDivided : 0);
 }
 
+struct Format {
+    CSPACE space;
+    uint32_t bytes, bits, swap, alpha_sel, blending;
+};
+const Format* format_of(CSPACE space);
+// The format window w was set up with, from its rWINCONn.
+const Format* format_of_window(LCD_WINDOW w);
+
+// A window's geometry as its set-up takes it.
+struct WindowGeometry {
+    CSPACE bpp;
+    uint32_t frame_h, frame_v, view_h, view_v, x, y;
+};
+// rWINCONn as the last window parameters give it, enable off.
+uint32_t wincon_value();
+// A window's size, position, page width and offset from the state, with the buffer shown
+// from `start` to `end`.
+void write_window_geometry(LCD_WINDOW w, uint32_t start, uint32_t end);
+
 // A window-level operation's common refusals: no such window, or the display clock off.
 LCD_STATUS window_checked(LCD_WINDOW eWin);
 // The same for the operations of windows 1-4 only (colour keys, blending factors).

@@ -86,6 +86,17 @@ LCD_STATUS DQMX_Drv_InitWin(CSPACE eBpp, uint32_t uFrameH, uint32_t uFrameV, uin
                             uint32_t uXOffset, uint32_t uYOffset, uint32_t uFbAddr, LCD_WINDOW eWin,
                             uint32_t uiBufferCount, uint32_t bIsLocalPathFIFO, LCD_LOCAL_INPUT eLocalIn,
                             LCD_LOCAL_COLOR_SPACE eLocalInSCS);
+// The window set-up with buffers uBufSize bytes apart (at least a frame), or at the
+// caller's addresses (uiBufferCount of them).
+LCD_STATUS DQMX_Drv_InitWin_FixedBufSize(CSPACE eBpp, uint32_t uFrameH, uint32_t uFrameV, uint32_t uViewH,
+                                         uint32_t uViewV, uint32_t uXOffset, uint32_t uYOffset, uint32_t uFbAddr,
+                                         uint32_t uBufSize, LCD_WINDOW eWin, uint32_t uiBufferCount,
+                                         uint32_t bIsLocalPathFIFO, LCD_LOCAL_INPUT eLocalIn,
+                                         LCD_LOCAL_COLOR_SPACE eLocalInSCS);
+LCD_STATUS DQMX_Drv_InitWinEx(CSPACE eBpp, uint32_t uFrameH, uint32_t uFrameV, uint32_t uViewH, uint32_t uViewV,
+                              uint32_t uXOffset, uint32_t uYOffset, const uint32_t* puiBufferAddr, LCD_WINDOW eWin,
+                              uint32_t uiBufferCount, uint32_t bIsLocalPathFIFO, LCD_LOCAL_INPUT eLocalIn,
+                              LCD_LOCAL_COLOR_SPACE eLocalInSCS);
 LCD_STATUS DQMX_Drv_SetWinParams(CSPACE eBpp, uint32_t uFrameH, uint32_t uFrameV, uint32_t uViewH, uint32_t uViewV,
                                  uint32_t uXOffset, uint32_t uYOffset, LCD_WINDOW eWin, uint32_t bIsLocalPathFIFO,
                                  LCD_LOCAL_INPUT eLocalIn, LCD_LOCAL_COLOR_SPACE eLocalInSCS);
