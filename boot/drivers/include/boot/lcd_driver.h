@@ -120,6 +120,34 @@ LCD_STATUS DQMX_Drv_SetAlpha(LCD_WINDOW eWin, uint32_t uOsdAlpha, uint32_t uAlph
 LCD_STATUS DQMX_Drv_SetAllWinShadowP(uint32_t uOnOff);
 LCD_STATUS DQMX_Drv_SetAllWinColorMapOnOff(uint32_t uOnOff);
 
+// Multiple buffers per window: show buffer uiBufferIndex (or the buffer from uStartAddr to
+// uEndAddr), the one shown before becoming available.
+LCD_STATUS DQMX_Drv_SetActiveFrameBuf(LCD_WINDOW eWin, uint32_t uiBufferIndex);
+LCD_STATUS DQMX_Drv_SetActiveFrameBufEx(LCD_WINDOW eWin, uint32_t uStartAddr, uint32_t uEndAddr);
+// The first available buffer's index, or LCD_FAIL.
+int32_t DQMX_Drv_GetFreeBufIndex(LCD_WINDOW eWin);
+// The addresses the window shows from, as its registers hold them.
+LCD_STATUS DQMX_Drv_GetFbAddr(LCD_WINDOW eWin, uint32_t* puStartAddr, uint32_t* puEndAddr);
+
+// Changes of a window after its set-up, with the set-up's checks; a refused change keeps
+// the window as it was.
+LCD_STATUS DQMX_Drv_SetViewPosOnLcd(LCD_WINDOW eWin, uint32_t uXOffset, uint32_t uYOffset);
+LCD_STATUS DQMX_Drv_SetViewPosOnLcdEx(LCD_WINDOW eWin, uint32_t uViewH, uint32_t uViewV, uint32_t uXOffset,
+                                      uint32_t uYOffset);
+LCD_STATUS DQMX_Drv_SetFrameEx(LCD_WINDOW eWin, uint32_t uFrameH, uint32_t uFrameV, uint32_t uViewH, uint32_t uViewV,
+                               uint32_t uXOffset, uint32_t uYOffset);
+LCD_STATUS DQMX_Drv_SetFrameSize(LCD_WINDOW eWin, uint32_t uFrameH, uint32_t uFrameV);
+LCD_STATUS DQMX_Drv_SetFrameSizeEx(LCD_WINDOW eWin, uint32_t uFrameH, uint32_t uFrameV, uint32_t uViewH,
+                                   uint32_t uViewV);
+LCD_STATUS DQMX_Drv_SetWinSize(LCD_WINDOW eWin, uint32_t uViewH, uint32_t uViewV);
+LCD_STATUS DQMX_Drv_SetBppEx(LCD_WINDOW eWin, CSPACE eBpp);
+// Shows the part of the frame from (uSrcX, uSrcY), uViewH x uViewV, at (uXOffset, uYOffset).
+LCD_STATUS DQMX_Drv_DisplayPartialArea(LCD_WINDOW eWin, uint32_t uSrcX, uint32_t uSrcY, uint32_t uViewH,
+                                       uint32_t uViewV, uint32_t uXOffset, uint32_t uYOffset);
+// Copies an image of uImgH x uImgV pixels in the window's format, at phone address
+// uImgAddr, into the top left of buffer uiBufferIndex.
+LCD_STATUS DQMX_Drv_Draw(LCD_WINDOW eWin, uint32_t uiBufferIndex, uint32_t uImgAddr, uint32_t uImgH, uint32_t uImgV);
+
 // Colour keys of windows 1-4 (window 0 is refused with LCD_INVALID_VECTOR). The key
 // compares pixels, masked by uCompKey's clear bits, with uColVal; uDirCon 1 keys the
 // window's own pixels, 0 those of the windows below.
