@@ -204,6 +204,32 @@ LCD_STATUS DQMX_Drv_DisableInt();
 // Clears the source's pending bit in rVIDINTCON1 (written one to clear).
 LCD_STATUS DQMX_Drv_ClearInt(LCD_INT eInt);
 
+// The CPU (i80) interface of panels with their own memory: a list of up to
+// LCD_CMD_LIST_SIZE commands (rLDI_CMD0.., each command's mode two bits of rLDI_CMDCON0,
+// command (0) or data (1) one bit of rLDI_CMDCON1), sent by the controller.
+constexpr uint32_t rLDI_CMD0 = 0x280, LCD_CMD_LIST_SIZE = 12, LCD_CMD_MAX = 0xFFFFFF;
+enum CPU_COMMAND_MODE : uint32_t {
+    LCD_DISABLE_CMD = 0, LCD_NORMAL_CMD, LCD_AUTO_CMD, LCD_NORMAL_N_AUTO_CMD, LCD_MANUAL_CMD,
+};
+enum LCD_CPU_IF : uint32_t { LCD_CPU_MAIN = 0, LCD_CPU_SUB = 1 };
+LCD_STATUS DQMX_Drv_ClearCmd();
+LCD_STATUS DQMX_Drv_PutCmdToBuffer(uint32_t uIndex, uint32_t uCmd, CPU_COMMAND_MODE eMode, uint32_t uIsData);
+// Sends the normal commands of the list once (rI80IFCONBn bit 9).
+LCD_STATUS DQMX_Drv_StartCmd(LCD_CPU_IF eIf);
+// Clears the list, puts uCount commands in it and sends them.
+LCD_STATUS DQMX_Drv_PutCmdToLdi(LCD_CPU_IF eIf, const uint32_t* puCmd, uint32_t uCount, CPU_COMMAND_MODE eMode);
+// The auto commands go out every uFrames frames (2 to 30, even; 0 never).
+LCD_STATUS DQMX_Drv_SetAutoCmdRate(LCD_CPU_IF eIf, uint32_t uFrames);
+LCD_STATUS DQMX_Drv_Trigger();
+LCD_STATUS DQMX_Drv_SetLdiSize(uint32_t uWidth, uint32_t uHeight);
+
+// Single CPU-interface cycles driven by hand through rSIFCCON0 (control), rSIFCCON1
+// (written data) and rSIFCCON2 (read data).
+LCD_STATUS DQMX_Drv_PutCmdToLdiByManual(LCD_CPU_IF eIf, uint32_t uCmd);
+LCD_STATUS DQMX_Drv_PutDataToLdiByManual(LCD_CPU_IF eIf, uint32_t uData);
+LCD_STATUS DQMX_Drv_GetCmdFromLdiByManual(LCD_CPU_IF eIf, uint32_t* puCmd);
+LCD_STATUS DQMX_Drv_GetDataFromLdiByManual(LCD_CPU_IF eIf, uint32_t* puData);
+
 // The panel timing as rVIDTCON0 and rVIDTCON1 take it (8-bit fields); the enhancement
 // LCD controller is timed the same way.
 uint32_t DQMX_Drv_TimingWord0(const LCDC& lcdc);
