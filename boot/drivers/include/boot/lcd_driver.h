@@ -230,6 +230,23 @@ LCD_STATUS DQMX_Drv_PutDataToLdiByManual(LCD_CPU_IF eIf, uint32_t uData);
 LCD_STATUS DQMX_Drv_GetCmdFromLdiByManual(LCD_CPU_IF eIf, uint32_t* puCmd);
 LCD_STATUS DQMX_Drv_GetDataFromLdiByManual(LCD_CPU_IF eIf, uint32_t* puData);
 
+// Suspend and resume: the controller's registers saved as (offset, value) pairs.
+struct sleep_save {
+    uint32_t reg, val;
+};
+constexpr uint32_t LCD_SAVE_SLOTS = 135;
+extern sleep_save lcd_save[LCD_SAVE_SLOTS];
+LCD_STATUS DQMX_Drv_SaveRegs();
+// Writes the saved registers back, rVIDCON0 with the output off and only the low byte of
+// rVIDCON1.
+LCD_STATUS DQMX_Drv_RestoreRegs();
+// Registers saved, then the output stopped; restored, then the output started.
+LCD_STATUS DQMX_Drv_SaveState();
+LCD_STATUS DQMX_Drv_RestoreState();
+// The saved state with the display and image-enhancement clocks gated, and back.
+LCD_STATUS DQMX_Drv_Suspend();
+LCD_STATUS DQMX_Drv_Resume();
+
 // The panel timing as rVIDTCON0 and rVIDTCON1 take it (8-bit fields); the enhancement
 // LCD controller is timed the same way.
 uint32_t DQMX_Drv_TimingWord0(const LCDC& lcdc);
