@@ -71,6 +71,49 @@ FERROR LdevReadWriteSectorsV(LOGICAL_DISK* pLogDisk, VECTOR_INFO* pVI, uint32_t 
     return err == 0 ? FERROR_NO_ERROR : FERROR_IO_ERROR;
 }
 
+// Erases are held to the disk's window like reads and writes, so that an erase cannot reach
+// a neighbouring partition.
+FERROR LdevEraseSectors(LOGICAL_DISK* pLogDisk, DISK_SECTOR_RANGE* pSectorRange) {
+    if (pLogDisk == nullptr || pSectorRange == nullptr) return FERROR_INVALID;
+    if (!RangeInside(pLogDisk, pSectorRange->dwSectorNum, pSectorRange->dwNumSectors)) return FERROR_INVALID;
+    pSectorRange->dwSectorNum += pLogDisk->dwStartSectorNum;
+    int32_t err = PdevEraseSector(pLogDisk->pBlockDevice, pSectorRange->dwSectorNum, pSectorRange->dwNumSectors);
+    return err == 0 ? FERROR_NO_ERROR : FERROR_IO_ERROR;
+}
+
+FERROR LdevIoControl(LOGICAL_DISK* pLogDisk, uint32_t dwControlCode, void* pInBuf, uint32_t, void*,
+                     uint32_t dwOutBufSize) {
+    if (pLogDisk == nullptr || pInBuf == nullptr) return FERROR_INVALID;
+    if (dwControlCode == IOCTL_LDEV_GET_INFO) {
+        if (dwOutBufSize != sizeof(t_logical_device_info)) return FERROR_INVALID;
+        auto* info = static_cast<t_logical_device_info*>(pInBuf);
+        info->dwStartSector = pLogDisk->dwStartSectorNum;
+        info->dwEndSector = pLogDisk->dwStartSectorNum + pLogDisk->dwNumSectors - 1;
+        info->dwSectorCount = pLogDisk->dwNumSectors;
+        info->dwPageSizeInSector = pLogDisk->pBlockDevice->dwOptimalIOSize;
+        return FERROR_NO_ERROR;
+    }
+    const auto* req = static_cast<const t_ldev_ioctl*>(pInBuf);
+    switch (dwControlCode) {
+        case IOCTL_LDEV_READ_SECTOR:
+            return LdevReadWriteSectors(pLogDisk, req->dwSectorNo, req->dwCount, req->pBuff, LDEV_READ);
+        case IOCTL_LDEV_WRITE_SECTOR:
+            return LdevReadWriteSectors(pLogDisk, req->dwSectorNo, req->dwCount, req->pBuff, LDEV_WRITE);
+        case IOCTL_LDEV_ERASE_SECTOR: {
+            DISK_SECTOR_RANGE range{req->dwSectorNo, req->dwCount};
+            return LdevEraseSectors(pLogDisk, &range);
+        }
+        default:
+            return FERROR_NOT_SUPPORTED;
+    }
+}
+
+bool LdevIsAvailable(const LOGICAL_DISK* pLogDisk) {
+    constexpr uint32_t kBusy =
+        LOGICAL_DISK_MOUNTING | LOGICAL_DISK_MOUNTED | LOGICAL_DISK_FORMATTING | LOGICAL_DISK_SCANNING;
+    return (pLogDisk->dwLogDiskStatus & kBusy) == 0;
+}
+
 FERROR LdevUpdateInfo(LOGICAL_DISK* pLogDisk, uint32_t dwStartSectorNum, uint32_t dwNumSectors) {
     pLogDisk->dwStartSectorNum = dwStartSectorNum;
     pLogDisk->dwNumSectors = dwNumSectors;

@@ -5,7 +5,7 @@
 namespace {
 BLOCK_DEVICE _stPDevicePool[PDEV_POOL_SIZE];
 EssDList _dlFreePDevices;
-constexpr int32_t QTL4_ENOMEM = -4, QTL4_EIO = -5, QTL4_ENOENT = -15;
+constexpr int32_t QTL4_ENOMEM = -4, QTL4_EIO = -5, QTL4_EINVAL = -6, QTL4_ENOSUPPORT = -7, QTL4_ENOENT = -15;
 
 LOGICAL_DISK* DiskOfSibling(EssDList* p) { return ESS_DLIST_GET_ENTRY(p, LOGICAL_DISK, dleSiblings); }
 }  // namespace
@@ -57,6 +57,33 @@ int32_t PdevReadWriteSectorV(BLOCK_DEVICE* pBlockDevice, VECTOR_INFO* pVI, uint3
         if (PdevReadWriteSector(pBlockDevice, e.dwBlock, e.dwCount, e.pBuff, dwFlag, bRead) != 0) return QTL4_EIO;
     }
     return 0;
+}
+
+int32_t PdevEraseSector(BLOCK_DEVICE* pBlockDevice, uint32_t dwSectorNo, uint32_t dwCount) {
+    const DEVICE_OPERATIONS& ops = pBlockDevice->stDeviceOps;
+    if (ops.pfEraseSector == nullptr) return 0;
+    return ops.pfEraseSector(dwSectorNo, dwCount, ops.pUser) == static_cast<int32_t>(dwCount) ? 0 : QTL4_EIO;
+}
+
+// Sector requests without their record are refused like any other invalid argument.
+int32_t PdevIoControl(BLOCK_DEVICE* pBlockDevice, uint32_t dwControlCode, void* pInBuf, uint32_t, void* pOutBuf) {
+    const DEVICE_OPERATIONS& ops = pBlockDevice->stDeviceOps;
+    const auto* req = static_cast<const t_pdev_ioctl*>(pInBuf);
+    switch (dwControlCode) {
+        case IOCTL_PDEV_GET_INFO:
+            if (pOutBuf == nullptr) return QTL4_EINVAL;
+            return ops.pfReadStatus(static_cast<t_physical_device_info*>(pOutBuf), ops.pUser);
+        case IOCTL_PDEV_READ_SECTOR:
+        case IOCTL_PDEV_WRITE_SECTOR:
+            if (req == nullptr) return QTL4_EINVAL;
+            return PdevReadWriteSector(pBlockDevice, req->dwSectorNo, req->dwCount, req->pBuff, 0,
+                                       dwControlCode == IOCTL_PDEV_READ_SECTOR);
+        case IOCTL_PDEV_ERASE_SECTOR:
+            if (req == nullptr) return QTL4_EINVAL;
+            return PdevEraseSector(pBlockDevice, req->dwSectorNo, req->dwCount);
+        default:
+            return ops.pfIoctl != nullptr ? ops.pfIoctl(dwControlCode, pOutBuf, ops.pUser) : QTL4_ENOSUPPORT;
+    }
 }
 
 LOGICAL_DISK* PdevAddLdev(BLOCK_DEVICE* pBlockDevice, uint32_t dwIndex) {

@@ -1,14 +1,15 @@
 #include "fs/qtl4_storage.h"
 
 #include "fs/qtl4_ldev.h"
+#include "fs/qtl4_mbrpart.h"
 #include "fs/rz_misc.h"
 
 namespace {
 EssDList _dlRegisteredDevices;
 constexpr uint32_t _DEV_CHAR_COUNT = 5;  // "/dev/"
 constexpr uint32_t MIN_SECTOR_SIZE = 512, MAX_OPTIMAL_IO_SIZE = 8;
-constexpr int32_t QTL4_ENOMEM = -4, QTL4_EIO = -5, QTL4_EINVAL = -6, QTL4_EBUSY = -10, QTL4_ENOENT = -15,
-                  QTL4_EINIT_ALREADY = -36;
+constexpr int32_t QTL4_ENOMEM = -4, QTL4_EIO = -5, QTL4_EINVAL = -6, QTL4_ENODEV = -9, QTL4_EBUSY = -10,
+                  QTL4_ENOENT = -15, QTL4_EINIT_ALREADY = -36;
 
 BLOCK_DEVICE* DeviceOfSibling(EssDList* p) { return ESS_DLIST_GET_ENTRY(p, BLOCK_DEVICE, dleSiblings); }
 
@@ -21,7 +22,7 @@ BLOCK_DEVICE* FindDevice(Match match) {
 
 int32_t PdevStart(BLOCK_DEVICE* d) {
     t_physical_device_info info{};
-    int32_t err = d->stDeviceOps.pfReadStatus(&info, d->stDeviceOps.pUser);
+    int32_t err = PdevIoControl(d, IOCTL_PDEV_GET_INFO, nullptr, 0, &info);
     if (err != 0) return err;
     if (info.dwSectorSize < MIN_SECTOR_SIZE || !RtlIsPow2(info.dwSectorSize)) return QTL4_EINVAL;
     d->dwNumSectors = info.dwSectorCount;
@@ -119,9 +120,28 @@ int32_t StgGetFirstPdevDisk(BLOCK_DEVICE** ppBlockDevice) {
     return *ppBlockDevice != nullptr ? 0 : QTL4_ENOENT;
 }
 
-// Without the partition-table reader the partition is the whole device.
-int32_t StgUpdateLdevInfo(BLOCK_DEVICE* pBlockDevice, uint32_t dwIndex, bool) {
+// The disk's window comes from sector 0: the whole device for a bare boot sector, else the
+// partition of that slot.
+int32_t StgUpdateLdevInfo(BLOCK_DEVICE* pBlockDevice, uint32_t dwIndex, bool bMount) {
+    PARTITION_INFO_MBR table[MBR_PART_SLOT_COUNT] = {};
+    bool bootSector = false, pureDevice = false;
+    int32_t err = MBRCheckBootsectorAndMBR(pBlockDevice, &bootSector, &pureDevice, table);
+    if (err != 0) return err;
     LOGICAL_DISK* disk = PdevFindLogicalDisk(pBlockDevice, dwIndex);
     if (disk == nullptr) return QTL4_ENOENT;
-    return LdevUpdateInfo(disk, pBlockDevice->dwStartSector, pBlockDevice->dwNumSectors);
+    if (pureDevice && (bMount || dwIndex != 0)) return QTL4_ENODEV;
+    if (bootSector && dwIndex != 0) return QTL4_EINVAL;
+    if (pureDevice || bootSector) return LdevUpdateInfo(disk, pBlockDevice->dwStartSector, pBlockDevice->dwNumSectors);
+    PARTITION_INFO info{};
+    err = MBRPartReadTable(&info, dwIndex);
+    if (err != 0) return err;
+    if (dwIndex < MBR_PRIMARY_COUNT) {
+        uint32_t start = table[dwIndex].isEBR ? table[dwIndex].dwLbaStartSector : info.stPart.dwLbaStartSector;
+        return LdevUpdateInfo(disk, start, info.stPart.dwLbaNumSectors);
+    }
+    // A logical partition: reading the table only located the extended partition, so the
+    // window comes from the slot the chain walk filled.
+    if (dwIndex >= MBR_PART_SLOT_COUNT) return QTL4_EINVAL;
+    if (table[dwIndex].dwLbaNumSectors == 0) return QTL4_ENODEV;
+    return LdevUpdateInfo(disk, table[dwIndex].dwLbaStartSector, table[dwIndex].dwLbaNumSectors);
 }

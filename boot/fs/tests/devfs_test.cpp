@@ -79,7 +79,9 @@ TEST_F(DevfsTest, MountingChecksTheDeviceAndThePartition) {
     EXPECT_FAILS_WITH(qtl4_mount(u"/xyz/ram1", u"/b/", u"KFATFS", 0, nullptr), QTL4_EINVAL);
     // The upper-case prefix passes the name check, but devices are registered by exact name.
     EXPECT_FAILS_WITH(qtl4_mount(u"/DEV/ram1", u"/b/", u"KFATFS", 0, nullptr), QTL4_ENODEV);
-    EXPECT_EQ(qtl4_mount(u"/dev/ram1", u"/b/", u"kfatfs", QTL4_MOUNT_FORCE, nullptr), 0);
+    // The blank device is one volume: its sector 0 is the file system's, so it has no partition 1.
+    EXPECT_FAILS_WITH(qtl4_mount(u"/dev/ram1", u"/b/", u"kfatfs", QTL4_MOUNT_FORCE, nullptr), QTL4_EINVAL);
+    EXPECT_EQ(MountSecondDisk(u"/b/", QTL4_MOUNT_FORCE), 0);
     EXPECT_FAILS_WITH(qtl4_pdev_unreg(u"/dev/ram", true, false), QTL4_EBUSY);
 }
 

@@ -34,6 +34,13 @@ protected:
 
     memfs::Volume* Mem() { return memfs::VolumeOf(Volume()); }
 
+    // A blank device holds one volume only, so a second volume goes on a second device,
+    // "/dev/rom", whose partition 0 is mounted at the given point.
+    t_int32 MountSecondDisk(const char16_t* mountPoint, t_mount_attr flags) {
+        if (qtl4_pdev_reg(&secondDisk.op, true, true) != 0) return QTL4_EERROR;
+        return qtl4_mount(u"/dev/rom0", mountPoint, u"KFATFS", flags, nullptr);
+    }
+
     // A file holding text, created and closed through the API.
     void MakeFile(const char16_t* path, const std::string& text = "x") {
         t_int32 fd = qtl4_open(path, QTL4_O_RDWR | QTL4_O_CREAT);
@@ -43,6 +50,7 @@ protected:
     }
 
     RamDisk disk;
+    RamDisk secondDisk{u"/dev/rom", 1024};
 };
 
 // Expects an API call to have failed with the given error number.

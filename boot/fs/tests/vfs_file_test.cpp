@@ -147,7 +147,7 @@ TEST_F(VfsFileTest, BlockSizesAndVolumeCounts) {
 }
 
 TEST_F(VfsFileTest, AReadOnlyVolumeRefusesChanges) {
-    ASSERT_EQ(qtl4_mount(u"/dev/ram1", u"/r/", u"KFATFS", QTL4_MOUNT_RDONLY, nullptr), 0);
+    ASSERT_EQ(MountSecondDisk(u"/r/", QTL4_MOUNT_RDONLY), 0);
     EXPECT_FAILS_WITH(qtl4_open(u"/r/f", QTL4_O_RDWR | QTL4_O_CREAT), QTL4_EROFS);
     EXPECT_FAILS_WITH(qtl4_mkdir(u"/r/d", 0), QTL4_EROFS);
     EXPECT_FAILS_WITH(qtl4_access(u"/r/", W_OK), QTL4_EACCES);
@@ -171,7 +171,7 @@ TEST_F(UtilityTest, FormatAndCheckDiskRunWithTheDiskInTheirState) {
     EXPECT_EQ(UtlExeUtility(logical, UTCTL_DISK_CHKDSK, u"none", &checkOnly, sizeof checkOnly), FERROR_INVALID);
     EXPECT_EQ(UtlExeUtility(logical, 0x02000202, u"dunx", nullptr, 0), FERROR_NOT_SUPPORTED);
 
-    ASSERT_EQ(qtl4_mount(u"/dev/ram1", u"/r/", u"KFATFS", QTL4_MOUNT_RDONLY, nullptr), 0);
+    ASSERT_EQ(MountSecondDisk(u"/r/", QTL4_MOUNT_RDONLY), 0);
     LOGICAL_DISK* readOnly = VcbGetLogicalDisk(Volume(u"/r"));
     EXPECT_EQ(UtlExeUtility(readOnly, UTCTL_DISK_CHKDSK, u"dunx", &repair, sizeof repair), FERROR_READONLY_FS);
     EXPECT_EQ(UtlExeUtility(readOnly, UTCTL_DISK_CHKDSK, u"dunx", &checkOnly, sizeof checkOnly), FERROR_NO_ERROR);

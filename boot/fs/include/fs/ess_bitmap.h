@@ -4,3 +4,5 @@
 #include <cstdint>
 
 int32_t EssBitmap_GetLowestBitZero(const uint8_t* pBitmap, uint32_t dwSize);
+int32_t EssBitmap_GetLowestBitOne(const uint8_t* pBitmap, uint32_t dwSize);
+int32_t EssBitmap_GetCountOfBitOne(const uint8_t* pBitmap, uint32_t dwSize);

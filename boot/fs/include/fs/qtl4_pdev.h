@@ -21,6 +21,10 @@ constexpr uint32_t QTL4_PDEV_NO_INFO = 0, QTL4_PDEV_REMOVABLE = 8, QTL4_PDEV_ERA
                    QTL4_PDEV_STATE_INIT = 256, QTL4_PDEV_STATE_OPEN = 512,
                    QTL4_PDEV_FLAG_MASK = 0x308;
 
+// Commands every driver's control entry serves; it refuses others with -6.
+constexpr uint32_t QTL4_IOCTL_PDEV_INIT = 16, QTL4_IOCTL_PDEV_OPEN = 32, QTL4_IOCTL_PDEV_CLOSE = 64,
+                   QTL4_IOCTL_PDEV_STAT = 128;
+
 // Every entry gets the driver's context last; sector entries answer the sector count.
 struct t_physical_device_op {
     int32_t (*pfInit)(void* pUser);
@@ -65,6 +69,18 @@ int32_t PdevStop(BLOCK_DEVICE* pBlockDevice);
 int32_t PdevReadWriteSector(BLOCK_DEVICE* pBlockDevice, uint32_t dwSectorNo, uint32_t dwCount,
                             uint8_t* pBuffer, uint32_t dwFlag, bool bRead);
 int32_t PdevReadWriteSectorV(BLOCK_DEVICE* pBlockDevice, VECTOR_INFO* pVI, uint32_t dwFlag, bool bRead);
+// Sector requests of the device-control call.
+struct t_pdev_ioctl {
+    uint32_t dwSectorNo;
+    uint32_t dwCount;
+    uint8_t* pBuff;
+};
+constexpr uint32_t IOCTL_PDEV_GET_INFO = 0x04006801, IOCTL_PDEV_READ_SECTOR = 0x04006A01,
+                   IOCTL_PDEV_WRITE_SECTOR = 0x04006B02, IOCTL_PDEV_ERASE_SECTOR = 0x04006C02;
+
+int32_t PdevIoControl(BLOCK_DEVICE* pBlockDevice, uint32_t dwControlCode, void* pInBuf, uint32_t dwInBufSize,
+                      void* pOutBuf);
+int32_t PdevEraseSector(BLOCK_DEVICE* pBlockDevice, uint32_t dwSectorNo, uint32_t dwCount);
 LOGICAL_DISK* PdevAddLdev(BLOCK_DEVICE* pBlockDevice, uint32_t dwIndex);
 int32_t PdevRemoveLdev(BLOCK_DEVICE* pBlockDevice, uint32_t dwIndex);
 LOGICAL_DISK* PdevFindLogicalDisk(BLOCK_DEVICE* pBlockDevice, uint32_t dwIndex);

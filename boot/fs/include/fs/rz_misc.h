@@ -18,6 +18,20 @@ int32_t RtlGetLastNumeric(const wchar16* pwszSource, uint32_t cchSource, uint32_
 
 bool RtlIsPow2(uint32_t n);
 uint32_t RtlLog2(uint32_t n);
+uint32_t RtlPow2(uint32_t n);
+uint32_t RtlMathRand();
+
+// Conversions through the current code page; the volume is not used, as there is one code
+// page. Each answers its positive count, or -1 (also for an empty result).
+struct VOLUME_CONTROL_BLOCK;
+int32_t RtlMbsToWcs(VOLUME_CONTROL_BLOCK* pVcb, const uint8_t* mbs, int32_t cbMultiByte, wchar16* wcs,
+                    int32_t cchWideChar);
+int32_t RtlMbToWc(VOLUME_CONTROL_BLOCK* pVcb, const uint8_t* mb, int32_t cbMultiByte, wchar16* pwc);
+int32_t RtlWcsToMbs(VOLUME_CONTROL_BLOCK* pVcb, const wchar16* wcs, int32_t cchWideChar, uint8_t* mbs,
+                    int32_t cbMultiByte);
+int32_t RtlWcToMb(VOLUME_CONTROL_BLOCK* pVcb, wchar16 wc, uint8_t* mb, int32_t cbMultiByte);
+bool RtlIsLeadByte(VOLUME_CONTROL_BLOCK* pVcb, uint32_t c);
+int32_t RtlStrCch(const uint8_t* s);
 
 void RtlSysTimeToCompTime(const SYS_TIME* pSysTime, COMP_TIMESPEC* pCompTime);
 void RtlCompTimeToSysTime(const COMP_TIMESPEC* pCompTime, SYS_TIME* pSysTime);

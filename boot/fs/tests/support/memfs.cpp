@@ -267,8 +267,19 @@ FERROR Chkdsk(VOLUME_CONTROL_BLOCK* vcb, void*, uint32_t, void*, uint32_t) {
     return FERROR_NO_ERROR;
 }
 
+// A fresh volume of this file system leaves sector 0 blank, so a blank sector 0 is taken as
+// its boot sector; anything else is not.
+FERROR Fsctl(uint32_t dwCode, void* pIn, uint32_t dwIn, void*, uint32_t) {
+    constexpr uint32_t kCheckBootSector = 0x02013F02;
+    if (dwCode != kCheckBootSector) return FERROR_NOT_SUPPORTED;
+    const auto* sector = static_cast<const uint8_t*>(pIn);
+    for (uint32_t i = 0; i < dwIn; ++i)
+        if (sector[i] != 0) return FERROR_INVALID;
+    return FERROR_NO_ERROR;
+}
+
 const NATIVEFS_OPERATIONS kNative = {
-    .pwszName = u"dunx", .pfnMountDisk = Mount, .pfnFormat = Format, .pfnChkdsk = Chkdsk};
+    .pwszName = u"dunx", .pfnMountDisk = Mount, .pfnFormat = Format, .pfnChkdsk = Chkdsk, .pfnFsctl = Fsctl};
 
 }  // namespace
 

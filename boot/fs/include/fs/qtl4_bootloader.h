@@ -1,0 +1,27 @@
+// The boot loader's character converters between UTF-16 and UTF-8, which the download mode
+// calls to turn file-package names into the file system's UTF-16 paths and back.
+//
+// The Wm converters take the output buffer's size in bytes and never write past it: a
+// character that would not fit, with the terminator, ends the conversion, the output is
+// terminated and the call answers false. Surrogate pairs travel as 4-byte UTF-8 sequences.
+#pragma once
+
+#include <cstdint>
+
+#include "fs/rz_types.h"
+
+uint32_t WmStrlen(const wchar16* pwsz);
+bool WmConvert2LCode(uint8_t* pOut, uint32_t dwOutSize, const wchar16* pwszIn);
+bool WmConvert2LCodeN(uint8_t* pOut, uint32_t dwOutSize, const wchar16* pwszIn, uint32_t dwCount);
+bool WmConvertPCode2UTF(uint8_t* pOut, uint32_t dwOutSize, const wchar16* pwszIn, uint32_t dwCount);
+bool WmConvert2PCode(wchar16* pOut, uint32_t dwOutSize, const uint8_t* pszIn);
+bool WmConvertUTF2PCode(wchar16* pOut, uint32_t dwOutSize, const uint8_t* pszIn, uint32_t dwCount);
+
+// Without an output size: the caller gives room for four bytes per UTF-16 unit plus one
+// (towards UTF-8) or one unit per byte plus one (towards UTF-16).
+int32_t Qtl4UTF2Unicode(wchar16* pOut, const uint8_t* pszIn, int32_t nCount);
+uint32_t __WmLngUnicode2UTF(uint8_t* pOut, const wchar16* pwszIn, uint32_t dwCount);
+uint32_t __WmLngUTF2Unicode(wchar16* pOut, const uint8_t* pszIn, uint32_t dwCount);
+wchar16 __WmLngConvert1ByteChar(uint8_t b1);
+wchar16 __WmLngConvert2ByteChar(uint8_t b1, uint8_t b2);
+wchar16 __WmLngConvert3ByteChar(uint8_t b1, uint8_t b2, uint8_t b3);
