@@ -240,16 +240,3 @@ LCD_STATUS DQMX_Drv_SetWindowChannel(LCDC_CHANNEL ch0, LCDC_CHANNEL ch1, LCDC_CH
     return LCD_SUCCESS;
 }
 
-LCD_STATUS DQMX_Drv_SetAlpha(LCD_WINDOW eWin, uint32_t uOsdAlpha, uint32_t uAlpha0, uint32_t uAlpha1)
-{
-    if (eWin > WIN4)
-        return LCD_INVALID_VECTOR;
-    if (!clock_checked())
-        return LCD_FAIL;
-    if (eWin != WIN0)
-        write(osd_c(eWin), uOsdAlpha);
-    write(alpha0(eWin), uAlpha0);
-    write(alpha1(eWin), uAlpha1);
-    return LCD_SUCCESS;
-}
-

@@ -64,6 +64,17 @@ LCD_STATUS DQMX_Drv_SetAllWinColorKeyOnOff(uint32_t uOnOff)
     return LCD_SUCCESS;
 }
 
+LCD_STATUS DQMX_Drv_SetAlpha(LCD_WINDOW eWin, uint32_t uOsdAlpha, uint32_t uAlpha0, uint32_t uAlpha1)
+{
+    if (const LCD_STATUS s = window_checked(eWin); s != LCD_SUCCESS)
+        return s;
+    if (eWin != WIN0)
+        write(osd_c(eWin), uOsdAlpha);
+    write(alpha0(eWin), uAlpha0);
+    write(alpha1(eWin), uAlpha1);
+    return LCD_SUCCESS;
+}
+
 LCD_STATUS DQMX_Drv_SetAlphaClear(LCD_WINDOW eWin) { return DQMX_Drv_SetAlpha(eWin, 0, 0, 0); }
 
 LCD_STATUS DQMX_Drv_SetAlphaValWidth(uint32_t uWidth)
