@@ -124,12 +124,15 @@ struct BufferPlan {
     const uint32_t* addresses;
 };
 
-LCD_STATUS window_set_up_checked(LCD_WINDOW eWin, uint32_t uiBufferCount)
+LCD_STATUS window_set_up_checked(LCD_WINDOW eWin)
 {
     if (!clock_checked())
         return LCD_FAIL;
-    if (eWin > WIN4)
-        return LCD_INVALID_VECTOR;
+    return eWin > WIN4 ? LCD_INVALID_VECTOR : LCD_SUCCESS;
+}
+
+LCD_STATUS buffer_count_checked(uint32_t uiBufferCount)
+{
     if (uiBufferCount > LCD_MAX_BUFFERS) {
         EdbgOutputDebugString("LCD: [ERROR] Too many frame buffers!(%d)\r\n", int(uiBufferCount));
         return LCD_INVALID_VECTOR;
@@ -194,15 +197,13 @@ LCD_STATUS DQMX_Drv_InitWin_FixedBufSize(CSPACE eBpp, uint32_t uFrameH, uint32_t
                                          uint32_t bIsLocalPathFIFO, LCD_LOCAL_INPUT eLocalIn,
                                          LCD_LOCAL_COLOR_SPACE eLocalInSCS)
 {
-    if (!clock_checked())
-        return LCD_FAIL;
-    if (eWin > WIN4)
-        return LCD_INVALID_VECTOR;
+    if (const LCD_STATUS s = window_set_up_checked(eWin); s != LCD_SUCCESS)
+        return s;
     if (uFbAddr == 0) {
         EdbgOutputDebugString("LCD: [ERROR] You MUST specify Frame buffer address!\r\n");
         return LCD_INVALID_POINTER;
     }
-    if (const LCD_STATUS s = window_set_up_checked(eWin, uiBufferCount); s != LCD_SUCCESS)
+    if (const LCD_STATUS s = buffer_count_checked(uiBufferCount); s != LCD_SUCCESS)
         return s;
     return set_up_window({eBpp, uFrameH, uFrameV, uViewH, uViewV, uXOffset, uYOffset}, eWin, uiBufferCount,
                          {uFbAddr, uBufSize, nullptr}, bIsLocalPathFIFO, eLocalIn, eLocalInSCS);
@@ -213,7 +214,9 @@ LCD_STATUS DQMX_Drv_InitWinEx(CSPACE eBpp, uint32_t uFrameH, uint32_t uFrameV, u
                               uint32_t uiBufferCount, uint32_t bIsLocalPathFIFO, LCD_LOCAL_INPUT eLocalIn,
                               LCD_LOCAL_COLOR_SPACE eLocalInSCS)
 {
-    if (const LCD_STATUS s = window_set_up_checked(eWin, uiBufferCount); s != LCD_SUCCESS)
+    if (const LCD_STATUS s = window_set_up_checked(eWin); s != LCD_SUCCESS)
+        return s;
+    if (const LCD_STATUS s = buffer_count_checked(uiBufferCount); s != LCD_SUCCESS)
         return s;
     bool addresses_given = puiBufferAddr && uiBufferCount > 0;
     for (uint32_t i = 0; addresses_given && i < uiBufferCount; ++i)
