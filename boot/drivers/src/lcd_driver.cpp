@@ -6,11 +6,14 @@
 #include "boot/pwm_driver_delay.h"
 #include "boot/syscon_driver_rk9x40.h"
 #include "hw/reg_access.h"
+#include "lcd_driver_regs.h"
 
 LCDC oLcdc;
 uint32_t g_ClarixEnable;
 uint32_t uFrameCount;
 LCD_CALLBACK LCD_CallBack;
+
+using namespace dqmx;
 
 namespace {
 
@@ -18,73 +21,11 @@ constexpr uint32_t kPathClarix = 1, kPathDirect = 2;
 constexpr uint32_t kDualCon = 3;
 constexpr uint32_t kPanelClockKhz = 27000;
 
-// rVIDCON0
-constexpr uint32_t kEnvidFrame = 1u << 0, kEnvid = 1u << 1, kClkDivided = 1u << 4, kClkValShift = 6;
-constexpr uint32_t kShadowUpdate = 1u << 14, kShadowLock = 1u << 15, kVidCon0Bit29 = 1u << 29;
-// rWINSHMAP
-constexpr uint32_t kAllShadowProtect = 0x7C00, kAllChannelEnables = 0x1F;
-// rWINCONn, rWINnMAP, rWnKEYCON0
-constexpr uint32_t kWinEnable = 1u << 0, kColorMapEnable = 1u << 24, kKeyCon0Bit31 = 1u << 31;
-constexpr uint32_t kHalfWordSwap = 0x10000, kWordSwap = 0x8000, kPerPixelBlending = 0x40;
-constexpr uint32_t kBurstBytes = 64;
-constexpr uint32_t kBlendEq = 0xC2;
 constexpr uint32_t kStopWaitUs = 20000;
-constexpr uint32_t kOsdSizeMask = 0xFFFFFF, kCoordinateMask = 0x7FF;
-
-uint32_t read(uint32_t offset) { return reg_read32(DQMX_BASE + offset); }
-void write(uint32_t offset, uint32_t value) { reg_write32(DQMX_BASE + offset, value); }
-void set_bits(uint32_t offset, uint32_t bits) { write(offset, read(offset) | bits); }
-void clear_bits(uint32_t offset, uint32_t bits) { write(offset, read(offset) & ~bits); }
-
-bool clock_runs() { return SysCon_Drv_IsClockGating(SYSCON_DQMX) == 1; }
-
-// Every register operation needs the display clock; `what` names the operation in the report.
-bool clock_checked(const char* what)
-{
-    if (clock_runs())
-        return true;
-    EdbgOutputDebugString("%sLCD clock(SYSCON_DQMX) is off\r\n", what);
-    return false;
-}
-
-// Window n's registers.
-uint32_t wincon(uint32_t w) { return rWINCON0 + 4 * w; }
-uint32_t osd_a(uint32_t w) { return rVIDOSD0A + 0x10 * w; }
-uint32_t osd_b(uint32_t w) { return osd_a(w) + 4; }
-uint32_t osd_c(uint32_t w) { return osd_a(w) + 8; }   // window 0: its size; windows 1-4: their alpha
-uint32_t osd_d(uint32_t w) { return osd_a(w) + 12; }  // windows 1 and 2: their size
-uint32_t start_addr(uint32_t w) { return rVIDW00ADD0B0 + 8 * w; }
-uint32_t end_addr(uint32_t w) { return rVIDW00ADD1B0 + 8 * w; }
-uint32_t page_reg(uint32_t w) { return rVIDW00ADD2 + 4 * w; }
-uint32_t alpha0(uint32_t w) { return rVIDW0ALPHA0 + 8 * w; }
-uint32_t alpha1(uint32_t w) { return rVIDW0ALPHA1 + 8 * w; }
-uint32_t keycon0(uint32_t w) { return rW1KEYCON0 + 8 * (w - 1); }
-uint32_t winmap(uint32_t w) { return rWIN0MAP + 4 * w; }
-uint32_t blendeq(uint32_t w) { return rBLENDEQ1 + 4 * (w - 1); }
+constexpr uint32_t kCoordinateMask = 0x7FF;
 
 // The window-to-channel map's code of a window or channel number.
 constexpr uint32_t kChannelCode[LCD_WINDOWS] = {1, 2, 5, 6, 7};
-
-struct Format {
-    CSPACE space;
-    uint32_t bytes, bits, swap, alpha_sel, blending;
-};
-constexpr Format kFormats[] = {
-    {RGB16, 2, 0x14, kHalfWordSwap, 0, 0},
-    {ARGB16, 2, 0x18, kHalfWordSwap, 0, 0},
-    {RGB24, 4, 0x2C, kWordSwap, 0, 0},
-    {ARGB24, 4, 0x30, kWordSwap, 0, 0},
-    {ARGB32_8888, 4, 0x34, kWordSwap, 2, kPerPixelBlending},
-    {ARGB4444, 2, 0x38, kHalfWordSwap, 2, kPerPixelBlending},
-};
-
-const Format* format_of(CSPACE space)
-{
-    for (const Format& f : kFormats)
-        if (f.space == space)
-            return &f;
-    return nullptr;
-}
 
 void stop_output()
 {
@@ -115,26 +56,17 @@ void write_timing()
     write(rDITHMODE, c.m_uDitherMode);
 }
 
-// The pixel clock's divider from the display clock: divided only when it takes more than 1.
+// The pixel clock's divider towards the panel's clock, with the frame rate it gives.
 uint32_t divider_bits()
 {
     const LCDC& c = oLcdc;
     const uint32_t sclk = SysCon_Drv_Get_kHz(SYSCON_DQMX);
-    const uint32_t div = sclk / kPanelClockKhz;
+    const ClockDivider d = clock_divider(sclk, kPanelClockKhz);
     const uint32_t lines = c.m_uVSPW + c.m_uVBPD + c.m_uVFPD + c.m_uLcdVSz + 3;
     const uint32_t columns = c.m_uHSPW + c.m_uHBPD + c.m_uHFPD + c.m_uLcdHSz + 3;
-    const uint32_t rate = uint32_t(uint64_t{sclk} * 1000 / (uint64_t{lines} * columns * (div + 1)));
-    EdbgOutputDebugString("Frame Rate:%u\tSCLK_DQMX:%u kHz \tClkDiv:%u\n", rate, sclk, div);
-    return div > 1 ? (div << kClkValShift | kClkDivided) : 0;
-}
-
-// Keeps the controller from latching a half-written window set-up at a frame boundary.
-template <typename Update>
-void with_all_shadow_protected(Update update)
-{
-    DQMX_Drv_SetAllWinShadowP(1);
-    update();
-    DQMX_Drv_SetAllWinShadowP(0);
+    const uint32_t rate = uint32_t(uint64_t{sclk} * 1000 / (uint64_t{lines} * columns * (d.div + 1)));
+    EdbgOutputDebugString("Frame Rate:%u\tSCLK_DQMX:%u kHz \tClkDiv:%u\n", rate, sclk, d.div);
+    return vidcon0_divider_bits(d);
 }
 
 } // namespace
@@ -283,7 +215,7 @@ int32_t DQMX_Drv_InitBase()
     DQMX_Drv_SetWindowChannel(LCD_CH0, LCD_CH1, LCD_CH2, LCD_CH3, LCD_CH4);
 
     for (uint32_t w = WIN1; w <= WIN4; ++w)
-        if (clock_checked("[ERR] "))
+        if (clock_checked())
             set_bits(keycon0(w), kKeyCon0Bit31);
     return LCD_SUCCESS;
 }
@@ -308,224 +240,3 @@ LCD_STATUS DQMX_Drv_SetWindowChannel(LCDC_CHANNEL ch0, LCDC_CHANNEL ch1, LCDC_CH
     return LCD_SUCCESS;
 }
 
-LCD_STATUS DQMX_Drv_SetAlpha(LCD_WINDOW eWin, uint32_t uOsdAlpha, uint32_t uAlpha0, uint32_t uAlpha1)
-{
-    if (eWin > WIN4)
-        return LCD_INVALID_VECTOR;
-    if (!clock_checked("[ERR] "))
-        return LCD_FAIL;
-    if (eWin != WIN0)
-        write(osd_c(eWin), uOsdAlpha);
-    write(alpha0(eWin), uAlpha0);
-    write(alpha1(eWin), uAlpha1);
-    return LCD_SUCCESS;
-}
-
-LCD_STATUS DQMX_Drv_SetAllWinShadowP(uint32_t uOnOff)
-{
-    if (!clock_checked("[ERR] "))
-        return LCD_FAIL;
-    if (uOnOff) {
-        set_bits(rWINSHMAP, kAllShadowProtect);
-        set_bits(rVIDCON0, kShadowLock);
-    } else {
-        clear_bits(rWINSHMAP, kAllShadowProtect);
-        clear_bits(rVIDCON0, kShadowLock);
-    }
-    return LCD_SUCCESS;
-}
-
-LCD_STATUS DQMX_Drv_SetAllWinColorMapOnOff(uint32_t uOnOff)
-{
-    if (!clock_checked("[ERR] "))
-        return LCD_FAIL;
-    for (uint32_t w = 0; w < LCD_WINDOWS; ++w) {
-        if (uOnOff)
-            set_bits(winmap(w), kColorMapEnable);
-        else
-            clear_bits(winmap(w), kColorMapEnable);
-    }
-    return LCD_SUCCESS;
-}
-
-LCD_STATUS DQMX_Drv_SetWinParams(CSPACE eBpp, uint32_t uFrameH, uint32_t uFrameV, uint32_t uViewH, uint32_t uViewV,
-                                 uint32_t uXOffset, uint32_t uYOffset, LCD_WINDOW eWin, uint32_t bIsLocalPathFIFO,
-                                 LCD_LOCAL_INPUT eLocalIn, LCD_LOCAL_COLOR_SPACE eLocalInSCS)
-{
-    LCDC& c = oLcdc;
-    if (uFrameH > c.m_uLcdHSz || uFrameV > c.m_uLcdVSz) {
-        EdbgOutputDebugString("LCD: [ERROR] Frame size can't be larger than LCD size!(H:%d,V:%d)\r\n", int(uFrameH),
-                              int(uFrameV));
-        uFrameH = uFrameH > c.m_uLcdHSz ? c.m_uLcdHSz : uFrameH;
-        uFrameV = uFrameV > c.m_uLcdVSz ? c.m_uLcdVSz : uFrameV;
-    }
-    if (uViewH > uFrameH || uViewV > uFrameV) {
-        EdbgOutputDebugString("LCD: [ERROR] View size can't be larger than Frame size!(H:%d/%d, V:%d/%d\r\n",
-                              int(uViewH), int(uFrameH), int(uViewV), int(uFrameV));
-        uViewH = uViewH > uFrameH ? uFrameH : uViewH;
-        uViewV = uViewV > uFrameV ? uFrameV : uViewV;
-    }
-    if (uViewH + uXOffset > c.m_uLcdHSz || uViewV + uYOffset > c.m_uLcdVSz) {
-        EdbgOutputDebugString("LCD: [ERROR] (View size + Offset) exceeds LCD size!(H:%d:%d/%d, V:%d:%d/%d\r\n",
-                              int(uViewH), int(uXOffset), int(c.m_uLcdHSz), int(uViewV), int(uYOffset), int(c.m_uLcdVSz));
-        uXOffset = uViewH + uXOffset > c.m_uLcdHSz ? c.m_uLcdHSz - uViewH : uXOffset;
-        uYOffset = uViewV + uYOffset > c.m_uLcdVSz ? c.m_uLcdVSz - uViewV : uYOffset;
-    }
-    if (bIsLocalPathFIFO && eWin < LCD_LOCAL_WINDOWS) {
-        c.m_bIsLocalCalled[eWin] = 1;
-        c.m_eLocalIn[eWin] = eLocalIn;
-        c.m_uLocalInColorSpace[eWin] = eLocalInSCS;
-        if (eLocalInSCS == LOCALIN_RGB)
-            eBpp = RGB24;
-    }
-
-    c.m_uBytSwpMode = c.m_uHawSwpMode = c.m_uWordSwpMode = 0;
-    c.m_uPerPixelBlending = c.m_uAlphaSel = 0;
-    c.m_uMaxBurstLen = 0;
-    const Format* f = format_of(eBpp);
-    if (!f || (bIsLocalPathFIFO && eLocalInSCS != LOCALIN_RGB)) {
-        EdbgOutputDebugString("LCD: [ERROR] Not supported format: %d", int(eBpp));
-        return LCD_UNAVAILABLE;
-    }
-    if (f->bytes == 2 && ((uFrameH - uViewH) & 1)) {
-        EdbgOutputDebugString("LCD: [ERROR] word alignment error: (eBpp:%d, offset:%d)", int(eBpp), int(uFrameH - uViewH));
-        return LCD_INVALID_SIZE;
-    }
-    c.m_uBppMode = f->bits;
-    c.m_uBytePerPixel[eWin] = f->bytes;
-    c.m_uHawSwpMode = f->swap == kHalfWordSwap ? kHalfWordSwap : 0;
-    c.m_uWordSwpMode = f->swap == kWordSwap ? kWordSwap : 0;
-    c.m_uAlphaSel = f->alpha_sel;
-    c.m_uPerPixelBlending = f->blending;
-
-    c.m_uFrmHSz[eWin] = uFrameH;
-    c.m_uFrmVSz[eWin] = uFrameV;
-    c.m_uViewHSz[eWin] = uViewH;
-    c.m_uViewVSz[eWin] = uViewV;
-    c.m_uLcdStX[eWin] = uXOffset / (4 / f->bytes) * (4 / f->bytes);
-    c.m_uLcdStY[eWin] = uYOffset;
-    c.m_uPageWidth[eWin] = uViewH * f->bytes;
-    c.m_uOffsetSz[eWin] = f->bytes * (uFrameH - uViewH);
-
-    if (c.m_uPageWidth[eWin] <= kBurstBytes) {
-        EdbgOutputDebugString("LCD: [ERROR] Page width must be more than the burst size: (%d/%d)",
-                              int(c.m_uPageWidth[eWin]), int(kBurstBytes));
-        return LCD_UNAVAILABLE;
-    }
-    if (c.m_uOffsetSz[eWin] != 0 && c.m_uOffsetSz[eWin] % 4 != 0) {
-        EdbgOutputDebugString("LCD: [ERROR] Offset size must be more than the burst size: %d", int(c.m_uOffsetSz[eWin]));
-        return LCD_INVALID_VECTOR;
-    }
-    if ((c.m_uPageWidth[eWin] + c.m_uOffsetSz[eWin]) % 8 != 0) {
-        EdbgOutputDebugString("LCD: [ERROR] (Offset size + Page width) should be double-word aligned: (P:%d, O:%d)",
-                              int(c.m_uPageWidth[eWin]), int(c.m_uOffsetSz[eWin]));
-        return LCD_INVALID_VECTOR;
-    }
-    return LCD_SUCCESS;
-}
-
-LCD_STATUS DQMX_Drv_InitWin(CSPACE eBpp, uint32_t uFrameH, uint32_t uFrameV, uint32_t uViewH, uint32_t uViewV,
-                            uint32_t uXOffset, uint32_t uYOffset, uint32_t uFbAddr, LCD_WINDOW eWin,
-                            uint32_t uiBufferCount, uint32_t bIsLocalPathFIFO, LCD_LOCAL_INPUT eLocalIn,
-                            LCD_LOCAL_COLOR_SPACE eLocalInSCS)
-{
-    if (!clock_checked("[ERR] "))
-        return LCD_FAIL;
-    if (eWin > WIN4)
-        return LCD_INVALID_VECTOR;
-    if (uFbAddr == 0) {
-        EdbgOutputDebugString("LCD: [ERROR] You MUST specify Frame buffer address!\r\n");
-        return LCD_INVALID_POINTER;
-    }
-    if (uiBufferCount > LCD_MAX_BUFFERS) {
-        EdbgOutputDebugString("LCD: [ERROR] Too many frame buffers!(%d)\r\n", int(uiBufferCount));
-        return LCD_INVALID_VECTOR;
-    }
-    const LCD_STATUS params = DQMX_Drv_SetWinParams(eBpp, uFrameH, uFrameV, uViewH, uViewV, uXOffset, uYOffset, eWin,
-                                                    bIsLocalPathFIFO, eLocalIn, eLocalInSCS);
-    if (params != LCD_SUCCESS)
-        return params;
-
-    LCDC& c = oLcdc;
-    if (eWin != WIN0 && clock_runs()) {
-        write(blendeq(eWin), kBlendEq);
-        write(rBLENDCON, 1);
-    }
-
-    LCD_FB_INFO& fb = c.m_BufferInfo[eWin];
-    fb.uiBufferCount = uiBufferCount ? uiBufferCount : 1;
-    const uint32_t bytes = c.m_uFrmHSz[eWin] * c.m_uFrmVSz[eWin] * c.m_uBytePerPixel[eWin];
-    for (uint32_t i = 0; i < LCD_MAX_BUFFERS; ++i) {
-        fb.uiBufferState[i] = LCD_BUFFER_AVAILABLE;
-        if (i < fb.uiBufferCount) {
-            fb.uiBufferStartAddr[i] = uFbAddr + i * bytes;
-            fb.uiBufferEndAddr[i] = fb.uiBufferStartAddr[i] + bytes;
-            fb.uiImgStartAddr[i] = fb.uiBufferStartAddr[i];
-        }
-    }
-    fb.uiBufferState[0] = LCD_BUFFER_DISPLAYING;
-    fb.uiDisplayingBuffer = 0;
-    fb.uiSFRWrittenBuffer = -1;
-    fb.uiVSYNCWaitingBuffer = -1;
-    return DQMX_Drv_InitWinRegs(eWin, 0, 0);
-}
-
-LCD_STATUS DQMX_Drv_InitWinRegs(LCD_WINDOW eWin, uint32_t, uint32_t)
-{
-    if (!clock_checked("[ERR] "))
-        return LCD_FAIL;
-    if (eWin > WIN4)
-        return LCD_INVALID_VECTOR;
-    LCD_FB_INFO& fb = oLcdc.m_BufferInfo[eWin];
-    fb.uiFrmBufStAddrReg = start_addr(eWin);
-    fb.uiFrmBufEndAddrReg = end_addr(eWin);
-    with_all_shadow_protected([w = eWin] {
-            const LCDC& c = oLcdc;
-            if (w == WIN0) {
-                write(rVIDW0ALPHA0, 0xFFFFFF);
-                write(rVIDW0ALPHA1, 0xFFFFFF);
-            } else {
-                write(osd_c(w), 0xFFFFFF);
-                write(alpha0(w), 0x0F0F0F);
-                write(alpha1(w), 0x0F0F0F);
-            }
-            const uint32_t size = (c.m_uViewHSz[w] * c.m_uViewVSz[w]) & kOsdSizeMask;
-            if (w == WIN0)
-                write(rVIDOSD0C, size);
-            else if (w == WIN1 || w == WIN2)
-                write(osd_d(w), size);
-            write(wincon(w), c.m_uBppMode | c.m_uHawSwpMode | c.m_uWordSwpMode | c.m_uMaxBurstLen |
-                                 c.m_uPerPixelBlending | c.m_uAlphaSel);
-            const LCD_FB_INFO& info = c.m_BufferInfo[w];
-            write(start_addr(w), info.uiBufferStartAddr[0]);
-            write(end_addr(w), info.uiBufferEndAddr[0]);
-            write(page_reg(w), c.m_uPageWidth[w] | c.m_uOffsetSz[w] << 13);
-            const uint32_t x = c.m_uLcdStX[w] & kCoordinateMask, y = c.m_uLcdStY[w] & kCoordinateMask;
-            write(osd_a(w), x << 11 | y);
-            write(osd_b(w), ((x + c.m_uViewHSz[w] - 1) & kCoordinateMask) << 11 |
-                                ((y + c.m_uViewVSz[w] - 1) & kCoordinateMask));
-        });
-    return LCD_SUCCESS;
-}
-
-LCD_STATUS DQMX_Drv_SetWinOnOff(uint32_t uOnOff, LCD_WINDOW eWin)
-{
-    if (!clock_checked("[ERR] "))
-        return LCD_FAIL;
-    if (eWin > WIN4)
-        return LCD_INVALID_VECTOR;
-    with_all_shadow_protected([w = eWin, on = uOnOff] {
-            uint32_t channel_bits = 1u << oLcdc.m_eChannelOfWindow[w];
-            if (w < LCD_LOCAL_WINDOWS && oLcdc.m_bIsLocalCalled[w])
-                channel_bits |= 1u << (5 + w);
-            if (on) {
-                set_bits(wincon(w), kWinEnable);
-                set_bits(rWINSHMAP, channel_bits);
-            } else {
-                clear_bits(wincon(w), kWinEnable);
-                clear_bits(rWINSHMAP, channel_bits);
-            }
-        });
-    EdbgOutputDebugString("---DQMX_Drv_SetWinOnOff(WIN%d:%d)\n", int(eWin), int(uOnOff));
-    return LCD_SUCCESS;
-}

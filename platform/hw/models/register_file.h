@@ -37,7 +37,28 @@ private:
 class DisplayController : public RegisterFile {
 public:
     static constexpr uint32_t kBase = 0xF8000000u, kSize = 0x1000u;
+    static constexpr uint32_t kIntPending = 0x134, kManualControl = 0x1E0, kManualWriteData = 0x1E4;
     explicit DisplayController(Board&) : RegisterFile("display controller", kSize) {}
+    // The interrupt pending bits clear where written one; everything else keeps what is written.
+    void write(uint32_t offset, unsigned width, uint32_t value) override
+    {
+        if (offset / 4 == kManualControl / 4 || offset / 4 == kManualWriteData / 4)
+            manual_cycles_.push_back({offset, value});
+        if (offset / 4 != kIntPending / 4)
+            return RegisterFile::write(offset, width, value);
+        RegisterFile::write(kIntPending, 4, reg(kIntPending) & ~lane_merge(0, offset, width, value));
+    }
+    void raise_interrupts(uint32_t bits) { RegisterFile::write(kIntPending, 4, reg(kIntPending) | bits); }
+
+    // The CPU-interface panel's manual cycles, in order: control words and written data.
+    struct ManualWrite {
+        uint32_t offset, value;
+        bool operator==(const ManualWrite&) const = default;
+    };
+    const std::vector<ManualWrite>& manual_cycles() const { return manual_cycles_; }
+
+private:
+    std::vector<ManualWrite> manual_cycles_;
 };
 
 // The panel-side controller behind the image-enhancement engine, at 0xF8200000, with the
