@@ -1,6 +1,8 @@
 // Code page 949 and the UTF-8 converters, judged by iconv.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -14,8 +16,8 @@ using Bytes = std::vector<uint8_t>;
 
 // iconv's conversion of the bytes, or nothing with false when iconv refuses them.
 bool Iconv(const std::string& from, const std::string& to, const Bytes& in, Bytes* out) {
-    std::string path = ::testing::TempDir() + "vorn_iconv_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                       ".in";
+    // CTest runs each test in a process of its own, side by side: the file is this process's.
+    std::string path = ::testing::TempDir() + "vorn_iconv_" + std::to_string(getpid()) + ".in";
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(in.data()), static_cast<std::streamsize>(in.size()));
     std::string text;
     bool ok = RunCommand("iconv -f " + from + " -t " + to + " '" + path + "' 2>/dev/null", &text);
