@@ -1,4 +1,5 @@
 // vorn-sim: boots the simulated phone and reports how each run ended.
+#include "hw/boot_log_probe.h"
 #include "hw/phone.h"
 #include "hw/scene.h"
 #include "hw/screen_png.h"
@@ -20,20 +21,6 @@ constexpr size_t kDownloadKeys[] = {4, 6};
 
 using vorn::hw::RunEnd;
 using vorn::hw::RunResult;
-
-constexpr const char* kLogBuffer = "g_BootDebugBuff";
-constexpr const char* kLogIndex = "g_BootDebugBuffIndex";
-constexpr size_t kLogStart = 256;  // the log's text starts after its header area
-
-// The boot log as the phone keeps it in RAM, read the way a debugger would.
-std::string ram_log(const RunResult& result)
-{
-    auto buffer = result.symbols.find(kLogBuffer);
-    auto index = result.word(kLogIndex);
-    if (buffer == result.symbols.end() || !index || *index <= kLogStart || *index > buffer->second.size())
-        return {};
-    return std::string(buffer->second.begin() + long(kLogStart), buffer->second.begin() + long(*index));
-}
 
 // After a reset the phone was not switched on again: nothing latched, no key held; what
 // is plugged in and the board stay.
@@ -94,7 +81,7 @@ int main(int argc, char** argv)
     vorn::hw::RunSetup setup;
     setup.board.time_limit_ns = uint64_t(options->time_limit_s * 1e9);
     setup.board.uart_echo_fd = options->quiet ? -1 : STDOUT_FILENO;
-    setup.probe_symbols = {kLogBuffer, kLogIndex};
+    setup.probe_symbols = {vorn::hw::kBootLogBuffer, vorn::hw::kBootLogIndex};
     if (options->download) {
         options->scene.keys[kDownloadKeys[0]] = true;
         options->scene.keys[kDownloadKeys[1]] = true;
@@ -132,7 +119,7 @@ int main(int argc, char** argv)
         const RunResult result = phone.boot(options->mainboot, setup);
         usb_host = nullptr;
         setup.board.time_limit_ns = uint64_t(options->time_limit_s * 1e9);
-        const std::string log = ram_log(result);
+        const std::string log = vorn::hw::boot_log_of(result);
         if (result.uart.empty() && !log.empty()) {
             std::fprintf(stderr, "--- no UART jig attached; the boot log in the phone's RAM:\n");
             std::fwrite(log.data(), 1, log.size(), stdout);

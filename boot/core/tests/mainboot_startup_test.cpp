@@ -1,6 +1,7 @@
 // mainboot from reset on the simulated board, one child process a boot.
 #include "boot/boot_shared.h"
 #include "boot/mainboot.h"
+#include "hw/boot_log_probe.h"
 #include "hw/phone.h"
 #include "hw/reg_access.h"
 #include "hw/scene.h"
@@ -21,7 +22,6 @@ using vorn::hw::RunEnd;
 using vorn::hw::RunResult;
 using vorn::hw::RunSetup;
 
-constexpr uint32_t kLogStart = 256;
 
 // Records the processor's and the system controller's state at the end of the run.
 void record_cpu_state(Board& board)
@@ -49,7 +49,7 @@ RunSetup boot_setup(std::function<void(Board&, const std::function<void*(const c
         record_cpu_state(board);
     };
     setup.after_load = std::move(after_load);
-    setup.probe_symbols = {"g_BootDebugBuff", "g_BootDebugBuffIndex", "boot_mode", "hwrev"};
+    setup.probe_symbols = {vorn::hw::kBootLogBuffer, vorn::hw::kBootLogIndex, "boot_mode", "hwrev"};
     return setup;
 }
 
@@ -58,15 +58,6 @@ uint32_t mode_of(const RunResult& r)
 {
     const auto& bytes = r.symbols.at("boot_mode");
     return bytes.size() < 2 ? 0 : uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8;
-}
-
-std::string boot_log(const RunResult& r)
-{
-    const auto& buffer = r.symbols.at("g_BootDebugBuff");
-    const uint32_t index = r.word("g_BootDebugBuffIndex").value_or(0);
-    if (index < kLogStart || index > buffer.size())
-        return {};
-    return std::string(buffer.begin() + kLogStart, buffer.begin() + index);
 }
 
 TEST(MainbootStartup, ColdBootRunsTheStartUpStepsInOrder)
@@ -84,7 +75,7 @@ TEST(MainbootStartup, ColdBootRunsTheStartUpStepsInOrder)
     EXPECT_EQ(*r.word("@cpsr") & 0x80u, 0u) << "interrupts unmasked";
     EXPECT_EQ(*r.word("@cpsr") & 0x1Fu, 0x13u) << "supervisor mode";
 
-    const std::string log = boot_log(r);
+    const std::string log = vorn::hw::boot_log_of(r);
     EXPECT_EQ(log.rfind("\n\r[BOOT_V1.0  (", 0), 0u) << log;
     EXPECT_NE(log.find("SelectBootingMode: H/W...0x4.\n"), std::string::npos);
     EXPECT_NE(log.find("SelectBootingMode: Boot Mode = 1...\n"), std::string::npos);
@@ -107,7 +98,7 @@ TEST(MainbootStartup, ZeroInitialisedDataIsClearedEvenWhenAResetLeftItDirty)
         *static_cast<uint32_t*>(symbol("g_BootDebugBuffIndex")) = 9000;
         std::memset(symbol("g_BootDebugBuff"), 'Z', 16384);
     }));
-    const std::string log = boot_log(r);
+    const std::string log = vorn::hw::boot_log_of(r);
     EXPECT_EQ(log.rfind("\n\r[BOOT_V1.0", 0), 0u) << "the log starts afresh";
     EXPECT_EQ(r.symbols.at("g_BootDebugBuff")[0], 0) << "the header area reads zero again";
 }
@@ -198,7 +189,7 @@ TEST(MainbootStartup, EachBootModeTakesItsActionsInOrder)
             if (std::find(not_actions.begin(), not_actions.end(), service) == not_actions.end())
                 actions.push_back(service);
         EXPECT_EQ(actions, c.actions);
-        const std::string log = boot_log(r);
+        const std::string log = vorn::hw::boot_log_of(r);
         const size_t display_started = log.find("LCD initialize Finished\r\n");
         EXPECT_NE(log.find(std::string(c.screen) + "\n", display_started), std::string::npos) << log;
         if (c.marker) {
