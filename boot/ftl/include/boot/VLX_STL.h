@@ -40,3 +40,19 @@ struct VLXStlFmtInfo {
     uint32_t nNumOfECnt;
     uint32_t* pnECnt;
 };
+
+// Every call checks, in this order: initialised, volume, partition id (20..27), then its own
+// arguments; the status words are those of VLX_Types.h.
+VLXResult VLX_STL_Init();
+VLXResult VLX_STL_Format(uint32_t nVol, uint32_t nPartID, const VLXStlFmtInfo* pstFmtInfo);
+VLXResult VLX_STL_Open(uint32_t nVol, uint32_t nPartID, VLXStlInfo* pstInfo, uint32_t nFlag);
+VLXResult VLX_STL_Close(uint32_t nVol, uint32_t nPartID);
+VLXResult VLX_STL_Read(uint32_t nVol, uint32_t nPartID, uint32_t nLsn, uint32_t nNumOfScts, uint8_t* pBuf);
+VLXResult VLX_STL_Write(uint32_t nVol, uint32_t nPartID, uint32_t nLsn, uint32_t nNumOfScts, const uint8_t* pBuf,
+                        uint32_t nFlag);
+VLXResult VLX_STL_Delete(uint32_t nVol, uint32_t nPartID, uint32_t nLsn, uint32_t nNumOfScts);
+VLXResult VLX_STL_IOCtl(uint32_t nVol, uint32_t nPartID, uint32_t nCode, const uint8_t* pBufIn, uint32_t nLenIn,
+                        uint8_t* pBufOut, uint32_t nLenOut, uint32_t* pBytesReturned);
+VLXResult VLX_STL_ChangePartAttr(uint32_t nVol, uint32_t nPartID, uint32_t nNewAttr);
+VLXResult VLX_STL_LockPartition(uint32_t nClstID);
+VLXResult VLX_STL_Defragment_Safe(uint32_t nVol, uint32_t nPartID, uint32_t nFlag);
