@@ -5,6 +5,7 @@
 #include "boot/debug.h"
 #include "boot/dload.h"
 #include "boot/later_services.h"
+#include "boot/mmu_region_map.h"
 #include "boot/usbs.h"
 #include "hw/arm_cpu.h"
 

@@ -16,9 +16,7 @@ uint32_t Flash_Unlock(uint32_t) { board_unbuilt_service("Flash_Unlock"); return 
 REPLACEABLE uint32_t OemNandInfoUID(uint8_t*, uint32_t) { board_unbuilt_service("OemNandInfoUID"); return 0; }
 REPLACEABLE uint32_t OemNandInfoRead(uint8_t*) { board_unbuilt_service("OemNandInfoRead"); return 0; }
 REPLACEABLE uint32_t __SysSecBootLoadCode() { board_unbuilt_service("__SysSecBootLoadCode"); return 1; }
-void Fota_check() { board_unbuilt_service("Fota_check"); }
 void DRV_Modem_BootingStart() { board_unbuilt_service("DRV_Modem_BootingStart"); }
-void LaunchNucleus() { board_unbuilt_service("LaunchNucleus"); }
 void UploadMain() { board_unbuilt_service("UploadMain"); }
 REPLACEABLE uint32_t Flash_Init(char) { board_unbuilt_service("Flash_Init"); return 0; }
 // Nothing is read: the resource area reads as absent, as an erased one would.
@@ -47,5 +45,3 @@ uint32_t WPMProcessBIN(const uint8_t*, uint32_t, uint32_t) { board_unbuilt_servi
 REPLACEABLE uint32_t OemCheckHomeDLFlag(uint32_t) { board_unbuilt_service("OemCheckHomeDLFlag"); return 0; }
 REPLACEABLE uint32_t OemEnableHomeDLFlag(uint32_t) { board_unbuilt_service("OemEnableHomeDLFlag"); return 0; }
 REPLACEABLE uint32_t OemDisableHomeDLFlag(uint32_t) { board_unbuilt_service("OemDisableHomeDLFlag"); return 0; }
-uint32_t gMMUL1PageTable[4096];
-uint32_t MemMMUCacheEnable(uint32_t*, uint32_t) { board_unbuilt_service("MemMMUCacheEnable"); return 0; }

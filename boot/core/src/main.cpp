@@ -1,9 +1,11 @@
 // __main: the fixed order of start-up steps, then the action of the chosen boot mode.
 #include "boot/boot_mode_select.h"
+#include "boot/bplib_bootrom.h"
 #include "boot/boot_screens.h"
 #include "boot/boot_shared.h"
 #include "boot/chipid_driver.h"
 #include "boot/debug.h"
+#include "boot/dloadloader.h"
 #include "boot/dloadusb.h"
 #include "boot/fsa9480.h"
 #include "boot/gpio_driver_eint.h"

@@ -158,19 +158,19 @@ TEST(MainbootStartup, EachBootModeTakesItsActionsInOrder)
     download_keys.keys[4] = download_keys.keys[6] = true;
     Scene factory_jig;
     factory_jig.cable = Scene::Cable::FactoryJig;
+    // With no operating-system image in flash the launch stops at its header.
+    const char* no_image = "LaunchNucleus(): There is no ELF header\r\n";
     const std::vector<Case> cases = {
-        {BOOT_MODE_NORMAL, {}, {}, "disp_Normal_Init",
-         {"Fota_check", "DRV_Modem_BootingStart", "LaunchNucleus"}, "AST_POWERON\n"},
-        {BOOT_MODE_LPM, charger_plugged, {}, "disp_LPM_Init",
-         {"Fota_check", "DRV_Modem_BootingStart", "LaunchNucleus"}, "AST_POWERON_LPM\n"},
-        {BOOT_MODE_ALARM, alarm, {}, "disp_Alarm_Init", {"DRV_Modem_BootingStart", "LaunchNucleus"},
-         "AST_POWERON_ALARM\n"},
+        {BOOT_MODE_NORMAL, {}, {}, "disp_Normal_Init", {"DRV_Modem_BootingStart"}, "AST_POWERON\n", no_image},
+        {BOOT_MODE_LPM, charger_plugged, {}, "disp_LPM_Init", {"DRV_Modem_BootingStart"}, "AST_POWERON_LPM\n",
+         no_image},
+        {BOOT_MODE_ALARM, alarm, {}, "disp_Alarm_Init", {"DRV_Modem_BootingStart"}, "AST_POWERON_ALARM\n", no_image},
         {BOOT_MODE_UPLOAD, {}, {{0x08, RESET_DUMP_VALID_MAGIC_NUMBER}}, "disp_Upload_Init",
          {"DRV_Modem_BootingStart", "UploadMain"}, nullptr},
-        {BOOT_MODE_DNLOAD, download_keys, {}, "disp_Dload_Init", {"MemMMUCacheEnable"}, nullptr, "AST_DOWNLOAD\n"},
-        {BOOT_MODE_USER_DNLOAD, {}, {{0x14, USER_DOWNLOAD_MAGIC}}, "disp_Dload_User_Init", {"MemMMUCacheEnable"},
-         nullptr, "AST_DOWNLOAD\n"},
-        {BOOT_MODE_FPM, factory_jig, {}, "disp_FPM_Init", {"DRV_Modem_BootingStart", "LaunchNucleus"}, nullptr},
+        {BOOT_MODE_DNLOAD, download_keys, {}, "disp_Dload_Init", {}, nullptr, "AST_DOWNLOAD\n"},
+        {BOOT_MODE_USER_DNLOAD, {}, {{0x14, USER_DOWNLOAD_MAGIC}}, "disp_Dload_User_Init", {}, nullptr,
+         "AST_DOWNLOAD\n"},
+        {BOOT_MODE_FPM, factory_jig, {}, "disp_FPM_Init", {"DRV_Modem_BootingStart"}, nullptr, no_image},
     };
     const std::vector<std::string> not_actions = {"OTGDEV_SetSoftDisconnect", "Flash_Unlock", "OemCheckHomeDLFlag",
                                                   "OemDisableHomeDLFlag", "Flash_Read_Data", "Flash_Init"};

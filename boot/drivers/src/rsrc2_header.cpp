@@ -4,6 +4,7 @@ namespace {
 
 constexpr uint32_t kMagic = 0, kBootingImgPos = 8, kBootingImgSize = 12;
 constexpr uint32_t kLowPowerModeAni = 1644;
+constexpr uint32_t kProgress = 2040;
 constexpr uint32_t kUserDLImage = 2168, kUserDLErrorImage = 2196;
 
 uint32_t le32(const uint8_t* bytes, uint32_t offset)
@@ -19,6 +20,24 @@ Rsrc2PlacedImage placed_image(const uint8_t* bytes, uint32_t offset)
             le32(bytes, offset + 16), le32(bytes, offset + 20), le32(bytes, offset + 24)};
 }
 
+// The progress fields are sixteen pairs of words, one word per orientation, in the
+// order of the struct.
+Rsrc2Progress progress(const uint8_t* bytes)
+{
+    Rsrc2Progress p{};
+    uint32_t* const fields[] = {
+        p.progBackgroundWidth, p.progBackgroundHeight, p.progBackgroundRow, p.progBackgroundColumn,
+        p.progBackgroundImgPos, p.progBackgroundImgSize, p.progBackgroundImgIncluded, p.progBarWidth,
+        p.progBarHeight, p.progBarRow, p.progBarColumn, p.progBarStep, p.progBarImgTotalSize, p.progBarImgPos,
+        p.progBarImgSize, p.progBarImgIncluded,
+    };
+    uint32_t offset = kProgress;
+    for (uint32_t* field : fields)
+        for (uint32_t r = 0; r < RSRC2_ORIENTATIONS; ++r, offset += 4)
+            field[r] = le32(bytes, offset);
+    return p;
+}
+
 } // namespace
 
 Rsrc2Header Rsrc2_Parse(const uint8_t* bytes)
@@ -29,6 +48,7 @@ Rsrc2Header Rsrc2_Parse(const uint8_t* bytes)
     h.bootingImgSize = le32(bytes, kBootingImgSize);
     h.lowPowerModeAni0 = {le32(bytes, kLowPowerModeAni), le32(bytes, kLowPowerModeAni + 4),
                           le32(bytes, kLowPowerModeAni + 8)};
+    h.progress = progress(bytes);
     h.userDLImage = placed_image(bytes, kUserDLImage);
     h.userDLErrorImage = placed_image(bytes, kUserDLErrorImage);
     return h;

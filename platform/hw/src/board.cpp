@@ -114,6 +114,19 @@ void Board::wait_for_interrupt()
     take_pending_irq();
 }
 
+void Board::branch_out(uint32_t entry, uint32_t r0, uint32_t r1)
+{
+    auto put = [this](const char* name, uint32_t v) {
+        result_.symbols[name] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    };
+    put(RunResult::kJumpEntry, entry);
+    put(RunResult::kJumpR0, r0);
+    put(RunResult::kJumpR1, r1);
+    char detail[80];
+    std::snprintf(detail, sizeof detail, "jump to 0x%08X (r0 0x%08X, r1 0x%08X)", entry, r0, r1);
+    end_run(RunEnd::Jump, detail);
+}
+
 void Board::take_pending_irq()
 {
     if (cpu_.in_exception || cpu_.irq_masked() || !irq_source_ || !irq_source_->irq_asserted())

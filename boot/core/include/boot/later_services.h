@@ -43,11 +43,6 @@ uint32_t WPMProcessBIN(const uint8_t* data, uint32_t addr, uint32_t len);
 uint32_t OemCheckHomeDLFlag(uint32_t uNandFlag);
 uint32_t OemEnableHomeDLFlag(uint32_t flag);
 uint32_t OemDisableHomeDLFlag(uint32_t flag);
-// MMU and caches for the download mode's memory map.
-extern uint32_t gMMUL1PageTable[4096];
-uint32_t MemMMUCacheEnable(uint32_t* pL1PageTable, uint32_t mode);
-// Modem, operating system, update and upload modes.
-void Fota_check();
+// Modem and upload modes.
 void DRV_Modem_BootingStart();
-void LaunchNucleus();
 void UploadMain();

@@ -20,11 +20,25 @@ struct Rsrc2PlacedImage {
     uint32_t pos, size, included, row, column, width, height;
 };
 
-// The fields the boot screens use.
+// The progress bar the operating-system loader draws, per screen orientation (0, 1).
+constexpr uint32_t RSRC2_ORIENTATIONS = 2;
+struct Rsrc2Progress {
+    uint32_t progBackgroundWidth[RSRC2_ORIENTATIONS], progBackgroundHeight[RSRC2_ORIENTATIONS],
+        progBackgroundRow[RSRC2_ORIENTATIONS], progBackgroundColumn[RSRC2_ORIENTATIONS],
+        progBackgroundImgPos[RSRC2_ORIENTATIONS], progBackgroundImgSize[RSRC2_ORIENTATIONS],
+        progBackgroundImgIncluded[RSRC2_ORIENTATIONS];
+    uint32_t progBarWidth[RSRC2_ORIENTATIONS], progBarHeight[RSRC2_ORIENTATIONS], progBarRow[RSRC2_ORIENTATIONS],
+        progBarColumn[RSRC2_ORIENTATIONS], progBarStep[RSRC2_ORIENTATIONS], progBarImgTotalSize[RSRC2_ORIENTATIONS],
+        progBarImgPos[RSRC2_ORIENTATIONS], progBarImgSize[RSRC2_ORIENTATIONS],
+        progBarImgIncluded[RSRC2_ORIENTATIONS];
+};
+
+// The fields the boot screens and the progress bar use.
 struct Rsrc2Header {
     uint32_t magicCode;
     uint32_t bootingImgPos, bootingImgSize;
     Rsrc2BitmapImage lowPowerModeAni0;  // frame 0 of the charging animation: the charging screen
+    Rsrc2Progress progress;
     Rsrc2PlacedImage userDLImage, userDLErrorImage;
 };
 

@@ -66,7 +66,13 @@ void fpexc_write(uint32_t value);
 uint32_t fpscr_read();
 void fpscr_write(uint32_t value);
 void cpu_cache_op(CacheOp op, uint32_t operand);
+// Translation table base 0: the level-1 table the MMU walks. It lives in the program's own
+// data, so the host keeps the pointer itself rather than a 32-bit address.
+void cpu_set_translation_table(const uint32_t* pL1PageTable);
 void cpu_wait_for_interrupt();
 
 // The processor branches to itself: nothing more happens but interrupts and timers.
 [[noreturn]] void cpu_halt();
+// Control passes for good to a program outside the system at `entry`, with r0 and r1 as
+// its first two arguments. On the host the run ends there and reports the three values.
+[[noreturn]] void cpu_branch_to(uint32_t entry, uint32_t r0, uint32_t r1);

@@ -51,6 +51,7 @@ struct CpuState {
     uint32_t fpexc = 0;
     uint32_t fpscr = 0;
     std::map<uint32_t, uintptr_t> stack_tops;  // by processor mode
+    const uint32_t* translation_table = nullptr;
     bool in_exception = false;
     uint64_t irqs_taken = 0;
 
@@ -132,6 +133,8 @@ public:
     void spin_loops(uint32_t iterations);
     [[noreturn]] void halt();
     void wait_for_interrupt();
+    // A branch to a program outside the system ends the run (RunEnd::Jump).
+    [[noreturn]] void branch_out(uint32_t entry, uint32_t r0, uint32_t r1);
 
     void set_interrupt_source(InterruptSource* source) { irq_source_ = source; }
     void set_arm_clock_source(std::function<uint32_t()> khz) { arm_clock_khz_ = std::move(khz); }

@@ -41,6 +41,21 @@ struct RunResult {
         return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
     }
 
+    // Where a run that ended in RunEnd::Jump went, and its first two arguments.
+    struct JumpTarget {
+        uint32_t entry, r0, r1;
+    };
+    std::optional<JumpTarget> jump() const
+    {
+        auto entry = word(kJumpEntry), r0 = word(kJumpR0), r1 = word(kJumpR1);
+        if (end != RunEnd::Jump || !entry || !r0 || !r1)
+            return std::nullopt;
+        return JumpTarget{*entry, *r0, *r1};
+    }
+    static constexpr const char* kJumpEntry = "@jump.entry";
+    static constexpr const char* kJumpR0 = "@jump.r0";
+    static constexpr const char* kJumpR1 = "@jump.r1";
+
     std::vector<uint8_t> serialize() const;
     static std::optional<RunResult> deserialize(const std::vector<uint8_t>& bytes);
 };

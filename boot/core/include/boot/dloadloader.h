@@ -1,0 +1,37 @@
+// Starting the operating system: its ELF image at flash 0x01300000 is loaded (plain
+// segments by the ELF loader, the two compressed non-paging regions by the compressed
+// image reader under a progress bar), the NV settings are applied, the code is checked
+// and control passes to the image's entry.
+#pragma once
+
+#include "boot/BootMgrLoader.h"
+#include "boot/rsrc2_header.h"
+
+#include <cstdint>
+
+constexpr uint32_t OS_IMAGE_FLASH_ADDR = 0x01300000u;
+// Segments recognised by their virtual address.
+constexpr uint32_t OS_PAGED_SEGMENT_VADDR = 0x1C000000u;
+constexpr uint32_t OS_NON_PAGING_SEGMENT_VADDR = 0x40000000u;
+constexpr uint32_t OS_RW_RAM_SEGMENT_VADDR = 0x41300000u;
+constexpr uint32_t OS_POWER_ON_SEGMENT_VADDR = 0x4FF00000u;
+// The full blocks of the compressed image that must be in RAM before the jump.
+constexpr uint32_t OS_CODE_FULL_BLOCK = 0, OS_RW_DATA_FULL_BLOCK = 2;
+constexpr uint32_t PROGRESS_IMAGE_SIZE = 16 * 1024;
+
+extern uint32_t guCodeLoadComplete;
+extern uint32_t guNonPagingRegionOffsetFromBin;
+extern uint32_t guNonPagingRegionSize;
+extern uint32_t guRWRamRegionSize;
+extern Rsrc2Header stRsrc2Header;
+extern uint8_t ProgressImagePtr[PROGRESS_IMAGE_SIZE];
+extern bool gbLoadCodeFromSecBoot;
+
+// Loads and starts the operating system; comes back only to stop (SpinForever).
+void LaunchNucleus();
+void LoadCompSegments();
+void DrawProgressBarBeforeNonPagingCodeCopy();
+uint32_t MmuGetNonPagingRegionOffset();
+// Marks the segments the operating system's image treats apart (paged, compressed,
+// never loaded) and keeps the compressed regions' offset and sizes.
+void BmMarkOsSegments(BmSegmentInfo* infos, uint32_t count);
