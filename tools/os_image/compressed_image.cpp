@@ -1,0 +1,79 @@
+#include "compressed_image.h"
+
+#include "boot/HalvoPakroB.h"
+#include "le_put.h"
+#include "pakrob_encoder.h"
+
+#include <cstring>
+#include <span>
+#include <stdexcept>
+
+namespace os_image {
+
+namespace {
+
+uint32_t align_up(uint32_t v, uint32_t a) { return (v + a - 1) / a * a; }
+
+void write_basic_data(uint8_t* h, uint32_t blocks, uint32_t org_binary_size)
+{
+    std::memcpy(h, "HPB", 4);
+    put32(h + 4, PAKROB_HEADER_SIZE);
+    h[11] = 0;  // hidden version: the reader's decompressor
+    put32(h + 12, blocks);
+    put32(h + 28, org_binary_size);
+    put32(h + 32, PAKROB_FOTA_CODE_POS);  // additional boot size
+    put32(h + 76, PAKROB_SBLK_SIZE);
+    put32(h + 80, PAKROB_NAND_BLOCK_SIZE);
+    put32(h + 84, PAKROB_NAND_PAGE_SIZE);
+    put32(h + 92, PAKROB_ALIGN_SIZE);
+}
+
+} // namespace
+
+CompressedImage compose_compressed_image(const std::vector<FullBlock>& blocks, uint32_t header_nandpos)
+{
+    if (blocks.size() > PAKROB_FULL_BLOCKS)
+        throw std::invalid_argument("too many full blocks");
+    CompressedImage image;
+    image.header.assign(PAKROB_HEADER_SIZE, 0);
+    image.header_nandpos = header_nandpos;
+    image.data_nandpos = header_nandpos + PAKROB_HEADER_SIZE;
+    uint32_t org_addr = 0;
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        const FullBlock& block = blocks[b];
+        if (block.bytes.size() % PAKROB_SBLK_SIZE != 0)
+            throw std::invalid_argument("a full block is a whole number of superblocks");
+        BlockSpan span{org_addr, uint32_t(block.bytes.size()), image.data_nandpos + uint32_t(image.data.size()), 0};
+        for (size_t off = 0; off < block.bytes.size(); off += PAKROB_SBLK_SIZE) {
+            const std::span<const uint8_t> plain(block.bytes.data() + off, PAKROB_SBLK_SIZE);
+            std::vector<uint8_t> packed = compress_block(plain);
+            const bool compressed = !packed.empty();
+            if (!compressed)
+                packed.assign(plain.begin(), plain.end());
+            const uint32_t k = uint32_t(image.superblocks.size());
+            if (k >= PAKROB_SUPERBLOCKS)
+                throw std::invalid_argument("more superblocks than the header holds");
+            const SuperblockPlacement sb{uint8_t(compressed ? PAKROB_COMPMODE_COMPRESSED : 0), uint32_t(packed.size()),
+                                         image.data_nandpos + uint32_t(image.data.size())};
+            uint8_t* entry = image.header.data() + PAKROB_SUPERBLOCK_OFFSET + PAKROB_SUPERBLOCK_SIZE * k;
+            entry[0] = sb.compmode;
+            put32(entry + 4, sb.compsize);
+            put32(entry + 8, sb.nandpos);
+            image.superblocks.push_back(sb);
+            image.data.insert(image.data.end(), packed.begin(), packed.end());
+            image.data.resize(align_up(uint32_t(image.data.size()), PAKROB_ALIGN_SIZE), 0xFF);
+        }
+        span.nand_end = image.data_nandpos + uint32_t(image.data.size());
+        uint8_t* entry = image.header.data() + PAKROB_FULL_BLOCK_OFFSET + PAKROB_FULL_BLOCK_SIZE * b;
+        entry[0] = block.comp;
+        put32(entry + 4, span.org_addr);
+        put32(entry + 8, block.dram_addr);
+        put32(entry + 12, span.org_size);
+        image.blocks.push_back(span);
+        org_addr += span.org_size;
+    }
+    write_basic_data(image.header.data(), uint32_t(blocks.size()), org_addr);
+    return image;
+}
+
+} // namespace os_image
