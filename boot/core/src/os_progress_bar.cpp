@@ -10,19 +10,13 @@
 Rsrc2Header stRsrc2Header;
 uint8_t ProgressImagePtr[PROGRESS_IMAGE_SIZE];
 bool gbLoadCodeFromSecBoot;
+OsLoadProgress gOsLoadProgress;
 
 namespace {
 
 // The bar is drawn in at most this share (percent) of its steps while loading.
 constexpr uint32_t kBarSharePercent = 78;
 constexpr uint32_t kOtherLoadBytes = 0xC0000;
-
-struct ProgressState {
-    bool started;
-    uint64_t total;
-    uint32_t steps, copied;
-};
-ProgressState gProgress;
 
 uint32_t orientation()
 {
@@ -88,14 +82,14 @@ void HalvoPakroBSleep(uint32_t)
     const Rsrc2Progress& p = stRsrc2Header.progress;
     if (gbLoadCodeFromSecBoot || p.progBarImgIncluded[r] != 1 || p.progBarStep[r] == 0)
         return;
-    if (!gProgress.started) {
-        gProgress.started = true;
-        gProgress.total = uint64_t{guNonPagingRegionSize} + guRWRamRegionSize + kOtherLoadBytes;
-        gProgress.steps = (p.progBarImgTotalSize[r] / p.progBarStep[r]) * kBarSharePercent / 100;
+    if (!gOsLoadProgress.started) {
+        gOsLoadProgress.started = true;
+        gOsLoadProgress.total = uint64_t{guNonPagingRegionSize} + guRWRamRegionSize + kOtherLoadBytes;
+        gOsLoadProgress.steps = (p.progBarImgTotalSize[r] / p.progBarStep[r]) * kBarSharePercent / 100;
     }
-    const uint64_t step = uint64_t{gProgress.copied} * gProgress.steps / gProgress.total;
+    const uint64_t step = uint64_t{gOsLoadProgress.copied} * gOsLoadProgress.steps / gOsLoadProgress.total;
     if (step > 0 && step <= kBarSharePercent && !alarm_boot())
         draw_bar_step(p, r, uint32_t(step));
-    const uint64_t left = gProgress.total > gProgress.copied ? gProgress.total - gProgress.copied : 0;
-    gProgress.copied += uint32_t(left < PAKROB_SBLK_SIZE ? left : PAKROB_SBLK_SIZE);
+    const uint64_t left = gOsLoadProgress.total > gOsLoadProgress.copied ? gOsLoadProgress.total - gOsLoadProgress.copied : 0;
+    gOsLoadProgress.copied += uint32_t(left < PAKROB_SBLK_SIZE ? left : PAKROB_SBLK_SIZE);
 }

@@ -26,6 +26,13 @@ extern uint32_t guRWRamRegionSize;
 extern Rsrc2Header stRsrc2Header;
 extern uint8_t ProgressImagePtr[PROGRESS_IMAGE_SIZE];
 extern bool gbLoadCodeFromSecBoot;
+// How far the progress bar has come: set up at its first step, grown by every superblock.
+struct OsLoadProgress {
+    bool started;
+    uint64_t total;
+    uint32_t steps, copied;
+};
+extern OsLoadProgress gOsLoadProgress;
 
 // Loads and starts the operating system; comes back only to stop (SpinForever).
 void LaunchNucleus();

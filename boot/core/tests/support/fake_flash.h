@@ -1,5 +1,5 @@
-// A NAND-like flash behind the boot core's flash byte-address calls, for the secure-boot
-// tests: units erase to 0xFF, programming only clears bits, the page-wise record area
+// A NAND-like flash behind the boot core's flash byte-address calls, for the tests of
+// secure boot, download and the operating system's launch: units erase to 0xFF, programming only clears bits, the page-wise record area
 // takes only page-aligned writes, and any unit can be made to fail its writes or reads.
 // It also stands in for the NAND information and the code-image load.
 #pragma once

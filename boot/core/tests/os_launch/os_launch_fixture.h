@@ -1,0 +1,52 @@
+// A board and the fake flash for the operating system's launch, with the loader's and
+// the reader's state as a fresh boot has it.
+#pragma once
+
+#include "boot_log.h"
+#include "fake_flash.h"
+
+#include "boot/HalvoPakroB.h"
+#include "boot/debug.h"
+#include "boot/dloadloader.h"
+#include "boot/le_bytes.h"
+#include "hw/local_board.h"
+#include "hw/reg_access.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+using Bytes = std::vector<uint8_t>;
+
+inline void forget_launch_state()
+{
+    g_BootDebugBuffIndex = BOOT_DEBUG_BUFF_START;
+    gOsLoadProgress = {};
+    stRsrc2Header = {};
+    gbLoadCodeFromSecBoot = false;
+    guCodeLoadComplete = guNonPagingRegionOffsetFromBin = guNonPagingRegionSize = guRWRamRegionSize = 0;
+    g_halvo_pakrob_error = 0;
+}
+
+inline Bytes le32_bytes(uint32_t v)
+{
+    Bytes b(4);
+    le32_put(b.data(), v);
+    return b;
+}
+
+class OsLaunchTest : public ::testing::Test {
+protected:
+    OsLaunchTest()
+    {
+        FakeFlash::the().reset();
+        forget_launch_state();
+    }
+    ~OsLaunchTest() override { FakeFlash::the().reset(); }
+
+    FakeFlash& flash() { return FakeFlash::the(); }
+    static std::string log() { return printed_since(); }
+
+    vorn::hw::LocalBoard board;
+};
