@@ -37,7 +37,7 @@ inline Bytes le32_bytes(uint32_t v)
 }
 
 class OsLaunchTest : public ::testing::Test {
-protected:
+public:
     OsLaunchTest()
     {
         FakeFlash::the().reset();
