@@ -7,6 +7,8 @@
 
 #include "boot/HalvoPakroB.h"
 #include "boot/debug.h"
+#include "boot/fsa9480.h"
+#include "boot/i2c_gpio_line.h"
 #include "boot/dloadloader.h"
 #include "boot/le_bytes.h"
 #include "hw/local_board.h"
@@ -42,6 +44,9 @@ public:
     {
         FakeFlash::the().reset();
         forget_launch_state();
+        // The USB switch as the platform set-up leaves it: the launch routes its lines.
+        I2C_GPIO_Drv_Line_Init();
+        SetFSA9480();
     }
     ~OsLaunchTest() override { FakeFlash::the().reset(); }
 

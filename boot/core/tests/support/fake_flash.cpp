@@ -47,7 +47,8 @@ uint32_t FakeFlash::read(uint8_t* buffer, uint32_t addr, uint32_t n)
     if (uint64_t{addr} + n > kEnd || failing_read_units.count(addr / kUnitSize))
         return 6;
     const auto data = bytes(addr, n);
-    std::memcpy(buffer, data.data(), n);
+    if (n)
+        std::memcpy(buffer, data.data(), n);
     if (corrupt_reads && n) {
         --corrupt_reads;
         buffer[n / 2] ^= 0x10;

@@ -1,0 +1,204 @@
+// The ELF loader over images in the fake flash: which segments it places, with what
+// zero fill, and which it refuses because they would overwrite what the boot loader
+// still runs on.
+#include "os_launch_fixture.h"
+
+#include "elf_writer.h"
+
+#include <string>
+
+namespace {
+
+using os_image::ElfSegment;
+
+constexpr uint32_t kImage = OS_IMAGE_FLASH_ADDR;
+constexpr uint8_t kRamFill = 0xAA;
+
+// An image whose segments' bytes follow one another from `data_start`, each a counting
+// pattern.
+Bytes elf_image(const std::vector<ElfSegment>& segments, uint32_t entry = 0x40000000u, uint32_t data_start = 0x1000)
+{
+    Bytes file(data_start, 0);
+    std::vector<ElfSegment> placed = segments;
+    for (ElfSegment& s : placed) {
+        s.offset = uint32_t(file.size());
+        for (uint32_t i = 0; i < s.filesz; ++i)
+            file.push_back(uint8_t(i * 3 + 1));
+    }
+    os_image::write_elf_headers(file, entry, placed);
+    return file;
+}
+
+ElfSegment load(uint32_t addr, uint32_t filesz, uint32_t memsz, uint32_t typeFlags = 0)
+{
+    ElfSegment s;
+    s.type = BM_PT_LOAD | typeFlags;
+    s.vaddr = s.paddr = addr;
+    s.filesz = filesz;
+    s.memsz = memsz;
+    return s;
+}
+
+class ElfLoader : public OsLaunchTest {
+public:
+    // RAM around addr as it was before the load.
+    static void fill_ram(uint32_t addr, uint32_t size) { std::memset(phys_ptr<uint8_t>(addr), kRamFill, size); }
+    static bool ram_is(uint32_t addr, uint32_t size, uint8_t value)
+    {
+        for (uint32_t i = 0; i < size; ++i)
+            if (phys_ptr<uint8_t>(addr)[i] != value)
+                return false;
+        return true;
+    }
+    uint32_t infos_of(const Bytes& image, BmSegmentInfo* infos)
+    {
+        flash().put(kImage, image);
+        return _BmGetSegmentInfos(kImage, infos);
+    }
+};
+
+TEST_F(ElfLoader, PlainSegmentsAndTheirZeroFill)
+{
+    struct Case {
+        const char* what;
+        ElfSegment segment;
+        int32_t result;
+        uint32_t zeros;  // bytes cleared after the file bytes
+    };
+    const Case cases[] = {
+        {"file bytes and a zero fill", load(0x44000000u, 0x100, 0x300), 1, 0x200},
+        {"a zero-initialised segment is filled too", load(0x44100000u, 0, 0x80, 2u << BM_PT_ACCESS_TYPE_SHIFT), 1, 0x80},
+        {"a fill range ending at 0x48000000 is left alone", load(0x47FFFF00u, 0x80, 0x100), 1, 0},
+        {"a memory size below the file size clears nothing", load(0x44200000u, 0x100, 0x10), 1, 0},
+        {"a paged segment stays in flash", load(0x44300000u, 0x100, 0x100, BM_PT_PAGE_MODE_MASK), 0, 0},
+        {"a segment marked not used", load(0x44400000u, 0x100, 0x100, 3u << BM_PT_ACCESS_TYPE_SHIFT), 0, 0},
+        {"a compressed segment is left to the reader", load(0x44500000u, 0x100, 0x100, BM_PT_COMP_TYPE_MASK), 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeFlash::the().reset();
+        const Bytes image = elf_image({c.segment});
+        BmSegmentInfo infos[BM_MAX_SEGMENTS];
+        ASSERT_EQ(infos_of(image, infos), 1u);
+        const uint32_t addr = c.segment.paddr, span = std::max(c.segment.filesz, c.segment.memsz) + 0x40;
+        fill_ram(addr, span);
+        EXPECT_EQ(_BmLoadSegmentToMem(kImage, &infos[0]), c.result);
+        const uint32_t placed = c.result == 1 ? c.segment.filesz : 0;
+        EXPECT_EQ(Bytes(phys_ptr<uint8_t>(addr), phys_ptr<uint8_t>(addr) + placed),
+                  Bytes(image.begin() + infos[0].offset, image.begin() + infos[0].offset + placed));
+        EXPECT_TRUE(ram_is(addr + placed, c.zeros, 0));
+        EXPECT_TRUE(ram_is(addr + placed + c.zeros, span - placed - c.zeros, kRamFill)) << "nothing more written";
+    }
+}
+
+TEST_F(ElfLoader, SegmentsOverTheBootLoadersMemoryAreRefused)
+{
+    struct Case {
+        const char* what;
+        ElfSegment segment;
+    };
+    const Case cases[] = {
+        {"onto the boot loader's image", load(0x42080000u, 0x100, 0x100)},
+        {"ending inside the boot loader's data", load(0x42000000u, 0x80100, 0x80100)},
+        {"a zero fill reaching into the boot loader", load(0x42000000u, 0x100, 0x100000)},
+        {"onto the decompressor's scratch area", load(PAKROB_SCRATCH_ADDR, 0x100, 0x100)},
+        {"onto the power-on block", load(0x4FEFFF00u, 0x200, 0x200)},
+        {"outside RAM", load(0x10000000u, 0x100, 0x100)},
+        {"past the end of RAM", load(0x4FFFFF00u, 0x200, 0x200)},
+        {"wrapping round the address space", load(0xFFFFFF00u, 0x200, 0x200)},
+    };
+    fill_ram(BM_LOADER_RAM_START, 0x1000);
+    fill_ram(BM_LOADER_RAM_END - 0x1000, 0x1000);
+    fill_ram(BM_POWER_ON_RAM_START, BM_POWER_ON_RAM_END - BM_POWER_ON_RAM_START);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_BootDebugBuffIndex = BOOT_DEBUG_BUFF_START;
+        BmSegmentInfo infos[BM_MAX_SEGMENTS];
+        ASSERT_EQ(infos_of(elf_image({c.segment}), infos), 1u);
+        EXPECT_EQ(_BmLoadSegmentsToMem(kImage, infos, 1), -1);
+        EXPECT_NE(log().find("would overwrite the boot loader"), std::string::npos) << log();
+    }
+    EXPECT_TRUE(ram_is(BM_LOADER_RAM_START, 0x1000, kRamFill));
+    EXPECT_TRUE(ram_is(BM_LOADER_RAM_END - 0x1000, 0x1000, kRamFill));
+    EXPECT_TRUE(ram_is(BM_POWER_ON_RAM_START, BM_POWER_ON_RAM_END - BM_POWER_ON_RAM_START, kRamFill));
+}
+
+TEST_F(ElfLoader, ASegmentThatCannotBeReadStopsTheLoad)
+{
+    BmSegmentInfo infos[BM_MAX_SEGMENTS];
+    const Bytes image = elf_image({load(0x44000000u, 0x100, 0x100), load(0x44100000u, FakeFlash::kUnitSize, 0x100)},
+                                  0x40000000u, FakeFlash::kUnitSize - 0x100);
+    ASSERT_EQ(infos_of(image, infos), 2u);
+    flash().failing_read_units.insert((kImage + infos[1].offset) / FakeFlash::kUnitSize);
+    EXPECT_EQ(_BmLoadSegmentsToMem(kImage, infos, 2), -1);
+    EXPECT_NE(log().find("_BmLoadSegmentToMem: segment at 0x44100000 could not be read"), std::string::npos) << log();
+}
+
+TEST_F(ElfLoader, HeadersAndProgramHeaders)
+{
+    BmSegmentInfo infos[BM_MAX_SEGMENTS];
+    EXPECT_EQ(infos_of(elf_image(std::vector<ElfSegment>(15, load(0x44000000u, 4, 4))), infos), 15u);
+    EXPECT_EQ(infos_of(elf_image(std::vector<ElfSegment>(16, load(0x44000000u, 4, 4))), infos), 0u)
+        << "more program headers than there is room for";
+    Bytes image = elf_image({load(0x44000000u, 4, 4)}, 0x40001234u);
+    BmELFHeader header;
+    flash().put(kImage, image);
+    ASSERT_TRUE(_BmGetELFHeader(kImage, &header));
+    EXPECT_EQ(header.entry, 0x40001234u);
+    EXPECT_EQ(header.machine, 40);
+    image[1] = 'e';
+    flash().put(kImage, image);
+    EXPECT_FALSE(_BmGetELFHeader(kImage, &header));
+    EXPECT_EQ(_BmGetSegmentInfos(kImage, infos), 0u);
+}
+
+TEST_F(ElfLoader, FlagSettersKeepOnlyTheirFieldsBits)
+{
+    BmSegmentInfo info{};
+    info.type = BM_PT_LOAD;
+    _BmSetSegmentPageMode(&info, 3);
+    EXPECT_EQ(info.type, BM_PT_LOAD | BM_PT_PAGE_MODE_MASK);
+    _BmSetSegmentAccessType(&info, 7);
+    EXPECT_EQ(__BmGetSegmentAccessType(&info), 3u);
+    EXPECT_EQ(info.type & 0x800000u, 0u) << "the access type's third bit is not set";
+    _BmSetSegmentCompType(&info, 3);
+    EXPECT_EQ(__BmGetSegmentCompType(&info), 1u);
+    EXPECT_EQ(info.type, BM_PT_LOAD | 0x1700000u);
+}
+
+TEST_F(ElfLoader, TheLaunchStopsOnImagesItCannotStart)
+{
+    struct Case {
+        const char* what;
+        Bytes image;
+        uint32_t failing_unit;
+        const char* message;
+    };
+    const uint32_t none = 0xFFFFFFFFu;
+    const std::vector<Case> cases = {
+        {"no image", Bytes(64, 0xFF), none, "\r\nLaunchNucleus(): There is no ELF header\r\n"},
+        {"16 program headers", elf_image(std::vector<ElfSegment>(16, load(0x44000000u, 4, 4))), none,
+         "\r\nLaunchNucleus(): Not engough spcace for segment infos\r\n"},
+        {"15 program headers, loaded, but no compressed image",
+         elf_image(std::vector<ElfSegment>(15, load(0x44000000u, 4, 4))), none,
+         "\r\nLaunchNucleus(): Halvo_Flash_Init() Failed. \r\n"},
+        {"a segment over the boot loader", elf_image({load(0x42100000u, 4, 4)}), none, "would overwrite the boot loader"},
+        {"a segment that cannot be read", elf_image({load(0x44000000u, 4, 4)}, 0x40000000u, FakeFlash::kUnitSize),
+         kImage / FakeFlash::kUnitSize + 1, "could not be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeFlash::the().reset();
+        g_BootDebugBuffIndex = BOOT_DEBUG_BUFF_START;
+        flash().put(kImage, c.image);
+        if (c.failing_unit != none)
+            flash().failing_read_units.insert(c.failing_unit);  // the headers read, the segment's end does not
+        const auto end = vorn::hw::run_end_of([] { LaunchNucleus(); });
+        ASSERT_TRUE(end);
+        EXPECT_EQ(end->end, vorn::hw::RunEnd::Halted);
+        EXPECT_NE(log().find(c.message), std::string::npos) << log();
+        EXPECT_NE(log().find("SpinForever..."), std::string::npos);
+    }
+}
+
+} // namespace
