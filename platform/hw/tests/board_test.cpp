@@ -98,6 +98,20 @@ TEST(Phone, APollThatNeverEndsIsAHang)
     EXPECT_EQ(result.end, RunEnd::Hang);
 }
 
+TEST(Phone, ABranchOutOfTheSystemEndsTheRunWithItsTargetAndArguments)
+{
+    Phone phone;
+    auto result = phone.run({}, [](Board&) { cpu_branch_to(0x40000100, 0x44000000, 0x4FF00004); });
+    EXPECT_EQ(result.end, RunEnd::Jump);
+    EXPECT_EQ(result.detail, "jump to 0x40000100 (r0 0x44000000, r1 0x4FF00004)");
+    const auto jump = result.jump();
+    ASSERT_TRUE(jump) << "reported across the process boundary";
+    EXPECT_EQ(jump->entry, 0x40000100u);
+    EXPECT_EQ(jump->r0, 0x44000000u);
+    EXPECT_EQ(jump->r1, 0x4FF00004u);
+    EXPECT_FALSE(phone.run({}, [](Board&) { cpu_halt(); }).jump()) << "a run that ends otherwise went nowhere";
+}
+
 TEST(Phone, HaltWithNothingScheduledEndsTheRun)
 {
     Phone phone;
