@@ -5,6 +5,7 @@
 #include "boot/SysSecBootSecureData.h"
 #include "boot/SysSecBootSettings.h"
 #include "boot/SysSecBootVersion.h"
+#include "boot/dloadloader.h"
 #include "boot/later_services.h"
 #include "boot/le_bytes.h"
 #include "hw/arm_cpu.h"

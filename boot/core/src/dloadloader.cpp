@@ -17,15 +17,15 @@ uint32_t guNonPagingRegionOffsetFromBin;
 uint32_t guNonPagingRegionSize;
 uint32_t guRWRamRegionSize;
 
-namespace {
-
-constexpr uint32_t kPowerOnSegmentPageMode = 3;  // only its low bit is kept: paged
-
-[[noreturn]] void stop(const char* message)
+[[noreturn]] void BmStopLoad(const char* message)
 {
     EdbgOutputDebugString("%s", message);
     SpinForever();
 }
+
+namespace {
+
+constexpr uint32_t kPowerOnSegmentPageMode = 3;  // only its low bit is kept: paged
 
 // A failed code check starts nothing and says nothing.
 [[noreturn]] void stop_silently() { cpu_halt(); }
@@ -77,7 +77,7 @@ void BmMarkOsSegments(BmSegmentInfo* infos, uint32_t count)
 void LoadCompSegments()
 {
     if (HalvoPakroBFlashInit(phys_ptr<uint8_t>(PAKROB_HEADER_BUFFER_ADDR), 0) != 0)
-        stop("\r\nLaunchNucleus(): Halvo_Flash_Init() Failed. \r\n");
+        BmStopLoad("\r\nLaunchNucleus(): Halvo_Flash_Init() Failed. \r\n");
     DrawProgressBarBeforeNonPagingCodeCopy();
     HalvoPakroBSleep(1);
     load_full_block(OS_CODE_FULL_BLOCK);
@@ -89,22 +89,32 @@ void LoadCompSegments()
         stop_silently();
 }
 
+OsImageLoad BmLoadOsImage(BmELFHeader* header)
+{
+    _BmSetReadFunctionForLoader(Flash_Read_Data);
+    if (!_BmGetELFHeader(OS_IMAGE_FLASH_ADDR, header))
+        return OsImageLoad::NoHeader;
+    if (header->phnum > BM_MAX_SEGMENTS)
+        return OsImageLoad::TooManySegments;
+    BmSegmentInfo infos[BM_MAX_SEGMENTS];
+    const uint32_t count = _BmGetSegmentInfos(OS_IMAGE_FLASH_ADDR, infos);
+    if (count != header->phnum)
+        return OsImageLoad::Unreadable;
+    BmMarkOsSegments(infos, count);
+    return _BmLoadSegmentsToMem(OS_IMAGE_FLASH_ADDR, infos, count) < 0 ? OsImageLoad::Refused : OsImageLoad::Loaded;
+}
+
 void LaunchNucleus()
 {
     const uint32_t control = MemMMUCacheEnable(gMMUL1PageTable, MMU_MODE_OS);
-    _BmSetReadFunctionForLoader(Flash_Read_Data);
     BmELFHeader header;
-    if (!_BmGetELFHeader(OS_IMAGE_FLASH_ADDR, &header))
-        stop("\r\nLaunchNucleus(): There is no ELF header\r\n");
-    if (header.phnum > BM_MAX_SEGMENTS)
-        stop("\r\nLaunchNucleus(): Not engough spcace for segment infos\r\n");
-    BmSegmentInfo infos[BM_MAX_SEGMENTS];
-    const uint32_t count = _BmGetSegmentInfos(OS_IMAGE_FLASH_ADDR, infos);
-    if (count != header.phnum)
-        stop("\r\nLaunchNucleus(): segment infos could not be read\r\n");
-    BmMarkOsSegments(infos, count);
-    if (_BmLoadSegmentsToMem(OS_IMAGE_FLASH_ADDR, infos, count) < 0)
-        SpinForever();
+    switch (BmLoadOsImage(&header)) {
+    case OsImageLoad::Loaded: break;
+    case OsImageLoad::NoHeader: BmStopLoad("\r\nLaunchNucleus(): There is no ELF header\r\n");
+    case OsImageLoad::TooManySegments: BmStopLoad(OS_TOO_MANY_SEGMENTS_MESSAGE);
+    case OsImageLoad::Unreadable: BmStopLoad("\r\nLaunchNucleus(): segment infos could not be read\r\n");
+    case OsImageLoad::Refused: SpinForever();  // the loader said why
+    }
     apply_nv_settings();
     LoadCompSegments();
     cp15_write(Cp15Reg::SCTLR, control);

@@ -15,7 +15,6 @@ uint32_t Twinara_Release_Semaphore() { board_unbuilt_service("Twinara_Release_Se
 uint32_t Flash_Unlock(uint32_t) { board_unbuilt_service("Flash_Unlock"); return 0; }
 REPLACEABLE uint32_t OemNandInfoUID(uint8_t*, uint32_t) { board_unbuilt_service("OemNandInfoUID"); return 0; }
 REPLACEABLE uint32_t OemNandInfoRead(uint8_t*) { board_unbuilt_service("OemNandInfoRead"); return 0; }
-REPLACEABLE uint32_t __SysSecBootLoadCode() { board_unbuilt_service("__SysSecBootLoadCode"); return 1; }
 void DRV_Modem_BootingStart() { board_unbuilt_service("DRV_Modem_BootingStart"); }
 void UploadMain() { board_unbuilt_service("UploadMain"); }
 REPLACEABLE uint32_t Flash_Init(char) { board_unbuilt_service("Flash_Init"); return 0; }

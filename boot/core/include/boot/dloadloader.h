@@ -42,3 +42,15 @@ uint32_t MmuGetNonPagingRegionOffset();
 // Marks the segments the operating system's image treats apart (paged, compressed,
 // never loaded) and keeps the compressed regions' offset and sizes.
 void BmMarkOsSegments(BmSegmentInfo* infos, uint32_t count);
+
+// Reads the image's header and program headers, marks them and loads the plain segments.
+enum class OsImageLoad { Loaded, NoHeader, TooManySegments, Unreadable, Refused };
+OsImageLoad BmLoadOsImage(BmELFHeader* header);
+// Prints the message and stops for good.
+[[noreturn]] void BmStopLoad(const char* message);
+constexpr const char* OS_TOO_MANY_SEGMENTS_MESSAGE = "\r\nLaunchNucleus(): Not engough spcace for segment infos\r\n";
+
+// The code image into RAM for its digest check, once: 0, or 1 on a failure.
+extern bool gbSecBootCodeLoaded;
+uint32_t BmLoadCodeForCheck();
+uint32_t __SysSecBootLoadCode();

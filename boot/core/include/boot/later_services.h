@@ -29,8 +29,6 @@ constexpr uint32_t OEM_NAND_INFO_HEADER_SIZE = 250;
 constexpr uint32_t OEM_NAND_INFO_PRODUCT_NUMBER_OFFSET = 150, OEM_NAND_INFO_PRODUCT_NUMBER_SIZE = 20;
 uint32_t OemNandInfoUID(uint8_t* pUID, uint32_t nBufferSize);
 uint32_t OemNandInfoRead(uint8_t* pstHeaderInfo);
-// The code image loaded into RAM at 0x40000000 for its digest check, once: 0 or 1.
-uint32_t __SysSecBootLoadCode();
 // File packages, container binaries and the home-download and factory flags kept in NAND
 // (mask 1, 2, 4 or 8): until the flash layers are built no flag reads as set and none
 // can be changed.

@@ -27,6 +27,7 @@ inline void forget_launch_state()
     gOsLoadProgress = {};
     stRsrc2Header = {};
     gbLoadCodeFromSecBoot = false;
+    gbSecBootCodeLoaded = false;
     guCodeLoadComplete = guNonPagingRegionOffsetFromBin = guNonPagingRegionSize = guRWRamRegionSize = 0;
     g_halvo_pakrob_error = 0;
 }

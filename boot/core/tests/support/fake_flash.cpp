@@ -1,5 +1,6 @@
 #include "fake_flash.h"
 
+#include "boot/dloadloader.h"
 #include "boot/later_services.h"
 
 #include <cstring>
@@ -112,5 +113,7 @@ uint32_t OemNandInfoRead(uint8_t* pstHeaderInfo)
 uint32_t __SysSecBootLoadCode()
 {
     const auto& load = FakeFlash::the().load_code;
+    if (FakeFlash::the().real_code_load)
+        return BmLoadCodeForCheck();
     return load ? load() : 1;
 }

@@ -39,6 +39,7 @@ public:
     std::optional<std::array<uint8_t, 16>> uid;
     std::optional<std::array<uint8_t, 20>> product_number;
     std::function<uint32_t()> load_code;  // the code image into RAM for its check
+    bool real_code_load = false;          // or the boot loader's own load from this flash
 
 private:
     std::vector<uint8_t>& unit(uint32_t index);
