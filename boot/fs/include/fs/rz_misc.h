@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "fs/rz_oam.h"
 #include "fs/rz_types.h"
 
 // UTF-16 strings; each accepts strings at odd addresses, read byte by byte in the machine's
@@ -59,8 +60,3 @@ int32_t RtlStrCch(const uint8_t* s);
 
 void RtlSysTimeToCompTime(const SYS_TIME* pSysTime, COMP_TIMESPEC* pCompTime);
 void RtlCompTimeToSysTime(const COMP_TIMESPEC* pCompTime, SYS_TIME* pSysTime);
-void RtlGetCurSysTime(SYS_TIME* pTime);
-
-uint32_t RtlAtomicIncrement(uint32_t* p);
-uint32_t RtlAtomicDecrement(uint32_t* p);
-uint32_t RtlGetCurrentTaskId();
