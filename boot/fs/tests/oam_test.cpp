@@ -3,6 +3,7 @@
 // layer's pool (inside the phone, where the pool lives).
 #include <gtest/gtest.h>
 
+#include <cstdarg>
 #include <string>
 
 #include "boot/VLX1OAM.h"
@@ -52,11 +53,21 @@ TEST(OamTest, ConstantAnswers) {
     EXPECT_EQ(OamAtomicDecrement(&counter), 0xFFFFFFFFu);
 }
 
+int32_t ThroughVprintf(const char* format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    int32_t n = OamVprintf(format, ap);
+    va_end(ap);
+    return n;
+}
+
 TEST(OamTest, FormattedTextCountsAndStaysInItsBuffer) {
+    EXPECT_EQ(ThroughVprintf("%u:%x", 7u, 255u), 4);
     EXPECT_EQ(OamPrintf("%d-%s", 42, "ab"), 5);
     EXPECT_EQ(OamPrintf("%s", ""), 0);
     std::string longText(5000, 'x');  // past the 2048-byte buffer: counted, not written past it
     EXPECT_EQ(OamPrintf("%s!", longText.c_str()), 5001);
+    EXPECT_EQ(ThroughVprintf("%s", longText.c_str()), 5000);
 }
 
 TEST(OamTest, MemoryFillCopyCompare) {
