@@ -13,6 +13,7 @@ int32_t RtlWcsNCmp(const wchar16* a, const wchar16* b, uint32_t cch);
 inline int32_t RtlCompareString(const wchar16* a, const wchar16* b) { return RtlWcsCmp(a, b); }
 int32_t RtlCompareStringCaseInsensitive(const wchar16* a, const wchar16* b, uint32_t cchCompare);
 wchar16 RtlGetUpperWideChar(wchar16 wc);
+wchar16 RtlGetLowerWideChar(wchar16 wc);
 uint32_t RtlCalculateCrc(const wchar16* pwsName, uint32_t dwLen);
 int32_t RtlGetLastNumeric(const wchar16* pwszSource, uint32_t cchSource, uint32_t* pdwCount);
 

@@ -21,6 +21,10 @@ wchar16 RtlGetUpperWideChar(wchar16 wc) {
     return (wc >= u'a' && wc <= u'z') ? static_cast<wchar16>(wc - (u'a' - u'A')) : wc;
 }
 
+wchar16 RtlGetLowerWideChar(wchar16 wc) {
+    return (wc >= u'A' && wc <= u'Z') ? static_cast<wchar16>(wc + (u'a' - u'A')) : wc;
+}
+
 int32_t RtlCompareStringCaseInsensitive(const wchar16* a, const wchar16* b, uint32_t cchCompare) {
     for (uint32_t i = 0; i < cchCompare; ++i) {
         if (a[i] == 0 || b[i] == 0) return a[i] == b[i] ? 0 : (a[i] < b[i] ? -1 : 1);
