@@ -4,8 +4,8 @@
 #include "fs/rz_misc.h"
 
 namespace {
-constexpr uint32_t kMainStackBlockSize = 49172;  // one task's stack plus the stack header
 constexpr uint32_t kCxtStackSize = 0xC000;
+constexpr uint32_t kMainStackBlockSize = kCxtStackSize + ESS_PSTACK_META_SIZE;  // one task's stack and its header
 
 EssPStackMain g_stPStackMain;
 void* g_pPStackBlock;
