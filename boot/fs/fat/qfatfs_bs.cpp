@@ -262,3 +262,16 @@ QFatErr qfat_fs_bs_isValidBootSector(const uint8_t* pBS) {
     if (b.dwNumFATs > FAT_FAT_COUNT_MAX) return QFAT_EINVALID;
     return QFAT_OK;
 }
+
+QFatErr qfat_fs_bs_markFSInfoUnknown(FatVolInfo* pVI) {
+    if (pVI->dwFatType != QFAT_FAT32 || (pVI->dwVIFlag & VI_FLAG_FSINFO_UNKNOWN) != 0) return QFAT_OK;
+    pVI->dwVIFlag |= VI_FLAG_FSINFO_UNKNOWN;
+    QFatfsCacheEntry* e = nullptr;
+    QFatErr r = qfat_fs_cache_getSector(1, QFAT_CACHE_DATA_FS | QFAT_CACHE_LOCK, &e, pVI);
+    if (r < 0) return r;
+    bool valid = LeGet32(e->pBuff + FSI_LEAD_SIG) == BS_FSI_LEAD_SIG && LeGet32(e->pBuff + FSI_STRUC_SIG) == BS_FSI_STRUCT_SIG;
+    if (!valid) return qfat_fs_cache_putSector(pVI, e, QFAT_CACHE_DATA_FS | QFAT_CACHE_UNLOCK, nullptr);
+    LeSet32(e->pBuff + FSI_FREE_COUNT, 0xFFFFFFFFu);
+    LeSet32(e->pBuff + FSI_NXT_FREE, 0xFFFFFFFFu);
+    return qfat_fs_cache_putSector(pVI, e, QFAT_CACHE_DATA_FS | QFAT_CACHE_DIRTY | QFAT_CACHE_SYNC, nullptr);
+}

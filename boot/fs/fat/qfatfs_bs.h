@@ -32,3 +32,6 @@ QFatErr qfat_fs_bs_getBSInfoFromBS(void* pDevice, int32_t dwIOSize, int32_t* pdw
                                    uint32_t* pdwFirstDataSector, ComCxt* pCxt);
 QFatErr qfat_fs_bs_getVolLabel(FatVolInfo* pVI, wchar16* psLabel, int32_t dwLen);
 QFatErr qfat_fs_bs_isValidBootSector(const uint8_t* pBS);
+// Before the first FAT change of a FAT32 mount: the FSInfo free count and hint, which this
+// engine does not keep up to date, are written as unknown so that no reader trusts them.
+QFatErr qfat_fs_bs_markFSInfoUnknown(FatVolInfo* pVI);

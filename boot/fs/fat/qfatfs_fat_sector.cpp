@@ -1,5 +1,6 @@
 #include "fat/qfatfs_fat_sector.h"
 
+#include "fat/qfatfs_bs.h"
 #include "fat/qfatfs_fat.h"
 
 uint32_t FatEntryAt(const FatVolInfo* pVI, const uint8_t* pBuff, uint32_t dwIndex) {
@@ -32,7 +33,9 @@ QFatErr FatSectorHolder::Release() {
     if (pEntry_ == nullptr) return QFAT_OK;
     QFatfsCacheEntry* e = pEntry_;
     pEntry_ = nullptr;
-    return qfat_fs_cache_putSector(pVI_, e, dwPutFlag_, pNode_);
+    QFatErr r = qfat_fs_cache_putSector(pVI_, e, dwPutFlag_, pNode_);
+    if (r >= 0 && (dwPutFlag_ & QFAT_CACHE_DIRTY) != 0) r = qfat_fs_bs_markFSInfoUnknown(pVI_);
+    return r;
 }
 
 QFatErr FatSectorHolder::Reach(uint32_t dwCluster, bool* pbReleaseFailed) {

@@ -13,6 +13,8 @@ constexpr uint32_t FAT_SECTOR_MAX_SIZE = 4096, FAT_CLUSTER_MAX_SIZE = 65536;
 using VolInfoFlag = uint32_t;
 constexpr VolInfoFlag VI_FLAG_NONE = 0, VI_FLAG_FAT_MIRROR = 0x1, VI_FLAG_CASE_SENSITIVE = 0x2,
                       VI_FLAG_OS_SPECIFIC_CHAR = 0x4, VI_FLAG_LFN_ONLY = 0x6;
+// Set once this mount has marked the FSInfo free count and hint unknown.
+constexpr VolInfoFlag VI_FLAG_FSINFO_UNKNOWN = 0x100;
 
 struct FatVolInfo;
 struct QFatfsCacheInfo;
