@@ -94,6 +94,12 @@ void FatVolume::Stop() {
 }
 
 QFatErr FatVolume::Mount(QFatMountFlag flags) {
+    QFatErr r = MountInto(&vi, flags);
+    mounted_ = r >= 0;
+    return r;
+}
+
+QFatErr FatVolume::MountInto(FatVolInfo* pVI, QFatMountFlag flags) {
     Start();
     if (vcb == nullptr) {
         if (qtl4_pdev_host_image_attach(&image.ctx, Path().c_str(), u"/dev/img", sectorSize) != 0) return QFAT_EIO;
@@ -112,9 +118,7 @@ QFatErr FatVolume::Mount(QFatMountFlag flags) {
     ldev.dwDevSectorCount = disk->dwNumSectors;
     ldev.dwBlockSize = static_cast<int32_t>(vcb->dwBlockSize);
     ldev.dwBlockSizeBits = static_cast<int32_t>(vcb->dwBlockSizeBits);
-    QFatErr r = QFATFS_Mount(&vi, &ldev, vcb, &cxt, flags);
-    mounted_ = r >= 0;
-    return r;
+    return QFATFS_Mount(pVI, &ldev, vcb, &cxt, flags);
 }
 
 QFatErr FatVolume::Unmount() {
