@@ -194,6 +194,17 @@ uint16_t FatTime(const QFatTime& t) {
 
 }  // namespace
 
+int32_t qfat_fs_de_displayName(uint8_t bNTRes, uint8_t* pBytes, int32_t dwBytes, wchar16* psName) {
+    if (dwBytes == 0) return QFAT_EINVALID;
+    if (pBytes[0] == FAT_DE_CHAR_FOR_KANJI) pBytes[0] = FAT_DE_FREE;
+    pBytes[dwBytes] = 0;
+    int32_t units = RtlMbsToWcs(nullptr, pBytes, dwBytes, psName, FAT_DE_SFN_MAX_LENGTH + 1);
+    if (units <= 0) return QFAT_EINVALID;
+    psName[units] = 0;
+    qfat_fs_de_applyCaseFlags(bNTRes, psName, units);
+    return units;
+}
+
 void qfat_fs_de_applyCaseFlags(uint8_t bNTRes, wchar16* psName, int32_t dwLen) {
     int32_t dot = dwLen;
     for (int32_t i = 0; i < dwLen; ++i)
@@ -345,17 +356,13 @@ QFatErr qfat_fs_de_genShortFileName(const FatVolInfo* pVI, const FatDeSFN* pDE, 
     uint8_t bytes[FAT_DE_SFN_MAX_LENGTH + 1];
     int32_t n = 0;
     for (int32_t i = 0; i < FAT_SFN_NAME_PART_LEN && pDE->sName[i] != ' '; ++i) bytes[n++] = pDE->sName[i];
-    if (n > 0 && bytes[0] == FAT_DE_CHAR_FOR_KANJI) bytes[0] = FAT_DE_FREE;
     if (pDE->sName[FAT_SFN_NAME_PART_LEN] != ' ') {
         bytes[n++] = '.';
         for (int32_t i = FAT_SFN_NAME_PART_LEN; i < FAT_SFN_NAME_CHAR && pDE->sName[i] != ' '; ++i)
             bytes[n++] = pDE->sName[i];
     }
-    bytes[n] = 0;
-    int32_t units = RtlMbsToWcs(nullptr, bytes, n, psName, FAT_DE_SFN_MAX_LENGTH + 1);
-    if (units <= 0) return QFAT_EINVALID;
-    psName[units] = 0;
-    qfat_fs_de_applyCaseFlags(pDE->bNTRes, psName, units);
+    int32_t units = qfat_fs_de_displayName(pDE->bNTRes, bytes, n, psName);
+    if (units < 0) return units;
     *pdwLen = units;
     return QFAT_OK;
 }
