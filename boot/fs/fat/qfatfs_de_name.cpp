@@ -141,7 +141,6 @@ QFatErr _genShortNameForDe(const FatVolInfo* pVI, const wchar16* psName, int32_t
             r = NameOnly(pVI, psName + dot + 1, n - dot - 1, pDE, pOut, false);
         } else {
             bool nameUpper = (pOut->dwType & FAT_NAME_UPPER) != 0;
-            FatNameType nameCase = pOut->dwType & (FAT_NAME_LOWER | FAT_NAME_UPPER);
             pOut->dwSfnNameSize = bytes;
             int32_t extBytes = 0;
             r = _convertToOemName(pVI, OemPart{psName + dot + 1, n - dot - 1, pDE->sName + FAT_SFN_NAME_PART_LEN,
@@ -154,7 +153,6 @@ QFatErr _genShortNameForDe(const FatVolInfo* pVI, const wchar16* psName, int32_t
             if (r >= 0) {
                 bool extUpper = (pOut->dwType & FAT_NAME_UPPER) != 0;
                 pDE->bNTRes = _setDeSfnCaseType(nameUpper, extUpper);
-                (void)nameCase;
                 pOut->dwNamePartLen = dot;
                 pOut->dwExtPartLen = n - dot - 1;
             }
