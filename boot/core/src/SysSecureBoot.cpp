@@ -6,6 +6,7 @@
 #include "boot/SysSecBootSettings.h"
 #include "boot/SysSecBootVersion.h"
 #include "boot/later_services.h"
+#include "boot/NandFlashVLX.h"
 #include "boot/le_bytes.h"
 #include "hw/arm_cpu.h"
 
