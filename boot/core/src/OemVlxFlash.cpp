@@ -112,22 +112,51 @@ int32_t tarvine_bml_unlock_wholearea()
         VLX_BML_IOCtl(kVol, VLX_BML_IOCTL_UNLOCK_WHOLEAREA, nullptr, 0, nullptr, 0, &nReturned));
 }
 
-int32_t tarvine_bml_read(uint32_t nStartScts, uint32_t nNumOfScts, uint8_t* pMBuf, VLXSpareBuf* pSBuf)
+namespace {
+
+VLXResult read_scts_with_retries(uint32_t nVpn, uint32_t n1stSecOff, uint32_t nNumOfScts, uint8_t* pMBuf,
+                                 VLXSpareBuf* pSBuf)
 {
-    VLXVolSpec spec{};
-    if (!vol_spec(&spec) || spec.nSctsPerPg == 0)
-        return -1;
     const uint32_t nFlag = pSBuf ? VLX_BML_FLAG_USE_SPAREBUF : VLX_BML_FLAG_NONE;
     VLXResult r = VLX_BML_SUCCESS;
     for (uint32_t attempt = 0; attempt < kReadAttempts; ++attempt) {
         if (attempt > 0)
             VLX_BML_FlushOp(kVol, VLX_BML_FLAG_NO_SEMAPHORE);
-        r = VLX_BML_ReadScts(kVol, nStartScts / spec.nSctsPerPg, nStartScts % spec.nSctsPerPg, nNumOfScts, pMBuf,
-                             pSBuf, nFlag);
+        r = VLX_BML_ReadScts(kVol, nVpn, n1stSecOff, nNumOfScts, pMBuf, pSBuf, nFlag);
         if (r == VLX_BML_SUCCESS)
-            return 0;
+            break;
     }
-    return bml_status(r);
+    return r;
+}
+
+} // namespace
+
+// The block layer lays sectors out as whole pages, a sector at its offset within its page;
+// the caller's buffer holds just the sectors asked for, so a start inside a page is read
+// through a page buffer.
+int32_t tarvine_bml_read(uint32_t nStartScts, uint32_t nNumOfScts, uint8_t* pMBuf, VLXSpareBuf* pSBuf)
+{
+    VLXVolSpec spec{};
+    if (!vol_spec(&spec) || spec.nSctsPerPg == 0 || uint32_t(spec.nSctsPerPg) * VLX_SECTOR_SIZE > sizeof(aMBuf))
+        return -1;
+    const uint32_t nSctsPerPg = spec.nSctsPerPg;
+    uint32_t nVpn = nStartScts / nSctsPerPg;
+    const uint32_t nOff = nStartScts % nSctsPerPg;
+    if (nOff != 0 && nNumOfScts > 0) {
+        const uint32_t nHead = nNumOfScts < nSctsPerPg - nOff ? nNumOfScts : nSctsPerPg - nOff;
+        const VLXResult r = read_scts_with_retries(nVpn, nOff, nHead, aMBuf, pSBuf);
+        if (r != VLX_BML_SUCCESS)
+            return bml_status(r);
+        std::memcpy(pMBuf, aMBuf + nOff * VLX_SECTOR_SIZE, nHead * VLX_SECTOR_SIZE);
+        pMBuf += nHead * VLX_SECTOR_SIZE;
+        nNumOfScts -= nHead;
+        ++nVpn;
+        if (pSBuf)
+            ++pSBuf;
+    }
+    if (nNumOfScts == 0)
+        return 0;
+    return bml_status(read_scts_with_retries(nVpn, 0, nNumOfScts, pMBuf, pSBuf));
 }
 
 int32_t tarvine_bml_write(uint32_t nStartVpn, uint32_t nNumOfPgs, uint8_t* pMBuf, VLXSpareBuf* pSBuf)
