@@ -34,6 +34,9 @@ extern VLXPartI stNandPartitionInfo;
 constexpr uint32_t FLASH_ALIGNED_BUF_SIZE = 32 * 1024, FLASH_GAP_BUF_SIZE = 64 * 1024;
 extern uint8_t FlashAlignedBuf[FLASH_ALIGNED_BUF_SIZE];
 extern uint8_t FlashGapBuf[FLASH_GAP_BUF_SIZE];
+// The first bytes of the last successful read of each resource image, for diagnosis.
+extern uint8_t ghDebugLFSBuffer[FLASH_DIAG_SIZE], ghDebugRSRCSBuffer[FLASH_DIAG_SIZE];
+extern uint8_t gnDebugLFSEntryCount, gnDebugRSRCSEntryCount;
 
 // Bad blocks as the block layer replaced them, for the download mode's reports.
 constexpr uint32_t BAD_BLOCK_INFO_RECORDS = 160;
