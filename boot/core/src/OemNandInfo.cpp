@@ -16,12 +16,9 @@ uint8_t aFlagRecord[OEM_HOME_DL_RECORD_SIZE];
 bool is_flag(uint32_t v) { return v == 1 || v == 2 || v == 4 || v == 8; }
 bool is_mask(uint32_t v) { return v <= 0xFFFF && is_flag(v ^ 0xFFFF); }
 
-// The stored word, 0 when it cannot be read.
-uint32_t stored_flags()
-{
-    uint32_t w = 0;
-    return OemGetHomeDLFlag(&w) ? w : 0;
-}
+// The stored word; false when it cannot be read. A failed read must not pass for a word
+// of zeros, which would read as every flag set and, stored back, set them all.
+bool stored_flags(uint32_t* w) { return OemGetHomeDLFlag(w) == 1; }
 
 } // namespace
 
@@ -80,26 +77,28 @@ REPLACEABLE uint32_t OemSetHomeDLFlag(uint32_t flag)
 
 REPLACEABLE uint32_t OemCheckHomeDLFlag(uint32_t uNandFlag)
 {
-    const uint32_t w = stored_flags();
-    if (w == OEM_HOME_DL_NO_FLAG || !is_flag(uNandFlag))
+    uint32_t w = 0;
+    if (!is_flag(uNandFlag) || !stored_flags(&w) || w == OEM_HOME_DL_NO_FLAG)
         return 0;
     return ((w ^ 0xFFFF) & uNandFlag) == uNandFlag ? 1 : 0;
 }
 
 REPLACEABLE uint32_t OemEnableHomeDLFlag(uint32_t uNandFlag)
 {
-    if (!is_mask(uNandFlag))
+    uint32_t w = 0;
+    if (!is_mask(uNandFlag) || !stored_flags(&w))
         return 0;
-    OemSetHomeDLFlag(stored_flags() & uNandFlag);
-    return (stored_flags() | uNandFlag) == uNandFlag ? 1 : 0;
+    OemSetHomeDLFlag(w & uNandFlag);
+    return stored_flags(&w) && (w | uNandFlag) == uNandFlag ? 1 : 0;
 }
 
 REPLACEABLE uint32_t OemDisableHomeDLFlag(uint32_t uNandFlag)
 {
-    if (!is_flag(uNandFlag))
+    uint32_t w = 0;
+    if (!is_flag(uNandFlag) || !stored_flags(&w))
         return 0;
-    OemSetHomeDLFlag(stored_flags() | uNandFlag);
-    return (stored_flags() & uNandFlag) == uNandFlag ? 1 : 0;
+    OemSetHomeDLFlag(w | uNandFlag);
+    return stored_flags(&w) && (w & uNandFlag) == uNandFlag ? 1 : 0;
 }
 
 uint32_t dummy_Read() { return 0; }
