@@ -152,32 +152,48 @@ void keep_diagnostic_copy(uint32_t address, const uint8_t* buffer, uint32_t nbyt
     ++*count;
 }
 
+// The log lines of one operation's routing failures.
+struct RouteTexts {
+    const char* geometry_failed;  // source line, the failed call's name, the layer status
+    bool table_call_named;        // reads name every geometry failure after the table call
+    const char* over_range;       // source line
+    const char* logscts_failed;   // source line, the layer status
+};
+
+const RouteTexts kReadTexts = {"Flash_Read_Data(%d lines): %s failed. nRet(0x%x) \n", true,
+                               "Flash_Read_Data(%d lines): lash_address is over the range \n",
+                               "Flash_Read_Data(%d lines): tarvine_stl_get_logscts failed. nRet(0x%x) \n"};
+const RouteTexts kWriteTexts = {"Flash_Write_Data(%d lines): %s failed. nRet(0x%x) \n", false,
+                                "Flash_Write_Data(%d lines): flash_address is over the range \n",
+                                "Flash_Write_Data(%d lines): tarvine_stl_get_logscts failed. nRet(0x%x) \n"};
+
+// Routes a request and checks it lies within its area; false (with its log line) otherwise.
+bool checked_route(uint32_t flash_address, uint32_t nbytes, const RouteTexts& texts, Route* r)
+{
+    const char* failed = nullptr;
+    switch (route(flash_address, nbytes, r, &failed)) {
+    case RouteResult::GeometryFailed:
+        NandOpLog(texts.geometry_failed, __LINE__, texts.table_call_named ? "tarvine_get_full_bmlparti" : failed,
+                  gErrorOemVlxFlash);
+        return false;
+    case RouteResult::OutOfRange: NandOpLog(texts.over_range, __LINE__); return false;
+    case RouteResult::Found: break;
+    }
+    if (!r->bStl)
+        return true;
+    const int32_t fits = stl_request_fits(*r, nbytes);
+    if (fits < 0)
+        NandOpLog(texts.logscts_failed, __LINE__, gErrorOemVlxFlash);
+    else if (fits == 0)
+        NandOpLog(texts.over_range, __LINE__);
+    return fits == 1;
+}
+
 uint32_t read_routed(uint8_t* buffer, uint32_t flash_address, uint32_t nbytes)
 {
     Route r{};
-    const char* failed = nullptr;
-    switch (route(flash_address, nbytes, &r, &failed)) {
-    case RouteResult::GeometryFailed:
-        NandOpLog("Flash_Read_Data(%d lines): tarvine_get_full_bmlparti failed. nRet(0x%x) \n", __LINE__,
-                  gErrorOemVlxFlash);
+    if (!checked_route(flash_address, nbytes, kReadTexts, &r))
         return FLASH_READ_FAIL;
-    case RouteResult::OutOfRange:
-        NandOpLog("Flash_Read_Data(%d lines): lash_address is over the range \n", __LINE__);
-        return FLASH_READ_FAIL;
-    case RouteResult::Found: break;
-    }
-    if (r.bStl) {
-        const int32_t fits = stl_request_fits(r, nbytes);
-        if (fits < 0) {
-            NandOpLog("Flash_Read_Data(%d lines): tarvine_stl_get_logscts failed. nRet(0x%x) \n", __LINE__,
-                      gErrorOemVlxFlash);
-            return FLASH_READ_FAIL;
-        }
-        if (fits == 0) {
-            NandOpLog("Flash_Read_Data(%d lines): lash_address is over the range \n", __LINE__);
-            return FLASH_READ_FAIL;
-        }
-    }
     if (!read_bytes(r, buffer, nbytes)) {
         if (r.bStl)
             NandOpLog("Flash_Read_Data(%d lines): tarvine_stl_read failed. nRet(0x%x) \n", __LINE__, gErrorOemVlxFlash);
@@ -275,29 +291,10 @@ bool write_raw_bytes(const Route& r, const uint8_t* buffer, uint32_t flash_addre
 uint32_t write_routed(const uint8_t* buffer, uint32_t flash_address, uint32_t nbytes)
 {
     Route r{};
-    const char* failed = nullptr;
-    switch (route(flash_address, nbytes, &r, &failed)) {
-    case RouteResult::GeometryFailed:
-        NandOpLog("Flash_Write_Data(%d lines): %s failed. nRet(0x%x) \n", __LINE__, failed, gErrorOemVlxFlash);
+    if (!checked_route(flash_address, nbytes, kWriteTexts, &r))
         return FLASH_WRITE_FAIL;
-    case RouteResult::OutOfRange:
-        NandOpLog("Flash_Write_Data(%d lines): flash_address is over the range \n", __LINE__);
-        return FLASH_WRITE_FAIL;
-    case RouteResult::Found: break;
-    }
-    if (r.bStl) {
-        const int32_t fits = stl_request_fits(r, nbytes);
-        if (fits < 0) {
-            NandOpLog("Flash_Write_Data(%d lines): tarvine_stl_get_logscts failed. nRet(0x%x) \n", __LINE__,
-                      gErrorOemVlxFlash);
-            return FLASH_WRITE_FAIL;
-        }
-        if (fits == 0) {
-            NandOpLog("Flash_Write_Data(%d lines): flash_address is over the range \n", __LINE__);
-            return FLASH_WRITE_FAIL;
-        }
+    if (r.bStl)
         return write_stl_bytes(r, buffer, nbytes) ? FLASH_SUCCESS : FLASH_WRITE_FAIL;
-    }
     return write_raw_bytes(r, buffer, flash_address, nbytes) ? FLASH_SUCCESS : FLASH_WRITE_FAIL;
 }
 
