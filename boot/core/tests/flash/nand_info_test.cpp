@@ -177,6 +177,14 @@ TEST(OemFlashServices, ControlCallsAnswerAsTheyShould)
         EXPECT_EQ(tarvine_is_page_erased(0x09700000 / 4096), 0);
         EXPECT_EQ(tarvine_lld_chkbadblk(700), VLX_LLD_INIT_GOODBLOCK);
         EXPECT_NE(tarvine_retrieve_ID(), 0u);
+        uint32_t dump_size = 0;
+        EXPECT_EQ(tarvine_get_dumpsize(&dump_size), 0);
+        EXPECT_GT(dump_size, 0u);
+        uint32_t dumped = 0;
+        EXPECT_EQ(tarvine_dump_img(&dumped), 0);
+        EXPECT_GT(dumped, 0u);
+        std::vector<uint8_t> otp(4096 + 48);
+        EXPECT_EQ(tarvine_otp_read(0, otp.data()), 0);
     })));
 }
 
