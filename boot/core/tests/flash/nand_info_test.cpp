@@ -161,6 +161,27 @@ TEST(OemFlashServices, ARawPageReadFillsOnlyTheBytesAskedFor)
     })));
 }
 
+TEST(OemFlashServices, RawBlocksAreErasedProgrammedAndReadPageByPage)
+{
+    Chip chip;
+    EXPECT_TRUE(ran(run_on(chip, [](Board&) {
+        ASSERT_EQ(Flash_Init(0), FLASH_SUCCESS);
+        const uint32_t block = 500;
+        const auto data = pattern(4096 + 1000, 2);
+        ASSERT_EQ(tarvine_lld_erase(block, 1), 0);
+        ASSERT_EQ(tarvine_lld_write(block, 2, uint32_t(data.size()), data.data()), 0);
+        std::vector<uint8_t> back(2 * 4096);
+        ASSERT_EQ(tarvine_lld_read(block, 2, uint32_t(back.size()), back.data()), 0);
+        EXPECT_EQ(std::vector<uint8_t>(back.begin(), back.begin() + long(data.size())), data);
+        EXPECT_EQ(std::vector<uint8_t>(back.begin() + long(data.size()), back.end()),
+                  std::vector<uint8_t>(back.size() - data.size(), 0xFF))
+            << "a last partial page is programmed from a page of erased bytes";
+        ASSERT_EQ(tarvine_lld_erase(block, 1), 0);
+        ASSERT_EQ(tarvine_lld_read(block, 2, 4096, back.data()), 0);
+        EXPECT_EQ(std::vector<uint8_t>(back.begin(), back.begin() + 4096), std::vector<uint8_t>(4096, 0xFF));
+    })));
+}
+
 TEST(OemFlashServices, ControlCallsAnswerAsTheyShould)
 {
     Chip chip;
