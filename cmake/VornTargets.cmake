@@ -30,7 +30,11 @@ function(vorn_boot_stage name)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/include)
   set_target_properties(${name} PROPERTIES PREFIX "")
   target_compile_options(${name} PRIVATE ${VORN_WARNINGS} ${VORN_BARE_METAL_FLAGS})
-  target_link_options(${name} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined)
+  # Pages as large as the strictest alignment in the stage (the 16 KB translation table)
+  # keep the zero-initialised data in the same segment as the data before it, so that
+  # __bss_start to _end is one mapped run that start-up can clear.
+  target_link_options(${name} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined
+                      -Wl,-z,max-page-size=0x4000 -Wl,-z,common-page-size=0x4000)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} vorn_hw)
 endfunction()
 

@@ -4,6 +4,7 @@
 #include "hw/scene.h"
 #include "hw/screen_png.h"
 #include "options.h"
+#include "plexnand.h"
 #include "usb_bridge.h"
 
 
@@ -75,6 +76,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vorn-sim: cannot read the main boot loader '%s'\n", options->mainboot.c_str());
         return 2;
     }
+    if (!options->nand.empty() && access(options->nand.c_str(), R_OK | W_OK) != 0) {
+        std::fprintf(stderr, "vorn-sim: cannot use the NAND image '%s' (vorn-mkflash makes one)\n",
+                     options->nand.c_str());
+        return 2;
+    }
     mkdir(options->out_dir.c_str(), 0755);
 
     vorn::hw::Phone phone;
@@ -111,7 +117,9 @@ int main(int argc, char** argv)
         const std::string suffix = run > 1 ? "-" + std::to_string(run) : "";
         const std::string screen_path = options->out_dir + "/screen" + suffix + ".png";
         auto scene = prepare_run(run == 1 ? options->scene : after_reset(options->scene), screen_path);
-        setup.prepare = [scene, usb_host](vorn::hw::Board& board) {
+        setup.prepare = [scene, usb_host, nand = options->nand](vorn::hw::Board& board) {
+            if (!nand.empty())
+                board.get<vorn::hw::Plexnand>().attach_image(nand);
             scene(board);
             if (usb_host)
                 usb_host(board);

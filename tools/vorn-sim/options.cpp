@@ -15,6 +15,8 @@ const char kUsage[] =
     "\n"
     "  --mainboot PATH      main boot loader to start (default: the one built with this tool)\n"
     "  --out DIR            save the boot log and the screen (PNG) there (default: .)\n"
+    "  --nand IMAGE         the NAND chip holds IMAGE (vorn-mkflash makes one) and keeps what\n"
+    "                       the phone writes (default: a blank chip, gone after each run)\n"
     "  --time-limit SECS    simulated seconds after which a run counts as hung (default: 120)\n"
     "  --max-resets N       watchdog resets to follow, RAM kept, before stopping (default: 3)\n"
     "  --quiet              do not echo the UART while the phone runs\n"
@@ -153,6 +155,10 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code)
             if (!take_value(argc, argv, i, value))
                 return std::nullopt;
             options.mainboot = value;
+        } else if (!std::strcmp(arg, "--nand")) {
+            if (!take_value(argc, argv, i, value))
+                return std::nullopt;
+            options.nand = value;
         } else if (!std::strcmp(arg, "--out")) {
             if (!take_value(argc, argv, i, value))
                 return std::nullopt;

@@ -11,6 +11,7 @@ namespace vorn::sim {
 struct Options {
     std::string mainboot;          // the main boot loader to start
     std::string out_dir = ".";     // where the boot log and screens are saved
+    std::string nand;              // the NAND chip's image file; empty: a blank chip for each run
     double time_limit_s = 120.0;   // simulated seconds before a run counts as hung
     unsigned max_resets = 3;       // watchdog resets followed before giving up
     bool quiet = false;            // no live UART echo

@@ -3,6 +3,7 @@
 
 #include "boot/SysSecureBoot.h"
 #include "boot/later_services.h"
+#include "boot/NandFlashVLX.h"
 #include "boot/le_bytes.h"
 
 #include <openssl/crypto.h>

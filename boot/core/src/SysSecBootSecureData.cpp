@@ -4,6 +4,8 @@
 #include "boot/SysSecBootSettings.h"
 #include "boot/SysSecureBoot.h"
 #include "boot/later_services.h"
+#include "boot/OemNandInfo.h"
+#include "boot/NandFlashVLX.h"
 #include "boot/le_bytes.h"
 
 #include <openssl/crypto.h>

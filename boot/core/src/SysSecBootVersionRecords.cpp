@@ -4,6 +4,7 @@
 
 #include "boot/SysSecureBoot.h"
 #include "boot/later_services.h"
+#include "boot/NandFlashVLX.h"
 #include "boot/le_bytes.h"
 
 #include <cstring>

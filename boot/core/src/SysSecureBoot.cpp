@@ -7,6 +7,7 @@
 #include "boot/SysSecBootVersion.h"
 #include "boot/dloadloader.h"
 #include "boot/later_services.h"
+#include "boot/NandFlashVLX.h"
 #include "boot/le_bytes.h"
 #include "hw/arm_cpu.h"
 

@@ -6,6 +6,7 @@
 #include "boot/debug.h"
 #include "boot/gpio_driver_port.h"
 #include "boot/later_services.h"
+#include "boot/OemNandInfo.h"
 #include "boot/pwm_driver_delay.h"
 #include "hw/reg_access.h"
 

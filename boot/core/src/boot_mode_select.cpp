@@ -9,6 +9,7 @@
 #include "boot/fsa9480.h"
 #include "boot/gpio_driver_port.h"
 #include "boot/later_services.h"
+#include "boot/OemNandInfo.h"
 #include "boot/mainboot.h"
 #include "boot/max8998.h"
 #include "boot/pwm_driver_delay.h"

@@ -6,6 +6,8 @@
 #include "boot/dload.h"
 #include "boot/dloadusb.h"
 #include "boot/later_services.h"
+#include "boot/OemVlxFlash.h"
+#include "boot/NandFlashVLX.h"
 #include "boot/le_bytes.h"
 #include "boot/SysSecBootDecrypt.h"
 #include "boot/SysSecBootVersion.h"

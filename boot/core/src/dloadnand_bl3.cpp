@@ -7,6 +7,7 @@
 #include "boot/dloadnand.h"
 #include "boot/dloadusb.h"
 #include "boot/later_services.h"
+#include "boot/NandFlashVLX.h"
 #include "boot/le_bytes.h"
 #include "boot/SysSecBootDecrypt.h"
 #include "hw/arm_cpu.h"

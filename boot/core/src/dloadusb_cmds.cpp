@@ -6,6 +6,8 @@
 #include "boot/dloadnand.h"
 #include "boot/dloadusb.h"
 #include "boot/later_services.h"
+#include "boot/OemNandInfo.h"
+#include "boot/NandFlashVLX.h"
 #include "boot/le_bytes.h"
 #include "boot/mainboot.h"
 #include "boot/pwm_driver_delay.h"

@@ -3,6 +3,7 @@
 #include "boot/gpio_driver_port.h"
 #include "boot/lcd_driver.h"
 #include "boot/later_services.h"
+#include "boot/NandFlashVLX.h"
 #include "boot/mainboot.h"
 #include "boot/max8998.h"
 #include "boot/pwm_driver_delay.h"

@@ -8,6 +8,7 @@
 #include "boot/i2c_gpio_line.h"
 #include "boot/mainboot.h"
 #include "boot/later_services.h"
+#include "boot/OemNandInfo.h"
 #include "boot/syscon_driver_rk9x40.h"
 #include "max8998.h"
 

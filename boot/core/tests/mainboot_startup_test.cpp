@@ -1,6 +1,7 @@
 // mainboot from reset on the simulated board, one child process a boot.
 #include "boot/boot_shared.h"
 #include "boot/mainboot.h"
+#include "factory_flash.h"
 #include "hw/boot_log_probe.h"
 #include "hw/phone.h"
 #include "hw/reg_access.h"
@@ -39,12 +40,15 @@ void record_cpu_state(Board& board)
     });
 }
 
-// A phone switched on with its power key, unless the test says otherwise.
+// A phone switched on with its power key, unless the test says otherwise, on a NAND as
+// the factory formatted it (a blank chip stops the boot loader at its first flash use).
 RunSetup boot_setup(std::function<void(Board&, const std::function<void*(const char*)>&)> after_load = {},
                     vorn::hw::Scene scene = {})
 {
     RunSetup setup;
-    setup.prepare = [scene](Board& board) {
+    const std::string nand = vorn::factory_flash::fresh_copy(vorn::factory_flash::scratch_path("startup-nand"));
+    setup.prepare = [scene, nand](Board& board) {
+        board.get<vorn::hw::Plexnand>().attach_image(nand);
         vorn::hw::apply_scene(board, scene);
         record_cpu_state(board);
     };
@@ -86,9 +90,10 @@ TEST(MainbootStartup, ColdBootRunsTheStartUpStepsInOrder)
     EXPECT_EQ(phone.ram_read32(BOOT_SHARED_BASE), BOOT_SHARED_MAGIC);
     EXPECT_EQ(phone.ram_read32(BOOT_SHARED_POWER_ON_ADDR), BOOT_SHARED_ITEM_MAGIC);
 
-    const std::vector<std::string> before_mode_selection = {"Flash_Unlock"};
-    ASSERT_GE(r.unbuilt.size(), before_mode_selection.size());
-    EXPECT_EQ(std::vector<std::string>(r.unbuilt.begin(), r.unbuilt.begin() + 1), before_mode_selection);
+    // The flash starts at the mode selection's first flag read; its sector layer is the
+    // first service on the way that is not built.
+    ASSERT_FALSE(r.unbuilt.empty());
+    EXPECT_EQ(r.unbuilt.front(), "VLX_STL_Init");
 }
 
 TEST(MainbootStartup, ZeroInitialisedDataIsClearedEvenWhenAResetLeftItDirty)
@@ -186,7 +191,8 @@ TEST(MainbootStartup, EachBootModeTakesItsActionsInOrder)
         EXPECT_EQ(mode_of(r), uint32_t(c.mode));
         std::vector<std::string> actions;
         for (const std::string& service : r.unbuilt)
-            if (std::find(not_actions.begin(), not_actions.end(), service) == not_actions.end())
+            if (std::find(not_actions.begin(), not_actions.end(), service) == not_actions.end() &&
+                service.rfind("VLX_STL_", 0) != 0)
                 actions.push_back(service);
         EXPECT_EQ(actions, c.actions);
         const std::string log = vorn::hw::boot_log_of(r);

@@ -38,14 +38,35 @@ std::string run_for_output(const std::string& command)
     return out;
 }
 
+// A phone as the factory leaves it, made once: a blank NAND stops the boot loader at its
+// first flash use.
+const std::string& factory_nand()
+{
+    static const std::string path = [] {
+        const std::string p = ::testing::TempDir() + "vorn-sim-factory-" + std::to_string(getpid()) + ".img";
+        EXPECT_EQ(std::system((std::string(VORN_MKFLASH_PATH) + " --quiet " + p).c_str()), 0);
+        std::atexit([] {
+            const std::string q = ::testing::TempDir() + "vorn-sim-factory-" + std::to_string(getpid()) + ".img";
+            std::remove(q.c_str());
+            std::remove((q + ".plan").c_str());
+        });
+        return p;
+    }();
+    return path;
+}
+
 Outcome simulate(const std::string& options)
 {
     char dir[] = "/tmp/vorn-sim-XXXXXX";
     if (!mkdtemp(dir))
         return {-1, {}, {}};
     const std::string out = dir;
-    const int status = std::system((std::string(VORN_SIM_PATH) + " --quiet --out " + out + " " + options +
-                                    " >/dev/null 2>&1").c_str());
+    const std::string nand = out + "/nand.img";
+    if (std::system(("cp --sparse=always " + factory_nand() + " " + nand + " && cp " + factory_nand() + ".plan " +
+                     nand + ".plan").c_str()) != 0)
+        return {-1, {}, {}};
+    const int status = std::system((std::string(VORN_SIM_PATH) + " --quiet --nand " + nand + " --out " + out + " " +
+                                    options + " >/dev/null 2>&1").c_str());
     Outcome o{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(out + "/boot.log"),
               run_for_output("pngtopnm " + out + "/screen.png 2>/dev/null")};
     std::system(("rm -rf " + out).c_str());
@@ -67,7 +88,7 @@ TEST(VornSim, ANormalBootSavesItsScreenBesideItsLog)
     EXPECT_EQ(o.exit_code, 0);
     EXPECT_NE(o.log.find("SelectBootingMode: Boot Mode = 1...\n"), std::string::npos) << o.log;
     ASSERT_FALSE(o.ppm.empty()) << "no screen.png, or pngtopnm (netpbm) is missing";
-    EXPECT_EQ(pixel(o.ppm, 240, 400), 0xEF5D52u) << "no resource area: the erased-area colour";
+    EXPECT_EQ(pixel(o.ppm, 240, 400), 0x009A9Cu) << "the boot picture of the resource area (RGB565 0x04D3)";
 }
 
 TEST(VornSim, TheDownloadKeysShowTheDownloadScreen)
@@ -94,7 +115,7 @@ TEST(VornSim, WithNoReasonToBeOnThePhoneSwitchesItselfOff)
 
 TEST(VornSim, SceneOptionsAreChecked)
 {
-    for (const char* bad : {"--cable hdmi", "--key 9", "--panel 4", "--cable-adc 32", "--power-on-reason"})
+    for (const char* bad : {"--cable hdmi", "--key 9", "--panel 4", "--cable-adc 32", "--power-on-reason", "--nand /nonexistent.img"})
         EXPECT_EQ(simulate(bad).exit_code, 2) << bad;
 }
 

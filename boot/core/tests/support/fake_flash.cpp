@@ -2,6 +2,8 @@
 
 #include "boot/dloadloader.h"
 #include "boot/later_services.h"
+#include "boot/OemNandInfo.h"
+#include "boot/NandFlashVLX.h"
 
 #include <cstring>
 
@@ -90,6 +92,11 @@ uint32_t Flash_Write_Data(const uint8_t* buffer, uint32_t flash_address, uint32_
 }
 
 uint32_t Flash_Erase(uint16_t block, uint32_t block_count) { return FakeFlash::the().erase(block, block_count); }
+
+// The fake's map is in place from the start and never locked.
+uint32_t Flash_Init(char) { return 0; }
+uint32_t Flash_Unlock(uint32_t) { return 0; }
+uint32_t Flash_Close() { return 0; }
 
 uint32_t OemNandInfoUID(uint8_t* pUID, uint32_t nBufferSize)
 {

@@ -1,0 +1,5 @@
+// Marks a boot-core service that a test may replace with its own double: the test's
+// definition wins at link time, the boot loader's is used everywhere else.
+#pragma once
+
+#define REPLACEABLE __attribute__((weak))

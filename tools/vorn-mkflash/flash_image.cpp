@@ -1,0 +1,216 @@
+#include "flash_image.h"
+
+#include "boot/NandFlashVLX.h"
+#include "boot/OemVlxFlash.h"
+#include "hw/phone.h"
+#include "plexnand.h"
+#include "resources.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace vorn::mkflash {
+
+namespace {
+
+constexpr uint32_t kChunk = 0x40000;
+constexpr uint32_t kNvFirstRecordId = 1;
+constexpr uint32_t kNvDebugLevelOffset = 8, kNvSwitchWordOffset = 12;
+constexpr uint32_t kNvSwitchUsb = 1, kNvSwitchUart = 2;
+constexpr uint32_t kNvAreaUnits = 16;  // the NV records, the resources and the image information
+constexpr uint32_t kMaxProgramHeaders = 15;
+constexpr char kFotaPackageMagic[4] = {'B', 'P', 'D', 'Z'};
+
+uint32_t le32(const std::vector<uint8_t>& b, size_t at)
+{
+    return at + 4 > b.size() ? 0 : uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
+                                        uint32_t(b[at + 3]) << 24;
+}
+
+uint16_t le16(const std::vector<uint8_t>& b, size_t at)
+{
+    return at + 2 > b.size() ? 0 : uint16_t(b[at] | b[at + 1] << 8);
+}
+
+void put32(std::vector<uint8_t>& b, size_t at, uint32_t v)
+{
+    if (b.size() < at + 4)
+        b.resize(at + 4, 0xFF);
+    for (uint32_t i = 0; i < 4; ++i)
+        b[at + i] = uint8_t(v >> (8 * i));
+}
+
+std::string hex(uint32_t v)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", v);
+    return text;
+}
+
+uint16_t unit_of(uint32_t addr) { return uint16_t(addr / FLASH_UNIT_SIZE); }
+uint32_t units_for(uint32_t addr, size_t size)
+{
+    return uint32_t((uint64_t(addr) + size + FLASH_UNIT_SIZE - 1) / FLASH_UNIT_SIZE - addr / FLASH_UNIT_SIZE);
+}
+
+std::string erase(uint32_t addr, size_t size)
+{
+    if (Flash_Erase(unit_of(addr), units_for(addr, size)) != FLASH_SUCCESS)
+        return "erasing the flash at " + hex(addr) + " failed";
+    return "";
+}
+
+// Writes in pieces so that long work shows its progress.
+std::string write(const std::string& step, uint32_t addr, const std::vector<uint8_t>& bytes, const Progress& progress)
+{
+    for (size_t done = 0; done < bytes.size();) {
+        const uint32_t n = uint32_t(bytes.size() - done < kChunk ? bytes.size() - done : kChunk);
+        const uint32_t r = Flash_Write_Data(bytes.data() + done, addr + uint32_t(done), n);
+        if (r != FLASH_SUCCESS)
+            return "writing " + step + " at " + hex(addr + uint32_t(done)) + " failed (result " + std::to_string(r) +
+                   ")";
+        done += n;
+        if (progress)
+            progress(step, done, bytes.size());
+    }
+    return "";
+}
+
+std::string format_block_layer()
+{
+    VLXPartI table;
+    FlashBuildPartitionTable(&table);
+    if (tarvine_bml_format(&table) != 0)
+        return "formatting the block management layer failed (status " + hex(gErrorOemVlxFlash) + ")";
+    if (tarvine_ftl_init() != 0)
+        return "the formatted block management layer does not open (status " + hex(gErrorOemVlxFlash) + ")";
+    return "";
+}
+
+// The sector translation layer is not part of this build yet: its two partitions are
+// formatted here (tarvine_stl_format of partitions 20 and 21) once it is.
+std::string format_sector_partitions() { return ""; }
+
+std::vector<uint8_t> nv_record(const NvSettings& nv)
+{
+    std::vector<uint8_t> record(kNvRecordSize, 0);
+    put32(record, 0, kNvFirstRecordId);  // a record counts when neither end word is erased
+    put32(record, kNvDebugLevelOffset, nv.debug_level);
+    put32(record, kNvSwitchWordOffset, (nv.usb_to_modem ? kNvSwitchUsb : 0) | (nv.uart_to_modem ? kNvSwitchUart : 0));
+    return record;
+}
+
+std::string write_nv_and_resources(const ImageContents& contents, const Progress& progress)
+{
+    if (Flash_Erase(unit_of(kNvAreaAddr), kNvAreaUnits) != FLASH_SUCCESS)
+        return "erasing the NV area failed";
+    std::string error = write("NV record", kNvAreaAddr, nv_record(contents.nv), progress);
+    if (!error.empty() || !contents.resources)
+        return error;
+    const ResourceArea area = make_resource_area();
+    error = write("resource header", kResourceHeaderAddr, area.header, progress);
+    for (const Picture& picture : area.pictures)
+        if (error.empty())
+            error = write("boot pictures", picture.addr, picture.bytes, progress);
+    return error;
+}
+
+std::string write_fota(const ImageContents& contents, const Progress& progress)
+{
+    if (!contents.fota_engine && !contents.fota_package)
+        return "";
+    if (Flash_Erase(unit_of(kFotaEngineAddr), kFotaAreaUnits) != FLASH_SUCCESS)
+        return "erasing the update area failed";
+    std::string error;
+    if (contents.fota_engine)
+        error = write("update engine", kFotaEngineAddr, *contents.fota_engine, progress);
+    if (error.empty() && contents.fota_package) {
+        std::vector<uint8_t> marker(kFotaPackageMagic, kFotaPackageMagic + sizeof kFotaPackageMagic);
+        error = write("update package marker", kFotaPackageMarkerAddr, marker, progress);
+    }
+    return error;
+}
+
+std::string write_os_image(const ImageContents& contents, const Progress& progress)
+{
+    std::vector<uint8_t> image = contents.os_image;
+    if (contents.fota_request)
+        put32(image, fota_request_offset(image), kFotaRequestMarker);
+    if (image.empty())
+        return "";
+    const std::string error = erase(kOsImageAddr, image.size());
+    return error.empty() ? write("operating-system image", kOsImageAddr, image, progress) : error;
+}
+
+} // namespace
+
+uint32_t fota_request_offset(const std::vector<uint8_t>& os_image)
+{
+    const bool elf = os_image.size() >= 52 && os_image[0] == 0x7F && os_image[1] == 'E' && os_image[2] == 'L' &&
+                     os_image[3] == 'F';
+    const uint32_t phoff = le32(os_image, 28);
+    const uint16_t phentsize = le16(os_image, 42), phnum = le16(os_image, 44);
+    if (!elf || phnum > kMaxProgramHeaders)
+        return kFotaRequestOffset;
+    for (uint32_t i = 0; i < phnum; ++i) {
+        const size_t ph = size_t{phoff} + size_t{i} * phentsize;
+        if (le32(os_image, ph + 8) == kBuildInfoVaddr)
+            return le32(os_image, ph + 4) + kFotaRequestOffset;
+    }
+    return kFotaRequestOffset;
+}
+
+std::string check_contents(const ImageContents& contents)
+{
+    const uint64_t os_end = uint64_t(kOsImageAddr) + contents.os_image.size();
+    if (os_end > kFotaEngineAddr)
+        return "the operating-system image is " + std::to_string(contents.os_image.size()) +
+               " bytes; at most " + std::to_string(kFotaEngineAddr - kOsImageAddr) + " fit before the update area";
+    if (contents.fota_engine && contents.fota_engine->size() > kFotaEngineMaxSize)
+        return "the update engine is " + std::to_string(contents.fota_engine->size()) + " bytes; at most " +
+               std::to_string(kFotaEngineMaxSize) + " fit";
+    if (contents.fota_request && contents.os_image.empty())
+        return "an update request is kept in the operating-system image: give one with --os-image";
+    if (contents.fota_request && fota_request_offset(contents.os_image) + 4 > kFotaEngineAddr - kOsImageAddr)
+        return "the update request marker would lie past the operating-system image area";
+    return "";
+}
+
+std::string write_flash_image(const ImageContents& contents, const Progress& progress)
+{
+    std::string error = check_contents(contents);
+    for (auto step : {format_block_layer, format_sector_partitions})
+        if (error.empty())
+            error = step();
+    if (error.empty())
+        error = write_os_image(contents, progress);
+    if (error.empty())
+        error = write_nv_and_resources(contents, progress);
+    if (error.empty())
+        error = write_fota(contents, progress);
+    return error;
+}
+
+std::string build_flash_image(const std::string& path, const ImageContents& contents, const Progress& progress)
+{
+    std::remove(path.c_str());
+    std::remove((path + ".plan").c_str());
+    try {
+        hw::PlexnandImage create(path);
+    } catch (const std::exception& e) {
+        return std::string("cannot create the NAND image: ") + e.what();
+    }
+    hw::Phone phone;
+    hw::RunSetup setup;
+    setup.prepare = [path](hw::Board& board) { board.get<hw::Plexnand>().attach_image(path); };
+    const hw::RunResult result = phone.run(setup, [&](hw::Board& board) {
+        const std::string error = write_flash_image(contents, progress);
+        std::fflush(stderr);
+        board.end_run(error.empty() ? hw::RunEnd::Returned : hw::RunEnd::Halted, error);
+    });
+    if (result.end == hw::RunEnd::Returned)
+        return "";
+    return result.detail.empty() ? "the flash writer stopped: " + std::string(to_string(result.end)) : result.detail;
+}
+
+} // namespace vorn::mkflash

@@ -1,0 +1,74 @@
+// vorn-mkflash: makes the NAND image of a simulated phone with the phone's own flash layers.
+#include "flash_image.h"
+#include "options.h"
+#include "progress_bar.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kFailed = 1;
+
+bool read_file(const std::string& path, std::vector<uint8_t>* bytes, std::string* error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *error = "cannot read '" + path + "': " + std::strerror(errno);
+        return false;
+    }
+    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace vorn::mkflash;
+    int exit_code = 0;
+    const auto options = parse_options(argc, argv, exit_code);
+    if (!options)
+        return exit_code;
+
+    ImageContents contents;
+    contents.nv = {uint8_t(options->debug_level), options->usb_to_modem, options->uart_to_modem};
+    contents.resources = options->resources;
+    contents.fota_package = options->fota_package;
+    contents.fota_request = options->fota_request;
+    std::string error;
+    if (!options->os_image.empty() && !read_file(options->os_image, &contents.os_image, &error))
+        return std::fprintf(stderr, "vorn-mkflash: %s\n", error.c_str()), kFailed;
+    if (!options->fota_engine.empty()) {
+        contents.fota_engine.emplace();
+        if (!read_file(options->fota_engine, &*contents.fota_engine, &error))
+            return std::fprintf(stderr, "vorn-mkflash: %s\n", error.c_str()), kFailed;
+    }
+    error = check_contents(contents);
+    if (!error.empty())
+        return std::fprintf(stderr, "vorn-mkflash: %s\n", error.c_str()), kFailed;
+    if (std::FILE* probe = std::fopen(options->output.c_str(), "ab"))
+        std::fclose(probe);
+    else
+        return std::fprintf(stderr, "vorn-mkflash: cannot write '%s': %s\n", options->output.c_str(),
+                            std::strerror(errno)),
+               kFailed;
+
+    ProgressBar bar(stderr);
+    const bool show = !options->quiet && isatty(STDERR_FILENO);
+    error = build_flash_image(options->output, contents,
+                              [&](const std::string& step, uint64_t done, uint64_t total) {
+                                  if (show)
+                                      bar.update(step, done, total);
+                              });
+    bar.finish();
+    if (!error.empty()) {
+        std::fprintf(stderr, "vorn-mkflash: %s\n", error.c_str());
+        return kFailed;
+    }
+    return 0;
+}

@@ -1,0 +1,24 @@
+// Command line of vorn-mkflash.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace vorn::mkflash {
+
+struct Options {
+    std::string output;            // the NAND image to make
+    std::string os_image;          // operating-system image file, or none
+    std::string fota_engine;       // update engine file, or none
+    unsigned debug_level = 0;
+    bool usb_to_modem = false, uart_to_modem = false;
+    bool resources = true;
+    bool fota_package = false, fota_request = false;
+    bool quiet = false;
+};
+
+// Parses argv; prints usage or an error and returns nothing when the program should
+// exit, with `exit_code` set.
+std::optional<Options> parse_options(int argc, char** argv, int& exit_code);
+
+} // namespace vorn::mkflash

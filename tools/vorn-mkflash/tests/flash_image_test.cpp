@@ -1,0 +1,225 @@
+// Images made by the flash image builder, read back through the phone's flash layers and
+// booted by mainboot on the simulated phone.
+#include "boot/NandFlashVLX.h"
+#include "boot/OemVlxFlash.h"
+#include "flash_image.h"
+#include "hw/boot_log_probe.h"
+#include "hw/phone.h"
+#include "hw/scene.h"
+#include "hw/screen_png.h"
+#include "plexnand.h"
+#include "resources.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace vorn::mkflash;
+using vorn::hw::Board;
+using vorn::hw::RunEnd;
+
+std::string scratch(const std::string& name)
+{
+    return ::testing::TempDir() + "mkflash-" + name + "-" + std::to_string(getpid()) + ".img";
+}
+
+struct ScratchFile {
+    explicit ScratchFile(const std::string& name) : path(scratch(name)) {}
+    ~ScratchFile()
+    {
+        std::remove(path.c_str());
+        std::remove((path + ".plan").c_str());
+    }
+    std::string path;
+};
+
+std::vector<uint8_t> pattern(size_t n, uint32_t seed)
+{
+    std::vector<uint8_t> b(n);
+    for (size_t i = 0; i < n; ++i)
+        b[i] = uint8_t((i * 7 + seed * 131 + (i >> 9)) & 0xFF);
+    return b;
+}
+
+void put32(std::vector<uint8_t>& b, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + size_t(i)] = uint8_t(v >> (8 * i));
+}
+
+uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+
+// An ELF32 image whose program headers are `vaddrs` at file offsets `offsets`.
+std::vector<uint8_t> elf_with_segments(const std::vector<std::pair<uint32_t, uint32_t>>& vaddr_offset, size_t size)
+{
+    std::vector<uint8_t> b = pattern(size, 3);
+    std::memset(b.data(), 0, 52);
+    b[0] = 0x7F, b[1] = 'E', b[2] = 'L', b[3] = 'F';
+    put32(b, 28, 52);                                 // phoff
+    b[42] = 32, b[43] = 0;                            // phentsize
+    b[44] = uint8_t(vaddr_offset.size()), b[45] = 0;  // phnum
+    for (size_t i = 0; i < vaddr_offset.size(); ++i) {
+        std::memset(b.data() + 52 + 32 * i, 0, 32);
+        put32(b, 52 + 32 * i, 1);
+        put32(b, 52 + 32 * i + 4, vaddr_offset[i].second);
+        put32(b, 52 + 32 * i + 8, vaddr_offset[i].first);
+    }
+    return b;
+}
+
+std::vector<uint8_t> engine_with(const char* version)
+{
+    std::vector<uint8_t> engine = pattern(300000, 9);
+    std::memcpy(engine.data() + 0x100, version, 24);
+    put32(engine, 0x200, 0x44000000u);
+    return engine;
+}
+
+// One area of the image as it must read through the byte-address API.
+struct Expected {
+    const char* what;
+    uint32_t addr;
+    std::vector<uint8_t> bytes;
+};
+
+// Reads every area back in one run of the phone; the run's detail names the first that differs.
+std::string read_back(const std::string& image, const std::vector<Expected>& areas)
+{
+    vorn::hw::Phone phone;
+    vorn::hw::RunSetup setup;
+    setup.prepare = [image](Board& board) { board.get<vorn::hw::Plexnand>().attach_image(image); };
+    const vorn::hw::RunResult r = phone.run(setup, [&](Board& board) {
+        for (const Expected& area : areas) {
+            std::vector<uint8_t> bytes(area.bytes.size());
+            const uint32_t result = Flash_Read_Data(bytes.data(), area.addr, uint32_t(bytes.size()));
+            if (result != FLASH_SUCCESS)
+                board.end_run(RunEnd::Returned, std::string(area.what) + ": read result " + std::to_string(result));
+            const auto diff = std::mismatch(bytes.begin(), bytes.end(), area.bytes.begin());
+            if (diff.first != bytes.end())
+                board.end_run(RunEnd::Returned, std::string(area.what) + " differs from byte " +
+                                                    std::to_string(diff.first - bytes.begin()) + " (" +
+                                                    std::to_string(*diff.first) + " for " +
+                                                    std::to_string(*diff.second) + ")");
+        }
+        board.end_run(RunEnd::Returned, "");
+    });
+    return r.end == RunEnd::Returned ? r.detail : "the reading run ended " + std::string(to_string(r.end));
+}
+
+TEST(FlashImage, WhatWasWrittenReadsBackAtItsByteAddresses)
+{
+    ScratchFile file("readback");
+    ImageContents contents;
+    const uint32_t build_info_offset = 0x2000;
+    contents.os_image = elf_with_segments({{0x40008000u, 0x1000}, {kBuildInfoVaddr, build_info_offset}}, 700001);
+    contents.nv = {7, true, true};
+    contents.fota_engine = engine_with("FOTA_ENGINE_VER_INFO_2.0");
+    contents.fota_package = true;
+    contents.fota_request = true;
+    ASSERT_EQ(build_flash_image(file.path, contents, {}), "");
+
+    std::vector<uint8_t> os = contents.os_image;
+    put32(os, build_info_offset + kFotaRequestOffset, kFotaRequestMarker);
+    std::vector<uint8_t> nv(kNvRecordSize, 0);
+    put32(nv, 0, 1);
+    put32(nv, 8, 7);  // debug level
+    put32(nv, 12, 3);  // USB and UART routed to the modem
+    const ResourceArea area = make_resource_area();
+    const uint32_t boot_picture = kResourceAreaAddr + le32(area.header.data() + 8);
+    const std::vector<uint8_t> boot_pixels(area.pictures.front().bytes);
+    ASSERT_EQ(le32(area.header.data() + 12), kScreenWidth * kScreenHeight * 2);
+    ASSERT_EQ(boot_pixels[0] | boot_pixels[1] << 8, kBootPictureColor);
+    EXPECT_EQ(read_back(file.path, {{"operating-system image with the update request", kOsImageAddr, os},
+                                    {"NV record", kNvAreaAddr, nv},
+                                    {"resource header", kResourceHeaderAddr, area.header},
+                                    {"boot picture", boot_picture, boot_pixels},
+                                    {"update engine", kFotaEngineAddr, *contents.fota_engine},
+                                    {"update package marker", kFotaPackageMarkerAddr, {'B', 'P', 'D', 'Z'}}}),
+              "");
+}
+
+TEST(FlashImage, TheBlockLayerHoldsTheFlashMap)
+{
+    ScratchFile file("map");
+    ASSERT_EQ(build_flash_image(file.path, {}, {}), "");
+    vorn::hw::Phone phone;
+    vorn::hw::RunSetup setup;
+    setup.prepare = [&](Board& board) { board.get<vorn::hw::Plexnand>().attach_image(file.path); };
+    const auto r = phone.run(setup, [](Board& board) {
+        bool same = tarvine_ftl_init() == 0;
+        VLXPartI stored{};
+        same = same && tarvine_get_full_bmlparti(&stored) == 0 && stored.nNumOfPartEntry == FLASH_MAP_ENTRIES;
+        for (uint32_t i = 0; same && i < FLASH_MAP_ENTRIES; ++i)
+            same = std::memcmp(&stored.stPEntry[i], &gFlashMapEntries[i], sizeof(VLXPartEntry)) == 0;
+        board.end_run(same ? RunEnd::Returned : RunEnd::Halted, same ? "" : "the stored table differs");
+    });
+    EXPECT_EQ(r.end, RunEnd::Returned) << r.detail;
+}
+
+TEST(FlashImage, MainbootStartsItsFlashAndShowsTheBootPicture)
+{
+    ScratchFile file("boot");
+    ASSERT_EQ(build_flash_image(file.path, {}, {}), "");
+    vorn::hw::Phone phone;
+    vorn::hw::RunSetup setup;
+    setup.prepare = [&](Board& board) {
+        board.get<vorn::hw::Plexnand>().attach_image(file.path);
+        vorn::hw::apply_scene(board, {});  // switched on with its power key
+        board.add_end_hook([](vorn::hw::RunResult& r) {
+            const uint8_t* fb = vorn::hw::frame_buffer_in_run();
+            r.symbols["@pixel"] = {fb[0], fb[1], 0, 0};
+        });
+    };
+    setup.probe_symbols = {vorn::hw::kBootLogBuffer, vorn::hw::kBootLogIndex};
+    const auto r = phone.boot(MAINBOOT_PATH, setup);
+    const std::string log = vorn::hw::boot_log_of(r);
+    EXPECT_EQ(r.end, RunEnd::Halted) << r.detail << "\n" << log;
+    EXPECT_NE(log.find("SelectBootingMode: Boot Mode = 1...\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("disp_Main_Dload_DisplayFirst\n"), std::string::npos) << log;
+    EXPECT_EQ(r.word("@pixel").value_or(0), kBootPictureColor) << "the boot picture came from the resource area";
+}
+
+TEST(FlashImage, TheUpdateRequestGoesIntoTheBuildInformation)
+{
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> image;
+        uint32_t offset;
+    };
+    std::vector<std::pair<uint32_t, uint32_t>> sixteen(16, {0x40000000u, 0});
+    sixteen[3] = {kBuildInfoVaddr, 0x3000};
+    const Case cases[] = {
+        {"no ELF header", pattern(0x1000, 1), kFotaRequestOffset},
+        {"a build-information segment", elf_with_segments({{0x40000000u, 0}, {kBuildInfoVaddr, 0x5000}}, 0x6000),
+         0x5000 + kFotaRequestOffset},
+        {"no build-information segment", elf_with_segments({{0x40000000u, 0}}, 0x1000), kFotaRequestOffset},
+        {"16 program headers", elf_with_segments(sixteen, 0x4000), kFotaRequestOffset},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fota_request_offset(c.image), c.offset) << c.what;
+}
+
+TEST(FlashImage, ContentsThatDoNotFitAreRefusedBeforeTheFlashIsTouched)
+{
+    ImageContents too_big_os;
+    too_big_os.os_image.resize(kFotaEngineAddr - kOsImageAddr + 1);
+    ImageContents too_big_engine;
+    too_big_engine.fota_engine = std::vector<uint8_t>(kFotaEngineMaxSize + 1);
+    ImageContents request_without_os;
+    request_without_os.fota_request = true;
+    for (const ImageContents* c : {&too_big_os, &too_big_engine, &request_without_os})
+        EXPECT_NE(check_contents(*c), "");
+    ImageContents fits;
+    fits.os_image.resize(kFotaEngineAddr - kOsImageAddr);
+    fits.fota_engine = std::vector<uint8_t>(kFotaEngineMaxSize);
+    EXPECT_EQ(check_contents(fits), "");
+}
+
+} // namespace
