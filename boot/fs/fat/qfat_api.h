@@ -64,7 +64,6 @@ struct QFatAddCache {
     int32_t dwSize, dwSectorSize;
 };
 using QFatRemoveCache = QFatAddCache;
-using QFatCheckCache = QFatAddCache;
 
 // Core control commands; a command with bit 0x2000 belongs to the add-ons.
 constexpr uint32_t QFAT_FSCTL_BASE = 0x1000, QFAT_FSCTL_VOL_IS_FAT32 = 0x1001, QFAT_FSCTL_GET_ROOT_CLUSTER_NO = 0x1002,

@@ -49,7 +49,7 @@ QFatErr FindLFNEsOfSFNE(QFatNode* pNode, const FatGetNodeDe* pNodeDE, uint32_t* 
     if (dwSfn == 0) return QFAT_ENOENT;
     uint8_t bChecksum = QFATFS_GetCheckSum(&pNodeDE->pDE[pNodeDE->dwEntryCount - 1]);
     uint8_t bOrder = 0;
-    int32_t dwFound = 0;
+    uint32_t dwFound = 0;
     bool bRoot = IsFat16Root(&pVol->stVolInfo, pNodeDE->dwCluster);
     uint32_t dwMask = bRoot ? 0xFFFFFFFFu : static_cast<uint32_t>(pVol->stVolInfo.dwClusterSizeMask);
     uint32_t dwOffset = dwSfn - FAT_DE_SIZE;
@@ -59,11 +59,11 @@ QFatErr FindLFNEsOfSFNE(QFatNode* pNode, const FatGetNodeDe* pNodeDE, uint32_t* 
             QFatErr r = qfat_misc_getClusterOfOffset(pNode, dwOffset, &dwCluster, nullptr, pCxt);
             if (r < 0) return r;
         }
-        int32_t dwBefore = dwFound;
-        QFatErr r = QFATFS_FindLFNEsInCluster(&pVol->stVolInfo, dwCluster, dwOffset & dwMask, bChecksum, &bOrder,
+        uint32_t dwBefore = dwFound;
+        QFatErr r = QFATFS_FindLFNEsInCluster(&pVol->stVolInfo, dwCluster, dwOffset, bChecksum, &bOrder,
                                               &dwFound, pCxt);
         if (r == QFAT_DONE) {
-            *pdwStart = dwSfn - static_cast<uint32_t>(dwFound) * FAT_DE_SIZE;
+            *pdwStart = dwSfn - dwFound * FAT_DE_SIZE;
             return QFAT_OK;
         }
         if (r < 0) return r;

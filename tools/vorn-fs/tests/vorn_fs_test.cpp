@@ -83,7 +83,7 @@ TEST(VornFsTest, CommandsWorkOnAnImageAndLeaveItClean) {
 }
 
 TEST(VornFsTest, TreeCopiedInByMcopyComesBackByteForByte) {
-    DiskImage image(32 * kMiB);
+    DiskImage image(40 * kMiB);
     ASSERT_TRUE(MakeFat(image, 32, 1));
     HostDir source, back;
     TreeSpec spec = MakeTreeSpec(24, 2 * kMiB);

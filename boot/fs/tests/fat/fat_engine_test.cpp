@@ -6,7 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "fat/fat_volume.h"
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "fat/mounted_image.h"
 #include "fat/qfat_api.h"
 
 namespace {
@@ -42,7 +46,7 @@ protected:
         std::string report;
         EXPECT_TRUE(FsckClean(volume.Path(), &report)) << report;
     }
-    FatVolume volume{8 * kMiB, 16, 1};
+    MountedImage volume{8 * kMiB, 16, 1};
 };
 
 TEST_F(FatEngineTest, WriteOnAFullVolumeReturnsWhatFitAndLeavesItClean) {
@@ -81,37 +85,81 @@ TEST_F(FatEngineTest, RenameAcrossFoldersAndOverAnExistingName) {
     EXPECT_NE(Listing(volume.Path(), "::/to/sub").find(".."), std::string::npos);
 }
 
-TEST_F(FatEngineTest, RenamedOpenFileKeepsTakingWrites) {
+// The VFS refuses to rename or unlink a file it holds open; the engine itself serves both,
+// so they are driven here through its own interface.
+class OpenNodeTest : public FatEngineTest {
+protected:
+    QFatNode* Create(QFatNode* parent, const char16_t* name, const std::string& bytes) {
+        nodes.emplace_back(std::make_unique<QFatNode>());
+        QFatNode* n = nodes.back().get();
+        EXPECT_EQ(QFAT_Create(parent, n, name, QFAT_CREATE_LOOKUP, nullptr), QFAT_OK);
+        EXPECT_EQ(QFAT_Open(n, nullptr), QFAT_OK);
+        EXPECT_EQ(QFAT_Write(n, 0, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0),
+                  static_cast<int32_t>(bytes.size()));
+        return n;
+    }
+    QFatNode* Lookup(QFatNode* parent, const char16_t* name) {
+        nodes.emplace_back(std::make_unique<QFatNode>());
+        EXPECT_EQ(QFAT_Lookup(parent, nodes.back().get(), name, QFAT_LOOKUP_NONE, nullptr), QFAT_OK);
+        return nodes.back().get();
+    }
+    std::vector<std::unique_ptr<QFatNode>> nodes;
+};
+
+TEST_F(OpenNodeTest, RenamedOpenFileKeepsTakingWrites) {
     ASSERT_EQ(qtl4_mkdir(u"/a/dir", 0), 0);
-    t_int32 fd = qtl4_open(u"/a/open.txt", QTL4_O_RDWR | QTL4_O_CREAT);
-    ASSERT_GE(fd, 0);
+    QFatNode* root = volume.RootNode();
+    QFatNode* dir = Lookup(root, u"dir");
     std::string head = PatternBytes(3000, 5), tail = PatternBytes(2000, 6);
-    ASSERT_EQ(qtl4_write(fd, head.data(), head.size()), 3000);
-    ASSERT_EQ(qtl4_rename(u"/a/open.txt", u"/a/dir/renamed.txt"), 0);
-    ASSERT_EQ(qtl4_write(fd, tail.data(), tail.size()), 2000);
-    ASSERT_EQ(qtl4_close(fd), 0);
+    QFatNode* file = Create(root, u"open.txt", head);
+    QFatNode target{};
+    ASSERT_EQ(QFAT_Rename(root, file, dir, &target, u"renamed.txt", QFAT_RENAME_LOOKUP), QFAT_OK);
+    ASSERT_EQ(QFAT_Write(file, 3000, reinterpret_cast<const uint8_t*>(tail.data()), 2000, 0), 2000);
+    ASSERT_EQ(QFAT_Close(file, QFAT_NODE_CLOSE_DEC_REFERENCE | QFAT_NODE_CLOSE_RELEASE_RESOURCE), QFAT_OK);
     ExpectCleanAfterUnmount();
     std::string bytes;
     ASSERT_TRUE(ImageFileBytes(volume.Path(), "/dir/renamed.txt", &bytes));
     EXPECT_EQ(bytes, head + tail);
+    EXPECT_FALSE(ImageFileBytes(volume.Path(), "/open.txt", &bytes));
 }
 
-TEST_F(FatEngineTest, UnlinkedOpenFileStaysReadableUntilItsLastClose) {
+TEST_F(OpenNodeTest, UnlinkedOpenFileKeepsItsClustersUntilItsFinalRemoval) {
+    QFatNode* root = volume.RootNode();
     std::string content = PatternBytes(50000, 7);
-    ASSERT_EQ(WritePackageFile(u"/a/gone.bin", content), 0);
+    QFatNode* file = Create(root, u"gone.bin", content);
+    ASSERT_EQ(QFAT_SyncNode(file, content.size()), QFAT_OK);
     uint32_t freeWithFile = FreeBytes();
-    t_int32 fd = qtl4_open(u"/a/gone.bin", QTL4_O_RDONLY);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(qtl4_unlink(u"/a/gone.bin"), 0);
-    t_stat st{};
-    EXPECT_EQ(qtl4_stat(u"/a/gone.bin", &st), QTL4_EERROR);
+    ASSERT_EQ(QFAT_Unlink(root, file, true), QFAT_OK);
+    QFatNode probe{};
+    EXPECT_EQ(QFAT_Lookup(root, &probe, u"gone.bin", QFAT_LOOKUP_NONE, nullptr), QFAT_ENOENT);
     EXPECT_EQ(FreeBytes(), freeWithFile);
     std::string back(content.size(), '\0');
-    ASSERT_EQ(qtl4_read(fd, back.data(), back.size()), static_cast<t_int32>(content.size()));
+    ASSERT_EQ(QFAT_Read(file, 0, reinterpret_cast<uint8_t*>(back.data()), back.size(), 0),
+              static_cast<int32_t>(content.size()));
     EXPECT_EQ(back, content);
-    ASSERT_EQ(qtl4_close(fd), 0);
+    // The last user gone, the node's clusters are freed.
+    ASSERT_EQ(QFAT_Unlink(nullptr, file, false), QFAT_OK);
+    ASSERT_EQ(QFAT_Close(file, QFAT_NODE_CLOSE_DEC_REFERENCE | QFAT_NODE_CLOSE_RELEASE_RESOURCE), QFAT_OK);
     EXPECT_EQ(FreeBytes(), freeWithFile + 50176);
     ExpectCleanAfterUnmount();
+}
+
+TEST_F(OpenNodeTest, RenameOverAnOpenTargetFreesItsClustersOnlyAtItsRemoval) {
+    QFatNode* root = volume.RootNode();
+    QFatNode* src = Create(root, u"new.bin", PatternBytes(10000, 12));
+    QFatNode* dst = Create(root, u"old.bin", PatternBytes(30000, 13));
+    ASSERT_EQ(QFAT_SyncNode(src, 10000), QFAT_OK);
+    ASSERT_EQ(QFAT_SyncNode(dst, 30000), QFAT_OK);
+    uint32_t freeBefore = FreeBytes();
+    ASSERT_EQ(QFAT_Rename(root, src, root, dst, u"old.bin", QFAT_RENAME_TARGET_OPENED), QFAT_OK);
+    EXPECT_EQ(FreeBytes(), freeBefore);
+    ASSERT_EQ(QFAT_Unlink(nullptr, dst, false), QFAT_OK);
+    EXPECT_EQ(FreeBytes(), freeBefore + 30208);
+    for (QFatNode* n : {src, dst}) QFAT_Close(n, QFAT_NODE_CLOSE_DEC_REFERENCE | QFAT_NODE_CLOSE_RELEASE_RESOURCE);
+    ExpectCleanAfterUnmount();
+    std::string bytes;
+    ASSERT_TRUE(ImageFileBytes(volume.Path(), "/old.bin", &bytes));
+    EXPECT_EQ(bytes, PatternBytes(10000, 12));
 }
 
 TEST_F(FatEngineTest, CreatingANameThatExistsIsRefused) {
@@ -145,7 +193,7 @@ TEST_F(FatEngineTest, LongNamesGetTheLowestFreeNumericTail) {
 // bytes, or it is gone; its clusters are never free while an entry points to them.
 class PowerCutTest : public ::testing::Test {
 protected:
-    std::string Prepare(FatVolume& v) {
+    std::string Prepare(MountedImage& v) {
         HostDir src;
         RunCommand("mkdir -p '" + src.Path() + "/d1' '" + src.Path() + "/d2'");
         WriteHostFile(src.Path() + "/d1/victim.bin", content);
@@ -155,7 +203,7 @@ protected:
     }
     template <typename Op>
     uint32_t CountWrites(Op op) {
-        FatVolume v(4 * kMiB, 16, 1);
+        MountedImage v(4 * kMiB, 16, 1);
         Prepare(v);
         EXPECT_EQ(v.Mount(), 0);
         op();
@@ -167,11 +215,20 @@ protected:
         uint32_t total = CountWrites(op);
         ASSERT_GT(total, 0u);
         for (uint32_t cut = 1; cut <= total; ++cut) {
-            FatVolume v(4 * kMiB, 16, 1);
+            MountedImage v(4 * kMiB, 16, 1);
             Prepare(v);
-            ASSERT_EQ(v.Mount(cut), 0);
-            op();
-            v.Unmount();
+            // After a power cut the stack cannot be shut down cleanly; each cut runs in
+            // its own process, as each boot of the phone does.
+            pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                if (v.Mount(cut) == 0) op();
+                v.Unmount();
+                _exit(0);
+            }
+            int status = 0;
+            waitpid(child, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status));
             SCOPED_TRACE("power cut after write " + std::to_string(cut));
             check(v.Path());
             std::string bytes;
@@ -206,7 +263,7 @@ TEST_F(PowerCutTest, RenameNeverLosesTheFile) {
 // 21 long-name entries are one more than any name has: the backward search takes them for
 // the short entry's set, the forward search refuses them. Listing the directory must end.
 TEST(FatDamagedDirectoryTest, OverlongLongNameSetDoesNotStallADirectoryRead) {
-    FatVolume volume(4 * kMiB, 16, 1);
+    MountedImage volume(4 * kMiB, 16, 1);
     ASSERT_TRUE(volume.Formatted());
     std::vector<uint8_t> bs = volume.Image().Bytes(0, 512);
     uint32_t reserved = bs[14] | (bs[15] << 8), fats = bs[16], fatSize = bs[22] | (bs[23] << 8);

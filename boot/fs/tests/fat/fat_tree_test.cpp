@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "fat/fat_volume.h"
+#include "fat/mounted_image.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ class FatTreeTest : public ::testing::TestWithParam<TreeCase> {};
 
 TEST_P(FatTreeTest, InstalledTreeIsCleanAndCopiesOutUnchanged) {
     const TreeCase& c = GetParam();
-    FatVolume volume(uint64_t{c.imageMiB} * kMiB, c.fatBits, c.sectorsPerCluster);
+    MountedImage volume(uint64_t{c.imageMiB} * kMiB, c.fatBits, c.sectorsPerCluster);
     ASSERT_TRUE(volume.Formatted());
     HostDir source, copy;
     TreeSpec spec = MakeTreeSpec(c.files, uint64_t{c.treeMiB} * kMiB);
@@ -66,11 +66,11 @@ TEST_P(FatTreeTest, InstalledTreeIsCleanAndCopiesOutUnchanged) {
 
 INSTANTIATE_TEST_SUITE_P(Volumes, FatTreeTest,
                          ::testing::Values(TreeCase{16, 64, 4, 300, 20}, TreeCase{32, 40, 1, 60, 2}),
-                         [](const auto& info) { return "Fat" + std::to_string(info.param.fatBits); });
+                         [](const auto& param) { return "Fat" + std::to_string(param.param.fatBits); });
 
 // The reverse road: a tree put in by mcopy reads back through the engine byte for byte.
 TEST(FatTreeReadTest, TreeCopiedInByMcopyReadsBack) {
-    FatVolume volume(32 * kMiB, 16, 4);
+    MountedImage volume(32 * kMiB, 16, 4);
     ASSERT_TRUE(volume.Formatted());
     HostDir source;
     TreeSpec spec = MakeTreeSpec(40, 3 * kMiB);

@@ -13,10 +13,10 @@
 
 struct QFatNode;
 
-class FatVolume {
+class MountedImage {
 public:
-    FatVolume(uint64_t bytes, uint32_t fatBits, uint32_t sectorsPerCluster = 1);
-    ~FatVolume();
+    MountedImage(uint64_t bytes, uint32_t fatBits, uint32_t sectorsPerCluster = 1);
+    ~MountedImage();
 
     // Starts the stack and mounts; with a fault plan the device sits behind the fault
     // wrapper (power cut after that many completed writes, 0 for none).

@@ -1,19 +1,19 @@
-#include "fat/fat_volume.h"
+#include "fat/mounted_image.h"
 
 
 #include "fs/rz_nativefs.h"
 #include "fs/rz_vfs.h"
 
-FatVolume::FatVolume(uint64_t bytes, uint32_t fatBits, uint32_t sectorsPerCluster) : image_(bytes) {
+MountedImage::MountedImage(uint64_t bytes, uint32_t fatBits, uint32_t sectorsPerCluster) : image_(bytes) {
     formatted_ = MakeFat(image_, fatBits, sectorsPerCluster);
 }
 
-FatVolume::~FatVolume() {
+MountedImage::~MountedImage() {
     Unmount();
     qtl4_pdev_host_image_detach(&ctx_);
 }
 
-t_int32 FatVolume::Mount(uint32_t powerCutAfterWrite) {
+t_int32 MountedImage::Mount(uint32_t powerCutAfterWrite) {
     if (qtl4_init() != 0) return qtl4_get_errno();
     started_ = true;
     t_int32 err = qtl4_pdev_host_image_attach(&ctx_, image_.Path().c_str(), u"/dev/img", 512);
@@ -27,17 +27,17 @@ t_int32 FatVolume::Mount(uint32_t powerCutAfterWrite) {
     return 0;
 }
 
-t_int32 FatVolume::Unmount() {
+t_int32 MountedImage::Unmount() {
     t_int32 err = 0;
     if (mounted_ && qtl4_umount(u"/a/") != 0) err = qtl4_get_errno();
     mounted_ = false;
-    if (started_) qtl4_terminate();
+    if (started_ && qtl4_terminate() != 0 && err == 0) err = qtl4_get_errno();
     started_ = false;
     qtl4_pdev_host_image_detach(&ctx_);
     return err;
 }
 
-QFatNode* FatVolume::RootNode() {
+QFatNode* MountedImage::RootNode() {
     const wchar16* rest = u"/a";
     VOLUME_CONTROL_BLOCK* vcb = nullptr;
     if (VlmFindVcb(&rest, &vcb) != FERROR_NO_ERROR) return nullptr;

@@ -1,0 +1,32 @@
+// The FAT engine's OS abstraction (configuration, memory, local time) and its block I/O
+// glue: every sector it moves goes through the VFS buffer cache of the volume, and erases
+// and format's writes go to the logical disk directly.
+#pragma once
+
+#include "fat/qfat_types.h"
+
+struct LOGICAL_DISK;
+
+QFatErr qfat_al_init();
+QFatErr qfat_al_terminate();
+QFatConfig* qfat_al_getConfig();
+void* qfat_al_allocMem(uint32_t dwSize, uint32_t dwFlag);
+void qfat_al_freeMem(void* p, uint32_t dwSize);
+QFatErr qfat_localTime(QFatTime* pTime);
+
+// Each answers the count moved or a failure translated from the VFS.
+int32_t qfat_al_readSector(uint32_t dwSector, uint8_t* pBuff, int32_t dwCount, QFatCacheFlag dwFlag,
+                           const QFatCacheInfo* pCI);
+int32_t qfat_al_readSector2(uint32_t dwSector, uint8_t* pBuff, int32_t dwCount, QFatCacheFlag dwFlag,
+                            const QFatCacheInfo* pCI);
+int32_t qfat_al_readSectorVS(QFatVS* pVS, QFatCacheFlag dwFlag, const QFatCacheInfo* pCI);
+int32_t qfat_al_writeSector(uint32_t dwSector, const uint8_t* pBuff, int32_t dwCount, QFatCacheFlag dwFlag,
+                            const QFatCacheInfo* pCI);
+int32_t qfat_al_writeSectorVS(QFatVS* pVS, QFatCacheFlag dwFlag, const QFatCacheInfo* pCI);
+int32_t qfat_al_eraseSector(uint32_t dwSector, int32_t dwCount, QFatCacheFlag dwFlag, const QFatCacheInfo* pCI);
+int32_t qfat_ldev_writeSector(LOGICAL_DISK* pDevice, uint32_t dwSector, const uint8_t* pBuff, int32_t dwCount);
+int32_t qfat_ldev_eraseSector(LOGICAL_DISK* pDevice, uint32_t dwSector, int32_t dwCount);
+
+// Buffer-cache request flags for engine cache flags, and engine codes for VFS errors.
+BCM_OP_FLAG qfat_al_bcmFlags(QFatCacheFlag dwFlag);
+QFatErr qfat_al_fromFerror(FERROR err);
