@@ -2,6 +2,7 @@
 
 #include "fs/qtl4_ldev.h"
 #include "fs/rz_bcache.h"
+#include "fs/glue_oam.h"
 #include "fs/rz_misc.h"
 
 namespace {
@@ -78,12 +79,13 @@ VECTOR_INFO* AsVectorInfo(QFatVS* pVS) {
 
 QFatErr qfat_al_init() {
     for (bool& used : g_abMemUsed) used = false;
-    return qfat_al_initConfig();
+    QFatErr r = qfat_al_initConfig();
+    return r < 0 ? r : qfat_al_initLock();
 }
 
 QFatErr qfat_al_terminate() {
     g_bConfigured = false;
-    return QFAT_OK;
+    return qfat_al_terminateLock();
 }
 
 QFatConfig* qfat_al_getConfig() { return &g_stConfig; }
@@ -110,6 +112,11 @@ QFatErr qfat_localTime(QFatTime* pTime) {
                       t.wDayOfWeek, 0, 0};
     return QFAT_OK;
 }
+
+int qfat_getChar() { return OamGetChar(); }
+
+QFatErr qfat_bc_sync(QFatCacheFlag, const QFatCacheInfo*) { return QFAT_OK; }
+QFatErr qfat_al_syncDev(QFatCacheFlag, const QFatCacheInfo*) { return QFAT_OK; }
 
 BCM_OP_FLAG qfat_al_bcmFlags(QFatCacheFlag dwFlag) {
     BCM_OP_FLAG out = BCM_OP_NONE;

@@ -13,6 +13,19 @@ QFatConfig* qfat_al_getConfig();
 void* qfat_al_allocMem(uint32_t dwSize, uint32_t dwFlag);
 void qfat_al_freeMem(void* p, uint32_t dwSize);
 QFatErr qfat_localTime(QFatTime* pTime);
+int qfat_getChar();
+
+// The lock pool: two locks, none made on demand.
+constexpr int32_t _LOCK_COUNT = 2;
+QFatErr qfat_al_initLock();
+QFatErr qfat_al_terminateLock();
+QFatErr qfat_al_getFreeLock(QFatLock* ppLock);
+QFatErr qfat_al_releaseLock(QFatLock* ppLock);
+QFatErr qfat_al_getLock(QFatLock pLock);
+QFatErr qfat_al_putLock(QFatLock pLock);
+
+QFatErr qfat_bc_sync(QFatCacheFlag dwFlag, const QFatCacheInfo* pCI);
+QFatErr qfat_al_syncDev(QFatCacheFlag dwFlag, const QFatCacheInfo* pCI);
 
 // Each answers the count moved or a failure translated from the VFS.
 int32_t qfat_al_readSector(uint32_t dwSector, uint8_t* pBuff, int32_t dwCount, QFatCacheFlag dwFlag,

@@ -1,6 +1,7 @@
 #include "fat/qfat_common.h"
 
 #include "fat/qfat_al.h"
+#include "fat/qfat_lock.h"
 #include "fs/rz_misc.h"
 
 namespace {
@@ -36,6 +37,8 @@ void* qfat_common_allocMem(uint32_t dwSize, uint32_t) { return qfat_al_allocMem(
 void qfat_common_freeMem(void* p, uint32_t dwSize) { qfat_al_freeMem(p, dwSize); }
 
 QFatErr qfat_common_init() {
+    QFatErr r = qfat_atomic_init();
+    if (r < 0) return r;
     EssPStack_Init();
     if (EssPStack_InitMain(&g_stPStackMain) != 0) return QFAT_EINIT;
     g_pPStackBlock = qfat_common_allocMem(kMainStackBlockSize, 0);
@@ -48,7 +51,7 @@ QFatErr qfat_common_terminate() {
     if (g_pPStackBlock != nullptr) qfat_common_freeMem(g_pPStackBlock, kMainStackBlockSize);
     g_pPStackBlock = nullptr;
     EssPStack_InitMain(&g_stPStackMain);
-    return QFAT_OK;
+    return qfat_atomic_terminate();
 }
 
 QFatErr qfat_cxt_create(ComCxt* pCxt) {

@@ -74,6 +74,20 @@ constexpr QFatFatType QFAT_FAT_UNKNOWN = 0, QFAT_FAT12 = 1, QFAT_FAT16 = 2, QFAT
 // Opaque to this layer: the engine's node, carried along for dirty tracking.
 struct QFatNode;
 
+// A lock of the OS layer's pool.
+struct t_lock;
+using QFatLock = t_lock*;
+
+using t_atomic32 = int32_t;
+using t_atomic16 = int16_t;
+
+// Embedded in every volume and node; in this build no lock is ever attached to it.
+struct ComRWLock {
+    t_atomic32 dwRefCount;
+    QFatLock pLock;
+    QFatLock pLockRW;
+};
+
 struct QFatLDevInfo {
     QFatDevFlag dwFlag;
     uint16_t wAlignBasis;

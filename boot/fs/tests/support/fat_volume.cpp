@@ -94,6 +94,12 @@ void FatVolume::Stop() {
 }
 
 QFatErr FatVolume::Mount(QFatMountFlag flags) {
+    QFatErr r = MountInto(&vi, flags);
+    mounted_ = r >= 0;
+    return r;
+}
+
+QFatErr FatVolume::MountInto(FatVolInfo* pVI, QFatMountFlag flags) {
     Start();
     if (vcb == nullptr) {
         if (qtl4_pdev_host_image_attach(&image.ctx, Path().c_str(), u"/dev/img", sectorSize) != 0) return QFAT_EIO;
@@ -112,9 +118,7 @@ QFatErr FatVolume::Mount(QFatMountFlag flags) {
     ldev.dwDevSectorCount = disk->dwNumSectors;
     ldev.dwBlockSize = static_cast<int32_t>(vcb->dwBlockSize);
     ldev.dwBlockSizeBits = static_cast<int32_t>(vcb->dwBlockSizeBits);
-    QFatErr r = QFATFS_Mount(&vi, &ldev, vcb, &cxt, flags);
-    mounted_ = r >= 0;
-    return r;
+    return QFATFS_Mount(pVI, &ldev, vcb, &cxt, flags);
 }
 
 QFatErr FatVolume::Unmount() {
@@ -135,7 +139,9 @@ std::vector<ToolEntry> ToolListing(const FatVolume& v) {
     std::vector<ToolEntry> out;
     if (!v.Mtools("mdir", "-/ -a ::/", &listing) || !v.Mtools("mattrib", "-/ ::/", &attrs)) return out;
     std::regex header(R"(^Directory for (::/.*)$)");
-    std::regex entry(R"(^(.{8}) (.{3}) +(<DIR>|\d+) +\d{4}-\d\d-\d\d +\d+:\d\d(?:  (.*)| ?)$)");
+    // The short name is shown in the tools' own code page: its columns are not counted in
+    // bytes, so it is taken apart by columns only when there is no long name.
+    std::regex entry(R"(^(.*?) +(<DIR>|\d+) +\d{4}-\d\d-\d\d +\d+:\d\d(?:  (.*)| ?)$)");
     std::istringstream in(listing);
     std::string line, dir;
     std::smatch m;
@@ -150,10 +156,11 @@ std::vector<ToolEntry> ToolListing(const FatVolume& v) {
             continue;
         }
         if (!std::regex_match(line, m, entry)) continue;
-        std::string name = m[4].matched ? std::string(m[4]) : trim(m[1]) + (trim(m[2]).empty() ? "" : "." + trim(m[2]));
+        std::string ext = line.size() > 12 ? trim(line.substr(9, 3)) : "";
+        std::string name = m[3].matched ? std::string(m[3]) : trim(line.substr(0, 8)) + (ext.empty() ? "" : "." + ext);
         if (name == "." || name == "..") continue;
-        bool isDir = m[3] == "<DIR>";
-        out.push_back(ToolEntry{dir + name, isDir, isDir ? 0u : static_cast<uint32_t>(std::stoul(m[3])), ""});
+        bool isDir = m[2] == "<DIR>";
+        out.push_back(ToolEntry{dir + name, isDir, isDir ? 0u : static_cast<uint32_t>(std::stoul(m[2])), ""});
     }
     std::istringstream ain(attrs);
     while (std::getline(ain, line)) {

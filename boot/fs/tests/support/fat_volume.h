@@ -40,6 +40,8 @@ public:
 
     // Starts the engine's layers and the VFS pieces under a volume, then mounts.
     QFatErr Mount(QFatMountFlag flags = QFAT_MOUNT_NO_FLAG);
+    // Another mount of the same device into a geometry record of the caller's.
+    QFatErr MountInto(FatVolInfo* pVI, QFatMountFlag flags = QFAT_MOUNT_NO_FLAG);
     QFatErr Unmount();
 
     const std::string& Path() const { return image.Path(); }
