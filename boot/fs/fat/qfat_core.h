@@ -8,12 +8,6 @@
 
 struct QFatVol;
 
-struct ComRWLock {
-    int32_t dwRefCount;
-    void* pLock;
-    void* pLockRW;
-};
-
 // ---- Volume ----------------------------------------------------------------------------
 using VolFlag = uint32_t;
 constexpr VolFlag VOL_FREE = 0, VOL_MOUNTED = 0x1, VOL_FAT_MIRROR = 0x2, VOL_RDONLY = 0x4, VOL_MOUNTING = 0x8,
