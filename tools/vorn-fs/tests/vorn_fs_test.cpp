@@ -96,6 +96,29 @@ TEST(VornFsTest, TreeCopiedInByMcopyComesBackByteForByte) {
     }
 }
 
+TEST(VornFsTest, PartitionOfAnMbrImage) {
+    DiskImage image(48 * kMiB);
+    ASSERT_TRUE(image.Partition("label: dos\nstart=2048, size=20480, type=6\nsize=40960, type=6\n"));
+    constexpr uint32_t kSecondStart = 2048 + 20480;
+    ASSERT_TRUE(RunCommand("mkfs.fat -F 16 -s 1 --offset " + std::to_string(kSecondStart) + " " + Q(image.Path()) +
+                           " 20480 >/dev/null 2>&1"));
+    HostDir host;
+    WriteHostFile(host.Path() + "/f.bin", PatternBytes(4000, 21));
+    EXPECT_EQ(VornFs(Q(image.Path() + "@2") + " put " + Q(host.Path() + "/f.bin") + " /f.bin").status, 0);
+    ToolRun ls = VornFs(Q(image.Path() + "@2") + " ls /");
+    EXPECT_EQ(ls.status, 0);
+    EXPECT_EQ(ls.out, "f.bin\n");
+    std::string bytes;
+    ASSERT_TRUE(RunCommand("MTOOLS_SKIP_CHECK=1 mtype -i " + Q(image.Path() + "@@" + std::to_string(kSecondStart * 512)) +
+                               " ::/f.bin",
+                           &bytes));
+    EXPECT_EQ(bytes, PatternBytes(4000, 21));
+    // The first partition holds no volume.
+    ToolRun first = VornFs(Q(image.Path() + "@1") + " ls /");
+    EXPECT_EQ(first.status, 1);
+    EXPECT_NE(first.err.find("no FAT volume"), std::string::npos) << first.err;
+}
+
 // Each malformed image ends in a clear message and a failure status, never in a crash.
 TEST(VornFsTest, MalformedImagesAreRefusedWithAMessage) {
     DiskImage good(4 * kMiB);
