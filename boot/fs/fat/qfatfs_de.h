@@ -47,6 +47,10 @@ QFatErr qfat_fs_de_genShortVolumeLabel(const FatVolInfo* pVI, const FatDeSFN* pD
 
 // Lower-cases the parts of a displayed short name that its case flags mark.
 void qfat_fs_de_applyCaseFlags(uint8_t bNTRes, wchar16* psName, int32_t dwLen);
+// The display form of short-name bytes (a leading 0x05 read as 0xE5, the code page, the
+// case flags) into at most 12 units and a zero; the unit count, or QFAT_EINVALID. The
+// byte buffer holds one byte more than given, for the terminator.
+int32_t qfat_fs_de_displayName(uint8_t bNTRes, uint8_t* pBytes, int32_t dwBytes, wchar16* psName);
 // Where a name unit lives in a long-name entry (unit 0 to 12).
 uint32_t LfnUnitOffset(int32_t dwUnit);
 inline bool IsBlank(wchar16 c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v'; }

@@ -48,15 +48,8 @@ QFatErr qfat_fs_de_genShortVolumeLabel(const FatVolInfo*, const FatDeSFN* pDE, w
     uint8_t bytes[kLabelBytes + 1];
     int32_t n = kLabelBytes;
     while (n > 0 && pDE->sName[n - 1] == ' ') --n;
-    if (n == 0) return QFAT_EINVALID;
     memcpy(bytes, pDE->sName, static_cast<size_t>(n));
-    if (bytes[0] == FAT_DE_CHAR_FOR_KANJI) bytes[0] = FAT_DE_FREE;
-    bytes[n] = 0;
-    int32_t units = RtlMbsToWcs(nullptr, bytes, n, psName, kLabelBytes + 2);
-    if (units <= 0) return QFAT_EINVALID;
-    psName[units] = 0;
-    qfat_fs_de_applyCaseFlags(pDE->bNTRes, psName, units);
-    return units;
+    return qfat_fs_de_displayName(pDE->bNTRes, bytes, n, psName);
 }
 
 QFatErr qfat_fs_de_getVolLabel(FatVolInfo* pVI, wchar16* psVolLabel, int32_t dwVolLabelLen) {

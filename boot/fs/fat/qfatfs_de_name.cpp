@@ -141,7 +141,6 @@ QFatErr _genShortNameForDe(const FatVolInfo* pVI, const wchar16* psName, int32_t
             r = NameOnly(pVI, psName + dot + 1, n - dot - 1, pDE, pOut, false);
         } else {
             bool nameUpper = (pOut->dwType & FAT_NAME_UPPER) != 0;
-            FatNameType nameCase = pOut->dwType & (FAT_NAME_LOWER | FAT_NAME_UPPER);
             pOut->dwSfnNameSize = bytes;
             int32_t extBytes = 0;
             r = _convertToOemName(pVI, OemPart{psName + dot + 1, n - dot - 1, pDE->sName + FAT_SFN_NAME_PART_LEN,
@@ -154,7 +153,6 @@ QFatErr _genShortNameForDe(const FatVolInfo* pVI, const wchar16* psName, int32_t
             if (r >= 0) {
                 bool extUpper = (pOut->dwType & FAT_NAME_UPPER) != 0;
                 pDE->bNTRes = _setDeSfnCaseType(nameUpper, extUpper);
-                (void)nameCase;
                 pOut->dwNamePartLen = dot;
                 pOut->dwExtPartLen = n - dot - 1;
             }
@@ -193,6 +191,17 @@ uint16_t FatTime(const QFatTime& t) {
 }
 
 }  // namespace
+
+int32_t qfat_fs_de_displayName(uint8_t bNTRes, uint8_t* pBytes, int32_t dwBytes, wchar16* psName) {
+    if (dwBytes == 0) return QFAT_EINVALID;
+    if (pBytes[0] == FAT_DE_CHAR_FOR_KANJI) pBytes[0] = FAT_DE_FREE;
+    pBytes[dwBytes] = 0;
+    int32_t units = RtlMbsToWcs(nullptr, pBytes, dwBytes, psName, FAT_DE_SFN_MAX_LENGTH + 1);
+    if (units <= 0) return QFAT_EINVALID;
+    psName[units] = 0;
+    qfat_fs_de_applyCaseFlags(bNTRes, psName, units);
+    return units;
+}
 
 void qfat_fs_de_applyCaseFlags(uint8_t bNTRes, wchar16* psName, int32_t dwLen) {
     int32_t dot = dwLen;
@@ -345,17 +354,13 @@ QFatErr qfat_fs_de_genShortFileName(const FatVolInfo* pVI, const FatDeSFN* pDE, 
     uint8_t bytes[FAT_DE_SFN_MAX_LENGTH + 1];
     int32_t n = 0;
     for (int32_t i = 0; i < FAT_SFN_NAME_PART_LEN && pDE->sName[i] != ' '; ++i) bytes[n++] = pDE->sName[i];
-    if (n > 0 && bytes[0] == FAT_DE_CHAR_FOR_KANJI) bytes[0] = FAT_DE_FREE;
     if (pDE->sName[FAT_SFN_NAME_PART_LEN] != ' ') {
         bytes[n++] = '.';
         for (int32_t i = FAT_SFN_NAME_PART_LEN; i < FAT_SFN_NAME_CHAR && pDE->sName[i] != ' '; ++i)
             bytes[n++] = pDE->sName[i];
     }
-    bytes[n] = 0;
-    int32_t units = RtlMbsToWcs(nullptr, bytes, n, psName, FAT_DE_SFN_MAX_LENGTH + 1);
-    if (units <= 0) return QFAT_EINVALID;
-    psName[units] = 0;
-    qfat_fs_de_applyCaseFlags(pDE->bNTRes, psName, units);
+    int32_t units = qfat_fs_de_displayName(pDE->bNTRes, bytes, n, psName);
+    if (units < 0) return units;
     *pdwLen = units;
     return QFAT_OK;
 }

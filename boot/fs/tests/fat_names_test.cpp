@@ -308,3 +308,81 @@ TEST(VolumeLabelTest, SetReadAndRemove) {
     EXPECT_EQ(QFATFS_GetVolumeLabel(&v.vi, label, 11, &v.cxt), QFAT_EINVALID);
 }
 }  // namespace
+
+namespace {
+// Entry sets placed by hand in a root directory, then searched for.
+class SearchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(v.Format("-F 16 -s 1"));
+        ASSERT_EQ(v.Mount(), QFAT_OK);
+    }
+    // A set for the name, its long-name entries carrying the given checksum (or the right one).
+    uint32_t Put(const std::u16string& name, const char* shortName, int checksum = -1) {
+        FatDeSFN set[FAT_DE_COUNT_MAX];
+        FatDeSFN sfn{};
+        memcpy(sfn.sName, shortName, 11);
+        sfn.bAttr = QFAT_ATTR_ARCH;
+        int32_t lfn = 0;
+        if (name.size() > 0) {
+            uint8_t sum = checksum < 0 ? QFATFS_GetCheckSum(&sfn) : static_cast<uint8_t>(checksum);
+            QFATFS_GenLFNE(name.c_str(), static_cast<uint16_t>(name.size()), set, &lfn, sum);
+        }
+        set[lfn] = sfn;
+        uint32_t at = offset_;
+        uint32_t bytes = static_cast<uint32_t>(lfn + 1) * FAT_DE_SIZE;
+        EXPECT_EQ(QFATFS_WriteDE(&v.vi, 1, at, reinterpret_cast<uint8_t*>(set), bytes, QFAT_CACHE_NONE, nullptr, &v.cxt),
+                  QFAT_OK);
+        offset_ += bytes;
+        return at;
+    }
+    QFatErr Find(const std::u16string& name, FatGetNodeDe* q, uint32_t from = 0, bool exact = false) {
+        *q = FatGetNodeDe{};
+        q->dwCluster = 1;
+        q->dwOffset = from;
+        q->pDE = set_;
+        q->psName = name.empty() ? nullptr : name.c_str();
+        q->dwNameLen = static_cast<int32_t>(name.size());
+        q->bExactOffset = exact;
+        return QFATFS_GetNodeDirEntry(&v.vi, q, &v.cxt);
+    }
+
+    FatVolume v{4ull << 20};
+    FatDeSFN set_[FAT_DE_COUNT_MAX + 1];
+    uint32_t offset_ = 0;
+};
+
+TEST_F(SearchTest, StaleLongNamesDoNotMatch) {
+    uint32_t stale = Put(u"abcdefghij.txt", "ABCDEF~1TXT", 0x11);
+    FatGetNodeDe q;
+    EXPECT_EQ(Find(u"ABCDEFGHIJ.TXT", &q), QFAT_EEOF);
+    ASSERT_EQ(Find(u"ABCDEF~1.TXT", &q), QFAT_OK);
+    EXPECT_EQ(q.dwEntryCount, 1);
+    EXPECT_EQ(q.dwDeStartOffset, stale + 2 * FAT_DE_SIZE);
+    // Walking without a name, the set is the short entry alone as well.
+    ASSERT_EQ(Find(u"", &q), QFAT_OK);
+    EXPECT_EQ(q.dwEntryCount, 1);
+}
+
+TEST_F(SearchTest, LongNameMustEndWhereTheSetEnds) {
+    uint32_t at = Put(u"ABCDEFGHIJKLMN", "ABCDEF~1   ");
+    FatGetNodeDe q;
+    EXPECT_EQ(Find(u"ABCDEFGHIJKLM", &q), QFAT_EEOF);
+    EXPECT_EQ(Find(u"ABCDEFGHIJKLMNO", &q), QFAT_EEOF);
+    ASSERT_EQ(Find(u"ABCDEFGHIJKLMN", &q), QFAT_OK);
+    EXPECT_EQ(q.dwDeStartOffset, at);
+    EXPECT_EQ(q.dwEntryCount, 3);
+}
+
+TEST_F(SearchTest, ExactOffsetStopsAtADeletedEntry) {
+    uint32_t deleted = Put(u"", "GONE    TXT");
+    uint32_t kept = Put(u"", "KEPT    TXT");
+    ASSERT_EQ(QFATFS_DeleteDE(&v.vi, 1, deleted, 1, false, QFAT_CACHE_NONE, nullptr, &v.cxt), QFAT_OK);
+    FatGetNodeDe q;
+    EXPECT_EQ(Find(u"", &q, deleted, true), QFAT_ENOENT);
+    ASSERT_EQ(Find(u"", &q, deleted, false), QFAT_OK);
+    EXPECT_EQ(q.dwDeSfnOffset, kept);
+    ASSERT_EQ(Find(u"KEPT.TXT", &q), QFAT_OK);
+    EXPECT_EQ(q.dwDeSfnOffset, kept);
+}
+}  // namespace

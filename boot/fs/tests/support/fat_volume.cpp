@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <codecvt>
+#include <filesystem>
 #include <locale>
 #include <regex>
 #include <sstream>
@@ -43,7 +44,10 @@ int32_t RecOpen(void* u) { return RecorderOf(u)->stInner.pfOpen(RecorderOf(u)->s
 int32_t RecClose(void* u) { return RecorderOf(u)->stInner.pfClose(RecorderOf(u)->stInner.pUser); }
 }  // namespace
 
-FatVolume::FatVolume(uint64_t bytes, uint32_t size) : image(bytes), sectorSize(size) {}
+// The image is sparse: mkfs.fat writes only the metadata, so large volumes cost little.
+FatVolume::FatVolume(uint64_t bytes, uint32_t size) : image(0), sectorSize(size) {
+    std::filesystem::resize_file(image.Path(), bytes);
+}
 
 FatVolume::~FatVolume() {
     if (mounted_) Unmount();
