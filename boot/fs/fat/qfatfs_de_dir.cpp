@@ -227,6 +227,7 @@ int32_t qfat_fs_de_readWriteOnFat16Root(FatVolInfo* pVI, uint32_t dwOffset, uint
 QFatErr qfat_fs_de_write(FatVolInfo* pVI, uint32_t dwCluster, uint32_t dwOffset, const uint8_t* pBuff, uint32_t dwSize,
                          QFatCacheFlag dwFlag, QFatNode* pNode) {
     auto* buf = const_cast<uint8_t*>(pBuff);
+    if (dwSize == 0) return QFAT_OK;
     if (IsFat16Root(pVI, dwCluster)) {
         int32_t n = qfat_fs_de_readWriteOnFat16Root(pVI, dwOffset, buf, dwSize, dwFlag, false, pNode);
         if (n < 0) return n;

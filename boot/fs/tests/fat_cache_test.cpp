@@ -41,38 +41,40 @@ protected:
     FatVolume v{30ull << 20};
 };
 
-// Most recently dirtied first, 85 sectors a request: a failure in the second request
-// leaves exactly its entries and those behind it dirty.
-TEST_F(CacheTest, BatchesWriteMostRecentlyDirtiedFirst) {
-    ASSERT_EQ(v.Mount(), QFAT_OK);
-    DirtyFatSectors(150);
-    v.recorder.dwFailWrite = 86;
-    EXPECT_EQ(Sync(), QFAT_EIO);
-    EXPECT_EQ(v.recorder.sectors, Expected(149, 65, false));
-    v.recorder.dwFailWrite = 0;
-    v.recorder.sectors.clear();
-    EXPECT_EQ(Sync(), QFAT_OK);
-    EXPECT_EQ(v.recorder.sectors, Expected(64, 0, false));
-    v.recorder.sectors.clear();
-    EXPECT_EQ(Sync(), QFAT_OK);
-    EXPECT_TRUE(v.recorder.sectors.empty());
-}
+// Most recently dirtied first, 85 sectors a request; with mirroring every FAT sector is
+// written twice and a batch closes before an entry whose copies would not fit (42 entries,
+// 84 sectors). A failure in the second request leaves exactly its entries and those
+// behind it dirty for the next write-back.
+struct BatchRow {
+    const char* what;
+    QFatMountFlag mount;
+    uint32_t dirty, failWrite;
+    uint32_t firstDone;  // FAT sectors from dirty - 1 down to this one are written before the failure
+};
 
-// With mirroring every FAT sector is written twice, and a batch closes before an entry
-// whose copies would not fit: 42 entries, 84 sectors.
-TEST_F(CacheTest, MirroredFatSectorsKeepTheirCopiesInOneBatch) {
-    ASSERT_EQ(v.Mount(QFAT_MOUNT_FAT_MIRROR), QFAT_OK);
-    DirtyFatSectors(60);
-    v.recorder.dwFailWrite = 85;
-    EXPECT_EQ(Sync(), QFAT_EIO);
-    EXPECT_EQ(v.recorder.sectors, Expected(59, 18, true));
-    v.recorder.dwFailWrite = 0;
-    v.recorder.sectors.clear();
-    EXPECT_EQ(Sync(), QFAT_OK);
-    EXPECT_EQ(v.recorder.sectors, Expected(17, 0, true));
-    ASSERT_EQ(v.Unmount(), QFAT_OK);
-    for (uint32_t s = 0; s < v.vi.dwFatSize; ++s)
-        ASSERT_EQ(v.Sector(v.vi.dwFirstFatSector + s), v.Sector(v.vi.dwFirstFatSector + v.vi.dwFatSize + s));
+TEST_F(CacheTest, BatchesWriteMostRecentlyDirtiedFirst) {
+    const BatchRow rows[] = {
+        {"both FATs written", QFAT_MOUNT_FAT_MIRROR, 60, 85, 18},
+        {"one FAT written", QFAT_MOUNT_NO_FLAG, 150, 86, 65},
+    };
+    for (const BatchRow& row : rows) {
+        const bool mirrored = row.mount == QFAT_MOUNT_FAT_MIRROR;
+        ASSERT_EQ(v.Mount(row.mount), QFAT_OK);
+        DirtyFatSectors(row.dirty);
+        v.recorder.dwFailWrite = row.failWrite;
+        EXPECT_EQ(Sync(), QFAT_EIO) << row.what;
+        EXPECT_EQ(v.recorder.sectors, Expected(row.dirty - 1, row.firstDone, mirrored)) << row.what;
+        v.recorder.dwFailWrite = 0;
+        v.recorder.sectors.clear();
+        EXPECT_EQ(Sync(), QFAT_OK) << row.what;
+        EXPECT_EQ(v.recorder.sectors, Expected(row.firstDone - 1, 0, mirrored)) << row.what;
+        v.recorder.sectors.clear();
+        EXPECT_EQ(Sync(), QFAT_OK) << row.what;
+        EXPECT_TRUE(v.recorder.sectors.empty()) << row.what;
+        ASSERT_EQ(v.Unmount(), QFAT_OK);
+        for (uint32_t s = 0; mirrored && s < v.vi.dwFatSize; ++s)
+            ASSERT_EQ(v.Sector(v.vi.dwFirstFatSector + s), v.Sector(v.vi.dwFirstFatSector + v.vi.dwFatSize + s)) << s;
+    }
 }
 
 // Forced, the write-back goes on past a failed batch, but the failure is the answer and
