@@ -19,19 +19,19 @@ bool ImageSession::Fail(const std::string& what, int err) {
     return false;
 }
 
-bool ImageSession::Open(const std::string& spec, bool readOnly) {
-    std::string path = spec;
+bool ImageSession::Open(const std::string& imageArg, bool readOnly) {
+    std::string path = imageArg;
     uint32_t partition = 0;
-    size_t at = spec.rfind('@');
+    size_t at = imageArg.rfind('@');
     if (at != std::string::npos) {
-        std::string number = spec.substr(at + 1);
+        std::string number = imageArg.substr(at + 1);
         if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos || number.size() > 3 ||
             std::stoul(number) == 0) {
-            error_ = "bad partition number in '" + spec + "'";
+            error_ = "bad partition number in '" + imageArg + "'";
             return false;
         }
         partition = static_cast<uint32_t>(std::stoul(number)) - 1;
-        path = spec.substr(0, at);
+        path = imageArg.substr(0, at);
     }
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -51,7 +51,7 @@ bool ImageSession::Open(const std::string& spec, bool readOnly) {
     std::u16string device = std::u16string(kDevice) + Utf8ToUtf16(std::to_string(partition));
     t_mount_attr flags = QTL4_MOUNT_FAT_MIRROR | QTL4_MOUNT_NO_LOG | (readOnly ? QTL4_MOUNT_RDONLY : 0);
     if (qtl4_mount(device.c_str(), kMountPoint, u"KFATFS", flags, nullptr) != 0)
-        return Fail("'" + spec + "' holds no FAT volume this tool can mount", qtl4_get_errno());
+        return Fail("'" + imageArg + "' holds no FAT volume this tool can mount", qtl4_get_errno());
     mounted_ = true;
     return true;
 }

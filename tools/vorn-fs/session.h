@@ -15,7 +15,7 @@ public:
 
     // Opens "IMAGE" or "IMAGE@N" (N: MBR partition 1-4, 5 and up for logical ones) and
     // mounts the volume; false with a message in Error() when that fails.
-    bool Open(const std::string& spec, bool readOnly);
+    bool Open(const std::string& imageArg, bool readOnly);
     // Unmounts, writing everything back; false with a message when that fails.
     bool Close();
     const std::string& Error() const { return error_; }

@@ -86,10 +86,10 @@ TEST(VornFsTest, TreeCopiedInByMcopyComesBackByteForByte) {
     DiskImage image(40 * kMiB);
     ASSERT_TRUE(MakeFat(image, 32, 1));
     HostDir source, back;
-    TreeSpec spec = MakeTreeSpec(24, 2 * kMiB);
-    WriteTree(spec, source.Path());
+    TreeLayout tree = MakeTreeLayout(24, 2 * kMiB);
+    WriteTree(tree, source.Path());
     ASSERT_TRUE(McopyIn(image.Path(), source.Path()));
-    for (const TreeFile& f : spec.files) {
+    for (const TreeFile& f : tree.files) {
         std::string out = back.Path() + "/file";
         ASSERT_EQ(VornFs(Q(image.Path()) + " get " + Q("/" + f.path) + " " + Q(out)).status, 0) << f.path;
         EXPECT_EQ(ReadHostFile(out), PatternBytes(f.size, f.seed)) << f.path;

@@ -11,17 +11,17 @@ namespace {
 
 constexpr uint32_t kMiB = 1024 * 1024;
 
-void InstallTree(const TreeSpec& spec, const std::string& hostRoot) {
-    for (const std::string& d : spec.dirs) ASSERT_EQ(qtl4_mkdir(U16("/a/" + d).c_str(), 0), 0) << d;
-    for (const TreeFile& f : spec.files)
+void InstallTree(const TreeLayout& tree, const std::string& hostRoot) {
+    for (const std::string& d : tree.dirs) ASSERT_EQ(qtl4_mkdir(U16("/a/" + d).c_str(), 0), 0) << d;
+    for (const TreeFile& f : tree.files)
         ASSERT_EQ(WritePackageFile(U16("/a/" + f.path), ReadHostFile(hostRoot + "/" + f.path)), 0) << f.path;
 }
 
 // Renames some files in place, moves some to another folder and deletes some, on the
 // volume and in the host copy alike.
-void RenameAndDelete(const TreeSpec& spec, const std::string& hostRoot) {
-    for (size_t i = 0; i < spec.files.size(); ++i) {
-        const std::string& path = spec.files[i].path;
+void RenameAndDelete(const TreeLayout& tree, const std::string& hostRoot) {
+    for (size_t i = 0; i < tree.files.size(); ++i) {
+        const std::string& path = tree.files[i].path;
         std::string target;
         if (i % 37 == 3) {
             size_t slash = path.rfind('/');
@@ -51,11 +51,11 @@ TEST_P(FatTreeTest, InstalledTreeIsCleanAndCopiesOutUnchanged) {
     MountedImage volume(uint64_t{c.imageMiB} * kMiB, c.fatBits, c.sectorsPerCluster);
     ASSERT_TRUE(volume.Formatted());
     HostDir source, copy;
-    TreeSpec spec = MakeTreeSpec(c.files, uint64_t{c.treeMiB} * kMiB);
-    WriteTree(spec, source.Path());
+    TreeLayout tree = MakeTreeLayout(c.files, uint64_t{c.treeMiB} * kMiB);
+    WriteTree(tree, source.Path());
     ASSERT_EQ(volume.Mount(), 0);
-    InstallTree(spec, source.Path());
-    RenameAndDelete(spec, source.Path());
+    InstallTree(tree, source.Path());
+    RenameAndDelete(tree, source.Path());
     ASSERT_EQ(volume.Unmount(), 0);
 
     std::string report;
@@ -73,11 +73,11 @@ TEST(FatTreeReadTest, TreeCopiedInByMcopyReadsBack) {
     MountedImage volume(32 * kMiB, 16, 4);
     ASSERT_TRUE(volume.Formatted());
     HostDir source;
-    TreeSpec spec = MakeTreeSpec(40, 3 * kMiB);
-    WriteTree(spec, source.Path());
+    TreeLayout tree = MakeTreeLayout(40, 3 * kMiB);
+    WriteTree(tree, source.Path());
     ASSERT_TRUE(McopyIn(volume.Path(), source.Path()));
     ASSERT_EQ(volume.Mount(), 0);
-    for (const TreeFile& f : spec.files) {
+    for (const TreeFile& f : tree.files) {
         std::string bytes;
         ASSERT_TRUE(ReadWholeFile(U16("/a/" + f.path), &bytes)) << f.path;
         EXPECT_EQ(bytes, PatternBytes(f.size, f.seed)) << f.path;

@@ -76,18 +76,18 @@ std::string ReadHostFile(const std::string& path) {
     return ss.str();
 }
 
-TreeSpec MakeTreeSpec(uint32_t count, uint64_t totalBytes) {
-    TreeSpec spec;
+TreeLayout MakeTreeLayout(uint32_t count, uint64_t totalBytes) {
+    TreeLayout tree;
     const char* kDirs[] = {"docs", "media", "media/그림", "app data", "app data/long folder name for settings",
                            "app data/long folder name for settings/deep", "사용자", "사용자/문서"};
-    for (const char* d : kDirs) spec.dirs.push_back(d);
+    for (const char* d : kDirs) tree.dirs.push_back(d);
     const char* kNames[] = {"README.TXT", "notes.txt", "A Long File Name With Spaces.dat", "사진", "설정 파일.cfg",
                             "data.bin", "MixedCase.Txt", "longfilename"};
     // Sizes vary around the mean so that files end inside clusters and span many of them.
     uint64_t mean = totalBytes / count;
     uint64_t used = 0;
     for (uint32_t i = 0; i < count; ++i) {
-        std::string dir = i % 9 == 0 ? "" : spec.dirs[i % spec.dirs.size()] + "/";
+        std::string dir = i % 9 == 0 ? "" : tree.dirs[i % tree.dirs.size()] + "/";
         std::string name = kNames[i % 8];
         size_t dot = name.rfind('.');
         std::string tag = "_" + std::to_string(i);
@@ -95,12 +95,12 @@ TreeSpec MakeTreeSpec(uint32_t count, uint64_t totalBytes) {
         uint64_t size = i + 1 == count ? (totalBytes > used ? totalBytes - used : 0) : (mean / 2) + (i * 7919) % mean;
         if (i % 50 == 7) size = 0;
         used += size;
-        spec.files.push_back({dir + name, static_cast<size_t>(size), i + 1});
+        tree.files.push_back({dir + name, static_cast<size_t>(size), i + 1});
     }
-    return spec;
+    return tree;
 }
 
-void WriteTree(const TreeSpec& spec, const std::string& root) {
-    for (const std::string& d : spec.dirs) RunCommand("mkdir -p " + Quote(root + "/" + d));
-    for (const TreeFile& f : spec.files) WriteHostFile(root + "/" + f.path, PatternBytes(f.size, f.seed));
+void WriteTree(const TreeLayout& tree, const std::string& root) {
+    for (const std::string& d : tree.dirs) RunCommand("mkdir -p " + Quote(root + "/" + d));
+    for (const TreeFile& f : tree.files) WriteHostFile(root + "/" + f.path, PatternBytes(f.size, f.seed));
 }

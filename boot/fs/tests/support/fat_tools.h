@@ -45,12 +45,12 @@ struct TreeFile {
     size_t size;
     uint32_t seed;
 };
-struct TreeSpec {
+struct TreeLayout {
     std::vector<std::string> dirs;  // parents before children
     std::vector<TreeFile> files;
 };
 // `count` files of `totalBytes` together in nested folders, with short, long and Korean
 // names; the same arguments give the same tree.
-TreeSpec MakeTreeSpec(uint32_t count, uint64_t totalBytes);
+TreeLayout MakeTreeLayout(uint32_t count, uint64_t totalBytes);
 // Writes the tree under a host directory.
-void WriteTree(const TreeSpec& spec, const std::string& root);
+void WriteTree(const TreeLayout& tree, const std::string& root);
