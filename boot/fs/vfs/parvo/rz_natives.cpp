@@ -1,12 +1,6 @@
 #include "fs/rz_misc.h"
 #include "fs/rz_vfs.h"
 
-// A build without the FAT engine still links: its slot in the registry is then empty
-// and a mount by its name finds no file system. The engine's own GetDUNX replaces this
-// one; when it joins this library, this fallback goes, since an archive member that only
-// overrides a weak definition is never pulled in.
-__attribute__((weak)) const NATIVEFS_OPERATIONS* GetDUNX() { return nullptr; }
-
 namespace {
 using NativeGetter = const NATIVEFS_OPERATIONS* (*)();
 const NativeGetter g_apfnNativeFS[NATIVE_FS_COUNT] = {GetDUNX, GetDevFS};

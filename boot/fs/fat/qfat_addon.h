@@ -1,0 +1,90 @@
+// The fixed points at which the core gives the optional features (log, hidden area,
+// extended entries and attributes, caches, special files) their say. A hook answers
+// QFAT_OK to let the core go on, QFAT_DONE when it did the whole job, or a failure.
+// No feature is built into this engine yet, so every hook answers that nothing is there.
+#pragma once
+
+#include "fat/qfat_core.h"
+
+struct QFatNodeStatus;
+
+// Add-on control commands.
+constexpr uint32_t QFAT_FSCTL_CLEAN_DIR = 0x2001, QFAT_FSCTL_READDIR_STAT = 0x2002,
+                   QFAT_FSCTL_READDIR_GET_NODE = 0x2003, QFAT_FSCTL_ADDON_END = 0x200C;
+
+// What a directory read with status fills in for the glue.
+struct QFatReaddirStatInfo {
+    uint32_t dwOffset, dwOffsetNext;
+    wchar16* psName;
+    int32_t dwNameLen;
+    wchar16* psShortFileName;
+    int32_t dwShortFileNameLen;
+    const wchar16* psNameToSearch;
+    QFatNodeStatus* pStat;
+};
+struct QFatReaddirGetNodeInfo {
+    uint32_t dwOffset, dwOffsetNext;
+    QFatNode* pNode;
+};
+
+QFatErr qfat_addon_init(bool bForce);
+QFatErr qfat_addon_terminate();
+QFatErr qfat_addon_fsctl(uint32_t dwCmd, void* pParam0, void* pParam1, void* pParam2, ComCxt* pCxt);
+
+QFatErr qfat_addon_afterMount(QFatVol* pVol, QFatMountFlag* pdwFlag, ComCxt* pCxt);
+QFatErr qfat_addon_remount(QFatVol* pVol, QFatMountFlag* pdwFlag, ComCxt* pCxt);
+QFatErr qfat_addon_umount(QFatVol* pVol, QFatMountFlag dwFlag, ComCxt* pCxt);
+QFatErr qfat_addon_syncVol(QFatVol* pVol, QFatCacheFlag dwFlag, ComCxt* pCxt);
+QFatErr qfat_addon_afterSyncVol(QFatVol* pVol, QFatCacheFlag dwFlag, ComCxt* pCxt);
+QFatErr qfat_addon_getVolumeStatus(QFatVol* pVol, ComCxt* pCxt);
+QFatErr qfat_addon_cacheCallBack(QFatVol* pVol, uint32_t dwSector, QFatCacheFlag dwFlag, ComCxt* pCxt);
+
+QFatErr qfat_addon_initNode(QFatNode* pNode);
+QFatErr qfat_addon_terminateNode(QFatNode* pNode);
+QFatErr qfat_addon_afterCloseNode(QFatNode* pNode, ComCxt* pCxt);
+QFatErr qfat_addon_afterSyncNode(QFatNode* pNode, ComCxt* pCxt);
+QFatErr qfat_addon_isAccessable(QFatNode* pNode, uint32_t dwAccess);
+
+QFatErr qfat_addon_getFreeClusters(QFatNode* pNode, uint32_t dwCount, QFatVC* pVC, uint32_t dwHint,
+                                   uint32_t* pdwFreeCount, uint32_t dwAllocFlag, ComCxt* pCxt);
+QFatErr qfat_addon_getAvailableClusterCountForNode(QFatNode* pNode, uint32_t* pdwCount, ComCxt* pCxt);
+QFatErr qfat_addon_deallocateCluster(QFatNode* pNode, uint32_t dwNewEOC, uint32_t* pdwFirstCluster, uint32_t dwCount,
+                                     uint32_t* pdwDeallocCount, QFatVC* pVC, uint32_t dwFAFlag,
+                                     QFatCacheFlag dwCacheFlag, ComCxt* pCxt);
+QFatErr qfat_addon_afterDeallocateCluster(QFatNode* pNode, QFatVC* pVC, uint32_t dwFirstCluster, uint32_t dwCount,
+                                          ComCxt* pCxt);
+QFatErr qfat_addon_afterMakeClusterChainVC(QFatNode* pNode, uint32_t dwPrevEOC, QFatVC* pVC, uint32_t dwFUFlag,
+                                           QFatCacheFlag dwCacheFlag, ComCxt* pCxt);
+
+QFatErr qfat_addon_lookup(QFatNode* pParent, QFatNode* pChild, const wchar16* psName, int32_t dwLen, uint32_t dwFlag,
+                          FatGetNodeDe* pNodeDE, ComCxt* pCxt);
+QFatErr qfat_addon_afterLookup(QFatNode* pParent, QFatNode* pChild, uint32_t dwFlag, ComCxt* pCxt);
+QFatErr qfat_addon_afterGetNodeDE(QFatVol* pVol, FatGetNodeDe* pNodeDE, ComCxt* pCxt);
+QFatErr qfat_addon_expandDir(QFatNode* pNode, uint32_t dwPrevEOC, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
+QFatErr qfat_addon_create(QFatNode* pParent, QFatNode* pChild, const wchar16* psName, FatDeSFN* pDE,
+                          uint32_t dwCreateFlag, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
+QFatErr qfat_addon_afterCreate(QFatNode* pParent, QFatNode* pChild, const wchar16* psName, bool bSuccess,
+                               ComCxt* pCxt);
+QFatErr qfat_addon_writeFile(QFatNode* pNode, uint32_t dwLastOffset, uint32_t dwPrevEOC, QFatVC* pVCCur,
+                             QFatVC* pVCNew, uint32_t dwWriteFlag, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
+QFatErr qfat_addon_afterWriteFile(QFatNode* pNode, uint32_t dwSizeBefore, QFatCacheFlag dwCacheFlag, bool bSuccess,
+                                  ComCxt* pCxt);
+QFatErr qfat_addon_changeSize(QFatNode* pNode, uint32_t dwSize, uint32_t dwEOC, QFatVC* pVC, uint32_t dwCSFlag,
+                              QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
+QFatErr qfat_addon_afterChangeSize(QFatNode* pNode, QFatVC* pVC, uint32_t dwSizeBefore, bool bExpand, bool bSuccess,
+                                   ComCxt* pCxt);
+QFatErr qfat_addon_rename(QFatNode* pSrcParent, QFatNode* pSrc, QFatNode* pDesParent, QFatNode* pDes,
+                          QFatNode* pNew, const wchar16* psName, uint32_t dwFlag, QFatCacheFlag* pdwCacheFlag,
+                          ComCxt* pCxt);
+QFatErr qfat_addon_afterRename(QFatNode* pSrcParent, QFatNode* pSrc, QFatNode* pDesParent, QFatNode* pDes,
+                               QFatNode* pNew, uint32_t dwFlag, bool bSuccess, ComCxt* pCxt);
+QFatErr qfat_addon_unlink(QFatNode* pParent, QFatNode* pNode, QFatVC* pVC, uint32_t dwNUFlag,
+                          QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
+QFatErr qfat_addon_afterUnlink(QFatNode* pParent, QFatNode* pNode, uint32_t dwNUFlag, bool bSuccess, ComCxt* pCxt);
+QFatErr qfat_addon_unlinkOpenUnlinkedNode(QFatNode* pNode, ComCxt* pCxt);
+QFatErr qfat_addon_afterUnlinkOpenUnlinkedNode(QFatNode* pNode, ComCxt* pCxt);
+QFatErr qfat_addon_setStatus(QFatNode* pNode, const QFatNodeStatus* pStatus, QFatCacheFlag* pdwCacheFlag,
+                             ComCxt* pCxt);
+QFatErr qfat_addon_afterSetStatus(QFatNode* pNode, bool bSuccess, ComCxt* pCxt);
+QFatErr qfat_addon_getStatusFromDe(QFatNode* pNode, const FatDeSFN* pDE, uint32_t dwDeCluster, uint32_t dwDeOffset,
+                                   QFatNodeStatus* pStatus);

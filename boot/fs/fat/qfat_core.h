@@ -1,0 +1,149 @@
+// The engine's core records: the volume and the node, their flag sets, and the calls the
+// core modules (volumes, nodes, directories, files, cluster helpers, add-on hooks) make
+// of one another. Every call carries the per-call context of the public entry.
+#pragma once
+
+#include "fat/qfat_common.h"
+#include "fat/qfatfs_types.h"
+
+struct QFatVol;
+
+// ---- Volume ----------------------------------------------------------------------------
+using VolFlag = uint32_t;
+constexpr VolFlag VOL_FREE = 0, VOL_MOUNTED = 0x1, VOL_FAT_MIRROR = 0x2, VOL_RDONLY = 0x4, VOL_MOUNTING = 0x8,
+                  VOL_SYNC_META = 0x10, VOL_SYNC_USER = 0x20, VOL_CASE_SENSITIVE = 0x40,
+                  VOL_OS_SPECIFIC_CHAR = 0x80, VOL_LFN_ONLY = 0xC0;
+
+struct AddonVol {
+    void* pLI;
+    void* pFCC;
+    void* pHPA;
+    void* pDFile;
+};
+
+struct QFatVol {
+    QFatLDevInfo stDevInfo;
+    FatVolInfo stVolInfo;
+    ComRWLock stRWLock;
+    QFatNode* pRoot;
+    AddonVol stAddon;
+    VolFlag dwFlag;
+    int16_t wRefCount;
+    uint16_t wTimeStamp;
+    uint16_t wMaxSizeDE;
+};
+
+constexpr uint16_t VOL_MAX_SIZE_DE = FAT_DE_COUNT_MAX * FAT_DE_SIZE;
+
+// ---- Node ------------------------------------------------------------------------------
+using NodeFlag = uint32_t;
+constexpr NodeFlag NODE_NAME_SFN = 0x00010000, NODE_NAME_NUMERIC_TAIL = 0x00020000,
+                   NODE_NAME_UNDERSCORE = 0x00040000, NODE_ROOT_DIR = 0x00100000, NODE_LOCK = 0x00200000,
+                   NODE_UNLINKED = 0x00400000, NODE_VALID = 0x00800000, NODE_DIRTY_SIZE = 0x01000000,
+                   NODE_DIRTY_SIZE_BEGIN = 0x02000000, NODE_DIRTY_SIZE_RDONLY = 0x04000000,
+                   NODE_INIT = 0x10000000, NODE_OPEN = 0x20000000, NODE_OPEN_UNLINK = 0x40000000;
+constexpr uint16_t NODE_SIG = 0x7612, NODE_SIG_RESET = 0;
+constexpr int32_t NODE_MAX_CLUSTER_FOR_CREATE = 3;
+constexpr uint32_t NODE_LAST_DE_OFFSET = 0x1FFFE0;
+
+using NodeSyncFlag = uint32_t;
+constexpr NodeSyncFlag NODE_SYNC_NONE = 0, NODE_SYNC_NO_LOCK = 0x1, NODE_SYNC_NO_WRITE_DE = 0x2;
+
+using NodeUnlinkFlag = uint32_t;
+constexpr NodeUnlinkFlag NODE_UNLINK_NONE = 0, NODE_UNLINK_NO_LOG = 0x1, NODE_UNLINK_SECURE = 0x2,
+                         NODE_UNLINK_DISCARD_CACHE = 0x4, NODE_UNLINK_NO_LOCK = 0x8, NODE_UNLINK_OPEN = 0x10,
+                         NODE_UNLINK_OPEN_UNLINKED_NODE = 0x20, NODE_UNLINK_SYNC = 0x40;
+
+struct NodeDeInfo {
+    uint32_t dwDeStartCluster, dwDeStartOffset;
+    uint32_t dwDeEndCluster, dwDeEndOffset;
+    uint32_t dwDeClusterSFNE, dwDeOffsetSFNE;
+    int32_t dwDeCount;
+    uint32_t dwFreeCluster;
+    int32_t dwFreeOffset, dwFreeCount;
+    uint32_t dwLastDeCluster;
+    int32_t dwLastDeOffset;
+};
+
+// The run of clusters a node used last: file offset, first cluster, length in clusters.
+struct NodePAL {
+    uint32_t dwOffset, dwCluster, dwCount;
+};
+constexpr uint32_t NODE_PAL_INVALID = 0xFFFFFFFFu;
+
+struct AddonNode {
+    void* pGFS;
+    void* pUDEC;
+    uint32_t stOUI[2];
+    uint32_t stXDE[2];
+    uint32_t stEA[2];
+    uint32_t dwFlag;
+};
+
+struct QFatNode {
+    QFatVol* pVol;
+    ComRWLock stRWLock;
+    uint16_t wTimeStamp;
+    int16_t wNameLen, wNamePartLen;
+    uint8_t bExtPartLen, bSfnNameSize;
+    uint32_t dwCluster, dwLastCluster, dwClusterOfParent, dwSize;
+    FatDeSFN stDE;
+    NodeDeInfo stDeInfo;
+    QFatNode* pChildNode;
+    AddonNode stAddon;
+    void* pInode;
+    NodePAL stPAL;
+    NodeFlag dwFlag;
+    int16_t wRefCount;
+    uint16_t wSig;
+};
+
+inline FatVolInfo* VI(QFatNode* pNode) { return &pNode->pVol->stVolInfo; }
+inline bool NodeIsDir(const QFatNode* pNode) { return (pNode->stDE.bAttr & QFAT_ATTR_DIR) != 0; }
+inline bool NodeIsStale(const QFatNode* pNode) { return pNode->wTimeStamp != pNode->pVol->wTimeStamp; }
+inline bool VolIsFat32(const QFatVol* pVol) { return pVol->stVolInfo.dwFatType == QFAT_FAT32; }
+inline bool VolIsRdOnly(const QFatVol* pVol) { return (pVol->dwFlag & VOL_RDONLY) != 0; }
+inline uint32_t ClusterSize(const QFatVol* pVol) { return static_cast<uint32_t>(pVol->stVolInfo.dwClusterSize); }
+inline uint32_t ClusterBits(const QFatVol* pVol) { return static_cast<uint32_t>(pVol->stVolInfo.dwClusterSizeBits); }
+// Clusters a byte count occupies, without overflow for counts of 2 GiB and more.
+inline uint32_t ClustersForSize(const QFatVol* pVol, uint32_t dwSize) {
+    return static_cast<uint32_t>((static_cast<uint64_t>(dwSize) + ClusterSize(pVol) - 1) >> ClusterBits(pVol));
+}
+inline bool IsEndOfChain(const FatVolInfo* pVI, uint32_t dwValue) { return pVI->pVolOp->pfIsEOF(dwValue); }
+inline uint32_t VolMaxFileSize(const QFatVol* pVol) { return VolIsFat32(pVol) ? 0xFFFFFFFFu : 0x7FFFFFFFu; }
+
+// A private-stack allocation released when it goes out of scope, in LIFO order.
+class LocalBuffer {
+public:
+    LocalBuffer(uint32_t dwSize, ComCxt* pCxt) : m_dwSize(dwSize), m_pCxt(pCxt) {
+        m_p = qfat_common_localMalloc(dwSize, pCxt);
+    }
+    ~LocalBuffer() { qfat_common_localFree(m_p, m_dwSize, m_pCxt); }
+    LocalBuffer(const LocalBuffer&) = delete;
+    LocalBuffer& operator=(const LocalBuffer&) = delete;
+    template <typename T>
+    T* As() const { return static_cast<T*>(m_p); }
+    bool Ok() const { return m_p != nullptr; }
+
+private:
+    void* m_p;
+    uint32_t m_dwSize;
+    ComCxt* m_pCxt;
+};
+
+// A vectored-cluster description whose entries live on the private stack.
+class LocalVC {
+public:
+    LocalVC(int32_t dwEntries, ComCxt* pCxt) : m_buf(dwEntries * sizeof(QFatVCE), pCxt) {
+        m_vc.dwTotalEntryCount = dwEntries;
+        m_vc.pVCE = m_buf.As<QFatVCE>();
+        VC_INIT(&m_vc, VC_NO_OFFSET);
+    }
+    bool Ok() const { return m_buf.Ok(); }
+    QFatVC* Get() { return &m_vc; }
+
+private:
+    LocalBuffer m_buf;
+    QFatVC m_vc{};
+};
+constexpr int32_t QFAT_VC_ENTRIES = 128;

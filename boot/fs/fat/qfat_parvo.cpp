@@ -1,0 +1,203 @@
+// The FAT engine as a native file system of the VFS: its registry entry, the storage of
+// engine volumes and nodes, and the file-system and volume operations.
+#include <cstring>
+
+#include "fat/qfat_parvo.h"
+#include "fat/qfat_parvo_tables.h"
+#include "fs/ess_math.h"
+#include "fs/qtl4_ldev.h"
+#include "fs/rz_vfs.h"
+
+namespace {
+
+// Free slots are kept last-in first-out, so the last slot is handed out first.
+template <typename T, uint32_t N>
+class SlotPool {
+public:
+    void Create() {
+        m_dwFree = 0;
+        for (uint32_t i = 0; i < N; ++i) m_apFree[m_dwFree++] = &m_slots[i];
+    }
+    void Destroy() { m_dwFree = 0; }
+    T* Take() { return m_dwFree == 0 ? nullptr : m_apFree[--m_dwFree]; }
+    void Give(T* p) {
+        if (p != nullptr && m_dwFree < N) m_apFree[m_dwFree++] = p;
+    }
+
+private:
+    T m_slots[N];
+    T* m_apFree[N];
+    uint32_t m_dwFree = 0;
+};
+
+SlotPool<QFatVol, QFAT_MAX_VOL_COUNT> _VolStorage;
+SlotPool<QFatNode, QFAT_MAX_NODE_COUNT> _NodeStorage;
+
+FERROR _init() {
+    _VolStorage.Create();
+    _NodeStorage.Create();
+    QFatErr r = QFAT_Init(true);
+    if (r < 0) {
+        _NodeStorage.Destroy();
+        _VolStorage.Destroy();
+    }
+    return _errnoToParvo(r);
+}
+
+FERROR _terminate() {
+    QFatErr r = QFAT_Terminate();
+    _NodeStorage.Destroy();
+    _VolStorage.Destroy();
+    return _errnoToParvo(r);
+}
+
+void _getLDevStatus(VOLUME_CONTROL_BLOCK* pVcb, QFatLDevInfo* pInfo) {
+    LOGICAL_DISK* pDisk = VcbGetLogicalDisk(pVcb);
+    std::memset(pInfo, 0, sizeof(*pInfo));
+    pInfo->dwFlag = _convertFlag(_pDeviceFlagTable, pDisk->dwLogDiskFlags);
+    pInfo->wAlignBasis = 16;
+    pInfo->dwDevSectorSize = static_cast<int32_t>(pDisk->dwBytesPerSector);
+    pInfo->dwDevSectorSizeBits = static_cast<int32_t>(pDisk->dwBytesPerSectorBits);
+    pInfo->dwDevStartSector = pDisk->dwStartSectorNum;
+    pInfo->dwDevSectorCount = pDisk->dwNumSectors;
+}
+
+void _setLDevBlockInfo(QFatLDevInfo* pInfo, uint32_t dwBlockSize) {
+    pInfo->dwBlockSize = static_cast<int32_t>(dwBlockSize);
+    pInfo->dwBlockSizeBits = EssMath_Log2(dwBlockSize);
+    int32_t b = pInfo->dwBlockSizeBits, d = pInfo->dwDevSectorSizeBits;
+    if (b < d) {
+        pInfo->dwBlockCount = pInfo->dwDevSectorCount << (d - b);
+        pInfo->dwStartBlock = pInfo->dwDevStartSector << (d - b);
+    } else {
+        pInfo->dwBlockCount = pInfo->dwDevSectorCount >> (b - d);
+        pInfo->dwStartBlock = pInfo->dwDevStartSector >> (b - d);
+    }
+}
+
+FERROR _mount(VOLUME_CONTROL_BLOCK* pVcb, MOUNT_FLAG* pMountFlag, VNODE** ppVnodeRoot) {
+    QFatMountFlag dwFlag = _convertFlag(_pMountFlagTable, *pMountFlag);
+    QFatVol* pVol = _VolStorage.Take();
+    QFatNode* pRoot = _NodeStorage.Take();
+    if (pVol == nullptr || pRoot == nullptr) {
+        _VolStorage.Give(pVol);
+        _NodeStorage.Give(pRoot);
+        return FERROR_INSUFFICIENT_MEMORY;
+    }
+    VcbSetNative(pVcb, pVol);
+    QFatLDevInfo stInfo;
+    _getLDevStatus(pVcb, &stInfo);
+    _setLDevBlockInfo(&stInfo, VcbGetBlockSize(pVcb));
+    QFatErr r = QFAT_Mount(pVol, pRoot, &dwFlag, &stInfo, pVcb);
+    bool bMounted = r >= 0;
+    if (r >= 0) {
+        bool bNew = false;
+        r = _setupVnode(pVcb, nullptr, pRoot, ppVnodeRoot, &bNew);
+    }
+    if (r >= 0) {
+        VcbSetOperation(pVcb, &_opVCB);
+        VcbSetNative(pVcb, pVol);
+        QFatLDevInfo* pInfo = QFAT_GetLDevInfo(pVol);
+        pInfo->dwBlockPerCluster = pVol->stVolInfo.dwClusterSize / pInfo->dwBlockSize;
+        pInfo->dwBlockPerClusterBits = EssMath_Log2(static_cast<uint32_t>(pInfo->dwBlockPerCluster));
+        pInfo->dwBlockPerClusterMask = pInfo->dwBlockPerCluster - 1;
+        *pMountFlag = (*pMountFlag & ~_revertFlag(_pMountFlagTable, ~0u)) | _revertFlag(_pMountFlagTable, dwFlag);
+        return FERROR_NO_ERROR;
+    }
+    if (bMounted) QFAT_Umount(pVol, QFAT_UMOUNT_FORCE);
+    VcbSetNative(pVcb, nullptr);
+    _NodeStorage.Give(pRoot);
+    _VolStorage.Give(pVol);
+    return _errnoToParvo(r);
+}
+
+FERROR _format(LOGICAL_DISK*, const FORMAT_PARAMETER* pParam, const FORMAT_DISK_INFO*) {
+    uint32_t t = pParam->dwFileSystemType;
+    if (t != NFS_TYPE_FAT12 && t != NFS_TYPE_FAT16 && t != NFS_TYPE_FAT32) return FERROR_INVALID;
+    // Formatting is an add-on this engine does not carry yet.
+    return FERROR_NOT_SUPPORTED;
+}
+
+FERROR _chkdsk(VOLUME_CONTROL_BLOCK*, void*, uint32_t, void*, uint32_t) { return FERROR_NOT_SUPPORTED; }
+
+FERROR _fsctl(uint32_t dwControlCode, void* pInBuf, uint32_t, void*, uint32_t) {
+    constexpr uint32_t FSCTL_NATIVE_CHECK_BOOT_SECTOR = 0x2013F02;
+    if (dwControlCode == FSCTL_NATIVE_CHECK_BOOT_SECTOR)
+        return _errnoToParvo(QFAT_FSCtl(QFAT_FSCTL_IS_VALID_BOOTSECTOR, pInBuf, nullptr, nullptr));
+    return FERROR_NOT_SUPPORTED;
+}
+
+QFatVol* VolOf(VOLUME_CONTROL_BLOCK* pVcb) { return static_cast<QFatVol*>(VcbGetNative(pVcb)); }
+
+FERROR _syncVol(VOLUME_CONTROL_BLOCK* pVcb) { return _errnoToParvo(QFAT_SyncVol(VolOf(pVcb))); }
+
+FERROR _getVolumeInfo(VOLUME_CONTROL_BLOCK* pVcb, VOLUME_INFORMATION* pInfo) {
+    QFatVolumeStatus st;
+    QFatErr r = QFAT_GetVolumeStatus(VolOf(pVcb), &st, nullptr, 0);
+    if (r < 0) return _errnoToParvo(r);
+    std::memset(pInfo, 0, sizeof(*pInfo));
+    uint32_t dwSector = static_cast<uint32_t>(VolOf(pVcb)->stVolInfo.dwSectorSize);
+    pInfo->dwFsName = NFS_NAME_DUNX;
+    pInfo->dwFsType = st.dwFatType == QFAT_FAT32 ? NFS_TYPE_FAT32 : NFS_TYPE_FAT16;
+    pInfo->dwClusterSize = st.dwClusterSize;
+    pInfo->dwSectorsPerCluster = st.dwClusterSize / dwSector;
+    pInfo->dwBytesPerSector = dwSector;
+    pInfo->dwNumClusters = st.dwClusterCount;
+    pInfo->dwNumFreeClusters = pInfo->dwNumAvailClusters = st.dwFreeClusterCount;
+    pInfo->dwMaxFileNameLen = 255;
+    pInfo->ullMaxFileSize = st.dwMaxFileSize;
+    pInfo->stHpa.dwClusterCount = st.stHPA.dwClusterCount;
+    pInfo->stHpa.dwFreeClusterCount = pInfo->stHpa.dwAvailableBlockCount = st.dwFreeClusterCount;
+    return FERROR_NO_ERROR;
+}
+
+FERROR _umount(VOLUME_CONTROL_BLOCK* pVcb, UNMOUNT_FLAG) {
+    QFatVol* pVol = VolOf(pVcb);
+    QFatNode* pRoot = nullptr;
+    QFatErr r = QFAT_GetRootNodePtr(pVol, &pRoot);
+    if (r >= 0) r = QFAT_Umount(pVol, 0);
+    if (r < 0) return _errnoToParvo(r);
+    _NodeStorage.Give(pRoot);
+    _VolStorage.Give(pVol);
+    VNODE* pRootVnode = VcbGetRoot(pVcb);
+    if (pRootVnode != nullptr) VnodeSetNative(pRootVnode, nullptr);
+    return FERROR_NO_ERROR;
+}
+
+FERROR _remount(VOLUME_CONTROL_BLOCK* pVcb, REMOUNT_FLAG* pdwFlag) {
+    constexpr uint32_t kUnsupported = 0x70120;
+    if (*pdwFlag & kUnsupported) return FERROR_NOT_SUPPORTED;
+    QFatMountFlag dwFlag = _convertFlag(_pRemountFlagTable, *pdwFlag);
+    QFatErr r = QFAT_Remount(VolOf(pVcb), &dwFlag);
+    if (r >= 0) *pdwFlag = _revertFlag(_pRemountFlagTable, dwFlag);
+    return _errnoToParvo(r);
+}
+
+FERROR _ioctl(VOLUME_CONTROL_BLOCK*, uint32_t, void*, uint32_t, void*, uint32_t) { return FERROR_NOT_SUPPORTED; }
+
+}  // namespace
+
+const VCB_OPERATIONS _opVCB = {.pfnWriteVolume = _syncVol,
+                               .pfnGetVolumeInformation = _getVolumeInfo,
+                               .pfnUnmountDisk = _umount,
+                               .pfnRemountDisk = _remount,
+                               .pfnFsIoctl = _ioctl};
+
+QFatNode* _allocNode() {
+    QFatNode* p = _NodeStorage.Take();
+    if (p != nullptr) std::memset(p, 0, sizeof(*p));
+    return p;
+}
+void _freeNode(QFatNode* pNode) { _NodeStorage.Give(pNode); }
+
+namespace {
+const NATIVEFS_OPERATIONS g_nfDUNX = {.pwszName = u"dunx",
+                                      .pfnMountDisk = _mount,
+                                      .pfnFormat = _format,
+                                      .pfnChkdsk = _chkdsk,
+                                      .pfnNativeInit = _init,
+                                      .pfnNativeUninit = _terminate,
+                                      .pfnFsctl = _fsctl};
+}  // namespace
+
+const NATIVEFS_OPERATIONS* GetDUNX() { return &g_nfDUNX; }

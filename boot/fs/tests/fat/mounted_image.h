@@ -1,0 +1,45 @@
+// A FAT image made by mkfs.fat, attached as "/dev/img" and mounted at "/a/" through the
+// file-system API with mirrored FATs and no log, as the boot loader mounts its volumes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fs/host_image_pdev.h"
+#include "fs/qtl4_api.h"
+#include "support/disk_image.h"
+#include "support/fat_tools.h"
+
+struct QFatNode;
+
+class MountedImage {
+public:
+    MountedImage(uint64_t bytes, uint32_t fatBits, uint32_t sectorsPerCluster = 1);
+    ~MountedImage();
+
+    // Starts the stack and mounts; with a fault plan the device sits behind the fault
+    // wrapper (power cut after that many completed writes, 0 for none).
+    t_int32 Mount(uint32_t powerCutAfterWrite = 0);
+    t_int32 Unmount();
+    const std::string& Path() const { return image_.Path(); }
+    const DiskImage& Image() const { return image_; }
+    bool Formatted() const { return formatted_; }
+    bool PowerLost() const { return fault_.bPowerLost; }
+    uint32_t Writes() const { return fault_.dwWrites; }
+    // The engine node of the mounted volume's root directory, or null.
+    QFatNode* RootNode();
+
+private:
+    DiskImage image_;
+    bool formatted_ = false, started_ = false, mounted_ = false;
+    t_host_image_ctx ctx_{-1, 0, 0, 0, {}};
+    t_physical_device_op imageOp_{}, op_{};
+    t_fault_ctx fault_{};
+};
+
+// API helpers: a whole file written the way the file-package writer writes (create, seek
+// to the end, 64 KiB writes, fsync, close), and read back.
+t_int32 WritePackageFile(const std::u16string& path, const std::string& bytes);
+bool ReadWholeFile(const std::u16string& path, std::string* bytes);
+std::u16string U16(const std::string& utf8);

@@ -1,0 +1,166 @@
+// vorn-fs as a user runs it: its help and usage errors, every command on an mkfs.fat image
+// judged by mtools and fsck.fat, and malformed images that must end in a message.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include "support/disk_image.h"
+#include "support/fat_tools.h"
+
+namespace {
+
+constexpr uint32_t kMiB = 1024 * 1024;
+
+struct ToolRun {
+    int status;  // exit status, or -1 when the tool did not exit normally
+    std::string out, err;
+};
+
+ToolRun VornFs(const std::string& args) {
+    HostDir tmp;
+    std::string errFile = tmp.Path() + "/err";
+    std::string out;
+    FILE* pipe = popen((std::string(VORN_FS_PATH) + " " + args + " 2>'" + errFile + "'").c_str(), "r");
+    char chunk[4096];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, n);
+    int raw = pclose(pipe);
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, out, ReadHostFile(errFile)};
+}
+
+std::string Q(const std::string& s) { return "'" + s + "'"; }
+
+TEST(VornFsTest, HelpAndUsageErrors) {
+    ToolRun help = VornFs("--help");
+    EXPECT_EQ(help.status, 0);
+    for (const char* word : {"usage:", "ls", "get", "put", "mkdir", "rm", "rmdir", "mv", "df"})
+        EXPECT_NE(help.out.find(word), std::string::npos) << word;
+    EXPECT_EQ(VornFs("").status, 2);
+    ToolRun unknown = VornFs("image.img frob");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("unknown command"), std::string::npos);
+    EXPECT_EQ(VornFs("image.img get onlyone").status, 2);
+}
+
+TEST(VornFsTest, CommandsWorkOnAnImageAndLeaveItClean) {
+    DiskImage image(16 * kMiB);
+    ASSERT_TRUE(MakeFat(image, 16, 4));
+    HostDir host;
+    std::string payload = PatternBytes(150000, 11);
+    WriteHostFile(host.Path() + "/payload.bin", payload);
+    const std::string img = Q(image.Path());
+
+    EXPECT_EQ(VornFs(img + " mkdir /보고서").status, 0);
+    EXPECT_EQ(VornFs(img + " put " + Q(host.Path() + "/payload.bin") + " /보고서/").status, 0);
+    EXPECT_EQ(VornFs(img + " put " + Q(host.Path() + "/payload.bin") + " '/a copy.bin'").status, 0);
+    EXPECT_EQ(VornFs(img + " mv '/a copy.bin' /보고서/moved.bin").status, 0);
+    ToolRun ls = VornFs(img + " ls -l /보고서");
+    EXPECT_EQ(ls.status, 0);
+    EXPECT_NE(ls.out.find("payload.bin"), std::string::npos) << ls.out;
+    EXPECT_NE(ls.out.find("150000"), std::string::npos) << ls.out;
+    EXPECT_NE(ls.out.find("moved.bin"), std::string::npos) << ls.out;
+    EXPECT_EQ(VornFs(img + " get /보고서/moved.bin " + Q(host.Path() + "/back.bin")).status, 0);
+    EXPECT_EQ(ReadHostFile(host.Path() + "/back.bin"), payload);
+    ToolRun df = VornFs(img + " df");
+    EXPECT_EQ(df.status, 0);
+    EXPECT_NE(df.out.find("FAT16"), std::string::npos) << df.out;
+
+    ToolRun notEmpty = VornFs(img + " rmdir /보고서");
+    EXPECT_EQ(notEmpty.status, 1);
+    EXPECT_NE(notEmpty.err.find("not empty"), std::string::npos) << notEmpty.err;
+    ToolRun missing = VornFs(img + " rm /nothing.txt");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("/nothing.txt"), std::string::npos) << missing.err;
+    EXPECT_EQ(VornFs(img + " rm /보고서/moved.bin").status, 0);
+    EXPECT_EQ(VornFs(img + " rm /보고서/payload.bin").status, 0);
+    EXPECT_EQ(VornFs(img + " rmdir /보고서").status, 0);
+    EXPECT_EQ(VornFs(img + " put " + Q(host.Path() + "/payload.bin") + " /kept.bin").status, 0);
+
+    std::string report;
+    EXPECT_TRUE(FsckClean(image.Path(), &report)) << report;
+    std::string bytes;
+    ASSERT_TRUE(ImageFileBytes(image.Path(), "/kept.bin", &bytes));
+    EXPECT_EQ(bytes, payload);
+}
+
+TEST(VornFsTest, TreeCopiedInByMcopyComesBackByteForByte) {
+    DiskImage image(40 * kMiB);
+    ASSERT_TRUE(MakeFat(image, 32, 1));
+    HostDir source, back;
+    TreeLayout tree = MakeTreeLayout(24, 2 * kMiB);
+    WriteTree(tree, source.Path());
+    ASSERT_TRUE(McopyIn(image.Path(), source.Path()));
+    for (const TreeFile& f : tree.files) {
+        std::string out = back.Path() + "/file";
+        ASSERT_EQ(VornFs(Q(image.Path()) + " get " + Q("/" + f.path) + " " + Q(out)).status, 0) << f.path;
+        EXPECT_EQ(ReadHostFile(out), PatternBytes(f.size, f.seed)) << f.path;
+    }
+}
+
+TEST(VornFsTest, PartitionOfAnMbrImage) {
+    DiskImage image(48 * kMiB);
+    ASSERT_TRUE(image.Partition("label: dos\nstart=2048, size=20480, type=6\nsize=40960, type=6\n"));
+    constexpr uint32_t kSecondStart = 2048 + 20480;
+    ASSERT_TRUE(RunCommand("mkfs.fat -F 16 -s 1 --offset " + std::to_string(kSecondStart) + " " + Q(image.Path()) +
+                           " 20480 >/dev/null 2>&1"));
+    HostDir host;
+    WriteHostFile(host.Path() + "/f.bin", PatternBytes(4000, 21));
+    EXPECT_EQ(VornFs(Q(image.Path() + "@2") + " put " + Q(host.Path() + "/f.bin") + " /f.bin").status, 0);
+    ToolRun ls = VornFs(Q(image.Path() + "@2") + " ls /");
+    EXPECT_EQ(ls.status, 0);
+    EXPECT_EQ(ls.out, "f.bin\n");
+    std::string bytes;
+    ASSERT_TRUE(RunCommand("MTOOLS_SKIP_CHECK=1 mtype -i " + Q(image.Path() + "@@" + std::to_string(kSecondStart * 512)) +
+                               " ::/f.bin",
+                           &bytes));
+    EXPECT_EQ(bytes, PatternBytes(4000, 21));
+    // The first partition holds no volume.
+    ToolRun first = VornFs(Q(image.Path() + "@1") + " ls /");
+    EXPECT_EQ(first.status, 1);
+    EXPECT_NE(first.err.find("no FAT volume"), std::string::npos) << first.err;
+}
+
+// Each malformed image ends in a clear message and a failure status, never in a crash.
+TEST(VornFsTest, MalformedImagesAreRefusedWithAMessage) {
+    DiskImage good(4 * kMiB);
+    ASSERT_TRUE(MakeFat(good, 16, 1));
+    std::vector<uint8_t> bs = good.Bytes(0, 512);
+    struct Damage {
+        const char* what;
+        uint32_t offset;
+        std::vector<uint8_t> bytes;
+    };
+    const Damage damages[] = {
+        {"no signature", 510, {0, 0}},
+        {"sector size zero", 11, {0, 0}},
+        {"sector size not a power of two", 11, {0x00, 0x03}},
+        {"no sectors per cluster", 13, {0}},
+        {"three sectors per cluster", 13, {3}},
+        {"no FAT", 16, {0}},
+        {"volume larger than the image", 19, {0xFF, 0xFF}},
+    };
+    for (const Damage& d : damages) {
+        DiskImage bad(4 * kMiB);
+        bad.Write(0, good.Bytes(0, 4 * kMiB));
+        bad.Write(d.offset, d.bytes);
+        ToolRun r = VornFs(Q(bad.Path()) + " ls /");
+        EXPECT_EQ(r.status, 1) << d.what;
+        EXPECT_NE(r.err.find("vorn-fs:"), std::string::npos) << d.what;
+    }
+    DiskImage random(1 * kMiB, true), zero(1 * kMiB);
+    for (const DiskImage* img : {&random, &zero}) {
+        ToolRun r = VornFs(Q(img->Path()) + " ls /");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("no FAT volume"), std::string::npos) << r.err;
+    }
+    HostDir dir;
+    WriteHostFile(dir.Path() + "/short.img", "not a disk");
+    ToolRun shortImage = VornFs(Q(dir.Path() + "/short.img") + " ls /");
+    EXPECT_EQ(shortImage.status, 1);
+    EXPECT_NE(shortImage.err.find("not a disk image"), std::string::npos) << shortImage.err;
+    ToolRun none = VornFs(Q(dir.Path() + "/none.img") + " df");
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("cannot open image"), std::string::npos) << none.err;
+    EXPECT_EQ(VornFs(Q(good.Path()) + "@x ls /").status, 1);
+}
+
+}  // namespace
