@@ -140,8 +140,9 @@ VLXResult DeleteOp(uint32_t nClstID, uint32_t nZoneID, uint32_t nLsn, uint32_t n
     return r != VLX_STL_SUCCESS ? r : VLX_STL_DeleteZone(z, nLsn, n);
 }
 
-// The partition of a read, write or delete: open, and for changes writable.
-VLXResult PartForIO(uint32_t nVol, uint32_t nPartID, bool bChange, _STLPart** pp)
+// The partition of a read, write or delete: open, the run inside it, and for changes
+// writable. The whole run is checked before any zone sees a part of it.
+VLXResult PartForIO(uint32_t nVol, uint32_t nPartID, uint32_t nLsn, uint32_t n, bool bChange, _STLPart** pp)
 {
     VLXResult r = CheckCommon(nVol, nPartID);
     if (r != VLX_STL_SUCCESS)
@@ -149,6 +150,10 @@ VLXResult PartForIO(uint32_t nVol, uint32_t nPartID, bool bChange, _STLPart** pp
     _STLPart* p = _GetSTLPart(nVol, nPartID);
     if (p->nPart == STL_NO_PART || p->nOpenCnt == 0)
         return VLX_STL_PARTITION_NOT_OPENED;
+    VLXStlInfo info{};
+    FillInfo(p, &info);
+    if (n == 0 || nLsn >= info.nTotalLogScts || n > info.nTotalLogScts - nLsn)
+        return VLX_STL_INVALID_PARAM;
     if (bChange && (p->pst1stPart->nOpenFlag & VLX_STL_FLAG_RO_PARTITION))
         return VLX_STL_PARTITION_READ_ONLY;
     if (bChange && (p->pst1stPart->nOpenFlag & VLX_STL_FLAG_LOCK_PARTITION))
@@ -191,6 +196,7 @@ VLXResult VLX_STL_Format(uint32_t nVol, uint32_t nPartID, const VLXStlFmtInfo* p
     r = VLX_BML_Open(nVol, 0);
     if (r != VLX_BML_SUCCESS)
         return r;
+    r = VLX_STL_SUCCESS;
     _STLPart* p = _GetSTLPart(nVol, nPartID);
     if (g_anVolOpen[nVol] == 0)
         r = _SetSTLEnv(nVol);
@@ -223,6 +229,7 @@ VLXResult VLX_STL_Open(uint32_t nVol, uint32_t nPartID, VLXStlInfo* pstInfo, uin
     r = VLX_BML_Open(nVol, 0);
     if (r != VLX_BML_SUCCESS)
         return r;
+    r = VLX_STL_SUCCESS;
     _STLPart* p = _GetSTLPart(nVol, nPartID);
     if (g_anVolOpen[nVol] == 0)
         r = _SetSTLEnv(nVol);
@@ -285,7 +292,7 @@ VLXResult VLX_STL_Close(uint32_t nVol, uint32_t nPartID)
 VLXResult VLX_STL_Read(uint32_t nVol, uint32_t nPartID, uint32_t nLsn, uint32_t nNumOfScts, uint8_t* pBuf)
 {
     _STLPart* p = nullptr;
-    VLXResult r = PartForIO(nVol, nPartID, false, &p);
+    VLXResult r = PartForIO(nVol, nPartID, nLsn, nNumOfScts, false, &p);
     if (r != VLX_STL_SUCCESS)
         return r;
     if (pBuf == nullptr)
@@ -302,7 +309,7 @@ VLXResult VLX_STL_Write(uint32_t nVol, uint32_t nPartID, uint32_t nLsn, uint32_t
     if ((nFlag & VLX_STL_FLAG_WRITE_HOT_DATA) && (nFlag & VLX_STL_FLAG_WRITE_COLD_DATA))
         return VLX_STL_INVALID_PARAM_FLAG;
     _STLPart* p = nullptr;
-    r = PartForIO(nVol, nPartID, true, &p);
+    r = PartForIO(nVol, nPartID, nLsn, nNumOfScts, true, &p);
     if (r != VLX_STL_SUCCESS)
         return r;
     if (pBuf == nullptr)
@@ -314,7 +321,7 @@ VLXResult VLX_STL_Write(uint32_t nVol, uint32_t nPartID, uint32_t nLsn, uint32_t
 VLXResult VLX_STL_Delete(uint32_t nVol, uint32_t nPartID, uint32_t nLsn, uint32_t nNumOfScts)
 {
     _STLPart* p = nullptr;
-    const VLXResult r = PartForIO(nVol, nPartID, true, &p);
+    const VLXResult r = PartForIO(nVol, nPartID, nLsn, nNumOfScts, true, &p);
     if (r != VLX_STL_SUCCESS)
         return r;
     return VLX_STL_SplitToZones(p, nLsn, nNumOfScts, nullptr, 0, DeleteOp);

@@ -14,6 +14,23 @@ uint16_t HdrField(const STLZoneObj* z, uint32_t nOff) { return _GetLE16(VLX_STL_
 void SetHdrField(STLZoneObj* z, uint32_t nOff, uint16_t v) { _PutLE16(VLX_STL_HdrFm(z) + nOff, v); }
 uint8_t* BMTDir(const STLZoneObj* z, uint32_t nLan) { return z->pDirHdrBuf + z->stHO.nBMTDir + 2 * nLan; }
 
+uint8_t* SlotIn(const STLZoneObj* z, uint8_t* pPage, uint32_t s)
+{
+    return pPage + z->pstML->nCtxBufSize + s * z->pstML->nBytesPerLogGrp;
+}
+
+// A page-map page holds: the context and every slot confirm (a torn program may have
+// left the start of the page whole).
+bool PMTPageConfirms(STLZoneObj* z)
+{
+    if (!VLX_STL_CheckCfm(z->pMetaPgBuf, z->stCO.nCfm))
+        return false;
+    for (uint32_t s = 0; s < z->pstZI->nNumLogGrpPerPMT; ++s)
+        if (!VLX_STL_CheckCfm(SlotIn(z, z->pMetaPgBuf, s), z->stGO.nCfm))
+            return false;
+    return true;
+}
+
 // Reads a meta page into the meta page buffer; the page's spare type, or 0 when the page
 // is erased, and *pbValid when its records confirm.
 uint32_t ReadMetaPage(STLZoneObj* z, uint32_t nVpn, bool* pbValid, VLXResult* pr)
@@ -37,13 +54,8 @@ uint32_t ReadMetaPage(STLZoneObj* z, uint32_t nVpn, bool* pbValid, VLXResult* pr
         *pbValid = VLX_STL_CheckCfm(z->pMetaPgBuf, z->stBO.nCfm) &&
                    VLX_STL_CheckCfm(z->pMetaPgBuf + ml.nBMTBufSize, z->stCO.nCfm);
     else if (nType == MT_PMT && p.nSData1 == STL_SDATA1_CTX_PMT)
-        *pbValid = VLX_STL_CheckCfm(z->pMetaPgBuf, z->stCO.nCfm);
+        *pbValid = PMTPageConfirms(z);
     return nType;
-}
-
-uint8_t* SlotIn(const STLZoneObj* z, uint8_t* pPage, uint32_t s)
-{
-    return pPage + z->pstML->nCtxBufSize + s * z->pstML->nBytesPerLogGrp;
 }
 
 // The first data group of the set whose page this is, from its slots; STL_NO_DGN when no
