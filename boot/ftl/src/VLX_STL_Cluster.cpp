@@ -73,6 +73,7 @@ VLXResult VLX_STL_InitClusterLayout(STLClstObj* c)
         z.io.pstEnv = c->pstEnvVar;
         z.io.pTempPgBuf = c->aTempPgBuf;
         z.pstML = &c->stML;
+        z.pstRI = &c->stRI;
         z.pstZI = &c->stRI.aZone[i];
         z.pstStats = &c->stStats;
         z.peCause = &c->eCause;

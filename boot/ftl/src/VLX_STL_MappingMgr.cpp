@@ -10,8 +10,9 @@ constexpr uint8_t kActiveBit = 1u << LS_ACTIVE_SHIFT;
 
 uint8_t* ActEntry(const STLZoneObj* z, uint32_t i) { return z->pCtx + STL_CTX_ACTLOG_OFFSET + STL_ACT_LOG_ENTRY_SIZE * i; }
 
-// The group's least-worn log block.
-void UpdateGrpMinEC(const STLLogGrpView& g)
+} // namespace
+
+void VLX_STL_RefreshGrpMinEC(const STLLogGrpView& g)
 {
     uint32_t nMin = 0xFFFFFFFFu, nIdx = 0;
     uint16_t nVbn = STL_NO_VBN;
@@ -25,8 +26,6 @@ void UpdateGrpMinEC(const STLLogGrpView& g)
     _PutLE16(g.p + LG_MIN_VBN, nVbn);
     _PutLE16(g.p + LG_MIN_IDX, uint16_t(nIdx));
 }
-
-} // namespace
 
 uint16_t VLX_STL_LogVbn(const STLLogGrpView& g, uint32_t nLog) { return _GetLE16(g.Log(nLog) + LOG_VBN); }
 uint16_t VLX_STL_LogCPOffs(const STLLogGrpView& g, uint32_t nLog) { return _GetLE16(g.Log(nLog) + LOG_CP_OFFS); }
@@ -69,7 +68,7 @@ uint32_t VLX_STL_AddNewLog(STLZoneObj* z, uint32_t nDgn, uint32_t nVbn, uint32_t
     g.p[LG_HEAD_IDX] = uint8_t(i);
     ++g.p[LG_NUM_LOGS];
     _PutLE16(g.p + LG_DGN, uint16_t(nDgn));
-    UpdateGrpMinEC(g);
+    VLX_STL_RefreshGrpMinEC(g);
     return i;
 }
 
@@ -95,7 +94,7 @@ void VLX_STL_RemoveLog(STLZoneObj* z, uint32_t nDgn, uint32_t nLog)
     _PutLE16(g.p + g.o.nNumDBlks + 2 * nLog, 0);
     std::memset(g.p + g.o.nLogVPgCnt + 2 * (nLog << g.nNumWaysShift), 0, 2 * g.nNumWays);
     --g.p[LG_NUM_LOGS];
-    UpdateGrpMinEC(g);
+    VLX_STL_RefreshGrpMinEC(g);
 }
 
 uint32_t VLX_STL_SearchLog(const STLLogGrpView& g, uint32_t nVbn)

@@ -2,6 +2,8 @@
 
 #include "VLX_LE.h"
 #include "VLX_STL_DirHeader.h"
+#include "VLX_STL_Root.h"
+#include "VLX_STL_WearLevel.h"
 
 #include <cstring>
 
@@ -102,7 +104,7 @@ VLXResult ReclaimMeta(STLZoneObj* z)
     VLXResult r = VLX_STL_SUCCESS;
     const uint32_t nSavedLan = z->nCurLan;
     for (uint32_t a = 0; a < z->pstZI->nNumLA && r == VLX_STL_SUCCESS; ++a)
-        if (_GetLE16(BMTDir(z, a)) != NULL_POFFSET && (_GetLE16(BMTDir(z, a)) >> Shift(z)) == nVictim) {
+        if (_GetLE16(BMTDir(z, a)) != NULL_POFFSET && (uint32_t(_GetLE16(BMTDir(z, a))) >> Shift(z)) == nVictim) {
             z->nCurLan = a;
             r = VLX_STL_StoreBMTCtx(z);
         }
@@ -110,7 +112,7 @@ VLXResult ReclaimMeta(STLZoneObj* z)
     const STLPMTDir d = VLX_STL_PMTDirOfZone(z);
     for (uint32_t g = 0; g < d.nMaxPMTDirEntry && r == VLX_STL_SUCCESS; g += d.nNumLogGrpPerPMT) {
         uint16_t nPOffs = NULL_POFFSET;
-        if (VLX_STL_SearchMetaPg(d, g, &nPOffs) >= 0 && (nPOffs >> Shift(z)) == nVictim)
+        if (VLX_STL_SearchMetaPg(d, g, &nPOffs) >= 0 && (uint32_t(nPOffs) >> Shift(z)) == nVictim)
             r = VLX_STL_StorePMTCtx(z, g);
     }
     g_bReclaiming = false;
@@ -159,6 +161,7 @@ VLXResult VLX_STL_StoreDirHeader(STLZoneObj* z)
         return VLX_STL_CRITICAL_ERROR;
     const uint32_t nOld = HdrField(z, HDR_HEADER_IDX);
     const uint32_t nDst = PopIdle(z);
+    const bool bSwapped = VLX_STL_WearLevelMetaBlk(z, nDst);
     const uint32_t nVbn = z->pstZI->aMetaVbnList[nDst];
     _PutLE32(MetaEC(z, nDst), _GetLE32(MetaEC(z, nDst)) + 1);
     {
@@ -176,6 +179,17 @@ VLXResult VLX_STL_StoreDirHeader(STLZoneObj* z)
     }
     if (nOld < NumMeta(z) && _GetLE16(ValidCnt(z, nOld)) == 0)
         PushIdle(z, nOld);
+    if (bSwapped) {
+        // The free list lives in the context, the list of meta blocks in the root.
+        VLXResult r = VLX_STL_StoreBMTCtx(z);
+        if (r == VLX_STL_SUCCESS) {
+            STLCauseScope cause(z, STL_CAUSE_META);
+            VLX_STL_NotePrograms(z, 1);
+            r = VLX_STL_StlStatus(VLX_STL_StoreRootInfo(&z->io, z->pstRI));
+        }
+        if (r != VLX_STL_SUCCESS)
+            return r;
+    }
     if (HdrField(z, HDR_NUM_IDLE) < 2 && !g_bReclaiming)
         return ReclaimMeta(z);
     return VLX_STL_SUCCESS;

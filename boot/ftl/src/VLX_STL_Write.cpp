@@ -3,6 +3,7 @@
 #include "VLX_STL_MappingMgr.h"
 #include "VLX_STL_MetaMgr.h"
 #include "VLX_STL_PageWriter.h"
+#include "VLX_STL_WearLevel.h"
 #include "VLX_STL_ZoneOps.h"
 
 #include <cstring>
@@ -55,7 +56,10 @@ VLXResult PrepareLog(STLZoneObj* z, uint32_t nDgn, uint32_t nPgs, uint32_t* pnLo
             r = VLX_STL_CompactLog(z, nDgn);
         nLog = VLX_STL_HeadLog(g);
         if (r == VLX_STL_SUCCESS && (nLog == STL_NO_LOG || RoomIn(z, g, nLog) < nPgs)) {
-            r = VLX_STL_ReserveMetaPgs(z, 1);
+            // The block about to be taken is levelled against the coldest one first.
+            r = VLX_STL_WearLevelFreeBlk(z, 1);
+            if (r == VLX_STL_SUCCESS)
+                r = VLX_STL_ReserveMetaPgs(z, 1);
             uint32_t nVbn = 0, nEC = 0;
             if (r == VLX_STL_SUCCESS)
                 r = VLX_STL_GetFreeBlk(z, &nVbn, &nEC);

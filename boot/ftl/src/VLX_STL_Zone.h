@@ -31,6 +31,7 @@ struct STLZoneObj {
     uint32_t nMaxWriteReq;  // pages of one burst program
     STLFlashIO io;
     const STLMetaLayout* pstML;
+    STLRootInfo* pstRI;
     STLZoneInfo* pstZI;
     STLDirHdrOffsets stHO;
     STLCtxOffsets stCO;

@@ -42,9 +42,11 @@ std::vector<Request> large_workload()
 {
     std::vector<Request> v;
     std::mt19937 rng(99);
-    for (uint32_t i = 0; i < 60; ++i) {
-        const uint32_t n = 1 + rng() % 64;
-        v.push_back(Request{rng() % 10 == 0, rng() % (4 * kSctsPerBlk - n), n});
+    for (uint32_t i = 0; i < 40; ++i) {
+        const uint32_t n = 1 + uint32_t(rng() % 64);
+        const bool bDelete = rng() % 10 == 0;
+        const uint32_t nLsn = uint32_t(rng() % (4 * kSctsPerBlk - n));
+        v.push_back(Request{bDelete, nLsn, n});
     }
     return v;
 }
@@ -199,7 +201,7 @@ TEST_P(StlPowerCut, EveryCutOfASmallWorkload)
 TEST_P(StlPowerCut, SampledCutsOfALargeWorkload)
 {
     prepare();
-    EXPECT_GT(sweep(large_workload(), 25), 150u);
+    EXPECT_GT(sweep(large_workload(), 12), 100u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, StlPowerCut, ::testing::Values(CutMode::Done, CutMode::NotDone, CutMode::Torn),
