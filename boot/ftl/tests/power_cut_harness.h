@@ -35,6 +35,8 @@ struct PowerCutScenario {
     // In a fresh boot after the cut: `completed` are the steps the operation had finished.
     std::function<void(const std::vector<uint32_t>& completed)> check;
     std::vector<hw::CutMode> modes = {hw::CutMode::Done, hw::CutMode::NotDone, hw::CutMode::Torn};
+    // 0: cut at every program and erase; otherwise at about this many of them, spread evenly.
+    uint32_t sample = 0;
 };
 
 // Runs the sweep; returns the number of programs and erases the whole operation started.

@@ -1,0 +1,145 @@
+#include "VLX_STL_WearLevel.h"
+
+#include "VLX_LE.h"
+#include "VLX_STL_FreeBlk.h"
+#include "VLX_STL_MappingMgr.h"
+#include "VLX_STL_MetaMgr.h"
+
+namespace {
+
+uint32_t Threshold(const STLZoneObj* z) { return z->io.pstEnv->nECDiffThreshold; }
+
+// The least-worn block that holds data: a data-block slot or a log block that is not open
+// for appends.
+struct Coldest {
+    uint32_t nEC = 0xFFFFFFFFu;
+    bool bLog = false;
+    uint32_t nLan = 0, nSlot = 0;  // data-block slot
+    uint32_t nDgn = 0, nLog = 0;   // log block
+};
+
+Coldest FindColdest(const STLZoneObj* z)
+{
+    Coldest c;
+    const STLZoneInfo& zi = *z->pstZI;
+    for (uint32_t a = 0; a < zi.nNumLA; ++a) {
+        const uint8_t* pBMT = VLX_STL_BMTOf(z, a);
+        for (uint32_t i = 0; i < zi.nDBlksPerLA; ++i) {
+            const uint32_t nEC = _GetLE32(pBMT + z->stBO.nDBlksEC + 4 * i);
+            if (_GetLE16(pBMT + z->stBO.nMapTbl + 2 * i) != STL_NO_VBN && nEC < c.nEC) {
+                c = Coldest{};
+                c.nEC = nEC;
+                c.nLan = a;
+                c.nSlot = i;
+            }
+        }
+    }
+    for (uint32_t d = 0; d < zi.nMaxPMTDirEntry; ++d) {
+        const STLLogGrpView g = VLX_STL_GrpView(z, d);
+        for (uint32_t l = VLX_STL_HeadLog(g); l != STL_NO_LOG; l = VLX_STL_NextLog(g, l))
+            if (!VLX_STL_IsLogActive(g, l) && VLX_STL_LogEC(g, l) < c.nEC) {
+                c = Coldest{};
+                c.nEC = VLX_STL_LogEC(g, l);
+                c.bLog = true;
+                c.nDgn = d;
+                c.nLog = l;
+            }
+    }
+    return c;
+}
+
+// A data-block slot holds no live data in this layer: its block changes places with the
+// worn free block without a copy.
+VLXResult SwapDataSlot(STLZoneObj* z, const Coldest& c, uint32_t nFreeSlot)
+{
+    uint8_t* pBMT = VLX_STL_BMTOf(z, c.nLan);
+    uint8_t* pVbn = pBMT + z->stBO.nMapTbl + 2 * c.nSlot;
+    uint8_t* pEC = pBMT + z->stBO.nDBlksEC + 4 * c.nSlot;
+    const uint32_t nColdVbn = _GetLE16(pVbn), nColdEC = _GetLE32(pEC);
+    VLXResult r = VLX_STL_ReserveMetaPgs(z, 1);
+    if (r != VLX_STL_SUCCESS)
+        return r;
+    _PutLE16(pVbn, VLX_STL_FreeVbnAt(z, nFreeSlot));
+    _PutLE32(pEC, VLX_STL_FreeECAt(z, nFreeSlot));
+    VLX_STL_SetFreeAt(z, nFreeSlot, nColdVbn, nColdEC);
+    const uint32_t nSaved = z->nCurLan;
+    z->nCurLan = c.nLan;
+    r = VLX_STL_StoreBMTCtx(z);
+    z->nCurLan = nSaved;
+    return r;
+}
+
+// The cold log's valid pages move to the same offsets of the worn free block, which then
+// serves as the log; the cold block becomes free.
+VLXResult MoveColdLog(STLZoneObj* z, const Coldest& c, uint32_t nFreeSlot)
+{
+    VLXResult r = VLX_STL_ReserveMetaPgs(z, 1);
+    if (r != VLX_STL_SUCCESS)
+        return r;
+    const STLLogGrpView g = VLX_STL_GrpView(z, c.nDgn);
+    const uint32_t nTrg = VLX_STL_FreeVbnAt(z, nFreeSlot), nTrgEC = VLX_STL_FreeECAt(z, nFreeSlot);
+    const uint32_t nCold = VLX_STL_LogVbn(g, c.nLog);
+    VLX_STL_NoteErase(z);
+    r = VLX_STL_FlashErase(&z->io, nTrg);
+    if (r != VLX_BML_SUCCESS)
+        return r;
+    const uint32_t S = g.nPagesPerSbShift;
+    for (uint32_t nLpo = 0; nLpo < g.nPagesPerLGMT; ++nLpo) {
+        const uint16_t e = g.Map(nLpo);
+        if (e == STL_NO_MAP || (uint32_t(e) >> S) != c.nLog)
+            continue;
+        const uint32_t nOff = e & (g.nPagesPerSBlk - 1);
+        VFLParam p{};
+        VLX_STL_NotePrograms(z, 1);
+        r = VLX_STL_FlashModiCopyback(&z->io, (nCold << S) + nOff, (nTrg << S) + nOff, &p);
+        if (r != VLX_BML_SUCCESS)
+            return r;
+    }
+    _PutLE16(g.Log(c.nLog) + LOG_VBN, uint16_t(nTrg));
+    _PutLE32(g.Log(c.nLog) + LOG_EC, nTrgEC == 0xFFFFFFFFu ? nTrgEC : nTrgEC + 1);
+    VLX_STL_SetFreeAt(z, nFreeSlot, nCold, c.nEC);
+    VLX_STL_RefreshGrpMinEC(g);
+    return VLX_STL_StorePMTCtx(z, c.nDgn);
+}
+
+} // namespace
+
+VLXResult VLX_STL_WearLevelFreeBlk(STLZoneObj* z, uint32_t nNum)
+{
+    STLCauseScope cause(z, STL_CAUSE_WL);
+    const uint32_t n = nNum < VLX_STL_NumFBlks(z) ? nNum : VLX_STL_NumFBlks(z);
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t s = VLX_STL_FreeSlot(z, i);
+        const uint32_t nEC = VLX_STL_FreeECAt(z, s);
+        const Coldest c = FindColdest(z);
+        // A sum that overflows never qualifies.
+        if (nEC == 0xFFFFFFFFu || c.nEC == 0xFFFFFFFFu || c.nEC > 0xFFFFFFFFu - Threshold(z) ||
+            c.nEC + Threshold(z) >= nEC)
+            continue;
+        const VLXResult r = c.bLog ? MoveColdLog(z, c, s) : SwapDataSlot(z, c, s);
+        if (r != VLX_STL_SUCCESS)
+            return r;
+    }
+    return VLX_STL_SUCCESS;
+}
+
+bool VLX_STL_WearLevelMetaBlk(STLZoneObj* z, uint32_t nIdx)
+{
+    uint8_t* pEC = z->pDirHdrBuf + z->stHO.nMetaBlksEC + 4 * nIdx;
+    const uint32_t nMetaEC = _GetLE32(pEC);
+    uint32_t nBest = 0xFFFFFFFFu, nMin = 0xFFFFFFFFu;
+    for (uint32_t i = 0; i < VLX_STL_NumFBlks(z); ++i) {
+        const uint32_t s = VLX_STL_FreeSlot(z, i);
+        if (VLX_STL_FreeECAt(z, s) < nMin) {
+            nMin = VLX_STL_FreeECAt(z, s);
+            nBest = s;
+        }
+    }
+    if (nMetaEC == 0xFFFFFFFFu || nBest == 0xFFFFFFFFu || nMin >= nMetaEC || nMetaEC - nMin <= Threshold(z) / 2)
+        return false;
+    const uint32_t nOldVbn = z->pstZI->aMetaVbnList[nIdx];
+    z->pstZI->aMetaVbnList[nIdx] = VLX_STL_FreeVbnAt(z, nBest);
+    _PutLE32(pEC, nMin);
+    VLX_STL_SetFreeAt(z, nBest, nOldVbn, nMetaEC);
+    return true;
+}

@@ -1,0 +1,123 @@
+// Deletes, defragmentation and the limits of the free-block reservation.
+#include "VLX_LE.h"
+#include "VLX_STL_FreeBlk.h"
+#include "VLX_STL_MappingMgr.h"
+#include "stl_api_support.h"
+
+namespace vorn::ftl_test {
+namespace {
+
+using hw::Board;
+
+constexpr uint32_t kUnits = 60;
+constexpr uint32_t P20 = VLX_PARTID_STL0;
+
+class StlDelete : public ::testing::Test {
+protected:
+    ScratchImage image_;
+    hw::Phone phone_;
+};
+
+::testing::AssertionResult reads(uint32_t nLsn, const std::vector<uint8_t>& want)
+{
+    std::vector<uint8_t> got(want.size());
+    const VLXResult r = VLX_STL_Read(0, P20, nLsn, uint32_t(want.size() / kSct), got.data());
+    if (r != VLX_STL_SUCCESS)
+        return ::testing::AssertionFailure() << "read gave 0x" << std::hex << r;
+    for (size_t s = 0; s < want.size() / kSct; ++s)
+        if (std::memcmp(&got[s * kSct], &want[s * kSct], kSct) != 0)
+            return ::testing::AssertionFailure() << "sector " << nLsn + s << " differs: byte 0 is " << int(got[s * kSct])
+                                                 << ", not " << int(want[s * kSct]);
+    return ::testing::AssertionSuccess();
+}
+
+// A log that loses its last valid page does not take the block's other pages with it.
+TEST_F(StlDelete, APageRewrittenUntilItsLogIsFullThenDeletedLeavesTheOtherPages)
+{
+    run_checked(phone_, image_.path(), [](Board&) {
+        VLXStlInfo info{};
+        ASSERT_EQ(stl_bring_up(kUnits, &info), VLX_STL_SUCCESS);
+        std::mt19937 rng(17);
+        const auto block = sector_data(rng, 512);
+        ASSERT_EQ(VLX_STL_Write(0, P20, 0, 512, block.data(), 0), VLX_STL_SUCCESS);
+        for (uint32_t i = 0; i < 140; ++i) {
+            const auto page = sector_data(rng, 8);
+            ASSERT_EQ(VLX_STL_Write(0, P20, 5 * 8, 8, page.data(), 0), VLX_STL_SUCCESS);
+        }
+        ASSERT_EQ(VLX_STL_Delete(0, P20, 5 * 8, 8), VLX_STL_SUCCESS);
+        const std::vector<uint8_t> before(block.begin(), block.begin() + 5 * 8 * kSct);
+        const std::vector<uint8_t> after(block.begin() + 6 * 8 * kSct, block.end());
+        EXPECT_TRUE(reads(0, before));
+        EXPECT_TRUE(reads(6 * 8, after));
+        // Also once the space of the emptied logs has been taken back, and after a reopen.
+        for (uint32_t i = 0; i < 300; ++i) {
+            const auto other = sector_data(rng, 64);
+            ASSERT_EQ(VLX_STL_Write(0, P20, 512 + (i % 20) * 512, 64, other.data(), 0), VLX_STL_SUCCESS);
+        }
+        ASSERT_EQ(VLX_STL_Close(0, P20), VLX_STL_SUCCESS);
+        ASSERT_EQ(VLX_STL_Open(0, P20, &info, 0), VLX_STL_SUCCESS);
+        EXPECT_TRUE(reads(0, before));
+        EXPECT_TRUE(reads(6 * 8, after));
+        std::vector<uint8_t> erased(8 * kSct, 0xFF);
+        EXPECT_TRUE(reads(5 * 8, erased)) << "a deleted page reads erased";
+    });
+}
+
+TEST_F(StlDelete, APartlyDeletedPageStaysUntilTheRestGoes)
+{
+    run_checked(phone_, image_.path(), [](Board&) {
+        VLXStlInfo info{};
+        ASSERT_EQ(stl_bring_up(kUnits, &info), VLX_STL_SUCCESS);
+        std::mt19937 rng(23);
+        const auto pages = sector_data(rng, 16);
+        ASSERT_EQ(VLX_STL_Write(0, P20, 80, 16, pages.data(), 0), VLX_STL_SUCCESS);
+        // The two parts of page 10 deleted one after the other: the page is gone.
+        ASSERT_EQ(VLX_STL_Delete(0, P20, 80, 3), VLX_STL_SUCCESS);
+        ASSERT_EQ(VLX_STL_Delete(0, P20, 83, 5), VLX_STL_SUCCESS);
+        EXPECT_TRUE(reads(80, std::vector<uint8_t>(8 * kSct, 0xFF)));
+        // Part of page 11 only: its data stays.
+        ASSERT_EQ(VLX_STL_Delete(0, P20, 90, 3), VLX_STL_SUCCESS);
+        EXPECT_TRUE(reads(88, std::vector<uint8_t>(pages.begin() + 8 * kSct, pages.end())));
+    });
+}
+
+TEST_F(StlDelete, DefragmentationLeavesOneLogPerGroupAndTheData)
+{
+    run_checked(phone_, image_.path(), [](Board&) {
+        VLXStlInfo info{};
+        ASSERT_EQ(stl_bring_up(kUnits, &info), VLX_STL_SUCCESS);
+        std::mt19937 rng(29);
+        SectorReference ref(4 * 512);
+        for (uint32_t i = 0; i < 200; ++i) {
+            const uint32_t n = 1 + rng() % 64, nLsn = rng() % (4 * 512 - n);
+            const auto d = sector_data(rng, n);
+            ASSERT_EQ(VLX_STL_Write(0, P20, nLsn, n, d.data(), 0), VLX_STL_SUCCESS);
+            ref.write(nLsn, n, d.data());
+        }
+        ASSERT_EQ(VLX_STL_Defragment_Safe(0, P20, 0), VLX_STL_SUCCESS);
+        const STLZoneObj* z = &VLX_STL_GetClstObj(0)->astZone[0];
+        for (uint32_t d = 0; d < 4; ++d)
+            EXPECT_LE(VLX_STL_NumLogs(VLX_STL_GrpView(z, d)), 1u) << "group " << d;
+        std::vector<uint8_t> got(size_t(4) * 512 * kSct);
+        ASSERT_EQ(VLX_STL_Read(0, P20, 0, 4 * 512, got.data()), VLX_STL_SUCCESS);
+        EXPECT_LT(ref.first_mismatch(0, 4 * 512, got.data()), 0);
+        EXPECT_EQ(VLX_STL_Defragment_Safe(0, 21, 0), VLX_STL_PARTITION_NOT_OPENED);
+    });
+}
+
+// With no free block and nothing to compact, a write that needs a block fails at once.
+TEST_F(StlDelete, AReservationThatCannotFreeABlockGivesUp)
+{
+    run_checked(phone_, image_.path(), [](Board&) {
+        VLXStlInfo info{};
+        ASSERT_EQ(stl_bring_up(kUnits, &info), VLX_STL_SUCCESS);
+        STLZoneObj* z = &VLX_STL_GetClstObj(0)->astZone[0];
+        _PutLE16(z->pCtx + CTX_NUM_FBLKS, 0);
+        _PutLE32(z->pCtx + CTX_NUM_IBLKS, 0);
+        std::vector<uint8_t> d(8 * kSct, 0x11);
+        EXPECT_EQ(VLX_STL_Write(0, P20, 0, 8, d.data(), 0), VLX_STL_CRITICAL_ERROR);
+    });
+}
+
+} // namespace
+} // namespace vorn::ftl_test
