@@ -1,8 +1,6 @@
 #include "fs/qtl4_time.h"
 
 namespace {
-constexpr int32_t QXV_BOOT_DEFAULT_QTL4_YEAR = 2004, QXV_BOOT_DEFAULT_QTL4_MONTH = 3, QXV_BOOT_DEFAULT_QTL4_DAY = 1,
-                  QXV_BOOT_DEFAULT_QTL4_HOUR = 1, QXV_BOOT_DEFAULT_QTL4_MINUTE = 0, QXV_BOOT_DEFAULT_QTL4_SECOND = 0;
 constexpr uint32_t kSecondsPerDay = 86400, kSecondsPer4Years = 126230400;
 constexpr uint32_t kSecondsPerYear = 31536000, kSecondsPerLeapYear = 31622400;
 constexpr uint32_t kBaseYear = 1900;
@@ -66,9 +64,7 @@ bool TmSecondsToDateTime(uint32_t s, TmDateTime* pDt) {
 
 uint32_t TmGetTime() {
     if (!gbDefaultTime) return TM_TIME_LIMIT;
-    TmDateTime def = {QXV_BOOT_DEFAULT_QTL4_YEAR, QXV_BOOT_DEFAULT_QTL4_MONTH,  QXV_BOOT_DEFAULT_QTL4_DAY,
-                      QXV_BOOT_DEFAULT_QTL4_HOUR, QXV_BOOT_DEFAULT_QTL4_MINUTE, QXV_BOOT_DEFAULT_QTL4_SECOND};
-    return TmDateTimeToSeconds(&def);
+    return TmDateTimeToSeconds(&QXV_BOOT_DEFAULT_DATE_TIME);
 }
 
 bool TmGetMilliSeconds(TmMilliSec* pMs) {

@@ -60,10 +60,11 @@ int32_t _mmc_init(void*) {
     gMmc.stInfo = t_physical_device_info{};
     SdSetName(&gMmc.stInfo, "/dev/mmc0");
     if (mmc_init_driver() != 0) return QTL4_ENODEV;
-    uint32_t blockSize = gstSdhcCardInfo.OneBlockSize;
-    if (!qtl4_is_power2(blockSize)) return QTL4_ENODEV;
-    uint32_t count = static_cast<uint32_t>(u64RemoveableMemoryCardSize / blockSize);
-    gMmc.stInfo.dwSectorSize = blockSize;
+    t_mmc_info stat{};
+    mmc_get_stat(&stat);
+    if (!qtl4_is_power2(stat.uiSectorSize)) return QTL4_ENODEV;
+    uint32_t count = stat.uiNumSectors;
+    gMmc.stInfo.dwSectorSize = stat.uiSectorSize;
     gMmc.stInfo.dwSectorCount = count;
     gMmc.stInfo.dwStartSector = 0;
     gMmc.stInfo.dwEndSector = count - 1;
@@ -156,6 +157,22 @@ int32_t _mmc_ioctl(uint32_t dwCommand, void* pBuf, void* pUser) {
     }
 }
 }  // namespace
+
+// A card that reports no block size has no sectors, rather than a division by zero.
+int32_t mmc_get_stat(t_mmc_info* pBuf) {
+    static constexpr char kProductName[] = "SDHC";
+    static constexpr uint8_t kSectorsPerTrack = 63, kTracks = 255;
+    *pBuf = t_mmc_info{};
+    uint32_t blockSize = gstSdhcCardInfo.OneBlockSize;
+    pBuf->uiDevSize = u64RemoveableMemoryCardSize;
+    pBuf->uiSectorSize = blockSize;
+    pBuf->uiNumSectors = blockSize == 0 ? 0 : static_cast<uint32_t>(u64RemoveableMemoryCardSize / blockSize);
+    pBuf->bSectorsPerTrack = kSectorsPerTrack;
+    pBuf->bTracks = kTracks;
+    pBuf->wCylinders = static_cast<uint16_t>(pBuf->uiNumSectors / (kSectorsPerTrack * kTracks));
+    for (uint32_t i = 0; i < sizeof kProductName - 1; ++i) pBuf->chProductName[i] = kProductName[i];
+    return 0;
+}
 
 int32_t qtl4_pdev_mmc_mlp_get_op(t_physical_device_op* pOp) {
     if (pOp == nullptr) return QTL4_EINVAL;

@@ -9,6 +9,7 @@
 
 #include "fs/ess_containers.h"
 #include "fs/ess_rbtree2.h"
+#include "support/phone_run.h"
 
 namespace {
 struct Item {
@@ -245,5 +246,26 @@ TEST(PStackTest, AllocationsInWordsAndOrderedFreeList) {
     EXPECT_EQ(EssPStack_Release(&main, got), 0);
     EXPECT_EQ(EssPStack_Release(&main, nullptr), -2);
     EXPECT_EQ(static_cast<void*>(EssPStack_GetFree(&main, 4)), static_cast<void*>(small));
+}
+// A free that is not the most recent allocation, with its size, stops the boot loader
+// before the stack is corrupted.
+TEST(PStackTest, FreeOutOfOrderStops) {
+    struct Row {
+        const char* what;
+        uint32_t freeWhich, freeSize;  // 0: the first allocation, 1: the second
+    };
+    const Row rows[] = {{"older allocation", 0, 5}, {"wrong size", 1, 8}, {"more than allocated", 1, 64}};
+    for (const Row& r : rows) {
+        vorn::hw::RunResult result = RunInPhone([&] {
+            EssPStack_Init();
+            EssPStackMain main;
+            EssPStack_InitMain(&main);
+            alignas(8) static uint8_t buf[ESS_PSTACK_META_SIZE + 256];
+            ASSERT_EQ(EssPStack_AddDefault(&main, buf, sizeof buf), 0);
+            void* blocks[2] = {EssPStack_Alloc(&main, nullptr, 5), EssPStack_Alloc(&main, nullptr, 3)};
+            EssPStack_Free(&main, nullptr, blocks[r.freeWhich], r.freeSize);
+        });
+        EXPECT_EQ(result.end, vorn::hw::RunEnd::Halted) << r.what << ": " << result.detail;
+    }
 }
 }  // namespace

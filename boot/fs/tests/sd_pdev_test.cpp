@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -171,5 +172,34 @@ TEST_F(SdPdevTest, RequestsOverSixtyFiveThousandBlocks) {
     std::vector<uint8_t> back(data.size());
     ASSERT_EQ(op.pfReadSector(3000, back.data(), kBlocks, 0, op.pUser), static_cast<int32_t>(kBlocks));
     EXPECT_EQ(back, data);
+}
+// The card's statistics carry its size in 64 bits and the fixed geometry.
+TEST_F(SdPdevTest, CardStatistics) {
+    constexpr uint64_t kBytes = 5ull * 1024 * kMiB;  // past what 32 bits of bytes can hold
+    Insert(SD_CHANNEL_2, SdCard::Kind::Sdhc, kBytes);
+    ASSERT_EQ(qtl4_pdev_mmc_mlp_get_op(&op), 0);
+    ASSERT_NE(Register(&op, u"/dev/mmc0"), nullptr);
+    t_mmc_info stat;
+    std::memset(&stat, 0xEE, sizeof stat);
+    ASSERT_EQ(mmc_get_stat(&stat), 0);
+    EXPECT_EQ(stat.uiDevSize, kBytes);
+    EXPECT_EQ(stat.uiSectorSize, 512u);
+    EXPECT_EQ(stat.uiNumSectors, kBytes / 512);
+    EXPECT_EQ(stat.bSectorsPerTrack, 63);
+    EXPECT_EQ(stat.bTracks, 255);
+    EXPECT_EQ(stat.wCylinders, kBytes / 512 / (63 * 255));
+    EXPECT_EQ(std::string(stat.chProductName, sizeof stat.chProductName), std::string("SDHC\0\0", 6));
+    EXPECT_EQ(stat.uiWPGroupSize, 0u);
+    EXPECT_EQ(stat.uiWPStatus, 0u);
+    EXPECT_EQ(stat.uiProductSN, 0u);
+    EXPECT_EQ(stat.wOemID, 0);
+    EXPECT_EQ(stat.bManID, 0);
+    EXPECT_EQ(stat.bProductRev, 0);
+    EXPECT_EQ(stat.bManDate, 0);
+    EXPECT_EQ(stat.bReserved, 0);
+    t_physical_device_info info{};
+    ASSERT_EQ(op.pfReadStatus(&info, op.pUser), 0);
+    EXPECT_EQ(info.dwSectorCount, stat.uiNumSectors);
+    EXPECT_EQ(info.dwEndSector, stat.uiNumSectors - 1);
 }
 }  // namespace

@@ -143,6 +143,12 @@ TEST_F(Cp949Test, StringEdges) {
     EXPECT_EQ(uni_wcstombs(nullptr, u"\uE000", 0), -1);
     EXPECT_EQ(uni_wcstombs(mbs, u"", 4), 0);
     EXPECT_EQ(mbs[0], 0);
+    // Surrogates have no code: each half becomes "_".
+    const wchar16 pair[] = {0xD83D, 0xDE00, 0};
+    EXPECT_EQ(uni_wcstombs(mbs, pair, 4), 2);
+    EXPECT_EQ(mbs[0], '_');
+    EXPECT_EQ(mbs[1], '_');
+    EXPECT_EQ(uni_wcstombs(nullptr, pair, 0), -1);
 }
 
 struct Utf8Case {

@@ -22,6 +22,12 @@ EssLruEntry* EssLru_GetTail(EssLru* pLru);
 void EssLru_MoveToHead(EssLru* pLru, EssLruEntry* pEntry);
 void EssLru_RemoveInit(EssLruEntry* pEntry);
 inline void ESS_LRU_INIT_ENTRY(EssLruEntry* e) { ESS_DLIST_INIT(&e->stDListLru); }
+inline constexpr auto* ESS_LRU_INIT = &EssLru_Init;
+inline constexpr auto* ESS_LRU_LOOKUP = &EssLru_Lookup;
+inline constexpr auto* ESS_LRU_MOVE_TO_HEAD = &EssLru_MoveToHead;
+inline constexpr auto* ESS_LRU_REMOVE_INIT = &EssLru_RemoveInit;
+inline constexpr auto* ESS_LRU_GET_HEAD = &EssLru_GetHead;
+inline constexpr auto* ESS_LRU_GET_TAIL = &EssLru_GetTail;
 inline void _ESS_LRU_ADD_TO_HEAD(EssLru* l, EssLruEntry* e) { ESS_DLIST_ADD_HEAD(&l->stDListLru, &e->stDListLru); }
 
 // Hash: the caller computes the bucket; with a power-of-two bucket count dwBucketMax is the mask.
@@ -43,6 +49,14 @@ void EssHash_AddToFree(EssHash* pHash, EssHashEntry* pEntry);
 void EssHash_MoveToFree(EssHash* pHash, EssHashEntry* pEntry);
 EssHashEntry* EssHash_GetFree(EssHash* pHash);
 inline void ESS_HASH_INIT_ENTRY(EssHashEntry* e) { ESS_DLIST_INIT(&e->stDListHash); }
+inline constexpr auto* ESS_HASH_INIT = &EssHash_Init;
+inline constexpr auto* ESS_HASH_ADD = &EssHash_Add;
+inline constexpr auto* ESS_HASH_REMOVE = &EssHash_Remove;
+inline constexpr auto* ESS_HASH_MOVE_TO_HEAD = &EssHash_MoveToHead;
+inline constexpr auto* ESS_HASH_LOOKUP = &EssHash_Lookup;
+inline constexpr auto* ESS_HASH_ADD_TO_FREE = &EssHash_AddToFree;
+inline constexpr auto* ESS_HASH_MOVE_TO_FREE = &EssHash_MoveToFree;
+inline constexpr auto* ESS_HASH_GET_FREE = &EssHash_GetFree;
 
 // Private stacks: a 20-byte header at the start of the buffer (on the phone), then the data
 // in 4-byte words.

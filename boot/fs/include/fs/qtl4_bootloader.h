@@ -1,5 +1,6 @@
 // The boot loader's character converters between UTF-16 and UTF-8, which the download mode
-// calls to turn file-package names into the file system's UTF-16 paths and back.
+// calls to turn file-package names into the file system's UTF-16 paths and back, and its
+// kernel-memory wrappers.
 //
 // The Wm converters take the output buffer's size in bytes and never write past it: a
 // character that would not fit, with the terminator, ends the conversion, the output is
@@ -25,3 +26,16 @@ uint32_t __WmLngUTF2Unicode(wchar16* pOut, const uint8_t* pszIn, uint32_t dwCoun
 wchar16 __WmLngConvert1ByteChar(uint8_t b1);
 wchar16 __WmLngConvert2ByteChar(uint8_t b1, uint8_t b2);
 wchar16 __WmLngConvert3ByteChar(uint8_t b1, uint8_t b2, uint8_t b3);
+
+// Kernel memory: aligned blocks from the boot core's heap that never cross a 16 MiB boundary.
+// The three words below a returned address hold the heap id, MEM_KERNEL_HEAP_MAGIC and the
+// distance back to the start of the block.
+constexpr uint32_t MEM_KERNEL_HEAP_MAGIC = 0xEFACEFACu;
+constexpr uint32_t MEM_KERNEL_PAD_SIZE = 64;  // the default alignment
+constexpr uint32_t SegHeapLargestBlockSize = 512;
+constexpr uint32_t MASK_24BIT_BOUNDARY = 0xFF000000u;
+
+void* MemKernelAllocTraceEx(uint32_t size, bool bCacheable, uint32_t alignment, const char* szFileName, int32_t nLine);
+void* MemKernelAllocTrace(uint32_t size, const char* szFileName, int32_t nLine);
+void MemKernelFreeTrace(void* p, const char* szFileName, int32_t nLine);
+[[noreturn]] void OemMemFree(uint32_t iHeap, void* p, const char* szFileName, int32_t nLine);

@@ -12,6 +12,28 @@ extern uint32_t gbExceptionOccured;
 
 constexpr uint32_t CHANGE_BUS_WIDTH = 9999;
 
+// The memory card's statistics, with the fixed geometry the file system reports for it.
+struct t_mmc_info {
+    uint64_t uiDevSize;  // bytes
+    uint32_t uiSectorSize;
+    uint32_t uiNumSectors;
+    uint8_t bSectorsPerTrack;
+    uint8_t bTracks;
+    uint16_t wCylinders;
+    uint32_t uiWPGroupSize;
+    uint32_t uiWPStatus;
+    uint32_t uiProductSN;
+    uint16_t wOemID;
+    uint8_t bManID;
+    uint8_t bProductRev;
+    char chProductName[6];
+    uint8_t bManDate;
+    uint8_t bReserved;
+};
+
+// The statistics of the card the memory-card driver last initialised; 0.
+int32_t mmc_get_stat(t_mmc_info* pBuf);
+
 int32_t qtl4_pdev_mmc_mlp_get_op(t_physical_device_op* pOp);
 int32_t qtl4_pdev_kelt_mlp_get_op(t_physical_device_op* pOp);
 

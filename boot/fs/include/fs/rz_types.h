@@ -20,6 +20,23 @@ struct COMP_TIMESPEC {
     COMP_DATE dwDate;
 };
 
+// Fields of the packed time (milliseconds, seconds, minutes, hours from bit 0 up) and date
+// (day, month, year - 1980 from bit 0 up).
+constexpr uint32_t TIME_HOUR(COMP_TIME t) { return (t & 0x07C00000) >> 22; }
+constexpr uint32_t TIME_MIN(COMP_TIME t) { return (t & 0x003F0000) >> 16; }
+constexpr uint32_t TIME_SEC(COMP_TIME t) { return (t & 0x0000FC00) >> 10; }
+constexpr uint32_t TIME_MILISEC(COMP_TIME t) { return t & 0x000003FF; }
+constexpr uint32_t DATE_YEAR(COMP_DATE d) { return (d & 0x0000FE00) >> 9; }
+constexpr uint32_t DATE_MONTH(COMP_DATE d) { return (d & 0x000001E0) >> 5; }
+constexpr uint32_t DATE_DAY(COMP_DATE d) { return d & 0x0000001F; }
+constexpr COMP_TIME MAKE_TIME(uint32_t hour, uint32_t minute, uint32_t second, uint32_t milliseconds) {
+    return (hour << 22 & 0x07C00000) | (minute << 16 & 0x003F0000) | (second << 10 & 0x0000FC00) |
+           (milliseconds & 0x000003FF);
+}
+constexpr COMP_DATE MAKE_DATE(uint32_t yearSince1980, uint32_t month, uint32_t day) {
+    return (yearSince1980 << 9 & 0x0000FE00) | (month << 5 & 0x000001E0) | (day & 0x0000001F);
+}
+
 struct SYS_TIME {
     uint16_t wYear, wMonth, wDayOfWeek, wDay, wHour, wMinute, wSecond, wMilliseconds;
 };

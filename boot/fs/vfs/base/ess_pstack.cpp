@@ -1,4 +1,5 @@
 #include "boot/debug.h"
+#include "boot/spin.h"
 #include "fs/ess_containers.h"
 
 namespace {
@@ -101,8 +102,12 @@ void* EssPStack_Alloc(EssPStackMain* pPM, EssPStack* pPStack, uint32_t dwSize) {
 uint32_t EssPStack_Free(EssPStackMain* pPM, EssPStack* pPStack, void* p, uint32_t dwSize) {
     EssPStack* ps = StackOrDefault(pPM, pPStack);
     uint32_t words = WordsFor(dwSize);
-    BOOT_ASSERT(ps != nullptr && words <= ps->dwDepth);
+    bool mostRecent = ps != nullptr && words <= ps->dwDepth &&
+                      p == ps->pHeapData + (static_cast<uintptr_t>(ps->dwDepth - words) << _gdwPStackAlignBits);
+    if (!mostRecent) {
+        DbgAssertReport("private-stack free of other than the most recent allocation", __FILE__, __LINE__);
+        SpinForever();
+    }
     ps->dwDepth -= words;
-    BOOT_ASSERT(p == ps->pHeapData + (static_cast<uintptr_t>(ps->dwDepth) << _gdwPStackAlignBits));
     return ps->dwDepth;
 }
