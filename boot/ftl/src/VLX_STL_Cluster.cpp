@@ -1,0 +1,150 @@
+#include "VLX_STL_Zone.h"
+
+#include "VLX_LE.h"
+#include "VLX_STL_Root.h"
+#include "boot/VLX1OAM.h"
+
+#include <cstring>
+
+namespace {
+
+STLClstObj* g_apClst[STL_MAX_CLUSTERS];
+
+uint32_t RoundUp4(uint32_t n) { return (n + 3u) & ~3u; }
+
+uint32_t ZoneMemSize(const STLZoneObj* z)
+{
+    const STLMetaLayout& ml = *z->pstML;
+    const uint32_t nPg = VLX_STL_Dev(z).nBytesPerVPg;
+    return RoundUp4(ml.nDirHdrBufSize) + RoundUp4(ml.nCtxBufSize) + ml.nBMTBufSize * z->pstZI->nNumLA +
+           ml.nBytesPerLogGrp * z->pstZI->nMaxPMTDirEntry + 2 * nPg;
+}
+
+} // namespace
+
+STLClstObj* VLX_STL_GetClstObj(uint32_t nClstID) { return nClstID < STL_MAX_CLUSTERS ? g_apClst[nClstID] : nullptr; }
+
+VLXResult VLX_STL_InitCluster(uint32_t nClstID, uint32_t nVolID, STLClstEnvVar* pstEnv)
+{
+    if (nClstID >= STL_MAX_CLUSTERS)
+        return VLX_STL_INVALID_PARAM;
+    if (nVolID >= VLX_MAX_VOLS)
+        return VLX_STL_INVALID_VOLUME_ID;
+    STLClstObj* c = g_apClst[nClstID];
+    if (c == nullptr) {
+        c = static_cast<STLClstObj*>(VLX_OAM_Malloc(sizeof(STLClstObj)));
+        if (c == nullptr)
+            return VLX_STL_OUT_OF_MEMORY;
+        if (!VLX_OAM_IsAligned(c))
+            return VLX_OAM_MISALIGNED_MEMORY;
+        std::memset(c, 0, sizeof(*c));
+        g_apClst[nClstID] = c;
+    }
+    c->bUsed = true;
+    c->nVolID = nVolID;
+    c->pstEnvVar = pstEnv;
+    c->eCause = STL_CAUSE_USER;
+    return VLX_STL_InitClusterLayout(c);
+}
+
+VLXResult VLX_STL_InitClusterLayout(STLClstObj* c)
+{
+    const RBWDevInfo& d = c->pstEnvVar->stDevInfo;
+    if (d.nBytesPerVPg > sizeof c->aTempPgBuf)
+        return VLX_STL_CRITICAL_ERROR;
+    VLXResult r = VLX_STL_InitRootInfo(d.nBytesPerVPg, &c->stRI);
+    if (r != VLX_STL_SUCCESS)
+        return r;
+    const STLLayoutShape shape{d.nBytesPerVPg, c->stRI.nNShift, c->stRI.nKShift, d.nNumWaysShift, d.nPagesPerSbShift};
+    r = VLX_STL_InitMetaLayout(shape, &c->stML);
+    if (r != VLX_STL_SUCCESS)
+        return r;
+    c->nMaxWriteReq = VLX_STL_MaxWriteReq(d.nBytesPerVPg, d.nSecPerSBlk);
+    for (uint32_t i = 0; i < STL_MAX_ZONES; ++i) {
+        STLZoneObj& z = c->astZone[i];
+        z.bOpened = false;
+        z.bDamaged = false;
+        z.nZoneID = i;
+        z.nK = c->stRI.nK;
+        z.nMaxWriteReq = c->nMaxWriteReq;
+        z.io.nVol = c->nVolID;
+        z.io.nZoneID = i;
+        z.io.nNShift = c->stRI.nNShift;
+        z.io.pstEnv = c->pstEnvVar;
+        z.io.pTempPgBuf = c->aTempPgBuf;
+        z.pstML = &c->stML;
+        z.pstZI = &c->stRI.aZone[i];
+        z.pstStats = &c->stStats;
+        z.peCause = &c->eCause;
+    }
+    return VLX_STL_SUCCESS;
+}
+
+VLXResult VLX_STL_AllocZoneMem(STLZoneObj* z)
+{
+    const STLMetaLayout& ml = *z->pstML;
+    const STLZoneInfo& zi = *z->pstZI;
+    const uint32_t nNeed = ZoneMemSize(z);
+    if (z->pMem == nullptr || z->nMemSize < nNeed) {
+        // The pool never takes memory back: a zone keeps its buffers for later opens.
+        z->pMem = static_cast<uint8_t*>(VLX_OAM_Malloc(nNeed));
+        if (z->pMem == nullptr)
+            return VLX_STL_OUT_OF_MEMORY;
+        if (!VLX_OAM_IsAligned(z->pMem))
+            return VLX_OAM_MISALIGNED_MEMORY;
+        z->nMemSize = nNeed;
+    }
+    uint8_t* p = z->pMem;
+    z->pDirHdrBuf = p;
+    p += RoundUp4(ml.nDirHdrBufSize);
+    z->pCtx = p;
+    p += RoundUp4(ml.nCtxBufSize);
+    z->pFullBMTBuf = p;
+    p += ml.nBMTBufSize * zi.nNumLA;
+    z->pLogGrps = p;
+    p += ml.nBytesPerLogGrp * zi.nMaxPMTDirEntry;
+    z->pMetaPgBuf = p;
+    z->pDataPgBuf = p + VLX_STL_Dev(z).nBytesPerVPg;
+    z->stHO = VLX_STL_DirHdrOffsets(zi.nNumMetaBlks, zi.nNumLA, ml.nMaxInaLogGrps);
+    z->stCO = VLX_STL_CtxOffsets(ml.nMaxFreeSlots, zi.nNumLA);
+    z->stBO = VLX_STL_BMTOffsets(zi.nDBlksPerLA);
+    const RBWDevInfo& d = VLX_STL_Dev(z);
+    z->stGO = VLX_STL_LogGrpOffsets(z->nK, 1, d.nNumWays, d.nPagesPerSBlk);
+    return VLX_STL_SUCCESS;
+}
+
+void VLX_STL_InitZone(STLZoneObj* z)
+{
+    const STLZoneInfo& zi = *z->pstZI;
+    const STLMetaLayout& ml = *z->pstML;
+    VLX_STL_InitDirHdr(zi, ml, z->pDirHdrBuf);
+    VLX_STL_InitCtx(zi, ml, z->pCtx);
+    for (uint32_t a = 0; a < zi.nNumLA; ++a)
+        VLX_STL_InitBMT(zi, a, VLX_STL_BMTOf(z, a));
+    for (uint32_t g = 0; g < zi.nMaxPMTDirEntry; ++g) {
+        uint8_t* p = z->pLogGrps + g * ml.nBytesPerLogGrp;
+        VLX_STL_InitLogGrp(z->stGO, z->nK, p);
+    }
+    z->nCurLan = 0;
+    z->nNumActGrps = 0;
+    for (uint16_t& d : z->aActDgn)
+        d = STL_NO_DGN;
+    z->nDelLpn = 0xFFFFFFFFu;
+    z->nDelSBitmap = 0;
+    z->bDamaged = false;
+}
+
+STLLogGrpView VLX_STL_GrpView(const STLZoneObj* z, uint32_t nDgn)
+{
+    const RBWDevInfo& d = VLX_STL_Dev(z);
+    STLLogGrpView g{};
+    g.p = z->pLogGrps + nDgn * z->pstML->nBytesPerLogGrp;
+    g.o = z->stGO;
+    g.nN = 1;
+    g.nPagesPerSBlk = d.nPagesPerSBlk;
+    g.nPagesPerSbShift = d.nPagesPerSbShift;
+    g.nNumWays = d.nNumWays;
+    g.nNumWaysShift = d.nNumWaysShift;
+    g.nPagesPerLGMT = d.nPagesPerSBlk;
+    return g;
+}

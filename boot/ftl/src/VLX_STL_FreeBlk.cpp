@@ -1,0 +1,163 @@
+#include "VLX_STL_FreeBlk.h"
+
+#include "VLX_LE.h"
+#include "VLX_STL_Compaction.h"
+#include "VLX_STL_MetaMgr.h"
+
+namespace {
+
+uint32_t MaxSlots(const STLZoneObj* z) { return z->pstML->nMaxFreeSlots; }
+uint32_t Head(const STLZoneObj* z) { return _GetLE16(z->pCtx + CTX_FREE_LIST_HEAD); }
+void SetNum(STLZoneObj* z, uint32_t n) { _PutLE16(z->pCtx + CTX_NUM_FBLKS, uint16_t(n)); }
+
+uint32_t SlotsOfArea(const STLZoneObj* z, uint32_t nLan)
+{
+    const STLZoneInfo& zi = *z->pstZI;
+    if (nLan + 1 < zi.nNumLA)
+        return zi.nDBlksPerLA;
+    return ((uint32_t(zi.nNumUserBlks) - 1) & (uint32_t(zi.nDBlksPerLA) - 1)) + 1;
+}
+
+struct Slot {
+    uint8_t* pBMT;
+    const STLBMTOffsets* o;
+    uint32_t i;
+    uint16_t Vbn() const { return _GetLE16(pBMT + o->nMapTbl + 2 * i); }
+    uint32_t EC() const { return _GetLE32(pBMT + o->nDBlksEC + 4 * i); }
+    bool Garbage() const { return (pBMT[o->nGBlkFlags + (i >> 3)] >> (i & 7) & 1u) != 0; }
+    void Set(uint32_t nVbn, uint32_t nEC, bool bGarbage) const
+    {
+        _PutLE16(pBMT + o->nMapTbl + 2 * i, uint16_t(nVbn));
+        _PutLE32(pBMT + o->nDBlksEC + 4 * i, nEC);
+        uint8_t& b = pBMT[o->nGBlkFlags + (i >> 3)];
+        b = bGarbage ? uint8_t(b | (1u << (i & 7))) : uint8_t(b & ~(1u << (i & 7)));
+    }
+};
+
+void AddIBlks(STLZoneObj* z, int32_t d) { _PutLE32(z->pCtx + CTX_NUM_IBLKS, uint32_t(int32_t(_GetLE32(z->pCtx + CTX_NUM_IBLKS)) + d)); }
+
+// Visits the data-block slots of every area from the current one on, storing each area it
+// changed; the visitor returns true to stop.
+template <typename Visit>
+VLXResult ForEachSlot(STLZoneObj* z, Visit visit)
+{
+    const uint32_t nNumLA = z->pstZI->nNumLA;
+    const uint32_t nStart = z->nCurLan;
+    for (uint32_t k = 0; k < nNumLA; ++k) {
+        const uint32_t a = (nStart + k) % nNumLA;
+        bool bChanged = false, bStop = false;
+        for (uint32_t i = 0; i < SlotsOfArea(z, a) && !bStop; ++i)
+            bStop = visit(Slot{VLX_STL_BMTOf(z, a), &z->stBO, i}, &bChanged);
+        if (bChanged) {
+            z->nCurLan = a;
+            const VLXResult r = VLX_STL_StoreBMTCtx(z);
+            if (r != VLX_STL_SUCCESS)
+                return r;
+        }
+        if (bStop)
+            break;
+    }
+    return VLX_STL_SUCCESS;
+}
+
+} // namespace
+
+uint32_t VLX_STL_NumFBlks(const STLZoneObj* z) { return _GetLE16(z->pCtx + CTX_NUM_FBLKS); }
+uint32_t VLX_STL_FreeSlot(const STLZoneObj* z, uint32_t i) { return (Head(z) + i) % MaxSlots(z); }
+uint16_t VLX_STL_FreeVbnAt(const STLZoneObj* z, uint32_t s) { return _GetLE16(z->pCtx + z->stCO.nFreeList + 2 * s); }
+uint32_t VLX_STL_FreeECAt(const STLZoneObj* z, uint32_t s) { return _GetLE32(z->pCtx + z->stCO.nFBlksEC + 4 * s); }
+void VLX_STL_SetFreeAt(STLZoneObj* z, uint32_t s, uint32_t nVbn, uint32_t nEC)
+{
+    _PutLE16(z->pCtx + z->stCO.nFreeList + 2 * s, uint16_t(nVbn));
+    _PutLE32(z->pCtx + z->stCO.nFBlksEC + 4 * s, nEC);
+}
+
+VLXResult VLX_STL_GetFreeBlk(STLZoneObj* z, uint32_t* pnVbn, uint32_t* pnEC)
+{
+    const uint32_t n = VLX_STL_NumFBlks(z);
+    if (n == 0)
+        return VLX_STL_CRITICAL_ERROR;
+    const uint32_t s = Head(z);
+    const uint32_t nVbn = VLX_STL_FreeVbnAt(z, s);
+    VLX_STL_NoteErase(z);
+    const VLXResult r = VLX_STL_FlashErase(&z->io, nVbn);
+    if (r != VLX_BML_SUCCESS)
+        return r;
+    const uint32_t nEC = VLX_STL_FreeECAt(z, s);
+    *pnVbn = nVbn;
+    *pnEC = nEC == 0xFFFFFFFFu ? nEC : nEC + 1;
+    VLX_STL_SetFreeAt(z, s, STL_NO_VBN, 0);
+    _PutLE16(z->pCtx + CTX_FREE_LIST_HEAD, uint16_t((s + 1) % MaxSlots(z)));
+    SetNum(z, n - 1);
+    return VLX_STL_SUCCESS;
+}
+
+void VLX_STL_AddFreeList(STLZoneObj* z, uint32_t nVbn, uint32_t nEC)
+{
+    const uint32_t n = VLX_STL_NumFBlks(z);
+    VLX_STL_SetFreeAt(z, VLX_STL_FreeSlot(z, n), nVbn, nEC);
+    SetNum(z, n + 1);
+}
+
+VLXResult VLX_STL_GC(STLZoneObj* z)
+{
+    if (_GetLE32(z->pCtx + CTX_NUM_IBLKS) == 0 || VLX_STL_NumFBlks(z) >= MaxSlots(z))
+        return VLX_STL_SUCCESS;
+    return ForEachSlot(z, [z](const Slot& s, bool* pbChanged) {
+        if (s.Vbn() != STL_NO_VBN && s.Garbage()) {
+            VLX_STL_AddFreeList(z, s.Vbn(), s.EC());
+            s.Set(STL_NO_VBN, 0xFFFFFFFFu, false);
+            AddIBlks(z, -1);
+            *pbChanged = true;
+        }
+        return VLX_STL_NumFBlks(z) >= MaxSlots(z) || _GetLE32(z->pCtx + CTX_NUM_IBLKS) == 0;
+    });
+}
+
+VLXResult VLX_STL_ReverseGC(STLZoneObj* z, uint32_t nNumOfReservedSlots)
+{
+    int32_t nNeed = int32_t(nNumOfReservedSlots + VLX_STL_NumFBlks(z)) - int32_t(MaxSlots(z));
+    if (nNeed <= 0)
+        return VLX_STL_SUCCESS;
+    const uint32_t nSavedLan = z->nCurLan;
+    const VLXResult r = ForEachSlot(z, [z, &nNeed](const Slot& s, bool* pbChanged) {
+        if (s.Vbn() == STL_NO_VBN) {
+            const uint32_t n = VLX_STL_NumFBlks(z);
+            const uint32_t t = VLX_STL_FreeSlot(z, n - 1);
+            s.Set(VLX_STL_FreeVbnAt(z, t), VLX_STL_FreeECAt(z, t), true);
+            VLX_STL_SetFreeAt(z, t, STL_NO_VBN, 0);
+            SetNum(z, n - 1);
+            AddIBlks(z, 1);
+            *pbChanged = true;
+            --nNeed;
+        }
+        return nNeed <= 0;
+    });
+    z->nCurLan = nSavedLan;
+    return r;
+}
+
+VLXResult VLX_STL_ReserveFreeBlks(STLZoneObj* z, uint32_t n)
+{
+    for (uint32_t nPass = 0; nPass < STL_MAX_RESERVE_PASSES; ++nPass) {
+        if (VLX_STL_NumFBlks(z) >= n)
+            return VLX_STL_SUCCESS;
+        VLXResult r = VLX_STL_GC(z);
+        if (r != VLX_STL_SUCCESS || VLX_STL_NumFBlks(z) >= n)
+            return r;
+        uint32_t nFreed = 0;
+        r = VLX_STL_FreeEmptyLogs(z, &nFreed);
+        if (r != VLX_STL_SUCCESS)
+            return r;
+        if (nFreed != 0)
+            continue;
+        const uint32_t nVictim = VLX_STL_SelectCompactionVictim(z);
+        if (nVictim == STL_NO_DGN)
+            break;
+        r = VLX_STL_CompactLog(z, nVictim);
+        if (r != VLX_STL_SUCCESS)
+            return r;
+    }
+    // Nothing left to compact, or compaction makes no headway: give up rather than loop.
+    return VLX_STL_NumFBlks(z) >= n ? VLX_STL_SUCCESS : VLX_STL_CRITICAL_ERROR;
+}

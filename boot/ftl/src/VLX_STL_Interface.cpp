@@ -1,0 +1,417 @@
+#include "VLX_STL_Format.h"
+#include "VLX_STL_Open.h"
+#include "VLX_STL_Part.h"
+#include "VLX_STL_ZoneOps.h"
+#include "boot/VLX_BML.h"
+
+#include <cstring>
+
+namespace {
+
+bool g_bInit = false;
+uint32_t g_anVolOpen[VLX_MAX_VOLS];
+
+VLXResult CheckCommon(uint32_t nVol, uint32_t nPartID)
+{
+    if (!g_bInit)
+        return VLX_STL_CRITICAL_ERROR;
+    if (nVol >= VLX_MAX_VOLS)
+        return VLX_STL_INVALID_VOLUME_ID;
+    if (nPartID < VLX_PARTID_STL0 || nPartID > VLX_PARTID_STL7)
+        return VLX_STL_INVALID_PARTITION_ID;
+    return VLX_STL_SUCCESS;
+}
+
+template <typename Fn>
+void ForClusterParts(const _STLPart* pFirst, Fn fn)
+{
+    for (uint32_t id = VLX_PARTID_STL0; id <= VLX_PARTID_STL7; ++id) {
+        _STLPart* p = _GetSTLPart(pFirst->nVolID, id);
+        if (p->nPart != STL_NO_PART && p->pst1stPart == pFirst)
+            fn(p);
+    }
+}
+
+bool ClusterOpen(const _STLPart* pFirst)
+{
+    bool b = false;
+    ForClusterParts(pFirst, [&b](_STLPart* p) { b = b || p->nOpenCnt != 0; });
+    return b;
+}
+
+// Blocks of each zone of the cluster: each partition's units split over its zones, the
+// first zones taking the remainder; the cluster's first zone holds the root blocks.
+uint32_t ZoneBlocks(const _STLPart* pFirst, uint32_t* aBlks)
+{
+    uint32_t nZones = 0;
+    ForClusterParts(pFirst, [&](_STLPart* p) {
+        const uint32_t nRoot = p == pFirst ? STL_NUM_ROOT_BLKS : 0;
+        const uint32_t nUnits = p->nMaxUnit - nRoot;
+        for (uint32_t i = 0; i < p->nNumZone; ++i)
+            aBlks[p->nZoneID + i] = nUnits / p->nNumZone + (i < nUnits % p->nNumZone ? 1 : 0);
+        aBlks[p->nZoneID] += nRoot;
+        nZones += p->nNumZone;
+    });
+    return nZones;
+}
+
+void FillInfo(const _STLPart* p, VLXStlInfo* pInfo)
+{
+    const STLClstObj* c = VLX_STL_GetClstObj(p->nClstID);
+    const RBWDevInfo& d = p->stClstEV.stDevInfo;
+    pInfo->nLogSctsPerPage = d.nSecPerVPg;
+    pInfo->nLogSctsPerUnit = d.nSecPerSBlk;
+    pInfo->nTotalLogScts = 0;
+    pInfo->nTotalLogUnits = 0;
+    for (uint32_t i = 0; i < p->nNumZone; ++i) {
+        pInfo->nTotalLogScts += c->stRI.aZone[p->nZoneID + i].nNumUserScts;
+        pInfo->nTotalLogUnits += c->stRI.aZone[p->nZoneID + i].nNumUserBlks;
+    }
+}
+
+VLXResult CloseClusterZones(_STLPart* pFirst)
+{
+    STLClstObj* c = VLX_STL_GetClstObj(pFirst->nClstID);
+    VLXResult r = VLX_STL_SUCCESS;
+    for (uint32_t i = 0; c != nullptr && i < c->stRI.nNumZone; ++i) {
+        const VLXResult rz = VLX_STL_CloseZone(&c->astZone[i]);
+        if (r == VLX_STL_SUCCESS)
+            r = rz;
+    }
+    return r;
+}
+
+VLXResult MountCluster(_STLPart* p)
+{
+    _STLPart* pFirst = p->pst1stPart;
+    VLXResult r = VLX_STL_InitCluster(p->nClstID, p->nVolID, &pFirst->stClstEV);
+    if (r != VLX_STL_SUCCESS)
+        return r;
+    pFirst->stClstEV.nECDiffThreshold = 1000;
+    uint32_t aBlks[STL_MAX_ZONES] = {};
+    const uint32_t nZones = ZoneBlocks(pFirst, aBlks);
+    bool bLock = false;
+    r = VLX_STL_OpenCluster(VLX_STL_GetClstObj(p->nClstID), nZones, &bLock);
+    if (r != VLX_STL_SUCCESS) {
+        CloseClusterZones(pFirst);
+        return r;
+    }
+    if (bLock)
+        ForClusterParts(pFirst, [](_STLPart* q) { q->nOpenFlag |= VLX_STL_FLAG_LOCK_PARTITION; });
+    return VLX_STL_SUCCESS;
+}
+
+// A zone's share of a request, with the zone's own checks.
+VLXResult ZoneOf(uint32_t nClstID, uint32_t nZoneID, uint32_t nLsn, uint32_t nNumOfScts, STLZoneObj** ppz)
+{
+    STLClstObj* c = VLX_STL_GetClstObj(nClstID);
+    if (c == nullptr)
+        return VLX_STL_INVALID_VOLUME_ID;
+    if (nZoneID >= c->stRI.nNumZone)
+        return VLX_STL_INVALID_PARTITION_ID;
+    STLZoneObj* z = &c->astZone[nZoneID];
+    const uint32_t nUser = z->pstZI->nNumUserScts;
+    if (nNumOfScts == 0 || nLsn >= nUser || nNumOfScts > nUser - nLsn)
+        return VLX_STL_INVALID_PARAM;
+    if (!z->bOpened)
+        return VLX_STL_PARTITION_NOT_OPENED;
+    *ppz = z;
+    return VLX_STL_SUCCESS;
+}
+
+VLXResult ReadOp(uint32_t nClstID, uint32_t nZoneID, uint32_t nLsn, uint32_t n, uint8_t* pBuf, uint32_t)
+{
+    STLZoneObj* z = nullptr;
+    const VLXResult r = ZoneOf(nClstID, nZoneID, nLsn, n, &z);
+    return r != VLX_STL_SUCCESS ? r : VLX_STL_ReadZone(z, nLsn, n, pBuf);
+}
+
+VLXResult WriteOp(uint32_t nClstID, uint32_t nZoneID, uint32_t nLsn, uint32_t n, uint8_t* pBuf, uint32_t)
+{
+    STLZoneObj* z = nullptr;
+    const VLXResult r = ZoneOf(nClstID, nZoneID, nLsn, n, &z);
+    return r != VLX_STL_SUCCESS ? r : VLX_STL_WriteZone(z, nLsn, n, pBuf);
+}
+
+VLXResult DeleteOp(uint32_t nClstID, uint32_t nZoneID, uint32_t nLsn, uint32_t n, uint8_t*, uint32_t)
+{
+    STLZoneObj* z = nullptr;
+    const VLXResult r = ZoneOf(nClstID, nZoneID, nLsn, n, &z);
+    return r != VLX_STL_SUCCESS ? r : VLX_STL_DeleteZone(z, nLsn, n);
+}
+
+// The partition of a read, write or delete: open, and for changes writable.
+VLXResult PartForIO(uint32_t nVol, uint32_t nPartID, bool bChange, _STLPart** pp)
+{
+    VLXResult r = CheckCommon(nVol, nPartID);
+    if (r != VLX_STL_SUCCESS)
+        return r;
+    _STLPart* p = _GetSTLPart(nVol, nPartID);
+    if (p->nPart == STL_NO_PART || p->nOpenCnt == 0)
+        return VLX_STL_PARTITION_NOT_OPENED;
+    if (bChange && (p->pst1stPart->nOpenFlag & VLX_STL_FLAG_RO_PARTITION))
+        return VLX_STL_PARTITION_READ_ONLY;
+    if (bChange && (p->pst1stPart->nOpenFlag & VLX_STL_FLAG_LOCK_PARTITION))
+        return VLX_STL_PARTITION_LOCKED;
+    *pp = p;
+    return VLX_STL_SUCCESS;
+}
+
+VLXResult PutWord(uint8_t* pOut, uint32_t nLenOut, uint32_t* pRet, uint32_t v)
+{
+    if (pOut == nullptr || nLenOut < 4 || pRet == nullptr)
+        return VLX_STL_INVALID_PARAM;
+    std::memcpy(pOut, &v, 4);
+    *pRet = 4;
+    return VLX_STL_SUCCESS;
+}
+
+} // namespace
+
+VLXResult VLX_STL_Init()
+{
+    if (g_bInit)
+        return VLX_STL_ALREADY_INITIALIZED;
+    const VLXResult r = VLX_BML_Init(0);
+    if (r != VLX_BML_SUCCESS && r != VLX_BML_ALREADY_INITIALIZED)
+        return r;
+    _ResetSTLParts();
+    g_anVolOpen[0] = g_anVolOpen[1] = 0;
+    g_bInit = true;
+    return VLX_STL_SUCCESS;
+}
+
+VLXResult VLX_STL_Format(uint32_t nVol, uint32_t nPartID, const VLXStlFmtInfo* pstFmtInfo)
+{
+    VLXResult r = CheckCommon(nVol, nPartID);
+    if (r != VLX_STL_SUCCESS)
+        return r;
+    if (pstFmtInfo == nullptr)
+        return VLX_STL_INVALID_PARAM;
+    r = VLX_BML_Open(nVol, 0);
+    if (r != VLX_BML_SUCCESS)
+        return r;
+    _STLPart* p = _GetSTLPart(nVol, nPartID);
+    if (g_anVolOpen[nVol] == 0)
+        r = _SetSTLEnv(nVol);
+    if (r == VLX_STL_SUCCESS && p->nPart == STL_NO_PART)
+        r = VLX_STL_INVALID_PARTITION_ID;
+    else if (r == VLX_STL_SUCCESS && p->pst1stPart != p)
+        r = VLX_STL_PROHIBIT_FORMAT_BY_GWL;
+    else if (r == VLX_STL_SUCCESS && ClusterOpen(p))
+        r = VLX_STL_PARTITION_ALREADY_OPENED;
+    else if (r == VLX_STL_SUCCESS && (p->nOpenFlag & VLX_STL_FLAG_RO_PARTITION))
+        r = VLX_STL_PARTITION_READ_ONLY;
+    if (r == VLX_STL_SUCCESS)
+        r = VLX_STL_InitCluster(p->nClstID, nVol, &p->stClstEV);
+    if (r == VLX_STL_SUCCESS) {
+        uint32_t aBlks[STL_MAX_ZONES] = {};
+        const uint32_t nZones = ZoneBlocks(p, aBlks);
+        r = VLX_STL_FormatCluster(VLX_STL_GetClstObj(p->nClstID), nZones, aBlks, VLX_STL_FmtECsOf(*pstFmtInfo));
+    }
+    VLX_BML_Close(nVol, 0);
+    return r;
+}
+
+VLXResult VLX_STL_Open(uint32_t nVol, uint32_t nPartID, VLXStlInfo* pstInfo, uint32_t nFlag)
+{
+    VLXResult r = CheckCommon(nVol, nPartID);
+    if (r != VLX_STL_SUCCESS)
+        return r;
+    if (pstInfo == nullptr)
+        return VLX_STL_INVALID_PARAM;
+    r = VLX_BML_Open(nVol, 0);
+    if (r != VLX_BML_SUCCESS)
+        return r;
+    _STLPart* p = _GetSTLPart(nVol, nPartID);
+    if (g_anVolOpen[nVol] == 0)
+        r = _SetSTLEnv(nVol);
+    if (r == VLX_STL_SUCCESS && p->nPart == STL_NO_PART)
+        r = VLX_STL_INVALID_PARTITION_ID;
+    if (r == VLX_STL_SUCCESS && ((nFlag == VLX_STL_FLAG_OPEN_READONLY && p->nNumPart >= 2) ||
+                                 (nFlag != 0 && nFlag != VLX_STL_FLAG_OPEN_READONLY && nFlag != VLX_STL_FLAG_OPEN_READWRITE)))
+        r = VLX_STL_INVALID_PARAM;
+    if (r == VLX_STL_SUCCESS && p->nOpenCnt != 0)
+        r = VLX_STL_PARTITION_ALREADY_OPENED;
+    _STLPart* pFirst = p->pst1stPart;
+    if (r == VLX_STL_SUCCESS && !ClusterOpen(pFirst)) {
+        pFirst->nInitOpenFlag = pFirst->nOpenFlag;
+        r = MountCluster(p);
+        if (r == VLX_STL_SUCCESS && nFlag != 0)
+            pFirst->nOpenFlag = (pFirst->nOpenFlag & VLX_STL_FLAG_LOCK_PARTITION) |
+                                (nFlag == VLX_STL_FLAG_OPEN_READONLY ? VLX_STL_FLAG_RO_PARTITION : VLX_STL_FLAG_RW_PARTITION);
+    }
+    if (r != VLX_STL_SUCCESS) {
+        VLX_BML_Close(nVol, 0);
+        return r;
+    }
+    ForClusterParts(pFirst, [pFirst](_STLPart* q) {
+        const RBWDevInfo& d = pFirst->stClstEV.stDevInfo;
+        q->nBlkSft = d.nPagesPerSbShift + d.nSecPerVPgShift;
+        q->nBlkMsk = (1u << q->nBlkSft) - 1;
+        q->nOpenFlag = pFirst->nOpenFlag;
+        q->stClstEV = pFirst->stClstEV;
+    });
+    FillInfo(p, pstInfo);
+    ++p->nOpenCnt;
+    ++g_anVolOpen[nVol];
+    return VLX_STL_SUCCESS;
+}
+
+VLXResult VLX_STL_Close(uint32_t nVol, uint32_t nPartID)
+{
+    VLXResult r = CheckCommon(nVol, nPartID);
+    if (r != VLX_STL_SUCCESS)
+        return r;
+    _STLPart* p = _GetSTLPart(nVol, nPartID);
+    if (p->nPart == STL_NO_PART || p->nOpenCnt == 0)
+        return VLX_STL_PARTITION_NOT_OPENED;
+    --p->nOpenCnt;
+    _STLPart* pFirst = p->pst1stPart;
+    if (!ClusterOpen(pFirst)) {
+        // A locked cluster keeps its flash as it is.
+        if (!(pFirst->nOpenFlag & VLX_STL_FLAG_LOCK_PARTITION))
+            r = CloseClusterZones(pFirst);
+        const uint32_t nInit = pFirst->nInitOpenFlag;
+        ForClusterParts(pFirst, [nInit](_STLPart* q) { q->nOpenFlag = nInit; });
+    }
+    --g_anVolOpen[nVol];
+    const VLXResult rb = VLX_BML_Close(nVol, 0);
+    if (r != VLX_STL_SUCCESS)
+        return r;
+    return rb == VLX_BML_SUCCESS ? VLX_STL_SUCCESS : rb;
+}
+
+VLXResult VLX_STL_Read(uint32_t nVol, uint32_t nPartID, uint32_t nLsn, uint32_t nNumOfScts, uint8_t* pBuf)
+{
+    _STLPart* p = nullptr;
+    VLXResult r = PartForIO(nVol, nPartID, false, &p);
+    if (r != VLX_STL_SUCCESS)
+        return r;
+    if (pBuf == nullptr)
+        return VLX_STL_INVALID_PARAM;
+    return VLX_STL_SplitToZones(p, nLsn, nNumOfScts, pBuf, 0, ReadOp);
+}
+
+VLXResult VLX_STL_Write(uint32_t nVol, uint32_t nPartID, uint32_t nLsn, uint32_t nNumOfScts, const uint8_t* pBuf,
+                        uint32_t nFlag)
+{
+    VLXResult r = CheckCommon(nVol, nPartID);
+    if (r != VLX_STL_SUCCESS)
+        return r;
+    if ((nFlag & VLX_STL_FLAG_WRITE_HOT_DATA) && (nFlag & VLX_STL_FLAG_WRITE_COLD_DATA))
+        return VLX_STL_INVALID_PARAM_FLAG;
+    _STLPart* p = nullptr;
+    r = PartForIO(nVol, nPartID, true, &p);
+    if (r != VLX_STL_SUCCESS)
+        return r;
+    if (pBuf == nullptr)
+        return VLX_STL_INVALID_PARAM;
+    // The zone work only reads the buffer.
+    return VLX_STL_SplitToZones(p, nLsn, nNumOfScts, const_cast<uint8_t*>(pBuf), 0, WriteOp);
+}
+
+VLXResult VLX_STL_Delete(uint32_t nVol, uint32_t nPartID, uint32_t nLsn, uint32_t nNumOfScts)
+{
+    _STLPart* p = nullptr;
+    const VLXResult r = PartForIO(nVol, nPartID, true, &p);
+    if (r != VLX_STL_SUCCESS)
+        return r;
+    return VLX_STL_SplitToZones(p, nLsn, nNumOfScts, nullptr, 0, DeleteOp);
+}
+
+VLXResult VLX_STL_IOCtl(uint32_t nVol, uint32_t nPartID, uint32_t nCode, const uint8_t* pBufIn, uint32_t nLenIn,
+                        uint8_t* pBufOut, uint32_t nLenOut, uint32_t* pBytesReturned)
+{
+    VLXResult r = CheckCommon(nVol, nPartID);
+    if (r != VLX_STL_SUCCESS)
+        return r;
+    _STLPart* p = _GetSTLPart(nVol, nPartID);
+    const STLClstObj* c = p->nPart == STL_NO_PART ? nullptr : VLX_STL_GetClstObj(p->nClstID);
+    switch (nCode) {
+    case VLX_STL_IOCTL_GET_WL_THRESHOLD:
+        return PutWord(pBufOut, nLenOut, pBytesReturned, 2 * p->stClstEV.nECDiffThreshold);
+    case VLX_STL_IOCTL_LOG_SECTS: {
+        if (c == nullptr)
+            return VLX_STL_PARTITION_NOT_OPENED;
+        VLXStlInfo info{};
+        FillInfo(p, &info);
+        return PutWord(pBufOut, nLenOut, pBytesReturned, info.nTotalLogScts);
+    }
+    case VLX_STL_IOCTL_PAGE_SIZE:
+        return PutWord(pBufOut, nLenOut, pBytesReturned, p->stClstEV.stDevInfo.nSecPerVPg * VLX_STL_SECTOR_SIZE);
+    case VLX_STL_IOCTL_CHANGE_PART_ATTR: {
+        if (pBufIn == nullptr || nLenIn < 4)
+            return VLX_STL_INVALID_PARAM;
+        uint32_t nAttr = 0;
+        std::memcpy(&nAttr, pBufIn, 4);
+        if (pBytesReturned != nullptr)
+            *pBytesReturned = 0;
+        return VLX_STL_ChangePartAttr(nVol, nPartID, nAttr);
+    }
+    case VLX_STL_IOCTL_RESET_STATS:
+    case VLX_STL_IOCTL_GET_STATS:
+    case VLX_STL_IOCTL_FLUSH_WB:
+        return VLX_STL_ERROR;
+    default:
+        return VLX_STL_INVALID_PARAM;
+    }
+}
+
+VLXResult VLX_STL_ChangePartAttr(uint32_t nVol, uint32_t nPartID, uint32_t nNewAttr)
+{
+    VLXResult r = CheckCommon(nVol, nPartID);
+    if (r != VLX_STL_SUCCESS)
+        return r;
+    _STLPart* p = _GetSTLPart(nVol, nPartID);
+    if (p->nPart == STL_NO_PART)
+        return VLX_STL_INVALID_PARTITION_ID;
+    if (p->nNumPart > 1)
+        return VLX_STL_PARTITION_ERROR;
+    if (p->nOpenFlag & VLX_STL_FLAG_LOCK_PARTITION)
+        return VLX_STL_PARTITION_LOCKED;
+    const bool bToRO = nNewAttr == VLX_STL_FLAG_OPEN_READONLY;
+    if (!bToRO && nNewAttr != VLX_STL_FLAG_OPEN_READWRITE)
+        return VLX_STL_INVALID_PARAM;
+    if (bToRO == ((p->nOpenFlag & VLX_STL_FLAG_RO_PARTITION) != 0))
+        return VLX_STL_SUCCESS;
+    VLXChangePA req{nPartID, bToRO ? uint32_t(VLX_BML_PI_ATTR_RO | VLX_BML_PI_ATTR_LOCK) : uint32_t(VLX_BML_PI_ATTR_RW)};
+    r = VLX_BML_IOCtl(nVol, VLX_BML_IOCTL_CHANGE_PART_ATTR, reinterpret_cast<uint8_t*>(&req), sizeof req, nullptr, 0,
+                      nullptr);
+    if (r != VLX_BML_SUCCESS)
+        return VLX_STL_ERROR;
+    p->nOpenFlag ^= VLX_STL_FLAG_RO_PARTITION | VLX_STL_FLAG_RW_PARTITION;
+    return VLX_STL_SUCCESS;
+}
+
+VLXResult VLX_STL_LockPartition(uint32_t nClstID)
+{
+    if (nClstID >= STL_MAX_CLUSTERS || VLX_STL_GetClstObj(nClstID) == nullptr)
+        return VLX_STL_INVALID_PARAM;
+    const uint32_t nVol = nClstID / VLX_MAX_STL_PARTITIONS;
+    bool bFound = false;
+    for (uint32_t id = VLX_PARTID_STL0; id <= VLX_PARTID_STL7; ++id) {
+        _STLPart* p = _GetSTLPart(nVol, id);
+        if (p->nPart != STL_NO_PART && p->nClstID == nClstID) {
+            p->nOpenFlag |= VLX_STL_FLAG_LOCK_PARTITION;
+            bFound = true;
+        }
+    }
+    return bFound ? VLX_STL_SUCCESS : VLX_STL_INVALID_PARTITION_ID;
+}
+
+VLXResult VLX_STL_Defragment_Safe(uint32_t nVol, uint32_t nPartID, uint32_t)
+{
+    VLXResult r = CheckCommon(nVol, nPartID);
+    if (r != VLX_STL_SUCCESS)
+        return r;
+    _STLPart* p = _GetSTLPart(nVol, nPartID);
+    if (p->nPart == STL_NO_PART || p->nOpenCnt == 0)
+        return VLX_STL_PARTITION_NOT_OPENED;
+    if (p->pst1stPart != p)
+        return VLX_STL_ALREADY_DEFRAGMENTED;
+    STLClstObj* c = VLX_STL_GetClstObj(p->nClstID);
+    for (uint32_t i = 0; i < c->stRI.nNumZone && r == VLX_STL_SUCCESS; ++i)
+        r = VLX_STL_DefragmentZone(&c->astZone[i]);
+    return r;
+}

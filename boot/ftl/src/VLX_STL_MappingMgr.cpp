@@ -1,0 +1,208 @@
+#include "VLX_STL_MappingMgr.h"
+
+#include "VLX_LE.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint8_t kActiveBit = 1u << LS_ACTIVE_SHIFT;
+
+uint8_t* ActEntry(const STLZoneObj* z, uint32_t i) { return z->pCtx + STL_CTX_ACTLOG_OFFSET + STL_ACT_LOG_ENTRY_SIZE * i; }
+
+// The group's least-worn log block.
+void UpdateGrpMinEC(const STLLogGrpView& g)
+{
+    uint32_t nMin = 0xFFFFFFFFu, nIdx = 0;
+    uint16_t nVbn = STL_NO_VBN;
+    for (uint32_t i = VLX_STL_HeadLog(g); i != STL_NO_LOG; i = VLX_STL_NextLog(g, i))
+        if (VLX_STL_LogEC(g, i) < nMin) {
+            nMin = VLX_STL_LogEC(g, i);
+            nIdx = i;
+            nVbn = VLX_STL_LogVbn(g, i);
+        }
+    _PutLE32(g.p + LG_MIN_EC, nMin);
+    _PutLE16(g.p + LG_MIN_VBN, nVbn);
+    _PutLE16(g.p + LG_MIN_IDX, uint16_t(nIdx));
+}
+
+} // namespace
+
+uint16_t VLX_STL_LogVbn(const STLLogGrpView& g, uint32_t nLog) { return _GetLE16(g.Log(nLog) + LOG_VBN); }
+uint16_t VLX_STL_LogCPOffs(const STLLogGrpView& g, uint32_t nLog) { return _GetLE16(g.Log(nLog) + LOG_CP_OFFS); }
+void VLX_STL_SetLogCPOffs(const STLLogGrpView& g, uint32_t nLog, uint32_t nCPOffs)
+{
+    _PutLE16(g.Log(nLog) + LOG_CP_OFFS, uint16_t(nCPOffs));
+}
+uint32_t VLX_STL_LogEC(const STLLogGrpView& g, uint32_t nLog) { return _GetLE32(g.Log(nLog) + LOG_EC); }
+bool VLX_STL_IsLogActive(const STLLogGrpView& g, uint32_t nLog) { return (g.Log(nLog)[LOG_STATE] & kActiveBit) != 0; }
+
+uint32_t VLX_STL_LogValidPgs(const STLLogGrpView& g, uint32_t nLog)
+{
+    uint32_t n = 0;
+    for (uint32_t w = 0; w < g.nNumWays; ++w)
+        n += g.VPgCnt(nLog, w);
+    return n;
+}
+
+uint32_t VLX_STL_AddNewLog(STLZoneObj* z, uint32_t nDgn, uint32_t nVbn, uint32_t nEC)
+{
+    const STLLogGrpView g = VLX_STL_GrpView(z, nDgn);
+    uint32_t i = 0;
+    while (i < z->nK && VLX_STL_LogVbn(g, i) != STL_NO_VBN)
+        ++i;
+    if (i == z->nK)
+        return STL_NO_LOG;
+    uint8_t* l = g.Log(i);
+    l[LOG_STATE] = LS_ALLOC;
+    _PutLE16(l + LOG_VBN, uint16_t(nVbn));
+    _PutLE16(l + LOG_LAST_LPO, 0xFFFF);
+    _PutLE16(l + LOG_CP_OFFS, 0);
+    _PutLE32(l + LOG_EC, nEC);
+    const uint8_t nHead = g.p[LG_HEAD_IDX];
+    l[LOG_PREV_IDX] = STL_NO_LOG;
+    l[LOG_NEXT_IDX] = nHead;
+    if (nHead != STL_NO_LOG)
+        g.Log(nHead)[LOG_PREV_IDX] = uint8_t(i);
+    else
+        g.p[LG_TAIL_IDX] = uint8_t(i);
+    g.p[LG_HEAD_IDX] = uint8_t(i);
+    ++g.p[LG_NUM_LOGS];
+    _PutLE16(g.p + LG_DGN, uint16_t(nDgn));
+    UpdateGrpMinEC(g);
+    return i;
+}
+
+void VLX_STL_RemoveLog(STLZoneObj* z, uint32_t nDgn, uint32_t nLog)
+{
+    const STLLogGrpView g = VLX_STL_GrpView(z, nDgn);
+    uint8_t* l = g.Log(nLog);
+    const uint8_t nPrev = l[LOG_PREV_IDX], nNext = l[LOG_NEXT_IDX];
+    if (nPrev != STL_NO_LOG)
+        g.Log(nPrev)[LOG_NEXT_IDX] = nNext;
+    else
+        g.p[LG_HEAD_IDX] = nNext;
+    if (nNext != STL_NO_LOG)
+        g.Log(nNext)[LOG_PREV_IDX] = nPrev;
+    else
+        g.p[LG_TAIL_IDX] = nPrev;
+    std::memset(l, 0, STL_LOG_SIZE);
+    l[LOG_SELF_IDX] = uint8_t(nLog);
+    l[LOG_PREV_IDX] = l[LOG_NEXT_IDX] = STL_NO_LOG;
+    _PutLE16(l + LOG_VBN, STL_NO_VBN);
+    _PutLE16(l + LOG_LAST_LPO, 0xFFFF);
+    std::memset(g.p + g.o.nLbnList + 2 * nLog * g.nN, 0xFF, 2 * g.nN);
+    _PutLE16(g.p + g.o.nNumDBlks + 2 * nLog, 0);
+    std::memset(g.p + g.o.nLogVPgCnt + 2 * (nLog << g.nNumWaysShift), 0, 2 * g.nNumWays);
+    --g.p[LG_NUM_LOGS];
+    UpdateGrpMinEC(g);
+}
+
+uint32_t VLX_STL_SearchLog(const STLLogGrpView& g, uint32_t nVbn)
+{
+    for (uint32_t i = VLX_STL_HeadLog(g); i != STL_NO_LOG; i = VLX_STL_NextLog(g, i))
+        if (VLX_STL_LogVbn(g, i) == nVbn)
+            return i;
+    return STL_NO_LOG;
+}
+
+void VLX_STL_ClearMap(const STLLogGrpView& g, uint32_t nLpo)
+{
+    uint8_t* e = g.p + g.o.nMapTbl + 2 * nLpo;
+    const uint16_t v = _GetLE16(e);
+    if (v == STL_NO_MAP)
+        return;
+    uint8_t* c = g.p + g.o.nLogVPgCnt + 2 * (((v >> g.nPagesPerSbShift) << g.nNumWaysShift) + (nLpo & (g.nNumWays - 1)));
+    _PutLE16(c, uint16_t(_GetLE16(c) - 1));
+    _PutLE16(e, STL_NO_MAP);
+}
+
+VLXResult VLX_STL_GetLpn2Vpn(STLZoneObj* z, uint32_t nLpn, uint32_t* pnVpn, uint32_t* pbDeleted)
+{
+    const RBWDevInfo& d = VLX_STL_Dev(z);
+    const uint32_t nLbn = nLpn >> d.nPagesPerSbShift;
+    const uint32_t nOff = nLpn & (d.nPagesPerSBlk - 1);
+    *pbDeleted = 0;
+    const STLLogGrpView g = VLX_STL_GrpView(z, nLbn);
+    const uint16_t e = g.Map(nOff);
+    if (e != STL_NO_MAP) {
+        *pnVpn = (uint32_t(VLX_STL_LogVbn(g, e >> d.nPagesPerSbShift)) << d.nPagesPerSbShift) +
+                 (e & (d.nPagesPerSBlk - 1));
+        return VLX_STL_SUCCESS;
+    }
+    const STLZoneInfo& zi = *z->pstZI;
+    const uint8_t* pBMT = VLX_STL_BMTOf(z, nLbn >> zi.nDBlksPerLAShift);
+    const uint32_t nSlot = nLbn & (zi.nDBlksPerLA - 1u);
+    const uint16_t nVbn = _GetLE16(pBMT + z->stBO.nMapTbl + 2 * nSlot);
+    if (nVbn == STL_NO_VBN) {
+        *pbDeleted = 1;
+        *pnVpn = 0xFFFFFFFFu;
+        return VLX_STL_SUCCESS;
+    }
+    *pbDeleted = (pBMT[z->stBO.nGBlkFlags + (nSlot >> 3)] >> (nSlot & 7) & 1u) != 0 ? 1 : 0;
+    *pnVpn = (uint32_t(nVbn) << d.nPagesPerSbShift) + nOff;
+    return VLX_STL_SUCCESS;
+}
+
+uint32_t VLX_STL_NumActLogs(const STLZoneObj* z) { return _GetLE16(z->pCtx + CTX_NUM_LBLKS); }
+
+void VLX_STL_AddActLogList(STLZoneObj* z, uint32_t nDgn, uint32_t nLog)
+{
+    const STLLogGrpView g = VLX_STL_GrpView(z, nDgn);
+    g.Log(nLog)[LOG_STATE] |= kActiveBit;
+    const uint32_t n = VLX_STL_NumActLogs(z);
+    _PutLE16(ActEntry(z, n), uint16_t(nDgn));
+    _PutLE16(ActEntry(z, n) + 2, VLX_STL_LogVbn(g, nLog));
+    _PutLE16(z->pCtx + CTX_NUM_LBLKS, uint16_t(n + 1));
+}
+
+void VLX_STL_RemoveActLogList(STLZoneObj* z, uint32_t nDgn, uint32_t nLog)
+{
+    const STLLogGrpView g = VLX_STL_GrpView(z, nDgn);
+    g.Log(nLog)[LOG_STATE] &= uint8_t(~kActiveBit);
+    const uint32_t n = VLX_STL_NumActLogs(z);
+    const uint16_t nVbn = VLX_STL_LogVbn(g, nLog);
+    for (uint32_t i = 0; i < n; ++i) {
+        if (_GetLE16(ActEntry(z, i)) != nDgn || _GetLE16(ActEntry(z, i) + 2) != nVbn)
+            continue;
+        std::memmove(ActEntry(z, i), ActEntry(z, i + 1), STL_ACT_LOG_ENTRY_SIZE * (n - 1 - i));
+        std::memset(ActEntry(z, n - 1), 0xFF, STL_ACT_LOG_ENTRY_SIZE);
+        _PutLE16(z->pCtx + CTX_NUM_LBLKS, uint16_t(n - 1));
+        return;
+    }
+}
+
+uint32_t VLX_STL_ActiveLogOf(const STLZoneObj* z, uint32_t nDgn)
+{
+    const STLLogGrpView g = VLX_STL_GrpView(z, nDgn);
+    for (uint32_t i = VLX_STL_HeadLog(g); i != STL_NO_LOG; i = VLX_STL_NextLog(g, i))
+        if (VLX_STL_IsLogActive(g, i))
+            return i;
+    return STL_NO_LOG;
+}
+
+bool VLX_STL_IsActGrp(const STLZoneObj* z, uint32_t nDgn)
+{
+    for (uint32_t i = 0; i < z->nNumActGrps; ++i)
+        if (z->aActDgn[i] == nDgn)
+            return true;
+    return false;
+}
+
+void VLX_STL_ForgetActGrp(STLZoneObj* z, uint32_t nDgn)
+{
+    for (uint32_t i = 0; i < z->nNumActGrps; ++i)
+        if (z->aActDgn[i] == nDgn) {
+            std::memmove(&z->aActDgn[i], &z->aActDgn[i + 1], sizeof(uint16_t) * (z->nNumActGrps - 1 - i));
+            z->aActDgn[--z->nNumActGrps] = STL_NO_DGN;
+            return;
+        }
+}
+
+void VLX_STL_TouchActGrp(STLZoneObj* z, uint32_t nDgn)
+{
+    VLX_STL_ForgetActGrp(z, nDgn);
+    std::memmove(&z->aActDgn[1], &z->aActDgn[0], sizeof(uint16_t) * z->nNumActGrps);
+    z->aActDgn[0] = uint16_t(nDgn);
+    ++z->nNumActGrps;
+}

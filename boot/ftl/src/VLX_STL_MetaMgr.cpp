@@ -1,0 +1,254 @@
+#include "VLX_STL_MetaMgr.h"
+
+#include "VLX_LE.h"
+#include "VLX_STL_DirHeader.h"
+
+#include <cstring>
+
+namespace {
+
+uint16_t HdrField(const STLZoneObj* z, uint32_t nOff) { return _GetLE16(VLX_STL_HdrFm(z) + nOff); }
+void SetHdrField(STLZoneObj* z, uint32_t nOff, uint16_t v) { _PutLE16(VLX_STL_HdrFm(z) + nOff, v); }
+
+uint8_t* ValidCnt(const STLZoneObj* z, uint32_t nIdx) { return z->pDirHdrBuf + z->stHO.nValidPgCnt + 2 * nIdx; }
+uint8_t* MetaEC(const STLZoneObj* z, uint32_t nIdx) { return z->pDirHdrBuf + z->stHO.nMetaBlksEC + 4 * nIdx; }
+uint8_t* BMTDir(const STLZoneObj* z, uint32_t nLan) { return z->pDirHdrBuf + z->stHO.nBMTDir + 2 * nLan; }
+
+uint32_t NumMeta(const STLZoneObj* z) { return z->pstZI->nNumMetaBlks; }
+uint32_t Shift(const STLZoneObj* z) { return VLX_STL_Dev(z).nPagesPerSbShift; }
+
+void PushIdle(STLZoneObj* z, uint32_t nIdx)
+{
+    const uint32_t nHead = HdrField(z, HDR_IDLE_HEAD), nNum = HdrField(z, HDR_NUM_IDLE);
+    _PutLE16(z->pDirHdrBuf + 2 * ((nHead + nNum) % NumMeta(z)), uint16_t(nIdx));
+    SetHdrField(z, HDR_NUM_IDLE, uint16_t(nNum + 1));
+}
+
+uint32_t PopIdle(STLZoneObj* z)
+{
+    const uint32_t nHead = HdrField(z, HDR_IDLE_HEAD), nNum = HdrField(z, HDR_NUM_IDLE);
+    const uint32_t nIdx = _GetLE16(z->pDirHdrBuf + 2 * nHead);
+    SetHdrField(z, HDR_IDLE_HEAD, uint16_t((nHead + 1) % NumMeta(z)));
+    SetHdrField(z, HDR_NUM_IDLE, uint16_t(nNum - 1));
+    return nIdx;
+}
+
+bool IsIdle(const STLZoneObj* z, uint32_t nIdx)
+{
+    const uint32_t nHead = HdrField(z, HDR_IDLE_HEAD), nNum = HdrField(z, HDR_NUM_IDLE);
+    for (uint32_t i = 0; i < nNum; ++i)
+        if (_GetLE16(z->pDirHdrBuf + 2 * ((nHead + i) % NumMeta(z))) == nIdx)
+            return true;
+    return false;
+}
+
+void DecCtxAge(STLZoneObj* z)
+{
+    STLAge a{_GetLE32(z->pCtx + CTX_AGE_HIGH), _GetLE32(z->pCtx + CTX_AGE_LOW)};
+    VLX_STL_DecAge(&a);
+    _PutLE32(z->pCtx + CTX_AGE_HIGH, a.nHigh);
+    _PutLE32(z->pCtx + CTX_AGE_LOW, a.nLow);
+    _PutLE16(z->pCtx + CTX_META_RECLAIM_FLAG, 0);
+    VLX_STL_SetCfm(z->pCtx, z->stCO.nCfm);
+}
+
+// Appends the meta page buffer to the header block; nOld is the copy it supersedes.
+VLXResult ProgramMetaPage(STLZoneObj* z, uint32_t nSData1, uint32_t nMetaType, uint16_t nOld, uint16_t* pnNew)
+{
+    const uint32_t nHdr = HdrField(z, HDR_HEADER_IDX), nPg = HdrField(z, HDR_CP_OFFS);
+    const uint16_t nNew = uint16_t((nHdr << Shift(z)) + nPg);
+    VFLParam p{};
+    p.pData = z->pMetaPgBuf;
+    p.bPgSizeBuf = 1;
+    p.bSpare = 1;
+    p.nSData1 = nSData1;
+    p.nSData2 = 0xFFFFFFFFu;
+    p.nSData3 = VLX_STL_PairWord(VLX_STL_SetPTF(z->nZoneID, TF_META, nMetaType, 0, 0));
+    p.nBitmap = VLX_STL_Dev(z).nFullSBitmapPerVPg;
+    p.nNumOfPgs = 1;
+    STLCauseScope cause(z, STL_CAUSE_META);
+    VLX_STL_NotePrograms(z, 1);
+    const VLXResult r = VLX_STL_FlashProgram(&z->io, VLX_STL_MetaVpn(z, nNew), &p);
+    if (r != VLX_BML_SUCCESS) {
+        // The page may hold part of a copy: nothing is appended after it.
+        SetHdrField(z, HDR_CP_OFFS, uint16_t(VLX_STL_MetaPgsPerBlk(z)));
+        return r;
+    }
+    VLX_STL_UpdateValidPgCnt(z, nOld, nNew);
+    *pnNew = nNew;
+    return VLX_STL_SUCCESS;
+}
+
+bool g_bReclaiming = false;
+
+// Copies the live pages of the meta block with the fewest of them into the header block,
+// from the records in RAM, so that the block becomes idle.
+VLXResult ReclaimMeta(STLZoneObj* z)
+{
+    const uint32_t nHdr = HdrField(z, HDR_HEADER_IDX);
+    uint32_t nVictim = 0xFFFF, nMin = 0xFFFF;
+    for (uint32_t i = 0; i < NumMeta(z); ++i) {
+        const uint32_t n = _GetLE16(ValidCnt(z, i));
+        if (i != nHdr && n != 0 && n < nMin) {
+            nMin = n;
+            nVictim = i;
+        }
+    }
+    const uint32_t nRoom = VLX_STL_MetaPgsPerBlk(z) - HdrField(z, HDR_CP_OFFS);
+    if (nVictim == 0xFFFF || nMin > nRoom)
+        return VLX_STL_SUCCESS;
+    _PutLE32(VLX_STL_HdrFm(z) + HDR_VICTIM_IDX, nVictim);
+    g_bReclaiming = true;
+    VLXResult r = VLX_STL_SUCCESS;
+    const uint32_t nSavedLan = z->nCurLan;
+    for (uint32_t a = 0; a < z->pstZI->nNumLA && r == VLX_STL_SUCCESS; ++a)
+        if (_GetLE16(BMTDir(z, a)) != NULL_POFFSET && (_GetLE16(BMTDir(z, a)) >> Shift(z)) == nVictim) {
+            z->nCurLan = a;
+            r = VLX_STL_StoreBMTCtx(z);
+        }
+    z->nCurLan = nSavedLan;
+    const STLPMTDir d = VLX_STL_PMTDirOfZone(z);
+    for (uint32_t g = 0; g < d.nMaxPMTDirEntry && r == VLX_STL_SUCCESS; g += d.nNumLogGrpPerPMT) {
+        uint16_t nPOffs = NULL_POFFSET;
+        if (VLX_STL_SearchMetaPg(d, g, &nPOffs) >= 0 && (nPOffs >> Shift(z)) == nVictim)
+            r = VLX_STL_StorePMTCtx(z, g);
+    }
+    g_bReclaiming = false;
+    return r;
+}
+
+} // namespace
+
+uint32_t VLX_STL_MetaVpn(const STLZoneObj* z, uint16_t nMetaPOffs)
+{
+    const uint32_t nIdx = nMetaPOffs >> Shift(z);
+    return (uint32_t(z->pstZI->aMetaVbnList[nIdx]) << Shift(z)) + (nMetaPOffs & (VLX_STL_Dev(z).nPagesPerSBlk - 1));
+}
+
+uint32_t VLX_STL_CtxOffsetIn(const STLZoneObj* z, uint32_t nType) { return nType == MT_BMT ? z->pstML->nBMTBufSize : 0; }
+
+void VLX_STL_UpdateValidPgCnt(STLZoneObj* z, uint16_t nOld, uint16_t nNew)
+{
+    const uint32_t nNewBlk = nNew >> Shift(z);
+    SetHdrField(z, HDR_LATEST_BLK_IDX, uint16_t(nNewBlk));
+    SetHdrField(z, HDR_LATEST_POFFS, uint16_t(nNew & (VLX_STL_Dev(z).nPagesPerSBlk - 1)));
+    _PutLE16(ValidCnt(z, nNewBlk), uint16_t(_GetLE16(ValidCnt(z, nNewBlk)) + 1));
+    if (nOld != NULL_POFFSET) {
+        const uint32_t nOldBlk = nOld >> Shift(z);
+        const uint16_t n = uint16_t(_GetLE16(ValidCnt(z, nOldBlk)) - 1);
+        _PutLE16(ValidCnt(z, nOldBlk), n);
+        if (n == 0 && nOldBlk != HdrField(z, HDR_HEADER_IDX))
+            PushIdle(z, nOldBlk);
+    }
+    SetHdrField(z, HDR_CP_OFFS, uint16_t(HdrField(z, HDR_CP_OFFS) + 1));
+}
+
+void VLX_STL_CollectIdleMetaBlks(STLZoneObj* z)
+{
+    const uint32_t nHdr = HdrField(z, HDR_HEADER_IDX);
+    for (uint32_t i = 0; i < NumMeta(z); ++i)
+        if (i != nHdr && _GetLE16(ValidCnt(z, i)) == 0 && !IsIdle(z, i))
+            PushIdle(z, i);
+}
+
+VLXResult VLX_STL_StoreDirHeader(STLZoneObj* z)
+{
+    // The block of the header before stays out of the idle queue until the new header
+    // stands, so that it is never the block erased for it.
+    if (HdrField(z, HDR_NUM_IDLE) == 0)
+        return VLX_STL_CRITICAL_ERROR;
+    const uint32_t nOld = HdrField(z, HDR_HEADER_IDX);
+    const uint32_t nDst = PopIdle(z);
+    const uint32_t nVbn = z->pstZI->aMetaVbnList[nDst];
+    _PutLE32(MetaEC(z, nDst), _GetLE32(MetaEC(z, nDst)) + 1);
+    {
+        STLCauseScope cause(z, STL_CAUSE_META);
+        VLX_STL_NoteErase(z);
+        const VLXResult r = VLX_STL_FlashErase(&z->io, nVbn);
+        if (r != VLX_BML_SUCCESS)
+            return r;
+        SetHdrField(z, HDR_HEADER_IDX, uint16_t(nDst));
+        const STLDirHdr h{z->pstZI, z->pstML, z->pDirHdrBuf};
+        VLX_STL_NotePrograms(z, z->pstZI->nNumDirHdrPgs);
+        const VLXResult rp = VLX_STL_ProgramHeader(&z->io, h, nVbn);
+        if (rp != VLX_STL_SUCCESS)
+            return rp;
+    }
+    if (nOld < NumMeta(z) && _GetLE16(ValidCnt(z, nOld)) == 0)
+        PushIdle(z, nOld);
+    if (HdrField(z, HDR_NUM_IDLE) < 2 && !g_bReclaiming)
+        return ReclaimMeta(z);
+    return VLX_STL_SUCCESS;
+}
+
+VLXResult VLX_STL_ReserveMetaPgs(STLZoneObj* z, uint32_t nPgs)
+{
+    if (HdrField(z, HDR_HEADER_IDX) < NumMeta(z) && HdrField(z, HDR_CP_OFFS) + nPgs <= VLX_STL_MetaPgsPerBlk(z))
+        return VLX_STL_SUCCESS;
+    return VLX_STL_StoreDirHeader(z);
+}
+
+VLXResult VLX_STL_StoreBMTCtx(STLZoneObj* z)
+{
+    VLXResult r = VLX_STL_ReserveMetaPgs(z, 1);
+    if (r != VLX_STL_SUCCESS)
+        return r;
+    const STLMetaLayout& ml = *z->pstML;
+    uint8_t* pBMT = VLX_STL_BMTOf(z, z->nCurLan);
+    VLX_STL_SetCfm(pBMT, z->stBO.nCfm);
+    DecCtxAge(z);
+    std::memset(z->pMetaPgBuf, 0xFF, VLX_STL_Dev(z).nBytesPerVPg);
+    std::memcpy(z->pMetaPgBuf, pBMT, ml.nBMTBufSize);
+    std::memcpy(z->pMetaPgBuf + ml.nBMTBufSize, z->pCtx, ml.nCtxBufSize);
+    uint16_t nNew = NULL_POFFSET;
+    r = ProgramMetaPage(z, STL_SDATA1_BMT_CTX, MT_BMT, _GetLE16(BMTDir(z, z->nCurLan)), &nNew);
+    if (r == VLX_STL_SUCCESS)
+        _PutLE16(BMTDir(z, z->nCurLan), nNew);
+    return r;
+}
+
+VLXResult VLX_STL_StorePMTCtx(STLZoneObj* z, uint32_t nDgn)
+{
+    VLXResult r = VLX_STL_ReserveMetaPgs(z, 1);
+    if (r != VLX_STL_SUCCESS)
+        return r;
+    const STLMetaLayout& ml = *z->pstML;
+    const STLPMTDir d = VLX_STL_PMTDirOfZone(z);
+    const uint32_t nFirst = nDgn - nDgn % d.nNumLogGrpPerPMT;
+    DecCtxAge(z);
+    std::memset(z->pMetaPgBuf, 0xFF, VLX_STL_Dev(z).nBytesPerVPg);
+    std::memcpy(z->pMetaPgBuf, z->pCtx, ml.nCtxBufSize);
+    // Every group of the set is written as RAM has it: RAM never runs ahead of what the
+    // flash holds confirmed when a meta page is stored.
+    for (uint32_t s = 0; s < d.nNumLogGrpPerPMT; ++s) {
+        uint8_t* pSlot = z->pMetaPgBuf + ml.nCtxBufSize + s * ml.nBytesPerLogGrp;
+        if (nFirst + s < d.nMaxPMTDirEntry) {
+            const STLLogGrpView g = VLX_STL_GrpView(z, nFirst + s);
+            VLX_STL_SetCfm(g.p, g.o.nCfm);
+            std::memcpy(pSlot, g.p, ml.nBytesPerLogGrp);
+        } else {
+            VLX_STL_InitLogGrp(z->stGO, z->nK, pSlot);
+        }
+    }
+    uint16_t nOld = NULL_POFFSET, nNew = NULL_POFFSET;
+    VLX_STL_SearchMetaPg(d, nDgn, &nOld);
+    r = ProgramMetaPage(z, STL_SDATA1_CTX_PMT, MT_PMT, nOld, &nNew);
+    if (r != VLX_STL_SUCCESS)
+        return r;
+    VLX_STL_UpdatePMTDirPOffs(d, nDgn, nNew);
+    VLX_STL_PointPMTSet(z, nDgn, z->pMetaPgBuf + ml.nCtxBufSize, nNew);
+    return VLX_STL_SUCCESS;
+}
+
+void VLX_STL_PointPMTSet(STLZoneObj* z, uint32_t nDgn, const uint8_t* pSlots, uint16_t nMetaPOffs)
+{
+    const STLPMTDir d = VLX_STL_PMTDirOfZone(z);
+    const uint32_t nFirst = nDgn - nDgn % d.nNumLogGrpPerPMT;
+    for (uint32_t s = 0; s < d.nNumLogGrpPerPMT && nFirst + s < d.nMaxPMTDirEntry; ++s) {
+        const uint8_t* pSlot = pSlots + s * z->pstML->nBytesPerLogGrp;
+        if (_GetLE16(pSlot + LG_DGN) != nFirst + s)
+            continue;
+        VLX_STL_UpdatePMTDirPOffs(d, nFirst + s, nMetaPOffs);
+        VLX_STL_SetPMTCost(d, nFirst + s, VLX_STL_UpdatePMTCost(VLX_STL_GrpView(z, nFirst + s)));
+    }
+}

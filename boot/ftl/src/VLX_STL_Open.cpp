@@ -1,0 +1,259 @@
+#include "VLX_STL_Open.h"
+
+#include "VLX_LE.h"
+#include "VLX_STL_DirHeader.h"
+#include "VLX_STL_MappingMgr.h"
+#include "VLX_STL_MetaMgr.h"
+#include "VLX_STL_Root.h"
+
+#include <cstring>
+
+namespace {
+
+uint16_t HdrField(const STLZoneObj* z, uint32_t nOff) { return _GetLE16(VLX_STL_HdrFm(z) + nOff); }
+void SetHdrField(STLZoneObj* z, uint32_t nOff, uint16_t v) { _PutLE16(VLX_STL_HdrFm(z) + nOff, v); }
+uint8_t* BMTDir(const STLZoneObj* z, uint32_t nLan) { return z->pDirHdrBuf + z->stHO.nBMTDir + 2 * nLan; }
+
+// Reads a meta page into the meta page buffer; the page's spare type, or 0 when the page
+// is erased, and *pbValid when its records confirm.
+uint32_t ReadMetaPage(STLZoneObj* z, uint32_t nVpn, bool* pbValid, VLXResult* pr)
+{
+    const STLMetaLayout& ml = *z->pstML;
+    VFLParam p{};
+    p.pData = z->pMetaPgBuf;
+    p.bPgSizeBuf = 1;
+    p.bSpare = 1;
+    p.nBitmap = VLX_STL_Dev(z).nFullSBitmapPerVPg;
+    p.nNumOfPgs = 1;
+    VLX_STL_NoteReads(z, 1);
+    *pr = VLX_STL_FlashRead(&z->io, nVpn, &p, 1);
+    *pbValid = false;
+    if (*pr == VLX_STL_CLEAN_PAGE)
+        return 0;
+    if (*pr != VLX_BML_SUCCESS && *pr != VLX_BML_READ_DISTURBANCE_ERROR)
+        return 0xFFFF;
+    const uint32_t nType = p.nSData1 >> 16;
+    if (nType == MT_BMT && p.nSData1 == STL_SDATA1_BMT_CTX)
+        *pbValid = VLX_STL_CheckCfm(z->pMetaPgBuf, z->stBO.nCfm) &&
+                   VLX_STL_CheckCfm(z->pMetaPgBuf + ml.nBMTBufSize, z->stCO.nCfm);
+    else if (nType == MT_PMT && p.nSData1 == STL_SDATA1_CTX_PMT)
+        *pbValid = VLX_STL_CheckCfm(z->pMetaPgBuf, z->stCO.nCfm);
+    return nType;
+}
+
+uint8_t* SlotIn(const STLZoneObj* z, uint8_t* pPage, uint32_t s)
+{
+    return pPage + z->pstML->nCtxBufSize + s * z->pstML->nBytesPerLogGrp;
+}
+
+// The first data group of the set whose page this is, from its slots; STL_NO_DGN when no
+// slot names its group.
+uint32_t SetOfPage(const STLZoneObj* z, uint8_t* pPage)
+{
+    const uint32_t nPer = z->pstZI->nNumLogGrpPerPMT;
+    for (uint32_t s = 0; s < nPer; ++s) {
+        const uint32_t d = _GetLE16(SlotIn(z, pPage, s) + LG_DGN);
+        if (d != STL_NO_DGN && d % nPer == s && d < z->pstZI->nMaxPMTDirEntry)
+            return d - s;
+    }
+    return STL_NO_DGN;
+}
+
+// The directories take a meta page of the header block that confirmed.
+void ApplyMetaPage(STLZoneObj* z, uint32_t nType, uint16_t nPOffs)
+{
+    const STLMetaLayout& ml = *z->pstML;
+    SetHdrField(z, HDR_CP_OFFS, uint16_t(nPOffs & (VLX_STL_Dev(z).nPagesPerSBlk - 1)));
+    std::memcpy(z->pCtx, z->pMetaPgBuf + VLX_STL_CtxOffsetIn(z, nType), ml.nCtxBufSize);
+    if (nType == MT_BMT) {
+        const uint32_t nLan = _GetLE16(z->pMetaPgBuf);
+        if (nLan >= z->pstZI->nNumLA)
+            return;
+        VLX_STL_UpdateValidPgCnt(z, _GetLE16(BMTDir(z, nLan)), nPOffs);
+        _PutLE16(BMTDir(z, nLan), nPOffs);
+        return;
+    }
+    const uint32_t nFirst = SetOfPage(z, z->pMetaPgBuf);
+    uint16_t nOld = NULL_POFFSET;
+    if (nFirst != STL_NO_DGN)
+        VLX_STL_SearchMetaPg(VLX_STL_PMTDirOfZone(z), nFirst, &nOld);
+    VLX_STL_UpdateValidPgCnt(z, nOld, nPOffs);
+    if (nFirst != STL_NO_DGN)
+        VLX_STL_PointPMTSet(z, nFirst, z->pMetaPgBuf + ml.nCtxBufSize, nPOffs);
+}
+
+VLXResult ReplayHeaderBlock(STLZoneObj* z, uint32_t nHdrIdx, bool* pbLock)
+{
+    const uint32_t P = VLX_STL_MetaPgsPerBlk(z), S = VLX_STL_Dev(z).nPagesPerSbShift;
+    bool bCtx = false;
+    for (uint32_t nPg = z->pstZI->nNumDirHdrPgs; nPg < P; ++nPg) {
+        const uint16_t nPOffs = uint16_t((nHdrIdx << S) + nPg);
+        bool bValid = false;
+        VLXResult r = VLX_STL_SUCCESS;
+        const uint32_t nType = ReadMetaPage(z, VLX_STL_MetaVpn(z, nPOffs), &bValid, &r);
+        if (r == VLX_STL_CLEAN_PAGE)
+            break;
+        if (!bValid) {
+            z->bDamaged = true;
+            continue;
+        }
+        // Broken meta data before a good page is not the trace of a power loss.
+        if (z->bDamaged)
+            *pbLock = true;
+        ApplyMetaPage(z, nType, nPOffs);
+        bCtx = true;
+    }
+    if (bCtx)
+        return VLX_STL_SUCCESS;
+    // Nothing after the header: the context is that of the newest page before it.
+    const uint16_t nLatest = uint16_t((HdrField(z, HDR_LATEST_BLK_IDX) << S) + HdrField(z, HDR_LATEST_POFFS));
+    bool bValid = false;
+    VLXResult r = VLX_STL_SUCCESS;
+    const uint32_t nType = ReadMetaPage(z, VLX_STL_MetaVpn(z, nLatest), &bValid, &r);
+    if (!bValid)
+        return VLX_STL_META_BROKEN;
+    std::memcpy(z->pCtx, z->pMetaPgBuf + VLX_STL_CtxOffsetIn(z, nType), z->pstML->nCtxBufSize);
+    return VLX_STL_SUCCESS;
+}
+
+VLXResult LoadBMTs(STLZoneObj* z)
+{
+    for (uint32_t a = 0; a < z->pstZI->nNumLA; ++a) {
+        const uint16_t nPOffs = _GetLE16(BMTDir(z, a));
+        if (nPOffs == NULL_POFFSET)
+            continue;
+        bool bValid = false;
+        VLXResult r = VLX_STL_SUCCESS;
+        if (ReadMetaPage(z, VLX_STL_MetaVpn(z, nPOffs), &bValid, &r) != MT_BMT || !bValid)
+            return VLX_STL_META_BROKEN;
+        std::memcpy(VLX_STL_BMTOf(z, a), z->pMetaPgBuf, z->pstML->nBMTBufSize);
+    }
+    return VLX_STL_SUCCESS;
+}
+
+VLXResult LoadLogGrps(STLZoneObj* z)
+{
+    const STLPMTDir d = VLX_STL_PMTDirOfZone(z);
+    for (uint32_t nFirst = 0; nFirst < d.nMaxPMTDirEntry; nFirst += d.nNumLogGrpPerPMT) {
+        uint16_t nPOffs = NULL_POFFSET;
+        if (VLX_STL_SearchMetaPg(d, nFirst, &nPOffs) < 0)
+            continue;
+        bool bValid = false;
+        VLXResult r = VLX_STL_SUCCESS;
+        if (ReadMetaPage(z, VLX_STL_MetaVpn(z, nPOffs), &bValid, &r) != MT_PMT || !bValid)
+            return VLX_STL_META_BROKEN;
+        for (uint32_t s = 0; s < d.nNumLogGrpPerPMT && nFirst + s < d.nMaxPMTDirEntry; ++s) {
+            uint8_t* pSlot = SlotIn(z, z->pMetaPgBuf, s);
+            if (_GetLE16(pSlot + LG_DGN) != nFirst + s)
+                continue;
+            if (!VLX_STL_CheckCfm(pSlot, z->stGO.nCfm))
+                return VLX_STL_META_BROKEN;
+            const STLLogGrpView g = VLX_STL_GrpView(z, nFirst + s);
+            std::memcpy(g.p, pSlot, z->pstML->nBytesPerLogGrp);
+            // Which logs are open is the context's to say.
+            for (uint32_t i = 0; i < z->nK; ++i)
+                g.Log(i)[LOG_STATE] &= uint8_t(~(1u << LS_ACTIVE_SHIFT));
+            VLX_STL_SetPMTCost(d, nFirst + s, VLX_STL_UpdatePMTCost(g));
+        }
+    }
+    return VLX_STL_SUCCESS;
+}
+
+// Logs the context names as open: their groups become the active groups again, with the
+// pages written after their page map adopted.
+VLXResult RescanActiveLogs(STLZoneObj* z)
+{
+    uint16_t aDgn[STL_MAX_ACT_LOGS], aVbn[STL_MAX_ACT_LOGS];
+    uint32_t n = VLX_STL_NumActLogs(z);
+    if (n > STL_MAX_ACT_LOGS)
+        n = STL_MAX_ACT_LOGS;
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint8_t* e = z->pCtx + STL_CTX_ACTLOG_OFFSET + STL_ACT_LOG_ENTRY_SIZE * i;
+        aDgn[i] = _GetLE16(e);
+        aVbn[i] = _GetLE16(e + 2);
+    }
+    std::memset(z->pCtx + STL_CTX_ACTLOG_OFFSET, 0xFF, STL_MAX_ACT_LOGS * STL_ACT_LOG_ENTRY_SIZE);
+    _PutLE16(z->pCtx + CTX_NUM_LBLKS, 0);
+    for (uint32_t i = n; i-- > 0;) {
+        if (aDgn[i] >= z->pstZI->nMaxPMTDirEntry || VLX_STL_IsActGrp(z, aDgn[i]))
+            continue;
+        const STLLogGrpView g = VLX_STL_GrpView(z, aDgn[i]);
+        const uint32_t nLog = VLX_STL_SearchLog(g, aVbn[i]);
+        if (nLog == STL_NO_LOG)
+            continue;
+        const VLXResult r = VLX_STL_ScanActLog(z, aDgn[i], nLog);
+        if (r != VLX_STL_SUCCESS)
+            return r;
+        VLX_STL_AddActLogList(z, aDgn[i], nLog);
+        VLX_STL_TouchActGrp(z, aDgn[i]);
+    }
+    return VLX_STL_SUCCESS;
+}
+
+VLXResult OpenZone(STLZoneObj* z, bool* pbLock)
+{
+    VLXResult r = VLX_STL_AllocZoneMem(z);
+    if (r != VLX_STL_SUCCESS)
+        return r;
+    VLX_STL_InitZone(z);
+    const STLDirHdr h{z->pstZI, z->pstML, z->pDirHdrBuf};
+    uint32_t nHdrIdx = 0;
+    r = VLX_STL_FindNewestHeader(&z->io, h, &nHdrIdx);
+    if (r != VLX_STL_SUCCESS)
+        return r;
+    SetHdrField(z, HDR_HEADER_IDX, uint16_t(nHdrIdx));
+    r = ReplayHeaderBlock(z, nHdrIdx, pbLock);
+    if (r == VLX_STL_SUCCESS)
+        r = LoadBMTs(z);
+    if (r == VLX_STL_SUCCESS)
+        r = LoadLogGrps(z);
+    if (r != VLX_STL_SUCCESS)
+        return r;
+    // The next meta page opens a fresh meta block: nothing is appended after a page that
+    // a power loss may have cut.
+    SetHdrField(z, HDR_CP_OFFS, uint16_t(VLX_STL_MetaPgsPerBlk(z)));
+    VLX_STL_CollectIdleMetaBlks(z);
+    z->nCurLan = 0;
+    r = RescanActiveLogs(z);
+    if (r == VLX_STL_SUCCESS)
+        z->bOpened = true;
+    return r;
+}
+
+} // namespace
+
+VLXResult VLX_STL_OpenCluster(STLClstObj* c, uint32_t nNumZone, bool* pbLock)
+{
+    if (nNumZone == 0 || nNumZone > STL_MAX_ZONES)
+        return VLX_STL_INVALID_PARTITION_ID;
+    VLXResult r = VLX_STL_LoadRootInfo(&c->astZone[0].io, &c->stRI);
+    if (r != VLX_STL_SUCCESS)
+        return r;
+    if (c->stRI.nNumZone != nNumZone)
+        return VLX_STL_UNFORMATTED;
+    for (uint32_t i = 0; i < nNumZone && r == VLX_STL_SUCCESS; ++i)
+        r = OpenZone(&c->astZone[i], pbLock);
+    return r;
+}
+
+VLXResult VLX_STL_CloseZone(STLZoneObj* z)
+{
+    if (!z->bOpened)
+        return VLX_STL_SUCCESS;
+    STLCauseScope cause(z, STL_CAUSE_META);
+    while (z->nNumActGrps != 0) {
+        const uint32_t nDgn = z->aActDgn[z->nNumActGrps - 1];
+        VLXResult r = VLX_STL_ReserveMetaPgs(z, 1);
+        if (r != VLX_STL_SUCCESS)
+            return r;
+        const uint32_t nLog = VLX_STL_ActiveLogOf(z, nDgn);
+        if (nLog != STL_NO_LOG)
+            VLX_STL_RemoveActLogList(z, nDgn, nLog);
+        VLX_STL_ForgetActGrp(z, nDgn);
+        r = VLX_STL_StorePMTCtx(z, nDgn);
+        if (r != VLX_STL_SUCCESS)
+            return r;
+    }
+    z->bOpened = false;
+    return VLX_STL_SUCCESS;
+}

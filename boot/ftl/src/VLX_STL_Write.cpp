@@ -1,0 +1,206 @@
+#include "VLX_STL_Compaction.h"
+#include "VLX_STL_FreeBlk.h"
+#include "VLX_STL_MappingMgr.h"
+#include "VLX_STL_MetaMgr.h"
+#include "VLX_STL_PageWriter.h"
+#include "VLX_STL_ZoneOps.h"
+
+#include <cstring>
+
+namespace {
+
+uint32_t RoomIn(const STLZoneObj* z, const STLLogGrpView& g, uint32_t nLog)
+{
+    const RBWDevInfo& d = VLX_STL_Dev(z);
+    const uint32_t nUsed = VLX_STL_LogCPOffs(g, nLog) + d.nNumWays - 1;
+    return nUsed >= d.nPagesPerSBlk ? 0 : d.nPagesPerSBlk - nUsed;
+}
+
+// The least recently written active group other than nSelf gives up its log.
+VLXResult EvictActGrp(STLZoneObj* z, uint32_t nSelf)
+{
+    uint32_t nVictim = STL_NO_DGN;
+    for (uint32_t i = z->nNumActGrps; i-- > 0 && nVictim == STL_NO_DGN;)
+        if (z->aActDgn[i] != nSelf)
+            nVictim = z->aActDgn[i];
+    if (nVictim == STL_NO_DGN)
+        return VLX_STL_ERR_LOGGRP;
+    const VLXResult r = VLX_STL_ReserveMetaPgs(z, 1);
+    if (r != VLX_STL_SUCCESS)
+        return r;
+    const uint32_t nLog = VLX_STL_ActiveLogOf(z, nVictim);
+    if (nLog != STL_NO_LOG)
+        VLX_STL_RemoveActLogList(z, nVictim, nLog);
+    VLX_STL_ForgetActGrp(z, nVictim);
+    return VLX_STL_StorePMTCtx(z, nVictim);
+}
+
+// A log of the group with room for nPgs pages in a row, open for appends: so that the pages
+// of one request in one logical block never span two logs, and what open adopts of them is
+// all or nothing.
+VLXResult PrepareLog(STLZoneObj* z, uint32_t nDgn, uint32_t nPgs, uint32_t* pnLog)
+{
+    const STLLogGrpView g = VLX_STL_GrpView(z, nDgn);
+    uint32_t nLog = VLX_STL_HeadLog(g);
+    const bool bNewLog = nLog == STL_NO_LOG || RoomIn(z, g, nLog) < nPgs;
+    const bool bNewActive = bNewLog || !VLX_STL_IsLogActive(g, nLog);
+    VLXResult r = VLX_STL_SUCCESS;
+    // Room in the active list first: its store must not see a block taken for this group.
+    if (bNewActive && !VLX_STL_IsActGrp(z, nDgn) &&
+        (z->nNumActGrps >= STL_MAX_ACT_GRPS || VLX_STL_NumActLogs(z) >= STL_MAX_ACT_LOGS))
+        r = EvictActGrp(z, nDgn);
+    if (r == VLX_STL_SUCCESS && bNewLog) {
+        r = VLX_STL_ReserveFreeBlks(z, 2);
+        if (r == VLX_STL_SUCCESS && VLX_STL_NumLogs(g) >= z->nK)
+            r = VLX_STL_CompactLog(z, nDgn);
+        nLog = VLX_STL_HeadLog(g);
+        if (r == VLX_STL_SUCCESS && (nLog == STL_NO_LOG || RoomIn(z, g, nLog) < nPgs)) {
+            r = VLX_STL_ReserveMetaPgs(z, 1);
+            uint32_t nVbn = 0, nEC = 0;
+            if (r == VLX_STL_SUCCESS)
+                r = VLX_STL_GetFreeBlk(z, &nVbn, &nEC);
+            if (r == VLX_STL_SUCCESS)
+                nLog = VLX_STL_AddNewLog(z, nDgn, nVbn, nEC);
+            if (r == VLX_STL_SUCCESS && nLog == STL_NO_LOG)
+                r = VLX_STL_ERR_NO_LOG;
+        }
+    }
+    if (r != VLX_STL_SUCCESS)
+        return r;
+    if (!VLX_STL_IsLogActive(g, nLog)) {
+        // The flash learns that the log is open before any page goes into it.
+        r = VLX_STL_ReserveMetaPgs(z, 1);
+        if (r != VLX_STL_SUCCESS)
+            return r;
+        const uint32_t nOld = VLX_STL_ActiveLogOf(z, nDgn);
+        if (nOld != STL_NO_LOG)
+            VLX_STL_RemoveActLogList(z, nDgn, nOld);
+        VLX_STL_AddActLogList(z, nDgn, nLog);
+        VLX_STL_TouchActGrp(z, nDgn);
+        r = VLX_STL_StorePMTCtx(z, nDgn);
+    } else {
+        VLX_STL_TouchActGrp(z, nDgn);
+    }
+    *pnLog = nLog;
+    return r;
+}
+
+struct PagesToWrite {
+    uint32_t nLsn, nNumOfScts;
+    const uint8_t* pBuf;  // sector nLsn
+};
+
+const uint8_t* SourceOf(const STLZoneObj* z, const PagesToWrite& w, uint32_t nLpn)
+{
+    const RBWDevInfo& d = VLX_STL_Dev(z);
+    const uint32_t nFirst = (nLpn << d.nSecPerVPgShift) < w.nLsn ? w.nLsn : (nLpn << d.nSecPerVPgShift);
+    return w.pBuf + size_t(nFirst - w.nLsn) * VLX_STL_SECTOR_SIZE;
+}
+
+// Whole pages in the middle of a run: one program, page markers and no CRC words.
+VLXResult WriteBurst(STLZoneObj* z, uint32_t nDgn, uint32_t nLog, uint32_t nLpn, uint32_t nPgs, const uint8_t* pData)
+{
+    const STLLogGrpView g = VLX_STL_GrpView(z, nDgn);
+    const uint32_t nVpn = (uint32_t(VLX_STL_LogVbn(g, nLog)) << g.nPagesPerSbShift) + VLX_STL_LogCPOffs(g, nLog);
+    VFLParam p{};
+    p.pData = const_cast<uint8_t*>(pData);
+    p.nLpn = nLpn;
+    p.bUserData = 1;
+    p.bPgSizeBuf = 1;
+    p.nBitmap = VLX_STL_Dev(z).nFullSBitmapPerVPg;
+    p.nNumOfPgs = nPgs;
+    VLX_STL_SetLogSData123(&z->io, nLpn, nVpn, &p, 0);
+    VLX_STL_NotePrograms(z, nPgs);
+    const VLXResult r = VLX_STL_FlashProgram(&z->io, nVpn, &p);
+    if (r != VLX_BML_SUCCESS)
+        return r;
+    for (uint32_t i = 0; i < nPgs; ++i) {
+        VLX_STL_UpdatePMT(g, nLog, nLpn + i, nVpn + i);
+        VLX_STL_ChangeLogState(g, nLog, nLpn + i);
+    }
+    VLX_STL_SetLogCPOffs(g, nLog, VLX_STL_LogCPOffs(g, nLog) + nPgs);
+    return VLX_STL_SUCCESS;
+}
+
+// One page alone: a partial page completed from its older copy, or the confirm page that
+// closes the request's part of the logical block with CRC words over its data.
+VLXResult WriteSinglePage(STLZoneObj* z, uint32_t nDgn, uint32_t nLog, uint32_t nLpn, const STLPageScts& s,
+                          const uint8_t* pSrc, bool bConfirm)
+{
+    const RBWDevInfo& d = VLX_STL_Dev(z);
+    const uint8_t* pData = pSrc;
+    if (!s.Whole(d.nSecPerVPg)) {
+        const VLXResult r = VLX_STL_ReadWholePage(z, nLpn, z->pDataPgBuf);
+        if (r != VLX_STL_SUCCESS)
+            return r;
+        std::memcpy(z->pDataPgBuf + s.nFirst * VLX_STL_SECTOR_SIZE, pSrc, s.nCount * VLX_STL_SECTOR_SIZE);
+        pData = z->pDataPgBuf;
+    }
+    const STLLogGrpView g = VLX_STL_GrpView(z, nDgn);
+    const uint32_t nVpn = (uint32_t(VLX_STL_LogVbn(g, nLog)) << g.nPagesPerSbShift) + VLX_STL_LogCPOffs(g, nLog);
+    VFLExtParam x{};
+    VFLParam p{};
+    p.pData = const_cast<uint8_t*>(pData);
+    p.nLpn = nLpn;
+    p.bUserData = 1;
+    p.bPgSizeBuf = 1;
+    p.nBitmap = d.nFullSBitmapPerVPg;
+    p.nNumOfPgs = 1;
+    p.pExtParam = &x;
+    VLX_STL_InitCRCs(&p);
+    if (bConfirm)
+        VLX_STL_ComputeCRCs(&z->io, nullptr, &p, 0);
+    VLX_STL_SetLogSData123(&z->io, nLpn, nVpn, &p, bConfirm ? 1 : 0);
+    VLX_STL_NotePrograms(z, 1);
+    const VLXResult r = VLX_STL_FlashProgram(&z->io, nVpn, &p);
+    if (r != VLX_BML_SUCCESS)
+        return r;
+    VLX_STL_UpdatePMT(g, nLog, nLpn, nVpn);
+    VLX_STL_ChangeLogState(g, nLog, nLpn);
+    VLX_STL_SetLogCPOffs(g, nLog, VLX_STL_LogCPOffs(g, nLog) + 1);
+    return VLX_STL_SUCCESS;
+}
+
+VLXResult WriteBlockPart(STLZoneObj* z, const PagesToWrite& w, uint32_t nLpn, uint32_t nEnd, uint32_t nMaxBurst)
+{
+    const RBWDevInfo& d = VLX_STL_Dev(z);
+    const uint32_t nDgn = nLpn >> d.nPagesPerSbShift;
+    uint32_t nLog = STL_NO_LOG;
+    VLXResult r = PrepareLog(z, nDgn, nEnd - nLpn + 1, &nLog);
+    while (r == VLX_STL_SUCCESS && nLpn <= nEnd) {
+        const STLPageScts s = VLX_STL_PageScts(d, w.nLsn, w.nNumOfScts, nLpn);
+        if (nLpn == nEnd || !s.Whole(d.nSecPerVPg)) {
+            r = WriteSinglePage(z, nDgn, nLog, nLpn, s, SourceOf(z, w, nLpn), nLpn == nEnd);
+            ++nLpn;
+            continue;
+        }
+        uint32_t n = 1;
+        while (n < nMaxBurst && nLpn + n < nEnd && VLX_STL_PageScts(d, w.nLsn, w.nNumOfScts, nLpn + n).Whole(d.nSecPerVPg))
+            ++n;
+        r = WriteBurst(z, nDgn, nLog, nLpn, n, SourceOf(z, w, nLpn));
+        nLpn += n;
+    }
+    return r;
+}
+
+} // namespace
+
+VLXResult VLX_STL_WriteZone(STLZoneObj* z, uint32_t nLsn, uint32_t nNumOfScts, const uint8_t* pBuf)
+{
+    const RBWDevInfo& d = VLX_STL_Dev(z);
+    STLCauseScope cause(z, STL_CAUSE_USER);
+    z->nDelLpn = 0xFFFFFFFFu;
+    z->io.bTransBegin = 1;
+    const PagesToWrite w{nLsn, nNumOfScts, pBuf};
+    const uint32_t nLast = (nLsn + nNumOfScts - 1) >> d.nSecPerVPgShift;
+    const uint32_t nMaxBurst = z->nMaxWriteReq < STL_MAX_BURST_PGS ? z->nMaxWriteReq : STL_MAX_BURST_PGS;
+    for (uint32_t nLpn = nLsn >> d.nSecPerVPgShift; nLpn <= nLast;) {
+        const uint32_t nBlkEnd = ((nLpn >> d.nPagesPerSbShift) + 1) << d.nPagesPerSbShift;
+        const uint32_t nEnd = nLast < nBlkEnd - 1 ? nLast : nBlkEnd - 1;
+        const VLXResult r = WriteBlockPart(z, w, nLpn, nEnd, nMaxBurst);
+        if (r != VLX_STL_SUCCESS)
+            return r;
+        nLpn = nEnd + 1;
+    }
+    return VLX_STL_SUCCESS;
+}

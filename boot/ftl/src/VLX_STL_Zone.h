@@ -1,0 +1,112 @@
+// The cluster object and its zones as the sector layer keeps them in RAM: the root
+// information, the meta layout, and per zone the directory header, the current context,
+// the block map of every logical area and the log group of every data group.
+#pragma once
+
+#include "VLX_STL_FlashIO.h"
+#include "VLX_STL_LogGrp.h"
+#include "VLX_STL_Meta.h"
+#include "VLX_STL_MetaRecords.h"
+#include "VLX_STL_PMTDir.h"
+
+#include <cstdint>
+
+constexpr uint32_t STL_MAX_CLUSTERS = 16;
+constexpr uint32_t STL_MAX_ACT_GRPS = 8;
+constexpr uint16_t STL_NO_DGN = 0xFFFF, STL_NO_VBN = 0xFFFF;
+
+// What the flash work of a cluster cost, by cause; the benchmark reads it.
+enum STLCause : uint32_t { STL_CAUSE_USER = 0, STL_CAUSE_COMPACT, STL_CAUSE_WL, STL_CAUSE_META, STL_NUM_CAUSES };
+struct STLStats {
+    uint64_t anPgsProgrammed[STL_NUM_CAUSES];
+    uint64_t nErases;
+    uint64_t nPgsRead;
+};
+
+struct STLZoneObj {
+    bool bOpened;
+    bool bDamaged;  // a broken meta page was met during the replay
+    uint32_t nZoneID;
+    uint32_t nK;  // logs per group
+    uint32_t nMaxWriteReq;  // pages of one burst program
+    STLFlashIO io;
+    const STLMetaLayout* pstML;
+    STLZoneInfo* pstZI;
+    STLDirHdrOffsets stHO;
+    STLCtxOffsets stCO;
+    STLBMTOffsets stBO;
+    STLLogGrpOffsets stGO;
+    uint32_t nMemSize;  // bytes of the buffers below, kept across opens
+    uint8_t* pMem;
+    uint8_t* pDirHdrBuf;  // nDirHdrBufSize
+    uint8_t* pCtx;        // nCtxBufSize
+    uint8_t* pFullBMTBuf; // nBMTBufSize per logical area
+    uint8_t* pLogGrps;    // nBytesPerLogGrp per data group
+    uint8_t* pMetaPgBuf;  // one page
+    uint8_t* pDataPgBuf;  // one page: partial user pages are completed here
+    uint32_t nCurLan;
+    // Groups whose log is open for appends, most recently written first.
+    uint16_t aActDgn[STL_MAX_ACT_GRPS];
+    uint32_t nNumActGrps;
+    // A partly deleted page: its deleted sectors until the rest of it goes too.
+    uint32_t nDelLpn, nDelSBitmap;
+    STLStats* pstStats;
+    STLCause* peCause;
+};
+
+struct STLClstObj {
+    bool bUsed;
+    uint32_t nVolID;
+    STLRootInfo stRI;
+    STLMetaLayout stML;
+    STLZoneObj astZone[STL_MAX_ZONES];
+    STLClstEnvVar* pstEnvVar;
+    uint8_t aTempPgBuf[16384];
+    uint32_t nMaxWriteReq;
+    STLStats stStats;
+    STLCause eCause;  // what the flash work under way is for
+};
+
+STLClstObj* VLX_STL_GetClstObj(uint32_t nClstID);
+// Creates the cluster object on first use (its memory is kept for later opens).
+VLXResult VLX_STL_InitCluster(uint32_t nClstID, uint32_t nVolID, STLClstEnvVar* pstEnv);
+// Root information and meta layout from the page size, zones bound to them.
+VLXResult VLX_STL_InitClusterLayout(STLClstObj* c);
+VLXResult VLX_STL_AllocZoneMem(STLZoneObj* z);
+// The zone's RAM state as format leaves it.
+void VLX_STL_InitZone(STLZoneObj* z);
+
+// Views of a zone's records.
+inline uint8_t* VLX_STL_HdrFm(const STLZoneObj* z) { return z->pDirHdrBuf + z->stHO.nFm; }
+inline STLPMTDir VLX_STL_PMTDirOfZone(const STLZoneObj* z)
+{
+    return VLX_STL_PMTDirOf(*z->pstZI, *z->pstML, z->pDirHdrBuf);
+}
+inline uint8_t* VLX_STL_BMTOf(const STLZoneObj* z, uint32_t nLan)
+{
+    return z->pFullBMTBuf + nLan * z->pstML->nBMTBufSize;
+}
+STLLogGrpView VLX_STL_GrpView(const STLZoneObj* z, uint32_t nDgn);
+inline const RBWDevInfo& VLX_STL_Dev(const STLZoneObj* z) { return z->io.pstEnv->stDevInfo; }
+// Meta pages of a block: every page here (all LSB pages of the devices this system has).
+inline uint32_t VLX_STL_MetaPgsPerBlk(const STLZoneObj* z) { return VLX_STL_Dev(z).nPagesPerSBlk; }
+
+// The block layer's success as the sector layer's.
+inline VLXResult VLX_STL_StlStatus(VLXResult r) { return r == VLX_BML_SUCCESS ? VLX_STL_SUCCESS : r; }
+
+// Accounting of flash work under the cause the cluster is working for.
+inline void VLX_STL_NotePrograms(STLZoneObj* z, uint32_t nPgs) { z->pstStats->anPgsProgrammed[*z->peCause] += nPgs; }
+inline void VLX_STL_NoteErase(STLZoneObj* z) { ++z->pstStats->nErases; }
+inline void VLX_STL_NoteReads(STLZoneObj* z, uint32_t nPgs) { z->pstStats->nPgsRead += nPgs; }
+// Sets the cause for the life of one scope and restores the one before.
+class STLCauseScope {
+public:
+    STLCauseScope(STLZoneObj* z, STLCause e) : p_(z->peCause), old_(*p_) { *p_ = e; }
+    ~STLCauseScope() { *p_ = old_; }
+    STLCauseScope(const STLCauseScope&) = delete;
+    STLCauseScope& operator=(const STLCauseScope&) = delete;
+
+private:
+    STLCause* p_;
+    STLCause old_;
+};

@@ -1,0 +1,35 @@
+#include "VLX_STL_MappingMgr.h"
+#include "VLX_STL_ZoneOps.h"
+
+#include <cstring>
+
+STLPageScts VLX_STL_PageScts(const RBWDevInfo& d, uint32_t nLsn, uint32_t nNumOfScts, uint32_t nLpn)
+{
+    const uint32_t nPgStart = nLpn << d.nSecPerVPgShift;
+    const uint32_t nFrom = nLsn > nPgStart ? nLsn : nPgStart;
+    const uint32_t nEnd = nLsn + nNumOfScts;
+    const uint32_t nPgEnd = nPgStart + d.nSecPerVPg;
+    const uint32_t nTo = nEnd < nPgEnd ? nEnd : nPgEnd;
+    return STLPageScts{nFrom - nPgStart, nTo - nFrom};
+}
+
+VLXResult VLX_STL_ReadWholePage(STLZoneObj* z, uint32_t nLpn, uint8_t* pPage)
+{
+    uint32_t nVpn = 0, bDeleted = 0;
+    VLXResult r = VLX_STL_GetLpn2Vpn(z, nLpn, &nVpn, &bDeleted);
+    if (r != VLX_STL_SUCCESS)
+        return r;
+    const RBWDevInfo& d = VLX_STL_Dev(z);
+    if (bDeleted) {
+        std::memset(pPage, 0xFF, d.nBytesPerVPg);
+        return VLX_STL_SUCCESS;
+    }
+    VFLParam p{};
+    p.pData = pPage;
+    p.bPgSizeBuf = 1;
+    p.nBitmap = d.nFullSBitmapPerVPg;
+    p.nNumOfPgs = 1;
+    VLX_STL_NoteReads(z, 1);
+    r = VLX_STL_FlashRead(&z->io, nVpn, &p, 0);
+    return VLX_STL_StlStatus(r);
+}

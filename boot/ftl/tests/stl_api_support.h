@@ -1,0 +1,79 @@
+// What the tests of the sector layer's public calls share: a formatted volume whose sector
+// partition is formatted and opened, and a plain in-memory reference of sector contents.
+#pragma once
+
+#include "bml_test_support.h"
+#include "boot/VLX_STL.h"
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace vorn::ftl_test {
+
+constexpr uint32_t kSct = VLX_STL_SECTOR_SIZE;
+
+// Volume formatted with a sector partition of nUnits units, the sector layer initialised,
+// the partition formatted and opened.
+inline VLXResult stl_bring_up(uint32_t nUnits, VLXStlInfo* pInfo)
+{
+    VLXResult r = format_volume(three_partitions(uint16_t(nUnits)));
+    // The test holds the volume open, as the boot loader does: the sector layer's closes
+    // then never take the volume down, which would set up the chip afresh at every open.
+    if (r == VLX_BML_SUCCESS)
+        r = open_volume();
+    if (r != VLX_BML_SUCCESS)
+        return r;
+    r = VLX_STL_Init();
+    if (r != VLX_STL_SUCCESS)
+        return r;
+    const VLXStlFmtInfo fi{VLX_STL_FORMAT_NONE, 0, 0, 0, 0, nullptr};
+    r = VLX_STL_Format(0, VLX_PARTID_STL0, &fi);
+    if (r != VLX_STL_SUCCESS)
+        return r;
+    return VLX_STL_Open(0, VLX_PARTID_STL0, pInfo, 0);
+}
+
+// Sector contents as they must read back; a sector that was deleted may read anything.
+class SectorReference {
+public:
+    explicit SectorReference(uint32_t nSectors) : data_(size_t(nSectors) * kSct, 0xFF), known_(nSectors, true) {}
+
+    void write(uint32_t nLsn, uint32_t n, const uint8_t* p)
+    {
+        std::memcpy(&data_[size_t(nLsn) * kSct], p, size_t(n) * kSct);
+        for (uint32_t i = 0; i < n; ++i)
+            known_[nLsn + i] = true;
+    }
+    void forget(uint32_t nLsn, uint32_t n)
+    {
+        for (uint32_t i = 0; i < n; ++i)
+            known_[nLsn + i] = false;
+    }
+    // The first sector of the run that differs from the reference, or -1.
+    int64_t first_mismatch(uint32_t nLsn, uint32_t n, const uint8_t* p) const
+    {
+        for (uint32_t i = 0; i < n; ++i)
+            if (known_[nLsn + i] && std::memcmp(&data_[size_t(nLsn + i) * kSct], p + size_t(i) * kSct, kSct) != 0)
+                return nLsn + i;
+        return -1;
+    }
+    uint32_t sectors() const { return uint32_t(known_.size()); }
+
+private:
+    std::vector<uint8_t> data_;
+    std::vector<bool> known_;
+};
+
+// Data that names where and when it was written.
+inline std::vector<uint8_t> sector_data(std::mt19937& rng, uint32_t n)
+{
+    std::vector<uint8_t> v(size_t(n) * kSct);
+    for (size_t i = 0; i < v.size(); i += 4) {
+        const uint32_t w = rng();
+        std::memcpy(&v[i], &w, 4);
+    }
+    return v;
+}
+
+} // namespace vorn::ftl_test

@@ -1,0 +1,83 @@
+// The sector layer against a plain reference of sector contents: long seeded random
+// workloads of writes, reads, deletes, closes and reopens, on a roomy and on a nearly
+// full partition, always read back what the reference holds.
+#include "stl_api_support.h"
+
+namespace vorn::ftl_test {
+namespace {
+
+using hw::Board;
+
+struct Workload {
+    const char* name;
+    uint32_t nUnits;       // of the sector partition
+    uint32_t nFillPct;     // share of the sectors the writes go to
+    uint32_t nOps;
+    uint32_t nSeed;
+};
+
+void PrintTo(const Workload& w, std::ostream* os) { *os << w.name; }
+
+class StlWorkload : public ::testing::TestWithParam<Workload> {
+protected:
+    ScratchImage image_;
+    hw::Phone phone_;
+};
+
+::testing::AssertionResult reads_back(const SectorReference& ref, uint32_t nLsn, uint32_t n)
+{
+    std::vector<uint8_t> got(size_t(n) * kSct);
+    const VLXResult r = VLX_STL_Read(0, VLX_PARTID_STL0, nLsn, n, got.data());
+    if (r != VLX_STL_SUCCESS)
+        return ::testing::AssertionFailure() << "read of " << n << " at " << nLsn << " gave 0x" << std::hex << r;
+    const int64_t bad = ref.first_mismatch(nLsn, n, got.data());
+    if (bad >= 0)
+        return ::testing::AssertionFailure() << "sector " << bad << " differs";
+    return ::testing::AssertionSuccess();
+}
+
+TEST_P(StlWorkload, ReadsBackWhatTheReferenceHolds)
+{
+    const Workload w = GetParam();
+    run_checked(phone_, image_.path(), [&](Board&) {
+        VLXStlInfo info{};
+        ASSERT_EQ(stl_bring_up(w.nUnits, &info), VLX_STL_SUCCESS);
+        ASSERT_EQ(info.nLogSctsPerPage, 8u);
+        const uint32_t nSpan = uint32_t(uint64_t(info.nTotalLogScts) * w.nFillPct / 100);
+        SectorReference ref(info.nTotalLogScts);
+        std::mt19937 rng(w.nSeed);
+        for (uint32_t op = 0; op < w.nOps; ++op) {
+            const uint32_t n = 1 + rng() % 64;
+            const uint32_t nLsn = rng() % (nSpan - n);
+            const uint32_t k = rng() % 100;
+            SCOPED_TRACE(::testing::Message() << "seed " << w.nSeed << ", operation " << op << " at " << nLsn
+                                              << " of " << n);
+            if (k < 60) {
+                const auto data = sector_data(rng, n);
+                ASSERT_EQ(VLX_STL_Write(0, VLX_PARTID_STL0, nLsn, n, data.data(), 0), VLX_STL_SUCCESS);
+                ref.write(nLsn, n, data.data());
+            } else if (k < 85) {
+                ASSERT_TRUE(reads_back(ref, nLsn, n));
+            } else if (k < 97) {
+                ASSERT_EQ(VLX_STL_Delete(0, VLX_PARTID_STL0, nLsn, n), VLX_STL_SUCCESS);
+                ref.forget(nLsn, n);
+            } else {
+                ASSERT_EQ(VLX_STL_Close(0, VLX_PARTID_STL0), VLX_STL_SUCCESS);
+                ASSERT_EQ(VLX_STL_Open(0, VLX_PARTID_STL0, &info, 0), VLX_STL_SUCCESS);
+            }
+        }
+        ASSERT_EQ(VLX_STL_Close(0, VLX_PARTID_STL0), VLX_STL_SUCCESS);
+        ASSERT_EQ(VLX_STL_Open(0, VLX_PARTID_STL0, &info, 0), VLX_STL_SUCCESS);
+        for (uint32_t nLsn = 0; nLsn < nSpan; nLsn += 512)
+            ASSERT_TRUE(reads_back(ref, nLsn, std::min<uint32_t>(512, nSpan - nLsn))) << "seed " << w.nSeed;
+        ASSERT_EQ(VLX_STL_Close(0, VLX_PARTID_STL0), VLX_STL_SUCCESS);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Workloads, StlWorkload,
+                         ::testing::Values(Workload{"Roomy", 200, 30, 1000, 1}, Workload{"NearlyFull", 100, 95, 1200, 7},
+                                           Workload{"SmallFull", 60, 99, 1000, 11}),
+                         [](const ::testing::TestParamInfo<Workload>& i) { return std::string(i.param.name); });
+
+} // namespace
+} // namespace vorn::ftl_test
