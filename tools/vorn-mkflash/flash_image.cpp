@@ -14,6 +14,7 @@ namespace vorn::mkflash {
 namespace {
 
 constexpr uint32_t kChunk = 0x40000;
+constexpr uint32_t kFirstSectorPartition = 20, kSecondSectorPartition = 21;
 constexpr uint32_t kNvFirstRecordId = 1;
 constexpr uint32_t kNvDebugLevelOffset = 8, kNvSwitchWordOffset = 12;
 constexpr uint32_t kNvSwitchUsb = 1, kNvSwitchUart = 2;
@@ -87,9 +88,14 @@ std::string format_block_layer()
     return "";
 }
 
-// The sector translation layer is not part of this build yet: its two partitions are
-// formatted here (tarvine_stl_format of partitions 20 and 21) once it is.
-std::string format_sector_partitions() { return ""; }
+std::string format_sector_partitions()
+{
+    for (uint32_t partition : {kFirstSectorPartition, kSecondSectorPartition})
+        if (tarvine_stl_format(partition) != 0)
+            return "formatting sector partition " + std::to_string(partition) + " failed (status " +
+                   hex(gErrorOemVlxFlash) + ")";
+    return "";
+}
 
 std::vector<uint8_t> nv_record(const NvSettings& nv)
 {
