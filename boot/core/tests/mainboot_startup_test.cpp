@@ -90,10 +90,10 @@ TEST(MainbootStartup, ColdBootRunsTheStartUpStepsInOrder)
     EXPECT_EQ(phone.ram_read32(BOOT_SHARED_BASE), BOOT_SHARED_MAGIC);
     EXPECT_EQ(phone.ram_read32(BOOT_SHARED_POWER_ON_ADDR), BOOT_SHARED_ITEM_MAGIC);
 
-    // The flash starts at the mode selection's first flag read; its sector layer is the
-    // first service on the way that is not built.
+    // The flash and its layers are built; the modem's boot is the first service on the way
+    // that is not.
     ASSERT_FALSE(r.unbuilt.empty());
-    EXPECT_EQ(r.unbuilt.front(), "VLX_STL_Init");
+    EXPECT_EQ(r.unbuilt.front(), "DRV_Modem_BootingStart");
 }
 
 TEST(MainbootStartup, ZeroInitialisedDataIsClearedEvenWhenAResetLeftItDirty)
@@ -191,8 +191,7 @@ TEST(MainbootStartup, EachBootModeTakesItsActionsInOrder)
         EXPECT_EQ(mode_of(r), uint32_t(c.mode));
         std::vector<std::string> actions;
         for (const std::string& service : r.unbuilt)
-            if (std::find(not_actions.begin(), not_actions.end(), service) == not_actions.end() &&
-                service.rfind("VLX_STL_", 0) != 0)
+            if (std::find(not_actions.begin(), not_actions.end(), service) == not_actions.end())
                 actions.push_back(service);
         EXPECT_EQ(actions, c.actions);
         const std::string log = vorn::hw::boot_log_of(r);
