@@ -2,6 +2,7 @@
 
 #include "boot/NandFlashVLX.h"
 #include "boot/OemVlxFlash.h"
+#include "boot/SysSecureBoot.h"
 #include "hw/phone.h"
 #include "plexnand.h"
 #include "resources.h"
@@ -121,6 +122,17 @@ std::string write_nv_and_resources(const ImageContents& contents, const Progress
     return error;
 }
 
+// They lie in the NV area's last units, so they are written after it was erased.
+std::string write_certificates(const ImageContents& contents, const Progress& progress)
+{
+    if (!contents.certificates)
+        return "";
+    const std::string error =
+        write("boot loader's certificate", SECBOOT_USB_CERT_ADDR, contents.certificates->boot_loader, progress);
+    return error.empty() ? write("code certificate", SECBOOT_CODE_CERT_ADDR, contents.certificates->code, progress)
+                         : error;
+}
+
 std::string write_fota(const ImageContents& contents, const Progress& progress)
 {
     if (!contents.fota_engine && !contents.fota_package)
@@ -192,6 +204,8 @@ std::string write_flash_image(const ImageContents& contents, const Progress& pro
         error = write_os_image(contents, progress);
     if (error.empty())
         error = write_nv_and_resources(contents, progress);
+    if (error.empty())
+        error = write_certificates(contents, progress);
     if (error.empty())
         error = write_fota(contents, progress);
     return error;

@@ -2,6 +2,8 @@
 // it through the phone's own flash layers.
 #pragma once
 
+#include "code_signing.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -31,6 +33,7 @@ struct ImageContents {
     std::optional<std::vector<uint8_t>> fota_engine;
     bool fota_package = false;                 // the delta package marker
     bool fota_request = false;                 // the update request in the OS image's build information
+    std::optional<Certificates> certificates;  // secure boot's records of the loader and the code
 };
 
 // One step of the work and how far it is, for a progress bar.

@@ -2,6 +2,7 @@
 #include "flash_image.h"
 #include "options.h"
 #include "progress_bar.h"
+#include "test_os.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -43,6 +44,16 @@ int main(int argc, char** argv)
     std::string error;
     if (!options->os_image.empty() && !read_file(options->os_image, &contents.os_image, &error))
         return std::fprintf(stderr, "vorn-mkflash: %s\n", error.c_str()), kFailed;
+    if (options->test_os) {
+        const os_image::TestOs os = os_image::build_test_os();
+        contents.os_image = os.image;
+        if (!options->sign_key.empty()) {
+            contents.certificates.emplace();
+            error = sign_certificates(options->sign_key, os.regions.front().bytes, &*contents.certificates);
+            if (!error.empty())
+                return std::fprintf(stderr, "vorn-mkflash: %s\n", error.c_str()), kFailed;
+        }
+    }
     if (!options->fota_engine.empty()) {
         contents.fota_engine.emplace();
         if (!read_file(options->fota_engine, &*contents.fota_engine, &error))

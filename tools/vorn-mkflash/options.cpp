@@ -18,6 +18,9 @@ const char kUsage[] =
     "with its boot pictures, and whatever the options add. vorn-sim --nand IMAGE boots it.\n"
     "\n"
     "  --os-image FILE      operating-system image, written at 0x01300000\n"
+    "  --test-os            the built-in test operating system as that image\n"
+    "  --sign-key PEM       sign the test system's code and the boot loader's record for\n"
+    "                       secure boot with this 512-bit RSA private key\n"
     "  --debug-level N      debug level kept in the NV record (0-255, default 0)\n"
     "  --usb-to-modem       the NV record routes the USB lines to the modem\n"
     "  --uart-to-modem      the NV record routes the UART to the modem\n"
@@ -59,7 +62,7 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code)
         if (arg == "--help") {
             std::fputs(kUsage, stdout);
             return std::nullopt;
-        } else if (arg == "--os-image" || arg == "--fota-engine" || arg == "--debug-level") {
+        } else if (arg == "--os-image" || arg == "--fota-engine" || arg == "--debug-level" || arg == "--sign-key") {
             if (!has_value)
                 return usage_error(exit_code, "option " + arg + " needs a value");
             const char* value = argv[++i];
@@ -67,8 +70,12 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code)
                 o.os_image = value;
             else if (arg == "--fota-engine")
                 o.fota_engine = value;
+            else if (arg == "--sign-key")
+                o.sign_key = value;
             else if (!parse_level(value, &o.debug_level))
                 return usage_error(exit_code, "debug level '" + std::string(value) + "' is not a number from 0 to 255");
+        } else if (arg == "--test-os") {
+            o.test_os = true;
         } else if (arg == "--usb-to-modem") {
             o.usb_to_modem = true;
         } else if (arg == "--uart-to-modem") {
@@ -91,6 +98,10 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code)
     }
     if (o.output.empty())
         return usage_error(exit_code, "no IMAGE to make");
+    if (o.test_os && !o.os_image.empty())
+        return usage_error(exit_code, "--test-os and --os-image both give the operating-system image");
+    if (!o.sign_key.empty() && !o.test_os)
+        return usage_error(exit_code, "--sign-key signs the test operating system only: add --test-os");
     return o;
 }
 

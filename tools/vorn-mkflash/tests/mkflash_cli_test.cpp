@@ -37,7 +37,7 @@ TEST(MkflashCommand, HelpNamesEveryOption)
     const Outcome o = mkflash("--help");
     EXPECT_EQ(o.exit_code, 0);
     for (const char* option : {"--os-image", "--debug-level", "--usb-to-modem", "--uart-to-modem", "--no-resources",
-                               "--fota-engine", "--fota-package", "--fota-request", "--quiet"})
+                               "--fota-engine", "--fota-package", "--fota-request", "--quiet", "--test-os", "--sign-key"})
         EXPECT_NE(o.out.find(option), std::string::npos) << option;
 }
 
@@ -52,6 +52,8 @@ TEST(MkflashCommand, UsageErrorsExitWithTwo)
         {"--debug-level 256 x.img", "debug level '256' is not a number from 0 to 255"},
         {"x.img --os-image", "option --os-image needs a value"},
         {"a.img b.img", "one IMAGE only"},
+        {"--test-os --os-image os.elf x.img", "--test-os and --os-image both give the operating-system image"},
+        {"--sign-key k.pem x.img", "--sign-key signs the test operating system only: add --test-os"},
     };
     for (const auto& c : cases) {
         const Outcome o = mkflash(c.args);
