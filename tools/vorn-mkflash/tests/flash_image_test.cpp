@@ -223,3 +223,32 @@ TEST(FlashImage, ContentsThatDoNotFitAreRefusedBeforeTheFlashIsTouched)
 }
 
 } // namespace
+
+// The factory's path end to end: the download tool flashes a modem image and a resource
+// image into the simulated phone over its USB port, and the NAND image the phone leaves
+// holds them byte for byte. (The operating system's image also needs a certificate signed
+// by a key the build trusts; its download is tested on a fake flash with test keys.)
+TEST(FlashImage, DownloadedImagesReachTheNandByteForByte)
+{
+    ScratchFile nand("download");
+    ScratchFile modem_file("download-modem"), resource_file("download-resource");
+    ASSERT_EQ(build_flash_image(nand.path, ImageContents{}, {}), "");
+    const std::vector<uint8_t> modem = pattern(70001, 3), resource = pattern(300000, 4);
+    for (const auto& [path, bytes] : {std::pair{&modem_file.path, &modem}, std::pair{&resource_file.path, &resource}}) {
+        std::FILE* f = std::fopen(path->c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(std::fwrite(bytes->data(), 1, bytes->size(), f), bytes->size());
+        std::fclose(f);
+    }
+    const std::string out = ::testing::TempDir() + "mkflash-download-out-" + std::to_string(getpid());
+    const std::string port = std::to_string(40000 + getpid() % 20000);
+    const std::string command = std::string(VORN_SIM_PATH) + " --nand " + nand.path +
+                                " --download --quiet --max-resets 0 --usb-port " + port + " --out " + out +
+                                " >/dev/null 2>&1 & sim=$!; " + VORN_DLOAD_PATH + " --port " + port +
+                                " --wait 60 --timeout 30 --quiet 0x00600000=" + modem_file.path +
+                                " 0x03600000=" + resource_file.path + "; status=$?; wait $sim; rm -rf " + out +
+                                "; exit $status";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_EQ(read_back(nand.path, {{"modem image", 0x00600000, modem}, {"resource image", 0x03600000, resource}}),
+              "");
+}
