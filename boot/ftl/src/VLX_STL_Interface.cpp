@@ -186,6 +186,25 @@ VLXResult VLX_STL_Init()
     return VLX_STL_SUCCESS;
 }
 
+namespace {
+
+// Opens the block layer's volume (its failure is returned, nothing left open) and finds
+// the partition in the table; once `*pbVolOpened` is set the caller closes the volume.
+VLXResult OpenVolumeForPart(uint32_t nVol, uint32_t nPartID, _STLPart** pp, bool* pbVolOpened)
+{
+    const VLXResult r = VLX_BML_Open(nVol, 0);
+    *pbVolOpened = r == VLX_BML_SUCCESS;
+    if (!*pbVolOpened)
+        return r;
+    *pp = _GetSTLPart(nVol, nPartID);
+    if (g_anVolOpen[nVol] == 0)
+        if (const VLXResult env = _SetSTLEnv(nVol); env != VLX_STL_SUCCESS)
+            return env;
+    return (*pp)->nPart == STL_NO_PART ? VLX_STL_INVALID_PARTITION_ID : VLX_STL_SUCCESS;
+}
+
+} // namespace
+
 VLXResult VLX_STL_Format(uint32_t nVol, uint32_t nPartID, const VLXStlFmtInfo* pstFmtInfo)
 {
     VLXResult r = CheckCommon(nVol, nPartID);
@@ -193,16 +212,12 @@ VLXResult VLX_STL_Format(uint32_t nVol, uint32_t nPartID, const VLXStlFmtInfo* p
         return r;
     if (pstFmtInfo == nullptr)
         return VLX_STL_INVALID_PARAM;
-    r = VLX_BML_Open(nVol, 0);
-    if (r != VLX_BML_SUCCESS)
+    _STLPart* p = nullptr;
+    bool bVolOpened = false;
+    r = OpenVolumeForPart(nVol, nPartID, &p, &bVolOpened);
+    if (!bVolOpened)
         return r;
-    r = VLX_STL_SUCCESS;
-    _STLPart* p = _GetSTLPart(nVol, nPartID);
-    if (g_anVolOpen[nVol] == 0)
-        r = _SetSTLEnv(nVol);
-    if (r == VLX_STL_SUCCESS && p->nPart == STL_NO_PART)
-        r = VLX_STL_INVALID_PARTITION_ID;
-    else if (r == VLX_STL_SUCCESS && p->pst1stPart != p)
+    if (r == VLX_STL_SUCCESS && p->pst1stPart != p)
         r = VLX_STL_PROHIBIT_FORMAT_BY_GWL;
     else if (r == VLX_STL_SUCCESS && ClusterOpen(p))
         r = VLX_STL_PARTITION_ALREADY_OPENED;
@@ -226,15 +241,11 @@ VLXResult VLX_STL_Open(uint32_t nVol, uint32_t nPartID, VLXStlInfo* pstInfo, uin
         return r;
     if (pstInfo == nullptr)
         return VLX_STL_INVALID_PARAM;
-    r = VLX_BML_Open(nVol, 0);
-    if (r != VLX_BML_SUCCESS)
+    _STLPart* p = nullptr;
+    bool bVolOpened = false;
+    r = OpenVolumeForPart(nVol, nPartID, &p, &bVolOpened);
+    if (!bVolOpened)
         return r;
-    r = VLX_STL_SUCCESS;
-    _STLPart* p = _GetSTLPart(nVol, nPartID);
-    if (g_anVolOpen[nVol] == 0)
-        r = _SetSTLEnv(nVol);
-    if (r == VLX_STL_SUCCESS && p->nPart == STL_NO_PART)
-        r = VLX_STL_INVALID_PARTITION_ID;
     if (r == VLX_STL_SUCCESS && ((nFlag == VLX_STL_FLAG_OPEN_READONLY && p->nNumPart >= 2) ||
                                  (nFlag != 0 && nFlag != VLX_STL_FLAG_OPEN_READONLY && nFlag != VLX_STL_FLAG_OPEN_READWRITE)))
         r = VLX_STL_INVALID_PARAM;
