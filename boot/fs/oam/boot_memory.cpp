@@ -3,8 +3,7 @@
 #include "fs/boot_memory.h"
 
 #include "boot/VLX1OAM.h"
-
-#define REPLACEABLE __attribute__((weak))
+#include "boot/replaceable.h"
 
 REPLACEABLE void* MemAllocTraceEx(uint32_t, uint32_t size, const char*, int32_t) { return VLX_OAM_Malloc(size); }
 REPLACEABLE void MemFreeTraceEx(uint32_t, void* pMem, const char*, int32_t) { VLX_OAM_Free(pMem); }

@@ -38,13 +38,7 @@ int32_t __Qtl4PdevKeltInitEx() {
         ++guQtl4PdevInitFailCountWoReset;
         return QTL4_EIO;
     }
-    uint32_t count = gstSdhc2ndStorageInfo.Card_Total_Block_Count;
-    gKelt.stInfo.dwSectorSize = gstSdhc2ndStorageInfo.OneBlockSize;
-    gKelt.stInfo.dwSectorCount = count;
-    gKelt.stInfo.dwStartSector = 0;
-    gKelt.stInfo.dwEndSector = count - 1;
-    gKelt.stInfo.dwOptimalIOSize = 1;
-    gKelt.stInfo.dwFlag = QTL4_PDEV_REMOVABLE | QTL4_PDEV_STATE_INIT;
+    SdDescribeCard(&gKelt.stInfo, gstSdhc2ndStorageInfo.OneBlockSize, gstSdhc2ndStorageInfo.Card_Total_Block_Count);
     return 0;
 }
 

@@ -63,13 +63,7 @@ int32_t _mmc_init(void*) {
     t_mmc_info stat{};
     mmc_get_stat(&stat);
     if (!qtl4_is_power2(stat.uiSectorSize)) return QTL4_ENODEV;
-    uint32_t count = stat.uiNumSectors;
-    gMmc.stInfo.dwSectorSize = stat.uiSectorSize;
-    gMmc.stInfo.dwSectorCount = count;
-    gMmc.stInfo.dwStartSector = 0;
-    gMmc.stInfo.dwEndSector = count - 1;
-    gMmc.stInfo.dwOptimalIOSize = 1;
-    gMmc.stInfo.dwFlag = QTL4_PDEV_REMOVABLE | QTL4_PDEV_STATE_INIT;
+    SdDescribeCard(&gMmc.stInfo, stat.uiSectorSize, stat.uiNumSectors);
     return 0;
 }
 

@@ -88,3 +88,12 @@ bool SdTransfer(SdCardLink* pLink, uint32_t dwStart, uint32_t dwCount, uint8_t* 
     }
     return true;
 }
+
+void SdDescribeCard(t_physical_device_info* pInfo, uint32_t dwSectorSize, uint32_t dwCount) {
+    pInfo->dwSectorSize = dwSectorSize;
+    pInfo->dwSectorCount = dwCount;
+    pInfo->dwStartSector = 0;
+    pInfo->dwEndSector = dwCount - 1;
+    pInfo->dwOptimalIOSize = 1;
+    pInfo->dwFlag = QTL4_PDEV_REMOVABLE | QTL4_PDEV_STATE_INIT;
+}

@@ -25,3 +25,6 @@ bool SdTransfer(SdCardLink* pLink, uint32_t dwStart, uint32_t dwCount, uint8_t* 
 // Whether the request lies inside the card as its information describes it.
 bool SdInsideCard(const SdCardLink* pLink, uint32_t dwStart, uint32_t dwCount);
 void SdSetName(t_physical_device_info* pInfo, const char* pszName);
+// A removable card of `dwCount` sectors of `dwSectorSize` bytes, initialised, moved one
+// sector at a time at best.
+void SdDescribeCard(t_physical_device_info* pInfo, uint32_t dwSectorSize, uint32_t dwCount);

@@ -1,4 +1,4 @@
-// Marks a boot-core service that a test may replace with its own double: the test's
+// Marks a boot-chain service that a test (or a later layer) may replace with its own double: the test's
 // definition wins at link time, the boot loader's is used everywhere else.
 #pragma once
 
