@@ -157,8 +157,8 @@ int32_t tarvine_lld_write(uint32_t nPbn, uint32_t nPageOffset, uint32_t nSize, c
         const uint32_t n = nSize - done < sizeof aPageBuf ? nSize - done : uint32_t(sizeof aPageBuf);
         std::memset(aPageBuf, 0xFF, sizeof aPageBuf);
         std::memcpy(aPageBuf, pMBuf + done, n);
-        const VLXResult r =
-            oem_lld_finished(t, spec, kDev, nPbn, t->LLD_Write(kDev, nPbn, page, aPageBuf, nullptr, VLX_LLD_FLAG_1X_PROGRAM));
+        const VLXResult r = oem_lld_finished(
+            t, spec, kDev, nPbn, t->LLD_Write(kDev, nPbn, page, aPageBuf, nullptr, VLX_LLD_FLAG_1X_PROGRAM));
         if (r != VLX_LLD_SUCCESS)
             return oem_lld_failed(r);
     }

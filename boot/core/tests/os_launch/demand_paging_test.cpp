@@ -67,7 +67,10 @@ public:
         return out;
     }
     // The table entry of the n-th paged page, as it lies in the image area.
-    uint8_t* table_entry(uint32_t n) { return image.data.data() + (image.dp_table_nandpos - image.data_nandpos) + 4 * n; }
+    uint8_t* table_entry(uint32_t n)
+    {
+        return image.data.data() + (image.dp_table_nandpos - image.data_nandpos) + 4 * n;
+    }
 
     std::vector<uint32_t> table = std::vector<uint32_t>(PAKROB_DP_TABLE_ENTRIES, 0xDEADBEEF);
     std::vector<os_image::FullBlock> blocks;
