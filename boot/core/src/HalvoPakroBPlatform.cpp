@@ -7,6 +7,8 @@
 #include "boot/replaceable.h"
 #include "hw/reg_access.h"
 
+#include <cstring>
+
 uint32_t g_halvo_pakrob_paging_cache_addr = PAKROB_NO_PAGING_CACHE;
 uint32_t g_halvo_pakrob_read_retries;
 
@@ -83,3 +85,5 @@ int32_t HalvoPakroBEraseBlock(uint32_t startBlk, uint32_t blk_num, uint32_t idx)
     const uint32_t unit = startBlk + PAKROB_FOTA_CODE_FLASH_START_ADDR / PAKROB_NAND_BLOCK_SIZE;
     return tarvine_bml_erase(unit, blk_num) == 0 ? 0 : -1;
 }
+
+void HalvoPakroBMemset(uint8_t* dst, uint8_t value, uint32_t size) { std::memset(dst, value, size); }

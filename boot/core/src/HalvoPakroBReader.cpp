@@ -36,7 +36,7 @@ int32_t read_superblock(uint8_t* dst, uint32_t k, uint32_t idx, uint32_t rest)
     if (stored(sblk.compmode))
         return HalvoPakroBReadData(sblk.nandpos, dst, PAKROB_SBLK_SIZE, idx) == 0 ? 0 : PakroBError(PAKROB_ERR_READ);
     if (sblk.compmode != PAKROB_COMPMODE_COMPRESSED) {
-        std::memset(dst, kFill, rest);
+        HalvoPakroBMemset(dst, kFill, rest);
         return PakroBError(PAKROB_ERR_STORAGE_MODE);
     }
     if (sblk.compsize > PAKROB_SCRATCH_SIZE) {

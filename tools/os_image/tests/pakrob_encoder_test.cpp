@@ -78,8 +78,9 @@ TEST(PakroBEncoder, BlocksComeBackThroughTheDecompressor)
             continue;
         }
         EXPECT_EQ(round_trip(packed, uint32_t(c.data.size())), c.data);
-        if (c.at_most > 0)
+        if (c.at_most > 0) {
             EXPECT_LE(double(packed.size()), c.at_most * double(c.data.size())) << packed.size();
+        }
     }
 }
 

@@ -146,5 +146,7 @@ int32_t HalvoPakroBReadData(uint32_t addr, uint8_t* buffer, uint32_t size, uint3
 // pages, startBlk in 256 KB units from the area's start. 0 or -1.
 int32_t HalvoPakroBWriteData(uint32_t addr, uint8_t* buffer, uint32_t size, uint32_t idx);
 int32_t HalvoPakroBEraseBlock(uint32_t startBlk, uint32_t blk_num, uint32_t idx);
+// The reader's byte fill, for the part of a range it cannot produce.
+void HalvoPakroBMemset(uint8_t* dst, uint8_t value, uint32_t size);
 // Progress: one call per superblock read; draws the boot screen's progress bar.
 void HalvoPakroBSleep(uint32_t iInterval);
