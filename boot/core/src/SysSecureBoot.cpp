@@ -5,6 +5,7 @@
 #include "boot/SysSecBootSecureData.h"
 #include "boot/SysSecBootSettings.h"
 #include "boot/SysSecBootVersion.h"
+#include "boot/debug.h"
 #include "boot/dloadloader.h"
 #include "boot/later_services.h"
 #include "boot/NandFlashVLX.h"
@@ -112,6 +113,12 @@ void SecBootAssert(bool expr, uint32_t retCode)
     if (expr)
         return;
     __SysSecBootKickWatchDog(retCode);
+    cpu_halt();
+}
+
+void SysSecBootHaltOnFatalError()
+{
+    EdbgOutputDebugString("Error: SysSecBootResultFatalError\n");
     cpu_halt();
 }
 
