@@ -156,6 +156,8 @@ Bytes marker_page_alone()
     return page;
 }
 
+std::vector<FlashPatch> code_certificate(Bytes cert) { return {{SECBOOT_CODE_CERT_ADDR, std::move(cert)}}; }
+
 struct Case {
     const char* what;
     std::function<std::vector<FlashPatch>(SignedImage&)> patches;
@@ -168,28 +170,26 @@ const Case kCases[] = {
      [](SignedImage& s) {
          // The code differs from the code that was signed in the last byte it covers.
          const Bytes changed = with_flipped_byte(s.code(), uint32_t(s.code().size() - 1));
-         return std::vector<FlashPatch>{{SECBOOT_CODE_CERT_ADDR, s.certificates(s.trusted, changed).code}};
+         return code_certificate(s.certificates(s.trusted, changed).code);
      },
      kHashFailMessage},
     {"certificate signed by another key",
-     [](SignedImage& s) {
-         return std::vector<FlashPatch>{{SECBOOT_CODE_CERT_ADDR, s.certificates(s.stranger, s.code()).code}};
-     },
+     [](SignedImage& s) { return code_certificate(s.certificates(s.stranger, s.code()).code); },
+     kHashFailMessage},
+    {"unsigned image: no certificate record",
+     [](SignedImage&) { return code_certificate(Bytes(SECBOOT_CERT_SIZE, 0xFF)); },
      kHashFailMessage},
     {"certificate record without its magic",
-     [](SignedImage& s) {
-         return std::vector<FlashPatch>{{SECBOOT_CODE_CERT_ADDR, with_word(s.genuine.code, CERT_BINARY_MAGIC, 0)}};
-     },
+     [](SignedImage& s) { return code_certificate(with_word(s.genuine.code, CERT_BINARY_MAGIC, 0)); },
      kHashFailMessage},
     {"certificate record with a damaged digest block",
-     [](SignedImage& s) {
-         return std::vector<FlashPatch>{{SECBOOT_CODE_CERT_ADDR, with_flipped_byte(s.genuine.code, CERT_HASH + 30)}};
-     },
+     [](SignedImage& s) { return code_certificate(with_flipped_byte(s.genuine.code, CERT_HASH + 30)); },
      kHashFailMessage},
     {"certificate record covering less than 1,024 bytes",
-     [](SignedImage& s) {
-         return std::vector<FlashPatch>{{SECBOOT_CODE_CERT_ADDR, with_word(s.genuine.code, CERT_HASH_AREA_LEN, 1000)}};
-     },
+     [](SignedImage& s) { return code_certificate(with_word(s.genuine.code, CERT_HASH_AREA_LEN, 1000)); },
+     kHashFailMessage},
+    {"certificate record covering more than the RAM holds",
+     [](SignedImage& s) { return code_certificate(with_word(s.genuine.code, CERT_HASH_AREA_LEN, 0x20000000u)); },
      kHashFailMessage},
     {"version records damaged",
      [](SignedImage&) { return std::vector<FlashPatch>{{SECBOOT_VERSION_AREA_ADDR, marker_page_alone()}}; },
