@@ -208,15 +208,16 @@ void run_cases(bool fused)
         remove_image(nand);
         const std::string log = vorn::hw::boot_log_of(r);
         EXPECT_EQ(r.word("secureMode"), fused ? 1u : 0u) << "the fuses as the boot loader read them";
+        // The stop says why, and only that: a failed start never goes on to the digest check.
+        for (const char* message : {kHashFailMessage, kFatalMessage})
+            EXPECT_EQ(log.find(message) != std::string::npos, message == c.message) << message << "\n" << log;
         if (!c.message) {
             ASSERT_EQ(r.end, RunEnd::Jump) << r.detail << "\n" << log;
             EXPECT_EQ(r.jump()->entry, image.os.entry);
-            EXPECT_EQ(log.find("LaunchNucleus(): SysSecBootCheckHash"), std::string::npos) << log;
             continue;
         }
         EXPECT_EQ(r.end, RunEnd::Halted) << r.detail << "\n" << log;
         EXPECT_FALSE(r.jump()) << "no jump";
-        EXPECT_NE(log.find(c.message), std::string::npos) << log;
     }
 }
 

@@ -193,21 +193,6 @@ TEST_F(OsLaunch, ACodeImageThatDoesNotMatchItsSignatureIsNotStarted)
         << printed;
 }
 
-TEST_F(OsLaunch, DamagedVersionRecordsStopTheBootWithTheFatalResult)
-{
-    // The marker page of a phone that has kept records, but no record behind it.
-    Bytes marker(SECBOOT_PAGE_SIZE, 0xFF);
-    le32_put(marker.data(), SECBOOT_MARKER_WORD0);
-    le32_put(marker.data() + 4, SECBOOT_MARKER_WORD1);
-    flash().put(SECBOOT_VERSION_AREA_ADDR, marker);
-    const auto end = launch();
-    ASSERT_TRUE(end);
-    EXPECT_EQ(end->end, RunEnd::Halted);
-    const std::string printed = OsLaunchTest::log();
-    EXPECT_NE(printed.find("Error: SysSecBootResultFatalError\n"), std::string::npos) << printed;
-    EXPECT_EQ(printed.find("SysSecBootCheckHash"), std::string::npos) << "no digest check after a failed start";
-}
-
 TEST_F(OsLaunch, ACorruptCompressedSuperblockStopsTheBootWithItsMessage)
 {
     // The first superblock's recorded size cut to half: its literal stream runs out.
