@@ -10,7 +10,7 @@
 namespace os_image {
 
 struct FullBlock {
-    uint8_t comp = 0;  // 8: paged in by the operating system
+    uint8_t comp = 0;  // 8: paged in by the operating system, compressed page by page
     uint32_t dram_addr = 0;
     std::vector<uint8_t> bytes;  // a whole number of superblocks
 };
@@ -28,15 +28,21 @@ struct BlockSpan {
 struct CompressedImage {
     std::vector<uint8_t> header;  // 16 KB, at header_nandpos
     uint32_t header_nandpos = 0;
-    std::vector<uint8_t> data;  // the superblocks, at data_nandpos
+    std::vector<uint8_t> data;  // the superblocks and the paging table, at data_nandpos
     uint32_t data_nandpos = 0;
     std::vector<SuperblockPlacement> superblocks;
     std::vector<BlockSpan> blocks;
+    // The demand-paging position table: the NAND position of each page of the paged
+    // blocks, in their order; it lies in `data` at dp_table_nandpos.
+    std::vector<uint32_t> page_positions;
+    uint32_t dp_table_nandpos = 0;
 };
 
 // Lays out the blocks one after the other in the uncompressed image (from image address
 // 0) and their superblocks after the header, each at a 4 KB boundary. Superblocks that do
-// not compress are stored.
+// not compress are stored. A paged block's superblock holds one compressed block per page
+// (a page that does not compress is stored), and the position table follows the last
+// superblock.
 CompressedImage compose_compressed_image(const std::vector<FullBlock>& blocks, uint32_t header_nandpos);
 
 } // namespace os_image

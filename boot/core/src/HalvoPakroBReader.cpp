@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-const uint32_t* g_halvo_pakrob_dp_nandpos_buff;
+uint32_t* g_halvo_pakrob_dp_nandpos_buff;
 uint8_t* g_halvo_pakrob_fota_header;
 int32_t g_halvo_pakrob_error;
 uint8_t* g_halvo_pakrob_zi_limit;
@@ -17,13 +17,12 @@ uint32_t g_halvo_pakrob_iImage;
 uint32_t g_halvo_pakrob_code_pos, g_halvo_pakrob_code_start, g_halvo_pakrob_max_addr;
 uint8_t* ga_halvo_pakrob_fota_header[PAKROB_IMAGE_SLOTS];
 uint8_t* ga_halvo_pakrob_zi_limit[PAKROB_IMAGE_SLOTS];
-const uint32_t* ga_halvo_pakrob_dp_nandpos_buff[PAKROB_IMAGE_SLOTS];
+uint32_t* ga_halvo_pakrob_dp_nandpos_buff[PAKROB_IMAGE_SLOTS];
 uint32_t ga_halvo_pakrob_code_pos[PAKROB_IMAGE_SLOTS], ga_halvo_pakrob_code_start[PAKROB_IMAGE_SLOTS],
     ga_halvo_pakrob_max_addr[PAKROB_IMAGE_SLOTS];
 
 namespace {
 
-constexpr uint32_t kReadAttempts = 2;
 constexpr uint8_t kFill = 0xFF;
 
 bool stored(uint8_t compmode) { return compmode == 0 || compmode == 3 || compmode == 10 || compmode == 15; }
@@ -31,12 +30,9 @@ bool stored(uint8_t compmode) { return compmode == 0 || compmode == 3 || compmod
 // One superblock of the image into dst: 0, or -1 with the last error set.
 int32_t read_superblock(uint8_t* dst, uint32_t k, uint32_t idx, uint32_t rest)
 {
-    if (k >= PAKROB_SUPERBLOCKS) {
-        EdbgOutputDebugString("HalvoPakroBFlashReadData: superblock %u beyond the header's %u\r\n", k,
-                              PAKROB_SUPERBLOCKS);
-        return PakroBError(PAKROB_ERR_HEADER);
-    }
-    const HALVO_PAKRO_B_SBLK sblk = PakroBHeaderSuperBlock(g_halvo_pakrob_fota_header, k);
+    HALVO_PAKRO_B_SBLK sblk;
+    if (PakroBCurrentSuperBlock(k, &sblk) != 0)
+        return -1;
     if (stored(sblk.compmode))
         return HalvoPakroBReadData(sblk.nandpos, dst, PAKROB_SBLK_SIZE, idx) == 0 ? 0 : PakroBError(PAKROB_ERR_READ);
     if (sblk.compmode != PAKROB_COMPMODE_COMPRESSED) {
@@ -59,8 +55,6 @@ int32_t read_superblock(uint8_t* dst, uint32_t k, uint32_t idx, uint32_t rest)
     return 0;
 }
 
-bool in_compressed_range(uint32_t addr) { return addr >= g_halvo_pakrob_code_pos && addr < g_halvo_pakrob_max_addr; }
-
 } // namespace
 
 HALVO_PAKRO_B_BASICDATA PakroBHeaderBasic(const uint8_t* header)
@@ -76,6 +70,7 @@ HALVO_PAKRO_B_BASICDATA PakroBHeaderBasic(const uint8_t* header)
     b.org_binary_size = le32_get(header + 28);
     b.additional_boot_size = le32_get(header + 32);
     b.dp_headerpos = le32_get(header + 36);
+    b.dp_headersize = le32_get(header + 40);
     b.sblk_size = le32_get(header + 76);
     b.nand_block_size = le32_get(header + 80);
     b.nand_page_size = le32_get(header + 84);
@@ -93,6 +88,21 @@ HALVO_PAKRO_B_SBLK PakroBHeaderSuperBlock(const uint8_t* header, uint32_t index)
 {
     const uint8_t* p = header + PAKROB_SUPERBLOCK_OFFSET + PAKROB_SUPERBLOCK_SIZE * index;
     return {p[0], p[1], p[2], p[3], le32_get(p + 4), le32_get(p + 8)};
+}
+
+int32_t PakroBCurrentSuperBlock(uint32_t k, HALVO_PAKRO_B_SBLK* sblk)
+{
+    if (k >= PAKROB_SUPERBLOCKS) {
+        EdbgOutputDebugString("HalvoPakroB: superblock %u beyond the header's %u\r\n", k, PAKROB_SUPERBLOCKS);
+        return PakroBError(PAKROB_ERR_HEADER);
+    }
+    *sblk = PakroBHeaderSuperBlock(g_halvo_pakrob_fota_header, k);
+    return 0;
+}
+
+bool PakroBInCompressedRange(uint32_t addr)
+{
+    return addr >= g_halvo_pakrob_code_pos && addr < g_halvo_pakrob_max_addr;
 }
 
 int32_t HalvoPakroBGetLastError() { return g_halvo_pakrob_error; }
@@ -160,8 +170,7 @@ int32_t HalvoPakroBFlashInit(uint8_t* header_buffer, uint32_t idxImage)
         return -1;
     ga_halvo_pakrob_max_addr[idxImage] = info.codePos + PakroBHeaderBasic(header_buffer).org_binary_size;
     g_halvo_pakrob_max_addr = ga_halvo_pakrob_max_addr[idxImage];
-    // No demand-paging position table is kept in this system.
-    return 0;
+    return PakroBLoadPagingTable();
 }
 
 int32_t HalvoPakroBFlashReadData(uint8_t* dst, uint32_t addr, uint32_t size, uint32_t idx)
@@ -171,7 +180,7 @@ int32_t HalvoPakroBFlashReadData(uint8_t* dst, uint32_t addr, uint32_t size, uin
     while (size > 0) {
         HalvoPakroBSleep(1);
         const uint32_t chunk = size < PAKROB_SBLK_SIZE ? size : PAKROB_SBLK_SIZE;
-        if (!in_compressed_range(addr)) {
+        if (!PakroBInCompressedRange(addr)) {
             if (HalvoPakroBReadData(addr, dst, chunk, idx) != 0)
                 return PakroBError(PAKROB_ERR_READ);
         } else if (chunk == PAKROB_SBLK_SIZE) {
@@ -189,19 +198,6 @@ int32_t HalvoPakroBFlashReadData(uint8_t* dst, uint32_t addr, uint32_t size, uin
     return 0;
 }
 
-int32_t HalvoPakroBFlashReadPaging(uint8_t* dst, uint32_t page, uint32_t idx)
-{
-    HalvoPakroBSleep(1);
-    if (idx != g_halvo_pakrob_iImage)
-        PakroBChangeImage(idx);
-    const uint32_t addr = page * PAKROB_NAND_PAGE_SIZE;
-    if (!in_compressed_range(addr))
-        return HalvoPakroBReadData(addr, dst, PAKROB_NAND_PAGE_SIZE, idx) == 0 ? 0 : PakroBError(PAKROB_ERR_READ);
-    // Pages inside the compressed range are found through the demand-paging position
-    // table, which this system does not keep: no paged block holds the page.
-    return PakroBError(PAKROB_ERR_READ);
-}
-
 uint32_t PakroBMakeCheckSum(const uint8_t* data, uint32_t len)
 {
     uint32_t sum = 0;
@@ -217,32 +213,5 @@ int32_t GetCompBlockIndexByVAddr(const uint8_t* header, uint32_t VAddr)
     for (uint32_t i = 0; i < blocks && i < PAKROB_FULL_BLOCKS; ++i)
         if (PakroBHeaderFullBlock(header, i).dramAddr == VAddr)
             return int32_t(i);
-    return -1;
-}
-
-uint8_t* HalvoPakroBFotaInit(uint32_t idxImage, HALVO_PAKRO_B_IMAGE_INFO* image_info)
-{
-    const bool boot_slot = idxImage == 0;
-    image_info->codePos = boot_slot ? PAKROB_FOTA_CODE_POS : 0;
-    image_info->codeStart = boot_slot ? PAKROB_FOTA_CODE_START : 0;
-    image_info->maxBinSize = 0;
-    image_info->dpBuff = nullptr;
-    return phys_ptr<uint8_t>(PAKROB_SCRATCH_ADDR);
-}
-
-int32_t HalvoPakroBReadDataEx(uint32_t addr, uint8_t* buffer, uint32_t size, uint32_t idx)
-{
-    switch (idx) {
-    case 0: return Flash_Read_Data(buffer, PAKROB_FOTA_CODE_FLASH_START_ADDR + addr, size) == 0 ? 0 : -1;
-    case 1: return 0;
-    default: return -1;
-    }
-}
-
-int32_t HalvoPakroBReadData(uint32_t addr, uint8_t* buffer, uint32_t size, uint32_t idx)
-{
-    for (uint32_t attempt = 0; attempt < kReadAttempts; ++attempt)
-        if (HalvoPakroBReadDataEx(addr, buffer, size, idx) == 0)
-            return 0;
     return -1;
 }

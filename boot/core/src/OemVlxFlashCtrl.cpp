@@ -1,6 +1,7 @@
 // The OEM services' OTP pages and the raw flash dump.
 #include "boot/OemVlxFlash.h"
 
+#include "boot/OemVlxFlashDriver.h"
 #include "boot/VLX_BML.h"
 #include "boot/VLX_LLD_4K_Plexnand.h"
 #include "boot/dloadnand.h"
@@ -13,13 +14,6 @@ constexpr uint32_t kVol = 0;
 // Passed to the block layer as it stands; what it selects is the block layer's business.
 constexpr uint32_t kOtpFlag = 72;
 constexpr uint32_t kMainBytes = OEM_FLASH_PAGE_SIZE;
-
-// The page's user spare bytes as the block layer exchanges them.
-struct SpareRecord {
-    VLXSpareBufBase base{};
-    VLXSpareBufExt ext[2]{};
-    VLXSpareBuf buf{&base, 2, ext};
-};
 
 bool dump_started;
 
@@ -35,7 +29,7 @@ int32_t result_of(VLXResult r)
 
 int32_t tarvine_otp_read(uint32_t page, uint8_t* page_buf)
 {
-    SpareRecord spare;
+    OemSpareRecord spare;
     const int32_t r = result_of(VLX_BML_OTPRead(kVol, page, 1, page_buf, &spare.buf, kOtpFlag));
     if (r == 0)
         VLX_ZPN_4K_PackSpare(&spare.buf, page_buf + kMainBytes);
@@ -44,7 +38,7 @@ int32_t tarvine_otp_read(uint32_t page, uint8_t* page_buf)
 
 int32_t tarvine_otp_write(uint32_t page, uint8_t* page_buf)
 {
-    SpareRecord spare;
+    OemSpareRecord spare;
     VLX_ZPN_4K_UnpackSpare(page_buf + kMainBytes, &spare.buf);
     return result_of(VLX_BML_OTPWrite(kVol, page, 1, page_buf, &spare.buf, kOtpFlag));
 }

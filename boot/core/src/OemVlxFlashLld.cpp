@@ -3,9 +3,9 @@
 // map and block locks.
 #include "boot/OemVlxFlash.h"
 
+#include "boot/OemVlxFlashDriver.h"
 #include "boot/VLX1OAM.h"
 #include "boot/VLX1PAM.h"
-#include "boot/VLX_BML.h"
 #include "boot/VLX_LLD_4K_Plexnand.h"
 #include "boot/le_bytes.h"
 
@@ -16,87 +16,9 @@ namespace {
 constexpr uint32_t kVol = 0, kDev = 0;
 constexpr uint32_t kDummyReadFirstBlock = 1, kChkBadBlkDummyReadAbove = 16;
 
-VLXLowFuncTbl stLFT;
-bool bLFTLinked;
 uint8_t aPageBuf[OEM_FLASH_PAGE_SIZE];
 uint8_t aDummyBuf[OEM_FLASH_PAGE_SIZE];
 uint32_t iGoodBlockNum;
-
-VLXLowFuncTbl* lft()
-{
-    if (!bLFTLinked) {
-        VLXLowFuncTbl* tables[VLX_MAX_VOLS] = {&stLFT, nullptr};
-        VLXLowFuncTbl unused{};
-        tables[1] = &unused;
-        const VLXResult r = VLX_PAM_RegLFT(tables);
-        if (r != VLX_PAM_SUCCESS) {
-            gErrorOemVlxFlash = uint32_t(r);
-            return nullptr;
-        }
-        bLFTLinked = true;
-    }
-    return &stLFT;
-}
-
-bool dev_spec(VLXDevSpec* spec)
-{
-    VLXLowFuncTbl* t = lft();
-    if (!t)
-        return false;
-    const VLXResult r = t->LLD_GetDevSpec(kDev, spec, 0);
-    if (r == VLX_LLD_SUCCESS)
-        return true;
-    gErrorOemVlxFlash = uint32_t(r);
-    return false;
-}
-
-uint32_t die_of(const VLXDevSpec& spec, uint32_t nPbn)
-{
-    const uint32_t nBlksPerDie = spec.nNumOfDies ? spec.nNumOfBlks / spec.nNumOfDies : spec.nNumOfBlks;
-    return nBlksPerDie ? nPbn / nBlksPerDie : 0;
-}
-
-// Each direct call holds the block layer's semaphore and starts from an idle chip.
-struct DriverSession {
-    DriverSession()
-    {
-        VLX_BML_AcquireSM(kVol);
-        VLX_BML_FlushOp(kVol, VLX_BML_FLAG_NO_SEMAPHORE);
-    }
-    ~DriverSession() { VLX_BML_ReleaseSM(kVol); }
-};
-
-int32_t lld_failed(VLXResult r)
-{
-    gErrorOemVlxFlash = uint32_t(r);
-    return -1;
-}
-
-// A program or an erase is only over when the die has reported how it ended.
-VLXResult finished(VLXLowFuncTbl* t, const VLXDevSpec& spec, uint32_t nPbn, VLXResult r)
-{
-    return r == VLX_LLD_SUCCESS ? t->LLD_FlushOp(kDev, die_of(spec, nPbn), 0) : r;
-}
-
-// The block map of device 0, in arrays from the flash layers' pool.
-bool block_map(VLXBMInfo* info)
-{
-    *info = VLXBMInfo{};
-    for (uint32_t d = 0; d < VLX_MAX_DIES; ++d) {
-        info->pstBMF[d] = static_cast<BmlBMF*>(VLX_OAM_Malloc(VLX_MAX_BAD_BLKS * sizeof(BmlBMF)));
-        if (!info->pstBMF[d])
-            return false;
-    }
-    uint8_t in[4];
-    le32_put(in, kDev);
-    uint32_t nReturned = 0;
-    const VLXResult r = VLX_BML_IOCtl(kVol, VLX_BML_IOCTL_GET_BMI, in, sizeof in, reinterpret_cast<uint8_t*>(info),
-                                      sizeof *info, &nReturned);
-    if (r == VLX_BML_SUCCESS)
-        return true;
-    gErrorOemVlxFlash = uint32_t(r);
-    return false;
-}
 
 uint32_t replaced(const VLXBMInfo& info, uint32_t nDie, uint32_t nBlk)
 {
@@ -144,17 +66,79 @@ bool apply_lock(VLXLowFuncTbl* t, uint32_t nBlk, uint32_t nOpcode)
 
 } // namespace
 
+VLXResult oem_lld_finished(VLXLowFuncTbl* t, const VLXDevSpec& spec, uint32_t nDev, uint32_t nPbn, VLXResult r)
+{
+    if (r != VLX_LLD_SUCCESS)
+        return r;
+    const uint32_t nBlksPerDie = spec.nNumOfDies ? spec.nNumOfBlks / spec.nNumOfDies : spec.nNumOfBlks;
+    return t->LLD_FlushOp(nDev, nBlksPerDie ? nPbn / nBlksPerDie : 0, 0);
+}
+
+int32_t oem_lld_failed(VLXResult r)
+{
+    gErrorOemVlxFlash = uint32_t(r);
+    return -1;
+}
+
+VLXLowFuncTbl* oem_lld_table()
+{
+    static VLXLowFuncTbl stLFT;
+    static bool bLFTLinked;
+    if (!bLFTLinked) {
+        VLXLowFuncTbl unused{};
+        VLXLowFuncTbl* tables[VLX_MAX_VOLS] = {&stLFT, &unused};
+        const VLXResult r = VLX_PAM_RegLFT(tables);
+        if (r != VLX_PAM_SUCCESS) {
+            gErrorOemVlxFlash = uint32_t(r);
+            return nullptr;
+        }
+        bLFTLinked = true;
+    }
+    return &stLFT;
+}
+
+bool oem_dev_spec(uint32_t nDev, VLXDevSpec* spec)
+{
+    VLXLowFuncTbl* t = oem_lld_table();
+    if (!t)
+        return false;
+    const VLXResult r = t->LLD_GetDevSpec(nDev, spec, 0);
+    if (r == VLX_LLD_SUCCESS)
+        return true;
+    gErrorOemVlxFlash = uint32_t(r);
+    return false;
+}
+
+bool oem_block_map(uint32_t nDev, VLXBMInfo* info)
+{
+    *info = VLXBMInfo{};
+    for (uint32_t d = 0; d < VLX_MAX_DIES; ++d) {
+        info->pstBMF[d] = static_cast<BmlBMF*>(VLX_OAM_Malloc(VLX_MAX_BAD_BLKS * sizeof(BmlBMF)));
+        if (!info->pstBMF[d])
+            return false;
+    }
+    uint8_t in[4];
+    le32_put(in, nDev);
+    uint32_t nReturned = 0;
+    const VLXResult r = VLX_BML_IOCtl(kVol, VLX_BML_IOCTL_GET_BMI, in, sizeof in, reinterpret_cast<uint8_t*>(info),
+                                      sizeof *info, &nReturned);
+    if (r == VLX_BML_SUCCESS)
+        return true;
+    gErrorOemVlxFlash = uint32_t(r);
+    return false;
+}
+
 int32_t tarvine_lld_read(uint32_t nPbn, uint32_t nPageOffset, uint32_t nSize, uint8_t* pMBuf)
 {
-    VLXLowFuncTbl* t = lft();
+    VLXLowFuncTbl* t = oem_lld_table();
     if (!t)
         return -1;
-    DriverSession session;
+    OemDriverSession session;
     for (uint32_t done = 0, page = nPageOffset; done < nSize; done += sizeof aPageBuf, ++page) {
         std::memset(aPageBuf, 0, sizeof aPageBuf);
         const VLXResult r = t->LLD_Read(kDev, nPbn, page, aPageBuf, nullptr, 0);
         if (r != VLX_LLD_SUCCESS)
-            return lld_failed(r);
+            return oem_lld_failed(r);
         // The caller's buffer holds nSize bytes, not necessarily whole pages.
         const uint32_t n = nSize - done < sizeof aPageBuf ? nSize - done : uint32_t(sizeof aPageBuf);
         std::memcpy(pMBuf + done, aPageBuf, n);
@@ -164,47 +148,47 @@ int32_t tarvine_lld_read(uint32_t nPbn, uint32_t nPageOffset, uint32_t nSize, ui
 
 int32_t tarvine_lld_write(uint32_t nPbn, uint32_t nPageOffset, uint32_t nSize, const uint8_t* pMBuf)
 {
-    VLXLowFuncTbl* t = lft();
+    VLXLowFuncTbl* t = oem_lld_table();
     VLXDevSpec spec{};
-    if (!t || !dev_spec(&spec))
+    if (!t || !oem_dev_spec(kDev, &spec))
         return -1;
-    DriverSession session;
+    OemDriverSession session;
     for (uint32_t done = 0, page = nPageOffset; done < nSize; done += sizeof aPageBuf, ++page) {
         const uint32_t n = nSize - done < sizeof aPageBuf ? nSize - done : uint32_t(sizeof aPageBuf);
         std::memset(aPageBuf, 0xFF, sizeof aPageBuf);
         std::memcpy(aPageBuf, pMBuf + done, n);
-        const VLXResult r =
-            finished(t, spec, nPbn, t->LLD_Write(kDev, nPbn, page, aPageBuf, nullptr, VLX_LLD_FLAG_1X_PROGRAM));
+        const VLXResult r = oem_lld_finished(
+            t, spec, kDev, nPbn, t->LLD_Write(kDev, nPbn, page, aPageBuf, nullptr, VLX_LLD_FLAG_1X_PROGRAM));
         if (r != VLX_LLD_SUCCESS)
-            return lld_failed(r);
+            return oem_lld_failed(r);
     }
     return 0;
 }
 
 int32_t tarvine_lld_erase(uint32_t nPbn, uint32_t nNumOfBlocks)
 {
-    VLXLowFuncTbl* t = lft();
+    VLXLowFuncTbl* t = oem_lld_table();
     VLXDevSpec spec{};
-    if (!t || !dev_spec(&spec))
+    if (!t || !oem_dev_spec(kDev, &spec))
         return -1;
-    DriverSession session;
+    OemDriverSession session;
     for (uint32_t i = 0; i < nNumOfBlocks; ++i) {
         uint32_t nBlk = nPbn + i;
-        const VLXResult r = finished(t, spec, nBlk, t->LLD_Erase(kDev, &nBlk, 1, VLX_LLD_FLAG_1X_ERASE));
+        const VLXResult r = oem_lld_finished(t, spec, kDev, nBlk, t->LLD_Erase(kDev, &nBlk, 1, VLX_LLD_FLAG_1X_ERASE));
         if (r != VLX_LLD_SUCCESS)
-            return lld_failed(r);
+            return oem_lld_failed(r);
     }
     return 0;
 }
 
 int32_t tarvine_lld_chkbadblk(uint32_t nPbn)
 {
-    VLXLowFuncTbl* t = lft();
+    VLXLowFuncTbl* t = oem_lld_table();
     if (!t)
         return -1;
     VLXResult r;
     {
-        DriverSession session;
+        OemDriverSession session;
         r = t->LLD_ChkBadBlk(kDev, nPbn, VLX_LLD_FLAG_1X_CHK_BADBLOCK);
     }
     if (nPbn > kChkBadBlkDummyReadAbove)
@@ -214,11 +198,11 @@ int32_t tarvine_lld_chkbadblk(uint32_t nPbn)
 
 void tarvine_dummy_read()
 {
-    VLXLowFuncTbl* t = lft();
+    VLXLowFuncTbl* t = oem_lld_table();
     VLXDevSpec spec{};
-    if (!t || !dev_spec(&spec))
+    if (!t || !oem_dev_spec(kDev, &spec))
         return;
-    DriverSession session;
+    OemDriverSession session;
     for (uint32_t nBlk = kDummyReadFirstBlock; iGoodBlockNum == 0 && nBlk < spec.nNumOfBlks; ++nBlk)
         if (t->LLD_ChkBadBlk(kDev, nBlk, VLX_LLD_FLAG_1X_CHK_BADBLOCK) == VLX_LLD_INIT_GOODBLOCK)
             iGoodBlockNum = nBlk;
@@ -229,7 +213,7 @@ void tarvine_dummy_read()
 uint32_t tarvine_retrieve_ID()
 {
     VLXDevSpec spec{};
-    const uint32_t nID = dev_spec(&spec) ? spec.nDID : 0;
+    const uint32_t nID = oem_dev_spec(kDev, &spec) ? spec.nDID : 0;
     tarvine_dummy_read();
     return nID;
 }
@@ -237,7 +221,7 @@ uint32_t tarvine_retrieve_ID()
 int32_t tarvine_retrieve_UID(uint8_t* pUID)
 {
     VLXDevSpec spec{};
-    if (!pUID || !dev_spec(&spec))
+    if (!pUID || !oem_dev_spec(kDev, &spec))
         return -1;
     std::memcpy(pUID, spec.nUID, VLX_UID_SIZE);
     tarvine_dummy_read();
@@ -250,7 +234,7 @@ int32_t tarvine_get_badblockinfo(BmlBMF* stBMF)
         return -1;
     VLXBMInfo info;
     int32_t nCount = -1;
-    if (block_map(&info)) {
+    if (oem_block_map(kDev, &info)) {
         nCount = 0;
         for (uint32_t d = 0; d < info.nNumOfDies && d < VLX_MAX_DIES; ++d)
             for (uint32_t i = 0; i < info.nNumOfBMFs[d]; ++i)
@@ -266,12 +250,12 @@ int32_t tarvine_bml_lock_op(uint32_t nStartUnit, uint32_t nNumOfUnits, uint32_t 
     if (nOpcode < FLASH_UNLOCK_OP || nOpcode > FLASH_LOCKTIGHT_OP)
         return TARVINE_BAD_LOCK_OPCODE;
     VLXBMInfo info;
-    if (!block_map(&info))
+    if (!oem_block_map(kDev, &info))
         return -1;
-    VLXLowFuncTbl* t = lft();
+    VLXLowFuncTbl* t = oem_lld_table();
     VLXDevSpec spec{};
     uint32_t n1stVpn = 0, nPgsPerUnit = 0;
-    if (!t || !dev_spec(&spec) || tarvine_bml_get_vir_unit_info(nStartUnit, &n1stVpn, &nPgsPerUnit) != 0)
+    if (!t || !oem_dev_spec(kDev, &spec) || tarvine_bml_get_vir_unit_info(nStartUnit, &n1stVpn, &nPgsPerUnit) != 0)
         return -1;
     const uint32_t nDies = spec.nNumOfDies ? spec.nNumOfDies : 1;
     // Units counted in whole multi-level blocks sit behind the 30 blocks that precede them.

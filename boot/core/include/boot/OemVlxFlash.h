@@ -61,6 +61,28 @@ int32_t tarvine_retrieve_UID(uint8_t* pUID);
 int32_t tarvine_get_badblockinfo(BmlBMF* stBMF);
 int32_t tarvine_bml_lock_op(uint32_t nStartUnit, uint32_t nNumOfUnits, uint32_t nOpcode);
 
+// Pages together with their spare areas, on device nDev: each page takes in pBuf its main
+// data (sectors x 512 bytes) and then its spare area (sectors x spare bytes per sector),
+// each sector's spare starting with the user bytes the driver exchanges for it, 0xFF
+// after them.
+int32_t tarvine_lld_read_ext(uint32_t nDev, uint32_t nPbn, uint32_t nPageOffset, uint32_t nNumOfPgs, uint8_t* pBuf);
+int32_t tarvine_lld_write_ext(uint32_t nDev, uint32_t nPbn, uint32_t nPageOffset, uint32_t nNumOfPgs,
+                              uint8_t* pBuf);
+
+// Calibration-data backup: the blocks of a partition that the block layer replaced by
+// reservoir blocks, copied raw with their spare areas, one whole block after another.
+// gstDataInfo[nID] is the backup's index: word d counts the blocks of device d, words
+// OEM_RFDATA_DEVICES + OEM_RFDATA_MAX_BLOCKS x d + i name the i-th block's replaced block.
+constexpr uint32_t OEM_RFDATA_PARTITIONS = 30, OEM_RFDATA_DEVICES = 2, OEM_RFDATA_MAX_BLOCKS = 820;
+constexpr uint32_t OEM_RFDATA_INDEX_WORDS = OEM_RFDATA_DEVICES * (1 + OEM_RFDATA_MAX_BLOCKS);
+extern uint32_t gstDataInfo[OEM_RFDATA_PARTITIONS][OEM_RFDATA_INDEX_WORDS];
+// *pnSizeOfBuf gives pBuf's size and comes back as the bytes backed up; a backup that
+// would not fit fails with -1.
+int32_t tarvine_backup_rfdata(uint32_t nID, uint8_t* pBuf, uint32_t* pnSizeOfBuf);
+// Programs the blocks of the last backup of nID from pBuf back into their reservoir
+// blocks (which must be erased), in the backup's order.
+int32_t tarvine_restore_rfdata(uint32_t nID, uint8_t* pBuf);
+
 // Services this boot loader has no use for; they succeed without touching the flash.
 int32_t tarvine_bml_write_ext();
 int32_t tarvine_bml_read_ext();

@@ -11,27 +11,6 @@ namespace {
 constexpr uint32_t kArea = PAKROB_FOTA_CODE_FLASH_START_ADDR;
 constexpr uint32_t kSb = PAKROB_SBLK_SIZE;
 
-Bytes noise_block(uint32_t size, uint32_t seed)
-{
-    Bytes b(size);
-    uint32_t x = seed;
-    for (auto& v : b) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        v = uint8_t(x);
-    }
-    return b;
-}
-
-Bytes counting_block(uint32_t size)
-{
-    Bytes b(size);
-    for (uint32_t i = 0; i < size; ++i)
-        b[i] = uint8_t(i / 64);
-    return b;
-}
-
 class ImageReader : public OsLaunchTest {
 public:
     ImageReader()
@@ -168,7 +147,11 @@ TEST_F(ImageReader, ReadFailuresAndBadSuperblocksEndTheReadWithTheirError)
 TEST_F(ImageReader, TheHeaderCannotBeReadAndTheStartFails)
 {
     flash().failing_read_units.insert((kArea + PAKROB_FOTA_CODE_START) / FakeFlash::kUnitSize);
+    g_halvo_pakrob_paging_cache_addr = 0x2000;
+    const uint32_t retries = g_halvo_pakrob_read_retries;
     EXPECT_EQ(init(), -1);
+    EXPECT_EQ(g_halvo_pakrob_read_retries, retries + 1) << "a second attempt, counted";
+    EXPECT_EQ(g_halvo_pakrob_paging_cache_addr, PAKROB_NO_PAGING_CACHE) << "forgotten before it";
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include "readelf_table.h"
 #include "test_os.h"
 
+#include <set>
+
 namespace {
 
 using vorn::hw::RunEnd;
@@ -159,24 +161,37 @@ TEST_F(OsLaunch, ABuiltImageIsLoadedCheckedAndEntered)
     EXPECT_EQ(gMMUL1PageTable[0x22A], 0x22A00C02u) << "slot 3 over slot 2";
     EXPECT_EQ(gMMUL1PageTable[0x100], 0u) << "unmapped";
 
-    // The progress bar over its background: each superblock read draws the step its share
-    // of the load has reached, the last one at the bar's end and none past it.
+    // The progress bar over its background: each progress call draws the one step its
+    // share of the load has reached. A call counts 256 KB, so this small image jumps
+    // several steps per call and the bar shows separate marks, the last at the bar's end.
+    uint32_t compressed_bytes = 0;
+    for (const os_image::ReadelfSegment& s : elf.segments)
+        if (s.vaddr == os_image::kCodeVaddr || s.vaddr == os_image::kRwDataVaddr)
+            compressed_bytes += s.filesz;
+    const uint64_t total = uint64_t{compressed_bytes} + 0xC0000;
+    // One call as the background is drawn, one before the regions, one per superblock.
+    const uint32_t calls = 2 + uint32_t((codeRegion.size() + dataRegion.size()) / PAKROB_SBLK_SIZE);
+    std::set<uint32_t> reached;
+    for (uint64_t call = 0, copied = 0; call < calls; ++call) {
+        if (const uint64_t step = copied * kBarSteps / total; step > 0 && step <= kBarSteps)
+            reached.insert(uint32_t(step));
+        copied += std::min<uint64_t>(total - copied, PAKROB_SBLK_SIZE);
+    }
+    ASSERT_GT(reached.size(), 2u);
+    EXPECT_EQ(*reached.rbegin(), kBarSteps) << "the bar reaches its end";
     auto step_drawn = [](uint32_t step) {
         for (uint32_t row = kBarRow; row < kBarRow + kBarHeight; ++row)
             for (uint32_t column = 0; column < kBarStep; ++column)
-                if (pixel(row, kBarColumn + step * kBarStep + column) != kBar)
+                if (pixel(row, kBarColumn + (step - 1) * kBarStep + column) != kBar)
                     return false;
         return true;
     };
-    uint32_t drawn = 0;
-    for (uint32_t step = 0; step < kBarTotal / kBarStep; ++step) {
-        if (step >= kBarSteps) {
-            EXPECT_EQ(pixel(kBarRow, kBarColumn + step * kBarStep), kBackground) << "step " << step;
+    for (uint32_t step = 1; step <= kBarTotal / kBarStep; ++step) {
+        EXPECT_EQ(step_drawn(step), reached.count(step) == 1) << "step " << step;
+        if (!reached.count(step)) {
+            EXPECT_EQ(pixel(kBarRow, kBarColumn + (step - 1) * kBarStep), kBackground) << "step " << step;
         }
-        drawn += step_drawn(step);
     }
-    EXPECT_TRUE(step_drawn(kBarSteps - 1)) << "the bar reached its end";
-    EXPECT_GE(drawn, 3u) << "and advanced on its way there";
     EXPECT_EQ(pixel(kBarRow - 1, kBarColumn), 0u) << "nothing drawn above the background";
 }
 

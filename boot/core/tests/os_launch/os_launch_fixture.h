@@ -39,6 +39,28 @@ inline Bytes le32_bytes(uint32_t v)
     return b;
 }
 
+// Bytes no encoder can shrink, and bytes that shrink well.
+inline Bytes noise_block(uint32_t size, uint32_t seed)
+{
+    Bytes b(size);
+    uint32_t x = seed;
+    for (auto& v : b) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        v = uint8_t(x);
+    }
+    return b;
+}
+
+inline Bytes counting_block(uint32_t size)
+{
+    Bytes b(size);
+    for (uint32_t i = 0; i < size; ++i)
+        b[i] = uint8_t(i / 64);
+    return b;
+}
+
 class OsLaunchTest : public ::testing::Test {
 public:
     OsLaunchTest()
