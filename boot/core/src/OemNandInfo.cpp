@@ -100,5 +100,3 @@ REPLACEABLE uint32_t OemDisableHomeDLFlag(uint32_t uNandFlag)
     OemSetHomeDLFlag(w | uNandFlag);
     return stored_flags(&w) && (w & uNandFlag) == uNandFlag ? 1 : 0;
 }
-
-uint32_t dummy_Read() { return 0; }

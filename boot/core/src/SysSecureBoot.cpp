@@ -5,6 +5,7 @@
 #include "boot/SysSecBootSecureData.h"
 #include "boot/SysSecBootSettings.h"
 #include "boot/SysSecBootVersion.h"
+#include "boot/debug.h"
 #include "boot/dloadloader.h"
 #include "boot/later_services.h"
 #include "boot/NandFlashVLX.h"
@@ -115,6 +116,12 @@ void SecBootAssert(bool expr, uint32_t retCode)
     cpu_halt();
 }
 
+void SysSecBootHaltOnFatalError()
+{
+    EdbgOutputDebugString("Error: SysSecBootResultFatalError\n");
+    cpu_halt();
+}
+
 bool SysSecBootGetMassProductionFlag() { return bSecBootMassProduction; }
 
 uint32_t __SysSecBootDecryptHash(const uint8_t* pEncryped, uint8_t* pDecrypted, const tagSecRSAPublicKey* pPubKey)
@@ -148,7 +155,9 @@ uint32_t __SysSecBootDecryptVersion(const uint8_t* pEncryped, uint8_t* pDecrypte
 }
 
 // A range under 1,024 bytes covers too little of an image to vouch for it; that holds
-// for an empty boot-loader range too, which must never pass as checked.
+// for an empty boot-loader range too, which must never pass as checked. The range is a
+// plain, unsigned field of the certificate: one that runs past the end of RAM would send
+// the hash engine's transfer beyond it, so it fails before any transfer starts.
 uint32_t __SysSecBootCompareHash(uint32_t binaryType, const uint8_t* pSignedHash, uint32_t nHashRange)
 {
     if (nHashRange < kMinHashRange)
@@ -160,6 +169,8 @@ uint32_t __SysSecBootCompareHash(uint32_t binaryType, const uint8_t* pSignedHash
         uAddress = SECBOOT_CODE_IMAGE_ADDR;
     else
         return SysSecBootResultHashFail;  // no code image in RAM, or the modem image, which is not kept in RAM
+    if (uint64_t{uAddress} + nHashRange > BM_RAM_END)
+        return SysSecBootResultHashFail;
 
     uint8_t digest[SECBOOT_SHA1_SIZE];
     OemSysSecBootSHA1(digest, uAddress, nHashRange);

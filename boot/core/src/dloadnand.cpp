@@ -64,12 +64,6 @@ uint32_t pages_of(uint32_t size) { return (size + DLOAD_PAGE_SIZE - 1) / DLOAD_P
 
 bool in_records_area(uint32_t addr) { return addr >= FLASH_RECORDS_START_ADDR && addr < FLASH_MAP_END_ADDR; }
 
-[[noreturn]] void halt_on_fatal_secure_boot()
-{
-    EdbgOutputDebugString("Error: SysSecBootResultFatalError\n");
-    cpu_halt();
-}
-
 bool version_accepted(uint32_t result) { return result == SysSecBootResultSuccess || result == SysSecBootResultSameVersion; }
 
 // Areas whose blocks are erased before writing, and how.
@@ -257,7 +251,7 @@ uint32_t security_check(uint32_t addr)
     if (addr == FLASH_BOOTLOADER_START_ADDR || addr == FLASH_CODE_START_ADDR) {
         (void)Flash_Init(0);
         if (SysSecBootInit() == SysSecBootResultFatalError)
-            halt_on_fatal_secure_boot();
+            SysSecBootHaltOnFatalError();
     }
     if (addr == FLASH_CODE_START_ADDR) {
         const uint32_t result = SysSecBootCompareVersion(SysSecBootCode, version, model);

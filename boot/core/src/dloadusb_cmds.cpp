@@ -12,7 +12,6 @@
 #include "boot/mainboot.h"
 #include "boot/pwm_driver_delay.h"
 #include "boot/SysSecureBoot.h"
-#include "hw/arm_cpu.h"
 #include "hw/reg_access.h"
 
 #include <cstring>
@@ -182,10 +181,8 @@ void DloadCmdUSBSecurity()
         return;
     SysSecBootHostInfoLoad(request() + 1, &gHostInfo);
     (void)Flash_Init(0);
-    if (SysSecBootInit() == SysSecBootResultFatalError) {
-        EdbgOutputDebugString("Error: SysSecBootResultFatalError\n");
-        cpu_halt();
-    }
+    if (SysSecBootInit() == SysSecBootResultFatalError)
+        SysSecBootHaltOnFatalError();
     DBGDLOAD(4, "security_usb_cmd ()\n");
     print_host_text("gHostInfo.pComputerName = %s\n", gHostInfo.szComputerName);
     DBGDLOAD(4, "gHostInfo.pIP = %d %d %d %d\n", gHostInfo.pIP[0], gHostInfo.pIP[1], gHostInfo.pIP[2], gHostInfo.pIP[3]);

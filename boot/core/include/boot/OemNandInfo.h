@@ -25,4 +25,3 @@ uint32_t OemSetHomeDLFlag(uint32_t flag);
 uint32_t OemCheckHomeDLFlag(uint32_t uNandFlag);
 uint32_t OemEnableHomeDLFlag(uint32_t uNandFlag);
 uint32_t OemDisableHomeDLFlag(uint32_t uNandFlag);
-uint32_t dummy_Read();

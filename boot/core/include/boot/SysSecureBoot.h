@@ -79,3 +79,5 @@ uint32_t SysSecBootPreventEraseOtpBlock(uint32_t uFlashAddr);
 uint32_t SysSecBootPreventWriteOtpPage(uint32_t uFlashAddr);
 // Returns when `expr` holds; otherwise stops the phone for good.
 void SecBootAssert(bool expr, uint32_t retCode);
+// What every caller does with a fatal start-up result: says so and stops the phone.
+[[noreturn]] void SysSecBootHaltOnFatalError();

@@ -203,7 +203,9 @@ TEST_F(OsLaunch, ACodeImageThatDoesNotMatchItsSignatureIsNotStarted)
     ASSERT_TRUE(end);
     EXPECT_EQ(end->end, RunEnd::Halted);
     EXPECT_EQ(guCodeLoadComplete, 1u);
-    EXPECT_EQ(OsLaunchTest::log().find("SpinForever"), std::string::npos) << "stopped without a word";
+    const std::string printed = OsLaunchTest::log();
+    EXPECT_NE(printed.find("\r\nLaunchNucleus(): SysSecBootCheckHash() Failed (result 9). \r\n"), std::string::npos)
+        << printed;
 }
 
 TEST_F(OsLaunch, ACorruptCompressedSuperblockStopsTheBootWithItsMessage)

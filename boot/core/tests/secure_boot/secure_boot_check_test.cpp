@@ -2,6 +2,7 @@
 #include "secure_boot_fixture.h"
 
 #include "boot/chipid_driver.h"
+#include "hash_engine.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ TEST_F(SecureBootCheck, AChangedOrForeignImageStopsTheBoot)
     }
 }
 
-TEST_F(SecureBootCheck, DigestRangesTooShortToVouchForAnImageFail)
+TEST_F(SecureBootCheck, DigestRangesThatCannotVouchForAnImageFail)
 {
     install_images(keys.mass_production);
     ASSERT_EQ(SysSecBootInit(), SysSecBootResultSuccess);
@@ -61,6 +62,19 @@ TEST_F(SecureBootCheck, DigestRangesTooShortToVouchForAnImageFail)
     EXPECT_EQ(__SysSecBootCompareHash(SysSecBootUSB, digest.data(), 0), SysSecBootResultHashFail);
     const Bytes full = digest_block(keys.mass_production, {usb.bytes, 1024});
     EXPECT_EQ(__SysSecBootCompareHash(SysSecBootUSB, full.data(), 1024), SysSecBootResultSuccess);
+    // Ranges that run past the end of RAM fail before the hash engine is started.
+    const uint32_t transfers = board->get<vorn::hw::HashEngine>().transfers();
+    const struct {
+        uint32_t type, range;
+    } beyond[] = {
+        {SysSecBootUSB, 0x50000000u - SECBOOT_USB_IMAGE_ADDR + 1},
+        {SysSecBootCode, 0x50000000u - SECBOOT_CODE_IMAGE_ADDR + 1},
+        {SysSecBootCode, 0xFFFFFFFFu},
+    };
+    for (const auto& c : beyond)
+        EXPECT_EQ(__SysSecBootCompareHash(c.type, full.data(), c.range), SysSecBootResultHashFail)
+            << std::hex << c.range;
+    EXPECT_EQ(board->get<vorn::hw::HashEngine>().transfers(), transfers);
 }
 
 TEST_F(SecureBootCheck, WhichKeysATrustedDigestMayBeSignedWith)
