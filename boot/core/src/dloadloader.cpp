@@ -27,6 +27,10 @@ namespace {
 
 constexpr uint32_t kPowerOnSegmentPageMode = 3;  // only its low bit is kept: paged
 
+// A failed code check starts nothing and says nothing: the phone does not tell a prober
+// which of its checks an altered image failed.
+[[noreturn]] void stop_silently() { cpu_halt(); }
+
 void apply_nv_settings()
 {
     UsbBoot_set_debug_level();
@@ -80,14 +84,10 @@ void LoadCompSegments()
     load_full_block(OS_CODE_FULL_BLOCK);
     load_full_block(OS_RW_DATA_FULL_BLOCK);
     guCodeLoadComplete = 1;
-    // Unverified code is never started; the log says which check stopped it.
     if (SysSecBootInit() != SysSecBootResultSuccess)
-        SysSecBootHaltOnFatalError();
-    const uint32_t checked = SysSecBootCheckHash(SysSecBootCode);
-    if (checked != SysSecBootResultSuccess) {
-        EdbgOutputDebugString("\r\nLaunchNucleus(): SysSecBootCheckHash() Failed (result %u). \r\n", checked);
-        SpinForever();
-    }
+        stop_silently();
+    if (SysSecBootCheckHash(SysSecBootCode) != SysSecBootResultSuccess)
+        stop_silently();
 }
 
 OsImageLoad BmLoadOsImage(BmELFHeader* header)

@@ -2,7 +2,7 @@
 // holds the test operating system with its certificates signed by keys of the `openssl`
 // command, and mainboot, trusting one of them, boots it with the secure-boot fuses burnt
 // or left open. A genuine image ends in the jump to its entry; anything else stops the
-// boot with its message first.
+// boot, without a word, once the code is loaded and before any jump.
 #include "openssl_tool.h"
 
 #include "boot/NandFlashVLX.h"
@@ -37,8 +37,7 @@ using vorn::hw::Board;
 using vorn::hw::RunEnd;
 using vorn::hw::RunResult;
 
-constexpr const char* kHashFailMessage = "\r\nLaunchNucleus(): SysSecBootCheckHash() Failed (result 9). \r\n";
-constexpr const char* kFatalMessage = "Error: SysSecBootResultFatalError\n";
+constexpr bool kStarts = true, kStops = false;
 
 std::string scratch(const std::string& name)
 {
@@ -130,7 +129,7 @@ RunResult boot(const std::string& nand, bool fused)
     setup.after_load = [](Board&, const std::function<void*(const char*)>& symbol) {
         *static_cast<tagSecRSAPublicKey*>(symbol("stDevelopmentPublicKey")) = trusted;
     };
-    setup.probe_symbols = {vorn::hw::kBootLogBuffer, vorn::hw::kBootLogIndex, "secureMode"};
+    setup.probe_symbols = {vorn::hw::kBootLogBuffer, vorn::hw::kBootLogIndex, "secureMode", "guCodeLoadComplete"};
     vorn::hw::Phone phone;
     return phone.boot(MAINBOOT_PATH, setup);
 }
@@ -161,39 +160,39 @@ std::vector<FlashPatch> code_certificate(Bytes cert) { return {{SECBOOT_CODE_CER
 struct Case {
     const char* what;
     std::function<std::vector<FlashPatch>(SignedImage&)> patches;
-    const char* message;  // what the boot says before it stops; null: it jumps
+    bool starts;  // jumps to the operating system; otherwise stops before any jump
 };
 
 const Case kCases[] = {
-    {"genuine image", [](SignedImage&) { return std::vector<FlashPatch>{}; }, nullptr},
+    {"genuine image", [](SignedImage&) { return std::vector<FlashPatch>{}; }, kStarts},
     {"one byte of the checked code changed",
      [](SignedImage& s) {
          // The code differs from the code that was signed in the last byte it covers.
          const Bytes changed = with_flipped_byte(s.code(), uint32_t(s.code().size() - 1));
          return code_certificate(s.certificates(s.trusted, changed).code);
      },
-     kHashFailMessage},
+     kStops},
     {"certificate signed by another key",
      [](SignedImage& s) { return code_certificate(s.certificates(s.stranger, s.code()).code); },
-     kHashFailMessage},
+     kStops},
     {"unsigned image: no certificate record",
      [](SignedImage&) { return code_certificate(Bytes(SECBOOT_CERT_SIZE, 0xFF)); },
-     kHashFailMessage},
+     kStops},
     {"certificate record without its magic",
      [](SignedImage& s) { return code_certificate(with_word(s.genuine.code, CERT_BINARY_MAGIC, 0)); },
-     kHashFailMessage},
+     kStops},
     {"certificate record with a damaged digest block",
      [](SignedImage& s) { return code_certificate(with_flipped_byte(s.genuine.code, CERT_HASH + 30)); },
-     kHashFailMessage},
+     kStops},
     {"certificate record covering less than 1,024 bytes",
      [](SignedImage& s) { return code_certificate(with_word(s.genuine.code, CERT_HASH_AREA_LEN, 1000)); },
-     kHashFailMessage},
+     kStops},
     {"certificate record covering more than the RAM holds",
      [](SignedImage& s) { return code_certificate(with_word(s.genuine.code, CERT_HASH_AREA_LEN, 0x20000000u)); },
-     kHashFailMessage},
+     kStops},
     {"version records damaged",
      [](SignedImage&) { return std::vector<FlashPatch>{{SECBOOT_VERSION_AREA_ADDR, marker_page_alone()}}; },
-     kFatalMessage},
+     kStops},
 };
 
 // Every case on a phone whose fuses say `fused`. Secure boot itself never reads the
@@ -208,16 +207,15 @@ void run_cases(bool fused)
         remove_image(nand);
         const std::string log = vorn::hw::boot_log_of(r);
         EXPECT_EQ(r.word("secureMode"), fused ? 1u : 0u) << "the fuses as the boot loader read them";
-        // The stop says why, and only that: a failed start never goes on to the digest check.
-        for (const char* message : {kHashFailMessage, kFatalMessage})
-            EXPECT_EQ(log.find(message) != std::string::npos, message == c.message) << message << "\n" << log;
-        if (!c.message) {
+        EXPECT_EQ(r.word("guCodeLoadComplete"), 1u) << "the checks come after the code is loaded\n" << log;
+        if (c.starts) {
             ASSERT_EQ(r.end, RunEnd::Jump) << r.detail << "\n" << log;
             EXPECT_EQ(r.jump()->entry, image.os.entry);
             continue;
         }
         EXPECT_EQ(r.end, RunEnd::Halted) << r.detail << "\n" << log;
         EXPECT_FALSE(r.jump()) << "no jump";
+        EXPECT_EQ(log.find("SysSecBoot"), std::string::npos) << "the stop says nothing\n" << log;
     }
 }
 

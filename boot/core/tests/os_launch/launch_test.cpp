@@ -204,8 +204,7 @@ TEST_F(OsLaunch, ACodeImageThatDoesNotMatchItsSignatureIsNotStarted)
     EXPECT_EQ(end->end, RunEnd::Halted);
     EXPECT_EQ(guCodeLoadComplete, 1u);
     const std::string printed = OsLaunchTest::log();
-    EXPECT_NE(printed.find("\r\nLaunchNucleus(): SysSecBootCheckHash() Failed (result 9). \r\n"), std::string::npos)
-        << printed;
+    EXPECT_EQ(printed.find("SysSecBoot"), std::string::npos) << "the stop says nothing\n" << printed;
 }
 
 TEST_F(OsLaunch, ACorruptCompressedSuperblockStopsTheBootWithItsMessage)
