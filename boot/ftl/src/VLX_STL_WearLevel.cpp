@@ -10,8 +10,9 @@ namespace {
 
 uint32_t Threshold(const STLZoneObj* z) { return z->io.pstEnv->nECDiffThreshold; }
 
-// The least-worn block that holds data: a data-block slot or a log block that is not open
-// for appends.
+// The least-worn block that holds data: a data-block slot or a log block. Logs open for
+// appends count too: in a zone that takes no writes they would stay open, and cold, for
+// as long as the partition is.
 struct Coldest {
     uint32_t nEC = 0xFFFFFFFFu;
     bool bLog = false;
@@ -39,7 +40,7 @@ Coldest FindColdest(const STLZoneObj* z)
     for (uint32_t d = 0; d < zi.nMaxPMTDirEntry; ++d) {
         const STLLogGrpView g = VLX_STL_GrpView(z, d);
         for (uint32_t l = VLX_STL_HeadLog(g); l != STL_NO_LOG; l = VLX_STL_NextLog(g, l))
-            if (!VLX_STL_IsLogActive(g, l) && VLX_STL_LogEC(g, l) < c.nEC) {
+            if (VLX_STL_LogEC(g, l) < c.nEC) {
                 c = Coldest{};
                 c.nEC = VLX_STL_LogEC(g, l);
                 c.bLog = true;
@@ -130,7 +131,13 @@ VLXResult MoveColdLog(STLZoneObj* z, const Coldest& c, uint32_t nFreeSlot)
         if (r != VLX_BML_SUCCESS)
             return r;
     }
+    // An open log keeps its place in the context's list under its new block.
+    const bool bActive = VLX_STL_IsLogActive(g, c.nLog);
+    if (bActive)
+        VLX_STL_RemoveActLogList(z, c.nDgn, c.nLog);
     _PutLE16(g.Log(c.nLog) + LOG_VBN, uint16_t(nTrg));
+    if (bActive)
+        VLX_STL_AddActLogList(z, c.nDgn, c.nLog);
     _PutLE32(g.Log(c.nLog) + LOG_EC, nTrgEC == 0xFFFFFFFFu ? nTrgEC : nTrgEC + 1);
     VLX_STL_SetFreeAt(z, nFreeSlot, nCold, c.nEC);
     VLX_STL_RefreshGrpMinEC(g);

@@ -8,6 +8,7 @@
 #include "VLX_STL_Part.h"
 #include "stl_api_support.h"
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -56,6 +57,34 @@ inline void collect_zone_blocks(const STLZoneObj* z, std::multiset<uint32_t>* pU
             if (v != STL_NO_VBN)
                 pUsed->insert(v);
         }
+}
+
+// The spread of a set of erase counts.
+struct Wear {
+    uint32_t nMin = 0xFFFFFFFFu, nMax = 0;
+    void add(uint32_t n)
+    {
+        nMin = std::min(nMin, n);
+        nMax = std::max(nMax, n);
+    }
+};
+
+// Erase counts of the blocks that hold or take user data, and of the meta blocks.
+inline void wear_of(const STLZoneObj* z, Wear* pData, Wear* pMeta)
+{
+    for (uint32_t i = 0; i < VLX_STL_NumFBlks(z); ++i)
+        pData->add(VLX_STL_FreeECAt(z, VLX_STL_FreeSlot(z, i)));
+    for (uint32_t d = 0; d < z->pstZI->nMaxPMTDirEntry; ++d) {
+        const STLLogGrpView g = VLX_STL_GrpView(z, d);
+        for (uint32_t l = VLX_STL_HeadLog(g); l != STL_NO_LOG; l = VLX_STL_NextLog(g, l))
+            pData->add(VLX_STL_LogEC(g, l));
+    }
+    for (uint32_t a = 0; a < z->pstZI->nNumLA; ++a)
+        for (uint32_t i = 0; i < z->pstZI->nDBlksPerLA; ++i)
+            if (_GetLE16(VLX_STL_BMTOf(z, a) + z->stBO.nMapTbl + 2 * i) != STL_NO_VBN)
+                pData->add(_GetLE32(VLX_STL_BMTOf(z, a) + z->stBO.nDBlksEC + 4 * i));
+    for (uint32_t i = 0; i < z->pstZI->nNumMetaBlks; ++i)
+        pMeta->add(_GetLE32(z->pDirHdrBuf + z->stHO.nMetaBlksEC + 4 * i));
 }
 
 // Every block of the cluster, root blocks included, has one role in one zone: none is
