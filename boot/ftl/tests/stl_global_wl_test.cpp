@@ -123,12 +123,15 @@ struct ExchangeCase {
     CutMode eMode;
 };
 
-std::string case_name(const ::testing::TestParamInfo<ExchangeCase>& i)
+std::string name_of(const ExchangeCase& c)
 {
     static const char* const kModes[] = {"Done", "NotDone", "Torn"};
-    return std::string(i.param.eCold == ColdBlk::Log ? "ColdLog" : "ColdDataSlot") +
-           kModes[static_cast<int>(i.param.eMode)];
+    return std::string(c.eCold == ColdBlk::Log ? "ColdLog" : "ColdDataSlot") + kModes[static_cast<int>(c.eMode)];
 }
+
+void PrintTo(const ExchangeCase& c, std::ostream* os) { *os << name_of(c); }
+
+std::string case_name(const ::testing::TestParamInfo<ExchangeCase>& i) { return name_of(i.param); }
 
 constexpr uint32_t kFilled = 8 * kSctsPerBlk;  // of partition 20, before the cut
 constexpr uint32_t kCutLsn = 40, kCutScts = 16;  // the write under way, in partition 20
