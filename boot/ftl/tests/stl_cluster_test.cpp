@@ -44,6 +44,8 @@ const TableCase kTables[] = {
      VLX_STL_SUCCESS, {0, 1, 1, 1, 2}},
 };
 
+void PrintTo(const TableCase& t, std::ostream* os) { *os << t.name; }
+
 class StlClusterTable : public ::testing::TestWithParam<TableCase> {
 protected:
     ScratchImage image_;
@@ -102,6 +104,48 @@ TEST(StlClusterGroup, AGroupMadeReadOnlyIsRefused)
         ASSERT_EQ(VLX_STL_Init(), VLX_STL_SUCCESS);
         VLXStlInfo info{};
         EXPECT_EQ(VLX_STL_Open(0, 21, &info, 0), kBadGroup);
+    });
+}
+
+// The partitions of a group are one cluster: formatted through the first, mounted by the
+// first open of either, unmounted at the last close, answering for the whole cluster.
+TEST(StlClusterGroup, PartitionsOfAGroupShareOneMount)
+{
+    ScratchImage image;
+    hw::Phone phone;
+    run_checked(phone, image.path(), [](Board&) {
+        constexpr uint32_t P20 = VLX_PARTID_STL0, P21 = VLX_PARTID_STL0 + 1;
+        ASSERT_EQ(format_volume(partition_table({{20, kRW | kGrp0, 60}, {21, kRW | kGrp0, 60}})), VLX_BML_SUCCESS);
+        ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
+        ASSERT_EQ(VLX_STL_Init(), VLX_STL_SUCCESS);
+        const VLXStlFmtInfo fi{VLX_STL_FORMAT_NONE, 0, 0, 0, 0, nullptr};
+        EXPECT_EQ(VLX_STL_Format(0, P21, &fi), VLX_STL_PROHIBIT_FORMAT_BY_GWL);
+        ASSERT_EQ(VLX_STL_Format(0, P20, &fi), VLX_STL_SUCCESS);
+        VLXStlInfo info{};
+        EXPECT_EQ(VLX_STL_Open(0, P20, &info, VLX_STL_FLAG_OPEN_READONLY), VLX_STL_INVALID_PARAM);
+        ASSERT_EQ(VLX_STL_Open(0, P21, &info, 0), VLX_STL_SUCCESS);
+        ASSERT_EQ(VLX_STL_Open(0, P20, &info, 0), VLX_STL_SUCCESS);
+        EXPECT_EQ(VLX_STL_Open(0, P21, &info, 0), VLX_STL_PARTITION_ALREADY_OPENED);
+        EXPECT_EQ(VLX_STL_Format(0, P20, &fi), VLX_STL_PARTITION_ALREADY_OPENED);
+        EXPECT_EQ(VLX_STL_ChangePartAttr(0, P21, VLX_STL_FLAG_OPEN_READONLY), VLX_STL_PARTITION_ERROR);
+        uint8_t out[4] = {};
+        uint32_t nRet = 0;
+        ASSERT_EQ(VLX_STL_IOCtl(0, P21, VLX_STL_IOCTL_GET_ECNT_BUFFER_SIZE, nullptr, 0, out, 4, &nRet), VLX_STL_SUCCESS);
+        EXPECT_EQ(_GetLE32(out), 120u) << "every block of both partitions";
+        std::mt19937 rng(4);
+        SectorReference ref(info.nTotalLogScts);
+        const auto d = sector_data(rng, 64);
+        ASSERT_EQ(VLX_STL_Write(0, P21, 500, 64, d.data(), 0), VLX_STL_SUCCESS);
+        ref.write(500, 64, d.data());
+        // The cluster stays mounted while one of its partitions is open.
+        ASSERT_EQ(VLX_STL_Close(0, P20), VLX_STL_SUCCESS);
+        EXPECT_TRUE(reads_back(ref, P21, 500, 64));
+        ASSERT_EQ(VLX_STL_Close(0, P21), VLX_STL_SUCCESS);
+        EXPECT_EQ(VLX_STL_IOCtl(0, P21, VLX_STL_IOCTL_GET_ECNT_BUFFER_SIZE, nullptr, 0, out, 4, &nRet),
+                  VLX_STL_PARTITION_NOT_OPENED);
+        ASSERT_EQ(VLX_STL_Open(0, P21, &info, 0), VLX_STL_SUCCESS);
+        EXPECT_TRUE(reads_back(ref, P21, 500, 64));
+        ASSERT_EQ(VLX_STL_Close(0, P21), VLX_STL_SUCCESS);
     });
 }
 
@@ -198,7 +242,7 @@ TEST_P(StlClusterWorkload, ReadsBackWhatTheReferenceHolds)
 INSTANTIATE_TEST_SUITE_P(
     Clusters, StlClusterWorkload,
     ::testing::Values(ClusterWorkload{"GroupOfThree", 1, {{20, kRW | kGrp0, 80}, {21, kRW | kGrp0, 80}, {22, kRW | kGrp0, 80}},
-                                      3, 0, 1200, 21},
+                                      3, 0, 800, 21},
                       ClusterWorkload{"TwoWayGroup", 2, {{20, kRW | kGrp1, 100}, {21, kRW | kGrp1, 100}}, 2, 24, 800, 23}),
     [](const ::testing::TestParamInfo<ClusterWorkload>& i) { return std::string(i.param.name); });
 

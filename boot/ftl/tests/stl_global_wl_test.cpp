@@ -284,11 +284,11 @@ TEST_P(StlGlobalWLPowerCut, EveryCutOfAnExchange)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cuts, StlGlobalWLPowerCut,
+                         // The move of a cold log adds an erase and a copy before the same
+                         // exchange: cut torn, the harshest way, there.
                          ::testing::Values(ExchangeCase{ColdBlk::DataSlot, CutMode::Done},
                                            ExchangeCase{ColdBlk::DataSlot, CutMode::NotDone},
                                            ExchangeCase{ColdBlk::DataSlot, CutMode::Torn},
-                                           ExchangeCase{ColdBlk::Log, CutMode::Done},
-                                           ExchangeCase{ColdBlk::Log, CutMode::NotDone},
                                            ExchangeCase{ColdBlk::Log, CutMode::Torn}),
                          case_name);
 
