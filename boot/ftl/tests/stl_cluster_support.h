@@ -38,25 +38,36 @@ inline VLXPartI partition_table(const std::vector<PartSpec>& parts)
     return pi;
 }
 
-// The blocks a zone names, each with the role it has there.
-inline void collect_zone_blocks(const STLZoneObj* z, std::multiset<uint32_t>* pUsed)
+enum class BlkRole { Meta, Buffer, Free, Log, DataSlot };
+
+// Visits every block a zone names, with the role it has there and its erase count.
+template <typename Fn>
+void for_each_zone_block(const STLZoneObj* z, Fn fn)
 {
     for (uint32_t i = 0; i < z->pstZI->nNumMetaBlks; ++i)
-        pUsed->insert(z->pstZI->aMetaVbnList[i]);
-    pUsed->insert(_GetLE16(z->pCtx + CTX_BBLK_VBN));
-    for (uint32_t i = 0; i < VLX_STL_NumFBlks(z); ++i)
-        pUsed->insert(VLX_STL_FreeVbnAt(z, VLX_STL_FreeSlot(z, i)));
+        fn(BlkRole::Meta, z->pstZI->aMetaVbnList[i], _GetLE32(z->pDirHdrBuf + z->stHO.nMetaBlksEC + 4 * i));
+    fn(BlkRole::Buffer, _GetLE16(z->pCtx + CTX_BBLK_VBN), _GetLE32(z->pCtx + CTX_BBLK_EC));
+    for (uint32_t i = 0; i < VLX_STL_NumFBlks(z); ++i) {
+        const uint32_t s = VLX_STL_FreeSlot(z, i);
+        fn(BlkRole::Free, VLX_STL_FreeVbnAt(z, s), VLX_STL_FreeECAt(z, s));
+    }
     for (uint32_t d = 0; d < z->pstZI->nMaxPMTDirEntry; ++d) {
         const STLLogGrpView g = VLX_STL_GrpView(z, d);
         for (uint32_t l = VLX_STL_HeadLog(g); l != STL_NO_LOG; l = VLX_STL_NextLog(g, l))
-            pUsed->insert(VLX_STL_LogVbn(g, l));
+            fn(BlkRole::Log, VLX_STL_LogVbn(g, l), VLX_STL_LogEC(g, l));
     }
     for (uint32_t a = 0; a < z->pstZI->nNumLA; ++a)
         for (uint32_t i = 0; i < z->pstZI->nDBlksPerLA; ++i) {
             const uint16_t v = _GetLE16(VLX_STL_BMTOf(z, a) + z->stBO.nMapTbl + 2 * i);
             if (v != STL_NO_VBN)
-                pUsed->insert(v);
+                fn(BlkRole::DataSlot, v, _GetLE32(VLX_STL_BMTOf(z, a) + z->stBO.nDBlksEC + 4 * i));
         }
+}
+
+// The blocks a zone names, each once for every role it has there.
+inline void collect_zone_blocks(const STLZoneObj* z, std::multiset<uint32_t>* pUsed)
+{
+    for_each_zone_block(z, [pUsed](BlkRole, uint32_t nVbn, uint32_t) { pUsed->insert(nVbn); });
 }
 
 // The spread of a set of erase counts.
@@ -72,19 +83,12 @@ struct Wear {
 // Erase counts of the blocks that hold or take user data, and of the meta blocks.
 inline void wear_of(const STLZoneObj* z, Wear* pData, Wear* pMeta)
 {
-    for (uint32_t i = 0; i < VLX_STL_NumFBlks(z); ++i)
-        pData->add(VLX_STL_FreeECAt(z, VLX_STL_FreeSlot(z, i)));
-    for (uint32_t d = 0; d < z->pstZI->nMaxPMTDirEntry; ++d) {
-        const STLLogGrpView g = VLX_STL_GrpView(z, d);
-        for (uint32_t l = VLX_STL_HeadLog(g); l != STL_NO_LOG; l = VLX_STL_NextLog(g, l))
-            pData->add(VLX_STL_LogEC(g, l));
-    }
-    for (uint32_t a = 0; a < z->pstZI->nNumLA; ++a)
-        for (uint32_t i = 0; i < z->pstZI->nDBlksPerLA; ++i)
-            if (_GetLE16(VLX_STL_BMTOf(z, a) + z->stBO.nMapTbl + 2 * i) != STL_NO_VBN)
-                pData->add(_GetLE32(VLX_STL_BMTOf(z, a) + z->stBO.nDBlksEC + 4 * i));
-    for (uint32_t i = 0; i < z->pstZI->nNumMetaBlks; ++i)
-        pMeta->add(_GetLE32(z->pDirHdrBuf + z->stHO.nMetaBlksEC + 4 * i));
+    for_each_zone_block(z, [pData, pMeta](BlkRole e, uint32_t, uint32_t nEC) {
+        if (e == BlkRole::Meta)
+            pMeta->add(nEC);
+        else if (e != BlkRole::Buffer)
+            pData->add(nEC);
+    });
 }
 
 // Every block of the cluster, root blocks included, has one role in one zone: none is

@@ -49,6 +49,16 @@ std::set<uint32_t> zone_blocks(const STLZoneObj* z)
     return std::set<uint32_t>(m.begin(), m.end());
 }
 
+std::multiset<uint32_t> log_blocks(const STLZoneObj* z)
+{
+    std::multiset<uint32_t> m;
+    for_each_zone_block(z, [&m](BlkRole e, uint32_t nVbn, uint32_t) {
+        if (e == BlkRole::Log)
+            m.insert(nVbn);
+    });
+    return m;
+}
+
 class StlGlobalWL : public ::testing::Test {
 protected:
     ScratchImage image_;
@@ -214,25 +224,14 @@ void write_with_exchange(ColdBlk eCold, const Journal& journal)
     open_after_boot();
     STLClstObj* c = VLX_STL_GetClstObj(0);
     const std::set<uint32_t> zone1Before = zone_blocks(&c->astZone[1]);
-    std::multiset<uint32_t> logsBefore;
-    for (uint32_t d = 0; d < c->stRI.aZone[1].nMaxPMTDirEntry; ++d) {
-        const STLLogGrpView g = VLX_STL_GrpView(&c->astZone[1], d);
-        for (uint32_t l = VLX_STL_HeadLog(g); l != STL_NO_LOG; l = VLX_STL_NextLog(g, l))
-            logsBefore.insert(VLX_STL_LogVbn(g, l));
-    }
+    const std::multiset<uint32_t> logsBefore = log_blocks(&c->astZone[1]);
     const auto d = data_at(P20, kCutLsn, kCutScts, 1);
     ASSERT_EQ(VLX_STL_Write(0, P20, kCutLsn, kCutScts, d.data(), 0), VLX_STL_SUCCESS);
     journal.completed(0);
     // The exchange happened, through the kind of cold block the case set up.
     const std::set<uint32_t> zone1After = zone_blocks(&c->astZone[1]);
     EXPECT_NE(zone1After, zone1Before) << "no block changed zones";
-    std::multiset<uint32_t> logsAfter;
-    for (uint32_t g0 = 0; g0 < c->stRI.aZone[1].nMaxPMTDirEntry; ++g0) {
-        const STLLogGrpView g = VLX_STL_GrpView(&c->astZone[1], g0);
-        for (uint32_t l = VLX_STL_HeadLog(g); l != STL_NO_LOG; l = VLX_STL_NextLog(g, l))
-            logsAfter.insert(VLX_STL_LogVbn(g, l));
-    }
-    EXPECT_EQ(logsAfter != logsBefore, eCold == ColdBlk::Log) << "the cold block was not the case's";
+    EXPECT_EQ(log_blocks(&c->astZone[1]) != logsBefore, eCold == ColdBlk::Log) << "the cold block was not the case's";
     ASSERT_EQ(VLX_STL_Close(0, P20), VLX_STL_SUCCESS);
     ASSERT_EQ(VLX_STL_Close(0, P21), VLX_STL_SUCCESS);
 }
