@@ -1,7 +1,9 @@
+#include "VLX_STL_EraseCounts.h"
 #include "VLX_STL_Format.h"
 #include "VLX_STL_Open.h"
 #include "VLX_STL_Part.h"
 #include "VLX_STL_ZoneOps.h"
+#include "VLX_LE.h"
 #include "boot/VLX_BML.h"
 
 #include <cstring>
@@ -162,12 +164,31 @@ VLXResult PartForIO(uint32_t nVol, uint32_t nPartID, uint32_t nLsn, uint32_t n, 
     return VLX_STL_SUCCESS;
 }
 
+bool OutBufferOk(const uint8_t* pOut, uint32_t nLenOut, const uint32_t* pRet)
+{
+    return pOut != nullptr && nLenOut >= 4 && pRet != nullptr;
+}
+
 VLXResult PutWord(uint8_t* pOut, uint32_t nLenOut, uint32_t* pRet, uint32_t v)
 {
-    if (pOut == nullptr || nLenOut < 4 || pRet == nullptr)
+    if (!OutBufferOk(pOut, nLenOut, pRet))
         return VLX_STL_INVALID_PARAM;
-    std::memcpy(pOut, &v, 4);
+    _PutLE32(pOut, v);
     *pRet = 4;
+    return VLX_STL_SUCCESS;
+}
+
+// The erase-count codes answer from the mounted cluster.
+VLXResult ECntControl(const _STLPart* p, uint32_t nCode, uint8_t* pOut, uint32_t nLenOut, uint32_t* pRet)
+{
+    if (!OutBufferOk(pOut, nLenOut, pRet))
+        return VLX_STL_INVALID_PARAM;
+    if (p->nPart == STL_NO_PART || !ClusterOpen(p->pst1stPart))
+        return VLX_STL_PARTITION_NOT_OPENED;
+    const STLClstObj* c = VLX_STL_GetClstObj(p->nClstID);
+    if (nCode == VLX_STL_IOCTL_GET_ECNT_BUFFER_SIZE)
+        return PutWord(pOut, nLenOut, pRet, VLX_STL_ClusterECntEntries(c));
+    *pRet = VLX_STL_ReadClusterECnt(c, pOut, nLenOut);
     return VLX_STL_SUCCESS;
 }
 
@@ -356,6 +377,9 @@ VLXResult VLX_STL_IOCtl(uint32_t nVol, uint32_t nPartID, uint32_t nCode, const u
         FillInfo(p, &info);
         return PutWord(pBufOut, nLenOut, pBytesReturned, info.nTotalLogScts);
     }
+    case VLX_STL_IOCTL_READ_ECNT:
+    case VLX_STL_IOCTL_GET_ECNT_BUFFER_SIZE:
+        return ECntControl(p, nCode, pBufOut, nLenOut, pBytesReturned);
     case VLX_STL_IOCTL_PAGE_SIZE:
         return PutWord(pBufOut, nLenOut, pBytesReturned, p->stClstEV.stDevInfo.nSecPerVPg * VLX_STL_SECTOR_SIZE);
     case VLX_STL_IOCTL_CHANGE_PART_ATTR: {

@@ -2,6 +2,7 @@
 
 #include "VLX_LE.h"
 #include "VLX_STL_DirHeader.h"
+#include "VLX_STL_GlobalWL.h"
 #include "VLX_STL_MappingMgr.h"
 #include "VLX_STL_MetaMgr.h"
 #include "VLX_STL_Root.h"
@@ -245,6 +246,9 @@ VLXResult VLX_STL_OpenCluster(STLClstObj* c, uint32_t nNumZone, bool* pbLock)
         return VLX_STL_UNFORMATTED;
     for (uint32_t i = 0; i < nNumZone && r == VLX_STL_SUCCESS; ++i)
         r = OpenZone(&c->astZone[i], pbLock);
+    // A locked cluster writes nothing: an exchange cut short stays noted for a later open.
+    if (r == VLX_STL_SUCCESS && nNumZone >= 2 && !*pbLock)
+        r = VLX_STL_RecoverGWLInfo(&c->astZone[0], nNumZone);
     return r;
 }
 

@@ -2,6 +2,7 @@
 
 #include "VLX_LE.h"
 #include "VLX_STL_FreeBlk.h"
+#include "VLX_STL_GlobalWL.h"
 #include "VLX_STL_MappingMgr.h"
 #include "VLX_STL_MetaMgr.h"
 
@@ -9,13 +10,15 @@ namespace {
 
 uint32_t Threshold(const STLZoneObj* z) { return z->io.pstEnv->nECDiffThreshold; }
 
-// The least-worn block that holds data: a data-block slot or a log block that is not open
-// for appends.
+// The least-worn block that holds data: a data-block slot or a log block. Logs open for
+// appends count too: in a zone that takes no writes they would stay open, and cold, for
+// as long as the partition is.
 struct Coldest {
     uint32_t nEC = 0xFFFFFFFFu;
     bool bLog = false;
     uint32_t nLan = 0, nSlot = 0;  // data-block slot
     uint32_t nDgn = 0, nLog = 0;   // log block
+    STLZoneObj* pZone = nullptr;
 };
 
 Coldest FindColdest(const STLZoneObj* z)
@@ -37,7 +40,7 @@ Coldest FindColdest(const STLZoneObj* z)
     for (uint32_t d = 0; d < zi.nMaxPMTDirEntry; ++d) {
         const STLLogGrpView g = VLX_STL_GrpView(z, d);
         for (uint32_t l = VLX_STL_HeadLog(g); l != STL_NO_LOG; l = VLX_STL_NextLog(g, l))
-            if (!VLX_STL_IsLogActive(g, l) && VLX_STL_LogEC(g, l) < c.nEC) {
+            if (VLX_STL_LogEC(g, l) < c.nEC) {
                 c = Coldest{};
                 c.nEC = VLX_STL_LogEC(g, l);
                 c.bLog = true;
@@ -46,6 +49,39 @@ Coldest FindColdest(const STLZoneObj* z)
             }
     }
     return c;
+}
+
+// The coldest block of the cluster: the requesting zone's, or that of another open zone
+// that has a free block to give in exchange (first wins ties).
+Coldest FindClusterColdest(STLZoneObj* z)
+{
+    Coldest c = FindColdest(z);
+    c.pZone = z;
+    for (uint32_t i = 0; i < z->pstRI->nNumZone; ++i) {
+        STLZoneObj* y = VLX_STL_ClstZone(z, i);
+        if (y == z || !y->bOpened || VLX_STL_NumFBlks(y) == 0)
+            continue;
+        const Coldest o = FindColdest(y);
+        if (o.nEC < c.nEC) {
+            c = o;
+            c.pZone = y;
+        }
+    }
+    return c;
+}
+
+// The free-list slot with the smallest count (first wins ties), 0xFFFFFFFF when none has one.
+uint32_t LeastWornFreeSlot(const STLZoneObj* z)
+{
+    uint32_t nBest = 0xFFFFFFFFu, nMin = 0xFFFFFFFFu;
+    for (uint32_t i = 0; i < VLX_STL_NumFBlks(z); ++i) {
+        const uint32_t s = VLX_STL_FreeSlot(z, i);
+        if (VLX_STL_FreeECAt(z, s) < nMin) {
+            nMin = VLX_STL_FreeECAt(z, s);
+            nBest = s;
+        }
+    }
+    return nBest;
 }
 
 // A data-block slot holds no live data in this layer: its block changes places with the
@@ -95,11 +131,40 @@ VLXResult MoveColdLog(STLZoneObj* z, const Coldest& c, uint32_t nFreeSlot)
         if (r != VLX_BML_SUCCESS)
             return r;
     }
+    // An open log keeps its place in the context's list under its new block.
+    const bool bActive = VLX_STL_IsLogActive(g, c.nLog);
+    if (bActive)
+        VLX_STL_RemoveActLogList(z, c.nDgn, c.nLog);
     _PutLE16(g.Log(c.nLog) + LOG_VBN, uint16_t(nTrg));
+    if (bActive)
+        VLX_STL_AddActLogList(z, c.nDgn, c.nLog);
     _PutLE32(g.Log(c.nLog) + LOG_EC, nTrgEC == 0xFFFFFFFFu ? nTrgEC : nTrgEC + 1);
     VLX_STL_SetFreeAt(z, nFreeSlot, nCold, c.nEC);
     VLX_STL_RefreshGrpMinEC(g);
     return VLX_STL_StorePMTCtx(z, c.nDgn);
+}
+
+// The cold block changes places with free slot nFreeSlot of its own zone.
+VLXResult MoveColdBlk(STLZoneObj* z, const Coldest& c, uint32_t nFreeSlot)
+{
+    return c.bLog ? MoveColdLog(z, c, nFreeSlot) : SwapDataSlot(z, c, nFreeSlot);
+}
+
+// The coldest block lies in another zone: it first goes to that zone's least-worn free
+// block (unless that one is colder still), then that free block and the worn one of
+// slot nSlot change zones.
+VLXResult LevelAcrossZones(STLZoneObj* z, uint32_t nSlot, const Coldest& c)
+{
+    STLZoneObj* y = c.pZone;
+    const uint32_t t = LeastWornFreeSlot(y);
+    if (t == 0xFFFFFFFFu)
+        return VLX_STL_SUCCESS;
+    if (c.nEC < VLX_STL_FreeECAt(y, t)) {
+        const VLXResult r = MoveColdBlk(y, c, t);
+        if (r != VLX_STL_SUCCESS)
+            return r;
+    }
+    return VLX_STL_ExchangeFreeBlks(z, nSlot, y, t);
 }
 
 } // namespace
@@ -111,12 +176,12 @@ VLXResult VLX_STL_WearLevelFreeBlk(STLZoneObj* z, uint32_t nNum)
     for (uint32_t i = 0; i < n; ++i) {
         const uint32_t s = VLX_STL_FreeSlot(z, i);
         const uint32_t nEC = VLX_STL_FreeECAt(z, s);
-        const Coldest c = FindColdest(z);
+        const Coldest c = FindClusterColdest(z);
         // A sum that overflows never qualifies.
         if (nEC == 0xFFFFFFFFu || c.nEC == 0xFFFFFFFFu || c.nEC > 0xFFFFFFFFu - Threshold(z) ||
             c.nEC + Threshold(z) >= nEC)
             continue;
-        const VLXResult r = c.bLog ? MoveColdLog(z, c, s) : SwapDataSlot(z, c, s);
+        const VLXResult r = c.pZone == z ? MoveColdBlk(z, c, s) : LevelAcrossZones(z, s, c);
         if (r != VLX_STL_SUCCESS)
             return r;
     }
@@ -127,14 +192,8 @@ bool VLX_STL_WearLevelMetaBlk(STLZoneObj* z, uint32_t nIdx)
 {
     uint8_t* pEC = z->pDirHdrBuf + z->stHO.nMetaBlksEC + 4 * nIdx;
     const uint32_t nMetaEC = _GetLE32(pEC);
-    uint32_t nBest = 0xFFFFFFFFu, nMin = 0xFFFFFFFFu;
-    for (uint32_t i = 0; i < VLX_STL_NumFBlks(z); ++i) {
-        const uint32_t s = VLX_STL_FreeSlot(z, i);
-        if (VLX_STL_FreeECAt(z, s) < nMin) {
-            nMin = VLX_STL_FreeECAt(z, s);
-            nBest = s;
-        }
-    }
+    const uint32_t nBest = LeastWornFreeSlot(z);
+    const uint32_t nMin = nBest == 0xFFFFFFFFu ? 0xFFFFFFFFu : VLX_STL_FreeECAt(z, nBest);
     if (nMetaEC == 0xFFFFFFFFu || nBest == 0xFFFFFFFFu || nMin >= nMetaEC || nMetaEC - nMin <= Threshold(z) / 2)
         return false;
     const uint32_t nOldVbn = z->pstZI->aMetaVbnList[nIdx];

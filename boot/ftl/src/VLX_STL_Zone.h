@@ -69,6 +69,8 @@ struct STLClstObj {
 };
 
 STLClstObj* VLX_STL_GetClstObj(uint32_t nClstID);
+// Zone nZoneID of z's cluster: the zones of a cluster lie side by side in its object.
+inline STLZoneObj* VLX_STL_ClstZone(STLZoneObj* z, uint32_t nZoneID) { return z - z->nZoneID + nZoneID; }
 // Creates the cluster object on first use (its memory is kept for later opens).
 VLXResult VLX_STL_InitCluster(uint32_t nClstID, uint32_t nVolID, STLClstEnvVar* pstEnv);
 // Root information and meta layout from the page size, zones bound to them.

@@ -65,6 +65,19 @@ private:
     std::vector<bool> known_;
 };
 
+// A run of sectors of a partition reads back as the reference holds it.
+inline ::testing::AssertionResult reads_back(const SectorReference& ref, uint32_t nPartID, uint32_t nLsn, uint32_t n)
+{
+    std::vector<uint8_t> got(size_t(n) * kSct);
+    const VLXResult r = VLX_STL_Read(0, nPartID, nLsn, n, got.data());
+    if (r != VLX_STL_SUCCESS)
+        return ::testing::AssertionFailure() << "read of " << n << " at " << nLsn << " gave 0x" << std::hex << r;
+    const int64_t bad = ref.first_mismatch(nLsn, n, got.data());
+    if (bad >= 0)
+        return ::testing::AssertionFailure() << "sector " << bad << " differs";
+    return ::testing::AssertionSuccess();
+}
+
 // Data that names where and when it was written.
 inline std::vector<uint8_t> sector_data(std::mt19937& rng, uint32_t n)
 {

@@ -2,7 +2,7 @@
 // gives them. (Tables with impossible groups never get this far: the block layer's format
 // refuses them.)
 #include "VLX_STL_Part.h"
-#include "bml_test_support.h"
+#include "stl_cluster_support.h"
 
 namespace vorn::ftl_test {
 namespace {
@@ -12,27 +12,6 @@ using hw::Board;
 constexpr uint16_t kStl = VLX_BML_PI_ATTR_STL | VLX_BML_PI_ATTR_SLC;
 constexpr uint16_t kRW = VLX_BML_PI_ATTR_RW, kRO = VLX_BML_PI_ATTR_RO;
 constexpr uint16_t kG0 = VLX_BML_PI_ATTR_STL_GLOBAL_WL_GRP0, kG1 = VLX_BML_PI_ATTR_STL_GLOBAL_WL_GRP1;
-
-struct Entry {
-    uint16_t nID, nAttr, nUnits;
-};
-
-// Boot code in units 0-9, then the given partitions one after another.
-VLXPartI table(std::initializer_list<Entry> entries)
-{
-    VLXPartI pi{};
-    std::memcpy(pi.aSig, "VLXPARTI", 8);
-    pi.nVer = 1;
-    pi.stPEntry[0] = {1, VLX_BML_PI_ATTR_RW | VLX_BML_PI_ATTR_SLC, 0, 10, 0x42080000, 0};
-    uint16_t nNext = 10;
-    uint32_t n = 1;
-    for (const Entry& e : entries) {
-        pi.stPEntry[n++] = {e.nID, e.nAttr, nNext, e.nUnits, 0, 0};
-        nNext = uint16_t(nNext + e.nUnits);
-    }
-    pi.nNumOfPartEntry = n;
-    return pi;
-}
 
 class StlPartEnv : public ::testing::Test {
 protected:
@@ -51,7 +30,7 @@ protected:
 
 TEST_F(StlPartEnv, UngroupedPartitionsAreClustersOfTheirOwn)
 {
-    run(table({{20, kStl | kRW, 600}, {22, kStl | kRO, 300}, {23, kRW | VLX_BML_PI_ATTR_SLC, 100}}), [] {
+    run(partition_table({{20, kStl | kRW, 600}, {22, kStl | kRO, 300}, {23, kRW | VLX_BML_PI_ATTR_SLC, 100}}), [] {
         ASSERT_EQ(_SetSTLEnv(0), VLX_STL_SUCCESS);
         const _STLPart* a = _GetSTLPart(0, 20);
         const _STLPart* b = _GetSTLPart(0, 22);
@@ -78,7 +57,7 @@ TEST_F(StlPartEnv, UngroupedPartitionsAreClustersOfTheirOwn)
 // units' share evened out.
 TEST_F(StlPartEnv, AGroupSharesOneCluster)
 {
-    run(table({{20, kStl | kRW, 400}, {21, kStl | kRW | kG0, 300}, {22, kStl | kRW | kG0, 1200}}), [] {
+    run(partition_table({{20, kStl | kRW, 400}, {21, kStl | kRW | kG0, 300}, {22, kStl | kRW | kG0, 1200}}), [] {
         ASSERT_EQ(_SetSTLEnv(0), VLX_STL_SUCCESS);
         const _STLPart* a = _GetSTLPart(0, 21);
         const _STLPart* b = _GetSTLPart(0, 22);

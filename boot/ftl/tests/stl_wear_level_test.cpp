@@ -1,11 +1,12 @@
 // Wear levelling under a skewed workload: nine writes in ten go to a tenth of the
-// sectors, the rest to the lower half; the upper half stays as first written. The erase counts of data, log and free blocks, and of meta blocks, stay within
-// the levelling threshold of each other, and blocks of static data do move.
+// sectors, the rest to the lower half; the upper half stays as first written. The erase
+// counts of data, log and free blocks, and of meta blocks, stay within the levelling
+// threshold of each other, and blocks of static data do move.
 #include "VLX_LE.h"
 #include "VLX_STL_FreeBlk.h"
 #include "VLX_STL_MappingMgr.h"
 #include "VLX_STL_Part.h"
-#include "stl_api_support.h"
+#include "stl_cluster_support.h"
 
 #include <algorithm>
 #include <set>
@@ -18,33 +19,6 @@ using hw::Board;
 constexpr uint32_t kUnits = 60;
 // A small threshold, so that a test-sized workload reaches it many times over.
 constexpr uint32_t kThreshold = 4;
-
-struct Wear {
-    uint32_t nMin = 0xFFFFFFFFu, nMax = 0;
-    void add(uint32_t n)
-    {
-        nMin = std::min(nMin, n);
-        nMax = std::max(nMax, n);
-    }
-};
-
-// Erase counts of the blocks that hold or take user data, and of the meta blocks.
-void wear_of(const STLZoneObj* z, Wear* pData, Wear* pMeta)
-{
-    for (uint32_t i = 0; i < VLX_STL_NumFBlks(z); ++i)
-        pData->add(VLX_STL_FreeECAt(z, VLX_STL_FreeSlot(z, i)));
-    for (uint32_t d = 0; d < z->pstZI->nMaxPMTDirEntry; ++d) {
-        const STLLogGrpView g = VLX_STL_GrpView(z, d);
-        for (uint32_t l = VLX_STL_HeadLog(g); l != STL_NO_LOG; l = VLX_STL_NextLog(g, l))
-            pData->add(VLX_STL_LogEC(g, l));
-    }
-    for (uint32_t a = 0; a < z->pstZI->nNumLA; ++a)
-        for (uint32_t i = 0; i < z->pstZI->nDBlksPerLA; ++i)
-            if (_GetLE16(VLX_STL_BMTOf(z, a) + z->stBO.nMapTbl + 2 * i) != STL_NO_VBN)
-                pData->add(_GetLE32(VLX_STL_BMTOf(z, a) + z->stBO.nDBlksEC + 4 * i));
-    for (uint32_t i = 0; i < z->pstZI->nNumMetaBlks; ++i)
-        pMeta->add(_GetLE32(z->pDirHdrBuf + z->stHO.nMetaBlksEC + 4 * i));
-}
 
 std::set<uint32_t> log_blocks(const STLZoneObj* z, uint32_t nFirstDgn, uint32_t nEndDgn)
 {

@@ -24,18 +24,6 @@ protected:
     hw::Phone phone_;
 };
 
-::testing::AssertionResult reads_back(const SectorReference& ref, uint32_t nLsn, uint32_t n)
-{
-    std::vector<uint8_t> got(size_t(n) * kSct);
-    const VLXResult r = VLX_STL_Read(0, VLX_PARTID_STL0, nLsn, n, got.data());
-    if (r != VLX_STL_SUCCESS)
-        return ::testing::AssertionFailure() << "read of " << n << " at " << nLsn << " gave 0x" << std::hex << r;
-    const int64_t bad = ref.first_mismatch(nLsn, n, got.data());
-    if (bad >= 0)
-        return ::testing::AssertionFailure() << "sector " << bad << " differs";
-    return ::testing::AssertionSuccess();
-}
-
 TEST_P(StlWorkload, ReadsBackWhatTheReferenceHolds)
 {
     const Workload w = GetParam();
@@ -57,7 +45,7 @@ TEST_P(StlWorkload, ReadsBackWhatTheReferenceHolds)
                 ASSERT_EQ(VLX_STL_Write(0, VLX_PARTID_STL0, nLsn, n, data.data(), 0), VLX_STL_SUCCESS);
                 ref.write(nLsn, n, data.data());
             } else if (k < 85) {
-                ASSERT_TRUE(reads_back(ref, nLsn, n));
+                ASSERT_TRUE(reads_back(ref, VLX_PARTID_STL0, nLsn, n));
             } else if (k < 97) {
                 ASSERT_EQ(VLX_STL_Delete(0, VLX_PARTID_STL0, nLsn, n), VLX_STL_SUCCESS);
                 ref.forget(nLsn, n);
@@ -69,7 +57,7 @@ TEST_P(StlWorkload, ReadsBackWhatTheReferenceHolds)
         ASSERT_EQ(VLX_STL_Close(0, VLX_PARTID_STL0), VLX_STL_SUCCESS);
         ASSERT_EQ(VLX_STL_Open(0, VLX_PARTID_STL0, &info, 0), VLX_STL_SUCCESS);
         for (uint32_t nLsn = 0; nLsn < nSpan; nLsn += 512)
-            ASSERT_TRUE(reads_back(ref, nLsn, std::min<uint32_t>(512, nSpan - nLsn))) << "seed " << w.nSeed;
+            ASSERT_TRUE(reads_back(ref, VLX_PARTID_STL0, nLsn, std::min<uint32_t>(512, nSpan - nLsn))) << "seed " << w.nSeed;
         ASSERT_EQ(VLX_STL_Close(0, VLX_PARTID_STL0), VLX_STL_SUCCESS);
     });
 }

@@ -348,6 +348,7 @@ void Plexnand::erase(Die& die, const Target& t)
         return;
     }
     apply_erase(t, PlexnandImage::kPagesPerBlock);
+    ++erases_[t.block];
     image_->save_plan();
     finish(die, kEraseNs, INT_ERASE, 0);
 }

@@ -15,6 +15,7 @@
 #include "plexnand_image.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +62,12 @@ public:
     void attach_image(const std::string& path, unsigned dies = 1);
     PlexnandImage& image() { return *image_; }
     uint16_t lock_state(uint32_t block) const { return locks_[block]; }
+    // Erases of array block `block` that completed in this run.
+    uint32_t erases_of(uint32_t block) const
+    {
+        const auto it = erases_.find(block);
+        return it == erases_.end() ? 0 : it->second;
+    }
 
 private:
     struct Die {
@@ -120,6 +127,7 @@ private:
     std::array<uint8_t, 0x400> boot_ram_{};
     std::array<uint8_t, 0x20> boot_spare_{};
     std::vector<uint16_t> locks_;
+    std::map<uint32_t, uint32_t> erases_;
     uint16_t start_addr1_ = 0, start_addr2_ = 0, start_addr8_ = 0, start_buf_ = 0, start_blk_addr_ = 0;
     uint16_t sys_conf1_ = kInitialSysConf1;
     uint16_t last_cmd_ = 0;
