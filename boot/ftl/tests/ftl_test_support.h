@@ -47,11 +47,11 @@ inline hw::RunSetup setup_for(const std::string& image)
     return setup;
 }
 
-// Runs `body` on a fresh board (fresh static data, chip locks as at power-on) whose chip
-// holds `image`; a failed expectation inside the phone fails the test.
-inline hw::RunResult run_checked(hw::Phone& phone, const std::string& image, const std::function<void(hw::Board&)>& body)
+// Runs `body` on a fresh board (fresh static data, chip locks as at power-on) set up by
+// `setup`; a failed expectation inside the phone fails the test.
+inline hw::RunResult run_checked(hw::Phone& phone, const hw::RunSetup& setup, const std::function<void(hw::Board&)>& body)
 {
-    hw::RunResult result = phone.run(setup_for(image), [&](hw::Board& board) {
+    hw::RunResult result = phone.run(setup, [&](hw::Board& board) {
         body(board);
         std::fflush(stdout);
         board.end_run(hw::RunEnd::Returned, ::testing::Test::HasFailure() ? "an expectation failed in the phone" : "");
@@ -59,6 +59,12 @@ inline hw::RunResult run_checked(hw::Phone& phone, const std::string& image, con
     EXPECT_EQ(result.end, hw::RunEnd::Returned) << result.detail;
     EXPECT_EQ(result.detail, "");
     return result;
+}
+
+// Runs `body` as above on a board whose chip holds `image`.
+inline hw::RunResult run_checked(hw::Phone& phone, const std::string& image, const std::function<void(hw::Board&)>& body)
+{
+    return run_checked(phone, setup_for(image), body);
 }
 
 } // namespace vorn::ftl_test

@@ -1,13 +1,22 @@
 // Power lost at a program or erase of the sector layer's work: after the cut both layers
 // open, every request that completed reads back, the request under way reads all old or
 // all new in each logical block it touched, and no block is both free and in use.
+//
+// A small workload is cut at every program and erase; a large one, long enough for logs to
+// fill, groups to merge and compact, free blocks to be collected, meta blocks to be
+// reclaimed and wear levelling to move static data, at sampled points in every mode,
+// sharded so that the shards run in parallel. VORN_POWER_CUT_POINTS sets the points per
+// mode of the large sweep; a failure names the cut and how to replay it alone.
 #include "VLX_LE.h"
 #include "VLX_STL_FreeBlk.h"
 #include "VLX_STL_MappingMgr.h"
+#include "VLX_STL_Part.h"
 #include "power_cut_harness.h"
 #include "stl_api_support.h"
 
+#include <cstdlib>
 #include <set>
+#include <tuple>
 
 namespace vorn::ftl_test {
 namespace {
@@ -15,8 +24,18 @@ namespace {
 using hw::Board;
 using hw::CutMode;
 
-constexpr uint32_t kUnits = 60;
+// The smallest partition the layer formats has one logical unit; this one has five, so
+// that a full partition leaves writes nowhere to go but compaction and collection.
+constexpr uint32_t kUnits = 36;
 constexpr uint32_t kSctsPerBlk = 512;
+constexpr uint32_t kSpan = 5 * kSctsPerBlk;  // every logical sector of the partition
+// Wear levelling's threshold during the large workload: low, so that it moves static data.
+constexpr uint32_t kWearThreshold = 4;
+
+constexpr uint64_t kWorkloadSeed = 99;
+constexpr uint32_t kLargeRequests = 600;
+constexpr uint32_t kPointsPerMode = 1000;
+constexpr uint32_t kShards = 4;
 
 struct Request {
     bool bDelete;
@@ -36,31 +55,19 @@ std::vector<Request> small_workload()
             {false, 0, 64},   {false, 700, 9}, {false, 4, 3}};
 }
 
-// Many requests over a few blocks of a full partition: enough for logs to fill, groups to
-// compact and meta blocks to change.
+// Runs of 1 to 64 sectors, one in ten a delete; three in four go to the first logical
+// unit, so that the others hold static data for wear levelling to move.
 std::vector<Request> large_workload()
 {
     std::vector<Request> v;
-    std::mt19937 rng(99);
-    for (uint32_t i = 0; i < 40; ++i) {
+    std::mt19937_64 rng(kWorkloadSeed);
+    for (uint32_t i = 0; i < kLargeRequests; ++i) {
         const uint32_t n = 1 + uint32_t(rng() % 64);
         const bool bDelete = rng() % 10 == 0;
-        const uint32_t nLsn = uint32_t(rng() % (4 * kSctsPerBlk - n));
-        v.push_back(Request{bDelete, nLsn, n});
+        const uint32_t nRange = rng() % 4 != 0 ? kSctsPerBlk : kSpan;
+        v.push_back(Request{bDelete, uint32_t(rng() % (nRange - n + 1)), n});
     }
     return v;
-}
-
-constexpr uint32_t kSpan = 4 * kSctsPerBlk;
-
-void apply(SectorReference& ref, const std::vector<Request>& reqs, uint32_t nSteps)
-{
-    for (uint32_t i = 0; i < nSteps; ++i) {
-        if (reqs[i].bDelete)
-            ref.forget(reqs[i].nLsn, reqs[i].n);
-        else
-            ref.write(reqs[i].nLsn, reqs[i].n, data_of(i, reqs[i].n).data());
-    }
 }
 
 SectorReference initial_reference()
@@ -73,15 +80,25 @@ SectorReference initial_reference()
     return ref;
 }
 
+void apply(SectorReference& ref, const Request& q, uint32_t nStep)
+{
+    if (q.bDelete)
+        ref.forget(q.nLsn, q.n);
+    else
+        ref.write(q.nLsn, q.n, data_of(nStep, q.n).data());
+}
+
 void open_after_boot()
 {
     ASSERT_EQ(VLX_STL_Init(), VLX_STL_SUCCESS);
     ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
     VLXStlInfo info{};
     ASSERT_EQ(VLX_STL_Open(0, VLX_PARTID_STL0, &info, 0), VLX_STL_SUCCESS);
+    ASSERT_EQ(info.nTotalLogScts, kSpan);
 }
 
-// Every block of the zone has one role: meta, buffer, free, log or data slot.
+// Every block of the zone has one role: meta, buffer, free, log or data slot. So no
+// block is both free and mapped, and none is lost.
 void expect_each_block_once()
 {
     const STLZoneObj* z = &VLX_STL_GetClstObj(0)->astZone[0];
@@ -113,7 +130,7 @@ void expect_all_or_nothing(const SectorReference& before, const Request& q, uint
     if (q.bDelete)
         return;
     SectorReference after = before;
-    after.write(q.nLsn, q.n, data_of(nStep, q.n).data());
+    apply(after, q, nStep);
     for (uint32_t nLsn = q.nLsn; nLsn < q.nLsn + q.n;) {
         const uint32_t nEnd = std::min(q.nLsn + q.n, (nLsn / kSctsPerBlk + 1) * kSctsPerBlk);
         std::vector<uint8_t> got(size_t(nEnd - nLsn) * kSct);
@@ -131,9 +148,10 @@ void check_after_cut(const std::vector<Request>& reqs, const std::vector<uint32_
     if (::testing::Test::HasFatalFailure())
         return;
     expect_each_block_once();
-    const uint32_t nDone = uint32_t(completed.size());
+    const uint32_t nDone = std::min<uint32_t>(uint32_t(completed.size()), uint32_t(reqs.size()));
     SectorReference ref = initial_reference();
-    apply(ref, reqs, std::min<uint32_t>(nDone, uint32_t(reqs.size())));
+    for (uint32_t i = 0; i < nDone; ++i)
+        apply(ref, reqs[i], i);
     SectorReference known = ref;
     if (nDone < reqs.size()) {
         known.forget(reqs[nDone].nLsn, reqs[nDone].n);
@@ -151,7 +169,27 @@ void check_after_cut(const std::vector<Request>& reqs, const std::vector<uint32_
     expect_each_block_once();
 }
 
-class StlPowerCut : public ::testing::TestWithParam<CutMode> {
+void run_requests(const std::vector<Request>& reqs, const Journal& journal)
+{
+    open_after_boot();
+    _GetSTLPart(0, VLX_PARTID_STL0)->stClstEV.nECDiffThreshold = kWearThreshold;
+    for (uint32_t i = 0; i < reqs.size(); ++i) {
+        const Request& q = reqs[i];
+        const VLXResult r = q.bDelete ? VLX_STL_Delete(0, VLX_PARTID_STL0, q.nLsn, q.n)
+                                      : VLX_STL_Write(0, VLX_PARTID_STL0, q.nLsn, q.n, data_of(i, q.n).data(), 0);
+        ASSERT_EQ(r, VLX_STL_SUCCESS) << "request " << i;
+        journal.completed(i);
+    }
+    ASSERT_EQ(VLX_STL_Close(0, VLX_PARTID_STL0), VLX_STL_SUCCESS);
+}
+
+uint32_t points_per_mode()
+{
+    const char* env = std::getenv("VORN_POWER_CUT_POINTS");
+    return env ? uint32_t(std::strtoul(env, nullptr, 10)) : kPointsPerMode;
+}
+
+class StlPowerCutSweep {
 protected:
     // The partition full of data: writes need compaction to find free blocks.
     void prepare()
@@ -159,7 +197,8 @@ protected:
         run_checked(phone_, image_.path(), [](Board&) {
             VLXStlInfo info{};
             ASSERT_EQ(stl_bring_up(kUnits, &info), VLX_STL_SUCCESS);
-            for (uint32_t nLsn = 0; nLsn < info.nTotalLogScts; nLsn += 64) {
+            ASSERT_EQ(info.nTotalLogScts, kSpan);
+            for (uint32_t nLsn = 0; nLsn < kSpan; nLsn += 64) {
                 std::mt19937 rng(nLsn);
                 ASSERT_EQ(VLX_STL_Write(0, VLX_PARTID_STL0, nLsn, 64, sector_data(rng, 64).data(), 0), VLX_STL_SUCCESS);
             }
@@ -167,45 +206,51 @@ protected:
         });
     }
 
-    uint32_t sweep(const std::vector<Request>& reqs, uint32_t nSample)
+    // Cuts `reqs` in `mode` at `nPoints` points (0: at every program and erase).
+    uint32_t sweep(const std::vector<Request>& reqs, CutMode mode, uint32_t nPoints, uint32_t nShard, uint32_t nShards)
     {
-        PowerCutScenario s;
+        prepare();
+        SampledPowerCuts s;
         s.image = image_.path();
-        s.modes = {GetParam()};
-        s.sample = nSample;
-        s.operation = [&reqs](const Journal& journal) {
-            open_after_boot();
-            for (uint32_t i = 0; i < reqs.size(); ++i) {
-                const Request& q = reqs[i];
-                const VLXResult r = q.bDelete ? VLX_STL_Delete(0, VLX_PARTID_STL0, q.nLsn, q.n)
-                                              : VLX_STL_Write(0, VLX_PARTID_STL0, q.nLsn, q.n, data_of(i, q.n).data(), 0);
-                ASSERT_EQ(r, VLX_STL_SUCCESS);
-                journal.completed(i);
-            }
-            ASSERT_EQ(VLX_STL_Close(0, VLX_PARTID_STL0), VLX_STL_SUCCESS);
-        };
-        s.check = [&reqs](const std::vector<uint32_t>& completed) { check_after_cut(reqs, completed); };
-        return sweep_power_cuts(s);
+        s.mode = mode;
+        s.points = nPoints;
+        s.seed = kWorkloadSeed * 3 + uint32_t(mode);
+        s.shard = nShard;
+        s.shards = nShards;
+        s.operation = [&reqs](const Journal& journal) { run_requests(reqs, journal); };
+        s.check = [&reqs](const CutPoint& at) { check_after_cut(reqs, at.completed); };
+        SCOPED_TRACE(::testing::Message() << "workload seed " << kWorkloadSeed);
+        return sweep_sampled_power_cuts(s);
     }
 
     ScratchImage image_;
     hw::Phone phone_;
 };
 
-TEST_P(StlPowerCut, EveryCutOfASmallWorkload)
-{
-    prepare();
-    EXPECT_GT(sweep(small_workload(), 0), 10u);
-}
+class StlPowerCut : public ::testing::TestWithParam<CutMode>, protected StlPowerCutSweep {};
 
-TEST_P(StlPowerCut, SampledCutsOfALargeWorkload)
-{
-    prepare();
-    EXPECT_GT(sweep(large_workload(), 12), 100u);
-}
+TEST_P(StlPowerCut, EveryCutOfASmallWorkload) { EXPECT_GT(sweep(small_workload(), GetParam(), 0, 0, 1), 10u); }
 
 INSTANTIATE_TEST_SUITE_P(Modes, StlPowerCut, ::testing::Values(CutMode::Done, CutMode::NotDone, CutMode::Torn),
                          cut_mode_test_name);
+
+std::string shard_test_name(const ::testing::TestParamInfo<std::tuple<CutMode, uint32_t>>& p)
+{
+    return cut_mode_label(std::get<0>(p.param)) + "_" + std::to_string(std::get<1>(p.param));
+}
+
+class StlPowerCutLarge : public ::testing::TestWithParam<std::tuple<CutMode, uint32_t>>, protected StlPowerCutSweep {};
+
+TEST_P(StlPowerCutLarge, SampledCutsOfALargeWorkload)
+{
+    const auto [mode, nShard] = GetParam();
+    EXPECT_GT(sweep(large_workload(), mode, points_per_mode(), nShard, kShards), 2 * kPointsPerMode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, StlPowerCutLarge,
+                         ::testing::Combine(::testing::Values(CutMode::Done, CutMode::NotDone, CutMode::Torn),
+                                            ::testing::Range(0u, kShards)),
+                         shard_test_name);
 
 } // namespace
 } // namespace vorn::ftl_test

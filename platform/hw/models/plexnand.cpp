@@ -28,9 +28,9 @@ Plexnand::Plexnand(Board& board) : board_(board) {}
 
 Plexnand::~Plexnand() = default;
 
-void Plexnand::attach_image(const std::string& path, unsigned dies)
+void Plexnand::attach_image(const std::string& path, unsigned dies, ImageUse use)
 {
-    image_ = std::make_unique<PlexnandImage>(path, dies);
+    image_ = std::make_unique<PlexnandImage>(path, dies, use);
     locks_.assign(image_->blocks(), LOCKED);
     reload_otp_lock_bits();
 }

@@ -59,7 +59,7 @@ public:
 
     // Puts the chip whose cells are in the image at `path` on the board (created with
     // `dies` dies when absent). Without this call the chip works on a scratch image.
-    void attach_image(const std::string& path, unsigned dies = 1);
+    void attach_image(const std::string& path, unsigned dies = 1, ImageUse use = ImageUse::Keep);
     PlexnandImage& image() { return *image_; }
     uint16_t lock_state(uint32_t block) const { return locks_[block]; }
     // Erases of array block `block` that completed in this run.

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
@@ -42,6 +43,33 @@ CutMode cut_mode(const std::string& name)
 }
 
 std::string plan_path(const std::string& image) { return image + ".plan"; }
+
+// A recorded change: its fields as little-endian words, then a program's bytes.
+constexpr size_t kChangeHead = 8 + 1 + 4 * 4;
+
+void put_le(uint8_t* at, uint64_t value, unsigned bytes)
+{
+    for (unsigned i = 0; i < bytes; ++i)
+        at[i] = uint8_t(value >> (8 * i));
+}
+
+uint64_t get_le(const uint8_t* at, unsigned bytes)
+{
+    uint64_t value = 0;
+    for (unsigned i = 0; i < bytes; ++i)
+        value |= uint64_t{at[i]} << (8 * i);
+    return value;
+}
+
+uint32_t cut_share(CutMode how, uint32_t whole)
+{
+    switch (how) {
+    case CutMode::Done: return whole;
+    case CutMode::NotDone: return 0;
+    case CutMode::Torn: return whole / 2;
+    }
+    return whole;
+}
 
 } // namespace
 
@@ -104,7 +132,35 @@ PlexnandFaultPlan PlexnandFaultPlan::parse(const std::string& text)
     return plan;
 }
 
-PlexnandImage::PlexnandImage(const std::string& path, unsigned dies) : path_(path), dies_(dies == 2 ? 2 : 1)
+PlexnandChangeReader::PlexnandChangeReader(const std::string& path) : in_(std::fopen(path.c_str(), "rb"))
+{
+    if (!in_)
+        image_failure("cannot read the changes in " + path);
+}
+
+PlexnandChangeReader::~PlexnandChangeReader()
+{
+    if (in_)
+        std::fclose(in_);
+}
+
+bool PlexnandChangeReader::next(PlexnandChange& change)
+{
+    uint8_t head[kChangeHead];
+    if (std::fread(head, 1, sizeof head, in_) != sizeof head)
+        return false;
+    change.op = get_le(head, 8);
+    change.erase = head[8] != 0;
+    change.block = uint32_t(get_le(head + 9, 4));
+    change.first = uint32_t(get_le(head + 13, 4));
+    change.length = uint32_t(get_le(head + 17, 4));
+    change.page = uint32_t(get_le(head + 21, 4));
+    change.data.assign(change.erase ? 0 : change.length, 0);
+    return std::fread(change.data.data(), 1, change.data.size(), in_) == change.data.size();
+}
+
+PlexnandImage::PlexnandImage(const std::string& path, unsigned dies, ImageUse use)
+    : path_(path), dies_(dies == 2 ? 2 : 1)
 {
     std::ifstream existing;
     if (!path_.empty())
@@ -133,10 +189,21 @@ PlexnandImage::PlexnandImage(const std::string& path, unsigned dies) : path_(pat
         write_factory_otp();
         save_plan();
     }
+    if (use == ImageUse::Discard) {
+        cells_size_ = uint64_t(size);
+        void* cells = mmap(nullptr, cells_size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_NORESERVE, fd_, 0);
+        if (cells == MAP_FAILED)
+            image_failure("cannot map " + path_);
+        cells_ = static_cast<uint8_t*>(cells);
+    }
 }
 
 PlexnandImage::~PlexnandImage()
 {
+    if (cells_)
+        munmap(cells_, cells_size_);
+    if (record_fd_ >= 0)
+        ::close(record_fd_);
     if (fd_ >= 0)
         ::close(fd_);
 }
@@ -148,7 +215,9 @@ uint64_t PlexnandImage::offset_of(uint32_t block, uint32_t page) const
 
 void PlexnandImage::read_page(uint32_t block, uint32_t page, uint8_t* out) const
 {
-    size_t done = 0;
+    if (cells_)
+        std::memcpy(out, cells_at(offset_of(block, page)), kPageBytes);
+    size_t done = cells_ ? kPageBytes : 0;
     while (done < kPageBytes) {
         ssize_t n = ::pread(fd_, out + done, kPageBytes - done, off_t(offset_of(block, page) + done));
         if (n < 0 && errno == EINTR)
@@ -168,14 +237,24 @@ void PlexnandImage::program(uint32_t block, uint32_t page, const uint8_t* data, 
     std::vector<uint8_t> stored(len);
     for (uint32_t i = 0; i < len; ++i)
         stored[i] = uint8_t(~(cells[from + i] & data[i]));
-    if (::pwrite(fd_, stored.data(), len, off_t(offset_of(block, page) + from)) != ssize_t(len))
+    if (record_fd_ >= 0)
+        record({plan_.ops, false, block, from, len, page, std::vector<uint8_t>(data, data + len)});
+    if (cells_)
+        std::memcpy(cells_at(offset_of(block, page) + from), stored.data(), len);
+    else if (::pwrite(fd_, stored.data(), len, off_t(offset_of(block, page) + from)) != ssize_t(len))
         image_failure("cannot write " + path_);
 }
 
 void PlexnandImage::erase_pages(uint32_t block, uint32_t first_page, uint32_t pages)
 {
+    if (record_fd_ >= 0)
+        record({plan_.ops, true, block, first_page, pages, 0, {}});
     const off_t at = off_t(offset_of(block, first_page));
     const off_t length = off_t(uint64_t{pages} * kPageBytes);
+    if (cells_) {
+        std::memset(cells_at(uint64_t(at)), 0, size_t(length));
+        return;
+    }
     if (fallocate(fd_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, at, length) == 0)
         return;
     std::vector<uint8_t> zeros(size_t(length), 0);
@@ -220,6 +299,40 @@ void PlexnandImage::copy(const std::string& from, const std::string& to)
     plan_out << plan_in.rdbuf();
 }
 
+void PlexnandImage::record_changes(const std::string& path)
+{
+    if (record_fd_ >= 0)
+        ::close(record_fd_);
+    record_fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
+    if (record_fd_ < 0)
+        image_failure("cannot record changes in " + path);
+}
+
+void PlexnandImage::record(const PlexnandChange& change)
+{
+    std::vector<uint8_t> bytes(kChangeHead);
+    put_le(&bytes[0], change.op, 8);
+    bytes[8] = change.erase ? 1 : 0;
+    put_le(&bytes[9], change.block, 4);
+    put_le(&bytes[13], change.first, 4);
+    put_le(&bytes[17], change.length, 4);
+    put_le(&bytes[21], change.page, 4);
+    bytes.insert(bytes.end(), change.data.begin(), change.data.end());
+    if (::write(record_fd_, bytes.data(), bytes.size()) != ssize_t(bytes.size()))
+        image_failure("cannot record a change of " + path_);
+}
+
+void PlexnandImage::apply(const PlexnandChange& change, CutMode how)
+{
+    const uint32_t share = cut_share(how, change.length);
+    if (share == 0)
+        return;
+    if (change.erase)
+        erase_pages(change.block, change.first, share);
+    else
+        program(change.block, change.page, change.data.data(), change.first, share);
+}
+
 const uint8_t* PlexnandImage::factory_uid()
 {
     static const uint8_t uid[16] = {0x3C, 0x91, 0x07, 0xE4, 0x5A, 0x12, 0xB8, 0x6F,
@@ -244,7 +357,7 @@ void PlexnandImage::write_factory_otp()
 
 void PlexnandImage::save_plan() const
 {
-    if (path_.empty())
+    if (path_.empty() || cells_)
         return;
     const std::string target = plan_path(path_);
     const std::string temp = target + ".new";

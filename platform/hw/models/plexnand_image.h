@@ -9,11 +9,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace vorn::hw {
 
@@ -41,6 +43,36 @@ struct PlexnandFaultPlan {
     static PlexnandFaultPlan parse(const std::string& text);
 };
 
+// What a run may do to the image's cells: change the file, or work on a private copy that
+// vanishes with the run (the file and its plan stay as they were).
+enum class ImageUse : uint8_t { Keep, Discard };
+
+// One change to the cells, as recorded for a power-cut sweep: the sweep rebuilds the chip
+// as it stood before any operation by replaying them, instead of running the software again.
+struct PlexnandChange {
+    uint64_t op = 0;  // the program or erase it belongs to (the plan's count of started ones)
+    bool erase = false;
+    uint32_t block = 0;
+    uint32_t first = 0;   // program: first byte of the page; erase: first page
+    uint32_t length = 0;  // program: bytes; erase: pages
+    uint32_t page = 0;    // program only
+    std::vector<uint8_t> data;  // program only
+};
+
+// Reads back, in order, the changes an image recorded.
+class PlexnandChangeReader {
+public:
+    explicit PlexnandChangeReader(const std::string& path);
+    ~PlexnandChangeReader();
+    PlexnandChangeReader(const PlexnandChangeReader&) = delete;
+    PlexnandChangeReader& operator=(const PlexnandChangeReader&) = delete;
+    // The next change, or false at the end.
+    bool next(PlexnandChange& change);
+
+private:
+    std::FILE* in_ = nullptr;
+};
+
 class PlexnandImage {
 public:
     static constexpr uint32_t kBlocksPerDie = 2048;
@@ -56,7 +88,7 @@ public:
     // Opens the image at `path`, creating a blank chip of `dies` dies when there is none;
     // an existing image keeps the die count it was made with. An empty path makes a
     // scratch chip that vanishes with this object.
-    explicit PlexnandImage(const std::string& path, unsigned dies = 1);
+    explicit PlexnandImage(const std::string& path, unsigned dies = 1, ImageUse use = ImageUse::Keep);
     ~PlexnandImage();
     PlexnandImage(const PlexnandImage&) = delete;
     PlexnandImage& operator=(const PlexnandImage&) = delete;
@@ -73,6 +105,12 @@ public:
     void program(uint32_t block, uint32_t page, const uint8_t* data, uint32_t from, uint32_t len);
     void erase_pages(uint32_t block, uint32_t first_page, uint32_t pages);
     bool page_blank(uint32_t block, uint32_t page) const;
+
+    // From now on every change to the cells is appended to the file at `path`.
+    void record_changes(const std::string& path);
+    // Applies a recorded change as power loss in the middle of its operation leaves it:
+    // whole, not at all, or its first half (of the page's bytes, of the block's pages).
+    void apply(const PlexnandChange& change, CutMode how = CutMode::Done);
 
     // Copies the image at `from` with its plan to `to`, holes kept as holes.
     static void copy(const std::string& from, const std::string& to);
@@ -91,9 +129,15 @@ private:
     uint64_t offset_of(uint32_t block, uint32_t page) const;
     void write_factory_otp();
 
+    void record(const PlexnandChange& change);
+    uint8_t* cells_at(uint64_t offset) const { return cells_ + offset; }
+
     std::string path_;
     unsigned dies_ = 1;
     int fd_ = -1;
+    uint8_t* cells_ = nullptr;  // the private copy of ImageUse::Discard, mapped whole
+    uint64_t cells_size_ = 0;
+    int record_fd_ = -1;
     PlexnandFaultPlan plan_;
 };
 
