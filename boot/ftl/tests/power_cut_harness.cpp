@@ -199,6 +199,8 @@ uint32_t sweep_sampled_power_cuts(const SampledPowerCuts& sweep)
                      << ") while step " << at.completed.size() << " was under way; sample " << i << " of "
                      << points.size() << " drawn with seed " << sweep.seed
                      << "; to replay it alone: VORN_POWER_CUT_AT=" << at.op);
+        if (sweep.before_check)
+            sweep.before_check(at);
         phone.power_cycle();
         const hw::RunSetup after_cut = setup_with([&](hw::Plexnand& chip) {
             chip.attach_image(cursor_path, 1, hw::ImageUse::Discard);

@@ -62,6 +62,8 @@ struct CutPoint {
 struct SampledPowerCuts {
     std::string image;  // the starting image; the sweep never changes it
     std::function<void(const Journal&)> operation;
+    // Runs here before each cut's fresh boot: what it works out, the check finds ready.
+    std::function<void(const CutPoint&)> before_check;
     std::function<void(const CutPoint&)> check;  // in a fresh boot after the cut
     hw::CutMode mode = hw::CutMode::Done;
     // Cut points, one drawn from each of this many equal stretches of the operation; 0 or

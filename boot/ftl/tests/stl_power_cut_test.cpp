@@ -33,9 +33,9 @@ constexpr uint32_t kSpan = 5 * kSctsPerBlk;  // every logical sector of the part
 constexpr uint32_t kWearThreshold = 4;
 
 constexpr uint64_t kWorkloadSeed = 99;
-constexpr uint32_t kLargeRequests = 600;
-constexpr uint32_t kPointsPerMode = 1000;
-constexpr uint32_t kShards = 4;
+constexpr uint32_t kLargeRequests = 3000;
+constexpr uint32_t kPointsPerMode = 800;
+constexpr uint32_t kShards = 2;
 
 struct Request {
     bool bDelete;
@@ -129,38 +129,90 @@ void expect_all_or_nothing(const SectorReference& before, const Request& q, uint
 {
     if (q.bDelete)
         return;
-    SectorReference after = before;
-    apply(after, q, nStep);
+    const std::vector<uint8_t> fresh = data_of(nStep, q.n);
     for (uint32_t nLsn = q.nLsn; nLsn < q.nLsn + q.n;) {
         const uint32_t nEnd = std::min(q.nLsn + q.n, (nLsn / kSctsPerBlk + 1) * kSctsPerBlk);
         std::vector<uint8_t> got(size_t(nEnd - nLsn) * kSct);
         ASSERT_EQ(VLX_STL_Read(0, VLX_PARTID_STL0, nLsn, nEnd - nLsn, got.data()), VLX_STL_SUCCESS);
-        EXPECT_TRUE(before.first_mismatch(nLsn, nEnd - nLsn, got.data()) < 0 ||
-                    after.first_mismatch(nLsn, nEnd - nLsn, got.data()) < 0)
-            << "sectors " << nLsn << " to " << nEnd << " mix old and new data";
+        const bool bOld = before.first_mismatch(nLsn, nEnd - nLsn, got.data()) < 0;
+        const bool bNew = std::memcmp(got.data(), &fresh[size_t(nLsn - q.nLsn) * kSct], got.size()) == 0;
+        EXPECT_TRUE(bOld || bNew) << "sectors " << nLsn << " to " << nEnd << " mix old and new data";
         nLsn = nEnd;
     }
 }
 
-void check_after_cut(const std::vector<Request>& reqs, const std::vector<uint32_t>& completed)
+// The first sector of a run that differs from the reference, leaving out the sectors of
+// the request under way; or -1.
+int64_t first_mismatch_but(const SectorReference& ref, uint32_t nLsn, uint32_t n, const uint8_t* p,
+                           const Request* pUnderWay)
+{
+    const uint32_t nSkip = pUnderWay ? pUnderWay->nLsn : nLsn + n;
+    const uint32_t nSkipEnd = pUnderWay ? pUnderWay->nLsn + pUnderWay->n : nLsn + n;
+    for (uint32_t i = nLsn; i < nLsn + n;) {
+        if (i >= nSkip && i < nSkipEnd) {
+            i = nSkipEnd;
+            continue;
+        }
+        const uint32_t nEnd = i < nSkip ? std::min(nSkip, nLsn + n) : nLsn + n;
+        const int64_t bad = ref.first_mismatch(i, nEnd - i, p + size_t(i - nLsn) * kSct);
+        if (bad >= 0)
+            return bad;
+        i = nEnd;
+    }
+    return -1;
+}
+
+// What the partition holds after the first requests of a workload; brought forward as the
+// sweep moves on, so that each check finds it ready.
+struct Completed {
+    SectorReference ref = initial_reference();
+    uint32_t nDone = 0;
+
+    void advance(const std::vector<Request>& reqs, uint32_t nTo)
+    {
+        for (; nDone < nTo && nDone < reqs.size(); ++nDone)
+            apply(ref, reqs[nDone], nDone);
+    }
+};
+
+// How much a check reads. Reading back every logical unit and writing on after every cut
+// of thousands would cost the sweep most of its time; the sampled sweep reads the units
+// the request under way touched, the busy first unit and one more in turn, and every unit
+// and the write after every fourth cut.
+bool thorough(const CutPoint& at, bool bSampled) { return !bSampled || at.index % 4 == 0; }
+
+std::set<uint32_t> units_to_read(const CutPoint& at, bool bSampled, const Request* pUnderWay)
+{
+    std::set<uint32_t> units;
+    const uint32_t nUnits = kSpan / kSctsPerBlk;
+    for (uint32_t u = 0; u < nUnits; ++u)
+        if (thorough(at, bSampled) || u == 0 || u == at.index % nUnits)
+            units.insert(u);
+    if (pUnderWay)
+        for (uint32_t u = pUnderWay->nLsn / kSctsPerBlk; u <= (pUnderWay->nLsn + pUnderWay->n - 1) / kSctsPerBlk; ++u)
+            units.insert(u);
+    return units;
+}
+
+void check_after_cut(const std::vector<Request>& reqs, const Completed& done, const CutPoint& at, bool bSampled)
 {
     open_after_boot();
     if (::testing::Test::HasFatalFailure())
         return;
     expect_each_block_once();
-    const uint32_t nDone = std::min<uint32_t>(uint32_t(completed.size()), uint32_t(reqs.size()));
-    SectorReference ref = initial_reference();
-    for (uint32_t i = 0; i < nDone; ++i)
-        apply(ref, reqs[i], i);
-    SectorReference known = ref;
-    if (nDone < reqs.size()) {
-        known.forget(reqs[nDone].nLsn, reqs[nDone].n);
-        expect_all_or_nothing(ref, reqs[nDone], nDone);
+    const uint32_t nDone = done.nDone;
+    const SectorReference& ref = done.ref;
+    const Request* pUnderWay = nDone < reqs.size() ? &reqs[nDone] : nullptr;
+    if (pUnderWay)
+        expect_all_or_nothing(ref, *pUnderWay, nDone);
+    std::vector<uint8_t> got(size_t(kSctsPerBlk) * kSct);
+    for (uint32_t u : units_to_read(at, bSampled, pUnderWay)) {
+        ASSERT_EQ(VLX_STL_Read(0, VLX_PARTID_STL0, u * kSctsPerBlk, kSctsPerBlk, got.data()), VLX_STL_SUCCESS);
+        const int64_t bad = first_mismatch_but(ref, u * kSctsPerBlk, kSctsPerBlk, got.data(), pUnderWay);
+        EXPECT_LT(bad, 0) << "sector " << bad << " after " << nDone << " completed requests";
     }
-    std::vector<uint8_t> got(size_t(kSpan) * kSct);
-    ASSERT_EQ(VLX_STL_Read(0, VLX_PARTID_STL0, 0, kSpan, got.data()), VLX_STL_SUCCESS);
-    const int64_t bad = known.first_mismatch(0, kSpan, got.data());
-    EXPECT_LT(bad, 0) << "sector " << bad << " after " << nDone << " completed requests";
+    if (!thorough(at, bSampled))
+        return;
     // The layer goes on working on what the cut left.
     const auto more = data_of(999, 24);
     ASSERT_EQ(VLX_STL_Write(0, VLX_PARTID_STL0, 100, 24, more.data(), 0), VLX_STL_SUCCESS);
@@ -169,10 +221,38 @@ void check_after_cut(const std::vector<Request>& reqs, const std::vector<uint32_
     expect_each_block_once();
 }
 
-void run_requests(const std::vector<Request>& reqs, const Journal& journal)
+// What the layer has done besides storing user data.
+struct Housekeeping {
+    uint64_t nCompacted = 0, nLevelled = 0;
+    uint32_t nMetaErases = 0;
+};
+
+Housekeeping housekeeping()
+{
+    const STLZoneObj* z = &VLX_STL_GetClstObj(0)->astZone[0];
+    Housekeeping h;
+    h.nCompacted = z->pstStats->anPgsProgrammed[STL_CAUSE_COMPACT];
+    h.nLevelled = z->pstStats->anPgsProgrammed[STL_CAUSE_WL];
+    for (uint32_t i = 0; i < z->pstZI->nNumMetaBlks; ++i)
+        h.nMetaErases += _GetLE32(z->pDirHdrBuf + z->stHO.nMetaBlksEC + 4 * i);
+    return h;
+}
+
+// A workload meant to reach compaction and collection, wear levelling and the reclaim of
+// meta blocks must have reached them, or its cuts test less than they claim.
+void expect_housekeeping_since(const Housekeeping& before)
+{
+    const Housekeeping after = housekeeping();
+    EXPECT_GT(after.nCompacted, before.nCompacted) << "no compaction or collection";
+    EXPECT_GT(after.nLevelled, before.nLevelled) << "no wear levelling";
+    EXPECT_GT(after.nMetaErases, before.nMetaErases) << "no meta block reclaimed";
+}
+
+void run_requests(const std::vector<Request>& reqs, const Journal& journal, bool bHousekeeping)
 {
     open_after_boot();
     _GetSTLPart(0, VLX_PARTID_STL0)->stClstEV.nECDiffThreshold = kWearThreshold;
+    const Housekeeping before = housekeeping();
     for (uint32_t i = 0; i < reqs.size(); ++i) {
         const Request& q = reqs[i];
         const VLXResult r = q.bDelete ? VLX_STL_Delete(0, VLX_PARTID_STL0, q.nLsn, q.n)
@@ -180,6 +260,8 @@ void run_requests(const std::vector<Request>& reqs, const Journal& journal)
         ASSERT_EQ(r, VLX_STL_SUCCESS) << "request " << i;
         journal.completed(i);
     }
+    if (bHousekeeping)
+        expect_housekeeping_since(before);
     ASSERT_EQ(VLX_STL_Close(0, VLX_PARTID_STL0), VLX_STL_SUCCESS);
 }
 
@@ -217,8 +299,10 @@ protected:
         s.seed = kWorkloadSeed * 3 + uint32_t(mode);
         s.shard = nShard;
         s.shards = nShards;
-        s.operation = [&reqs](const Journal& journal) { run_requests(reqs, journal); };
-        s.check = [&reqs](const CutPoint& at) { check_after_cut(reqs, at.completed); };
+        s.operation = [&reqs, nPoints](const Journal& journal) { run_requests(reqs, journal, nPoints != 0); };
+        Completed done;
+        s.before_check = [&](const CutPoint& at) { done.advance(reqs, uint32_t(at.completed.size())); };
+        s.check = [&](const CutPoint& at) { check_after_cut(reqs, done, at, nPoints != 0); };
         SCOPED_TRACE(::testing::Message() << "workload seed " << kWorkloadSeed);
         return sweep_sampled_power_cuts(s);
     }
@@ -244,7 +328,7 @@ class StlPowerCutLarge : public ::testing::TestWithParam<std::tuple<CutMode, uin
 TEST_P(StlPowerCutLarge, SampledCutsOfALargeWorkload)
 {
     const auto [mode, nShard] = GetParam();
-    EXPECT_GT(sweep(large_workload(), mode, points_per_mode(), nShard, kShards), 2 * kPointsPerMode);
+    EXPECT_GT(sweep(large_workload(), mode, points_per_mode(), nShard, kShards), 10 * kPointsPerMode);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, StlPowerCutLarge,
