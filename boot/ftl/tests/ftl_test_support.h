@@ -40,11 +40,17 @@ private:
     std::string path_;
 };
 
-inline hw::RunSetup setup_for(const std::string& image)
+// A run whose chip `attach` sets up before the program starts.
+inline hw::RunSetup setup_with(const std::function<void(hw::Plexnand&)>& attach)
 {
     hw::RunSetup setup;
-    setup.prepare = [image](hw::Board& board) { board.get<hw::Plexnand>().attach_image(image); };
+    setup.prepare = [attach](hw::Board& board) { attach(board.get<hw::Plexnand>()); };
     return setup;
+}
+
+inline hw::RunSetup setup_for(const std::string& image)
+{
+    return setup_with([image](hw::Plexnand& chip) { chip.attach_image(image); });
 }
 
 // Runs `body` on a fresh board (fresh static data, chip locks as at power-on) set up by

@@ -27,13 +27,6 @@ std::vector<JournalEntry> journal_entries(const std::string& path)
     return entries;
 }
 
-hw::RunSetup setup_with(const std::function<void(hw::Plexnand&)>& attach)
-{
-    hw::RunSetup setup;
-    setup.prepare = [attach](hw::Board& board) { attach(board.get<hw::Plexnand>()); };
-    return setup;
-}
-
 // The cut to replay alone, from the environment; 0 when none.
 uint32_t cut_to_replay()
 {

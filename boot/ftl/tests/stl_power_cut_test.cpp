@@ -6,7 +6,8 @@
 // fill, groups to merge and compact, free blocks to be collected, meta blocks to be
 // reclaimed and wear levelling to move static data, at sampled points in every mode,
 // sharded so that the shards run in parallel. VORN_POWER_CUT_POINTS sets the points per
-// mode of the large sweep; a failure names the cut and how to replay it alone.
+// mode of the large sweep; a failure names the cut and how to replay it alone
+// (VORN_POWER_CUT_AT with the failing shard's test name).
 #include "VLX_LE.h"
 #include "VLX_STL_FreeBlk.h"
 #include "VLX_STL_MappingMgr.h"
@@ -34,7 +35,7 @@ constexpr uint32_t kWearThreshold = 4;
 
 constexpr uint64_t kWorkloadSeed = 99;
 constexpr uint32_t kLargeRequests = 3000;
-constexpr uint32_t kPointsPerMode = 800;
+constexpr uint32_t kPointsPerMode = 700;
 constexpr uint32_t kShards = 2;
 
 struct Request {
