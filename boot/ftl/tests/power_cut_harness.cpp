@@ -98,8 +98,7 @@ uint32_t sweep_power_cuts(const PowerCutScenario& scenario)
     EXPECT_EQ(whole.end, hw::RunEnd::Returned) << "the operation without a cut: " << whole.detail;
     const uint32_t total = uint32_t(ops_of(work) - ops0);
 
-    const uint32_t step = (scenario.sample == 0 || scenario.sample >= total) ? 1 : total / scenario.sample;
-    for (uint32_t k = 1; k <= total; k += step) {
+    for (uint32_t k = 1; k <= total; ++k) {
         for (hw::CutMode mode : scenario.modes) {
             SCOPED_TRACE(::testing::Message() << "power cut at flash operation " << k << " of " << total << ", "
                                               << cut_mode_name(mode));

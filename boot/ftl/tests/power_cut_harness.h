@@ -38,13 +38,11 @@ struct PowerCutScenario {
     // In a fresh boot after the cut: `completed` are the steps the operation had finished.
     std::function<void(const std::vector<uint32_t>& completed)> check;
     std::vector<hw::CutMode> modes = {hw::CutMode::Done, hw::CutMode::NotDone, hw::CutMode::Torn};
-    // 0: cut at every program and erase; otherwise at about this many of them, spread evenly.
-    uint32_t sample = 0;
 };
 
-// Runs the operation again up to each cut, on a fresh copy of the image: for operations on
-// a chip whose plan holds faults. Returns the number of programs and erases the whole
-// operation started.
+// Cuts at every program and erase, running the operation again up to each cut on a fresh
+// copy of the image: for short operations on a chip whose plan holds faults. Returns the
+// number of programs and erases the whole operation started.
 uint32_t sweep_power_cuts(const PowerCutScenario& scenario);
 
 // Where a sampled sweep cut the power.

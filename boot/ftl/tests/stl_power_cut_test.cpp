@@ -36,7 +36,7 @@ constexpr uint32_t kWearThreshold = 4;
 constexpr uint64_t kWorkloadSeed = 99;
 constexpr uint32_t kLargeRequests = 3000;
 constexpr uint32_t kPointsPerMode = 700;
-constexpr uint32_t kShards = 2;
+constexpr uint32_t kShards = 4;
 
 struct Request {
     bool bDelete;
