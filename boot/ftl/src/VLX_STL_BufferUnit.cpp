@@ -182,8 +182,10 @@ VLXResult VLX_STL_ParkPage(STLZoneObj* z, uint32_t nLpn, uint32_t nBitmap, const
     if (r != VLX_STL_SUCCESS)
         return r;
     const uint32_t nFirst = uint32_t(std::countr_zero(nBitmap));
-    std::memcpy(z->pDataPgBuf + nFirst * VLX_STL_SECTOR_SIZE, pData,
-                size_t(std::popcount(nBitmap)) * VLX_STL_SECTOR_SIZE);
+    for (uint32_t s = nFirst; s < d.nSecPerVPg; ++s)
+        if ((nBitmap >> s & 1u) != 0)
+            std::memcpy(z->pDataPgBuf + s * VLX_STL_SECTOR_SIZE, pData + (s - nFirst) * VLX_STL_SECTOR_SIZE,
+                        VLX_STL_SECTOR_SIZE);
     uint32_t nKnown = nBitmap | (VLX_STL_BUHolds(z, nLpn) ? z->stBU.nValidSBitmap : 0);
     // Sectors below the highest one come from the older copy, when there is one: the page
     // then holds every sector up to its highest.

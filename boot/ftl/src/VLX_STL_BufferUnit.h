@@ -19,7 +19,7 @@ bool VLX_STL_BUHoldsGrp(const STLZoneObj* z, uint32_t nDgn);
 // request of at least a page and the log would otherwise stop being sequential.
 bool VLX_STL_DetermineBufferWrite(const STLZoneObj* z, const STLLogGrpView& g, uint32_t nLog, uint32_t nLpn,
                                   uint32_t nBitmap, uint32_t nTrTotalSize);
-// Parks sectors nBitmap of nLpn (pData holds them from the first one on), with the sectors
+// Parks sectors nBitmap of nLpn (pData holds the page from the first of them on), with the sectors
 // of the page parked before and those of the older copy below the highest of them.
 VLXResult VLX_STL_ParkPage(STLZoneObj* z, uint32_t nLpn, uint32_t nBitmap, const uint8_t* pData);
 // Copies the parked sectors of nLpn over a page image.
