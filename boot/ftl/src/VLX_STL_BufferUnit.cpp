@@ -105,18 +105,24 @@ VLXResult ReadBUPage(STLZoneObj* z, uint32_t nVpn, VFLParam* p, VFLExtParam* x)
     return VLX_STL_ReadPageWithSpare(z, nVpn, z->pBUPgBuf, p, x);
 }
 
-// The page a parked page of this zone must be: its own LPN, a sector count, data matching
-// its CRC words.
-bool IsParkedPage(const STLZoneObj* z, const VFLParam& p, const VFLExtParam& x)
+enum class BUPage { Parked, NothingParked, Broken };
+
+// What a buffer-block page of this zone says: a parked page (its own LPN, a sector count,
+// data matching its CRC words), the empty page that says nothing is parked, or neither (a
+// program that power loss cut).
+BUPage KindOf(const STLZoneObj* z, const VFLParam& p, const VFLExtParam& x)
 {
     if (p.nSData2 != ~p.nSData1 || !VLX_STL_IsPairWord(p.nSData3))
-        return false;
+        return BUPage::Broken;
     const uint32_t nPTF = p.nSData3 >> 16;
     const uint32_t nCount = nPTF >> 8;
-    if ((nPTF & 0xF0u) != 0x20u || (nPTF & 0x0Fu) != z->nZoneID || nCount == 0 ||
-        nCount > VLX_STL_Dev(z).nSecPerVPg || p.nSData1 >= z->pstZI->nNumUserPgs)
-        return false;
-    return VLX_STL_CrcsMatch(&z->io, z->pBUPgBuf, x.aExtSData);
+    if ((nPTF & 0xF0u) != 0x20u || (nPTF & 0x0Fu) != z->nZoneID)
+        return BUPage::Broken;
+    if (p.nSData1 == STL_NO_LPN && nCount == 0)
+        return BUPage::NothingParked;
+    if (nCount == 0 || nCount > VLX_STL_Dev(z).nSecPerVPg || p.nSData1 >= z->pstZI->nNumUserPgs)
+        return BUPage::Broken;
+    return VLX_STL_CrcsMatch(&z->io, z->pBUPgBuf, x.aExtSData) ? BUPage::Parked : BUPage::Broken;
 }
 
 } // namespace
@@ -257,29 +263,38 @@ VLXResult VLX_STL_ScanBufferBlk(STLZoneObj* z)
     VFLExtParam x{};
     uint32_t nPgs = 0;
     bool bBroken = false;
-    for (; nPgs < P && !bBroken; ++nPgs) {
+    for (; nPgs < P; ++nPgs) {
         const VLXResult r = ReadBUPage(z, BBlkVpn(z, nPgs), &p, &x);
         if (r == VLX_STL_CLEAN_PAGE)
             break;
-        bBroken = r != VLX_BML_SUCCESS && r != VLX_BML_READ_DISTURBANCE_ERROR;
+        if (r != VLX_BML_SUCCESS && r != VLX_BML_READ_DISTURBANCE_ERROR) {
+            bBroken = true;
+            break;
+        }
     }
-    if (bBroken)
-        --nPgs;
-    // Nothing is written after a page that does not read.
+    // Nothing is written after a page that does not read, nor into a block whose erase was
+    // cut (its first pages erased, its last ones not).
+    if (!bBroken && nPgs < P - 1)
+        bBroken = ReadBUPage(z, BBlkVpn(z, P - 1), &p, &x) != VLX_STL_CLEAN_PAGE;
     z->stBU.nBBlkCPOffset = uint16_t(bBroken ? P : nPgs);
-    if (nPgs == 0)
+    // The newest page that stands tells what is parked: a page cut by power loss leaves the
+    // state of the page before it.
+    for (uint32_t nPg = nPgs; nPg-- > 0;) {
+        const VLXResult r = ReadBUPage(z, BBlkVpn(z, nPg), &p, &x);
+        const BUPage k = (r == VLX_BML_SUCCESS || r == VLX_BML_READ_DISTURBANCE_ERROR) ? KindOf(z, p, x) : BUPage::Broken;
+        if (k == BUPage::NothingParked)
+            return VLX_STL_SUCCESS;
+        if (k == BUPage::Broken)
+            continue;
+        STLBUCtxObj& b = z->stBU;
+        b.nBufState = STL_BUFSTATE_DIRTY;
+        b.nBufferedLpn = p.nSData1;
+        b.nBufferedDgn = uint16_t(p.nSData1 >> VLX_STL_Dev(z).nPagesPerSbShift);
+        b.nBufferedVpn = BBlkVpn(z, nPg);
+        // Until the logs are scanned: every sector the count can stand for.
+        b.nValidSBitmap = LowSectors((p.nSData3 >> 24) & 0xFFu);
         return VLX_STL_SUCCESS;
-    const uint32_t nLast = nPgs - 1;
-    const VLXResult r = ReadBUPage(z, BBlkVpn(z, nLast), &p, &x);
-    if ((r != VLX_BML_SUCCESS && r != VLX_BML_READ_DISTURBANCE_ERROR) || !IsParkedPage(z, p, x))
-        return VLX_STL_SUCCESS;
-    STLBUCtxObj& b = z->stBU;
-    b.nBufState = STL_BUFSTATE_DIRTY;
-    b.nBufferedLpn = p.nSData1;
-    b.nBufferedDgn = uint16_t(p.nSData1 >> VLX_STL_Dev(z).nPagesPerSbShift);
-    b.nBufferedVpn = BBlkVpn(z, nLast);
-    // Until the logs are scanned: every sector the count can stand for.
-    b.nValidSBitmap = LowSectors((p.nSData3 >> 24) & 0xFFu);
+    }
     return VLX_STL_SUCCESS;
 }
 
