@@ -51,6 +51,14 @@ std::vector<Request> large_workload()
     return v;
 }
 
+// Requests whose last page is parked in the buffer block, then superseded, parked again
+// over a deleted older copy, rewritten in part and whole, and deleted.
+std::vector<Request> parking_workload()
+{
+    return {{false, 512, 12},  {false, 528, 12}, {true, 1032, 8}, {false, 1024, 12},
+            {false, 1034, 3},  {false, 1032, 8}, {true, 1030, 4}, {false, 540, 9}};
+}
+
 constexpr uint32_t kSpan = 4 * kSctsPerBlk;
 
 void apply(SectorReference& ref, const std::vector<Request>& reqs, uint32_t nSteps)
@@ -196,6 +204,12 @@ TEST_P(StlPowerCut, EveryCutOfASmallWorkload)
 {
     prepare();
     EXPECT_GT(sweep(small_workload(), 0), 10u);
+}
+
+TEST_P(StlPowerCut, EveryCutOfAWorkloadThatParksPages)
+{
+    prepare();
+    EXPECT_GT(sweep(parking_workload(), 0), 10u);
 }
 
 TEST_P(StlPowerCut, SampledCutsOfALargeWorkload)
