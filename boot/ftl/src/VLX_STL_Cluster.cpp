@@ -1,6 +1,7 @@
 #include "VLX_STL_Zone.h"
 
 #include "VLX_LE.h"
+#include "VLX_STL_LogGrpCache.h"
 #include "VLX_STL_Root.h"
 #include "boot/VLX1OAM.h"
 
@@ -12,12 +13,22 @@ STLClstObj* g_apClst[STL_MAX_CLUSTERS];
 
 uint32_t RoundUp4(uint32_t n) { return (n + 3u) & ~3u; }
 
+// Log groups a zone holds: the active pool, the inactive cache, one page-map page and an
+// empty group.
+uint32_t NumGrpBufs(const STLZoneObj* z) { return STL_MAX_ACT_GRPS + STL_MAX_INA_GRPS + z->pstZI->nNumLogGrpPerPMT + 1; }
+
 uint32_t ZoneMemSize(const STLZoneObj* z)
 {
     const STLMetaLayout& ml = *z->pstML;
     const uint32_t nPg = VLX_STL_Dev(z).nBytesPerVPg;
-    return RoundUp4(ml.nDirHdrBufSize) + RoundUp4(ml.nCtxBufSize) + ml.nBMTBufSize * z->pstZI->nNumLA +
-           ml.nBytesPerLogGrp * z->pstZI->nMaxPMTDirEntry + 2 * nPg;
+    return RoundUp4(ml.nDirHdrBufSize) + RoundUp4(ml.nCtxBufSize) + 3 * nPg + ml.nBytesPerLogGrp * NumGrpBufs(z) +
+           ml.nBMTBufSize * z->pstZI->nNumLA;
+}
+
+void BindList(STLLogGrpList* l, uint8_t* pPool, uint32_t nCap)
+{
+    l->pPool = pPool;
+    l->nCap = nCap;
 }
 
 } // namespace
@@ -100,12 +111,20 @@ VLXResult VLX_STL_AllocZoneMem(STLZoneObj* z)
     p += RoundUp4(ml.nDirHdrBufSize);
     z->pCtx = p;
     p += RoundUp4(ml.nCtxBufSize);
-    z->pFullBMTBuf = p;
-    p += ml.nBMTBufSize * zi.nNumLA;
-    z->pLogGrps = p;
-    p += ml.nBytesPerLogGrp * zi.nMaxPMTDirEntry;
+    const uint32_t nPg = VLX_STL_Dev(z).nBytesPerVPg;
     z->pMetaPgBuf = p;
-    z->pDataPgBuf = p + VLX_STL_Dev(z).nBytesPerVPg;
+    z->pDataPgBuf = p + nPg;
+    z->pBUPgBuf = p + 2 * nPg;
+    p += 3 * nPg;
+    BindList(&z->stActList, p, STL_MAX_ACT_GRPS);
+    p += ml.nBytesPerLogGrp * STL_MAX_ACT_GRPS;
+    BindList(&z->stInaCache, p, STL_MAX_INA_GRPS);
+    p += ml.nBytesPerLogGrp * STL_MAX_INA_GRPS;
+    z->pPMTPg = p;
+    p += ml.nBytesPerLogGrp * zi.nNumLogGrpPerPMT;
+    z->pEmptyGrp = p;
+    p += ml.nBytesPerLogGrp;
+    z->pFullBMTBuf = p;
     z->stHO = VLX_STL_DirHdrOffsets(zi.nNumMetaBlks, zi.nNumLA, ml.nMaxInaLogGrps);
     z->stCO = VLX_STL_CtxOffsets(ml.nMaxFreeSlots, zi.nNumLA);
     z->stBO = VLX_STL_BMTOffsets(zi.nDBlksPerLA);
@@ -122,30 +141,10 @@ void VLX_STL_InitZone(STLZoneObj* z)
     VLX_STL_InitCtx(zi, ml, z->pCtx);
     for (uint32_t a = 0; a < zi.nNumLA; ++a)
         VLX_STL_InitBMT(zi, a, VLX_STL_BMTOf(z, a));
-    for (uint32_t g = 0; g < zi.nMaxPMTDirEntry; ++g) {
-        uint8_t* p = z->pLogGrps + g * ml.nBytesPerLogGrp;
-        VLX_STL_InitLogGrp(z->stGO, z->nK, p);
-    }
+    VLX_STL_ResetLogGrpLists(z);
     z->nCurLan = 0;
-    z->nNumActGrps = 0;
-    for (uint16_t& d : z->aActDgn)
-        d = STL_NO_DGN;
+    z->stBU = STLBUCtxObj{STL_BUFSTATE_CLEAN, 0, 0, STL_NO_DGN, STL_NO_LPN, 0xFFFFFFFFu};
     z->nDelLpn = 0xFFFFFFFFu;
     z->nDelSBitmap = 0;
     z->bDamaged = false;
-}
-
-STLLogGrpView VLX_STL_GrpView(const STLZoneObj* z, uint32_t nDgn)
-{
-    const RBWDevInfo& d = VLX_STL_Dev(z);
-    STLLogGrpView g{};
-    g.p = z->pLogGrps + nDgn * z->pstML->nBytesPerLogGrp;
-    g.o = z->stGO;
-    g.nN = 1;
-    g.nPagesPerSBlk = d.nPagesPerSBlk;
-    g.nPagesPerSbShift = d.nPagesPerSbShift;
-    g.nNumWays = d.nNumWays;
-    g.nNumWaysShift = d.nNumWaysShift;
-    g.nPagesPerLGMT = d.nPagesPerSBlk;
-    return g;
 }

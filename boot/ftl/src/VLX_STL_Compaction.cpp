@@ -1,7 +1,9 @@
 #include "VLX_STL_Compaction.h"
 
 #include "VLX_LE.h"
+#include "VLX_STL_BufferUnit.h"
 #include "VLX_STL_FreeBlk.h"
+#include "VLX_STL_LogGrpCache.h"
 #include "VLX_STL_MappingMgr.h"
 #include "VLX_STL_MetaMgr.h"
 
@@ -80,11 +82,17 @@ uint32_t VLX_STL_SelectCompactionVictim(STLZoneObj* z)
 {
     uint32_t nBest = STL_NO_DGN;
     uint16_t nBestCost = 0xFFFF;
+    const STLPMTDir dir = VLX_STL_PMTDirOfZone(z);
     for (uint32_t d = 0; d < z->pstZI->nMaxPMTDirEntry; ++d) {
-        const STLLogGrpView g = VLX_STL_GrpView(z, d);
-        if (VLX_STL_NumLogs(g) < 2)
-            continue;
-        const uint16_t c = VLX_STL_UpdatePMTCost(g);
+        // A group the flash holds as it stands has its cost in the directory: only the
+        // active groups, ahead of the flash, are looked at.
+        uint16_t c = VLX_STL_PMTCost(dir, d);
+        if (VLX_STL_IsActGrp(z, d)) {
+            const STLLogGrpView g = VLX_STL_GrpView(z, d);
+            c = VLX_STL_NumLogs(g) < 2 ? 0xFFFF : VLX_STL_UpdatePMTCost(g);
+        } else if (c >= 0x8000) {
+            continue;  // one log or none
+        }
         if (c < nBestCost) {
             nBestCost = c;
             nBest = d;
@@ -96,9 +104,18 @@ uint32_t VLX_STL_SelectCompactionVictim(STLZoneObj* z)
 VLXResult VLX_STL_CompactLog(STLZoneObj* z, uint32_t nDgn)
 {
     STLCauseScope cause(z, STL_CAUSE_COMPACT);
-    VLXResult r = VLX_STL_ReverseGC(z, 2);
+    VLXResult r = VLX_STL_SUCCESS;
+    // The parked page of an active group joins its log before the logs move. A group not
+    // in the active list keeps it parked: bringing the group in could evict the group its
+    // caller is preparing, and the parked sectors read right wherever the older copy moves.
+    if (VLX_STL_BUHoldsGrp(z, nDgn) && VLX_STL_IsActGrp(z, nDgn))
+        r = VLX_STL_FlushBufferPage(z, true);
+    if (r == VLX_STL_SUCCESS)
+        r = VLX_STL_ReverseGC(z, 2);
     if (r == VLX_STL_SUCCESS)
         r = VLX_STL_ReserveMetaPgs(z, 1);
+    if (r == VLX_STL_SUCCESS)
+        r = VLX_STL_LoadLogGrp(z, nDgn);
     if (r != VLX_STL_SUCCESS)
         return r;
     const STLLogGrpView g = VLX_STL_GrpView(z, nDgn);
@@ -146,12 +163,12 @@ VLXResult VLX_STL_FreeEmptyLogs(STLZoneObj* z, uint32_t* pnFreed)
         VLXResult r = VLX_STL_ReverseGC(z, 1);
         if (r == VLX_STL_SUCCESS)
             r = VLX_STL_ReserveMetaPgs(z, 1);
+        if (r == VLX_STL_SUCCESS)
+            r = VLX_STL_LoadLogGrp(z, d);
         if (r != VLX_STL_SUCCESS)
             return r;
-        const bool bWasActive = VLX_STL_IsLogActive(g, nEmpty);
+        // The group keeps its place in the active list: its next write opens a new log.
         RetireLog(z, d, nEmpty);
-        if (bWasActive && VLX_STL_ActiveLogOf(z, d) == STL_NO_LOG)
-            VLX_STL_ForgetActGrp(z, d);
         r = VLX_STL_StorePMTCtx(z, d);
         if (r != VLX_STL_SUCCESS)
             return r;

@@ -1,3 +1,4 @@
+#include "VLX_STL_BufferUnit.h"
 #include "VLX_STL_Compaction.h"
 #include "VLX_STL_FreeBlk.h"
 #include "VLX_STL_MappingMgr.h"
@@ -6,7 +7,7 @@
 
 namespace {
 
-// Drops the page from the group's map; true when it had a copy there.
+// Drops the page from the group's map (the group is in RAM); true when it had a copy there.
 bool Unmap(STLZoneObj* z, uint32_t nLpn)
 {
     const RBWDevInfo& d = VLX_STL_Dev(z);
@@ -45,14 +46,24 @@ VLXResult VLX_STL_DeleteZone(STLZoneObj* z, uint32_t nLsn, uint32_t nNumOfScts)
     STLCauseScope cause(z, STL_CAUSE_USER);
     const uint32_t nLast = (nLsn + nNumOfScts - 1) >> d.nSecPerVPgShift;
     uint32_t nLpn = nLsn >> d.nSecPerVPgShift;
+    // A parked page the delete touches goes to its log first: the delete then works on the
+    // log's copy alone.
+    if (VLX_STL_BUIsDirty(z) && z->stBU.nBufferedLpn >= nLpn && z->stBU.nBufferedLpn <= nLast) {
+        const VLXResult r = VLX_STL_FlushBufferPage(z, true);
+        if (r != VLX_STL_SUCCESS)
+            return r;
+    }
     while (nLpn <= nLast) {
         const uint32_t nDgn = nLpn >> d.nPagesPerSbShift;
+        VLXResult r = VLX_STL_LoadLogGrp(z, nDgn);
+        if (r != VLX_STL_SUCCESS)
+            return r;
         bool bChanged = false;
         for (; nLpn <= nLast && (nLpn >> d.nPagesPerSbShift) == nDgn; ++nLpn)
             bChanged |= DeletePage(z, nLpn, VLX_STL_PageScts(d, nLsn, nNumOfScts, nLpn).Bitmap());
         // The group's map is stored at once, so that a delete outlives a power loss.
         if (bChanged) {
-            VLXResult r = VLX_STL_ReserveMetaPgs(z, 1);
+            r = VLX_STL_ReserveMetaPgs(z, 1);
             if (r == VLX_STL_SUCCESS)
                 r = VLX_STL_StorePMTCtx(z, nDgn);
             if (r != VLX_STL_SUCCESS)
@@ -64,6 +75,9 @@ VLXResult VLX_STL_DeleteZone(STLZoneObj* z, uint32_t nLsn, uint32_t nNumOfScts)
 
 VLXResult VLX_STL_DefragmentZone(STLZoneObj* z)
 {
+    const VLXResult rf = VLX_STL_FlushBufferPage(z, true);
+    if (rf != VLX_STL_SUCCESS)
+        return rf;
     for (uint32_t d = 0; d < z->pstZI->nMaxPMTDirEntry; ++d)
         for (uint32_t nTries = 0; nTries < z->nK && VLX_STL_NumLogs(VLX_STL_GrpView(z, d)) > 1; ++nTries) {
             VLXResult r = VLX_STL_ReserveFreeBlks(z, 1);

@@ -1,6 +1,7 @@
 #include "VLX_STL_MappingMgr.h"
 
 #include "VLX_LE.h"
+#include "VLX_STL_LogGrpCache.h"
 
 #include <cstring>
 
@@ -122,7 +123,12 @@ VLXResult VLX_STL_GetLpn2Vpn(STLZoneObj* z, uint32_t nLpn, uint32_t* pnVpn, uint
     const uint32_t nLbn = nLpn >> d.nPagesPerSbShift;
     const uint32_t nOff = nLpn & (d.nPagesPerSBlk - 1);
     *pbDeleted = 0;
-    const STLLogGrpView g = VLX_STL_GrpView(z, nLbn);
+    STLLogGrpView g{};
+    const VLXResult r = VLX_STL_PeekLogGrp(z, nLbn, &g);
+    if (r != VLX_STL_SUCCESS) {
+        *pnVpn = 0xFFFFFFFFu;
+        return r;
+    }
     const uint16_t e = g.Map(nOff);
     if (e != STL_NO_MAP) {
         *pnVpn = (uint32_t(VLX_STL_LogVbn(g, e >> d.nPagesPerSbShift)) << d.nPagesPerSbShift) +
@@ -178,30 +184,4 @@ uint32_t VLX_STL_ActiveLogOf(const STLZoneObj* z, uint32_t nDgn)
         if (VLX_STL_IsLogActive(g, i))
             return i;
     return STL_NO_LOG;
-}
-
-bool VLX_STL_IsActGrp(const STLZoneObj* z, uint32_t nDgn)
-{
-    for (uint32_t i = 0; i < z->nNumActGrps; ++i)
-        if (z->aActDgn[i] == nDgn)
-            return true;
-    return false;
-}
-
-void VLX_STL_ForgetActGrp(STLZoneObj* z, uint32_t nDgn)
-{
-    for (uint32_t i = 0; i < z->nNumActGrps; ++i)
-        if (z->aActDgn[i] == nDgn) {
-            std::memmove(&z->aActDgn[i], &z->aActDgn[i + 1], sizeof(uint16_t) * (z->nNumActGrps - 1 - i));
-            z->aActDgn[--z->nNumActGrps] = STL_NO_DGN;
-            return;
-        }
-}
-
-void VLX_STL_TouchActGrp(STLZoneObj* z, uint32_t nDgn)
-{
-    VLX_STL_ForgetActGrp(z, nDgn);
-    std::memmove(&z->aActDgn[1], &z->aActDgn[0], sizeof(uint16_t) * z->nNumActGrps);
-    z->aActDgn[0] = uint16_t(nDgn);
-    ++z->nNumActGrps;
 }

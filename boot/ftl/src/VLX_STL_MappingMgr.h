@@ -3,6 +3,7 @@
 // in the context so that open can find pages written after the last meta page).
 #pragma once
 
+#include "VLX_STL_LogGrpCache.h"
 #include "VLX_STL_Zone.h"
 
 #include <cstdint>
@@ -17,6 +18,7 @@ inline uint32_t VLX_STL_NumLogs(const STLLogGrpView& g) { return g.p[LG_NUM_LOGS
 inline uint32_t VLX_STL_HeadLog(const STLLogGrpView& g) { return g.p[LG_HEAD_IDX]; }
 inline uint32_t VLX_STL_NextLog(const STLLogGrpView& g, uint32_t nLog) { return g.Log(nLog)[LOG_NEXT_IDX]; }
 
+// The changes below go to a group in RAM (VLX_STL_LoadLogGrp).
 // Attaches block nVbn (erase count nEC) as the group's newest log; returns its index.
 uint32_t VLX_STL_AddNewLog(STLZoneObj* z, uint32_t nDgn, uint32_t nVbn, uint32_t nEC);
 // Unlinks a log that no map entry points into any more; its block is the caller's.
@@ -30,12 +32,8 @@ void VLX_STL_ClearMap(const STLLogGrpView& g, uint32_t nLpo);
 // Newest copy of a logical page: *pbDeleted when it holds no data.
 VLXResult VLX_STL_GetLpn2Vpn(STLZoneObj* z, uint32_t nLpn, uint32_t* pnVpn, uint32_t* pbDeleted);
 
-// Active logs: the context's list of (group, block) and the zone's groups most recently
-// written first.
+// Active logs: the context's list of (group, block). The group is in RAM.
 void VLX_STL_AddActLogList(STLZoneObj* z, uint32_t nDgn, uint32_t nLog);
 void VLX_STL_RemoveActLogList(STLZoneObj* z, uint32_t nDgn, uint32_t nLog);
 uint32_t VLX_STL_ActiveLogOf(const STLZoneObj* z, uint32_t nDgn);
-void VLX_STL_TouchActGrp(STLZoneObj* z, uint32_t nDgn);
-void VLX_STL_ForgetActGrp(STLZoneObj* z, uint32_t nDgn);
-bool VLX_STL_IsActGrp(const STLZoneObj* z, uint32_t nDgn);
 uint32_t VLX_STL_NumActLogs(const STLZoneObj* z);

@@ -2,6 +2,7 @@
 
 #include "VLX_LE.h"
 #include "VLX_STL_DirHeader.h"
+#include "VLX_STL_LogGrpCache.h"
 #include "VLX_STL_Root.h"
 #include "VLX_STL_WearLevel.h"
 
@@ -119,7 +120,49 @@ VLXResult ReclaimMeta(STLZoneObj* z)
     return r;
 }
 
+uint8_t* SlotIn(const STLZoneObj* z, uint8_t* pPage, uint32_t s)
+{
+    return pPage + z->pstML->nCtxBufSize + s * z->pstML->nBytesPerLogGrp;
+}
+
+// A page-map page holds: the context and every slot confirm (a torn program may have
+// left the start of the page whole).
+bool PMTPageConfirms(STLZoneObj* z)
+{
+    if (!VLX_STL_CheckCfm(z->pMetaPgBuf, z->stCO.nCfm))
+        return false;
+    for (uint32_t s = 0; s < z->pstZI->nNumLogGrpPerPMT; ++s)
+        if (!VLX_STL_CheckCfm(SlotIn(z, z->pMetaPgBuf, s), z->stGO.nCfm))
+            return false;
+    return true;
+}
+
 } // namespace
+
+uint32_t VLX_STL_ReadMetaPage(STLZoneObj* z, uint32_t nVpn, bool* pbValid, VLXResult* pr)
+{
+    const STLMetaLayout& ml = *z->pstML;
+    VFLParam p{};
+    p.pData = z->pMetaPgBuf;
+    p.bPgSizeBuf = 1;
+    p.bSpare = 1;
+    p.nBitmap = VLX_STL_Dev(z).nFullSBitmapPerVPg;
+    p.nNumOfPgs = 1;
+    VLX_STL_NoteReads(z, 1);
+    *pr = VLX_STL_FlashRead(&z->io, nVpn, &p, 1);
+    *pbValid = false;
+    if (*pr == VLX_STL_CLEAN_PAGE)
+        return 0;
+    if (*pr != VLX_BML_SUCCESS && *pr != VLX_BML_READ_DISTURBANCE_ERROR)
+        return 0xFFFF;
+    const uint32_t nType = p.nSData1 >> 16;
+    if (nType == MT_BMT && p.nSData1 == STL_SDATA1_BMT_CTX)
+        *pbValid = VLX_STL_CheckCfm(z->pMetaPgBuf, z->stBO.nCfm) &&
+                   VLX_STL_CheckCfm(z->pMetaPgBuf + ml.nBMTBufSize, z->stCO.nCfm);
+    else if (nType == MT_PMT && p.nSData1 == STL_SDATA1_CTX_PMT)
+        *pbValid = PMTPageConfirms(z);
+    return nType;
+}
 
 uint32_t VLX_STL_MetaVpn(const STLZoneObj* z, uint16_t nMetaPOffs)
 {
@@ -224,6 +267,9 @@ VLXResult VLX_STL_StoreBMTCtx(STLZoneObj* z)
 VLXResult VLX_STL_StorePMTCtx(STLZoneObj* z, uint32_t nDgn)
 {
     VLXResult r = VLX_STL_ReserveMetaPgs(z, 1);
+    // Groups of the set that RAM does not hold are written as the flash has them.
+    if (r == VLX_STL_SUCCESS)
+        r = VLX_STL_LoadPMT(z, nDgn);
     if (r != VLX_STL_SUCCESS)
         return r;
     const STLMetaLayout& ml = *z->pstML;
@@ -232,37 +278,39 @@ VLXResult VLX_STL_StorePMTCtx(STLZoneObj* z, uint32_t nDgn)
     DecCtxAge(z);
     std::memset(z->pMetaPgBuf, 0xFF, VLX_STL_Dev(z).nBytesPerVPg);
     std::memcpy(z->pMetaPgBuf, z->pCtx, ml.nCtxBufSize);
-    // Every group of the set is written as RAM has it: RAM never runs ahead of what the
+    // Every group RAM holds is written as RAM has it: RAM never runs ahead of what the
     // flash holds confirmed when a meta page is stored.
     for (uint32_t s = 0; s < d.nNumLogGrpPerPMT; ++s) {
-        uint8_t* pSlot = z->pMetaPgBuf + ml.nCtxBufSize + s * ml.nBytesPerLogGrp;
-        if (nFirst + s < d.nMaxPMTDirEntry) {
-            const STLLogGrpView g = VLX_STL_GrpView(z, nFirst + s);
-            VLX_STL_SetCfm(g.p, g.o.nCfm);
-            std::memcpy(pSlot, g.p, ml.nBytesPerLogGrp);
-        } else {
-            VLX_STL_InitLogGrp(z->stGO, z->nK, pSlot);
-        }
+        uint8_t* pSlot = SlotIn(z, z->pMetaPgBuf, s);
+        uint8_t* pGrp = nFirst + s < d.nMaxPMTDirEntry ? VLX_STL_GrpInRAM(z, nFirst + s) : nullptr;
+        if (pGrp != nullptr)
+            VLX_STL_SetCfm(pGrp, z->stGO.nCfm);
+        else
+            pGrp = z->pPMTPg + s * ml.nBytesPerLogGrp;
+        std::memcpy(pSlot, pGrp, ml.nBytesPerLogGrp);
     }
     uint16_t nOld = NULL_POFFSET, nNew = NULL_POFFSET;
     VLX_STL_SearchMetaPg(d, nDgn, &nOld);
     r = ProgramMetaPage(z, STL_SDATA1_CTX_PMT, MT_PMT, nOld, &nNew);
-    if (r != VLX_STL_SUCCESS)
+    if (r != VLX_STL_SUCCESS) {
+        z->nPMTPgSet = STL_NO_DGN;
         return r;
+    }
+    VLX_STL_SetPMTPage(z, nFirst, SlotIn(z, z->pMetaPgBuf, 0));
     VLX_STL_UpdatePMTDirPOffs(d, nDgn, nNew);
-    VLX_STL_PointPMTSet(z, nDgn, z->pMetaPgBuf + ml.nCtxBufSize, nNew);
+    VLX_STL_PointPMTSet(z, nDgn, SlotIn(z, z->pMetaPgBuf, 0), nNew);
     return VLX_STL_SUCCESS;
 }
 
-void VLX_STL_PointPMTSet(STLZoneObj* z, uint32_t nDgn, const uint8_t* pSlots, uint16_t nMetaPOffs)
+void VLX_STL_PointPMTSet(STLZoneObj* z, uint32_t nDgn, uint8_t* pSlots, uint16_t nMetaPOffs)
 {
     const STLPMTDir d = VLX_STL_PMTDirOfZone(z);
     const uint32_t nFirst = nDgn - nDgn % d.nNumLogGrpPerPMT;
     for (uint32_t s = 0; s < d.nNumLogGrpPerPMT && nFirst + s < d.nMaxPMTDirEntry; ++s) {
-        const uint8_t* pSlot = pSlots + s * z->pstML->nBytesPerLogGrp;
+        uint8_t* pSlot = pSlots + s * z->pstML->nBytesPerLogGrp;
         if (_GetLE16(pSlot + LG_DGN) != nFirst + s)
             continue;
         VLX_STL_UpdatePMTDirPOffs(d, nFirst + s, nMetaPOffs);
-        VLX_STL_SetPMTCost(d, nFirst + s, VLX_STL_UpdatePMTCost(VLX_STL_GrpView(z, nFirst + s)));
+        VLX_STL_SetPMTCost(d, nFirst + s, VLX_STL_UpdatePMTCost(VLX_STL_LogGrpViewOver(z, pSlot)));
     }
 }

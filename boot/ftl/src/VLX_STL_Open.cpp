@@ -1,8 +1,10 @@
 #include "VLX_STL_Open.h"
 
 #include "VLX_LE.h"
+#include "VLX_STL_BufferUnit.h"
 #include "VLX_STL_DirHeader.h"
 #include "VLX_STL_GlobalWL.h"
+#include "VLX_STL_LogGrpCache.h"
 #include "VLX_STL_MappingMgr.h"
 #include "VLX_STL_MetaMgr.h"
 #include "VLX_STL_Root.h"
@@ -18,45 +20,6 @@ uint8_t* BMTDir(const STLZoneObj* z, uint32_t nLan) { return z->pDirHdrBuf + z->
 uint8_t* SlotIn(const STLZoneObj* z, uint8_t* pPage, uint32_t s)
 {
     return pPage + z->pstML->nCtxBufSize + s * z->pstML->nBytesPerLogGrp;
-}
-
-// A page-map page holds: the context and every slot confirm (a torn program may have
-// left the start of the page whole).
-bool PMTPageConfirms(STLZoneObj* z)
-{
-    if (!VLX_STL_CheckCfm(z->pMetaPgBuf, z->stCO.nCfm))
-        return false;
-    for (uint32_t s = 0; s < z->pstZI->nNumLogGrpPerPMT; ++s)
-        if (!VLX_STL_CheckCfm(SlotIn(z, z->pMetaPgBuf, s), z->stGO.nCfm))
-            return false;
-    return true;
-}
-
-// Reads a meta page into the meta page buffer; the page's spare type, or 0 when the page
-// is erased, and *pbValid when its records confirm.
-uint32_t ReadMetaPage(STLZoneObj* z, uint32_t nVpn, bool* pbValid, VLXResult* pr)
-{
-    const STLMetaLayout& ml = *z->pstML;
-    VFLParam p{};
-    p.pData = z->pMetaPgBuf;
-    p.bPgSizeBuf = 1;
-    p.bSpare = 1;
-    p.nBitmap = VLX_STL_Dev(z).nFullSBitmapPerVPg;
-    p.nNumOfPgs = 1;
-    VLX_STL_NoteReads(z, 1);
-    *pr = VLX_STL_FlashRead(&z->io, nVpn, &p, 1);
-    *pbValid = false;
-    if (*pr == VLX_STL_CLEAN_PAGE)
-        return 0;
-    if (*pr != VLX_BML_SUCCESS && *pr != VLX_BML_READ_DISTURBANCE_ERROR)
-        return 0xFFFF;
-    const uint32_t nType = p.nSData1 >> 16;
-    if (nType == MT_BMT && p.nSData1 == STL_SDATA1_BMT_CTX)
-        *pbValid = VLX_STL_CheckCfm(z->pMetaPgBuf, z->stBO.nCfm) &&
-                   VLX_STL_CheckCfm(z->pMetaPgBuf + ml.nBMTBufSize, z->stCO.nCfm);
-    else if (nType == MT_PMT && p.nSData1 == STL_SDATA1_CTX_PMT)
-        *pbValid = PMTPageConfirms(z);
-    return nType;
 }
 
 // The first data group of the set whose page this is, from its slots; STL_NO_DGN when no
@@ -103,7 +66,7 @@ VLXResult ReplayHeaderBlock(STLZoneObj* z, uint32_t nHdrIdx, bool* pbLock)
         const uint16_t nPOffs = uint16_t((nHdrIdx << S) + nPg);
         bool bValid = false;
         VLXResult r = VLX_STL_SUCCESS;
-        const uint32_t nType = ReadMetaPage(z, VLX_STL_MetaVpn(z, nPOffs), &bValid, &r);
+        const uint32_t nType = VLX_STL_ReadMetaPage(z, VLX_STL_MetaVpn(z, nPOffs), &bValid, &r);
         if (r == VLX_STL_CLEAN_PAGE)
             break;
         if (!bValid) {
@@ -122,7 +85,7 @@ VLXResult ReplayHeaderBlock(STLZoneObj* z, uint32_t nHdrIdx, bool* pbLock)
     const uint16_t nLatest = uint16_t((HdrField(z, HDR_LATEST_BLK_IDX) << S) + HdrField(z, HDR_LATEST_POFFS));
     bool bValid = false;
     VLXResult r = VLX_STL_SUCCESS;
-    const uint32_t nType = ReadMetaPage(z, VLX_STL_MetaVpn(z, nLatest), &bValid, &r);
+    const uint32_t nType = VLX_STL_ReadMetaPage(z, VLX_STL_MetaVpn(z, nLatest), &bValid, &r);
     if (!bValid)
         return VLX_STL_META_BROKEN;
     std::memcpy(z->pCtx, z->pMetaPgBuf + VLX_STL_CtxOffsetIn(z, nType), z->pstML->nCtxBufSize);
@@ -137,37 +100,9 @@ VLXResult LoadBMTs(STLZoneObj* z)
             continue;
         bool bValid = false;
         VLXResult r = VLX_STL_SUCCESS;
-        if (ReadMetaPage(z, VLX_STL_MetaVpn(z, nPOffs), &bValid, &r) != MT_BMT || !bValid)
+        if (VLX_STL_ReadMetaPage(z, VLX_STL_MetaVpn(z, nPOffs), &bValid, &r) != MT_BMT || !bValid)
             return VLX_STL_META_BROKEN;
         std::memcpy(VLX_STL_BMTOf(z, a), z->pMetaPgBuf, z->pstML->nBMTBufSize);
-    }
-    return VLX_STL_SUCCESS;
-}
-
-VLXResult LoadLogGrps(STLZoneObj* z)
-{
-    const STLPMTDir d = VLX_STL_PMTDirOfZone(z);
-    for (uint32_t nFirst = 0; nFirst < d.nMaxPMTDirEntry; nFirst += d.nNumLogGrpPerPMT) {
-        uint16_t nPOffs = NULL_POFFSET;
-        if (VLX_STL_SearchMetaPg(d, nFirst, &nPOffs) < 0)
-            continue;
-        bool bValid = false;
-        VLXResult r = VLX_STL_SUCCESS;
-        if (ReadMetaPage(z, VLX_STL_MetaVpn(z, nPOffs), &bValid, &r) != MT_PMT || !bValid)
-            return VLX_STL_META_BROKEN;
-        for (uint32_t s = 0; s < d.nNumLogGrpPerPMT && nFirst + s < d.nMaxPMTDirEntry; ++s) {
-            uint8_t* pSlot = SlotIn(z, z->pMetaPgBuf, s);
-            if (_GetLE16(pSlot + LG_DGN) != nFirst + s)
-                continue;
-            if (!VLX_STL_CheckCfm(pSlot, z->stGO.nCfm))
-                return VLX_STL_META_BROKEN;
-            const STLLogGrpView g = VLX_STL_GrpView(z, nFirst + s);
-            std::memcpy(g.p, pSlot, z->pstML->nBytesPerLogGrp);
-            // Which logs are open is the context's to say.
-            for (uint32_t i = 0; i < z->nK; ++i)
-                g.Log(i)[LOG_STATE] &= uint8_t(~(1u << LS_ACTIVE_SHIFT));
-            VLX_STL_SetPMTCost(d, nFirst + s, VLX_STL_UpdatePMTCost(g));
-        }
     }
     return VLX_STL_SUCCESS;
 }
@@ -190,15 +125,19 @@ VLXResult RescanActiveLogs(STLZoneObj* z)
     for (uint32_t i = n; i-- > 0;) {
         if (aDgn[i] >= z->pstZI->nMaxPMTDirEntry || VLX_STL_IsActGrp(z, aDgn[i]))
             continue;
-        const STLLogGrpView g = VLX_STL_GrpView(z, aDgn[i]);
+        STLLogGrpView g{};
+        VLXResult r = VLX_STL_PeekLogGrp(z, aDgn[i], &g);
+        if (r != VLX_STL_SUCCESS)
+            return r;
         const uint32_t nLog = VLX_STL_SearchLog(g, aVbn[i]);
         if (nLog == STL_NO_LOG)
             continue;
-        const VLXResult r = VLX_STL_ScanActLog(z, aDgn[i], nLog);
+        r = VLX_STL_NewActLogGrp(z, aDgn[i]);
+        if (r == VLX_STL_SUCCESS)
+            r = VLX_STL_ScanActLog(z, aDgn[i], nLog);
         if (r != VLX_STL_SUCCESS)
             return r;
         VLX_STL_AddActLogList(z, aDgn[i], nLog);
-        VLX_STL_TouchActGrp(z, aDgn[i]);
     }
     return VLX_STL_SUCCESS;
 }
@@ -218,8 +157,8 @@ VLXResult OpenZone(STLZoneObj* z, bool* pbLock)
     r = ReplayHeaderBlock(z, nHdrIdx, pbLock);
     if (r == VLX_STL_SUCCESS)
         r = LoadBMTs(z);
-    if (r == VLX_STL_SUCCESS)
-        r = LoadLogGrps(z);
+    // The replay used the meta page buffer: no page-map page is held.
+    z->nPMTPgSet = STL_NO_DGN;
     if (r != VLX_STL_SUCCESS)
         return r;
     // The next meta page opens a fresh meta block: nothing is appended after a page that
@@ -227,7 +166,11 @@ VLXResult OpenZone(STLZoneObj* z, bool* pbLock)
     SetHdrField(z, HDR_CP_OFFS, uint16_t(VLX_STL_MetaPgsPerBlk(z)));
     VLX_STL_CollectIdleMetaBlks(z);
     z->nCurLan = 0;
-    r = RescanActiveLogs(z);
+    r = VLX_STL_ScanBufferBlk(z);
+    if (r == VLX_STL_SUCCESS)
+        r = RescanActiveLogs(z);
+    if (r == VLX_STL_SUCCESS)
+        r = VLX_STL_RecoverBufferUnit(z, *pbLock);
     if (r == VLX_STL_SUCCESS)
         z->bOpened = true;
     return r;
@@ -257,15 +200,18 @@ VLXResult VLX_STL_CloseZone(STLZoneObj* z)
     if (!z->bOpened)
         return VLX_STL_SUCCESS;
     STLCauseScope cause(z, STL_CAUSE_META);
-    while (z->nNumActGrps != 0) {
-        const uint32_t nDgn = z->aActDgn[z->nNumActGrps - 1];
+    const VLXResult rb = VLX_STL_CloseBufferUnit(z);
+    if (rb != VLX_STL_SUCCESS)
+        return rb;
+    while (z->stActList.nNumLogGrps != 0) {
+        const uint32_t nDgn = z->stActList.aDgn[z->stActList.nNumLogGrps - 1];
         VLXResult r = VLX_STL_ReserveMetaPgs(z, 1);
         if (r != VLX_STL_SUCCESS)
             return r;
         const uint32_t nLog = VLX_STL_ActiveLogOf(z, nDgn);
         if (nLog != STL_NO_LOG)
             VLX_STL_RemoveActLogList(z, nDgn, nLog);
-        VLX_STL_ForgetActGrp(z, nDgn);
+        VLX_STL_InsertIntoInaLogGrpCache(z, nDgn);
         r = VLX_STL_StorePMTCtx(z, nDgn);
         if (r != VLX_STL_SUCCESS)
             return r;

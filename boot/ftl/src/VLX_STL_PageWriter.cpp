@@ -145,3 +145,18 @@ uint32_t VLX_STL_HeldSectors(const STLFlashIO* io, const uint8_t* pPage, const u
     }
     return nHeld;
 }
+
+bool VLX_STL_CrcsMatch(const STLFlashIO* io, const uint8_t* pPage, const uint32_t* pCrc)
+{
+    const RBWDevInfo& d = Dev(io);
+    if (IsPlexnand(io)) {
+        for (uint32_t k = 0; k < d.nBytesPerVPg / kKiB; ++k)
+            if (VLX_STL_CalcCRC32(pPage + k * kKiB, kKiB) != pCrc[VLX_STL_PlexnandCrcIdx(k)])
+                return false;
+        return true;
+    }
+    for (uint32_t s = 0; s < d.nSecPerVPg; ++s)
+        if (VLX_STL_CalcCRC32(pPage + s * VLX_STL_SECTOR_SIZE, VLX_STL_SECTOR_SIZE) != pCrc[s])
+            return false;
+    return true;
+}

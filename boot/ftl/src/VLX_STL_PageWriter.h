@@ -6,8 +6,6 @@
 
 #include <cstdint>
 
-constexpr uint32_t STL_BUFSTATE_CLEAN = 0, STL_BUFSTATE_DIRTY = 1;
-
 void VLX_STL_SetLogSData123(const STLFlashIO* io, uint32_t nLpn, uint32_t nDstVpn, VFLParam* p,
                             uint32_t bConfirmPage);
 void VLX_STL_SetBUSData123(const STLFlashIO* io, uint32_t nLpn, uint32_t nNumValidScts, VFLParam* p);
@@ -20,5 +18,7 @@ void VLX_STL_ComputeCRCs(const STLFlashIO* io, const VFLParam* pSrc, VFLParam* p
 VLXResult VLX_STL_Convert_ExtParam(const STLFlashIO* io, VFLParam* p);
 // The sectors a parked page really holds: those that are not erased with an erased CRC.
 uint32_t VLX_STL_HeldSectors(const STLFlashIO* io, const uint8_t* pPage, const uint32_t* pCrcWords);
+// A page's data matches the CRC words it carries.
+bool VLX_STL_CrcsMatch(const STLFlashIO* io, const uint8_t* pPage, const uint32_t* pCrc);
 // Index of the CRC word of 1 KiB unit k on Plexnand devices.
 constexpr uint32_t VLX_STL_PlexnandCrcIdx(uint32_t k) { return (k & ~1u) * 2 + (k & 1u); }

@@ -1,3 +1,4 @@
+#include "VLX_STL_BufferUnit.h"
 #include "VLX_STL_MappingMgr.h"
 #include "VLX_STL_ZoneOps.h"
 
@@ -5,7 +6,8 @@
 
 namespace {
 
-// Whole pages from nLpn on that lie on consecutive virtual pages, read at once.
+// Whole pages from nLpn on that lie on consecutive virtual pages, read at once; the run
+// stops before the parked page.
 VLXResult ReadRun(STLZoneObj* z, uint32_t nLpn, uint32_t nMaxPgs, uint8_t* pBuf, uint32_t* pnRead)
 {
     const RBWDevInfo& d = VLX_STL_Dev(z);
@@ -19,7 +21,7 @@ VLXResult ReadRun(STLZoneObj* z, uint32_t nLpn, uint32_t nMaxPgs, uint8_t* pBuf,
         return VLX_STL_SUCCESS;
     }
     uint32_t n = 1;
-    while (n < nMaxPgs && n < STL_MAX_BURST_PGS) {
+    while (n < nMaxPgs && n < STL_MAX_BURST_PGS && !VLX_STL_BUHolds(z, nLpn + n)) {
         uint32_t nNext = 0, bNextDeleted = 0;
         r = VLX_STL_GetLpn2Vpn(z, nLpn + n, &nNext, &bNextDeleted);
         if (r != VLX_STL_SUCCESS)
@@ -49,7 +51,7 @@ VLXResult VLX_STL_ReadZone(STLZoneObj* z, uint32_t nLsn, uint32_t nNumOfScts, ui
     for (uint32_t nLpn = nLsn >> d.nSecPerVPgShift; nLpn <= nLast;) {
         const STLPageScts s = VLX_STL_PageScts(d, nLsn, nNumOfScts, nLpn);
         uint8_t* pOut = pBuf + size_t((nLpn << d.nSecPerVPgShift) + s.nFirst - nLsn) * VLX_STL_SECTOR_SIZE;
-        if (!s.Whole(d.nSecPerVPg)) {
+        if (!s.Whole(d.nSecPerVPg) || VLX_STL_BUHolds(z, nLpn)) {
             const VLXResult r = VLX_STL_ReadWholePage(z, nLpn, z->pDataPgBuf);
             if (r != VLX_STL_SUCCESS)
                 return r;

@@ -110,6 +110,8 @@ VLXResult SwapDataSlot(STLZoneObj* z, const Coldest& c, uint32_t nFreeSlot)
 VLXResult MoveColdLog(STLZoneObj* z, const Coldest& c, uint32_t nFreeSlot)
 {
     VLXResult r = VLX_STL_ReserveMetaPgs(z, 1);
+    if (r == VLX_STL_SUCCESS)
+        r = VLX_STL_LoadLogGrp(z, c.nDgn);
     if (r != VLX_STL_SUCCESS)
         return r;
     const STLLogGrpView g = VLX_STL_GrpView(z, c.nDgn);

@@ -1,3 +1,4 @@
+#include "VLX_STL_BufferUnit.h"
 #include "VLX_STL_Compaction.h"
 #include "VLX_STL_FreeBlk.h"
 #include "VLX_STL_MappingMgr.h"
@@ -17,40 +18,55 @@ uint32_t RoomIn(const STLZoneObj* z, const STLLogGrpView& g, uint32_t nLog)
     return nUsed >= d.nPagesPerSBlk ? 0 : d.nPagesPerSBlk - nUsed;
 }
 
-// The least recently written active group other than nSelf gives up its log.
+// The least recently written active group other than nSelf gives up its log and moves to
+// the inactive cache.
 VLXResult EvictActGrp(STLZoneObj* z, uint32_t nSelf)
 {
-    uint32_t nVictim = STL_NO_DGN;
-    for (uint32_t i = z->nNumActGrps; i-- > 0 && nVictim == STL_NO_DGN;)
-        if (z->aActDgn[i] != nSelf)
-            nVictim = z->aActDgn[i];
-    if (nVictim == STL_NO_DGN)
+    const uint32_t nVictim = VLX_STL_SelectVictimLogGrp(z, nSelf);
+    if (nVictim == STL_NO_DGN || nVictim == nSelf)
         return VLX_STL_ERR_LOGGRP;
     const VLXResult r = VLX_STL_ReserveMetaPgs(z, 1);
     if (r != VLX_STL_SUCCESS)
         return r;
+    // The parked page goes to its log while the group can still take it without a room of
+    // its own in the active list.
+    if (VLX_STL_BUHoldsGrp(z, nVictim)) {
+        const VLXResult rf = VLX_STL_FlushBufferPage(z, true);
+        if (rf != VLX_STL_SUCCESS)
+            return rf;
+    }
     const uint32_t nLog = VLX_STL_ActiveLogOf(z, nVictim);
     if (nLog != STL_NO_LOG)
         VLX_STL_RemoveActLogList(z, nVictim, nLog);
-    VLX_STL_ForgetActGrp(z, nVictim);
+    VLX_STL_InsertIntoInaLogGrpCache(z, nVictim);
     return VLX_STL_StorePMTCtx(z, nVictim);
+}
+
+// The group at the head of the active list, room made for it.
+VLXResult PrepareActLGrp(STLZoneObj* z, uint32_t nDgn)
+{
+    VLXResult r = VLX_STL_SUCCESS;
+    if (!VLX_STL_IsActGrp(z, nDgn) && z->stActList.nNumLogGrps >= STL_MAX_ACT_GRPS)
+        r = EvictActGrp(z, nDgn);
+    if (r == VLX_STL_SUCCESS)
+        r = VLX_STL_NewActLogGrp(z, nDgn);
+    if (r == VLX_STL_SUCCESS)
+        VLX_STL_TouchActGrp(z, nDgn);
+    return r;
 }
 
 // A log of the group with room for nPgs pages in a row, open for appends: so that the pages
 // of one request in one logical block never span two logs, and what open adopts of them is
-// all or nothing.
+// all or nothing. Every active group holds at most one active log, so a group of the
+// active list always finds room for its log among the zone's active logs.
 VLXResult PrepareLog(STLZoneObj* z, uint32_t nDgn, uint32_t nPgs, uint32_t* pnLog)
 {
+    VLXResult r = PrepareActLGrp(z, nDgn);
+    if (r != VLX_STL_SUCCESS)
+        return r;
     const STLLogGrpView g = VLX_STL_GrpView(z, nDgn);
     uint32_t nLog = VLX_STL_HeadLog(g);
-    const bool bNewLog = nLog == STL_NO_LOG || RoomIn(z, g, nLog) < nPgs;
-    const bool bNewActive = bNewLog || !VLX_STL_IsLogActive(g, nLog);
-    VLXResult r = VLX_STL_SUCCESS;
-    // Room in the active list first: its store must not see a block taken for this group.
-    if (bNewActive && !VLX_STL_IsActGrp(z, nDgn) &&
-        (z->nNumActGrps >= STL_MAX_ACT_GRPS || VLX_STL_NumActLogs(z) >= STL_MAX_ACT_LOGS))
-        r = EvictActGrp(z, nDgn);
-    if (r == VLX_STL_SUCCESS && bNewLog) {
+    if (nLog == STL_NO_LOG || RoomIn(z, g, nLog) < nPgs) {
         r = VLX_STL_ReserveFreeBlks(z, 2);
         if (r == VLX_STL_SUCCESS && VLX_STL_NumLogs(g) >= z->nK)
             r = VLX_STL_CompactLog(z, nDgn);
@@ -80,11 +96,9 @@ VLXResult PrepareLog(STLZoneObj* z, uint32_t nDgn, uint32_t nPgs, uint32_t* pnLo
         if (nOld != STL_NO_LOG)
             VLX_STL_RemoveActLogList(z, nDgn, nOld);
         VLX_STL_AddActLogList(z, nDgn, nLog);
-        VLX_STL_TouchActGrp(z, nDgn);
         r = VLX_STL_StorePMTCtx(z, nDgn);
-    } else {
-        VLX_STL_TouchActGrp(z, nDgn);
     }
+    VLX_STL_TouchActGrp(z, nDgn);
     *pnLog = nLog;
     return r;
 }
@@ -126,20 +140,10 @@ VLXResult WriteBurst(STLZoneObj* z, uint32_t nDgn, uint32_t nLog, uint32_t nLpn,
     return VLX_STL_SUCCESS;
 }
 
-// One page alone: a partial page completed from its older copy, or the confirm page that
-// closes the request's part of the logical block with CRC words over its data.
-VLXResult WriteSinglePage(STLZoneObj* z, uint32_t nDgn, uint32_t nLog, uint32_t nLpn, const STLPageScts& s,
-                          const uint8_t* pSrc, bool bConfirm)
+// Programs a whole page image into the log's next page; a confirm page carries CRC words
+// over its data.
+VLXResult ProgramLogPage(STLZoneObj* z, uint32_t nDgn, uint32_t nLog, uint32_t nLpn, const uint8_t* pData, bool bConfirm)
 {
-    const RBWDevInfo& d = VLX_STL_Dev(z);
-    const uint8_t* pData = pSrc;
-    if (!s.Whole(d.nSecPerVPg)) {
-        const VLXResult r = VLX_STL_ReadWholePage(z, nLpn, z->pDataPgBuf);
-        if (r != VLX_STL_SUCCESS)
-            return r;
-        std::memcpy(z->pDataPgBuf + s.nFirst * VLX_STL_SECTOR_SIZE, pSrc, s.nCount * VLX_STL_SECTOR_SIZE);
-        pData = z->pDataPgBuf;
-    }
     const STLLogGrpView g = VLX_STL_GrpView(z, nDgn);
     const uint32_t nVpn = (uint32_t(VLX_STL_LogVbn(g, nLog)) << g.nPagesPerSbShift) + VLX_STL_LogCPOffs(g, nLog);
     VFLExtParam x{};
@@ -148,7 +152,7 @@ VLXResult WriteSinglePage(STLZoneObj* z, uint32_t nDgn, uint32_t nLog, uint32_t 
     p.nLpn = nLpn;
     p.bUserData = 1;
     p.bPgSizeBuf = 1;
-    p.nBitmap = d.nFullSBitmapPerVPg;
+    p.nBitmap = VLX_STL_Dev(z).nFullSBitmapPerVPg;
     p.nNumOfPgs = 1;
     p.pExtParam = &x;
     VLX_STL_InitCRCs(&p);
@@ -165,21 +169,65 @@ VLXResult WriteSinglePage(STLZoneObj* z, uint32_t nDgn, uint32_t nLog, uint32_t 
     return VLX_STL_SUCCESS;
 }
 
+// One page alone: parked in the buffer block, or written to the log, a partial page
+// completed from its current copy (parked sectors included), the confirm page that closes
+// the request's part of the logical block with CRC words over its data.
+VLXResult WriteSinglePage(STLZoneObj* z, uint32_t nDgn, uint32_t nLog, uint32_t nLpn, const STLPageScts& s,
+                          const uint8_t* pSrc, bool bConfirm, uint32_t nTrTotalSize)
+{
+    const RBWDevInfo& d = VLX_STL_Dev(z);
+    if (VLX_STL_DetermineBufferWrite(z, VLX_STL_GrpView(z, nDgn), nLog, nLpn, s.Bitmap(), nTrTotalSize))
+        return VLX_STL_ParkPage(z, nLpn, s.Bitmap(), pSrc);
+    const uint8_t* pData = pSrc;
+    if (!s.Whole(d.nSecPerVPg)) {
+        const VLXResult r = VLX_STL_ReadWholePage(z, nLpn, z->pDataPgBuf);
+        if (r != VLX_STL_SUCCESS)
+            return r;
+        std::memcpy(z->pDataPgBuf + s.nFirst * VLX_STL_SECTOR_SIZE, pSrc, s.nCount * VLX_STL_SECTOR_SIZE);
+        pData = z->pDataPgBuf;
+    }
+    const bool bHeld = VLX_STL_BUHolds(z, nLpn);
+    const VLXResult r = ProgramLogPage(z, nDgn, nLog, nLpn, pData, bConfirm || bHeld);
+    return r == VLX_STL_SUCCESS && bHeld ? VLX_STL_BUSuperseded(z) : r;
+}
+
+// The parked page leaves the buffer unit before a request's part in a logical block starts
+// when the part would otherwise change it in its middle (a part all-or-nothing at open
+// cannot hold a page that another request parked), or when the part's last page may be
+// parked in its place.
+VLXResult FlushBeforePart(STLZoneObj* z, const PagesToWrite& w, uint32_t nLpn, uint32_t nEnd)
+{
+    if (!VLX_STL_BUIsDirty(z))
+        return VLX_STL_SUCCESS;
+    const RBWDevInfo& d = VLX_STL_Dev(z);
+    const uint32_t nLastScts = VLX_STL_PageScts(d, w.nLsn, w.nNumOfScts, nEnd).Bitmap();
+    const bool bLastMayPark = (nLastScts >> (d.nSecPerVPg - 1) & 1u) == 0 && w.nNumOfScts >= d.nSecPerVPg;
+    const uint32_t nHeld = z->stBU.nBufferedLpn;
+    const bool bInPart = VLX_STL_BUHoldsGrp(z, nLpn >> d.nPagesPerSbShift) && nEnd > nLpn;
+    if (bInPart || (bLastMayPark && nHeld != nEnd))
+        return VLX_STL_FlushBufferPage(z, true);
+    return VLX_STL_SUCCESS;
+}
+
 VLXResult WriteBlockPart(STLZoneObj* z, const PagesToWrite& w, uint32_t nLpn, uint32_t nEnd, uint32_t nMaxBurst)
 {
     const RBWDevInfo& d = VLX_STL_Dev(z);
     const uint32_t nDgn = nLpn >> d.nPagesPerSbShift;
     uint32_t nLog = STL_NO_LOG;
-    VLXResult r = PrepareLog(z, nDgn, nEnd - nLpn + 1, &nLog);
+    VLXResult r = FlushBeforePart(z, w, nLpn, nEnd);
+    if (r == VLX_STL_SUCCESS)
+        r = PrepareLog(z, nDgn, nEnd - nLpn + 1, &nLog);
     while (r == VLX_STL_SUCCESS && nLpn <= nEnd) {
         const STLPageScts s = VLX_STL_PageScts(d, w.nLsn, w.nNumOfScts, nLpn);
-        if (nLpn == nEnd || !s.Whole(d.nSecPerVPg)) {
-            r = WriteSinglePage(z, nDgn, nLog, nLpn, s, SourceOf(z, w, nLpn), nLpn == nEnd);
+        if (nLpn == nEnd || !s.Whole(d.nSecPerVPg) || VLX_STL_BUHolds(z, nLpn)) {
+            r = WriteSinglePage(z, nDgn, nLog, nLpn, s, SourceOf(z, w, nLpn), nLpn == nEnd, w.nNumOfScts);
             ++nLpn;
             continue;
         }
+        // A burst stops before the parked page: the page writer takes that one.
         uint32_t n = 1;
-        while (n < nMaxBurst && nLpn + n < nEnd && VLX_STL_PageScts(d, w.nLsn, w.nNumOfScts, nLpn + n).Whole(d.nSecPerVPg))
+        while (n < nMaxBurst && nLpn + n < nEnd && !VLX_STL_BUHolds(z, nLpn + n) &&
+               VLX_STL_PageScts(d, w.nLsn, w.nNumOfScts, nLpn + n).Whole(d.nSecPerVPg))
             ++n;
         r = WriteBurst(z, nDgn, nLog, nLpn, n, SourceOf(z, w, nLpn));
         nLpn += n;
@@ -188,6 +236,14 @@ VLXResult WriteBlockPart(STLZoneObj* z, const PagesToWrite& w, uint32_t nLpn, ui
 }
 
 } // namespace
+
+VLXResult VLX_STL_WriteLogPage(STLZoneObj* z, uint32_t nLpn, const uint8_t* pPage)
+{
+    const uint32_t nDgn = nLpn >> VLX_STL_Dev(z).nPagesPerSbShift;
+    uint32_t nLog = STL_NO_LOG;
+    const VLXResult r = PrepareLog(z, nDgn, 1, &nLog);
+    return r == VLX_STL_SUCCESS ? ProgramLogPage(z, nDgn, nLog, nLpn, pPage, true) : r;
+}
 
 VLXResult VLX_STL_WriteZone(STLZoneObj* z, uint32_t nLsn, uint32_t nNumOfScts, const uint8_t* pBuf)
 {

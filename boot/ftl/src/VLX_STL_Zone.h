@@ -12,8 +12,31 @@
 #include <cstdint>
 
 constexpr uint32_t STL_MAX_CLUSTERS = 16;
-constexpr uint32_t STL_MAX_ACT_GRPS = 8;
+constexpr uint32_t STL_MAX_ACT_GRPS = 8, STL_MAX_INA_GRPS = 16;
 constexpr uint16_t STL_NO_DGN = 0xFFFF, STL_NO_VBN = 0xFFFF;
+constexpr uint32_t STL_NO_LPN = 0xFFFFFFFFu;
+
+// Log groups held in RAM, most recently used first; each sits in one entry of its pool.
+struct STLLogGrpList {
+    uint16_t aDgn[STL_MAX_INA_GRPS];
+    uint8_t aSlot[STL_MAX_INA_GRPS];
+    uint32_t nNumLogGrps;
+    uint32_t nCap;
+    uint8_t* pPool;  // nCap log groups of nBytesPerLogGrp
+};
+
+constexpr uint16_t STL_BUFSTATE_CLEAN = 0, STL_BUFSTATE_DIRTY = 1;
+
+// The page parked in the zone's buffer block: which logical page, which of its sectors it
+// holds and where it lies; and the buffer block's next free page.
+struct STLBUCtxObj {
+    uint16_t nBufState;
+    uint32_t nValidSBitmap;
+    uint16_t nBBlkCPOffset;
+    uint16_t nBufferedDgn;
+    uint32_t nBufferedLpn;
+    uint32_t nBufferedVpn;
+};
 
 // What the flash work of a cluster cost, by cause; the benchmark reads it.
 enum STLCause : uint32_t { STL_CAUSE_USER = 0, STL_CAUSE_COMPACT, STL_CAUSE_WL, STL_CAUSE_META, STL_NUM_CAUSES };
@@ -41,14 +64,20 @@ struct STLZoneObj {
     uint8_t* pMem;
     uint8_t* pDirHdrBuf;  // nDirHdrBufSize
     uint8_t* pCtx;        // nCtxBufSize
-    uint8_t* pFullBMTBuf; // nBMTBufSize per logical area
-    uint8_t* pLogGrps;    // nBytesPerLogGrp per data group
     uint8_t* pMetaPgBuf;  // one page
     uint8_t* pDataPgBuf;  // one page: partial user pages are completed here
+    uint8_t* pBUPgBuf;    // one page: the parked page when its sectors are read
+    uint8_t* pPMTPg;      // the log groups of one page-map page as the flash holds them
+    uint8_t* pEmptyGrp;   // a log group with no logs
+    uint8_t* pFullBMTBuf; // nBMTBufSize per logical area
+    uint32_t nPMTPgSet;   // first data group of the set in pPMTPg, STL_NO_DGN none
     uint32_t nCurLan;
-    // Groups whose log is open for appends, most recently written first.
-    uint16_t aActDgn[STL_MAX_ACT_GRPS];
-    uint32_t nNumActGrps;
+    // Groups being written, most recently written first: their RAM copy is ahead of the
+    // flash until they leave the list.
+    STLLogGrpList stActList;
+    // Copies of groups that left the active list or were loaded for a lookup or a change.
+    STLLogGrpList stInaCache;
+    STLBUCtxObj stBU;
     // A partly deleted page: its deleted sectors until the rest of it goes too.
     uint32_t nDelLpn, nDelSBitmap;
     STLStats* pstStats;
@@ -89,7 +118,6 @@ inline uint8_t* VLX_STL_BMTOf(const STLZoneObj* z, uint32_t nLan)
 {
     return z->pFullBMTBuf + nLan * z->pstML->nBMTBufSize;
 }
-STLLogGrpView VLX_STL_GrpView(const STLZoneObj* z, uint32_t nDgn);
 inline const RBWDevInfo& VLX_STL_Dev(const STLZoneObj* z) { return z->io.pstEnv->stDevInfo; }
 // Meta pages of a block: every page here (all LSB pages of the devices this system has).
 inline uint32_t VLX_STL_MetaPgsPerBlk(const STLZoneObj* z) { return VLX_STL_Dev(z).nPagesPerSBlk; }

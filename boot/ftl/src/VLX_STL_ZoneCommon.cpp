@@ -1,3 +1,4 @@
+#include "VLX_STL_BufferUnit.h"
 #include "VLX_STL_MappingMgr.h"
 #include "VLX_STL_ZoneOps.h"
 
@@ -22,14 +23,32 @@ VLXResult VLX_STL_ReadWholePage(STLZoneObj* z, uint32_t nLpn, uint8_t* pPage)
     const RBWDevInfo& d = VLX_STL_Dev(z);
     if (bDeleted) {
         std::memset(pPage, 0xFF, d.nBytesPerVPg);
-        return VLX_STL_SUCCESS;
+    } else {
+        VFLParam p{};
+        p.pData = pPage;
+        p.bPgSizeBuf = 1;
+        p.nBitmap = d.nFullSBitmapPerVPg;
+        p.nNumOfPgs = 1;
+        VLX_STL_NoteReads(z, 1);
+        r = VLX_STL_StlStatus(VLX_STL_FlashRead(&z->io, nVpn, &p, 0));
+        if (r != VLX_STL_SUCCESS)
+            return r;
     }
-    VFLParam p{};
-    p.pData = pPage;
-    p.bPgSizeBuf = 1;
-    p.nBitmap = d.nFullSBitmapPerVPg;
-    p.nNumOfPgs = 1;
+    return VLX_STL_StlStatus(VLX_STL_ReadBufferedScts(z, nLpn, pPage));
+}
+
+VLXResult VLX_STL_ReadPageWithSpare(STLZoneObj* z, uint32_t nVpn, uint8_t* pPage, VFLParam* p, VFLExtParam* x)
+{
+    const RBWDevInfo& d = VLX_STL_Dev(z);
+    *x = VFLExtParam{};
+    x->nNumExtSData = uint16_t(d.nSecPerVPg);
+    *p = VFLParam{};
+    p->pData = pPage;
+    p->bPgSizeBuf = 1;
+    p->bSpare = 1;
+    p->nBitmap = d.nFullSBitmapPerVPg;
+    p->nNumOfPgs = 1;
+    p->pExtParam = x;
     VLX_STL_NoteReads(z, 1);
-    r = VLX_STL_FlashRead(&z->io, nVpn, &p, 0);
-    return VLX_STL_StlStatus(r);
+    return VLX_STL_FlashRead(&z->io, nVpn, p, 1);
 }

@@ -14,6 +14,7 @@
 #include "VLX_STL_Part.h"
 #include "power_cut_harness.h"
 #include "stl_api_support.h"
+#include "stl_cluster_support.h"
 
 #include <cstdlib>
 #include <set>
@@ -56,6 +57,14 @@ std::vector<Request> small_workload()
             {false, 0, 64},   {false, 700, 9}, {false, 4, 3}};
 }
 
+// Requests whose last page is parked in the buffer block, then superseded, parked again
+// over a deleted older copy, rewritten in part and whole, and deleted.
+std::vector<Request> parking_workload()
+{
+    return {{false, 512, 12},  {false, 528, 12}, {true, 1032, 8}, {false, 1024, 12},
+            {false, 1034, 3},  {false, 1032, 8}, {true, 1030, 4}, {false, 540, 9}};
+}
+
 // Runs of 1 to 64 sectors, one in ten a delete; three in four go to the first logical
 // unit, so that the others hold static data for wear levelling to move.
 std::vector<Request> large_workload()
@@ -96,33 +105,6 @@ void open_after_boot()
     VLXStlInfo info{};
     ASSERT_EQ(VLX_STL_Open(0, VLX_PARTID_STL0, &info, 0), VLX_STL_SUCCESS);
     ASSERT_EQ(info.nTotalLogScts, kSpan);
-}
-
-// Every block of the zone has one role: meta, buffer, free, log or data slot. So no
-// block is both free and mapped, and none is lost.
-void expect_each_block_once()
-{
-    const STLZoneObj* z = &VLX_STL_GetClstObj(0)->astZone[0];
-    std::multiset<uint32_t> used;
-    for (uint32_t i = 0; i < z->pstZI->nNumMetaBlks; ++i)
-        used.insert(z->pstZI->aMetaVbnList[i]);
-    used.insert(_GetLE16(z->pCtx + CTX_BBLK_VBN));
-    for (uint32_t i = 0; i < VLX_STL_NumFBlks(z); ++i)
-        used.insert(VLX_STL_FreeVbnAt(z, VLX_STL_FreeSlot(z, i)));
-    for (uint32_t d = 0; d < z->pstZI->nMaxPMTDirEntry; ++d) {
-        const STLLogGrpView g = VLX_STL_GrpView(z, d);
-        for (uint32_t l = VLX_STL_HeadLog(g); l != STL_NO_LOG; l = VLX_STL_NextLog(g, l))
-            used.insert(VLX_STL_LogVbn(g, l));
-    }
-    for (uint32_t a = 0; a < z->pstZI->nNumLA; ++a)
-        for (uint32_t i = 0; i < z->pstZI->nDBlksPerLA; ++i) {
-            const uint16_t v = _GetLE16(VLX_STL_BMTOf(z, a) + z->stBO.nMapTbl + 2 * i);
-            if (v != STL_NO_VBN)
-                used.insert(v);
-        }
-    for (uint32_t v : used)
-        ASSERT_EQ(used.count(v), 1u) << "block " << v << " has two roles";
-    EXPECT_EQ(used.size(), z->pstZI->nNumTotalBlks);
 }
 
 // The request under way: in each logical block it touched, all old or all new.
@@ -200,7 +182,7 @@ void check_after_cut(const std::vector<Request>& reqs, const Completed& done, co
     open_after_boot();
     if (::testing::Test::HasFatalFailure())
         return;
-    expect_each_block_once();
+    expect_each_cluster_block_once(0);
     const uint32_t nDone = done.nDone;
     const SectorReference& ref = done.ref;
     const Request* pUnderWay = nDone < reqs.size() ? &reqs[nDone] : nullptr;
@@ -219,7 +201,7 @@ void check_after_cut(const std::vector<Request>& reqs, const Completed& done, co
     ASSERT_EQ(VLX_STL_Write(0, VLX_PARTID_STL0, 100, 24, more.data(), 0), VLX_STL_SUCCESS);
     ASSERT_EQ(VLX_STL_Read(0, VLX_PARTID_STL0, 100, 24, got.data()), VLX_STL_SUCCESS);
     EXPECT_EQ(std::memcmp(got.data(), more.data(), more.size()), 0);
-    expect_each_block_once();
+    expect_each_cluster_block_once(0);
 }
 
 // What the layer has done besides storing user data.
@@ -315,6 +297,11 @@ protected:
 class StlPowerCut : public ::testing::TestWithParam<CutMode>, protected StlPowerCutSweep {};
 
 TEST_P(StlPowerCut, EveryCutOfASmallWorkload) { EXPECT_GT(sweep(small_workload(), GetParam(), 0, 0, 1), 10u); }
+
+TEST_P(StlPowerCut, EveryCutOfAWorkloadThatParksPages)
+{
+    EXPECT_GT(sweep(parking_workload(), GetParam(), 0, 0, 1), 10u);
+}
 
 INSTANTIATE_TEST_SUITE_P(Modes, StlPowerCut, ::testing::Values(CutMode::Done, CutMode::NotDone, CutMode::Torn),
                          cut_mode_test_name);
