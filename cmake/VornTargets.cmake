@@ -38,11 +38,16 @@ function(vorn_boot_stage name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} vorn_hw)
 endfunction()
 
-# vorn_test(NAME SOURCES ... DEPS ...): a GoogleTest program registered with CTest.
+# vorn_test(NAME SOURCES ... DEPS ... [COST N]): a GoogleTest program registered with
+# CTest. A COST above 0 has CTest start the program's tests ahead of the others even on
+# a fresh checkout without timing history, so long ones do not set the tail of the run.
 function(vorn_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "COST" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_COST)
+    set(ARG_COST 0)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${VORN_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 1200)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 1200 COST ${ARG_COST})
 endfunction()
