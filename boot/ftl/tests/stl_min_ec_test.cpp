@@ -6,12 +6,14 @@
 #include "VLX_STL_MappingMgr.h"
 #include "VLX_STL_MinEC.h"
 #include "VLX_STL_Part.h"
+#include "power_cut_harness.h"
 #include "stl_api_support.h"
 
 namespace vorn::ftl_test {
 namespace {
 
 using hw::Board;
+using hw::CutMode;
 
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 
@@ -126,6 +128,54 @@ TEST_F(StlMinEC, MinimaMatchARecountThroughAWorkload)
         ASSERT_EQ(VLX_STL_Close(0, VLX_PARTID_STL0), VLX_STL_SUCCESS);
     });
 }
+
+// A power cut at any program or erase of writes that open new logs (and so change the
+// least-worn log blocks): the zone that opens after it knows its minima exactly.
+class StlMinECPowerCut : public ::testing::TestWithParam<CutMode> {
+protected:
+    ScratchImage image_;
+    hw::Phone phone_;
+};
+
+TEST_P(StlMinECPowerCut, MinimaMatchARecountAfterACut)
+{
+    constexpr uint32_t kUnits = 60;
+    run_checked(phone_, image_.path(), [](Board&) {
+        VLXStlInfo info{};
+        ASSERT_EQ(stl_bring_up(kUnits, &info), VLX_STL_SUCCESS);
+        std::mt19937 rng(5);
+        for (uint32_t nLsn = 0; nLsn + 64 <= info.nTotalLogScts; nLsn += 64)
+            ASSERT_EQ(VLX_STL_Write(0, VLX_PARTID_STL0, nLsn, 64, sector_data(rng, 64).data(), 0), VLX_STL_SUCCESS);
+        ASSERT_EQ(VLX_STL_Close(0, VLX_PARTID_STL0), VLX_STL_SUCCESS);
+    });
+    PowerCutScenario s;
+    s.image = image_.path();
+    s.modes = {GetParam()};
+    s.operation = [](const Journal& journal) {
+        ASSERT_EQ(VLX_STL_Init(), VLX_STL_SUCCESS);
+        ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
+        VLXStlInfo info{};
+        ASSERT_EQ(VLX_STL_Open(0, VLX_PARTID_STL0, &info, 0), VLX_STL_SUCCESS);
+        std::mt19937 rng(6);
+        // Rewrites of a full logical block: each opens a log in its group.
+        for (uint32_t i = 0; i < 3; ++i) {
+            ASSERT_EQ(VLX_STL_Write(0, VLX_PARTID_STL0, 512 * i, 64, sector_data(rng, 64).data(), 0), VLX_STL_SUCCESS);
+            journal.completed(i);
+        }
+        ASSERT_EQ(VLX_STL_Close(0, VLX_PARTID_STL0), VLX_STL_SUCCESS);
+    };
+    s.check = [](const std::vector<uint32_t>&) {
+        ASSERT_EQ(VLX_STL_Init(), VLX_STL_SUCCESS);
+        ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
+        VLXStlInfo info{};
+        ASSERT_EQ(VLX_STL_Open(0, VLX_PARTID_STL0, &info, 0), VLX_STL_SUCCESS);
+        EXPECT_TRUE(minima_match_recount(&VLX_STL_GetClstObj(0)->astZone[0]));
+    };
+    EXPECT_GT(sweep_power_cuts(s), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, StlMinECPowerCut, ::testing::Values(CutMode::Done, CutMode::NotDone, CutMode::Torn),
+                         cut_mode_test_name);
 
 } // namespace
 } // namespace vorn::ftl_test
