@@ -10,14 +10,6 @@ uint32_t MaxSlots(const STLZoneObj* z) { return z->pstML->nMaxFreeSlots; }
 uint32_t Head(const STLZoneObj* z) { return _GetLE16(z->pCtx + CTX_FREE_LIST_HEAD); }
 void SetNum(STLZoneObj* z, uint32_t n) { _PutLE16(z->pCtx + CTX_NUM_FBLKS, uint16_t(n)); }
 
-uint32_t SlotsOfArea(const STLZoneObj* z, uint32_t nLan)
-{
-    const STLZoneInfo& zi = *z->pstZI;
-    if (nLan + 1 < zi.nNumLA)
-        return zi.nDBlksPerLA;
-    return ((uint32_t(zi.nNumUserBlks) - 1) & (uint32_t(zi.nDBlksPerLA) - 1)) + 1;
-}
-
 struct Slot {
     uint8_t* pBMT;
     const STLBMTOffsets* o;
@@ -46,7 +38,7 @@ VLXResult ForEachSlot(STLZoneObj* z, Visit visit)
     for (uint32_t k = 0; k < nNumLA; ++k) {
         const uint32_t a = (nStart + k) % nNumLA;
         bool bChanged = false, bStop = false;
-        for (uint32_t i = 0; i < SlotsOfArea(z, a) && !bStop; ++i)
+        for (uint32_t i = 0; i < VLX_STL_SlotsOfArea(*z->pstZI, a) && !bStop; ++i)
             bStop = visit(Slot{VLX_STL_BMTOf(z, a), &z->stBO, i}, &bChanged);
         if (bChanged) {
             z->nCurLan = a;

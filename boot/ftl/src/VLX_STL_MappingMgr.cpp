@@ -2,6 +2,7 @@
 
 #include "VLX_LE.h"
 #include "VLX_STL_LogGrpCache.h"
+#include "VLX_STL_MinEC.h"
 
 #include <cstring>
 
@@ -13,8 +14,9 @@ uint8_t* ActEntry(const STLZoneObj* z, uint32_t i) { return z->pCtx + STL_CTX_AC
 
 } // namespace
 
-void VLX_STL_RefreshGrpMinEC(const STLLogGrpView& g)
+void VLX_STL_RefreshGrpMinEC(STLZoneObj* z, uint32_t nDgn)
 {
+    const STLLogGrpView g = VLX_STL_GrpView(z, nDgn);
     uint32_t nMin = 0xFFFFFFFFu, nIdx = 0;
     uint16_t nVbn = STL_NO_VBN;
     for (uint32_t i = VLX_STL_HeadLog(g); i != STL_NO_LOG; i = VLX_STL_NextLog(g, i))
@@ -26,6 +28,7 @@ void VLX_STL_RefreshGrpMinEC(const STLLogGrpView& g)
     _PutLE32(g.p + LG_MIN_EC, nMin);
     _PutLE16(g.p + LG_MIN_VBN, nVbn);
     _PutLE16(g.p + LG_MIN_IDX, uint16_t(nIdx));
+    VLX_STL_UpdatePMTMinEC(z, nDgn);
 }
 
 uint16_t VLX_STL_LogVbn(const STLLogGrpView& g, uint32_t nLog) { return _GetLE16(g.Log(nLog) + LOG_VBN); }
@@ -69,7 +72,7 @@ uint32_t VLX_STL_AddNewLog(STLZoneObj* z, uint32_t nDgn, uint32_t nVbn, uint32_t
     g.p[LG_HEAD_IDX] = uint8_t(i);
     ++g.p[LG_NUM_LOGS];
     _PutLE16(g.p + LG_DGN, uint16_t(nDgn));
-    VLX_STL_RefreshGrpMinEC(g);
+    VLX_STL_RefreshGrpMinEC(z, nDgn);
     return i;
 }
 
@@ -95,7 +98,7 @@ void VLX_STL_RemoveLog(STLZoneObj* z, uint32_t nDgn, uint32_t nLog)
     _PutLE16(g.p + g.o.nNumDBlks + 2 * nLog, 0);
     std::memset(g.p + g.o.nLogVPgCnt + 2 * (nLog << g.nNumWaysShift), 0, 2 * g.nNumWays);
     --g.p[LG_NUM_LOGS];
-    VLX_STL_RefreshGrpMinEC(g);
+    VLX_STL_RefreshGrpMinEC(z, nDgn);
 }
 
 uint32_t VLX_STL_SearchLog(const STLLogGrpView& g, uint32_t nVbn)

@@ -23,8 +23,9 @@ inline uint32_t VLX_STL_NextLog(const STLLogGrpView& g, uint32_t nLog) { return 
 uint32_t VLX_STL_AddNewLog(STLZoneObj* z, uint32_t nDgn, uint32_t nVbn, uint32_t nEC);
 // Unlinks a log that no map entry points into any more; its block is the caller's.
 void VLX_STL_RemoveLog(STLZoneObj* z, uint32_t nDgn, uint32_t nLog);
-// The group's least-worn log block, after a log's block or count changed.
-void VLX_STL_RefreshGrpMinEC(const STLLogGrpView& g);
+// The group's least-worn log block, after a log's block or count changed, and the zone's
+// least-worn log blocks with it.
+void VLX_STL_RefreshGrpMinEC(STLZoneObj* z, uint32_t nDgn);
 uint32_t VLX_STL_SearchLog(const STLLogGrpView& g, uint32_t nVbn);
 // Forgets that logical page offset nLpo has a copy in the logs.
 void VLX_STL_ClearMap(const STLLogGrpView& g, uint32_t nLpo);

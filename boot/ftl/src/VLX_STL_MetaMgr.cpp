@@ -3,6 +3,7 @@
 #include "VLX_LE.h"
 #include "VLX_STL_DirHeader.h"
 #include "VLX_STL_LogGrpCache.h"
+#include "VLX_STL_MinEC.h"
 #include "VLX_STL_Root.h"
 #include "VLX_STL_WearLevel.h"
 
@@ -247,6 +248,8 @@ VLXResult VLX_STL_ReserveMetaPgs(STLZoneObj* z, uint32_t nPgs)
 
 VLXResult VLX_STL_StoreBMTCtx(STLZoneObj* z)
 {
+    // Every change to a block map is stored: the area's minimum follows it here.
+    VLX_STL_UpdateBMTMinEC(z);
     VLXResult r = VLX_STL_ReserveMetaPgs(z, 1);
     if (r != VLX_STL_SUCCESS)
         return r;

@@ -17,13 +17,6 @@ void Fill16(uint8_t* p, uint32_t nCount, uint16_t v)
 // Blocks of a zone after format: meta blocks, the buffer block, the free blocks, the data blocks.
 uint32_t BufferBlock(const STLZoneInfo& z) { return uint32_t(z.nStartVbn) + z.nNumMetaBlks; }
 
-uint32_t SlotsOfArea(const STLZoneInfo& z, uint32_t nLan)
-{
-    if (nLan + 1 < z.nNumLA)
-        return z.nDBlksPerLA;
-    return ((uint32_t(z.nNumUserBlks) - 1) & (uint32_t(z.nDBlksPerLA) - 1)) + 1;
-}
-
 } // namespace
 
 STLLogGrpOffsets VLX_STL_LogGrpOffsets(uint32_t K, uint32_t N, uint32_t W, uint32_t P)
@@ -50,6 +43,13 @@ bool VLX_STL_CheckCfm(const uint8_t* pRec, uint32_t nCfmOffset)
 {
     const uint32_t nZBC = VLX_STL_GetZBC(pRec, nCfmOffset);
     return _GetLE32(pRec + nCfmOffset) == nZBC && _GetLE32(pRec + nCfmOffset + 4) == ~nZBC;
+}
+
+uint32_t VLX_STL_SlotsOfArea(const STLZoneInfo& z, uint32_t nLan)
+{
+    if (nLan + 1 < z.nNumLA)
+        return z.nDBlksPerLA;
+    return ((uint32_t(z.nNumUserBlks) - 1) & (uint32_t(z.nDBlksPerLA) - 1)) + 1;
 }
 
 void VLX_STL_InitDirHdr(const STLZoneInfo& z, const STLMetaLayout& ml, uint8_t* p)
@@ -105,7 +105,7 @@ void VLX_STL_InitBMT(const STLZoneInfo& z, uint32_t nLan, uint8_t* p)
     _PutLE16(p, uint16_t(nLan));
     _PutLE16(p + 2, uint16_t(~nLan));
     const uint32_t nFirstData = BufferBlock(z) + z.nNumFBlks + 1 + (nLan << z.nDBlksPerLAShift);
-    const uint32_t nSlots = SlotsOfArea(z, nLan);
+    const uint32_t nSlots = VLX_STL_SlotsOfArea(z, nLan);
     for (uint32_t i = 0; i < D; ++i)
         _PutLE16(p + o.nMapTbl + 2 * i, i < nSlots ? uint16_t(nFirstData + i) : uint16_t(0xFFFF));
     std::memset(p + o.nGBlkFlags, 0xFF, D / 8);

@@ -41,6 +41,8 @@ STLLogGrpOffsets VLX_STL_LogGrpOffsets(uint32_t K, uint32_t N, uint32_t W, uint3
 void VLX_STL_SetCfm(uint8_t* pRec, uint32_t nCfmOffset);
 bool VLX_STL_CheckCfm(const uint8_t* pRec, uint32_t nCfmOffset);
 
+// Data-block slots of logical area nLan: the last area has only what is left of the user blocks.
+uint32_t VLX_STL_SlotsOfArea(const STLZoneInfo& z, uint32_t nLan);
 void VLX_STL_InitDirHdr(const STLZoneInfo& z, const STLMetaLayout& ml, uint8_t* pBuf);
 void VLX_STL_InitCtx(const STLZoneInfo& z, const STLMetaLayout& ml, uint8_t* pBuf);
 void VLX_STL_InitBMT(const STLZoneInfo& z, uint32_t nLan, uint8_t* pBuf);

@@ -7,6 +7,7 @@
 #include "VLX_STL_LogGrpCache.h"
 #include "VLX_STL_MappingMgr.h"
 #include "VLX_STL_MetaMgr.h"
+#include "VLX_STL_MinEC.h"
 #include "VLX_STL_Root.h"
 
 #include <cstring>
@@ -171,8 +172,12 @@ VLXResult OpenZone(STLZoneObj* z, bool* pbLock)
         r = RescanActiveLogs(z);
     if (r == VLX_STL_SUCCESS)
         r = VLX_STL_RecoverBufferUnit(z, *pbLock);
-    if (r == VLX_STL_SUCCESS)
+    if (r == VLX_STL_SUCCESS) {
+        // The header on flash may predate the groups' newest pages: the minima are
+        // recounted from what the zone now holds.
+        VLX_STL_RebuildMinEC(z);
         z->bOpened = true;
+    }
     return r;
 }
 

@@ -5,48 +5,39 @@
 #include "VLX_STL_GlobalWL.h"
 #include "VLX_STL_MappingMgr.h"
 #include "VLX_STL_MetaMgr.h"
+#include "VLX_STL_MinEC.h"
 
 namespace {
 
 uint32_t Threshold(const STLZoneObj* z) { return z->io.pstEnv->nECDiffThreshold; }
 
-// The least-worn block that holds data: a data-block slot or a log block. Logs open for
-// appends count too: in a zone that takes no writes they would stay open, and cold, for
-// as long as the partition is.
+// The least-worn block that holds data: a data-block slot or a log block, as the zone's
+// minima name them. Logs open for appends count too: in a zone that takes no writes they
+// would stay open, and cold, for as long as the partition is.
 struct Coldest {
     uint32_t nEC = 0xFFFFFFFFu;
     bool bLog = false;
-    uint32_t nLan = 0, nSlot = 0;  // data-block slot
-    uint32_t nDgn = 0, nLog = 0;   // log block
+    uint32_t nLan = 0, nSlot = 0;   // data-block slot
+    uint32_t nDgn = 0, nVbn = 0;    // log block
     STLZoneObj* pZone = nullptr;
 };
 
 Coldest FindColdest(const STLZoneObj* z)
 {
     Coldest c;
-    const STLZoneInfo& zi = *z->pstZI;
-    for (uint32_t a = 0; a < zi.nNumLA; ++a) {
-        const uint8_t* pBMT = VLX_STL_BMTOf(z, a);
-        for (uint32_t i = 0; i < zi.nDBlksPerLA; ++i) {
-            const uint32_t nEC = _GetLE32(pBMT + z->stBO.nDBlksEC + 4 * i);
-            if (_GetLE16(pBMT + z->stBO.nMapTbl + 2 * i) != STL_NO_VBN && nEC < c.nEC) {
-                c = Coldest{};
-                c.nEC = nEC;
-                c.nLan = a;
-                c.nSlot = i;
-            }
-        }
+    const uint32_t nLan = VLX_STL_MinECLan(z);
+    if (nLan != STL_NO_LAN) {
+        c.nEC = VLX_STL_AreaMinEC(z, nLan);
+        c.nLan = nLan;
+        c.nSlot = VLX_STL_AreaMinECIdx(z, nLan);
     }
-    for (uint32_t d = 0; d < zi.nMaxPMTDirEntry; ++d) {
-        const STLLogGrpView g = VLX_STL_GrpView(z, d);
-        for (uint32_t l = VLX_STL_HeadLog(g); l != STL_NO_LOG; l = VLX_STL_NextLog(g, l))
-            if (VLX_STL_LogEC(g, l) < c.nEC) {
-                c = Coldest{};
-                c.nEC = VLX_STL_LogEC(g, l);
-                c.bLog = true;
-                c.nDgn = d;
-                c.nLog = l;
-            }
+    const STLPMTWLGrp w = VLX_STL_GetPMTWLGrp(z, VLX_STL_MinECPMTIdx(z));
+    if (w.nMinEC < c.nEC) {
+        c = Coldest{};
+        c.nEC = w.nMinEC;
+        c.bLog = true;
+        c.nDgn = w.nDgn;
+        c.nVbn = w.nMinVbn;
     }
     return c;
 }
@@ -115,8 +106,14 @@ VLXResult MoveColdLog(STLZoneObj* z, const Coldest& c, uint32_t nFreeSlot)
     if (r != VLX_STL_SUCCESS)
         return r;
     const STLLogGrpView g = VLX_STL_GrpView(z, c.nDgn);
+    const uint32_t nLog = VLX_STL_SearchLog(g, c.nVbn);
+    // Minima that name a block the group no longer holds are recounted; no block moves.
+    if (nLog == STL_NO_LOG) {
+        VLX_STL_RefreshGrpMinEC(z, c.nDgn);
+        return VLX_STL_SUCCESS;
+    }
     const uint32_t nTrg = VLX_STL_FreeVbnAt(z, nFreeSlot), nTrgEC = VLX_STL_FreeECAt(z, nFreeSlot);
-    const uint32_t nCold = VLX_STL_LogVbn(g, c.nLog);
+    const uint32_t nCold = c.nVbn;
     VLX_STL_NoteErase(z);
     r = VLX_STL_FlashErase(&z->io, nTrg);
     if (r != VLX_BML_SUCCESS)
@@ -124,7 +121,7 @@ VLXResult MoveColdLog(STLZoneObj* z, const Coldest& c, uint32_t nFreeSlot)
     const uint32_t S = g.nPagesPerSbShift;
     for (uint32_t nLpo = 0; nLpo < g.nPagesPerLGMT; ++nLpo) {
         const uint16_t e = g.Map(nLpo);
-        if (e == STL_NO_MAP || (uint32_t(e) >> S) != c.nLog)
+        if (e == STL_NO_MAP || (uint32_t(e) >> S) != nLog)
             continue;
         const uint32_t nOff = e & (g.nPagesPerSBlk - 1);
         VFLParam p{};
@@ -134,15 +131,15 @@ VLXResult MoveColdLog(STLZoneObj* z, const Coldest& c, uint32_t nFreeSlot)
             return r;
     }
     // An open log keeps its place in the context's list under its new block.
-    const bool bActive = VLX_STL_IsLogActive(g, c.nLog);
+    const bool bActive = VLX_STL_IsLogActive(g, nLog);
     if (bActive)
-        VLX_STL_RemoveActLogList(z, c.nDgn, c.nLog);
-    _PutLE16(g.Log(c.nLog) + LOG_VBN, uint16_t(nTrg));
+        VLX_STL_RemoveActLogList(z, c.nDgn, nLog);
+    _PutLE16(g.Log(nLog) + LOG_VBN, uint16_t(nTrg));
     if (bActive)
-        VLX_STL_AddActLogList(z, c.nDgn, c.nLog);
-    _PutLE32(g.Log(c.nLog) + LOG_EC, nTrgEC == 0xFFFFFFFFu ? nTrgEC : nTrgEC + 1);
+        VLX_STL_AddActLogList(z, c.nDgn, nLog);
+    _PutLE32(g.Log(nLog) + LOG_EC, nTrgEC == 0xFFFFFFFFu ? nTrgEC : nTrgEC + 1);
     VLX_STL_SetFreeAt(z, nFreeSlot, nCold, c.nEC);
-    VLX_STL_RefreshGrpMinEC(g);
+    VLX_STL_RefreshGrpMinEC(z, c.nDgn);
     return VLX_STL_StorePMTCtx(z, c.nDgn);
 }
 
