@@ -13,9 +13,10 @@ constexpr uint32_t kPagesInAddressSpace = 0x100000;
 
 uint32_t groups_of(uint32_t size) { return (size + PAKROB_SBLK_SIZE - 1) / PAKROB_SBLK_SIZE; }
 
-// The page's entry in the position table: pages of the paged blocks count in their
-// blocks' order, the pages of the other blocks skipped.
-bool paged_page_index(uint32_t addr, uint32_t* index)
+// Calls visit(block, groups of the paged blocks before it) for each paged full block in
+// header order, until a visit returns true; whether one did.
+template <typename Visit>
+bool visit_paged_blocks(Visit visit)
 {
     const HALVO_PAKRO_B_BASICDATA basic = PakroBHeaderBasic(g_halvo_pakrob_fota_header);
     uint32_t groups = 0;
@@ -23,13 +24,24 @@ bool paged_page_index(uint32_t addr, uint32_t* index)
         const HALVO_PAKRO_B_FBLK f = PakroBHeaderFullBlock(g_halvo_pakrob_fota_header, i);
         if (f.comp != PAKROB_COMP_DEMAND_PAGED)
             continue;
-        if (addr >= f.orgAddr && addr - f.orgAddr < f.orgSize) {
-            *index = groups * PAKROB_DP_GROUP_PAGES + (addr - f.orgAddr) / PAKROB_NAND_PAGE_SIZE;
-            return *index < PAKROB_DP_TABLE_ENTRIES;
-        }
+        if (visit(f, groups))
+            return true;
         groups += groups_of(f.orgSize);
     }
     return false;
+}
+
+// The page's entry in the position table: pages of the paged blocks count in their
+// blocks' order, the pages of the other blocks skipped.
+bool paged_page_index(uint32_t addr, uint32_t* index)
+{
+    const bool held = visit_paged_blocks([&](const HALVO_PAKRO_B_FBLK& f, uint32_t groupsBefore) {
+        if (addr < f.orgAddr || addr - f.orgAddr >= f.orgSize)
+            return false;
+        *index = groupsBefore * PAKROB_DP_GROUP_PAGES + (addr - f.orgAddr) / PAKROB_NAND_PAGE_SIZE;
+        return true;
+    });
+    return held && *index < PAKROB_DP_TABLE_ENTRIES;
 }
 
 // Where the page's data ends: at the next page's position, or for the last page of a
@@ -71,16 +83,13 @@ int32_t PakroBLoadPagingTable()
     if (!g_halvo_pakrob_dp_nandpos_buff)
         return 0;
     const HALVO_PAKRO_B_BASICDATA basic = PakroBHeaderBasic(g_halvo_pakrob_fota_header);
-    uint32_t loaded = 0;
-    for (uint32_t i = 0; i < basic.blocknumber && i < PAKROB_FULL_BLOCKS; ++i) {
-        const HALVO_PAKRO_B_FBLK f = PakroBHeaderFullBlock(g_halvo_pakrob_fota_header, i);
-        if (f.comp != PAKROB_COMP_DEMAND_PAGED)
-            continue;
-        for (uint32_t g = 0; g < groups_of(f.orgSize); ++g, ++loaded)
-            if (load_group(basic, f.nand_dpheader_pos + g, loaded) != 0)
-                return -1;
-    }
-    return 0;
+    const bool failed = visit_paged_blocks([&](const HALVO_PAKRO_B_FBLK& f, uint32_t groupsBefore) {
+        for (uint32_t g = 0; g < groups_of(f.orgSize); ++g)
+            if (load_group(basic, f.nand_dpheader_pos + g, groupsBefore + g) != 0)
+                return true;
+        return false;
+    });
+    return failed ? -1 : 0;
 }
 
 int32_t HalvoPakroBFlashReadPaging(uint8_t* dst, uint32_t page, uint32_t idx)

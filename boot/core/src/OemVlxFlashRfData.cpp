@@ -163,6 +163,28 @@ int32_t restore_blocks(uint32_t nID, uint8_t* pBuf)
     return 0;
 }
 
+struct PageTransfer {
+    VLXLowFuncTbl* table;
+    VLXDevSpec spec;
+    PageLayout layout;
+};
+
+// Moves nNumOfPgs pages, each its main data followed by its spare area in pBuf, one
+// `step` a page inside one driver session; the first failing page ends it.
+template <typename Step>
+int32_t transfer_ext_pages(uint32_t nDev, uint32_t nNumOfPgs, uint8_t* pBuf, Step step)
+{
+    PageTransfer x{};
+    x.table = page_transfer(nDev, pBuf, &x.layout, &x.spec);
+    if (!x.table)
+        return -1;
+    OemDriverSession session;
+    for (uint32_t i = 0; i < nNumOfPgs; ++i)
+        if (const VLXResult r = step(x, i, pBuf + uint64_t{i} * x.layout.bytes()); r != VLX_LLD_SUCCESS)
+            return oem_lld_failed(r);
+    return 0;
+}
+
 // Runs `body` with the block layer open; -1 when it cannot be opened or closed again.
 template <typename Body>
 int32_t with_block_layer_open(Body body)
@@ -177,48 +199,30 @@ int32_t with_block_layer_open(Body body)
 
 int32_t tarvine_lld_read_ext(uint32_t nDev, uint32_t nPbn, uint32_t nPageOffset, uint32_t nNumOfPgs, uint8_t* pBuf)
 {
-    PageLayout l;
-    VLXDevSpec spec{};
-    VLXLowFuncTbl* t = page_transfer(nDev, pBuf, &l, &spec);
-    if (!t)
-        return -1;
-    OemDriverSession session;
-    for (uint32_t i = 0; i < nNumOfPgs; ++i) {
-        uint8_t* page = pBuf + uint64_t{i} * l.bytes();
+    return transfer_ext_pages(nDev, nNumOfPgs, pBuf, [&](const PageTransfer& x, uint32_t i, uint8_t* page) {
         OemSpareRecord spare;
-        const VLXResult r = t->LLD_Read(nDev, nPbn, nPageOffset + i, page, &spare.buf, VLX_LLD_FLAG_USE_SPAREBUF);
-        if (r != VLX_LLD_SUCCESS)
-            return oem_lld_failed(r);
-        uint8_t user[VLX_SPARE_BUF_SIZE_4KB_PAGE];
-        VLX_ZPN_4K_PackSpare(&spare.buf, user);
-        spread_user_spare(l, user, page + l.main_bytes());
-    }
-    return 0;
+        const VLXResult r = x.table->LLD_Read(nDev, nPbn, nPageOffset + i, page, &spare.buf, VLX_LLD_FLAG_USE_SPAREBUF);
+        if (r == VLX_LLD_SUCCESS) {
+            uint8_t user[VLX_SPARE_BUF_SIZE_4KB_PAGE];
+            VLX_ZPN_4K_PackSpare(&spare.buf, user);
+            spread_user_spare(x.layout, user, page + x.layout.main_bytes());
+        }
+        return r;
+    });
 }
 
 int32_t tarvine_lld_write_ext(uint32_t nDev, uint32_t nPbn, uint32_t nPageOffset, uint32_t nNumOfPgs,
                               uint8_t* pBuf)
 {
-    PageLayout l;
-    VLXDevSpec spec{};
-    VLXLowFuncTbl* t = page_transfer(nDev, pBuf, &l, &spec);
-    if (!t)
-        return -1;
-    OemDriverSession session;
-    for (uint32_t i = 0; i < nNumOfPgs; ++i) {
-        uint8_t* page = pBuf + uint64_t{i} * l.bytes();
+    return transfer_ext_pages(nDev, nNumOfPgs, pBuf, [&](const PageTransfer& x, uint32_t i, uint8_t* page) {
         uint8_t user[VLX_SPARE_BUF_SIZE_4KB_PAGE];
-        gather_user_spare(l, page + l.main_bytes(), user);
+        gather_user_spare(x.layout, page + x.layout.main_bytes(), user);
         OemSpareRecord spare;
         VLX_ZPN_4K_UnpackSpare(user, &spare.buf);
-        const VLXResult r = oem_lld_finished(
-            t, spec, nDev, nPbn,
-            t->LLD_Write(nDev, nPbn, nPageOffset + i, page, &spare.buf,
-                         VLX_LLD_FLAG_1X_PROGRAM | VLX_LLD_FLAG_USE_SPAREBUF));
-        if (r != VLX_LLD_SUCCESS)
-            return oem_lld_failed(r);
-    }
-    return 0;
+        return oem_lld_finished(x.table, x.spec, nDev, nPbn,
+                                x.table->LLD_Write(nDev, nPbn, nPageOffset + i, page, &spare.buf,
+                                                   VLX_LLD_FLAG_1X_PROGRAM | VLX_LLD_FLAG_USE_SPAREBUF));
+    });
 }
 
 int32_t tarvine_backup_rfdata(uint32_t nID, uint8_t* pBuf, uint32_t* pnSizeOfBuf)
