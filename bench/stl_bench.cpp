@@ -3,11 +3,11 @@
 // to open the partition, simulated device time per MB against the chip's own program
 // limit, and host CPU time per MB. Each workload runs in a fresh boot of the phone.
 #include "VLX_STL_Zone.h"
-#include "boot/VLX_BML.h"
-#include "boot/VLX_STL.h"
+#include "ftl/VLX_BML.h"
+#include "ftl/VLX_STL.h"
 #include "hw/phone.h"
-#include "plexnand.h"
-#include "plexnand_image.h"
+#include "hw/models/plexnand.h"
+#include "hw/models/plexnand_image.h"
 
 #include <cstdio>
 #include <cstring>

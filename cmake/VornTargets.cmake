@@ -38,6 +38,24 @@ function(vorn_boot_stage name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} vorn_hw)
 endfunction()
 
+# vorn_test_support(NAME SOURCES ... DEPS ...): a library of test support that test
+# programs of other folders link: its headers under include/, as a layer's are. Compiled
+# once; its objects go whole into each test program, since a stand-in (a fake flash) must
+# win over the boot library's own definition, which an archive member would not.
+function(vorn_test_support name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(ARG_SOURCES)
+    add_library(${name} OBJECT ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
+    target_compile_options(${name} PRIVATE ${VORN_WARNINGS})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} GTest::gtest GTest::gmock)
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/include)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS} GTest::gtest GTest::gmock)
+  endif()
+endfunction()
+
 # vorn_test(NAME SOURCES ... DEPS ... [COST N]): a GoogleTest program registered with
 # CTest. A COST above 0 has CTest start the program's tests ahead of the others even on
 # a fresh checkout without timing history, so long ones do not set the tail of the run.

@@ -46,5 +46,5 @@ if(NOT marker_size EQUAL 3 OR NOT filler_size EQUAL 1 OR NOT prefix_size EQUAL 8
 endif()
 set(SECDATA_RECORD_MAGIC "0x${VORN_SECDATA_RECORD_MAGIC}u")
 
-configure_file(${CMAKE_CURRENT_LIST_DIR}/src/SysSecBootSettings.cpp.in
+configure_file(${CMAKE_CURRENT_LIST_DIR}/src/secure_boot/SysSecBootSettings.cpp.in
                ${CMAKE_CURRENT_BINARY_DIR}/generated/SysSecBootSettings.cpp @ONLY)

@@ -1,8 +1,8 @@
-#include "compressed_image.h"
+#include "os_image/compressed_image.h"
 
-#include "boot/HalvoPakroB.h"
-#include "le_put.h"
-#include "pakrob_encoder.h"
+#include "core/HalvoPakroB.h"
+#include "os_image/le_put.h"
+#include "os_image/pakrob_encoder.h"
 
 #include <cstring>
 #include <span>

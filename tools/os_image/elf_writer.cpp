@@ -1,6 +1,6 @@
-#include "elf_writer.h"
+#include "os_image/elf_writer.h"
 
-#include "le_put.h"
+#include "os_image/le_put.h"
 
 namespace os_image {
 

@@ -1,7 +1,7 @@
-#include "pakrob_encoder.h"
+#include "os_image/pakrob_encoder.h"
 
-#include "boot/HalvoPakroB.h"
-#include "le_put.h"
+#include "core/HalvoPakroB.h"
+#include "os_image/le_put.h"
 
 #include <array>
 

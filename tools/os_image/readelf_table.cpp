@@ -1,4 +1,4 @@
-#include "readelf_table.h"
+#include "os_image/readelf_table.h"
 
 #include <cstdio>
 #include <fstream>

@@ -1,6 +1,6 @@
-#include "test_os.h"
+#include "os_image/test_os.h"
 
-#include "le_put.h"
+#include "os_image/le_put.h"
 
 #include <cstring>
 #include <iterator>

@@ -2,7 +2,7 @@
 // here a local TCP port) with one command frame in flight at a time.
 #pragma once
 
-#include "protocol.h"
+#include "vorn_dload/protocol.h"
 
 #include <string>
 

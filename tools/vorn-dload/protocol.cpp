@@ -1,4 +1,4 @@
-#include "protocol.h"
+#include "vorn_dload/protocol.h"
 
 #include <algorithm>
 

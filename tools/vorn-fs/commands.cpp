@@ -1,4 +1,4 @@
-#include "commands.h"
+#include "vorn_fs/commands.h"
 
 #include <cstdio>
 #include <fstream>
@@ -6,8 +6,8 @@
 #include <ostream>
 
 #include "fs/qtl4_api.h"
-#include "session.h"
-#include "text.h"
+#include "vorn_fs/session.h"
+#include "vorn_fs/text.h"
 
 namespace {
 

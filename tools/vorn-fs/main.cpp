@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "commands.h"
-#include "session.h"
+#include "vorn_fs/commands.h"
+#include "vorn_fs/session.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "session.h"
+#include "vorn_fs/session.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "fs/qtl4_api.h"
-#include "text.h"
+#include "vorn_fs/text.h"
 
 namespace {
 constexpr char16_t kDevice[] = u"/dev/img";

@@ -1,4 +1,4 @@
-#include "text.h"
+#include "vorn_fs/text.h"
 
 #include "fs/qtl4_api.h"
 

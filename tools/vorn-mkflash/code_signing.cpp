@@ -1,9 +1,9 @@
-#include "code_signing.h"
+#include "vorn_mkflash/code_signing.h"
 
-#include "boot/SysSecBootSettings.h"
-#include "boot/SysSecBootVersion.h"
-#include "boot/SysSecureBoot.h"
-#include "boot/le_bytes.h"
+#include "core/SysSecBootSettings.h"
+#include "core/SysSecBootVersion.h"
+#include "core/SysSecureBoot.h"
+#include "base/le_bytes.h"
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>

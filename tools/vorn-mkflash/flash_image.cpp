@@ -1,11 +1,11 @@
-#include "flash_image.h"
+#include "vorn_mkflash/flash_image.h"
 
-#include "boot/NandFlashVLX.h"
-#include "boot/OemVlxFlash.h"
-#include "boot/SysSecureBoot.h"
+#include "core/NandFlashVLX.h"
+#include "core/OemVlxFlash.h"
+#include "core/SysSecureBoot.h"
 #include "hw/phone.h"
-#include "plexnand.h"
-#include "resources.h"
+#include "hw/models/plexnand.h"
+#include "vorn_mkflash/resources.h"
 
 #include <cstdio>
 #include <cstring>

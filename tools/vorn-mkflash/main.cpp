@@ -1,8 +1,8 @@
 // vorn-mkflash: makes the NAND image of a simulated phone with the phone's own flash layers.
-#include "flash_image.h"
+#include "vorn_mkflash/flash_image.h"
 #include "options.h"
 #include "progress_bar.h"
-#include "test_os.h"
+#include "os_image/test_os.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "resources.h"
+#include "vorn_mkflash/resources.h"
 
 #include <cstddef>
 

@@ -4,7 +4,7 @@
 #include "hw/scene.h"
 #include "hw/screen_png.h"
 #include "options.h"
-#include "plexnand.h"
+#include "hw/models/plexnand.h"
 #include "usb_bridge.h"
 
 

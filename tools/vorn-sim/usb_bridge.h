@@ -9,7 +9,7 @@
 #pragma once
 
 #include "hw/board.h"
-#include "usb_host.h"
+#include "hw/models/usb_host.h"
 
 namespace vorn::sim {
 

@@ -1,8 +1,8 @@
 // From the first instruction to __main: vectors, caches, interrupt controllers off,
 // VFP on, vector base, stacks.
-#include "boot/cortex_cp15.h"
-#include "boot/intr.h"
-#include "boot/mainboot.h"
+#include "base/cortex_cp15.h"
+#include "base/intr.h"
+#include "core/mainboot.h"
 #include "hw/arm_cpu.h"
 #include "hw/reg_access.h"
 

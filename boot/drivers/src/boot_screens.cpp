@@ -1,11 +1,11 @@
-#include "boot/boot_screens.h"
+#include "drivers/boot_screens.h"
 
-#include "boot/boot_mode.h"
-#include "boot/core_services.h"
-#include "boot/debug.h"
-#include "boot/ldi_d9r41k8.h"
-#include "boot/pwm_driver_delay.h"
-#include "boot/rsrc2_header.h"
+#include "base/boot_mode.h"
+#include "drivers/core_services.h"
+#include "base/debug.h"
+#include "drivers/ldi_d9r41k8.h"
+#include "drivers/pwm_driver_delay.h"
+#include "drivers/rsrc2_header.h"
 #include "hw/reg_access.h"
 
 #include <cstdarg>

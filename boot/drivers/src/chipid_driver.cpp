@@ -1,4 +1,4 @@
-#include "boot/chipid_driver.h"
+#include "drivers/chipid_driver.h"
 
 #include "hw/reg_access.h"
 

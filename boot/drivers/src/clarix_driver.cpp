@@ -1,8 +1,8 @@
-#include "boot/clarix_driver.h"
+#include "drivers/clarix_driver.h"
 
-#include "boot/boot_shared.h"
-#include "boot/debug.h"
-#include "boot/lcd_driver.h"
+#include "base/boot_shared.h"
+#include "base/debug.h"
+#include "drivers/lcd_driver.h"
 #include "hw/reg_access.h"
 
 uint8_t current_Clarix_UI;

@@ -1,7 +1,7 @@
 // The boot screens' font: 7 x 16 glyphs for character codes 0-126 (the printable ones
 // drawn, the others blank), each a 5 x 7 design doubled in height and set one dot in
 // from the left and the top of its cell.
-#include "boot/boot_screens.h"
+#include "drivers/boot_screens.h"
 
 #include <array>
 

@@ -1,11 +1,11 @@
-#include "boot/fsa9480.h"
+#include "drivers/fsa9480.h"
 
-#include "boot/core_services.h"
-#include "boot/debug.h"
-#include "boot/gpio_driver_eint.h"
-#include "boot/i2c_gpio_driver.h"
-#include "boot/max8998.h"
-#include "boot/pwm_driver_delay.h"
+#include "drivers/core_services.h"
+#include "base/debug.h"
+#include "drivers/gpio_driver_eint.h"
+#include "drivers/i2c_gpio_driver.h"
+#include "drivers/max8998.h"
+#include "drivers/pwm_driver_delay.h"
 
 #include <initializer_list>
 

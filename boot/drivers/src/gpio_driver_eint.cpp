@@ -1,7 +1,7 @@
-#include "boot/gpio_driver_eint.h"
+#include "drivers/gpio_driver_eint.h"
 
-#include "boot/debug.h"
-#include "boot/intr.h"
+#include "base/debug.h"
+#include "base/intr.h"
 #include "hw/reg_access.h"
 
 #include <cstddef>

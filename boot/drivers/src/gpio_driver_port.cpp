@@ -1,7 +1,7 @@
-#include "boot/gpio_driver_port.h"
+#include "drivers/gpio_driver_port.h"
 
-#include "boot/critical_section.h"
-#include "boot/debug.h"
+#include "base/critical_section.h"
+#include "base/debug.h"
 #include "hw/reg_access.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The pin descriptor table, built at compile time from the banks: every pin of a bank
 // shares its bank's registers and differs only in its bit index.
-#include "boot/gpio_driver_port.h"
+#include "drivers/gpio_driver_port.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "boot/i2c_gpio_driver.h"
+#include "drivers/i2c_gpio_driver.h"
 
-#include "boot/debug.h"
+#include "base/debug.h"
 
 namespace {
 

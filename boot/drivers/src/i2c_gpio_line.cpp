@@ -1,7 +1,7 @@
-#include "boot/i2c_gpio_line.h"
+#include "drivers/i2c_gpio_line.h"
 
-#include "boot/debug.h"
-#include "boot/pwm_driver_delay.h"
+#include "base/debug.h"
+#include "drivers/pwm_driver_delay.h"
 
 I2C_GPIO_Drv_Info_Type I2C_GPIO_Drv_Info[E_I2C_GPIO_CHANNEL_MAX];
 

@@ -1,10 +1,10 @@
-#include "boot/lcd_driver.h"
+#include "drivers/lcd_driver.h"
 
-#include "boot/clarix_driver.h"
-#include "boot/debug.h"
-#include "boot/ldi_d9r41k8.h"
-#include "boot/pwm_driver_delay.h"
-#include "boot/syscon_driver_rk9x40.h"
+#include "drivers/clarix_driver.h"
+#include "base/debug.h"
+#include "drivers/ldi_d9r41k8.h"
+#include "drivers/pwm_driver_delay.h"
+#include "drivers/syscon_driver_rk9x40.h"
 #include "hw/reg_access.h"
 #include "lcd_driver_regs.h"
 

@@ -1,6 +1,6 @@
-#include "boot/lcd_driver.h"
+#include "drivers/lcd_driver.h"
 
-#include "boot/debug.h"
+#include "base/debug.h"
 #include "hw/reg_access.h"
 #include "lcd_driver_regs.h"
 

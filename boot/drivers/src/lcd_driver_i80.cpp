@@ -1,4 +1,4 @@
-#include "boot/lcd_driver.h"
+#include "drivers/lcd_driver.h"
 
 #include "lcd_driver_regs.h"
 

@@ -1,6 +1,6 @@
-#include "boot/lcd_driver.h"
+#include "drivers/lcd_driver.h"
 
-#include "boot/syscon_driver_rk9x40.h"
+#include "drivers/syscon_driver_rk9x40.h"
 #include "lcd_driver_regs.h"
 
 using namespace dqmx;

@@ -1,7 +1,7 @@
 #include "lcd_driver_regs.h"
 
-#include "boot/debug.h"
-#include "boot/syscon_driver_rk9x40.h"
+#include "base/debug.h"
+#include "drivers/syscon_driver_rk9x40.h"
 #include "hw/reg_access.h"
 
 namespace dqmx {

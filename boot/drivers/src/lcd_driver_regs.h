@@ -2,7 +2,7 @@
 // clock check every register operation starts with.
 #pragma once
 
-#include "boot/lcd_driver.h"
+#include "drivers/lcd_driver.h"
 
 #include <cstdint>
 

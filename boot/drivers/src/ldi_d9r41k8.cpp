@@ -1,12 +1,12 @@
 // The D9R41K8 panel chip: pins, reset, serial framing by panel type, the power-on
 // sequences of the four board variants, the RGB timing, power-off and the brightness pin.
-#include "boot/ldi_d9r41k8.h"
+#include "drivers/ldi_d9r41k8.h"
 
-#include "boot/boot_shared.h"
-#include "boot/debug.h"
-#include "boot/lcd_driver.h"
-#include "boot/max8998.h"
-#include "boot/pwm_driver_delay.h"
+#include "base/boot_shared.h"
+#include "base/debug.h"
+#include "drivers/lcd_driver.h"
+#include "drivers/max8998.h"
+#include "drivers/pwm_driver_delay.h"
 #include "hw/reg_access.h"
 #include "ldi_serial.h"
 

@@ -2,9 +2,9 @@
 // with the gamma set, five points of the curve for red, green and blue, and the full-scale
 // value of each colour as a 16-bit word; the levels differ only in the full scale, which
 // follows the brightness to the power 1/2.2 (330 cd/m2 is the panel's own table).
-#include "boot/ldi_d9r41k8.h"
+#include "drivers/ldi_d9r41k8.h"
 
-#include "boot/debug.h"
+#include "base/debug.h"
 
 #include <array>
 #include <cstddef>

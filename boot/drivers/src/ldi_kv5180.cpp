@@ -1,11 +1,11 @@
 // The KV5180 panel chip: present for boards that carry it, never selected by the boot
 // path. Each write is a register word (0x70 and the register) and a value word (0x72 and
 // the value) on the panel's serial line.
-#include "boot/ldi_d9r41k8.h"
+#include "drivers/ldi_d9r41k8.h"
 
-#include "boot/debug.h"
-#include "boot/max8998.h"
-#include "boot/pwm_driver_delay.h"
+#include "base/debug.h"
+#include "drivers/max8998.h"
+#include "drivers/pwm_driver_delay.h"
 #include "ldi_serial.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "ldi_serial.h"
 
-#include "boot/ldi_d9r41k8.h"
-#include "boot/pwm_driver_delay.h"
+#include "drivers/ldi_d9r41k8.h"
+#include "drivers/pwm_driver_delay.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // significant bit first, no waits beyond the pin writes.
 #pragma once
 
-#include "boot/gpio_driver_port.h"
+#include "drivers/gpio_driver_port.h"
 
 #include <cstdint>
 

@@ -1,13 +1,13 @@
 // The power controller as the board uses it: boot voltages and switches, why the phone
 // was switched on, the power key, the charger and the battery, and the supplies of the
 // display, USB and the modem's USB path.
-#include "boot/max8998.h"
+#include "drivers/max8998.h"
 
-#include "boot/boot_shared.h"
-#include "boot/chipid_driver.h"
-#include "boot/debug.h"
-#include "boot/gpio_driver_port.h"
-#include "boot/syscon_driver_rk9x40.h"
+#include "base/boot_shared.h"
+#include "drivers/chipid_driver.h"
+#include "base/debug.h"
+#include "drivers/gpio_driver_port.h"
+#include "drivers/syscon_driver_rk9x40.h"
 #include "hw/reg_access.h"
 
 uint32_t vf_conn_status;

@@ -1,8 +1,8 @@
 // The power controller's bus: channel 1, opened and closed around every attempt.
-#include "boot/max8998.h"
+#include "drivers/max8998.h"
 
-#include "boot/debug.h"
-#include "boot/i2c_gpio_driver.h"
+#include "base/debug.h"
+#include "drivers/i2c_gpio_driver.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // and its read-modify-write.
 #pragma once
 
-#include "boot/max8998.h"
+#include "drivers/max8998.h"
 
 constexpr uint8_t MAX8998_READ_FAILED = 255;
 

@@ -1,6 +1,6 @@
 // The register item tables: every field of the power-management and clock blocks, in
 // item order, one register a line.
-#include "boot/max8998.h"
+#include "drivers/max8998.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Register items and raw registers of the power-management block.
-#include "boot/max8998.h"
+#include "drivers/max8998.h"
 
-#include "boot/debug.h"
+#include "base/debug.h"
 #include "max8998_fields.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The power controller's real-time-clock block: its fields, raw registers, the time
 // keeper and alarms as eight-byte blocks, and the sudden-power-loss and watchdog-reset
 // controls.
-#include "boot/max8998.h"
+#include "drivers/max8998.h"
 
 #include "max8998_fields.h"
 

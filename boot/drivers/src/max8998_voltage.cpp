@@ -1,6 +1,6 @@
 // Output voltages: each output group takes a voltage code through its own table of
 // register values; a code the output cannot make converts to 255 and is refused.
-#include "boot/max8998.h"
+#include "drivers/max8998.h"
 
 #include <array>
 

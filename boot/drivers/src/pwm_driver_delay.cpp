@@ -1,8 +1,8 @@
-#include "boot/pwm_driver_delay.h"
+#include "drivers/pwm_driver_delay.h"
 
-#include "boot/chipid_driver.h"
-#include "boot/debug.h"
-#include "boot/syscon_driver_rk9x40.h"
+#include "drivers/chipid_driver.h"
+#include "base/debug.h"
+#include "drivers/syscon_driver_rk9x40.h"
 #include "hw/reg_access.h"
 
 // Calibrated on the target core with caches on.

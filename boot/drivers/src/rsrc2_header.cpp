@@ -1,4 +1,4 @@
-#include "boot/rsrc2_header.h"
+#include "drivers/rsrc2_header.h"
 
 namespace {
 

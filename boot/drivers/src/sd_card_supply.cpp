@@ -1,7 +1,7 @@
 // The removable SD card's supply is the power controller's LDO5.
-#include "boot/sd_card_supply.h"
+#include "drivers/sd_card_supply.h"
 
-#include "boot/max8998.h"
+#include "drivers/max8998.h"
 
 void SD_Card_Supply_SetVoltage() { Set_MAX8998_PM_OUTPUT_Voltage(LDO5, VCC_2p800); }
 

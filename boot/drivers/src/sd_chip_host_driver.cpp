@@ -1,9 +1,9 @@
 // The SoC's side of the SD host controllers: the channel records, opening and closing a
 // channel, the clock source and dividers in the system controller, the controller's own
 // divisor and feedback clocks, bus width, and raw register access with its trace.
-#include "boot/debug.h"
-#include "boot/sd_host_driver.h"
-#include "boot/syscon_driver_rk9x40.h"
+#include "base/debug.h"
+#include "drivers/sd_host_driver.h"
+#include "drivers/syscon_driver_rk9x40.h"
 #include "hw/reg_access.h"
 
 SD_HostCtl_t SD_HostCtl[SD_CHANNEL_CNT];

@@ -1,8 +1,8 @@
 // One command on an SD host channel: programming the registers, polling the status with
 // the one-pass interrupt handler, the data phase by SDMA or programmed I/O, and the
 // recovery after an error status.
-#include "boot/debug.h"
-#include "boot/sd_host_driver.h"
+#include "base/debug.h"
+#include "drivers/sd_host_driver.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 // Status, interrupt and clock helpers of the SD host channels, and the interrupt entries.
 // The boot loader polls every command to its end and installs none of the entries; they
 // serve an interrupt-driven build and the SDIO channel.
-#include "boot/debug.h"
-#include "boot/sd_host_driver.h"
+#include "base/debug.h"
+#include "drivers/sd_host_driver.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The SD host's per-channel diagnostic logs: the ring of error codes with a snapshot of
 // the register block for each, the ring of printed failure lines, the register-write
 // trace hook, and the one reporting helper every SD layer uses.
-#include "boot/debug.h"
-#include "boot/sd_host_driver.h"
+#include "base/debug.h"
+#include "drivers/sd_host_driver.h"
 #include "hw/reg_access.h"
 
 #include <cstdarg>

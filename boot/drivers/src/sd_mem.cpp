@@ -1,11 +1,11 @@
 // The SD card API: channel checks, the bus pins, and every call turned into a call of the
 // card driver layer with the channel's request record.
-#include "boot/sd_mem.h"
+#include "drivers/sd_mem.h"
 
-#include "boot/debug.h"
-#include "boot/gpio_driver_port.h"
-#include "boot/sd_mem_driver.h"
-#include "boot/syscon_driver_rk9x40.h"
+#include "base/debug.h"
+#include "drivers/gpio_driver_port.h"
+#include "drivers/sd_mem_driver.h"
+#include "drivers/syscon_driver_rk9x40.h"
 
 #include <cstring>
 

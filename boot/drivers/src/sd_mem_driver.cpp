@@ -1,10 +1,10 @@
 // The card driver layer: opening a channel from power-up to the transfer state, closing
 // it, and the checked entry of every block transfer, erase and information query.
-#include "boot/sd_mem_driver.h"
+#include "drivers/sd_mem_driver.h"
 
-#include "boot/debug.h"
-#include "boot/pwm_driver_delay.h"
-#include "boot/univ_sd_mem.h"
+#include "base/debug.h"
+#include "drivers/pwm_driver_delay.h"
+#include "drivers/univ_sd_mem.h"
 
 SD_MEM_t SD_MEM[SD_CHANNEL_CNT];
 uint32_t u32_gSlotState[SD_CHANNEL_CNT];

@@ -1,9 +1,9 @@
 // Card identification: from idle to the standby state with CID and CSD read, and on to
 // the selected card with its geometry (EXT_CSD for a sector-mode eMMC).
-#include "boot/sd_mem_phy_driver.h"
+#include "drivers/sd_mem_phy_driver.h"
 
-#include "boot/debug.h"
-#include "boot/pwm_driver_delay.h"
+#include "base/debug.h"
+#include "drivers/pwm_driver_delay.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
 // Card commands of an open card: block reads and writes, the card-state query, the
 // erase of a block range and of the whole managed NAND, and the geometry it reports.
-#include "boot/debug.h"
-#include "boot/pwm_driver_delay.h"
-#include "boot/sd_mem_driver.h"
+#include "base/debug.h"
+#include "drivers/pwm_driver_delay.h"
+#include "drivers/sd_mem_driver.h"
 
 namespace {
 

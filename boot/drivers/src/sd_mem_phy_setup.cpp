@@ -1,8 +1,8 @@
 // A selected card made ready for 512-byte transfers: high speed where the card has it,
 // the host clock for that speed, the bus width on both sides, and the block length.
-#include "boot/debug.h"
-#include "boot/pwm_driver_delay.h"
-#include "boot/sd_mem_phy_driver.h"
+#include "base/debug.h"
+#include "drivers/pwm_driver_delay.h"
+#include "drivers/sd_mem_phy_driver.h"
 
 namespace {
 

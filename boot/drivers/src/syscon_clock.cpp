@@ -1,7 +1,7 @@
 // Clock half of the system-controller driver: PLLs, multiplexers, dividers, clock output
 // and the frequency of every clock the boot loader asks for.
-#include "boot/debug.h"
-#include "boot/pwm_driver_delay.h"
+#include "base/debug.h"
+#include "drivers/pwm_driver_delay.h"
 #include "syscon_internal.h"
 
 #include <cstddef>

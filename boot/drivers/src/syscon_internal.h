@@ -1,7 +1,7 @@
 // What the clock and the power halves of the system-controller driver share.
 #pragma once
 
-#include "boot/syscon_driver_rk9x40.h"
+#include "drivers/syscon_driver_rk9x40.h"
 #include "hw/reg_access.h"
 
 inline uint32_t SysCon_Read(uint32_t offset) { return reg_read32(SYSCON_BASE + offset); }

@@ -1,7 +1,7 @@
 // Power half of the system-controller driver: clock gates, gated power domains, the
 // initial gate set-up, the power hold and a few single-bit controls.
-#include "boot/critical_section.h"
-#include "boot/debug.h"
+#include "base/critical_section.h"
+#include "base/debug.h"
 #include "syscon_internal.h"
 
 using namespace SysCon_Reg;

@@ -1,6 +1,6 @@
 // Constant tables of the system-controller driver: the PLL settings, the divider and
 // multiplexer fields and the power domain of every device.
-#include "boot/syscon_driver_rk9x40.h"
+#include "drivers/syscon_driver_rk9x40.h"
 
 // Columns: input kHz, output kHz, control word, second word.
 const SysCon_PLL_Table_Type SysCon_APll_Table[APLL_TABLE_MAX] = {

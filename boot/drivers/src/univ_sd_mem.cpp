@@ -1,10 +1,10 @@
-#include "boot/univ_sd_mem.h"
+#include "drivers/univ_sd_mem.h"
 
-#include "boot/debug.h"
-#include "boot/gpio_driver_port.h"
-#include "boot/pwm_driver_delay.h"
-#include "boot/sd_card_supply.h"
-#include "boot/sd_host_driver.h"
+#include "base/debug.h"
+#include "drivers/gpio_driver_port.h"
+#include "drivers/pwm_driver_delay.h"
+#include "drivers/sd_card_supply.h"
+#include "drivers/sd_host_driver.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "boot/boot_screens.h"
+#include "drivers/boot_screens.h"
 
-#include "boot/boot_mode.h"
-#include "boot/rsrc2_header.h"
+#include "base/boot_mode.h"
+#include "drivers/rsrc2_header.h"
 #include "core_services_fake.h"
 #include "display_test_support.h"
 

@@ -1,6 +1,6 @@
-#include "boot/chipid_driver.h"
+#include "drivers/chipid_driver.h"
 
-#include "fixed_words.h"
+#include "hw/models/fixed_words.h"
 
 #include "hw/local_board.h"
 

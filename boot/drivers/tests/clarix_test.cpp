@@ -1,6 +1,6 @@
 #include "display_test_support.h"
 
-#include "boot/clarix_driver.h"
+#include "drivers/clarix_driver.h"
 
 namespace {
 

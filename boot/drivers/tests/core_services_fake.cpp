@@ -1,6 +1,6 @@
 #include "core_services_fake.h"
 
-#include "boot/core_services.h"
+#include "drivers/core_services.h"
 
 #include <cstring>
 

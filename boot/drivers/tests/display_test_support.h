@@ -2,13 +2,13 @@
 // driver tests.
 #pragma once
 
-#include "boot/boot_shared.h"
-#include "boot_log.h"
-#include "boot/debug.h"
-#include "boot/i2c_gpio_line.h"
-#include "boot/lcd_driver.h"
-#include "panel.h"
-#include "register_file.h"
+#include "base/boot_shared.h"
+#include "base/testing/boot_log.h"
+#include "base/debug.h"
+#include "drivers/i2c_gpio_line.h"
+#include "drivers/lcd_driver.h"
+#include "hw/models/panel.h"
+#include "hw/models/register_file.h"
 
 #include "hw/local_board.h"
 #include "hw/reg_access.h"

@@ -1,12 +1,12 @@
-#include "boot/fsa9480.h"
+#include "drivers/fsa9480.h"
 
-#include "boot/gpio_driver_eint.h"
-#include "boot/intr.h"
+#include "drivers/gpio_driver_eint.h"
+#include "base/intr.h"
 #include "core_services_fake.h"
-#include "fsa9480.h"
-#include "gpio.h"
+#include "hw/models/fsa9480.h"
+#include "hw/models/gpio.h"
 #include "i2c_test_support.h"
-#include "max8998.h"
+#include "hw/models/max8998.h"
 
 #include "hw/arm_cpu.h"
 #include "hw/local_board.h"

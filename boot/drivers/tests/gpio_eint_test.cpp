@@ -1,9 +1,9 @@
-#include "boot/gpio_driver_eint.h"
+#include "drivers/gpio_driver_eint.h"
 
 #include "gpio_test_fixture.h"
-#include "vic_chain.h"
+#include "hw/models/vic_chain.h"
 
-#include "boot/intr.h"
+#include "base/intr.h"
 #include "hw/arm_cpu.h"
 #include "hw/reg_access.h"
 

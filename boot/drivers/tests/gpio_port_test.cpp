@@ -1,4 +1,4 @@
-#include "boot/gpio_driver_port.h"
+#include "drivers/gpio_driver_port.h"
 
 #include "gpio_test_fixture.h"
 

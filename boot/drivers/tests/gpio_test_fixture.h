@@ -2,9 +2,9 @@
 // and the block's register words as stored.
 #pragma once
 
-#include "gpio.h"
+#include "hw/models/gpio.h"
 
-#include "boot/debug.h"
+#include "base/debug.h"
 #include "hw/local_board.h"
 
 #include <gtest/gtest.h>

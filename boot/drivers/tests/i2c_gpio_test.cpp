@@ -1,6 +1,6 @@
-#include "boot/i2c_gpio_driver.h"
+#include "drivers/i2c_gpio_driver.h"
 
-#include "gpio.h"
+#include "hw/models/gpio.h"
 #include "i2c_test_support.h"
 
 #include "hw/local_board.h"

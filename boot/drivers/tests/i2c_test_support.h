@@ -1,10 +1,10 @@
 // What I2C tests look at: the traffic on a bus as text, and a plain register chip.
 #pragma once
 
-#include "i2c_bus.h"
-#include "i2c_slave.h"
+#include "hw/models/i2c_bus.h"
+#include "hw/models/i2c_slave.h"
 
-#include "boot_log.h"
+#include "base/testing/boot_log.h"
 
 #include <array>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "display_test_support.h"
 
-#include "boot/clarix_driver.h"
-#include "boot/syscon_driver_rk9x40.h"
+#include "drivers/clarix_driver.h"
+#include "drivers/syscon_driver_rk9x40.h"
 
 namespace {
 

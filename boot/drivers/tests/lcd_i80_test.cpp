@@ -1,6 +1,6 @@
 #include "display_test_support.h"
 
-#include "boot/syscon_driver_rk9x40.h"
+#include "drivers/syscon_driver_rk9x40.h"
 
 namespace {
 

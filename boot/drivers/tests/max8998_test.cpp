@@ -1,11 +1,11 @@
-#include "boot/max8998.h"
+#include "drivers/max8998.h"
 
-#include "boot/boot_shared.h"
-#include "boot/chipid_driver.h"
-#include "boot/i2c_gpio_line.h"
-#include "boot/syscon_driver_rk9x40.h"
+#include "base/boot_shared.h"
+#include "drivers/chipid_driver.h"
+#include "drivers/i2c_gpio_line.h"
+#include "drivers/syscon_driver_rk9x40.h"
 #include "i2c_test_support.h"
-#include "max8998.h"
+#include "hw/models/max8998.h"
 
 #include "hw/local_board.h"
 #include "hw/reg_access.h"

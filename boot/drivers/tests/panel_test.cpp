@@ -1,7 +1,7 @@
 #include "display_test_support.h"
 
-#include "boot/ldi_d9r41k8.h"
-#include "gpio.h"
+#include "drivers/ldi_d9r41k8.h"
+#include "hw/models/gpio.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // open and a close switch them.
 #include "sd_test_fixture.h"
 
-#include "boot/gpio_driver_port.h"
-#include "boot/sd_card_supply.h"
-#include "max8998.h"
+#include "drivers/gpio_driver_port.h"
+#include "drivers/sd_card_supply.h"
+#include "hw/models/max8998.h"
 
 SdSupplyFake gSdSupply;
 

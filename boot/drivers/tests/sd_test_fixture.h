@@ -3,14 +3,14 @@
 // test's stand-in for the power controller's LDO5 switch (sd_power_test.cpp).
 #pragma once
 
-#include "gpio.h"
-#include "sd_card.h"
-#include "sd_host.h"
+#include "hw/models/gpio.h"
+#include "hw/models/sd_card.h"
+#include "hw/models/sd_host.h"
 
-#include "boot/debug.h"
-#include "boot/pwm_driver_delay.h"
-#include "boot/sd_mem.h"
-#include "boot/sd_mem_driver.h"
+#include "base/debug.h"
+#include "drivers/pwm_driver_delay.h"
+#include "drivers/sd_mem.h"
+#include "drivers/sd_mem_driver.h"
 #include "hw/local_board.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "fixed_words.h"
+#include "hw/models/fixed_words.h"
 #include "syscon_fixture.h"
 
 #include <functional>

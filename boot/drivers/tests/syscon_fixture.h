@@ -2,12 +2,12 @@
 // and what the driver printed since.
 #pragma once
 
-#include "boot/debug.h"
-#include "boot/pwm_driver_delay.h"
-#include "boot/syscon_driver_rk9x40.h"
+#include "base/debug.h"
+#include "drivers/pwm_driver_delay.h"
+#include "drivers/syscon_driver_rk9x40.h"
 #include "hw/local_board.h"
 #include "hw/reg_access.h"
-#include "syscon.h"
+#include "hw/models/syscon.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The add-on dispatch with no feature built in: every hook lets the core do its own work,
 // the control commands that read directories are served by the directory module, and the
 // rest of the add-on commands are refused.
-#include "fat/qfat_addon.h"
+#include "qfat_addon.h"
 
-#include "fat/qfat_api.h"
-#include "fat/qfat_modules.h"
+#include "qfat_api.h"
+#include "qfat_modules.h"
 
 QFatErr qfat_addon_init(bool) { return QFAT_OK; }
 QFatErr qfat_addon_terminate() { return QFAT_OK; }

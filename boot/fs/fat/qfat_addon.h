@@ -4,7 +4,7 @@
 // No feature is built into this engine yet, so every hook answers that nothing is there.
 #pragma once
 
-#include "fat/qfat_core.h"
+#include "qfat_core.h"
 
 struct QFatNodeStatus;
 

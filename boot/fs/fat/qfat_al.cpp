@@ -1,4 +1,4 @@
-#include "fat/qfat_al.h"
+#include "qfat_al.h"
 
 #include "fs/qtl4_ldev.h"
 #include "fs/rz_bcache.h"

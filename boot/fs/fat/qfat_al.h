@@ -3,7 +3,7 @@
 // and format's writes go to the logical disk directly.
 #pragma once
 
-#include "fat/qfat_types.h"
+#include "qfat_types.h"
 
 struct LOGICAL_DISK;
 

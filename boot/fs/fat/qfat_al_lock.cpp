@@ -1,4 +1,4 @@
-#include "fat/qfat_al.h"
+#include "qfat_al.h"
 
 // The boot loader runs one task and its semaphores never block: a lock of the pool is a
 // handle and a list link, without an OS semaphore behind it (those would each take memory

@@ -1,9 +1,9 @@
 // The public entries: each refuses to run before initialisation, gives the core a fresh
 // per-call context and returns the core's result.
-#include "fat/qfat_api.h"
+#include "qfat_api.h"
 
-#include "fat/qfat_addon.h"
-#include "fat/qfat_modules.h"
+#include "qfat_addon.h"
+#include "qfat_modules.h"
 
 namespace {
 

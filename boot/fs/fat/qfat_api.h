@@ -4,7 +4,7 @@
 // per-call context.
 #pragma once
 
-#include "fat/qfat_core.h"
+#include "qfat_core.h"
 
 using QFatCreateFlag = uint32_t;
 constexpr QFatCreateFlag QFAT_CREATE_NONE = 0, QFAT_CREATE_ATTR_RO = 0x1, QFAT_CREATE_ATTR_HIDDEN = 0x2,

@@ -1,7 +1,7 @@
-#include "fat/qfat_common.h"
+#include "qfat_common.h"
 
-#include "fat/qfat_al.h"
-#include "fat/qfat_lock.h"
+#include "qfat_al.h"
+#include "qfat_lock.h"
 #include "fs/rz_misc.h"
 
 namespace {

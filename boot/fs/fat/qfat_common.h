@@ -3,7 +3,7 @@
 // vectored-cluster walks.
 #pragma once
 
-#include "fat/qfat_types.h"
+#include "qfat_types.h"
 
 QFatErr qfat_common_init();
 QFatErr qfat_common_terminate();

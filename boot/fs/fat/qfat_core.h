@@ -3,8 +3,8 @@
 // of one another. Every call carries the per-call context of the public entry.
 #pragma once
 
-#include "fat/qfat_common.h"
-#include "fat/qfatfs_types.h"
+#include "qfat_common.h"
+#include "qfatfs_types.h"
 
 struct QFatVol;
 

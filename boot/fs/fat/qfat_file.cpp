@@ -1,10 +1,10 @@
 // File data: reads, writes that allocate and link clusters before their data are written,
 // size changes, and the clusters behind a byte range. A write or growth on a full volume
 // does what fits.
-#include "fat/qfat_addon.h"
-#include "fat/qfat_api.h"
-#include "fat/qfat_modules.h"
-#include "fat/qfatfs_api.h"
+#include "qfat_addon.h"
+#include "qfat_api.h"
+#include "qfat_modules.h"
+#include "qfatfs_api.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "fat/qfat_lock.h"
+#include "qfat_lock.h"
 
-#include "fat/qfat_al.h"
+#include "qfat_al.h"
 
 namespace {
 QFatLock g_pSpinLock;

@@ -3,7 +3,7 @@
 // locks, which never get a lock attached, count and take nothing.
 #pragma once
 
-#include "fat/qfat_types.h"
+#include "qfat_types.h"
 
 QFatErr qfat_atomic_init();
 QFatErr qfat_atomic_terminate();

@@ -2,11 +2,11 @@
 // core control commands and the core lock.
 #include <cstring>
 
-#include "fat/qfat_addon.h"
-#include "fat/qfat_al.h"
-#include "fat/qfat_api.h"
-#include "fat/qfat_modules.h"
-#include "fat/qfatfs_api.h"
+#include "qfat_addon.h"
+#include "qfat_al.h"
+#include "qfat_api.h"
+#include "qfat_modules.h"
+#include "qfatfs_api.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Cluster chains for the core: the cluster at a file offset, chain walks, free clusters,
 // building and freeing chains, and a node's clusters as runs. The node's position cache
 // is tried before the FAT is walked.
-#include "fat/qfat_addon.h"
-#include "fat/qfat_al.h"
-#include "fat/qfat_api.h"
-#include "fat/qfat_modules.h"
-#include "fat/qfatfs_api.h"
+#include "qfat_addon.h"
+#include "qfat_al.h"
+#include "qfat_api.h"
+#include "qfat_modules.h"
+#include "qfatfs_api.h"
 
 namespace {
 

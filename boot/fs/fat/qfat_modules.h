@@ -1,7 +1,7 @@
 // The calls the engine's core modules make of one another.
 #pragma once
 
-#include "fat/qfat_core.h"
+#include "qfat_core.h"
 
 struct ReaddirInfo;
 

@@ -3,12 +3,12 @@
 // qfat_node_unlink.cpp.
 #include <cstring>
 
-#include "fat/qfat_addon.h"
-#include "fat/qfat_al.h"
-#include "fat/qfat_api.h"
-#include "fat/qfat_modules.h"
-#include "fat/qfat_node_lookup.h"
-#include "fat/qfatfs_api.h"
+#include "qfat_addon.h"
+#include "qfat_al.h"
+#include "qfat_api.h"
+#include "qfat_modules.h"
+#include "qfat_node_lookup.h"
+#include "qfatfs_api.h"
 
 QFatErr qfat_node_init() { return QFAT_OK; }
 QFatErr qfat_node_terminate() { return QFAT_OK; }

@@ -2,10 +2,10 @@
 // when needed), building the set from the name and writing it.
 #include <cstring>
 
-#include "fat/qfat_addon.h"
-#include "fat/qfat_api.h"
-#include "fat/qfat_modules.h"
-#include "fat/qfatfs_api.h"
+#include "qfat_addon.h"
+#include "qfat_api.h"
+#include "qfat_modules.h"
+#include "qfatfs_api.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // A node's data transfer: a partial head, whole runs of consecutive clusters in one request
 // each, and a partial tail; and the cache of the last run of clusters a node used.
-#include "fat/qfat_modules.h"
-#include "fat/qfatfs_api.h"
+#include "qfat_modules.h"
+#include "qfatfs_api.h"
 
 namespace {
 

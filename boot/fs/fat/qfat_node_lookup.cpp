@@ -1,11 +1,11 @@
-#include "fat/qfat_node_lookup.h"
+#include "qfat_node_lookup.h"
 
 #include <cstring>
 
-#include "fat/qfat_addon.h"
-#include "fat/qfat_api.h"
-#include "fat/qfat_modules.h"
-#include "fat/qfatfs_api.h"
+#include "qfat_addon.h"
+#include "qfat_api.h"
+#include "qfat_modules.h"
+#include "qfatfs_api.h"
 
 namespace {
 

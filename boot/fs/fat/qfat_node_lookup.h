@@ -3,7 +3,7 @@
 // a new entry set and the lowest free numeric tail.
 #pragma once
 
-#include "fat/qfat_core.h"
+#include "qfat_core.h"
 
 QFatErr qfat_node_lookupName(QFatNode* pNodeParent, QFatNode* pNodeChild, const wchar16* psName, uint32_t dwOffset,
                              uint32_t dwFlag, void* pAddonInfo, ComCxt* pCxt);

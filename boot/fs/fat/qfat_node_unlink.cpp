@@ -4,10 +4,10 @@
 // old ones are deleted.
 #include <cstring>
 
-#include "fat/qfat_addon.h"
-#include "fat/qfat_api.h"
-#include "fat/qfat_modules.h"
-#include "fat/qfatfs_api.h"
+#include "qfat_addon.h"
+#include "qfat_api.h"
+#include "qfat_modules.h"
+#include "qfatfs_api.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // engine volumes and nodes, and the file-system and volume operations.
 #include <cstring>
 
-#include "fat/qfat_parvo.h"
-#include "fat/qfat_parvo_tables.h"
+#include "qfat_parvo.h"
+#include "qfat_parvo_tables.h"
 #include "fs/ess_math.h"
 #include "fs/qtl4_ldev.h"
 #include "fs/rz_vfs.h"

@@ -3,7 +3,7 @@
 // flags, attributes, times, errors and vnode IDs.
 #pragma once
 
-#include "fat/qfat_api.h"
+#include "qfat_api.h"
 #include "fs/rz_nativefs.h"
 
 struct FlagConvert {

@@ -1,6 +1,6 @@
 // Translations between the VFS and the engine: flags, errors, attributes, FAT times and
 // the vnode ID derived from the position of a node's directory entry.
-#include "fat/qfat_parvo.h"
+#include "qfat_parvo.h"
 
 #include "fs/ess_bitmap.h"
 

@@ -2,9 +2,9 @@
 // engine and keeps the vnode in step (size, times, link count, ID, dirty marks).
 #include <cstring>
 
-#include "fat/qfat_addon.h"
-#include "fat/qfat_parvo.h"
-#include "fat/qfat_parvo_tables.h"
+#include "qfat_addon.h"
+#include "qfat_parvo.h"
+#include "qfat_parvo_tables.h"
 #include "fs/rz_bcache.h"
 
 namespace {

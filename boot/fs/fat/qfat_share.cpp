@@ -3,9 +3,9 @@
 // the range allows.
 #include <cstring>
 
-#include "fat/qfat_al.h"
-#include "fat/qfat_modules.h"
-#include "fat/qfatfs_api.h"
+#include "qfat_al.h"
+#include "qfat_modules.h"
+#include "qfatfs_api.h"
 
 namespace {
 

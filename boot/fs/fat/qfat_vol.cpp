@@ -1,10 +1,10 @@
 // Volumes: mount, remount, unmount, sync, status and label.
 #include <cstring>
 
-#include "fat/qfat_addon.h"
-#include "fat/qfat_api.h"
-#include "fat/qfat_modules.h"
-#include "fat/qfatfs_api.h"
+#include "qfat_addon.h"
+#include "qfat_api.h"
+#include "qfat_modules.h"
+#include "qfatfs_api.h"
 
 QFatErr qfat_vol_init() { return QFAT_OK; }
 QFatErr qfat_vol_terminate() { return QFAT_OK; }

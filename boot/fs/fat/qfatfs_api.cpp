@@ -1,12 +1,12 @@
-#include "fat/qfatfs_api.h"
+#include "qfatfs_api.h"
 
 #include <cstring>
 
-#include "fat/qfatfs_bs.h"
-#include "fat/qfatfs_de.h"
-#include "fat/qfatfs_fat.h"
-#include "fat/qfatfs_main.h"
-#include "fat/qfatfs_transfer.h"
+#include "qfatfs_bs.h"
+#include "qfatfs_de.h"
+#include "qfatfs_fat.h"
+#include "qfatfs_main.h"
+#include "qfatfs_transfer.h"
 
 namespace {
 // Every entry with a context: take the layer's lock, record the context for the modules'

@@ -3,8 +3,8 @@
 // record for the private-stack buffers of the modules below.
 #pragma once
 
-#include "fat/qfatfs_cache.h"
-#include "fat/qfatfs_types.h"
+#include "qfatfs_cache.h"
+#include "qfatfs_types.h"
 
 struct QFatCheckCache {
     void* pBuff;

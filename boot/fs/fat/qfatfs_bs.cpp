@@ -1,13 +1,13 @@
-#include "fat/qfatfs_bs.h"
+#include "qfatfs_bs.h"
 
 #include <cstring>
 
-#include "fat/qfat_al.h"
-#include "fat/qfat_common.h"
-#include "fat/qfatfs_cache.h"
-#include "fat/qfatfs_de.h"
-#include "fat/qfatfs_fat.h"
-#include "fat/qfatfs_main.h"
+#include "qfat_al.h"
+#include "qfat_common.h"
+#include "qfatfs_cache.h"
+#include "qfatfs_de.h"
+#include "qfatfs_fat.h"
+#include "qfatfs_main.h"
 #include "fs/rz_misc.h"
 
 const FatVolOperation gstVolOp16 = {qfat_fs_fat_getNextCluster16, qfat_fs_fat_isEOF16, qfat_fs_fat_getFreeFromTo16,

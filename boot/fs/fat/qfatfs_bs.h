@@ -2,7 +2,7 @@
 // computes positions from; the FSInfo sector; the label kept in the boot sector.
 #pragma once
 
-#include "fat/qfatfs_types.h"
+#include "qfatfs_types.h"
 
 // Boot-sector field offsets.
 constexpr uint32_t BPB_BYTES_PER_SEC = 11, BPB_SEC_PER_CLUS = 13, BPB_RSVD_SEC_CNT = 14, BPB_NUM_FATS = 16,

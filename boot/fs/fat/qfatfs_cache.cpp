@@ -1,9 +1,9 @@
-#include "fat/qfatfs_cache.h"
+#include "qfatfs_cache.h"
 
 #include <cstring>
 
-#include "fat/qfat_al.h"
-#include "fat/qfat_common.h"
+#include "qfat_al.h"
+#include "qfat_common.h"
 #include "fs/rz_misc.h"
 
 namespace {

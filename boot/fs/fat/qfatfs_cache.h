@@ -3,7 +3,7 @@
 // mount stamp, so a later mount of the same device never sees an earlier mount's sectors.
 #pragma once
 
-#include "fat/qfatfs_types.h"
+#include "qfatfs_types.h"
 #include "fs/ess_containers.h"
 
 using QFatfsCacheInfoFlag = uint16_t;

@@ -3,7 +3,7 @@
 // deleting of entries, the fixed FAT16 root area and the volume label.
 #pragma once
 
-#include "fat/qfatfs_types.h"
+#include "qfatfs_types.h"
 
 QFatErr qfat_fs_de_init();
 

@@ -1,10 +1,10 @@
 #include <cstring>
 
-#include "fat/qfat_common.h"
-#include "fat/qfatfs_de.h"
-#include "fat/qfatfs_dir_cursor.h"
-#include "fat/qfatfs_fat.h"
-#include "fat/qfatfs_transfer.h"
+#include "qfat_common.h"
+#include "qfatfs_de.h"
+#include "qfatfs_dir_cursor.h"
+#include "qfatfs_fat.h"
+#include "qfatfs_transfer.h"
 #include "fs/rz_misc.h"
 
 namespace {

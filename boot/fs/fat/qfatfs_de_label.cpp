@@ -1,9 +1,9 @@
 #include <cstring>
 
-#include "fat/qfat_al.h"
-#include "fat/qfat_common.h"
-#include "fat/qfatfs_de.h"
-#include "fat/qfatfs_dir_cursor.h"
+#include "qfat_al.h"
+#include "qfat_common.h"
+#include "qfatfs_de.h"
+#include "qfatfs_dir_cursor.h"
 #include "fs/rz_misc.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <cstring>
 
-#include "fat/qfat_al.h"
-#include "fat/qfat_common.h"
-#include "fat/qfatfs_de.h"
+#include "qfat_al.h"
+#include "qfat_common.h"
+#include "qfatfs_de.h"
 #include "fs/ess_math.h"
 #include "fs/rz_misc.h"
 

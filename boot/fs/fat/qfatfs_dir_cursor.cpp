@@ -1,6 +1,6 @@
-#include "fat/qfatfs_dir_cursor.h"
+#include "qfatfs_dir_cursor.h"
 
-#include "fat/qfatfs_fat.h"
+#include "qfatfs_fat.h"
 
 QFatErr DirCursor::Seek(uint32_t dwDirCluster, uint32_t dwOffset, uint32_t dwClusterOfOffset) {
     Release();

@@ -2,7 +2,7 @@
 // The sector of the current entry is held in the sector cache while it is used.
 #pragma once
 
-#include "fat/qfatfs_cache.h"
+#include "qfatfs_cache.h"
 
 class DirCursor {
 public:

@@ -1,8 +1,8 @@
-#include "fat/qfatfs_fat.h"
+#include "qfatfs_fat.h"
 
-#include "fat/qfat_common.h"
-#include "fat/qfatfs_cache.h"
-#include "fat/qfatfs_fat_sector.h"
+#include "qfat_common.h"
+#include "qfatfs_cache.h"
+#include "qfatfs_fat_sector.h"
 
 namespace {
 constexpr QFatCacheFlag kReadPut = QFAT_CACHE_DATA_FAT | QFAT_CACHE_UNLOCK;

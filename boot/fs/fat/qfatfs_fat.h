@@ -4,7 +4,7 @@
 // here, the cache writes the other copies of a mirroring volume.
 #pragma once
 
-#include "fat/qfatfs_types.h"
+#include "qfatfs_types.h"
 
 constexpr uint32_t FAT16_FREE = 0x0000, FAT16_RESERVED = 0xFFF0, FAT16_BAD = 0xFFF7, FAT16_EOF = 0xFFF8,
                    FAT16_EOC = 0xFFFF;

@@ -1,9 +1,9 @@
 #include <cstring>
 
-#include "fat/qfat_common.h"
-#include "fat/qfatfs_cache.h"
-#include "fat/qfatfs_fat.h"
-#include "fat/qfatfs_fat_sector.h"
+#include "qfat_common.h"
+#include "qfatfs_cache.h"
+#include "qfatfs_fat.h"
+#include "qfatfs_fat_sector.h"
 
 namespace {
 bool Forced(FatDeallocateFlag f) { return (f & FAT_DEALLOCATE_FORCE) != 0; }

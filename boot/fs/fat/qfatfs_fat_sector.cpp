@@ -1,7 +1,7 @@
-#include "fat/qfatfs_fat_sector.h"
+#include "qfatfs_fat_sector.h"
 
-#include "fat/qfatfs_bs.h"
-#include "fat/qfatfs_fat.h"
+#include "qfatfs_bs.h"
+#include "qfatfs_fat.h"
 
 uint32_t FatEntryAt(const FatVolInfo* pVI, const uint8_t* pBuff, uint32_t dwIndex) {
     if (pVI->dwFatType == QFAT_FAT32) return LeGet32(pBuff + dwIndex * 4) & FAT32_MASK;

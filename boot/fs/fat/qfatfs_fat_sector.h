@@ -3,7 +3,7 @@
 // another one. Every entry reached through it must belong to a data cluster.
 #pragma once
 
-#include "fat/qfatfs_cache.h"
+#include "qfatfs_cache.h"
 
 class FatSectorHolder {
 public:

@@ -1,9 +1,9 @@
-#include "fat/qfatfs_main.h"
+#include "qfatfs_main.h"
 
-#include "fat/qfat_common.h"
-#include "fat/qfatfs_cache.h"
-#include "fat/qfatfs_de.h"
-#include "fat/qfatfs_fat.h"
+#include "qfat_common.h"
+#include "qfatfs_cache.h"
+#include "qfatfs_de.h"
+#include "qfatfs_fat.h"
 
 namespace {
 constexpr uint32_t kInitialized = 0x1;

@@ -2,7 +2,7 @@
 // a mounted volume to the sector cache.
 #pragma once
 
-#include "fat/qfatfs_types.h"
+#include "qfatfs_types.h"
 
 using FatFSCtlCmd = uint32_t;
 constexpr FatFSCtlCmd FAT_FSCTL_DEBUG_BASE = 0x10000000, FAT_FSCTL_IVIC = 0x10000000,

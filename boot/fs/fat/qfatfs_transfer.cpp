@@ -1,10 +1,10 @@
-#include "fat/qfatfs_transfer.h"
+#include "qfatfs_transfer.h"
 
 #include <cstring>
 
-#include "fat/qfat_al.h"
-#include "fat/qfat_common.h"
-#include "fat/qfatfs_cache.h"
+#include "qfat_al.h"
+#include "qfat_common.h"
+#include "qfatfs_cache.h"
 
 namespace {
 constexpr uint32_t kZeroBufferSize = 8192;

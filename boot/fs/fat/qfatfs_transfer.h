@@ -3,7 +3,7 @@
 // block I/O glue.
 #pragma once
 
-#include "fat/qfatfs_types.h"
+#include "qfatfs_types.h"
 
 int32_t qfat_fs_misc_readWriteSectors(FatVolInfo* pVI, uint32_t dwSector, int32_t dwCount, uint8_t* pBuff,
                                       QFatCacheFlag dwFlag, const QFatCacheInfo* pCI, bool bRead);

@@ -2,8 +2,8 @@
 // images, the directory search record and the allocation record.
 #pragma once
 
-#include "fat/qfat_le.h"
-#include "fat/qfat_types.h"
+#include "qfat_le.h"
+#include "qfat_types.h"
 #include "fs/ess_dlist.h"
 
 constexpr uint32_t QFATFS_FREE_CLUSTER_INVALID = 0xFFFFFFFFu - 10;

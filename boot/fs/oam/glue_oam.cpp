@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "boot/VLX1OAM.h"
+#include "ftl/VLX1OAM.h"
 #include "fs/ess_ctype.h"
 #include "fs/qtl4_time.h"
 

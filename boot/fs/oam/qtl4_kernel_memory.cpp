@@ -3,8 +3,8 @@
 // never crosses a 16 MiB boundary, which the DMA engines behind these buffers cannot.
 #include <cstring>
 
-#include "boot/debug.h"
-#include "boot/spin.h"
+#include "base/debug.h"
+#include "base/spin.h"
 #include "fs/boot_memory.h"
 #include "fs/qtl4_bootloader.h"
 

@@ -1,10 +1,10 @@
 // The managed NAND on SD host channel 0, registered as "/dev/ms"; its MBR partitions 0-3
 // are the volumes "/dev/ms0" to "/dev/ms3".
-#include "boot/pwm_driver_delay.h"
-#include "boot/sd_mem.h"
+#include "drivers/pwm_driver_delay.h"
+#include "drivers/sd_mem.h"
 #include "fs/qtl4_api.h"
 #include "fs/qtl4_pdev_sd.h"
-#include "pil/sd_transfer.h"
+#include "sd_transfer.h"
 
 namespace {
 constexpr uint32_t kKeltChannel = SD_CHANNEL_0;

@@ -1,8 +1,8 @@
 // The memory card on SD host channel 2, registered as "/dev/mmc0".
-#include "boot/sd_mem.h"
+#include "drivers/sd_mem.h"
 #include "fs/qtl4_api.h"
 #include "fs/qtl4_pdev_sd.h"
-#include "pil/sd_transfer.h"
+#include "sd_transfer.h"
 
 uint32_t gbExceptionOccured = 0;
 

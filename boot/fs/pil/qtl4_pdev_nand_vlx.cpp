@@ -2,9 +2,9 @@
 // one to one onto the flash layer's read, write and delete of one volume and partition.
 #include "fs/qtl4_pdev_nand_vlx.h"
 
-#include "boot/VLX1PAM.h"
-#include "boot/VLX_BML.h"
-#include "boot/VLX_STL.h"
+#include "ftl/VLX1PAM.h"
+#include "ftl/VLX_BML.h"
+#include "ftl/VLX_STL.h"
 #include "fs/ess_unicode.h"
 #include "fs/qtl4_api.h"
 

@@ -1,6 +1,6 @@
-#include "pil/sd_transfer.h"
+#include "sd_transfer.h"
 
-#include "boot/sd_mem.h"
+#include "drivers/sd_mem.h"
 #include "fs/qtl4_pdev_sd.h"
 #include "hw/arm_cpu.h"
 

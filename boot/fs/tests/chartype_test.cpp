@@ -8,7 +8,7 @@
 
 #include "fs/ess_unicode.h"
 #include "fs/rz_misc.h"
-#include "support/disk_image.h"
+#include "fs/testing/disk_image.h"
 
 namespace {
 // What Python says of one BMP character: its str.upper() and str.lower() when they are one

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "bml_test_support.h"
-#include "boot/VLX_STL.h"
+#include "ftl/testing/bml_test_support.h"
+#include "ftl/VLX_STL.h"
 #include "fs/qtl4_api.h"
 #include "fs/qtl4_ldev.h"
 #include "fs/qtl4_pdev_nand_vlx.h"

@@ -6,7 +6,7 @@
 #include <cstdarg>
 #include <string>
 
-#include "boot/VLX1OAM.h"
+#include "ftl/VLX1OAM.h"
 #include "fs/glue_oam.h"
 #include "fs/rz_oam.h"
 #include "support/phone_run.h"

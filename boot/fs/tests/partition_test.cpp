@@ -7,7 +7,7 @@
 #include "fs/qtl4_ldev.h"
 #include "fs/qtl4_mbrpart.h"
 #include "fs/qtl4_storage.h"
-#include "support/disk_image.h"
+#include "fs/testing/disk_image.h"
 
 namespace {
 constexpr uint64_t kImageBytes = 64ull << 20;

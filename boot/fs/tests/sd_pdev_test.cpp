@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "boot/pwm_driver_delay.h"
-#include "boot/sd_mem.h"
+#include "drivers/pwm_driver_delay.h"
+#include "drivers/sd_mem.h"
 #include "fs/qtl4_api.h"
 #include "fs/qtl4_ldev.h"
 #include "fs/qtl4_pdev_sd.h"
 #include "fs/qtl4_storage.h"
 #include "hw/local_board.h"
-#include "sd_card.h"
-#include "sd_host.h"
+#include "hw/models/sd_card.h"
+#include "hw/models/sd_host.h"
 
 // The removable slot's supply switch belongs to the power controller, not built here: the
 // slot is always powered.

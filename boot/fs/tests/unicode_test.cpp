@@ -9,7 +9,7 @@
 
 #include "fs/ess_unicode.h"
 #include "fs/qtl4_bootloader.h"
-#include "support/disk_image.h"
+#include "fs/testing/disk_image.h"
 
 namespace {
 using Bytes = std::vector<uint8_t>;

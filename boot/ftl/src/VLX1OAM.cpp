@@ -1,6 +1,6 @@
-#include "boot/VLX1OAM.h"
+#include "ftl/VLX1OAM.h"
 
-#include "boot/pwm_driver_delay.h"
+#include "drivers/pwm_driver_delay.h"
 #include "hw/reg_access.h"
 
 #include <cstring>

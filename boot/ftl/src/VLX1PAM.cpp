@@ -1,9 +1,9 @@
-#include "boot/VLX1PAM.h"
+#include "ftl/VLX1PAM.h"
 
-#include "boot/VLX1OAM.h"
-#include "boot/VLX_LLD_4K_Plexnand.h"
-#include "boot/gpio_driver_port.h"
-#include "boot/pwm_driver_delay.h"
+#include "ftl/VLX1OAM.h"
+#include "ftl/VLX_LLD_4K_Plexnand.h"
+#include "drivers/gpio_driver_port.h"
+#include "drivers/pwm_driver_delay.h"
 #include "hw/reg_access.h"
 
 namespace {

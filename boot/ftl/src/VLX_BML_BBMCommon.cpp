@@ -1,5 +1,5 @@
 #include "VLX_BML_BadBlkMgr.h"
-#include "boot/VLX_LLD_4K_Plexnand.h"
+#include "ftl/VLX_LLD_4K_Plexnand.h"
 
 #include <cstring>
 

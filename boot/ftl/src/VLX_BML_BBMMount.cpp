@@ -1,7 +1,7 @@
 // Reservoir placement, table initialisation and the mount that finds, per die, the newest
 // confirmed meta set of each pool control block.
 #include "VLX_BML_BadBlkMgr.h"
-#include "boot/VLX_LLD_4K_Plexnand.h"
+#include "ftl/VLX_LLD_4K_Plexnand.h"
 
 #include <cstring>
 

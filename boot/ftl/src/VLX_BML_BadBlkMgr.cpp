@@ -1,8 +1,8 @@
 // Replacing blocks that fail, the erase-refresh list and refresh by erase, the REF block's
 // scratch uses and the reservoir's lock handling.
 #include "VLX_BML_BadBlkMgr.h"
-#include "boot/VLX_LLD_4K_Plexnand.h"
-#include "boot/debug.h"
+#include "ftl/VLX_LLD_4K_Plexnand.h"
+#include "base/debug.h"
 
 #include <cstring>
 #include <initializer_list>

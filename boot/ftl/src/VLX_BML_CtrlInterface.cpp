@@ -3,7 +3,7 @@
 #include "VLX_BML_Address.h"
 #include "VLX_BML_BadBlkMgr.h"
 #include "VLX_BML_NBM.h"
-#include "boot/VLX_LLD_4K_Plexnand.h"
+#include "ftl/VLX_LLD_4K_Plexnand.h"
 
 #include <cstring>
 

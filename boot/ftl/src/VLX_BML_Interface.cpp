@@ -1,6 +1,6 @@
 // Initialisation, the volume's devices, opening and closing a volume and the queries.
 #include "VLX_BML_BadBlkMgr.h"
-#include "boot/VLX_LLD_4K_Plexnand.h"
+#include "ftl/VLX_LLD_4K_Plexnand.h"
 
 #include <cstring>
 

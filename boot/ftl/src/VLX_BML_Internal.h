@@ -2,9 +2,9 @@
 // manager share. Not for callers of the layer.
 #pragma once
 
-#include "boot/VLX1OAM.h"
-#include "boot/VLX1PAM.h"
-#include "boot/VLX_BML.h"
+#include "ftl/VLX1OAM.h"
+#include "ftl/VLX1PAM.h"
+#include "ftl/VLX_BML.h"
 #include "VLX_LE.h"
 
 #include <cstdint>

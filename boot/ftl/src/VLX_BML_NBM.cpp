@@ -1,6 +1,6 @@
 #include "VLX_BML_NBM.h"
 
-#include "boot/VLX_LLD_4K_Plexnand.h"
+#include "ftl/VLX_LLD_4K_Plexnand.h"
 
 namespace {
 

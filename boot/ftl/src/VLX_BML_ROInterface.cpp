@@ -2,7 +2,7 @@
 // the chip; degraded pages queue their block for erase refresh.
 #include "VLX_BML_Address.h"
 #include "VLX_BML_BadBlkMgr.h"
-#include "boot/VLX_LLD_4K_Plexnand.h"
+#include "ftl/VLX_LLD_4K_Plexnand.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "boot/VLX_DBG_Zone.h"
+#include "ftl/VLX_DBG_Zone.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "boot/VLX_LLD_4K_Plexnand.h"
+#include "ftl/VLX_LLD_4K_Plexnand.h"
 
-#include "boot/VLX1OAM.h"
-#include "boot/VLX1PAM.h"
+#include "ftl/VLX1OAM.h"
+#include "ftl/VLX1PAM.h"
 #include "hw/reg_access.h"
 
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "VLX_LE.h"
 #include "VLX_STL_LogGrpCache.h"
 #include "VLX_STL_Root.h"
-#include "boot/VLX1OAM.h"
+#include "ftl/VLX1OAM.h"
 
 #include <cstring>
 

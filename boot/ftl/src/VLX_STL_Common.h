@@ -2,7 +2,7 @@
 // the confirm words, sector bitmaps, page-type fields and the 64-bit ages of meta records.
 #pragma once
 
-#include "boot/VLX_STL.h"
+#include "ftl/VLX_STL.h"
 
 #include <cstdint>
 

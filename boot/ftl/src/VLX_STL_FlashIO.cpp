@@ -2,7 +2,7 @@
 
 #include "VLX_LE.h"
 
-#include "boot/VLX_BML.h"
+#include "ftl/VLX_BML.h"
 
 #include <bit>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "VLX_STL_Part.h"
 #include "VLX_STL_ZoneOps.h"
 #include "VLX_LE.h"
-#include "boot/VLX_BML.h"
+#include "ftl/VLX_BML.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "VLX_STL_Part.h"
 
-#include "boot/VLX_BML.h"
+#include "ftl/VLX_BML.h"
 
 #include <cstring>
 

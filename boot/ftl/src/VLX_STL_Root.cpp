@@ -1,6 +1,6 @@
 #include "VLX_STL_Root.h"
 
-#include "boot/VLX_Version.h"
+#include "ftl/VLX_Version.h"
 
 #include <cstring>
 

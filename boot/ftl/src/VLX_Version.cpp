@@ -1,4 +1,4 @@
-#include "boot/VLX_Version.h"
+#include "ftl/VLX_Version.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "boot/VLX1OAM.h"
-#include "boot/VLX1PAM.h"
-#include "boot/VLX_DBG_Zone.h"
-#include "boot/VLX_Version.h"
-#include "ftl_test_support.h"
-#include "gpio.h"
+#include "ftl/VLX1OAM.h"
+#include "ftl/VLX1PAM.h"
+#include "ftl/VLX_DBG_Zone.h"
+#include "ftl/VLX_Version.h"
+#include "ftl/testing/ftl_test_support.h"
+#include "hw/models/gpio.h"
 #include "hw/reg_access.h"
 
 #include <cstring>

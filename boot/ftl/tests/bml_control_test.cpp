@@ -1,5 +1,5 @@
-#include "bml_test_support.h"
-#include "boot/VLX_LLD_4K_Plexnand.h"
+#include "ftl/testing/bml_test_support.h"
+#include "ftl/VLX_LLD_4K_Plexnand.h"
 
 namespace vorn::ftl_test {
 namespace {

@@ -1,4 +1,4 @@
-#include "bml_test_support.h"
+#include "ftl/testing/bml_test_support.h"
 
 namespace vorn::ftl_test {
 namespace {

@@ -1,5 +1,5 @@
-#include "bml_test_support.h"
-#include "power_cut_harness.h"
+#include "ftl/testing/bml_test_support.h"
+#include "ftl/testing/power_cut_harness.h"
 
 namespace vorn::ftl_test {
 namespace {

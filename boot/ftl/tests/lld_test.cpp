@@ -1,6 +1,6 @@
-#include "boot/VLX1PAM.h"
-#include "boot/VLX_LLD_4K_Plexnand.h"
-#include "ftl_test_support.h"
+#include "ftl/VLX1PAM.h"
+#include "ftl/VLX_LLD_4K_Plexnand.h"
+#include "ftl/testing/ftl_test_support.h"
 
 #include <cstring>
 #include <vector>

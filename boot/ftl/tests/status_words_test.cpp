@@ -1,5 +1,5 @@
 // The status words as the flash layers produce them, against their published values.
-#include "boot/VLX_Types.h"
+#include "ftl/VLX_Types.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // partition is formatted and opened, and a plain in-memory reference of sector contents.
 #pragma once
 
-#include "bml_test_support.h"
-#include "boot/VLX_STL.h"
+#include "ftl/testing/bml_test_support.h"
+#include "ftl/VLX_STL.h"
 
 #include <cstring>
 #include <random>

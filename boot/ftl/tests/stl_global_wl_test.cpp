@@ -2,7 +2,7 @@
 // both, since worn free blocks change zones; and power lost at any program or erase of such
 // an exchange leaves both zones opening with every block in exactly one place.
 #include "VLX_STL_GlobalWL.h"
-#include "power_cut_harness.h"
+#include "ftl/testing/power_cut_harness.h"
 #include "stl_cluster_support.h"
 
 namespace vorn::ftl_test {

@@ -6,7 +6,7 @@
 #include "VLX_STL_MappingMgr.h"
 #include "VLX_STL_MinEC.h"
 #include "VLX_STL_Part.h"
-#include "power_cut_harness.h"
+#include "ftl/testing/power_cut_harness.h"
 #include "stl_api_support.h"
 
 namespace vorn::ftl_test {

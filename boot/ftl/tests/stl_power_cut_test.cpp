@@ -12,7 +12,7 @@
 #include "VLX_STL_FreeBlk.h"
 #include "VLX_STL_MappingMgr.h"
 #include "VLX_STL_Part.h"
-#include "power_cut_harness.h"
+#include "ftl/testing/power_cut_harness.h"
 #include "stl_api_support.h"
 #include "stl_cluster_support.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "VLX_STL_FlashIO.h"
-#include "bml_test_support.h"
+#include "ftl/testing/bml_test_support.h"
 
 #include <array>
 

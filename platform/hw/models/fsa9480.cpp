@@ -1,7 +1,7 @@
-#include "fsa9480.h"
+#include "hw/models/fsa9480.h"
 
-#include "gpio.h"
-#include "i2c_bus.h"
+#include "hw/models/gpio.h"
+#include "hw/models/i2c_bus.h"
 
 namespace vorn::hw {
 

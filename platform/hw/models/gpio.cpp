@@ -1,6 +1,6 @@
-#include "gpio.h"
+#include "hw/models/gpio.h"
 
-#include "vic_chain.h"
+#include "hw/models/vic_chain.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,4 +1,4 @@
-#include "hash_engine.h"
+#include "hw/models/hash_engine.h"
 
 #include "hw/ram.h"
 

@@ -1,6 +1,6 @@
-#include "i2c_bus.h"
+#include "hw/models/i2c_bus.h"
 
-#include "gpio.h"
+#include "hw/models/gpio.h"
 
 namespace vorn::hw {
 

@@ -1,4 +1,4 @@
-#include "i2c_slave.h"
+#include "hw/models/i2c_slave.h"
 
 namespace vorn::hw {
 

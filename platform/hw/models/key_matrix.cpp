@@ -1,7 +1,7 @@
-#include "key_matrix.h"
+#include "hw/models/key_matrix.h"
 
-#include "board_pins.h"
-#include "gpio.h"
+#include "hw/models/board_pins.h"
+#include "hw/models/gpio.h"
 
 namespace vorn::hw {
 

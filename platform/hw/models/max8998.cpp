@@ -1,6 +1,6 @@
-#include "max8998.h"
+#include "hw/models/max8998.h"
 
-#include "i2c_bus.h"
+#include "hw/models/i2c_bus.h"
 
 namespace vorn::hw {
 

@@ -1,6 +1,6 @@
-#include "panel.h"
+#include "hw/models/panel.h"
 
-#include "gpio.h"
+#include "hw/models/gpio.h"
 
 namespace vorn::hw {
 

@@ -1,4 +1,4 @@
-#include "plexnand.h"
+#include "hw/models/plexnand.h"
 
 #include <algorithm>
 #include <cstring>

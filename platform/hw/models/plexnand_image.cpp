@@ -1,4 +1,4 @@
-#include "plexnand_image.h"
+#include "hw/models/plexnand_image.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "sd_card.h"
+#include "hw/models/sd_card.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "sd_host.h"
+#include "hw/models/sd_host.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "syscon.h"
+#include "hw/models/syscon.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "uart.h"
+#include "hw/models/uart.h"
 
 namespace vorn::hw {
 

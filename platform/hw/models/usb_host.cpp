@@ -1,4 +1,4 @@
-#include "usb_host.h"
+#include "hw/models/usb_host.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "usb_otg.h"
+#include "hw/models/usb_otg.h"
 
-#include "syscon.h"
-#include "vic_chain.h"
+#include "hw/models/syscon.h"
+#include "hw/models/vic_chain.h"
 
 #include <algorithm>
 

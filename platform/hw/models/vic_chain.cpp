@@ -1,4 +1,4 @@
-#include "vic_chain.h"
+#include "hw/models/vic_chain.h"
 
 namespace vorn::hw {
 

@@ -1,4 +1,4 @@
-#include "watchdog.h"
+#include "hw/models/watchdog.h"
 
 namespace vorn::hw {
 

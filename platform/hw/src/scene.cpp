@@ -1,10 +1,10 @@
 #include "hw/scene.h"
 
-#include "../models/board_pins.h"
-#include "../models/fsa9480.h"
-#include "../models/gpio.h"
-#include "../models/key_matrix.h"
-#include "../models/max8998.h"
+#include "hw/models/board_pins.h"
+#include "hw/models/fsa9480.h"
+#include "hw/models/gpio.h"
+#include "hw/models/key_matrix.h"
+#include "hw/models/max8998.h"
 
 namespace vorn::hw {
 

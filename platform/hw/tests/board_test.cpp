@@ -1,7 +1,7 @@
 #include "hw/phone.h"
 #include "hw/reg_access.h"
-#include "vic_chain.h"
-#include "watchdog.h"
+#include "hw/models/vic_chain.h"
+#include "hw/models/watchdog.h"
 
 #include <gtest/gtest.h>
 

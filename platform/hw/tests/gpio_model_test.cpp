@@ -1,5 +1,5 @@
-#include "gpio.h"
-#include "vic_chain.h"
+#include "hw/models/gpio.h"
+#include "hw/models/vic_chain.h"
 
 #include "hw/local_board.h"
 #include "hw/reg_access.h"

@@ -1,4 +1,4 @@
-#include "hash_engine.h"
+#include "hw/models/hash_engine.h"
 
 #include "hw/local_board.h"
 #include "hw/reg_access.h"

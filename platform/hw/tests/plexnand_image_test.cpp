@@ -1,6 +1,6 @@
 // The NAND image's record of changes and its private copies: what the power-cut sweeps
 // rebuild the chip from.
-#include "plexnand_image.h"
+#include "hw/models/plexnand_image.h"
 
 #include <gtest/gtest.h>
 

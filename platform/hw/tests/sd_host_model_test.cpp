@@ -1,7 +1,7 @@
 // The SD host model at register level: clock and reset bits, write-1-to-clear status, an
 // empty slot, and SDMA stopping at its boundary until the system address is written.
-#include "max8998.h"
-#include "sd_host.h"
+#include "hw/models/max8998.h"
+#include "hw/models/sd_host.h"
 
 #include "hw/local_board.h"
 #include "hw/reg_access.h"

@@ -1,6 +1,6 @@
 #include "hw/local_board.h"
 #include "hw/reg_access.h"
-#include "syscon.h"
+#include "hw/models/syscon.h"
 
 #include <gtest/gtest.h>
 

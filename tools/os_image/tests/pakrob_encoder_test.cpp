@@ -1,8 +1,8 @@
 // The encoder judged by the boot loader's own decompressor: every block it writes must
 // come back byte for byte, and data with repetition must come out smaller.
-#include "pakrob_encoder.h"
+#include "os_image/pakrob_encoder.h"
 
-#include "boot/HalvoPakroB.h"
+#include "core/HalvoPakroB.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The test operating-system image, read back by readelf and by the boot loader's
 // compressed image reader functions.
-#include "readelf_table.h"
-#include "test_os.h"
+#include "os_image/readelf_table.h"
+#include "os_image/test_os.h"
 
-#include "boot/HalvoPakroB.h"
+#include "core/HalvoPakroB.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include "support/disk_image.h"
-#include "support/fat_tools.h"
+#include "fs/testing/disk_image.h"
+#include "fs/testing/fat_tools.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The certificate records the image builder signs, opened by the openssl command: each
 // signed block recovers to the version block or to the SHA-1 of what it covers.
-#include "code_signing.h"
+#include "vorn_mkflash/code_signing.h"
 
-#include "boot/SysSecBootSettings.h"
-#include "boot/SysSecureBoot.h"
-#include "boot/le_bytes.h"
+#include "core/SysSecBootSettings.h"
+#include "core/SysSecureBoot.h"
+#include "base/le_bytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
-// Images made by the flash image builder, read back through the phone's flash layers and
-// booted by mainboot on the simulated phone.
-#include "boot/NandFlashVLX.h"
-#include "boot/OemVlxFlash.h"
-#include "flash_image.h"
+// Images made by the flash image builder, read back through the phone's flash layers.
+#include "core/NandFlashVLX.h"
+#include "core/OemVlxFlash.h"
+#include "vorn_mkflash/flash_image.h"
 #include "hw/boot_log_probe.h"
 #include "hw/phone.h"
 #include "hw/scene.h"
 #include "hw/screen_png.h"
-#include "plexnand.h"
-#include "resources.h"
+#include "hw/models/plexnand.h"
+#include "vorn_mkflash/resources.h"
+#include "vorn_mkflash/testing/read_back.h"
 
 #include <gtest/gtest.h>
 
@@ -22,31 +22,9 @@
 namespace {
 
 using namespace vorn::mkflash;
+using namespace vorn::mkflash::testing;
 using vorn::hw::Board;
 using vorn::hw::RunEnd;
-
-std::string scratch(const std::string& name)
-{
-    return ::testing::TempDir() + "mkflash-" + name + "-" + std::to_string(getpid()) + ".img";
-}
-
-struct ScratchFile {
-    explicit ScratchFile(const std::string& name) : path(scratch(name)) {}
-    ~ScratchFile()
-    {
-        std::remove(path.c_str());
-        std::remove((path + ".plan").c_str());
-    }
-    std::string path;
-};
-
-std::vector<uint8_t> pattern(size_t n, uint32_t seed)
-{
-    std::vector<uint8_t> b(n);
-    for (size_t i = 0; i < n; ++i)
-        b[i] = uint8_t((i * 7 + seed * 131 + (i >> 9)) & 0xFF);
-    return b;
-}
 
 void put32(std::vector<uint8_t>& b, size_t at, uint32_t v)
 {
@@ -80,37 +58,6 @@ std::vector<uint8_t> engine_with(const char* version)
     std::memcpy(engine.data() + 0x100, version, 24);
     put32(engine, 0x200, 0x44000000u);
     return engine;
-}
-
-// One area of the image as it must read through the byte-address API.
-struct Expected {
-    const char* what;
-    uint32_t addr;
-    std::vector<uint8_t> bytes;
-};
-
-// Reads every area back in one run of the phone; the run's detail names the first that differs.
-std::string read_back(const std::string& image, const std::vector<Expected>& areas)
-{
-    vorn::hw::Phone phone;
-    vorn::hw::RunSetup setup;
-    setup.prepare = [image](Board& board) { board.get<vorn::hw::Plexnand>().attach_image(image); };
-    const vorn::hw::RunResult r = phone.run(setup, [&](Board& board) {
-        for (const Expected& area : areas) {
-            std::vector<uint8_t> bytes(area.bytes.size());
-            const uint32_t result = Flash_Read_Data(bytes.data(), area.addr, uint32_t(bytes.size()));
-            if (result != FLASH_SUCCESS)
-                board.end_run(RunEnd::Returned, std::string(area.what) + ": read result " + std::to_string(result));
-            const auto diff = std::mismatch(bytes.begin(), bytes.end(), area.bytes.begin());
-            if (diff.first != bytes.end())
-                board.end_run(RunEnd::Returned, std::string(area.what) + " differs from byte " +
-                                                    std::to_string(diff.first - bytes.begin()) + " (" +
-                                                    std::to_string(*diff.first) + " for " +
-                                                    std::to_string(*diff.second) + ")");
-        }
-        board.end_run(RunEnd::Returned, "");
-    });
-    return r.end == RunEnd::Returned ? r.detail : "the reading run ended " + std::string(to_string(r.end));
 }
 
 TEST(FlashImage, WhatWasWrittenReadsBackAtItsByteAddresses)
@@ -163,29 +110,6 @@ TEST(FlashImage, TheBlockLayerHoldsTheFlashMap)
     EXPECT_EQ(r.end, RunEnd::Returned) << r.detail;
 }
 
-TEST(FlashImage, MainbootStartsItsFlashAndShowsTheBootPicture)
-{
-    ScratchFile file("boot");
-    ASSERT_EQ(build_flash_image(file.path, {}, {}), "");
-    vorn::hw::Phone phone;
-    vorn::hw::RunSetup setup;
-    setup.prepare = [&](Board& board) {
-        board.get<vorn::hw::Plexnand>().attach_image(file.path);
-        vorn::hw::apply_scene(board, {});  // switched on with its power key
-        board.add_end_hook([](vorn::hw::RunResult& r) {
-            const uint8_t* fb = vorn::hw::frame_buffer_in_run();
-            r.symbols["@pixel"] = {fb[0], fb[1], 0, 0};
-        });
-    };
-    setup.probe_symbols = {vorn::hw::kBootLogBuffer, vorn::hw::kBootLogIndex};
-    const auto r = phone.boot(MAINBOOT_PATH, setup);
-    const std::string log = vorn::hw::boot_log_of(r);
-    EXPECT_EQ(r.end, RunEnd::Halted) << r.detail << "\n" << log;
-    EXPECT_NE(log.find("SelectBootingMode: Boot Mode = 1...\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("disp_Main_Dload_DisplayFirst\n"), std::string::npos) << log;
-    EXPECT_EQ(r.word("@pixel").value_or(0), kBootPictureColor) << "the boot picture came from the resource area";
-}
-
 TEST(FlashImage, TheUpdateRequestGoesIntoTheBuildInformation)
 {
     struct Case {
@@ -224,31 +148,3 @@ TEST(FlashImage, ContentsThatDoNotFitAreRefusedBeforeTheFlashIsTouched)
 
 } // namespace
 
-// The factory's path end to end: the download tool flashes a modem image and a resource
-// image into the simulated phone over its USB port, and the NAND image the phone leaves
-// holds them byte for byte. (The operating system's image also needs a certificate signed
-// by a key the build trusts; its download is tested on a fake flash with test keys.)
-TEST(FlashImage, DownloadedImagesReachTheNandByteForByte)
-{
-    ScratchFile nand("download");
-    ScratchFile modem_file("download-modem"), resource_file("download-resource");
-    ASSERT_EQ(build_flash_image(nand.path, ImageContents{}, {}), "");
-    const std::vector<uint8_t> modem = pattern(70001, 3), resource = pattern(300000, 4);
-    for (const auto& [path, bytes] : {std::pair{&modem_file.path, &modem}, std::pair{&resource_file.path, &resource}}) {
-        std::FILE* f = std::fopen(path->c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        ASSERT_EQ(std::fwrite(bytes->data(), 1, bytes->size(), f), bytes->size());
-        std::fclose(f);
-    }
-    const std::string out = ::testing::TempDir() + "mkflash-download-out-" + std::to_string(getpid());
-    const std::string port = std::to_string(40000 + getpid() % 20000);
-    const std::string command = std::string(VORN_SIM_PATH) + " --nand " + nand.path +
-                                " --download --quiet --max-resets 0 --usb-port " + port + " --out " + out +
-                                " >/dev/null 2>&1 & sim=$!; " + VORN_DLOAD_PATH + " --port " + port +
-                                " --wait 60 --timeout 30 --quiet 0x00600000=" + modem_file.path +
-                                " 0x03600000=" + resource_file.path + "; status=$?; wait $sim; rm -rf " + out +
-                                "; exit $status";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    EXPECT_EQ(read_back(nand.path, {{"modem image", 0x00600000, modem}, {"resource image", 0x03600000, resource}}),
-              "");
-}

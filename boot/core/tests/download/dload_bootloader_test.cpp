@@ -2,8 +2,8 @@
 // blocks and their ages, and the refusals that keep the working copy safe.
 #include "download_session.h"
 
-#include "boot/chipid_driver.h"
-#include "boot/dload.h"
+#include "drivers/chipid_driver.h"
+#include "core/dload.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // phone answers, and what reaches the flash below the writer.
 #include "download_session.h"
 
-#include "boot/dload.h"
-#include "watchdog.h"
+#include "core/dload.h"
+#include "hw/models/watchdog.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The download frame link over the USB device: what the PC's side reads on the wire for
 // the phone's answers, and what the receiver makes of the bytes it is fed.
-#include "protocol.h"
+#include "vorn_dload/protocol.h"
 #include "usb_fixture.h"
 
-#include "boot/debug.h"
+#include "base/debug.h"
 
 #include <cstring>
 #include <string>

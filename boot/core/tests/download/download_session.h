@@ -4,13 +4,13 @@
 #pragma once
 
 #include "../secure_boot/secure_boot_fixture.h"
-#include "protocol.h"
+#include "vorn_dload/protocol.h"
 #include "usb_fixture.h"
 
-#include "boot/boot_shared.h"
-#include "boot/dloadnand.h"
-#include "boot/dloadusb.h"
-#include "boot/mainboot.h"
+#include "base/boot_shared.h"
+#include "core/dloadnand.h"
+#include "core/dloadusb.h"
+#include "core/mainboot.h"
 
 namespace usbtest {
 

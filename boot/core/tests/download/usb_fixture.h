@@ -1,12 +1,12 @@
 // A board with the download mode's USB device started and a PC's host on the cable.
 #pragma once
 
-#include "boot/dload.h"
-#include "boot/intr.h"
-#include "boot/usbs.h"
+#include "core/dload.h"
+#include "base/intr.h"
+#include "core/usbs.h"
 #include "hw/arm_cpu.h"
 #include "hw/local_board.h"
-#include "usb_host.h"
+#include "hw/models/usb_host.h"
 
 #include <gtest/gtest.h>
 

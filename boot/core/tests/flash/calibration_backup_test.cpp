@@ -1,9 +1,9 @@
 // Pages with their spare areas and the calibration-data backup of a partition's replaced
 // blocks, on the simulated chip whose programs fail where the test says, so that the
 // block layer moves those blocks into its reservoir.
-#include "boot/NandFlashVLX.h"
-#include "boot/OemVlxFlash.h"
-#include "boot/OemVlxFlashDriver.h"
+#include "core/NandFlashVLX.h"
+#include "core/OemVlxFlash.h"
+#include "core/OemVlxFlashDriver.h"
 #include "flash_run.h"
 
 #include <algorithm>

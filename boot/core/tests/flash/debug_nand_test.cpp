@@ -1,10 +1,10 @@
 // The debug output's flash side: the log's copy in its flash record.
-#include "boot/NandFlashVLX.h"
-#include "boot/boot_shared.h"
-#include "boot/debug.h"
-#include "boot/debug_nand.h"
-#include "boot/later_services.h"
-#include "boot/le_bytes.h"
+#include "core/NandFlashVLX.h"
+#include "base/boot_shared.h"
+#include "base/debug.h"
+#include "core/debug_nand.h"
+#include "core/later_services.h"
+#include "base/le_bytes.h"
 #include "flash_run.h"
 #include "hw/reg_access.h"
 

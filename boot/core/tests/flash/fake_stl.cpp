@@ -1,6 +1,6 @@
 #include "fake_stl.h"
 
-#include "boot/VLX_STL.h"
+#include "ftl/VLX_STL.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // calls, which the boot core only declares.
 #pragma once
 
-#include "boot/VLX_Types.h"
+#include "ftl/VLX_Types.h"
 
 #include <array>
 #include <cstdint>

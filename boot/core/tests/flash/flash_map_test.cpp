@@ -1,8 +1,8 @@
 // The flash byte-address API over the simulated chip: the flash map, routing of each
 // entry, partial sectors and pages, the page-wise area, out-of-range requests and the
 // lines of the NAND operation log.
-#include "boot/NandFlashVLX.h"
-#include "boot/OemVlxFlash.h"
+#include "core/NandFlashVLX.h"
+#include "core/OemVlxFlash.h"
 #include "flash_run.h"
 
 #include <cstring>

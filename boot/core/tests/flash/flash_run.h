@@ -3,8 +3,8 @@
 // log comes back with the run's result.
 #pragma once
 
-#include "boot/NandOpLog.h"
-#include "factory_flash.h"
+#include "core/NandOpLog.h"
+#include "core/testing/factory_flash.h"
 #include "fake_stl.h"
 
 #include <gtest/gtest.h>

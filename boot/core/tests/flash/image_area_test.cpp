@@ -1,7 +1,7 @@
 // The compressed image reader's write and erase callbacks over the operating system's
 // image area on the simulated chip: whole pages and units inside the area, nothing else.
-#include "boot/HalvoPakroB.h"
-#include "boot/NandFlashVLX.h"
+#include "core/HalvoPakroB.h"
+#include "core/NandFlashVLX.h"
 #include "flash_run.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The home-download and factory flags, the chip's unique id, the factory header in the
 // last block, and the OEM services' raw block access.
-#include "boot/NandFlashVLX.h"
-#include "boot/OemNandInfo.h"
-#include "boot/OemVlxFlash.h"
+#include "core/NandFlashVLX.h"
+#include "core/OemNandInfo.h"
+#include "core/OemVlxFlash.h"
 #include "flash_run.h"
 
 #include <cstring>

@@ -2,7 +2,7 @@
 // platform lends the reader one, over an image whose full blocks include paged ones.
 #include "os_launch_fixture.h"
 
-#include "compressed_image.h"
+#include "os_image/compressed_image.h"
 
 #include <functional>
 

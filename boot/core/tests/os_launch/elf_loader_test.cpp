@@ -3,7 +3,7 @@
 // still runs on.
 #include "os_launch_fixture.h"
 
-#include "elf_writer.h"
+#include "os_image/elf_writer.h"
 
 #include <string>
 

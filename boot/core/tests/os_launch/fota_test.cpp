@@ -3,10 +3,10 @@
 // the jump, and the screen that explains a wrong engine.
 #include "os_launch_fixture.h"
 
-#include "boot/boot_mode.h"
-#include "boot/boot_shared.h"
-#include "boot/bplib_bootrom.h"
-#include "test_os.h"
+#include "base/boot_mode.h"
+#include "base/boot_shared.h"
+#include "core/bplib_bootrom.h"
+#include "os_image/test_os.h"
 
 #include <cstdarg>
 #include <string>

@@ -2,7 +2,7 @@
 // and the reproduction of the uncompressed image superblock by superblock.
 #include "os_launch_fixture.h"
 
-#include "compressed_image.h"
+#include "os_image/compressed_image.h"
 
 #include <functional>
 

@@ -6,14 +6,14 @@
 
 #include "../secure_boot/secure_boot_fixture.h"
 
-#include "boot/boot_shared.h"
-#include "boot/boot_screens.h"
-#include "boot/gpio_driver_port.h"
-#include "boot/mmu_region_map.h"
-#include "boot/nv_record.h"
-#include "gpio.h"
-#include "readelf_table.h"
-#include "test_os.h"
+#include "base/boot_shared.h"
+#include "drivers/boot_screens.h"
+#include "drivers/gpio_driver_port.h"
+#include "core/mmu_region_map.h"
+#include "core/nv_record.h"
+#include "hw/models/gpio.h"
+#include "os_image/readelf_table.h"
+#include "os_image/test_os.h"
 
 #include <set>
 

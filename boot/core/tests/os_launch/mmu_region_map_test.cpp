@@ -1,7 +1,7 @@
 // The translation table built for each region map, and the control register around it.
 #include "os_launch_fixture.h"
 
-#include "boot/mmu_region_map.h"
+#include "core/mmu_region_map.h"
 #include "hw/arm_cpu.h"
 
 namespace {

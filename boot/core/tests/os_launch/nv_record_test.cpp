@@ -1,8 +1,8 @@
 // Finding the current NV record and the settings the boot loader takes from it.
 #include "os_launch_fixture.h"
 
-#include "boot/boot_shared.h"
-#include "boot/nv_record.h"
+#include "base/boot_shared.h"
+#include "core/nv_record.h"
 
 #include <set>
 

@@ -2,15 +2,15 @@
 // the reader's state as a fresh boot has it.
 #pragma once
 
-#include "boot_log.h"
-#include "fake_flash.h"
+#include "base/testing/boot_log.h"
+#include "core/testing/fake_flash.h"
 
-#include "boot/HalvoPakroB.h"
-#include "boot/debug.h"
-#include "boot/fsa9480.h"
-#include "boot/i2c_gpio_line.h"
-#include "boot/dloadloader.h"
-#include "boot/le_bytes.h"
+#include "core/HalvoPakroB.h"
+#include "base/debug.h"
+#include "drivers/fsa9480.h"
+#include "drivers/i2c_gpio_line.h"
+#include "core/dloadloader.h"
+#include "base/le_bytes.h"
 #include "hw/local_board.h"
 #include "hw/reg_access.h"
 

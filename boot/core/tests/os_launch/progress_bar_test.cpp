@@ -2,8 +2,8 @@
 // alone when the header asks for the impossible.
 #include "os_launch_fixture.h"
 
-#include "boot/boot_screens.h"
-#include "boot/boot_shared.h"
+#include "drivers/boot_screens.h"
+#include "base/boot_shared.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // download writer passes them on.
 #include "secure_boot_fixture.h"
 
-#include "boot/SysSecBootDecrypt.h"
+#include "core/SysSecBootDecrypt.h"
 
 #include <openssl/seed.h>
 

@@ -1,8 +1,8 @@
 // Secure-boot start-up and the digest checks that gate the jump to the operating system.
 #include "secure_boot_fixture.h"
 
-#include "boot/chipid_driver.h"
-#include "hash_engine.h"
+#include "drivers/chipid_driver.h"
+#include "hw/models/hash_engine.h"
 
 namespace {
 

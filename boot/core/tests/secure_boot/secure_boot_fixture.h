@@ -2,15 +2,15 @@
 // and signed by the `openssl` command, and a reboot that clears what RAM held.
 #pragma once
 
-#include "../openssl_tool.h"
-#include "fake_flash.h"
+#include "core/testing/openssl_tool.h"
+#include "core/testing/fake_flash.h"
 
-#include "boot/SysSecBootSettings.h"
-#include "boot/SysSecBootVersion.h"
-#include "boot/SysSecureBoot.h"
-#include "boot/OemSysSecureBoot.h"
-#include "boot/le_bytes.h"
-#include "fixed_words.h"
+#include "core/SysSecBootSettings.h"
+#include "core/SysSecBootVersion.h"
+#include "core/SysSecureBoot.h"
+#include "core/OemSysSecureBoot.h"
+#include "base/le_bytes.h"
+#include "hw/models/fixed_words.h"
 #include "hw/local_board.h"
 #include "hw/reg_access.h"
 

@@ -1,8 +1,8 @@
 // The secure data record: two encrypted copies with an age, repaired from each other.
 #include "secure_boot_fixture.h"
 
-#include "boot/SecCrypto.h"
-#include "boot/SysSecBootSecureData.h"
+#include "core/SecCrypto.h"
+#include "core/SysSecBootSecureData.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "fat/mounted_image.h"
+#include "mounted_image.h"
 #include "fat/qfat_api.h"
 
 namespace {

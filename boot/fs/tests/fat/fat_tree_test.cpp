@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "fat/mounted_image.h"
+#include "mounted_image.h"
 
 namespace {
 

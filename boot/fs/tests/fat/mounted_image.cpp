@@ -1,4 +1,4 @@
-#include "fat/mounted_image.h"
+#include "mounted_image.h"
 
 
 #include "fs/rz_nativefs.h"

@@ -8,8 +8,8 @@
 
 #include "fs/host_image_pdev.h"
 #include "fs/qtl4_api.h"
-#include "support/disk_image.h"
-#include "support/fat_tools.h"
+#include "fs/testing/disk_image.h"
+#include "fs/testing/fat_tools.h"
 
 struct QFatNode;
 

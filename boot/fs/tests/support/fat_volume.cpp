@@ -1,4 +1,4 @@
-#include "support/fat_volume.h"
+#include "fat_volume.h"
 
 #include <algorithm>
 #include <codecvt>

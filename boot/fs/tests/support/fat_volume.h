@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fat/qfatfs_api.h"
-#include "support/disk_image.h"
+#include "fs/testing/disk_image.h"
 
 struct LOGICAL_DISK;
 struct VOLUME_CONTROL_BLOCK;

@@ -1,8 +1,8 @@
-#include "support/heap_script.h"
+#include "heap_script.h"
 
 #include <deque>
 
-#include "boot/VLX1OAM.h"
+#include "ftl/VLX1OAM.h"
 #include "fs/boot_memory.h"
 #include "hw/reg_access.h"
 

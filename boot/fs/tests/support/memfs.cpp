@@ -1,4 +1,4 @@
-#include "support/memfs.h"
+#include "memfs.h"
 
 #include <algorithm>
 #include <cstring>

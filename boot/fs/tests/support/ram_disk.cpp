@@ -1,4 +1,4 @@
-#include "support/ram_disk.h"
+#include "ram_disk.h"
 
 #include <cstring>
 

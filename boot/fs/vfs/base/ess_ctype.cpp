@@ -1,6 +1,6 @@
 #include "fs/ess_ctype.h"
 
-#include "vfs/base/ess_units.h"
+#include "ess_units.h"
 
 namespace {
 constexpr int32_t kItowMaxChars = 40;

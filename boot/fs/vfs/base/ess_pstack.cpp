@@ -1,5 +1,5 @@
-#include "boot/debug.h"
-#include "boot/spin.h"
+#include "base/debug.h"
+#include "base/spin.h"
 #include "fs/ess_containers.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Character classes and case maps of UTF-16 characters, and case mapping of multibyte
 // characters through them.
-#include "vfs/base/ess_units.h"
+#include "ess_units.h"
 
 namespace {
 constexpr wchar16 kWeof = 0xFFFF;

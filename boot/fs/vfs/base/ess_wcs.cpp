@@ -1,4 +1,4 @@
-#include "vfs/base/ess_units.h"
+#include "ess_units.h"
 
 using ess_units::UnitReader;
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "vfs/base/ess_units.h"
+#include "ess_units.h"
 
 namespace {
 constexpr uint32_t kUnlimited = 0xFFFFFFFFu;

@@ -1,3 +1,0 @@
-#include "boot/OemDummy.h"
-
-uint32_t dummy_Read() { return 0; }

@@ -1,5 +1,0 @@
-// Secure boot's call for the code image, in a file of its own so that a test may stand
-// in for it.
-#include "boot/dloadloader.h"
-
-uint32_t __SysSecBootLoadCode() { return BmLoadCodeForCheck(); }

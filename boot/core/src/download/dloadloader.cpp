@@ -1,0 +1,123 @@
+#include "core/dloadloader.h"
+
+#include "core/HalvoPakroB.h"
+#include "core/SysSecureBoot.h"
+#include "core/boot_mode_select.h"
+#include "drivers/core_services.h"
+#include "base/debug.h"
+#include "drivers/gpio_driver_eint.h"
+#include "core/mmu_region_map.h"
+#include "core/nv_record.h"
+#include "base/spin.h"
+#include "hw/arm_cpu.h"
+#include "hw/reg_access.h"
+
+uint32_t guCodeLoadComplete;
+uint32_t guNonPagingRegionOffsetFromBin;
+uint32_t guNonPagingRegionSize;
+uint32_t guRWRamRegionSize;
+
+[[noreturn]] void BmStopLoad(const char* message)
+{
+    EdbgOutputDebugString("%s", message);
+    SpinForever();
+}
+
+namespace {
+
+constexpr uint32_t kPowerOnSegmentPageMode = 3;  // only its low bit is kept: paged
+
+// A failed code check starts nothing and says nothing: the phone does not tell a prober
+// which of its checks an altered image failed.
+[[noreturn]] void stop_silently() { cpu_halt(); }
+
+void apply_nv_settings()
+{
+    UsbBoot_set_debug_level();
+    USBSwitch(get_usb_sw_nv());
+    UARTSwitch(get_uart_sw_nv());
+    GPIO_Drv_UnsetExtInterrupt(EINT2_7);
+}
+
+void load_full_block(uint32_t index)
+{
+    const HALVO_PAKRO_B_FBLK block = PakroBHeaderFullBlock(phys_ptr<uint8_t>(PAKROB_HEADER_BUFFER_ADDR), index);
+    if (!BmIsLoadableRange(block.dramAddr, block.orgSize)) {
+        EdbgOutputDebugString("\r\nLaunchNucleus(): block %u at 0x%x (0x%x bytes) would overwrite the boot loader\r\n",
+                              index, block.dramAddr, block.orgSize);
+        SpinForever();
+    }
+    if (HalvoPakroBFlashReadData(phys_ptr<uint8_t>(block.dramAddr), block.orgAddr, block.orgSize, 0) != 0) {
+        EdbgOutputDebugString("\r\nLaunchNucleus(): block %u not read (error %d)\r\n", index,
+                              HalvoPakroBGetLastError());
+        SpinForever();
+    }
+}
+
+} // namespace
+
+uint32_t MmuGetNonPagingRegionOffset() { return guNonPagingRegionOffsetFromBin; }
+
+void BmMarkOsSegments(BmSegmentInfo* infos, uint32_t count)
+{
+    if (BmSegmentInfo* paged = _BmGetSegmentInfoByVAddr(infos, count, OS_PAGED_SEGMENT_VADDR))
+        _BmSetSegmentPageMode(paged, BM_PT_PAGED_SEGMENT);
+    if (BmSegmentInfo* code = _BmGetSegmentInfoByVAddr(infos, count, OS_NON_PAGING_SEGMENT_VADDR)) {
+        _BmSetSegmentCompType(code, BM_PT_COMP_SEGMENT);
+        guNonPagingRegionOffsetFromBin = code->offset;
+        guNonPagingRegionSize = code->size;
+    }
+    if (BmSegmentInfo* data = _BmGetSegmentInfoByVAddr(infos, count, OS_RW_RAM_SEGMENT_VADDR)) {
+        _BmSetSegmentCompType(data, BM_PT_COMP_SEGMENT);
+        guRWRamRegionSize = data->size;
+    }
+    if (BmSegmentInfo* powerOn = _BmGetSegmentInfoByVAddr(infos, count, OS_POWER_ON_SEGMENT_VADDR))
+        _BmSetSegmentPageMode(powerOn, kPowerOnSegmentPageMode);
+}
+
+void LoadCompSegments()
+{
+    if (HalvoPakroBFlashInit(phys_ptr<uint8_t>(PAKROB_HEADER_BUFFER_ADDR), 0) != 0)
+        BmStopLoad("\r\nLaunchNucleus(): Halvo_Flash_Init() Failed. \r\n");
+    DrawProgressBarBeforeNonPagingCodeCopy();
+    HalvoPakroBSleep(1);
+    load_full_block(OS_CODE_FULL_BLOCK);
+    load_full_block(OS_RW_DATA_FULL_BLOCK);
+    guCodeLoadComplete = 1;
+    if (SysSecBootInit() != SysSecBootResultSuccess)
+        stop_silently();
+    if (SysSecBootCheckHash(SysSecBootCode) != SysSecBootResultSuccess)
+        stop_silently();
+}
+
+OsImageLoad BmLoadOsImage(BmELFHeader* header)
+{
+    _BmSetReadFunctionForLoader(Flash_Read_Data);
+    if (!_BmGetELFHeader(OS_IMAGE_FLASH_ADDR, header))
+        return OsImageLoad::NoHeader;
+    if (header->phnum > BM_MAX_SEGMENTS)
+        return OsImageLoad::TooManySegments;
+    BmSegmentInfo infos[BM_MAX_SEGMENTS];
+    const uint32_t count = _BmGetSegmentInfos(OS_IMAGE_FLASH_ADDR, infos);
+    if (count != header->phnum)
+        return OsImageLoad::Unreadable;
+    BmMarkOsSegments(infos, count);
+    return _BmLoadSegmentsToMem(OS_IMAGE_FLASH_ADDR, infos, count) < 0 ? OsImageLoad::Refused : OsImageLoad::Loaded;
+}
+
+void LaunchNucleus()
+{
+    const uint32_t control = MemMMUCacheEnable(gMMUL1PageTable, MMU_MODE_OS);
+    BmELFHeader header;
+    switch (BmLoadOsImage(&header)) {
+    case OsImageLoad::Loaded: break;
+    case OsImageLoad::NoHeader: BmStopLoad("\r\nLaunchNucleus(): There is no ELF header\r\n");
+    case OsImageLoad::TooManySegments: BmStopLoad(OS_TOO_MANY_SEGMENTS_MESSAGE);
+    case OsImageLoad::Unreadable: BmStopLoad("\r\nLaunchNucleus(): segment infos could not be read\r\n");
+    case OsImageLoad::Refused: SpinForever();  // the loader said why
+    }
+    apply_nv_settings();
+    LoadCompSegments();
+    cp15_write(Cp15Reg::SCTLR, control);
+    cpu_branch_to(header.entry, 0, 0);
+}

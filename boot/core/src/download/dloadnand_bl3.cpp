@@ -1,0 +1,244 @@
+// The boot-loader image: its boot block in the first NAND block, its main boot loader in
+// the older of two slots, and the information blocks that tell the second boot stage
+// which slot holds the valid and newest copy.
+#include "drivers/chipid_driver.h"
+#include "base/debug.h"
+#include "core/dload.h"
+#include "core/dloadnand.h"
+#include "core/dloadusb.h"
+#include "core/later_services.h"
+#include "core/NandFlashVLX.h"
+#include "base/le_bytes.h"
+#include "core/SysSecBootDecrypt.h"
+#include "hw/arm_cpu.h"
+#include "hw/reg_access.h"
+
+#include <cstring>
+
+uint32_t bNewBL3Flag = 1;
+uint32_t uCurBL3Addr = DLOAD_NO_IMAGE, uCurBL3AgeAddr, uCurBL3Age;
+uint32_t bBL3Writed;
+uint32_t verifyBootloader;
+
+namespace {
+
+constexpr uint32_t kBootBlockAttempts = 3;
+
+void choose_slot(uint32_t slot, uint32_t age)
+{
+    const bool first = slot == 1;
+    EdbgOutputDebugStringA(1, first ? "BL3_1 Fusing \n" : "BL3_2 Fusing \n");
+    uCurBL3Addr = first ? BL3_SLOT1_ADDR : BL3_SLOT2_ADDR;
+    uCurBL3AgeAddr = first ? BL3_INFO1_ADDR : BL3_INFO2_ADDR;
+    uCurBL3Age = age;
+}
+
+uint32_t slot_end(uint32_t slotAddr) { return slotAddr == BL3_SLOT1_ADDR ? BL3_SLOT1_END : BL3_SLOT2_END; }
+
+// The boot block goes to physical block 0 only when it differs from what is there.
+uint32_t write_boot_block()
+{
+    uint8_t* readBack = phys_ptr<uint8_t>(BL_READBACK_BUFF_ADDR);
+    for (uint32_t attempt = 0; attempt < kBootBlockAttempts; ++attempt) {
+        if (Flash_Read_Data(readBack, 0, IMAGE_BL1_BL2_SIZE) != 0) {
+            EdbgOutputDebugString("tarvine_lld_read: failed to write block (0x%x).\r\n", 0u);
+            continue;
+        }
+        if (std::memcmp(readBack, gBlockBuf, IMAGE_BL1_BL2_SIZE) == 0)
+            return ACK;
+        if (Flash_Erase(0, 1) != 0) {
+            EdbgOutputDebugString("tarvine_lld_erase: failed to erase block (0x%x).\r\n", 0u);
+            continue;
+        }
+        if (Flash_Write_Data(gBlockBuf, 0, IMAGE_BL1_BL2_SIZE) != 0) {
+            EdbgOutputDebugString("tarvine_lld_write: failed to write block (0x%x).\r\n", 0u);
+            continue;
+        }
+        return ACK;
+    }
+    EdbgOutputDebugString("Error: data corruption detected at (0x%08x).\n", 0u);
+    return NAK_VERIFY_FAILED;
+}
+
+} // namespace
+
+uint32_t dload_nand_read_bl3_info_block(uint32_t addr, BL3IB* pInfo)
+{
+    uint8_t raw[BL3_INFO_SIZE];
+    if (Flash_Read_Data(raw, addr, sizeof raw) != 0)
+        return 0;
+    pInfo->nMagic1[0] = le32_get(raw + 0);
+    pInfo->nMagic1[1] = le32_get(raw + 4);
+    pInfo->nAge1 = le32_get(raw + 8);
+    pInfo->nDummy1 = le32_get(raw + 12);
+    pInfo->nMagic2[0] = le32_get(raw + 16);
+    pInfo->nMagic2[1] = le32_get(raw + 20);
+    pInfo->nAge2 = le32_get(raw + 24);
+    pInfo->nDummy2 = le32_get(raw + 28);
+    return pInfo->nMagic1[0] == BL3_INFO_MAGIC1 && pInfo->nMagic1[1] == BL3_INFO_MAGIC2 &&
+           pInfo->nMagic2[0] == BL3_INFO_MAGIC1 && pInfo->nMagic2[1] == BL3_INFO_MAGIC2 &&
+           pInfo->nAge1 == pInfo->nAge2;
+}
+
+uint32_t dload_nand_write_bl3_info_block(uint32_t addr, uint32_t age)
+{
+    if (bNewBL3Flag != 1)
+        return 1;
+    if (addr != BL3_INFO1_ADDR && addr != BL3_INFO2_ADDR)
+        return 0;
+    uint8_t* page = phys_ptr<uint8_t>(BL_READBACK_BUFF_ADDR);
+    std::memset(page, 0, DLOAD_PAGE_SIZE);
+    const uint32_t words[8] = {BL3_INFO_MAGIC1, BL3_INFO_MAGIC2, age, 0, BL3_INFO_MAGIC1, BL3_INFO_MAGIC2, age, 0};
+    for (uint32_t i = 0; i < 8; ++i)
+        le32_put(page + 4 * i, words[i]);
+    if (Flash_Write_Data(page, addr, DLOAD_PAGE_SIZE) != 0) {
+        EdbgOutputDebugString("Error: dload_nand_write_bl3_info_block during BML_Write(0x%x)\n", addr);
+        return 0;
+    }
+    return 1;
+}
+
+void dload_nand_find_curent_bl3()
+{
+    uCurBL3Addr = DLOAD_NO_IMAGE;
+    if (bNewBL3Flag == 1) {
+        BL3IB info1{}, info2{};
+        const bool valid1 = dload_nand_read_bl3_info_block(BL3_INFO1_ADDR, &info1);
+        const bool valid2 = dload_nand_read_bl3_info_block(BL3_INFO2_ADDR, &info2);
+        if (valid1)
+            EdbgOutputDebugStringA(1, "bl3_info_block 1 age = %d\n", int(info1.nAge1));
+        else
+            EdbgOutputDebugStringA(1, "bl3_info_block 1 not found \n");
+        if (valid2)
+            EdbgOutputDebugStringA(1, "bl3_info_block 2 age = %d\n", int(info2.nAge1));
+        else
+            EdbgOutputDebugStringA(1, "bl3_info_block 2 not found \n");
+
+        if (valid1 && valid2)
+            info1.nAge1 < info2.nAge1 ? choose_slot(1, info2.nAge1 + 1) : choose_slot(2, info1.nAge1 + 1);
+        else if (valid1)
+            choose_slot(2, info1.nAge1 + 1);
+        else if (valid2)
+            choose_slot(1, info2.nAge1 + 1);
+        else
+            choose_slot(1, 1);
+        // From here until the commit the slot is invalid: the other one stays in charge.
+        (void)Flash_Erase(uint16_t(uCurBL3AgeAddr >> 18), 1);
+    } else {
+        EdbgOutputDebugStringA(1, "bl3 image is old type \n");
+        uCurBL3Addr = BL3_SLOT1_ADDR;
+        uCurBL3AgeAddr = BL3_INFO1_ADDR;
+        uCurBL3Age = 1;
+        (void)Flash_Erase(uint16_t(BL3_INFO1_ADDR >> 18), 1);
+        (void)Flash_Erase(uint16_t(BL3_INFO2_ADDR >> 18), 1);
+    }
+    bBL3Writed = 1;
+}
+
+uint32_t dload_nand_final_current_bl3()
+{
+    EdbgOutputDebugStringA(1, "dload_nand_final_current_bl3 addr=0x%08x, age = %d\n", uCurBL3Addr, int(uCurBL3Age));
+    return dload_nand_write_bl3_info_block(uCurBL3AgeAddr, uCurBL3Age);
+}
+
+uint32_t dload_nand_sort_image(uint8_t* pBuffer)
+{
+    EdbgOutputDebugString("dload_nand_sort_image : Start\r\n");
+    const uint8_t* trailer = pBuffer + IMAGE_BL_VER_INFO_LOCATION;
+    if (le32_get(trailer) != BL_BIN_ID) {
+        EdbgOutputDebugString("Bootloader ver is too old, can not download\r\n");
+        return NAK_FLASH_ERROR;
+    }
+    const uint32_t kind = le32_get(trailer + 4);
+    bNewBL3Flag = 0;
+    if (kind != BL_BIN_NORMAL_VER_1 && kind != BL_BIN_SECURE_VER_1 && kind != BL_BIN_SECURE_VER_2_DUAL) {
+        EdbgOutputDebugString("Invalid Bootloader version, can not download\r\n");
+        return NAK_FLASH_ERROR;
+    }
+    if (secureMode) {
+        if (kind == BL_BIN_NORMAL_VER_1) {
+            EdbgOutputDebugString("Board is Secure version Binary not,can not download\r\n");
+            return NAK_FLASH_ERROR;
+        }
+        EdbgOutputDebugString(kind == BL_BIN_SECURE_VER_1 ? "dload_nand_sort_image : BL_BIN_SECURE_VER_1\r\n"
+                                                          : "dload_nand_sort_image : BL_BIN_SECURE_VER_2_DUAL\r\n");
+    } else if (kind != BL_BIN_NORMAL_VER_1) {
+        // An open chip boots the non-secure copy of the first stage kept inside the block.
+        std::memmove(pBuffer, pBuffer + IMAGE_EVT1_NORMAL_LOCATION, DLOAD_PAGE_SIZE);
+    }
+    bNewBL3Flag = kind == BL_BIN_SECURE_VER_2_DUAL ? 1 : 0;
+    return ACK;
+}
+
+uint32_t dload_nand_write_boot_block(uint32_t addr, uint8_t* buff, uint32_t len)
+{
+    if (uint32_t result = dload_nand_gather(0, addr % IMAGE_BL1_BL2_SIZE == 0, buff, len, IMAGE_BL1_BL2_SIZE))
+        return result;
+    if (uint32_t result = dload_nand_decrypt_packet(SysSecBootDecryptBinary, addr, len, FLASH_BL_CERT_ADDR))
+        return result;
+    uCurBlockBufSize += len;
+    const uint32_t end = uCurBinaryStartAddr + uCurBinaryLen;
+    if (uCurBlockBufSize != IMAGE_BL1_BL2_SIZE && addr + len < end)
+        return ACK;
+
+    if (dload_nand_sort_image(gBlockBuf) != ACK) {
+        // A boot block this phone cannot boot: out of download mode, nothing written.
+        DloadCmdUSBReset();
+        cpu_halt();
+    }
+    verifyBootloader = 1;
+    dload_nand_find_curent_bl3();
+    verifyBootloader = 0;
+    if (end > IMAGE_BL1_BL2_SIZE && end - IMAGE_BL1_BL2_SIZE > slot_end(uCurBL3Addr) - uCurBL3Addr) {
+        // It would run into the other slot, the working copy that must survive this download.
+        EdbgOutputDebugString("Error: boot loader of %d bytes does not fit its slot\n", int(end - IMAGE_BL1_BL2_SIZE));
+        return NAK_INVALID_LEN;
+    }
+    const uint32_t result = write_boot_block();
+    if (result == ACK)
+        uCurBlockBufSize = 0;
+    return result;
+}
+
+uint32_t dload_nand_write_bl3(uint32_t addr, uint8_t* buff, uint32_t len)
+{
+    if (uCurBL3Addr == DLOAD_NO_IMAGE)
+        return NAK_INVALID_ADDR;
+    const uint32_t slotAddr = addr - IMAGE_BL1_BL2_SIZE + uCurBL3Addr;
+    if (slotAddr >= slot_end(uCurBL3Addr) || len > slot_end(uCurBL3Addr) - slotAddr)
+        return NAK_INVALID_LEN;
+    const bool startsBlock = slotAddr % DLOAD_BLOCK_SIZE == 0;
+    if (uint32_t result = dload_nand_gather(slotAddr, startsBlock, buff, len, DLOAD_BLOCK_SIZE))
+        return result;
+    if (startsBlock) {
+        if (Flash_Init(0) != 0) {
+            EdbgOutputDebugString("Error: Flash_Init Fail \n");
+            return NAK_FLASH_ERROR;
+        }
+        (void)Flash_Unlock(0);
+        if (Flash_Erase(uint16_t(slotAddr >> 18), 1) != 0) {
+            EdbgOutputDebugString("Error: device failed during erase before write(0x%x)\n", slotAddr);
+            return NAK_FLASH_ERROR;
+        }
+    }
+    if (uint32_t result = dload_nand_decrypt_packet(SysSecBootDecryptBinary, addr, len, FLASH_BL_CERT_ADDR))
+        return result;
+    uCurBlockBufSize += len;
+    // The last block is written at the image's end, full or not: a loader cut short
+    // there would be committed as valid at the lock.
+    if (uCurBlockBufSize != DLOAD_BLOCK_SIZE && addr + len < uCurBinaryStartAddr + uCurBinaryLen)
+        return ACK;
+    const uint32_t result = dload_nand_write_block_raw(uCurBlockAddr, uCurBlockBufSize, "BL3 : BML_Write(0x%x)\n", 4);
+    if (result == ACK)
+        uCurBlockBufSize = 0;
+    return result;
+}
+
+void dload_nand_reset_bl3_state()
+{
+    bNewBL3Flag = 1;
+    uCurBL3Addr = DLOAD_NO_IMAGE;
+    uCurBL3AgeAddr = uCurBL3Age = 0;
+    bBL3Writed = 0;
+    verifyBootloader = 0;
+}

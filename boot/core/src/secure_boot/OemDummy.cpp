@@ -1,0 +1,3 @@
+#include "core/OemDummy.h"
+
+uint32_t dummy_Read() { return 0; }

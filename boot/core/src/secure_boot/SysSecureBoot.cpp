@@ -1,0 +1,251 @@
+#include "core/SysSecureBoot.h"
+
+#include "core/OemSysSecureBoot.h"
+#include "core/SecCrypto.h"
+#include "core/SysSecBootSecureData.h"
+#include "core/SysSecBootSettings.h"
+#include "core/SysSecBootVersion.h"
+#include "base/debug.h"
+#include "core/dloadloader.h"
+#include "core/later_services.h"
+#include "core/NandFlashVLX.h"
+#include "base/le_bytes.h"
+#include "hw/arm_cpu.h"
+
+#include <openssl/crypto.h>
+
+#include <cstring>
+
+bool bSecBootMassProduction;
+
+namespace {
+
+constexpr uint32_t kMinHashRange = 1024;
+constexpr uint32_t kVersionAreaUnit = SECBOOT_VERSION_AREA_ADDR / SECBOOT_UNIT_SIZE;
+constexpr uint32_t kCodeCertUnit = SECBOOT_CODE_CERT_ADDR / SECBOOT_UNIT_SIZE;
+
+SysSecbootSecureData gstStartSecureData;  // read once at start-up to repair or create it
+uint8_t gVersionMarkerPage[SECBOOT_PAGE_SIZE];
+
+struct RsaKeyObject {
+    RSA* rsa = nullptr;
+    ~RsaKeyObject() { RSA_free(rsa); }
+};
+
+// Opens one signed block with one key: the RSA public operation with the type-1 padding
+// check. The content, zero-padded, goes to `pOut` (`uOutSize` bytes).
+uint32_t open_signed_block(const uint8_t* pBlock, uint8_t* pOut, uint32_t uOutSize, const tagSecRSAPublicKey* pKey)
+{
+    std::memset(pOut, 0, uOutSize);
+    RsaKeyObject key;
+    if (SecCrRSAPublic2Cr(&key.rsa, pKey) != SEC_CR_SUCCESS)
+        return SysSecBootResultFatalError;
+    if (RSA_size(key.rsa) != int(SECBOOT_SIGNED_BLOCK_SIZE))
+        return SysSecBootResultHashFail;
+    uint8_t content[SECBOOT_SIGNED_BLOCK_SIZE];
+    const int length = RSA_public_decrypt(SECBOOT_SIGNED_BLOCK_SIZE, pBlock, content, key.rsa, RSA_PKCS1_PADDING);
+    if (length < 0)
+        return SysSecBootResultHashFail;
+    std::memcpy(pOut, content, uint32_t(length) < uOutSize ? uint32_t(length) : uOutSize);
+    OPENSSL_cleanse(content, sizeof(content));
+    return SysSecBootResultSuccess;
+}
+
+bool opens_to_digest(const uint8_t* pBlock, const tagSecRSAPublicKey* pKey, const uint8_t* pDigest, uint32_t* pResult)
+{
+    uint8_t content[SECBOOT_HASH_CONTENT_SIZE];
+    *pResult = __SysSecBootDecryptHash(pBlock, content, pKey);
+    const bool bMatch = *pResult == SysSecBootResultSuccess && std::memcmp(content, pDigest, SECBOOT_SHA1_SIZE) == 0;
+    OPENSSL_cleanse(content, sizeof(content));
+    return bMatch;
+}
+
+bool extract_result_accepted(uint32_t result)
+{
+    return result == SysSecBootResultSuccess || result == SysSecBootResultMagicNotMatched ||
+           result == SysSecBootResultInvalidVersion || result == SysSecBootResultHashFail;
+}
+
+// A phone that has never kept version records: a fresh history from the certificates
+// that are in flash now.
+void initialise_version_area()
+{
+    SecBootAssert(Flash_Erase(kVersionAreaUnit, 1) == 0, SysSecBootResultFatalError);
+    bSecBootMassProduction = false;
+    SysSecBootVersionInfo first;
+    SysSecBootMakeFirstVersionInfo(&first);
+    SecBootAssert(extract_result_accepted(__SysSecBootExtractInfoFromBinary(SysSecBootUSB, &first)),
+                  SysSecBootResultFatalError);
+    SecBootAssert(extract_result_accepted(__SysSecBootExtractInfoFromBinary(SysSecBootCode, &first)),
+                  SysSecBootResultFatalError);
+    std::memset(gVersionMarkerPage, 0xFF, sizeof(gVersionMarkerPage));
+    le32_put(gVersionMarkerPage, SECBOOT_MARKER_WORD0);
+    le32_put(gVersionMarkerPage + 4, SECBOOT_MARKER_WORD1);
+    SysSecBootSetVersionArea(gVersionMarkerPage, 0);
+    __SysSecBootSaveVersionInfo(&first);
+    Flash_Write_Data(gVersionMarkerPage, SECBOOT_VERSION_AREA_ADDR, SECBOOT_PAGE_SIZE);
+}
+
+} // namespace
+
+void SysSecBootHostInfoLoad(const uint8_t* pBytes, SysSecBootHostInfo* pHost)
+{
+    ByteRecordReader r{pBytes};
+    r.bytes(reinterpret_cast<uint8_t*>(pHost->szComputerName), sizeof(pHost->szComputerName));
+    r.bytes(reinterpret_cast<uint8_t*>(pHost->pLocation), sizeof(pHost->pLocation));
+    r.bytes(reinterpret_cast<uint8_t*>(pHost->pToolVer), sizeof(pHost->pToolVer));
+    r.bytes(pHost->pIP, sizeof(pHost->pIP));
+    pHost->uDatePC = r.word();
+}
+
+void SysSecBootHostInfoStore(const SysSecBootHostInfo* pHost, uint8_t* pBytes)
+{
+    ByteRecordWriter w{pBytes};
+    w.bytes(reinterpret_cast<const uint8_t*>(pHost->szComputerName), sizeof(pHost->szComputerName));
+    w.bytes(reinterpret_cast<const uint8_t*>(pHost->pLocation), sizeof(pHost->pLocation));
+    w.bytes(reinterpret_cast<const uint8_t*>(pHost->pToolVer), sizeof(pHost->pToolVer));
+    w.bytes(pHost->pIP, sizeof(pHost->pIP));
+    w.word(pHost->uDatePC);
+}
+
+void SecBootAssert(bool expr, uint32_t retCode)
+{
+    if (expr)
+        return;
+    __SysSecBootKickWatchDog(retCode);
+    cpu_halt();
+}
+
+void SysSecBootHaltOnFatalError()
+{
+    EdbgOutputDebugString("Error: SysSecBootResultFatalError\n");
+    cpu_halt();
+}
+
+bool SysSecBootGetMassProductionFlag() { return bSecBootMassProduction; }
+
+uint32_t __SysSecBootDecryptHash(const uint8_t* pEncryped, uint8_t* pDecrypted, const tagSecRSAPublicKey* pPubKey)
+{
+    return open_signed_block(pEncryped, pDecrypted, SECBOOT_HASH_CONTENT_SIZE, pPubKey);
+}
+
+void SysSecBootTrustedKeys(const tagSecRSAPublicKey* pKeys[SECBOOT_TRUSTED_KEYS])
+{
+    pKeys[0] = &stMassProductionPublicKey;
+    pKeys[1] = bSecBootMassProduction ? nullptr : &stDevelopmentPublicKey;
+    pKeys[2] = &stFuturePublicKey;
+}
+
+uint32_t __SysSecBootDecryptVersion(const uint8_t* pEncryped, uint8_t* pDecrypted)
+{
+    const tagSecRSAPublicKey* keys[SECBOOT_TRUSTED_KEYS];
+    SysSecBootTrustedKeys(keys);
+    uint8_t content[SECBOOT_SIGNED_BLOCK_SIZE];
+    uint32_t result = SysSecBootResultInvalidVersion;
+    for (const tagSecRSAPublicKey* key : keys) {
+        if (key && open_signed_block(pEncryped, content, sizeof(content), key) == SysSecBootResultSuccess &&
+            std::memcmp(content, gSecBootVersionPrefix, SECBOOT_VERSION_PREFIX_SIZE) == 0) {
+            std::memcpy(pDecrypted, content, sizeof(content));
+            result = SysSecBootResultSuccess;
+            break;
+        }
+    }
+    OPENSSL_cleanse(content, sizeof(content));
+    return result;
+}
+
+// A range under 1,024 bytes covers too little of an image to vouch for it; that holds
+// for an empty boot-loader range too, which must never pass as checked. The range is a
+// plain, unsigned field of the certificate: one that runs past the end of RAM would send
+// the hash engine's transfer beyond it, so it fails before any transfer starts.
+uint32_t __SysSecBootCompareHash(uint32_t binaryType, const uint8_t* pSignedHash, uint32_t nHashRange)
+{
+    if (nHashRange < kMinHashRange)
+        return SysSecBootResultHashFail;
+    uint32_t uAddress = 0;
+    if (binaryType == SysSecBootUSB)
+        uAddress = __SysSecBootLoadUSB();
+    else if (binaryType == SysSecBootCode && __SysSecBootLoadCode() == 0)
+        uAddress = SECBOOT_CODE_IMAGE_ADDR;
+    else
+        return SysSecBootResultHashFail;  // no code image in RAM, or the modem image, which is not kept in RAM
+    if (uint64_t{uAddress} + nHashRange > BM_RAM_END)
+        return SysSecBootResultHashFail;
+
+    uint8_t digest[SECBOOT_SHA1_SIZE];
+    OemSysSecBootSHA1(digest, uAddress, nHashRange);
+    const tagSecRSAPublicKey* keys[SECBOOT_TRUSTED_KEYS];
+    SysSecBootTrustedKeys(keys);
+    // The last key tried, the future key, has the say on how a failure is reported.
+    uint32_t result = SysSecBootResultHashFail;
+    for (const tagSecRSAPublicKey* key : keys)
+        if (key && opens_to_digest(pSignedHash, key, digest, &result))
+            return SysSecBootResultSuccess;
+    return result == SysSecBootResultSuccess ? SysSecBootResultHashFail : result;
+}
+
+uint32_t SysSecBootCheckHash(uint32_t type)
+{
+    const SysSecBootVersionInfo& latest = gstSecBootLastestVersionInfo;
+    switch (type) {
+    case SysSecBootUSB: return __SysSecBootCompareHash(type, latest.pUsbHash, latest.uUsbHashRange);
+    case SysSecBootCode: return __SysSecBootCompareHash(type, latest.pSignedCodeHash, latest.uCodeHashRange);
+    case SysSecBootCP: return SysSecBootResultHashFail;
+    default: SecBootAssert(false, SysSecBootResultInvalidParam); return SysSecBootResultInvalidParam;
+    }
+}
+
+uint32_t SysSecBootInit()
+{
+    if (gstSecBootLastestVersionInfo.uMagic == SECBOOT_VERSION_MAGIC)
+        return SysSecBootResultSuccess;
+    __SysSecBootReadSecureData(&gstStartSecureData);
+    OPENSSL_cleanse(&gstStartSecureData, sizeof(gstStartSecureData));
+
+    bool bMassProduction = false;
+    Flash_Read_Data(gVersionMarkerPage, SECBOOT_VERSION_AREA_ADDR, SECBOOT_PAGE_SIZE);
+    if (le32_get(gVersionMarkerPage) == SECBOOT_MARKER_WORD0 && le32_get(gVersionMarkerPage + 4) == SECBOOT_MARKER_WORD1)
+        bMassProduction = std::memcmp(gVersionMarkerPage + SECBOOT_PRODUCTION_MARKER_OFFSET, gSecBootProductionMarker,
+                                      SECBOOT_PRODUCTION_MARKER_SIZE) == 0;
+    else
+        initialise_version_area();
+    SysSecBootSetVersionArea(gVersionMarkerPage, 0);
+    bSecBootMassProduction = bMassProduction;
+    return __SysSecBootFinalizeVersionInfo();
+}
+
+uint32_t SysSecBootUpdateCodeCert(const uint8_t* pCert)
+{
+    if (le32_get(pCert + CERT_BINARY_MAGIC) != SECBOOT_BINARY_MAGIC)
+        return 0;
+    Flash_Erase(kCodeCertUnit, 1);
+    Flash_Write_Data(pCert, SECBOOT_CODE_CERT_ADDR, SECBOOT_CERT_SIZE);
+    return 1;
+}
+
+uint32_t SysSecBootUpdateCPCodeCert(const uint8_t*) { return 0; }
+
+namespace {
+
+void assert_in_version_area(uint32_t uFlashAddr)
+{
+    SecBootAssert(uFlashAddr == 0 || (uFlashAddr >= SECBOOT_VERSION_AREA_ADDR && uFlashAddr <= SECBOOT_PROTECTED_END),
+                  SysSecBootResultInvalidParam);
+}
+
+} // namespace
+
+uint32_t SysSecBootPreventEraseOtpBlock(uint32_t uFlashAddr)
+{
+    assert_in_version_area(uFlashAddr);
+    if (uFlashAddr % SECBOOT_UNIT_SIZE == 0)
+        _OemSysSecBootPreventErase(uFlashAddr / SECBOOT_UNIT_SIZE);
+    return 1;
+}
+
+uint32_t SysSecBootPreventWriteOtpPage(uint32_t uFlashAddr)
+{
+    assert_in_version_area(uFlashAddr);
+    _OemSysSecBootPreventWrite(uFlashAddr / SECBOOT_UNIT_SIZE);
+    return 1;
+}

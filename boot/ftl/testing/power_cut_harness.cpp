@@ -1,0 +1,214 @@
+#include "ftl/testing/power_cut_harness.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <unistd.h>
+
+namespace vorn::ftl_test {
+
+namespace {
+
+uint64_t ops_of(const std::string& image) { return hw::PlexnandImage(image).plan().ops; }
+
+struct JournalEntry {
+    uint32_t step;
+    uint64_t ops;
+};
+
+std::vector<JournalEntry> journal_entries(const std::string& path)
+{
+    std::vector<JournalEntry> entries;
+    std::ifstream in(path);
+    for (JournalEntry e{}; in >> e.step >> e.ops;)
+        entries.push_back(e);
+    return entries;
+}
+
+// The cut to replay alone, from the environment; 0 when none.
+uint32_t cut_to_replay()
+{
+    const char* at = std::getenv("VORN_POWER_CUT_AT");
+    return at ? uint32_t(std::strtoul(at, nullptr, 10)) : 0;
+}
+
+} // namespace
+
+const char* cut_mode_name(hw::CutMode mode)
+{
+    switch (mode) {
+    case hw::CutMode::Done: return "done";
+    case hw::CutMode::NotDone: return "not done";
+    case hw::CutMode::Torn: return "torn";
+    }
+    return "?";
+}
+
+std::string cut_mode_label(hw::CutMode mode)
+{
+    switch (mode) {
+    case hw::CutMode::Done: return "Done";
+    case hw::CutMode::NotDone: return "NotDone";
+    case hw::CutMode::Torn: return "Torn";
+    }
+    return "Unknown";
+}
+
+std::string cut_mode_test_name(const ::testing::TestParamInfo<hw::CutMode>& info) { return cut_mode_label(info.param); }
+
+void Journal::clear() const { std::ofstream(path_, std::ios::trunc); }
+
+void Journal::completed(uint32_t step) const
+{
+    const uint64_t ops = hw::Board::current().get<hw::Plexnand>().image().plan().ops;
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644);
+    const std::string line = std::to_string(step) + " " + std::to_string(ops) + "\n";
+    if (fd >= 0) {
+        (void)!::write(fd, line.data(), line.size());
+        ::close(fd);
+    }
+}
+
+std::vector<uint32_t> Journal::read() const { return completed_before(UINT64_MAX); }
+
+std::vector<uint32_t> Journal::completed_before(uint64_t op) const
+{
+    std::vector<uint32_t> steps;
+    for (const JournalEntry& e : journal_entries(path_))
+        if (e.ops < op)
+            steps.push_back(e.step);
+    return steps;
+}
+
+uint32_t sweep_power_cuts(const PowerCutScenario& scenario)
+{
+    const std::string work = scenario.image + ".cut";
+    const Journal journal(scenario.image + ".journal");
+    hw::Phone phone;
+    auto run_operation = [&]() {
+        journal.clear();
+        return phone.run(setup_for(work), [&](hw::Board&) { scenario.operation(journal); });
+    };
+
+    hw::PlexnandImage::copy(scenario.image, work);
+    const uint64_t ops0 = ops_of(work);
+    const hw::RunResult whole = run_operation();
+    EXPECT_EQ(whole.end, hw::RunEnd::Returned) << "the operation without a cut: " << whole.detail;
+    const uint32_t total = uint32_t(ops_of(work) - ops0);
+
+    for (uint32_t k = 1; k <= total; ++k) {
+        for (hw::CutMode mode : scenario.modes) {
+            SCOPED_TRACE(::testing::Message() << "power cut at flash operation " << k << " of " << total << ", "
+                                              << cut_mode_name(mode));
+            hw::PlexnandImage::copy(scenario.image, work);
+            {
+                hw::PlexnandImage cells(work);
+                cells.plan().cut = std::make_pair(ops0 + k, mode);
+                cells.save_plan();
+            }
+            const hw::RunResult cut = run_operation();
+            EXPECT_EQ(cut.end, hw::RunEnd::PowerOff) << cut.detail;
+            const std::vector<uint32_t> completed = journal.read();
+            run_checked(phone, work, [&](hw::Board&) { scenario.check(completed); });
+            if (::testing::Test::HasFailure())
+                return total;
+        }
+    }
+    std::remove(work.c_str());
+    std::remove((work + ".plan").c_str());
+    return total;
+}
+
+std::vector<uint32_t> sampled_cut_points(const SampledPowerCuts& sweep, uint32_t total)
+{
+    std::vector<uint32_t> points;
+    if (const uint32_t at = cut_to_replay()) {
+        points.push_back(at);
+        return points;
+    }
+    if (sweep.points == 0 || sweep.points >= total) {
+        for (uint32_t k = 1; k <= total; ++k)
+            points.push_back(k);
+        return points;
+    }
+    std::mt19937_64 rng(sweep.seed);
+    for (uint32_t i = 0; i < sweep.points; ++i) {
+        const uint32_t lo = uint32_t(uint64_t{total} * i / sweep.points) + 1;
+        const uint32_t hi = uint32_t(uint64_t{total} * (i + 1) / sweep.points);
+        points.push_back(lo + uint32_t(rng() % (hi - lo + 1)));
+    }
+    return points;
+}
+
+uint32_t sweep_sampled_power_cuts(const SampledPowerCuts& sweep)
+{
+    // The cursor is the starting image brought forward to each cut; runs only read it.
+    const std::string cursor_path = sweep.image + ".cursor";
+    const std::string changes_path = sweep.image + ".changes";
+    const Journal journal(sweep.image + ".journal");
+    hw::Phone phone;
+
+    hw::PlexnandImage::copy(sweep.image, cursor_path);
+    const uint64_t ops0 = ops_of(cursor_path);
+    journal.clear();
+    {
+        SCOPED_TRACE("the operation without a cut");
+        const hw::RunSetup recorded = setup_with([&](hw::Plexnand& chip) {
+            chip.attach_image(cursor_path, 1, hw::ImageUse::Discard);
+            chip.image().record_changes(changes_path);
+        });
+        run_checked(phone, recorded, [&](hw::Board&) { sweep.operation(journal); });
+        if (::testing::Test::HasFailure())
+            return 0;
+    }
+
+    uint32_t total = 0;
+    {
+        hw::PlexnandChangeReader all(changes_path);
+        for (hw::PlexnandChange c; all.next(c);)
+            total = uint32_t(c.op - ops0);
+
+    }
+    const std::vector<uint32_t> points = sampled_cut_points(sweep, total);
+
+    hw::PlexnandImage cursor(cursor_path);
+    hw::PlexnandChangeReader changes(changes_path);
+    hw::PlexnandChange next;
+    bool more = changes.next(next);
+    for (uint32_t i = sweep.shard; i < points.size(); i += sweep.shards) {
+        const uint64_t op = ops0 + points[i];
+        for (; more && next.op < op; more = changes.next(next))
+            cursor.apply(next);
+        std::vector<hw::PlexnandChange> cut;
+        for (; more && next.op == op; more = changes.next(next))
+            cut.push_back(next);
+        CutPoint at{points[i], total, i, !cut.empty() && cut.front().erase, journal.completed_before(op)};
+        SCOPED_TRACE(::testing::Message()
+                     << "power cut at flash operation " << at.op << " of " << total << " ("
+                     << (at.erase ? "an erase" : "a program") << ", " << cut_mode_name(sweep.mode)
+                     << ") while step " << at.completed.size() << " was under way; sample " << i << " of "
+                     << points.size() << " drawn with seed " << sweep.seed
+                     << "; to replay it alone: VORN_POWER_CUT_AT=" << at.op);
+        if (sweep.before_check)
+            sweep.before_check(at);
+        phone.power_cycle();
+        const hw::RunSetup after_cut = setup_with([&](hw::Plexnand& chip) {
+            chip.attach_image(cursor_path, 1, hw::ImageUse::Discard);
+            for (const hw::PlexnandChange& c : cut)
+                chip.image().apply(c, sweep.mode);
+        });
+        run_checked(phone, after_cut, [&](hw::Board&) { sweep.check(at); });
+        if (::testing::Test::HasFailure())
+            break;
+        for (const hw::PlexnandChange& c : cut)
+            cursor.apply(c);
+    }
+    std::remove(changes_path.c_str());
+    std::remove(cursor_path.c_str());
+    std::remove((cursor_path + ".plan").c_str());
+    return total;
+}
+
+} // namespace vorn::ftl_test

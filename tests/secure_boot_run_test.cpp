@@ -1,0 +1,226 @@
+// Secure boot end to end on the simulated phone: a NAND image made by the image builder
+// holds the test operating system with its certificates signed by keys of the `openssl`
+// command, and mainboot, trusting one of them, boots it with the secure-boot fuses burnt
+// or left open. A genuine image ends in the jump to its entry; anything else stops the
+// boot, without a word, once the code is loaded and before any jump.
+#include "core/testing/openssl_tool.h"
+
+#include "core/NandFlashVLX.h"
+#include "drivers/core_services.h"
+#include "core/SecCrypto.h"
+#include "core/SysSecBootVersion.h"
+#include "core/SysSecureBoot.h"
+#include "base/le_bytes.h"
+#include "hw/models/fixed_words.h"
+#include "vorn_mkflash/flash_image.h"
+#include "hw/boot_log_probe.h"
+#include "hw/phone.h"
+#include "hw/scene.h"
+#include "hw/models/plexnand.h"
+#include "hw/models/plexnand_image.h"
+#include "os_image/test_os.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using openssl_tool::Bytes;
+using openssl_tool::RsaKey;
+using vorn::hw::Board;
+using vorn::hw::RunEnd;
+using vorn::hw::RunResult;
+
+constexpr bool kStarts = true, kStops = false;
+
+std::string scratch(const std::string& name)
+{
+    return ::testing::TempDir() + "secboot-run-" + name + "-" + std::to_string(getpid()) + ".img";
+}
+
+void remove_image(const std::string& path)
+{
+    std::remove(path.c_str());
+    std::remove((path + ".plan").c_str());
+}
+
+// Made once per test program: the keys, the test operating system and a NAND image that
+// holds it with certificates signed by the trusted key.
+struct SignedImage {
+    openssl_tool::WorkDir dir;
+    RsaKey trusted = openssl_tool::make_key(dir, "trusted");
+    RsaKey stranger = openssl_tool::make_key(dir, "stranger");
+    os_image::TestOs os = os_image::build_test_os();
+    vorn::mkflash::Certificates genuine = certificates(trusted, code());
+    std::string nand = scratch("signed");
+
+    SignedImage()
+    {
+        vorn::mkflash::ImageContents contents;
+        contents.os_image = os.image;
+        contents.certificates = genuine;
+        EXPECT_EQ(vorn::mkflash::build_flash_image(nand, contents, {}), "");
+    }
+    ~SignedImage() { remove_image(nand); }
+
+    const Bytes& code() const { return os.regions.front().bytes; }
+
+    vorn::mkflash::Certificates certificates(const RsaKey& key, const Bytes& code_in_ram) const
+    {
+        vorn::mkflash::Certificates certs;
+        EXPECT_EQ(vorn::mkflash::sign_certificates(key.pem, code_in_ram, &certs), "");
+        return certs;
+    }
+
+    static SignedImage& get()
+    {
+        static SignedImage image;
+        return image;
+    }
+};
+
+// Bytes a case puts over the signed image, each in its own erased unit.
+struct FlashPatch {
+    uint32_t addr;
+    Bytes bytes;
+};
+
+// A copy of the signed image with `patches` written through the phone's flash layers.
+std::string patched_copy(const std::string& name, const std::vector<FlashPatch>& patches)
+{
+    const std::string path = scratch(name);
+    vorn::hw::PlexnandImage::copy(SignedImage::get().nand, path);
+    if (patches.empty())
+        return path;
+    vorn::hw::Phone phone;
+    vorn::hw::RunSetup setup;
+    setup.prepare = [path](Board& board) { board.get<vorn::hw::Plexnand>().attach_image(path); };
+    const RunResult r = phone.run(setup, [&patches](Board& board) {
+        bool written = Flash_Init(0) == 0;
+        for (const FlashPatch& p : patches)
+            written = written && Flash_Erase(uint16_t(p.addr / SECBOOT_UNIT_SIZE), 1) == 0 &&
+                      Flash_Write_Data(p.bytes.data(), p.addr, uint32_t(p.bytes.size())) == 0;
+        board.end_run(written ? RunEnd::Returned : RunEnd::Halted, "");
+    });
+    EXPECT_EQ(r.end, RunEnd::Returned) << "patching " << name << ": " << r.detail;
+    return path;
+}
+
+// mainboot on `nand`, switched on with its power key, trusting the test's key as its
+// development key (as scripts/run configures the release build), fuses as `fused` says.
+RunResult boot(const std::string& nand, bool fused)
+{
+    static tagSecRSAPublicKey trusted;
+    RsaKey& key = SignedImage::get().trusted;
+    trusted = {uint16_t(key.exponent.size()), key.exponent.data(), uint16_t(key.modulus.size()), key.modulus.data()};
+    vorn::hw::RunSetup setup;
+    setup.prepare = [nand, fused](Board& board) {
+        board.get<vorn::hw::Plexnand>().attach_image(nand);
+        board.get<vorn::hw::FuseBlock>().set_secure_key(fused ? std::array<uint32_t, 4>{0x5EC0B007u, 0, 0, 0x1u}
+                                                              : std::array<uint32_t, 4>{});
+        vorn::hw::apply_scene(board, {});
+    };
+    setup.after_load = [](Board&, const std::function<void*(const char*)>& symbol) {
+        *static_cast<tagSecRSAPublicKey*>(symbol("stDevelopmentPublicKey")) = trusted;
+    };
+    setup.probe_symbols = {vorn::hw::kBootLogBuffer, vorn::hw::kBootLogIndex, "secureMode", "guCodeLoadComplete"};
+    vorn::hw::Phone phone;
+    return phone.boot(MAINBOOT_PATH, setup);
+}
+
+Bytes with_word(Bytes cert, uint32_t offset, uint32_t value)
+{
+    le32_put(cert.data() + offset, value);
+    return cert;
+}
+
+Bytes with_flipped_byte(Bytes bytes, uint32_t offset)
+{
+    bytes[offset] ^= 0x01;
+    return bytes;
+}
+
+// The marker page of a phone that has kept version records, with no record behind it.
+Bytes marker_page_alone()
+{
+    Bytes page(SECBOOT_PAGE_SIZE, 0xFF);
+    le32_put(page.data(), SECBOOT_MARKER_WORD0);
+    le32_put(page.data() + 4, SECBOOT_MARKER_WORD1);
+    return page;
+}
+
+std::vector<FlashPatch> code_certificate(Bytes cert) { return {{SECBOOT_CODE_CERT_ADDR, std::move(cert)}}; }
+
+struct Case {
+    const char* what;
+    std::function<std::vector<FlashPatch>(SignedImage&)> patches;
+    bool starts;  // jumps to the operating system; otherwise stops before any jump
+};
+
+const Case kCases[] = {
+    {"genuine image", [](SignedImage&) { return std::vector<FlashPatch>{}; }, kStarts},
+    {"one byte of the checked code changed",
+     [](SignedImage& s) {
+         // The code differs from the code that was signed in the last byte it covers.
+         const Bytes changed = with_flipped_byte(s.code(), uint32_t(s.code().size() - 1));
+         return code_certificate(s.certificates(s.trusted, changed).code);
+     },
+     kStops},
+    {"certificate signed by another key",
+     [](SignedImage& s) { return code_certificate(s.certificates(s.stranger, s.code()).code); },
+     kStops},
+    {"unsigned image: no certificate record",
+     [](SignedImage&) { return code_certificate(Bytes(SECBOOT_CERT_SIZE, 0xFF)); },
+     kStops},
+    {"certificate record without its magic",
+     [](SignedImage& s) { return code_certificate(with_word(s.genuine.code, CERT_BINARY_MAGIC, 0)); },
+     kStops},
+    {"certificate record with a damaged digest block",
+     [](SignedImage& s) { return code_certificate(with_flipped_byte(s.genuine.code, CERT_HASH + 30)); },
+     kStops},
+    {"certificate record covering less than 1,024 bytes",
+     [](SignedImage& s) { return code_certificate(with_word(s.genuine.code, CERT_HASH_AREA_LEN, 1000)); },
+     kStops},
+    {"certificate record covering more than the RAM holds",
+     [](SignedImage& s) { return code_certificate(with_word(s.genuine.code, CERT_HASH_AREA_LEN, 0x20000000u)); },
+     kStops},
+    {"version records damaged",
+     [](SignedImage&) { return std::vector<FlashPatch>{{SECBOOT_VERSION_AREA_ADDR, marker_page_alone()}}; },
+     kStops},
+};
+
+// Every case on a phone whose fuses say `fused`. Secure boot itself never reads the
+// fuses: an open phone checks its images exactly as a secure one does.
+void run_cases(bool fused)
+{
+    SignedImage& image = SignedImage::get();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const std::string nand = patched_copy(fused ? "fused" : "open", c.patches(image));
+        const RunResult r = boot(nand, fused);
+        remove_image(nand);
+        const std::string log = vorn::hw::boot_log_of(r);
+        EXPECT_EQ(r.word("secureMode"), fused ? 1u : 0u) << "the fuses as the boot loader read them";
+        EXPECT_EQ(r.word("guCodeLoadComplete"), 1u) << "the checks come after the code is loaded\n" << log;
+        if (c.starts) {
+            ASSERT_EQ(r.end, RunEnd::Jump) << r.detail << "\n" << log;
+            EXPECT_EQ(r.jump()->entry, image.os.entry);
+            continue;
+        }
+        EXPECT_EQ(r.end, RunEnd::Halted) << r.detail << "\n" << log;
+        EXPECT_FALSE(r.jump()) << "no jump";
+        EXPECT_EQ(log.find("SysSecBoot"), std::string::npos) << "the stop says nothing\n" << log;
+    }
+}
+
+TEST(SecureBootRun, WithTheFusesBurntOnlyAGenuineImageIsStarted) { run_cases(true); }
+
+TEST(SecureBootRun, AnOpenPhoneChecksItsImagesTheSameWay) { run_cases(false); }
+
+} // namespace
