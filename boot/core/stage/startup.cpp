@@ -1,4 +1,4 @@
-// From the first instruction to __main: vectors, caches, interrupt controllers off,
+// From the first instruction to BootMain: vectors, caches, interrupt controllers off,
 // VFP on, vector base, stacks.
 #include "base/cortex_cp15.h"
 #include "base/intr.h"
@@ -57,5 +57,5 @@ extern "C" void ResetHandler()
     System_DisableVIC();
     System_EnableIRQ();
     InitStackRegs();
-    __main();
+    BootMain();
 }

@@ -117,7 +117,7 @@ uint32_t OemNandInfoRead(uint8_t* pstHeaderInfo)
     return 1;
 }
 
-uint32_t __SysSecBootLoadCode()
+uint32_t SysSecBootLoadCode()
 {
     const auto& load = FakeFlash::the().load_code;
     if (FakeFlash::the().real_code_load)

@@ -32,8 +32,8 @@ const wchar16 kReservedNames[RESERVED_NAME_COUNT][RESERVED_NAME_LENGTH] = {
 constexpr uint32_t kFsStartupEntrySize = 4096;
 FERROR BcmStart() { return BcmInitialize(kFsStartupEntrySize); }
 // The logical-disk module answers in VFS codes, the other device modules in API numbers.
-t_int32 LdevStart() { return _TranslateError(LdevInitialize()); }
-t_int32 LdevStop() { return _TranslateError(LdevUninitialize()); }
+t_int32 LdevStart() { return TranslateError(LdevInitialize()); }
+t_int32 LdevStop() { return TranslateError(LdevUninitialize()); }
 
 // The stack's modules in starting order; a failed start stops those already started in
 // reverse order.
@@ -59,8 +59,8 @@ constexpr uint32_t kModuleCount = sizeof(kModules) / sizeof(kModules[0]);
 // Shut-down stops the VFS modules in this order, then the device modules in reverse.
 const uint32_t kVfsStopOrder[] = {9, 6, 8, 7, 5, 4, 3};
 
-t_int32 StartModule(const FsModule& m) { return m.pfnDevStart ? m.pfnDevStart() : _TranslateError(m.pfnVfsStart()); }
-t_int32 StopModule(const FsModule& m) { return m.pfnDevStop ? m.pfnDevStop() : _TranslateError(m.pfnVfsStop()); }
+t_int32 StartModule(const FsModule& m) { return m.pfnDevStart ? m.pfnDevStart() : TranslateError(m.pfnVfsStart()); }
+t_int32 StopModule(const FsModule& m) { return m.pfnDevStop ? m.pfnDevStop() : TranslateError(m.pfnVfsStop()); }
 
 const wchar16 kDevMountPoint[] = u"/dev";
 const wchar16 kDevFsName[] = u"devfs";
@@ -69,7 +69,7 @@ void StopFirstModules(uint32_t n) {
     for (uint32_t k = n; k-- > 0;) StopModule(kModules[k]);
 }
 
-t_int32 _FsInit() {
+t_int32 FsInit() {
     UtiReservedName(kReservedNames);
     for (uint32_t i = 0; i < kModuleCount; ++i) {
         t_int32 err = StartModule(kModules[i]);
@@ -78,16 +78,16 @@ t_int32 _FsInit() {
             return err;
         }
     }
-    t_int32 err = _FsMountVolume(nullptr, kDevMountPoint, kDevFsName, MOUNT_NO_DEVICE);
+    t_int32 err = FsMountVolume(nullptr, kDevMountPoint, kDevFsName, MOUNT_NO_DEVICE);
     if (err != 0) StopFirstModules(kModuleCount);
     return err;
 }
 
-t_int32 _FsUninit() {
-    t_int32 flush = _TranslateError(VlmSyncAll(0));
-    t_int32 volumes = _FSUnmountVolumeAll();
-    _FsUnregisterAllDevice();
-    t_int32 dev = _UnmountVolume(kDevMountPoint, UNMOUNT_FORCE);
+t_int32 FsUninit() {
+    t_int32 flush = TranslateError(VlmSyncAll(0));
+    t_int32 volumes = FSUnmountVolumeAll();
+    FsUnregisterAllDevice();
+    t_int32 dev = UnmountVolume(kDevMountPoint, UNMOUNT_FORCE);
     for (uint32_t i : kVfsStopOrder) StopModule(kModules[i]);
     for (uint32_t i = 3; i-- > 0;) StopModule(kModules[i]);
     if (dev != 0) return dev;
@@ -95,31 +95,31 @@ t_int32 _FsUninit() {
 }
 }  // namespace
 
-t_int32 _Fail(t_int32 dwError) {
+t_int32 Fail(t_int32 dwError) {
     qtl4_util_set_errno(dwError);
     return QTL4_EERROR;
 }
 
 // FERROR_RETRY and any other code outside the table never index it; they mean the VFS
 // failed inside, which the API reports as an internal failure.
-t_int32 _TranslateError(FERROR nError) {
+t_int32 TranslateError(FERROR nError) {
     if (nError > 0 || nError < -36) return QTL4_EPANIC;
     return _anErrorTable[-nError];
 }
 
-t_int32 _EnterGate(t_boolean) { return _bSystemInitialized ? 0 : QTL4_EINIT; }
-void _ExitGate(t_boolean) {}
+t_int32 EnterGate(t_boolean) { return _bSystemInitialized ? 0 : QTL4_EINIT; }
+void ExitGate(t_boolean) {}
 
 t_int32 qtl4_init() {
-    if (_bSystemInitialized) return _Fail(QTL4_EINIT_ALREADY);
+    if (_bSystemInitialized) return Fail(QTL4_EINIT_ALREADY);
     t_int32 err = qtl4_util_init();
-    if (err != 0) return _Fail(err);
+    if (err != 0) return Fail(err);
     _dwOpenFileCount = 0;
     _dwOpenDirCount = 0;
-    _InitFDTable();
-    _InitOpenDirPool();
-    err = _FsInit();
-    if (err != 0) return _Fail(err);
+    InitFDTable();
+    InitOpenDirPool();
+    err = FsInit();
+    if (err != 0) return Fail(err);
     _bSystemInitialized = true;
     return 0;
 }
@@ -127,8 +127,8 @@ t_int32 qtl4_init() {
 t_int32 qtl4_terminate() {
     if (!_bSystemInitialized) return 0;
     qtl4_util_reset();
-    t_int32 err = _FsUninit();
-    if (err != 0) return _Fail(err);
+    t_int32 err = FsUninit();
+    if (err != 0) return Fail(err);
     _bSystemInitialized = false;
     return 0;
 }
@@ -144,7 +144,7 @@ t_int32 qtl4_set_errno(t_int32 dwErrno) { return qtl4_util_set_errno(dwErrno); }
 
 // ---- Strings --------------------------------------------------------------------------
 
-t_int32 _VerifyAndConvertString(uint32_t dwLimit, const t_char* psSrc, const t_char* pwsTargetBuf,
+t_int32 VerifyAndConvertString(uint32_t dwLimit, const t_char* psSrc, const t_char* pwsTargetBuf,
                                 const t_char** ppwsDest) {
     if (psSrc == nullptr || pwsTargetBuf == nullptr) return QTL4_EINVAL;
     uint32_t len = RtlWcsLen(psSrc);
@@ -162,34 +162,34 @@ t_int32 _VerifyAndConvertString(uint32_t dwLimit, const t_char* psSrc, const t_c
     return 0;
 }
 
-t_int32 _VerifyPathString(const t_char* pwszPath) {
+t_int32 VerifyPathString(const t_char* pwszPath) {
     uint32_t len = RtlWcsLen(pwszPath);
     if (len == 0) return QTL4_EINVAL;
     return len > QTL4_MAX_PATH_LENGTH ? QTL4_ENAMETOOLONG : 0;
 }
 
 // The path check every path call makes (limit 259, a slash and a drive letter).
-t_int32 _VerifyPath(const t_char* pwszPath) {
+t_int32 VerifyPath(const t_char* pwszPath) {
     static const t_char kScratch[1] = {0};
     const t_char* used = nullptr;
-    return _VerifyAndConvertString(QTL4_MAX_PATH_LENGTH, pwszPath, kScratch, &used);
+    return VerifyAndConvertString(QTL4_MAX_PATH_LENGTH, pwszPath, kScratch, &used);
 }
 
 // ---- Descriptors ----------------------------------------------------------------------
 
-void _InitFDTable() {
-    for (FD_VALUE& fd : _stFDInfo) fd = FD_VALUE{0, _EMPTY_FD, false};
+void InitFDTable() {
+    for (FD_VALUE& fd : _stFDInfo) fd = FD_VALUE{0, EMPTY_FD, false};
     for (uint8_t& b : _pFDBitmap) b = 0;
 }
 
-bool _FILE_IS_VALID_FD(t_int32 dwFd) { return dwFd >= 0 && dwFd < QTL4_MAX_FILE_OPEN; }
+bool FILE_IS_VALID_FD(t_int32 dwFd) { return dwFd >= 0 && dwFd < QTL4_MAX_FILE_OPEN; }
 
-t_int32 _CheckFD(t_int32 dwFd) {
-    if (!_FILE_IS_VALID_FD(dwFd)) return QTL4_EBADF;
+t_int32 CheckFD(t_int32 dwFd) {
+    if (!FILE_IS_VALID_FD(dwFd)) return QTL4_EBADF;
     return _stFDInfo[dwFd].bEjected ? QTL4_EEJECTED : 0;
 }
 
-t_int32 _GetFD(t_int32 dwParvoFD, t_wchar wcVol, t_boolean bFile) {
+t_int32 GetFD(t_int32 dwParvoFD, t_wchar wcVol, t_boolean bFile) {
     int32_t bit = EssBitmap_GetLowestBitZero(_pFDBitmap, FD_BITMAP_BYTES);
     if (bit < 0 || bit >= QTL4_MAX_FILE_OPEN) return QTL4_EERROR;
     _pFDBitmap[bit / 8] |= static_cast<uint8_t>(1u << (bit % 8));
@@ -199,55 +199,55 @@ t_int32 _GetFD(t_int32 dwParvoFD, t_wchar wcVol, t_boolean bFile) {
     return bit;
 }
 
-t_int32 _PutFD(t_int32 dwFD, t_boolean bFile) {
-    if (!_FILE_IS_VALID_FD(dwFD)) return QTL4_EBADF;
+t_int32 PutFD(t_int32 dwFD, t_boolean bFile) {
+    if (!FILE_IS_VALID_FD(dwFD)) return QTL4_EBADF;
     _pFDBitmap[dwFD / 8] &= static_cast<uint8_t>(~(1u << (dwFD % 8)));
-    _stFDInfo[dwFD] = FD_VALUE{0, _EMPTY_FD, false};
+    _stFDInfo[dwFD] = FD_VALUE{0, EMPTY_FD, false};
     if (bFile) RtlAtomicDecrement(&_dwOpenFileCount);
     return 0;
 }
 
 // ---- Handles --------------------------------------------------------------------------
 
-FHANDLE _ConvertFcb2Handle(FILE_CONTROL_BLOCK* pFcb) {
+FHANDLE ConvertFcb2Handle(FILE_CONTROL_BLOCK* pFcb) {
     return static_cast<FHANDLE>(pFcb->wIndex) << 16 | pFcb->wChecksum;
 }
 
-FILE_CONTROL_BLOCK* _ConvertHandle2Fcb(FHANDLE hFile) {
+FILE_CONTROL_BLOCK* ConvertHandle2Fcb(FHANDLE hFile) {
     if (hFile >= static_cast<FHANDLE>(QTL4_MAX_FILE_OPEN) * 65536) return nullptr;
     FILE_CONTROL_BLOCK* fcb = FcbGetFcbWithIndex(static_cast<uint16_t>(hFile >> 16));
     return fcb->wChecksum == (hFile & 0xFFFF) ? fcb : nullptr;
 }
 
-t_int32 _EnterOpenFile(FHANDLE hFile, FILE_CONTROL_BLOCK** ppFcb) {
+t_int32 EnterOpenFile(FHANDLE hFile, FILE_CONTROL_BLOCK** ppFcb) {
     *ppFcb = nullptr;
-    FILE_CONTROL_BLOCK* fcb = _ConvertHandle2Fcb(hFile);
+    FILE_CONTROL_BLOCK* fcb = ConvertHandle2Fcb(hFile);
     if (fcb == nullptr) return QTL4_EBADF;
     FERROR err = FcbGetFcb(fcb);
-    if (err != FERROR_NO_ERROR) return _TranslateError(err);
+    if (err != FERROR_NO_ERROR) return TranslateError(err);
     *ppFcb = fcb;
     return 0;
 }
 
-void _ExitOpenFile(FILE_CONTROL_BLOCK* pFcb) { FcbPutFcb(pFcb); }
+void ExitOpenFile(FILE_CONTROL_BLOCK* pFcb) { FcbPutFcb(pFcb); }
 
-t_int32 _EnterOpenFd(t_int32 dwFd, FILE_CONTROL_BLOCK** ppFcb) {
-    t_int32 err = _CheckFD(dwFd);
+t_int32 EnterOpenFd(t_int32 dwFd, FILE_CONTROL_BLOCK** ppFcb) {
+    t_int32 err = CheckFD(dwFd);
     if (err != 0) return err;
-    return _EnterOpenFile(static_cast<FHANDLE>(_stFDInfo[dwFd].dwFD), ppFcb);
+    return EnterOpenFile(static_cast<FHANDLE>(_stFDInfo[dwFd].dwFD), ppFcb);
 }
 
 // ---- Volumes --------------------------------------------------------------------------
 
-t_int32 _FindVolume(const t_char** ppwszPath, VOLUME_CONTROL_BLOCK** ppVcb) {
-    return _TranslateError(VlmFindVcb(ppwszPath, ppVcb));
+t_int32 FindVolume(const t_char** ppwszPath, VOLUME_CONTROL_BLOCK** ppVcb) {
+    return TranslateError(VlmFindVcb(ppwszPath, ppVcb));
 }
 
-bool _IsDeviceVolume(const VOLUME_CONTROL_BLOCK* pVcb) { return (pVcb->dwFlag & MOUNT_NO_DEVICE) != 0; }
+bool IsDeviceVolume(const VOLUME_CONTROL_BLOCK* pVcb) { return (pVcb->dwFlag & MOUNT_NO_DEVICE) != 0; }
 
-t_int32 _FsLookup(const t_char* pwszPath, VOLUME_CONTROL_BLOCK** ppVcb, VNODE** ppVnode, t_boolean bSymlink) {
+t_int32 FsLookup(const t_char* pwszPath, VOLUME_CONTROL_BLOCK** ppVcb, VNODE** ppVnode, t_boolean bSymlink) {
     const t_char* rest = pwszPath;
-    t_int32 err = _FindVolume(&rest, ppVcb);
+    t_int32 err = FindVolume(&rest, ppVcb);
     if (err != 0) return err;
-    return _TranslateError(DirLookupPath(rest, *ppVcb, VcbGetRoot(*ppVcb), ppVnode, bSymlink));
+    return TranslateError(DirLookupPath(rest, *ppVcb, VcbGetRoot(*ppVcb), ppVnode, bSymlink));
 }

@@ -9,16 +9,16 @@ struct OPEN_DIR {
     t_DIR stDir;
 };
 
-OPEN_DIR _OpenDirPool[QTL4_MAX_OPEN_DIR];
+OPEN_DIR OpenDirPool[QTL4_MAX_OPEN_DIR];
 EssDList _dlFreeDirs, _dlUsedDirs;
 DIRECTORY_ENTRY _stDirEntry;
-const wchar16 _SEARCH_ALL_WILD_CHAR[] = u"*";
+const wchar16 SEARCH_ALL_WILD_CHAR[] = u"*";
 constexpr FILE_ATTR kUnlinkMask = 0x27;
 
 OPEN_DIR* OfSibling(EssDList* p) { return ESS_DLIST_GET_ENTRY(p, OPEN_DIR, dleSiblings); }
 OPEN_DIR* OfDir(t_DIR* d) { return ESS_DLIST_GET_ENTRY(d, OPEN_DIR, stDir); }
 
-OPEN_DIR* _CreateOpenDir() {
+OPEN_DIR* CreateOpenDir() {
     if (ESS_DLIST_IS_EMPTY(&_dlFreeDirs)) return nullptr;
     OPEN_DIR* d = OfSibling(_dlFreeDirs.pNext);
     ESS_DLIST_MOVE_TAIL(&_dlUsedDirs, &d->dleSiblings);
@@ -26,7 +26,7 @@ OPEN_DIR* _CreateOpenDir() {
     return d;
 }
 
-void _DestroyOpenDir(OPEN_DIR* d) {
+void DestroyOpenDir(OPEN_DIR* d) {
     ESS_DLIST_MOVE_TAIL(&_dlFreeDirs, &d->dleSiblings);
     d->stDir.dwFd = -1;
     RtlAtomicDecrement(&_dwOpenDirCount);
@@ -34,17 +34,17 @@ void _DestroyOpenDir(OPEN_DIR* d) {
 
 t_int32 CheckDir(t_DIR* pDir) {
     if (pDir == nullptr) return QTL4_EINVAL;
-    return _CheckFD(pDir->dwFd);
+    return CheckFD(pDir->dwFd);
 }
 
 template <typename Body>
 t_int32 WithOpenDir(t_DIR* pDir, Body body) {
     t_int32 err = CheckDir(pDir);
     FILE_CONTROL_BLOCK* fcb = nullptr;
-    if (err == 0) err = _EnterOpenFd(pDir->dwFd, &fcb);
+    if (err == 0) err = EnterOpenFd(pDir->dwFd, &fcb);
     if (err != 0) return err;
     err = body(fcb);
-    _ExitOpenFile(fcb);
+    ExitOpenFile(fcb);
     return err;
 }
 
@@ -56,22 +56,22 @@ void CopyName(t_DIR* pDir) {
 
 t_int32 ReadEntry(t_DIR* pDir) {
     return WithOpenDir(pDir, [](FILE_CONTROL_BLOCK* fcb) {
-        return _TranslateError(DirReadDirectory(fcb, _SEARCH_ALL_WILD_CHAR, &_stDirEntry));
+        return TranslateError(DirReadDirectory(fcb, SEARCH_ALL_WILD_CHAR, &_stDirEntry));
     });
 }
 
 t_dirent* FailNull(t_int32 err) {
-    _Fail(err);
+    Fail(err);
     return nullptr;
 }
 
 // Runs a directory read under the gate: null with the error stored, or the record's entry.
 template <typename Body>
 t_dirent* GatedRead(t_DIR* pDir, Body body) {
-    t_int32 err = _EnterGate(true);
+    t_int32 err = EnterGate(true);
     if (err == 0) {
         err = body();
-        _ExitGate(true);
+        ExitGate(true);
     }
     if (err != 0) return FailNull(err);
     CopyName(pDir);
@@ -79,53 +79,53 @@ t_dirent* GatedRead(t_DIR* pDir, Body body) {
 }
 }  // namespace
 
-void _InitOpenDirPool() {
+void InitOpenDirPool() {
     ESS_DLIST_INIT(&_dlFreeDirs);
     ESS_DLIST_INIT(&_dlUsedDirs);
     for (uint32_t i = 0; i < QTL4_MAX_OPEN_DIR; ++i) {
-        _OpenDirPool[i].dwIndex = i;
-        _OpenDirPool[i].stDir.dwFd = -1;
-        ESS_DLIST_ADD_HEAD(&_dlFreeDirs, &_OpenDirPool[i].dleSiblings);
+        OpenDirPool[i].dwIndex = i;
+        OpenDirPool[i].stDir.dwFd = -1;
+        ESS_DLIST_ADD_HEAD(&_dlFreeDirs, &OpenDirPool[i].dleSiblings);
     }
 }
 
-void _DestroyOpenDirAll() {
-    while (!ESS_DLIST_IS_EMPTY(&_dlUsedDirs)) _DestroyOpenDir(OfSibling(_dlUsedDirs.pNext));
+void DestroyOpenDirAll() {
+    while (!ESS_DLIST_IS_EMPTY(&_dlUsedDirs)) DestroyOpenDir(OfSibling(_dlUsedDirs.pNext));
 }
 
 t_int32 qtl4_mkdir(const t_char* pwszPath, int dwMode) {
-    return _GatedCall([&]() -> t_int32 {
-        t_int32 err = _VerifyPath(pwszPath);
+    return GatedCall([&]() -> t_int32 {
+        t_int32 err = VerifyPath(pwszPath);
         const t_char* rest = pwszPath;
         VOLUME_CONTROL_BLOCK* vcb = nullptr;
-        if (err == 0) err = _FindVolume(&rest, &vcb);
+        if (err == 0) err = FindVolume(&rest, &vcb);
         if (err != 0) return err;
-        FILE_ATTR attr = (_TranslateAttrToVfs(static_cast<uint32_t>(dwMode)) & ~FILE_ATTR_DEVICE) | FILE_ATTR_DIRECTORY;
-        return _TranslateError(DirCreateDirectory(vcb, rest, attr));
+        FILE_ATTR attr = (TranslateAttrToVfs(static_cast<uint32_t>(dwMode)) & ~FILE_ATTR_DEVICE) | FILE_ATTR_DIRECTORY;
+        return TranslateError(DirCreateDirectory(vcb, rest, attr));
     });
 }
 
 t_int32 qtl4_rmdir(const t_char* pwszPath) {
-    return _GatedCall([&]() { return _FsDelete(pwszPath, true); });
+    return GatedCall([&]() { return FsDelete(pwszPath, true); });
 }
 
 t_DIR* qtl4_opendir(const t_char* pwszPath) {
     OPEN_DIR* record = nullptr;
-    t_int32 result = _GatedCall([&]() -> t_int32 {
+    t_int32 result = GatedCall([&]() -> t_int32 {
         if (_dwOpenFileCount + _dwOpenDirCount >= static_cast<uint32_t>(QTL4_MAX_FILE_OPEN)) return QTL4_EMFILE;
-        t_int32 err = _VerifyPath(pwszPath);
+        t_int32 err = VerifyPath(pwszPath);
         if (err != 0) return err;
-        if ((record = _CreateOpenDir()) == nullptr) return QTL4_EMFILE;
+        if ((record = CreateOpenDir()) == nullptr) return QTL4_EMFILE;
         const t_char* rest = pwszPath;
         VOLUME_CONTROL_BLOCK* vcb = nullptr;
         FILE_CONTROL_BLOCK* fcb = nullptr;
-        err = _FindVolume(&rest, &vcb);
-        if (err == 0) err = _TranslateError(DirOpenDirectory(rest, vcb, &fcb));
+        err = FindVolume(&rest, &vcb);
+        if (err == 0) err = TranslateError(DirOpenDirectory(rest, vcb, &fcb));
         if (err != 0) {
-            _DestroyOpenDir(record);
+            DestroyOpenDir(record);
             return err;
         }
-        record->stDir.dwFd = _GetFD(static_cast<t_int32>(_ConvertFcb2Handle(fcb)), pwszPath[1], false);
+        record->stDir.dwFd = GetFD(static_cast<t_int32>(ConvertFcb2Handle(fcb)), pwszPath[1], false);
         return 0;
     });
     return result < 0 ? nullptr : &record->stDir;
@@ -144,34 +144,34 @@ t_dirent* qtl4_readdir_stat(t_DIR* pDir, t_stat* pStat) {
         pStat->st_dev = static_cast<int16_t>(_stDirEntry.dwVolId & 0xFFFF);
         pStat->st_ino = static_cast<uint32_t>(_stDirEntry.llVnodeID);
         pStat->st_size = static_cast<uint32_t>(_stDirEntry.llFileSize);
-        pStat->st_ctime = _TranslateTimeToApi(_stDirEntry.ftCreated, &pStat->st_ctimeHundredth);
-        pStat->st_atime = _TranslateTimeToApi(_stDirEntry.ftLastAccessed, nullptr) >> 16;
-        pStat->st_mtime = _TranslateTimeToApi(_stDirEntry.ftLastModified, nullptr);
-        pStat->st_mode = _TranslateAttrToApi(_stDirEntry.dwFileAttribute);
+        pStat->st_ctime = TranslateTimeToApi(_stDirEntry.ftCreated, &pStat->st_ctimeHundredth);
+        pStat->st_atime = TranslateTimeToApi(_stDirEntry.ftLastAccessed, nullptr) >> 16;
+        pStat->st_mtime = TranslateTimeToApi(_stDirEntry.ftLastModified, nullptr);
+        pStat->st_mode = TranslateAttrToApi(_stDirEntry.dwFileAttribute);
         return 0;
     });
 }
 
 t_dirent* qtl4_readdir_unlink(t_DIR* pDir, t_int32 dwMode, t_int32* pdwResult) {
-    t_int32 err = _EnterGate(true);
+    t_int32 err = EnterGate(true);
     if (err != 0) {
         if (pdwResult != nullptr) *pdwResult = QTL4_EERROR;
         return FailNull(err);
     }
     if (pdwResult == nullptr) {
-        _ExitGate(true);
+        ExitGate(true);
         return FailNull(QTL4_EINVAL);
     }
     err = CheckDir(pDir);
     if (err == 0 && dwMode < 0) err = QTL4_EACCES;
     if (err == 0) {
         err = WithOpenDir(pDir, [&](FILE_CONTROL_BLOCK* fcb) -> t_int32 {
-            if (_IsDeviceVolume(VnodeGetVcb(FcbGetVnode(fcb)))) return QTL4_EACCES;
+            if (IsDeviceVolume(VnodeGetVcb(FcbGetVnode(fcb)))) return QTL4_EACCES;
             FILE_ATTR mask = static_cast<FILE_ATTR>(dwMode) & kUnlinkMask & ~FILE_ATTR_DEVICE;
-            return _TranslateError(DirReadDirUnlink(fcb, mask, &_stDirEntry));
+            return TranslateError(DirReadDirUnlink(fcb, mask, &_stDirEntry));
         });
     }
-    _ExitGate(true);
+    ExitGate(true);
     *pdwResult = err;
     if (err != 0) return FailNull(err);
     CopyName(pDir);
@@ -179,32 +179,32 @@ t_dirent* qtl4_readdir_unlink(t_DIR* pDir, t_int32 dwMode, t_int32* pdwResult) {
 }
 
 t_int32 qtl4_rewinddir(t_DIR* pDir) {
-    return _GatedCall([&]() {
-        return WithOpenDir(pDir, [](FILE_CONTROL_BLOCK* fcb) { return _TranslateError(DirRewindDirectory(fcb)); });
+    return GatedCall([&]() {
+        return WithOpenDir(pDir, [](FILE_CONTROL_BLOCK* fcb) { return TranslateError(DirRewindDirectory(fcb)); });
     });
 }
 
 t_int32 qtl4_cleandir(t_DIR* pDir) {
-    return _GatedCall([&]() {
+    return GatedCall([&]() {
         return WithOpenDir(pDir, [](FILE_CONTROL_BLOCK* fcb) -> t_int32 {
             VNODE* v = FcbGetVnode(fcb);
-            if (_IsDeviceVolume(VnodeGetVcb(v))) return QTL4_EACCES;
-            return _TranslateError(DirCleanDirectory(v));
+            if (IsDeviceVolume(VnodeGetVcb(v))) return QTL4_EACCES;
+            return TranslateError(DirCleanDirectory(v));
         });
     });
 }
 
 t_int32 qtl4_closedir(t_DIR* pDir) {
-    return _GatedCall([&]() -> t_int32 {
+    return GatedCall([&]() -> t_int32 {
         if (pDir == nullptr) return QTL4_EINVAL;
         t_int32 fd = pDir->dwFd;
-        if (!_FILE_IS_VALID_FD(fd)) return QTL4_EBADF;
+        if (!FILE_IS_VALID_FD(fd)) return QTL4_EBADF;
         if (!_stFDInfo[fd].bEjected) {
-            t_int32 err = _FsClose(static_cast<FHANDLE>(_stFDInfo[fd].dwFD), false);
+            t_int32 err = FsClose(static_cast<FHANDLE>(_stFDInfo[fd].dwFD), false);
             if (err != 0) return err;
         }
-        _DestroyOpenDir(OfDir(pDir));
-        _PutFD(fd, false);
+        DestroyOpenDir(OfDir(pDir));
+        PutFD(fd, false);
         return 0;
     });
 }

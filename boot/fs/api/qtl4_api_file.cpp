@@ -13,7 +13,7 @@ struct OpenMode {
     FILE_ATTR dwAttr;
 };
 
-OpenMode _TranslateMode(t_int32 f) {
+OpenMode TranslateMode(t_int32 f) {
     OpenMode m{FILE_ACCESS_SHARE_READ | FILE_ACCESS_SHARE_WRITE, FILE_DONT_CREATE, 0};
     if (f & QTL4_O_RDWR)
         m.dwAccess |= FILE_ACCESS_READ | FILE_ACCESS_WRITE;
@@ -43,21 +43,21 @@ bool OpenLimitReached() { return _dwOpenFileCount + _dwOpenDirCount >= static_ca
 template <typename Body>
 t_int32 WithOpenFd(t_int32 dwFd, Body body) {
     FILE_CONTROL_BLOCK* fcb = nullptr;
-    t_int32 err = _EnterOpenFd(dwFd, &fcb);
+    t_int32 err = EnterOpenFd(dwFd, &fcb);
     if (err != 0) return err;
     err = body(fcb);
-    _ExitOpenFile(fcb);
+    ExitOpenFile(fcb);
     return err;
 }
 
 // Runs body on the volume of a path and the path relative to it.
 template <typename Body>
 t_int32 WithVolume(const t_char* pwszPath, Body body) {
-    t_int32 err = _VerifyPath(pwszPath);
+    t_int32 err = VerifyPath(pwszPath);
     if (err != 0) return err;
     const t_char* rest = pwszPath;
     VOLUME_CONTROL_BLOCK* vcb = nullptr;
-    err = _FindVolume(&rest, &vcb);
+    err = FindVolume(&rest, &vcb);
     return err != 0 ? err : body(vcb, rest);
 }
 
@@ -65,14 +65,14 @@ t_int32 Seek64(t_int32 dwFd, int64_t llOffset, t_int32 dwWhence, int64_t* pllPos
     if (dwWhence < 0 || dwWhence > 2) return QTL4_EINVAL;
     return WithOpenFd(dwFd, [&](FILE_CONTROL_BLOCK* fcb) {
         uint32_t low = 0, high = 0;
-        t_int32 err = _TranslateError(FileSeekFile(fcb, static_cast<SEEKFILE_METHOD>(dwWhence), llOffset, &low, &high));
+        t_int32 err = TranslateError(FileSeekFile(fcb, static_cast<SEEKFILE_METHOD>(dwWhence), llOffset, &low, &high));
         *pllPosition = static_cast<int64_t>(static_cast<uint64_t>(high) << 32 | low);
         return err;
     });
 }
 
 int64_t Fail64(t_int32 err) {
-    _Fail(err);
+    Fail(err);
     return -1;
 }
 
@@ -84,28 +84,28 @@ void FillStat(VNODE* v, t_stat* pStat) {
     *pStat = t_stat{};
     pStat->st_ino = static_cast<uint32_t>(VnodeGetIndex(v));
     pStat->st_size = static_cast<uint32_t>(VnodeGetSize(v));
-    pStat->st_ctime = _TranslateTimeToApi(created, &pStat->st_ctimeHundredth);
-    pStat->st_atime = _TranslateTimeToApi(accessed, nullptr) >> 16;
-    pStat->st_mtime = _TranslateTimeToApi(modified, nullptr);
-    pStat->st_mode = _TranslateAttrToApi(attr);
+    pStat->st_ctime = TranslateTimeToApi(created, &pStat->st_ctimeHundredth);
+    pStat->st_atime = TranslateTimeToApi(accessed, nullptr) >> 16;
+    pStat->st_mtime = TranslateTimeToApi(modified, nullptr);
+    pStat->st_mode = TranslateAttrToApi(attr);
 }
 
 t_int32 SetStat(VNODE* v, const t_stat* pStat) {
     SYS_TIME created, accessed, modified;
-    _TranslateTimeToVfs(pStat->st_ctime, pStat->st_ctimeHundredth, &created);
-    _TranslateTimeToVfs(pStat->st_atime << 16, 0, &accessed);
-    _TranslateTimeToVfs(pStat->st_mtime, 0, &modified);
-    t_int32 err = _TranslateError(FileSetAttributes(v, _TranslateAttrToVfs(pStat->st_mode)));
-    if (err == 0) err = _TranslateError(FileSetFileTime(v, &created, &accessed, &modified));
+    TranslateTimeToVfs(pStat->st_ctime, pStat->st_ctimeHundredth, &created);
+    TranslateTimeToVfs(pStat->st_atime << 16, 0, &accessed);
+    TranslateTimeToVfs(pStat->st_mtime, 0, &modified);
+    t_int32 err = TranslateError(FileSetAttributes(v, TranslateAttrToVfs(pStat->st_mode)));
+    if (err == 0) err = TranslateError(FileSetFileTime(v, &created, &accessed, &modified));
     return err;
 }
 
 t_int32 StatByPath(const t_char* pwszPath, t_stat* pStat, t_boolean bFollowLink) {
-    return _GatedCall([&]() -> t_int32 {
+    return GatedCall([&]() -> t_int32 {
         if (pwszPath == nullptr || pStat == nullptr) return QTL4_EINVAL;
         VOLUME_CONTROL_BLOCK* vcb = nullptr;
         VNODE* v = nullptr;
-        t_int32 err = _FsLookup(pwszPath, &vcb, &v, !bFollowLink);
+        t_int32 err = FsLookup(pwszPath, &vcb, &v, !bFollowLink);
         if (err != 0) return err;
         FillStat(v, pStat);
         VnodeRelease(v);
@@ -120,12 +120,12 @@ struct PathPair {
 };
 
 t_int32 FindBothVolumes(const t_char* pwszFirst, const t_char* pwszSecond, PathPair* pOut) {
-    t_int32 err = _VerifyPath(pwszFirst);
-    if (err == 0) err = _VerifyPath(pwszSecond);
+    t_int32 err = VerifyPath(pwszFirst);
+    if (err == 0) err = VerifyPath(pwszSecond);
     pOut->pwszFirst = pwszFirst;
     pOut->pwszSecond = pwszSecond;
-    if (err == 0) err = _FindVolume(&pOut->pwszFirst, &pOut->pFirstVcb);
-    if (err == 0) err = _FindVolume(&pOut->pwszSecond, &pOut->pSecondVcb);
+    if (err == 0) err = FindVolume(&pOut->pwszFirst, &pOut->pFirstVcb);
+    if (err == 0) err = FindVolume(&pOut->pwszSecond, &pOut->pSecondVcb);
     return err;
 }
 
@@ -137,20 +137,20 @@ bool EmptyAfterSlashes(const t_char* p) {
 
 // ---- Translations shared with the directory calls ------------------------------------------
 
-uint32_t _TranslateAttrToApi(FILE_ATTR dwAttr) {
+uint32_t TranslateAttrToApi(FILE_ATTR dwAttr) {
     return dwAttr & (FILE_ATTR_READONLY | FILE_ATTR_HIDDEN | FILE_ATTR_SYSTEM | FILE_ATTR_ARCHIVE | FILE_ATTR_DIRECTORY);
 }
 
-FILE_ATTR _TranslateAttrToVfs(uint32_t dwMode) { return dwMode & kModeAttrMask; }
+FILE_ATTR TranslateAttrToVfs(uint32_t dwMode) { return dwMode & kModeAttrMask; }
 
-uint32_t _TranslateTimeToApi(const SYS_TIME& t, uint32_t* pdwHundredth) {
+uint32_t TranslateTimeToApi(const SYS_TIME& t, uint32_t* pdwHundredth) {
     uint32_t date = t.wDay + t.wMonth * 32u + (t.wYear > 1980 ? (t.wYear - 1980u) * 512u : 0);
     uint32_t time = t.wSecond / 2u + t.wMinute * 32u + t.wHour * 2048u;
     if (pdwHundredth != nullptr) *pdwHundredth = t.wMilliseconds / 10u + (t.wSecond % 2 ? 100u : 0);
     return date * 65536u + time;
 }
 
-void _TranslateTimeToVfs(uint32_t dwPacked, uint32_t dwHundredth, SYS_TIME* t) {
+void TranslateTimeToVfs(uint32_t dwPacked, uint32_t dwHundredth, SYS_TIME* t) {
     uint32_t date = dwPacked >> 16, time = dwPacked & 0xFFFF;
     t->wYear = static_cast<uint16_t>(1980 + (date >> 9));
     t->wMonth = static_cast<uint16_t>((date >> 5) & 0xF);
@@ -165,21 +165,21 @@ void _TranslateTimeToVfs(uint32_t dwPacked, uint32_t dwHundredth, SYS_TIME* t) {
 // ---- Open and close -------------------------------------------------------------------
 
 t_int32 qtl4_open(const t_char* pwszPath, t_int32 dwFlags, int dwMode) {
-    return _GatedCall([&]() -> t_int32 {
+    return GatedCall([&]() -> t_int32 {
         if (OpenLimitReached()) return QTL4_EMFILE;
-        t_int32 err = _VerifyPath(pwszPath);
+        t_int32 err = VerifyPath(pwszPath);
         if (err != 0) return err;
         if (pwszPath[2] != u'/') return QTL4_EACCES;
-        OpenMode m = _TranslateMode(dwFlags);
+        OpenMode m = TranslateMode(dwFlags);
         if ((static_cast<uint32_t>(dwMode) & ~kModeAttrMask) == 0) m.dwAttr |= static_cast<uint32_t>(dwMode);
         m.dwAccess |= FILE_NO_ACSTIME_UPDATE;
         FILE_CONTROL_BLOCK* fcb = nullptr;
         err = WithVolume(pwszPath, [&](VOLUME_CONTROL_BLOCK* vcb, const t_char* rest) {
             uint32_t created = 0;
-            return _TranslateError(FileCreateFile(vcb, rest, m.dwAttr, m.dwAccess, m.dwCreation, &created, &fcb));
+            return TranslateError(FileCreateFile(vcb, rest, m.dwAttr, m.dwAccess, m.dwCreation, &created, &fcb));
         });
         if (err != 0) return err;
-        return _GetFD(static_cast<t_int32>(_ConvertFcb2Handle(fcb)), pwszPath[1], true);
+        return GetFD(static_cast<t_int32>(ConvertFcb2Handle(fcb)), pwszPath[1], true);
     });
 }
 
@@ -187,55 +187,55 @@ t_int32 qtl4_creat(const t_char* pwszPath, int dwMode) {
     return qtl4_open(pwszPath, QTL4_O_WRONLY | QTL4_O_CREAT | QTL4_O_TRUNC, dwMode);
 }
 
-t_int32 _FsClose(FHANDLE hFile, t_boolean bFile) {
+t_int32 FsClose(FHANDLE hFile, t_boolean bFile) {
     FILE_CONTROL_BLOCK* fcb = nullptr;
-    t_int32 err = _EnterOpenFile(hFile, &fcb);
+    t_int32 err = EnterOpenFile(hFile, &fcb);
     if (err != 0) return err;
     VNODE* v = FcbGetVnode(fcb);
     if (VnodeIsDirectory(v) == bFile) {
-        _ExitOpenFile(fcb);
+        ExitOpenFile(fcb);
         return bFile ? QTL4_EISDIR : QTL4_ENOTDIR;
     }
-    if (bFile && (VnodeGetVcbFlag(VnodeGetVcb(v)) & MOUNT_READ_ONLY) == 0) err = _TranslateError(FileSyncFile(v));
-    if (err == 0) err = _TranslateError(FileClose(fcb));
-    if (err != 0) _ExitOpenFile(fcb);
+    if (bFile && (VnodeGetVcbFlag(VnodeGetVcb(v)) & MOUNT_READ_ONLY) == 0) err = TranslateError(FileSyncFile(v));
+    if (err == 0) err = TranslateError(FileClose(fcb));
+    if (err != 0) ExitOpenFile(fcb);
     return err;
 }
 
 t_int32 qtl4_close(t_int32 dwFd) {
-    return _GatedCall([&]() -> t_int32 {
-        if (!_FILE_IS_VALID_FD(dwFd)) return QTL4_EBADF;
+    return GatedCall([&]() -> t_int32 {
+        if (!FILE_IS_VALID_FD(dwFd)) return QTL4_EBADF;
         if (!_stFDInfo[dwFd].bEjected) {
-            t_int32 err = _FsClose(static_cast<FHANDLE>(_stFDInfo[dwFd].dwFD), true);
+            t_int32 err = FsClose(static_cast<FHANDLE>(_stFDInfo[dwFd].dwFD), true);
             if (err != 0) return err == QTL4_EISDIR ? QTL4_EBADF : err;
         }
-        return _PutFD(dwFd, true);
+        return PutFD(dwFd, true);
     });
 }
 
 // ---- Data -----------------------------------------------------------------------------
 
 t_int32 qtl4_read(t_int32 dwFd, void* pBuf, size_t dwCount) {
-    return _GatedCall([&]() -> t_int32 {
+    return GatedCall([&]() -> t_int32 {
         if (pBuf == nullptr) return QTL4_EINVAL;
-        t_int32 err = _CheckFD(dwFd);
+        t_int32 err = CheckFD(dwFd);
         if (err != 0 || dwCount == 0) return err;
         return WithOpenFd(dwFd, [&](FILE_CONTROL_BLOCK* fcb) {
             uint32_t read = 0;
-            t_int32 e = _TranslateError(FileReadFile(fcb, static_cast<uint8_t*>(pBuf), static_cast<uint32_t>(dwCount), &read));
+            t_int32 e = TranslateError(FileReadFile(fcb, static_cast<uint8_t*>(pBuf), static_cast<uint32_t>(dwCount), &read));
             return e != 0 ? e : static_cast<t_int32>(read);
         });
     });
 }
 
 t_int32 qtl4_write(t_int32 dwFd, const void* pBuf, size_t dwCount) {
-    return _GatedCall([&]() -> t_int32 {
+    return GatedCall([&]() -> t_int32 {
         if (pBuf == nullptr) return QTL4_EINVAL;
-        t_int32 err = _CheckFD(dwFd);
+        t_int32 err = CheckFD(dwFd);
         if (err != 0 || dwCount == 0) return err;
         return WithOpenFd(dwFd, [&](FILE_CONTROL_BLOCK* fcb) {
             uint32_t written = 0;
-            t_int32 e = _TranslateError(
+            t_int32 e = TranslateError(
                 FileWriteFile(fcb, static_cast<const uint8_t*>(pBuf), static_cast<uint32_t>(dwCount), &written));
             return e != 0 ? e : static_cast<t_int32>(written);
         });
@@ -244,10 +244,10 @@ t_int32 qtl4_write(t_int32 dwFd, const void* pBuf, size_t dwCount) {
 
 int64_t qtl4_lseek64(t_int32 dwFd, int64_t llOffset, t_int32 dwWhence) {
     int64_t position = 0;
-    t_int32 err = _EnterGate(true);
+    t_int32 err = EnterGate(true);
     if (err == 0) {
         err = Seek64(dwFd, llOffset, dwWhence, &position);
-        _ExitGate(true);
+        ExitGate(true);
     }
     return err != 0 ? Fail64(err) : position;
 }
@@ -257,7 +257,7 @@ int64_t qtl4_ftell64(t_int32 dwFd) { return qtl4_lseek64(dwFd, 0, SEEKFILE_CURRE
 t_int32 qtl4_ftell(t_int32 dwFd) {
     int64_t position = qtl4_ftell64(dwFd);
     if (position < 0) return QTL4_EERROR;
-    return position > kMax32 ? _Fail(QTL4_EOVERFLOW) : static_cast<t_int32>(position);
+    return position > kMax32 ? Fail(QTL4_EOVERFLOW) : static_cast<t_int32>(position);
 }
 
 t_int32 qtl4_lseek(t_int32 dwFd, int dwOffset, t_int32 dwWhence) {
@@ -271,18 +271,18 @@ t_int32 qtl4_lseek(t_int32 dwFd, int dwOffset, t_int32 dwWhence) {
         if (base < 0 || qtl4_lseek64(dwFd, p, 0) < 0) return QTL4_EERROR;
     }
     int64_t target = base + dwOffset;
-    if (target > kMax32) return _Fail(QTL4_EOVERFLOW);
-    if (target < 0) return _Fail(QTL4_EINVAL);
+    if (target > kMax32) return Fail(QTL4_EOVERFLOW);
+    if (target < 0) return Fail(QTL4_EINVAL);
     int64_t result = qtl4_lseek64(dwFd, dwOffset, dwWhence);
     return result < 0 ? QTL4_EERROR : static_cast<t_int32>(result);
 }
 
 t_int32 qtl4_feof(t_int32 dwFd) {
-    return _GatedCall([&]() -> t_int32 {
+    return GatedCall([&]() -> t_int32 {
         return WithOpenFd(dwFd, [&](FILE_CONTROL_BLOCK* fcb) {
             uint32_t sizeLow = 0, sizeHigh = 0, posLow = 0, posHigh = 0;
             FileGetFileSize(FcbGetVnode(fcb), &sizeLow, &sizeHigh);
-            t_int32 err = _TranslateError(FileSeekFile(fcb, SEEKFILE_CURRENT, 0, &posLow, &posHigh));
+            t_int32 err = TranslateError(FileSeekFile(fcb, SEEKFILE_CURRENT, 0, &posLow, &posHigh));
             if (err != 0) return err;
             return (sizeLow == posLow && sizeHigh == posHigh) ? 1 : 0;
         });
@@ -292,14 +292,14 @@ t_int32 qtl4_feof(t_int32 dwFd) {
 // ---- Size and flush -------------------------------------------------------------------
 
 t_int32 qtl4_truncate64(const t_char* pwszPath, int64_t llLength) {
-    return _GatedCall([&]() -> t_int32 {
+    return GatedCall([&]() -> t_int32 {
         if (llLength < 0) return QTL4_EINVAL;
         return WithVolume(pwszPath, [&](VOLUME_CONTROL_BLOCK* vcb, const t_char* rest) -> t_int32 {
-            if (_IsDeviceVolume(vcb)) return QTL4_EACCES;
+            if (IsDeviceVolume(vcb)) return QTL4_EACCES;
             VNODE* v = nullptr;
-            t_int32 err = _TranslateError(DirLookupPath(rest, vcb, VcbGetRoot(vcb), &v, false));
+            t_int32 err = TranslateError(DirLookupPath(rest, vcb, VcbGetRoot(vcb), &v, false));
             if (err != 0) return err;
-            err = _TranslateError(FileSetFileSize(nullptr, v, static_cast<FILE_SIZE>(llLength)));
+            err = TranslateError(FileSetFileSize(nullptr, v, static_cast<FILE_SIZE>(llLength)));
             VnodeRelease(v);
             return err;
         });
@@ -309,10 +309,10 @@ t_int32 qtl4_truncate64(const t_char* pwszPath, int64_t llLength) {
 t_int32 qtl4_truncate(const t_char* pwszPath, t_int32 dwLength) { return qtl4_truncate64(pwszPath, dwLength); }
 
 t_int32 qtl4_ftruncate64(t_int32 dwFd, int64_t llLength) {
-    return _GatedCall([&]() -> t_int32 {
+    return GatedCall([&]() -> t_int32 {
         if (llLength < 0) return QTL4_EINVAL;
         return WithOpenFd(dwFd, [&](FILE_CONTROL_BLOCK* fcb) {
-            return _TranslateError(FileSetFileSize(fcb, FcbGetVnode(fcb), static_cast<FILE_SIZE>(llLength)));
+            return TranslateError(FileSetFileSize(fcb, FcbGetVnode(fcb), static_cast<FILE_SIZE>(llLength)));
         });
     });
 }
@@ -320,8 +320,8 @@ t_int32 qtl4_ftruncate64(t_int32 dwFd, int64_t llLength) {
 t_int32 qtl4_ftruncate(t_int32 dwFd, t_int32 dwLength) { return qtl4_ftruncate64(dwFd, dwLength); }
 
 t_int32 qtl4_fsync(t_int32 dwFd) {
-    return _GatedCall([&]() -> t_int32 {
-        return WithOpenFd(dwFd, [](FILE_CONTROL_BLOCK* fcb) { return _TranslateError(FileSyncFile(FcbGetVnode(fcb))); });
+    return GatedCall([&]() -> t_int32 {
+        return WithOpenFd(dwFd, [](FILE_CONTROL_BLOCK* fcb) { return TranslateError(FileSyncFile(FcbGetVnode(fcb))); });
     });
 }
 
@@ -331,7 +331,7 @@ t_int32 qtl4_stat(const t_char* pwszPath, t_stat* pStat) { return StatByPath(pws
 t_int32 qtl4_lstat(const t_char* pwszPath, t_stat* pStat) { return StatByPath(pwszPath, pStat, false); }
 
 t_int32 qtl4_fstat(t_int32 dwFd, t_stat* pStat) {
-    return _GatedCall([&]() -> t_int32 {
+    return GatedCall([&]() -> t_int32 {
         if (pStat == nullptr) return QTL4_EINVAL;
         return WithOpenFd(dwFd, [&](FILE_CONTROL_BLOCK* fcb) {
             FillStat(FcbGetVnode(fcb), pStat);
@@ -341,12 +341,12 @@ t_int32 qtl4_fstat(t_int32 dwFd, t_stat* pStat) {
 }
 
 t_int32 qtl4_stat_set(const t_char* pwszPath, t_stat* pStat) {
-    return _GatedCall([&]() -> t_int32 {
+    return GatedCall([&]() -> t_int32 {
         if (pStat == nullptr) return QTL4_EINVAL;
-        t_int32 err = _VerifyPath(pwszPath);
+        t_int32 err = VerifyPath(pwszPath);
         VOLUME_CONTROL_BLOCK* vcb = nullptr;
         VNODE* v = nullptr;
-        if (err == 0) err = _FsLookup(pwszPath, &vcb, &v, false);
+        if (err == 0) err = FsLookup(pwszPath, &vcb, &v, false);
         if (err != 0) return err;
         err = SetStat(v, pStat);
         VnodeRelease(v);
@@ -355,7 +355,7 @@ t_int32 qtl4_stat_set(const t_char* pwszPath, t_stat* pStat) {
 }
 
 t_int32 qtl4_fstat_set(t_int32 dwFd, t_stat* pStat) {
-    return _GatedCall([&]() -> t_int32 {
+    return GatedCall([&]() -> t_int32 {
         if (pStat == nullptr) return QTL4_EINVAL;
         return WithOpenFd(dwFd, [&](FILE_CONTROL_BLOCK* fcb) { return SetStat(FcbGetVnode(fcb), pStat); });
     });
@@ -363,33 +363,33 @@ t_int32 qtl4_fstat_set(t_int32 dwFd, t_stat* pStat) {
 
 // ---- Names ----------------------------------------------------------------------------
 
-t_int32 _FsDelete(const t_char* pwszPath, t_boolean bDirectory) {
+t_int32 FsDelete(const t_char* pwszPath, t_boolean bDirectory) {
     return WithVolume(pwszPath, [&](VOLUME_CONTROL_BLOCK* vcb, const t_char* rest) -> t_int32 {
-        if (_IsDeviceVolume(vcb)) return QTL4_EACCES;
-        return _TranslateError(DirDelete(vcb, rest, bDirectory));
+        if (IsDeviceVolume(vcb)) return QTL4_EACCES;
+        return TranslateError(DirDelete(vcb, rest, bDirectory));
     });
 }
 
 t_int32 qtl4_unlink(const t_char* pwszPath) {
-    return _GatedCall([&]() { return _FsDelete(pwszPath, false); });
+    return GatedCall([&]() { return FsDelete(pwszPath, false); });
 }
 
 t_int32 qtl4_rename(const t_char* pwszOld, const t_char* pwszNew) {
-    return _GatedCall([&]() -> t_int32 {
+    return GatedCall([&]() -> t_int32 {
         PathPair p;
         t_int32 err = FindBothVolumes(pwszOld, pwszNew, &p);
         if (err != 0) return err;
         if (EmptyAfterSlashes(p.pwszSecond) || EmptyAfterSlashes(p.pwszFirst)) return QTL4_EINVAL;
-        return _TranslateError(DirMove(p.pFirstVcb, p.pSecondVcb, p.pwszFirst, p.pwszSecond));
+        return TranslateError(DirMove(p.pFirstVcb, p.pSecondVcb, p.pwszFirst, p.pwszSecond));
     });
 }
 
 t_int32 qtl4_access(const t_char* pwszPath, t_int32 dwMode) {
-    return _GatedCall([&]() -> t_int32 {
-        t_int32 err = _VerifyPath(pwszPath);
+    return GatedCall([&]() -> t_int32 {
+        t_int32 err = VerifyPath(pwszPath);
         VOLUME_CONTROL_BLOCK* vcb = nullptr;
         VNODE* v = nullptr;
-        if (err == 0) err = _FsLookup(pwszPath, &vcb, &v, false);
+        if (err == 0) err = FsLookup(pwszPath, &vcb, &v, false);
         if (err != 0) return err;
         VnodeRelease(v);
         return ((dwMode & 7) & W_OK) && (VnodeGetVcbFlag(vcb) & MOUNT_READ_ONLY) ? QTL4_EACCES : 0;
@@ -397,25 +397,25 @@ t_int32 qtl4_access(const t_char* pwszPath, t_int32 dwMode) {
 }
 
 t_int32 qtl4_symlink(const t_char* pwszExisting, const t_char* pwszLink) {
-    return _GatedCall([&]() -> t_int32 {
+    return GatedCall([&]() -> t_int32 {
         PathPair p;
         t_int32 err = FindBothVolumes(pwszLink, pwszExisting, &p);
         if (err != 0) return err;
-        if (_IsDeviceVolume(p.pFirstVcb) || _IsDeviceVolume(p.pSecondVcb)) return QTL4_EACCES;
+        if (IsDeviceVolume(p.pFirstVcb) || IsDeviceVolume(p.pSecondVcb)) return QTL4_EACCES;
         if (p.pFirstVcb != p.pSecondVcb) return QTL4_EXDEV;
-        return _TranslateError(DirCreateSymlink(p.pFirstVcb, p.pwszFirst, p.pwszSecond, FILE_ATTR_LINKED));
+        return TranslateError(DirCreateSymlink(p.pFirstVcb, p.pwszFirst, p.pwszSecond, FILE_ATTR_LINKED));
     });
 }
 
 t_int32 qtl4_readlink(const t_char* pwszPath, t_char* pBuf, size_t dwBufferSize) {
-    return _GatedCall([&]() -> t_int32 {
+    return GatedCall([&]() -> t_int32 {
         if (pwszPath == nullptr || pBuf == nullptr || dwBufferSize == 0) return QTL4_EINVAL;
         return WithVolume(pwszPath, [&](VOLUME_CONTROL_BLOCK* vcb, const t_char* rest) -> t_int32 {
-            if (_IsDeviceVolume(vcb)) return QTL4_EACCES;
+            if (IsDeviceVolume(vcb)) return QTL4_EACCES;
             t_char scratch[MAX_PATH_LENGTH + 1];
             uint32_t capacity = dwBufferSize < MAX_PATH_LENGTH + 1 ? static_cast<uint32_t>(dwBufferSize) : MAX_PATH_LENGTH + 1;
             uint32_t length = 0;
-            t_int32 err = _TranslateError(DirReadSymlink(vcb, rest, scratch, capacity, &length));
+            t_int32 err = TranslateError(DirReadSymlink(vcb, rest, scratch, capacity, &length));
             if (err != 0) return err;
             for (uint32_t i = 0; i < length; ++i) pBuf[i] = scratch[i];
             return static_cast<t_int32>(length);
@@ -424,13 +424,13 @@ t_int32 qtl4_readlink(const t_char* pwszPath, t_char* pBuf, size_t dwBufferSize)
 }
 
 t_int32 qtl4_closeall() {
-    return _GatedCall([&]() -> t_int32 {
-        t_int32 err = _TranslateError(VlmSyncAll(0));
-        if (err == 0) err = _TranslateError(VlmCloseAll());
+    return GatedCall([&]() -> t_int32 {
+        t_int32 err = TranslateError(VlmSyncAll(0));
+        if (err == 0) err = TranslateError(VlmCloseAll());
         if (err != 0) return err;
-        _DestroyOpenDirAll();
+        DestroyOpenDirAll();
         _dwOpenFileCount = 0;
-        _InitFDTable();
+        InitFDTable();
         return 0;
     });
 }

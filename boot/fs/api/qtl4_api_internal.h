@@ -7,64 +7,64 @@
 
 struct FD_VALUE {
     t_wchar wcVol;     // drive letter of the descriptor's volume; 0 when free
-    t_int32 dwFD;      // the VFS handle; _EMPTY_FD when free
+    t_int32 dwFD;      // the VFS handle; EMPTY_FD when free
     t_boolean bEjected;  // its volume was unmounted by force while it was open
 };
-constexpr t_int32 _EMPTY_FD = -1;
+constexpr t_int32 EMPTY_FD = -1;
 
 extern FD_VALUE _stFDInfo[QTL4_MAX_FILE_OPEN];
 extern uint32_t _dwOpenFileCount;
 extern uint32_t _dwOpenDirCount;
 
-t_int32 _EnterGate(t_boolean bExclusive);
-void _ExitGate(t_boolean bExclusive);
-t_int32 _TranslateError(FERROR nError);
-t_int32 _Fail(t_int32 dwError);
+t_int32 EnterGate(t_boolean bExclusive);
+void ExitGate(t_boolean bExclusive);
+t_int32 TranslateError(FERROR nError);
+t_int32 Fail(t_int32 dwError);
 
 // Runs one call under the gate: a negative answer is an error number, stored for the
 // task and reported as QTL4_EERROR; anything else is returned.
 template <typename Body>
-t_int32 _GatedCall(Body body) {
-    t_int32 result = _EnterGate(true);
+t_int32 GatedCall(Body body) {
+    t_int32 result = EnterGate(true);
     if (result == 0) {
         result = body();
-        _ExitGate(true);
+        ExitGate(true);
     }
-    return result < 0 ? _Fail(result) : result;
+    return result < 0 ? Fail(result) : result;
 }
 
-t_int32 _VerifyAndConvertString(uint32_t dwLimit, const t_char* psSrc, const t_char* pwsTargetBuf,
+t_int32 VerifyAndConvertString(uint32_t dwLimit, const t_char* psSrc, const t_char* pwsTargetBuf,
                                 const t_char** ppwsDest);
-t_int32 _VerifyPathString(const t_char* pwszPath);
-t_int32 _VerifyPath(const t_char* pwszPath);
+t_int32 VerifyPathString(const t_char* pwszPath);
+t_int32 VerifyPath(const t_char* pwszPath);
 
-t_int32 _GetFD(t_int32 dwParvoFD, t_wchar wcVol, t_boolean bFile);
-t_int32 _PutFD(t_int32 dwFD, t_boolean bFile);
-void _InitFDTable();
-bool _FILE_IS_VALID_FD(t_int32 dwFd);
-t_int32 _CheckFD(t_int32 dwFd);  // -12 outside the table, -21 ejected, else 0
+t_int32 GetFD(t_int32 dwParvoFD, t_wchar wcVol, t_boolean bFile);
+t_int32 PutFD(t_int32 dwFD, t_boolean bFile);
+void InitFDTable();
+bool FILE_IS_VALID_FD(t_int32 dwFd);
+t_int32 CheckFD(t_int32 dwFd);  // -12 outside the table, -21 ejected, else 0
 
-FHANDLE _ConvertFcb2Handle(FILE_CONTROL_BLOCK* pFcb);
-FILE_CONTROL_BLOCK* _ConvertHandle2Fcb(FHANDLE hFile);
-t_int32 _EnterOpenFile(FHANDLE hFile, FILE_CONTROL_BLOCK** ppFcb);
-void _ExitOpenFile(FILE_CONTROL_BLOCK* pFcb);
-t_int32 _EnterOpenFd(t_int32 dwFd, FILE_CONTROL_BLOCK** ppFcb);
+FHANDLE ConvertFcb2Handle(FILE_CONTROL_BLOCK* pFcb);
+FILE_CONTROL_BLOCK* ConvertHandle2Fcb(FHANDLE hFile);
+t_int32 EnterOpenFile(FHANDLE hFile, FILE_CONTROL_BLOCK** ppFcb);
+void ExitOpenFile(FILE_CONTROL_BLOCK* pFcb);
+t_int32 EnterOpenFd(t_int32 dwFd, FILE_CONTROL_BLOCK** ppFcb);
 
-t_int32 _FindVolume(const t_char** ppwszPath, VOLUME_CONTROL_BLOCK** ppVcb);
-t_int32 _FsLookup(const t_char* pwszPath, VOLUME_CONTROL_BLOCK** ppVcb, VNODE** ppVnode, t_boolean bSymlink);
-bool _IsDeviceVolume(const VOLUME_CONTROL_BLOCK* pVcb);
+t_int32 FindVolume(const t_char** ppwszPath, VOLUME_CONTROL_BLOCK** ppVcb);
+t_int32 FsLookup(const t_char* pwszPath, VOLUME_CONTROL_BLOCK** ppVcb, VNODE** ppVnode, t_boolean bSymlink);
+bool IsDeviceVolume(const VOLUME_CONTROL_BLOCK* pVcb);
 
-t_int32 _FsMountVolume(const t_char* pwszDevice, const t_char* pwszMountPoint, const t_char* pwszFsName,
+t_int32 FsMountVolume(const t_char* pwszDevice, const t_char* pwszMountPoint, const t_char* pwszFsName,
                        MOUNT_FLAG dwFlag);
-t_int32 _UnmountVolume(const t_char* pwszMountPoint, UNMOUNT_FLAG dwFlag);
-t_int32 _FSUnmountVolumeAll();
-t_int32 _FsUnregisterAllDevice();
-t_int32 _FsClose(FHANDLE hFile, t_boolean bFile);
-t_int32 _FsDelete(const t_char* pwszPath, t_boolean bDirectory);
-void _DestroyOpenDirAll();
-void _InitOpenDirPool();
+t_int32 UnmountVolume(const t_char* pwszMountPoint, UNMOUNT_FLAG dwFlag);
+t_int32 FSUnmountVolumeAll();
+t_int32 FsUnregisterAllDevice();
+t_int32 FsClose(FHANDLE hFile, t_boolean bFile);
+t_int32 FsDelete(const t_char* pwszPath, t_boolean bDirectory);
+void DestroyOpenDirAll();
+void InitOpenDirPool();
 
-uint32_t _TranslateAttrToApi(FILE_ATTR dwAttr);
-FILE_ATTR _TranslateAttrToVfs(uint32_t dwMode);
-uint32_t _TranslateTimeToApi(const SYS_TIME& stTime, uint32_t* pdwHundredth);
-void _TranslateTimeToVfs(uint32_t dwPacked, uint32_t dwHundredth, SYS_TIME* pTime);
+uint32_t TranslateAttrToApi(FILE_ATTR dwAttr);
+FILE_ATTR TranslateAttrToVfs(uint32_t dwMode);
+uint32_t TranslateTimeToApi(const SYS_TIME& stTime, uint32_t* pdwHundredth);
+void TranslateTimeToVfs(uint32_t dwPacked, uint32_t dwHundredth, SYS_TIME* pTime);

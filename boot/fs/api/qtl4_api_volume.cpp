@@ -22,7 +22,7 @@ const MountFlagPair kMountFlags[] = {
     {QTL4_MOUNT_SYNC_META, MOUNT_SYNC_META},       {QTL4_MOUNT_AUTO, MOUNT_AUTO_ADAPTATION},
 };
 
-MOUNT_FLAG _ConvertMountFlag(t_mount_attr dwFlag) {
+MOUNT_FLAG ConvertMountFlag(t_mount_attr dwFlag) {
     MOUNT_FLAG vfs = MOUNT_NORMAL;
     for (const MountFlagPair& pair : kMountFlags)
         if (dwFlag & QTL4_MOUNT_MASK & pair.api) vfs |= pair.vfs;
@@ -39,7 +39,7 @@ bool IsKfatName(const t_char* s) {
 
 t_int32 CheckDevice(const t_char* pwszDevName) {
     const t_char* used = nullptr;
-    return _VerifyAndConvertString(QTL4_MAX_DEVICE_NAME_LENGTH, pwszDevName, kNoBuffer, &used);
+    return VerifyAndConvertString(QTL4_MAX_DEVICE_NAME_LENGTH, pwszDevName, kNoBuffer, &used);
 }
 
 // A drive path: "/", a letter, "/".
@@ -50,16 +50,16 @@ t_int32 CheckDrivePath(const t_char* p, t_int32 dwTooLong) {
 }
 
 t_int32 LookupDeviceNode(VOLUME_CONTROL_BLOCK* pDevVcb, const t_char* pwszRest, VNODE** ppNode) {
-    return _TranslateError(DirLookupPath(pwszRest, pDevVcb, VcbGetRoot(pDevVcb), ppNode, false));
+    return TranslateError(DirLookupPath(pwszRest, pDevVcb, VcbGetRoot(pDevVcb), ppNode, false));
 }
 
 void MarkEjected(t_char wcDrive) {
     t_char drive = ToUpper(wcDrive);
     for (FD_VALUE& fd : _stFDInfo)
-        if (fd.wcVol != 0 && fd.dwFD != _EMPTY_FD && ToUpper(fd.wcVol) == drive) fd.bEjected = true;
+        if (fd.wcVol != 0 && fd.dwFD != EMPTY_FD && ToUpper(fd.wcVol) == drive) fd.bEjected = true;
 }
 
-t_int32 _FsUnregisterDevice(const t_char* pwszDevName, t_boolean bClose, t_boolean bForce) {
+t_int32 FsUnregisterDevice(const t_char* pwszDevName, t_boolean bClose, t_boolean bForce) {
     BLOCK_DEVICE* device = StgFindPdevDiskByName(pwszDevName, 0);
     if (device == nullptr) return QTL4_ENODEV;
     EssDList* head = &device->dlLogDisks;
@@ -68,7 +68,7 @@ t_int32 _FsUnregisterDevice(const t_char* pwszDevName, t_boolean bClose, t_boole
         p = p->pNext;  // a forced unmount removes the disk
         if (disk->pVcb == nullptr) continue;
         if (!bForce) return QTL4_EBUSY;
-        _UnmountVolume(disk->pVcb->wszName, UNMOUNT_FORCE);
+        UnmountVolume(disk->pVcb->wszName, UNMOUNT_FORCE);
     }
     if (bClose) {
         t_int32 err = StgCloseDevice(device);
@@ -102,9 +102,9 @@ t_int32 AddPartitionDisk(const t_char* pwszDevice, MOUNT_FLAG dwFlag, VOLUME_CON
 }
 }  // namespace
 
-t_int32 _FsMountVolume(const t_char* pwszDevice, const t_char* pwszMountPoint, const t_char* pwszFsName,
+t_int32 FsMountVolume(const t_char* pwszDevice, const t_char* pwszMountPoint, const t_char* pwszFsName,
                        MOUNT_FLAG dwFlag) {
-    t_int32 err = _VerifyPathString(pwszMountPoint);
+    t_int32 err = VerifyPathString(pwszMountPoint);
     if (err != 0) return err;
     if (pwszFsName == nullptr) return QTL4_EINVAL;
     if ((dwFlag & MOUNT_NO_DEVICE) ? pwszDevice != nullptr : pwszDevice == nullptr) return QTL4_EINVAL;
@@ -115,11 +115,11 @@ t_int32 _FsMountVolume(const t_char* pwszDevice, const t_char* pwszMountPoint, c
     VOLUME_CONTROL_BLOCK* devVcb = nullptr;
     const t_char* rest = pwszDevice;
     if (pwszDevice != nullptr) {
-        err = _FindVolume(&rest, &devVcb);
+        err = FindVolume(&rest, &devVcb);
         if (err != 0) return err;
         err = AddPartitionDisk(pwszDevice, dwFlag, devVcb, rest, &disk, &device, &index);
     }
-    if (err == 0) err = _TranslateError(VolMountVolume(disk, pwszMountPoint, pwszFsName, dwFlag));
+    if (err == 0) err = TranslateError(VolMountVolume(disk, pwszMountPoint, pwszFsName, dwFlag));
     if (err != 0 && device != nullptr && PdevFindLogicalDisk(device, index) != nullptr) {
         DirDelete(devVcb, rest, false);
         PdevRemoveLdev(device, index);
@@ -127,42 +127,42 @@ t_int32 _FsMountVolume(const t_char* pwszDevice, const t_char* pwszMountPoint, c
     return err;
 }
 
-t_int32 _UnmountVolume(const t_char* pwszMountPoint, UNMOUNT_FLAG dwFlag) {
+t_int32 UnmountVolume(const t_char* pwszMountPoint, UNMOUNT_FLAG dwFlag) {
     bool force = (dwFlag & UNMOUNT_FORCE) != 0;
     VOLUME_CONTROL_BLOCK* vcb = nullptr;
-    t_int32 err = _TranslateError(VlmPrepareUnmount(pwszMountPoint, dwFlag, &vcb));
+    t_int32 err = TranslateError(VlmPrepareUnmount(pwszMountPoint, dwFlag, &vcb));
     if (err != 0) return force && vcb == nullptr ? 0 : err;  // nothing mounted: a forced unmount is done
-    if (_IsDeviceVolume(vcb)) return _TranslateError(VolUmountVolume(vcb, dwFlag));
+    if (IsDeviceVolume(vcb)) return TranslateError(VolUmountVolume(vcb, dwFlag));
     LOGICAL_DISK* disk = VcbGetLogicalDisk(vcb);
-    err = _TranslateError(VolUmountVolume(vcb, dwFlag));
+    err = TranslateError(VolUmountVolume(vcb, dwFlag));
     if (vcb->dwStatus & VCB_STATUS_MOUNTED) return err;  // the volume stayed
     t_int32 removed = disk != nullptr ? PdevRemoveLdev(disk->pBlockDevice, disk->dwIndex) : 0;
     if (force && removed == 0) MarkEjected(pwszMountPoint[1]);
     return err != 0 ? err : removed;
 }
 
-t_int32 _FSUnmountVolumeAll() {
+t_int32 FSUnmountVolumeAll() {
     t_int32 result = 0;
-    for (VOLUME_CONTROL_BLOCK* vcb = VlmGetActiveVcb(); vcb != nullptr && !_IsDeviceVolume(vcb);
+    for (VOLUME_CONTROL_BLOCK* vcb = VlmGetActiveVcb(); vcb != nullptr && !IsDeviceVolume(vcb);
          vcb = VlmGetActiveVcb()) {
         t_char name[MAX_MOUNT_NAME_LENGTH + 1];
         for (uint32_t i = 0; i <= vcb->cchName; ++i) name[i] = vcb->wszName[i];
-        t_int32 err = _UnmountVolume(name, UNMOUNT_FORCE);
+        t_int32 err = UnmountVolume(name, UNMOUNT_FORCE);
         if (err != 0) result = err;
         if (vcb->dwStatus & VCB_STATUS_MOUNTED) break;  // a volume that refuses to go
     }
     return result;
 }
 
-t_int32 _FsUnregisterAllDevice() {
+t_int32 FsUnregisterAllDevice() {
     BLOCK_DEVICE* device = nullptr;
     while (StgGetFirstPdevDisk(&device) == 0)
-        if (_FsUnregisterDevice(device->pwszDeviceName, true, true) != 0) return QTL4_EIO;
+        if (FsUnregisterDevice(device->pwszDeviceName, true, true) != 0) return QTL4_EIO;
     return 0;
 }
 
 t_int32 qtl4_pdev_reg(const t_physical_device_op* pOp, t_boolean bInit, t_boolean bOpen) {
-    return _GatedCall([&]() -> t_int32 {
+    return GatedCall([&]() -> t_int32 {
         if (pOp == nullptr || pOp->pfReadStatus == nullptr || (bInit && pOp->pfInit == nullptr) ||
             (bOpen && pOp->pfOpen == nullptr))
             return QTL4_EINVAL;
@@ -185,47 +185,47 @@ t_int32 qtl4_pdev_reg(const t_physical_device_op* pOp, t_boolean bInit, t_boolea
 }
 
 t_int32 qtl4_pdev_unreg(const t_char* pwszDevName, t_boolean bClose, t_boolean bForce) {
-    return _GatedCall([&]() -> t_int32 {
+    return GatedCall([&]() -> t_int32 {
         t_int32 err = CheckDevice(pwszDevName);
-        return err != 0 ? err : _FsUnregisterDevice(pwszDevName, bClose, bForce);
+        return err != 0 ? err : FsUnregisterDevice(pwszDevName, bClose, bForce);
     });
 }
 
 t_int32 qtl4_mount(const t_char* pwszDevName, const t_char* pwszDrivePath, const t_char* pwszFsName,
                    t_mount_attr dwFlag, const void*) {
-    return _GatedCall([&]() -> t_int32 {
+    return GatedCall([&]() -> t_int32 {
         if ((dwFlag & QTL4_MOUNT_NO_LOG) && (dwFlag & QTL4_MOUNT_LOG)) return QTL4_EINVAL;
         if (pwszDevName == nullptr || pwszDrivePath == nullptr || pwszFsName == nullptr) return QTL4_EINVAL;
         t_int32 err = CheckDevice(pwszDevName);
         if (err == 0) err = CheckDrivePath(pwszDrivePath, QTL4_ENAMETOOLONG);
         const t_char* fsName = nullptr;
-        if (err == 0) err = _VerifyAndConvertString(QTL4_MAX_FS_NAME_LENGTH, pwszFsName, kNoBuffer, &fsName);
+        if (err == 0) err = VerifyAndConvertString(QTL4_MAX_FS_NAME_LENGTH, pwszFsName, kNoBuffer, &fsName);
         if (err != 0) return err;
         static const t_char kDunx[] = u"dunx";
         if (IsKfatName(fsName)) fsName = kDunx;
         uint32_t before = 0;
         if (RtlGetLastNumeric(pwszDevName, RtlWcsLen(pwszDevName), &before) < 0) return QTL4_ENODEV;
-        return _FsMountVolume(pwszDevName, pwszDrivePath, fsName, _ConvertMountFlag(dwFlag) | MOUNT_FILE_SPECIAL);
+        return FsMountVolume(pwszDevName, pwszDrivePath, fsName, ConvertMountFlag(dwFlag) | MOUNT_FILE_SPECIAL);
     });
 }
 
 t_int32 qtl4_umount2(const t_char* pwszDrivePath, t_int32 dwFlag) {
-    return _GatedCall([&]() -> t_int32 {
+    return GatedCall([&]() -> t_int32 {
         t_int32 err = CheckDrivePath(pwszDrivePath, QTL4_EINVAL);
         if (err != 0) return err;
-        return _UnmountVolume(pwszDrivePath, (dwFlag & QTL4_UMOUNT_FORCE) ? UNMOUNT_FORCE : UNMOUNT_NORMAL);
+        return UnmountVolume(pwszDrivePath, (dwFlag & QTL4_UMOUNT_FORCE) ? UNMOUNT_FORCE : UNMOUNT_NORMAL);
     });
 }
 
 t_int32 qtl4_umount(const t_char* pwszDrivePath) { return qtl4_umount2(pwszDrivePath, 0); }
 
 namespace {
-t_int32 _FsGetVolumeInformation(const t_char* pwszPath, VOLUME_INFORMATION* pInfo) {
-    t_int32 err = _VerifyPathString(pwszPath);
+t_int32 FsGetVolumeInformation(const t_char* pwszPath, VOLUME_INFORMATION* pInfo) {
+    t_int32 err = VerifyPathString(pwszPath);
     VOLUME_CONTROL_BLOCK* vcb = nullptr;
     const t_char* rest = pwszPath;
-    if (err == 0) err = _FindVolume(&rest, &vcb);
-    return err != 0 ? err : _TranslateError(VolGetVolumeInformation(vcb, pInfo));
+    if (err == 0) err = FindVolume(&rest, &vcb);
+    return err != 0 ? err : TranslateError(VolGetVolumeInformation(vcb, pInfo));
 }
 
 const char16_t* FsTypeName(uint32_t dwFsType) {
@@ -246,18 +246,18 @@ uint32_t StatfsType(uint32_t dwFsType) {
     }
 }
 
-void _ConvertWcs2Tcs(t_char* pDst, const wchar16* pSrc, uint32_t dwMax) {
+void ConvertWcs2Tcs(t_char* pDst, const wchar16* pSrc, uint32_t dwMax) {
     for (uint32_t i = 0; i < dwMax && pSrc[i] != 0; ++i) pDst[i] = pSrc[i];
 }
 }  // namespace
 
 t_int32 qtl4_statfs(const t_char* pwszPath, t_statfs* pStatfs) {
-    return _GatedCall([&]() -> t_int32 {
+    return GatedCall([&]() -> t_int32 {
         if (pwszPath == nullptr || pStatfs == nullptr) return QTL4_EINVAL;
         t_char drive[QTL4_MAX_DRIVE_PATH_LENGTH + 1] = {};
         for (uint32_t i = 0; i < QTL4_MAX_DRIVE_PATH_LENGTH && pwszPath[i] != 0; ++i) drive[i] = pwszPath[i];
         VOLUME_INFORMATION info;
-        t_int32 err = _FsGetVolumeInformation(drive, &info);
+        t_int32 err = FsGetVolumeInformation(drive, &info);
         if (err != 0) return err;
         *pStatfs = t_statfs{};
         pStatfs->f_type = StatfsType(info.dwFsType);
@@ -277,23 +277,23 @@ t_int32 qtl4_statfs(const t_char* pwszPath, t_statfs* pStatfs) {
 }
 
 t_int32 qtl4_get_volume_info(const t_char* pwszPath, t_volume_ex_info* pInfo) {
-    return _GatedCall([&]() -> t_int32 {
+    return GatedCall([&]() -> t_int32 {
         if (pInfo == nullptr) return QTL4_EINVAL;
-        t_int32 err = _VerifyPath(pwszPath);
+        t_int32 err = VerifyPath(pwszPath);
         VOLUME_INFORMATION info;
-        if (err == 0) err = _FsGetVolumeInformation(pwszPath, &info);
+        if (err == 0) err = FsGetVolumeInformation(pwszPath, &info);
         if (err != 0) return err;
         *pInfo = t_volume_ex_info{};
         pInfo->bFormatted = true;
         pInfo->bMounted = true;
-        _ConvertWcs2Tcs(pInfo->sVolLab, info.wszVolumeLabel, MAX_VOLUME_LABEL_LENGTH);
-        _ConvertWcs2Tcs(pInfo->sFileSysType, FsTypeName(info.dwFsType), 8);
+        ConvertWcs2Tcs(pInfo->sVolLab, info.wszVolumeLabel, MAX_VOLUME_LABEL_LENGTH);
+        ConvertWcs2Tcs(pInfo->sFileSysType, FsTypeName(info.dwFsType), 8);
         return 0;
     });
 }
 
 t_int32 qtl4_sync(const t_char* pwszDevName) {
-    return _GatedCall([&]() -> t_int32 {
+    return GatedCall([&]() -> t_int32 {
         t_int32 err = CheckDevice(pwszDevName);
         if (err != 0) return err;
         StgLockStorageManager();
@@ -305,12 +305,12 @@ t_int32 qtl4_sync(const t_char* pwszDevName) {
         else if (disk->pVcb == nullptr)
             err = QTL4_EACCES;
         else
-            _ConvertWcs2Tcs(mountPoint, disk->pVcb->wszName, MAX_MOUNT_NAME_LENGTH);
+            ConvertWcs2Tcs(mountPoint, disk->pVcb->wszName, MAX_MOUNT_NAME_LENGTH);
         StgUnlockStorageManager();
         if (err != 0) return err;
         const t_char* rest = mountPoint;
         VOLUME_CONTROL_BLOCK* vcb = nullptr;
         if (VlmFindVcb(&rest, &vcb) != FERROR_NO_ERROR) return QTL4_ENODEV;
-        return _TranslateError(VolSyncVolume(vcb));
+        return TranslateError(VolSyncVolume(vcb));
     });
 }

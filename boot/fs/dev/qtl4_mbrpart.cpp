@@ -11,12 +11,12 @@ namespace {
 constexpr uint32_t kSectorBufferSize = 4096;
 constexpr uint32_t anEntryOffsets[MBR_PRIMARY_COUNT] = {0x1BE, 0x1CE, 0x1DE, 0x1EE};
 constexpr uint32_t kEntrySize = 16;
-constexpr uint32_t _MBR_SIGNATURE_OFFSET0 = 510, _MBR_SIGNATURE_OFFSET1 = 511;
-constexpr uint8_t _MBR_SIGNATURE_BYTE0 = 0x55, _MBR_SIGNATURE_BYTE1 = 0xAA;
-constexpr uint8_t _MBR_BOOT_ENABLE = 0x80, _MBR_BOOT_DISABLE = 0x00;
-constexpr uint8_t _MBR_SID_EXTENDED = 0x05, _MBR_SID_EXTENDED_BIOS = 0x0F;
+constexpr uint32_t MBR_SIGNATURE_OFFSET0 = 510, MBR_SIGNATURE_OFFSET1 = 511;
+constexpr uint8_t MBR_SIGNATURE_BYTE0 = 0x55, MBR_SIGNATURE_BYTE1 = 0xAA;
+constexpr uint8_t MBR_BOOT_ENABLE = 0x80, MBR_BOOT_DISABLE = 0x00;
+constexpr uint8_t MBR_SID_EXTENDED = 0x05, MBR_SID_EXTENDED_BIOS = 0x0F;
 // Cylinder 1023, head 254, sector 63: the entry is addressed by LBA only.
-constexpr uint8_t _MBR_LBA_HEAD = 254, _MBR_LBA_SEC_CYL = 0xFF, _MBR_LBA_CYLINDER = 0xFF;
+constexpr uint8_t MBR_LBA_HEAD = 254, MBR_LBA_SEC_CYL = 0xFF, MBR_LBA_CYLINDER = 0xFF;
 constexpr uint32_t kMaxEbrCount = 16;
 constexpr uint32_t kMaxTinyPartitionSectors = 63;
 constexpr uint32_t FSCTL_NATIVE_CHECK_BOOT_SECTOR = 0x02013F02;
@@ -52,30 +52,30 @@ void FillBytes(uint8_t* p, uint32_t n, uint8_t value) {
     for (uint32_t i = 0; i < n; ++i) p[i] = value;
 }
 
-PARTITION_INFO_MBR _TransferPEToPIM(const uint8_t* pe) {
+PARTITION_INFO_MBR TransferPEToPIM(const uint8_t* pe) {
     return PARTITION_INFO_MBR{pe[0], pe[4], 0, ReadLe32(pe + 8), ReadLe32(pe + 12), 0};
 }
 
-void _TransferPIMToPE(const PARTITION_INFO_MBR& p, uint8_t* pe) {
+void TransferPIMToPE(const PARTITION_INFO_MBR& p, uint8_t* pe) {
     pe[0] = p.bBootable;
-    pe[1] = _MBR_LBA_HEAD;
-    pe[2] = _MBR_LBA_SEC_CYL;
-    pe[3] = _MBR_LBA_CYLINDER;
+    pe[1] = MBR_LBA_HEAD;
+    pe[2] = MBR_LBA_SEC_CYL;
+    pe[3] = MBR_LBA_CYLINDER;
     pe[4] = p.bPartitionType;
-    pe[5] = _MBR_LBA_HEAD;
-    pe[6] = _MBR_LBA_SEC_CYL;
-    pe[7] = _MBR_LBA_CYLINDER;
+    pe[5] = MBR_LBA_HEAD;
+    pe[6] = MBR_LBA_SEC_CYL;
+    pe[7] = MBR_LBA_CYLINDER;
     WriteLe32(pe + 8, p.dwLbaStartSector);
     WriteLe32(pe + 12, p.dwLbaNumSectors);
 }
 
 bool HasSignature(const uint8_t* sector) {
-    return sector[_MBR_SIGNATURE_OFFSET0] == _MBR_SIGNATURE_BYTE0 &&
-           sector[_MBR_SIGNATURE_OFFSET1] == _MBR_SIGNATURE_BYTE1;
+    return sector[MBR_SIGNATURE_OFFSET0] == MBR_SIGNATURE_BYTE0 &&
+           sector[MBR_SIGNATURE_OFFSET1] == MBR_SIGNATURE_BYTE1;
 }
 
-bool _IsValidBootIndicator(uint8_t b) { return b == _MBR_BOOT_ENABLE || b == _MBR_BOOT_DISABLE; }
-bool IsExtendedType(uint8_t type) { return type == _MBR_SID_EXTENDED || type == _MBR_SID_EXTENDED_BIOS; }
+bool IsValidBootIndicator(uint8_t b) { return b == MBR_BOOT_ENABLE || b == MBR_BOOT_DISABLE; }
+bool IsExtendedType(uint8_t type) { return type == MBR_SID_EXTENDED || type == MBR_SID_EXTENDED_BIOS; }
 
 bool IsEmptyEntry(const PARTITION_INFO_MBR& p) {
     return p.dwLbaNumSectors == 0 || p.dwLbaStartSector + p.dwLbaNumSectors - 1 == 0 || p.bPartitionType == 0;
@@ -91,8 +91,8 @@ bool Overlap(const PARTITION_INFO_MBR& a, const PARTITION_INFO_MBR& b) {
 }
 
 // -6 invalid, 0 empty, 1 valid. An entry running past the device's end is cut short in place.
-int32_t _CheckPartitionEntryId(PARTITION_INFO_MBR* p, const BLOCK_DEVICE* pBlockDevice) {
-    if (!_IsValidBootIndicator(p->bBootable)) return QTL4_EINVAL;
+int32_t CheckPartitionEntryId(PARTITION_INFO_MBR* p, const BLOCK_DEVICE* pBlockDevice) {
+    if (!IsValidBootIndicator(p->bBootable)) return QTL4_EINVAL;
     if (IsEmptyEntry(*p)) return kEntryEmpty;
     if (pBlockDevice != nullptr) {
         uint32_t deviceLast = pBlockDevice->dwStartSector + pBlockDevice->dwNumSectors - 1;
@@ -102,7 +102,7 @@ int32_t _CheckPartitionEntryId(PARTITION_INFO_MBR* p, const BLOCK_DEVICE* pBlock
     return kEntryValid;
 }
 
-bool _IsPartitionOverlap(const PARTITION_INFO_MBR* table, uint32_t n) {
+bool IsPartitionOverlap(const PARTITION_INFO_MBR* table, uint32_t n) {
     for (uint32_t i = 0; i < n; ++i)
         for (uint32_t j = 0; j < n; ++j)
             if (i != j && !IsEmptyEntry(table[i]) && !IsEmptyEntry(table[j]) && Overlap(table[i], table[j]))
@@ -120,7 +120,7 @@ int32_t ZeroSector(BLOCK_DEVICE* dev, uint32_t sector) {
     return TransferSector(dev, sector, _pBuffEbr, false);
 }
 
-bool _CheckFirstSectorIsBootsector(BLOCK_DEVICE* dev, uint8_t* sector) {
+bool CheckFirstSectorIsBootsector(BLOCK_DEVICE* dev, uint8_t* sector) {
     for (uint32_t i = 0; i < NtvGetNativeFileSystemCount(); ++i) {
         const NATIVEFS_OPERATIONS* ops = NtvGetNativeFileSystemByIndex(i);
         if (ops != nullptr &&
@@ -132,31 +132,31 @@ bool _CheckFirstSectorIsBootsector(BLOCK_DEVICE* dev, uint8_t* sector) {
 
 // Sector 0 as the table editors see it: a boot sector of a file system or a sector without
 // the signature holds no table.
-int32_t _GetMbr(BLOCK_DEVICE* dev) {
+int32_t GetMbr(BLOCK_DEVICE* dev) {
     int32_t err = TransferSector(dev, 0, _pBuffSector, true);
     if (err != 0) return err;
-    if (!HasSignature(_pBuffSector) || _CheckFirstSectorIsBootsector(dev, _pBuffSector))
+    if (!HasSignature(_pBuffSector) || CheckFirstSectorIsBootsector(dev, _pBuffSector))
         FillBytes(_pBuffSector, kSectorBufferSize, 0);
     return 0;
 }
 
 // Logical partitions into slots 4-19; the number found is returned, or -6.
-int32_t _GetLogicPartitionEntries(BLOCK_DEVICE* dev, const PARTITION_INFO_MBR& ext, PARTITION_INFO_MBR* table) {
+int32_t GetLogicPartitionEntries(BLOCK_DEVICE* dev, const PARTITION_INFO_MBR& ext, PARTITION_INFO_MBR* table) {
     for (uint32_t s = MBR_PRIMARY_COUNT; s < MBR_PART_SLOT_COUNT; ++s) table[s] = PARTITION_INFO_MBR{};
     uint32_t slot = MBR_PRIMARY_COUNT;
     uint32_t record = ext.dwLbaStartSector;
     for (uint32_t n = 0; n < kMaxEbrCount && slot < MBR_PART_SLOT_COUNT; ++n) {
         if (TransferSector(dev, record, _pBuffEbr, true) != 0) return QTL4_EINVAL;
         if (!HasSignature(_pBuffEbr)) break;
-        PARTITION_INFO_MBR logical = _TransferPEToPIM(_pBuffEbr + anEntryOffsets[0]);
-        PARTITION_INFO_MBR link = _TransferPEToPIM(_pBuffEbr + anEntryOffsets[1]);
+        PARTITION_INFO_MBR logical = TransferPEToPIM(_pBuffEbr + anEntryOffsets[0]);
+        PARTITION_INFO_MBR link = TransferPEToPIM(_pBuffEbr + anEntryOffsets[1]);
         logical.dwLbaStartSector += record;
         link.dwLbaStartSector += ext.dwLbaStartSector;
-        int32_t state = _CheckPartitionEntryId(&logical, dev);
+        int32_t state = CheckPartitionEntryId(&logical, dev);
         if (state < 0) return QTL4_EINVAL;
         if (state == kEntryValid) table[slot++] = logical;
         else if (n != 0) break;
-        state = _CheckPartitionEntryId(&link, dev);
+        state = CheckPartitionEntryId(&link, dev);
         if (state < 0) return QTL4_EINVAL;
         if (state == kEntryEmpty) break;
         record = link.dwLbaStartSector;
@@ -166,12 +166,12 @@ int32_t _GetLogicPartitionEntries(BLOCK_DEVICE* dev, const PARTITION_INFO_MBR& e
 
 // Parses a table sector into the 20 slots; reports the start of slot dwPartIndex when that
 // slot holds a valid primary partition.
-int32_t _GetMbrInfo(const uint8_t* sector, PARTITION_INFO_MBR* table, uint32_t* pdwPartCount, BLOCK_DEVICE* dev,
+int32_t GetMbrInfo(const uint8_t* sector, PARTITION_INFO_MBR* table, uint32_t* pdwPartCount, BLOCK_DEVICE* dev,
                     uint32_t dwPartIndex, uint32_t* pdwStartBootSector) {
     uint32_t count = 0, extSlot = kNoSlot;
     for (uint32_t i = 0; i < MBR_PRIMARY_COUNT; ++i) {
-        PARTITION_INFO_MBR entry = _TransferPEToPIM(sector + anEntryOffsets[i]);
-        int32_t state = _CheckPartitionEntryId(&entry, dev);
+        PARTITION_INFO_MBR entry = TransferPEToPIM(sector + anEntryOffsets[i]);
+        int32_t state = CheckPartitionEntryId(&entry, dev);
         if (state < 0) return QTL4_EACCES;
         if (state == kEntryValid) {
             ++count;
@@ -184,10 +184,10 @@ int32_t _GetMbrInfo(const uint8_t* sector, PARTITION_INFO_MBR* table, uint32_t* 
         }
         table[i] = entry;
     }
-    if (_IsPartitionOverlap(table, MBR_PRIMARY_COUNT)) return QTL4_EINVAL;
+    if (IsPartitionOverlap(table, MBR_PRIMARY_COUNT)) return QTL4_EINVAL;
     for (uint32_t s = MBR_PRIMARY_COUNT; s < MBR_PART_SLOT_COUNT; ++s) table[s] = PARTITION_INFO_MBR{};
     if (extSlot != kNoSlot) {
-        int32_t logicals = _GetLogicPartitionEntries(dev, table[extSlot], table);
+        int32_t logicals = GetLogicPartitionEntries(dev, table[extSlot], table);
         if (logicals < 0) return logicals;
         count += static_cast<uint32_t>(logicals);
     }
@@ -195,24 +195,24 @@ int32_t _GetMbrInfo(const uint8_t* sector, PARTITION_INFO_MBR* table, uint32_t* 
     return 0;
 }
 
-void _FillPartitionInfo(PARTITION_INFO* pPartInfo, uint32_t dwIndex, const PARTITION_INFO_MBR& entry) {
+void FillPartitionInfo(PARTITION_INFO* pPartInfo, uint32_t dwIndex, const PARTITION_INFO_MBR& entry) {
     pPartInfo->dwIndex = dwIndex;
     pPartInfo->stPart = entry;
 }
 
-int32_t _ReadMbr(PARTITION_INFO* pPartInfo, uint32_t dwIndex) {
+int32_t ReadMbr(PARTITION_INFO* pPartInfo, uint32_t dwIndex) {
     if (dwIndex < MBR_PRIMARY_COUNT) {
-        PARTITION_INFO_MBR entry = _TransferPEToPIM(_pBuffSector + anEntryOffsets[dwIndex]);
-        int32_t state = _CheckPartitionEntryId(&entry, _stMainContext.pBlockDevice);
+        PARTITION_INFO_MBR entry = TransferPEToPIM(_pBuffSector + anEntryOffsets[dwIndex]);
+        int32_t state = CheckPartitionEntryId(&entry, _stMainContext.pBlockDevice);
         if (state < 0) return QTL4_EINVAL;
         if (state == kEntryEmpty) return QTL4_ENODEV;
-        if (!_IsValidBootIndicator(entry.bBootable)) return QTL4_EINVAL;
-        _FillPartitionInfo(pPartInfo, dwIndex, entry);
+        if (!IsValidBootIndicator(entry.bBootable)) return QTL4_EINVAL;
+        FillPartitionInfo(pPartInfo, dwIndex, entry);
         return 0;
     }
     uint32_t found = 0;
     for (uint32_t i = 0; i < MBR_PRIMARY_COUNT; ++i) {
-        PARTITION_INFO_MBR entry = _TransferPEToPIM(_pBuffSector + anEntryOffsets[i]);
+        PARTITION_INFO_MBR entry = TransferPEToPIM(_pBuffSector + anEntryOffsets[i]);
         if (IsEmptyEntry(entry) || !IsExtendedType(entry.bPartitionType)) continue;
         ++found;
         _stMainContext.nEbrPartEntry = i;
@@ -228,7 +228,7 @@ int32_t _ReadMbr(PARTITION_INFO* pPartInfo, uint32_t dwIndex) {
 int32_t ReadTableForEdit(BLOCK_DEVICE* dev, PARTITION_INFO_MBR* work, uint32_t dwPartIndex, uint32_t* pdwCount,
                          bool* pbHadOld, uint32_t* pdwOldStart) {
     *pdwOldStart = kNoSlot;
-    int32_t err = _GetMbrInfo(_pBuffSector, work, pdwCount, dev, dwPartIndex, pdwOldStart);
+    int32_t err = GetMbrInfo(_pBuffSector, work, pdwCount, dev, dwPartIndex, pdwOldStart);
     *pbHadOld = *pdwOldStart != kNoSlot;
     return err;
 }
@@ -245,7 +245,7 @@ int32_t MBRCheckBootsectorAndMBR(BLOCK_DEVICE* pBlockDevice, bool* pbBootSector,
     *pbPureDevice = false;
     int32_t err = TransferSector(pBlockDevice, 0, _pBuffSector, true);
     if (err != 0) return err;
-    if (_CheckFirstSectorIsBootsector(pBlockDevice, _pBuffSector)) {
+    if (CheckFirstSectorIsBootsector(pBlockDevice, _pBuffSector)) {
         *pbBootSector = true;
         return 0;
     }
@@ -255,20 +255,20 @@ int32_t MBRCheckBootsectorAndMBR(BLOCK_DEVICE* pBlockDevice, bool* pbBootSector,
     }
     PARTITION_INFO_MBR table[MBR_PART_SLOT_COUNT];
     uint32_t count = 0;
-    err = _GetMbrInfo(_pBuffSector, table, &count, pBlockDevice, kNoSlot, nullptr);
+    err = GetMbrInfo(_pBuffSector, table, &count, pBlockDevice, kNoSlot, nullptr);
     if (err != 0) return err;
     _stMainContext.nEntryEnumerated = count;
     for (uint32_t s = 0; s < MBR_PART_SLOT_COUNT; ++s) pstPartInfo[s] = table[s];
     return 0;
 }
 
-int32_t MBRPartReadTable(PARTITION_INFO* pPartInfo, uint32_t dwIndex) { return _ReadMbr(pPartInfo, dwIndex); }
+int32_t MBRPartReadTable(PARTITION_INFO* pPartInfo, uint32_t dwIndex) { return ReadMbr(pPartInfo, dwIndex); }
 
 int32_t MBRPartGetPartTable(BLOCK_DEVICE* pBlockDevice, PARTITION_INFO_MBR* pPartExtInfo, uint32_t* pdwPartCount) {
-    int32_t err = _GetMbr(pBlockDevice);
+    int32_t err = GetMbr(pBlockDevice);
     if (err != 0) return err;
     uint32_t count = 0;
-    err = _GetMbrInfo(_pBuffSector, pPartExtInfo, &count, pBlockDevice, kNoSlot, nullptr);
+    err = GetMbrInfo(_pBuffSector, pPartExtInfo, &count, pBlockDevice, kNoSlot, nullptr);
     if (err != 0) return err;
     if (count == 0) {
         pPartExtInfo[0] = PARTITION_INFO_MBR{0, 0, 0, pBlockDevice->dwStartSector, pBlockDevice->dwNumSectors, 0};
@@ -281,7 +281,7 @@ int32_t MBRPartGetPartTable(BLOCK_DEVICE* pBlockDevice, PARTITION_INFO_MBR* pPar
 int32_t MBRPartAddPartTable(BLOCK_DEVICE* pBlockDevice, PARTITION_INFO_MBR* pPartExtInfo, uint32_t dwPartIndex,
                             const PARTITION_INFO_MBR* pPartInfo) {
     if (dwPartIndex >= MBR_PRIMARY_COUNT || pPartInfo == nullptr) return QTL4_EINVAL;
-    int32_t err = _GetMbr(pBlockDevice);
+    int32_t err = GetMbr(pBlockDevice);
     if (err != 0) return err;
     uint32_t count = 0, oldStart = 0;
     bool hadOld = false;
@@ -295,9 +295,9 @@ int32_t MBRPartAddPartTable(BLOCK_DEVICE* pBlockDevice, PARTITION_INFO_MBR* pPar
         for (uint32_t s = 0; s < MBR_PART_SLOT_COUNT; ++s)
             if (!IsEmptyEntry(pPartExtInfo[s]) && Overlap(part, pPartExtInfo[s])) return QTL4_EBUSY;
     }
-    _TransferPIMToPE(part, _pBuffSector + anEntryOffsets[dwPartIndex]);
-    _pBuffSector[_MBR_SIGNATURE_OFFSET0] = _MBR_SIGNATURE_BYTE0;
-    _pBuffSector[_MBR_SIGNATURE_OFFSET1] = _MBR_SIGNATURE_BYTE1;
+    TransferPIMToPE(part, _pBuffSector + anEntryOffsets[dwPartIndex]);
+    _pBuffSector[MBR_SIGNATURE_OFFSET0] = MBR_SIGNATURE_BYTE0;
+    _pBuffSector[MBR_SIGNATURE_OFFSET1] = MBR_SIGNATURE_BYTE1;
     err = TransferSector(pBlockDevice, 0, _pBuffSector, false);
     if (err != 0) return err;
     // The old partition's boot sector must not be taken for a file system any more.
@@ -308,7 +308,7 @@ int32_t MBRPartDeletePartTable(BLOCK_DEVICE* pBlockDevice, PARTITION_INFO_MBR* p
     if (dwPartIndex >= MBR_PRIMARY_COUNT) return QTL4_EINVAL;
     int32_t err = TransferSector(pBlockDevice, 0, _pBuffSector, true);
     if (err != 0) return err;
-    if (_CheckFirstSectorIsBootsector(pBlockDevice, _pBuffSector)) {
+    if (CheckFirstSectorIsBootsector(pBlockDevice, _pBuffSector)) {
         if (dwPartIndex != 0) return 0;
         FillBytes(_pBuffSector, kSectorBufferSize, 0);
     } else if (!HasSignature(_pBuffSector)) {

@@ -6,7 +6,7 @@
 
 namespace {
 EssDList _dlRegisteredDevices;
-constexpr uint32_t _DEV_CHAR_COUNT = 5;  // "/dev/"
+constexpr uint32_t DEV_CHAR_COUNT = 5;  // "/dev/"
 constexpr uint32_t MIN_SECTOR_SIZE = 512, MAX_OPTIMAL_IO_SIZE = 8;
 constexpr int32_t QTL4_ENOMEM = -4, QTL4_EIO = -5, QTL4_EINVAL = -6, QTL4_ENODEV = -9, QTL4_EBUSY = -10,
                   QTL4_ENOENT = -15, QTL4_EINIT_ALREADY = -36;
@@ -103,8 +103,8 @@ LOGICAL_DISK* StgGetLogicalDisk(const wchar16* pwszName, uint32_t cchName) {
     uint32_t index = number < 0 ? QTL4_WHOLE_LDEV_INDEX : static_cast<uint32_t>(number);
     uint32_t compared = number < 0 ? cchName : before;
     BLOCK_DEVICE* d = FindDevice([&](BLOCK_DEVICE* dev) {
-        return dev->cchDeviceName >= _DEV_CHAR_COUNT &&
-               RtlWcsNCmp(dev->pwszDeviceName + _DEV_CHAR_COUNT, pwszName, compared) == 0;
+        return dev->cchDeviceName >= DEV_CHAR_COUNT &&
+               RtlWcsNCmp(dev->pwszDeviceName + DEV_CHAR_COUNT, pwszName, compared) == 0;
     });
     return d != nullptr ? PdevFindLogicalDisk(d, index) : nullptr;
 }

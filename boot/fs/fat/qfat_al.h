@@ -16,7 +16,7 @@ QFatErr qfat_localTime(QFatTime* pTime);
 int qfat_getChar();
 
 // The lock pool: two locks, none made on demand.
-constexpr int32_t _LOCK_COUNT = 2;
+constexpr int32_t LOCK_COUNT = 2;
 QFatErr qfat_al_initLock();
 QFatErr qfat_al_terminateLock();
 QFatErr qfat_al_getFreeLock(QFatLock* ppLock);

@@ -12,7 +12,7 @@ struct t_lock_main {
     t_lock* pLocks;
     t_lock* pFree;
 };
-t_lock g_astLocks[_LOCK_COUNT];
+t_lock g_astLocks[LOCK_COUNT];
 t_lock_main g_stLockMain;
 
 void _addLock(t_lock* pLock) {

@@ -30,24 +30,24 @@ private:
     uint32_t m_dwFree = 0;
 };
 
-SlotPool<QFatVol, QFAT_MAX_VOL_COUNT> _VolStorage;
-SlotPool<QFatNode, QFAT_MAX_NODE_COUNT> _NodeStorage;
+SlotPool<QFatVol, QFAT_MAX_VOL_COUNT> VolStorage;
+SlotPool<QFatNode, QFAT_MAX_NODE_COUNT> NodeStorage;
 
 FERROR _init() {
-    _VolStorage.Create();
-    _NodeStorage.Create();
+    VolStorage.Create();
+    NodeStorage.Create();
     QFatErr r = QFAT_Init(true);
     if (r < 0) {
-        _NodeStorage.Destroy();
-        _VolStorage.Destroy();
+        NodeStorage.Destroy();
+        VolStorage.Destroy();
     }
     return _errnoToParvo(r);
 }
 
 FERROR _terminate() {
     QFatErr r = QFAT_Terminate();
-    _NodeStorage.Destroy();
-    _VolStorage.Destroy();
+    NodeStorage.Destroy();
+    VolStorage.Destroy();
     return _errnoToParvo(r);
 }
 
@@ -77,11 +77,11 @@ void _setLDevBlockInfo(QFatLDevInfo* pInfo, uint32_t dwBlockSize) {
 
 FERROR _mount(VOLUME_CONTROL_BLOCK* pVcb, MOUNT_FLAG* pMountFlag, VNODE** ppVnodeRoot) {
     QFatMountFlag dwFlag = _convertFlag(_pMountFlagTable, *pMountFlag);
-    QFatVol* pVol = _VolStorage.Take();
-    QFatNode* pRoot = _NodeStorage.Take();
+    QFatVol* pVol = VolStorage.Take();
+    QFatNode* pRoot = NodeStorage.Take();
     if (pVol == nullptr || pRoot == nullptr) {
-        _VolStorage.Give(pVol);
-        _NodeStorage.Give(pRoot);
+        VolStorage.Give(pVol);
+        NodeStorage.Give(pRoot);
         return FERROR_INSUFFICIENT_MEMORY;
     }
     VcbSetNative(pVcb, pVol);
@@ -106,8 +106,8 @@ FERROR _mount(VOLUME_CONTROL_BLOCK* pVcb, MOUNT_FLAG* pMountFlag, VNODE** ppVnod
     }
     if (bMounted) QFAT_Umount(pVol, QFAT_UMOUNT_FORCE);
     VcbSetNative(pVcb, nullptr);
-    _NodeStorage.Give(pRoot);
-    _VolStorage.Give(pVol);
+    NodeStorage.Give(pRoot);
+    VolStorage.Give(pVol);
     return _errnoToParvo(r);
 }
 
@@ -157,8 +157,8 @@ FERROR _umount(VOLUME_CONTROL_BLOCK* pVcb, UNMOUNT_FLAG) {
     QFatErr r = QFAT_GetRootNodePtr(pVol, &pRoot);
     if (r >= 0) r = QFAT_Umount(pVol, 0);
     if (r < 0) return _errnoToParvo(r);
-    _NodeStorage.Give(pRoot);
-    _VolStorage.Give(pVol);
+    NodeStorage.Give(pRoot);
+    VolStorage.Give(pVol);
     VNODE* pRootVnode = VcbGetRoot(pVcb);
     if (pRootVnode != nullptr) VnodeSetNative(pRootVnode, nullptr);
     return FERROR_NO_ERROR;
@@ -184,11 +184,11 @@ const VCB_OPERATIONS _opVCB = {.pfnWriteVolume = _syncVol,
                                .pfnFsIoctl = _ioctl};
 
 QFatNode* _allocNode() {
-    QFatNode* p = _NodeStorage.Take();
+    QFatNode* p = NodeStorage.Take();
     if (p != nullptr) std::memset(p, 0, sizeof(*p));
     return p;
 }
-void _freeNode(QFatNode* pNode) { _NodeStorage.Give(pNode); }
+void _freeNode(QFatNode* pNode) { NodeStorage.Give(pNode); }
 
 namespace {
 const NATIVEFS_OPERATIONS g_nfDUNX = {.pwszName = u"dunx",

@@ -7,7 +7,7 @@
 #include "fs/rz_misc.h"
 
 namespace {
-constexpr uint8_t _CACHE_SIG = 0xF0;
+constexpr uint8_t CACHE_SIG = 0xF0;
 constexpr uint32_t kBucketMask = QFATFS_CACHE_HASH_BUCKETS - 1;
 constexpr int32_t kBitmapRoundSmall = 64, kBitmapRoundLarge = 256;
 constexpr int32_t kCachedRunLimit = 128;  // longer uncached runs are read past the cache
@@ -100,7 +100,7 @@ QFatErr _initCache(QFatfsCacheInfo** ppCache, void* pBuff, int32_t dwSize, int32
     EssLru_Init(&c->stLru);
     c->wSectorSize = static_cast<uint16_t>(dwSectorSize);
     c->bSectorSizeBits = static_cast<uint8_t>(RtlLog2(static_cast<uint32_t>(dwSectorSize)));
-    c->bSig = _CACHE_SIG;
+    c->bSig = CACHE_SIG;
     c->wRefCount = 0;
     c->wFlag = wFlag;
     c->dwEntryCount = static_cast<int32_t>(entries);
@@ -377,7 +377,7 @@ QFatErr qfat_fs_cache_addCache(void* pBuff, int32_t dwSize, int32_t dwSectorSize
 
 QFatErr qfat_fs_cache_removeCache(void* pBuff, ComCxt* pCxt) {
     auto* c = reinterpret_cast<QFatfsCacheInfo*>(AlignUp(reinterpret_cast<uintptr_t>(pBuff)));
-    if (c->bSig != _CACHE_SIG) return QFAT_EINVALID;
+    if (c->bSig != CACHE_SIG) return QFAT_EINVALID;
     if (c->wRefCount > 0) return QFAT_EBUSY;
     QFatErr r = qfat_fs_cache_sync(c, QFAT_CACHE_SYNC, pCxt);
     if (r < 0) return r;

@@ -54,9 +54,9 @@ Converted DecodeUtf8(wchar16* out, uint32_t dwCap, const uint8_t* in, uint32_t d
         wchar16 units[2] = {0, 0};
         uint32_t nUnits = 1, used = 1;
         if (b1 < 0x80) {
-            units[0] = __WmLngConvert1ByteChar(b1);
+            units[0] = WmLngConvert1ByteChar(b1);
         } else if (b1 >= 0xC0 && b1 <= 0xDF && left >= 2 && in[i + 1] >= 0x80) {
-            units[0] = __WmLngConvert2ByteChar(b1, in[i + 1]);
+            units[0] = WmLngConvert2ByteChar(b1, in[i + 1]);
             used = 2;
         } else if (b1 >= 0xF0 && b1 <= 0xF4 && left >= 4 && IsContinuation(in[i + 1]) &&
                    IsContinuation(in[i + 2]) && IsContinuation(in[i + 3])) {
@@ -70,7 +70,7 @@ Converted DecodeUtf8(wchar16* out, uint32_t dwCap, const uint8_t* in, uint32_t d
                 used = 4;
             }
         } else if (b1 >= 0xE0 && left >= 3 && in[i + 1] >= 0x80 && in[i + 2] >= 0x80) {
-            units[0] = __WmLngConvert3ByteChar(b1, in[i + 1], in[i + 2]);
+            units[0] = WmLngConvert3ByteChar(b1, in[i + 1], in[i + 2]);
             used = 3;
         } else {
             units[0] = bKeepByte ? b1 : static_cast<wchar16>(b1 & 0x7F);
@@ -100,21 +100,21 @@ uint32_t WmStrlen(const wchar16* pwsz) {
     return n;
 }
 
-wchar16 __WmLngConvert1ByteChar(uint8_t b1) { return static_cast<wchar16>(b1 & 0x7F); }
+wchar16 WmLngConvert1ByteChar(uint8_t b1) { return static_cast<wchar16>(b1 & 0x7F); }
 
-wchar16 __WmLngConvert2ByteChar(uint8_t b1, uint8_t b2) {
+wchar16 WmLngConvert2ByteChar(uint8_t b1, uint8_t b2) {
     return static_cast<wchar16>(((b1 << 6) & 0x7FF) | (b2 & 0x3F));
 }
 
-wchar16 __WmLngConvert3ByteChar(uint8_t b1, uint8_t b2, uint8_t b3) {
+wchar16 WmLngConvert3ByteChar(uint8_t b1, uint8_t b2, uint8_t b3) {
     return static_cast<wchar16>((b1 << 12) | ((b2 << 6) & 0xFFF) | (b3 & 0x3F));
 }
 
-uint32_t __WmLngUnicode2UTF(uint8_t* pOut, const wchar16* pwszIn, uint32_t dwCount) {
+uint32_t WmLngUnicode2UTF(uint8_t* pOut, const wchar16* pwszIn, uint32_t dwCount) {
     return EncodeUtf8(pOut, kUnbounded, pwszIn, dwCount).dwWritten;
 }
 
-uint32_t __WmLngUTF2Unicode(wchar16* pOut, const uint8_t* pszIn, uint32_t dwCount) {
+uint32_t WmLngUTF2Unicode(wchar16* pOut, const uint8_t* pszIn, uint32_t dwCount) {
     return DecodeUtf8(pOut, kUnbounded, pszIn, dwCount, false).dwWritten;
 }
 

@@ -18,7 +18,7 @@ uint32_t BelowLimit(uint32_t s) {
     return s - ((s - TM_TIME_LIMIT) / kSecondsPerDay + 1) * kSecondsPerDay;
 }
 
-void _TmSetBaseUptime(uint32_t s) {
+void TmSetBaseUptime(uint32_t s) {
     TmMilliSec now{};
     TmGetMilliSeconds(&now);
     baseUpTime.second += s - now.second;
@@ -83,7 +83,7 @@ uint32_t TmConvertUTC2Local(uint32_t dwSeconds, int32_t nTzMinutes, int32_t) {
 }
 
 bool TmSetLocalTime(const TmDateTime* pDt) {
-    _TmSetBaseUptime(BelowLimit(TmConvertLocal2UTC(TmDateTimeToSeconds(pDt), 0, dsOffsetMinute)));
+    TmSetBaseUptime(BelowLimit(TmConvertLocal2UTC(TmDateTimeToSeconds(pDt), 0, dsOffsetMinute)));
     return true;
 }
 

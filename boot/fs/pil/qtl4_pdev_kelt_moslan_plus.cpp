@@ -17,13 +17,13 @@ SdCardLink gKelt = {kKeltChannel, gp4ByteAlignKelt, kBounceSize, false, 0, 0, 0,
 uint32_t guQtl4PdevInitFailCountWoReset = 0;
 SD_MEM_Phy_CardInfo gstSdhc2ndStorageInfo;
 
-void __Qtl4PdevKeltWaitHwReset() { PWM_Drv_Delay(kHwResetWait); }
+void Qtl4PdevKeltWaitHwReset() { PWM_Drv_Delay(kHwResetWait); }
 
 void CloseChannelCounted() {
     if (SDHC_IsOpened(kKeltChannel) && SDHC_Close(kKeltChannel) != SDHC_SUCCESS) ++guQtl4PdevInitFailCountWoReset;
 }
 
-int32_t __Qtl4PdevKeltInitEx() {
+int32_t Qtl4PdevKeltInitEx() {
     gKelt.stInfo = t_physical_device_info{};
     SdSetName(&gKelt.stInfo, "/dev/ms");
     if (SDHC_Init() != SDHC_SUCCESS) return QTL4_EIO;
@@ -31,7 +31,7 @@ int32_t __Qtl4PdevKeltInitEx() {
     if (!SDHC_IsOpened(kKeltChannel) && SDHC_Open(kKeltChannel) != SDHC_SUCCESS) {
         ++guQtl4PdevInitFailCountWoReset;
         SDHC_Close(kKeltChannel);
-        __Qtl4PdevKeltWaitHwReset();
+        Qtl4PdevKeltWaitHwReset();
         return QTL4_EIO;
     }
     if (SDHC_GetCardInformation(kKeltChannel, &gstSdhc2ndStorageInfo) != SDHC_SUCCESS) {
@@ -44,7 +44,7 @@ int32_t __Qtl4PdevKeltInitEx() {
 
 int32_t Qtl4PdevKeltInit(void*) {
     for (uint32_t attempt = 0; attempt < kAttempts; ++attempt)
-        if (__Qtl4PdevKeltInitEx() == 0) return 0;
+        if (Qtl4PdevKeltInitEx() == 0) return 0;
     return QTL4_EIO;
 }
 
@@ -69,7 +69,7 @@ int32_t TransferWithRecovery(uint32_t dwSectorNo, uint8_t* pBuff, uint32_t dwCou
     for (uint32_t round = 0; round < kAttempts; ++round) {
         if (reinitialised && SdTransfer(&gKelt, dwSectorNo, dwCount, pBuff, bRead)) return static_cast<int32_t>(dwCount);
         CloseChannelCounted();
-        if (round > 0) __Qtl4PdevKeltWaitHwReset();
+        if (round > 0) Qtl4PdevKeltWaitHwReset();
         reinitialised = Qtl4PdevKeltInit(nullptr) == 0;
     }
     return QTL4_EIO;
@@ -89,7 +89,7 @@ int32_t Qtl4PdevKeltIoctl(uint32_t dwCommand, void* pBuf, void* pUser) {
     switch (dwCommand) {
         case QTL4_IOCTL_PDEV_INIT:
             CloseChannelCounted();
-            return __Qtl4PdevKeltInitEx();
+            return Qtl4PdevKeltInitEx();
         case QTL4_IOCTL_PDEV_OPEN: return Qtl4PdevKeltOpen(pUser);
         case QTL4_IOCTL_PDEV_CLOSE: return Qtl4PdevKeltClose(pUser);
         case QTL4_IOCTL_PDEV_STAT: return Qtl4PdevKeltReadStatus(static_cast<t_physical_device_info*>(pBuf), pUser);

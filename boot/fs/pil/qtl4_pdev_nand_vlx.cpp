@@ -229,7 +229,7 @@ int32_t qtl4_pdev_nand_vlx_log_onoff(bool bOnOff)
     return 0;
 }
 
-uint32_t _Qtl4GetTotalLogScts() { return uinTotalLogScts; }
+uint32_t Qtl4GetTotalLogScts() { return uinTotalLogScts; }
 
 int32_t qtl4_pdev_nand_vlx_stl_format()
 {

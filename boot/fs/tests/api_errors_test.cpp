@@ -58,7 +58,7 @@ const Mapping kMappings[] = {
 };
 
 TEST(ApiErrorTable, EveryVfsCodeBecomesItsApiNumber) {
-    for (const Mapping& m : kMappings) EXPECT_EQ(_TranslateError(m.vfs), m.api) << "VFS code " << m.vfs;
+    for (const Mapping& m : kMappings) EXPECT_EQ(TranslateError(m.vfs), m.api) << "VFS code " << m.vfs;
 }
 
 TEST(ApiLifecycle, CallsBeforeStartAndASecondStartFail) {
@@ -138,8 +138,8 @@ TEST_F(ApiFrameTest, DescriptorsAreCheckedAndStaleHandlesRefused) {
     t_int32 handle = _stFDInfo[fd].dwFD;
     ASSERT_EQ(qtl4_close(fd), 0);
     FILE_CONTROL_BLOCK* fcb = nullptr;
-    EXPECT_EQ(_EnterOpenFile(static_cast<FHANDLE>(handle), &fcb), QTL4_EBADF);
-    EXPECT_EQ(_EnterOpenFile(static_cast<FHANDLE>(QTL4_MAX_FILE_OPEN) << 16, &fcb), QTL4_EBADF);
+    EXPECT_EQ(EnterOpenFile(static_cast<FHANDLE>(handle), &fcb), QTL4_EBADF);
+    EXPECT_EQ(EnterOpenFile(static_cast<FHANDLE>(QTL4_MAX_FILE_OPEN) << 16, &fcb), QTL4_EBADF);
 }
 
 TEST_F(ApiFrameTest, SeekLimitsAndEndOfFile) {

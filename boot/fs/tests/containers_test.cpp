@@ -147,7 +147,7 @@ TEST(LruTest, RandomOperationsAgainstList) {
         switch (rng() % 3) {
             case 0:
                 if (!in) {
-                    _ESS_LRU_ADD_TO_HEAD(&lru, &entries[id].lru);
+                    ESS_LRU_ADD_TO_HEAD(&lru, &entries[id].lru);
                     model.push_front(id);
                 }
                 break;

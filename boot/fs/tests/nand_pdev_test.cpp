@@ -57,7 +57,7 @@ TEST_F(NandPdevTest, OpenReportsThePartitionInWholePages)
         EXPECT_EQ(info.dwSectorSize, 512u);
         EXPECT_EQ(info.dwOptimalIOSize, 8u);
         EXPECT_EQ(info.dwSectorCount % 8, 0u);
-        EXPECT_EQ(info.dwSectorCount, _Qtl4GetTotalLogScts() - _Qtl4GetTotalLogScts() % 8);
+        EXPECT_EQ(info.dwSectorCount, Qtl4GetTotalLogScts() - Qtl4GetTotalLogScts() % 8);
         EXPECT_EQ(info.dwEndSector, info.dwSectorCount - 1);
         EXPECT_EQ(info.dwFlag, QTL4_PDEV_ERASE | QTL4_PDEV_STATE_INIT | QTL4_PDEV_STATE_OPEN);
         ASSERT_EQ(op.pfClose(op.pUser), 0);
@@ -101,7 +101,7 @@ TEST_F(NandPdevTest, RequestsPastTheEndAreRefused)
         t_physical_device_info info{};
         ASSERT_EQ(op.pfReadStatus(&info, op.pUser), 0);
         std::vector<uint8_t> buf(16 * 512, 0x5A);
-        const uint32_t last = _Qtl4GetTotalLogScts() - 1;
+        const uint32_t last = Qtl4GetTotalLogScts() - 1;
         EXPECT_EQ(op.pfWriteSector(last, buf.data(), 2, 0, op.pUser), QTL4_EIO);
         EXPECT_EQ(op.pfReadSector(last, buf.data(), 2, 0, op.pUser), QTL4_EIO);
         EXPECT_EQ(op.pfEraseSector(last, 2, op.pUser), QTL4_EINVAL);

@@ -6,25 +6,25 @@
 
 namespace {
 TEST(RzdDebug, TheBaseZoneCannotBeSwitchedOff) {
-    uint32_t saved = _RzdGetDebugZoneMask();
+    uint32_t saved = RzdGetDebugZoneMask();
     EXPECT_EQ(saved, 0x0037FF7Bu);
-    EXPECT_EQ(_RzdSetDebugZoneMask(0), 0x2u);
-    EXPECT_EQ(_RzdGetDebugZoneMask(), 0x2u);
-    EXPECT_EQ(_RzdSetDebugZoneMask(eRZD_DZM_BCACHE), 0x10002u);
-    _RzdSetDebugZoneMask(saved);
+    EXPECT_EQ(RzdSetDebugZoneMask(0), 0x2u);
+    EXPECT_EQ(RzdGetDebugZoneMask(), 0x2u);
+    EXPECT_EQ(RzdSetDebugZoneMask(eRZD_DZM_BCACHE), 0x10002u);
+    RzdSetDebugZoneMask(saved);
 }
 
 TEST(RzdDebug, LastOccurrenceNamesTheSourceFile) {
     const char* path = "vfs\\parvo\\rz_path.c";
-    EXPECT_STREQ(_RzdGetStrRchrT(path, '\\'), "rz_path.c");
-    EXPECT_STREQ(_RzdGetStrRchrT("dir\\", '\\'), "\\");
-    EXPECT_STREQ(_RzdGetStrRchrT("a/b/c", '/'), "/c");
-    EXPECT_STREQ(_RzdGetStrRchrT("abc", '\\'), "NULL");
+    EXPECT_STREQ(RzdGetStrRchrT(path, '\\'), "rz_path.c");
+    EXPECT_STREQ(RzdGetStrRchrT("dir\\", '\\'), "\\");
+    EXPECT_STREQ(RzdGetStrRchrT("a/b/c", '/'), "/c");
+    EXPECT_STREQ(RzdGetStrRchrT("abc", '\\'), "NULL");
 }
 
 TEST(RzdDebug, ABreakWithoutConsoleInputContinues) {
-    _RzdEnterDebugBreak();
-    EXPECT_EQ(_RzdGetTimeSec(), 0u);
-    EXPECT_EQ(_RzdGetLastError(), 0u);
+    RzdEnterDebugBreak();
+    EXPECT_EQ(RzdGetTimeSec(), 0u);
+    EXPECT_EQ(RzdGetLastError(), 0u);
 }
 }  // namespace

@@ -205,7 +205,7 @@ TEST(Utf8InvalidTest, FallbacksForBytesIconvRefuses) {
         wchar16 out[8] = {};
         Bytes in = c.in;
         in.push_back(0);
-        uint32_t n = __WmLngUTF2Unicode(out, in.data(), static_cast<uint32_t>(c.in.size()));
+        uint32_t n = WmLngUTF2Unicode(out, in.data(), static_cast<uint32_t>(c.in.size()));
         EXPECT_EQ(std::u16string(out, n), std::u16string(c.wm.c_str()));
         int32_t m = Qtl4UTF2Unicode(out, in.data(), -1);
         EXPECT_EQ(std::u16string(out, static_cast<size_t>(m)), c.qtl4);
@@ -236,7 +236,7 @@ TEST(Utf8BoundsTest, OutputSizeIsHonoured) {
 
 TEST(Utf8BoundsTest, LoneSurrogatesKeepTheThreeByteForm) {
     uint8_t utf8[8] = {};
-    EXPECT_EQ(__WmLngUnicode2UTF(utf8, u"\xD800x", 2), 4u);
+    EXPECT_EQ(WmLngUnicode2UTF(utf8, u"\xD800x", 2), 4u);
     EXPECT_EQ(Bytes(utf8, utf8 + 4), (Bytes{0xED, 0xA0, 0x80, 'x'}));
     EXPECT_EQ(WmStrlen(u"abc"), 3u);
 }

@@ -7,6 +7,6 @@ struct VAddr {
     uint32_t nWay, nDie, nDev, nPg, nVun;
 };
 
-VAddr _DecodeVpn(const BmlVolCxt* pstVol, uint32_t nVol, uint32_t nVpn);
+VAddr DecodeVpn(const BmlVolCxt* pstVol, uint32_t nVol, uint32_t nVpn);
 // Volume number, open volume and a page range inside the volume.
-VLXResult _CheckRange(uint32_t nVol, uint32_t nVpn, uint32_t nNumOfPgs);
+VLXResult CheckRange(uint32_t nVol, uint32_t nVpn, uint32_t nNumOfPgs);

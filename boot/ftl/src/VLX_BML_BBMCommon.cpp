@@ -19,19 +19,19 @@ void VLX_BBM_WaitUntilPowerDn()
         VLX_OAM_WaitNMSec(g_nWaitMSecForErError);
 }
 
-uint32_t _DevNo(const BmlDevCxt* pstDev) { return pstDev->nDevNo; }
+uint32_t DevNo(const BmlDevCxt* pstDev) { return pstDev->nDevNo; }
 
-uint32_t _DieOfSbn(const BmlVolCxt* pstVol, uint32_t nSbn) { return (nSbn >> pstVol->nSftNumOfBlksInDie) & 1u; }
+uint32_t DieOfSbn(const BmlVolCxt* pstVol, uint32_t nSbn) { return (nSbn >> pstVol->nSftNumOfBlksInDie) & 1u; }
 
-uint32_t _RsvPerDie(const BmlVolCxt* pstVol) { return pstVol->nNumOfRsvrBlks >> pstVol->nSftDDP; }
+uint32_t RsvPerDie(const BmlVolCxt* pstVol) { return pstVol->nNumOfRsvrBlks >> pstVol->nSftDDP; }
 
-bool _ReadOK(VLXResult r)
+bool ReadOK(VLXResult r)
 {
     const uint32_t hi = uint32_t(r) >> 16;
     return hi == 0x2000 || hi == 0xA002;
 }
 
-VLXResult _LLDRead(BmlVolCxt* pstVol, uint32_t nPDev, uint32_t nPbn, uint32_t nPgOffset, uint8_t* pMBuf,
+VLXResult LLDRead(BmlVolCxt* pstVol, uint32_t nPDev, uint32_t nPbn, uint32_t nPgOffset, uint8_t* pMBuf,
                    VLXSpareBuf* pSBuf, uint32_t, bool bRecovery, uint32_t nFlag)
 {
     const uint32_t nLoad = (bRecovery ? VLX_LLD_FLAG_LSB_RECOVERY_LOAD : VLX_LLD_FLAG_1X_LOAD) |
@@ -47,7 +47,7 @@ VLXResult _LLDRead(BmlVolCxt* pstVol, uint32_t nPDev, uint32_t nPbn, uint32_t nP
     return r;
 }
 
-VLXResult _LLDWrite(BmlVolCxt* pstVol, uint32_t nPDev, uint32_t nPbn, uint32_t nPgOffset, uint8_t* pMBuf,
+VLXResult LLDWrite(BmlVolCxt* pstVol, uint32_t nPDev, uint32_t nPbn, uint32_t nPgOffset, uint8_t* pMBuf,
                     VLXSpareBuf* pSBuf, uint32_t nDataType, uint32_t nFlag)
 {
     if (nDataType == BML_META_DATA) {
@@ -60,22 +60,22 @@ VLXResult _LLDWrite(BmlVolCxt* pstVol, uint32_t nPDev, uint32_t nPbn, uint32_t n
     VLXResult r = pstVol->stLFT.LLD_Write(nPDev, nPbn, nPgOffset, pMBuf, pSBuf, nFlag);
     if (r != VLX_LLD_SUCCESS)
         return r;
-    const uint32_t nDie = _DieOfSbn(pstVol, nPbn);
+    const uint32_t nDie = DieOfSbn(pstVol, nPbn);
     return pstVol->stLFT.LLD_FlushOp(nPDev, nDie, 0);
 }
 
-VLXResult _LLDErase(BmlVolCxt* pstVol, uint32_t nPDev, uint32_t nPbn)
+VLXResult LLDErase(BmlVolCxt* pstVol, uint32_t nPDev, uint32_t nPbn)
 {
     uint32_t nBlk = nPbn;
     VLXResult r = pstVol->stLFT.LLD_Erase(nPDev, &nBlk, 1, VLX_LLD_FLAG_1X_ERASE);
     if (r == VLX_LLD_SUCCESS)
-        r = pstVol->stLFT.LLD_FlushOp(nPDev, _DieOfSbn(pstVol, nPbn), 0);
+        r = pstVol->stLFT.LLD_FlushOp(nPDev, DieOfSbn(pstVol, nPbn), 0);
     if (r != VLX_LLD_SUCCESS)
         VLX_BBM_WaitUntilPowerDn();
     return r;
 }
 
-bool _CmpData(const BmlVolCxt* pstVol, const uint8_t* pMain, const VLXSpareBuf* pSBuf, uint8_t nCmpData, bool bSpare)
+bool CmpData(const BmlVolCxt* pstVol, const uint8_t* pMain, const VLXSpareBuf* pSBuf, uint8_t nCmpData, bool bSpare)
 {
     if (!bSpare) {
         for (uint32_t i = 0; i < pstVol->nSizeOfPage; ++i)
@@ -91,26 +91,26 @@ bool _CmpData(const BmlVolCxt* pstVol, const uint8_t* pMain, const VLXSpareBuf* 
     return true;
 }
 
-bool _InReservoir(const BmlReservoir* pstRsv, uint32_t nPbn)
+bool InReservoir(const BmlReservoir* pstRsv, uint32_t nPbn)
 {
     return nPbn >= pstRsv->n1stSbnOfRsvr && nPbn <= pstRsv->nLastSbnOfRsvr;
 }
 
-bool _IsAllocRB(const BmlReservoir* pstRsv, uint32_t nPbn)
+bool IsAllocRB(const BmlReservoir* pstRsv, uint32_t nPbn)
 {
     const uint32_t i = nPbn - pstRsv->n1stSbnOfRsvr;
     return (pstRsv->pBABitMap[i / 8] & (0x80u >> (i % 8))) != 0;
 }
 
-void _SetAllocRB(BmlReservoir* pstRsv, uint32_t nPbn)
+void SetAllocRB(BmlReservoir* pstRsv, uint32_t nPbn)
 {
-    if (!_InReservoir(pstRsv, nPbn))
+    if (!InReservoir(pstRsv, nPbn))
         return;
     const uint32_t i = nPbn - pstRsv->n1stSbnOfRsvr;
     pstRsv->pBABitMap[i / 8] |= uint8_t(0x80u >> (i % 8));
 }
 
-uint32_t _LookUpPartAttr(const BmlVolCxt* pstVol, uint32_t nDieIdx, uint32_t nSbn)
+uint32_t LookUpPartAttr(const BmlVolCxt* pstVol, uint32_t nDieIdx, uint32_t nSbn)
 {
     const VLXPartI* pI = pstVol->pstPartI;
     const uint32_t nBase = nDieIdx * pstVol->nNumOfBlksInDie;
@@ -129,7 +129,7 @@ uint32_t _LookUpPartAttr(const BmlVolCxt* pstVol, uint32_t nDieIdx, uint32_t nSb
     return VLX_LLD_BLK_STAT_UNLOCKED;
 }
 
-void _SortBMI(BmlReservoir* pstRsv)
+void SortBMI(BmlReservoir* pstRsv)
 {
     const uint32_t n = pstRsv->pstBMI->nNumOfBMFs;
     for (uint32_t i = 0; i + 1 < n; ++i) {
@@ -145,7 +145,7 @@ void _SortBMI(BmlReservoir* pstRsv)
     }
 }
 
-void _ReconstructBUMap(const BmlVolCxt* pstVol, BmlReservoir* pstRsv, uint32_t nDie)
+void ReconstructBUMap(const BmlVolCxt* pstVol, BmlReservoir* pstRsv, uint32_t nDie)
 {
     for (uint32_t u = 0; u < pstRsv->nNumOfBUMap; ++u)
         pstRsv->pBUMap[u] = BmlBadUnit{0, 0};
@@ -163,7 +163,7 @@ void _ReconstructBUMap(const BmlVolCxt* pstVol, BmlReservoir* pstRsv, uint32_t n
     }
 }
 
-bool _RegBMF(BmlReservoir* pstRsv, uint32_t nSbn, uint32_t nRbn)
+bool RegBMF(BmlReservoir* pstRsv, uint32_t nSbn, uint32_t nRbn)
 {
     BmlBMI& bmi = *pstRsv->pstBMI;
     const uint32_t nLimit = (pstRsv->nLastSbnOfRsvr - pstRsv->n1stSbnOfRsvr - 3) * 3 / 2;
@@ -179,22 +179,22 @@ bool _RegBMF(BmlReservoir* pstRsv, uint32_t nSbn, uint32_t nRbn)
         for (uint32_t i = 0; i < bmi.nNumOfBMFs; ++i)
             bOldListedBad |= pstRsv->pstBMF[i].nSbn == nOld;
         pExisting->nRbn = uint16_t(nRbn);
-        _SetAllocRB(pstRsv, nOld);
+        SetAllocRB(pstRsv, nOld);
         if (!bOldListedBad)
             pstRsv->pstBMF[bmi.nNumOfBMFs++] = BmlBMF{nOld, uint16_t(nRbn)};
     } else {
         pstRsv->pstBMF[bmi.nNumOfBMFs++] = BmlBMF{uint16_t(nSbn), uint16_t(nRbn)};
     }
-    _SetAllocRB(pstRsv, nRbn);
-    _SortBMI(pstRsv);
+    SetAllocRB(pstRsv, nRbn);
+    SortBMI(pstRsv);
     return true;
 }
 
-bool _GetFreeRB(BmlReservoir* pstRsv, uint32_t* pnPbn)
+bool GetFreeRB(BmlReservoir* pstRsv, uint32_t* pnPbn)
 {
     for (uint32_t nPbn = pstRsv->nLastSbnOfRsvr + 1; nPbn-- > pstRsv->n1stSbnOfRsvr;) {
-        if (!_IsAllocRB(pstRsv, nPbn)) {
-            _SetAllocRB(pstRsv, nPbn);
+        if (!IsAllocRB(pstRsv, nPbn)) {
+            SetAllocRB(pstRsv, nPbn);
             *pnPbn = nPbn;
             return true;
         }
@@ -202,24 +202,24 @@ bool _GetFreeRB(BmlReservoir* pstRsv, uint32_t* pnPbn)
     return false;
 }
 
-void _MakeBadBlk(BmlVolCxt* pstVol, uint32_t nPDev, uint32_t nPbn, uint16_t nMark)
+void MakeBadBlk(BmlVolCxt* pstVol, uint32_t nPDev, uint32_t nPbn, uint16_t nMark)
 {
-    BmlDieCxt* pstDie = _GetDevCxt(nPDev)->pstDie[_DieOfSbn(pstVol, nPbn)];
+    BmlDieCxt* pstDie = GetDevCxt(nPDev)->pstDie[DieOfSbn(pstVol, nPbn)];
     std::memset(pstDie->pMBuf, 0xFF, pstVol->nSizeOfPage);
     const uint32_t nFlag =
         (nMark == BML_BADMARKV_ERASEERR ? VLX_LLD_FLAG_WR_EBADMARK : VLX_LLD_FLAG_WR_WBADMARK) | VLX_LLD_FLAG_ECC_OFF;
     for (uint32_t nPg = 0; nPg < 2; ++nPg)
-        _LLDWrite(pstVol, nPDev, nPbn, nPg, pstDie->pMBuf, nullptr, BML_USER_DATA, nFlag);
+        LLDWrite(pstVol, nPDev, nPbn, nPg, pstDie->pMBuf, nullptr, BML_USER_DATA, nFlag);
 }
 
-void _DeletePcb(BmlVolCxt* pstVol, uint32_t nPDev, uint32_t nPbn)
+void DeletePcb(BmlVolCxt* pstVol, uint32_t nPDev, uint32_t nPbn)
 {
-    BmlDieCxt* pstDie = _GetDevCxt(nPDev)->pstDie[_DieOfSbn(pstVol, nPbn)];
+    BmlDieCxt* pstDie = GetDevCxt(nPDev)->pstDie[DieOfSbn(pstVol, nPbn)];
     std::memset(pstDie->pMBuf, 0x00, pstVol->nSizeOfPage);
     // Raw spare: the bad mark stays good, the BML and STL words become 0.
     uint8_t raw[VLX_SPARE_SIZE * VLX_MAX_PHY_SCTS];
     std::memset(raw, 0x00, sizeof raw);
     raw[0] = raw[1] = 0xFF;
-    _LLDWrite(pstVol, nPDev, nPbn, 0, pstDie->pMBuf, reinterpret_cast<VLXSpareBuf*>(raw), BML_USER_DATA,
+    LLDWrite(pstVol, nPDev, nPbn, 0, pstDie->pMBuf, reinterpret_cast<VLXSpareBuf*>(raw), BML_USER_DATA,
               VLX_LLD_FLAG_DUMP_ON | VLX_LLD_FLAG_ECC_OFF);
 }

@@ -46,42 +46,42 @@ VLXResult FormatDie(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nDie, uint32_
     BmlDieCxt* pstDie = pstDev->pstDie[nDie];
     BmlReservoir* pR = pstDie->pstRsv;
     BmlReservoirSh* pSh = pstDie->pstRsvSh;
-    const uint32_t nDev = _DevNo(pstDev);
+    const uint32_t nDev = DevNo(pstDev);
     for (uint32_t nPbn = pR->n1stSbnOfRsvr; nPbn <= pR->nLastSbnOfRsvr; ++nPbn) {
         bool bBad = IsBad(pstVol, nDev, nPbn);
         if (!bBad) {
-            if (_LLDLock(nDev, VLX_LLD_IOCTL_UNLOCK_BLOCK, nPbn) != VLX_LLD_SUCCESS)
+            if (LLDLock(nDev, VLX_LLD_IOCTL_UNLOCK_BLOCK, nPbn) != VLX_LLD_SUCCESS)
                 return VLX_BML_CANT_UNLOCK_BLOCK;
-            bBad = _LLDErase(pstVol, nDev, nPbn) != VLX_LLD_SUCCESS;
+            bBad = LLDErase(pstVol, nDev, nPbn) != VLX_LLD_SUCCESS;
         }
         if (bBad) {
-            _SetAllocRB(pR, nPbn);
+            SetAllocRB(pR, nPbn);
             ++*pnInitBad;
         }
     }
     uint32_t nBlk = 0;
     for (uint16_t* pRole : {&pSh->nREFSbn, &pSh->nLPCBSbn, &pSh->nUPCBSbn, &pSh->nTPCBSbn}) {
-        if (!_GetFreeRB(pR, &nBlk))
+        if (!GetFreeRB(pR, &nBlk))
             return VLX_BML_NO_RSV_BLK_POOL;
         *pRole = uint16_t(nBlk);
     }
     // Factory bad blocks of the user area get their replacements now.
     const uint32_t n1st = nDie * pstVol->nNumOfBlksInDie;
-    const uint32_t nLast = n1st + pstVol->nNumOfBlksInDie - _RsvPerDie(pstVol) - BML_RSV_META_BLKS - 1;
+    const uint32_t nLast = n1st + pstVol->nNumOfBlksInDie - RsvPerDie(pstVol) - BML_RSV_META_BLKS - 1;
     for (uint32_t nPbn = n1st; nPbn <= nLast; ++nPbn) {
         if (!IsBad(pstVol, nDev, nPbn))
             continue;
         ++*pnInitBad;
-        if (!_GetFreeRB(pR, &nBlk) || !_RegBMF(pR, nPbn, nBlk))
+        if (!GetFreeRB(pR, &nBlk) || !RegBMF(pR, nPbn, nBlk))
             return VLX_BML_CONSTRUCT_BMF_FAILURE;
     }
     if (*pnInitBad > pstVol->nNumOfBlksInDie / 50)
         return VLX_BML_TOO_MUCH_INIT_BAD_DEVICE;
-    _ReconstructBUMap(pstVol, pR, nDie);
-    if (_LLDErase(pstVol, nDev, pSh->nREFSbn) != VLX_LLD_SUCCESS)
+    ReconstructBUMap(pstVol, pR, nDie);
+    if (LLDErase(pstVol, nDev, pSh->nREFSbn) != VLX_LLD_SUCCESS)
         return VLX_BML_MAKE_NEW_PCB_FAILURE;
-    if (_UpdatePCB(pstVol, pstDev, nDie, BML_TYPE_LPCB, BML_TYPE_INIT_CREATE, nullptr) != VLX_BML_SUCCESS ||
-        _UpdatePCB(pstVol, pstDev, nDie, BML_TYPE_UPCB, BML_TYPE_INIT_CREATE, nullptr) != VLX_BML_SUCCESS)
+    if (UpdatePCB(pstVol, pstDev, nDie, BML_TYPE_LPCB, BML_TYPE_INIT_CREATE, nullptr) != VLX_BML_SUCCESS ||
+        UpdatePCB(pstVol, pstDev, nDie, BML_TYPE_UPCB, BML_TYPE_INIT_CREATE, nullptr) != VLX_BML_SUCCESS)
         return VLX_BML_MAKE_NEW_PCB_FAILURE;
     return VLX_BML_SUCCESS;
 }
@@ -94,7 +94,7 @@ VLXResult VLX_BBM_Format(BmlVolCxt* pstVol, BmlDevCxt* pstDev, VLXPartI* pstPI)
     if (r != VLX_BML_SUCCESS)
         return r;
     for (uint32_t nDie = 0; nDie < pstVol->nNumOfDieInDev; ++nDie)
-        _InitBBM(pstVol, pstDev, nDie);
+        InitBBM(pstVol, pstDev, nDie);
     *pstVol->pstPartI = *pstPI;
     for (uint32_t nDie = 0; nDie < pstVol->nNumOfDieInDev; ++nDie) {
         uint32_t nInitBad = 0;
@@ -102,7 +102,7 @@ VLXResult VLX_BBM_Format(BmlVolCxt* pstVol, BmlDevCxt* pstDev, VLXPartI* pstPI)
         if (r != VLX_BML_SUCCESS)
             return r;
     }
-    _SetVolCxt(pstVol);
+    SetVolCxt(pstVol);
     return VLX_BML_SUCCESS;
 }
 
@@ -136,7 +136,7 @@ VLXResult VLX_BBM_Repartition(BmlVolCxt* pstVol, BmlDevCxt* pstDev, VLXPartI* ps
         if (VLX_BBM_UnlockRsvr(pstVol, pstDev, nDie) != VLX_BML_SUCCESS)
             return VLX_BML_CANT_UNLOCK_BLOCK;
         pstDev->pstDie[nDie]->pstRsvSh->bKeepLPCB = 0;
-        if (_UpdatePCB(pstVol, pstDev, nDie, BML_TYPE_LPCB, BML_TYPE_INIT_CREATE, nullptr) != VLX_BML_SUCCESS)
+        if (UpdatePCB(pstVol, pstDev, nDie, BML_TYPE_LPCB, BML_TYPE_INIT_CREATE, nullptr) != VLX_BML_SUCCESS)
             return VLX_BML_MAKE_NEW_PCB_FAILURE;
     }
     return VLX_BML_SUCCESS;
@@ -144,7 +144,7 @@ VLXResult VLX_BBM_Repartition(BmlVolCxt* pstVol, BmlDevCxt* pstDev, VLXPartI* ps
 
 VLXResult VLX_BBM_UpdatePIExt(BmlVolCxt* pstVol, BmlDevCxt* pstDev, VLXPIExt* pPIExt)
 {
-    if (_UpdatePCB(pstVol, pstDev, 0, BML_TYPE_UPCB, BML_TYPE_UPDATE_PIEXT, pPIExt) != VLX_BML_SUCCESS)
+    if (UpdatePCB(pstVol, pstDev, 0, BML_TYPE_UPCB, BML_TYPE_UPDATE_PIEXT, pPIExt) != VLX_BML_SUCCESS)
         return VLX_BML_UPDATE_PIEXT_FAILURE;
     return VLX_BML_SUCCESS;
 }

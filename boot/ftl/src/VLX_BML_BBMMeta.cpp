@@ -16,25 +16,25 @@ void EncodeHeader(const BmlVolCxt* pstVol, const BmlReservoirSh* pSh, uint32_t n
 {
     std::memset(p, 0xFF, VLX_SECTOR_SIZE);
     std::memcpy(p, nKind == BML_TYPE_LPCB ? BML_LPCH_SIG : BML_UPCH_SIG, 4);
-    _PutLE16(p + 4, pSh->nREFSbn);
-    _PutLE16(p + 6, pSh->nTPCBSbn);
-    _PutLE16(p + 8, 0);
-    _PutLE16(p + 10, 0xFFFF);
-    _PutLE32(p + 12, nKind == BML_TYPE_LPCB ? pSh->nLPcbAge : pSh->nUPcbAge);
-    _PutLE32(p + 16, pSh->nGlobalPCBAge);
-    _PutLE32(p + 20, pstVol->nNumOfPlane);
-    _PutLE32(p + 24, pstVol->nNumOfDieInDev);
-    _PutLE32(p + 28, pstVol->nNumOfBlksInDie);
-    _PutLE32(p + 32, pstVol->nNumOfBlksInDev);
+    PutLE16(p + 4, pSh->nREFSbn);
+    PutLE16(p + 6, pSh->nTPCBSbn);
+    PutLE16(p + 8, 0);
+    PutLE16(p + 10, 0xFFFF);
+    PutLE32(p + 12, nKind == BML_TYPE_LPCB ? pSh->nLPcbAge : pSh->nUPcbAge);
+    PutLE32(p + 16, pSh->nGlobalPCBAge);
+    PutLE32(p + 20, pstVol->nNumOfPlane);
+    PutLE32(p + 24, pstVol->nNumOfDieInDev);
+    PutLE32(p + 28, pstVol->nNumOfBlksInDie);
+    PutLE32(p + 32, pstVol->nNumOfBlksInDev);
 }
 
 void EncodeERL(const BmlERL* pERL, uint8_t* p)
 {
-    _PutLE16(p, pERL->nCnt);
-    _PutLE16(p + 2, pERL->nRsv);
+    PutLE16(p, pERL->nCnt);
+    PutLE16(p + 2, pERL->nRsv);
     for (uint32_t i = 0; i < BML_MAX_ERL_ITEM; ++i) {
-        _PutLE16(p + 4 + 4 * i, pERL->astERBlkInfo[i].nSbn);
-        _PutLE16(p + 6 + 4 * i, pERL->astERBlkInfo[i].nProgInfo);
+        PutLE16(p + 4 + 4 * i, pERL->astERBlkInfo[i].nSbn);
+        PutLE16(p + 6 + 4 * i, pERL->astERBlkInfo[i].nProgInfo);
     }
 }
 
@@ -47,7 +47,7 @@ void EncodeBMS(const BmlVolCxt* pstVol, const BmlReservoir* pR, uint32_t nDie, u
     uint32_t nInSct = 0;
     for (uint32_t i = 0; i < pR->pstBMI->nNumOfBMFs; ++i) {
         const BmlBMF& f = pR->pstBMF[i];
-        const bool bTight = _LookUpPartAttr(pstVol, nDie, f.nSbn) == 1;
+        const bool bTight = LookUpPartAttr(pstVol, nDie, f.nSbn) == 1;
         if (bTight != (nKind == BML_TYPE_LPCB))
             continue;
         if (nInSct == BML_BMFS_PER_BMS) {
@@ -58,11 +58,11 @@ void EncodeBMS(const BmlVolCxt* pstVol, const BmlReservoir* pR, uint32_t nDie, u
             return;
         uint8_t* p = Sector(pSets, nSct);
         if (nInSct == 0) {
-            _PutLE16(p, nInf);
-            _PutLE16(p + 2, 0xFFFF);
+            PutLE16(p, nInf);
+            PutLE16(p + 2, 0xFFFF);
         }
-        _PutLE16(p + 4 + 4 * nInSct, f.nSbn);
-        _PutLE16(p + 6 + 4 * nInSct, f.nRbn);
+        PutLE16(p + 4 + 4 * nInSct, f.nSbn);
+        PutLE16(p + 6 + 4 * nInSct, f.nRbn);
         ++nInSct;
     }
 }
@@ -75,12 +75,12 @@ void EncodeMetaSet(const BmlVolCxt* pstVol, const BmlDevCxt* pstDev, uint32_t nD
     std::memset(pSets, 0xFF, BML_NUM_OF_META_PGS * pstVol->nSizeOfPage);
     EncodeHeader(pstVol, pstDie->pstRsvSh, nKind, Sector(pSets, BML_PCH_SCT_OFF));
     if (nKind == BML_TYPE_LPCB) {
-        _EncodePartI(pstVol->pstPartI, Sector(pSets, BML_PIA_SCT_OFF));
+        EncodePartI(pstVol->pstPartI, Sector(pSets, BML_PIA_SCT_OFF));
     } else if (pPIExt) {
         VLXPIExt ext = *pPIExt;
         if (ext.nSizeOfData > VLX_PIEXT_DATA_SIZE)
             ext.nSizeOfData = VLX_PIEXT_DATA_SIZE;
-        _EncodePIExt(&ext, Sector(pSets, BML_PIA_SCT_OFF));
+        EncodePIExt(&ext, Sector(pSets, BML_PIA_SCT_OFF));
     }
     EncodeERL(pR->pstERL, Sector(pSets, BML_ERL_SCT_OFF));
     std::memcpy(Sector(pSets, BML_BAB_SCT_OFF), pR->pBABitMap, BML_BAB_BYTES_4KB_PG);
@@ -117,7 +117,7 @@ VLXResult WriteMetaSet(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nDie, uint
         }
         MetaSpare(pSBuf);
         const VLXResult r =
-            _LLDWrite(pstVol, _DevNo(pstDev), nPbn, nPgOff + i, pPage, pSBuf, BML_META_DATA, 0);
+            LLDWrite(pstVol, DevNo(pstDev), nPbn, nPgOff + i, pPage, pSBuf, BML_META_DATA, 0);
         if (r != VLX_LLD_SUCCESS)
             return r;
     }
@@ -133,13 +133,13 @@ uint32_t& KeepOf(BmlReservoirSh* pSh, uint32_t nKind) { return nKind == BML_TYPE
 
 } // namespace
 
-VLXResult _UpdatePCB(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nDie, uint32_t nKind, uint16_t nInf,
+VLXResult UpdatePCB(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nDie, uint32_t nKind, uint16_t nInf,
                      const VLXPIExt* pPIExt)
 {
     BmlDieCxt* pstDie = pstDev->pstDie[nDie];
     BmlReservoirSh* pSh = pstDie->pstRsvSh;
     BmlReservoir* pR = pstDie->pstRsv;
-    const uint32_t nDev = _DevNo(pstDev);
+    const uint32_t nDev = DevNo(pstDev);
     if (nKind == BML_TYPE_LPCB && !pSh->nFirstUpdateLPCB) {
         pSh->nFirstUpdateLPCB = 1;
         pSh->bKeepLPCB = 0;
@@ -166,7 +166,7 @@ VLXResult _UpdatePCB(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nDie, uint32
             pSh->nTPCBSbn = nOld;
         }
         nOff = 0;
-        r = _LLDErase(pstVol, nDev, nCur);
+        r = LLDErase(pstVol, nDev, nCur);
         if (r == VLX_LLD_SUCCESS)
             r = WriteMetaSet(pstVol, pstDev, nDie, nCur, 0, nKind, nInf, pPIExt);
         if (r == VLX_BML_SUCCESS) {
@@ -181,19 +181,19 @@ VLXResult _UpdatePCB(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nDie, uint32
                                    ? BML_BADMARKV_ERASEERR
                                    : BML_BADMARKV_WRITEERR;
         uint32_t nNew = 0;
-        if (!_GetFreeRB(pR, &nNew))
+        if (!GetFreeRB(pR, &nNew))
             return VLX_BML_NO_RSV_BLK_POOL;
         const uint16_t nOld = nCur;
-        if (!_RegBMF(pR, nOld, nNew))
+        if (!RegBMF(pR, nOld, nNew))
             return VLX_BML_CRITICAL_ERROR;
-        _ReconstructBUMap(pstVol, pR, nDie);
+        ReconstructBUMap(pstVol, pR, nDie);
         nCur = uint16_t(nNew);
         nOff = 0;
-        r = _LLDErase(pstVol, nDev, nNew);
+        r = LLDErase(pstVol, nDev, nNew);
         if (r == VLX_LLD_SUCCESS)
             r = WriteMetaSet(pstVol, pstDev, nDie, nNew, 0, nKind, nInf, pPIExt);
-        _MakeBadBlk(pstVol, nDev, nOld, nMark);
-        _DeletePcb(pstVol, nDev, nOld);
+        MakeBadBlk(pstVol, nDev, nOld, nMark);
+        DeletePcb(pstVol, nDev, nOld);
         if (r == VLX_BML_SUCCESS) {
             nOff = BML_META_SET_PGS;
             KeepOf(pSh, nKind) = 1;

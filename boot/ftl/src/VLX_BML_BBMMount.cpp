@@ -24,10 +24,10 @@ PcbHeader DecodeHeader(const uint8_t* p)
         h.nKind = BML_TYPE_UPCB;
     else if (std::memcmp(p, BML_LPCH_SIG, 4) == 0)
         h.nKind = BML_TYPE_LPCB;
-    h.nREFPbn = _GetLE16(p + 4);
-    h.nTPCBPbn = _GetLE16(p + 6);
-    h.nAge = _GetLE32(p + 12);
-    h.nGlobalAge = _GetLE32(p + 16);
+    h.nREFPbn = GetLE16(p + 4);
+    h.nTPCBPbn = GetLE16(p + 6);
+    h.nAge = GetLE32(p + 12);
+    h.nGlobalAge = GetLE32(p + 16);
     return h;
 }
 
@@ -36,12 +36,12 @@ struct DieIo {
     BmlDevCxt* pstDev;
     BmlDieCxt* pstDie;
     uint32_t nDie;
-    uint32_t nDev() const { return _DevNo(pstDev); }
+    uint32_t nDev() const { return DevNo(pstDev); }
     uint8_t* buf() const { return pstDie->pstRsv->pMBuf; }
     VLXSpareBuf* spare() const { return pstDie->pstRsv->pSBuf; }
     VLXResult read(uint32_t nPbn, uint32_t nPg) const
     {
-        return _LLDRead(pstVol, nDev(), nPbn, nPg, buf(), spare(), BML_META_DATA, false, 0);
+        return LLDRead(pstVol, nDev(), nPbn, nPg, buf(), spare(), BML_META_DATA, false, 0);
     }
     bool is_meta() const
     {
@@ -50,7 +50,7 @@ struct DieIo {
     }
     bool blank() const
     {
-        return _CmpData(pstVol, buf(), nullptr, 0xFF, false) && _CmpData(pstVol, buf(), spare(), 0xFF, true);
+        return CmpData(pstVol, buf(), nullptr, 0xFF, false) && CmpData(pstVol, buf(), spare(), 0xFF, true);
     }
 };
 
@@ -68,11 +68,11 @@ int32_t FindValidMetaData(const DieIo& io, uint32_t nPbn, uint32_t nKindCheck, u
     }
     *pnNextPgOff = uint16_t(nLast + 1);
     for (int32_t p = nLast; p >= int32_t(BML_NUM_OF_META_PGS); --p) {
-        if (!_ReadOK(io.read(nPbn, uint32_t(p))) || !_CmpData(io.pstVol, io.buf(), nullptr, 0x00, false))
+        if (!ReadOK(io.read(nPbn, uint32_t(p))) || !CmpData(io.pstVol, io.buf(), nullptr, 0x00, false))
             continue;
         bool bValid = true;
         for (int32_t q = p - int32_t(BML_NUM_OF_META_PGS); q < p && bValid; ++q)
-            bValid = _ReadOK(io.read(nPbn, uint32_t(q)));
+            bValid = ReadOK(io.read(nPbn, uint32_t(q)));
         if (bValid && (nKindCheck & kTpcbCheck)) {
             io.read(nPbn, uint32_t(p) - BML_NUM_OF_META_PGS);
             bValid = DecodeHeader(io.buf()).nKind == (nKindCheck & ~kTpcbCheck);
@@ -87,8 +87,8 @@ bool LoadBMS(const DieIo& io, const uint8_t* pSct)
 {
     BmlReservoir* pR = io.pstDie->pstRsv;
     for (uint32_t i = 0; i < BML_BMFS_PER_BMS; ++i) {
-        const uint16_t nSbn = _GetLE16(pSct + 4 + 4 * i);
-        const uint16_t nRbn = _GetLE16(pSct + 6 + 4 * i);
+        const uint16_t nSbn = GetLE16(pSct + 4 + 4 * i);
+        const uint16_t nRbn = GetLE16(pSct + 6 + 4 * i);
         if (nSbn == 0xFFFF && nRbn == 0xFFFF)
             return true;
         if (pR->pstBMI->nNumOfBMFs >= pR->nBMFCapacity)
@@ -107,7 +107,7 @@ VLXResult LoadMetaData(const DieIo& io, uint32_t nPbn, uint32_t nPgOff, uint32_t
     const VLXResult nFail = nKind == BML_TYPE_UPCB ? VLX_BML_LOAD_UBMS_FAILURE : VLX_BML_LOAD_LBMS_FAILURE;
     for (uint32_t pg = 0; pg < BML_NUM_OF_META_PGS; ++pg) {
         const VLXResult r = io.read(nPbn, nPgOff + pg);
-        if (!_ReadOK(r))
+        if (!ReadOK(r))
             return r;
         if ((uint32_t(r) >> 16) == 0xA002)
             *pbDisturbed = true;
@@ -126,14 +126,14 @@ VLXResult LoadMetaData(const DieIo& io, uint32_t nPbn, uint32_t nPgOff, uint32_t
                     pSh->nGlobalPCBAge = h.nGlobalAge;
             } else if (nSct == BML_PIA_SCT_OFF) {
                 if (nKind == BML_TYPE_LPCB && pstPI)
-                    _DecodePartI(p, pstPI);
+                    DecodePartI(p, pstPI);
                 else if (nKind == BML_TYPE_UPCB && pstPExt)
-                    _DecodePIExt(p, pstPExt);
+                    DecodePIExt(p, pstPExt);
             } else if (nSct == BML_ERL_SCT_OFF && nKind == BML_TYPE_UPCB) {
-                pR->pstERL->nCnt = _GetLE16(p);
-                pR->pstERL->nRsv = _GetLE16(p + 2);
+                pR->pstERL->nCnt = GetLE16(p);
+                pR->pstERL->nRsv = GetLE16(p + 2);
                 for (uint32_t i = 0; i < BML_MAX_ERL_ITEM; ++i)
-                    pR->pstERL->astERBlkInfo[i] = BmlERBlkInfo{_GetLE16(p + 4 + 4 * i), _GetLE16(p + 6 + 4 * i)};
+                    pR->pstERL->astERBlkInfo[i] = BmlERBlkInfo{GetLE16(p + 4 + 4 * i), GetLE16(p + 6 + 4 * i)};
             } else if (nSct == BML_BAB_SCT_OFF && nKind == BML_TYPE_UPCB) {
                 std::memcpy(pR->pBABitMap, p, BML_BAB_BYTES_4KB_PG);
             } else if (nSct >= nScts && nSct < nScts + BML_NUM_OF_BMS_4KB_PG) {
@@ -186,7 +186,7 @@ VLXResult ScanReservoir(const DieIo& io)
     bool bUpch = false, bLpch = false;
     uint32_t nBestGlobal = 0;
     for (uint32_t nPbn = pR->n1stSbnOfRsvr; nPbn <= pR->nLastSbnOfRsvr; ++nPbn) {
-        if (!_ReadOK(io.read(nPbn, 0)) || !io.is_meta())
+        if (!ReadOK(io.read(nPbn, 0)) || !io.is_meta())
             continue;
         const PcbHeader h = DecodeHeader(io.buf());
         if (h.nKind == 0)
@@ -229,14 +229,14 @@ VLXResult MountDie(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nDie, VLXPartI
     if (r != VLX_BML_SUCCESS)
         return r;
     BmlReservoir* pR = io.pstDie->pstRsv;
-    _SortBMI(pR);
-    _ReconstructBUMap(pstVol, pR, nDie);
+    SortBMI(pR);
+    ReconstructBUMap(pstVol, pR, nDie);
     return VLX_BML_SUCCESS;
 }
 
 } // namespace
 
-void _InitBBM(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nDie)
+void InitBBM(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nDie)
 {
     BmlDieCxt* pstDie = pstDev->pstDie[nDie];
     BmlReservoir* pR = pstDie->pstRsv;
@@ -247,7 +247,7 @@ void _InitBBM(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nDie)
     std::memset(pR->pstERL, 0xFF, sizeof(BmlERL));
     pR->pstERL->nCnt = 0;
     const uint32_t B = pstVol->nNumOfBlksInDie;
-    const uint32_t R = _RsvPerDie(pstVol);
+    const uint32_t R = RsvPerDie(pstVol);
     pR->nRsvrType = BML_SLC_RESERVOIR;
     pR->nNumOfRsvrInSLC = R;
     pR->nNumOfRsvrInMLC = 0;
@@ -258,9 +258,9 @@ void _InitBBM(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nDie)
     std::memset(pR->pMBuf, 0xFF, BML_NUM_OF_META_PGS * pstVol->nSizeOfPage);
 }
 
-void _SetVolCxt(BmlVolCxt* pstVol)
+void SetVolCxt(BmlVolCxt* pstVol)
 {
-    const uint32_t U = pstVol->nNumOfBlksInDie - _RsvPerDie(pstVol) - BML_RSV_META_BLKS;
+    const uint32_t U = pstVol->nNumOfBlksInDie - RsvPerDie(pstVol) - BML_RSV_META_BLKS;
     pstVol->nNumOfSLCUnit = U >> pstVol->nSftNumOfPln;
     pstVol->n1stVpnOfMLC = pstVol->nNumOfSLCUnit << (pstVol->nSftNumOfWays + pstVol->nSftSLC);
     pstVol->nLastVpn = pstVol->n1stVpnOfMLC - 1;
@@ -269,8 +269,8 @@ void _SetVolCxt(BmlVolCxt* pstVol)
 VLXResult VLX_BBM_Mount(BmlVolCxt* pstVol, BmlDevCxt* pstDev, VLXPartI* pstPI, VLXPIExt* pstPExt)
 {
     for (uint32_t nDie = 0; nDie < pstVol->nNumOfDieInDev; ++nDie)
-        _InitBBM(pstVol, pstDev, nDie);
-    _SetVolCxt(pstVol);
+        InitBBM(pstVol, pstDev, nDie);
+    SetVolCxt(pstVol);
     const bool bFirstDev = pstDev->nDevNo % VLX_DEVS_PER_VOL == 0;
     for (uint32_t nDie = 0; nDie < pstVol->nNumOfDieInDev; ++nDie) {
         VLXPartI* pI = bFirstDev && nDie == 0 ? pstPI : nullptr;
@@ -287,16 +287,16 @@ VLXResult VLX_BBM_UnlockRsvr(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nDie
     const BmlDieCxt* pstDie = pstDev->pstDie[nDie];
     const BmlReservoir* pR = pstDie->pstRsv;
     const BmlReservoirSh* pSh = pstDie->pstRsvSh;
-    const uint32_t nDev = _DevNo(pstDev);
+    const uint32_t nDev = DevNo(pstDev);
     for (uint32_t nPbn = pR->n1stSbnOfRsvr; nPbn <= pR->nLastSbnOfRsvr; ++nPbn) {
         const bool bMeta = nPbn == pSh->nUPCBSbn || nPbn == pSh->nLPCBSbn || nPbn == pSh->nTPCBSbn ||
                            nPbn == pSh->nREFSbn;
-        if (_IsAllocRB(pR, nPbn) && !bMeta)
+        if (IsAllocRB(pR, nPbn) && !bMeta)
             continue;
         uint32_t nState = 0;
-        if (_GetLockState(nDev, nPbn, &nState) != VLX_LLD_SUCCESS)
+        if (GetLockState(nDev, nPbn, &nState) != VLX_LLD_SUCCESS)
             return VLX_BML_CRITICAL_ERROR;
-        if (nState == VLX_LLD_BLK_STAT_LOCKED && _LLDLock(nDev, VLX_LLD_IOCTL_UNLOCK_BLOCK, nPbn) != VLX_LLD_SUCCESS)
+        if (nState == VLX_LLD_BLK_STAT_LOCKED && LLDLock(nDev, VLX_LLD_IOCTL_UNLOCK_BLOCK, nPbn) != VLX_LLD_SUCCESS)
             return VLX_BML_CANT_UNLOCK_BLOCK;
     }
     return VLX_BML_SUCCESS;

@@ -16,12 +16,12 @@ struct DieRef {
     BmlDieCxt* die() const { return pstDev->pstDie[nDie]; }
     BmlReservoir* rsv() const { return die()->pstRsv; }
     BmlReservoirSh* sh() const { return die()->pstRsvSh; }
-    uint32_t dev() const { return _DevNo(pstDev); }
+    uint32_t dev() const { return DevNo(pstDev); }
 };
 
 VLXResult WriteUPCB(const DieRef& d, uint16_t nInf)
 {
-    return _UpdatePCB(d.pstVol, d.pstDev, d.nDie, BML_TYPE_UPCB, nInf, nullptr);
+    return UpdatePCB(d.pstVol, d.pstDev, d.nDie, BML_TYPE_UPCB, nInf, nullptr);
 }
 
 int32_t FindERL(const BmlERL* pERL, uint32_t nSbn)
@@ -50,20 +50,20 @@ VLXResult CopyPages(const DieRef& d, uint32_t nFrom, uint32_t nTo, uint32_t nPgL
     BmlReservoir* pR = d.rsv();
     for (uint32_t nPg = 0; nPg < nPgLimit; ++nPg) {
         uint32_t nFlag = 0;
-        VLXResult r = _LLDRead(d.pstVol, d.dev(), nFrom, nPg, pR->pMBuf, pR->pSBuf, BML_USER_DATA, false, 0);
+        VLXResult r = LLDRead(d.pstVol, d.dev(), nFrom, nPg, pR->pMBuf, pR->pSBuf, BML_USER_DATA, false, 0);
         if ((uint32_t(r) >> 16) == 0xA001) {
             if (pbReadError)
                 *pbReadError = true;
             if (bNoticeReadError)
                 return VLX_BML_READ_ERROR;
             nFlag = VLX_LLD_FLAG_ECC_OFF;
-            r = _LLDRead(d.pstVol, d.dev(), nFrom, nPg, pR->pMBuf, pR->pSBuf, BML_USER_DATA, false, nFlag);
+            r = LLDRead(d.pstVol, d.dev(), nFrom, nPg, pR->pMBuf, pR->pSBuf, BML_USER_DATA, false, nFlag);
         }
-        if (!_ReadOK(r) && nFlag == 0)
+        if (!ReadOK(r) && nFlag == 0)
             return VLX_BML_SUCCESS;
-        if (_CmpData(d.pstVol, pR->pMBuf, nullptr, 0xFF, false) && _CmpData(d.pstVol, pR->pMBuf, pR->pSBuf, 0xFF, true))
+        if (CmpData(d.pstVol, pR->pMBuf, nullptr, 0xFF, false) && CmpData(d.pstVol, pR->pMBuf, pR->pSBuf, 0xFF, true))
             continue;
-        r = _LLDWrite(d.pstVol, d.dev(), nTo, nPg, pR->pMBuf, pR->pSBuf, BML_USER_DATA, nFlag);
+        r = LLDWrite(d.pstVol, d.dev(), nTo, nPg, pR->pMBuf, pR->pSBuf, BML_USER_DATA, nFlag);
         if (r != VLX_LLD_SUCCESS)
             return r;
     }
@@ -74,12 +74,12 @@ VLXResult UnlockIfLocked(uint32_t nDev, uint32_t nPbn, bool* pbWasLocked)
 {
     uint32_t nState = 0;
     *pbWasLocked = false;
-    if (_GetLockState(nDev, nPbn, &nState) != VLX_LLD_SUCCESS)
+    if (GetLockState(nDev, nPbn, &nState) != VLX_LLD_SUCCESS)
         return VLX_BML_CRITICAL_ERROR;
     if (nState != VLX_LLD_BLK_STAT_LOCKED)
         return VLX_BML_SUCCESS;
     *pbWasLocked = true;
-    return _LLDLock(nDev, VLX_LLD_IOCTL_UNLOCK_BLOCK, nPbn) == VLX_LLD_SUCCESS ? VLX_BML_SUCCESS
+    return LLDLock(nDev, VLX_LLD_IOCTL_UNLOCK_BLOCK, nPbn) == VLX_LLD_SUCCESS ? VLX_BML_SUCCESS
                                                                               : VLX_BML_CANT_UNLOCK_BLOCK;
 }
 
@@ -88,7 +88,7 @@ VLXResult EraseREF(const DieRef& d)
 {
     BmlReservoirSh* pSh = d.sh();
     for (;;) {
-        if (_LLDErase(d.pstVol, d.dev(), pSh->nREFSbn) == VLX_LLD_SUCCESS) {
+        if (LLDErase(d.pstVol, d.dev(), pSh->nREFSbn) == VLX_LLD_SUCCESS) {
             pSh->nNextREFPgOff = 0;
             return VLX_BML_SUCCESS;
         }
@@ -102,8 +102,8 @@ VLXResult EraseREF(const DieRef& d)
 VLXResult RestoreFromREF(const DieRef& d, uint32_t nSbn)
 {
     for (;;) {
-        const uint32_t nPbn = _MapSbn(d.pstVol, d.die(), nSbn);
-        VLXResult r = _LLDErase(d.pstVol, d.dev(), nPbn);
+        const uint32_t nPbn = MapSbn(d.pstVol, d.die(), nSbn);
+        VLXResult r = LLDErase(d.pstVol, d.dev(), nPbn);
         if (r == VLX_LLD_SUCCESS) {
             r = CopyPages(d, d.sh()->nREFSbn, nPbn, d.pstVol->nNumOfPgsInSLCBlk, false, nullptr);
             if (r == VLX_BML_SUCCESS)
@@ -120,7 +120,7 @@ VLXResult RestoreFromREF(const DieRef& d, uint32_t nSbn)
 VLXResult FinishRefresh(const DieRef& d, uint32_t nSbn)
 {
     bool bLocked = false;
-    VLXResult r = UnlockIfLocked(d.dev(), _MapSbn(d.pstVol, d.die(), nSbn), &bLocked);
+    VLXResult r = UnlockIfLocked(d.dev(), MapSbn(d.pstVol, d.die(), nSbn), &bLocked);
     if (r == VLX_BML_SUCCESS)
         r = RestoreFromREF(d, nSbn);
     if (r != VLX_BML_SUCCESS)
@@ -131,7 +131,7 @@ VLXResult FinishRefresh(const DieRef& d, uint32_t nSbn)
     r = WriteUPCB(d, BML_TYPE_UPDATE_ERL);
     if (r != VLX_BML_SUCCESS)
         return r;
-    if (bLocked && _LLDLock(d.dev(), VLX_LLD_IOCTL_LOCK_BLOCK, _MapSbn(d.pstVol, d.die(), nSbn)) != VLX_LLD_SUCCESS)
+    if (bLocked && LLDLock(d.dev(), VLX_LLD_IOCTL_LOCK_BLOCK, MapSbn(d.pstVol, d.die(), nSbn)) != VLX_LLD_SUCCESS)
         return VLX_BML_CANT_LOCK_BLOCK;
     return VLX_BML_SUCCESS;
 }
@@ -140,10 +140,10 @@ VLXResult RefreshOne(const DieRef& d, uint32_t nIdx, bool bNotice, bool* pbReadE
 {
     BmlERL* pERL = d.rsv()->pstERL;
     const uint32_t nSbn = pERL->astERBlkInfo[nIdx].nSbn;
-    const uint32_t nPbn = _MapSbn(d.pstVol, d.die(), nSbn);
+    const uint32_t nPbn = MapSbn(d.pstVol, d.die(), nSbn);
     uint32_t nState = 0;
     *pbSkipped = false;
-    if (_GetLockState(d.dev(), nPbn, &nState) != VLX_LLD_SUCCESS)
+    if (GetLockState(d.dev(), nPbn, &nState) != VLX_LLD_SUCCESS)
         return VLX_BML_CRITICAL_ERROR;
     if (nState == VLX_LLD_BLK_STAT_LOCKED_TIGHT) {
         RemoveERL(pERL, nIdx);
@@ -184,7 +184,7 @@ VLXResult RefreshOne(const DieRef& d, uint32_t nIdx, bool bNotice, bool* pbReadE
     r = WriteUPCB(d, BML_TYPE_UPDATE_ERL);
     if (r != VLX_BML_SUCCESS)
         return r;
-    if (bLocked && _LLDLock(d.dev(), VLX_LLD_IOCTL_LOCK_BLOCK, _MapSbn(d.pstVol, d.die(), nSbn)) != VLX_LLD_SUCCESS) {
+    if (bLocked && LLDLock(d.dev(), VLX_LLD_IOCTL_LOCK_BLOCK, MapSbn(d.pstVol, d.die(), nSbn)) != VLX_LLD_SUCCESS) {
         WriteUPCB(d, BML_TYPE_UPDATE_ERL);
         return VLX_BML_CANT_LOCK_BLOCK;
     }
@@ -196,53 +196,53 @@ VLXResult RefreshOne(const DieRef& d, uint32_t nIdx, bool bNotice, bool* pbReadE
 VLXResult VLX_BBM_HandleBadBlk(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nSbn, uint32_t nPgOff, uint32_t,
                                uint32_t nFlag)
 {
-    const uint32_t nDie = _DieOfSbn(pstVol, nSbn);
+    const uint32_t nDie = DieOfSbn(pstVol, nSbn);
     const DieRef d{pstVol, pstDev, nDie};
     BmlReservoir* pR = d.rsv();
     const uint32_t nDev = d.dev();
-    const uint32_t nBad = _MapSbn(pstVol, d.die(), nSbn);
-    const uint32_t nAttr = _LookUpPartAttr(pstVol, nDie, nSbn);
+    const uint32_t nBad = MapSbn(pstVol, d.die(), nSbn);
+    const uint32_t nAttr = LookUpPartAttr(pstVol, nDie, nSbn);
     const bool bRelock = nAttr == VLX_LLD_BLK_STAT_LOCKED && !pstVol->bPreProgram;
     if (bRelock)
-        _LLDLock(nDev, VLX_LLD_IOCTL_UNLOCK_BLOCK, nBad);
+        LLDLock(nDev, VLX_LLD_IOCTL_UNLOCK_BLOCK, nBad);
     const bool bWriteErr = (nFlag & 0xFFFFu) == BML_HANDLE_WRITE_ERROR;
     uint32_t nNew = 0;
     for (;;) {
-        if (!_GetFreeRB(pR, &nNew))
+        if (!GetFreeRB(pR, &nNew))
             return VLX_BML_NO_RSV_BLK_POOL;
         if (!bWriteErr)
             break;
-        VLXResult r = _LLDErase(pstVol, nDev, nNew);
+        VLXResult r = LLDErase(pstVol, nDev, nNew);
         if (r == VLX_LLD_SUCCESS) {
             const uint32_t nLimit = (nFlag & BML_RECOVER_PREV_ERROR) && nPgOff > 0 ? nPgOff - 1 : nPgOff;
             r = CopyPages(d, nBad, nNew, nLimit, false, nullptr);
             if (r == VLX_BML_SUCCESS)
                 break;
         }
-        _MakeBadBlk(pstVol, nDev, nNew, (uint32_t(r) >> 16) == 0xA005 ? BML_BADMARKV_ERASEERR : BML_BADMARKV_WRITEERR);
+        MakeBadBlk(pstVol, nDev, nNew, (uint32_t(r) >> 16) == 0xA005 ? BML_BADMARKV_ERASEERR : BML_BADMARKV_WRITEERR);
     }
     if (bWriteErr) {
         const int32_t i = FindERL(pR->pstERL, nSbn);
         if (i >= 0)
             RemoveERL(pR->pstERL, uint32_t(i));
     }
-    if (!_RegBMF(pR, nSbn, nNew))
+    if (!RegBMF(pR, nSbn, nNew))
         return VLX_BML_CRITICAL_ERROR;
     // A failed management block hands its role to the replacement.
     BmlReservoirSh* pSh = d.sh();
     for (uint16_t* pRole : {&pSh->nREFSbn, &pSh->nTPCBSbn})
         if (*pRole == nBad)
             *pRole = uint16_t(nNew);
-    _ReconstructBUMap(pstVol, pR, nDie);
+    ReconstructBUMap(pstVol, pR, nDie);
     const uint16_t nInf = bWriteErr ? BML_TYPE_WRITE_ERR : BML_TYPE_ERASE_ERR;
     const uint32_t nKind = nAttr == VLX_LLD_BLK_STAT_LOCKED_TIGHT ? BML_TYPE_LPCB : BML_TYPE_UPCB;
-    const VLXResult r = _UpdatePCB(pstVol, pstDev, nDie, nKind, nInf, nullptr);
+    const VLXResult r = UpdatePCB(pstVol, pstDev, nDie, nKind, nInf, nullptr);
     if (r != VLX_BML_SUCCESS)
         return r;
-    _MakeBadBlk(pstVol, nDev, nBad, bWriteErr ? BML_BADMARKV_WRITEERR : BML_BADMARKV_ERASEERR);
+    MakeBadBlk(pstVol, nDev, nBad, bWriteErr ? BML_BADMARKV_WRITEERR : BML_BADMARKV_ERASEERR);
     if (bRelock) {
-        _LLDLock(nDev, VLX_LLD_IOCTL_LOCK_BLOCK, nBad);
-        _LLDLock(nDev, VLX_LLD_IOCTL_LOCK_BLOCK, nNew);
+        LLDLock(nDev, VLX_LLD_IOCTL_LOCK_BLOCK, nBad);
+        LLDLock(nDev, VLX_LLD_IOCTL_LOCK_BLOCK, nNew);
     }
     return VLX_BML_SUCCESS;
 }
@@ -349,7 +349,7 @@ VLXResult VLX_BBM_BackupPrevData(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t 
     for (;;) {
         if (pSh->nNextREFPgOff >= pstVol->nNumOfPgsInSLCBlk)
             return VLX_BML_CRITICAL_ERROR;
-        const VLXResult r = _LLDWrite(pstVol, d.dev(), pSh->nREFSbn, pSh->nNextREFPgOff, pR->pMBuf, pSBuf,
+        const VLXResult r = LLDWrite(pstVol, d.dev(), pSh->nREFSbn, pSh->nNextREFPgOff, pR->pMBuf, pSBuf,
                                       BML_USER_DATA, 0);
         ++pSh->nNextREFPgOff;
         if (r == VLX_LLD_SUCCESS)
@@ -376,9 +376,9 @@ VLXResult VLX_BBM_RestorePrevData(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t
         return VLX_BML_CRITICAL_ERROR;
     for (uint32_t i = 0; i < nPages; ++i) {
         const uint32_t nPg = nSaved - nPages + i;
-        const VLXResult r = _LLDRead(pstVol, d.dev(), d.sh()->nREFSbn, nPg, pMBuf + i * pstVol->nSizeOfPage,
+        const VLXResult r = LLDRead(pstVol, d.dev(), d.sh()->nREFSbn, nPg, pMBuf + i * pstVol->nSizeOfPage,
                                      pSBuf ? &pSBuf[i] : nullptr, BML_USER_DATA, false, 0);
-        if (!_ReadOK(r) && (uint32_t(r) >> 16) != 0xA001)
+        if (!ReadOK(r) && (uint32_t(r) >> 16) != 0xA001)
             return VLX_BML_CRITICAL_ERROR;
     }
     return VLX_BML_SUCCESS;
@@ -394,11 +394,11 @@ VLXResult VLX_BBM_LockTight(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nDie)
     const DieRef d{pstVol, pstDev, nDie};
     const uint32_t nPbn = d.sh()->nLPCBSbn;
     uint32_t nState = 0;
-    if (_GetLockState(d.dev(), nPbn, &nState) != VLX_LLD_SUCCESS)
+    if (GetLockState(d.dev(), nPbn, &nState) != VLX_LLD_SUCCESS)
         return VLX_BML_CANT_LOCK_FOREVER;
-    if (nState == VLX_LLD_BLK_STAT_UNLOCKED && _LLDLock(d.dev(), VLX_LLD_IOCTL_LOCK_BLOCK, nPbn) != VLX_LLD_SUCCESS)
+    if (nState == VLX_LLD_BLK_STAT_UNLOCKED && LLDLock(d.dev(), VLX_LLD_IOCTL_LOCK_BLOCK, nPbn) != VLX_LLD_SUCCESS)
         return VLX_BML_CANT_LOCK_FOREVER;
-    if (_LLDLock(d.dev(), VLX_LLD_IOCTL_LOCK_TIGHT, nPbn) != VLX_LLD_SUCCESS)
+    if (LLDLock(d.dev(), VLX_LLD_IOCTL_LOCK_TIGHT, nPbn) != VLX_LLD_SUCCESS)
         return VLX_BML_CANT_LOCK_FOREVER;
     return VLX_BML_SUCCESS;
 }
@@ -423,11 +423,11 @@ void VLX_BBM_PrintBMI(BmlVolCxt* pstVol, BmlDevCxt* pstDev)
 {
     for (uint32_t nDie = 0; nDie < pstVol->nNumOfDieInDev; ++nDie) {
         const BmlReservoir* pR = pstDev->pstDie[nDie]->pstRsv;
-        EdbgOutputDebugString("[BBM] dev %u die %u: %u bad blocks\r\n", _DevNo(pstDev), nDie, pR->pstBMI->nNumOfBMFs);
+        EdbgOutputDebugString("[BBM] dev %u die %u: %u bad blocks\r\n", DevNo(pstDev), nDie, pR->pstBMI->nNumOfBMFs);
         for (uint32_t i = 0; i < pR->pstBMI->nNumOfBMFs; ++i) {
             const BmlBMF& f = pR->pstBMF[i];
             const VLXResult r =
-                _LLDRead(pstVol, _DevNo(pstDev), f.nSbn, 0, pR->pMBuf, pR->pSBuf, BML_USER_DATA, false, VLX_LLD_FLAG_ECC_OFF);
+                LLDRead(pstVol, DevNo(pstDev), f.nSbn, 0, pR->pMBuf, pR->pSBuf, BML_USER_DATA, false, VLX_LLD_FLAG_ECC_OFF);
             EdbgOutputDebugString("[BBM]   %4u -> %4u  mark 0x%04X  read 0x%08X\r\n", f.nSbn, f.nRbn,
                                   pR->pSBuf->pstSpareBufBase->nBadMark, uint32_t(r));
         }

@@ -28,27 +28,27 @@ void VLX_BBM_SetWaitTimeForErError(uint32_t nMSec);
 void VLX_BBM_WaitUntilPowerDn();
 
 // Shared by the reservoir files.
-uint32_t _DevNo(const BmlDevCxt* pstDev);
-uint32_t _DieOfSbn(const BmlVolCxt* pstVol, uint32_t nSbn);
-VLXResult _LLDRead(BmlVolCxt* pstVol, uint32_t nPDev, uint32_t nPbn, uint32_t nPgOffset, uint8_t* pMBuf,
+uint32_t DevNo(const BmlDevCxt* pstDev);
+uint32_t DieOfSbn(const BmlVolCxt* pstVol, uint32_t nSbn);
+VLXResult LLDRead(BmlVolCxt* pstVol, uint32_t nPDev, uint32_t nPbn, uint32_t nPgOffset, uint8_t* pMBuf,
                    VLXSpareBuf* pSBuf, uint32_t nDataType, bool bRecovery, uint32_t nFlag);
-VLXResult _LLDWrite(BmlVolCxt* pstVol, uint32_t nPDev, uint32_t nPbn, uint32_t nPgOffset, uint8_t* pMBuf,
+VLXResult LLDWrite(BmlVolCxt* pstVol, uint32_t nPDev, uint32_t nPbn, uint32_t nPgOffset, uint8_t* pMBuf,
                     VLXSpareBuf* pSBuf, uint32_t nDataType, uint32_t nFlag);
-VLXResult _LLDErase(BmlVolCxt* pstVol, uint32_t nPDev, uint32_t nPbn);
-bool _ReadOK(VLXResult r);
-bool _CmpData(const BmlVolCxt* pstVol, const uint8_t* pMain, const VLXSpareBuf* pSBuf, uint8_t nCmpData, bool bSpare);
-bool _IsAllocRB(const BmlReservoir* pstRsv, uint32_t nPbn);
-void _SetAllocRB(BmlReservoir* pstRsv, uint32_t nPbn);
-bool _InReservoir(const BmlReservoir* pstRsv, uint32_t nPbn);
-uint32_t _LookUpPartAttr(const BmlVolCxt* pstVol, uint32_t nDieIdx, uint32_t nSbn);
-void _SortBMI(BmlReservoir* pstRsv);
-void _ReconstructBUMap(const BmlVolCxt* pstVol, BmlReservoir* pstRsv, uint32_t nDie);
-bool _RegBMF(BmlReservoir* pstRsv, uint32_t nSbn, uint32_t nRbn);
-bool _GetFreeRB(BmlReservoir* pstRsv, uint32_t* pnPbn);
-void _MakeBadBlk(BmlVolCxt* pstVol, uint32_t nPDev, uint32_t nPbn, uint16_t nMark);
-void _DeletePcb(BmlVolCxt* pstVol, uint32_t nPDev, uint32_t nPbn);
-VLXResult _UpdatePCB(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nDie, uint32_t nKind, uint16_t nInf,
+VLXResult LLDErase(BmlVolCxt* pstVol, uint32_t nPDev, uint32_t nPbn);
+bool ReadOK(VLXResult r);
+bool CmpData(const BmlVolCxt* pstVol, const uint8_t* pMain, const VLXSpareBuf* pSBuf, uint8_t nCmpData, bool bSpare);
+bool IsAllocRB(const BmlReservoir* pstRsv, uint32_t nPbn);
+void SetAllocRB(BmlReservoir* pstRsv, uint32_t nPbn);
+bool InReservoir(const BmlReservoir* pstRsv, uint32_t nPbn);
+uint32_t LookUpPartAttr(const BmlVolCxt* pstVol, uint32_t nDieIdx, uint32_t nSbn);
+void SortBMI(BmlReservoir* pstRsv);
+void ReconstructBUMap(const BmlVolCxt* pstVol, BmlReservoir* pstRsv, uint32_t nDie);
+bool RegBMF(BmlReservoir* pstRsv, uint32_t nSbn, uint32_t nRbn);
+bool GetFreeRB(BmlReservoir* pstRsv, uint32_t* pnPbn);
+void MakeBadBlk(BmlVolCxt* pstVol, uint32_t nPDev, uint32_t nPbn, uint16_t nMark);
+void DeletePcb(BmlVolCxt* pstVol, uint32_t nPDev, uint32_t nPbn);
+VLXResult UpdatePCB(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nDie, uint32_t nKind, uint16_t nInf,
                      const VLXPIExt* pPIExt);
-void _InitBBM(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nDie);
-void _SetVolCxt(BmlVolCxt* pstVol);
-uint32_t _RsvPerDie(const BmlVolCxt* pstVol);
+void InitBBM(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nDie);
+void SetVolCxt(BmlVolCxt* pstVol);
+uint32_t RsvPerDie(const BmlVolCxt* pstVol);

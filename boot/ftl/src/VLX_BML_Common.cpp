@@ -13,22 +13,22 @@ uint32_t g_aPAChgFlag[VLX_MAX_VOLS][VLX_PARTID_STL7 - VLX_PARTID_STL0 + 1];
 
 } // namespace
 
-BmlVolCxt* _GetVolCxt(uint32_t nVol) { return nVol < VLX_MAX_VOLS ? &g_stVolCxt[nVol] : nullptr; }
-BmlDevCxt* _GetDevCxt(uint32_t nDev) { return nDev < VLX_MAX_DEVS ? g_pstDevCxt[nDev] : nullptr; }
-BmlDevCxt** _GetDevCxtSlot(uint32_t nDev) { return &g_pstDevCxt[nDev]; }
-VLXLowFuncTbl* _GetLFT(uint32_t nVol) { return &g_stLFT[nVol]; }
-uint32_t* _GetGlobalSM(uint32_t nVol) { return &g_nGlobalSM[nVol]; }
+BmlVolCxt* GetVolCxt(uint32_t nVol) { return nVol < VLX_MAX_VOLS ? &g_stVolCxt[nVol] : nullptr; }
+BmlDevCxt* GetDevCxt(uint32_t nDev) { return nDev < VLX_MAX_DEVS ? g_pstDevCxt[nDev] : nullptr; }
+BmlDevCxt** GetDevCxtSlot(uint32_t nDev) { return &g_pstDevCxt[nDev]; }
+VLXLowFuncTbl* GetLFT(uint32_t nVol) { return &g_stLFT[nVol]; }
+uint32_t* GetGlobalSM(uint32_t nVol) { return &g_nGlobalSM[nVol]; }
 
-uint32_t* _GetPAChgFlag(uint32_t nVol, uint32_t nPartID)
+uint32_t* GetPAChgFlag(uint32_t nVol, uint32_t nPartID)
 {
     if (nVol >= VLX_MAX_VOLS || nPartID < VLX_PARTID_STL0 || nPartID > VLX_PARTID_STL7)
         return nullptr;
     return &g_aPAChgFlag[nVol][nPartID - VLX_PARTID_STL0];
 }
 
-bool _IsOpenedDev(uint32_t nDev) { return _GetDevCxt(nDev) != nullptr; }
+bool IsOpenedDev(uint32_t nDev) { return GetDevCxt(nDev) != nullptr; }
 
-int32_t _GetPartIdx(const BmlVolCxt* pstVol, uint32_t nVun)
+int32_t GetPartIdx(const BmlVolCxt* pstVol, uint32_t nVun)
 {
     const VLXPartI* pI = pstVol->pstPartI;
     if (!pI)
@@ -42,16 +42,16 @@ int32_t _GetPartIdx(const BmlVolCxt* pstVol, uint32_t nVun)
     return -1;
 }
 
-bool _GetPartID(const BmlVolCxt* pstVol, uint32_t nVun, uint32_t* pnID)
+bool GetPartID(const BmlVolCxt* pstVol, uint32_t nVun, uint32_t* pnID)
 {
-    const int32_t i = _GetPartIdx(pstVol, nVun);
+    const int32_t i = GetPartIdx(pstVol, nVun);
     if (i < 0)
         return false;
     *pnID = pstVol->pstPartI->stPEntry[i].nID;
     return true;
 }
 
-uint32_t _GetShfValue(uint32_t n)
+uint32_t GetShfValue(uint32_t n)
 {
     if (n == 0)
         return 0;
@@ -63,12 +63,12 @@ uint32_t _GetShfValue(uint32_t n)
     return s;
 }
 
-uint32_t _SbnOfUnit(const BmlVolCxt* pstVol, uint32_t nDie, uint32_t nVun, uint32_t nPln)
+uint32_t SbnOfUnit(const BmlVolCxt* pstVol, uint32_t nDie, uint32_t nVun, uint32_t nPln)
 {
     return nDie * pstVol->nNumOfBlksInDie + (nVun << pstVol->nSftNumOfPln) + nPln;
 }
 
-uint32_t _MapSbn(const BmlVolCxt* pstVol, const BmlDieCxt* pstDie, uint32_t nSbn)
+uint32_t MapSbn(const BmlVolCxt* pstVol, const BmlDieCxt* pstDie, uint32_t nSbn)
 {
     const BmlReservoir* pR = pstDie->pstRsv;
     if (!pR || !pR->pBUMap)
@@ -83,7 +83,7 @@ uint32_t _MapSbn(const BmlVolCxt* pstVol, const BmlDieCxt* pstDie, uint32_t nSbn
     return nSbn;
 }
 
-VLXResult _Alloc(uint32_t nSize, void** ppMem)
+VLXResult Alloc(uint32_t nSize, void** ppMem)
 {
     *ppMem = VLX_OAM_Malloc(nSize);
     if (!*ppMem)
@@ -93,118 +93,118 @@ VLXResult _Alloc(uint32_t nSize, void** ppMem)
     return VLX_BML_SUCCESS;
 }
 
-void _PutLE16(uint8_t* p, uint16_t v)
+void PutLE16(uint8_t* p, uint16_t v)
 {
     p[0] = uint8_t(v);
     p[1] = uint8_t(v >> 8);
 }
 
-void _PutLE32(uint8_t* p, uint32_t v)
+void PutLE32(uint8_t* p, uint32_t v)
 {
-    _PutLE16(p, uint16_t(v));
-    _PutLE16(p + 2, uint16_t(v >> 16));
+    PutLE16(p, uint16_t(v));
+    PutLE16(p + 2, uint16_t(v >> 16));
 }
 
-uint16_t _GetLE16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t _GetLE32(const uint8_t* p) { return uint32_t(_GetLE16(p)) | uint32_t(_GetLE16(p + 2)) << 16; }
+uint16_t GetLE16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+uint32_t GetLE32(const uint8_t* p) { return uint32_t(GetLE16(p)) | uint32_t(GetLE16(p + 2)) << 16; }
 
-void _EncodePartI(const VLXPartI* pstPartI, uint8_t* p)
+void EncodePartI(const VLXPartI* pstPartI, uint8_t* p)
 {
     std::memcpy(p, pstPartI->aSig, 8);
-    _PutLE32(p + 8, pstPartI->nVer);
-    _PutLE32(p + 12, pstPartI->nNumOfPartEntry);
+    PutLE32(p + 8, pstPartI->nVer);
+    PutLE32(p + 12, pstPartI->nNumOfPartEntry);
     for (uint32_t i = 0; i < VLX_BML_MAX_PARTENTRY; ++i) {
         const VLXPartEntry& e = pstPartI->stPEntry[i];
         uint8_t* q = p + 16 + i * VLX_PARTENTRY_SIZE;
-        _PutLE16(q, e.nID);
-        _PutLE16(q + 2, e.nAttr);
-        _PutLE16(q + 4, e.n1stVun);
-        _PutLE16(q + 6, e.nNumOfUnits);
-        _PutLE32(q + 8, e.nLoadAddr);
-        _PutLE32(q + 12, e.nReserved);
+        PutLE16(q, e.nID);
+        PutLE16(q + 2, e.nAttr);
+        PutLE16(q + 4, e.n1stVun);
+        PutLE16(q + 6, e.nNumOfUnits);
+        PutLE32(q + 8, e.nLoadAddr);
+        PutLE32(q + 12, e.nReserved);
     }
     std::memcpy(p + 496, pstPartI->aRsv, sizeof pstPartI->aRsv);
 }
 
-void _DecodePartI(const uint8_t* p, VLXPartI* pstPartI)
+void DecodePartI(const uint8_t* p, VLXPartI* pstPartI)
 {
     std::memcpy(pstPartI->aSig, p, 8);
-    pstPartI->nVer = _GetLE32(p + 8);
-    pstPartI->nNumOfPartEntry = _GetLE32(p + 12);
+    pstPartI->nVer = GetLE32(p + 8);
+    pstPartI->nNumOfPartEntry = GetLE32(p + 12);
     for (uint32_t i = 0; i < VLX_BML_MAX_PARTENTRY; ++i) {
         VLXPartEntry& e = pstPartI->stPEntry[i];
         const uint8_t* q = p + 16 + i * VLX_PARTENTRY_SIZE;
-        e.nID = _GetLE16(q);
-        e.nAttr = _GetLE16(q + 2);
-        e.n1stVun = _GetLE16(q + 4);
-        e.nNumOfUnits = _GetLE16(q + 6);
-        e.nLoadAddr = _GetLE32(q + 8);
-        e.nReserved = _GetLE32(q + 12);
+        e.nID = GetLE16(q);
+        e.nAttr = GetLE16(q + 2);
+        e.n1stVun = GetLE16(q + 4);
+        e.nNumOfUnits = GetLE16(q + 6);
+        e.nLoadAddr = GetLE32(q + 8);
+        e.nReserved = GetLE32(q + 12);
     }
     std::memcpy(pstPartI->aRsv, p + 496, sizeof pstPartI->aRsv);
 }
 
-void _EncodePIExt(const VLXPIExt* pPIExt, uint8_t* p)
+void EncodePIExt(const VLXPIExt* pPIExt, uint8_t* p)
 {
-    _PutLE32(p, pPIExt->nID);
-    _PutLE32(p + 4, pPIExt->nSizeOfData);
+    PutLE32(p, pPIExt->nID);
+    PutLE32(p + 4, pPIExt->nSizeOfData);
     std::memcpy(p + 8, pPIExt->nData, VLX_PIEXT_DATA_SIZE);
 }
 
-void _DecodePIExt(const uint8_t* p, VLXPIExt* pPIExt)
+void DecodePIExt(const uint8_t* p, VLXPIExt* pPIExt)
 {
-    pPIExt->nID = _GetLE32(p);
-    pPIExt->nSizeOfData = _GetLE32(p + 4);
+    pPIExt->nID = GetLE32(p);
+    pPIExt->nSizeOfData = GetLE32(p + 4);
     std::memcpy(pPIExt->nData, p + 8, VLX_PIEXT_DATA_SIZE);
 }
 
-VLXResult _GetLockState(uint32_t nDev, uint32_t nPbn, uint32_t* pnState)
+VLXResult GetLockState(uint32_t nDev, uint32_t nPbn, uint32_t* pnState)
 {
-    const BmlVolCxt* pstVol = _GetVolCxt(nDev / VLX_DEVS_PER_VOL);
+    const BmlVolCxt* pstVol = GetVolCxt(nDev / VLX_DEVS_PER_VOL);
     uint8_t in[4], out[4] = {};
-    _PutLE32(in, nPbn);
+    PutLE32(in, nPbn);
     uint32_t nRet = 0;
     const VLXResult r = pstVol->stLFT.LLD_IOCtl(nDev, VLX_LLD_IOCTL_GET_LOCK_STAT, in, 4, out, 4, &nRet);
-    *pnState = _GetLE32(out) & VLX_LLD_BLK_STAT_MASK;
+    *pnState = GetLE32(out) & VLX_LLD_BLK_STAT_MASK;
     return r;
 }
 
-VLXResult _LLDLock(uint32_t nDev, uint32_t nLLDCode, uint32_t nPbn)
+VLXResult LLDLock(uint32_t nDev, uint32_t nLLDCode, uint32_t nPbn)
 {
-    const BmlVolCxt* pstVol = _GetVolCxt(nDev / VLX_DEVS_PER_VOL);
+    const BmlVolCxt* pstVol = GetVolCxt(nDev / VLX_DEVS_PER_VOL);
     uint8_t in[8], out[4];
-    _PutLE32(in, nPbn);
-    _PutLE32(in + 4, 1);
+    PutLE32(in, nPbn);
+    PutLE32(in + 4, 1);
     uint32_t nRet = 0;
     return pstVol->stLFT.LLD_IOCtl(nDev, nLLDCode, in, 8, out, 4, &nRet);
 }
 
-uint32_t _OtpState(uint32_t nDev)
+uint32_t BML_OtpState(uint32_t nDev)
 {
-    const BmlVolCxt* pstVol = _GetVolCxt(nDev / VLX_DEVS_PER_VOL);
+    const BmlVolCxt* pstVol = GetVolCxt(nDev / VLX_DEVS_PER_VOL);
     uint8_t out[4] = {};
     uint32_t nRet = 0;
     pstVol->stLFT.LLD_IOCtl(nDev, VLX_LLD_IOCTL_OTP_GET_INFO, nullptr, 0, out, 4, &nRet);
-    return _GetLE32(out);
+    return GetLE32(out);
 }
 
-VLXResult _ApplyLockToUnits(uint32_t nVol, uint32_t nLLDCode, uint32_t n1stVun, uint32_t nNumOfUnits)
+VLXResult ApplyLockToUnits(uint32_t nVol, uint32_t nLLDCode, uint32_t n1stVun, uint32_t nNumOfUnits)
 {
-    BmlVolCxt* pstVol = _GetVolCxt(nVol);
+    BmlVolCxt* pstVol = GetVolCxt(nVol);
     for (uint32_t i = 0; i < pstVol->nNumOfDev; ++i) {
         const uint32_t nDev = nVol * VLX_DEVS_PER_VOL + i;
-        BmlDevCxt* pstDev = _GetDevCxt(nDev);
+        BmlDevCxt* pstDev = GetDevCxt(nDev);
         if (!pstDev)
             continue;
         const bool bSkipOtpBlk0 = nLLDCode == VLX_LLD_IOCTL_UNLOCK_BLOCK && pstVol->b1stBlkOTP &&
-                                  (_OtpState(nDev) & VLX_LLD_OTP_1ST_BLK_LOCKED);
+                                  (BML_OtpState(nDev) & VLX_LLD_OTP_1ST_BLK_LOCKED);
         for (uint32_t nDie = 0; nDie < pstVol->nNumOfDieInDev; ++nDie) {
             for (uint32_t nVun = n1stVun; nVun < n1stVun + nNumOfUnits; ++nVun) {
                 for (uint32_t p = 0; p < pstVol->nNumOfPlane; ++p) {
-                    const uint32_t nPbn = _MapSbn(pstVol, pstDev->pstDie[nDie], _SbnOfUnit(pstVol, nDie, nVun, p));
+                    const uint32_t nPbn = MapSbn(pstVol, pstDev->pstDie[nDie], SbnOfUnit(pstVol, nDie, nVun, p));
                     if (nPbn == 0 && bSkipOtpBlk0)
                         continue;
-                    const VLXResult r = _LLDLock(nDev, nLLDCode, nPbn);
+                    const VLXResult r = LLDLock(nDev, nLLDCode, nPbn);
                     if (r != VLX_LLD_SUCCESS)
                         return r;
                 }

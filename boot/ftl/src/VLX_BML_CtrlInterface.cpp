@@ -15,13 +15,13 @@ constexpr uint16_t kRoLock = VLX_BML_PI_ATTR_RO | VLX_BML_PI_ATTR_LOCK;
 uint32_t FirstBlockState(BmlVolCxt* pstVol, uint32_t nVol, const VLXPartEntry& e, uint32_t* pnState)
 {
     const uint32_t nDev = nVol * VLX_DEVS_PER_VOL;
-    const uint32_t nPbn = _MapSbn(pstVol, _GetDevCxt(nDev)->pstDie[0], _SbnOfUnit(pstVol, 0, e.n1stVun, 0));
-    return _GetLockState(nDev, nPbn, pnState);
+    const uint32_t nPbn = MapSbn(pstVol, GetDevCxt(nDev)->pstDie[0], SbnOfUnit(pstVol, 0, e.n1stVun, 0));
+    return GetLockState(nDev, nPbn, pnState);
 }
 
 VLXResult LockUnits(uint32_t nVol, uint32_t nCode, const VLXPartEntry& e)
 {
-    return _ApplyLockToUnits(nVol, nCode, e.n1stVun, e.nNumOfUnits);
+    return ApplyLockToUnits(nVol, nCode, e.n1stVun, e.nNumOfUnits);
 }
 
 VLXResult ChangePartAttr(BmlVolCxt* pstVol, uint32_t nVol, const VLXChangePA& req)
@@ -97,7 +97,7 @@ VLXResult LockForever(BmlVolCxt* pstVol, uint32_t nVol)
         return VLX_BML_SUCCESS;
     for (uint32_t i = 0; i < pstVol->nNumOfDev; ++i)
         for (uint32_t nDie = 0; nDie < pstVol->nNumOfDieInDev; ++nDie) {
-            const VLXResult r = VLX_BBM_LockTight(pstVol, _GetDevCxt(nVol * VLX_DEVS_PER_VOL + i), nDie);
+            const VLXResult r = VLX_BBM_LockTight(pstVol, GetDevCxt(nVol * VLX_DEVS_PER_VOL + i), nDie);
             if (r != VLX_BML_SUCCESS)
                 return r;
         }
@@ -109,13 +109,13 @@ VLXResult OtpLock(BmlVolCxt* pstVol, uint32_t nVol, uint32_t nReq)
     if (!pstVol->bOTPEnable)
         return VLX_BML_UNSUPPORTED_FUNCTION;
     const uint32_t nDev = nVol * VLX_DEVS_PER_VOL;
-    const uint32_t nState = _OtpState(nDev);
+    const uint32_t nState = BML_OtpState(nDev);
     if ((nReq & VLX_BML_OTP_LOCK_OTP_BLK) && (nState & VLX_BML_OTP_OTP_BLK_LOCKED))
         return VLX_BML_ALREADY_OTP_LOCKED | VLX_RETURN_MINOR(VLX_BML_OTP_BLK);
     if ((nReq & VLX_BML_OTP_LOCK_1ST_BLK) && (nState & VLX_BML_OTP_1ST_BLK_LOCKED))
         return VLX_BML_ALREADY_OTP_LOCKED | VLX_RETURN_MINOR(VLX_BML_OTP_1STBLK);
     uint8_t in[4];
-    _PutLE32(in, nReq & 3u);
+    PutLE32(in, nReq & 3u);
     uint32_t nRet = 0;
     const VLXResult r = pstVol->stLFT.LLD_IOCtl(nDev, VLX_LLD_IOCTL_OTP_LOCK, in, 4, nullptr, 0, &nRet);
     return r == VLX_LLD_SUCCESS ? VLX_BML_SUCCESS : r;
@@ -125,7 +125,7 @@ VLXResult GetBMI(BmlVolCxt* pstVol, uint32_t nVol, uint32_t nIdx, uint8_t* pOut,
 {
     if (nIdx > 1 || nIdx >= pstVol->nNumOfDev)
         return VLX_BML_INVALID_PARAM;
-    BmlDevCxt* pstDev = _GetDevCxt(nVol * VLX_DEVS_PER_VOL + nIdx);
+    BmlDevCxt* pstDev = GetDevCxt(nVol * VLX_DEVS_PER_VOL + nIdx);
     VLXBMInfo* pInfo = bPaired ? &reinterpret_cast<VLXPairedBMInfo*>(pOut)->stBMInfo : reinterpret_cast<VLXBMInfo*>(pOut);
     pInfo->nNumOfDies = pstVol->nNumOfDieInDev;
     for (uint32_t nDie = 0; nDie < pstVol->nNumOfDieInDev; ++nDie) {
@@ -165,7 +165,7 @@ VLXResult VLX_BML_IOCtl(uint32_t nVol, uint32_t nCode, uint8_t* pBufIn, uint32_t
 {
     if (nVol >= VLX_MAX_VOLS)
         return VLX_BML_INVALID_PARAM;
-    if (!_VolIsUsable(nVol))
+    if (!VolIsUsable(nVol))
         return VLX_BML_VOLUME_NOT_OPENED;
     const IoctlShape* pShape = nullptr;
     for (const IoctlShape& s : kShapes)
@@ -176,7 +176,7 @@ VLXResult VLX_BML_IOCtl(uint32_t nVol, uint32_t nCode, uint8_t* pBufIn, uint32_t
     if ((pShape->nLenIn && (!pBufIn || nLenIn != pShape->nLenIn)) ||
         (pShape->nLenOut && (!pBufOut || nLenOut != pShape->nLenOut)))
         return VLX_BML_INVALID_PARAM;
-    BmlVolCxt* pstVol = _GetVolCxt(nVol);
+    BmlVolCxt* pstVol = GetVolCxt(nVol);
     VLXResult r = VLX_BML_FlushOp(nVol, VLX_BML_FLAG_NO_SEMAPHORE);
     if (r != VLX_BML_SUCCESS)
         return r;
@@ -190,35 +190,35 @@ VLXResult VLX_BML_IOCtl(uint32_t nVol, uint32_t nCode, uint8_t* pBufIn, uint32_t
         break;
     case VLX_BML_IOCTL_LOCK_FOREVER: r = LockForever(pstVol, nVol); break;
     case VLX_BML_IOCTL_CHANGE_PART_ATTR:
-        r = ChangePartAttr(pstVol, nVol, VLXChangePA{_GetLE32(pBufIn), _GetLE32(pBufIn + 4)});
+        r = ChangePartAttr(pstVol, nVol, VLXChangePA{GetLE32(pBufIn), GetLE32(pBufIn + 4)});
         break;
     case VLX_BML_IOCTL_GET_BMI:
     case VLX_BML_IOCTL_GET_PAIRED_BMI:
-        r = GetBMI(pstVol, nVol, _GetLE32(pBufIn), pBufOut, nCode == VLX_BML_IOCTL_GET_PAIRED_BMI);
+        r = GetBMI(pstVol, nVol, GetLE32(pBufIn), pBufOut, nCode == VLX_BML_IOCTL_GET_PAIRED_BMI);
         nReturned = r == VLX_BML_SUCCESS ? pShape->nLenOut : 0;
         break;
-    case VLX_BML_IOCTL_SET_WTIME4ERR: VLX_BBM_SetWaitTimeForErError(_GetLE32(pBufIn)); break;
+    case VLX_BML_IOCTL_SET_WTIME4ERR: VLX_BBM_SetWaitTimeForErError(GetLE32(pBufIn)); break;
     case VLX_BML_IOCTL_GET_OTP_INFO:
         if (!pstVol->bOTPEnable)
             return VLX_BML_UNSUPPORTED_FUNCTION;
-        _PutLE32(pBufOut, _OtpState(nVol * VLX_DEVS_PER_VOL));
+        PutLE32(pBufOut, BML_OtpState(nVol * VLX_DEVS_PER_VOL));
         nReturned = 4;
         break;
-    case VLX_BML_IOCTL_OTP_LOCK: r = OtpLock(pstVol, nVol, _GetLE32(pBufIn)); break;
+    case VLX_BML_IOCTL_OTP_LOCK: r = OtpLock(pstVol, nVol, GetLE32(pBufIn)); break;
     case VLX_BML_IOCTL_GET_SLC_BOUNDARY:
     case VLX_BML_IOCTL_FIX_SLC_BOUNDARY: r = VLX_BML_UNSUPPORTED_FUNCTION; break;
     case VLX_BML_IOCTL_GET_OPMODE_STAT:
-        _PutLE32(pBufOut, pstVol->bNonBlkMode ? 1 : 0);
+        PutLE32(pBufOut, pstVol->bNonBlkMode ? 1 : 0);
         nReturned = 4;
         break;
-    case VLX_BML_IOCTL_SET_NONBLOCKING: r = _NBM_SetNonBlocking(nVol, pBufIn[0]); break;
-    case VLX_BML_IOCTL_SET_BLOCKING: r = _NBM_SetBlocking(nVol); break;
+    case VLX_BML_IOCTL_SET_NONBLOCKING: r = NBM_SetNonBlocking(nVol, pBufIn[0]); break;
+    case VLX_BML_IOCTL_SET_BLOCKING: r = NBM_SetBlocking(nVol); break;
     case VLX_BML_IOCTL_GET_NUMOFERB: {
         uint32_t nCnt = 0;
         for (uint32_t i = 0; i < pstVol->nNumOfDev; ++i)
             for (uint32_t nDie = 0; nDie < pstVol->nNumOfDieInDev; ++nDie)
-                nCnt += _GetDevCxt(nVol * VLX_DEVS_PER_VOL + i)->pstDie[nDie]->pstRsv->pstERL->nCnt;
-        _PutLE32(pBufOut, nCnt);
+                nCnt += GetDevCxt(nVol * VLX_DEVS_PER_VOL + i)->pstDie[nDie]->pstRsv->pstERL->nCnt;
+        PutLE32(pBufOut, nCnt);
         nReturned = 4;
         break;
     }
@@ -241,9 +241,9 @@ VLXResult OtpCheck(uint32_t nVol, uint32_t nVpn, uint32_t nNumOfPgs, const uint8
 {
     if (nVol >= VLX_MAX_VOLS)
         return VLX_BML_INVALID_PARAM;
-    if (!_VolIsUsable(nVol))
+    if (!VolIsUsable(nVol))
         return VLX_BML_VOLUME_NOT_OPENED;
-    const BmlVolCxt* v = _GetVolCxt(nVol);
+    const BmlVolCxt* v = GetVolCxt(nVol);
     if (!v->bOTPEnable)
         return VLX_BML_UNSUPPORTED_FUNCTION;
     t->nPg = nVpn & (v->nNumOfPgsInSLCBlk - 1);
@@ -256,7 +256,7 @@ VLXResult OtpCheck(uint32_t nVol, uint32_t nVpn, uint32_t nNumOfPgs, const uint8
         t->nDev = nVpn >> VLX_BML_DUMP_OTP_PDEV_SHIFTBIT;
         t->nDie = (nVpn >> VLX_BML_DUMP_OTP_DIE_SHIFTBIT) & VLX_BML_DUMP_OTP_MASK;
         t->nLLDFlag |= VLX_LLD_FLAG_DUMP_ON;
-        if (!_IsOpenedDev(t->nDev) || t->nDie >= v->nNumOfDieInDev)
+        if (!IsOpenedDev(t->nDev) || t->nDie >= v->nNumOfDieInDev)
             return VLX_BML_INVALID_PARAM;
     }
     return VLX_BML_SUCCESS;
@@ -265,12 +265,12 @@ VLXResult OtpCheck(uint32_t nVol, uint32_t nVpn, uint32_t nNumOfPgs, const uint8
 VLXResult EnterOtp(BmlVolCxt* pstVol, uint32_t nVol, const OtpTarget& t)
 {
     for (uint32_t d = pstVol->nNumOfDieInDev; d-- > 0;) {
-        const VLXResult r = _FlushDie(pstVol, nVol, t.nDev, d);
+        const VLXResult r = BML_FlushDie(pstVol, nVol, t.nDev, d);
         if (r != VLX_BML_SUCCESS)
             return r;
     }
     uint8_t in[4];
-    _PutLE32(in, t.nDie);
+    PutLE32(in, t.nDie);
     uint32_t nRet = 0;
     const VLXResult r = pstVol->stLFT.LLD_IOCtl(t.nDev, VLX_LLD_IOCTL_OTP_ACCESS, in, 4, nullptr, 0, &nRet);
     return r == VLX_LLD_SUCCESS ? VLX_BML_SUCCESS : r;
@@ -292,7 +292,7 @@ VLXResult VLX_BML_OTPRead(uint32_t nVol, uint32_t nVpn, uint32_t nNumOfPgs, uint
     VLXResult r = OtpCheck(nVol, nVpn, nNumOfPgs, pMBuf, pSBuf, nFlag, &t);
     if (r != VLX_BML_SUCCESS)
         return r;
-    BmlVolCxt* pstVol = _GetVolCxt(nVol);
+    BmlVolCxt* pstVol = GetVolCxt(nVol);
     VLX_OAM_AcquireSM(pstVol->nSM, 1);
     r = EnterOtp(pstVol, nVol, t);
     const uint32_t nBlk = t.nDie * pstVol->nNumOfBlksInDie;
@@ -317,10 +317,10 @@ VLXResult VLX_BML_OTPWrite(uint32_t nVol, uint32_t nVpn, uint32_t nNumOfPgs, uin
     VLXResult r = OtpCheck(nVol, nVpn, nNumOfPgs, pMBuf, pSBuf, nFlag & ~VLX_BML_FLAG_DUMP, &t);
     if (r != VLX_BML_SUCCESS)
         return r;
-    BmlVolCxt* pstVol = _GetVolCxt(nVol);
+    BmlVolCxt* pstVol = GetVolCxt(nVol);
     VLX_OAM_AcquireSM(pstVol->nSM, 1);
     r = EnterOtp(pstVol, nVol, t);
-    if (r == VLX_BML_SUCCESS && (_OtpState(t.nDev) & VLX_BML_OTP_OTP_BLK_LOCKED))
+    if (r == VLX_BML_SUCCESS && (BML_OtpState(t.nDev) & VLX_BML_OTP_OTP_BLK_LOCKED))
         r = VLX_BML_WR_PROTECT_ERROR;
     for (uint32_t i = 0; i < nNumOfPgs && r == VLX_BML_SUCCESS; ++i) {
         uint8_t* pM = pMBuf ? pMBuf + i * pstVol->nSizeOfVPage : nullptr;
@@ -340,14 +340,14 @@ VLXResult VLX_BML_StorePIExt(uint32_t nVol, VLXPIExt* pPIExt, uint32_t)
 {
     if (nVol >= VLX_MAX_VOLS || !pPIExt)
         return VLX_BML_INVALID_PARAM;
-    if (!_VolIsUsable(nVol))
+    if (!VolIsUsable(nVol))
         return VLX_BML_VOLUME_NOT_OPENED;
     VLXResult r = VLX_BML_FlushOp(nVol, VLX_BML_FLAG_NONE);
     if (r != VLX_BML_SUCCESS)
         return r;
-    BmlVolCxt* pstVol = _GetVolCxt(nVol);
+    BmlVolCxt* pstVol = GetVolCxt(nVol);
     VLX_OAM_AcquireSM(pstVol->nSM, 1);
-    r = VLX_BBM_UpdatePIExt(pstVol, _GetDevCxt(nVol * VLX_DEVS_PER_VOL), pPIExt);
+    r = VLX_BBM_UpdatePIExt(pstVol, GetDevCxt(nVol * VLX_DEVS_PER_VOL), pPIExt);
     if (r == VLX_BML_SUCCESS) {
         if (pPIExt->nSizeOfData > VLX_PIEXT_DATA_SIZE)
             pPIExt->nSizeOfData = VLX_PIEXT_DATA_SIZE;
@@ -361,9 +361,9 @@ VLXResult VLX_BML_LoadPIExt(uint32_t nVol, VLXPIExt* pPIExt, uint32_t)
 {
     if (nVol >= VLX_MAX_VOLS || !pPIExt)
         return VLX_BML_INVALID_PARAM;
-    if (!_VolIsUsable(nVol))
+    if (!VolIsUsable(nVol))
         return VLX_BML_VOLUME_NOT_OPENED;
-    std::memcpy(pPIExt, _GetVolCxt(nVol)->pPIExt, VLX_PIEXT_SIZE);
+    std::memcpy(pPIExt, GetVolCxt(nVol)->pPIExt, VLX_PIEXT_SIZE);
     return VLX_BML_SUCCESS;
 }
 
@@ -371,18 +371,18 @@ VLXResult VLX_BML_EraseRefresh(uint32_t nVol, uint32_t nNumOfUnit, uint32_t nFla
 {
     if (nVol >= VLX_MAX_VOLS || nFlag != 0)
         return VLX_BML_INVALID_PARAM;
-    if (!_VolIsUsable(nVol))
+    if (!VolIsUsable(nVol))
         return VLX_BML_VOLUME_NOT_OPENED;
     if (nNumOfUnit == 0)
         return VLX_BML_SUCCESS;
-    BmlVolCxt* pstVol = _GetVolCxt(nVol);
+    BmlVolCxt* pstVol = GetVolCxt(nVol);
     VLXResult r = VLX_BML_FlushOp(nVol, VLX_BML_FLAG_NONE);
     VLX_OAM_AcquireSM(pstVol->nSM, 1);
     for (uint32_t n = 0; n < nNumOfUnit && r == VLX_BML_SUCCESS;) {
         BmlDevCxt* pBest = nullptr;
         uint32_t nBestDie = 0, nBestCnt = 0;
         for (uint32_t i = 0; i < pstVol->nNumOfDev; ++i) {
-            BmlDevCxt* pstDev = _GetDevCxt(nVol * VLX_DEVS_PER_VOL + i);
+            BmlDevCxt* pstDev = GetDevCxt(nVol * VLX_DEVS_PER_VOL + i);
             for (uint32_t nDie = 0; nDie < pstVol->nNumOfDieInDev; ++nDie) {
                 const uint32_t nCnt = pstDev->pstDie[nDie]->pstRsv->pstERL->nCnt;
                 if (nCnt && nCnt >= nBestCnt) {
@@ -404,7 +404,7 @@ VLXResult VLX_BML_EraseRefresh(uint32_t nVol, uint32_t nNumOfUnit, uint32_t nFla
 
 VLXResult VLX_BML_SetPartAttrChg(uint32_t nVol, uint32_t nPartID, uint32_t bSet, uint32_t)
 {
-    uint32_t* p = _GetPAChgFlag(nVol, nPartID);
+    uint32_t* p = GetPAChgFlag(nVol, nPartID);
     if (!p)
         return VLX_BML_INVALID_PARAM;
     *p = bSet;
@@ -413,6 +413,6 @@ VLXResult VLX_BML_SetPartAttrChg(uint32_t nVol, uint32_t nPartID, uint32_t bSet,
 
 uint32_t VLX_BML_GetPartAttrChg(uint32_t nVol, uint32_t nPartID, uint32_t)
 {
-    const uint32_t* p = _GetPAChgFlag(nVol, nPartID);
+    const uint32_t* p = GetPAChgFlag(nVol, nPartID);
     return p ? *p : 0;
 }

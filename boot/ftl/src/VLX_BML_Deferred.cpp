@@ -28,7 +28,7 @@ struct Rewrite {
 
 VLXResult RecoverProgram(BmlVolCxt* pstVol, uint32_t nDev, uint32_t nDie, VLXResult nLLDRet)
 {
-    BmlDevCxt* pstDev = _GetDevCxt(nDev);
+    BmlDevCxt* pstDev = GetDevCxt(nDev);
     BmlDieCxt* pstDie = pstDev->pstDie[nDie];
     const BmlPreOpLog N = *pstDie->pstPreOp;
     const BmlPreOpLog O = *pstDie->pstNextPreOp;
@@ -70,7 +70,7 @@ VLXResult RecoverProgram(BmlVolCxt* pstVol, uint32_t nDev, uint32_t nDie, VLXRes
         r = VLX_BBM_RestorePrevData(pstVol, pstDev, nDie, pR->pMBuf, sbuf, BML_FLAG_PREV_DATA);
         if (r != VLX_BML_SUCCESS)
             return r;
-        const uint32_t nPbn = _MapSbn(pstVol, pstDie, nBlock);
+        const uint32_t nPbn = MapSbn(pstVol, pstDie, nBlock);
         bool bFailed = false;
         for (uint32_t i = 0; i < nRecs && !bFailed; ++i) {
             const Rewrite& w = recs[i];
@@ -96,7 +96,7 @@ VLXResult RecoverProgram(BmlVolCxt* pstVol, uint32_t nDev, uint32_t nDie, VLXRes
 
 VLXResult RecoverErase(BmlVolCxt* pstVol, uint32_t nDev, uint32_t nDie)
 {
-    BmlDevCxt* pstDev = _GetDevCxt(nDev);
+    BmlDevCxt* pstDev = GetDevCxt(nDev);
     BmlDieCxt* pstDie = pstDev->pstDie[nDie];
     pstVol->stLFT.LLD_FlushOp(nDev, nDie, 0);
     const uint32_t nSbn = pstDie->pstPreOp->nSbn;
@@ -104,13 +104,13 @@ VLXResult RecoverErase(BmlVolCxt* pstVol, uint32_t nDev, uint32_t nDie)
     const VLXResult r = VLX_BBM_HandleBadBlk(pstVol, pstDev, nSbn, 0, 1, BML_HANDLE_ERASE_ERROR);
     if (r != VLX_BML_SUCCESS)
         return r;
-    return _LLDErase(pstVol, nDev, _MapSbn(pstVol, pstDie, nSbn)) == VLX_LLD_SUCCESS ? VLX_BML_SUCCESS
+    return LLDErase(pstVol, nDev, MapSbn(pstVol, pstDie, nSbn)) == VLX_LLD_SUCCESS ? VLX_BML_SUCCESS
                                                                                     : VLX_BML_ERASE_ERROR;
 }
 
 } // namespace
 
-VLXResult _HandlePrevError(BmlVolCxt* pstVol, uint32_t, uint32_t nDev, uint32_t nDie, VLXResult nLLDRet, bool)
+VLXResult HandlePrevError(BmlVolCxt* pstVol, uint32_t, uint32_t nDev, uint32_t nDie, VLXResult nLLDRet, bool)
 {
     switch (VLX_RETURN_MAJOR(nLLDRet)) {
     case VLX_RETURN_MAJOR(VLX_LLD_SUCCESS): return VLX_BML_SUCCESS;
@@ -125,26 +125,26 @@ VLXResult _HandlePrevError(BmlVolCxt* pstVol, uint32_t, uint32_t nDev, uint32_t 
     }
 }
 
-VLXResult _FlushDie(BmlVolCxt* pstVol, uint32_t nVol, uint32_t nDev, uint32_t nDie, VLXResult* pnRaw)
+VLXResult BML_FlushDie(BmlVolCxt* pstVol, uint32_t nVol, uint32_t nDev, uint32_t nDie, VLXResult* pnRaw)
 {
     const VLXResult r = pstVol->stLFT.LLD_FlushOp(nDev, nDie, 0);
     if (pnRaw)
         *pnRaw = r;
     if (r == VLX_LLD_INVALID_PARAM)
         return VLX_BML_INVALID_PARAM;
-    return _HandlePrevError(pstVol, nVol, nDev, nDie, r, false);
+    return HandlePrevError(pstVol, nVol, nDev, nDie, r, false);
 }
 
-VLXResult _FlushVolume(uint32_t nVol)
+VLXResult FlushVolume(uint32_t nVol)
 {
-    BmlVolCxt* pstVol = _GetVolCxt(nVol);
+    BmlVolCxt* pstVol = GetVolCxt(nVol);
     for (uint32_t i = 0; i < pstVol->nNumOfDev; ++i) {
         const uint32_t nDev = nVol * VLX_DEVS_PER_VOL + i;
-        BmlDevCxt* pstDev = _GetDevCxt(nDev);
+        BmlDevCxt* pstDev = GetDevCxt(nDev);
         if (!pstDev)
             continue;
         for (uint32_t nDie = 0; nDie < pstVol->nNumOfDieInDev; ++nDie) {
-            const VLXResult r = _FlushDie(pstVol, nVol, nDev, nDie);
+            const VLXResult r = BML_FlushDie(pstVol, nVol, nDev, nDie);
             if (r != VLX_BML_SUCCESS)
                 return r;
             pstDev->pstDie[nDie]->pstPreOp->nOpType = BML_OP_NONE;
@@ -153,12 +153,12 @@ VLXResult _FlushVolume(uint32_t nVol)
     return VLX_BML_SUCCESS;
 }
 
-void _RecordOp(BmlDieCxt* pstDie, uint16_t nOp, uint32_t nSbn, uint32_t nPg, uint32_t nFlag)
+void RecordOp(BmlDieCxt* pstDie, uint16_t nOp, uint32_t nSbn, uint32_t nPg, uint32_t nFlag)
 {
     *pstDie->pstPreOp = BmlPreOpLog{nOp, uint16_t(nSbn), nPg, nFlag};
 }
 
-void _RecordProgram(BmlDieCxt* pstDie, uint32_t nSbn, uint32_t nPg, uint32_t nFlag, const uint8_t* pMBuf,
+void RecordProgram(BmlDieCxt* pstDie, uint32_t nSbn, uint32_t nPg, uint32_t nFlag, const uint8_t* pMBuf,
                     const VLXSpareBuf* pSBuf, uint32_t nSizeOfPage)
 {
     *pstDie->pstNextPreOp = *pstDie->pstPreOp;
@@ -172,5 +172,5 @@ void _RecordProgram(BmlDieCxt* pstDie, uint32_t nSbn, uint32_t nPg, uint32_t nFl
     else
         std::memset(pstDie->pPreOpMBuf, 0xFF, nSizeOfPage);
     CopySpare(pstDie->pPreOpSBuf, pSBuf);
-    _RecordOp(pstDie, BML_OP_PROGRAM, nSbn, nPg, nFlag);
+    RecordOp(pstDie, BML_OP_PROGRAM, nSbn, nPg, nFlag);
 }

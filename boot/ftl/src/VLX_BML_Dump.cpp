@@ -34,10 +34,10 @@ struct EntryWriter {
         if (nCount >= VLX_DUMP_MAX_PENTRY || nBlks == 0)
             return;
         uint8_t* e = pDie + PENTRY + nCount * VLX_DUMP_PENTRY_SIZE;
-        _PutLE32(e, n1st);
-        _PutLE32(e + 4, nBlks);
-        _PutLE32(e + 8, VLX_DUMP_SLC_BLOCK);
-        _PutLE32(e + 16, nBlks * nBlkSize);
+        PutLE32(e, n1st);
+        PutLE32(e + 4, nBlks);
+        PutLE32(e + 8, VLX_DUMP_SLC_BLOCK);
+        PutLE32(e + 16, nBlks * nBlkSize);
         ++nCount;
     }
 };
@@ -66,7 +66,7 @@ void AddEntries(const BmlVolCxt* v, uint32_t nDie, uint32_t nType, const VLXDump
 // Lays out the whole stream in the header and returns where it ends.
 uint32_t BuildHeader(uint32_t nVol, uint32_t nType, const VLXDumpPEList* pList, uint8_t* pHdr)
 {
-    const BmlVolCxt* v = _GetVolCxt(nVol);
+    const BmlVolCxt* v = GetVolCxt(nVol);
     std::memset(pHdr, 0, VLX_DUMP_VOL_HDR_SIZE);
     std::memcpy(pHdr, VLX_DUMP_HDR_SIG, sizeof VLX_DUMP_HDR_SIG);
     const bool bOTP = v->nNANDType == VLX_LLD_FLEX_PLEXNAND || v->nNANDType == VLX_LLD_SLC_PLEXNAND;
@@ -77,53 +77,53 @@ uint32_t BuildHeader(uint32_t nVol, uint32_t nType, const VLXDumpPEList* pList, 
     for (uint32_t i = 0; i < v->nNumOfDev; ++i) {
         v->stLFT.LLD_GetDevSpec(nVol * VLX_DEVS_PER_VOL + i, &spec, 0);
         for (uint32_t d = 0; d < VLX_MAX_DIES; ++d)
-            _PutLE16(pHdr + 8 + (i * VLX_MAX_DIES + d) * 2, spec.nBlksForSLCArea[d]);
+            PutLE16(pHdr + 8 + (i * VLX_MAX_DIES + d) * 2, spec.nBlksForSLCArea[d]);
     }
-    _PutLE32(pHdr + 16, VLX_DUMP_HDR_VER);
-    _PutLE32(pHdr + 20, VLX_VersionCode());
-    _PutLE32(pHdr + 24, v->nNumOfDev);
-    _PutLE32(pHdr + 28, v->nNumOfDieInDev);
-    _PutLE32(pHdr + 32, parms[nVol].nBaseAddr[0]);
-    _PutLE32(pHdr + 36, parms[nVol].nBaseAddr[1]);
-    _PutLE32(pHdr + 44, parms[nVol].nDevsInVol);
+    PutLE32(pHdr + 16, VLX_DUMP_HDR_VER);
+    PutLE32(pHdr + 20, VLX_VersionCode());
+    PutLE32(pHdr + 24, v->nNumOfDev);
+    PutLE32(pHdr + 28, v->nNumOfDieInDev);
+    PutLE32(pHdr + 32, parms[nVol].nBaseAddr[0]);
+    PutLE32(pHdr + 36, parms[nVol].nBaseAddr[1]);
+    PutLE32(pHdr + 44, parms[nVol].nDevsInVol);
     const uint16_t devcxt16[4] = {spec.nNumOfBlks, spec.nNumOfPlanes, spec.nSparePerSct, spec.nSctsPerPG};
     for (uint32_t i = 0; i < 4; ++i)
-        _PutLE16(pHdr + 56 + 2 * i, devcxt16[i]);
-    _PutLE32(pHdr + 64, spec.nPgsPerBlkForSLC);
-    _PutLE32(pHdr + 68, spec.nPgsPerBlkForMLC);
-    _PutLE16(pHdr + 72, spec.nNumOfDies);
-    _PutLE16(pHdr + 74, spec.nNANDType);
-    _PutLE16(pHdr + 76, spec.nDID);
-    _PutLE32(pHdr + 80, kDevCxtSize);
+        PutLE16(pHdr + 56 + 2 * i, devcxt16[i]);
+    PutLE32(pHdr + 64, spec.nPgsPerBlkForSLC);
+    PutLE32(pHdr + 68, spec.nPgsPerBlkForMLC);
+    PutLE16(pHdr + 72, spec.nNumOfDies);
+    PutLE16(pHdr + 74, spec.nNANDType);
+    PutLE16(pHdr + 76, spec.nDID);
+    PutLE32(pHdr + 80, kDevCxtSize);
     const uint32_t nBlk = BlockDumpSize(v);
     uint32_t nOffset = VLX_DUMP_VOL_HDR_SIZE;
     for (uint32_t i = 0; i < v->nNumOfDev; ++i)
         for (uint32_t d = 0; d < v->nNumOfDieInDev; ++d) {
             uint8_t* p = DieHdr(pHdr, i, d);
-            _PutLE32(p + DIE_OFFSET, nOffset);
-            _PutLE32(p + FLAG_CELL_OFFSET, nOffset);
-            _PutLE32(p + FLAG_CELL_SIZE, 0);
-            _PutLE32(p + OTP_OFFSET, nOffset);
+            PutLE32(p + DIE_OFFSET, nOffset);
+            PutLE32(p + FLAG_CELL_OFFSET, nOffset);
+            PutLE32(p + FLAG_CELL_SIZE, 0);
+            PutLE32(p + OTP_OFFSET, nOffset);
             const uint32_t nOtp = bOTP ? nBlk : 0, nPi = bPI ? nBlk : 0;
-            _PutLE32(p + OTP_SIZE, nOtp);
-            _PutLE32(p + PI_OFFSET, nOffset + nOtp);
-            _PutLE32(p + PI_SIZE, nPi);
+            PutLE32(p + OTP_SIZE, nOtp);
+            PutLE32(p + PI_OFFSET, nOffset + nOtp);
+            PutLE32(p + PI_SIZE, nPi);
             const uint32_t nData = nOffset + nOtp + nPi;
-            _PutLE32(p + DATA_OFFSET, nData);
+            PutLE32(p + DATA_OFFSET, nData);
             EntryWriter w{p, 0, nBlk};
             AddEntries(v, d, nType, pList, w);
             uint32_t nSize = 0;
             for (uint32_t e = 0; e < w.nCount; ++e) {
                 uint8_t* q = p + PENTRY + e * VLX_DUMP_PENTRY_SIZE;
-                _PutLE32(q + 12, nData + nSize);
-                nSize += _GetLE32(q + 16);
+                PutLE32(q + 12, nData + nSize);
+                nSize += GetLE32(q + 16);
             }
-            _PutLE32(p + DATA_SIZE, nSize);
-            _PutLE32(p + NUM_PENTRY, w.nCount);
+            PutLE32(p + DATA_SIZE, nSize);
+            PutLE32(p + NUM_PENTRY, w.nCount);
             nOffset = nData + nSize;
-            _PutLE32(p + LSB_OFFSET, nOffset);
-            _PutLE32(p + LSB_SIZE, 0);
-            _PutLE32(p + LSB_PGS, 0);
+            PutLE32(p + LSB_OFFSET, nOffset);
+            PutLE32(p + LSB_SIZE, 0);
+            PutLE32(p + LSB_PGS, 0);
         }
     return nOffset;
 }
@@ -149,7 +149,7 @@ VLXResult DumpBlock(BmlVolCxt* v, const BmlDumpLog& log, uint32_t nPbn, uint8_t*
 VLXResult DumpOtpBlock(BmlVolCxt* v, const BmlDumpLog& log, uint8_t* pBuf, uint32_t* pBytes)
 {
     uint8_t in[4];
-    _PutLE32(in, log.nDieIdx);
+    PutLE32(in, log.nDieIdx);
     uint32_t nRet = 0;
     VLXResult r = v->stLFT.LLD_IOCtl(log.nPDev, VLX_LLD_IOCTL_OTP_ACCESS, in, 4, nullptr, 0, &nRet);
     if (r != VLX_LLD_SUCCESS)
@@ -166,18 +166,18 @@ const uint8_t* Entry(const BmlDumpLog& log, uint32_t nIdx)
 
 uint32_t EntryCount(const BmlDumpLog& log)
 {
-    return _GetLE32(DieHdr(log.pHeader, log.nPDev % VLX_DEVS_PER_VOL, log.nDieIdx) + NUM_PENTRY);
+    return GetLE32(DieHdr(log.pHeader, log.nPDev % VLX_DEVS_PER_VOL, log.nDieIdx) + NUM_PENTRY);
 }
 
 VLXResult FirstPiece(uint32_t nVol, uint32_t nType, const VLXDumpPEList* pList, uint8_t* pBuf, uint32_t* pBytes)
 {
-    BmlVolCxt* v = _GetVolCxt(nVol);
+    BmlVolCxt* v = GetVolCxt(nVol);
     VLXResult r = VLX_BML_SUCCESS;
     const bool bOpen = v->bVolOpen;
-    if (!bOpen && !_IsOpenedDev(nVol * VLX_DEVS_PER_VOL)) {
-        r = _OpenDevices(nVol);
+    if (!bOpen && !IsOpenedDev(nVol * VLX_DEVS_PER_VOL)) {
+        r = OpenDevices(nVol);
         if (r != VLX_BML_SUCCESS) {
-            _CloseDevices(nVol);
+            CloseDevices(nVol);
             return r;
         }
     }
@@ -190,10 +190,10 @@ VLXResult FirstPiece(uint32_t nVol, uint32_t nType, const VLXDumpPEList* pList, 
     log.bOpenedDevices = !bOpen;
     log.nDumpType = nType;
     void* p = nullptr;
-    if ((r = _Alloc(PageDumpSize(v), &p)) != VLX_BML_SUCCESS)
+    if ((r = Alloc(PageDumpSize(v), &p)) != VLX_BML_SUCCESS)
         return r;
     log.pPageBuf = static_cast<uint8_t*>(p);
-    if ((r = _Alloc(VLX_DUMP_VOL_HDR_SIZE, &p)) != VLX_BML_SUCCESS)
+    if ((r = Alloc(VLX_DUMP_VOL_HDR_SIZE, &p)) != VLX_BML_SUCCESS)
         return r;
     log.pHeader = static_cast<uint8_t*>(p);
     BuildHeader(nVol, nType, pList, log.pHeader);
@@ -204,7 +204,7 @@ VLXResult FirstPiece(uint32_t nVol, uint32_t nType, const VLXDumpPEList* pList, 
 
 VLXResult NextPiece(uint32_t nVol, uint8_t* pBuf, uint32_t* pBytes)
 {
-    BmlVolCxt* v = _GetVolCxt(nVol);
+    BmlVolCxt* v = GetVolCxt(nVol);
     if (!v->pstDumpLog || !v->pstDumpLog->pHeader)
         return VLX_BML_CRITICAL_ERROR;
     BmlDumpLog& log = *v->pstDumpLog;
@@ -222,18 +222,18 @@ VLXResult NextPiece(uint32_t nVol, uint8_t* pBuf, uint32_t* pBytes)
     case STEP_PI:
         log.nSeqOrder = EntryCount(log) ? STEP_DATA : STEP_NEXT_DIE;
         log.nPEntryNum = 0;
-        log.nPbn = _GetLE32(Entry(log, 0));
+        log.nPbn = GetLE32(Entry(log, 0));
         return VLX_BML_DUMP_INCOMPLETE;
     case STEP_DATA: {
         const VLXResult r = DumpBlock(v, log, log.nPbn, pBuf, pBytes);
         if (r != VLX_BML_SUCCESS)
             return r;
         const uint8_t* e = Entry(log, log.nPEntryNum);
-        if (++log.nPbn >= _GetLE32(e) + _GetLE32(e + 4)) {
+        if (++log.nPbn >= GetLE32(e) + GetLE32(e + 4)) {
             if (++log.nPEntryNum >= EntryCount(log))
                 log.nSeqOrder = STEP_NEXT_DIE;
             else
-                log.nPbn = _GetLE32(Entry(log, log.nPEntryNum));
+                log.nPbn = GetLE32(Entry(log, log.nPEntryNum));
         }
         return VLX_BML_DUMP_INCOMPLETE;
     }
@@ -249,7 +249,7 @@ VLXResult NextPiece(uint32_t nVol, uint8_t* pBuf, uint32_t* pBytes)
         log.nPDev = uint16_t(nVol * VLX_DEVS_PER_VOL);
         log.pHeader = nullptr;
         if (log.bOpenedDevices)
-            _CloseDevices(nVol);
+            CloseDevices(nVol);
         return VLX_BML_DUMP_COMPLETE;
     default: return VLX_BML_CRITICAL_ERROR;
     }
@@ -272,13 +272,13 @@ VLXResult VLX_BML_GetDumpSize(uint32_t nVol, uint32_t* pnDumpSize)
 {
     if (nVol >= VLX_MAX_VOLS || !pnDumpSize)
         return VLX_BML_INVALID_PARAM;
-    BmlVolCxt* v = _GetVolCxt(nVol);
+    BmlVolCxt* v = GetVolCxt(nVol);
     const bool bOpen = v->bVolOpen;
-    VLXResult r = bOpen ? VLX_BML_SUCCESS : _OpenDevices(nVol);
+    VLXResult r = bOpen ? VLX_BML_SUCCESS : OpenDevices(nVol);
     if (r == VLX_BML_SUCCESS)
         *pnDumpSize = BuildHeader(nVol, VLX_DUMP_VOLUME, nullptr, g_aSizeHeader);
     if (!bOpen) {
-        const VLXResult c = _CloseDevices(nVol);
+        const VLXResult c = CloseDevices(nVol);
         if (r == VLX_BML_SUCCESS && c != VLX_BML_SUCCESS)
             r = c;
     }

@@ -130,7 +130,7 @@ void AdjustInto(const BmlVolCxt* v, VLXPartI* pIn, VLXPartI* pOut)
 
 } // namespace
 
-VLXResult _CheckPartInfoTable(const BmlVolCxt* pstVol, const VLXPartI* pstPartI)
+VLXResult CheckPartInfoTable(const BmlVolCxt* pstVol, const VLXPartI* pstPartI)
 {
     if (!pstPartI)
         return Invalid(VLX_RETURN_MINOR(VLX_BML_NO_PARTI));
@@ -151,19 +151,19 @@ VLXResult VLX_BML_AdjustPartInfo(uint32_t nVol, VLXPartI* pstPartIIn, VLXPartI* 
 {
     if (nVol >= VLX_MAX_VOLS || !pstPartIOut)
         return VLX_BML_INVALID_PARAM;
-    BmlVolCxt* pstVol = _GetVolCxt(nVol);
-    VLX_PAM_AcquireSL(*_GetGlobalSM(nVol), 1);
+    BmlVolCxt* pstVol = GetVolCxt(nVol);
+    VLX_PAM_AcquireSL(*GetGlobalSM(nVol), 1);
     const bool bOpen = pstVol->bVolOpen;
-    VLXResult r = bOpen ? VLX_BML_SUCCESS : _OpenDevices(nVol);
+    VLXResult r = bOpen ? VLX_BML_SUCCESS : OpenDevices(nVol);
     if (r == VLX_BML_SUCCESS)
-        r = _CheckPartInfoTable(pstVol, pstPartIIn);
+        r = CheckPartInfoTable(pstVol, pstPartIIn);
     if (r == VLX_BML_SUCCESS) {
         AdjustInto(pstVol, pstPartIIn, pstPartIOut);
         pstVol->bPIAdjusted = 1;
     }
     if (!bOpen)
-        _CloseDevices(nVol);
-    VLX_PAM_ReleaseSL(*_GetGlobalSM(nVol), 1);
+        CloseDevices(nVol);
+    VLX_PAM_ReleaseSL(*GetGlobalSM(nVol), 1);
     return r;
 }
 
@@ -171,17 +171,17 @@ VLXResult VLX_BML_Format(uint32_t nVol, VLXPartI* pstPartI, uint32_t nFlag)
 {
     if (nVol >= VLX_MAX_VOLS || !pstPartI)
         return VLX_BML_INVALID_PARAM;
-    BmlVolCxt* pstVol = _GetVolCxt(nVol);
+    BmlVolCxt* pstVol = GetVolCxt(nVol);
     if (pstVol->bVolOpen)
         return VLX_BML_ALREADY_OPENED;
     const bool bAuto = (nFlag & VLX_BML_AUTO_ADJUST_PARTINFO) != 0;
     if (!pstVol->bPIAdjusted && !bAuto)
         return VLX_BML_CANT_ADJUST_PARTINFO;
     pstVol->bPIAdjusted = 0;
-    VLX_PAM_AcquireSL(*_GetGlobalSM(nVol), 1);
-    VLXResult r = _OpenDevices(nVol);
+    VLX_PAM_AcquireSL(*GetGlobalSM(nVol), 1);
+    VLXResult r = OpenDevices(nVol);
     if (r == VLX_BML_SUCCESS)
-        r = _CheckPartInfoTable(pstVol, pstPartI);
+        r = CheckPartInfoTable(pstVol, pstPartI);
     VLXPartI adjusted;
     VLXPartI* pTable = pstPartI;
     if (r == VLX_BML_SUCCESS && bAuto) {
@@ -191,7 +191,7 @@ VLXResult VLX_BML_Format(uint32_t nVol, VLXPartI* pstPartI, uint32_t nFlag)
     }
     const bool bRepartition = (nFlag & 0xFu) == VLX_BML_REPARTITION;
     for (uint32_t i = 0; i < pstVol->nNumOfDev && r == VLX_BML_SUCCESS; ++i) {
-        BmlDevCxt* pstDev = _GetDevCxt(nVol * VLX_DEVS_PER_VOL + i);
+        BmlDevCxt* pstDev = GetDevCxt(nVol * VLX_DEVS_PER_VOL + i);
         if (bRepartition) {
             r = VLX_BBM_Mount(pstVol, pstDev, pstVol->pstPartI, pstVol->pPIExt);
             if (r == VLX_BML_SUCCESS)
@@ -200,8 +200,8 @@ VLXResult VLX_BML_Format(uint32_t nVol, VLXPartI* pstPartI, uint32_t nFlag)
             r = VLX_BBM_Format(pstVol, pstDev, pTable);
         }
     }
-    if (_CloseDevices(nVol) != VLX_BML_SUCCESS && r == VLX_BML_SUCCESS)
+    if (CloseDevices(nVol) != VLX_BML_SUCCESS && r == VLX_BML_SUCCESS)
         r = VLX_BML_CRITICAL_ERROR;
-    VLX_PAM_ReleaseSL(*_GetGlobalSM(nVol), 1);
+    VLX_PAM_ReleaseSL(*GetGlobalSM(nVol), 1);
     return r;
 }

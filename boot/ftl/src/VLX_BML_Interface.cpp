@@ -47,7 +47,7 @@ VLXSpareBuf* MakeSpareBuf()
     VLXSpareBuf* p = nullptr;
     VLXSpareBufBase* b = nullptr;
     VLXSpareBufExt* x = nullptr;
-    if (_AllocOf(&p) != VLX_BML_SUCCESS || _AllocOf(&b) != VLX_BML_SUCCESS || _AllocOf(&x, 2) != VLX_BML_SUCCESS)
+    if (AllocOf(&p) != VLX_BML_SUCCESS || AllocOf(&b) != VLX_BML_SUCCESS || AllocOf(&x, 2) != VLX_BML_SUCCESS)
         return nullptr;
     std::memset(b, 0xFF, sizeof *b);
     std::memset(x, 0xFF, 2 * sizeof *x);
@@ -58,7 +58,7 @@ VLXSpareBuf* MakeSpareBuf()
 VLXResult MakeReservoir(BmlVolCxt* pstVol, BmlDieCxt* pstDie, uint32_t R, uint32_t B)
 {
     BmlReservoir* pR = nullptr;
-    VLXResult r = _AllocOf(&pR);
+    VLXResult r = AllocOf(&pR);
     if (r != VLX_BML_SUCCESS)
         return r;
     std::memset(pR, 0, sizeof *pR);
@@ -67,11 +67,11 @@ VLXResult MakeReservoir(BmlVolCxt* pstVol, BmlDieCxt* pstDie, uint32_t R, uint32
     pR->nNumOfBUMap = B / BML_BLKS_PER_BADUNIT ? B / BML_BLKS_PER_BADUNIT : 1;
     const uint32_t nBUAlloc = (pR->nNumOfBUMap + 3) & ~3u;
     void* p = nullptr;
-    if ((r = _AllocOf(&pstDie->pstRsvSh)) != VLX_BML_SUCCESS || (r = _AllocOf(&pR->pstBMI)) != VLX_BML_SUCCESS ||
-        (r = _AllocOf(&pR->pstBMF, pR->nBMFCapacity)) != VLX_BML_SUCCESS ||
-        (r = _AllocOf(&pR->pstERL)) != VLX_BML_SUCCESS || (r = _AllocOf(&pR->pBABitMap, 108)) != VLX_BML_SUCCESS ||
-        (r = _AllocOf(&pR->pBUMap, nBUAlloc)) != VLX_BML_SUCCESS ||
-        (r = _Alloc(BML_NUM_OF_META_PGS * pstVol->nSizeOfPage, &p)) != VLX_BML_SUCCESS)
+    if ((r = AllocOf(&pstDie->pstRsvSh)) != VLX_BML_SUCCESS || (r = AllocOf(&pR->pstBMI)) != VLX_BML_SUCCESS ||
+        (r = AllocOf(&pR->pstBMF, pR->nBMFCapacity)) != VLX_BML_SUCCESS ||
+        (r = AllocOf(&pR->pstERL)) != VLX_BML_SUCCESS || (r = AllocOf(&pR->pBABitMap, 108)) != VLX_BML_SUCCESS ||
+        (r = AllocOf(&pR->pBUMap, nBUAlloc)) != VLX_BML_SUCCESS ||
+        (r = Alloc(BML_NUM_OF_META_PGS * pstVol->nSizeOfPage, &p)) != VLX_BML_SUCCESS)
         return r;
     pR->pMBuf = static_cast<uint8_t*>(p);
     pR->pSBuf = MakeSpareBuf();
@@ -81,15 +81,15 @@ VLXResult MakeReservoir(BmlVolCxt* pstVol, BmlDieCxt* pstDie, uint32_t R, uint32
 VLXResult MakeDie(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nDie, uint32_t R)
 {
     BmlDieCxt* pstDie = nullptr;
-    VLXResult r = _AllocOf(&pstDie);
+    VLXResult r = AllocOf(&pstDie);
     if (r != VLX_BML_SUCCESS)
         return r;
     std::memset(pstDie, 0, sizeof *pstDie);
     pstDev->pstDie[nDie] = pstDie;
     void* p = nullptr;
-    if ((r = _AllocOf(&pstDie->pstPreOp)) != VLX_BML_SUCCESS || (r = _AllocOf(&pstDie->pstNextPreOp)) != VLX_BML_SUCCESS ||
-        (r = _AllocOf(&pstDie->pnRetOfPartI, VLX_BML_MAX_PARTENTRY)) != VLX_BML_SUCCESS ||
-        (r = _Alloc(pstVol->nSizeOfVPage, &p)) != VLX_BML_SUCCESS)
+    if ((r = AllocOf(&pstDie->pstPreOp)) != VLX_BML_SUCCESS || (r = AllocOf(&pstDie->pstNextPreOp)) != VLX_BML_SUCCESS ||
+        (r = AllocOf(&pstDie->pnRetOfPartI, VLX_BML_MAX_PARTENTRY)) != VLX_BML_SUCCESS ||
+        (r = Alloc(pstVol->nSizeOfVPage, &p)) != VLX_BML_SUCCESS)
         return r;
     pstDie->pMBuf = static_cast<uint8_t*>(p);
     std::memset(pstDie->pstPreOp, 0, sizeof(BmlPreOpLog));
@@ -100,7 +100,7 @@ VLXResult MakeDie(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nDie, uint32_t 
     if (!pstDie->pSBuf)
         return VLX_BML_OAM_ACCESS_ERROR;
     for (uint32_t i = 0; i < 2; ++i) {
-        if ((r = _Alloc(pstVol->nSizeOfVPage, &p)) != VLX_BML_SUCCESS)
+        if ((r = Alloc(pstVol->nSizeOfVPage, &p)) != VLX_BML_SUCCESS)
             return r;
         pstDie->apKeptMBuf[i] = static_cast<uint8_t*>(p);
         pstDie->apKeptSBuf[i] = MakeSpareBuf();
@@ -143,7 +143,7 @@ void CopyDevSpec(BmlVolCxt* v, const VLXDevSpec& s)
     v->nUserOTPScts = s.nUserOTPScts;
     v->nDID = s.nDID;
     std::memcpy(v->nUID, s.nUID, VLX_UID_SIZE);
-    v->nSftDDP = _GetShfValue(s.nNumOfDies);
+    v->nSftDDP = GetShfValue(s.nNumOfDies);
     v->nNumOfBlksInDie = s.nNumOfBlks >> v->nSftDDP;
 }
 
@@ -155,19 +155,19 @@ void DeriveGeometry(BmlVolCxt* v)
     v->nMaskWays = MaskOf(v->nNumOfWays);
     v->nMaskSLCPgs = v->nNumOfPgsInSLCBlk - 1;
     v->nMaskMLCPgs = v->nNumOfPgsInMLCBlk ? v->nNumOfPgsInMLCBlk - 1 : 0;
-    v->nSftNumOfBlksInDie = _GetShfValue(v->nNumOfBlksInDie);
-    v->nSftNumOfWays = _GetShfValue(v->nNumOfWays);
-    v->nSftNumOfDev = _GetShfValue(v->nNumOfDev);
-    v->nSftNumOfPln = _GetShfValue(v->nNumOfPlane);
-    v->nSftSLC = _GetShfValue(v->nNumOfPgsInSLCBlk);
-    v->nSftMLC = _GetShfValue(v->nNumOfPgsInMLCBlk);
+    v->nSftNumOfBlksInDie = GetShfValue(v->nNumOfBlksInDie);
+    v->nSftNumOfWays = GetShfValue(v->nNumOfWays);
+    v->nSftNumOfDev = GetShfValue(v->nNumOfDev);
+    v->nSftNumOfPln = GetShfValue(v->nNumOfPlane);
+    v->nSftSLC = GetShfValue(v->nNumOfPgsInSLCBlk);
+    v->nSftMLC = GetShfValue(v->nNumOfPgsInMLCBlk);
     v->nSizeOfPage = v->nSctsPerPg * VLX_SECTOR_SIZE;
     v->nSizeOfVPage = v->nSizeOfPage * v->nNumOfPlane;
     const uint32_t R = v->nNumOfRsvrBlks >> v->nSftDDP;
     v->nNumOfUsBlks = v->nNumOfDev * (v->nNumOfBlksInDev - v->nNumOfDieInDev * (R + BML_RSV_META_BLKS));
     v->nLastUnit = (v->nNumOfUsBlks >> (v->nSftNumOfPln + v->nSftNumOfWays)) - 1;
     // Until a reservoir is mounted or formatted, the geometry of an all-SLC volume.
-    _SetVolCxt(v);
+    SetVolCxt(v);
 }
 
 VLXResult OpenDevice(BmlVolCxt* pstVol, uint32_t nVol, uint32_t i, const VlxVolParm& parm)
@@ -183,11 +183,11 @@ VLXResult OpenDevice(BmlVolCxt* pstVol, uint32_t nVol, uint32_t i, const VlxVolP
     if (spec.nRsvBlksInDev & 1u)
         return VLX_BML_DEVICE_ACCESS_ERROR;
     BmlDevCxt* pstDev = nullptr;
-    if ((r = _AllocOf(&pstDev)) != VLX_BML_SUCCESS)
+    if ((r = AllocOf(&pstDev)) != VLX_BML_SUCCESS)
         return r;
     std::memset(pstDev, 0, sizeof *pstDev);
     pstDev->nDevNo = uint16_t(nDev);
-    *_GetDevCxtSlot(nDev) = pstDev;
+    *GetDevCxtSlot(nDev) = pstDev;
     pstVol->nSizeOfPage = pstVol->nSctsPerPg * VLX_SECTOR_SIZE;
     pstVol->nSizeOfVPage = pstVol->nSizeOfPage * pstVol->nNumOfPlane;
     const uint32_t R = pstVol->nNumOfRsvrBlks >> pstVol->nSftDDP;
@@ -201,9 +201,9 @@ VLXResult OpenDevice(BmlVolCxt* pstVol, uint32_t nVol, uint32_t i, const VlxVolP
 
 } // namespace
 
-VLXResult _OpenDevices(uint32_t nVol)
+VLXResult OpenDevices(uint32_t nVol)
 {
-    BmlVolCxt* pstVol = _GetVolCxt(nVol);
+    BmlVolCxt* pstVol = GetVolCxt(nVol);
     pstVol->nNumOfDev = 0;
     pstVol->nNumOfUsBlks = 0;
     pstVol->bNonBlkMode = 0;
@@ -213,10 +213,10 @@ VLXResult _OpenDevices(uint32_t nVol)
     const VlxVolParm& parm = parms[nVol];
     if (!parm.bProcessorSynchronization && !pstVol->nSM && !VLX_OAM_CreateSM(&pstVol->nSM, 1))
         return VLX_BML_OAM_ACCESS_ERROR;
-    VLXLowFuncTbl* pTables[VLX_MAX_VOLS] = {_GetLFT(0), _GetLFT(1)};
-    if (VLX_PAM_RegLFT(pTables) != VLX_PAM_SUCCESS || !FuncTableComplete(*_GetLFT(nVol)))
+    VLXLowFuncTbl* pTables[VLX_MAX_VOLS] = {GetLFT(0), GetLFT(1)};
+    if (VLX_PAM_RegLFT(pTables) != VLX_PAM_SUCCESS || !FuncTableComplete(*GetLFT(nVol)))
         return VLX_BML_PAM_ACCESS_ERROR;
-    pstVol->stLFT = *_GetLFT(nVol);
+    pstVol->stLFT = *GetLFT(nVol);
     pstVol->stLFT.LLD_Read = pstVol->stLFT.LLD_ReadOptimal;
     if ((parm.nIntID[0] > 7 && parm.nIntID[0] != 0xFFFF) || (parm.nIntID[1] == parm.nIntID[0] && parm.nIntID[0] != 0xFFFF))
         return VLX_BML_PAM_ACCESS_ERROR;
@@ -229,12 +229,12 @@ VLXResult _OpenDevices(uint32_t nVol)
     DeriveGeometry(pstVol);
     VLXResult r;
     void* p = nullptr;
-    if ((r = _AllocOf(&pstVol->pstAddr, pstVol->nNumOfWays)) != VLX_BML_SUCCESS ||
-        (r = _AllocOf(&pstVol->pstDumpLog)) != VLX_BML_SUCCESS || (r = _AllocOf(&pstVol->pstNBCxt)) != VLX_BML_SUCCESS ||
-        (r = _Alloc(VLX_PARTI_SIZE, &p)) != VLX_BML_SUCCESS)
+    if ((r = AllocOf(&pstVol->pstAddr, pstVol->nNumOfWays)) != VLX_BML_SUCCESS ||
+        (r = AllocOf(&pstVol->pstDumpLog)) != VLX_BML_SUCCESS || (r = AllocOf(&pstVol->pstNBCxt)) != VLX_BML_SUCCESS ||
+        (r = Alloc(VLX_PARTI_SIZE, &p)) != VLX_BML_SUCCESS)
         return r;
     pstVol->pstPartI = static_cast<VLXPartI*>(p);
-    if ((r = _Alloc(VLX_PIEXT_SIZE, &p)) != VLX_BML_SUCCESS)
+    if ((r = Alloc(VLX_PIEXT_SIZE, &p)) != VLX_BML_SUCCESS)
         return r;
     pstVol->pPIExt = static_cast<VLXPIExt*>(p);
     std::memset(pstVol->pstPartI, 0, VLX_PARTI_SIZE);
@@ -248,17 +248,17 @@ VLXResult _OpenDevices(uint32_t nVol)
     return VLX_BML_SUCCESS;
 }
 
-VLXResult _CloseDevices(uint32_t nVol)
+VLXResult CloseDevices(uint32_t nVol)
 {
-    BmlVolCxt* pstVol = _GetVolCxt(nVol);
+    BmlVolCxt* pstVol = GetVolCxt(nVol);
     VLXResult r = VLX_BML_SUCCESS;
     for (uint32_t i = 0; i < VLX_DEVS_PER_VOL; ++i) {
         const uint32_t nDev = nVol * VLX_DEVS_PER_VOL + i;
-        if (!_IsOpenedDev(nDev))
+        if (!IsOpenedDev(nDev))
             continue;
         if (pstVol->stLFT.LLD_Close(nDev, 0) != VLX_LLD_SUCCESS)
             r = VLX_BML_CRITICAL_ERROR;
-        *_GetDevCxtSlot(nDev) = nullptr;
+        *GetDevCxtSlot(nDev) = nullptr;
     }
     pstVol->pstPartI = nullptr;
     pstVol->pPIExt = nullptr;
@@ -270,9 +270,9 @@ VLXResult _CloseDevices(uint32_t nVol)
     return r;
 }
 
-bool _VolIsUsable(uint32_t nVol)
+bool VolIsUsable(uint32_t nVol)
 {
-    const BmlVolCxt* v = _GetVolCxt(nVol);
+    const BmlVolCxt* v = GetVolCxt(nVol);
     return v && v->bVolOpen;
 }
 
@@ -288,38 +288,38 @@ VLXResult VLX_BML_Init(uint32_t nFlag)
     if (VLX_PAM_GetPAParm(parms) != VLX_PAM_SUCCESS)
         return VLX_BML_PAM_ACCESS_ERROR;
     for (uint32_t v = 0; v < VLX_MAX_VOLS; ++v)
-        std::memset(_GetLFT(v), 0, sizeof(VLXLowFuncTbl));
-    VLXLowFuncTbl* pTables[VLX_MAX_VOLS] = {_GetLFT(0), _GetLFT(1)};
+        std::memset(GetLFT(v), 0, sizeof(VLXLowFuncTbl));
+    VLXLowFuncTbl* pTables[VLX_MAX_VOLS] = {GetLFT(0), GetLFT(1)};
     VLX_PAM_RegLFT(pTables);
     for (uint32_t v = 0; v < VLX_MAX_VOLS; ++v)
         for (uint32_t id = VLX_PARTID_STL0; id <= VLX_PARTID_STL7; ++id)
-            *_GetPAChgFlag(v, id) = 0;
+            *GetPAChgFlag(v, id) = 0;
     for (uint32_t v = 0; v < VLX_MAX_VOLS; ++v) {
         if (parms[v].nDevsInVol == 0)
             continue;
-        BmlVolCxt* pstVol = _GetVolCxt(v);
+        BmlVolCxt* pstVol = GetVolCxt(v);
         std::memset(pstVol, 0, sizeof *pstVol);
         const uint32_t nMemType = parms[v].bProcessorSynchronization ? 1 : 0;
         pstVol->pbUseSharedMemory = static_cast<uint32_t*>(VLX_OAM_MallocExt(v * 2, 4, nMemType));
         pstVol->pnSharedOpenCnt = static_cast<uint32_t*>(VLX_OAM_MallocExt(v * 2, 4, nMemType));
         if (!pstVol->pbUseSharedMemory || !pstVol->pnSharedOpenCnt)
             return VLX_BML_OAM_ACCESS_ERROR;
-        if (!VLX_PAM_CreateSL(_GetGlobalSM(v), 1))
+        if (!VLX_PAM_CreateSL(GetGlobalSM(v), 1))
             return VLX_BML_OAM_ACCESS_ERROR;
         if (parms[v].bProcessorSynchronization)
-            pstVol->nSM = *_GetGlobalSM(v);
-        if (!VLX_PAM_AcquireSL(*_GetGlobalSM(v), 1))
+            pstVol->nSM = *GetGlobalSM(v);
+        if (!VLX_PAM_AcquireSL(*GetGlobalSM(v), 1))
             return VLX_BML_ACQUIRE_SM_ERROR;
-        if (!_GetLFT(v)->LLD_Init)
+        if (!GetLFT(v)->LLD_Init)
             return VLX_BML_PAM_ACCESS_ERROR;
-        const VLXResult r = _GetLFT(v)->LLD_Init(0);
+        const VLXResult r = GetLFT(v)->LLD_Init(0);
         if (r != VLX_LLD_SUCCESS && r != VLX_LLD_ALREADY_INITIALIZED)
             return r;
         for (uint32_t i = 0; i < VLX_DEVS_PER_VOL; ++i)
-            *_GetDevCxtSlot(v * VLX_DEVS_PER_VOL + i) = nullptr;
+            *GetDevCxtSlot(v * VLX_DEVS_PER_VOL + i) = nullptr;
         if (*pstVol->pnSharedOpenCnt == 0 || *pstVol->pnSharedOpenCnt == parms[v].nSharedMemoryInitCycle)
             *pstVol->pbUseSharedMemory = 0;
-        if (!VLX_PAM_ReleaseSL(*_GetGlobalSM(v), 1))
+        if (!VLX_PAM_ReleaseSL(*GetGlobalSM(v), 1))
             return VLX_BML_RELEASE_SM_ERROR;
         VLX_OAM_SetMResetPoint(parms[v].nMemoryChunkID);
     }
@@ -331,19 +331,19 @@ VLXResult VLX_BML_Open(uint32_t nVol, uint32_t nFlag)
 {
     if (nVol >= VLX_MAX_VOLS)
         return VLX_BML_INVALID_PARAM;
-    BmlVolCxt* pstVol = _GetVolCxt(nVol);
-    if (!VLX_PAM_AcquireSL(*_GetGlobalSM(nVol), 1))
+    BmlVolCxt* pstVol = GetVolCxt(nVol);
+    if (!VLX_PAM_AcquireSL(*GetGlobalSM(nVol), 1))
         return VLX_BML_ACQUIRE_SM_ERROR;
     VLXResult r = VLX_BML_SUCCESS;
     if (pstVol->bVolOpen) {
         ++pstVol->nOpenCnt;
     } else {
-        r = _OpenDevices(nVol);
+        r = OpenDevices(nVol);
         for (uint32_t i = 0; i < pstVol->nNumOfDev && r == VLX_BML_SUCCESS; ++i)
-            r = VLX_BBM_Mount(pstVol, _GetDevCxt(nVol * VLX_DEVS_PER_VOL + i), i == 0 ? pstVol->pstPartI : nullptr,
+            r = VLX_BBM_Mount(pstVol, GetDevCxt(nVol * VLX_DEVS_PER_VOL + i), i == 0 ? pstVol->pstPartI : nullptr,
                               i == 0 ? pstVol->pPIExt : nullptr);
         if (r != VLX_BML_SUCCESS) {
-            _CloseDevices(nVol);
+            CloseDevices(nVol);
         } else {
             r = [&]() -> VLXResult {
                 const VLXPartI* pI = pstVol->pstPartI;
@@ -351,14 +351,14 @@ VLXResult VLX_BML_Open(uint32_t nVol, uint32_t nFlag)
                     const VLXPartEntry& e = pI->stPEntry[i];
                     if (e.nAttr & (VLX_BML_PI_ATTR_LOCK | VLX_BML_PI_ATTR_LOCKTIGHTEN))
                         continue;
-                    const VLXResult u = _ApplyLockToUnits(nVol, VLX_LLD_IOCTL_UNLOCK_BLOCK, e.n1stVun, e.nNumOfUnits);
+                    const VLXResult u = ApplyLockToUnits(nVol, VLX_LLD_IOCTL_UNLOCK_BLOCK, e.n1stVun, e.nNumOfUnits);
                     if (u != VLX_BML_SUCCESS)
                         return u;
                 }
                 for (uint32_t i = 0; i < pstVol->nNumOfDev; ++i)
                     for (uint32_t nDie = 0; nDie < pstVol->nNumOfDieInDev; ++nDie) {
                         const VLXResult u =
-                            VLX_BBM_UnlockRsvr(pstVol, _GetDevCxt(nVol * VLX_DEVS_PER_VOL + i), nDie);
+                            VLX_BBM_UnlockRsvr(pstVol, GetDevCxt(nVol * VLX_DEVS_PER_VOL + i), nDie);
                         if (u != VLX_BML_SUCCESS)
                             return u;
                     }
@@ -368,7 +368,7 @@ VLXResult VLX_BML_Open(uint32_t nVol, uint32_t nFlag)
         if (r == VLX_BML_SUCCESS) {
             if (nVol == 0 && (pstVol->nNANDType == VLX_LLD_FLEX_PLEXNAND || pstVol->nNANDType == VLX_LLD_SLC_PLEXNAND)) {
                 pstVol->bOTPEnable = 1;
-                _GetDevCxt(0)->nOTPStatus = _OtpState(0);
+                GetDevCxt(0)->nOTPStatus = BML_OtpState(0);
             }
             pstVol->bPreProgram = 0;
             pstVol->bVolOpen = 1;
@@ -376,7 +376,7 @@ VLXResult VLX_BML_Open(uint32_t nVol, uint32_t nFlag)
             // An interrupted refresh is always finished: the block it erased may hold nothing
             // but the copy in the REF block, which any later use of the REF block would lose.
             for (uint32_t i = 0; i < pstVol->nNumOfDev && r == VLX_BML_SUCCESS; ++i) {
-                BmlDevCxt* pstDev = _GetDevCxt(nVol * VLX_DEVS_PER_VOL + i);
+                BmlDevCxt* pstDev = GetDevCxt(nVol * VLX_DEVS_PER_VOL + i);
                 for (uint32_t nDie = 0; nDie < pstVol->nNumOfDieInDev && r == VLX_BML_SUCCESS; ++nDie) {
                     VLXResult u = VLX_BBM_ChkRefreshBlk(pstVol, pstDev, nDie);
                     if (u == VLX_BML_SUCCESS && !(nFlag & VLX_BML_FLAG_DO_NOT_REFRESH))
@@ -391,7 +391,7 @@ VLXResult VLX_BML_Open(uint32_t nVol, uint32_t nFlag)
             }
         }
     }
-    if (!VLX_PAM_ReleaseSL(*_GetGlobalSM(nVol), 1))
+    if (!VLX_PAM_ReleaseSL(*GetGlobalSM(nVol), 1))
         r = VLX_BML_RELEASE_SM_ERROR;
     return r;
 }
@@ -400,15 +400,15 @@ VLXResult VLX_BML_Close(uint32_t nVol, uint32_t)
 {
     if (nVol >= VLX_MAX_VOLS)
         return VLX_BML_INVALID_PARAM;
-    BmlVolCxt* pstVol = _GetVolCxt(nVol);
+    BmlVolCxt* pstVol = GetVolCxt(nVol);
     if (!pstVol->bVolOpen)
         return VLX_BML_VOLUME_NOT_OPENED;
     if (pstVol->nOpenCnt-- > 1)
         return VLX_BML_SUCCESS;
-    VLX_PAM_AcquireSL(*_GetGlobalSM(nVol), 1);
-    const VLXResult rFlush = _FlushVolume(nVol);
-    const VLXResult rClose = _CloseDevices(nVol);
-    VLX_PAM_ReleaseSL(*_GetGlobalSM(nVol), 1);
+    VLX_PAM_AcquireSL(*GetGlobalSM(nVol), 1);
+    const VLXResult rFlush = FlushVolume(nVol);
+    const VLXResult rClose = CloseDevices(nVol);
+    VLX_PAM_ReleaseSL(*GetGlobalSM(nVol), 1);
     if (rFlush != VLX_BML_SUCCESS)
         return rClose != VLX_BML_SUCCESS ? VLX_BML_CRITICAL_ERROR : rFlush;
     return rClose;
@@ -418,10 +418,10 @@ VLXResult VLX_BML_GetVolSpec(uint32_t nVol, VLXVolSpec* pstVolSpec, uint32_t)
 {
     if (nVol >= VLX_MAX_VOLS || !pstVolSpec)
         return VLX_BML_INVALID_PARAM;
-    BmlVolCxt* pstVol = _GetVolCxt(nVol);
-    VLX_PAM_AcquireSL(*_GetGlobalSM(nVol), 1);
+    BmlVolCxt* pstVol = GetVolCxt(nVol);
+    VLX_PAM_AcquireSL(*GetGlobalSM(nVol), 1);
     const uint32_t bWasOpen = pstVol->bVolOpen;
-    VLXResult r = bWasOpen ? VLX_BML_SUCCESS : _OpenDevices(nVol);
+    VLXResult r = bWasOpen ? VLX_BML_SUCCESS : OpenDevices(nVol);
     if (r == VLX_BML_SUCCESS) {
         VLXVolSpec& s = *pstVolSpec;
         std::memset(&s, 0, sizeof s);
@@ -453,14 +453,14 @@ VLXResult VLX_BML_GetVolSpec(uint32_t nVol, VLXVolSpec* pstVolSpec, uint32_t)
         s.nRsvrBlksPerDie = uint16_t(pstVol->nNumOfRsvrBlks / pstVol->nNumOfDieInDev);
         std::memcpy(s.nUID, pstVol->nUID, VLX_UID_SIZE);
         if (!bWasOpen) {
-            const VLXResult c = _CloseDevices(nVol);
+            const VLXResult c = CloseDevices(nVol);
             if (c != VLX_BML_SUCCESS)
                 r = c;
         }
     } else if (!bWasOpen) {
-        _CloseDevices(nVol);
+        CloseDevices(nVol);
     }
-    VLX_PAM_ReleaseSL(*_GetGlobalSM(nVol), 1);
+    VLX_PAM_ReleaseSL(*GetGlobalSM(nVol), 1);
     return r;
 }
 
@@ -484,9 +484,9 @@ VLXResult VLX_BML_LoadPIEntry(uint32_t nVol, uint32_t nID, uint32_t* pn1stVpn, u
 {
     if (nVol >= VLX_MAX_VOLS || !pn1stVpn || !pnPgsPerUnit || !pstPartEntry)
         return VLX_BML_INVALID_PARAM;
-    if (!_VolIsUsable(nVol))
+    if (!VolIsUsable(nVol))
         return VLX_BML_VOLUME_NOT_OPENED;
-    const BmlVolCxt* v = _GetVolCxt(nVol);
+    const BmlVolCxt* v = GetVolCxt(nVol);
     for (uint32_t i = 0; i < v->pstPartI->nNumOfPartEntry && i < VLX_BML_MAX_PARTENTRY; ++i) {
         const VLXPartEntry& e = v->pstPartI->stPEntry[i];
         if (e.nID != nID)
@@ -502,9 +502,9 @@ VLXResult VLX_BML_GetVirUnitInfo(uint32_t nVol, uint32_t nVun, uint32_t* pn1stVp
 {
     if (nVol >= VLX_MAX_VOLS || !pn1stVpn || !pnPgsPerUnit)
         return VLX_BML_INVALID_PARAM;
-    if (!_VolIsUsable(nVol))
+    if (!VolIsUsable(nVol))
         return VLX_BML_VOLUME_NOT_OPENED;
-    const BmlVolCxt* v = _GetVolCxt(nVol);
+    const BmlVolCxt* v = GetVolCxt(nVol);
     UnitPages(v, nVun, nVun < v->nNumOfSLCUnit, pn1stVpn, pnPgsPerUnit);
     return VLX_BML_SUCCESS;
 }
@@ -513,9 +513,9 @@ VLXResult VLX_BML_GetFullPartI(uint32_t nVol, VLXPartI* pstPartI)
 {
     if (nVol >= VLX_MAX_VOLS || !pstPartI)
         return VLX_BML_INVALID_PARAM;
-    if (!_VolIsUsable(nVol))
+    if (!VolIsUsable(nVol))
         return VLX_BML_VOLUME_NOT_OPENED;
-    *pstPartI = *_GetVolCxt(nVol)->pstPartI;
+    *pstPartI = *GetVolCxt(nVol)->pstPartI;
     return VLX_BML_SUCCESS;
 }
 
@@ -523,21 +523,21 @@ VLXResult VLX_BML_AcquireSM(uint32_t nVol)
 {
     if (nVol >= VLX_MAX_VOLS)
         return VLX_BML_INVALID_PARAM;
-    return VLX_OAM_AcquireSM(_GetVolCxt(nVol)->nSM, 1) ? VLX_BML_SUCCESS : VLX_BML_ACQUIRE_SM_ERROR;
+    return VLX_OAM_AcquireSM(GetVolCxt(nVol)->nSM, 1) ? VLX_BML_SUCCESS : VLX_BML_ACQUIRE_SM_ERROR;
 }
 
 VLXResult VLX_BML_ReleaseSM(uint32_t nVol)
 {
     if (nVol >= VLX_MAX_VOLS)
         return VLX_BML_INVALID_PARAM;
-    return VLX_OAM_ReleaseSM(_GetVolCxt(nVol)->nSM, 1) ? VLX_BML_SUCCESS : VLX_BML_RELEASE_SM_ERROR;
+    return VLX_OAM_ReleaseSM(GetVolCxt(nVol)->nSM, 1) ? VLX_BML_SUCCESS : VLX_BML_RELEASE_SM_ERROR;
 }
 
 namespace {
 
 uint32_t MappedOffset(uint32_t nVol, uint32_t nVPgOff, bool bPaired)
 {
-    const BmlVolCxt* v = _GetVolCxt(nVol);
+    const BmlVolCxt* v = GetVolCxt(nVol);
     if (!v || (v->nNANDType != VLX_LLD_FLEX_PLEXNAND && v->nNANDType != VLX_LLD_MLC_NAND))
         return nVPgOff;
     const uint8_t* pMap = bPaired ? v->pPairedPgMap : v->pLSBPgMap;

@@ -180,59 +180,59 @@ struct BmlVolCxt {
 };
 
 // Global records.
-BmlVolCxt* _GetVolCxt(uint32_t nVol);
-BmlDevCxt* _GetDevCxt(uint32_t nDev);
-BmlDevCxt** _GetDevCxtSlot(uint32_t nDev);
-VLXLowFuncTbl* _GetLFT(uint32_t nVol);
-uint32_t* _GetGlobalSM(uint32_t nVol);
-uint32_t* _GetPAChgFlag(uint32_t nVol, uint32_t nPartID);
-bool _IsOpenedDev(uint32_t nDev);
-bool _GetPartID(const BmlVolCxt* pstVol, uint32_t nVun, uint32_t* pnID);
+BmlVolCxt* GetVolCxt(uint32_t nVol);
+BmlDevCxt* GetDevCxt(uint32_t nDev);
+BmlDevCxt** GetDevCxtSlot(uint32_t nDev);
+VLXLowFuncTbl* GetLFT(uint32_t nVol);
+uint32_t* GetGlobalSM(uint32_t nVol);
+uint32_t* GetPAChgFlag(uint32_t nVol, uint32_t nPartID);
+bool IsOpenedDev(uint32_t nDev);
+bool GetPartID(const BmlVolCxt* pstVol, uint32_t nVun, uint32_t* pnID);
 // The entry index holding `nVun`, scanning from the last entry, or -1.
-int32_t _GetPartIdx(const BmlVolCxt* pstVol, uint32_t nVun);
-uint32_t _GetShfValue(uint32_t n);
+int32_t GetPartIdx(const BmlVolCxt* pstVol, uint32_t nVun);
+uint32_t GetShfValue(uint32_t n);
 
 // Devices of a volume: opened for open, get-spec, format and dump; closed again.
-VLXResult _OpenDevices(uint32_t nVol);
-VLXResult _CloseDevices(uint32_t nVol);
-bool _VolIsUsable(uint32_t nVol);
+VLXResult OpenDevices(uint32_t nVol);
+VLXResult CloseDevices(uint32_t nVol);
+bool VolIsUsable(uint32_t nVol);
 
 // Address translation.
-uint32_t _SbnOfUnit(const BmlVolCxt* pstVol, uint32_t nDie, uint32_t nVun, uint32_t nPln);
-uint32_t _MapSbn(const BmlVolCxt* pstVol, const BmlDieCxt* pstDie, uint32_t nSbn);
+uint32_t SbnOfUnit(const BmlVolCxt* pstVol, uint32_t nDie, uint32_t nVun, uint32_t nPln);
+uint32_t MapSbn(const BmlVolCxt* pstVol, const BmlDieCxt* pstDie, uint32_t nSbn);
 
 // Deferred errors.
-VLXResult _FlushDie(BmlVolCxt* pstVol, uint32_t nVol, uint32_t nDev, uint32_t nDie, VLXResult* pnRaw = nullptr);
-VLXResult _HandlePrevError(BmlVolCxt* pstVol, uint32_t nVol, uint32_t nDev, uint32_t nDie, VLXResult nLLDRet,
+VLXResult BML_FlushDie(BmlVolCxt* pstVol, uint32_t nVol, uint32_t nDev, uint32_t nDie, VLXResult* pnRaw = nullptr);
+VLXResult HandlePrevError(BmlVolCxt* pstVol, uint32_t nVol, uint32_t nDev, uint32_t nDie, VLXResult nLLDRet,
                            bool bInWrite);
-VLXResult _FlushVolume(uint32_t nVol);
-void _RecordProgram(BmlDieCxt* pstDie, uint32_t nSbn, uint32_t nPg, uint32_t nFlag, const uint8_t* pMBuf,
+VLXResult FlushVolume(uint32_t nVol);
+void RecordProgram(BmlDieCxt* pstDie, uint32_t nSbn, uint32_t nPg, uint32_t nFlag, const uint8_t* pMBuf,
                     const VLXSpareBuf* pSBuf, uint32_t nSizeOfPage);
-void _RecordOp(BmlDieCxt* pstDie, uint16_t nOp, uint32_t nSbn, uint32_t nPg, uint32_t nFlag);
+void RecordOp(BmlDieCxt* pstDie, uint16_t nOp, uint32_t nSbn, uint32_t nPg, uint32_t nFlag);
 
 // Lock codes applied to the units of a partition entry.
-VLXResult _ApplyLockToUnits(uint32_t nVol, uint32_t nLLDCode, uint32_t n1stVun, uint32_t nNumOfUnits);
-VLXResult _GetLockState(uint32_t nDev, uint32_t nPbn, uint32_t* pnState);
-VLXResult _LLDLock(uint32_t nDev, uint32_t nLLDCode, uint32_t nPbn);
-uint32_t _OtpState(uint32_t nDev);
-VLXResult _CheckPartInfoTable(const BmlVolCxt* pstVol, const VLXPartI* pstPartI);
+VLXResult ApplyLockToUnits(uint32_t nVol, uint32_t nLLDCode, uint32_t n1stVun, uint32_t nNumOfUnits);
+VLXResult GetLockState(uint32_t nDev, uint32_t nPbn, uint32_t* pnState);
+VLXResult LLDLock(uint32_t nDev, uint32_t nLLDCode, uint32_t nPbn);
+uint32_t BML_OtpState(uint32_t nDev);
+VLXResult CheckPartInfoTable(const BmlVolCxt* pstVol, const VLXPartI* pstPartI);
 
 // On-flash records, field by field, little-endian.
-void _EncodePartI(const VLXPartI* pstPartI, uint8_t* p);
-void _DecodePartI(const uint8_t* p, VLXPartI* pstPartI);
-void _EncodePIExt(const VLXPIExt* pPIExt, uint8_t* p);
-void _DecodePIExt(const uint8_t* p, VLXPIExt* pPIExt);
+void EncodePartI(const VLXPartI* pstPartI, uint8_t* p);
+void DecodePartI(const uint8_t* p, VLXPartI* pstPartI);
+void EncodePIExt(const VLXPIExt* pPIExt, uint8_t* p);
+void DecodePIExt(const uint8_t* p, VLXPIExt* pPIExt);
 
 // Memory from the pools, with the layer's alignment check.
-VLXResult _Alloc(uint32_t nSize, void** ppMem);
+VLXResult Alloc(uint32_t nSize, void** ppMem);
 // The pools hand out 4-byte aligned blocks, enough on the phone; records that hold host
 // pointers are moved up to their own alignment inside a slightly larger block.
 template <typename T>
-VLXResult _AllocOf(T** pp, uint32_t nCount = 1)
+VLXResult AllocOf(T** pp, uint32_t nCount = 1)
 {
     constexpr uint32_t nSlack = alignof(T) > 4 ? alignof(T) - 4 : 0;
     void* p = nullptr;
-    const VLXResult r = _Alloc(uint32_t(sizeof(T) * nCount + nSlack), &p);
+    const VLXResult r = Alloc(uint32_t(sizeof(T) * nCount + nSlack), &p);
     const uintptr_t a = (reinterpret_cast<uintptr_t>(p) + alignof(T) - 1) & ~uintptr_t(alignof(T) - 1);
     *pp = p ? reinterpret_cast<T*>(a) : nullptr;
     return r;

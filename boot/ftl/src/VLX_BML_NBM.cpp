@@ -34,7 +34,7 @@ VLXResult CallAndWait(BmlVolCxt* v, bool bInt, uint32_t nFlag, Call call)
     return r;
 }
 
-const VLXLowFuncTbl& Driver(uint32_t nVol) { return *_GetLFT(nVol); }
+const VLXLowFuncTbl& Driver(uint32_t nVol) { return *GetLFT(nVol); }
 
 } // namespace
 
@@ -43,7 +43,7 @@ VLXResult VLX_NBM_Read(uint32_t nDev, uint32_t nPbn, uint32_t nPgOffset, uint8_t
 {
     if (nDev >= VLX_MAX_DEVS)
         return VLX_BML_INVALID_PARAM;
-    BmlVolCxt* v = _GetVolCxt(nDev / VLX_DEVS_PER_VOL);
+    BmlVolCxt* v = GetVolCxt(nDev / VLX_DEVS_PER_VOL);
     return CallAndWait(v, (nFlag & VLX_LLD_FLAG_CMDIDX_MASK) != 0, nFlag, [&](uint32_t f) {
         return Driver(nDev / VLX_DEVS_PER_VOL).LLD_ReadOptimal(nDev, nPbn, nPgOffset, pMBuf, pSBuf, f);
     });
@@ -54,7 +54,7 @@ VLXResult VLX_NBM_Write(uint32_t nDev, uint32_t nPbn, uint32_t nPgOffset, uint8_
 {
     if (nDev >= VLX_MAX_DEVS)
         return VLX_BML_INVALID_PARAM;
-    BmlVolCxt* v = _GetVolCxt(nDev / VLX_DEVS_PER_VOL);
+    BmlVolCxt* v = GetVolCxt(nDev / VLX_DEVS_PER_VOL);
     return CallAndWait(v, NeedsInterrupt(v, WayOf(v, nDev, nPbn), nFlag), nFlag, [&](uint32_t f) {
         return Driver(nDev / VLX_DEVS_PER_VOL).LLD_Write(nDev, nPbn, nPgOffset, pMBuf, pSBuf, f);
     });
@@ -64,7 +64,7 @@ VLXResult VLX_NBM_CopyBack(uint32_t nDev, LLDCpBkArg* pstCpArg, uint32_t nFlag)
 {
     if (nDev >= VLX_MAX_DEVS || !pstCpArg)
         return VLX_BML_INVALID_PARAM;
-    BmlVolCxt* v = _GetVolCxt(nDev / VLX_DEVS_PER_VOL);
+    BmlVolCxt* v = GetVolCxt(nDev / VLX_DEVS_PER_VOL);
     const bool bLoad = (nFlag & 0x1u) != 0;
     const bool bInt = bLoad || NeedsInterrupt(v, WayOf(v, nDev, pstCpArg->nDstPbn), nFlag);
     return CallAndWait(v, bInt, nFlag,
@@ -75,7 +75,7 @@ VLXResult VLX_NBM_Erase(uint32_t nDev, uint32_t* pnPbn, uint32_t nNumOfBlks, uin
 {
     if (nDev >= VLX_MAX_DEVS || !pnPbn)
         return VLX_BML_INVALID_PARAM;
-    BmlVolCxt* v = _GetVolCxt(nDev / VLX_DEVS_PER_VOL);
+    BmlVolCxt* v = GetVolCxt(nDev / VLX_DEVS_PER_VOL);
     return CallAndWait(v, NeedsInterrupt(v, WayOf(v, nDev, *pnPbn), nFlag), nFlag, [&](uint32_t f) {
         return Driver(nDev / VLX_DEVS_PER_VOL).LLD_Erase(nDev, pnPbn, nNumOfBlks, f);
     });
@@ -84,13 +84,13 @@ VLXResult VLX_NBM_Erase(uint32_t nDev, uint32_t* pnPbn, uint32_t nNumOfBlks, uin
 VLXResult VLX_BML_ResumeOp(uint32_t nVol)
 {
     if (nVol < VLX_MAX_VOLS)
-        VLX_OAM_SendEvent(_GetVolCxt(nVol)->nNBEvent);
+        VLX_OAM_SendEvent(GetVolCxt(nVol)->nNBEvent);
     return VLX_BML_SUCCESS;
 }
 
-VLXResult _NBM_SetNonBlocking(uint32_t nVol, uint8_t nMode)
+VLXResult NBM_SetNonBlocking(uint32_t nVol, uint8_t nMode)
 {
-    BmlVolCxt* v = _GetVolCxt(nVol);
+    BmlVolCxt* v = GetVolCxt(nVol);
     if (v->bNonBlkMode)
         return VLX_BML_SUCCESS;
     // The mode is only taken once the request is known to be one the layer can serve.
@@ -111,9 +111,9 @@ VLXResult _NBM_SetNonBlocking(uint32_t nVol, uint8_t nMode)
     return VLX_OAM_CreateEvent(&v->nNBEvent) ? VLX_BML_SUCCESS : VLX_BML_OAM_ACCESS_ERROR;
 }
 
-VLXResult _NBM_SetBlocking(uint32_t nVol)
+VLXResult NBM_SetBlocking(uint32_t nVol)
 {
-    BmlVolCxt* v = _GetVolCxt(nVol);
+    BmlVolCxt* v = GetVolCxt(nVol);
     if (!v->bNonBlkMode)
         return VLX_BML_SUCCESS;
     v->bNonBlkMode = 0;

@@ -6,8 +6,8 @@
 
 constexpr uint8_t VLX_BML_NBM_ALL_OPS = 15, VLX_BML_NBM_NO_READ = 14;
 
-VLXResult _NBM_SetNonBlocking(uint32_t nVol, uint8_t nMode);
-VLXResult _NBM_SetBlocking(uint32_t nVol);
+VLXResult NBM_SetNonBlocking(uint32_t nVol, uint8_t nMode);
+VLXResult NBM_SetBlocking(uint32_t nVol);
 
 VLXResult VLX_NBM_Read(uint32_t nDev, uint32_t nPbn, uint32_t nPgOffset, uint8_t* pMBuf, VLXSpareBuf* pSBuf,
                        uint32_t nFlag);

@@ -42,7 +42,7 @@ VLXResult NoteLoadResult(BmlVolCxt* pstVol, const WayState& w, VLXResult r, uint
     case VLX_RETURN_MAJOR(VLX_LLD_PREV_READ_DISTURBANCE):
         st.bDisturbed = true;
         if (!(nFlag & VLX_BML_FLAG_IGNORE_READ_DISTURBANCE)) {
-            VLX_BBM_UpdateERL(pstVol, _GetDevCxt(w.nDev), w.nDie, w.nSbn, BML_FLAG_ERL_UPDATE);
+            VLX_BBM_UpdateERL(pstVol, GetDevCxt(w.nDev), w.nDie, w.nSbn, BML_FLAG_ERL_UPDATE);
             st.bErlChanged[w.nDev][w.nDie] = true;
         }
         return VLX_BML_SUCCESS;
@@ -58,24 +58,24 @@ VLXResult ReadPiece(BmlVolCxt* pstVol, uint32_t nVol, uint32_t nVpn, uint32_t nN
     WayState ways[VLX_MAX_WAYS * VLX_DEVS_PER_VOL] = {};
     VLXResult r = VLX_BML_SUCCESS;
     for (uint32_t i = 0; i < nNumOfPgs; ++i) {
-        const VAddr a = _DecodeVpn(pstVol, nVol, nVpn + i);
+        const VAddr a = DecodeVpn(pstVol, nVol, nVpn + i);
         if (i == 0 && bFirstPiece) {
             for (uint32_t d = pstVol->nNumOfDieInDev; d-- > 0;) {
-                r = _FlushDie(pstVol, nVol, a.nDev, d);
+                r = BML_FlushDie(pstVol, nVol, a.nDev, d);
                 if (r != VLX_BML_SUCCESS)
                     return r;
             }
-            if (_GetPartIdx(pstVol, a.nVun) < 0)
+            if (GetPartIdx(pstVol, a.nVun) < 0)
                 return VLX_BML_CANT_FIND_PART_ID;
         }
-        BmlDieCxt* pstDie = _GetDevCxt(a.nDev)->pstDie[a.nDie];
-        _RecordOp(pstDie, BML_OP_READ, 0, 0, 0);
+        BmlDieCxt* pstDie = GetDevCxt(a.nDev)->pstDie[a.nDie];
+        RecordOp(pstDie, BML_OP_READ, 0, 0, 0);
         WayState& w = ways[a.nWay];
         WayState next{};
         next.nDev = a.nDev;
         next.nDie = a.nDie;
-        next.nSbn = _SbnOfUnit(pstVol, a.nDie, a.nVun, 0);
-        next.nPbn = _MapSbn(pstVol, pstDie, next.nSbn);
+        next.nSbn = SbnOfUnit(pstVol, a.nDie, a.nVun, 0);
+        next.nPbn = MapSbn(pstVol, pstDie, next.nSbn);
         next.nPg = a.nPg;
         next.pMBuf = pMBuf ? pMBuf + i * pstVol->nSizeOfVPage : nullptr;
         next.pSBuf = pSBuf ? &pSBuf[i] : nullptr;
@@ -118,8 +118,8 @@ VLXResult StoreRefreshLists(BmlVolCxt* pstVol, uint32_t nVol, uint32_t nFlag, Re
         for (uint32_t nDie = 0; nDie < VLX_MAX_DIES; ++nDie) {
             if (!st.bErlChanged[nDev][nDie])
                 continue;
-            BmlDevCxt* pstDev = _GetDevCxt(nDev);
-            VLXResult r = _FlushDie(pstVol, nVol, nDev, nDie);
+            BmlDevCxt* pstDev = GetDevCxt(nDev);
+            VLXResult r = BML_FlushDie(pstVol, nVol, nDev, nDie);
             if (r == VLX_BML_SUCCESS)
                 r = VLX_BBM_UpdateERL(pstVol, pstDev, nDie, 0, BML_FLAG_ERL_PROGRAM);
             if (r != VLX_BML_SUCCESS)
@@ -135,13 +135,13 @@ VLXResult StoreRefreshLists(BmlVolCxt* pstVol, uint32_t nVol, uint32_t nFlag, Re
 
 } // namespace
 
-VLXResult _BML_Read(uint32_t nVol, uint32_t nVpn, uint32_t nNumOfPgs, uint8_t* pMBuf, VLXSpareBuf* pSBuf,
+VLXResult BML_ReadCore(uint32_t nVol, uint32_t nVpn, uint32_t nNumOfPgs, uint8_t* pMBuf, VLXSpareBuf* pSBuf,
                     uint32_t nFlag)
 {
-    VLXResult r = _CheckRange(nVol, nVpn, nNumOfPgs);
+    VLXResult r = CheckRange(nVol, nVpn, nNumOfPgs);
     if (r != VLX_BML_SUCCESS)
         return r;
-    BmlVolCxt* pstVol = _GetVolCxt(nVol);
+    BmlVolCxt* pstVol = GetVolCxt(nVol);
     const uint32_t nScts = pstVol->nSctsPerPg * pstVol->nNumOfPlane;
     if (((nFlag >> 24) & 0xFF) >= nScts || ((nFlag >> 16) & 0xFF) >= nScts || (!pMBuf && !pSBuf))
         return VLX_BML_INVALID_PARAM;
@@ -168,7 +168,7 @@ VLXResult _BML_Read(uint32_t nVol, uint32_t nVpn, uint32_t nNumOfPgs, uint8_t* p
 VLXResult VLX_BML_Read(uint32_t nVol, uint32_t nVpn, uint32_t nNumOfPgs, uint8_t* pMBuf, VLXSpareBuf* pSBuf,
                        uint32_t nFlag)
 {
-    return _BML_Read(nVol, nVpn, nNumOfPgs, pMBuf, pSBuf, nFlag);
+    return BML_ReadCore(nVol, nVpn, nNumOfPgs, pMBuf, pSBuf, nFlag);
 }
 
 VLXResult VLX_BML_ReadScts(uint32_t nVol, uint32_t nVpn, uint32_t n1stSecOff, uint32_t nNumOfScts, uint8_t* pMBuf,
@@ -176,14 +176,14 @@ VLXResult VLX_BML_ReadScts(uint32_t nVol, uint32_t nVpn, uint32_t n1stSecOff, ui
 {
     if (nVol >= VLX_MAX_VOLS)
         return VLX_BML_INVALID_PARAM;
-    if (!_VolIsUsable(nVol))
+    if (!VolIsUsable(nVol))
         return VLX_BML_VOLUME_NOT_OPENED;
-    const BmlVolCxt* v = _GetVolCxt(nVol);
+    const BmlVolCxt* v = GetVolCxt(nVol);
     const uint32_t S = v->nSctsPerPg * v->nNumOfPlane;
     const uint32_t nMask = (S == 4 || S == 8 || S == 16) ? S - 1 : 15;
     if (n1stSecOff >= S || (!pMBuf && !pSBuf) || nNumOfScts == 0)
         return VLX_BML_INVALID_PARAM;
     const uint32_t nLast = (S - n1stSecOff - nNumOfScts) & nMask;
-    const uint32_t nPgs = ((n1stSecOff + nNumOfScts) >> _GetShfValue(S)) + (nLast ? 1 : 0);
-    return _BML_Read(nVol, nVpn, nPgs, pMBuf, pSBuf, n1stSecOff << 24 | nLast << 16);
+    const uint32_t nPgs = ((n1stSecOff + nNumOfScts) >> GetShfValue(S)) + (nLast ? 1 : 0);
+    return BML_ReadCore(nVol, nVpn, nPgs, pMBuf, pSBuf, n1stSecOff << 24 | nLast << 16);
 }

@@ -10,9 +10,9 @@ constexpr uint32_t kMaxPgsPerPiece = 128;
 // A unit that may not be written: the first block locked as OTP, or a read-only partition.
 VLXResult CheckWritable(BmlVolCxt* pstVol, uint32_t nVol, uint32_t nVun)
 {
-    if (nVun == 0 && pstVol->b1stBlkOTP && (_OtpState(nVol * VLX_DEVS_PER_VOL) & VLX_LLD_OTP_1ST_BLK_LOCKED))
+    if (nVun == 0 && pstVol->b1stBlkOTP && (BML_OtpState(nVol * VLX_DEVS_PER_VOL) & VLX_LLD_OTP_1ST_BLK_LOCKED))
         return VLX_BML_WR_PROTECT_ERROR;
-    const int32_t i = _GetPartIdx(pstVol, nVun);
+    const int32_t i = GetPartIdx(pstVol, nVun);
     if (i < 0)
         return VLX_BML_CANT_FIND_PART_ID;
     if (!pstVol->bPreProgram && (pstVol->pstPartI->stPEntry[i].nAttr & VLX_BML_PI_ATTR_RO) && VLX_OAM_GetROLockFlag())
@@ -40,17 +40,17 @@ VLXResult WritePiece(BmlVolCxt* pstVol, uint32_t nVol, uint32_t nVpn, uint32_t n
                      VLXSpareBuf* pSBuf, uint32_t nFlag, bool bFirstPiece, bool bLastPiece)
 {
     for (uint32_t i = 0; i < nNumOfPgs; ++i) {
-        const VAddr a = _DecodeVpn(pstVol, nVol, nVpn + i);
+        const VAddr a = DecodeVpn(pstVol, nVol, nVpn + i);
         if (i == 0 || a.nPg == 0) {
             const VLXResult w = CheckWritable(pstVol, nVol, a.nVun);
             if (w != VLX_BML_SUCCESS)
                 return w;
         }
-        BmlDieCxt* pstDie = _GetDevCxt(a.nDev)->pstDie[a.nDie];
-        VLXResult r = _FlushDie(pstVol, nVol, a.nDev, a.nDie);
+        BmlDieCxt* pstDie = GetDevCxt(a.nDev)->pstDie[a.nDie];
+        VLXResult r = BML_FlushDie(pstVol, nVol, a.nDev, a.nDie);
         if (r != VLX_BML_SUCCESS)
             return r;
-        const uint32_t nSbn = _SbnOfUnit(pstVol, a.nDie, a.nVun, 0);
+        const uint32_t nSbn = SbnOfUnit(pstVol, a.nDie, a.nVun, 0);
         const uint32_t nLeft = nNumOfPgs - i;
         const bool bBlkLast = a.nPg == pstVol->nMaskSLCPgs;
         const uint32_t nIdx =
@@ -70,18 +70,18 @@ VLXResult WritePiece(BmlVolCxt* pstVol, uint32_t nVol, uint32_t nVpn, uint32_t n
         const uint32_t nLLDFlag = BaseLLDFlag(nFlag, pPageSpare != nullptr) | nIdx |
                                   OrderBits(bFirstPiece && i == 0, bLastPiece && i + 1 == nNumOfPgs);
         uint8_t* pData = pMBuf ? pMBuf + i * pstVol->nSizeOfVPage : nullptr;
-        const uint32_t nPbn = _MapSbn(pstVol, pstDie, nSbn);
+        const uint32_t nPbn = MapSbn(pstVol, pstDie, nSbn);
         r = pstVol->stLFT.LLD_Write(a.nDev, nPbn, a.nPg, pData, pPageSpare ? &copy : nullptr, nLLDFlag);
         if (r != VLX_LLD_SUCCESS)
             return TranslateCall(r);
-        _RecordProgram(pstDie, nSbn, a.nPg, nLLDFlag, pData, pPageSpare ? &copy : nullptr, pstVol->nSizeOfPage);
+        RecordProgram(pstDie, nSbn, a.nPg, nLLDFlag, pData, pPageSpare ? &copy : nullptr, pstVol->nSizeOfPage);
     }
     return VLX_BML_SUCCESS;
 }
 
 } // namespace
 
-VAddr _DecodeVpn(const BmlVolCxt* v, uint32_t nVol, uint32_t nVpn)
+VAddr DecodeVpn(const BmlVolCxt* v, uint32_t nVol, uint32_t nVpn)
 {
     VAddr a;
     a.nWay = nVpn & (v->nNumOfWays - 1);
@@ -92,13 +92,13 @@ VAddr _DecodeVpn(const BmlVolCxt* v, uint32_t nVol, uint32_t nVpn)
     return a;
 }
 
-VLXResult _CheckRange(uint32_t nVol, uint32_t nVpn, uint32_t nNumOfPgs)
+VLXResult CheckRange(uint32_t nVol, uint32_t nVpn, uint32_t nNumOfPgs)
 {
     if (nVol >= VLX_MAX_VOLS)
         return VLX_BML_INVALID_PARAM;
-    if (!_VolIsUsable(nVol))
+    if (!VolIsUsable(nVol))
         return VLX_BML_VOLUME_NOT_OPENED;
-    const BmlVolCxt* v = _GetVolCxt(nVol);
+    const BmlVolCxt* v = GetVolCxt(nVol);
     if (nNumOfPgs == 0 || nVpn > v->nLastVpn || nNumOfPgs - 1 > v->nLastVpn - nVpn)
         return VLX_BML_INVALID_PARAM;
     return VLX_BML_SUCCESS;
@@ -107,12 +107,12 @@ VLXResult _CheckRange(uint32_t nVol, uint32_t nVpn, uint32_t nNumOfPgs)
 VLXResult VLX_BML_Write(uint32_t nVol, uint32_t nVpn, uint32_t nNumOfPgs, uint8_t* pMBuf, VLXSpareBuf* pSBuf,
                         uint32_t nFlag)
 {
-    VLXResult r = _CheckRange(nVol, nVpn, nNumOfPgs);
+    VLXResult r = CheckRange(nVol, nVpn, nNumOfPgs);
     if (r != VLX_BML_SUCCESS)
         return r;
     if (!pMBuf && !pSBuf)
         return VLX_BML_INVALID_PARAM;
-    BmlVolCxt* pstVol = _GetVolCxt(nVol);
+    BmlVolCxt* pstVol = GetVolCxt(nVol);
     for (uint32_t nDone = 0; nDone < nNumOfPgs && r == VLX_BML_SUCCESS;) {
         const uint32_t n = nNumOfPgs - nDone < kMaxPgsPerPiece ? nNumOfPgs - nDone : kMaxPgsPerPiece;
         VLX_OAM_AcquireSM(pstVol->nSM, 1);
@@ -128,9 +128,9 @@ VLXResult VLX_BML_Erase(uint32_t nVol, uint32_t* pVun, uint32_t nNumOfUnits, uin
 {
     if (nVol >= VLX_MAX_VOLS || !pVun || nNumOfUnits == 0)
         return VLX_BML_INVALID_PARAM;
-    if (!_VolIsUsable(nVol))
+    if (!VolIsUsable(nVol))
         return VLX_BML_VOLUME_NOT_OPENED;
-    BmlVolCxt* pstVol = _GetVolCxt(nVol);
+    BmlVolCxt* pstVol = GetVolCxt(nVol);
     for (uint32_t u = 0; u < nNumOfUnits; ++u) {
         const uint32_t nVun = pVun[u];
         if (nVun > pstVol->nLastUnit)
@@ -143,20 +143,20 @@ VLXResult VLX_BML_Erase(uint32_t nVol, uint32_t* pVun, uint32_t nNumOfUnits, uin
         uint32_t nCall = 0;
         for (uint32_t i = 0; i < pstVol->nNumOfDev && r == VLX_BML_SUCCESS; ++i) {
             const uint32_t nDev = nVol * VLX_DEVS_PER_VOL + i;
-            BmlDevCxt* pstDev = _GetDevCxt(nDev);
+            BmlDevCxt* pstDev = GetDevCxt(nDev);
             for (uint32_t nDie = 0; nDie < pstVol->nNumOfDieInDev && r == VLX_BML_SUCCESS; ++nDie, ++nCall) {
-                r = _FlushDie(pstVol, nVol, nDev, nDie);
+                r = BML_FlushDie(pstVol, nVol, nDev, nDie);
                 if (r != VLX_BML_SUCCESS)
                     break;
                 BmlDieCxt* pstDie = pstDev->pstDie[nDie];
-                const uint32_t nSbn = _SbnOfUnit(pstVol, nDie, nVun, 0);
+                const uint32_t nSbn = SbnOfUnit(pstVol, nDie, nVun, 0);
                 VLX_BBM_UpdateERL(pstVol, pstDev, nDie, nSbn, BML_FLAG_ERL_DELETE);
-                uint32_t nPbn = _MapSbn(pstVol, pstDie, nSbn);
+                uint32_t nPbn = MapSbn(pstVol, pstDie, nSbn);
                 const uint32_t nLLDFlag =
                     (nFlag & VLX_BML_FLAG_ECC_OFF) | OrderBits(u == 0 && nCall == 0, nCall + 1 == nCalls);
                 r = TranslateCall(pstVol->stLFT.LLD_Erase(nDev, &nPbn, 1, nLLDFlag));
                 if (r == VLX_BML_SUCCESS)
-                    _RecordOp(pstDie, BML_OP_ERASE, nSbn, 0, 0);
+                    RecordOp(pstDie, BML_OP_ERASE, nSbn, 0, 0);
             }
         }
         VLX_OAM_ReleaseSM(pstVol->nSM, 1);
@@ -170,13 +170,13 @@ VLXResult VLX_BML_FlushOp(uint32_t nVol, uint32_t nFlag)
 {
     if (nVol >= VLX_MAX_VOLS)
         return VLX_BML_INVALID_PARAM;
-    if (!_VolIsUsable(nVol))
+    if (!VolIsUsable(nVol))
         return VLX_BML_VOLUME_NOT_OPENED;
-    BmlVolCxt* pstVol = _GetVolCxt(nVol);
+    BmlVolCxt* pstVol = GetVolCxt(nVol);
     const bool bSM = !(nFlag & VLX_BML_FLAG_NO_SEMAPHORE);
     if (bSM)
         VLX_OAM_AcquireSM(pstVol->nSM, 1);
-    const VLXResult r = _FlushVolume(nVol);
+    const VLXResult r = FlushVolume(nVol);
     if (bSM)
         VLX_OAM_ReleaseSM(pstVol->nSM, 1);
     return r;
@@ -202,9 +202,9 @@ VLXResult VLX_BML_CopyBack(uint32_t nVol, BMLCpBkArg** pstBMLCpArg, uint32_t nFl
 {
     if (nVol >= VLX_MAX_VOLS || !pstBMLCpArg)
         return VLX_BML_INVALID_PARAM;
-    if (!_VolIsUsable(nVol))
+    if (!VolIsUsable(nVol))
         return VLX_BML_VOLUME_NOT_OPENED;
-    BmlVolCxt* pstVol = _GetVolCxt(nVol);
+    BmlVolCxt* pstVol = GetVolCxt(nVol);
     for (uint32_t w = 0; w < pstVol->nNumOfWays; ++w)
         if (pstBMLCpArg[w] && !CopyBackArgValid(pstVol, pstBMLCpArg[w]))
             return VLX_BML_INVALID_PARAM;
@@ -217,17 +217,17 @@ VLXResult VLX_BML_CopyBack(uint32_t nVol, BMLCpBkArg** pstBMLCpArg, uint32_t nFl
             continue;
         const uint32_t nDev = nVol * VLX_DEVS_PER_VOL + (w >> pstVol->nSftDDP);
         const uint32_t nDie = w & pstVol->nDDPMask;
-        BmlDieCxt* pstDie = _GetDevCxt(nDev)->pstDie[nDie];
+        BmlDieCxt* pstDie = GetDevCxt(nDev)->pstDie[nDie];
         r = CheckWritable(pstVol, nVol, a->nDstVun);
         do {
-            r = _FlushDie(pstVol, nVol, nDev, nDie);
+            r = BML_FlushDie(pstVol, nVol, nDev, nDie);
             if (r != VLX_BML_SUCCESS)
                 break;
             LLDCpBkArg arg{};
-            arg.nSrcPbn = uint16_t(_MapSbn(pstVol, pstDie, _SbnOfUnit(pstVol, nDie, a->nSrcVun, 0)));
+            arg.nSrcPbn = uint16_t(MapSbn(pstVol, pstDie, SbnOfUnit(pstVol, nDie, a->nSrcVun, 0)));
             arg.nSrcPgOffset = uint16_t(a->nSrcPgOffset >> pstVol->nSftNumOfWays);
-            const uint32_t nDstSbn = _SbnOfUnit(pstVol, nDie, a->nDstVun, 0);
-            arg.nDstPbn = uint16_t(_MapSbn(pstVol, pstDie, nDstSbn));
+            const uint32_t nDstSbn = SbnOfUnit(pstVol, nDie, a->nDstVun, 0);
+            arg.nDstPbn = uint16_t(MapSbn(pstVol, pstDie, nDstSbn));
             arg.nDstPgOffset = uint16_t(a->nDstPgOffset >> pstVol->nSftNumOfWays);
             arg.nRndInCnt = a->nRndInCnt;
             arg.pstRndInArg = a->pstRndInArg;
@@ -246,10 +246,10 @@ VLXResult VLX_BML_CopyBack(uint32_t nVol, BMLCpBkArg** pstBMLCpArg, uint32_t nFl
                 break;
             }
             pstVol->stLFT.LLD_GetPrevOpData(nDev, pstDie->pMBuf, pstDie->pSBuf, nDie, 0);
-            _RecordProgram(pstDie, nDstSbn, arg.nDstPgOffset, nBase | VLX_LLD_FLAG_USE_SPAREBUF, pstDie->pMBuf,
+            RecordProgram(pstDie, nDstSbn, arg.nDstPgOffset, nBase | VLX_LLD_FLAG_USE_SPAREBUF, pstDie->pMBuf,
                            pstDie->pSBuf, pstVol->nSizeOfPage);
             // Completed at once: a failure is repaired from the page the chip still holds.
-            r = _FlushDie(pstVol, nVol, nDev, nDie);
+            r = BML_FlushDie(pstVol, nVol, nDev, nDie);
         } while (false);
     }
     VLX_OAM_ReleaseSM(pstVol->nSM, 1);

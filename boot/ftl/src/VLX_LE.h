@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-void _PutLE16(uint8_t* p, uint16_t v);
-void _PutLE32(uint8_t* p, uint32_t v);
-uint16_t _GetLE16(const uint8_t* p);
-uint32_t _GetLE32(const uint8_t* p);
+void PutLE16(uint8_t* p, uint16_t v);
+void PutLE32(uint8_t* p, uint32_t v);
+uint16_t GetLE16(const uint8_t* p);
+uint32_t GetLE32(const uint8_t* p);

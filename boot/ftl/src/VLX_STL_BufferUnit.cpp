@@ -13,8 +13,8 @@
 namespace {
 
 uint32_t PgsPerBBlk(const STLZoneObj* z) { return VLX_STL_Dev(z).nPagesPerSBlk; }
-uint32_t BBlkVbn(const STLZoneObj* z) { return _GetLE16(z->pCtx + CTX_BBLK_VBN); }
-uint32_t BBlkEC(const STLZoneObj* z) { return _GetLE32(z->pCtx + CTX_BBLK_EC); }
+uint32_t BBlkVbn(const STLZoneObj* z) { return GetLE16(z->pCtx + CTX_BBLK_VBN); }
+uint32_t BBlkEC(const STLZoneObj* z) { return GetLE32(z->pCtx + CTX_BBLK_EC); }
 uint32_t NextCount(uint32_t nEC) { return nEC == 0xFFFFFFFFu ? nEC : nEC + 1; }
 uint32_t BBlkVpn(const STLZoneObj* z, uint32_t nPg)
 {
@@ -42,8 +42,8 @@ VLXResult RenewBufferBlk(STLZoneObj* z, bool bExchange)
         return r;
     if (bSwap)
         VLX_STL_SetFreeAt(z, s, BBlkVbn(z), BBlkEC(z));
-    _PutLE16(z->pCtx + CTX_BBLK_VBN, uint16_t(nVbn));
-    _PutLE32(z->pCtx + CTX_BBLK_EC, nEC);
+    PutLE16(z->pCtx + CTX_BBLK_VBN, uint16_t(nVbn));
+    PutLE32(z->pCtx + CTX_BBLK_EC, nEC);
     z->stBU.nBBlkCPOffset = 0;
     return VLX_STL_SUCCESS;
 }

@@ -122,7 +122,7 @@ VLXResult VLX_STL_CompactLog(STLZoneObj* z, uint32_t nDgn)
     if (VLX_STL_NumLogs(g) < 2)
         return VLX_STL_SUCCESS;
     VLX_STL_UpdatePMTCost(g);
-    const uint32_t nV = _GetLE16(g.p + LG_MIN_VPG_LOG_IDX);
+    const uint32_t nV = GetLE16(g.p + LG_MIN_VPG_LOG_IDX);
     if (VLX_STL_LogValidPgs(g, nV) == 0) {
         RetireLog(z, nDgn, nV);
         return VLX_STL_StorePMTCtx(z, nDgn);

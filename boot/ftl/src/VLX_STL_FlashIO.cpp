@@ -101,14 +101,14 @@ uint16_t PageOf(const STLFlashIO* io, uint32_t nVpn) { return uint16_t(nVpn & (D
 // The spare words and extension words of a parameter as copy-back pieces.
 uint32_t AddSparePieces(STLFlashIO* io, const VFLParam* p, uint32_t n)
 {
-    _PutLE32(io->aSDataBytes, p->nSData1);
-    _PutLE32(io->aSDataBytes + 4, p->nSData2);
-    _PutLE32(io->aSDataBytes + 8, p->nSData3);
+    PutLE32(io->aSDataBytes, p->nSData1);
+    PutLE32(io->aSDataBytes + 4, p->nSData2);
+    PutLE32(io->aSDataBytes + 8, p->nSData3);
     io->astPieces[n++] = BMLRndInArg{STL_RNDIN_SDATA_OFFSET, 12, io->aSDataBytes};
     if (HasExt(p)) {
         const uint32_t nWords = p->pExtParam->nNumExtSData;
         for (uint32_t i = 0; i < nWords; ++i)
-            _PutLE32(io->aExtBytes + 4 * i, p->pExtParam->aExtSData[i]);
+            PutLE32(io->aExtBytes + 4 * i, p->pExtParam->aExtSData[i]);
         io->astPieces[n++] = BMLRndInArg{STL_RNDIN_EXT_OFFSET, uint16_t(nWords * 4), io->aExtBytes};
     }
     return n;
@@ -171,25 +171,25 @@ void ApplyPiece(STLFlashIO* io, const BMLRndInArg& a, uint8_t* pMain, uint8_t* p
 
 void SpareToImage(const STLFlashIO* io, const VLXSpareBufBase& s, uint8_t* img)
 {
-    _PutLE16(img, s.nBadMark);
-    _PutLE16(img + 2, s.nBMLMetaBase0);
-    _PutLE32(img + 4, s.nSTLMetaBase0);
-    _PutLE32(img + 8, s.nSTLMetaBase1);
-    _PutLE32(img + 12, s.nSTLMetaBase2);
+    PutLE16(img, s.nBadMark);
+    PutLE16(img + 2, s.nBMLMetaBase0);
+    PutLE32(img + 4, s.nSTLMetaBase0);
+    PutLE32(img + 8, s.nSTLMetaBase1);
+    PutLE32(img + 12, s.nSTLMetaBase2);
     for (uint32_t i = 0; i < ExtRecords(io); ++i) {
         const VLXSpareBufExt& e = io->astExt[i];
         const uint32_t w[] = {e.nSTLMetaExt0, e.nSTLMetaExt1, e.nSTLMetaExt2, e.nSTLMetaExt3};
         for (uint32_t k = 0; k < 4; ++k)
-            _PutLE32(img + 16 + 16 * i + 4 * k, w[k]);
+            PutLE32(img + 16 + 16 * i + 4 * k, w[k]);
     }
 }
 
 void SpareFromImage(STLFlashIO* io, const uint8_t* img, VLXSpareBufBase* s)
 {
-    *s = VLXSpareBufBase{_GetLE16(img), _GetLE16(img + 2), _GetLE32(img + 4), _GetLE32(img + 8), _GetLE32(img + 12)};
+    *s = VLXSpareBufBase{GetLE16(img), GetLE16(img + 2), GetLE32(img + 4), GetLE32(img + 8), GetLE32(img + 12)};
     for (uint32_t i = 0; i < ExtRecords(io); ++i) {
         const uint8_t* e = img + 16 + 16 * i;
-        io->astExt[i] = VLXSpareBufExt{_GetLE32(e), _GetLE32(e + 4), _GetLE32(e + 8), _GetLE32(e + 12)};
+        io->astExt[i] = VLXSpareBufExt{GetLE32(e), GetLE32(e + 4), GetLE32(e + 8), GetLE32(e + 12)};
     }
 }
 

@@ -22,21 +22,21 @@ constexpr GWLNote kNoNote{STL_GWL_NONE, 0xFFFF, STL_NO_VBN, 0xFFFFFFFFu, 0xFFFF,
 void PutNote(STLZoneObj* z0, const GWLNote& n)
 {
     uint8_t* c = z0->pCtx;
-    _PutLE16(c + CTX_ZONE_WL_MARK, n.nMark);
-    _PutLE16(c + CTX_ZONE1_IDX, n.nZone1Idx);
-    _PutLE16(c + CTX_ZONE1_VBN, n.nZone1Vbn);
-    _PutLE32(c + CTX_ZONE1_EC, n.nZone1EC);
-    _PutLE16(c + CTX_ZONE2_IDX, n.nZone2Idx);
-    _PutLE16(c + CTX_ZONE2_VBN, n.nZone2Vbn);
-    _PutLE32(c + CTX_ZONE2_EC, n.nZone2EC);
+    PutLE16(c + CTX_ZONE_WL_MARK, n.nMark);
+    PutLE16(c + CTX_ZONE1_IDX, n.nZone1Idx);
+    PutLE16(c + CTX_ZONE1_VBN, n.nZone1Vbn);
+    PutLE32(c + CTX_ZONE1_EC, n.nZone1EC);
+    PutLE16(c + CTX_ZONE2_IDX, n.nZone2Idx);
+    PutLE16(c + CTX_ZONE2_VBN, n.nZone2Vbn);
+    PutLE32(c + CTX_ZONE2_EC, n.nZone2EC);
 }
 
 GWLNote GetNote(const STLZoneObj* z0)
 {
     const uint8_t* c = z0->pCtx;
-    return GWLNote{_GetLE16(c + CTX_ZONE_WL_MARK), _GetLE16(c + CTX_ZONE1_IDX), _GetLE16(c + CTX_ZONE1_VBN),
-                   _GetLE32(c + CTX_ZONE1_EC),     _GetLE16(c + CTX_ZONE2_IDX), _GetLE16(c + CTX_ZONE2_VBN),
-                   _GetLE32(c + CTX_ZONE2_EC)};
+    return GWLNote{GetLE16(c + CTX_ZONE_WL_MARK), GetLE16(c + CTX_ZONE1_IDX), GetLE16(c + CTX_ZONE1_VBN),
+                   GetLE32(c + CTX_ZONE1_EC),     GetLE16(c + CTX_ZONE2_IDX), GetLE16(c + CTX_ZONE2_VBN),
+                   GetLE32(c + CTX_ZONE2_EC)};
 }
 
 // In z's free list, from the head, block nGiven becomes nTaken, unless the list shows the
@@ -80,7 +80,7 @@ VLXResult VLX_STL_ExchangeFreeBlks(STLZoneObj* z1, uint32_t nSlot1, STLZoneObj* 
             r = VLX_STL_StoreBMTCtx(z);
     if (r != VLX_STL_SUCCESS)
         return r;
-    _PutLE16(z0->pCtx + CTX_ZONE_WL_MARK, STL_GWL_DONE);
+    PutLE16(z0->pCtx + CTX_ZONE_WL_MARK, STL_GWL_DONE);
     r = VLX_STL_StoreBMTCtx(z0);
     PutNote(z0, kNoNote);
     return r;
@@ -101,6 +101,6 @@ VLXResult VLX_STL_RecoverGWLInfo(STLZoneObj* z0, uint32_t nNumZone)
     if (r != VLX_STL_SUCCESS)
         return r;
     PutNote(z0, kNoNote);
-    _PutLE16(z0->pCtx + CTX_ZONE_WL_MARK, STL_GWL_DONE);
+    PutLE16(z0->pCtx + CTX_ZONE_WL_MARK, STL_GWL_DONE);
     return VLX_STL_StoreBMTCtx(z0);
 }

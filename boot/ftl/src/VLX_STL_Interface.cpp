@@ -25,28 +25,28 @@ VLXResult CheckCommon(uint32_t nVol, uint32_t nPartID)
 }
 
 template <typename Fn>
-void ForClusterParts(const _STLPart* pFirst, Fn fn)
+void ForClusterParts(const STLPart* pFirst, Fn fn)
 {
     for (uint32_t id = VLX_PARTID_STL0; id <= VLX_PARTID_STL7; ++id) {
-        _STLPart* p = _GetSTLPart(pFirst->nVolID, id);
+        STLPart* p = GetSTLPart(pFirst->nVolID, id);
         if (p->nPart != STL_NO_PART && p->pst1stPart == pFirst)
             fn(p);
     }
 }
 
-bool ClusterOpen(const _STLPart* pFirst)
+bool ClusterOpen(const STLPart* pFirst)
 {
     bool b = false;
-    ForClusterParts(pFirst, [&b](_STLPart* p) { b = b || p->nOpenCnt != 0; });
+    ForClusterParts(pFirst, [&b](STLPart* p) { b = b || p->nOpenCnt != 0; });
     return b;
 }
 
 // Blocks of each zone of the cluster: each partition's units split over its zones, the
 // first zones taking the remainder; the cluster's first zone holds the root blocks.
-uint32_t ZoneBlocks(const _STLPart* pFirst, uint32_t* aBlks)
+uint32_t ZoneBlocks(const STLPart* pFirst, uint32_t* aBlks)
 {
     uint32_t nZones = 0;
-    ForClusterParts(pFirst, [&](_STLPart* p) {
+    ForClusterParts(pFirst, [&](STLPart* p) {
         const uint32_t nRoot = p == pFirst ? STL_NUM_ROOT_BLKS : 0;
         const uint32_t nUnits = p->nMaxUnit - nRoot;
         for (uint32_t i = 0; i < p->nNumZone; ++i)
@@ -57,7 +57,7 @@ uint32_t ZoneBlocks(const _STLPart* pFirst, uint32_t* aBlks)
     return nZones;
 }
 
-void FillInfo(const _STLPart* p, VLXStlInfo* pInfo)
+void FillInfo(const STLPart* p, VLXStlInfo* pInfo)
 {
     const STLClstObj* c = VLX_STL_GetClstObj(p->nClstID);
     const RBWDevInfo& d = p->stClstEV.stDevInfo;
@@ -71,7 +71,7 @@ void FillInfo(const _STLPart* p, VLXStlInfo* pInfo)
     }
 }
 
-VLXResult CloseClusterZones(_STLPart* pFirst)
+VLXResult CloseClusterZones(STLPart* pFirst)
 {
     STLClstObj* c = VLX_STL_GetClstObj(pFirst->nClstID);
     VLXResult r = VLX_STL_SUCCESS;
@@ -83,9 +83,9 @@ VLXResult CloseClusterZones(_STLPart* pFirst)
     return r;
 }
 
-VLXResult MountCluster(_STLPart* p)
+VLXResult MountCluster(STLPart* p)
 {
-    _STLPart* pFirst = p->pst1stPart;
+    STLPart* pFirst = p->pst1stPart;
     VLXResult r = VLX_STL_InitCluster(p->nClstID, p->nVolID, &pFirst->stClstEV);
     if (r != VLX_STL_SUCCESS)
         return r;
@@ -99,7 +99,7 @@ VLXResult MountCluster(_STLPart* p)
         return r;
     }
     if (bLock)
-        ForClusterParts(pFirst, [](_STLPart* q) { q->nOpenFlag |= VLX_STL_FLAG_LOCK_PARTITION; });
+        ForClusterParts(pFirst, [](STLPart* q) { q->nOpenFlag |= VLX_STL_FLAG_LOCK_PARTITION; });
     return VLX_STL_SUCCESS;
 }
 
@@ -144,12 +144,12 @@ VLXResult DeleteOp(uint32_t nClstID, uint32_t nZoneID, uint32_t nLsn, uint32_t n
 
 // The partition of a read, write or delete: open, the run inside it, and for changes
 // writable. The whole run is checked before any zone sees a part of it.
-VLXResult PartForIO(uint32_t nVol, uint32_t nPartID, uint32_t nLsn, uint32_t n, bool bChange, _STLPart** pp)
+VLXResult PartForIO(uint32_t nVol, uint32_t nPartID, uint32_t nLsn, uint32_t n, bool bChange, STLPart** pp)
 {
     VLXResult r = CheckCommon(nVol, nPartID);
     if (r != VLX_STL_SUCCESS)
         return r;
-    _STLPart* p = _GetSTLPart(nVol, nPartID);
+    STLPart* p = GetSTLPart(nVol, nPartID);
     if (p->nPart == STL_NO_PART || p->nOpenCnt == 0)
         return VLX_STL_PARTITION_NOT_OPENED;
     VLXStlInfo info{};
@@ -173,13 +173,13 @@ VLXResult PutWord(uint8_t* pOut, uint32_t nLenOut, uint32_t* pRet, uint32_t v)
 {
     if (!OutBufferOk(pOut, nLenOut, pRet))
         return VLX_STL_INVALID_PARAM;
-    _PutLE32(pOut, v);
+    PutLE32(pOut, v);
     *pRet = 4;
     return VLX_STL_SUCCESS;
 }
 
 // The erase-count codes answer from the mounted cluster.
-VLXResult ECntControl(const _STLPart* p, uint32_t nCode, uint8_t* pOut, uint32_t nLenOut, uint32_t* pRet)
+VLXResult ECntControl(const STLPart* p, uint32_t nCode, uint8_t* pOut, uint32_t nLenOut, uint32_t* pRet)
 {
     if (!OutBufferOk(pOut, nLenOut, pRet))
         return VLX_STL_INVALID_PARAM;
@@ -201,7 +201,7 @@ VLXResult VLX_STL_Init()
     const VLXResult r = VLX_BML_Init(0);
     if (r != VLX_BML_SUCCESS && r != VLX_BML_ALREADY_INITIALIZED)
         return r;
-    _ResetSTLParts();
+    ResetSTLParts();
     g_anVolOpen[0] = g_anVolOpen[1] = 0;
     g_bInit = true;
     return VLX_STL_SUCCESS;
@@ -211,15 +211,15 @@ namespace {
 
 // Opens the block layer's volume (its failure is returned, nothing left open) and finds
 // the partition in the table; once `*pbVolOpened` is set the caller closes the volume.
-VLXResult OpenVolumeForPart(uint32_t nVol, uint32_t nPartID, _STLPart** pp, bool* pbVolOpened)
+VLXResult OpenVolumeForPart(uint32_t nVol, uint32_t nPartID, STLPart** pp, bool* pbVolOpened)
 {
     const VLXResult r = VLX_BML_Open(nVol, 0);
     *pbVolOpened = r == VLX_BML_SUCCESS;
     if (!*pbVolOpened)
         return r;
-    *pp = _GetSTLPart(nVol, nPartID);
+    *pp = GetSTLPart(nVol, nPartID);
     if (g_anVolOpen[nVol] == 0)
-        if (const VLXResult env = _SetSTLEnv(nVol); env != VLX_STL_SUCCESS)
+        if (const VLXResult env = SetSTLEnv(nVol); env != VLX_STL_SUCCESS)
             return env;
     return (*pp)->nPart == STL_NO_PART ? VLX_STL_INVALID_PARTITION_ID : VLX_STL_SUCCESS;
 }
@@ -233,7 +233,7 @@ VLXResult VLX_STL_Format(uint32_t nVol, uint32_t nPartID, const VLXStlFmtInfo* p
         return r;
     if (pstFmtInfo == nullptr)
         return VLX_STL_INVALID_PARAM;
-    _STLPart* p = nullptr;
+    STLPart* p = nullptr;
     bool bVolOpened = false;
     r = OpenVolumeForPart(nVol, nPartID, &p, &bVolOpened);
     if (!bVolOpened)
@@ -262,7 +262,7 @@ VLXResult VLX_STL_Open(uint32_t nVol, uint32_t nPartID, VLXStlInfo* pstInfo, uin
         return r;
     if (pstInfo == nullptr)
         return VLX_STL_INVALID_PARAM;
-    _STLPart* p = nullptr;
+    STLPart* p = nullptr;
     bool bVolOpened = false;
     r = OpenVolumeForPart(nVol, nPartID, &p, &bVolOpened);
     if (!bVolOpened)
@@ -272,7 +272,7 @@ VLXResult VLX_STL_Open(uint32_t nVol, uint32_t nPartID, VLXStlInfo* pstInfo, uin
         r = VLX_STL_INVALID_PARAM;
     if (r == VLX_STL_SUCCESS && p->nOpenCnt != 0)
         r = VLX_STL_PARTITION_ALREADY_OPENED;
-    _STLPart* pFirst = p->pst1stPart;
+    STLPart* pFirst = p->pst1stPart;
     if (r == VLX_STL_SUCCESS && !ClusterOpen(pFirst)) {
         pFirst->nInitOpenFlag = pFirst->nOpenFlag;
         r = MountCluster(p);
@@ -284,7 +284,7 @@ VLXResult VLX_STL_Open(uint32_t nVol, uint32_t nPartID, VLXStlInfo* pstInfo, uin
         VLX_BML_Close(nVol, 0);
         return r;
     }
-    ForClusterParts(pFirst, [pFirst](_STLPart* q) {
+    ForClusterParts(pFirst, [pFirst](STLPart* q) {
         const RBWDevInfo& d = pFirst->stClstEV.stDevInfo;
         q->nBlkSft = d.nPagesPerSbShift + d.nSecPerVPgShift;
         q->nBlkMsk = (1u << q->nBlkSft) - 1;
@@ -302,17 +302,17 @@ VLXResult VLX_STL_Close(uint32_t nVol, uint32_t nPartID)
     VLXResult r = CheckCommon(nVol, nPartID);
     if (r != VLX_STL_SUCCESS)
         return r;
-    _STLPart* p = _GetSTLPart(nVol, nPartID);
+    STLPart* p = GetSTLPart(nVol, nPartID);
     if (p->nPart == STL_NO_PART || p->nOpenCnt == 0)
         return VLX_STL_PARTITION_NOT_OPENED;
     --p->nOpenCnt;
-    _STLPart* pFirst = p->pst1stPart;
+    STLPart* pFirst = p->pst1stPart;
     if (!ClusterOpen(pFirst)) {
         // A locked cluster keeps its flash as it is.
         if (!(pFirst->nOpenFlag & VLX_STL_FLAG_LOCK_PARTITION))
             r = CloseClusterZones(pFirst);
         const uint32_t nInit = pFirst->nInitOpenFlag;
-        ForClusterParts(pFirst, [nInit](_STLPart* q) { q->nOpenFlag = nInit; });
+        ForClusterParts(pFirst, [nInit](STLPart* q) { q->nOpenFlag = nInit; });
     }
     --g_anVolOpen[nVol];
     const VLXResult rb = VLX_BML_Close(nVol, 0);
@@ -323,7 +323,7 @@ VLXResult VLX_STL_Close(uint32_t nVol, uint32_t nPartID)
 
 VLXResult VLX_STL_Read(uint32_t nVol, uint32_t nPartID, uint32_t nLsn, uint32_t nNumOfScts, uint8_t* pBuf)
 {
-    _STLPart* p = nullptr;
+    STLPart* p = nullptr;
     VLXResult r = PartForIO(nVol, nPartID, nLsn, nNumOfScts, false, &p);
     if (r != VLX_STL_SUCCESS)
         return r;
@@ -340,7 +340,7 @@ VLXResult VLX_STL_Write(uint32_t nVol, uint32_t nPartID, uint32_t nLsn, uint32_t
         return r;
     if ((nFlag & VLX_STL_FLAG_WRITE_HOT_DATA) && (nFlag & VLX_STL_FLAG_WRITE_COLD_DATA))
         return VLX_STL_INVALID_PARAM_FLAG;
-    _STLPart* p = nullptr;
+    STLPart* p = nullptr;
     r = PartForIO(nVol, nPartID, nLsn, nNumOfScts, true, &p);
     if (r != VLX_STL_SUCCESS)
         return r;
@@ -352,7 +352,7 @@ VLXResult VLX_STL_Write(uint32_t nVol, uint32_t nPartID, uint32_t nLsn, uint32_t
 
 VLXResult VLX_STL_Delete(uint32_t nVol, uint32_t nPartID, uint32_t nLsn, uint32_t nNumOfScts)
 {
-    _STLPart* p = nullptr;
+    STLPart* p = nullptr;
     const VLXResult r = PartForIO(nVol, nPartID, nLsn, nNumOfScts, true, &p);
     if (r != VLX_STL_SUCCESS)
         return r;
@@ -365,7 +365,7 @@ VLXResult VLX_STL_IOCtl(uint32_t nVol, uint32_t nPartID, uint32_t nCode, const u
     VLXResult r = CheckCommon(nVol, nPartID);
     if (r != VLX_STL_SUCCESS)
         return r;
-    _STLPart* p = _GetSTLPart(nVol, nPartID);
+    STLPart* p = GetSTLPart(nVol, nPartID);
     const STLClstObj* c = p->nPart == STL_NO_PART ? nullptr : VLX_STL_GetClstObj(p->nClstID);
     switch (nCode) {
     case VLX_STL_IOCTL_GET_WL_THRESHOLD:
@@ -405,7 +405,7 @@ VLXResult VLX_STL_ChangePartAttr(uint32_t nVol, uint32_t nPartID, uint32_t nNewA
     VLXResult r = CheckCommon(nVol, nPartID);
     if (r != VLX_STL_SUCCESS)
         return r;
-    _STLPart* p = _GetSTLPart(nVol, nPartID);
+    STLPart* p = GetSTLPart(nVol, nPartID);
     if (p->nPart == STL_NO_PART)
         return VLX_STL_INVALID_PARTITION_ID;
     if (p->nNumPart > 1)
@@ -433,7 +433,7 @@ VLXResult VLX_STL_LockPartition(uint32_t nClstID)
     const uint32_t nVol = nClstID / VLX_MAX_STL_PARTITIONS;
     bool bFound = false;
     for (uint32_t id = VLX_PARTID_STL0; id <= VLX_PARTID_STL7; ++id) {
-        _STLPart* p = _GetSTLPart(nVol, id);
+        STLPart* p = GetSTLPart(nVol, id);
         if (p->nPart != STL_NO_PART && p->nClstID == nClstID) {
             p->nOpenFlag |= VLX_STL_FLAG_LOCK_PARTITION;
             bFound = true;
@@ -447,7 +447,7 @@ VLXResult VLX_STL_Defragment_Safe(uint32_t nVol, uint32_t nPartID, uint32_t)
     VLXResult r = CheckCommon(nVol, nPartID);
     if (r != VLX_STL_SUCCESS)
         return r;
-    _STLPart* p = _GetSTLPart(nVol, nPartID);
+    STLPart* p = GetSTLPart(nVol, nPartID);
     if (p->nPart == STL_NO_PART || p->nOpenCnt == 0)
         return VLX_STL_PARTITION_NOT_OPENED;
     if (p->pst1stPart != p)

@@ -14,8 +14,8 @@
 
 namespace {
 
-uint16_t HdrField(const STLZoneObj* z, uint32_t nOff) { return _GetLE16(VLX_STL_HdrFm(z) + nOff); }
-void SetHdrField(STLZoneObj* z, uint32_t nOff, uint16_t v) { _PutLE16(VLX_STL_HdrFm(z) + nOff, v); }
+uint16_t HdrField(const STLZoneObj* z, uint32_t nOff) { return GetLE16(VLX_STL_HdrFm(z) + nOff); }
+void SetHdrField(STLZoneObj* z, uint32_t nOff, uint16_t v) { PutLE16(VLX_STL_HdrFm(z) + nOff, v); }
 uint8_t* BMTDir(const STLZoneObj* z, uint32_t nLan) { return z->pDirHdrBuf + z->stHO.nBMTDir + 2 * nLan; }
 
 uint8_t* SlotIn(const STLZoneObj* z, uint8_t* pPage, uint32_t s)
@@ -29,7 +29,7 @@ uint32_t SetOfPage(const STLZoneObj* z, uint8_t* pPage)
 {
     const uint32_t nPer = z->pstZI->nNumLogGrpPerPMT;
     for (uint32_t s = 0; s < nPer; ++s) {
-        const uint32_t d = _GetLE16(SlotIn(z, pPage, s) + LG_DGN);
+        const uint32_t d = GetLE16(SlotIn(z, pPage, s) + LG_DGN);
         if (d != STL_NO_DGN && d % nPer == s && d < z->pstZI->nMaxPMTDirEntry)
             return d - s;
     }
@@ -43,11 +43,11 @@ void ApplyMetaPage(STLZoneObj* z, uint32_t nType, uint16_t nPOffs)
     SetHdrField(z, HDR_CP_OFFS, uint16_t(nPOffs & (VLX_STL_Dev(z).nPagesPerSBlk - 1)));
     std::memcpy(z->pCtx, z->pMetaPgBuf + VLX_STL_CtxOffsetIn(z, nType), ml.nCtxBufSize);
     if (nType == MT_BMT) {
-        const uint32_t nLan = _GetLE16(z->pMetaPgBuf);
+        const uint32_t nLan = GetLE16(z->pMetaPgBuf);
         if (nLan >= z->pstZI->nNumLA)
             return;
-        VLX_STL_UpdateValidPgCnt(z, _GetLE16(BMTDir(z, nLan)), nPOffs);
-        _PutLE16(BMTDir(z, nLan), nPOffs);
+        VLX_STL_UpdateValidPgCnt(z, GetLE16(BMTDir(z, nLan)), nPOffs);
+        PutLE16(BMTDir(z, nLan), nPOffs);
         return;
     }
     const uint32_t nFirst = SetOfPage(z, z->pMetaPgBuf);
@@ -96,7 +96,7 @@ VLXResult ReplayHeaderBlock(STLZoneObj* z, uint32_t nHdrIdx, bool* pbLock)
 VLXResult LoadBMTs(STLZoneObj* z)
 {
     for (uint32_t a = 0; a < z->pstZI->nNumLA; ++a) {
-        const uint16_t nPOffs = _GetLE16(BMTDir(z, a));
+        const uint16_t nPOffs = GetLE16(BMTDir(z, a));
         if (nPOffs == NULL_POFFSET)
             continue;
         bool bValid = false;
@@ -118,11 +118,11 @@ VLXResult RescanActiveLogs(STLZoneObj* z)
         n = STL_MAX_ACT_LOGS;
     for (uint32_t i = 0; i < n; ++i) {
         const uint8_t* e = z->pCtx + STL_CTX_ACTLOG_OFFSET + STL_ACT_LOG_ENTRY_SIZE * i;
-        aDgn[i] = _GetLE16(e);
-        aVbn[i] = _GetLE16(e + 2);
+        aDgn[i] = GetLE16(e);
+        aVbn[i] = GetLE16(e + 2);
     }
     std::memset(z->pCtx + STL_CTX_ACTLOG_OFFSET, 0xFF, STL_MAX_ACT_LOGS * STL_ACT_LOG_ENTRY_SIZE);
-    _PutLE16(z->pCtx + CTX_NUM_LBLKS, 0);
+    PutLE16(z->pCtx + CTX_NUM_LBLKS, 0);
     for (uint32_t i = n; i-- > 0;) {
         if (aDgn[i] >= z->pstZI->nMaxPMTDirEntry || VLX_STL_IsActGrp(z, aDgn[i]))
             continue;

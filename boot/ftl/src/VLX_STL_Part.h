@@ -32,7 +32,7 @@ struct STLClstEnvVar {
     RBWDevInfo stDevInfo;
 };
 
-struct _STLPart {
+struct STLPart {
     uint32_t nVolID;
     uint32_t nPart;  // 0..7, or STL_NO_PART when the partition table lacks it
     uint32_t nOpenCnt;
@@ -43,7 +43,7 @@ struct _STLPart {
     uint32_t nNumZone;
     uint32_t nNumPart;
     uint32_t nMaxUnit;
-    _STLPart* pst1stPart;
+    STLPart* pst1stPart;
     int32_t nSM;
     uint32_t nBlkSft, nBlkMsk;
     uint32_t nZoneSft, nZoneMsk;
@@ -51,20 +51,20 @@ struct _STLPart {
 };
 
 // The partition object of (volume, partition id 20..27).
-_STLPart* _GetSTLPart(uint32_t nVol, uint32_t nPartID);
+STLPart* GetSTLPart(uint32_t nVol, uint32_t nPartID);
 // All partition objects as at initialisation: no partition, closed.
-void _ResetSTLParts();
+void ResetSTLParts();
 // Partitions, clusters and zones of volume nVol from the block layer's partition table.
-VLXResult _SetSTLEnv(uint32_t nVol);
+VLXResult SetSTLEnv(uint32_t nVol);
 
 // A zone's share of a request: read, write or delete of a run of zone sectors.
 using STLZoneOp = VLXResult (*)(uint32_t nClstID, uint32_t nZoneID, uint32_t nLsn, uint32_t nNumOfScts,
                                 uint8_t* pBuf, uint32_t nFlag);
 
-VLXResult VLX_STL_GetZoneLsn(const _STLPart* pstPart, uint32_t nLsn, uint32_t* pnZone, uint32_t* pnZoneLsn);
+VLXResult VLX_STL_GetZoneLsn(const STLPart* pstPart, uint32_t nLsn, uint32_t* pnZone, uint32_t* pnZoneLsn);
 // Cuts a request at unit boundaries and hands each piece to its zone, the buffer advancing
 // with the sectors; the first failure ends the request. pBuf may be null (delete).
-VLXResult VLX_STL_SplitToZones(const _STLPart* pstPart, uint32_t nLsn, uint32_t nNumOfScts, uint8_t* pBuf,
+VLXResult VLX_STL_SplitToZones(const STLPart* pstPart, uint32_t nLsn, uint32_t nNumOfScts, uint8_t* pBuf,
                                uint32_t nFlag, STLZoneOp op);
 // Zones a partition of nUnits units is split into for its sectors per page; 0 when the
 // page size has no zone size or more than 8 zones would be needed.

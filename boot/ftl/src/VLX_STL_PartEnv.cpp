@@ -6,7 +6,7 @@
 
 namespace {
 
-_STLPart g_astPart[STL_NUM_PART_OBJS];
+STLPart g_astPart[STL_NUM_PART_OBJS];
 
 constexpr uint16_t kAttrReadOnlyOrLocked = VLX_BML_PI_ATTR_RO | VLX_BML_PI_ATTR_LOCK | VLX_BML_PI_ATTR_LOCKTIGHTEN;
 constexpr uint32_t kNoGroup = 0xFFFFFFFFu;
@@ -45,12 +45,12 @@ RBWDevInfo DevInfoOf(const VLXVolSpec& vs, const VLXPartEntry& e, uint32_t nPgsP
 
 // Partitions of one cluster share its root units: their counts are evened out once the
 // cluster is complete.
-void EndCluster(_STLPart* pFirst, uint32_t nParts)
+void EndCluster(STLPart* pFirst, uint32_t nParts)
 {
     if (pFirst == nullptr)
         return;
     const uint32_t nShare = 3 / nParts;
-    for (_STLPart& p : g_astPart)
+    for (STLPart& p : g_astPart)
         if (p.pst1stPart == pFirst) {
             p.nMaxUnit -= nShare;
             p.nNumPart = nParts;
@@ -59,7 +59,7 @@ void EndCluster(_STLPart* pFirst, uint32_t nParts)
 }
 
 struct ClusterWalk {
-    _STLPart* pFirst = nullptr;
+    STLPart* pFirst = nullptr;
     uint32_t nGroup = kNoGroup;
     uint32_t nParts = 0;
     uint32_t nZones = 0;
@@ -67,7 +67,7 @@ struct ClusterWalk {
     uint32_t aGroupsSeen = 0;  // bit g: group g had a cluster
 };
 
-VLXResult AddPartition(ClusterWalk& w, _STLPart* p, const VLXPartEntry& e, uint32_t nGroup)
+VLXResult AddPartition(ClusterWalk& w, STLPart* p, const VLXPartEntry& e, uint32_t nGroup)
 {
     const bool bJoin = w.pFirst != nullptr && nGroup != kNoGroup && nGroup == w.nGroup;
     if (!bJoin) {
@@ -107,22 +107,22 @@ VLXResult AddPartition(ClusterWalk& w, _STLPart* p, const VLXPartEntry& e, uint3
 
 } // namespace
 
-_STLPart* _GetSTLPart(uint32_t nVol, uint32_t nPartID)
+STLPart* GetSTLPart(uint32_t nVol, uint32_t nPartID)
 {
     return &g_astPart[nVol * VLX_MAX_STL_PARTITIONS + (nPartID - VLX_PARTID_STL0)];
 }
 
-void _ResetSTLParts()
+void ResetSTLParts()
 {
     std::memset(g_astPart, 0xFF, sizeof g_astPart);
-    for (_STLPart& p : g_astPart) {
+    for (STLPart& p : g_astPart) {
         p.nOpenCnt = 0;
         p.nSM = -1;
         p.pst1stPart = nullptr;
     }
 }
 
-VLXResult _SetSTLEnv(uint32_t nVol)
+VLXResult SetSTLEnv(uint32_t nVol)
 {
     VLXVolSpec vs{};
     VLXResult r = VLX_BML_GetVolSpec(nVol, &vs, 0);
@@ -131,7 +131,7 @@ VLXResult _SetSTLEnv(uint32_t nVol)
     ClusterWalk w;
     w.nNextClst = nVol * VLX_MAX_STL_PARTITIONS;
     for (uint32_t id = VLX_PARTID_STL0; id <= VLX_PARTID_STL7; ++id) {
-        _STLPart* p = _GetSTLPart(nVol, id);
+        STLPart* p = GetSTLPart(nVol, id);
         p->nVolID = nVol;
         p->nPart = STL_NO_PART;
         VLXPartEntry e{};

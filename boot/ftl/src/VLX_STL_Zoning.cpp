@@ -24,7 +24,7 @@ uint32_t VLX_STL_ZonesFor(uint32_t nUnits, uint32_t nSecPerVPg)
     return 0;
 }
 
-VLXResult VLX_STL_GetZoneLsn(const _STLPart* p, uint32_t nLsn, uint32_t* pnZone, uint32_t* pnZoneLsn)
+VLXResult VLX_STL_GetZoneLsn(const STLPart* p, uint32_t nLsn, uint32_t* pnZone, uint32_t* pnZoneLsn)
 {
     if (p->nNumZone <= 1) {
         *pnZone = 0;
@@ -37,7 +37,7 @@ VLXResult VLX_STL_GetZoneLsn(const _STLPart* p, uint32_t nLsn, uint32_t* pnZone,
     return VLX_STL_SUCCESS;
 }
 
-VLXResult VLX_STL_SplitToZones(const _STLPart* p, uint32_t nLsn, uint32_t nNumOfScts, uint8_t* pBuf,
+VLXResult VLX_STL_SplitToZones(const STLPart* p, uint32_t nLsn, uint32_t nNumOfScts, uint8_t* pBuf,
                                uint32_t nFlag, STLZoneOp op)
 {
     if (nNumOfScts == 0)

@@ -45,8 +45,8 @@ template <typename Fn>
 void for_each_zone_block(const STLZoneObj* z, Fn fn)
 {
     for (uint32_t i = 0; i < z->pstZI->nNumMetaBlks; ++i)
-        fn(BlkRole::Meta, z->pstZI->aMetaVbnList[i], _GetLE32(z->pDirHdrBuf + z->stHO.nMetaBlksEC + 4 * i));
-    fn(BlkRole::Buffer, _GetLE16(z->pCtx + CTX_BBLK_VBN), _GetLE32(z->pCtx + CTX_BBLK_EC));
+        fn(BlkRole::Meta, z->pstZI->aMetaVbnList[i], GetLE32(z->pDirHdrBuf + z->stHO.nMetaBlksEC + 4 * i));
+    fn(BlkRole::Buffer, GetLE16(z->pCtx + CTX_BBLK_VBN), GetLE32(z->pCtx + CTX_BBLK_EC));
     for (uint32_t i = 0; i < VLX_STL_NumFBlks(z); ++i) {
         const uint32_t s = VLX_STL_FreeSlot(z, i);
         fn(BlkRole::Free, VLX_STL_FreeVbnAt(z, s), VLX_STL_FreeECAt(z, s));
@@ -58,9 +58,9 @@ void for_each_zone_block(const STLZoneObj* z, Fn fn)
     }
     for (uint32_t a = 0; a < z->pstZI->nNumLA; ++a)
         for (uint32_t i = 0; i < z->pstZI->nDBlksPerLA; ++i) {
-            const uint16_t v = _GetLE16(VLX_STL_BMTOf(z, a) + z->stBO.nMapTbl + 2 * i);
+            const uint16_t v = GetLE16(VLX_STL_BMTOf(z, a) + z->stBO.nMapTbl + 2 * i);
             if (v != STL_NO_VBN)
-                fn(BlkRole::DataSlot, v, _GetLE32(VLX_STL_BMTOf(z, a) + z->stBO.nDBlksEC + 4 * i));
+                fn(BlkRole::DataSlot, v, GetLE32(VLX_STL_BMTOf(z, a) + z->stBO.nDBlksEC + 4 * i));
         }
 }
 

@@ -62,7 +62,7 @@ TEST_P(StlClusterTable, GroupsAreTakenOrRefused)
                                                  {24, kRW, 40}})),
                   VLX_BML_SUCCESS);
         ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
-        VLXPartI* pi = _GetVolCxt(0)->pstPartI;
+        VLXPartI* pi = GetVolCxt(0)->pstPartI;
         for (uint32_t i = 0; i < kNumParts; ++i) {
             pi->stPEntry[i + 1].nAttr = t.aAttr[i];
             pi->stPEntry[i + 1].nNumOfUnits = t.nUnits;
@@ -76,7 +76,7 @@ TEST_P(StlClusterTable, GroupsAreTakenOrRefused)
         }
         EXPECT_EQ(r, VLX_STL_UNFORMATTED);  // taken, but never formatted
         for (uint32_t i = 0; i < kNumParts; ++i)
-            EXPECT_EQ(_GetSTLPart(0, VLX_PARTID_STL0 + i)->nClstID, t.aClst[i]) << "partition " << 20 + i;
+            EXPECT_EQ(GetSTLPart(0, VLX_PARTID_STL0 + i)->nClstID, t.aClst[i]) << "partition " << 20 + i;
     });
 }
 
@@ -131,7 +131,7 @@ TEST(StlClusterGroup, PartitionsOfAGroupShareOneMount)
         uint8_t out[4] = {};
         uint32_t nRet = 0;
         ASSERT_EQ(VLX_STL_IOCtl(0, P21, VLX_STL_IOCTL_GET_ECNT_BUFFER_SIZE, nullptr, 0, out, 4, &nRet), VLX_STL_SUCCESS);
-        EXPECT_EQ(_GetLE32(out), 120u) << "every block of both partitions";
+        EXPECT_EQ(GetLE32(out), 120u) << "every block of both partitions";
         std::mt19937 rng(4);
         SectorReference ref(info.nTotalLogScts);
         const auto d = sector_data(rng, 64);
@@ -201,7 +201,7 @@ TEST_P(StlClusterWorkload, ReadsBackWhatTheReferenceHolds)
         std::mt19937 rng(w.nSeed);
         std::vector<uint32_t> spans(w.parts.size());
         open_all(w, rng, &spans);
-        const _STLPart* pFirst = _GetSTLPart(0, w.parts[0].nID);
+        const STLPart* pFirst = GetSTLPart(0, w.parts[0].nID);
         ASSERT_EQ(VLX_STL_GetClstObj(pFirst->nClstID)->stRI.nNumZone, w.nZones);
         std::vector<SectorReference> refs;
         for (uint32_t s : spans)

@@ -112,8 +112,8 @@ TEST_F(StlDelete, AReservationThatCannotFreeABlockGivesUp)
         VLXStlInfo info{};
         ASSERT_EQ(stl_bring_up(kUnits, &info), VLX_STL_SUCCESS);
         STLZoneObj* z = &VLX_STL_GetClstObj(0)->astZone[0];
-        _PutLE16(z->pCtx + CTX_NUM_FBLKS, 0);
-        _PutLE32(z->pCtx + CTX_NUM_IBLKS, 0);
+        PutLE16(z->pCtx + CTX_NUM_FBLKS, 0);
+        PutLE32(z->pCtx + CTX_NUM_IBLKS, 0);
         std::vector<uint8_t> d(8 * kSct, 0x11);
         EXPECT_EQ(VLX_STL_Write(0, P20, 0, 8, d.data(), 0), VLX_STL_CRITICAL_ERROR);
     });

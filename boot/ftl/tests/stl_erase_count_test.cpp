@@ -44,7 +44,7 @@ std::vector<uint32_t> read_ecnt(uint32_t nEntries)
 // Erases the chip has made of each block of the partition in this run.
 std::vector<uint32_t> chip_erases(Board& board, uint32_t nEntries)
 {
-    const uint32_t nFirst = _GetSTLPart(0, P20)->stClstEV.nStartVbn;
+    const uint32_t nFirst = GetSTLPart(0, P20)->stClstEV.nStartVbn;
     std::vector<uint32_t> v(nEntries);
     for (uint32_t i = 0; i < nEntries; ++i)
         v[i] = board.get<hw::Plexnand>().erases_of(nFirst + i);
@@ -69,7 +69,7 @@ void churn(uint32_t nTotal, uint32_t nOps, uint32_t nSeed)
     std::mt19937 rng(nSeed);
     VLXStlInfo info{};
     for (uint32_t op = 0; op < nOps; ++op) {
-        _GetSTLPart(0, P20)->stClstEV.nECDiffThreshold = 4;
+        GetSTLPart(0, P20)->stClstEV.nECDiffThreshold = 4;
         const uint32_t n = 1 + rng() % 64;
         const uint32_t nLsn = rng() % (nTotal - n);
         const uint32_t k = rng() % 100;

@@ -78,7 +78,7 @@ TEST_F(StlGlobalWL, WritesToOneZoneWearBothZones)
         ASSERT_EQ(VLX_STL_Format(0, P20, &fi), VLX_STL_SUCCESS);
         VLXStlInfo i20{}, i21{};
         ASSERT_EQ(open_both(&i20, &i21), VLX_STL_SUCCESS);
-        _GetSTLPart(0, P20)->stClstEV.nECDiffThreshold = kThreshold;
+        GetSTLPart(0, P20)->stClstEV.nECDiffThreshold = kThreshold;
         SectorReference ref20(i20.nTotalLogScts), ref21(i21.nTotalLogScts);
         fill(P20, i20.nTotalLogScts, &ref20);
         fill(P21, i21.nTotalLogScts, &ref21);
@@ -111,7 +111,7 @@ TEST_F(StlGlobalWL, WritesToOneZoneWearBothZones)
         wear_of(&c->astZone[1], &wear1, &meta1);
         EXPECT_GT(wear1.nMax, 2 * kThreshold) << "zone 1 holds no worn block";
         expect_each_cluster_block_once(0);
-        EXPECT_EQ(_GetLE16(c->astZone[0].pCtx + CTX_ZONE_WL_MARK), STL_GWL_NONE);
+        EXPECT_EQ(GetLE16(c->astZone[0].pCtx + CTX_ZONE_WL_MARK), STL_GWL_NONE);
         ASSERT_EQ(VLX_STL_Close(0, P20), VLX_STL_SUCCESS);
         ASSERT_EQ(VLX_STL_Close(0, P21), VLX_STL_SUCCESS);
         ASSERT_EQ(open_both(&i20, &i21), VLX_STL_SUCCESS);
@@ -203,7 +203,7 @@ protected:
             ASSERT_EQ(VLX_STL_Format(0, P20, &fi), VLX_STL_SUCCESS);
             VLXStlInfo i20{}, i21{};
             ASSERT_EQ(open_both(&i20, &i21), VLX_STL_SUCCESS);
-            _GetSTLPart(0, P20)->stClstEV.nECDiffThreshold = 0x00FFFFFF;
+            GetSTLPart(0, P20)->stClstEV.nECDiffThreshold = 0x00FFFFFF;
             fill(P20, kFilled, nullptr);
             fill(P21, filled21(eCold), nullptr);
             // The coldest log keeps one valid page: its move is one copy.
@@ -242,7 +242,7 @@ void check_after_cut(ColdBlk eCold, const std::vector<uint32_t>& completed)
     if (::testing::Test::HasFatalFailure())
         return;
     const STLClstObj* c = VLX_STL_GetClstObj(0);
-    EXPECT_NE(_GetLE16(c->astZone[0].pCtx + CTX_ZONE_WL_MARK), STL_GWL_IN_PROGRESS) << "the exchange was left open";
+    EXPECT_NE(GetLE16(c->astZone[0].pCtx + CTX_ZONE_WL_MARK), STL_GWL_IN_PROGRESS) << "the exchange was left open";
     expect_each_cluster_block_once(0);
     const SectorReference before = reference_of(P20, kFilled);
     SectorReference after = before;

@@ -45,13 +45,13 @@ bool holds_log(STLZoneObj* z, const STLPMTWLGrp& w)
         const uint8_t* pBMT = VLX_STL_BMTOf(z, a);
         uint32_t nMin = kNone;
         for (uint32_t i = 0; i < VLX_STL_SlotsOfArea(zi, a); ++i)
-            if (_GetLE16(pBMT + z->stBO.nMapTbl + 2 * i) != STL_NO_VBN)
-                nMin = std::min(nMin, _GetLE32(pBMT + z->stBO.nDBlksEC + 4 * i));
+            if (GetLE16(pBMT + z->stBO.nMapTbl + 2 * i) != STL_NO_VBN)
+                nMin = std::min(nMin, GetLE32(pBMT + z->stBO.nDBlksEC + 4 * i));
         if (VLX_STL_AreaMinEC(z, a) != nMin)
             return ::testing::AssertionFailure() << "area " << a << " minimum " << VLX_STL_AreaMinEC(z, a)
                                                  << ", recount " << nMin;
         const uint32_t i = VLX_STL_AreaMinECIdx(z, a);
-        if (nMin != kNone && _GetLE32(pBMT + z->stBO.nDBlksEC + 4 * i) != nMin)
+        if (nMin != kNone && GetLE32(pBMT + z->stBO.nDBlksEC + 4 * i) != nMin)
             return ::testing::AssertionFailure() << "area " << a << " names slot " << i << " for its minimum";
         nZoneData = std::min(nZoneData, nMin);
     }
@@ -91,7 +91,7 @@ TEST_F(StlMinEC, MinimaMatchARecountThroughAWorkload)
         VLXStlInfo info{};
         ASSERT_EQ(stl_bring_up(60, &info), VLX_STL_SUCCESS);
         // A small threshold, so that wear levelling moves cold blocks many times.
-        _GetSTLPart(0, VLX_PARTID_STL0)->stClstEV.nECDiffThreshold = 4;
+        GetSTLPart(0, VLX_PARTID_STL0)->stClstEV.nECDiffThreshold = 4;
         STLZoneObj* z = &VLX_STL_GetClstObj(0)->astZone[0];
         ASSERT_TRUE(minima_match_recount(z)) << "after format";
         const uint32_t nTotal = info.nTotalLogScts;

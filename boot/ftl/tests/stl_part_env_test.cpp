@@ -20,7 +20,7 @@ protected:
         run_checked(phone_, image_.path(), [&](Board&) {
             ASSERT_EQ(format_volume(pi), VLX_BML_SUCCESS);
             ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
-            _ResetSTLParts();
+            ResetSTLParts();
             body();
         });
     }
@@ -31,9 +31,9 @@ protected:
 TEST_F(StlPartEnv, UngroupedPartitionsAreClustersOfTheirOwn)
 {
     run(partition_table({{20, kStl | kRW, 600}, {22, kStl | kRO, 300}, {23, kRW | VLX_BML_PI_ATTR_SLC, 100}}), [] {
-        ASSERT_EQ(_SetSTLEnv(0), VLX_STL_SUCCESS);
-        const _STLPart* a = _GetSTLPart(0, 20);
-        const _STLPart* b = _GetSTLPart(0, 22);
+        ASSERT_EQ(SetSTLEnv(0), VLX_STL_SUCCESS);
+        const STLPart* a = GetSTLPart(0, 20);
+        const STLPart* b = GetSTLPart(0, 22);
         EXPECT_EQ(a->nClstID, 0u);
         EXPECT_EQ(b->nClstID, 1u);
         EXPECT_EQ(a->pst1stPart, a);
@@ -48,8 +48,8 @@ TEST_F(StlPartEnv, UngroupedPartitionsAreClustersOfTheirOwn)
         EXPECT_EQ(a->stClstEV.stDevInfo.nSecPerSBlk, 512u);
         EXPECT_EQ(a->stClstEV.stDevInfo.nFullSBitmapPerVPg, 0xFFu);
         EXPECT_EQ(a->nNumZone, 1u);
-        EXPECT_EQ(_GetSTLPart(0, 21)->nPart, STL_NO_PART);  // not in the table
-        EXPECT_EQ(_GetSTLPart(0, 23)->nPart, STL_NO_PART);  // not a sector-layer partition
+        EXPECT_EQ(GetSTLPart(0, 21)->nPart, STL_NO_PART);  // not in the table
+        EXPECT_EQ(GetSTLPart(0, 23)->nPart, STL_NO_PART);  // not a sector-layer partition
     });
 }
 
@@ -58,10 +58,10 @@ TEST_F(StlPartEnv, UngroupedPartitionsAreClustersOfTheirOwn)
 TEST_F(StlPartEnv, AGroupSharesOneCluster)
 {
     run(partition_table({{20, kStl | kRW, 400}, {21, kStl | kRW | kG0, 300}, {22, kStl | kRW | kG0, 1200}}), [] {
-        ASSERT_EQ(_SetSTLEnv(0), VLX_STL_SUCCESS);
-        const _STLPart* a = _GetSTLPart(0, 21);
-        const _STLPart* b = _GetSTLPart(0, 22);
-        EXPECT_EQ(_GetSTLPart(0, 20)->nClstID, 0u);
+        ASSERT_EQ(SetSTLEnv(0), VLX_STL_SUCCESS);
+        const STLPart* a = GetSTLPart(0, 21);
+        const STLPart* b = GetSTLPart(0, 22);
+        EXPECT_EQ(GetSTLPart(0, 20)->nClstID, 0u);
         EXPECT_EQ(a->nClstID, 1u);
         EXPECT_EQ(b->nClstID, 1u);
         EXPECT_EQ(b->pst1stPart, a);

@@ -217,7 +217,7 @@ Housekeeping housekeeping()
     h.nCompacted = z->pstStats->anPgsProgrammed[STL_CAUSE_COMPACT];
     h.nLevelled = z->pstStats->anPgsProgrammed[STL_CAUSE_WL];
     for (uint32_t i = 0; i < z->pstZI->nNumMetaBlks; ++i)
-        h.nMetaErases += _GetLE32(z->pDirHdrBuf + z->stHO.nMetaBlksEC + 4 * i);
+        h.nMetaErases += GetLE32(z->pDirHdrBuf + z->stHO.nMetaBlksEC + 4 * i);
     return h;
 }
 
@@ -234,7 +234,7 @@ void expect_housekeeping_since(const Housekeeping& before)
 void run_requests(const std::vector<Request>& reqs, const Journal& journal, bool bHousekeeping)
 {
     open_after_boot();
-    _GetSTLPart(0, VLX_PARTID_STL0)->stClstEV.nECDiffThreshold = kWearThreshold;
+    GetSTLPart(0, VLX_PARTID_STL0)->stClstEV.nECDiffThreshold = kWearThreshold;
     const Housekeeping before = housekeeping();
     for (uint32_t i = 0; i < reqs.size(); ++i) {
         const Request& q = reqs[i];

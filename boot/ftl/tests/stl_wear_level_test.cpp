@@ -42,7 +42,7 @@ TEST_F(StlWearLevel, SkewedWritesKeepEraseCountsClose)
     run_checked(phone_, image_.path(), [](Board&) {
         VLXStlInfo info{};
         ASSERT_EQ(stl_bring_up(kUnits, &info), VLX_STL_SUCCESS);
-        _GetSTLPart(0, VLX_PARTID_STL0)->stClstEV.nECDiffThreshold = kThreshold;
+        GetSTLPart(0, VLX_PARTID_STL0)->stClstEV.nECDiffThreshold = kThreshold;
         const uint32_t nTotal = info.nTotalLogScts;
         SectorReference ref(nTotal);
         std::mt19937 rng(3);

@@ -23,9 +23,9 @@ VLXResult Record(uint32_t, uint32_t nZoneID, uint32_t nLsn, uint32_t n, uint8_t*
 }
 
 // 8 sectors a page, 64 pages a unit: 512 sectors a unit.
-_STLPart PartWithZones(uint32_t nZones, uint32_t nFirstZone = 0)
+STLPart PartWithZones(uint32_t nZones, uint32_t nFirstZone = 0)
 {
-    _STLPart p{};
+    STLPart p{};
     p.nNumZone = nZones;
     p.nZoneID = nFirstZone;
     p.nBlkSft = 9;
@@ -48,7 +48,7 @@ protected:
 
 TEST_F(StlZoning, ARunCrossingAUnitEndContinuesInTheNextZone)
 {
-    const _STLPart p = PartWithZones(2, 3);
+    const STLPart p = PartWithZones(2, 3);
     ASSERT_EQ(VLX_STL_SplitToZones(&p, 509, 6, buf_.data(), 0, Record), VLX_STL_SUCCESS);
     ASSERT_EQ(g_pieces.size(), 2u);
     EXPECT_EQ(g_pieces[0].nZoneID, 3u);
@@ -62,7 +62,7 @@ TEST_F(StlZoning, ARunCrossingAUnitEndContinuesInTheNextZone)
 
 TEST_F(StlZoning, UnitsAreDealtRoundTheZones)
 {
-    const _STLPart p = PartWithZones(4);
+    const STLPart p = PartWithZones(4);
     ASSERT_EQ(VLX_STL_SplitToZones(&p, 2 * 512 + 100, 4 * 512, buf_.data(), 0, Record), VLX_STL_SUCCESS);
     const Piece want[] = {{2, 100, 412, 0}, {3, 0, 512, 412 * 512}, {0, 512, 512, 924 * 512},
                           {1, 512, 512, 1436 * 512}, {2, 512, 100, 1948 * 512}};
@@ -77,7 +77,7 @@ TEST_F(StlZoning, UnitsAreDealtRoundTheZones)
 
 TEST_F(StlZoning, OneZoneKeepsTheSectorNumbers)
 {
-    const _STLPart p = PartWithZones(1);
+    const STLPart p = PartWithZones(1);
     ASSERT_EQ(VLX_STL_SplitToZones(&p, 1000, 30, nullptr, 0, Record), VLX_STL_SUCCESS);
     ASSERT_EQ(g_pieces.size(), 2u);
     EXPECT_EQ(g_pieces[0].nLsn, 1000u);
@@ -87,7 +87,7 @@ TEST_F(StlZoning, OneZoneKeepsTheSectorNumbers)
 
 TEST_F(StlZoning, AZeroCountAndAFailingPieceStopTheRequest)
 {
-    const _STLPart p = PartWithZones(2);
+    const STLPart p = PartWithZones(2);
     EXPECT_EQ(VLX_STL_SplitToZones(&p, 0, 0, buf_.data(), 0, Record), VLX_STL_INVALID_PARAM);
     EXPECT_TRUE(g_pieces.empty());
     g_failAt = 1;

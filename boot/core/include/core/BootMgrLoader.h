@@ -42,23 +42,23 @@ constexpr uint32_t BM_ZERO_FILL_START = 0x20000000u, BM_ZERO_FILL_END = 0x480000
 // Reads nbytes at flash byte address sourceAddr: 0 on success.
 using BmReadFunction = uint32_t (*)(uint8_t* buffer, uint32_t sourceAddr, uint32_t nbytes);
 
-void _BmSetReadFunctionForLoader(BmReadFunction fn);
-uint32_t __BmLoaderReadData(uint8_t* buffer, uint32_t sourceAddr, uint32_t nbytes);
-bool _BmGetELFHeader(uint32_t binAddr, BmELFHeader* header);
+void BmSetReadFunctionForLoader(BmReadFunction fn);
+uint32_t BmLoaderReadData(uint8_t* buffer, uint32_t sourceAddr, uint32_t nbytes);
+bool BmGetELFHeader(uint32_t binAddr, BmELFHeader* header);
 // Reads the program headers into infos (room for BM_MAX_SEGMENTS); phnum, or 0 without
 // a valid header, with more program headers than that, or when they cannot be read.
-uint32_t _BmGetSegmentInfos(uint32_t binAddr, BmSegmentInfo* infos);
-BmSegmentInfo* _BmGetSegmentInfoByVAddr(BmSegmentInfo* infos, uint32_t count, uint32_t VAddr);
+uint32_t BmGetSegmentInfos(uint32_t binAddr, BmSegmentInfo* infos);
+BmSegmentInfo* BmGetSegmentInfoByVAddr(BmSegmentInfo* infos, uint32_t count, uint32_t VAddr);
 // 1 loaded, 0 left alone by its flags, -1 refused or not read (with a message).
-int32_t _BmLoadSegmentToMem(uint32_t binAddr, const BmSegmentInfo* info);
+int32_t BmLoadSegmentToMem(uint32_t binAddr, const BmSegmentInfo* info);
 // The number of segments loaded, or -1 at the first one refused or not read.
-int32_t _BmLoadSegmentsToMem(uint32_t binAddr, const BmSegmentInfo* infos, uint32_t count);
+int32_t BmLoadSegmentsToMem(uint32_t binAddr, const BmSegmentInfo* infos, uint32_t count);
 // Whether size bytes at a phone RAM address may be written by a load.
 bool BmIsLoadableRange(uint32_t addr, uint32_t size);
 
-uint32_t __BmGetSegmentPageMode(const BmSegmentInfo* info);
-void _BmSetSegmentPageMode(BmSegmentInfo* info, uint32_t mode);
-uint32_t __BmGetSegmentAccessType(const BmSegmentInfo* info);
-void _BmSetSegmentAccessType(BmSegmentInfo* info, uint32_t type);
-uint32_t __BmGetSegmentCompType(const BmSegmentInfo* info);
-void _BmSetSegmentCompType(BmSegmentInfo* info, uint32_t type);
+uint32_t BmGetSegmentPageMode(const BmSegmentInfo* info);
+void BmSetSegmentPageMode(BmSegmentInfo* info, uint32_t mode);
+uint32_t BmGetSegmentAccessType(const BmSegmentInfo* info);
+void BmSetSegmentAccessType(BmSegmentInfo* info, uint32_t type);
+uint32_t BmGetSegmentCompType(const BmSegmentInfo* info);
+void BmSetSegmentCompType(BmSegmentInfo* info, uint32_t type);

@@ -66,9 +66,9 @@ uint32_t Flash_Close();
 uint32_t FlashGetUnitNum(uint32_t iFlashAddr);
 
 // The page-wise record area, 0x1EC00000 up to 0x1F500000.
-uint32_t _Flash_Read_Data_4K(uint8_t* buffer, uint32_t flash_address, uint32_t nbytes);
-uint32_t _Flash_Write_Data_4K(const uint8_t* buffer, uint32_t flash_address, uint32_t nbytes);
-uint32_t _Flash_Erase_4K(uint16_t block, uint32_t block_count);
+uint32_t Flash_Read_Data_4K(uint8_t* buffer, uint32_t flash_address, uint32_t nbytes);
+uint32_t Flash_Write_Data_4K(const uint8_t* buffer, uint32_t flash_address, uint32_t nbytes);
+uint32_t Flash_Erase_4K(uint16_t block, uint32_t block_count);
 
 // Single thread: every flash operation is bracketed by these, which do nothing.
 void FlashAcquireMutex();

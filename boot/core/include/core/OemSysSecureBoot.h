@@ -29,9 +29,9 @@ constexpr uint32_t SECBOOT_CODE_IMAGE_ADDR = 0x40000000u;  // the code image is 
 void SHA1_digest(uint8_t* pOut, uint32_t pBuf, uint32_t bufLen);
 void OemSysSecBootSHA1(uint8_t* pCalculatedHash, uint32_t pAddress, uint32_t nHashRange);
 
-uint32_t __SysSecBootLoadUSB();
-uint32_t __SysSecBootKickWatchDog(uint32_t uArg);
+uint32_t SysSecBootLoadUSB();
+uint32_t SysSecBootKickWatchDog(uint32_t uArg);
 uint32_t SysSecBootAcquireMutex(uint32_t uArg);
 uint32_t SysSecBootReleaseMutex(uint32_t uArg);
-uint32_t _OemSysSecBootPreventErase(uint32_t uUnit);
-uint32_t _OemSysSecBootPreventWrite(uint32_t uUnit);
+uint32_t OemSysSecBootPreventErase(uint32_t uUnit);
+uint32_t OemSysSecBootPreventWrite(uint32_t uUnit);

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-uint32_t __SysSecBootGetBinaryKey(const uint8_t* pCertInfo, uint8_t* pDecrypted);
+uint32_t SysSecBootGetBinaryKey(const uint8_t* pCertInfo, uint8_t* pDecrypted);
 uint32_t SysSecBootDecryptCode(const uint8_t* pCertInfo, uint32_t uOffsetFromStart, uint32_t uBufSize,
                                uint8_t* pInOutBuf);
 uint32_t SysSecBootDecryptBinary(const uint8_t* pCertInfo, uint32_t uOffsetFromStart, uint32_t uBufSize,

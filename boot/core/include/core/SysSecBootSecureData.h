@@ -31,13 +31,13 @@ struct SysSecbootSecureData {
 void SysSecBootSecureDataLoad(const uint8_t* pBytes, SysSecbootSecureData* pData);
 void SysSecBootSecureDataStore(const SysSecbootSecureData* pData, uint8_t* pBytes);
 
-uint32_t __SysSecBootReadSecureData(SysSecbootSecureData* pstSecureData);
+uint32_t SysSecBootReadSecureData(SysSecbootSecureData* pstSecureData);
 // 1 once a copy holding the record reads back valid, 0 when no attempt succeeded (the
 // old copy is then kept).
-uint32_t __SysSecBootWriteSecureData(SysSecbootSecureData* pstSecureData);
-uint32_t __SysSecBootReadRawSecureData(SysSecbootSecureData* pstSecureData, uint32_t address);
-uint32_t __SysSecBootWriteRawSecureData(const SysSecbootSecureData* pstSecureData, uint32_t address);
-uint32_t __SysSecBootEraseRawSecureData(uint32_t address);
-void __SysSecBootGet4thPhaseFixedKey(uint8_t* pFixedKey);
-void __SysSecBootGet3rdPhaseFixedKey(uint8_t* pFixedKey);
+uint32_t SysSecBootWriteSecureData(SysSecbootSecureData* pstSecureData);
+uint32_t SysSecBootReadRawSecureData(SysSecbootSecureData* pstSecureData, uint32_t address);
+uint32_t SysSecBootWriteRawSecureData(const SysSecbootSecureData* pstSecureData, uint32_t address);
+uint32_t SysSecBootEraseRawSecureData(uint32_t address);
+void SysSecBootGet4thPhaseFixedKey(uint8_t* pFixedKey);
+void SysSecBootGet3rdPhaseFixedKey(uint8_t* pFixedKey);
 void SysSecBootGetDeviceUniqueKey(uint8_t* pUniqueKey);

@@ -56,14 +56,14 @@ struct SysSecBootParsedVersion {
 
 extern SysSecBootVersionInfo gstSecBootLastestVersionInfo;
 
-uint32_t __SysSecBootParseVersion(const char* szVersion, SysSecBootParsedVersion* pstParsedVer);
-uint32_t __SysSecBootCompatibleModelName(const char* szFirstModel, const char* szSecondModel);
+uint32_t SysSecBootParseVersion(const char* szVersion, SysSecBootParsedVersion* pstParsedVer);
+uint32_t SysSecBootCompatibleModelName(const char* szFirstModel, const char* szSecondModel);
 uint32_t SysSecBootCompareVersion(uint32_t type, const uint8_t* pNewVersion, const uint8_t* pHashValue);
-uint32_t __SysSecBootExtractInfoFromBinary(uint32_t binaryType, SysSecBootVersionInfo* pstVerInfo);
+uint32_t SysSecBootExtractInfoFromBinary(uint32_t binaryType, SysSecBootVersionInfo* pstVerInfo);
 uint32_t SysSecBootUpdateVersionInfo(uint32_t type, const SysSecBootHostInfo* pstHostInfo);
-uint32_t __SysSecBootSaveVersionInfo(const SysSecBootVersionInfo* pstVersionInfo);
-void __SysSecBootUpdateTimeLine(SysSecBootVersionInfo* pVersionInfo);
-uint32_t __SysSecBootFinalizeVersionInfo();
+uint32_t SysSecBootSaveVersionInfo(const SysSecBootVersionInfo* pstVersionInfo);
+void SysSecBootUpdateTimeLine(SysSecBootVersionInfo* pVersionInfo);
+uint32_t SysSecBootFinalizeVersionInfo();
 
 // Start-up helpers of the version area shared with SysSecBootInit.
 void SysSecBootMakeFirstVersionInfo(SysSecBootVersionInfo* pInfo);

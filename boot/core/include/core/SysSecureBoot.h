@@ -65,9 +65,9 @@ extern bool bSecBootMassProduction;
 
 uint32_t SysSecBootInit();
 uint32_t SysSecBootCheckHash(uint32_t type);
-uint32_t __SysSecBootCompareHash(uint32_t binaryType, const uint8_t* pSignedHash, uint32_t nHashRange);
-uint32_t __SysSecBootDecryptHash(const uint8_t* pEncryped, uint8_t* pDecrypted, const struct tagSecRSAPublicKey* pPubKey);
-uint32_t __SysSecBootDecryptVersion(const uint8_t* pEncryped, uint8_t* pDecrypted);
+uint32_t SysSecBootCompareHash(uint32_t binaryType, const uint8_t* pSignedHash, uint32_t nHashRange);
+uint32_t SysSecBootDecryptHash(const uint8_t* pEncryped, uint8_t* pDecrypted, const struct tagSecRSAPublicKey* pPubKey);
+uint32_t SysSecBootDecryptVersion(const uint8_t* pEncryped, uint8_t* pDecrypted);
 // The keys a signed block may open with, in the order they are tried: mass production,
 // development (null in mass production, where it is refused), future.
 constexpr uint32_t SECBOOT_TRUSTED_KEYS = 3;

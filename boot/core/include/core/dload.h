@@ -49,7 +49,7 @@ enum DLOAD_RESPONSE_TYPE : uint8_t {
 constexpr uint32_t DLOAD_RESPONSE_COUNT = 17;
 extern const char dload_response_type_str[DLOAD_RESPONSE_COUNT][32];
 
-struct _HDLC {
+struct HDLC {
     HDLC_STATE State;
     uint32_t RxBuffIndex;
     uint32_t TxBuffIndex;
@@ -65,15 +65,15 @@ constexpr uint32_t DLOAD_PACKET_BUFF_MAX = 0x1000;
 constexpr uint32_t DLOAD_PACKET_SIZE = 512;
 constexpr uint32_t DLOAD_RING_ADDR = 0x4F600000u;
 
-struct _DLOAD {
+struct DLOAD {
     uint16_t wRxByte[DLOAD_PACKET_BUFF_MAX];
     volatile uint16_t wInBuffCnt;
     volatile uint16_t wOutBuffCnt;
     uint32_t bPacketRcvd;
 };
 
-extern _HDLC g_Hdlc;
-extern _DLOAD g_Dload;
+extern HDLC g_Hdlc;
+extern DLOAD g_Dload;
 extern const std::array<uint16_t, 256> CRC_Table;
 extern uint8_t rsp_ack[6];
 

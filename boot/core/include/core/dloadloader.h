@@ -53,4 +53,4 @@ constexpr const char* OS_TOO_MANY_SEGMENTS_MESSAGE = "\r\nLaunchNucleus(): Not e
 // The code image into RAM for its digest check, once: 0, or 1 on a failure.
 extern bool gbSecBootCodeLoaded;
 uint32_t BmLoadCodeForCheck();
-uint32_t __SysSecBootLoadCode();
+uint32_t SysSecBootLoadCode();

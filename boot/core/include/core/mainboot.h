@@ -23,7 +23,7 @@ extern uint32_t pmic_mr_reset;
 
 extern "C" [[noreturn]] void ResetHandler();
 void InitStackRegs();
-[[noreturn]] void __main();
+[[noreturn]] void BootMain();
 void PlatformInit();
 void DMCLock();
 bool Plexnand_Init();

@@ -18,7 +18,7 @@ extern uint8_t gNvData_USB[NV_RECORD_SIZE];
 
 // 1 with the current record in gNvData_USB and its flash address and the next write
 // position in the two words; 0 (read address 0xFFFFFFFF) when no record is valid.
-uint32_t __GetNvPos(uint32_t* nvReadAddr, uint32_t* nvWriteAddr);
+uint32_t GetNvPos(uint32_t* nvReadAddr, uint32_t* nvWriteAddr);
 
 // The NV debug level into `debugLevel` (and the dump arming of the power-on block).
 void UsbBoot_set_debug_level();

@@ -8,8 +8,8 @@
 
 #include <array>
 
-_HDLC g_Hdlc;
-_DLOAD g_Dload;
+HDLC g_Hdlc;
+DLOAD g_Dload;
 
 namespace {
 

@@ -60,19 +60,19 @@ uint32_t MmuGetNonPagingRegionOffset() { return guNonPagingRegionOffsetFromBin; 
 
 void BmMarkOsSegments(BmSegmentInfo* infos, uint32_t count)
 {
-    if (BmSegmentInfo* paged = _BmGetSegmentInfoByVAddr(infos, count, OS_PAGED_SEGMENT_VADDR))
-        _BmSetSegmentPageMode(paged, BM_PT_PAGED_SEGMENT);
-    if (BmSegmentInfo* code = _BmGetSegmentInfoByVAddr(infos, count, OS_NON_PAGING_SEGMENT_VADDR)) {
-        _BmSetSegmentCompType(code, BM_PT_COMP_SEGMENT);
+    if (BmSegmentInfo* paged = BmGetSegmentInfoByVAddr(infos, count, OS_PAGED_SEGMENT_VADDR))
+        BmSetSegmentPageMode(paged, BM_PT_PAGED_SEGMENT);
+    if (BmSegmentInfo* code = BmGetSegmentInfoByVAddr(infos, count, OS_NON_PAGING_SEGMENT_VADDR)) {
+        BmSetSegmentCompType(code, BM_PT_COMP_SEGMENT);
         guNonPagingRegionOffsetFromBin = code->offset;
         guNonPagingRegionSize = code->size;
     }
-    if (BmSegmentInfo* data = _BmGetSegmentInfoByVAddr(infos, count, OS_RW_RAM_SEGMENT_VADDR)) {
-        _BmSetSegmentCompType(data, BM_PT_COMP_SEGMENT);
+    if (BmSegmentInfo* data = BmGetSegmentInfoByVAddr(infos, count, OS_RW_RAM_SEGMENT_VADDR)) {
+        BmSetSegmentCompType(data, BM_PT_COMP_SEGMENT);
         guRWRamRegionSize = data->size;
     }
-    if (BmSegmentInfo* powerOn = _BmGetSegmentInfoByVAddr(infos, count, OS_POWER_ON_SEGMENT_VADDR))
-        _BmSetSegmentPageMode(powerOn, kPowerOnSegmentPageMode);
+    if (BmSegmentInfo* powerOn = BmGetSegmentInfoByVAddr(infos, count, OS_POWER_ON_SEGMENT_VADDR))
+        BmSetSegmentPageMode(powerOn, kPowerOnSegmentPageMode);
 }
 
 void LoadCompSegments()
@@ -92,17 +92,17 @@ void LoadCompSegments()
 
 OsImageLoad BmLoadOsImage(BmELFHeader* header)
 {
-    _BmSetReadFunctionForLoader(Flash_Read_Data);
-    if (!_BmGetELFHeader(OS_IMAGE_FLASH_ADDR, header))
+    BmSetReadFunctionForLoader(Flash_Read_Data);
+    if (!BmGetELFHeader(OS_IMAGE_FLASH_ADDR, header))
         return OsImageLoad::NoHeader;
     if (header->phnum > BM_MAX_SEGMENTS)
         return OsImageLoad::TooManySegments;
     BmSegmentInfo infos[BM_MAX_SEGMENTS];
-    const uint32_t count = _BmGetSegmentInfos(OS_IMAGE_FLASH_ADDR, infos);
+    const uint32_t count = BmGetSegmentInfos(OS_IMAGE_FLASH_ADDR, infos);
     if (count != header->phnum)
         return OsImageLoad::Unreadable;
     BmMarkOsSegments(infos, count);
-    return _BmLoadSegmentsToMem(OS_IMAGE_FLASH_ADDR, infos, count) < 0 ? OsImageLoad::Refused : OsImageLoad::Loaded;
+    return BmLoadSegmentsToMem(OS_IMAGE_FLASH_ADDR, infos, count) < 0 ? OsImageLoad::Refused : OsImageLoad::Loaded;
 }
 
 void LaunchNucleus()

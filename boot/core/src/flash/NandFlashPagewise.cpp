@@ -23,7 +23,7 @@ bool read_pages(uint32_t nPage, uint32_t nPgs, uint8_t* pBuf)
 
 } // namespace
 
-uint32_t _Flash_Read_Data_4K(uint8_t* buffer, uint32_t flash_address, uint32_t nbytes)
+uint32_t Flash_Read_Data_4K(uint8_t* buffer, uint32_t flash_address, uint32_t nbytes)
 {
     if (nbytes > FLASH_PAGEWISE_MAX_READ)
         return FLASH_PAGEWISE_TOO_LONG;
@@ -53,7 +53,7 @@ uint32_t _Flash_Read_Data_4K(uint8_t* buffer, uint32_t flash_address, uint32_t n
     return FLASH_SUCCESS;
 }
 
-uint32_t _Flash_Write_Data_4K(const uint8_t* buffer, uint32_t flash_address, uint32_t nbytes)
+uint32_t Flash_Write_Data_4K(const uint8_t* buffer, uint32_t flash_address, uint32_t nbytes)
 {
     if (!inside_area(flash_address, nbytes) || flash_address % FLASH_PAGE_SIZE != 0)
         return FLASH_WRITE_FAIL;
@@ -73,7 +73,7 @@ uint32_t _Flash_Write_Data_4K(const uint8_t* buffer, uint32_t flash_address, uin
     return FLASH_SUCCESS;
 }
 
-uint32_t _Flash_Erase_4K(uint16_t block, uint32_t block_count)
+uint32_t Flash_Erase_4K(uint16_t block, uint32_t block_count)
 {
     const uint64_t start = uint64_t(block) << FLASH_UNIT_SHIFT;
     const uint64_t end = start + uint64_t(block_count) * FLASH_UNIT_SIZE;

@@ -335,7 +335,7 @@ REPLACEABLE uint32_t Flash_Read_Data(uint8_t* buffer, uint32_t flash_address, ui
         gFlashFirstUse = 0;
     }
     FlashAcquireMutex();
-    const uint32_t r = in_pagewise_area(flash_address) ? _Flash_Read_Data_4K(buffer, flash_address, nbytes)
+    const uint32_t r = in_pagewise_area(flash_address) ? Flash_Read_Data_4K(buffer, flash_address, nbytes)
                                                         : read_routed(buffer, flash_address, nbytes);
     if (r == FLASH_SUCCESS)
         keep_diagnostic_copy(flash_address, buffer, nbytes);
@@ -346,7 +346,7 @@ REPLACEABLE uint32_t Flash_Read_Data(uint8_t* buffer, uint32_t flash_address, ui
 REPLACEABLE uint32_t Flash_Write_Data(const uint8_t* buffer, uint32_t flash_address, uint32_t nbytes)
 {
     FlashAcquireMutex();
-    const uint32_t r = in_pagewise_area(flash_address) ? _Flash_Write_Data_4K(buffer, flash_address, nbytes)
+    const uint32_t r = in_pagewise_area(flash_address) ? Flash_Write_Data_4K(buffer, flash_address, nbytes)
                                                         : write_routed(buffer, flash_address, nbytes);
     FlashReleaseMutex();
     return r;
@@ -355,7 +355,7 @@ REPLACEABLE uint32_t Flash_Write_Data(const uint8_t* buffer, uint32_t flash_addr
 REPLACEABLE uint32_t Flash_Erase(uint16_t block, uint32_t block_count)
 {
     FlashAcquireMutex();
-    const uint32_t r = in_pagewise_area(uint32_t(block) << FLASH_UNIT_SHIFT) ? _Flash_Erase_4K(block, block_count)
+    const uint32_t r = in_pagewise_area(uint32_t(block) << FLASH_UNIT_SHIFT) ? Flash_Erase_4K(block, block_count)
                                                                              : erase_routed(block, block_count);
     FlashReleaseMutex();
     return r;

@@ -68,36 +68,36 @@ bool zero_fill_applies(const BmSegmentInfo* info)
 
 } // namespace
 
-void _BmSetReadFunctionForLoader(BmReadFunction fn) { gBmReadFunction = fn ? fn : Flash_Read_Data; }
+void BmSetReadFunctionForLoader(BmReadFunction fn) { gBmReadFunction = fn ? fn : Flash_Read_Data; }
 
-uint32_t __BmLoaderReadData(uint8_t* buffer, uint32_t sourceAddr, uint32_t nbytes)
+uint32_t BmLoaderReadData(uint8_t* buffer, uint32_t sourceAddr, uint32_t nbytes)
 {
     return gBmReadFunction(buffer, sourceAddr, nbytes);
 }
 
-bool _BmGetELFHeader(uint32_t binAddr, BmELFHeader* header)
+bool BmGetELFHeader(uint32_t binAddr, BmELFHeader* header)
 {
     uint8_t bytes[BM_ELF_HEADER_SIZE];
-    if (__BmLoaderReadData(bytes, binAddr, sizeof bytes) != 0)
+    if (BmLoaderReadData(bytes, binAddr, sizeof bytes) != 0)
         return false;
     *header = parse_elf_header(bytes);
     return std::memcmp(header->ident, "\x7F" "ELF", 4) == 0;
 }
 
-uint32_t _BmGetSegmentInfos(uint32_t binAddr, BmSegmentInfo* infos)
+uint32_t BmGetSegmentInfos(uint32_t binAddr, BmSegmentInfo* infos)
 {
     BmELFHeader header;
-    if (!_BmGetELFHeader(binAddr, &header) || header.phnum > BM_MAX_SEGMENTS)
+    if (!BmGetELFHeader(binAddr, &header) || header.phnum > BM_MAX_SEGMENTS)
         return 0;
     uint8_t bytes[BM_MAX_SEGMENTS * BM_SEGMENT_INFO_SIZE];
-    if (__BmLoaderReadData(bytes, binAddr + header.phoff, header.phnum * BM_SEGMENT_INFO_SIZE) != 0)
+    if (BmLoaderReadData(bytes, binAddr + header.phoff, header.phnum * BM_SEGMENT_INFO_SIZE) != 0)
         return 0;
     for (uint32_t i = 0; i < header.phnum; ++i)
         infos[i] = parse_segment_info(bytes + i * BM_SEGMENT_INFO_SIZE);
     return header.phnum;
 }
 
-BmSegmentInfo* _BmGetSegmentInfoByVAddr(BmSegmentInfo* infos, uint32_t count, uint32_t VAddr)
+BmSegmentInfo* BmGetSegmentInfoByVAddr(BmSegmentInfo* infos, uint32_t count, uint32_t VAddr)
 {
     for (uint32_t i = 0; i < count; ++i)
         if (infos[i].virtualAddr == VAddr)
@@ -115,32 +115,32 @@ bool BmIsLoadableRange(uint32_t addr, uint32_t size)
            !overlaps(start, end, BM_POWER_ON_RAM_START, BM_POWER_ON_RAM_END);
 }
 
-int32_t _BmLoadSegmentToMem(uint32_t binAddr, const BmSegmentInfo* info)
+int32_t BmLoadSegmentToMem(uint32_t binAddr, const BmSegmentInfo* info)
 {
-    if (__BmGetSegmentPageMode(info) == BM_PT_PAGED_SEGMENT || __BmGetSegmentAccessType(info) == BM_PT_NOTUSED_SEGMENT ||
-        __BmGetSegmentCompType(info) == BM_PT_COMP_SEGMENT)
+    if (BmGetSegmentPageMode(info) == BM_PT_PAGED_SEGMENT || BmGetSegmentAccessType(info) == BM_PT_NOTUSED_SEGMENT ||
+        BmGetSegmentCompType(info) == BM_PT_COMP_SEGMENT)
         return 0;
     const bool fill = zero_fill_applies(info);
     if (!BmIsLoadableRange(info->physicalAddr, info->size) ||
         (fill && !BmIsLoadableRange(info->physicalAddr + info->size, info->memSize - info->size))) {
-        EdbgOutputDebugString("_BmLoadSegmentToMem: segment at 0x%x (0x%x bytes) would overwrite the boot loader\r\n",
+        EdbgOutputDebugString("BmLoadSegmentToMem: segment at 0x%x (0x%x bytes) would overwrite the boot loader\r\n",
                               info->physicalAddr, info->memSize > info->size ? info->memSize : info->size);
         return -1;
     }
     if (fill)
         std::memset(phys_ptr<uint8_t>(info->physicalAddr + info->size), 0, info->memSize - info->size);
-    if (__BmLoaderReadData(phys_ptr<uint8_t>(info->physicalAddr), binAddr + info->offset, info->size) != 0) {
-        EdbgOutputDebugString("_BmLoadSegmentToMem: segment at 0x%x could not be read\r\n", info->physicalAddr);
+    if (BmLoaderReadData(phys_ptr<uint8_t>(info->physicalAddr), binAddr + info->offset, info->size) != 0) {
+        EdbgOutputDebugString("BmLoadSegmentToMem: segment at 0x%x could not be read\r\n", info->physicalAddr);
         return -1;
     }
     return 1;
 }
 
-int32_t _BmLoadSegmentsToMem(uint32_t binAddr, const BmSegmentInfo* infos, uint32_t count)
+int32_t BmLoadSegmentsToMem(uint32_t binAddr, const BmSegmentInfo* infos, uint32_t count)
 {
     int32_t loaded = 0;
     for (uint32_t i = 0; i < count; ++i) {
-        const int32_t result = _BmLoadSegmentToMem(binAddr, &infos[i]);
+        const int32_t result = BmLoadSegmentToMem(binAddr, &infos[i]);
         if (result < 0)
             return -1;
         loaded += result;
@@ -148,18 +148,18 @@ int32_t _BmLoadSegmentsToMem(uint32_t binAddr, const BmSegmentInfo* infos, uint3
     return loaded;
 }
 
-uint32_t __BmGetSegmentPageMode(const BmSegmentInfo* info)
+uint32_t BmGetSegmentPageMode(const BmSegmentInfo* info)
 {
     return get_field(info->type, BM_PT_PAGE_MODE_MASK, BM_PT_PAGE_MODE_SHIFT);
 }
-void _BmSetSegmentPageMode(BmSegmentInfo* info, uint32_t mode) { info->type |= (mode & 1) << BM_PT_PAGE_MODE_SHIFT; }
-uint32_t __BmGetSegmentAccessType(const BmSegmentInfo* info)
+void BmSetSegmentPageMode(BmSegmentInfo* info, uint32_t mode) { info->type |= (mode & 1) << BM_PT_PAGE_MODE_SHIFT; }
+uint32_t BmGetSegmentAccessType(const BmSegmentInfo* info)
 {
     return get_field(info->type, BM_PT_ACCESS_TYPE_MASK, BM_PT_ACCESS_TYPE_SHIFT);
 }
-void _BmSetSegmentAccessType(BmSegmentInfo* info, uint32_t type) { info->type |= (type & 3) << BM_PT_ACCESS_TYPE_SHIFT; }
-uint32_t __BmGetSegmentCompType(const BmSegmentInfo* info)
+void BmSetSegmentAccessType(BmSegmentInfo* info, uint32_t type) { info->type |= (type & 3) << BM_PT_ACCESS_TYPE_SHIFT; }
+uint32_t BmGetSegmentCompType(const BmSegmentInfo* info)
 {
     return get_field(info->type, BM_PT_COMP_TYPE_MASK, BM_PT_COMP_TYPE_SHIFT);
 }
-void _BmSetSegmentCompType(BmSegmentInfo* info, uint32_t type) { info->type |= (type & 1) << BM_PT_COMP_TYPE_SHIFT; }
+void BmSetSegmentCompType(BmSegmentInfo* info, uint32_t type) { info->type |= (type & 1) << BM_PT_COMP_TYPE_SHIFT; }

@@ -53,12 +53,12 @@ uint32_t find_current_record()
 uint32_t nv_word(uint32_t offset)
 {
     uint32_t readAddr, writeAddr;
-    return __GetNvPos(&readAddr, &writeAddr) ? le32_get(gNvData_USB + offset) : 0;
+    return GetNvPos(&readAddr, &writeAddr) ? le32_get(gNvData_USB + offset) : 0;
 }
 
 } // namespace
 
-uint32_t __GetNvPos(uint32_t* nvReadAddr, uint32_t* nvWriteAddr)
+uint32_t GetNvPos(uint32_t* nvReadAddr, uint32_t* nvWriteAddr)
 {
     const uint32_t current = find_current_record();
     if (current == kNoRecord) {

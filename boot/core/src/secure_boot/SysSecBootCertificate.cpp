@@ -53,12 +53,12 @@ uint32_t check_code_version(const uint8_t* pOpened)
     if (!plain_text_agrees(szSigned))
         return SysSecBootResultInvalidVersion;
     SysSecBootParsedVersion parsed;
-    return __SysSecBootParseVersion(szSigned, &parsed);
+    return SysSecBootParseVersion(szSigned, &parsed);
 }
 
 } // namespace
 
-uint32_t __SysSecBootExtractInfoFromBinary(uint32_t binaryType, SysSecBootVersionInfo* pstVerInfo)
+uint32_t SysSecBootExtractInfoFromBinary(uint32_t binaryType, SysSecBootVersionInfo* pstVerInfo)
 {
     SecBootAssert(pstVerInfo != nullptr && (binaryType == SysSecBootUSB || binaryType == SysSecBootCode),
                   SysSecBootResultInvalidParam);
@@ -78,12 +78,12 @@ uint32_t __SysSecBootExtractInfoFromBinary(uint32_t binaryType, SysSecBootVersio
         std::memcpy(pstVerInfo->stDownloadHost, gCertBytes + CERT_HOST_INFO, SECBOOT_HOST_INFO_SIZE);
 
     uint8_t opened[SECBOOT_SIGNED_BLOCK_SIZE];
-    uint32_t result = __SysSecBootDecryptVersion(f.pVersion, opened);
+    uint32_t result = SysSecBootDecryptVersion(f.pVersion, opened);
     opened[sizeof(opened) - 1] = 0;
     if (result == SysSecBootResultSuccess && bCode)
         result = check_code_version(opened);
     OPENSSL_cleanse(opened, sizeof(opened));
     if (result == SysSecBootResultSuccess)
-        result = __SysSecBootCompareHash(binaryType, f.pHash, *f.pRange);
+        result = SysSecBootCompareHash(binaryType, f.pHash, *f.pRange);
     return result;
 }

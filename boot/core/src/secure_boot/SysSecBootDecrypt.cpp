@@ -34,7 +34,7 @@ uint32_t decrypt_piece(const uint8_t* pCert, uint32_t off, uint32_t len, uint8_t
     if (off == 0) {
         if (!is_encrypted(pCert))
             return SysSecBootResultDecryptionNotNeeded;
-        SecBootAssert(__SysSecBootGetBinaryKey(pCert, pSecBootBinaryEncryptKey) == SysSecBootResultSuccess,
+        SecBootAssert(SysSecBootGetBinaryKey(pCert, pSecBootBinaryEncryptKey) == SysSecBootResultSuccess,
                       SysSecBootResultHackingDetected);
     }
     const uint32_t range = le32_get(pCert + CERT_ENC_RANGE);
@@ -59,7 +59,7 @@ uint32_t decrypt_piece(const uint8_t* pCert, uint32_t off, uint32_t len, uint8_t
 
 } // namespace
 
-uint32_t __SysSecBootGetBinaryKey(const uint8_t* pCertInfo, uint8_t* pDecrypted)
+uint32_t SysSecBootGetBinaryKey(const uint8_t* pCertInfo, uint8_t* pDecrypted)
 {
     std::memset(pDecrypted, 0, SEC_SEED_KEY_RECORD_SIZE);
     uint8_t digest[SHA_DIGEST_LENGTH];
@@ -69,7 +69,7 @@ uint32_t __SysSecBootGetBinaryKey(const uint8_t* pCertInfo, uint8_t* pDecrypted)
     uint8_t opened[SECBOOT_HASH_CONTENT_SIZE];
     uint32_t result = SysSecBootResultInvalidVersion;
     for (const tagSecRSAPublicKey* key : keys) {
-        if (key && __SysSecBootDecryptHash(pCertInfo + CERT_SIGNATURE, opened, key) == SysSecBootResultSuccess) {
+        if (key && SysSecBootDecryptHash(pCertInfo + CERT_SIGNATURE, opened, key) == SysSecBootResultSuccess) {
             result = std::memcmp(opened, digest, SHA_DIGEST_LENGTH) == 0 ? SysSecBootResultSuccess
                                                                           : SysSecBootResultHashFail;
             break;

@@ -2,4 +2,4 @@
 // in for it.
 #include "core/dloadloader.h"
 
-uint32_t __SysSecBootLoadCode() { return BmLoadCodeForCheck(); }
+uint32_t SysSecBootLoadCode() { return BmLoadCodeForCheck(); }

@@ -74,7 +74,7 @@ void create_record(SysSecbootSecureData* p)
     p->uAge = 1;
     p->uVersion = 1;
     uint8_t key[SECDATA_KEY_SIZE], digest[SHA_DIGEST_LENGTH];
-    __SysSecBootGet4thPhaseFixedKey(key);
+    SysSecBootGet4thPhaseFixedKey(key);
     SHA1(key, sizeof(key), digest);
     for (uint32_t i = 0; i < 4; ++i)
         p->auDeviceUniqueKey[i] = le32_get(digest + 4 * i);
@@ -87,8 +87,8 @@ void create_record(SysSecbootSecureData* p)
 bool write_until_valid(const SysSecbootSecureData* p, uint32_t address)
 {
     for (uint32_t attempt = 0; attempt < SECDATA_WRITE_ATTEMPTS; ++attempt) {
-        __SysSecBootWriteRawSecureData(p, address);
-        const bool bValid = __SysSecBootReadRawSecureData(&gstSecondCopy, address) == 1;
+        SysSecBootWriteRawSecureData(p, address);
+        const bool bValid = SysSecBootReadRawSecureData(&gstSecondCopy, address) == 1;
         OPENSSL_cleanse(&gstSecondCopy, sizeof(gstSecondCopy));
         if (bValid)
             return true;
@@ -134,7 +134,7 @@ void SysSecBootSecureDataStore(const SysSecbootSecureData* p, uint8_t* pBytes)
     w.words(p->auDummy, 2);
 }
 
-void __SysSecBootGet4thPhaseFixedKey(uint8_t* pFixedKey)
+void SysSecBootGet4thPhaseFixedKey(uint8_t* pFixedKey)
 {
     fixed_key_base(pFixedKey);
     uint8_t uid[SECDATA_UID_SIZE];
@@ -144,28 +144,28 @@ void __SysSecBootGet4thPhaseFixedKey(uint8_t* pFixedKey)
     add_product_number(pFixedKey);
 }
 
-void __SysSecBootGet3rdPhaseFixedKey(uint8_t* pFixedKey)
+void SysSecBootGet3rdPhaseFixedKey(uint8_t* pFixedKey)
 {
     fixed_key_base(pFixedKey);
     add_product_number(pFixedKey);
 }
 
-uint32_t __SysSecBootReadRawSecureData(SysSecbootSecureData* pstSecureData, uint32_t address)
+uint32_t SysSecBootReadRawSecureData(SysSecbootSecureData* pstSecureData, uint32_t address)
 {
     assert_copy_address(address);
-    if (read_copy_with(address, __SysSecBootGet4thPhaseFixedKey, pstSecureData) ||
-        read_copy_with(address, __SysSecBootGet3rdPhaseFixedKey, pstSecureData))
+    if (read_copy_with(address, SysSecBootGet4thPhaseFixedKey, pstSecureData) ||
+        read_copy_with(address, SysSecBootGet3rdPhaseFixedKey, pstSecureData))
         return 1;
     OPENSSL_cleanse(pstSecureData, sizeof(*pstSecureData));
     return 0;
 }
 
-uint32_t __SysSecBootWriteRawSecureData(const SysSecbootSecureData* pstSecureData, uint32_t address)
+uint32_t SysSecBootWriteRawSecureData(const SysSecbootSecureData* pstSecureData, uint32_t address)
 {
     assert_copy_address(address);
     SysSecBootSecureDataStore(pstSecureData, gSecureDataBytes);
     uint8_t key[SECDATA_KEY_SIZE];
-    __SysSecBootGet4thPhaseFixedKey(key);
+    SysSecBootGet4thPhaseFixedKey(key);
     SecSeedChainEncrypt(key, gSecureDataBytes, kBlocks);
     OPENSSL_cleanse(key, sizeof(key));
     Flash_Erase(unit_of(address), 1);
@@ -176,23 +176,23 @@ uint32_t __SysSecBootWriteRawSecureData(const SysSecbootSecureData* pstSecureDat
     return 1;
 }
 
-uint32_t __SysSecBootEraseRawSecureData(uint32_t address)
+uint32_t SysSecBootEraseRawSecureData(uint32_t address)
 {
     assert_copy_address(address);
     Flash_Erase(unit_of(address), 1);
     return 1;
 }
 
-uint32_t __SysSecBootReadSecureData(SysSecbootSecureData* pstSecureData)
+uint32_t SysSecBootReadSecureData(SysSecbootSecureData* pstSecureData)
 {
     for (uint32_t round = 0; round < kReadRounds; ++round) {
-        const bool bPrimary = __SysSecBootReadRawSecureData(pstSecureData, SECDATA_PRIMARY_ADDR) == 1;
-        const bool bSecondary = __SysSecBootReadRawSecureData(&gstSecondCopy, SECDATA_SECONDARY_ADDR) == 1;
+        const bool bPrimary = SysSecBootReadRawSecureData(pstSecureData, SECDATA_PRIMARY_ADDR) == 1;
+        const bool bSecondary = SysSecBootReadRawSecureData(&gstSecondCopy, SECDATA_SECONDARY_ADDR) == 1;
         if (bPrimary && bSecondary) {
             if (gstSecondCopy.uAge < pstSecureData->uAge) {
-                __SysSecBootEraseRawSecureData(SECDATA_SECONDARY_ADDR);
+                SysSecBootEraseRawSecureData(SECDATA_SECONDARY_ADDR);
             } else {
-                __SysSecBootEraseRawSecureData(SECDATA_PRIMARY_ADDR);
+                SysSecBootEraseRawSecureData(SECDATA_PRIMARY_ADDR);
                 *pstSecureData = gstSecondCopy;
             }
         } else if (bSecondary) {
@@ -203,30 +203,30 @@ uint32_t __SysSecBootReadSecureData(SysSecbootSecureData* pstSecureData)
             return 1;
     }
     create_record(pstSecureData);
-    __SysSecBootWriteRawSecureData(pstSecureData, SECDATA_PRIMARY_ADDR);
-    __SysSecBootEraseRawSecureData(SECDATA_SECONDARY_ADDR);
+    SysSecBootWriteRawSecureData(pstSecureData, SECDATA_PRIMARY_ADDR);
+    SysSecBootEraseRawSecureData(SECDATA_SECONDARY_ADDR);
     return 1;
 }
 
 // The new version, one age older, goes into the copy not holding the valid record; the
 // old copy is retired only once the new one reads back valid.
-uint32_t __SysSecBootWriteSecureData(SysSecbootSecureData* pstSecureData)
+uint32_t SysSecBootWriteSecureData(SysSecbootSecureData* pstSecureData)
 {
     ++pstSecureData->uAge;
-    const bool bPrimaryValid = __SysSecBootReadRawSecureData(&gstSecondCopy, SECDATA_PRIMARY_ADDR) == 1;
+    const bool bPrimaryValid = SysSecBootReadRawSecureData(&gstSecondCopy, SECDATA_PRIMARY_ADDR) == 1;
     OPENSSL_cleanse(&gstSecondCopy, sizeof(gstSecondCopy));
     const uint32_t target = bPrimaryValid ? SECDATA_SECONDARY_ADDR : SECDATA_PRIMARY_ADDR;
     const uint32_t other = bPrimaryValid ? SECDATA_PRIMARY_ADDR : SECDATA_SECONDARY_ADDR;
     if (!write_until_valid(pstSecureData, target))
         return 0;
-    __SysSecBootEraseRawSecureData(other);
+    SysSecBootEraseRawSecureData(other);
     return 1;
 }
 
 void SysSecBootGetDeviceUniqueKey(uint8_t* pUniqueKey)
 {
     static SysSecbootSecureData record;
-    __SysSecBootReadSecureData(&record);
+    SysSecBootReadSecureData(&record);
     for (uint32_t i = 0; i < 4; ++i)
         le32_put(pUniqueKey + 4 * i, record.auDeviceUniqueKey[i]);
     OPENSSL_cleanse(&record, sizeof(record));

@@ -211,7 +211,7 @@ void SysSecBootSetVersionArea(const uint8_t* pMarkerPage, uint32_t uNextSlot)
     guNextVersionSlot = uNextSlot;
 }
 
-void __SysSecBootUpdateTimeLine(SysSecBootVersionInfo* p)
+void SysSecBootUpdateTimeLine(SysSecBootVersionInfo* p)
 {
     if (p->uExtendedConfirmMagic != SECBOOT_VERSION_MAGIC) {
         p->uExtendedConfirmMagic = SECBOOT_VERSION_MAGIC;
@@ -229,7 +229,7 @@ void __SysSecBootUpdateTimeLine(SysSecBootVersionInfo* p)
     }
 }
 
-uint32_t __SysSecBootSaveVersionInfo(const SysSecBootVersionInfo* pstVersionInfo)
+uint32_t SysSecBootSaveVersionInfo(const SysSecBootVersionInfo* pstVersionInfo)
 {
     SecBootAssert(pstVersionInfo->uMagic == SECBOOT_VERSION_MAGIC && pstVersionInfo->uConfirmMagic == SECBOOT_VERSION_MAGIC,
                   SysSecBootResultInvalidParam);
@@ -249,7 +249,7 @@ uint32_t __SysSecBootSaveVersionInfo(const SysSecBootVersionInfo* pstVersionInfo
     return SysSecBootResultSuccess;
 }
 
-uint32_t __SysSecBootFinalizeVersionInfo()
+uint32_t SysSecBootFinalizeVersionInfo()
 {
     SysSecBootVersionInfo staged, last;
     bool bStaged = false, bPermanent = false;
@@ -264,15 +264,15 @@ uint32_t __SysSecBootFinalizeVersionInfo()
     SysSecBootVersionInfo& latest = gstSecBootLastestVersionInfo;
     if (bStaged && (!bPermanent || last.nSlotAge < staged.nSlotAge)) {
         latest = staged;
-        __SysSecBootUpdateTimeLine(&latest);
-        __SysSecBootSaveVersionInfo(&latest);
+        SysSecBootUpdateTimeLine(&latest);
+        SysSecBootSaveVersionInfo(&latest);
     } else {
         latest = last;
-        __SysSecBootUpdateTimeLine(&latest);
+        SysSecBootUpdateTimeLine(&latest);
     }
     if (guNextVersionSlot >= writable_slots()) {
         compact_version_area();
-        __SysSecBootSaveVersionInfo(&latest);
+        SysSecBootSaveVersionInfo(&latest);
     }
     if (bStaged)
         Flash_Erase(kTempAreaUnit, 1);
@@ -286,7 +286,7 @@ uint32_t SysSecBootUpdateVersionInfo(uint32_t type, const SysSecBootHostInfo* ps
     const bool bCode = type == SysSecBootCode;
     SysSecBootVersionInfo scratch;
     std::memset(&scratch, 0, sizeof(scratch));
-    const uint32_t extracted = __SysSecBootExtractInfoFromBinary(type, &scratch);
+    const uint32_t extracted = SysSecBootExtractInfoFromBinary(type, &scratch);
     SecBootAssert(!bCode || extracted == SysSecBootResultSuccess, extracted);
 
     const uint8_t* pNewVersion = bCode ? scratch.pEncCodeVersion : scratch.pEncUsbVersion;
@@ -310,7 +310,7 @@ uint32_t SysSecBootUpdateVersionInfo(uint32_t type, const SysSecBootHostInfo* ps
     }
     SysSecBootHostInfoStore(pstHostInfo, latest.stDownloadHost);
     if (bCode)
-        __SysSecBootUpdateTimeLine(&latest);
+        SysSecBootUpdateTimeLine(&latest);
     ++latest.nSlotAge;
     stage_record(&latest);
     return SysSecBootResultSuccess;

@@ -99,11 +99,11 @@ struct OpenedVersion {
 
 uint32_t open_version(const uint8_t* pBlock, OpenedVersion* pOut)
 {
-    const uint32_t result = __SysSecBootDecryptVersion(pBlock, pOut->content);
+    const uint32_t result = SysSecBootDecryptVersion(pBlock, pOut->content);
     if (result != SysSecBootResultSuccess)
         return result;
     pOut->content[sizeof(pOut->content) - 1] = 0;
-    return __SysSecBootParseVersion(pOut->text(), &pOut->parsed);
+    return SysSecBootParseVersion(pOut->text(), &pOut->parsed);
 }
 
 // -1, 0 or 1 as `a` is below, equal to or above `b`.
@@ -116,7 +116,7 @@ int order(T a, T b)
 uint32_t compare_boot_loader(const OpenedVersion& n, const OpenedVersion& s, const uint8_t* pHashValue)
 {
     if (std::strncmp(n.text(), s.text(), 4) != 0 &&
-        (bSecBootMassProduction || !__SysSecBootCompatibleModelName(n.parsed.szModelName, s.parsed.szModelName)))
+        (bSecBootMassProduction || !SysSecBootCompatibleModelName(n.parsed.szModelName, s.parsed.szModelName)))
         return SysSecBootResultModelNameFail;
     const uint32_t uLimit = gstSecBootLastestVersionInfo.uUSBVersionLimit;
     if (n.stamp() <= SECBOOT_USB_VERSION_LIMIT || (uLimit != 0xFFFFFFFFu && n.stamp() <= uLimit))
@@ -135,7 +135,7 @@ uint32_t compare_code(const OpenedVersion& n, const OpenedVersion& s)
     const char* szStored = s.parsed.szModelName;
     if (std::strcmp(szNew, szStored) != 0 &&
         (bSecBootMassProduction ||
-         !(__SysSecBootCompatibleModelName(szNew, szStored) || std::strncmp(szNew, szStored, 3) == 0)))
+         !(SysSecBootCompatibleModelName(szNew, szStored) || std::strncmp(szNew, szStored, 3) == 0)))
         return SysSecBootResultModelNameFail;
     const uint32_t uYear = gstSecBootLastestVersionInfo.uCodeVersionYearLimit;
     const uint32_t uMonth = gstSecBootLastestVersionInfo.uCodeVersionMonthLimit;
@@ -176,7 +176,7 @@ uint32_t compare_open_phone(const OpenedVersion& n, const OpenedVersion& s)
 
 } // namespace
 
-uint32_t __SysSecBootParseVersion(const char* szVersion, SysSecBootParsedVersion* pstParsedVer)
+uint32_t SysSecBootParseVersion(const char* szVersion, SysSecBootParsedVersion* pstParsedVer)
 {
     std::memset(pstParsedVer, 0, sizeof(*pstParsedVer));
     const uint32_t length = text_length(szVersion);
@@ -204,7 +204,7 @@ uint32_t __SysSecBootParseVersion(const char* szVersion, SysSecBootParsedVersion
     return SysSecBootResultSuccess;
 }
 
-uint32_t __SysSecBootCompatibleModelName(const char* szFirstModel, const char* szSecondModel)
+uint32_t SysSecBootCompatibleModelName(const char* szFirstModel, const char* szSecondModel)
 {
     for (const auto& row : pppszCompatibleModels) {
         if (std::strcmp(row[0], "END") == 0 && std::strcmp(row[1], "END") == 0)
@@ -222,13 +222,13 @@ uint32_t __SysSecBootCompatibleModelName(const char* szFirstModel, const char* s
 uint32_t SysSecBootCompareVersion(uint32_t type, const uint8_t* pNewVersion, const uint8_t* pHashValue)
 {
     OpenedVersion n, s;
-    uint32_t result = __SysSecBootDecryptVersion(pNewVersion, n.content);
+    uint32_t result = SysSecBootDecryptVersion(pNewVersion, n.content);
     if (result != SysSecBootResultSuccess)
         return result;
     n.content[sizeof(n.content) - 1] = 0;
     if (new_layout_plus(n.text(), text_length(n.text())) == 0)
         return SysSecBootResultInvalidVersion;
-    if ((result = __SysSecBootParseVersion(n.text(), &n.parsed)) != SysSecBootResultSuccess)
+    if ((result = SysSecBootParseVersion(n.text(), &n.parsed)) != SysSecBootResultSuccess)
         return result;
     if ((result = open_version(stored_version_block(type), &s)) != SysSecBootResultSuccess)
         return stored_age(type) == 0 ? SysSecBootResultSuccess : result;

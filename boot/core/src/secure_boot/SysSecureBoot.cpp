@@ -54,7 +54,7 @@ uint32_t open_signed_block(const uint8_t* pBlock, uint8_t* pOut, uint32_t uOutSi
 bool opens_to_digest(const uint8_t* pBlock, const tagSecRSAPublicKey* pKey, const uint8_t* pDigest, uint32_t* pResult)
 {
     uint8_t content[SECBOOT_HASH_CONTENT_SIZE];
-    *pResult = __SysSecBootDecryptHash(pBlock, content, pKey);
+    *pResult = SysSecBootDecryptHash(pBlock, content, pKey);
     const bool bMatch = *pResult == SysSecBootResultSuccess && std::memcmp(content, pDigest, SECBOOT_SHA1_SIZE) == 0;
     OPENSSL_cleanse(content, sizeof(content));
     return bMatch;
@@ -74,15 +74,15 @@ void initialise_version_area()
     bSecBootMassProduction = false;
     SysSecBootVersionInfo first;
     SysSecBootMakeFirstVersionInfo(&first);
-    SecBootAssert(extract_result_accepted(__SysSecBootExtractInfoFromBinary(SysSecBootUSB, &first)),
+    SecBootAssert(extract_result_accepted(SysSecBootExtractInfoFromBinary(SysSecBootUSB, &first)),
                   SysSecBootResultFatalError);
-    SecBootAssert(extract_result_accepted(__SysSecBootExtractInfoFromBinary(SysSecBootCode, &first)),
+    SecBootAssert(extract_result_accepted(SysSecBootExtractInfoFromBinary(SysSecBootCode, &first)),
                   SysSecBootResultFatalError);
     std::memset(gVersionMarkerPage, 0xFF, sizeof(gVersionMarkerPage));
     le32_put(gVersionMarkerPage, SECBOOT_MARKER_WORD0);
     le32_put(gVersionMarkerPage + 4, SECBOOT_MARKER_WORD1);
     SysSecBootSetVersionArea(gVersionMarkerPage, 0);
-    __SysSecBootSaveVersionInfo(&first);
+    SysSecBootSaveVersionInfo(&first);
     Flash_Write_Data(gVersionMarkerPage, SECBOOT_VERSION_AREA_ADDR, SECBOOT_PAGE_SIZE);
 }
 
@@ -112,7 +112,7 @@ void SecBootAssert(bool expr, uint32_t retCode)
 {
     if (expr)
         return;
-    __SysSecBootKickWatchDog(retCode);
+    SysSecBootKickWatchDog(retCode);
     cpu_halt();
 }
 
@@ -124,7 +124,7 @@ void SysSecBootHaltOnFatalError()
 
 bool SysSecBootGetMassProductionFlag() { return bSecBootMassProduction; }
 
-uint32_t __SysSecBootDecryptHash(const uint8_t* pEncryped, uint8_t* pDecrypted, const tagSecRSAPublicKey* pPubKey)
+uint32_t SysSecBootDecryptHash(const uint8_t* pEncryped, uint8_t* pDecrypted, const tagSecRSAPublicKey* pPubKey)
 {
     return open_signed_block(pEncryped, pDecrypted, SECBOOT_HASH_CONTENT_SIZE, pPubKey);
 }
@@ -136,7 +136,7 @@ void SysSecBootTrustedKeys(const tagSecRSAPublicKey* pKeys[SECBOOT_TRUSTED_KEYS]
     pKeys[2] = &stFuturePublicKey;
 }
 
-uint32_t __SysSecBootDecryptVersion(const uint8_t* pEncryped, uint8_t* pDecrypted)
+uint32_t SysSecBootDecryptVersion(const uint8_t* pEncryped, uint8_t* pDecrypted)
 {
     const tagSecRSAPublicKey* keys[SECBOOT_TRUSTED_KEYS];
     SysSecBootTrustedKeys(keys);
@@ -158,14 +158,14 @@ uint32_t __SysSecBootDecryptVersion(const uint8_t* pEncryped, uint8_t* pDecrypte
 // for an empty boot-loader range too, which must never pass as checked. The range is a
 // plain, unsigned field of the certificate: one that runs past the end of RAM would send
 // the hash engine's transfer beyond it, so it fails before any transfer starts.
-uint32_t __SysSecBootCompareHash(uint32_t binaryType, const uint8_t* pSignedHash, uint32_t nHashRange)
+uint32_t SysSecBootCompareHash(uint32_t binaryType, const uint8_t* pSignedHash, uint32_t nHashRange)
 {
     if (nHashRange < kMinHashRange)
         return SysSecBootResultHashFail;
     uint32_t uAddress = 0;
     if (binaryType == SysSecBootUSB)
-        uAddress = __SysSecBootLoadUSB();
-    else if (binaryType == SysSecBootCode && __SysSecBootLoadCode() == 0)
+        uAddress = SysSecBootLoadUSB();
+    else if (binaryType == SysSecBootCode && SysSecBootLoadCode() == 0)
         uAddress = SECBOOT_CODE_IMAGE_ADDR;
     else
         return SysSecBootResultHashFail;  // no code image in RAM, or the modem image, which is not kept in RAM
@@ -188,8 +188,8 @@ uint32_t SysSecBootCheckHash(uint32_t type)
 {
     const SysSecBootVersionInfo& latest = gstSecBootLastestVersionInfo;
     switch (type) {
-    case SysSecBootUSB: return __SysSecBootCompareHash(type, latest.pUsbHash, latest.uUsbHashRange);
-    case SysSecBootCode: return __SysSecBootCompareHash(type, latest.pSignedCodeHash, latest.uCodeHashRange);
+    case SysSecBootUSB: return SysSecBootCompareHash(type, latest.pUsbHash, latest.uUsbHashRange);
+    case SysSecBootCode: return SysSecBootCompareHash(type, latest.pSignedCodeHash, latest.uCodeHashRange);
     case SysSecBootCP: return SysSecBootResultHashFail;
     default: SecBootAssert(false, SysSecBootResultInvalidParam); return SysSecBootResultInvalidParam;
     }
@@ -199,7 +199,7 @@ uint32_t SysSecBootInit()
 {
     if (gstSecBootLastestVersionInfo.uMagic == SECBOOT_VERSION_MAGIC)
         return SysSecBootResultSuccess;
-    __SysSecBootReadSecureData(&gstStartSecureData);
+    SysSecBootReadSecureData(&gstStartSecureData);
     OPENSSL_cleanse(&gstStartSecureData, sizeof(gstStartSecureData));
 
     bool bMassProduction = false;
@@ -211,7 +211,7 @@ uint32_t SysSecBootInit()
         initialise_version_area();
     SysSecBootSetVersionArea(gVersionMarkerPage, 0);
     bSecBootMassProduction = bMassProduction;
-    return __SysSecBootFinalizeVersionInfo();
+    return SysSecBootFinalizeVersionInfo();
 }
 
 uint32_t SysSecBootUpdateCodeCert(const uint8_t* pCert)
@@ -239,13 +239,13 @@ uint32_t SysSecBootPreventEraseOtpBlock(uint32_t uFlashAddr)
 {
     assert_in_version_area(uFlashAddr);
     if (uFlashAddr % SECBOOT_UNIT_SIZE == 0)
-        _OemSysSecBootPreventErase(uFlashAddr / SECBOOT_UNIT_SIZE);
+        OemSysSecBootPreventErase(uFlashAddr / SECBOOT_UNIT_SIZE);
     return 1;
 }
 
 uint32_t SysSecBootPreventWriteOtpPage(uint32_t uFlashAddr)
 {
     assert_in_version_area(uFlashAddr);
-    _OemSysSecBootPreventWrite(uFlashAddr / SECBOOT_UNIT_SIZE);
+    OemSysSecBootPreventWrite(uFlashAddr / SECBOOT_UNIT_SIZE);
     return 1;
 }

@@ -86,10 +86,10 @@ int FotaMemcmp(const void* pMem1, const void* pMem2, uint32_t length)
 
 uint32_t GetBuildInfoRegionOffset()
 {
-    _BmSetReadFunctionForLoader(Flash_Read_Data);
+    BmSetReadFunctionForLoader(Flash_Read_Data);
     BmSegmentInfo infos[BM_MAX_SEGMENTS];
-    const uint32_t count = _BmGetSegmentInfos(OS_IMAGE_FLASH_ADDR, infos);
-    const BmSegmentInfo* buildInfo = _BmGetSegmentInfoByVAddr(infos, count, FOTA_BUILD_INFO_VADDR);
+    const uint32_t count = BmGetSegmentInfos(OS_IMAGE_FLASH_ADDR, infos);
+    const BmSegmentInfo* buildInfo = BmGetSegmentInfoByVAddr(infos, count, FOTA_BUILD_INFO_VADDR);
     return buildInfo ? buildInfo->offset : 0;
 }
 

@@ -1,4 +1,4 @@
-// __main: the fixed order of start-up steps, then the action of the chosen boot mode.
+// BootMain: the fixed order of start-up steps, then the action of the chosen boot mode.
 #include "core/boot_mode_select.h"
 #include "core/bplib_bootrom.h"
 #include "drivers/boot_screens.h"
@@ -104,7 +104,7 @@ void act_on_boot_mode(uint32_t psHoldAtPowerOn)
 
 } // namespace
 
-void __main()
+void BootMain()
 {
     reg_write32(LSI_INFORM1, reg_read32(LSI_INFORM1) + 1);
     const uint32_t psHoldAtPowerOn = reg_read32(PS_HOLD_CONTROL_ADDR);

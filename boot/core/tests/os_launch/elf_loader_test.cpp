@@ -53,7 +53,7 @@ public:
     uint32_t infos_of(const Bytes& image, BmSegmentInfo* infos)
     {
         flash().put(kImage, image);
-        return _BmGetSegmentInfos(kImage, infos);
+        return BmGetSegmentInfos(kImage, infos);
     }
 };
 
@@ -82,7 +82,7 @@ TEST_F(ElfLoader, PlainSegmentsAndTheirZeroFill)
         ASSERT_EQ(infos_of(image, infos), 1u);
         const uint32_t addr = c.segment.paddr, span = std::max(c.segment.filesz, c.segment.memsz) + 0x40;
         fill_ram(addr, span);
-        EXPECT_EQ(_BmLoadSegmentToMem(kImage, &infos[0]), c.result);
+        EXPECT_EQ(BmLoadSegmentToMem(kImage, &infos[0]), c.result);
         const uint32_t placed = c.result == 1 ? c.segment.filesz : 0;
         EXPECT_EQ(Bytes(phys_ptr<uint8_t>(addr), phys_ptr<uint8_t>(addr) + placed),
                   Bytes(image.begin() + infos[0].offset, image.begin() + infos[0].offset + placed));
@@ -115,7 +115,7 @@ TEST_F(ElfLoader, SegmentsOverTheBootLoadersMemoryAreRefused)
         g_BootDebugBuffIndex = BOOT_DEBUG_BUFF_START;
         BmSegmentInfo infos[BM_MAX_SEGMENTS];
         ASSERT_EQ(infos_of(elf_image({c.segment}), infos), 1u);
-        EXPECT_EQ(_BmLoadSegmentsToMem(kImage, infos, 1), -1);
+        EXPECT_EQ(BmLoadSegmentsToMem(kImage, infos, 1), -1);
         EXPECT_NE(log().find("would overwrite the boot loader"), std::string::npos) << log();
     }
     EXPECT_TRUE(ram_is(BM_LOADER_RAM_START, 0x1000, kRamFill));
@@ -130,8 +130,8 @@ TEST_F(ElfLoader, ASegmentThatCannotBeReadStopsTheLoad)
                                   0x40000000u, FakeFlash::kUnitSize - 0x100);
     ASSERT_EQ(infos_of(image, infos), 2u);
     flash().failing_read_units.insert((kImage + infos[1].offset) / FakeFlash::kUnitSize);
-    EXPECT_EQ(_BmLoadSegmentsToMem(kImage, infos, 2), -1);
-    EXPECT_NE(log().find("_BmLoadSegmentToMem: segment at 0x44100000 could not be read"), std::string::npos) << log();
+    EXPECT_EQ(BmLoadSegmentsToMem(kImage, infos, 2), -1);
+    EXPECT_NE(log().find("BmLoadSegmentToMem: segment at 0x44100000 could not be read"), std::string::npos) << log();
 }
 
 TEST_F(ElfLoader, HeadersAndProgramHeaders)
@@ -143,26 +143,26 @@ TEST_F(ElfLoader, HeadersAndProgramHeaders)
     Bytes image = elf_image({load(0x44000000u, 4, 4)}, 0x40001234u);
     BmELFHeader header;
     flash().put(kImage, image);
-    ASSERT_TRUE(_BmGetELFHeader(kImage, &header));
+    ASSERT_TRUE(BmGetELFHeader(kImage, &header));
     EXPECT_EQ(header.entry, 0x40001234u);
     EXPECT_EQ(header.machine, 40);
     image[1] = 'e';
     flash().put(kImage, image);
-    EXPECT_FALSE(_BmGetELFHeader(kImage, &header));
-    EXPECT_EQ(_BmGetSegmentInfos(kImage, infos), 0u);
+    EXPECT_FALSE(BmGetELFHeader(kImage, &header));
+    EXPECT_EQ(BmGetSegmentInfos(kImage, infos), 0u);
 }
 
 TEST_F(ElfLoader, FlagSettersKeepOnlyTheirFieldsBits)
 {
     BmSegmentInfo info{};
     info.type = BM_PT_LOAD;
-    _BmSetSegmentPageMode(&info, 3);
+    BmSetSegmentPageMode(&info, 3);
     EXPECT_EQ(info.type, BM_PT_LOAD | BM_PT_PAGE_MODE_MASK);
-    _BmSetSegmentAccessType(&info, 7);
-    EXPECT_EQ(__BmGetSegmentAccessType(&info), 3u);
+    BmSetSegmentAccessType(&info, 7);
+    EXPECT_EQ(BmGetSegmentAccessType(&info), 3u);
     EXPECT_EQ(info.type & 0x800000u, 0u) << "the access type's third bit is not set";
-    _BmSetSegmentCompType(&info, 3);
-    EXPECT_EQ(__BmGetSegmentCompType(&info), 1u);
+    BmSetSegmentCompType(&info, 3);
+    EXPECT_EQ(BmGetSegmentCompType(&info), 1u);
     EXPECT_EQ(info.type, BM_PT_LOAD | 0x1700000u);
 }
 

@@ -230,24 +230,24 @@ TEST_F(OsLaunch, SecureBootLoadsTheCodeItselfOnceAndWithoutTheBar)
     const uint32_t copied = gOsLoadProgress.copied;
     std::memset(phys_ptr<uint8_t>(DISP_FRAME_BUFFER), 0, DISP_FRAME_BYTES);
     std::memset(phys_ptr<uint8_t>(os_image::kCodeVaddr), 0, codeRegion.size());
-    ASSERT_EQ(__SysSecBootLoadCode(), 0u);
+    ASSERT_EQ(SysSecBootLoadCode(), 0u);
     EXPECT_EQ(ram(os_image::kCodeVaddr, uint32_t(codeRegion.size())), codeRegion);
     EXPECT_EQ(gOsLoadProgress.copied, copied) << "no progress counted";
     EXPECT_EQ(pixel(kBarRow, kBarColumn), 0u) << "no bar drawn";
     EXPECT_FALSE(gbLoadCodeFromSecBoot) << "the flag cleared again";
     std::memset(phys_ptr<uint8_t>(os_image::kCodeVaddr), 0, codeRegion.size());
-    EXPECT_EQ(__SysSecBootLoadCode(), 0u);
+    EXPECT_EQ(SysSecBootLoadCode(), 0u);
     EXPECT_EQ(ram(os_image::kCodeVaddr, 16), Bytes(16, 0)) << "loaded once";
 }
 
 TEST_F(OsLaunch, SecureBootsCodeLoadFailsWithoutAnImageAndStopsOnTooManySegments)
 {
     flash().put(OS_IMAGE_FLASH_ADDR, Bytes(64, 0xFF));
-    EXPECT_EQ(__SysSecBootLoadCode(), 1u);
+    EXPECT_EQ(SysSecBootLoadCode(), 1u);
     Bytes image = test_os().image;
     image[44] = 16;  // phnum
     flash().put(OS_IMAGE_FLASH_ADDR, image);
-    const auto end = vorn::hw::run_end_of([] { __SysSecBootLoadCode(); });
+    const auto end = vorn::hw::run_end_of([] { SysSecBootLoadCode(); });
     ASSERT_TRUE(end);
     EXPECT_EQ(end->end, RunEnd::Halted);
     EXPECT_NE(OsLaunchTest::log().find(OS_TOO_MANY_SEGMENTS_MESSAGE), std::string::npos);

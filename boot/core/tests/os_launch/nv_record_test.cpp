@@ -52,7 +52,7 @@ TEST_F(NvRecord, TheCurrentRecordAndTheNextWritePosition)
         for (uint32_t i : c.torn)
             put_record(i, 1, NV_ERASED_WORD);
         uint32_t readAddr = 0, writeAddr = 0;
-        const uint32_t found = __GetNvPos(&readAddr, &writeAddr);
+        const uint32_t found = GetNvPos(&readAddr, &writeAddr);
         if (c.current == none) {
             EXPECT_EQ(found, 0u);
             EXPECT_EQ(readAddr, 0xFFFFFFFFu);

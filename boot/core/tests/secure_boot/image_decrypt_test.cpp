@@ -170,15 +170,15 @@ TEST_F(ImageDecrypt, TheKeyIsReleasedOnlyByATrustedSignature)
     const EncryptedImage image = encrypt_image(kPiece, kPiece, true);
     uint8_t key[128];
     const Bytes genuine = cert_for(image, keys.mass_production);
-    EXPECT_EQ(__SysSecBootGetBinaryKey(genuine.data(), key), 0u);
+    EXPECT_EQ(SysSecBootGetBinaryKey(genuine.data(), key), 0u);
     EXPECT_EQ(Bytes(key, key + 128), image.key_record);
 
     const Bytes foreign = cert_for(image, keys.stranger);
-    EXPECT_EQ(__SysSecBootGetBinaryKey(foreign.data(), key), 6u);
+    EXPECT_EQ(SysSecBootGetBinaryKey(foreign.data(), key), 6u);
     EXPECT_EQ(Bytes(key, key + 128), Bytes(128, 0));
     Bytes tampered = genuine;
     le32_put(tampered.data() + CERT_ENC_RANGE, 2 * kPiece);
-    EXPECT_EQ(__SysSecBootGetBinaryKey(tampered.data(), key), 9u);
+    EXPECT_EQ(SysSecBootGetBinaryKey(tampered.data(), key), 9u);
 
     // The writer's first piece under a certificate that does not verify stops the phone.
     for (const Bytes* cert : {&foreign, const_cast<const Bytes*>(&tampered)}) {

@@ -57,11 +57,11 @@ TEST_F(SecureBootCheck, DigestRangesThatCannotVouchForAnImageFail)
     install_images(keys.mass_production);
     ASSERT_EQ(SysSecBootInit(), SysSecBootResultSuccess);
     const Bytes digest = digest_block(keys.mass_production, {usb.bytes, 1000});
-    EXPECT_EQ(__SysSecBootCompareHash(SysSecBootUSB, digest.data(), 1000), SysSecBootResultHashFail);
+    EXPECT_EQ(SysSecBootCompareHash(SysSecBootUSB, digest.data(), 1000), SysSecBootResultHashFail);
     // An empty boot-loader range checks nothing, so it must not pass as checked.
-    EXPECT_EQ(__SysSecBootCompareHash(SysSecBootUSB, digest.data(), 0), SysSecBootResultHashFail);
+    EXPECT_EQ(SysSecBootCompareHash(SysSecBootUSB, digest.data(), 0), SysSecBootResultHashFail);
     const Bytes full = digest_block(keys.mass_production, {usb.bytes, 1024});
-    EXPECT_EQ(__SysSecBootCompareHash(SysSecBootUSB, full.data(), 1024), SysSecBootResultSuccess);
+    EXPECT_EQ(SysSecBootCompareHash(SysSecBootUSB, full.data(), 1024), SysSecBootResultSuccess);
     // Ranges that run past the end of RAM fail before the hash engine is started.
     const uint32_t transfers = board->get<vorn::hw::HashEngine>().transfers();
     const struct {
@@ -72,7 +72,7 @@ TEST_F(SecureBootCheck, DigestRangesThatCannotVouchForAnImageFail)
         {SysSecBootCode, 0xFFFFFFFFu},
     };
     for (const auto& c : beyond)
-        EXPECT_EQ(__SysSecBootCompareHash(c.type, full.data(), c.range), SysSecBootResultHashFail)
+        EXPECT_EQ(SysSecBootCompareHash(c.type, full.data(), c.range), SysSecBootResultHashFail)
             << std::hex << c.range;
     EXPECT_EQ(board->get<vorn::hw::HashEngine>().transfers(), transfers);
 }
@@ -97,7 +97,7 @@ TEST_F(SecureBootCheck, WhichKeysATrustedDigestMayBeSignedWith)
     for (const Case& c : cases) {
         bSecBootMassProduction = c.mass_production;
         const Bytes digest = digest_block(*c.key, usb);
-        EXPECT_EQ(__SysSecBootCompareHash(SysSecBootUSB, digest.data(), usb.hash_range), c.result)
+        EXPECT_EQ(SysSecBootCompareHash(SysSecBootUSB, digest.data(), usb.hash_range), c.result)
             << c.key->pem << " mass production " << c.mass_production;
     }
 }
@@ -106,12 +106,12 @@ TEST_F(SecureBootCheck, AVersionBlockOpensOnlyWithTheProductPrefix)
 {
     uint8_t content[SECBOOT_SIGNED_BLOCK_SIZE];
     const Bytes genuine = version_block(keys.development, 0x4C000000, "M2300+XX+JL1");
-    ASSERT_EQ(__SysSecBootDecryptVersion(genuine.data(), content), SysSecBootResultSuccess);
+    ASSERT_EQ(SysSecBootDecryptVersion(genuine.data(), content), SysSecBootResultSuccess);
     EXPECT_STREQ(reinterpret_cast<char*>(content + SECBOOT_VERSION_TEXT_OFFSET), "M2300+XX+JL1");
     const Bytes foreign = version_block(keys.development, 0x4C000000, "M2300+XX+JL1", "OTHERPFX");
-    EXPECT_EQ(__SysSecBootDecryptVersion(foreign.data(), content), SysSecBootResultInvalidVersion);
+    EXPECT_EQ(SysSecBootDecryptVersion(foreign.data(), content), SysSecBootResultInvalidVersion);
     bSecBootMassProduction = true;
-    EXPECT_EQ(__SysSecBootDecryptVersion(genuine.data(), content), SysSecBootResultInvalidVersion);
+    EXPECT_EQ(SysSecBootDecryptVersion(genuine.data(), content), SysSecBootResultInvalidVersion);
 }
 
 TEST_F(SecureBootCheck, FirstStartWritesTheMarkerPageAndTheFirstRecord)

@@ -53,7 +53,7 @@ public:
 
 TEST_F(SecureData, BlankUnitsGiveTheFirstRecord)
 {
-    ASSERT_EQ(__SysSecBootReadSecureData(out.get()), 1u);
+    ASSERT_EQ(SysSecBootReadSecureData(out.get()), 1u);
     EXPECT_EQ(out->uMagic, gSecDataRecordMagic);
     EXPECT_EQ(out->uEndMagic, gSecDataRecordMagic);
     EXPECT_EQ(out->uAge, 1u);
@@ -62,7 +62,7 @@ TEST_F(SecureData, BlankUnitsGiveTheFirstRecord)
 
     // The device key is the head of the current key record's SHA-1, by `openssl dgst`.
     uint8_t key[SECDATA_KEY_SIZE];
-    __SysSecBootGet4thPhaseFixedKey(key);
+    SysSecBootGet4thPhaseFixedKey(key);
     const Bytes digest = openssl_tool::sha1(dir(), Bytes(key, key + sizeof(key)));
     uint8_t unique[16];
     SysSecBootGetDeviceUniqueKey(unique);
@@ -77,8 +77,8 @@ TEST_F(SecureData, BlankUnitsGiveTheFirstRecord)
 TEST_F(SecureData, TheKeyRecordsCarryTextUidAndProductNumber)
 {
     uint8_t current[SECDATA_KEY_SIZE], older[SECDATA_KEY_SIZE];
-    __SysSecBootGet4thPhaseFixedKey(current);
-    __SysSecBootGet3rdPhaseFixedKey(older);
+    SysSecBootGet4thPhaseFixedKey(current);
+    SysSecBootGet3rdPhaseFixedKey(older);
     EXPECT_EQ(std::memcmp(current, gSecDataKeyText, SECDATA_UID_OFFSET), 0);
     EXPECT_EQ(current[SECDATA_UID_OFFSET], 1);
     EXPECT_EQ(current[SECDATA_UID_OFFSET + 15], 16);
@@ -93,13 +93,13 @@ TEST_F(SecureData, TheWholeRecordSurvivesAWriteAndARead)
 {
     fill(*record, 7);
     const Bytes written = plain(*record);
-    ASSERT_EQ(__SysSecBootWriteSecureData(record.get()), 1u);
+    ASSERT_EQ(SysSecBootWriteSecureData(record.get()), 1u);
     EXPECT_EQ(record->uAge, 8u);  // a new version of the record
-    ASSERT_EQ(__SysSecBootReadSecureData(out.get()), 1u);
+    ASSERT_EQ(SysSecBootReadSecureData(out.get()), 1u);
     EXPECT_EQ(plain(*out), plain(*record));
     EXPECT_NE(plain(*out), written);
     // The next version goes to the other copy, and the first is retired.
-    ASSERT_EQ(__SysSecBootWriteSecureData(record.get()), 1u);
+    ASSERT_EQ(SysSecBootWriteSecureData(record.get()), 1u);
     EXPECT_TRUE(flash().is_erased(kPrimary, SECDATA_RECORD_SIZE) != flash().is_erased(kSecondary, SECDATA_RECORD_SIZE));
 }
 
@@ -124,11 +124,11 @@ TEST_F(SecureData, TheCopyToDeliverAndTheCopyToRetire)
         flash().uid = std::array<uint8_t, 16>{1, 2, 3};
         for (auto [addr, age] : {std::pair{kPrimary, c.primary_age}, std::pair{kSecondary, c.secondary_age}}) {
             fill(*record, age < 0 ? 0 : uint32_t(age));
-            put_copy(addr, *record, __SysSecBootGet4thPhaseFixedKey);
+            put_copy(addr, *record, SysSecBootGet4thPhaseFixedKey);
             if (age < 0)
                 flash().put(addr + 1000, Bytes(16, 0));  // breaks every later block of the chain
         }
-        ASSERT_EQ(__SysSecBootReadSecureData(out.get()), 1u) << c.what;
+        ASSERT_EQ(SysSecBootReadSecureData(out.get()), 1u) << c.what;
         EXPECT_EQ(out->uAge, c.delivered_age) << c.what;
         fill(*record, c.delivered_age);
         EXPECT_EQ(plain(*out), plain(*record)) << c.what;
@@ -140,36 +140,36 @@ TEST_F(SecureData, TheCopyToDeliverAndTheCopyToRetire)
 TEST_F(SecureData, ACopyWrittenUnderTheOlderKeyIsStillRead)
 {
     fill(*record, 2);
-    put_copy(kPrimary, *record, __SysSecBootGet3rdPhaseFixedKey);
-    ASSERT_EQ(__SysSecBootReadRawSecureData(out.get(), SECDATA_PRIMARY_ADDR), 1u);
+    put_copy(kPrimary, *record, SysSecBootGet3rdPhaseFixedKey);
+    ASSERT_EQ(SysSecBootReadRawSecureData(out.get(), SECDATA_PRIMARY_ADDR), 1u);
     EXPECT_EQ(plain(*out), plain(*record));
     // Under neither key: nothing, and the buffer cleared.
     flash().uid = std::array<uint8_t, 16>{9};
     flash().product_number.reset();
     put_copy(kPrimary, *record, [](uint8_t* key) { std::memset(key, 0x3C, SECDATA_KEY_SIZE); });
-    EXPECT_EQ(__SysSecBootReadRawSecureData(out.get(), SECDATA_PRIMARY_ADDR), 0u);
+    EXPECT_EQ(SysSecBootReadRawSecureData(out.get(), SECDATA_PRIMARY_ADDR), 0u);
     EXPECT_EQ(out->uMagic, 0u);
 }
 
 TEST_F(SecureData, AWriteThatNeverTakesGivesUpAndKeepsTheOldCopy)
 {
     fill(*record, 3);
-    put_copy(kPrimary, *record, __SysSecBootGet4thPhaseFixedKey);
+    put_copy(kPrimary, *record, SysSecBootGet4thPhaseFixedKey);
     flash().failing_write_units.insert(SECDATA_SECONDARY_ADDR / SECBOOT_UNIT_SIZE);
-    EXPECT_EQ(__SysSecBootWriteSecureData(record.get()), 0u);
+    EXPECT_EQ(SysSecBootWriteSecureData(record.get()), 0u);
     uint32_t attempts = 0;
     for (uint32_t addr : flash().write_addresses)
         attempts += addr == kSecondary;
     EXPECT_GE(attempts, SECDATA_WRITE_ATTEMPTS);
     EXPECT_LE(attempts, 2 * SECDATA_WRITE_ATTEMPTS);
-    ASSERT_EQ(__SysSecBootReadRawSecureData(out.get(), SECDATA_PRIMARY_ADDR), 1u);
+    ASSERT_EQ(SysSecBootReadRawSecureData(out.get(), SECDATA_PRIMARY_ADDR), 1u);
     EXPECT_EQ(out->uAge, 3u);
 }
 
 TEST_F(SecureData, OnlyTheTwoCopyAddressesAreTaken)
 {
-    EXPECT_TRUE(halted(vorn::hw::run_end_of([&] { __SysSecBootReadRawSecureData(out.get(), 0x1F080000); })));
-    EXPECT_TRUE(halted(vorn::hw::run_end_of([] { __SysSecBootEraseRawSecureData(0x1F044000); })));
+    EXPECT_TRUE(halted(vorn::hw::run_end_of([&] { SysSecBootReadRawSecureData(out.get(), 0x1F080000); })));
+    EXPECT_TRUE(halted(vorn::hw::run_end_of([] { SysSecBootEraseRawSecureData(0x1F044000); })));
 }
 
 } // namespace

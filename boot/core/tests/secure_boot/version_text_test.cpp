@@ -37,7 +37,7 @@ TEST(SysSecBootParseVersion, TextsOfBothLayouts)
     for (const Case& c : cases) {
         SysSecBootParsedVersion parsed;
         std::memset(&parsed, 0x55, sizeof(parsed));
-        EXPECT_EQ(__SysSecBootParseVersion(c.text, &parsed), c.result) << c.text;
+        EXPECT_EQ(SysSecBootParseVersion(c.text, &parsed), c.result) << c.text;
         EXPECT_STREQ(parsed.szModelName, c.model) << c.text;
         EXPECT_STREQ(parsed.szOperatorName, c.op) << c.text;
         EXPECT_EQ(parsed.year, c.year) << c.text;
@@ -47,14 +47,14 @@ TEST(SysSecBootParseVersion, TextsOfBothLayouts)
     }
     const std::string too_long = "M2300+XX+JL1" + std::string(89, 'a');
     SysSecBootParsedVersion parsed;
-    EXPECT_EQ(__SysSecBootParseVersion(too_long.c_str(), &parsed), 6u);
-    EXPECT_EQ(__SysSecBootParseVersion(too_long.substr(0, 100).c_str(), &parsed), 0u);
+    EXPECT_EQ(SysSecBootParseVersion(too_long.c_str(), &parsed), 6u);
+    EXPECT_EQ(SysSecBootParseVersion(too_long.substr(0, 100).c_str(), &parsed), 0u);
 }
 
 TEST(SysSecBootCompatibleModelName, NoModelsAreEquivalentOnThisProduct)
 {
-    EXPECT_EQ(__SysSecBootCompatibleModelName("M2300", "M2300"), 0u);
-    EXPECT_EQ(__SysSecBootCompatibleModelName("M2300", "M2301"), 0u);
+    EXPECT_EQ(SysSecBootCompatibleModelName("M2300", "M2300"), 0u);
+    EXPECT_EQ(SysSecBootCompatibleModelName("M2300", "M2301"), 0u);
 }
 
 class CompareVersion : public SecureBootTest {
@@ -180,7 +180,7 @@ TEST(SysSecBootUpdateTimeLine, LimitsAreMadeValid)
         info.uUSBVersionLimit = c.usb_limit;
         info.uCodeVersionYearLimit = c.year;
         info.uCodeVersionMonthLimit = c.month;
-        __SysSecBootUpdateTimeLine(&info);
+        SysSecBootUpdateTimeLine(&info);
         EXPECT_EQ(info.uExtendedConfirmMagic, M);
         EXPECT_EQ(info.uUSBVersionLimit, c.usb_after) << c.year << "/" << c.month;
         EXPECT_EQ(info.uCodeVersionYearLimit, c.year_after) << c.year << "/" << c.month;

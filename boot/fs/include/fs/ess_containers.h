@@ -28,7 +28,7 @@ inline constexpr auto* ESS_LRU_MOVE_TO_HEAD = &EssLru_MoveToHead;
 inline constexpr auto* ESS_LRU_REMOVE_INIT = &EssLru_RemoveInit;
 inline constexpr auto* ESS_LRU_GET_HEAD = &EssLru_GetHead;
 inline constexpr auto* ESS_LRU_GET_TAIL = &EssLru_GetTail;
-inline void _ESS_LRU_ADD_TO_HEAD(EssLru* l, EssLruEntry* e) { ESS_DLIST_ADD_HEAD(&l->stDListLru, &e->stDListLru); }
+inline void ESS_LRU_ADD_TO_HEAD(EssLru* l, EssLruEntry* e) { ESS_DLIST_ADD_HEAD(&l->stDListLru, &e->stDListLru); }
 
 // Hash: the caller computes the bucket; with a power-of-two bucket count dwBucketMax is the mask.
 struct EssHash {

@@ -21,11 +21,11 @@ bool WmConvertUTF2PCode(wchar16* pOut, uint32_t dwOutSize, const uint8_t* pszIn,
 // Without an output size: the caller gives room for four bytes per UTF-16 unit plus one
 // (towards UTF-8) or one unit per byte plus one (towards UTF-16).
 int32_t Qtl4UTF2Unicode(wchar16* pOut, const uint8_t* pszIn, int32_t nCount);
-uint32_t __WmLngUnicode2UTF(uint8_t* pOut, const wchar16* pwszIn, uint32_t dwCount);
-uint32_t __WmLngUTF2Unicode(wchar16* pOut, const uint8_t* pszIn, uint32_t dwCount);
-wchar16 __WmLngConvert1ByteChar(uint8_t b1);
-wchar16 __WmLngConvert2ByteChar(uint8_t b1, uint8_t b2);
-wchar16 __WmLngConvert3ByteChar(uint8_t b1, uint8_t b2, uint8_t b3);
+uint32_t WmLngUnicode2UTF(uint8_t* pOut, const wchar16* pwszIn, uint32_t dwCount);
+uint32_t WmLngUTF2Unicode(wchar16* pOut, const uint8_t* pszIn, uint32_t dwCount);
+wchar16 WmLngConvert1ByteChar(uint8_t b1);
+wchar16 WmLngConvert2ByteChar(uint8_t b1, uint8_t b2);
+wchar16 WmLngConvert3ByteChar(uint8_t b1, uint8_t b2, uint8_t b3);
 
 // Kernel memory: aligned blocks from the boot core's heap that never cross a 16 MiB boundary.
 // The three words below a returned address hold the heap id, MEM_KERNEL_HEAP_MAGIC and the

@@ -20,7 +20,7 @@ int32_t qtl4_pdev_nand_vlx_get_access_stat(uint32_t* pSTLWrReqs, uint32_t* pSTLR
 int32_t qtl4_pdev_nand_vlx_log_onoff(bool bOnOff);
 
 // The partition's sector count as the flash layer reported it at the last open.
-uint32_t _Qtl4GetTotalLogScts();
+uint32_t Qtl4GetTotalLogScts();
 
 // Formats sector partition 20 of volume 0 with no hot area and no erase counts.
 int32_t qtl4_pdev_nand_vlx_stl_format();

@@ -12,7 +12,7 @@ constexpr uint32_t BCACHE_HASH_COUNT = 64;
 constexpr uint32_t BCACHE_HASH_MASK = 63;
 constexpr uint32_t BCACHE_MIN_BLOCK_SIZE = 512;
 constexpr uint32_t BCACHE_DEFAULT_ENTRY_SIZE = 4096;  // what the file-system start-up passes
-constexpr uint32_t _BCACHE_DEFAULT_ENTRY_SIZE = 4194304;
+constexpr uint32_t BCACHE_BUILTIN_ENTRY_SIZE = 4194304;
 
 FERROR BcmInitialize(uint32_t dwEntrySize);
 FERROR BcmUninitialize();

@@ -12,10 +12,10 @@ enum eRZD_DZM : uint32_t {
 
 extern uint32_t gnRZD_DebugZoneMask;
 
-uint32_t _RzdGetDebugZoneMask();
-uint32_t _RzdSetDebugZoneMask(uint32_t dwMask);
-const char* _RzdGetStrRchrT(const char* psz, char c);
-void _RzdEnterEndlessLoop();
-void _RzdEnterDebugBreak();
-uint32_t _RzdGetTimeSec();
-uint32_t _RzdGetLastError();
+uint32_t RzdGetDebugZoneMask();
+uint32_t RzdSetDebugZoneMask(uint32_t dwMask);
+const char* RzdGetStrRchrT(const char* psz, char c);
+void RzdEnterEndlessLoop();
+void RzdEnterDebugBreak();
+uint32_t RzdGetTimeSec();
+uint32_t RzdGetLastError();

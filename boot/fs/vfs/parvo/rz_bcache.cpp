@@ -395,7 +395,7 @@ void EmptyVectorList(VOL_BUFFER_INFO* g) {
 
 FERROR BcmInitialize(uint32_t dwEntrySize) {
     if (g_bBcmInitialized) return FERROR_ALREADY_INITIALIZED;
-    uint32_t E = dwEntrySize != 0 ? dwEntrySize : _BCACHE_DEFAULT_ENTRY_SIZE;
+    uint32_t E = dwEntrySize != 0 ? dwEntrySize : BCACHE_BUILTIN_ENTRY_SIZE;
     // An entry must hold at least one smallest block, and the cache at least one entry.
     if (E < BCACHE_MIN_BLOCK_SIZE || !RtlIsPow2(E) || E > BCACHE_SIZE) return FERROR_INVALID;
     BUFFER_MANAGER& m = g_stManager;
