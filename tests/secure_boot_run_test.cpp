@@ -6,7 +6,6 @@
 #include "core/testing/openssl_tool.h"
 
 #include "core/NandFlashVLX.h"
-#include "drivers/core_services.h"
 #include "core/SecCrypto.h"
 #include "core/SysSecBootVersion.h"
 #include "core/SysSecureBoot.h"

@@ -1,7 +1,7 @@
 #include "drivers/boot_screens.h"
 
 #include "base/boot_mode.h"
-#include "drivers/core_services.h"
+#include "core_service_calls.h"
 #include "base/debug.h"
 #include "drivers/ldi_d9r41k8.h"
 #include "drivers/pwm_driver_delay.h"
@@ -61,7 +61,7 @@ void draw_placed_picture(const Rsrc2PlacedImage& picture)
     const uint64_t picture_bytes = uint64_t{width} * height * 2;
     if (picture.size > DISP_IMAGE_BUFFER_BYTES || picture_bytes > picture.size)
         return;
-    Flash_Read_Data(image_bytes(), RSRC2_AREA_ADDR + picture.pos, picture.size);
+    CoreFlashRead(image_bytes(), RSRC2_AREA_ADDR + picture.pos, picture.size);
     disp_Main_Update(image_bytes(), width, 0, 0, height, width, uint16_t(picture.row), uint16_t(picture.column));
 }
 
@@ -70,7 +70,7 @@ void draw_placed_picture(const Rsrc2PlacedImage& picture)
 void draw_boot_picture(const Rsrc2Header& header)
 {
     if (header.magicCode == RSRC2_MAGIC && header.bootingImgSize <= DISP_FRAME_BYTES)
-        Flash_Read_Data(frame_bytes(), RSRC2_AREA_ADDR + header.bootingImgPos, header.bootingImgSize);
+        CoreFlashRead(frame_bytes(), RSRC2_AREA_ADDR + header.bootingImgPos, header.bootingImgSize);
     else
         std::memset(frame_bytes(), kErasedScreenByte, DISP_FRAME_BYTES);
 }
@@ -79,7 +79,7 @@ Rsrc2Header read_resource_header()
 {
     static uint8_t bytes[RSRC2_HEADER_SIZE];
     std::memset(bytes, 0, sizeof bytes);
-    Flash_Read_Data(bytes, RSRC2_HEADER_ADDR, RSRC2_HEADER_SIZE);
+    CoreFlashRead(bytes, RSRC2_HEADER_ADDR, RSRC2_HEADER_SIZE);
     return Rsrc2_Parse(bytes);
 }
 
@@ -176,7 +176,7 @@ void disp_Main_Dload_Update()
 void disp_Main_Dload_DisplayFirst()
 {
     const Rsrc2Header header = read_resource_header();
-    if (Flash_Init(0) != 0)
+    if (CoreFlashInit(0) != 0)
         return;
     switch (boot_mode_checker()) {
     case BOOT_MODE_NORMAL: draw_boot_picture(header); break;
@@ -212,7 +212,7 @@ void disp_LPM_Init()
     disp_Main_Clean_All(DISP_BLACK);
     const Rsrc2BitmapImage frame = read_resource_header().lowPowerModeAni0;
     if (frame.aniSize <= DISP_FRAME_BYTES)
-        Flash_Read_Data(frame_bytes(), RSRC2_AREA_ADDR + frame.aniAddr, frame.aniSize);
+        CoreFlashRead(frame_bytes(), RSRC2_AREA_ADDR + frame.aniAddr, frame.aniSize);
     disp_dimming_backlight(kNormalBrightness);
     EdbgOutputDebugString("disp_LPM_Init\n");
 }

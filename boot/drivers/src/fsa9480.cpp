@@ -1,6 +1,6 @@
 #include "drivers/fsa9480.h"
 
-#include "drivers/core_services.h"
+#include "core_service_calls.h"
 #include "base/debug.h"
 #include "drivers/gpio_driver_eint.h"
 #include "drivers/i2c_gpio_driver.h"
@@ -127,7 +127,7 @@ void FSA9480_ReadInfo(uint32_t)
         fsa9480_device2 = device2;
         // Only a plain USB host (type 1 exactly USB) or a USB jig starts the device.
         if (fsa9480_device1 == FSA9480_DEV_TY1_USB || usb_jig(fsa9480_device2))
-            InitializeUSB(TARVINE_USB);
+            CoreStartUsb(TARVINE_USB);
     }
     close_switch();
 }

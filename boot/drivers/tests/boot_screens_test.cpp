@@ -3,6 +3,7 @@
 #include "base/boot_mode.h"
 #include "drivers/rsrc2_header.h"
 #include "core_services_fake.h"
+#include "drivers/core_services.h"
 #include "display_test_support.h"
 
 #include <cstring>
@@ -91,6 +92,17 @@ TEST_F(BootScreens, WithoutAFlashMapNothingIsDrawn)
     core_services().init_fails = true;
     disp_Normal_Init();
     EXPECT_TRUE(all_pixels(0)) << "black, then nothing";
+
+    // Nor when the boot core registered no flash services: the screens stay black and the
+    // log names what was missing.
+    Drv_RegisterCoreServices({});
+    for (void (*screen)() : {disp_Normal_Init, disp_LPM_Init}) {
+        std::memset(frame(), 0x55, DISP_FRAME_BYTES);
+        screen();
+        EXPECT_TRUE(all_pixels(0));
+    }
+    EXPECT_NE(log().find("Flash_Init: not registered by the boot core\n"), std::string::npos);
+    EXPECT_NE(log().find("Flash_Read_Data: not registered by the boot core\n"), std::string::npos);
 }
 
 TEST_F(BootScreens, TheChargingScreenIsTheAnimationsFirstFrame)

@@ -10,19 +10,9 @@ constexpr uint32_t kReadFailure = 6;
 
 CoreServicesFake g_fake;
 
-} // namespace
+uint32_t fake_flash_init(char) { return g_fake.init_fails ? 1 : 0; }
 
-CoreServicesFake& core_services() { return g_fake; }
-void reset_core_services() { g_fake = CoreServicesFake{}; }
-
-void CoreServicesFake::write(uint32_t flash_address, const void* bytes, uint32_t length)
-{
-    std::memcpy(flash.data() + (flash_address - kAreaStart), bytes, length);
-}
-
-uint32_t Flash_Init(char) { return g_fake.init_fails ? 1 : 0; }
-
-uint32_t Flash_Read_Data(uint8_t* buffer, uint32_t flash_address, uint32_t nbytes)
+uint32_t fake_flash_read(uint8_t* buffer, uint32_t flash_address, uint32_t nbytes)
 {
     ++g_fake.flash_reads;
     const uint64_t start = flash_address, end = start + nbytes;
@@ -32,9 +22,24 @@ uint32_t Flash_Read_Data(uint8_t* buffer, uint32_t flash_address, uint32_t nbyte
     return 0;
 }
 
-uint32_t InitializeUSB(uint32_t mode)
+uint32_t fake_start_usb(uint32_t mode)
 {
     ++g_fake.usb_starts;
     g_fake.usb_mode = mode;
     return 1;
+}
+
+} // namespace
+
+CoreServicesFake& core_services() { return g_fake; }
+
+void reset_core_services()
+{
+    g_fake = CoreServicesFake{};
+    Drv_RegisterCoreServices({.pfnFlashInit = fake_flash_init, .pfnFlashRead = fake_flash_read, .pfnStartUsb = fake_start_usb});
+}
+
+void CoreServicesFake::write(uint32_t flash_address, const void* bytes, uint32_t length)
+{
+    std::memcpy(flash.data() + (flash_address - kAreaStart), bytes, length);
 }

@@ -1,5 +1,6 @@
-// Stand-ins for the boot core's services the drivers call: the flash byte-address API
-// over a resource area in memory, and a record of the USB device's starts.
+// Stand-ins for the boot core's services the drivers call, registered as the core registers
+// its own: the flash byte-address API over a resource area in memory, and a record of the
+// USB device's starts.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,6 @@ struct CoreServicesFake {
     void write32(uint32_t flash_address, uint32_t value) { write(flash_address, &value, 4); }
 };
 
-// Fresh for each test.
+// Fresh for each test, and registered with the drivers.
 CoreServicesFake& core_services();
 void reset_core_services();

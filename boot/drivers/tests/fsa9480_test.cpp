@@ -3,6 +3,7 @@
 #include "drivers/gpio_driver_eint.h"
 #include "base/intr.h"
 #include "core_services_fake.h"
+#include "drivers/core_services.h"
 #include "hw/models/fsa9480.h"
 #include "hw/models/gpio.h"
 #include "i2c_test_support.h"
@@ -129,6 +130,13 @@ TEST_F(UsbSwitch, OnlyAUsbHostOrAUsbJigStartsTheUsbDevice)
         EXPECT_EQ(FSA9480_Get_DEV_TYP2(), Switch::device_type_2(c.cable));
         EXPECT_EQ(core_services().usb_starts, c.starts) << int(c.cable.adc);
     }
+
+    // Without the boot core's USB service the attach is still read; the log names the gap.
+    Drv_RegisterCoreServices({});
+    chip().attach(Switch::kUsb);
+    let_time_pass();
+    EXPECT_EQ(FSA9480_Get_DEV_TYP1(), FSA9480_DEV_TY1_USB);
+    EXPECT_EQ(count_of(printed_since(), "InitializeUSB: not registered by the boot core\n"), 1);
 }
 
 TEST_F(UsbSwitch, ADetachLeavesTheStoredTypes)

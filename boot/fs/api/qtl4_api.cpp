@@ -1,4 +1,5 @@
 // Start, shut-down, the gate, error translation, string checks, descriptors and handles.
+#include "fs/boot_native_fs.h"
 #include "fs/ess_bitmap.h"
 #include "fs/qtl4_ldev.h"
 #include "fs/qtl4_storage.h"
@@ -69,8 +70,24 @@ void StopFirstModules(uint32_t n) {
     for (uint32_t k = n; k-- > 0;) StopModule(kModules[k]);
 }
 
+// The boot loader's own file systems register as the stack starts. A name another file
+// system registered first keeps it: that is how a test's own stands in for the FAT engine.
+using NativeRegistration = FERROR (*)();
+const NativeRegistration kNativeFileSystems[] = {RegisterDUNX, RegisterDevFS};
+
+t_int32 RegisterNativeFileSystems()
+{
+    for (NativeRegistration pfnRegister : kNativeFileSystems) {
+        FERROR err = pfnRegister();
+        if (err != FERROR_NO_ERROR && err != FERROR_ALREADY_EXISTS) return TranslateError(err);
+    }
+    return 0;
+}
+
 t_int32 FsInit() {
     UtiReservedName(kReservedNames);
+    t_int32 registered = RegisterNativeFileSystems();
+    if (registered != 0) return registered;
     for (uint32_t i = 0; i < kModuleCount; ++i) {
         t_int32 err = StartModule(kModules[i]);
         if (err != 0) {

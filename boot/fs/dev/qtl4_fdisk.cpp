@@ -1,6 +1,6 @@
 // The fdisk calls: the partition table of a logical disk's device, listed, added to and
 // deleted from, one primary slot at a time.
-#include "fs/qtl4_api.h"
+#include "fs/qtl4_errno.h"
 #include "fs/qtl4_ldev.h"
 #include "fs/qtl4_mbrpart.h"
 

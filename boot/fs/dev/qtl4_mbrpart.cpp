@@ -3,7 +3,7 @@
 // that are not 4-byte aligned.
 #include "fs/qtl4_mbrpart.h"
 
-#include "fs/qtl4_api.h"
+#include "fs/qtl4_errno.h"
 #include "fs/qtl4_pdev.h"
 #include "fs/rz_vfs.h"
 

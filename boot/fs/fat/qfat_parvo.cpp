@@ -1,9 +1,10 @@
-// The FAT engine as a native file system of the VFS: its registry entry, the storage of
+// The FAT engine as a native file system of the VFS: its registration, the storage of
 // engine volumes and nodes, and the file-system and volume operations.
 #include <cstring>
 
 #include "qfat_parvo.h"
 #include "qfat_parvo_tables.h"
+#include "fs/boot_native_fs.h"
 #include "fs/ess_math.h"
 #include "fs/qtl4_ldev.h"
 #include "fs/rz_vfs.h"
@@ -200,4 +201,7 @@ const NATIVEFS_OPERATIONS g_nfDUNX = {.pwszName = u"dunx",
                                       .pfnFsctl = _fsctl};
 }  // namespace
 
-const NATIVEFS_OPERATIONS* GetDUNX() { return &g_nfDUNX; }
+FERROR RegisterDUNX()
+{
+    return NtvRegisterNativeFileSystem(&g_nfDUNX);
+}

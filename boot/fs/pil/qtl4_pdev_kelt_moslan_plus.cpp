@@ -2,7 +2,7 @@
 // are the volumes "/dev/ms0" to "/dev/ms3".
 #include "drivers/pwm_driver_delay.h"
 #include "drivers/sd_mem.h"
-#include "fs/qtl4_api.h"
+#include "fs/qtl4_errno.h"
 #include "fs/qtl4_pdev_sd.h"
 #include "sd_transfer.h"
 

@@ -1,6 +1,6 @@
 // The memory card on SD host channel 2, registered as "/dev/mmc0".
 #include "drivers/sd_mem.h"
-#include "fs/qtl4_api.h"
+#include "fs/qtl4_errno.h"
 #include "fs/qtl4_pdev_sd.h"
 #include "sd_transfer.h"
 

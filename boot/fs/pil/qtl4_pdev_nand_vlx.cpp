@@ -6,7 +6,7 @@
 #include "ftl/VLX_BML.h"
 #include "ftl/VLX_STL.h"
 #include "fs/ess_unicode.h"
-#include "fs/qtl4_api.h"
+#include "fs/qtl4_errno.h"
 
 namespace {
 

@@ -122,9 +122,29 @@ TEST_F(VfsFileTest, EmptySlotsAndControlCodes) {
     EXPECT_EQ(VolIoControl(Volume(), CTLCODE(TARGET_PARVO, 0xC8, 1, 0), nullptr, 0, nullptr, 0), FERROR_NOT_SUPPORTED);
     EXPECT_EQ(VolIoControl(Volume(), CTLCODE(TARGET_NATIVE, 0x137, 0, 1), nullptr, 0, nullptr, 0),
               FERROR_NOT_SUPPORTED);
-    EXPECT_EQ(NtvFsControl(GetDUNX(), 0x02013701, nullptr, 0, nullptr, 0), FERROR_NOT_SUPPORTED);
-    EXPECT_EQ(NtvGetNativeFileSystem(u"devfs"), GetDevFS());
+    EXPECT_EQ(NtvFsControl(memfs::Native(), 0x02013701, nullptr, 0, nullptr, 0), FERROR_NOT_SUPPORTED);
+    EXPECT_NE(NtvGetNativeFileSystem(u"devfs"), nullptr);
     EXPECT_EQ(NtvGetNativeFileSystem(u"DUNX"), nullptr);
+
+    // The test file system registered before the stack started, so the engine's own
+    // registration at the start left it the name; nothing registers over it, or past the room.
+    EXPECT_EQ(NtvGetNativeFileSystem(u"dunx"), memfs::Native());
+    const NATIVEFS_OPERATIONS rival = {.pwszName = u"dunx"}, newcomer = {.pwszName = u"extra"}, nameless = {};
+    struct Registration {
+        const char* what;
+        const NATIVEFS_OPERATIONS* ops;
+        FERROR result;
+    };
+    const Registration registrations[] = {
+        {"the same table again", memfs::Native(), FERROR_NO_ERROR},
+        {"another under a registered name", &rival, FERROR_ALREADY_EXISTS},
+        {"one past the room", &newcomer, FERROR_INSUFFICIENT_MEMORY},
+        {"one without a name", &nameless, FERROR_INVALID},
+        {"no table", nullptr, FERROR_INVALID},
+    };
+    for (const Registration& r : registrations) EXPECT_EQ(NtvRegisterNativeFileSystem(r.ops), r.result) << r.what;
+    EXPECT_EQ(NtvGetNativeFileSystem(u"dunx"), memfs::Native());
+    EXPECT_EQ(NtvGetNativeFileSystemCount(), NATIVE_FS_COUNT);
 }
 
 TEST_F(VfsFileTest, BlockSizesAndVolumeCounts) {

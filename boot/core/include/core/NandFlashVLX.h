@@ -4,7 +4,6 @@
 #pragma once
 
 #include "ftl/VLX_Types.h"
-#include "drivers/core_services.h"
 
 #include <cstdint>
 
@@ -59,6 +58,10 @@ extern BadBlockInfo gstBadBlockInfo;
 extern BmlBMF gstBMF[VLX_MAX_BAD_BLKS];
 int32_t BML_GetBadInfo(BadBlockInfo* pBadBlockInfo, uint32_t bUpdateHistory);
 
+// 0 when the flash map is installed.
+uint32_t Flash_Init(char bForceFormat);
+// 0 on success; the flash layer's result code otherwise.
+uint32_t Flash_Read_Data(uint8_t* buffer, uint32_t flash_address, uint32_t nbytes);
 uint32_t Flash_Write_Data(const uint8_t* buffer, uint32_t flash_address, uint32_t nbytes);
 uint32_t Flash_Erase(uint16_t block, uint32_t block_count);
 uint32_t Flash_Unlock(uint32_t partition_id);

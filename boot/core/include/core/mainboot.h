@@ -24,6 +24,9 @@ extern uint32_t pmic_mr_reset;
 extern "C" [[noreturn]] void ResetHandler();
 void InitStackRegs();
 [[noreturn]] void BootMain();
+// Hands the drivers the flash and USB services they call back into; BootMain does it as soon
+// as the zero-initialised region is cleared, before any screen or the USB switch is used.
+void RegisterDriverServices();
 void PlatformInit();
 void DMCLock();
 bool Plexnand_Init();

@@ -3,7 +3,7 @@
 #include "core/HalvoPakroB.h"
 #include "core/SysSecureBoot.h"
 #include "core/boot_mode_select.h"
-#include "drivers/core_services.h"
+#include "core/NandFlashVLX.h"
 #include "base/debug.h"
 #include "drivers/gpio_driver_eint.h"
 #include "core/mmu_region_map.h"

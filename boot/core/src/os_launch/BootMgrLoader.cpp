@@ -2,7 +2,7 @@
 // written to RAM only where nothing the boot loader still runs on lives.
 #include "core/BootMgrLoader.h"
 
-#include "drivers/core_services.h"
+#include "core/NandFlashVLX.h"
 #include "base/debug.h"
 #include "base/le_bytes.h"
 #include "hw/reg_access.h"

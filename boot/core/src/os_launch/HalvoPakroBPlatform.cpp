@@ -3,7 +3,7 @@
 #include "core/HalvoPakroB.h"
 
 #include "core/OemVlxFlash.h"
-#include "drivers/core_services.h"
+#include "core/NandFlashVLX.h"
 #include "base/replaceable.h"
 #include "hw/reg_access.h"
 

@@ -2,7 +2,6 @@
 // superblock-by-superblock reproduction of the uncompressed image.
 #include "core/HalvoPakroB.h"
 
-#include "drivers/core_services.h"
 #include "base/debug.h"
 #include "base/le_bytes.h"
 #include "hw/reg_access.h"

@@ -1,7 +1,7 @@
 #include "core/nv_record.h"
 
 #include "base/boot_shared.h"
-#include "drivers/core_services.h"
+#include "core/NandFlashVLX.h"
 #include "base/debug.h"
 #include "base/le_bytes.h"
 #include "hw/reg_access.h"

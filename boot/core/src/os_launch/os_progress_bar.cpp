@@ -4,7 +4,7 @@
 #include "core/HalvoPakroB.h"
 #include "drivers/boot_screens.h"
 #include "base/boot_shared.h"
-#include "drivers/core_services.h"
+#include "core/NandFlashVLX.h"
 #include "core/dloadloader.h"
 
 Rsrc2Header stRsrc2Header;

@@ -4,7 +4,7 @@
 #include "base/boot_mode.h"
 #include "drivers/boot_screens.h"
 #include "base/boot_shared.h"
-#include "drivers/core_services.h"
+#include "core/NandFlashVLX.h"
 #include "base/debug.h"
 #include "core/dloadloader.h"
 #include "base/le_bytes.h"

@@ -113,6 +113,7 @@ void BootMain()
     // The initialised data is loaded where it runs, so only the zero-initialised region
     // needs work: what a warm reset left there must read zero again.
     ScatterMemset(__bss_start, 0, uint32_t(_end - __bss_start));
+    RegisterDriverServices();
 
     set_chiprev();
     BootShared_BootInit();

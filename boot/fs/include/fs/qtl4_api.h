@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fs/qtl4_errno.h"
 #include "fs/qtl4_pdev.h"
 
 // A hosted C library may define some of the API's names as macros; the API's own
@@ -24,36 +25,6 @@ using t_int32 = int32_t;
 using t_uint32 = uint32_t;
 using t_boolean = bool;
 using t_mount_attr = uint32_t;
-
-enum : int32_t {
-    QTL4_EERROR = -1,
-    QTL4_ENOMEM = -4,
-    QTL4_EIO = -5,
-    QTL4_EINVAL = -6,
-    QTL4_ENOSUPPORT = -7,
-    QTL4_EPANIC = -8,
-    QTL4_ENODEV = -9,
-    QTL4_EBUSY = -10,
-    QTL4_EBADF = -12,
-    QTL4_EEXIST = -14,
-    QTL4_ENOENT = -15,
-    QTL4_EACCES = -16,
-    QTL4_ENAMETOOLONG = -18,
-    QTL4_EISDIR = -19,
-    QTL4_EEJECTED = -21,
-    QTL4_ENOTDIR = -22,
-    QTL4_EMFILE = -23,
-    QTL4_EROFS = -24,
-    QTL4_ENOTEMPTY = -25,
-    QTL4_EXDEV = -26,
-    QTL4_ENOSPC = -27,
-    QTL4_ECORRUPT = -32,
-    QTL4_EINIT_ALREADY = -36,
-    QTL4_EINIT = -37,
-    QTL4_ERECOVERYFAIL = -38,
-    QTL4_EOVERFLOW = -39,
-    QTL4_ERANGE = -40,
-};
 
 constexpr int32_t QTL4_MAX_FILE_OPEN = 500;
 constexpr int32_t QTL4_MAX_OPEN_DIR = 50;
@@ -134,8 +105,6 @@ using t_DIR = _t_Dir;
 
 t_int32 qtl4_init();
 t_int32 qtl4_terminate();
-t_int32 qtl4_get_errno();
-t_int32 qtl4_set_errno(t_int32 dwErrno);
 const char* qtl4_version(t_uint32* pdwFsVersion, t_uint32* pdwFtlVersion);
 
 t_int32 qtl4_util_init();

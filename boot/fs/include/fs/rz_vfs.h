@@ -6,12 +6,13 @@
 
 #include "fs/rz_nativefs.h"
 
+// Room in the registry: the FAT engine and the device file system.
 constexpr uint32_t NATIVE_FS_COUNT = 2;
 
-// The registry's getters. The FAT engine supplies GetDUNX; the device file system GetDevFS.
-const NATIVEFS_OPERATIONS* GetDUNX();
-const NATIVEFS_OPERATIONS* GetDevFS();
-
+// A native file system joins the registry by name. The same table again is no error;
+// another under a name already registered is refused (FERROR_ALREADY_EXISTS), as is one
+// past the registry's room (FERROR_INSUFFICIENT_MEMORY) or one without a name.
+FERROR NtvRegisterNativeFileSystem(const NATIVEFS_OPERATIONS* pOps);
 FERROR NtvInitialize();
 FERROR NtvUninitialize();
 uint32_t NtvGetNativeFileSystemCount();

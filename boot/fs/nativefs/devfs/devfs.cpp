@@ -3,6 +3,7 @@
 // logical disk itself.
 #include <cstdint>
 
+#include "fs/boot_native_fs.h"
 #include "fs/qtl4_ldev.h"
 #include "fs/qtl4_storage.h"
 #include "fs/rz_vfs.h"
@@ -87,4 +88,7 @@ FERROR DevfsDestroyNode(VNODE* pVnode) {
 }
 }  // namespace
 
-const NATIVEFS_OPERATIONS* GetDevFS() { return &g_nfDevFS; }
+FERROR RegisterDevFS()
+{
+    return NtvRegisterNativeFileSystem(&g_nfDevFS);
+}

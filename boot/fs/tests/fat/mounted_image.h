@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "fs/host_image_pdev.h"
 #include "fs/qtl4_api.h"
 #include "fs/testing/disk_image.h"
 #include "fs/testing/fat_tools.h"
+#include "host_image/host_image_pdev.h"
 
 struct QFatNode;
 

@@ -1,5 +1,7 @@
 #include "memfs.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -284,6 +286,7 @@ const NATIVEFS_OPERATIONS kNative = {
 }  // namespace
 
 Volume* VolumeOf(VOLUME_CONTROL_BLOCK* pVcb) { return static_cast<Volume*>(VcbGetNative(pVcb)); }
+const NATIVEFS_OPERATIONS* Native() { return &kNative; }
 UtilityLog g_utilities;
 
 void Reset() {
@@ -291,6 +294,14 @@ void Reset() {
     g_utilities = UtilityLog{};
 }
 
-}  // namespace memfs
+namespace {
+// Registered before any test starts the stack, so the name is the test file system's for
+// the whole program and the FAT engine's registration at each start leaves it alone.
+class Registration : public ::testing::Environment {
+public:
+    void SetUp() override { ASSERT_EQ(NtvRegisterNativeFileSystem(&kNative), FERROR_NO_ERROR); }
+};
+::testing::Environment* const g_registration = ::testing::AddGlobalTestEnvironment(new Registration);
+}  // namespace
 
-const NATIVEFS_OPERATIONS* GetDUNX() { return &memfs::kNative; }
+}  // namespace memfs

@@ -1,5 +1,6 @@
-// A small native file system in host memory for the tests, registered through the native
-// interface under the FAT engine's name ("dunx") as the engine itself will be. On a volume
+// A small native file system in host memory for the tests, registered with the VFS under
+// the FAT engine's name ("dunx") before any test starts the stack, so it takes the engine's
+// place in the whole test program. On a volume
 // with a logical disk every file write also goes through the buffer cache into the
 // file's own run of blocks, so that write-back reaches the disk as it will with the engine.
 #pragma once
@@ -38,6 +39,8 @@ struct UtilityLog {
 };
 extern UtilityLog g_utilities;
 
+// The operation table it registered.
+const NATIVEFS_OPERATIONS* Native();
 // The volume a mount at this mount point created, or null.
 Volume* VolumeOf(VOLUME_CONTROL_BLOCK* pVcb);
 // First volume block of a file's data run.

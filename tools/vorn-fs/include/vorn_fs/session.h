@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "fs/host_image_pdev.h"
+#include "host_image/host_image_pdev.h"
 
 class ImageSession {
 public:

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fs/host_image_pdev.h"
+#include "host_image/host_image_pdev.h"
 
 struct BLOCK_DEVICE;
 

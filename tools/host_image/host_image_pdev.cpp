@@ -1,12 +1,12 @@
 // The disk-image driver exists only on the host: it reaches its medium through the host's
 // file calls, where the phone's drivers reach flash and cards.
-#include "fs/host_image_pdev.h"
+#include "host_image/host_image_pdev.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "fs/qtl4_api.h"
+#include "fs/qtl4_errno.h"
 #include "fs/rz_misc.h"
 
 namespace {
