@@ -108,6 +108,7 @@ def main():
     print("// boot/fs/tools/gen_chartype_tables.py from the host's Unicode character database"
           f" ({unicodedata.unidata_version}).")
     print("// Do not edit: run the generator again.")
+    print("// clang-format off")
     print('#include "fs/ess_unicode.h"')
     print()
     emit("casemap_upper", two_level([(upper.get(c, c) - c) & 0xFFFF for c in range(0x10000)]))
