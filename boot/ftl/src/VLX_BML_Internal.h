@@ -2,10 +2,10 @@
 // manager share. Not for callers of the layer.
 #pragma once
 
+#include "base/le_bytes.h"
 #include "ftl/VLX1OAM.h"
 #include "ftl/VLX1PAM.h"
 #include "ftl/VLX_BML.h"
-#include "VLX_LE.h"
 
 #include <cstdint>
 
