@@ -1,6 +1,6 @@
 // Pool control blocks: how a meta set is laid out on flash, and how the LPCB and UPCB are
 // rewritten so that the old copy stays whole until the new one is confirmed.
-#include "VLX_BML_BadBlkMgr.h"
+#include "VLX_BML_Internal.h"
 
 #include <cstring>
 #include <initializer_list>

@@ -1,6 +1,6 @@
 // Reservoir placement, table initialisation and the mount that finds, per die, the newest
 // confirmed meta set of each pool control block.
-#include "VLX_BML_BadBlkMgr.h"
+#include "VLX_BML_Internal.h"
 #include "ftl/VLX_LLD_4K_Plexnand.h"
 
 #include <cstring>

@@ -1,8 +1,6 @@
 // Control codes, the OTP block, the partition-table extension, erase refresh on request and
 // the attribute-change marks of the sector layer's partitions.
-#include "VLX_BML_Address.h"
-#include "VLX_BML_BadBlkMgr.h"
-#include "VLX_BML_NBM.h"
+#include "VLX_BML_Internal.h"
 #include "ftl/VLX_LLD_4K_Plexnand.h"
 
 #include <cstring>

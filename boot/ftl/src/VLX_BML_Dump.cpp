@@ -1,6 +1,6 @@
 // The raw flash dump: a self-describing header, then every die's OTP block and data blocks,
 // each page as its 4,096 main bytes followed by its 128 raw spare bytes.
-#include "VLX_BML_BadBlkMgr.h"
+#include "VLX_BML_Internal.h"
 #include "ftl/VLX_LLD_4K_Plexnand.h"
 #include "ftl/VLX_Version.h"
 

@@ -1,8 +1,4 @@
-#include "VLX_STL_EraseCounts.h"
-
-#include "VLX_STL_FreeBlk.h"
-#include "VLX_STL_MappingMgr.h"
-#include "base/le_bytes.h"
+#include "VLX_STL_Internal.h"
 
 #include <cstring>
 

@@ -1,6 +1,4 @@
-#include "VLX_STL_FlashIO.h"
-
-#include "base/le_bytes.h"
+#include "VLX_STL_Internal.h"
 
 #include "ftl/VLX_BML.h"
 

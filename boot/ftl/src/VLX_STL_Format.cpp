@@ -1,8 +1,4 @@
-#include "VLX_STL_Format.h"
-
-#include "VLX_STL_MetaMgr.h"
-#include "VLX_STL_Root.h"
-#include "base/le_bytes.h"
+#include "VLX_STL_Internal.h"
 
 namespace {
 

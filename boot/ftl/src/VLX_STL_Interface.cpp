@@ -1,9 +1,4 @@
-#include "VLX_STL_EraseCounts.h"
-#include "VLX_STL_Format.h"
-#include "VLX_STL_Open.h"
-#include "VLX_STL_Part.h"
-#include "VLX_STL_ZoneOps.h"
-#include "base/le_bytes.h"
+#include "VLX_STL_Internal.h"
 #include "ftl/VLX_BML.h"
 
 namespace {

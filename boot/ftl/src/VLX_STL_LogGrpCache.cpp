@@ -1,7 +1,4 @@
-#include "VLX_STL_LogGrpCache.h"
-
-#include "VLX_STL_MetaMgr.h"
-#include "base/le_bytes.h"
+#include "VLX_STL_Internal.h"
 
 #include <cstring>
 

@@ -1,11 +1,4 @@
-#include "VLX_STL_MetaMgr.h"
-
-#include "VLX_STL_DirHeader.h"
-#include "VLX_STL_LogGrpCache.h"
-#include "VLX_STL_MinEC.h"
-#include "VLX_STL_Root.h"
-#include "VLX_STL_WearLevel.h"
-#include "base/le_bytes.h"
+#include "VLX_STL_Internal.h"
 
 #include <cstring>
 

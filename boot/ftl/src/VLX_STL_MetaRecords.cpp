@@ -1,6 +1,4 @@
-#include "VLX_STL_MetaRecords.h"
-
-#include "base/le_bytes.h"
+#include "VLX_STL_Internal.h"
 
 #include <cstring>
 

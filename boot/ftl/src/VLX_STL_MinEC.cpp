@@ -1,9 +1,4 @@
-#include "VLX_STL_MinEC.h"
-
-#include "VLX_STL_LogGrpCache.h"
-#include "VLX_STL_MappingMgr.h"
-#include "VLX_STL_PMTDir.h"
-#include "base/le_bytes.h"
+#include "VLX_STL_Internal.h"
 
 namespace {
 

@@ -1,6 +1,4 @@
-#include "VLX_STL_PMTDir.h"
-
-#include "base/le_bytes.h"
+#include "VLX_STL_Internal.h"
 
 namespace {
 

@@ -1,11 +1,4 @@
-#include "VLX_STL_WearLevel.h"
-
-#include "VLX_STL_FreeBlk.h"
-#include "VLX_STL_GlobalWL.h"
-#include "VLX_STL_MappingMgr.h"
-#include "VLX_STL_MetaMgr.h"
-#include "VLX_STL_MinEC.h"
-#include "base/le_bytes.h"
+#include "VLX_STL_Internal.h"
 
 namespace {
 

@@ -1,9 +1,8 @@
 // The buffer unit: a partial last page of a sequential write is parked in the buffer block,
 // read together with the older copy, superseded, flushed, moved to a fresh block when the
 // buffer block fills, and found again after a close or a power cut.
-#include "VLX_STL_BufferUnit.h"
+#include "VLX_STL_Internal.h"
 #include "stl_api_support.h"
-#include "base/le_bytes.h"
 
 namespace vorn::ftl_test {
 namespace {

@@ -2,11 +2,8 @@
 // the check that every block of a cluster has exactly one role in exactly one zone.
 #pragma once
 
-#include "VLX_STL_FreeBlk.h"
-#include "VLX_STL_MappingMgr.h"
-#include "VLX_STL_Part.h"
+#include "VLX_STL_Internal.h"
 #include "stl_api_support.h"
-#include "base/le_bytes.h"
 
 #include <algorithm>
 #include <set>

@@ -1,8 +1,6 @@
 // Deletes, defragmentation and the limits of the free-block reservation.
-#include "VLX_STL_FreeBlk.h"
-#include "VLX_STL_MappingMgr.h"
+#include "VLX_STL_Internal.h"
 #include "stl_api_support.h"
-#include "base/le_bytes.h"
 
 namespace vorn::ftl_test {
 namespace {

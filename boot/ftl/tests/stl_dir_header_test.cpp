@@ -1,7 +1,6 @@
 // A zone's directory header on flash: which copy an open takes.
-#include "VLX_STL_DirHeader.h"
+#include "VLX_STL_Internal.h"
 #include "stl_test_support.h"
-#include "base/le_bytes.h"
 
 #include <vector>
 

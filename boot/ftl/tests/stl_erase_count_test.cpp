@@ -1,10 +1,8 @@
 // The erase-count query against the chip's own tally of erases: after a workload every
 // block's count has grown by the erases the chip made of it; short buffers get what fits;
 // a format that is given the counts back keeps them.
-#include "VLX_STL_Part.h"
-#include "VLX_STL_Zone.h"
+#include "VLX_STL_Internal.h"
 #include "stl_api_support.h"
-#include "base/le_bytes.h"
 
 namespace vorn::ftl_test {
 namespace {

@@ -1,7 +1,7 @@
 // Wear levelling across the zones of a cluster: writes to one zone only wear the blocks of
 // both, since worn free blocks change zones; and power lost at any program or erase of such
 // an exchange leaves both zones opening with every block in exactly one place.
-#include "VLX_STL_GlobalWL.h"
+#include "VLX_STL_Internal.h"
 #include "ftl/testing/power_cut_harness.h"
 #include "stl_cluster_support.h"
 

@@ -1,7 +1,6 @@
 // Bookkeeping of a log group: page positions per way, log states, the page map with its
 // valid-page counts, the merge cost and the choice of a log to append to.
-#include "VLX_STL_LogGrp.h"
-#include "base/le_bytes.h"
+#include "VLX_STL_Internal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
 // A zone's meta records as format leaves them, byte for byte as they go to flash.
-#include "VLX_STL_MetaRecords.h"
-#include "base/le_bytes.h"
+#include "VLX_STL_Internal.h"
 
 #include <gtest/gtest.h>
 

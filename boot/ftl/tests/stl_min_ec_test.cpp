@@ -2,10 +2,7 @@
 // of each eight data groups, and which of those is smallest) stay equal to a recount over
 // every block map and log group through a workload with wear levelling, deletes, closes
 // and reopens; the recount lives here, not in the layer.
-#include "VLX_STL_MappingMgr.h"
-#include "VLX_STL_MinEC.h"
-#include "VLX_STL_Part.h"
-#include "base/le_bytes.h"
+#include "VLX_STL_Internal.h"
 #include "ftl/testing/power_cut_harness.h"
 #include "stl_api_support.h"
 
