@@ -2,7 +2,7 @@
 // write amplification by cause, erases per host GB, page reads per sector read, page reads
 // to open the partition, simulated device time per MB against the chip's own program
 // limit, and host CPU time per MB. Each workload runs in a fresh boot of the phone.
-#include "VLX_STL_Zone.h"
+#include "VLX_STL_Internal.h"
 #include "ftl/VLX_BML.h"
 #include "ftl/VLX_STL.h"
 #include "hw/phone.h"

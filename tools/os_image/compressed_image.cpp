@@ -1,7 +1,7 @@
 #include "os_image/compressed_image.h"
 
+#include "base/le_bytes.h"
 #include "core/HalvoPakroB.h"
-#include "os_image/le_put.h"
 #include "os_image/pakrob_encoder.h"
 
 #include <cstring>
@@ -48,15 +48,15 @@ std::vector<uint8_t> packed_superblock(std::span<const uint8_t> plain, bool page
 void write_basic_data(uint8_t* h, uint32_t blocks, uint32_t org_binary_size)
 {
     std::memcpy(h, "HPB", 4);
-    put32(h + 4, PAKROB_HEADER_SIZE);
+    le32_put(h + 4, PAKROB_HEADER_SIZE);
     h[11] = 0;  // hidden version: the reader's decompressor
-    put32(h + 12, blocks);
-    put32(h + 28, org_binary_size);
-    put32(h + 32, PAKROB_FOTA_CODE_POS);  // additional boot size
-    put32(h + 76, PAKROB_SBLK_SIZE);
-    put32(h + 80, PAKROB_NAND_BLOCK_SIZE);
-    put32(h + 84, PAKROB_NAND_PAGE_SIZE);
-    put32(h + 92, PAKROB_ALIGN_SIZE);
+    le32_put(h + 12, blocks);
+    le32_put(h + 28, org_binary_size);
+    le32_put(h + 32, PAKROB_FOTA_CODE_POS);  // additional boot size
+    le32_put(h + 76, PAKROB_SBLK_SIZE);
+    le32_put(h + 80, PAKROB_NAND_BLOCK_SIZE);
+    le32_put(h + 84, PAKROB_NAND_PAGE_SIZE);
+    le32_put(h + 92, PAKROB_ALIGN_SIZE);
 }
 
 // The position table after the last superblock, named in the header.
@@ -67,10 +67,10 @@ void append_paging_table(CompressedImage& image)
     const size_t at = image.data.size();
     image.data.resize(at + size);
     for (size_t i = 0; i < image.page_positions.size(); ++i)
-        put32(image.data.data() + at + 4 * i, image.page_positions[i]);
+        le32_put(image.data.data() + at + 4 * i, image.page_positions[i]);
     image.data.resize(align_up(uint32_t(image.data.size()), PAKROB_ALIGN_SIZE), 0xFF);
-    put32(image.header.data() + 36, image.dp_table_nandpos);  // dp_headerpos
-    put32(image.header.data() + 40, size);                    // dp_headersize
+    le32_put(image.header.data() + 36, image.dp_table_nandpos);  // dp_headerpos
+    le32_put(image.header.data() + 40, size);                    // dp_headersize
 }
 
 } // namespace
@@ -104,8 +104,8 @@ CompressedImage compose_compressed_image(const std::vector<FullBlock>& blocks, u
                                          nandpos};
             uint8_t* entry = image.header.data() + PAKROB_SUPERBLOCK_OFFSET + PAKROB_SUPERBLOCK_SIZE * k;
             entry[0] = sb.compmode;
-            put32(entry + 4, sb.compsize);
-            put32(entry + 8, sb.nandpos);
+            le32_put(entry + 4, sb.compsize);
+            le32_put(entry + 8, sb.nandpos);
             image.superblocks.push_back(sb);
             image.data.insert(image.data.end(), packed.begin(), packed.end());
             image.data.resize(align_up(uint32_t(image.data.size()), PAKROB_ALIGN_SIZE), 0xFF);
@@ -114,10 +114,10 @@ CompressedImage compose_compressed_image(const std::vector<FullBlock>& blocks, u
         uint8_t* entry = image.header.data() + PAKROB_FULL_BLOCK_OFFSET + PAKROB_FULL_BLOCK_SIZE * b;
         entry[0] = block.comp;
         if (paged)
-            put16(entry + 2, uint16_t(first_group));
-        put32(entry + 4, span.org_addr);
-        put32(entry + 8, block.dram_addr);
-        put32(entry + 12, span.org_size);
+            le16_put(entry + 2, uint16_t(first_group));
+        le32_put(entry + 4, span.org_addr);
+        le32_put(entry + 8, block.dram_addr);
+        le32_put(entry + 12, span.org_size);
         image.blocks.push_back(span);
         org_addr += span.org_size;
     }

@@ -1,6 +1,6 @@
 #include "os_image/elf_writer.h"
 
-#include "os_image/le_put.h"
+#include "base/le_bytes.h"
 
 namespace os_image {
 
@@ -20,24 +20,24 @@ void write_elf_headers(std::vector<uint8_t>& file, uint32_t entry, const std::ve
     const uint8_t ident[16] = {0x7F, 'E', 'L', 'F', 1 /* 32-bit */, 1 /* little-endian */, 1 /* version */};
     for (int i = 0; i < 16; ++i)
         h[i] = ident[i];
-    put16(h + 16, kEtExec);
-    put16(h + 18, kEmArm);
-    put32(h + 20, 1);
-    put32(h + 24, entry);
-    put32(h + 28, kElfHeaderSize);  // program headers right after the header
-    put32(h + 32, 0);               // no section headers
-    put32(h + 36, kEfArmEabi5);
-    put16(h + 40, kElfHeaderSize);
-    put16(h + 42, kProgramHeaderSize);
-    put16(h + 44, uint16_t(segments.size()));
-    put16(h + 46, 40);
-    put16(h + 48, 0);
-    put16(h + 50, 0);
+    le16_put(h + 16, kEtExec);
+    le16_put(h + 18, kEmArm);
+    le32_put(h + 20, 1);
+    le32_put(h + 24, entry);
+    le32_put(h + 28, kElfHeaderSize);  // program headers right after the header
+    le32_put(h + 32, 0);               // no section headers
+    le32_put(h + 36, kEfArmEabi5);
+    le16_put(h + 40, kElfHeaderSize);
+    le16_put(h + 42, kProgramHeaderSize);
+    le16_put(h + 44, uint16_t(segments.size()));
+    le16_put(h + 46, 40);
+    le16_put(h + 48, 0);
+    le16_put(h + 50, 0);
     uint8_t* p = h + kElfHeaderSize;
     for (const ElfSegment& s : segments) {
         const uint32_t fields[] = {s.type, s.offset, s.vaddr, s.paddr, s.filesz, s.memsz, s.flags, s.align};
         for (uint32_t f : fields) {
-            put32(p, f);
+            le32_put(p, f);
             p += 4;
         }
     }

@@ -1,7 +1,7 @@
 #include "os_image/pakrob_encoder.h"
 
+#include "base/le_bytes.h"
 #include "core/HalvoPakroB.h"
-#include "os_image/le_put.h"
 
 #include <array>
 
@@ -42,8 +42,8 @@ struct Streams {
     std::vector<uint8_t> bytes, literals;
     void literal(uint16_t v)
     {
-        literals.push_back(uint8_t(v));
-        literals.push_back(uint8_t(v >> 8));
+        literals.resize(literals.size() + 2);
+        le16_put(&literals[literals.size() - 2], v);
     }
 };
 
@@ -68,7 +68,7 @@ public:
     {
         h_.resize(groups_ * kGroupHalfwords);
         for (size_t j = 0; j < h_.size(); ++j)
-            h_[j] = uint16_t(data[2 * j] | data[2 * j + 1] << 8);
+            h_[j] = le16_get(&data[2 * j]);
         last_.assign(1u << kHashBits, -1);
     }
 
@@ -254,9 +254,9 @@ private:
         if (bits.size() + s_.bytes.size() > n)
             return {};
         std::vector<uint8_t> block(PAKROB_BLOCK_HEADER_SIZE);
-        put32(block.data(), uint32_t(n));
-        put32(block.data() + 4, uint32_t(bits.size()));
-        put32(block.data() + 8, uint32_t(s_.bytes.size()));
+        le32_put(block.data(), uint32_t(n));
+        le32_put(block.data() + 4, uint32_t(bits.size()));
+        le32_put(block.data() + 8, uint32_t(s_.bytes.size()));
         block.insert(block.end(), bits.begin(), bits.end());
         block.insert(block.end(), s_.bytes.begin(), s_.bytes.end());
         block.insert(block.end(), s_.literals.begin(), s_.literals.end());

@@ -1,6 +1,6 @@
 #include "os_image/test_os.h"
 
-#include "os_image/le_put.h"
+#include "base/le_bytes.h"
 
 #include <cstring>
 #include <iterator>
@@ -35,7 +35,7 @@ private:
 void put_words(std::vector<uint8_t>& out, size_t at, std::initializer_list<uint32_t> words)
 {
     for (uint32_t w : words) {
-        put32(out.data() + at, w);
+        le32_put(out.data() + at, w);
         at += 4;
     }
 }
@@ -57,7 +57,7 @@ std::vector<uint8_t> code_region(uint32_t size)
         uint32_t word = vocabulary[seq.next() % std::size(vocabulary)];
         if ((word & 0x0F000000u) == 0x0B000000u || (word & 0x0F000000u) == 0x0A000000u)
             word |= seq.next() & 0xFFFu;  // branch offsets vary
-        put32(code.data() + at, word);
+        le32_put(code.data() + at, word);
     }
     static const char* strings[] = {"Nucleus start\n", "task create\n", "heap init\n", "timer tick\n"};
     for (uint32_t at = codeEnd, i = 0; at + 16 < size * 7 / 8; at += 16, ++i)
@@ -70,7 +70,7 @@ std::vector<uint8_t> data_region(uint32_t size)
     std::vector<uint8_t> data(size, 0);
     Sequence seq(0xBEEF01u);
     for (uint32_t at = 0; at + 4 <= size / 8; at += 4)
-        put32(data.data() + at, (at & 0xFF) == 0 ? seq.next() : 0x41300000u + at);
+        le32_put(data.data() + at, (at & 0xFF) == 0 ? seq.next() : 0x41300000u + at);
     return data;
 }
 
@@ -153,7 +153,7 @@ TestOs build_test_os(const TestOsOptions& options)
 
     if (options.build_info) {
         std::vector<uint8_t> info(kBuildInfoFile, 0);
-        put32(info.data() + kFotaRequestOffset, options.fota_marker);
+        le32_put(info.data() + kFotaRequestOffset, options.fota_marker);
         os.build_info_offset = file.place(info);
         os.segments.push_back(
             {SegmentKind::Plain, segment(os.build_info_offset, kBuildInfoVaddr, kBuildInfoFile, kBuildInfoFile, kPfR)});

@@ -1,5 +1,7 @@
 #include "vorn_dload/protocol.h"
 
+#include "base/le_bytes.h"
+
 #include <algorithm>
 
 namespace vorn::dload {
@@ -24,10 +26,16 @@ void put_stuffed(Bytes& out, uint8_t byte)
     out.push_back(byte);
 }
 
-void put_le(Bytes& out, uint32_t value, unsigned bytes)
+void append_le16(Bytes& out, uint16_t value)
 {
-    for (unsigned i = 0; i < bytes; ++i)
-        out.push_back(uint8_t(value >> (8 * i)));
+    out.resize(out.size() + 2);
+    le16_put(&out[out.size() - 2], value);
+}
+
+void append_le32(Bytes& out, uint32_t value)
+{
+    out.resize(out.size() + 4);
+    le32_put(&out[out.size() - 4], value);
 }
 
 void put_text(Bytes& out, const std::string& text, size_t field)
@@ -58,9 +66,10 @@ Bytes encode_frame(uint8_t frame_number, const Bytes& payload)
     Bytes out{kFlag, frame_number};
     for (uint8_t b : payload)
         put_stuffed(out, b);
-    const uint16_t fcs = frame_fcs(payload);
-    put_stuffed(out, uint8_t(fcs));
-    put_stuffed(out, uint8_t(fcs >> 8));
+    uint8_t fcs[2];
+    le16_put(fcs, frame_fcs(payload));
+    for (uint8_t b : fcs)
+        put_stuffed(out, b);
     out.push_back(kFlag);
     return out;
 }
@@ -138,8 +147,8 @@ Bytes cmd_security(const Bytes& record)
 Bytes cmd_erase(uint32_t address, uint32_t length, const Bytes& certificate)
 {
     Bytes out{0xEE};
-    put_le(out, address, 4);
-    put_le(out, length, 4);
+    append_le32(out, address);
+    append_le32(out, length);
     out.insert(out.end(), certificate.begin(), certificate.end());
     out.resize(1 + 8 + kCertificateSize, 0);
     return out;
@@ -148,8 +157,8 @@ Bytes cmd_erase(uint32_t address, uint32_t length, const Bytes& certificate)
 Bytes cmd_write(uint32_t address, const uint8_t* data, uint16_t length)
 {
     Bytes out{0xDD};
-    put_le(out, address, 4);
-    put_le(out, length, 2);
+    append_le32(out, address);
+    append_le16(out, length);
     out.insert(out.end(), data, data + length);
     return out;
 }
@@ -166,9 +175,9 @@ Bytes host_record(const std::string& computer, const std::string& location, uint
     version[3] = minor;
     version[4] = release;
     out.insert(out.end(), version.begin(), version.end());
-    put_le(out, 0x0100007Fu, 4);  // 127.0.0.1
-    put_le(out, 0, 4);
-    put_le(out, date, 4);
+    append_le32(out, 0x0100007Fu);  // 127.0.0.1
+    append_le32(out, 0);
+    append_le32(out, date);
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "vorn_mkflash/flash_image.h"
 
+#include "base/le_bytes.h"
 #include "core/NandFlashVLX.h"
 #include "core/OemVlxFlash.h"
 #include "core/SysSecureBoot.h"
@@ -23,23 +24,15 @@ constexpr uint32_t kNvAreaUnits = 16;  // the NV records, the resources and the 
 constexpr uint32_t kMaxProgramHeaders = 15;
 constexpr char kFotaPackageMagic[4] = {'B', 'P', 'D', 'Z'};
 
-uint32_t le32(const std::vector<uint8_t>& b, size_t at)
+// Fields of an image that may end before them read 0.
+uint32_t field32(const std::vector<uint8_t>& b, size_t at)
 {
-    return at + 4 > b.size() ? 0 : uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
-                                        uint32_t(b[at + 3]) << 24;
+    return at + 4 > b.size() ? 0 : le32_get(&b[at]);
 }
 
-uint16_t le16(const std::vector<uint8_t>& b, size_t at)
+uint16_t field16(const std::vector<uint8_t>& b, size_t at)
 {
-    return at + 2 > b.size() ? 0 : uint16_t(b[at] | b[at + 1] << 8);
-}
-
-void put32(std::vector<uint8_t>& b, size_t at, uint32_t v)
-{
-    if (b.size() < at + 4)
-        b.resize(at + 4, 0xFF);
-    for (uint32_t i = 0; i < 4; ++i)
-        b[at + i] = uint8_t(v >> (8 * i));
+    return at + 2 > b.size() ? 0 : le16_get(&b[at]);
 }
 
 std::string hex(uint32_t v)
@@ -101,9 +94,10 @@ std::string format_sector_partitions()
 std::vector<uint8_t> nv_record(const NvSettings& nv)
 {
     std::vector<uint8_t> record(kNvRecordSize, 0);
-    put32(record, 0, kNvFirstRecordId);  // a record counts when neither end word is erased
-    put32(record, kNvDebugLevelOffset, nv.debug_level);
-    put32(record, kNvSwitchWordOffset, (nv.usb_to_modem ? kNvSwitchUsb : 0) | (nv.uart_to_modem ? kNvSwitchUart : 0));
+    le32_put(&record[0], kNvFirstRecordId);  // a record counts when neither end word is erased
+    le32_put(&record[kNvDebugLevelOffset], nv.debug_level);
+    le32_put(&record[kNvSwitchWordOffset],
+             (nv.usb_to_modem ? kNvSwitchUsb : 0) | (nv.uart_to_modem ? kNvSwitchUart : 0));
     return record;
 }
 
@@ -152,8 +146,12 @@ std::string write_fota(const ImageContents& contents, const Progress& progress)
 std::string write_os_image(const ImageContents& contents, const Progress& progress)
 {
     std::vector<uint8_t> image = contents.os_image;
-    if (contents.fota_request)
-        put32(image, fota_request_offset(image), kFotaRequestMarker);
+    if (contents.fota_request) {
+        const size_t at = fota_request_offset(image);
+        if (image.size() < at + 4)
+            image.resize(at + 4, 0xFF);
+        le32_put(&image[at], kFotaRequestMarker);
+    }
     if (image.empty())
         return "";
     const std::string error = erase(kOsImageAddr, image.size());
@@ -166,14 +164,14 @@ uint32_t fota_request_offset(const std::vector<uint8_t>& os_image)
 {
     const bool elf = os_image.size() >= 52 && os_image[0] == 0x7F && os_image[1] == 'E' && os_image[2] == 'L' &&
                      os_image[3] == 'F';
-    const uint32_t phoff = le32(os_image, 28);
-    const uint16_t phentsize = le16(os_image, 42), phnum = le16(os_image, 44);
+    const uint32_t phoff = field32(os_image, 28);
+    const uint16_t phentsize = field16(os_image, 42), phnum = field16(os_image, 44);
     if (!elf || phnum > kMaxProgramHeaders)
         return kFotaRequestOffset;
     for (uint32_t i = 0; i < phnum; ++i) {
         const size_t ph = size_t{phoff} + size_t{i} * phentsize;
-        if (le32(os_image, ph + 8) == kBuildInfoVaddr)
-            return le32(os_image, ph + 4) + kFotaRequestOffset;
+        if (field32(os_image, ph + 8) == kBuildInfoVaddr)
+            return field32(os_image, ph + 4) + kFotaRequestOffset;
     }
     return kFotaRequestOffset;
 }

@@ -1,5 +1,7 @@
 #include "vorn_mkflash/resources.h"
 
+#include "base/le_bytes.h"
+
 #include <cstddef>
 
 namespace vorn::mkflash {
@@ -31,19 +33,11 @@ constexpr Placed kUserDownload{350, 140, 200, 100, kUserDownloadColor};
 constexpr Placed kUserDownloadError{350, 140, 200, 100, kUserDownloadErrorColor};
 constexpr uint32_t kChargingFrameDelayMs = 500;
 
-void put32(std::vector<uint8_t>& bytes, uint32_t offset, uint32_t value)
-{
-    for (uint32_t i = 0; i < 4; ++i)
-        bytes[offset + i] = uint8_t(value >> (8 * i));
-}
-
 std::vector<uint8_t> painted(uint32_t width, uint32_t height, uint16_t color)
 {
     std::vector<uint8_t> bytes(size_t{width} * height * 2);
-    for (size_t i = 0; i < bytes.size(); i += 2) {
-        bytes[i] = uint8_t(color);
-        bytes[i + 1] = uint8_t(color >> 8);
-    }
+    for (size_t i = 0; i < bytes.size(); i += 2)
+        le16_put(&bytes[i], color);
     return bytes;
 }
 
@@ -70,12 +64,12 @@ void put_placed(std::vector<uint8_t>& header, uint32_t offset, Layout& layout, c
     const uint32_t pos = layout.add(painted(p.width, p.height, p.color));
     const uint32_t words[] = {pos, size, 1, p.row, p.column, p.width, p.height};
     for (uint32_t i = 0; i < 7; ++i)
-        put32(header, offset + 4 * i, words[i]);
+        le32_put(&header[offset + 4 * i], words[i]);
 }
 
 void put_progress(std::vector<uint8_t>& header, ProgressField field, uint32_t value)
 {
-    put32(header, kProgressFields + 8 * field, value);  // orientation 0 only
+    le32_put(&header[kProgressFields + 8 * field], value);  // orientation 0 only
 }
 
 } // namespace
@@ -87,18 +81,18 @@ ResourceArea make_resource_area()
     std::vector<uint8_t>& h = area.header;
     h.assign(kResourceHeaderSize, 0);
     const uint32_t frame_size = kScreenWidth * kScreenHeight * 2;
-    put32(h, kMagic, kResourceMagic);
-    put32(h, kNvRegion, kNvRegionSize);
-    put32(h, kNumOfNv, kNvRecords);
-    put32(h, kMainLcdWidth, kScreenWidth);
-    put32(h, kMainLcdHeight, kScreenHeight);
-    put32(h, kBootingImgPos, layout.add(painted(kScreenWidth, kScreenHeight, kBootPictureColor)));
-    put32(h, kBootingImgSize, frame_size);
-    put32(h, kBootingImgIncluded, 1);
-    put32(h, kLowPowerModeAniFrame, 1);
-    put32(h, kLowPowerModeAni, layout.add(painted(kScreenWidth, kScreenHeight, kChargingPictureColor)));
-    put32(h, kLowPowerModeAni + 4, frame_size);
-    put32(h, kLowPowerModeAni + 8, kChargingFrameDelayMs);
+    le32_put(&h[kMagic], kResourceMagic);
+    le32_put(&h[kNvRegion], kNvRegionSize);
+    le32_put(&h[kNumOfNv], kNvRecords);
+    le32_put(&h[kMainLcdWidth], kScreenWidth);
+    le32_put(&h[kMainLcdHeight], kScreenHeight);
+    le32_put(&h[kBootingImgPos], layout.add(painted(kScreenWidth, kScreenHeight, kBootPictureColor)));
+    le32_put(&h[kBootingImgSize], frame_size);
+    le32_put(&h[kBootingImgIncluded], 1);
+    le32_put(&h[kLowPowerModeAniFrame], 1);
+    le32_put(&h[kLowPowerModeAni], layout.add(painted(kScreenWidth, kScreenHeight, kChargingPictureColor)));
+    le32_put(&h[kLowPowerModeAni + 4], frame_size);
+    le32_put(&h[kLowPowerModeAni + 8], kChargingFrameDelayMs);
 
     const Placed& bg = kProgressBackground;
     put_progress(h, BackgroundWidth, bg.width);

@@ -1,5 +1,7 @@
 #include "drivers/rsrc2_header.h"
 
+#include "base/le_bytes.h"
+
 namespace {
 
 constexpr uint32_t kMagic = 0, kBootingImgPos = 8, kBootingImgSize = 12;
@@ -7,17 +9,12 @@ constexpr uint32_t kLowPowerModeAni = 1644;
 constexpr uint32_t kProgress = 2040;
 constexpr uint32_t kUserDLImage = 2168, kUserDLErrorImage = 2196;
 
-uint32_t le32(const uint8_t* bytes, uint32_t offset)
-{
-    const uint8_t* p = bytes + offset;
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 // Position, size, included, row, column, width, height: seven words in a row.
 Rsrc2PlacedImage placed_image(const uint8_t* bytes, uint32_t offset)
 {
-    return {le32(bytes, offset), le32(bytes, offset + 4), le32(bytes, offset + 8), le32(bytes, offset + 12),
-            le32(bytes, offset + 16), le32(bytes, offset + 20), le32(bytes, offset + 24)};
+    const uint8_t* p = bytes + offset;
+    return {le32_get(p), le32_get(p + 4), le32_get(p + 8), le32_get(p + 12), le32_get(p + 16), le32_get(p + 20),
+            le32_get(p + 24)};
 }
 
 // The progress fields are sixteen pairs of words, one word per orientation, in the
@@ -34,7 +31,7 @@ Rsrc2Progress progress(const uint8_t* bytes)
     uint32_t offset = kProgress;
     for (uint32_t* field : fields)
         for (uint32_t r = 0; r < RSRC2_ORIENTATIONS; ++r, offset += 4)
-            field[r] = le32(bytes, offset);
+            field[r] = le32_get(bytes + offset);
     return p;
 }
 
@@ -43,11 +40,11 @@ Rsrc2Progress progress(const uint8_t* bytes)
 Rsrc2Header Rsrc2_Parse(const uint8_t* bytes)
 {
     Rsrc2Header h{};
-    h.magicCode = le32(bytes, kMagic);
-    h.bootingImgPos = le32(bytes, kBootingImgPos);
-    h.bootingImgSize = le32(bytes, kBootingImgSize);
-    h.lowPowerModeAni0 = {le32(bytes, kLowPowerModeAni), le32(bytes, kLowPowerModeAni + 4),
-                          le32(bytes, kLowPowerModeAni + 8)};
+    h.magicCode = le32_get(bytes + kMagic);
+    h.bootingImgPos = le32_get(bytes + kBootingImgPos);
+    h.bootingImgSize = le32_get(bytes + kBootingImgSize);
+    h.lowPowerModeAni0 = {le32_get(bytes + kLowPowerModeAni), le32_get(bytes + kLowPowerModeAni + 4),
+                          le32_get(bytes + kLowPowerModeAni + 8)};
     h.progress = progress(bytes);
     h.userDLImage = placed_image(bytes, kUserDLImage);
     h.userDLErrorImage = placed_image(bytes, kUserDLErrorImage);

@@ -2,9 +2,11 @@
 // the one-pass interrupt handler, the data phase by SDMA or programmed I/O, and the
 // recovery after an error status.
 #include "base/debug.h"
+#include "base/le_bytes.h"
 #include "drivers/sd_host_driver.h"
 
 #include <cstdint>
+#include <cstring>
 
 const uint8_t SD_cmd_sfr_data[10] = {0x00, 0x00, 0x1A, 0x1B, 0x09, 0x02, 0x02, 0x1A, 0x1A, 0x1A};
 
@@ -59,9 +61,9 @@ void pio_read_block(uint8_t channel, SD_CMD_REQUEST* request)
     uint8_t* dst = request->uSysAddr;
     const uint32_t size = request->uBlkSize;
     for (uint32_t done = 0; done < size; done += 4) {
-        const uint32_t word = SD_HostCtrl_ReadReg32(channel, SD_BUF_DAT_PORT);
-        for (uint32_t i = 0; i < 4 && done + i < size; ++i)
-            dst[done + i] = uint8_t(word >> (8 * i));
+        uint8_t word[4];
+        le32_put(word, SD_HostCtrl_ReadReg32(channel, SD_BUF_DAT_PORT));
+        std::memcpy(dst + done, word, size - done < 4 ? size - done : 4);
     }
     request->u32BytesReadWrite += size;
     request->uSysAddr += size;
@@ -72,10 +74,9 @@ void pio_write_block(uint8_t channel, SD_CMD_REQUEST* request)
     const uint8_t* src = request->uSysAddr;
     const uint32_t size = request->uBlkSize;
     for (uint32_t done = 0; done < size; done += 4) {
-        uint32_t word = 0;
-        for (uint32_t i = 0; i < 4 && done + i < size; ++i)
-            word |= uint32_t(src[done + i]) << (8 * i);
-        SD_HostCtrl_WriteReg32(channel, SD_BUF_DAT_PORT, word);
+        uint8_t word[4] = {};
+        std::memcpy(word, src + done, size - done < 4 ? size - done : 4);
+        SD_HostCtrl_WriteReg32(channel, SD_BUF_DAT_PORT, le32_get(word));
     }
     request->u32BytesReadWrite += size;
     request->uSysAddr += size;

@@ -2,6 +2,7 @@
 // the register block for each, the ring of printed failure lines, the register-write
 // trace hook, and the one reporting helper every SD layer uses.
 #include "base/debug.h"
+#include "base/le_bytes.h"
 #include "drivers/sd_host_driver.h"
 #include "hw/reg_access.h"
 
@@ -92,9 +93,7 @@ void SD_Save_ErrorLOG(uint8_t channel, uint32_t code)
     for (uint32_t offset = 0; offset < SD_SFR_SIZE; offset += 4) {
         // Reading the data port would take a word out of the controller's buffer and
         // shift the block a transfer is moving; its slot in the snapshot stays 0.
-        const uint32_t value = offset == SD_BUF_DAT_PORT ? 0 : reg_read32(base + offset);
-        for (uint32_t i = 0; i < 4; ++i)
-            snapshot[offset + i] = uint8_t(value >> (8 * i));
+        le32_put(snapshot + offset, offset == SD_BUF_DAT_PORT ? 0 : reg_read32(base + offset));
     }
     ++log.Error_CNT;
     if (++log.SDErrorPosition >= SD_NUM_MAX_ERRORS)

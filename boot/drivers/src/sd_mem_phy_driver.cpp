@@ -3,6 +3,7 @@
 #include "drivers/sd_mem_phy_driver.h"
 
 #include "base/debug.h"
+#include "base/le_bytes.h"
 #include "drivers/pwm_driver_delay.h"
 
 #include <cstring>
@@ -122,8 +123,7 @@ bool read_ext_csd(uint8_t channel, SD_CMD_REQUEST* request)
         return false;
     }
     const uint8_t* ext = SD_MEM_ExtCSD;
-    const uint32_t sec_count = uint32_t(ext[212]) | uint32_t(ext[213]) << 8 | uint32_t(ext[214]) << 16 |
-                               uint32_t(ext[215]) << 24;
+    const uint32_t sec_count = le32_get(ext + 212);
     card.uMMC_Total_Block_Count = sec_count;
     card.uMMC_Total_Capa_MByte = sec_count >> 11;
     card.uMMC_Total_Capa_Byte = uint64_t{sec_count} * SD_MEM_BLOCK_SIZE;

@@ -3,6 +3,7 @@
 // that are not 4-byte aligned.
 #include "fs/qtl4_mbrpart.h"
 
+#include "base/le_bytes.h"
 #include "fs/qtl4_errno.h"
 #include "fs/qtl4_pdev.h"
 #include "fs/rz_vfs.h"
@@ -39,21 +40,12 @@ PART_MBR_MAIN _stMainContext;
 
 enum EntryState : int32_t { kEntryEmpty = 0, kEntryValid = 1 };
 
-uint32_t ReadLe32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-
-void WriteLe32(uint8_t* p, uint32_t v) {
-    for (uint32_t i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 void FillBytes(uint8_t* p, uint32_t n, uint8_t value) {
     for (uint32_t i = 0; i < n; ++i) p[i] = value;
 }
 
 PARTITION_INFO_MBR TransferPEToPIM(const uint8_t* pe) {
-    return PARTITION_INFO_MBR{pe[0], pe[4], 0, ReadLe32(pe + 8), ReadLe32(pe + 12), 0};
+    return PARTITION_INFO_MBR{pe[0], pe[4], 0, le32_get(pe + 8), le32_get(pe + 12), 0};
 }
 
 void TransferPIMToPE(const PARTITION_INFO_MBR& p, uint8_t* pe) {
@@ -65,8 +57,8 @@ void TransferPIMToPE(const PARTITION_INFO_MBR& p, uint8_t* pe) {
     pe[5] = MBR_LBA_HEAD;
     pe[6] = MBR_LBA_SEC_CYL;
     pe[7] = MBR_LBA_CYLINDER;
-    WriteLe32(pe + 8, p.dwLbaStartSector);
-    WriteLe32(pe + 12, p.dwLbaNumSectors);
+    le32_put(pe + 8, p.dwLbaStartSector);
+    le32_put(pe + 12, p.dwLbaNumSectors);
 }
 
 bool HasSignature(const uint8_t* sector) {

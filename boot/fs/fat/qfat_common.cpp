@@ -2,6 +2,7 @@
 
 #include "qfat_al.h"
 #include "qfat_lock.h"
+#include "base/le_bytes.h"
 #include "fs/rz_misc.h"
 
 namespace {
@@ -13,8 +14,7 @@ void* g_pPStackBlock;
 
 wchar16 UnitAt(const wchar16* s, int32_t i) {
     // Names may sit at odd addresses inside directory entries: read them byte by byte.
-    const auto* b = reinterpret_cast<const uint8_t*>(s + i);
-    return static_cast<wchar16>(b[0] | (b[1] << 8));
+    return le16_get(reinterpret_cast<const uint8_t*>(s + i));
 }
 }  // namespace
 

@@ -79,9 +79,9 @@ QFatErr qfat_node_getStatusFromDe(QFatNode* pNode, const FatDeSFN* pDE, uint32_t
     pStatus->dwIno1 = dwDeCluster;
     pStatus->dwIno2 = dwDeOffset;
     pStatus->dwSize = pNode->dwSize;
-    pStatus->dwATime = static_cast<uint32_t>(LeGet16(pDE->wLstAccDate)) << 16;
-    pStatus->dwMTime = (static_cast<uint32_t>(LeGet16(pDE->wWrtDate)) << 16) | LeGet16(pDE->wWrtTime);
-    pStatus->dwCTime = (static_cast<uint32_t>(LeGet16(pDE->wCrtDate)) << 16) | LeGet16(pDE->wCrtTime);
+    pStatus->dwATime = static_cast<uint32_t>(le16_get(pDE->wLstAccDate)) << 16;
+    pStatus->dwMTime = (static_cast<uint32_t>(le16_get(pDE->wWrtDate)) << 16) | le16_get(pDE->wWrtTime);
+    pStatus->dwCTime = (static_cast<uint32_t>(le16_get(pDE->wCrtDate)) << 16) | le16_get(pDE->wCrtTime);
     pStatus->dwCTimeTenth = pDE->bCrtTimeTenth;
     pStatus->dwAllocSize = static_cast<uint32_t>((static_cast<uint64_t>(pNode->dwSize) + cs - 1) & ~(uint64_t{cs} - 1));
     return QFAT_OK;
@@ -213,11 +213,11 @@ QFatErr qfat_node_setStatus(QFatNode* pNode, const QFatNodeStatus* pStatus, ComC
         FatDeSFN* pDE = &pNode->stDE;
         uint8_t bAttr = static_cast<uint8_t>((pStatus->dwAttr & QFAT_ATTR_MASK & ~QFAT_ATTR_DIR) |
                                              (pDE->bAttr & QFAT_ATTR_DIR));
-        LeSet16(pDE->wCrtDate, pStatus->dwCTime >> 16);
-        LeSet16(pDE->wCrtTime, pStatus->dwCTime);
-        LeSet16(pDE->wLstAccDate, pStatus->dwATime >> 16);
-        LeSet16(pDE->wWrtDate, pStatus->dwMTime >> 16);
-        LeSet16(pDE->wWrtTime, pStatus->dwMTime);
+        le16_put(pDE->wCrtDate, pStatus->dwCTime >> 16);
+        le16_put(pDE->wCrtTime, pStatus->dwCTime);
+        le16_put(pDE->wLstAccDate, pStatus->dwATime >> 16);
+        le16_put(pDE->wWrtDate, pStatus->dwMTime >> 16);
+        le16_put(pDE->wWrtTime, pStatus->dwMTime);
         r = qfat_node_updateSFNE(pNode, 0, bAttr, 0, FAT_UPDATE_DE_ATTR | FAT_UPDATE_DE_WRITE_DE, dwCache, pCxt);
     }
     QFatErr r2 = qfat_addon_afterSetStatus(pNode, r >= 0, pCxt);

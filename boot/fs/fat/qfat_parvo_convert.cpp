@@ -2,6 +2,7 @@
 // the vnode ID derived from the position of a node's directory entry.
 #include "qfat_parvo.h"
 
+#include "base/le_bytes.h"
 #include "fs/ess_bitmap.h"
 
 const FlagConvert _pMountFlagTable[15] = {
@@ -64,8 +65,8 @@ const FERROR _errnoTable[27] = {
 FERROR _errnoToParvo(QFatErr dwErr) {
     if (dwErr >= 0) return FERROR_NO_ERROR;
     uint32_t dwBits = static_cast<uint32_t>(dwErr) & 0x7FFFFFFFu;
-    uint8_t bitmap[4] = {static_cast<uint8_t>(dwBits), static_cast<uint8_t>(dwBits >> 8),
-                         static_cast<uint8_t>(dwBits >> 16), static_cast<uint8_t>(dwBits >> 24)};
+    uint8_t bitmap[4];
+    le32_put(bitmap, dwBits);
     int32_t b = dwBits == 0 ? -1 : EssBitmap_GetLowestBitOne(bitmap, sizeof(bitmap));
     // Codes the engine keeps to itself (end of chain, internal add-on codes) and anything
     // that is not an engine code at all reach the VFS as a failure it does not expect of a

@@ -23,16 +23,16 @@ struct Bpb {
 
 Bpb ReadBpb(const uint8_t* bs) {
     Bpb b{};
-    b.dwBytesPerSec = LeGet16(bs + BPB_BYTES_PER_SEC);
+    b.dwBytesPerSec = le16_get(bs + BPB_BYTES_PER_SEC);
     b.dwSecPerClus = bs[BPB_SEC_PER_CLUS];
-    b.dwRsvdSecCnt = LeGet16(bs + BPB_RSVD_SEC_CNT);
+    b.dwRsvdSecCnt = le16_get(bs + BPB_RSVD_SEC_CNT);
     b.dwNumFATs = bs[BPB_NUM_FATS];
-    b.dwRootEntCnt = LeGet16(bs + BPB_ROOT_ENT_CNT);
-    b.dwTotSec = LeGet16(bs + BPB_TOT_SEC16);
-    if (b.dwTotSec == 0) b.dwTotSec = LeGet32(bs + BPB_TOT_SEC32);
-    b.dwFatSz16 = LeGet16(bs + BPB_FAT_SZ16);
-    b.dwFatSz = b.dwFatSz16 != 0 ? b.dwFatSz16 : LeGet32(bs + BPB_FAT_SZ32);
-    b.dwRootClus = LeGet32(bs + BPB_ROOT_CLUS);
+    b.dwRootEntCnt = le16_get(bs + BPB_ROOT_ENT_CNT);
+    b.dwTotSec = le16_get(bs + BPB_TOT_SEC16);
+    if (b.dwTotSec == 0) b.dwTotSec = le32_get(bs + BPB_TOT_SEC32);
+    b.dwFatSz16 = le16_get(bs + BPB_FAT_SZ16);
+    b.dwFatSz = b.dwFatSz16 != 0 ? b.dwFatSz16 : le32_get(bs + BPB_FAT_SZ32);
+    b.dwRootClus = le32_get(bs + BPB_ROOT_CLUS);
     return b;
 }
 
@@ -165,11 +165,11 @@ QFatErr qfat_fs_bs_retrieveCommon(FatVolInfo* pVI, const uint8_t* pBS, uint32_t 
 }
 
 QFatErr qfat_fs_bs_retrieveFat32FSInfo(FatVolInfo* pVI, const uint8_t* pFSInfo) {
-    bool valid = LeGet32(pFSInfo + FSI_LEAD_SIG) == BS_FSI_LEAD_SIG &&
-                 LeGet32(pFSInfo + FSI_STRUC_SIG) == BS_FSI_STRUCT_SIG &&
-                 LeGet32(pFSInfo + FSI_TRAIL_SIG) == BS_FSI_TRAIL_SIG;
+    bool valid = le32_get(pFSInfo + FSI_LEAD_SIG) == BS_FSI_LEAD_SIG &&
+                 le32_get(pFSInfo + FSI_STRUC_SIG) == BS_FSI_STRUCT_SIG &&
+                 le32_get(pFSInfo + FSI_TRAIL_SIG) == BS_FSI_TRAIL_SIG;
     if (!valid) return QFAT_EINVALID;
-    uint32_t next = LeGet32(pFSInfo + FSI_NXT_FREE);
+    uint32_t next = le32_get(pFSInfo + FSI_NXT_FREE);
     pVI->stVolInfoCache.dwFreeClusterHint = IsDataCluster(pVI, next) ? next : QFATFS_FREE_CLUSTER_INVALID;
     return QFAT_OK;
 }
@@ -269,9 +269,10 @@ QFatErr qfat_fs_bs_markFSInfoUnknown(FatVolInfo* pVI) {
     QFatfsCacheEntry* e = nullptr;
     QFatErr r = qfat_fs_cache_getSector(1, QFAT_CACHE_DATA_FS | QFAT_CACHE_LOCK, &e, pVI);
     if (r < 0) return r;
-    bool valid = LeGet32(e->pBuff + FSI_LEAD_SIG) == BS_FSI_LEAD_SIG && LeGet32(e->pBuff + FSI_STRUC_SIG) == BS_FSI_STRUCT_SIG;
+    bool valid = le32_get(e->pBuff + FSI_LEAD_SIG) == BS_FSI_LEAD_SIG &&
+                 le32_get(e->pBuff + FSI_STRUC_SIG) == BS_FSI_STRUCT_SIG;
     if (!valid) return qfat_fs_cache_putSector(pVI, e, QFAT_CACHE_DATA_FS | QFAT_CACHE_UNLOCK, nullptr);
-    LeSet32(e->pBuff + FSI_FREE_COUNT, 0xFFFFFFFFu);
-    LeSet32(e->pBuff + FSI_NXT_FREE, 0xFFFFFFFFu);
+    le32_put(e->pBuff + FSI_FREE_COUNT, 0xFFFFFFFFu);
+    le32_put(e->pBuff + FSI_NXT_FREE, 0xFFFFFFFFu);
     return qfat_fs_cache_putSector(pVI, e, QFAT_CACHE_DATA_FS | QFAT_CACHE_DIRTY | QFAT_CACHE_SYNC, nullptr);
 }

@@ -12,7 +12,7 @@ bool IsLfnOnlyVolume(const FatVolInfo* pVI) { return (pVI->dwVIFlag & VI_FLAG_LF
 
 void LfnUnits(const FatDeSFN* pDE, wchar16* pUnits) {
     const auto* raw = reinterpret_cast<const uint8_t*>(pDE);
-    for (int32_t k = 0; k < FAT_LFN_CHAR; ++k) pUnits[k] = LeGet16(raw + LfnUnitOffset(k));
+    for (int32_t k = 0; k < FAT_LFN_CHAR; ++k) pUnits[k] = le16_get(raw + LfnUnitOffset(k));
 }
 
 // The state of the entry-set search between entries.

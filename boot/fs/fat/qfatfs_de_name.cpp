@@ -233,27 +233,27 @@ QFatErr qfat_fs_de_setDeTime(FatDeSFN* pDE, FatDeUpdateFlag dwFlag, const QFatTi
         pTime = &now;
     }
     uint16_t date = FatDate(*pTime), time = FatTime(*pTime);
-    if ((dwFlag & FAT_UPDATE_DE_ATIME) != 0) LeSet16(pDE->wLstAccDate, date);
+    if ((dwFlag & FAT_UPDATE_DE_ATIME) != 0) le16_put(pDE->wLstAccDate, date);
     if ((dwFlag & FAT_UPDATE_DE_CTIME) != 0) {
-        LeSet16(pDE->wCrtDate, date);
-        LeSet16(pDE->wCrtTime, time);
+        le16_put(pDE->wCrtDate, date);
+        le16_put(pDE->wCrtTime, time);
         pDE->bCrtTimeTenth = static_cast<uint8_t>(pTime->dwMilliseconds / 10 + ((pTime->dwSecond & 1) != 0 ? 100 : 0));
     }
     if ((dwFlag & FAT_UPDATE_DE_MTIME) != 0) {
-        LeSet16(pDE->wWrtDate, date);
-        LeSet16(pDE->wWrtTime, time);
+        le16_put(pDE->wWrtDate, date);
+        le16_put(pDE->wWrtTime, time);
     }
     return QFAT_OK;
 }
 
 QFatErr qfat_fs_de_setDeSize(FatDeSFN* pDE, uint32_t dwSize) {
-    LeSet32(pDE->dwFileSize, dwSize);
+    le32_put(pDE->dwFileSize, dwSize);
     return QFAT_OK;
 }
 
 QFatErr qfat_fs_de_setDeCluster(FatDeSFN* pDE, uint32_t dwCluster) {
-    LeSet16(pDE->wFstClusHi, dwCluster >> 16);
-    LeSet16(pDE->wFstClusLo, dwCluster & 0xFFFF);
+    le16_put(pDE->wFstClusHi, dwCluster >> 16);
+    le16_put(pDE->wFstClusLo, dwCluster & 0xFFFF);
     return QFAT_OK;
 }
 
@@ -337,7 +337,7 @@ QFatErr qfat_fs_de_genLFNE(const wchar16* psName, uint16_t wNameLen, FatDeSFN* p
         for (int32_t k = 0; k < FAT_LFN_CHAR; ++k) {
             int32_t unit = (order - 1) * FAT_LFN_CHAR + k;
             uint16_t v = unit < wNameLen ? psName[unit] : unit == wNameLen ? 0x0000 : 0xFFFF;
-            LeSet16(raw + LfnUnitOffset(k), v);
+            le16_put(raw + LfnUnitOffset(k), v);
         }
     }
     *pdwEntryCount = count;
@@ -374,7 +374,7 @@ QFatErr qfat_fs_de_genLongFileName(const FatVolInfo* pVI, const FatDeSFN* pDE, i
     for (int32_t k = dwEntryCount - 2; k >= 0 && len < FAT_NAME_MAX_LENGTH; --k) {
         const auto* raw = reinterpret_cast<const uint8_t*>(&pDE[k]);
         for (int32_t u = 0; u < FAT_LFN_CHAR && len < FAT_NAME_MAX_LENGTH; ++u)
-            psName[len++] = LeGet16(raw + LfnUnitOffset(u));
+            psName[len++] = le16_get(raw + LfnUnitOffset(u));
     }
     psName[len] = 0;
     int32_t first = (order - 1) * FAT_LFN_CHAR;

@@ -361,7 +361,7 @@ QFatErr qfat_fs_fat_isFreeFatSector(FatVolInfo* pVI, uint32_t dwSector, QFatCach
     if (r < 0) return r;
     bool free = true;
     for (int32_t i = 0; i < pVI->dwSectorSize && free; i += 4) {
-        uint32_t w = LeGet32(e->pBuff + i);
+        uint32_t w = le32_get(e->pBuff + i);
         free = (pVI->dwFatType == QFAT_FAT32 ? w & FAT32_MASK : w) == 0;
     }
     r = qfat_fs_cache_putSector(pVI, e, dwFlag | QFAT_CACHE_DATA_FAT | QFAT_CACHE_UNLOCK, nullptr);

@@ -4,8 +4,8 @@
 #include "qfatfs_fat.h"
 
 uint32_t FatEntryAt(const FatVolInfo* pVI, const uint8_t* pBuff, uint32_t dwIndex) {
-    if (pVI->dwFatType == QFAT_FAT32) return LeGet32(pBuff + dwIndex * 4) & FAT32_MASK;
-    return LeGet16(pBuff + dwIndex * 2);
+    if (pVI->dwFatType == QFAT_FAT32) return le32_get(pBuff + dwIndex * 4) & FAT32_MASK;
+    return le16_get(pBuff + dwIndex * 2);
 }
 
 // A FAT32 entry counts by its low 28 bits: the top bits are reserved and kept by others.
@@ -56,8 +56,8 @@ uint32_t FatSectorHolder::Get(uint32_t dwCluster) const {
 void FatSectorHolder::Set(uint32_t dwCluster, uint32_t dwValue) {
     uint32_t i = FatIndexOfCluster(pVI_, dwCluster);
     if (pVI_->dwFatType == QFAT_FAT32) {
-        LeSet32(pEntry_->pBuff + i * 4, dwValue);
+        le32_put(pEntry_->pBuff + i * 4, dwValue);
     } else {
-        LeSet16(pEntry_->pBuff + i * 2, dwValue);
+        le16_put(pEntry_->pBuff + i * 2, dwValue);
     }
 }

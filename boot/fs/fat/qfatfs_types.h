@@ -2,8 +2,8 @@
 // images, the directory search record and the allocation record.
 #pragma once
 
-#include "qfat_le.h"
 #include "qfat_types.h"
+#include "base/le_bytes.h"
 #include "fs/ess_dlist.h"
 
 constexpr uint32_t QFATFS_FREE_CLUSTER_INVALID = 0xFFFFFFFFu - 10;
@@ -125,10 +125,10 @@ inline bool DeIsLFN(const FatDeSFN* pDE) { return (pDE->bAttr & QFAT_ATTR_MASK) 
 inline FatDeLFN* AsLFN(FatDeSFN* pDE) { return reinterpret_cast<FatDeLFN*>(pDE); }
 inline const FatDeLFN* AsLFN(const FatDeSFN* pDE) { return reinterpret_cast<const FatDeLFN*>(pDE); }
 inline uint32_t DeGetCluster(const FatDeSFN* pDE, bool bFat32) {
-    uint32_t hi = bFat32 ? LeGet16(pDE->wFstClusHi) : 0;
-    return (hi << 16) | LeGet16(pDE->wFstClusLo);
+    uint32_t hi = bFat32 ? le16_get(pDE->wFstClusHi) : 0;
+    return (hi << 16) | le16_get(pDE->wFstClusLo);
 }
-inline uint32_t DeGetSize(const FatDeSFN* pDE) { return LeGet32(pDE->dwFileSize); }
+inline uint32_t DeGetSize(const FatDeSFN* pDE) { return le32_get(pDE->dwFileSize); }
 
 using FatNameType = uint32_t;
 constexpr FatNameType FAT_NAME_SFN = 0x100, FAT_NAME_LOWER = 0x200, FAT_NAME_UPPER = 0x400, FAT_NAME_DBCS = 0x800,

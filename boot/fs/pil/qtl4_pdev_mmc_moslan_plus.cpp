@@ -1,4 +1,5 @@
 // The memory card on SD host channel 2, registered as "/dev/mmc0".
+#include "base/le_bytes.h"
 #include "drivers/sd_mem.h"
 #include "fs/qtl4_errno.h"
 #include "fs/qtl4_pdev_sd.h"
@@ -21,11 +22,6 @@ uint32_t uQtl4MmcReadErrCounter = 0, uQtl4MmcWriteErrCounter = 0;
 uint32_t uQtl4MmcReadErrCounterWoReset = 0, uQtl4MmcWriteErrCounterWoReset = 0;
 uint32_t uQtl4MmcOpenCounterWoReset = 0, uQtl4MmcCloseCounterWoReset = 0;
 SD_MEM_Phy_CardInfo gstSdhcCardInfo;
-
-uint32_t ReadLe32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
 
 int32_t Fail(int32_t err) {
     qtl4_set_errno(err);
@@ -93,7 +89,7 @@ int32_t _mmc_read_status(t_physical_device_info* pInfo, void*) {
 void HideBootCode(uint8_t* sector) {
     if (sector[510] != 0x55 || sector[511] != 0xAA) return;
     const uint8_t* entry = sector + kFirstEntry;
-    uint32_t start = ReadLe32(entry + 8), count = ReadLe32(entry + 12);
+    uint32_t start = le32_get(entry + 8), count = le32_get(entry + 12);
     bool bootOk = (entry[0] & 0x80) != 0 || entry[0] == 0;
     if (count == 0 || count > u64RemoveableMemoryCardSize || start >= u64RemoveableMemoryCardSize || !bootOk) return;
     for (uint32_t i = 0; i < kBootCodeSize; ++i) sector[i] = 0;

@@ -159,8 +159,8 @@ TEST_F(CacheTest, ReadManySectorsMixesCachedAndDeviceSectors) {
     ASSERT_EQ(qfat_fs_cache_readSector(v.vi.dwFirstFatSector, buf.data(), 300, QFAT_CACHE_DATA_FAT, &v.vi), 300);
     // Sector 1's entry was changed in the cache only; the device still has the old one.
     uint32_t c = ClusterInFatSector(1);
-    EXPECT_EQ(LeGet16(&buf[512 + (c & 255) * 2]), 0xFFFFu);
-    EXPECT_EQ(LeGet16(v.Sector(v.vi.dwFirstFatSector + 1).data() + (c & 255) * 2), 0u);
+    EXPECT_EQ(le16_get(&buf[512 + (c & 255) * 2]), 0xFFFFu);
+    EXPECT_EQ(le16_get(v.Sector(v.vi.dwFirstFatSector + 1).data() + (c & 255) * 2), 0u);
     for (uint32_t s = 3; s < 300; ++s)
         ASSERT_TRUE(std::equal(buf.begin() + s * 512, buf.begin() + (s + 1) * 512,
                                v.Sector(v.vi.dwFirstFatSector + s).begin()))

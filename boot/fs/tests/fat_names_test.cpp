@@ -114,14 +114,14 @@ TEST(LongNameTest, EntriesArePaddedOnlyAfterTheName) {
     EXPECT_EQ(raw[0], 0x41);
     EXPECT_EQ(raw[11], 0x0F);
     EXPECT_EQ(raw[13], 0x5A);
-    EXPECT_EQ(LeGet16(raw + 30), u'm');
+    EXPECT_EQ(le16_get(raw + 30), u'm');
     ASSERT_EQ(QFATFS_GenLFNE(fourteen.c_str(), 14, set, &count, 0x5A), QFAT_OK);
     ASSERT_EQ(count, 2);
     EXPECT_EQ(raw[0], 0x42);
     EXPECT_EQ(raw[32], 0x01);
-    EXPECT_EQ(LeGet16(raw + LfnUnitOffset(0)), u'n');
-    EXPECT_EQ(LeGet16(raw + LfnUnitOffset(1)), 0x0000);
-    for (int32_t k = 2; k < FAT_LFN_CHAR; ++k) EXPECT_EQ(LeGet16(raw + LfnUnitOffset(k)), 0xFFFF) << k;
+    EXPECT_EQ(le16_get(raw + LfnUnitOffset(0)), u'n');
+    EXPECT_EQ(le16_get(raw + LfnUnitOffset(1)), 0x0000);
+    for (int32_t k = 2; k < FAT_LFN_CHAR; ++k) EXPECT_EQ(le16_get(raw + LfnUnitOffset(k)), 0xFFFF) << k;
     // And back: the set with its short entry gives the name.
     memcpy(set[2].sName, "ABCDEF~1   ", 11);
     wchar16 out[FAT_NAME_MAX_LENGTH + 1];
@@ -136,14 +136,14 @@ TEST(StampTest, DateTimeAndTenths) {
     QFatTime t{250, 31, 45, 13, 15, 2, 111, 2, 0, 0};  // 15 March 2011 13:45:31.250
     ASSERT_EQ(QFATFS_SetDeTime(&de, FAT_UPDATE_DE_CTIME | FAT_UPDATE_DE_MTIME, &t), QFAT_OK);
     const uint16_t date = 15 | (3 << 5) | (31 << 9), time = 15 | (45 << 5) | (13 << 11);
-    EXPECT_EQ(LeGet16(de.wCrtDate), date);
-    EXPECT_EQ(LeGet16(de.wCrtTime), time);
+    EXPECT_EQ(le16_get(de.wCrtDate), date);
+    EXPECT_EQ(le16_get(de.wCrtTime), time);
     EXPECT_EQ(de.bCrtTimeTenth, 125);
-    EXPECT_EQ(LeGet16(de.wWrtDate), date);
-    EXPECT_EQ(LeGet16(de.wLstAccDate), 0);
+    EXPECT_EQ(le16_get(de.wWrtDate), date);
+    EXPECT_EQ(le16_get(de.wLstAccDate), 0);
     QFatTime early{0, 0, 0, 0, 1, 0, 79, 0, 0, 0};  // 1979: the year bits stay 0
     ASSERT_EQ(QFATFS_SetDeTime(&de, FAT_UPDATE_DE_ATIME, &early), QFAT_OK);
-    EXPECT_EQ(LeGet16(de.wLstAccDate), 1 | (1 << 5));
+    EXPECT_EQ(le16_get(de.wLstAccDate), 1 | (1 << 5));
 }
 
 // Entry sets built here and written through the layer: the mtools list the long names,

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "base/le_bytes.h"
 #include "fs/qtl4_api.h"
 #include "fs/qtl4_ldev.h"
 #include "fs/qtl4_mbrpart.h"
@@ -243,9 +244,9 @@ protected:
     }
 
     static std::vector<uint8_t> Entry(uint8_t boot, uint8_t type, uint32_t start, uint32_t count) {
-        std::vector<uint8_t> e = {boot, 254, 0xFF, 0xFF, type, 254, 0xFF, 0xFF};
-        for (uint32_t v : {start, count})
-            for (int i = 0; i < 4; ++i) e.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        std::vector<uint8_t> e = {boot, 254, 0xFF, 0xFF, type, 254, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0};
+        le32_put(&e[8], start);
+        le32_put(&e[12], count);
         return e;
     }
 };

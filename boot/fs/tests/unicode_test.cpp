@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/le_bytes.h"
 #include "fs/ess_unicode.h"
 #include "fs/qtl4_bootloader.h"
 #include "fs/testing/disk_image.h"
@@ -27,14 +28,14 @@ bool Iconv(const std::string& from, const std::string& to, const Bytes& in, Byte
 }
 
 Bytes Utf16Le(const std::u16string& s) {
-    Bytes b;
-    for (char16_t c : s) b.push_back(static_cast<uint8_t>(c)), b.push_back(static_cast<uint8_t>(c >> 8));
+    Bytes b(2 * s.size());
+    for (size_t i = 0; i < s.size(); ++i) le16_put(&b[2 * i], s[i]);
     return b;
 }
 
 std::u16string FromUtf16Le(const Bytes& b) {
     std::u16string s;
-    for (size_t i = 0; i + 1 < b.size(); i += 2) s.push_back(static_cast<char16_t>(b[i] | b[i + 1] << 8));
+    for (size_t i = 0; i + 1 < b.size(); i += 2) s.push_back(le16_get(&b[i]));
     return s;
 }
 

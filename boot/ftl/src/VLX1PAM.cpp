@@ -1,5 +1,6 @@
 #include "ftl/VLX1PAM.h"
 
+#include "base/le_bytes.h"
 #include "ftl/VLX1OAM.h"
 #include "ftl/VLX_LLD_4K_Plexnand.h"
 #include "drivers/gpio_driver_port.h"
@@ -116,8 +117,7 @@ void VLX_PAM_TransToNAND(uint32_t nNand, const void* pSrc, uint32_t nSize)
     const auto* s = static_cast<const uint8_t*>(pSrc);
     uint32_t i = 0;
     for (; i + 4 <= nSize; i += 4)
-        reg_write32(nNand + i, uint32_t(s[i]) | uint32_t(s[i + 1]) << 8 | uint32_t(s[i + 2]) << 16 |
-                                   uint32_t(s[i + 3]) << 24);
+        reg_write32(nNand + i, le32_get(s + i));
     for (; i < nSize; ++i)
         reg_write8(nNand + i, s[i]);
 }
@@ -126,13 +126,8 @@ void VLX_PAM_TransFromNAND(void* pDst, uint32_t nNand, uint32_t nSize)
 {
     auto* d = static_cast<uint8_t*>(pDst);
     uint32_t i = 0;
-    for (; i + 4 <= nSize; i += 4) {
-        const uint32_t w = reg_read32(nNand + i);
-        d[i] = uint8_t(w);
-        d[i + 1] = uint8_t(w >> 8);
-        d[i + 2] = uint8_t(w >> 16);
-        d[i + 3] = uint8_t(w >> 24);
-    }
+    for (; i + 4 <= nSize; i += 4)
+        le32_put(d + i, reg_read32(nNand + i));
     for (; i < nSize; ++i)
         d[i] = reg_read8(nNand + i);
 }

@@ -1,6 +1,6 @@
 // Building each die's reservoir when a volume is formatted, writing a new partition table
 // into it, and storing the partition-table extension.
-#include "VLX_BML_BadBlkMgr.h"
+#include "VLX_BML_Internal.h"
 #include "ftl/VLX_LLD_4K_Plexnand.h"
 
 #include <initializer_list>

@@ -1,6 +1,6 @@
 // Pool control blocks: how a meta set is laid out on flash, and how the LPCB and UPCB are
 // rewritten so that the old copy stays whole until the new one is confirmed.
-#include "VLX_BML_BadBlkMgr.h"
+#include "VLX_BML_Internal.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -16,25 +16,25 @@ void EncodeHeader(const BmlVolCxt* pstVol, const BmlReservoirSh* pSh, uint32_t n
 {
     std::memset(p, 0xFF, VLX_SECTOR_SIZE);
     std::memcpy(p, nKind == BML_TYPE_LPCB ? BML_LPCH_SIG : BML_UPCH_SIG, 4);
-    PutLE16(p + 4, pSh->nREFSbn);
-    PutLE16(p + 6, pSh->nTPCBSbn);
-    PutLE16(p + 8, 0);
-    PutLE16(p + 10, 0xFFFF);
-    PutLE32(p + 12, nKind == BML_TYPE_LPCB ? pSh->nLPcbAge : pSh->nUPcbAge);
-    PutLE32(p + 16, pSh->nGlobalPCBAge);
-    PutLE32(p + 20, pstVol->nNumOfPlane);
-    PutLE32(p + 24, pstVol->nNumOfDieInDev);
-    PutLE32(p + 28, pstVol->nNumOfBlksInDie);
-    PutLE32(p + 32, pstVol->nNumOfBlksInDev);
+    le16_put(p + 4, pSh->nREFSbn);
+    le16_put(p + 6, pSh->nTPCBSbn);
+    le16_put(p + 8, 0);
+    le16_put(p + 10, 0xFFFF);
+    le32_put(p + 12, nKind == BML_TYPE_LPCB ? pSh->nLPcbAge : pSh->nUPcbAge);
+    le32_put(p + 16, pSh->nGlobalPCBAge);
+    le32_put(p + 20, pstVol->nNumOfPlane);
+    le32_put(p + 24, pstVol->nNumOfDieInDev);
+    le32_put(p + 28, pstVol->nNumOfBlksInDie);
+    le32_put(p + 32, pstVol->nNumOfBlksInDev);
 }
 
 void EncodeERL(const BmlERL* pERL, uint8_t* p)
 {
-    PutLE16(p, pERL->nCnt);
-    PutLE16(p + 2, pERL->nRsv);
+    le16_put(p, pERL->nCnt);
+    le16_put(p + 2, pERL->nRsv);
     for (uint32_t i = 0; i < BML_MAX_ERL_ITEM; ++i) {
-        PutLE16(p + 4 + 4 * i, pERL->astERBlkInfo[i].nSbn);
-        PutLE16(p + 6 + 4 * i, pERL->astERBlkInfo[i].nProgInfo);
+        le16_put(p + 4 + 4 * i, pERL->astERBlkInfo[i].nSbn);
+        le16_put(p + 6 + 4 * i, pERL->astERBlkInfo[i].nProgInfo);
     }
 }
 
@@ -58,11 +58,11 @@ void EncodeBMS(const BmlVolCxt* pstVol, const BmlReservoir* pR, uint32_t nDie, u
             return;
         uint8_t* p = Sector(pSets, nSct);
         if (nInSct == 0) {
-            PutLE16(p, nInf);
-            PutLE16(p + 2, 0xFFFF);
+            le16_put(p, nInf);
+            le16_put(p + 2, 0xFFFF);
         }
-        PutLE16(p + 4 + 4 * nInSct, f.nSbn);
-        PutLE16(p + 6 + 4 * nInSct, f.nRbn);
+        le16_put(p + 4 + 4 * nInSct, f.nSbn);
+        le16_put(p + 6 + 4 * nInSct, f.nRbn);
         ++nInSct;
     }
 }

@@ -1,6 +1,6 @@
 // Reservoir placement, table initialisation and the mount that finds, per die, the newest
 // confirmed meta set of each pool control block.
-#include "VLX_BML_BadBlkMgr.h"
+#include "VLX_BML_Internal.h"
 #include "ftl/VLX_LLD_4K_Plexnand.h"
 
 #include <cstring>
@@ -24,10 +24,10 @@ PcbHeader DecodeHeader(const uint8_t* p)
         h.nKind = BML_TYPE_UPCB;
     else if (std::memcmp(p, BML_LPCH_SIG, 4) == 0)
         h.nKind = BML_TYPE_LPCB;
-    h.nREFPbn = GetLE16(p + 4);
-    h.nTPCBPbn = GetLE16(p + 6);
-    h.nAge = GetLE32(p + 12);
-    h.nGlobalAge = GetLE32(p + 16);
+    h.nREFPbn = le16_get(p + 4);
+    h.nTPCBPbn = le16_get(p + 6);
+    h.nAge = le32_get(p + 12);
+    h.nGlobalAge = le32_get(p + 16);
     return h;
 }
 
@@ -87,8 +87,8 @@ bool LoadBMS(const DieIo& io, const uint8_t* pSct)
 {
     BmlReservoir* pR = io.pstDie->pstRsv;
     for (uint32_t i = 0; i < BML_BMFS_PER_BMS; ++i) {
-        const uint16_t nSbn = GetLE16(pSct + 4 + 4 * i);
-        const uint16_t nRbn = GetLE16(pSct + 6 + 4 * i);
+        const uint16_t nSbn = le16_get(pSct + 4 + 4 * i);
+        const uint16_t nRbn = le16_get(pSct + 6 + 4 * i);
         if (nSbn == 0xFFFF && nRbn == 0xFFFF)
             return true;
         if (pR->pstBMI->nNumOfBMFs >= pR->nBMFCapacity)
@@ -130,10 +130,10 @@ VLXResult LoadMetaData(const DieIo& io, uint32_t nPbn, uint32_t nPgOff, uint32_t
                 else if (nKind == BML_TYPE_UPCB && pstPExt)
                     DecodePIExt(p, pstPExt);
             } else if (nSct == BML_ERL_SCT_OFF && nKind == BML_TYPE_UPCB) {
-                pR->pstERL->nCnt = GetLE16(p);
-                pR->pstERL->nRsv = GetLE16(p + 2);
+                pR->pstERL->nCnt = le16_get(p);
+                pR->pstERL->nRsv = le16_get(p + 2);
                 for (uint32_t i = 0; i < BML_MAX_ERL_ITEM; ++i)
-                    pR->pstERL->astERBlkInfo[i] = BmlERBlkInfo{GetLE16(p + 4 + 4 * i), GetLE16(p + 6 + 4 * i)};
+                    pR->pstERL->astERBlkInfo[i] = BmlERBlkInfo{le16_get(p + 4 + 4 * i), le16_get(p + 6 + 4 * i)};
             } else if (nSct == BML_BAB_SCT_OFF && nKind == BML_TYPE_UPCB) {
                 std::memcpy(pR->pBABitMap, p, BML_BAB_BYTES_4KB_PG);
             } else if (nSct >= nScts && nSct < nScts + BML_NUM_OF_BMS_4KB_PG) {

@@ -1,6 +1,6 @@
 // Replacing blocks that fail, the erase-refresh list and refresh by erase, the REF block's
 // scratch uses and the reservoir's lock handling.
-#include "VLX_BML_BadBlkMgr.h"
+#include "VLX_BML_Internal.h"
 #include "ftl/VLX_LLD_4K_Plexnand.h"
 #include "base/debug.h"
 

@@ -93,35 +93,20 @@ VLXResult Alloc(uint32_t nSize, void** ppMem)
     return VLX_BML_SUCCESS;
 }
 
-void PutLE16(uint8_t* p, uint16_t v)
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-
-void PutLE32(uint8_t* p, uint32_t v)
-{
-    PutLE16(p, uint16_t(v));
-    PutLE16(p + 2, uint16_t(v >> 16));
-}
-
-uint16_t GetLE16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t GetLE32(const uint8_t* p) { return uint32_t(GetLE16(p)) | uint32_t(GetLE16(p + 2)) << 16; }
-
 void EncodePartI(const VLXPartI* pstPartI, uint8_t* p)
 {
     std::memcpy(p, pstPartI->aSig, 8);
-    PutLE32(p + 8, pstPartI->nVer);
-    PutLE32(p + 12, pstPartI->nNumOfPartEntry);
+    le32_put(p + 8, pstPartI->nVer);
+    le32_put(p + 12, pstPartI->nNumOfPartEntry);
     for (uint32_t i = 0; i < VLX_BML_MAX_PARTENTRY; ++i) {
         const VLXPartEntry& e = pstPartI->stPEntry[i];
         uint8_t* q = p + 16 + i * VLX_PARTENTRY_SIZE;
-        PutLE16(q, e.nID);
-        PutLE16(q + 2, e.nAttr);
-        PutLE16(q + 4, e.n1stVun);
-        PutLE16(q + 6, e.nNumOfUnits);
-        PutLE32(q + 8, e.nLoadAddr);
-        PutLE32(q + 12, e.nReserved);
+        le16_put(q, e.nID);
+        le16_put(q + 2, e.nAttr);
+        le16_put(q + 4, e.n1stVun);
+        le16_put(q + 6, e.nNumOfUnits);
+        le32_put(q + 8, e.nLoadAddr);
+        le32_put(q + 12, e.nReserved);
     }
     std::memcpy(p + 496, pstPartI->aRsv, sizeof pstPartI->aRsv);
 }
@@ -129,32 +114,32 @@ void EncodePartI(const VLXPartI* pstPartI, uint8_t* p)
 void DecodePartI(const uint8_t* p, VLXPartI* pstPartI)
 {
     std::memcpy(pstPartI->aSig, p, 8);
-    pstPartI->nVer = GetLE32(p + 8);
-    pstPartI->nNumOfPartEntry = GetLE32(p + 12);
+    pstPartI->nVer = le32_get(p + 8);
+    pstPartI->nNumOfPartEntry = le32_get(p + 12);
     for (uint32_t i = 0; i < VLX_BML_MAX_PARTENTRY; ++i) {
         VLXPartEntry& e = pstPartI->stPEntry[i];
         const uint8_t* q = p + 16 + i * VLX_PARTENTRY_SIZE;
-        e.nID = GetLE16(q);
-        e.nAttr = GetLE16(q + 2);
-        e.n1stVun = GetLE16(q + 4);
-        e.nNumOfUnits = GetLE16(q + 6);
-        e.nLoadAddr = GetLE32(q + 8);
-        e.nReserved = GetLE32(q + 12);
+        e.nID = le16_get(q);
+        e.nAttr = le16_get(q + 2);
+        e.n1stVun = le16_get(q + 4);
+        e.nNumOfUnits = le16_get(q + 6);
+        e.nLoadAddr = le32_get(q + 8);
+        e.nReserved = le32_get(q + 12);
     }
     std::memcpy(pstPartI->aRsv, p + 496, sizeof pstPartI->aRsv);
 }
 
 void EncodePIExt(const VLXPIExt* pPIExt, uint8_t* p)
 {
-    PutLE32(p, pPIExt->nID);
-    PutLE32(p + 4, pPIExt->nSizeOfData);
+    le32_put(p, pPIExt->nID);
+    le32_put(p + 4, pPIExt->nSizeOfData);
     std::memcpy(p + 8, pPIExt->nData, VLX_PIEXT_DATA_SIZE);
 }
 
 void DecodePIExt(const uint8_t* p, VLXPIExt* pPIExt)
 {
-    pPIExt->nID = GetLE32(p);
-    pPIExt->nSizeOfData = GetLE32(p + 4);
+    pPIExt->nID = le32_get(p);
+    pPIExt->nSizeOfData = le32_get(p + 4);
     std::memcpy(pPIExt->nData, p + 8, VLX_PIEXT_DATA_SIZE);
 }
 
@@ -162,10 +147,10 @@ VLXResult GetLockState(uint32_t nDev, uint32_t nPbn, uint32_t* pnState)
 {
     const BmlVolCxt* pstVol = GetVolCxt(nDev / VLX_DEVS_PER_VOL);
     uint8_t in[4], out[4] = {};
-    PutLE32(in, nPbn);
+    le32_put(in, nPbn);
     uint32_t nRet = 0;
     const VLXResult r = pstVol->stLFT.LLD_IOCtl(nDev, VLX_LLD_IOCTL_GET_LOCK_STAT, in, 4, out, 4, &nRet);
-    *pnState = GetLE32(out) & VLX_LLD_BLK_STAT_MASK;
+    *pnState = le32_get(out) & VLX_LLD_BLK_STAT_MASK;
     return r;
 }
 
@@ -173,8 +158,8 @@ VLXResult LLDLock(uint32_t nDev, uint32_t nLLDCode, uint32_t nPbn)
 {
     const BmlVolCxt* pstVol = GetVolCxt(nDev / VLX_DEVS_PER_VOL);
     uint8_t in[8], out[4];
-    PutLE32(in, nPbn);
-    PutLE32(in + 4, 1);
+    le32_put(in, nPbn);
+    le32_put(in + 4, 1);
     uint32_t nRet = 0;
     return pstVol->stLFT.LLD_IOCtl(nDev, nLLDCode, in, 8, out, 4, &nRet);
 }
@@ -185,7 +170,7 @@ uint32_t BML_OtpState(uint32_t nDev)
     uint8_t out[4] = {};
     uint32_t nRet = 0;
     pstVol->stLFT.LLD_IOCtl(nDev, VLX_LLD_IOCTL_OTP_GET_INFO, nullptr, 0, out, 4, &nRet);
-    return GetLE32(out);
+    return le32_get(out);
 }
 
 VLXResult ApplyLockToUnits(uint32_t nVol, uint32_t nLLDCode, uint32_t n1stVun, uint32_t nNumOfUnits)

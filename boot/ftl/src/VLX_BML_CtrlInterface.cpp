@@ -1,8 +1,6 @@
 // Control codes, the OTP block, the partition-table extension, erase refresh on request and
 // the attribute-change marks of the sector layer's partitions.
-#include "VLX_BML_Address.h"
-#include "VLX_BML_BadBlkMgr.h"
-#include "VLX_BML_NBM.h"
+#include "VLX_BML_Internal.h"
 #include "ftl/VLX_LLD_4K_Plexnand.h"
 
 #include <cstring>
@@ -115,7 +113,7 @@ VLXResult OtpLock(BmlVolCxt* pstVol, uint32_t nVol, uint32_t nReq)
     if ((nReq & VLX_BML_OTP_LOCK_1ST_BLK) && (nState & VLX_BML_OTP_1ST_BLK_LOCKED))
         return VLX_BML_ALREADY_OTP_LOCKED | VLX_RETURN_MINOR(VLX_BML_OTP_1STBLK);
     uint8_t in[4];
-    PutLE32(in, nReq & 3u);
+    le32_put(in, nReq & 3u);
     uint32_t nRet = 0;
     const VLXResult r = pstVol->stLFT.LLD_IOCtl(nDev, VLX_LLD_IOCTL_OTP_LOCK, in, 4, nullptr, 0, &nRet);
     return r == VLX_LLD_SUCCESS ? VLX_BML_SUCCESS : r;
@@ -190,25 +188,25 @@ VLXResult VLX_BML_IOCtl(uint32_t nVol, uint32_t nCode, uint8_t* pBufIn, uint32_t
         break;
     case VLX_BML_IOCTL_LOCK_FOREVER: r = LockForever(pstVol, nVol); break;
     case VLX_BML_IOCTL_CHANGE_PART_ATTR:
-        r = ChangePartAttr(pstVol, nVol, VLXChangePA{GetLE32(pBufIn), GetLE32(pBufIn + 4)});
+        r = ChangePartAttr(pstVol, nVol, VLXChangePA{le32_get(pBufIn), le32_get(pBufIn + 4)});
         break;
     case VLX_BML_IOCTL_GET_BMI:
     case VLX_BML_IOCTL_GET_PAIRED_BMI:
-        r = GetBMI(pstVol, nVol, GetLE32(pBufIn), pBufOut, nCode == VLX_BML_IOCTL_GET_PAIRED_BMI);
+        r = GetBMI(pstVol, nVol, le32_get(pBufIn), pBufOut, nCode == VLX_BML_IOCTL_GET_PAIRED_BMI);
         nReturned = r == VLX_BML_SUCCESS ? pShape->nLenOut : 0;
         break;
-    case VLX_BML_IOCTL_SET_WTIME4ERR: VLX_BBM_SetWaitTimeForErError(GetLE32(pBufIn)); break;
+    case VLX_BML_IOCTL_SET_WTIME4ERR: VLX_BBM_SetWaitTimeForErError(le32_get(pBufIn)); break;
     case VLX_BML_IOCTL_GET_OTP_INFO:
         if (!pstVol->bOTPEnable)
             return VLX_BML_UNSUPPORTED_FUNCTION;
-        PutLE32(pBufOut, BML_OtpState(nVol * VLX_DEVS_PER_VOL));
+        le32_put(pBufOut, BML_OtpState(nVol * VLX_DEVS_PER_VOL));
         nReturned = 4;
         break;
-    case VLX_BML_IOCTL_OTP_LOCK: r = OtpLock(pstVol, nVol, GetLE32(pBufIn)); break;
+    case VLX_BML_IOCTL_OTP_LOCK: r = OtpLock(pstVol, nVol, le32_get(pBufIn)); break;
     case VLX_BML_IOCTL_GET_SLC_BOUNDARY:
     case VLX_BML_IOCTL_FIX_SLC_BOUNDARY: r = VLX_BML_UNSUPPORTED_FUNCTION; break;
     case VLX_BML_IOCTL_GET_OPMODE_STAT:
-        PutLE32(pBufOut, pstVol->bNonBlkMode ? 1 : 0);
+        le32_put(pBufOut, pstVol->bNonBlkMode ? 1 : 0);
         nReturned = 4;
         break;
     case VLX_BML_IOCTL_SET_NONBLOCKING: r = NBM_SetNonBlocking(nVol, pBufIn[0]); break;
@@ -218,7 +216,7 @@ VLXResult VLX_BML_IOCtl(uint32_t nVol, uint32_t nCode, uint8_t* pBufIn, uint32_t
         for (uint32_t i = 0; i < pstVol->nNumOfDev; ++i)
             for (uint32_t nDie = 0; nDie < pstVol->nNumOfDieInDev; ++nDie)
                 nCnt += GetDevCxt(nVol * VLX_DEVS_PER_VOL + i)->pstDie[nDie]->pstRsv->pstERL->nCnt;
-        PutLE32(pBufOut, nCnt);
+        le32_put(pBufOut, nCnt);
         nReturned = 4;
         break;
     }
@@ -270,7 +268,7 @@ VLXResult EnterOtp(BmlVolCxt* pstVol, uint32_t nVol, const OtpTarget& t)
             return r;
     }
     uint8_t in[4];
-    PutLE32(in, t.nDie);
+    le32_put(in, t.nDie);
     uint32_t nRet = 0;
     const VLXResult r = pstVol->stLFT.LLD_IOCtl(t.nDev, VLX_LLD_IOCTL_OTP_ACCESS, in, 4, nullptr, 0, &nRet);
     return r == VLX_LLD_SUCCESS ? VLX_BML_SUCCESS : r;

@@ -1,6 +1,6 @@
 // Deferred chip errors: what a die's last operations were, and how a program or erase that
 // failed after its call returned is repaired by replacing the block.
-#include "VLX_BML_BadBlkMgr.h"
+#include "VLX_BML_Internal.h"
 #include "ftl/VLX_LLD_4K_Plexnand.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 // The raw flash dump: a self-describing header, then every die's OTP block and data blocks,
 // each page as its 4,096 main bytes followed by its 128 raw spare bytes.
-#include "VLX_BML_BadBlkMgr.h"
+#include "VLX_BML_Internal.h"
 #include "ftl/VLX_LLD_4K_Plexnand.h"
 #include "ftl/VLX_Version.h"
 
@@ -34,10 +34,10 @@ struct EntryWriter {
         if (nCount >= VLX_DUMP_MAX_PENTRY || nBlks == 0)
             return;
         uint8_t* e = pDie + PENTRY + nCount * VLX_DUMP_PENTRY_SIZE;
-        PutLE32(e, n1st);
-        PutLE32(e + 4, nBlks);
-        PutLE32(e + 8, VLX_DUMP_SLC_BLOCK);
-        PutLE32(e + 16, nBlks * nBlkSize);
+        le32_put(e, n1st);
+        le32_put(e + 4, nBlks);
+        le32_put(e + 8, VLX_DUMP_SLC_BLOCK);
+        le32_put(e + 16, nBlks * nBlkSize);
         ++nCount;
     }
 };
@@ -77,53 +77,53 @@ uint32_t BuildHeader(uint32_t nVol, uint32_t nType, const VLXDumpPEList* pList, 
     for (uint32_t i = 0; i < v->nNumOfDev; ++i) {
         v->stLFT.LLD_GetDevSpec(nVol * VLX_DEVS_PER_VOL + i, &spec, 0);
         for (uint32_t d = 0; d < VLX_MAX_DIES; ++d)
-            PutLE16(pHdr + 8 + (i * VLX_MAX_DIES + d) * 2, spec.nBlksForSLCArea[d]);
+            le16_put(pHdr + 8 + (i * VLX_MAX_DIES + d) * 2, spec.nBlksForSLCArea[d]);
     }
-    PutLE32(pHdr + 16, VLX_DUMP_HDR_VER);
-    PutLE32(pHdr + 20, VLX_VersionCode());
-    PutLE32(pHdr + 24, v->nNumOfDev);
-    PutLE32(pHdr + 28, v->nNumOfDieInDev);
-    PutLE32(pHdr + 32, parms[nVol].nBaseAddr[0]);
-    PutLE32(pHdr + 36, parms[nVol].nBaseAddr[1]);
-    PutLE32(pHdr + 44, parms[nVol].nDevsInVol);
+    le32_put(pHdr + 16, VLX_DUMP_HDR_VER);
+    le32_put(pHdr + 20, VLX_VersionCode());
+    le32_put(pHdr + 24, v->nNumOfDev);
+    le32_put(pHdr + 28, v->nNumOfDieInDev);
+    le32_put(pHdr + 32, parms[nVol].nBaseAddr[0]);
+    le32_put(pHdr + 36, parms[nVol].nBaseAddr[1]);
+    le32_put(pHdr + 44, parms[nVol].nDevsInVol);
     const uint16_t devcxt16[4] = {spec.nNumOfBlks, spec.nNumOfPlanes, spec.nSparePerSct, spec.nSctsPerPG};
     for (uint32_t i = 0; i < 4; ++i)
-        PutLE16(pHdr + 56 + 2 * i, devcxt16[i]);
-    PutLE32(pHdr + 64, spec.nPgsPerBlkForSLC);
-    PutLE32(pHdr + 68, spec.nPgsPerBlkForMLC);
-    PutLE16(pHdr + 72, spec.nNumOfDies);
-    PutLE16(pHdr + 74, spec.nNANDType);
-    PutLE16(pHdr + 76, spec.nDID);
-    PutLE32(pHdr + 80, kDevCxtSize);
+        le16_put(pHdr + 56 + 2 * i, devcxt16[i]);
+    le32_put(pHdr + 64, spec.nPgsPerBlkForSLC);
+    le32_put(pHdr + 68, spec.nPgsPerBlkForMLC);
+    le16_put(pHdr + 72, spec.nNumOfDies);
+    le16_put(pHdr + 74, spec.nNANDType);
+    le16_put(pHdr + 76, spec.nDID);
+    le32_put(pHdr + 80, kDevCxtSize);
     const uint32_t nBlk = BlockDumpSize(v);
     uint32_t nOffset = VLX_DUMP_VOL_HDR_SIZE;
     for (uint32_t i = 0; i < v->nNumOfDev; ++i)
         for (uint32_t d = 0; d < v->nNumOfDieInDev; ++d) {
             uint8_t* p = DieHdr(pHdr, i, d);
-            PutLE32(p + DIE_OFFSET, nOffset);
-            PutLE32(p + FLAG_CELL_OFFSET, nOffset);
-            PutLE32(p + FLAG_CELL_SIZE, 0);
-            PutLE32(p + OTP_OFFSET, nOffset);
+            le32_put(p + DIE_OFFSET, nOffset);
+            le32_put(p + FLAG_CELL_OFFSET, nOffset);
+            le32_put(p + FLAG_CELL_SIZE, 0);
+            le32_put(p + OTP_OFFSET, nOffset);
             const uint32_t nOtp = bOTP ? nBlk : 0, nPi = bPI ? nBlk : 0;
-            PutLE32(p + OTP_SIZE, nOtp);
-            PutLE32(p + PI_OFFSET, nOffset + nOtp);
-            PutLE32(p + PI_SIZE, nPi);
+            le32_put(p + OTP_SIZE, nOtp);
+            le32_put(p + PI_OFFSET, nOffset + nOtp);
+            le32_put(p + PI_SIZE, nPi);
             const uint32_t nData = nOffset + nOtp + nPi;
-            PutLE32(p + DATA_OFFSET, nData);
+            le32_put(p + DATA_OFFSET, nData);
             EntryWriter w{p, 0, nBlk};
             AddEntries(v, d, nType, pList, w);
             uint32_t nSize = 0;
             for (uint32_t e = 0; e < w.nCount; ++e) {
                 uint8_t* q = p + PENTRY + e * VLX_DUMP_PENTRY_SIZE;
-                PutLE32(q + 12, nData + nSize);
-                nSize += GetLE32(q + 16);
+                le32_put(q + 12, nData + nSize);
+                nSize += le32_get(q + 16);
             }
-            PutLE32(p + DATA_SIZE, nSize);
-            PutLE32(p + NUM_PENTRY, w.nCount);
+            le32_put(p + DATA_SIZE, nSize);
+            le32_put(p + NUM_PENTRY, w.nCount);
             nOffset = nData + nSize;
-            PutLE32(p + LSB_OFFSET, nOffset);
-            PutLE32(p + LSB_SIZE, 0);
-            PutLE32(p + LSB_PGS, 0);
+            le32_put(p + LSB_OFFSET, nOffset);
+            le32_put(p + LSB_SIZE, 0);
+            le32_put(p + LSB_PGS, 0);
         }
     return nOffset;
 }
@@ -149,7 +149,7 @@ VLXResult DumpBlock(BmlVolCxt* v, const BmlDumpLog& log, uint32_t nPbn, uint8_t*
 VLXResult DumpOtpBlock(BmlVolCxt* v, const BmlDumpLog& log, uint8_t* pBuf, uint32_t* pBytes)
 {
     uint8_t in[4];
-    PutLE32(in, log.nDieIdx);
+    le32_put(in, log.nDieIdx);
     uint32_t nRet = 0;
     VLXResult r = v->stLFT.LLD_IOCtl(log.nPDev, VLX_LLD_IOCTL_OTP_ACCESS, in, 4, nullptr, 0, &nRet);
     if (r != VLX_LLD_SUCCESS)
@@ -166,7 +166,7 @@ const uint8_t* Entry(const BmlDumpLog& log, uint32_t nIdx)
 
 uint32_t EntryCount(const BmlDumpLog& log)
 {
-    return GetLE32(DieHdr(log.pHeader, log.nPDev % VLX_DEVS_PER_VOL, log.nDieIdx) + NUM_PENTRY);
+    return le32_get(DieHdr(log.pHeader, log.nPDev % VLX_DEVS_PER_VOL, log.nDieIdx) + NUM_PENTRY);
 }
 
 VLXResult FirstPiece(uint32_t nVol, uint32_t nType, const VLXDumpPEList* pList, uint8_t* pBuf, uint32_t* pBytes)
@@ -222,18 +222,18 @@ VLXResult NextPiece(uint32_t nVol, uint8_t* pBuf, uint32_t* pBytes)
     case STEP_PI:
         log.nSeqOrder = EntryCount(log) ? STEP_DATA : STEP_NEXT_DIE;
         log.nPEntryNum = 0;
-        log.nPbn = GetLE32(Entry(log, 0));
+        log.nPbn = le32_get(Entry(log, 0));
         return VLX_BML_DUMP_INCOMPLETE;
     case STEP_DATA: {
         const VLXResult r = DumpBlock(v, log, log.nPbn, pBuf, pBytes);
         if (r != VLX_BML_SUCCESS)
             return r;
         const uint8_t* e = Entry(log, log.nPEntryNum);
-        if (++log.nPbn >= GetLE32(e) + GetLE32(e + 4)) {
+        if (++log.nPbn >= le32_get(e) + le32_get(e + 4)) {
             if (++log.nPEntryNum >= EntryCount(log))
                 log.nSeqOrder = STEP_NEXT_DIE;
             else
-                log.nPbn = GetLE32(Entry(log, log.nPEntryNum));
+                log.nPbn = le32_get(Entry(log, log.nPEntryNum));
         }
         return VLX_BML_DUMP_INCOMPLETE;
     }

@@ -1,5 +1,5 @@
 // Checking and completing partition tables, and formatting or repartitioning a volume.
-#include "VLX_BML_BadBlkMgr.h"
+#include "VLX_BML_Internal.h"
 
 #include <cstring>
 #include <initializer_list>

@@ -1,5 +1,5 @@
 // Initialisation, the volume's devices, opening and closing a volume and the queries.
-#include "VLX_BML_BadBlkMgr.h"
+#include "VLX_BML_Internal.h"
 #include "ftl/VLX_LLD_4K_Plexnand.h"
 
 #include <cstring>

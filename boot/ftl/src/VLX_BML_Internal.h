@@ -1,11 +1,12 @@
-// The block management layer's contexts and the helpers its files and the bad-block
-// manager share. Not for callers of the layer.
+// The block management layer's contexts and the functions its files share: address
+// translation, deferred errors, locks, the non-blocking mode and the bad-block manager with
+// the helpers of its reservoir files. Not for callers of the layer.
 #pragma once
 
+#include "base/le_bytes.h"
 #include "ftl/VLX1OAM.h"
 #include "ftl/VLX1PAM.h"
 #include "ftl/VLX_BML.h"
-#include "VLX_LE.h"
 
 #include <cstdint>
 
@@ -37,6 +38,9 @@ constexpr uint32_t BML_NUM_OF_BMS_4KB_PG = 10, BML_BMFS_PER_BMS = 127, BML_MAX_E
 constexpr uint32_t BML_BAB_BYTES_4KB_PG = 106;
 constexpr uint32_t BML_BLKS_PER_BADUNIT = 32;
 constexpr uint32_t BML_PARTIAL_REFRESH_CNT = 16;
+
+// Non-blocking modes: the operations whose last call on a way ends with an interrupt.
+constexpr uint8_t VLX_BML_NBM_ALL_OPS = 15, VLX_BML_NBM_NO_READ = 14;
 
 struct BmlPreOpLog {
     uint16_t nOpType;
@@ -179,6 +183,11 @@ struct BmlVolCxt {
     uint32_t bPIAdjusted;
 };
 
+// Where a virtual page lives: way, device, die, unit and page in the block.
+struct VAddr {
+    uint32_t nWay, nDie, nDev, nPg, nVun;
+};
+
 // Global records.
 BmlVolCxt* GetVolCxt(uint32_t nVol);
 BmlDevCxt* GetDevCxt(uint32_t nDev);
@@ -200,6 +209,9 @@ bool VolIsUsable(uint32_t nVol);
 // Address translation.
 uint32_t SbnOfUnit(const BmlVolCxt* pstVol, uint32_t nDie, uint32_t nVun, uint32_t nPln);
 uint32_t MapSbn(const BmlVolCxt* pstVol, const BmlDieCxt* pstDie, uint32_t nSbn);
+VAddr DecodeVpn(const BmlVolCxt* pstVol, uint32_t nVol, uint32_t nVpn);
+// Volume number, open volume and a page range inside the volume.
+VLXResult CheckRange(uint32_t nVol, uint32_t nVpn, uint32_t nNumOfPgs);
 
 // Deferred errors.
 VLXResult BML_FlushDie(BmlVolCxt* pstVol, uint32_t nVol, uint32_t nDev, uint32_t nDie, VLXResult* pnRaw = nullptr);
@@ -222,6 +234,69 @@ void EncodePartI(const VLXPartI* pstPartI, uint8_t* p);
 void DecodePartI(const uint8_t* p, VLXPartI* pstPartI);
 void EncodePIExt(const VLXPIExt* pPIExt, uint8_t* p);
 void DecodePIExt(const uint8_t* p, VLXPIExt* pPIExt);
+
+// Non-blocking mode: wrappers of the driver's data operations that end each request's last
+// call on a way with an interrupt and wait for it.
+VLXResult NBM_SetNonBlocking(uint32_t nVol, uint8_t nMode);
+VLXResult NBM_SetBlocking(uint32_t nVol);
+
+VLXResult VLX_NBM_Read(uint32_t nDev, uint32_t nPbn, uint32_t nPgOffset, uint8_t* pMBuf, VLXSpareBuf* pSBuf,
+                       uint32_t nFlag);
+VLXResult VLX_NBM_Write(uint32_t nDev, uint32_t nPbn, uint32_t nPgOffset, uint8_t* pMBuf, VLXSpareBuf* pSBuf,
+                        uint32_t nFlag);
+VLXResult VLX_NBM_CopyBack(uint32_t nDev, LLDCpBkArg* pstCpArg, uint32_t nFlag);
+VLXResult VLX_NBM_Erase(uint32_t nDev, uint32_t* pnPbn, uint32_t nNumOfBlks, uint32_t nFlag);
+
+// The bad-block manager: each die's reservoir of spare blocks, the pool control blocks that
+// keep its tables on flash, replacement of blocks that fail, erase refresh, and the mount
+// that finds the newest complete copy of every table.
+VLXResult VLX_BBM_Mount(BmlVolCxt* pstVol, BmlDevCxt* pstDev, VLXPartI* pstPI, VLXPIExt* pstPExt);
+VLXResult VLX_BBM_Format(BmlVolCxt* pstVol, BmlDevCxt* pstDev, VLXPartI* pstPI);
+VLXResult VLX_BBM_Repartition(BmlVolCxt* pstVol, BmlDevCxt* pstDev, VLXPartI* pstPI);
+VLXResult VLX_BBM_UnlockRsvr(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nDie);
+VLXResult VLX_BBM_UpdatePIExt(BmlVolCxt* pstVol, BmlDevCxt* pstDev, VLXPIExt* pPIExt);
+VLXResult VLX_BBM_HandleBadBlk(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nSbn, uint32_t nPgOff,
+                               uint32_t nNumOfBlks, uint32_t nFlag);
+VLXResult VLX_BBM_UpdateERL(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nDie, uint32_t nSbn, uint32_t nFlag);
+VLXResult VLX_BBM_RefreshByErase(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nDie, uint32_t nFlag);
+VLXResult VLX_BBM_ChkRefreshBlk(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nDie);
+VLXResult VLX_BBM_LockTight(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nDie);
+VLXResult VLX_BBM_GetBMI(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nDie, BmlBMF* pstBMF, uint32_t* pnBMFs,
+                         uint16_t* pRCB, uint32_t* pnRCBs, uint32_t nFlag);
+void VLX_BBM_PrintBMI(BmlVolCxt* pstVol, BmlDevCxt* pstDev);
+VLXResult VLX_BBM_BackupPrevData(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nDie, const uint8_t* pMBuf,
+                                 VLXSpareBuf* pSBuf, uint32_t nFlag);
+VLXResult VLX_BBM_RestorePrevData(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nDie, uint8_t* pMBuf,
+                                  VLXSpareBuf* pSBuf, uint32_t nFlag);
+VLXResult VLX_BBM_EraseREFBlk(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nDie);
+void VLX_BBM_SetWaitTimeForErError(uint32_t nMSec);
+void VLX_BBM_WaitUntilPowerDn();
+
+// Shared by the reservoir files.
+uint32_t DevNo(const BmlDevCxt* pstDev);
+uint32_t DieOfSbn(const BmlVolCxt* pstVol, uint32_t nSbn);
+VLXResult LLDRead(BmlVolCxt* pstVol, uint32_t nPDev, uint32_t nPbn, uint32_t nPgOffset, uint8_t* pMBuf,
+                   VLXSpareBuf* pSBuf, uint32_t nDataType, bool bRecovery, uint32_t nFlag);
+VLXResult LLDWrite(BmlVolCxt* pstVol, uint32_t nPDev, uint32_t nPbn, uint32_t nPgOffset, uint8_t* pMBuf,
+                    VLXSpareBuf* pSBuf, uint32_t nDataType, uint32_t nFlag);
+VLXResult LLDErase(BmlVolCxt* pstVol, uint32_t nPDev, uint32_t nPbn);
+bool ReadOK(VLXResult r);
+bool CmpData(const BmlVolCxt* pstVol, const uint8_t* pMain, const VLXSpareBuf* pSBuf, uint8_t nCmpData, bool bSpare);
+bool IsAllocRB(const BmlReservoir* pstRsv, uint32_t nPbn);
+void SetAllocRB(BmlReservoir* pstRsv, uint32_t nPbn);
+bool InReservoir(const BmlReservoir* pstRsv, uint32_t nPbn);
+uint32_t LookUpPartAttr(const BmlVolCxt* pstVol, uint32_t nDieIdx, uint32_t nSbn);
+void SortBMI(BmlReservoir* pstRsv);
+void ReconstructBUMap(const BmlVolCxt* pstVol, BmlReservoir* pstRsv, uint32_t nDie);
+bool RegBMF(BmlReservoir* pstRsv, uint32_t nSbn, uint32_t nRbn);
+bool GetFreeRB(BmlReservoir* pstRsv, uint32_t* pnPbn);
+void MakeBadBlk(BmlVolCxt* pstVol, uint32_t nPDev, uint32_t nPbn, uint16_t nMark);
+void DeletePcb(BmlVolCxt* pstVol, uint32_t nPDev, uint32_t nPbn);
+VLXResult UpdatePCB(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nDie, uint32_t nKind, uint16_t nInf,
+                     const VLXPIExt* pPIExt);
+void InitBBM(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nDie);
+void SetVolCxt(BmlVolCxt* pstVol);
+uint32_t RsvPerDie(const BmlVolCxt* pstVol);
 
 // Memory from the pools, with the layer's alignment check.
 VLXResult Alloc(uint32_t nSize, void** ppMem);

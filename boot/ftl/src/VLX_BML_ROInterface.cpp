@@ -1,7 +1,6 @@
 // Page and sector reads: loads of one page overlap with moving the page before it out of
 // the chip; degraded pages queue their block for erase refresh.
-#include "VLX_BML_Address.h"
-#include "VLX_BML_BadBlkMgr.h"
+#include "VLX_BML_Internal.h"
 #include "ftl/VLX_LLD_4K_Plexnand.h"
 
 namespace {

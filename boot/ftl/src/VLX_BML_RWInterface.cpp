@@ -1,6 +1,5 @@
 // Programs, erases, copy-back and flush of an open volume.
-#include "VLX_BML_BadBlkMgr.h"
-#include "VLX_BML_Address.h"
+#include "VLX_BML_Internal.h"
 #include "ftl/VLX_LLD_4K_Plexnand.h"
 
 namespace {

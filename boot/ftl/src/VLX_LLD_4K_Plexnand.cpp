@@ -1,5 +1,6 @@
 #include "ftl/VLX_LLD_4K_Plexnand.h"
 
+#include "base/le_bytes.h"
 #include "ftl/VLX1OAM.h"
 #include "ftl/VLX1PAM.h"
 #include "hw/reg_access.h"
@@ -466,49 +467,39 @@ void ApplyRandomIn(uint32_t nDev, const LLDCpBkArg* pArg)
 void VLX_ZPN_4K_PackSpare(const VLXSpareBuf* pSBuf, uint8_t* pUser48)
 {
     std::memset(pUser48, 0xFF, VLX_SPARE_BUF_SIZE_4KB_PAGE);
-    auto put16 = [&](uint32_t at, uint16_t v) {
-        pUser48[at] = uint8_t(v);
-        pUser48[at + 1] = uint8_t(v >> 8);
-    };
-    auto put32 = [&](uint32_t at, uint32_t v) {
-        put16(at, uint16_t(v));
-        put16(at + 2, uint16_t(v >> 16));
-    };
     if (const VLXSpareBufBase* b = pSBuf->pstSpareBufBase) {
-        put16(0, b->nBadMark);
-        put16(2, b->nBMLMetaBase0);
-        put32(4, b->nSTLMetaBase0);
-        put32(8, b->nSTLMetaBase1);
-        put32(12, b->nSTLMetaBase2);
+        le16_put(pUser48, b->nBadMark);
+        le16_put(pUser48 + 2, b->nBMLMetaBase0);
+        le32_put(pUser48 + 4, b->nSTLMetaBase0);
+        le32_put(pUser48 + 8, b->nSTLMetaBase1);
+        le32_put(pUser48 + 12, b->nSTLMetaBase2);
     }
     for (uint32_t e = 0; e < pSBuf->nNumOfMetaExt && e < 2 && pSBuf->pstSTLMetaExt; ++e) {
         const VLXSpareBufExt& x = pSBuf->pstSTLMetaExt[e];
-        const uint32_t at = 16 + 16 * e;
-        put32(at, x.nSTLMetaExt0);
-        put32(at + 4, x.nSTLMetaExt1);
-        put32(at + 8, x.nSTLMetaExt2);
-        put32(at + 12, x.nSTLMetaExt3);
+        uint8_t* const ext = pUser48 + 16 + 16 * e;
+        le32_put(ext, x.nSTLMetaExt0);
+        le32_put(ext + 4, x.nSTLMetaExt1);
+        le32_put(ext + 8, x.nSTLMetaExt2);
+        le32_put(ext + 12, x.nSTLMetaExt3);
     }
 }
 
 void VLX_ZPN_4K_UnpackSpare(const uint8_t* pUser48, VLXSpareBuf* pSBuf)
 {
-    auto get16 = [&](uint32_t at) { return uint16_t(pUser48[at] | pUser48[at + 1] << 8); };
-    auto get32 = [&](uint32_t at) { return uint32_t(get16(at)) | uint32_t(get16(at + 2)) << 16; };
     if (VLXSpareBufBase* b = pSBuf->pstSpareBufBase) {
-        b->nBadMark = get16(0);
-        b->nBMLMetaBase0 = get16(2);
-        b->nSTLMetaBase0 = get32(4);
-        b->nSTLMetaBase1 = get32(8);
-        b->nSTLMetaBase2 = get32(12);
+        b->nBadMark = le16_get(pUser48);
+        b->nBMLMetaBase0 = le16_get(pUser48 + 2);
+        b->nSTLMetaBase0 = le32_get(pUser48 + 4);
+        b->nSTLMetaBase1 = le32_get(pUser48 + 8);
+        b->nSTLMetaBase2 = le32_get(pUser48 + 12);
     }
     for (uint32_t e = 0; e < pSBuf->nNumOfMetaExt && e < 2 && pSBuf->pstSTLMetaExt; ++e) {
         VLXSpareBufExt& x = pSBuf->pstSTLMetaExt[e];
-        const uint32_t at = 16 + 16 * e;
-        x.nSTLMetaExt0 = get32(at);
-        x.nSTLMetaExt1 = get32(at + 4);
-        x.nSTLMetaExt2 = get32(at + 8);
-        x.nSTLMetaExt3 = get32(at + 12);
+        const uint8_t* const ext = pUser48 + 16 + 16 * e;
+        x.nSTLMetaExt0 = le32_get(ext);
+        x.nSTLMetaExt1 = le32_get(ext + 4);
+        x.nSTLMetaExt2 = le32_get(ext + 8);
+        x.nSTLMetaExt3 = le32_get(ext + 12);
     }
 }
 
@@ -906,11 +897,6 @@ VLXResult VLX_ZPN_4K_IOCtl(uint32_t nDev, uint32_t nCode, uint8_t* pBufI, uint32
     if (!IsOpenDev(nDev))
         return VLX_LLD_INVALID_PARAM;
     const Plexnand4kCxt* c = g_pstCxt[nDev];
-    auto in32 = [&]() { return uint32_t(pBufI[0] | pBufI[1] << 8 | pBufI[2] << 16 | uint32_t(pBufI[3]) << 24); };
-    auto out32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            pBufO[i] = uint8_t(v >> (8 * i));
-    };
     auto set_ioctl_record = [&](uint32_t nDie) {
         g_pstShMem[nDev]->stDie[nDie] = PreOp{VLX_ZPN_4K_PREOP_IOCTL, 0xFFFF, 0xFFFF, 0};
     };
@@ -922,14 +908,14 @@ VLXResult VLX_ZPN_4K_IOCtl(uint32_t nDev, uint32_t nCode, uint8_t* pBufI, uint32
     case VLX_LLD_IOCTL_OTP_LOCK:
         if (!pBufI || nLenI != 4)
             return VLX_LLD_INVALID_PARAM;
-        r = OtpLock(nDev, in32());
+        r = OtpLock(nDev, le32_get(pBufI));
         if (r == VLX_LLD_INVALID_PARAM)
             return r;
         break;
     case VLX_LLD_IOCTL_OTP_GET_INFO:
         if (!pBufO || nLenO != 4)
             return VLX_LLD_INVALID_PARAM;
-        out32(OtpState(nDev));
+        le32_put(pBufO, OtpState(nDev));
         r = VLX_LLD_SUCCESS;
         break;
     case VLX_LLD_IOCTL_LOCK_TIGHT:
@@ -937,10 +923,10 @@ VLXResult VLX_ZPN_4K_IOCtl(uint32_t nDev, uint32_t nCode, uint8_t* pBufI, uint32
     case VLX_LLD_IOCTL_UNLOCK_BLOCK: {
         if (!pBufI || nLenI != 8 || !pBufO || nLenO != 4)
             return VLX_LLD_INVALID_PARAM;
-        LLDProtectionArg arg{in32(), uint32_t(pBufI[4] | pBufI[5] << 8 | pBufI[6] << 16 | uint32_t(pBufI[7]) << 24)};
+        LLDProtectionArg arg{le32_get(pBufI), le32_get(pBufI + 4)};
         uint32_t nFail = arg.nStartBlk;
         r = LockBlocks(nDev, LockCmdOf(nCode), arg, &nFail);
-        out32(nFail);
+        le32_put(pBufO, nFail);
         if (pByteRet)
             *pByteRet = 4;
         nDie = DieOf(c, nFail);
@@ -949,9 +935,9 @@ VLXResult VLX_ZPN_4K_IOCtl(uint32_t nDev, uint32_t nCode, uint8_t* pBufI, uint32
     case VLX_LLD_IOCTL_GET_LOCK_STAT: {
         if (!pBufI || nLenI != 4 || !pBufO || nLenO != 4)
             return VLX_LLD_INVALID_PARAM;
-        const uint32_t nBlk = in32();
+        const uint32_t nBlk = le32_get(pBufI);
         AddressBlock(c, nBlk);
-        out32(Rd(c, VLX_ZPN_4K_WR_PROTECT_STAT));
+        le32_put(pBufO, Rd(c, VLX_ZPN_4K_WR_PROTECT_STAT));
         if (pByteRet)
             *pByteRet = 4;
         nDie = DieOf(c, nBlk);
@@ -961,7 +947,7 @@ VLXResult VLX_ZPN_4K_IOCtl(uint32_t nDev, uint32_t nCode, uint8_t* pBufI, uint32
     case VLX_LLD_IOCTL_UNLOCK_ALLBLK: {
         if (!pBufI || nLenI != 4)
             return VLX_LLD_INVALID_PARAM;
-        const uint32_t nBlk = in32();
+        const uint32_t nBlk = le32_get(pBufI);
         AddressBlock(c, nBlk);
         Wr(c, VLX_ZPN_4K_START_BLK_ADDR, uint16_t(nBlk & c->nFBAMask));
         r = SimpleCommand(c, VLX_ZPN_4K_CMD_UNLOCK_ALLBLOCK, INT_MASTER_READY);
@@ -982,7 +968,7 @@ VLXResult VLX_ZPN_4K_IOCtl(uint32_t nDev, uint32_t nCode, uint8_t* pBufI, uint32
     case VLX_LLD_IOCTL_OTP_ACCESS:
         if (!pBufI || nLenI != 4)
             return VLX_LLD_INVALID_PARAM;
-        nDie = in32();
+        nDie = le32_get(pBufI);
         if (nDie >= NumOfDies(nDev))
             return VLX_LLD_INVALID_PARAM;
         r = OtpAccess(nDev, nDie);

@@ -1,8 +1,4 @@
-#include "VLX_STL_BufferUnit.h"
-#include "VLX_STL_MappingMgr.h"
-#include "VLX_STL_Open.h"
-#include "VLX_STL_PageWriter.h"
-#include "VLX_STL_ZoneOps.h"
+#include "VLX_STL_Internal.h"
 
 namespace {
 

@@ -1,11 +1,4 @@
-#include "VLX_STL_BufferUnit.h"
-
-#include "VLX_LE.h"
-#include "VLX_STL_FreeBlk.h"
-#include "VLX_STL_MappingMgr.h"
-#include "VLX_STL_MetaMgr.h"
-#include "VLX_STL_PageWriter.h"
-#include "VLX_STL_ZoneOps.h"
+#include "VLX_STL_Internal.h"
 
 #include <bit>
 #include <cstring>
@@ -13,8 +6,8 @@
 namespace {
 
 uint32_t PgsPerBBlk(const STLZoneObj* z) { return VLX_STL_Dev(z).nPagesPerSBlk; }
-uint32_t BBlkVbn(const STLZoneObj* z) { return GetLE16(z->pCtx + CTX_BBLK_VBN); }
-uint32_t BBlkEC(const STLZoneObj* z) { return GetLE32(z->pCtx + CTX_BBLK_EC); }
+uint32_t BBlkVbn(const STLZoneObj* z) { return le16_get(z->pCtx + CTX_BBLK_VBN); }
+uint32_t BBlkEC(const STLZoneObj* z) { return le32_get(z->pCtx + CTX_BBLK_EC); }
 uint32_t NextCount(uint32_t nEC) { return nEC == 0xFFFFFFFFu ? nEC : nEC + 1; }
 uint32_t BBlkVpn(const STLZoneObj* z, uint32_t nPg)
 {
@@ -42,8 +35,8 @@ VLXResult RenewBufferBlk(STLZoneObj* z, bool bExchange)
         return r;
     if (bSwap)
         VLX_STL_SetFreeAt(z, s, BBlkVbn(z), BBlkEC(z));
-    PutLE16(z->pCtx + CTX_BBLK_VBN, uint16_t(nVbn));
-    PutLE32(z->pCtx + CTX_BBLK_EC, nEC);
+    le16_put(z->pCtx + CTX_BBLK_VBN, uint16_t(nVbn));
+    le32_put(z->pCtx + CTX_BBLK_EC, nEC);
     z->stBU.nBBlkCPOffset = 0;
     return VLX_STL_SUCCESS;
 }

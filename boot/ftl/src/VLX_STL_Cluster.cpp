@@ -1,8 +1,5 @@
-#include "VLX_STL_Zone.h"
+#include "VLX_STL_Internal.h"
 
-#include "VLX_LE.h"
-#include "VLX_STL_LogGrpCache.h"
-#include "VLX_STL_Root.h"
 #include "ftl/VLX1OAM.h"
 
 #include <cstring>

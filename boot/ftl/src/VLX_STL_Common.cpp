@@ -1,6 +1,4 @@
-#include "VLX_STL_Common.h"
-
-#include "VLX_LE.h"
+#include "VLX_STL_Internal.h"
 
 #include <array>
 #include <bit>
@@ -40,7 +38,7 @@ uint32_t VLX_STL_CalcCRC32(const uint8_t* pBuf, uint32_t nSize)
     for (; nSize != 0 && !Aligned4(pBuf); --nSize)
         c = CrcByte(c, *pBuf++);
     for (; nSize >= 4; nSize -= 4, pBuf += 4) {
-        c ^= GetLE32(pBuf);
+        c ^= le32_get(pBuf);
         c = kCrc[3][c & 0xFFu] ^ kCrc[2][(c >> 8) & 0xFFu] ^ kCrc[1][(c >> 16) & 0xFFu] ^ kCrc[0][c >> 24];
     }
     for (; nSize != 0; --nSize)
@@ -54,7 +52,7 @@ uint32_t VLX_STL_GetZBC(const uint8_t* pBuf, uint32_t nCntSize)
     for (; nCntSize != 0 && !Aligned4(pBuf); --nCntSize)
         nZeros += 8 - uint32_t(std::popcount(uint32_t(*pBuf++)));
     for (; nCntSize >= 4; nCntSize -= 4, pBuf += 4)
-        nZeros += 32 - uint32_t(std::popcount(GetLE32(pBuf)));
+        nZeros += 32 - uint32_t(std::popcount(le32_get(pBuf)));
     for (; nCntSize != 0; --nCntSize)
         nZeros += 8 - uint32_t(std::popcount(uint32_t(*pBuf++)));
     return nZeros;

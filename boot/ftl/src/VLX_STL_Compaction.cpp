@@ -1,11 +1,4 @@
-#include "VLX_STL_Compaction.h"
-
-#include "VLX_LE.h"
-#include "VLX_STL_BufferUnit.h"
-#include "VLX_STL_FreeBlk.h"
-#include "VLX_STL_LogGrpCache.h"
-#include "VLX_STL_MappingMgr.h"
-#include "VLX_STL_MetaMgr.h"
+#include "VLX_STL_Internal.h"
 
 namespace {
 
@@ -122,7 +115,7 @@ VLXResult VLX_STL_CompactLog(STLZoneObj* z, uint32_t nDgn)
     if (VLX_STL_NumLogs(g) < 2)
         return VLX_STL_SUCCESS;
     VLX_STL_UpdatePMTCost(g);
-    const uint32_t nV = GetLE16(g.p + LG_MIN_VPG_LOG_IDX);
+    const uint32_t nV = le16_get(g.p + LG_MIN_VPG_LOG_IDX);
     if (VLX_STL_LogValidPgs(g, nV) == 0) {
         RetireLog(z, nDgn, nV);
         return VLX_STL_StorePMTCtx(z, nDgn);

@@ -1,6 +1,4 @@
-#include "VLX_STL_DirHeader.h"
-
-#include "VLX_LE.h"
+#include "VLX_STL_Internal.h"
 
 namespace {
 
@@ -42,7 +40,7 @@ uint8_t* VLX_STL_HeaderFm(const STLDirHdr& h) { return h.pBuf + FmOffset(h); }
 STLAge VLX_STL_HeaderAge(const STLDirHdr& h)
 {
     const uint8_t* f = VLX_STL_HeaderFm(h);
-    return STLAge{GetLE32(f + HDR_AGE_HIGH), GetLE32(f + HDR_AGE_LOW)};
+    return STLAge{le32_get(f + HDR_AGE_HIGH), le32_get(f + HDR_AGE_LOW)};
 }
 
 VLXResult VLX_STL_ProgramHeader(STLFlashIO* io, const STLDirHdr& h, uint32_t nHeaderVbn)
@@ -50,8 +48,8 @@ VLXResult VLX_STL_ProgramHeader(STLFlashIO* io, const STLDirHdr& h, uint32_t nHe
     uint8_t* f = VLX_STL_HeaderFm(h);
     STLAge age = VLX_STL_HeaderAge(h);
     VLX_STL_DecAge(&age);
-    PutLE32(f + HDR_AGE_HIGH, age.nHigh);
-    PutLE32(f + HDR_AGE_LOW, age.nLow);
+    le32_put(f + HDR_AGE_HIGH, age.nHigh);
+    le32_put(f + HDR_AGE_LOW, age.nLow);
     const uint32_t nPages = h.pstZI->nNumDirHdrPgs;
     for (uint32_t i = 0; i < nPages; ++i) {
         VFLParam p = PageParam(h.pBuf + i * BytesPerPage(io), h.pstML->nDirHdrSBM);
@@ -62,7 +60,7 @@ VLXResult VLX_STL_ProgramHeader(STLFlashIO* io, const STLDirHdr& h, uint32_t nHe
         if (r != VLX_BML_SUCCESS)
             return r;
     }
-    PutLE16(f + HDR_CP_OFFS, uint16_t(nPages));
+    le16_put(f + HDR_CP_OFFS, uint16_t(nPages));
     return VLX_STL_SUCCESS;
 }
 
@@ -77,7 +75,7 @@ VLXResult VLX_STL_ReadHeader(STLFlashIO* io, const STLDirHdr& h, uint32_t nHeade
         if (!Delivered(r))
             return r;
     }
-    PutLE16(VLX_STL_HeaderFm(h) + HDR_CP_OFFS, uint16_t(nPages));
+    le16_put(VLX_STL_HeaderFm(h) + HDR_CP_OFFS, uint16_t(nPages));
     return VLX_STL_SUCCESS;
 }
 
@@ -92,8 +90,8 @@ VLXResult VLX_STL_FindNewestHeader(STLFlashIO* io, const STLDirHdr& h, uint32_t*
         const VLXResult r = VLX_STL_FlashRead(io, HeaderVpn(io, h.pstZI->aMetaVbnList[m], nLastPg), &p, 1);
         if (!Delivered(r) || !Confirmed(io, p))
             continue;
-        const STLAge age{GetLE32(io->pTempPgBuf + nFmInPage + HDR_AGE_HIGH),
-                         GetLE32(io->pTempPgBuf + nFmInPage + HDR_AGE_LOW)};
+        const STLAge age{le32_get(io->pTempPgBuf + nFmInPage + HDR_AGE_HIGH),
+                         le32_get(io->pTempPgBuf + nFmInPage + HDR_AGE_LOW)};
         if (!bChosen || VLX_STL_AgeNotOlder(age, stChosen)) {
             bChosen = true;
             stChosen = age;

@@ -1,8 +1,4 @@
-#include "VLX_STL_EraseCounts.h"
-
-#include "VLX_LE.h"
-#include "VLX_STL_FreeBlk.h"
-#include "VLX_STL_MappingMgr.h"
+#include "VLX_STL_Internal.h"
 
 #include <cstring>
 
@@ -14,7 +10,7 @@ struct ECntOut {
     void Put(uint32_t nVbn, uint32_t nEC) const
     {
         if (nVbn < nNumBlks)
-            PutLE32(p + 4 * nVbn, nEC);
+            le32_put(p + 4 * nVbn, nEC);
     }
 };
 
@@ -25,11 +21,11 @@ void PutSystemBlks(const STLZoneObj* z, const ECntOut& out)
         for (uint32_t b = 0; b < STL_NUM_ROOT_BLKS; ++b)
             out.Put(z->pstRI->nRootStartVbn + b, z->pstRI->aRootBlkEC[b] | STL_EC_SYSTEM_BLK);
     for (uint32_t i = 0; i < zi.nNumMetaBlks; ++i)
-        out.Put(zi.aMetaVbnList[i], GetLE32(z->pDirHdrBuf + z->stHO.nMetaBlksEC + 4 * i) | STL_EC_SYSTEM_BLK);
-    out.Put(GetLE16(z->pCtx + CTX_BBLK_VBN), GetLE32(z->pCtx + CTX_BBLK_EC) | STL_EC_SYSTEM_BLK);
-    const uint32_t nTBlk = GetLE16(z->pCtx + CTX_TBLK_VBN);
+        out.Put(zi.aMetaVbnList[i], le32_get(z->pDirHdrBuf + z->stHO.nMetaBlksEC + 4 * i) | STL_EC_SYSTEM_BLK);
+    out.Put(le16_get(z->pCtx + CTX_BBLK_VBN), le32_get(z->pCtx + CTX_BBLK_EC) | STL_EC_SYSTEM_BLK);
+    const uint32_t nTBlk = le16_get(z->pCtx + CTX_TBLK_VBN);
     if (nTBlk != STL_NO_VBN)
-        out.Put(nTBlk, GetLE32(z->pCtx + CTX_TBLK_EC) | STL_EC_SYSTEM_BLK);
+        out.Put(nTBlk, le32_get(z->pCtx + CTX_TBLK_EC) | STL_EC_SYSTEM_BLK);
 }
 
 void PutUserBlks(const STLZoneObj* z, const ECntOut& out)
@@ -47,9 +43,9 @@ void PutUserBlks(const STLZoneObj* z, const ECntOut& out)
     for (uint32_t a = 0; a < zi.nNumLA; ++a) {
         const uint8_t* pBMT = VLX_STL_BMTOf(z, a);
         for (uint32_t i = 0; i < zi.nDBlksPerLA; ++i) {
-            const uint16_t nVbn = GetLE16(pBMT + z->stBO.nMapTbl + 2 * i);
+            const uint16_t nVbn = le16_get(pBMT + z->stBO.nMapTbl + 2 * i);
             if (nVbn != STL_NO_VBN)
-                out.Put(nVbn, GetLE32(pBMT + z->stBO.nDBlksEC + 4 * i));
+                out.Put(nVbn, le32_get(pBMT + z->stBO.nDBlksEC + 4 * i));
         }
     }
 }

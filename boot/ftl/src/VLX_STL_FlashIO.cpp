@@ -1,6 +1,4 @@
-#include "VLX_STL_FlashIO.h"
-
-#include "VLX_LE.h"
+#include "VLX_STL_Internal.h"
 
 #include "ftl/VLX_BML.h"
 
@@ -101,14 +99,14 @@ uint16_t PageOf(const STLFlashIO* io, uint32_t nVpn) { return uint16_t(nVpn & (D
 // The spare words and extension words of a parameter as copy-back pieces.
 uint32_t AddSparePieces(STLFlashIO* io, const VFLParam* p, uint32_t n)
 {
-    PutLE32(io->aSDataBytes, p->nSData1);
-    PutLE32(io->aSDataBytes + 4, p->nSData2);
-    PutLE32(io->aSDataBytes + 8, p->nSData3);
+    le32_put(io->aSDataBytes, p->nSData1);
+    le32_put(io->aSDataBytes + 4, p->nSData2);
+    le32_put(io->aSDataBytes + 8, p->nSData3);
     io->astPieces[n++] = BMLRndInArg{STL_RNDIN_SDATA_OFFSET, 12, io->aSDataBytes};
     if (HasExt(p)) {
         const uint32_t nWords = p->pExtParam->nNumExtSData;
         for (uint32_t i = 0; i < nWords; ++i)
-            PutLE32(io->aExtBytes + 4 * i, p->pExtParam->aExtSData[i]);
+            le32_put(io->aExtBytes + 4 * i, p->pExtParam->aExtSData[i]);
         io->astPieces[n++] = BMLRndInArg{STL_RNDIN_EXT_OFFSET, uint16_t(nWords * 4), io->aExtBytes};
     }
     return n;
@@ -171,25 +169,25 @@ void ApplyPiece(STLFlashIO* io, const BMLRndInArg& a, uint8_t* pMain, uint8_t* p
 
 void SpareToImage(const STLFlashIO* io, const VLXSpareBufBase& s, uint8_t* img)
 {
-    PutLE16(img, s.nBadMark);
-    PutLE16(img + 2, s.nBMLMetaBase0);
-    PutLE32(img + 4, s.nSTLMetaBase0);
-    PutLE32(img + 8, s.nSTLMetaBase1);
-    PutLE32(img + 12, s.nSTLMetaBase2);
+    le16_put(img, s.nBadMark);
+    le16_put(img + 2, s.nBMLMetaBase0);
+    le32_put(img + 4, s.nSTLMetaBase0);
+    le32_put(img + 8, s.nSTLMetaBase1);
+    le32_put(img + 12, s.nSTLMetaBase2);
     for (uint32_t i = 0; i < ExtRecords(io); ++i) {
         const VLXSpareBufExt& e = io->astExt[i];
         const uint32_t w[] = {e.nSTLMetaExt0, e.nSTLMetaExt1, e.nSTLMetaExt2, e.nSTLMetaExt3};
         for (uint32_t k = 0; k < 4; ++k)
-            PutLE32(img + 16 + 16 * i + 4 * k, w[k]);
+            le32_put(img + 16 + 16 * i + 4 * k, w[k]);
     }
 }
 
 void SpareFromImage(STLFlashIO* io, const uint8_t* img, VLXSpareBufBase* s)
 {
-    *s = VLXSpareBufBase{GetLE16(img), GetLE16(img + 2), GetLE32(img + 4), GetLE32(img + 8), GetLE32(img + 12)};
+    *s = VLXSpareBufBase{le16_get(img), le16_get(img + 2), le32_get(img + 4), le32_get(img + 8), le32_get(img + 12)};
     for (uint32_t i = 0; i < ExtRecords(io); ++i) {
         const uint8_t* e = img + 16 + 16 * i;
-        io->astExt[i] = VLXSpareBufExt{GetLE32(e), GetLE32(e + 4), GetLE32(e + 8), GetLE32(e + 12)};
+        io->astExt[i] = VLXSpareBufExt{le32_get(e), le32_get(e + 4), le32_get(e + 8), le32_get(e + 12)};
     }
 }
 

@@ -1,8 +1,4 @@
-#include "VLX_STL_Format.h"
-
-#include "VLX_LE.h"
-#include "VLX_STL_MetaMgr.h"
-#include "VLX_STL_Root.h"
+#include "VLX_STL_Internal.h"
 
 namespace {
 
@@ -11,19 +7,19 @@ void FillECs(STLZoneObj* z, const STLFmtECs& ec)
 {
     const STLZoneInfo& zi = *z->pstZI;
     for (uint32_t i = 0; i < zi.nNumMetaBlks; ++i)
-        PutLE32(z->pDirHdrBuf + z->stHO.nMetaBlksEC + 4 * i, ec.Of(zi.aMetaVbnList[i]));
+        le32_put(z->pDirHdrBuf + z->stHO.nMetaBlksEC + 4 * i, ec.Of(zi.aMetaVbnList[i]));
     for (uint32_t i = 0; i < zi.nNumFBlks; ++i) {
-        const uint32_t nVbn = GetLE16(z->pCtx + z->stCO.nFreeList + 2 * i);
-        PutLE32(z->pCtx + z->stCO.nFBlksEC + 4 * i, ec.Of(nVbn));
+        const uint32_t nVbn = le16_get(z->pCtx + z->stCO.nFreeList + 2 * i);
+        le32_put(z->pCtx + z->stCO.nFBlksEC + 4 * i, ec.Of(nVbn));
     }
-    const uint32_t nBBlk = GetLE16(z->pCtx + CTX_BBLK_VBN);
-    PutLE32(z->pCtx + CTX_BBLK_EC, ec.Of(nBBlk) + 1);
+    const uint32_t nBBlk = le16_get(z->pCtx + CTX_BBLK_VBN);
+    le32_put(z->pCtx + CTX_BBLK_EC, ec.Of(nBBlk) + 1);
     for (uint32_t a = 0; a < zi.nNumLA; ++a) {
         uint8_t* pBMT = VLX_STL_BMTOf(z, a);
         for (uint32_t i = 0; i < zi.nDBlksPerLA; ++i) {
-            const uint16_t nVbn = GetLE16(pBMT + z->stBO.nMapTbl + 2 * i);
+            const uint16_t nVbn = le16_get(pBMT + z->stBO.nMapTbl + 2 * i);
             if (nVbn != STL_NO_VBN)
-                PutLE32(pBMT + z->stBO.nDBlksEC + 4 * i, ec.Of(nVbn));
+                le32_put(pBMT + z->stBO.nDBlksEC + 4 * i, ec.Of(nVbn));
         }
     }
 }
@@ -39,7 +35,7 @@ VLXResult FormatZone(STLZoneObj* z, const STLFmtECs& ec)
     // Every meta block is erased, so that no header of an earlier format is found at open.
     for (uint32_t i = 1; i < z->pstZI->nNumMetaBlks; ++i) {
         uint8_t* pEC = z->pDirHdrBuf + z->stHO.nMetaBlksEC + 4 * i;
-        PutLE32(pEC, GetLE32(pEC) + 1);
+        le32_put(pEC, le32_get(pEC) + 1);
         VLX_STL_NoteErase(z);
         r = VLX_STL_FlashErase(&z->io, z->pstZI->aMetaVbnList[i]);
         if (r != VLX_BML_SUCCESS)
@@ -53,7 +49,7 @@ VLXResult FormatZone(STLZoneObj* z, const STLFmtECs& ec)
     if (r != VLX_STL_SUCCESS)
         return r;
     VLX_STL_NoteErase(z);
-    return VLX_STL_StlStatus(VLX_STL_FlashErase(&z->io, GetLE16(z->pCtx + CTX_BBLK_VBN)));
+    return VLX_STL_StlStatus(VLX_STL_FlashErase(&z->io, le16_get(z->pCtx + CTX_BBLK_VBN)));
 }
 
 } // namespace

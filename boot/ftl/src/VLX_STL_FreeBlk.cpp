@@ -1,32 +1,31 @@
-#include "VLX_STL_FreeBlk.h"
-
-#include "VLX_LE.h"
-#include "VLX_STL_Compaction.h"
-#include "VLX_STL_MetaMgr.h"
+#include "VLX_STL_Internal.h"
 
 namespace {
 
 uint32_t MaxSlots(const STLZoneObj* z) { return z->pstML->nMaxFreeSlots; }
-uint32_t Head(const STLZoneObj* z) { return GetLE16(z->pCtx + CTX_FREE_LIST_HEAD); }
-void SetNum(STLZoneObj* z, uint32_t n) { PutLE16(z->pCtx + CTX_NUM_FBLKS, uint16_t(n)); }
+uint32_t Head(const STLZoneObj* z) { return le16_get(z->pCtx + CTX_FREE_LIST_HEAD); }
+void SetNum(STLZoneObj* z, uint32_t n) { le16_put(z->pCtx + CTX_NUM_FBLKS, uint16_t(n)); }
 
 struct Slot {
     uint8_t* pBMT;
     const STLBMTOffsets* o;
     uint32_t i;
-    uint16_t Vbn() const { return GetLE16(pBMT + o->nMapTbl + 2 * i); }
-    uint32_t EC() const { return GetLE32(pBMT + o->nDBlksEC + 4 * i); }
+    uint16_t Vbn() const { return le16_get(pBMT + o->nMapTbl + 2 * i); }
+    uint32_t EC() const { return le32_get(pBMT + o->nDBlksEC + 4 * i); }
     bool Garbage() const { return (pBMT[o->nGBlkFlags + (i >> 3)] >> (i & 7) & 1u) != 0; }
     void Set(uint32_t nVbn, uint32_t nEC, bool bGarbage) const
     {
-        PutLE16(pBMT + o->nMapTbl + 2 * i, uint16_t(nVbn));
-        PutLE32(pBMT + o->nDBlksEC + 4 * i, nEC);
+        le16_put(pBMT + o->nMapTbl + 2 * i, uint16_t(nVbn));
+        le32_put(pBMT + o->nDBlksEC + 4 * i, nEC);
         uint8_t& b = pBMT[o->nGBlkFlags + (i >> 3)];
         b = bGarbage ? uint8_t(b | (1u << (i & 7))) : uint8_t(b & ~(1u << (i & 7)));
     }
 };
 
-void AddIBlks(STLZoneObj* z, int32_t d) { PutLE32(z->pCtx + CTX_NUM_IBLKS, uint32_t(int32_t(GetLE32(z->pCtx + CTX_NUM_IBLKS)) + d)); }
+void AddIBlks(STLZoneObj* z, int32_t d)
+{
+    le32_put(z->pCtx + CTX_NUM_IBLKS, uint32_t(int32_t(le32_get(z->pCtx + CTX_NUM_IBLKS)) + d));
+}
 
 // Visits the data-block slots of every area from the current one on, storing each area it
 // changed; the visitor returns true to stop.
@@ -54,14 +53,14 @@ VLXResult ForEachSlot(STLZoneObj* z, Visit visit)
 
 } // namespace
 
-uint32_t VLX_STL_NumFBlks(const STLZoneObj* z) { return GetLE16(z->pCtx + CTX_NUM_FBLKS); }
+uint32_t VLX_STL_NumFBlks(const STLZoneObj* z) { return le16_get(z->pCtx + CTX_NUM_FBLKS); }
 uint32_t VLX_STL_FreeSlot(const STLZoneObj* z, uint32_t i) { return (Head(z) + i) % MaxSlots(z); }
-uint16_t VLX_STL_FreeVbnAt(const STLZoneObj* z, uint32_t s) { return GetLE16(z->pCtx + z->stCO.nFreeList + 2 * s); }
-uint32_t VLX_STL_FreeECAt(const STLZoneObj* z, uint32_t s) { return GetLE32(z->pCtx + z->stCO.nFBlksEC + 4 * s); }
+uint16_t VLX_STL_FreeVbnAt(const STLZoneObj* z, uint32_t s) { return le16_get(z->pCtx + z->stCO.nFreeList + 2 * s); }
+uint32_t VLX_STL_FreeECAt(const STLZoneObj* z, uint32_t s) { return le32_get(z->pCtx + z->stCO.nFBlksEC + 4 * s); }
 void VLX_STL_SetFreeAt(STLZoneObj* z, uint32_t s, uint32_t nVbn, uint32_t nEC)
 {
-    PutLE16(z->pCtx + z->stCO.nFreeList + 2 * s, uint16_t(nVbn));
-    PutLE32(z->pCtx + z->stCO.nFBlksEC + 4 * s, nEC);
+    le16_put(z->pCtx + z->stCO.nFreeList + 2 * s, uint16_t(nVbn));
+    le32_put(z->pCtx + z->stCO.nFBlksEC + 4 * s, nEC);
 }
 
 VLXResult VLX_STL_GetFreeBlk(STLZoneObj* z, uint32_t* pnVbn, uint32_t* pnEC)
@@ -79,7 +78,7 @@ VLXResult VLX_STL_GetFreeBlk(STLZoneObj* z, uint32_t* pnVbn, uint32_t* pnEC)
     *pnVbn = nVbn;
     *pnEC = nEC == 0xFFFFFFFFu ? nEC : nEC + 1;
     VLX_STL_SetFreeAt(z, s, STL_NO_VBN, 0);
-    PutLE16(z->pCtx + CTX_FREE_LIST_HEAD, uint16_t((s + 1) % MaxSlots(z)));
+    le16_put(z->pCtx + CTX_FREE_LIST_HEAD, uint16_t((s + 1) % MaxSlots(z)));
     SetNum(z, n - 1);
     return VLX_STL_SUCCESS;
 }
@@ -93,7 +92,7 @@ void VLX_STL_AddFreeList(STLZoneObj* z, uint32_t nVbn, uint32_t nEC)
 
 VLXResult VLX_STL_GC(STLZoneObj* z)
 {
-    if (GetLE32(z->pCtx + CTX_NUM_IBLKS) == 0 || VLX_STL_NumFBlks(z) >= MaxSlots(z))
+    if (le32_get(z->pCtx + CTX_NUM_IBLKS) == 0 || VLX_STL_NumFBlks(z) >= MaxSlots(z))
         return VLX_STL_SUCCESS;
     return ForEachSlot(z, [z](const Slot& s, bool* pbChanged) {
         if (s.Vbn() != STL_NO_VBN && s.Garbage()) {
@@ -102,7 +101,7 @@ VLXResult VLX_STL_GC(STLZoneObj* z)
             AddIBlks(z, -1);
             *pbChanged = true;
         }
-        return VLX_STL_NumFBlks(z) >= MaxSlots(z) || GetLE32(z->pCtx + CTX_NUM_IBLKS) == 0;
+        return VLX_STL_NumFBlks(z) >= MaxSlots(z) || le32_get(z->pCtx + CTX_NUM_IBLKS) == 0;
     });
 }
 

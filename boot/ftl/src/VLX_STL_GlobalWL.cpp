@@ -1,8 +1,4 @@
-#include "VLX_STL_GlobalWL.h"
-
-#include "VLX_LE.h"
-#include "VLX_STL_FreeBlk.h"
-#include "VLX_STL_MetaMgr.h"
+#include "VLX_STL_Internal.h"
 
 #include <initializer_list>
 
@@ -22,21 +18,21 @@ constexpr GWLNote kNoNote{STL_GWL_NONE, 0xFFFF, STL_NO_VBN, 0xFFFFFFFFu, 0xFFFF,
 void PutNote(STLZoneObj* z0, const GWLNote& n)
 {
     uint8_t* c = z0->pCtx;
-    PutLE16(c + CTX_ZONE_WL_MARK, n.nMark);
-    PutLE16(c + CTX_ZONE1_IDX, n.nZone1Idx);
-    PutLE16(c + CTX_ZONE1_VBN, n.nZone1Vbn);
-    PutLE32(c + CTX_ZONE1_EC, n.nZone1EC);
-    PutLE16(c + CTX_ZONE2_IDX, n.nZone2Idx);
-    PutLE16(c + CTX_ZONE2_VBN, n.nZone2Vbn);
-    PutLE32(c + CTX_ZONE2_EC, n.nZone2EC);
+    le16_put(c + CTX_ZONE_WL_MARK, n.nMark);
+    le16_put(c + CTX_ZONE1_IDX, n.nZone1Idx);
+    le16_put(c + CTX_ZONE1_VBN, n.nZone1Vbn);
+    le32_put(c + CTX_ZONE1_EC, n.nZone1EC);
+    le16_put(c + CTX_ZONE2_IDX, n.nZone2Idx);
+    le16_put(c + CTX_ZONE2_VBN, n.nZone2Vbn);
+    le32_put(c + CTX_ZONE2_EC, n.nZone2EC);
 }
 
 GWLNote GetNote(const STLZoneObj* z0)
 {
     const uint8_t* c = z0->pCtx;
-    return GWLNote{GetLE16(c + CTX_ZONE_WL_MARK), GetLE16(c + CTX_ZONE1_IDX), GetLE16(c + CTX_ZONE1_VBN),
-                   GetLE32(c + CTX_ZONE1_EC),     GetLE16(c + CTX_ZONE2_IDX), GetLE16(c + CTX_ZONE2_VBN),
-                   GetLE32(c + CTX_ZONE2_EC)};
+    return GWLNote{le16_get(c + CTX_ZONE_WL_MARK), le16_get(c + CTX_ZONE1_IDX), le16_get(c + CTX_ZONE1_VBN),
+                   le32_get(c + CTX_ZONE1_EC),     le16_get(c + CTX_ZONE2_IDX), le16_get(c + CTX_ZONE2_VBN),
+                   le32_get(c + CTX_ZONE2_EC)};
 }
 
 // In z's free list, from the head, block nGiven becomes nTaken, unless the list shows the
@@ -80,7 +76,7 @@ VLXResult VLX_STL_ExchangeFreeBlks(STLZoneObj* z1, uint32_t nSlot1, STLZoneObj* 
             r = VLX_STL_StoreBMTCtx(z);
     if (r != VLX_STL_SUCCESS)
         return r;
-    PutLE16(z0->pCtx + CTX_ZONE_WL_MARK, STL_GWL_DONE);
+    le16_put(z0->pCtx + CTX_ZONE_WL_MARK, STL_GWL_DONE);
     r = VLX_STL_StoreBMTCtx(z0);
     PutNote(z0, kNoNote);
     return r;
@@ -101,6 +97,6 @@ VLXResult VLX_STL_RecoverGWLInfo(STLZoneObj* z0, uint32_t nNumZone)
     if (r != VLX_STL_SUCCESS)
         return r;
     PutNote(z0, kNoNote);
-    PutLE16(z0->pCtx + CTX_ZONE_WL_MARK, STL_GWL_DONE);
+    le16_put(z0->pCtx + CTX_ZONE_WL_MARK, STL_GWL_DONE);
     return VLX_STL_StoreBMTCtx(z0);
 }

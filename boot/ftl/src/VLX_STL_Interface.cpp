@@ -1,12 +1,5 @@
-#include "VLX_STL_EraseCounts.h"
-#include "VLX_STL_Format.h"
-#include "VLX_STL_Open.h"
-#include "VLX_STL_Part.h"
-#include "VLX_STL_ZoneOps.h"
-#include "VLX_LE.h"
+#include "VLX_STL_Internal.h"
 #include "ftl/VLX_BML.h"
-
-#include <cstring>
 
 namespace {
 
@@ -173,7 +166,7 @@ VLXResult PutWord(uint8_t* pOut, uint32_t nLenOut, uint32_t* pRet, uint32_t v)
 {
     if (!OutBufferOk(pOut, nLenOut, pRet))
         return VLX_STL_INVALID_PARAM;
-    PutLE32(pOut, v);
+    le32_put(pOut, v);
     *pRet = 4;
     return VLX_STL_SUCCESS;
 }
@@ -385,11 +378,9 @@ VLXResult VLX_STL_IOCtl(uint32_t nVol, uint32_t nPartID, uint32_t nCode, const u
     case VLX_STL_IOCTL_CHANGE_PART_ATTR: {
         if (pBufIn == nullptr || nLenIn < 4)
             return VLX_STL_INVALID_PARAM;
-        uint32_t nAttr = 0;
-        std::memcpy(&nAttr, pBufIn, 4);
         if (pBytesReturned != nullptr)
             *pBytesReturned = 0;
-        return VLX_STL_ChangePartAttr(nVol, nPartID, nAttr);
+        return VLX_STL_ChangePartAttr(nVol, nPartID, le32_get(pBufIn));
     }
     case VLX_STL_IOCTL_RESET_STATS:
     case VLX_STL_IOCTL_GET_STATS:
@@ -417,9 +408,10 @@ VLXResult VLX_STL_ChangePartAttr(uint32_t nVol, uint32_t nPartID, uint32_t nNewA
         return VLX_STL_INVALID_PARAM;
     if (bToRO == ((p->nOpenFlag & VLX_STL_FLAG_RO_PARTITION) != 0))
         return VLX_STL_SUCCESS;
-    VLXChangePA req{nPartID, bToRO ? uint32_t(VLX_BML_PI_ATTR_RO | VLX_BML_PI_ATTR_LOCK) : uint32_t(VLX_BML_PI_ATTR_RW)};
-    r = VLX_BML_IOCtl(nVol, VLX_BML_IOCTL_CHANGE_PART_ATTR, reinterpret_cast<uint8_t*>(&req), sizeof req, nullptr, 0,
-                      nullptr);
+    uint8_t req[8];
+    le32_put(req, nPartID);
+    le32_put(req + 4, bToRO ? uint32_t(VLX_BML_PI_ATTR_RO | VLX_BML_PI_ATTR_LOCK) : uint32_t(VLX_BML_PI_ATTR_RW));
+    r = VLX_BML_IOCtl(nVol, VLX_BML_IOCTL_CHANGE_PART_ATTR, req, sizeof req, nullptr, 0, nullptr);
     if (r != VLX_BML_SUCCESS)
         return VLX_STL_ERROR;
     p->nOpenFlag ^= VLX_STL_FLAG_RO_PARTITION | VLX_STL_FLAG_RW_PARTITION;

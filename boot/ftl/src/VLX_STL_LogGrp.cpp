@@ -1,6 +1,4 @@
-#include "VLX_STL_LogGrp.h"
-
-#include "VLX_LE.h"
+#include "VLX_STL_Internal.h"
 
 namespace {
 
@@ -14,7 +12,7 @@ uint8_t* CntAt(const STLLogGrpView& g, uint32_t nLog, uint32_t nWay)
 void AddToCount(const STLLogGrpView& g, uint32_t nLog, uint32_t nWay, int32_t d)
 {
     uint8_t* c = CntAt(g, nLog, nWay);
-    PutLE16(c, uint16_t(int32_t(GetLE16(c)) + d));
+    le16_put(c, uint16_t(int32_t(le16_get(c)) + d));
 }
 
 uint32_t ValidPages(const STLLogGrpView& g, uint32_t nLog)
@@ -31,20 +29,20 @@ void NoteLbn(const STLLogGrpView& g, uint32_t nLog, uint16_t nLbn)
     const uint32_t nN = g.nN;
     uint8_t* pList = g.p + g.o.nLbnList + 2 * nLog * nN;
     uint8_t* pCount = g.p + g.o.nNumDBlks + 2 * nLog;
-    const uint16_t nUsed = GetLE16(pCount);
+    const uint16_t nUsed = le16_get(pCount);
     for (uint32_t i = 0; i < nUsed; ++i)
-        if (GetLE16(pList + 2 * i) == nLbn)
+        if (le16_get(pList + 2 * i) == nLbn)
             return;
     if (nUsed < nN) {
-        PutLE16(pList + 2 * nUsed, nLbn);
-        PutLE16(pCount, uint16_t(nUsed + 1));
+        le16_put(pList + 2 * nUsed, nLbn);
+        le16_put(pCount, uint16_t(nUsed + 1));
     }
 }
 
 } // namespace
 
-uint16_t STLLogGrpView::Map(uint32_t nLpo) const { return GetLE16(p + o.nMapTbl + 2 * nLpo); }
-uint16_t STLLogGrpView::VPgCnt(uint32_t nLog, uint32_t nWay) const { return GetLE16(CntAt(*this, nLog, nWay)); }
+uint16_t STLLogGrpView::Map(uint32_t nLpo) const { return le16_get(p + o.nMapTbl + 2 * nLpo); }
+uint16_t STLLogGrpView::VPgCnt(uint32_t nLog, uint32_t nWay) const { return le16_get(CntAt(*this, nLog, nWay)); }
 
 uint32_t VLX_STL_GetWayCPOffset(uint32_t nNumWays, uint32_t nLogCPOffset, uint32_t nLpn)
 {
@@ -61,11 +59,11 @@ void VLX_STL_ChangeLogState(const STLLogGrpView& g, uint32_t nLog, uint32_t nLpn
     if (nState == LS_ALLOC) {
         nNew = (nLpn & (g.nPagesPerSBlk - 1)) == 0 ? LS_SEQ : LS_RANDOM;
     } else if (nState == LS_SEQ) {
-        const bool bOneBlock = GetLE16(g.p + g.o.nNumDBlks + 2 * nLog) <= 1;
-        nNew = (bOneBlock && nLpo == uint32_t(GetLE16(l + LOG_LAST_LPO)) + 1) ? LS_SEQ : LS_RANDOM;
+        const bool bOneBlock = le16_get(g.p + g.o.nNumDBlks + 2 * nLog) <= 1;
+        nNew = (bOneBlock && nLpo == uint32_t(le16_get(l + LOG_LAST_LPO)) + 1) ? LS_SEQ : LS_RANDOM;
     }
     l[LOG_STATE] = uint8_t((l[LOG_STATE] & ~LS_STATES_BIT_MASK) | nNew);
-    PutLE16(l + LOG_LAST_LPO, uint16_t(nLpo));
+    le16_put(l + LOG_LAST_LPO, uint16_t(nLpo));
 }
 
 void VLX_STL_UpdatePMT(const STLLogGrpView& g, uint32_t nLog, uint32_t nLpn, uint32_t nVpn)
@@ -73,10 +71,10 @@ void VLX_STL_UpdatePMT(const STLLogGrpView& g, uint32_t nLog, uint32_t nLpn, uin
     const uint32_t nLpo = Lpo(g, nLpn);
     const uint32_t nWay = WayOf(g, nLpo);
     uint8_t* pEntry = g.p + g.o.nMapTbl + 2 * nLpo;
-    const uint16_t nOld = GetLE16(pEntry);
+    const uint16_t nOld = le16_get(pEntry);
     if (nOld != STL_NO_MAP)
         AddToCount(g, nOld >> g.nPagesPerSbShift, nWay, -1);
-    PutLE16(pEntry, uint16_t((nLog << g.nPagesPerSbShift) + (nVpn & (g.nPagesPerSBlk - 1))));
+    le16_put(pEntry, uint16_t((nLog << g.nPagesPerSbShift) + (nVpn & (g.nPagesPerSBlk - 1))));
     AddToCount(g, nLog, nWay, +1);
     NoteLbn(g, nLog, uint16_t(nLpn >> g.nPagesPerSbShift));
 }
@@ -86,11 +84,11 @@ uint16_t VLX_STL_UpdatePMTCost(const STLLogGrpView& g)
     const uint32_t n = g.p[LG_NUM_LOGS];
     const uint8_t nHead = g.p[LG_HEAD_IDX];
     if (n == 0) {
-        PutLE16(g.p + LG_MIN_VPG_LOG_IDX, STL_NO_LOG);
+        le16_put(g.p + LG_MIN_VPG_LOG_IDX, STL_NO_LOG);
         return 0xFFFF;
     }
     if (n == 1) {
-        PutLE16(g.p + LG_MIN_VPG_LOG_IDX, nHead);
+        le16_put(g.p + LG_MIN_VPG_LOG_IDX, nHead);
         return 0x8000;
     }
     uint32_t nMinLog = STL_NO_LOG, m = 0xFFFFFFFFu;
@@ -101,9 +99,9 @@ uint16_t VLX_STL_UpdatePMTCost(const STLLogGrpView& g)
             nMinLog = i;
         }
     }
-    PutLE16(g.p + LG_MIN_VPG_LOG_IDX, uint16_t(nMinLog));
+    le16_put(g.p + LG_MIN_VPG_LOG_IDX, uint16_t(nMinLog));
     const uint32_t P = g.nPagesPerSBlk;
-    const uint32_t nHeadRoom = P - GetLE16(g.Log(nHead) + LOG_CP_OFFS);
+    const uint32_t nHeadRoom = P - le16_get(g.Log(nHead) + LOG_CP_OFFS);
     const uint32_t nBase = nHeadRoom < m ? 2 * P / n : m;
     return uint16_t(nBase + P - n);
 }
@@ -111,7 +109,7 @@ uint16_t VLX_STL_UpdatePMTCost(const STLLogGrpView& g)
 uint32_t VLX_STL_FindAvailLog(const STLLogGrpView& g, uint32_t nLpn, uint32_t* pnNumAvailPgs)
 {
     for (uint8_t i = g.p[LG_HEAD_IDX]; i != STL_NO_LOG; i = g.Log(i)[LOG_NEXT_IDX]) {
-        const uint32_t nOff = VLX_STL_GetWayCPOffset(g.nNumWays, GetLE16(g.Log(i) + LOG_CP_OFFS), nLpn);
+        const uint32_t nOff = VLX_STL_GetWayCPOffset(g.nNumWays, le16_get(g.Log(i) + LOG_CP_OFFS), nLpn);
         if (nOff < g.nPagesPerSBlk) {
             *pnNumAvailPgs = g.nPagesPerSBlk - nOff;
             return i;

@@ -1,7 +1,4 @@
-#include "VLX_STL_LogGrpCache.h"
-
-#include "VLX_LE.h"
-#include "VLX_STL_MetaMgr.h"
+#include "VLX_STL_Internal.h"
 
 #include <cstring>
 
@@ -149,7 +146,7 @@ VLXResult VLX_STL_PeekLogGrp(STLZoneObj* z, uint32_t nDgn, STLLogGrpView* pg)
     if (r != VLX_STL_SUCCESS)
         return r;
     uint8_t* pSlot = z->pPMTPg + (nDgn % z->pstZI->nNumLogGrpPerPMT) * GrpSize(z);
-    if (GetLE16(pSlot + LG_DGN) == nDgn)
+    if (le16_get(pSlot + LG_DGN) == nDgn)
         *pg = VLX_STL_LogGrpViewOver(z, pSlot);
     return VLX_STL_SUCCESS;
 }

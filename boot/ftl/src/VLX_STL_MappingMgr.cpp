@@ -1,8 +1,4 @@
-#include "VLX_STL_MappingMgr.h"
-
-#include "VLX_LE.h"
-#include "VLX_STL_LogGrpCache.h"
-#include "VLX_STL_MinEC.h"
+#include "VLX_STL_Internal.h"
 
 #include <cstring>
 
@@ -25,19 +21,19 @@ void VLX_STL_RefreshGrpMinEC(STLZoneObj* z, uint32_t nDgn)
             nIdx = i;
             nVbn = VLX_STL_LogVbn(g, i);
         }
-    PutLE32(g.p + LG_MIN_EC, nMin);
-    PutLE16(g.p + LG_MIN_VBN, nVbn);
-    PutLE16(g.p + LG_MIN_IDX, uint16_t(nIdx));
+    le32_put(g.p + LG_MIN_EC, nMin);
+    le16_put(g.p + LG_MIN_VBN, nVbn);
+    le16_put(g.p + LG_MIN_IDX, uint16_t(nIdx));
     VLX_STL_UpdatePMTMinEC(z, nDgn);
 }
 
-uint16_t VLX_STL_LogVbn(const STLLogGrpView& g, uint32_t nLog) { return GetLE16(g.Log(nLog) + LOG_VBN); }
-uint16_t VLX_STL_LogCPOffs(const STLLogGrpView& g, uint32_t nLog) { return GetLE16(g.Log(nLog) + LOG_CP_OFFS); }
+uint16_t VLX_STL_LogVbn(const STLLogGrpView& g, uint32_t nLog) { return le16_get(g.Log(nLog) + LOG_VBN); }
+uint16_t VLX_STL_LogCPOffs(const STLLogGrpView& g, uint32_t nLog) { return le16_get(g.Log(nLog) + LOG_CP_OFFS); }
 void VLX_STL_SetLogCPOffs(const STLLogGrpView& g, uint32_t nLog, uint32_t nCPOffs)
 {
-    PutLE16(g.Log(nLog) + LOG_CP_OFFS, uint16_t(nCPOffs));
+    le16_put(g.Log(nLog) + LOG_CP_OFFS, uint16_t(nCPOffs));
 }
-uint32_t VLX_STL_LogEC(const STLLogGrpView& g, uint32_t nLog) { return GetLE32(g.Log(nLog) + LOG_EC); }
+uint32_t VLX_STL_LogEC(const STLLogGrpView& g, uint32_t nLog) { return le32_get(g.Log(nLog) + LOG_EC); }
 bool VLX_STL_IsLogActive(const STLLogGrpView& g, uint32_t nLog) { return (g.Log(nLog)[LOG_STATE] & kActiveBit) != 0; }
 
 uint32_t VLX_STL_LogValidPgs(const STLLogGrpView& g, uint32_t nLog)
@@ -58,10 +54,10 @@ uint32_t VLX_STL_AddNewLog(STLZoneObj* z, uint32_t nDgn, uint32_t nVbn, uint32_t
         return STL_NO_LOG;
     uint8_t* l = g.Log(i);
     l[LOG_STATE] = LS_ALLOC;
-    PutLE16(l + LOG_VBN, uint16_t(nVbn));
-    PutLE16(l + LOG_LAST_LPO, 0xFFFF);
-    PutLE16(l + LOG_CP_OFFS, 0);
-    PutLE32(l + LOG_EC, nEC);
+    le16_put(l + LOG_VBN, uint16_t(nVbn));
+    le16_put(l + LOG_LAST_LPO, 0xFFFF);
+    le16_put(l + LOG_CP_OFFS, 0);
+    le32_put(l + LOG_EC, nEC);
     const uint8_t nHead = g.p[LG_HEAD_IDX];
     l[LOG_PREV_IDX] = STL_NO_LOG;
     l[LOG_NEXT_IDX] = nHead;
@@ -71,7 +67,7 @@ uint32_t VLX_STL_AddNewLog(STLZoneObj* z, uint32_t nDgn, uint32_t nVbn, uint32_t
         g.p[LG_TAIL_IDX] = uint8_t(i);
     g.p[LG_HEAD_IDX] = uint8_t(i);
     ++g.p[LG_NUM_LOGS];
-    PutLE16(g.p + LG_DGN, uint16_t(nDgn));
+    le16_put(g.p + LG_DGN, uint16_t(nDgn));
     VLX_STL_RefreshGrpMinEC(z, nDgn);
     return i;
 }
@@ -92,10 +88,10 @@ void VLX_STL_RemoveLog(STLZoneObj* z, uint32_t nDgn, uint32_t nLog)
     std::memset(l, 0, STL_LOG_SIZE);
     l[LOG_SELF_IDX] = uint8_t(nLog);
     l[LOG_PREV_IDX] = l[LOG_NEXT_IDX] = STL_NO_LOG;
-    PutLE16(l + LOG_VBN, STL_NO_VBN);
-    PutLE16(l + LOG_LAST_LPO, 0xFFFF);
+    le16_put(l + LOG_VBN, STL_NO_VBN);
+    le16_put(l + LOG_LAST_LPO, 0xFFFF);
     std::memset(g.p + g.o.nLbnList + 2 * nLog * g.nN, 0xFF, 2 * g.nN);
-    PutLE16(g.p + g.o.nNumDBlks + 2 * nLog, 0);
+    le16_put(g.p + g.o.nNumDBlks + 2 * nLog, 0);
     std::memset(g.p + g.o.nLogVPgCnt + 2 * (nLog << g.nNumWaysShift), 0, 2 * g.nNumWays);
     --g.p[LG_NUM_LOGS];
     VLX_STL_RefreshGrpMinEC(z, nDgn);
@@ -112,12 +108,12 @@ uint32_t VLX_STL_SearchLog(const STLLogGrpView& g, uint32_t nVbn)
 void VLX_STL_ClearMap(const STLLogGrpView& g, uint32_t nLpo)
 {
     uint8_t* e = g.p + g.o.nMapTbl + 2 * nLpo;
-    const uint16_t v = GetLE16(e);
+    const uint16_t v = le16_get(e);
     if (v == STL_NO_MAP)
         return;
     uint8_t* c = g.p + g.o.nLogVPgCnt + 2 * (((v >> g.nPagesPerSbShift) << g.nNumWaysShift) + (nLpo & (g.nNumWays - 1)));
-    PutLE16(c, uint16_t(GetLE16(c) - 1));
-    PutLE16(e, STL_NO_MAP);
+    le16_put(c, uint16_t(le16_get(c) - 1));
+    le16_put(e, STL_NO_MAP);
 }
 
 VLXResult VLX_STL_GetLpn2Vpn(STLZoneObj* z, uint32_t nLpn, uint32_t* pnVpn, uint32_t* pbDeleted)
@@ -141,7 +137,7 @@ VLXResult VLX_STL_GetLpn2Vpn(STLZoneObj* z, uint32_t nLpn, uint32_t* pnVpn, uint
     const STLZoneInfo& zi = *z->pstZI;
     const uint8_t* pBMT = VLX_STL_BMTOf(z, nLbn >> zi.nDBlksPerLAShift);
     const uint32_t nSlot = nLbn & (zi.nDBlksPerLA - 1u);
-    const uint16_t nVbn = GetLE16(pBMT + z->stBO.nMapTbl + 2 * nSlot);
+    const uint16_t nVbn = le16_get(pBMT + z->stBO.nMapTbl + 2 * nSlot);
     if (nVbn == STL_NO_VBN) {
         *pbDeleted = 1;
         *pnVpn = 0xFFFFFFFFu;
@@ -152,16 +148,16 @@ VLXResult VLX_STL_GetLpn2Vpn(STLZoneObj* z, uint32_t nLpn, uint32_t* pnVpn, uint
     return VLX_STL_SUCCESS;
 }
 
-uint32_t VLX_STL_NumActLogs(const STLZoneObj* z) { return GetLE16(z->pCtx + CTX_NUM_LBLKS); }
+uint32_t VLX_STL_NumActLogs(const STLZoneObj* z) { return le16_get(z->pCtx + CTX_NUM_LBLKS); }
 
 void VLX_STL_AddActLogList(STLZoneObj* z, uint32_t nDgn, uint32_t nLog)
 {
     const STLLogGrpView g = VLX_STL_GrpView(z, nDgn);
     g.Log(nLog)[LOG_STATE] |= kActiveBit;
     const uint32_t n = VLX_STL_NumActLogs(z);
-    PutLE16(ActEntry(z, n), uint16_t(nDgn));
-    PutLE16(ActEntry(z, n) + 2, VLX_STL_LogVbn(g, nLog));
-    PutLE16(z->pCtx + CTX_NUM_LBLKS, uint16_t(n + 1));
+    le16_put(ActEntry(z, n), uint16_t(nDgn));
+    le16_put(ActEntry(z, n) + 2, VLX_STL_LogVbn(g, nLog));
+    le16_put(z->pCtx + CTX_NUM_LBLKS, uint16_t(n + 1));
 }
 
 void VLX_STL_RemoveActLogList(STLZoneObj* z, uint32_t nDgn, uint32_t nLog)
@@ -171,11 +167,11 @@ void VLX_STL_RemoveActLogList(STLZoneObj* z, uint32_t nDgn, uint32_t nLog)
     const uint32_t n = VLX_STL_NumActLogs(z);
     const uint16_t nVbn = VLX_STL_LogVbn(g, nLog);
     for (uint32_t i = 0; i < n; ++i) {
-        if (GetLE16(ActEntry(z, i)) != nDgn || GetLE16(ActEntry(z, i) + 2) != nVbn)
+        if (le16_get(ActEntry(z, i)) != nDgn || le16_get(ActEntry(z, i) + 2) != nVbn)
             continue;
         std::memmove(ActEntry(z, i), ActEntry(z, i + 1), STL_ACT_LOG_ENTRY_SIZE * (n - 1 - i));
         std::memset(ActEntry(z, n - 1), 0xFF, STL_ACT_LOG_ENTRY_SIZE);
-        PutLE16(z->pCtx + CTX_NUM_LBLKS, uint16_t(n - 1));
+        le16_put(z->pCtx + CTX_NUM_LBLKS, uint16_t(n - 1));
         return;
     }
 }

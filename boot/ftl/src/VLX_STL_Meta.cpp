@@ -1,6 +1,4 @@
-#include "VLX_STL_Meta.h"
-
-#include "VLX_LE.h"
+#include "VLX_STL_Internal.h"
 
 #include <cstring>
 
@@ -44,14 +42,14 @@ void EncodeZoneInfo(const STLZoneInfo& z, uint8_t* p)
     const uint16_t head[] = {z.nStartVbn,        z.nNumTotalBlks, z.nNumMetaBlks, z.nNumDirHdrPgs,
                              z.nMaxPMTDirEntry,  z.nNumLogGrpPerPMT, z.nNumFBlks, z.nNumUserBlks};
     for (uint32_t i = 0; i < 8; ++i)
-        PutLE16(p + 2 * i, head[i]);
-    PutLE32(p + 16, z.nNumUserScts);
-    PutLE32(p + 20, z.nNumUserPgs);
-    PutLE16(p + 24, z.nNumLA);
-    PutLE16(p + 26, z.nDBlksPerLA);
-    PutLE32(p + 28, z.nDBlksPerLAShift);
+        le16_put(p + 2 * i, head[i]);
+    le32_put(p + 16, z.nNumUserScts);
+    le32_put(p + 20, z.nNumUserPgs);
+    le16_put(p + 24, z.nNumLA);
+    le16_put(p + 26, z.nDBlksPerLA);
+    le32_put(p + 28, z.nDBlksPerLAShift);
     for (uint32_t i = 0; i < STL_MAX_META_BLKS; ++i)
-        PutLE16(p + 32 + 2 * i, z.aMetaVbnList[i]);
+        le16_put(p + 32 + 2 * i, z.aMetaVbnList[i]);
 }
 
 void DecodeZoneInfo(const uint8_t* p, STLZoneInfo* z)
@@ -59,14 +57,14 @@ void DecodeZoneInfo(const uint8_t* p, STLZoneInfo* z)
     uint16_t* head[] = {&z->nStartVbn,       &z->nNumTotalBlks,    &z->nNumMetaBlks, &z->nNumDirHdrPgs,
                         &z->nMaxPMTDirEntry, &z->nNumLogGrpPerPMT, &z->nNumFBlks,    &z->nNumUserBlks};
     for (uint32_t i = 0; i < 8; ++i)
-        *head[i] = GetLE16(p + 2 * i);
-    z->nNumUserScts = GetLE32(p + 16);
-    z->nNumUserPgs = GetLE32(p + 20);
-    z->nNumLA = GetLE16(p + 24);
-    z->nDBlksPerLA = GetLE16(p + 26);
-    z->nDBlksPerLAShift = GetLE32(p + 28);
+        *head[i] = le16_get(p + 2 * i);
+    z->nNumUserScts = le32_get(p + 16);
+    z->nNumUserPgs = le32_get(p + 20);
+    z->nNumLA = le16_get(p + 24);
+    z->nDBlksPerLA = le16_get(p + 26);
+    z->nDBlksPerLAShift = le32_get(p + 28);
     for (uint32_t i = 0; i < STL_MAX_META_BLKS; ++i)
-        z->aMetaVbnList[i] = GetLE16(p + 32 + 2 * i);
+        z->aMetaVbnList[i] = le16_get(p + 32 + 2 * i);
 }
 
 } // namespace
@@ -106,16 +104,16 @@ void VLX_STL_InitZoneInfo(STLZoneInfo* pstZI)
 void VLX_STL_EncodeRootInfo(const STLRootInfo& ri, uint8_t* p)
 {
     std::memcpy(p, ri.aSignature, 8);
-    PutLE32(p + 8, ri.nVersion);
-    PutLE32(p + 12, ri.stAge.nHigh);
-    PutLE32(p + 16, ri.stAge.nLow);
-    PutLE32(p + 20, ri.nMetaVersion);
+    le32_put(p + 8, ri.nVersion);
+    le32_put(p + 12, ri.stAge.nHigh);
+    le32_put(p + 16, ri.stAge.nLow);
+    le32_put(p + 20, ri.nMetaVersion);
     const uint16_t words[] = {ri.nRootStartVbn, ri.nRootCPOffs, ri.nNumZone, ri.nNumRootBlks,
                               ri.nN,            ri.nK,          ri.nNShift,  ri.nKShift};
     for (uint32_t i = 0; i < 8; ++i)
-        PutLE16(p + 24 + 2 * i, words[i]);
+        le16_put(p + 24 + 2 * i, words[i]);
     for (uint32_t i = 0; i < STL_NUM_ROOT_BLKS; ++i)
-        PutLE32(p + 40 + 4 * i, ri.aRootBlkEC[i]);
+        le32_put(p + 40 + 4 * i, ri.aRootBlkEC[i]);
     for (uint32_t z = 0; z < STL_MAX_ZONES; ++z)
         EncodeZoneInfo(ri.aZone[z], p + STL_ROOT_ZONES_OFFSET + z * STL_ZONE_INFO_SIZE);
 }
@@ -123,15 +121,15 @@ void VLX_STL_EncodeRootInfo(const STLRootInfo& ri, uint8_t* p)
 void VLX_STL_DecodeRootInfo(const uint8_t* p, STLRootInfo* ri)
 {
     std::memcpy(ri->aSignature, p, 8);
-    ri->nVersion = GetLE32(p + 8);
-    ri->stAge = {GetLE32(p + 12), GetLE32(p + 16)};
-    ri->nMetaVersion = GetLE32(p + 20);
+    ri->nVersion = le32_get(p + 8);
+    ri->stAge = {le32_get(p + 12), le32_get(p + 16)};
+    ri->nMetaVersion = le32_get(p + 20);
     uint16_t* words[] = {&ri->nRootStartVbn, &ri->nRootCPOffs, &ri->nNumZone, &ri->nNumRootBlks,
                          &ri->nN,            &ri->nK,          &ri->nNShift,  &ri->nKShift};
     for (uint32_t i = 0; i < 8; ++i)
-        *words[i] = GetLE16(p + 24 + 2 * i);
+        *words[i] = le16_get(p + 24 + 2 * i);
     for (uint32_t i = 0; i < STL_NUM_ROOT_BLKS; ++i)
-        ri->aRootBlkEC[i] = GetLE32(p + 40 + 4 * i);
+        ri->aRootBlkEC[i] = le32_get(p + 40 + 4 * i);
     for (uint32_t z = 0; z < STL_MAX_ZONES; ++z)
         DecodeZoneInfo(p + STL_ROOT_ZONES_OFFSET + z * STL_ZONE_INFO_SIZE, &ri->aZone[z]);
 }

@@ -1,18 +1,11 @@
-#include "VLX_STL_MetaMgr.h"
-
-#include "VLX_LE.h"
-#include "VLX_STL_DirHeader.h"
-#include "VLX_STL_LogGrpCache.h"
-#include "VLX_STL_MinEC.h"
-#include "VLX_STL_Root.h"
-#include "VLX_STL_WearLevel.h"
+#include "VLX_STL_Internal.h"
 
 #include <cstring>
 
 namespace {
 
-uint16_t HdrField(const STLZoneObj* z, uint32_t nOff) { return GetLE16(VLX_STL_HdrFm(z) + nOff); }
-void SetHdrField(STLZoneObj* z, uint32_t nOff, uint16_t v) { PutLE16(VLX_STL_HdrFm(z) + nOff, v); }
+uint16_t HdrField(const STLZoneObj* z, uint32_t nOff) { return le16_get(VLX_STL_HdrFm(z) + nOff); }
+void SetHdrField(STLZoneObj* z, uint32_t nOff, uint16_t v) { le16_put(VLX_STL_HdrFm(z) + nOff, v); }
 
 uint8_t* ValidCnt(const STLZoneObj* z, uint32_t nIdx) { return z->pDirHdrBuf + z->stHO.nValidPgCnt + 2 * nIdx; }
 uint8_t* MetaEC(const STLZoneObj* z, uint32_t nIdx) { return z->pDirHdrBuf + z->stHO.nMetaBlksEC + 4 * nIdx; }
@@ -24,14 +17,14 @@ uint32_t Shift(const STLZoneObj* z) { return VLX_STL_Dev(z).nPagesPerSbShift; }
 void PushIdle(STLZoneObj* z, uint32_t nIdx)
 {
     const uint32_t nHead = HdrField(z, HDR_IDLE_HEAD), nNum = HdrField(z, HDR_NUM_IDLE);
-    PutLE16(z->pDirHdrBuf + 2 * ((nHead + nNum) % NumMeta(z)), uint16_t(nIdx));
+    le16_put(z->pDirHdrBuf + 2 * ((nHead + nNum) % NumMeta(z)), uint16_t(nIdx));
     SetHdrField(z, HDR_NUM_IDLE, uint16_t(nNum + 1));
 }
 
 uint32_t PopIdle(STLZoneObj* z)
 {
     const uint32_t nHead = HdrField(z, HDR_IDLE_HEAD), nNum = HdrField(z, HDR_NUM_IDLE);
-    const uint32_t nIdx = GetLE16(z->pDirHdrBuf + 2 * nHead);
+    const uint32_t nIdx = le16_get(z->pDirHdrBuf + 2 * nHead);
     SetHdrField(z, HDR_IDLE_HEAD, uint16_t((nHead + 1) % NumMeta(z)));
     SetHdrField(z, HDR_NUM_IDLE, uint16_t(nNum - 1));
     return nIdx;
@@ -41,18 +34,18 @@ bool IsIdle(const STLZoneObj* z, uint32_t nIdx)
 {
     const uint32_t nHead = HdrField(z, HDR_IDLE_HEAD), nNum = HdrField(z, HDR_NUM_IDLE);
     for (uint32_t i = 0; i < nNum; ++i)
-        if (GetLE16(z->pDirHdrBuf + 2 * ((nHead + i) % NumMeta(z))) == nIdx)
+        if (le16_get(z->pDirHdrBuf + 2 * ((nHead + i) % NumMeta(z))) == nIdx)
             return true;
     return false;
 }
 
 void DecCtxAge(STLZoneObj* z)
 {
-    STLAge a{GetLE32(z->pCtx + CTX_AGE_HIGH), GetLE32(z->pCtx + CTX_AGE_LOW)};
+    STLAge a{le32_get(z->pCtx + CTX_AGE_HIGH), le32_get(z->pCtx + CTX_AGE_LOW)};
     VLX_STL_DecAge(&a);
-    PutLE32(z->pCtx + CTX_AGE_HIGH, a.nHigh);
-    PutLE32(z->pCtx + CTX_AGE_LOW, a.nLow);
-    PutLE16(z->pCtx + CTX_META_RECLAIM_FLAG, 0);
+    le32_put(z->pCtx + CTX_AGE_HIGH, a.nHigh);
+    le32_put(z->pCtx + CTX_AGE_LOW, a.nLow);
+    le16_put(z->pCtx + CTX_META_RECLAIM_FLAG, 0);
     VLX_STL_SetCfm(z->pCtx, z->stCO.nCfm);
 }
 
@@ -92,7 +85,7 @@ VLXResult ReclaimMeta(STLZoneObj* z)
     const uint32_t nHdr = HdrField(z, HDR_HEADER_IDX);
     uint32_t nVictim = 0xFFFF, nMin = 0xFFFF;
     for (uint32_t i = 0; i < NumMeta(z); ++i) {
-        const uint32_t n = GetLE16(ValidCnt(z, i));
+        const uint32_t n = le16_get(ValidCnt(z, i));
         if (i != nHdr && n != 0 && n < nMin) {
             nMin = n;
             nVictim = i;
@@ -101,12 +94,12 @@ VLXResult ReclaimMeta(STLZoneObj* z)
     const uint32_t nRoom = VLX_STL_MetaPgsPerBlk(z) - HdrField(z, HDR_CP_OFFS);
     if (nVictim == 0xFFFF || nMin > nRoom)
         return VLX_STL_SUCCESS;
-    PutLE32(VLX_STL_HdrFm(z) + HDR_VICTIM_IDX, nVictim);
+    le32_put(VLX_STL_HdrFm(z) + HDR_VICTIM_IDX, nVictim);
     g_bReclaiming = true;
     VLXResult r = VLX_STL_SUCCESS;
     const uint32_t nSavedLan = z->nCurLan;
     for (uint32_t a = 0; a < z->pstZI->nNumLA && r == VLX_STL_SUCCESS; ++a)
-        if (GetLE16(BMTDir(z, a)) != NULL_POFFSET && (uint32_t(GetLE16(BMTDir(z, a))) >> Shift(z)) == nVictim) {
+        if (le16_get(BMTDir(z, a)) != NULL_POFFSET && (uint32_t(le16_get(BMTDir(z, a))) >> Shift(z)) == nVictim) {
             z->nCurLan = a;
             r = VLX_STL_StoreBMTCtx(z);
         }
@@ -178,11 +171,11 @@ void VLX_STL_UpdateValidPgCnt(STLZoneObj* z, uint16_t nOld, uint16_t nNew)
     const uint32_t nNewBlk = nNew >> Shift(z);
     SetHdrField(z, HDR_LATEST_BLK_IDX, uint16_t(nNewBlk));
     SetHdrField(z, HDR_LATEST_POFFS, uint16_t(nNew & (VLX_STL_Dev(z).nPagesPerSBlk - 1)));
-    PutLE16(ValidCnt(z, nNewBlk), uint16_t(GetLE16(ValidCnt(z, nNewBlk)) + 1));
+    le16_put(ValidCnt(z, nNewBlk), uint16_t(le16_get(ValidCnt(z, nNewBlk)) + 1));
     if (nOld != NULL_POFFSET) {
         const uint32_t nOldBlk = nOld >> Shift(z);
-        const uint16_t n = uint16_t(GetLE16(ValidCnt(z, nOldBlk)) - 1);
-        PutLE16(ValidCnt(z, nOldBlk), n);
+        const uint16_t n = uint16_t(le16_get(ValidCnt(z, nOldBlk)) - 1);
+        le16_put(ValidCnt(z, nOldBlk), n);
         if (n == 0 && nOldBlk != HdrField(z, HDR_HEADER_IDX))
             PushIdle(z, nOldBlk);
     }
@@ -193,7 +186,7 @@ void VLX_STL_CollectIdleMetaBlks(STLZoneObj* z)
 {
     const uint32_t nHdr = HdrField(z, HDR_HEADER_IDX);
     for (uint32_t i = 0; i < NumMeta(z); ++i)
-        if (i != nHdr && GetLE16(ValidCnt(z, i)) == 0 && !IsIdle(z, i))
+        if (i != nHdr && le16_get(ValidCnt(z, i)) == 0 && !IsIdle(z, i))
             PushIdle(z, i);
 }
 
@@ -207,7 +200,7 @@ VLXResult VLX_STL_StoreDirHeader(STLZoneObj* z)
     const uint32_t nDst = PopIdle(z);
     const bool bSwapped = VLX_STL_WearLevelMetaBlk(z, nDst);
     const uint32_t nVbn = z->pstZI->aMetaVbnList[nDst];
-    PutLE32(MetaEC(z, nDst), GetLE32(MetaEC(z, nDst)) + 1);
+    le32_put(MetaEC(z, nDst), le32_get(MetaEC(z, nDst)) + 1);
     {
         STLCauseScope cause(z, STL_CAUSE_META);
         VLX_STL_NoteErase(z);
@@ -221,7 +214,7 @@ VLXResult VLX_STL_StoreDirHeader(STLZoneObj* z)
         if (rp != VLX_STL_SUCCESS)
             return rp;
     }
-    if (nOld < NumMeta(z) && GetLE16(ValidCnt(z, nOld)) == 0)
+    if (nOld < NumMeta(z) && le16_get(ValidCnt(z, nOld)) == 0)
         PushIdle(z, nOld);
     if (bSwapped) {
         // The free list lives in the context, the list of meta blocks in the root.
@@ -261,9 +254,9 @@ VLXResult VLX_STL_StoreBMTCtx(STLZoneObj* z)
     std::memcpy(z->pMetaPgBuf, pBMT, ml.nBMTBufSize);
     std::memcpy(z->pMetaPgBuf + ml.nBMTBufSize, z->pCtx, ml.nCtxBufSize);
     uint16_t nNew = NULL_POFFSET;
-    r = ProgramMetaPage(z, STL_SDATA1_BMT_CTX, MT_BMT, GetLE16(BMTDir(z, z->nCurLan)), &nNew);
+    r = ProgramMetaPage(z, STL_SDATA1_BMT_CTX, MT_BMT, le16_get(BMTDir(z, z->nCurLan)), &nNew);
     if (r == VLX_STL_SUCCESS)
-        PutLE16(BMTDir(z, z->nCurLan), nNew);
+        le16_put(BMTDir(z, z->nCurLan), nNew);
     return r;
 }
 
@@ -311,7 +304,7 @@ void VLX_STL_PointPMTSet(STLZoneObj* z, uint32_t nDgn, uint8_t* pSlots, uint16_t
     const uint32_t nFirst = nDgn - nDgn % d.nNumLogGrpPerPMT;
     for (uint32_t s = 0; s < d.nNumLogGrpPerPMT && nFirst + s < d.nMaxPMTDirEntry; ++s) {
         uint8_t* pSlot = pSlots + s * z->pstML->nBytesPerLogGrp;
-        if (GetLE16(pSlot + LG_DGN) != nFirst + s)
+        if (le16_get(pSlot + LG_DGN) != nFirst + s)
             continue;
         VLX_STL_UpdatePMTDirPOffs(d, nFirst + s, nMetaPOffs);
         VLX_STL_SetPMTCost(d, nFirst + s, VLX_STL_UpdatePMTCost(VLX_STL_LogGrpViewOver(z, pSlot)));

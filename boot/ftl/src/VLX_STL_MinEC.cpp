@@ -1,9 +1,4 @@
-#include "VLX_STL_MinEC.h"
-
-#include "VLX_LE.h"
-#include "VLX_STL_LogGrpCache.h"
-#include "VLX_STL_MappingMgr.h"
-#include "VLX_STL_PMTDir.h"
+#include "VLX_STL_Internal.h"
 
 namespace {
 
@@ -15,9 +10,9 @@ uint8_t* WLGrpAt(const STLZoneObj* z, uint32_t nIdx) { return z->pDirHdrBuf + z-
 void PutWLGrp(STLZoneObj* z, uint32_t nIdx, const STLPMTWLGrp& w)
 {
     uint8_t* p = WLGrpAt(z, nIdx);
-    PutLE16(p, w.nDgn);
-    PutLE16(p + 2, w.nMinVbn);
-    PutLE32(p + 4, w.nMinEC);
+    le16_put(p, w.nDgn);
+    le16_put(p + 2, w.nMinVbn);
+    le32_put(p + 4, w.nMinEC);
 }
 
 // A group's own least-worn log as its record holds it; none for a group without logs.
@@ -25,7 +20,7 @@ STLPMTWLGrp GrpMin(const STLLogGrpView& g, uint32_t nDgn)
 {
     if (VLX_STL_NumLogs(g) == 0)
         return kNoWLGrp;
-    return STLPMTWLGrp{uint16_t(nDgn), GetLE16(g.p + LG_MIN_VBN), GetLE32(g.p + LG_MIN_EC)};
+    return STLPMTWLGrp{uint16_t(nDgn), le16_get(g.p + LG_MIN_VBN), le32_get(g.p + LG_MIN_EC)};
 }
 
 // Group nDgn as the zone knows it, without a page-map read for a group that has no page.
@@ -65,14 +60,14 @@ void UpdateAreaMinEC(STLZoneObj* z, uint32_t nLan)
     const uint8_t* pBMT = VLX_STL_BMTOf(z, nLan);
     uint32_t nMin = kNoEC, nIdx = 0xFFFF;
     for (uint32_t i = 0; i < VLX_STL_SlotsOfArea(*z->pstZI, nLan); ++i) {
-        const uint32_t nEC = GetLE32(pBMT + z->stBO.nDBlksEC + 4 * i);
-        if (GetLE16(pBMT + z->stBO.nMapTbl + 2 * i) != STL_NO_VBN && nEC < nMin) {
+        const uint32_t nEC = le32_get(pBMT + z->stBO.nDBlksEC + 4 * i);
+        if (le16_get(pBMT + z->stBO.nMapTbl + 2 * i) != STL_NO_VBN && nEC < nMin) {
             nMin = nEC;
             nIdx = i;
         }
     }
-    PutLE32(AreaMinECAt(z, nLan), nMin);
-    PutLE16(AreaMinIdxAt(z, nLan), uint16_t(nIdx));
+    le32_put(AreaMinECAt(z, nLan), nMin);
+    le16_put(AreaMinIdxAt(z, nLan), uint16_t(nIdx));
 }
 
 void UpdateMinECLan(STLZoneObj* z)
@@ -83,7 +78,7 @@ void UpdateMinECLan(STLZoneObj* z)
             nMin = VLX_STL_AreaMinEC(z, a);
             nLan = a;
         }
-    PutLE16(z->pCtx + CTX_MIN_EC_LAN, uint16_t(nLan));
+    le16_put(z->pCtx + CTX_MIN_EC_LAN, uint16_t(nLan));
 }
 
 } // namespace
@@ -96,13 +91,13 @@ uint32_t VLX_STL_NumPMTWLGrps(const STLZoneObj* z)
 STLPMTWLGrp VLX_STL_GetPMTWLGrp(const STLZoneObj* z, uint32_t nIdx)
 {
     const uint8_t* p = WLGrpAt(z, nIdx);
-    return STLPMTWLGrp{GetLE16(p), GetLE16(p + 2), GetLE32(p + 4)};
+    return STLPMTWLGrp{le16_get(p), le16_get(p + 2), le32_get(p + 4)};
 }
 
-uint32_t VLX_STL_MinECPMTIdx(const STLZoneObj* z) { return GetLE16(VLX_STL_HdrFm(z) + HDR_MIN_EC_PMT_IDX); }
-uint32_t VLX_STL_MinECLan(const STLZoneObj* z) { return GetLE16(z->pCtx + CTX_MIN_EC_LAN); }
-uint32_t VLX_STL_AreaMinEC(const STLZoneObj* z, uint32_t nLan) { return GetLE32(AreaMinECAt(z, nLan)); }
-uint32_t VLX_STL_AreaMinECIdx(const STLZoneObj* z, uint32_t nLan) { return GetLE16(AreaMinIdxAt(z, nLan)); }
+uint32_t VLX_STL_MinECPMTIdx(const STLZoneObj* z) { return le16_get(VLX_STL_HdrFm(z) + HDR_MIN_EC_PMT_IDX); }
+uint32_t VLX_STL_MinECLan(const STLZoneObj* z) { return le16_get(z->pCtx + CTX_MIN_EC_LAN); }
+uint32_t VLX_STL_AreaMinEC(const STLZoneObj* z, uint32_t nLan) { return le32_get(AreaMinECAt(z, nLan)); }
+uint32_t VLX_STL_AreaMinECIdx(const STLZoneObj* z, uint32_t nLan) { return le16_get(AreaMinIdxAt(z, nLan)); }
 
 void VLX_STL_UpdateBMTMinEC(STLZoneObj* z)
 {
@@ -118,7 +113,7 @@ void VLX_STL_UpdatePMTDirMinECGrp(STLZoneObj* z)
             nMin = VLX_STL_GetPMTWLGrp(z, w).nMinEC;
             nIdx = w;
         }
-    PutLE16(VLX_STL_HdrFm(z) + HDR_MIN_EC_PMT_IDX, uint16_t(nIdx));
+    le16_put(VLX_STL_HdrFm(z) + HDR_MIN_EC_PMT_IDX, uint16_t(nIdx));
 }
 
 void VLX_STL_UpdatePMTMinEC(STLZoneObj* z, uint32_t nDgn)
@@ -129,7 +124,7 @@ void VLX_STL_UpdatePMTMinEC(STLZoneObj* z, uint32_t nDgn)
     if (grp.nMinEC < cur.nMinEC) {
         PutWLGrp(z, nIdx, grp);
         if (grp.nMinEC < VLX_STL_GetPMTWLGrp(z, VLX_STL_MinECPMTIdx(z)).nMinEC)
-            PutLE16(VLX_STL_HdrFm(z) + HDR_MIN_EC_PMT_IDX, uint16_t(nIdx));
+            le16_put(VLX_STL_HdrFm(z) + HDR_MIN_EC_PMT_IDX, uint16_t(nIdx));
         return;
     }
     // Only the group that holds the wear-level group's minimum can raise it.

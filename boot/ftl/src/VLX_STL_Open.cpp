@@ -1,21 +1,11 @@
-#include "VLX_STL_Open.h"
-
-#include "VLX_LE.h"
-#include "VLX_STL_BufferUnit.h"
-#include "VLX_STL_DirHeader.h"
-#include "VLX_STL_GlobalWL.h"
-#include "VLX_STL_LogGrpCache.h"
-#include "VLX_STL_MappingMgr.h"
-#include "VLX_STL_MetaMgr.h"
-#include "VLX_STL_MinEC.h"
-#include "VLX_STL_Root.h"
+#include "VLX_STL_Internal.h"
 
 #include <cstring>
 
 namespace {
 
-uint16_t HdrField(const STLZoneObj* z, uint32_t nOff) { return GetLE16(VLX_STL_HdrFm(z) + nOff); }
-void SetHdrField(STLZoneObj* z, uint32_t nOff, uint16_t v) { PutLE16(VLX_STL_HdrFm(z) + nOff, v); }
+uint16_t HdrField(const STLZoneObj* z, uint32_t nOff) { return le16_get(VLX_STL_HdrFm(z) + nOff); }
+void SetHdrField(STLZoneObj* z, uint32_t nOff, uint16_t v) { le16_put(VLX_STL_HdrFm(z) + nOff, v); }
 uint8_t* BMTDir(const STLZoneObj* z, uint32_t nLan) { return z->pDirHdrBuf + z->stHO.nBMTDir + 2 * nLan; }
 
 uint8_t* SlotIn(const STLZoneObj* z, uint8_t* pPage, uint32_t s)
@@ -29,7 +19,7 @@ uint32_t SetOfPage(const STLZoneObj* z, uint8_t* pPage)
 {
     const uint32_t nPer = z->pstZI->nNumLogGrpPerPMT;
     for (uint32_t s = 0; s < nPer; ++s) {
-        const uint32_t d = GetLE16(SlotIn(z, pPage, s) + LG_DGN);
+        const uint32_t d = le16_get(SlotIn(z, pPage, s) + LG_DGN);
         if (d != STL_NO_DGN && d % nPer == s && d < z->pstZI->nMaxPMTDirEntry)
             return d - s;
     }
@@ -43,11 +33,11 @@ void ApplyMetaPage(STLZoneObj* z, uint32_t nType, uint16_t nPOffs)
     SetHdrField(z, HDR_CP_OFFS, uint16_t(nPOffs & (VLX_STL_Dev(z).nPagesPerSBlk - 1)));
     std::memcpy(z->pCtx, z->pMetaPgBuf + VLX_STL_CtxOffsetIn(z, nType), ml.nCtxBufSize);
     if (nType == MT_BMT) {
-        const uint32_t nLan = GetLE16(z->pMetaPgBuf);
+        const uint32_t nLan = le16_get(z->pMetaPgBuf);
         if (nLan >= z->pstZI->nNumLA)
             return;
-        VLX_STL_UpdateValidPgCnt(z, GetLE16(BMTDir(z, nLan)), nPOffs);
-        PutLE16(BMTDir(z, nLan), nPOffs);
+        VLX_STL_UpdateValidPgCnt(z, le16_get(BMTDir(z, nLan)), nPOffs);
+        le16_put(BMTDir(z, nLan), nPOffs);
         return;
     }
     const uint32_t nFirst = SetOfPage(z, z->pMetaPgBuf);
@@ -96,7 +86,7 @@ VLXResult ReplayHeaderBlock(STLZoneObj* z, uint32_t nHdrIdx, bool* pbLock)
 VLXResult LoadBMTs(STLZoneObj* z)
 {
     for (uint32_t a = 0; a < z->pstZI->nNumLA; ++a) {
-        const uint16_t nPOffs = GetLE16(BMTDir(z, a));
+        const uint16_t nPOffs = le16_get(BMTDir(z, a));
         if (nPOffs == NULL_POFFSET)
             continue;
         bool bValid = false;
@@ -118,11 +108,11 @@ VLXResult RescanActiveLogs(STLZoneObj* z)
         n = STL_MAX_ACT_LOGS;
     for (uint32_t i = 0; i < n; ++i) {
         const uint8_t* e = z->pCtx + STL_CTX_ACTLOG_OFFSET + STL_ACT_LOG_ENTRY_SIZE * i;
-        aDgn[i] = GetLE16(e);
-        aVbn[i] = GetLE16(e + 2);
+        aDgn[i] = le16_get(e);
+        aVbn[i] = le16_get(e + 2);
     }
     std::memset(z->pCtx + STL_CTX_ACTLOG_OFFSET, 0xFF, STL_MAX_ACT_LOGS * STL_ACT_LOG_ENTRY_SIZE);
-    PutLE16(z->pCtx + CTX_NUM_LBLKS, 0);
+    le16_put(z->pCtx + CTX_NUM_LBLKS, 0);
     for (uint32_t i = n; i-- > 0;) {
         if (aDgn[i] >= z->pstZI->nMaxPMTDirEntry || VLX_STL_IsActGrp(z, aDgn[i]))
             continue;

@@ -1,13 +1,11 @@
-#include "VLX_STL_PMTDir.h"
-
-#include "VLX_LE.h"
+#include "VLX_STL_Internal.h"
 
 namespace {
 
 constexpr uint32_t kEntrySize = 4;  // nCost u16, nPOffs u16
 
 uint8_t* Entry(const STLPMTDir& d, uint32_t nDgn) { return d.pHdr + d.o.nPMTDir + kEntrySize * nDgn; }
-uint16_t POffs(const STLPMTDir& d, uint32_t nDgn) { return GetLE16(Entry(d, nDgn) + 2); }
+uint16_t POffs(const STLPMTDir& d, uint32_t nDgn) { return le16_get(Entry(d, nDgn) + 2); }
 uint32_t SetStart(const STLPMTDir& d, uint32_t nDgn) { return nDgn - nDgn % d.nNumLogGrpPerPMT; }
 uint32_t SetEnd(const STLPMTDir& d, uint32_t nDgn)
 {
@@ -31,8 +29,8 @@ STLPMTDir VLX_STL_PMTDirOf(const STLZoneInfo& z, const STLMetaLayout& ml, uint8_
                      z.nNumLogGrpPerPMT};
 }
 
-uint16_t VLX_STL_PMTCost(const STLPMTDir& d, uint32_t nDgn) { return GetLE16(Entry(d, nDgn)); }
-void VLX_STL_SetPMTCost(const STLPMTDir& d, uint32_t nDgn, uint16_t nCost) { PutLE16(Entry(d, nDgn), nCost); }
+uint16_t VLX_STL_PMTCost(const STLPMTDir& d, uint32_t nDgn) { return le16_get(Entry(d, nDgn)); }
+void VLX_STL_SetPMTCost(const STLPMTDir& d, uint32_t nDgn, uint16_t nCost) { le16_put(Entry(d, nDgn), nCost); }
 
 int32_t VLX_STL_SearchPMTDir(const STLPMTDir& d, uint32_t nDgn, uint16_t* pnMetaPOffs)
 {
@@ -54,16 +52,16 @@ int32_t VLX_STL_SearchMetaPg(const STLPMTDir& d, uint32_t nDgn, uint16_t* pnMeta
 void VLX_STL_UpdatePMTDirPOffs(const STLPMTDir& d, uint32_t nDgn, uint16_t nMetaPOffs)
 {
     if (POffs(d, nDgn) == NULL_POFFSET) {
-        PutLE16(Entry(d, nDgn), 0xFFFF);
-        PutLE16(Entry(d, nDgn) + 2, nMetaPOffs);
+        le16_put(Entry(d, nDgn), 0xFFFF);
+        le16_put(Entry(d, nDgn) + 2, nMetaPOffs);
         uint8_t* pCnt = d.pHdr + d.o.nFm + HDR_PMT_ENTRY_CNT;
-        PutLE16(pCnt, uint16_t(GetLE16(pCnt) + 1));
+        le16_put(pCnt, uint16_t(le16_get(pCnt) + 1));
     } else if (nMetaPOffs != NULL_POFFSET) {
-        PutLE16(Entry(d, nDgn) + 2, nMetaPOffs);
+        le16_put(Entry(d, nDgn) + 2, nMetaPOffs);
     }
     for (uint32_t g = SetStart(d, nDgn); g < SetEnd(d, nDgn); ++g)
         if (POffs(d, g) != NULL_POFFSET)
-            PutLE16(Entry(d, g) + 2, nMetaPOffs);
+            le16_put(Entry(d, g) + 2, nMetaPOffs);
 }
 
 bool VLX_STL_MergeBit(const STLPMTDir& d, uint32_t nDgn)
@@ -80,7 +78,7 @@ void VLX_STL_SetMergeBit(const STLPMTDir& d, uint32_t nDgn, bool bSet)
 
 uint32_t VLX_STL_SearchMergeVictimGrp(const STLPMTDir& d, const uint16_t* pActiveDgns, uint32_t nActive)
 {
-    if (GetLE16(d.pHdr + d.o.nFm + HDR_PMT_ENTRY_CNT) == 0)
+    if (le16_get(d.pHdr + d.o.nFm + HDR_PMT_ENTRY_CNT) == 0)
         return 0xFFFF;
     uint32_t nBest = 0xFFFF;
     uint16_t nBestCost = 0xFFFF;

@@ -1,4 +1,4 @@
-#include "VLX_STL_PageWriter.h"
+#include "VLX_STL_Internal.h"
 
 #include <cstring>
 

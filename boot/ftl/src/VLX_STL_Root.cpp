@@ -1,4 +1,4 @@
-#include "VLX_STL_Root.h"
+#include "VLX_STL_Internal.h"
 
 #include "ftl/VLX_Version.h"
 

@@ -1,11 +1,4 @@
-#include "VLX_STL_WearLevel.h"
-
-#include "VLX_LE.h"
-#include "VLX_STL_FreeBlk.h"
-#include "VLX_STL_GlobalWL.h"
-#include "VLX_STL_MappingMgr.h"
-#include "VLX_STL_MetaMgr.h"
-#include "VLX_STL_MinEC.h"
+#include "VLX_STL_Internal.h"
 
 namespace {
 
@@ -82,12 +75,12 @@ VLXResult SwapDataSlot(STLZoneObj* z, const Coldest& c, uint32_t nFreeSlot)
     uint8_t* pBMT = VLX_STL_BMTOf(z, c.nLan);
     uint8_t* pVbn = pBMT + z->stBO.nMapTbl + 2 * c.nSlot;
     uint8_t* pEC = pBMT + z->stBO.nDBlksEC + 4 * c.nSlot;
-    const uint32_t nColdVbn = GetLE16(pVbn), nColdEC = GetLE32(pEC);
+    const uint32_t nColdVbn = le16_get(pVbn), nColdEC = le32_get(pEC);
     VLXResult r = VLX_STL_ReserveMetaPgs(z, 1);
     if (r != VLX_STL_SUCCESS)
         return r;
-    PutLE16(pVbn, VLX_STL_FreeVbnAt(z, nFreeSlot));
-    PutLE32(pEC, VLX_STL_FreeECAt(z, nFreeSlot));
+    le16_put(pVbn, VLX_STL_FreeVbnAt(z, nFreeSlot));
+    le32_put(pEC, VLX_STL_FreeECAt(z, nFreeSlot));
     VLX_STL_SetFreeAt(z, nFreeSlot, nColdVbn, nColdEC);
     const uint32_t nSaved = z->nCurLan;
     z->nCurLan = c.nLan;
@@ -134,10 +127,10 @@ VLXResult MoveColdLog(STLZoneObj* z, const Coldest& c, uint32_t nFreeSlot)
     const bool bActive = VLX_STL_IsLogActive(g, nLog);
     if (bActive)
         VLX_STL_RemoveActLogList(z, c.nDgn, nLog);
-    PutLE16(g.Log(nLog) + LOG_VBN, uint16_t(nTrg));
+    le16_put(g.Log(nLog) + LOG_VBN, uint16_t(nTrg));
     if (bActive)
         VLX_STL_AddActLogList(z, c.nDgn, nLog);
-    PutLE32(g.Log(nLog) + LOG_EC, nTrgEC == 0xFFFFFFFFu ? nTrgEC : nTrgEC + 1);
+    le32_put(g.Log(nLog) + LOG_EC, nTrgEC == 0xFFFFFFFFu ? nTrgEC : nTrgEC + 1);
     VLX_STL_SetFreeAt(z, nFreeSlot, nCold, c.nEC);
     VLX_STL_RefreshGrpMinEC(z, c.nDgn);
     return VLX_STL_StorePMTCtx(z, c.nDgn);
@@ -190,14 +183,14 @@ VLXResult VLX_STL_WearLevelFreeBlk(STLZoneObj* z, uint32_t nNum)
 bool VLX_STL_WearLevelMetaBlk(STLZoneObj* z, uint32_t nIdx)
 {
     uint8_t* pEC = z->pDirHdrBuf + z->stHO.nMetaBlksEC + 4 * nIdx;
-    const uint32_t nMetaEC = GetLE32(pEC);
+    const uint32_t nMetaEC = le32_get(pEC);
     const uint32_t nBest = LeastWornFreeSlot(z);
     const uint32_t nMin = nBest == 0xFFFFFFFFu ? 0xFFFFFFFFu : VLX_STL_FreeECAt(z, nBest);
     if (nMetaEC == 0xFFFFFFFFu || nBest == 0xFFFFFFFFu || nMin >= nMetaEC || nMetaEC - nMin <= Threshold(z) / 2)
         return false;
     const uint32_t nOldVbn = z->pstZI->aMetaVbnList[nIdx];
     z->pstZI->aMetaVbnList[nIdx] = VLX_STL_FreeVbnAt(z, nBest);
-    PutLE32(pEC, nMin);
+    le32_put(pEC, nMin);
     VLX_STL_SetFreeAt(z, nBest, nOldVbn, nMetaEC);
     return true;
 }

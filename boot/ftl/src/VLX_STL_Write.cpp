@@ -1,11 +1,4 @@
-#include "VLX_STL_BufferUnit.h"
-#include "VLX_STL_Compaction.h"
-#include "VLX_STL_FreeBlk.h"
-#include "VLX_STL_MappingMgr.h"
-#include "VLX_STL_MetaMgr.h"
-#include "VLX_STL_PageWriter.h"
-#include "VLX_STL_WearLevel.h"
-#include "VLX_STL_ZoneOps.h"
+#include "VLX_STL_Internal.h"
 
 #include <cstring>
 

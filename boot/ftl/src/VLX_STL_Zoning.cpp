@@ -1,4 +1,4 @@
-#include "VLX_STL_Part.h"
+#include "VLX_STL_Internal.h"
 
 #include <cstddef>
 

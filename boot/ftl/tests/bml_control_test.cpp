@@ -1,3 +1,4 @@
+#include "base/le_bytes.h"
 #include "ftl/testing/bml_test_support.h"
 #include "ftl/VLX_LLD_4K_Plexnand.h"
 
@@ -20,7 +21,8 @@ protected:
     }
     static VLXResult ioctl_in(uint32_t nCode, uint32_t nValue, uint32_t nLen = 4)
     {
-        uint8_t in[8] = {uint8_t(nValue), uint8_t(nValue >> 8), uint8_t(nValue >> 16), uint8_t(nValue >> 24)};
+        uint8_t in[8] = {};
+        le32_put(in, nValue);
         return VLX_BML_IOCtl(0, nCode, in, nLen, nullptr, 0, nullptr);
     }
     static uint32_t ioctl_out(uint32_t nCode)
@@ -29,11 +31,13 @@ protected:
         uint32_t nRet = 0;
         EXPECT_EQ(VLX_BML_IOCtl(0, nCode, nullptr, 0, out, 4, &nRet), VLX_BML_SUCCESS);
         EXPECT_EQ(nRet, 4u);
-        return uint32_t(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
+        return le32_get(out);
     }
     static VLXResult change_attr(uint32_t nID, uint32_t nAttr)
     {
-        uint8_t in[8] = {uint8_t(nID), 0, 0, 0, uint8_t(nAttr), 0, 0, 0};
+        uint8_t in[8];
+        le32_put(in, nID);
+        le32_put(in + 4, nAttr);
         return VLX_BML_IOCtl(0, VLX_BML_IOCTL_CHANGE_PART_ATTR, in, 8, nullptr, 0, nullptr);
     }
 

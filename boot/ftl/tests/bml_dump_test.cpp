@@ -1,3 +1,4 @@
+#include "base/le_bytes.h"
 #include "ftl/testing/bml_test_support.h"
 
 namespace vorn::ftl_test {
@@ -6,8 +7,6 @@ namespace {
 using hw::Board;
 
 constexpr uint32_t kHeader = 35652, kPageDump = 4224, kBlockDump = 64 * kPageDump;
-
-uint32_t le32(const uint8_t* p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
 
 // A piece of the stream against the cells of one block of the image.
 ::testing::AssertionResult block_matches(const std::string& image, uint32_t nBlock, const uint8_t* pPiece)
@@ -64,25 +63,25 @@ TEST_F(BmlDump, AVolumeDumpStartsWithItsHeaderThenTheOtpAndDataBlocksAsTheCellsH
         ASSERT_EQ(VLX_BML_Dump(0, VLX_DUMP_VOLUME, 0, nullptr, buf.data(), &n), VLX_BML_DUMP_INCOMPLETE);
         ASSERT_EQ(n, kHeader);
         EXPECT_EQ(0, std::memcmp(buf.data(), "VLXDHSIG", 8));
-        EXPECT_EQ(le32(&buf[8]), 2048u);            // SLC blocks of device 0, die 0 (16 bits) and die 1 (0)
-        EXPECT_EQ(le32(&buf[16]), 0x01000000u);
-        EXPECT_EQ(le32(&buf[20]), 0x01010100u);
-        EXPECT_EQ(le32(&buf[24]), 1u);
-        EXPECT_EQ(le32(&buf[28]), 1u);
-        EXPECT_EQ(le32(&buf[32]), 0xB0000000u);
-        EXPECT_EQ(le32(&buf[80]), 24u);
+        EXPECT_EQ(le32_get(&buf[8]), 2048u);            // SLC blocks of device 0, die 0 (16 bits) and die 1 (0)
+        EXPECT_EQ(le32_get(&buf[16]), 0x01000000u);
+        EXPECT_EQ(le32_get(&buf[20]), 0x01010100u);
+        EXPECT_EQ(le32_get(&buf[24]), 1u);
+        EXPECT_EQ(le32_get(&buf[28]), 1u);
+        EXPECT_EQ(le32_get(&buf[32]), 0xB0000000u);
+        EXPECT_EQ(le32_get(&buf[80]), 24u);
         const uint8_t* die = &buf[84];
-        EXPECT_EQ(le32(die + 0), kHeader);                   // the die's part starts after the header
-        EXPECT_EQ(le32(die + 16), kBlockDump);               // its OTP block
-        EXPECT_EQ(le32(die + 24), 0u);                       // no partition-lock block
-        EXPECT_EQ(le32(die + 28), kHeader + kBlockDump);     // data area
-        EXPECT_EQ(le32(die + 32), 2048u * kBlockDump);
-        EXPECT_EQ(le32(die + 36), 1u);                       // one entry: the whole die
-        EXPECT_EQ(le32(die + 40), 0u);
-        EXPECT_EQ(le32(die + 44), 2048u);
-        EXPECT_EQ(le32(die + 52), kHeader + kBlockDump);
-        EXPECT_EQ(le32(die + 8880), 553954116u);
-        EXPECT_EQ(le32(&buf[84 + 8892]), 0u) << "no second die";
+        EXPECT_EQ(le32_get(die + 0), kHeader);                   // the die's part starts after the header
+        EXPECT_EQ(le32_get(die + 16), kBlockDump);               // its OTP block
+        EXPECT_EQ(le32_get(die + 24), 0u);                       // no partition-lock block
+        EXPECT_EQ(le32_get(die + 28), kHeader + kBlockDump);     // data area
+        EXPECT_EQ(le32_get(die + 32), 2048u * kBlockDump);
+        EXPECT_EQ(le32_get(die + 36), 1u);                       // one entry: the whole die
+        EXPECT_EQ(le32_get(die + 40), 0u);
+        EXPECT_EQ(le32_get(die + 44), 2048u);
+        EXPECT_EQ(le32_get(die + 52), kHeader + kBlockDump);
+        EXPECT_EQ(le32_get(die + 8880), 553954116u);
+        EXPECT_EQ(le32_get(&buf[84 + 8892]), 0u) << "no second die";
 
         n = 0;
         ASSERT_EQ(VLX_BML_Dump(0, VLX_DUMP_VOLUME, 1, nullptr, buf.data(), &n), VLX_BML_DUMP_INCOMPLETE);
@@ -113,14 +112,14 @@ TEST_F(BmlDump, APartitionDumpListsThePartitionsThenTheReservoir)
         uint32_t n = 0;
         ASSERT_EQ(VLX_BML_Dump(0, VLX_DUMP_PARTITION, 0, &list, buf.data(), &n), VLX_BML_DUMP_INCOMPLETE);
         const uint8_t* die = &buf[84];
-        ASSERT_EQ(le32(die + 36), 2u);
-        EXPECT_EQ(le32(die + 40), 10u);
-        EXPECT_EQ(le32(die + 44), 20u);
-        EXPECT_EQ(le32(die + 52), kHeader + kBlockDump);
-        EXPECT_EQ(le32(die + 60), 2004u);
-        EXPECT_EQ(le32(die + 64), 44u);
-        EXPECT_EQ(le32(die + 72), kHeader + kBlockDump + 20 * kBlockDump);
-        EXPECT_EQ(le32(die + 32), 64u * kBlockDump);
+        ASSERT_EQ(le32_get(die + 36), 2u);
+        EXPECT_EQ(le32_get(die + 40), 10u);
+        EXPECT_EQ(le32_get(die + 44), 20u);
+        EXPECT_EQ(le32_get(die + 52), kHeader + kBlockDump);
+        EXPECT_EQ(le32_get(die + 60), 2004u);
+        EXPECT_EQ(le32_get(die + 64), 44u);
+        EXPECT_EQ(le32_get(die + 72), kHeader + kBlockDump + 20 * kBlockDump);
+        EXPECT_EQ(le32_get(die + 32), 64u * kBlockDump);
     });
 }
 
@@ -132,9 +131,9 @@ TEST_F(BmlDump, AReservoirDumpRunsToItsEnd)
         std::vector<uint8_t> buf(kHeader + kBlockDump);
         uint32_t n = 0;
         ASSERT_EQ(VLX_BML_Dump(0, VLX_DUMP_RESERVOIR_ONLY, 0, nullptr, buf.data(), &n), VLX_BML_DUMP_INCOMPLETE);
-        EXPECT_EQ(le32(&buf[84 + 36]), 1u);
-        EXPECT_EQ(le32(&buf[84 + 40]), 2004u);
-        EXPECT_EQ(le32(&buf[84 + 44]), 44u);
+        EXPECT_EQ(le32_get(&buf[84 + 36]), 1u);
+        EXPECT_EQ(le32_get(&buf[84 + 40]), 2004u);
+        EXPECT_EQ(le32_get(&buf[84 + 44]), 44u);
         std::vector<uint32_t> sizes;
         VLXResult r;
         do {

@@ -1,3 +1,4 @@
+#include "base/le_bytes.h"
 #include "ftl/VLX1PAM.h"
 #include "ftl/VLX_LLD_4K_Plexnand.h"
 #include "ftl/testing/ftl_test_support.h"
@@ -22,12 +23,14 @@ void open_device(uint32_t nDev = 0)
 
 VLXResult lock_ioctl(uint32_t nCode, uint32_t nBlk, uint32_t* pnFail = nullptr)
 {
-    uint8_t in[8] = {uint8_t(nBlk), uint8_t(nBlk >> 8), 0, 0, 1, 0, 0, 0};
+    uint8_t in[8];
+    le32_put(in, nBlk);
+    le32_put(in + 4, 1);  // one block
     uint8_t out[4] = {};
     uint32_t nRet = 0;
     const VLXResult r = VLX_ZPN_4K_IOCtl(0, nCode, in, 8, out, 4, &nRet);
     if (pnFail)
-        *pnFail = uint32_t(out[0] | out[1] << 8);
+        *pnFail = le32_get(out);
     return r;
 }
 

@@ -1,6 +1,7 @@
 // The public calls of the sector layer: bad input gives its status word and changes
 // nothing; partitions are opened, closed, locked and made read-only as the calls say.
 #include "stl_api_support.h"
+#include "base/le_bytes.h"
 
 #include <functional>
 
@@ -153,14 +154,13 @@ TEST_F(StlApi, ControlCodesAnswerFromThePartition)
         ASSERT_EQ(stl_bring_up(kUnits, &info), VLX_STL_SUCCESS);
         uint8_t out[4] = {};
         uint32_t nRet = 0;
-        auto word = [&] { return uint32_t(out[0] | out[1] << 8 | out[2] << 16 | uint32_t(out[3]) << 24); };
         ASSERT_EQ(VLX_STL_IOCtl(0, P20, VLX_STL_IOCTL_PAGE_SIZE, nullptr, 0, out, 4, &nRet), VLX_STL_SUCCESS);
-        EXPECT_EQ(word(), 4096u);
+        EXPECT_EQ(le32_get(out), 4096u);
         EXPECT_EQ(nRet, 4u);
         ASSERT_EQ(VLX_STL_IOCtl(0, P20, VLX_STL_IOCTL_LOG_SECTS, nullptr, 0, out, 4, &nRet), VLX_STL_SUCCESS);
-        EXPECT_EQ(word(), info.nTotalLogScts);
+        EXPECT_EQ(le32_get(out), info.nTotalLogScts);
         ASSERT_EQ(VLX_STL_IOCtl(0, P20, VLX_STL_IOCTL_GET_WL_THRESHOLD, nullptr, 0, out, 4, &nRet), VLX_STL_SUCCESS);
-        EXPECT_EQ(word(), 2000u);
+        EXPECT_EQ(le32_get(out), 2000u);
         for (uint32_t nCode : {VLX_STL_IOCTL_RESET_STATS, VLX_STL_IOCTL_GET_STATS, VLX_STL_IOCTL_FLUSH_WB})
             EXPECT_EQ(VLX_STL_IOCtl(0, P20, nCode, nullptr, 0, out, 4, &nRet), VLX_STL_ERROR);
         // The partition of 60 units: 4 root blocks, 16 meta blocks, a buffer block and 10 free blocks.

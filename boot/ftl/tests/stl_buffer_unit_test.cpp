@@ -1,8 +1,7 @@
 // The buffer unit: a partial last page of a sequential write is parked in the buffer block,
 // read together with the older copy, superseded, flushed, moved to a fresh block when the
 // buffer block fills, and found again after a close or a power cut.
-#include "VLX_LE.h"
-#include "VLX_STL_BufferUnit.h"
+#include "VLX_STL_Internal.h"
 #include "stl_api_support.h"
 
 namespace vorn::ftl_test {
@@ -161,19 +160,19 @@ TEST_F(StlBufferUnit, AFullBufferBlockChangesPlacesWithTheHeadFreeBlock)
         VLXStlInfo info{};
         ASSERT_EQ(stl_bring_up(kUnits, &info), VLX_STL_SUCCESS);
         STLZoneObj* z = zone0();
-        const uint32_t nFirstBBlk = GetLE16(z->pCtx + CTX_BBLK_VBN);
+        const uint32_t nFirstBBlk = le16_get(z->pCtx + CTX_BBLK_VBN);
         // Runs of a page and a half, each starting on the page after the last one: every
         // run parks its last page and moves the page parked before into its log.
         uint32_t nRuns = 0;
-        for (uint32_t nLsn = 0; GetLE16(z->pCtx + CTX_BBLK_VBN) == nFirstBBlk && nLsn < 4 * kBlk; nLsn += 2 * kPg) {
+        for (uint32_t nLsn = 0; le16_get(z->pCtx + CTX_BBLK_VBN) == nFirstBBlk && nLsn < 4 * kBlk; nLsn += 2 * kPg) {
             write(nLsn, 12);
             ASSERT_TRUE(VLX_STL_BUHolds(z, nLsn / kPg + 1)) << "run " << nRuns;
             ++nRuns;
         }
-        ASSERT_NE(GetLE16(z->pCtx + CTX_BBLK_VBN), nFirstBBlk) << "the buffer block never filled";
+        ASSERT_NE(le16_get(z->pCtx + CTX_BBLK_VBN), nFirstBBlk) << "the buffer block never filled";
         bool bOldIsFree = false;
         for (uint32_t i = 0; i < z->pstML->nMaxFreeSlots; ++i)
-            bOldIsFree |= GetLE16(z->pCtx + z->stCO.nFreeList + 2 * i) == nFirstBBlk;
+            bOldIsFree |= le16_get(z->pCtx + z->stCO.nFreeList + 2 * i) == nFirstBBlk;
         EXPECT_TRUE(bOldIsFree) << "the full buffer block did not go to the free list";
         EXPECT_EQ(z->stBU.nBBlkCPOffset, 1u);
         EXPECT_GT(nRuns, 2u);

@@ -2,10 +2,7 @@
 // the check that every block of a cluster has exactly one role in exactly one zone.
 #pragma once
 
-#include "VLX_LE.h"
-#include "VLX_STL_FreeBlk.h"
-#include "VLX_STL_MappingMgr.h"
-#include "VLX_STL_Part.h"
+#include "VLX_STL_Internal.h"
 #include "stl_api_support.h"
 
 #include <algorithm>
@@ -45,8 +42,8 @@ template <typename Fn>
 void for_each_zone_block(const STLZoneObj* z, Fn fn)
 {
     for (uint32_t i = 0; i < z->pstZI->nNumMetaBlks; ++i)
-        fn(BlkRole::Meta, z->pstZI->aMetaVbnList[i], GetLE32(z->pDirHdrBuf + z->stHO.nMetaBlksEC + 4 * i));
-    fn(BlkRole::Buffer, GetLE16(z->pCtx + CTX_BBLK_VBN), GetLE32(z->pCtx + CTX_BBLK_EC));
+        fn(BlkRole::Meta, z->pstZI->aMetaVbnList[i], le32_get(z->pDirHdrBuf + z->stHO.nMetaBlksEC + 4 * i));
+    fn(BlkRole::Buffer, le16_get(z->pCtx + CTX_BBLK_VBN), le32_get(z->pCtx + CTX_BBLK_EC));
     for (uint32_t i = 0; i < VLX_STL_NumFBlks(z); ++i) {
         const uint32_t s = VLX_STL_FreeSlot(z, i);
         fn(BlkRole::Free, VLX_STL_FreeVbnAt(z, s), VLX_STL_FreeECAt(z, s));
@@ -58,9 +55,9 @@ void for_each_zone_block(const STLZoneObj* z, Fn fn)
     }
     for (uint32_t a = 0; a < z->pstZI->nNumLA; ++a)
         for (uint32_t i = 0; i < z->pstZI->nDBlksPerLA; ++i) {
-            const uint16_t v = GetLE16(VLX_STL_BMTOf(z, a) + z->stBO.nMapTbl + 2 * i);
+            const uint16_t v = le16_get(VLX_STL_BMTOf(z, a) + z->stBO.nMapTbl + 2 * i);
             if (v != STL_NO_VBN)
-                fn(BlkRole::DataSlot, v, GetLE32(VLX_STL_BMTOf(z, a) + z->stBO.nDBlksEC + 4 * i));
+                fn(BlkRole::DataSlot, v, le32_get(VLX_STL_BMTOf(z, a) + z->stBO.nDBlksEC + 4 * i));
         }
 }
 

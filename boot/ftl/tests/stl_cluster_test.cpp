@@ -131,7 +131,7 @@ TEST(StlClusterGroup, PartitionsOfAGroupShareOneMount)
         uint8_t out[4] = {};
         uint32_t nRet = 0;
         ASSERT_EQ(VLX_STL_IOCtl(0, P21, VLX_STL_IOCTL_GET_ECNT_BUFFER_SIZE, nullptr, 0, out, 4, &nRet), VLX_STL_SUCCESS);
-        EXPECT_EQ(GetLE32(out), 120u) << "every block of both partitions";
+        EXPECT_EQ(le32_get(out), 120u) << "every block of both partitions";
         std::mt19937 rng(4);
         SectorReference ref(info.nTotalLogScts);
         const auto d = sector_data(rng, 64);

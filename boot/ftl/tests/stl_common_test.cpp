@@ -1,6 +1,5 @@
 // The sector layer's shared helpers and the sizes of its records on flash.
-#include "VLX_STL_Common.h"
-#include "VLX_STL_Meta.h"
+#include "VLX_STL_Internal.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

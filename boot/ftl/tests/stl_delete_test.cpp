@@ -1,7 +1,5 @@
 // Deletes, defragmentation and the limits of the free-block reservation.
-#include "VLX_LE.h"
-#include "VLX_STL_FreeBlk.h"
-#include "VLX_STL_MappingMgr.h"
+#include "VLX_STL_Internal.h"
 #include "stl_api_support.h"
 
 namespace vorn::ftl_test {
@@ -112,8 +110,8 @@ TEST_F(StlDelete, AReservationThatCannotFreeABlockGivesUp)
         VLXStlInfo info{};
         ASSERT_EQ(stl_bring_up(kUnits, &info), VLX_STL_SUCCESS);
         STLZoneObj* z = &VLX_STL_GetClstObj(0)->astZone[0];
-        PutLE16(z->pCtx + CTX_NUM_FBLKS, 0);
-        PutLE32(z->pCtx + CTX_NUM_IBLKS, 0);
+        le16_put(z->pCtx + CTX_NUM_FBLKS, 0);
+        le32_put(z->pCtx + CTX_NUM_IBLKS, 0);
         std::vector<uint8_t> d(8 * kSct, 0x11);
         EXPECT_EQ(VLX_STL_Write(0, P20, 0, 8, d.data(), 0), VLX_STL_CRITICAL_ERROR);
     });

@@ -1,6 +1,5 @@
 // A zone's directory header on flash: which copy an open takes.
-#include "VLX_LE.h"
-#include "VLX_STL_DirHeader.h"
+#include "VLX_STL_Internal.h"
 #include "stl_test_support.h"
 
 #include <vector>
@@ -22,17 +21,17 @@ struct HeaderRig {
     STLDirHdr hdr() { return STLDirHdr{&zi, &ml, buf.data()}; }
     void set_age(STLAge a)
     {
-        PutLE32(VLX_STL_HeaderFm(hdr()) + HDR_AGE_HIGH, a.nHigh);
-        PutLE32(VLX_STL_HeaderFm(hdr()) + HDR_AGE_LOW, a.nLow);
+        le32_put(VLX_STL_HeaderFm(hdr()) + HDR_AGE_HIGH, a.nHigh);
+        le32_put(VLX_STL_HeaderFm(hdr()) + HDR_AGE_LOW, a.nLow);
     }
     // Writes a header whose victim index tells the copies apart.
     VLXResult write(FlashIoRig& rig, uint32_t nMeta, uint32_t nMark)
     {
-        PutLE32(VLX_STL_HeaderFm(hdr()) + HDR_VICTIM_IDX, nMark);
+        le32_put(VLX_STL_HeaderFm(hdr()) + HDR_VICTIM_IDX, nMark);
         VLXResult r = VLX_STL_FlashErase(&rig.io, zi.aMetaVbnList[nMeta]);
         return r != VLX_BML_SUCCESS ? r : VLX_STL_ProgramHeader(&rig.io, hdr(), zi.aMetaVbnList[nMeta]);
     }
-    uint32_t mark() { return GetLE32(VLX_STL_HeaderFm(hdr()) + HDR_VICTIM_IDX); }
+    uint32_t mark() { return le32_get(VLX_STL_HeaderFm(hdr()) + HDR_VICTIM_IDX); }
 
     STLMetaLayout ml{};
     STLZoneInfo zi{};
@@ -89,8 +88,8 @@ TEST_F(StlDirHeader, TheNewestConfirmedHeaderIsReadInFull)
         ASSERT_EQ(VLX_STL_FindNewestHeader(&rig.io, h.hdr(), &m), VLX_STL_SUCCESS);
         EXPECT_EQ(m, 5u);
         EXPECT_EQ(h.mark(), 55u);
-        EXPECT_EQ(GetLE16(VLX_STL_HeaderFm(h.hdr()) + HDR_CP_OFFS), 3u);
-        EXPECT_EQ(GetLE16(&h.buf[0]), 0u);  // the idle list came back with the rest
+        EXPECT_EQ(le16_get(VLX_STL_HeaderFm(h.hdr()) + HDR_CP_OFFS), 3u);
+        EXPECT_EQ(le16_get(&h.buf[0]), 0u);  // the idle list came back with the rest
     });
 }
 

@@ -1,8 +1,7 @@
 // The erase-count query against the chip's own tally of erases: after a workload every
 // block's count has grown by the erases the chip made of it; short buffers get what fits;
 // a format that is given the counts back keeps them.
-#include "VLX_STL_Part.h"
-#include "VLX_STL_Zone.h"
+#include "VLX_STL_Internal.h"
 #include "stl_api_support.h"
 
 namespace vorn::ftl_test {
@@ -20,14 +19,14 @@ uint32_t ecnt_entries()
     uint32_t nRet = 0;
     EXPECT_EQ(VLX_STL_IOCtl(0, P20, VLX_STL_IOCTL_GET_ECNT_BUFFER_SIZE, nullptr, 0, out, 4, &nRet), VLX_STL_SUCCESS);
     EXPECT_EQ(nRet, 4u);
-    return uint32_t(out[0] | out[1] << 8 | out[2] << 16 | uint32_t(out[3]) << 24);
+    return le32_get(out);
 }
 
 std::vector<uint32_t> words_of(const std::vector<uint8_t>& b)
 {
     std::vector<uint32_t> v(b.size() / 4);
     for (size_t i = 0; i < v.size(); ++i)
-        v[i] = uint32_t(b[4 * i] | b[4 * i + 1] << 8 | b[4 * i + 2] << 16 | uint32_t(b[4 * i + 3]) << 24);
+        v[i] = le32_get(&b[4 * i]);
     return v;
 }
 

@@ -1,7 +1,7 @@
 // Wear levelling across the zones of a cluster: writes to one zone only wear the blocks of
 // both, since worn free blocks change zones; and power lost at any program or erase of such
 // an exchange leaves both zones opening with every block in exactly one place.
-#include "VLX_STL_GlobalWL.h"
+#include "VLX_STL_Internal.h"
 #include "ftl/testing/power_cut_harness.h"
 #include "stl_cluster_support.h"
 
@@ -111,7 +111,7 @@ TEST_F(StlGlobalWL, WritesToOneZoneWearBothZones)
         wear_of(&c->astZone[1], &wear1, &meta1);
         EXPECT_GT(wear1.nMax, 2 * kThreshold) << "zone 1 holds no worn block";
         expect_each_cluster_block_once(0);
-        EXPECT_EQ(GetLE16(c->astZone[0].pCtx + CTX_ZONE_WL_MARK), STL_GWL_NONE);
+        EXPECT_EQ(le16_get(c->astZone[0].pCtx + CTX_ZONE_WL_MARK), STL_GWL_NONE);
         ASSERT_EQ(VLX_STL_Close(0, P20), VLX_STL_SUCCESS);
         ASSERT_EQ(VLX_STL_Close(0, P21), VLX_STL_SUCCESS);
         ASSERT_EQ(open_both(&i20, &i21), VLX_STL_SUCCESS);
@@ -242,7 +242,7 @@ void check_after_cut(ColdBlk eCold, const std::vector<uint32_t>& completed)
     if (::testing::Test::HasFatalFailure())
         return;
     const STLClstObj* c = VLX_STL_GetClstObj(0);
-    EXPECT_NE(GetLE16(c->astZone[0].pCtx + CTX_ZONE_WL_MARK), STL_GWL_IN_PROGRESS) << "the exchange was left open";
+    EXPECT_NE(le16_get(c->astZone[0].pCtx + CTX_ZONE_WL_MARK), STL_GWL_IN_PROGRESS) << "the exchange was left open";
     expect_each_cluster_block_once(0);
     const SectorReference before = reference_of(P20, kFilled);
     SectorReference after = before;

@@ -1,7 +1,7 @@
 // Which log groups a zone holds in RAM: at most 8 active ones, the most recently written,
 // and 16 cached inactive ones; every other group is read from its page map, and what it
 // maps reads back.
-#include "VLX_STL_LogGrpCache.h"
+#include "VLX_STL_Internal.h"
 #include "stl_api_support.h"
 
 #include <algorithm>

@@ -1,7 +1,6 @@
 // Bookkeeping of a log group: page positions per way, log states, the page map with its
 // valid-page counts, the merge cost and the choice of a log to append to.
-#include "VLX_LE.h"
-#include "VLX_STL_LogGrp.h"
+#include "VLX_STL_Internal.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +21,8 @@ struct Group {
     {
         uint8_t* l = g.Log(i);
         l[LOG_STATE] = LS_ALLOC;
-        PutLE16(l + LOG_VBN, nVbn);
-        PutLE16(l + LOG_CP_OFFS, nCPOffs);
+        le16_put(l + LOG_VBN, nVbn);
+        le16_put(l + LOG_CP_OFFS, nCPOffs);
         const uint8_t nHead = buf[LG_HEAD_IDX];
         l[LOG_NEXT_IDX] = nHead;
         if (nHead != STL_NO_LOG)
@@ -68,8 +67,8 @@ TEST(StlLogGroup, ARewrittenPageMovesItsValidCountToTheNewLog)
     EXPECT_EQ(grp.g.Map(3), (1u << 6) + 0);
     EXPECT_EQ(grp.g.VPgCnt(0, 0), 1u);
     EXPECT_EQ(grp.g.VPgCnt(1, 0), 1u);
-    EXPECT_EQ(GetLE16(&grp.buf[grp.o.nNumDBlks]), 1u);  // block 7 noted once in log 0
-    EXPECT_EQ(GetLE16(&grp.buf[grp.o.nLbnList]), 7u);
+    EXPECT_EQ(le16_get(&grp.buf[grp.o.nNumDBlks]), 1u);  // block 7 noted once in log 0
+    EXPECT_EQ(le16_get(&grp.buf[grp.o.nLbnList]), 7u);
 }
 
 TEST(StlLogGroup, ALogStaysSequentialOnlyWhileItsPagesFollowOneAnother)
@@ -87,7 +86,7 @@ TEST(StlLogGroup, ALogStaysSequentialOnlyWhileItsPagesFollowOneAnother)
     EXPECT_EQ(grp.state(0) & LS_STATES_BIT_MASK, LS_SEQ);
     write(64 * 2 + 3);
     EXPECT_EQ(grp.state(0) & LS_STATES_BIT_MASK, LS_RANDOM);
-    EXPECT_EQ(GetLE16(grp.g.Log(0) + LOG_LAST_LPO), 3u);
+    EXPECT_EQ(le16_get(grp.g.Log(0) + LOG_LAST_LPO), 3u);
 
     grp.add_log(1, 101);
     write(0);  // log 0 again, already random
@@ -99,12 +98,12 @@ TEST(StlLogGroup, CostRanksGroupsByTheirEmptiestOlderLog)
 {
     Group none;
     EXPECT_EQ(VLX_STL_UpdatePMTCost(none.g), 0xFFFFu);
-    EXPECT_EQ(GetLE16(&none.buf[LG_MIN_VPG_LOG_IDX]), STL_NO_LOG);
+    EXPECT_EQ(le16_get(&none.buf[LG_MIN_VPG_LOG_IDX]), STL_NO_LOG);
 
     Group one;
     one.add_log(4, 100);
     EXPECT_EQ(VLX_STL_UpdatePMTCost(one.g), 0x8000u);
-    EXPECT_EQ(GetLE16(&one.buf[LG_MIN_VPG_LOG_IDX]), 4u);
+    EXPECT_EQ(le16_get(&one.buf[LG_MIN_VPG_LOG_IDX]), 4u);
 
     Group two;
     two.add_log(0, 100, 64);  // oldest: full, 3 valid pages
@@ -112,8 +111,8 @@ TEST(StlLogGroup, CostRanksGroupsByTheirEmptiestOlderLog)
     for (uint32_t i = 0; i < 3; ++i)
         VLX_STL_UpdatePMT(two.g, 0, i, 100 * 64 + i);
     EXPECT_EQ(VLX_STL_UpdatePMTCost(two.g), 3u + 64 - 2);
-    EXPECT_EQ(GetLE16(&two.buf[LG_MIN_VPG_LOG_IDX]), 0u);
-    PutLE16(two.g.Log(1) + LOG_CP_OFFS, 62);  // head has fewer clean pages than the emptiest holds
+    EXPECT_EQ(le16_get(&two.buf[LG_MIN_VPG_LOG_IDX]), 0u);
+    le16_put(two.g.Log(1) + LOG_CP_OFFS, 62);  // head has fewer clean pages than the emptiest holds
     EXPECT_EQ(VLX_STL_UpdatePMTCost(two.g), 2u * 64 / 2 + 64 - 2);
 }
 
@@ -127,7 +126,7 @@ TEST(StlLogGroup, TheFirstLogWithRoomOnTheWayTakesThePage)
     EXPECT_EQ(nAvail, 1u);
     EXPECT_EQ(VLX_STL_FindAvailLog(grp.g, 4, &nAvail), 0u);  // way 0 goes on to the older log
     EXPECT_EQ(nAvail, 54u);
-    PutLE16(grp.g.Log(0) + LOG_CP_OFFS, 64);
+    le16_put(grp.g.Log(0) + LOG_CP_OFFS, 64);
     EXPECT_EQ(VLX_STL_FindAvailLog(grp.g, 4, &nAvail), uint32_t(STL_NO_LOG));
 }
 

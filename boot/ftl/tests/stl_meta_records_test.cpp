@@ -1,6 +1,5 @@
 // A zone's meta records as format leaves them, byte for byte as they go to flash.
-#include "VLX_LE.h"
-#include "VLX_STL_MetaRecords.h"
+#include "VLX_STL_Internal.h"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +26,13 @@ TEST(StlMetaRecords, TheLogGroupLayoutMatchesTheLayoutSize)
     EXPECT_EQ(o.nEnd, 360u);
     std::vector<uint8_t> g(o.nEnd);
     VLX_STL_InitLogGrp(o, 8, g.data());
-    EXPECT_EQ(GetLE16(&g[LG_DGN]), 0xFFFFu);
+    EXPECT_EQ(le16_get(&g[LG_DGN]), 0xFFFFu);
     EXPECT_EQ(g[LG_HEAD_IDX], 255);
-    EXPECT_EQ(GetLE32(&g[LG_MIN_EC]), 0xFFFFFFFFu);
+    EXPECT_EQ(le32_get(&g[LG_MIN_EC]), 0xFFFFFFFFu);
     EXPECT_EQ(g[o.nLogList + 5 * STL_LOG_SIZE + LOG_SELF_IDX], 5);
-    EXPECT_EQ(GetLE16(&g[o.nLogList + 5 * STL_LOG_SIZE + LOG_VBN]), 0xFFFFu);
-    EXPECT_EQ(GetLE16(&g[o.nMapTbl + 2 * 63]), 0xFFFFu);
-    EXPECT_EQ(GetLE16(&g[o.nLogVPgCnt]), 0u);
+    EXPECT_EQ(le16_get(&g[o.nLogList + 5 * STL_LOG_SIZE + LOG_VBN]), 0xFFFFu);
+    EXPECT_EQ(le16_get(&g[o.nMapTbl + 2 * 63]), 0xFFFFu);
+    EXPECT_EQ(le16_get(&g[o.nLogVPgCnt]), 0u);
     EXPECT_TRUE(VLX_STL_CheckCfm(g.data(), o.nCfm));
 }
 
@@ -44,15 +43,15 @@ TEST(StlMetaRecords, TheContextHoldsTheTenFreeBlocksAfterTheBufferBlock)
     VLX_STL_InitCtx(zone.z, zone.ml, c.data());
     const STLCtxOffsets o = VLX_STL_CtxOffsets(zone.ml.nMaxFreeSlots, zone.z.nNumLA);
     const uint32_t nBuffer = 4 + zone.z.nNumMetaBlks;
-    EXPECT_EQ(GetLE16(&c[CTX_BBLK_VBN]), nBuffer);
-    EXPECT_EQ(GetLE16(&c[CTX_NUM_FBLKS]), 10u);
+    EXPECT_EQ(le16_get(&c[CTX_BBLK_VBN]), nBuffer);
+    EXPECT_EQ(le16_get(&c[CTX_NUM_FBLKS]), 10u);
     for (uint32_t i = 0; i < 10; ++i)
-        EXPECT_EQ(GetLE16(&c[o.nFreeList + 2 * i]), nBuffer + 1 + i) << i;
-    EXPECT_EQ(GetLE16(&c[o.nFreeList + 2 * 10]), 0xFFFFu);
-    EXPECT_EQ(GetLE32(&c[CTX_NUM_IBLKS]), zone.z.nNumUserBlks);
-    EXPECT_EQ(GetLE16(&c[CTX_MIN_EC_LAN]), uint32_t(zone.z.nNumLA - 1));
-    EXPECT_EQ(GetLE16(&c[CTX_TBLK_VBN]), 0xFFFFu);
-    EXPECT_EQ(GetLE32(&c[CTX_AGE_LOW]), 0xFFFFFFFFu);
+        EXPECT_EQ(le16_get(&c[o.nFreeList + 2 * i]), nBuffer + 1 + i) << i;
+    EXPECT_EQ(le16_get(&c[o.nFreeList + 2 * 10]), 0xFFFFu);
+    EXPECT_EQ(le32_get(&c[CTX_NUM_IBLKS]), zone.z.nNumUserBlks);
+    EXPECT_EQ(le16_get(&c[CTX_MIN_EC_LAN]), uint32_t(zone.z.nNumLA - 1));
+    EXPECT_EQ(le16_get(&c[CTX_TBLK_VBN]), 0xFFFFu);
+    EXPECT_EQ(le32_get(&c[CTX_AGE_LOW]), 0xFFFFFFFFu);
     EXPECT_EQ(c[STL_CTX_ACTLOG_OFFSET], 0xFF);
     EXPECT_TRUE(VLX_STL_CheckCfm(c.data(), o.nCfm));
     c[CTX_NUM_FBLKS] ^= 1;  // one bit changed breaks the record
@@ -68,17 +67,17 @@ TEST(StlMetaRecords, BlockMapsNameTheDataBlocksAfterTheFreeBlocks)
     std::vector<uint8_t> b(zone.ml.nBMTBufSize);
     const uint32_t nFirstData = 4 + 16 + 10 + 1;
     VLX_STL_InitBMT(zone.z, 0, b.data());
-    EXPECT_EQ(GetLE16(&b[0]), 0u);
-    EXPECT_EQ(GetLE16(&b[2]), 0xFFFFu);
-    EXPECT_EQ(GetLE16(&b[o.nMapTbl]), nFirstData);
-    EXPECT_EQ(GetLE16(&b[o.nMapTbl + 2 * 511]), nFirstData + 511);
+    EXPECT_EQ(le16_get(&b[0]), 0u);
+    EXPECT_EQ(le16_get(&b[2]), 0xFFFFu);
+    EXPECT_EQ(le16_get(&b[o.nMapTbl]), nFirstData);
+    EXPECT_EQ(le16_get(&b[o.nMapTbl + 2 * 511]), nFirstData + 511);
     EXPECT_EQ(b[o.nGBlkFlags], 0xFF);  // format leaves every slot garbage
     EXPECT_TRUE(VLX_STL_CheckCfm(b.data(), o.nCfm));
     VLX_STL_InitBMT(zone.z, 1, b.data());
-    EXPECT_EQ(GetLE16(&b[2]), 0xFFFEu);
-    EXPECT_EQ(GetLE16(&b[o.nMapTbl]), nFirstData + 512);
-    EXPECT_EQ(GetLE16(&b[o.nMapTbl + 2 * 60]), nFirstData + 572);  // the zone's last user block
-    EXPECT_EQ(GetLE16(&b[o.nMapTbl + 2 * 61]), 0xFFFFu);
+    EXPECT_EQ(le16_get(&b[2]), 0xFFFEu);
+    EXPECT_EQ(le16_get(&b[o.nMapTbl]), nFirstData + 512);
+    EXPECT_EQ(le16_get(&b[o.nMapTbl + 2 * 60]), nFirstData + 572);  // the zone's last user block
+    EXPECT_EQ(le16_get(&b[o.nMapTbl + 2 * 61]), 0xFFFFu);
     EXPECT_EQ(nFirstData + 572, 4u + 600 - 1);
 }
 
@@ -90,17 +89,17 @@ TEST(StlMetaRecords, TheDirectoryHeaderStartsWithEveryMetaBlockIdle)
     const uint32_t M = zone.z.nNumMetaBlks;
     const STLDirHdrOffsets o = VLX_STL_DirHdrOffsets(M, zone.z.nNumLA, zone.ml.nMaxInaLogGrps);
     for (uint32_t i = 0; i < M; ++i)
-        EXPECT_EQ(GetLE16(&h[2 * i]), i);
-    EXPECT_EQ(GetLE16(&h[o.nValidPgCnt]), 0u);
-    EXPECT_EQ(GetLE32(&h[o.nMetaBlksEC + 4 * (M - 1)]), 0u);
-    EXPECT_EQ(GetLE16(&h[o.nBMTDir]), 0xFFFFu);
+        EXPECT_EQ(le16_get(&h[2 * i]), i);
+    EXPECT_EQ(le16_get(&h[o.nValidPgCnt]), 0u);
+    EXPECT_EQ(le32_get(&h[o.nMetaBlksEC + 4 * (M - 1)]), 0u);
+    EXPECT_EQ(le16_get(&h[o.nBMTDir]), 0xFFFFu);
     EXPECT_EQ(h[o.nPMTMergeFlags], 0);
-    EXPECT_EQ(GetLE16(&h[o.nPMTDir + 2]), 0xFFFFu);
+    EXPECT_EQ(le16_get(&h[o.nPMTDir + 2]), 0xFFFFu);
     const uint8_t* f = &h[o.nFm];
-    EXPECT_EQ(GetLE16(f + HDR_HEADER_IDX), 0xFFFFu);
-    EXPECT_EQ(GetLE16(f + HDR_NUM_IDLE), M);
-    EXPECT_EQ(GetLE32(f + HDR_AGE_HIGH), 0xFFFFFFFFu);
-    EXPECT_EQ(GetLE16(f + HDR_PMT_ENTRY_CNT), 0u);
+    EXPECT_EQ(le16_get(f + HDR_HEADER_IDX), 0xFFFFu);
+    EXPECT_EQ(le16_get(f + HDR_NUM_IDLE), M);
+    EXPECT_EQ(le32_get(f + HDR_AGE_HIGH), 0xFFFFFFFFu);
+    EXPECT_EQ(le16_get(f + HDR_PMT_ENTRY_CNT), 0u);
 }
 
 } // namespace

@@ -2,10 +2,7 @@
 // of each eight data groups, and which of those is smallest) stay equal to a recount over
 // every block map and log group through a workload with wear levelling, deletes, closes
 // and reopens; the recount lives here, not in the layer.
-#include "VLX_LE.h"
-#include "VLX_STL_MappingMgr.h"
-#include "VLX_STL_MinEC.h"
-#include "VLX_STL_Part.h"
+#include "VLX_STL_Internal.h"
 #include "ftl/testing/power_cut_harness.h"
 #include "stl_api_support.h"
 
@@ -45,13 +42,13 @@ bool holds_log(STLZoneObj* z, const STLPMTWLGrp& w)
         const uint8_t* pBMT = VLX_STL_BMTOf(z, a);
         uint32_t nMin = kNone;
         for (uint32_t i = 0; i < VLX_STL_SlotsOfArea(zi, a); ++i)
-            if (GetLE16(pBMT + z->stBO.nMapTbl + 2 * i) != STL_NO_VBN)
-                nMin = std::min(nMin, GetLE32(pBMT + z->stBO.nDBlksEC + 4 * i));
+            if (le16_get(pBMT + z->stBO.nMapTbl + 2 * i) != STL_NO_VBN)
+                nMin = std::min(nMin, le32_get(pBMT + z->stBO.nDBlksEC + 4 * i));
         if (VLX_STL_AreaMinEC(z, a) != nMin)
             return ::testing::AssertionFailure() << "area " << a << " minimum " << VLX_STL_AreaMinEC(z, a)
                                                  << ", recount " << nMin;
         const uint32_t i = VLX_STL_AreaMinECIdx(z, a);
-        if (nMin != kNone && GetLE32(pBMT + z->stBO.nDBlksEC + 4 * i) != nMin)
+        if (nMin != kNone && le32_get(pBMT + z->stBO.nDBlksEC + 4 * i) != nMin)
             return ::testing::AssertionFailure() << "area " << a << " names slot " << i << " for its minimum";
         nZoneData = std::min(nZoneData, nMin);
     }

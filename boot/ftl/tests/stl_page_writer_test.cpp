@@ -1,5 +1,5 @@
 // Spare words, CRC words and copy pieces of the pages the sector layer writes.
-#include "VLX_STL_PageWriter.h"
+#include "VLX_STL_Internal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Partitions, clusters and zones of the sector layer as the block layer's partition table
 // gives them. (Tables with impossible groups never get this far: the block layer's format
 // refuses them.)
-#include "VLX_STL_Part.h"
+#include "VLX_STL_Internal.h"
 #include "stl_cluster_support.h"
 
 namespace vorn::ftl_test {

@@ -1,5 +1,5 @@
 // The page-map directory of a zone: shared pages of a set, merge marks and the victim search.
-#include "VLX_STL_PMTDir.h"
+#include "VLX_STL_Internal.h"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,7 @@
 // sharded so that the shards run in parallel. VORN_POWER_CUT_POINTS sets the points per
 // mode of the large sweep; a failure names the cut and how to replay it alone
 // (VORN_POWER_CUT_AT with the failing shard's test name).
-#include "VLX_LE.h"
-#include "VLX_STL_FreeBlk.h"
-#include "VLX_STL_MappingMgr.h"
-#include "VLX_STL_Part.h"
+#include "VLX_STL_Internal.h"
 #include "ftl/testing/power_cut_harness.h"
 #include "stl_api_support.h"
 #include "stl_cluster_support.h"
@@ -217,7 +214,7 @@ Housekeeping housekeeping()
     h.nCompacted = z->pstStats->anPgsProgrammed[STL_CAUSE_COMPACT];
     h.nLevelled = z->pstStats->anPgsProgrammed[STL_CAUSE_WL];
     for (uint32_t i = 0; i < z->pstZI->nNumMetaBlks; ++i)
-        h.nMetaErases += GetLE32(z->pDirHdrBuf + z->stHO.nMetaBlksEC + 4 * i);
+        h.nMetaErases += le32_get(z->pDirHdrBuf + z->stHO.nMetaBlksEC + 4 * i);
     return h;
 }
 

@@ -1,6 +1,6 @@
 // Power cut at every program and erase of root stores: the open after the cut always finds
 // a root, and it is the last completed store or the one under way.
-#include "VLX_STL_Root.h"
+#include "VLX_STL_Internal.h"
 #include "ftl/testing/power_cut_harness.h"
 #include "stl_test_support.h"
 

@@ -1,6 +1,6 @@
 // The cluster's root information on flash: where each store goes and which copy an open
 // finds, also after a torn store or with ages that cross a word boundary.
-#include "VLX_STL_Root.h"
+#include "VLX_STL_Internal.h"
 #include "stl_test_support.h"
 
 namespace vorn::ftl_test {

@@ -2,7 +2,7 @@
 // freshly formatted volume.
 #pragma once
 
-#include "VLX_STL_FlashIO.h"
+#include "VLX_STL_Internal.h"
 #include "ftl/testing/bml_test_support.h"
 
 #include <array>

@@ -2,10 +2,7 @@
 // sectors, the rest to the lower half; the upper half stays as first written. The erase
 // counts of data, log and free blocks, and of meta blocks, stay within the levelling
 // threshold of each other, and blocks of static data do move.
-#include "VLX_LE.h"
-#include "VLX_STL_FreeBlk.h"
-#include "VLX_STL_MappingMgr.h"
-#include "VLX_STL_Part.h"
+#include "VLX_STL_Internal.h"
 #include "stl_cluster_support.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The sector layer against a plain reference of sector contents: long seeded random
 // workloads of writes, reads, deletes, closes and reopens, on a roomy and on a nearly
 // full partition, always read back what the reference holds.
-#include "VLX_STL_Zone.h"
+#include "VLX_STL_Internal.h"
 #include "stl_api_support.h"
 
 #include <set>

@@ -1,5 +1,5 @@
 // How a partition's sectors are dealt to its zones, unit by unit.
-#include "VLX_STL_Part.h"
+#include "VLX_STL_Internal.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "os_image/readelf_table.h"
 #include "os_image/test_os.h"
 
+#include "base/le_bytes.h"
 #include "core/HalvoPakroB.h"
 
 #include <gtest/gtest.h>
@@ -34,9 +35,8 @@ TEST(TestOsImage, ReadelfSeesTheSegmentsAsDescribed)
         EXPECT_LE(uint64_t{got.offset} + got.filesz, os.image.size()) << "segment bytes inside the file";
     }
     EXPECT_EQ(os.build_info_offset, report.segments[4].offset);
-    uint32_t marker;
-    std::memcpy(&marker, os.image.data() + os.build_info_offset + os_image::kFotaRequestOffset, 4);
-    EXPECT_EQ(marker, os_image::kFotaRequestMagic);
+    EXPECT_EQ(le32_get(os.image.data() + os.build_info_offset + os_image::kFotaRequestOffset),
+              os_image::kFotaRequestMagic);
 }
 
 TEST(TestOsImage, EachCompressedSuperblockDecompressesToItsRegion)

@@ -1,4 +1,5 @@
 // Images made by the flash image builder, read back through the phone's flash layers.
+#include "base/le_bytes.h"
 #include "core/NandFlashVLX.h"
 #include "core/OemVlxFlash.h"
 #include "vorn_mkflash/flash_image.h"
@@ -26,28 +27,20 @@ using namespace vorn::mkflash::testing;
 using vorn::hw::Board;
 using vorn::hw::RunEnd;
 
-void put32(std::vector<uint8_t>& b, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + size_t(i)] = uint8_t(v >> (8 * i));
-}
-
-uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-
 // An ELF32 image whose program headers are `vaddrs` at file offsets `offsets`.
 std::vector<uint8_t> elf_with_segments(const std::vector<std::pair<uint32_t, uint32_t>>& vaddr_offset, size_t size)
 {
     std::vector<uint8_t> b = pattern(size, 3);
     std::memset(b.data(), 0, 52);
     b[0] = 0x7F, b[1] = 'E', b[2] = 'L', b[3] = 'F';
-    put32(b, 28, 52);                                 // phoff
-    b[42] = 32, b[43] = 0;                            // phentsize
-    b[44] = uint8_t(vaddr_offset.size()), b[45] = 0;  // phnum
+    le32_put(&b[28], 52);                             // phoff
+    le16_put(&b[42], 32);                             // phentsize
+    le16_put(&b[44], uint16_t(vaddr_offset.size()));  // phnum
     for (size_t i = 0; i < vaddr_offset.size(); ++i) {
         std::memset(b.data() + 52 + 32 * i, 0, 32);
-        put32(b, 52 + 32 * i, 1);
-        put32(b, 52 + 32 * i + 4, vaddr_offset[i].second);
-        put32(b, 52 + 32 * i + 8, vaddr_offset[i].first);
+        le32_put(&b[52 + 32 * i], 1);
+        le32_put(&b[52 + 32 * i + 4], vaddr_offset[i].second);
+        le32_put(&b[52 + 32 * i + 8], vaddr_offset[i].first);
     }
     return b;
 }
@@ -56,7 +49,7 @@ std::vector<uint8_t> engine_with(const char* version)
 {
     std::vector<uint8_t> engine = pattern(300000, 9);
     std::memcpy(engine.data() + 0x100, version, 24);
-    put32(engine, 0x200, 0x44000000u);
+    le32_put(&engine[0x200], 0x44000000u);
     return engine;
 }
 
@@ -73,16 +66,16 @@ TEST(FlashImage, WhatWasWrittenReadsBackAtItsByteAddresses)
     ASSERT_EQ(build_flash_image(file.path, contents, {}), "");
 
     std::vector<uint8_t> os = contents.os_image;
-    put32(os, build_info_offset + kFotaRequestOffset, kFotaRequestMarker);
+    le32_put(&os[build_info_offset + kFotaRequestOffset], kFotaRequestMarker);
     std::vector<uint8_t> nv(kNvRecordSize, 0);
-    put32(nv, 0, 1);
-    put32(nv, 8, 7);  // debug level
-    put32(nv, 12, 3);  // USB and UART routed to the modem
+    le32_put(&nv[0], 1);
+    le32_put(&nv[8], 7);   // debug level
+    le32_put(&nv[12], 3);  // USB and UART routed to the modem
     const ResourceArea area = make_resource_area();
-    const uint32_t boot_picture = kResourceAreaAddr + le32(area.header.data() + 8);
+    const uint32_t boot_picture = kResourceAreaAddr + le32_get(area.header.data() + 8);
     const std::vector<uint8_t> boot_pixels(area.pictures.front().bytes);
-    ASSERT_EQ(le32(area.header.data() + 12), kScreenWidth * kScreenHeight * 2);
-    ASSERT_EQ(boot_pixels[0] | boot_pixels[1] << 8, kBootPictureColor);
+    ASSERT_EQ(le32_get(area.header.data() + 12), kScreenWidth * kScreenHeight * 2);
+    ASSERT_EQ(le16_get(boot_pixels.data()), kBootPictureColor);
     EXPECT_EQ(read_back(file.path, {{"operating-system image with the update request", kOsImageAddr, os},
                                     {"NV record", kNvAreaAddr, nv},
                                     {"resource header", kResourceHeaderAddr, area.header},

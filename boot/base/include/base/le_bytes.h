@@ -1,20 +1,30 @@
-// Little-endian words in byte records: every on-flash and signed record of the boot
-// loader is read and written through these, never by casting a struct over the bytes.
+// Little-endian words in byte records: every on-flash, on-disk, wire and signed record of
+// the boot loader and of its host tools is read and written through these, never by casting
+// a struct over the bytes. Header-only, so that host tools take it without the boot runtime.
 #pragma once
 
 #include <cstdint>
 
-inline uint32_t le32_get(const uint8_t* p)
+constexpr uint16_t le16_get(const uint8_t* p)
 {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    return uint16_t(p[0] | p[1] << 8);
 }
 
-inline void le32_put(uint8_t* p, uint32_t v)
+constexpr uint32_t le32_get(const uint8_t* p)
+{
+    return uint32_t(le16_get(p)) | uint32_t(le16_get(p + 2)) << 16;
+}
+
+constexpr void le16_put(uint8_t* p, uint16_t v)
 {
     p[0] = uint8_t(v);
     p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
+}
+
+constexpr void le32_put(uint8_t* p, uint32_t v)
+{
+    le16_put(p, uint16_t(v));
+    le16_put(p + 2, uint16_t(v >> 16));
 }
 
 // Steps through a byte record field by field, in order.

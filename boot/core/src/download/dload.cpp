@@ -2,6 +2,7 @@
 #include "core/dload.h"
 
 #include "base/debug.h"
+#include "base/le_bytes.h"
 #include "core/dloadusb.h"
 #include "core/usbs.h"
 #include "hw/arm_cpu.h"
@@ -166,9 +167,10 @@ uint32_t DloadTransmite(const uint8_t* data, uint32_t size, uint8_t cmd)
         append_stuffed(data[i]);
         g_Hdlc.crc = CRC_16_L_STEP(g_Hdlc.crc, data[i]);
     }
-    const uint16_t fcs = uint16_t(~g_Hdlc.crc);
-    append_stuffed(uint8_t(fcs));
-    append_stuffed(uint8_t(fcs >> 8));
+    uint8_t fcs[2];
+    le16_put(fcs, uint16_t(~g_Hdlc.crc));
+    append_stuffed(fcs[0]);
+    append_stuffed(fcs[1]);
     g_Hdlc.TxBuff[g_Hdlc.TxBuffIndex++] = HDLC_FRAME_ASYNC;
     return UbootWriteData(g_Hdlc.TxBuffIndex, g_Hdlc.TxBuff);
 }
@@ -183,8 +185,8 @@ void DloadResponse(uint8_t response, uint32_t wparam)
     }
     const char* name = response < DLOAD_RESPONSE_COUNT ? dload_response_type_str[response] : "";
     EdbgOutputDebugString("DloadResponse : %s %d\n", name, int(response));
-    const uint8_t nak[5] = {response, uint8_t(wparam), uint8_t(wparam >> 8), uint8_t(wparam >> 16),
-                            uint8_t(wparam >> 24)};
+    uint8_t nak[5] = {response};
+    le32_put(nak + 1, wparam);
     DloadTransmite(nak, sizeof nak, 0);
     DloadCmdUSBDebug();
 }

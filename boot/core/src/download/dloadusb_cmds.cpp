@@ -27,9 +27,6 @@ uint32_t g_BlGatheredCount;  // bytes of the boot-loader image gathered in Bbuff
 const uint8_t* request() { return g_Hdlc.RxBuff; }
 uint32_t request_length() { return g_Hdlc.PacketLen; }
 
-uint32_t le32_at(uint32_t offset) { return le32_get(request() + offset); }
-uint16_t le16_at(uint32_t offset) { return uint16_t(request()[offset] | request()[offset + 1] << 8); }
-
 // A request shorter than its layout is refused before any of it is read.
 bool request_holds(uint32_t bytes)
 {
@@ -48,11 +45,12 @@ struct WriteRequest {
 // Address, length and data of the write commands; the length field must tell the truth.
 bool take_write_request(WriteRequest& req)
 {
-    if (request_length() < DLOAD_WRITE_HEADER_LEN || le16_at(5) != request_length() - DLOAD_WRITE_HEADER_LEN) {
+    if (request_length() < DLOAD_WRITE_HEADER_LEN ||
+        le16_get(request() + 5) != request_length() - DLOAD_WRITE_HEADER_LEN) {
         DloadResponse(NAK_INVALID_LEN, 0);
         return false;
     }
-    req = {le32_at(1), le16_at(5), g_Hdlc.RxBuff + DLOAD_WRITE_HEADER_LEN};
+    req = {le32_get(request() + 1), le16_get(request() + 5), g_Hdlc.RxBuff + DLOAD_WRITE_HEADER_LEN};
     return true;
 }
 
@@ -160,8 +158,8 @@ void DloadCmdUSBErase()
     // A short announcement would leave the previous image's certificate record in place.
     if (!request_holds(DLOAD_ERASE_REQUEST_LEN))
         return;
-    const uint32_t address = le32_at(1);
-    const uint32_t length = le32_at(5);
+    const uint32_t address = le32_get(request() + 1);
+    const uint32_t length = le32_get(request() + 5);
     std::memcpy(gpCertInfo, request() + 9, DLOAD_CERT_INFO_SIZE);
     PWM_Drv_Delay(kEraseSettleUs);
     if (length == 0 || address == QXV_QXVAPP_BININFO_ADDR || address == QXV_PFS_BININFO_ADDR) {

@@ -2,17 +2,15 @@
 // field by field in its little-endian wire layout.
 #include "core/dloadusb.h"
 
+#include "base/le_bytes.h"
+
 #include <array>
 
 namespace {
 
 class InfoRecord {
 public:
-    constexpr void word(uint32_t offset, uint32_t value)
-    {
-        for (uint32_t i = 0; i < 4; ++i)
-            bytes[offset + i] = uint8_t(value >> (8 * i));
-    }
+    constexpr void word(uint32_t offset, uint32_t value) { le32_put(bytes.data() + offset, value); }
     constexpr void text(uint32_t offset, const char* s)
     {
         for (uint32_t i = 0; s[i]; ++i)

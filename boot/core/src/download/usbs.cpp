@@ -3,12 +3,15 @@
 #include "core/usbs.h"
 
 #include "base/debug.h"
+#include "base/le_bytes.h"
 #include "core/dload.h"
 #include "base/intr.h"
 #include "drivers/pwm_driver_delay.h"
 #include "drivers/syscon_driver_rk9x40.h"
 #include "hw/arm_cpu.h"
 #include "hw/reg_access.h"
+
+#include <cstring>
 
 using namespace UsbOtgReg;
 
@@ -45,9 +48,9 @@ uint32_t bulk_max_packet() { return hwctrl.is_speed == USB_SPEED_FULL ? USB_FS_B
 void read_fifo_words(uint32_t ep, uint8_t* dst, uint32_t length)
 {
     for (uint32_t i = 0; i < length; i += 4) {
-        const uint32_t word = link_read(EP_FIFO(ep));
-        for (uint32_t b = 0; b < 4 && i + b < length; ++b)
-            dst[i + b] = uint8_t(word >> (8 * b));
+        uint8_t word[4];
+        le32_put(word, link_read(EP_FIFO(ep)));
+        std::memcpy(dst + i, word, length - i < 4 ? length - i : 4);
     }
 }
 
@@ -274,10 +277,9 @@ void HWCTRL_Open_Pipe(uint8_t address, uint8_t attributes, uint32_t maxPacket, u
 void HWCTRL_Write_Fifo(uint32_t ep, const uint8_t* data, uint32_t length)
 {
     for (uint32_t i = 0; i < length; i += 4) {
-        uint32_t word = 0;
-        for (uint32_t b = 0; b < 4 && i + b < length; ++b)
-            word |= uint32_t(data[i + b]) << (8 * b);
-        link_write(EP_FIFO(ep), word);
+        uint8_t word[4] = {};
+        std::memcpy(word, data + i, length - i < 4 ? length - i : 4);
+        link_write(EP_FIFO(ep), le32_get(word));
     }
 }
 

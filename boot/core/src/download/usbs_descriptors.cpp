@@ -1,6 +1,8 @@
 // The descriptor set of the CDC serial device.
 #include "core/usbs.h"
 
+#include "base/le_bytes.h"
+
 #include <initializer_list>
 
 namespace {
@@ -62,8 +64,6 @@ USB_DESCRIPTOR_SET g_UsbDescriptors = {
 
 void USB_SetBulkMaxPacket(uint32_t maxPacket)
 {
-    for (uint32_t at : {kBulkInMaxPacketAt, kBulkOutMaxPacketAt}) {
-        ConfigurationDescriptor[at] = uint8_t(maxPacket);
-        ConfigurationDescriptor[at + 1] = uint8_t(maxPacket >> 8);
-    }
+    for (uint32_t at : {kBulkInMaxPacketAt, kBulkOutMaxPacketAt})
+        le16_put(ConfigurationDescriptor + at, uint16_t(maxPacket));
 }

@@ -2,6 +2,7 @@
 // of 512-byte sectors, addressed here with byte counts.
 #include "core/OemVlxFlash.h"
 
+#include "base/le_bytes.h"
 #include "ftl/VLX_BML.h"
 #include "ftl/VLX_STL.h"
 
@@ -107,5 +108,5 @@ int32_t tarvine_stl_get_logscts(uint32_t nPartID)
     uint32_t nReturned = 0;
     if (stl_result(VLX_STL_IOCtl(kVol, nPartID, VLX_STL_IOCTL_LOG_SECTS, nullptr, 0, out, sizeof out, &nReturned)) != 0)
         return -1;
-    return int32_t(uint32_t(out[0]) | uint32_t(out[1]) << 8 | uint32_t(out[2]) << 16 | uint32_t(out[3]) << 24);
+    return int32_t(le32_get(out));
 }

@@ -13,8 +13,6 @@ namespace {
 
 BmReadFunction gBmReadFunction = Flash_Read_Data;
 
-uint16_t le16_get(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-
 BmELFHeader parse_elf_header(const uint8_t* b)
 {
     BmELFHeader h{};

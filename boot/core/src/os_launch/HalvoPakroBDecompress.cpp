@@ -112,7 +112,7 @@ private:
     {
         if (litPos_ + 2 > litEnd_)
             return fail("literal stream overrun"), 0;
-        const uint16_t v = uint16_t(src_[litPos_] | src_[litPos_ + 1] << 8);
+        const uint16_t v = le16_get(src_ + litPos_);
         litPos_ += 2;
         return v;
     }
@@ -120,16 +120,12 @@ private:
     // Output in 16-bit units from the start of the block, little-endian in memory.
     uint32_t position() const { return (g_halvo_read_byte - kGroupBytes) / 2; }
     void put_byte(uint32_t at, uint8_t v) { dst_[at] = v; }
-    void put(uint32_t i, uint16_t v)
-    {
-        dst_[2 * i] = uint8_t(v);
-        dst_[2 * i + 1] = uint8_t(v >> 8);
-    }
+    void put(uint32_t i, uint16_t v) { le16_put(dst_ + 2 * i, v); }
     uint16_t earlier(uint32_t i)
     {
         if (distance_ > i)
             return fail("copy distance before the output start"), 0;
-        return uint16_t(dst_[2 * (i - distance_)] | dst_[2 * (i - distance_) + 1] << 8);
+        return le16_get(dst_ + 2 * (i - distance_));
     }
     bool grow(uint32_t bytes)
     {
@@ -201,7 +197,7 @@ private:
             if (distance_ > start)
                 return fail("copy distance before the output start"), count;
             for (uint32_t i = start; i < end; ++i)
-                put(i, uint16_t(dst_[2 * (i - distance_)] | dst_[2 * (i - distance_) + 1] << 8));
+                put(i, le16_get(dst_ + 2 * (i - distance_)));
         } else {
             for (uint32_t i = start; i < end && !failed_; ++i)
                 put(i, literal());

@@ -80,7 +80,7 @@ HALVO_PAKRO_B_BASICDATA PakroBHeaderBasic(const uint8_t* header)
 HALVO_PAKRO_B_FBLK PakroBHeaderFullBlock(const uint8_t* header, uint32_t index)
 {
     const uint8_t* p = header + PAKROB_FULL_BLOCK_OFFSET + PAKROB_FULL_BLOCK_SIZE * index;
-    return {p[0], p[1], uint16_t(p[2] | p[3] << 8), le32_get(p + 4), le32_get(p + 8), le32_get(p + 12)};
+    return {p[0], p[1], le16_get(p + 2), le32_get(p + 4), le32_get(p + 8), le32_get(p + 12)};
 }
 
 HALVO_PAKRO_B_SBLK PakroBHeaderSuperBlock(const uint8_t* header, uint32_t index)

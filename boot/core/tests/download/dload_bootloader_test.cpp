@@ -2,6 +2,7 @@
 // blocks and their ages, and the refusals that keep the working copy safe.
 #include "download_session.h"
 
+#include "base/le_bytes.h"
 #include "drivers/chipid_driver.h"
 #include "core/dload.h"
 
@@ -12,14 +13,7 @@ using vorn::hw::RunEnd;
 
 uint32_t flash_word(uint32_t addr)
 {
-    const Bytes b = FakeFlash::the().bytes(addr, 4);
-    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-}
-
-void put_word(Bytes& b, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = uint8_t(v >> (8 * i));
+    return le32_get(FakeFlash::the().bytes(addr, 4).data());
 }
 
 // An information block as the second boot stage reads it.
@@ -27,11 +21,11 @@ void program_info_block(uint32_t addr, uint32_t age1, uint32_t age2)
 {
     Bytes block(32, 0);
     for (uint32_t at : {0u, 16u}) {
-        put_word(block, at, BL3_INFO_MAGIC1);
-        put_word(block, at + 4, BL3_INFO_MAGIC2);
+        le32_put(&block[at], BL3_INFO_MAGIC1);
+        le32_put(&block[at + 4], BL3_INFO_MAGIC2);
     }
-    put_word(block, 8, age1);
-    put_word(block, 24, age2);
+    le32_put(&block[8], age1);
+    le32_put(&block[24], age2);
     FakeFlash::the().put(addr, block);
 }
 
@@ -39,8 +33,8 @@ void program_info_block(uint32_t addr, uint32_t age1, uint32_t age2)
 Bytes boot_loader_image(uint32_t kind, size_t main_size)
 {
     Bytes image = DownloadSession::pattern(IMAGE_BL1_BL2_SIZE + main_size, 11);
-    put_word(image, IMAGE_BL_VER_INFO_LOCATION, BL_BIN_ID);
-    put_word(image, IMAGE_BL_VER_INFO_LOCATION + 4, kind);
+    le32_put(&image[IMAGE_BL_VER_INFO_LOCATION], BL_BIN_ID);
+    le32_put(&image[IMAGE_BL_VER_INFO_LOCATION + 4], kind);
     return image;
 }
 

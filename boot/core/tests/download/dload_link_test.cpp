@@ -4,6 +4,7 @@
 #include "usb_fixture.h"
 
 #include "base/debug.h"
+#include "base/le_bytes.h"
 
 #include <cstring>
 #include <string>
@@ -45,9 +46,10 @@ TEST(Fcs16, TableAndCheckValueAreThoseOfThePointToPointProtocol)
         crc = CRC_16_L_STEP(crc, uint8_t(c));
     EXPECT_EQ(uint16_t(~crc), 0x906E) << "check value";
     // Folding the complemented FCS in, low byte first, leaves the good residue.
-    const uint16_t fcs = uint16_t(~crc);
-    crc = CRC_16_L_STEP(crc, uint8_t(fcs));
-    crc = CRC_16_L_STEP(crc, uint8_t(fcs >> 8));
+    uint8_t fcs[2];
+    le16_put(fcs, uint16_t(~crc));
+    for (uint8_t b : fcs)
+        crc = CRC_16_L_STEP(crc, b);
     EXPECT_EQ(crc, CRC_16_L_OK_NEG);
     // The table agrees with a bit-by-bit computation for every byte value.
     for (unsigned b = 0; b < 256; ++b) {
@@ -74,9 +76,11 @@ TEST_F(Link, FlagAndEscapeAreStuffedInPayloadAndFcsButNotInTheFrameNumber)
     // A two-byte payload whose FCS holds a flag or an escape byte.
     Bytes fcs_case;
     for (unsigned v = 0; v < 0x10000 && fcs_case.empty(); ++v) {
-        const Bytes p{uint8_t(v), uint8_t(v >> 8)};
-        const uint16_t fcs = vorn::dload::frame_fcs(p);
-        for (uint8_t b : {uint8_t(fcs), uint8_t(fcs >> 8)})
+        Bytes p(2);
+        le16_put(p.data(), uint16_t(v));
+        uint8_t fcs[2];
+        le16_put(fcs, vorn::dload::frame_fcs(p));
+        for (uint8_t b : fcs)
             if (b == 0x7E || b == 0x7D)
                 fcs_case = p;
     }

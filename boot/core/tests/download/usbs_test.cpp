@@ -2,6 +2,8 @@
 // descriptors, and the bulk pipes into the receive ring and out of endpoint 2.
 #include "usb_fixture.h"
 
+#include "base/le_bytes.h"
+
 #include <numeric>
 
 namespace {
@@ -11,8 +13,6 @@ using vorn::hw::UsbHost;
 using vorn::hw::UsbOtg;
 using vorn::hw::UsbSetup;
 using vorn::hw::UsbSpeed;
-
-uint16_t le16(const std::vector<uint8_t>& d, size_t at) { return uint16_t(d.at(at) | d.at(at + 1) << 8); }
 
 struct SpeedCase {
     const char* name;
@@ -34,7 +34,7 @@ TEST_P(Enumeration, HostConfiguresTheSerialDeviceWithThePacketSizesOfItsSpeed)
     ASSERT_EQ(device.size(), 18u);
     EXPECT_EQ(device[0], 18);
     EXPECT_EQ(device[1], 1);
-    EXPECT_EQ(le16(device, 2), 0x0200) << "USB 2.0";
+    EXPECT_EQ(le16_get(&device[2]), 0x0200) << "USB 2.0";
     EXPECT_EQ(device[4], 2) << "communications device class";
     EXPECT_EQ(device[7], 64) << "endpoint 0 packet size";
     EXPECT_EQ(device[14], 1);
@@ -43,15 +43,15 @@ TEST_P(Enumeration, HostConfiguresTheSerialDeviceWithThePacketSizesOfItsSpeed)
 
     const std::vector<uint8_t> config = host().configuration_descriptor();
     ASSERT_EQ(config.size(), 67u);
-    EXPECT_EQ(le16(config, 2), 67);
+    EXPECT_EQ(le16_get(&config[2]), 67);
     EXPECT_EQ(config[4], 2) << "two interfaces";
     EXPECT_EQ(config[7], 0xA0);
     EXPECT_EQ(config[8], 0xFA);
-    EXPECT_EQ(le16(config, 41), 512) << "the interrupt endpoint keeps 512";
+    EXPECT_EQ(le16_get(&config[41]), 512) << "the interrupt endpoint keeps 512";
     EXPECT_EQ(config[55], 0x82);
-    EXPECT_EQ(le16(config, 57), c.bulk_max_packet);
+    EXPECT_EQ(le16_get(&config[57]), c.bulk_max_packet);
     EXPECT_EQ(config[62], 0x03);
-    EXPECT_EQ(le16(config, 64), c.bulk_max_packet);
+    EXPECT_EQ(le16_get(&config[64]), c.bulk_max_packet);
 
     EXPECT_EQ((otg().read(UsbOtg::DSTS, 4) >> 1) & 3u, c.dsts_speed);
     EXPECT_EQ(otg().device_address(), UsbHost::kDeviceAddress);

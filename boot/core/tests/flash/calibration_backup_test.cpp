@@ -1,6 +1,7 @@
 // Pages with their spare areas and the calibration-data backup of a partition's replaced
 // blocks, on the simulated chip whose programs fail where the test says, so that the
 // block layer moves those blocks into its reservoir.
+#include "base/le_bytes.h"
 #include "core/NandFlashVLX.h"
 #include "core/OemVlxFlash.h"
 #include "core/OemVlxFlashDriver.h"
@@ -109,9 +110,7 @@ TEST_F(CalibrationBackup, ExactlyThePartitionsReplacedBlocksAreCopiedWithTheirSp
         for (uint32_t i = 0; i < 2; ++i)
             for (uint32_t p = 0; p < kWrittenPages; ++p) {
                 const uint8_t* spare = buffer.data() + i * kBlockBytes + p * kPageBytes + kMain;
-                const uint32_t meta = uint32_t(spare[4]) | uint32_t(spare[5]) << 8 |
-                                      uint32_t(spare[kSparePerSector]) << 16 |
-                                      uint32_t(spare[kSparePerSector + 1]) << 24;
+                const uint32_t meta = le16_get(spare + 4) | uint32_t(le16_get(spare + kSparePerSector)) << 16;
                 EXPECT_EQ(meta, stl_meta_of(gstDataInfo[kPartition][2 + i], p)) << "block " << i << " page " << p;
             }
         const auto map = block_map();

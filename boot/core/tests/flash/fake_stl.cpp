@@ -1,5 +1,6 @@
 #include "fake_stl.h"
 
+#include "base/le_bytes.h"
 #include "ftl/VLX_STL.h"
 
 #include <cstring>
@@ -86,9 +87,7 @@ VLXResult VLX_STL_IOCtl(uint32_t, uint32_t nPartID, uint32_t nCode, const uint8_
     FakeStl& s = FakeStl::the();
     if (nCode != VLX_STL_IOCTL_LOG_SECTS || nLenOut < 4 || !known(nPartID) || s.failing.count("logscts"))
         return FakeStl::kFailure;
-    const uint32_t n = s.log_scts[nPartID];
-    for (int i = 0; i < 4; ++i)
-        pBufOut[i] = uint8_t(n >> (8 * i));
+    le32_put(pBufOut, s.log_scts[nPartID]);
     if (pBytesReturned)
         *pBytesReturned = 4;
     return VLX_STL_SUCCESS;

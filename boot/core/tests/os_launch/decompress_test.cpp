@@ -40,8 +40,8 @@ Bytes assemble(const BlockParts& p)
     block.insert(block.end(), bits.begin(), bits.end());
     block.insert(block.end(), p.bytes.begin(), p.bytes.end());
     for (uint16_t v : p.literals) {
-        block.push_back(uint8_t(v));
-        block.push_back(uint8_t(v >> 8));
+        block.resize(block.size() + 2);
+        le16_put(&block[block.size() - 2], v);
     }
     return block;
 }
@@ -58,7 +58,7 @@ std::vector<uint16_t> halfwords(const Bytes& out)
 {
     std::vector<uint16_t> h(out.size() / 2);
     for (size_t i = 0; i < h.size(); ++i)
-        h[i] = uint16_t(out[2 * i] | out[2 * i + 1] << 8);
+        h[i] = le16_get(&out[2 * i]);
     return h;
 }
 

@@ -36,10 +36,8 @@ const os_image::TestOs& test_os()
 Bytes pixels(uint32_t count, uint16_t colour)
 {
     Bytes b(count * 2);
-    for (uint32_t i = 0; i < count; ++i) {
-        b[2 * i] = uint8_t(colour);
-        b[2 * i + 1] = uint8_t(colour >> 8);
-    }
+    for (uint32_t i = 0; i < count; ++i)
+        le16_put(&b[2 * i], colour);
     return b;
 }
 

@@ -1,5 +1,6 @@
 // mainboot from reset on the simulated board, one child process a boot.
 #include "base/boot_shared.h"
+#include "base/le_bytes.h"
 #include "core/mainboot.h"
 #include "core/testing/factory_flash.h"
 #include "hw/boot_log_probe.h"
@@ -29,7 +30,9 @@ void record_cpu_state(Board& board)
 {
     board.add_end_hook([&board](RunResult& r) {
         auto put = [&r](const char* name, uint32_t v) {
-            r.symbols[name] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+            std::vector<uint8_t>& bytes = r.symbols[name];
+            bytes.resize(4);
+            le32_put(bytes.data(), v);
         };
         put("@cpsr", board.cpu().cpsr);
         put("@vbar", board.cpu().cp15[size_t(Cp15Reg::VBAR)]);
@@ -61,7 +64,7 @@ RunSetup boot_setup(std::function<void(Board&, const std::function<void*(const c
 uint32_t mode_of(const RunResult& r)
 {
     const auto& bytes = r.symbols.at("boot_mode");
-    return bytes.size() < 2 ? 0 : uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8;
+    return bytes.size() < 2 ? 0 : le16_get(bytes.data());
 }
 
 TEST(MainbootStartup, ColdBootRunsTheStartUpStepsInOrder)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "mounted_image.h"
+#include "base/le_bytes.h"
 #include "fat/qfat_api.h"
 
 namespace {
@@ -266,7 +267,7 @@ TEST(FatDamagedDirectoryTest, OverlongLongNameSetDoesNotStallADirectoryRead) {
     MountedImage volume(4 * kMiB, 16, 1);
     ASSERT_TRUE(volume.Formatted());
     std::vector<uint8_t> bs = volume.Image().Bytes(0, 512);
-    uint32_t reserved = bs[14] | (bs[15] << 8), fats = bs[16], fatSize = bs[22] | (bs[23] << 8);
+    uint32_t reserved = le16_get(&bs[14]), fats = bs[16], fatSize = le16_get(&bs[22]);
     uint64_t root = uint64_t{reserved + fats * fatSize} * 512;
     std::vector<uint8_t> dir(23 * 32, 0);
     uint8_t sfn[11];

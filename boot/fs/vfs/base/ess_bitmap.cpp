@@ -1,5 +1,7 @@
 #include "fs/ess_bitmap.h"
 
+#include "base/le_bytes.h"
+
 namespace {
 constexpr int32_t kNotFound = -6;
 
@@ -32,9 +34,7 @@ uint32_t SkipWords(const uint8_t* p, uint32_t dwSize, uint32_t skip) {
     if ((reinterpret_cast<uintptr_t>(p) & 3u) != 0) return 0;
     uint32_t byte = 0;
     while (byte + 4 <= dwSize) {
-        uint32_t word = static_cast<uint32_t>(p[byte]) | static_cast<uint32_t>(p[byte + 1]) << 8 |
-                        static_cast<uint32_t>(p[byte + 2]) << 16 | static_cast<uint32_t>(p[byte + 3]) << 24;
-        if (word != skip) break;
+        if (le32_get(p + byte) != skip) break;
         byte += 4;
     }
     return byte;

@@ -2,6 +2,8 @@
 // characters through them.
 #include "ess_units.h"
 
+#include "base/le_bytes.h"
+
 namespace {
 constexpr wchar16 kWeof = 0xFFFF;
 constexpr uint16_t kClassBits = 0x0FFF;  // the top four bits hold a category no caller tests
@@ -34,7 +36,7 @@ uint32_t MapPacked(uint32_t c, bool bByteSwap, wchar16 (*map)(wchar16)) {
     if (uni_mbtowc(&wc, in, pair ? 2 : 1) <= 0) return c;
     uint8_t out[4] = {0, 0, 0, 0};
     if (uni_wctomb(out, map(wc)) < 0) return c;
-    uint32_t word = out[0] | static_cast<uint32_t>(out[1]) << 8;
+    uint32_t word = le16_get(out);
     return bByteSwap ? ByteSwap32(word) : word;
 }
 
