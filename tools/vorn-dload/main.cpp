@@ -2,6 +2,7 @@
 // tool does: information request, host record, then per image an announcement and
 // writes of at most 16 KB, then lock and reset.
 #include "link.h"
+#include "tools_common/progress_bar.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -144,27 +145,6 @@ bool load(Image& image)
     return true;
 }
 
-class Progress {
-public:
-    Progress(bool quiet, const std::string& label, size_t total) : quiet_(quiet), label_(label), total_(total) {}
-    void update(size_t done)
-    {
-        if (quiet_ || !total_)
-            return;
-        constexpr int kWidth = 40;
-        const int filled = int(done * kWidth / total_);
-        std::fprintf(stderr, "\r%-24.24s [%s%s] %3d%%", label_.c_str(), std::string(size_t(filled), '#').c_str(),
-                     std::string(size_t(kWidth - filled), ' ').c_str(), int(done * 100 / total_));
-        if (done == total_)
-            std::fprintf(stderr, "\n");
-    }
-
-private:
-    bool quiet_;
-    std::string label_;
-    size_t total_;
-};
-
 class Session {
 public:
     explicit Session(const Options& o) : o_(o) {}
@@ -175,16 +155,17 @@ public:
         Answer a = link_.exchange(payload, o_.timeout_s);
         if (answer_out)
             *answer_out = a;
+        if (a.kind == Answer::Ack || a.kind == Answer::Data)
+            return true;
+        bar_.finish();
         switch (a.kind) {
-        case Answer::Ack:
-        case Answer::Data: return true;
         case Answer::Nak:
-            std::fprintf(stderr, "\nvorn-dload: %s refused: %s (%d)\n", what, vorn::dload::response_name(a.code),
+            std::fprintf(stderr, "vorn-dload: %s refused: %s (%d)\n", what, vorn::dload::response_name(a.code),
                          int(a.code));
             save_debug_log(a.debug_log);
-            return false;
-        case Answer::TimedOut: std::fprintf(stderr, "\nvorn-dload: %s: no answer from the phone\n", what); return false;
-        case Answer::Closed: std::fprintf(stderr, "\nvorn-dload: %s: the phone's port closed\n", what); return false;
+            break;
+        case Answer::TimedOut: std::fprintf(stderr, "vorn-dload: %s: no answer from the phone\n", what); break;
+        default: std::fprintf(stderr, "vorn-dload: %s: the phone's port closed\n", what); break;
         }
         return false;
     }
@@ -229,15 +210,15 @@ private:
         std::snprintf(what, sizeof what, "announcement of %s at 0x%08X", image.path.c_str(), image.address);
         if (!command(what, vorn::dload::cmd_erase(image.address, uint32_t(image.data.size()), {})))
             return false;
-        Progress progress(o_.quiet, image.path, image.data.size());
         for (size_t at = 0; at < image.data.size(); at += vorn::dload::kMaxWriteChunk) {
             const size_t n = std::min<size_t>(vorn::dload::kMaxWriteChunk, image.data.size() - at);
             const uint32_t address = image.address + uint32_t(at);
             std::snprintf(what, sizeof what, "write of %s at 0x%08X", image.path.c_str(), address);
             if (!command(what, vorn::dload::cmd_write(address, image.data.data() + at, uint16_t(n))))
                 return false;
-            progress.update(at + n);
+            bar_.update(image.path, at + n, image.data.size());
         }
+        bar_.finish();
         return true;
     }
 
@@ -262,6 +243,7 @@ private:
 
     const Options& o_;
     vorn::dload::Link link_;
+    vorn::tools::ProgressBar bar_{stderr, o_.quiet};
 };
 
 } // namespace
