@@ -1,5 +1,5 @@
-// vorn-dload as a command: a whole download against a stand-in phone that accepts
-// everything, with the tool's output piped as a script or a log file takes it.
+// vorn-dload as a command: its usage errors, and a whole download against a stand-in
+// phone that accepts everything, with the tool's output piped as a script takes it.
 #include "vorn_dload/protocol.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +97,31 @@ private:
     uint16_t port_ = 0;
     std::thread server_;
 };
+
+TEST(DloadCommand, HelpAndUsageErrors)
+{
+    const Outcome help = dload("--help");
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_NE(help.out.find("Usage: vorn-dload [OPTION]... ADDRESS=FILE..."), std::string::npos) << help.out;
+    const struct {
+        const char* args;
+        const char* message;
+    } cases[] = {
+        {"--reset sideways", "vorn-dload: --reset wants normal, download or none, not 'sideways'\n"},
+        {"--port 65536", "vorn-dload: --port wants a TCP port from 1 to 65535, not '65536'\n"},
+        {"--timeout 0", "vorn-dload: --timeout wants a positive number of seconds, not '0'\n"},
+        {"0x600000=a.bin --wait", "vorn-dload: option --wait needs a value\n"},
+        {"0x1G=a.bin", "vorn-dload: '0x1G' is no flash address\n"},
+        {"0x100000000=a.bin", "vorn-dload: '0x100000000' is no flash address\n"},
+        {"a.bin", "vorn-dload: 'a.bin' is no ADDRESS=FILE\n"},
+        {"--port=7700", "vorn-dload: unknown option --port=7700\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = dload(c.args);
+        EXPECT_EQ(o.exit_code, 2) << c.args;
+        EXPECT_EQ(o.out, std::string(c.message) + "Try 'vorn-dload --help'.\n") << c.args;
+    }
+}
 
 TEST(DloadCommand, PipedOutputHoldsNoProgressBarFrames)
 {
