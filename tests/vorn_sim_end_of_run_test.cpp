@@ -1,6 +1,7 @@
-// How a run of the simulator ends when the phone cannot go on: a halted phone with no
-// tool at its USB port ends the run by itself. vorn-sim runs in the background here, as
-// `scripts/run ... &` starts it, with the test as the download tool.
+// How a run of the simulator ends when the phone cannot go on, or when the simulator is
+// stopped: a halted phone with no tool at its USB port ends the run by itself, and a
+// signal that stops vorn-sim takes the phone's process with it. vorn-sim runs in the
+// background here, as `scripts/run ... &` starts it, with the test as the download tool.
 #include "vorn_dload/protocol.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,20 @@ uint16_t free_local_port()
     return ntohs(addr.sin_port);
 }
 
+// What tells a process apart from a later one with the same pid: its start time, field
+// 22 of /proc/PID/stat. Nothing once the process is gone and reaped.
+std::optional<std::string> process_identity(pid_t pid)
+{
+    const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+    if (stat.empty())
+        return std::nullopt;
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));  // after the command name
+    std::string field;
+    for (int number = 3; number <= 22 && fields >> field; ++number) {
+    }
+    return field;
+}
+
 // vorn-sim on a NAND of its own that holds the unsigned test operating system, started
 // with the signals' default actions whatever the test runner set, its messages kept.
 class Simulator {
@@ -72,6 +87,8 @@ public:
     // Leaves nothing running after a failed case either.
     ~Simulator()
     {
+        if (run_process_ && process_identity(*run_process_) == run_process_identity_)
+            kill(*run_process_, SIGKILL);
         if (pid_ > 0 && !ended_) {
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
@@ -82,6 +99,23 @@ public:
     pid_t pid() const { return pid_; }
     std::string messages() const { return read_file(dir_ + "/stderr"); }
     std::string boot_log() const { return read_file(dir_ + "/boot.log"); }
+
+    // The process of the phone's run, once vorn-sim has started it: its one child.
+    std::optional<pid_t> run_process()
+    {
+        for (int waited_ms = 0; !run_process_ && waited_ms < kGenerousMs; waited_ms += 10) {
+            for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid_) + "/task")) {
+                std::istringstream children(read_file(task.path() / "children"));
+                if (pid_t child = 0; children >> child) {
+                    run_process_ = child;
+                    run_process_identity_ = process_identity(child);
+                }
+            }
+            if (!run_process_)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return run_process_;
+    }
 
     // vorn-sim's wait status once it has ended; nothing if it has not ended in time.
     std::optional<int> wait_for_end()
@@ -128,6 +162,8 @@ private:
     std::string dir_;
     pid_t pid_ = -1;
     bool ended_ = false;
+    std::optional<pid_t> run_process_;
+    std::optional<std::string> run_process_identity_;
 };
 
 // The download tool's end of the phone's USB port.
@@ -226,5 +262,29 @@ TEST(VornSimEndOfRun, AFailedSecureBootCheckWithNoToolAtTheUsbPortEndsHalted)
     EXPECT_NE(sim.boot_log().find("disp_Main_Update"), std::string::npos)
         << "the stop comes after the operating system's load\n" << sim.boot_log();
 }
+
+class VornSimStopped : public ::testing::TestWithParam<int> {};
+
+TEST_P(VornSimStopped, MidRunLeavesNoPhoneProcessBehind)
+{
+    const int signal_number = GetParam();
+    // A phone in download mode with no tool waits for one for as long as it takes.
+    Simulator sim({"--download", "--usb-port", std::to_string(free_local_port())});
+    const std::optional<pid_t> phone = sim.run_process();
+    ASSERT_TRUE(phone) << "no run started\n" << sim.messages();
+    const std::optional<std::string> identity = process_identity(*phone);
+    ASSERT_TRUE(identity);
+    ASSERT_EQ(kill(sim.pid(), signal_number), 0);
+    const std::optional<int> status = sim.wait_for_end();
+    ASSERT_TRUE(status) << "vorn-sim outlived the signal";
+    const bool died_of_it = WIFSIGNALED(*status) && WTERMSIG(*status) == signal_number;
+    EXPECT_TRUE(died_of_it || exited_with(status, 128 + signal_number)) << "wait status " << *status;
+    EXPECT_NE(process_identity(*phone), identity) << "the phone's process " << *phone << " outlived vorn-sim";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, VornSimStopped, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& signal) {
+                             return std::string(sigabbrev_np(signal.param));
+                         });
 
 } // namespace
