@@ -2,9 +2,10 @@
 // tool does: information request, host record, then per image an announcement and
 // writes of at most 16 KB, then lock and reset.
 #include "link.h"
+#include "tools_common/command_line.h"
+#include "tools_common/progress_bar.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -59,74 +60,40 @@ struct Options {
     std::vector<Image> images;
 };
 
-bool parse_number(const char* text, unsigned long long max, unsigned long long& value)
+// An image to write: ADDRESS=FILE.
+std::string take_image(const std::string& arg, std::vector<Image>& images)
 {
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtoull(text, &end, 0);
-    return *text && !*end && errno == 0 && value <= max;
+    const size_t equals = arg.find('=');
+    if (equals == std::string::npos)
+        return "'" + arg + "' is no ADDRESS=FILE";
+    const std::string address = arg.substr(0, equals);
+    const std::optional<uint64_t> n = vorn::tools::parse_whole_number(address, 0, 0xFFFFFFFFu);
+    if (!n)
+        return "'" + address + "' is no flash address";
+    images.push_back({uint32_t(*n), arg.substr(equals + 1), {}});
+    return {};
 }
 
-bool parse(int argc, char** argv, Options& o, int& exit_code)
+std::optional<int> parse(int argc, char** argv, Options& o)
 {
-    exit_code = 2;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&](const char*& v) {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "vorn-dload: option %s needs a value\n", arg.c_str());
-                return false;
-            }
-            v = argv[++i];
-            return true;
-        };
-        const char* v = nullptr;
-        unsigned long long n = 0;
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            exit_code = 0;
-            return false;
-        } else if (arg == "--quiet") {
-            o.quiet = true;
-        } else if (arg == "--port" || arg == "--debug-level") {
-            if (!value(v))
-                return false;
-            if (!parse_number(v, arg == "--port" ? 65535 : 255, n)) {
-                std::fprintf(stderr, "vorn-dload: %s does not take '%s'\n", arg.c_str(), v);
-                return false;
-            }
-            (arg == "--port" ? (void)(o.port = uint16_t(n)) : (void)(o.debug_level = int(n)));
-        } else if (arg == "--host" || arg == "--reset" || arg == "--debug-log") {
-            if (!value(v))
-                return false;
-            (arg == "--host" ? o.host : arg == "--reset" ? o.reset : o.debug_log) = v;
-        } else if (arg == "--wait" || arg == "--timeout") {
-            if (!value(v))
-                return false;
-            char* end = nullptr;
-            const double s = std::strtod(v, &end);
-            if (*end || s <= 0) {
-                std::fprintf(stderr, "vorn-dload: %s wants a positive number of seconds, not '%s'\n", arg.c_str(), v);
-                return false;
-            }
-            (arg == "--wait" ? o.wait_s : o.timeout_s) = s;
-        } else if (arg.find('=') != std::string::npos && arg[0] != '-') {
-            const std::string address = arg.substr(0, arg.find('='));
-            if (!parse_number(address.c_str(), 0xFFFFFFFFull, n)) {
-                std::fprintf(stderr, "vorn-dload: '%s' is no flash address\n", address.c_str());
-                return false;
-            }
-            o.images.push_back({uint32_t(n), arg.substr(arg.find('=') + 1), {}});
-        } else {
-            std::fprintf(stderr, "vorn-dload: unknown argument '%s'\nTry 'vorn-dload --help'.\n", arg.c_str());
-            return false;
-        }
-    }
-    if (o.reset != "normal" && o.reset != "download" && o.reset != "none") {
-        std::fprintf(stderr, "vorn-dload: --reset takes normal, download or none, not '%s'\n", o.reset.c_str());
-        return false;
-    }
-    return true;
+    vorn::tools::CommandLine line("vorn-dload", kUsage);
+    line.help_alias("-h")
+        .number("--port", 1, 65535, [&o](uint64_t port) { o.port = uint16_t(port); }, "a TCP port from 1 to 65535")
+        .text("--host", o.host)
+        .seconds("--wait", [&o](double s) { o.wait_s = s; })
+        .seconds("--timeout", [&o](double s) { o.timeout_s = s; })
+        .option("--reset",
+                [&o](const std::string& mode) {
+                    if (mode != "normal" && mode != "download" && mode != "none")
+                        return vorn::tools::wants("--reset", "normal, download or none", mode);
+                    o.reset = mode;
+                    return std::string();
+                })
+        .number("--debug-level", 0, 255, [&o](uint64_t level) { o.debug_level = int(level); })
+        .text("--debug-log", o.debug_log)
+        .flag("--quiet", o.quiet)
+        .operands([&o](const std::string& arg) { return take_image(arg, o.images); });
+    return line.parse(argc, argv);
 }
 
 bool load(Image& image)
@@ -144,27 +111,6 @@ bool load(Image& image)
     return true;
 }
 
-class Progress {
-public:
-    Progress(bool quiet, const std::string& label, size_t total) : quiet_(quiet), label_(label), total_(total) {}
-    void update(size_t done)
-    {
-        if (quiet_ || !total_)
-            return;
-        constexpr int kWidth = 40;
-        const int filled = int(done * kWidth / total_);
-        std::fprintf(stderr, "\r%-24.24s [%s%s] %3d%%", label_.c_str(), std::string(size_t(filled), '#').c_str(),
-                     std::string(size_t(kWidth - filled), ' ').c_str(), int(done * 100 / total_));
-        if (done == total_)
-            std::fprintf(stderr, "\n");
-    }
-
-private:
-    bool quiet_;
-    std::string label_;
-    size_t total_;
-};
-
 class Session {
 public:
     explicit Session(const Options& o) : o_(o) {}
@@ -175,16 +121,17 @@ public:
         Answer a = link_.exchange(payload, o_.timeout_s);
         if (answer_out)
             *answer_out = a;
+        if (a.kind == Answer::Ack || a.kind == Answer::Data)
+            return true;
+        bar_.finish();
         switch (a.kind) {
-        case Answer::Ack:
-        case Answer::Data: return true;
         case Answer::Nak:
-            std::fprintf(stderr, "\nvorn-dload: %s refused: %s (%d)\n", what, vorn::dload::response_name(a.code),
+            std::fprintf(stderr, "vorn-dload: %s refused: %s (%d)\n", what, vorn::dload::response_name(a.code),
                          int(a.code));
             save_debug_log(a.debug_log);
-            return false;
-        case Answer::TimedOut: std::fprintf(stderr, "\nvorn-dload: %s: no answer from the phone\n", what); return false;
-        case Answer::Closed: std::fprintf(stderr, "\nvorn-dload: %s: the phone's port closed\n", what); return false;
+            break;
+        case Answer::TimedOut: std::fprintf(stderr, "vorn-dload: %s: no answer from the phone\n", what); break;
+        default: std::fprintf(stderr, "vorn-dload: %s: the phone's port closed\n", what); break;
         }
         return false;
     }
@@ -229,15 +176,15 @@ private:
         std::snprintf(what, sizeof what, "announcement of %s at 0x%08X", image.path.c_str(), image.address);
         if (!command(what, vorn::dload::cmd_erase(image.address, uint32_t(image.data.size()), {})))
             return false;
-        Progress progress(o_.quiet, image.path, image.data.size());
         for (size_t at = 0; at < image.data.size(); at += vorn::dload::kMaxWriteChunk) {
             const size_t n = std::min<size_t>(vorn::dload::kMaxWriteChunk, image.data.size() - at);
             const uint32_t address = image.address + uint32_t(at);
             std::snprintf(what, sizeof what, "write of %s at 0x%08X", image.path.c_str(), address);
             if (!command(what, vorn::dload::cmd_write(address, image.data.data() + at, uint16_t(n))))
                 return false;
-            progress.update(at + n);
+            bar_.update(image.path, at + n, image.data.size());
         }
+        bar_.finish();
         return true;
     }
 
@@ -262,6 +209,7 @@ private:
 
     const Options& o_;
     vorn::dload::Link link_;
+    vorn::tools::ProgressBar bar_{stderr, o_.quiet};
 };
 
 } // namespace
@@ -269,9 +217,8 @@ private:
 int main(int argc, char** argv)
 {
     Options options;
-    int exit_code = 0;
-    if (!parse(argc, argv, options, exit_code))
-        return exit_code;
+    if (const std::optional<int> status = parse(argc, argv, options))
+        return *status;
     for (Image& image : options.images)
         if (!load(image))
             return 2;

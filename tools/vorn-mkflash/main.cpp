@@ -1,15 +1,14 @@
 // vorn-mkflash: makes the NAND image of a simulated phone with the phone's own flash layers.
 #include "vorn_mkflash/flash_image.h"
 #include "options.h"
-#include "progress_bar.h"
 #include "os_image/test_os.h"
+#include "tools_common/progress_bar.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 namespace {
 
@@ -69,12 +68,10 @@ int main(int argc, char** argv)
                             std::strerror(errno)),
                kFailed;
 
-    ProgressBar bar(stderr);
-    const bool show = !options->quiet && isatty(STDERR_FILENO);
+    vorn::tools::ProgressBar bar(stderr, options->quiet);
     error = build_flash_image(options->output, contents,
                               [&](const std::string& step, uint64_t done, uint64_t total) {
-                                  if (show)
-                                      bar.update(step, done, total);
+                                  bar.update(step, done, total);
                               });
     bar.finish();
     if (!error.empty()) {

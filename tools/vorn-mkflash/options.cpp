@@ -1,14 +1,11 @@
 #include "options.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include "tools_common/command_line.h"
 
 namespace vorn::mkflash {
 
 namespace {
 
-constexpr int kUsageError = 2;
 constexpr unsigned kMaxDebugLevel = 255;
 
 const char kUsage[] =
@@ -33,21 +30,17 @@ const char kUsage[] =
     "\n"
     "Exit status: 0 when the image was made, 1 when writing it failed, 2 on a usage error.\n";
 
-bool parse_level(const char* text, unsigned* level)
+// A command line whose options each went well can still lack the image or combine
+// options that exclude each other: the complaint, or nothing.
+std::string what_is_missing_or_clashes(const Options& o)
 {
-    char* end = nullptr;
-    const unsigned long v = std::strtoul(text, &end, 0);
-    if (!*text || *end || v > kMaxDebugLevel)
-        return false;
-    *level = unsigned(v);
-    return true;
-}
-
-std::optional<Options> usage_error(int& exit_code, const std::string& message)
-{
-    std::fprintf(stderr, "vorn-mkflash: %s\nTry 'vorn-mkflash --help'.\n", message.c_str());
-    exit_code = kUsageError;
-    return std::nullopt;
+    if (o.output.empty())
+        return "no IMAGE to make";
+    if (o.test_os && !o.os_image.empty())
+        return "--test-os and --os-image both give the operating-system image";
+    if (!o.sign_key.empty() && !o.test_os)
+        return "--sign-key signs the test operating system only: add --test-os";
+    return {};
 }
 
 } // namespace
@@ -55,53 +48,40 @@ std::optional<Options> usage_error(int& exit_code, const std::string& message)
 std::optional<Options> parse_options(int argc, char** argv, int& exit_code)
 {
     Options o;
-    exit_code = 0;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool has_value = i + 1 < argc;
-        if (arg == "--help") {
-            std::fputs(kUsage, stdout);
-            return std::nullopt;
-        } else if (arg == "--os-image" || arg == "--fota-engine" || arg == "--debug-level" || arg == "--sign-key") {
-            if (!has_value)
-                return usage_error(exit_code, "option " + arg + " needs a value");
-            const char* value = argv[++i];
-            if (arg == "--os-image")
-                o.os_image = value;
-            else if (arg == "--fota-engine")
-                o.fota_engine = value;
-            else if (arg == "--sign-key")
-                o.sign_key = value;
-            else if (!parse_level(value, &o.debug_level))
-                return usage_error(exit_code, "debug level '" + std::string(value) + "' is not a number from 0 to 255");
-        } else if (arg == "--test-os") {
-            o.test_os = true;
-        } else if (arg == "--usb-to-modem") {
-            o.usb_to_modem = true;
-        } else if (arg == "--uart-to-modem") {
-            o.uart_to_modem = true;
-        } else if (arg == "--no-resources") {
-            o.resources = false;
-        } else if (arg == "--fota-package") {
-            o.fota_package = true;
-        } else if (arg == "--fota-request") {
-            o.fota_request = true;
-        } else if (arg == "--quiet") {
-            o.quiet = true;
-        } else if (arg.rfind("-", 0) == 0 && arg != "-") {
-            return usage_error(exit_code, "unknown option " + arg);
-        } else if (o.output.empty()) {
-            o.output = arg;
-        } else {
-            return usage_error(exit_code, "one IMAGE only ('" + o.output + "' and '" + arg + "' given)");
-        }
+    tools::CommandLine line("vorn-mkflash", kUsage);
+    line.text("--os-image", o.os_image)
+        .flag("--test-os", o.test_os)
+        .text("--sign-key", o.sign_key)
+        .option("--debug-level",
+                [&o](const std::string& value) {
+                    const std::optional<uint64_t> level = tools::parse_whole_number(value, 0, kMaxDebugLevel);
+                    if (!level)
+                        return "debug level '" + value + "' is not a number from 0 to 255";
+                    o.debug_level = unsigned(*level);
+                    return std::string();
+                })
+        .flag("--usb-to-modem", o.usb_to_modem)
+        .flag("--uart-to-modem", o.uart_to_modem)
+        .flag("--no-resources", [&o] { o.resources = false; })
+        .text("--fota-engine", o.fota_engine)
+        .flag("--fota-package", o.fota_package)
+        .flag("--fota-request", o.fota_request)
+        .flag("--quiet", o.quiet)
+        .operands([&o](const std::string& image) {
+            if (!o.output.empty())
+                return "one IMAGE only ('" + o.output + "' and '" + image + "' given)";
+            o.output = image;
+            return std::string();
+        });
+    if (const std::optional<int> status = line.parse(argc, argv)) {
+        exit_code = *status;
+        return std::nullopt;
     }
-    if (o.output.empty())
-        return usage_error(exit_code, "no IMAGE to make");
-    if (o.test_os && !o.os_image.empty())
-        return usage_error(exit_code, "--test-os and --os-image both give the operating-system image");
-    if (!o.sign_key.empty() && !o.test_os)
-        return usage_error(exit_code, "--sign-key signs the test operating system only: add --test-os");
+    if (const std::string complaint = what_is_missing_or_clashes(o); !complaint.empty()) {
+        exit_code = line.usage_error(complaint);
+        return std::nullopt;
+    }
+    exit_code = 0;
     return o;
 }
 

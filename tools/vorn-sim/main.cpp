@@ -5,6 +5,7 @@
 #include "hw/screen_png.h"
 #include "options.h"
 #include "hw/models/plexnand.h"
+#include "stop_signals.h"
 #include "usb_bridge.h"
 
 
@@ -84,6 +85,7 @@ int main(int argc, char** argv)
     mkdir(options->out_dir.c_str(), 0755);
 
     vorn::hw::Phone phone;
+    const vorn::sim::StopSignalsEndTheRun stop_signals(phone);
     vorn::hw::RunSetup setup;
     setup.board.time_limit_ns = uint64_t(options->time_limit_s * 1e9);
     setup.board.uart_echo_fd = options->quiet ? -1 : STDOUT_FILENO;

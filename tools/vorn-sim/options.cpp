@@ -1,8 +1,6 @@
 #include "options.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include "tools_common/command_line.h"
 
 namespace vorn::sim {
 
@@ -41,155 +39,61 @@ const char kUsage[] =
     "Exit status: 0 when the phone ended in a state a phone can end in (halted, powered off,\n"
     "jumped to its operating system), 1 on a fault or a hang, 2 on a usage error.\n";
 
-bool take_value(int argc, char** argv, int& i, const char*& value)
-{
-    if (i + 1 >= argc) {
-        std::fprintf(stderr, "vorn-sim: option %s needs a value\n", argv[i]);
-        return false;
-    }
-    value = argv[++i];
-    return true;
-}
-
-// A whole number from `lowest` to `highest`.
-bool take_number(int argc, char** argv, int& i, unsigned lowest, unsigned highest, unsigned& number)
-{
-    const char* option = argv[i];
-    const char* value = nullptr;
-    if (!take_value(argc, argv, i, value))
-        return false;
-    char* end = nullptr;
-    const unsigned long n = std::strtoul(value, &end, 10);
-    if (*value == '\0' || *end || n < lowest || n > highest) {
-        std::fprintf(stderr, "vorn-sim: %s wants a number from %u to %u, not '%s'\n", option, lowest, highest, value);
-        return false;
-    }
-    number = unsigned(n);
-    return true;
-}
-
-// A value known by its name, such as a cable.
+// An option whose value is known by its name, such as a cable.
 template <typename T>
-bool take_named(int argc, char** argv, int& i, std::optional<T> (*from_name)(const std::string&), T& named)
+void declare_named(tools::CommandLine& line, const std::string& option,
+                   std::optional<T> (*from_name)(const std::string&), T& target)
 {
-    const char* option = argv[i];
-    const char* value = nullptr;
-    if (!take_value(argc, argv, i, value))
-        return false;
-    const std::optional<T> found = from_name(value);
-    if (!found) {
-        std::fprintf(stderr, "vorn-sim: %s does not know '%s'\n", option, value);
-        return false;
-    }
-    named = *found;
-    return true;
+    line.option(option, [=, &target](const std::string& value) {
+        const std::optional<T> found = from_name(value);
+        if (!found)
+            return option + " does not know '" + value + "'";
+        target = *found;
+        return std::string();
+    });
 }
 
-// The options that set the scene; false when `arg` is none of them.
-bool take_scene_option(int argc, char** argv, int& i, vorn::hw::Scene& scene, bool& ok)
+// The options that set the scene.
+void declare_scene_options(tools::CommandLine& line, vorn::hw::Scene& scene)
 {
-    const char* arg = argv[i];
-    unsigned n = 0;
-    ok = true;
-    if (!std::strcmp(arg, "--power-on-reason")) {
-        ok = take_named(argc, argv, i, vorn::hw::reason_from_name, scene.reason);
-    } else if (!std::strcmp(arg, "--cable")) {
-        ok = take_named(argc, argv, i, vorn::hw::cable_from_name, scene.cable);
-    } else if (!std::strcmp(arg, "--power-key-ms")) {
-        ok = take_number(argc, argv, i, 0, 3600000, n);
-        scene.power_key_held_ms = n;
-    } else if (!std::strcmp(arg, "--cable-adc")) {
-        ok = take_number(argc, argv, i, 0, 31, n);
-        scene.cable_adc = uint8_t(n);
-    } else if (!std::strcmp(arg, "--key")) {
-        ok = take_number(argc, argv, i, 0, 8, n);
-        if (ok)
-            scene.keys[n] = true;
-    } else if (!std::strcmp(arg, "--hw-rev")) {
-        ok = take_number(argc, argv, i, 0, 4, n);
-        scene.hw_revision = uint8_t(n);
-    } else if (!std::strcmp(arg, "--panel")) {
-        ok = take_number(argc, argv, i, 0, 3, n);
-        scene.panel_type = uint8_t(n);
-    } else if (!std::strcmp(arg, "--no-battery")) {
-        scene.battery = false;
-    } else if (!std::strcmp(arg, "--manual-reset")) {
-        scene.manual_reset = true;
-    } else {
-        return false;
-    }
-    return true;
+    declare_named(line, "--power-on-reason", vorn::hw::reason_from_name, scene.reason);
+    declare_named(line, "--cable", vorn::hw::cable_from_name, scene.cable);
+    line.number("--power-key-ms", 0, 3600000, [&scene](uint64_t ms) { scene.power_key_held_ms = uint32_t(ms); })
+        .number("--cable-adc", 0, 31, [&scene](uint64_t adc) { scene.cable_adc = uint8_t(adc); })
+        .number("--key", 0, scene.keys.size() - 1, [&scene](uint64_t key) { scene.keys[key] = true; })
+        .number("--hw-rev", 0, 4, [&scene](uint64_t rev) { scene.hw_revision = uint8_t(rev); })
+        .number("--panel", 0, 3, [&scene](uint64_t panel) { scene.panel_type = uint8_t(panel); })
+        .flag("--no-battery", [&scene] { scene.battery = false; })
+        .flag("--manual-reset", scene.manual_reset);
 }
 
 } // namespace
 
 std::optional<Options> parse_options(int argc, char** argv, int& exit_code)
 {
-    Options options;
-    options.mainboot = VORN_MAINBOOT_DEFAULT;
-    exit_code = 2;
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        const char* value = nullptr;
-        char* end = nullptr;
-        if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
-            std::fputs(kUsage, stdout);
-            exit_code = 0;
-            return std::nullopt;
-        } else if (!std::strcmp(arg, "--quiet")) {
-            options.quiet = true;
-        } else if (!std::strcmp(arg, "--download")) {
-            options.download = true;
-        } else if (!std::strcmp(arg, "--usb-full-speed")) {
-            options.usb_full_speed = true;
-        } else if (!std::strcmp(arg, "--usb-port")) {
-            if (!take_value(argc, argv, i, value))
-                return std::nullopt;
-            const unsigned long port = std::strtoul(value, &end, 10);
-            if (*end || port == 0 || port > 65535) {
-                std::fprintf(stderr, "vorn-sim: --usb-port wants a TCP port from 1 to 65535, not '%s'\n", value);
-                return std::nullopt;
-            }
-            options.usb_port = int(port);
-        } else if (!std::strcmp(arg, "--mainboot")) {
-            if (!take_value(argc, argv, i, value))
-                return std::nullopt;
-            options.mainboot = value;
-        } else if (!std::strcmp(arg, "--nand")) {
-            if (!take_value(argc, argv, i, value))
-                return std::nullopt;
-            options.nand = value;
-        } else if (!std::strcmp(arg, "--out")) {
-            if (!take_value(argc, argv, i, value))
-                return std::nullopt;
-            options.out_dir = value;
-        } else if (!std::strcmp(arg, "--time-limit")) {
-            if (!take_value(argc, argv, i, value))
-                return std::nullopt;
-            options.time_limit_s = std::strtod(value, &end);
-            options.time_limit_set = true;
-            if (*end || options.time_limit_s <= 0) {
-                std::fprintf(stderr, "vorn-sim: --time-limit wants a positive number of seconds, not '%s'\n", value);
-                return std::nullopt;
-            }
-        } else if (!std::strcmp(arg, "--max-resets")) {
-            if (!take_value(argc, argv, i, value))
-                return std::nullopt;
-            const unsigned long n = std::strtoul(value, &end, 10);
-            if (*end || n > 1000) {
-                std::fprintf(stderr, "vorn-sim: --max-resets wants a count from 0 to 1000, not '%s'\n", value);
-                return std::nullopt;
-            }
-            options.max_resets = unsigned(n);
-        } else if (bool ok = true; take_scene_option(argc, argv, i, options.scene, ok)) {
-            if (!ok)
-                return std::nullopt;
-        } else {
-            std::fprintf(stderr, "vorn-sim: unknown option '%s'\nTry 'vorn-sim --help'.\n", arg);
-            return std::nullopt;
-        }
-    }
-    return options;
+    Options o;
+    o.mainboot = VORN_MAINBOOT_DEFAULT;
+    tools::CommandLine line("vorn-sim", kUsage);
+    line.help_alias("-h")
+        .text("--mainboot", o.mainboot)
+        .text("--out", o.out_dir)
+        .text("--nand", o.nand)
+        .seconds("--time-limit",
+                 [&o](double s) {
+                     o.time_limit_s = s;
+                     o.time_limit_set = true;
+                 })
+        .number("--max-resets", 0, 1000, [&o](uint64_t n) { o.max_resets = unsigned(n); }, "a count from 0 to 1000")
+        .flag("--quiet", o.quiet)
+        .flag("--download", o.download)
+        .number("--usb-port", 1, 65535, [&o](uint64_t port) { o.usb_port = int(port); }, "a TCP port from 1 to 65535")
+        .flag("--usb-full-speed", o.usb_full_speed);
+    declare_scene_options(line, o.scene);
+    const std::optional<int> status = line.parse(argc, argv);
+    exit_code = status.value_or(0);
+    if (status)
+        return std::nullopt;
+    return o;
 }
 
 } // namespace vorn::sim

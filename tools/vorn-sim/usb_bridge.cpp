@@ -41,9 +41,9 @@ int listen_on_local_port(uint16_t port)
 }
 
 UsbBridge::UsbBridge(hw::Board& board, int listen_fd, hw::UsbSpeed speed)
-    : board_(board), host_(board, speed), listen_fd_(listen_fd)
+    : board_(board), host_(std::in_place, board, speed), listen_fd_(listen_fd)
 {
-    host_.queue_enumeration();
+    host_->queue_enumeration();
     board_.clock().schedule_in(kServiceNs, [this] { service(); });
 }
 
@@ -56,12 +56,21 @@ void UsbBridge::drop_client()
     client_fd_ = -1;
 }
 
+void UsbBridge::accept_client()
+{
+    if (client_fd_ >= 0)
+        return;
+    client_fd_ = accept4(listen_fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (client_fd_ >= 0)
+        std::fprintf(stderr, "--- download tool connected to the phone's USB port\n");
+}
+
 void UsbBridge::service()
 {
-    if (client_fd_ < 0) {
-        client_fd_ = accept4(listen_fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (client_fd_ >= 0)
-            std::fprintf(stderr, "--- download tool connected to the phone's USB port\n");
+    accept_client();
+    if (client_fd_ < 0 && board_.halted()) {
+        host_.reset();
+        return;
     }
     if (!move_bytes()) {
         pollfd fd{client_fd_ >= 0 ? client_fd_ : listen_fd_, POLLIN, 0};
@@ -72,8 +81,8 @@ void UsbBridge::service()
 
 bool UsbBridge::move_bytes()
 {
-    bool moved = host_.pending_to_device() != 0;
-    const std::vector<uint8_t> from_phone = host_.take_received();
+    bool moved = host_->pending_to_device() != 0;
+    const std::vector<uint8_t> from_phone = host_->take_received();
     if (client_fd_ < 0)
         return moved;
     for (size_t sent = 0; sent < from_phone.size();) {
@@ -93,7 +102,7 @@ bool UsbBridge::move_bytes()
     uint8_t buffer[16384];
     const ssize_t n = read(client_fd_, buffer, sizeof buffer);
     if (n > 0) {
-        host_.send(buffer, size_t(n));
+        host_->send(buffer, size_t(n));
         moved = true;
     } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
         std::fprintf(stderr, "--- download tool disconnected\n");

@@ -6,10 +6,18 @@
 // millisecond of simulated time it moves what the tool sent towards the phone and what
 // the phone sent towards the tool. With nothing moving it waits a little real time for
 // the tool, so an idle phone does not burn the processor.
+//
+// Once the phone has halted and no tool is connected, the PC's end goes quiet: a halted
+// phone takes nothing more, and nobody is there to read what it might still send, so
+// the board's clock runs out of what the cable kept scheduled and the run ends halted
+// instead of serving an empty port for ever. A connected tool is served on, since it
+// may still read the phone's last answers; the quiet comes when it disconnects.
 #pragma once
 
 #include "hw/board.h"
 #include "hw/models/usb_host.h"
+
+#include <optional>
 
 namespace vorn::sim {
 
@@ -24,11 +32,12 @@ public:
 
 private:
     void service();
+    void accept_client();
     bool move_bytes();
     void drop_client();
 
     hw::Board& board_;
-    hw::UsbHost host_;
+    std::optional<hw::UsbHost> host_;  // none once the PC's end has gone quiet
     int listen_fd_;
     int client_fd_ = -1;
 };

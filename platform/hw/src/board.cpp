@@ -94,6 +94,7 @@ void Board::spin_loops(uint32_t iterations)
 
 void Board::halt()
 {
+    halted_ = true;
     for (;;) {
         take_pending_irq();
         if (!clock_.run_next_event())
@@ -159,6 +160,7 @@ void Board::end_run(RunEnd end, std::string detail)
     result_.sim_time_ns = clock_.now_ns();
     for (auto& hook : end_hooks_)
         hook(result_);
+    halted_ = false;  // a sink that resumes goes on with a running processor
     if (run_sink_)
         run_sink_(result_);
     std::fprintf(stderr, "board: run ended (%s: %s) with nobody to report to\n",

@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 #include <link.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,6 +58,42 @@ std::string describe_status(int status)
         std::snprintf(text, sizeof text, "the phone's process exited with status %d and no outcome",
                       WEXITSTATUS(status));
     return text;
+}
+
+// Every signal held back for a moment, so that a handler that ends the run in progress
+// never finds its process started but not yet known, or reaped but still known.
+class SignalsHeld {
+public:
+    SignalsHeld()
+    {
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, &saved_);
+    }
+    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t saved_;
+};
+
+// Waits for the child `pid` to end; its wait status.
+int wait_for(pid_t pid)
+{
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+// Waits for the run's process `pid` to end and forgets it as the run in progress.
+int reap(pid_t pid, std::atomic<pid_t>& run_process)
+{
+    const SignalsHeld held;
+    const int status = wait_for(pid);
+    run_process = 0;
+    return status;
 }
 
 void probe_symbols(void* handle, const std::vector<std::string>& names, RunResult& result)
@@ -112,12 +149,23 @@ RunResult Phone::run(const RunSetup& setup, const std::function<void(Board&)>& b
         std::abort();
     }
     std::fflush(nullptr);
-    const pid_t pid = fork();
+    const pid_t parent = getpid();
+    pid_t pid = -1;
+    {
+        const SignalsHeld held;
+        pid = fork();
+        if (pid > 0)
+            run_process_ = pid;
+    }
     if (pid < 0) {
         std::perror("phone: fork");
         std::abort();
     }
     if (pid == 0) {
+        // A parent killed outright, which no handler sees, takes its run with it.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(1);
         close(pipe_fds[0]);
         const int report_fd = pipe_fds[1];
         Board board(*ram_, *always_on_, setup.board);
@@ -134,9 +182,7 @@ RunResult Phone::run(const RunSetup& setup, const std::function<void(Board&)>& b
     close(pipe_fds[1]);
     std::vector<uint8_t> record = read_all(pipe_fds[0]);
     close(pipe_fds[0]);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    const int status = reap(pid, run_process_);
     std::optional<RunResult> result = RunResult::deserialize(record);
     if (!result || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         RunResult died;
@@ -168,6 +214,16 @@ RunResult Phone::boot(const std::string& program, const RunSetup& setup)
             setup.after_load(board, [handle](const char* name) { return dlsym(handle, name); });
         reset();
     });
+}
+
+void Phone::end_run_in_progress()
+{
+    const int saved_errno = errno;
+    if (const pid_t pid = run_process_.exchange(0); pid > 0) {
+        kill(pid, SIGKILL);
+        wait_for(pid);
+    }
+    errno = saved_errno;
 }
 
 void Phone::after_run(const RunResult& result)

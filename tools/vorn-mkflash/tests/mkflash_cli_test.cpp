@@ -84,4 +84,15 @@ TEST(MkflashCommand, MakesTheImageQuietly)
     std::remove((image + ".plan").c_str());
 }
 
+TEST(MkflashCommand, PipedOutputHoldsNoProgressBarFrames)
+{
+    const std::string image = scratch("piped") + ".img";
+    const Outcome o = mkflash("--test-os " + image);
+    EXPECT_EQ(o.exit_code, 0) << o.out;
+    EXPECT_EQ(o.out.find('\r'), std::string::npos) << o.out;
+    EXPECT_EQ(o.out.find("[#"), std::string::npos) << o.out;
+    std::remove(image.c_str());
+    std::remove((image + ".plan").c_str());
+}
+
 } // namespace

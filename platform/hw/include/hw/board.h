@@ -132,6 +132,9 @@ public:
     void tick(uint64_t ns);
     void spin_loops(uint32_t iterations);
     [[noreturn]] void halt();
+    // The processor has branched to itself: from here on only interrupts and the board's
+    // own events act, until one of them ends the run.
+    bool halted() const { return halted_; }
     void wait_for_interrupt();
     // A branch to a program outside the system ends the run (RunEnd::Jump).
     [[noreturn]] void branch_out(uint32_t entry, uint32_t r0, uint32_t r1);
@@ -183,6 +186,7 @@ private:
     std::vector<std::function<void(RunResult&)>> end_hooks_;
     bool ending_ = false;
     bool local_sink_ = false;
+    bool halted_ = false;
 };
 
 // Puts every model of the RK9X40 board on the bus at its address.

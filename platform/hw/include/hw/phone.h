@@ -7,8 +7,10 @@
 
 #include "hw/board.h"
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace vorn::hw {
@@ -41,6 +43,11 @@ public:
     // Power gone: RAM and the always-on registers lose their contents.
     void power_cycle();
 
+    // Kills the process of the run in progress, if any, and reaps it. Safe in a signal
+    // handler: a program that a signal stops ends its phone's run with it, and none is
+    // left running on its own. The interrupted run() must not be resumed.
+    void end_run_in_progress();
+
     RamBacking& ram() { return *ram_; }
     AlwaysOn& always_on() { return *always_on_; }
     uint32_t ram_read32(uint32_t phys);
@@ -51,6 +58,7 @@ private:
 
     std::unique_ptr<RamBacking> ram_;
     AlwaysOn* always_on_ = nullptr;  // in a shared page, so the child's writes reach us
+    std::atomic<pid_t> run_process_{0};  // the child of the run in progress, 0 between runs
 };
 
 } // namespace vorn::hw

@@ -1,14 +1,22 @@
-#include "progress_bar.h"
+#include "tools_common/progress_bar.h"
 
-namespace vorn::mkflash {
+#include <unistd.h>
+
+namespace vorn::tools {
 
 namespace {
+
 constexpr int kBarWidth = 40;
+
 } // namespace
+
+ProgressBar::ProgressBar(std::FILE* out, bool quiet) : out_(out), draws_(!quiet && out && isatty(fileno(out))) {}
 
 void ProgressBar::update(const std::string& step, uint64_t done, uint64_t total)
 {
-    const int percent = total ? int(done * 100 / total) : 100;
+    if (!draws_)
+        return;
+    const int percent = done >= total ? 100 : int(done * 100 / total);
     if (step != step_)
         finish();
     else if (percent == percent_)
@@ -16,7 +24,7 @@ void ProgressBar::update(const std::string& step, uint64_t done, uint64_t total)
     step_ = step;
     percent_ = percent;
     const int filled = percent * kBarWidth / 100;
-    std::fprintf(out_, "\r%-24s [%s%s] %3d%%", step.c_str(), std::string(size_t(filled), '#').c_str(),
+    std::fprintf(out_, "\r%-24.24s [%s%s] %3d%%", step.c_str(), std::string(size_t(filled), '#').c_str(),
                  std::string(size_t(kBarWidth - filled), ' ').c_str(), percent);
     std::fflush(out_);
 }
@@ -29,4 +37,4 @@ void ProgressBar::finish()
     percent_ = -1;
 }
 
-} // namespace vorn::mkflash
+} // namespace vorn::tools

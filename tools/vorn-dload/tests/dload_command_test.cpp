@@ -1,0 +1,146 @@
+// vorn-dload as a command: its usage errors, and a whole download against a stand-in
+// phone that accepts everything, with the tool's output piped as a script takes it.
+#include "vorn_dload/protocol.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <cstdio>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using vorn::dload::Bytes;
+
+struct Outcome {
+    int exit_code;
+    std::string out;  // stdout and stderr together, through a pipe
+};
+
+Outcome dload(const std::string& args)
+{
+    const std::string command = std::string(VORN_DLOAD_PATH) + " " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    char chunk[4096];
+    for (size_t n; pipe && (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+        out.append(chunk, n);
+    const int status = pipe ? pclose(pipe) : -1;
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+// A phone in download mode on a local TCP port that answers its information request and
+// acknowledges every other command of one tool.
+class AgreeablePhone {
+public:
+    AgreeablePhone()
+    {
+        listen_fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof addr;
+        EXPECT_EQ(bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), size), 0);
+        EXPECT_EQ(listen(listen_fd_, 1), 0);
+        EXPECT_EQ(getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &size), 0);
+        port_ = ntohs(addr.sin_port);
+        server_ = std::thread([this] { serve(); });
+    }
+
+    ~AgreeablePhone()
+    {
+        shutdown(listen_fd_, SHUT_RDWR);  // wakes an accept that no tool came to
+        server_.join();
+        close(listen_fd_);
+    }
+
+    uint16_t port() const { return port_; }
+
+private:
+    static Bytes information_record()
+    {
+        Bytes record(1 + vorn::dload::kPhoneInfoSize, 0);
+        record[0] = vorn::dload::kCmdInfo;
+        const std::string model = "VORN37";
+        std::copy(model.begin(), model.end(), record.begin() + 1 + 5);
+        record[1 + 156] = 5;
+        record[1 + 157] = 6;
+        record[1 + 158] = 5;
+        return record;
+    }
+
+    void serve()
+    {
+        const int fd = accept(listen_fd_, nullptr, nullptr);
+        if (fd < 0)
+            return;
+        vorn::dload::FrameDecoder decoder;
+        uint8_t buffer[65536];
+        for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;) {
+            for (const vorn::dload::Frame& request : decoder.feed(buffer, size_t(n))) {
+                const bool info = !request.payload.empty() && request.payload[0] == vorn::dload::kCmdInfo;
+                const Bytes answer =
+                    vorn::dload::encode_frame(request.number, info ? information_record() : Bytes{vorn::dload::kCmdAck});
+                if (send(fd, answer.data(), answer.size(), MSG_NOSIGNAL) != ssize_t(answer.size()))
+                    break;
+            }
+        }
+        close(fd);
+    }
+
+    int listen_fd_ = -1;
+    uint16_t port_ = 0;
+    std::thread server_;
+};
+
+TEST(DloadCommand, HelpAndUsageErrors)
+{
+    const Outcome help = dload("--help");
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_NE(help.out.find("Usage: vorn-dload [OPTION]... ADDRESS=FILE..."), std::string::npos) << help.out;
+    const struct {
+        const char* args;
+        const char* message;
+    } cases[] = {
+        {"--reset sideways", "vorn-dload: --reset wants normal, download or none, not 'sideways'\n"},
+        {"--port 65536", "vorn-dload: --port wants a TCP port from 1 to 65535, not '65536'\n"},
+        {"--timeout 0", "vorn-dload: --timeout wants a positive number of seconds, not '0'\n"},
+        {"0x600000=a.bin --wait", "vorn-dload: option --wait needs a value\n"},
+        {"0x1G=a.bin", "vorn-dload: '0x1G' is no flash address\n"},
+        {"0x100000000=a.bin", "vorn-dload: '0x100000000' is no flash address\n"},
+        {"a.bin", "vorn-dload: 'a.bin' is no ADDRESS=FILE\n"},
+        {"--port=7700", "vorn-dload: unknown option --port=7700\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = dload(c.args);
+        EXPECT_EQ(o.exit_code, 2) << c.args;
+        EXPECT_EQ(o.out, std::string(c.message) + "Try 'vorn-dload --help'.\n") << c.args;
+    }
+}
+
+TEST(DloadCommand, PipedOutputHoldsNoProgressBarFrames)
+{
+    const std::string image = ::testing::TempDir() + "dload-piped-" + std::to_string(getpid()) + ".bin";
+    {
+        std::FILE* f = std::fopen(image.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        const std::string bytes(70000, 'v');  // five writes of at most 16 KB
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    AgreeablePhone phone;
+    const Outcome o = dload("--port " + std::to_string(phone.port()) + " --wait 60 --timeout 60 --reset none 0x600000=" +
+                            image);
+    std::remove(image.c_str());
+    EXPECT_EQ(o.exit_code, 0) << o.out;
+    EXPECT_NE(o.out.find("phone VORN37, lowest tool version 5.6.5\n"), std::string::npos) << o.out;
+    EXPECT_EQ(o.out.find('\r'), std::string::npos) << o.out;
+    EXPECT_EQ(o.out.find("[#"), std::string::npos) << o.out;
+}
+
+} // namespace
