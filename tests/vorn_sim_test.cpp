@@ -1,5 +1,7 @@
 // The simulator as scripts/run uses it: a scene from the command line, the boot log and
 // the screen saved next to each other. The screen is read back by netpbm's pngtopnm.
+#include "tools_common/testing/run_command.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -28,14 +30,7 @@ std::string read_file(const std::string& path)
 
 std::string run_for_output(const std::string& command)
 {
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    char chunk[65536];
-    for (size_t n; pipe && (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-        out.append(chunk, n);
-    if (pipe)
-        pclose(pipe);
-    return out;
+    return tools_common::testing::run_command(command).out;
 }
 
 // A phone as the factory leaves it, made once: a blank NAND stops the boot loader at its

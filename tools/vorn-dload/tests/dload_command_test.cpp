@@ -1,5 +1,6 @@
 // vorn-dload as a command: its usage errors, and a whole download against a stand-in
 // phone that accepts everything, with the tool's output piped as a script takes it.
+#include "tools_common/testing/run_command.h"
 #include "vorn_dload/protocol.h"
 
 #include <gtest/gtest.h>
@@ -17,21 +18,11 @@ namespace {
 
 using vorn::dload::Bytes;
 
-struct Outcome {
-    int exit_code;
-    std::string out;  // stdout and stderr together, through a pipe
-};
+using Outcome = tools_common::testing::CommandOutcome;  // stdout and stderr together, through a pipe
 
 Outcome dload(const std::string& args)
 {
-    const std::string command = std::string(VORN_DLOAD_PATH) + " " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    char chunk[4096];
-    for (size_t n; pipe && (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-        out.append(chunk, n);
-    const int status = pipe ? pclose(pipe) : -1;
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    return tools_common::testing::run_command(std::string(VORN_DLOAD_PATH) + " " + args + " 2>&1");
 }
 
 // A phone in download mode on a local TCP port that answers its information request and

@@ -1,4 +1,6 @@
 // vorn-mkflash as a command: its usage, its refusals and its exit codes.
+#include "tools_common/testing/run_command.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,21 +12,11 @@
 
 namespace {
 
-struct Outcome {
-    int exit_code;
-    std::string out;  // stdout and stderr together
-};
+using Outcome = tools_common::testing::CommandOutcome;  // stdout and stderr together
 
 Outcome mkflash(const std::string& args)
 {
-    const std::string command = std::string(VORN_MKFLASH_PATH) + " " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    char chunk[4096];
-    for (size_t n; pipe && (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-        out.append(chunk, n);
-    const int status = pipe ? pclose(pipe) : -1;
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    return tools_common::testing::run_command(std::string(VORN_MKFLASH_PATH) + " " + args + " 2>&1");
 }
 
 std::string scratch(const std::string& name)
