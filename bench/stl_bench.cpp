@@ -32,10 +32,7 @@ struct Counters {
     double cpu;
 };
 
-Counters now()
-{
-    return Counters{VLX_STL_GetClstObj(0)->stStats, double(std::clock()) / CLOCKS_PER_SEC};
-}
+Counters now() { return Counters{VLX_STL_GetClstObj(0)->stStats, double(std::clock()) / CLOCKS_PER_SEC}; }
 
 struct Host {
     uint64_t nSctsWritten = 0, nSctsRead = 0;
@@ -139,7 +136,9 @@ void run_workload(const char* name, double fillShare, const Body& body)
     const std::string dir = "/tmp/stl_bench_" + std::to_string(getpid());
     std::filesystem::create_directories(dir);
     const std::string image = dir + "/plexnand.img";
-    { hw::PlexnandImage create(image, 1); }
+    {
+        hw::PlexnandImage create(image, 1);
+    }
     hw::Phone phone;
     hw::RunSetup setup;
     setup.prepare = [image](hw::Board& board) { board.get<hw::Plexnand>().attach_image(image); };
@@ -155,12 +154,13 @@ void run_workload(const char* name, double fillShare, const Body& body)
     std::filesystem::remove_all(dir);
 }
 
-} // namespace
+}  // namespace
 
 int main()
 {
-    std::printf("| workload | write amplification: all (user / compaction+GC / wear levelling / meta) | erases per host GB "
-                "| page reads per sector read | page reads to open | device ms per MB written | host CPU ms per MB |\n");
+    std::printf(
+        "| workload | write amplification: all (user / compaction+GC / wear levelling / meta) | erases per host GB "
+        "| page reads per sector read | page reads to open | device ms per MB written | host CPU ms per MB |\n");
     std::printf("|---|---|---|---|---|---|---|\n");
     run_workload("sequential 64 KB writes", 0.0, [](uint32_t nTotal, Host& h) {
         for (uint32_t nLsn = 0; nLsn + 128 <= nTotal * 9 / 10; nLsn += 128)

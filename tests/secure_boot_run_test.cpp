@@ -172,25 +172,22 @@ const Case kCases[] = {
      },
      kStops},
     {"certificate signed by another key",
-     [](SignedImage& s) { return code_certificate(s.certificates(s.stranger, s.code()).code); },
-     kStops},
+     [](SignedImage& s) { return code_certificate(s.certificates(s.stranger, s.code()).code); }, kStops},
     {"unsigned image: no certificate record",
-     [](SignedImage&) { return code_certificate(Bytes(SECBOOT_CERT_SIZE, 0xFF)); },
-     kStops},
+     [](SignedImage&) { return code_certificate(Bytes(SECBOOT_CERT_SIZE, 0xFF)); }, kStops},
     {"certificate record without its magic",
-     [](SignedImage& s) { return code_certificate(with_word(s.genuine.code, CERT_BINARY_MAGIC, 0)); },
-     kStops},
+     [](SignedImage& s) { return code_certificate(with_word(s.genuine.code, CERT_BINARY_MAGIC, 0)); }, kStops},
     {"certificate record with a damaged digest block",
-     [](SignedImage& s) { return code_certificate(with_flipped_byte(s.genuine.code, CERT_HASH + 30)); },
-     kStops},
+     [](SignedImage& s) { return code_certificate(with_flipped_byte(s.genuine.code, CERT_HASH + 30)); }, kStops},
     {"certificate record covering less than 1,024 bytes",
-     [](SignedImage& s) { return code_certificate(with_word(s.genuine.code, CERT_HASH_AREA_LEN, 1000)); },
-     kStops},
+     [](SignedImage& s) { return code_certificate(with_word(s.genuine.code, CERT_HASH_AREA_LEN, 1000)); }, kStops},
     {"certificate record covering more than the RAM holds",
      [](SignedImage& s) { return code_certificate(with_word(s.genuine.code, CERT_HASH_AREA_LEN, 0x20000000u)); },
      kStops},
     {"version records damaged",
-     [](SignedImage&) { return std::vector<FlashPatch>{{SECBOOT_VERSION_AREA_ADDR, marker_page_alone()}}; },
+     [](SignedImage&) {
+         return std::vector<FlashPatch>{{SECBOOT_VERSION_AREA_ADDR, marker_page_alone()}};
+     },
      kStops},
 };
 
@@ -222,4 +219,4 @@ TEST(SecureBootRun, WithTheFusesBurntOnlyAGenuineImageIsStarted) { run_cases(tru
 
 TEST(SecureBootRun, AnOpenPhoneChecksItsImagesTheSameWay) { run_cases(false); }
 
-} // namespace
+}  // namespace

@@ -260,7 +260,8 @@ TEST(VornSimEndOfRun, AFailedSecureBootCheckWithNoToolAtTheUsbPortEndsHalted)
     EXPECT_TRUE(exited_with(status, 0)) << sim.messages();
     EXPECT_NE(sim.messages().find("--- run 1 ended: halted"), std::string::npos) << sim.messages();
     EXPECT_NE(sim.boot_log().find("disp_Main_Update"), std::string::npos)
-        << "the stop comes after the operating system's load\n" << sim.boot_log();
+        << "the stop comes after the operating system's load\n"
+        << sim.boot_log();
 }
 
 class VornSimStopped : public ::testing::TestWithParam<int> {};
@@ -287,4 +288,4 @@ INSTANTIATE_TEST_SUITE_P(Signals, VornSimStopped, ::testing::Values(SIGTERM, SIG
                              return std::string(sigabbrev_np(signal.param));
                          });
 
-} // namespace
+}  // namespace

@@ -16,8 +16,8 @@ namespace {
 
 struct Outcome {
     int exit_code;
-    std::string log;   // out/boot.log
-    std::string ppm;   // out/screen.png as pngtopnm decodes it
+    std::string log;  // out/boot.log
+    std::string ppm;  // out/screen.png as pngtopnm decodes it
 };
 
 std::string read_file(const std::string& path)
@@ -28,10 +28,7 @@ std::string read_file(const std::string& path)
     return text.str();
 }
 
-std::string run_for_output(const std::string& command)
-{
-    return tools_common::testing::run_command(command).out;
-}
+std::string run_for_output(const std::string& command) { return tools_common::testing::run_command(command).out; }
 
 // A phone as the factory leaves it, made once: a blank NAND stops the boot loader at its
 // first flash use.
@@ -58,10 +55,12 @@ Outcome simulate(const std::string& options)
     const std::string out = dir;
     const std::string nand = out + "/nand.img";
     if (std::system(("cp --sparse=always " + factory_nand() + " " + nand + " && cp " + factory_nand() + ".plan " +
-                     nand + ".plan").c_str()) != 0)
+                     nand + ".plan")
+                        .c_str()) != 0)
         return {-1, {}, {}};
-    const int status = std::system((std::string(VORN_SIM_PATH) + " --quiet --nand " + nand + " --out " + out + " " +
-                                    options + " >/dev/null 2>&1").c_str());
+    const int status = std::system(
+        (std::string(VORN_SIM_PATH) + " --quiet --nand " + nand + " --out " + out + " " + options + " >/dev/null 2>&1")
+            .c_str());
     Outcome o{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(out + "/boot.log"),
               run_for_output("pngtopnm " + out + "/screen.png 2>/dev/null")};
     std::system(("rm -rf " + out).c_str());
@@ -110,8 +109,9 @@ TEST(VornSim, WithNoReasonToBeOnThePhoneSwitchesItselfOff)
 
 TEST(VornSim, SceneOptionsAreChecked)
 {
-    for (const char* bad : {"--cable hdmi", "--key 9", "--panel 4", "--cable-adc 32", "--power-on-reason", "--nand /nonexistent.img"})
+    for (const char* bad :
+         {"--cable hdmi", "--key 9", "--panel 4", "--cable-adc 32", "--power-on-reason", "--nand /nonexistent.img"})
         EXPECT_EQ(simulate(bad).exit_code, 2) << bad;
 }
 
-} // namespace
+}  // namespace

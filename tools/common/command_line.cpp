@@ -12,7 +12,7 @@ namespace {
 // "-" alone names standard input or output by custom, so it is an operand.
 bool looks_like_an_option(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
 
-} // namespace
+}  // namespace
 
 CommandLine::CommandLine(std::string tool, std::string usage) : tool_(std::move(tool)), usage_(std::move(usage)) {}
 
@@ -163,4 +163,4 @@ std::string wants(const std::string& option, const std::string& what, const std:
     return option + " wants " + what + ", not '" + value + "'";
 }
 
-} // namespace vorn::tools
+}  // namespace vorn::tools

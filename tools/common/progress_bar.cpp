@@ -8,7 +8,7 @@ namespace {
 
 constexpr int kBarWidth = 40;
 
-} // namespace
+}  // namespace
 
 ProgressBar::ProgressBar(std::FILE* out, bool quiet) : out_(out), draws_(!quiet && out && isatty(fileno(out))) {}
 
@@ -37,4 +37,4 @@ void ProgressBar::finish()
     percent_ = -1;
 }
 
-} // namespace vorn::tools
+}  // namespace vorn::tools

@@ -18,10 +18,13 @@ int32_t _image_init(void*) { return 0; }
 int32_t _image_open(void* pUser) { return ImageOf(pUser)->nFd >= 0 ? 0 : QTL4_EIO; }
 int32_t _image_close(void*) { return 0; }
 
-int32_t _image_stat(t_physical_device_info* pInfo, void* pUser) {
+int32_t _image_stat(t_physical_device_info* pInfo, void* pUser)
+{
     const t_host_image_ctx* ctx = ImageOf(pUser);
-    if (pInfo == nullptr) return QTL4_EINVAL;
-    if (ctx->nFd < 0) return QTL4_EIO;
+    if (pInfo == nullptr)
+        return QTL4_EINVAL;
+    if (ctx->nFd < 0)
+        return QTL4_EIO;
     *pInfo = t_physical_device_info{};
     pInfo->dwSectorSize = ctx->dwSectorSize;
     pInfo->dwSectorCount = ctx->dwSectorCount;
@@ -29,44 +32,54 @@ int32_t _image_stat(t_physical_device_info* pInfo, void* pUser) {
     pInfo->dwEndSector = ctx->dwSectorCount - 1;
     pInfo->dwOptimalIOSize = 1;
     pInfo->dwFlag = ctx->dwPDevFlag;
-    for (uint32_t i = 0; i <= PDEV_NAME_LENGTH; ++i) pInfo->szDeviceName[i] = ctx->szDeviceName[i];
+    for (uint32_t i = 0; i <= PDEV_NAME_LENGTH; ++i)
+        pInfo->szDeviceName[i] = ctx->szDeviceName[i];
     return 0;
 }
 
-bool InsideImage(const t_host_image_ctx* ctx, uint32_t dwSector, uint32_t dwCount) {
+bool InsideImage(const t_host_image_ctx* ctx, uint32_t dwSector, uint32_t dwCount)
+{
     return static_cast<uint64_t>(dwSector) + dwCount <= ctx->dwSectorCount;
 }
 
 // Moves whole sectors; a short transfer of the host is continued, a failed one ends it.
-int32_t TransferImage(uint32_t dwSector, uint8_t* pBuf, uint32_t dwCount, void* pUser, bool bRead) {
+int32_t TransferImage(uint32_t dwSector, uint8_t* pBuf, uint32_t dwCount, void* pUser, bool bRead)
+{
     t_host_image_ctx* ctx = ImageOf(pUser);
-    if (ctx->nFd < 0 || pBuf == nullptr) return QTL4_EIO;
-    if (!InsideImage(ctx, dwSector, dwCount)) return QTL4_EINVAL;
+    if (ctx->nFd < 0 || pBuf == nullptr)
+        return QTL4_EIO;
+    if (!InsideImage(ctx, dwSector, dwCount))
+        return QTL4_EINVAL;
     uint64_t total = static_cast<uint64_t>(dwCount) * ctx->dwSectorSize;
     off_t offset = static_cast<off_t>(static_cast<uint64_t>(dwSector) * ctx->dwSectorSize);
     uint64_t done = 0;
     while (done < total) {
         ssize_t n = bRead ? pread(ctx->nFd, pBuf + done, total - done, offset + static_cast<off_t>(done))
                           : pwrite(ctx->nFd, pBuf + done, total - done, offset + static_cast<off_t>(done));
-        if (n <= 0) return QTL4_EIO;
+        if (n <= 0)
+            return QTL4_EIO;
         done += static_cast<uint64_t>(n);
     }
     return static_cast<int32_t>(dwCount);
 }
 
-int32_t _image_read(uint32_t dwSector, uint8_t* pBuf, uint32_t dwCount, uint32_t, void* pUser) {
+int32_t _image_read(uint32_t dwSector, uint8_t* pBuf, uint32_t dwCount, uint32_t, void* pUser)
+{
     return TransferImage(dwSector, pBuf, dwCount, pUser, true);
 }
 
-int32_t _image_write(uint32_t dwSector, uint8_t* pBuf, uint32_t dwCount, uint32_t, void* pUser) {
+int32_t _image_write(uint32_t dwSector, uint8_t* pBuf, uint32_t dwCount, uint32_t, void* pUser)
+{
     return TransferImage(dwSector, pBuf, dwCount, pUser, false);
 }
 
-int32_t _image_erase(uint32_t dwSector, uint32_t dwCount, void* pUser) {
+int32_t _image_erase(uint32_t dwSector, uint32_t dwCount, void* pUser)
+{
     return InsideImage(ImageOf(pUser), dwSector, dwCount) ? static_cast<int32_t>(dwCount) : QTL4_EINVAL;
 }
 
-int32_t _image_ioctl(uint32_t dwCommand, void* pBuf, void* pUser) {
+int32_t _image_ioctl(uint32_t dwCommand, void* pBuf, void* pUser)
+{
     switch (dwCommand) {
         case QTL4_IOCTL_PDEV_INIT: return _image_init(pUser);
         case QTL4_IOCTL_PDEV_OPEN: return _image_open(pUser);
@@ -79,7 +92,8 @@ int32_t _image_ioctl(uint32_t dwCommand, void* pBuf, void* pUser) {
 t_fault_ctx* FaultOf(void* pUser) { return static_cast<t_fault_ctx*>(pUser); }
 
 // Counts one sector call and tells whether it may reach the driver underneath.
-bool PassesFaults(t_fault_ctx* ctx) {
+bool PassesFaults(t_fault_ctx* ctx)
+{
     ++ctx->dwCalls;
     return !ctx->bPowerLost && ctx->dwCalls != ctx->dwIoErrorAtCall;
 }
@@ -88,51 +102,67 @@ int32_t _fault_init(void* pUser) { return FaultOf(pUser)->stInner.pfInit(FaultOf
 int32_t _fault_open(void* pUser) { return FaultOf(pUser)->stInner.pfOpen(FaultOf(pUser)->stInner.pUser); }
 int32_t _fault_close(void* pUser) { return FaultOf(pUser)->stInner.pfClose(FaultOf(pUser)->stInner.pUser); }
 
-int32_t _fault_stat(t_physical_device_info* pInfo, void* pUser) {
+int32_t _fault_stat(t_physical_device_info* pInfo, void* pUser)
+{
     return FaultOf(pUser)->stInner.pfReadStatus(pInfo, FaultOf(pUser)->stInner.pUser);
 }
 
-int32_t _fault_read(uint32_t dwSector, uint8_t* pBuf, uint32_t dwCount, uint32_t dwType, void* pUser) {
+int32_t _fault_read(uint32_t dwSector, uint8_t* pBuf, uint32_t dwCount, uint32_t dwType, void* pUser)
+{
     t_fault_ctx* ctx = FaultOf(pUser);
-    if (!PassesFaults(ctx)) return QTL4_EIO;
+    if (!PassesFaults(ctx))
+        return QTL4_EIO;
     return ctx->stInner.pfReadSector(dwSector, pBuf, dwCount, dwType, ctx->stInner.pUser);
 }
 
-int32_t _fault_write(uint32_t dwSector, uint8_t* pBuf, uint32_t dwCount, uint32_t dwType, void* pUser) {
+int32_t _fault_write(uint32_t dwSector, uint8_t* pBuf, uint32_t dwCount, uint32_t dwType, void* pUser)
+{
     t_fault_ctx* ctx = FaultOf(pUser);
-    if (!PassesFaults(ctx)) return QTL4_EIO;
+    if (!PassesFaults(ctx))
+        return QTL4_EIO;
     int32_t done = ctx->stInner.pfWriteSector(dwSector, pBuf, dwCount, dwType, ctx->stInner.pUser);
-    if (done == static_cast<int32_t>(dwCount) && ++ctx->dwWrites == ctx->dwPowerCutAfterWrite) ctx->bPowerLost = true;
+    if (done == static_cast<int32_t>(dwCount) && ++ctx->dwWrites == ctx->dwPowerCutAfterWrite)
+        ctx->bPowerLost = true;
     return done;
 }
 
-int32_t _fault_erase(uint32_t dwSector, uint32_t dwCount, void* pUser) {
+int32_t _fault_erase(uint32_t dwSector, uint32_t dwCount, void* pUser)
+{
     t_fault_ctx* ctx = FaultOf(pUser);
-    if (!PassesFaults(ctx)) return QTL4_EIO;
-    if (ctx->stInner.pfEraseSector == nullptr) return static_cast<int32_t>(dwCount);
+    if (!PassesFaults(ctx))
+        return QTL4_EIO;
+    if (ctx->stInner.pfEraseSector == nullptr)
+        return static_cast<int32_t>(dwCount);
     return ctx->stInner.pfEraseSector(dwSector, dwCount, ctx->stInner.pUser);
 }
 
-int32_t _fault_ioctl(uint32_t dwCommand, void* pBuf, void* pUser) {
+int32_t _fault_ioctl(uint32_t dwCommand, void* pBuf, void* pUser)
+{
     t_fault_ctx* ctx = FaultOf(pUser);
-    if (ctx->stInner.pfIoctl == nullptr) return QTL4_EINVAL;
+    if (ctx->stInner.pfIoctl == nullptr)
+        return QTL4_EINVAL;
     return ctx->stInner.pfIoctl(dwCommand, pBuf, ctx->stInner.pUser);
 }
 }  // namespace
 
 int32_t qtl4_pdev_host_image_attach(t_host_image_ctx* pCtx, const char* pszPath, const wchar16* pwszDeviceName,
-                                    uint32_t dwSectorSize) {
-    if (pCtx == nullptr || pszPath == nullptr || pwszDeviceName == nullptr) return QTL4_EINVAL;
+                                    uint32_t dwSectorSize)
+{
+    if (pCtx == nullptr || pszPath == nullptr || pwszDeviceName == nullptr)
+        return QTL4_EINVAL;
     pCtx->nFd = -1;
     if (dwSectorSize < HOST_IMAGE_DEFAULT_SECTOR_SIZE || dwSectorSize > kMaxSectorSize || !RtlIsPow2(dwSectorSize))
         return QTL4_EINVAL;
     uint32_t len = RtlWcsLen(pwszDeviceName);
-    if (len == 0 || len > PDEV_NAME_LENGTH) return QTL4_EINVAL;
+    if (len == 0 || len > PDEV_NAME_LENGTH)
+        return QTL4_EINVAL;
     int fd = open(pszPath, O_RDWR | O_CLOEXEC);
-    if (fd < 0) return QTL4_ENODEV;
+    if (fd < 0)
+        return QTL4_ENODEV;
     struct stat st {};
     uint64_t sectors = 0;
-    if (fstat(fd, &st) == 0 && st.st_size > 0) sectors = static_cast<uint64_t>(st.st_size) / dwSectorSize;
+    if (fstat(fd, &st) == 0 && st.st_size > 0)
+        sectors = static_cast<uint64_t>(st.st_size) / dwSectorSize;
     if (sectors == 0 || sectors > 0xFFFFFFFFu || static_cast<uint64_t>(st.st_size) % dwSectorSize != 0) {
         close(fd);
         return QTL4_ENODEV;
@@ -141,17 +171,22 @@ int32_t qtl4_pdev_host_image_attach(t_host_image_ctx* pCtx, const char* pszPath,
     pCtx->dwSectorSize = dwSectorSize;
     pCtx->dwSectorCount = static_cast<uint32_t>(sectors);
     pCtx->dwPDevFlag = QTL4_PDEV_STATE_INIT | QTL4_PDEV_STATE_OPEN;
-    for (uint32_t i = 0; i <= PDEV_NAME_LENGTH; ++i) pCtx->szDeviceName[i] = i < len ? pwszDeviceName[i] : 0;
+    for (uint32_t i = 0; i <= PDEV_NAME_LENGTH; ++i)
+        pCtx->szDeviceName[i] = i < len ? pwszDeviceName[i] : 0;
     return 0;
 }
 
-void qtl4_pdev_host_image_detach(t_host_image_ctx* pCtx) {
-    if (pCtx->nFd >= 0) close(pCtx->nFd);
+void qtl4_pdev_host_image_detach(t_host_image_ctx* pCtx)
+{
+    if (pCtx->nFd >= 0)
+        close(pCtx->nFd);
     pCtx->nFd = -1;
 }
 
-int32_t qtl4_pdev_host_image_get_op(t_physical_device_op* pOp, t_host_image_ctx* pCtx) {
-    if (pOp == nullptr || pCtx == nullptr) return QTL4_EINVAL;
+int32_t qtl4_pdev_host_image_get_op(t_physical_device_op* pOp, t_host_image_ctx* pCtx)
+{
+    if (pOp == nullptr || pCtx == nullptr)
+        return QTL4_EINVAL;
     pOp->pfInit = _image_init;
     pOp->pfOpen = _image_open;
     pOp->pfClose = _image_close;
@@ -165,8 +200,10 @@ int32_t qtl4_pdev_host_image_get_op(t_physical_device_op* pOp, t_host_image_ctx*
 }
 
 int32_t qtl4_pdev_fault_get_op(t_physical_device_op* pOp, t_fault_ctx* pCtx, const t_physical_device_op* pInner,
-                               uint32_t dwIoErrorAtCall, uint32_t dwPowerCutAfterWrite) {
-    if (pOp == nullptr || pCtx == nullptr || pInner == nullptr) return QTL4_EINVAL;
+                               uint32_t dwIoErrorAtCall, uint32_t dwPowerCutAfterWrite)
+{
+    if (pOp == nullptr || pCtx == nullptr || pInner == nullptr)
+        return QTL4_EINVAL;
     *pCtx = t_fault_ctx{*pInner, dwIoErrorAtCall, dwPowerCutAfterWrite, 0, 0, false};
     *pOp = t_physical_device_op{};
     pOp->pfInit = _fault_init;

@@ -70,10 +70,10 @@ void append_paging_table(CompressedImage& image)
         le32_put(image.data.data() + at + 4 * i, image.page_positions[i]);
     image.data.resize(align_up(uint32_t(image.data.size()), PAKROB_ALIGN_SIZE), 0xFF);
     le32_put(image.header.data() + 36, image.dp_table_nandpos);  // dp_headerpos
-    le32_put(image.header.data() + 40, size);                    // dp_headersize
+    le32_put(image.header.data() + 40, size);  // dp_headersize
 }
 
-} // namespace
+}  // namespace
 
 CompressedImage compose_compressed_image(const std::vector<FullBlock>& blocks, uint32_t header_nandpos)
 {
@@ -127,4 +127,4 @@ CompressedImage compose_compressed_image(const std::vector<FullBlock>& blocks, u
     return image;
 }
 
-} // namespace os_image
+}  // namespace os_image

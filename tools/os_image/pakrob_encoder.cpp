@@ -111,7 +111,10 @@ private:
         uint32_t distance, bits;
     };
 
-    static uint32_t key(uint16_t a, uint16_t b) { return ((uint32_t(a) | uint32_t(b) << 16) * 2654435761u) >> (32 - kHashBits); }
+    static uint32_t key(uint16_t a, uint16_t b)
+    {
+        return ((uint32_t(a) | uint32_t(b) << 16) * 2654435761u) >> (32 - kHashBits);
+    }
 
     // Indexes the pairs of halfwords that start in group g.
     void remember(uint32_t g)
@@ -273,8 +276,8 @@ private:
     Streams s_;
 };
 
-} // namespace
+}  // namespace
 
 std::vector<uint8_t> compress_block(std::span<const uint8_t> data) { return Encoder(data).encode(); }
 
-} // namespace os_image
+}  // namespace os_image

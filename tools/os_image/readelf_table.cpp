@@ -46,7 +46,7 @@ private:
 
 uint32_t hex(const std::string& s) { return uint32_t(std::stoul(s, nullptr, 16)); }
 
-} // namespace
+}  // namespace
 
 ReadelfReport readelf_image(const std::vector<uint8_t>& image)
 {
@@ -80,4 +80,4 @@ ReadelfReport readelf_image(const std::vector<uint8_t>& image)
     return report;
 }
 
-} // namespace os_image
+}  // namespace os_image

@@ -46,8 +46,9 @@ void put_words(std::vector<uint8_t>& out, size_t at, std::initializer_list<uint3
 std::vector<uint8_t> code_region(uint32_t size)
 {
     std::vector<uint8_t> code(size, 0);
-    put_words(code, 0, {0xE3A00001u /* mov r0, #1 */, 0xE59F1004u /* ldr r1, [pc, #4] */,
-                        0xE5810000u /* str r0, [r1] */, 0xEAFFFFFEu /* b . */, 0x44000000u});
+    put_words(code, 0,
+              {0xE3A00001u /* mov r0, #1 */, 0xE59F1004u /* ldr r1, [pc, #4] */, 0xE5810000u /* str r0, [r1] */,
+               0xEAFFFFFEu /* b . */, 0x44000000u});
     static const uint32_t vocabulary[] = {0xE92D4010u, 0xE8BD8010u, 0xE1A00004u, 0xE3A00000u, 0xE5900000u,
                                           0xE5801000u, 0xEB000000u, 0xE3500000u, 0x0A000000u, 0xE2800001u,
                                           0xE12FFF1Eu, 0xE59F0000u, 0xE1A01005u, 0xE2411001u};
@@ -118,16 +119,16 @@ ElfSegment segment(uint32_t offset, uint32_t addr, uint32_t filesz, uint32_t mem
     return s;
 }
 
-} // namespace
+}  // namespace
 
 std::string to_string(SegmentKind kind)
 {
     switch (kind) {
-    case SegmentKind::Plain: return "plain";
-    case SegmentKind::ZeroInitialised: return "zero-initialised";
-    case SegmentKind::Paged: return "paged";
-    case SegmentKind::Compressed: return "compressed";
-    case SegmentKind::PowerOnBlock: return "power-on block";
+        case SegmentKind::Plain: return "plain";
+        case SegmentKind::ZeroInitialised: return "zero-initialised";
+        case SegmentKind::Paged: return "paged";
+        case SegmentKind::Compressed: return "compressed";
+        case SegmentKind::PowerOnBlock: return "power-on block";
     }
     return "?";
 }
@@ -171,9 +172,9 @@ TestOs build_test_os(const TestOsOptions& options)
     file.put_at(os.compressed.data_nandpos, os.compressed.data);
     for (size_t b : {size_t(0), size_t(2)}) {
         const BlockSpan& span = os.compressed.blocks[b];
-        os.segments.push_back({SegmentKind::Compressed,
-                               segment(span.nand_start, blocks[b].dram_addr, span.nand_end - span.nand_start,
-                                       span.org_size, b == 0 ? kPfR | kPfX : kPfR | kPfW)});
+        os.segments.push_back(
+            {SegmentKind::Compressed, segment(span.nand_start, blocks[b].dram_addr, span.nand_end - span.nand_start,
+                                              span.org_size, b == 0 ? kPfR | kPfX : kPfR | kPfW)});
         os.regions.push_back({blocks[b].dram_addr, blocks[b].bytes});
     }
 
@@ -185,4 +186,4 @@ TestOs build_test_os(const TestOsOptions& options)
     return os;
 }
 
-} // namespace os_image
+}  // namespace os_image

@@ -19,7 +19,7 @@ constexpr double kDebugFrameWait = 5.0;
 
 double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
-} // namespace
+}  // namespace
 
 Link::~Link()
 {
@@ -115,8 +115,8 @@ Answer Link::exchange(const Bytes& payload, double timeout_s)
         } else if (auto code = nak_code(*frame)) {
             answer.kind = Answer::Nak;
             answer.code = *code;
-            if (auto debug = next_frame(kDebugFrameWait, closed); debug && !debug->payload.empty() &&
-                                                                   debug->payload[0] == kCmdDebug)
+            if (auto debug = next_frame(kDebugFrameWait, closed);
+                debug && !debug->payload.empty() && debug->payload[0] == kCmdDebug)
                 answer.debug_log = debug->payload;
         } else {
             answer.kind = Answer::Data;
@@ -126,4 +126,4 @@ Answer Link::exchange(const Bytes& payload, double timeout_s)
     }
 }
 
-} // namespace vorn::dload
+}  // namespace vorn::dload

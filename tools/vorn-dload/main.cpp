@@ -78,7 +78,8 @@ std::optional<int> parse(int argc, char** argv, Options& o)
 {
     vorn::tools::CommandLine line("vorn-dload", kUsage);
     line.help_alias("-h")
-        .number("--port", 1, 65535, [&o](uint64_t port) { o.port = uint16_t(port); }, "a TCP port from 1 to 65535")
+        .number(
+            "--port", 1, 65535, [&o](uint64_t port) { o.port = uint16_t(port); }, "a TCP port from 1 to 65535")
         .text("--host", o.host)
         .seconds("--wait", [&o](double s) { o.wait_s = s; })
         .seconds("--timeout", [&o](double s) { o.timeout_s = s; })
@@ -125,13 +126,13 @@ public:
             return true;
         bar_.finish();
         switch (a.kind) {
-        case Answer::Nak:
-            std::fprintf(stderr, "vorn-dload: %s refused: %s (%d)\n", what, vorn::dload::response_name(a.code),
-                         int(a.code));
-            save_debug_log(a.debug_log);
-            break;
-        case Answer::TimedOut: std::fprintf(stderr, "vorn-dload: %s: no answer from the phone\n", what); break;
-        default: std::fprintf(stderr, "vorn-dload: %s: the phone's port closed\n", what); break;
+            case Answer::Nak:
+                std::fprintf(stderr, "vorn-dload: %s refused: %s (%d)\n", what, vorn::dload::response_name(a.code),
+                             int(a.code));
+                save_debug_log(a.debug_log);
+                break;
+            case Answer::TimedOut: std::fprintf(stderr, "vorn-dload: %s: no answer from the phone\n", what); break;
+            default: std::fprintf(stderr, "vorn-dload: %s: the phone's port closed\n", what); break;
         }
         return false;
     }
@@ -203,7 +204,8 @@ private:
     {
         if (o_.debug_log.empty() || log.empty())
             return;
-        std::ofstream(o_.debug_log, std::ios::binary).write(reinterpret_cast<const char*>(log.data()), long(log.size()));
+        std::ofstream(o_.debug_log, std::ios::binary)
+            .write(reinterpret_cast<const char*>(log.data()), long(log.size()));
         std::fprintf(stderr, "vorn-dload: the phone's log saved to %s\n", o_.debug_log.c_str());
     }
 
@@ -212,7 +214,7 @@ private:
     vorn::tools::ProgressBar bar_{stderr, o_.quiet};
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -11,11 +11,13 @@ namespace {
 constexpr uint8_t kFlag = 0x7E, kEscape = 0x7D, kMask = 0x20;
 constexpr uint16_t kFcsSeed = 0xFFFF, kFcsGood = 0xF0B8;
 
+// clang-format off
 constexpr const char* kResponseNames[] = {
     "ACK", "NAK_INVALID_FCS", "NAK_INVALID_DEST", "NAK_INVALID_LEN", "NAK_EARLY_END", "NAK_TOO_LARGE",
     "NAK_INVALID_CMD", "NAK_FAILED", "NAK_WRONG_IID", "NAK_BAD_VPP", "NAK_OP_NOT_PERMITTED", "NAK_INVALID_ADDR",
     "NAK_VERIFY_FAILED", "NAK_NO_SEC_CODE", "NAK_BAD_SEC_CODE", "NAK_FLASH_ERROR", "NAK_INVALID_CONTENT",
 };
+// clang-format on
 
 void put_stuffed(Bytes& out, uint8_t byte)
 {
@@ -44,7 +46,7 @@ void put_text(Bytes& out, const std::string& text, size_t field)
         out.push_back(i < text.size() ? uint8_t(text[i]) : 0);
 }
 
-} // namespace
+}  // namespace
 
 uint16_t fcs16_update(uint16_t fcs, const uint8_t* data, size_t size)
 {
@@ -56,10 +58,7 @@ uint16_t fcs16_update(uint16_t fcs, const uint8_t* data, size_t size)
     return fcs;
 }
 
-uint16_t frame_fcs(const Bytes& payload)
-{
-    return uint16_t(~fcs16_update(kFcsSeed, payload.data(), payload.size()));
-}
+uint16_t frame_fcs(const Bytes& payload) { return uint16_t(~fcs16_update(kFcsSeed, payload.data(), payload.size())); }
 
 Bytes encode_frame(uint8_t frame_number, const Bytes& payload)
 {
@@ -80,36 +79,37 @@ std::vector<Frame> FrameDecoder::feed(const uint8_t* data, size_t size)
     for (size_t i = 0; i < size; ++i) {
         const uint8_t b = data[i];
         switch (state_) {
-        case State::Idle:
-            if (b == kFlag)
-                state_ = State::Number;
-            break;
-        case State::Number:
-            if (b == kFlag)
-                break;  // back-to-back flags: still between frames
-            current_ = {};
-            current_.number = b;
-            body_.clear();
-            state_ = State::Body;
-            break;
-        case State::Body:
-            if (b == kEscape) {
-                state_ = State::Escape;
-            } else if (b == kFlag) {
-                current_.fcs_ok = body_.size() >= 2 && fcs16_update(kFcsSeed, body_.data(), body_.size()) == kFcsGood;
-                if (body_.size() >= 2)
-                    body_.resize(body_.size() - 2);
-                current_.payload = body_;
-                frames.push_back(current_);
-                state_ = State::Idle;
-            } else {
-                body_.push_back(b);
-            }
-            break;
-        case State::Escape:
-            body_.push_back(b ^ kMask);
-            state_ = State::Body;
-            break;
+            case State::Idle:
+                if (b == kFlag)
+                    state_ = State::Number;
+                break;
+            case State::Number:
+                if (b == kFlag)
+                    break;  // back-to-back flags: still between frames
+                current_ = {};
+                current_.number = b;
+                body_.clear();
+                state_ = State::Body;
+                break;
+            case State::Body:
+                if (b == kEscape) {
+                    state_ = State::Escape;
+                } else if (b == kFlag) {
+                    current_.fcs_ok =
+                        body_.size() >= 2 && fcs16_update(kFcsSeed, body_.data(), body_.size()) == kFcsGood;
+                    if (body_.size() >= 2)
+                        body_.resize(body_.size() - 2);
+                    current_.payload = body_;
+                    frames.push_back(current_);
+                    state_ = State::Idle;
+                } else {
+                    body_.push_back(b);
+                }
+                break;
+            case State::Escape:
+                body_.push_back(b ^ kMask);
+                state_ = State::Body;
+                break;
         }
     }
     return frames;
@@ -181,4 +181,4 @@ Bytes host_record(const std::string& computer, const std::string& location, uint
     return out;
 }
 
-} // namespace vorn::dload
+}  // namespace vorn::dload

@@ -13,23 +13,27 @@ namespace {
 
 constexpr size_t kChunk = 64 * 1024;
 
-int Report(std::ostream& err, const std::string& what, const std::string& path) {
+int Report(std::ostream& err, const std::string& what, const std::string& path)
+{
     err << "vorn-fs: " << what << ": " << path << ": " << ErrorText(qtl4_get_errno()) << "\n";
     return kExitFailure;
 }
 
-bool IsDirectory(const std::u16string& path) {
+bool IsDirectory(const std::u16string& path)
+{
     t_stat st{};
     return qtl4_stat(path.c_str(), &st) == 0 && QTL4_IS_DIR(st.st_mode);
 }
 
-std::string BaseName(const std::string& path) {
+std::string BaseName(const std::string& path)
+{
     size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // FAT dates and times as "YYYY-MM-DD HH:MM".
-std::string FatStamp(uint32_t packed) {
+std::string FatStamp(uint32_t packed)
+{
     uint32_t date = packed >> 16, time = packed & 0xFFFF;
     char text[32];
     std::snprintf(text, sizeof(text), "%04u-%02u-%02u %02u:%02u", (date >> 9) + 1980, (date >> 5) & 0xF, date & 0x1F,
@@ -37,14 +41,16 @@ std::string FatStamp(uint32_t packed) {
     return text;
 }
 
-void PrintEntry(std::ostream& out, const std::string& name, const t_stat& st, bool longFormat) {
+void PrintEntry(std::ostream& out, const std::string& name, const t_stat& st, bool longFormat)
+{
     if (longFormat)
-        out << (QTL4_IS_DIR(st.st_mode) ? 'd' : '-') << ' ' << std::setw(10) << st.st_size << ' ' << FatStamp(st.st_mtime)
-            << ' ';
+        out << (QTL4_IS_DIR(st.st_mode) ? 'd' : '-') << ' ' << std::setw(10) << st.st_size << ' '
+            << FatStamp(st.st_mtime) << ' ';
     out << name << (QTL4_IS_DIR(st.st_mode) ? "/" : "") << "\n";
 }
 
-int List(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int List(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
     bool longFormat = false;
     std::string path = "/";
     for (const std::string& a : args) {
@@ -55,16 +61,19 @@ int List(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     }
     std::u16string api = ImageSession::ApiPath(path);
     t_stat st{};
-    if (qtl4_stat(api.c_str(), &st) != 0) return Report(err, "ls", path);
+    if (qtl4_stat(api.c_str(), &st) != 0)
+        return Report(err, "ls", path);
     if (!QTL4_IS_DIR(st.st_mode)) {
         PrintEntry(out, BaseName(path), st, longFormat);
         return kExitOk;
     }
     t_DIR* dir = qtl4_opendir(api.c_str());
-    if (dir == nullptr) return Report(err, "ls", path);
+    if (dir == nullptr)
+        return Report(err, "ls", path);
     while (t_dirent* e = qtl4_readdir_stat(dir, &st)) {
         std::string name = Utf16ToUtf8(e->d_name);
-        if (name == "." || name == "..") continue;
+        if (name == "." || name == "..")
+            continue;
         PrintEntry(out, name, st, longFormat);
     }
     int errnum = qtl4_get_errno();
@@ -76,10 +85,12 @@ int List(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     return kExitOk;
 }
 
-int Get(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
+int Get(const std::vector<std::string>& args, std::ostream&, std::ostream& err)
+{
     std::u16string api = ImageSession::ApiPath(args[0]);
     t_int32 fd = qtl4_open(api.c_str(), QTL4_O_RDONLY);
-    if (fd < 0) return Report(err, "get", args[0]);
+    if (fd < 0)
+        return Report(err, "get", args[0]);
     std::ofstream file(args[1], std::ios::binary | std::ios::trunc);
     if (!file) {
         qtl4_close(fd);
@@ -94,7 +105,8 @@ int Get(const std::vector<std::string>& args, std::ostream&, std::ostream& err) 
             status = Report(err, "get", args[0]);
             break;
         }
-        if (n == 0) break;
+        if (n == 0)
+            break;
         file.write(buf.data(), n);
     }
     qtl4_close(fd);
@@ -107,7 +119,8 @@ int Get(const std::vector<std::string>& args, std::ostream&, std::ostream& err) 
 
 // Writes the way the download's file-package writer does: create, seek to the end, 64 KiB
 // writes, fsync, close.
-int Put(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
+int Put(const std::vector<std::string>& args, std::ostream&, std::ostream& err)
+{
     std::ifstream file(args[0], std::ios::binary);
     if (!file) {
         err << "vorn-fs: put: cannot read '" << args[0] << "'\n";
@@ -120,38 +133,48 @@ int Put(const std::vector<std::string>& args, std::ostream&, std::ostream& err) 
         api = ImageSession::ApiPath(target);
     }
     t_int32 fd = qtl4_open(api.c_str(), QTL4_O_RDWR | QTL4_O_CREAT | QTL4_O_TRUNC | QTL4_O_NO_INIT_CLUSTER);
-    if (fd < 0) return Report(err, "put", target);
+    if (fd < 0)
+        return Report(err, "put", target);
     std::vector<char> buf(kChunk);
     int status = kExitOk;
-    if (qtl4_lseek(fd, 0, SEEKFILE_END) < 0) status = Report(err, "put", target);
+    if (qtl4_lseek(fd, 0, SEEKFILE_END) < 0)
+        status = Report(err, "put", target);
     while (status == kExitOk && file) {
         file.read(buf.data(), static_cast<std::streamsize>(buf.size()));
         std::streamsize n = file.gcount();
-        if (n <= 0) break;
+        if (n <= 0)
+            break;
         t_int32 w = qtl4_write(fd, buf.data(), static_cast<size_t>(n));
         if (w != n) {
-            if (w >= 0) qtl4_set_errno(QTL4_ENOSPC);
+            if (w >= 0)
+                qtl4_set_errno(QTL4_ENOSPC);
             status = Report(err, "put", target);
         }
     }
-    if (status == kExitOk && qtl4_fsync(fd) != 0) status = Report(err, "put", target);
-    if (qtl4_close(fd) != 0 && status == kExitOk) status = Report(err, "put", target);
+    if (status == kExitOk && qtl4_fsync(fd) != 0)
+        status = Report(err, "put", target);
+    if (qtl4_close(fd) != 0 && status == kExitOk)
+        status = Report(err, "put", target);
     return status;
 }
 
-int MakeDir(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
+int MakeDir(const std::vector<std::string>& args, std::ostream&, std::ostream& err)
+{
     return qtl4_mkdir(ImageSession::ApiPath(args[0]).c_str(), 0) == 0 ? kExitOk : Report(err, "mkdir", args[0]);
 }
 
-int Remove(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
+int Remove(const std::vector<std::string>& args, std::ostream&, std::ostream& err)
+{
     return qtl4_unlink(ImageSession::ApiPath(args[0]).c_str()) == 0 ? kExitOk : Report(err, "rm", args[0]);
 }
 
-int RemoveDir(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
+int RemoveDir(const std::vector<std::string>& args, std::ostream&, std::ostream& err)
+{
     return qtl4_rmdir(ImageSession::ApiPath(args[0]).c_str()) == 0 ? kExitOk : Report(err, "rmdir", args[0]);
 }
 
-int Move(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
+int Move(const std::vector<std::string>& args, std::ostream&, std::ostream& err)
+{
     std::string target = args[1];
     if (target.back() == '/' || IsDirectory(ImageSession::ApiPath(target)))
         target = (target.back() == '/' ? target : target + "/") + BaseName(args[0]);
@@ -160,11 +183,14 @@ int Move(const std::vector<std::string>& args, std::ostream&, std::ostream& err)
     return kExitOk;
 }
 
-int DiskFree(const std::vector<std::string>&, std::ostream& out, std::ostream& err) {
+int DiskFree(const std::vector<std::string>&, std::ostream& out, std::ostream& err)
+{
     t_statfs st{};
-    if (qtl4_statfs(u"/a/", &st) != 0) return Report(err, "df", "/");
+    if (qtl4_statfs(u"/a/", &st) != 0)
+        return Report(err, "df", "/");
     const char* type = st.f_type == FS_FAT32 ? "FAT32" : st.f_type == FS_FAT16 ? "FAT16" : "FAT";
-    uint64_t total = static_cast<uint64_t>(st.f_blocks) * st.f_bsize, avail = static_cast<uint64_t>(st.f_bavail) * st.f_bsize;
+    uint64_t total = static_cast<uint64_t>(st.f_blocks) * st.f_bsize,
+             avail = static_cast<uint64_t>(st.f_bavail) * st.f_bsize;
     out << "type " << type << "\ncluster size " << st.f_bsize << "\nclusters " << st.f_blocks << "\nfree clusters "
         << st.f_bfree << "\nsize " << total << " bytes\nused " << total - avail << " bytes\navailable " << avail
         << " bytes\n";
@@ -184,9 +210,11 @@ const std::vector<Command> kCommands = {
 
 }  // namespace
 
-const Command* FindCommand(const std::string& name) {
+const Command* FindCommand(const std::string& name)
+{
     for (const Command& c : kCommands)
-        if (name == c.name) return &c;
+        if (name == c.name)
+            return &c;
     return nullptr;
 }
 

@@ -14,12 +14,14 @@ constexpr char16_t kMountPoint[] = u"/a/";
 
 ImageSession::~ImageSession() { Close(); }
 
-bool ImageSession::Fail(const std::string& what, int err) {
+bool ImageSession::Fail(const std::string& what, int err)
+{
     error_ = what + ": " + ErrorText(err);
     return false;
 }
 
-bool ImageSession::Open(const std::string& imageArg, bool readOnly) {
+bool ImageSession::Open(const std::string& imageArg, bool readOnly)
+{
     std::string path = imageArg;
     uint32_t partition = 0;
     size_t at = imageArg.rfind('@');
@@ -42,12 +44,15 @@ bool ImageSession::Open(const std::string& imageArg, bool readOnly) {
         error_ = "'" + path + "' is not a disk image: its size is not a whole number of 512-byte sectors";
         return false;
     }
-    if (qtl4_init() != 0) return Fail("cannot start the file-system stack", qtl4_get_errno());
+    if (qtl4_init() != 0)
+        return Fail("cannot start the file-system stack", qtl4_get_errno());
     started_ = true;
     int32_t err = qtl4_pdev_host_image_attach(&ctx_, path.c_str(), kDevice, HOST_IMAGE_DEFAULT_SECTOR_SIZE);
-    if (err != 0) return Fail("cannot open image '" + path + "'", err);
+    if (err != 0)
+        return Fail("cannot open image '" + path + "'", err);
     qtl4_pdev_host_image_get_op(&op_, &ctx_);
-    if (qtl4_pdev_reg(&op_, true, true) != 0) return Fail("cannot register '" + path + "'", qtl4_get_errno());
+    if (qtl4_pdev_reg(&op_, true, true) != 0)
+        return Fail("cannot register '" + path + "'", qtl4_get_errno());
     std::u16string device = std::u16string(kDevice) + Utf8ToUtf16(std::to_string(partition));
     t_mount_attr flags = QTL4_MOUNT_FAT_MIRROR | QTL4_MOUNT_NO_LOG | (readOnly ? QTL4_MOUNT_RDONLY : 0);
     if (qtl4_mount(device.c_str(), kMountPoint, u"KFATFS", flags, nullptr) != 0)
@@ -56,11 +61,13 @@ bool ImageSession::Open(const std::string& imageArg, bool readOnly) {
     return true;
 }
 
-bool ImageSession::Close() {
+bool ImageSession::Close()
+{
     bool ok = true;
     if (mounted_) {
         mounted_ = false;
-        if (qtl4_umount(kMountPoint) != 0) ok = Fail("cannot write the volume back", qtl4_get_errno());
+        if (qtl4_umount(kMountPoint) != 0)
+            ok = Fail("cannot write the volume back", qtl4_get_errno());
     }
     if (started_) {
         started_ = false;
@@ -70,9 +77,12 @@ bool ImageSession::Close() {
     return ok;
 }
 
-std::u16string ImageSession::ApiPath(const std::string& volumePath) {
+std::u16string ImageSession::ApiPath(const std::string& volumePath)
+{
     std::string p = volumePath;
-    while (!p.empty() && p[0] == '/') p.erase(0, 1);
-    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    while (!p.empty() && p[0] == '/')
+        p.erase(0, 1);
+    while (p.size() > 1 && p.back() == '/')
+        p.pop_back();
     return u"/a/" + Utf8ToUtf16(p);
 }

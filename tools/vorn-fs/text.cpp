@@ -2,7 +2,8 @@
 
 #include "fs/qtl4_api.h"
 
-std::u16string Utf8ToUtf16(const std::string& s) {
+std::u16string Utf8ToUtf16(const std::string& s)
+{
     std::u16string out;
     for (size_t i = 0; i < s.size();) {
         auto b = static_cast<unsigned char>(s[i]);
@@ -12,7 +13,8 @@ std::u16string Utf8ToUtf16(const std::string& s) {
             cp = b;
         } else if (n > 1 && i + n <= s.size()) {
             cp = b & (0xFF >> (n + 1));
-            for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+            for (size_t k = 1; k < n; ++k)
+                cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
         }
         i += n;
         if (cp >= 0x10000) {
@@ -26,7 +28,8 @@ std::u16string Utf8ToUtf16(const std::string& s) {
     return out;
 }
 
-std::string Utf16ToUtf8(const std::u16string& s) {
+std::string Utf16ToUtf8(const std::u16string& s)
+{
     std::string out;
     for (size_t i = 0; i < s.size(); ++i) {
         uint32_t cp = s[i];
@@ -51,7 +54,8 @@ std::string Utf16ToUtf8(const std::u16string& s) {
     return out;
 }
 
-const char* ErrorText(int err) {
+const char* ErrorText(int err)
+{
     switch (err) {
         case QTL4_ENOMEM: return "out of memory";
         case QTL4_EIO: return "input/output error";

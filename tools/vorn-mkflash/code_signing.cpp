@@ -78,7 +78,7 @@ std::vector<uint8_t> certificate(const std::vector<uint8_t>& version, const std:
     return cert;
 }
 
-} // namespace
+}  // namespace
 
 std::string sign_certificates(const std::string& pem_path, const std::vector<uint8_t>& code_in_ram, Certificates* out)
 {
@@ -94,4 +94,4 @@ std::string sign_certificates(const std::string& pem_path, const std::vector<uin
     return "";
 }
 
-} // namespace vorn::mkflash
+}  // namespace vorn::mkflash

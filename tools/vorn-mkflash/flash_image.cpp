@@ -25,15 +25,9 @@ constexpr uint32_t kMaxProgramHeaders = 15;
 constexpr char kFotaPackageMagic[4] = {'B', 'P', 'D', 'Z'};
 
 // Fields of an image that may end before them read 0.
-uint32_t field32(const std::vector<uint8_t>& b, size_t at)
-{
-    return at + 4 > b.size() ? 0 : le32_get(&b[at]);
-}
+uint32_t field32(const std::vector<uint8_t>& b, size_t at) { return at + 4 > b.size() ? 0 : le32_get(&b[at]); }
 
-uint16_t field16(const std::vector<uint8_t>& b, size_t at)
-{
-    return at + 2 > b.size() ? 0 : le16_get(&b[at]);
-}
+uint16_t field16(const std::vector<uint8_t>& b, size_t at) { return at + 2 > b.size() ? 0 : le16_get(&b[at]); }
 
 std::string hex(uint32_t v)
 {
@@ -158,12 +152,12 @@ std::string write_os_image(const ImageContents& contents, const Progress& progre
     return error.empty() ? write("operating-system image", kOsImageAddr, image, progress) : error;
 }
 
-} // namespace
+}  // namespace
 
 uint32_t fota_request_offset(const std::vector<uint8_t>& os_image)
 {
-    const bool elf = os_image.size() >= 52 && os_image[0] == 0x7F && os_image[1] == 'E' && os_image[2] == 'L' &&
-                     os_image[3] == 'F';
+    const bool elf =
+        os_image.size() >= 52 && os_image[0] == 0x7F && os_image[1] == 'E' && os_image[2] == 'L' && os_image[3] == 'F';
     const uint32_t phoff = field32(os_image, 28);
     const uint16_t phentsize = field16(os_image, 42), phnum = field16(os_image, 44);
     if (!elf || phnum > kMaxProgramHeaders)
@@ -180,8 +174,8 @@ std::string check_contents(const ImageContents& contents)
 {
     const uint64_t os_end = uint64_t(kOsImageAddr) + contents.os_image.size();
     if (os_end > kFotaEngineAddr)
-        return "the operating-system image is " + std::to_string(contents.os_image.size()) +
-               " bytes; at most " + std::to_string(kFotaEngineAddr - kOsImageAddr) + " fit before the update area";
+        return "the operating-system image is " + std::to_string(contents.os_image.size()) + " bytes; at most " +
+               std::to_string(kFotaEngineAddr - kOsImageAddr) + " fit before the update area";
     if (contents.fota_engine && contents.fota_engine->size() > kFotaEngineMaxSize)
         return "the update engine is " + std::to_string(contents.fota_engine->size()) + " bytes; at most " +
                std::to_string(kFotaEngineMaxSize) + " fit";
@@ -231,4 +225,4 @@ std::string build_flash_image(const std::string& path, const ImageContents& cont
     return result.detail.empty() ? "the flash writer stopped: " + std::string(to_string(result.end)) : result.detail;
 }
 
-} // namespace vorn::mkflash
+}  // namespace vorn::mkflash

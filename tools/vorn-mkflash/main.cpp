@@ -25,7 +25,7 @@ bool read_file(const std::string& path, std::vector<uint8_t>* bytes, std::string
     return true;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -69,10 +69,9 @@ int main(int argc, char** argv)
                kFailed;
 
     vorn::tools::ProgressBar bar(stderr, options->quiet);
-    error = build_flash_image(options->output, contents,
-                              [&](const std::string& step, uint64_t done, uint64_t total) {
-                                  bar.update(step, done, total);
-                              });
+    error = build_flash_image(options->output, contents, [&](const std::string& step, uint64_t done, uint64_t total) {
+        bar.update(step, done, total);
+    });
     bar.finish();
     if (!error.empty()) {
         std::fprintf(stderr, "vorn-mkflash: %s\n", error.c_str());

@@ -43,7 +43,7 @@ std::string what_is_missing_or_clashes(const Options& o)
     return {};
 }
 
-} // namespace
+}  // namespace
 
 std::optional<Options> parse_options(int argc, char** argv, int& exit_code)
 {
@@ -85,4 +85,4 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code)
     return o;
 }
 
-} // namespace vorn::mkflash
+}  // namespace vorn::mkflash

@@ -17,8 +17,21 @@ constexpr uint32_t kMagic = 0, kNvRegion = 4, kBootingImgPos = 8, kBootingImgSiz
                    kLowPowerModeAni = 1644, kProgressFields = 2040, kUserDLImage = 2168, kUserDLErrorImage = 2196;
 // The progress fields: 16 arrays of two words (one per screen orientation).
 enum ProgressField : uint32_t {
-    BackgroundWidth, BackgroundHeight, BackgroundRow, BackgroundColumn, BackgroundImgPos, BackgroundImgSize,
-    BackgroundImgIncluded, BarWidth, BarHeight, BarRow, BarColumn, BarStep, BarImgTotalSize, BarImgPos, BarImgSize,
+    BackgroundWidth,
+    BackgroundHeight,
+    BackgroundRow,
+    BackgroundColumn,
+    BackgroundImgPos,
+    BackgroundImgSize,
+    BackgroundImgIncluded,
+    BarWidth,
+    BarHeight,
+    BarRow,
+    BarColumn,
+    BarStep,
+    BarImgTotalSize,
+    BarImgPos,
+    BarImgSize,
     BarImgIncluded
 };
 
@@ -72,7 +85,7 @@ void put_progress(std::vector<uint8_t>& header, ProgressField field, uint32_t va
     le32_put(&header[kProgressFields + 8 * field], value);  // orientation 0 only
 }
 
-} // namespace
+}  // namespace
 
 ResourceArea make_resource_area()
 {
@@ -118,4 +131,4 @@ ResourceArea make_resource_area()
     return area;
 }
 
-} // namespace vorn::mkflash
+}  // namespace vorn::mkflash

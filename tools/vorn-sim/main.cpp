@@ -8,7 +8,6 @@
 #include "stop_signals.h"
 #include "usb_bridge.h"
 
-
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -65,7 +64,7 @@ void report(const RunResult& result, unsigned run, const std::string& log_path, 
     std::fprintf(stderr, "--- boot log saved to %s, the screen to %s\n", log_path.c_str(), screen_path.c_str());
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -67,7 +67,7 @@ void declare_scene_options(tools::CommandLine& line, vorn::hw::Scene& scene)
         .flag("--manual-reset", scene.manual_reset);
 }
 
-} // namespace
+}  // namespace
 
 std::optional<Options> parse_options(int argc, char** argv, int& exit_code)
 {
@@ -83,10 +83,12 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code)
                      o.time_limit_s = s;
                      o.time_limit_set = true;
                  })
-        .number("--max-resets", 0, 1000, [&o](uint64_t n) { o.max_resets = unsigned(n); }, "a count from 0 to 1000")
+        .number(
+            "--max-resets", 0, 1000, [&o](uint64_t n) { o.max_resets = unsigned(n); }, "a count from 0 to 1000")
         .flag("--quiet", o.quiet)
         .flag("--download", o.download)
-        .number("--usb-port", 1, 65535, [&o](uint64_t port) { o.usb_port = int(port); }, "a TCP port from 1 to 65535")
+        .number(
+            "--usb-port", 1, 65535, [&o](uint64_t port) { o.usb_port = int(port); }, "a TCP port from 1 to 65535")
         .flag("--usb-full-speed", o.usb_full_speed);
     declare_scene_options(line, o.scene);
     const std::optional<int> status = line.parse(argc, argv);
@@ -96,4 +98,4 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code)
     return o;
 }
 
-} // namespace vorn::sim
+}  // namespace vorn::sim

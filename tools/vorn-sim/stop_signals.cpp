@@ -22,7 +22,7 @@ void end_the_run_and_die(int signal_number)
     raise(signal_number);
 }
 
-} // namespace
+}  // namespace
 
 StopSignalsEndTheRun::StopSignalsEndTheRun(hw::Phone& phone)
 {
@@ -41,4 +41,4 @@ StopSignalsEndTheRun::StopSignalsEndTheRun(hw::Phone& phone)
 
 StopSignalsEndTheRun::~StopSignalsEndTheRun() { g_phone = nullptr; }
 
-} // namespace vorn::sim
+}  // namespace vorn::sim

@@ -19,4 +19,4 @@ public:
     StopSignalsEndTheRun& operator=(const StopSignalsEndTheRun&) = delete;
 };
 
-} // namespace vorn::sim
+}  // namespace vorn::sim

@@ -18,7 +18,7 @@ constexpr int kIdleWaitMs = 5;
 
 void set_nonblocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
-} // namespace
+}  // namespace
 
 int listen_on_local_port(uint16_t port)
 {
@@ -111,4 +111,4 @@ bool UsbBridge::move_bytes()
     return moved;
 }
 
-} // namespace vorn::sim
+}  // namespace vorn::sim

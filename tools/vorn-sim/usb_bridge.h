@@ -45,4 +45,4 @@ private:
 // A TCP socket listening on 127.0.0.1:`port`, or -1 with a message on stderr.
 int listen_on_local_port(uint16_t port);
 
-} // namespace vorn::sim
+}  // namespace vorn::sim

@@ -9,7 +9,7 @@ namespace {
 
 BOOT_SHARED_INFO* shared_info() { return phys_ptr<BOOT_SHARED_INFO>(BOOT_SHARED_BASE); }
 
-} // namespace
+}  // namespace
 
 void BootShared_BootInit()
 {
@@ -50,7 +50,10 @@ void Unset_Upload_Mode() { BootShared_GetPowerOnAddr()->wMobileResetDump = 0; }
 
 uint32_t Get_DRV_hwversion() { return BootShared_GetPowerOnAddr()->wHWVersion; }
 
-uint32_t Get_DRV_Alarm_booting_status() { return BootShared_GetPowerOnAddr()->wAlarmStatus == ALARM_MAGIC_CODE ? 1 : 0; }
+uint32_t Get_DRV_Alarm_booting_status()
+{
+    return BootShared_GetPowerOnAddr()->wAlarmStatus == ALARM_MAGIC_CODE ? 1 : 0;
+}
 
 void hw_set_boot_state(bool state) { BootShared_GetPowerOnAddr()->wSilent_reset = state ? BOOT_MAGIC_NUMBER : 0; }
 

@@ -44,7 +44,7 @@ void run_preload_engine(uint32_t addr, uint32_t control, uint32_t lines)
     }
 }
 
-} // namespace
+}  // namespace
 
 void CoEnableVectoredInt() { set_bits(Cp15Reg::SCTLR, SCTLR_VECTORED_IRQ); }
 void CoDisableVectoredInt() { clear_bits(Cp15Reg::SCTLR, SCTLR_VECTORED_IRQ); }
@@ -120,8 +120,14 @@ void CoLockL2Cache(uint32_t ways) { set_bits(Cp15Reg::L2_LOCK, ways); }
 void CoUnLockL2Cache(uint32_t ways) { clear_bits(Cp15Reg::L2_LOCK, ways); }
 void CoSetL2CacheAuxCrtlReg(uint32_t value) { cp15_write(Cp15Reg::L2_AUX, value); }
 void CoSetL2CacheLines(uint32_t lines) { cp15_write(Cp15Reg::PLE_LINES, lines << 6); }
-void CoCopyToL2Cache(uint32_t addr, uint32_t ctl, uint32_t lines) { run_preload_engine(addr, ctl | PLE_TO_CACHE, lines); }
-void CoCopyFromL2Cache(uint32_t addr, uint32_t ctl, uint32_t lines) { run_preload_engine(addr, ctl | PLE_FROM_CACHE, lines); }
+void CoCopyToL2Cache(uint32_t addr, uint32_t ctl, uint32_t lines)
+{
+    run_preload_engine(addr, ctl | PLE_TO_CACHE, lines);
+}
+void CoCopyFromL2Cache(uint32_t addr, uint32_t ctl, uint32_t lines)
+{
+    run_preload_engine(addr, ctl | PLE_FROM_CACHE, lines);
+}
 void CoStopPLE() { cpu_cache_op(CacheOp::PleStop, 0); }
 void CoNonSecureAccCtrl() { cp15_write(Cp15Reg::NSACR, NSACR_ALL); }
 
@@ -173,7 +179,7 @@ void fill_blocks(uint32_t dst, uint32_t len, uint32_t block, const uint32_t* pat
 constexpr uint32_t kZeroOnes[8] = {0, 0xFFFFFFFFu, 0, 0xFFFFFFFFu, 0, 0xFFFFFFFFu, 0, 0xFFFFFFFFu};
 constexpr uint32_t kOnesZero[4] = {0xFFFFFFFFu, 0, 0xFFFFFFFFu, 0};
 
-} // namespace
+}  // namespace
 
 void burst8_memcpy(uint32_t dst, uint32_t src, uint32_t len) { copy_blocks(dst, src, len, 32); }
 void burst2_memcpy(uint32_t dst, uint32_t src, uint32_t len) { copy_blocks(dst, src, len, 8); }

@@ -7,7 +7,7 @@ constexpr int PAD_RIGHT = 1;
 constexpr int PAD_ZERO = 2;
 constexpr int PRINT_BUF_LEN = 12;  // enough for a 32-bit value in decimal with its sign
 
-} // namespace
+}  // namespace
 
 int prints(const char* string, int width, int pad)
 {
@@ -98,36 +98,34 @@ void EdbgOutputDebugStringV(const char* format, va_list args)
                 ++format;
         }
         switch (*format) {
-        case 's': {
-            const char* s = va_arg(args, const char*);
-            prints(s ? s : "(null)", width, pad);
-            break;
-        }
-        case 'c': {
-            const char scr[2] = {char(va_arg(args, int)), '\0'};
-            prints(scr, width, pad);
-            break;
-        }
-        case 'd': printi(va_arg(args, int), 10, 1, width, pad, 'a'); break;
-        case 'u': printi(int(va_arg(args, unsigned)), 10, 0, width, pad, 'a'); break;
-        case 'x': printi(int(va_arg(args, unsigned)), 16, 0, width, pad, 'a'); break;
-        case 'X': printi(int(va_arg(args, unsigned)), 16, 0, width, pad, 'A'); break;
-        case 'f': printi(int(va_arg(args, double)), 10, 1, width, pad, 'a'); break;
-        case 'l':
-            if (format[1] == 'u') {
-                ++format;
-                printi(int(uint32_t(va_arg(args, unsigned long))), 10, 0, width, pad, 'a');
-            } else if (format[1] == 'x') {
-                ++format;
-                printi(int(uint32_t(va_arg(args, unsigned long))), 16, 0, width, pad, 'a');
-            } else if (format[1] != '\0') {
-                ++format;  // any other letter after "l" prints nothing and takes no argument
+            case 's': {
+                const char* s = va_arg(args, const char*);
+                prints(s ? s : "(null)", width, pad);
+                break;
             }
-            break;
-        case '\0':
-            return;
-        default:
-            break;  // unknown conversion: nothing printed, no argument taken
+            case 'c': {
+                const char scr[2] = {char(va_arg(args, int)), '\0'};
+                prints(scr, width, pad);
+                break;
+            }
+            case 'd': printi(va_arg(args, int), 10, 1, width, pad, 'a'); break;
+            case 'u': printi(int(va_arg(args, unsigned)), 10, 0, width, pad, 'a'); break;
+            case 'x': printi(int(va_arg(args, unsigned)), 16, 0, width, pad, 'a'); break;
+            case 'X': printi(int(va_arg(args, unsigned)), 16, 0, width, pad, 'A'); break;
+            case 'f': printi(int(va_arg(args, double)), 10, 1, width, pad, 'a'); break;
+            case 'l':
+                if (format[1] == 'u') {
+                    ++format;
+                    printi(int(uint32_t(va_arg(args, unsigned long))), 10, 0, width, pad, 'a');
+                } else if (format[1] == 'x') {
+                    ++format;
+                    printi(int(uint32_t(va_arg(args, unsigned long))), 16, 0, width, pad, 'a');
+                } else if (format[1] != '\0') {
+                    ++format;  // any other letter after "l" prints nothing and takes no argument
+                }
+                break;
+            case '\0': return;
+            default: break;  // unknown conversion: nothing printed, no argument taken
         }
     }
 }

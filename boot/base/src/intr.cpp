@@ -25,12 +25,9 @@ BOOT_ISR_HANDLER BOOT_ISR_HANDLER_GET(uint32_t vector)
 void BOOT_ISR_HANDLER_EXECUTE(BOOT_ISR_HANDLER handler, uint32_t vector) { handler(vector); }
 
 // Only VIC0 to VIC2 are switched line by line; VIC3's lines stay as start-up left them.
-uint32_t vic_for_line(uint32_t intNum)
-{
-    return intNum < 3 * kLinesPerVic ? kVicBases[intNum / kLinesPerVic] : 0;
-}
+uint32_t vic_for_line(uint32_t intNum) { return intNum < 3 * kLinesPerVic ? kVicBases[intNum / kLinesPerVic] : 0; }
 
-} // namespace
+}  // namespace
 
 extern "C" void ASM_IsrHandler()
 {

@@ -91,4 +91,4 @@ TEST(MemoryHelpers, ScatterCopiesWholeWordsOnly)
     EXPECT_EQ(dst[4], 0);
 }
 
-} // namespace
+}  // namespace

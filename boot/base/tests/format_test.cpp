@@ -106,4 +106,4 @@ TEST(DebugOutput, TheUartSendsOnlyWhileAJigIsAttached)
     EXPECT_EQ(board->result().uart, "heard\n");
 }
 
-} // namespace
+}  // namespace

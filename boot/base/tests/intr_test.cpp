@@ -14,7 +14,7 @@ namespace {
 using vorn::hw::VicChain;
 
 void no_vector() {}
-const vorn::hw::VectorTable kVectors = {no_vector, no_vector, no_vector, no_vector,
+const vorn::hw::VectorTable kVectors = {no_vector, no_vector, no_vector,      no_vector,
                                         no_vector, no_vector, ASM_IsrHandler, no_vector};
 
 class Interrupts : public ::testing::Test {
@@ -26,7 +26,10 @@ protected:
         InitializeInterrupt();
     }
     VicChain& vic() { return board_->get<VicChain>(); }
-    std::string log() const { return std::string(reinterpret_cast<const char*>(g_BootDebugBuff) + 256, g_BootDebugBuffIndex - 256); }
+    std::string log() const
+    {
+        return std::string(reinterpret_cast<const char*>(g_BootDebugBuff) + 256, g_BootDebugBuffIndex - 256);
+    }
 
     vorn::hw::LocalBoard board_;
 };
@@ -90,4 +93,4 @@ TEST_F(Interrupts, RegistrationOutsideTheTableIsRefused)
     EXPECT_NE(log().find("[ASSERT]"), std::string::npos);
 }
 
-} // namespace
+}  // namespace

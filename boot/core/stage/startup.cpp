@@ -23,7 +23,7 @@ alignas(8) uint8_t SvcStack[kSvcStackSize];
 // stop the processor where it stands.
 void BranchToSelf() { cpu_halt(); }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -35,7 +35,7 @@ void (*const ExceptionVectors[8])() = {
     ResetHandler, BranchToSelf, BranchToSelf, BranchToSelf, BranchToSelf, BranchToSelf, ASM_IsrHandler, BranchToSelf,
 };
 
-} // extern "C"
+}  // extern "C"
 
 void InitStackRegs()
 {

@@ -21,7 +21,8 @@ constexpr uint32_t kPixels = DISP_WIDTH * DISP_HEIGHT;
 constexpr uint32_t kCellWidth = 16, kRowPixels = 32 * DISP_WIDTH, kLowerHalf = 16 * DISP_WIDTH;
 constexpr uint32_t kGlyphColumns = 7, kHalfRows = 8;
 // The farthest pixel a glyph touches from its cell's first pixel.
-constexpr uint32_t kGlyphReach = kLowerHalf + (kHalfRows - 1) * 2 * DISP_WIDTH + 2 * (kGlyphColumns - 1) + DISP_WIDTH + 1;
+constexpr uint32_t kGlyphReach =
+    kLowerHalf + (kHalfRows - 1) * 2 * DISP_WIDTH + 2 * (kGlyphColumns - 1) + DISP_WIDTH + 1;
 constexpr uint32_t kBorder = 2;
 constexpr uint8_t kErasedScreenByte = 0xEA;
 constexpr uint32_t kScreenSettleUs = 2000;
@@ -107,7 +108,7 @@ void picture_screen(const char* name)
     EdbgOutputDebugString("%s\n", name);
 }
 
-} // namespace
+}  // namespace
 
 void disp_Main_Clean(uint32_t, uint32_t, uint32_t, uint32_t, uint16_t color)
 {
@@ -179,10 +180,10 @@ void disp_Main_Dload_DisplayFirst()
     if (CoreFlashInit(0) != 0)
         return;
     switch (boot_mode_checker()) {
-    case BOOT_MODE_NORMAL: draw_boot_picture(header); break;
-    case BOOT_MODE_USER_DNLOAD: draw_placed_picture(header.userDLImage); break;
-    case BOOT_MODE_USER_DNLOAD_FAIL: draw_placed_picture(header.userDLErrorImage); break;
-    default: break;
+        case BOOT_MODE_NORMAL: draw_boot_picture(header); break;
+        case BOOT_MODE_USER_DNLOAD: draw_placed_picture(header.userDLImage); break;
+        case BOOT_MODE_USER_DNLOAD_FAIL: draw_placed_picture(header.userDLErrorImage); break;
+        default: break;
     }
     EdbgOutputDebugString("disp_Main_Dload_DisplayFirst\n");
 }

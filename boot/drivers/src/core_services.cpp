@@ -19,7 +19,7 @@ uint32_t missing(const char* service, uint32_t failure)
     return failure;
 }
 
-} // namespace
+}  // namespace
 
 void Drv_RegisterCoreServices(const DrvCoreServices& services) { registered = services; }
 

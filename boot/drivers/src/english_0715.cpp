@@ -67,6 +67,6 @@ constexpr FontTable make_font()
     return font;
 }
 
-} // namespace
+}  // namespace
 
 const FontTable english_0715 = make_font();

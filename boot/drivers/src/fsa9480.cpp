@@ -30,10 +30,16 @@ constexpr uint32_t TARVINE_USB = 0;
 void settle() { PWM_Drv_Delay(kSettleUs); }
 void open_switch() { I2C_GPIO_Drv_Open(USBSW_I2C_CH, USBSW_SCL, USBSW_SDA, kFrequency); }
 void close_switch() { I2C_GPIO_Drv_Close(USBSW_I2C_CH); }
-void write_reg(uint8_t reg, uint8_t value) { I2C_GPIO_Drv_Write(USBSW_I2C_CH, I2C_GPIO_SLAVE_ADDRESS_FSA9480, reg, value); }
+void write_reg(uint8_t reg, uint8_t value)
+{
+    I2C_GPIO_Drv_Write(USBSW_I2C_CH, I2C_GPIO_SLAVE_ADDRESS_FSA9480, reg, value);
+}
 
 // A failed read leaves the destination as it was.
-void read_reg(uint8_t reg, uint8_t* value) { I2C_GPIO_Drv_Read(USBSW_I2C_CH, I2C_GPIO_SLAVE_ADDRESS_FSA9480, reg, value); }
+void read_reg(uint8_t reg, uint8_t* value)
+{
+    I2C_GPIO_Drv_Read(USBSW_I2C_CH, I2C_GPIO_SLAVE_ADDRESS_FSA9480, reg, value);
+}
 
 void read_and_print(uint8_t reg, uint8_t* value, const char* format)
 {
@@ -61,7 +67,7 @@ bool is_one_of(uint8_t adc, std::initializer_list<uint8_t> values)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 uint8_t SetFSA9480()
 {
@@ -99,7 +105,10 @@ uint8_t FSA9480_Get_JIG_Status()
 
 uint8_t FSA9480_Get_FPM_Status() { return fsa9480_adc == RID_FM_BOOT_ON_UART ? 1 : 0; }
 
-uint8_t FSA9480_Get_UART_Status() { return is_one_of(fsa9480_adc, {RID_FM_BOOT_OFF_UART, RID_FM_BOOT_ON_UART}) ? 0 : 1; }
+uint8_t FSA9480_Get_UART_Status()
+{
+    return is_one_of(fsa9480_adc, {RID_FM_BOOT_OFF_UART, RID_FM_BOOT_ON_UART}) ? 0 : 1;
+}
 
 uint8_t FSA9480_Get_CHG_Status()
 {

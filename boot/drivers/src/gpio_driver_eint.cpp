@@ -103,12 +103,10 @@ uint32_t gpio_filter_byte(FLT_eTYPE eFltType, uint32_t uFltWidth)
 uint32_t wakeup_filter_byte(FLT_eTYPE eFltType, uint32_t uFltWidth)
 {
     switch (eFltType) {
-    case eDisFLT: return 0;
-    case eEnFLT:
-    case eDLYFLT: return kWakeupDelayFilter;
-    case eDIGFLT:
-        BOOT_ASSERT(uFltWidth <= 0x3F);
-        return kWakeupDigitalFilter | uFltWidth;
+        case eDisFLT: return 0;
+        case eEnFLT:
+        case eDLYFLT: return kWakeupDelayFilter;
+        case eDIGFLT: BOOT_ASSERT(uFltWidth <= 0x3F); return kWakeupDigitalFilter | uFltWidth;
     }
     BOOT_ASSERT((eFltType == eDisFLT) || (eFltType == eEnFLT) || (eFltType == eDLYFLT) || (eFltType == eDIGFLT));
     EdbgOutputDebugString("[GPIO][Err] EINT0 ~ EINT3 Filter Type \n");
@@ -157,12 +155,12 @@ void run_with_line_disabled(uint32_t line, void (*handler)())
     VIC_InterruptEnable(line);
 }
 
-} // namespace
+}  // namespace
 
 const std::array<GPIO_EINT_Info_Type, GPIO_MAX_EINT_NUM> GPIO_EINT_Info = make_eint_info();
 
-#define GPIO_WAKEUP_LINE_ENTRIES(n)                                                         \
-    void GPIO_Drv_EINT##n##_HISR_Handler() { dispatch_wakeup_line(n); }                      \
+#define GPIO_WAKEUP_LINE_ENTRIES(n)                                     \
+    void GPIO_Drv_EINT##n##_HISR_Handler() { dispatch_wakeup_line(n); } \
     void GPIO_Drv_EINT##n##_LISR(uint32_t) { run_with_line_disabled(n, GPIO_Drv_EINT##n##_HISR_Handler); }
 GPIO_WAKEUP_LINE_ENTRIES(0)
 GPIO_WAKEUP_LINE_ENTRIES(1)
@@ -197,7 +195,7 @@ void register_line(uint32_t line, BOOT_ISR_HANDLER lisr)
     VIC_InterruptEnable(line);
 }
 
-} // namespace
+}  // namespace
 
 // EINT2 and EINT3 share one line; their pending bits are taken as read, masked or not.
 void GPIO_Drv_EINT16_31_HISR_Handler()
@@ -246,8 +244,8 @@ int GPIO_Drv_SetExtInterrupt(GPIO_EINT_NUM_Type GPIO_EINT_NUM, INT_eTYPE uIntTyp
     GPIO_Drv_EINT_Callback[GPIO_EINT_NUM] = CallbackFunction;
     GPIO_Set_Config(info.GPIO_PIN_NUM, GPIO_CON_EINT);
     GPIO_Write_Field(info.con_address, info.con_order, kTriggerMask, uIntType);
-    const uint32_t filter = is_wakeup(GPIO_EINT_NUM) ? wakeup_filter_byte(eFltType, uFltWidth)
-                                                     : gpio_filter_byte(eFltType, uFltWidth);
+    const uint32_t filter =
+        is_wakeup(GPIO_EINT_NUM) ? wakeup_filter_byte(eFltType, uFltWidth) : gpio_filter_byte(eFltType, uFltWidth);
     GPIO_Write_Field(info.flt_address, info.flt_order, kFilterMask, filter);
     // Writing the register's other pending bits back would clear them unseen: only ours.
     reg_write32(info.pend_address, bit_of(info.pend_order));

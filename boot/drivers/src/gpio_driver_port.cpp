@@ -28,16 +28,16 @@ PinField field_at(const GPIO_PIN_Info_Type& info, uint32_t word_offset, uint32_t
 PinField field_of(const GPIO_PIN_Info_Type& info, PinRegister reg)
 {
     switch (reg) {
-    case PinRegister::Con: return field_at(info, 0, info.num_con_bits);
-    case PinRegister::Dat: return field_at(info, info.addr_offset_dat, info.num_dat_bits);
-    case PinRegister::Pud: return field_at(info, info.addr_offset_pud, info.num_pud_bits);
-    case PinRegister::Drv: return field_at(info, info.addr_offset_drv, info.num_drv_bits);
-    case PinRegister::ConPdn: return field_at(info, info.addr_offset_conpdn, info.num_conpdn_bits);
-    case PinRegister::PudPdn: return field_at(info, info.addr_offset_pudpdn, info.num_pudpdn_bits);
-    case PinRegister::Slew: {
-        const PinField drv = field_of(info, PinRegister::Drv);
-        return {drv.address, kSlewRateShift + info.order, drv.width ? 1u : 0u};
-    }
+        case PinRegister::Con: return field_at(info, 0, info.num_con_bits);
+        case PinRegister::Dat: return field_at(info, info.addr_offset_dat, info.num_dat_bits);
+        case PinRegister::Pud: return field_at(info, info.addr_offset_pud, info.num_pud_bits);
+        case PinRegister::Drv: return field_at(info, info.addr_offset_drv, info.num_drv_bits);
+        case PinRegister::ConPdn: return field_at(info, info.addr_offset_conpdn, info.num_conpdn_bits);
+        case PinRegister::PudPdn: return field_at(info, info.addr_offset_pudpdn, info.num_pudpdn_bits);
+        case PinRegister::Slew: {
+            const PinField drv = field_of(info, PinRegister::Drv);
+            return {drv.address, kSlewRateShift + info.order, drv.width ? 1u : 0u};
+        }
     }
     return {0, 0, 0};
 }
@@ -87,7 +87,7 @@ void set_i2c_field(GPIO_PIN_NUM_Type uPinNum, uint32_t word_offset, uint32_t wid
     replace_field(field.address, field.shift, field_mask(width), uValue);
 }
 
-} // namespace
+}  // namespace
 
 void GPIO_Write_Field(uint32_t uAddress, uint32_t uShift, uint32_t uMask, uint32_t uValue)
 {
@@ -128,10 +128,7 @@ uint32_t GPIO_Get_Data(GPIO_PIN_NUM_Type uPinNum)
     return (reg_read32(field.address) >> field.shift) & field_mask(field.width);
 }
 
-void GPIO_Set_Config_I2C(GPIO_PIN_NUM_Type uPinNum, uint32_t uValue)
-{
-    set_i2c_field(uPinNum, 0, kI2CConBits, uValue);
-}
+void GPIO_Set_Config_I2C(GPIO_PIN_NUM_Type uPinNum, uint32_t uValue) { set_i2c_field(uPinNum, 0, kI2CConBits, uValue); }
 
 void GPIO_Set_Data_I2C(GPIO_PIN_NUM_Type uPinNum, uint32_t uValue)
 {

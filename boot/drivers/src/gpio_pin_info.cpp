@@ -24,6 +24,7 @@ struct GPIO_Bank {
     const GPIO_Bank_Layout* layout;
 };
 
+// clang-format off
 constexpr GPIO_Bank kBanks[] = {
     {GPIO_A0_0, 8, 0xE0200000u, &kFullBank},      {GPIO_A1_0, 4, 0xE0200020u, &kFullBank},
     {GPIO_B_0, 8, 0xE0200040u, &kFullBank},       {GPIO_C0_0, 5, 0xE0200060u, &kNoDataBank},
@@ -54,13 +55,13 @@ constexpr GPIO_Bank kBanks[] = {
     {GPIO_H0_0, 8, 0xE0200C00u, &kWakeupBank},    {GPIO_H1_0, 8, 0xE0200C20u, &kWakeupBank},
     {GPIO_H2_0, 8, 0xE0200C40u, &kWakeupBank},    {GPIO_H3_0, 8, 0xE0200C60u, &kWakeupBank},
 };
+// clang-format on
 
 constexpr GPIO_PIN_Info_Type pin_row(const GPIO_Bank& bank, unsigned bit)
 {
     const GPIO_Bank_Layout& l = *bank.layout;
-    return {bit,           l.con_bits,   l.dat_bits,   l.pud_bits,      l.drv_bits,      l.conpdn_bits,
-            l.pudpdn_bits, l.dat_offset, l.pud_offset, l.drv_offset,    l.conpdn_offset, l.pudpdn_offset,
-            bank.base_address};
+    return {bit,          l.con_bits,   l.dat_bits,   l.pud_bits,      l.drv_bits,      l.conpdn_bits,    l.pudpdn_bits,
+            l.dat_offset, l.pud_offset, l.drv_offset, l.conpdn_offset, l.pudpdn_offset, bank.base_address};
 }
 
 // Not constexpr: reaching it while the table is built stops the build.
@@ -84,6 +85,6 @@ consteval std::array<GPIO_PIN_Info_Type, GPIO_MAX_PIN_NUM> make_pin_info()
     return rows;
 }
 
-} // namespace
+}  // namespace
 
 const std::array<GPIO_PIN_Info_Type, GPIO_MAX_PIN_NUM> GPIO_PIN_Info = make_pin_info();

@@ -18,7 +18,8 @@ int32_t write_phase(EI2C_GPIOChannel channel, uint8_t slaveAddr, const uint8_t* 
     I2C_GPIO_Drv_Condition_Start(channel);
     I2C_GPIO_Drv_Condition_WriteByte(channel, uint8_t(slaveAddr & ~kReadBit));
     if (!acknowledged(channel)) {
-        EdbgOutputDebugString("[I2C_GPIO%d] write error:no ack-slave addr-[0x%x]\n\r", int(channel), unsigned(slaveAddr));
+        EdbgOutputDebugString("[I2C_GPIO%d] write error:no ack-slave addr-[0x%x]\n\r", int(channel),
+                              unsigned(slaveAddr));
         return I2C_GPIO_DRIVER_FAIL;
     }
     for (uint32_t i = 0; i < txDataLen; ++i) {
@@ -36,7 +37,8 @@ int32_t read_phase(EI2C_GPIOChannel channel, uint8_t slaveAddr, uint8_t* bpRxDat
     I2C_GPIO_Drv_Condition_Start(channel);
     I2C_GPIO_Drv_Condition_WriteByte(channel, uint8_t(slaveAddr | kReadBit));
     if (!acknowledged(channel)) {
-        EdbgOutputDebugString("[I2C_GPIO%d] read error:no ack-slave addr-[0x%x]\n\r", int(channel), unsigned(slaveAddr));
+        EdbgOutputDebugString("[I2C_GPIO%d] read error:no ack-slave addr-[0x%x]\n\r", int(channel),
+                              unsigned(slaveAddr));
         return I2C_GPIO_DRIVER_FAIL;
     }
     for (uint32_t i = 0; i < rxDataLen; ++i) {
@@ -64,7 +66,7 @@ bool build_tx(uint8_t (&buffer)[I2C_GPIO_MAX_NUM_DATALEN + 1], uint8_t bRegAddr,
     return true;
 }
 
-} // namespace
+}  // namespace
 
 int32_t I2C_GPIO_Drv_Open(EI2C_GPIOChannel channel, GPIO_PIN_NUM_Type sclPin, GPIO_PIN_NUM_Type sdaPin,
                           uint32_t frequency)

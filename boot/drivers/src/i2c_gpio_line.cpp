@@ -42,7 +42,7 @@ uint32_t half_period_ns(uint32_t frequency)
     return uint32_t(microseconds * 500.0f);
 }
 
-} // namespace
+}  // namespace
 
 bool I2C_GPIO_Drv_Line_IsOpen(EI2C_GPIOChannel channel, const char* op)
 {
@@ -144,7 +144,7 @@ int32_t get_level(EI2C_GPIOChannel channel, Line line, const char* op, EI2C_GPIO
     });
 }
 
-} // namespace
+}  // namespace
 
 int32_t I2C_GPIO_Drv_Line_ConfigSDA(EI2C_GPIOChannel channel, EI2C_GPIO_Mode mode)
 {
@@ -176,8 +176,14 @@ int32_t I2C_GPIO_Drv_Line_GetSCL(EI2C_GPIOChannel channel, EI2C_GPIO_Level* leve
     return get_level(channel, Line::Scl, "I2C_GPIO_Drv_Line_GetSCL", level);
 }
 
-int32_t I2C_GPIO_Drv_Line_SCLHIGH(EI2C_GPIOChannel channel) { return I2C_GPIO_Drv_Line_ConfigSCL(channel, EI2C_GPIO_IN); }
-int32_t I2C_GPIO_Drv_Line_SDAHIGH(EI2C_GPIOChannel channel) { return I2C_GPIO_Drv_Line_ConfigSDA(channel, EI2C_GPIO_IN); }
+int32_t I2C_GPIO_Drv_Line_SCLHIGH(EI2C_GPIOChannel channel)
+{
+    return I2C_GPIO_Drv_Line_ConfigSCL(channel, EI2C_GPIO_IN);
+}
+int32_t I2C_GPIO_Drv_Line_SDAHIGH(EI2C_GPIOChannel channel)
+{
+    return I2C_GPIO_Drv_Line_ConfigSDA(channel, EI2C_GPIO_IN);
+}
 
 int32_t I2C_GPIO_Drv_Line_SCLLOW(EI2C_GPIOChannel channel)
 {
@@ -276,7 +282,7 @@ EI2C_GPIO_Level read_bit(EI2C_GPIOChannel ch)
     return bit;
 }
 
-} // namespace
+}  // namespace
 
 int32_t I2C_GPIO_Drv_Condition_WriteBit(EI2C_GPIOChannel ch, EI2C_GPIO_Level bit)
 {
@@ -340,7 +346,7 @@ void send_acknowledge_bit(EI2C_GPIOChannel ch, EI2C_GPIO_Level level)
     wait_half_t(ch);
 }
 
-} // namespace
+}  // namespace
 
 int32_t I2C_GPIO_Drv_Condition_SetAck(EI2C_GPIOChannel ch)
 {

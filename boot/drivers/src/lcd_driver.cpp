@@ -69,7 +69,7 @@ uint32_t divider_bits()
     return vidcon0_divider_bits(d);
 }
 
-} // namespace
+}  // namespace
 
 uint32_t DQMX_Drv_TimingWord0(const LCDC& c)
 {
@@ -88,19 +88,17 @@ int32_t DQMX_Drv_ChangeMode(uint32_t mode)
         return LCD_FAIL;
     }
     switch (mode) {
-    case DQMX_MODE_BYPASS_SINGLE:
-        EdbgOutputDebugString("DQMX_Drv_ChangeMode: BYPASS_SINGLE\r\n");
-        g_ClarixEnable = 0;
-        SysCon_Drv_Set_DISPLAY_CONTROL(kPathDirect);
-        return LCD_SUCCESS;
-    case DQMX_MODE_CLARIX:
-        EdbgOutputDebugString("DQMX_Drv_ChangeMode: CLARIX_MODE\r\n");
-        g_ClarixEnable = 1;
-        SysCon_Drv_Set_DISPLAY_CONTROL(kPathClarix);
-        return LCD_SUCCESS;
-    default:
-        EdbgOutputDebugString("DQMX_Drv_ChangeMode: Not supported mode(%d)\r\n", int(mode));
-        return LCD_FAIL;
+        case DQMX_MODE_BYPASS_SINGLE:
+            EdbgOutputDebugString("DQMX_Drv_ChangeMode: BYPASS_SINGLE\r\n");
+            g_ClarixEnable = 0;
+            SysCon_Drv_Set_DISPLAY_CONTROL(kPathDirect);
+            return LCD_SUCCESS;
+        case DQMX_MODE_CLARIX:
+            EdbgOutputDebugString("DQMX_Drv_ChangeMode: CLARIX_MODE\r\n");
+            g_ClarixEnable = 1;
+            SysCon_Drv_Set_DISPLAY_CONTROL(kPathClarix);
+            return LCD_SUCCESS;
+        default: EdbgOutputDebugString("DQMX_Drv_ChangeMode: Not supported mode(%d)\r\n", int(mode)); return LCD_FAIL;
     }
 }
 
@@ -239,4 +237,3 @@ LCD_STATUS DQMX_Drv_SetWindowChannel(LCDC_CHANNEL ch0, LCDC_CHANNEL ch1, LCDC_CH
     write(rWINCHMAP2, map);
     return LCD_SUCCESS;
 }
-

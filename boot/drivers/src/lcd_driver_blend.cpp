@@ -15,7 +15,7 @@ constexpr uint32_t kAlphaSelect = 1u << 1;  // rWINCONn, with per-pixel blending
 
 bool fits_colour(uint32_t value) { return value <= kColourMask; }
 
-} // namespace
+}  // namespace
 
 LCD_STATUS DQMX_Drv_SetColorKey(LCD_WINDOW eWin, uint32_t uDirCon, uint32_t uCompKey, uint32_t uColVal)
 {

@@ -41,9 +41,9 @@ LCD_STATUS change_window(LCD_WINDOW w, const WindowGeometry& g, uint32_t src_x =
     LCDC& c = oLcdc;
     const LCDC before = c;
     const uint32_t local = w < LCD_LOCAL_WINDOWS ? c.m_bIsLocalCalled[w] : 0;
-    const LCD_STATUS s = DQMX_Drv_SetWinParams(g.bpp, g.frame_h, g.frame_v, g.view_h, g.view_v, g.x, g.y, w, local,
-                                               local ? c.m_eLocalIn[w] : LOCAL_IN_NONE,
-                                               local ? c.m_uLocalInColorSpace[w] : LOCALIN_RGB);
+    const LCD_STATUS s =
+        DQMX_Drv_SetWinParams(g.bpp, g.frame_h, g.frame_v, g.view_h, g.view_v, g.x, g.y, w, local,
+                              local ? c.m_eLocalIn[w] : LOCAL_IN_NONE, local ? c.m_uLocalInColorSpace[w] : LOCALIN_RGB);
     if (s != LCD_SUCCESS) {
         c = before;
         return s;
@@ -56,9 +56,9 @@ LCD_STATUS change_window(LCD_WINDOW w, const WindowGeometry& g, uint32_t src_x =
     }
     const uint32_t shown = fb.uiDisplayingBuffer >= 0 ? uint32_t(fb.uiDisplayingBuffer) : 0;
     with_all_shadow_protected([&] {
-            write(wincon(w), wincon_value() | (read(wincon(w)) & kWinEnable));
-            write_window_geometry(w, fb.uiImgStartAddr[shown], fb.uiBufferEndAddr[shown]);
-        });
+        write(wincon(w), wincon_value() | (read(wincon(w)) & kWinEnable));
+        write_window_geometry(w, fb.uiImgStartAddr[shown], fb.uiBufferEndAddr[shown]);
+    });
     return LCD_SUCCESS;
 }
 
@@ -74,7 +74,7 @@ const Format* changeable_window(LCD_WINDOW w, LCD_STATUS& status)
     return f;
 }
 
-} // namespace
+}  // namespace
 
 LCD_STATUS DQMX_Drv_SetActiveFrameBuf(LCD_WINDOW eWin, uint32_t uiBufferIndex)
 {

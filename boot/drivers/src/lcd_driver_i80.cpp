@@ -43,7 +43,7 @@ LCD_STATUS manual_cycle(LCD_CPU_IF eIf, bool data, bool reading, uint32_t* word)
     return LCD_SUCCESS;
 }
 
-} // namespace
+}  // namespace
 
 LCD_STATUS DQMX_Drv_ClearCmd()
 {
@@ -114,7 +114,19 @@ LCD_STATUS DQMX_Drv_Trigger()
 // The panel's size comes from its own set-up.
 LCD_STATUS DQMX_Drv_SetLdiSize(uint32_t, uint32_t) { return LCD_SUCCESS; }
 
-LCD_STATUS DQMX_Drv_PutCmdToLdiByManual(LCD_CPU_IF eIf, uint32_t uCmd) { return manual_cycle(eIf, false, false, &uCmd); }
-LCD_STATUS DQMX_Drv_PutDataToLdiByManual(LCD_CPU_IF eIf, uint32_t uData) { return manual_cycle(eIf, true, false, &uData); }
-LCD_STATUS DQMX_Drv_GetCmdFromLdiByManual(LCD_CPU_IF eIf, uint32_t* puCmd) { return manual_cycle(eIf, false, true, puCmd); }
-LCD_STATUS DQMX_Drv_GetDataFromLdiByManual(LCD_CPU_IF eIf, uint32_t* puData) { return manual_cycle(eIf, true, true, puData); }
+LCD_STATUS DQMX_Drv_PutCmdToLdiByManual(LCD_CPU_IF eIf, uint32_t uCmd)
+{
+    return manual_cycle(eIf, false, false, &uCmd);
+}
+LCD_STATUS DQMX_Drv_PutDataToLdiByManual(LCD_CPU_IF eIf, uint32_t uData)
+{
+    return manual_cycle(eIf, true, false, &uData);
+}
+LCD_STATUS DQMX_Drv_GetCmdFromLdiByManual(LCD_CPU_IF eIf, uint32_t* puCmd)
+{
+    return manual_cycle(eIf, false, true, puCmd);
+}
+LCD_STATUS DQMX_Drv_GetDataFromLdiByManual(LCD_CPU_IF eIf, uint32_t* puData)
+{
+    return manual_cycle(eIf, true, true, puData);
+}

@@ -16,14 +16,14 @@ struct InterruptBits {
     uint32_t enable, pending;
 };
 constexpr InterruptBits kInterrupts[] = {
-    {1u << 1, 1},    // LCD_FIFO_INT
-    {1u << 12, 2},   // LCD_FRAME_INT
-    {1u << 17, 4},   // LCD_SYSIF_INT
+    {1u << 1, 1},  // LCD_FIFO_INT
+    {1u << 12, 2},  // LCD_FRAME_INT
+    {1u << 17, 4},  // LCD_SYSIF_INT
     {1u << 24, 32},  // LCD_VP_INT
 };
 constexpr uint32_t kInterruptCount = sizeof(kInterrupts) / sizeof(kInterrupts[0]);
 
-} // namespace
+}  // namespace
 
 namespace dqmx {
 
@@ -33,7 +33,7 @@ ClockDivider clock_divider(uint32_t sclk_khz, uint32_t target_khz)
     return div > 1 ? ClockDivider{div, div, 1} : ClockDivider{div, 0, 0};
 }
 
-} // namespace dqmx
+}  // namespace dqmx
 
 LCD_STATUS DQMX_Drv_SetOutputPath(LCD_LOCAL_OUTPUT eOut)
 {

@@ -29,9 +29,6 @@ LCD_STATUS window_checked(LCD_WINDOW eWin)
     return clock_checked() ? LCD_SUCCESS : LCD_FAIL;
 }
 
-LCD_STATUS upper_window_checked(LCD_WINDOW eWin)
-{
-    return eWin == WIN0 ? LCD_INVALID_VECTOR : window_checked(eWin);
-}
+LCD_STATUS upper_window_checked(LCD_WINDOW eWin) { return eWin == WIN0 ? LCD_INVALID_VECTOR : window_checked(eWin); }
 
-} // namespace dqmx
+}  // namespace dqmx

@@ -9,6 +9,7 @@ using namespace dqmx;
 namespace {
 
 // The registers that hold the controller's set-up, in the order they go back.
+// clang-format off
 constexpr uint32_t kSavedRegisters[] = {
     rVIDCON1, rVIDTCON0, rVIDTCON1, rVIDTCON2, rDITHMODE, rDUALCON,
     rWINCON0, rWINCON1, rWINCON2, rWINCON3, rWINCON4, rWINSHMAP, rWINCHMAP2,
@@ -27,6 +28,7 @@ constexpr uint32_t kSavedRegisters[] = {
     0x244, 0x248, 0x24C, 0x250, rBLENDCON,
     rVIDCON0,
 };
+// clang-format on
 constexpr uint32_t kSavedCount = sizeof(kSavedRegisters) / sizeof(kSavedRegisters[0]);
 static_assert(kSavedCount <= LCD_SAVE_SLOTS);
 
@@ -35,18 +37,13 @@ constexpr uint32_t kVidCon1Writable = 0xFF;
 void restore(const sleep_save& slot)
 {
     switch (slot.reg) {
-    case rVIDCON0:
-        write(rVIDCON0, slot.val & ~(kEnvid | kEnvidFrame));
-        break;
-    case rVIDCON1:
-        write(rVIDCON1, (read(rVIDCON1) & ~kVidCon1Writable) | (slot.val & kVidCon1Writable));
-        break;
-    default:
-        write(slot.reg, slot.val);
+        case rVIDCON0: write(rVIDCON0, slot.val & ~(kEnvid | kEnvidFrame)); break;
+        case rVIDCON1: write(rVIDCON1, (read(rVIDCON1) & ~kVidCon1Writable) | (slot.val & kVidCon1Writable)); break;
+        default: write(slot.reg, slot.val);
     }
 }
 
-} // namespace
+}  // namespace
 
 LCD_STATUS DQMX_Drv_SaveRegs()
 {

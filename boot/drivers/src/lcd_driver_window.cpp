@@ -20,7 +20,7 @@ constexpr Format kFormats[] = {
     {ARGB4444, 2, 0x38, kHalfWordSwap, 2, kPerPixelBlending},
 };
 
-} // namespace
+}  // namespace
 
 const Format* dqmx::format_of(CSPACE space)
 {
@@ -58,7 +58,8 @@ LCD_STATUS DQMX_Drv_SetWinParams(CSPACE eBpp, uint32_t uFrameH, uint32_t uFrameV
     }
     if (uViewH + uXOffset > c.m_uLcdHSz || uViewV + uYOffset > c.m_uLcdVSz) {
         EdbgOutputDebugString("LCD: [ERROR] (View size + Offset) exceeds LCD size!(H:%d:%d/%d, V:%d:%d/%d\r\n",
-                              int(uViewH), int(uXOffset), int(c.m_uLcdHSz), int(uViewV), int(uYOffset), int(c.m_uLcdVSz));
+                              int(uViewH), int(uXOffset), int(c.m_uLcdHSz), int(uViewV), int(uYOffset),
+                              int(c.m_uLcdVSz));
         uXOffset = uViewH + uXOffset > c.m_uLcdHSz ? c.m_uLcdHSz - uViewH : uXOffset;
         uYOffset = uViewV + uYOffset > c.m_uLcdVSz ? c.m_uLcdVSz - uViewV : uYOffset;
     }
@@ -79,7 +80,8 @@ LCD_STATUS DQMX_Drv_SetWinParams(CSPACE eBpp, uint32_t uFrameH, uint32_t uFrameV
         return LCD_UNAVAILABLE;
     }
     if (f->bytes == 2 && ((uFrameH - uViewH) & 1)) {
-        EdbgOutputDebugString("LCD: [ERROR] word alignment error: (eBpp:%d, offset:%d)", int(eBpp), int(uFrameH - uViewH));
+        EdbgOutputDebugString("LCD: [ERROR] word alignment error: (eBpp:%d, offset:%d)", int(eBpp),
+                              int(uFrameH - uViewH));
         return LCD_INVALID_SIZE;
     }
     c.m_uBppMode = f->bits;
@@ -104,7 +106,8 @@ LCD_STATUS DQMX_Drv_SetWinParams(CSPACE eBpp, uint32_t uFrameH, uint32_t uFrameV
         return LCD_UNAVAILABLE;
     }
     if (c.m_uOffsetSz[eWin] != 0 && c.m_uOffsetSz[eWin] % 4 != 0) {
-        EdbgOutputDebugString("LCD: [ERROR] Offset size must be more than the burst size: %d", int(c.m_uOffsetSz[eWin]));
+        EdbgOutputDebugString("LCD: [ERROR] Offset size must be more than the burst size: %d",
+                              int(c.m_uOffsetSz[eWin]));
         return LCD_INVALID_VECTOR;
     }
     if ((c.m_uPageWidth[eWin] + c.m_uOffsetSz[eWin]) % 8 != 0) {
@@ -180,7 +183,7 @@ LCD_STATUS set_up_window(const WindowGeometry& g, LCD_WINDOW eWin, uint32_t uiBu
     return DQMX_Drv_InitWinRegs(eWin, 0, 0);
 }
 
-} // namespace
+}  // namespace
 
 LCD_STATUS DQMX_Drv_InitWin(CSPACE eBpp, uint32_t uFrameH, uint32_t uFrameV, uint32_t uViewH, uint32_t uViewV,
                             uint32_t uXOffset, uint32_t uYOffset, uint32_t uFbAddr, LCD_WINDOW eWin,
@@ -249,7 +252,8 @@ void dqmx::write_window_geometry(LCD_WINDOW w, uint32_t start, uint32_t end)
     write(page_reg(w), c.m_uPageWidth[w] | c.m_uOffsetSz[w] << 13);
     const uint32_t x = c.m_uLcdStX[w] & kCoordinateMask, y = c.m_uLcdStY[w] & kCoordinateMask;
     write(osd_a(w), x << 11 | y);
-    write(osd_b(w), ((x + c.m_uViewHSz[w] - 1) & kCoordinateMask) << 11 | ((y + c.m_uViewVSz[w] - 1) & kCoordinateMask));
+    write(osd_b(w),
+          ((x + c.m_uViewHSz[w] - 1) & kCoordinateMask) << 11 | ((y + c.m_uViewVSz[w] - 1) & kCoordinateMask));
 }
 
 LCD_STATUS DQMX_Drv_InitWinRegs(LCD_WINDOW eWin, uint32_t, uint32_t)
@@ -262,17 +266,17 @@ LCD_STATUS DQMX_Drv_InitWinRegs(LCD_WINDOW eWin, uint32_t, uint32_t)
     fb.uiFrmBufStAddrReg = start_addr(eWin);
     fb.uiFrmBufEndAddrReg = end_addr(eWin);
     with_all_shadow_protected([w = eWin, &fb] {
-            if (w == WIN0) {
-                write(rVIDW0ALPHA0, 0xFFFFFF);
-                write(rVIDW0ALPHA1, 0xFFFFFF);
-            } else {
-                write(osd_c(w), 0xFFFFFF);
-                write(alpha0(w), 0x0F0F0F);
-                write(alpha1(w), 0x0F0F0F);
-            }
-            write(wincon(w), wincon_value());
-            write_window_geometry(w, fb.uiBufferStartAddr[0], fb.uiBufferEndAddr[0]);
-        });
+        if (w == WIN0) {
+            write(rVIDW0ALPHA0, 0xFFFFFF);
+            write(rVIDW0ALPHA1, 0xFFFFFF);
+        } else {
+            write(osd_c(w), 0xFFFFFF);
+            write(alpha0(w), 0x0F0F0F);
+            write(alpha1(w), 0x0F0F0F);
+        }
+        write(wincon(w), wincon_value());
+        write_window_geometry(w, fb.uiBufferStartAddr[0], fb.uiBufferEndAddr[0]);
+    });
     return LCD_SUCCESS;
 }
 
@@ -283,17 +287,17 @@ LCD_STATUS DQMX_Drv_SetWinOnOff(uint32_t uOnOff, LCD_WINDOW eWin)
     if (eWin > WIN4)
         return LCD_INVALID_VECTOR;
     with_all_shadow_protected([w = eWin, on = uOnOff] {
-            uint32_t channel_bits = 1u << oLcdc.m_eChannelOfWindow[w];
-            if (w < LCD_LOCAL_WINDOWS && oLcdc.m_bIsLocalCalled[w])
-                channel_bits |= 1u << (5 + w);
-            if (on) {
-                set_bits(wincon(w), kWinEnable);
-                set_bits(rWINSHMAP, channel_bits);
-            } else {
-                clear_bits(wincon(w), kWinEnable);
-                clear_bits(rWINSHMAP, channel_bits);
-            }
-        });
+        uint32_t channel_bits = 1u << oLcdc.m_eChannelOfWindow[w];
+        if (w < LCD_LOCAL_WINDOWS && oLcdc.m_bIsLocalCalled[w])
+            channel_bits |= 1u << (5 + w);
+        if (on) {
+            set_bits(wincon(w), kWinEnable);
+            set_bits(rWINSHMAP, channel_bits);
+        } else {
+            clear_bits(wincon(w), kWinEnable);
+            clear_bits(rWINSHMAP, channel_bits);
+        }
+    });
     EdbgOutputDebugString("---DQMX_Drv_SetWinOnOff(WIN%d:%d)\n", int(eWin), int(uOnOff));
     return LCD_SUCCESS;
 }

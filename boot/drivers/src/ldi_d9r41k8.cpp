@@ -73,11 +73,16 @@ struct Type0Family {
     uint8_t c5;
     uint8_t d[9];
 };
-constexpr Type0Family kType0{{0x03, 0x04, 0x03, 0x03, 0x03}, {0x02, 0x23, 0x0E, 0x0E, 0x02, 0x7A}, 0x74,
+constexpr Type0Family kType0{{0x03, 0x04, 0x03, 0x03, 0x03},
+                             {0x02, 0x23, 0x0E, 0x0E, 0x02, 0x7A},
+                             0x74,
                              {0x42, 0x13, 0x41, 0x16, 0x07, 0x03, 0x61, 0x16, 0x03}};
-constexpr Type0Family kType3{{0x03, 0x04, 0x05, 0x06, 0x01}, {0x02, 0x23, 0x16, 0x16, 0x02, 0x7A}, 0x77,
+constexpr Type0Family kType3{{0x03, 0x04, 0x05, 0x06, 0x01},
+                             {0x02, 0x23, 0x16, 0x16, 0x02, 0x7A},
+                             0x77,
                              {0x00, 0x01, 0x66, 0x26, 0x00, 0x00, 0x66, 0x31, 0x03}};
 
+// clang-format off
 constexpr uint8_t kType0Head[] = {
     0xC1, 1, 0x00,
     kSleepOut, 0,
@@ -92,6 +97,7 @@ constexpr uint8_t kType0Head[] = {
     0xC0, 2, 0x00, 0x1F,
     0xC2, 1, 0x00,
 };
+// clang-format on
 constexpr uint8_t kType0C6[] = {0x24, 0x60, 0x00};
 
 void power_on_type0_family(const Type0Family& f)
@@ -107,6 +113,7 @@ void power_on_type0_family(const Type0Family& f)
     command(kDisplayOn, nullptr, 0);
 }
 
+// clang-format off
 constexpr uint8_t kType1[] = {
     0x36, 1, 0x0A,
     0xB0, 1, 0x00,
@@ -130,8 +137,10 @@ constexpr uint8_t kType1[] = {
     LDI_WAIT, 120,
     kDisplayOn, 0,
 };
+// clang-format on
 
 // The 45-byte gamma blocks of panel 2: three colours of fifteen values each.
+// clang-format off
 constexpr uint8_t kType2[] = {
     0xF1, 2, 0x5A, 0x5A,
     LDI_WAIT, 10,
@@ -166,6 +175,7 @@ constexpr uint8_t kType2[] = {
     LDI_WAIT, 100,
     kDisplayOn, 0,
 };
+// clang-format on
 
 struct Timing {
     uint32_t vbpd, vfpd, vspw, hbpd, hfpd, hspw;
@@ -177,13 +187,13 @@ constexpr Timing kTimingType2{8, 8, 2, 16, 16, 2};
 const Timing& timing_of(uint32_t type)
 {
     switch (type) {
-    case 1: return kTimingType1;
-    case 2: return kTimingType2;
-    default: return kTimingType0And3;
+        case 1: return kTimingType1;
+        case 2: return kTimingType2;
+        default: return kTimingType0And3;
     }
 }
 
-} // namespace
+}  // namespace
 
 void LDI_D9R41K8_RGB_Index(uint8_t cmd)
 {
@@ -258,11 +268,11 @@ void LDI_D9R41K8_Power_On()
     if (Get_DRV_hwversion() == kHwRevision3)
         *phys_ptr<uint32_t>(LCD_TYPE_ADDR) = GPIO_Get_Data(MP0_1_5) ? 3 : 0;
     switch (panel_type()) {
-    case 0: power_on_type0_family(kType0); break;
-    case 1: run(kType1); break;
-    case 2: run(kType2); break;
-    case 3: power_on_type0_family(kType3); break;
-    default: break;  // an unknown panel gets nothing
+        case 0: power_on_type0_family(kType0); break;
+        case 1: run(kType1); break;
+        case 2: run(kType2); break;
+        case 3: power_on_type0_family(kType3); break;
+        default: break;  // an unknown panel gets nothing
     }
 }
 

@@ -24,11 +24,13 @@ struct FullScale {
     uint8_t red, green, blue;
 };
 // 40, 70, 100 ... 310, 330 cd/m2.
+// clang-format off
 constexpr FullScale kFullScale[GAMMA_NORMAL_LEVELS] = {
     {0x4B, 0x49, 0x60}, {0x60, 0x5E, 0x7C}, {0x71, 0x6F, 0x91}, {0x80, 0x7D, 0xA4}, {0x8C, 0x89, 0xB4},
     {0x98, 0x95, 0xC3}, {0xA2, 0x9F, 0xD0}, {0xAC, 0xA8, 0xDC}, {0xB5, 0xB1, 0xE8}, {0xBE, 0xBA, 0xF3},
     {0xC3, 0xBF, 0xFA},
 };
+// clang-format on
 
 struct Table {
     Gamma_D9R41K8_data_type entries[GAMMA_D9R41K8_ENTRIES];
@@ -71,7 +73,7 @@ const Gamma_D9R41K8_data_type* table_of(uint32_t level, bool video)
     return video ? kVideo[i].entries : kNormal[i + 1].entries;
 }
 
-} // namespace
+}  // namespace
 
 // The 330 cd/m2 table is the panel's own: FA 02 17 13 15 80 61 6B BE BD B7 B8 B8 B0 C4 C5 BE 00 C3 00 BF 00 FA.
 static_assert(kNormal[GAMMA_NORMAL_LEVELS - 1].entries[17].param == 0x00 &&

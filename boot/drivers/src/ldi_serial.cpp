@@ -9,7 +9,7 @@ constexpr uint32_t kUsPerMs = 1000;
 
 void level(GPIO_PIN_NUM_Type pin, uint32_t high) { GPIO_Set_Data(pin, high ? GPIO_DAT_HIGH : GPIO_DAT_LOW); }
 
-} // namespace
+}  // namespace
 
 void ldi_send_frame(uint32_t bits, uint32_t length)
 {

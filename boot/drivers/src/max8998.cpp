@@ -50,7 +50,7 @@ void clear_interrupts()
     pmic_read(MAX8998_PM_ADDR, 0x00, irq, kInterruptRegs);
 }
 
-} // namespace
+}  // namespace
 
 void MAX8998_PM_init()
 {
@@ -58,7 +58,8 @@ void MAX8998_PM_init()
     BUCK1_ENABLE_B = GPIO_H0_4;
     BUCK2_ENABLE = GPIO_H0_5;
     // The second revision keeps the clock the earlier stage chose in INFORM3.
-    const uint32_t arm_khz = chiprev == 1 ? reg_read32(SYSCON_BASE + SysCon_Reg::INFORM3) : SysCon_Drv_Get_kHz(SYSCON_ARMCLK);
+    const uint32_t arm_khz =
+        chiprev == 1 ? reg_read32(SYSCON_BASE + SysCon_Reg::INFORM3) : SysCon_Drv_Get_kHz(SYSCON_ARMCLK);
 
     drive_low(BUCK1_ENABLE_A);
     drive_low(BUCK1_ENABLE_B);

@@ -26,18 +26,16 @@ pmic_status_type with_retries(const char* failure_format, uint8_t slave, uint8_t
     return PMIC_FAIL;
 }
 
-} // namespace
+}  // namespace
 
 pmic_status_type pmic_read(uint8_t slave, uint8_t reg, uint8_t* data, uint8_t length)
 {
-    return with_retries("pmic_read...I2C fail, slave_addr: 0x%x,reg: 0x%x ~ %d \n", slave, reg, [&] {
-        return I2C_GPIO_Drv_ReadMulti(kChannel, slave, reg, nullptr, data, 0, length);
-    });
+    return with_retries("pmic_read...I2C fail, slave_addr: 0x%x,reg: 0x%x ~ %d \n", slave, reg,
+                        [&] { return I2C_GPIO_Drv_ReadMulti(kChannel, slave, reg, nullptr, data, 0, length); });
 }
 
 pmic_status_type pmic_write(uint8_t slave, uint8_t reg, const uint8_t* data, uint8_t length)
 {
-    return with_retries("pmic_write...I2C fail, slave_addr: 0x%x,reg: 0x%x ~ %d \n", slave, reg, [&] {
-        return I2C_GPIO_Drv_WriteMulti(kChannel, slave, reg, data, length);
-    });
+    return with_retries("pmic_write...I2C fail, slave_addr: 0x%x,reg: 0x%x ~ %d \n", slave, reg,
+                        [&] { return I2C_GPIO_Drv_WriteMulti(kChannel, slave, reg, data, length); });
 }

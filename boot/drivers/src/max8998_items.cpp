@@ -10,8 +10,9 @@ constexpr max8998_reg_type field(uint8_t addr, unsigned high_bit, unsigned low_b
     return {addr, mask, uint8_t(~mask), uint8_t(low_bit)};
 }
 
-} // namespace
+}  // namespace
 
+// clang-format off
 const max8998_reg_type max8998pm[MAX8998_PM_ITEMS] = {
     field(0x00, 7, 7) /* PWRONR */, field(0x00, 6, 6) /* PWRONF */, field(0x00, 5, 5) /* JIGR */,
     field(0x00, 4, 4) /* JIGF */, field(0x00, 3, 3) /* DCINR */, field(0x00, 2, 2) /* DCINF */,
@@ -89,7 +90,9 @@ const max8998_reg_type max8998pm[MAX8998_PM_ITEMS] = {
     field(0x2C, 5, 4) /* LBHYST2 */, field(0x2C, 2, 0) /* LBTH2 */,
     field(0x3F, 7, 4) /* DASH */, field(0x3F, 3, 0) /* MASKREV */,
 };
+// clang-format on
 
+// clang-format off
 const max8998_reg_type max8998rtc[MAX8998_RTC_ITEMS] = {
     field(0x00, 3, 0) /* RTC_1SEC */, field(0x00, 6, 4) /* RTC_10SEC */,
     field(0x01, 3, 0) /* RTC_1MIN */, field(0x01, 6, 4) /* RTC_10MIN */,
@@ -136,9 +139,10 @@ const max8998_reg_type max8998rtc[MAX8998_RTC_ITEMS] = {
     field(0x1B, 7, 7) /* WTSR_SMPL_CNTL_EN_SMPL */, field(0x1B, 6, 6) /* WTSR_SMPL_CNTL_EN_WTSR */,
     field(0x1B, 3, 2) /* WTSR_SMPL_CNTL_TIME_SMPL */, field(0x1B, 1, 0) /* WTSR_SMPL_CNTL_TIME_WTSR */,
 };
+// clang-format on
 
 // The item numbers the operating system and the tools share.
-static_assert(PWRONRM == 18 && LOBAT1M == 35 && PWRON_status == 36 && PQLM_status == 63 && TP == 64 &&
-              LDO2DIS == 72 && EN1 == 94 && EPWRHOLD == 114 && RAMP == 121 && DVSARM1 == 122 && BUCK3 == 128 &&
-              LDO2 == 130 && LDO17 == 145 && DASH == 151 && MASKREV == 152);
+static_assert(PWRONRM == 18 && LOBAT1M == 35 && PWRON_status == 36 && PQLM_status == 63 && TP == 64 && LDO2DIS == 72 &&
+              EN1 == 94 && EPWRHOLD == 114 && RAMP == 121 && DVSARM1 == 122 && BUCK3 == 128 && LDO2 == 130 &&
+              LDO17 == 145 && DASH == 151 && MASKREV == 152);
 static_assert(WTSR_SMPL_CNTL_EN_SMPL == 77 && WTSR_SMPL_CNTL_TIME_WTSR == 80);

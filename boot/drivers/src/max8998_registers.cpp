@@ -24,7 +24,7 @@ boolean switch_bits(uint8_t first_reg, uint8_t last_reg, uint8_t reg, uint8_t bi
     return pmic_write(MAX8998_PM_ADDR, reg, &value, 1) == PMIC_PASS;
 }
 
-} // namespace
+}  // namespace
 
 uint8_t max8998_get_field(uint8_t slave, const max8998_reg_type& item)
 {
@@ -100,9 +100,11 @@ boolean Set_MAX8998_PM_RAMP_RATE(ramp_rate_type ramp_rate)
 boolean Set_MAX8998_PM_LBCNFG(max8998_pm_section_type cntl_item, lbcnfg_type lbcnfg)
 {
     switch (cntl_item) {
-    case LBHYST1: case LBHYST2: return Set_MAX8998_PM_REG(cntl_item, lbcnfg);
-    case LBTH1: case LBTH2: return Set_MAX8998_PM_REG(cntl_item, uint8_t(lbcnfg - LBTH_2p9V));
-    default: return 0;
+        case LBHYST1:
+        case LBHYST2: return Set_MAX8998_PM_REG(cntl_item, lbcnfg);
+        case LBTH1:
+        case LBTH2: return Set_MAX8998_PM_REG(cntl_item, uint8_t(lbcnfg - LBTH_2p9V));
+        default: return 0;
     }
 }
 

@@ -12,7 +12,7 @@ constexpr max8998_rtc_smplt_type kLongestSmplTimer = SMPLT_2000ms;
 
 constexpr Max8998FieldMessages kRtcMessages{"Set_MAX8998_RTC_REG Read failed\n", "Set_MAX8998_RTC_REG Write failed\n"};
 
-} // namespace
+}  // namespace
 
 boolean Set_MAX8998_RTC_REG(max8998_rtc_section_type reg_num, uint8_t value)
 {

@@ -28,7 +28,7 @@ uint32_t CurrentLoopCount()
     return DelayLoopCountTable[DelayCurrentLevel].DelayLoopCount;
 }
 
-} // namespace
+}  // namespace
 
 void PWM_Drv_Delay(uint32_t usec)
 {

@@ -13,8 +13,8 @@ constexpr uint32_t kUserDLImage = 2168, kUserDLErrorImage = 2196;
 Rsrc2PlacedImage placed_image(const uint8_t* bytes, uint32_t offset)
 {
     const uint8_t* p = bytes + offset;
-    return {le32_get(p), le32_get(p + 4), le32_get(p + 8), le32_get(p + 12), le32_get(p + 16), le32_get(p + 20),
-            le32_get(p + 24)};
+    return {le32_get(p),      le32_get(p + 4),  le32_get(p + 8), le32_get(p + 12),
+            le32_get(p + 16), le32_get(p + 20), le32_get(p + 24)};
 }
 
 // The progress fields are sixteen pairs of words, one word per orientation, in the
@@ -22,12 +22,14 @@ Rsrc2PlacedImage placed_image(const uint8_t* bytes, uint32_t offset)
 Rsrc2Progress progress(const uint8_t* bytes)
 {
     Rsrc2Progress p{};
+    // clang-format off
     uint32_t* const fields[] = {
         p.progBackgroundWidth, p.progBackgroundHeight, p.progBackgroundRow, p.progBackgroundColumn,
         p.progBackgroundImgPos, p.progBackgroundImgSize, p.progBackgroundImgIncluded, p.progBarWidth,
         p.progBarHeight, p.progBarRow, p.progBarColumn, p.progBarStep, p.progBarImgTotalSize, p.progBarImgPos,
         p.progBarImgSize, p.progBarImgIncluded,
     };
+    // clang-format on
     uint32_t offset = kProgress;
     for (uint32_t* field : fields)
         for (uint32_t r = 0; r < RSRC2_ORIENTATIONS; ++r, offset += 4)
@@ -35,7 +37,7 @@ Rsrc2Progress progress(const uint8_t* bytes)
     return p;
 }
 
-} // namespace
+}  // namespace
 
 Rsrc2Header Rsrc2_Parse(const uint8_t* bytes)
 {

@@ -25,7 +25,7 @@ uint32_t ceil_div(uint32_t numerator, uint32_t denominator)
     return uint32_t((uint64_t{numerator} + denominator - 1) / denominator);
 }
 
-} // namespace
+}  // namespace
 
 uint8_t SD_HostCtrl_ReadReg8(uint8_t channel, uint32_t offset) { return reg_read8(reg_addr(channel, offset)); }
 uint16_t SD_HostCtrl_ReadReg16(uint8_t channel, uint32_t offset) { return reg_read16(reg_addr(channel, offset)); }
@@ -112,18 +112,19 @@ void SD_HostCtrl_DeInit(uint8_t channel)
 SD_clockSource SD_HostCtrl_SetBaseClock(uint8_t channel, SD_clockSource source)
 {
     switch (source) {
-    case SD_MPLL:
-        if (channel >= SD_CHANNEL_CNT)
-            EdbgOutputDebugString("SD_HostCtrl_SetBaseClock(ch%d) : E : channel is invalid...-SD_MPLL\r\n", channel);
-        else
-            SysCon_Drv_Set_ClkSrc(kMmcClock[channel], SYSC_SCLKMPLL_SRC);
-        break;
-    case SD_HCLK:
-    case SD_EXTCLK:
-        break;
-    default:
-        EdbgOutputDebugString("SD_HostCtrl_SetBaseClock(ch%d) : E : baseClock parameter is invalid...\r\n", channel);
-        break;
+        case SD_MPLL:
+            if (channel >= SD_CHANNEL_CNT)
+                EdbgOutputDebugString("SD_HostCtrl_SetBaseClock(ch%d) : E : channel is invalid...-SD_MPLL\r\n",
+                                      channel);
+            else
+                SysCon_Drv_Set_ClkSrc(kMmcClock[channel], SYSC_SCLKMPLL_SRC);
+            break;
+        case SD_HCLK:
+        case SD_EXTCLK: break;
+        default:
+            EdbgOutputDebugString("SD_HostCtrl_SetBaseClock(ch%d) : E : baseClock parameter is invalid...\r\n",
+                                  channel);
+            break;
     }
     return source;
 }
@@ -131,31 +132,29 @@ SD_clockSource SD_HostCtrl_SetBaseClock(uint8_t channel, SD_clockSource source)
 uint32_t SD_HostCtrl_GetBaseClock(uint8_t channel, SD_clockSource source)
 {
     switch (source) {
-    case SD_HCLK:
-        return 0;
-    case SD_EXTCLK:
-        EdbgOutputDebugString("[SDHC] SDHC(ch%d) source clock(USB OTG) : %d\r\n", channel, SD_EXTCLK_HZ);
-        return SD_EXTCLK_HZ;
-    case SD_MPLL: {
-        if (channel >= SD_CHANNEL_CNT) {
-            EdbgOutputDebugString("SD_HostCtrl_GetBaseClock(ch%d) : E : channel is invalid...-SD_MPLL\r\n", channel);
-            return 0;
+        case SD_HCLK: return 0;
+        case SD_EXTCLK:
+            EdbgOutputDebugString("[SDHC] SDHC(ch%d) source clock(USB OTG) : %d\r\n", channel, SD_EXTCLK_HZ);
+            return SD_EXTCLK_HZ;
+        case SD_MPLL: {
+            if (channel >= SD_CHANNEL_CNT) {
+                EdbgOutputDebugString("SD_HostCtrl_GetBaseClock(ch%d) : E : channel is invalid...-SD_MPLL\r\n",
+                                      channel);
+                return 0;
+            }
+            const uint32_t mpll = SysCon_Drv_Get_kHz(SYSCON_MPLL) * 1000;
+            EdbgOutputDebugString("[SDHC] MPLL source clock from SYSCON : %dHz\r\n", mpll);
+            const uint32_t div = ceil_div(mpll, SD_BUS_MAX_CLOCK);
+            SysCon_Drv_Set_ClkDiv(kMmcClock[channel], div > 0 ? div - 1 : 0);
+            const uint32_t hz = SysCon_Drv_Get_kHz(kMmcClock[channel]) * 1000;
+            EdbgOutputDebugString("[SDHC] SDHC(ch%d) source clock from SYSCON : %dHz\r\n", channel, hz);
+            if (hz == 0)
+                SD_Report(channel, SD_SysCon_Drv_Get_kHz,
+                          "SD_HostCtrl_GetBaseClock() : E : Source Freq is 0 from SysCon_Drv_Get_kHz() [CH%d]\r\n",
+                          channel);
+            return hz;
         }
-        const uint32_t mpll = SysCon_Drv_Get_kHz(SYSCON_MPLL) * 1000;
-        EdbgOutputDebugString("[SDHC] MPLL source clock from SYSCON : %dHz\r\n", mpll);
-        const uint32_t div = ceil_div(mpll, SD_BUS_MAX_CLOCK);
-        SysCon_Drv_Set_ClkDiv(kMmcClock[channel], div > 0 ? div - 1 : 0);
-        const uint32_t hz = SysCon_Drv_Get_kHz(kMmcClock[channel]) * 1000;
-        EdbgOutputDebugString("[SDHC] SDHC(ch%d) source clock from SYSCON : %dHz\r\n", channel, hz);
-        if (hz == 0)
-            SD_Report(channel, SD_SysCon_Drv_Get_kHz,
-                      "SD_HostCtrl_GetBaseClock() : E : Source Freq is 0 from SysCon_Drv_Get_kHz() [CH%d]\r\n",
-                      channel);
-        return hz;
-    }
-    default:
-        EdbgOutputDebugString("SD_HostCtrl_GetBaseClock() : E : clockSource is invalid...\r\n");
-        return 0;
+        default: EdbgOutputDebugString("SD_HostCtrl_GetBaseClock() : E : clockSource is invalid...\r\n"); return 0;
     }
 }
 

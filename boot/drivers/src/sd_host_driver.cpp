@@ -31,6 +31,7 @@ struct ErrorBit {
 };
 
 // From bit 9 down to bit 0, as the status is reported.
+// clang-format off
 const ErrorBit kErrorBits[] = {
     {1u << 9, "SD_ADMA2_ERROR", 20},       {1u << 8, "SD_AUTO_CMD12_ERROR", 21},
     {1u << 7, "SD_CURRENT_LIMIT_ERROR", 22}, {1u << 6, "SD_DATA_END_BIT_ERROR", 23},
@@ -38,6 +39,7 @@ const ErrorBit kErrorBits[] = {
     {1u << 3, "SD_CMD_INDEX_ERROR", 26},   {1u << 2, "SD_CMD_END_BIT_ERROR", 27},
     {1u << 1, "SD_CMD_CRC_ERROR", 28},     {1u << 0, "SD_CMD_TIMEOUT_ERROR", 29},
 };
+// clang-format on
 
 bool is_data_command(const SD_CMD_REQUEST* request) { return request->cType == SD_CMD_ADTC_TYPE; }
 
@@ -85,27 +87,22 @@ void pio_write_block(uint8_t channel, SD_CMD_REQUEST* request)
 void copy_response(uint8_t channel, SD_CMD_REQUEST* request)
 {
     switch (request->rType) {
-    case SD_RES_R1_TYPE:
-    case SD_RES_R3_TYPE:
-    case SD_RES_R4_TYPE:
-    case SD_RES_R5_TYPE:
-    case SD_RES_R6_TYPE:
-    case SD_RES_R7_TYPE:
-        request->response[0] = SD_HostCtrl_ReadReg32(channel, SD_RSP0);
-        break;
-    case SD_RES_R1B_TYPE:
-        request->response[0] = SD_HostCtrl_ReadReg32(channel, SD_RSP3);
-        break;
-    case SD_RES_R2_TYPE:
-        for (uint32_t i = 0; i < 4; ++i)
-            request->response[i] = SD_HostCtrl_ReadReg32(channel, SD_RSP0 + 4 * i);
-        break;
-    case SD_RES_NO_TYPE:
-        break;
-    default:
-        SD_Report(channel, SD_BAD_RESPONSE_TYPE, "SD_HostCtrl_CommandComplete() : E : response type %d",
-                  request->rType);
-        break;
+        case SD_RES_R1_TYPE:
+        case SD_RES_R3_TYPE:
+        case SD_RES_R4_TYPE:
+        case SD_RES_R5_TYPE:
+        case SD_RES_R6_TYPE:
+        case SD_RES_R7_TYPE: request->response[0] = SD_HostCtrl_ReadReg32(channel, SD_RSP0); break;
+        case SD_RES_R1B_TYPE: request->response[0] = SD_HostCtrl_ReadReg32(channel, SD_RSP3); break;
+        case SD_RES_R2_TYPE:
+            for (uint32_t i = 0; i < 4; ++i)
+                request->response[i] = SD_HostCtrl_ReadReg32(channel, SD_RSP0 + 4 * i);
+            break;
+        case SD_RES_NO_TYPE: break;
+        default:
+            SD_Report(channel, SD_BAD_RESPONSE_TYPE, "SD_HostCtrl_CommandComplete() : E : response type %d",
+                      request->rType);
+            break;
     }
 }
 
@@ -210,7 +207,7 @@ void finish_command(uint8_t channel, SD_CMD_REQUEST* request)
                            uint16_t(SD_HostCtrl_ReadReg16(channel, SD_NORMAL_INT_STAT_ENABLE) & ~0x3B));
 }
 
-} // namespace
+}  // namespace
 
 uint16_t SD_HostCtrl_TransferMode(const SD_CMD_REQUEST* request)
 {
@@ -326,8 +323,8 @@ void SD_HostCtrl_ISR(uint8_t channel)
     bool transfer_complete = false;
     if (status & INT_TRANSFER_COMPLETE) {
         clear_normal(channel, INT_TRANSFER_COMPLETE);
-        transfer_complete = request->DmaEn ||
-                            request->u32BytesReadWrite == uint32_t(request->uBlkSize) * request->uBlocks;
+        transfer_complete =
+            request->DmaEn || request->u32BytesReadWrite == uint32_t(request->uBlkSize) * request->uBlocks;
     }
     if ((status & INT_CARD) && (SD_HostCtrl_ReadReg16(channel, SD_NORMAL_INT_SIGNAL_ENABLE) & INT_CARD) &&
         SD_HostCtl[channel].sdio_cb != nullptr)

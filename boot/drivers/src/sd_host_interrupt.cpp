@@ -45,7 +45,7 @@ void run_interrupt(uint8_t channel)
     SD_HostCtl[channel].intOnOff = false;
 }
 
-} // namespace
+}  // namespace
 
 void SD_HostCtrl_ClearErrInterruptAll(uint8_t channel) { clear_pending(channel, SD_ERROR_INT_STAT); }
 
@@ -153,11 +153,11 @@ bool SDMMC_IsTCardInserted() { return true; }
 uint16_t SDIO_Host_SetCmdVariable(const SD_CMD_REQUEST* request)
 {
     switch (request->uCmd) {
-    case CMD52: return 0x341A;
-    case CMD53: return 0x353A;
-    default:
-        EdbgOutputDebugString("SDIO_Host_SetCmdVariable() : E : CMD_INDEX(CMD%d) error\n", request->uCmd);
-        return 0;
+        case CMD52: return 0x341A;
+        case CMD53: return 0x353A;
+        default:
+            EdbgOutputDebugString("SDIO_Host_SetCmdVariable() : E : CMD_INDEX(CMD%d) error\n", request->uCmd);
+            return 0;
     }
 }
 

@@ -29,15 +29,22 @@ void vformat_line(char* line, uint32_t size, const char* format, va_list args)
 
 void save_print_log_v(uint8_t channel, const char* format, va_list args)
 {
-    char (*lines)[SD_LOG_LINE_LEN] = nullptr;
+    char(*lines)[SD_LOG_LINE_LEN] = nullptr;
     uint8_t* position = nullptr;
     switch (channel) {
-    case SD_CHANNEL_0: lines = SD_LogBuff0; position = &logPosition0; break;
-    case SD_CHANNEL_1: lines = SD_LogBuff1; position = &logPosition1; break;
-    case SD_CHANNEL_2: lines = SD_LogBuff2; position = &logPosition2; break;
-    default:
-        EdbgOutputDebugString("SD_Save_PrintLOG() : E : Channel value is wrong [CH%d]\r\n", channel);
-        return;
+        case SD_CHANNEL_0:
+            lines = SD_LogBuff0;
+            position = &logPosition0;
+            break;
+        case SD_CHANNEL_1:
+            lines = SD_LogBuff1;
+            position = &logPosition1;
+            break;
+        case SD_CHANNEL_2:
+            lines = SD_LogBuff2;
+            position = &logPosition2;
+            break;
+        default: EdbgOutputDebugString("SD_Save_PrintLOG() : E : Channel value is wrong [CH%d]\r\n", channel); return;
     }
     char* line = lines[*position];
     memset(line, 0, SD_LOG_LINE_LEN);
@@ -60,20 +67,48 @@ void strip_channel_suffix(char* text)
 bool is_register(SD_REGS reg)
 {
     switch (reg) {
-    case SD_SYS_ADDR: case SD_BLK_SIZE: case SD_BLK_COUNT: case SD_ARG: case SD_TRANS_MODE: case SD_COMMAND:
-    case SD_RSP0: case SD_RSP1: case SD_RSP2: case SD_RSP3: case SD_BUF_DAT_PORT: case SD_PRESENT_STAT:
-    case SD_HOST_CTRL: case SD_PWR_CTRL: case SD_BLOCKGAP_CTRL: case SD_WAKEUP_CTRL: case SD_CLK_CTRL:
-    case SD_TIMEOUT_CTRL: case SD_SOFTWARE_RESET: case SD_NORMAL_INT_STAT: case SD_ERROR_INT_STAT:
-    case SD_NORMAL_INT_STAT_ENABLE: case SD_ERROR_INT_STAT_ENABLE: case SD_NORMAL_INT_SIGNAL_ENABLE:
-    case SD_ERROR_INT_SIGNAL_ENABLE: case SD_AUTO_CMD12_ERR_STAT: case SD_CAPA: case SD_MAX_CURRENT_CAPA:
-    case SD_FORCE_EVENT_CMD12_ERROR: case SD_FORCE_EVENT_NOR_ERROR: case SD_ADMA_ERROR: case SD_ADMA_SYSTEM_ADDRESS:
-    case SD_CONTROL2: case SD_CONTROL3: case SD_DEBUG: case SD_CONTROL4: case SD_HOST_CONTROLLER_VERSION:
-        return true;
+        case SD_SYS_ADDR:
+        case SD_BLK_SIZE:
+        case SD_BLK_COUNT:
+        case SD_ARG:
+        case SD_TRANS_MODE:
+        case SD_COMMAND:
+        case SD_RSP0:
+        case SD_RSP1:
+        case SD_RSP2:
+        case SD_RSP3:
+        case SD_BUF_DAT_PORT:
+        case SD_PRESENT_STAT:
+        case SD_HOST_CTRL:
+        case SD_PWR_CTRL:
+        case SD_BLOCKGAP_CTRL:
+        case SD_WAKEUP_CTRL:
+        case SD_CLK_CTRL:
+        case SD_TIMEOUT_CTRL:
+        case SD_SOFTWARE_RESET:
+        case SD_NORMAL_INT_STAT:
+        case SD_ERROR_INT_STAT:
+        case SD_NORMAL_INT_STAT_ENABLE:
+        case SD_ERROR_INT_STAT_ENABLE:
+        case SD_NORMAL_INT_SIGNAL_ENABLE:
+        case SD_ERROR_INT_SIGNAL_ENABLE:
+        case SD_AUTO_CMD12_ERR_STAT:
+        case SD_CAPA:
+        case SD_MAX_CURRENT_CAPA:
+        case SD_FORCE_EVENT_CMD12_ERROR:
+        case SD_FORCE_EVENT_NOR_ERROR:
+        case SD_ADMA_ERROR:
+        case SD_ADMA_SYSTEM_ADDRESS:
+        case SD_CONTROL2:
+        case SD_CONTROL3:
+        case SD_DEBUG:
+        case SD_CONTROL4:
+        case SD_HOST_CONTROLLER_VERSION: return true;
     }
     return false;
 }
 
-} // namespace
+}  // namespace
 
 void SD_Save_ErrorLOG_Init(uint8_t channel)
 {

@@ -88,7 +88,7 @@ SDHC_RESULT write_blocks(uint32_t channel, uint32_t uStBlock, uint32_t uBlocks, 
     return transfer_blocks(channel, uStBlock, uBlocks, const_cast<uint8_t*>(uSBufAddr), t);
 }
 
-} // namespace
+}  // namespace
 
 SDHC_RESULT SDHC_Init()
 {
@@ -154,10 +154,7 @@ SDHC_RESULT SDHC_Write_Noncacheable(uint32_t channel, uint32_t uStBlock, uint32_
     return write_blocks(channel, uStBlock, uBlocks, uSBufAddr, kWriteNoncacheable);
 }
 
-int32_t SDHC_EraseAll()
-{
-    return SD_MEM_Erase_All(SD_CHANNEL_0, &cmd_req[SD_CHANNEL_0]) == SD_DRIVER_SUCCESS ? 0 : -1;
-}
+int32_t SDHC_EraseAll() { return SD_MEM_Erase_All(SD_CHANNEL_0, &cmd_req[SD_CHANNEL_0]) == SD_DRIVER_SUCCESS ? 0 : -1; }
 
 SDHC_RESULT SDHC_GetCardInformation(uint32_t channel, SDHC_Card_Info* Info_buff)
 {

@@ -80,7 +80,7 @@ uint8_t transfer(uint8_t channel, uint32_t uStBlock, uint16_t uBlocks, uint8_t* 
     return result;
 }
 
-} // namespace
+}  // namespace
 
 bool SD_MEM_IsOpened(uint8_t channel) { return channel < SD_CHANNEL_CNT && SD_MEM[channel].bOpened; }
 

@@ -74,8 +74,7 @@ uint32_t send_acmd41(uint8_t channel, SD_CMD_REQUEST* request, uint32_t arg, con
         return SD_FAIL_CMD + CMD55;
     }
     if (!SD_MEM_Phy_SendCommand(channel, request, CMD41, arg, SD_CMD_BCR_TYPE, SD_RES_R3_TYPE)) {
-        SD_Report(channel, SD_ACMD41_FAIL, "SD_MEM_Phy_SDCardId() : E : ACMD41(response to CMD8) [CH%d]\r\n",
-                  channel);
+        SD_Report(channel, SD_ACMD41_FAIL, "SD_MEM_Phy_SDCardId() : E : ACMD41(response to CMD8) [CH%d]\r\n", channel);
         return SD_FAIL_CMD + CMD41;
     }
     return 0;
@@ -145,7 +144,7 @@ void label_memory_type(const t_SD_MEM_Phy& card)
     strncpy(SD_MEM_MemoryType, label, 9);
 }
 
-} // namespace
+}  // namespace
 
 uint32_t SD_MEM_Phy_RegisterBits(const uint32_t* response, uint32_t high, uint32_t low)
 {
@@ -157,8 +156,8 @@ uint32_t SD_MEM_Phy_RegisterBits(const uint32_t* response, uint32_t high, uint32
     return value;
 }
 
-bool SD_MEM_Phy_SendCommand(uint8_t channel, SD_CMD_REQUEST* request, CMD_INDEX cmd, uint32_t arg,
-                            SD_CommandType type, SD_ResponseType response)
+bool SD_MEM_Phy_SendCommand(uint8_t channel, SD_CMD_REQUEST* request, CMD_INDEX cmd, uint32_t arg, SD_CommandType type,
+                            SD_ResponseType response)
 {
     request->uCmd = cmd;
     request->uArg = arg;
@@ -211,23 +210,23 @@ uint32_t SD_MEM_Phy_CardIdentification(uint8_t channel, SD_CMD_REQUEST* request)
         return SD_FAIL_CMD + CMD0;
     }
     switch (channel) {
-    case SD_CHANNEL_2: {
-        const uint32_t result = SD_MEM_Phy_SDCardId(channel, request);
-        if (result != 0)
+        case SD_CHANNEL_2: {
+            const uint32_t result = SD_MEM_Phy_SDCardId(channel, request);
+            if (result != 0)
+                report_init_failure(channel);
+            return result;
+        }
+        case SD_CHANNEL_0:
+            // A managed NAND answers CMD1; an SD card in its place is identified as one.
+            if (mmc_card_id(channel, request) == 0 || SD_MEM_Phy_SDCardId(channel, request) == 0)
+                return 0;
             report_init_failure(channel);
-        return result;
-    }
-    case SD_CHANNEL_0:
-        // A managed NAND answers CMD1; an SD card in its place is identified as one.
-        if (mmc_card_id(channel, request) == 0 || SD_MEM_Phy_SDCardId(channel, request) == 0)
-            return 0;
-        report_init_failure(channel);
-        return 1;
-    default:
-        EdbgOutputDebugString("[SDHC][Err] Channel[%d] value is invalid - Line: %d in %s\r\n", channel, __LINE__,
-                              __func__);
-        report_init_failure(channel);
-        return 1;
+            return 1;
+        default:
+            EdbgOutputDebugString("[SDHC][Err] Channel[%d] value is invalid - Line: %d in %s\r\n", channel, __LINE__,
+                                  __func__);
+            report_init_failure(channel);
+            return 1;
     }
 }
 
@@ -365,8 +364,7 @@ uint32_t SD_MEM_Phy_StandbyState(uint8_t channel, SD_CMD_REQUEST* request)
     }
     SD_MEM_Phy_GetCardInformation(channel, request->response);
     if (!SD_MEM_Phy_SendCommand(channel, request, CMD7, rca_arg, SD_CMD_AC_TYPE, SD_RES_R1_TYPE)) {
-        SD_Report(channel, SD_CMD7_FAIL, "SD_MEM_Phy_StandbyState() : E : CMD7 - Card Selection [CH%d]\r\n",
-                  channel);
+        SD_Report(channel, SD_CMD7_FAIL, "SD_MEM_Phy_StandbyState() : E : CMD7 - Card Selection [CH%d]\r\n", channel);
         return SD_FAIL_CMD + CMD7;
     }
     // Without its extended CSD a sector-mode device has no capacity: the open must fail

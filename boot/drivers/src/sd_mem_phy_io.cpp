@@ -84,12 +84,9 @@ uint32_t wait_erase_done(uint8_t channel, SD_CMD_REQUEST* request)
     return SD_FAIL_CMD + CMD13;
 }
 
-} // namespace
+}  // namespace
 
-uint8_t SD_MEM_Phy_ReadData(uint8_t channel, SD_CMD_REQUEST* request)
-{
-    return transfer_data(channel, request, kRead);
-}
+uint8_t SD_MEM_Phy_ReadData(uint8_t channel, SD_CMD_REQUEST* request) { return transfer_data(channel, request, kRead); }
 
 uint8_t SD_MEM_Phy_WriteData(uint8_t channel, SD_CMD_REQUEST* request)
 {

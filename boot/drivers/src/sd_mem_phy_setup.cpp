@@ -50,13 +50,11 @@ uint32_t sd_high_speed(uint8_t channel, SD_CMD_REQUEST* request)
         return SD_FAIL_CMD + CMD16;
     }
     if (!send_r1(channel, request, CMD55, rca_arg(channel))) {
-        SD_Report(channel, 94, "SD_MEM_Phy_TransferState() : E : CMD55 - Send APP_CMD(for ACMD51) [CH%d]\r\n",
-                  channel);
+        SD_Report(channel, 94, "SD_MEM_Phy_TransferState() : E : CMD55 - Send APP_CMD(for ACMD51) [CH%d]\r\n", channel);
         return SD_FAIL_CMD + CMD55;
     }
     if (!SD_MEM_Phy_ReadRegister(channel, request, CMD51, 0, gScr, SD_SCR_SIZE)) {
-        SD_Report(channel, 151, "SD_MEM_Phy_TransferState() : E : ACMD51 - Send SCR(for SD Spec) [CH%d]\r\n",
-                  channel);
+        SD_Report(channel, 151, "SD_MEM_Phy_TransferState() : E : ACMD51 - Send SCR(for SD Spec) [CH%d]\r\n", channel);
         return SD_FAIL_CMD + CMD51;
     }
     const uint8_t sd_spec = gScr[0] & 0x0F;
@@ -119,11 +117,11 @@ uint32_t mmc_high_speed(uint8_t channel, SD_CMD_REQUEST* request)
 const char* delay_name(uint32_t delay)
 {
     switch (delay) {
-    case SD_FeedBackClock_BasicDelay: return "SD_FeedBackClock_BasicDelay";
-    case SD_FeedBackClock_BasicDelay_2ns: return "SD_FeedBackClock_BasicDelay_2ns";
-    case SD_FeedBackClock_InverterDelay: return "SD_FeedBackClock_InverterDelay";
-    case SD_FeedBackClock_InverterDelay_2ns: return "SD_FeedBackClock_InverterDelay_2ns";
-    default: return "SD_FeedBackClock_Disable";
+        case SD_FeedBackClock_BasicDelay: return "SD_FeedBackClock_BasicDelay";
+        case SD_FeedBackClock_BasicDelay_2ns: return "SD_FeedBackClock_BasicDelay_2ns";
+        case SD_FeedBackClock_InverterDelay: return "SD_FeedBackClock_InverterDelay";
+        case SD_FeedBackClock_InverterDelay_2ns: return "SD_FeedBackClock_InverterDelay_2ns";
+        default: return "SD_FeedBackClock_Disable";
     }
 }
 
@@ -152,8 +150,8 @@ uint32_t set_bus_clock(uint8_t channel)
     EdbgOutputDebugString("SD_MEM_Phy_TransferState(ch%d) :%s: Tx : %s\r\n", channel, speed, delay_name(clock.tx));
     EdbgOutputDebugString("SD_MEM_Phy_TransferState(ch%d) :%s: Rx : %s\r\n", channel, speed, delay_name(clock.rx));
     if (SD_HostCtrl_ClockSupply(channel, clock.hz, clock.tx, clock.rx) != 0) {
-        SD_Report(channel, 36,
-                  "SD_MEM_Phy_TransferState() : E : Not supply Clock - Set Clock(24 or 48 MMz) [CH%d]\r\n", channel);
+        SD_Report(channel, 36, "SD_MEM_Phy_TransferState() : E : Not supply Clock - Set Clock(24 or 48 MMz) [CH%d]\r\n",
+                  channel);
         return 1;
     }
     return 0;
@@ -191,14 +189,13 @@ uint32_t card_bus_width(uint8_t channel, SD_CMD_REQUEST* request)
     }
     const uint32_t width_code = card.uBandwidth == 8 ? 2 : card.uBandwidth == 4 ? 1 : 0;
     if (!send_r1b(channel, request, CMD6, MMC_SWITCH_BUS_WIDTH | width_code << 8)) {
-        SD_Report(channel, 95, "SD_MEM_Phy_TransferState() : E : CMD6 - SWITCH Bandwidth to 4 bit [CH%d]\r\n",
-                  channel);
+        SD_Report(channel, 95, "SD_MEM_Phy_TransferState() : E : CMD6 - SWITCH Bandwidth to 4 bit [CH%d]\r\n", channel);
         return SD_FAIL_CMD + CMD6;
     }
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 uint32_t SD_MEM_Phy_TransferState(uint8_t channel, SD_CMD_REQUEST* request)
 {
@@ -215,8 +212,7 @@ uint32_t SD_MEM_Phy_TransferState(uint8_t channel, SD_CMD_REQUEST* request)
         return failed;
     SD_HostCtrl_SetBandwidth(channel, card.uBandwidth);
     if (wait_with_clock_running(channel, request) != 0) {
-        SD_Report(channel, 54, "SD_MEM_Phy_TransferState(CH%d) : E : SD_MEM_Phy_WaitforTransferState()#2\r\n",
-                  channel);
+        SD_Report(channel, 54, "SD_MEM_Phy_TransferState(CH%d) : E : SD_MEM_Phy_WaitforTransferState()#2\r\n", channel);
         return 54;
     }
     if (!send_r1(channel, request, CMD16, SD_MEM_BLOCK_SIZE)) {
@@ -233,26 +229,21 @@ uint32_t SD_MEM_Phy_WaitforTransferState(uint8_t channel, SD_CMD_REQUEST* reques
         return SD_NULL_PSD_CMD_REQUEST;
     for (uint32_t round = 0; round < TRANSFER_STATE_ROUNDS; ++round) {
         if (!send_r1(channel, request, CMD13, rca_arg(channel))) {
-            SD_Report(channel, 92,
-                      "SD_MEM_Phy_TransferState() : E : CMD13 - WaitForCard2TransferState [CH%d]\r\n", channel);
+            SD_Report(channel, 92, "SD_MEM_Phy_TransferState() : E : CMD13 - WaitForCard2TransferState [CH%d]\r\n",
+                      channel);
             return SD_FAIL_CMD + CMD13;
         }
         switch ((request->response[0] >> 9) & 0xF) {
-        case SDHC_TRAN_STATE:
-            return 0;
-        case SDHC_DATA_STATE:
-            PWM_Drv_Delay(10);
-            break;
-        case SDHC_RCV_STATE:
-        case SDHC_PRG_STATE:
-            break;
-        default:
-            SD_Report(channel, 60,
-                      "SD_MEM_Phy_TransferState() : E : card status is not SDHC_TRAN_STATE [CH%d]\r\n", channel);
-            return SD_NOT_TRANSFERSTATE;
+            case SDHC_TRAN_STATE: return 0;
+            case SDHC_DATA_STATE: PWM_Drv_Delay(10); break;
+            case SDHC_RCV_STATE:
+            case SDHC_PRG_STATE: break;
+            default:
+                SD_Report(channel, 60, "SD_MEM_Phy_TransferState() : E : card status is not SDHC_TRAN_STATE [CH%d]\r\n",
+                          channel);
+                return SD_NOT_TRANSFERSTATE;
         }
     }
-    SD_Report(channel, 79, "SD_MEM_Phy_WaitforTransferState(CH%d) : E : Wait timeout about TransferState\r\n",
-              channel);
+    SD_Report(channel, 79, "SD_MEM_Phy_WaitforTransferState(CH%d) : E : Wait timeout about TransferState\r\n", channel);
     return 79;
 }

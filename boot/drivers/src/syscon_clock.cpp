@@ -22,7 +22,7 @@ constexpr uint32_t CHIPID_BASE = 0xE0000000u;  // the chip identification regist
 enum class PllCon1 : uint8_t { None, Calibration, FractionK };
 
 struct PllDesc {
-    const char* name;      // "APLL"
+    const char* name;  // "APLL"
     const char* set_name;  // "Apll"
     uint32_t con;
     uint32_t con1;
@@ -34,14 +34,46 @@ struct PllDesc {
     uint32_t table_size;
 };
 
-constexpr PllDesc kApll = {"APLL", "Apll", APLL_CON, APLL_CON1, PllCon1::Calibration, SYSCON_APLL_CON_MASK,
-                           1u << 0, SYSCON_ERR_APLL_LOCK, SysCon_APll_Table, APLL_TABLE_MAX};
-constexpr PllDesc kMpll = {"MPLL", "Mpll", MPLL_CON, 0, PllCon1::None, SYSCON_MPLL_CON_MASK,
-                           1u << 4, SYSCON_ERR_MPLL_LOCK, SysCon_MPll_Table, MPLL_TABLE_MAX};
-constexpr PllDesc kEpll = {"EPLL", "Epll", EPLL_CON, EPLL_CON1, PllCon1::FractionK, SYSCON_EPLL_CON_MASK,
-                           1u << 8, SYSCON_ERR_EPLL_LOCK, SysCon_EPll_Table, EPLL_TABLE_MAX};
-constexpr PllDesc kVpll = {"VPLL", "Vpll", VPLL_CON, 0, PllCon1::None, SYSCON_VPLL_CON_MASK,
-                           1u << 12, SYSCON_ERR_VPLL_LOCK, SysCon_VPll_Table, VPLL_TABLE_MAX};
+constexpr PllDesc kApll = {"APLL",
+                           "Apll",
+                           APLL_CON,
+                           APLL_CON1,
+                           PllCon1::Calibration,
+                           SYSCON_APLL_CON_MASK,
+                           1u << 0,
+                           SYSCON_ERR_APLL_LOCK,
+                           SysCon_APll_Table,
+                           APLL_TABLE_MAX};
+constexpr PllDesc kMpll = {"MPLL",
+                           "Mpll",
+                           MPLL_CON,
+                           0,
+                           PllCon1::None,
+                           SYSCON_MPLL_CON_MASK,
+                           1u << 4,
+                           SYSCON_ERR_MPLL_LOCK,
+                           SysCon_MPll_Table,
+                           MPLL_TABLE_MAX};
+constexpr PllDesc kEpll = {"EPLL",
+                           "Epll",
+                           EPLL_CON,
+                           EPLL_CON1,
+                           PllCon1::FractionK,
+                           SYSCON_EPLL_CON_MASK,
+                           1u << 8,
+                           SYSCON_ERR_EPLL_LOCK,
+                           SysCon_EPll_Table,
+                           EPLL_TABLE_MAX};
+constexpr PllDesc kVpll = {"VPLL",
+                           "Vpll",
+                           VPLL_CON,
+                           0,
+                           PllCon1::None,
+                           SYSCON_VPLL_CON_MASK,
+                           1u << 12,
+                           SYSCON_ERR_VPLL_LOCK,
+                           SysCon_VPll_Table,
+                           VPLL_TABLE_MAX};
 
 constexpr uint32_t APLL_CON1_AFC_ENABLE = 1u << 31;
 
@@ -88,7 +120,7 @@ void SetPll(const PllDesc& pll, uint32_t fout_kHz)
 // Where each device's divider and multiplexer live, and which status bit reports a change.
 
 struct DividerLoc {
-    uint16_t reg;       // CLK_DIVn, 0 when the device has no divider
+    uint16_t reg;  // CLK_DIVn, 0 when the device has no divider
     uint16_t stat_reg;  // CLK_DIV_STATn, 0 when no status bit
     uint8_t stat_bit;
 };
@@ -97,7 +129,7 @@ struct DividerLoc {
 enum MuxList : uint8_t {
     MUX_NONE,
     MUX_GENERAL,  // 4-bit
-    MUX_A2M,      // 2-bit
+    MUX_A2M,  // 2-bit
     MUX_AUDIO2,
     MUX_AUDIO1,
     MUX_SPDIF,
@@ -128,11 +160,14 @@ struct SourceList {
 };
 
 constexpr SYSCON_CLKSRC_SRCS_Type kSrcGeneral[] = {
-    SYSC_XXTICLK_SRC,      SYSC_XUSBXTICLK_SRC,   SYSC_SCLKHDMI27M_SRC, SYSC_SCLK_USBPHY0_SRC, SYSC_SCLK_USBPHY1_SRC,
-    SYSC_SCLK_HDMIPHY_SRC, SYSC_SCLKMPLL_SRC,     SYSC_SCLKEPLL_SRC,    SYSC_SCLKVPLL_SRC,
+    SYSC_XXTICLK_SRC,      SYSC_XUSBXTICLK_SRC, SYSC_SCLKHDMI27M_SRC, SYSC_SCLK_USBPHY0_SRC, SYSC_SCLK_USBPHY1_SRC,
+    SYSC_SCLK_HDMIPHY_SRC, SYSC_SCLKMPLL_SRC,   SYSC_SCLKEPLL_SRC,    SYSC_SCLKVPLL_SRC,
 };
 constexpr SYSCON_CLKSRC_SRCS_Type kSrcA2M[] = {
-    SYSC_SCLKA2M_SRC, SYSC_SCLKMPLL_SRC, SYSC_SCLKEPLL_SRC, SYSC_SCLKVPLL_SRC,
+    SYSC_SCLKA2M_SRC,
+    SYSC_SCLKMPLL_SRC,
+    SYSC_SCLKEPLL_SRC,
+    SYSC_SCLKVPLL_SRC,
 };
 constexpr SYSCON_CLKSRC_SRCS_Type kSrcAudio2[] = {
     SYSC_XXTICLK_SRC,      SYSC_PCMCDCLK0_SRC, SYSC_SCLKHDMI27M_SRC, SYSC_SCLK_USBPHY0_SRC, SYSC_SCLK_USBPHY1_SRC,
@@ -156,27 +191,17 @@ constexpr SYSCON_CLKSRC_SRCS_Type kSrcMpll[] = {SYSC_FINPLL_SRC, SYSC_FOUTMPLL_S
 constexpr SYSCON_CLKSRC_SRCS_Type kSrcApll[] = {SYSC_FINPLL_SRC, SYSC_FOUTAPLL_SRC};
 
 template <size_t N>
-constexpr SourceList sources(const SYSCON_CLKSRC_SRCS_Type (&list)[N]) { return {list, N}; }
+constexpr SourceList sources(const SYSCON_CLKSRC_SRCS_Type (&list)[N])
+{
+    return {list, N};
+}
 
 // Indexed by MuxList.
 constexpr SourceList kMuxLists[MUX_LIST_COUNT] = {
-    {nullptr, 0},
-    sources(kSrcGeneral),
-    sources(kSrcA2M),
-    sources(kSrcAudio2),
-    sources(kSrcAudio1),
-    sources(kSrcSpdif),
-    sources(kSrcHdmi),
-    sources(kSrcDac),
-    sources(kSrcMixer),
-    sources(kSrcPlexnand),
-    sources(kSrcMout),
-    sources(kSrcMux200),
-    sources(kSrcVpllSrc),
-    sources(kSrcVpll),
-    sources(kSrcEpll),
-    sources(kSrcMpll),
-    sources(kSrcApll),
+    {nullptr, 0},       sources(kSrcGeneral), sources(kSrcA2M),     sources(kSrcAudio2), sources(kSrcAudio1),
+    sources(kSrcSpdif), sources(kSrcHdmi),    sources(kSrcDac),     sources(kSrcMixer),  sources(kSrcPlexnand),
+    sources(kSrcMout),  sources(kSrcMux200),  sources(kSrcVpllSrc), sources(kSrcVpll),   sources(kSrcEpll),
+    sources(kSrcMpll),  sources(kSrcApll),
 };
 
 struct DeviceClockLoc {
@@ -189,7 +214,8 @@ constexpr DeviceClockLoc kLoc = [] {
     auto div = [&t](SYSCON_DEVICE_ID_Type id, uint32_t reg, uint32_t stat_reg, uint32_t stat_bit) {
         t.div[id] = {uint16_t(reg), uint16_t(stat_reg), uint8_t(stat_bit)};
     };
-    auto mux = [&t](SYSCON_DEVICE_ID_Type id, uint32_t reg, MuxList list, uint32_t stat_reg = 0, uint32_t stat_bit = 0) {
+    auto mux = [&t](SYSCON_DEVICE_ID_Type id, uint32_t reg, MuxList list, uint32_t stat_reg = 0,
+                    uint32_t stat_bit = 0) {
         t.mux[id] = {uint16_t(reg), list, uint16_t(stat_reg), uint8_t(stat_bit)};
     };
     constexpr uint32_t NO_STAT = 0;
@@ -315,20 +341,20 @@ uint32_t Ratio(SYSCON_DEVICE_ID_Type id) { return SysCon_Drv_Get_ClkDiv(id); }
 uint32_t SourceKHz(SYSCON_DEVICE_ID_Type device_id, SYSCON_CLKSRC_SRCS_Type src)
 {
     switch (src) {
-    case SYSC_XXTICLK_SRC:
-    case SYSC_XUSBXTICLK_SRC: return SYSCON_FIN;
-    case SYSC_SCLKHDMI27M_SRC: return SYSCON_F27IN;
-    case SYSC_SCLK_HDMIPHY_SRC: return SYSCON_HDMIPHY;
-    case SYSC_SCLK_USBPHY0_SRC:
-    case SYSC_SCLK_USBPHY1_SRC: return SYSCON_USBPHY;
-    case SYSC_SCLKMPLL_SRC: return SysCon_Drv_Get_SCLKMPLL(SYSCON_FIN);
-    case SYSC_SCLKEPLL_SRC: return SysCon_Drv_Get_SCLKEPLL(SYSCON_FIN);
-    case SYSC_SCLKVPLL_SRC: return SysCon_Drv_Get_SCLKVPLL(SYSCON_FIN);
-    case SYSC_SCLKA2M_SRC: return SysCon_Drv_Get_SCLKA2M(SYSCON_FIN);
-    case SYSC_PCMCDCLK0_SRC:
-    case SYSC_PCMCDCLK1_SRC:
-    case SYSC_IISCDCLK1_SRC: return 0;  // external audio clocks: not known here
-    default: break;
+        case SYSC_XXTICLK_SRC:
+        case SYSC_XUSBXTICLK_SRC: return SYSCON_FIN;
+        case SYSC_SCLKHDMI27M_SRC: return SYSCON_F27IN;
+        case SYSC_SCLK_HDMIPHY_SRC: return SYSCON_HDMIPHY;
+        case SYSC_SCLK_USBPHY0_SRC:
+        case SYSC_SCLK_USBPHY1_SRC: return SYSCON_USBPHY;
+        case SYSC_SCLKMPLL_SRC: return SysCon_Drv_Get_SCLKMPLL(SYSCON_FIN);
+        case SYSC_SCLKEPLL_SRC: return SysCon_Drv_Get_SCLKEPLL(SYSCON_FIN);
+        case SYSC_SCLKVPLL_SRC: return SysCon_Drv_Get_SCLKVPLL(SYSCON_FIN);
+        case SYSC_SCLKA2M_SRC: return SysCon_Drv_Get_SCLKA2M(SYSCON_FIN);
+        case SYSC_PCMCDCLK0_SRC:
+        case SYSC_PCMCDCLK1_SRC:
+        case SYSC_IISCDCLK1_SRC: return 0;  // external audio clocks: not known here
+        default: break;
     }
     EdbgOutputDebugString("[SYSCON][Err] SysCon_Drv_Get_kHz - device_id = %d \r\n", device_id);
     SYSCON_ASSERT_FAIL("source with a known frequency");
@@ -347,10 +373,10 @@ uint32_t MoutMsys()
 uint32_t Mout(SYSCON_DEVICE_ID_Type mux)
 {
     return SysCon_Drv_Get_ClkSrc(mux) == SYSC_SCLKA2M_SRC ? SysCon_Drv_Get_SCLKA2M(SYSCON_FIN)
-                                                           : SysCon_Drv_Get_SCLKMPLL(SYSCON_FIN);
+                                                          : SysCon_Drv_Get_SCLKMPLL(SYSCON_FIN);
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------
 // Shared with the power half
@@ -397,10 +423,10 @@ void Sycon_ARMCLK_Change(uint32_t mhz)
 {
     // The same M and P, scaler 3, 2 or 1.
     switch (mhz) {
-    case 200: SysCon_Write(APLL_CON, 0x80C80603u); break;
-    case 400: SysCon_Write(APLL_CON, 0x80C80602u); break;
-    case 800: SysCon_Write(APLL_CON, 0x80C80601u); break;
-    default: break;
+        case 200: SysCon_Write(APLL_CON, 0x80C80603u); break;
+        case 400: SysCon_Write(APLL_CON, 0x80C80602u); break;
+        case 800: SysCon_Write(APLL_CON, 0x80C80601u); break;
+        default: break;
     }
     // Waited for even when nothing was written; a time-out is silent.
     SysCon_WaitFor(APLL_CON, SYSCON_PLL_LOCKED, SYSCON_PLL_LOCKED, SYSCON_CLOCK_POLLS, 1);
@@ -508,78 +534,78 @@ void SysCon_Drv_Set_ClkSrc(SYSCON_DEVICE_ID_Type clksrc_id, SYSCON_CLKSRC_SRCS_T
 uint32_t SysCon_Drv_Get_kHz(SYSCON_DEVICE_ID_Type device_id)
 {
     switch (device_id) {
-    // Bus clocks.
-    case SYSCON_APLL: return SysCon_Drv_Get_SCLKAPLL(SYSCON_FIN);
-    case SYSCON_MPLL: return SysCon_Drv_Get_SCLKMPLL(SYSCON_FIN);
-    case SYSCON_EPLL: return SysCon_Drv_Get_SCLKEPLL(SYSCON_FIN);
-    case SYSCON_VPLL: return SysCon_Drv_Get_SCLKVPLL(SYSCON_FIN);
-    case SYSCON_ARMCLK: return SysCon_Drv_Get_SCLKAPLL(SYSCON_FIN) / (Ratio(SYSCON_APLL) + 1);
-    case SYSCON_A2M: return SysCon_Drv_Get_SCLKA2M(SYSCON_FIN);
-    case SYSCON_MSYSHCLK: return MoutMsys() / (Ratio(SYSCON_APLL) + 1) / (Ratio(SYSCON_MSYSHCLK) + 1);
-    case SYSCON_MSYSPCLK: return SysCon_Drv_Get_kHz(SYSCON_MSYSHCLK) / (Ratio(SYSCON_MSYSPCLK) + 1);
-    case SYSCON_DSYSHCLK: return Mout(SYSCON_MUX166) / (Ratio(SYSCON_DSYSHCLK) + 1);
-    case SYSCON_DSYSPCLK: return SysCon_Drv_Get_kHz(SYSCON_DSYSHCLK) / (Ratio(SYSCON_DSYSPCLK) + 1);
-    case SYSCON_PSYSHCLK: return Mout(SYSCON_MUX133) / (Ratio(SYSCON_PSYSHCLK) + 1);
-    case SYSCON_PSYSPCLK: return SysCon_Drv_Get_kHz(SYSCON_PSYSHCLK) / (Ratio(SYSCON_PSYSPCLK) + 1);
+        // Bus clocks.
+        case SYSCON_APLL: return SysCon_Drv_Get_SCLKAPLL(SYSCON_FIN);
+        case SYSCON_MPLL: return SysCon_Drv_Get_SCLKMPLL(SYSCON_FIN);
+        case SYSCON_EPLL: return SysCon_Drv_Get_SCLKEPLL(SYSCON_FIN);
+        case SYSCON_VPLL: return SysCon_Drv_Get_SCLKVPLL(SYSCON_FIN);
+        case SYSCON_ARMCLK: return SysCon_Drv_Get_SCLKAPLL(SYSCON_FIN) / (Ratio(SYSCON_APLL) + 1);
+        case SYSCON_A2M: return SysCon_Drv_Get_SCLKA2M(SYSCON_FIN);
+        case SYSCON_MSYSHCLK: return MoutMsys() / (Ratio(SYSCON_APLL) + 1) / (Ratio(SYSCON_MSYSHCLK) + 1);
+        case SYSCON_MSYSPCLK: return SysCon_Drv_Get_kHz(SYSCON_MSYSHCLK) / (Ratio(SYSCON_MSYSPCLK) + 1);
+        case SYSCON_DSYSHCLK: return Mout(SYSCON_MUX166) / (Ratio(SYSCON_DSYSHCLK) + 1);
+        case SYSCON_DSYSPCLK: return SysCon_Drv_Get_kHz(SYSCON_DSYSHCLK) / (Ratio(SYSCON_DSYSPCLK) + 1);
+        case SYSCON_PSYSHCLK: return Mout(SYSCON_MUX133) / (Ratio(SYSCON_PSYSHCLK) + 1);
+        case SYSCON_PSYSPCLK: return SysCon_Drv_Get_kHz(SYSCON_PSYSHCLK) / (Ratio(SYSCON_PSYSPCLK) + 1);
 
-    // Device clocks: selected source / (ratio + 1).
-    case SYSCON_CSIS:
-    case SYSCON_DQCX2_LCLK:
-    case SYSCON_DQCX1_LCLK:
-    case SYSCON_DQCX0_LCLK:
-    case SYSCON_CLARIX:
-    case SYSCON_CLARIX_PWM:
-    case SYSCON_CAM0:
-    case SYSCON_CAM1:
-    case SYSCON_G2D:
-    case SYSCON_MFC:
-    case SYSCON_G3D:
-    case SYSCON_DQMX:
-    case SYSCON_MMC0:
-    case SYSCON_MMC1:
-    case SYSCON_MMC2:
-    case SYSCON_MMC3:
-    case SYSCON_PWM:
-    case SYSCON_UART0:
-    case SYSCON_UART1:
-    case SYSCON_UART2:
-    case SYSCON_UART3:
-    case SYSCON_SPI0:
-    case SYSCON_SPI1:
-    case SYSCON_SPI2:
-    case SYSCON_AUDIO0:
-    case SYSCON_AUDIO1:
-    case SYSCON_AUDIO2:
-    case SYSCON_PWI:
-    case SYSCON_TWINARA:
-        return SourceKHz(device_id, SysCon_Drv_Get_ClkSrc(device_id)) / (Ratio(device_id) + 1);
+        // Device clocks: selected source / (ratio + 1).
+        case SYSCON_CSIS:
+        case SYSCON_DQCX2_LCLK:
+        case SYSCON_DQCX1_LCLK:
+        case SYSCON_DQCX0_LCLK:
+        case SYSCON_CLARIX:
+        case SYSCON_CLARIX_PWM:
+        case SYSCON_CAM0:
+        case SYSCON_CAM1:
+        case SYSCON_G2D:
+        case SYSCON_MFC:
+        case SYSCON_G3D:
+        case SYSCON_DQMX:
+        case SYSCON_MMC0:
+        case SYSCON_MMC1:
+        case SYSCON_MMC2:
+        case SYSCON_MMC3:
+        case SYSCON_PWM:
+        case SYSCON_UART0:
+        case SYSCON_UART1:
+        case SYSCON_UART2:
+        case SYSCON_UART3:
+        case SYSCON_SPI0:
+        case SYSCON_SPI1:
+        case SYSCON_SPI2:
+        case SYSCON_AUDIO0:
+        case SYSCON_AUDIO1:
+        case SYSCON_AUDIO2:
+        case SYSCON_PWI:
+        case SYSCON_TWINARA: return SourceKHz(device_id, SysCon_Drv_Get_ClkSrc(device_id)) / (Ratio(device_id) + 1);
 
-    // Clocks with rules of their own.
-    case SYSCON_DQCX: return Mout(SYSCON_MUX166) / (Ratio(SYSCON_DQCX) + 1);
-    case SYSCON_PLEXNAND: {
-        const SYSCON_DEVICE_ID_Type hclk =
-            SysCon_Drv_Get_ClkSrc(SYSCON_PLEXNAND) == SYSC_HCLKDSYS_SRC ? SYSCON_DSYSHCLK : SYSCON_PSYSHCLK;
-        return SysCon_Drv_Get_kHz(hclk) / (Ratio(SYSCON_PLEXNAND) + 1);
-    }
-    case SYSCON_PIXEL: return SysCon_Drv_Get_SCLKVPLL(SYSCON_FIN) / (Ratio(SYSCON_TBLK) + 1);
-    case SYSCON_HDMI:
-        if (SysCon_Drv_Get_ClkSrc(SYSCON_HDMI) == SYSC_SCLKPIXEL_SRC)
-            return SysCon_Drv_Get_kHz(SYSCON_PIXEL);
-        return NoFrequencyRule(device_id);  // SCLK_HDMI comes from the HDMI PHY: not known
-    case SYSCON_DAC:
-    case SYSCON_TVENC:
-        return SysCon_Drv_Get_ClkSrc(SYSCON_DAC) == SYSC_SCLK_HDMI_SRC ? SYSCON_F27IN
-                                                                        : SysCon_Drv_Get_SCLKVPLL(SYSCON_FIN);
-    case SYSCON_MIXER:
-        return SysCon_Drv_Get_kHz(SysCon_Drv_Get_ClkSrc(SYSCON_MIXER) == SYSC_SCLK_HDMI_SRC ? SYSCON_HDMI : SYSCON_DAC);
-    case SYSCON_SPDIF:
-        switch (SysCon_Drv_Get_ClkSrc(SYSCON_SPDIF)) {
-        case SYSC_SCLK_AUDIO0_SRC: return SysCon_Drv_Get_kHz(SYSCON_AUDIO0);
-        case SYSC_SCLK_AUDIO1_SRC: return SysCon_Drv_Get_kHz(SYSCON_AUDIO1);
-        case SYSC_SCLK_AUDIO2_SRC: return SysCon_Drv_Get_kHz(SYSCON_AUDIO2);
-        default: return NoFrequencyRule(device_id);
+        // Clocks with rules of their own.
+        case SYSCON_DQCX: return Mout(SYSCON_MUX166) / (Ratio(SYSCON_DQCX) + 1);
+        case SYSCON_PLEXNAND: {
+            const SYSCON_DEVICE_ID_Type hclk =
+                SysCon_Drv_Get_ClkSrc(SYSCON_PLEXNAND) == SYSC_HCLKDSYS_SRC ? SYSCON_DSYSHCLK : SYSCON_PSYSHCLK;
+            return SysCon_Drv_Get_kHz(hclk) / (Ratio(SYSCON_PLEXNAND) + 1);
         }
-    default: break;
+        case SYSCON_PIXEL: return SysCon_Drv_Get_SCLKVPLL(SYSCON_FIN) / (Ratio(SYSCON_TBLK) + 1);
+        case SYSCON_HDMI:
+            if (SysCon_Drv_Get_ClkSrc(SYSCON_HDMI) == SYSC_SCLKPIXEL_SRC)
+                return SysCon_Drv_Get_kHz(SYSCON_PIXEL);
+            return NoFrequencyRule(device_id);  // SCLK_HDMI comes from the HDMI PHY: not known
+        case SYSCON_DAC:
+        case SYSCON_TVENC:
+            return SysCon_Drv_Get_ClkSrc(SYSCON_DAC) == SYSC_SCLK_HDMI_SRC ? SYSCON_F27IN
+                                                                           : SysCon_Drv_Get_SCLKVPLL(SYSCON_FIN);
+        case SYSCON_MIXER:
+            return SysCon_Drv_Get_kHz(SysCon_Drv_Get_ClkSrc(SYSCON_MIXER) == SYSC_SCLK_HDMI_SRC ? SYSCON_HDMI
+                                                                                                : SYSCON_DAC);
+        case SYSCON_SPDIF:
+            switch (SysCon_Drv_Get_ClkSrc(SYSCON_SPDIF)) {
+                case SYSC_SCLK_AUDIO0_SRC: return SysCon_Drv_Get_kHz(SYSCON_AUDIO0);
+                case SYSC_SCLK_AUDIO1_SRC: return SysCon_Drv_Get_kHz(SYSCON_AUDIO1);
+                case SYSC_SCLK_AUDIO2_SRC: return SysCon_Drv_Get_kHz(SYSCON_AUDIO2);
+                default: return NoFrequencyRule(device_id);
+            }
+        default: break;
     }
     EdbgOutputDebugString("[SysCon_Drv_Get_kHz] Unknown device_id = %d \r\n", device_id);
     SYSCON_ASSERT_FAIL("device_id has a known clock");
@@ -596,11 +622,8 @@ constexpr uint32_t CLK_OUT_OFF_KEEP = 0xFFFE0FFEu, CLK_OUT_OFF_VALUE = 0x13000u;
 constexpr uint32_t OTHERS_CLKOUT_SHIFT = 8, OTHERS_CLKOUT_MASK = 0x3u << OTHERS_CLKOUT_SHIFT;
 constexpr uint32_t OTHERS_CLKOUT_XXTI = 2, OTHERS_CLKOUT_XUSBXTI = 3;
 
-void SetOthersClkout(uint32_t route)
-{
-    SysCon_WriteField(OTHERS, OTHERS_CLKOUT_MASK, route << OTHERS_CLKOUT_SHIFT);
-}
-} // namespace
+void SetOthersClkout(uint32_t route) { SysCon_WriteField(OTHERS, OTHERS_CLKOUT_MASK, route << OTHERS_CLKOUT_SHIFT); }
+}  // namespace
 
 void SysCon_Drv_Set_CLKOUT(SYSCON_CLKOUT_Type sel, uint8_t on)
 {

@@ -36,24 +36,23 @@ struct GateEntry {
     uint8_t ip_bit;
     uint32_t mask0;  // CLK_SRC_MASK0 bits
     uint32_t mask1;  // CLK_SRC_MASK1 bits
-    uint8_t block;   // CLK_GATE_BLOCK bit, NO_BLOCK when none
+    uint8_t block;  // CLK_GATE_BLOCK bit, NO_BLOCK when none
     BlockKeepers keepers;
 };
 
 constexpr uint32_t bit(unsigned n) { return 1u << n; }
 
 // Block bits.
-constexpr uint8_t BLK_G3D = 0, BLK_MFC = 1, BLK_IMAGE = 2, BLK_DISPLAY = 3, BLK_TV = 4, BLK_USB = 5,
-                  BLK_SECURITY = 7, BLK_HOSTIF = 8, BLK_MEMCARD = 9, BLK_INTC = 10;
+constexpr uint8_t BLK_G3D = 0, BLK_MFC = 1, BLK_IMAGE = 2, BLK_DISPLAY = 3, BLK_TV = 4, BLK_USB = 5, BLK_SECURITY = 7,
+                  BLK_HOSTIF = 8, BLK_MEMCARD = 9, BLK_INTC = 10;
 
 constexpr auto kGates = [] {
     struct Table {
         GateEntry e[SYSCON_DEVICE_TABLE_SIZE];
     } t{};
     auto gate = [&t](SYSCON_DEVICE_ID_Type id, uint8_t ip, uint8_t ip_bit, uint32_t mask0 = 0, uint32_t mask1 = 0,
-                     uint8_t block = NO_BLOCK, BlockKeepers keepers = {0, {}}) {
-        t.e[id] = {true, ip, ip_bit, mask0, mask1, block, keepers};
-    };
+                     uint8_t block = NO_BLOCK,
+                     BlockKeepers keepers = {0, {}}) { t.e[id] = {true, ip, ip_bit, mask0, mask1, block, keepers}; };
     auto masks = [&t](SYSCON_DEVICE_ID_Type id, uint32_t mask0, uint32_t mask1) {
         t.e[id] = {true, NO_IP, 0, mask0, mask1, NO_BLOCK, {0, {}}};
     };
@@ -228,7 +227,9 @@ constexpr PowerDomainDesc kDomains[] = {
     {DOMAIN_AUDIO, 7, 1, {SYSCON_I2S0}},
     {DOMAIN_DISPLAY, 3, 3, {SYSCON_DSIM, SYSCON_MIE, SYSCON_DQMX}},
     {DOMAIN_TV, 4, 4, {SYSCON_MIXER, SYSCON_VP, SYSCON_HDMI, SYSCON_TVENC}},
-    {DOMAIN_CAMERA, 5, 9,
+    {DOMAIN_CAMERA,
+     5,
+     9,
      {SYSCON_CAM1, SYSCON_CAM0, SYSCON_JPEG, SYSCON_ROT, SYSCON_IPC, SYSCON_CSIS, SYSCON_DQCX2, SYSCON_DQCX1,
       SYSCON_DQCX0}},
 };
@@ -280,7 +281,7 @@ void SwitchDomainOff(const PowerDomainDesc& d)
     SAP_OsLeaveCriticalSection();
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------
 
@@ -305,12 +306,12 @@ uint32_t SysCon_Drv_IsClockGating(SYSCON_DEVICE_ID_Type device_id)
     // The camera and audio clocks answer from their source masks.
     uint32_t mask0_bit = 0;
     switch (device_id) {
-    case SYSCON_CAM0: mask0_bit = bit(3); break;
-    case SYSCON_CAM1: mask0_bit = bit(4); break;
-    case SYSCON_AUDIO0: mask0_bit = bit(24); break;
-    case SYSCON_AUDIO1: mask0_bit = bit(25); break;
-    case SYSCON_AUDIO2: mask0_bit = bit(26); break;
-    default: break;
+        case SYSCON_CAM0: mask0_bit = bit(3); break;
+        case SYSCON_CAM1: mask0_bit = bit(4); break;
+        case SYSCON_AUDIO0: mask0_bit = bit(24); break;
+        case SYSCON_AUDIO1: mask0_bit = bit(25); break;
+        case SYSCON_AUDIO2: mask0_bit = bit(26); break;
+        default: break;
     }
     if (mask0_bit)
         return (SysCon_Read(CLK_SRC_MASK0) & mask0_bit) ? 1 : 0;
@@ -416,7 +417,7 @@ void PowerSwitch(SYSCON_DEVICE_ID_Type device_id, uint8_t on)
     if (device_id < SYSCON_MAX_NUM_DEVICE_ID)
         SysCon_Drv_PowerGating(SysCon_PowerDomain_Table[device_id].uDomain);
 }
-} // namespace
+}  // namespace
 
 void SysCon_Drv_PowerOn(SYSCON_DEVICE_ID_Type device_id) { PowerSwitch(device_id, 1); }
 void SysCon_Drv_PowerOff(SYSCON_DEVICE_ID_Type device_id) { PowerSwitch(device_id, 0); }

@@ -17,7 +17,7 @@ void drive_massmemory_en(uint32_t level)
     GPIO_Set_Config(MASSMEMORY_EN, GPIO_CON_OUTPUT);
 }
 
-} // namespace
+}  // namespace
 
 void univ_SD_MEM_Set_Voltage() { SD_Card_Supply_SetVoltage(); }
 
@@ -25,19 +25,17 @@ void univ_SD_MEM_PowerOnDevice(uint8_t channel)
 {
     EdbgOutputDebugString("univ_SD_MEM_PowerOnDevice() : Power On\n");
     switch (channel) {
-    case SD_CHANNEL_2:
-        SD_Card_Supply_OnOff(1);
-        PWM_Drv_Delay(5000);
-        EdbgOutputDebugString("+++++++++++++++ univ_SD_MEM_PowerOnDevice(ch%d) : LDO5 Power On\n", channel);
-        break;
-    case SD_CHANNEL_0:
-        drive_massmemory_en(GPIO_DAT_HIGH);
-        PWM_Drv_Delay(500000);
-        EdbgOutputDebugString("univ_SD_MEM_PowerOnDevice(ch%d) : MASSMEMORY_EN Power On\n", channel);
-        break;
-    default:
-        EdbgOutputDebugString("univ_SD_MEM_PowerOnDevice(ch%d) : E : Invaild ch\n", channel);
-        break;
+        case SD_CHANNEL_2:
+            SD_Card_Supply_OnOff(1);
+            PWM_Drv_Delay(5000);
+            EdbgOutputDebugString("+++++++++++++++ univ_SD_MEM_PowerOnDevice(ch%d) : LDO5 Power On\n", channel);
+            break;
+        case SD_CHANNEL_0:
+            drive_massmemory_en(GPIO_DAT_HIGH);
+            PWM_Drv_Delay(500000);
+            EdbgOutputDebugString("univ_SD_MEM_PowerOnDevice(ch%d) : MASSMEMORY_EN Power On\n", channel);
+            break;
+        default: EdbgOutputDebugString("univ_SD_MEM_PowerOnDevice(ch%d) : E : Invaild ch\n", channel); break;
     }
 }
 
@@ -45,18 +43,16 @@ void univ_SD_MEM_PowerOffDevice(uint8_t channel)
 {
     EdbgOutputDebugString("univ_SD_MEM_PowerOnDevice(ch%d) : Power Off\n", channel);
     switch (channel) {
-    case SD_CHANNEL_2:
-        SD_Card_Supply_OnOff(0);
-        PWM_Drv_Delay(50000);
-        EdbgOutputDebugString("----------- univ_SD_MEM_PowerOffDevice(ch%d) : LDO5 Power Off\n", channel);
-        break;
-    case SD_CHANNEL_0:
-        drive_massmemory_en(GPIO_DAT_LOW);
-        PWM_Drv_Delay(50000);
-        EdbgOutputDebugString("univ_SD_MEM_PowerOffDevice(ch%d) : MASSMEMORY_EN Power Off\n", channel);
-        break;
-    default:
-        EdbgOutputDebugString("univ_SD_MEM_PowerOffDevice(ch%d) : E : Invaild ch\n", channel);
-        break;
+        case SD_CHANNEL_2:
+            SD_Card_Supply_OnOff(0);
+            PWM_Drv_Delay(50000);
+            EdbgOutputDebugString("----------- univ_SD_MEM_PowerOffDevice(ch%d) : LDO5 Power Off\n", channel);
+            break;
+        case SD_CHANNEL_0:
+            drive_massmemory_en(GPIO_DAT_LOW);
+            PWM_Drv_Delay(50000);
+            EdbgOutputDebugString("univ_SD_MEM_PowerOffDevice(ch%d) : MASSMEMORY_EN Power Off\n", channel);
+            break;
+        default: EdbgOutputDebugString("univ_SD_MEM_PowerOffDevice(ch%d) : E : Invaild ch\n", channel); break;
     }
 }

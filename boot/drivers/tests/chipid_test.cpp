@@ -56,4 +56,4 @@ TEST(ChipId, AnyNonZeroSecureKeyWordMeansSecureBoot)
     }
 }
 
-} // namespace
+}  // namespace

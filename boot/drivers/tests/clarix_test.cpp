@@ -84,4 +84,4 @@ TEST_F(ImageEnhancement, SizeKeepsTheRegistersOtherBits)
     EXPECT_EQ(clarix(0x8C) & 0x7FF, 800u);
 }
 
-} // namespace
+}  // namespace

@@ -20,7 +20,7 @@ namespace {
 using Switch = vorn::hw::Fsa9480;
 
 void no_vector() {}
-const vorn::hw::VectorTable kVectors = {no_vector, no_vector, no_vector, no_vector,
+const vorn::hw::VectorTable kVectors = {no_vector, no_vector, no_vector,      no_vector,
                                         no_vector, no_vector, ASM_IsrHandler, no_vector};
 
 class UsbSwitch : public ::testing::Test {
@@ -191,4 +191,4 @@ TEST_F(UsbSwitch, ResetWhenTheInterruptLineIsLow)
     EXPECT_EQ(count_of(printed_since(), "reset FSA9480\n"), 2);
 }
 
-} // namespace
+}  // namespace

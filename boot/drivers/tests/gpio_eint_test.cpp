@@ -16,7 +16,7 @@ using vorn::hw::Gpio;
 using vorn::hw::VicChain;
 
 void no_vector() {}
-const vorn::hw::VectorTable kVectors = {no_vector, no_vector, no_vector, no_vector,
+const vorn::hw::VectorTable kVectors = {no_vector, no_vector, no_vector,      no_vector,
                                         no_vector, no_vector, ASM_IsrHandler, no_vector};
 constexpr uint32_t kVectorBase = 0x42080000;
 
@@ -232,17 +232,31 @@ TEST_F(GpioEint, RegistrationWritesTheTriggerAndFilterFields)
     const Case cases[] = {
         {GPA0_INT_5, Both_Edge, eEnFLT, 0x10, 0xE0200700, 20, 0xE0200804, 8, 0x90, {}},
         {GPA0_INT_5, Rising_Edge, eDisFLT, 0x10, 0xE0200700, 20, 0xE0200804, 8, 0x00, {}},
-        {GPA0_INT_5, Rising_Edge, eEnFLT, 0x181, 0xE0200700, 20, 0xE0200804, 8, 0x81,
-         {"[ASSERT] uFltWidth <= 0x7F"}},
-        {GPA0_INT_5, Rising_Edge, eDIGFLT, 3, 0xE0200700, 20, 0xE0200804, 8, 0x00,
+        {GPA0_INT_5, Rising_Edge, eEnFLT, 0x181, 0xE0200700, 20, 0xE0200804, 8, 0x81, {"[ASSERT] uFltWidth <= 0x7F"}},
+        {GPA0_INT_5,
+         Rising_Edge,
+         eDIGFLT,
+         3,
+         0xE0200700,
+         20,
+         0xE0200804,
+         8,
+         0x00,
          {"[ASSERT] eFltType <= eEnFLT", "[GPIO][Err] GPA0 ~ GPJ4 Filter Type \n"}},
         {GPJ4_INT_4, Falling_Edge, eEnFLT, 0x7F, 0xE0200754, 16, 0xE02008AC, 0, 0xFF, {}},
         {EINT1_2, Falling_Edge, eEnFLT, 9, 0xE0200E04, 8, 0xE0200E88, 16, 0x80, {}},
         {EINT1_2, Falling_Edge, eDLYFLT, 9, 0xE0200E04, 8, 0xE0200E88, 16, 0x80, {}},
         {EINT1_2, High_Level, eDIGFLT, 0x21, 0xE0200E04, 8, 0xE0200E88, 16, 0xE1, {}},
-        {EINT1_2, High_Level, eDIGFLT, 0x141, 0xE0200E04, 8, 0xE0200E88, 16, 0xC1,
-         {"[ASSERT] uFltWidth <= 0x3F"}},
-        {EINT3_7, Rising_Edge, FLT_eTYPE(4), 0, 0xE0200E0C, 28, 0xE0200E9C, 24, 0x00,
+        {EINT1_2, High_Level, eDIGFLT, 0x141, 0xE0200E04, 8, 0xE0200E88, 16, 0xC1, {"[ASSERT] uFltWidth <= 0x3F"}},
+        {EINT3_7,
+         Rising_Edge,
+         FLT_eTYPE(4),
+         0,
+         0xE0200E0C,
+         28,
+         0xE0200E9C,
+         24,
+         0x00,
          {"[ASSERT] (eFltType == eDisFLT) || (eFltType == eEnFLT) || (eFltType == eDLYFLT) || (eFltType == eDIGFLT)",
           "[GPIO][Err] EINT0 ~ EINT3 Filter Type \n"}},
         {EINT0_0, INT_eTYPE(5), eDisFLT, 0, 0xE0200E00, 0, 0xE0200E80, 0, 0x00, {"[ASSERT] uIntType <= Both_Edge"}},
@@ -368,4 +382,4 @@ TEST(GpioEintInfo, RowsFollowTheGroupRule)
     }
 }
 
-} // namespace
+}  // namespace

@@ -31,10 +31,14 @@ struct FieldCase {
     unsigned high_bit, low_bit;
 };
 
-uint32_t bits(unsigned high, unsigned low) { return (high - low == 31 ? 0xFFFFFFFFu : (2u << (high - low)) - 1u) << low; }
+uint32_t bits(unsigned high, unsigned low)
+{
+    return (high - low == 31 ? 0xFFFFFFFFu : (2u << (high - low)) - 1u) << low;
+}
 
 // One bank of each kind: a normal bank, C0 (no data, no power-down function), the
 // drive-only memory-port banks, the pull-and-drive ETC banks, the wake-up banks H0-H3.
+// clang-format off
 const FieldCase kFieldCases[] = {
     {kConfig, GPIO_B_3, 0xE0200040, 15, 12},     {kData, GPIO_B_3, 0xE0200044, 3, 3},
     {kPud, GPIO_B_3, 0xE0200048, 7, 6},          {kDrv, GPIO_B_3, 0xE020004C, 7, 6},
@@ -54,6 +58,7 @@ const FieldCase kFieldCases[] = {
     {kConPdn, GPIO_H2_7, 0, 0, 0},               {kPudPdn, GPIO_H0_0, 0, 0, 0},
     {kConfigI2C, GPIO_J4_4, 0xE02002C0, 19, 16}, {kDataI2C, GPIO_J4_4, 0xE02002C4, 4, 4},
 };
+// clang-format on
 
 class GpioPort : public GpioBoardTest {};
 
@@ -138,6 +143,7 @@ TEST_F(GpioPort, OutOfRangePinsAndOversizedValuesAreRefused)
     };
     const char* const kPinReport = "[ASSERT] uPinNum < GPIO_MAX_PIN_NUM";
     const char* const kValueReport = "[ASSERT] uValue <= uFieldMask";
+    // clang-format off
     const Case cases[] = {
         {kConfig, GPIO_PIN_NUM_Type(407), 1, kPinReport},     {kData, GPIO_PIN_NUM_Type(0xFFFF), 1, kPinReport},
         {kPud, GPIO_PIN_NUM_Type(407), 1, kPinReport},        {kDrv, GPIO_PIN_NUM_Type(500), 1, kPinReport},
@@ -149,6 +155,7 @@ TEST_F(GpioPort, OutOfRangePinsAndOversizedValuesAreRefused)
         {kPudPdn, GPIO_B_3, 7, kValueReport},                 {kSlew, GPIO_B_3, 2, kValueReport},
         {kConfigI2C, GPIO_J4_4, 0x1F, kValueReport},          {kDataI2C, GPIO_J4_4, 3, kValueReport},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.op.name) + " on pin " + std::to_string(c.pin) + " value " + std::to_string(c.value));
         g_BootDebugBuffIndex = BOOT_DEBUG_BUFF_START;
@@ -205,4 +212,4 @@ TEST(GpioPinInfo, RowsFollowTheirBanks)
     }
 }
 
-} // namespace
+}  // namespace

@@ -216,4 +216,4 @@ TEST_F(I2cGpio, AFastBusDropsTheSlowBusWaits)
     EXPECT_LT(fast * 4, slow) << "a quarter of the period and fewer waits";
 }
 
-} // namespace
+}  // namespace

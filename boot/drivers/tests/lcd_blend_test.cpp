@@ -133,4 +133,4 @@ TEST_F(BlendTest, WithTheClockOffNothingIsWritten)
     EXPECT_NE(log().find("[ERR] LCD clock(SYSCON_DQMX) is off\r\n"), std::string::npos);
 }
 
-} // namespace
+}  // namespace

@@ -167,4 +167,4 @@ TEST_F(DisplayTest, TheModeCannotChangeWhileTheOutputRuns)
     EXPECT_EQ(ielcdc(0x278), 0u) << "the enhancement controller's logic stopped with the output";
 }
 
-} // namespace
+}  // namespace

@@ -132,4 +132,4 @@ TEST_F(FramesTest, DrawCopiesAnImageIntoABufferLineByLine)
     EXPECT_EQ(DQMX_Drv_Draw(WIN1, 0, 0, 1, 1), LCD_INVALID_POINTER);
 }
 
-} // namespace
+}  // namespace

@@ -29,9 +29,13 @@ TEST_F(I80Test, ManualWritesDriveTheControlSequenceOfEachPanel)
     for (const Case& c : cases) {
         const size_t before = controller().manual_cycles().size();
         ASSERT_EQ(c.put(c.panel, 0xA5), LCD_SUCCESS) << c.what;
-        const std::vector<Cycle> cycles(controller().manual_cycles().begin() + before, controller().manual_cycles().end());
-        EXPECT_EQ(cycles, (std::vector<Cycle>{{rSIFCCON0, c.select}, {rSIFCCON0, c.strobe}, {rSIFCCON1, 0xA5},
-                                              {rSIFCCON0, c.select}, {rSIFCCON0, c.idle}}))
+        const std::vector<Cycle> cycles(controller().manual_cycles().begin() + before,
+                                        controller().manual_cycles().end());
+        EXPECT_EQ(cycles, (std::vector<Cycle>{{rSIFCCON0, c.select},
+                                              {rSIFCCON0, c.strobe},
+                                              {rSIFCCON1, 0xA5},
+                                              {rSIFCCON0, c.select},
+                                              {rSIFCCON0, c.idle}}))
             << c.what;
     }
 }
@@ -42,8 +46,8 @@ TEST_F(I80Test, ManualReadsTakeTheReadDataUnderTheReadStrobe)
     uint32_t word = 0;
     ASSERT_EQ(DQMX_Drv_GetDataFromLdiByManual(LCD_CPU_MAIN, &word), LCD_SUCCESS);
     EXPECT_EQ(word, 0x5Au);
-    EXPECT_EQ(controller().manual_cycles(), (std::vector<Cycle>{{rSIFCCON0, 113}, {rSIFCCON0, 117},
-                                                                {rSIFCCON0, 113}, {rSIFCCON0, 16}}));
+    EXPECT_EQ(controller().manual_cycles(),
+              (std::vector<Cycle>{{rSIFCCON0, 113}, {rSIFCCON0, 117}, {rSIFCCON0, 113}, {rSIFCCON0, 16}}));
     ASSERT_EQ(DQMX_Drv_GetCmdFromLdiByManual(LCD_CPU_SUB, &word), LCD_SUCCESS);
     EXPECT_EQ(controller().manual_cycles()[5], (Cycle{rSIFCCON0, 13}));
     EXPECT_EQ(DQMX_Drv_GetCmdFromLdiByManual(LCD_CPU_SUB, nullptr), LCD_INVALID_POINTER);
@@ -112,4 +116,4 @@ TEST_F(I80Test, WithTheClockOffNoCycleRuns)
     EXPECT_TRUE(controller().manual_cycles().empty());
 }
 
-} // namespace
+}  // namespace

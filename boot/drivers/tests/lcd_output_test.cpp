@@ -77,7 +77,8 @@ TEST_F(OutputTest, InterruptsAreSelectedAndCleared)
         LCD_INT source;
         uint32_t pending;
     };
-    for (const Case& c : {Case{LCD_FIFO_INT, 1}, Case{LCD_FRAME_INT, 2}, Case{LCD_SYSIF_INT, 4}, Case{LCD_VP_INT, 32}}) {
+    for (const Case& c :
+         {Case{LCD_FIFO_INT, 1}, Case{LCD_FRAME_INT, 2}, Case{LCD_SYSIF_INT, 4}, Case{LCD_VP_INT, 32}}) {
         controller().raise_interrupts(0x27);
         ASSERT_EQ(DQMX_Drv_ClearInt(c.source), LCD_SUCCESS);
         EXPECT_EQ(dqmx(rVIDINTCON1), 0x27u & ~c.pending) << c.source << ": only its own bit cleared";
@@ -96,4 +97,4 @@ TEST_F(OutputTest, WithTheClockOffNothingIsWritten)
     EXPECT_EQ(controller().writes(), writes);
 }
 
-} // namespace
+}  // namespace

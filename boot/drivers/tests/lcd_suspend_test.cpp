@@ -13,8 +13,9 @@ protected:
 TEST_F(SuspendTest, ResumeBringsTheSetUpBackWithTheOutputRunning)
 {
     ASSERT_EQ(DQMX_Drv_SetColorKey(WIN2, 1, 0x00FF00, 0x123456), LCD_SUCCESS);
-    const uint32_t checked[] = {rVIDTCON0, rVIDTCON1, rWINCON4, rWINSHMAP, rWINCHMAP2, rVIDOSD4B,
-                                rVIDW00ADD0B0 + 32, rVIDW00ADD2 + 16, rW1KEYCON0 + 8, rW1KEYCON1 + 8, rBLENDCON};
+    const uint32_t checked[] = {rVIDTCON0,      rVIDTCON1,      rWINCON4,           rWINSHMAP,
+                                rWINCHMAP2,     rVIDOSD4B,      rVIDW00ADD0B0 + 32, rVIDW00ADD2 + 16,
+                                rW1KEYCON0 + 8, rW1KEYCON1 + 8, rBLENDCON};
     std::vector<uint32_t> before;
     for (uint32_t offset : checked)
         before.push_back(dqmx(offset));
@@ -57,4 +58,4 @@ TEST_F(SuspendTest, WithTheClockOffNothingIsSavedOrRestored)
     EXPECT_EQ(lcd_save[0].val, first.val);
 }
 
-} // namespace
+}  // namespace

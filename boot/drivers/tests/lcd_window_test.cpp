@@ -69,4 +69,4 @@ TEST_F(WindowTest, CallerGivenBuffersAreUsedAsGiven)
     }
 }
 
-} // namespace
+}  // namespace

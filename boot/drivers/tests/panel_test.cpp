@@ -58,8 +58,9 @@ TEST_F(PanelLine, GammaTestModeSendsTheLevelsTable)
     const auto& commands = panel().commands();
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_EQ(commands[0].code, 0xFA);
-    EXPECT_EQ(commands[0].params, (std::vector<uint8_t>{0x02, 0x17, 0x13, 0x15, 0x80, 0x61, 0x6B, 0xBE, 0xBD, 0xB7, 0xB8,
-                                                        0xB8, 0xB0, 0xC4, 0xC5, 0xBE, 0x00, 0xC3, 0x00, 0xBF, 0x00, 0xFA}));
+    EXPECT_EQ(commands[0].params,
+              (std::vector<uint8_t>{0x02, 0x17, 0x13, 0x15, 0x80, 0x61, 0x6B, 0xBE, 0xBD, 0xB7, 0xB8,
+                                    0xB8, 0xB0, 0xC4, 0xC5, 0xBE, 0x00, 0xC3, 0x00, 0xBF, 0x00, 0xFA}));
     EXPECT_NE(log().find("LDI_D9R41K8 : LDI_D9R41K8_Test_Gamma  [Mode_1_7] Level =[20] \n"), std::string::npos);
 
     panel().clear();
@@ -108,4 +109,4 @@ TEST_F(PanelLine, TheSecondChipTakesRegisterAndValueWords)
     EXPECT_EQ(panel().commands().back(), (vorn::hw::Panel::Command{0x1D, {0xA0}}));
 }
 
-} // namespace
+}  // namespace

@@ -119,4 +119,4 @@ TEST_F(PwmDelayTest, AtALowerArmClockTheSameCountLastsLonger)
     EXPECT_EQ(at_200, 4 * at_800);
 }
 
-} // namespace
+}  // namespace

@@ -74,4 +74,4 @@ TEST_F(SdEraseTest, EraseNeedsAnOpenDevice)
     EXPECT_EQ(error_codes(SD_CHANNEL_0).back(), 99u);
 }
 
-} // namespace
+}  // namespace

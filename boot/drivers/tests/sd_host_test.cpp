@@ -27,14 +27,10 @@ TEST_F(SdHostTest, ClockDivisorForEachSpeed)
         uint32_t source, wanted, divisor;
     } cases[] = {
         {47642857, 400000, 128},  // ratio 120
-        {47642857, 24500000, 2},
-        {47642857, 49000000, 1},
-        {49000000, 49000000, 1},
-        {49000000, 24500000, 2},
-        {49000000, 400000, 128},  // ratio 123
+        {47642857, 24500000, 2}, {47642857, 49000000, 1},  {49000000, 49000000, 1},
+        {49000000, 24500000, 2}, {49000000, 400000, 128},  // ratio 123
         {49000000, 16000000, 4},  // ratio 3.06, rounded up to 4
-        {400000, 400000, 1},
-        {100000000, 100000, 256},  // as slow as the divisor field goes
+        {400000, 400000, 1},     {100000000, 100000, 256},  // as slow as the divisor field goes
     };
     for (const Case& c : cases)
         EXPECT_EQ(SD_HostCtrl_ClockDivisor(c.source, c.wanted), c.divisor) << c.source << " -> " << c.wanted;
@@ -48,9 +44,9 @@ TEST_F(SdHostTest, ClockSupplyProgramsDivisorAndFeedbackClocks)
     EXPECT_EQ(host(SD_CHANNEL_2).reg(SD_CONTROL2) & 0xC000, 0u);
     EXPECT_EQ(host(SD_CHANNEL_2).reg(SD_CONTROL3), 0u);
 
-    ASSERT_EQ(SD_HostCtrl_ClockSupply(SD_CHANNEL_2, 24500000, SD_FeedBackClock_BasicDelay,
-                                      SD_FeedBackClock_InverterDelay),
-              0u);
+    ASSERT_EQ(
+        SD_HostCtrl_ClockSupply(SD_CHANNEL_2, 24500000, SD_FeedBackClock_BasicDelay, SD_FeedBackClock_InverterDelay),
+        0u);
     EXPECT_EQ((host(SD_CHANNEL_2).reg(SD_CLK_CTRL) >> 8) & 0xFF, 1u);
     EXPECT_EQ(host(SD_CHANNEL_2).reg(SD_CONTROL2) & 0xC000, 0xC000u);
     EXPECT_EQ(host(SD_CHANNEL_2).reg(SD_CONTROL2) & 0xCF000730, 0xCF000720u);  // fixed bits, MPLL source
@@ -101,7 +97,7 @@ TEST_F(SdHostTest, LongResponsesFillAllFourWords)
     ASSERT_EQ(SDHC_Open(SD_CHANNEL_0), SDHC_SUCCESS);
     const uint32_t* cid = SD_MEM_Phy[SD_CHANNEL_0].uCardID_register;
     EXPECT_EQ(SD_MEM_Phy_RegisterBits(cid, 127, 120), 0x45u);  // manufacturer
-    EXPECT_EQ(SD_MEM_Phy_RegisterBits(cid, 55, 48), 0x10u);    // product revision
+    EXPECT_EQ(SD_MEM_Phy_RegisterBits(cid, 55, 48), 0x10u);  // product revision
     EXPECT_EQ(SD_MEM_Phy_RegisterBits(cid, 47, 16), 0x12345678u);  // serial number
 }
 
@@ -165,4 +161,4 @@ TEST_F(SdHostTest, CardInterruptCallbackMustNotBeNull)
     EXPECT_EQ(SD_HostCtl[SD_CHANNEL_1].sdio_cb, card_interrupt);
 }
 
-} // namespace
+}  // namespace

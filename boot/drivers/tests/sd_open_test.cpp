@@ -26,11 +26,12 @@ struct OpenCase {
     SD_Transfer_Mode_Type mode;
     uint32_t blocks;
     uint32_t clock_field;  // SD_CLK_CTRL divisor field for the data clock
-    uint32_t control3;     // feedback clock delays
+    uint32_t control3;  // feedback clock delays
 };
 
 constexpr uint64_t kMiB = 1024 * 1024, kGiB = 1024 * kMiB;
 
+// clang-format off
 const OpenCase kOpenCases[] = {
     {"high-capacity SD card", SD_CHANNEL_2, Kind::Sdhc, 64 * kMiB, {}, SD_CARD, SD_BLOCK_MODE, 131072, 0, 0x80000000},
     {"standard-capacity SD card, version 2", SD_CHANNEL_2, Kind::Sdsc, 128 * kMiB, {}, SD_CARD, SD_BYTE_MODE, 262144,
@@ -51,6 +52,7 @@ const OpenCase kOpenCases[] = {
     {"SD card on the managed-NAND channel", SD_CHANNEL_0, Kind::Sdhc, 64 * kMiB, {}, SD_CARD, SD_BLOCK_MODE, 131072,
      0, 0x80000000},
 };
+// clang-format on
 
 class SdOpenTest : public SdTest {};
 
@@ -204,10 +206,10 @@ TEST_F(SdOpenTest, OperatingVoltageNegotiation)
     } cases[] = {
         {0x00FF8000, 0x00100000},  // the preferred window
         {0x00200000, 0x00200000},  // only 3.3-3.4 V in common
-        {0x00008000, 0},           // nothing in common
+        {0x00008000, 0},  // nothing in common
     };
     for (const Case& c : cases)
         EXPECT_EQ(GetSDCardOperationVoltageRange(c.ocr, 0x00300000, 0x00100000), c.expected) << std::hex << c.ocr;
 }
 
-} // namespace
+}  // namespace

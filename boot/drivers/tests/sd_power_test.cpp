@@ -76,4 +76,4 @@ TEST_F(SdPowerTest, BusPinsOfBothChannelsTakeTheirSdFunction)
     EXPECT_EQ(gpio().function(GPIO_G0_2), 0u);  // card detect untouched
 }
 
-} // namespace
+}  // namespace

@@ -70,8 +70,7 @@ protected:
 
     SdCard& insert(unsigned channel, SdCard::Kind kind, uint64_t capacity, vorn::hw::SdCardIdentity id = {})
     {
-        host(channel).insert_card(
-            std::make_unique<SdCard>(board->clock(), kind, image_path(channel), capacity, id));
+        host(channel).insert_card(std::make_unique<SdCard>(board->clock(), kind, image_path(channel), capacity, id));
         return *host(channel).card();
     }
 

@@ -58,10 +58,11 @@ TEST_F(SysconTest, ArmClockIsTheCrystalWhenTheApllMultiplexerIsCleared)
 struct PllRow {
     const char* pll;
     uint32_t khz;
-    uint32_t con;   // the control word written
+    uint32_t con;  // the control word written
     uint32_t con1;  // APLL_CON1 or EPLL_CON1 after the write (0 for MPLL and VPLL)
 };
 
+// clang-format off
 const PllRow kPllRows[] = {
     {"APLL", 200000, 0x80C80603, 0},          {"APLL", 400000, 0x80C80602, 0},
     {"APLL", 600000, 0x80640401, 0x80000010}, {"APLL", 800000, 0x80640301, 0},
@@ -83,6 +84,7 @@ const PllRow kPllRows[] = {
     {"VPLL", 74250, 0x88C60803, 0},           {"VPLL", 148500, 0x88C60802, 0},
     {"VPLL", 222750, 0x81291001, 0},
 };
+// clang-format on
 
 struct PllAccess {
     uint32_t con, con1;
@@ -95,16 +97,32 @@ struct PllAccess {
 PllAccess access(const std::string& pll)
 {
     if (pll == "APLL")
-        return {APLL_CON, APLL_CON1, [](uint32_t k) { SysCon_Drv_Set_Apll(SYSCON_APLL_CLK_Type(k)); },
-                [] { return SysCon_Drv_Get_SCLKAPLL(SYSCON_FIN); }, Syscon::kApll, SYSCON_ERR_APLL_LOCK};
+        return {APLL_CON,
+                APLL_CON1,
+                [](uint32_t k) { SysCon_Drv_Set_Apll(SYSCON_APLL_CLK_Type(k)); },
+                [] { return SysCon_Drv_Get_SCLKAPLL(SYSCON_FIN); },
+                Syscon::kApll,
+                SYSCON_ERR_APLL_LOCK};
     if (pll == "MPLL")
-        return {MPLL_CON, 0, [](uint32_t k) { SysCon_Drv_Set_Mpll(SYSCON_MPLL_CLK_Type(k)); },
-                [] { return SysCon_Drv_Get_SCLKMPLL(SYSCON_FIN); }, Syscon::kMpll, SYSCON_ERR_MPLL_LOCK};
+        return {MPLL_CON,
+                0,
+                [](uint32_t k) { SysCon_Drv_Set_Mpll(SYSCON_MPLL_CLK_Type(k)); },
+                [] { return SysCon_Drv_Get_SCLKMPLL(SYSCON_FIN); },
+                Syscon::kMpll,
+                SYSCON_ERR_MPLL_LOCK};
     if (pll == "EPLL")
-        return {EPLL_CON, EPLL_CON1, [](uint32_t k) { SysCon_Drv_Set_Epll(SYSCON_EPLL_CLK_Type(k)); },
-                [] { return SysCon_Drv_Get_SCLKEPLL(SYSCON_FIN); }, Syscon::kEpll, SYSCON_ERR_EPLL_LOCK};
-    return {VPLL_CON, 0, [](uint32_t k) { SysCon_Drv_Set_Vpll(SYSCON_VPLL_CLK_Type(k)); },
-            [] { return SysCon_Drv_Get_SCLKVPLL(SYSCON_FIN); }, Syscon::kVpll, SYSCON_ERR_VPLL_LOCK};
+        return {EPLL_CON,
+                EPLL_CON1,
+                [](uint32_t k) { SysCon_Drv_Set_Epll(SYSCON_EPLL_CLK_Type(k)); },
+                [] { return SysCon_Drv_Get_SCLKEPLL(SYSCON_FIN); },
+                Syscon::kEpll,
+                SYSCON_ERR_EPLL_LOCK};
+    return {VPLL_CON,
+            0,
+            [](uint32_t k) { SysCon_Drv_Set_Vpll(SYSCON_VPLL_CLK_Type(k)); },
+            [] { return SysCon_Drv_Get_SCLKVPLL(SYSCON_FIN); },
+            Syscon::kVpll,
+            SYSCON_ERR_VPLL_LOCK};
 }
 
 TEST_F(SysconTest, EveryPllRowIsProgrammedLockedAndReadBack)
@@ -172,8 +190,7 @@ TEST_F(SysconTest, AControlWordOutsideTheTableReadsZeroAndSoDoesEveryClockFromIt
     set_reg(MPLL_CON, 0x81234567);
     EXPECT_EQ(SysCon_Drv_Get_kHz(SYSCON_PSYSPCLK), 0u);
     EXPECT_EQ(SysCon_Drv_Get_kHz(SYSCON_UART0), 0u);
-    EXPECT_NE(printed().find("SysCon_Drv_Get_FOUTMPLL() - No Matched PLL, reg_value: 0x81230507 \n"),
-              std::string::npos)
+    EXPECT_NE(printed().find("SysCon_Drv_Get_FOUTMPLL() - No Matched PLL, reg_value: 0x81230507 \n"), std::string::npos)
         << "the masked value is printed";
 }
 
@@ -488,6 +505,7 @@ TEST_F(SysconTest, DeviceClocksFromEachKindOfSource)
         uint32_t ratio;
         uint32_t khz;
     };
+    // clang-format off
     const Case cases[] = {
         {SYSCON_UART1, SYSC_XXTICLK_SRC, 1, 12000},      {SYSCON_UART1, SYSC_XUSBXTICLK_SRC, 0, 24000},
         {SYSCON_SPI0, SYSC_SCLKHDMI27M_SRC, 2, 9000},    {SYSCON_SPI0, SYSC_SCLK_HDMIPHY_SRC, 0, 27000},
@@ -499,6 +517,7 @@ TEST_F(SysconTest, DeviceClocksFromEachKindOfSource)
         {SYSCON_AUDIO2, SYSC_PCMCDCLK0_SRC, 0, 0},       {SYSCON_AUDIO1, SYSC_IISCDCLK1_SRC, 0, 0},
         {SYSCON_AUDIO1, SYSC_PCMCDCLK1_SRC, 0, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.id) + " from " + std::to_string(c.src));
         SysCon_Drv_Set_ClkSrc(c.id, c.src);
@@ -649,13 +668,13 @@ TEST_F(SysconTest, SystemIdIsTheChipIdentificationRegister)
 
 static_assert(SYSCON_CSIS == 0 && SYSCON_DQCX0_LCLK == 10 && SYSCON_TBLK == 15 && SYSCON_PDMA0 == 20 &&
               SYSCON_NFCON == 25 && SYSCON_USBOTG == 30 && SYSCON_MIXER == 35 && SYSCON_TZIC0 == 40 &&
-              SYSCON_VIC2 == 45 && SYSCON_MMC2 == 50 && SYSCON_MODEM == 55 && SYSCON_PCM1 == 60 &&
-              SYSCON_WDT == 65 && SYSCON_UART0 == 70 && SYSCON_SPI0 == 75 && SYSCON_I2C0 == 80 &&
-              SYSCON_AUDIO2 == 85 && SYSCON_TZPC3 == 90 && SYSCON_IEM_APC == 95 && SYSCON_HPM == 100 &&
-              SYSCON_MUX166 == 105 && SYSCON_MPLL == 110 && SYSCON_DSYSHCLK == 115 && SYSCON_FINVPLL == 120 &&
-              SYSCON_ARM == 122 && SYSCON_MAX_NUM_DEVICE_ID == 123);
-static_assert(SYSC_MOUT166_SRC == 10 && SYSC_SCLKMPLL_SRC == 15 && SYSC_SCLKEPLL_SRC == 20 &&
-              SYSC_SCLK_DAC_SRC == 25 && SYSC_PCMCDCLK0_SRC == 30 && SYSC_IISCDCLK1_SRC == 32);
+              SYSCON_VIC2 == 45 && SYSCON_MMC2 == 50 && SYSCON_MODEM == 55 && SYSCON_PCM1 == 60 && SYSCON_WDT == 65 &&
+              SYSCON_UART0 == 70 && SYSCON_SPI0 == 75 && SYSCON_I2C0 == 80 && SYSCON_AUDIO2 == 85 &&
+              SYSCON_TZPC3 == 90 && SYSCON_IEM_APC == 95 && SYSCON_HPM == 100 && SYSCON_MUX166 == 105 &&
+              SYSCON_MPLL == 110 && SYSCON_DSYSHCLK == 115 && SYSCON_FINVPLL == 120 && SYSCON_ARM == 122 &&
+              SYSCON_MAX_NUM_DEVICE_ID == 123);
+static_assert(SYSC_MOUT166_SRC == 10 && SYSC_SCLKMPLL_SRC == 15 && SYSC_SCLKEPLL_SRC == 20 && SYSC_SCLK_DAC_SRC == 25 &&
+              SYSC_PCMCDCLK0_SRC == 30 && SYSC_IISCDCLK1_SRC == 32);
 static_assert(SYSCON_CLKOUT_HPM == 16 && SYSCON_CLKOUT_XUSBXTI == 18 && SYSCON_CLKOUT_XXTI == 19);
 
-} // namespace
+}  // namespace

@@ -5,8 +5,8 @@
 namespace {
 
 using namespace SysCon_Reg;
-using vorn::hw::RunEnd;
 using vorn::hw::run_end_of;
+using vorn::hw::RunEnd;
 
 constexpr uint32_t bit(unsigned n) { return 1u << n; }
 
@@ -177,12 +177,14 @@ TEST_F(SysconPowerTest, EachDeviceGatesExactlyItsBitsOnAndOff)
 
 TEST_F(SysconPowerTest, DevicesWithoutAGateChangeNothing)
 {
+    // clang-format off
     const SYSCON_DEVICE_ID_Type no_gate[] = {
         SYSCON_DQCX,   SYSCON_DQCX2_LCLK, SYSCON_DQCX1_LCLK, SYSCON_DQCX0_LCLK, SYSCON_TBLK,  SYSCON_PIXEL,
         SYSCON_PLEXNAND, SYSCON_AUDIO2,   SYSCON_AUDIO1,     SYSCON_AUDIO0,     SYSCON_TWINARA, SYSCON_HPM,
         SYSCON_COPY,   SYSCON_MUX200,     SYSCON_APLL,       SYSCON_ARMCLK,     SYSCON_FINVPLL, SYSCON_ARM,
         SYSCON_DEVICE_ID_Type(123), SYSCON_DEVICE_ID_Type(255),
     };
+    // clang-format on
     const Gates before = gates();
     for (SYSCON_DEVICE_ID_Type id : no_gate) {
         SCOPED_TRACE(int(id));
@@ -313,8 +315,9 @@ TEST_F(SysconPowerTest, EveryDeviceBelongsToItsDomain)
         {4, {SYSCON_I2S0, SYSCON_AUDIO0}},
         {5, {SYSCON_CLARIX, SYSCON_G2D, SYSCON_DSIM, SYSCON_MIE, SYSCON_DQMX}},
         {6, {SYSCON_HDMI, SYSCON_PIXEL, SYSCON_TVENC, SYSCON_MIXER, SYSCON_VP}},
-        {7, {SYSCON_CSIS, SYSCON_IPC, SYSCON_ROT, SYSCON_JPEG, SYSCON_DQCX2, SYSCON_DQCX1, SYSCON_DQCX0, SYSCON_DQCX,
-             SYSCON_DQCX2_LCLK, SYSCON_DQCX1_LCLK, SYSCON_DQCX0_LCLK, SYSCON_CAM0, SYSCON_CAM1}},
+        {7,
+         {SYSCON_CSIS, SYSCON_IPC, SYSCON_ROT, SYSCON_JPEG, SYSCON_DQCX2, SYSCON_DQCX1, SYSCON_DQCX0, SYSCON_DQCX,
+          SYSCON_DQCX2_LCLK, SYSCON_DQCX1_LCLK, SYSCON_DQCX0_LCLK, SYSCON_CAM0, SYSCON_CAM1}},
         {8, {SYSCON_SYSTIMER}},
         {10, {SYSCON_GPIO}},
         {11, {SYSCON_RTC}},
@@ -367,7 +370,7 @@ TEST_F(SysconPowerTest, DomainsSwitchWithTheirDevices)
         unsigned cfg_bit;
     };
     const Case cases[] = {
-        {SYSCON_MFC, 2, 1}, {SYSCON_G3D, 3, 2}, {SYSCON_I2S0, 4, 7},
+        {SYSCON_MFC, 2, 1}, {SYSCON_G3D, 3, 2},  {SYSCON_I2S0, 4, 7},
         {SYSCON_VP, 6, 4},  {SYSCON_CAM0, 7, 5}, {SYSCON_JPEG, 7, 5},
     };
     for (const Case& c : cases) {
@@ -516,4 +519,4 @@ TEST_F(SysconPowerTest, SingleBitControls)
     EXPECT_EQ(reg(DISPLAY_CONTROL), 2u);
 }
 
-} // namespace
+}  // namespace

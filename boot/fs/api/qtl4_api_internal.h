@@ -6,8 +6,8 @@
 #include "fs/rz_vfs.h"
 
 struct FD_VALUE {
-    t_wchar wcVol;     // drive letter of the descriptor's volume; 0 when free
-    t_int32 dwFD;      // the VFS handle; EMPTY_FD when free
+    t_wchar wcVol;  // drive letter of the descriptor's volume; 0 when free
+    t_int32 dwFD;  // the VFS handle; EMPTY_FD when free
     t_boolean bEjected;  // its volume was unmounted by force while it was open
 };
 constexpr t_int32 EMPTY_FD = -1;
@@ -24,7 +24,8 @@ t_int32 Fail(t_int32 dwError);
 // Runs one call under the gate: a negative answer is an error number, stored for the
 // task and reported as QTL4_EERROR; anything else is returned.
 template <typename Body>
-t_int32 GatedCall(Body body) {
+t_int32 GatedCall(Body body)
+{
     t_int32 result = EnterGate(true);
     if (result == 0) {
         result = body();
@@ -34,7 +35,7 @@ t_int32 GatedCall(Body body) {
 }
 
 t_int32 VerifyAndConvertString(uint32_t dwLimit, const t_char* psSrc, const t_char* pwsTargetBuf,
-                                const t_char** ppwsDest);
+                               const t_char** ppwsDest);
 t_int32 VerifyPathString(const t_char* pwszPath);
 t_int32 VerifyPath(const t_char* pwszPath);
 
@@ -55,7 +56,7 @@ t_int32 FsLookup(const t_char* pwszPath, VOLUME_CONTROL_BLOCK** ppVcb, VNODE** p
 bool IsDeviceVolume(const VOLUME_CONTROL_BLOCK* pVcb);
 
 t_int32 FsMountVolume(const t_char* pwszDevice, const t_char* pwszMountPoint, const t_char* pwszFsName,
-                       MOUNT_FLAG dwFlag);
+                      MOUNT_FLAG dwFlag);
 t_int32 UnmountVolume(const t_char* pwszMountPoint, UNMOUNT_FLAG dwFlag);
 t_int32 FSUnmountVolumeAll();
 t_int32 FsUnregisterAllDevice();

@@ -7,7 +7,7 @@
 namespace {
 struct qtl4TNode {
     EssDList link;
-    uint32_t key;   // task id
+    uint32_t key;  // task id
     int32_t value;  // last error number
 };
 
@@ -28,25 +28,31 @@ t_info_threadNode _stInfoThreadNode;
 qtl4TNode* NodeOf(EssDList* p) { return ESS_DLIST_GET_ENTRY(p, qtl4TNode, link); }
 int32_t _cmpareUin32(uint32_t a, uint32_t b) { return a == b ? 0 : 1; }
 
-void SetUpOnce() {
+void SetUpOnce()
+{
     qtl4Table& t = _stInfoThreadNode.stThreadTable;
-    if (t.isInit != 0) return;
+    if (t.isInit != 0)
+        return;
     ESS_DLIST_INIT(&t.free);
     ESS_DLIST_INIT(&t.used);
     t.pNode = _stInfoThreadNode.pThreadNode;
-    for (qtl4TNode& n : _stInfoThreadNode.pThreadNode) ESS_DLIST_ADD_TAIL(&t.free, &n.link);
+    for (qtl4TNode& n : _stInfoThreadNode.pThreadNode)
+        ESS_DLIST_ADD_TAIL(&t.free, &n.link);
     t.cmp = _cmpareUin32;
     t.isInit = 1;
 }
 
-qtl4TNode* FindNode(uint32_t key) {
+qtl4TNode* FindNode(uint32_t key)
+{
     qtl4Table& t = _stInfoThreadNode.stThreadTable;
     for (EssDList* p = t.used.pNext; p != &t.used; p = p->pNext)
-        if (t.cmp(NodeOf(p)->key, key) == 0) return NodeOf(p);
+        if (t.cmp(NodeOf(p)->key, key) == 0)
+            return NodeOf(p);
     return nullptr;
 }
 
-void _util_addNodeToThreadTable(uint32_t key, int32_t value) {
+void _util_addNodeToThreadTable(uint32_t key, int32_t value)
+{
     qtl4Table& t = _stInfoThreadNode.stThreadTable;
     qtl4TNode* n = FindNode(key);
     if (n == nullptr) {
@@ -59,20 +65,23 @@ void _util_addNodeToThreadTable(uint32_t key, int32_t value) {
 }
 }  // namespace
 
-t_int32 qtl4_util_init() {
+t_int32 qtl4_util_init()
+{
     _stInfoThreadNode = t_info_threadNode{};
     return 0;
 }
 
 t_int32 qtl4_util_reset() { return 0; }
 
-t_int32 qtl4_util_set_errno(t_int32 dwErrno) {
+t_int32 qtl4_util_set_errno(t_int32 dwErrno)
+{
     SetUpOnce();
     _util_addNodeToThreadTable(RtlGetCurrentTaskId(), dwErrno);
     return 0;
 }
 
-t_int32 qtl4_util_get_errno() {
+t_int32 qtl4_util_get_errno()
+{
     SetUpOnce();
     qtl4TNode* n = FindNode(RtlGetCurrentTaskId());
     return n != nullptr ? n->value : 0;

@@ -7,42 +7,54 @@
 namespace {
 PARTITION_INFO_MBR _stPartInfo[MBR_PART_SLOT_COUNT];
 
-void ClearPartInfo() {
-    for (PARTITION_INFO_MBR& p : _stPartInfo) p = PARTITION_INFO_MBR{};
+void ClearPartInfo()
+{
+    for (PARTITION_INFO_MBR& p : _stPartInfo)
+        p = PARTITION_INFO_MBR{};
 }
 
-bool IsServedRequest(uint32_t dwFlag) {
+bool IsServedRequest(uint32_t dwFlag)
+{
     return dwFlag == PART_INFO_GET_ALL || dwFlag == PART_INFO_GET_ONE || dwFlag == PART_INFO_GET_COUNT;
 }
 }  // namespace
 
-int32_t FduGetPartitionInfo(LOGICAL_DISK* pLogDisk, PARTITION_INFO_MBR* pPartInfo, uint32_t* pdwCount,
-                            uint32_t dwFlag) {
-    if (pLogDisk == nullptr || pdwCount == nullptr || !IsServedRequest(dwFlag)) return QTL4_EINVAL;
-    if (dwFlag == PART_INFO_GET_ONE && *pdwCount >= MBR_PART_SLOT_COUNT) return QTL4_EINVAL;
-    if (dwFlag != PART_INFO_GET_COUNT && pPartInfo == nullptr) return QTL4_EINVAL;
+int32_t FduGetPartitionInfo(LOGICAL_DISK* pLogDisk, PARTITION_INFO_MBR* pPartInfo, uint32_t* pdwCount, uint32_t dwFlag)
+{
+    if (pLogDisk == nullptr || pdwCount == nullptr || !IsServedRequest(dwFlag))
+        return QTL4_EINVAL;
+    if (dwFlag == PART_INFO_GET_ONE && *pdwCount >= MBR_PART_SLOT_COUNT)
+        return QTL4_EINVAL;
+    if (dwFlag != PART_INFO_GET_COUNT && pPartInfo == nullptr)
+        return QTL4_EINVAL;
     ClearPartInfo();
     uint32_t count = 0;
     int32_t err = MBRPartGetPartTable(pLogDisk->pBlockDevice, _stPartInfo, &count);
-    if (err != 0) return err;
+    if (err != 0)
+        return err;
     if (dwFlag == PART_INFO_GET_ONE) {
         *pPartInfo = _stPartInfo[*pdwCount];
         return 0;
     }
     if (dwFlag == PART_INFO_GET_ALL)
-        for (uint32_t s = 0; s < MBR_PART_SLOT_COUNT; ++s) pPartInfo[s] = _stPartInfo[s];
+        for (uint32_t s = 0; s < MBR_PART_SLOT_COUNT; ++s)
+            pPartInfo[s] = _stPartInfo[s];
     *pdwCount = count;
     return 0;
 }
 
-int32_t FduAddPartition(LOGICAL_DISK* pLogDisk, uint32_t dwIndex, const PARTITION_INFO_MBR* pPartInfo) {
-    if (pLogDisk == nullptr) return QTL4_EINVAL;
+int32_t FduAddPartition(LOGICAL_DISK* pLogDisk, uint32_t dwIndex, const PARTITION_INFO_MBR* pPartInfo)
+{
+    if (pLogDisk == nullptr)
+        return QTL4_EINVAL;
     ClearPartInfo();
     return MBRPartAddPartTable(pLogDisk->pBlockDevice, _stPartInfo, dwIndex, pPartInfo);
 }
 
-int32_t FduDeletePartition(LOGICAL_DISK* pLogDisk, uint32_t dwIndex) {
-    if (pLogDisk == nullptr) return QTL4_EINVAL;
+int32_t FduDeletePartition(LOGICAL_DISK* pLogDisk, uint32_t dwIndex)
+{
+    if (pLogDisk == nullptr)
+        return QTL4_EINVAL;
     ClearPartInfo();
     return MBRPartDeletePartTable(pLogDisk->pBlockDevice, _stPartInfo, dwIndex);
 }

@@ -40,15 +40,19 @@ PART_MBR_MAIN _stMainContext;
 
 enum EntryState : int32_t { kEntryEmpty = 0, kEntryValid = 1 };
 
-void FillBytes(uint8_t* p, uint32_t n, uint8_t value) {
-    for (uint32_t i = 0; i < n; ++i) p[i] = value;
+void FillBytes(uint8_t* p, uint32_t n, uint8_t value)
+{
+    for (uint32_t i = 0; i < n; ++i)
+        p[i] = value;
 }
 
-PARTITION_INFO_MBR TransferPEToPIM(const uint8_t* pe) {
+PARTITION_INFO_MBR TransferPEToPIM(const uint8_t* pe)
+{
     return PARTITION_INFO_MBR{pe[0], pe[4], 0, le32_get(pe + 8), le32_get(pe + 12), 0};
 }
 
-void TransferPIMToPE(const PARTITION_INFO_MBR& p, uint8_t* pe) {
+void TransferPIMToPE(const PARTITION_INFO_MBR& p, uint8_t* pe)
+{
     pe[0] = p.bBootable;
     pe[1] = MBR_LBA_HEAD;
     pe[2] = MBR_LBA_SEC_CYL;
@@ -61,40 +65,49 @@ void TransferPIMToPE(const PARTITION_INFO_MBR& p, uint8_t* pe) {
     le32_put(pe + 12, p.dwLbaNumSectors);
 }
 
-bool HasSignature(const uint8_t* sector) {
-    return sector[MBR_SIGNATURE_OFFSET0] == MBR_SIGNATURE_BYTE0 &&
-           sector[MBR_SIGNATURE_OFFSET1] == MBR_SIGNATURE_BYTE1;
+bool HasSignature(const uint8_t* sector)
+{
+    return sector[MBR_SIGNATURE_OFFSET0] == MBR_SIGNATURE_BYTE0 && sector[MBR_SIGNATURE_OFFSET1] == MBR_SIGNATURE_BYTE1;
 }
 
 bool IsValidBootIndicator(uint8_t b) { return b == MBR_BOOT_ENABLE || b == MBR_BOOT_DISABLE; }
 bool IsExtendedType(uint8_t type) { return type == MBR_SID_EXTENDED || type == MBR_SID_EXTENDED_BIOS; }
 
-bool IsEmptyEntry(const PARTITION_INFO_MBR& p) {
+bool IsEmptyEntry(const PARTITION_INFO_MBR& p)
+{
     return p.dwLbaNumSectors == 0 || p.dwLbaStartSector + p.dwLbaNumSectors - 1 == 0 || p.bPartitionType == 0;
 }
 
-uint64_t LastSectorOf(const PARTITION_INFO_MBR& p) {
+uint64_t LastSectorOf(const PARTITION_INFO_MBR& p)
+{
     return static_cast<uint64_t>(p.dwLbaStartSector) + p.dwLbaNumSectors - 1;
 }
 
 // Any shared sector counts, including one partition lying wholly inside the other.
-bool Overlap(const PARTITION_INFO_MBR& a, const PARTITION_INFO_MBR& b) {
+bool Overlap(const PARTITION_INFO_MBR& a, const PARTITION_INFO_MBR& b)
+{
     return a.dwLbaStartSector <= LastSectorOf(b) && b.dwLbaStartSector <= LastSectorOf(a);
 }
 
 // -6 invalid, 0 empty, 1 valid. An entry running past the device's end is cut short in place.
-int32_t CheckPartitionEntryId(PARTITION_INFO_MBR* p, const BLOCK_DEVICE* pBlockDevice) {
-    if (!IsValidBootIndicator(p->bBootable)) return QTL4_EINVAL;
-    if (IsEmptyEntry(*p)) return kEntryEmpty;
+int32_t CheckPartitionEntryId(PARTITION_INFO_MBR* p, const BLOCK_DEVICE* pBlockDevice)
+{
+    if (!IsValidBootIndicator(p->bBootable))
+        return QTL4_EINVAL;
+    if (IsEmptyEntry(*p))
+        return kEntryEmpty;
     if (pBlockDevice != nullptr) {
         uint32_t deviceLast = pBlockDevice->dwStartSector + pBlockDevice->dwNumSectors - 1;
-        if (p->dwLbaStartSector >= deviceLast) return QTL4_EINVAL;
-        if (LastSectorOf(*p) > deviceLast) p->dwLbaNumSectors = deviceLast - p->dwLbaStartSector - 1;
+        if (p->dwLbaStartSector >= deviceLast)
+            return QTL4_EINVAL;
+        if (LastSectorOf(*p) > deviceLast)
+            p->dwLbaNumSectors = deviceLast - p->dwLbaStartSector - 1;
     }
     return kEntryValid;
 }
 
-bool IsPartitionOverlap(const PARTITION_INFO_MBR* table, uint32_t n) {
+bool IsPartitionOverlap(const PARTITION_INFO_MBR* table, uint32_t n)
+{
     for (uint32_t i = 0; i < n; ++i)
         for (uint32_t j = 0; j < n; ++j)
             if (i != j && !IsEmptyEntry(table[i]) && !IsEmptyEntry(table[j]) && Overlap(table[i], table[j]))
@@ -102,17 +115,21 @@ bool IsPartitionOverlap(const PARTITION_INFO_MBR* table, uint32_t n) {
     return false;
 }
 
-int32_t TransferSector(BLOCK_DEVICE* dev, uint32_t sector, uint8_t* buf, bool bRead) {
-    if (dev->dwBytesPerSector > kSectorBufferSize) return QTL4_EINVAL;
+int32_t TransferSector(BLOCK_DEVICE* dev, uint32_t sector, uint8_t* buf, bool bRead)
+{
+    if (dev->dwBytesPerSector > kSectorBufferSize)
+        return QTL4_EINVAL;
     return PdevReadWriteSector(dev, sector, 1, buf, 0, bRead);
 }
 
-int32_t ZeroSector(BLOCK_DEVICE* dev, uint32_t sector) {
+int32_t ZeroSector(BLOCK_DEVICE* dev, uint32_t sector)
+{
     FillBytes(_pBuffEbr, kSectorBufferSize, 0);
     return TransferSector(dev, sector, _pBuffEbr, false);
 }
 
-bool CheckFirstSectorIsBootsector(BLOCK_DEVICE* dev, uint8_t* sector) {
+bool CheckFirstSectorIsBootsector(BLOCK_DEVICE* dev, uint8_t* sector)
+{
     for (uint32_t i = 0; i < NtvGetNativeFileSystemCount(); ++i) {
         const NATIVEFS_OPERATIONS* ops = NtvGetNativeFileSystemByIndex(i);
         if (ops != nullptr &&
@@ -124,33 +141,44 @@ bool CheckFirstSectorIsBootsector(BLOCK_DEVICE* dev, uint8_t* sector) {
 
 // Sector 0 as the table editors see it: a boot sector of a file system or a sector without
 // the signature holds no table.
-int32_t GetMbr(BLOCK_DEVICE* dev) {
+int32_t GetMbr(BLOCK_DEVICE* dev)
+{
     int32_t err = TransferSector(dev, 0, _pBuffSector, true);
-    if (err != 0) return err;
+    if (err != 0)
+        return err;
     if (!HasSignature(_pBuffSector) || CheckFirstSectorIsBootsector(dev, _pBuffSector))
         FillBytes(_pBuffSector, kSectorBufferSize, 0);
     return 0;
 }
 
 // Logical partitions into slots 4-19; the number found is returned, or -6.
-int32_t GetLogicPartitionEntries(BLOCK_DEVICE* dev, const PARTITION_INFO_MBR& ext, PARTITION_INFO_MBR* table) {
-    for (uint32_t s = MBR_PRIMARY_COUNT; s < MBR_PART_SLOT_COUNT; ++s) table[s] = PARTITION_INFO_MBR{};
+int32_t GetLogicPartitionEntries(BLOCK_DEVICE* dev, const PARTITION_INFO_MBR& ext, PARTITION_INFO_MBR* table)
+{
+    for (uint32_t s = MBR_PRIMARY_COUNT; s < MBR_PART_SLOT_COUNT; ++s)
+        table[s] = PARTITION_INFO_MBR{};
     uint32_t slot = MBR_PRIMARY_COUNT;
     uint32_t record = ext.dwLbaStartSector;
     for (uint32_t n = 0; n < kMaxEbrCount && slot < MBR_PART_SLOT_COUNT; ++n) {
-        if (TransferSector(dev, record, _pBuffEbr, true) != 0) return QTL4_EINVAL;
-        if (!HasSignature(_pBuffEbr)) break;
+        if (TransferSector(dev, record, _pBuffEbr, true) != 0)
+            return QTL4_EINVAL;
+        if (!HasSignature(_pBuffEbr))
+            break;
         PARTITION_INFO_MBR logical = TransferPEToPIM(_pBuffEbr + anEntryOffsets[0]);
         PARTITION_INFO_MBR link = TransferPEToPIM(_pBuffEbr + anEntryOffsets[1]);
         logical.dwLbaStartSector += record;
         link.dwLbaStartSector += ext.dwLbaStartSector;
         int32_t state = CheckPartitionEntryId(&logical, dev);
-        if (state < 0) return QTL4_EINVAL;
-        if (state == kEntryValid) table[slot++] = logical;
-        else if (n != 0) break;
+        if (state < 0)
+            return QTL4_EINVAL;
+        if (state == kEntryValid)
+            table[slot++] = logical;
+        else if (n != 0)
+            break;
         state = CheckPartitionEntryId(&link, dev);
-        if (state < 0) return QTL4_EINVAL;
-        if (state == kEntryEmpty) break;
+        if (state < 0)
+            return QTL4_EINVAL;
+        if (state == kEntryEmpty)
+            break;
         record = link.dwLbaStartSector;
     }
     return static_cast<int32_t>(slot - MBR_PRIMARY_COUNT);
@@ -159,58 +187,72 @@ int32_t GetLogicPartitionEntries(BLOCK_DEVICE* dev, const PARTITION_INFO_MBR& ex
 // Parses a table sector into the 20 slots; reports the start of slot dwPartIndex when that
 // slot holds a valid primary partition.
 int32_t GetMbrInfo(const uint8_t* sector, PARTITION_INFO_MBR* table, uint32_t* pdwPartCount, BLOCK_DEVICE* dev,
-                    uint32_t dwPartIndex, uint32_t* pdwStartBootSector) {
+                   uint32_t dwPartIndex, uint32_t* pdwStartBootSector)
+{
     uint32_t count = 0, extSlot = kNoSlot;
     for (uint32_t i = 0; i < MBR_PRIMARY_COUNT; ++i) {
         PARTITION_INFO_MBR entry = TransferPEToPIM(sector + anEntryOffsets[i]);
         int32_t state = CheckPartitionEntryId(&entry, dev);
-        if (state < 0) return QTL4_EACCES;
+        if (state < 0)
+            return QTL4_EACCES;
         if (state == kEntryValid) {
             ++count;
-            if (i == dwPartIndex && pdwStartBootSector != nullptr) *pdwStartBootSector = entry.dwLbaStartSector;
+            if (i == dwPartIndex && pdwStartBootSector != nullptr)
+                *pdwStartBootSector = entry.dwLbaStartSector;
             if (IsExtendedType(entry.bPartitionType)) {
-                if (extSlot != kNoSlot) return QTL4_EINVAL;
+                if (extSlot != kNoSlot)
+                    return QTL4_EINVAL;
                 extSlot = i;
                 entry.isEBR = 1;
             }
         }
         table[i] = entry;
     }
-    if (IsPartitionOverlap(table, MBR_PRIMARY_COUNT)) return QTL4_EINVAL;
-    for (uint32_t s = MBR_PRIMARY_COUNT; s < MBR_PART_SLOT_COUNT; ++s) table[s] = PARTITION_INFO_MBR{};
+    if (IsPartitionOverlap(table, MBR_PRIMARY_COUNT))
+        return QTL4_EINVAL;
+    for (uint32_t s = MBR_PRIMARY_COUNT; s < MBR_PART_SLOT_COUNT; ++s)
+        table[s] = PARTITION_INFO_MBR{};
     if (extSlot != kNoSlot) {
         int32_t logicals = GetLogicPartitionEntries(dev, table[extSlot], table);
-        if (logicals < 0) return logicals;
+        if (logicals < 0)
+            return logicals;
         count += static_cast<uint32_t>(logicals);
     }
     *pdwPartCount = count;
     return 0;
 }
 
-void FillPartitionInfo(PARTITION_INFO* pPartInfo, uint32_t dwIndex, const PARTITION_INFO_MBR& entry) {
+void FillPartitionInfo(PARTITION_INFO* pPartInfo, uint32_t dwIndex, const PARTITION_INFO_MBR& entry)
+{
     pPartInfo->dwIndex = dwIndex;
     pPartInfo->stPart = entry;
 }
 
-int32_t ReadMbr(PARTITION_INFO* pPartInfo, uint32_t dwIndex) {
+int32_t ReadMbr(PARTITION_INFO* pPartInfo, uint32_t dwIndex)
+{
     if (dwIndex < MBR_PRIMARY_COUNT) {
         PARTITION_INFO_MBR entry = TransferPEToPIM(_pBuffSector + anEntryOffsets[dwIndex]);
         int32_t state = CheckPartitionEntryId(&entry, _stMainContext.pBlockDevice);
-        if (state < 0) return QTL4_EINVAL;
-        if (state == kEntryEmpty) return QTL4_ENODEV;
-        if (!IsValidBootIndicator(entry.bBootable)) return QTL4_EINVAL;
+        if (state < 0)
+            return QTL4_EINVAL;
+        if (state == kEntryEmpty)
+            return QTL4_ENODEV;
+        if (!IsValidBootIndicator(entry.bBootable))
+            return QTL4_EINVAL;
         FillPartitionInfo(pPartInfo, dwIndex, entry);
         return 0;
     }
     uint32_t found = 0;
     for (uint32_t i = 0; i < MBR_PRIMARY_COUNT; ++i) {
         PARTITION_INFO_MBR entry = TransferPEToPIM(_pBuffSector + anEntryOffsets[i]);
-        if (IsEmptyEntry(entry) || !IsExtendedType(entry.bPartitionType)) continue;
+        if (IsEmptyEntry(entry) || !IsExtendedType(entry.bPartitionType))
+            continue;
         ++found;
         _stMainContext.nEbrPartEntry = i;
         _stMainContext.nEbrBaseSector = entry.dwLbaStartSector;
     }
-    if (found != 1) return QTL4_EINVAL;
+    if (found != 1)
+        return QTL4_EINVAL;
     _stMainContext.bFoundEbr = true;
     return 0;
 }
@@ -218,7 +260,8 @@ int32_t ReadMbr(PARTITION_INFO* pPartInfo, uint32_t dwIndex) {
 // Reads and parses sector 0 for an edit of slot dwPartIndex; tells whether that slot held
 // a valid partition and where it started.
 int32_t ReadTableForEdit(BLOCK_DEVICE* dev, PARTITION_INFO_MBR* work, uint32_t dwPartIndex, uint32_t* pdwCount,
-                         bool* pbHadOld, uint32_t* pdwOldStart) {
+                         bool* pbHadOld, uint32_t* pdwOldStart)
+{
     *pdwOldStart = kNoSlot;
     int32_t err = GetMbrInfo(_pBuffSector, work, pdwCount, dev, dwPartIndex, pdwOldStart);
     *pbHadOld = *pdwOldStart != kNoSlot;
@@ -230,13 +273,15 @@ int32_t MBRPartInitialize() { return 0; }
 int32_t MBRPartUninitialize() { return 0; }
 
 int32_t MBRCheckBootsectorAndMBR(BLOCK_DEVICE* pBlockDevice, bool* pbBootSector, bool* pbPureDevice,
-                                 PARTITION_INFO_MBR* pstPartInfo) {
+                                 PARTITION_INFO_MBR* pstPartInfo)
+{
     _stMainContext = PART_MBR_MAIN{};
     _stMainContext.pBlockDevice = pBlockDevice;
     *pbBootSector = false;
     *pbPureDevice = false;
     int32_t err = TransferSector(pBlockDevice, 0, _pBuffSector, true);
-    if (err != 0) return err;
+    if (err != 0)
+        return err;
     if (CheckFirstSectorIsBootsector(pBlockDevice, _pBuffSector)) {
         *pbBootSector = true;
         return 0;
@@ -248,20 +293,25 @@ int32_t MBRCheckBootsectorAndMBR(BLOCK_DEVICE* pBlockDevice, bool* pbBootSector,
     PARTITION_INFO_MBR table[MBR_PART_SLOT_COUNT];
     uint32_t count = 0;
     err = GetMbrInfo(_pBuffSector, table, &count, pBlockDevice, kNoSlot, nullptr);
-    if (err != 0) return err;
+    if (err != 0)
+        return err;
     _stMainContext.nEntryEnumerated = count;
-    for (uint32_t s = 0; s < MBR_PART_SLOT_COUNT; ++s) pstPartInfo[s] = table[s];
+    for (uint32_t s = 0; s < MBR_PART_SLOT_COUNT; ++s)
+        pstPartInfo[s] = table[s];
     return 0;
 }
 
 int32_t MBRPartReadTable(PARTITION_INFO* pPartInfo, uint32_t dwIndex) { return ReadMbr(pPartInfo, dwIndex); }
 
-int32_t MBRPartGetPartTable(BLOCK_DEVICE* pBlockDevice, PARTITION_INFO_MBR* pPartExtInfo, uint32_t* pdwPartCount) {
+int32_t MBRPartGetPartTable(BLOCK_DEVICE* pBlockDevice, PARTITION_INFO_MBR* pPartExtInfo, uint32_t* pdwPartCount)
+{
     int32_t err = GetMbr(pBlockDevice);
-    if (err != 0) return err;
+    if (err != 0)
+        return err;
     uint32_t count = 0;
     err = GetMbrInfo(_pBuffSector, pPartExtInfo, &count, pBlockDevice, kNoSlot, nullptr);
-    if (err != 0) return err;
+    if (err != 0)
+        return err;
     if (count == 0) {
         pPartExtInfo[0] = PARTITION_INFO_MBR{0, 0, 0, pBlockDevice->dwStartSector, pBlockDevice->dwNumSectors, 0};
         count = 1;
@@ -271,37 +321,48 @@ int32_t MBRPartGetPartTable(BLOCK_DEVICE* pBlockDevice, PARTITION_INFO_MBR* pPar
 }
 
 int32_t MBRPartAddPartTable(BLOCK_DEVICE* pBlockDevice, PARTITION_INFO_MBR* pPartExtInfo, uint32_t dwPartIndex,
-                            const PARTITION_INFO_MBR* pPartInfo) {
-    if (dwPartIndex >= MBR_PRIMARY_COUNT || pPartInfo == nullptr) return QTL4_EINVAL;
+                            const PARTITION_INFO_MBR* pPartInfo)
+{
+    if (dwPartIndex >= MBR_PRIMARY_COUNT || pPartInfo == nullptr)
+        return QTL4_EINVAL;
     int32_t err = GetMbr(pBlockDevice);
-    if (err != 0) return err;
+    if (err != 0)
+        return err;
     uint32_t count = 0, oldStart = 0;
     bool hadOld = false;
     err = ReadTableForEdit(pBlockDevice, pPartExtInfo, dwPartIndex, &count, &hadOld, &oldStart);
-    if (err != 0) return err;
+    if (err != 0)
+        return err;
     const PARTITION_INFO_MBR& part = *pPartInfo;
     if (static_cast<uint64_t>(part.dwLbaStartSector) + part.dwLbaNumSectors > pBlockDevice->dwNumSectors)
         return QTL4_EINVAL;
-    if (part.dwLbaNumSectors >= 1 && part.dwLbaNumSectors <= kMaxTinyPartitionSectors) return QTL4_EINVAL;
+    if (part.dwLbaNumSectors >= 1 && part.dwLbaNumSectors <= kMaxTinyPartitionSectors)
+        return QTL4_EINVAL;
     if (part.dwLbaNumSectors != 0) {
         for (uint32_t s = 0; s < MBR_PART_SLOT_COUNT; ++s)
-            if (!IsEmptyEntry(pPartExtInfo[s]) && Overlap(part, pPartExtInfo[s])) return QTL4_EBUSY;
+            if (!IsEmptyEntry(pPartExtInfo[s]) && Overlap(part, pPartExtInfo[s]))
+                return QTL4_EBUSY;
     }
     TransferPIMToPE(part, _pBuffSector + anEntryOffsets[dwPartIndex]);
     _pBuffSector[MBR_SIGNATURE_OFFSET0] = MBR_SIGNATURE_BYTE0;
     _pBuffSector[MBR_SIGNATURE_OFFSET1] = MBR_SIGNATURE_BYTE1;
     err = TransferSector(pBlockDevice, 0, _pBuffSector, false);
-    if (err != 0) return err;
+    if (err != 0)
+        return err;
     // The old partition's boot sector must not be taken for a file system any more.
     return hadOld ? ZeroSector(pBlockDevice, oldStart) : 0;
 }
 
-int32_t MBRPartDeletePartTable(BLOCK_DEVICE* pBlockDevice, PARTITION_INFO_MBR* pPartExtInfo, uint32_t dwPartIndex) {
-    if (dwPartIndex >= MBR_PRIMARY_COUNT) return QTL4_EINVAL;
+int32_t MBRPartDeletePartTable(BLOCK_DEVICE* pBlockDevice, PARTITION_INFO_MBR* pPartExtInfo, uint32_t dwPartIndex)
+{
+    if (dwPartIndex >= MBR_PRIMARY_COUNT)
+        return QTL4_EINVAL;
     int32_t err = TransferSector(pBlockDevice, 0, _pBuffSector, true);
-    if (err != 0) return err;
+    if (err != 0)
+        return err;
     if (CheckFirstSectorIsBootsector(pBlockDevice, _pBuffSector)) {
-        if (dwPartIndex != 0) return 0;
+        if (dwPartIndex != 0)
+            return 0;
         FillBytes(_pBuffSector, kSectorBufferSize, 0);
     } else if (!HasSignature(_pBuffSector)) {
         FillBytes(_pBuffSector, kSectorBufferSize, 0);
@@ -309,10 +370,14 @@ int32_t MBRPartDeletePartTable(BLOCK_DEVICE* pBlockDevice, PARTITION_INFO_MBR* p
     uint32_t count = 0, oldStart = 0;
     bool hadOld = false;
     err = ReadTableForEdit(pBlockDevice, pPartExtInfo, dwPartIndex, &count, &hadOld, &oldStart);
-    if (err != 0) return err;
-    if (count == 1 && hadOld) FillBytes(_pBuffSector, kSectorBufferSize, 0);
-    else FillBytes(_pBuffSector + anEntryOffsets[dwPartIndex], kEntrySize, 0);
+    if (err != 0)
+        return err;
+    if (count == 1 && hadOld)
+        FillBytes(_pBuffSector, kSectorBufferSize, 0);
+    else
+        FillBytes(_pBuffSector + anEntryOffsets[dwPartIndex], kEntrySize, 0);
     err = TransferSector(pBlockDevice, 0, _pBuffSector, false);
-    if (err != 0) return err;
+    if (err != 0)
+        return err;
     return hadOld ? ZeroSector(pBlockDevice, oldStart) : 0;
 }

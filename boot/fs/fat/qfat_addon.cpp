@@ -11,8 +11,10 @@ QFatErr qfat_addon_terminate() { return QFAT_OK; }
 
 namespace {
 
-QFatErr ReaddirStat(QFatNode* pDir, QFatReaddirStatInfo* pInfo, ComCxt* pCxt) {
-    if (pDir == nullptr || pInfo == nullptr) return QFAT_EINVALID;
+QFatErr ReaddirStat(QFatNode* pDir, QFatReaddirStatInfo* pInfo, ComCxt* pCxt)
+{
+    if (pDir == nullptr || pInfo == nullptr)
+        return QFAT_EINVALID;
     ReaddirInfo ri{};
     ri.psLFN = pInfo->psName;
     ri.dwLenLFN = pInfo->dwNameLen;
@@ -21,35 +23,39 @@ QFatErr ReaddirStat(QFatNode* pDir, QFatReaddirStatInfo* pInfo, ComCxt* pCxt) {
     ri.pNodeStatus = pInfo->pStat;
     ReaddirFlag dwFlag = READDIR_STAT | READDIR_LFN | (ri.psSFN != nullptr ? READDIR_SFN : 0);
     QFatErr r = qfat_dir_readdir(pDir, pInfo->dwOffset, &ri, dwFlag, pCxt);
-    if (r >= 0) pInfo->dwOffsetNext = ri.dwOffsetNext;
+    if (r >= 0)
+        pInfo->dwOffsetNext = ri.dwOffsetNext;
     return r;
 }
 
-QFatErr ReaddirGetNode(QFatNode* pDir, QFatReaddirGetNodeInfo* pInfo, ComCxt* pCxt) {
-    if (pDir == nullptr || pInfo == nullptr || pInfo->pNode == nullptr) return QFAT_EINVALID;
+QFatErr ReaddirGetNode(QFatNode* pDir, QFatReaddirGetNodeInfo* pInfo, ComCxt* pCxt)
+{
+    if (pDir == nullptr || pInfo == nullptr || pInfo->pNode == nullptr)
+        return QFAT_EINVALID;
     ReaddirInfo ri{};
     ri.pNode = pInfo->pNode;
     QFatErr r = qfat_dir_readdir(pDir, pInfo->dwOffset, &ri, READDIR_GET_NODE, pCxt);
-    if (r < 0) return r;
+    if (r < 0)
+        return r;
     pInfo->dwOffsetNext = ri.dwOffsetNext;
     return static_cast<QFatErr>(ri.dwOffsetNext - pInfo->dwOffset);
 }
 
 }  // namespace
 
-QFatErr qfat_addon_fsctl(uint32_t dwCmd, void* pParam0, void* pParam1, void*, ComCxt* pCxt) {
+QFatErr qfat_addon_fsctl(uint32_t dwCmd, void* pParam0, void* pParam1, void*, ComCxt* pCxt)
+{
     switch (dwCmd) {
         case QFAT_FSCTL_READDIR_STAT:
             return ReaddirStat(static_cast<QFatNode*>(pParam0), static_cast<QFatReaddirStatInfo*>(pParam1), pCxt);
         case QFAT_FSCTL_READDIR_GET_NODE:
-            return ReaddirGetNode(static_cast<QFatNode*>(pParam0), static_cast<QFatReaddirGetNodeInfo*>(pParam1),
-                                  pCxt);
-        default:
-            return QFAT_ENOSUPPORT;
+            return ReaddirGetNode(static_cast<QFatNode*>(pParam0), static_cast<QFatReaddirGetNodeInfo*>(pParam1), pCxt);
+        default: return QFAT_ENOSUPPORT;
     }
 }
 
-QFatErr qfat_addon_afterMount(QFatVol*, QFatMountFlag* pdwFlag, ComCxt*) {
+QFatErr qfat_addon_afterMount(QFatVol*, QFatMountFlag* pdwFlag, ComCxt*)
+{
     // A hidden area cannot be combined with extended entries or attributes.
     if ((*pdwFlag & QFAT_MOUNT_HPA_MASK) != 0 && (*pdwFlag & (QFAT_MOUNT_XDE | QFAT_MOUNT_XATTR)) != 0)
         return QFAT_ENOSUPPORT;
@@ -62,7 +68,8 @@ QFatErr qfat_addon_afterSyncVol(QFatVol*, QFatCacheFlag, ComCxt*) { return QFAT_
 QFatErr qfat_addon_getVolumeStatus(QFatVol*, ComCxt*) { return QFAT_OK; }
 QFatErr qfat_addon_cacheCallBack(QFatVol*, uint32_t, QFatCacheFlag, ComCxt*) { return QFAT_OK; }
 
-QFatErr qfat_addon_initNode(QFatNode* pNode) {
+QFatErr qfat_addon_initNode(QFatNode* pNode)
+{
     pNode->stAddon = AddonNode{};
     return QFAT_OK;
 }
@@ -71,44 +78,52 @@ QFatErr qfat_addon_afterCloseNode(QFatNode*, ComCxt*) { return QFAT_OK; }
 QFatErr qfat_addon_afterSyncNode(QFatNode*, ComCxt*) { return QFAT_OK; }
 QFatErr qfat_addon_isAccessable(QFatNode*, uint32_t) { return 0; }
 
-QFatErr qfat_addon_getFreeClusters(QFatNode*, uint32_t, QFatVC*, uint32_t, uint32_t* pdwFreeCount, uint32_t,
-                                   ComCxt*) {
+QFatErr qfat_addon_getFreeClusters(QFatNode*, uint32_t, QFatVC*, uint32_t, uint32_t* pdwFreeCount, uint32_t, ComCxt*)
+{
     *pdwFreeCount = 0;
     return QFAT_OK;
 }
 QFatErr qfat_addon_getAvailableClusterCountForNode(QFatNode*, uint32_t*, ComCxt*) { return QFAT_OK; }
 QFatErr qfat_addon_deallocateCluster(QFatNode*, uint32_t, uint32_t*, uint32_t, uint32_t*, QFatVC*, uint32_t,
-                                     QFatCacheFlag, ComCxt*) {
+                                     QFatCacheFlag, ComCxt*)
+{
     return QFAT_OK;
 }
 QFatErr qfat_addon_afterDeallocateCluster(QFatNode*, QFatVC*, uint32_t, uint32_t, ComCxt*) { return QFAT_OK; }
-QFatErr qfat_addon_afterMakeClusterChainVC(QFatNode*, uint32_t, QFatVC*, uint32_t, QFatCacheFlag, ComCxt*) {
+QFatErr qfat_addon_afterMakeClusterChainVC(QFatNode*, uint32_t, QFatVC*, uint32_t, QFatCacheFlag, ComCxt*)
+{
     return QFAT_OK;
 }
 
-QFatErr qfat_addon_lookup(QFatNode*, QFatNode*, const wchar16*, int32_t, uint32_t, FatGetNodeDe*, ComCxt*) {
+QFatErr qfat_addon_lookup(QFatNode*, QFatNode*, const wchar16*, int32_t, uint32_t, FatGetNodeDe*, ComCxt*)
+{
     return QFAT_OK;
 }
 QFatErr qfat_addon_afterLookup(QFatNode*, QFatNode*, uint32_t, ComCxt*) { return QFAT_OK; }
 QFatErr qfat_addon_afterGetNodeDE(QFatVol*, FatGetNodeDe*, ComCxt*) { return QFAT_OK; }
 QFatErr qfat_addon_expandDir(QFatNode*, uint32_t, QFatCacheFlag*, ComCxt*) { return QFAT_OK; }
-QFatErr qfat_addon_create(QFatNode*, QFatNode*, const wchar16*, FatDeSFN*, uint32_t, QFatCacheFlag*, ComCxt*) {
+QFatErr qfat_addon_create(QFatNode*, QFatNode*, const wchar16*, FatDeSFN*, uint32_t, QFatCacheFlag*, ComCxt*)
+{
     return QFAT_OK;
 }
 QFatErr qfat_addon_afterCreate(QFatNode*, QFatNode*, const wchar16*, bool, ComCxt*) { return QFAT_OK; }
-QFatErr qfat_addon_writeFile(QFatNode*, uint32_t, uint32_t, QFatVC*, QFatVC*, uint32_t, QFatCacheFlag*, ComCxt*) {
+QFatErr qfat_addon_writeFile(QFatNode*, uint32_t, uint32_t, QFatVC*, QFatVC*, uint32_t, QFatCacheFlag*, ComCxt*)
+{
     return QFAT_OK;
 }
 QFatErr qfat_addon_afterWriteFile(QFatNode*, uint32_t, QFatCacheFlag, bool, ComCxt*) { return QFAT_OK; }
-QFatErr qfat_addon_changeSize(QFatNode*, uint32_t, uint32_t, QFatVC*, uint32_t, QFatCacheFlag*, ComCxt*) {
+QFatErr qfat_addon_changeSize(QFatNode*, uint32_t, uint32_t, QFatVC*, uint32_t, QFatCacheFlag*, ComCxt*)
+{
     return QFAT_OK;
 }
 QFatErr qfat_addon_afterChangeSize(QFatNode*, QFatVC*, uint32_t, bool, bool, ComCxt*) { return QFAT_OK; }
 QFatErr qfat_addon_rename(QFatNode*, QFatNode*, QFatNode*, QFatNode*, QFatNode*, const wchar16*, uint32_t,
-                          QFatCacheFlag*, ComCxt*) {
+                          QFatCacheFlag*, ComCxt*)
+{
     return QFAT_OK;
 }
-QFatErr qfat_addon_afterRename(QFatNode*, QFatNode*, QFatNode*, QFatNode*, QFatNode*, uint32_t, bool, ComCxt*) {
+QFatErr qfat_addon_afterRename(QFatNode*, QFatNode*, QFatNode*, QFatNode*, QFatNode*, uint32_t, bool, ComCxt*)
+{
     return QFAT_OK;
 }
 QFatErr qfat_addon_unlink(QFatNode*, QFatNode*, QFatVC*, uint32_t, QFatCacheFlag*, ComCxt*) { return QFAT_OK; }
@@ -117,6 +132,4 @@ QFatErr qfat_addon_unlinkOpenUnlinkedNode(QFatNode*, ComCxt*) { return QFAT_OK; 
 QFatErr qfat_addon_afterUnlinkOpenUnlinkedNode(QFatNode*, ComCxt*) { return QFAT_OK; }
 QFatErr qfat_addon_setStatus(QFatNode*, const QFatNodeStatus*, QFatCacheFlag*, ComCxt*) { return QFAT_OK; }
 QFatErr qfat_addon_afterSetStatus(QFatNode*, bool, ComCxt*) { return QFAT_OK; }
-QFatErr qfat_addon_getStatusFromDe(QFatNode*, const FatDeSFN*, uint32_t, uint32_t, QFatNodeStatus*) {
-    return QFAT_OK;
-}
+QFatErr qfat_addon_getStatusFromDe(QFatNode*, const FatDeSFN*, uint32_t, uint32_t, QFatNodeStatus*) { return QFAT_OK; }

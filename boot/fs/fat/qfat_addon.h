@@ -63,19 +63,17 @@ QFatErr qfat_addon_afterGetNodeDE(QFatVol* pVol, FatGetNodeDe* pNodeDE, ComCxt* 
 QFatErr qfat_addon_expandDir(QFatNode* pNode, uint32_t dwPrevEOC, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
 QFatErr qfat_addon_create(QFatNode* pParent, QFatNode* pChild, const wchar16* psName, FatDeSFN* pDE,
                           uint32_t dwCreateFlag, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
-QFatErr qfat_addon_afterCreate(QFatNode* pParent, QFatNode* pChild, const wchar16* psName, bool bSuccess,
-                               ComCxt* pCxt);
-QFatErr qfat_addon_writeFile(QFatNode* pNode, uint32_t dwLastOffset, uint32_t dwPrevEOC, QFatVC* pVCCur,
-                             QFatVC* pVCNew, uint32_t dwWriteFlag, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
+QFatErr qfat_addon_afterCreate(QFatNode* pParent, QFatNode* pChild, const wchar16* psName, bool bSuccess, ComCxt* pCxt);
+QFatErr qfat_addon_writeFile(QFatNode* pNode, uint32_t dwLastOffset, uint32_t dwPrevEOC, QFatVC* pVCCur, QFatVC* pVCNew,
+                             uint32_t dwWriteFlag, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
 QFatErr qfat_addon_afterWriteFile(QFatNode* pNode, uint32_t dwSizeBefore, QFatCacheFlag dwCacheFlag, bool bSuccess,
                                   ComCxt* pCxt);
 QFatErr qfat_addon_changeSize(QFatNode* pNode, uint32_t dwSize, uint32_t dwEOC, QFatVC* pVC, uint32_t dwCSFlag,
                               QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
 QFatErr qfat_addon_afterChangeSize(QFatNode* pNode, QFatVC* pVC, uint32_t dwSizeBefore, bool bExpand, bool bSuccess,
                                    ComCxt* pCxt);
-QFatErr qfat_addon_rename(QFatNode* pSrcParent, QFatNode* pSrc, QFatNode* pDesParent, QFatNode* pDes,
-                          QFatNode* pNew, const wchar16* psName, uint32_t dwFlag, QFatCacheFlag* pdwCacheFlag,
-                          ComCxt* pCxt);
+QFatErr qfat_addon_rename(QFatNode* pSrcParent, QFatNode* pSrc, QFatNode* pDesParent, QFatNode* pDes, QFatNode* pNew,
+                          const wchar16* psName, uint32_t dwFlag, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
 QFatErr qfat_addon_afterRename(QFatNode* pSrcParent, QFatNode* pSrc, QFatNode* pDesParent, QFatNode* pDes,
                                QFatNode* pNew, uint32_t dwFlag, bool bSuccess, ComCxt* pCxt);
 QFatErr qfat_addon_unlink(QFatNode* pParent, QFatNode* pNode, QFatVC* pVC, uint32_t dwNUFlag,
@@ -83,8 +81,7 @@ QFatErr qfat_addon_unlink(QFatNode* pParent, QFatNode* pNode, QFatVC* pVC, uint3
 QFatErr qfat_addon_afterUnlink(QFatNode* pParent, QFatNode* pNode, uint32_t dwNUFlag, bool bSuccess, ComCxt* pCxt);
 QFatErr qfat_addon_unlinkOpenUnlinkedNode(QFatNode* pNode, ComCxt* pCxt);
 QFatErr qfat_addon_afterUnlinkOpenUnlinkedNode(QFatNode* pNode, ComCxt* pCxt);
-QFatErr qfat_addon_setStatus(QFatNode* pNode, const QFatNodeStatus* pStatus, QFatCacheFlag* pdwCacheFlag,
-                             ComCxt* pCxt);
+QFatErr qfat_addon_setStatus(QFatNode* pNode, const QFatNodeStatus* pStatus, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
 QFatErr qfat_addon_afterSetStatus(QFatNode* pNode, bool bSuccess, ComCxt* pCxt);
 QFatErr qfat_addon_getStatusFromDe(QFatNode* pNode, const FatDeSFN* pDE, uint32_t dwDeCluster, uint32_t dwDeOffset,
                                    QFatNodeStatus* pStatus);

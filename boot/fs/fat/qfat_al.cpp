@@ -16,22 +16,29 @@ constexpr uint32_t kMemBlockCount = 4;
 alignas(8) uint8_t g_abMem[kMemBlockCount][kMemBlockSize];
 bool g_abMemUsed[kMemBlockCount];
 
-QFatErr SetName(wchar16* psDst, const char* pszSrc) {
+QFatErr SetName(wchar16* psDst, const char* pszSrc)
+{
     int32_t n = 0;
-    while (pszSrc[n] != 0) ++n;
-    if (n == 0 || n >= QFAT_LOG_FILE_NAME_MAX_LENGTH) return QFAT_EINVALID;
-    for (int32_t i = 0; i <= n; ++i) psDst[i] = static_cast<uint8_t>(pszSrc[i]);
+    while (pszSrc[n] != 0)
+        ++n;
+    if (n == 0 || n >= QFAT_LOG_FILE_NAME_MAX_LENGTH)
+        return QFAT_EINVALID;
+    for (int32_t i = 0; i <= n; ++i)
+        psDst[i] = static_cast<uint8_t>(pszSrc[i]);
     return QFAT_OK;
 }
 
-QFatErr qfat_al_initConfig() {
+QFatErr qfat_al_initConfig()
+{
     g_stConfig = QFatConfig{};
     g_stConfig.dwSectorSize = 512;
     g_stConfig.dwQFatfsCacheSize = 0x20000;
     QFatErr r = SetName(g_stConfig.stLog.psFileName, "qtl4_300.log");
-    if (r < 0) return r;
+    if (r < 0)
+        return r;
     r = SetName(g_stConfig.stHPA.psHPARootName, "__hidden__");
-    if (r < 0) return r;
+    if (r < 0)
+        return r;
     g_stConfig.stHPA.wHPAVolCount = 1;
     g_stConfig.stHPA.wHPABitmapSize = 2048;
     g_bConfigured = true;
@@ -54,62 +61,71 @@ struct ErrorNoConvert {
     FERROR dwParvo;
 };
 constexpr ErrorNoConvert _pErrnoTbl[] = {
-    {QFAT_OK, FERROR_NO_ERROR},
-    {QFAT_ENOMEM, FERROR_INSUFFICIENT_MEMORY},
-    {QFAT_EIO, FERROR_IO_ERROR},
-    {QFAT_EINVALID, FERROR_INVALID},
-    {QFAT_EXDEV, FERROR_MEDIA_EJECTED},
+    {QFAT_OK, FERROR_NO_ERROR},      {QFAT_ENOMEM, FERROR_INSUFFICIENT_MEMORY}, {QFAT_EIO, FERROR_IO_ERROR},
+    {QFAT_EINVALID, FERROR_INVALID}, {QFAT_EXDEV, FERROR_MEDIA_EJECTED},
 };
 
 VOLUME_CONTROL_BLOCK* VolumeOf(const QFatCacheInfo* pCI) { return static_cast<VOLUME_CONTROL_BLOCK*>(pCI->pDev); }
 
 int32_t CountOrError(FERROR err, int32_t dwCount) { return err == FERROR_NO_ERROR ? dwCount : qfat_al_fromFerror(err); }
 
-int32_t ValidSectors(const QFatVS* pVS) {
+int32_t ValidSectors(const QFatVS* pVS)
+{
     int32_t n = 0;
-    for (int32_t i = 0; i < pVS->dwValidEntryCount; ++i) n += pVS->pVSE[i].dwCount;
+    for (int32_t i = 0; i < pVS->dwValidEntryCount; ++i)
+        n += pVS->pVSE[i].dwCount;
     return n;
 }
 
-VECTOR_INFO* AsVectorInfo(QFatVS* pVS) {
+VECTOR_INFO* AsVectorInfo(QFatVS* pVS)
+{
     static_assert(sizeof(QFatVS) == sizeof(VECTOR_INFO) && sizeof(QFatVSE) == sizeof(VECTOR_ENTRY));
     return reinterpret_cast<VECTOR_INFO*>(pVS);
 }
 }  // namespace
 
-QFatErr qfat_al_init() {
-    for (bool& used : g_abMemUsed) used = false;
+QFatErr qfat_al_init()
+{
+    for (bool& used : g_abMemUsed)
+        used = false;
     QFatErr r = qfat_al_initConfig();
     return r < 0 ? r : qfat_al_initLock();
 }
 
-QFatErr qfat_al_terminate() {
+QFatErr qfat_al_terminate()
+{
     g_bConfigured = false;
     return qfat_al_terminateLock();
 }
 
 QFatConfig* qfat_al_getConfig() { return &g_stConfig; }
 
-void* qfat_al_allocMem(uint32_t dwSize, uint32_t) {
-    if (dwSize > kMemBlockSize) return nullptr;
+void* qfat_al_allocMem(uint32_t dwSize, uint32_t)
+{
+    if (dwSize > kMemBlockSize)
+        return nullptr;
     for (uint32_t i = 0; i < kMemBlockCount; ++i) {
-        if (g_abMemUsed[i]) continue;
+        if (g_abMemUsed[i])
+            continue;
         g_abMemUsed[i] = true;
         return g_abMem[i];
     }
     return nullptr;
 }
 
-void qfat_al_freeMem(void* p, uint32_t) {
+void qfat_al_freeMem(void* p, uint32_t)
+{
     for (uint32_t i = 0; i < kMemBlockCount; ++i)
-        if (p == g_abMem[i]) g_abMemUsed[i] = false;
+        if (p == g_abMem[i])
+            g_abMemUsed[i] = false;
 }
 
-QFatErr qfat_localTime(QFatTime* pTime) {
+QFatErr qfat_localTime(QFatTime* pTime)
+{
     SYS_TIME t{};
     RtlGetCurSysTime(&t);
-    *pTime = QFatTime{t.wMilliseconds, t.wSecond, t.wMinute, t.wHour, t.wDay, t.wMonth - 1, t.wYear - 1900,
-                      t.wDayOfWeek, 0, 0};
+    *pTime = QFatTime{t.wMilliseconds, t.wSecond,      t.wMinute,    t.wHour, t.wDay,
+                      t.wMonth - 1,    t.wYear - 1900, t.wDayOfWeek, 0,       0};
     return QFAT_OK;
 }
 
@@ -118,64 +134,77 @@ int qfat_getChar() { return OamGetChar(); }
 QFatErr qfat_bc_sync(QFatCacheFlag, const QFatCacheInfo*) { return QFAT_OK; }
 QFatErr qfat_al_syncDev(QFatCacheFlag, const QFatCacheInfo*) { return QFAT_OK; }
 
-BCM_OP_FLAG qfat_al_bcmFlags(QFatCacheFlag dwFlag) {
+BCM_OP_FLAG qfat_al_bcmFlags(QFatCacheFlag dwFlag)
+{
     BCM_OP_FLAG out = BCM_OP_NONE;
     for (const FlagConvert& row : pCacheFlags)
-        if ((row.dwQFat & dwFlag) != 0) out |= row.dwBcm;
+        if ((row.dwQFat & dwFlag) != 0)
+            out |= row.dwBcm;
     return out;
 }
 
 // A VFS error without a row becomes an I/O error: negative, and none of the codes the
 // engine's callers test for besides the plain failure of a transfer.
-QFatErr qfat_al_fromFerror(FERROR err) {
+QFatErr qfat_al_fromFerror(FERROR err)
+{
     for (const ErrorNoConvert& row : _pErrnoTbl)
-        if (row.dwParvo == err) return row.dwQFat;
+        if (row.dwParvo == err)
+            return row.dwQFat;
     return QFAT_EIO;
 }
 
 int32_t qfat_al_readSector(uint32_t dwSector, uint8_t* pBuff, int32_t dwCount, QFatCacheFlag dwFlag,
-                           const QFatCacheInfo* pCI) {
+                           const QFatCacheInfo* pCI)
+{
     FERROR err = BcmReadBuffer(VolumeOf(pCI), nullptr, dwSector, static_cast<uint32_t>(dwCount), pBuff,
                                qfat_al_bcmFlags(dwFlag));
     return CountOrError(err, dwCount);
 }
 
 int32_t qfat_al_readSector2(uint32_t dwSector, uint8_t* pBuff, int32_t dwCount, QFatCacheFlag dwFlag,
-                            const QFatCacheInfo* pCI) {
+                            const QFatCacheInfo* pCI)
+{
     return qfat_al_readSector(dwSector, pBuff, dwCount, dwFlag, pCI);
 }
 
-int32_t qfat_al_readSectorVS(QFatVS* pVS, QFatCacheFlag dwFlag, const QFatCacheInfo* pCI) {
+int32_t qfat_al_readSectorVS(QFatVS* pVS, QFatCacheFlag dwFlag, const QFatCacheInfo* pCI)
+{
     FERROR err = BcmReadBufferV(VolumeOf(pCI), nullptr, AsVectorInfo(pVS), qfat_al_bcmFlags(dwFlag));
     return CountOrError(err, ValidSectors(pVS));
 }
 
 int32_t qfat_al_writeSector(uint32_t dwSector, const uint8_t* pBuff, int32_t dwCount, QFatCacheFlag dwFlag,
-                            const QFatCacheInfo* pCI) {
+                            const QFatCacheInfo* pCI)
+{
     FERROR err = BcmWriteBuffer(VolumeOf(pCI), nullptr, dwSector, static_cast<uint32_t>(dwCount), pBuff,
                                 qfat_al_bcmFlags(dwFlag));
     return CountOrError(err, dwCount);
 }
 
-int32_t qfat_al_writeSectorVS(QFatVS* pVS, QFatCacheFlag dwFlag, const QFatCacheInfo* pCI) {
+int32_t qfat_al_writeSectorVS(QFatVS* pVS, QFatCacheFlag dwFlag, const QFatCacheInfo* pCI)
+{
     FERROR err = BcmWriteBufferV(VolumeOf(pCI), nullptr, AsVectorInfo(pVS), qfat_al_bcmFlags(dwFlag));
     return CountOrError(err, ValidSectors(pVS));
 }
 
-int32_t qfat_al_eraseSector(uint32_t dwSector, int32_t dwCount, QFatCacheFlag, const QFatCacheInfo* pCI) {
+int32_t qfat_al_eraseSector(uint32_t dwSector, int32_t dwCount, QFatCacheFlag, const QFatCacheInfo* pCI)
+{
     DISK_SECTOR_RANGE range{dwSector, static_cast<uint32_t>(dwCount)};
     FERROR err = LdevEraseSectors(VcbGetLogicalDisk(VolumeOf(pCI)), &range);
-    if (err == FERROR_NO_ERROR) return dwCount;
+    if (err == FERROR_NO_ERROR)
+        return dwCount;
     return err == FERROR_NOT_SUPPORTED ? QFAT_ENOSUPPORT : QFAT_EIO;
 }
 
-int32_t qfat_ldev_writeSector(LOGICAL_DISK* pDevice, uint32_t dwSector, const uint8_t* pBuff, int32_t dwCount) {
+int32_t qfat_ldev_writeSector(LOGICAL_DISK* pDevice, uint32_t dwSector, const uint8_t* pBuff, int32_t dwCount)
+{
     FERROR err = LdevReadWriteSectors(pDevice, dwSector, static_cast<uint32_t>(dwCount), const_cast<uint8_t*>(pBuff),
                                       LDEV_WRITE);
     return CountOrError(err, dwCount);
 }
 
-int32_t qfat_ldev_eraseSector(LOGICAL_DISK* pDevice, uint32_t dwSector, int32_t dwCount) {
+int32_t qfat_ldev_eraseSector(LOGICAL_DISK* pDevice, uint32_t dwSector, int32_t dwCount)
+{
     DISK_SECTOR_RANGE range{dwSector, static_cast<uint32_t>(dwCount)};
     FERROR err = LdevEraseSectors(pDevice, &range);
     return err == FERROR_NOT_SUPPORTED ? dwCount : CountOrError(err, dwCount);

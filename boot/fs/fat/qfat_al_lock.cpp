@@ -15,7 +15,8 @@ struct t_lock_main {
 t_lock g_astLocks[LOCK_COUNT];
 t_lock_main g_stLockMain;
 
-void _addLock(t_lock* pLock) {
+void _addLock(t_lock* pLock)
+{
     pLock->pNext = g_stLockMain.pFree;
     g_stLockMain.pFree = pLock;
 }
@@ -24,27 +25,35 @@ void _addLock(t_lock* pLock) {
 QFatErr _dynamicLockCreation(QFatLock*) { return QFAT_ENOMEM; }
 }  // namespace
 
-QFatErr qfat_al_initLock() {
+QFatErr qfat_al_initLock()
+{
     g_stLockMain = t_lock_main{g_astLocks, nullptr};
-    for (t_lock& lock : g_astLocks) _addLock(&lock);
+    for (t_lock& lock : g_astLocks)
+        _addLock(&lock);
     return QFAT_OK;
 }
 
-QFatErr qfat_al_terminateLock() {
+QFatErr qfat_al_terminateLock()
+{
     g_stLockMain = t_lock_main{};
     return QFAT_OK;
 }
 
-QFatErr qfat_al_getFreeLock(QFatLock* ppLock) {
-    if (*ppLock != nullptr) return QFAT_OK;
-    if (g_stLockMain.pFree == nullptr) return _dynamicLockCreation(ppLock);
+QFatErr qfat_al_getFreeLock(QFatLock* ppLock)
+{
+    if (*ppLock != nullptr)
+        return QFAT_OK;
+    if (g_stLockMain.pFree == nullptr)
+        return _dynamicLockCreation(ppLock);
     *ppLock = g_stLockMain.pFree;
     g_stLockMain.pFree = g_stLockMain.pFree->pNext;
     return QFAT_OK;
 }
 
-QFatErr qfat_al_releaseLock(QFatLock* ppLock) {
-    if (*ppLock == nullptr) return QFAT_OK;
+QFatErr qfat_al_releaseLock(QFatLock* ppLock)
+{
+    if (*ppLock == nullptr)
+        return QFAT_OK;
     _addLock(*ppLock);
     *ppLock = nullptr;
     return QFAT_OK;

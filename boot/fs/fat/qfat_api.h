@@ -31,11 +31,10 @@ using QFatChangeSizeFlag = uint32_t;
 constexpr QFatChangeSizeFlag QFAT_CHANGE_SIZE_NONE = 0, QFAT_CHANGE_SIZE_NO_LOCK = 0x1,
                              QFAT_CHANGE_SIZE_NO_INIT_CLUSTER = 0x2, QFAT_CHANGE_SIZE_FOR_CREATE = 0x8,
                              QFAT_CHANGE_SIZE_AVAILABLE = 0x10, QFAT_CHANGE_SIZE_LAZY_SYNC = 0x20,
-                             QFAT_CHANGE_SIZE_RECORD_DIRTY_SIZE = 0x40,
-                             QFAT_CHANGE_SIZE_RECOVERY_DIRTY_SIZE = 0x80;
+                             QFAT_CHANGE_SIZE_RECORD_DIRTY_SIZE = 0x40, QFAT_CHANGE_SIZE_RECOVERY_DIRTY_SIZE = 0x80;
 using QFatNodeCloseFlag = uint32_t;
-constexpr QFatNodeCloseFlag QFAT_NODE_CLOSE_NONE = 0, QFAT_NODE_CLOSE_SYNC = 0x1,
-                            QFAT_NODE_CLOSE_DEC_REFERENCE = 0x4, QFAT_NODE_CLOSE_RELEASE_RESOURCE = 0x8;
+constexpr QFatNodeCloseFlag QFAT_NODE_CLOSE_NONE = 0, QFAT_NODE_CLOSE_SYNC = 0x1, QFAT_NODE_CLOSE_DEC_REFERENCE = 0x4,
+                            QFAT_NODE_CLOSE_RELEASE_RESOURCE = 0x8;
 using QFatIOType = uint32_t;
 constexpr QFatIOType QFAT_IO_READ_SECTOR = 0, QFAT_IO_WRITE_SECTOR = 1, QFAT_IO_ERASE_SECTOR = 2;
 
@@ -91,8 +90,7 @@ QFatErr QFAT_Create(QFatNode* pNodeParent, QFatNode* pNodeChild, const wchar16* 
                     void* pAddonInfo);
 QFatErr QFAT_Removedir(QFatNode* pNodeParent, QFatNode* pNode, bool bIsOpened);
 QFatErr QFAT_Unlink(QFatNode* pNodeParent, QFatNode* pNode, bool bIsOpened);
-QFatErr QFAT_Readdir(QFatNode* pNode, uint32_t dwOffset, uint32_t* pdwOffsetNext, wchar16* psName,
-                     int32_t dwNameLen);
+QFatErr QFAT_Readdir(QFatNode* pNode, uint32_t dwOffset, uint32_t* pdwOffsetNext, wchar16* psName, int32_t dwNameLen);
 int32_t QFAT_Read(QFatNode* pNode, uint32_t dwOffset, uint8_t* pBuff, uint32_t dwSize, QFatReadFlag dwReadFlag);
 int32_t QFAT_Write(QFatNode* pNode, uint32_t dwOffset, const uint8_t* pBuff, uint32_t dwSize,
                    QFatWriteFlag dwWriteFlag);

@@ -26,8 +26,10 @@ int32_t qfat_common_stricmp(const char* s1, const char* s2);
 // and long names. Every code from 0x7F up is valid everywhere.
 extern const uint8_t _gsQFATValidCharTable[128];
 extern const uint8_t _gsQFATValidCharTableForOS[128];
-inline uint32_t QFAT_CHAR_CLASS(wchar16 c, bool bOS) {
-    if (c >= 0x7F) return 2;
+inline uint32_t QFAT_CHAR_CLASS(wchar16 c, bool bOS)
+{
+    if (c >= 0x7F)
+        return 2;
     return bOS ? _gsQFATValidCharTableForOS[c] : _gsQFATValidCharTable[c];
 }
 inline bool QFAT_IS_VALID_CHAR_FOR_LFN(wchar16 c) { return QFAT_CHAR_CLASS(c, false) >= 1; }
@@ -38,8 +40,7 @@ inline bool QFAT_IS_VALID_FOR_SFN_IN_OS(wchar16 c) { return QFAT_CHAR_CLASS(c, t
 QFatErr qfat_com_lookupOffsetInVC(uint32_t dwOffset, const QFatVC* pVC, int32_t* pdwIndex, uint32_t* pdwCluster,
                                   uint32_t dwClusterSizeBits);
 QFatErr qfat_com_lookupClusterInVC(uint32_t dwCluster, const QFatVC* pVC, int32_t* pdwIndex);
-QFatErr qfat_com_lookupNextClusterInVC(uint32_t dwCluster, const QFatVC* pVC, int32_t* pdwIndex,
-                                       uint32_t* pdwNext);
+QFatErr qfat_com_lookupNextClusterInVC(uint32_t dwCluster, const QFatVC* pVC, int32_t* pdwIndex, uint32_t* pdwNext);
 QFatErr qfat_com_mergeVC(QFatVC* pDst, const QFatVC* pSrc);
 QFatErr qfat_com_alignVC(QFatVC* pVC);
 // Appends one cluster: it extends the last run when it follows it, else opens a run while

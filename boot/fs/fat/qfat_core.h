@@ -11,8 +11,8 @@ struct QFatVol;
 // ---- Volume ----------------------------------------------------------------------------
 using VolFlag = uint32_t;
 constexpr VolFlag VOL_FREE = 0, VOL_MOUNTED = 0x1, VOL_FAT_MIRROR = 0x2, VOL_RDONLY = 0x4, VOL_MOUNTING = 0x8,
-                  VOL_SYNC_META = 0x10, VOL_SYNC_USER = 0x20, VOL_CASE_SENSITIVE = 0x40,
-                  VOL_OS_SPECIFIC_CHAR = 0x80, VOL_LFN_ONLY = 0xC0;
+                  VOL_SYNC_META = 0x10, VOL_SYNC_USER = 0x20, VOL_CASE_SENSITIVE = 0x40, VOL_OS_SPECIFIC_CHAR = 0x80,
+                  VOL_LFN_ONLY = 0xC0;
 
 struct AddonVol {
     void* pLI;
@@ -37,11 +37,11 @@ constexpr uint16_t VOL_MAX_SIZE_DE = FAT_DE_COUNT_MAX * FAT_DE_SIZE;
 
 // ---- Node ------------------------------------------------------------------------------
 using NodeFlag = uint32_t;
-constexpr NodeFlag NODE_NAME_SFN = 0x00010000, NODE_NAME_NUMERIC_TAIL = 0x00020000,
-                   NODE_NAME_UNDERSCORE = 0x00040000, NODE_ROOT_DIR = 0x00100000, NODE_LOCK = 0x00200000,
-                   NODE_UNLINKED = 0x00400000, NODE_VALID = 0x00800000, NODE_DIRTY_SIZE = 0x01000000,
-                   NODE_DIRTY_SIZE_BEGIN = 0x02000000, NODE_DIRTY_SIZE_RDONLY = 0x04000000,
-                   NODE_INIT = 0x10000000, NODE_OPEN = 0x20000000, NODE_OPEN_UNLINK = 0x40000000;
+constexpr NodeFlag NODE_NAME_SFN = 0x00010000, NODE_NAME_NUMERIC_TAIL = 0x00020000, NODE_NAME_UNDERSCORE = 0x00040000,
+                   NODE_ROOT_DIR = 0x00100000, NODE_LOCK = 0x00200000, NODE_UNLINKED = 0x00400000,
+                   NODE_VALID = 0x00800000, NODE_DIRTY_SIZE = 0x01000000, NODE_DIRTY_SIZE_BEGIN = 0x02000000,
+                   NODE_DIRTY_SIZE_RDONLY = 0x04000000, NODE_INIT = 0x10000000, NODE_OPEN = 0x20000000,
+                   NODE_OPEN_UNLINK = 0x40000000;
 constexpr uint16_t NODE_SIG = 0x7612, NODE_SIG_RESET = 0;
 constexpr int32_t NODE_MAX_CLUSTER_FOR_CREATE = 3;
 constexpr uint32_t NODE_LAST_DE_OFFSET = 0x1FFFE0;
@@ -106,7 +106,8 @@ inline bool VolIsRdOnly(const QFatVol* pVol) { return (pVol->dwFlag & VOL_RDONLY
 inline uint32_t ClusterSize(const QFatVol* pVol) { return static_cast<uint32_t>(pVol->stVolInfo.dwClusterSize); }
 inline uint32_t ClusterBits(const QFatVol* pVol) { return static_cast<uint32_t>(pVol->stVolInfo.dwClusterSizeBits); }
 // Clusters a byte count occupies, without overflow for counts of 2 GiB and more.
-inline uint32_t ClustersForSize(const QFatVol* pVol, uint32_t dwSize) {
+inline uint32_t ClustersForSize(const QFatVol* pVol, uint32_t dwSize)
+{
     return static_cast<uint32_t>((static_cast<uint64_t>(dwSize) + ClusterSize(pVol) - 1) >> ClusterBits(pVol));
 }
 inline bool IsEndOfChain(const FatVolInfo* pVI, uint32_t dwValue) { return pVI->pVolOp->pfIsEOF(dwValue); }
@@ -115,14 +116,18 @@ inline uint32_t VolMaxFileSize(const QFatVol* pVol) { return VolIsFat32(pVol) ? 
 // A private-stack allocation released when it goes out of scope, in LIFO order.
 class LocalBuffer {
 public:
-    LocalBuffer(uint32_t dwSize, ComCxt* pCxt) : m_dwSize(dwSize), m_pCxt(pCxt) {
+    LocalBuffer(uint32_t dwSize, ComCxt* pCxt) : m_dwSize(dwSize), m_pCxt(pCxt)
+    {
         m_p = qfat_common_localMalloc(dwSize, pCxt);
     }
     ~LocalBuffer() { qfat_common_localFree(m_p, m_dwSize, m_pCxt); }
     LocalBuffer(const LocalBuffer&) = delete;
     LocalBuffer& operator=(const LocalBuffer&) = delete;
     template <typename T>
-    T* As() const { return static_cast<T*>(m_p); }
+    T* As() const
+    {
+        return static_cast<T*>(m_p);
+    }
     bool Ok() const { return m_p != nullptr; }
 
 private:
@@ -134,7 +139,8 @@ private:
 // A vectored-cluster description whose entries live on the private stack.
 class LocalVC {
 public:
-    LocalVC(int32_t dwEntries, ComCxt* pCxt) : m_buf(dwEntries * sizeof(QFatVCE), pCxt) {
+    LocalVC(int32_t dwEntries, ComCxt* pCxt) : m_buf(dwEntries * sizeof(QFatVCE), pCxt)
+    {
         m_vc.dwTotalEntryCount = dwEntries;
         m_vc.pVCE = m_buf.As<QFatVCE>();
         VC_INIT(&m_vc, VC_NO_OFFSET);

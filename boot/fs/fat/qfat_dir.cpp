@@ -12,29 +12,34 @@ namespace {
 constexpr uint32_t kMaxSectorBuffer = FAT_SECTOR_MAX_SIZE;
 constexpr uint32_t kFirstUserEntry = 2 * FAT_DE_SIZE;
 
-bool IsLoneVolumeLabel(const FatGetNodeDe* pNodeDE) {
+bool IsLoneVolumeLabel(const FatGetNodeDe* pNodeDE)
+{
     return pNodeDE->dwEntryCount == 1 && (pNodeDE->pDE[0].bAttr & QFAT_ATTR_MASK) == QFAT_ATTR_VOLUME;
 }
 
-QFatErr ClusterOfOffset(QFatVol* pVol, QFatNode* pNode, FatGetNodeDe* pNodeDE, ComCxt* pCxt) {
+QFatErr ClusterOfOffset(QFatVol* pVol, QFatNode* pNode, FatGetNodeDe* pNodeDE, ComCxt* pCxt)
+{
     if (pNodeDE->dwCluster == QFATFS_FAT16_ROOT_CLUSTER && IsFat16Root(&pVol->stVolInfo, pNodeDE->dwCluster)) {
         pNodeDE->dwClusterOfOffset = QFATFS_FAT16_ROOT_CLUSTER;
         return QFAT_OK;
     }
     uint32_t dwCluster = 0;
-    QFatErr r = pNode != nullptr
-                    ? qfat_misc_getClusterOfOffset(pNode, pNodeDE->dwOffset, &dwCluster, nullptr, pCxt)
-                    : QFATFS_GetClusterOfOffset(&pVol->stVolInfo, pNodeDE->dwCluster, pNodeDE->dwOffset, &dwCluster,
-                                                pCxt);
-    if (r == QFAT_EEOF) return QFAT_EEOF;
-    if (r < 0) return r;
-    if (IsEndOfChain(&pVol->stVolInfo, dwCluster) || dwCluster < 2) return QFAT_EEOF;
+    QFatErr r = pNode != nullptr ? qfat_misc_getClusterOfOffset(pNode, pNodeDE->dwOffset, &dwCluster, nullptr, pCxt)
+                                 : QFATFS_GetClusterOfOffset(&pVol->stVolInfo, pNodeDE->dwCluster, pNodeDE->dwOffset,
+                                                             &dwCluster, pCxt);
+    if (r == QFAT_EEOF)
+        return QFAT_EEOF;
+    if (r < 0)
+        return r;
+    if (IsEndOfChain(&pVol->stVolInfo, dwCluster) || dwCluster < 2)
+        return QFAT_EEOF;
     pNodeDE->dwClusterOfOffset = dwCluster;
     return QFAT_OK;
 }
 
 // Goes on after a skipped set: the entry after its end.
-void SkipSet(QFatVol* pVol, FatGetNodeDe* pNodeDE) {
+void SkipSet(QFatVol* pVol, FatGetNodeDe* pNodeDE)
+{
     pNodeDE->dwOffset = pNodeDE->dwDeEndOffset + FAT_DE_SIZE;
     bool bBoundary = (pNodeDE->dwOffset & static_cast<uint32_t>(pVol->stVolInfo.dwClusterSizeMask)) == 0;
     pNodeDE->dwClusterOfOffset =
@@ -43,10 +48,12 @@ void SkipSet(QFatVol* pVol, FatGetNodeDe* pNodeDE) {
 
 // The long-name entries that stand before a lone short entry, searched backwards; the
 // directory offset where the whole set starts, or QFAT_ENOENT.
-QFatErr FindLFNEsOfSFNE(QFatNode* pNode, const FatGetNodeDe* pNodeDE, uint32_t* pdwStart, ComCxt* pCxt) {
+QFatErr FindLFNEsOfSFNE(QFatNode* pNode, const FatGetNodeDe* pNodeDE, uint32_t* pdwStart, ComCxt* pCxt)
+{
     QFatVol* pVol = pNode->pVol;
     uint32_t dwSfn = pNodeDE->dwDeSfnOffset;
-    if (dwSfn == 0) return QFAT_ENOENT;
+    if (dwSfn == 0)
+        return QFAT_ENOENT;
     uint8_t bChecksum = QFATFS_GetCheckSum(&pNodeDE->pDE[pNodeDE->dwEntryCount - 1]);
     uint8_t bOrder = 0;
     uint32_t dwFound = 0;
@@ -57,43 +64,52 @@ QFatErr FindLFNEsOfSFNE(QFatNode* pNode, const FatGetNodeDe* pNodeDE, uint32_t* 
         uint32_t dwCluster = QFATFS_FAT16_ROOT_CLUSTER;
         if (!bRoot) {
             QFatErr r = qfat_misc_getClusterOfOffset(pNode, dwOffset, &dwCluster, nullptr, pCxt);
-            if (r < 0) return r;
+            if (r < 0)
+                return r;
         }
         uint32_t dwBefore = dwFound;
-        QFatErr r = QFATFS_FindLFNEsInCluster(&pVol->stVolInfo, dwCluster, dwOffset, bChecksum, &bOrder,
-                                              &dwFound, pCxt);
+        QFatErr r =
+            QFATFS_FindLFNEsInCluster(&pVol->stVolInfo, dwCluster, dwOffset, bChecksum, &bOrder, &dwFound, pCxt);
         if (r == QFAT_DONE) {
             *pdwStart = dwSfn - dwFound * FAT_DE_SIZE;
             return QFAT_OK;
         }
-        if (r < 0) return r;
+        if (r < 0)
+            return r;
         uint32_t dwStartOfCluster = dwOffset & ~dwMask;
-        if (dwStartOfCluster == 0 || bRoot || dwFound == dwBefore) return QFAT_ENOENT;
+        if (dwStartOfCluster == 0 || bRoot || dwFound == dwBefore)
+            return QFAT_ENOENT;
         dwOffset = dwStartOfCluster - FAT_DE_SIZE;
     }
 }
 
-QFatErr FillNames(QFatNode* pNode, FatGetNodeDe* pNodeDE, ReaddirInfo* pRI, ReaddirFlag dwFlag) {
+QFatErr FillNames(QFatNode* pNode, FatGetNodeDe* pNodeDE, ReaddirInfo* pRI, ReaddirFlag dwFlag)
+{
     FatVolInfo* pVI = VI(pNode);
     if (dwFlag & READDIR_LFN) {
         QFatErr r = QFATFS_GenNameFromDirEntry(pVI, pNodeDE->pDE, pNodeDE->dwEntryCount, pRI->psLFN, &pRI->dwLenLFN,
                                                FAT_GEN_NAME_LFN);
-        if (r < 0) return r;
+        if (r < 0)
+            return r;
     }
     if (dwFlag & READDIR_SFN) {
         QFatErr r = QFATFS_GenNameFromDirEntry(pVI, pNodeDE->pDE, pNodeDE->dwEntryCount, pRI->psSFN, &pRI->dwLenSFN,
                                                FAT_GEN_NAME_SFN);
-        if (r < 0) return r;
+        if (r < 0)
+            return r;
     }
     return QFAT_OK;
 }
 
-QFatErr FillStatus(QFatNode* pDir, FatGetNodeDe* pNodeDE, ReaddirInfo* pRI, ReaddirFlag dwFlag, ComCxt* pCxt) {
+QFatErr FillStatus(QFatNode* pDir, FatGetNodeDe* pNodeDE, ReaddirInfo* pRI, ReaddirFlag dwFlag, ComCxt* pCxt)
+{
     LocalBuffer tmp(sizeof(QFatNode), pCxt);
-    if (!tmp.Ok()) return QFAT_ENOMEM;
+    if (!tmp.Ok())
+        return QFAT_ENOMEM;
     QFatNode* pTmp = tmp.As<QFatNode>();
     QFatErr r = qfat_node_initNode(pDir->pVol, pDir, pDir->dwCluster, pTmp, false);
-    if (r < 0) return r;
+    if (r < 0)
+        return r;
     qfat_node_fillNodeInfo(pTmp, pNodeDE, nullptr);
     r = qfat_addon_getStatusFromDe(pTmp, &pTmp->stDE, pNodeDE->dwDeStartCluster, pNodeDE->dwDeStartOffset,
                                    pRI->pNodeStatus);
@@ -106,21 +122,26 @@ QFatErr FillStatus(QFatNode* pDir, FatGetNodeDe* pNodeDE, ReaddirInfo* pRI, Read
     return r < 0 ? r : QFAT_OK;
 }
 
-QFatErr FillNode(QFatNode* pDir, FatGetNodeDe* pNodeDE, ReaddirInfo* pRI) {
+QFatErr FillNode(QFatNode* pDir, FatGetNodeDe* pNodeDE, ReaddirInfo* pRI)
+{
     QFatErr r = qfat_node_initNode(pDir->pVol, pDir, pDir->dwCluster, pRI->pNode, false);
-    if (r < 0) return r;
+    if (r < 0)
+        return r;
     qfat_node_fillNodeInfo(pRI->pNode, pNodeDE, nullptr);
     pRI->pNode->dwFlag |= NODE_VALID;
     return QFAT_OK;
 }
 
-QFatErr CheckReaddirArgs(const ReaddirInfo* pRI, ReaddirFlag dwFlag) {
+QFatErr CheckReaddirArgs(const ReaddirInfo* pRI, ReaddirFlag dwFlag)
+{
     if ((dwFlag & READDIR_LFN) && (pRI->psLFN == nullptr || pRI->dwLenLFN < FAT_NAME_MAX_LENGTH + 1))
         return QFAT_EINVALID;
     if ((dwFlag & READDIR_SFN) && (pRI->psSFN == nullptr || pRI->dwLenSFN < FAT_DE_SFN_MAX_LENGTH + 1))
         return QFAT_EINVALID;
-    if ((dwFlag & READDIR_STAT) && pRI->pNodeStatus == nullptr) return QFAT_EINVALID;
-    if ((dwFlag & READDIR_GET_NODE) && pRI->pNode == nullptr) return QFAT_EINVALID;
+    if ((dwFlag & READDIR_STAT) && pRI->pNodeStatus == nullptr)
+        return QFAT_EINVALID;
+    if ((dwFlag & READDIR_GET_NODE) && pRI->pNode == nullptr)
+        return QFAT_EINVALID;
     return QFAT_OK;
 }
 
@@ -128,12 +149,15 @@ QFatErr CheckReaddirArgs(const ReaddirInfo* pRI, ReaddirFlag dwFlag) {
 // long-name entries back by one restart at the set's real start. A damaged set that the
 // backward search accepts but the forward search refuses would restart for ever, so the
 // restart happens at most once and the short entry is then returned by itself.
-QFatErr ReadSet(QFatNode* pNode, FatGetNodeDe* pNodeDE, ReaddirFlag dwFlag, ComCxt* pCxt) {
+QFatErr ReadSet(QFatNode* pNode, FatGetNodeDe* pNodeDE, ReaddirFlag dwFlag, ComCxt* pCxt)
+{
     QFatVol* pVol = pNode->pVol;
     QFatErr r = qfat_dir_getDirEntry(pVol, pNode, pNodeDE, true, true, pCxt);
-    if (r < 0 || !(dwFlag & READDIR_LFN) || pNodeDE->dwTotalEntryCount != 1 || IsLoneVolumeLabel(pNodeDE)) return r;
+    if (r < 0 || !(dwFlag & READDIR_LFN) || pNodeDE->dwTotalEntryCount != 1 || IsLoneVolumeLabel(pNodeDE))
+        return r;
     uint32_t dwStart = 0;
-    if (FindLFNEsOfSFNE(pNode, pNodeDE, &dwStart, pCxt) < 0) return QFAT_OK;
+    if (FindLFNEsOfSFNE(pNode, pNodeDE, &dwStart, pCxt) < 0)
+        return QFAT_OK;
     FatGetNodeDe lone = *pNodeDE;
     FatDeSFN stLone = pNodeDE->pDE[0];
     pNodeDE->dwOffset = dwStart;
@@ -141,7 +165,8 @@ QFatErr ReadSet(QFatNode* pNode, FatGetNodeDe* pNodeDE, ReaddirFlag dwFlag, ComC
     pNodeDE->bExactOffset = true;
     r = qfat_dir_getDirEntry(pVol, pNode, pNodeDE, true, true, pCxt);
     pNodeDE->bExactOffset = false;
-    if (r >= 0 && pNodeDE->dwDeSfnOffset == lone.dwDeSfnOffset) return QFAT_OK;
+    if (r >= 0 && pNodeDE->dwDeSfnOffset == lone.dwDeSfnOffset)
+        return QFAT_OK;
     *pNodeDE = lone;
     pNodeDE->pDE[0] = stLone;
     return QFAT_OK;
@@ -153,67 +178,91 @@ QFatErr qfat_dir_init() { return QFAT_OK; }
 QFatErr qfat_dir_terminate() { return QFAT_OK; }
 
 QFatErr qfat_dir_getDirEntry(QFatVol* pVol, QFatNode* pNode, FatGetNodeDe* pNodeDE, bool bIgnoreVolLabel,
-                             bool bCheckAddon, ComCxt* pCxt) {
+                             bool bCheckAddon, ComCxt* pCxt)
+{
     for (;;) {
         if (pNodeDE->dwClusterOfOffset == 0) {
             QFatErr r = ClusterOfOffset(pVol, pNode, pNodeDE, pCxt);
-            if (r < 0) return r;
+            if (r < 0)
+                return r;
         }
         QFatErr r = QFATFS_GetNodeDirEntry(&pVol->stVolInfo, pNodeDE, pCxt);
-        if (r < 0) return r;
+        if (r < 0)
+            return r;
         if (bIgnoreVolLabel && IsLoneVolumeLabel(pNodeDE)) {
-            if (pNodeDE->bExactOffset) return QFAT_ENOENT;
+            if (pNodeDE->bExactOffset)
+                return QFAT_ENOENT;
             SkipSet(pVol, pNodeDE);
             continue;
         }
         r = qfat_addon_afterGetNodeDE(pVol, pNodeDE, pCxt);
-        if (r != 1) return r;
-        if (pNodeDE->bExactOffset || !bCheckAddon) return QFAT_OK;
+        if (r != 1)
+            return r;
+        if (pNodeDE->bExactOffset || !bCheckAddon)
+            return QFAT_OK;
         SkipSet(pVol, pNodeDE);
     }
 }
 
-QFatErr qfat_dir_readdir(QFatNode* pNode, uint32_t dwOffset, ReaddirInfo* pRI, ReaddirFlag dwFlag, ComCxt* pCxt) {
-    if (pNode->dwFlag & NODE_OPEN_UNLINK) return QFAT_ENOMOREENT;
-    if (dwOffset > FAT_DIR_SIZE_MAX) return QFAT_EINVALID;
-    if (!NodeIsDir(pNode)) return QFAT_ENOTDIR;
-    if (NodeIsStale(pNode)) return QFAT_EXDEV;
+QFatErr qfat_dir_readdir(QFatNode* pNode, uint32_t dwOffset, ReaddirInfo* pRI, ReaddirFlag dwFlag, ComCxt* pCxt)
+{
+    if (pNode->dwFlag & NODE_OPEN_UNLINK)
+        return QFAT_ENOMOREENT;
+    if (dwOffset > FAT_DIR_SIZE_MAX)
+        return QFAT_EINVALID;
+    if (!NodeIsDir(pNode))
+        return QFAT_ENOTDIR;
+    if (NodeIsStale(pNode))
+        return QFAT_EXDEV;
     QFatErr r = CheckReaddirArgs(pRI, dwFlag);
-    if (r < 0) return r;
+    if (r < 0)
+        return r;
     QFatVol* pVol = pNode->pVol;
     LocalBuffer set(pVol->wMaxSizeDE + FAT_DE_SIZE, pCxt);
-    if (!set.Ok()) return QFAT_ENOMEM;
+    if (!set.Ok())
+        return QFAT_ENOMEM;
     ++pVol->wRefCount;
     FatGetNodeDe nde{};
     nde.dwCluster = pNode->dwCluster;
     nde.dwOffset = dwOffset;
     nde.pDE = set.As<FatDeSFN>();
     r = ReadSet(pNode, &nde, dwFlag, pCxt);
-    if (r == QFAT_EXDE) r = QFAT_EFAT;
-    if (r >= 0) r = FillNames(pNode, &nde, pRI, dwFlag);
-    if (r >= 0 && (dwFlag & READDIR_STAT)) r = FillStatus(pNode, &nde, pRI, dwFlag, pCxt);
-    if (r >= 0 && (dwFlag & READDIR_GET_NODE)) r = FillNode(pNode, &nde, pRI);
-    if (r >= 0) pRI->dwOffsetNext = nde.dwDeEndOffset + FAT_DE_SIZE;
+    if (r == QFAT_EXDE)
+        r = QFAT_EFAT;
+    if (r >= 0)
+        r = FillNames(pNode, &nde, pRI, dwFlag);
+    if (r >= 0 && (dwFlag & READDIR_STAT))
+        r = FillStatus(pNode, &nde, pRI, dwFlag, pCxt);
+    if (r >= 0 && (dwFlag & READDIR_GET_NODE))
+        r = FillNode(pNode, &nde, pRI);
+    if (r >= 0)
+        pRI->dwOffsetNext = nde.dwDeEndOffset + FAT_DE_SIZE;
     --pVol->wRefCount;
     return r == QFAT_EEOF ? QFAT_ENOMOREENT : r;
 }
 
-QFatErr qfat_dir_isEmpty(QFatNode* pNode, ComCxt* pCxt) {
+QFatErr qfat_dir_isEmpty(QFatNode* pNode, ComCxt* pCxt)
+{
     ReaddirInfo ri{};
     QFatErr r = qfat_dir_readdir(pNode, kFirstUserEntry, &ri, READDIR_NO_LOCK, pCxt);
-    if (r == QFAT_ENOMOREENT) return 1;
+    if (r == QFAT_ENOMOREENT)
+        return 1;
     return r < 0 ? r : 0;
 }
 
-QFatErr qfat_dir_remove(QFatNode* pNodeParent, QFatNode* pNode, NodeUnlinkFlag dwNUFlag, ComCxt* pCxt) {
-    if (!NodeIsDir(pNode)) return QFAT_ENOTDIR;
+QFatErr qfat_dir_remove(QFatNode* pNodeParent, QFatNode* pNode, NodeUnlinkFlag dwNUFlag, ComCxt* pCxt)
+{
+    if (!NodeIsDir(pNode))
+        return QFAT_ENOTDIR;
     return qfat_node_unlink(pNodeParent, pNode, dwNUFlag | NODE_UNLINK_DISCARD_CACHE, pCxt);
 }
 
-QFatErr qfat_dir_initCluster(QFatNode* pNodeParent, QFatNode* pNode, ComCxt* pCxt) {
+QFatErr qfat_dir_initCluster(QFatNode* pNodeParent, QFatNode* pNode, ComCxt* pCxt)
+{
     QFatVol* pVol = pNode->pVol;
     LocalBuffer buf(kMaxSectorBuffer, pCxt);
-    if (!buf.Ok()) return QFAT_ENOMEM;
+    if (!buf.Ok())
+        return QFAT_ENOMEM;
     uint8_t* p = buf.As<uint8_t>();
     std::memset(p, 0, kMaxSectorBuffer);
     auto* pDot = reinterpret_cast<FatDeSFN*>(p);
@@ -233,52 +282,65 @@ QFatErr qfat_dir_initCluster(QFatNode* pNodeParent, QFatNode* pNode, ComCxt* pCx
         uint32_t dwPiece = cs - dwOffset < kMaxSectorBuffer ? cs - dwOffset : kMaxSectorBuffer;
         int32_t n = qfat_readWritePartialCluster(pVol, pNode, pNode->dwCluster, dwOffset, dwPiece, p, false,
                                                  QFAT_CACHE_DATA_DE | QFAT_CACHE_DIRECT_IO, pCxt);
-        if (n != static_cast<int32_t>(dwPiece)) return n < 0 ? n : QFAT_EIO;
-        if (dwOffset == 0) std::memset(p, 0, 2 * FAT_DE_SIZE);
+        if (n != static_cast<int32_t>(dwPiece))
+            return n < 0 ? n : QFAT_EIO;
+        if (dwOffset == 0)
+            std::memset(p, 0, 2 * FAT_DE_SIZE);
     }
     return QFAT_OK;
 }
 
 QFatErr qfat_dir_expand(QFatNode* pNode, uint32_t dwNewClusterCount, uint32_t dwLastCluster, uint32_t* pdwClusters,
-                        ComCxt* pCxt) {
+                        ComCxt* pCxt)
+{
     QFatVol* pVol = pNode->pVol;
     FatVolInfo* pVI = &pVol->stVolInfo;
     uint32_t dwCount = 0;
     QFatErr r;
     if (dwLastCluster == 0) {
         r = qfat_misc_getLastCluster(pVol, pNode->dwCluster, &dwLastCluster, &dwCount, pCxt);
-        if (r < 0) return r;
+        if (r < 0)
+            return r;
     }
     uint32_t dwHave = 0, dwCur = dwLastCluster;
     while (dwHave < dwNewClusterCount) {
         uint32_t dwNext = 0;
         r = QFATFS_GetNextCluster(pVI, dwCur, &dwNext, pCxt);
-        if (r < 0) return r;
-        if (IsEndOfChain(pVI, dwNext)) break;
+        if (r < 0)
+            return r;
+        if (IsEndOfChain(pVI, dwNext))
+            break;
         pdwClusters[dwHave++] = dwCur = dwNext;
     }
-    if (dwHave == dwNewClusterCount) return QFAT_OK;
+    if (dwHave == dwNewClusterCount)
+        return QFAT_OK;
     QFatCacheFlag dwCache = (pVol->dwFlag & VOL_SYNC_META) ? QFAT_CACHE_SYNC : QFAT_CACHE_NONE;
     r = qfat_addon_expandDir(pNode, dwCur, &dwCache, pCxt);
-    if (r == QFAT_DONE || r < 0) return r < 0 ? r : QFAT_OK;
+    if (r == QFAT_DONE || r < 0)
+        return r < 0 ? r : QFAT_OK;
     QFatVCE entries[NODE_MAX_CLUSTER_FOR_CREATE];
     QFatVC vc{NODE_MAX_CLUSTER_FOR_CREATE, VC_NO_OFFSET, 0, 0, entries};
     r = qfat_misc_getFreeClusterForDir(pNode, &vc, dwNewClusterCount - dwHave, pCxt);
-    if (r >= 0 && vc.dwTotalClusterCount < dwNewClusterCount - dwHave) r = QFAT_ENOSPC;
+    if (r >= 0 && vc.dwTotalClusterCount < dwNewClusterCount - dwHave)
+        r = QFAT_ENOSPC;
     // New directory clusters are zeroed before they join the chain.
     for (int32_t i = 0; r >= 0 && i < vc.dwValidEntryCount; ++i) {
         int32_t n = qfat_initCluster(pVol, pNode, entries[i].dwCluster, entries[i].dwCount, QFAT_CACHE_DATA_DE, pCxt);
-        if (n < 0) r = n;
-        for (uint32_t k = 0; k < entries[i].dwCount; ++k) pdwClusters[dwHave++] = entries[i].dwCluster + k;
+        if (n < 0)
+            r = n;
+        for (uint32_t k = 0; k < entries[i].dwCount; ++k)
+            pdwClusters[dwHave++] = entries[i].dwCluster + k;
     }
-    if (r >= 0) r = qfat_misc_makeClusterChainVC(pNode, dwCur, &vc, 0, dwCache, pCxt);
+    if (r >= 0)
+        r = qfat_misc_makeClusterChainVC(pNode, dwCur, &vc, 0, dwCache, pCxt);
     if (r < 0)
         qfat_misc_deallocateCluster(pNode, dwCur, 0, 0, nullptr, FAT_DEALLOCATE_FORCE, dwCache | QFAT_CACHE_FORCE,
                                     pCxt);
     return r < 0 ? r : QFAT_OK;
 }
 
-QFatErr qfat_dir_getSize(QFatNode* pNode, uint32_t* pdwSize, ComCxt* pCxt) {
+QFatErr qfat_dir_getSize(QFatNode* pNode, uint32_t* pdwSize, ComCxt* pCxt)
+{
     QFatVol* pVol = pNode->pVol;
     const FatVolInfo* pVI = &pVol->stVolInfo;
     uint32_t dwFirst = pNode->dwCluster;
@@ -286,10 +348,12 @@ QFatErr qfat_dir_getSize(QFatNode* pNode, uint32_t* pdwSize, ComCxt* pCxt) {
         *pdwSize = static_cast<uint32_t>(pVI->dwRootSectorCount) << pVI->wSectorSizeBits;
         return QFAT_OK;
     }
-    if (dwFirst == 0) dwFirst = pVI->dwRootCluster;
+    if (dwFirst == 0)
+        dwFirst = pVI->dwRootCluster;
     uint32_t dwLast = 0, dwCount = 0;
     QFatErr r = qfat_misc_getLastCluster(pVol, dwFirst, &dwLast, &dwCount, pCxt);
-    if (r < 0) return r;
+    if (r < 0)
+        return r;
     *pdwSize = dwCount << ClusterBits(pVol);
     return QFAT_OK;
 }

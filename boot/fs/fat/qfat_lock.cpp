@@ -21,33 +21,42 @@ QFatErr qfat_lock_releaseLock(QFatLock* ppLock) { return *ppLock != nullptr ? qf
 QFatErr qfat_lock_getSpin() { return qfat_al_getLock(g_pSpinLock); }
 QFatErr qfat_lock_putSpin() { return qfat_al_putLock(g_pSpinLock); }
 
-QFatErr qfat_lock_initRWLock(ComRWLock* pRWLock) {
-    if (pRWLock->pLock != nullptr) return QFAT_OK;
+QFatErr qfat_lock_initRWLock(ComRWLock* pRWLock)
+{
+    if (pRWLock->pLock != nullptr)
+        return QFAT_OK;
     pRWLock->pLockRW = nullptr;
     pRWLock->dwRefCount = 0;
     return QFAT_OK;
 }
 
-QFatErr qfat_lock_terminateRWLock(ComRWLock* pRWLock) {
+QFatErr qfat_lock_terminateRWLock(ComRWLock* pRWLock)
+{
     pRWLock->pLock = nullptr;
     pRWLock->pLockRW = nullptr;
     return QFAT_OK;
 }
 
-QFatErr qfat_rwlock_getReadLock(ComRWLock* pRWLock) {
-    if (pRWLock->pLock != nullptr) qfat_atomic_inc32(&pRWLock->dwRefCount);
+QFatErr qfat_rwlock_getReadLock(ComRWLock* pRWLock)
+{
+    if (pRWLock->pLock != nullptr)
+        qfat_atomic_inc32(&pRWLock->dwRefCount);
     return QFAT_OK;
 }
 
-QFatErr qfat_rwlock_putReadLock(ComRWLock* pRWLock) {
-    if (pRWLock->pLock != nullptr) qfat_atomic_dec32(&pRWLock->dwRefCount);
+QFatErr qfat_rwlock_putReadLock(ComRWLock* pRWLock)
+{
+    if (pRWLock->pLock != nullptr)
+        qfat_atomic_dec32(&pRWLock->dwRefCount);
     return QFAT_OK;
 }
 
-QFatErr qfat_rwlock_getWriteLock(ComRWLock* pRWLock) {
+QFatErr qfat_rwlock_getWriteLock(ComRWLock* pRWLock)
+{
     return pRWLock->pLockRW != nullptr ? qfat_al_getLock(pRWLock->pLockRW) : QFAT_OK;
 }
 
-QFatErr qfat_rwlock_putWriteLock(ComRWLock* pRWLock) {
+QFatErr qfat_rwlock_putWriteLock(ComRWLock* pRWLock)
+{
     return pRWLock->pLockRW != nullptr ? qfat_al_putLock(pRWLock->pLockRW) : QFAT_OK;
 }

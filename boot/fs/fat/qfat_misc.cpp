@@ -9,45 +9,52 @@
 
 namespace {
 
-bool PalCovers(const NodePAL& pal, uint32_t dwOffset, uint32_t dwBits) {
+bool PalCovers(const NodePAL& pal, uint32_t dwOffset, uint32_t dwBits)
+{
     return pal.dwOffset != NODE_PAL_INVALID && pal.dwOffset <= dwOffset &&
            dwOffset - pal.dwOffset < (static_cast<uint64_t>(pal.dwCount) << dwBits);
 }
 
 }  // namespace
 
-uint32_t qfat_misc_sectorOfCluster(QFatVol* pVol, uint32_t dwCluster) {
+uint32_t qfat_misc_sectorOfCluster(QFatVol* pVol, uint32_t dwCluster)
+{
     const FatVolInfo* pVI = &pVol->stVolInfo;
-    if (dwCluster == QFATFS_FAT16_ROOT_CLUSTER) return pVI->dwFirstRootSector;
+    if (dwCluster == QFATFS_FAT16_ROOT_CLUSTER)
+        return pVI->dwFirstRootSector;
     return pVI->dwFirstDataSector + ((dwCluster - 2) << pVI->wSectorPerClusterBits);
 }
 
-QFatErr qfat_misc_getClusterOfOffset(QFatNode* pNode, uint32_t dwOffset, uint32_t* pdwCluster, NodePAL*,
-                                     ComCxt* pCxt) {
+QFatErr qfat_misc_getClusterOfOffset(QFatNode* pNode, uint32_t dwOffset, uint32_t* pdwCluster, NodePAL*, ComCxt* pCxt)
+{
     uint32_t dwBits = ClusterBits(pNode->pVol);
     *pdwCluster = pNode->dwCluster;
-    if (pNode->dwCluster == 0 || dwOffset < ClusterSize(pNode->pVol)) return QFAT_OK;
+    if (pNode->dwCluster == 0 || dwOffset < ClusterSize(pNode->pVol))
+        return QFAT_OK;
     NodePAL pal;
     qfat_node_getPAL(pNode, &pal);
     if (PalCovers(pal, dwOffset, dwBits)) {
         *pdwCluster = pal.dwCluster + ((dwOffset - pal.dwOffset) >> dwBits);
         return QFAT_OK;
     }
-    if (pNode->dwCluster == QFATFS_FAT16_ROOT_CLUSTER) return QFAT_OK;
+    if (pNode->dwCluster == QFATFS_FAT16_ROOT_CLUSTER)
+        return QFAT_OK;
     return QFATFS_GetClusterOfOffset(VI(pNode), pNode->dwCluster, dwOffset, pdwCluster, pCxt);
 }
 
-QFatErr qfat_misc_getNextCluster(QFatNode* pNode, uint32_t dwCluster, uint32_t* pdwNext, ComCxt* pCxt) {
+QFatErr qfat_misc_getNextCluster(QFatNode* pNode, uint32_t dwCluster, uint32_t* pdwNext, ComCxt* pCxt)
+{
     return QFATFS_GetNextCluster(VI(pNode), dwCluster, pdwNext, pCxt);
 }
 
-QFatErr qfat_misc_getLastCluster(QFatVol* pVol, uint32_t dwCluster, uint32_t* pdwLast, uint32_t* pdwCount,
-                                 ComCxt* pCxt) {
+QFatErr qfat_misc_getLastCluster(QFatVol* pVol, uint32_t dwCluster, uint32_t* pdwLast, uint32_t* pdwCount, ComCxt* pCxt)
+{
     return QFATFS_GetLastCluster(&pVol->stVolInfo, dwCluster, pdwLast, pdwCount, pCxt);
 }
 
 QFatErr qfat_misc_getFreeClusters(QFatNode* pNode, uint32_t dwCount, QFatVC* pVC, uint32_t dwHint,
-                                  uint32_t* pdwFreeCount, uint32_t dwAllocFlag, ComCxt* pCxt) {
+                                  uint32_t* pdwFreeCount, uint32_t dwAllocFlag, ComCxt* pCxt)
+{
     *pdwFreeCount = 0;
     uint32_t dwAddonCount = 0;
     QFatErr r = qfat_addon_getFreeClusters(pNode, dwCount, pVC, dwHint, &dwAddonCount, dwAllocFlag, pCxt);
@@ -55,49 +62,63 @@ QFatErr qfat_misc_getFreeClusters(QFatNode* pNode, uint32_t dwCount, QFatVC* pVC
         *pdwFreeCount = dwAddonCount;
         return QFAT_OK;
     }
-    if (r == QFAT_ENOSPC) *pdwFreeCount = dwAddonCount;
-    if (r < 0) return r;
+    if (r == QFAT_ENOSPC)
+        *pdwFreeCount = dwAddonCount;
+    if (r < 0)
+        return r;
     r = QFATFS_GetFreeClusters(VI(pNode), dwCount - dwAddonCount, pVC, dwHint, false, pCxt);
-    if (r < 0 && !(r == QFAT_ENOSPC && VC_IS_FULL(pVC))) return r;
+    if (r < 0 && !(r == QFAT_ENOSPC && VC_IS_FULL(pVC)))
+        return r;
     *pdwFreeCount = pVC->dwTotalClusterCount;
     return r < 0 ? r : QFAT_OK;
 }
 
-QFatErr qfat_misc_getFreeClusterForDir(QFatNode* pNode, QFatVC* pVC, uint32_t dwClusterCount, ComCxt* pCxt) {
+QFatErr qfat_misc_getFreeClusterForDir(QFatNode* pNode, QFatVC* pVC, uint32_t dwClusterCount, ComCxt* pCxt)
+{
     uint32_t dwFound = 0;
     return qfat_misc_getFreeClusters(pNode, dwClusterCount, pVC, 0, &dwFound, FAT_ALLOCATE_DIR, pCxt);
 }
 
 QFatErr qfat_misc_deallocateCluster(QFatNode* pNode, uint32_t dwNewEOC, uint32_t dwFirstCluster, uint32_t dwCount,
-                                    QFatVC* pVC, uint32_t dwFAFlag, QFatCacheFlag dwCacheFlag, ComCxt* pCxt) {
+                                    QFatVC* pVC, uint32_t dwFAFlag, QFatCacheFlag dwCacheFlag, ComCxt* pCxt)
+{
     uint32_t dwFreed = 0;
     QFatErr r = qfat_addon_deallocateCluster(pNode, dwNewEOC, &dwFirstCluster, dwCount, &dwFreed, pVC, dwFAFlag,
                                              dwCacheFlag, pCxt);
-    if (r < 0) return r;
+    if (r < 0)
+        return r;
     if (r != QFAT_DONE) {
         FatAllocate stAlloc{static_cast<int32_t>(dwCount), 0, dwNewEOC, dwFirstCluster, 0, pVC};
         r = QFATFS_DeallocateCluster(VI(pNode), static_cast<int32_t>(dwCount), &stAlloc, &dwFreed, &dwFirstCluster,
                                      dwFAFlag, dwCacheFlag, pNode, pCxt);
-        if (r < 0) return r;
-        if (NodeIsDir(pNode)) r = QFATFS_SyncVol(VI(pNode), QFAT_CACHE_SYNC, pCxt);
-        if (r < 0) return r;
+        if (r < 0)
+            return r;
+        if (NodeIsDir(pNode))
+            r = QFATFS_SyncVol(VI(pNode), QFAT_CACHE_SYNC, pCxt);
+        if (r < 0)
+            return r;
     }
     return qfat_addon_afterDeallocateCluster(pNode, pVC, dwFirstCluster, dwFreed, pCxt);
 }
 
 QFatErr qfat_misc_makeClusterChainVC(QFatNode* pNode, uint32_t dwPrevEOF, QFatVC* pVC, uint32_t dwFUFlag,
-                                     QFatCacheFlag dwCacheFlag, ComCxt* pCxt) {
+                                     QFatCacheFlag dwCacheFlag, ComCxt* pCxt)
+{
     QFatErr r = QFATFS_MakeClusterChainVC(VI(pNode), dwPrevEOF, pVC, dwFUFlag, dwCacheFlag, pNode, pCxt);
-    if (r < 0) return r;
+    if (r < 0)
+        return r;
     r = qfat_addon_afterMakeClusterChainVC(pNode, dwPrevEOF, pVC, dwFUFlag, dwCacheFlag, pCxt);
-    if (r < 0) return r;
+    if (r < 0)
+        return r;
     return QFATFS_DecFreeClusterCount(VI(pNode), pVC->dwTotalClusterCount, pCxt);
 }
 
-QFatErr qfat_misc_allocateCluster(QFatNode* pNode, uint32_t dwEOC, uint32_t dwCount, QFatVC* pVC,
-                                  QFatVCE* pLastVCE, uint32_t dwFAFlag, QFatCacheFlag dwCacheFlag, ComCxt* pCxt) {
+QFatErr qfat_misc_allocateCluster(QFatNode* pNode, uint32_t dwEOC, uint32_t dwCount, QFatVC* pVC, QFatVCE* pLastVCE,
+                                  uint32_t dwFAFlag, QFatCacheFlag dwCacheFlag, ComCxt* pCxt)
+{
     LocalVC local(QFAT_VC_ENTRIES, pCxt);
-    if (!local.Ok()) return QFAT_ENOMEM;
+    if (!local.Ok())
+        return QFAT_ENOMEM;
     QFatVC* pLocal = local.Get();
     uint32_t dwHint = dwEOC, dwFirst = 0, dwDone = 0;
     QFatErr r = QFAT_OK;
@@ -105,27 +126,33 @@ QFatErr qfat_misc_allocateCluster(QFatNode* pNode, uint32_t dwEOC, uint32_t dwCo
         VC_INIT(pLocal, VC_NO_OFFSET);
         uint32_t dwFound = 0;
         r = qfat_misc_getFreeClusters(pNode, dwCount - dwDone, pLocal, dwHint, &dwFound, 0, pCxt);
-        if (r < 0 && !(r == QFAT_ENOSPC && dwFound > 0)) break;
+        if (r < 0 && !(r == QFAT_ENOSPC && dwFound > 0))
+            break;
         r = qfat_misc_makeClusterChainVC(pNode, dwHint, pLocal, 0, dwCacheFlag, pCxt);
         if (r < 0) {
             VC_INIT(pLocal, VC_NO_OFFSET);
             break;
         }
-        if (dwFirst == 0) dwFirst = pLocal->pVCE[0].dwCluster;
+        if (dwFirst == 0)
+            dwFirst = pLocal->pVCE[0].dwCluster;
         if (dwFAFlag & FAT_ALLOCATE_INIT_CLUSTER) {
             for (int32_t i = pLocal->dwValidEntryCount - 1; i >= 0 && r >= 0; --i)
                 r = qfat_initCluster(pNode->pVol, pNode, pLocal->pVCE[i].dwCluster, pLocal->pVCE[i].dwCount,
                                      dwCacheFlag, pCxt);
-            if (r < 0) break;
+            if (r < 0)
+                break;
         }
-        if (pVC != nullptr && !VC_IS_FULL(pVC)) qfat_com_mergeVC(pVC, pLocal);
+        if (pVC != nullptr && !VC_IS_FULL(pVC))
+            qfat_com_mergeVC(pVC, pLocal);
         dwHint = VC_LAST_CLUSTER(pLocal);
         dwDone += pLocal->dwTotalClusterCount;
-        if (pLastVCE != nullptr) *pLastVCE = pLocal->pVCE[pLocal->dwValidEntryCount - 1];
+        if (pLastVCE != nullptr)
+            *pLastVCE = pLocal->pVCE[pLocal->dwValidEntryCount - 1];
         r = QFAT_OK;
     }
     if (r >= 0) {
-        if (pVC != nullptr && !VC_IS_EMPTY(pVC)) VI(pNode)->stVolInfoCache.dwFreeClusterHint = VC_LAST_CLUSTER(pVC) + 1;
+        if (pVC != nullptr && !VC_IS_EMPTY(pVC))
+            VI(pNode)->stVolInfoCache.dwFreeClusterHint = VC_LAST_CLUSTER(pVC) + 1;
         return QFAT_OK;
     }
     if (dwFirst != 0)
@@ -135,7 +162,8 @@ QFatErr qfat_misc_allocateCluster(QFatNode* pNode, uint32_t dwEOC, uint32_t dwCo
 }
 
 QFatErr qfat_misc_getVectoredCluster(QFatVol* pVol, QFatNode* pNode, uint32_t dwCluster, uint32_t dwOffset,
-                                     uint32_t dwCount, QFatVC* pVC, NodePAL* pPAL, ComCxt* pCxt) {
+                                     uint32_t dwCount, QFatVC* pVC, NodePAL* pPAL, ComCxt* pCxt)
+{
     uint32_t dwBits = ClusterBits(pVol);
     if (dwCluster == 0 && dwCount > 0 && pNode != nullptr) {
         NodePAL pal;
@@ -151,21 +179,25 @@ QFatErr qfat_misc_getVectoredCluster(QFatVol* pVol, QFatNode* pNode, uint32_t dw
     }
     if (dwCluster == 0 && VC_IS_EMPTY(pVC)) {
         QFatErr r = qfat_misc_getClusterOfOffset(pNode, dwOffset, &dwCluster, pPAL, pCxt);
-        if (r < 0) return r;
+        if (r < 0)
+            return r;
     }
     return QFATFS_GetVectoredCluster(&pVol->stVolInfo, dwCluster, dwCount, pVC, false, pCxt);
 }
 
-QFatErr qfat_misc_flushVol(QFatVol* pVol, ComCxt* pCxt) {
+QFatErr qfat_misc_flushVol(QFatVol* pVol, ComCxt* pCxt)
+{
     return QFATFS_FlushVol(&pVol->stVolInfo, QFAT_CACHE_NONE, pCxt);
 }
 
-QFatErr qfat_misc_ldevIO(QFatVol* pVol, QFatLDevIO* pIO, ComCxt* pCxt) {
+QFatErr qfat_misc_ldevIO(QFatVol* pVol, QFatLDevIO* pIO, ComCxt* pCxt)
+{
     if (static_cast<uint64_t>(pIO->dwSectorNo) + static_cast<uint32_t>(pIO->dwCount) > pVol->stVolInfo.dwSectorCount ||
         pIO->dwFlag > QFAT_IO_ERASE_SECTOR)
         return QFAT_EINVALID;
     QFatErr r = qfat_misc_flushVol(pVol, pCxt);
-    if (r < 0) return r;
+    if (r < 0)
+        return r;
     QFatCacheInfo ci{nullptr, pVol->stVolInfo.pDevice, nullptr};
     int32_t n;
     if (pIO->dwFlag == QFAT_IO_READ_SECTOR)

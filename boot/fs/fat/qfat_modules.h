@@ -47,8 +47,8 @@ QFatErr qfat_misc_deallocateCluster(QFatNode* pNode, uint32_t dwNewEOC, uint32_t
                                     QFatVC* pVC, uint32_t dwFAFlag, QFatCacheFlag dwCacheFlag, ComCxt* pCxt);
 QFatErr qfat_misc_makeClusterChainVC(QFatNode* pNode, uint32_t dwPrevEOF, QFatVC* pVC, uint32_t dwFUFlag,
                                      QFatCacheFlag dwCacheFlag, ComCxt* pCxt);
-QFatErr qfat_misc_allocateCluster(QFatNode* pNode, uint32_t dwEOC, uint32_t dwCount, QFatVC* pVC,
-                                  QFatVCE* pLastVCE, uint32_t dwFAFlag, QFatCacheFlag dwCacheFlag, ComCxt* pCxt);
+QFatErr qfat_misc_allocateCluster(QFatNode* pNode, uint32_t dwEOC, uint32_t dwCount, QFatVC* pVC, QFatVCE* pLastVCE,
+                                  uint32_t dwFAFlag, QFatCacheFlag dwCacheFlag, ComCxt* pCxt);
 QFatErr qfat_misc_getVectoredCluster(QFatVol* pVol, QFatNode* pNode, uint32_t dwCluster, uint32_t dwOffset,
                                      uint32_t dwCount, QFatVC* pVC, NodePAL* pPAL, ComCxt* pCxt);
 QFatErr qfat_misc_flushVol(QFatVol* pVol, ComCxt* pCxt);
@@ -59,16 +59,15 @@ uint32_t qfat_misc_sectorOfCluster(QFatVol* pVol, uint32_t dwCluster);
 int32_t qfat_readWriteCluster(QFatVol* pVol, QFatNode* pNode, uint32_t dwCluster, uint8_t* pBuff, uint32_t dwCount,
                               bool bRead, QFatCacheFlag dwFlag, ComCxt* pCxt);
 int32_t qfat_readWritePartialCluster(QFatVol* pVol, QFatNode* pNode, uint32_t dwCluster, uint32_t dwOffset,
-                                     uint32_t dwSize, uint8_t* pBuff, bool bRead, QFatCacheFlag dwFlag,
-                                     ComCxt* pCxt);
+                                     uint32_t dwSize, uint8_t* pBuff, bool bRead, QFatCacheFlag dwFlag, ComCxt* pCxt);
 int32_t qfat_initCluster(QFatVol* pVol, QFatNode* pNode, uint32_t dwCluster, uint32_t dwCount, QFatCacheFlag dwFlag,
                          ComCxt* pCxt);
 int32_t qfat_initPartialCluster(QFatVol* pVol, QFatNode* pNode, uint32_t dwCluster, uint32_t dwStartOffset,
                                 uint32_t dwSize, QFatCacheFlag dwFlag, ComCxt* pCxt);
 int32_t qfat_readWriteSectors(QFatVol* pVol, QFatNode* pNode, uint32_t dwSector, uint32_t dwCount, uint8_t* pBuff,
                               QFatCacheFlag dwFlag, bool bRead, ComCxt* pCxt);
-QFatErr qfat_writeDEs(QFatVol* pVol, uint32_t dwCluster, uint32_t dwClusterOfOffset, uint32_t dwOffset,
-                      uint8_t* pBuff, uint32_t dwSize, QFatCacheFlag dwFlag, QFatNode* pNode, ComCxt* pCxt);
+QFatErr qfat_writeDEs(QFatVol* pVol, uint32_t dwCluster, uint32_t dwClusterOfOffset, uint32_t dwOffset, uint8_t* pBuff,
+                      uint32_t dwSize, QFatCacheFlag dwFlag, QFatNode* pNode, ComCxt* pCxt);
 QFatErr qfat_deleteDEs(QFatVol* pVol, uint32_t dwCluster, uint32_t dwOffset, uint32_t dwClusterOfOffset,
                        int32_t dwCount, bool bIntelligent, QFatCacheFlag dwFlag, QFatNode* pNode, ComCxt* pCxt);
 
@@ -143,8 +142,8 @@ QFatErr qfat_file_init();
 QFatErr qfat_file_terminate();
 int32_t qfat_file_read(QFatNode* pNode, uint32_t dwOffset, uint8_t* pBuff, uint32_t dwSize, uint32_t dwReadFlag,
                        ComCxt* pCxt);
-int32_t qfat_file_write(QFatNode* pNode, uint32_t dwOffset, const uint8_t* pBuff, uint32_t dwSize,
-                        uint32_t dwWriteFlag, ComCxt* pCxt);
+int32_t qfat_file_write(QFatNode* pNode, uint32_t dwOffset, const uint8_t* pBuff, uint32_t dwSize, uint32_t dwWriteFlag,
+                        ComCxt* pCxt);
 QFatErr qfat_file_changeSize(QFatNode* pNode, uint32_t dwSize, uint32_t dwCSFlag, QFatCacheFlag dwCacheFlag,
                              ComCxt* pCxt);
 QFatErr qfat_file_unlink(QFatNode* pNodeParent, QFatNode* pNode, NodeUnlinkFlag dwNUFlag, ComCxt* pCxt);

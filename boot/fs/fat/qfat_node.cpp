@@ -13,15 +13,17 @@
 QFatErr qfat_node_init() { return QFAT_OK; }
 QFatErr qfat_node_terminate() { return QFAT_OK; }
 
-QFatErr qfat_node_initNode(QFatVol* pVol, QFatNode* pNodeParent, uint32_t dwParentCluster, QFatNode* pNodeChild,
-                           bool) {
+QFatErr qfat_node_initNode(QFatVol* pVol, QFatNode* pNodeParent, uint32_t dwParentCluster, QFatNode* pNodeChild, bool)
+{
     std::memset(pNodeChild, 0, sizeof(*pNodeChild));
-    if (pNodeParent != nullptr && pNodeParent->wTimeStamp != pVol->wTimeStamp) return QFAT_EACCESS;
+    if (pNodeParent != nullptr && pNodeParent->wTimeStamp != pVol->wTimeStamp)
+        return QFAT_EACCESS;
     pNodeChild->dwClusterOfParent = dwParentCluster;
     pNodeChild->wTimeStamp = pVol->wTimeStamp;
     pNodeChild->pVol = pVol;
     QFatErr r = qfat_addon_initNode(pNodeChild);
-    if (r < 0) return r;
+    if (r < 0)
+        return r;
     pNodeChild->wSig = NODE_SIG;
     qfat_node_resetPAL(pNodeChild);
     pNodeChild->stDeInfo.dwLastDeOffset = -1;
@@ -29,7 +31,8 @@ QFatErr qfat_node_initNode(QFatVol* pVol, QFatNode* pNodeParent, uint32_t dwPare
     return QFAT_OK;
 }
 
-QFatErr qfat_node_terminateNode(QFatNode* pNode) {
+QFatErr qfat_node_terminateNode(QFatNode* pNode)
+{
     QFatErr r = qfat_addon_terminateNode(pNode);
     pNode->wSig = NODE_SIG_RESET;
     pNode->dwFlag &= ~NODE_INIT;
@@ -38,10 +41,12 @@ QFatErr qfat_node_terminateNode(QFatNode* pNode) {
 
 void qfat_node_resetNodeStruct(QFatNode* pNode) { pNode->dwFlag = 0; }
 
-QFatErr qfat_node_initRootNode(QFatVol* pVol, QFatNode* pNode) {
+QFatErr qfat_node_initRootNode(QFatVol* pVol, QFatNode* pNode)
+{
     uint32_t dwRoot = pVol->stVolInfo.dwRootCluster;
     QFatErr r = qfat_node_initNode(pVol, nullptr, dwRoot, pNode, true);
-    if (r < 0) return r;
+    if (r < 0)
+        return r;
     pNode->dwCluster = dwRoot;
     pNode->dwFlag |= NODE_ROOT_DIR | NODE_VALID | QFAT_ATTR_DIR;
     pNode->stDE.bAttr = QFAT_ATTR_DIR;
@@ -51,7 +56,8 @@ QFatErr qfat_node_initRootNode(QFatVol* pVol, QFatNode* pNode) {
     return QFAT_OK;
 }
 
-void qfat_node_fillNodeInfo(QFatNode* pNode, const FatGetNodeDe* pNodeDE, void*) {
+void qfat_node_fillNodeInfo(QFatNode* pNode, const FatGetNodeDe* pNodeDE, void*)
+{
     const FatDeSFN* pS = &pNodeDE->pDE[pNodeDE->dwEntryCount - 1];
     pNode->dwFlag |= pS->bAttr & QFAT_ATTR_MASK;
     pNode->dwCluster = DeGetCluster(pS, VolIsFat32(pNode->pVol));
@@ -59,7 +65,8 @@ void qfat_node_fillNodeInfo(QFatNode* pNode, const FatGetNodeDe* pNodeDE, void*)
     pNode->stDE = *pS;
     if (pS->bNTRes & FAT_DE_DIRTY_SIZE) {
         pNode->dwFlag |= NODE_DIRTY_SIZE;
-        if (VolIsRdOnly(pNode->pVol)) pNode->dwFlag |= NODE_DIRTY_SIZE_RDONLY;
+        if (VolIsRdOnly(pNode->pVol))
+            pNode->dwFlag |= NODE_DIRTY_SIZE_RDONLY;
     }
     NodeDeInfo& d = pNode->stDeInfo;
     d.dwDeStartCluster = pNodeDE->dwDeStartCluster;
@@ -72,7 +79,8 @@ void qfat_node_fillNodeInfo(QFatNode* pNode, const FatGetNodeDe* pNodeDE, void*)
 }
 
 QFatErr qfat_node_getStatusFromDe(QFatNode* pNode, const FatDeSFN* pDE, uint32_t dwDeCluster, uint32_t dwDeOffset,
-                                  QFatNodeStatus* pStatus) {
+                                  QFatNodeStatus* pStatus)
+{
     uint32_t cs = ClusterSize(pNode->pVol);
     pStatus->dwAttr = pDE->bAttr;
     pStatus->dwCluster = DeGetCluster(pDE, VolIsFat32(pNode->pVol));
@@ -88,16 +96,20 @@ QFatErr qfat_node_getStatusFromDe(QFatNode* pNode, const FatDeSFN* pDE, uint32_t
 }
 
 QFatErr qfat_node_lookup(QFatNode* pNodeParent, QFatNode* pNodeChild, const wchar16* psName, uint32_t dwOffset,
-                         uint32_t dwFlag, void* pAddonInfo, ComCxt* pCxt) {
+                         uint32_t dwFlag, void* pAddonInfo, ComCxt* pCxt)
+{
     QFatVol* pVol = pNodeParent->pVol;
     if (pNodeChild->dwFlag & NODE_VALID)
         pNodeChild->dwFlag &= ~(NODE_NAME_SFN | NODE_NAME_NUMERIC_TAIL | NODE_ROOT_DIR);
     else {
         QFatErr r = qfat_node_initNode(pVol, pNodeParent, pNodeParent->dwCluster, pNodeChild, false);
-        if (r < 0) return r;
+        if (r < 0)
+            return r;
     }
-    if (!NodeIsDir(pNodeParent)) return QFAT_ENOTDIR;
-    if (pNodeParent->dwFlag & NODE_OPEN_UNLINK) return QFAT_ENOENT;
+    if (!NodeIsDir(pNodeParent))
+        return QFAT_ENOTDIR;
+    if (pNodeParent->dwFlag & NODE_OPEN_UNLINK)
+        return QFAT_ENOENT;
     ++pVol->wRefCount;
     QFatErr r = qfat_node_lookupName(pNodeParent, pNodeChild, psName, dwOffset, dwFlag, pAddonInfo, pCxt);
     --pVol->wRefCount;
@@ -111,13 +123,15 @@ QFatErr qfat_node_lookup(QFatNode* pNodeParent, QFatNode* pNodeChild, const wcha
 // A node in dirty-size mode keeps its growing size in memory only, and its entry on disk
 // carries the mark and the size it had when the mode began.
 QFatErr qfat_node_updateSFNE(QFatNode* pNode, uint32_t dwSize, uint8_t bAttr, uint32_t dwCluster,
-                             FatDeUpdateFlag dwDUFlag, QFatCacheFlag dwCacheFlag, ComCxt* pCxt) {
-    if (pNode->dwFlag & NODE_ROOT_DIR) return QFAT_OK;
+                             FatDeUpdateFlag dwDUFlag, QFatCacheFlag dwCacheFlag, ComCxt* pCxt)
+{
+    if (pNode->dwFlag & NODE_ROOT_DIR)
+        return QFAT_OK;
     FatDeSFN* pDE = &pNode->stDE;
     bool bBegin = (pNode->dwFlag & NODE_DIRTY_SIZE_BEGIN) != 0;
-    bool bQuiet = (pNode->dwFlag & NODE_DIRTY_SIZE) && !bBegin &&
-                  !(dwDUFlag & (FAT_UPDATE_DE_CLUSTER | FAT_UPDATE_DE_ATTR | FAT_UPDATE_REMOVE_DIRTY |
-                                FAT_UPDATE_DE_FORCE));
+    bool bQuiet =
+        (pNode->dwFlag & NODE_DIRTY_SIZE) && !bBegin &&
+        !(dwDUFlag & (FAT_UPDATE_DE_CLUSTER | FAT_UPDATE_DE_ATTR | FAT_UPDATE_REMOVE_DIRTY | FAT_UPDATE_DE_FORCE));
     if (dwDUFlag & FAT_UPDATE_DE_SIZE) {
         pNode->dwSize = dwSize;
         if (bBegin) {
@@ -140,24 +154,32 @@ QFatErr qfat_node_updateSFNE(QFatNode* pNode, uint32_t dwSize, uint8_t bAttr, ui
         QFATFS_SetDeCluster(pDE, dwCluster);
         pNode->dwCluster = dwCluster;
     }
-    if (dwDUFlag & FAT_UPDATE_DE_ALL_TIME) QFATFS_SetDeTime(pDE, dwDUFlag & FAT_UPDATE_DE_ALL_TIME, nullptr);
-    if (!(dwDUFlag & FAT_UPDATE_DE_WRITE_DE) || bQuiet) return QFAT_OK;
-    if ((pNode->dwFlag & NODE_UNLINKED) || !(pNode->dwFlag & NODE_VALID)) return QFAT_OK;
+    if (dwDUFlag & FAT_UPDATE_DE_ALL_TIME)
+        QFATFS_SetDeTime(pDE, dwDUFlag & FAT_UPDATE_DE_ALL_TIME, nullptr);
+    if (!(dwDUFlag & FAT_UPDATE_DE_WRITE_DE) || bQuiet)
+        return QFAT_OK;
+    if ((pNode->dwFlag & NODE_UNLINKED) || !(pNode->dwFlag & NODE_VALID))
+        return QFAT_OK;
     const NodeDeInfo& d = pNode->stDeInfo;
     return qfat_writeDEs(pNode->pVol, pNode->dwClusterOfParent, d.dwDeClusterSFNE, d.dwDeOffsetSFNE,
                          reinterpret_cast<uint8_t*>(pDE), FAT_DE_SIZE, dwCacheFlag, pNode, pCxt);
 }
 
-QFatErr qfat_node_open(QFatNode* pNode, void* pInode, ComCxt*) {
-    if (NodeIsStale(pNode)) return QFAT_EXDEV;
+QFatErr qfat_node_open(QFatNode* pNode, void* pInode, ComCxt*)
+{
+    if (NodeIsStale(pNode))
+        return QFAT_EXDEV;
     ++pNode->wRefCount;
     pNode->dwFlag |= NODE_OPEN;
-    if (pInode != nullptr) pNode->pInode = pInode;
+    if (pInode != nullptr)
+        pNode->pInode = pInode;
     return QFAT_OK;
 }
 
-QFatErr qfat_node_sync(QFatNode* pNode, uint32_t dwSizeToBe, NodeSyncFlag dwFlag, ComCxt* pCxt) {
-    if (NodeIsStale(pNode)) return QFAT_EXDEV;
+QFatErr qfat_node_sync(QFatNode* pNode, uint32_t dwSizeToBe, NodeSyncFlag dwFlag, ComCxt* pCxt)
+{
+    if (NodeIsStale(pNode))
+        return QFAT_EXDEV;
     QFatErr r = QFAT_OK;
     bool bWriteDe = !(dwFlag & NODE_SYNC_NO_WRITE_DE) && (pNode->dwFlag & NODE_DIRTY_SIZE) &&
                     !(pNode->dwFlag & NODE_UNLINKED) && !VolIsRdOnly(pNode->pVol);
@@ -173,46 +195,61 @@ QFatErr qfat_node_sync(QFatNode* pNode, uint32_t dwSizeToBe, NodeSyncFlag dwFlag
                                      QFAT_CACHE_NONE, pCxt);
         }
     }
-    if (r >= 0) r = QFATFS_SyncNode(VI(pNode), pNode, QFAT_CACHE_SYNC, pCxt);
-    if (r >= 0) r = qfat_addon_afterSyncNode(pNode, pCxt);
+    if (r >= 0)
+        r = QFATFS_SyncNode(VI(pNode), pNode, QFAT_CACHE_SYNC, pCxt);
+    if (r >= 0)
+        r = qfat_addon_afterSyncNode(pNode, pCxt);
     return r;
 }
 
-QFatErr qfat_node_close(QFatNode* pNode, uint32_t dwNCFlag, ComCxt* pCxt) {
+QFatErr qfat_node_close(QFatNode* pNode, uint32_t dwNCFlag, ComCxt* pCxt)
+{
     QFatErr r = QFAT_OK;
-    if ((dwNCFlag & QFAT_NODE_CLOSE_DEC_REFERENCE) && pNode->wRefCount > 0) --pNode->wRefCount;
+    if ((dwNCFlag & QFAT_NODE_CLOSE_DEC_REFERENCE) && pNode->wRefCount > 0)
+        --pNode->wRefCount;
     bool bLast = pNode->wRefCount == 0;
-    if (bLast) pNode->dwFlag &= ~NODE_OPEN;
+    if (bLast)
+        pNode->dwFlag &= ~NODE_OPEN;
     bool bValid = (pNode->dwFlag & NODE_VALID) && !NodeIsStale(pNode);
     if (bValid && ((dwNCFlag & QFAT_NODE_CLOSE_SYNC) || (bLast && (pNode->dwFlag & NODE_DIRTY_SIZE))))
         r = qfat_node_sync(pNode, pNode->dwSize, NODE_SYNC_NO_LOCK, pCxt);
     QFatErr r2 = qfat_addon_afterCloseNode(pNode, pCxt);
-    if (r >= 0) r = r2;
-    if (dwNCFlag & QFAT_NODE_CLOSE_RELEASE_RESOURCE) qfat_node_terminateNode(pNode);
+    if (r >= 0)
+        r = r2;
+    if (dwNCFlag & QFAT_NODE_CLOSE_RELEASE_RESOURCE)
+        qfat_node_terminateNode(pNode);
     return r;
 }
 
-QFatErr qfat_node_getStatus(QFatNode* pNode, QFatNodeStatus* pStatus, ComCxt*) {
-    if (NodeIsStale(pNode)) return QFAT_EXDEV;
+QFatErr qfat_node_getStatus(QFatNode* pNode, QFatNodeStatus* pStatus, ComCxt*)
+{
+    if (NodeIsStale(pNode))
+        return QFAT_EXDEV;
     QFatErr r = qfat_addon_getStatusFromDe(pNode, &pNode->stDE, pNode->stDeInfo.dwDeStartCluster,
                                            pNode->stDeInfo.dwDeStartOffset, pStatus);
-    if (r == QFAT_DONE || r < 0) return r < 0 ? r : QFAT_OK;
+    if (r == QFAT_DONE || r < 0)
+        return r < 0 ? r : QFAT_OK;
     r = qfat_node_getStatusFromDe(pNode, &pNode->stDE, pNode->stDeInfo.dwDeStartCluster,
                                   pNode->stDeInfo.dwDeStartOffset, pStatus);
-    if (pNode->dwFlag & NODE_ROOT_DIR) pStatus->dwCluster = pNode->dwCluster;
+    if (pNode->dwFlag & NODE_ROOT_DIR)
+        pStatus->dwCluster = pNode->dwCluster;
     return r;
 }
 
-QFatErr qfat_node_setStatus(QFatNode* pNode, const QFatNodeStatus* pStatus, ComCxt* pCxt) {
-    if (NodeIsStale(pNode)) return QFAT_EXDEV;
-    if (VolIsRdOnly(pNode->pVol)) return QFAT_EROFS;
-    if (pNode->dwFlag & NODE_ROOT_DIR) return QFAT_OK;
+QFatErr qfat_node_setStatus(QFatNode* pNode, const QFatNodeStatus* pStatus, ComCxt* pCxt)
+{
+    if (NodeIsStale(pNode))
+        return QFAT_EXDEV;
+    if (VolIsRdOnly(pNode->pVol))
+        return QFAT_EROFS;
+    if (pNode->dwFlag & NODE_ROOT_DIR)
+        return QFAT_OK;
     QFatCacheFlag dwCache = (pNode->pVol->dwFlag & VOL_SYNC_META) ? QFAT_CACHE_SYNC : QFAT_CACHE_NONE;
     QFatErr r = qfat_addon_setStatus(pNode, pStatus, &dwCache, pCxt);
     if (r >= 0 && r != QFAT_DONE) {
         FatDeSFN* pDE = &pNode->stDE;
-        uint8_t bAttr = static_cast<uint8_t>((pStatus->dwAttr & QFAT_ATTR_MASK & ~QFAT_ATTR_DIR) |
-                                             (pDE->bAttr & QFAT_ATTR_DIR));
+        uint8_t bAttr =
+            static_cast<uint8_t>((pStatus->dwAttr & QFAT_ATTR_MASK & ~QFAT_ATTR_DIR) | (pDE->bAttr & QFAT_ATTR_DIR));
         le16_put(pDE->wCrtDate, pStatus->dwCTime >> 16);
         le16_put(pDE->wCrtTime, pStatus->dwCTime);
         le16_put(pDE->wLstAccDate, pStatus->dwATime >> 16);

@@ -9,35 +9,42 @@
 
 namespace {
 
-QFatCacheFlag MetaFlags(const QFatVol* pVol) {
+QFatCacheFlag MetaFlags(const QFatVol* pVol)
+{
     return (pVol->dwFlag & VOL_SYNC_META) ? QFAT_CACHE_SYNC : QFAT_CACHE_NONE;
 }
 
 // Room of the parent for entries: the fixed root area, or the directory's clusters.
-QFatErr RoomForSet(QFatNode* pParent, uint32_t dwEnd, ComCxt* pCxt) {
+QFatErr RoomForSet(QFatNode* pParent, uint32_t dwEnd, ComCxt* pCxt)
+{
     QFatVol* pVol = pParent->pVol;
     if (IsFat16Root(&pVol->stVolInfo, pParent->dwCluster))
         return dwEnd <= static_cast<uint32_t>(pVol->stVolInfo.wRootEntryCount) * FAT_DE_SIZE ? QFAT_OK : QFAT_EDIRFULL;
-    if (dwEnd - FAT_DE_SIZE > NODE_LAST_DE_OFFSET) return QFAT_EDIRFULL;
+    if (dwEnd - FAT_DE_SIZE > NODE_LAST_DE_OFFSET)
+        return QFAT_EDIRFULL;
     uint32_t dwSize = 0;
     QFatErr r = qfat_dir_getSize(pParent, &dwSize, pCxt);
-    if (r < 0 || dwEnd <= dwSize) return r;
+    if (r < 0 || dwEnd <= dwSize)
+        return r;
     uint32_t dwMore = (dwEnd - dwSize + ClusterSize(pVol) - 1) >> ClusterBits(pVol);
     uint32_t dwClusters[NODE_MAX_CLUSTER_FOR_CREATE];
-    if (dwMore > static_cast<uint32_t>(NODE_MAX_CLUSTER_FOR_CREATE)) return QFAT_EDIRFULL;
+    if (dwMore > static_cast<uint32_t>(NODE_MAX_CLUSTER_FOR_CREATE))
+        return QFAT_EDIRFULL;
     return qfat_dir_expand(pParent, dwMore, 0, dwClusters, pCxt);
 }
 
 }  // namespace
 
 QFatErr qfat_node_placeEntrySet(QFatNode* pNodeParent, QFatNode* pNodeChild, uint32_t* pdwClustersDE,
-                                int32_t* pdwClusterCountDE, ComCxt* pCxt) {
+                                int32_t* pdwClusterCountDE, ComCxt* pCxt)
+{
     QFatVol* pVol = pNodeParent->pVol;
     NodeDeInfo& d = pNodeChild->stDeInfo;
     uint32_t dwStart = static_cast<uint32_t>(d.dwFreeOffset);
     uint32_t dwEnd = dwStart + static_cast<uint32_t>(d.dwDeCount) * FAT_DE_SIZE;
     QFatErr r = RoomForSet(pNodeParent, dwEnd, pCxt);
-    if (r < 0) return r;
+    if (r < 0)
+        return r;
     uint32_t dwLast = dwEnd - FAT_DE_SIZE;
     *pdwClusterCountDE = 0;
     if (IsFat16Root(&pVol->stVolInfo, pNodeParent->dwCluster)) {
@@ -45,14 +52,17 @@ QFatErr qfat_node_placeEntrySet(QFatNode* pNodeParent, QFatNode* pNodeChild, uin
     } else {
         uint32_t dwCluster = 0;
         r = QFATFS_GetClusterOfOffset(&pVol->stVolInfo, pNodeParent->dwCluster, dwStart, &dwCluster, pCxt);
-        if (r < 0) return r;
+        if (r < 0)
+            return r;
         d.dwDeStartCluster = dwCluster;
         pdwClustersDE[(*pdwClusterCountDE)++] = dwCluster;
         uint32_t dwBits = ClusterBits(pVol);
         for (uint32_t c = (dwStart >> dwBits) + 1; c <= (dwLast >> dwBits); ++c) {
             r = QFATFS_GetNextCluster(&pVol->stVolInfo, dwCluster, &dwCluster, pCxt);
-            if (r < 0) return r;
-            if (IsEndOfChain(&pVol->stVolInfo, dwCluster)) return QFAT_EFAT;
+            if (r < 0)
+                return r;
+            if (IsEndOfChain(&pVol->stVolInfo, dwCluster))
+                return QFAT_EFAT;
             pdwClustersDE[(*pdwClusterCountDE)++] = dwCluster;
         }
         d.dwDeEndCluster = d.dwDeClusterSFNE = dwCluster;
@@ -62,11 +72,13 @@ QFatErr qfat_node_placeEntrySet(QFatNode* pNodeParent, QFatNode* pNodeChild, uin
     return QFAT_OK;
 }
 
-QFatErr qfat_node_buildEntrySet(QFatNode* pNode, const wchar16* psName, FatDeSFN* pDE, int32_t* pdwEntryCount) {
+QFatErr qfat_node_buildEntrySet(QFatNode* pNode, const wchar16* psName, FatDeSFN* pDE, int32_t* pdwEntryCount)
+{
     int32_t dwLFN = 0;
     if (!(pNode->dwFlag & NODE_NAME_SFN)) {
         QFatErr r = QFATFS_GenLFNE(psName, pNode->wNameLen, pDE, &dwLFN, QFATFS_GetCheckSum(&pNode->stDE));
-        if (r < 0) return r;
+        if (r < 0)
+            return r;
     }
     pDE[dwLFN] = pNode->stDE;
     *pdwEntryCount = dwLFN + 1;
@@ -75,7 +87,8 @@ QFatErr qfat_node_buildEntrySet(QFatNode* pNode, const wchar16* psName, FatDeSFN
 
 QFatErr qfat_node_writeDEs(QFatNode* pNodeParent, QFatNode* pNodeChild, FatDeSFN* pDE, int32_t dwEntryCount,
                            const uint32_t* pdwClustersDE, int32_t dwClusterCountDE, QFatCacheFlag dwCacheFlag,
-                           ComCxt* pCxt) {
+                           ComCxt* pCxt)
+{
     const NodeDeInfo& d = pNodeChild->stDeInfo;
     uint32_t dwClusterOfOffset = dwClusterCountDE > 0 ? pdwClustersDE[0] : 0;
     return qfat_writeDEs(pNodeParent->pVol, pNodeParent->dwCluster, dwClusterOfOffset, d.dwDeStartOffset,
@@ -84,18 +97,25 @@ QFatErr qfat_node_writeDEs(QFatNode* pNodeParent, QFatNode* pNodeChild, FatDeSFN
 }
 
 QFatErr qfat_node_create(QFatNode* pNodeParent, QFatNode* pNodeChild, const wchar16* psName, uint32_t dwFlag,
-                         void* pAddonInfo, ComCxt* pCxt) {
+                         void* pAddonInfo, ComCxt* pCxt)
+{
     QFatVol* pVol = pNodeParent->pVol;
-    if (!NodeIsDir(pNodeParent)) return QFAT_ENOTDIR;
-    if (NodeIsStale(pNodeParent)) return QFAT_EXDEV;
-    if (VolIsRdOnly(pVol)) return QFAT_EROFS;
-    if (pNodeParent->dwFlag & NODE_OPEN_UNLINK) return QFAT_ENOENT;
+    if (!NodeIsDir(pNodeParent))
+        return QFAT_ENOTDIR;
+    if (NodeIsStale(pNodeParent))
+        return QFAT_EXDEV;
+    if (VolIsRdOnly(pVol))
+        return QFAT_EROFS;
+    if (pNodeParent->dwFlag & NODE_OPEN_UNLINK)
+        return QFAT_ENOENT;
     if (dwFlag & QFAT_CREATE_LOOKUP) {
         // Without the glue's own lookup the name may already be there: never make a
         // second entry set for it.
         QFatErr r = qfat_node_lookup(pNodeParent, pNodeChild, psName, 0, QFAT_LOOKUP_FOR_CREATE, pAddonInfo, pCxt);
-        if (r >= 0) return QFAT_EEXIST;
-        if (r != QFAT_ENOENT) return r;
+        if (r >= 0)
+            return QFAT_EEXIST;
+        if (r != QFAT_ENOENT)
+            return r;
     }
     ++pVol->wRefCount;
     qfat_core_lock(pCxt);
@@ -113,7 +133,8 @@ QFatErr qfat_node_create(QFatNode* pNodeParent, QFatNode* pNodeChild, const wcha
     FatDeSFN* pDE = &pNodeChild->stDE;
     if (r >= 0) {
         pDE->bAttr = static_cast<uint8_t>(dwFlag & QFAT_CREATE_ATTR_MASK & ~QFAT_CREATE_ATTR_VOLUME);
-        if (!bDir) pDE->bAttr |= QFAT_ATTR_ARCH;
+        if (!bDir)
+            pDE->bAttr |= QFAT_ATTR_ARCH;
         QFATFS_SetDeCluster(pDE, dwFirst);
         QFATFS_SetDeSize(pDE, 0);
         QFATFS_SetDeTime(pDE, FAT_UPDATE_DE_ALL_TIME, nullptr);
@@ -121,9 +142,11 @@ QFatErr qfat_node_create(QFatNode* pNodeParent, QFatNode* pNodeChild, const wcha
         pNodeChild->dwSize = 0;
         pNodeChild->dwFlag = (pNodeChild->dwFlag & ~QFAT_ATTR_MASK) | pDE->bAttr;
         pNodeChild->dwClusterOfParent = pNodeParent->dwCluster;
-        if (bDir) r = qfat_dir_initCluster(pNodeParent, pNodeChild, pCxt);
+        if (bDir)
+            r = qfat_dir_initCluster(pNodeParent, pNodeChild, pCxt);
     }
-    if (r >= 0) r = qfat_addon_create(pNodeParent, pNodeChild, psName, pDE, dwFlag, &dwCache, pCxt);
+    if (r >= 0)
+        r = qfat_addon_create(pNodeParent, pNodeChild, psName, pDE, dwFlag, &dwCache, pCxt);
     if (r >= 0 && r != QFAT_DONE) {
         LocalBuffer set(pVol->wMaxSizeDE, pCxt);
         int32_t dwEntries = 0;
@@ -132,7 +155,8 @@ QFatErr qfat_node_create(QFatNode* pNodeParent, QFatNode* pNodeChild, const wcha
             r = qfat_node_writeDEs(pNodeParent, pNodeChild, set.As<FatDeSFN>(), dwEntries, dwClusters, dwClusterCount,
                                    dwCache, pCxt);
     }
-    if (r >= 0) pNodeChild->dwFlag |= NODE_VALID;
+    if (r >= 0)
+        pNodeChild->dwFlag |= NODE_VALID;
     if (r < 0 && dwFirst != 0)
         qfat_misc_deallocateCluster(pNodeParent, 0, dwFirst, 1, nullptr, FAT_DEALLOCATE_FORCE,
                                     dwCache | QFAT_CACHE_FORCE, pCxt);

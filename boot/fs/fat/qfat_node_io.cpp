@@ -11,7 +11,8 @@ struct Cursor {
     ComCxt* pCxt;
 };
 
-QFatErr ClusterAt(Cursor& c, uint32_t dwOffset, uint32_t* pdwCluster) {
+QFatErr ClusterAt(Cursor& c, uint32_t dwOffset, uint32_t* pdwCluster)
+{
     if (c.pVC != nullptr && !VC_IS_EMPTY(c.pVC) && c.pVC->dwClusterOffset != VC_NO_OFFSET) {
         int32_t dwIndex = 0;
         if (qfat_com_lookupOffsetInVC(dwOffset, c.pVC, &dwIndex, pdwCluster, ClusterBits(c.pNode->pVol)) >= 0)
@@ -20,25 +21,31 @@ QFatErr ClusterAt(Cursor& c, uint32_t dwOffset, uint32_t* pdwCluster) {
     return qfat_misc_getClusterOfOffset(c.pNode, dwOffset, pdwCluster, nullptr, c.pCxt);
 }
 
-QFatErr NextCluster(Cursor& c, uint32_t dwCluster, uint32_t* pdwNext) {
+QFatErr NextCluster(Cursor& c, uint32_t dwCluster, uint32_t* pdwNext)
+{
     if (c.pVC != nullptr && !VC_IS_EMPTY(c.pVC)) {
         int32_t dwIndex = 0;
-        if (qfat_com_lookupNextClusterInVC(dwCluster, c.pVC, &dwIndex, pdwNext) >= 0) return QFAT_OK;
+        if (qfat_com_lookupNextClusterInVC(dwCluster, c.pVC, &dwIndex, pdwNext) >= 0)
+            return QFAT_OK;
     }
     QFatErr r = qfat_misc_getNextCluster(c.pNode, dwCluster, pdwNext, c.pCxt);
-    if (r < 0) return r;
+    if (r < 0)
+        return r;
     const FatVolInfo* pVI = VI(c.pNode);
     return IsEndOfChain(pVI, *pdwNext) || !IsDataCluster(pVI, *pdwNext) ? QFAT_EFAT : QFAT_OK;
 }
 
 // Whole clusters from dwCluster that follow one another on the disk, at most dwWant.
-QFatErr ConsecutiveRun(Cursor& c, uint32_t dwCluster, uint32_t dwWant, uint32_t* pdwRun) {
+QFatErr ConsecutiveRun(Cursor& c, uint32_t dwCluster, uint32_t dwWant, uint32_t* pdwRun)
+{
     uint32_t dwRun = 1;
     while (dwRun < dwWant) {
         uint32_t dwNext = 0;
         QFatErr r = NextCluster(c, dwCluster + dwRun - 1, &dwNext);
-        if (r < 0) return r;
-        if (dwNext != dwCluster + dwRun) break;
+        if (r < 0)
+            return r;
+        if (dwNext != dwCluster + dwRun)
+            break;
         ++dwRun;
     }
     *pdwRun = dwRun;
@@ -46,7 +53,8 @@ QFatErr ConsecutiveRun(Cursor& c, uint32_t dwCluster, uint32_t dwWant, uint32_t*
 }
 
 int32_t Transfer(QFatNode* pNode, uint32_t dwCluster, uint32_t dwInOffset, uint32_t dwSize, uint32_t dwRun,
-                 uint8_t* pBuff, uint32_t dwRWFlag, QFatCacheFlag dwFlag, ComCxt* pCxt) {
+                 uint8_t* pBuff, uint32_t dwRWFlag, QFatCacheFlag dwFlag, ComCxt* pCxt)
+{
     QFatVol* pVol = pNode->pVol;
     bool bWhole = dwInOffset == 0 && dwSize == dwRun << ClusterBits(pVol);
     if (dwRWFlag & QFAT_RW_INIT) {
@@ -67,15 +75,19 @@ int32_t Transfer(QFatNode* pNode, uint32_t dwCluster, uint32_t dwInOffset, uint3
 }  // namespace
 
 int32_t qfat_node_readWriteInit(QFatNode* pNode, uint32_t dwOffset, uint8_t* pBuff, uint32_t dwSize, QFatVC* pVC,
-                                uint32_t dwRWFlag, QFatCacheFlag dwCacheFlag, ComCxt* pCxt) {
-    if (dwSize == 0) return 0;
+                                uint32_t dwRWFlag, QFatCacheFlag dwCacheFlag, ComCxt* pCxt)
+{
+    if (dwSize == 0)
+        return 0;
     QFatVol* pVol = pNode->pVol;
     uint32_t cs = ClusterSize(pVol), dwBits = ClusterBits(pVol);
     Cursor c{pNode, pVC, pCxt};
     uint32_t dwCluster = 0;
     QFatErr r = ClusterAt(c, dwOffset, &dwCluster);
-    if (r < 0) return r;
-    if (!IsDataCluster(VI(pNode), dwCluster)) return QFAT_EFAT;
+    if (r < 0)
+        return r;
+    if (!IsDataCluster(VI(pNode), dwCluster))
+        return QFAT_EFAT;
     uint32_t dwDone = 0, dwPos = dwOffset;
     NodePAL pal{NODE_PAL_INVALID, 0, 0};
     while (dwDone < dwSize) {
@@ -84,20 +96,24 @@ int32_t qfat_node_readWriteInit(QFatNode* pNode, uint32_t dwOffset, uint8_t* pBu
             n = cs - dwIn < dwLeft ? cs - dwIn : dwLeft;
         } else {
             r = ConsecutiveRun(c, dwCluster, dwLeft >> dwBits, &dwRun);
-            if (r < 0) return r;
+            if (r < 0)
+                return r;
             n = dwRun << dwBits;
         }
         int32_t t = Transfer(pNode, dwCluster, dwIn, n, dwRun, pBuff == nullptr ? nullptr : pBuff + dwDone, dwRWFlag,
                              dwCacheFlag, pCxt);
-        if (t < 0) return t;
-        if (t == 0) return QFAT_ENOSPC;
+        if (t < 0)
+            return t;
+        if (t == 0)
+            return QFAT_ENOSPC;
         pal = {dwPos & ~(cs - 1), dwCluster, dwRun};
         dwDone += n;
         dwPos += n;
         dwCluster += dwRun - 1;
         if (dwDone < dwSize) {
             r = NextCluster(c, dwCluster, &dwCluster);
-            if (r < 0) return r;
+            if (r < 0)
+                return r;
         }
     }
     qfat_node_setPAL(pNode, &pal);
@@ -108,8 +124,10 @@ void qfat_node_resetPAL(QFatNode* pNode) { pNode->stPAL = {NODE_PAL_INVALID, 0, 
 
 void qfat_node_getPAL(const QFatNode* pNode, NodePAL* pPAL) { *pPAL = pNode->stPAL; }
 
-void qfat_node_setPAL(QFatNode* pNode, const NodePAL* pNew) {
-    if (pNew->dwOffset == NODE_PAL_INVALID || pNew->dwCount == 0) return;
+void qfat_node_setPAL(QFatNode* pNode, const NodePAL* pNew)
+{
+    if (pNew->dwOffset == NODE_PAL_INVALID || pNew->dwCount == 0)
+        return;
     NodePAL& old = pNode->stPAL;
     uint64_t cs = ClusterSize(pNode->pVol);
     if (old.dwOffset == NODE_PAL_INVALID) {
@@ -124,9 +142,12 @@ void qfat_node_setPAL(QFatNode* pNode, const NodePAL* pNew) {
         old = *pNew;
         return;
     }
-    if (an >= ao && ln <= lo) return;
+    if (an >= ao && ln <= lo)
+        return;
     // A new run that continues the old one (same clusters where they overlap) extends it.
-    auto clusterAt = [cs](const NodePAL& p, uint64_t off) { return p.dwCluster + static_cast<uint32_t>((off - p.dwOffset) / cs); };
+    auto clusterAt = [cs](const NodePAL& p, uint64_t off) {
+        return p.dwCluster + static_cast<uint32_t>((off - p.dwOffset) / cs);
+    };
     bool bExtendsEnd = (an >= ao && an <= lo && pNew->dwCluster == clusterAt(old, an)) ||
                        (an == lo + 1 && pNew->dwCluster == old.dwCluster + old.dwCount);
     if (bExtendsEnd) {

@@ -15,14 +15,18 @@ namespace {
 template <typename T, uint32_t N>
 class SlotPool {
 public:
-    void Create() {
+    void Create()
+    {
         m_dwFree = 0;
-        for (uint32_t i = 0; i < N; ++i) m_apFree[m_dwFree++] = &m_slots[i];
+        for (uint32_t i = 0; i < N; ++i)
+            m_apFree[m_dwFree++] = &m_slots[i];
     }
     void Destroy() { m_dwFree = 0; }
     T* Take() { return m_dwFree == 0 ? nullptr : m_apFree[--m_dwFree]; }
-    void Give(T* p) {
-        if (p != nullptr && m_dwFree < N) m_apFree[m_dwFree++] = p;
+    void Give(T* p)
+    {
+        if (p != nullptr && m_dwFree < N)
+            m_apFree[m_dwFree++] = p;
     }
 
 private:
@@ -34,7 +38,8 @@ private:
 SlotPool<QFatVol, QFAT_MAX_VOL_COUNT> VolStorage;
 SlotPool<QFatNode, QFAT_MAX_NODE_COUNT> NodeStorage;
 
-FERROR _init() {
+FERROR _init()
+{
     VolStorage.Create();
     NodeStorage.Create();
     QFatErr r = QFAT_Init(true);
@@ -45,14 +50,16 @@ FERROR _init() {
     return _errnoToParvo(r);
 }
 
-FERROR _terminate() {
+FERROR _terminate()
+{
     QFatErr r = QFAT_Terminate();
     NodeStorage.Destroy();
     VolStorage.Destroy();
     return _errnoToParvo(r);
 }
 
-void _getLDevStatus(VOLUME_CONTROL_BLOCK* pVcb, QFatLDevInfo* pInfo) {
+void _getLDevStatus(VOLUME_CONTROL_BLOCK* pVcb, QFatLDevInfo* pInfo)
+{
     LOGICAL_DISK* pDisk = VcbGetLogicalDisk(pVcb);
     std::memset(pInfo, 0, sizeof(*pInfo));
     pInfo->dwFlag = _convertFlag(_pDeviceFlagTable, pDisk->dwLogDiskFlags);
@@ -63,7 +70,8 @@ void _getLDevStatus(VOLUME_CONTROL_BLOCK* pVcb, QFatLDevInfo* pInfo) {
     pInfo->dwDevSectorCount = pDisk->dwNumSectors;
 }
 
-void _setLDevBlockInfo(QFatLDevInfo* pInfo, uint32_t dwBlockSize) {
+void _setLDevBlockInfo(QFatLDevInfo* pInfo, uint32_t dwBlockSize)
+{
     pInfo->dwBlockSize = static_cast<int32_t>(dwBlockSize);
     pInfo->dwBlockSizeBits = EssMath_Log2(dwBlockSize);
     int32_t b = pInfo->dwBlockSizeBits, d = pInfo->dwDevSectorSizeBits;
@@ -76,7 +84,8 @@ void _setLDevBlockInfo(QFatLDevInfo* pInfo, uint32_t dwBlockSize) {
     }
 }
 
-FERROR _mount(VOLUME_CONTROL_BLOCK* pVcb, MOUNT_FLAG* pMountFlag, VNODE** ppVnodeRoot) {
+FERROR _mount(VOLUME_CONTROL_BLOCK* pVcb, MOUNT_FLAG* pMountFlag, VNODE** ppVnodeRoot)
+{
     QFatMountFlag dwFlag = _convertFlag(_pMountFlagTable, *pMountFlag);
     QFatVol* pVol = VolStorage.Take();
     QFatNode* pRoot = NodeStorage.Take();
@@ -105,23 +114,27 @@ FERROR _mount(VOLUME_CONTROL_BLOCK* pVcb, MOUNT_FLAG* pMountFlag, VNODE** ppVnod
         *pMountFlag = (*pMountFlag & ~_revertFlag(_pMountFlagTable, ~0u)) | _revertFlag(_pMountFlagTable, dwFlag);
         return FERROR_NO_ERROR;
     }
-    if (bMounted) QFAT_Umount(pVol, QFAT_UMOUNT_FORCE);
+    if (bMounted)
+        QFAT_Umount(pVol, QFAT_UMOUNT_FORCE);
     VcbSetNative(pVcb, nullptr);
     NodeStorage.Give(pRoot);
     VolStorage.Give(pVol);
     return _errnoToParvo(r);
 }
 
-FERROR _format(LOGICAL_DISK*, const FORMAT_PARAMETER* pParam, const FORMAT_DISK_INFO*) {
+FERROR _format(LOGICAL_DISK*, const FORMAT_PARAMETER* pParam, const FORMAT_DISK_INFO*)
+{
     uint32_t t = pParam->dwFileSystemType;
-    if (t != NFS_TYPE_FAT12 && t != NFS_TYPE_FAT16 && t != NFS_TYPE_FAT32) return FERROR_INVALID;
+    if (t != NFS_TYPE_FAT12 && t != NFS_TYPE_FAT16 && t != NFS_TYPE_FAT32)
+        return FERROR_INVALID;
     // Formatting is an add-on this engine does not carry yet.
     return FERROR_NOT_SUPPORTED;
 }
 
 FERROR _chkdsk(VOLUME_CONTROL_BLOCK*, void*, uint32_t, void*, uint32_t) { return FERROR_NOT_SUPPORTED; }
 
-FERROR _fsctl(uint32_t dwControlCode, void* pInBuf, uint32_t, void*, uint32_t) {
+FERROR _fsctl(uint32_t dwControlCode, void* pInBuf, uint32_t, void*, uint32_t)
+{
     constexpr uint32_t FSCTL_NATIVE_CHECK_BOOT_SECTOR = 0x2013F02;
     if (dwControlCode == FSCTL_NATIVE_CHECK_BOOT_SECTOR)
         return _errnoToParvo(QFAT_FSCtl(QFAT_FSCTL_IS_VALID_BOOTSECTOR, pInBuf, nullptr, nullptr));
@@ -132,10 +145,12 @@ QFatVol* VolOf(VOLUME_CONTROL_BLOCK* pVcb) { return static_cast<QFatVol*>(VcbGet
 
 FERROR _syncVol(VOLUME_CONTROL_BLOCK* pVcb) { return _errnoToParvo(QFAT_SyncVol(VolOf(pVcb))); }
 
-FERROR _getVolumeInfo(VOLUME_CONTROL_BLOCK* pVcb, VOLUME_INFORMATION* pInfo) {
+FERROR _getVolumeInfo(VOLUME_CONTROL_BLOCK* pVcb, VOLUME_INFORMATION* pInfo)
+{
     QFatVolumeStatus st;
     QFatErr r = QFAT_GetVolumeStatus(VolOf(pVcb), &st, nullptr, 0);
-    if (r < 0) return _errnoToParvo(r);
+    if (r < 0)
+        return _errnoToParvo(r);
     std::memset(pInfo, 0, sizeof(*pInfo));
     uint32_t dwSector = static_cast<uint32_t>(VolOf(pVcb)->stVolInfo.dwSectorSize);
     pInfo->dwFsName = NFS_NAME_DUNX;
@@ -152,25 +167,32 @@ FERROR _getVolumeInfo(VOLUME_CONTROL_BLOCK* pVcb, VOLUME_INFORMATION* pInfo) {
     return FERROR_NO_ERROR;
 }
 
-FERROR _umount(VOLUME_CONTROL_BLOCK* pVcb, UNMOUNT_FLAG) {
+FERROR _umount(VOLUME_CONTROL_BLOCK* pVcb, UNMOUNT_FLAG)
+{
     QFatVol* pVol = VolOf(pVcb);
     QFatNode* pRoot = nullptr;
     QFatErr r = QFAT_GetRootNodePtr(pVol, &pRoot);
-    if (r >= 0) r = QFAT_Umount(pVol, 0);
-    if (r < 0) return _errnoToParvo(r);
+    if (r >= 0)
+        r = QFAT_Umount(pVol, 0);
+    if (r < 0)
+        return _errnoToParvo(r);
     NodeStorage.Give(pRoot);
     VolStorage.Give(pVol);
     VNODE* pRootVnode = VcbGetRoot(pVcb);
-    if (pRootVnode != nullptr) VnodeSetNative(pRootVnode, nullptr);
+    if (pRootVnode != nullptr)
+        VnodeSetNative(pRootVnode, nullptr);
     return FERROR_NO_ERROR;
 }
 
-FERROR _remount(VOLUME_CONTROL_BLOCK* pVcb, REMOUNT_FLAG* pdwFlag) {
+FERROR _remount(VOLUME_CONTROL_BLOCK* pVcb, REMOUNT_FLAG* pdwFlag)
+{
     constexpr uint32_t kUnsupported = 0x70120;
-    if (*pdwFlag & kUnsupported) return FERROR_NOT_SUPPORTED;
+    if (*pdwFlag & kUnsupported)
+        return FERROR_NOT_SUPPORTED;
     QFatMountFlag dwFlag = _convertFlag(_pRemountFlagTable, *pdwFlag);
     QFatErr r = QFAT_Remount(VolOf(pVcb), &dwFlag);
-    if (r >= 0) *pdwFlag = _revertFlag(_pRemountFlagTable, dwFlag);
+    if (r >= 0)
+        *pdwFlag = _revertFlag(_pRemountFlagTable, dwFlag);
     return _errnoToParvo(r);
 }
 
@@ -184,9 +206,11 @@ const VCB_OPERATIONS _opVCB = {.pfnWriteVolume = _syncVol,
                                .pfnRemountDisk = _remount,
                                .pfnFsIoctl = _ioctl};
 
-QFatNode* _allocNode() {
+QFatNode* _allocNode()
+{
     QFatNode* p = NodeStorage.Take();
-    if (p != nullptr) std::memset(p, 0, sizeof(*p));
+    if (p != nullptr)
+        std::memset(p, 0, sizeof(*p));
     return p;
 }
 void _freeNode(QFatNode* pNode) { NodeStorage.Give(pNode); }
@@ -201,7 +225,4 @@ const NATIVEFS_OPERATIONS g_nfDUNX = {.pwszName = u"dunx",
                                       .pfnFsctl = _fsctl};
 }  // namespace
 
-FERROR RegisterDUNX()
-{
-    return NtvRegisterNativeFileSystem(&g_nfDUNX);
-}
+FERROR RegisterDUNX() { return NtvRegisterNativeFileSystem(&g_nfDUNX); }

@@ -11,17 +11,21 @@ struct FlagConvert {
 };
 
 template <size_t N>
-uint32_t _convertFlag(const FlagConvert (&table)[N], uint32_t dwFlag) {
+uint32_t _convertFlag(const FlagConvert (&table)[N], uint32_t dwFlag)
+{
     uint32_t r = 0;
     for (const FlagConvert& row : table)
-        if (row.dwParvoFlag & dwFlag) r |= row.dwQFatFlag;
+        if (row.dwParvoFlag & dwFlag)
+            r |= row.dwQFatFlag;
     return r;
 }
 template <size_t N>
-uint32_t _revertFlag(const FlagConvert (&table)[N], uint32_t dwFlag) {
+uint32_t _revertFlag(const FlagConvert (&table)[N], uint32_t dwFlag)
+{
     uint32_t r = 0;
     for (const FlagConvert& row : table)
-        if (row.dwQFatFlag & dwFlag) r |= row.dwParvoFlag;
+        if (row.dwQFatFlag & dwFlag)
+            r |= row.dwParvoFlag;
     return r;
 }
 

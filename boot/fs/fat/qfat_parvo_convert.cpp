@@ -22,8 +22,10 @@ const FlagConvert _pMountFlagTable[15] = {
     {MOUNT_SYNC_META, QFAT_MOUNT_SYNC_META},
     {MOUNT_ALLOW_OS_NAMING_RULE, QFAT_MOUNT_CASE_SENSITIVE | QFAT_MOUNT_OS_SPECIFIC_CHAR},
 };
-const FlagConvert _pRemountFlagTable[4] = {
-    {0x40, QFAT_MOUNT_NO_LOG}, {0x1000, QFAT_MOUNT_LOG_LLW}, {0x2000, QFAT_MOUNT_LOG_FULL_LLW}, {0x1, QFAT_MOUNT_RDONLY}};
+const FlagConvert _pRemountFlagTable[4] = {{0x40, QFAT_MOUNT_NO_LOG},
+                                           {0x1000, QFAT_MOUNT_LOG_LLW},
+                                           {0x2000, QFAT_MOUNT_LOG_FULL_LLW},
+                                           {0x1, QFAT_MOUNT_RDONLY}};
 const FlagConvert _pDeviceFlagTable[2] = {{DISK_REMOVABLE_MEDIA, QFAT_DEV_REMOVABLE},
                                           {DISK_SUPPORT_ERASE_SECTORS, QFAT_DEV_ERASE}};
 const FlagConvert _pLookupFlagTable[1] = {{LOOKUP_FOR_CREATE, QFAT_LOOKUP_FOR_CREATE}};
@@ -62,8 +64,10 @@ const FERROR _errnoTable[27] = {
 
 }  // namespace
 
-FERROR _errnoToParvo(QFatErr dwErr) {
-    if (dwErr >= 0) return FERROR_NO_ERROR;
+FERROR _errnoToParvo(QFatErr dwErr)
+{
+    if (dwErr >= 0)
+        return FERROR_NO_ERROR;
     uint32_t dwBits = static_cast<uint32_t>(dwErr) & 0x7FFFFFFFu;
     uint8_t bitmap[4];
     le32_put(bitmap, dwBits);
@@ -76,15 +80,20 @@ FERROR _errnoToParvo(QFatErr dwErr) {
     return _errnoTable[b + 1];
 }
 
-uint32_t _getVnodeAttr(uint32_t dwQFatAttr) {
+uint32_t _getVnodeAttr(uint32_t dwQFatAttr)
+{
     uint32_t a = dwQFatAttr & QFAT_ATTR_MASK;
-    if (dwQFatAttr & QFAT_NODE_SYMLINK) a |= FILE_ATTR_LINKED;
-    if (dwQFatAttr & QFAT_NODE_FIFO) a |= FILE_ATTR_FIFO;
-    if (dwQFatAttr & QFAT_NODE_SOCKET) a |= FILE_ATTR_SOCKET;
+    if (dwQFatAttr & QFAT_NODE_SYMLINK)
+        a |= FILE_ATTR_LINKED;
+    if (dwQFatAttr & QFAT_NODE_FIFO)
+        a |= FILE_ATTR_FIFO;
+    if (dwQFatAttr & QFAT_NODE_SOCKET)
+        a |= FILE_ATTR_SOCKET;
     return a;
 }
 
-void _getParvoDateTime(uint32_t dwTime, uint32_t dwTimeTenth, SYS_TIME* t) {
+void _getParvoDateTime(uint32_t dwTime, uint32_t dwTimeTenth, SYS_TIME* t)
+{
     uint32_t wDate = dwTime >> 16, wTime = dwTime & 0xFFFF, tenth = dwTimeTenth & 0xFF;
     t->wYear = static_cast<uint16_t>((wDate >> 9) + 1980);
     t->wMonth = static_cast<uint16_t>((wDate >> 5) & 0xF);
@@ -95,25 +104,33 @@ void _getParvoDateTime(uint32_t dwTime, uint32_t dwTimeTenth, SYS_TIME* t) {
     t->wMilliseconds = static_cast<uint16_t>((tenth % 100) * 10);
 }
 
-uint16_t _getDosTime(const SYS_TIME* t) {
+uint16_t _getDosTime(const SYS_TIME* t)
+{
     return static_cast<uint16_t>((t->wHour << 11) | (t->wMinute << 5) | (t->wSecond >> 1));
 }
 
-uint16_t _getDosDate(const SYS_TIME* t) {
+uint16_t _getDosDate(const SYS_TIME* t)
+{
     uint32_t d = (static_cast<uint32_t>(t->wMonth) << 5) | t->wDay;
-    if (t->wYear >= 1980) d |= static_cast<uint32_t>(t->wYear - 1980) << 9;
+    if (t->wYear >= 1980)
+        d |= static_cast<uint32_t>(t->wYear - 1980) << 9;
     return static_cast<uint16_t>(d);
 }
 
-uint64_t _getInodeNumber2(QFatVol* pVol, uint32_t dwIno1, uint32_t dwIno2) {
-    if (dwIno2 == 1) return 0;
+uint64_t _getInodeNumber2(QFatVol* pVol, uint32_t dwIno1, uint32_t dwIno2)
+{
+    if (dwIno2 == 1)
+        return 0;
     uint32_t dwSector = 0;
     QFAT_GetSectorOfCluster(pVol, dwIno1, &dwSector);
     uint32_t o = dwIno2;
-    if (dwIno1 != QFATFS_FAT16_ROOT_CLUSTER) o &= static_cast<uint32_t>(pVol->stVolInfo.dwClusterSizeMask);
-    return (o >> FAT_DE_SIZE_BITS) + (static_cast<uint64_t>(dwSector) << (pVol->stVolInfo.wSectorSizeBits - FAT_DE_SIZE_BITS));
+    if (dwIno1 != QFATFS_FAT16_ROOT_CLUSTER)
+        o &= static_cast<uint32_t>(pVol->stVolInfo.dwClusterSizeMask);
+    return (o >> FAT_DE_SIZE_BITS) +
+           (static_cast<uint64_t>(dwSector) << (pVol->stVolInfo.wSectorSizeBits - FAT_DE_SIZE_BITS));
 }
 
-uint64_t _getInodeNumber(QFatNode* pNode) {
+uint64_t _getInodeNumber(QFatNode* pNode)
+{
     return _getInodeNumber2(pNode->pVol, QFAT_GetDeStartCluster(pNode), QFAT_GetDeStartOffset(pNode));
 }

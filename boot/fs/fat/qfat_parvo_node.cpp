@@ -11,61 +11,75 @@ namespace {
 
 constexpr uint32_t kNameUnits = MAX_FILE_NAME_LENGTH + 1;
 
-void CopyName(wchar16* pDst, const wchar16* pwsName, uint32_t cchName) {
-    if (cchName > MAX_FILE_NAME_LENGTH) cchName = MAX_FILE_NAME_LENGTH;
+void CopyName(wchar16* pDst, const wchar16* pwsName, uint32_t cchName)
+{
+    if (cchName > MAX_FILE_NAME_LENGTH)
+        cchName = MAX_FILE_NAME_LENGTH;
     std::memcpy(pDst, pwsName, cchName * sizeof(wchar16));
     pDst[cchName] = 0;
 }
 
-void MarkDirty(VNODE* pVnode) {
+void MarkDirty(VNODE* pVnode)
+{
     VnodeMarkMetaDirty(pVnode);
     VcbMarkDirty(VnodeGetVcb(pVnode));
 }
 
-QFatErr RefreshTimes(VNODE* pVnode) {
+QFatErr RefreshTimes(VNODE* pVnode)
+{
     QFatNodeStatus st;
     QFatErr r = QFAT_GetNodeStatus(NodeOf(pVnode), &st);
-    if (r >= 0) _updateVnodeTime(pVnode, &st);
+    if (r >= 0)
+        _updateVnodeTime(pVnode, &st);
     return r;
 }
 
-QFatErr _recoveryDirtySizeNode(VNODE* pVnode) {
+QFatErr _recoveryDirtySizeNode(VNODE* pVnode)
+{
     QFatNode* pNode = NodeOf(pVnode);
     QFatErr r = QFAT_ChangeSize(pNode, QFAT_GetSize(pNode), QFAT_CHANGE_SIZE_RECOVERY_DIRTY_SIZE);
-    if (r >= 0) MarkDirty(pVnode);
+    if (r >= 0)
+        MarkDirty(pVnode);
     return r;
 }
 
-QFatErr RepairIfNeeded(VNODE* pVnode) {
+QFatErr RepairIfNeeded(VNODE* pVnode)
+{
     QFatNode* pNode = NodeOf(pVnode);
     return pNode != nullptr && QFAT_NodeIsDirtySizeRDOnly(pNode) ? _recoveryDirtySizeNode(pVnode) : QFAT_OK;
 }
 
-FERROR _open(FILE_CONTROL_BLOCK* pFcb) {
+FERROR _open(FILE_CONTROL_BLOCK* pFcb)
+{
     VNODE* pVnode = FcbGetVnode(pFcb);
     return _errnoToParvo(QFAT_Open(NodeOf(pVnode), pVnode));
 }
 
-FERROR _close(FILE_CONTROL_BLOCK* pFcb) {
+FERROR _close(FILE_CONTROL_BLOCK* pFcb)
+{
     return _errnoToParvo(QFAT_Close(NodeOf(FcbGetVnode(pFcb)), QFAT_NODE_CLOSE_DEC_REFERENCE));
 }
 
-FERROR _lookup(VNODE* pnParent, const wchar16* pwsName, uint32_t dwNameLen, LOOKUP_FLAG dwLookupFlag,
-               VNODE** ppVnode) {
+FERROR _lookup(VNODE* pnParent, const wchar16* pwsName, uint32_t dwNameLen, LOOKUP_FLAG dwLookupFlag, VNODE** ppVnode)
+{
     QFatNode* pParent = NodeOf(pnParent);
     uint32_t dwFlag = _convertFlag(_pLookupFlagTable, dwLookupFlag);
-    if (dwLookupFlag & (LOOKUP_FOR_CREATE | LOOKUP_FOR_RENAME)) dwFlag |= QFAT_LOOKUP_SET_CHILD;
+    if (dwLookupFlag & (LOOKUP_FOR_CREATE | LOOKUP_FOR_RENAME))
+        dwFlag |= QFAT_LOOKUP_SET_CHILD;
     QFatNode* pNode = _allocNode();
-    if (pNode == nullptr) return FERROR_INSUFFICIENT_MEMORY;
+    if (pNode == nullptr)
+        return FERROR_INSUFFICIENT_MEMORY;
     wchar16 name[kNameUnits];
     CopyName(name, pwsName, dwNameLen);
     QFatErr r = QFAT_Lookup(pParent, pNode, name, dwFlag, nullptr);
     if (r < 0) {
         bool bKept = (dwFlag & QFAT_LOOKUP_SET_CHILD) && r == QFAT_ENOENT && QFAT_GetChildPtr(pParent, false) == pNode;
-        if (!bKept) _freeNode(pNode);
+        if (!bKept)
+            _freeNode(pNode);
         return _errnoToParvo(r);
     }
-    if (dwFlag & QFAT_LOOKUP_SET_CHILD) QFAT_GetChildPtr(pParent, true);
+    if (dwFlag & QFAT_LOOKUP_SET_CHILD)
+        QFAT_GetChildPtr(pParent, true);
     bool bNew = false;
     r = _setupVnode(VnodeGetVcb(pnParent), pnParent, pNode, ppVnode, &bNew);
     if (r < 0 || !bNew) {
@@ -84,18 +98,20 @@ FERROR _lookup(VNODE* pnParent, const wchar16* pwsName, uint32_t dwNameLen, LOOK
 }
 
 FERROR CreateNode(VNODE* pnParent, const wchar16* pwsName, uint32_t dwNameLen, QFatCreateFlag dwFlag, bool bDir,
-                  VNODE** ppVnode) {
+                  VNODE** ppVnode)
+{
     QFatNode* pParent = NodeOf(pnParent);
     QFatNode* pNode = QFAT_GetChildPtr(pParent, true);
     wchar16 name[kNameUnits];
     CopyName(name, pwsName, dwNameLen);
     if (pNode == nullptr) {
         pNode = _allocNode();
-        if (pNode == nullptr) return FERROR_INSUFFICIENT_MEMORY;
+        if (pNode == nullptr)
+            return FERROR_INSUFFICIENT_MEMORY;
         dwFlag |= QFAT_CREATE_LOOKUP;
     }
-    QFatErr r = bDir ? QFAT_Makedir(pParent, pNode, name, dwFlag, nullptr)
-                     : QFAT_Create(pParent, pNode, name, dwFlag, nullptr);
+    QFatErr r =
+        bDir ? QFAT_Makedir(pParent, pNode, name, dwFlag, nullptr) : QFAT_Create(pParent, pNode, name, dwFlag, nullptr);
     if (r < 0) {
         _freeNode(pNode);
         return _errnoToParvo(r);
@@ -116,12 +132,14 @@ FERROR CreateNode(VNODE* pnParent, const wchar16* pwsName, uint32_t dwNameLen, Q
 }
 
 FERROR _mkdir(VNODE* pnParent, const wchar16* pwsName, uint32_t dwNameLen, FILE_ATTR dwAttr, uint32_t, uint32_t,
-              ACL_MODE, VNODE** ppVnode) {
+              ACL_MODE, VNODE** ppVnode)
+{
     return CreateNode(pnParent, pwsName, dwNameLen, dwAttr & QFAT_CREATE_ATTR_MASK, true, ppVnode);
 }
 
 FERROR _create(VNODE* pnParent, const wchar16* pwsName, uint32_t dwNameLen, FILE_ATTR dwAttr, uint32_t, uint32_t,
-               ACL_MODE, VNODE** ppVnode) {
+               ACL_MODE, VNODE** ppVnode)
+{
     QFatCreateFlag dwFlag = dwAttr & QFAT_CREATE_ATTR_MASK;
     if (dwAttr & FILE_ATTR_FIFO)
         dwFlag |= QFAT_CREATE_FIFO;
@@ -130,37 +148,47 @@ FERROR _create(VNODE* pnParent, const wchar16* pwsName, uint32_t dwNameLen, FILE
     return CreateNode(pnParent, pwsName, dwNameLen, dwFlag, false, ppVnode);
 }
 
-FERROR _qfat_unlink(VNODE* pnParent, VNODE* pnTarget, uint32_t bIsOpened) {
+FERROR _qfat_unlink(VNODE* pnParent, VNODE* pnTarget, uint32_t bIsOpened)
+{
     QFatNode* pNode = NodeOf(pnTarget);
     QFatErr r;
     if (QFAT_NodeIsDir(pNode)) {
         r = QFAT_Removedir(NodeOf(pnParent), pNode, bIsOpened != 0);
     } else {
         r = RepairIfNeeded(pnTarget);
-        if (r >= 0) r = QFAT_Unlink(NodeOf(pnParent), pNode, bIsOpened != 0);
+        if (r >= 0)
+            r = QFAT_Unlink(NodeOf(pnParent), pNode, bIsOpened != 0);
     }
-    if (r < 0) return _errnoToParvo(r);
-    if (bIsOpened) VnodeChangeIndex(pnTarget, QFAT_OPEN_UNLINK_VNODE_ID);
+    if (r < 0)
+        return _errnoToParvo(r);
+    if (bIsOpened)
+        VnodeChangeIndex(pnTarget, QFAT_OPEN_UNLINK_VNODE_ID);
     VnodeSetLinkCnt(pnTarget, static_cast<uint16_t>(VnodeGetLinkCnt(pnTarget) - 1));
     MarkDirty(pnTarget);
     return FERROR_NO_ERROR;
 }
 
-FERROR _deleteNode(VNODE* pnTarget) {
+FERROR _deleteNode(VNODE* pnTarget)
+{
     QFatNode* pNode = NodeOf(pnTarget);
-    if (pNode == nullptr) return FERROR_NO_ERROR;
+    if (pNode == nullptr)
+        return FERROR_NO_ERROR;
     QFatErr r = QFAT_NodeIsDir(pNode) ? QFAT_Removedir(nullptr, pNode, false) : QFAT_Unlink(nullptr, pNode, false);
-    if (r >= 0) MarkDirty(pnTarget);
+    if (r >= 0)
+        MarkDirty(pnTarget);
     return _errnoToParvo(r);
 }
 
 FERROR _move2(VNODE* pnSourceParent, VNODE* pnSource, VNODE* pnTargetParent, VNODE* pnTarget,
-              const wchar16* pwszNewName, uint32_t dwNameLen, uint32_t, uint32_t bIsTargetOpened) {
+              const wchar16* pwszNewName, uint32_t dwNameLen, uint32_t, uint32_t bIsTargetOpened)
+{
     QFatNode* pSrc = NodeOf(pnSource);
     uint32_t dwMax = QFAT_NodeIsDir(pSrc) ? MAX_DIR_NAME_LENGTH : MAX_FILE_NAME_LENGTH;
-    if (dwNameLen > dwMax) return FERROR_NAME_TOO_LONG;
+    if (dwNameLen > dwMax)
+        return FERROR_NAME_TOO_LONG;
     QFatErr r = RepairIfNeeded(pnSource);
-    if (r < 0) return _errnoToParvo(r);
+    if (r < 0)
+        return _errnoToParvo(r);
     wchar16 name[kNameUnits];
     CopyName(name, pwszNewName, dwNameLen);
     if (pnTarget != nullptr) {
@@ -170,11 +198,13 @@ FERROR _move2(VNODE* pnSourceParent, VNODE* pnSource, VNODE* pnTargetParent, VNO
                             bIsTargetOpened ? QFAT_RENAME_TARGET_OPENED : QFAT_RENAME_NONE);
     } else {
         QFatNode* pNew = _allocNode();
-        if (pNew == nullptr) return FERROR_INSUFFICIENT_MEMORY;
+        if (pNew == nullptr)
+            return FERROR_INSUFFICIENT_MEMORY;
         r = QFAT_Rename(NodeOf(pnSourceParent), pSrc, NodeOf(pnTargetParent), pNew, name, QFAT_RENAME_LOOKUP);
         _freeNode(pNew);
     }
-    if (r < 0) return _errnoToParvo(r);
+    if (r < 0)
+        return _errnoToParvo(r);
     VnodeChangeIndex(pnSource, _getInodeNumber(pSrc));
     MarkDirty(pnSourceParent);
     MarkDirty(pnSource);
@@ -183,13 +213,15 @@ FERROR _move2(VNODE* pnSourceParent, VNODE* pnSource, VNODE* pnTargetParent, VNO
         MarkDirty(pnTarget);
         if (pnTarget != pnSource) {
             VnodeSetLinkCnt(pnTarget, static_cast<uint16_t>(VnodeGetLinkCnt(pnTarget) - 1));
-            if (bIsTargetOpened) VnodeChangeIndex(pnTarget, QFAT_OPEN_UNLINK_VNODE_ID);
+            if (bIsTargetOpened)
+                VnodeChangeIndex(pnTarget, QFAT_OPEN_UNLINK_VNODE_ID);
         }
     }
     return FERROR_NO_ERROR;
 }
 
-void FillDirectoryEntry(DIRECTORY_ENTRY* pEntry, const QFatNodeStatus& st) {
+void FillDirectoryEntry(DIRECTORY_ENTRY* pEntry, const QFatNodeStatus& st)
+{
     pEntry->dwFileAttribute = _getVnodeAttr(st.dwAttr);
     _getParvoDateTime(st.dwCTime, st.dwCTimeTenth, &pEntry->ftCreated);
     _getParvoDateTime(st.dwATime, 0, &pEntry->ftLastAccessed);
@@ -198,7 +230,8 @@ void FillDirectoryEntry(DIRECTORY_ENTRY* pEntry, const QFatNodeStatus& st) {
 }
 
 FERROR _readdir(FILE_CONTROL_BLOCK* pFcb, const wchar16* pwszFileNameToSearch, DIRECTORY_ENTRY* pEntry,
-                uint32_t* pdwNumberOfRead) {
+                uint32_t* pdwNumberOfRead)
+{
     VNODE* pDir = FcbGetVnode(pFcb);
     QFatNodeStatus st{};
     QFatReaddirStatInfo info{};
@@ -220,78 +253,101 @@ FERROR _readdir(FILE_CONTROL_BLOCK* pFcb, const wchar16* pwszFileNameToSearch, D
         // A node in use may hold a newer size than its entry.
         r = NodeOf(pOpen) != nullptr ? QFAT_GetNodeStatus(NodeOf(pOpen), &st) : QFAT_OK;
         VnodeRelease(pOpen);
-        if (r < 0) return _errnoToParvo(r);
+        if (r < 0)
+            return _errnoToParvo(r);
     }
     FillDirectoryEntry(pEntry, st);
     return FERROR_NO_ERROR;
 }
 
-FERROR _readdirUnlink(VNODE* pVnode, FILE_CONTROL_BLOCK* pFcb, uint64_t) {
+FERROR _readdirUnlink(VNODE* pVnode, FILE_CONTROL_BLOCK* pFcb, uint64_t)
+{
     QFatNode* pNode = _allocNode();
-    if (pNode == nullptr) return _errnoToParvo(QFAT_ENOMEM);
+    if (pNode == nullptr)
+        return _errnoToParvo(QFAT_ENOMEM);
     QFatReaddirGetNodeInfo info{static_cast<uint32_t>(FcbGetOffset(pFcb)), 0, pNode};
     QFatErr r = QFAT_FSCtl(QFAT_FSCTL_READDIR_GET_NODE, NodeOf(pVnode), &info, nullptr);
-    if (r >= 0 && QFAT_NodeIsDir(pNode)) r = QFAT_EISDIR;
-    if (r >= 0) r = QFAT_Unlink(NodeOf(pVnode), pNode, false);
-    if (r >= 0) r = QFAT_Close(pNode, QFAT_NODE_CLOSE_SYNC | QFAT_NODE_CLOSE_RELEASE_RESOURCE);
-    if (r >= 0) MarkDirty(pVnode);
+    if (r >= 0 && QFAT_NodeIsDir(pNode))
+        r = QFAT_EISDIR;
+    if (r >= 0)
+        r = QFAT_Unlink(NodeOf(pVnode), pNode, false);
+    if (r >= 0)
+        r = QFAT_Close(pNode, QFAT_NODE_CLOSE_SYNC | QFAT_NODE_CLOSE_RELEASE_RESOURCE);
+    if (r >= 0)
+        MarkDirty(pVnode);
     _freeNode(pNode);
     return _errnoToParvo(r);
 }
 
-FERROR _destroyNode(VNODE* pVnode) {
+FERROR _destroyNode(VNODE* pVnode)
+{
     QFatNode* pNode = NodeOf(pVnode);
-    if (pNode == nullptr) return FERROR_NO_ERROR;
+    if (pNode == nullptr)
+        return FERROR_NO_ERROR;
     if (!QFAT_NodeIsRoot(pNode)) {
         QFatErr r = QFAT_Close(pNode, QFAT_NODE_CLOSE_RELEASE_RESOURCE);
-        if (r < 0) return _errnoToParvo(r);
+        if (r < 0)
+            return _errnoToParvo(r);
         _freeNode(pNode);
     }
     VnodeSetNative(pVnode, nullptr);
     return FERROR_NO_ERROR;
 }
 
-FERROR _setAttributes(VNODE* pVnode, FILE_ATTR dwAttributes) {
+FERROR _setAttributes(VNODE* pVnode, FILE_ATTR dwAttributes)
+{
     QFatNodeStatus st;
     QFatErr r = QFAT_GetNodeStatus(NodeOf(pVnode), &st);
     if (r >= 0) {
         st.dwAttr = dwAttributes & QFAT_ATTR_MASK;
         r = QFAT_SetNodeStatus(NodeOf(pVnode), &st);
     }
-    if (r >= 0) MarkDirty(pVnode);
+    if (r >= 0)
+        MarkDirty(pVnode);
     return _errnoToParvo(r);
 }
 
-FERROR _setFileTime(VNODE* pVnode, const SYS_TIME* pCreated, const SYS_TIME* pAccessed, const SYS_TIME* pModified) {
+FERROR _setFileTime(VNODE* pVnode, const SYS_TIME* pCreated, const SYS_TIME* pAccessed, const SYS_TIME* pModified)
+{
     QFatNodeStatus st;
     QFatErr r = QFAT_GetNodeStatus(NodeOf(pVnode), &st);
     if (r >= 0) {
-        if (pCreated != nullptr) st.dwCTime = _getDosTime(pCreated) | (static_cast<uint32_t>(_getDosDate(pCreated)) << 16);
-        if (pAccessed != nullptr) st.dwATime = static_cast<uint32_t>(_getDosDate(pAccessed)) << 16;
+        if (pCreated != nullptr)
+            st.dwCTime = _getDosTime(pCreated) | (static_cast<uint32_t>(_getDosDate(pCreated)) << 16);
+        if (pAccessed != nullptr)
+            st.dwATime = static_cast<uint32_t>(_getDosDate(pAccessed)) << 16;
         if (pModified != nullptr)
             st.dwMTime = _getDosTime(pModified) | (static_cast<uint32_t>(_getDosDate(pModified)) << 16);
         r = QFAT_SetNodeStatus(NodeOf(pVnode), &st);
     }
-    if (r >= 0) MarkDirty(pVnode);
+    if (r >= 0)
+        MarkDirty(pVnode);
     return _errnoToParvo(r);
 }
 
-FERROR _permission(VNODE* pVnode, OPERATION_MODE dwMode) {
-    if (dwMode & OP_READ) return FERROR_NO_ERROR;
+FERROR _permission(VNODE* pVnode, OPERATION_MODE dwMode)
+{
+    if (dwMode & OP_READ)
+        return FERROR_NO_ERROR;
     return _errnoToParvo(QFAT_CheckPermission(NodeOf(pVnode)));
 }
 
-FERROR _write(FILE_CONTROL_BLOCK* pFcb, const uint8_t* pBuffer, uint32_t dwBytesToWrite, uint32_t* pdwBytesWritten) {
+FERROR _write(FILE_CONTROL_BLOCK* pFcb, const uint8_t* pBuffer, uint32_t dwBytesToWrite, uint32_t* pdwBytesWritten)
+{
     VNODE* pVnode = FcbGetVnode(pFcb);
     QFatNode* pNode = NodeOf(pVnode);
     bool bSync = FcbIsSyncMode(pFcb) != 0, bDirect = FcbIsBypassMode(pFcb) != 0;
     QFatWriteFlag dwFlag = (bSync ? QFAT_WRITE_SYNC : 0) | (bDirect ? QFAT_WRITE_DIRECT_IO : 0);
-    if (!FcbIsModtimeUpdate(pFcb) && !FcbIsAcstimeUpdate(pFcb)) dwFlag |= QFAT_WRITE_NO_META_UPDATE;
-    if (VnodeIsInitCluster(pVnode)) dwFlag |= QFAT_WRITE_NO_INIT_CLUSTER;
+    if (!FcbIsModtimeUpdate(pFcb) && !FcbIsAcstimeUpdate(pFcb))
+        dwFlag |= QFAT_WRITE_NO_META_UPDATE;
+    if (VnodeIsInitCluster(pVnode))
+        dwFlag |= QFAT_WRITE_NO_INIT_CLUSTER;
     FILE_OFFSET llOffset = FcbGetOffset(pFcb);
-    if (llOffset >= 0x100000000ull) return _errnoToParvo(QFAT_ERANGE);
+    if (llOffset >= 0x100000000ull)
+        return _errnoToParvo(QFAT_ERANGE);
     QFatErr r = RepairIfNeeded(pVnode);
-    if (r < 0) return _errnoToParvo(r);
+    if (r < 0)
+        return _errnoToParvo(r);
     if (bSync || bDirect)
         BcmSyncBuffer(VnodeGetVcb(pVnode), pVnode);
     else
@@ -300,33 +356,41 @@ FERROR _write(FILE_CONTROL_BLOCK* pFcb, const uint8_t* pBuffer, uint32_t dwBytes
     if (n > 0) {
         VnodeSetSize(pVnode, QFAT_GetSize(pNode));
         *pdwBytesWritten = static_cast<uint32_t>(n);
-        if (!bSync) MarkDirty(pVnode);
+        if (!bSync)
+            MarkDirty(pVnode);
         RefreshTimes(pVnode);
     }
     return n < 0 ? _errnoToParvo(n) : FERROR_NO_ERROR;
 }
 
-FERROR _read(FILE_CONTROL_BLOCK* pFcb, uint8_t* pBuffer, uint32_t dwBytesToRead, uint32_t* pdwBytesRead) {
+FERROR _read(FILE_CONTROL_BLOCK* pFcb, uint8_t* pBuffer, uint32_t dwBytesToRead, uint32_t* pdwBytesRead)
+{
     VNODE* pVnode = FcbGetVnode(pFcb);
-    QFatReadFlag dwFlag = (FcbIsBypassMode(pFcb) ? QFAT_READ_DIRECT_IO : 0) |
-                          (FcbIsAcstimeUpdate(pFcb) ? QFAT_READ_UPDATE_ADATE : 0);
+    QFatReadFlag dwFlag =
+        (FcbIsBypassMode(pFcb) ? QFAT_READ_DIRECT_IO : 0) | (FcbIsAcstimeUpdate(pFcb) ? QFAT_READ_UPDATE_ADATE : 0);
     FILE_OFFSET llOffset = FcbGetOffset(pFcb);
-    if (llOffset >= 0x100000000ull) return _errnoToParvo(QFAT_ERANGE);
+    if (llOffset >= 0x100000000ull)
+        return _errnoToParvo(QFAT_ERANGE);
     int32_t n = QFAT_Read(NodeOf(pVnode), static_cast<uint32_t>(llOffset), pBuffer, dwBytesToRead, dwFlag);
-    if (n > 0) *pdwBytesRead = static_cast<uint32_t>(n);
+    if (n > 0)
+        *pdwBytesRead = static_cast<uint32_t>(n);
     return n < 0 ? _errnoToParvo(n) : FERROR_NO_ERROR;
 }
 
-FERROR _truncate(VNODE* pVnode, FILE_SIZE llFileSize, uint32_t bFillZero) {
-    if (llFileSize >= 0x100000000ull) return FERROR_NOT_SUPPORTED;
+FERROR _truncate(VNODE* pVnode, FILE_SIZE llFileSize, uint32_t bFillZero)
+{
+    if (llFileSize >= 0x100000000ull)
+        return FERROR_NOT_SUPPORTED;
     QFatErr r = RepairIfNeeded(pVnode);
-    if (r < 0) return _errnoToParvo(r);
+    if (r < 0)
+        return _errnoToParvo(r);
     QFatNode* pNode = NodeOf(pVnode);
     uint32_t c = QFAT_GetSize(pNode), n = static_cast<uint32_t>(llFileSize);
-    QFatChangeSizeFlag dwFlag = (bFillZero ? 0 : QFAT_CHANGE_SIZE_NO_INIT_CLUSTER) |
-                                (n > c ? QFAT_CHANGE_SIZE_RECORD_DIRTY_SIZE : 0);
+    QFatChangeSizeFlag dwFlag =
+        (bFillZero ? 0 : QFAT_CHANGE_SIZE_NO_INIT_CLUSTER) | (n > c ? QFAT_CHANGE_SIZE_RECORD_DIRTY_SIZE : 0);
     r = QFAT_ChangeSize(pNode, n, dwFlag);
-    if (r < 0) return _errnoToParvo(r);
+    if (r < 0)
+        return _errnoToParvo(r);
     if (n > c && !bFillZero && VnodeIsInitCluster(pVnode)) {
         uint32_t dwFilled = 0;
         FERROR e = VnodeFillZero(pVnode, c, n - c, &dwFilled);
@@ -341,28 +405,35 @@ FERROR _truncate(VNODE* pVnode, FILE_SIZE llFileSize, uint32_t bFillZero) {
     return FERROR_NO_ERROR;
 }
 
-FERROR _syncFile(VNODE* pVnode, FILE_SIZE llValidFileSize, uint32_t bUpdateAccessTime, uint32_t bUpdateModifyTime) {
+FERROR _syncFile(VNODE* pVnode, FILE_SIZE llValidFileSize, uint32_t bUpdateAccessTime, uint32_t bUpdateModifyTime)
+{
     QFatNode* pNode = NodeOf(pVnode);
-    if (pNode == nullptr || QFAT_NodeIsRoot(pNode)) return FERROR_NO_ERROR;
+    if (pNode == nullptr || QFAT_NodeIsRoot(pNode))
+        return FERROR_NO_ERROR;
     if (bUpdateAccessTime || bUpdateModifyTime) {
         QFatNodeStatus st;
         QFatErr r = QFAT_GetNodeStatus(pNode, &st);
         if (r >= 0) {
             SYS_TIME c, a, m;
             VnodeGetTimes(pVnode, &c, &a, &m);
-            if (bUpdateAccessTime) st.dwATime = static_cast<uint32_t>(_getDosDate(&a)) << 16;
-            if (bUpdateModifyTime) st.dwMTime = _getDosTime(&m) | (static_cast<uint32_t>(_getDosDate(&m)) << 16);
+            if (bUpdateAccessTime)
+                st.dwATime = static_cast<uint32_t>(_getDosDate(&a)) << 16;
+            if (bUpdateModifyTime)
+                st.dwMTime = _getDosTime(&m) | (static_cast<uint32_t>(_getDosDate(&m)) << 16);
             r = QFAT_SetNodeStatus(pNode, &st);
         }
-        if (r < 0) return _errnoToParvo(r);
+        if (r < 0)
+            return _errnoToParvo(r);
     }
     QFatErr r = RepairIfNeeded(pVnode);
-    if (r >= 0) r = QFAT_SyncNode(pNode, static_cast<uint32_t>(llValidFileSize));
+    if (r >= 0)
+        r = QFAT_SyncNode(pNode, static_cast<uint32_t>(llValidFileSize));
     return _errnoToParvo(r);
 }
 
 FERROR _mapBlocks(VNODE* pVnode, uint32_t dwBlockIndex, uint32_t dwBlockCnt, uint32_t* pdwBlockNum,
-                  uint32_t* pdwContBlockCnt) {
+                  uint32_t* pdwContBlockCnt)
+{
     QFatNode* pNode = NodeOf(pVnode);
     QFatVol* pVol = QFAT_GetVol(pNode);
     const QFatLDevInfo* pInfo = QFAT_GetLDevInfo(pVol);
@@ -370,8 +441,10 @@ FERROR _mapBlocks(VNODE* pVnode, uint32_t dwBlockIndex, uint32_t dwBlockCnt, uin
     QFatVC vc{1, VC_NO_OFFSET, 0, 0, &entry};
     uint32_t b = static_cast<uint32_t>(pInfo->dwBlockSizeBits);
     QFatErr r = QFAT_GetNodeClusters(pNode, dwBlockIndex << b, dwBlockCnt << b, &vc);
-    if (r < 0) return _errnoToParvo(r);
-    if (vc.dwValidEntryCount == 0) return FERROR_INVALID;
+    if (r < 0)
+        return _errnoToParvo(r);
+    if (vc.dwValidEntryCount == 0)
+        return FERROR_INVALID;
     uint32_t dwSector = 0, dwMask = static_cast<uint32_t>(pInfo->dwBlockPerClusterMask);
     QFAT_GetSectorOfCluster(pVol, entry.dwCluster, &dwSector);
     *pdwBlockNum = (dwSector >> pInfo->dwFATSectorPerBlockBits) + (dwBlockIndex & dwMask);
@@ -384,7 +457,8 @@ FERROR _mapBlocks(VNODE* pVnode, uint32_t dwBlockIndex, uint32_t dwBlockCnt, uin
 
 }  // namespace
 
-void _updateVnodeTime(VNODE* pVnode, const QFatNodeStatus* pStat) {
+void _updateVnodeTime(VNODE* pVnode, const QFatNodeStatus* pStat)
+{
     SYS_TIME c{}, a{}, m{};
     _getParvoDateTime(pStat->dwCTime, pStat->dwCTimeTenth, &c);
     _getParvoDateTime(pStat->dwMTime, 0, &m);
@@ -392,11 +466,13 @@ void _updateVnodeTime(VNODE* pVnode, const QFatNodeStatus* pStat) {
     VnodeSetTimes(pVnode, &c, &a, &m);
 }
 
-QFatErr _setupVnode(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnodeParent, QFatNode* pNode, VNODE** ppVnode, bool* pbNew) {
+QFatErr _setupVnode(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnodeParent, QFatNode* pNode, VNODE** ppVnode, bool* pbNew)
+{
     uint64_t llID = _getInodeNumber(pNode);
     QFatNodeStatus st;
     QFatErr r = QFAT_GetNodeStatus(pNode, &st);
-    if (r < 0) return r;
+    if (r < 0)
+        return r;
     const FILE_OPERATIONS* pFop = &_fopFile;
     const VNODE_OPERATIONS* pVop = &_vopFile;
     if ((st.dwAttr & QFAT_ATTR_DIR) && !(st.dwAttr & QFAT_NODE_SPECIAL_FILES)) {
@@ -411,10 +487,12 @@ QFatErr _setupVnode(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnodeParent, QFatNode* p
     }
     uint32_t bNew = 0;
     VNODE* pVnode = VcbFindOrCreateVnode(pVcb, llID, pVnodeParent, pFop, pVop, &bNew);
-    if (pVnode == nullptr) return QFAT_ENOMEM;
+    if (pVnode == nullptr)
+        return QFAT_ENOMEM;
     *ppVnode = pVnode;
     *pbNew = bNew != 0;
-    if (!bNew) return QFAT_OK;
+    if (!bNew)
+        return QFAT_OK;
     VnodeSetNative(pVnode, pNode);
     VnodeSetAttr(pVnode, _getVnodeAttr(st.dwAttr));
     VnodeSetSize(pVnode, st.dwSize);

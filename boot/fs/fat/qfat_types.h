@@ -41,11 +41,10 @@ using QFatMountFlag = uint32_t;
 constexpr QFatMountFlag QFAT_MOUNT_NO_FLAG = 0, QFAT_MOUNT_RDONLY = 0x1, QFAT_MOUNT_FAT_MIRROR = 0x2,
                         QFAT_MOUNT_FORCE = 0x4, QFAT_UMOUNT_FORCE = 0x4, QFAT_MOUNT_SYNC_META = 0x8,
                         QFAT_MOUNT_NO_LOG = 0x100, QFAT_MOUNT_LOG_INIT = 0x200, QFAT_MOUNT_LOG_LLW = 0x400,
-                        QFAT_MOUNT_LOG_FULL_LLW = 0x800, QFAT_MOUNT_LOG_MASK = 0xE00,
-                        QFAT_MOUNT_CLEAN_NAND = 0x1000, QFAT_MOUNT_HPA = 0x2000, QFAT_MOUNT_HPA_CREATE = 0x4000,
-                        QFAT_MOUNT_HPA_SHOW = 0x8000, QFAT_MOUNT_HPA_REMOVE = 0x10000,
-                        QFAT_MOUNT_HPA_MASK = 0x1E000, QFAT_MOUNT_ERASE_SECTOR = 0x20000,
-                        QFAT_MOUNT_XDE = 0x40000, QFAT_MOUNT_XATTR = 0x80000,
+                        QFAT_MOUNT_LOG_FULL_LLW = 0x800, QFAT_MOUNT_LOG_MASK = 0xE00, QFAT_MOUNT_CLEAN_NAND = 0x1000,
+                        QFAT_MOUNT_HPA = 0x2000, QFAT_MOUNT_HPA_CREATE = 0x4000, QFAT_MOUNT_HPA_SHOW = 0x8000,
+                        QFAT_MOUNT_HPA_REMOVE = 0x10000, QFAT_MOUNT_HPA_MASK = 0x1E000,
+                        QFAT_MOUNT_ERASE_SECTOR = 0x20000, QFAT_MOUNT_XDE = 0x40000, QFAT_MOUNT_XATTR = 0x80000,
                         QFAT_MOUNT_SPECIAL_FILES = 0x100000, QFAT_MOUNT_CASE_SENSITIVE = 0x200000,
                         QFAT_MOUNT_OS_SPECIFIC_CHAR = 0x400000, QFAT_MOUNT_HPA_NO_CHECK = 0x800000,
                         QFAT_MOUNT_LOG_REPLAY = 0x1000000;
@@ -122,14 +121,16 @@ struct QFatVC {
     int32_t dwValidEntryCount;
     QFatVCE* pVCE;
 };
-inline void VC_INIT(QFatVC* vc, uint32_t offset) {
+inline void VC_INIT(QFatVC* vc, uint32_t offset)
+{
     vc->dwClusterOffset = offset;
     vc->dwTotalClusterCount = 0;
     vc->dwValidEntryCount = 0;
 }
 inline bool VC_IS_FULL(const QFatVC* vc) { return vc->dwValidEntryCount >= vc->dwTotalEntryCount; }
 inline bool VC_IS_EMPTY(const QFatVC* vc) { return vc->dwValidEntryCount == 0; }
-inline uint32_t VC_LAST_CLUSTER(const QFatVC* vc) {
+inline uint32_t VC_LAST_CLUSTER(const QFatVC* vc)
+{
     const QFatVCE& e = vc->pVCE[vc->dwValidEntryCount - 1];
     return e.dwCluster + e.dwCount - 1;
 }

@@ -11,21 +11,29 @@ QFatErr qfat_vol_terminate() { return QFAT_OK; }
 
 namespace {
 
-VolFlag OptionBits(QFatMountFlag dwFlag, const QFatLDevInfo* pLDevInfo) {
+VolFlag OptionBits(QFatMountFlag dwFlag, const QFatLDevInfo* pLDevInfo)
+{
     VolFlag v = 0;
-    if (dwFlag & QFAT_MOUNT_FAT_MIRROR) v |= VOL_FAT_MIRROR;
-    if (dwFlag & QFAT_MOUNT_RDONLY) v |= VOL_RDONLY;
-    if (dwFlag & QFAT_MOUNT_SYNC_META) v |= VOL_SYNC_META;
-    if (dwFlag & QFAT_MOUNT_CASE_SENSITIVE) v |= VOL_CASE_SENSITIVE;
-    if (dwFlag & QFAT_MOUNT_OS_SPECIFIC_CHAR) v |= VOL_OS_SPECIFIC_CHAR;
-    if (pLDevInfo->dwFlag & QFAT_DEV_REMOVABLE) v |= VOL_SYNC_META | VOL_SYNC_USER;
+    if (dwFlag & QFAT_MOUNT_FAT_MIRROR)
+        v |= VOL_FAT_MIRROR;
+    if (dwFlag & QFAT_MOUNT_RDONLY)
+        v |= VOL_RDONLY;
+    if (dwFlag & QFAT_MOUNT_SYNC_META)
+        v |= VOL_SYNC_META;
+    if (dwFlag & QFAT_MOUNT_CASE_SENSITIVE)
+        v |= VOL_CASE_SENSITIVE;
+    if (dwFlag & QFAT_MOUNT_OS_SPECIFIC_CHAR)
+        v |= VOL_OS_SPECIFIC_CHAR;
+    if (pLDevInfo->dwFlag & QFAT_DEV_REMOVABLE)
+        v |= VOL_SYNC_META | VOL_SYNC_USER;
     return v;
 }
 
 }  // namespace
 
 QFatErr qfat_vol_mount(QFatVol* pVol, QFatNode* pRoot, QFatMountFlag* pdwFlag, QFatLDevInfo* pLDevInfo, void* pDev,
-                       ComCxt* pCxt) {
+                       ComCxt* pCxt)
+{
     std::memset(pVol, 0, sizeof(*pVol));
     pVol->pRoot = pRoot;
     pRoot->wSig = NODE_SIG_RESET;
@@ -40,7 +48,8 @@ QFatErr qfat_vol_mount(QFatVol* pVol, QFatNode* pRoot, QFatMountFlag* pdwFlag, Q
     if (r >= 0) {
         pVol->dwFlag |= OptionBits(*pdwFlag, pLDevInfo) | VOL_MOUNTED;
         r = qfat_addon_afterMount(pVol, pdwFlag, pCxt);
-        if (r < 0) qfat_node_terminateNode(pRoot);
+        if (r < 0)
+            qfat_node_terminateNode(pRoot);
     }
     if (r < 0) {
         QFATFS_Umount(&pVol->stVolInfo, QFAT_CACHE_FORCE, pCxt);
@@ -53,7 +62,8 @@ QFatErr qfat_vol_mount(QFatVol* pVol, QFatNode* pRoot, QFatMountFlag* pdwFlag, Q
     return QFAT_OK;
 }
 
-QFatErr qfat_vol_remount(QFatVol* pVol, QFatMountFlag* pdwFlag, ComCxt* pCxt) {
+QFatErr qfat_vol_remount(QFatVol* pVol, QFatMountFlag* pdwFlag, ComCxt* pCxt)
+{
     *pdwFlag &= QFAT_MOUNT_RDONLY | QFAT_MOUNT_NO_LOG | QFAT_MOUNT_LOG_LLW | QFAT_MOUNT_LOG_FULL_LLW;
     VolFlag dwSaved = pVol->dwFlag;
     QFatErr r = qfat_addon_remount(pVol, pdwFlag, pCxt);
@@ -68,8 +78,10 @@ QFatErr qfat_vol_remount(QFatVol* pVol, QFatMountFlag* pdwFlag, ComCxt* pCxt) {
     return r;
 }
 
-QFatErr qfat_vol_umount(QFatVol* pVol, QFatMountFlag dwFlag, ComCxt* pCxt) {
-    if (pVol->wRefCount != 0 && !(dwFlag & QFAT_UMOUNT_FORCE)) return QFAT_EBUSY;
+QFatErr qfat_vol_umount(QFatVol* pVol, QFatMountFlag dwFlag, ComCxt* pCxt)
+{
+    if (pVol->wRefCount != 0 && !(dwFlag & QFAT_UMOUNT_FORCE))
+        return QFAT_EBUSY;
     QFatNode* pRoot = pVol->pRoot;
     --pRoot->wRefCount;
     pRoot->dwFlag &= ~NODE_OPEN;
@@ -86,18 +98,24 @@ QFatErr qfat_vol_umount(QFatVol* pVol, QFatMountFlag dwFlag, ComCxt* pCxt) {
     return QFAT_OK;
 }
 
-QFatErr qfat_vol_sync(QFatVol* pVol, bool, ComCxt* pCxt) {
-    if (!(pVol->dwFlag & VOL_MOUNTED)) return QFAT_EACCESS;
+QFatErr qfat_vol_sync(QFatVol* pVol, bool, ComCxt* pCxt)
+{
+    if (!(pVol->dwFlag & VOL_MOUNTED))
+        return QFAT_EACCESS;
     ++pVol->wRefCount;
     QFatErr r = qfat_addon_syncVol(pVol, QFAT_CACHE_SYNC, pCxt);
-    if (r >= 0) r = QFATFS_SyncVol(&pVol->stVolInfo, QFAT_CACHE_SYNC, pCxt);
-    if (r >= 0) r = qfat_addon_afterSyncVol(pVol, QFAT_CACHE_SYNC, pCxt);
+    if (r >= 0)
+        r = QFATFS_SyncVol(&pVol->stVolInfo, QFAT_CACHE_SYNC, pCxt);
+    if (r >= 0)
+        r = qfat_addon_afterSyncVol(pVol, QFAT_CACHE_SYNC, pCxt);
     --pVol->wRefCount;
     return r;
 }
 
-QFatErr qfat_vol_getStatus(QFatVol* pVol, QFatVolumeStatus* pStatus, uint8_t* pBuff, int32_t dwSize, ComCxt* pCxt) {
-    if (!(pVol->dwFlag & VOL_MOUNTED)) return QFAT_EACCESS;
+QFatErr qfat_vol_getStatus(QFatVol* pVol, QFatVolumeStatus* pStatus, uint8_t* pBuff, int32_t dwSize, ComCxt* pCxt)
+{
+    if (!(pVol->dwFlag & VOL_MOUNTED))
+        return QFAT_EACCESS;
     ++pVol->wRefCount;
     std::memset(pStatus, 0, sizeof(*pStatus));
     QFatErr r = qfat_addon_getVolumeStatus(pVol, pCxt);
@@ -113,24 +131,31 @@ QFatErr qfat_vol_getStatus(QFatVol* pVol, QFatVolumeStatus* pStatus, uint8_t* pB
     uint32_t dwMax = VolMaxFileSize(pVol), dwBits = static_cast<uint32_t>(pVI->wSectorSizeBits);
     uint64_t llDataSectors = static_cast<uint64_t>(pVI->dwClusterCount)
                              << (static_cast<uint32_t>(pVI->dwClusterSizeBits) - dwBits);
-    if ((dwMax >> dwBits) >= llDataSectors) dwMax = static_cast<uint32_t>(llDataSectors << dwBits);
+    if ((dwMax >> dwBits) >= llDataSectors)
+        dwMax = static_cast<uint32_t>(llDataSectors << dwBits);
     pStatus->dwMaxFileSize = dwMax;
     --pVol->wRefCount;
     return r;
 }
 
-QFatErr qfat_vol_getVolumeLabel(QFatVol* pVol, wchar16* psVolLabel, int32_t dwVolLabelLen, ComCxt* pCxt) {
-    if (!(pVol->dwFlag & VOL_MOUNTED)) return QFAT_EACCESS;
+QFatErr qfat_vol_getVolumeLabel(QFatVol* pVol, wchar16* psVolLabel, int32_t dwVolLabelLen, ComCxt* pCxt)
+{
+    if (!(pVol->dwFlag & VOL_MOUNTED))
+        return QFAT_EACCESS;
     return QFATFS_GetVolumeLabel(&pVol->stVolInfo, psVolLabel, dwVolLabelLen, pCxt);
 }
 
-QFatErr qfat_vol_setVolumeLabel(QFatVol* pVol, const wchar16* psVolLabel, ComCxt* pCxt) {
-    if (!(pVol->dwFlag & VOL_MOUNTED)) return QFAT_EACCESS;
-    if (pVol->dwFlag & VOL_LFN_ONLY) return QFAT_EINVALID;
+QFatErr qfat_vol_setVolumeLabel(QFatVol* pVol, const wchar16* psVolLabel, ComCxt* pCxt)
+{
+    if (!(pVol->dwFlag & VOL_MOUNTED))
+        return QFAT_EACCESS;
+    if (pVol->dwFlag & VOL_LFN_ONLY)
+        return QFAT_EINVALID;
     QFatErr r = QFATFS_SetVolumeLabel(&pVol->stVolInfo, psVolLabel, pCxt);
     while (r == QFAT_ENOSPC && VolIsFat32(pVol)) {
         uint32_t dwCluster = 0;
-        if (qfat_dir_expand(pVol->pRoot, 1, 0, &dwCluster, pCxt) < 0) break;
+        if (qfat_dir_expand(pVol->pRoot, 1, 0, &dwCluster, pCxt) < 0)
+            break;
         r = QFATFS_SetVolumeLabel(&pVol->stVolInfo, psVolLabel, pCxt);
     }
     return r;

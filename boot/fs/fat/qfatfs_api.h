@@ -39,15 +39,13 @@ QFatErr QFATFS_DiscardCache(FatVolInfo* pVI, uint32_t dwSector, int32_t dwCount,
 QFatErr QFATFS_GetClusterOfOffset(FatVolInfo* pVI, uint32_t dwCluster, uint32_t dwOffset, uint32_t* pdwCluster,
                                   ComCxt* pCxt);
 QFatErr QFATFS_GetNextCluster(FatVolInfo* pVI, uint32_t dwCluster, uint32_t* pdwNext, ComCxt* pCxt);
-QFatErr QFATFS_GetLastCluster(FatVolInfo* pVI, uint32_t dwCluster, uint32_t* pdwLast, uint32_t* pdwCount,
-                              ComCxt* pCxt);
+QFatErr QFATFS_GetLastCluster(FatVolInfo* pVI, uint32_t dwCluster, uint32_t* pdwLast, uint32_t* pdwCount, ComCxt* pCxt);
 QFatErr QFATFS_GetVectoredCluster(FatVolInfo* pVI, uint32_t dwCluster, uint32_t dwCount, QFatVC* pVC,
                                   bool bGetContiguous, ComCxt* pCxt);
 QFatErr QFATFS_GetFreeClusters(FatVolInfo* pVI, uint32_t dwCount, QFatVC* pVC, uint32_t dwHint, bool bGetMoreCluster,
                                ComCxt* pCxt);
-QFatErr QFATFS_GetFreeClustersFromTo(FatVolInfo* pVI, uint32_t dwHint, uint32_t dwFrom, uint32_t dwTo,
-                                     uint32_t dwCount, QFatVC* pVC, uint32_t* pdwFound, bool bGetMoreCluster,
-                                     ComCxt* pCxt);
+QFatErr QFATFS_GetFreeClustersFromTo(FatVolInfo* pVI, uint32_t dwHint, uint32_t dwFrom, uint32_t dwTo, uint32_t dwCount,
+                                     QFatVC* pVC, uint32_t* pdwFound, bool bGetMoreCluster, ComCxt* pCxt);
 QFatErr QFATFS_MakeClusterChain(FatVolInfo* pVI, uint32_t dwPrevEOF, int32_t dwCount, const uint32_t* pClusters,
                                 FatUpdateFlag dwUpdateFlag, QFatCacheFlag dwCacheFlag, QFatNode* pNode, ComCxt* pCxt);
 QFatErr QFATFS_MakeClusterChainVC(FatVolInfo* pVI, uint32_t dwPrevEOF, QFatVC* pVC, FatUpdateFlag dwUpdateFlag,

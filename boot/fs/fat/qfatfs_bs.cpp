@@ -21,7 +21,8 @@ struct Bpb {
     uint32_t dwRootClus;
 };
 
-Bpb ReadBpb(const uint8_t* bs) {
+Bpb ReadBpb(const uint8_t* bs)
+{
     Bpb b{};
     b.dwBytesPerSec = le16_get(bs + BPB_BYTES_PER_SEC);
     b.dwSecPerClus = bs[BPB_SEC_PER_CLUS];
@@ -29,7 +30,8 @@ Bpb ReadBpb(const uint8_t* bs) {
     b.dwNumFATs = bs[BPB_NUM_FATS];
     b.dwRootEntCnt = le16_get(bs + BPB_ROOT_ENT_CNT);
     b.dwTotSec = le16_get(bs + BPB_TOT_SEC16);
-    if (b.dwTotSec == 0) b.dwTotSec = le32_get(bs + BPB_TOT_SEC32);
+    if (b.dwTotSec == 0)
+        b.dwTotSec = le32_get(bs + BPB_TOT_SEC32);
     b.dwFatSz16 = le16_get(bs + BPB_FAT_SZ16);
     b.dwFatSz = b.dwFatSz16 != 0 ? b.dwFatSz16 : le32_get(bs + BPB_FAT_SZ32);
     b.dwRootClus = le32_get(bs + BPB_ROOT_CLUS);
@@ -38,25 +40,33 @@ Bpb ReadBpb(const uint8_t* bs) {
 
 bool HasSignature(const uint8_t* bs) { return bs[BS_SIG0_OFFSET] == BS_SIG0 && bs[BS_SIG1_OFFSET] == BS_SIG1; }
 
-uint32_t _getRootDirSectorCount(const Bpb& b) {
-    if (b.dwRootEntCnt == 0 || b.dwBytesPerSec == 0) return 0;
+uint32_t _getRootDirSectorCount(const Bpb& b)
+{
+    if (b.dwRootEntCnt == 0 || b.dwBytesPerSec == 0)
+        return 0;
     return (b.dwRootEntCnt * FAT_DE_SIZE + b.dwBytesPerSec - 1) / b.dwBytesPerSec;
 }
 
 // Sectors in front of the data area; 64-bit so that no field combination wraps around.
-uint64_t MetadataSectors(const Bpb& b) {
+uint64_t MetadataSectors(const Bpb& b)
+{
     return b.dwRsvdSecCnt + static_cast<uint64_t>(b.dwFatSz) * b.dwNumFATs + _getRootDirSectorCount(b);
 }
 
-uint32_t _getDataClusterCount(const Bpb& b) {
+uint32_t _getDataClusterCount(const Bpb& b)
+{
     uint64_t meta = MetadataSectors(b);
-    if (b.dwSecPerClus == 0 || !RtlIsPow2(b.dwSecPerClus) || meta >= b.dwTotSec) return 0;
+    if (b.dwSecPerClus == 0 || !RtlIsPow2(b.dwSecPerClus) || meta >= b.dwTotSec)
+        return 0;
     return static_cast<uint32_t>((b.dwTotSec - meta) >> RtlLog2(b.dwSecPerClus));
 }
 
-QFatFatType _getFatType(uint32_t dwClusterCount) {
-    if (dwClusterCount < BS_FAT12_MAX_CLUSTER_COUNT) return QFAT_FAT12;
-    if (dwClusterCount >= BS_FAT16_MAX_CLUSTER_COUNT) return QFAT_FAT32;
+QFatFatType _getFatType(uint32_t dwClusterCount)
+{
+    if (dwClusterCount < BS_FAT12_MAX_CLUSTER_COUNT)
+        return QFAT_FAT12;
+    if (dwClusterCount >= BS_FAT16_MAX_CLUSTER_COUNT)
+        return QFAT_FAT32;
     return QFAT_FAT16;
 }
 
@@ -67,37 +77,48 @@ bool IsPow2(uint32_t n) { return n != 0 && RtlIsPow2(n); }
 
 // Fields that would make the layer's fixed buffers overflow, or its arithmetic wrap, are
 // refused before anything is computed from them.
-QFatErr CheckBpbFields(const Bpb& b) {
+QFatErr CheckBpbFields(const Bpb& b)
+{
     if (!IsPow2(b.dwBytesPerSec) || b.dwBytesPerSec < FAT_SECTOR_MIN_SIZE || b.dwBytesPerSec > FAT_SECTOR_MAX_SIZE)
         return QFAT_ENOSUPPORT;
-    if (!IsPow2(b.dwSecPerClus) || b.dwSecPerClus * b.dwBytesPerSec > FAT_CLUSTER_MAX_SIZE) return QFAT_ENOSUPPORT;
-    if (b.dwNumFATs < 1 || b.dwNumFATs > FAT_FAT_COUNT_MAX) return QFAT_ENOSUPPORT;
-    if (b.dwRsvdSecCnt == 0 || b.dwFatSz == 0) return QFAT_ENOSUPPORT;
-    if (MetadataSectors(b) >= b.dwTotSec) return QFAT_ENOSUPPORT;
+    if (!IsPow2(b.dwSecPerClus) || b.dwSecPerClus * b.dwBytesPerSec > FAT_CLUSTER_MAX_SIZE)
+        return QFAT_ENOSUPPORT;
+    if (b.dwNumFATs < 1 || b.dwNumFATs > FAT_FAT_COUNT_MAX)
+        return QFAT_ENOSUPPORT;
+    if (b.dwRsvdSecCnt == 0 || b.dwFatSz == 0)
+        return QFAT_ENOSUPPORT;
+    if (MetadataSectors(b) >= b.dwTotSec)
+        return QFAT_ENOSUPPORT;
     return QFAT_OK;
 }
 
 // The FAT16 layout keeps its FAT size in the 16-bit field and a fixed root area; the
 // FAT32 layout neither. A count that contradicts the layout is refused.
-bool LayoutMatchesType(const Bpb& b, QFatFatType t) {
-    if (t == QFAT_FAT32) return b.dwFatSz16 == 0 && b.dwRootEntCnt == 0;
+bool LayoutMatchesType(const Bpb& b, QFatFatType t)
+{
+    if (t == QFAT_FAT32)
+        return b.dwFatSz16 == 0 && b.dwRootEntCnt == 0;
     return b.dwFatSz16 != 0 && b.dwRootEntCnt != 0;
 }
 
-bool FitsDevice(const FatVolInfo* pVI, uint32_t dwDevSectorCount, uint32_t dwDevSectorSizeBits) {
+bool FitsDevice(const FatVolInfo* pVI, uint32_t dwDevSectorCount, uint32_t dwDevSectorSizeBits)
+{
     uint64_t first = pVI->dwClusterCount == 0 ? 0 : FirstSectorOfCluster(pVI, LastCluster(pVI));
     uint64_t last = first + static_cast<uint64_t>(pVI->wSectorPerCluster) - 1;
     uint32_t bits = static_cast<uint32_t>(pVI->wSectorSizeBits);
-    if (bits >= dwDevSectorSizeBits) return (last << (bits - dwDevSectorSizeBits)) < dwDevSectorCount;
+    if (bits >= dwDevSectorSizeBits)
+        return (last << (bits - dwDevSectorSizeBits)) < dwDevSectorCount;
     return last < (static_cast<uint64_t>(dwDevSectorCount) << (dwDevSectorSizeBits - bits));
 }
 
-int32_t ReadBootSector(void* pDevice, uint32_t dwSector, uint8_t* pBuff) {
+int32_t ReadBootSector(void* pDevice, uint32_t dwSector, uint8_t* pBuff)
+{
     QFatCacheInfo ci{nullptr, pDevice, nullptr};
     return qfat_al_readSector2(dwSector, pBuff, 1, QFAT_CACHE_BOOT_SECTOR_READ, &ci);
 }
 
-void SetSectorsPerBlock(QFatLDevInfo* pLDev, const FatVolInfo* pVI) {
+void SetSectorsPerBlock(QFatLDevInfo* pLDev, const FatVolInfo* pVI)
+{
     int32_t block = pLDev->dwBlockSize, sector = pVI->dwSectorSize;
     if (block >= sector) {
         pLDev->dwFATSectorPerBlock = block / sector;
@@ -112,11 +133,14 @@ void SetSectorsPerBlock(QFatLDevInfo* pLDev, const FatVolInfo* pVI) {
 }  // namespace
 
 QFatErr qfat_fs_bs_retrieveCommon(FatVolInfo* pVI, const uint8_t* pBS, uint32_t dwDevSectorCount,
-                                  uint32_t dwDevSectorSizeBits) {
-    if (!HasSignature(pBS)) return QFAT_ENOSUPPORT;
+                                  uint32_t dwDevSectorSizeBits)
+{
+    if (!HasSignature(pBS))
+        return QFAT_ENOSUPPORT;
     Bpb b = ReadBpb(pBS);
     QFatErr r = CheckBpbFields(b);
-    if (r < 0) return r;
+    if (r < 0)
+        return r;
 
     pVI->dwSectorSize = static_cast<int32_t>(b.dwBytesPerSec);
     pVI->wSectorSizeBits = static_cast<int16_t>(RtlLog2(b.dwBytesPerSec));
@@ -130,7 +154,8 @@ QFatErr qfat_fs_bs_retrieveCommon(FatVolInfo* pVI, const uint8_t* pBS, uint32_t 
 
     pVI->dwClusterCount = _getDataClusterCount(b);
     QFatFatType type = _getFatType(pVI->dwClusterCount);
-    if (type == QFAT_FAT12 || !LayoutMatchesType(b, type)) return QFAT_ENOSUPPORT;
+    if (type == QFAT_FAT12 || !LayoutMatchesType(b, type))
+        return QFAT_ENOSUPPORT;
     pVI->dwFatType = type;
     pVI->dwEOC = _getEOC(type);
     pVI->dwBAD = _getBAD(type);
@@ -151,7 +176,8 @@ QFatErr qfat_fs_bs_retrieveCommon(FatVolInfo* pVI, const uint8_t* pBS, uint32_t 
     if (type == QFAT_FAT32) {
         // A root cluster outside the data area would put root entries on the boot sector
         // or the FATs; such a volume is refused rather than mounted without a root.
-        if (!IsDataCluster(pVI, b.dwRootClus)) return QFAT_EFAT;
+        if (!IsDataCluster(pVI, b.dwRootClus))
+            return QFAT_EFAT;
         pVI->dwRootCluster = b.dwRootClus;
         pVI->dwFirstRootSector = FirstSectorOfCluster(pVI, b.dwRootClus);
         pVI->pVolOp = &gstVolOp32;
@@ -164,23 +190,28 @@ QFatErr qfat_fs_bs_retrieveCommon(FatVolInfo* pVI, const uint8_t* pBS, uint32_t 
     return FitsDevice(pVI, dwDevSectorCount, dwDevSectorSizeBits) ? QFAT_OK : QFAT_EINVALID;
 }
 
-QFatErr qfat_fs_bs_retrieveFat32FSInfo(FatVolInfo* pVI, const uint8_t* pFSInfo) {
+QFatErr qfat_fs_bs_retrieveFat32FSInfo(FatVolInfo* pVI, const uint8_t* pFSInfo)
+{
     bool valid = le32_get(pFSInfo + FSI_LEAD_SIG) == BS_FSI_LEAD_SIG &&
                  le32_get(pFSInfo + FSI_STRUC_SIG) == BS_FSI_STRUCT_SIG &&
                  le32_get(pFSInfo + FSI_TRAIL_SIG) == BS_FSI_TRAIL_SIG;
-    if (!valid) return QFAT_EINVALID;
+    if (!valid)
+        return QFAT_EINVALID;
     uint32_t next = le32_get(pFSInfo + FSI_NXT_FREE);
     pVI->stVolInfoCache.dwFreeClusterHint = IsDataCluster(pVI, next) ? next : QFATFS_FREE_CLUSTER_INVALID;
     return QFAT_OK;
 }
 
-QFatErr qfat_fs_bs_mount(FatVolInfo* pVI, QFatLDevInfo* pLDevInfo, void* pDevice, ComCxt* pCxt, QFatMountFlag dwFlag) {
+QFatErr qfat_fs_bs_mount(FatVolInfo* pVI, QFatLDevInfo* pLDevInfo, void* pDevice, ComCxt* pCxt, QFatMountFlag dwFlag)
+{
     pVI->pDevice = pDevice;
     pVI->pCxt = pCxt;
     const uint32_t bufSize = static_cast<uint32_t>(pLDevInfo->dwDevSectorSize);
-    if (bufSize < FAT_SECTOR_MIN_SIZE || bufSize > FAT_SECTOR_MAX_SIZE) return QFAT_ENOSUPPORT;
+    if (bufSize < FAT_SECTOR_MIN_SIZE || bufSize > FAT_SECTOR_MAX_SIZE)
+        return QFAT_ENOSUPPORT;
     auto* buf = static_cast<uint8_t*>(qfat_common_localMalloc(bufSize, pCxt));
-    if (buf == nullptr) return QFAT_ENOMEM;
+    if (buf == nullptr)
+        return QFAT_ENOMEM;
     pVI->wTimeStamp = qfat_fs_incTimeStamp();
 
     QFatErr r = QFAT_OK;
@@ -190,33 +221,40 @@ QFatErr qfat_fs_bs_mount(FatVolInfo* pVI, QFatLDevInfo* pLDevInfo, void* pDevice
         r = qfat_fs_bs_retrieveCommon(pVI, buf, pLDevInfo->dwDevSectorCount,
                                       static_cast<uint32_t>(pLDevInfo->dwDevSectorSizeBits));
     }
-    if (r >= 0 && (pLDevInfo->dwBlockSize == 0 || pVI->dwSectorSize == 0)) r = QFAT_ENOSUPPORT;
+    if (r >= 0 && (pLDevInfo->dwBlockSize == 0 || pVI->dwSectorSize == 0))
+        r = QFAT_ENOSUPPORT;
     if (r >= 0) {
         SetSectorsPerBlock(pLDevInfo, pVI);
         if (pVI->dwFatType == QFAT_FAT32 && ReadBootSector(pDevice, 1, buf) == 1)
             qfat_fs_bs_retrieveFat32FSInfo(pVI, buf);
         pVI->dwVIFlag = VI_FLAG_NONE;
-        if ((dwFlag & QFAT_MOUNT_FAT_MIRROR) != 0) pVI->dwVIFlag |= VI_FLAG_FAT_MIRROR;
-        if ((dwFlag & QFAT_MOUNT_CASE_SENSITIVE) != 0) pVI->dwVIFlag |= VI_FLAG_CASE_SENSITIVE;
-        if ((dwFlag & QFAT_MOUNT_OS_SPECIFIC_CHAR) != 0) pVI->dwVIFlag |= VI_FLAG_OS_SPECIFIC_CHAR;
+        if ((dwFlag & QFAT_MOUNT_FAT_MIRROR) != 0)
+            pVI->dwVIFlag |= VI_FLAG_FAT_MIRROR;
+        if ((dwFlag & QFAT_MOUNT_CASE_SENSITIVE) != 0)
+            pVI->dwVIFlag |= VI_FLAG_CASE_SENSITIVE;
+        if ((dwFlag & QFAT_MOUNT_OS_SPECIFIC_CHAR) != 0)
+            pVI->dwVIFlag |= VI_FLAG_OS_SPECIFIC_CHAR;
     }
     qfat_common_localFree(buf, bufSize, pCxt);
     return r;
 }
 
 QFatErr qfat_fs_bs_getBSInfoFromBS(void* pDevice, int32_t dwIOSize, int32_t* pdwSectorSize, int32_t* pdwClusterSize,
-                                   uint32_t* pdwFirstDataSector, ComCxt* pCxt) {
+                                   uint32_t* pdwFirstDataSector, ComCxt* pCxt)
+{
     if (dwIOSize < static_cast<int32_t>(FAT_SECTOR_MIN_SIZE) || !RtlIsPow2(static_cast<uint32_t>(dwIOSize)) ||
         dwIOSize > static_cast<int32_t>(FAT_SECTOR_MAX_SIZE))
         return QFAT_EINVALID;
     auto* buf = static_cast<uint8_t*>(qfat_common_localMalloc(static_cast<uint32_t>(dwIOSize), pCxt));
-    if (buf == nullptr) return QFAT_ENOMEM;
+    if (buf == nullptr)
+        return QFAT_ENOMEM;
     QFatErr r = QFAT_OK;
     if (ReadBootSector(pDevice, 0, buf) != 1) {
         r = QFAT_EIO;
     } else {
         Bpb b = ReadBpb(buf);
-        if (_getFatType(_getDataClusterCount(b)) == QFAT_FAT32) b.dwRootEntCnt = 0;
+        if (_getFatType(_getDataClusterCount(b)) == QFAT_FAT32)
+            b.dwRootEntCnt = 0;
         *pdwSectorSize = static_cast<int32_t>(b.dwBytesPerSec);
         *pdwClusterSize = static_cast<int32_t>(b.dwBytesPerSec * b.dwSecPerClus);
         *pdwFirstDataSector = static_cast<uint32_t>(MetadataSectors(b));
@@ -226,12 +264,16 @@ QFatErr qfat_fs_bs_getBSInfoFromBS(void* pDevice, int32_t dwIOSize, int32_t* pdw
     return r;
 }
 
-QFatErr qfat_fs_bs_getVolLabel(FatVolInfo* pVI, wchar16* psLabel, int32_t dwLen) {
-    if (dwLen < FAT_DE_SFN_MAX_LENGTH) return QFAT_EINVALID;
-    for (int32_t i = 0; i < FAT_DE_SFN_MAX_LENGTH; ++i) psLabel[i] = 0;
+QFatErr qfat_fs_bs_getVolLabel(FatVolInfo* pVI, wchar16* psLabel, int32_t dwLen)
+{
+    if (dwLen < FAT_DE_SFN_MAX_LENGTH)
+        return QFAT_EINVALID;
+    for (int32_t i = 0; i < FAT_DE_SFN_MAX_LENGTH; ++i)
+        psLabel[i] = 0;
     const uint32_t size = static_cast<uint32_t>(pVI->dwSectorSize);
     auto* buf = static_cast<uint8_t*>(qfat_common_localMalloc(size, pVI->pCxt));
-    if (buf == nullptr) return QFAT_ENOMEM;
+    if (buf == nullptr)
+        return QFAT_ENOMEM;
     QFatErr r = QFAT_OK;
     if (qfat_fs_cache_readSector(0, buf, 1, QFAT_CACHE_BOOT_SECTOR_READ, pVI) != 1) {
         r = QFAT_EIO;
@@ -241,37 +283,48 @@ QFatErr qfat_fs_bs_getVolLabel(FatVolInfo* pVI, wchar16* psLabel, int32_t dwLen)
         memcpy(de.sName, buf + (pVI->dwFatType == QFAT_FAT32 ? BS32_VOL_LAB : BS16_VOL_LAB),
                BS_VOLUME_LABEL_MAX_LENGTH);
         bool blank = true;
-        for (uint8_t c : de.sName) blank = blank && c == 0x20;
-        if (blank) memcpy(de.sName, "NO NAME    ", BS_VOLUME_LABEL_MAX_LENGTH);
+        for (uint8_t c : de.sName)
+            blank = blank && c == 0x20;
+        if (blank)
+            memcpy(de.sName, "NO NAME    ", BS_VOLUME_LABEL_MAX_LENGTH);
         de.bNTRes = 0;
         r = qfat_fs_de_genShortVolumeLabel(pVI, &de, psLabel);
-        if (r >= 0) r = QFAT_OK;
+        if (r >= 0)
+            r = QFAT_OK;
     }
     qfat_common_localFree(buf, size, pVI->pCxt);
     return r;
 }
 
-QFatErr qfat_fs_bs_isValidBootSector(const uint8_t* pBS) {
-    if (!HasSignature(pBS)) return QFAT_EINVALID;
+QFatErr qfat_fs_bs_isValidBootSector(const uint8_t* pBS)
+{
+    if (!HasSignature(pBS))
+        return QFAT_EINVALID;
     Bpb b = ReadBpb(pBS);
     if (!IsPow2(b.dwBytesPerSec) || !IsPow2(b.dwSecPerClus) || !IsPow2(b.dwBytesPerSec * b.dwSecPerClus))
         return QFAT_EINVALID;
     uint32_t count = _getDataClusterCount(b);
     QFatFatType type = _getFatType(count);
-    if (type == QFAT_FAT12 || (b.dwFatSz16 != 0) != (type == QFAT_FAT16)) return QFAT_EINVALID;
-    if (b.dwNumFATs > FAT_FAT_COUNT_MAX) return QFAT_EINVALID;
+    if (type == QFAT_FAT12 || (b.dwFatSz16 != 0) != (type == QFAT_FAT16))
+        return QFAT_EINVALID;
+    if (b.dwNumFATs > FAT_FAT_COUNT_MAX)
+        return QFAT_EINVALID;
     return QFAT_OK;
 }
 
-QFatErr qfat_fs_bs_markFSInfoUnknown(FatVolInfo* pVI) {
-    if (pVI->dwFatType != QFAT_FAT32 || (pVI->dwVIFlag & VI_FLAG_FSINFO_UNKNOWN) != 0) return QFAT_OK;
+QFatErr qfat_fs_bs_markFSInfoUnknown(FatVolInfo* pVI)
+{
+    if (pVI->dwFatType != QFAT_FAT32 || (pVI->dwVIFlag & VI_FLAG_FSINFO_UNKNOWN) != 0)
+        return QFAT_OK;
     pVI->dwVIFlag |= VI_FLAG_FSINFO_UNKNOWN;
     QFatfsCacheEntry* e = nullptr;
     QFatErr r = qfat_fs_cache_getSector(1, QFAT_CACHE_DATA_FS | QFAT_CACHE_LOCK, &e, pVI);
-    if (r < 0) return r;
-    bool valid = le32_get(e->pBuff + FSI_LEAD_SIG) == BS_FSI_LEAD_SIG &&
-                 le32_get(e->pBuff + FSI_STRUC_SIG) == BS_FSI_STRUCT_SIG;
-    if (!valid) return qfat_fs_cache_putSector(pVI, e, QFAT_CACHE_DATA_FS | QFAT_CACHE_UNLOCK, nullptr);
+    if (r < 0)
+        return r;
+    bool valid =
+        le32_get(e->pBuff + FSI_LEAD_SIG) == BS_FSI_LEAD_SIG && le32_get(e->pBuff + FSI_STRUC_SIG) == BS_FSI_STRUCT_SIG;
+    if (!valid)
+        return qfat_fs_cache_putSector(pVI, e, QFAT_CACHE_DATA_FS | QFAT_CACHE_UNLOCK, nullptr);
     le32_put(e->pBuff + FSI_FREE_COUNT, 0xFFFFFFFFu);
     le32_put(e->pBuff + FSI_NXT_FREE, 0xFFFFFFFFu);
     return qfat_fs_cache_putSector(pVI, e, QFAT_CACHE_DATA_FS | QFAT_CACHE_DIRTY | QFAT_CACHE_SYNC, nullptr);

@@ -31,13 +31,15 @@ QFatfsCacheEntry* OfVolDirty(EssDList* p) { return ESS_DLIST_GET_ENTRY(p, QFatfs
 QFatfsCacheEntry* OfCacheDirty(EssDList* p) { return ESS_DLIST_GET_ENTRY(p, QFatfsCacheEntry, dlDirty); }
 QFatfsCacheInfo* OfCacheList(EssDList* p) { return ESS_DLIST_GET_ENTRY(p, QFatfsCacheInfo, dlCache); }
 
-uintptr_t AlignUp(uintptr_t p) {
+uintptr_t AlignUp(uintptr_t p)
+{
     constexpr uintptr_t a = alignof(QFatfsCacheInfo);
     return (p + a - 1) & ~(a - 1);
 }
 
 bool IsDirty(const QFatfsCacheEntry* e) { return (e->dwFlag & QFAT_CACHE_DIRTY) != 0; }
-bool IsStale(const QFatfsCacheEntry* e, const FatVolInfo* pVI) {
+bool IsStale(const QFatfsCacheEntry* e, const FatVolInfo* pVI)
+{
     return (pVI != nullptr && e->wTimeStamp != pVI->wTimeStamp) || e->wTimeStamp != e->pVolInfo->wTimeStamp;
 }
 
@@ -45,35 +47,41 @@ struct SectorKey {
     uint32_t dwSector;
     uint16_t wTimeStamp;
 };
-bool qfat_fs_cache_entryCompare(void* pTarget, void* pEntry) {
+bool qfat_fs_cache_entryCompare(void* pTarget, void* pEntry)
+{
     const auto* key = static_cast<const SectorKey*>(pTarget);
     const QFatfsCacheEntry* e = OfHash(static_cast<EssHashEntry*>(pEntry));
     return e->dwSectorNo == key->dwSector && e->wTimeStamp == key->wTimeStamp;
 }
 
-QFatfsCacheEntry* _lookupSector(QFatfsCacheInfo* c, FatVolInfo* pVI, uint32_t dwSector) {
+QFatfsCacheEntry* _lookupSector(QFatfsCacheInfo* c, FatVolInfo* pVI, uint32_t dwSector)
+{
     SectorKey key{dwSector, pVI->wTimeStamp};
     EssHashEntry* h = EssHash_Lookup(&c->stHash, dwSector & kBucketMask, &key, qfat_fs_cache_entryCompare);
-    if (h == nullptr) return nullptr;
+    if (h == nullptr)
+        return nullptr;
     QFatfsCacheEntry* e = OfHash(h);
     EssLru_MoveToHead(&c->stLru, &e->stLruEntry);
     return e;
 }
 
-void MakeDirty(QFatfsCacheInfo* c, QFatfsCacheEntry* e) {
+void MakeDirty(QFatfsCacheInfo* c, QFatfsCacheEntry* e)
+{
     e->dwFlag |= QFAT_CACHE_DIRTY;
     ESS_DLIST_MOVE_HEAD(&c->dlDirty, &e->dlDirty);
     ESS_DLIST_MOVE_HEAD(&e->pVolInfo->dlFatCacheDirty, &e->stDListVol);
 }
 
-void MakeClean(QFatfsCacheEntry* e) {
+void MakeClean(QFatfsCacheEntry* e)
+{
     e->dwFlag &= ~(QFAT_CACHE_DIRTY | QFAT_CACHE_SHARED);
     e->pNode = nullptr;
     ESS_DLIST_DEL_INIT(&e->dlDirty);
     ESS_DLIST_DEL_INIT(&e->stDListVol);
 }
 
-void Drop(QFatfsCacheInfo* c, QFatfsCacheEntry* e) {
+void Drop(QFatfsCacheInfo* c, QFatfsCacheEntry* e)
+{
     MakeClean(e);
     e->dwFlag = 0;
     ESS_DLIST_DEL_INIT(&e->stHashEntry.stDListHash);
@@ -83,14 +91,18 @@ void Drop(QFatfsCacheInfo* c, QFatfsCacheEntry* e) {
 }
 
 QFatErr _initCache(QFatfsCacheInfo** ppCache, void* pBuff, int32_t dwSize, int32_t dwSectorSize,
-                   QFatfsCacheInfoFlag wFlag) {
+                   QFatfsCacheInfoFlag wFlag)
+{
     uintptr_t start = AlignUp(reinterpret_cast<uintptr_t>(pBuff));
     int64_t size = dwSize - static_cast<int64_t>(start - reinterpret_cast<uintptr_t>(pBuff));
-    if (size < static_cast<int64_t>(sizeof(QFatfsCacheInfo)) + dwSectorSize) return QFAT_ENOMEM;
-    if (dwSectorSize <= 0 || !RtlIsPow2(static_cast<uint32_t>(dwSectorSize))) return QFAT_EINVALID;
+    if (size < static_cast<int64_t>(sizeof(QFatfsCacheInfo)) + dwSectorSize)
+        return QFAT_ENOMEM;
+    if (dwSectorSize <= 0 || !RtlIsPow2(static_cast<uint32_t>(dwSectorSize)))
+        return QFAT_EINVALID;
     int64_t fixed = sizeof(QFatfsCacheInfo) + QFATFS_CACHE_HASH_BUCKETS * sizeof(EssDList);
     int64_t entries = (size - fixed) / (dwSectorSize + static_cast<int64_t>(sizeof(QFatfsCacheEntry)));
-    if (entries <= 1) return QFAT_EINVALID;
+    if (entries <= 1)
+        return QFAT_EINVALID;
 
     auto* c = reinterpret_cast<QFatfsCacheInfo*>(start);
     auto* buckets = reinterpret_cast<EssDList*>(start + sizeof(QFatfsCacheInfo));
@@ -122,18 +134,23 @@ QFatErr _initCache(QFatfsCacheInfo** ppCache, void* pBuff, int32_t dwSize, int32
     return QFAT_OK;
 }
 
-QFatfsCacheInfo* _lookupCache(int32_t dwSectorSize) {
+QFatfsCacheInfo* _lookupCache(int32_t dwSectorSize)
+{
     for (EssDList* p = g_stMain.dlCaches.pNext; p != &g_stMain.dlCaches; p = p->pNext)
-        if (OfCacheList(p)->wSectorSize == dwSectorSize) return OfCacheList(p);
+        if (OfCacheList(p)->wSectorSize == dwSectorSize)
+            return OfCacheList(p);
     return nullptr;
 }
 
-QFatErr _autoAddCache(int32_t dwSectorSize) {
+QFatErr _autoAddCache(int32_t dwSectorSize)
+{
     for (void*& slot : g_stMain.pCacheBuff) {
-        if (slot != nullptr) continue;
+        if (slot != nullptr)
+            continue;
         int32_t size = qfat_al_getConfig()->dwQFatfsCacheSize;
         void* block = qfat_common_allocMem(static_cast<uint32_t>(size), 0);
-        if (block == nullptr) return QFAT_ENOMEM;
+        if (block == nullptr)
+            return QFAT_ENOMEM;
         QFatfsCacheInfo* c = nullptr;
         QFatErr r = _initCache(&c, block, size, dwSectorSize, QFATFS_CIFLAG_AUTO_ADD);
         if (r < 0) {
@@ -146,19 +163,23 @@ QFatErr _autoAddCache(int32_t dwSectorSize) {
     return QFAT_ENOMEM;
 }
 
-void _removeCache(QFatfsCacheInfo* c) {
+void _removeCache(QFatfsCacheInfo* c)
+{
     ESS_DLIST_DEL_INIT(&c->dlCache);
     --g_stMain.wCachecount;
     c->bSig = 0;
-    if (c->wFlag != QFATFS_CIFLAG_AUTO_ADD) return;
+    if (c->wFlag != QFATFS_CIFLAG_AUTO_ADD)
+        return;
     for (void*& slot : g_stMain.pCacheBuff) {
-        if (slot == nullptr || AlignUp(reinterpret_cast<uintptr_t>(slot)) != reinterpret_cast<uintptr_t>(c)) continue;
+        if (slot == nullptr || AlignUp(reinterpret_cast<uintptr_t>(slot)) != reinterpret_cast<uintptr_t>(c))
+            continue;
         qfat_common_freeMem(slot, static_cast<uint32_t>(qfat_al_getConfig()->dwQFatfsCacheSize));
         slot = nullptr;
     }
 }
 
-QFatErr _getFreeEntry(QFatfsCacheInfo* c, FatVolInfo* pVI, QFatfsCacheEntry** ppEntry) {
+QFatErr _getFreeEntry(QFatfsCacheInfo* c, FatVolInfo* pVI, QFatfsCacheEntry** ppEntry)
+{
     QFatfsCacheEntry* e = nullptr;
     EssHashEntry* h = EssHash_GetFree(&c->stHash);
     if (h != nullptr) {
@@ -167,7 +188,8 @@ QFatErr _getFreeEntry(QFatfsCacheInfo* c, FatVolInfo* pVI, QFatfsCacheEntry** pp
     } else {
         e = OfLru(EssLru_GetTail(&c->stLru));
         QFatErr r = qfat_fs_cache_syncEntry(c, nullptr, e, e->dwFlag, pVI->pCxt);
-        if (r < 0) return r;
+        if (r < 0)
+            return r;
         ESS_DLIST_DEL_INIT(&e->stHashEntry.stDListHash);
         EssLru_RemoveInit(&e->stLruEntry);
     }
@@ -180,7 +202,8 @@ QFatErr _getFreeEntry(QFatfsCacheInfo* c, FatVolInfo* pVI, QFatfsCacheEntry** pp
     return QFAT_OK;
 }
 
-void ReturnToFree(QFatfsCacheInfo* c, QFatfsCacheEntry* e) {
+void ReturnToFree(QFatfsCacheInfo* c, QFatfsCacheEntry* e)
+{
     e->dwFlag = 0;
     EssLru_RemoveInit(&e->stLruEntry);
     EssHash_AddToFree(&c->stHash, &e->stHashEntry);
@@ -190,10 +213,11 @@ void ReturnToFree(QFatfsCacheInfo* c, QFatfsCacheEntry* e) {
 QFatCacheInfo DeviceOf(const FatVolInfo* pVI) { return QFatCacheInfo{nullptr, pVI->pDevice, nullptr}; }
 
 // Writes one sector and, for a FAT sector of a mirroring volume, its other FAT copies.
-QFatErr WriteWithCopies(const FatVolInfo* pVI, uint32_t dwSector, const uint8_t* pBuff, QFatCacheFlag dwFlag) {
+QFatErr WriteWithCopies(const FatVolInfo* pVI, uint32_t dwSector, const uint8_t* pBuff, QFatCacheFlag dwFlag)
+{
     QFatCacheInfo ci = DeviceOf(pVI);
-    uint32_t copies = ((dwFlag & QFAT_CACHE_DATA_FAT) != 0 && (pVI->dwVIFlag & VI_FLAG_FAT_MIRROR) != 0)
-                          ? pVI->dwFatCount : 1;
+    uint32_t copies =
+        ((dwFlag & QFAT_CACHE_DATA_FAT) != 0 && (pVI->dwVIFlag & VI_FLAG_FAT_MIRROR) != 0) ? pVI->dwFatCount : 1;
     for (uint32_t k = 0; k < copies; ++k) {
         if (qfat_al_writeSector(dwSector + k * pVI->dwFatSize, pBuff, 1, dwFlag | QFAT_CACHE_META_IO, &ci) != 1)
             return QFAT_EIO;
@@ -201,7 +225,8 @@ QFatErr WriteWithCopies(const FatVolInfo* pVI, uint32_t dwSector, const uint8_t*
     return QFAT_OK;
 }
 
-uint32_t SectorsOf(const FatVolInfo* pVI, const QFatfsCacheEntry* e) {
+uint32_t SectorsOf(const FatVolInfo* pVI, const QFatfsCacheEntry* e)
+{
     bool mirrored = (e->dwFlag & QFAT_CACHE_DATA_FAT) != 0 && (pVI->dwVIFlag & VI_FLAG_FAT_MIRROR) != 0;
     return mirrored ? pVI->dwFatCount : 1;
 }
@@ -210,7 +235,8 @@ uint32_t SectorsOf(const FatVolInfo* pVI, const QFatfsCacheEntry* e) {
 // keeps its entries dirty: with QFAT_CACHE_FORCE the rest is still written, the failed
 // entries move to the tail of the volume's dirty list, and the failure is the answer.
 QFatErr _syncEntries(QFatfsCacheInfo* c, FatVolInfo* pVI, QFatfsCacheEntry** ppEntries, int32_t dwCount,
-                     QFatCacheFlag dwFlag, ComCxt* pCxt) {
+                     QFatCacheFlag dwFlag, ComCxt* pCxt)
+{
     bool force = (dwFlag & QFAT_CACHE_FORCE) != 0;
     QFatErr result = QFAT_OK;
     QFatCacheInfo ci = DeviceOf(pVI);
@@ -220,12 +246,15 @@ QFatErr _syncEntries(QFatfsCacheInfo* c, FatVolInfo* pVI, QFatfsCacheEntry** ppE
         QFatVS vs{QFATFS_SYNC_BATCH_SECTORS, 0, g_astBatch};
         for (; next < dwCount; ++next) {
             QFatfsCacheEntry* e = ppEntries[next];
-            if (IsStale(e, pVI)) continue;
+            if (IsStale(e, pVI))
+                continue;
             uint32_t copies = SectorsOf(pVI, e);
-            if (sectors + static_cast<int32_t>(copies) > QFATFS_SYNC_BATCH_SECTORS) break;
+            if (sectors + static_cast<int32_t>(copies) > QFATFS_SYNC_BATCH_SECTORS)
+                break;
             if ((e->dwFlag & QFAT_CACHE_SYNC_CALLBACK) != 0 && g_stMain.pfCallBack != nullptr) {
                 QFatErr r = g_stMain.pfCallBack(e->pVolInfo, e->dwSectorNo, e->dwFlag, pCxt);
-                if (r < 0 && !force) return r;
+                if (r < 0 && !force)
+                    return r;
             }
             for (uint32_t k = 0; k < copies; ++k)
                 vs.pVSE[vs.dwValidEntryCount++] = QFatVSE{e->dwSectorNo + k * pVI->dwFatSize, 1, e->pBuff};
@@ -236,8 +265,10 @@ QFatErr _syncEntries(QFatfsCacheInfo* c, FatVolInfo* pVI, QFatfsCacheEntry** ppE
             int32_t n = qfat_al_writeSectorVS(&vs, dwFlag | QFAT_CACHE_DATA_META | QFAT_CACHE_META_IO, &ci);
             written = n == sectors;
             if (!written) {
-                if (!force) return n < 0 ? n : QFAT_EIO;
-                if (result >= 0) result = n < 0 ? n : QFAT_EIO;
+                if (!force)
+                    return n < 0 ? n : QFAT_EIO;
+                if (result >= 0)
+                    result = n < 0 ? n : QFAT_EIO;
             }
         }
         for (int32_t i = first; i < next; ++i) {
@@ -256,27 +287,32 @@ QFatErr _syncEntries(QFatfsCacheInfo* c, FatVolInfo* pVI, QFatfsCacheEntry** ppE
 
 // Writes back the volume's dirty entries (all, or those of one node and the shared ones),
 // most recently dirtied first, in rounds of up to 256. Each entry is tried at most once.
-QFatErr SyncVolEntries(FatVolInfo* pVI, bool bAll, QFatNode* pNode, QFatCacheFlag dwFlag, ComCxt* pCxt) {
+QFatErr SyncVolEntries(FatVolInfo* pVI, bool bAll, QFatNode* pNode, QFatCacheFlag dwFlag, ComCxt* pCxt)
+{
     QFatfsCacheInfo* c = pVI->pFatCache;
     auto wanted = [&](const QFatfsCacheEntry* e) {
         return bAll || e->pNode == pNode || (e->dwFlag & QFAT_CACHE_SHARED) != 0;
     };
     int32_t pending = 0;
     for (EssDList* p = pVI->dlFatCacheDirty.pNext; p != &pVI->dlFatCacheDirty; p = p->pNext)
-        if (wanted(OfVolDirty(p))) ++pending;
+        if (wanted(OfVolDirty(p)))
+            ++pending;
     QFatErr result = QFAT_OK;
     while (pending > 0) {
         int32_t n = 0;
-        for (EssDList* p = pVI->dlFatCacheDirty.pNext; p != &pVI->dlFatCacheDirty && n < pending &&
-                                                       n < QFATFS_SYNC_ROUND_ENTRIES;
-             p = p->pNext) {
-            if (wanted(OfVolDirty(p))) g_apRound[n++] = OfVolDirty(p);
+        for (EssDList* p = pVI->dlFatCacheDirty.pNext;
+             p != &pVI->dlFatCacheDirty && n < pending && n < QFATFS_SYNC_ROUND_ENTRIES; p = p->pNext) {
+            if (wanted(OfVolDirty(p)))
+                g_apRound[n++] = OfVolDirty(p);
         }
-        if (n == 0) break;
+        if (n == 0)
+            break;
         QFatErr r = _syncEntries(c, pVI, g_apRound, n, dwFlag, pCxt);
         if (r < 0) {
-            if ((dwFlag & QFAT_CACHE_FORCE) == 0) return r;
-            if (result >= 0) result = r;
+            if ((dwFlag & QFAT_CACHE_FORCE) == 0)
+                return r;
+            if (result >= 0)
+                result = r;
         }
         pending -= n;
     }
@@ -285,21 +321,25 @@ QFatErr SyncVolEntries(FatVolInfo* pVI, bool bAll, QFatNode* pNode, QFatCacheFla
 
 // The entries of [dwSector, dwSector + dwCount) of the volume that are cached.
 template <typename F>
-void ForEachCached(FatVolInfo* pVI, uint32_t dwSector, int32_t dwCount, F&& f) {
+void ForEachCached(FatVolInfo* pVI, uint32_t dwSector, int32_t dwCount, F&& f)
+{
     QFatfsCacheInfo* c = pVI->pFatCache;
     for (int32_t i = 0; i < dwCount; ++i) {
         QFatfsCacheEntry* e = _lookupSector(c, pVI, dwSector + static_cast<uint32_t>(i));
-        if (e != nullptr) f(e, i);
+        if (e != nullptr)
+            f(e, i);
     }
 }
 
 // Enters sectors read past the cache as clean entries; a full cache that cannot make room
 // leaves them uncached, which costs nothing but a later read.
-void _addNewSectors(FatVolInfo* pVI, uint32_t dwSector, const uint8_t* pBuff, int32_t dwCount) {
+void _addNewSectors(FatVolInfo* pVI, uint32_t dwSector, const uint8_t* pBuff, int32_t dwCount)
+{
     QFatfsCacheInfo* c = pVI->pFatCache;
     for (int32_t i = 0; i < dwCount; ++i) {
         QFatfsCacheEntry* e = nullptr;
-        if (_getFreeEntry(c, pVI, &e) < 0) return;
+        if (_getFreeEntry(c, pVI, &e) < 0)
+            return;
         e->dwSectorNo = dwSector + static_cast<uint32_t>(i);
         memcpy(e->pBuff, pBuff + static_cast<size_t>(i) * c->wSectorSize, c->wSectorSize);
         EssHash_Add(&c->stHash, e->dwSectorNo & kBucketMask, &e->stHashEntry);
@@ -312,10 +352,12 @@ struct RoundBitmap {
     void Clear(int32_t i) { aw[i >> 6] &= ~(uint64_t{1} << (i & 63)); }
 };
 
-int32_t ReadRound(FatVolInfo* pVI, uint32_t dwSector, uint8_t* pBuff, int32_t dwCount, QFatCacheFlag dwFlag) {
+int32_t ReadRound(FatVolInfo* pVI, uint32_t dwSector, uint8_t* pBuff, int32_t dwCount, QFatCacheFlag dwFlag)
+{
     const uint32_t size = static_cast<uint32_t>(pVI->dwSectorSize);
     RoundBitmap bits{};
-    for (int32_t i = 0; i < dwCount; ++i) bits.aw[i >> 6] |= uint64_t{1} << (i & 63);
+    for (int32_t i = 0; i < dwCount; ++i)
+        bits.aw[i >> 6] |= uint64_t{1} << (i & 63);
     ForEachCached(pVI, dwSector, dwCount, [&](QFatfsCacheEntry* e, int32_t i) {
         memcpy(pBuff + static_cast<size_t>(i) * size, e->pBuff, size);
         bits.Clear(i);
@@ -327,10 +369,12 @@ int32_t ReadRound(FatVolInfo* pVI, uint32_t dwSector, uint8_t* pBuff, int32_t dw
             continue;
         }
         int32_t run = 1;
-        while (i + run < dwCount && bits.Test(i + run)) ++run;
+        while (i + run < dwCount && bits.Test(i + run))
+            ++run;
         uint8_t* dst = pBuff + static_cast<size_t>(i) * size;
         int32_t n = qfat_al_readSector(dwSector + static_cast<uint32_t>(i), dst, run, dwFlag | QFAT_CACHE_META_IO, &ci);
-        if (n != run) return n < 0 ? n : QFAT_EIO;
+        if (n != run)
+            return n < 0 ? n : QFAT_EIO;
         if (run < kCachedRunLimit && (dwFlag & QFAT_CACHE_DIRECT_IO) == 0)
             _addNewSectors(pVI, dwSector + static_cast<uint32_t>(i), dst, run);
         i += run;
@@ -339,61 +383,79 @@ int32_t ReadRound(FatVolInfo* pVI, uint32_t dwSector, uint8_t* pBuff, int32_t dw
 }
 }  // namespace
 
-QFatErr qfat_fs_cache_init() {
+QFatErr qfat_fs_cache_init()
+{
     g_stMain = QFatfsCacheMain{};
     ESS_DLIST_INIT(&g_stMain.dlCaches);
     QFatfsCacheInfo* c = qfat_fs_cache_getCache(qfat_al_getConfig()->dwSectorSize);
     return c != nullptr ? QFAT_OK : QFAT_ENOMEM;
 }
 
-QFatErr qfat_fs_cache_terminate() {
-    while (!ESS_DLIST_IS_EMPTY(&g_stMain.dlCaches)) _removeCache(OfCacheList(g_stMain.dlCaches.pNext));
+QFatErr qfat_fs_cache_terminate()
+{
+    while (!ESS_DLIST_IS_EMPTY(&g_stMain.dlCaches))
+        _removeCache(OfCacheList(g_stMain.dlCaches.pNext));
     g_stMain = QFatfsCacheMain{};
     ESS_DLIST_INIT(&g_stMain.dlCaches);
     return QFAT_OK;
 }
 
-QFatfsCacheInfo* qfat_fs_cache_getCache(int32_t dwSectorSize) {
+QFatfsCacheInfo* qfat_fs_cache_getCache(int32_t dwSectorSize)
+{
     QFatfsCacheInfo* c = _lookupCache(dwSectorSize);
     if (c == nullptr) {
-        if (_autoAddCache(dwSectorSize) < 0) return nullptr;
+        if (_autoAddCache(dwSectorSize) < 0)
+            return nullptr;
         c = _lookupCache(dwSectorSize);
-        if (c == nullptr) return nullptr;
+        if (c == nullptr)
+            return nullptr;
     }
     ++c->wRefCount;
     return c;
 }
 
-QFatErr qfat_fs_cache_putCache(QFatfsCacheInfo* pCache) {
-    if (--pCache->wRefCount <= 0) _removeCache(pCache);
+QFatErr qfat_fs_cache_putCache(QFatfsCacheInfo* pCache)
+{
+    if (--pCache->wRefCount <= 0)
+        _removeCache(pCache);
     return QFAT_OK;
 }
 
-QFatErr qfat_fs_cache_addCache(void* pBuff, int32_t dwSize, int32_t dwSectorSize) {
-    if (_lookupCache(dwSectorSize) != nullptr) return QFAT_EBUSY;
+QFatErr qfat_fs_cache_addCache(void* pBuff, int32_t dwSize, int32_t dwSectorSize)
+{
+    if (_lookupCache(dwSectorSize) != nullptr)
+        return QFAT_EBUSY;
     QFatfsCacheInfo* c = nullptr;
     return _initCache(&c, pBuff, dwSize, dwSectorSize, QFATFS_CIFLAG_USER);
 }
 
-QFatErr qfat_fs_cache_removeCache(void* pBuff, ComCxt* pCxt) {
+QFatErr qfat_fs_cache_removeCache(void* pBuff, ComCxt* pCxt)
+{
     auto* c = reinterpret_cast<QFatfsCacheInfo*>(AlignUp(reinterpret_cast<uintptr_t>(pBuff)));
-    if (c->bSig != CACHE_SIG) return QFAT_EINVALID;
-    if (c->wRefCount > 0) return QFAT_EBUSY;
+    if (c->bSig != CACHE_SIG)
+        return QFAT_EINVALID;
+    if (c->wRefCount > 0)
+        return QFAT_EBUSY;
     QFatErr r = qfat_fs_cache_sync(c, QFAT_CACHE_SYNC, pCxt);
-    if (r < 0) return r;
+    if (r < 0)
+        return r;
     _removeCache(c);
     return QFAT_OK;
 }
 
-bool qfat_fs_cache_checkCache(int32_t dwSectorSize, QFatfsCacheInfo** ppCache) {
+bool qfat_fs_cache_checkCache(int32_t dwSectorSize, QFatfsCacheInfo** ppCache)
+{
     QFatfsCacheInfo* c = _lookupCache(dwSectorSize);
-    if (c != nullptr && ppCache != nullptr) *ppCache = c;
+    if (c != nullptr && ppCache != nullptr)
+        *ppCache = c;
     return c != nullptr;
 }
 
-QFatErr qfat_fs_cache_callback(PFN_CACHE_CALLBACK pfCallBack, bool bReg) {
+QFatErr qfat_fs_cache_callback(PFN_CACHE_CALLBACK pfCallBack, bool bReg)
+{
     if (bReg) {
-        if (g_stMain.pfCallBack != nullptr) return QFAT_ENOENT;
+        if (g_stMain.pfCallBack != nullptr)
+            return QFAT_ENOENT;
         g_stMain.pfCallBack = pfCallBack;
     } else if (g_stMain.pfCallBack == pfCallBack) {
         g_stMain.pfCallBack = nullptr;
@@ -401,8 +463,8 @@ QFatErr qfat_fs_cache_callback(PFN_CACHE_CALLBACK pfCallBack, bool bReg) {
     return QFAT_OK;
 }
 
-QFatErr qfat_fs_cache_getSector(uint32_t dwSector, QFatCacheFlag dwFlag, QFatfsCacheEntry** ppEntry,
-                                FatVolInfo* pVI) {
+QFatErr qfat_fs_cache_getSector(uint32_t dwSector, QFatCacheFlag dwFlag, QFatfsCacheEntry** ppEntry, FatVolInfo* pVI)
+{
     QFatfsCacheInfo* c = pVI->pFatCache;
     QFatfsCacheEntry* e = _lookupSector(c, pVI, dwSector);
     if (e != nullptr) {
@@ -411,7 +473,8 @@ QFatErr qfat_fs_cache_getSector(uint32_t dwSector, QFatCacheFlag dwFlag, QFatfsC
         return QFAT_OK;
     }
     QFatErr r = _getFreeEntry(c, pVI, &e);
-    if (r < 0) return r;
+    if (r < 0)
+        return r;
     e->dwFlag = dwFlag;
     e->dwSectorNo = dwSector;
     if ((dwFlag & QFAT_CACHE_NOREAD) == 0) {
@@ -426,19 +489,22 @@ QFatErr qfat_fs_cache_getSector(uint32_t dwSector, QFatCacheFlag dwFlag, QFatfsC
     return QFAT_OK;
 }
 
-QFatErr qfat_fs_cache_putSector(FatVolInfo* pVI, QFatfsCacheEntry* pEntry, QFatCacheFlag dwFlag, QFatNode* pNode) {
+QFatErr qfat_fs_cache_putSector(FatVolInfo* pVI, QFatfsCacheEntry* pEntry, QFatCacheFlag dwFlag, QFatNode* pNode)
+{
     QFatfsCacheInfo* c = pVI->pFatCache;
     QFatErr r = QFAT_OK;
     pEntry->dwFlag |= dwFlag;
     if (IsDirty(pEntry)) {
         MakeDirty(c, pEntry);
-        if (pNode != nullptr && (pEntry->dwFlag & QFAT_CACHE_SHARED) == 0) pEntry->pNode = pNode;
+        if (pNode != nullptr && (pEntry->dwFlag & QFAT_CACHE_SHARED) == 0)
+            pEntry->pNode = pNode;
     }
     if ((pEntry->dwFlag & QFAT_CACHE_SYNC) != 0) {
         r = qfat_fs_cache_syncEntry(c, pVI, pEntry, pEntry->dwFlag, pVI->pCxt);
         pEntry->dwFlag &= ~QFAT_CACHE_SYNC;
     } else if (pNode != nullptr) {
-        if (pNode != pEntry->pNode) pEntry->dwFlag |= QFAT_CACHE_SHARED;
+        if (pNode != pEntry->pNode)
+            pEntry->dwFlag |= QFAT_CACHE_SHARED;
         pEntry->pNode = pNode;
     }
     pEntry->dwFlag &= ~(QFAT_CACHE_LOCK | QFAT_CACHE_UNLOCK | QFAT_CACHE_NOREAD);
@@ -446,40 +512,47 @@ QFatErr qfat_fs_cache_putSector(FatVolInfo* pVI, QFatfsCacheEntry* pEntry, QFatC
 }
 
 int32_t qfat_fs_cache_readSector(uint32_t dwSector, uint8_t* pBuff, int32_t dwCount, QFatCacheFlag dwFlag,
-                                 FatVolInfo* pVI) {
+                                 FatVolInfo* pVI)
+{
     const int32_t round = dwCount <= kBitmapRoundSmall ? kBitmapRoundSmall : kBitmapRoundLarge;
     for (int32_t done = 0; done < dwCount; done += round) {
         int32_t n = dwCount - done < round ? dwCount - done : round;
         int32_t r = ReadRound(pVI, dwSector + static_cast<uint32_t>(done),
                               pBuff + static_cast<size_t>(done) * static_cast<uint32_t>(pVI->dwSectorSize), n, dwFlag);
-        if (r < 0) return r;
+        if (r < 0)
+            return r;
     }
     return dwCount;
 }
 
 int32_t qfat_fs_cache_writeSector(uint32_t dwSector, const uint8_t* pBuff, int32_t dwCount, QFatCacheFlag dwFlag,
-                                  FatVolInfo* pVI, QFatNode* pNode) {
+                                  FatVolInfo* pVI, QFatNode* pNode)
+{
     const size_t size = static_cast<uint32_t>(pVI->dwSectorSize);
     if ((dwFlag & QFAT_CACHE_DIRECT_IO) == QFAT_CACHE_DIRECT_IO) {
         QFatCacheInfo ci = DeviceOf(pVI);
         int32_t n = qfat_al_writeSector(dwSector, pBuff, dwCount, dwFlag, &ci);
-        if (n != dwCount) return n;
+        if (n != dwCount)
+            return n;
         qfat_fs_cache_update(pVI, dwSector, pBuff, dwCount, dwFlag & ~QFAT_CACHE_DIRTY);
         return dwCount;
     }
     for (int32_t i = 0; i < dwCount; ++i) {
         QFatfsCacheEntry* e = nullptr;
         QFatErr r = qfat_fs_cache_getSector(dwSector + static_cast<uint32_t>(i), dwFlag | QFAT_CACHE_NOREAD, &e, pVI);
-        if (r < 0) return r;
+        if (r < 0)
+            return r;
         memcpy(e->pBuff, pBuff + static_cast<size_t>(i) * size, size);
         r = qfat_fs_cache_putSector(pVI, e, dwFlag | QFAT_CACHE_DIRTY, pNode);
-        if (r < 0) return r;
+        if (r < 0)
+            return r;
     }
     return dwCount;
 }
 
 QFatErr qfat_fs_cache_update(FatVolInfo* pVI, uint32_t dwSector, const uint8_t* pBuff, int32_t dwCount,
-                             QFatCacheFlag dwFlag) {
+                             QFatCacheFlag dwFlag)
+{
     QFatfsCacheInfo* c = pVI->pFatCache;
     ForEachCached(pVI, dwSector, dwCount, [&](QFatfsCacheEntry* e, int32_t i) {
         e->dwFlag = dwFlag;
@@ -493,14 +566,16 @@ QFatErr qfat_fs_cache_update(FatVolInfo* pVI, uint32_t dwSector, const uint8_t* 
     return QFAT_OK;
 }
 
-QFatErr qfat_fs_cache_discard(FatVolInfo* pVI, uint32_t dwSector, int32_t dwCount) {
+QFatErr qfat_fs_cache_discard(FatVolInfo* pVI, uint32_t dwSector, int32_t dwCount)
+{
     QFatfsCacheInfo* c = pVI->pFatCache;
     ForEachCached(pVI, dwSector, dwCount, [&](QFatfsCacheEntry* e, int32_t) { Drop(c, e); });
     return QFAT_OK;
 }
 
 QFatErr qfat_fs_cache_syncEntry(QFatfsCacheInfo* pCache, FatVolInfo* pVI, QFatfsCacheEntry* pEntry,
-                                QFatCacheFlag dwFlag, ComCxt* pCxt) {
+                                QFatCacheFlag dwFlag, ComCxt* pCxt)
+{
     if (IsDirty(pEntry)) {
         if (IsStale(pEntry, pVI)) {
             Drop(pCache, pEntry);
@@ -509,10 +584,12 @@ QFatErr qfat_fs_cache_syncEntry(QFatfsCacheInfo* pCache, FatVolInfo* pVI, QFatfs
         dwFlag |= pEntry->dwFlag | QFAT_CACHE_SYNC;
         if ((dwFlag & QFAT_CACHE_SYNC_CALLBACK) != 0 && g_stMain.pfCallBack != nullptr) {
             QFatErr r = g_stMain.pfCallBack(pEntry->pVolInfo, pEntry->dwSectorNo, pEntry->dwFlag, pCxt);
-            if (r < 0) return r;
+            if (r < 0)
+                return r;
         }
         QFatErr r = WriteWithCopies(pEntry->pVolInfo, pEntry->dwSectorNo, pEntry->pBuff, dwFlag);
-        if (r < 0) return r;
+        if (r < 0)
+            return r;
     }
     if ((dwFlag & QFAT_CACHE_DISCARD) != 0) {
         Drop(pCache, pEntry);
@@ -522,15 +599,18 @@ QFatErr qfat_fs_cache_syncEntry(QFatfsCacheInfo* pCache, FatVolInfo* pVI, QFatfs
     return QFAT_OK;
 }
 
-QFatErr qfat_fs_cache_syncVol(FatVolInfo* pVI, QFatCacheFlag dwFlag, ComCxt* pCxt) {
+QFatErr qfat_fs_cache_syncVol(FatVolInfo* pVI, QFatCacheFlag dwFlag, ComCxt* pCxt)
+{
     return SyncVolEntries(pVI, true, nullptr, dwFlag, pCxt);
 }
 
-QFatErr qfat_fs_cache_syncNode(FatVolInfo* pVI, QFatNode* pNode, QFatCacheFlag dwFlag) {
+QFatErr qfat_fs_cache_syncNode(FatVolInfo* pVI, QFatNode* pNode, QFatCacheFlag dwFlag)
+{
     return SyncVolEntries(pVI, false, pNode, dwFlag, pVI->pCxt);
 }
 
-QFatErr qfat_fs_cache_sync(QFatfsCacheInfo* pCache, QFatCacheFlag dwFlag, ComCxt* pCxt) {
+QFatErr qfat_fs_cache_sync(QFatfsCacheInfo* pCache, QFatCacheFlag dwFlag, ComCxt* pCxt)
+{
     // The volumes are gathered first: after a forced failure their entries stay dirty, so
     // a walk that took the first dirty entry's volume again would not end.
     FatVolInfo* volumes[QFAT_MAX_VOL_COUNT * 2];
@@ -540,42 +620,52 @@ QFatErr qfat_fs_cache_sync(QFatfsCacheInfo* pCache, QFatCacheFlag dwFlag, ComCxt
         for (EssDList* p = pCache->dlDirty.pNext; p != &pCache->dlDirty && n < QFAT_MAX_VOL_COUNT * 2; p = p->pNext) {
             FatVolInfo* v = OfCacheDirty(p)->pVolInfo;
             bool seen = false;
-            for (uint32_t i = 0; i < n; ++i) seen = seen || volumes[i] == v;
-            if (!seen) volumes[n++] = v;
+            for (uint32_t i = 0; i < n; ++i)
+                seen = seen || volumes[i] == v;
+            if (!seen)
+                volumes[n++] = v;
         }
         for (uint32_t i = 0; i < n; ++i) {
             QFatErr r = qfat_fs_cache_syncVol(volumes[i], dwFlag, pCxt);
-            if (r < 0 && (dwFlag & QFAT_CACHE_FORCE) == 0) return r;
-            if (r < 0 && result >= 0) result = r;
+            if (r < 0 && (dwFlag & QFAT_CACHE_FORCE) == 0)
+                return r;
+            if (r < 0 && result >= 0)
+                result = r;
         }
-        if (result < 0) break;
+        if (result < 0)
+            break;
     }
     return result;
 }
 
-QFatErr qfat_fs_cache_syncAll(QFatCacheFlag dwFlag, ComCxt* pCxt) {
+QFatErr qfat_fs_cache_syncAll(QFatCacheFlag dwFlag, ComCxt* pCxt)
+{
     for (EssDList* p = g_stMain.dlCaches.pNext; p != &g_stMain.dlCaches; p = p->pNext) {
         QFatErr r = qfat_fs_cache_sync(OfCacheList(p), dwFlag, pCxt);
-        if (r < 0) return r;
+        if (r < 0)
+            return r;
     }
     return QFAT_OK;
 }
 
 // Every entry of the volume leaves the cache, written or not; a write that failed is
 // reported, so that the caller knows the volume on the device is not what it cached.
-QFatErr qfat_fs_cache_flushVol(FatVolInfo* pVI, QFatCacheFlag dwFlag) {
+QFatErr qfat_fs_cache_flushVol(FatVolInfo* pVI, QFatCacheFlag dwFlag)
+{
     QFatfsCacheInfo* c = pVI->pFatCache;
     QFatErr result = QFAT_OK;
     EssDList* head = &c->stLru.stDListLru;
     for (EssDList* p = head->pNext; p != head;) {
         QFatfsCacheEntry* e = OfLru(ESS_DLIST_GET_ENTRY(p, EssLruEntry, stDListLru));
         p = p->pNext;
-        if (e->pVolInfo != pVI) continue;
-        QFatErr r = qfat_fs_cache_syncEntry(
-            c, pVI, e, dwFlag | QFAT_CACHE_SYNC | QFAT_CACHE_DISCARD | QFAT_CACHE_FORCE, pVI->pCxt);
+        if (e->pVolInfo != pVI)
+            continue;
+        QFatErr r = qfat_fs_cache_syncEntry(c, pVI, e, dwFlag | QFAT_CACHE_SYNC | QFAT_CACHE_DISCARD | QFAT_CACHE_FORCE,
+                                            pVI->pCxt);
         if (r < 0) {
             Drop(c, e);
-            if (result >= 0) result = r;
+            if (result >= 0)
+                result = r;
         }
     }
     return result;

@@ -8,7 +8,8 @@ class DirCursor {
 public:
     // Entries are taken with dwFlag (QFAT_CACHE_DATA_DE is added) on behalf of pNode.
     DirCursor(FatVolInfo* pVI, QFatCacheFlag dwFlag, QFatNode* pNode)
-        : pVI_(pVI), dwFlag_(dwFlag | QFAT_CACHE_DATA_DE), pNode_(pNode) {}
+        : pVI_(pVI), dwFlag_(dwFlag | QFAT_CACHE_DATA_DE), pNode_(pNode)
+    {}
     ~DirCursor() { Release(); }
     DirCursor(const DirCursor&) = delete;
     DirCursor& operator=(const DirCursor&) = delete;
@@ -27,7 +28,10 @@ public:
     uint32_t Cluster() const { return dwCluster_; }
     uint32_t Offset() const { return dwOffset_; }
     uint32_t InCluster() const { return dwInCluster_; }
-    bool LastInSector() const { return ((dwInCluster_ + FAT_DE_SIZE) & static_cast<uint32_t>(pVI_->dwSectorSize - 1)) == 0; }
+    bool LastInSector() const
+    {
+        return ((dwInCluster_ + FAT_DE_SIZE) & static_cast<uint32_t>(pVI_->dwSectorSize - 1)) == 0;
+    }
     uint32_t Sector() const;
 
 private:

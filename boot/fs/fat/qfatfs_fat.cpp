@@ -14,62 +14,79 @@ struct QFatfsFatMain {
 };
 QFatfsFatMain g_stFatMain;
 
-QFatErr GetNext(FatVolInfo* pVI, uint32_t dwCluster, uint32_t* pdwNext) {
+QFatErr GetNext(FatVolInfo* pVI, uint32_t dwCluster, uint32_t* pdwNext)
+{
     FatSectorHolder h(pVI, QFAT_CACHE_NONE, kReadPut, nullptr);
     QFatErr r = h.Take(dwCluster);
-    if (r < 0) return r;
+    if (r < 0)
+        return r;
     *pdwNext = h.Get(dwCluster);
     return h.Release();
 }
 
-QFatErr Update(FatVolInfo* pVI, uint32_t dwCluster, uint32_t dwValue, QFatCacheFlag dwFlag, QFatNode* pNode) {
+QFatErr Update(FatVolInfo* pVI, uint32_t dwCluster, uint32_t dwValue, QFatCacheFlag dwFlag, QFatNode* pNode)
+{
     FatSectorHolder h(pVI, dwFlag, dwFlag | QFAT_CACHE_DATA_FAT | QFAT_CACHE_DIRTY, pNode);
     QFatErr r = h.Take(dwCluster);
-    if (r < 0) return r;
+    if (r < 0)
+        return r;
     h.Set(dwCluster, dwValue);
     return h.Release();
 }
 
 QFatErr GetFreeFromTo(FatVolInfo* pVI, uint32_t dwFrom, uint32_t dwTo, uint32_t dwCount, QFatVC* pVC,
-                      uint32_t* pdwFound, bool bGetMoreCluster) {
+                      uint32_t* pdwFound, bool bGetMoreCluster)
+{
     *pdwFound = 0;
-    if (dwTo < dwFrom) return QFAT_OK;
+    if (dwTo < dwFrom)
+        return QFAT_OK;
     const uint32_t perSector = static_cast<uint32_t>(pVI->wClusterPerFatSector);
     FatSectorHolder h(pVI, QFAT_CACHE_NONE, kReadPut, nullptr);
     uint32_t x = dwFrom;
     while (x <= dwTo) {
         QFatErr r = h.Take(x);
-        if (r < 0) return r;
+        if (r < 0)
+            return r;
         uint32_t sectorEnd = (x | (perSector - 1)) < dwTo ? (x | (perSector - 1)) : dwTo;
         for (; x <= sectorEnd; ++x) {
-            if (!FatValueIsFree(pVI, h.Get(x))) continue;
-            if (!qfat_com_appendClusterToVC(pVC, x)) break;
+            if (!FatValueIsFree(pVI, h.Get(x)))
+                continue;
+            if (!qfat_com_appendClusterToVC(pVC, x))
+                break;
             ++*pdwFound;
-            if (!bGetMoreCluster && *pdwFound == dwCount) return h.Release();
+            if (!bGetMoreCluster && *pdwFound == dwCount)
+                return h.Release();
         }
         r = h.Release();
-        if (r < 0) return r;
-        if (VC_IS_FULL(pVC)) return *pdwFound >= dwCount ? QFAT_OK : QFAT_ENOSPC;
-        if (*pdwFound >= dwCount) return QFAT_OK;
+        if (r < 0)
+            return r;
+        if (VC_IS_FULL(pVC))
+            return *pdwFound >= dwCount ? QFAT_OK : QFAT_ENOSPC;
+        if (*pdwFound >= dwCount)
+            return QFAT_OK;
         x = sectorEnd + 1;
     }
     return QFAT_OK;
 }
 
-uint32_t ValidHint(const FatVolInfo* pVI, uint32_t dwHint) {
-    if (IsDataCluster(pVI, dwHint)) return dwHint;
+uint32_t ValidHint(const FatVolInfo* pVI, uint32_t dwHint)
+{
+    if (IsDataCluster(pVI, dwHint))
+        return dwHint;
     uint32_t h = pVI->stVolInfoCache.dwFreeClusterHint;
     return IsDataCluster(pVI, h) ? h : 2;
 }
 
 // Marks the chain built so far (P and c0..c(i-1)) as ended and writes the FAT out.
 QFatErr _makeClusterChainRollBack(FatVolInfo* pVI, uint32_t dwPrevEOF, const uint32_t* pClusters, int32_t dwDone,
-                                  QFatCacheFlag dwFlag, QFatNode* pNode) {
+                                  QFatCacheFlag dwFlag, QFatNode* pNode)
+{
     FatSectorHolder h(pVI, dwFlag, dwFlag | QFAT_CACHE_DATA_FAT | QFAT_CACHE_DIRTY, pNode);
     bool failed = false;
     if (dwPrevEOF != 0) {
         failed = h.Reach(dwPrevEOF) < 0;
-        if (!failed) h.Set(dwPrevEOF, pVI->dwEOC);
+        if (!failed)
+            h.Set(dwPrevEOF, pVI->dwEOC);
     }
     for (int32_t i = 0; i < dwDone; ++i) {
         if (h.Reach(pClusters[i]) < 0) {
@@ -83,25 +100,31 @@ QFatErr _makeClusterChainRollBack(FatVolInfo* pVI, uint32_t dwPrevEOF, const uin
     return failed ? QFAT_EIO : QFAT_OK;
 }
 
-QFatErr CountFreeInBuffer(const FatVolInfo* pVI, const uint8_t* pBuff, uint32_t dwLastIndex, uint32_t* pdwCount) {
+QFatErr CountFreeInBuffer(const FatVolInfo* pVI, const uint8_t* pBuff, uint32_t dwLastIndex, uint32_t* pdwCount)
+{
     uint32_t n = 0;
     for (uint32_t i = 0; i <= dwLastIndex; ++i)
-        if (FatValueIsFree(pVI, FatEntryAt(pVI, pBuff, i))) ++n;
+        if (FatValueIsFree(pVI, FatEntryAt(pVI, pBuff, i)))
+            ++n;
     *pdwCount = n;
     return QFAT_OK;
 }
 
-uint32_t LastIndexInFatSector(const FatVolInfo* pVI, uint32_t dwSector) {
+uint32_t LastIndexInFatSector(const FatVolInfo* pVI, uint32_t dwSector)
+{
     uint32_t mask = static_cast<uint32_t>(pVI->wClusterPerFatSector - 1);
     return dwSector == pVI->dwLVFSOFF ? (pVI->dwClusterCount + 1) & mask : mask;
 }
 
-uint32_t IntoFirstFat(const FatVolInfo* pVI, uint32_t dwSector) {
-    while (dwSector >= pVI->dwFirstFatSector + pVI->dwFatSize && pVI->dwFatSize != 0) dwSector -= pVI->dwFatSize;
+uint32_t IntoFirstFat(const FatVolInfo* pVI, uint32_t dwSector)
+{
+    while (dwSector >= pVI->dwFirstFatSector + pVI->dwFatSize && pVI->dwFatSize != 0)
+        dwSector -= pVI->dwFatSize;
     return dwSector;
 }
 
-QFatErr _getFreeClusterCount(FatVolInfo* pVI, uint8_t* pBuff, int32_t dwSize, uint32_t* pdwCount) {
+QFatErr _getFreeClusterCount(FatVolInfo* pVI, uint8_t* pBuff, int32_t dwSize, uint32_t* pdwCount)
+{
     const uint32_t perSector = static_cast<uint32_t>(pVI->wClusterPerFatSector);
     const uint32_t sectors = (pVI->dwClusterCount + 2 + perSector - 1) / perSector;
     const uint32_t chunk = static_cast<uint32_t>(dwSize) >> pVI->wSectorSizeBits;
@@ -111,10 +134,12 @@ QFatErr _getFreeClusterCount(FatVolInfo* pVI, uint8_t* pBuff, int32_t dwSize, ui
         uint32_t n = sectors - s < chunk ? sectors - s : chunk;
         int32_t got = qfat_fs_cache_readSector(pVI->dwFirstFatSector + s, pBuff, static_cast<int32_t>(n),
                                                QFAT_CACHE_DATA_FAT | QFAT_CACHE_META_IO, pVI);
-        if (got != static_cast<int32_t>(n)) return QFAT_EIO;
+        if (got != static_cast<int32_t>(n))
+            return QFAT_EIO;
         uint64_t first = static_cast<uint64_t>(s) * perSector;
         uint64_t entries = static_cast<uint64_t>(n) * perSector;
-        if (first + entries > lastEntry + 1) entries = lastEntry + 1 - first;
+        if (first + entries > lastEntry + 1)
+            entries = lastEntry + 1 - first;
         uint32_t free = 0;
         CountFreeInBuffer(pVI, pBuff, static_cast<uint32_t>(entries - 1), &free);
         total += free;
@@ -124,7 +149,8 @@ QFatErr _getFreeClusterCount(FatVolInfo* pVI, uint8_t* pBuff, int32_t dwSize, ui
 }
 }  // namespace
 
-QFatErr qfat_fs_fat_init() {
+QFatErr qfat_fs_fat_init()
+{
     g_stFatMain = QFatfsFatMain{};
     return QFAT_OK;
 }
@@ -134,40 +160,49 @@ QFatErr qfat_fs_fat_getNextCluster16(FatVolInfo* pVI, uint32_t c, uint32_t* n) {
 QFatErr qfat_fs_fat_getNextCluster32(FatVolInfo* pVI, uint32_t c, uint32_t* n) { return GetNext(pVI, c, n); }
 bool qfat_fs_fat_isEOF16(uint32_t v) { return v >= FAT16_EOF; }
 bool qfat_fs_fat_isEOF32(uint32_t v) { return (v & FAT32_MASK) >= FAT32_EOF; }
-bool qfat_fs_fat_isBad(const FatVolInfo* pVI, uint32_t v) {
+bool qfat_fs_fat_isBad(const FatVolInfo* pVI, uint32_t v)
+{
     return pVI->dwFatType == QFAT_FAT32 ? (v & FAT32_MASK) == FAT32_BAD : v == FAT16_BAD;
 }
 
 // Range-checked: a cluster outside the data area would address a sector past the FAT.
-QFatErr qfat_fs_fat_updateCluster16(FatVolInfo* pVI, uint32_t c, uint32_t v, QFatCacheFlag f, QFatNode* n) {
+QFatErr qfat_fs_fat_updateCluster16(FatVolInfo* pVI, uint32_t c, uint32_t v, QFatCacheFlag f, QFatNode* n)
+{
     return Update(pVI, c, v, f, n);
 }
-QFatErr qfat_fs_fat_updateCluster32(FatVolInfo* pVI, uint32_t c, uint32_t v, QFatCacheFlag f, QFatNode* n) {
+QFatErr qfat_fs_fat_updateCluster32(FatVolInfo* pVI, uint32_t c, uint32_t v, QFatCacheFlag f, QFatNode* n)
+{
     return Update(pVI, c, v, f, n);
 }
 
 QFatErr qfat_fs_fat_getFreeFromTo16(FatVolInfo* pVI, uint32_t f, uint32_t t, uint32_t k, QFatVC* vc, uint32_t* found,
-                                    bool more) {
+                                    bool more)
+{
     return GetFreeFromTo(pVI, f, t, k, vc, found, more);
 }
 QFatErr qfat_fs_fat_getFreeFromTo32(FatVolInfo* pVI, uint32_t f, uint32_t t, uint32_t k, QFatVC* vc, uint32_t* found,
-                                    bool more) {
+                                    bool more)
+{
     return GetFreeFromTo(pVI, f, t, k, vc, found, more);
 }
 
-QFatErr qfat_fs_fat_forwardCluster(FatVolInfo* pVI, uint32_t dwCluster, uint32_t dwSteps, uint32_t* pdwCluster) {
+QFatErr qfat_fs_fat_forwardCluster(FatVolInfo* pVI, uint32_t dwCluster, uint32_t dwSteps, uint32_t* pdwCluster)
+{
     // No chain is longer than the volume: more steps can only go round a cycle.
-    if (dwSteps > pVI->dwClusterCount) return QFAT_EFAT;
+    if (dwSteps > pVI->dwClusterCount)
+        return QFAT_EFAT;
     uint32_t c = dwCluster;
     for (uint32_t i = 0; i < dwSteps; ++i) {
         QFatErr r = pVI->pVolOp->pfGetNextCluster(pVI, c, &c);
-        if (r < 0) return r;
+        if (r < 0)
+            return r;
     }
     *pdwCluster = c;
     return QFAT_OK;
 }
 
-QFatErr qfat_fs_fat_getClusterOfOffset(FatVolInfo* pVI, uint32_t dwCluster, uint32_t dwOffset, uint32_t* pdwCluster) {
+QFatErr qfat_fs_fat_getClusterOfOffset(FatVolInfo* pVI, uint32_t dwCluster, uint32_t dwOffset, uint32_t* pdwCluster)
+{
     if (dwOffset == 0 || dwCluster == QFATFS_FAT16_ROOT_CLUSTER) {
         *pdwCluster = dwCluster;
         return QFAT_OK;
@@ -177,15 +212,18 @@ QFatErr qfat_fs_fat_getClusterOfOffset(FatVolInfo* pVI, uint32_t dwCluster, uint
 
 // A chain cannot hold more clusters than the volume: a walk that goes on longer runs in a
 // cycle of a corrupt FAT, and is stopped with QFAT_EFAT.
-QFatErr qfat_fs_fat_getLastCluster(FatVolInfo* pVI, uint32_t dwCluster, uint32_t* pdwLast, uint32_t* pdwCount) {
+QFatErr qfat_fs_fat_getLastCluster(FatVolInfo* pVI, uint32_t dwCluster, uint32_t* pdwLast, uint32_t* pdwCount)
+{
     uint32_t count = 0, cur = dwCluster;
     QFatErr r = QFAT_OK;
     if (!IsFat16Root(pVI, dwCluster)) {
         for (;;) {
             uint32_t next = 0;
             r = pVI->pVolOp->pfGetNextCluster(pVI, cur, &next);
-            if (r < 0) break;
-            if (pVI->pVolOp->pfIsEOF(next)) break;
+            if (r < 0)
+                break;
+            if (pVI->pVolOp->pfIsEOF(next))
+                break;
             if (!IsDataCluster(pVI, next) || count >= pVI->dwClusterCount) {
                 r = QFAT_EFAT;
                 break;
@@ -195,37 +233,47 @@ QFatErr qfat_fs_fat_getLastCluster(FatVolInfo* pVI, uint32_t dwCluster, uint32_t
         }
     }
     *pdwLast = cur;
-    if (pdwCount != nullptr) *pdwCount = count;
+    if (pdwCount != nullptr)
+        *pdwCount = count;
     return r;
 }
 
 QFatErr qfat_fs_fat_getVectoredCluster(FatVolInfo* pVI, uint32_t dwCluster, uint32_t dwCount, bool bGetContiguous,
-                                       QFatVC* pVC) {
+                                       QFatVC* pVC)
+{
     uint32_t n = dwCount == 0 ? pVI->dwClusterCount : dwCount;
-    if (!qfat_com_appendClusterToVC(pVC, dwCluster)) return QFAT_OK;
+    if (!qfat_com_appendClusterToVC(pVC, dwCluster))
+        return QFAT_OK;
     --n;
     uint32_t prev = dwCluster;
     while (n > 0 || bGetContiguous) {
         uint32_t next = 0;
         QFatErr r = pVI->pVolOp->pfGetNextCluster(pVI, prev, &next);
-        if (r < 0) return r;
+        if (r < 0)
+            return r;
         if (next != prev + 1 || !IsDataCluster(pVI, next)) {
-            if (pVI->pVolOp->pfIsEOF(next)) return QFAT_OK;
+            if (pVI->pVolOp->pfIsEOF(next))
+                return QFAT_OK;
             // A full description ends the walk whatever follows, so that a part of a chain
             // whose successor was already freed is walked exactly as before.
-            if (VC_IS_FULL(pVC)) return QFAT_OK;
-            if (!IsDataCluster(pVI, next)) return QFAT_EFAT;
-            if (n == 0) return QFAT_OK;
+            if (VC_IS_FULL(pVC))
+                return QFAT_OK;
+            if (!IsDataCluster(pVI, next))
+                return QFAT_EFAT;
+            if (n == 0)
+                return QFAT_OK;
         }
         qfat_com_appendClusterToVC(pVC, next);
-        if (n > 0) --n;
+        if (n > 0)
+            --n;
         prev = next;
     }
     return QFAT_OK;
 }
 
 QFatErr qfat_fs_fat_getFreeClusters(FatVolInfo* pVI, uint32_t dwCount, QFatVC* pVC, uint32_t dwHint,
-                                    bool bGetMoreCluster) {
+                                    bool bGetMoreCluster)
+{
     uint32_t hint = ValidHint(pVI, dwHint);
     if (pVI->stVolInfoCache.dwFreeClusterCount == 0) {
         pVC->dwTotalClusterCount = 0;
@@ -234,52 +282,70 @@ QFatErr qfat_fs_fat_getFreeClusters(FatVolInfo* pVI, uint32_t dwCount, QFatVC* p
     }
     uint32_t found1 = 0, found2 = 0;
     QFatErr r = pVI->pVolOp->pfGetFreeFromTo(pVI, hint, LastCluster(pVI), dwCount, pVC, &found1, bGetMoreCluster);
-    if (r < 0) return r;
-    if (found1 >= dwCount || VC_IS_FULL(pVC)) return QFAT_OK;
+    if (r < 0)
+        return r;
+    if (found1 >= dwCount || VC_IS_FULL(pVC))
+        return QFAT_OK;
     if (hint == 2) {
         pVI->stVolInfoCache.dwFreeClusterCount = found1;
         return QFAT_ENOSPC;
     }
     r = pVI->pVolOp->pfGetFreeFromTo(pVI, 2, hint - 1, dwCount - found1, pVC, &found2, bGetMoreCluster);
-    if (r < 0) return r;
-    if (VC_IS_FULL(pVC) || found2 >= dwCount - found1) return QFAT_OK;
+    if (r < 0)
+        return r;
+    if (VC_IS_FULL(pVC) || found2 >= dwCount - found1)
+        return QFAT_OK;
     pVI->stVolInfoCache.dwFreeClusterCount = found1 + found2;
     return QFAT_ENOSPC;
 }
 
 QFatErr qfat_fs_fat_getFreeClustersFromTo(FatVolInfo* pVI, uint32_t dwHint, uint32_t dwFrom, uint32_t dwTo,
-                                          uint32_t dwCount, QFatVC* pVC, uint32_t* pdwFound, bool bGetMoreCluster) {
+                                          uint32_t dwCount, QFatVC* pVC, uint32_t* pdwFound, bool bGetMoreCluster)
+{
     uint32_t hint = ValidHint(pVI, dwHint);
     uint32_t known = pVI->stVolInfoCache.dwFreeClusterCount;
-    if (known != QFATFS_FREE_CLUSTER_INVALID && known < dwCount) return QFAT_ENOSPC;
-    if (dwTo < dwFrom) return QFAT_OK;
-    if (hint < dwFrom || hint > dwTo) hint = dwFrom;
+    if (known != QFATFS_FREE_CLUSTER_INVALID && known < dwCount)
+        return QFAT_ENOSPC;
+    if (dwTo < dwFrom)
+        return QFAT_OK;
+    if (hint < dwFrom || hint > dwTo)
+        hint = dwFrom;
     uint32_t found1 = 0, found2 = 0;
     QFatErr r = pVI->pVolOp->pfGetFreeFromTo(pVI, hint, dwTo, dwCount, pVC, &found1, bGetMoreCluster);
     *pdwFound += found1;
-    if (r < 0) return r;
-    if (found1 >= dwCount || VC_IS_FULL(pVC)) return QFAT_OK;
-    if (hint == 2) return QFAT_ENOSPC;
+    if (r < 0)
+        return r;
+    if (found1 >= dwCount || VC_IS_FULL(pVC))
+        return QFAT_OK;
+    if (hint == 2)
+        return QFAT_ENOSPC;
     r = pVI->pVolOp->pfGetFreeFromTo(pVI, dwFrom, hint - 1, dwCount - found1, pVC, &found2, bGetMoreCluster);
     *pdwFound += found2;
-    if (r < 0) return r;
+    if (r < 0)
+        return r;
     return found2 < dwCount - found1 ? QFAT_ENOSPC : QFAT_OK;
 }
 
 QFatErr qfat_fs_fat_makeClusterChain(FatVolInfo* pVI, uint32_t dwPrevEOF, int32_t dwCount, const uint32_t* pClusters,
-                                     FatUpdateFlag dwUpdateFlag, QFatCacheFlag dwCacheFlag, QFatNode* pNode) {
-    if (dwCount <= 0) return QFAT_OK;
+                                     FatUpdateFlag dwUpdateFlag, QFatCacheFlag dwCacheFlag, QFatNode* pNode)
+{
+    if (dwCount <= 0)
+        return QFAT_OK;
     QFatCacheFlag flags = dwCacheFlag | QFAT_CACHE_DATA_FAT;
-    if ((dwUpdateFlag & FAT_UPDATE_FORCE) != 0) flags |= QFAT_CACHE_FORCE;
+    if ((dwUpdateFlag & FAT_UPDATE_FORCE) != 0)
+        flags |= QFAT_CACHE_FORCE;
     FatSectorHolder h(pVI, flags, flags | QFAT_CACHE_DIRTY, pNode);
     QFatErr r = h.Take(dwPrevEOF != 0 ? dwPrevEOF : pClusters[0]);
-    if (r < 0) return r;
-    if (dwPrevEOF != 0) h.Set(dwPrevEOF, pClusters[0]);
+    if (r < 0)
+        return r;
+    if (dwPrevEOF != 0)
+        h.Set(dwPrevEOF, pClusters[0]);
     for (int32_t i = 0; i < dwCount; ++i) {
         bool releaseFailed = false;
         r = h.Reach(pClusters[i], &releaseFailed);
         if (r < 0) {
-            if (releaseFailed) _makeClusterChainRollBack(pVI, dwPrevEOF, pClusters, i, dwCacheFlag, pNode);
+            if (releaseFailed)
+                _makeClusterChainRollBack(pVI, dwPrevEOF, pClusters, i, dwCacheFlag, pNode);
             h.Release();
             return r;
         }
@@ -289,14 +355,19 @@ QFatErr qfat_fs_fat_makeClusterChain(FatVolInfo* pVI, uint32_t dwPrevEOF, int32_
 }
 
 QFatErr qfat_fs_fat_makeClusterChainVC(FatVolInfo* pVI, uint32_t dwPrevEOF, QFatVC* pVC, FatUpdateFlag dwUpdateFlag,
-                                       QFatCacheFlag dwCacheFlag, QFatNode* pNode) {
-    if (VC_IS_EMPTY(pVC)) return QFAT_OK;
+                                       QFatCacheFlag dwCacheFlag, QFatNode* pNode)
+{
+    if (VC_IS_EMPTY(pVC))
+        return QFAT_OK;
     QFatCacheFlag flags = dwCacheFlag | QFAT_CACHE_DATA_FAT;
-    if ((dwUpdateFlag & FAT_UPDATE_FORCE) != 0) flags |= QFAT_CACHE_FORCE;
+    if ((dwUpdateFlag & FAT_UPDATE_FORCE) != 0)
+        flags |= QFAT_CACHE_FORCE;
     FatSectorHolder h(pVI, flags, flags | QFAT_CACHE_DIRTY, pNode);
     QFatErr r = h.Take(dwPrevEOF != 0 ? dwPrevEOF : pVC->pVCE[0].dwCluster);
-    if (r < 0) return r;
-    if (dwPrevEOF != 0) h.Set(dwPrevEOF, pVC->pVCE[0].dwCluster);
+    if (r < 0)
+        return r;
+    if (dwPrevEOF != 0)
+        h.Set(dwPrevEOF, pVC->pVCE[0].dwCluster);
     for (int32_t i = 0; i < pVC->dwValidEntryCount; ++i) {
         const QFatVCE& run = pVC->pVCE[i];
         for (uint32_t j = 0; j < run.dwCount; ++j) {
@@ -304,33 +375,38 @@ QFatErr qfat_fs_fat_makeClusterChainVC(FatVolInfo* pVI, uint32_t dwPrevEOF, QFat
             bool releaseFailed = false;
             r = h.Reach(x, &releaseFailed);
             if (r < 0) {
-                if (releaseFailed) _makeClusterChainRollBackVC(pVI, dwPrevEOF, i, j, pVC, dwCacheFlag, pNode);
+                if (releaseFailed)
+                    _makeClusterChainRollBackVC(pVI, dwPrevEOF, i, j, pVC, dwCacheFlag, pNode);
                 h.Release();
                 return r;
             }
-            uint32_t value = j + 1 < run.dwCount                 ? x + 1
+            uint32_t value = j + 1 < run.dwCount              ? x + 1
                              : i + 1 < pVC->dwValidEntryCount ? pVC->pVCE[i + 1].dwCluster
-                                                               : pVI->dwEOC;
+                                                              : pVI->dwEOC;
             h.Set(x, value);
         }
     }
     return h.Release();
 }
 
-QFatErr qfat_fs_fat_getFreeClusterCountAt(FatVolInfo* pVI, uint32_t dwSector, uint32_t* pdwCount) {
+QFatErr qfat_fs_fat_getFreeClusterCountAt(FatVolInfo* pVI, uint32_t dwSector, uint32_t* pdwCount)
+{
     uint32_t s = IntoFirstFat(pVI, dwSector);
     QFatfsCacheEntry* e = nullptr;
     QFatErr r = qfat_fs_cache_getSector(s, QFAT_CACHE_DATA_FAT | QFAT_CACHE_LOCK, &e, pVI);
-    if (r < 0) return r;
+    if (r < 0)
+        return r;
     CountFreeInBuffer(pVI, e->pBuff, LastIndexInFatSector(pVI, s), pdwCount);
     return qfat_fs_cache_putSector(pVI, e, kReadPut, nullptr);
 }
 
-QFatErr qfat_fs_fat_getFCCOfSector(FatVolInfo* pVI, uint32_t dwSector, uint32_t* pdwCount) {
+QFatErr qfat_fs_fat_getFCCOfSector(FatVolInfo* pVI, uint32_t dwSector, uint32_t* pdwCount)
+{
     uint32_t s = IntoFirstFat(pVI, dwSector);
     const uint32_t size = static_cast<uint32_t>(pVI->dwSectorSize);
     auto* buf = static_cast<uint8_t*>(qfat_common_localMalloc(size, pVI->pCxt));
-    if (buf == nullptr) return QFAT_ENOMEM;
+    if (buf == nullptr)
+        return QFAT_ENOMEM;
     QFatErr r = QFAT_EIO;
     if (qfat_fs_cache_readSector(s, buf, 1, QFAT_CACHE_DATA_FAT, pVI) == 1)
         r = CountFreeInBuffer(pVI, buf, LastIndexInFatSector(pVI, s), pdwCount);
@@ -338,46 +414,56 @@ QFatErr qfat_fs_fat_getFCCOfSector(FatVolInfo* pVI, uint32_t dwSector, uint32_t*
     return r;
 }
 
-QFatErr qfat_fs_fat_updateStatus(FatVolInfo* pVI, uint8_t* pBuff, int32_t dwSize) {
-    if (pVI->stVolInfoCache.dwFreeClusterCount != QFATFS_FREE_CLUSTER_INVALID) return QFAT_OK;
+QFatErr qfat_fs_fat_updateStatus(FatVolInfo* pVI, uint8_t* pBuff, int32_t dwSize)
+{
+    if (pVI->stVolInfoCache.dwFreeClusterCount != QFATFS_FREE_CLUSTER_INVALID)
+        return QFAT_OK;
     uint8_t* own = nullptr;
     if (pBuff == nullptr || dwSize < kStatusBufferSize) {
         own = static_cast<uint8_t*>(qfat_common_localMalloc(kStatusBufferSize, pVI->pCxt));
-        if (own == nullptr) return QFAT_ENOMEM;
+        if (own == nullptr)
+            return QFAT_ENOMEM;
         pBuff = own;
         dwSize = kStatusBufferSize;
     }
     QFatErr r = qfat_fs_cache_syncVol(pVI, QFAT_CACHE_SYNC, pVI->pCxt);
     uint32_t count = 0;
-    if (r >= 0) r = _getFreeClusterCount(pVI, pBuff, dwSize, &count);
-    if (r >= 0) pVI->stVolInfoCache.dwFreeClusterCount = count;
+    if (r >= 0)
+        r = _getFreeClusterCount(pVI, pBuff, dwSize, &count);
+    if (r >= 0)
+        pVI->stVolInfoCache.dwFreeClusterCount = count;
     qfat_common_localFree(own, kStatusBufferSize, pVI->pCxt);
     return r;
 }
 
-QFatErr qfat_fs_fat_isFreeFatSector(FatVolInfo* pVI, uint32_t dwSector, QFatCacheFlag dwFlag) {
+QFatErr qfat_fs_fat_isFreeFatSector(FatVolInfo* pVI, uint32_t dwSector, QFatCacheFlag dwFlag)
+{
     QFatfsCacheEntry* e = nullptr;
     QFatErr r = qfat_fs_cache_getSector(dwSector, dwFlag | QFAT_CACHE_DATA_FAT | QFAT_CACHE_LOCK, &e, pVI);
-    if (r < 0) return r;
+    if (r < 0)
+        return r;
     bool free = true;
     for (int32_t i = 0; i < pVI->dwSectorSize && free; i += 4) {
         uint32_t w = le32_get(e->pBuff + i);
         free = (pVI->dwFatType == QFAT_FAT32 ? w & FAT32_MASK : w) == 0;
     }
     r = qfat_fs_cache_putSector(pVI, e, dwFlag | QFAT_CACHE_DATA_FAT | QFAT_CACHE_UNLOCK, nullptr);
-    if (r < 0) return r;
+    if (r < 0)
+        return r;
     return free ? 1 : 0;
 }
 
-QFatErr qfat_fs_fat_getFirstClusterOfFatSector(const FatVolInfo* pVI, uint32_t dwSector, uint32_t* pdwCluster) {
+QFatErr qfat_fs_fat_getFirstClusterOfFatSector(const FatVolInfo* pVI, uint32_t dwSector, uint32_t* pdwCluster)
+{
     uint32_t s = IntoFirstFat(pVI, dwSector);
     *pdwCluster = (s - pVI->dwFirstFatSector) << pVI->wClusterPerFatSectorBits;
     return QFAT_OK;
 }
 
-QFatErr qfat_fs_fat_getLastClusterOfFatSector(const FatVolInfo* pVI, uint32_t dwSector, uint32_t* pdwCluster) {
+QFatErr qfat_fs_fat_getLastClusterOfFatSector(const FatVolInfo* pVI, uint32_t dwSector, uint32_t* pdwCluster)
+{
     uint32_t s = IntoFirstFat(pVI, dwSector);
-    *pdwCluster = s == pVI->dwLVFSOFF ? LastCluster(pVI)
-                                      : ((s - pVI->dwFirstFatSector + 1) << pVI->wClusterPerFatSectorBits) - 1;
+    *pdwCluster =
+        s == pVI->dwLVFSOFF ? LastCluster(pVI) : ((s - pVI->dwFirstFatSector + 1) << pVI->wClusterPerFatSectorBits) - 1;
     return QFAT_OK;
 }

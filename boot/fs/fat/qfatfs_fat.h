@@ -55,8 +55,8 @@ QFatErr qfat_fs_fat_getLastClusterOfFatSector(const FatVolInfo* pVI, uint32_t dw
 // Freeing.
 QFatErr qfat_fs_fat_freeClustersVC(FatVolInfo* pVI, QFatVC* pVC, uint32_t* pdwFreed, FatDeallocateFlag dwFlag,
                                    QFatCacheFlag dwCacheFlag, QFatNode* pNode);
-QFatErr qfat_fs_fat_freeClusters(FatVolInfo* pVI, int32_t dwCount, const uint32_t* pClusters,
-                                 QFatCacheFlag dwCacheFlag, FatDeallocateFlag dwFlag, QFatNode* pNode);
+QFatErr qfat_fs_fat_freeClusters(FatVolInfo* pVI, int32_t dwCount, const uint32_t* pClusters, QFatCacheFlag dwCacheFlag,
+                                 FatDeallocateFlag dwFlag, QFatNode* pNode);
 QFatErr qfat_fs_fat_deallocateClusterFromTo(FatVolInfo* pVI, uint32_t dwPostEOF, uint32_t dwFirst, uint32_t dwCount,
                                             uint32_t* pdwFreed, FatDeallocateFlag dwFlag, QFatCacheFlag dwCacheFlag,
                                             QFatNode* pNode);

@@ -13,15 +13,20 @@ bool Forced(FatDeallocateFlag f) { return (f & FAT_DEALLOCATE_FORCE) != 0; }
 class ClusterFreer {
 public:
     ClusterFreer(FatVolInfo* pVI, FatDeallocateFlag dwFlag, QFatCacheFlag dwCacheFlag, QFatNode* pNode)
-        : pVI_(pVI), dwFlag_(dwFlag),
-          h_(pVI, dwCacheFlag | QFAT_CACHE_DATA_FAT, dwCacheFlag | QFAT_CACHE_DATA_FAT | QFAT_CACHE_DIRTY, pNode) {}
+        : pVI_(pVI),
+          dwFlag_(dwFlag),
+          h_(pVI, dwCacheFlag | QFAT_CACHE_DATA_FAT, dwCacheFlag | QFAT_CACHE_DATA_FAT | QFAT_CACHE_DIRTY, pNode)
+    {}
 
-    QFatErr Free(uint32_t x) {
+    QFatErr Free(uint32_t x)
+    {
         if (!h_.Holds(x)) {
             QFatErr r = h_.Release();
-            if (r < 0 && !Forced(dwFlag_)) return r;
+            if (r < 0 && !Forced(dwFlag_))
+                return r;
             r = h_.Take(x);
-            if (r < 0) return Forced(dwFlag_) ? QFAT_OK : r;
+            if (r < 0)
+                return Forced(dwFlag_) ? QFAT_OK : r;
         }
         h_.Set(x, 0);
         if ((dwFlag_ & FAT_DEALLOCATE_DISCARD_CACHE) != 0)
@@ -29,7 +34,8 @@ public:
         ++dwFreed_;
         return QFAT_OK;
     }
-    QFatErr Finish() {
+    QFatErr Finish()
+    {
         QFatErr r = h_.Release();
         return Forced(dwFlag_) ? QFAT_OK : r;
     }
@@ -56,14 +62,16 @@ struct DeallocArgs {
     QFatNode* pNode;
 };
 
-QFatErr FreeVC(const DeallocArgs& a, QFatVC* pVC, uint32_t* pdwFreed) {
+QFatErr FreeVC(const DeallocArgs& a, QFatVC* pVC, uint32_t* pdwFreed)
+{
     uint32_t n = 0;
     QFatErr r = qfat_fs_fat_freeClustersVC(a.pVI, pVC, &n, a.dwFlag, a.dwCacheFlag, a.pNode);
     *pdwFreed += n;
     return r;
 }
 
-QFatErr WalkSegment(const DeallocArgs& a, QFatVC* pWork, uint32_t dwFrom) {
+QFatErr WalkSegment(const DeallocArgs& a, QFatVC* pWork, uint32_t dwFrom)
+{
     VC_INIT(pWork, VC_NO_OFFSET);
     return qfat_fs_fat_getVectoredCluster(a.pVI, dwFrom, 0, false, pWork);
 }
@@ -71,7 +79,8 @@ QFatErr WalkSegment(const DeallocArgs& a, QFatVC* pWork, uint32_t dwFrom) {
 // Maps the chain from its first cluster into groups of segments. The map is bounded: a
 // chain that needs more than it holds, or more clusters than the volume has, can only be
 // a cycle of a corrupt FAT and is reported as QFAT_EFAT (forced: taken as its end).
-QFatErr _buildSparseClusterMap(const DeallocArgs& a, FatSparseCluster* pSC, QFatVC* pWork, uint32_t dwFirst) {
+QFatErr _buildSparseClusterMap(const DeallocArgs& a, FatSparseCluster* pSC, QFatVC* pWork, uint32_t dwFirst)
+{
     uint32_t cur = dwFirst;
     uint64_t walked = 0;
     for (int32_t g = 0; g < FAT_SC1_MAX; ++g) {
@@ -81,13 +90,18 @@ QFatErr _buildSparseClusterMap(const DeallocArgs& a, FatSparseCluster* pSC, QFat
             pSC->dwSC1Count = g + 1;
             pSC->dwSC2Count = s + 1;
             QFatErr r = WalkSegment(a, pWork, cur);
-            if (r < 0) return Forced(a.dwFlag) ? QFAT_OK : r;
+            if (r < 0)
+                return Forced(a.dwFlag) ? QFAT_OK : r;
             walked += pWork->dwTotalClusterCount;
-            if (walked > a.pVI->dwClusterCount) return Forced(a.dwFlag) ? QFAT_OK : QFAT_EFAT;
+            if (walked > a.pVI->dwClusterCount)
+                return Forced(a.dwFlag) ? QFAT_OK : QFAT_EFAT;
             r = a.pVI->pVolOp->pfGetNextCluster(a.pVI, VC_LAST_CLUSTER(pWork), &cur);
-            if (r < 0) return r;
-            if (a.pVI->pVolOp->pfIsEOF(cur)) return QFAT_OK;
-            if (s + 1 == FAT_SC2_MAX) break;
+            if (r < 0)
+                return r;
+            if (a.pVI->pVolOp->pfIsEOF(cur))
+                return QFAT_OK;
+            if (s + 1 == FAT_SC2_MAX)
+                break;
             pSC->pdwSC2[s + 1] = cur;
         }
     }
@@ -96,44 +110,56 @@ QFatErr _buildSparseClusterMap(const DeallocArgs& a, FatSparseCluster* pSC, QFat
 
 // Walks a full group again, recording each segment's first cluster; the group's last
 // segment stays in the working VC.
-QFatErr _buildSparseClusterMapLv2(const DeallocArgs& a, FatSparseCluster* pSC, QFatVC* pWork, int32_t g) {
+QFatErr _buildSparseClusterMapLv2(const DeallocArgs& a, FatSparseCluster* pSC, QFatVC* pWork, int32_t g)
+{
     uint32_t cur = pSC->pdwSC1[g];
     for (int32_t s = 0; s < FAT_SC2_MAX; ++s) {
         pSC->pdwSC2[s] = cur;
         pSC->dwSC2Count = s + 1;
         QFatErr r = WalkSegment(a, pWork, cur);
-        if (r < 0) return r;
-        if (s + 1 == FAT_SC2_MAX) break;
+        if (r < 0)
+            return r;
+        if (s + 1 == FAT_SC2_MAX)
+            break;
         r = a.pVI->pVolOp->pfGetNextCluster(a.pVI, VC_LAST_CLUSTER(pWork), &cur);
-        if (r < 0) return r;
+        if (r < 0)
+            return r;
     }
     return QFAT_OK;
 }
 
-QFatErr FreeFromEnd(const DeallocArgs& a, FatSparseCluster* pSC, QFatVC* pWork, uint32_t* pdwFreed) {
+QFatErr FreeFromEnd(const DeallocArgs& a, FatSparseCluster* pSC, QFatVC* pWork, uint32_t* pdwFreed)
+{
     QFatErr r = FreeVC(a, pWork, pdwFreed);
-    if (r < 0) return r;
+    if (r < 0)
+        return r;
     for (int32_t g = pSC->dwSC1Count - 1; g >= 0; --g) {
         if (g != pSC->dwSC1Count - 1) {
             r = _buildSparseClusterMapLv2(a, pSC, pWork, g);
-            if (r < 0) return r;
+            if (r < 0)
+                return r;
             r = FreeVC(a, pWork, pdwFreed);
-            if (r < 0) return r;
+            if (r < 0)
+                return r;
         }
         for (int32_t s = pSC->dwSC2Count - 2; s >= 0; --s) {
             r = WalkSegment(a, pWork, pSC->pdwSC2[s]);
-            if (r < 0) return r;
+            if (r < 0)
+                return r;
             r = FreeVC(a, pWork, pdwFreed);
-            if (r < 0) return r;
+            if (r < 0)
+                return r;
         }
     }
     return QFAT_OK;
 }
 
-QFatErr _deallocateWithSC(const DeallocArgs& a, QFatVC* pVC, uint32_t dwFirst, uint32_t* pdwFreed) {
+QFatErr _deallocateWithSC(const DeallocArgs& a, QFatVC* pVC, uint32_t dwFirst, uint32_t* pdwFreed)
+{
     ComCxt* cxt = a.pVI->pCxt;
     auto* sc = static_cast<FatSparseCluster*>(qfat_common_localMalloc(sizeof(FatSparseCluster), cxt));
-    if (sc == nullptr) return QFAT_ENOMEM;
+    if (sc == nullptr)
+        return QFAT_ENOMEM;
     QFatVCE* runs = nullptr;
     QFatVC own{QFATFS_DEALLOC_VC_RUNS, VC_NO_OFFSET, 0, 0, nullptr};
     QFatVC* work = pVC;
@@ -143,32 +169,41 @@ QFatErr _deallocateWithSC(const DeallocArgs& a, QFatVC* pVC, uint32_t dwFirst, u
         work = &own;
     }
     QFatErr r = runs == nullptr && pVC == nullptr ? QFAT_ENOMEM : _buildSparseClusterMap(a, sc, work, dwFirst);
-    if (r >= 0) r = FreeFromEnd(a, sc, work, pdwFreed);
+    if (r >= 0)
+        r = FreeFromEnd(a, sc, work, pdwFreed);
     qfat_common_localFree(runs, sizeof(QFatVCE) * QFATFS_DEALLOC_VC_RUNS, cxt);
     qfat_common_localFree(sc, sizeof(FatSparseCluster), cxt);
     return r;
 }
 
-void _adjustVC(QFatVC* pVC, int32_t i, uint32_t j) {
-    if (i == 0 && j == 0) return;
+void _adjustVC(QFatVC* pVC, int32_t i, uint32_t j)
+{
+    if (i == 0 && j == 0)
+        return;
     pVC->dwValidEntryCount = i + (j > 0 ? 1 : 0);
-    if (j > 0) pVC->pVCE[i].dwCount = j;
+    if (j > 0)
+        pVC->pVCE[i].dwCount = j;
     pVC->dwTotalClusterCount = 0;
-    for (int32_t k = 0; k < pVC->dwValidEntryCount; ++k) pVC->dwTotalClusterCount += pVC->pVCE[k].dwCount;
+    for (int32_t k = 0; k < pVC->dwValidEntryCount; ++k)
+        pVC->dwTotalClusterCount += pVC->pVCE[k].dwCount;
 }
 
-QFatErr EndChainAt(const DeallocArgs& a, uint32_t dwPrevEOF) {
+QFatErr EndChainAt(const DeallocArgs& a, uint32_t dwPrevEOF)
+{
     return a.pVI->pVolOp->pfUpdateCluster(a.pVI, dwPrevEOF, a.pVI->dwEOC, a.dwCacheFlag, a.pNode);
 }
 
-QFatErr _deallocateClusterVC(DeallocArgs a, uint32_t dwPrevEOF, int32_t i, uint32_t j, QFatVC* pVC,
-                             uint32_t* pdwFreed, uint32_t* pdwFirstFreed) {
+QFatErr _deallocateClusterVC(DeallocArgs a, uint32_t dwPrevEOF, int32_t i, uint32_t j, QFatVC* pVC, uint32_t* pdwFreed,
+                             uint32_t* pdwFirstFreed)
+{
     _adjustVC(pVC, i, j);
     *pdwFreed = 0;
-    if (pdwFirstFreed != nullptr) *pdwFirstFreed = pVC->pVCE[0].dwCluster;
+    if (pdwFirstFreed != nullptr)
+        *pdwFirstFreed = pVC->pVCE[0].dwCluster;
     uint32_t next = 0;
     QFatErr r = a.pVI->pVolOp->pfGetNextCluster(a.pVI, VC_LAST_CLUSTER(pVC), &next);
-    if (r < 0) return r;
+    if (r < 0)
+        return r;
     a.dwCacheFlag |= QFAT_CACHE_DATA_FAT;
     if (a.pVI->pVolOp->pfIsEOF(next) || qfat_fs_fat_isBad(a.pVI, next)) {
         r = FreeVC(a, pVC, pdwFreed);
@@ -176,36 +211,44 @@ QFatErr _deallocateClusterVC(DeallocArgs a, uint32_t dwPrevEOF, int32_t i, uint3
         r = Forced(a.dwFlag) ? FreeVC(a, pVC, pdwFreed) : QFAT_OK;
     } else {
         r = _deallocateWithSC(a, nullptr, next, pdwFreed);
-        if (r >= 0 || Forced(a.dwFlag)) r = FreeVC(a, pVC, pdwFreed);
+        if (r >= 0 || Forced(a.dwFlag))
+            r = FreeVC(a, pVC, pdwFreed);
     }
-    if (r < 0 && !Forced(a.dwFlag)) return r;
+    if (r < 0 && !Forced(a.dwFlag))
+        return r;
     return dwPrevEOF != 0 ? EndChainAt(a, dwPrevEOF) : r;
 }
 
 QFatErr _deallocateCluster(const DeallocArgs& a, uint32_t dwPrevEOF, uint32_t dwFirst, uint32_t* pdwFreed,
-                           uint32_t* pdwFirstFreed) {
+                           uint32_t* pdwFirstFreed)
+{
     *pdwFreed = 0;
     *pdwFirstFreed = 0;
     if (dwFirst == 0) {
         QFatErr r = a.pVI->pVolOp->pfGetNextCluster(a.pVI, dwPrevEOF, &dwFirst);
-        if (r < 0) return r;
-        if (a.pVI->pVolOp->pfIsEOF(dwFirst)) return EndChainAt(a, dwPrevEOF);
+        if (r < 0)
+            return r;
+        if (a.pVI->pVolOp->pfIsEOF(dwFirst))
+            return EndChainAt(a, dwPrevEOF);
     }
     *pdwFirstFreed = dwFirst;
     ComCxt* cxt = a.pVI->pCxt;
     auto* runs = static_cast<QFatVCE*>(qfat_common_localMalloc(sizeof(QFatVCE) * QFATFS_DEALLOC_VC_RUNS, cxt));
-    if (runs == nullptr) return QFAT_ENOMEM;
+    if (runs == nullptr)
+        return QFAT_ENOMEM;
     QFatVC vc{QFATFS_DEALLOC_VC_RUNS, VC_NO_OFFSET, 1, 1, runs};
     runs[0] = QFatVCE{dwFirst, 1};
     QFatErr r = _deallocateClusterVC(a, 0, 0, 1, &vc, pdwFreed, nullptr);
-    if (r >= 0 && dwPrevEOF != 0) r = EndChainAt(a, dwPrevEOF);
+    if (r >= 0 && dwPrevEOF != 0)
+        r = EndChainAt(a, dwPrevEOF);
     qfat_common_localFree(runs, sizeof(QFatVCE) * QFATFS_DEALLOC_VC_RUNS, cxt);
     return r;
 }
 }  // namespace
 
 QFatErr qfat_fs_fat_freeClustersVC(FatVolInfo* pVI, QFatVC* pVC, uint32_t* pdwFreed, FatDeallocateFlag dwFlag,
-                                   QFatCacheFlag dwCacheFlag, QFatNode* pNode) {
+                                   QFatCacheFlag dwCacheFlag, QFatNode* pNode)
+{
     ClusterFreer f(pVI, dwFlag, dwCacheFlag, pNode);
     for (int32_t i = pVC->dwValidEntryCount - 1; i >= 0; --i) {
         const QFatVCE& run = pVC->pVCE[i];
@@ -223,9 +266,11 @@ QFatErr qfat_fs_fat_freeClustersVC(FatVolInfo* pVI, QFatVC* pVC, uint32_t* pdwFr
     return r;
 }
 
-QFatErr qfat_fs_fat_freeClusters(FatVolInfo* pVI, int32_t dwCount, const uint32_t* pClusters,
-                                 QFatCacheFlag dwCacheFlag, FatDeallocateFlag dwFlag, QFatNode* pNode) {
-    if (dwCount <= 0) return QFAT_OK;
+QFatErr qfat_fs_fat_freeClusters(FatVolInfo* pVI, int32_t dwCount, const uint32_t* pClusters, QFatCacheFlag dwCacheFlag,
+                                 FatDeallocateFlag dwFlag, QFatNode* pNode)
+{
+    if (dwCount <= 0)
+        return QFAT_OK;
     ClusterFreer f(pVI, dwFlag, dwCacheFlag, pNode);
     for (int32_t i = dwCount - 1; i >= 0; --i) {
         QFatErr r = f.Free(pClusters[i]);
@@ -239,17 +284,20 @@ QFatErr qfat_fs_fat_freeClusters(FatVolInfo* pVI, int32_t dwCount, const uint32_
 
 QFatErr qfat_fs_fat_deallocateClusterFromTo(FatVolInfo* pVI, uint32_t dwPostEOF, uint32_t dwFirst, uint32_t dwCount,
                                             uint32_t* pdwFreed, FatDeallocateFlag dwFlag, QFatCacheFlag dwCacheFlag,
-                                            QFatNode* pNode) {
+                                            QFatNode* pNode)
+{
     QFatVCE run{dwFirst, dwCount};
     QFatVC vc{1, VC_NO_OFFSET, dwCount, 1, &run};
     QFatErr r = qfat_fs_fat_freeClustersVC(pVI, &vc, pdwFreed, dwFlag, dwCacheFlag, pNode);
-    if (r < 0 || dwPostEOF == 0) return r;
+    if (r < 0 || dwPostEOF == 0)
+        return r;
     return pVI->pVolOp->pfUpdateCluster(pVI, dwPostEOF, pVI->dwEOC, dwCacheFlag, pNode);
 }
 
 QFatErr qfat_fs_fat_deallocateCluster(FatVolInfo* pVI, int32_t dwCount, FatAllocate* pAlloc, uint32_t* pdwFreed,
                                       uint32_t* pdwFirstFreed, FatDeallocateFlag dwFlag, QFatCacheFlag dwCacheFlag,
-                                      QFatNode* pNode) {
+                                      QFatNode* pNode)
+{
     DeallocArgs a{pVI, dwFlag, dwCacheFlag, pNode};
     uint32_t freed = 0, first = 0;
     QFatVC* vc = pAlloc->pVC;
@@ -259,26 +307,31 @@ QFatErr qfat_fs_fat_deallocateCluster(FatVolInfo* pVI, int32_t dwCount, FatAlloc
     } else {
         r = _deallocateCluster(a, pAlloc->dwPrevEOF, pAlloc->dwFirstCluster, &freed, &first);
     }
-    if (r < 0) return r;
+    if (r < 0)
+        return r;
     AddFreeClusters(pVI, freed);
     *pdwFreed += freed;
     if (first != 0) {
         pVI->stVolInfoCache.dwFreeClusterHint = first;
-        if (pdwFirstFreed != nullptr) *pdwFirstFreed = first;
+        if (pdwFirstFreed != nullptr)
+            *pdwFirstFreed = first;
     }
     return r;
 }
 
 QFatErr qfat_fs_fat_deallocateWithSC(FatVolInfo* pVI, QFatVC* pVC, uint32_t dwFirst, uint32_t* pdwFreed,
-                                     FatDeallocateFlag dwFlag, QFatCacheFlag dwCacheFlag, QFatNode* pNode) {
+                                     FatDeallocateFlag dwFlag, QFatCacheFlag dwCacheFlag, QFatNode* pNode)
+{
     *pdwFreed = 0;
     return _deallocateWithSC(DeallocArgs{pVI, dwFlag, dwCacheFlag, pNode}, pVC, dwFirst, pdwFreed);
 }
 
 QFatErr _makeClusterChainRollBackVC(FatVolInfo* pVI, uint32_t dwPrevEOF, int32_t dwRunIndex, uint32_t dwOffsetInRun,
-                                    QFatVC* pVC, QFatCacheFlag dwCacheFlag, QFatNode* pNode) {
+                                    QFatVC* pVC, QFatCacheFlag dwCacheFlag, QFatNode* pNode)
+{
     DeallocArgs a{pVI, FAT_DEALLOCATE_FORCE, dwCacheFlag | QFAT_CACHE_FORCE, pNode};
     uint32_t freed = 0;
-    if (dwRunIndex == 0 && dwOffsetInRun == 0) return dwPrevEOF != 0 ? EndChainAt(a, dwPrevEOF) : QFAT_OK;
+    if (dwRunIndex == 0 && dwOffsetInRun == 0)
+        return dwPrevEOF != 0 ? EndChainAt(a, dwPrevEOF) : QFAT_OK;
     return _deallocateClusterVC(a, dwPrevEOF, dwRunIndex, dwOffsetInRun, pVC, &freed, nullptr);
 }

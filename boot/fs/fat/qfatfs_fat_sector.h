@@ -9,9 +9,13 @@ class FatSectorHolder {
 public:
     // Sectors are taken with dwGetFlag | QFAT_CACHE_LOCK and handed back with dwPutFlag.
     FatSectorHolder(FatVolInfo* pVI, QFatCacheFlag dwGetFlag, QFatCacheFlag dwPutFlag, QFatNode* pNode)
-        : pVI_(pVI), dwGetFlag_(dwGetFlag), dwPutFlag_(dwPutFlag), pNode_(pNode) {}
+        : pVI_(pVI), dwGetFlag_(dwGetFlag), dwPutFlag_(dwPutFlag), pNode_(pNode)
+    {}
 
-    bool Holds(uint32_t dwCluster) const { return pEntry_ != nullptr && dwSector_ == FatSectorOfCluster(pVI_, dwCluster); }
+    bool Holds(uint32_t dwCluster) const
+    {
+        return pEntry_ != nullptr && dwSector_ == FatSectorOfCluster(pVI_, dwCluster);
+    }
     bool HoldsAny() const { return pEntry_ != nullptr; }
     // Takes the FAT sector of the cluster; QFAT_EFAT for a cluster outside the data area.
     QFatErr Take(uint32_t dwCluster);

@@ -64,25 +64,32 @@ struct FatVolInfo {
 
 inline uint32_t LastCluster(const FatVolInfo* pVI) { return pVI->dwClusterCount + 1; }
 inline bool IsDataCluster(const FatVolInfo* pVI, uint32_t c) { return c >= 2 && c <= LastCluster(pVI); }
-inline bool IsFat16Root(const FatVolInfo* pVI, uint32_t c) {
+inline bool IsFat16Root(const FatVolInfo* pVI, uint32_t c)
+{
     return c == QFATFS_FAT16_ROOT_CLUSTER && pVI->dwFatType == QFAT_FAT16;
 }
-inline uint32_t FirstSectorOfCluster(const FatVolInfo* pVI, uint32_t c) {
+inline uint32_t FirstSectorOfCluster(const FatVolInfo* pVI, uint32_t c)
+{
     return IsDataCluster(pVI, c) ? pVI->dwFirstDataSector + ((c - 2) << pVI->wSectorPerClusterBits) : 0;
 }
-inline uint32_t FatSectorOfCluster(const FatVolInfo* pVI, uint32_t c) {
+inline uint32_t FatSectorOfCluster(const FatVolInfo* pVI, uint32_t c)
+{
     return pVI->dwFirstFatSector + (c >> pVI->wClusterPerFatSectorBits);
 }
-inline uint32_t FatIndexOfCluster(const FatVolInfo* pVI, uint32_t c) {
+inline uint32_t FatIndexOfCluster(const FatVolInfo* pVI, uint32_t c)
+{
     return c & static_cast<uint32_t>(pVI->wClusterPerFatSector - 1);
 }
-inline uint32_t ClusterOfSector(const FatVolInfo* pVI, uint32_t s) {
+inline uint32_t ClusterOfSector(const FatVolInfo* pVI, uint32_t s)
+{
     return ((s - pVI->dwFirstDataSector) >> (pVI->dwClusterSizeBits - pVI->wSectorSizeBits)) + 2;
 }
 // Adding to or taking from an unknown free count leaves it unknown.
-inline void AddFreeClusters(FatVolInfo* pVI, int64_t n) {
+inline void AddFreeClusters(FatVolInfo* pVI, int64_t n)
+{
     uint32_t& c = pVI->stVolInfoCache.dwFreeClusterCount;
-    if (c != QFATFS_FREE_CLUSTER_INVALID) c = static_cast<uint32_t>(static_cast<int64_t>(c) + n);
+    if (c != QFATFS_FREE_CLUSTER_INVALID)
+        c = static_cast<uint32_t>(static_cast<int64_t>(c) + n);
 }
 
 // ---- Directory entries: 32-byte images, accessed field by field -------------------------
@@ -124,7 +131,8 @@ static_assert(sizeof(FatDeSFN) == FAT_DE_SIZE && sizeof(FatDeLFN) == FAT_DE_SIZE
 inline bool DeIsLFN(const FatDeSFN* pDE) { return (pDE->bAttr & QFAT_ATTR_MASK) == QFAT_ATTR_LONG_NAME; }
 inline FatDeLFN* AsLFN(FatDeSFN* pDE) { return reinterpret_cast<FatDeLFN*>(pDE); }
 inline const FatDeLFN* AsLFN(const FatDeSFN* pDE) { return reinterpret_cast<const FatDeLFN*>(pDE); }
-inline uint32_t DeGetCluster(const FatDeSFN* pDE, bool bFat32) {
+inline uint32_t DeGetCluster(const FatDeSFN* pDE, bool bFat32)
+{
     uint32_t hi = bFat32 ? le16_get(pDE->wFstClusHi) : 0;
     return (hi << 16) | le16_get(pDE->wFstClusLo);
 }
@@ -141,9 +149,8 @@ using FatDeUpdateFlag = uint32_t;
 constexpr FatDeUpdateFlag FAT_UPDATE_DE_NONE = 0, FAT_UPDATE_DE_ATIME = 0x1, FAT_UPDATE_DE_CTIME = 0x2,
                           FAT_UPDATE_DE_MTIME = 0x4, FAT_UPDATE_DE_ALL_TIME = 0x7, FAT_UPDATE_DE_SIZE = 0x8,
                           FAT_UPDATE_DE_ATTR = 0x10, FAT_UPDATE_DE_CLUSTER = 0x20, FAT_UPDATE_DE_ALL = 0x3F,
-                          FAT_UPDATE_DE_WRITE_DE = 0x40, FAT_UPDATE_DE_FORCE = 0x80,
-                          FAT_UPDATE_DE_NEED_WRITE = 0x100, FAT_UPDATE_REMOVE_DIRTY = 0x200,
-                          FAT_UPDATE_ONLY_DE_SIZE = 0x400;
+                          FAT_UPDATE_DE_WRITE_DE = 0x40, FAT_UPDATE_DE_FORCE = 0x80, FAT_UPDATE_DE_NEED_WRITE = 0x100,
+                          FAT_UPDATE_REMOVE_DIRTY = 0x200, FAT_UPDATE_ONLY_DE_SIZE = 0x400;
 
 // What a directory search looks for, and where it found the entry set.
 struct FatGetNodeDe {

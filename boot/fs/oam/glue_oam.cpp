@@ -20,7 +20,8 @@ uint32_t OamGetUid() { return kDefaultId; }
 uint32_t OamGetGid() { return kDefaultId; }
 
 // The day of the week is left as the caller had it.
-void OamGetSystemTime(POAM_TIME pTime) {
+void OamGetSystemTime(POAM_TIME pTime)
+{
     pTime->wYear = QXV_BOOT_DEFAULT_QTL4_YEAR;
     pTime->wMonth = QXV_BOOT_DEFAULT_QTL4_MONTH;
     pTime->wDay = QXV_BOOT_DEFAULT_QTL4_DAY;
@@ -47,11 +48,10 @@ void OamCopyMemory(void* pDst, const void* pSrc, uint32_t dwBytes) { VLX_OAM_Mem
 void OamFillMemory(void* pDst, uint8_t value, uint32_t dwBytes) { std::memset(pDst, value, dwBytes); }
 int32_t OamCompareMemory(const void* p1, const void* p2, uint32_t dwBytes) { return std::memcmp(p1, p2, dwBytes); }
 
-int32_t OamVprintf(const char* format, va_list ap) {
-    return std::vsnprintf(gszVprintf, sizeof gszVprintf, format, ap);
-}
+int32_t OamVprintf(const char* format, va_list ap) { return std::vsnprintf(gszVprintf, sizeof gszVprintf, format, ap); }
 
-int32_t OamPrintf(const char* format, ...) {
+int32_t OamPrintf(const char* format, ...)
+{
     va_list ap;
     va_start(ap, format);
     int32_t n = std::vsnprintf(gszPrintf, sizeof gszPrintf, format, ap);

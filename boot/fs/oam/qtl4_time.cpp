@@ -13,12 +13,15 @@ bool gbDefaultTime = true;
 TmMilliSec baseUpTime = {0, 0};
 int32_t dsOffsetMinute = 0;  // the time zone's daylight-saving offset
 
-uint32_t BelowLimit(uint32_t s) {
-    if (s < TM_TIME_LIMIT) return s;
+uint32_t BelowLimit(uint32_t s)
+{
+    if (s < TM_TIME_LIMIT)
+        return s;
     return s - ((s - TM_TIME_LIMIT) / kSecondsPerDay + 1) * kSecondsPerDay;
 }
 
-void TmSetBaseUptime(uint32_t s) {
+void TmSetBaseUptime(uint32_t s)
+{
     TmMilliSec now{};
     TmGetMilliSeconds(&now);
     baseUpTime.second += s - now.second;
@@ -27,14 +30,16 @@ void TmSetBaseUptime(uint32_t s) {
 }  // namespace
 
 // The year is not read: every date counts as a day of a leap year.
-uint32_t TmDateTimeToSeconds(const TmDateTime* pDt) {
+uint32_t TmDateTimeToSeconds(const TmDateTime* pDt)
+{
     int32_t d = _days[pDt->month - 1] + (pDt->month > 2 ? 1 : 0) + pDt->day;
     return static_cast<uint32_t>(d - 1) * kSecondsPerDay + static_cast<uint32_t>(pDt->hour) * 3600 +
            static_cast<uint32_t>(pDt->minute) * 60 + static_cast<uint32_t>(pDt->second);
 }
 
 // The third year of each four is the leap year.
-bool TmSecondsToDateTime(uint32_t s, TmDateTime* pDt) {
+bool TmSecondsToDateTime(uint32_t s, TmDateTime* pDt)
+{
     uint32_t year = 4 * (s / kSecondsPer4Years);
     s %= kSecondsPer4Years;
     bool leap = false;
@@ -52,7 +57,8 @@ bool TmSecondsToDateTime(uint32_t s, TmDateTime* pDt) {
     int32_t yday = static_cast<int32_t>(s / kSecondsPerDay);
     s %= kSecondsPerDay;
     int32_t month = 1;
-    while (month < 12 && table[month] < yday) ++month;
+    while (month < 12 && table[month] < yday)
+        ++month;
     pDt->year = static_cast<int32_t>(kBaseYear + year);
     pDt->month = month;
     pDt->day = yday - table[month - 1];
@@ -62,32 +68,39 @@ bool TmSecondsToDateTime(uint32_t s, TmDateTime* pDt) {
     return true;
 }
 
-uint32_t TmGetTime() {
-    if (!gbDefaultTime) return TM_TIME_LIMIT;
+uint32_t TmGetTime()
+{
+    if (!gbDefaultTime)
+        return TM_TIME_LIMIT;
     return TmDateTimeToSeconds(&QXV_BOOT_DEFAULT_DATE_TIME);
 }
 
-bool TmGetMilliSeconds(TmMilliSec* pMs) {
+bool TmGetMilliSeconds(TmMilliSec* pMs)
+{
     pMs->second = TM_TIME_LIMIT - kSecondsPerDay;
     pMs->millisecond = 0;
     return true;
 }
 
-uint32_t TmConvertLocal2UTC(uint32_t dwSeconds, int32_t nTzMinutes, int32_t) {
+uint32_t TmConvertLocal2UTC(uint32_t dwSeconds, int32_t nTzMinutes, int32_t)
+{
     uint32_t s = dwSeconds - static_cast<uint32_t>(nTzMinutes * 60);
     return static_cast<int32_t>(s) < 0 ? 0 : s;
 }
 
-uint32_t TmConvertUTC2Local(uint32_t dwSeconds, int32_t nTzMinutes, int32_t) {
+uint32_t TmConvertUTC2Local(uint32_t dwSeconds, int32_t nTzMinutes, int32_t)
+{
     return dwSeconds + static_cast<uint32_t>(nTzMinutes * 60);
 }
 
-bool TmSetLocalTime(const TmDateTime* pDt) {
+bool TmSetLocalTime(const TmDateTime* pDt)
+{
     TmSetBaseUptime(BelowLimit(TmConvertLocal2UTC(TmDateTimeToSeconds(pDt), 0, dsOffsetMinute)));
     return true;
 }
 
-uint32_t TmGetLocalTime() {
+uint32_t TmGetLocalTime()
+{
     uint32_t s = TmConvertUTC2Local(TmGetTime(), 0, dsOffsetMinute);
     if (s >= TM_TIME_LIMIT) {
         s = BelowLimit(s);

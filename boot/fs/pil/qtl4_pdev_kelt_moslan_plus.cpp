@@ -19,14 +19,18 @@ SD_MEM_Phy_CardInfo gstSdhc2ndStorageInfo;
 
 void Qtl4PdevKeltWaitHwReset() { PWM_Drv_Delay(kHwResetWait); }
 
-void CloseChannelCounted() {
-    if (SDHC_IsOpened(kKeltChannel) && SDHC_Close(kKeltChannel) != SDHC_SUCCESS) ++guQtl4PdevInitFailCountWoReset;
+void CloseChannelCounted()
+{
+    if (SDHC_IsOpened(kKeltChannel) && SDHC_Close(kKeltChannel) != SDHC_SUCCESS)
+        ++guQtl4PdevInitFailCountWoReset;
 }
 
-int32_t Qtl4PdevKeltInitEx() {
+int32_t Qtl4PdevKeltInitEx()
+{
     gKelt.stInfo = t_physical_device_info{};
     SdSetName(&gKelt.stInfo, "/dev/ms");
-    if (SDHC_Init() != SDHC_SUCCESS) return QTL4_EIO;
+    if (SDHC_Init() != SDHC_SUCCESS)
+        return QTL4_EIO;
     CloseChannelCounted();
     if (!SDHC_IsOpened(kKeltChannel) && SDHC_Open(kKeltChannel) != SDHC_SUCCESS) {
         ++guQtl4PdevInitFailCountWoReset;
@@ -42,54 +46,65 @@ int32_t Qtl4PdevKeltInitEx() {
     return 0;
 }
 
-int32_t Qtl4PdevKeltInit(void*) {
+int32_t Qtl4PdevKeltInit(void*)
+{
     for (uint32_t attempt = 0; attempt < kAttempts; ++attempt)
-        if (Qtl4PdevKeltInitEx() == 0) return 0;
+        if (Qtl4PdevKeltInitEx() == 0)
+            return 0;
     return QTL4_EIO;
 }
 
 int32_t Qtl4PdevKeltOpen(void*) { return 0; }
 
-int32_t Qtl4PdevKeltClose(void*) {
+int32_t Qtl4PdevKeltClose(void*)
+{
     gKelt.stInfo = t_physical_device_info{};
     return 0;
 }
 
-int32_t Qtl4PdevKeltReadStatus(t_physical_device_info* pInfo, void*) {
-    if ((gKelt.stInfo.dwFlag & QTL4_PDEV_STATE_INIT) == 0) return QTL4_EIO;
-    if (pInfo == nullptr) return QTL4_EINVAL;
+int32_t Qtl4PdevKeltReadStatus(t_physical_device_info* pInfo, void*)
+{
+    if ((gKelt.stInfo.dwFlag & QTL4_PDEV_STATE_INIT) == 0)
+        return QTL4_EIO;
+    if (pInfo == nullptr)
+        return QTL4_EINVAL;
     *pInfo = gKelt.stInfo;
     return 0;
 }
 
 // Each failed round closes the channel and initialises the device again before the next.
-int32_t TransferWithRecovery(uint32_t dwSectorNo, uint8_t* pBuff, uint32_t dwCount, bool bRead) {
-    if (!SdInsideCard(&gKelt, dwSectorNo, dwCount)) return QTL4_EINVAL;
+int32_t TransferWithRecovery(uint32_t dwSectorNo, uint8_t* pBuff, uint32_t dwCount, bool bRead)
+{
+    if (!SdInsideCard(&gKelt, dwSectorNo, dwCount))
+        return QTL4_EINVAL;
     bool reinitialised = true;
     for (uint32_t round = 0; round < kAttempts; ++round) {
-        if (reinitialised && SdTransfer(&gKelt, dwSectorNo, dwCount, pBuff, bRead)) return static_cast<int32_t>(dwCount);
+        if (reinitialised && SdTransfer(&gKelt, dwSectorNo, dwCount, pBuff, bRead))
+            return static_cast<int32_t>(dwCount);
         CloseChannelCounted();
-        if (round > 0) Qtl4PdevKeltWaitHwReset();
+        if (round > 0)
+            Qtl4PdevKeltWaitHwReset();
         reinitialised = Qtl4PdevKeltInit(nullptr) == 0;
     }
     return QTL4_EIO;
 }
 
-int32_t Qtl4PdevKeltReadSector(uint32_t dwSectorNo, uint8_t* pBuff, uint32_t dwCount, uint32_t, void*) {
+int32_t Qtl4PdevKeltReadSector(uint32_t dwSectorNo, uint8_t* pBuff, uint32_t dwCount, uint32_t, void*)
+{
     return TransferWithRecovery(dwSectorNo, pBuff, dwCount, true);
 }
 
-int32_t Qtl4PdevKeltWriteSector(uint32_t dwSectorNo, uint8_t* pBuff, uint32_t dwCount, uint32_t, void*) {
+int32_t Qtl4PdevKeltWriteSector(uint32_t dwSectorNo, uint8_t* pBuff, uint32_t dwCount, uint32_t, void*)
+{
     return TransferWithRecovery(dwSectorNo, pBuff, dwCount, false);
 }
 
 int32_t Qtl4PdevKeltEraseSector(uint32_t, uint32_t dwCount, void*) { return static_cast<int32_t>(dwCount); }
 
-int32_t Qtl4PdevKeltIoctl(uint32_t dwCommand, void* pBuf, void* pUser) {
+int32_t Qtl4PdevKeltIoctl(uint32_t dwCommand, void* pBuf, void* pUser)
+{
     switch (dwCommand) {
-        case QTL4_IOCTL_PDEV_INIT:
-            CloseChannelCounted();
-            return Qtl4PdevKeltInitEx();
+        case QTL4_IOCTL_PDEV_INIT: CloseChannelCounted(); return Qtl4PdevKeltInitEx();
         case QTL4_IOCTL_PDEV_OPEN: return Qtl4PdevKeltOpen(pUser);
         case QTL4_IOCTL_PDEV_CLOSE: return Qtl4PdevKeltClose(pUser);
         case QTL4_IOCTL_PDEV_STAT: return Qtl4PdevKeltReadStatus(static_cast<t_physical_device_info*>(pBuf), pUser);
@@ -99,16 +114,20 @@ int32_t Qtl4PdevKeltIoctl(uint32_t dwCommand, void* pBuf, void* pUser) {
 }
 }  // namespace
 
-int32_t Qtl4PdevKeltReadSector4UMS(uint32_t dwSectorNo, uint8_t* pBuff, uint32_t dwCount) {
+int32_t Qtl4PdevKeltReadSector4UMS(uint32_t dwSectorNo, uint8_t* pBuff, uint32_t dwCount)
+{
     return Qtl4PdevKeltReadSector(dwSectorNo, pBuff, dwCount, 0, nullptr);
 }
 
-int32_t Qtl4PdevKeltWriteSector4UMS(uint32_t dwSectorNo, uint8_t* pBuff, uint32_t dwCount) {
+int32_t Qtl4PdevKeltWriteSector4UMS(uint32_t dwSectorNo, uint8_t* pBuff, uint32_t dwCount)
+{
     return Qtl4PdevKeltWriteSector(dwSectorNo, pBuff, dwCount, 0, nullptr);
 }
 
-int32_t qtl4_pdev_kelt_mlp_get_op(t_physical_device_op* pOp) {
-    if (pOp == nullptr) return QTL4_EINVAL;
+int32_t qtl4_pdev_kelt_mlp_get_op(t_physical_device_op* pOp)
+{
+    if (pOp == nullptr)
+        return QTL4_EINVAL;
     pOp->pfInit = Qtl4PdevKeltInit;
     pOp->pfOpen = Qtl4PdevKeltOpen;
     pOp->pfClose = Qtl4PdevKeltClose;

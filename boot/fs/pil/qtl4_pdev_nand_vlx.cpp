@@ -150,21 +150,21 @@ int32_t _pdev_erase_sector(uint32_t dwSectorNo, uint32_t dwCount, void* pUser)
         return static_cast<int32_t>(dwCount);
     CountRequest(gnSTLDeleteReqs, dwCount);
     switch (VLX_STL_Delete(dev.dwBML_Vol, dev.dwSTL_ID, dwSectorNo, dwCount)) {
-    case VLX_STL_SUCCESS: return static_cast<int32_t>(dwCount);
-    case VLX_STL_CRITICAL_ERROR: return QTL4_EPANIC;
-    case VLX_STL_INVALID_PARAM: return QTL4_EINVAL;
-    default: return QTL4_EIO;
+        case VLX_STL_SUCCESS: return static_cast<int32_t>(dwCount);
+        case VLX_STL_CRITICAL_ERROR: return QTL4_EPANIC;
+        case VLX_STL_INVALID_PARAM: return QTL4_EINVAL;
+        default: return QTL4_EIO;
     }
 }
 
 int32_t _pdev_ioctl(uint32_t dwCommand, void* pBuf, void* pUser)
 {
     switch (dwCommand) {
-    case QTL4_IOCTL_PDEV_INIT: return _pdev_init(pUser);
-    case QTL4_IOCTL_PDEV_OPEN: return _pdev_open(pUser);
-    case QTL4_IOCTL_PDEV_CLOSE: return _pdev_close(pUser);
-    case QTL4_IOCTL_PDEV_STAT: return _pdev_stat(static_cast<t_physical_device_info*>(pBuf), pUser);
-    default: return QTL4_EINVAL;
+        case QTL4_IOCTL_PDEV_INIT: return _pdev_init(pUser);
+        case QTL4_IOCTL_PDEV_OPEN: return _pdev_open(pUser);
+        case QTL4_IOCTL_PDEV_CLOSE: return _pdev_close(pUser);
+        case QTL4_IOCTL_PDEV_STAT: return _pdev_stat(static_cast<t_physical_device_info*>(pBuf), pUser);
+        default: return QTL4_EINVAL;
     }
 }
 

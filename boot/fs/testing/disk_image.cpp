@@ -13,36 +13,44 @@
 #include "fs/qtl4_pdev.h"
 #include "fs/qtl4_storage.h"
 
-bool RunCommand(const std::string& command, std::string* output) {
+bool RunCommand(const std::string& command, std::string* output)
+{
     FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return false;
+    if (pipe == nullptr)
+        return false;
     std::string text;
     char chunk[4096];
     size_t n = 0;
-    while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0) text.append(chunk, n);
+    while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0)
+        text.append(chunk, n);
     int status = pclose(pipe);
-    if (output != nullptr) *output = text;
+    if (output != nullptr)
+        *output = text;
     return status == 0;
 }
 
-DiskImage::DiskImage(uint64_t bytes, bool random) {
+DiskImage::DiskImage(uint64_t bytes, bool random)
+{
     static std::atomic<uint32_t> serial{0};
     path_ = ::testing::TempDir() + "vorn_disk_" + std::to_string(getpid()) + "_" + std::to_string(serial++) + ".img";
     std::vector<uint8_t> content(bytes);
     if (random) {
         std::mt19937 gen(12345);
-        for (uint8_t& b : content) b = static_cast<uint8_t>(gen());
+        for (uint8_t& b : content)
+            b = static_cast<uint8_t>(gen());
     }
-    std::ofstream(path_, std::ios::binary).write(reinterpret_cast<const char*>(content.data()),
-                                                 static_cast<std::streamsize>(content.size()));
+    std::ofstream(path_, std::ios::binary)
+        .write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
 }
 
-DiskImage::~DiskImage() {
+DiskImage::~DiskImage()
+{
     qtl4_pdev_host_image_detach(&ctx);
     std::remove(path_.c_str());
 }
 
-bool DiskImage::Partition(const std::string& script) const {
+bool DiskImage::Partition(const std::string& script) const
+{
     std::string scriptPath = path_ + ".sfdisk";
     std::ofstream(scriptPath) << script;
     bool ok = RunCommand("sfdisk --wipe never --no-reread --no-tell-kernel '" + path_ + "' < '" + scriptPath +
@@ -51,22 +59,26 @@ bool DiskImage::Partition(const std::string& script) const {
     return ok;
 }
 
-std::vector<SfdiskPartition> DiskImage::SfdiskJson() const {
+std::vector<SfdiskPartition> DiskImage::SfdiskJson() const
+{
     std::string json;
-    if (!RunCommand("sfdisk --json '" + path_ + "' 2>/dev/null", &json)) return {};
+    if (!RunCommand("sfdisk --json '" + path_ + "' 2>/dev/null", &json))
+        return {};
     std::vector<SfdiskPartition> parts;
     std::regex entry(
         R"re(\{\s*"node":\s*"[^"]*?(\d+)",\s*"start":\s*(\d+),\s*"size":\s*(\d+),\s*"type":\s*"([0-9a-f]+)"(,\s*"bootable":\s*true)?)re");
     for (auto it = std::sregex_iterator(json.begin(), json.end(), entry); it != std::sregex_iterator(); ++it) {
         const std::smatch& m = *it;
-        parts.push_back(SfdiskPartition{static_cast<uint32_t>(std::stoul(m[1])), static_cast<uint32_t>(std::stoul(m[2])),
+        parts.push_back(SfdiskPartition{static_cast<uint32_t>(std::stoul(m[1])),
+                                        static_cast<uint32_t>(std::stoul(m[2])),
                                         static_cast<uint32_t>(std::stoul(m[3])),
                                         static_cast<uint8_t>(std::stoul(m[4], nullptr, 16)), m[5].matched});
     }
     return parts;
 }
 
-std::vector<uint8_t> DiskImage::Dd(uint32_t firstSector, uint32_t count, uint32_t sectorSize) const {
+std::vector<uint8_t> DiskImage::Dd(uint32_t firstSector, uint32_t count, uint32_t sectorSize) const
+{
     std::string out = path_ + ".dd";
     std::string cmd = "dd if='" + path_ + "' of='" + out + "' bs=" + std::to_string(sectorSize) +
                       " skip=" + std::to_string(firstSector) + " count=" + std::to_string(count) + " status=none";
@@ -79,7 +91,8 @@ std::vector<uint8_t> DiskImage::Dd(uint32_t firstSector, uint32_t count, uint32_
     return bytes;
 }
 
-std::vector<uint8_t> DiskImage::Bytes(uint64_t offset, uint64_t length) const {
+std::vector<uint8_t> DiskImage::Bytes(uint64_t offset, uint64_t length) const
+{
     std::vector<uint8_t> bytes(length);
     std::ifstream in(path_, std::ios::binary);
     in.seekg(static_cast<std::streamoff>(offset));
@@ -87,17 +100,20 @@ std::vector<uint8_t> DiskImage::Bytes(uint64_t offset, uint64_t length) const {
     return bytes;
 }
 
-void DiskImage::Write(uint64_t offset, const std::vector<uint8_t>& bytes) const {
+void DiskImage::Write(uint64_t offset, const std::vector<uint8_t>& bytes) const
+{
     std::fstream f(path_, std::ios::binary | std::ios::in | std::ios::out);
     f.seekp(static_cast<std::streamoff>(offset));
     f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-BLOCK_DEVICE* DiskImage::Register(uint32_t sectorSize) {
+BLOCK_DEVICE* DiskImage::Register(uint32_t sectorSize)
+{
     PdevInitialize();
     LdevInitialize();
     StgInitialize();
-    if (qtl4_pdev_host_image_attach(&ctx, path_.c_str(), u"/dev/img", sectorSize) != 0) return nullptr;
+    if (qtl4_pdev_host_image_attach(&ctx, path_.c_str(), u"/dev/img", sectorSize) != 0)
+        return nullptr;
     qtl4_pdev_host_image_get_op(&op, &ctx);
     BLOCK_DEVICE* device = nullptr;
     return StgRegisterDevice(u"/dev/img", &op, 0, &device) == 0 ? device : nullptr;

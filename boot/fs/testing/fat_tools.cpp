@@ -11,41 +11,52 @@
 
 namespace {
 
-std::string Quote(const std::string& s) {
+std::string Quote(const std::string& s)
+{
     std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
 }
 
 }  // namespace
 
-bool MakeFat(const DiskImage& image, uint32_t fatBits, uint32_t sectorsPerCluster) {
+bool MakeFat(const DiskImage& image, uint32_t fatBits, uint32_t sectorsPerCluster)
+{
     return RunCommand("mkfs.fat -F " + std::to_string(fatBits) + " -s " + std::to_string(sectorsPerCluster) +
                       " -f 2 -n VORNTEST " + Quote(image.Path()) + " >/dev/null 2>&1");
 }
 
-bool FsckClean(const std::string& imagePath, std::string* report) {
+bool FsckClean(const std::string& imagePath, std::string* report)
+{
     return RunCommand("fsck.fat -n " + Quote(imagePath) + " 2>&1", report);
 }
 
-bool McopyIn(const std::string& imagePath, const std::string& hostDir) {
+bool McopyIn(const std::string& imagePath, const std::string& hostDir)
+{
     return RunCommand("cd " + Quote(hostDir) + " && MTOOLS_SKIP_CHECK=1 mcopy -s -Q -i " + Quote(imagePath) +
                       " ./* ::/ 2>&1");
 }
 
-bool McopyOut(const std::string& imagePath, const std::string& hostDir) {
-    return RunCommand("MTOOLS_SKIP_CHECK=1 mcopy -s -n -Q -i " + Quote(imagePath) + " '::/*' " + Quote(hostDir) + "/ 2>&1");
+bool McopyOut(const std::string& imagePath, const std::string& hostDir)
+{
+    return RunCommand("MTOOLS_SKIP_CHECK=1 mcopy -s -n -Q -i " + Quote(imagePath) + " '::/*' " + Quote(hostDir) +
+                      "/ 2>&1");
 }
 
-bool TreesEqual(const std::string& a, const std::string& b, std::string* report) {
+bool TreesEqual(const std::string& a, const std::string& b, std::string* report)
+{
     return RunCommand("diff -r " + Quote(a) + " " + Quote(b) + " 2>&1", report);
 }
 
-bool ImageFileBytes(const std::string& imagePath, const std::string& path, std::string* bytes) {
-    return RunCommand("MTOOLS_SKIP_CHECK=1 mtype -i " + Quote(imagePath) + " " + Quote("::" + path) + " 2>/dev/null", bytes);
+bool ImageFileBytes(const std::string& imagePath, const std::string& path, std::string* bytes)
+{
+    return RunCommand("MTOOLS_SKIP_CHECK=1 mtype -i " + Quote(imagePath) + " " + Quote("::" + path) + " 2>/dev/null",
+                      bytes);
 }
 
-HostDir::HostDir() {
+HostDir::HostDir()
+{
     static std::atomic<uint32_t> serial{0};
     path_ = ::testing::TempDir() + "vorn_fat_" + std::to_string(getpid()) + "_" + std::to_string(serial++);
     RunCommand("rm -rf " + Quote(path_) + " && mkdir -p " + Quote(path_));
@@ -53,7 +64,8 @@ HostDir::HostDir() {
 
 HostDir::~HostDir() { RunCommand("rm -rf " + Quote(path_)); }
 
-std::string PatternBytes(size_t size, uint32_t seed) {
+std::string PatternBytes(size_t size, uint32_t seed)
+{
     std::string s(size, '\0');
     uint32_t x = seed * 2654435761u + 1;
     for (size_t i = 0; i < size; ++i) {
@@ -65,24 +77,35 @@ std::string PatternBytes(size_t size, uint32_t seed) {
     return s;
 }
 
-void WriteHostFile(const std::string& path, const std::string& bytes) {
+void WriteHostFile(const std::string& path, const std::string& bytes)
+{
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string ReadHostFile(const std::string& path) {
+std::string ReadHostFile(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
 }
 
-TreeLayout MakeTreeLayout(uint32_t count, uint64_t totalBytes) {
+TreeLayout MakeTreeLayout(uint32_t count, uint64_t totalBytes)
+{
     TreeLayout tree;
-    const char* kDirs[] = {"docs", "media", "media/그림", "app data", "app data/long folder name for settings",
-                           "app data/long folder name for settings/deep", "사용자", "사용자/문서"};
-    for (const char* d : kDirs) tree.dirs.push_back(d);
-    const char* kNames[] = {"README.TXT", "notes.txt", "A Long File Name With Spaces.dat", "사진", "설정 파일.cfg",
-                            "data.bin", "MixedCase.Txt", "longfilename"};
+    const char* kDirs[] = {"docs",
+                           "media",
+                           "media/그림",
+                           "app data",
+                           "app data/long folder name for settings",
+                           "app data/long folder name for settings/deep",
+                           "사용자",
+                           "사용자/문서"};
+    for (const char* d : kDirs)
+        tree.dirs.push_back(d);
+    const char* kNames[] = {"README.TXT",    "notes.txt",     "A Long File Name With Spaces.dat",
+                            "사진",          "설정 파일.cfg", "data.bin",
+                            "MixedCase.Txt", "longfilename"};
     // Sizes vary around the mean so that files end inside clusters and span many of them.
     uint64_t mean = totalBytes / count;
     uint64_t used = 0;
@@ -93,14 +116,18 @@ TreeLayout MakeTreeLayout(uint32_t count, uint64_t totalBytes) {
         std::string tag = "_" + std::to_string(i);
         name = dot == std::string::npos ? name + tag : name.substr(0, dot) + tag + name.substr(dot);
         uint64_t size = i + 1 == count ? (totalBytes > used ? totalBytes - used : 0) : (mean / 2) + (i * 7919) % mean;
-        if (i % 50 == 7) size = 0;
+        if (i % 50 == 7)
+            size = 0;
         used += size;
         tree.files.push_back({dir + name, static_cast<size_t>(size), i + 1});
     }
     return tree;
 }
 
-void WriteTree(const TreeLayout& tree, const std::string& root) {
-    for (const std::string& d : tree.dirs) RunCommand("mkdir -p " + Quote(root + "/" + d));
-    for (const TreeFile& f : tree.files) WriteHostFile(root + "/" + f.path, PatternBytes(f.size, f.seed));
+void WriteTree(const TreeLayout& tree, const std::string& root)
+{
+    for (const std::string& d : tree.dirs)
+        RunCommand("mkdir -p " + Quote(root + "/" + d));
+    for (const TreeFile& f : tree.files)
+        WriteHostFile(root + "/" + f.path, PatternBytes(f.size, f.seed));
 }

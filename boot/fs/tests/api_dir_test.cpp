@@ -7,7 +7,8 @@
 namespace {
 using ApiDirTest = FsFixture;
 
-TEST_F(ApiDirTest, FiftyDirectoriesMayBeOpenAtOnce) {
+TEST_F(ApiDirTest, FiftyDirectoriesMayBeOpenAtOnce)
+{
     std::vector<t_DIR*> dirs;
     for (int i = 0; i < QTL4_MAX_OPEN_DIR; ++i) {
         t_DIR* d = qtl4_opendir(u"/a/");
@@ -23,7 +24,8 @@ TEST_F(ApiDirTest, FiftyDirectoriesMayBeOpenAtOnce) {
     EXPECT_NE(qtl4_opendir(u"/a/"), nullptr);
 }
 
-TEST_F(ApiDirTest, ReadingEndsWithNoEntryAndRewindStartsOver) {
+TEST_F(ApiDirTest, ReadingEndsWithNoEntryAndRewindStartsOver)
+{
     MakeFile(u"/a/only");
     t_DIR* d = qtl4_opendir(u"/a/");
     ASSERT_NE(d, nullptr);
@@ -39,7 +41,8 @@ TEST_F(ApiDirTest, ReadingEndsWithNoEntryAndRewindStartsOver) {
     EXPECT_EQ(qtl4_closedir(d), 0);
 }
 
-TEST_F(ApiDirTest, CleaningRemovesFilesAndKeepsSubdirectories) {
+TEST_F(ApiDirTest, CleaningRemovesFilesAndKeepsSubdirectories)
+{
     ASSERT_EQ(qtl4_mkdir(u"/a/d", 0), 0);
     ASSERT_EQ(qtl4_mkdir(u"/a/d/sub", 0), 0);
     MakeFile(u"/a/d/one");
@@ -58,7 +61,8 @@ TEST_F(ApiDirTest, CleaningRemovesFilesAndKeepsSubdirectories) {
     EXPECT_EQ(qtl4_stat(u"/a/d/sub", &st), 0);
 }
 
-TEST_F(ApiDirTest, ReadAndDeleteReportsEveryFailureInItsResult) {
+TEST_F(ApiDirTest, ReadAndDeleteReportsEveryFailureInItsResult)
+{
     t_int32 result = 0;
     EXPECT_EQ(qtl4_readdir_unlink(nullptr, 0, &result), nullptr);
     EXPECT_EQ(result, QTL4_EINVAL);

@@ -57,11 +57,14 @@ const Mapping kMappings[] = {
     {1, QTL4_EPANIC},
 };
 
-TEST(ApiErrorTable, EveryVfsCodeBecomesItsApiNumber) {
-    for (const Mapping& m : kMappings) EXPECT_EQ(TranslateError(m.vfs), m.api) << "VFS code " << m.vfs;
+TEST(ApiErrorTable, EveryVfsCodeBecomesItsApiNumber)
+{
+    for (const Mapping& m : kMappings)
+        EXPECT_EQ(TranslateError(m.vfs), m.api) << "VFS code " << m.vfs;
 }
 
-TEST(ApiLifecycle, CallsBeforeStartAndASecondStartFail) {
+TEST(ApiLifecycle, CallsBeforeStartAndASecondStartFail)
+{
     t_stat st{};
     EXPECT_FAILS_WITH(qtl4_stat(u"/a/x", &st), QTL4_EINIT);
     ASSERT_EQ(qtl4_init(), 0);
@@ -72,7 +75,8 @@ TEST(ApiLifecycle, CallsBeforeStartAndASecondStartFail) {
     EXPECT_EQ(qtl4_terminate(), 0);
 }
 
-TEST(ApiLifecycle, VersionIsReportedWithOrWithoutOutputs) {
+TEST(ApiLifecycle, VersionIsReportedWithOrWithoutOutputs)
+{
     t_uint32 fs = 0, ftl = 0;
     EXPECT_STREQ(qtl4_version(&fs, &ftl), "QTL4_3.0.0p1_b017_VLX_1.2.1p1_b129");
     EXPECT_EQ(fs, 0x03000001u);
@@ -82,7 +86,8 @@ TEST(ApiLifecycle, VersionIsReportedWithOrWithoutOutputs) {
 
 using ApiFrameTest = FsFixture;
 
-TEST_F(ApiFrameTest, ErrorNumberSurvivesLaterSuccesses) {
+TEST_F(ApiFrameTest, ErrorNumberSurvivesLaterSuccesses)
+{
     t_stat st{};
     EXPECT_FAILS_WITH(qtl4_stat(u"/a/missing", &st), QTL4_ENOENT);
     MakeFile(u"/a/present");
@@ -90,7 +95,8 @@ TEST_F(ApiFrameTest, ErrorNumberSurvivesLaterSuccesses) {
     EXPECT_EQ(qtl4_get_errno(), QTL4_ENOENT);
 }
 
-TEST_F(ApiFrameTest, PathStringsAreCheckedBeforeUse) {
+TEST_F(ApiFrameTest, PathStringsAreCheckedBeforeUse)
+{
     struct Case {
         std::u16string path;
         t_int32 error;
@@ -98,18 +104,19 @@ TEST_F(ApiFrameTest, PathStringsAreCheckedBeforeUse) {
     const std::u16string path259 = u"/a/" + std::u16string(128, u'n') + u"/" + std::u16string(127, u'n');
     const Case cases[] = {
         {u"", QTL4_EINVAL},
-        {u"/1/x", QTL4_EINVAL},                      // second character not a letter
-        {u"a/x", QTL4_EINVAL},                       // no leading slash
+        {u"/1/x", QTL4_EINVAL},  // second character not a letter
+        {u"a/x", QTL4_EINVAL},  // no leading slash
         {path259 + u"n", QTL4_ENAMETOOLONG},  // 260 characters
-        {path259, QTL4_ENOENT},               // 259 characters pass the check
-        {u"/a", QTL4_EACCES},                        // a slash and a letter alone
+        {path259, QTL4_ENOENT},  // 259 characters pass the check
+        {u"/a", QTL4_EACCES},  // a slash and a letter alone
     };
     for (const Case& c : cases) {
         EXPECT_FAILS_WITH(qtl4_open(c.path.c_str(), QTL4_O_RDONLY), c.error);
     }
 }
 
-TEST_F(ApiFrameTest, TheFiveHundredAndFirstOpenIsRefused) {
+TEST_F(ApiFrameTest, TheFiveHundredAndFirstOpenIsRefused)
+{
     MakeFile(u"/a/f");
     std::vector<t_int32> fds;
     for (int i = 0; i < QTL4_MAX_FILE_OPEN - 1; ++i) {
@@ -127,7 +134,8 @@ TEST_F(ApiFrameTest, TheFiveHundredAndFirstOpenIsRefused) {
     EXPECT_EQ(qtl4_closeall(), 0);
 }
 
-TEST_F(ApiFrameTest, DescriptorsAreCheckedAndStaleHandlesRefused) {
+TEST_F(ApiFrameTest, DescriptorsAreCheckedAndStaleHandlesRefused)
+{
     char byte = 0;
     EXPECT_FAILS_WITH(qtl4_read(-1, &byte, 1), QTL4_EBADF);
     EXPECT_FAILS_WITH(qtl4_read(QTL4_MAX_FILE_OPEN, &byte, 1), QTL4_EBADF);
@@ -142,7 +150,8 @@ TEST_F(ApiFrameTest, DescriptorsAreCheckedAndStaleHandlesRefused) {
     EXPECT_EQ(EnterOpenFile(static_cast<FHANDLE>(QTL4_MAX_FILE_OPEN) << 16, &fcb), QTL4_EBADF);
 }
 
-TEST_F(ApiFrameTest, SeekLimitsAndEndOfFile) {
+TEST_F(ApiFrameTest, SeekLimitsAndEndOfFile)
+{
     MakeFile(u"/a/f", "0123456789");
     t_int32 fd = qtl4_open(u"/a/f", QTL4_O_RDWR);
     ASSERT_GE(fd, 0);
@@ -159,7 +168,8 @@ TEST_F(ApiFrameTest, SeekLimitsAndEndOfFile) {
     EXPECT_EQ(qtl4_close(fd), 0);
 }
 
-TEST_F(ApiFrameTest, OpenFlagsDecideCreationAndAccess) {
+TEST_F(ApiFrameTest, OpenFlagsDecideCreationAndAccess)
+{
     t_int32 fd = qtl4_open(u"/a/ro", QTL4_O_RDONLY | QTL4_O_CREAT);
     ASSERT_GE(fd, 0);
     char byte = 'x';
@@ -180,7 +190,8 @@ TEST_F(ApiFrameTest, OpenFlagsDecideCreationAndAccess) {
     EXPECT_EQ(st.st_size, 0u);
 }
 
-TEST_F(ApiFrameTest, DirectoryDescriptorsAndFileDescriptorsDoNotMix) {
+TEST_F(ApiFrameTest, DirectoryDescriptorsAndFileDescriptorsDoNotMix)
+{
     ASSERT_EQ(qtl4_mkdir(u"/a/d", 0), 0);
     t_DIR* dir = qtl4_opendir(u"/a/d");
     ASSERT_NE(dir, nullptr);
@@ -193,7 +204,8 @@ TEST_F(ApiFrameTest, DirectoryDescriptorsAndFileDescriptorsDoNotMix) {
     EXPECT_FAILS_WITH(qtl4_open(u"/a/d", QTL4_O_RDONLY), QTL4_EISDIR);
 }
 
-TEST_F(ApiFrameTest, ReadAndDeleteRemovesFilesOnlyAndStopsAtTheEnd) {
+TEST_F(ApiFrameTest, ReadAndDeleteRemovesFilesOnlyAndStopsAtTheEnd)
+{
     ASSERT_EQ(qtl4_mkdir(u"/a/d", 0), 0);
     MakeFile(u"/a/d/one");
     ASSERT_EQ(qtl4_mkdir(u"/a/d/sub", 0), 0);
@@ -216,7 +228,8 @@ TEST_F(ApiFrameTest, ReadAndDeleteRemovesFilesOnlyAndStopsAtTheEnd) {
     EXPECT_FAILS_WITH(qtl4_stat(u"/a/d/one", &st), QTL4_ENOENT);
 }
 
-TEST_F(ApiFrameTest, OpenFilesCannotBeDeletedOrRenamed) {
+TEST_F(ApiFrameTest, OpenFilesCannotBeDeletedOrRenamed)
+{
     MakeFile(u"/a/f");
     t_int32 fd = qtl4_open(u"/a/f", QTL4_O_RDONLY);
     ASSERT_GE(fd, 0);
@@ -226,7 +239,8 @@ TEST_F(ApiFrameTest, OpenFilesCannotBeDeletedOrRenamed) {
     EXPECT_EQ(qtl4_unlink(u"/a/f"), 0);
 }
 
-TEST_F(ApiFrameTest, AccessTimesKeepOnlyTheDate) {
+TEST_F(ApiFrameTest, AccessTimesKeepOnlyTheDate)
+{
     MakeFile(u"/a/f");
     t_stat set{};
     set.st_atime = 0x3B9F;  // 2009-12-31

@@ -8,7 +8,8 @@
 namespace {
 using PackageWriteTest = FsFixture;
 
-std::string ReadAll(const char16_t* path) {
+std::string ReadAll(const char16_t* path)
+{
     t_int32 fd = qtl4_open(path, QTL4_O_RDONLY);
     EXPECT_GE(fd, 0);
     std::string text(300, '\0');
@@ -19,7 +20,8 @@ std::string ReadAll(const char16_t* path) {
     return text;
 }
 
-TEST_F(PackageWriteTest, AppendsSyncsRenamesListsAndRemoves) {
+TEST_F(PackageWriteTest, AppendsSyncsRenamesListsAndRemoves)
+{
     ASSERT_EQ(qtl4_mkdir(u"/a/Debug", 0), 0);
     const std::string lines[] = {"first package\n", "second package\n"};
     for (const std::string& line : lines) {
@@ -63,7 +65,8 @@ TEST_F(PackageWriteTest, AppendsSyncsRenamesListsAndRemoves) {
     EXPECT_FAILS_WITH(qtl4_stat(u"/a/Debug", &st), QTL4_ENOENT);
 }
 
-TEST_F(PackageWriteTest, RemovingADirectoryWithFilesIsRefused) {
+TEST_F(PackageWriteTest, RemovingADirectoryWithFilesIsRefused)
+{
     ASSERT_EQ(qtl4_mkdir(u"/a/d", 0), 0);
     MakeFile(u"/a/d/f");
     EXPECT_FAILS_WITH(qtl4_rmdir(u"/a/d"), QTL4_ENOTEMPTY);

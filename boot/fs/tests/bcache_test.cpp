@@ -12,7 +12,8 @@ protected:
     explicit BufferCacheTest(uint32_t startSector = 0) : FsFixture(startSector) {}
 
     // A file's vnode, held by the test; its cached blocks are attributed to it.
-    VNODE* FileVnode(const char16_t* name) {
+    VNODE* FileVnode(const char16_t* name)
+    {
         std::u16string path = std::u16string(u"/a/") + name;
         MakeFile(path.c_str());
         VNODE* v = nullptr;
@@ -20,7 +21,8 @@ protected:
         return v;
     }
 
-    uint32_t ReadsFor(VNODE* v, uint32_t block, uint32_t count) {
+    uint32_t ReadsFor(VNODE* v, uint32_t block, uint32_t count)
+    {
         std::vector<uint8_t> buf(count * 512);
         disk.ResetCounters();
         EXPECT_EQ(BcmReadBuffer(Volume(), v, block, count, buf.data(), BCM_OP_NONE), FERROR_NO_ERROR);
@@ -28,7 +30,8 @@ protected:
     }
 };
 
-TEST_F(BufferCacheTest, AWholeEntryIsReadOnceThenServedFromTheCache) {
+TEST_F(BufferCacheTest, AWholeEntryIsReadOnceThenServedFromTheCache)
+{
     EXPECT_EQ(ReadsFor(nullptr, 1600, 8), 1u);
     EXPECT_EQ(disk.sectorsRead, 8u);
     EXPECT_EQ(ReadsFor(nullptr, 1600, 8), 0u);
@@ -36,7 +39,8 @@ TEST_F(BufferCacheTest, AWholeEntryIsReadOnceThenServedFromTheCache) {
     EXPECT_EQ(ReadsFor(nullptr, 1604, 8), 1u);  // the second half lies in the next entry
 }
 
-TEST_F(BufferCacheTest, APartialWriteWritesBackExactlyItsBlocks) {
+TEST_F(BufferCacheTest, APartialWriteWritesBackExactlyItsBlocks)
+{
     VNODE* v = FileVnode(u"f");
     const std::vector<uint8_t> data(3 * 512, 0xA5);
     disk.ResetCounters();
@@ -50,7 +54,8 @@ TEST_F(BufferCacheTest, APartialWriteWritesBackExactlyItsBlocks) {
     VnodeRelease(v);
 }
 
-TEST_F(BufferCacheTest, ALargeReadBypassesAfterWritingBackADirtyEntryInItsRange) {
+TEST_F(BufferCacheTest, ALargeReadBypassesAfterWritingBackADirtyEntryInItsRange)
+{
     const std::vector<uint8_t> data(512, 0x3C);
     ASSERT_EQ(BcmWriteBuffer(Volume(), nullptr, 1000, 1, data.data(), BCM_OP_NONE), FERROR_NO_ERROR);
     std::vector<uint8_t> buf(129 * 512);
@@ -64,7 +69,8 @@ TEST_F(BufferCacheTest, ALargeReadBypassesAfterWritingBackADirtyEntryInItsRange)
     EXPECT_EQ(ReadsFor(nullptr, 960, 129), 1u);  // nothing of it stays cached
 }
 
-TEST_F(BufferCacheTest, ALongSequentialStreamGoesDirectUntilAJumpHalvesTheMeter) {
+TEST_F(BufferCacheTest, ALongSequentialStreamGoesDirectUntilAJumpHalvesTheMeter)
+{
     VNODE* v = FileVnode(u"stream");
     uint32_t block = 2048;
     EXPECT_EQ(ReadsFor(v, block, 8), 1u);  // starts the stream
@@ -78,13 +84,14 @@ TEST_F(BufferCacheTest, ALongSequentialStreamGoesDirectUntilAJumpHalvesTheMeter)
     EXPECT_EQ(ReadsFor(v, block + 8, 8), 1u);
     EXPECT_EQ(ReadsFor(v, block + 16, 8), 1u);
     EXPECT_EQ(ReadsFor(v, block + 16, 8), 1u);  // a bypassed read left nothing cached
-    EXPECT_EQ(ReadsFor(v, 4000, 8), 1u);   // a jump
+    EXPECT_EQ(ReadsFor(v, 4000, 8), 1u);  // a jump
     EXPECT_EQ(v->dwStatus & VNODE_DIRECT, 0u);
     EXPECT_EQ(ReadsFor(v, 4000, 8), 0u);
     VnodeRelease(v);
 }
 
-TEST_F(BufferCacheTest, DirtyDataIsWrittenBackAtSyncAndAtUnmount) {
+TEST_F(BufferCacheTest, DirtyDataIsWrittenBackAtSyncAndAtUnmount)
+{
     const std::string text(700, 'q');
     t_int32 fd = qtl4_open(u"/a/f", QTL4_O_RDWR | QTL4_O_CREAT);
     ASSERT_GE(fd, 0);
@@ -104,7 +111,8 @@ TEST_F(BufferCacheTest, DirtyDataIsWrittenBackAtSyncAndAtUnmount) {
     EXPECT_EQ(qtl4_close(fd), 0);
 }
 
-TEST_F(BufferCacheTest, MakingRoomWritesTheLeastRecentlyUsedDirtyEntryFirst) {
+TEST_F(BufferCacheTest, MakingRoomWritesTheLeastRecentlyUsedDirtyEntryFirst)
+{
     const std::vector<uint8_t> data(512, 0x77);
     for (uint32_t i = 0; i < 64; ++i)
         ASSERT_EQ(BcmWriteBuffer(Volume(), nullptr, 3000 + i * 8, 1, data.data(), BCM_OP_NONE), FERROR_NO_ERROR);
@@ -117,7 +125,8 @@ TEST_F(BufferCacheTest, MakingRoomWritesTheLeastRecentlyUsedDirtyEntryFirst) {
     EXPECT_EQ(disk.writes[0], std::make_pair(3000u, 1u));  // nothing was dropped by the failed attempt
 }
 
-TEST_F(BufferCacheTest, AGatheredVectorWriteIsFlushedTogetherWhenAskedToSync) {
+TEST_F(BufferCacheTest, AGatheredVectorWriteIsFlushedTogetherWhenAskedToSync)
+{
     VNODE* v = FileVnode(u"vec");
     std::vector<uint8_t> first(2 * 512, 1), second(512, 2);
     VECTOR_ENTRY entries[] = {{4096, 2, first.data()}, {4200, 1, second.data()}};
@@ -143,7 +152,8 @@ protected:
     UnalignedVolumeCacheTest() : BufferCacheTest(3) {}
 };
 
-TEST_F(UnalignedVolumeCacheTest, OnlyWholeDeviceAlignedEntriesAreCached) {
+TEST_F(UnalignedVolumeCacheTest, OnlyWholeDeviceAlignedEntriesAreCached)
+{
     for (uint32_t block : {0u, 4u, 8181u, 8191u}) {
         EXPECT_EQ(ReadsFor(nullptr, block, 1), 1u) << block;
         EXPECT_EQ(ReadsFor(nullptr, block, 1), 1u) << block;

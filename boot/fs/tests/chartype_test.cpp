@@ -27,7 +27,8 @@ const char kPythonScript[] =
     "    print(c, ord(u) if len(u) == 1 else -1, ord(l) if len(l) == 1 else -1,\n"
     "          unicodedata.category(ch), int(ch.isalpha()), int(ch.isspace()))\n";
 
-std::vector<std::pair<uint32_t, PythonChar>> AskPython() {
+std::vector<std::pair<uint32_t, PythonChar>> AskPython()
+{
     std::string out;
     EXPECT_TRUE(RunCommand("python3 -c '" + std::string(kPythonScript) + "'", &out));
     std::vector<std::pair<uint32_t, PythonChar>> rows;
@@ -43,7 +44,8 @@ std::vector<std::pair<uint32_t, PythonChar>> AskPython() {
     return rows;
 }
 
-const std::vector<std::pair<uint32_t, PythonChar>>& PythonTable() {
+const std::vector<std::pair<uint32_t, PythonChar>>& PythonTable()
+{
     static const auto rows = AskPython();
     return rows;
 }
@@ -55,7 +57,8 @@ uint16_t RawEntry(const uint16_t* table, uint32_t c) { return table[table[c >> 8
 // Both case-mapping paths (the code-page library's and the runtime's) agree with Python
 // wherever Python's mapping is one character; the others are full mappings that grow a
 // character, which a one-for-one map leaves alone or maps by its simple form.
-TEST(CaseMapTest, AgreesWithPythonOverTheWholePlane) {
+TEST(CaseMapTest, AgreesWithPythonOverTheWholePlane)
+{
     ASSERT_EQ(PythonTable().size(), 0x10000u - 0x800u);
     uint32_t compared = 0;
     for (const auto& [c, p] : PythonTable()) {
@@ -73,7 +76,8 @@ TEST(CaseMapTest, AgreesWithPythonOverTheWholePlane) {
     EXPECT_GT(compared, 60000u);
 }
 
-TEST(CaseMapTest, TellingRows) {
+TEST(CaseMapTest, TellingRows)
+{
     struct Row {
         wchar16 c, upper, lower;
     };
@@ -92,7 +96,8 @@ TEST(CaseMapTest, TellingRows) {
     EXPECT_EQ(U(RtlGetLowerWideChar(0)), 0);
 }
 
-TEST(CaseMapTest, StringsInPlaceAtAnyAlignment) {
+TEST(CaseMapTest, StringsInPlaceAtAnyAlignment)
+{
     alignas(2) uint8_t buf[16] = {};
     for (uintptr_t offset : {0, 1}) {
         auto* s = reinterpret_cast<wchar16*>(buf + offset);
@@ -109,7 +114,8 @@ TEST(CaseMapTest, StringsInPlaceAtAnyAlignment) {
     }
 }
 
-TEST(CharClassTest, TellingRowsWithTheirTopBits) {
+TEST(CharClassTest, TellingRowsWithTheirTopBits)
+{
     struct Row {
         uint32_t c;
         uint16_t entry;
@@ -124,7 +130,8 @@ TEST(CharClassTest, TellingRowsWithTheirTopBits) {
     EXPECT_EQ(uni_iswctype(0x0020, C2_LEADBYTE), 0);  // the top bits are no class
 }
 
-TEST(CharClassTest, AgreesWithPythonOverTheWholePlane) {
+TEST(CharClassTest, AgreesWithPythonOverTheWholePlane)
+{
     for (const auto& [c, p] : PythonTable()) {
         auto wc = static_cast<wchar16>(c);
         const std::string& cat = p.category;
@@ -138,7 +145,8 @@ TEST(CharClassTest, AgreesWithPythonOverTheWholePlane) {
     }
 }
 
-TEST(CharClassTest, CompositeClasses) {
+TEST(CharClassTest, CompositeClasses)
+{
     EXPECT_TRUE(UNI_ISWXDIGIT(u'f'));
     EXPECT_TRUE(UNI_ISWXDIGIT(0xFF26));
     EXPECT_FALSE(UNI_ISWXDIGIT(u'g'));
@@ -157,7 +165,8 @@ TEST(CharClassTest, CompositeClasses) {
 
 // A multibyte character packs its lead byte in bits 8-15; the result is the mapped
 // character's bytes read as a little-endian word, byte-reversed on request.
-TEST(MultibyteCaseTest, PackedCharacters) {
+TEST(MultibyteCaseTest, PackedCharacters)
+{
     ASSERT_EQ(Unicode_Init(), 0);
     struct Row {
         uint32_t c;
@@ -167,11 +176,11 @@ TEST(MultibyteCaseTest, PackedCharacters) {
     const Row rows[] = {
         {0x61, false, 0x41, 0x61},
         {0x41, true, 0x41000000, 0x61000000},  // byte-reversed
-        {0xA3E1, false, 0xC1A3, 0xE1A3},                    // fullwidth a; fullwidth A is A3 C1
+        {0xA3E1, false, 0xC1A3, 0xE1A3},  // fullwidth a; fullwidth A is A3 C1
         {0xA3C1, true, 0xA3C10000, 0xA3E10000},
         {0xA5C1, false, 0xC1A5, 0xE1A5},  // Greek capital alpha and its small letter A5 E1
         {0xB0A1, false, 0xA1B0, 0xA1B0},  // a Hangul syllable has no case
-        {0xFF, false, 0xFF, 0xFF},        // not a character: unchanged
+        {0xFF, false, 0xFF, 0xFF},  // not a character: unchanged
         {0xC9A1, false, 0xC9A1, 0xC9A1},  // an unmapped pair: unchanged
         {0x00, false, 0x00, 0x00},
     };
@@ -181,7 +190,8 @@ TEST(MultibyteCaseTest, PackedCharacters) {
     }
 }
 
-TEST(MultibyteCaseTest, StringsSkipPairs) {
+TEST(MultibyteCaseTest, StringsSkipPairs)
+{
     ASSERT_EQ(Unicode_Init(), 0);
     // The trail byte 0x61 of the pair 81 61 looks like "a" and must stay.
     uint8_t text[] = {'a', 'B', 0x81, 0x61, 0xA3, 0xE1, 'z', 0xFF, '1'};

@@ -20,34 +20,43 @@ struct Item {
 Item* ItemOf(EssRBNode2* n) { return n == nullptr ? nullptr : ESS_DLIST_GET_ENTRY(n, Item, node); }
 
 // Checks the red-black rules and the parent links below n; its black height, or -1.
-int BlackHeight(const EssRBNode2* n, const EssRBNode2* parent) {
-    if (n == nullptr) return 1;
-    if (n->pstRBNodeParent != parent) return -1;
+int BlackHeight(const EssRBNode2* n, const EssRBNode2* parent)
+{
+    if (n == nullptr)
+        return 1;
+    if (n->pstRBNodeParent != parent)
+        return -1;
     if (n->dwRBNodeColor == ESS_RBTREE2_RED &&
         ((n->pstRBNodeLeft && n->pstRBNodeLeft->dwRBNodeColor == ESS_RBTREE2_RED) ||
          (n->pstRBNodeRight && n->pstRBNodeRight->dwRBNodeColor == ESS_RBTREE2_RED)))
         return -1;
     int l = BlackHeight(n->pstRBNodeLeft, n), r = BlackHeight(n->pstRBNodeRight, n);
-    if (l < 0 || l != r) return -1;
+    if (l < 0 || l != r)
+        return -1;
     return l + (n->dwRBNodeColor == ESS_RBTREE2_BLACK ? 1 : 0);
 }
 
-void InOrder(EssRBNode2* n, std::vector<int>* ids) {
-    if (n == nullptr) return;
+void InOrder(EssRBNode2* n, std::vector<int>* ids)
+{
+    if (n == nullptr)
+        return;
     InOrder(n->pstRBNodeLeft, ids);
     ids->push_back(ItemOf(n)->id);
     InOrder(n->pstRBNodeRight, ids);
 }
 
-TEST(RBTreeTest, RandomOperationsAgainstMultimap) {
+TEST(RBTreeTest, RandomOperationsAgainstMultimap)
+{
     std::mt19937 rng(7);
     std::vector<Item> items(600);
-    for (int i = 0; i < static_cast<int>(items.size()); ++i) items[i].id = i;
+    for (int i = 0; i < static_cast<int>(items.size()); ++i)
+        items[i].id = i;
     EssRBTree2 tree;
     EssRBTree2_Init(&tree);
     std::multimap<uint32_t, int> model;
     std::vector<int> free(items.size()), used;
-    for (size_t i = 0; i < items.size(); ++i) free[i] = static_cast<int>(i);
+    for (size_t i = 0; i < items.size(); ++i)
+        free[i] = static_cast<int>(i);
     for (int step = 0; step < 20000; ++step) {
         bool insert = !free.empty() && (used.empty() || rng() % 100 < 55);
         if (insert) {
@@ -82,7 +91,8 @@ TEST(RBTreeTest, RandomOperationsAgainstMultimap) {
         if (step % 97 == 0 || model.empty()) {
             std::vector<int> ours, theirs;
             InOrder(tree.pstRBNodeParent, &ours);
-            for (auto& [k, id] : model) theirs.push_back(id);
+            for (auto& [k, id] : model)
+                theirs.push_back(id);
             ASSERT_EQ(ours, theirs) << "step " << step;
             ASSERT_GT(BlackHeight(tree.pstRBNodeParent, &tree), 0) << "step " << step;
             ASSERT_EQ(EssRBTree2_Count(&tree), model.size());
@@ -94,17 +104,20 @@ TEST(RBTreeTest, RandomOperationsAgainstMultimap) {
             }
         }
     }
-    for (int id : used) EssRBTree2_Delete(&tree, &items[id].node);
+    for (int id : used)
+        EssRBTree2_Delete(&tree, &items[id].node);
     EXPECT_TRUE(EssRBTree2_IsEmpty(&tree));
     EXPECT_EQ(tree.pstRBNodeParent, nullptr);
 }
 
-TEST(RBTreeTest, EqualKeysKeepTheirOrder) {
+TEST(RBTreeTest, EqualKeysKeepTheirOrder)
+{
     Item a{{5, 0, nullptr, nullptr, nullptr}, 1}, b{{5, 0, nullptr, nullptr, nullptr}, 2},
         c{{3, 0, nullptr, nullptr, nullptr}, 3};
     EssRBTree2 tree;
     EssRBTree2_Init(&tree);
-    for (Item* i : {&a, &b, &c}) EssRBTree2_Insert(&tree, &i->node);
+    for (Item* i : {&a, &b, &c})
+        EssRBTree2_Insert(&tree, &i->node);
     EXPECT_EQ(EssRBTree2_Lookup(&tree, 5), &a.node);
     EXPECT_EQ(EssRBTree2_LookupBiggerApproximate(&tree, 4), &a.node);
     EXPECT_EQ(EssRBTree2_LookupSmallerApproximate(&tree, 4), &c.node);
@@ -118,18 +131,21 @@ struct Entry {
 };
 
 bool SameId(void* target, void* entry) { return *static_cast<int*>(target) == static_cast<Entry*>(entry)->id; }
-bool SameIdHash(void* target, void* entry) {
+bool SameIdHash(void* target, void* entry)
+{
     return *static_cast<int*>(target) == ESS_DLIST_GET_ENTRY(entry, Entry, hash)->id;
 }
 
-std::vector<int> LruOrder(EssLru* lru) {
+std::vector<int> LruOrder(EssLru* lru)
+{
     std::vector<int> ids;
     for (EssDList* p = lru->stDListLru.pNext; p != &lru->stDListLru; p = p->pNext)
         ids.push_back(ESS_DLIST_GET_ENTRY(p, Entry, lru)->id);
     return ids;
 }
 
-TEST(LruTest, RandomOperationsAgainstList) {
+TEST(LruTest, RandomOperationsAgainstList)
+{
     std::mt19937 rng(3);
     std::vector<Entry> entries(40);
     EssLru lru;
@@ -154,18 +170,21 @@ TEST(LruTest, RandomOperationsAgainstList) {
             case 1: {
                 EssLruEntry* hit = EssLru_Lookup(&lru, &id, SameId);
                 EXPECT_EQ(hit, in ? &entries[id].lru : nullptr);
-                if (in) model.remove(id), model.push_front(id);
+                if (in)
+                    model.remove(id), model.push_front(id);
                 break;
             }
             default:
-                if (in) EssLru_RemoveInit(&entries[id].lru), model.remove(id);
+                if (in)
+                    EssLru_RemoveInit(&entries[id].lru), model.remove(id);
         }
         ASSERT_EQ(LruOrder(&lru), std::vector<int>(model.begin(), model.end()));
         EXPECT_EQ(EssLru_GetTail(&lru), model.empty() ? nullptr : &entries[model.back()].lru);
     }
 }
 
-TEST(HashTest, RandomOperationsAgainstBuckets) {
+TEST(HashTest, RandomOperationsAgainstBuckets)
+{
     std::mt19937 rng(5);
     constexpr uint32_t kBuckets = 8;
     EssDList table[kBuckets];
@@ -190,7 +209,8 @@ TEST(HashTest, RandomOperationsAgainstBuckets) {
         if (rng() % 2) {
             EssHashEntry* hit = EssHash_Lookup(&hash, bucket, &id, SameIdHash);
             EXPECT_EQ(hit, inBucket ? &entries[id].hash : nullptr);
-            if (inBucket) buckets[bucket].remove(id), buckets[bucket].push_front(id);
+            if (inBucket)
+                buckets[bucket].remove(id), buckets[bucket].push_front(id);
         } else if (inBucket) {
             EssHash_MoveToFree(&hash, &entries[id].hash);
             buckets[bucket].remove(id);
@@ -214,7 +234,8 @@ TEST(HashTest, RandomOperationsAgainstBuckets) {
     }
 }
 
-TEST(PStackTest, AllocationsInWordsAndOrderedFreeList) {
+TEST(PStackTest, AllocationsInWordsAndOrderedFreeList)
+{
     ASSERT_EQ(EssPStack_Init(), 0);
     EssPStackMain main;
     EssPStack_InitMain(&main);
@@ -249,7 +270,8 @@ TEST(PStackTest, AllocationsInWordsAndOrderedFreeList) {
 }
 // A free that is not the most recent allocation, with its size, stops the boot loader
 // before the stack is corrupted.
-TEST(PStackTest, FreeOutOfOrderStops) {
+TEST(PStackTest, FreeOutOfOrderStops)
+{
     struct Row {
         const char* what;
         uint32_t freeWhich, freeSize;  // 0: the first allocation, 1: the second

@@ -11,7 +11,8 @@ protected:
     FERROR Lookup(const char16_t* name, VNODE** v) { return DirLookupPath(name, Dev(), VcbGetRoot(Dev()), v, false); }
 };
 
-TEST_F(DevfsTest, RegisteredDevicesAndMountedPartitionsAreNodesUnderDev) {
+TEST_F(DevfsTest, RegisteredDevicesAndMountedPartitionsAreNodesUnderDev)
+{
     RamDisk second(u"/dev/mmc", 1024);
     ASSERT_EQ(qtl4_pdev_reg(&second.op, true, true), 0);
     struct Case {
@@ -21,15 +22,14 @@ TEST_F(DevfsTest, RegisteredDevicesAndMountedPartitionsAreNodesUnderDev) {
     const Case cases[] = {
         {u"/ram", FERROR_NO_ERROR},  // the whole device
         {u"/ram0", FERROR_NO_ERROR},  // the partition mounted at /a
-        {u"/mmc", FERROR_NO_ERROR},
-        {u"/mmc0", FERROR_DEVICE_NOT_FOUND},  // not mounted, so no logical disk
-        {u"/nf0", FERROR_DEVICE_NOT_FOUND},
-        {u"/0", FERROR_DEVICE_NOT_FOUND},
+        {u"/mmc", FERROR_NO_ERROR},         {u"/mmc0", FERROR_DEVICE_NOT_FOUND},  // not mounted, so no logical disk
+        {u"/nf0", FERROR_DEVICE_NOT_FOUND}, {u"/0", FERROR_DEVICE_NOT_FOUND},
     };
     for (const Case& c : cases) {
         VNODE* v = nullptr;
         EXPECT_EQ(Lookup(c.name, &v), c.result);
-        if (v == nullptr) continue;
+        if (v == nullptr)
+            continue;
         EXPECT_EQ(VnodeGetAttr(v), VNODE_ATTR_DEVICE | VNODE_ATTR_SYSTEM);
         auto* logical = static_cast<LOGICAL_DISK*>(VnodeGetNative(v));
         ASSERT_NE(logical, nullptr);
@@ -48,7 +48,8 @@ TEST_F(DevfsTest, RegisteredDevicesAndMountedPartitionsAreNodesUnderDev) {
     EXPECT_EQ(qtl4_pdev_unreg(u"/dev/mmc", true, false), 0);
 }
 
-TEST_F(DevfsTest, DevicesOpenButCannotBeReadOrListed) {
+TEST_F(DevfsTest, DevicesOpenButCannotBeReadOrListed)
+{
     FILE_CONTROL_BLOCK* fcb = nullptr;
     uint32_t created = 0;
     ASSERT_EQ(FileCreateFile(Dev(), u"/ram", 0, FILE_ACCESS_READ, FILE_DONT_CREATE, &created, &fcb), FERROR_NO_ERROR);
@@ -65,7 +66,8 @@ TEST_F(DevfsTest, DevicesOpenButCannotBeReadOrListed) {
     EXPECT_EQ(VolGetVolumeInformation(Dev(), &info), FERROR_NOT_SUPPORTED);
 }
 
-TEST_F(DevfsTest, MountingChecksTheDeviceAndThePartition) {
+TEST_F(DevfsTest, MountingChecksTheDeviceAndThePartition)
+{
     EXPECT_FAILS_WITH(qtl4_mount(u"/dev/ram0", u"/b/", u"KFATFS", 0, nullptr), QTL4_EBUSY);
     EXPECT_FAILS_WITH(qtl4_mount(u"/dev/ram", u"/b/", u"KFATFS", 0, nullptr), QTL4_ENODEV);
     EXPECT_FAILS_WITH(qtl4_mount(u"/dev/ram1", u"/b/", u"nofs", 0, nullptr), QTL4_EINVAL);
@@ -85,7 +87,8 @@ TEST_F(DevfsTest, MountingChecksTheDeviceAndThePartition) {
     EXPECT_FAILS_WITH(qtl4_pdev_unreg(u"/dev/ram", true, false), QTL4_EBUSY);
 }
 
-TEST_F(DevfsTest, VolumeInformationOfAnyPathOnTheDrive) {
+TEST_F(DevfsTest, VolumeInformationOfAnyPathOnTheDrive)
+{
     t_statfs fs{};
     ASSERT_EQ(qtl4_statfs(u"/a/Debug/PfsAddList.txt", &fs), 0);
     EXPECT_EQ(fs.f_type, FS_FAT16);
@@ -103,7 +106,8 @@ TEST_F(DevfsTest, VolumeInformationOfAnyPathOnTheDrive) {
 namespace {
 using DeviceRegistrationTest = FsFixture;
 
-TEST_F(DeviceRegistrationTest, TablesAreCheckedAndThePoolHoldsThreeDevices) {
+TEST_F(DeviceRegistrationTest, TablesAreCheckedAndThePoolHoldsThreeDevices)
+{
     RamDisk second(u"/dev/ms", 64), third(u"/dev/mmc", 64), fourth(u"/dev/usb", 64);
     t_physical_device_op noStatus = second.op;
     noStatus.pfReadStatus = nullptr;
@@ -121,7 +125,8 @@ TEST_F(DeviceRegistrationTest, TablesAreCheckedAndThePoolHoldsThreeDevices) {
     EXPECT_EQ(qtl4_pdev_reg(&fourth.op, true, true), 0);
 }
 
-TEST_F(DeviceRegistrationTest, ForcedUnregistrationUnmountsThePartitions) {
+TEST_F(DeviceRegistrationTest, ForcedUnregistrationUnmountsThePartitions)
+{
     t_int32 fd = qtl4_open(u"/a/f", QTL4_O_RDWR | QTL4_O_CREAT);
     ASSERT_GE(fd, 0);
     EXPECT_FAILS_WITH(qtl4_pdev_unreg(u"/dev/ram", true, false), QTL4_EBUSY);

@@ -16,11 +16,10 @@ protected:
     void SetUp() override { ASSERT_TRUE(v.Format("-F 16 -s 1")); }
 
     // Cluster whose FAT entry lies in the k-th FAT sector.
-    uint32_t ClusterInFatSector(uint32_t k) const {
-        return std::max<uint32_t>(2, k << v.vi.wClusterPerFatSectorBits);
-    }
+    uint32_t ClusterInFatSector(uint32_t k) const { return std::max<uint32_t>(2, k << v.vi.wClusterPerFatSectorBits); }
     // Dirties the first n FAT sectors, sector 0 first, and forgets the writes so far.
-    void DirtyFatSectors(uint32_t n, QFatNode* node = nullptr) {
+    void DirtyFatSectors(uint32_t n, QFatNode* node = nullptr)
+    {
         for (uint32_t k = 0; k < n; ++k)
             ASSERT_EQ(QFATFS_UpdateCluster(&v.vi, ClusterInFatSector(k), v.vi.dwEOC, QFAT_CACHE_NONE, node, &v.cxt),
                       QFAT_OK);
@@ -28,11 +27,13 @@ protected:
         v.recorder.dwWrites = 0;
     }
     // The FAT sectors k = from down to to (inclusive), with their copies when mirrored.
-    std::vector<uint32_t> Expected(uint32_t from, uint32_t to, bool mirrored) const {
+    std::vector<uint32_t> Expected(uint32_t from, uint32_t to, bool mirrored) const
+    {
         std::vector<uint32_t> out;
         for (uint32_t k = from + 1; k-- > to;) {
             out.push_back(v.vi.dwFirstFatSector + k);
-            if (mirrored) out.push_back(v.vi.dwFirstFatSector + v.vi.dwFatSize + k);
+            if (mirrored)
+                out.push_back(v.vi.dwFirstFatSector + v.vi.dwFatSize + k);
         }
         return out;
     }
@@ -52,7 +53,8 @@ struct BatchRow {
     uint32_t firstDone;  // FAT sectors from dirty - 1 down to this one are written before the failure
 };
 
-TEST_F(CacheTest, BatchesWriteMostRecentlyDirtiedFirst) {
+TEST_F(CacheTest, BatchesWriteMostRecentlyDirtiedFirst)
+{
     const BatchRow rows[] = {
         {"both FATs written", QFAT_MOUNT_FAT_MIRROR, 60, 85, 18},
         {"one FAT written", QFAT_MOUNT_NO_FLAG, 150, 86, 65},
@@ -79,7 +81,8 @@ TEST_F(CacheTest, BatchesWriteMostRecentlyDirtiedFirst) {
 
 // Forced, the write-back goes on past a failed batch, but the failure is the answer and
 // the failed batch's entries stay dirty for the next write-back.
-TEST_F(CacheTest, ForcedWriteBackReportsAndKeepsFailedBatches) {
+TEST_F(CacheTest, ForcedWriteBackReportsAndKeepsFailedBatches)
+{
     ASSERT_EQ(v.Mount(), QFAT_OK);
     DirtyFatSectors(180);
     v.recorder.dwFailWrite = 86;
@@ -94,7 +97,8 @@ TEST_F(CacheTest, ForcedWriteBackReportsAndKeepsFailedBatches) {
 }
 
 // Unmounting drops every cached sector; a write that failed on the way is reported.
-TEST_F(CacheTest, UnmountReportsFailedWrites) {
+TEST_F(CacheTest, UnmountReportsFailedWrites)
+{
     ASSERT_EQ(v.Mount(), QFAT_OK);
     DirtyFatSectors(5);
     v.recorder.dwFailWrite = 2;
@@ -108,7 +112,8 @@ TEST_F(CacheTest, UnmountReportsFailedWrites) {
     EXPECT_EQ(next, 0u);  // what was not written is gone, not served from the cache
 }
 
-TEST_F(CacheTest, SyncNodeWritesTheOwnersAndTheSharedEntries) {
+TEST_F(CacheTest, SyncNodeWritesTheOwnersAndTheSharedEntries)
+{
     ASSERT_EQ(v.Mount(), QFAT_OK);
     auto* a = reinterpret_cast<QFatNode*>(0x1000);
     auto* b = reinterpret_cast<QFatNode*>(0x2000);
@@ -132,7 +137,8 @@ TEST_F(CacheTest, SyncNodeWritesTheOwnersAndTheSharedEntries) {
 }
 
 // A second mount of the same device never gets a sector cached under the first.
-TEST_F(CacheTest, MountsDoNotShareCachedSectors) {
+TEST_F(CacheTest, MountsDoNotShareCachedSectors)
+{
     ASSERT_EQ(v.Mount(), QFAT_OK);
     uint32_t next = 0;
     ASSERT_EQ(QFATFS_GetNextCluster(&v.vi, 600, &next, &v.cxt), QFAT_OK);
@@ -152,7 +158,8 @@ TEST_F(CacheTest, MountsDoNotShareCachedSectors) {
 
 // Sectors read in one call: cached ones from the cache, the rest from the device, in
 // rounds of 256 when more than 64 are asked for.
-TEST_F(CacheTest, ReadManySectorsMixesCachedAndDeviceSectors) {
+TEST_F(CacheTest, ReadManySectorsMixesCachedAndDeviceSectors)
+{
     ASSERT_EQ(v.Mount(), QFAT_OK);
     DirtyFatSectors(3);
     std::vector<uint8_t> buf(300 * 512);
@@ -162,18 +169,19 @@ TEST_F(CacheTest, ReadManySectorsMixesCachedAndDeviceSectors) {
     EXPECT_EQ(le16_get(&buf[512 + (c & 255) * 2]), 0xFFFFu);
     EXPECT_EQ(le16_get(v.Sector(v.vi.dwFirstFatSector + 1).data() + (c & 255) * 2), 0u);
     for (uint32_t s = 3; s < 300; ++s)
-        ASSERT_TRUE(std::equal(buf.begin() + s * 512, buf.begin() + (s + 1) * 512,
-                               v.Sector(v.vi.dwFirstFatSector + s).begin()))
+        ASSERT_TRUE(
+            std::equal(buf.begin() + s * 512, buf.begin() + (s + 1) * 512, v.Sector(v.vi.dwFirstFatSector + s).begin()))
             << s;
 }
 
-TEST(CacheLifeTest, CallerCachesAndTheCallbackSlot) {
+TEST(CacheLifeTest, CallerCachesAndTheCallbackSlot)
+{
     FatVolume v(4ull << 20);
     ASSERT_TRUE(v.Format("-F 16 -s 1"));
     ASSERT_EQ(v.Mount(), QFAT_OK);
     alignas(8) static uint8_t tiny[1024], small[4096], block[64 * 1024];
     EXPECT_EQ(QFATFS_AddCache(block, sizeof block, 512, &v.cxt), QFAT_EBUSY);  // the engine's own exists
-    EXPECT_EQ(QFATFS_AddCache(tiny, sizeof tiny, 2048, &v.cxt), QFAT_ENOMEM);     // not even one sector
+    EXPECT_EQ(QFATFS_AddCache(tiny, sizeof tiny, 2048, &v.cxt), QFAT_ENOMEM);  // not even one sector
     EXPECT_EQ(QFATFS_AddCache(small, sizeof small, 2048, &v.cxt), QFAT_EINVALID);  // fewer than two entries
     ASSERT_EQ(QFATFS_AddCache(block, sizeof block, 1024, &v.cxt), QFAT_OK);
     QFatCheckCache check{nullptr, 0, 1024};

@@ -22,27 +22,32 @@ const Layout kFat32 = {"Fat32", "-F 32 -s 1", 34ull << 20};
 
 class ChainTest : public ::testing::TestWithParam<Layout> {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(v.Format(GetParam().mkfs));
         ASSERT_EQ(v.Mount(QFAT_MOUNT_FAT_MIRROR), QFAT_OK);
     }
 
-    uint32_t Next(uint32_t c) {
+    uint32_t Next(uint32_t c)
+    {
         uint32_t n = 0;
         EXPECT_EQ(QFATFS_GetNextCluster(&v.vi, c, &n, &v.cxt), QFAT_OK);
         return n;
     }
-    void Link(uint32_t c, uint32_t value) {
+    void Link(uint32_t c, uint32_t value)
+    {
         ASSERT_EQ(QFATFS_UpdateCluster(&v.vi, c, value, QFAT_CACHE_NONE, nullptr, &v.cxt), QFAT_OK);
     }
     // Clusters of a chain, in order, by a plain walk.
-    std::vector<uint32_t> Chain(uint32_t first) {
+    std::vector<uint32_t> Chain(uint32_t first)
+    {
         std::vector<uint32_t> out;
         for (uint32_t c = first; IsDataCluster(&v.vi, c) && out.size() <= v.vi.dwClusterCount; c = Next(c))
             out.push_back(c);
         return out;
     }
-    QFatErr Free(uint32_t prevEOF, uint32_t first, uint32_t* freed, FatDeallocateFlag flags = FAT_ALLOCATE_NONE) {
+    QFatErr Free(uint32_t prevEOF, uint32_t first, uint32_t* freed, FatDeallocateFlag flags = FAT_ALLOCATE_NONE)
+    {
         FatAllocate a{0, 0, prevEOF, first, 0, nullptr};
         *freed = 0;
         return QFATFS_DeallocateCluster(&v.vi, 0, &a, freed, nullptr, flags, QFAT_CACHE_NONE, nullptr, &v.cxt);
@@ -53,7 +58,8 @@ protected:
 
 // A thousand builds, extensions, truncations and frees at random; the chains left are
 // given directory entries, and fsck.fat finds the volume clean with both FATs equal.
-TEST_P(ChainTest, ThousandRandomBuildsAndFreesLeaveACleanVolume) {
+TEST_P(ChainTest, ThousandRandomBuildsAndFreesLeaveACleanVolume)
+{
     std::mt19937 rng(20261216);
     ASSERT_EQ(QFATFS_UpdateVolumeStatus(&v.vi, nullptr, 0, &v.cxt), QFAT_OK);
     const uint32_t initialFree = v.vi.stVolInfoCache.dwFreeClusterCount;
@@ -71,13 +77,15 @@ TEST_P(ChainTest, ThousandRandomBuildsAndFreesLeaveACleanVolume) {
             ASSERT_TRUE(r == QFAT_OK || VC_IS_FULL(&vc)) << op;
             std::vector<uint32_t> got;
             for (int32_t i = 0; i < vc.dwValidEntryCount; ++i)
-                for (uint32_t k = 0; k < runs[i].dwCount; ++k) got.push_back(runs[i].dwCluster + k);
+                for (uint32_t k = 0; k < runs[i].dwCount; ++k)
+                    got.push_back(runs[i].dwCluster + k);
             bool extend = kind == 1 && !live.empty();
             std::vector<uint32_t>& chain = extend ? live[rng() % live.size()] : live.emplace_back();
             uint32_t prev = chain.empty() ? 0 : chain.back();
             if (rng() % 2 == 0) {
-                ASSERT_EQ(QFATFS_MakeClusterChainVC(&v.vi, prev, &vc, FAT_UPDATE_NONE, QFAT_CACHE_NONE, nullptr, &v.cxt),
-                          QFAT_OK);
+                ASSERT_EQ(
+                    QFATFS_MakeClusterChainVC(&v.vi, prev, &vc, FAT_UPDATE_NONE, QFAT_CACHE_NONE, nullptr, &v.cxt),
+                    QFAT_OK);
             } else {
                 // The array form links in array order, sorted or not.
                 std::shuffle(got.begin(), got.end(), rng);
@@ -98,11 +106,13 @@ TEST_P(ChainTest, ThousandRandomBuildsAndFreesLeaveACleanVolume) {
             ASSERT_EQ(freed, chain.size() - keep) << op;
             used -= freed;
             chain.resize(keep);
-            if (keep == 0) live.erase(live.begin() + static_cast<std::ptrdiff_t>(i));
+            if (keep == 0)
+                live.erase(live.begin() + static_cast<std::ptrdiff_t>(i));
         }
         ASSERT_EQ(v.vi.stVolInfoCache.dwFreeClusterCount, initialFree - used) << op;
     }
-    for (const std::vector<uint32_t>& chain : live) EXPECT_EQ(Chain(chain[0]), chain);
+    for (const std::vector<uint32_t>& chain : live)
+        EXPECT_EQ(Chain(chain[0]), chain);
 
     // Files for what is left, in the root directory, so that no chain is lost.
     while (live.size() > 12) {
@@ -134,7 +144,8 @@ TEST_P(ChainTest, ThousandRandomBuildsAndFreesLeaveACleanVolume) {
 
 // A cycle in the FAT: every walk stops with QFAT_EFAT instead of going round for ever,
 // and freeing it never writes past its map.
-TEST_P(ChainTest, CyclesAreReportedAsCorruption) {
+TEST_P(ChainTest, CyclesAreReportedAsCorruption)
+{
     const uint32_t a = 10, b = 11, c = 300;
     Link(a, b);
     Link(b, c);
@@ -155,7 +166,8 @@ TEST_P(ChainTest, CyclesAreReportedAsCorruption) {
 }
 
 // A directory whose chain runs in a cycle ends the search with QFAT_EFAT.
-TEST_P(ChainTest, DirectoryCycleEndsTheSearch) {
+TEST_P(ChainTest, DirectoryCycleEndsTheSearch)
+{
     FatDeSFN de{};
     std::fill(std::begin(de.sName), std::end(de.sName), 'D');
     de.bAttr = QFAT_ATTR_DIR;
@@ -181,7 +193,8 @@ TEST_P(ChainTest, DirectoryCycleEndsTheSearch) {
 }
 
 // Entries outside the data area are never written: they would land past the FAT.
-TEST_P(ChainTest, UpdatesOutsideTheDataAreaAreRefused) {
+TEST_P(ChainTest, UpdatesOutsideTheDataAreaAreRefused)
+{
     const std::vector<uint8_t> before = v.Sector(v.vi.dwFirstFatSector + v.vi.dwFatSize - 1);
     for (uint32_t c : {0u, 1u, LastCluster(&v.vi) + 1, 0x0FFFFFF0u, 0xFFFFFFFFu})
         EXPECT_EQ(QFATFS_UpdateCluster(&v.vi, c, 7, QFAT_CACHE_NONE, nullptr, &v.cxt), QFAT_EFAT) << c;
@@ -192,7 +205,8 @@ TEST_P(ChainTest, UpdatesOutsideTheDataAreaAreRefused) {
     EXPECT_EQ(v.Sector(v.vi.dwFirstFatSector + 2 * v.vi.dwFatSize), std::vector<uint8_t>(512, 0));
 }
 
-TEST_P(ChainTest, FreeingEndsAndCountsAsTheFatSays) {
+TEST_P(ChainTest, FreeingEndsAndCountsAsTheFatSays)
+{
     uint32_t freed = 0;
     // A chain of one cluster whose entry is the end of file frees exactly it.
     Link(20, v.vi.dwEOC);
@@ -215,23 +229,28 @@ TEST_P(ChainTest, FreeingEndsAndCountsAsTheFatSays) {
     EXPECT_EQ(Next(50), 0u);
 }
 
-TEST_P(ChainTest, LongFragmentedChainIsFreedFromItsEnd) {
+TEST_P(ChainTest, LongFragmentedChainIsFreedFromItsEnd)
+{
     // Every other cluster: runs of one, so the map needs several segments.
     std::vector<uint32_t> clusters;
-    for (uint32_t c = 100; clusters.size() < 700; c += 2) clusters.push_back(c);
-    ASSERT_EQ(QFATFS_MakeClusterChain(&v.vi, 0, static_cast<int32_t>(clusters.size()), clusters.data(),
-                                      FAT_UPDATE_NONE, QFAT_CACHE_NONE, nullptr, &v.cxt),
+    for (uint32_t c = 100; clusters.size() < 700; c += 2)
+        clusters.push_back(c);
+    ASSERT_EQ(QFATFS_MakeClusterChain(&v.vi, 0, static_cast<int32_t>(clusters.size()), clusters.data(), FAT_UPDATE_NONE,
+                                      QFAT_CACHE_NONE, nullptr, &v.cxt),
               QFAT_OK);
     EXPECT_EQ(Chain(100), clusters);
     uint32_t freed = 0;
     EXPECT_EQ(Free(0, 100, &freed), QFAT_OK);
     EXPECT_EQ(freed, clusters.size());
-    for (uint32_t c : clusters) ASSERT_EQ(Next(c), 0u) << c;
+    for (uint32_t c : clusters)
+        ASSERT_EQ(Next(c), 0u) << c;
 }
 
-TEST_P(ChainTest, FreeSearch) {
+TEST_P(ChainTest, FreeSearch)
+{
     // Clusters 2 to 9 in use; 10 and 11 free; 12 in use; then free.
-    for (uint32_t c = 2; c < 10; ++c) Link(c, v.vi.dwEOC);
+    for (uint32_t c = 2; c < 10; ++c)
+        Link(c, v.vi.dwEOC);
     Link(12, v.vi.dwEOC);
     QFatVCE runs[1];
     QFatVC one{1, 0, 0, 0, runs};
@@ -257,7 +276,8 @@ TEST_P(ChainTest, FreeSearch) {
 INSTANTIATE_TEST_SUITE_P(Types, ChainTest, ::testing::Values(kFat16, kFat32),
                          [](const ::testing::TestParamInfo<Layout>& p) { return p.param.name; });
 
-TEST(Fat32EntryTest, TopBitsAreNotPartOfTheValue) {
+TEST(Fat32EntryTest, TopBitsAreNotPartOfTheValue)
+{
     FatVolume v(34ull << 20);
     ASSERT_TRUE(v.Format("-F 32 -s 1"));
     ASSERT_EQ(v.Mount(), QFAT_OK);

@@ -8,21 +8,27 @@
 #include "fat/qfat_common.h"
 
 // Found by argument lookup, so it lives with the record's own namespace.
-static bool operator==(const QFatVCE& a, const QFatVCE& b) { return a.dwCluster == b.dwCluster && a.dwCount == b.dwCount; }
+static bool operator==(const QFatVCE& a, const QFatVCE& b)
+{
+    return a.dwCluster == b.dwCluster && a.dwCount == b.dwCount;
+}
 
 namespace {
 struct Runs {
     std::vector<QFatVCE> e;
     QFatVC vc;
-    Runs(std::initializer_list<QFatVCE> runs, int32_t capacity) : e(runs) {
+    Runs(std::initializer_list<QFatVCE> runs, int32_t capacity) : e(runs)
+    {
         e.resize(static_cast<size_t>(capacity));
         vc = QFatVC{capacity, 0, 0, static_cast<int32_t>(runs.size()), e.data()};
-        for (const QFatVCE& r : runs) vc.dwTotalClusterCount += r.dwCount;
+        for (const QFatVCE& r : runs)
+            vc.dwTotalClusterCount += r.dwCount;
     }
     std::vector<QFatVCE> Valid() const { return {e.begin(), e.begin() + vc.dwValidEntryCount}; }
 };
 
-TEST(VectoredClusterTest, LookupsMergesAndAlignment) {
+TEST(VectoredClusterTest, LookupsMergesAndAlignment)
+{
     Runs r({{10, 2}, {20, 3}}, 4);
     int32_t index = 0;
     uint32_t cluster = 0;
@@ -51,7 +57,8 @@ TEST(VectoredClusterTest, LookupsMergesAndAlignment) {
     }
 }
 
-TEST(NameCompareTest, CaseAndOddAddresses) {
+TEST(NameCompareTest, CaseAndOddAddresses)
+{
     EXPECT_EQ(qfat_common_wcsicmp(u"abc", u"ABC", 3), 0);
     EXPECT_EQ(qfat_common_wcsicmp(u"abc", u"ABD", 3), u'c' - u'd');
     EXPECT_EQ(qfat_common_wcsicmp(u"abc", u"xyz", 0), 0);
@@ -66,7 +73,8 @@ TEST(NameCompareTest, CaseAndOddAddresses) {
     EXPECT_EQ(qfat_common_stricmp("boot", "boot.ini"), 1);
 }
 
-TEST(PrivateStackTest, OneContextPerTaskAndLifoBuffers) {
+TEST(PrivateStackTest, OneContextPerTaskAndLifoBuffers)
+{
     ASSERT_EQ(qfat_al_init(), QFAT_OK);
     ASSERT_EQ(qfat_common_init(), QFAT_OK);
     ComCxt a{}, b{};
@@ -84,7 +92,8 @@ TEST(PrivateStackTest, OneContextPerTaskAndLifoBuffers) {
     qfat_al_terminate();
 }
 
-TEST(LockPoolTest, TwoLocksAndNoneMadeOnDemand) {
+TEST(LockPoolTest, TwoLocksAndNoneMadeOnDemand)
+{
     ASSERT_EQ(qfat_al_init(), QFAT_OK);
     QFatLock first = nullptr, second = nullptr, third = nullptr;
     ASSERT_EQ(qfat_al_getFreeLock(&first), QFAT_OK);
@@ -99,7 +108,8 @@ TEST(LockPoolTest, TwoLocksAndNoneMadeOnDemand) {
     qfat_al_terminate();
 }
 
-TEST(BlockGlueTest, CacheFlagsAndErrorsTranslate) {
+TEST(BlockGlueTest, CacheFlagsAndErrorsTranslate)
+{
     EXPECT_EQ(qfat_al_bcmFlags(QFAT_CACHE_DATA_META | QFAT_CACHE_SYNC), BCM_OP_META | BCM_OP_SYNC);
     EXPECT_EQ(qfat_al_bcmFlags(QFAT_CACHE_DATA_FAT | QFAT_CACHE_META_IO), BCM_OP_META | BCM_OP_SYNC | BCM_OP_DIRECT);
     EXPECT_EQ(qfat_al_bcmFlags(QFAT_CACHE_DATA_LOG), BCM_OP_HOT);

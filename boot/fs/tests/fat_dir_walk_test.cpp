@@ -27,12 +27,17 @@ const Layout kLayouts[] = {
     {"Fat32_4096", "-F 32 -s 1", 4096, 300ull << 20},
 };
 
-std::string Attrs(uint8_t a) {
+std::string Attrs(uint8_t a)
+{
     std::string s;
-    if (a & QFAT_ATTR_ARCH) s += 'A';
-    if (a & QFAT_ATTR_HIDDEN) s += 'H';
-    if (a & QFAT_ATTR_RO) s += 'R';
-    if (a & QFAT_ATTR_SYS) s += 'S';
+    if (a & QFAT_ATTR_ARCH)
+        s += 'A';
+    if (a & QFAT_ATTR_HIDDEN)
+        s += 'H';
+    if (a & QFAT_ATTR_RO)
+        s += 'R';
+    if (a & QFAT_ATTR_SYS)
+        s += 'S';
     return s;
 }
 
@@ -40,7 +45,8 @@ class Walker {
 public:
     explicit Walker(FatVolume& v) : v_(v) {}
 
-    void Walk(uint32_t dirCluster, const std::string& path) {
+    void Walk(uint32_t dirCluster, const std::string& path)
+    {
         FatDeSFN set[FAT_DE_COUNT_MAX + 1];
         uint32_t offset = 0;
         for (;;) {
@@ -49,16 +55,19 @@ public:
             q.dwOffset = offset;
             q.pDE = set;
             QFatErr r = QFATFS_GetNodeDirEntry(&v_.vi, &q, &v_.cxt);
-            if (r == QFAT_EEOF) return;
+            if (r == QFAT_EEOF)
+                return;
             ASSERT_EQ(r, QFAT_OK) << path;
             offset = q.dwDeSfnOffset + FAT_DE_SIZE;
             const FatDeSFN& sfn = set[q.dwEntryCount - 1];
-            if (sfn.bAttr & QFAT_ATTR_VOLUME) continue;
+            if (sfn.bAttr & QFAT_ATTR_VOLUME)
+                continue;
             wchar16 name[FAT_NAME_MAX_LENGTH + 1];
             int32_t len = 0;
             ASSERT_EQ(QFATFS_GenNameFromDirEntry(&v_.vi, set, q.dwEntryCount, name, &len, FAT_GEN_NAME_LFN), QFAT_OK);
             std::string utf8 = Utf8(std::u16string(name, static_cast<size_t>(len)));
-            if (utf8 == "." || utf8 == "..") continue;
+            if (utf8 == "." || utf8 == "..")
+                continue;
             bool dir = (sfn.bAttr & QFAT_ATTR_DIR) != 0;
             uint32_t first = DeGetCluster(&sfn, v_.vi.dwFatType == QFAT_FAT32);
             entries.push_back(ToolEntry{path + utf8, dir, dir ? 0u : DeGetSize(&sfn), Attrs(sfn.bAttr)});
@@ -70,7 +79,8 @@ public:
         }
     }
 
-    void ExpectChainFits(const std::string& path, uint32_t first, uint32_t size) {
+    void ExpectChainFits(const std::string& path, uint32_t first, uint32_t size)
+    {
         uint32_t clusterSize = static_cast<uint32_t>(v_.vi.dwClusterSize);
         uint32_t needed = (size + clusterSize - 1) / clusterSize;
         if (needed == 0) {
@@ -94,13 +104,15 @@ private:
     FatVolume& v_;
 };
 
-void WriteFile(const std::string& path, size_t bytes, char fill) {
+void WriteFile(const std::string& path, size_t bytes, char fill)
+{
     std::ofstream(path, std::ios::binary) << std::string(bytes, fill);
 }
 
 class DirWalkTest : public ::testing::TestWithParam<Layout> {};
 
-TEST_P(DirWalkTest, EntrySetsMatchTheToolsListing) {
+TEST_P(DirWalkTest, EntrySetsMatchTheToolsListing)
+{
     const Layout& l = GetParam();
     FatVolume v(l.bytes, l.sectorSize);
     ASSERT_TRUE(v.Format(l.mkfs));
@@ -121,7 +133,8 @@ TEST_P(DirWalkTest, EntrySetsMatchTheToolsListing) {
         WriteFile(src + "/frag" + std::to_string(i), 2 * cluster, static_cast<char>('0' + i));
         ASSERT_TRUE(v.Mtools("mcopy", "'" + src + "/frag" + std::to_string(i) + "' ::/"));
     }
-    for (int i = 0; i < 6; i += 2) ASSERT_TRUE(v.Mtools("mdel", "::/frag" + std::to_string(i)));
+    for (int i = 0; i < 6; i += 2)
+        ASSERT_TRUE(v.Mtools("mdel", "::/frag" + std::to_string(i)));
     // FAT32 writers start at the FSInfo hint, past the holes: send them back to the start.
     if (std::string(l.mkfs).find("-F 32") != std::string::npos)
         v.image.Write(l.sectorSize + 492, {0xFF, 0xFF, 0xFF, 0xFF});
@@ -132,7 +145,8 @@ TEST_P(DirWalkTest, EntrySetsMatchTheToolsListing) {
     ASSERT_EQ(v.Mount(), QFAT_OK);
     Walker w(v);
     w.Walk(v.vi.dwRootCluster, "::/");
-    std::sort(w.entries.begin(), w.entries.end(), [](const ToolEntry& a, const ToolEntry& b) { return a.path < b.path; });
+    std::sort(w.entries.begin(), w.entries.end(),
+              [](const ToolEntry& a, const ToolEntry& b) { return a.path < b.path; });
     std::vector<ToolEntry> tools = ToolListing(v);
     ASSERT_EQ(w.entries.size(), tools.size());
     for (size_t i = 0; i < tools.size(); ++i) {

@@ -9,7 +9,8 @@
 #include "support/fat_volume.h"
 
 namespace {
-uint32_t Reported(const std::string& report, const std::string& pattern) {
+uint32_t Reported(const std::string& report, const std::string& pattern)
+{
     std::smatch m;
     std::regex re(pattern);
     return std::regex_search(report, m, re) ? static_cast<uint32_t>(std::stoul(m[1])) : 0xFFFFFFFFu;
@@ -31,7 +32,8 @@ const Layout kLayouts[] = {
 
 class GeometryTest : public ::testing::TestWithParam<Layout> {};
 
-TEST_P(GeometryTest, MatchesWhatFsckReports) {
+TEST_P(GeometryTest, MatchesWhatFsckReports)
+{
     const Layout& l = GetParam();
     FatVolume v(l.bytes, l.sectorSize);
     ASSERT_TRUE(v.Format(l.mkfs));
@@ -69,7 +71,8 @@ TEST_P(GeometryTest, MatchesWhatFsckReports) {
 INSTANTIATE_TEST_SUITE_P(Layouts, GeometryTest, ::testing::ValuesIn(kLayouts),
                          [](const ::testing::TestParamInfo<Layout>& p) { return p.param.name; });
 
-TEST(MountTest, Fat12VolumeIsRefused) {
+TEST(MountTest, Fat12VolumeIsRefused)
+{
     FatVolume v(2ull << 20);
     ASSERT_TRUE(v.Format("-F 12 -s 1"));
     EXPECT_EQ(v.Mount(), QFAT_ENOSUPPORT);
@@ -84,7 +87,8 @@ struct Malformed {
     QFatErr expected;
 };
 
-void ExpectRefusals(FatVolume& v, const std::vector<Malformed>& rows) {
+void ExpectRefusals(FatVolume& v, const std::vector<Malformed>& rows)
+{
     const std::vector<uint8_t> good = v.Sector(0);
     for (const Malformed& row : rows) {
         std::vector<uint8_t> bad = good;
@@ -92,7 +96,8 @@ void ExpectRefusals(FatVolume& v, const std::vector<Malformed>& rows) {
         v.WriteSector(0, bad);
         QFatErr r = v.Mount();
         EXPECT_EQ(r, row.expected) << row.what;
-        if (r >= 0) v.Unmount();
+        if (r >= 0)
+            v.Unmount();
         v.WriteSector(0, good);
     }
     EXPECT_EQ(v.Mount(), QFAT_OK);
@@ -112,7 +117,8 @@ const std::vector<Malformed> kCommonRows = {
     {"six FATs", BPB_NUM_FATS, {6}, QFAT_ENOSUPPORT},
 };
 
-TEST(MountTest, MalformedFat16BootSectorsAreRefused) {
+TEST(MountTest, MalformedFat16BootSectorsAreRefused)
+{
     FatVolume v(4ull << 20);
     ASSERT_TRUE(v.Format("-F 16 -s 1"));
     std::vector<Malformed> rows = kCommonRows;
@@ -124,7 +130,8 @@ TEST(MountTest, MalformedFat16BootSectorsAreRefused) {
     ExpectRefusals(v, rows);
 }
 
-TEST(MountTest, MalformedFat32BootSectorsAreRefused) {
+TEST(MountTest, MalformedFat32BootSectorsAreRefused)
+{
     FatVolume v(34ull << 20);
     ASSERT_TRUE(v.Format("-F 32 -s 1"));
     std::vector<Malformed> rows = kCommonRows;
@@ -138,7 +145,8 @@ TEST(MountTest, MalformedFat32BootSectorsAreRefused) {
     ExpectRefusals(v, rows);
 }
 
-TEST(MountTest, ValidBootSectorTest) {
+TEST(MountTest, ValidBootSectorTest)
+{
     FatVolume fat16(4ull << 20), fat32(34ull << 20), fat12(2ull << 20);
     ASSERT_TRUE(fat16.Format("-F 16 -s 1"));
     ASSERT_TRUE(fat32.Format("-F 32 -s 1"));

@@ -26,7 +26,8 @@ const FatVolInfo kPlainVolume = [] {
     return vi;
 }();
 
-TEST(ShortNameTest, NamesConvertAsSpecified) {
+TEST(ShortNameTest, NamesConvertAsSpecified)
+{
     const std::u16string longest(255, u'x'), tooLong(256, u'x');
     const NameCase cases[] = {
         {u"README.TXT", QFAT_OK, "README  TXT", 0x00, FAT_NAME_SFN, FAT_NAME_NUMERIC_TAIL},
@@ -41,7 +42,11 @@ TEST(ShortNameTest, NamesConvertAsSpecified) {
         {u"name.", QFAT_OK, "NAME       ", 0x18, FAT_NAME_SFN, 0},
         {u"my file.text", QFAT_OK, "MYFILE  TEX", 0x18, FAT_NAME_NUMERIC_TAIL, FAT_NAME_SFN},
         {u"\uD55C\uAE00.txt", QFAT_OK, "\xC7\xD1\xB1\xDB    TXT", 0x18, FAT_NAME_DBCS, FAT_NAME_SFN},
-        {u"\u4E5Fa", QFAT_OK, "\x05\xA5" "A     " "   ", 0x18, 0, FAT_NAME_SFN},
+        {u"\u4E5Fa", QFAT_OK,
+         "\x05\xA5"
+         "A     "
+         "   ",
+         0x18, 0, FAT_NAME_SFN},
         {longest, QFAT_OK, "XXXXXXXX   ", 0x18, FAT_NAME_NUMERIC_TAIL, FAT_NAME_SFN},
         {tooLong, QFAT_ETOOLONG, "", 0, 0, 0},
         {u". . .", QFAT_EINVALID, "", 0, 0, 0},
@@ -55,11 +60,12 @@ TEST(ShortNameTest, NamesConvertAsSpecified) {
         FatDeSFN de{};
         int32_t len = static_cast<int32_t>(c.name.size()), namePart = 0, extPart = 0, sfnSize = 0;
         FatNameType type = 0;
-        QFatErr r = QFATFS_AdjustNameToFatFormat(&kPlainVolume, name.data(), &len, &namePart, &extPart, &sfnSize,
-                                                 &type, &de);
+        QFatErr r =
+            QFATFS_AdjustNameToFatFormat(&kPlainVolume, name.data(), &len, &namePart, &extPart, &sfnSize, &type, &de);
         std::string label = Utf8(c.name).substr(0, 20);
         ASSERT_EQ(r, c.result) << label;
-        if (r < 0) continue;
+        if (r < 0)
+            continue;
         EXPECT_EQ(Bytes11(de), c.shortName) << label;
         EXPECT_EQ(de.bNTRes, c.caseBits) << label;
         EXPECT_EQ(type & c.set, c.set) << label;
@@ -67,7 +73,8 @@ TEST(ShortNameTest, NamesConvertAsSpecified) {
     }
 }
 
-TEST(ShortNameTest, DisplayAppliesCaseBitsAndTheKanjiByte) {
+TEST(ShortNameTest, DisplayAppliesCaseBitsAndTheKanjiByte)
+{
     struct Row {
         const char* bytes;
         uint8_t caseBits;
@@ -78,7 +85,9 @@ TEST(ShortNameTest, DisplayAppliesCaseBitsAndTheKanjiByte) {
         {"README  TXT", 0x10, u"README.txt"},
         {"README  TXT", 0x08, u"readme.TXT"},
         {"NOEXT      ", 0x08, u"noext"},
-        {"\x05\xA5" "A        ", 0x00, u"\u4E5FA"},
+        {"\x05\xA5"
+         "A        ",
+         0x00, u"\u4E5FA"},
     };
     for (const Row& row : rows) {
         FatDeSFN de{};
@@ -91,7 +100,8 @@ TEST(ShortNameTest, DisplayAppliesCaseBitsAndTheKanjiByte) {
     }
 }
 
-TEST(ShortNameTest, NumericTails) {
+TEST(ShortNameTest, NumericTails)
+{
     struct Row {
         const char* bytes;
         int32_t tail;
@@ -104,7 +114,8 @@ TEST(ShortNameTest, NumericTails) {
     }
 }
 
-TEST(LongNameTest, EntriesArePaddedOnlyAfterTheName) {
+TEST(LongNameTest, EntriesArePaddedOnlyAfterTheName)
+{
     FatDeSFN set[3];
     int32_t count = 0;
     std::u16string thirteen = u"abcdefghijklm", fourteen = u"abcdefghijklmn";
@@ -121,7 +132,8 @@ TEST(LongNameTest, EntriesArePaddedOnlyAfterTheName) {
     EXPECT_EQ(raw[32], 0x01);
     EXPECT_EQ(le16_get(raw + LfnUnitOffset(0)), u'n');
     EXPECT_EQ(le16_get(raw + LfnUnitOffset(1)), 0x0000);
-    for (int32_t k = 2; k < FAT_LFN_CHAR; ++k) EXPECT_EQ(le16_get(raw + LfnUnitOffset(k)), 0xFFFF) << k;
+    for (int32_t k = 2; k < FAT_LFN_CHAR; ++k)
+        EXPECT_EQ(le16_get(raw + LfnUnitOffset(k)), 0xFFFF) << k;
     // And back: the set with its short entry gives the name.
     memcpy(set[2].sName, "ABCDEF~1   ", 11);
     wchar16 out[FAT_NAME_MAX_LENGTH + 1];
@@ -131,7 +143,8 @@ TEST(LongNameTest, EntriesArePaddedOnlyAfterTheName) {
     EXPECT_EQ(QFATFS_GenNameFromDirEntry(&kPlainVolume, set, 2, out, &len, FAT_GEN_NAME_LFN), QFAT_EINVALID);
 }
 
-TEST(StampTest, DateTimeAndTenths) {
+TEST(StampTest, DateTimeAndTenths)
+{
     FatDeSFN de{};
     QFatTime t{250, 31, 45, 13, 15, 2, 111, 2, 0, 0};  // 15 March 2011 13:45:31.250
     ASSERT_EQ(QFATFS_SetDeTime(&de, FAT_UPDATE_DE_CTIME | FAT_UPDATE_DE_MTIME, &t), QFAT_OK);
@@ -155,7 +168,8 @@ struct Written {
     int32_t entries;
 };
 
-Written WriteSet(FatVolume& v, uint32_t dir, uint32_t offset, const std::u16string& name, int tail) {
+Written WriteSet(FatVolume& v, uint32_t dir, uint32_t offset, const std::u16string& name, int tail)
+{
     std::u16string n = name;
     n.push_back(0);
     FatDeSFN set[FAT_DE_COUNT_MAX];
@@ -171,20 +185,22 @@ Written WriteSet(FatVolume& v, uint32_t dir, uint32_t offset, const std::u16stri
         memcpy(sfn.sName + at, t.data(), t.size());
         sfn.bNTRes = 0;
         EXPECT_EQ(QFATFS_GetNumericTail(&sfn), tail);
-        EXPECT_EQ(QFATFS_GenLFNE(name.c_str(), static_cast<uint16_t>(len), set, &lfn, QFATFS_GetCheckSum(&sfn)), QFAT_OK);
+        EXPECT_EQ(QFATFS_GenLFNE(name.c_str(), static_cast<uint16_t>(len), set, &lfn, QFATFS_GetCheckSum(&sfn)),
+                  QFAT_OK);
     }
     QFATFS_SetDeAttr(&sfn, QFAT_ATTR_ARCH);
     QFATFS_SetDeTime(&sfn, FAT_UPDATE_DE_ALL_TIME, nullptr);
     set[lfn] = sfn;
     uint32_t bytes = static_cast<uint32_t>(lfn + 1) * FAT_DE_SIZE;
-    EXPECT_EQ(QFATFS_WriteDE(&v.vi, dir, offset, reinterpret_cast<uint8_t*>(set), bytes, QFAT_CACHE_NONE, nullptr,
-                             &v.cxt),
-              QFAT_OK);
+    EXPECT_EQ(
+        QFATFS_WriteDE(&v.vi, dir, offset, reinterpret_cast<uint8_t*>(set), bytes, QFAT_CACHE_NONE, nullptr, &v.cxt),
+        QFAT_OK);
     return Written{offset, lfn + 1};
 }
 
 // Gives a directory n more clusters, zero-filled, at the end of its chain.
-void Grow(FatVolume& v, uint32_t dir, uint32_t n) {
+void Grow(FatVolume& v, uint32_t dir, uint32_t n)
+{
     uint32_t last = 0, count = 0;
     ASSERT_EQ(QFATFS_GetLastCluster(&v.vi, dir, &last, &count, &v.cxt), QFAT_OK);
     QFatVCE runs[4];
@@ -199,15 +215,21 @@ void Grow(FatVolume& v, uint32_t dir, uint32_t n) {
     ASSERT_EQ(QFATFS_MakeClusterChainVC(&v.vi, last, &vc, FAT_UPDATE_NONE, QFAT_CACHE_NONE, nullptr, &v.cxt), QFAT_OK);
 }
 
-TEST_P(WrittenNamesTest, ToolsListTheLongNamesWeWrote) {
+TEST_P(WrittenNamesTest, ToolsListTheLongNamesWeWrote)
+{
     const bool fat32 = std::string(GetParam()) == "Fat32";
     FatVolume v(fat32 ? 34ull << 20 : 4ull << 20);
     ASSERT_TRUE(v.Format(fat32 ? "-F 32 -s 1" : "-F 16 -s 1"));
     ASSERT_TRUE(v.Mtools("mmd", "::/sub"));
     ASSERT_EQ(v.Mount(QFAT_MOUNT_FAT_MIRROR), QFAT_OK);
     const std::vector<std::u16string> names = {
-        u"README.TXT", u"lower.txt", u"Mixed Case Name.Text", u"\uD55C\uAE00 \uD30C\uC77C \uC774\uB984.txt",
-        u"exactly13unit", u"twenty-six units long name", std::u16string(200, u'w') + u".long",
+        u"README.TXT",
+        u"lower.txt",
+        u"Mixed Case Name.Text",
+        u"\uD55C\uAE00 \uD30C\uC77C \uC774\uB984.txt",
+        u"exactly13unit",
+        u"twenty-six units long name",
+        std::u16string(200, u'w') + u".long",
     };
     FatDeSFN set[FAT_DE_COUNT_MAX + 1];
     FatGetNodeDe q{};
@@ -218,7 +240,8 @@ TEST_P(WrittenNamesTest, ToolsListTheLongNamesWeWrote) {
     ASSERT_EQ(QFATFS_GetNodeDirEntry(&v.vi, &q, &v.cxt), QFAT_OK);
     const uint32_t sub = DeGetCluster(&set[0], fat32);
     Grow(v, sub, 3);
-    if (fat32) Grow(v, v.vi.dwRootCluster, 3);
+    if (fat32)
+        Grow(v, v.vi.dwRootCluster, 3);
     std::vector<Written> written;
     for (uint32_t dir : {v.vi.dwRootCluster, sub}) {
         // The root of a fresh volume holds "sub" (plus its long name on FAT32 tools); a
@@ -228,13 +251,15 @@ TEST_P(WrittenNamesTest, ToolsListTheLongNamesWeWrote) {
         for (const std::u16string& n : names) {
             Written w = WriteSet(v, dir, offset, n, tail++);
             offset += static_cast<uint32_t>(w.entries) * FAT_DE_SIZE;
-            if (dir == sub) written.push_back(w);
+            if (dir == sub)
+                written.push_back(w);
         }
     }
     // Each set is found by its name, upper-cased as the search wants it.
     for (size_t i = 0; i < names.size(); ++i) {
         std::u16string upper = names[i];
-        for (char16_t& c : upper) c = (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
+        for (char16_t& c : upper)
+            c = (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
         FatGetNodeDe f{};
         f.pDE = set;
         f.dwCluster = sub;
@@ -246,17 +271,19 @@ TEST_P(WrittenNamesTest, ToolsListTheLongNamesWeWrote) {
     }
     ASSERT_EQ(v.Unmount(), QFAT_OK);
     std::vector<std::string> listed;
-    for (const ToolEntry& e : ToolListing(v)) listed.push_back(e.path);
+    for (const ToolEntry& e : ToolListing(v))
+        listed.push_back(e.path);
     std::vector<std::string> expected = {"::/sub"};
     for (const char* dir : {"::/", "::/sub/"})
-        for (const std::u16string& n : names) expected.push_back(dir + Utf8(n));
+        for (const std::u16string& n : names)
+            expected.push_back(dir + Utf8(n));
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(listed, expected);
     std::string report;
     EXPECT_TRUE(v.FsckClean(&report)) << report;
     std::string dump;
     ASSERT_TRUE(v.Mtools("mdir", "-/ -a ::/sub", &dump));
-    EXPECT_NE(dump.find("lower    txt"), std::string::npos) << dump;   // case bits, no long name
+    EXPECT_NE(dump.find("lower    txt"), std::string::npos) << dump;  // case bits, no long name
     EXPECT_NE(dump.find("MIXEDC~3 TEX"), std::string::npos) << dump;  // tail after the basis
 
     // Deleting the last set marks it as the end of the directory; an earlier one as free.
@@ -264,9 +291,9 @@ TEST_P(WrittenNamesTest, ToolsListTheLongNamesWeWrote) {
     const Written& lastSet = written.back();
     ASSERT_EQ(QFATFS_DeleteDE(&v.vi, sub, lastSet.offset, lastSet.entries, true, QFAT_CACHE_NONE, nullptr, &v.cxt),
               QFAT_OK);
-    ASSERT_EQ(QFATFS_DeleteDE(&v.vi, sub, written[2].offset, written[2].entries, true, QFAT_CACHE_NONE, nullptr,
-                              &v.cxt),
-              QFAT_OK);
+    ASSERT_EQ(
+        QFATFS_DeleteDE(&v.vi, sub, written[2].offset, written[2].entries, true, QFAT_CACHE_NONE, nullptr, &v.cxt),
+        QFAT_OK);
     FatDeSFN de{};
     ASSERT_EQ(qfat_fs_de_getDE(&v.vi, sub, lastSet.offset, &de, &v.cxt), QFAT_OK);
     EXPECT_EQ(de.sName[0], 0x00);
@@ -279,7 +306,8 @@ TEST_P(WrittenNamesTest, ToolsListTheLongNamesWeWrote) {
 
 INSTANTIATE_TEST_SUITE_P(Types, WrittenNamesTest, ::testing::Values("Fat16", "Fat32"));
 
-TEST(VolumeLabelTest, SetReadAndRemove) {
+TEST(VolumeLabelTest, SetReadAndRemove)
+{
     FatVolume v(4ull << 20);
     ASSERT_TRUE(v.Format("-F 16 -s 1 -n BOOTLABEL"));
     ASSERT_EQ(v.Mount(), QFAT_OK);
@@ -313,12 +341,14 @@ namespace {
 // Entry sets placed by hand in a root directory, then searched for.
 class SearchTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(v.Format("-F 16 -s 1"));
         ASSERT_EQ(v.Mount(), QFAT_OK);
     }
     // A set for the name, its long-name entries carrying the given checksum (or the right one).
-    uint32_t Put(const std::u16string& name, const char* shortName, int checksum = -1) {
+    uint32_t Put(const std::u16string& name, const char* shortName, int checksum = -1)
+    {
         FatDeSFN set[FAT_DE_COUNT_MAX];
         FatDeSFN sfn{};
         memcpy(sfn.sName, shortName, 11);
@@ -331,12 +361,14 @@ protected:
         set[lfn] = sfn;
         uint32_t at = offset_;
         uint32_t bytes = static_cast<uint32_t>(lfn + 1) * FAT_DE_SIZE;
-        EXPECT_EQ(QFATFS_WriteDE(&v.vi, 1, at, reinterpret_cast<uint8_t*>(set), bytes, QFAT_CACHE_NONE, nullptr, &v.cxt),
-                  QFAT_OK);
+        EXPECT_EQ(
+            QFATFS_WriteDE(&v.vi, 1, at, reinterpret_cast<uint8_t*>(set), bytes, QFAT_CACHE_NONE, nullptr, &v.cxt),
+            QFAT_OK);
         offset_ += bytes;
         return at;
     }
-    QFatErr Find(const std::u16string& name, FatGetNodeDe* q, uint32_t from = 0, bool exact = false) {
+    QFatErr Find(const std::u16string& name, FatGetNodeDe* q, uint32_t from = 0, bool exact = false)
+    {
         *q = FatGetNodeDe{};
         q->dwCluster = 1;
         q->dwOffset = from;
@@ -352,7 +384,8 @@ protected:
     uint32_t offset_ = 0;
 };
 
-TEST_F(SearchTest, StaleLongNamesDoNotMatch) {
+TEST_F(SearchTest, StaleLongNamesDoNotMatch)
+{
     uint32_t stale = Put(u"abcdefghij.txt", "ABCDEF~1TXT", 0x11);
     FatGetNodeDe q;
     EXPECT_EQ(Find(u"ABCDEFGHIJ.TXT", &q), QFAT_EEOF);
@@ -364,7 +397,8 @@ TEST_F(SearchTest, StaleLongNamesDoNotMatch) {
     EXPECT_EQ(q.dwEntryCount, 1);
 }
 
-TEST_F(SearchTest, LongNameMustEndWhereTheSetEnds) {
+TEST_F(SearchTest, LongNameMustEndWhereTheSetEnds)
+{
     uint32_t at = Put(u"ABCDEFGHIJKLMN", "ABCDEF~1   ");
     FatGetNodeDe q;
     EXPECT_EQ(Find(u"ABCDEFGHIJKLM", &q), QFAT_EEOF);
@@ -374,7 +408,8 @@ TEST_F(SearchTest, LongNameMustEndWhereTheSetEnds) {
     EXPECT_EQ(q.dwEntryCount, 3);
 }
 
-TEST_F(SearchTest, ExactOffsetStopsAtADeletedEntry) {
+TEST_F(SearchTest, ExactOffsetStopsAtADeletedEntry)
+{
     uint32_t deleted = Put(u"", "GONE    TXT");
     uint32_t kept = Put(u"", "KEPT    TXT");
     ASSERT_EQ(QFATFS_DeleteDE(&v.vi, 1, deleted, 1, false, QFAT_CACHE_NONE, nullptr, &v.cxt), QFAT_OK);

@@ -9,12 +9,14 @@
 namespace {
 class TransferTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(v.Format("-F 16 -s 4"));
         ASSERT_EQ(v.Mount(), QFAT_OK);
         ci = QFatCacheInfo{nullptr, v.vcb, nullptr};
     }
-    std::vector<uint8_t> OnDisk(uint32_t cluster) {
+    std::vector<uint8_t> OnDisk(uint32_t cluster)
+    {
         std::vector<uint8_t> out;
         for (int32_t s = 0; s < v.vi.wSectorPerCluster; ++s) {
             std::vector<uint8_t> sector = v.Sector(FirstSectorOfCluster(&v.vi, cluster) + static_cast<uint32_t>(s));
@@ -22,9 +24,11 @@ protected:
         }
         return out;
     }
-    static std::vector<uint8_t> Pattern(size_t n, uint8_t seed) {
+    static std::vector<uint8_t> Pattern(size_t n, uint8_t seed)
+    {
         std::vector<uint8_t> p(n);
-        for (size_t i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(seed + i * 7);
+        for (size_t i = 0; i < n; ++i)
+            p[i] = static_cast<uint8_t>(seed + i * 7);
         return p;
     }
 
@@ -32,16 +36,17 @@ protected:
     QFatCacheInfo ci{};
 };
 
-TEST_F(TransferTest, PartialClusterRangesAreCutAndPlaced) {
+TEST_F(TransferTest, PartialClusterRangesAreCutAndPlaced)
+{
     const uint32_t cluster = 100, size = static_cast<uint32_t>(v.vi.dwClusterSize);
     struct Row {
         QFatCacheFlag flags;
         uint32_t offset, size, moved;
     } rows[] = {
-        {QFAT_CACHE_SYNC, 100, 3000, size - 100},     // user data, cut at the cluster's end
-        {QFAT_CACHE_SYNC, 512, 1024, 1024},           // whole sectors only
-        {QFAT_CACHE_SYNC, 0, size, size},             // the whole cluster
-        {QFAT_CACHE_DATA_DE, 30, 700, 700},           // metadata: head, whole and tail sectors
+        {QFAT_CACHE_SYNC, 100, 3000, size - 100},  // user data, cut at the cluster's end
+        {QFAT_CACHE_SYNC, 512, 1024, 1024},  // whole sectors only
+        {QFAT_CACHE_SYNC, 0, size, size},  // the whole cluster
+        {QFAT_CACHE_DATA_DE, 30, 700, 700},  // metadata: head, whole and tail sectors
         {QFAT_CACHE_DATA_DE, 1536, 9000, size - 1536},
     };
     for (const Row& row : rows) {
@@ -62,17 +67,17 @@ TEST_F(TransferTest, PartialClusterRangesAreCutAndPlaced) {
         EXPECT_TRUE(std::equal(back.begin(), back.end(), data.begin())) << row.offset;
     }
     std::vector<uint8_t> any(16);
-    EXPECT_EQ(QFATFS_ReadWritePartialCluster(&v.vi, cluster, size, 1, any.data(), true, QFAT_CACHE_NONE, &ci, &v.cxt,
-                                             false),
-              QFAT_EINVALID);
+    EXPECT_EQ(
+        QFATFS_ReadWritePartialCluster(&v.vi, cluster, size, 1, any.data(), true, QFAT_CACHE_NONE, &ci, &v.cxt, false),
+        QFAT_EINVALID);
     EXPECT_EQ(QFATFS_ReadWritePartialCluster(&v.vi, 1, 0, 1, any.data(), true, QFAT_CACHE_NONE, &ci, &v.cxt, false),
               QFAT_EFAT);
-    EXPECT_EQ(QFATFS_ReadWriteCluster(&v.vi, LastCluster(&v.vi) + 1, any.data(), 1, true, QFAT_CACHE_NONE, &ci,
-                                      &v.cxt),
+    EXPECT_EQ(QFATFS_ReadWriteCluster(&v.vi, LastCluster(&v.vi) + 1, any.data(), 1, true, QFAT_CACHE_NONE, &ci, &v.cxt),
               QFAT_EFAT);
 }
 
-TEST_F(TransferTest, ZeroedClustersLeaveNoCachedCopy) {
+TEST_F(TransferTest, ZeroedClustersLeaveNoCachedCopy)
+{
     const uint32_t cluster = 200, size = static_cast<uint32_t>(v.vi.dwClusterSize);
     std::vector<uint8_t> data = Pattern(3 * size, 9);
     ASSERT_EQ(QFATFS_ReadWriteCluster(&v.vi, cluster, data.data(), 3, false, QFAT_CACHE_DATA_DE, &ci, &v.cxt), 3);
@@ -81,7 +86,8 @@ TEST_F(TransferTest, ZeroedClustersLeaveNoCachedCopy) {
     ASSERT_EQ(QFATFS_ReadWriteCluster(&v.vi, cluster, back.data(), 3, true, QFAT_CACHE_DATA_DE, &ci, &v.cxt), 3);
     EXPECT_EQ(back, std::vector<uint8_t>(3 * size, 0));
     ASSERT_EQ(QFATFS_SyncVol(&v.vi, QFAT_CACHE_NONE, &v.cxt), QFAT_OK);  // nothing dirty is left to undo it
-    for (uint32_t c = cluster; c < cluster + 3; ++c) EXPECT_EQ(OnDisk(c), std::vector<uint8_t>(size, 0)) << c;
+    for (uint32_t c = cluster; c < cluster + 3; ++c)
+        EXPECT_EQ(OnDisk(c), std::vector<uint8_t>(size, 0)) << c;
 
     std::vector<uint8_t> full = Pattern(size, 3);
     ASSERT_EQ(QFATFS_ReadWriteCluster(&v.vi, cluster, full.data(), 1, false, QFAT_CACHE_SYNC, &ci, &v.cxt), 1);

@@ -17,7 +17,8 @@ protected:
 
     explicit FsFixture(uint32_t startSector = 0) : disk(u"/dev/ram", kSectors, startSector) {}
 
-    void SetUp() override {
+    void SetUp() override
+    {
         memfs::Reset();
         ASSERT_EQ(qtl4_init(), 0);
         ASSERT_EQ(qtl4_pdev_reg(&disk.op, true, true), 0);
@@ -26,7 +27,8 @@ protected:
 
     void TearDown() override { EXPECT_EQ(qtl4_terminate(), 0); }
 
-    VOLUME_CONTROL_BLOCK* Volume(const char16_t* path = u"/a") {
+    VOLUME_CONTROL_BLOCK* Volume(const char16_t* path = u"/a")
+    {
         const wchar16* rest = path;
         VOLUME_CONTROL_BLOCK* vcb = nullptr;
         return VlmFindVcb(&rest, &vcb) == FERROR_NO_ERROR ? vcb : nullptr;
@@ -36,13 +38,16 @@ protected:
 
     // A blank device holds one volume only, so a second volume goes on a second device,
     // "/dev/rom", whose partition 0 is mounted at the given point.
-    t_int32 MountSecondDisk(const char16_t* mountPoint, t_mount_attr flags) {
-        if (qtl4_pdev_reg(&secondDisk.op, true, true) != 0) return QTL4_EERROR;
+    t_int32 MountSecondDisk(const char16_t* mountPoint, t_mount_attr flags)
+    {
+        if (qtl4_pdev_reg(&secondDisk.op, true, true) != 0)
+            return QTL4_EERROR;
         return qtl4_mount(u"/dev/rom0", mountPoint, u"KFATFS", flags, nullptr);
     }
 
     // A file holding text, created and closed through the API.
-    void MakeFile(const char16_t* path, const std::string& text = "x") {
+    void MakeFile(const char16_t* path, const std::string& text = "x")
+    {
         t_int32 fd = qtl4_open(path, QTL4_O_RDWR | QTL4_O_CREAT);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(qtl4_write(fd, text.data(), text.size()), static_cast<t_int32>(text.size()));

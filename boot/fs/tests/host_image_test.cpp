@@ -11,13 +11,16 @@
 namespace {
 constexpr uint64_t kImageBytes = 1ull << 20;
 
-std::vector<uint8_t> Pattern(size_t n, uint8_t seed) {
+std::vector<uint8_t> Pattern(size_t n, uint8_t seed)
+{
     std::vector<uint8_t> v(n);
-    for (size_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>(seed + i * 7);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = static_cast<uint8_t>(seed + i * 7);
     return v;
 }
 
-TEST(HostImageTest, SectorSizesAndGeometry) {
+TEST(HostImageTest, SectorSizesAndGeometry)
+{
     for (uint32_t size : {512u, 4096u}) {
         DiskImage image(kImageBytes);
         BLOCK_DEVICE* device = image.Register(size);
@@ -33,7 +36,8 @@ TEST(HostImageTest, SectorSizesAndGeometry) {
     }
 }
 
-TEST(HostImageTest, RefusesBadImagesAndRequestsAcrossTheEnd) {
+TEST(HostImageTest, RefusesBadImagesAndRequestsAcrossTheEnd)
+{
     DiskImage image(kImageBytes);
     t_host_image_ctx ctx{};
     EXPECT_EQ(qtl4_pdev_host_image_attach(&ctx, image.Path().c_str(), u"/dev/img", 1000), QTL4_EINVAL);
@@ -58,12 +62,14 @@ TEST(HostImageTest, RefusesBadImagesAndRequestsAcrossTheEnd) {
 
 class FaultTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_EQ(qtl4_pdev_host_image_attach(&image.ctx, image.Path().c_str(), u"/dev/img", 512), 0);
         qtl4_pdev_host_image_get_op(&image.op, &image.ctx);
     }
 
-    int32_t Write(uint32_t sector, uint8_t seed) {
+    int32_t Write(uint32_t sector, uint8_t seed)
+    {
         std::vector<uint8_t> data = Pattern(512, seed);
         return faulty.pfWriteSector(sector, data.data(), 1, 0, faulty.pUser);
     }
@@ -73,7 +79,8 @@ protected:
     t_physical_device_op faulty{};
 };
 
-TEST_F(FaultTest, IoErrorAtTheNthCallOnly) {
+TEST_F(FaultTest, IoErrorAtTheNthCallOnly)
+{
     ASSERT_EQ(qtl4_pdev_fault_get_op(&faulty, &fault, &image.op, 3, 0), 0);
     std::vector<uint8_t> buf(512);
     EXPECT_EQ(faulty.pfReadSector(0, buf.data(), 1, 0, faulty.pUser), 1);
@@ -85,7 +92,8 @@ TEST_F(FaultTest, IoErrorAtTheNthCallOnly) {
     EXPECT_EQ(image.Dd(2, 1), Pattern(512, 2));
 }
 
-TEST_F(FaultTest, PowerCutAfterTheNthWrite) {
+TEST_F(FaultTest, PowerCutAfterTheNthWrite)
+{
     ASSERT_EQ(qtl4_pdev_fault_get_op(&faulty, &fault, &image.op, 0, 2), 0);
     EXPECT_EQ(Write(10, 1), 1);
     EXPECT_EQ(Write(11, 2), 1);
@@ -98,7 +106,8 @@ TEST_F(FaultTest, PowerCutAfterTheNthWrite) {
 }
 
 // Registered like any driver, the wrapper's failure reaches the logical disk as an I/O error.
-TEST_F(FaultTest, FailureReachesTheLogicalDisk) {
+TEST_F(FaultTest, FailureReachesTheLogicalDisk)
+{
     ASSERT_EQ(qtl4_pdev_fault_get_op(&faulty, &fault, &image.op, 2, 0), 0);
     PdevInitialize();
     LdevInitialize();
@@ -114,7 +123,8 @@ TEST_F(FaultTest, FailureReachesTheLogicalDisk) {
 
 namespace {
 // The device-control call reaches the driver's sector entries and its own control entry.
-TEST(PdevControlTest, SectorRequestsAndPassedCodes) {
+TEST(PdevControlTest, SectorRequestsAndPassedCodes)
+{
     DiskImage image(kImageBytes);
     BLOCK_DEVICE* device = image.Register();
     ASSERT_NE(device, nullptr);

@@ -16,7 +16,8 @@ namespace {
 using heap_script::Kind;
 using vorn::hw::RunEnd;
 
-uint32_t WordBelow(void* p, uint32_t back) {
+uint32_t WordBelow(void* p, uint32_t back)
+{
     uint32_t w;
     std::memcpy(&w, static_cast<uint8_t*>(p) - back, sizeof w);
     return w;
@@ -27,12 +28,14 @@ uintptr_t Addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 // Blocks of the scripted heap: one that crosses the boundary at 0x4E000000 and two that do not.
 constexpr uint32_t kCrossing = 0x4DFFFF00u, kClear = 0x4D000100u, kClear2 = 0x4C000040u;
 
-TEST(KernelMemoryTest, AlignmentHeapAndHeader) {
+TEST(KernelMemoryTest, AlignmentHeapAndHeader)
+{
     struct Row {
         uint32_t size;
         bool cacheable;
         uint32_t alignment, expectAlign, expectHeap;
     };
+    // clang-format off
     const Row rows[] = {
         {10, false, 0, 512, HEAP_KERNEL_NONCACHEABLE},   // 10 + 256 is still at most 512
         {10, true, 0, 64, HEAP_KERNEL_CACHEABLE},        // cacheable requests keep their alignment
@@ -42,6 +45,7 @@ TEST(KernelMemoryTest, AlignmentHeapAndHeader) {
         {100, true, 4096, 4096, HEAP_KERNEL_CACHEABLE},
         {3, true, 8, 8, HEAP_KERNEL_CACHEABLE},
     };
+    // clang-format on
     RunCheckedInPhone([&] {
         for (const Row& r : rows) {
             heap_script::Reset();
@@ -74,7 +78,8 @@ TEST(KernelMemoryTest, AlignmentHeapAndHeader) {
     });
 }
 
-TEST(KernelMemoryTest, RequestsTooLargeOrUnservedGiveNull) {
+TEST(KernelMemoryTest, RequestsTooLargeOrUnservedGiveNull)
+{
     RunCheckedInPhone([] {
         heap_script::Reset();
         EXPECT_EQ(MemKernelAllocTraceEx(0xFFFFFFF0u, true, 64, "test.c", 1), nullptr);
@@ -85,18 +90,22 @@ TEST(KernelMemoryTest, RequestsTooLargeOrUnservedGiveNull) {
 }
 
 // A block across a boundary is kept while another is requested, then given back.
-TEST(KernelMemoryTest, BlocksAcrossABoundaryAreReplaced) {
+TEST(KernelMemoryTest, BlocksAcrossABoundaryAreReplaced)
+{
     struct Row {
         const char* what;
         bool cacheable;
         std::vector<uint32_t> queue;
-        uint32_t used;                     // the block the result lies in, 0 for none
-        std::vector<uint32_t> givenBack;   // through the multi-heap free, in order
+        uint32_t used;  // the block the result lies in, 0 for none
+        std::vector<uint32_t> givenBack;  // through the multi-heap free, in order
     };
     const Row rows[] = {
         {"second block", false, {kCrossing, kClear}, kClear, {kCrossing}},
         {"second block, cacheable", true, {kCrossing, kClear}, kClear, {kCrossing}},
-        {"third block, cacheable", true, {kCrossing, kCrossing - 0x1000000, kClear2}, kClear2,
+        {"third block, cacheable",
+         true,
+         {kCrossing, kCrossing - 0x1000000, kClear2},
+         kClear2,
          {kCrossing, kCrossing - 0x1000000}},
         {"no second block", false, {kCrossing, 0}, 0, {kCrossing}},
         {"no third block", true, {kCrossing, kCrossing - 0x1000000, 0}, 0, {kCrossing, kCrossing - 0x1000000}},
@@ -104,7 +113,8 @@ TEST(KernelMemoryTest, BlocksAcrossABoundaryAreReplaced) {
     RunCheckedInPhone([&] {
         for (const Row& r : rows) {
             heap_script::Reset();
-            for (uint32_t phys : r.queue) heap_script::Queue(phys);
+            for (uint32_t phys : r.queue)
+                heap_script::Queue(phys);
             void* p = MemKernelAllocTraceEx(300, r.cacheable, 64, "test.c", 1);
             if (r.used == 0) {
                 EXPECT_EQ(p, nullptr) << r.what;
@@ -114,13 +124,15 @@ TEST(KernelMemoryTest, BlocksAcrossABoundaryAreReplaced) {
             }
             std::vector<uint32_t> back;
             for (const heap_script::Call& c : heap_script::Calls())
-                if (c.kind == Kind::FreeMulti) back.push_back(static_cast<uint32_t>(Addr(c.p)));
+                if (c.kind == Kind::FreeMulti)
+                    back.push_back(static_cast<uint32_t>(Addr(c.p)));
             EXPECT_EQ(back, r.givenBack) << r.what;
         }
     });
 }
 
-TEST(KernelMemoryTest, FatalCases) {
+TEST(KernelMemoryTest, FatalCases)
+{
     struct Row {
         const char* what;
         std::function<void()> body;
@@ -134,7 +146,8 @@ TEST(KernelMemoryTest, FatalCases) {
          }},
         {"three crossing blocks of the cacheable heap",
          [] {
-             for (uint32_t i = 0; i < 3; ++i) heap_script::Queue(kCrossing - i * 0x1000000);
+             for (uint32_t i = 0; i < 3; ++i)
+                 heap_script::Queue(kCrossing - i * 0x1000000);
              MemKernelAllocTraceEx(300, true, 0, "test.c", 1);
          }},
         {"double free",

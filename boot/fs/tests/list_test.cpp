@@ -18,14 +18,16 @@ struct Rec {
     EssDList dlink;
 };
 
-std::vector<int> Ids(EssList* head) {
+std::vector<int> Ids(EssList* head)
+{
     std::vector<int> ids;
     EssList* pos;
     ESS_LIST_FOR_EACH(pos, head) ids.push_back(ESS_LIST_GET_ENTRY(pos, Rec, link)->id);
     return ids;
 }
 
-TEST(EssListTest, RandomOperationsAgainstDeque) {
+TEST(EssListTest, RandomOperationsAgainstDeque)
+{
     std::mt19937 rng(7);
     std::vector<Rec> recs(64);
     EssList head;
@@ -37,13 +39,15 @@ TEST(EssListTest, RandomOperationsAgainstDeque) {
         recs[id].id = id;
         switch (rng() % 4) {
             case 0:  // add at the head
-                if (linked[id]) break;
+                if (linked[id])
+                    break;
                 ESS_LIST_ADD_HEAD(&head, &recs[id].link);
                 model.push_front(id);
                 linked[id] = true;
                 break;
             case 1: {  // add after a linked element
-                if (linked[id] || model.empty()) break;
+                if (linked[id] || model.empty())
+                    break;
                 size_t at = rng() % model.size();
                 ESS_LIST_ADD(&recs[model[at]].link, &recs[id].link);
                 model.insert(model.begin() + static_cast<long>(at) + 1, id);
@@ -51,9 +55,11 @@ TEST(EssListTest, RandomOperationsAgainstDeque) {
                 break;
             }
             case 2: {  // unlink an element through its predecessor
-                if (!linked[id]) break;
+                if (!linked[id])
+                    break;
                 EssList* prev = &head;
-                while (ESS_LIST_GET_NEXT(prev) != &recs[id].link) prev = ESS_LIST_GET_NEXT(prev);
+                while (ESS_LIST_GET_NEXT(prev) != &recs[id].link)
+                    prev = ESS_LIST_GET_NEXT(prev);
                 ESS_LIST_DEL(prev, &recs[id].link);
                 model.erase(std::find(model.begin(), model.end(), id));
                 linked[id] = false;
@@ -80,21 +86,24 @@ TEST(EssListTest, RandomOperationsAgainstDeque) {
     }
 }
 
-std::vector<int> Forward(EssDList* head) {
+std::vector<int> Forward(EssDList* head)
+{
     std::vector<int> ids;
     Rec* r;
     ESS_DLIST_FOR_EACH_ENTRY(r, head, dlink) ids.push_back(r->id);
     return ids;
 }
 
-std::vector<int> Backward(EssDList* head) {
+std::vector<int> Backward(EssDList* head)
+{
     std::vector<int> ids;
     EssDList* p;
     ESS_DLIST_FOR_EACH_PREV(p, head) ids.push_back(ESS_DLIST_GET_ENTRY(p, Rec, dlink)->id);
     return ids;
 }
 
-TEST(EssDListTest, MergeAgainstSplice) {
+TEST(EssDListTest, MergeAgainstSplice)
+{
     std::mt19937 rng(11);
     for (int round = 0; round < 200; ++round) {
         std::vector<Rec> recs(20);
@@ -105,7 +114,8 @@ TEST(EssDListTest, MergeAgainstSplice) {
         for (int i = 0; i < 20; ++i) {
             recs[i].id = i;
             bool intoFrom = rng() % 2 == 0;
-            if (rng() % 3 == 0) continue;  // some rounds leave one side empty
+            if (rng() % 3 == 0)
+                continue;  // some rounds leave one side empty
             ESS_DLIST_ADD_TAIL(intoFrom ? &from : &to, &recs[i].dlink);
             (intoFrom ? modelFrom : modelTo).push_back(i);
         }
@@ -123,7 +133,8 @@ TEST(EssDListTest, MergeAgainstSplice) {
 }
 
 // The safe forms let the body unlink the element it stands on.
-TEST(EssDListTest, SafeIterationUnlinksWhileWalking) {
+TEST(EssDListTest, SafeIterationUnlinksWhileWalking)
+{
     std::vector<Rec> recs(10);
     EssDList head;
     ESS_DLIST_INIT(&head);
@@ -132,13 +143,17 @@ TEST(EssDListTest, SafeIterationUnlinksWhileWalking) {
         ESS_DLIST_ADD_TAIL(&head, &recs[i].dlink);
     }
     EssDList *p, *n;
-    ESS_DLIST_FOR_EACH_SAFE(p, n, &head) {
-        if (ESS_DLIST_GET_ENTRY(p, Rec, dlink)->id % 2 == 0) ESS_DLIST_DEL_INIT(p);
+    ESS_DLIST_FOR_EACH_SAFE(p, n, &head)
+    {
+        if (ESS_DLIST_GET_ENTRY(p, Rec, dlink)->id % 2 == 0)
+            ESS_DLIST_DEL_INIT(p);
     }
     EXPECT_EQ(Forward(&head), (std::vector<int>{1, 3, 5, 7, 9}));
     Rec *r, *next;
-    ESS_DLIST_FOR_EACH_ENTRY_SAFE(r, next, &head, dlink) {
-        if (r->id > 4) ESS_DLIST_DEL_INIT(&r->dlink);
+    ESS_DLIST_FOR_EACH_ENTRY_SAFE(r, next, &head, dlink)
+    {
+        if (r->id > 4)
+            ESS_DLIST_DEL_INIT(&r->dlink);
     }
     EXPECT_EQ(Forward(&head), (std::vector<int>{1, 3}));
     std::vector<int> back;

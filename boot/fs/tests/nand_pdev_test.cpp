@@ -159,4 +159,4 @@ TEST(NandPdevTable, NullTableIsRefused)
     EXPECT_EQ(qtl4_pdev_nand_vlx_get_op1(nullptr), QTL4_EINVAL);
 }
 
-} // namespace
+}  // namespace

@@ -12,7 +12,8 @@
 #include "support/phone_run.h"
 
 namespace {
-TEST(OamTest, ConstantAnswers) {
+TEST(OamTest, ConstantAnswers)
+{
     EXPECT_EQ(OamGetCurrentTaskId(), 0u);
     EXPECT_EQ(RtlGetCurrentTaskId(), 0u);
     EXPECT_EQ(RtlGetUid(), RTL_DEFAULT_UID);
@@ -53,7 +54,8 @@ TEST(OamTest, ConstantAnswers) {
     EXPECT_EQ(OamAtomicDecrement(&counter), 0xFFFFFFFFu);
 }
 
-int32_t ThroughVprintf(const char* format, ...) {
+int32_t ThroughVprintf(const char* format, ...)
+{
     va_list ap;
     va_start(ap, format);
     int32_t n = OamVprintf(format, ap);
@@ -61,7 +63,8 @@ int32_t ThroughVprintf(const char* format, ...) {
     return n;
 }
 
-TEST(OamTest, FormattedTextCountsAndStaysInItsBuffer) {
+TEST(OamTest, FormattedTextCountsAndStaysInItsBuffer)
+{
     EXPECT_EQ(ThroughVprintf("%u:%x", 7u, 255u), 4);
     EXPECT_EQ(OamPrintf("%d-%s", 42, "ab"), 5);
     EXPECT_EQ(OamPrintf("%s", ""), 0);
@@ -70,7 +73,8 @@ TEST(OamTest, FormattedTextCountsAndStaysInItsBuffer) {
     EXPECT_EQ(ThroughVprintf("%s", longText.c_str()), 5000);
 }
 
-TEST(OamTest, MemoryFillCopyCompare) {
+TEST(OamTest, MemoryFillCopyCompare)
+{
     uint8_t a[8] = {1, 2, 3, 4, 5, 6, 7, 8}, b[8] = {};
     RtlCopyMem(b + 1, a + 2, 5);  // different alignments
     EXPECT_EQ(b[0], 0);
@@ -88,30 +92,34 @@ TEST(OamTest, MemoryFillCopyCompare) {
     EXPECT_EQ(RtlCmpMem(x, y, 0), 0);
 }
 
-TEST(OamTest, AllocationsComeFromThePoolInOrder) {
+TEST(OamTest, AllocationsComeFromThePoolInOrder)
+{
     RunCheckedInPhone([] {
         auto* a = static_cast<uint8_t*>(OamAllocateMemory(10));
         auto* b = static_cast<uint8_t*>(OamAllocateMemory(4));
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(reinterpret_cast<uintptr_t>(a), VLX_OAM_POOL_BASE);
         EXPECT_EQ(b, a + 12);  // 10 rounds down to 8, plus 4
-        OamFreeMemory(a);      // nothing is reused
+        OamFreeMemory(a);  // nothing is reused
         EXPECT_EQ(OamAllocateMemory(4), b + 8);
         EXPECT_EQ(OamAllocateMemory(VLX_OAM_POOL_SIZE), nullptr);
         EXPECT_EQ(OamAllocateMemory(4), nullptr);  // an exhausted pool stays exhausted
     });
 }
 
-TEST(OamTest, GatesAndSemaphores) {
+TEST(OamTest, GatesAndSemaphores)
+{
     RunCheckedInPhone([] {
         // Each semaphore is one zeroed 40-byte object of the pool.
         auto* dirty = static_cast<uint8_t*>(VLX_OAM_Malloc(0));
-        for (uint32_t i = 0; i < 48; ++i) dirty[4 + i] = 0xCC;  // where the next objects will lie
+        for (uint32_t i = 0; i < 48; ++i)
+            dirty[4 + i] = 0xCC;  // where the next objects will lie
         GATE gate{};
         ASSERT_TRUE(RtlCreateGate(&gate, 1));
         EXPECT_EQ(reinterpret_cast<uint8_t*>(gate.pSemaphore), dirty + 4);
         const auto* bytes = reinterpret_cast<const uint8_t*>(gate.pSemaphore);
-        for (uint32_t i = 0; i < sizeof(OAM_SEMAPHORE); ++i) EXPECT_EQ(bytes[i], 0) << i;
+        for (uint32_t i = 0; i < sizeof(OAM_SEMAPHORE); ++i)
+            EXPECT_EQ(bytes[i], 0) << i;
         EXPECT_EQ(sizeof(OAM_SEMAPHORE), 40u);
         EXPECT_TRUE(RtlEnterGate(&gate));
         EXPECT_TRUE(RtlEnterGate(&gate));  // one task: nothing ever blocks

@@ -38,21 +38,24 @@ class PartitionTest : public ::testing::Test {
 protected:
     explicit PartitionTest(bool random = false) : image(kImageBytes, random) {}
 
-    void SetUpDevice() {
+    void SetUpDevice()
+    {
         device = image.Register();
         ASSERT_NE(device, nullptr);
         whole = PdevFindLogicalDisk(device, QTL4_WHOLE_LDEV_INDEX);
         ASSERT_NE(whole, nullptr);
     }
 
-    std::vector<PARTITION_INFO_MBR> Table(uint32_t* count) {
+    std::vector<PARTITION_INFO_MBR> Table(uint32_t* count)
+    {
         std::vector<PARTITION_INFO_MBR> slots(MBR_PART_SLOT_COUNT);
         EXPECT_EQ(FduGetPartitionInfo(whole, slots.data(), count, PART_INFO_GET_ALL), 0);
         return slots;
     }
 
     // The table read through the device layer equals sfdisk's, slot by slot.
-    void ExpectTableMatchesSfdisk() {
+    void ExpectTableMatchesSfdisk()
+    {
         std::vector<SfdiskPartition> expected = image.SfdiskJson();
         ASSERT_FALSE(expected.empty());
         uint32_t count = 0;
@@ -78,7 +81,8 @@ protected:
     }
 
     // Sizes the logical disk of a partition index as a mount does.
-    LOGICAL_DISK* MountDisk(uint32_t index, int32_t* err) {
+    LOGICAL_DISK* MountDisk(uint32_t index, int32_t* err)
+    {
         LOGICAL_DISK* disk = PdevAddLdev(device, index);
         *err = StgUpdateLdevInfo(device, index, true);
         return disk;
@@ -89,13 +93,15 @@ protected:
     LOGICAL_DISK* whole = nullptr;
 };
 
-TEST_F(PartitionTest, FourPrimariesAsSfdiskReportsThem) {
+TEST_F(PartitionTest, FourPrimariesAsSfdiskReportsThem)
+{
     ASSERT_TRUE(image.Partition(kFourPrimaries));
     SetUpDevice();
     ExpectTableMatchesSfdisk();
 }
 
-TEST_F(PartitionTest, ExtendedChainAsSfdiskReportsIt) {
+TEST_F(PartitionTest, ExtendedChainAsSfdiskReportsIt)
+{
     ASSERT_TRUE(image.Partition(kWithExtended));
     SetUpDevice();
     ExpectTableMatchesSfdisk();
@@ -103,12 +109,14 @@ TEST_F(PartitionTest, ExtendedChainAsSfdiskReportsIt) {
 
 // A logical partition's disk is sized from the chain, not from whatever the primary
 // lookup left behind.
-TEST_F(PartitionTest, LogicalPartitionsAreSizedFromTheChain) {
+TEST_F(PartitionTest, LogicalPartitionsAreSizedFromTheChain)
+{
     ASSERT_TRUE(image.Partition(kWithExtended));
     SetUpDevice();
     std::vector<SfdiskPartition> parts = image.SfdiskJson();
     for (const SfdiskPartition& p : parts) {
-        if (p.number < 5) continue;
+        if (p.number < 5)
+            continue;
         int32_t err = 0;
         LOGICAL_DISK* disk = MountDisk(SlotOf(p.number), &err);
         ASSERT_NE(disk, nullptr);
@@ -128,7 +136,8 @@ protected:
     RandomImagePartitionTest() : PartitionTest(true) {}
 };
 
-TEST_F(RandomImagePartitionTest, ReadOfPartitionTwoEqualsDd) {
+TEST_F(RandomImagePartitionTest, ReadOfPartitionTwoEqualsDd)
+{
     ASSERT_TRUE(image.Partition(kFourPrimaries));
     SetUpDevice();
     std::vector<SfdiskPartition> parts = image.SfdiskJson();
@@ -150,7 +159,8 @@ TEST_F(RandomImagePartitionTest, ReadOfPartitionTwoEqualsDd) {
     EXPECT_EQ(LdevReadWriteSectors(disk, 0, 0, buf.data(), LDEV_READ), FERROR_INVALID);
 }
 
-TEST_F(PartitionTest, FdiskCreatesWhatSfdiskReadsBack) {
+TEST_F(PartitionTest, FdiskCreatesWhatSfdiskReadsBack)
+{
     SetUpDevice();
     uint32_t count = 0;
     std::vector<PARTITION_INFO_MBR> slots = Table(&count);
@@ -158,9 +168,10 @@ TEST_F(PartitionTest, FdiskCreatesWhatSfdiskReadsBack) {
     EXPECT_EQ(slots[0].dwLbaStartSector, 0u);
     EXPECT_EQ(slots[0].dwLbaNumSectors, kImageSectors);
 
-    const PARTITION_INFO_MBR created[] = {{0x80, 0x0C, 0, 2048, 40960, 0}, {0x00, 0x83, 0, 43008, 20480, 0},
-                                          {0x00, 0x06, 0, 63488, 65536, 0}};
-    for (uint32_t i = 0; i < 3; ++i) ASSERT_EQ(FduAddPartition(whole, i, &created[i]), 0) << i;
+    const PARTITION_INFO_MBR created[] = {
+        {0x80, 0x0C, 0, 2048, 40960, 0}, {0x00, 0x83, 0, 43008, 20480, 0}, {0x00, 0x06, 0, 63488, 65536, 0}};
+    for (uint32_t i = 0; i < 3; ++i)
+        ASSERT_EQ(FduAddPartition(whole, i, &created[i]), 0) << i;
     std::vector<SfdiskPartition> parts = image.SfdiskJson();
     ASSERT_EQ(parts.size(), 3u);
     for (uint32_t i = 0; i < 3; ++i) {
@@ -173,7 +184,8 @@ TEST_F(PartitionTest, FdiskCreatesWhatSfdiskReadsBack) {
     ExpectTableMatchesSfdisk();
 }
 
-TEST_F(PartitionTest, RefusedRequestsLeaveTheTableAlone) {
+TEST_F(PartitionTest, RefusedRequestsLeaveTheTableAlone)
+{
     ASSERT_TRUE(image.Partition("label: dos\nstart=10000, size=10000, type=83\nstart=40000, size=20000, type=c\n"));
     SetUpDevice();
     std::vector<uint8_t> before = image.Bytes(0, 512);
@@ -212,7 +224,8 @@ TEST_F(PartitionTest, RefusedRequestsLeaveTheTableAlone) {
     EXPECT_EQ(FduAddPartition(whole, 2, &adjacent), 0);
 }
 
-TEST_F(PartitionTest, ReplacingAndDeletingClearTheOldBootSector) {
+TEST_F(PartitionTest, ReplacingAndDeletingClearTheOldBootSector)
+{
     ASSERT_TRUE(image.Partition("label: dos\nstart=2048, size=20480, type=c\nstart=30000, size=20000, type=83\n"));
     SetUpDevice();
     image.Write(2048ull * 512, std::vector<uint8_t>(512, 0xEB));
@@ -234,16 +247,19 @@ TEST_F(PartitionTest, ReplacingAndDeletingClearTheOldBootSector) {
 // Sector 0 written by hand: the analysis before a mount.
 class SectorZeroTest : public PartitionTest {
 protected:
-    void WriteSectorZero(const std::vector<std::vector<uint8_t>>& entries, bool signature = true) {
+    void WriteSectorZero(const std::vector<std::vector<uint8_t>>& entries, bool signature = true)
+    {
         std::vector<uint8_t> sector(512, 0);
         sector[0] = 0xEB;  // not blank, so the test file system does not claim it
         for (size_t i = 0; i < entries.size(); ++i)
             std::copy(entries[i].begin(), entries[i].end(), sector.begin() + 0x1BE + 16 * i);
-        if (signature) sector[510] = 0x55, sector[511] = 0xAA;
+        if (signature)
+            sector[510] = 0x55, sector[511] = 0xAA;
         image.Write(0, sector);
     }
 
-    static std::vector<uint8_t> Entry(uint8_t boot, uint8_t type, uint32_t start, uint32_t count) {
+    static std::vector<uint8_t> Entry(uint8_t boot, uint8_t type, uint32_t start, uint32_t count)
+    {
         std::vector<uint8_t> e = {boot, 254, 0xFF, 0xFF, type, 254, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0};
         le32_put(&e[8], start);
         le32_put(&e[12], count);
@@ -251,7 +267,8 @@ protected:
     }
 };
 
-TEST_F(SectorZeroTest, BareDeviceCannotBeMounted) {
+TEST_F(SectorZeroTest, BareDeviceCannotBeMounted)
+{
     WriteSectorZero({}, false);
     SetUpDevice();
     int32_t err = 0;
@@ -260,7 +277,8 @@ TEST_F(SectorZeroTest, BareDeviceCannotBeMounted) {
     EXPECT_EQ(StgUpdateLdevInfo(device, 0, false), 0);
 }
 
-TEST_F(SectorZeroTest, BlankSectorIsTheFileSystemsBootSector) {
+TEST_F(SectorZeroTest, BlankSectorIsTheFileSystemsBootSector)
+{
     SetUpDevice();
     int32_t err = 0;
     LOGICAL_DISK* disk = MountDisk(0, &err);
@@ -271,7 +289,8 @@ TEST_F(SectorZeroTest, BlankSectorIsTheFileSystemsBootSector) {
     EXPECT_EQ(err, QTL4_EINVAL);
 }
 
-TEST_F(SectorZeroTest, InvalidTablesAreRefused) {
+TEST_F(SectorZeroTest, InvalidTablesAreRefused)
+{
     struct Case {
         const char* what;
         std::vector<std::vector<uint8_t>> entries;
@@ -292,7 +311,8 @@ TEST_F(SectorZeroTest, InvalidTablesAreRefused) {
     }
 }
 
-TEST_F(SectorZeroTest, EntryPastTheEndIsCutShort) {
+TEST_F(SectorZeroTest, EntryPastTheEndIsCutShort)
+{
     WriteSectorZero({Entry(0x80, 0x83, 2048, kImageSectors)});
     SetUpDevice();
     int32_t err = 0;
@@ -304,7 +324,8 @@ TEST_F(SectorZeroTest, EntryPastTheEndIsCutShort) {
     EXPECT_EQ(err, QTL4_ENODEV);  // an empty slot
 }
 
-TEST_F(PartitionTest, LogicalDiskErasesAndControlStayInTheWindow) {
+TEST_F(PartitionTest, LogicalDiskErasesAndControlStayInTheWindow)
+{
     ASSERT_TRUE(image.Partition(kFourPrimaries));
     SetUpDevice();
     int32_t err = 0;

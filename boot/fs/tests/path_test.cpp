@@ -7,7 +7,8 @@
 namespace {
 using PathTest = FsFixture;
 
-TEST_F(PathTest, DotsAreOnlyAcceptedAsTheLastComponentOfALookup) {
+TEST_F(PathTest, DotsAreOnlyAcceptedAsTheLastComponentOfALookup)
+{
     ASSERT_EQ(qtl4_mkdir(u"/a/d", 0), 0);
     MakeFile(u"/a/d/f");
     t_stat st{};
@@ -36,7 +37,8 @@ TEST_F(PathTest, DotsAreOnlyAcceptedAsTheLastComponentOfALookup) {
     EXPECT_EQ(qtl4_stat(u"/a/d/", &st), 0);
 }
 
-TEST_F(PathTest, LinksResolveFromTheVolumeRootUpToFourDeep) {
+TEST_F(PathTest, LinksResolveFromTheVolumeRootUpToFourDeep)
+{
     ASSERT_EQ(qtl4_mkdir(u"/a/x", 0), 0);
     MakeFile(u"/a/x/y", "target");
     ASSERT_EQ(qtl4_mkdir(u"/a/d", 0), 0);
@@ -68,20 +70,22 @@ TEST_F(PathTest, LinksResolveFromTheVolumeRootUpToFourDeep) {
     EXPECT_FAILS_WITH(qtl4_open(u"/a/self/z", QTL4_O_RDONLY), QTL4_ENOSUPPORT);
 }
 
-TEST_F(PathTest, LinksAcrossVolumesAreRefused) {
+TEST_F(PathTest, LinksAcrossVolumesAreRefused)
+{
     ASSERT_EQ(VolMountVolume(nullptr, u"/e", u"dunx", MOUNT_NORMAL), FERROR_NO_ERROR);
     MakeFile(u"/e/f");
     EXPECT_FAILS_WITH(qtl4_symlink(u"/e/f", u"/a/link"), QTL4_EXDEV);
     EXPECT_FAILS_WITH(qtl4_rename(u"/e/f", u"/a/f"), QTL4_EACCES);
 }
 
-TEST_F(PathTest, ReservedDeviceNamesAreRefusedOnlyAsAnExactLastComponent) {
+TEST_F(PathTest, ReservedDeviceNamesAreRefusedOnlyAsAnExactLastComponent)
+{
     struct Case {
         const char16_t* path;
         bool refused;
     };
     const Case cases[] = {
-        {u"/a/CON", true}, {u"/a/LPT9", true}, {u"/a/COM1", true}, {u"/a/con", false},
+        {u"/a/CON", true},      {u"/a/LPT9", true},   {u"/a/COM1", true},  {u"/a/con", false},
         {u"/a/CON.txt", false}, {u"/a/COM10", false}, {u"/a/AUXX", false},
     };
     for (const Case& c : cases) {
@@ -100,7 +104,8 @@ TEST_F(PathTest, ReservedDeviceNamesAreRefusedOnlyAsAnExactLastComponent) {
     EXPECT_FAILS_WITH(qtl4_rename(u"/a/plain", u"/a/NUL"), QTL4_EINVAL);
 }
 
-TEST_F(PathTest, NamesAreLimitedPerComponentAndForDirectories) {
+TEST_F(PathTest, NamesAreLimitedPerComponentAndForDirectories)
+{
     const std::u16string name244(244, u'd');
     EXPECT_FAILS_WITH(qtl4_mkdir((u"/a/" + name244).c_str(), 0), QTL4_ENAMETOOLONG);
     MakeFile((u"/a/" + name244).c_str());
@@ -110,7 +115,8 @@ TEST_F(PathTest, NamesAreLimitedPerComponentAndForDirectories) {
     EXPECT_EQ(DirLookupPath(u"/a*b", Volume(), VcbGetRoot(Volume()), &v, false), FERROR_INVALID);
 }
 
-TEST_F(PathTest, RenamingADirectoryIntoItselfIsRefused) {
+TEST_F(PathTest, RenamingADirectoryIntoItselfIsRefused)
+{
     ASSERT_EQ(qtl4_mkdir(u"/a/d", 0), 0);
     ASSERT_EQ(qtl4_mkdir(u"/a/d/e", 0), 0);
     EXPECT_FAILS_WITH(qtl4_rename(u"/a/d", u"/a/d/e/f"), QTL4_EINVAL);
@@ -120,7 +126,8 @@ TEST_F(PathTest, RenamingADirectoryIntoItselfIsRefused) {
     EXPECT_EQ(qtl4_stat(u"/a/e2", &st), 0);
 }
 
-TEST_F(PathTest, TheCacheMatchesNamesByCaseOnACaseInsensitiveVolume) {
+TEST_F(PathTest, TheCacheMatchesNamesByCaseOnACaseInsensitiveVolume)
+{
     VOLUME_CONTROL_BLOCK* vcb = Volume();
     VNODE* root = VcbGetRoot(vcb);
     MakeFile(u"/a/other");
@@ -132,10 +139,11 @@ TEST_F(PathTest, TheCacheMatchesNamesByCaseOnACaseInsensitiveVolume) {
     VnodeRelease(cached);
 }
 
-TEST_F(PathTest, TheLeastRecentlyUsedNameMakesRoomAndLetsItsVnodeGo) {
+TEST_F(PathTest, TheLeastRecentlyUsedNameMakesRoomAndLetsItsVnodeGo)
+{
     VOLUME_CONTROL_BLOCK* vcb = Volume();
-    for (uint32_t i = 0; i < PCACHE_ENTRY_COUNT + 1; ++i) MakeFile((u"/a/f" + std::u16string(1, u'A' + i % 26) +
-                                                                  std::u16string(1, u'A' + i / 26)).c_str());
+    for (uint32_t i = 0; i < PCACHE_ENTRY_COUNT + 1; ++i)
+        MakeFile((u"/a/f" + std::u16string(1, u'A' + i % 26) + std::u16string(1, u'A' + i / 26)).c_str());
     // The first name was pushed out, and with it the last reference to its vnode.
     EXPECT_EQ(PchLookup(VcbGetRoot(vcb), u"fAA", 3), nullptr);
     EXPECT_EQ(VcbFindVnode(vcb, 1), nullptr);

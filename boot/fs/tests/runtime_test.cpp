@@ -9,7 +9,8 @@
 #include "fs/rz_misc.h"
 
 namespace {
-TEST(RuntimeTest, TimePacking) {
+TEST(RuntimeTest, TimePacking)
+{
     struct Row {
         SYS_TIME time;
         uint32_t dwDate, dwTime;
@@ -39,7 +40,8 @@ TEST(RuntimeTest, TimePacking) {
     }
 }
 
-TEST(RuntimeTest, NameChecksum) {
+TEST(RuntimeTest, NameChecksum)
+{
     struct Row {
         std::u16string name;
         uint32_t crc;
@@ -53,19 +55,23 @@ TEST(RuntimeTest, NameChecksum) {
         {u"ab", 0x012400C3},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(RtlCalculateCrc(r.name.data(), static_cast<uint32_t>(r.name.size())), r.crc)
-            << r.name.size();
+        EXPECT_EQ(RtlCalculateCrc(r.name.data(), static_cast<uint32_t>(r.name.size())), r.crc) << r.name.size();
 }
 
-TEST(RuntimeTest, PowersOfTwo) {
+TEST(RuntimeTest, PowersOfTwo)
+{
     struct Row {
         uint32_t n;
         bool pow2;
         uint32_t rtlLog2;
         int32_t essLog2;
     };
-    const Row rows[] = {{0, true, 0, 0},    {1, true, 0, 0},           {6, false, 0, -1},
-                        {512, true, 9, 9},  {0x80000000u, true, 31, 31}, {0xFFFFFFFFu, false, 0, -1}};
+    const Row rows[] = {{0, true, 0, 0},
+                        {1, true, 0, 0},
+                        {6, false, 0, -1},
+                        {512, true, 9, 9},
+                        {0x80000000u, true, 31, 31},
+                        {0xFFFFFFFFu, false, 0, -1}};
     for (const Row& r : rows) {
         EXPECT_EQ(RtlIsPow2(r.n), r.pow2) << r.n;
         EXPECT_EQ(EssMath_IsPowerOfTwo(r.n), r.pow2) << r.n;
@@ -77,7 +83,8 @@ TEST(RuntimeTest, PowersOfTwo) {
     EXPECT_EQ(RtlPow2(32), 0u);
 }
 
-TEST(RuntimeTest, RandomSequences) {
+TEST(RuntimeTest, RandomSequences)
+{
     EssMath_Srand(0);
     EXPECT_EQ(EssMath_Rand(), 12345u);
     EXPECT_EQ(EssMath_Rand(), 1406932606u);
@@ -87,7 +94,8 @@ TEST(RuntimeTest, RandomSequences) {
     EXPECT_EQ(EssMath_Rand(), 12345u);
 }
 
-TEST(RuntimeTest, BitmapTables) {
+TEST(RuntimeTest, BitmapTables)
+{
     struct Row {
         std::vector<uint8_t> bytes;
         int32_t lowestZero, lowestOne, count;
@@ -113,19 +121,23 @@ TEST(RuntimeTest, BitmapTables) {
 }
 
 // The word-at-a-time scan answers as a plain bit-by-bit scan does.
-TEST(RuntimeTest, BitmapScansAgreeWithBitByBit) {
+TEST(RuntimeTest, BitmapScansAgreeWithBitByBit)
+{
     std::mt19937 rng(11);
     alignas(4) uint8_t buf[64];
     for (int round = 0; round < 500; ++round) {
         uint32_t size = rng() % 40, offset = rng() % 4;
         uint8_t fill = rng() % 2 ? 0xFF : 0x00;
-        for (uint32_t i = 0; i < size; ++i) buf[offset + i] = rng() % 8 == 0 ? static_cast<uint8_t>(rng()) : fill;
+        for (uint32_t i = 0; i < size; ++i)
+            buf[offset + i] = rng() % 8 == 0 ? static_cast<uint8_t>(rng()) : fill;
         int32_t zero = -6, one = -6, count = 0;
         for (uint32_t bit = 0; bit < size * 8; ++bit) {
             bool set = (buf[offset + bit / 8] >> (bit % 8)) & 1;
             count += set;
-            if (!set && zero < 0) zero = static_cast<int32_t>(bit);
-            if (set && one < 0) one = static_cast<int32_t>(bit);
+            if (!set && zero < 0)
+                zero = static_cast<int32_t>(bit);
+            if (set && one < 0)
+                one = static_cast<int32_t>(bit);
         }
         EXPECT_EQ(EssBitmap_GetLowestBitZero(buf + offset, size), zero);
         EXPECT_EQ(EssBitmap_GetLowestBitOne(buf + offset, size), one);

@@ -5,7 +5,8 @@
 #include "fs/rzd_debug.h"
 
 namespace {
-TEST(RzdDebug, TheBaseZoneCannotBeSwitchedOff) {
+TEST(RzdDebug, TheBaseZoneCannotBeSwitchedOff)
+{
     uint32_t saved = RzdGetDebugZoneMask();
     EXPECT_EQ(saved, 0x0037FF7Bu);
     EXPECT_EQ(RzdSetDebugZoneMask(0), 0x2u);
@@ -14,7 +15,8 @@ TEST(RzdDebug, TheBaseZoneCannotBeSwitchedOff) {
     RzdSetDebugZoneMask(saved);
 }
 
-TEST(RzdDebug, LastOccurrenceNamesTheSourceFile) {
+TEST(RzdDebug, LastOccurrenceNamesTheSourceFile)
+{
     const char* path = "vfs\\parvo\\rz_path.c";
     EXPECT_STREQ(RzdGetStrRchrT(path, '\\'), "rz_path.c");
     EXPECT_STREQ(RzdGetStrRchrT("dir\\", '\\'), "\\");
@@ -22,7 +24,8 @@ TEST(RzdDebug, LastOccurrenceNamesTheSourceFile) {
     EXPECT_STREQ(RzdGetStrRchrT("abc", '\\'), "NULL");
 }
 
-TEST(RzdDebug, ABreakWithoutConsoleInputContinues) {
+TEST(RzdDebug, ABreakWithoutConsoleInputContinues)
+{
     RzdEnterDebugBreak();
     EXPECT_EQ(RzdGetTimeSec(), 0u);
     EXPECT_EQ(RzdGetLastError(), 0u);

@@ -35,7 +35,8 @@ constexpr uint64_t kMiB = 1024 * 1024;
 
 class SdPdevTest : public ::testing::Test {
 protected:
-    SdPdevTest() {
+    SdPdevTest()
+    {
         DelayLoopCountTable = DelayLoopCountTable1;
         DelayCurrentLevel = 0;
         gbExceptionOccured = 0;
@@ -51,11 +52,13 @@ protected:
 
     std::string Path(unsigned channel) const { return dir_ + "/card" + std::to_string(channel) + ".img"; }
 
-    void Insert(unsigned channel, SdCard::Kind kind, uint64_t bytes) {
+    void Insert(unsigned channel, SdCard::Kind kind, uint64_t bytes)
+    {
         SdHost::of(*board, channel).insert_card(std::make_unique<SdCard>(board->clock(), kind, Path(channel), bytes));
     }
 
-    std::vector<uint8_t> Image(unsigned channel, uint64_t sector, uint32_t count) const {
+    std::vector<uint8_t> Image(unsigned channel, uint64_t sector, uint32_t count) const
+    {
         std::vector<uint8_t> bytes(count * 512ull);
         int fd = ::open(Path(channel).c_str(), O_RDONLY | O_CLOEXEC);
         EXPECT_EQ(::pread(fd, bytes.data(), bytes.size(), static_cast<off_t>(sector * 512)), ssize_t(bytes.size()));
@@ -64,16 +67,20 @@ protected:
     }
 
     // Registers the driver as the API does: initialised and opened first.
-    BLOCK_DEVICE* Register(t_physical_device_op* table, const char16_t* name) {
-        if (StgOpenDevice(table, true, true) != 0) return nullptr;
+    BLOCK_DEVICE* Register(t_physical_device_op* table, const char16_t* name)
+    {
+        if (StgOpenDevice(table, true, true) != 0)
+            return nullptr;
         BLOCK_DEVICE* device = nullptr;
         return StgRegisterDevice(name, table, 0, &device) == 0 ? device : nullptr;
     }
 
-    static std::vector<uint8_t> Random(size_t n, uint32_t seed) {
+    static std::vector<uint8_t> Random(size_t n, uint32_t seed)
+    {
         std::mt19937 rng(seed);
         std::vector<uint8_t> v(n);
-        for (uint8_t& b : v) b = static_cast<uint8_t>(rng());
+        for (uint8_t& b : v)
+            b = static_cast<uint8_t>(rng());
         return v;
     }
 
@@ -86,7 +93,8 @@ private:
 
 // Both devices move data through the same table; the aligned and unaligned buffers take
 // the direct and the bounce-buffer paths.
-TEST_F(SdPdevTest, BothDevicesReadAndWriteThroughTheTable) {
+TEST_F(SdPdevTest, BothDevicesReadAndWriteThroughTheTable)
+{
     struct Device {
         unsigned channel;
         SdCard::Kind kind;
@@ -129,7 +137,8 @@ TEST_F(SdPdevTest, BothDevicesReadAndWriteThroughTheTable) {
     }
 }
 
-TEST_F(SdPdevTest, WriteAfterAnExceptionFailsAndLeavesTheCard) {
+TEST_F(SdPdevTest, WriteAfterAnExceptionFailsAndLeavesTheCard)
+{
     Insert(SD_CHANNEL_2, SdCard::Kind::Sdhc, 16 * kMiB);
     ASSERT_EQ(qtl4_pdev_mmc_mlp_get_op(&op), 0);
     ASSERT_NE(Register(&op, u"/dev/mmc0"), nullptr);
@@ -142,7 +151,8 @@ TEST_F(SdPdevTest, WriteAfterAnExceptionFailsAndLeavesTheCard) {
     EXPECT_EQ(Image(SD_CHANNEL_2, 10, 1), data);
 }
 
-TEST_F(SdPdevTest, ALoneReadOfAnMbrHidesItsBootCode) {
+TEST_F(SdPdevTest, ALoneReadOfAnMbrHidesItsBootCode)
+{
     Insert(SD_CHANNEL_2, SdCard::Kind::Sdhc, 16 * kMiB);
     ASSERT_EQ(qtl4_pdev_mmc_mlp_get_op(&op), 0);
     ASSERT_NE(Register(&op, u"/dev/mmc0"), nullptr);
@@ -155,13 +165,15 @@ TEST_F(SdPdevTest, ALoneReadOfAnMbrHidesItsBootCode) {
     std::vector<uint8_t> one(512), two(1024);
     ASSERT_EQ(op.pfReadSector(0, one.data(), 1, 0, op.pUser), 1);
     EXPECT_EQ(std::vector<uint8_t>(one.begin(), one.begin() + 446), std::vector<uint8_t>(446, 0));
-    EXPECT_EQ(std::vector<uint8_t>(one.begin() + 446, one.end()), std::vector<uint8_t>(mbr.begin() + 446, mbr.begin() + 512));
+    EXPECT_EQ(std::vector<uint8_t>(one.begin() + 446, one.end()),
+              std::vector<uint8_t>(mbr.begin() + 446, mbr.begin() + 512));
     ASSERT_EQ(op.pfReadSector(0, two.data(), 2, 0, op.pUser), 2);
     EXPECT_EQ(two, mbr);
 }
 
 // The count is not squeezed into 16 bits on its way to the host.
-TEST_F(SdPdevTest, RequestsOverSixtyFiveThousandBlocks) {
+TEST_F(SdPdevTest, RequestsOverSixtyFiveThousandBlocks)
+{
     Insert(SD_CHANNEL_2, SdCard::Kind::Sdhc, 64 * kMiB);
     ASSERT_EQ(qtl4_pdev_mmc_mlp_get_op(&op), 0);
     ASSERT_NE(Register(&op, u"/dev/mmc0"), nullptr);
@@ -174,7 +186,8 @@ TEST_F(SdPdevTest, RequestsOverSixtyFiveThousandBlocks) {
     EXPECT_EQ(back, data);
 }
 // The card's statistics carry its size in 64 bits and the fixed geometry.
-TEST_F(SdPdevTest, CardStatistics) {
+TEST_F(SdPdevTest, CardStatistics)
+{
     constexpr uint64_t kBytes = 5ull * 1024 * kMiB;  // past what 32 bits of bytes can hold
     Insert(SD_CHANNEL_2, SdCard::Kind::Sdhc, kBytes);
     ASSERT_EQ(qtl4_pdev_mmc_mlp_get_op(&op), 0);

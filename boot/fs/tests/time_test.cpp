@@ -4,12 +4,14 @@
 #include "fs/qtl4_time.h"
 
 namespace {
-bool operator==(const TmDateTime& a, const TmDateTime& b) {
+bool operator==(const TmDateTime& a, const TmDateTime& b)
+{
     return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour && a.minute == b.minute &&
            a.second == b.second;
 }
 
-TEST(TimeManagerTest, DatesToSeconds) {
+TEST(TimeManagerTest, DatesToSeconds)
+{
     struct Row {
         TmDateTime date;
         uint32_t seconds;
@@ -21,11 +23,13 @@ TEST(TimeManagerTest, DatesToSeconds) {
         {{2004, 2, 29, 23, 59, 59}, 59 * 86400 - 1},
         {{2004, 12, 31, 0, 0, 0}, 364 * 86400},
     };
-    for (const Row& r : rows) EXPECT_EQ(TmDateTimeToSeconds(&r.date), r.seconds) << r.date.year << "-" << r.date.month;
+    for (const Row& r : rows)
+        EXPECT_EQ(TmDateTimeToSeconds(&r.date), r.seconds) << r.date.year << "-" << r.date.month;
     EXPECT_EQ(TmGetTime(), 5101200u);
 }
 
-TEST(TimeManagerTest, SecondsToDates) {
+TEST(TimeManagerTest, SecondsToDates)
+{
     struct Row {
         uint32_t seconds;
         TmDateTime date;
@@ -45,7 +49,8 @@ TEST(TimeManagerTest, SecondsToDates) {
     }
 }
 
-TEST(TimeManagerTest, ZonesUptimeAndTheLimit) {
+TEST(TimeManagerTest, ZonesUptimeAndTheLimit)
+{
     EXPECT_EQ(TmConvertLocal2UTC(3600, 60, 0), 0u);
     EXPECT_EQ(TmConvertLocal2UTC(100, 60, 0), 0u);  // negative as a signed value
     EXPECT_EQ(TmConvertLocal2UTC(7200, -60, 0), 10800u);

@@ -16,10 +16,12 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 // iconv's conversion of the bytes, or nothing with false when iconv refuses them.
-bool Iconv(const std::string& from, const std::string& to, const Bytes& in, Bytes* out) {
+bool Iconv(const std::string& from, const std::string& to, const Bytes& in, Bytes* out)
+{
     // CTest runs each test in a process of its own, side by side: the file is this process's.
     std::string path = ::testing::TempDir() + "vorn_iconv_" + std::to_string(getpid()) + ".in";
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(in.data()), static_cast<std::streamsize>(in.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(in.data()), static_cast<std::streamsize>(in.size()));
     std::string text;
     bool ok = RunCommand("iconv -f " + from + " -t " + to + " '" + path + "' 2>/dev/null", &text);
     std::remove(path.c_str());
@@ -27,15 +29,19 @@ bool Iconv(const std::string& from, const std::string& to, const Bytes& in, Byte
     return ok;
 }
 
-Bytes Utf16Le(const std::u16string& s) {
+Bytes Utf16Le(const std::u16string& s)
+{
     Bytes b(2 * s.size());
-    for (size_t i = 0; i < s.size(); ++i) le16_put(&b[2 * i], s[i]);
+    for (size_t i = 0; i < s.size(); ++i)
+        le16_put(&b[2 * i], s[i]);
     return b;
 }
 
-std::u16string FromUtf16Le(const Bytes& b) {
+std::u16string FromUtf16Le(const Bytes& b)
+{
     std::u16string s;
-    for (size_t i = 0; i + 1 < b.size(); i += 2) s.push_back(le16_get(&b[i]));
+    for (size_t i = 0; i + 1 < b.size(); i += 2)
+        s.push_back(le16_get(&b[i]));
     return s;
 }
 
@@ -45,14 +51,16 @@ protected:
 };
 
 // Every character the table maps, in one string each way, against iconv.
-TEST_F(Cp949Test, WholeTableAgreesWithIconv) {
+TEST_F(Cp949Test, WholeTableAgreesWithIconv)
+{
     Bytes pairs;
     std::u16string ours;
     for (uint32_t lead = 0x81; lead <= 0xFE; ++lead)
         for (uint32_t trail = 1; trail <= 0xFF; ++trail) {
             uint8_t mb[3] = {static_cast<uint8_t>(lead), static_cast<uint8_t>(trail), 0};
             wchar16 wc = 0;
-            if (uni_mbtowc(&wc, mb, 2) != 2) continue;
+            if (uni_mbtowc(&wc, mb, 2) != 2)
+                continue;
             pairs.insert(pairs.end(), mb, mb + 2);
             ours.push_back(wc);
         }
@@ -64,10 +72,12 @@ TEST_F(Cp949Test, WholeTableAgreesWithIconv) {
     std::u16string chars;
     Bytes codes;
     for (uint32_t c = 0x01; c <= 0xFFFF; ++c) {
-        if (c == 0x80 || (c >= 0xD800 && c <= 0xDFFF)) continue;  // 0x80 is ours alone, see the generator
+        if (c == 0x80 || (c >= 0xD800 && c <= 0xDFFF))
+            continue;  // 0x80 is ours alone, see the generator
         uint8_t mb[2] = {0, 0};
         int32_t n = uni_wctomb(mb, static_cast<wchar16>(c));
-        if (n < 0) continue;
+        if (n < 0)
+            continue;
         chars.push_back(static_cast<char16_t>(c));
         codes.insert(codes.end(), mb, mb + n);
     }
@@ -75,9 +85,11 @@ TEST_F(Cp949Test, WholeTableAgreesWithIconv) {
     EXPECT_EQ(theirs, codes);
 }
 
-TEST_F(Cp949Test, HangulSyllablesBothWays) {
+TEST_F(Cp949Test, HangulSyllablesBothWays)
+{
     std::u16string text;
-    for (char16_t c = 0xAC00; c <= 0xD7A3; ++c) text.push_back(c);
+    for (char16_t c = 0xAC00; c <= 0xD7A3; ++c)
+        text.push_back(c);
     text += u"A\\ \u3000\u20AC\uFF3C";
     Bytes expected;
     ASSERT_TRUE(Iconv("UTF-16LE", "CP949", Utf16Le(text), &expected));
@@ -87,13 +99,15 @@ TEST_F(Cp949Test, HangulSyllablesBothWays) {
     EXPECT_EQ(Bytes(mbs.begin(), mbs.end() - 1), expected);
     EXPECT_EQ(mbs.back(), 0);
     std::u16string back(text.size() + 1, u'\xEEEE');
-    ASSERT_EQ(uni_mbstowcs(back.data(), mbs.data(), static_cast<int32_t>(back.size())), static_cast<int32_t>(text.size()));
+    ASSERT_EQ(uni_mbstowcs(back.data(), mbs.data(), static_cast<int32_t>(back.size())),
+              static_cast<int32_t>(text.size()));
     EXPECT_EQ(back, text + u'\0');
     EXPECT_EQ(uni_mbscch(mbs.data()), static_cast<int32_t>(text.size()));
     EXPECT_EQ(uni_wcstombs(nullptr, text.c_str(), 0), static_cast<int32_t>(expected.size()));
 }
 
-TEST_F(Cp949Test, TellingRows) {
+TEST_F(Cp949Test, TellingRows)
+{
     struct Row {
         Bytes code;
         char16_t wc;
@@ -120,7 +134,8 @@ TEST_F(Cp949Test, TellingRows) {
     EXPECT_EQ(mb[0], '_');
 }
 
-TEST_F(Cp949Test, StringEdges) {
+TEST_F(Cp949Test, StringEdges)
+{
     const uint8_t hangulA[] = {0xB0, 0xA1, 0x41, 0x00};
     wchar16 out[8];
     EXPECT_EQ(uni_mbstowcs(out, hangulA, 8), 2);
@@ -159,7 +174,8 @@ struct Utf8Case {
 
 class Utf8Test : public ::testing::TestWithParam<Utf8Case> {};
 
-TEST_P(Utf8Test, BothWaysAsIconv) {
+TEST_P(Utf8Test, BothWaysAsIconv)
+{
     const std::u16string& text = GetParam().text;
     Bytes utf8;
     ASSERT_TRUE(Iconv("UTF-16LE", "UTF-8", Utf16Le(text), &utf8));
@@ -175,27 +191,34 @@ TEST_P(Utf8Test, BothWaysAsIconv) {
     EXPECT_EQ(back, text + u'\0');
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, Utf8Test,
-    ::testing::Values(Utf8Case{"ascii", u"/a/Debug/PfsAddList.txt"}, Utf8Case{"latin", u"caf\u00E9 \u00FF"},
-                      Utf8Case{"hangul", u"\uAC00\uAC02\uD7A3 \u3131"}, Utf8Case{"two-byte edge", u"\u07FF\u0800"},
-                      Utf8Case{"four-byte", u"\U0001D11E \U0001F600 \U0010FFFF \U00010000"},
-                      Utf8Case{"mixed", u"x\U00020000\uAC00y"}),
-    [](const ::testing::TestParamInfo<Utf8Case>& testInfo) {
-        std::string name = testInfo.param.what;
-        for (char& c : name)
-            if (c == ' ' || c == '-') c = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Texts, Utf8Test,
+                         ::testing::Values(Utf8Case{"ascii", u"/a/Debug/PfsAddList.txt"},
+                                           Utf8Case{"latin", u"caf\u00E9 \u00FF"},
+                                           Utf8Case{"hangul", u"\uAC00\uAC02\uD7A3 \u3131"},
+                                           Utf8Case{"two-byte edge", u"\u07FF\u0800"},
+                                           Utf8Case{"four-byte", u"\U0001D11E \U0001F600 \U0010FFFF \U00010000"},
+                                           Utf8Case{"mixed", u"x\U00020000\uAC00y"}),
+                         [](const ::testing::TestParamInfo<Utf8Case>& testInfo) {
+                             std::string name = testInfo.param.what;
+                             for (char& c : name)
+                                 if (c == ' ' || c == '-')
+                                     c = '_';
+                             return name;
+                         });
 
-TEST(Utf8InvalidTest, FallbacksForBytesIconvRefuses) {
+TEST(Utf8InvalidTest, FallbacksForBytesIconvRefuses)
+{
     struct Case {
         Bytes in;
         std::u16string wm, qtl4;
     };
     const Case cases[] = {
         {{0xC3, 0x28}, u"C(", u"\u00C3("},
-        {{0xFF, 0x41}, u"\x7F" u"A", u"\u00FF" u"A"},
+        {{0xFF, 0x41},
+         u"\x7F"
+         u"A",
+         u"\u00FF"
+         u"A"},
         {{0x80}, u"", u"\u0080"},  // without its top bit 0x80 is a 0 unit, which ends the output
         {{0xF0, 0x9F, 0x98}, u"\u07D8", u"\u07D8"},  // a cut 4-byte sequence is read as three bytes
         {{0xF4, 0x90, 0x80, 0x80}, u"t\x10", u"\u00F4\u0090\u0080\u0080"},  // beyond U+10FFFF
@@ -213,7 +236,8 @@ TEST(Utf8InvalidTest, FallbacksForBytesIconvRefuses) {
     }
 }
 
-TEST(Utf8BoundsTest, OutputSizeIsHonoured) {
+TEST(Utf8BoundsTest, OutputSizeIsHonoured)
+{
     uint8_t utf8[8];
     std::fill(std::begin(utf8), std::end(utf8), 0xEE);
     // "a" + U+AC00 + U+1F600 needs 1 + 3 + 4 bytes and the terminator.
@@ -235,7 +259,8 @@ TEST(Utf8BoundsTest, OutputSizeIsHonoured) {
     EXPECT_EQ(std::u16string(wide), u"a\U0001F600b");
 }
 
-TEST(Utf8BoundsTest, LoneSurrogatesKeepTheThreeByteForm) {
+TEST(Utf8BoundsTest, LoneSurrogatesKeepTheThreeByteForm)
+{
     uint8_t utf8[8] = {};
     EXPECT_EQ(WmLngUnicode2UTF(utf8, u"\xD800x", 2), 4u);
     EXPECT_EQ(Bytes(utf8, utf8 + 4), (Bytes{0xED, 0xA0, 0x80, 'x'}));

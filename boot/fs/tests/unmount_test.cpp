@@ -9,7 +9,8 @@
 namespace {
 using UnmountTest = FsFixture;
 
-TEST_F(UnmountTest, AForcedUnmountLeavesOpenDescriptorsEjected) {
+TEST_F(UnmountTest, AForcedUnmountLeavesOpenDescriptorsEjected)
+{
     MakeFile(u"/a/f", "data");
     ASSERT_EQ(qtl4_mkdir(u"/a/d", 0), 0);
     t_int32 fd = qtl4_open(u"/a/f", QTL4_O_RDWR);
@@ -31,20 +32,23 @@ TEST_F(UnmountTest, AForcedUnmountLeavesOpenDescriptorsEjected) {
     EXPECT_FAILS_WITH(qtl4_stat(u"/a/f", &st), QTL4_EACCES);
 }
 
-TEST_F(UnmountTest, UnmountingNothingIsRefusedUnlessForced) {
+TEST_F(UnmountTest, UnmountingNothingIsRefusedUnlessForced)
+{
     EXPECT_FAILS_WITH(qtl4_umount(u"/e/"), QTL4_EACCES);
     EXPECT_EQ(qtl4_umount2(u"/e/", QTL4_UMOUNT_FORCE), 0);
     EXPECT_FAILS_WITH(qtl4_umount(u"/e"), QTL4_EINVAL);
     EXPECT_FAILS_WITH(qtl4_umount(u"/ab/"), QTL4_EINVAL);
 }
 
-TEST_F(UnmountTest, ANormalUnmountFreesThePartitionForAnotherMount) {
+TEST_F(UnmountTest, ANormalUnmountFreesThePartitionForAnotherMount)
+{
     ASSERT_EQ(qtl4_umount(u"/a/"), 0);
     EXPECT_EQ(Volume(), nullptr);
     EXPECT_EQ(qtl4_mount(u"/dev/ram0", u"/a/", u"KFATFS", QTL4_MOUNT_NO_FLAG, nullptr), 0);
 }
 
-TEST_F(UnmountTest, AForcedUnmountReportsAFailedWriteBack) {
+TEST_F(UnmountTest, AForcedUnmountReportsAFailedWriteBack)
+{
     t_int32 fd = qtl4_open(u"/a/f", QTL4_O_RDWR | QTL4_O_CREAT);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(qtl4_write(fd, "unsaved", 7), 7);
@@ -56,7 +60,8 @@ TEST_F(UnmountTest, AForcedUnmountReportsAFailedWriteBack) {
     disk.failWrites = false;
 }
 
-TEST_F(UnmountTest, AReleasedVnodeKeepsDataItCouldNotWriteBack) {
+TEST_F(UnmountTest, AReleasedVnodeKeepsDataItCouldNotWriteBack)
+{
     FILE_CONTROL_BLOCK* fcb = nullptr;
     uint32_t created = 0;
     ASSERT_EQ(FileCreateFile(Volume(), u"/f", 0, FILE_ACCESS_READ | FILE_ACCESS_WRITE, FILE_CREATE, &created, &fcb),

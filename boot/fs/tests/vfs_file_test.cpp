@@ -10,19 +10,22 @@ namespace {
 class VfsFileTest : public FsFixture {
 protected:
     FERROR Open(const char16_t* path, FILE_ACCESS_TYPES access, CREATION_MODE mode, uint32_t* result,
-                FILE_CONTROL_BLOCK** fcb) {
+                FILE_CONTROL_BLOCK** fcb)
+    {
         *result = 0;
         return FileCreateFile(Volume(), path, 0, access, mode, result, fcb);
     }
 
-    FILE_CONTROL_BLOCK* OpenRw(const char16_t* path) {
+    FILE_CONTROL_BLOCK* OpenRw(const char16_t* path)
+    {
         uint32_t result = 0;
         FILE_CONTROL_BLOCK* fcb = nullptr;
         EXPECT_EQ(Open(path, FILE_ACCESS_READ | FILE_ACCESS_WRITE, FILE_OPEN_ALWAYS, &result, &fcb), FERROR_NO_ERROR);
         return fcb;
     }
 
-    void Write(FILE_CONTROL_BLOCK* fcb, size_t n, uint8_t fill) {
+    void Write(FILE_CONTROL_BLOCK* fcb, size_t n, uint8_t fill)
+    {
         std::vector<uint8_t> data(n, fill);
         uint32_t written = 0;
         ASSERT_EQ(FileWriteFile(fcb, data.data(), static_cast<uint32_t>(n), &written), FERROR_NO_ERROR);
@@ -30,7 +33,8 @@ protected:
     }
 };
 
-TEST_F(VfsFileTest, CreationModesReportWhatHappened) {
+TEST_F(VfsFileTest, CreationModesReportWhatHappened)
+{
     struct Case {
         CREATION_MODE mode;
         bool exists;
@@ -47,12 +51,14 @@ TEST_F(VfsFileTest, CreationModesReportWhatHappened) {
     int n = 0;
     for (const Case& c : cases) {
         std::u16string path = u"/f" + std::u16string(1, u'0' + n++);
-        if (c.exists) MakeFile((u"/a" + path).c_str(), "old");
+        if (c.exists)
+            MakeFile((u"/a" + path).c_str(), "old");
         uint32_t result = 0;
         FILE_CONTROL_BLOCK* fcb = nullptr;
         EXPECT_EQ(Open(path.c_str(), FILE_ACCESS_READ | FILE_ACCESS_WRITE, c.mode, &result, &fcb), c.error);
         EXPECT_EQ(result, c.result);
-        if (fcb == nullptr) continue;
+        if (fcb == nullptr)
+            continue;
         if (c.result & FILE_TRUNCATED) {
             EXPECT_EQ(VnodeGetSize(FcbGetVnode(fcb)), 0u);
         }
@@ -63,7 +69,8 @@ TEST_F(VfsFileTest, CreationModesReportWhatHappened) {
     EXPECT_EQ(Open(u"/", FILE_ACCESS_READ, FILE_OPEN_ALWAYS, &result, &fcb), FERROR_NOT_A_FILE);
 }
 
-TEST_F(VfsFileTest, AppendWritesAtTheEndAndSeeksMayPassIt) {
+TEST_F(VfsFileTest, AppendWritesAtTheEndAndSeeksMayPassIt)
+{
     FILE_CONTROL_BLOCK* fcb = OpenRw(u"/f");
     Write(fcb, 100, 'a');
     uint32_t result = 0;
@@ -85,7 +92,8 @@ TEST_F(VfsFileTest, AppendWritesAtTheEndAndSeeksMayPassIt) {
     EXPECT_EQ(FileClose(fcb), FERROR_NO_ERROR);
 }
 
-TEST_F(VfsFileTest, TruncatingDropsCachedBlocksPastTheNewEnd) {
+TEST_F(VfsFileTest, TruncatingDropsCachedBlocksPastTheNewEnd)
+{
     FILE_CONTROL_BLOCK* fcb = OpenRw(u"/f");
     Write(fcb, 17 * 512, 'w');  // blocks 0 to 16 of the file, dirty in the cache
     VNODE* v = FcbGetVnode(fcb);
@@ -104,7 +112,8 @@ TEST_F(VfsFileTest, TruncatingDropsCachedBlocksPastTheNewEnd) {
     EXPECT_EQ(FileClose(fcb), FERROR_NO_ERROR);
 }
 
-TEST_F(VfsFileTest, AClosedBlockIsReusedLastAndItsOldHandleGoesStale) {
+TEST_F(VfsFileTest, AClosedBlockIsReusedLastAndItsOldHandleGoesStale)
+{
     FILE_CONTROL_BLOCK* a = OpenRw(u"/f");
     uint16_t index = a->wIndex, generation = a->wChecksum;
     EXPECT_EQ(FileClose(a), FERROR_NO_ERROR);
@@ -115,7 +124,8 @@ TEST_F(VfsFileTest, AClosedBlockIsReusedLastAndItsOldHandleGoesStale) {
     EXPECT_EQ(FileClose(b), FERROR_NO_ERROR);
 }
 
-TEST_F(VfsFileTest, EmptySlotsAndControlCodes) {
+TEST_F(VfsFileTest, EmptySlotsAndControlCodes)
+{
     EXPECT_EQ(CTLCODE(TARGET_PARVO, 0xC9, 1, 0), IOCTL_PARVO_FLUSH);
     EXPECT_EQ(VolIoControl(Volume(), IOCTL_PARVO_FLUSH, nullptr, 0, nullptr, 0), FERROR_NO_ERROR);
     EXPECT_EQ(memfs::VolumeOf(Volume())->writeVolumeCalls, 1u);
@@ -142,12 +152,14 @@ TEST_F(VfsFileTest, EmptySlotsAndControlCodes) {
         {"one without a name", &nameless, FERROR_INVALID},
         {"no table", nullptr, FERROR_INVALID},
     };
-    for (const Registration& r : registrations) EXPECT_EQ(NtvRegisterNativeFileSystem(r.ops), r.result) << r.what;
+    for (const Registration& r : registrations)
+        EXPECT_EQ(NtvRegisterNativeFileSystem(r.ops), r.result) << r.what;
     EXPECT_EQ(NtvGetNativeFileSystem(u"dunx"), memfs::Native());
     EXPECT_EQ(NtvGetNativeFileSystemCount(), NATIVE_FS_COUNT);
 }
 
-TEST_F(VfsFileTest, BlockSizesAndVolumeCounts) {
+TEST_F(VfsFileTest, BlockSizesAndVolumeCounts)
+{
     VOLUME_CONTROL_BLOCK* vcb = Volume();
     EXPECT_EQ(VcbSetBlockSize(vcb, 256), FERROR_INVALID_BLOCK_SIZE);
     EXPECT_EQ(VcbGetBlockSize(vcb), 512u);
@@ -166,7 +178,8 @@ TEST_F(VfsFileTest, BlockSizesAndVolumeCounts) {
     EXPECT_EQ(std::u16string(path), u"/x");
 }
 
-TEST_F(VfsFileTest, AReadOnlyVolumeRefusesChanges) {
+TEST_F(VfsFileTest, AReadOnlyVolumeRefusesChanges)
+{
     ASSERT_EQ(MountSecondDisk(u"/r/", QTL4_MOUNT_RDONLY), 0);
     EXPECT_FAILS_WITH(qtl4_open(u"/r/f", QTL4_O_RDWR | QTL4_O_CREAT), QTL4_EROFS);
     EXPECT_FAILS_WITH(qtl4_mkdir(u"/r/d", 0), QTL4_EROFS);
@@ -178,7 +191,8 @@ TEST_F(VfsFileTest, AReadOnlyVolumeRefusesChanges) {
 namespace {
 using UtilityTest = FsFixture;
 
-TEST_F(UtilityTest, FormatAndCheckDiskRunWithTheDiskInTheirState) {
+TEST_F(UtilityTest, FormatAndCheckDiskRunWithTheDiskInTheirState)
+{
     LOGICAL_DISK* logical = VcbGetLogicalDisk(Volume());
     FORMAT_PARAMETER format{NFS_TYPE_FAT16, 0, nullptr};
     EXPECT_EQ(UtlExeUtility(logical, UTCTL_DISK_FORMAT, u"dunx", &format, sizeof format), FERROR_NO_ERROR);

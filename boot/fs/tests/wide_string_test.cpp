@@ -13,21 +13,25 @@ namespace {
 // A UTF-16 string placed at an even or an odd address, in the machine's byte order.
 class Placed {
 public:
-    Placed(const std::u16string& s, bool odd, size_t room = 32) : odd_(odd) {
+    Placed(const std::u16string& s, bool odd, size_t room = 32) : odd_(odd)
+    {
         std::memset(buf_, 0xEE, sizeof buf_);
         EXPECT_LE((room + 1) * 2, sizeof buf_);
         std::memcpy(bytes(), s.c_str(), (s.size() + 1) * 2);
     }
     wchar16* get() { return reinterpret_cast<wchar16*>(bytes()); }
     // The first n units, read byte by byte.
-    std::u16string units(size_t n) {
+    std::u16string units(size_t n)
+    {
         std::u16string out(n, 0);
         std::memcpy(out.data(), bytes(), n * 2);
         return out;
     }
-    std::u16string str() {
+    std::u16string str()
+    {
         size_t n = 0;
-        while (units(n + 1)[n] != 0) ++n;
+        while (units(n + 1)[n] != 0)
+            ++n;
         return units(n);
     }
 
@@ -42,7 +46,8 @@ protected:
     bool odd() const { return GetParam(); }
 };
 
-TEST_P(WideStringTest, LengthCopyAndAppend) {
+TEST_P(WideStringTest, LengthCopyAndAppend)
+{
     Placed a(u"ab\uAC00", odd());
     EXPECT_EQ(uni_wcslen(a.get()), 3u);
     EXPECT_EQ(RtlWcsLen(a.get()), 3u);
@@ -60,7 +65,8 @@ TEST_P(WideStringTest, LengthCopyAndAppend) {
     EXPECT_EQ(dst.str(), u"");
 }
 
-TEST_P(WideStringTest, BoundedCopyPadsOrTruncates) {
+TEST_P(WideStringTest, BoundedCopyPadsOrTruncates)
+{
     struct Row {
         std::u16string src;
         uint32_t cch;
@@ -83,7 +89,8 @@ TEST_P(WideStringTest, BoundedCopyPadsOrTruncates) {
     }
 }
 
-TEST_P(WideStringTest, Comparisons) {
+TEST_P(WideStringTest, Comparisons)
+{
     struct Row {
         std::u16string a, b;
         uint32_t cch;
@@ -113,7 +120,8 @@ TEST_P(WideStringTest, Comparisons) {
 
 // The code-page library lowers only letters of the opposite case below U+0100 and reads odd
 // strings in the byte order asked for.
-TEST_P(WideStringTest, CodePageComparisonsAndByteOrder) {
+TEST_P(WideStringTest, CodePageComparisonsAndByteOrder)
+{
     Placed a(u"Hello\u00C0", odd()), b(u"hELLO\u00E0", false);
     EXPECT_EQ(uni_wcsicmp(a.get(), b.get(), false), 0);
     EXPECT_EQ(uni_wcsncmp(a.get(), b.get(), 0, false), 0);
@@ -128,7 +136,8 @@ TEST_P(WideStringTest, CodePageComparisonsAndByteOrder) {
     EXPECT_EQ(uni_wcsicmp(x.get(), y.get(), true), odd() ? swapped : natural);
 }
 
-TEST_P(WideStringTest, Search) {
+TEST_P(WideStringTest, Search)
+{
     Placed s(u"a/b/c", odd());
     const wchar16* base = s.get();
     EXPECT_EQ(RtlWcsChar(base, u'/'), base + 1);
@@ -144,7 +153,8 @@ TEST_P(WideStringTest, Search) {
     EXPECT_EQ(uni_wcschr(base, 0x2F00, true), odd() ? base + 1 : nullptr);
 }
 
-TEST_P(WideStringTest, NumbersAndChecksumAtAnyAddress) {
+TEST_P(WideStringTest, NumbersAndChecksumAtAnyAddress)
+{
     Placed name(u"ms12", odd());
     uint32_t count = 0;
     EXPECT_EQ(RtlGetLastNumeric(name.get(), 4, &count), 12);
@@ -158,7 +168,8 @@ TEST_P(WideStringTest, NumbersAndChecksumAtAnyAddress) {
 INSTANTIATE_TEST_SUITE_P(Addresses, WideStringTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Odd" : "Even"; });
 
-TEST(ByteStringTest, RuntimeRoutines) {
+TEST(ByteStringTest, RuntimeRoutines)
+{
     char buf[16] = "xxxxxxxxxxxxxxx";
     EXPECT_EQ(RtlStrCpy(buf, "ab"), buf);
     EXPECT_STREQ(RtlStrCat(buf, "cd"), "abcd");
@@ -175,8 +186,8 @@ TEST(ByteStringTest, RuntimeRoutines) {
         int32_t rtl, ess;
     };
     const Row rows[] = {
-        {"MMC0", "mmc0", 0, 0}, {"a", "b", 1, -1}, {"b", "a", 1, 1}, {"ab", "abc", 1, 1},
-        {"abc", "ab", 1, 1},   {"", "", 0, 0},     {"[", "{", 1, '[' - '{'},  // no folding outside letters
+        {"MMC0", "mmc0", 0, 0}, {"a", "b", 1, -1}, {"b", "a", 1, 1},         {"ab", "abc", 1, 1},
+        {"abc", "ab", 1, 1},    {"", "", 0, 0},    {"[", "{", 1, '[' - '{'},  // no folding outside letters
     };
     for (const Row& r : rows) {
         EXPECT_EQ(RtlStrICmp(r.a, r.b), r.rtl) << r.a << " " << r.b;
@@ -196,18 +207,22 @@ TEST(ByteStringTest, RuntimeRoutines) {
     EXPECT_EQ(dst[7], 0);
 }
 
-TEST(NumberTextTest, Conversions) {
+TEST(NumberTextTest, Conversions)
+{
     ASSERT_EQ(Unicode_Init(), 0);
     struct Wtoi {
         std::u16string text;
         int32_t value;
     };
+    // clang-format off
     const Wtoi wtoi[] = {
         {u"   -\u0661\u0032", -12}, {u"+7", 7},         {u"\u3000 42x", 42},        {u"", 0},
         {u"-", 0},                  {u"4294967297", 1}, {u"\uFF11\u0E59\u1819", 199}, {u"1 2", 1},
         {u"--1", 0},                {u"\u0669\u066A", 9},  // U+066A is past the run
     };
-    for (const Wtoi& r : wtoi) EXPECT_EQ(uni_wtoi(r.text.c_str()), r.value);
+    // clang-format on
+    for (const Wtoi& r : wtoi)
+        EXPECT_EQ(uni_wtoi(r.text.c_str()), r.value);
 
     struct Itoa {
         int32_t value;
@@ -228,9 +243,11 @@ TEST(NumberTextTest, Conversions) {
         const char* text;
         int32_t value;
     };
-    const Atoi atoi[] = {{"0x1F", 31}, {"0XfF", 255}, {"017", 15}, {"123", 123}, {"0", 0},
-                         {"", 0},      {"12a", 130},  {"0x", 0},   {"-5", ('-' - 'a' + 10) * 10 + 5}};
-    for (const Atoi& r : atoi) EXPECT_EQ(ESS_Atoi(r.text), r.value) << r.text;
+    const Atoi atoi[] = {{"0x1F", 31}, {"0XfF", 255}, {"017", 15},
+                         {"123", 123}, {"0", 0},      {"", 0},
+                         {"12a", 130}, {"0x", 0},     {"-5", ('-' - 'a' + 10) * 10 + 5}};
+    for (const Atoi& r : atoi)
+        EXPECT_EQ(ESS_Atoi(r.text), r.value) << r.text;
 
     EXPECT_TRUE(ESS_Isalnum('a'));
     EXPECT_TRUE(ESS_Isalnum('Z'));

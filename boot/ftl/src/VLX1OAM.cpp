@@ -11,7 +11,7 @@ uint32_t g_nPoolTotal = 0;  // bytes of the 4 MB pool handed out
 uint32_t g_aExtPool[VLX_OAM_EXT_POOL_WORDS];
 uint32_t g_nExtPoolIdx = 0;  // words of the extended pool handed out
 
-} // namespace
+}  // namespace
 
 VLXResult VLX_OAM_Init()
 {

@@ -9,7 +9,7 @@ uint32_t g_nWaitMSecForErError = 0;
 
 constexpr uint32_t kReadAttempts = 4;
 
-} // namespace
+}  // namespace
 
 void VLX_BBM_SetWaitTimeForErError(uint32_t nMSec) { g_nWaitMSecForErError = nMSec; }
 
@@ -32,10 +32,10 @@ bool ReadOK(VLXResult r)
 }
 
 VLXResult LLDRead(BmlVolCxt* pstVol, uint32_t nPDev, uint32_t nPbn, uint32_t nPgOffset, uint8_t* pMBuf,
-                   VLXSpareBuf* pSBuf, uint32_t, bool bRecovery, uint32_t nFlag)
+                  VLXSpareBuf* pSBuf, uint32_t, bool bRecovery, uint32_t nFlag)
 {
-    const uint32_t nLoad = (bRecovery ? VLX_LLD_FLAG_LSB_RECOVERY_LOAD : VLX_LLD_FLAG_1X_LOAD) |
-                           (nFlag & VLX_LLD_FLAG_ECC_OFF);
+    const uint32_t nLoad =
+        (bRecovery ? VLX_LLD_FLAG_LSB_RECOVERY_LOAD : VLX_LLD_FLAG_1X_LOAD) | (nFlag & VLX_LLD_FLAG_ECC_OFF);
     VLXResult r = VLX_LLD_SUCCESS;
     for (uint32_t attempt = 0; attempt < kReadAttempts; ++attempt) {
         pstVol->stLFT.LLD_ReadOptimal(nPDev, nPbn, nPgOffset, pMBuf, pSBuf, nLoad);
@@ -48,7 +48,7 @@ VLXResult LLDRead(BmlVolCxt* pstVol, uint32_t nPDev, uint32_t nPbn, uint32_t nPg
 }
 
 VLXResult LLDWrite(BmlVolCxt* pstVol, uint32_t nPDev, uint32_t nPbn, uint32_t nPgOffset, uint8_t* pMBuf,
-                    VLXSpareBuf* pSBuf, uint32_t nDataType, uint32_t nFlag)
+                   VLXSpareBuf* pSBuf, uint32_t nDataType, uint32_t nFlag)
 {
     if (nDataType == BML_META_DATA) {
         if (pSBuf && pSBuf->pstSpareBufBase)
@@ -221,5 +221,5 @@ void DeletePcb(BmlVolCxt* pstVol, uint32_t nPDev, uint32_t nPbn)
     std::memset(raw, 0x00, sizeof raw);
     raw[0] = raw[1] = 0xFF;
     LLDWrite(pstVol, nPDev, nPbn, 0, pstDie->pMBuf, reinterpret_cast<VLXSpareBuf*>(raw), BML_USER_DATA,
-              VLX_LLD_FLAG_DUMP_ON | VLX_LLD_FLAG_ECC_OFF);
+             VLX_LLD_FLAG_DUMP_ON | VLX_LLD_FLAG_ECC_OFF);
 }

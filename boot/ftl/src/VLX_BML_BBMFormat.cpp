@@ -86,7 +86,7 @@ VLXResult FormatDie(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nDie, uint32_
     return VLX_BML_SUCCESS;
 }
 
-} // namespace
+}  // namespace
 
 VLXResult VLX_BBM_Format(BmlVolCxt* pstVol, BmlDevCxt* pstDev, VLXPartI* pstPI)
 {

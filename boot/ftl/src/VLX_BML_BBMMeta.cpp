@@ -116,25 +116,30 @@ VLXResult WriteMetaSet(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nDie, uint
             std::memset(pPage, 0x00, pstVol->nSizeOfPage);
         }
         MetaSpare(pSBuf);
-        const VLXResult r =
-            LLDWrite(pstVol, DevNo(pstDev), nPbn, nPgOff + i, pPage, pSBuf, BML_META_DATA, 0);
+        const VLXResult r = LLDWrite(pstVol, DevNo(pstDev), nPbn, nPgOff + i, pPage, pSBuf, BML_META_DATA, 0);
         if (r != VLX_LLD_SUCCESS)
             return r;
     }
     return VLX_BML_SUCCESS;
 }
 
-uint16_t& CurrentOf(BmlReservoirSh* pSh, uint32_t nKind) { return nKind == BML_TYPE_LPCB ? pSh->nLPCBSbn : pSh->nUPCBSbn; }
+uint16_t& CurrentOf(BmlReservoirSh* pSh, uint32_t nKind)
+{
+    return nKind == BML_TYPE_LPCB ? pSh->nLPCBSbn : pSh->nUPCBSbn;
+}
 uint16_t& NextOffOf(BmlReservoirSh* pSh, uint32_t nKind)
 {
     return nKind == BML_TYPE_LPCB ? pSh->nNextLPCBPgOff : pSh->nNextUPCBPgOff;
 }
-uint32_t& KeepOf(BmlReservoirSh* pSh, uint32_t nKind) { return nKind == BML_TYPE_LPCB ? pSh->bKeepLPCB : pSh->bKeepUPCB; }
+uint32_t& KeepOf(BmlReservoirSh* pSh, uint32_t nKind)
+{
+    return nKind == BML_TYPE_LPCB ? pSh->bKeepLPCB : pSh->bKeepUPCB;
+}
 
-} // namespace
+}  // namespace
 
 VLXResult UpdatePCB(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nDie, uint32_t nKind, uint16_t nInf,
-                     const VLXPIExt* pPIExt)
+                    const VLXPIExt* pPIExt)
 {
     BmlDieCxt* pstDie = pstDev->pstDie[nDie];
     BmlReservoirSh* pSh = pstDie->pstRsvSh;

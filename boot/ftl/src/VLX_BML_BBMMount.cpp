@@ -234,7 +234,7 @@ VLXResult MountDie(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nDie, VLXPartI
     return VLX_BML_SUCCESS;
 }
 
-} // namespace
+}  // namespace
 
 void InitBBM(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nDie)
 {
@@ -289,8 +289,8 @@ VLXResult VLX_BBM_UnlockRsvr(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nDie
     const BmlReservoirSh* pSh = pstDie->pstRsvSh;
     const uint32_t nDev = DevNo(pstDev);
     for (uint32_t nPbn = pR->n1stSbnOfRsvr; nPbn <= pR->nLastSbnOfRsvr; ++nPbn) {
-        const bool bMeta = nPbn == pSh->nUPCBSbn || nPbn == pSh->nLPCBSbn || nPbn == pSh->nTPCBSbn ||
-                           nPbn == pSh->nREFSbn;
+        const bool bMeta =
+            nPbn == pSh->nUPCBSbn || nPbn == pSh->nLPCBSbn || nPbn == pSh->nTPCBSbn || nPbn == pSh->nREFSbn;
         if (IsAllocRB(pR, nPbn) && !bMeta)
             continue;
         uint32_t nState = 0;

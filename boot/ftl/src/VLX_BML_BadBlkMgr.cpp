@@ -191,7 +191,7 @@ VLXResult RefreshOne(const DieRef& d, uint32_t nIdx, bool bNotice, bool* pbReadE
     return VLX_BML_SUCCESS;
 }
 
-} // namespace
+}  // namespace
 
 VLXResult VLX_BBM_HandleBadBlk(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nSbn, uint32_t nPgOff, uint32_t,
                                uint32_t nFlag)
@@ -253,33 +253,31 @@ VLXResult VLX_BBM_UpdateERL(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nDie,
     BmlERL* pERL = d.rsv()->pstERL;
     BmlReservoirSh* pSh = d.sh();
     switch (nFlag) {
-    case BML_FLAG_ERL_UPDATE:
-        if (FindERL(pERL, nSbn) < 0 && pERL->nCnt < BML_MAX_ERL_ITEM) {
-            pERL->astERBlkInfo[pERL->nCnt++] = BmlERBlkInfo{uint16_t(nSbn), BML_PROGINFO_UPDATED};
-            ++pSh->nERLCntInRAM;
-        }
-        return VLX_BML_SUCCESS;
-    case BML_FLAG_ERL_PROGRAM:
-        if (pSh->nERLCntInRAM == 0)
+        case BML_FLAG_ERL_UPDATE:
+            if (FindERL(pERL, nSbn) < 0 && pERL->nCnt < BML_MAX_ERL_ITEM) {
+                pERL->astERBlkInfo[pERL->nCnt++] = BmlERBlkInfo{uint16_t(nSbn), BML_PROGINFO_UPDATED};
+                ++pSh->nERLCntInRAM;
+            }
             return VLX_BML_SUCCESS;
-        pSh->nERLCntInRAM = 0;
-        return WriteUPCB(d, BML_TYPE_UPDATE_ERL);
-    case BML_FLAG_ERL_DELETE: {
-        const int32_t i = FindERL(pERL, nSbn);
-        if (i >= 0)
-            RemoveERL(pERL, uint32_t(i));
-        return VLX_BML_SUCCESS;
-    }
-    case BML_FLAG_ERL_FORCED_PROGRAM:
-        pSh->bKeepUPCB = 0;
-        return WriteUPCB(d, BML_TYPE_UPDATE_ERL);
-    case BML_FLAG_ERL_UPCB_DELETE: {
-        const int32_t i = FindERL(pERL, nSbn);
-        if (i >= 0)
-            pERL->astERBlkInfo[i] = BmlERBlkInfo{0xFFFF, 0xFFFF};
-        return VLX_BML_SUCCESS;
-    }
-    default: return VLX_BML_CRITICAL_ERROR;
+        case BML_FLAG_ERL_PROGRAM:
+            if (pSh->nERLCntInRAM == 0)
+                return VLX_BML_SUCCESS;
+            pSh->nERLCntInRAM = 0;
+            return WriteUPCB(d, BML_TYPE_UPDATE_ERL);
+        case BML_FLAG_ERL_DELETE: {
+            const int32_t i = FindERL(pERL, nSbn);
+            if (i >= 0)
+                RemoveERL(pERL, uint32_t(i));
+            return VLX_BML_SUCCESS;
+        }
+        case BML_FLAG_ERL_FORCED_PROGRAM: pSh->bKeepUPCB = 0; return WriteUPCB(d, BML_TYPE_UPDATE_ERL);
+        case BML_FLAG_ERL_UPCB_DELETE: {
+            const int32_t i = FindERL(pERL, nSbn);
+            if (i >= 0)
+                pERL->astERBlkInfo[i] = BmlERBlkInfo{0xFFFF, 0xFFFF};
+            return VLX_BML_SUCCESS;
+        }
+        default: return VLX_BML_CRITICAL_ERROR;
     }
 }
 
@@ -349,8 +347,8 @@ VLXResult VLX_BBM_BackupPrevData(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t 
     for (;;) {
         if (pSh->nNextREFPgOff >= pstVol->nNumOfPgsInSLCBlk)
             return VLX_BML_CRITICAL_ERROR;
-        const VLXResult r = LLDWrite(pstVol, d.dev(), pSh->nREFSbn, pSh->nNextREFPgOff, pR->pMBuf, pSBuf,
-                                      BML_USER_DATA, 0);
+        const VLXResult r =
+            LLDWrite(pstVol, d.dev(), pSh->nREFSbn, pSh->nNextREFPgOff, pR->pMBuf, pSBuf, BML_USER_DATA, 0);
         ++pSh->nNextREFPgOff;
         if (r == VLX_LLD_SUCCESS)
             return VLX_BML_SUCCESS;
@@ -377,7 +375,7 @@ VLXResult VLX_BBM_RestorePrevData(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t
     for (uint32_t i = 0; i < nPages; ++i) {
         const uint32_t nPg = nSaved - nPages + i;
         const VLXResult r = LLDRead(pstVol, d.dev(), d.sh()->nREFSbn, nPg, pMBuf + i * pstVol->nSizeOfPage,
-                                     pSBuf ? &pSBuf[i] : nullptr, BML_USER_DATA, false, 0);
+                                    pSBuf ? &pSBuf[i] : nullptr, BML_USER_DATA, false, 0);
         if (!ReadOK(r) && (uint32_t(r) >> 16) != 0xA001)
             return VLX_BML_CRITICAL_ERROR;
     }
@@ -426,8 +424,8 @@ void VLX_BBM_PrintBMI(BmlVolCxt* pstVol, BmlDevCxt* pstDev)
         EdbgOutputDebugString("[BBM] dev %u die %u: %u bad blocks\r\n", DevNo(pstDev), nDie, pR->pstBMI->nNumOfBMFs);
         for (uint32_t i = 0; i < pR->pstBMI->nNumOfBMFs; ++i) {
             const BmlBMF& f = pR->pstBMF[i];
-            const VLXResult r =
-                LLDRead(pstVol, DevNo(pstDev), f.nSbn, 0, pR->pMBuf, pR->pSBuf, BML_USER_DATA, false, VLX_LLD_FLAG_ECC_OFF);
+            const VLXResult r = LLDRead(pstVol, DevNo(pstDev), f.nSbn, 0, pR->pMBuf, pR->pSBuf, BML_USER_DATA, false,
+                                        VLX_LLD_FLAG_ECC_OFF);
             EdbgOutputDebugString("[BBM]   %4u -> %4u  mark 0x%04X  read 0x%08X\r\n", f.nSbn, f.nRbn,
                                   pR->pSBuf->pstSpareBufBase->nBadMark, uint32_t(r));
         }

@@ -11,7 +11,7 @@ VLXLowFuncTbl g_stLFT[VLX_MAX_VOLS];
 uint32_t g_nGlobalSM[VLX_MAX_VOLS];
 uint32_t g_aPAChgFlag[VLX_MAX_VOLS][VLX_PARTID_STL7 - VLX_PARTID_STL0 + 1];
 
-} // namespace
+}  // namespace
 
 BmlVolCxt* GetVolCxt(uint32_t nVol) { return nVol < VLX_MAX_VOLS ? &g_stVolCxt[nVol] : nullptr; }
 BmlDevCxt* GetDevCxt(uint32_t nDev) { return nDev < VLX_MAX_DEVS ? g_pstDevCxt[nDev] : nullptr; }

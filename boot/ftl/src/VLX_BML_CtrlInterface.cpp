@@ -35,7 +35,8 @@ VLXResult ChangePartAttr(BmlVolCxt* pstVol, uint32_t nVol, const VLXChangePA& re
             nIdx = int32_t(i);
     if (nIdx < 0)
         return VLX_BML_CANT_FIND_PART_ID;
-    const uint16_t nGroup = pI->stPEntry[nIdx].nAttr & (VLX_BML_PI_ATTR_STL_GLOBAL_WL_GRP0 | VLX_BML_PI_ATTR_STL_GLOBAL_WL_GRP1);
+    const uint16_t nGroup =
+        pI->stPEntry[nIdx].nAttr & (VLX_BML_PI_ATTR_STL_GLOBAL_WL_GRP0 | VLX_BML_PI_ATTR_STL_GLOBAL_WL_GRP1);
     uint32_t nFirst = uint32_t(nIdx), nLast = uint32_t(nIdx);
     if (nGroup) {
         nFirst = 0;
@@ -124,15 +125,19 @@ VLXResult GetBMI(BmlVolCxt* pstVol, uint32_t nVol, uint32_t nIdx, uint8_t* pOut,
     if (nIdx > 1 || nIdx >= pstVol->nNumOfDev)
         return VLX_BML_INVALID_PARAM;
     BmlDevCxt* pstDev = GetDevCxt(nVol * VLX_DEVS_PER_VOL + nIdx);
-    VLXBMInfo* pInfo = bPaired ? &reinterpret_cast<VLXPairedBMInfo*>(pOut)->stBMInfo : reinterpret_cast<VLXBMInfo*>(pOut);
+    VLXBMInfo* pInfo =
+        bPaired ? &reinterpret_cast<VLXPairedBMInfo*>(pOut)->stBMInfo : reinterpret_cast<VLXBMInfo*>(pOut);
     pInfo->nNumOfDies = pstVol->nNumOfDieInDev;
     for (uint32_t nDie = 0; nDie < pstVol->nNumOfDieInDev; ++nDie) {
         uint32_t nRCBs = 0;
         VLX_BBM_GetBMI(pstVol, pstDev, nDie, pInfo->pstBMF[nDie], &pInfo->nNumOfBMFs[nDie], nullptr, &nRCBs,
                        bPaired ? BML_FLAG_GET_PAIRED_BMI : BML_FLAG_GET_BMI);
         const BmlDieCxt* d = pstDev->pstDie[nDie];
-        pInfo->stRsvInfo[nDie] = VLXRsvrInfo{d->pstRsvSh->nUPCBSbn, d->pstRsvSh->nLPCBSbn, d->pstRsvSh->nTPCBSbn,
-                                             d->pstRsvSh->nREFSbn, uint16_t(d->pstRsv->n1stSbnOfRsvr),
+        pInfo->stRsvInfo[nDie] = VLXRsvrInfo{d->pstRsvSh->nUPCBSbn,
+                                             d->pstRsvSh->nLPCBSbn,
+                                             d->pstRsvSh->nTPCBSbn,
+                                             d->pstRsvSh->nREFSbn,
+                                             uint16_t(d->pstRsv->n1stSbnOfRsvr),
                                              uint16_t(d->pstRsv->nLastSbnOfRsvr)};
         if (bPaired)
             reinterpret_cast<VLXPairedBMInfo*>(pOut)->nNumOfRCBs[nDie] = nRCBs;
@@ -142,7 +147,7 @@ VLXResult GetBMI(BmlVolCxt* pstVol, uint32_t nVol, uint32_t nIdx, uint8_t* pOut,
 
 struct IoctlShape {
     uint32_t nCode;
-    uint32_t nLenIn;   // 0: no input
+    uint32_t nLenIn;  // 0: no input
     uint32_t nLenOut;  // 0: no output
 };
 
@@ -156,7 +161,7 @@ constexpr IoctlShape kShapes[] = {
     {VLX_BML_IOCTL_GET_NUMOFERB, 0, 4},     {VLX_BML_IOCTL_GET_PAIRED_BMI, 4, sizeof(VLXPairedBMInfo)},
 };
 
-} // namespace
+}  // namespace
 
 VLXResult VLX_BML_IOCtl(uint32_t nVol, uint32_t nCode, uint8_t* pBufIn, uint32_t nLenIn, uint8_t* pBufOut,
                         uint32_t nLenOut, uint32_t* pBytesReturned)
@@ -180,47 +185,47 @@ VLXResult VLX_BML_IOCtl(uint32_t nVol, uint32_t nCode, uint8_t* pBufIn, uint32_t
         return r;
     uint32_t nReturned = 0;
     switch (nCode) {
-    case VLX_BML_IOCTL_UNLOCK_WHOLEAREA:
-        for (uint32_t i = 0; i < pstVol->pstPartI->nNumOfPartEntry && r == VLX_BML_SUCCESS; ++i)
-            r = LockUnits(nVol, VLX_LLD_IOCTL_UNLOCK_BLOCK, pstVol->pstPartI->stPEntry[i]);
-        if (r == VLX_BML_SUCCESS)
-            pstVol->bPreProgram = 1;
-        break;
-    case VLX_BML_IOCTL_LOCK_FOREVER: r = LockForever(pstVol, nVol); break;
-    case VLX_BML_IOCTL_CHANGE_PART_ATTR:
-        r = ChangePartAttr(pstVol, nVol, VLXChangePA{le32_get(pBufIn), le32_get(pBufIn + 4)});
-        break;
-    case VLX_BML_IOCTL_GET_BMI:
-    case VLX_BML_IOCTL_GET_PAIRED_BMI:
-        r = GetBMI(pstVol, nVol, le32_get(pBufIn), pBufOut, nCode == VLX_BML_IOCTL_GET_PAIRED_BMI);
-        nReturned = r == VLX_BML_SUCCESS ? pShape->nLenOut : 0;
-        break;
-    case VLX_BML_IOCTL_SET_WTIME4ERR: VLX_BBM_SetWaitTimeForErError(le32_get(pBufIn)); break;
-    case VLX_BML_IOCTL_GET_OTP_INFO:
-        if (!pstVol->bOTPEnable)
-            return VLX_BML_UNSUPPORTED_FUNCTION;
-        le32_put(pBufOut, BML_OtpState(nVol * VLX_DEVS_PER_VOL));
-        nReturned = 4;
-        break;
-    case VLX_BML_IOCTL_OTP_LOCK: r = OtpLock(pstVol, nVol, le32_get(pBufIn)); break;
-    case VLX_BML_IOCTL_GET_SLC_BOUNDARY:
-    case VLX_BML_IOCTL_FIX_SLC_BOUNDARY: r = VLX_BML_UNSUPPORTED_FUNCTION; break;
-    case VLX_BML_IOCTL_GET_OPMODE_STAT:
-        le32_put(pBufOut, pstVol->bNonBlkMode ? 1 : 0);
-        nReturned = 4;
-        break;
-    case VLX_BML_IOCTL_SET_NONBLOCKING: r = NBM_SetNonBlocking(nVol, pBufIn[0]); break;
-    case VLX_BML_IOCTL_SET_BLOCKING: r = NBM_SetBlocking(nVol); break;
-    case VLX_BML_IOCTL_GET_NUMOFERB: {
-        uint32_t nCnt = 0;
-        for (uint32_t i = 0; i < pstVol->nNumOfDev; ++i)
-            for (uint32_t nDie = 0; nDie < pstVol->nNumOfDieInDev; ++nDie)
-                nCnt += GetDevCxt(nVol * VLX_DEVS_PER_VOL + i)->pstDie[nDie]->pstRsv->pstERL->nCnt;
-        le32_put(pBufOut, nCnt);
-        nReturned = 4;
-        break;
-    }
-    default: return VLX_BML_UNSUPPORTED_IOCTL;
+        case VLX_BML_IOCTL_UNLOCK_WHOLEAREA:
+            for (uint32_t i = 0; i < pstVol->pstPartI->nNumOfPartEntry && r == VLX_BML_SUCCESS; ++i)
+                r = LockUnits(nVol, VLX_LLD_IOCTL_UNLOCK_BLOCK, pstVol->pstPartI->stPEntry[i]);
+            if (r == VLX_BML_SUCCESS)
+                pstVol->bPreProgram = 1;
+            break;
+        case VLX_BML_IOCTL_LOCK_FOREVER: r = LockForever(pstVol, nVol); break;
+        case VLX_BML_IOCTL_CHANGE_PART_ATTR:
+            r = ChangePartAttr(pstVol, nVol, VLXChangePA{le32_get(pBufIn), le32_get(pBufIn + 4)});
+            break;
+        case VLX_BML_IOCTL_GET_BMI:
+        case VLX_BML_IOCTL_GET_PAIRED_BMI:
+            r = GetBMI(pstVol, nVol, le32_get(pBufIn), pBufOut, nCode == VLX_BML_IOCTL_GET_PAIRED_BMI);
+            nReturned = r == VLX_BML_SUCCESS ? pShape->nLenOut : 0;
+            break;
+        case VLX_BML_IOCTL_SET_WTIME4ERR: VLX_BBM_SetWaitTimeForErError(le32_get(pBufIn)); break;
+        case VLX_BML_IOCTL_GET_OTP_INFO:
+            if (!pstVol->bOTPEnable)
+                return VLX_BML_UNSUPPORTED_FUNCTION;
+            le32_put(pBufOut, BML_OtpState(nVol * VLX_DEVS_PER_VOL));
+            nReturned = 4;
+            break;
+        case VLX_BML_IOCTL_OTP_LOCK: r = OtpLock(pstVol, nVol, le32_get(pBufIn)); break;
+        case VLX_BML_IOCTL_GET_SLC_BOUNDARY:
+        case VLX_BML_IOCTL_FIX_SLC_BOUNDARY: r = VLX_BML_UNSUPPORTED_FUNCTION; break;
+        case VLX_BML_IOCTL_GET_OPMODE_STAT:
+            le32_put(pBufOut, pstVol->bNonBlkMode ? 1 : 0);
+            nReturned = 4;
+            break;
+        case VLX_BML_IOCTL_SET_NONBLOCKING: r = NBM_SetNonBlocking(nVol, pBufIn[0]); break;
+        case VLX_BML_IOCTL_SET_BLOCKING: r = NBM_SetBlocking(nVol); break;
+        case VLX_BML_IOCTL_GET_NUMOFERB: {
+            uint32_t nCnt = 0;
+            for (uint32_t i = 0; i < pstVol->nNumOfDev; ++i)
+                for (uint32_t nDie = 0; nDie < pstVol->nNumOfDieInDev; ++nDie)
+                    nCnt += GetDevCxt(nVol * VLX_DEVS_PER_VOL + i)->pstDie[nDie]->pstRsv->pstERL->nCnt;
+            le32_put(pBufOut, nCnt);
+            nReturned = 4;
+            break;
+        }
+        default: return VLX_BML_UNSUPPORTED_IOCTL;
     }
     if (pBytesReturned)
         *pBytesReturned = nReturned;
@@ -247,7 +252,8 @@ VLXResult OtpCheck(uint32_t nVol, uint32_t nVpn, uint32_t nNumOfPgs, const uint8
     t->nPg = nVpn & (v->nNumOfPgsInSLCBlk - 1);
     if (nNumOfPgs == 0 || t->nPg + nNumOfPgs > v->nNumOfPgsInSLCBlk || (!pMBuf && !pSBuf))
         return VLX_BML_INVALID_PARAM;
-    t->nLLDFlag = (nFlag & VLX_BML_FLAG_ECC_OFF) | ((nFlag & VLX_BML_FLAG_USE_SPAREBUF) ? VLX_LLD_FLAG_USE_SPAREBUF : 0);
+    t->nLLDFlag =
+        (nFlag & VLX_BML_FLAG_ECC_OFF) | ((nFlag & VLX_BML_FLAG_USE_SPAREBUF) ? VLX_LLD_FLAG_USE_SPAREBUF : 0);
     t->nDev = nVol * VLX_DEVS_PER_VOL;
     t->nDie = 0;
     if (nFlag & VLX_BML_FLAG_DUMP) {
@@ -281,7 +287,7 @@ VLXResult LeaveOtp(BmlVolCxt* pstVol, const OtpTarget& t, VLXResult r)
     return c != VLX_LLD_SUCCESS ? c : r;
 }
 
-} // namespace
+}  // namespace
 
 VLXResult VLX_BML_OTPRead(uint32_t nVol, uint32_t nVpn, uint32_t nNumOfPgs, uint8_t* pMBuf, VLXSpareBuf* pSBuf,
                           uint32_t nFlag)

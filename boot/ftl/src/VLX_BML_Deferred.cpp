@@ -33,12 +33,13 @@ VLXResult RecoverProgram(BmlVolCxt* pstVol, uint32_t nDev, uint32_t nDie, VLXRes
     const BmlPreOpLog N = *pstDie->pstPreOp;
     const BmlPreOpLog O = *pstDie->pstNextPreOp;
     const uint32_t m = VLX_RETURN_MINOR(nLLDRet);
-    const bool bPrev = (m & (VLX_LLD_1STPLN_PREV_ERROR | VLX_LLD_2NDPLN_PREV_ERROR)) != 0 && O.nOpType == BML_OP_PROGRAM;
+    const bool bPrev =
+        (m & (VLX_LLD_1STPLN_PREV_ERROR | VLX_LLD_2NDPLN_PREV_ERROR)) != 0 && O.nOpType == BML_OP_PROGRAM;
 
     // Save both pages in the REF block from the die's own copies of what was programmed:
     // the caller may have refilled its buffer since the write returned.
-    VLXResult r = VLX_BBM_BackupPrevData(pstVol, pstDev, nDie, pstDie->pPreOpMBuf, pstDie->pPreOpSBuf,
-                                         BML_FLAG_PREV_DATA);
+    VLXResult r =
+        VLX_BBM_BackupPrevData(pstVol, pstDev, nDie, pstDie->pPreOpMBuf, pstDie->pPreOpSBuf, BML_FLAG_PREV_DATA);
     if (r == VLX_BML_SUCCESS)
         r = VLX_BBM_BackupPrevData(pstVol, pstDev, nDie, pstDie->pNextPreOpMBuf, pstDie->pNextPreOpSBuf,
                                    BML_FLAG_NEXT_PREV_DATA);
@@ -105,23 +106,23 @@ VLXResult RecoverErase(BmlVolCxt* pstVol, uint32_t nDev, uint32_t nDie)
     if (r != VLX_BML_SUCCESS)
         return r;
     return LLDErase(pstVol, nDev, MapSbn(pstVol, pstDie, nSbn)) == VLX_LLD_SUCCESS ? VLX_BML_SUCCESS
-                                                                                    : VLX_BML_ERASE_ERROR;
+                                                                                   : VLX_BML_ERASE_ERROR;
 }
 
-} // namespace
+}  // namespace
 
 VLXResult HandlePrevError(BmlVolCxt* pstVol, uint32_t, uint32_t nDev, uint32_t nDie, VLXResult nLLDRet, bool)
 {
     switch (VLX_RETURN_MAJOR(nLLDRet)) {
-    case VLX_RETURN_MAJOR(VLX_LLD_SUCCESS): return VLX_BML_SUCCESS;
-    case VLX_RETURN_MAJOR(VLX_LLD_PREV_WRITE_ERROR): return RecoverProgram(pstVol, nDev, nDie, nLLDRet);
-    case VLX_RETURN_MAJOR(VLX_LLD_PREV_ERASE_ERROR):
-        VLX_BBM_WaitUntilPowerDn();
-        return RecoverErase(pstVol, nDev, nDie);
-    case VLX_RETURN_MAJOR(VLX_LLD_WR_PROTECT_ERROR): return VLX_BML_WR_PROTECT_ERROR;
-    case VLX_RETURN_MAJOR(VLX_LLD_PREV_READ_ERROR): return VLX_BML_READ_ERROR;
-    case VLX_RETURN_MAJOR(VLX_LLD_PREV_READ_DISTURBANCE): return VLX_BML_SUCCESS;
-    default: return VLX_BML_CRITICAL_ERROR;
+        case VLX_RETURN_MAJOR(VLX_LLD_SUCCESS): return VLX_BML_SUCCESS;
+        case VLX_RETURN_MAJOR(VLX_LLD_PREV_WRITE_ERROR): return RecoverProgram(pstVol, nDev, nDie, nLLDRet);
+        case VLX_RETURN_MAJOR(VLX_LLD_PREV_ERASE_ERROR):
+            VLX_BBM_WaitUntilPowerDn();
+            return RecoverErase(pstVol, nDev, nDie);
+        case VLX_RETURN_MAJOR(VLX_LLD_WR_PROTECT_ERROR): return VLX_BML_WR_PROTECT_ERROR;
+        case VLX_RETURN_MAJOR(VLX_LLD_PREV_READ_ERROR): return VLX_BML_READ_ERROR;
+        case VLX_RETURN_MAJOR(VLX_LLD_PREV_READ_DISTURBANCE): return VLX_BML_SUCCESS;
+        default: return VLX_BML_CRITICAL_ERROR;
     }
 }
 
@@ -159,7 +160,7 @@ void RecordOp(BmlDieCxt* pstDie, uint16_t nOp, uint32_t nSbn, uint32_t nPg, uint
 }
 
 void RecordProgram(BmlDieCxt* pstDie, uint32_t nSbn, uint32_t nPg, uint32_t nFlag, const uint8_t* pMBuf,
-                    const VLXSpareBuf* pSBuf, uint32_t nSizeOfPage)
+                   const VLXSpareBuf* pSBuf, uint32_t nSizeOfPage)
 {
     *pstDie->pstNextPreOp = *pstDie->pstPreOp;
     pstDie->pNextPreOpMBuf = pstDie->pPreOpMBuf;

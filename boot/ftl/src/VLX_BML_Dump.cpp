@@ -209,53 +209,53 @@ VLXResult NextPiece(uint32_t nVol, uint8_t* pBuf, uint32_t* pBytes)
         return VLX_BML_CRITICAL_ERROR;
     BmlDumpLog& log = *v->pstDumpLog;
     switch (log.nSeqOrder) {
-    case STEP_OTP:
-        log.nSeqOrder = STEP_PI;
-        if (log.bOTPBlk) {
-            const VLXResult r = DumpOtpBlock(v, log, pBuf, pBytes);
-            if (r != VLX_BML_SUCCESS) {
-                log.nSeqOrder = STEP_OTP;
-                return r;
+        case STEP_OTP:
+            log.nSeqOrder = STEP_PI;
+            if (log.bOTPBlk) {
+                const VLXResult r = DumpOtpBlock(v, log, pBuf, pBytes);
+                if (r != VLX_BML_SUCCESS) {
+                    log.nSeqOrder = STEP_OTP;
+                    return r;
+                }
             }
-        }
-        return VLX_BML_DUMP_INCOMPLETE;
-    case STEP_PI:
-        log.nSeqOrder = EntryCount(log) ? STEP_DATA : STEP_NEXT_DIE;
-        log.nPEntryNum = 0;
-        log.nPbn = le32_get(Entry(log, 0));
-        return VLX_BML_DUMP_INCOMPLETE;
-    case STEP_DATA: {
-        const VLXResult r = DumpBlock(v, log, log.nPbn, pBuf, pBytes);
-        if (r != VLX_BML_SUCCESS)
-            return r;
-        const uint8_t* e = Entry(log, log.nPEntryNum);
-        if (++log.nPbn >= le32_get(e) + le32_get(e + 4)) {
-            if (++log.nPEntryNum >= EntryCount(log))
-                log.nSeqOrder = STEP_NEXT_DIE;
-            else
-                log.nPbn = le32_get(Entry(log, log.nPEntryNum));
-        }
-        return VLX_BML_DUMP_INCOMPLETE;
-    }
-    case STEP_NEXT_DIE:
-        if (++log.nDieIdx >= v->nNumOfDieInDev) {
-            log.nDieIdx = 0;
-            ++log.nPDev;
-        }
-        if (log.nPDev < nVol * VLX_DEVS_PER_VOL + v->nNumOfDev) {
-            log.nSeqOrder = STEP_OTP;
+            return VLX_BML_DUMP_INCOMPLETE;
+        case STEP_PI:
+            log.nSeqOrder = EntryCount(log) ? STEP_DATA : STEP_NEXT_DIE;
+            log.nPEntryNum = 0;
+            log.nPbn = le32_get(Entry(log, 0));
+            return VLX_BML_DUMP_INCOMPLETE;
+        case STEP_DATA: {
+            const VLXResult r = DumpBlock(v, log, log.nPbn, pBuf, pBytes);
+            if (r != VLX_BML_SUCCESS)
+                return r;
+            const uint8_t* e = Entry(log, log.nPEntryNum);
+            if (++log.nPbn >= le32_get(e) + le32_get(e + 4)) {
+                if (++log.nPEntryNum >= EntryCount(log))
+                    log.nSeqOrder = STEP_NEXT_DIE;
+                else
+                    log.nPbn = le32_get(Entry(log, log.nPEntryNum));
+            }
             return VLX_BML_DUMP_INCOMPLETE;
         }
-        log.nPDev = uint16_t(nVol * VLX_DEVS_PER_VOL);
-        log.pHeader = nullptr;
-        if (log.bOpenedDevices)
-            CloseDevices(nVol);
-        return VLX_BML_DUMP_COMPLETE;
-    default: return VLX_BML_CRITICAL_ERROR;
+        case STEP_NEXT_DIE:
+            if (++log.nDieIdx >= v->nNumOfDieInDev) {
+                log.nDieIdx = 0;
+                ++log.nPDev;
+            }
+            if (log.nPDev < nVol * VLX_DEVS_PER_VOL + v->nNumOfDev) {
+                log.nSeqOrder = STEP_OTP;
+                return VLX_BML_DUMP_INCOMPLETE;
+            }
+            log.nPDev = uint16_t(nVol * VLX_DEVS_PER_VOL);
+            log.pHeader = nullptr;
+            if (log.bOpenedDevices)
+                CloseDevices(nVol);
+            return VLX_BML_DUMP_COMPLETE;
+        default: return VLX_BML_CRITICAL_ERROR;
     }
 }
 
-} // namespace
+}  // namespace
 
 VLXResult VLX_BML_Dump(uint32_t nVol, uint32_t nDumpType, uint32_t nDumpOrder, VLXDumpPEList* pstPEList, uint8_t* pBuf,
                        uint32_t* pBytesReturned)

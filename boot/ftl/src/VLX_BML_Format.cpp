@@ -50,11 +50,12 @@ VLXResult CheckEntry(const BmlVolCxt* v, const VLXPartEntry& e, uint32_t nIdx)
     const uint16_t cell = a & kCellBits;
     bool bCellOk;
     switch (v->nNANDType) {
-    case VLX_LLD_SLC_NAND:
-    case VLX_LLD_SLC_PLEXNAND: bCellOk = (a & VLX_BML_PI_ATTR_SLC) != 0; break;
-    case VLX_LLD_MLC_NAND: bCellOk = (a & VLX_BML_PI_ATTR_MLC) != 0; break;
-    default: bCellOk = (cell == VLX_BML_PI_ATTR_SLC || cell == VLX_BML_PI_ATTR_MLC) &&
-                       (nIdx != 0 || cell == VLX_BML_PI_ATTR_SLC);
+        case VLX_LLD_SLC_NAND:
+        case VLX_LLD_SLC_PLEXNAND: bCellOk = (a & VLX_BML_PI_ATTR_SLC) != 0; break;
+        case VLX_LLD_MLC_NAND: bCellOk = (a & VLX_BML_PI_ATTR_MLC) != 0; break;
+        default:
+            bCellOk = (cell == VLX_BML_PI_ATTR_SLC || cell == VLX_BML_PI_ATTR_MLC) &&
+                      (nIdx != 0 || cell == VLX_BML_PI_ATTR_SLC);
     }
     if (!bCellOk)
         return Invalid(VLX_RETURN_MINOR(VLX_BML_INVALID_NAND_TYPE));
@@ -63,8 +64,8 @@ VLXResult CheckEntry(const BmlVolCxt* v, const VLXPartEntry& e, uint32_t nIdx)
         return Invalid(VLX_RETURN_MINOR(VLX_BML_COEXIST_STL_DPW_ATTR));
     if (bStl && (e.nID < VLX_PARTID_STL0 || e.nID > VLX_PARTID_STL7))
         return Invalid(VLX_RETURN_MINOR(VLX_BML_NO_STL_PARTID));
-    uint16_t rest = a & uint16_t(~(VLX_BML_PI_ATTR_STL | VLX_BML_PI_ATTR_MLC | VLX_BML_PI_ATTR_SLC | VLX_BML_PI_ATTR_DPW |
-                                   VLX_BML_PI_ATTR_ENTRYPOINT | VLX_BML_PI_ATTR_BOOTLOADING |
+    uint16_t rest = a & uint16_t(~(VLX_BML_PI_ATTR_STL | VLX_BML_PI_ATTR_MLC | VLX_BML_PI_ATTR_SLC |
+                                   VLX_BML_PI_ATTR_DPW | VLX_BML_PI_ATTR_ENTRYPOINT | VLX_BML_PI_ATTR_BOOTLOADING |
                                    VLX_BML_PI_ATTR_PREWRITING | kWLGroups));
     if (bStl)
         rest &= uint16_t(~(VLX_BML_PI_ATTR_PROCESSOR_ID0 | VLX_BML_PI_ATTR_PROCESSOR_ID1));
@@ -92,8 +93,7 @@ void AddEntry(VLXPartI* p, uint16_t* pnNextId, uint16_t nAttr, uint32_t n1st, ui
 {
     if (p->nNumOfPartEntry >= VLX_BML_MAX_PARTENTRY || nUnits == 0)
         return;
-    p->stPEntry[p->nNumOfPartEntry++] =
-        VLXPartEntry{(*pnNextId)++, nAttr, uint16_t(n1st), uint16_t(nUnits), 0, 0};
+    p->stPEntry[p->nNumOfPartEntry++] = VLXPartEntry{(*pnNextId)++, nAttr, uint16_t(n1st), uint16_t(nUnits), 0, 0};
 }
 
 void AdjustInto(const BmlVolCxt* v, VLXPartI* pIn, VLXPartI* pOut)
@@ -128,7 +128,7 @@ void AdjustInto(const BmlVolCxt* v, VLXPartI* pIn, VLXPartI* pOut)
         AddEntry(pOut, &nNextId, uint16_t(VLX_BML_PI_ATTR_RW | (last.nAttr & kCellBits)), nEnd, nLastUnit + 1 - nEnd);
 }
 
-} // namespace
+}  // namespace
 
 VLXResult CheckPartInfoTable(const BmlVolCxt* pstVol, const VLXPartI* pstPartI)
 {

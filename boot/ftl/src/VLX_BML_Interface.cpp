@@ -87,7 +87,8 @@ VLXResult MakeDie(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nDie, uint32_t 
     std::memset(pstDie, 0, sizeof *pstDie);
     pstDev->pstDie[nDie] = pstDie;
     void* p = nullptr;
-    if ((r = AllocOf(&pstDie->pstPreOp)) != VLX_BML_SUCCESS || (r = AllocOf(&pstDie->pstNextPreOp)) != VLX_BML_SUCCESS ||
+    if ((r = AllocOf(&pstDie->pstPreOp)) != VLX_BML_SUCCESS ||
+        (r = AllocOf(&pstDie->pstNextPreOp)) != VLX_BML_SUCCESS ||
         (r = AllocOf(&pstDie->pnRetOfPartI, VLX_BML_MAX_PARTENTRY)) != VLX_BML_SUCCESS ||
         (r = Alloc(pstVol->nSizeOfVPage, &p)) != VLX_BML_SUCCESS)
         return r;
@@ -199,7 +200,7 @@ VLXResult OpenDevice(BmlVolCxt* pstVol, uint32_t nVol, uint32_t i, const VlxVolP
     return VLX_BML_SUCCESS;
 }
 
-} // namespace
+}  // namespace
 
 VLXResult OpenDevices(uint32_t nVol)
 {
@@ -218,7 +219,8 @@ VLXResult OpenDevices(uint32_t nVol)
         return VLX_BML_PAM_ACCESS_ERROR;
     pstVol->stLFT = *GetLFT(nVol);
     pstVol->stLFT.LLD_Read = pstVol->stLFT.LLD_ReadOptimal;
-    if ((parm.nIntID[0] > 7 && parm.nIntID[0] != 0xFFFF) || (parm.nIntID[1] == parm.nIntID[0] && parm.nIntID[0] != 0xFFFF))
+    if ((parm.nIntID[0] > 7 && parm.nIntID[0] != 0xFFFF) ||
+        (parm.nIntID[1] == parm.nIntID[0] && parm.nIntID[0] != 0xFFFF))
         return VLX_BML_PAM_ACCESS_ERROR;
     for (uint32_t i = 0; i < parm.nDevsInVol; ++i) {
         const VLXResult r = OpenDevice(pstVol, nVol, i, parm);
@@ -357,8 +359,7 @@ VLXResult VLX_BML_Open(uint32_t nVol, uint32_t nFlag)
                 }
                 for (uint32_t i = 0; i < pstVol->nNumOfDev; ++i)
                     for (uint32_t nDie = 0; nDie < pstVol->nNumOfDieInDev; ++nDie) {
-                        const VLXResult u =
-                            VLX_BBM_UnlockRsvr(pstVol, GetDevCxt(nVol * VLX_DEVS_PER_VOL + i), nDie);
+                        const VLXResult u = VLX_BBM_UnlockRsvr(pstVol, GetDevCxt(nVol * VLX_DEVS_PER_VOL + i), nDie);
                         if (u != VLX_BML_SUCCESS)
                             return u;
                     }
@@ -366,7 +367,8 @@ VLXResult VLX_BML_Open(uint32_t nVol, uint32_t nFlag)
             }();
         }
         if (r == VLX_BML_SUCCESS) {
-            if (nVol == 0 && (pstVol->nNANDType == VLX_LLD_FLEX_PLEXNAND || pstVol->nNANDType == VLX_LLD_SLC_PLEXNAND)) {
+            if (nVol == 0 &&
+                (pstVol->nNANDType == VLX_LLD_FLEX_PLEXNAND || pstVol->nNANDType == VLX_LLD_SLC_PLEXNAND)) {
                 pstVol->bOTPEnable = 1;
                 GetDevCxt(0)->nOTPStatus = BML_OtpState(0);
             }
@@ -380,9 +382,9 @@ VLXResult VLX_BML_Open(uint32_t nVol, uint32_t nFlag)
                 for (uint32_t nDie = 0; nDie < pstVol->nNumOfDieInDev && r == VLX_BML_SUCCESS; ++nDie) {
                     VLXResult u = VLX_BBM_ChkRefreshBlk(pstVol, pstDev, nDie);
                     if (u == VLX_BML_SUCCESS && !(nFlag & VLX_BML_FLAG_DO_NOT_REFRESH))
-                        u = VLX_BBM_RefreshByErase(pstVol, pstDev, nDie,
-                                                   (nFlag & VLX_BML_FLAG_REFRESH_ALL) ? BML_FLAG_REFRESH_ALL
-                                                                                      : BML_FLAG_REFRESH_PARTIAL);
+                        u = VLX_BBM_RefreshByErase(
+                            pstVol, pstDev, nDie,
+                            (nFlag & VLX_BML_FLAG_REFRESH_ALL) ? BML_FLAG_REFRESH_ALL : BML_FLAG_REFRESH_PARTIAL);
                     if (u == VLX_BML_CANT_UNLOCK_BLOCK)
                         r = u;
                     else if (u == VLX_BML_NO_RSV_BLK_POOL)
@@ -436,7 +438,8 @@ VLXResult VLX_BML_GetVolSpec(uint32_t nVol, VLXVolSpec* pstVolSpec, uint32_t)
         s.nDiesPerDev = uint8_t(pstVol->nNumOfDieInDev);
         s.nPlnsPerDie = uint8_t(pstVol->nNumOfPlane);
         s.nNANDType = pstVol->nNANDType;
-        s.nFeature = pstVol->nNANDType == VLX_LLD_FLEX_PLEXNAND ? VLX_BML_FEATURE_LSB_RECOVERY_LOAD : VLX_BML_FEATURE_NONE;
+        s.nFeature =
+            pstVol->nNANDType == VLX_LLD_FLEX_PLEXNAND ? VLX_BML_FEATURE_LSB_RECOVERY_LOAD : VLX_BML_FEATURE_NONE;
         s.nSLCTLoadTime = pstVol->nSLCTLoadTime;
         s.nMLCTLoadTime = pstVol->nMLCTLoadTime;
         s.nSLCTProgTime = pstVol->nSLCTProgTime;
@@ -447,8 +450,8 @@ VLXResult VLX_BML_GetVolSpec(uint32_t nVol, VLXVolSpec* pstVolSpec, uint32_t)
         s.nMLCPECycle = pstVol->nMLCPECycle;
         s.b1stBlkOTP = pstVol->b1stBlkOTP;
         s.nUserOTPScts = pstVol->nUserOTPScts;
-        const uint32_t nPgs =
-            pstVol->nNumOfPgsInSLCBlk > pstVol->nNumOfPgsInMLCBlk ? pstVol->nNumOfPgsInSLCBlk : pstVol->nNumOfPgsInMLCBlk;
+        const uint32_t nPgs = pstVol->nNumOfPgsInSLCBlk > pstVol->nNumOfPgsInMLCBlk ? pstVol->nNumOfPgsInSLCBlk
+                                                                                    : pstVol->nNumOfPgsInMLCBlk;
         s.nSizeOfDumpBuf = nPgs * (pstVol->nSizeOfPage + pstVol->nSparePerSct * pstVol->nSctsPerPg);
         s.nRsvrBlksPerDie = uint16_t(pstVol->nNumOfRsvrBlks / pstVol->nNumOfDieInDev);
         std::memcpy(s.nUID, pstVol->nUID, VLX_UID_SIZE);
@@ -477,7 +480,7 @@ void UnitPages(const BmlVolCxt* v, uint32_t nVun, bool bSLC, uint32_t* pn1stVpn,
     }
 }
 
-} // namespace
+}  // namespace
 
 VLXResult VLX_BML_LoadPIEntry(uint32_t nVol, uint32_t nID, uint32_t* pn1stVpn, uint32_t* pnPgsPerUnit,
                               VLXPartEntry* pstPartEntry)
@@ -546,7 +549,7 @@ uint32_t MappedOffset(uint32_t nVol, uint32_t nVPgOff, bool bPaired)
     return (nVPgOff & v->nMaskWays) + (uint32_t(pMap[nVPgOff >> v->nSftNumOfWays]) << v->nSftNumOfWays);
 }
 
-} // namespace
+}  // namespace
 
 uint32_t VLX_BML_GetPairedVPgOff(uint32_t nVol, uint32_t nVPgOff) { return MappedOffset(nVol, nVPgOff, true); }
 uint32_t VLX_BML_GetVPgOffOfLSBPg(uint32_t nVol, uint32_t nVPgOff) { return MappedOffset(nVol, nVPgOff, false); }

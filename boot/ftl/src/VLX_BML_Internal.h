@@ -81,9 +81,9 @@ struct BmlReservoirSh {
 
 struct BmlReservoir {
     BmlBMI* pstBMI;
-    BmlBMF* pstBMF;        // sorted by nSbn
+    BmlBMF* pstBMF;  // sorted by nSbn
     uint32_t nBMFCapacity;
-    uint8_t* pBABitMap;    // one bit per reservoir block, most significant first
+    uint8_t* pBABitMap;  // one bit per reservoir block, most significant first
     uint32_t nNumOfBUMap;
     BmlBadUnit* pBUMap;
     BmlERL* pstERL;
@@ -216,10 +216,10 @@ VLXResult CheckRange(uint32_t nVol, uint32_t nVpn, uint32_t nNumOfPgs);
 // Deferred errors.
 VLXResult BML_FlushDie(BmlVolCxt* pstVol, uint32_t nVol, uint32_t nDev, uint32_t nDie, VLXResult* pnRaw = nullptr);
 VLXResult HandlePrevError(BmlVolCxt* pstVol, uint32_t nVol, uint32_t nDev, uint32_t nDie, VLXResult nLLDRet,
-                           bool bInWrite);
+                          bool bInWrite);
 VLXResult FlushVolume(uint32_t nVol);
 void RecordProgram(BmlDieCxt* pstDie, uint32_t nSbn, uint32_t nPg, uint32_t nFlag, const uint8_t* pMBuf,
-                    const VLXSpareBuf* pSBuf, uint32_t nSizeOfPage);
+                   const VLXSpareBuf* pSBuf, uint32_t nSizeOfPage);
 void RecordOp(BmlDieCxt* pstDie, uint16_t nOp, uint32_t nSbn, uint32_t nPg, uint32_t nFlag);
 
 // Lock codes applied to the units of a partition entry.
@@ -276,9 +276,9 @@ void VLX_BBM_WaitUntilPowerDn();
 uint32_t DevNo(const BmlDevCxt* pstDev);
 uint32_t DieOfSbn(const BmlVolCxt* pstVol, uint32_t nSbn);
 VLXResult LLDRead(BmlVolCxt* pstVol, uint32_t nPDev, uint32_t nPbn, uint32_t nPgOffset, uint8_t* pMBuf,
-                   VLXSpareBuf* pSBuf, uint32_t nDataType, bool bRecovery, uint32_t nFlag);
+                  VLXSpareBuf* pSBuf, uint32_t nDataType, bool bRecovery, uint32_t nFlag);
 VLXResult LLDWrite(BmlVolCxt* pstVol, uint32_t nPDev, uint32_t nPbn, uint32_t nPgOffset, uint8_t* pMBuf,
-                    VLXSpareBuf* pSBuf, uint32_t nDataType, uint32_t nFlag);
+                   VLXSpareBuf* pSBuf, uint32_t nDataType, uint32_t nFlag);
 VLXResult LLDErase(BmlVolCxt* pstVol, uint32_t nPDev, uint32_t nPbn);
 bool ReadOK(VLXResult r);
 bool CmpData(const BmlVolCxt* pstVol, const uint8_t* pMain, const VLXSpareBuf* pSBuf, uint8_t nCmpData, bool bSpare);
@@ -293,7 +293,7 @@ bool GetFreeRB(BmlReservoir* pstRsv, uint32_t* pnPbn);
 void MakeBadBlk(BmlVolCxt* pstVol, uint32_t nPDev, uint32_t nPbn, uint16_t nMark);
 void DeletePcb(BmlVolCxt* pstVol, uint32_t nPDev, uint32_t nPbn);
 VLXResult UpdatePCB(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nDie, uint32_t nKind, uint16_t nInf,
-                     const VLXPIExt* pPIExt);
+                    const VLXPIExt* pPIExt);
 void InitBBM(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nDie);
 void SetVolCxt(BmlVolCxt* pstVol);
 uint32_t RsvPerDie(const BmlVolCxt* pstVol);

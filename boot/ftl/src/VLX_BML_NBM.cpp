@@ -36,7 +36,7 @@ VLXResult CallAndWait(BmlVolCxt* v, bool bInt, uint32_t nFlag, Call call)
 
 const VLXLowFuncTbl& Driver(uint32_t nVol) { return *GetLFT(nVol); }
 
-} // namespace
+}  // namespace
 
 VLXResult VLX_NBM_Read(uint32_t nDev, uint32_t nPbn, uint32_t nPgOffset, uint8_t* pMBuf, VLXSpareBuf* pSBuf,
                        uint32_t nFlag)

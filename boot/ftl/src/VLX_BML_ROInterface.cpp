@@ -36,24 +36,26 @@ uint32_t SectorOffsets(uint32_t nFlag, bool bFirst, bool bLast)
 VLXResult NoteLoadResult(BmlVolCxt* pstVol, const WayState& w, VLXResult r, uint32_t nFlag, ReadState& st)
 {
     switch (VLX_RETURN_MAJOR(r)) {
-    case VLX_RETURN_MAJOR(VLX_LLD_SUCCESS): return VLX_BML_SUCCESS;
-    case VLX_RETURN_MAJOR(VLX_LLD_PREV_READ_ERROR): st.bUncorrectable = true; return VLX_BML_SUCCESS;
-    case VLX_RETURN_MAJOR(VLX_LLD_PREV_READ_DISTURBANCE):
-        st.bDisturbed = true;
-        if (!(nFlag & VLX_BML_FLAG_IGNORE_READ_DISTURBANCE)) {
-            VLX_BBM_UpdateERL(pstVol, GetDevCxt(w.nDev), w.nDie, w.nSbn, BML_FLAG_ERL_UPDATE);
-            st.bErlChanged[w.nDev][w.nDie] = true;
-        }
-        return VLX_BML_SUCCESS;
-    default: return r;
+        case VLX_RETURN_MAJOR(VLX_LLD_SUCCESS): return VLX_BML_SUCCESS;
+        case VLX_RETURN_MAJOR(VLX_LLD_PREV_READ_ERROR): st.bUncorrectable = true; return VLX_BML_SUCCESS;
+        case VLX_RETURN_MAJOR(VLX_LLD_PREV_READ_DISTURBANCE):
+            st.bDisturbed = true;
+            if (!(nFlag & VLX_BML_FLAG_IGNORE_READ_DISTURBANCE)) {
+                VLX_BBM_UpdateERL(pstVol, GetDevCxt(w.nDev), w.nDie, w.nSbn, BML_FLAG_ERL_UPDATE);
+                st.bErlChanged[w.nDev][w.nDie] = true;
+            }
+            return VLX_BML_SUCCESS;
+        default: return r;
     }
 }
 
 VLXResult ReadPiece(BmlVolCxt* pstVol, uint32_t nVol, uint32_t nVpn, uint32_t nNumOfPgs, uint8_t* pMBuf,
                     VLXSpareBuf* pSBuf, uint32_t nFlag, bool bFirstPiece, bool bLastPiece, ReadState& st)
 {
-    const uint32_t nLoadIdx = (nFlag & VLX_BML_FLAG_LSB_RECOVERY_LOAD) ? VLX_LLD_FLAG_LSB_RECOVERY_LOAD : VLX_LLD_FLAG_1X_LOAD;
-    const uint32_t nBase = (nFlag & VLX_BML_FLAG_ECC_OFF) | ((nFlag & VLX_BML_FLAG_USE_SPAREBUF) ? VLX_LLD_FLAG_USE_SPAREBUF : 0);
+    const uint32_t nLoadIdx =
+        (nFlag & VLX_BML_FLAG_LSB_RECOVERY_LOAD) ? VLX_LLD_FLAG_LSB_RECOVERY_LOAD : VLX_LLD_FLAG_1X_LOAD;
+    const uint32_t nBase =
+        (nFlag & VLX_BML_FLAG_ECC_OFF) | ((nFlag & VLX_BML_FLAG_USE_SPAREBUF) ? VLX_LLD_FLAG_USE_SPAREBUF : 0);
     WayState ways[VLX_MAX_WAYS * VLX_DEVS_PER_VOL] = {};
     VLXResult r = VLX_BML_SUCCESS;
     for (uint32_t i = 0; i < nNumOfPgs; ++i) {
@@ -89,9 +91,9 @@ VLXResult ReadPiece(BmlVolCxt* pstVol, uint32_t nVol, uint32_t nVpn, uint32_t nN
                 return l;
         } else {
             const uint32_t nSuper = nLoadIdx == VLX_LLD_FLAG_1X_LOAD ? VLX_LLD_FLAG_1X_PLOAD : nLoadIdx;
-            l = pstVol->stLFT.LLD_Read(a.nDev, next.nPbn, next.nPg, w.pMBuf, w.pSBuf,
-                                       nBase | VLX_LLD_FLAG_TRANSFER | nSuper |
-                                           SectorOffsets(nFlag, w.bFirstOfRequest, w.bLastOfRequest));
+            l = pstVol->stLFT.LLD_Read(
+                a.nDev, next.nPbn, next.nPg, w.pMBuf, w.pSBuf,
+                nBase | VLX_LLD_FLAG_TRANSFER | nSuper | SectorOffsets(nFlag, w.bFirstOfRequest, w.bLastOfRequest));
             r = NoteLoadResult(pstVol, w, l, nFlag, st);
             if (r != VLX_BML_SUCCESS)
                 return r;
@@ -101,9 +103,9 @@ VLXResult ReadPiece(BmlVolCxt* pstVol, uint32_t nVol, uint32_t nVpn, uint32_t nN
     for (WayState& w : ways) {
         if (!w.bLoaded)
             continue;
-        const VLXResult l = pstVol->stLFT.LLD_Read(w.nDev, w.nPbn, w.nPg, w.pMBuf, w.pSBuf,
-                                                   nBase | VLX_LLD_FLAG_TRANSFER |
-                                                       SectorOffsets(nFlag, w.bFirstOfRequest, w.bLastOfRequest));
+        const VLXResult l = pstVol->stLFT.LLD_Read(
+            w.nDev, w.nPbn, w.nPg, w.pMBuf, w.pSBuf,
+            nBase | VLX_LLD_FLAG_TRANSFER | SectorOffsets(nFlag, w.bFirstOfRequest, w.bLastOfRequest));
         r = NoteLoadResult(pstVol, w, l, nFlag, st);
         if (r != VLX_BML_SUCCESS)
             return r;
@@ -132,10 +134,10 @@ VLXResult StoreRefreshLists(BmlVolCxt* pstVol, uint32_t nVol, uint32_t nFlag, Re
     return VLX_BML_SUCCESS;
 }
 
-} // namespace
+}  // namespace
 
 VLXResult BML_ReadCore(uint32_t nVol, uint32_t nVpn, uint32_t nNumOfPgs, uint8_t* pMBuf, VLXSpareBuf* pSBuf,
-                    uint32_t nFlag)
+                       uint32_t nFlag)
 {
     VLXResult r = CheckRange(nVol, nVpn, nNumOfPgs);
     if (r != VLX_BML_SUCCESS)

@@ -19,11 +19,15 @@ VLXResult CheckWritable(BmlVolCxt* pstVol, uint32_t nVol, uint32_t nVun)
     return VLX_BML_SUCCESS;
 }
 
-uint32_t OrderBits(bool bFirst, bool bLast) { return bLast ? 0 : bFirst ? BML_LLD_FLAG_FIRST_CALL : BML_LLD_FLAG_NEXT_CALL; }
+uint32_t OrderBits(bool bFirst, bool bLast)
+{
+    return bLast ? 0 : bFirst ? BML_LLD_FLAG_FIRST_CALL : BML_LLD_FLAG_NEXT_CALL;
+}
 
 uint32_t BaseLLDFlag(uint32_t nFlag, bool bSpare)
 {
-    return (nFlag & VLX_BML_FLAG_ECC_OFF) | ((nFlag & VLX_BML_FLAG_USE_SPAREBUF) && bSpare ? VLX_LLD_FLAG_USE_SPAREBUF : 0);
+    return (nFlag & VLX_BML_FLAG_ECC_OFF) |
+           ((nFlag & VLX_BML_FLAG_USE_SPAREBUF) && bSpare ? VLX_LLD_FLAG_USE_SPAREBUF : 0);
 }
 
 VLXResult TranslateCall(VLXResult r)
@@ -52,8 +56,9 @@ VLXResult WritePiece(BmlVolCxt* pstVol, uint32_t nVol, uint32_t nVpn, uint32_t n
         const uint32_t nSbn = SbnOfUnit(pstVol, a.nDie, a.nVun, 0);
         const uint32_t nLeft = nNumOfPgs - i;
         const bool bBlkLast = a.nPg == pstVol->nMaskSLCPgs;
-        const uint32_t nIdx =
-            (pstVol->bCachedProgram && nLeft > pstVol->nNumOfWays && !bBlkLast) ? VLX_LLD_FLAG_1X_CACHEPGM : VLX_LLD_FLAG_1X_PROGRAM;
+        const uint32_t nIdx = (pstVol->bCachedProgram && nLeft > pstVol->nNumOfWays && !bBlkLast)
+                                  ? VLX_LLD_FLAG_1X_CACHEPGM
+                                  : VLX_LLD_FLAG_1X_PROGRAM;
         VLXSpareBuf* pPageSpare = pSBuf ? &pSBuf[i] : nullptr;
         // The driver marks the spare it is given; the caller's stays as it was.
         VLXSpareBufBase base{};
@@ -78,7 +83,7 @@ VLXResult WritePiece(BmlVolCxt* pstVol, uint32_t nVol, uint32_t nVpn, uint32_t n
     return VLX_BML_SUCCESS;
 }
 
-} // namespace
+}  // namespace
 
 VAddr DecodeVpn(const BmlVolCxt* v, uint32_t nVol, uint32_t nVpn)
 {
@@ -195,7 +200,7 @@ bool CopyBackArgValid(const BmlVolCxt* v, const BMLCpBkArg* a)
            (uint32_t(a->nDstPgOffset) >> v->nSftNumOfWays) < v->nNumOfPgsInSLCBlk;
 }
 
-} // namespace
+}  // namespace
 
 VLXResult VLX_BML_CopyBack(uint32_t nVol, BMLCpBkArg** pstBMLCpArg, uint32_t nFlag)
 {
@@ -240,13 +245,14 @@ VLXResult VLX_BML_CopyBack(uint32_t nVol, BMLCpBkArg** pstBMLCpArg, uint32_t nFl
             if (VLX_RETURN_MAJOR(raw) == VLX_RETURN_MAJOR(VLX_LLD_PREV_READ_ERROR)) {
                 nReadErr = VLX_BML_READ_ERROR | VLXResult(nDev + nDie);
                 pstVol->stLFT.LLD_CopyBack(nDev, &arg, nBase | VLX_LLD_FLAG_1X_CPBK_PROGRAM);
-            } else if (raw != VLX_LLD_SUCCESS && VLX_RETURN_MAJOR(raw) != VLX_RETURN_MAJOR(VLX_LLD_PREV_READ_DISTURBANCE)) {
+            } else if (raw != VLX_LLD_SUCCESS &&
+                       VLX_RETURN_MAJOR(raw) != VLX_RETURN_MAJOR(VLX_LLD_PREV_READ_DISTURBANCE)) {
                 r = TranslateCall(raw);
                 break;
             }
             pstVol->stLFT.LLD_GetPrevOpData(nDev, pstDie->pMBuf, pstDie->pSBuf, nDie, 0);
             RecordProgram(pstDie, nDstSbn, arg.nDstPgOffset, nBase | VLX_LLD_FLAG_USE_SPAREBUF, pstDie->pMBuf,
-                           pstDie->pSBuf, pstVol->nSizeOfPage);
+                          pstDie->pSBuf, pstVol->nSizeOfPage);
             // Completed at once: a failure is repaired from the page the chip still holds.
             r = BML_FlushDie(pstVol, nVol, nDev, nDie);
         } while (false);

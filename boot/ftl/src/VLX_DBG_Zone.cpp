@@ -4,7 +4,7 @@ namespace {
 
 uint32_t g_nDbgZoneMask = VLX_DBZ_ERROR;
 
-} // namespace
+}  // namespace
 
 uint32_t VLX_DBG_GetDbgZoneMask() { return g_nDbgZoneMask; }
 void VLX_DBG_SetDbgZoneMask(uint32_t nMask) { g_nDbgZoneMask |= nMask; }

@@ -249,8 +249,7 @@ VLXResult IssueLoad(uint32_t nDev, uint32_t nPbn, uint32_t nPg, uint32_t nFlag)
     return r;
 }
 
-VLXResult ReadSuperLoad(uint32_t nDev, uint32_t nPbn, uint32_t nPg, uint8_t* pMBuf, VLXSpareBuf* pSBuf,
-                        uint32_t nFlag)
+VLXResult ReadSuperLoad(uint32_t nDev, uint32_t nPbn, uint32_t nPg, uint8_t* pMBuf, VLXSpareBuf* pSBuf, uint32_t nFlag)
 {
     const Plexnand4kCxt* c = g_pstCxt[nDev];
     const uint32_t nDie = DieOf(c, nPbn);
@@ -301,18 +300,18 @@ bool CountsAsGood(uint16_t nMark)
 uint16_t LockCmdOf(uint32_t nCode)
 {
     switch (nCode) {
-    case VLX_LLD_IOCTL_LOCK_TIGHT: return VLX_ZPN_4K_CMD_LOCK_TIGHT;
-    case VLX_LLD_IOCTL_LOCK_BLOCK: return VLX_ZPN_4K_CMD_LOCK_BLOCK;
-    default: return VLX_ZPN_4K_CMD_UNLOCK_BLOCK;
+        case VLX_LLD_IOCTL_LOCK_TIGHT: return VLX_ZPN_4K_CMD_LOCK_TIGHT;
+        case VLX_LLD_IOCTL_LOCK_BLOCK: return VLX_ZPN_4K_CMD_LOCK_BLOCK;
+        default: return VLX_ZPN_4K_CMD_UNLOCK_BLOCK;
     }
 }
 
 uint16_t WantedStateOf(uint16_t nCmd)
 {
     switch (nCmd) {
-    case VLX_ZPN_4K_CMD_LOCK_TIGHT: return VLX_LLD_BLK_STAT_LOCKED_TIGHT;
-    case VLX_ZPN_4K_CMD_LOCK_BLOCK: return VLX_LLD_BLK_STAT_LOCKED;
-    default: return VLX_LLD_BLK_STAT_UNLOCKED;
+        case VLX_ZPN_4K_CMD_LOCK_TIGHT: return VLX_LLD_BLK_STAT_LOCKED_TIGHT;
+        case VLX_ZPN_4K_CMD_LOCK_BLOCK: return VLX_LLD_BLK_STAT_LOCKED;
+        default: return VLX_LLD_BLK_STAT_UNLOCKED;
     }
 }
 
@@ -378,10 +377,10 @@ VLXResult OtpLock(uint32_t nDev, uint32_t nRequest)
     const Plexnand4kCxt* c = g_pstCxt[nDev];
     uint16_t nLockValue;
     switch (nRequest) {
-    case 1: nLockValue = 0xF3; break;
-    case 2: nLockValue = 0xFC; break;
-    case 3: nLockValue = 0xF0; break;
-    default: return VLX_LLD_INVALID_PARAM;
+        case 1: nLockValue = 0xF3; break;
+        case 2: nLockValue = 0xFC; break;
+        case 3: nLockValue = 0xF0; break;
+        default: return VLX_LLD_INVALID_PARAM;
     }
     const uint32_t nState = OtpState(nDev);
     if (nRequest & VLX_LLD_OTP_LOCK_1ST_BLK) {
@@ -455,14 +454,15 @@ void ApplyRandomIn(uint32_t nDev, const LLDCpBkArg* pArg)
             continue;
         }
         const uint32_t at = in.nOffset - VLX_BML_CPBK_SPARE_START_OFFSET;
-        const uint32_t n = at < sizeof user ? (in.nNumOfBytes < sizeof user - at ? in.nNumOfBytes : sizeof user - at) : 0;
+        const uint32_t n =
+            at < sizeof user ? (in.nNumOfBytes < sizeof user - at ? in.nNumOfBytes : sizeof user - at) : 0;
         std::memcpy(user + at, in.pBuf, n);
     }
     if (bSpare)
         ScatterUserSpare(c, user);
 }
 
-} // namespace
+}  // namespace
 
 void VLX_ZPN_4K_PackSpare(const VLXSpareBuf* pSBuf, uint8_t* pUser48)
 {
@@ -626,15 +626,15 @@ VLXResult VLX_ZPN_4K_FlushOp(uint32_t nDev, uint32_t nDie, uint32_t nFlag)
     // A record left by a refused command names that command, not an operation in flight.
     const uint16_t nPending = op.nPreOpFlag == VLX_ZPN_4K_PREOP_ERROR ? VLX_ZPN_4K_PREOP_NONE : op.nPreOp;
     switch (nPending) {
-    case VLX_ZPN_4K_PREOP_READ:
-    case VLX_ZPN_4K_PREOP_CPBK_LOAD: nWait = INT_READ_READY; break;
-    case VLX_ZPN_4K_PREOP_CACHE_PGM: nWait = INT_WRITE_READY | INT_MASTER_READY; break;
-    case VLX_ZPN_4K_PREOP_PROGRAM:
-    case VLX_ZPN_4K_PREOP_CPBK_PGM: nWait = INT_WRITE_READY; break;
-    case VLX_ZPN_4K_PREOP_ERASE: nWait = INT_ERASE_READY; break;
-    case VLX_ZPN_4K_PREOP_IOCTL:
-    case VLX_ZPN_4K_PREOP_HOTRESET: nWait = INT_MASTER_READY; break;
-    default: break;
+        case VLX_ZPN_4K_PREOP_READ:
+        case VLX_ZPN_4K_PREOP_CPBK_LOAD: nWait = INT_READ_READY; break;
+        case VLX_ZPN_4K_PREOP_CACHE_PGM: nWait = INT_WRITE_READY | INT_MASTER_READY; break;
+        case VLX_ZPN_4K_PREOP_PROGRAM:
+        case VLX_ZPN_4K_PREOP_CPBK_PGM: nWait = INT_WRITE_READY; break;
+        case VLX_ZPN_4K_PREOP_ERASE: nWait = INT_ERASE_READY; break;
+        case VLX_ZPN_4K_PREOP_IOCTL:
+        case VLX_ZPN_4K_PREOP_HOTRESET: nWait = INT_MASTER_READY; break;
+        default: break;
     }
     if (nWait && !PollInt(c, nWait)) {
         RecordFailure(nDev, c);
@@ -642,47 +642,47 @@ VLXResult VLX_ZPN_4K_FlushOp(uint32_t nDev, uint32_t nDie, uint32_t nFlag)
     }
     const uint16_t nStat = nWait ? Rd(c, VLX_ZPN_4K_CTRL_STAT) : 0;
     switch (nPending) {
-    case VLX_ZPN_4K_PREOP_READ:
-    case VLX_ZPN_4K_PREOP_CPBK_LOAD:
-        if (op.nPreOpFlag & VLX_LLD_FLAG_ECC_OFF)
-            break;
-        if (nStat & STATUS_ERROR) {
-            r = VLX_LLD_PREV_READ_ERROR | VLX_LLD_1STPLN_CURR_ERROR;
-            break;
-        }
-        for (int i = 3; i >= 0; --i)
-            if (Rd(c, VLX_ZPN_4K_ECC_STAT + 2 * uint32_t(i)) & VLX_ZPN_4K_ECC_READ_DISTURBANCE) {
-                r = VLX_LLD_PREV_READ_DISTURBANCE | VLX_LLD_1STPLN_CURR_ERROR;
+        case VLX_ZPN_4K_PREOP_READ:
+        case VLX_ZPN_4K_PREOP_CPBK_LOAD:
+            if (op.nPreOpFlag & VLX_LLD_FLAG_ECC_OFF)
+                break;
+            if (nStat & STATUS_ERROR) {
+                r = VLX_LLD_PREV_READ_ERROR | VLX_LLD_1STPLN_CURR_ERROR;
                 break;
             }
-        break;
-    case VLX_ZPN_4K_PREOP_CACHE_PGM:
-    case VLX_ZPN_4K_PREOP_PROGRAM:
-    case VLX_ZPN_4K_PREOP_CPBK_PGM:
-        if (nStat & STATUS_ERROR) {
-            uint32_t nMinor = 0;
-            if (!(nStat & (STATUS_CACHE_CURR_ERROR | STATUS_CACHE_PREV_ERROR)))
-                nMinor = VLX_LLD_1STPLN_CURR_ERROR;
-            if (nStat & STATUS_CACHE_CURR_ERROR)
-                nMinor |= VLX_LLD_1STPLN_CURR_ERROR;
-            if (nStat & STATUS_CACHE_PREV_ERROR)
-                nMinor |= VLX_LLD_1STPLN_PREV_ERROR;
-            r = VLX_LLD_PREV_WRITE_ERROR | VLXResult(nMinor);
-        }
-        break;
-    case VLX_ZPN_4K_PREOP_ERASE:
-        if (nStat & STATUS_ERROR)
-            r = VLX_LLD_PREV_ERASE_ERROR | VLX_LLD_1STPLN_CURR_ERROR;
-        break;
-    default: break;
+            for (int i = 3; i >= 0; --i)
+                if (Rd(c, VLX_ZPN_4K_ECC_STAT + 2 * uint32_t(i)) & VLX_ZPN_4K_ECC_READ_DISTURBANCE) {
+                    r = VLX_LLD_PREV_READ_DISTURBANCE | VLX_LLD_1STPLN_CURR_ERROR;
+                    break;
+                }
+            break;
+        case VLX_ZPN_4K_PREOP_CACHE_PGM:
+        case VLX_ZPN_4K_PREOP_PROGRAM:
+        case VLX_ZPN_4K_PREOP_CPBK_PGM:
+            if (nStat & STATUS_ERROR) {
+                uint32_t nMinor = 0;
+                if (!(nStat & (STATUS_CACHE_CURR_ERROR | STATUS_CACHE_PREV_ERROR)))
+                    nMinor = VLX_LLD_1STPLN_CURR_ERROR;
+                if (nStat & STATUS_CACHE_CURR_ERROR)
+                    nMinor |= VLX_LLD_1STPLN_CURR_ERROR;
+                if (nStat & STATUS_CACHE_PREV_ERROR)
+                    nMinor |= VLX_LLD_1STPLN_PREV_ERROR;
+                r = VLX_LLD_PREV_WRITE_ERROR | VLXResult(nMinor);
+            }
+            break;
+        case VLX_ZPN_4K_PREOP_ERASE:
+            if (nStat & STATUS_ERROR)
+                r = VLX_LLD_PREV_ERASE_ERROR | VLX_LLD_1STPLN_CURR_ERROR;
+            break;
+        default: break;
     }
     if (!(nFlag & VLX_LLD_FLAG_REMAIN_PREOP_STAT))
         op.nPreOp = VLX_ZPN_4K_PREOP_NONE;
     return r;
 }
 
-VLXResult VLX_ZPN_4K_ReadOptimal(uint32_t nDev, uint32_t nPbn, uint32_t nPgOffset, uint8_t* pMBuf,
-                                 VLXSpareBuf* pSBuf, uint32_t nFlag)
+VLXResult VLX_ZPN_4K_ReadOptimal(uint32_t nDev, uint32_t nPbn, uint32_t nPgOffset, uint8_t* pMBuf, VLXSpareBuf* pSBuf,
+                                 uint32_t nFlag)
 {
     if (!ValidPage(nDev, nPbn, nPgOffset) || CmdIdx(nFlag) > VLX_LLD_FLAG_LSB_RECOVERY_LOAD ||
         (CmdIdx(nFlag) != 0 && g_aLoadCmd[CmdIdx(nFlag)] == VLX_ZPN_4K_CMD_NONE))
@@ -709,8 +709,7 @@ VLXResult VLX_ZPN_4K_Write(uint32_t nDev, uint32_t nPbn, uint32_t nPgOffset, uin
     const bool bOtp = nIdx == VLX_LLD_FLAG_OTP_PROGRAM;
     if (bOtp)
         nPbn = 0;
-    if (!ValidPage(nDev, nPbn, nPgOffset) || nIdx > VLX_LLD_FLAG_OTP_PROGRAM ||
-        g_aPgmCmd[nIdx] == VLX_ZPN_4K_CMD_NONE)
+    if (!ValidPage(nDev, nPbn, nPgOffset) || nIdx > VLX_LLD_FLAG_OTP_PROGRAM || g_aPgmCmd[nIdx] == VLX_ZPN_4K_CMD_NONE)
         return VLX_LLD_INVALID_PARAM;
     Plexnand4kCxt* c = g_pstCxt[nDev];
     const uint32_t nDie = DieOf(c, nPbn);
@@ -803,8 +802,7 @@ VLXResult VLX_ZPN_4K_CopyBack(uint32_t nDev, LLDCpBkArg* pstCpArg, uint32_t nFla
     const uint32_t nDie = DieOf(c, nPbn);
     if (bLoad)
         FlushOtherDie(nDev, nDie);
-    const VLXResult r =
-        FlushDie(nDev, nDie, bLoad ? VLX_ZPN_4K_CALLER_CPBK_LOAD : VLX_ZPN_4K_CALLER_CPBK_PGM, 0);
+    const VLXResult r = FlushDie(nDev, nDie, bLoad ? VLX_ZPN_4K_CALLER_CPBK_LOAD : VLX_ZPN_4K_CALLER_CPBK_PGM, 0);
     if (r != VLX_LLD_SUCCESS && VLX_RETURN_MAJOR(r) != uint32_t(VLX_LLD_PREV_READ_DISTURBANCE))
         return r;
     if (!bLoad) {
@@ -905,75 +903,75 @@ VLXResult VLX_ZPN_4K_IOCtl(uint32_t nDev, uint32_t nCode, uint8_t* pBufI, uint32
     VLXResult r;
     uint32_t nDie = 0;
     switch (nCode) {
-    case VLX_LLD_IOCTL_OTP_LOCK:
-        if (!pBufI || nLenI != 4)
-            return VLX_LLD_INVALID_PARAM;
-        r = OtpLock(nDev, le32_get(pBufI));
-        if (r == VLX_LLD_INVALID_PARAM)
-            return r;
-        break;
-    case VLX_LLD_IOCTL_OTP_GET_INFO:
-        if (!pBufO || nLenO != 4)
-            return VLX_LLD_INVALID_PARAM;
-        le32_put(pBufO, OtpState(nDev));
-        r = VLX_LLD_SUCCESS;
-        break;
-    case VLX_LLD_IOCTL_LOCK_TIGHT:
-    case VLX_LLD_IOCTL_LOCK_BLOCK:
-    case VLX_LLD_IOCTL_UNLOCK_BLOCK: {
-        if (!pBufI || nLenI != 8 || !pBufO || nLenO != 4)
-            return VLX_LLD_INVALID_PARAM;
-        LLDProtectionArg arg{le32_get(pBufI), le32_get(pBufI + 4)};
-        uint32_t nFail = arg.nStartBlk;
-        r = LockBlocks(nDev, LockCmdOf(nCode), arg, &nFail);
-        le32_put(pBufO, nFail);
-        if (pByteRet)
-            *pByteRet = 4;
-        nDie = DieOf(c, nFail);
-        break;
-    }
-    case VLX_LLD_IOCTL_GET_LOCK_STAT: {
-        if (!pBufI || nLenI != 4 || !pBufO || nLenO != 4)
-            return VLX_LLD_INVALID_PARAM;
-        const uint32_t nBlk = le32_get(pBufI);
-        AddressBlock(c, nBlk);
-        le32_put(pBufO, Rd(c, VLX_ZPN_4K_WR_PROTECT_STAT));
-        if (pByteRet)
-            *pByteRet = 4;
-        nDie = DieOf(c, nBlk);
-        r = VLX_LLD_SUCCESS;
-        break;
-    }
-    case VLX_LLD_IOCTL_UNLOCK_ALLBLK: {
-        if (!pBufI || nLenI != 4)
-            return VLX_LLD_INVALID_PARAM;
-        const uint32_t nBlk = le32_get(pBufI);
-        AddressBlock(c, nBlk);
-        Wr(c, VLX_ZPN_4K_START_BLK_ADDR, uint16_t(nBlk & c->nFBAMask));
-        r = SimpleCommand(c, VLX_ZPN_4K_CMD_UNLOCK_ALLBLOCK, INT_MASTER_READY);
-        nDie = DieOf(c, nBlk);
-        break;
-    }
-    case VLX_LLD_IOCTL_HOT_RESET:
-    case VLX_LLD_IOCTL_CORE_RESET:
-        if (nCode == VLX_LLD_IOCTL_HOT_RESET) {
-            r = SimpleCommand(c, VLX_ZPN_4K_CMD_HOT_RESET, INT_RESET_READY);
-            Wr(c, VLX_ZPN_4K_SYS_CONF1, c->nSysConf1);
-        } else {
-            r = CoreReset(nDev);
+        case VLX_LLD_IOCTL_OTP_LOCK:
+            if (!pBufI || nLenI != 4)
+                return VLX_LLD_INVALID_PARAM;
+            r = OtpLock(nDev, le32_get(pBufI));
+            if (r == VLX_LLD_INVALID_PARAM)
+                return r;
+            break;
+        case VLX_LLD_IOCTL_OTP_GET_INFO:
+            if (!pBufO || nLenO != 4)
+                return VLX_LLD_INVALID_PARAM;
+            le32_put(pBufO, OtpState(nDev));
+            r = VLX_LLD_SUCCESS;
+            break;
+        case VLX_LLD_IOCTL_LOCK_TIGHT:
+        case VLX_LLD_IOCTL_LOCK_BLOCK:
+        case VLX_LLD_IOCTL_UNLOCK_BLOCK: {
+            if (!pBufI || nLenI != 8 || !pBufO || nLenO != 4)
+                return VLX_LLD_INVALID_PARAM;
+            LLDProtectionArg arg{le32_get(pBufI), le32_get(pBufI + 4)};
+            uint32_t nFail = arg.nStartBlk;
+            r = LockBlocks(nDev, LockCmdOf(nCode), arg, &nFail);
+            le32_put(pBufO, nFail);
+            if (pByteRet)
+                *pByteRet = 4;
+            nDie = DieOf(c, nFail);
+            break;
         }
-        for (uint32_t d = 0; d < NumOfDies(nDev); ++d)
-            set_ioctl_record(d);
-        return r;
-    case VLX_LLD_IOCTL_OTP_ACCESS:
-        if (!pBufI || nLenI != 4)
-            return VLX_LLD_INVALID_PARAM;
-        nDie = le32_get(pBufI);
-        if (nDie >= NumOfDies(nDev))
-            return VLX_LLD_INVALID_PARAM;
-        r = OtpAccess(nDev, nDie);
-        break;
-    default: return VLX_LLD_IOCTL_NOT_SUPPORT;
+        case VLX_LLD_IOCTL_GET_LOCK_STAT: {
+            if (!pBufI || nLenI != 4 || !pBufO || nLenO != 4)
+                return VLX_LLD_INVALID_PARAM;
+            const uint32_t nBlk = le32_get(pBufI);
+            AddressBlock(c, nBlk);
+            le32_put(pBufO, Rd(c, VLX_ZPN_4K_WR_PROTECT_STAT));
+            if (pByteRet)
+                *pByteRet = 4;
+            nDie = DieOf(c, nBlk);
+            r = VLX_LLD_SUCCESS;
+            break;
+        }
+        case VLX_LLD_IOCTL_UNLOCK_ALLBLK: {
+            if (!pBufI || nLenI != 4)
+                return VLX_LLD_INVALID_PARAM;
+            const uint32_t nBlk = le32_get(pBufI);
+            AddressBlock(c, nBlk);
+            Wr(c, VLX_ZPN_4K_START_BLK_ADDR, uint16_t(nBlk & c->nFBAMask));
+            r = SimpleCommand(c, VLX_ZPN_4K_CMD_UNLOCK_ALLBLOCK, INT_MASTER_READY);
+            nDie = DieOf(c, nBlk);
+            break;
+        }
+        case VLX_LLD_IOCTL_HOT_RESET:
+        case VLX_LLD_IOCTL_CORE_RESET:
+            if (nCode == VLX_LLD_IOCTL_HOT_RESET) {
+                r = SimpleCommand(c, VLX_ZPN_4K_CMD_HOT_RESET, INT_RESET_READY);
+                Wr(c, VLX_ZPN_4K_SYS_CONF1, c->nSysConf1);
+            } else {
+                r = CoreReset(nDev);
+            }
+            for (uint32_t d = 0; d < NumOfDies(nDev); ++d)
+                set_ioctl_record(d);
+            return r;
+        case VLX_LLD_IOCTL_OTP_ACCESS:
+            if (!pBufI || nLenI != 4)
+                return VLX_LLD_INVALID_PARAM;
+            nDie = le32_get(pBufI);
+            if (nDie >= NumOfDies(nDev))
+                return VLX_LLD_INVALID_PARAM;
+            r = OtpAccess(nDev, nDie);
+            break;
+        default: return VLX_LLD_IOCTL_NOT_SUPPORT;
     }
     set_ioctl_record(nDie < NumOfDies(nDev) ? nDie : 0);
     return r;
@@ -1004,7 +1002,14 @@ VLXResult VLX_ZPN_4K_GetPlatformInfo(uint32_t nDev, LLDPlatformInfo* pLLDPltInfo
     if (!IsOpenDev(nDev))
         return VLX_LLD_OPEN_FAILURE;
     const uint32_t nBase = g_pstCxt[nDev]->nBaseAddr;
-    *pLLDPltInfo = LLDPlatformInfo{0, nBase + VLX_ZPN_4K_CMD, nBase + VLX_ZPN_4K_START_ADDR1, nBase + VLX_ZPN_4K_MID,
-                                   nBase + VLX_ZPN_4K_CTRL_STAT, 0, 0, 0, 0};
+    *pLLDPltInfo = LLDPlatformInfo{0,
+                                   nBase + VLX_ZPN_4K_CMD,
+                                   nBase + VLX_ZPN_4K_START_ADDR1,
+                                   nBase + VLX_ZPN_4K_MID,
+                                   nBase + VLX_ZPN_4K_CTRL_STAT,
+                                   0,
+                                   0,
+                                   0,
+                                   0};
     return VLX_LLD_SUCCESS;
 }

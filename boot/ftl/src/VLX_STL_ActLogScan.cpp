@@ -27,7 +27,7 @@ LogPage ReadLogPage(STLZoneObj* z, uint32_t nVpn, uint32_t* pnLpo)
     return LogPage::Mid;
 }
 
-} // namespace
+}  // namespace
 
 VLXResult VLX_STL_ScanActLog(STLZoneObj* z, uint32_t nDgn, uint32_t nLog)
 {

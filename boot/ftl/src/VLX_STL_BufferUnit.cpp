@@ -9,10 +9,7 @@ uint32_t PgsPerBBlk(const STLZoneObj* z) { return VLX_STL_Dev(z).nPagesPerSBlk; 
 uint32_t BBlkVbn(const STLZoneObj* z) { return le16_get(z->pCtx + CTX_BBLK_VBN); }
 uint32_t BBlkEC(const STLZoneObj* z) { return le32_get(z->pCtx + CTX_BBLK_EC); }
 uint32_t NextCount(uint32_t nEC) { return nEC == 0xFFFFFFFFu ? nEC : nEC + 1; }
-uint32_t BBlkVpn(const STLZoneObj* z, uint32_t nPg)
-{
-    return (BBlkVbn(z) << VLX_STL_Dev(z).nPagesPerSbShift) + nPg;
-}
+uint32_t BBlkVpn(const STLZoneObj* z, uint32_t nPg) { return (BBlkVbn(z) << VLX_STL_Dev(z).nPagesPerSbShift) + nPg; }
 // Sectors 0..n-1.
 uint32_t LowSectors(uint32_t n) { return n >= 32 ? 0xFFFFFFFFu : (1u << n) - 1u; }
 
@@ -22,8 +19,8 @@ uint32_t LowSectors(uint32_t n) { return n >= 32 ? 0xFFFFFFFFu : (1u << n) - 1u;
 VLXResult RenewBufferBlk(STLZoneObj* z, bool bExchange)
 {
     uint32_t nVbn = BBlkVbn(z), nEC = NextCount(BBlkEC(z));
-    const bool bSwap = VLX_STL_NumFBlks(z) != 0 &&
-                       (bExchange || VLX_STL_FreeECAt(z, VLX_STL_FreeSlot(z, 0)) < BBlkEC(z));
+    const bool bSwap =
+        VLX_STL_NumFBlks(z) != 0 && (bExchange || VLX_STL_FreeECAt(z, VLX_STL_FreeSlot(z, 0)) < BBlkEC(z));
     const uint32_t s = VLX_STL_FreeSlot(z, 0);
     if (bSwap) {
         nVbn = VLX_STL_FreeVbnAt(z, s);
@@ -118,7 +115,7 @@ BUPage KindOf(const STLZoneObj* z, const VFLParam& p, const VFLExtParam& x)
     return VLX_STL_CrcsMatch(&z->io, z->pBUPgBuf, x.aExtSData) ? BUPage::Parked : BUPage::Broken;
 }
 
-} // namespace
+}  // namespace
 
 void VLX_STL_BUInvalidate(STLZoneObj* z)
 {
@@ -130,8 +127,14 @@ void VLX_STL_BUInvalidate(STLZoneObj* z)
     b.nBufferedVpn = 0xFFFFFFFFu;
 }
 
-bool VLX_STL_BUHolds(const STLZoneObj* z, uint32_t nLpn) { return VLX_STL_BUIsDirty(z) && z->stBU.nBufferedLpn == nLpn; }
-bool VLX_STL_BUHoldsGrp(const STLZoneObj* z, uint32_t nDgn) { return VLX_STL_BUIsDirty(z) && z->stBU.nBufferedDgn == nDgn; }
+bool VLX_STL_BUHolds(const STLZoneObj* z, uint32_t nLpn)
+{
+    return VLX_STL_BUIsDirty(z) && z->stBU.nBufferedLpn == nLpn;
+}
+bool VLX_STL_BUHoldsGrp(const STLZoneObj* z, uint32_t nDgn)
+{
+    return VLX_STL_BUIsDirty(z) && z->stBU.nBufferedDgn == nDgn;
+}
 
 bool VLX_STL_DetermineBufferWrite(const STLZoneObj* z, const STLLogGrpView& g, uint32_t nLog, uint32_t nLpn,
                                   uint32_t nBitmap, uint32_t nTrTotalSize)
@@ -274,7 +277,8 @@ VLXResult VLX_STL_ScanBufferBlk(STLZoneObj* z)
     // state of the page before it.
     for (uint32_t nPg = nPgs; nPg-- > 0;) {
         const VLXResult r = ReadBUPage(z, BBlkVpn(z, nPg), &p, &x);
-        const BUPage k = (r == VLX_BML_SUCCESS || r == VLX_BML_READ_DISTURBANCE_ERROR) ? KindOf(z, p, x) : BUPage::Broken;
+        const BUPage k =
+            (r == VLX_BML_SUCCESS || r == VLX_BML_READ_DISTURBANCE_ERROR) ? KindOf(z, p, x) : BUPage::Broken;
         if (k == BUPage::NothingParked)
             return VLX_STL_SUCCESS;
         if (k == BUPage::Broken)

@@ -12,7 +12,10 @@ uint32_t RoundUp4(uint32_t n) { return (n + 3u) & ~3u; }
 
 // Log groups a zone holds: the active pool, the inactive cache, one page-map page and an
 // empty group.
-uint32_t NumGrpBufs(const STLZoneObj* z) { return STL_MAX_ACT_GRPS + STL_MAX_INA_GRPS + z->pstZI->nNumLogGrpPerPMT + 1; }
+uint32_t NumGrpBufs(const STLZoneObj* z)
+{
+    return STL_MAX_ACT_GRPS + STL_MAX_INA_GRPS + z->pstZI->nNumLogGrpPerPMT + 1;
+}
 
 uint32_t ZoneMemSize(const STLZoneObj* z)
 {
@@ -28,7 +31,7 @@ void BindList(STLLogGrpList* l, uint8_t* pPool, uint32_t nCap)
     l->nCap = nCap;
 }
 
-} // namespace
+}  // namespace
 
 STLClstObj* VLX_STL_GetClstObj(uint32_t nClstID) { return nClstID < STL_MAX_CLUSTERS ? g_apClst[nClstID] : nullptr; }
 

@@ -30,7 +30,7 @@ constexpr uint32_t CrcByte(uint32_t c, uint8_t b) { return kCrc[0][(c ^ b) & 0xF
 
 bool Aligned4(const uint8_t* p) { return (reinterpret_cast<uintptr_t>(p) & 3u) == 0; }
 
-} // namespace
+}  // namespace
 
 uint32_t VLX_STL_CalcCRC32(const uint8_t* pBuf, uint32_t nSize)
 {
@@ -95,14 +95,13 @@ uint32_t VLX_STL_MaxWriteReq(uint32_t nTempPgBufSize, uint32_t nSecPerSBlk)
 
 uint32_t VLX_STL_GetShiftBit(uint32_t n) { return n <= 1 ? 0 : 31 - uint32_t(std::countl_zero(n)); }
 
-uint16_t VLX_STL_SetPTF(uint32_t nZoneID, uint32_t nTypeField, uint32_t nMetaType, uint32_t nLSBOrMSB,
-                        uint32_t nValue)
+uint16_t VLX_STL_SetPTF(uint32_t nZoneID, uint32_t nTypeField, uint32_t nMetaType, uint32_t nLSBOrMSB, uint32_t nValue)
 {
     switch (nTypeField) {
-    case TF_LOG: return uint16_t(nZoneID | 0x10u | (nLSBOrMSB << 8));
-    case TF_BU: return uint16_t(nZoneID | 0x20u | ((nValue & 0xFFFFFFu) << 8));
-    case TF_META: return uint16_t(nZoneID | 0x40u | (nMetaType << 8));
-    default: return 0xFFFF;
+        case TF_LOG: return uint16_t(nZoneID | 0x10u | (nLSBOrMSB << 8));
+        case TF_BU: return uint16_t(nZoneID | 0x20u | ((nValue & 0xFFFFFFu) << 8));
+        case TF_META: return uint16_t(nZoneID | 0x40u | (nMetaType << 8));
+        default: return 0xFFFF;
     }
 }
 

@@ -33,8 +33,8 @@ uint32_t CollectMoves(const STLLogGrpView& g, uint32_t nV, uint32_t nW, Move* pM
             const uint32_t nLog = e >> g.nPagesPerSbShift;
             if (nLog != nV && nLog != nW)
                 continue;
-            pMoves[n++] = Move{uint16_t(nLpo), (uint32_t(VLX_STL_LogVbn(g, nLog)) << g.nPagesPerSbShift) +
-                                                   (e & (g.nPagesPerSBlk - 1))};
+            pMoves[n++] = Move{uint16_t(nLpo),
+                               (uint32_t(VLX_STL_LogVbn(g, nLog)) << g.nPagesPerSbShift) + (e & (g.nPagesPerSBlk - 1))};
         }
     return n;
 }
@@ -69,7 +69,7 @@ VLXResult CopyPages(STLZoneObj* z, uint32_t nDgn, uint32_t nNewLog, const Move* 
     return VLX_STL_SUCCESS;
 }
 
-} // namespace
+}  // namespace
 
 uint32_t VLX_STL_SelectCompactionVictim(STLZoneObj* z)
 {

@@ -33,7 +33,7 @@ bool DeletePage(STLZoneObj* z, uint32_t nLpn, uint32_t nBitmap)
     return Unmap(z, nLpn);
 }
 
-} // namespace
+}  // namespace
 
 VLXResult VLX_STL_DeleteZone(STLZoneObj* z, uint32_t nLsn, uint32_t nNumOfScts)
 {

@@ -33,7 +33,7 @@ bool Confirmed(const STLFlashIO* io, const VFLParam& p)
 // A read that delivered the page: corrected bits do not make a header unusable.
 bool Delivered(VLXResult r) { return r == VLX_BML_SUCCESS || r == VLX_BML_READ_DISTURBANCE_ERROR; }
 
-} // namespace
+}  // namespace
 
 uint8_t* VLX_STL_HeaderFm(const STLDirHdr& h) { return h.pBuf + FmOffset(h); }
 

@@ -50,7 +50,7 @@ void PutUserBlks(const STLZoneObj* z, const ECntOut& out)
     }
 }
 
-} // namespace
+}  // namespace
 
 uint32_t VLX_STL_ClusterECntEntries(const STLClstObj* c)
 {

@@ -127,8 +127,8 @@ VLXResult ProgramPartial(STLFlashIO* io, uint32_t nVpn, const VFLParam* p)
 {
     const RBWDevInfo& d = Dev(io);
     const SectorRange r = RangeOf(io, p->nBitmap);
-    io->astPieces[0] = BMLRndInArg{uint16_t(r.nFirst * VLX_STL_SECTOR_SIZE),
-                                   uint16_t(r.nCount * VLX_STL_SECTOR_SIZE), TransferBuf(p, r)};
+    io->astPieces[0] = BMLRndInArg{uint16_t(r.nFirst * VLX_STL_SECTOR_SIZE), uint16_t(r.nCount * VLX_STL_SECTOR_SIZE),
+                                   TransferBuf(p, r)};
     const uint32_t n = AddSparePieces(io, p, 1);
     const uint32_t nSrcPg = d.nPagesPerSBlk - d.nNumWays + Way(io, nVpn);
     return CopyBackOnWay(io, io->pstEnv->nStartVbn, nSrcPg, nVpn, io->astPieces, n);
@@ -208,7 +208,7 @@ VLXResult CopyThroughRam(STLFlashIO* io, uint32_t nSrcVpn, uint32_t nDstVpn, con
     return VLX_BML_Write(io->nVol, nStart + nDstVpn, 1, io->pTempPgBuf, sb, VLX_BML_FLAG_USE_SPAREBUF);
 }
 
-} // namespace
+}  // namespace
 
 uint32_t VLX_STL_LpoMarker(const STLFlashIO* io, uint32_t nLpn)
 {
@@ -265,7 +265,7 @@ VLXResult VLX_STL_FlashCheckRead(STLFlashIO* io, uint32_t nVpn, VFLParam* p, uin
         // Disturbance is retried apart from other failures, but not for ever: a page the
         // refresh cannot mend must not hang the boot.
         if (r == VLX_BML_READ_DISTURBANCE_ERROR ? ++nDisturbed >= STL_CHECK_READ_MAX_DISTURBED
-                                                 : ++nFailures >= STL_CHECK_READ_TRIES)
+                                                : ++nFailures >= STL_CHECK_READ_TRIES)
             break;
     }
     SDataToParam(*sb->pstSpareBufBase, p);

@@ -52,7 +52,7 @@ VLXResult FormatZone(STLZoneObj* z, const STLFmtECs& ec)
     return VLX_STL_StlStatus(VLX_STL_FlashErase(&z->io, le16_get(z->pCtx + CTX_BBLK_VBN)));
 }
 
-} // namespace
+}  // namespace
 
 STLFmtECs VLX_STL_FmtECsOf(const VLXStlFmtInfo& fi)
 {

@@ -51,7 +51,7 @@ VLXResult ForEachSlot(STLZoneObj* z, Visit visit)
     return VLX_STL_SUCCESS;
 }
 
-} // namespace
+}  // namespace
 
 uint32_t VLX_STL_NumFBlks(const STLZoneObj* z) { return le16_get(z->pCtx + CTX_NUM_FBLKS); }
 uint32_t VLX_STL_FreeSlot(const STLZoneObj* z, uint32_t i) { return (Head(z) + i) % MaxSlots(z); }

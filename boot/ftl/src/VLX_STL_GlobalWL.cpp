@@ -52,7 +52,7 @@ VLXResult FinishInZone(STLZoneObj* z, uint32_t nGiven, uint32_t nTaken, uint32_t
     return VLX_STL_SUCCESS;
 }
 
-} // namespace
+}  // namespace
 
 VLXResult VLX_STL_ExchangeFreeBlks(STLZoneObj* z1, uint32_t nSlot1, STLZoneObj* z2, uint32_t nSlot2)
 {
@@ -64,9 +64,9 @@ VLXResult VLX_STL_ExchangeFreeBlks(STLZoneObj* z1, uint32_t nSlot1, STLZoneObj* 
             r = VLX_STL_ReserveMetaPgs(z, 1);
     if (r != VLX_STL_SUCCESS)
         return r;
-    const GWLNote n{STL_GWL_IN_PROGRESS,
-                    uint16_t(z1->nZoneID), VLX_STL_FreeVbnAt(z1, nSlot1), VLX_STL_FreeECAt(z1, nSlot1),
-                    uint16_t(z2->nZoneID), VLX_STL_FreeVbnAt(z2, nSlot2), VLX_STL_FreeECAt(z2, nSlot2)};
+    const GWLNote n{STL_GWL_IN_PROGRESS,          uint16_t(z1->nZoneID), VLX_STL_FreeVbnAt(z1, nSlot1),
+                    VLX_STL_FreeECAt(z1, nSlot1), uint16_t(z2->nZoneID), VLX_STL_FreeVbnAt(z2, nSlot2),
+                    VLX_STL_FreeECAt(z2, nSlot2)};
     PutNote(z0, n);
     VLX_STL_SetFreeAt(z1, nSlot1, n.nZone2Vbn, n.nZone2EC);
     VLX_STL_SetFreeAt(z2, nSlot2, n.nZone1Vbn, n.nZone1EC);

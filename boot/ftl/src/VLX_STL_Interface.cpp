@@ -185,7 +185,7 @@ VLXResult ECntControl(const STLPart* p, uint32_t nCode, uint8_t* pOut, uint32_t 
     return VLX_STL_SUCCESS;
 }
 
-} // namespace
+}  // namespace
 
 VLXResult VLX_STL_Init()
 {
@@ -217,7 +217,7 @@ VLXResult OpenVolumeForPart(uint32_t nVol, uint32_t nPartID, STLPart** pp, bool*
     return (*pp)->nPart == STL_NO_PART ? VLX_STL_INVALID_PARTITION_ID : VLX_STL_SUCCESS;
 }
 
-} // namespace
+}  // namespace
 
 VLXResult VLX_STL_Format(uint32_t nVol, uint32_t nPartID, const VLXStlFmtInfo* pstFmtInfo)
 {
@@ -260,8 +260,9 @@ VLXResult VLX_STL_Open(uint32_t nVol, uint32_t nPartID, VLXStlInfo* pstInfo, uin
     r = OpenVolumeForPart(nVol, nPartID, &p, &bVolOpened);
     if (!bVolOpened)
         return r;
-    if (r == VLX_STL_SUCCESS && ((nFlag == VLX_STL_FLAG_OPEN_READONLY && p->nNumPart >= 2) ||
-                                 (nFlag != 0 && nFlag != VLX_STL_FLAG_OPEN_READONLY && nFlag != VLX_STL_FLAG_OPEN_READWRITE)))
+    if (r == VLX_STL_SUCCESS &&
+        ((nFlag == VLX_STL_FLAG_OPEN_READONLY && p->nNumPart >= 2) ||
+         (nFlag != 0 && nFlag != VLX_STL_FLAG_OPEN_READONLY && nFlag != VLX_STL_FLAG_OPEN_READWRITE)))
         r = VLX_STL_INVALID_PARAM;
     if (r == VLX_STL_SUCCESS && p->nOpenCnt != 0)
         r = VLX_STL_PARTITION_ALREADY_OPENED;
@@ -270,8 +271,9 @@ VLXResult VLX_STL_Open(uint32_t nVol, uint32_t nPartID, VLXStlInfo* pstInfo, uin
         pFirst->nInitOpenFlag = pFirst->nOpenFlag;
         r = MountCluster(p);
         if (r == VLX_STL_SUCCESS && nFlag != 0)
-            pFirst->nOpenFlag = (pFirst->nOpenFlag & VLX_STL_FLAG_LOCK_PARTITION) |
-                                (nFlag == VLX_STL_FLAG_OPEN_READONLY ? VLX_STL_FLAG_RO_PARTITION : VLX_STL_FLAG_RW_PARTITION);
+            pFirst->nOpenFlag =
+                (pFirst->nOpenFlag & VLX_STL_FLAG_LOCK_PARTITION) |
+                (nFlag == VLX_STL_FLAG_OPEN_READONLY ? VLX_STL_FLAG_RO_PARTITION : VLX_STL_FLAG_RW_PARTITION);
     }
     if (r != VLX_STL_SUCCESS) {
         VLX_BML_Close(nVol, 0);
@@ -361,33 +363,30 @@ VLXResult VLX_STL_IOCtl(uint32_t nVol, uint32_t nPartID, uint32_t nCode, const u
     STLPart* p = GetSTLPart(nVol, nPartID);
     const STLClstObj* c = p->nPart == STL_NO_PART ? nullptr : VLX_STL_GetClstObj(p->nClstID);
     switch (nCode) {
-    case VLX_STL_IOCTL_GET_WL_THRESHOLD:
-        return PutWord(pBufOut, nLenOut, pBytesReturned, 2 * p->stClstEV.nECDiffThreshold);
-    case VLX_STL_IOCTL_LOG_SECTS: {
-        if (c == nullptr)
-            return VLX_STL_PARTITION_NOT_OPENED;
-        VLXStlInfo info{};
-        FillInfo(p, &info);
-        return PutWord(pBufOut, nLenOut, pBytesReturned, info.nTotalLogScts);
-    }
-    case VLX_STL_IOCTL_READ_ECNT:
-    case VLX_STL_IOCTL_GET_ECNT_BUFFER_SIZE:
-        return ECntControl(p, nCode, pBufOut, nLenOut, pBytesReturned);
-    case VLX_STL_IOCTL_PAGE_SIZE:
-        return PutWord(pBufOut, nLenOut, pBytesReturned, p->stClstEV.stDevInfo.nSecPerVPg * VLX_STL_SECTOR_SIZE);
-    case VLX_STL_IOCTL_CHANGE_PART_ATTR: {
-        if (pBufIn == nullptr || nLenIn < 4)
-            return VLX_STL_INVALID_PARAM;
-        if (pBytesReturned != nullptr)
-            *pBytesReturned = 0;
-        return VLX_STL_ChangePartAttr(nVol, nPartID, le32_get(pBufIn));
-    }
-    case VLX_STL_IOCTL_RESET_STATS:
-    case VLX_STL_IOCTL_GET_STATS:
-    case VLX_STL_IOCTL_FLUSH_WB:
-        return VLX_STL_ERROR;
-    default:
-        return VLX_STL_INVALID_PARAM;
+        case VLX_STL_IOCTL_GET_WL_THRESHOLD:
+            return PutWord(pBufOut, nLenOut, pBytesReturned, 2 * p->stClstEV.nECDiffThreshold);
+        case VLX_STL_IOCTL_LOG_SECTS: {
+            if (c == nullptr)
+                return VLX_STL_PARTITION_NOT_OPENED;
+            VLXStlInfo info{};
+            FillInfo(p, &info);
+            return PutWord(pBufOut, nLenOut, pBytesReturned, info.nTotalLogScts);
+        }
+        case VLX_STL_IOCTL_READ_ECNT:
+        case VLX_STL_IOCTL_GET_ECNT_BUFFER_SIZE: return ECntControl(p, nCode, pBufOut, nLenOut, pBytesReturned);
+        case VLX_STL_IOCTL_PAGE_SIZE:
+            return PutWord(pBufOut, nLenOut, pBytesReturned, p->stClstEV.stDevInfo.nSecPerVPg * VLX_STL_SECTOR_SIZE);
+        case VLX_STL_IOCTL_CHANGE_PART_ATTR: {
+            if (pBufIn == nullptr || nLenIn < 4)
+                return VLX_STL_INVALID_PARAM;
+            if (pBytesReturned != nullptr)
+                *pBytesReturned = 0;
+            return VLX_STL_ChangePartAttr(nVol, nPartID, le32_get(pBufIn));
+        }
+        case VLX_STL_IOCTL_RESET_STATS:
+        case VLX_STL_IOCTL_GET_STATS:
+        case VLX_STL_IOCTL_FLUSH_WB: return VLX_STL_ERROR;
+        default: return VLX_STL_INVALID_PARAM;
     }
 }
 

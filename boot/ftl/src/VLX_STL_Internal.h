@@ -135,11 +135,10 @@ struct STLDevShape {
 constexpr uint32_t CTX_AGE_HIGH = 0, CTX_AGE_LOW = 4, CTX_MERGED_DGN = 8, CTX_MERGED_VBN = 10,
                    CTX_META_RECLAIM_FLAG = 12, CTX_MERGE_VICTIM_DGN = 14, CTX_MERGE_VICTIM_FLAG = 16,
                    CTX_MODIFIED_DGN = 18, CTX_MODIFIED_COST = 20, CTX_NUM_LBLKS = 22, CTX_NUM_FBLKS = 24,
-                   CTX_FREE_LIST_HEAD = 26, CTX_MIN_EC_LAN = 28, CTX_BBLK_VBN = 30, CTX_BBLK_EC = 32,
-                   CTX_TBLK_EC = 36, CTX_NUM_IBLKS = 40, CTX_TBLK_VBN = 44, CTX_ZONE_WL_MARK = 46,
-                   CTX_ZONE1_IDX = 48, CTX_ZONE2_IDX = 50, CTX_ZONE1_VBN = 52, CTX_ZONE2_VBN = 54,
-                   CTX_ZONE1_EC = 56, CTX_ZONE2_EC = 60, CTX_MIN_EC_PMT_IDX = 64, CTX_UPDATED_PMT_WLGRP_IDX = 66,
-                   CTX_UPDATED_PMT_WLGRP = 68;
+                   CTX_FREE_LIST_HEAD = 26, CTX_MIN_EC_LAN = 28, CTX_BBLK_VBN = 30, CTX_BBLK_EC = 32, CTX_TBLK_EC = 36,
+                   CTX_NUM_IBLKS = 40, CTX_TBLK_VBN = 44, CTX_ZONE_WL_MARK = 46, CTX_ZONE1_IDX = 48, CTX_ZONE2_IDX = 50,
+                   CTX_ZONE1_VBN = 52, CTX_ZONE2_VBN = 54, CTX_ZONE1_EC = 56, CTX_ZONE2_EC = 60,
+                   CTX_MIN_EC_PMT_IDX = 64, CTX_UPDATED_PMT_WLGRP_IDX = 66, CTX_UPDATED_PMT_WLGRP = 68;
 static_assert(CTX_UPDATED_PMT_WLGRP + 8 == STL_CTX_FM_SIZE);
 
 // Fields of the directory header's tail record, from its start.
@@ -149,11 +148,11 @@ constexpr uint32_t HDR_AGE_HIGH = 0, HDR_AGE_LOW = 4, HDR_VICTIM_IDX = 8, HDR_HE
 static_assert(HDR_PMT_ENTRY_CNT + 2 == STL_DIRHDR_FM_SIZE);
 
 // Fields of a log group's head record and of one log.
-constexpr uint32_t LG_DGN = 0, LG_MIN_VPG_LOG_IDX = 2, LG_STATE = 4, LG_NUM_LOGS = 5, LG_HEAD_IDX = 6,
-                   LG_TAIL_IDX = 7, LG_MIN_VBN = 8, LG_MIN_IDX = 10, LG_MIN_EC = 12;
+constexpr uint32_t LG_DGN = 0, LG_MIN_VPG_LOG_IDX = 2, LG_STATE = 4, LG_NUM_LOGS = 5, LG_HEAD_IDX = 6, LG_TAIL_IDX = 7,
+                   LG_MIN_VBN = 8, LG_MIN_IDX = 10, LG_MIN_EC = 12;
 static_assert(LG_MIN_EC + 4 == STL_LOGGRP_FM_SIZE);
-constexpr uint32_t LOG_STATE = 0, LOG_SELF_IDX = 1, LOG_PREV_IDX = 2, LOG_NEXT_IDX = 3, LOG_VBN = 4,
-                   LOG_LAST_LPO = 6, LOG_CP_OFFS = 8, LOG_LSB_OFFS = 10, LOG_NOP = 12, LOG_CS_OFFS = 14, LOG_EC = 16;
+constexpr uint32_t LOG_STATE = 0, LOG_SELF_IDX = 1, LOG_PREV_IDX = 2, LOG_NEXT_IDX = 3, LOG_VBN = 4, LOG_LAST_LPO = 6,
+                   LOG_CP_OFFS = 8, LOG_LSB_OFFS = 10, LOG_NOP = 12, LOG_CS_OFFS = 14, LOG_EC = 16;
 static_assert(LOG_EC + 4 == STL_LOG_SIZE);
 
 // Where the parts of a log group lie for K logs, N data blocks, W ways, P pages per block.
@@ -170,8 +169,7 @@ constexpr uint32_t STL_NUM_PART_OBJS = VLX_MAX_VOLS * VLX_MAX_STL_PARTITIONS;
 constexpr uint32_t STL_NO_PART = 0xFFFFFFFFu;
 constexpr uint32_t STL_MAX_ZONES_PER_PART = 8;
 
-constexpr uint32_t RBW_DEVTYPE_SLC = 1, RBW_DEVTYPE_MLC = 2, RBW_DEVTYPE_PLEXNAND = 4,
-                   RBW_DEVTYPE_HYBRID_PLEXNAND = 8;
+constexpr uint32_t RBW_DEVTYPE_SLC = 1, RBW_DEVTYPE_MLC = 2, RBW_DEVTYPE_PLEXNAND = 4, RBW_DEVTYPE_HYBRID_PLEXNAND = 8;
 
 struct RBWDevInfo {
     uint32_t nDeviceType;
@@ -211,8 +209,8 @@ struct STLPart {
 };
 
 // A zone's share of a request: read, write or delete of a run of zone sectors.
-using STLZoneOp = VLXResult (*)(uint32_t nClstID, uint32_t nZoneID, uint32_t nLsn, uint32_t nNumOfScts,
-                                uint8_t* pBuf, uint32_t nFlag);
+using STLZoneOp = VLXResult (*)(uint32_t nClstID, uint32_t nZoneID, uint32_t nLsn, uint32_t nNumOfScts, uint8_t* pBuf,
+                                uint32_t nFlag);
 
 // ---------------------------------------------------------------------------------------
 // Flash access
@@ -262,8 +260,8 @@ struct STLFlashIO {
     VLXSpareBufBase astSpare[STL_MAX_BURST_PGS];
     VLXSpareBuf astSBuf[STL_MAX_BURST_PGS];
     VLXSpareBufExt astExt[STL_MAX_EXT_SDATA / 4];
-    uint8_t aSDataBytes[12];                     // spare words 0-2 as a copy-back piece
-    uint8_t aExtBytes[STL_MAX_EXT_SDATA * 4];    // extension words as a copy-back piece
+    uint8_t aSDataBytes[12];  // spare words 0-2 as a copy-back piece
+    uint8_t aExtBytes[STL_MAX_EXT_SDATA * 4];  // extension words as a copy-back piece
     BMLRndInArg astPieces[VLX_BML_CPBK_MAX_RNDINARG];
     uint32_t bTransBegin;
 };
@@ -366,14 +364,14 @@ struct STLZoneObj {
     uint32_t nMemSize;  // bytes of the buffers below, kept across opens
     uint8_t* pMem;
     uint8_t* pDirHdrBuf;  // nDirHdrBufSize
-    uint8_t* pCtx;        // nCtxBufSize
+    uint8_t* pCtx;  // nCtxBufSize
     uint8_t* pMetaPgBuf;  // one page
     uint8_t* pDataPgBuf;  // one page: partial user pages are completed here
-    uint8_t* pBUPgBuf;    // one page: the parked page when its sectors are read
-    uint8_t* pPMTPg;      // the log groups of one page-map page as the flash holds them
-    uint8_t* pEmptyGrp;   // a log group with no logs
-    uint8_t* pFullBMTBuf; // nBMTBufSize per logical area
-    uint32_t nPMTPgSet;   // first data group of the set in pPMTPg, STL_NO_DGN none
+    uint8_t* pBUPgBuf;  // one page: the parked page when its sectors are read
+    uint8_t* pPMTPg;  // the log groups of one page-map page as the flash holds them
+    uint8_t* pEmptyGrp;  // a log group with no logs
+    uint8_t* pFullBMTBuf;  // nBMTBufSize per logical area
+    uint32_t nPMTPgSet;  // first data group of the set in pPMTPg, STL_NO_DGN none
     uint32_t nCurLan;
     // Groups being written, most recently written first: their RAM copy is ahead of the
     // flash until they leave the list.
@@ -482,8 +480,7 @@ uint32_t VLX_STL_GetShiftBit(uint32_t n);
 // Pages one burst program may take: what the scratch page allows, and always at least one.
 uint32_t VLX_STL_MaxWriteReq(uint32_t nTempPgBufSize, uint32_t nSecPerSBlk);
 
-uint16_t VLX_STL_SetPTF(uint32_t nZoneID, uint32_t nTypeField, uint32_t nMetaType, uint32_t nLSBOrMSB,
-                        uint32_t nValue);
+uint16_t VLX_STL_SetPTF(uint32_t nZoneID, uint32_t nTypeField, uint32_t nMetaType, uint32_t nLSBOrMSB, uint32_t nValue);
 // A 16-bit value stored with its complement below it, as page-type fields and page markers are.
 constexpr uint32_t VLX_STL_PairWord(uint16_t v) { return uint32_t(v) << 16 | (~uint32_t(v) & 0xFFFFu); }
 constexpr bool VLX_STL_IsPairWord(uint32_t w) { return (w >> 16) == (~w & 0xFFFFu); }
@@ -575,8 +572,7 @@ uint32_t VLX_STL_LpoMarker(const STLFlashIO* io, uint32_t nLpn);
 // What the page writer puts beside user data: the spare words of log and buffer-unit pages,
 // the CRC words over a page's data, and the pieces a copy with replaced data is made of.
 
-void VLX_STL_SetLogSData123(const STLFlashIO* io, uint32_t nLpn, uint32_t nDstVpn, VFLParam* p,
-                            uint32_t bConfirmPage);
+void VLX_STL_SetLogSData123(const STLFlashIO* io, uint32_t nLpn, uint32_t nDstVpn, VFLParam* p, uint32_t bConfirmPage);
 void VLX_STL_SetBUSData123(const STLFlashIO* io, uint32_t nLpn, uint32_t nNumValidScts, VFLParam* p);
 void VLX_STL_InitCRCs(VFLParam* p);
 // CRC words of the page to be written: pDst's sectors (nBitmap) are new, the rest come from

@@ -39,7 +39,7 @@ void NoteLbn(const STLLogGrpView& g, uint32_t nLog, uint16_t nLbn)
     }
 }
 
-} // namespace
+}  // namespace
 
 uint16_t STLLogGrpView::Map(uint32_t nLpo) const { return le16_get(p + o.nMapTbl + 2 * nLpo); }
 uint16_t STLLogGrpView::VPgCnt(uint32_t nLog, uint32_t nWay) const { return le16_get(CntAt(*this, nLog, nWay)); }

@@ -73,7 +73,7 @@ void CopyClosed(const STLZoneObj* z, const STLLogGrpView& g, uint8_t* pDst)
         c.Log(i)[LOG_STATE] &= uint8_t(~(1u << LS_ACTIVE_SHIFT));
 }
 
-} // namespace
+}  // namespace
 
 STLLogGrpView VLX_STL_LogGrpViewOver(const STLZoneObj* z, uint8_t* p)
 {

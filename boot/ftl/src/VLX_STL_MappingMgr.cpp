@@ -6,9 +6,12 @@ namespace {
 
 constexpr uint8_t kActiveBit = 1u << LS_ACTIVE_SHIFT;
 
-uint8_t* ActEntry(const STLZoneObj* z, uint32_t i) { return z->pCtx + STL_CTX_ACTLOG_OFFSET + STL_ACT_LOG_ENTRY_SIZE * i; }
+uint8_t* ActEntry(const STLZoneObj* z, uint32_t i)
+{
+    return z->pCtx + STL_CTX_ACTLOG_OFFSET + STL_ACT_LOG_ENTRY_SIZE * i;
+}
 
-} // namespace
+}  // namespace
 
 void VLX_STL_RefreshGrpMinEC(STLZoneObj* z, uint32_t nDgn)
 {
@@ -111,7 +114,8 @@ void VLX_STL_ClearMap(const STLLogGrpView& g, uint32_t nLpo)
     const uint16_t v = le16_get(e);
     if (v == STL_NO_MAP)
         return;
-    uint8_t* c = g.p + g.o.nLogVPgCnt + 2 * (((v >> g.nPagesPerSbShift) << g.nNumWaysShift) + (nLpo & (g.nNumWays - 1)));
+    uint8_t* c =
+        g.p + g.o.nLogVPgCnt + 2 * (((v >> g.nPagesPerSbShift) << g.nNumWaysShift) + (nLpo & (g.nNumWays - 1)));
     le16_put(c, uint16_t(le16_get(c) - 1));
     le16_put(e, STL_NO_MAP);
 }
@@ -130,8 +134,8 @@ VLXResult VLX_STL_GetLpn2Vpn(STLZoneObj* z, uint32_t nLpn, uint32_t* pnVpn, uint
     }
     const uint16_t e = g.Map(nOff);
     if (e != STL_NO_MAP) {
-        *pnVpn = (uint32_t(VLX_STL_LogVbn(g, e >> d.nPagesPerSbShift)) << d.nPagesPerSbShift) +
-                 (e & (d.nPagesPerSBlk - 1));
+        *pnVpn =
+            (uint32_t(VLX_STL_LogVbn(g, e >> d.nPagesPerSbShift)) << d.nPagesPerSbShift) + (e & (d.nPagesPerSBlk - 1));
         return VLX_STL_SUCCESS;
     }
     const STLZoneInfo& zi = *z->pstZI;

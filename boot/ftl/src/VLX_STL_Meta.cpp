@@ -30,17 +30,14 @@ const LayoutRow* RowOfPageSize(uint32_t nBytesPerVPg)
 }
 
 // Bits 8-15 of the meta version name the page size in KiB.
-const LayoutRow* RowOfMetaVersion(uint32_t nMetaVersion)
-{
-    return RowOfPageSize(((nMetaVersion >> 8) & 0xFFu) << 10);
-}
+const LayoutRow* RowOfMetaVersion(uint32_t nMetaVersion) { return RowOfPageSize(((nMetaVersion >> 8) & 0xFFu) << 10); }
 
 constexpr uint32_t RoundUp4(uint32_t n) { return (n + 3u) & ~3u; }
 
 void EncodeZoneInfo(const STLZoneInfo& z, uint8_t* p)
 {
-    const uint16_t head[] = {z.nStartVbn,        z.nNumTotalBlks, z.nNumMetaBlks, z.nNumDirHdrPgs,
-                             z.nMaxPMTDirEntry,  z.nNumLogGrpPerPMT, z.nNumFBlks, z.nNumUserBlks};
+    const uint16_t head[] = {z.nStartVbn,       z.nNumTotalBlks,    z.nNumMetaBlks, z.nNumDirHdrPgs,
+                             z.nMaxPMTDirEntry, z.nNumLogGrpPerPMT, z.nNumFBlks,    z.nNumUserBlks};
     for (uint32_t i = 0; i < 8; ++i)
         le16_put(p + 2 * i, head[i]);
     le32_put(p + 16, z.nNumUserScts);
@@ -67,7 +64,7 @@ void DecodeZoneInfo(const uint8_t* p, STLZoneInfo* z)
         z->aMetaVbnList[i] = le16_get(p + 32 + 2 * i);
 }
 
-} // namespace
+}  // namespace
 
 VLXResult VLX_STL_MetaVersionOf(uint32_t nBytesPerVPg, uint32_t* pnMetaVersion, uint32_t* pnK)
 {
@@ -84,9 +81,20 @@ VLXResult VLX_STL_InitMetaLayout(const STLLayoutShape& s, STLMetaLayout* ml)
     const LayoutRow* r = RowOfPageSize(s.nBytesPerVPg);
     if (r == nullptr)
         return VLX_STL_CRITICAL_ERROR;
-    *ml = STLMetaLayout{r->nDirHdrBufSize, r->nBMTBufSize, r->nCtxBufSize, r->nPMTBufSize, r->nDirHdrSBM,
-                        r->nBMTCtxSBM,     r->nCtxPMTSBM,  r->nBMTSBM,     r->nPMTSBM,     r->nMaxInaLogGrps,
-                        r->nMaxInaLogGrps, 0,              0,              0};
+    *ml = STLMetaLayout{r->nDirHdrBufSize,
+                        r->nBMTBufSize,
+                        r->nCtxBufSize,
+                        r->nPMTBufSize,
+                        r->nDirHdrSBM,
+                        r->nBMTCtxSBM,
+                        r->nCtxPMTSBM,
+                        r->nBMTSBM,
+                        r->nPMTSBM,
+                        r->nMaxInaLogGrps,
+                        r->nMaxInaLogGrps,
+                        0,
+                        0,
+                        0};
     const uint32_t nK = 1u << s.nKShift;
     ml->nPagesPerLGMT = 1u << (s.nNShift + s.nPagesPerSbShift);
     ml->nBytesPerLogGrp = RoundUp4(24 + (2u << (s.nNShift + s.nKShift)) + (20u << s.nKShift) + (2u << s.nKShift) +
@@ -108,8 +116,8 @@ void VLX_STL_EncodeRootInfo(const STLRootInfo& ri, uint8_t* p)
     le32_put(p + 12, ri.stAge.nHigh);
     le32_put(p + 16, ri.stAge.nLow);
     le32_put(p + 20, ri.nMetaVersion);
-    const uint16_t words[] = {ri.nRootStartVbn, ri.nRootCPOffs, ri.nNumZone, ri.nNumRootBlks,
-                              ri.nN,            ri.nK,          ri.nNShift,  ri.nKShift};
+    const uint16_t words[] = {ri.nRootStartVbn, ri.nRootCPOffs, ri.nNumZone, ri.nNumRootBlks, ri.nN, ri.nK,
+                              ri.nNShift,       ri.nKShift};
     for (uint32_t i = 0; i < 8; ++i)
         le16_put(p + 24 + 2 * i, words[i]);
     for (uint32_t i = 0; i < STL_NUM_ROOT_BLKS; ++i)
@@ -124,8 +132,8 @@ void VLX_STL_DecodeRootInfo(const uint8_t* p, STLRootInfo* ri)
     ri->nVersion = le32_get(p + 8);
     ri->stAge = {le32_get(p + 12), le32_get(p + 16)};
     ri->nMetaVersion = le32_get(p + 20);
-    uint16_t* words[] = {&ri->nRootStartVbn, &ri->nRootCPOffs, &ri->nNumZone, &ri->nNumRootBlks,
-                         &ri->nN,            &ri->nK,          &ri->nNShift,  &ri->nKShift};
+    uint16_t* words[] = {&ri->nRootStartVbn, &ri->nRootCPOffs, &ri->nNumZone, &ri->nNumRootBlks, &ri->nN, &ri->nK,
+                         &ri->nNShift,       &ri->nKShift};
     for (uint32_t i = 0; i < 8; ++i)
         *words[i] = le16_get(p + 24 + 2 * i);
     for (uint32_t i = 0; i < STL_NUM_ROOT_BLKS; ++i)

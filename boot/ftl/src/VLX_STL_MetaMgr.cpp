@@ -131,7 +131,7 @@ bool PMTPageConfirms(STLZoneObj* z)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 uint32_t VLX_STL_ReadMetaPage(STLZoneObj* z, uint32_t nVpn, bool* pbValid, VLXResult* pr)
 {
@@ -164,7 +164,10 @@ uint32_t VLX_STL_MetaVpn(const STLZoneObj* z, uint16_t nMetaPOffs)
     return (uint32_t(z->pstZI->aMetaVbnList[nIdx]) << Shift(z)) + (nMetaPOffs & (VLX_STL_Dev(z).nPagesPerSBlk - 1));
 }
 
-uint32_t VLX_STL_CtxOffsetIn(const STLZoneObj* z, uint32_t nType) { return nType == MT_BMT ? z->pstML->nBMTBufSize : 0; }
+uint32_t VLX_STL_CtxOffsetIn(const STLZoneObj* z, uint32_t nType)
+{
+    return nType == MT_BMT ? z->pstML->nBMTBufSize : 0;
+}
 
 void VLX_STL_UpdateValidPgCnt(STLZoneObj* z, uint16_t nOld, uint16_t nNew)
 {

@@ -15,7 +15,7 @@ void Fill16(uint8_t* p, uint32_t nCount, uint16_t v)
 // Blocks of a zone after format: meta blocks, the buffer block, the free blocks, the data blocks.
 uint32_t BufferBlock(const STLZoneInfo& z) { return uint32_t(z.nStartVbn) + z.nNumMetaBlks; }
 
-} // namespace
+}  // namespace
 
 STLLogGrpOffsets VLX_STL_LogGrpOffsets(uint32_t K, uint32_t N, uint32_t W, uint32_t P)
 {
@@ -64,8 +64,8 @@ void VLX_STL_InitDirHdr(const STLZoneInfo& z, const STLMetaLayout& ml, uint8_t* 
     le32_put(f + HDR_AGE_LOW, STL_AGE_INIT.nLow);
     le32_put(f + HDR_VICTIM_IDX, 0);
     le16_put(f + HDR_HEADER_IDX, 0xFFFF);
-    const uint32_t aZero[] = {HDR_CP_OFFS, HDR_LATEST_BLK_IDX, HDR_LATEST_POFFS, HDR_IDLE_HEAD, HDR_MIN_EC_PMT_IDX,
-                              HDR_PMT_ENTRY_CNT};
+    const uint32_t aZero[] = {HDR_CP_OFFS,   HDR_LATEST_BLK_IDX, HDR_LATEST_POFFS,
+                              HDR_IDLE_HEAD, HDR_MIN_EC_PMT_IDX, HDR_PMT_ENTRY_CNT};
     for (uint32_t off : aZero)
         le16_put(f + off, 0);
     le16_put(f + HDR_NUM_IDLE, uint16_t(M));
@@ -78,9 +78,9 @@ void VLX_STL_InitCtx(const STLZoneInfo& z, const STLMetaLayout& ml, uint8_t* p)
     std::memset(p, 0, ml.nCtxBufSize);
     le32_put(p + CTX_AGE_HIGH, STL_AGE_INIT.nHigh);
     le32_put(p + CTX_AGE_LOW, STL_AGE_INIT.nLow);
-    const uint32_t aNone[] = {CTX_MERGED_DGN, CTX_MERGED_VBN, CTX_MERGE_VICTIM_DGN, CTX_MODIFIED_DGN,
-                              CTX_MODIFIED_COST, CTX_TBLK_VBN, CTX_ZONE1_IDX, CTX_ZONE2_IDX, CTX_ZONE1_VBN,
-                              CTX_ZONE2_VBN, CTX_MIN_EC_PMT_IDX, CTX_UPDATED_PMT_WLGRP_IDX};
+    const uint32_t aNone[] = {CTX_MERGED_DGN,    CTX_MERGED_VBN, CTX_MERGE_VICTIM_DGN, CTX_MODIFIED_DGN,
+                              CTX_MODIFIED_COST, CTX_TBLK_VBN,   CTX_ZONE1_IDX,        CTX_ZONE2_IDX,
+                              CTX_ZONE1_VBN,     CTX_ZONE2_VBN,  CTX_MIN_EC_PMT_IDX,   CTX_UPDATED_PMT_WLGRP_IDX};
     for (uint32_t off : aNone)
         le16_put(p + off, 0xFFFF);
     std::memset(p + CTX_UPDATED_PMT_WLGRP, 0xFF, 8);

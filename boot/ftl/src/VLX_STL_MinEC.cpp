@@ -5,7 +5,10 @@ namespace {
 constexpr uint32_t kNoEC = 0xFFFFFFFFu;
 constexpr STLPMTWLGrp kNoWLGrp{STL_NO_DGN, STL_NO_VBN, kNoEC};
 
-uint8_t* WLGrpAt(const STLZoneObj* z, uint32_t nIdx) { return z->pDirHdrBuf + z->stHO.nPMTWLGrp + STL_PMT_WLGRP_SIZE * nIdx; }
+uint8_t* WLGrpAt(const STLZoneObj* z, uint32_t nIdx)
+{
+    return z->pDirHdrBuf + z->stHO.nPMTWLGrp + STL_PMT_WLGRP_SIZE * nIdx;
+}
 
 void PutWLGrp(STLZoneObj* z, uint32_t nIdx, const STLPMTWLGrp& w)
 {
@@ -81,7 +84,7 @@ void UpdateMinECLan(STLZoneObj* z)
     le16_put(z->pCtx + CTX_MIN_EC_LAN, uint16_t(nLan));
 }
 
-} // namespace
+}  // namespace
 
 uint32_t VLX_STL_NumPMTWLGrps(const STLZoneObj* z)
 {

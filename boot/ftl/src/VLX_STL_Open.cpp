@@ -171,7 +171,7 @@ VLXResult OpenZone(STLZoneObj* z, bool* pbLock)
     return r;
 }
 
-} // namespace
+}  // namespace
 
 VLXResult VLX_STL_OpenCluster(STLClstObj* c, uint32_t nNumZone, bool* pbLock)
 {

@@ -21,7 +21,7 @@ bool IsActive(uint32_t nDgn, const uint16_t* pActive, uint32_t nActive)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 STLPMTDir VLX_STL_PMTDirOf(const STLZoneInfo& z, const STLMetaLayout& ml, uint8_t* pHdr)
 {

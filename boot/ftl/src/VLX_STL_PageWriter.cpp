@@ -63,10 +63,9 @@ void PerSectorCRCs(const STLFlashIO* io, const VFLParam* pSrc, VFLParam* pDst, u
 
 uint32_t NumExtSData(const STLFlashIO* io) { return Dev(io).nSecPerVPg == 4 ? 2 : Dev(io).nSecPerVPg; }
 
-} // namespace
+}  // namespace
 
-void VLX_STL_SetLogSData123(const STLFlashIO* io, uint32_t nLpn, uint32_t nDstVpn, VFLParam* p,
-                            uint32_t bConfirmPage)
+void VLX_STL_SetLogSData123(const STLFlashIO* io, uint32_t nLpn, uint32_t nDstVpn, VFLParam* p, uint32_t bConfirmPage)
 {
     const bool bLSB = VLX_STL_FlashIsLSBPage(io, nDstVpn) != 0;
     const uint32_t nMarker = VLX_STL_LpoMarker(io, nLpn);

@@ -10,8 +10,8 @@ STLPart g_astPart[STL_NUM_PART_OBJS];
 
 constexpr uint16_t kAttrReadOnlyOrLocked = VLX_BML_PI_ATTR_RO | VLX_BML_PI_ATTR_LOCK | VLX_BML_PI_ATTR_LOCKTIGHTEN;
 constexpr uint32_t kNoGroup = 0xFFFFFFFFu;
-constexpr VLXResult kInvalidGlobalWL = VLXResult(uint32_t(VLX_BML_INVALID_PARTITION) |
-                                                 uint32_t(VLX_RETURN_MINOR(VLX_BML_INVALID_GLOBAL_WL)));
+constexpr VLXResult kInvalidGlobalWL =
+    VLXResult(uint32_t(VLX_BML_INVALID_PARTITION) | uint32_t(VLX_RETURN_MINOR(VLX_BML_INVALID_GLOBAL_WL)));
 
 // The global wear-levelling group of an entry, kNoGroup, or a failure.
 VLXResult GroupOf(const VLXPartEntry& e, uint32_t* pnGroup)
@@ -28,8 +28,8 @@ RBWDevInfo DevInfoOf(const VLXVolSpec& vs, const VLXPartEntry& e, uint32_t nPgsP
 {
     RBWDevInfo d{};
     const bool bMLC = (e.nAttr & VLX_BML_PI_ATTR_MLC) != 0;
-    d.nDeviceType = vs.nNANDType == VLX_LLD_SLC_PLEXNAND ? RBW_DEVTYPE_PLEXNAND
-                                                         : (bMLC ? RBW_DEVTYPE_MLC : RBW_DEVTYPE_SLC);
+    d.nDeviceType =
+        vs.nNANDType == VLX_LLD_SLC_PLEXNAND ? RBW_DEVTYPE_PLEXNAND : (bMLC ? RBW_DEVTYPE_MLC : RBW_DEVTYPE_SLC);
     d.nNumWays = vs.nNumOfWays;
     d.nLSBModeBranchPgOffset = d.nDeviceType == RBW_DEVTYPE_MLC ? d.nNumWays * 4 : 0;
     d.nNumWaysShift = VLX_STL_GetShiftBit(d.nNumWays);
@@ -105,7 +105,7 @@ VLXResult AddPartition(ClusterWalk& w, STLPart* p, const VLXPartEntry& e, uint32
     return VLX_STL_SUCCESS;
 }
 
-} // namespace
+}  // namespace
 
 STLPart* GetSTLPart(uint32_t nVol, uint32_t nPartID)
 {

@@ -39,7 +39,7 @@ VLXResult ReadRun(STLZoneObj* z, uint32_t nLpn, uint32_t nMaxPgs, uint8_t* pBuf,
     return VLX_STL_StlStatus(r);
 }
 
-} // namespace
+}  // namespace
 
 VLXResult VLX_STL_ReadZone(STLZoneObj* z, uint32_t nLsn, uint32_t nNumOfScts, uint8_t* pBuf)
 {

@@ -96,7 +96,7 @@ VLXResult LastRootPage(STLFlashIO* io, const STLRootInfo& ri, uint32_t nBlk, STL
     return VLX_STL_UNFORMATTED;
 }
 
-} // namespace
+}  // namespace
 
 VLXResult VLX_STL_InitRootInfo(uint32_t nBytesPerVPg, STLRootInfo* ri)
 {

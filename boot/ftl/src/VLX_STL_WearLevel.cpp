@@ -10,8 +10,8 @@ uint32_t Threshold(const STLZoneObj* z) { return z->io.pstEnv->nECDiffThreshold;
 struct Coldest {
     uint32_t nEC = 0xFFFFFFFFu;
     bool bLog = false;
-    uint32_t nLan = 0, nSlot = 0;   // data-block slot
-    uint32_t nDgn = 0, nVbn = 0;    // log block
+    uint32_t nLan = 0, nSlot = 0;  // data-block slot
+    uint32_t nDgn = 0, nVbn = 0;  // log block
     STLZoneObj* pZone = nullptr;
 };
 
@@ -159,7 +159,7 @@ VLXResult LevelAcrossZones(STLZoneObj* z, uint32_t nSlot, const Coldest& c)
     return VLX_STL_ExchangeFreeBlks(z, nSlot, y, t);
 }
 
-} // namespace
+}  // namespace
 
 VLXResult VLX_STL_WearLevelFreeBlk(STLZoneObj* z, uint32_t nNum)
 {

@@ -135,7 +135,8 @@ VLXResult WriteBurst(STLZoneObj* z, uint32_t nDgn, uint32_t nLog, uint32_t nLpn,
 
 // Programs a whole page image into the log's next page; a confirm page carries CRC words
 // over its data.
-VLXResult ProgramLogPage(STLZoneObj* z, uint32_t nDgn, uint32_t nLog, uint32_t nLpn, const uint8_t* pData, bool bConfirm)
+VLXResult ProgramLogPage(STLZoneObj* z, uint32_t nDgn, uint32_t nLog, uint32_t nLpn, const uint8_t* pData,
+                         bool bConfirm)
 {
     const STLLogGrpView g = VLX_STL_GrpView(z, nDgn);
     const uint32_t nVpn = (uint32_t(VLX_STL_LogVbn(g, nLog)) << g.nPagesPerSbShift) + VLX_STL_LogCPOffs(g, nLog);
@@ -228,7 +229,7 @@ VLXResult WriteBlockPart(STLZoneObj* z, const PagesToWrite& w, uint32_t nLpn, ui
     return r;
 }
 
-} // namespace
+}  // namespace
 
 VLXResult VLX_STL_WriteLogPage(STLZoneObj* z, uint32_t nLpn, const uint8_t* pPage)
 {

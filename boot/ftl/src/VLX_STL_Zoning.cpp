@@ -10,7 +10,7 @@ struct ZoneLimit {
 };
 constexpr ZoneLimit kZoneLimits[] = {{4, 1024}, {8, 2048}, {16, 4096}, {32, 8192}};
 
-} // namespace
+}  // namespace
 
 uint32_t VLX_STL_ZonesFor(uint32_t nUnits, uint32_t nSecPerVPg)
 {
@@ -37,8 +37,8 @@ VLXResult VLX_STL_GetZoneLsn(const STLPart* p, uint32_t nLsn, uint32_t* pnZone, 
     return VLX_STL_SUCCESS;
 }
 
-VLXResult VLX_STL_SplitToZones(const STLPart* p, uint32_t nLsn, uint32_t nNumOfScts, uint8_t* pBuf,
-                               uint32_t nFlag, STLZoneOp op)
+VLXResult VLX_STL_SplitToZones(const STLPart* p, uint32_t nLsn, uint32_t nNumOfScts, uint8_t* pBuf, uint32_t nFlag,
+                               STLZoneOp op)
 {
     if (nNumOfScts == 0)
         return VLX_STL_INVALID_PARAM;

@@ -4,7 +4,7 @@ namespace {
 
 constexpr char kVersionText[] = "VLX_1.1.1_b0140_RTM";
 
-} // namespace
+}  // namespace
 
 const char* VLX_Version(uint32_t* pnVerCode)
 {
@@ -13,6 +13,9 @@ const char* VLX_Version(uint32_t* pnVerCode)
     return kVersionText;
 }
 
-uint32_t VLX_VersionCode() { return VLX_VERSION_CODE(VLX_VER_MAJOR, VLX_VER_MINOR1, VLX_VER_MINOR2, VLX_VER_PATCHLEVEL); }
+uint32_t VLX_VersionCode()
+{
+    return VLX_VERSION_CODE(VLX_VER_MAJOR, VLX_VER_MINOR1, VLX_VER_MINOR2, VLX_VER_PATCHLEVEL);
+}
 
 uint32_t VLX_BuildNumber() { return VLX_BUILD_NUMBER; }

@@ -34,14 +34,14 @@ uint32_t cut_to_replay()
     return at ? uint32_t(std::strtoul(at, nullptr, 10)) : 0;
 }
 
-} // namespace
+}  // namespace
 
 const char* cut_mode_name(hw::CutMode mode)
 {
     switch (mode) {
-    case hw::CutMode::Done: return "done";
-    case hw::CutMode::NotDone: return "not done";
-    case hw::CutMode::Torn: return "torn";
+        case hw::CutMode::Done: return "done";
+        case hw::CutMode::NotDone: return "not done";
+        case hw::CutMode::Torn: return "torn";
     }
     return "?";
 }
@@ -49,9 +49,9 @@ const char* cut_mode_name(hw::CutMode mode)
 std::string cut_mode_label(hw::CutMode mode)
 {
     switch (mode) {
-    case hw::CutMode::Done: return "Done";
-    case hw::CutMode::NotDone: return "NotDone";
-    case hw::CutMode::Torn: return "Torn";
+        case hw::CutMode::Done: return "Done";
+        case hw::CutMode::NotDone: return "NotDone";
+        case hw::CutMode::Torn: return "Torn";
     }
     return "Unknown";
 }
@@ -100,8 +100,8 @@ uint32_t sweep_power_cuts(const PowerCutScenario& scenario)
 
     for (uint32_t k = 1; k <= total; ++k) {
         for (hw::CutMode mode : scenario.modes) {
-            SCOPED_TRACE(::testing::Message() << "power cut at flash operation " << k << " of " << total << ", "
-                                              << cut_mode_name(mode));
+            SCOPED_TRACE(::testing::Message()
+                         << "power cut at flash operation " << k << " of " << total << ", " << cut_mode_name(mode));
             hw::PlexnandImage::copy(scenario.image, work);
             {
                 hw::PlexnandImage cells(work);
@@ -169,7 +169,6 @@ uint32_t sweep_sampled_power_cuts(const SampledPowerCuts& sweep)
         hw::PlexnandChangeReader all(changes_path);
         for (hw::PlexnandChange c; all.next(c);)
             total = uint32_t(c.op - ops0);
-
     }
     const std::vector<uint32_t> points = sampled_cut_points(sweep, total);
 
@@ -187,10 +186,9 @@ uint32_t sweep_sampled_power_cuts(const SampledPowerCuts& sweep)
         CutPoint at{points[i], total, i, !cut.empty() && cut.front().erase, journal.completed_before(op)};
         SCOPED_TRACE(::testing::Message()
                      << "power cut at flash operation " << at.op << " of " << total << " ("
-                     << (at.erase ? "an erase" : "a program") << ", " << cut_mode_name(sweep.mode)
-                     << ") while step " << at.completed.size() << " was under way; sample " << i << " of "
-                     << points.size() << " drawn with seed " << sweep.seed
-                     << "; to replay it alone: VORN_POWER_CUT_AT=" << at.op);
+                     << (at.erase ? "an erase" : "a program") << ", " << cut_mode_name(sweep.mode) << ") while step "
+                     << at.completed.size() << " was under way; sample " << i << " of " << points.size()
+                     << " drawn with seed " << sweep.seed << "; to replay it alone: VORN_POWER_CUT_AT=" << at.op);
         if (sweep.before_check)
             sweep.before_check(at);
         phone.power_cycle();
@@ -211,4 +209,4 @@ uint32_t sweep_sampled_power_cuts(const SampledPowerCuts& sweep)
     return total;
 }
 
-} // namespace vorn::ftl_test
+}  // namespace vorn::ftl_test

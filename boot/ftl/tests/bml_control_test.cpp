@@ -93,10 +93,12 @@ TEST_F(BmlControl, PartitionTablesAreCheckedBeforeFormatting)
     const Case cases[] = {
         {"31 entries", [](VLXPartI& p) { p.nNumOfPartEntry = 31; }, VLXResult(0x901F0021u)},
         {"two entries with one id", [](VLXPartI& p) { p.stPEntry[1].nID = 1; }, VLXResult(0x901F0022u)},
-        {"no SLC bit on an SLC part", [](VLXPartI& p) { p.stPEntry[0].nAttr = VLX_BML_PI_ATTR_RW; }, VLXResult(0x901F0024u)},
+        {"no SLC bit on an SLC part", [](VLXPartI& p) { p.stPEntry[0].nAttr = VLX_BML_PI_ATTR_RW; },
+         VLXResult(0x901F0024u)},
         {"STL with DPW", [](VLXPartI& p) { p.stPEntry[2].nAttr |= VLX_BML_PI_ATTR_DPW; }, VLXResult(0x901F0025u)},
         {"STL with id 19", [](VLXPartI& p) { p.stPEntry[2].nID = 19; }, VLXResult(0x901F002Cu)},
-        {"read-write and locked", [](VLXPartI& p) { p.stPEntry[0].nAttr |= VLX_BML_PI_ATTR_LOCK; }, VLXResult(0x901F0026u)},
+        {"read-write and locked", [](VLXPartI& p) { p.stPEntry[0].nAttr |= VLX_BML_PI_ATTR_LOCK; },
+         VLXResult(0x901F0026u)},
         {"no units", [](VLXPartI& p) { p.stPEntry[1].nNumOfUnits = 0; }, VLXResult(0x901F0028u)},
         {"past the last unit", [](VLXPartI& p) { p.stPEntry[2].nNumOfUnits = 1975; }, VLXResult(0x901F0029u)},
     };
@@ -295,5 +297,5 @@ TEST_F(BmlControl, AttributeChangeMarksBelongToTheSectorLayersPartitions)
     });
 }
 
-} // namespace
-} // namespace vorn::ftl_test
+}  // namespace
+}  // namespace vorn::ftl_test

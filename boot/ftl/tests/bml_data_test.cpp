@@ -284,5 +284,5 @@ TEST_F(BmlData, AUnitOutsideEveryPartitionCannotBeRead)
     });
 }
 
-} // namespace
-} // namespace vorn::ftl_test
+}  // namespace
+}  // namespace vorn::ftl_test

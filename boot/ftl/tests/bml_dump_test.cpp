@@ -63,7 +63,7 @@ TEST_F(BmlDump, AVolumeDumpStartsWithItsHeaderThenTheOtpAndDataBlocksAsTheCellsH
         ASSERT_EQ(VLX_BML_Dump(0, VLX_DUMP_VOLUME, 0, nullptr, buf.data(), &n), VLX_BML_DUMP_INCOMPLETE);
         ASSERT_EQ(n, kHeader);
         EXPECT_EQ(0, std::memcmp(buf.data(), "VLXDHSIG", 8));
-        EXPECT_EQ(le32_get(&buf[8]), 2048u);            // SLC blocks of device 0, die 0 (16 bits) and die 1 (0)
+        EXPECT_EQ(le32_get(&buf[8]), 2048u);  // SLC blocks of device 0, die 0 (16 bits) and die 1 (0)
         EXPECT_EQ(le32_get(&buf[16]), 0x01000000u);
         EXPECT_EQ(le32_get(&buf[20]), 0x01010100u);
         EXPECT_EQ(le32_get(&buf[24]), 1u);
@@ -71,12 +71,12 @@ TEST_F(BmlDump, AVolumeDumpStartsWithItsHeaderThenTheOtpAndDataBlocksAsTheCellsH
         EXPECT_EQ(le32_get(&buf[32]), 0xB0000000u);
         EXPECT_EQ(le32_get(&buf[80]), 24u);
         const uint8_t* die = &buf[84];
-        EXPECT_EQ(le32_get(die + 0), kHeader);                   // the die's part starts after the header
-        EXPECT_EQ(le32_get(die + 16), kBlockDump);               // its OTP block
-        EXPECT_EQ(le32_get(die + 24), 0u);                       // no partition-lock block
-        EXPECT_EQ(le32_get(die + 28), kHeader + kBlockDump);     // data area
+        EXPECT_EQ(le32_get(die + 0), kHeader);  // the die's part starts after the header
+        EXPECT_EQ(le32_get(die + 16), kBlockDump);  // its OTP block
+        EXPECT_EQ(le32_get(die + 24), 0u);  // no partition-lock block
+        EXPECT_EQ(le32_get(die + 28), kHeader + kBlockDump);  // data area
         EXPECT_EQ(le32_get(die + 32), 2048u * kBlockDump);
-        EXPECT_EQ(le32_get(die + 36), 1u);                       // one entry: the whole die
+        EXPECT_EQ(le32_get(die + 36), 1u);  // one entry: the whole die
         EXPECT_EQ(le32_get(die + 40), 0u);
         EXPECT_EQ(le32_get(die + 44), 2048u);
         EXPECT_EQ(le32_get(die + 52), kHeader + kBlockDump);
@@ -154,5 +154,5 @@ TEST_F(BmlDump, AReservoirDumpRunsToItsEnd)
     });
 }
 
-} // namespace
-} // namespace vorn::ftl_test
+}  // namespace
+}  // namespace vorn::ftl_test

@@ -144,14 +144,13 @@ TEST_P(PowerCut, EveryStepOfARefreshCanBeCutAndTheBlockSurvives)
         ASSERT_EQ(VLX_BML_IOCtl(0, VLX_BML_IOCTL_GET_NUMOFERB, nullptr, 0, count, 4, &nRet), VLX_BML_SUCCESS);
         EXPECT_EQ(count[0], 1);
     });
-    const uint32_t ops = sweep(
-        [](const Journal&) { ASSERT_EQ(open_volume(), VLX_BML_SUCCESS); },
-        [](const std::vector<uint32_t>&) {
-            // A refresh that power cut short is finished even when refreshing is not asked for.
-            ASSERT_EQ(open_volume(VLX_BML_FLAG_DO_NOT_REFRESH), VLX_BML_SUCCESS);
-            EXPECT_TRUE(pages_read_back(kVpn, 4));
-            EXPECT_TRUE(pages_read_back(kBaseline, 64));
-        });
+    const uint32_t ops = sweep([](const Journal&) { ASSERT_EQ(open_volume(), VLX_BML_SUCCESS); },
+                               [](const std::vector<uint32_t>&) {
+                                   // A refresh that power cut short is finished even when refreshing is not asked for.
+                                   ASSERT_EQ(open_volume(VLX_BML_FLAG_DO_NOT_REFRESH), VLX_BML_SUCCESS);
+                                   EXPECT_TRUE(pages_read_back(kVpn, 4));
+                                   EXPECT_TRUE(pages_read_back(kBaseline, 64));
+                               });
     EXPECT_GT(ops, 8u);  // the pages copied to the REF block and back, the list stored twice
 }
 
@@ -183,5 +182,5 @@ TEST_P(PowerCut, StoringThePartitionExtensionKeepsTheOldOrTheNewOne)
 INSTANTIATE_TEST_SUITE_P(Modes, PowerCut, ::testing::Values(CutMode::Done, CutMode::NotDone, CutMode::Torn),
                          cut_mode_test_name);
 
-} // namespace
-} // namespace vorn::ftl_test
+}  // namespace
+}  // namespace vorn::ftl_test

@@ -35,8 +35,8 @@ TEST(BmlVolume, FormatsThenReopensWithTheTableAndTheData)
     });
 }
 
-} // namespace
-} // namespace vorn::ftl_test
+}  // namespace
+}  // namespace vorn::ftl_test
 
 namespace vorn::ftl_test {
 namespace {
@@ -70,5 +70,5 @@ TEST(BmlVolume, TwoDiePartInterleavesPagesOverBothDies)
     EXPECT_TRUE(cells.page_blank(2048 + 7, 2)) << "odd pages went to the replacement of die 1's bad block";
 }
 
-} // namespace
-} // namespace vorn::ftl_test
+}  // namespace
+}  // namespace vorn::ftl_test

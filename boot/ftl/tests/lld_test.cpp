@@ -85,7 +85,7 @@ TEST(PlexnandDriver, PageOfAnUnlockedBlockRoundTripsDataAndSpareWords)
     EXPECT_EQ(spare[0], 0xFF);
     EXPECT_EQ(spare[4], 0x47);  // low byte of 0x11223347, the STL's first word
     EXPECT_EQ(spare[6], 0xFF);  // words 3-7 of each sector belong to the ECC
-    EXPECT_EQ(spare[16], 0x22); // sector 1 carries bytes 6-11 of the user spare data
+    EXPECT_EQ(spare[16], 0x22);  // sector 1 carries bytes 6-11 of the user spare data
 }
 
 TEST(PlexnandDriver, SectorOffsetsOfATransferPickTheMiddleOfThePage)
@@ -184,11 +184,8 @@ TEST(PlexnandDriver, BadBlockCheckReadsTheMarksOfPagesZeroAndOne)
             VLXResult expected;
         };
         const Case cases[] = {
-            {11, VLX_LLD_INIT_GOODBLOCK},
-            {12, VLXResult(0x20020001u)},
-            {13, VLX_LLD_INIT_GOODBLOCK},
-            {14, VLX_LLD_INIT_GOODBLOCK},
-            {15, VLXResult(0x20020001u)},
+            {11, VLX_LLD_INIT_GOODBLOCK}, {12, VLXResult(0x20020001u)}, {13, VLX_LLD_INIT_GOODBLOCK},
+            {14, VLX_LLD_INIT_GOODBLOCK}, {15, VLXResult(0x20020001u)},
         };
         for (const Case& c : cases)
             EXPECT_EQ(VLX_ZPN_4K_ChkBadBlk(0, c.block, 0), c.expected) << "block " << c.block;
@@ -244,8 +241,7 @@ TEST(PlexnandDriver, LockCommandsFollowTheBlockStates)
         EXPECT_EQ(out[0], VLX_LLD_BLK_STAT_LOCKED);
         EXPECT_EQ(nRet, 4u);
         EXPECT_EQ(VLX_ZPN_4K_IOCtl(0, VLX_LLD_IOCTL_GET_LOCK_STAT, in, 3, out, 4, &nRet), VLX_LLD_INVALID_PARAM);
-        EXPECT_EQ(VLX_ZPN_4K_IOCtl(0, VLX_LLD_IOCTL_PI_READ, nullptr, 0, nullptr, 0, &nRet),
-                  VLX_LLD_IOCTL_NOT_SUPPORT);
+        EXPECT_EQ(VLX_ZPN_4K_IOCtl(0, VLX_LLD_IOCTL_PI_READ, nullptr, 0, nullptr, 0, &nRet), VLX_LLD_IOCTL_NOT_SUPPORT);
     });
 }
 
@@ -325,5 +321,5 @@ TEST(PlexnandDriver, TwoDiePartKeepsEachDiesDeferredErrorApart)
     });
 }
 
-} // namespace
-} // namespace vorn::ftl_test
+}  // namespace
+}  // namespace vorn::ftl_test

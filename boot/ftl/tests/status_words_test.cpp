@@ -11,8 +11,10 @@ struct Word {
     uint32_t published;
 };
 
-#define WORD(name, hex) Word{#name, name, hex}
+#define WORD(name, hex) \
+    Word { #name, name, hex }
 
+// clang-format off
 const Word kWords[] = {
     WORD(VLX_BML_SUCCESS, 0x10000000), WORD(VLX_BML_READ_2WAY, 0x10000001), WORD(VLX_BML_READ_4WAY, 0x10000003),
     WORD(VLX_BML_OTP_1STBLK, 0x10000004), WORD(VLX_BML_OTP_BLK, 0x10000005), WORD(VLX_BML_NO_PARTI, 0x10000020),
@@ -40,6 +42,7 @@ const Word kWords[] = {
     WORD(VLX_STL_CLEAN_PAGE, 0x00000001), WORD(VLX_STL_OUT_OF_MEMORY, 0x80010001),
     WORD(VLX_STL_ERR_PMT_NO_ENTRY, 0x8F000004),
 };
+// clang-format on
 
 TEST(FlashStatusWords, EveryWordHasItsPublishedValue)
 {
@@ -64,4 +67,4 @@ TEST(FlashStatusWords, ControlCodesAreBuiltFromTheirFields)
     EXPECT_EQ(VLX_IOCTL_CODE(VLX_MODULE_BML, 1, VLX_METHOD_IN_DIRECT, VLX_WRITE_ACCESS), 0x40016u);
 }
 
-} // namespace
+}  // namespace

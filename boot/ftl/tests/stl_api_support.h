@@ -89,4 +89,4 @@ inline std::vector<uint8_t> sector_data(std::mt19937& rng, uint32_t n)
     return v;
 }
 
-} // namespace vorn::ftl_test
+}  // namespace vorn::ftl_test

@@ -54,7 +54,8 @@ TEST_F(StlApi, BadInputGivesItsStatusAndWritesNothing)
         ASSERT_EQ(VLX_STL_Write(0, P20, nTotal - 64, 64, tail.data(), 0), VLX_STL_SUCCESS);
         std::vector<uint8_t> big(size_t(128) * kSct, 0x5A);
         const BadCall calls[] = {
-            {"volume 2", [](uint32_t, uint8_t* b) { return VLX_STL_Write(2, P20, 0, 1, b, 0); }, VLX_STL_INVALID_VOLUME_ID},
+            {"volume 2", [](uint32_t, uint8_t* b) { return VLX_STL_Write(2, P20, 0, 1, b, 0); },
+             VLX_STL_INVALID_VOLUME_ID},
             {"partition id 19", [](uint32_t, uint8_t* b) { return VLX_STL_Write(0, 19, 0, 1, b, 0); },
              VLX_STL_INVALID_PARTITION_ID},
             {"partition id 28", [](uint32_t, uint8_t* b) { return VLX_STL_Read(0, 28, 0, 1, b); },
@@ -63,8 +64,10 @@ TEST_F(StlApi, BadInputGivesItsStatusAndWritesNothing)
              VLX_STL_PARTITION_NOT_OPENED},
             {"zero sectors written", [](uint32_t, uint8_t* b) { return VLX_STL_Write(0, P20, 0, 0, b, 0); },
              VLX_STL_INVALID_PARAM},
-            {"zero sectors read", [](uint32_t, uint8_t* b) { return VLX_STL_Read(0, P20, 0, 0, b); }, VLX_STL_INVALID_PARAM},
-            {"zero sectors deleted", [](uint32_t, uint8_t*) { return VLX_STL_Delete(0, P20, 0, 0); }, VLX_STL_INVALID_PARAM},
+            {"zero sectors read", [](uint32_t, uint8_t* b) { return VLX_STL_Read(0, P20, 0, 0, b); },
+             VLX_STL_INVALID_PARAM},
+            {"zero sectors deleted", [](uint32_t, uint8_t*) { return VLX_STL_Delete(0, P20, 0, 0); },
+             VLX_STL_INVALID_PARAM},
             {"first sector past the end", [](uint32_t n, uint8_t* b) { return VLX_STL_Write(0, P20, n, 1, b, 0); },
              VLX_STL_INVALID_PARAM},
             {"run over the end", [](uint32_t n, uint8_t* b) { return VLX_STL_Write(0, P20, n - 64, 128, b, 0); },
@@ -73,8 +76,8 @@ TEST_F(StlApi, BadInputGivesItsStatusAndWritesNothing)
              VLX_STL_INVALID_PARAM},
             {"read over the end", [](uint32_t n, uint8_t* b) { return VLX_STL_Read(0, P20, n - 1, 2, b); },
              VLX_STL_INVALID_PARAM},
-            {"sector count that wraps", [](uint32_t, uint8_t* b) { return VLX_STL_Write(0, P20, 8, 0xFFFFFFFFu, b, 0); },
-             VLX_STL_INVALID_PARAM},
+            {"sector count that wraps",
+             [](uint32_t, uint8_t* b) { return VLX_STL_Write(0, P20, 8, 0xFFFFFFFFu, b, 0); }, VLX_STL_INVALID_PARAM},
             {"no buffer to write", [](uint32_t, uint8_t*) { return VLX_STL_Write(0, P20, 0, 1, nullptr, 0); },
              VLX_STL_INVALID_PARAM},
             {"no buffer to read into", [](uint32_t, uint8_t*) { return VLX_STL_Read(0, P20, 0, 1, nullptr); },
@@ -88,7 +91,9 @@ TEST_F(StlApi, BadInputGivesItsStatusAndWritesNothing)
              [](uint32_t, uint8_t* b) { return VLX_STL_IOCtl(0, P20, 0x77, nullptr, 0, b, 4, nullptr); },
              VLX_STL_INVALID_PARAM},
             {"control code without an out buffer",
-             [](uint32_t, uint8_t*) { return VLX_STL_IOCtl(0, P20, VLX_STL_IOCTL_PAGE_SIZE, nullptr, 0, nullptr, 4, nullptr); },
+             [](uint32_t, uint8_t*) {
+                 return VLX_STL_IOCtl(0, P20, VLX_STL_IOCTL_PAGE_SIZE, nullptr, 0, nullptr, 4, nullptr);
+             },
              VLX_STL_INVALID_PARAM},
             {"open flag 0x20",
              [](uint32_t, uint8_t*) {
@@ -96,7 +101,8 @@ TEST_F(StlApi, BadInputGivesItsStatusAndWritesNothing)
                  return VLX_STL_Open(0, P20, &i, 0x20);
              },
              VLX_STL_INVALID_PARAM},
-            {"second open", [](uint32_t, uint8_t*) {
+            {"second open",
+             [](uint32_t, uint8_t*) {
                  VLXStlInfo i{};
                  return VLX_STL_Open(0, P20, &i, 0);
              },
@@ -169,5 +175,5 @@ TEST_F(StlApi, ControlCodesAnswerFromThePartition)
     });
 }
 
-} // namespace
-} // namespace vorn::ftl_test
+}  // namespace
+}  // namespace vorn::ftl_test

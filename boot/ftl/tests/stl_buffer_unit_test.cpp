@@ -10,8 +10,8 @@ namespace {
 using hw::Board;
 
 constexpr uint32_t kUnits = 200;
-constexpr uint32_t kPg = 8;           // sectors per page
-constexpr uint32_t kBlk = 64 * kPg;   // sectors per logical block
+constexpr uint32_t kPg = 8;  // sectors per page
+constexpr uint32_t kBlk = 64 * kPg;  // sectors per logical block
 constexpr uint32_t kBlock2 = 2 * kBlk;
 constexpr uint32_t kParkedLpn = 2 * 64 + 1;  // page 1 of logical block 2
 
@@ -108,7 +108,7 @@ TEST_F(StlBufferUnit, WritesOverTheParkedPage)
         int32_t nOffset;  // from the start of the parked page
         uint32_t n;
         bool bStillParked;
-        uint32_t nBitmap;     // parked afterwards
+        uint32_t nBitmap;  // parked afterwards
     };
     const Case cases[] = {
         {"the whole page alone is parked again", 0, kPg, true, 0xFF},
@@ -217,5 +217,5 @@ TEST_F(StlBufferUnit, AParkedPageWithSectorsThreeAndFiveSurvives)
     }
 }
 
-} // namespace
-} // namespace vorn::ftl_test
+}  // namespace
+}  // namespace vorn::ftl_test

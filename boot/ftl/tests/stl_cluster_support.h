@@ -109,4 +109,4 @@ inline void expect_each_cluster_block_once(uint32_t nClstID)
     EXPECT_EQ(used.size(), nTotal);
 }
 
-} // namespace vorn::ftl_test
+}  // namespace vorn::ftl_test

@@ -15,8 +15,8 @@ using hw::Board;
 
 constexpr uint16_t kRW = kStlSLC | VLX_BML_PI_ATTR_RW;
 constexpr uint16_t kRO = kStlSLC | VLX_BML_PI_ATTR_RO;
-constexpr VLXResult kBadGroup = VLXResult(uint32_t(VLX_BML_INVALID_PARTITION) |
-                                          uint32_t(VLX_RETURN_MINOR(VLX_BML_INVALID_GLOBAL_WL)));
+constexpr VLXResult kBadGroup =
+    VLXResult(uint32_t(VLX_BML_INVALID_PARTITION) | uint32_t(VLX_RETURN_MINOR(VLX_BML_INVALID_GLOBAL_WL)));
 constexpr uint32_t kNumParts = 5;
 
 // A partition table as the block layer holds it: attributes and sizes of partitions 20-24.
@@ -35,13 +35,22 @@ const TableCase kTables[] = {
     {"a lock-tight group", {kRO | kGrp0 | VLX_BML_PI_ATTR_LOCKTIGHTEN, kRW, kRW, kRW, kRW}, 40, kBadGroup, {}},
     {"a group split by an ungrouped partition", {kRW | kGrp0, kRW, kRW | kGrp0, kRW, kRW}, 40, kBadGroup, {}},
     {"a group split by the other group", {kRW | kGrp0, kRW | kGrp1, kRW | kGrp0, kRW, kRW}, 40, kBadGroup, {}},
-    {"more than eight zones in a group", {kRW | kGrp0, kRW | kGrp0, kRW | kGrp0, kRW | kGrp0, kRW | kGrp0}, 2100,
-     VLX_STL_PARTITION_ERROR, {}},
+    {"more than eight zones in a group",
+     {kRW | kGrp0, kRW | kGrp0, kRW | kGrp0, kRW | kGrp0, kRW | kGrp0},
+     2100,
+     VLX_STL_PARTITION_ERROR,
+     {}},
     {"no groups", {kRW, kRW, kRW, kRW, kRW}, 40, VLX_STL_SUCCESS, {0, 1, 2, 3, 4}},
-    {"two groups side by side", {kRW | kGrp0, kRW | kGrp0, kRW | kGrp1, kRW | kGrp1, kRW}, 40, VLX_STL_SUCCESS,
+    {"two groups side by side",
+     {kRW | kGrp0, kRW | kGrp0, kRW | kGrp1, kRW | kGrp1, kRW},
+     40,
+     VLX_STL_SUCCESS,
      {0, 0, 1, 1, 2}},
-    {"a group after an ungrouped partition", {kRW, kRW | kGrp1, kRW | kGrp1, kRW | kGrp1, kRW}, 40,
-     VLX_STL_SUCCESS, {0, 1, 1, 1, 2}},
+    {"a group after an ungrouped partition",
+     {kRW, kRW | kGrp1, kRW | kGrp1, kRW | kGrp1, kRW},
+     40,
+     VLX_STL_SUCCESS,
+     {0, 1, 1, 1, 2}},
 };
 
 void PrintTo(const TableCase& t, std::ostream* os) { *os << t.name; }
@@ -58,9 +67,9 @@ TEST_P(StlClusterTable, GroupsAreTakenOrRefused)
 {
     const TableCase t = GetParam();
     run_checked(phone_, image_.path(), [&t](Board&) {
-        ASSERT_EQ(format_volume(partition_table({{20, kRW, 40}, {21, kRW, 40}, {22, kRW, 40}, {23, kRW, 40},
-                                                 {24, kRW, 40}})),
-                  VLX_BML_SUCCESS);
+        ASSERT_EQ(
+            format_volume(partition_table({{20, kRW, 40}, {21, kRW, 40}, {22, kRW, 40}, {23, kRW, 40}, {24, kRW, 40}})),
+            VLX_BML_SUCCESS);
         ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
         VLXPartI* pi = GetVolCxt(0)->pstPartI;
         for (uint32_t i = 0; i < kNumParts; ++i) {
@@ -130,7 +139,8 @@ TEST(StlClusterGroup, PartitionsOfAGroupShareOneMount)
         EXPECT_EQ(VLX_STL_ChangePartAttr(0, P21, VLX_STL_FLAG_OPEN_READONLY), VLX_STL_PARTITION_ERROR);
         uint8_t out[4] = {};
         uint32_t nRet = 0;
-        ASSERT_EQ(VLX_STL_IOCtl(0, P21, VLX_STL_IOCTL_GET_ECNT_BUFFER_SIZE, nullptr, 0, out, 4, &nRet), VLX_STL_SUCCESS);
+        ASSERT_EQ(VLX_STL_IOCtl(0, P21, VLX_STL_IOCTL_GET_ECNT_BUFFER_SIZE, nullptr, 0, out, 4, &nRet),
+                  VLX_STL_SUCCESS);
         EXPECT_EQ(le32_get(out), 120u) << "every block of both partitions";
         std::mt19937 rng(4);
         SectorReference ref(info.nTotalLogScts);
@@ -155,8 +165,8 @@ struct ClusterWorkload {
     const char* name;
     unsigned nDies;
     std::vector<PartSpec> parts;  // the first is the cluster's first
-    uint32_t nZones;              // of the cluster
-    uint32_t nSpanUnits;          // of each partition the workload covers (0: all)
+    uint32_t nZones;  // of the cluster
+    uint32_t nSpanUnits;  // of each partition the workload covers (0: all)
     uint32_t nOps, nSeed;
 };
 
@@ -212,8 +222,8 @@ TEST_P(StlClusterWorkload, ReadsBackWhatTheReferenceHolds)
             const uint32_t n = 1 + rng() % 64;
             const uint32_t nLsn = rng() % (spans[p] - n);
             const uint32_t k = rng() % 100;
-            SCOPED_TRACE(::testing::Message() << "seed " << w.nSeed << ", operation " << op << " on " << nPart
-                                              << " at " << nLsn << " of " << n);
+            SCOPED_TRACE(::testing::Message() << "seed " << w.nSeed << ", operation " << op << " on " << nPart << " at "
+                                              << nLsn << " of " << n);
             if (k < 60) {
                 const auto data = sector_data(rng, n);
                 ASSERT_EQ(VLX_STL_Write(0, nPart, nLsn, n, data.data(), 0), VLX_STL_SUCCESS);
@@ -241,10 +251,11 @@ TEST_P(StlClusterWorkload, ReadsBackWhatTheReferenceHolds)
 
 INSTANTIATE_TEST_SUITE_P(
     Clusters, StlClusterWorkload,
-    ::testing::Values(ClusterWorkload{"GroupOfThree", 1, {{20, kRW | kGrp0, 80}, {21, kRW | kGrp0, 80}, {22, kRW | kGrp0, 80}},
-                                      3, 0, 800, 21},
-                      ClusterWorkload{"TwoWayGroup", 2, {{20, kRW | kGrp1, 100}, {21, kRW | kGrp1, 100}}, 2, 24, 800, 23}),
+    ::testing::Values(
+        ClusterWorkload{
+            "GroupOfThree", 1, {{20, kRW | kGrp0, 80}, {21, kRW | kGrp0, 80}, {22, kRW | kGrp0, 80}}, 3, 0, 800, 21},
+        ClusterWorkload{"TwoWayGroup", 2, {{20, kRW | kGrp1, 100}, {21, kRW | kGrp1, 100}}, 2, 24, 800, 23}),
     [](const ::testing::TestParamInfo<ClusterWorkload>& i) { return std::string(i.param.name); });
 
-} // namespace
-} // namespace vorn::ftl_test
+}  // namespace
+}  // namespace vorn::ftl_test

@@ -65,8 +65,12 @@ struct BitmapCase {
 TEST(StlSectorBitmaps, MarkAndComplete)
 {
     const BitmapCase cases[] = {
-        {0b1010, 0b0101, 0b1110}, {0, 0, 0}, {1, 0, 1}, {0x80000000u, 0x7FFFFFFFu, 0x80000000u},
-        {0x80000001u, 0x7FFFFFFEu, 0xFFFFFFFFu}, {0b101000, 0b010111, 0b111000},
+        {0b1010, 0b0101, 0b1110},
+        {0, 0, 0},
+        {1, 0, 1},
+        {0x80000000u, 0x7FFFFFFFu, 0x80000000u},
+        {0x80000001u, 0x7FFFFFFEu, 0xFFFFFFFFu},
+        {0b101000, 0b010111, 0b111000},
     };
     for (const BitmapCase& c : cases) {
         EXPECT_EQ(VLX_STL_MarkSBitmap(c.nSrc), c.nMark) << std::hex << c.nSrc;
@@ -114,9 +118,9 @@ TEST(StlAges, CountDownAcrossTheWordBoundaryAndCompareAs64Bits)
     EXPECT_EQ(a.nHigh, 4u);
     EXPECT_EQ(a.nLow, 0xFFFFFFFFu);
     const STLAge older = {5, 0};
-    EXPECT_TRUE(VLX_STL_AgeNotOlder(a, older));   // {4, FFFFFFFF} is newer than {5, 0}
+    EXPECT_TRUE(VLX_STL_AgeNotOlder(a, older));  // {4, FFFFFFFF} is newer than {5, 0}
     EXPECT_FALSE(VLX_STL_AgeNotOlder(older, a));  // word by word it would have looked "not greater"
-    EXPECT_TRUE(VLX_STL_AgeNotOlder(a, a));       // equal: the later candidate wins
+    EXPECT_TRUE(VLX_STL_AgeNotOlder(a, a));  // equal: the later candidate wins
     STLAge fresh = STL_AGE_INIT;
     VLX_STL_DecAge(&fresh);
     EXPECT_EQ(VLX_STL_AgeValue(fresh), 0xFFFFFFFFFFFFFFFEull);
@@ -202,8 +206,7 @@ TEST(StlZoneGeometry, MetaBlocksUserBlocksAndAreas)
     };
     for (const GeometryCase& c : cases) {
         STLZoneInfo z{};
-        ASSERT_EQ(VLX_STL_SetupZoneInfo(ml, STL_META_VER_4K, {64, 512, 0}, 4, c.nBlks, &z), VLX_STL_SUCCESS)
-            << c.nBlks;
+        ASSERT_EQ(VLX_STL_SetupZoneInfo(ml, STL_META_VER_4K, {64, 512, 0}, 4, c.nBlks, &z), VLX_STL_SUCCESS) << c.nBlks;
         EXPECT_EQ(z.nNumMetaBlks, c.nMeta) << c.nBlks;
         EXPECT_EQ(z.nNumUserBlks, c.nUser) << c.nBlks;
         EXPECT_EQ(z.nNumLA, c.nNumLA) << c.nBlks;
@@ -219,4 +222,4 @@ TEST(StlZoneGeometry, MetaBlocksUserBlocksAndAreas)
     EXPECT_EQ(VLX_STL_SetupZoneInfo(ml, STL_META_VER_4K, {64, 512, 0}, 4, 2049, &z), VLX_STL_INVALID_PARAM);
 }
 
-} // namespace
+}  // namespace

@@ -24,8 +24,8 @@ protected:
         return ::testing::AssertionFailure() << "read gave 0x" << std::hex << r;
     for (size_t s = 0; s < want.size() / kSct; ++s)
         if (std::memcmp(&got[s * kSct], &want[s * kSct], kSct) != 0)
-            return ::testing::AssertionFailure() << "sector " << nLsn + s << " differs: byte 0 is " << int(got[s * kSct])
-                                                 << ", not " << int(want[s * kSct]);
+            return ::testing::AssertionFailure() << "sector " << nLsn + s << " differs: byte 0 is "
+                                                 << int(got[s * kSct]) << ", not " << int(want[s * kSct]);
     return ::testing::AssertionSuccess();
 }
 
@@ -117,5 +117,5 @@ TEST_F(StlDelete, AReservationThatCannotFreeABlockGivesUp)
     });
 }
 
-} // namespace
-} // namespace vorn::ftl_test
+}  // namespace
+}  // namespace vorn::ftl_test

@@ -137,5 +137,5 @@ TEST_F(StlDirHeader, ADisturbedHeaderIsStillTheHeader)
     });
 }
 
-} // namespace
-} // namespace vorn::ftl_test
+}  // namespace
+}  // namespace vorn::ftl_test

@@ -133,8 +133,8 @@ TEST_F(StlEraseCount, ShortBuffersGetWhatFits)
             uint32_t* pRet;
         };
         for (uint32_t nCode : {VLX_STL_IOCTL_READ_ECNT, VLX_STL_IOCTL_GET_ECNT_BUFFER_SIZE})
-            for (const Refused& q : {Refused{out, 3, &nRet}, Refused{out, 0, &nRet}, Refused{nullptr, 8, &nRet},
-                                     Refused{out, 8, nullptr}})
+            for (const Refused& q :
+                 {Refused{out, 3, &nRet}, Refused{out, 0, &nRet}, Refused{nullptr, 8, &nRet}, Refused{out, 8, nullptr}})
                 EXPECT_EQ(VLX_STL_IOCtl(0, P20, nCode, nullptr, 0, q.pOut, q.nLen, q.pRet), VLX_STL_INVALID_PARAM)
                     << "code " << nCode << ", " << q.nLen << " bytes";
         // Five whole counts and half of one: the five, and the rest of the buffer 0xFF.
@@ -185,5 +185,5 @@ TEST_F(StlEraseCount, FormatKeepsTheCountsItIsGiven)
     });
 }
 
-} // namespace
-} // namespace vorn::ftl_test
+}  // namespace
+}  // namespace vorn::ftl_test

@@ -223,5 +223,5 @@ TEST_F(StlFlashIo, TheCheckingReadGivesUpOnAPageThatStaysDisturbed)
     });
 }
 
-} // namespace
-} // namespace vorn::ftl_test
+}  // namespace
+}  // namespace vorn::ftl_test

@@ -145,7 +145,7 @@ std::string case_name(const ::testing::TestParamInfo<ExchangeCase>& i) { return 
 
 constexpr uint32_t kFilled = 8 * kSctsPerBlk;  // of partition 20, before the cut
 constexpr uint32_t kCutLsn = 40, kCutScts = 16;  // the write under way, in partition 20
-constexpr uint32_t kKeptScts = 8;                 // of partition 21's first block; the rest deleted
+constexpr uint32_t kKeptScts = 8;  // of partition 21's first block; the rest deleted
 
 // Blocks of partition 21 written before the cut: for a cold log, enough that its free list
 // has run dry once and been topped up from the data-block slots.
@@ -250,7 +250,8 @@ void check_after_cut(ColdBlk eCold, const std::vector<uint32_t>& completed)
     std::vector<uint8_t> got(size_t(kFilled) * kSct);
     ASSERT_EQ(VLX_STL_Read(0, P20, 0, kFilled, got.data()), VLX_STL_SUCCESS);
     if (completed.empty())
-        EXPECT_TRUE(before.first_mismatch(0, kFilled, got.data()) < 0 || after.first_mismatch(0, kFilled, got.data()) < 0)
+        EXPECT_TRUE(before.first_mismatch(0, kFilled, got.data()) < 0 ||
+                    after.first_mismatch(0, kFilled, got.data()) < 0)
             << "partition 20 mixes old and new data";
     else
         EXPECT_LT(after.first_mismatch(0, kFilled, got.data()), 0) << "the completed write is lost";
@@ -291,5 +292,5 @@ INSTANTIATE_TEST_SUITE_P(Cuts, StlGlobalWLPowerCut,
                                            ExchangeCase{ColdBlk::Log, CutMode::Torn}),
                          case_name);
 
-} // namespace
-} // namespace vorn::ftl_test
+}  // namespace
+}  // namespace vorn::ftl_test

@@ -72,5 +72,5 @@ TEST_F(StlLogGroupCache, EightActiveAndSixteenCachedGroupsTheRestFromFlash)
     });
 }
 
-} // namespace
-} // namespace vorn::ftl_test
+}  // namespace
+}  // namespace vorn::ftl_test

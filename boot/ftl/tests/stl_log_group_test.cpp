@@ -10,8 +10,7 @@ namespace {
 
 // A group of up to 8 logs over 64-page blocks, one way unless asked.
 struct Group {
-    explicit Group(uint32_t nWays = 1)
-        : o(VLX_STL_LogGrpOffsets(8, 1, nWays, 64)), buf(o.nEnd)
+    explicit Group(uint32_t nWays = 1) : o(VLX_STL_LogGrpOffsets(8, 1, nWays, 64)), buf(o.nEnd)
     {
         VLX_STL_InitLogGrp(o, 8, buf.data());
         g = STLLogGrpView{buf.data(), o, 1, 64, 6, nWays, nWays == 2 ? 1u : 0u, 64};
@@ -130,4 +129,4 @@ TEST(StlLogGroup, TheFirstLogWithRoomOnTheWayTakesThePage)
     EXPECT_EQ(VLX_STL_FindAvailLog(grp.g, 4, &nAvail), uint32_t(STL_NO_LOG));
 }
 
-} // namespace
+}  // namespace

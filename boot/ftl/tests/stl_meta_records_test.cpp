@@ -102,4 +102,4 @@ TEST(StlMetaRecords, TheDirectoryHeaderStartsWithEveryMetaBlockIdle)
     EXPECT_EQ(le16_get(f + HDR_PMT_ENTRY_CNT), 0u);
 }
 
-} // namespace
+}  // namespace

@@ -45,8 +45,8 @@ bool holds_log(STLZoneObj* z, const STLPMTWLGrp& w)
             if (le16_get(pBMT + z->stBO.nMapTbl + 2 * i) != STL_NO_VBN)
                 nMin = std::min(nMin, le32_get(pBMT + z->stBO.nDBlksEC + 4 * i));
         if (VLX_STL_AreaMinEC(z, a) != nMin)
-            return ::testing::AssertionFailure() << "area " << a << " minimum " << VLX_STL_AreaMinEC(z, a)
-                                                 << ", recount " << nMin;
+            return ::testing::AssertionFailure()
+                   << "area " << a << " minimum " << VLX_STL_AreaMinEC(z, a) << ", recount " << nMin;
         const uint32_t i = VLX_STL_AreaMinECIdx(z, a);
         if (nMin != kNone && le32_get(pBMT + z->stBO.nDBlksEC + 4 * i) != nMin)
             return ::testing::AssertionFailure() << "area " << a << " names slot " << i << " for its minimum";
@@ -55,24 +55,24 @@ bool holds_log(STLZoneObj* z, const STLPMTWLGrp& w)
     const uint32_t nLan = VLX_STL_MinECLan(z);
     const uint32_t nLanMin = nLan == STL_NO_LAN ? kNone : VLX_STL_AreaMinEC(z, nLan);
     if (nLanMin != nZoneData)
-        return ::testing::AssertionFailure() << "least-worn area " << nLan << " has " << nLanMin << ", recount "
-                                             << nZoneData;
+        return ::testing::AssertionFailure()
+               << "least-worn area " << nLan << " has " << nLanMin << ", recount " << nZoneData;
     uint32_t nZoneLog = kNone;
     for (uint32_t w = 0; w < VLX_STL_NumPMTWLGrps(z); ++w) {
         const STLPMTWLGrp g = VLX_STL_GetPMTWLGrp(z, w);
         const uint32_t nMin = recount_log_min(z, w * STL_DGNS_PER_WLGRP, (w + 1) * STL_DGNS_PER_WLGRP);
         if (g.nMinEC != nMin)
-            return ::testing::AssertionFailure() << "wear-level group " << w << " minimum " << g.nMinEC
-                                                 << ", recount " << nMin;
+            return ::testing::AssertionFailure()
+                   << "wear-level group " << w << " minimum " << g.nMinEC << ", recount " << nMin;
         if (nMin != kNone && (g.nDgn / STL_DGNS_PER_WLGRP != w || !holds_log(z, g)))
-            return ::testing::AssertionFailure() << "wear-level group " << w << " names group " << g.nDgn
-                                                 << " block " << g.nMinVbn << ", which does not hold it";
+            return ::testing::AssertionFailure() << "wear-level group " << w << " names group " << g.nDgn << " block "
+                                                 << g.nMinVbn << ", which does not hold it";
         nZoneLog = std::min(nZoneLog, nMin);
     }
     const uint32_t nIdxMin = VLX_STL_GetPMTWLGrp(z, VLX_STL_MinECPMTIdx(z)).nMinEC;
     if (nIdxMin != nZoneLog)
-        return ::testing::AssertionFailure() << "least-worn wear-level group has " << nIdxMin << ", recount "
-                                             << nZoneLog;
+        return ::testing::AssertionFailure()
+               << "least-worn wear-level group has " << nIdxMin << ", recount " << nZoneLog;
     return ::testing::AssertionSuccess();
 }
 
@@ -174,5 +174,5 @@ TEST_P(StlMinECPowerCut, MinimaMatchARecountAfterACut)
 INSTANTIATE_TEST_SUITE_P(Modes, StlMinECPowerCut, ::testing::Values(CutMode::Done, CutMode::NotDone, CutMode::Torn),
                          cut_mode_test_name);
 
-} // namespace
-} // namespace vorn::ftl_test
+}  // namespace
+}  // namespace vorn::ftl_test

@@ -157,4 +157,4 @@ TEST(StlPageWriter, HeldSectorsAreThoseThePageReallyHolds)
     }
 }
 
-} // namespace
+}  // namespace

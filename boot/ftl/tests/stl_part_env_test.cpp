@@ -76,5 +76,5 @@ TEST_F(StlPartEnv, AGroupSharesOneCluster)
     });
 }
 
-} // namespace
-} // namespace vorn::ftl_test
+}  // namespace
+}  // namespace vorn::ftl_test

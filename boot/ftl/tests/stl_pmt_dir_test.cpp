@@ -72,4 +72,4 @@ TEST(StlPMTDir, TheVictimIsTheCheapestInactiveMarkedGroup)
     EXPECT_TRUE(VLX_STL_MergeBit(dir.d, 40));  // an active group keeps its mark
 }
 
-} // namespace
+}  // namespace

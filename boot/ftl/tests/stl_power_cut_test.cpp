@@ -50,16 +50,16 @@ std::vector<uint8_t> data_of(uint32_t nStep, uint32_t n)
 // Hand-picked requests: partial pages, whole blocks, block crossings, overwrites, deletes.
 std::vector<Request> small_workload()
 {
-    return {{false, 3, 1},    {false, 8, 16},  {false, 500, 30}, {true, 16, 8},
-            {false, 0, 64},   {false, 700, 9}, {false, 4, 3}};
+    return {{false, 3, 1},  {false, 8, 16},  {false, 500, 30}, {true, 16, 8},
+            {false, 0, 64}, {false, 700, 9}, {false, 4, 3}};
 }
 
 // Requests whose last page is parked in the buffer block, then superseded, parked again
 // over a deleted older copy, rewritten in part and whole, and deleted.
 std::vector<Request> parking_workload()
 {
-    return {{false, 512, 12},  {false, 528, 12}, {true, 1032, 8}, {false, 1024, 12},
-            {false, 1034, 3},  {false, 1032, 8}, {true, 1030, 4}, {false, 540, 9}};
+    return {{false, 512, 12}, {false, 528, 12}, {true, 1032, 8}, {false, 1024, 12},
+            {false, 1034, 3}, {false, 1032, 8}, {true, 1030, 4}, {false, 540, 9}};
 }
 
 // Runs of 1 to 64 sectors, one in ten a delete; three in four go to the first logical
@@ -321,5 +321,5 @@ INSTANTIATE_TEST_SUITE_P(Shards, StlPowerCutLarge,
                                             ::testing::Range(0u, kShards)),
                          shard_test_name);
 
-} // namespace
-} // namespace vorn::ftl_test
+}  // namespace
+}  // namespace vorn::ftl_test

@@ -73,5 +73,5 @@ TEST_P(StlRootPowerCut, TheRootIsTheLastCompletedStoreOrTheOneUnderWay)
 INSTANTIATE_TEST_SUITE_P(Modes, StlRootPowerCut, ::testing::Values(CutMode::Done, CutMode::NotDone, CutMode::Torn),
                          cut_mode_test_name);
 
-} // namespace
-} // namespace vorn::ftl_test
+}  // namespace
+}  // namespace vorn::ftl_test

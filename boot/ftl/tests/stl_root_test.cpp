@@ -140,5 +140,5 @@ TEST_F(StlRoot, ADisturbedRootPageDoesNotFailTheOpen)
     });
 }
 
-} // namespace
-} // namespace vorn::ftl_test
+}  // namespace
+}  // namespace vorn::ftl_test

@@ -44,4 +44,4 @@ struct FlashIoRig {
     }
 };
 
-} // namespace vorn::ftl_test
+}  // namespace vorn::ftl_test

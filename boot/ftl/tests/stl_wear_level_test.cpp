@@ -81,5 +81,5 @@ TEST_F(StlWearLevel, SkewedWritesKeepEraseCountsClose)
     });
 }
 
-} // namespace
-} // namespace vorn::ftl_test
+}  // namespace
+}  // namespace vorn::ftl_test

@@ -64,8 +64,11 @@ TEST_F(StlZoning, UnitsAreDealtRoundTheZones)
 {
     const STLPart p = PartWithZones(4);
     ASSERT_EQ(VLX_STL_SplitToZones(&p, 2 * 512 + 100, 4 * 512, buf_.data(), 0, Record), VLX_STL_SUCCESS);
-    const Piece want[] = {{2, 100, 412, 0}, {3, 0, 512, 412 * 512}, {0, 512, 512, 924 * 512},
-                          {1, 512, 512, 1436 * 512}, {2, 512, 100, 1948 * 512}};
+    const Piece want[] = {{2, 100, 412, 0},
+                          {3, 0, 512, 412 * 512},
+                          {0, 512, 512, 924 * 512},
+                          {1, 512, 512, 1436 * 512},
+                          {2, 512, 100, 1948 * 512}};
     ASSERT_EQ(g_pieces.size(), std::size(want));
     for (size_t i = 0; i < std::size(want); ++i) {
         EXPECT_EQ(g_pieces[i].nZoneID, want[i].nZoneID) << i;
@@ -102,11 +105,11 @@ struct ZoneCountCase {
 TEST(StlZoneCount, ByUnitsAndPageSize)
 {
     const ZoneCountCase cases[] = {
-        {2500, 4, 4}, {1024, 4, 1}, {1025, 4, 2}, {3072, 4, 4}, {4097, 4, 8}, {8192, 4, 8}, {8193, 4, 0},
-        {1974, 8, 1}, {2049, 8, 2}, {8193, 32, 2}, {100, 2, 0},
+        {2500, 4, 4}, {1024, 4, 1}, {1025, 4, 2}, {3072, 4, 4},  {4097, 4, 8}, {8192, 4, 8},
+        {8193, 4, 0}, {1974, 8, 1}, {2049, 8, 2}, {8193, 32, 2}, {100, 2, 0},
     };
     for (const ZoneCountCase& c : cases)
         EXPECT_EQ(VLX_STL_ZonesFor(c.nUnits, c.nSecPerVPg), c.nZones) << c.nUnits << " units, " << c.nSecPerVPg;
 }
 
-} // namespace
+}  // namespace

@@ -10,7 +10,7 @@ namespace {
 constexpr uint8_t kTy1Usb = 0x04, kTy1Uart = 0x08, kTy1DedicatedCharger = 0x40;
 constexpr uint8_t kTy2JigUsbOn = 0x01, kTy2JigUsbOff = 0x02, kTy2JigUartOn = 0x04, kTy2JigUartOff = 0x08;
 
-} // namespace
+}  // namespace
 
 uint8_t Fsa9480::device_type_1(const Cable& cable)
 {
@@ -19,9 +19,9 @@ uint8_t Fsa9480::device_type_1(const Cable& cable)
     if (cable.adc != kAdcNoResistor)
         return 0;
     switch (cable.lines) {
-    case DataLines::UsbHost: return kTy1Usb;
-    case DataLines::Charger: return kTy1DedicatedCharger;
-    case DataLines::None: return 0;
+        case DataLines::UsbHost: return kTy1Usb;
+        case DataLines::Charger: return kTy1DedicatedCharger;
+        case DataLines::None: return 0;
     }
     return 0;
 }
@@ -29,11 +29,11 @@ uint8_t Fsa9480::device_type_1(const Cable& cable)
 uint8_t Fsa9480::device_type_2(const Cable& cable)
 {
     switch (cable.adc) {
-    case kAdcJigUsbOn: return kTy2JigUsbOn;
-    case kAdcJigUsbOff: return kTy2JigUsbOff;
-    case kAdcJigUartOn: return kTy2JigUartOn;
-    case kAdcJigUartOff: return kTy2JigUartOff;
-    default: return 0;
+        case kAdcJigUsbOn: return kTy2JigUsbOn;
+        case kAdcJigUsbOff: return kTy2JigUsbOff;
+        case kAdcJigUartOn: return kTy2JigUartOn;
+        case kAdcJigUartOff: return kTy2JigUartOff;
+        default: return 0;
     }
 }
 
@@ -52,16 +52,21 @@ uint8_t Fsa9480::Chip::read_register(uint8_t reg)
 void Fsa9480::Chip::write_register(uint8_t reg, uint8_t value)
 {
     switch (reg) {
-    case CONTROL: case IMASK_1: case IMASK_2: case TIMING_1: case TIMING_1 + 1: case MANUAL_SW_1: case MANUAL_SW_2:
-        regs[reg] = value;
-        owner.drive_interrupt();
-        break;
-    case RESET:
-        if (value & 1)
-            owner.reset_registers();
-        break;
-    default:
-        break;  // identification and interrupt registers are the chip's
+        case CONTROL:
+        case IMASK_1:
+        case IMASK_2:
+        case TIMING_1:
+        case TIMING_1 + 1:
+        case MANUAL_SW_1:
+        case MANUAL_SW_2:
+            regs[reg] = value;
+            owner.drive_interrupt();
+            break;
+        case RESET:
+            if (value & 1)
+                owner.reset_registers();
+            break;
+        default: break;  // identification and interrupt registers are the chip's
     }
 }
 
@@ -123,4 +128,4 @@ void Fsa9480::drive_interrupt()
         gpio_.set_input(int_pin_, level);
 }
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

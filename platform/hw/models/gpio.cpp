@@ -36,6 +36,7 @@ struct Bank {
 };
 
 // In pin-number order.
+// clang-format off
 constexpr std::array kBanks = {
     Bank{"A0", 8, 0x000, &kFull, Interrupts::GpioGroup},
     Bank{"A1", 4, 0x020, &kFull, Interrupts::GpioGroup},
@@ -94,6 +95,7 @@ constexpr std::array kBanks = {
     Bank{"H2", 8, 0xC40, &kWakeup, Interrupts::WakeupGroup},
     Bank{"H3", 8, 0xC60, &kWakeup, Interrupts::WakeupGroup},
 };
+// clang-format on
 
 constexpr unsigned kBankCount = kBanks.size();
 
@@ -121,7 +123,7 @@ constexpr std::array<BankAndBit, Gpio::kPins> kPinPlaces = [] {
 
 constexpr uint32_t low_bits(unsigned count) { return count >= 32 ? 0xFFFFFFFFu : (1u << count) - 1u; }
 
-} // namespace
+}  // namespace
 
 Gpio::Gpio(Board& board) : vic_(board.get<VicChain>())
 {
@@ -283,7 +285,8 @@ void Gpio::latch_levels()
         const unsigned first = first_pin_of(groups_[g].bank);
         for (unsigned bit = 0; bit < kBanks[groups_[g].bank].pins; ++bit) {
             const uint32_t t = trigger(g, bit);
-            const bool at_level = (t == kLowLevel && !external_[first + bit]) || (t == kHighLevel && external_[first + bit]);
+            const bool at_level =
+                (t == kLowLevel && !external_[first + bit]) || (t == kHighLevel && external_[first + bit]);
             if (at_level && armed(g, bit))
                 regs_[groups_[g].pend / 4] |= 1u << bit;
         }
@@ -307,4 +310,4 @@ void Gpio::drive_vic_lines()
     vic_.set_line(kVicLineGpioGroups, any_gpio);
 }
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

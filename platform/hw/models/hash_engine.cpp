@@ -27,10 +27,10 @@ void HashEngine::write(uint32_t offset, unsigned width, uint32_t value)
 {
     const uint32_t reg = offset & ~3u;
     switch (reg) {
-    case HASH_STATUS: status_ &= ~value; break;  // write one to clear
-    case DMA_SOURCE: dma_source_ = value; break;
-    case DMA_LENGTH: run_transfer(value); break;
-    default: plain_[reg] = lane_merge(plain_[reg], offset, width, value); break;
+        case HASH_STATUS: status_ &= ~value; break;  // write one to clear
+        case DMA_SOURCE: dma_source_ = value; break;
+        case DMA_LENGTH: run_transfer(value); break;
+        default: plain_[reg] = lane_merge(plain_[reg], offset, width, value); break;
     }
 }
 
@@ -52,4 +52,4 @@ void HashEngine::run_transfer(uint32_t length)
     ++transfers_;
 }
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

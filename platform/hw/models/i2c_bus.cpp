@@ -59,4 +59,4 @@ void I2cBus::settle()
         gpio_.set_input(sda_pin_, sda_);
 }
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

@@ -57,43 +57,42 @@ void I2cSlave::rising_edge(bool sda)
 void I2cSlave::falling_edge()
 {
     switch (phase_) {
-    case Phase::Idle:
-        break;
-    case Phase::Receiving:
-        if (bits_ < 8)
+        case Phase::Idle: break;
+        case Phase::Receiving:
+            if (bits_ < 8)
+                break;
+            if (accept_byte(shift_)) {
+                phase_ = Phase::Acknowledging;
+                pull_sda_ = true;
+            } else {
+                phase_ = Phase::Idle;
+            }
+            ++byte_index_;
             break;
-        if (accept_byte(shift_)) {
-            phase_ = Phase::Acknowledging;
-            pull_sda_ = true;
-        } else {
-            phase_ = Phase::Idle;
-        }
-        ++byte_index_;
-        break;
-    case Phase::Acknowledging:
-        pull_sda_ = false;
-        shift_ = 0;
-        bits_ = 0;
-        if (reading_) {
-            load_next_byte();
-        } else {
-            phase_ = Phase::Receiving;
-        }
-        break;
-    case Phase::Sending:
-        if (++bits_ < 8) {
-            pull_sda_ = !((shift_ << bits_) & 0x80);
-        } else {
+        case Phase::Acknowledging:
             pull_sda_ = false;
-            phase_ = Phase::MasterAck;
-        }
-        break;
-    case Phase::MasterAck:
-        if (master_acked_)
-            load_next_byte();
-        else
-            phase_ = Phase::Idle;  // the master wants no more; it ends with STOP or START
-        break;
+            shift_ = 0;
+            bits_ = 0;
+            if (reading_) {
+                load_next_byte();
+            } else {
+                phase_ = Phase::Receiving;
+            }
+            break;
+        case Phase::Sending:
+            if (++bits_ < 8) {
+                pull_sda_ = !((shift_ << bits_) & 0x80);
+            } else {
+                pull_sda_ = false;
+                phase_ = Phase::MasterAck;
+            }
+            break;
+        case Phase::MasterAck:
+            if (master_acked_)
+                load_next_byte();
+            else
+                phase_ = Phase::Idle;  // the master wants no more; it ends with STOP or START
+            break;
     }
 }
 
@@ -125,4 +124,4 @@ void I2cSlave::load_next_byte()
     pull_sda_ = !(shift_ & 0x80);
 }
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

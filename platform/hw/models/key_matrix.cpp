@@ -15,7 +15,8 @@ bool KeyMatrix::column_low(unsigned column) const
 bool KeyMatrix::wired() const
 {
     for (unsigned i = 0; i < kColumns; ++i)
-        if (gpio_.function(pins::kKeyColumn0 + i) != kKeyPadFunction || gpio_.function(pins::kKeyRow0 + i) != kKeyPadFunction)
+        if (gpio_.function(pins::kKeyColumn0 + i) != kKeyPadFunction ||
+            gpio_.function(pins::kKeyRow0 + i) != kKeyPadFunction)
             return false;
     return true;
 }
@@ -36,11 +37,11 @@ uint32_t KeyMatrix::read(uint32_t offset, unsigned width)
 {
     uint32_t value = 0;
     switch (offset & ~3u) {
-    case KEYIFCON: value = con_; break;
-    case KEYIFCOL: value = col_; break;
-    case KEYIFROW: value = rows(); break;
-    case KEYIFFC: value = fc_; break;
-    default: break;
+        case KEYIFCON: value = con_; break;
+        case KEYIFCOL: value = col_; break;
+        case KEYIFROW: value = rows(); break;
+        case KEYIFFC: value = fc_; break;
+        default: break;
     }
     return lane_extract(value, offset, width);
 }
@@ -48,11 +49,11 @@ uint32_t KeyMatrix::read(uint32_t offset, unsigned width)
 void KeyMatrix::write(uint32_t offset, unsigned width, uint32_t value)
 {
     switch (offset & ~3u) {
-    case KEYIFCON: con_ = lane_merge(con_, offset, width, value); break;
-    case KEYIFCOL: col_ = lane_merge(col_, offset, width, value); break;
-    case KEYIFFC: fc_ = lane_merge(fc_, offset, width, value); break;
-    default: break;
+        case KEYIFCON: con_ = lane_merge(con_, offset, width, value); break;
+        case KEYIFCOL: col_ = lane_merge(col_, offset, width, value); break;
+        case KEYIFFC: fc_ = lane_merge(fc_, offset, width, value); break;
+        default: break;
     }
 }
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

@@ -70,4 +70,4 @@ void Max8998::set_absent(bool absent)
     rtc_.set_absent(absent);
 }
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

@@ -20,15 +20,17 @@ Decoded decode(const Panel::Frame& frame)
         return {(frame.bits & 0x100) ? Kind::Parameter : Kind::Command, byte};
     if (frame.length == 16) {
         switch (frame.bits >> 8) {
-        case 0x74: case 0x70: return {Kind::Command, byte};
-        case 0x76: case 0x72: return {Kind::Parameter, byte};
-        default: break;
+            case 0x74:
+            case 0x70: return {Kind::Command, byte};
+            case 0x76:
+            case 0x72: return {Kind::Parameter, byte};
+            default: break;
         }
     }
     return {Kind::Malformed, byte};
 }
 
-} // namespace
+}  // namespace
 
 Panel::Panel(Board& board, unsigned cs_pin, unsigned clk_pin, unsigned data_pin, unsigned reset_pin)
     : gpio_(board.get<Gpio>()), cs_pin_(cs_pin), clk_pin_(clk_pin), data_pin_(data_pin), reset_pin_(reset_pin)
@@ -85,4 +87,4 @@ void Panel::end_frame()
         ++malformed_;  // a parameter with no command before it
 }
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

@@ -9,8 +9,7 @@ namespace {
 
 constexpr uint16_t CMD_LOAD = 0x0000, CMD_SUPER_LOAD = 0x0003, CMD_PROGRAM = 0x0080, CMD_CACHE_PROGRAM = 0x007F,
                    CMD_ERASE = 0x0094, CMD_UNLOCK = 0x0023, CMD_UNLOCK_ALL = 0x0027, CMD_LOCK = 0x002A,
-                   CMD_LOCK_TIGHT = 0x002C, CMD_OTP_ACCESS = 0x0065, CMD_HOT_RESET = 0x00F3,
-                   CMD_CORE_RESET = 0x00F0;
+                   CMD_LOCK_TIGHT = 0x002C, CMD_OTP_ACCESS = 0x0065, CMD_HOT_RESET = 0x00F3, CMD_CORE_RESET = 0x00F0;
 
 constexpr uint32_t kSectorMain = 512, kSectorSpare = 16;
 constexpr unsigned kCorrectableBits = 2;
@@ -22,7 +21,7 @@ void flip_bits(uint8_t* sector, uint32_t bits)
         sector[(j * 61u) % kSectorMain] ^= uint8_t(1u << (j % 8));
 }
 
-} // namespace
+}  // namespace
 
 Plexnand::Plexnand(Board& board) : board_(board) {}
 
@@ -115,39 +114,39 @@ uint16_t Plexnand::read_register(uint32_t offset)
         attach_image("");
     Die& die = buffer_die();
     switch (offset) {
-    case MID: return 0xEC;
-    case DID: return image_->dies() == 2 ? 0x68 : 0x50;
-    case VER_ID: return 0x0031;
-    case DATA_BUF_SIZE: return PlexnandImage::kMainBytes;
-    case BOOT_BUF_SIZE: return 0x200;
-    case BUF_AMOUNT: return 0x0201;
-    case TECH: return 0;
-    case START_ADDR1: return start_addr1_;
-    case START_ADDR2: return start_addr2_;
-    case START_ADDR8: return start_addr8_;
-    case START_BUF: return start_buf_;
-    case CMD: return last_cmd_;
-    case SYS_CONF1: return sys_conf1_;
-    case CTRL_STAT: {
-        uint16_t value = die.ctrl;
-        if (buffer_die_index() == 0) {
-            if (otp_block_locked())
-                value |= STAT_OTP_LOCKED;
-            if (first_block_otp_locked())
-                value |= STAT_1ST_OTP_LOCKED;
+        case MID: return 0xEC;
+        case DID: return image_->dies() == 2 ? 0x68 : 0x50;
+        case VER_ID: return 0x0031;
+        case DATA_BUF_SIZE: return PlexnandImage::kMainBytes;
+        case BOOT_BUF_SIZE: return 0x200;
+        case BUF_AMOUNT: return 0x0201;
+        case TECH: return 0;
+        case START_ADDR1: return start_addr1_;
+        case START_ADDR2: return start_addr2_;
+        case START_ADDR8: return start_addr8_;
+        case START_BUF: return start_buf_;
+        case CMD: return last_cmd_;
+        case SYS_CONF1: return sys_conf1_;
+        case CTRL_STAT: {
+            uint16_t value = die.ctrl;
+            if (buffer_die_index() == 0) {
+                if (otp_block_locked())
+                    value |= STAT_OTP_LOCKED;
+                if (first_block_otp_locked())
+                    value |= STAT_1ST_OTP_LOCKED;
+            }
+            return value;
         }
-        return value;
-    }
-    case INT: return interrupt_status(die);
-    case START_BLK_ADDR: return start_blk_addr_;
-    case WR_PROTECT_STAT: {
-        const Target t = target();
-        return t.in_die ? locks_[die_block(t.die, start_addr1_)] : uint16_t(0);
-    }
-    default:
-        if (offset >= ECC_STAT && offset < ECC_STAT + 8)
-            return die.ecc[(offset - ECC_STAT) / 2];
-        return 0;
+        case INT: return interrupt_status(die);
+        case START_BLK_ADDR: return start_blk_addr_;
+        case WR_PROTECT_STAT: {
+            const Target t = target();
+            return t.in_die ? locks_[die_block(t.die, start_addr1_)] : uint16_t(0);
+        }
+        default:
+            if (offset >= ECC_STAT && offset < ECC_STAT + 8)
+                return die.ecc[(offset - ECC_STAT) / 2];
+            return 0;
     }
 }
 
@@ -164,15 +163,18 @@ void Plexnand::write_register(uint32_t offset, uint16_t value)
     if (!image_)
         attach_image("");
     switch (offset) {
-    case START_ADDR1: start_addr1_ = value; break;
-    case START_ADDR2: start_addr2_ = value; break;
-    case START_ADDR8: start_addr8_ = value; break;
-    case START_BUF: start_buf_ = value; break;
-    case SYS_CONF1: sys_conf1_ = value; break;
-    case INT: buffer_die().int_bits = value; break;
-    case START_BLK_ADDR: start_blk_addr_ = value; break;
-    case CMD: last_cmd_ = value; execute(value); break;
-    default: break;
+        case START_ADDR1: start_addr1_ = value; break;
+        case START_ADDR2: start_addr2_ = value; break;
+        case START_ADDR8: start_addr8_ = value; break;
+        case START_BUF: start_buf_ = value; break;
+        case SYS_CONF1: sys_conf1_ = value; break;
+        case INT: buffer_die().int_bits = value; break;
+        case START_BLK_ADDR: start_blk_addr_ = value; break;
+        case CMD:
+            last_cmd_ = value;
+            execute(value);
+            break;
+        default: break;
     }
 }
 
@@ -202,30 +204,30 @@ void Plexnand::execute(uint16_t command)
         return;
     }
     switch (command) {
-    case CMD_LOAD:
-    case CMD_SUPER_LOAD: load(die, t); break;
-    case CMD_PROGRAM:
-    case CMD_CACHE_PROGRAM: program(die, t, command); break;
-    case CMD_ERASE: erase(die, t); break;
-    case CMD_UNLOCK:
-    case CMD_UNLOCK_ALL:
-    case CMD_LOCK:
-    case CMD_LOCK_TIGHT: lock_command(die, command); break;
-    case CMD_OTP_ACCESS:
-        die.otp_access = true;
-        finish(die, kControlNs, 0, 0);
-        break;
-    case CMD_CORE_RESET:
-        leave_otp_access(die);
-        finish(die, kControlNs, INT_RESET, 0);
-        break;
-    case CMD_HOT_RESET:
-        for (Die& d : dies_)
-            leave_otp_access(d);
-        sys_conf1_ = kInitialSysConf1;
-        finish(die, kControlNs, INT_RESET, 0);
-        break;
-    default: finish(die, kControlNs, 0, STAT_ERROR); break;
+        case CMD_LOAD:
+        case CMD_SUPER_LOAD: load(die, t); break;
+        case CMD_PROGRAM:
+        case CMD_CACHE_PROGRAM: program(die, t, command); break;
+        case CMD_ERASE: erase(die, t); break;
+        case CMD_UNLOCK:
+        case CMD_UNLOCK_ALL:
+        case CMD_LOCK:
+        case CMD_LOCK_TIGHT: lock_command(die, command); break;
+        case CMD_OTP_ACCESS:
+            die.otp_access = true;
+            finish(die, kControlNs, 0, 0);
+            break;
+        case CMD_CORE_RESET:
+            leave_otp_access(die);
+            finish(die, kControlNs, INT_RESET, 0);
+            break;
+        case CMD_HOT_RESET:
+            for (Die& d : dies_)
+                leave_otp_access(d);
+            sys_conf1_ = kInitialSysConf1;
+            finish(die, kControlNs, INT_RESET, 0);
+            break;
+        default: finish(die, kControlNs, 0, STAT_ERROR); break;
     }
 }
 
@@ -368,24 +370,24 @@ void Plexnand::lock_command(Die& die, uint16_t command)
     uint16_t& state = locks_[die_block(die_index, start_blk_addr_)];
     uint16_t status = 0;
     switch (command) {
-    case CMD_UNLOCK:
-        if (state == LOCKED_TIGHT)
-            status = STAT_ERROR;
-        else
-            state = UNLOCKED;
-        break;
-    case CMD_LOCK:
-        if (state == LOCKED_TIGHT)
-            status = STAT_ERROR;
-        else
-            state = LOCKED;
-        break;
-    default:  // lock tight: only a locked block can be locked tight
-        if (state == UNLOCKED)
-            status = STAT_ERROR;
-        else
-            state = LOCKED_TIGHT;
-        break;
+        case CMD_UNLOCK:
+            if (state == LOCKED_TIGHT)
+                status = STAT_ERROR;
+            else
+                state = UNLOCKED;
+            break;
+        case CMD_LOCK:
+            if (state == LOCKED_TIGHT)
+                status = STAT_ERROR;
+            else
+                state = LOCKED;
+            break;
+        default:  // lock tight: only a locked block can be locked tight
+            if (state == UNLOCKED)
+                status = STAT_ERROR;
+            else
+                state = LOCKED_TIGHT;
+            break;
     }
     finish(die, kControlNs, 0, status);
 }
@@ -394,9 +396,9 @@ uint32_t PlexnandInterface::read(uint32_t offset, unsigned width)
 {
     uint32_t value = 0;
     switch (offset & ~3u) {
-    case IF_CTRL: value = if_ctrl_; break;
-    case INTC_DMA_MASK: value = dma_mask_; break;
-    default: break;
+        case IF_CTRL: value = if_ctrl_; break;
+        case INTC_DMA_MASK: value = dma_mask_; break;
+        default: break;
     }
     return lane_extract(value, offset, width);
 }
@@ -404,10 +406,10 @@ uint32_t PlexnandInterface::read(uint32_t offset, unsigned width)
 void PlexnandInterface::write(uint32_t offset, unsigned width, uint32_t value)
 {
     switch (offset & ~3u) {
-    case IF_CTRL: if_ctrl_ = lane_merge(if_ctrl_, offset, width, value); break;
-    case INTC_DMA_MASK: dma_mask_ = lane_merge(dma_mask_, offset, width, value); break;
-    default: break;
+        case IF_CTRL: if_ctrl_ = lane_merge(if_ctrl_, offset, width, value); break;
+        case INTC_DMA_MASK: dma_mask_ = lane_merge(dma_mask_, offset, width, value); break;
+        default: break;
     }
 }
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

@@ -26,9 +26,9 @@ namespace {
 const char* cut_name(CutMode mode)
 {
     switch (mode) {
-    case CutMode::Done: return "done";
-    case CutMode::NotDone: return "not-done";
-    case CutMode::Torn: return "torn";
+        case CutMode::Done: return "done";
+        case CutMode::NotDone: return "not-done";
+        case CutMode::Torn: return "torn";
     }
     return "done";
 }
@@ -64,14 +64,14 @@ uint64_t get_le(const uint8_t* at, unsigned bytes)
 uint32_t cut_share(CutMode how, uint32_t whole)
 {
     switch (how) {
-    case CutMode::Done: return whole;
-    case CutMode::NotDone: return 0;
-    case CutMode::Torn: return whole / 2;
+        case CutMode::Done: return whole;
+        case CutMode::NotDone: return 0;
+        case CutMode::Torn: return whole / 2;
     }
     return whole;
 }
 
-} // namespace
+}  // namespace
 
 std::string PlexnandFaultPlan::serialize() const
 {
@@ -90,8 +90,8 @@ std::string PlexnandFaultPlan::serialize() const
     for (uint64_t n : failing_ops)
         out << "fail-op " << n << '\n';
     for (const auto& [where, bits] : flips)
-        out << "flip " << std::get<0>(where) << ' ' << std::get<1>(where) << ' ' << std::get<2>(where) << ' '
-            << bits << '\n';
+        out << "flip " << std::get<0>(where) << ' ' << std::get<1>(where) << ' ' << std::get<2>(where) << ' ' << bits
+            << '\n';
     if (cut)
         out << "cut " << cut->first << ' ' << cut_name(cut->second) << '\n';
     return out.str();
@@ -380,4 +380,4 @@ void PlexnandImage::mark_factory_bad(uint32_t block)
     save_plan();
 }
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

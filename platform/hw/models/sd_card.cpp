@@ -57,7 +57,7 @@ ByteModeGeometry byte_mode_geometry(uint64_t capacity)
     return {11, 4095};
 }
 
-} // namespace
+}  // namespace
 
 SdCard::SdCard(const SimClock& clock, Kind kind, const std::string& image_path, uint64_t capacity_bytes,
                Identity identity)
@@ -165,10 +165,7 @@ std::array<uint32_t, 4> SdCard::csd() const
     return without_crc(reg);
 }
 
-uint64_t SdCard::byte_address(uint32_t arg) const
-{
-    return block_addressed() ? uint64_t{arg} * kBlockSize : arg;
-}
+uint64_t SdCard::byte_address(uint32_t arg) const { return block_addressed() ? uint64_t{arg} * kBlockSize : arg; }
 
 void SdCard::busy_for(uint64_t ns)
 {
@@ -185,100 +182,97 @@ SdCard::Response SdCard::command(uint8_t index, uint32_t arg)
         return app_command(index, arg, at);
 
     switch (index) {
-    case 0:
-        power(false);
-        return {};
-    case 1:
-        if (kind_ != Kind::Emmc || (at != kIdle && at != kReady))
-            return {};
-        {
-            Response r{true, {}};
-            const bool ready = ++init_rounds_ > id_.busy_init_rounds;
-            r.words[0] = ocr() | (ready ? 0x80000000u : 0);
-            state_ = ready ? kReady : kIdle;
-            return r;
-        }
-    case 2:
-        if (at != kReady)
-            return {};
-        state_ = kIdent;
-        return {true, cid()};
-    case 3:
-        if (at != kIdent)
-            return {};
-        state_ = kStby;
-        if (kind_ == Kind::Emmc) {
-            rca_ = uint16_t(arg >> 16);
-            return r1_response(at);
-        } else {
-            rca_ = 0xB368;
-            Response r{true, {}};
-            r.words[0] = uint32_t(rca_) << 16 | uint32_t(at) << 9 | kReadyForData;
-            return r;
-        }
-    case 6:
-        if (kind_ == Kind::Emmc)
-            return mmc_switch(arg, at);
-        return data_command(index, arg, at);
-    case 7:
-        if (uint16_t(arg >> 16) != rca_ || rca_ == 0) {
-            if (at == kTran)
-                state_ = kStby;
-            return {};
-        }
-        if (at == kStby)
-            state_ = kTran;
-        return r1_response(at);
-    case 8:
-        if (kind_ == Kind::Emmc)
+        case 0: power(false); return {};
+        case 1:
+            if (kind_ != Kind::Emmc || (at != kIdle && at != kReady))
+                return {};
+            {
+                Response r{true, {}};
+                const bool ready = ++init_rounds_ > id_.busy_init_rounds;
+                r.words[0] = ocr() | (ready ? 0x80000000u : 0);
+                state_ = ready ? kReady : kIdle;
+                return r;
+            }
+        case 2:
+            if (at != kReady)
+                return {};
+            state_ = kIdent;
+            return {true, cid()};
+        case 3:
+            if (at != kIdent)
+                return {};
+            state_ = kStby;
+            if (kind_ == Kind::Emmc) {
+                rca_ = uint16_t(arg >> 16);
+                return r1_response(at);
+            } else {
+                rca_ = 0xB368;
+                Response r{true, {}};
+                r.words[0] = uint32_t(rca_) << 16 | uint32_t(at) << 9 | kReadyForData;
+                return r;
+            }
+        case 6:
+            if (kind_ == Kind::Emmc)
+                return mmc_switch(arg, at);
             return data_command(index, arg, at);
-        if (at != kIdle || !id_.answers_cmd8)
-            return {};
-        sent_cmd8_ = true;
-        {
-            Response r{true, {}};
-            r.words[0] = arg & 0xFFFu;
-            return r;
-        }
-    case 9:
-        if (at != kStby || uint16_t(arg >> 16) != rca_)
-            return {};
-        return {true, csd()};
-    case 12:
-        if (phase_.active)
-            stop();
-        return r1_response(at);
-    case 13:
-        if (uint16_t(arg >> 16) != rca_)
-            return {};
-        return r1_response(at);
-    case 16:
-        block_len_ = arg;
-        return r1_response(at);
-    case 17: case 18: case 24: case 25:
-        return data_command(index, arg, at);
-    case 35:
-    case 36:
-        if (kind_ != Kind::Emmc || at != kTran)
-            return {};
-        (index == 35 ? erase_start_ : erase_end_) = byte_address(arg);
-        return r1_response(at);
-    case 38:
-        if (kind_ != Kind::Emmc || at != kTran)
-            return {};
-        erase();
-        return r1_response(at);
-    case 55:
-        if (kind_ == Kind::Emmc && at == kIdle)
-            return {};
-        app_cmd_ = true;
-        {
-            Response r = r1_response(at);
-            r.words[0] |= kAppCmd;
-            return r;
-        }
-    default:
-        return {};
+        case 7:
+            if (uint16_t(arg >> 16) != rca_ || rca_ == 0) {
+                if (at == kTran)
+                    state_ = kStby;
+                return {};
+            }
+            if (at == kStby)
+                state_ = kTran;
+            return r1_response(at);
+        case 8:
+            if (kind_ == Kind::Emmc)
+                return data_command(index, arg, at);
+            if (at != kIdle || !id_.answers_cmd8)
+                return {};
+            sent_cmd8_ = true;
+            {
+                Response r{true, {}};
+                r.words[0] = arg & 0xFFFu;
+                return r;
+            }
+        case 9:
+            if (at != kStby || uint16_t(arg >> 16) != rca_)
+                return {};
+            return {true, csd()};
+        case 12:
+            if (phase_.active)
+                stop();
+            return r1_response(at);
+        case 13:
+            if (uint16_t(arg >> 16) != rca_)
+                return {};
+            return r1_response(at);
+        case 16: block_len_ = arg; return r1_response(at);
+        case 17:
+        case 18:
+        case 24:
+        case 25: return data_command(index, arg, at);
+        case 35:
+        case 36:
+            if (kind_ != Kind::Emmc || at != kTran)
+                return {};
+            (index == 35 ? erase_start_ : erase_end_) = byte_address(arg);
+            return r1_response(at);
+        case 38:
+            if (kind_ != Kind::Emmc || at != kTran)
+                return {};
+            erase();
+            return r1_response(at);
+        case 55:
+            if (kind_ == Kind::Emmc && at == kIdle)
+                return {};
+            app_cmd_ = true;
+            {
+                Response r = r1_response(at);
+                r.words[0] |= kAppCmd;
+                return r;
+            }
+        default: return {};
     }
 }
 
@@ -287,28 +281,26 @@ SdCard::Response SdCard::app_command(uint8_t index, uint32_t arg, State at)
     if (kind_ == Kind::Emmc)
         return {};
     switch (index) {
-    case 6:
-        if (at != kTran)
-            return {};
-        bus_width_ = (arg & 3) == 2 ? 4 : 1;
-        return r1_response(at);
-    case 41: {
-        if (at != kIdle && at != kReady)
-            return {};
-        Response r{true, {}};
-        const bool wants_high_capacity = (arg & 0x40000000u) != 0;
-        bool ready = (arg & 0x00FF8000u) != 0 && ++init_rounds_ > id_.busy_init_rounds;
-        if (kind_ == Kind::Sdhc && !(wants_high_capacity && sent_cmd8_))
-            ready = false;  // a high-capacity card stays busy for a host that cannot address it
-        r.words[0] = ocr() | (ready ? 0x80000000u : 0) | (ready && kind_ == Kind::Sdhc ? 0x40000000u : 0);
-        if (ready)
-            state_ = kReady;
-        return r;
-    }
-    case 51:
-        return data_command(51 + 64, arg, at);  // the SCR read, told apart from CMD51
-    default:
-        return {};
+        case 6:
+            if (at != kTran)
+                return {};
+            bus_width_ = (arg & 3) == 2 ? 4 : 1;
+            return r1_response(at);
+        case 41: {
+            if (at != kIdle && at != kReady)
+                return {};
+            Response r{true, {}};
+            const bool wants_high_capacity = (arg & 0x40000000u) != 0;
+            bool ready = (arg & 0x00FF8000u) != 0 && ++init_rounds_ > id_.busy_init_rounds;
+            if (kind_ == Kind::Sdhc && !(wants_high_capacity && sent_cmd8_))
+                ready = false;  // a high-capacity card stays busy for a host that cannot address it
+            r.words[0] = ocr() | (ready ? 0x80000000u : 0) | (ready && kind_ == Kind::Sdhc ? 0x40000000u : 0);
+            if (ready)
+                state_ = kReady;
+            return r;
+        }
+        case 51: return data_command(51 + 64, arg, at);  // the SCR read, told apart from CMD51
+        default: return {};
     }
 }
 
@@ -334,36 +326,34 @@ SdCard::Response SdCard::data_command(uint8_t index, uint32_t arg, State at)
         return r;
     }
     switch (index) {
-    case 6: {  // SD SWITCH_FUNC: the 64-byte status
-        std::array<uint8_t, 64> status{};
-        status[1] = 100;  // maximum current
-        status[13] = id_.high_speed ? 0x03 : 0x01;
-        const bool switching = (arg & 0x80000000u) != 0;
-        const uint32_t wanted = arg & 0xF;
-        status[16] = uint8_t(wanted == 1 && !id_.high_speed ? 0xF : wanted);
-        if (switching && !id_.high_speed)
-            status[13] = 0x01;
-        start_register_read(status.data(), uint32_t(status.size()));
-        break;
-    }
-    case 8:
-        start_register_read(ext_csd_.data(), uint32_t(ext_csd_.size()));
-        break;
-    case 51 + 64: {
-        const uint8_t scr[8] = {uint8_t(id_.sd_spec & 0xF), 0x05, 0, 0, 0, 0, 0, 0};
-        start_register_read(scr, sizeof scr);
-        break;
-    }
-    default: {
-        const uint64_t addr = byte_address(arg);
-        if (addr + kBlockSize > capacity_) {
-            Response r = r1_response(at);
-            r.words[0] |= kAddressOutOfRange;
-            return r;
+        case 6: {  // SD SWITCH_FUNC: the 64-byte status
+            std::array<uint8_t, 64> status{};
+            status[1] = 100;  // maximum current
+            status[13] = id_.high_speed ? 0x03 : 0x01;
+            const bool switching = (arg & 0x80000000u) != 0;
+            const uint32_t wanted = arg & 0xF;
+            status[16] = uint8_t(wanted == 1 && !id_.high_speed ? 0xF : wanted);
+            if (switching && !id_.high_speed)
+                status[13] = 0x01;
+            start_register_read(status.data(), uint32_t(status.size()));
+            break;
         }
-        start_blocks(addr, index == 18 || index == 25, index == 24 || index == 25);
-        break;
-    }
+        case 8: start_register_read(ext_csd_.data(), uint32_t(ext_csd_.size())); break;
+        case 51 + 64: {
+            const uint8_t scr[8] = {uint8_t(id_.sd_spec & 0xF), 0x05, 0, 0, 0, 0, 0, 0};
+            start_register_read(scr, sizeof scr);
+            break;
+        }
+        default: {
+            const uint64_t addr = byte_address(arg);
+            if (addr + kBlockSize > capacity_) {
+                Response r = r1_response(at);
+                r.words[0] |= kAddressOutOfRange;
+                return r;
+            }
+            start_blocks(addr, index == 18 || index == 25, index == 24 || index == 25);
+            break;
+        }
     }
     return r1_response(at);
 }
@@ -445,4 +435,4 @@ void SdCard::erase()
     busy_for(kEraseBusyNs);
 }
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

@@ -7,8 +7,8 @@ namespace vorn::hw {
 
 namespace {
 
-constexpr uint16_t kTransDma = 1u << 0, kTransBlockCount = 1u << 1, kTransAutoCmd12 = 1u << 2,
-                   kTransRead = 1u << 4, kTransMultiple = 1u << 5;
+constexpr uint16_t kTransDma = 1u << 0, kTransBlockCount = 1u << 1, kTransAutoCmd12 = 1u << 2, kTransRead = 1u << 4,
+                   kTransMultiple = 1u << 5;
 constexpr uint16_t kCmdDataPresent = 1u << 5;
 constexpr uint32_t kClkInternalEnable = 1u << 0, kClkInternalStable = 1u << 1, kClkSdEnable = 1u << 2,
                    kClkExternalStable = 1u << 3;
@@ -20,7 +20,7 @@ bool touches(uint32_t offset, unsigned width, uint32_t reg_offset, unsigned reg_
     return offset < reg_offset + reg_width && reg_offset < offset + width;
 }
 
-} // namespace
+}  // namespace
 
 SdHost::SdHost(Board& board, unsigned channel) : board_(board), channel_(channel) {}
 
@@ -77,17 +77,14 @@ void SdHost::write(uint32_t offset, unsigned width, uint32_t value)
 {
     const uint32_t aligned = offset & ~3u;
     switch (aligned) {
-    case BUF_DAT_PORT:
-        push_write_word(value);
-        return;
-    case NORMAL_INT_STAT: {
-        const uint32_t cleared = lane_merge(0, offset, width, value);
-        normal_ &= uint16_t(~cleared);
-        error_ &= uint16_t(~(cleared >> 16));
-        return;
-    }
-    default:
-        break;
+        case BUF_DAT_PORT: push_write_word(value); return;
+        case NORMAL_INT_STAT: {
+            const uint32_t cleared = lane_merge(0, offset, width, value);
+            normal_ &= uint16_t(~cleared);
+            error_ &= uint16_t(~(cleared >> 16));
+            return;
+        }
+        default: break;
     }
     word(aligned) = lane_merge(word(aligned), offset, width, value);
     if (touches(offset, width, SOFTWARE_RESET, 1)) {
@@ -348,4 +345,4 @@ void SdHost::abort_data()
         card_->stop();
 }
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

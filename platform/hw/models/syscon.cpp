@@ -8,7 +8,7 @@ namespace {
 
 // A divider or multiplexer field and the status bit that reports its change.
 struct StatusField {
-    uint32_t mask;       // the field in its register
+    uint32_t mask;  // the field in its register
     uint8_t stat_index;  // 0 or 1: CLK_DIV_STAT0/1 or CLK_MUX_STAT0/1
     uint8_t stat_bit;
 };
@@ -17,8 +17,8 @@ constexpr uint32_t field(uint32_t width_mask, unsigned shift) { return width_mas
 
 // Indexed by CLK_DIVn. Fields without a status bit are not listed.
 constexpr StatusField kDiv0[] = {
-    {field(0x7, 0), 0, 0},   {field(0x7, 4), 0, 1},   {field(0x7, 8), 0, 2},   {field(0x7, 12), 0, 3},
-    {field(0xF, 16), 0, 4},  {field(0x7, 20), 0, 5},  {field(0xF, 24), 0, 6},  {field(0x7, 28), 0, 7},
+    {field(0x7, 0), 0, 0},  {field(0x7, 4), 0, 1},  {field(0x7, 8), 0, 2},  {field(0x7, 12), 0, 3},
+    {field(0xF, 16), 0, 4}, {field(0x7, 20), 0, 5}, {field(0xF, 24), 0, 6}, {field(0x7, 28), 0, 7},
 };
 constexpr StatusField kDiv1[] = {
     {field(0xF, 0), 0, 8},   {field(0xF, 8), 0, 10},  {field(0xF, 12), 0, 11},
@@ -26,15 +26,18 @@ constexpr StatusField kDiv1[] = {
 };
 constexpr StatusField kDiv2[] = {{field(0xF, 0), 0, 16}, {field(0xF, 4), 0, 17}, {field(0xF, 8), 1, 20}};
 constexpr StatusField kDiv3[] = {
-    {field(0xF, 0), 0, 18}, {field(0x7F, 4), 0, 19}, {field(0xF, 12), 0, 20}, {field(0xF, 16), 0, 21},
-    {field(0xF, 20), 0, 22},
+    {field(0xF, 0), 0, 18},  {field(0x7F, 4), 0, 19}, {field(0xF, 12), 0, 20},
+    {field(0xF, 16), 0, 21}, {field(0xF, 20), 0, 22},
 };
 constexpr StatusField kDiv4[] = {
     {field(0xF, 0), 0, 24},  {field(0xF, 4), 0, 25},  {field(0xF, 8), 0, 26},  {field(0xF, 12), 0, 27},
     {field(0xF, 16), 0, 28}, {field(0xF, 20), 0, 29}, {field(0xF, 24), 0, 30}, {field(0xF, 28), 0, 31},
 };
 constexpr StatusField kDiv5[] = {
-    {field(0xF, 0), 1, 0}, {field(0xF, 4), 1, 1}, {field(0xF, 8), 1, 2}, {field(0xF, 12), 1, 3},
+    {field(0xF, 0), 1, 0},
+    {field(0xF, 4), 1, 1},
+    {field(0xF, 8), 1, 2},
+    {field(0xF, 12), 1, 3},
 };
 constexpr StatusField kDiv6[] = {
     {field(0xF, 0), 1, 8},   {field(0xF, 4), 1, 9},   {field(0xF, 8), 1, 10},  {field(0x7, 12), 1, 11},
@@ -55,12 +58,15 @@ struct FieldList {
 };
 
 template <size_t N>
-constexpr FieldList list(const StatusField (&fields)[N]) { return {fields, N}; }
+constexpr FieldList list(const StatusField (&fields)[N])
+{
+    return {fields, N};
+}
 
 constexpr FieldList kDividerFields[] = {list(kDiv0), list(kDiv1), list(kDiv2), list(kDiv3),
                                         list(kDiv4), list(kDiv5), list(kDiv6)};
 
-} // namespace
+}  // namespace
 
 uint32_t Syscon::StatusBits::value(uint64_t now) const
 {
@@ -151,47 +157,43 @@ uint32_t Syscon::reg(uint32_t offset) const
     offset &= ~3u;
     const uint64_t now = board_.clock().now_ns();
     switch (offset) {
-    case APLL_CON: return word(offset) | (pll_locked(kApll) ? kPllLocked : 0);
-    case MPLL_CON: return word(offset) | (pll_locked(kMpll) ? kPllLocked : 0);
-    case EPLL_CON: return word(offset) | (pll_locked(kEpll) ? kPllLocked : 0);
-    case VPLL_CON: return word(offset) | (pll_locked(kVpll) ? kPllLocked : 0);
-    case CLK_DIV_STAT0: return div_stat_[0].value(now);
-    case CLK_DIV_STAT1: return div_stat_[1].value(now);
-    case CLK_MUX_STAT0: return mux_stat_[0].value(now);
-    case CLK_MUX_STAT1: return mux_stat_[1].value(now);
-    case BLK_PWR_STAT: return blk_pwr_stat();
-    case RST_STAT: return board_.always_on().reset_status;
-    default: break;
+        case APLL_CON: return word(offset) | (pll_locked(kApll) ? kPllLocked : 0);
+        case MPLL_CON: return word(offset) | (pll_locked(kMpll) ? kPllLocked : 0);
+        case EPLL_CON: return word(offset) | (pll_locked(kEpll) ? kPllLocked : 0);
+        case VPLL_CON: return word(offset) | (pll_locked(kVpll) ? kPllLocked : 0);
+        case CLK_DIV_STAT0: return div_stat_[0].value(now);
+        case CLK_DIV_STAT1: return div_stat_[1].value(now);
+        case CLK_MUX_STAT0: return mux_stat_[0].value(now);
+        case CLK_MUX_STAT1: return mux_stat_[1].value(now);
+        case BLK_PWR_STAT: return blk_pwr_stat();
+        case RST_STAT: return board_.always_on().reset_status;
+        default: break;
     }
     if (offset >= INFORM0 && offset <= INFORM7)
         return board_.always_on().inform[(offset - INFORM0) / 4];
     return word(offset);
 }
 
-uint32_t Syscon::read(uint32_t offset, unsigned width)
-{
-    return lane_extract(reg(offset), offset, width);
-}
+uint32_t Syscon::read(uint32_t offset, unsigned width) { return lane_extract(reg(offset), offset, width); }
 
 void Syscon::write(uint32_t offset, unsigned width, uint32_t value)
 {
     const uint32_t reg_offset = offset & ~3u;
     const uint32_t merged = lane_merge(reg(reg_offset), offset, width, value);
     switch (reg_offset) {
-    case APLL_CON: write_pll(kApll, reg_offset, merged); return;
-    case MPLL_CON: write_pll(kMpll, reg_offset, merged); return;
-    case EPLL_CON: write_pll(kEpll, reg_offset, merged); return;
-    case VPLL_CON: write_pll(kVpll, reg_offset, merged); return;
-    case NORMAL_CFG: write_normal_cfg(merged); return;
-    case PS_HOLD_CONTROL: write_ps_hold(merged); return;
-    case CLK_DIV_STAT0:
-    case CLK_DIV_STAT1:
-    case CLK_MUX_STAT0:
-    case CLK_MUX_STAT1:
-    case BLK_PWR_STAT:
-    case RST_STAT:
-        return;  // read-only
-    default: break;
+        case APLL_CON: write_pll(kApll, reg_offset, merged); return;
+        case MPLL_CON: write_pll(kMpll, reg_offset, merged); return;
+        case EPLL_CON: write_pll(kEpll, reg_offset, merged); return;
+        case VPLL_CON: write_pll(kVpll, reg_offset, merged); return;
+        case NORMAL_CFG: write_normal_cfg(merged); return;
+        case PS_HOLD_CONTROL: write_ps_hold(merged); return;
+        case CLK_DIV_STAT0:
+        case CLK_DIV_STAT1:
+        case CLK_MUX_STAT0:
+        case CLK_MUX_STAT1:
+        case BLK_PWR_STAT:
+        case RST_STAT: return;  // read-only
+        default: break;
     }
     if (reg_offset >= CLK_DIV0 && reg_offset <= CLK_DIV6)
         write_divider(reg_offset, merged);
@@ -264,4 +266,4 @@ void Syscon::write_ps_hold(uint32_t value)
     }
 }
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

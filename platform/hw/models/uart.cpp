@@ -7,13 +7,13 @@ Uart::Uart(Board& board, const char* name, Sink sink) : board_(board), name_(nam
 uint32_t Uart::reg(uint32_t offset) const
 {
     switch (offset) {
-    case ULCON: return ulcon_;
-    case UCON: return ucon_;
-    case UFCON: return ufcon_;
-    case UMCON: return umcon_;
-    case UBRDIV: return ubrdiv_;
-    case UDIVSLOT: return udivslot_;
-    default: return 0;
+        case ULCON: return ulcon_;
+        case UCON: return ucon_;
+        case UFCON: return ufcon_;
+        case UMCON: return umcon_;
+        case UBRDIV: return ubrdiv_;
+        case UDIVSLOT: return udivslot_;
+        default: return 0;
     }
 }
 
@@ -40,23 +40,23 @@ uint32_t Uart::read(uint32_t offset, unsigned width)
 void Uart::write(uint32_t offset, unsigned width, uint32_t value)
 {
     switch (offset & ~3u) {
-    case ULCON: ulcon_ = value; break;
-    case UCON: ucon_ = value; break;
-    case UFCON: ufcon_ = value; break;
-    case UMCON: umcon_ = value; break;
-    case UBRDIV: ubrdiv_ = value; break;
-    case UDIVSLOT: udivslot_ = value; break;
-    case UTXH: {
-        const uint64_t now = board_.clock().now_ns();
-        if (now < tx_done_ns_)
-            ++overruns_;  // written before the previous character left: on silicon it is lost
-        else
-            sink_(uint8_t(value));
-        tx_done_ns_ = now + kCharTimeNs;
-        break;
-    }
-    default: break;
+        case ULCON: ulcon_ = value; break;
+        case UCON: ucon_ = value; break;
+        case UFCON: ufcon_ = value; break;
+        case UMCON: umcon_ = value; break;
+        case UBRDIV: ubrdiv_ = value; break;
+        case UDIVSLOT: udivslot_ = value; break;
+        case UTXH: {
+            const uint64_t now = board_.clock().now_ns();
+            if (now < tx_done_ns_)
+                ++overruns_;  // written before the previous character left: on silicon it is lost
+            else
+                sink_(uint8_t(value));
+            tx_done_ns_ = now + kCharTimeNs;
+            break;
+        }
+        default: break;
     }
 }
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

@@ -17,12 +17,12 @@ UsbSetup get_descriptor(uint8_t type, uint8_t index, uint16_t length)
     return {0x80, kGetDescriptor, uint16_t(type << 8 | index), uint16_t(type == kDescString ? 0x0409 : 0), length};
 }
 
-} // namespace
+}  // namespace
 
 std::array<uint8_t, 8> UsbSetup::bytes() const
 {
-    return {bmRequestType, bRequest, uint8_t(wValue), uint8_t(wValue >> 8),
-            uint8_t(wIndex), uint8_t(wIndex >> 8), uint8_t(wLength), uint8_t(wLength >> 8)};
+    return {bmRequestType,        bRequest,         uint8_t(wValue),      uint8_t(wValue >> 8), uint8_t(wIndex),
+            uint8_t(wIndex >> 8), uint8_t(wLength), uint8_t(wLength >> 8)};
 }
 
 UsbHost::UsbHost(Board& board, UsbSpeed speed) : board_(board), device_(board.get<UsbOtg>()), speed_(speed)
@@ -108,21 +108,21 @@ bool UsbHost::poll()
 bool UsbHost::try_step(Step& step)
 {
     switch (step.kind) {
-    case Step::Reset: return device_.host_reset(speed_);
-    case Step::Setup: {
-        std::array<uint8_t, 8> packet{};
-        std::copy_n(step.data.begin(), 8, packet.begin());
-        return device_.host_setup(packet);
-    }
-    case Step::Out: return device_.host_out(0, step.data);
-    case Step::In: {
-        auto packet = device_.host_in(0);
-        if (!packet)
-            return false;
-        std::vector<uint8_t>& data = results_[step.result];
-        data.insert(data.end(), packet->begin(), packet->end());
-        return packet->size() < kEp0MaxPacket || data.size() >= step.want;
-    }
+        case Step::Reset: return device_.host_reset(speed_);
+        case Step::Setup: {
+            std::array<uint8_t, 8> packet{};
+            std::copy_n(step.data.begin(), 8, packet.begin());
+            return device_.host_setup(packet);
+        }
+        case Step::Out: return device_.host_out(0, step.data);
+        case Step::In: {
+            auto packet = device_.host_in(0);
+            if (!packet)
+                return false;
+            std::vector<uint8_t>& data = results_[step.result];
+            data.insert(data.end(), packet->begin(), packet->end());
+            return packet->size() < kEp0MaxPacket || data.size() >= step.want;
+        }
     }
     return false;
 }
@@ -172,10 +172,7 @@ bool UsbHost::enumerate()
     return run_until([this] { return idle(); });
 }
 
-void UsbHost::send(const uint8_t* data, size_t size)
-{
-    to_device_.insert(to_device_.end(), data, data + size);
-}
+void UsbHost::send(const uint8_t* data, size_t size) { to_device_.insert(to_device_.end(), data, data + size); }
 
 std::vector<uint8_t> UsbHost::take_received()
 {
@@ -184,4 +181,4 @@ std::vector<uint8_t> UsbHost::take_received()
     return data;
 }
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

@@ -14,17 +14,13 @@ constexpr unsigned kTsizPktShift = 19;
 constexpr uint32_t kTsizPktMask = 0x3FF;
 // Control bits that act when written and never read back.
 constexpr uint32_t kEpCtlStrobes = UsbOtg::kSetNak | UsbOtg::kClearNak | UsbOtg::kEpDisable | (3u << 28);
-constexpr uint32_t kGintstsWriteToClear = UsbOtg::kUsbSuspend | UsbOtg::kUsbReset | UsbOtg::kEnumDone |
-                                          UsbOtg::kWakeUp;
+constexpr uint32_t kGintstsWriteToClear = UsbOtg::kUsbSuspend | UsbOtg::kUsbReset | UsbOtg::kEnumDone | UsbOtg::kWakeUp;
 
 // Endpoint 0 encodes its packet size in two bits (64, 32, 16 or 8 bytes); the others
 // hold it in bytes.
-uint32_t packet_limit(unsigned ep, uint32_t ctl)
-{
-    return ep == 0 ? 64u >> (ctl & 3u) : ctl & UsbOtg::kMaxPacketMask;
-}
+uint32_t packet_limit(unsigned ep, uint32_t ctl) { return ep == 0 ? 64u >> (ctl & 3u) : ctl & UsbOtg::kMaxPacketMask; }
 
-} // namespace
+}  // namespace
 
 // ---- PHY ----
 
@@ -32,11 +28,11 @@ uint32_t UsbPhy::read(uint32_t offset, unsigned width)
 {
     uint32_t value = 0;
     switch (offset & ~3u) {
-    case PHYPWR: value = phypwr_; break;
-    case PHYCLK: value = phyclk_; break;
-    case RSTCON: value = rstcon_; break;
-    case PHYTUNE: value = phytune_; break;
-    default: break;
+        case PHYPWR: value = phypwr_; break;
+        case PHYCLK: value = phyclk_; break;
+        case RSTCON: value = rstcon_; break;
+        case PHYTUNE: value = phytune_; break;
+        default: break;
     }
     return lane_extract(value, offset, width);
 }
@@ -44,15 +40,15 @@ uint32_t UsbPhy::read(uint32_t offset, unsigned width)
 void UsbPhy::write(uint32_t offset, unsigned width, uint32_t value)
 {
     switch (offset & ~3u) {
-    case PHYPWR: phypwr_ = value; break;
-    case PHYCLK: phyclk_ = value; break;
-    case RSTCON:
-        if (rstcon_ && !value)
-            pulsed_ = true;
-        rstcon_ = value;
-        break;
-    case PHYTUNE: phytune_ = value; break;
-    default: break;
+        case PHYPWR: phypwr_ = value; break;
+        case PHYCLK: phyclk_ = value; break;
+        case RSTCON:
+            if (rstcon_ && !value)
+                pulsed_ = true;
+            rstcon_ = value;
+            break;
+        case PHYTUNE: phytune_ = value; break;
+        default: break;
     }
 }
 
@@ -67,27 +63,27 @@ uint32_t UsbOtg::read(uint32_t offset, unsigned width)
         return lane_extract(value, offset, width);
     }
     switch (offset & ~3u) {
-    case GAHBCFG: value = gahbcfg_; break;
-    case GUSBCFG: value = gusbcfg_; break;
-    case GRSTCTL: value = kAhbIdle; break;
-    case GINTSTS: value = gintsts(); break;
-    case GINTMSK: value = gintmsk_; break;
-    case GRXSTSR: value = rx_status_.empty() ? 0 : rx_status_.front().status; break;
-    case GRXSTSP: value = pop_rx_status(); break;
-    case GRXFSIZ: value = grxfsiz_; break;
-    case GNPTXFSIZ: value = gnptxfsiz_; break;
-    case DCFG: value = dcfg_; break;
-    case DCTL: value = dctl_; break;
-    case DSTS: value = dsts_; break;
-    case DIEPMSK: value = diepmsk_; break;
-    case DOEPMSK: value = doepmsk_; break;
-    case DAINT: value = daint(); break;
-    case DAINTMSK: value = daintmsk_; break;
-    case PCGCCTL: value = pcgcctl_; break;
-    default:
-        if (offset >= DIEPCTL0 && offset < DOEPCTL0 + kEndpoints * kEpStride)
-            value = read_endpoint(offset & ~3u);
-        break;
+        case GAHBCFG: value = gahbcfg_; break;
+        case GUSBCFG: value = gusbcfg_; break;
+        case GRSTCTL: value = kAhbIdle; break;
+        case GINTSTS: value = gintsts(); break;
+        case GINTMSK: value = gintmsk_; break;
+        case GRXSTSR: value = rx_status_.empty() ? 0 : rx_status_.front().status; break;
+        case GRXSTSP: value = pop_rx_status(); break;
+        case GRXFSIZ: value = grxfsiz_; break;
+        case GNPTXFSIZ: value = gnptxfsiz_; break;
+        case DCFG: value = dcfg_; break;
+        case DCTL: value = dctl_; break;
+        case DSTS: value = dsts_; break;
+        case DIEPMSK: value = diepmsk_; break;
+        case DOEPMSK: value = doepmsk_; break;
+        case DAINT: value = daint(); break;
+        case DAINTMSK: value = daintmsk_; break;
+        case PCGCCTL: value = pcgcctl_; break;
+        default:
+            if (offset >= DIEPCTL0 && offset < DOEPCTL0 + kEndpoints * kEpStride)
+                value = read_endpoint(offset & ~3u);
+            break;
     }
     update_irq();
     return lane_extract(value, offset, width);
@@ -101,27 +97,27 @@ void UsbOtg::write(uint32_t offset, unsigned width, uint32_t value)
         return;
     }
     switch (offset & ~3u) {
-    case GAHBCFG: gahbcfg_ = value; break;
-    case GUSBCFG: gusbcfg_ = value; break;
-    case GRSTCTL:
-        if (value & kCoreSoftReset)
-            core_reset();
-        flush_fifos(value);
-        break;
-    case GINTSTS: gintsts_ &= ~(value & kGintstsWriteToClear); break;
-    case GINTMSK: gintmsk_ = value; break;
-    case GRXFSIZ: grxfsiz_ = value; break;
-    case GNPTXFSIZ: gnptxfsiz_ = value; break;
-    case DCFG: dcfg_ = value; break;
-    case DCTL: dctl_ = value; break;
-    case DIEPMSK: diepmsk_ = value; break;
-    case DOEPMSK: doepmsk_ = value; break;
-    case DAINTMSK: daintmsk_ = value; break;
-    case PCGCCTL: pcgcctl_ = value; break;
-    default:
-        if (offset >= DIEPCTL0 && offset < DOEPCTL0 + kEndpoints * kEpStride)
-            write_endpoint(offset & ~3u, value);
-        break;
+        case GAHBCFG: gahbcfg_ = value; break;
+        case GUSBCFG: gusbcfg_ = value; break;
+        case GRSTCTL:
+            if (value & kCoreSoftReset)
+                core_reset();
+            flush_fifos(value);
+            break;
+        case GINTSTS: gintsts_ &= ~(value & kGintstsWriteToClear); break;
+        case GINTMSK: gintmsk_ = value; break;
+        case GRXFSIZ: grxfsiz_ = value; break;
+        case GNPTXFSIZ: gnptxfsiz_ = value; break;
+        case DCFG: dcfg_ = value; break;
+        case DCTL: dctl_ = value; break;
+        case DIEPMSK: diepmsk_ = value; break;
+        case DOEPMSK: doepmsk_ = value; break;
+        case DAINTMSK: daintmsk_ = value; break;
+        case PCGCCTL: pcgcctl_ = value; break;
+        default:
+            if (offset >= DIEPCTL0 && offset < DOEPCTL0 + kEndpoints * kEpStride)
+                write_endpoint(offset & ~3u, value);
+            break;
     }
     update_irq();
 }
@@ -178,11 +174,11 @@ uint32_t UsbOtg::read_endpoint(uint32_t offset) const
     const uint32_t rel = offset - (in ? DIEPCTL0 : DOEPCTL0);
     const Endpoint& ep = (in ? in_ : out_)[rel / kEpStride];
     switch (rel % kEpStride) {
-    case EPCTL: return ep.ctl;
-    case EPINT: return ep.intr;
-    case EPTSIZ: return ep.tsiz;
-    case EPDMA: return ep.dma;
-    default: return 0;
+        case EPCTL: return ep.ctl;
+        case EPINT: return ep.intr;
+        case EPTSIZ: return ep.tsiz;
+        case EPDMA: return ep.dma;
+        default: return 0;
     }
 }
 
@@ -192,21 +188,21 @@ void UsbOtg::write_endpoint(uint32_t offset, uint32_t value)
     const uint32_t rel = offset - (in ? DIEPCTL0 : DOEPCTL0);
     Endpoint& ep = (in ? in_ : out_)[rel / kEpStride];
     switch (rel % kEpStride) {
-    case EPCTL: {
-        uint32_t ctl = (value & ~(kEpCtlStrobes | kNakStatus)) | (ep.ctl & kNakStatus);
-        if (value & kSetNak)
-            ctl |= kNakStatus;
-        if (value & kClearNak)
-            ctl &= ~kNakStatus;
-        if (value & kEpDisable)
-            ctl &= ~kEpEnable;
-        ep.ctl = ctl;
-        break;
-    }
-    case EPINT: ep.intr &= ~value; break;
-    case EPTSIZ: ep.tsiz = value; break;
-    case EPDMA: ep.dma = value; break;
-    default: break;
+        case EPCTL: {
+            uint32_t ctl = (value & ~(kEpCtlStrobes | kNakStatus)) | (ep.ctl & kNakStatus);
+            if (value & kSetNak)
+                ctl |= kNakStatus;
+            if (value & kClearNak)
+                ctl &= ~kNakStatus;
+            if (value & kEpDisable)
+                ctl &= ~kEpEnable;
+            ep.ctl = ctl;
+            break;
+        }
+        case EPINT: ep.intr &= ~value; break;
+        case EPTSIZ: ep.tsiz = value; break;
+        case EPDMA: ep.dma = value; break;
+        default: break;
     }
 }
 
@@ -319,8 +315,7 @@ std::optional<std::vector<uint8_t>> UsbOtg::host_in(unsigned ep)
     e.tx.erase(e.tx.begin(), e.tx.begin() + long(words));
     const uint32_t packets = (e.tsiz >> kTsizPktShift) & kTsizPktMask;
     const uint32_t left = packets ? packets - 1 : 0;
-    e.tsiz = (e.tsiz & ~(kTsizXferMask | kTsizPktMask << kTsizPktShift)) | (remaining - length) |
-             left << kTsizPktShift;
+    e.tsiz = (e.tsiz & ~(kTsizXferMask | kTsizPktMask << kTsizPktShift)) | (remaining - length) | left << kTsizPktShift;
     if (left == 0) {
         e.ctl &= ~kEpEnable;
         e.intr |= kXferComplete;
@@ -329,4 +324,4 @@ std::optional<std::vector<uint8_t>> UsbOtg::host_in(unsigned ep)
     return packet;
 }
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

@@ -86,4 +86,4 @@ uint32_t VicChain::vector_address(unsigned number) const
     return number < kLines ? vic_[number / 32].vector[number % 32] : 0;
 }
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

@@ -6,10 +6,10 @@ uint32_t Watchdog::read(uint32_t offset, unsigned width)
 {
     uint32_t value = 0;
     switch (offset & ~3u) {
-    case WTCON: value = wtcon_; break;
-    case WTDAT: value = wtdat_; break;
-    case WTCNT: value = wtcnt_; break;
-    default: break;
+        case WTCON: value = wtcon_; break;
+        case WTDAT: value = wtdat_; break;
+        case WTCNT: value = wtcnt_; break;
+        default: break;
     }
     return lane_extract(value, offset, width);
 }
@@ -17,10 +17,16 @@ uint32_t Watchdog::read(uint32_t offset, unsigned width)
 void Watchdog::write(uint32_t offset, unsigned width, uint32_t value)
 {
     switch (offset & ~3u) {
-    case WTCON: wtcon_ = value; rearm(); break;
-    case WTDAT: wtdat_ = value; break;
-    case WTCNT: wtcnt_ = value; rearm(); break;
-    default: break;
+        case WTCON:
+            wtcon_ = value;
+            rearm();
+            break;
+        case WTDAT: wtdat_ = value; break;
+        case WTCNT:
+            wtcnt_ = value;
+            rearm();
+            break;
+        default: break;
     }
 }
 
@@ -41,4 +47,4 @@ void Watchdog::rearm()
     });
 }
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

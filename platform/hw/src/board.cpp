@@ -14,7 +14,7 @@ Board* g_board = nullptr;
 // One iteration of the calibrated empty loop costs three core cycles.
 constexpr uint64_t kCyclesPerLoop = 3;
 
-} // namespace
+}  // namespace
 
 Board::Board(RamBacking& ram, AlwaysOn& always_on, BoardConfig config)
     : ram_backing_(ram), ram_(ram), always_on_(always_on), config_(config)
@@ -69,8 +69,8 @@ void Board::write(uint32_t addr, unsigned width, uint32_t value)
         std::memcpy(reinterpret_cast<void*>(uintptr_t{addr}), &value, width);
     } else {
         char detail[112];
-        std::snprintf(detail, sizeof detail, "data abort: %u-byte write of 0x%X to unmapped address 0x%08X",
-                      width * 8, value, addr);
+        std::snprintf(detail, sizeof detail, "data abort: %u-byte write of 0x%X to unmapped address 0x%08X", width * 8,
+                      value, addr);
         end_run(RunEnd::Fault, detail);
     }
     tick(config_.bus_access_ns);
@@ -163,8 +163,8 @@ void Board::end_run(RunEnd end, std::string detail)
     halted_ = false;  // a sink that resumes goes on with a running processor
     if (run_sink_)
         run_sink_(result_);
-    std::fprintf(stderr, "board: run ended (%s: %s) with nobody to report to\n",
-                 std::string(to_string(end)).c_str(), result_.detail.c_str());
+    std::fprintf(stderr, "board: run ended (%s: %s) with nobody to report to\n", std::string(to_string(end)).c_str(),
+                 result_.detail.c_str());
     std::abort();
 }
 
@@ -181,4 +181,4 @@ void Board::uart_out(uint8_t byte)
         (void)!::write(config_.uart_echo_fd, &byte, 1);
 }
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

@@ -11,9 +11,8 @@ void Bus::map(uint32_t base, uint32_t size, Device& device)
     const uint64_t end = uint64_t{base} + size;
     for (const Window& w : windows_) {
         if (base < uint64_t{w.base} + w.size && w.base < end) {
-            std::fprintf(stderr, "bus: %.*s at 0x%08X overlaps %.*s at 0x%08X\n",
-                         int(device.name().size()), device.name().data(), base,
-                         int(w.device->name().size()), w.device->name().data(), w.base);
+            std::fprintf(stderr, "bus: %.*s at 0x%08X overlaps %.*s at 0x%08X\n", int(device.name().size()),
+                         device.name().data(), base, int(w.device->name().size()), w.device->name().data(), w.base);
             std::abort();
         }
     }
@@ -32,4 +31,4 @@ const Bus::Window* Bus::find(uint32_t addr) const
     return addr - w.base < w.size ? &w : nullptr;
 }
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

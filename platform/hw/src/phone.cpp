@@ -112,7 +112,7 @@ void probe_symbols(void* handle, const std::vector<std::string>& names, RunResul
     }
 }
 
-} // namespace
+}  // namespace
 
 Phone::Phone() : ram_(std::make_unique<RamBacking>())
 {
@@ -232,4 +232,4 @@ void Phone::after_run(const RunResult& result)
         power_cycle();
 }
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

@@ -18,7 +18,7 @@ namespace {
     std::abort();
 }
 
-} // namespace
+}  // namespace
 
 RamBacking::RamBacking(std::vector<RamWindow> windows) : windows_(std::move(windows))
 {
@@ -68,9 +68,8 @@ RamMapping::RamMapping(RamBacking& backing) : backing_(backing)
     for (size_t i = 0; i < backing_.windows().size(); ++i) {
         const RamWindow& w = backing_.windows()[i];
         void* want = reinterpret_cast<void*>(uintptr_t{w.base});
-        void* got = mmap(want, w.size, PROT_READ | PROT_WRITE,
-                         MAP_SHARED | MAP_NORESERVE | MAP_FIXED_NOREPLACE, backing_.fd(),
-                         off_t(backing_.offset_of(i)));
+        void* got = mmap(want, w.size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_NORESERVE | MAP_FIXED_NOREPLACE,
+                         backing_.fd(), off_t(backing_.offset_of(i)));
         if (got != want) {
             std::fprintf(stderr, "ram: cannot map %s at 0x%08X: %s\n", w.name, w.base,
                          got == MAP_FAILED ? std::strerror(errno) : "address taken");
@@ -93,4 +92,4 @@ bool RamMapping::contains(uint32_t addr, uint32_t length) const
     return false;
 }
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

@@ -58,7 +58,10 @@ void cpu_wait_for_interrupt() { Board::current().wait_for_interrupt(); }
 
 void cpu_halt() { Board::current().halt(); }
 
-void cpu_set_translation_table(const uint32_t* pL1PageTable) { Board::current().cpu().translation_table = pL1PageTable; }
+void cpu_set_translation_table(const uint32_t* pL1PageTable)
+{
+    Board::current().cpu().translation_table = pL1PageTable;
+}
 
 void cpu_branch_to(uint32_t entry, uint32_t r0, uint32_t r1) { Board::current().branch_out(entry, r0, r1); }
 

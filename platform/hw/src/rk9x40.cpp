@@ -25,7 +25,7 @@ namespace vorn::hw {
 namespace {
 constexpr unsigned kMassMemoryEnPin = 139;
 constexpr uint8_t kOnOff1Reg = 0x11, kEldo5 = 0x01;
-}
+}  // namespace
 
 void populate_rk9x40(Board& board)
 {
@@ -65,4 +65,4 @@ void populate_rk9x40(Board& board)
     board.add_part<Panel>(pins::kPanelCs, pins::kPanelClk, pins::kPanelData, pins::kPanelReset);
 }
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

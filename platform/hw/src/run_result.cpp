@@ -5,13 +5,13 @@ namespace vorn::hw {
 std::string_view to_string(RunEnd end)
 {
     switch (end) {
-    case RunEnd::Returned: return "returned";
-    case RunEnd::Halted: return "halted";
-    case RunEnd::PowerOff: return "power off";
-    case RunEnd::WatchdogReset: return "watchdog reset";
-    case RunEnd::Jump: return "jump";
-    case RunEnd::Hang: return "hang";
-    case RunEnd::Fault: return "fault";
+        case RunEnd::Returned: return "returned";
+        case RunEnd::Halted: return "halted";
+        case RunEnd::PowerOff: return "power off";
+        case RunEnd::WatchdogReset: return "watchdog reset";
+        case RunEnd::Jump: return "jump";
+        case RunEnd::Hang: return "hang";
+        case RunEnd::Fault: return "fault";
     }
     return "unknown";
 }
@@ -72,7 +72,7 @@ private:
     size_t pos_ = 0;
 };
 
-} // namespace
+}  // namespace
 
 std::vector<uint8_t> RunResult::serialize() const
 {
@@ -98,8 +98,7 @@ std::optional<RunResult> RunResult::deserialize(const std::vector<uint8_t>& byte
     RunResult result;
     uint8_t end = 0;
     uint64_t count = 0;
-    if (!r.u8(end) || end > uint8_t(RunEnd::Fault) || !r.bytes(result.detail) || !r.bytes(result.uart) ||
-        !r.u64(count))
+    if (!r.u8(end) || end > uint8_t(RunEnd::Fault) || !r.bytes(result.detail) || !r.bytes(result.uart) || !r.u64(count))
         return std::nullopt;
     result.end = RunEnd(end);
     for (uint64_t i = 0; i < count; ++i) {
@@ -122,4 +121,4 @@ std::optional<RunResult> RunResult::deserialize(const std::vector<uint8_t>& byte
     return result;
 }
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

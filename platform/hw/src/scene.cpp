@@ -24,11 +24,11 @@ Fsa9480::Cable plugged(const Scene& scene)
     if (scene.cable_adc)
         return {uint8_t(*scene.cable_adc & 0x1F), Fsa9480::DataLines::None};
     switch (scene.cable) {
-    case Scene::Cable::None: return Fsa9480::kNothing;
-    case Scene::Cable::Usb: return Fsa9480::kUsb;
-    case Scene::Cable::Charger: return Fsa9480::kCharger;
-    case Scene::Cable::UartJig: return Fsa9480::kUartJig;
-    case Scene::Cable::FactoryJig: return Fsa9480::kFactoryJig;
+        case Scene::Cable::None: return Fsa9480::kNothing;
+        case Scene::Cable::Usb: return Fsa9480::kUsb;
+        case Scene::Cable::Charger: return Fsa9480::kCharger;
+        case Scene::Cable::UartJig: return Fsa9480::kUartJig;
+        case Scene::Cable::FactoryJig: return Fsa9480::kFactoryJig;
     }
     return Fsa9480::kNothing;
 }
@@ -49,11 +49,11 @@ bool is_jig(const Fsa9480::Cable& cable)
 void set_power_controller(Max8998& pmic, const Scene& scene, const Fsa9480::Cable& cable)
 {
     switch (scene.reason) {
-    case Scene::PowerOnReason::None: break;
-    case Scene::PowerOnReason::PowerKey: pmic.power_on_by_key(); break;
-    case Scene::PowerOnReason::RtcAlarm: pmic.power_on_by_alarm(); break;
-    case Scene::PowerOnReason::Charger: pmic.power_on_by_charger(); break;
-    case Scene::PowerOnReason::Jig: pmic.power_on_by_jig(); break;
+        case Scene::PowerOnReason::None: break;
+        case Scene::PowerOnReason::PowerKey: pmic.power_on_by_key(); break;
+        case Scene::PowerOnReason::RtcAlarm: pmic.power_on_by_alarm(); break;
+        case Scene::PowerOnReason::Charger: pmic.power_on_by_charger(); break;
+        case Scene::PowerOnReason::Jig: pmic.power_on_by_jig(); break;
     }
     if (scene.power_key_held_ms)
         pmic.hold_power_key_for(uint64_t{scene.power_key_held_ms} * 1'000'000ull);
@@ -78,13 +78,15 @@ struct Named {
 };
 
 constexpr Named<Scene::Cable> kCableNames[] = {
-    {"none", Scene::Cable::None},       {"usb", Scene::Cable::Usb},
-    {"charger", Scene::Cable::Charger}, {"uart-jig", Scene::Cable::UartJig},
+    {"none", Scene::Cable::None},
+    {"usb", Scene::Cable::Usb},
+    {"charger", Scene::Cable::Charger},
+    {"uart-jig", Scene::Cable::UartJig},
     {"factory-jig", Scene::Cable::FactoryJig},
 };
 constexpr Named<Scene::PowerOnReason> kReasonNames[] = {
-    {"none", Scene::PowerOnReason::None},         {"key", Scene::PowerOnReason::PowerKey},
-    {"alarm", Scene::PowerOnReason::RtcAlarm},    {"charger", Scene::PowerOnReason::Charger},
+    {"none", Scene::PowerOnReason::None},      {"key", Scene::PowerOnReason::PowerKey},
+    {"alarm", Scene::PowerOnReason::RtcAlarm}, {"charger", Scene::PowerOnReason::Charger},
     {"jig", Scene::PowerOnReason::Jig},
 };
 
@@ -97,7 +99,7 @@ std::optional<T> named(const std::string& name, const Named<T> (&names)[N])
     return std::nullopt;
 }
 
-} // namespace
+}  // namespace
 
 void apply_scene(Board& board, const Scene& scene)
 {
@@ -112,14 +114,8 @@ void apply_scene(Board& board, const Scene& scene)
         keys.set_key(i, scene.keys[i]);
 }
 
-std::optional<Scene::Cable> cable_from_name(const std::string& name)
-{
-    return named(name, kCableNames);
-}
+std::optional<Scene::Cable> cable_from_name(const std::string& name) { return named(name, kCableNames); }
 
-std::optional<Scene::PowerOnReason> reason_from_name(const std::string& name)
-{
-    return named(name, kReasonNames);
-}
+std::optional<Scene::PowerOnReason> reason_from_name(const std::string& name) { return named(name, kReasonNames); }
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

@@ -33,7 +33,7 @@ bool fail(std::string* error, std::string why)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 bool save_screen_png(const uint8_t* frame, const std::string& path, std::string* error)
 {
@@ -68,4 +68,4 @@ bool save_screen_png(const uint8_t* frame, const std::string& path, std::string*
     return true;
 }
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

@@ -45,4 +45,4 @@ void SimClock::cancel(EventId id)
     }
 }
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

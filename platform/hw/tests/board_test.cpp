@@ -129,7 +129,8 @@ void irq_entry()
     Board::current().get<VicChain>().set_line(5, false);
 }
 void no_vector() {}
-const VectorTable kTestVectors = {no_vector, no_vector, no_vector, no_vector, no_vector, no_vector, irq_entry, no_vector};
+const VectorTable kTestVectors = {no_vector, no_vector, no_vector, no_vector,
+                                  no_vector, no_vector, irq_entry, no_vector};
 
 TEST(Phone, PendingIrqIsTakenThroughVbarWhenUnmasked)
 {
@@ -149,8 +150,8 @@ TEST(Phone, PendingIrqIsTakenThroughVbarWhenUnmasked)
     EXPECT_EQ(result.end, RunEnd::Returned) << result.detail;
 }
 
-} // namespace
-} // namespace vorn::hw
+}  // namespace
+}  // namespace vorn::hw
 
 #include "hw/local_board.h"
 
@@ -160,11 +161,14 @@ namespace {
 TEST(LocalBoard, EndOfRunIsThrownToTheTest)
 {
     LocalBoard board;
-    auto ended = run_end_of([] { reg_write32(Watchdog::kBase + Watchdog::WTCON, 0x13D); cpu_halt(); });
+    auto ended = run_end_of([] {
+        reg_write32(Watchdog::kBase + Watchdog::WTCON, 0x13D);
+        cpu_halt();
+    });
     ASSERT_TRUE(ended);
     EXPECT_EQ(ended->end, RunEnd::WatchdogReset);
     EXPECT_FALSE(run_end_of([] { (void)reg_read32(Watchdog::kBase); }));
 }
 
-} // namespace
-} // namespace vorn::hw
+}  // namespace
+}  // namespace vorn::hw

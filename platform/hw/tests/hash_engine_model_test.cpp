@@ -50,5 +50,5 @@ TEST(HashEngineModel, NoTransferWithoutTheSha1EngineOrWhileTheDmaIsHeldInReset)
     EXPECT_EQ(reg_read32(at(HashEngine::HASH_STATUS)), 0u);
 }
 
-} // namespace
-} // namespace vorn::hw
+}  // namespace
+}  // namespace vorn::hw

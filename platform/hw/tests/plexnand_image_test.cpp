@@ -42,7 +42,9 @@ protected:
 TEST_F(PlexnandImageChanges, ReplayedChangesRebuildTheCells)
 {
     const Page a = page_of(1), b = page_of(2);
-    { PlexnandImage start(path("start.img")); }
+    {
+        PlexnandImage start(path("start.img"));
+    }
     PlexnandImage::copy(path("start.img"), path("worked.img"));
     {
         PlexnandImage worked(path("worked.img"));
@@ -76,13 +78,15 @@ TEST_F(PlexnandImageChanges, ACutLeavesTheWholeChangeNoneOrItsFirstHalf)
 {
     const Page a = page_of(3);
     PlexnandImage image(path("cut.img"));
-    PlexnandChange program{1, false, 7, 0, PlexnandImage::kMainBytes, 2, {a.begin(), a.begin() + PlexnandImage::kMainBytes}};
+    PlexnandChange program{
+        1, false, 7, 0, PlexnandImage::kMainBytes, 2, {a.begin(), a.begin() + PlexnandImage::kMainBytes}};
     image.apply(program, CutMode::NotDone);
     EXPECT_TRUE(image.page_blank(7, 2));
     image.apply(program, CutMode::Torn);
     const Page torn = cells_of(image, 7, 2);
     EXPECT_TRUE(std::equal(torn.begin(), torn.begin() + PlexnandImage::kMainBytes / 2, a.begin()));
-    EXPECT_TRUE(std::all_of(torn.begin() + PlexnandImage::kMainBytes / 2, torn.end(), [](uint8_t c) { return c == 0xFF; }));
+    EXPECT_TRUE(
+        std::all_of(torn.begin() + PlexnandImage::kMainBytes / 2, torn.end(), [](uint8_t c) { return c == 0xFF; }));
 
     for (uint32_t page = 0; page < PlexnandImage::kPagesPerBlock; ++page)
         image.program(8, page, a.data(), 0, PlexnandImage::kPageBytes);
@@ -116,5 +120,5 @@ TEST_F(PlexnandImageChanges, ADiscardedRunLeavesTheFileAndItsPlanAsTheyWere)
     EXPECT_EQ(kept.plan().ops, 10u);
 }
 
-} // namespace
-} // namespace vorn::hw
+}  // namespace
+}  // namespace vorn::hw

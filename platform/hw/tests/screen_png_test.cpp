@@ -80,5 +80,5 @@ TEST(ScreenPng, AnUnwritablePlaceIsReported)
     EXPECT_NE(error.find("/nonexistent-dir/screen.png"), std::string::npos);
 }
 
-} // namespace
-} // namespace vorn::hw
+}  // namespace
+}  // namespace vorn::hw

@@ -107,4 +107,4 @@ TEST_F(SdHostModelTest, SdmaStopsAtItsBoundaryUntilTheAddressIsWritten)
     EXPECT_EQ(host().card()->state(), SdCard::kPrg);  // auto CMD12 ended the write
 }
 
-} // namespace
+}  // namespace

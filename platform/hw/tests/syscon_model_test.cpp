@@ -23,6 +23,7 @@ TEST_F(SysconModelTest, ResetStateIsWhatTheEarlierStageLeaves)
         uint32_t offset;
         uint32_t value;
     };
+    // clang-format off
     const Case cases[] = {
         {Syscon::APLL_CON, 0xA0640301},      {Syscon::MPLL_CON, 0xA29B0C01},
         {Syscon::EPLL_CON, 0xA0300303},      {Syscon::VPLL_CON, 0xA06C0603},
@@ -33,6 +34,7 @@ TEST_F(SysconModelTest, ResetStateIsWhatTheEarlierStageLeaves)
         {Syscon::CLK_SRC_MASK0, 0x000840A0}, {Syscon::NORMAL_CFG, 0xC},
         {Syscon::BLK_PWR_STAT, 0xC},         {Syscon::PS_HOLD_CONTROL, 0x5201},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(reg_read32(at(c.offset)), c.value) << std::hex << c.offset;
     EXPECT_EQ(board->arm_clock_khz(), 800000u);
@@ -46,8 +48,8 @@ TEST_F(SysconModelTest, ApllOutputFromItsFields)
         uint32_t khz;
     };
     const Case cases[] = {
-        {0x80640301, 800000}, {0x80C80601, 800000}, {0x80C80602, 400000}, {0x80C80603, 200000},
-        {0x807D0301, 1000000}, {0x80640401, 600000}, {0x00640301, 0}, {0x80640001, 0},
+        {0x80640301, 800000},  {0x80C80601, 800000}, {0x80C80602, 400000}, {0x80C80603, 200000},
+        {0x807D0301, 1000000}, {0x80640401, 600000}, {0x00640301, 0},      {0x80640001, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Syscon::apll_fout_khz(c.con), c.khz) << std::hex << c.con;
@@ -111,10 +113,10 @@ TEST_F(SysconModelTest, ADividerChangeRaisesItsStatusBitForAWhile)
     };
     const Case cases[] = {
         {Syscon::CLK_DIV1, 0xFu << 20, Syscon::CLK_DIV_STAT0, 13},  // display
-        {Syscon::CLK_DIV2, 0xFu << 8, Syscon::CLK_DIV_STAT1, 20},   // G2D
+        {Syscon::CLK_DIV2, 0xFu << 8, Syscon::CLK_DIV_STAT1, 20},  // G2D
         {Syscon::CLK_DIV3, 0x7Fu << 4, Syscon::CLK_DIV_STAT0, 19},  // image engine PWM
-        {Syscon::CLK_DIV4, 0xFu << 0, Syscon::CLK_DIV_STAT0, 24},   // MMC0
-        {Syscon::CLK_DIV5, 0xFu << 12, Syscon::CLK_DIV_STAT1, 3},   // PWM
+        {Syscon::CLK_DIV4, 0xFu << 0, Syscon::CLK_DIV_STAT0, 24},  // MMC0
+        {Syscon::CLK_DIV5, 0xFu << 12, Syscon::CLK_DIV_STAT1, 3},  // PWM
         {Syscon::CLK_DIV6, 0x7u << 12, Syscon::CLK_DIV_STAT1, 11},  // NAND
     };
     for (const Case& c : cases) {
@@ -200,5 +202,5 @@ TEST_F(SysconModelTest, PlainRegistersKeepWhatIsWritten)
     EXPECT_EQ(reg_read32(at(Syscon::CLK_OUT)), 0x00F03000u);
 }
 
-} // namespace
-} // namespace vorn::hw
+}  // namespace
+}  // namespace vorn::hw

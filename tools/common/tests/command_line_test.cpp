@@ -111,7 +111,9 @@ TEST(CommandLine, HelpAndUsageErrorsEndTheParseWithTheirStatus)
         {{"--count", ""}, 2, "", usage_error("--count wants a number from 0 to 10, not ''")},
         {{"--count", "3x"}, 2, "", usage_error("--count wants a number from 0 to 10, not '3x'")},
         {{"--count", "0x"}, 2, "", usage_error("--count wants a number from 0 to 10, not '0x'")},
-        {{"--count", "18446744073709551621"}, 2, "",
+        {{"--count", "18446744073709551621"},
+         2,
+         "",
          usage_error("--count wants a number from 0 to 10, not '18446744073709551621'")},
         {{"--wait", "0"}, 2, "", usage_error("--wait wants a positive number of seconds, not '0'")},
         {{"--wait", "nan"}, 2, "", usage_error("--wait wants a positive number of seconds, not 'nan'")},
@@ -150,4 +152,4 @@ TEST(CommandLine, AnErrorFoundAfterTheParseIsReportedTheSameWay)
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), usage_error("--a and --b both give the image"));
 }
 
-} // namespace
+}  // namespace

@@ -91,4 +91,4 @@ TEST(ProgressBar, QuietDrawsNothingEvenOnATerminal) { EXPECT_EQ(drawn_on_a_termi
 
 TEST(ProgressBar, OnAPipeNothingIsDrawn) { EXPECT_EQ(drawn_on_a_pipe(), ""); }
 
-} // namespace
+}  // namespace

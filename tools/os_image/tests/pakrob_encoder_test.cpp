@@ -58,10 +58,13 @@ TEST(PakroBEncoder, BlocksComeBackThroughTheDecompressor)
     const uint32_t sb = PAKROB_SBLK_SIZE;
     const std::vector<Case> cases = {
         {"zeros", Bytes(sb, 0), 0.01},
-        {"a byte pattern of period 2 (distance 1)", generate(sb, [](uint32_t i) { return uint8_t(i % 2 ? 0x5A : 0xA5); }), 0.01},
+        {"a byte pattern of period 2 (distance 1)",
+         generate(sb, [](uint32_t i) { return uint8_t(i % 2 ? 0x5A : 0xA5); }), 0.01},
         {"a pattern of period 6 (distance 3)", generate(sb, [](uint32_t i) { return uint8_t(i % 6 * 40); }), 0.05},
-        {"a pattern of period 600 (a distance beyond a byte)", generate(sb, [](uint32_t i) { return uint8_t(noise(i % 600)); }), 0.1},
-        {"counting halfwords (table differences)", generate(sb, [](uint32_t i) { return uint8_t(i % 2 ? (i / 2) >> 8 : i / 2); }), 0.7},
+        {"a pattern of period 600 (a distance beyond a byte)",
+         generate(sb, [](uint32_t i) { return uint8_t(noise(i % 600)); }), 0.1},
+        {"counting halfwords (table differences)",
+         generate(sb, [](uint32_t i) { return uint8_t(i % 2 ? (i / 2) >> 8 : i / 2); }), 0.7},
         {"noise with repeated stretches",
          generate(sb, [](uint32_t i) { return uint8_t(noise((i / 4096) % 3 == 0 ? i % 4096 : i)); }), 0.9},
         {"the last 8 bytes after 16,383 groups", generate(sb - 8, [](uint32_t i) { return uint8_t(i / 1000); }), 0.1},
@@ -90,4 +93,4 @@ TEST(PakroBEncoder, DataThatDoesNotShrinkIsLeftToBeStored)
     EXPECT_TRUE(os_image::compress_block(noiseBlock).empty());
 }
 
-} // namespace
+}  // namespace

@@ -54,7 +54,8 @@ TEST(TestOsImage, EachCompressedSuperblockDecompressesToItsRegion)
         EXPECT_EQ(fblk.dramAddr, os.regions[r].dram_addr);
         EXPECT_EQ(fblk.orgSize, os.regions[r].bytes.size());
         for (uint32_t off = 0; off < fblk.orgSize; off += PAKROB_SBLK_SIZE) {
-            const HALVO_PAKRO_B_SBLK sb = PakroBHeaderSuperBlock(image.header.data(), (fblk.orgAddr + off) / PAKROB_SBLK_SIZE);
+            const HALVO_PAKRO_B_SBLK sb =
+                PakroBHeaderSuperBlock(image.header.data(), (fblk.orgAddr + off) / PAKROB_SBLK_SIZE);
             ASSERT_EQ(sb.compmode, PAKROB_COMPMODE_COMPRESSED) << "the test program compresses";
             MAX_BYTE = PAKROB_SBLK_SIZE;
             ASSERT_EQ(PakroBFotaDecompress(os.image.data() + sb.nandpos, sb.compsize, out.data()),
@@ -67,4 +68,4 @@ TEST(TestOsImage, EachCompressedSuperblockDecompressesToItsRegion)
     EXPECT_LT(compressed * 2, plain) << "the regions shrink to less than half";
 }
 
-} // namespace
+}  // namespace

@@ -75,8 +75,8 @@ private:
         for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;) {
             for (const vorn::dload::Frame& request : decoder.feed(buffer, size_t(n))) {
                 const bool info = !request.payload.empty() && request.payload[0] == vorn::dload::kCmdInfo;
-                const Bytes answer =
-                    vorn::dload::encode_frame(request.number, info ? information_record() : Bytes{vorn::dload::kCmdAck});
+                const Bytes answer = vorn::dload::encode_frame(
+                    request.number, info ? information_record() : Bytes{vorn::dload::kCmdAck});
                 if (send(fd, answer.data(), answer.size(), MSG_NOSIGNAL) != ssize_t(answer.size()))
                     break;
             }
@@ -125,8 +125,8 @@ TEST(DloadCommand, PipedOutputHoldsNoProgressBarFrames)
         std::fclose(f);
     }
     AgreeablePhone phone;
-    const Outcome o = dload("--port " + std::to_string(phone.port()) + " --wait 60 --timeout 60 --reset none 0x600000=" +
-                            image);
+    const Outcome o =
+        dload("--port " + std::to_string(phone.port()) + " --wait 60 --timeout 60 --reset none 0x600000=" + image);
     std::remove(image.c_str());
     EXPECT_EQ(o.exit_code, 0) << o.out;
     EXPECT_NE(o.out.find("phone VORN37, lowest tool version 5.6.5\n"), std::string::npos) << o.out;
@@ -134,4 +134,4 @@ TEST(DloadCommand, PipedOutputHoldsNoProgressBarFrames)
     EXPECT_EQ(o.out.find("[#"), std::string::npos) << o.out;
 }
 
-} // namespace
+}  // namespace

@@ -15,21 +15,24 @@ struct ToolRun {
     std::string out, err;
 };
 
-ToolRun VornFs(const std::string& args) {
+ToolRun VornFs(const std::string& args)
+{
     HostDir tmp;
     std::string errFile = tmp.Path() + "/err";
     std::string out;
     FILE* pipe = popen((std::string(VORN_FS_PATH) + " " + args + " 2>'" + errFile + "'").c_str(), "r");
     char chunk[4096];
     size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, n);
+    while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0)
+        out.append(chunk, n);
     int raw = pclose(pipe);
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, out, ReadHostFile(errFile)};
 }
 
 std::string Q(const std::string& s) { return "'" + s + "'"; }
 
-TEST(VornFsTest, HelpAndUsageErrors) {
+TEST(VornFsTest, HelpAndUsageErrors)
+{
     ToolRun help = VornFs("--help");
     EXPECT_EQ(help.status, 0);
     for (const char* word : {"usage:", "ls", "get", "put", "mkdir", "rm", "rmdir", "mv", "df"})
@@ -41,7 +44,8 @@ TEST(VornFsTest, HelpAndUsageErrors) {
     EXPECT_EQ(VornFs("image.img get onlyone").status, 2);
 }
 
-TEST(VornFsTest, CommandsWorkOnAnImageAndLeaveItClean) {
+TEST(VornFsTest, CommandsWorkOnAnImageAndLeaveItClean)
+{
     DiskImage image(16 * kMiB);
     ASSERT_TRUE(MakeFat(image, 16, 4));
     HostDir host;
@@ -82,7 +86,8 @@ TEST(VornFsTest, CommandsWorkOnAnImageAndLeaveItClean) {
     EXPECT_EQ(bytes, payload);
 }
 
-TEST(VornFsTest, TreeCopiedInByMcopyComesBackByteForByte) {
+TEST(VornFsTest, TreeCopiedInByMcopyComesBackByteForByte)
+{
     DiskImage image(40 * kMiB);
     ASSERT_TRUE(MakeFat(image, 32, 1));
     HostDir source, back;
@@ -96,7 +101,8 @@ TEST(VornFsTest, TreeCopiedInByMcopyComesBackByteForByte) {
     }
 }
 
-TEST(VornFsTest, PartitionOfAnMbrImage) {
+TEST(VornFsTest, PartitionOfAnMbrImage)
+{
     DiskImage image(48 * kMiB);
     ASSERT_TRUE(image.Partition("label: dos\nstart=2048, size=20480, type=6\nsize=40960, type=6\n"));
     constexpr uint32_t kSecondStart = 2048 + 20480;
@@ -109,9 +115,9 @@ TEST(VornFsTest, PartitionOfAnMbrImage) {
     EXPECT_EQ(ls.status, 0);
     EXPECT_EQ(ls.out, "f.bin\n");
     std::string bytes;
-    ASSERT_TRUE(RunCommand("MTOOLS_SKIP_CHECK=1 mtype -i " + Q(image.Path() + "@@" + std::to_string(kSecondStart * 512)) +
-                               " ::/f.bin",
-                           &bytes));
+    ASSERT_TRUE(RunCommand(
+        "MTOOLS_SKIP_CHECK=1 mtype -i " + Q(image.Path() + "@@" + std::to_string(kSecondStart * 512)) + " ::/f.bin",
+        &bytes));
     EXPECT_EQ(bytes, PatternBytes(4000, 21));
     // The first partition holds no volume.
     ToolRun first = VornFs(Q(image.Path() + "@1") + " ls /");
@@ -120,7 +126,8 @@ TEST(VornFsTest, PartitionOfAnMbrImage) {
 }
 
 // Each malformed image ends in a clear message and a failure status, never in a crash.
-TEST(VornFsTest, MalformedImagesAreRefusedWithAMessage) {
+TEST(VornFsTest, MalformedImagesAreRefusedWithAMessage)
+{
     DiskImage good(4 * kMiB);
     ASSERT_TRUE(MakeFat(good, 16, 1));
     std::vector<uint8_t> bs = good.Bytes(0, 512);

@@ -88,4 +88,4 @@ TEST(CodeSigning, KeysThatCannotSignAreRefused)
               std::string::npos);
 }
 
-} // namespace
+}  // namespace

@@ -28,8 +28,9 @@ TEST(MkflashCommand, HelpNamesEveryOption)
 {
     const Outcome o = mkflash("--help");
     EXPECT_EQ(o.exit_code, 0);
-    for (const char* option : {"--os-image", "--debug-level", "--usb-to-modem", "--uart-to-modem", "--no-resources",
-                               "--fota-engine", "--fota-package", "--fota-request", "--quiet", "--test-os", "--sign-key"})
+    for (const char* option :
+         {"--os-image", "--debug-level", "--usb-to-modem", "--uart-to-modem", "--no-resources", "--fota-engine",
+          "--fota-package", "--fota-request", "--quiet", "--test-os", "--sign-key"})
         EXPECT_NE(o.out.find(option), std::string::npos) << option;
 }
 
@@ -87,4 +88,4 @@ TEST(MkflashCommand, PipedOutputHoldsNoProgressBarFrames)
     std::remove((image + ".plan").c_str());
 }
 
-} // namespace
+}  // namespace

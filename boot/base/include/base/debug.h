@@ -7,9 +7,8 @@
 #include <cstdint>
 
 constexpr uint32_t UART_Reg = 0xE2900800u;  // debug UART, channel 2
-constexpr uint32_t UART_ULCON = 0x00, UART_UCON = 0x04, UART_UFCON = 0x08, UART_UMCON = 0x0C,
-                   UART_UTRSTAT = 0x10, UART_UTXH = 0x20, UART_URXH = 0x24, UART_UBRDIV = 0x28,
-                   UART_UDIVSLOT = 0x2C;
+constexpr uint32_t UART_ULCON = 0x00, UART_UCON = 0x04, UART_UFCON = 0x08, UART_UMCON = 0x0C, UART_UTRSTAT = 0x10,
+                   UART_UTXH = 0x20, UART_URXH = 0x24, UART_UBRDIV = 0x28, UART_UDIVSLOT = 0x2C;
 constexpr uint32_t UART_RX_READY = 1u << 0, UART_TX_EMPTY = 1u << 1;
 constexpr uint32_t DEBUG_BAUDRATE = 115200;
 
@@ -24,7 +23,7 @@ extern uint32_t szSprintf_pos;
 extern uint8_t g_BootDebugBuff[BOOT_DEBUG_BUFF_SIZE];
 extern uint32_t g_BootDebugBuffIndex;
 extern uint8_t g_bUartConnected;  // set by boot-mode selection when a UART jig is attached
-extern uint32_t g_DloaDebug;      // debug level of the download mode
+extern uint32_t g_DloaDebug;  // debug level of the download mode
 
 void OEMWriteDebugByte(uint8_t ch);
 int OEMReadDebugByte();
@@ -45,5 +44,4 @@ uint8_t* BootDebugBuffGet();
 
 // A failed check of a driver's argument: reported, never stopping the caller.
 void DbgAssertReport(const char* expression, const char* file, int line);
-#define BOOT_ASSERT(expression) \
-    ((expression) ? (void)0 : DbgAssertReport(#expression, __FILE__, __LINE__))
+#define BOOT_ASSERT(expression) ((expression) ? (void)0 : DbgAssertReport(#expression, __FILE__, __LINE__))

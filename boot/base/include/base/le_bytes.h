@@ -5,15 +5,9 @@
 
 #include <cstdint>
 
-constexpr uint16_t le16_get(const uint8_t* p)
-{
-    return uint16_t(p[0] | p[1] << 8);
-}
+constexpr uint16_t le16_get(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
-constexpr uint32_t le32_get(const uint8_t* p)
-{
-    return uint32_t(le16_get(p)) | uint32_t(le16_get(p + 2)) << 16;
-}
+constexpr uint32_t le32_get(const uint8_t* p) { return uint32_t(le16_get(p)) | uint32_t(le16_get(p + 2)) << 16; }
 
 constexpr void le16_put(uint8_t* p, uint16_t v)
 {

@@ -66,8 +66,7 @@ int32_t tarvine_bml_lock_op(uint32_t nStartUnit, uint32_t nNumOfUnits, uint32_t 
 // each sector's spare starting with the user bytes the driver exchanges for it, 0xFF
 // after them.
 int32_t tarvine_lld_read_ext(uint32_t nDev, uint32_t nPbn, uint32_t nPageOffset, uint32_t nNumOfPgs, uint8_t* pBuf);
-int32_t tarvine_lld_write_ext(uint32_t nDev, uint32_t nPbn, uint32_t nPageOffset, uint32_t nNumOfPgs,
-                              uint8_t* pBuf);
+int32_t tarvine_lld_write_ext(uint32_t nDev, uint32_t nPbn, uint32_t nPageOffset, uint32_t nNumOfPgs, uint8_t* pBuf);
 
 // Calibration-data backup: the blocks of a partition that the block layer replaced by
 // reservoir blocks, copied raw with their spare areas, one whole block after another.

@@ -25,15 +25,15 @@ enum SysSecBootResult : uint32_t {
 };
 
 enum SysSecBootInfoType : uint32_t {
-    SysSecBootUSB = 0,   // the boot loader
+    SysSecBootUSB = 0,  // the boot loader
     SysSecBootCode = 1,  // the operating-system code image
     SysSecBootSysInfo = 2,
-    SysSecBootCP = 3,    // the modem image
+    SysSecBootCP = 3,  // the modem image
 };
 
 // Flash areas (byte addresses; units of 256 KB, pages of 4 KB).
 constexpr uint32_t SECBOOT_UNIT_SIZE = 0x40000u, SECBOOT_PAGE_SIZE = 0x1000u;
-constexpr uint32_t SECBOOT_USB_CERT_ADDR = 0x1EF00000u;   // unit 1980
+constexpr uint32_t SECBOOT_USB_CERT_ADDR = 0x1EF00000u;  // unit 1980
 constexpr uint32_t SECBOOT_CODE_CERT_ADDR = 0x1EF40000u;  // unit 1981
 constexpr uint32_t SECBOOT_VERSION_AREA_ADDR = 0x1F100000u;  // unit 1988
 constexpr uint32_t SECBOOT_TEMP_VERSION_AREA_ADDR = 0x1F140000u;  // unit 1989
@@ -46,8 +46,8 @@ constexpr uint32_t CERT_BINARY_MAGIC = 0, CERT_ENC_VERSION = 4, CERT_HASH = 68, 
                    CERT_HOST_INFO = 136, CERT_RAND_KEY = 200, CERT_ENC_ENABLED_MAGIC = 328, CERT_ENC_RANGE = 332,
                    CERT_LAST_ENC_VALUE = 336, CERT_SIGNATURE = 352, CERT_VERSION_TEXT = 416;
 constexpr uint32_t CERT_VERSION_TEXT_SIZE = 96;
-constexpr uint32_t SECBOOT_SIGNED_BLOCK_SIZE = 64;   // one 512-bit RSA block
-constexpr uint32_t SECBOOT_HASH_CONTENT_SIZE = 36;   // what an opened digest block delivers
+constexpr uint32_t SECBOOT_SIGNED_BLOCK_SIZE = 64;  // one 512-bit RSA block
+constexpr uint32_t SECBOOT_HASH_CONTENT_SIZE = 36;  // what an opened digest block delivers
 constexpr uint32_t SECBOOT_HOST_INFO_SIZE = 60;
 
 // Host record of a download `SysSecBootHostInfo` (60 bytes).

@@ -16,7 +16,7 @@ constexpr uint8_t HDLC_FRAME_ASYNC = 0x7E;
 constexpr uint8_t HDLC_ESCAPE = 0x7D;
 constexpr uint8_t HDLC_MASK = 0x20;
 constexpr uint32_t MAX_PACKET_LEN = 0x4100 * 2;  // 33,280
-constexpr uint32_t MIN_PACKET_LEN = 3;           // one payload byte and the FCS
+constexpr uint32_t MIN_PACKET_LEN = 3;  // one payload byte and the FCS
 constexpr uint16_t CRC_16_L_SEED = 0xFFFF;
 constexpr uint16_t CRC_16_L_OK_NEG = 0xF0B8;
 
@@ -81,10 +81,7 @@ inline uint16_t CRC_16_L_STEP(uint16_t crc, uint8_t byte)
 {
     return uint16_t((crc >> 8) ^ CRC_Table[(crc ^ byte) & 0xFF]);
 }
-inline uint8_t* DloadRingSlot(uint32_t slot)
-{
-    return phys_ptr<uint8_t>(DLOAD_RING_ADDR + slot * DLOAD_PACKET_SIZE);
-}
+inline uint8_t* DloadRingSlot(uint32_t slot) { return phys_ptr<uint8_t>(DLOAD_RING_ADDR + slot * DLOAD_PACKET_SIZE); }
 
 void DloadInit();
 void DloadReceive(const uint8_t* rx, uint32_t size);

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-constexpr uint32_t DLOAD_BLOCK_SIZE = 0x40000;        // the NAND erase unit
+constexpr uint32_t DLOAD_BLOCK_SIZE = 0x40000;  // the NAND erase unit
 constexpr uint32_t DLOAD_PAGE_SIZE = 4096;
 constexpr uint32_t DLOAD_COMPARE_BUFF_SIZE = 270336;
 constexpr uint32_t DLOAD_NO_IMAGE = 0xFFFFFFFFu;

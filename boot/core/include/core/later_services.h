@@ -4,7 +4,6 @@
 // real implementation lands.
 #pragma once
 
-
 #include <cstdint>
 
 // The semaphore of the memory shared with the modem: nothing else takes it before the

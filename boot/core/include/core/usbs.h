@@ -16,8 +16,8 @@ constexpr uint32_t USBOTG_PHY_ENABLE_ADDR = 0xE010E80Cu;  // system controller, 
 constexpr uint32_t USB_OTG_INT_NUM = 56;
 
 namespace UsbOtgReg {
-constexpr uint32_t GAHBCFG = 0x008, GUSBCFG = 0x00C, GRSTCTL = 0x010, GINTSTS = 0x014, GINTMSK = 0x018,
-                   GRXSTSP = 0x020, GRXFSIZ = 0x024, GNPTXFSIZ = 0x028;
+constexpr uint32_t GAHBCFG = 0x008, GUSBCFG = 0x00C, GRSTCTL = 0x010, GINTSTS = 0x014, GINTMSK = 0x018, GRXSTSP = 0x020,
+                   GRXFSIZ = 0x024, GNPTXFSIZ = 0x028;
 constexpr uint32_t DCFG = 0x800, DCTL = 0x804, DSTS = 0x808, DIEPMSK = 0x810, DOEPMSK = 0x814, DAINT = 0x818,
                    DAINTMSK = 0x81C;
 constexpr uint32_t PCGCCTL = 0xE00;
@@ -33,7 +33,7 @@ constexpr uint32_t DOEPINT(uint32_t n) { return 0xB08 + 0x20 * n; }
 constexpr uint32_t DOEPTSIZ(uint32_t n) { return 0xB10 + 0x20 * n; }
 constexpr uint32_t DOEPDMA(uint32_t n) { return 0xB14 + 0x20 * n; }
 constexpr uint32_t EP_FIFO(uint32_t n) { return 0x1000 + 0x1000 * n; }
-} // namespace UsbOtgReg
+}  // namespace UsbOtgReg
 
 // ---------------------------------------------------------------------------------------
 // Controller state
@@ -89,7 +89,7 @@ struct nu_usbf_hwctrl {
 
 enum DEVICE_MODE : uint8_t {
     TARVINE_USB = 0,  // bulk-out data goes to the receive ring
-    LINEAR_USB = 1,   // bulk-out data goes to a linear buffer
+    LINEAR_USB = 1,  // bulk-out data goes to a linear buffer
 };
 
 constexpr uint32_t USB_SPEED_HIGH = 0, USB_SPEED_FULL = 1;

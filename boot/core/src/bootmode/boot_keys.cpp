@@ -31,7 +31,7 @@ bool any_key_held()
     return false;
 }
 
-} // namespace
+}  // namespace
 
 void KEYPAD_Drv_InitPort()
 {

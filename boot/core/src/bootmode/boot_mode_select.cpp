@@ -120,7 +120,7 @@ void choose_interrupted_download()
         boot_mode = BOOT_MODE_USER_DNLOAD_FAIL;
 }
 
-} // namespace
+}  // namespace
 
 bool BootSWCheck() { return FSA9480_Get_ADC_Status() == kSoftwareDownloadAdc; }
 

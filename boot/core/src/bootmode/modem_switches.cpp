@@ -15,7 +15,7 @@ namespace {
 
 const char* side(uint32_t sel) { return sel ? "CP" : "AP"; }
 
-} // namespace
+}  // namespace
 
 void USBSwitch(uint32_t sel)
 {
@@ -39,7 +39,8 @@ void Boot_CPSide_Upload_Setting()
 {
     while (!Get_Twinara_Semaphore()) {
     }
-    *phys_ptr<uint32_t>(CP_BOOT_MODE_ADDR) = boot_mode == BOOT_MODE_UPLOAD ? RESET_DUMP_VALID_MAGIC_NUMBER : NORMAL_BOOT;
+    *phys_ptr<uint32_t>(CP_BOOT_MODE_ADDR) =
+        boot_mode == BOOT_MODE_UPLOAD ? RESET_DUMP_VALID_MAGIC_NUMBER : NORMAL_BOOT;
     Twinara_Release_Semaphore();
 }
 

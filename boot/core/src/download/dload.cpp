@@ -71,7 +71,7 @@ void store_byte(uint8_t byte)
     g_Hdlc.crc = CRC_16_L_STEP(g_Hdlc.crc, byte);
 }
 
-} // namespace
+}  // namespace
 
 const std::array<uint16_t, 256> CRC_Table = make_crc_table();
 
@@ -111,33 +111,33 @@ void DloadReceive(const uint8_t* rx, uint32_t size)
     for (uint32_t i = 0; i < size; ++i) {
         const uint8_t byte = rx[i];
         switch (g_Hdlc.State) {
-        case HDLC_STATE_IDLE:
-            if (byte == HDLC_FRAME_ASYNC)
-                g_Hdlc.State = HDLC_STATE_AWAKE;
-            break;
-        case HDLC_STATE_AWAKE:
-            if (byte == HDLC_FRAME_ASYNC) {
-                g_Hdlc.State = HDLC_STATE_IDLE;
-            } else {
-                g_Hdlc.RxBuffIndex = 0;
-                g_Dload.bPacketRcvd = 0;
-                g_Hdlc.crc = CRC_16_L_SEED;
-                g_Hdlc.FrameNum = byte;
+            case HDLC_STATE_IDLE:
+                if (byte == HDLC_FRAME_ASYNC)
+                    g_Hdlc.State = HDLC_STATE_AWAKE;
+                break;
+            case HDLC_STATE_AWAKE:
+                if (byte == HDLC_FRAME_ASYNC) {
+                    g_Hdlc.State = HDLC_STATE_IDLE;
+                } else {
+                    g_Hdlc.RxBuffIndex = 0;
+                    g_Dload.bPacketRcvd = 0;
+                    g_Hdlc.crc = CRC_16_L_SEED;
+                    g_Hdlc.FrameNum = byte;
+                    g_Hdlc.State = HDLC_STATE_READY;
+                }
+                break;
+            case HDLC_STATE_READY:
+                if (byte == HDLC_ESCAPE)
+                    g_Hdlc.State = HDLC_STATE_ESCAPE;
+                else if (byte == HDLC_FRAME_ASYNC)
+                    end_of_frame();
+                else
+                    store_byte(byte);
+                break;
+            case HDLC_STATE_ESCAPE:
                 g_Hdlc.State = HDLC_STATE_READY;
-            }
-            break;
-        case HDLC_STATE_READY:
-            if (byte == HDLC_ESCAPE)
-                g_Hdlc.State = HDLC_STATE_ESCAPE;
-            else if (byte == HDLC_FRAME_ASYNC)
-                end_of_frame();
-            else
-                store_byte(byte);
-            break;
-        case HDLC_STATE_ESCAPE:
-            g_Hdlc.State = HDLC_STATE_READY;
-            store_byte(byte ^ HDLC_MASK);
-            break;
+                store_byte(byte ^ HDLC_MASK);
+                break;
         }
         if (g_Hdlc.RxBuffIndex >= MAX_PACKET_LEN) {
             EdbgOutputDebugString("NAK_TOO_LARGE len=%d %d\n", int(g_Hdlc.RxBuffIndex), int(i));

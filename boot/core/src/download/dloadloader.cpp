@@ -54,7 +54,7 @@ void load_full_block(uint32_t index)
     }
 }
 
-} // namespace
+}  // namespace
 
 uint32_t MmuGetNonPagingRegionOffset() { return guNonPagingRegionOffsetFromBin; }
 
@@ -110,11 +110,11 @@ void LaunchNucleus()
     const uint32_t control = MemMMUCacheEnable(gMMUL1PageTable, MMU_MODE_OS);
     BmELFHeader header;
     switch (BmLoadOsImage(&header)) {
-    case OsImageLoad::Loaded: break;
-    case OsImageLoad::NoHeader: BmStopLoad("\r\nLaunchNucleus(): There is no ELF header\r\n");
-    case OsImageLoad::TooManySegments: BmStopLoad(OS_TOO_MANY_SEGMENTS_MESSAGE);
-    case OsImageLoad::Unreadable: BmStopLoad("\r\nLaunchNucleus(): segment infos could not be read\r\n");
-    case OsImageLoad::Refused: SpinForever();  // the loader said why
+        case OsImageLoad::Loaded: break;
+        case OsImageLoad::NoHeader: BmStopLoad("\r\nLaunchNucleus(): There is no ELF header\r\n");
+        case OsImageLoad::TooManySegments: BmStopLoad(OS_TOO_MANY_SEGMENTS_MESSAGE);
+        case OsImageLoad::Unreadable: BmStopLoad("\r\nLaunchNucleus(): segment infos could not be read\r\n");
+        case OsImageLoad::Refused: SpinForever();  // the loader said why
     }
     apply_nv_settings();
     LoadCompSegments();

@@ -64,7 +64,10 @@ uint32_t pages_of(uint32_t size) { return (size + DLOAD_PAGE_SIZE - 1) / DLOAD_P
 
 bool in_records_area(uint32_t addr) { return addr >= FLASH_RECORDS_START_ADDR && addr < FLASH_MAP_END_ADDR; }
 
-bool version_accepted(uint32_t result) { return result == SysSecBootResultSuccess || result == SysSecBootResultSameVersion; }
+bool version_accepted(uint32_t result)
+{
+    return result == SysSecBootResultSuccess || result == SysSecBootResultSameVersion;
+}
 
 // Areas whose blocks are erased before writing, and how.
 bool erase_block_before_write(uint32_t addr, uint32_t& result)
@@ -132,7 +135,7 @@ uint32_t write_gathered_block()
     return dload_nand_write_block_raw(uCurBlockAddr, size, "tarvine_bml_write(0x%x)\n", 0);
 }
 
-} // namespace
+}  // namespace
 
 uint32_t dload_nand_gather(uint32_t blockAddr, bool startsBlock, const uint8_t* buff, uint32_t len, uint32_t blockSize)
 {
@@ -185,8 +188,8 @@ uint32_t dload_nand_write_block_raw(uint32_t blockAddr, uint32_t size, const cha
         }
         if (std::memcmp(gBlockBuf, gCompareBlockBuff, bytes) == 0)
             return ACK;
-        EdbgOutputDebugString("Error: data corruption detected at bml_write/read at(0x%x) size(%d. retry \n",
-                              blockAddr, int(size));
+        EdbgOutputDebugString("Error: data corruption detected at bml_write/read at(0x%x) size(%d. retry \n", blockAddr,
+                              int(size));
         ++uRetryTotalFailCount;
         uint32_t erased;
         if (!erase_block_before_write(blockAddr & ~(DLOAD_BLOCK_SIZE - 1), erased))
@@ -216,7 +219,8 @@ uint32_t dload_nand_erase(uint32_t addr, uint32_t len)
         return NAK_INVALID_LEN;
 
     if (uRetryTotalFailCount != 0)
-        EdbgOutputDebugString("BinaryLen(%d), Retry total count %d(Reset)\n", int(CurBinaryLen), int(uRetryTotalFailCount));
+        EdbgOutputDebugString("BinaryLen(%d), Retry total count %d(Reset)\n", int(CurBinaryLen),
+                              int(uRetryTotalFailCount));
     uCurBlockAddr = addr;
     uCurBlockBufSize = 0;
     uRetryTotalFailCount = 0;
@@ -357,7 +361,8 @@ uint32_t dload_nand_lock()
     if (gFactoryFsSelected) {
         const int32_t defrag = tarvine_stl_defragment(0, kStlPartition);
         if (defrag != 0) {
-            EdbgOutputDebugString("dload_nand_lock : tarvine_stl_defragment failed. error(0x%08x) \n", uint32_t(defrag));
+            EdbgOutputDebugString("dload_nand_lock : tarvine_stl_defragment failed. error(0x%08x) \n",
+                                  uint32_t(defrag));
             cpu_halt();
         }
         static const char kFormatNeeded[] = "Factory Format Needed";

@@ -60,7 +60,7 @@ uint32_t write_boot_block()
     return NAK_VERIFY_FAILED;
 }
 
-} // namespace
+}  // namespace
 
 uint32_t dload_nand_read_bl3_info_block(uint32_t addr, BL3IB* pInfo)
 {
@@ -76,8 +76,7 @@ uint32_t dload_nand_read_bl3_info_block(uint32_t addr, BL3IB* pInfo)
     pInfo->nAge2 = le32_get(raw + 24);
     pInfo->nDummy2 = le32_get(raw + 28);
     return pInfo->nMagic1[0] == BL3_INFO_MAGIC1 && pInfo->nMagic1[1] == BL3_INFO_MAGIC2 &&
-           pInfo->nMagic2[0] == BL3_INFO_MAGIC1 && pInfo->nMagic2[1] == BL3_INFO_MAGIC2 &&
-           pInfo->nAge1 == pInfo->nAge2;
+           pInfo->nMagic2[0] == BL3_INFO_MAGIC1 && pInfo->nMagic2[1] == BL3_INFO_MAGIC2 && pInfo->nAge1 == pInfo->nAge2;
 }
 
 uint32_t dload_nand_write_bl3_info_block(uint32_t addr, uint32_t age)

@@ -61,7 +61,7 @@ void print_banner()
     DBGDLOAD(0, "\n\n\n");
 }
 
-} // namespace
+}  // namespace
 
 void DloadMain()
 {

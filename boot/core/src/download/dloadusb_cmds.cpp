@@ -115,7 +115,7 @@ void print_host_text(const char* format, const void* field)
     DBGDLOAD(4, format, text);
 }
 
-} // namespace
+}  // namespace
 
 void DloadCmdUSBWrite()
 {
@@ -183,7 +183,8 @@ void DloadCmdUSBSecurity()
         SysSecBootHaltOnFatalError();
     DBGDLOAD(4, "security_usb_cmd ()\n");
     print_host_text("gHostInfo.pComputerName = %s\n", gHostInfo.szComputerName);
-    DBGDLOAD(4, "gHostInfo.pIP = %d %d %d %d\n", gHostInfo.pIP[0], gHostInfo.pIP[1], gHostInfo.pIP[2], gHostInfo.pIP[3]);
+    DBGDLOAD(4, "gHostInfo.pIP = %d %d %d %d\n", gHostInfo.pIP[0], gHostInfo.pIP[1], gHostInfo.pIP[2],
+             gHostInfo.pIP[3]);
     print_host_text("gHostInfo.pLocation = %s\n", gHostInfo.pLocation);
     print_host_text("gHostInfo.pToolVer = %s\n", gHostInfo.pToolVer);
     DBGDLOAD(4, "gHostInfo.uDatePC = %d\n", int(gHostInfo.uDatePC));

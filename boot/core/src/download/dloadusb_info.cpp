@@ -20,8 +20,8 @@ public:
 };
 
 constexpr uint32_t kNoImage = 0xFFFFFFFFu;
-constexpr uint32_t kImageAddrs[13] = {kNoImage,   kNoImage,   kNoImage,   kNoImage,   0x01300000, 0x03600000, 0x1EC00000,
-                                      0x09800000, kNoImage, kNoImage, kNoImage, kNoImage, kNoImage};
+constexpr uint32_t kImageAddrs[13] = {kNoImage,   kNoImage, kNoImage, kNoImage, 0x01300000, 0x03600000, 0x1EC00000,
+                                      0x09800000, kNoImage, kNoImage, kNoImage, kNoImage,   kNoImage};
 
 constexpr InfoRecord make_phone_info()
 {
@@ -41,13 +41,13 @@ constexpr InfoRecord make_phone_info()
         r.bytes[156 + i] = DLOAD_TOOL_MIN_VERSION[i];
     r.word(160, NAND_INFO_MAGIC);
     r.word(164, 0x20000);  // nand_block_size
-    r.word(168, 32);       // nand_page_count
-    r.word(172, 0x800);    // nand_page_size
-    r.word(176, 2);        // nand_type: Plexnand
-    r.word(180, 0);        // nand_info_version
+    r.word(168, 32);  // nand_page_count
+    r.word(172, 0x800);  // nand_page_size
+    r.word(176, 2);  // nand_type: Plexnand
+    r.word(180, 0);  // nand_info_version
     return r;
 }
 
-} // namespace
+}  // namespace
 
 const std::array<uint8_t, PHONE_INFO_SIZE> phone_info = make_phone_info().bytes;

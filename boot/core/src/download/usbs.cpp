@@ -27,8 +27,8 @@ uint8_t* g_pReadPt = phys_ptr<uint8_t>(USB_LINEAR_BUFFER_ADDR);
 
 // GINTSTS bits.
 constexpr uint32_t INT_CURMODE_HOST = 1u << 0, INT_RX_FIFO_NOT_EMPTY = 1u << 4, INT_SUSPEND = 1u << 11,
-                   INT_RESET = 1u << 12, INT_ENUMDONE = 1u << 13, INT_IN_EP = 1u << 18,
-                   INT_OUT_EP = 1u << 19, INT_RESUME = 1u << 31;
+                   INT_RESET = 1u << 12, INT_ENUMDONE = 1u << 13, INT_IN_EP = 1u << 18, INT_OUT_EP = 1u << 19,
+                   INT_RESUME = 1u << 31;
 constexpr uint32_t INTR_MSK = 0x800C3810u;
 // Endpoint control and interrupt bits.
 constexpr uint32_t DEPCTL_EPENA_CNAK = 0x84000000u, DEPCTL_SNAK = 1u << 27, DEPCTL_OPEN = 0x18008000u;
@@ -43,7 +43,10 @@ uint32_t link_read(uint32_t reg) { return reg_read32(USBOTG_LINK_BASE + reg); }
 void link_write(uint32_t reg, uint32_t value) { reg_write32(USBOTG_LINK_BASE + reg, value); }
 void phy_write(uint32_t reg, uint32_t value) { reg_write32(USBOTG_PHY_BASE + reg, value); }
 
-uint32_t bulk_max_packet() { return hwctrl.is_speed == USB_SPEED_FULL ? USB_FS_BULK_MAX_PACKET : USB_HS_BULK_MAX_PACKET; }
+uint32_t bulk_max_packet()
+{
+    return hwctrl.is_speed == USB_SPEED_FULL ? USB_FS_BULK_MAX_PACKET : USB_HS_BULK_MAX_PACKET;
+}
 
 void read_fifo_words(uint32_t ep, uint8_t* dst, uint32_t length)
 {
@@ -55,10 +58,7 @@ void read_fifo_words(uint32_t ep, uint8_t* dst, uint32_t length)
 }
 
 // The ring has one slot less than its size: a full ring would look empty.
-bool ring_has_room()
-{
-    return uint16_t((g_Dload.wInBuffCnt + 1) % DLOAD_PACKET_BUFF_MAX) != g_Dload.wOutBuffCnt;
-}
+bool ring_has_room() { return uint16_t((g_Dload.wInBuffCnt + 1) % DLOAD_PACKET_BUFF_MAX) != g_Dload.wOutBuffCnt; }
 
 void store_in_ring(uint32_t length)
 {
@@ -121,7 +121,7 @@ void handle_out_endpoints()
     }
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------
 // Start-up
@@ -367,8 +367,7 @@ void HWCTRL_Process_IN_Start(uint32_t ep)
     const uint32_t length = endpoint.transfer.remaining_length;
     link_write(DIEPINT(ep), DEPINT_ALL);
     link_write(DIEPTSIZ(ep), length | (length / maxPacket + (length % maxPacket ? 1 : 0)) << 19);
-    const uint32_t control =
-        (link_read(DIEPCTL(ep)) & 0x7800u) | DEPCTL_EPENA_CNAK | ep << 22 | 0x88000u | maxPacket;
+    const uint32_t control = (link_read(DIEPCTL(ep)) & 0x7800u) | DEPCTL_EPENA_CNAK | ep << 22 | 0x88000u | maxPacket;
     // The controller wants the enable written repeatedly before it takes it.
     for (int i = 0; i < 100; ++i)
         link_write(DIEPCTL(ep), control);
@@ -386,8 +385,8 @@ void HWCTRL_Process_IN(uint32_t ep)
     }
     if ((intr & DEPINT_TX_EMPTY) && endpoint.transfer.state == USBF_XFER_SENDING) {
         usbf_hwctrl_transfer& transfer = endpoint.transfer;
-        const uint32_t n = transfer.remaining_length < endpoint.fifo_size ? transfer.remaining_length
-                                                                           : endpoint.fifo_size;
+        const uint32_t n =
+            transfer.remaining_length < endpoint.fifo_size ? transfer.remaining_length : endpoint.fifo_size;
         HWCTRL_Write_Fifo(ep, transfer.data, n);
         transfer.data += n;
         transfer.remaining_length -= n;

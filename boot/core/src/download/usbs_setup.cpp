@@ -89,52 +89,52 @@ void get_descriptor(const NU_USB_SETUP_PKT& setup)
     const USB_DESCRIPTOR_SET& set = g_UsbDescriptors;
     const uint8_t index = uint8_t(setup.wValue);
     switch (setup.wValue >> 8) {
-    case DESC_DEVICE: reply(set.device, set.device_size); break;
-    case DESC_CONFIGURATION: reply(set.configuration, smaller(setup.wLength, set.configuration_size)); break;
-    case DESC_STRING:
-        if (index < 3)
-            reply(set.strings[index], smaller(setup.wLength, set.string_sizes[index]));
-        break;
-    case DESC_DEVICE_QUALIFIER: reply(set.qualifier, set.qualifier_size); break;
-    default: break;
+        case DESC_DEVICE: reply(set.device, set.device_size); break;
+        case DESC_CONFIGURATION: reply(set.configuration, smaller(setup.wLength, set.configuration_size)); break;
+        case DESC_STRING:
+            if (index < 3)
+                reply(set.strings[index], smaller(setup.wLength, set.string_sizes[index]));
+            break;
+        case DESC_DEVICE_QUALIFIER: reply(set.qualifier, set.qualifier_size); break;
+        default: break;
     }
 }
 
 void dispatch_request(const NU_USB_SETUP_PKT& setup)
 {
     switch (setup.bRequest) {
-    case GET_STATUS: get_status(setup); break;
-    case CLEAR_FEATURE: set_feature(setup, false); break;
-    case SET_FEATURE: set_feature(setup, true); break;
-    case SET_ADDRESS: link_write(DCFG, uint32_t(setup.wValue) << 4 | 0x40000u | hwctrl.is_speed); break;
-    case GET_DESCRIPTOR: get_descriptor(setup); break;
-    case GET_CONFIGURATION:
-        g_ReplyBuff[0] = uint8_t(g_ConfigValue);
-        reply(g_ReplyBuff, 1);
-        break;
-    case SET_CONFIGURATION:
-        g_ConfigValue = setup.wValue;
-        hwctrl.is_configured = 1;
-        break;
-    case GET_INTERFACE:
-        g_ReplyBuff[0] = g_AlternateSetting;
-        reply(g_ReplyBuff, 1);
-        break;
-    case SET_INTERFACE: g_AlternateSetting = uint8_t(setup.wValue); break;
-    case SET_DESCRIPTOR:
-    case SYNCH_FRAME:
-    case SET_CONTROL_LINE_STATE: break;
-    case SET_LINE_CODING:
-        // The host's first line coding is what makes the bulk pipes usable.
-        hwctrl.ep0_rx_done = 0;
-        OpenPipe();
-        HWCTRL_Arm_Bulk_Out();
-        break;
-    default: EdbgOutputDebugStringA(0, " @@@@@ \n"); break;
+        case GET_STATUS: get_status(setup); break;
+        case CLEAR_FEATURE: set_feature(setup, false); break;
+        case SET_FEATURE: set_feature(setup, true); break;
+        case SET_ADDRESS: link_write(DCFG, uint32_t(setup.wValue) << 4 | 0x40000u | hwctrl.is_speed); break;
+        case GET_DESCRIPTOR: get_descriptor(setup); break;
+        case GET_CONFIGURATION:
+            g_ReplyBuff[0] = uint8_t(g_ConfigValue);
+            reply(g_ReplyBuff, 1);
+            break;
+        case SET_CONFIGURATION:
+            g_ConfigValue = setup.wValue;
+            hwctrl.is_configured = 1;
+            break;
+        case GET_INTERFACE:
+            g_ReplyBuff[0] = g_AlternateSetting;
+            reply(g_ReplyBuff, 1);
+            break;
+        case SET_INTERFACE: g_AlternateSetting = uint8_t(setup.wValue); break;
+        case SET_DESCRIPTOR:
+        case SYNCH_FRAME:
+        case SET_CONTROL_LINE_STATE: break;
+        case SET_LINE_CODING:
+            // The host's first line coding is what makes the bulk pipes usable.
+            hwctrl.ep0_rx_done = 0;
+            OpenPipe();
+            HWCTRL_Arm_Bulk_Out();
+            break;
+        default: EdbgOutputDebugStringA(0, " @@@@@ \n"); break;
     }
 }
 
-} // namespace
+}  // namespace
 
 void HWCTRL_Process_Setup()
 {

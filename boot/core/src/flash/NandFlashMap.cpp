@@ -11,8 +11,9 @@ constexpr uint16_t kRawRO = VLX_BML_PI_ATTR_SLC | VLX_BML_PI_ATTR_RO;
 constexpr uint16_t kRawRW = VLX_BML_PI_ATTR_SLC | VLX_BML_PI_ATTR_RW;
 constexpr uint16_t kStlRW = VLX_BML_PI_ATTR_SLC | VLX_BML_PI_ATTR_STL | VLX_BML_PI_ATTR_RW;
 constexpr uint32_t kClosesBeforeFormat = 3;
-} // namespace
+}  // namespace
 
+// clang-format off
 const VLXPartEntry gFlashMapEntries[FLASH_MAP_ENTRIES] = {
     {9, kRawRO, 0, 1, 0, 0},        // first boot stages
     {0, kRawRO, 1, 15, 0, 0},       // main boot loader slots
@@ -22,6 +23,7 @@ const VLXPartEntry gFlashMapEntries[FLASH_MAP_ENTRIES] = {
     {23, kRawRW, 1968, 16, 0, 0},   // NV area and image information, page-wise
     {24, kRawRW, 1984, 20, 0, 0},   // secure-boot and boot-loader records, page-wise
 };
+// clang-format on
 
 uint32_t FlashFirstStart = 1;
 uint32_t gbBmlFormating;
@@ -61,8 +63,8 @@ void format_block_layer(char bForceFormat)
     gbBmlFormating = 1;
     for (uint32_t i = 0; i < kClosesBeforeFormat; ++i)
         tarvine_bml_close();
-    const int32_t r = bForceFormat ? tarvine_bml_format(&stNandPartitionInfo)
-                                   : tarvine_bml_repartition(&stNandPartitionInfo);
+    const int32_t r =
+        bForceFormat ? tarvine_bml_format(&stNandPartitionInfo) : tarvine_bml_repartition(&stNandPartitionInfo);
     if (r != 0)
         NandOpLogStop("Flash_Init(%d lines): tarvine_bml operation failed. result(%x) \n", __LINE__, gErrorOemVlxFlash);
     int32_t opened = tarvine_bml_open();
@@ -88,7 +90,7 @@ void open_partition_21()
     tarvine_stl_format(FLASH_STL_PARTITION_21);
 }
 
-} // namespace
+}  // namespace
 
 REPLACEABLE uint32_t Flash_Init(char bForceFormat)
 {

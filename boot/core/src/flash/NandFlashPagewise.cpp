@@ -21,7 +21,7 @@ bool read_pages(uint32_t nPage, uint32_t nPgs, uint8_t* pBuf)
     return tarvine_bml_read(nPage * kSctsPerPage, nPgs * kSctsPerPage, pBuf, nullptr) == 0;
 }
 
-} // namespace
+}  // namespace
 
 uint32_t Flash_Read_Data_4K(uint8_t* buffer, uint32_t flash_address, uint32_t nbytes)
 {

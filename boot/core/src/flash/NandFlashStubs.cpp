@@ -2,7 +2,7 @@
 
 namespace {
 constexpr int32_t kNoSuchLayer = -1;
-} // namespace
+}  // namespace
 
 int32_t BML_Init() { return kNoSuchLayer; }
 int32_t BML_Open() { return kNoSuchLayer; }

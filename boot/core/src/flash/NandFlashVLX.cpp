@@ -155,9 +155,9 @@ void keep_diagnostic_copy(uint32_t address, const uint8_t* buffer, uint32_t nbyt
 // The log lines of one operation's routing failures.
 struct RouteTexts {
     const char* geometry_failed;  // source line, the failed call's name, the layer status
-    bool table_call_named;        // reads name every geometry failure after the table call
-    const char* over_range;       // source line
-    const char* logscts_failed;   // source line, the layer status
+    bool table_call_named;  // reads name every geometry failure after the table call
+    const char* over_range;  // source line
+    const char* logscts_failed;  // source line, the layer status
 };
 
 const RouteTexts kReadTexts = {"Flash_Read_Data(%d lines): %s failed. nRet(0x%x) \n", true,
@@ -172,12 +172,12 @@ bool checked_route(uint32_t flash_address, uint32_t nbytes, const RouteTexts& te
 {
     const char* failed = nullptr;
     switch (route(flash_address, nbytes, r, &failed)) {
-    case RouteResult::GeometryFailed:
-        NandOpLog(texts.geometry_failed, __LINE__, texts.table_call_named ? "tarvine_get_full_bmlparti" : failed,
-                  gErrorOemVlxFlash);
-        return false;
-    case RouteResult::OutOfRange: NandOpLog(texts.over_range, __LINE__); return false;
-    case RouteResult::Found: break;
+        case RouteResult::GeometryFailed:
+            NandOpLog(texts.geometry_failed, __LINE__, texts.table_call_named ? "tarvine_get_full_bmlparti" : failed,
+                      gErrorOemVlxFlash);
+            return false;
+        case RouteResult::OutOfRange: NandOpLog(texts.over_range, __LINE__); return false;
+        case RouteResult::Found: break;
     }
     if (!r->bStl)
         return true;
@@ -324,7 +324,7 @@ uint32_t erase_routed(uint16_t block, uint32_t block_count)
     return tarvine_bml_erase(block, block_count) == 0 ? FLASH_SUCCESS : FLASH_ERASE_FAIL;
 }
 
-} // namespace
+}  // namespace
 
 REPLACEABLE uint32_t Flash_Read_Data(uint8_t* buffer, uint32_t flash_address, uint32_t nbytes)
 {
@@ -336,7 +336,7 @@ REPLACEABLE uint32_t Flash_Read_Data(uint8_t* buffer, uint32_t flash_address, ui
     }
     FlashAcquireMutex();
     const uint32_t r = in_pagewise_area(flash_address) ? Flash_Read_Data_4K(buffer, flash_address, nbytes)
-                                                        : read_routed(buffer, flash_address, nbytes);
+                                                       : read_routed(buffer, flash_address, nbytes);
     if (r == FLASH_SUCCESS)
         keep_diagnostic_copy(flash_address, buffer, nbytes);
     FlashReleaseMutex();
@@ -347,7 +347,7 @@ REPLACEABLE uint32_t Flash_Write_Data(const uint8_t* buffer, uint32_t flash_addr
 {
     FlashAcquireMutex();
     const uint32_t r = in_pagewise_area(flash_address) ? Flash_Write_Data_4K(buffer, flash_address, nbytes)
-                                                        : write_routed(buffer, flash_address, nbytes);
+                                                       : write_routed(buffer, flash_address, nbytes);
     FlashReleaseMutex();
     return r;
 }

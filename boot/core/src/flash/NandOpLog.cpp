@@ -16,7 +16,7 @@ void record(const char* format, va_list args)
     ++guiNandOpLogIndex;
 }
 
-} // namespace
+}  // namespace
 
 void NandOpLog(const char* format, ...)
 {

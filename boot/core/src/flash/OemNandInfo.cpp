@@ -20,7 +20,7 @@ bool is_mask(uint32_t v) { return v <= 0xFFFF && is_flag(v ^ 0xFFFF); }
 // of zeros, which would read as every flag set and, stored back, set them all.
 bool stored_flags(uint32_t* w) { return OemGetHomeDLFlag(w) == 1; }
 
-} // namespace
+}  // namespace
 
 REPLACEABLE uint32_t OemGetNandInfoVLX(uint8_t* pstHeaderInfo)
 {

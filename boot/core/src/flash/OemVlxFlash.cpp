@@ -73,7 +73,7 @@ int32_t format_with(VLXPartI* pstPartI, uint32_t nFlag)
     return bml_status(VLX_BML_Format(kVol, pstPartI, nFlag));
 }
 
-} // namespace
+}  // namespace
 
 int32_t tarvine_ftl_init()
 {
@@ -108,8 +108,7 @@ int32_t tarvine_bml_erase(uint32_t nVun, uint32_t nNumOfUnits)
 int32_t tarvine_bml_unlock_wholearea()
 {
     uint32_t nReturned = 0;
-    return bml_result(
-        VLX_BML_IOCtl(kVol, VLX_BML_IOCTL_UNLOCK_WHOLEAREA, nullptr, 0, nullptr, 0, &nReturned));
+    return bml_result(VLX_BML_IOCtl(kVol, VLX_BML_IOCTL_UNLOCK_WHOLEAREA, nullptr, 0, nullptr, 0, &nReturned));
 }
 
 namespace {
@@ -129,7 +128,7 @@ VLXResult read_scts_with_retries(uint32_t nVpn, uint32_t n1stSecOff, uint32_t nN
     return r;
 }
 
-} // namespace
+}  // namespace
 
 // The block layer lays sectors out as whole pages, a sector at its offset within its page;
 // the caller's buffer holds just the sectors asked for, so a start inside a page is read

@@ -25,7 +25,7 @@ int32_t result_of(VLXResult r)
     return -1;
 }
 
-} // namespace
+}  // namespace
 
 int32_t tarvine_otp_read(uint32_t page, uint8_t* page_buf)
 {

@@ -56,15 +56,15 @@ bool apply_lock(VLXLowFuncTbl* t, uint32_t nBlk, uint32_t nOpcode)
     if (nState == VLX_LLD_BLK_STAT_LOCKED_TIGHT && nOpcode != FLASH_LOCKTIGHT_OP)
         return false;
     switch (nOpcode) {
-    case FLASH_UNLOCK_OP: return lock_call(t, VLX_LLD_IOCTL_UNLOCK_BLOCK, nBlk) == VLX_LLD_SUCCESS;
-    case FLASH_LOCK_OP: return lock_call(t, VLX_LLD_IOCTL_LOCK_BLOCK, nBlk) == VLX_LLD_SUCCESS;
-    default:
-        return lock_call(t, VLX_LLD_IOCTL_LOCK_BLOCK, nBlk) == VLX_LLD_SUCCESS &&
-               lock_call(t, VLX_LLD_IOCTL_LOCK_TIGHT, nBlk) == VLX_LLD_SUCCESS;
+        case FLASH_UNLOCK_OP: return lock_call(t, VLX_LLD_IOCTL_UNLOCK_BLOCK, nBlk) == VLX_LLD_SUCCESS;
+        case FLASH_LOCK_OP: return lock_call(t, VLX_LLD_IOCTL_LOCK_BLOCK, nBlk) == VLX_LLD_SUCCESS;
+        default:
+            return lock_call(t, VLX_LLD_IOCTL_LOCK_BLOCK, nBlk) == VLX_LLD_SUCCESS &&
+                   lock_call(t, VLX_LLD_IOCTL_LOCK_TIGHT, nBlk) == VLX_LLD_SUCCESS;
     }
 }
 
-} // namespace
+}  // namespace
 
 VLXResult oem_lld_finished(VLXLowFuncTbl* t, const VLXDevSpec& spec, uint32_t nDev, uint32_t nPbn, VLXResult r)
 {

@@ -27,8 +27,7 @@ struct PageLayout {
 // its sectors.
 bool page_layout(const VLXDevSpec& spec, PageLayout* l)
 {
-    if (spec.nSctsPerPG == 0 ||
-        uint32_t(spec.nSctsPerPG) * VLX_SECTOR_SIZE != OEM_FLASH_PAGE_SIZE)
+    if (spec.nSctsPerPG == 0 || uint32_t(spec.nSctsPerPG) * VLX_SECTOR_SIZE != OEM_FLASH_PAGE_SIZE)
         return false;
     l->sectors = spec.nSctsPerPG;
     l->spare_per_sct = spec.nSparePerSct;
@@ -195,7 +194,7 @@ int32_t with_block_layer_open(Body body)
     return tarvine_bml_close() == 0 ? result : -1;
 }
 
-} // namespace
+}  // namespace
 
 int32_t tarvine_lld_read_ext(uint32_t nDev, uint32_t nPbn, uint32_t nPageOffset, uint32_t nNumOfPgs, uint8_t* pBuf)
 {
@@ -211,8 +210,7 @@ int32_t tarvine_lld_read_ext(uint32_t nDev, uint32_t nPbn, uint32_t nPageOffset,
     });
 }
 
-int32_t tarvine_lld_write_ext(uint32_t nDev, uint32_t nPbn, uint32_t nPageOffset, uint32_t nNumOfPgs,
-                              uint8_t* pBuf)
+int32_t tarvine_lld_write_ext(uint32_t nDev, uint32_t nPbn, uint32_t nPageOffset, uint32_t nNumOfPgs, uint8_t* pBuf)
 {
     return transfer_ext_pages(nDev, nNumOfPgs, pBuf, [&](const PageTransfer& x, uint32_t i, uint8_t* page) {
         uint8_t user[VLX_SPARE_BUF_SIZE_4KB_PAGE];

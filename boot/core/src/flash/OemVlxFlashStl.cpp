@@ -38,7 +38,7 @@ int32_t erase_partition_units(uint32_t nPartID)
     return r == 0 ? 0 : -1;
 }
 
-} // namespace
+}  // namespace
 
 int32_t tarvine_stl_init() { return stl_result(VLX_STL_Init(), VLX_STL_ALREADY_INITIALIZED); }
 

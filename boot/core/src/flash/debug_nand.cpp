@@ -15,7 +15,7 @@ namespace {
 
 bool in_log_area(uint32_t index) { return index >= BOOT_DEBUG_BUFF_START && index < BOOT_DEBUG_BUFF_SIZE; }
 
-} // namespace
+}  // namespace
 
 void BootDebugBuffNandWrite()
 {

@@ -64,7 +64,7 @@ bool zero_fill_applies(const BmSegmentInfo* info)
     return start >= BM_ZERO_FILL_START && end < BM_ZERO_FILL_END;
 }
 
-} // namespace
+}  // namespace
 
 void BmSetReadFunctionForLoader(BmReadFunction fn) { gBmReadFunction = fn ? fn : Flash_Read_Data; }
 
@@ -79,7 +79,10 @@ bool BmGetELFHeader(uint32_t binAddr, BmELFHeader* header)
     if (BmLoaderReadData(bytes, binAddr, sizeof bytes) != 0)
         return false;
     *header = parse_elf_header(bytes);
-    return std::memcmp(header->ident, "\x7F" "ELF", 4) == 0;
+    return std::memcmp(header->ident,
+                       "\x7F"
+                       "ELF",
+                       4) == 0;
 }
 
 uint32_t BmGetSegmentInfos(uint32_t binAddr, BmSegmentInfo* infos)

@@ -41,10 +41,15 @@ constexpr uint32_t kInitialDistance = 2;
 class BlockDecoder {
 public:
     BlockDecoder(const uint8_t* src, uint32_t srcSize, uint32_t byteStream, uint32_t literalStream, uint8_t* dst)
-        : src_(src), bitPos_(PAKROB_BLOCK_HEADER_SIZE), bitEnd_(byteStream), bytePos_(byteStream),
-          byteEnd_(literalStream), litPos_(literalStream), litEnd_(srcSize), dst_(dst)
-    {
-    }
+        : src_(src),
+          bitPos_(PAKROB_BLOCK_HEADER_SIZE),
+          bitEnd_(byteStream),
+          bytePos_(byteStream),
+          byteEnd_(literalStream),
+          litPos_(literalStream),
+          litEnd_(srcSize),
+          dst_(dst)
+    {}
 
     int32_t run(uint32_t n)
     {
@@ -213,7 +218,7 @@ private:
     bool failed_ = false;
 };
 
-} // namespace
+}  // namespace
 
 int32_t PakroBFotaDecompress(const uint8_t* src, uint32_t srcSize, uint8_t* dst)
 {

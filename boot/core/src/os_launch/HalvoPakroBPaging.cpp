@@ -76,7 +76,7 @@ int32_t load_group(const HALVO_PAKRO_B_BASICDATA& basic, uint32_t group, uint32_
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int32_t PakroBLoadPagingTable()
 {

@@ -24,7 +24,7 @@ bool inside_image_area(uint32_t start, uint32_t count, uint32_t unit)
     return start <= units && count <= units - start;
 }
 
-} // namespace
+}  // namespace
 
 // No demand-paging position table is kept in this system.
 REPLACEABLE uint32_t* OemGetFotaCodeDpNandPosBuffer(uint32_t) { return nullptr; }
@@ -44,9 +44,9 @@ uint8_t* HalvoPakroBFotaInit(uint32_t idxImage, HALVO_PAKRO_B_IMAGE_INFO* image_
 int32_t HalvoPakroBReadDataEx(uint32_t addr, uint8_t* buffer, uint32_t size, uint32_t idx)
 {
     switch (idx) {
-    case kBootSlot: return Flash_Read_Data(buffer, PAKROB_FOTA_CODE_FLASH_START_ADDR + addr, size) == 0 ? 0 : -1;
-    case kFlashlessSlot: return 0;
-    default: return -1;
+        case kBootSlot: return Flash_Read_Data(buffer, PAKROB_FOTA_CODE_FLASH_START_ADDR + addr, size) == 0 ? 0 : -1;
+        case kFlashlessSlot: return 0;
+        default: return -1;
     }
 }
 

@@ -39,8 +39,7 @@ int32_t read_superblock(uint8_t* dst, uint32_t k, uint32_t idx, uint32_t rest)
         return PakroBError(PAKROB_ERR_STORAGE_MODE);
     }
     if (sblk.compsize > PAKROB_SCRATCH_SIZE) {
-        EdbgOutputDebugString("HalvoPakroBFlashReadData: superblock %u of 0x%x compressed bytes\r\n", k,
-                              sblk.compsize);
+        EdbgOutputDebugString("HalvoPakroBFlashReadData: superblock %u of 0x%x compressed bytes\r\n", k, sblk.compsize);
         return PakroBError(PAKROB_ERR_DATA);
     }
     uint8_t* scratch = g_halvo_pakrob_zi_limit;
@@ -54,7 +53,7 @@ int32_t read_superblock(uint8_t* dst, uint32_t k, uint32_t idx, uint32_t rest)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 HALVO_PAKRO_B_BASICDATA PakroBHeaderBasic(const uint8_t* header)
 {
@@ -135,12 +134,9 @@ int32_t PakroBCheckCompFile()
         int32_t code;
     };
     const Check checks[] = {
-        {std::memcmp(b.identifier, "HPB", 3) == 0, -1},
-        {b.sblk_size == PAKROB_SBLK_SIZE, -2},
-        {b.nand_block_size == PAKROB_NAND_BLOCK_SIZE, -3},
-        {b.nand_page_size == PAKROB_NAND_PAGE_SIZE, -4},
-        {b.additional_boot_size == g_halvo_pakrob_code_pos, -5},
-        {b.align_size == PAKROB_ALIGN_SIZE, -6},
+        {std::memcmp(b.identifier, "HPB", 3) == 0, -1},          {b.sblk_size == PAKROB_SBLK_SIZE, -2},
+        {b.nand_block_size == PAKROB_NAND_BLOCK_SIZE, -3},       {b.nand_page_size == PAKROB_NAND_PAGE_SIZE, -4},
+        {b.additional_boot_size == g_halvo_pakrob_code_pos, -5}, {b.align_size == PAKROB_ALIGN_SIZE, -6},
         {b.hidden_version == PakroBFotaDecompVer(), -7},
     };
     for (const Check& c : checks)

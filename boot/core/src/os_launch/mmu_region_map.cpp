@@ -10,7 +10,7 @@ constexpr uint32_t MB = 0x100000u;
 
 uint32_t* gBuildingTable;
 
-} // namespace
+}  // namespace
 
 const ESAL_GE_MEM_REGION ESAL_DP_MEM_Region_Data[ESAL_MEM_REGIONS] = {
     {0x40000000u, 0x40000000u, 256 * MB, ESAL_WRITETHROUGH, ESAL_RAM, 3},
@@ -47,10 +47,12 @@ uint32_t MemMMUCacheEnable(uint32_t* pL1PageTable, uint32_t mode)
     cp15_write(Cp15Reg::SCTLR, control & ~MMU_CACHE_CONTROL_BITS);
     cpu_set_translation_table(pL1PageTable);
     gBuildingTable = pL1PageTable;
-    const ESAL_GE_MEM_REGION* regions = mode == MMU_MODE_OS ? ESAL_DP_MEM_Region_Data : ESAL_DP_MEM_Region_Data_Download;
+    const ESAL_GE_MEM_REGION* regions =
+        mode == MMU_MODE_OS ? ESAL_DP_MEM_Region_Data : ESAL_DP_MEM_Region_Data_Download;
     for (uint32_t slot = 0; slot < ESAL_MEM_REGIONS; ++slot) {
         const ESAL_GE_MEM_REGION& r = regions[slot];
-        ESAL_CO_MEM_Region_Setup(slot, r.virtual_start_addr, r.physical_start_addr, r.size, r.cache_type, r.access_type);
+        ESAL_CO_MEM_Region_Setup(slot, r.virtual_start_addr, r.physical_start_addr, r.size, r.cache_type,
+                                 r.access_type);
     }
     cp15_write(Cp15Reg::DACR, MMU_DOMAIN0_MANAGER);
     cp15_write(Cp15Reg::SCTLR, cp15_read(Cp15Reg::SCTLR) | MMU_CACHE_CONTROL_BITS);

@@ -56,7 +56,7 @@ uint32_t nv_word(uint32_t offset)
     return GetNvPos(&readAddr, &writeAddr) ? le32_get(gNvData_USB + offset) : 0;
 }
 
-} // namespace
+}  // namespace
 
 uint32_t GetNvPos(uint32_t* nvReadAddr, uint32_t* nvWriteAddr)
 {

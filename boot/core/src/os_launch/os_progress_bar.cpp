@@ -18,10 +18,7 @@ namespace {
 constexpr uint32_t kBarSharePercent = 78;
 constexpr uint32_t kOtherLoadBytes = 0xC0000;
 
-uint32_t orientation()
-{
-    return BootShared_GetPowerOnAddr()->wRotateStatus == 1 ? 1 : 0;
-}
+uint32_t orientation() { return BootShared_GetPowerOnAddr()->wRotateStatus == 1 ? 1 : 0; }
 
 bool alarm_boot() { return BootShared_GetPowerOnAddr()->wAlarmStatus != 0; }
 
@@ -52,7 +49,7 @@ void draw_bar_step(const Rsrc2Progress& p, uint32_t r, uint32_t step)
     }
 }
 
-} // namespace
+}  // namespace
 
 void DrawProgressBarBeforeNonPagingCodeCopy()
 {
@@ -90,6 +87,7 @@ void HalvoPakroBSleep(uint32_t)
     const uint64_t step = uint64_t{gOsLoadProgress.copied} * gOsLoadProgress.steps / gOsLoadProgress.total;
     if (step > 0 && step <= kBarSharePercent && !alarm_boot())
         draw_bar_step(p, r, uint32_t(step));
-    const uint64_t left = gOsLoadProgress.total > gOsLoadProgress.copied ? gOsLoadProgress.total - gOsLoadProgress.copied : 0;
+    const uint64_t left =
+        gOsLoadProgress.total > gOsLoadProgress.copied ? gOsLoadProgress.total - gOsLoadProgress.copied : 0;
     gOsLoadProgress.copied += uint32_t(left < PAKROB_SBLK_SIZE ? left : PAKROB_SBLK_SIZE);
 }

@@ -77,7 +77,7 @@ void load_round_keys(const uint8_t* pKeyRecord, SEED_KEY_SCHEDULE* ks)
         ks->data[i] = le32_get(pKeyRecord + 4 * i);
 }
 
-} // namespace
+}  // namespace
 
 int32_t SecCrRSAPublic2Cr(RSA** ppRsa, const tagSecRSAPublicKey* pPuKey)
 {
@@ -101,11 +101,11 @@ int32_t SecCrRSAPrivate2Cr(RSA** ppRsa, const tagSecRSAPrivateKey* pPrKey)
     RSA* rsa = RSA_new();
     if (!rsa)
         return SEC_CR_ERR_MEMORY;
-    const uint8_t* bytes[8] = {pPrKey->pModulus, pPrKey->pPublicExponent, pPrKey->pPrivateExponent,
-                               pPrKey->pPrime1,  pPrKey->pPrime2,         pPrKey->pExponent1,
+    const uint8_t* bytes[8] = {pPrKey->pModulus,   pPrKey->pPublicExponent, pPrKey->pPrivateExponent,
+                               pPrKey->pPrime1,    pPrKey->pPrime2,         pPrKey->pExponent1,
                                pPrKey->pExponent2, pPrKey->pCoefficient};
-    const uint16_t sizes[8] = {pPrKey->modulusSize, pPrKey->publicExponentSize, pPrKey->privateExponentSize,
-                               pPrKey->prime1Size,  pPrKey->prime2Size,         pPrKey->exponent1Size,
+    const uint16_t sizes[8] = {pPrKey->modulusSize,   pPrKey->publicExponentSize, pPrKey->privateExponentSize,
+                               pPrKey->prime1Size,    pPrKey->prime2Size,         pPrKey->exponent1Size,
                                pPrKey->exponent2Size, pPrKey->coefficientSize};
     BIGNUM* bn[8];
     if (!numbers_to_bns(bytes, sizes, bn, 8)) {
@@ -223,7 +223,7 @@ void chain_key(uint8_t* pKeyRecord, uint32_t uCipherWord)
     le32_put(pKeyRecord + kChainedWord16, le32_get(pKeyRecord + kChainedWord16) + uCipherWord);
 }
 
-} // namespace
+}  // namespace
 
 void SecSeedChainEncrypt(uint8_t* pKeyRecord, uint8_t* pData, uint32_t uBlocks)
 {

@@ -17,8 +17,8 @@ void triple_des(const SecX917State* s, const uint8_t in[8], uint8_t out[8])
 {
     DES_cblock block;
     std::memcpy(block, in, sizeof(block));
-    DES_ecb3_encrypt(&block, &block, const_cast<DES_key_schedule*>(&s->k1),
-                     const_cast<DES_key_schedule*>(&s->k2), const_cast<DES_key_schedule*>(&s->k1), DES_ENCRYPT);
+    DES_ecb3_encrypt(&block, &block, const_cast<DES_key_schedule*>(&s->k1), const_cast<DES_key_schedule*>(&s->k2),
+                     const_cast<DES_key_schedule*>(&s->k1), DES_ENCRYPT);
     std::memcpy(out, block, sizeof(block));
     OPENSSL_cleanse(block, sizeof(block));
 }
@@ -55,7 +55,7 @@ bool ensure_keys()
     return ok;
 }
 
-} // namespace
+}  // namespace
 
 int SecX917Seed(SecX917State* pState, const uint8_t k1[8], const uint8_t k2[8], const uint8_t v[8])
 {

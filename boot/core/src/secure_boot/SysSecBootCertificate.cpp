@@ -56,7 +56,7 @@ uint32_t check_code_version(const uint8_t* pOpened)
     return SysSecBootParseVersion(szSigned, &parsed);
 }
 
-} // namespace
+}  // namespace
 
 uint32_t SysSecBootExtractInfoFromBinary(uint32_t binaryType, SysSecBootVersionInfo* pstVerInfo)
 {

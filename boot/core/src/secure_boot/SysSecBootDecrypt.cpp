@@ -57,7 +57,7 @@ uint32_t decrypt_piece(const uint8_t* pCert, uint32_t off, uint32_t len, uint8_t
                : SysSecBootResultDecodeFail;
 }
 
-} // namespace
+}  // namespace
 
 uint32_t SysSecBootGetBinaryKey(const uint8_t* pCertInfo, uint8_t* pDecrypted)
 {
@@ -71,7 +71,7 @@ uint32_t SysSecBootGetBinaryKey(const uint8_t* pCertInfo, uint8_t* pDecrypted)
     for (const tagSecRSAPublicKey* key : keys) {
         if (key && SysSecBootDecryptHash(pCertInfo + CERT_SIGNATURE, opened, key) == SysSecBootResultSuccess) {
             result = std::memcmp(opened, digest, SHA_DIGEST_LENGTH) == 0 ? SysSecBootResultSuccess
-                                                                          : SysSecBootResultHashFail;
+                                                                         : SysSecBootResultHashFail;
             break;
         }
     }

@@ -13,13 +13,14 @@ uint32_t load_code()
 {
     BmELFHeader header;
     switch (BmLoadOsImage(&header)) {
-    case OsImageLoad::Loaded: break;
-    case OsImageLoad::TooManySegments: BmStopLoad(OS_TOO_MANY_SEGMENTS_MESSAGE);
-    default: return 1;
+        case OsImageLoad::Loaded: break;
+        case OsImageLoad::TooManySegments: BmStopLoad(OS_TOO_MANY_SEGMENTS_MESSAGE);
+        default: return 1;
     }
     if (HalvoPakroBFlashInit(phys_ptr<uint8_t>(PAKROB_HEADER_BUFFER_ADDR), 0) != 0)
         return 1;
-    const HALVO_PAKRO_B_FBLK code = PakroBHeaderFullBlock(phys_ptr<uint8_t>(PAKROB_HEADER_BUFFER_ADDR), OS_CODE_FULL_BLOCK);
+    const HALVO_PAKRO_B_FBLK code =
+        PakroBHeaderFullBlock(phys_ptr<uint8_t>(PAKROB_HEADER_BUFFER_ADDR), OS_CODE_FULL_BLOCK);
     if (!BmIsLoadableRange(code.dramAddr, code.orgSize))
         return 1;
     gbLoadCodeFromSecBoot = true;
@@ -28,7 +29,7 @@ uint32_t load_code()
     return read == 0 ? 0 : 1;
 }
 
-} // namespace
+}  // namespace
 
 uint32_t BmLoadCodeForCheck()
 {

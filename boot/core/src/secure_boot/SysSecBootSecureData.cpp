@@ -21,7 +21,7 @@ constexpr uint32_t kBlocks = SECDATA_RECORD_SIZE / SEC_SEED_BLOCK_SIZE;
 static_assert(kBlocks * SEC_SEED_BLOCK_SIZE == SECDATA_RECORD_SIZE);
 
 uint8_t gSecureDataBytes[SECDATA_RECORD_SIZE];  // one copy as it is on flash
-SysSecbootSecureData gstSecondCopy;             // the other copy while both are compared
+SysSecbootSecureData gstSecondCopy;  // the other copy while both are compared
 
 using KeyBuilder = void (*)(uint8_t*);
 
@@ -96,7 +96,7 @@ bool write_until_valid(const SysSecbootSecureData* p, uint32_t address)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 void SysSecBootSecureDataLoad(const uint8_t* pBytes, SysSecbootSecureData* p)
 {

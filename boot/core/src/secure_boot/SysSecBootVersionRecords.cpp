@@ -136,7 +136,7 @@ void stage_record(const SysSecBootVersionInfo* pInfo)
             break;
 }
 
-} // namespace
+}  // namespace
 
 void SysSecBootVersionInfoLoad(const uint8_t* pBytes, SysSecBootVersionInfo* p)
 {
@@ -220,7 +220,8 @@ void SysSecBootUpdateTimeLine(SysSecBootVersionInfo* p)
         p->uCodeVersionMonthLimit = SECBOOT_CODE_MONTH_LIMIT;
         return;
     }
-    if (p->uUSBVersionLimit == 0 || p->uUSBVersionLimit == 0xFFFFFFFFu || p->uUSBVersionLimit < SECBOOT_USB_VERSION_LIMIT)
+    if (p->uUSBVersionLimit == 0 || p->uUSBVersionLimit == 0xFFFFFFFFu ||
+        p->uUSBVersionLimit < SECBOOT_USB_VERSION_LIMIT)
         p->uUSBVersionLimit = SECBOOT_USB_VERSION_LIMIT;
     const uint32_t year = p->uCodeVersionYearLimit, month = p->uCodeVersionMonthLimit;
     if (year == 0 || year == 0xFFFFFFFFu || year <= 2008 || (year == 2009 && month <= 10)) {
@@ -231,8 +232,9 @@ void SysSecBootUpdateTimeLine(SysSecBootVersionInfo* p)
 
 uint32_t SysSecBootSaveVersionInfo(const SysSecBootVersionInfo* pstVersionInfo)
 {
-    SecBootAssert(pstVersionInfo->uMagic == SECBOOT_VERSION_MAGIC && pstVersionInfo->uConfirmMagic == SECBOOT_VERSION_MAGIC,
-                  SysSecBootResultInvalidParam);
+    SecBootAssert(
+        pstVersionInfo->uMagic == SECBOOT_VERSION_MAGIC && pstVersionInfo->uConfirmMagic == SECBOOT_VERSION_MAGIC,
+        SysSecBootResultInvalidParam);
     if (guNextVersionSlot >= writable_slots())
         compact_version_area();
     const uint32_t uAddr = slot_addr(guNextVersionSlot);

@@ -174,7 +174,7 @@ uint32_t compare_open_phone(const OpenedVersion& n, const OpenedVersion& s)
     return SysSecBootResultOlderVersion;
 }
 
-} // namespace
+}  // namespace
 
 uint32_t SysSecBootParseVersion(const char* szVersion, SysSecBootParsedVersion* pstParsedVer)
 {

@@ -86,7 +86,7 @@ void initialise_version_area()
     Flash_Write_Data(gVersionMarkerPage, SECBOOT_VERSION_AREA_ADDR, SECBOOT_PAGE_SIZE);
 }
 
-} // namespace
+}  // namespace
 
 void SysSecBootHostInfoLoad(const uint8_t* pBytes, SysSecBootHostInfo* pHost)
 {
@@ -188,10 +188,10 @@ uint32_t SysSecBootCheckHash(uint32_t type)
 {
     const SysSecBootVersionInfo& latest = gstSecBootLastestVersionInfo;
     switch (type) {
-    case SysSecBootUSB: return SysSecBootCompareHash(type, latest.pUsbHash, latest.uUsbHashRange);
-    case SysSecBootCode: return SysSecBootCompareHash(type, latest.pSignedCodeHash, latest.uCodeHashRange);
-    case SysSecBootCP: return SysSecBootResultHashFail;
-    default: SecBootAssert(false, SysSecBootResultInvalidParam); return SysSecBootResultInvalidParam;
+        case SysSecBootUSB: return SysSecBootCompareHash(type, latest.pUsbHash, latest.uUsbHashRange);
+        case SysSecBootCode: return SysSecBootCompareHash(type, latest.pSignedCodeHash, latest.uCodeHashRange);
+        case SysSecBootCP: return SysSecBootResultHashFail;
+        default: SecBootAssert(false, SysSecBootResultInvalidParam); return SysSecBootResultInvalidParam;
     }
 }
 
@@ -204,7 +204,8 @@ uint32_t SysSecBootInit()
 
     bool bMassProduction = false;
     Flash_Read_Data(gVersionMarkerPage, SECBOOT_VERSION_AREA_ADDR, SECBOOT_PAGE_SIZE);
-    if (le32_get(gVersionMarkerPage) == SECBOOT_MARKER_WORD0 && le32_get(gVersionMarkerPage + 4) == SECBOOT_MARKER_WORD1)
+    if (le32_get(gVersionMarkerPage) == SECBOOT_MARKER_WORD0 &&
+        le32_get(gVersionMarkerPage + 4) == SECBOOT_MARKER_WORD1)
         bMassProduction = std::memcmp(gVersionMarkerPage + SECBOOT_PRODUCTION_MARKER_OFFSET, gSecBootProductionMarker,
                                       SECBOOT_PRODUCTION_MARKER_SIZE) == 0;
     else
@@ -233,7 +234,7 @@ void assert_in_version_area(uint32_t uFlashAddr)
                   SysSecBootResultInvalidParam);
 }
 
-} // namespace
+}  // namespace
 
 uint32_t SysSecBootPreventEraseOtpBlock(uint32_t uFlashAddr)
 {

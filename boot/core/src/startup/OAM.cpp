@@ -10,7 +10,7 @@
 namespace {
 constexpr uint32_t kDebugBufferSize = 1024;
 uint32_t uTimeCount;
-} // namespace
+}  // namespace
 
 void OAM_Memcpy(void* pDst, const void* pSrc, uint32_t nLen) { std::memcpy(pDst, pSrc, nLen); }
 void OAM_Memset(void* pDst, uint8_t nV, uint32_t nLen) { std::memset(pDst, nV, nLen); }

@@ -14,6 +14,7 @@ struct RevisionStraps {
     hw_version_type revision;
 };
 
+// clang-format off
 constexpr RevisionStraps kRevisions[] = {
     {0, 1, 0, 0, M2370_REAL_REV01},
     {1, 1, 0, 0, M2370_REAL_REV02},
@@ -21,8 +22,9 @@ constexpr RevisionStraps kRevisions[] = {
     {1, 0, 1, 0, M2330_REAL_REV06},
     {0, 1, 1, 0, M2330_REAL_REV07},
 };
+// clang-format on
 
-} // namespace
+}  // namespace
 
 hw_version_type BootHWCheck()
 {

@@ -72,7 +72,7 @@ bool copy_engine(uint32_t load)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 int FotaMemcmp(const void* pMem1, const void* pMem2, uint32_t length)
 {

@@ -17,7 +17,7 @@ constexpr double kSixteenTimesBaud = 1843200.0;  // 115,200 x 16
 constexpr uint32_t kDivSlotTable[16] = {0x0000, 0x0080, 0x0808, 0x0888, 0x2222, 0x4924, 0x4A52, 0x54AA,
                                         0x5555, 0xD555, 0xD5D5, 0xDDD5, 0xDDDD, 0xDFDD, 0xDFDF, 0xFFDF};
 
-} // namespace
+}  // namespace
 
 void OEMInitDebugSerial()
 {

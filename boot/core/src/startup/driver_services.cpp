@@ -6,5 +6,6 @@
 
 void RegisterDriverServices()
 {
-    Drv_RegisterCoreServices({.pfnFlashInit = Flash_Init, .pfnFlashRead = Flash_Read_Data, .pfnStartUsb = InitializeUSB});
+    Drv_RegisterCoreServices(
+        {.pfnFlashInit = Flash_Init, .pfnFlashRead = Flash_Read_Data, .pfnStartUsb = InitializeUSB});
 }

@@ -47,62 +47,61 @@ void boot_operating_system(const char* marker)
 void act_on_boot_mode(uint32_t psHoldAtPowerOn)
 {
     switch (boot_mode) {
-    case BOOT_MODE_NORMAL:
-        Fota_check();
-        GPIO_Drv_UnsetExtInterrupt(EINT2_7);
-        disp_Normal_Init();
-        boot_operating_system("AST_POWERON\n");
-        break;
-    case BOOT_MODE_LPM:
-        Fota_check();
-        if (maxim_detbat_status_check())
-            boot_hw_power_down();
-        GPIO_Drv_UnsetExtInterrupt(EINT2_7);
-        disp_LPM_Init();
-        boot_operating_system("AST_POWERON_LPM\n");
-        break;
-    case BOOT_MODE_ALARM:
-        GPIO_Drv_UnsetExtInterrupt(EINT2_7);
-        disp_Alarm_Init();
-        BootShared_GetPowerOnAddr()->wAlarmStatus = ALARM_MAGIC_CODE;
-        boot_operating_system("AST_POWERON_ALARM\n");
-        break;
-    case BOOT_MODE_UPLOAD:
-        DRV_Modem_BootingStart();
-        disp_Upload_Init();
-        FSA9480_ResetDevice();
-        Sycon_Power_off_exceptLCD();
-        Sycon_ARMCLK_Change(200);
-        HW_Get_Reset_status();
-        BootShared_GetPowerOnAddr()->wPSHOLDCONTROL = psHoldAtPowerOn;
-        maxim_usb_ldo_control(1);
-        UploadMain();
-        break;
-    case BOOT_MODE_DNLOAD:
-        maxim_charging_control(2, 0);
-        disp_Dload_Init();
-        DloadMain();
-        break;
-    case BOOT_MODE_USER_DNLOAD:
-        maxim_charging_control(2, 1);
-        disp_Dload_User_Init();
-        DloadMain();
-        break;
-    case BOOT_MODE_FPM:
-        GPIO_Drv_UnsetExtInterrupt(EINT2_7);
-        disp_FPM_Init();
-        boot_operating_system(nullptr);
-        break;
-    case BOOT_MODE_USER_DNLOAD_FAIL:
-        disp_Dload_Fail_Init();
-        DloadMain();
-        break;
-    default:
-        break;
+        case BOOT_MODE_NORMAL:
+            Fota_check();
+            GPIO_Drv_UnsetExtInterrupt(EINT2_7);
+            disp_Normal_Init();
+            boot_operating_system("AST_POWERON\n");
+            break;
+        case BOOT_MODE_LPM:
+            Fota_check();
+            if (maxim_detbat_status_check())
+                boot_hw_power_down();
+            GPIO_Drv_UnsetExtInterrupt(EINT2_7);
+            disp_LPM_Init();
+            boot_operating_system("AST_POWERON_LPM\n");
+            break;
+        case BOOT_MODE_ALARM:
+            GPIO_Drv_UnsetExtInterrupt(EINT2_7);
+            disp_Alarm_Init();
+            BootShared_GetPowerOnAddr()->wAlarmStatus = ALARM_MAGIC_CODE;
+            boot_operating_system("AST_POWERON_ALARM\n");
+            break;
+        case BOOT_MODE_UPLOAD:
+            DRV_Modem_BootingStart();
+            disp_Upload_Init();
+            FSA9480_ResetDevice();
+            Sycon_Power_off_exceptLCD();
+            Sycon_ARMCLK_Change(200);
+            HW_Get_Reset_status();
+            BootShared_GetPowerOnAddr()->wPSHOLDCONTROL = psHoldAtPowerOn;
+            maxim_usb_ldo_control(1);
+            UploadMain();
+            break;
+        case BOOT_MODE_DNLOAD:
+            maxim_charging_control(2, 0);
+            disp_Dload_Init();
+            DloadMain();
+            break;
+        case BOOT_MODE_USER_DNLOAD:
+            maxim_charging_control(2, 1);
+            disp_Dload_User_Init();
+            DloadMain();
+            break;
+        case BOOT_MODE_FPM:
+            GPIO_Drv_UnsetExtInterrupt(EINT2_7);
+            disp_FPM_Init();
+            boot_operating_system(nullptr);
+            break;
+        case BOOT_MODE_USER_DNLOAD_FAIL:
+            disp_Dload_Fail_Init();
+            DloadMain();
+            break;
+        default: break;
     }
 }
 
-} // namespace
+}  // namespace
 
 void BootMain()
 {

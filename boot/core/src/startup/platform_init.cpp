@@ -34,7 +34,7 @@ void fix_dll_lock(uint32_t statusAddr, uint32_t controlAddr)
     reg_write32(controlAddr, control);
 }
 
-} // namespace
+}  // namespace
 
 void DMCLock()
 {
@@ -62,13 +62,14 @@ bool Plexnand_Init()
 
 void PlatformInit()
 {
-    EdbgOutputDebugString("[BOOT] ARMCLK: %d KHz, MSYSHCLK %d KHz,MSYSPCLK: %d KHz,                            "
-                          "[BOOT] DSYSHCLK %d KHz,DSYSPCLK: %d KHz,PSYSHCLK: %d KHz, PSYSPCLK: %d KHz,"
-                          "SYSCON_A2M: %d KHz  \n\r",
-                          int(SysCon_Drv_Get_kHz(SYSCON_ARMCLK)), int(SysCon_Drv_Get_kHz(SYSCON_MSYSHCLK)),
-                          int(SysCon_Drv_Get_kHz(SYSCON_MSYSPCLK)), int(SysCon_Drv_Get_kHz(SYSCON_DSYSHCLK)),
-                          int(SysCon_Drv_Get_kHz(SYSCON_DSYSPCLK)), int(SysCon_Drv_Get_kHz(SYSCON_PSYSHCLK)),
-                          int(SysCon_Drv_Get_kHz(SYSCON_PSYSPCLK)), int(SysCon_Drv_Get_kHz(SYSCON_A2M)));
+    EdbgOutputDebugString(
+        "[BOOT] ARMCLK: %d KHz, MSYSHCLK %d KHz,MSYSPCLK: %d KHz,                            "
+        "[BOOT] DSYSHCLK %d KHz,DSYSPCLK: %d KHz,PSYSHCLK: %d KHz, PSYSPCLK: %d KHz,"
+        "SYSCON_A2M: %d KHz  \n\r",
+        int(SysCon_Drv_Get_kHz(SYSCON_ARMCLK)), int(SysCon_Drv_Get_kHz(SYSCON_MSYSHCLK)),
+        int(SysCon_Drv_Get_kHz(SYSCON_MSYSPCLK)), int(SysCon_Drv_Get_kHz(SYSCON_DSYSHCLK)),
+        int(SysCon_Drv_Get_kHz(SYSCON_DSYSPCLK)), int(SysCon_Drv_Get_kHz(SYSCON_PSYSHCLK)),
+        int(SysCon_Drv_Get_kHz(SYSCON_PSYSPCLK)), int(SysCon_Drv_Get_kHz(SYSCON_A2M)));
 
     GPIO_Set_Data(GPIO_H0_0, GPIO_DAT_HIGH);
     GPIO_Set_Config(GPIO_H0_0, GPIO_CON_OUTPUT);

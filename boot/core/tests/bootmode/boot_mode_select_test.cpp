@@ -26,7 +26,7 @@ namespace {
 
 uint32_t g_nand_flags;
 
-} // namespace
+}  // namespace
 
 // The flash layers' NAND flags, as this test sets them.
 uint32_t OemCheckHomeDLFlag(uint32_t uNandFlag) { return (g_nand_flags & uNandFlag) ? 1 : 0; }
@@ -138,6 +138,7 @@ using C = Scene::Cable;
 
 // One row a rule, in the order of the priority the rules make. Block: dump, reset,
 // download, charging, factory.
+// clang-format off
 const Case kCases[] = {
     {"power key", power_key(), {}, 0, false, BOOT_MODE_NORMAL, {0, 0, 0, 0, 0}, 0},
     {"power key released at once, manual reset low", switched_on_by(R::PowerKey, 0), {}, 0, false, kPoweredOff,
@@ -186,6 +187,7 @@ const Case kCases[] = {
      BOOT_MODE_NORMAL, {0, 0, 0, 0, 0}, 0},
     {"a power-key boot clears the factory flag", power_key(), {}, FPM, false, BOOT_MODE_NORMAL, {0, 0, 0, 0, 0}, 0},
 };
+// clang-format on
 
 TEST_F(BootModeSelection, EachRuleInItsPlace)
 {
@@ -272,4 +274,4 @@ TEST_F(BootModeSelection, KeysHeldAreRecorded)
     EXPECT_FALSE(BootDownLoadKeyCheck());
 }
 
-} // namespace
+}  // namespace

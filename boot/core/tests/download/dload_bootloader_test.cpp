@@ -11,10 +11,7 @@ namespace {
 using usbtest::DownloadSession;
 using vorn::hw::RunEnd;
 
-uint32_t flash_word(uint32_t addr)
-{
-    return le32_get(FakeFlash::the().bytes(addr, 4).data());
-}
+uint32_t flash_word(uint32_t addr) { return le32_get(FakeFlash::the().bytes(addr, 4).data()); }
 
 // An information block as the second boot stage reads it.
 void program_info_block(uint32_t addr, uint32_t age1, uint32_t age2)
@@ -96,8 +93,8 @@ TEST_F(BootLoaderDownload, NewLoaderGoesToTheOlderSlotAndIsCommittedWithTheNextA
     ASSERT_EQ(send_image(0, image, signed_certificate(image)), 0);
 
     EXPECT_EQ(FakeFlash::the().bytes(0, IMAGE_BL1_BL2_SIZE), sorted_boot_block(image));
-    EXPECT_EQ(FakeFlash::the().bytes(IMAGE_BL_VER_INFO_LOCATION, 8), Bytes(image.begin() + IMAGE_BL_VER_INFO_LOCATION,
-                                                                     image.begin() + IMAGE_BL_VER_INFO_LOCATION + 8));
+    EXPECT_EQ(FakeFlash::the().bytes(IMAGE_BL_VER_INFO_LOCATION, 8),
+              Bytes(image.begin() + IMAGE_BL_VER_INFO_LOCATION, image.begin() + IMAGE_BL_VER_INFO_LOCATION + 8));
     EXPECT_EQ(FakeFlash::the().bytes(BL3_SLOT1_ADDR, 300'000), Bytes(image.begin() + IMAGE_BL1_BL2_SIZE, image.end()))
         << "the whole loader, its last partly filled block included";
     EXPECT_EQ(FakeFlash::the().bytes(BL3_SLOT2_ADDR, 4096), slot2_);
@@ -156,4 +153,4 @@ TEST_F(BootLoaderDownload, ASecureChipRefusesAnOpenBootBlockAndResets)
     secureMode = 0;
 }
 
-} // namespace
+}  // namespace

@@ -23,7 +23,7 @@ TEST_F(DownloadSession, InformationRequestIsAnsweredWithThePhoneRecord)
 
 TEST_F(DownloadSession, ModemAndOperatingSystemImagesReachTheFlashByteForByte)
 {
-    const Bytes modem = pattern(300'000, 1);   // two blocks, the second partly filled
+    const Bytes modem = pattern(300'000, 1);  // two blocks, the second partly filled
     // The operating system's code image, signed: at the lock secure boot checks its digest
     // over the image it loads from flash, and records its version.
     const Bytes& os_image = code.bytes;
@@ -123,14 +123,17 @@ TEST_F(Refusals, NoneOfThemWritesToFlash)
          },
          NAK_INVALID_LEN},
         {"write request shorter than its header",
-         [&](DownloadSession& s) { return s.answer({CMD_USB_WRITE, 0x00, 0x00}); },
+         [&](DownloadSession& s) {
+             return s.answer({CMD_USB_WRITE, 0x00, 0x00});
+         },
          NAK_INVALID_LEN},
         {"announcement without its certificate record",
-         [&](DownloadSession& s) { return s.answer({CMD_USB_ERASE, 0, 0, 0x60, 0, 16, 0, 0, 0}); },
+         [&](DownloadSession& s) {
+             return s.answer({CMD_USB_ERASE, 0, 0, 0x60, 0, 16, 0, 0, 0});
+         },
          NAK_INVALID_LEN},
         {"announcement too long for its area",
-         [&](DownloadSession& s) { return s.erase(FLASH_MODEM_BOOT_DBL_ADDR, 0x200001); },
-         NAK_INVALID_LEN},
+         [&](DownloadSession& s) { return s.erase(FLASH_MODEM_BOOT_DBL_ADDR, 0x200001); }, NAK_INVALID_LEN},
         {"announcement of an unknown area", [&](DownloadSession& s) { return s.erase(0x05000000, 16); },
          NAK_INVALID_ADDR},
         {"boot-loader packet past the announced image",
@@ -198,4 +201,4 @@ TEST_F(DownloadSession, EmptyOrPackageAnnouncementsReplaceTheCertificateWithoutE
     EXPECT_EQ(erase_count(), 0u);
 }
 
-} // namespace
+}  // namespace

@@ -139,8 +139,8 @@ TEST_F(Link, ReceiverTakesWellFormedFramesAndKeepsTheirLength)
         Bytes payload;
     };
     Bytes two_flags_then_frame{0x7E, 0x7E};
-    for (const Bytes& part : {without_opening_flag(encode_frame(5, {0x11, 0x22})),
-                              without_opening_flag(encode_frame(6, {0x33}))})
+    for (const Bytes& part :
+         {without_opening_flag(encode_frame(5, {0x11, 0x22})), without_opening_flag(encode_frame(6, {0x33}))})
         two_flags_then_frame.insert(two_flags_then_frame.end(), part.begin(), part.end());
     Bytes frame_then_next_start = encode_frame(1, {0x70});
     frame_then_next_start.insert(frame_then_next_start.end(), {0x7E, 0x02, 0x11});
@@ -148,13 +148,20 @@ TEST_F(Link, ReceiverTakesWellFormedFramesAndKeepsTheirLength)
     const Row rows[] = {
         {"one payload byte and the FCS", encode_frame(9, {0x70}), true, 9, {0x70}},
         {"stuffed bytes come back", encode_frame(1, {0x7E, 0x7D, 0x5E}), true, 1, {0x7E, 0x7D, 0x5E}},
-        {"leading garbage before the flag is ignored", [] {
+        {"leading garbage before the flag is ignored",
+         [] {
              Bytes b{0x01, 0x02};
              const Bytes f = encode_frame(3, {0xAA});
              b.insert(b.end(), f.begin(), f.end());
              return b;
-         }(), true, 3, {0xAA}},
-        {"two flags leave the receiver idle; the closing flag opens the next frame", two_flags_then_frame, true, 6,
+         }(),
+         true,
+         3,
+         {0xAA}},
+        {"two flags leave the receiver idle; the closing flag opens the next frame",
+         two_flags_then_frame,
+         true,
+         6,
          {0x33}},
         {"a frame starting later in the same slot clears the received mark", frame_then_next_start, false, 2, {}},
         {"33,279 bytes with the FCS", encode_frame(4, payload_of(MAX_PACKET_LEN - 1 - 2)), true, 4,
@@ -224,11 +231,11 @@ Bytes oversized_frame()
     return f;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BrokenFrames,
-    ::testing::Values(BrokenFrame{"WrongFcs", bad_fcs_frame(), 0x05, NAK_INVALID_FCS},
-                      BrokenFrame{"OnlyTheFcs", {0x7E, 0x07, 0x12, 0x34, 0x7E}, 0x07, NAK_EARLY_END},
-                      BrokenFrame{"The33280thByte", oversized_frame(), 0x06, NAK_TOO_LARGE}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenFrames,
+                         ::testing::Values(BrokenFrame{"WrongFcs", bad_fcs_frame(), 0x05, NAK_INVALID_FCS},
+                                           BrokenFrame{
+                                               "OnlyTheFcs", {0x7E, 0x07, 0x12, 0x34, 0x7E}, 0x07, NAK_EARLY_END},
+                                           BrokenFrame{"The33280thByte", oversized_frame(), 0x06, NAK_TOO_LARGE}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
-} // namespace
+}  // namespace

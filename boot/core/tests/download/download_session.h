@@ -42,15 +42,17 @@ public:
         const Bytes wire = vorn::dload::encode_frame(number, payload);
         host().send(wire.data(), wire.size());
         std::vector<Frame> frames;
-        host().run_until([&] {
-            while (DloadServiceRing()) {
-            }
-            const Bytes got = host().take_received();
-            for (Frame& f : decoder_.feed(got.data(), got.size()))
-                frames.push_back(std::move(f));
-            return host().pending_to_device() == 0 && g_Dload.wInBuffCnt == g_Dload.wOutBuffCnt &&
-                   hwctrl.endp[2].transfer.state == USBF_XFER_IDLE && !frames.empty();
-        }, 200'000'000);
+        host().run_until(
+            [&] {
+                while (DloadServiceRing()) {
+                }
+                const Bytes got = host().take_received();
+                for (Frame& f : decoder_.feed(got.data(), got.size()))
+                    frames.push_back(std::move(f));
+                return host().pending_to_device() == 0 && g_Dload.wInBuffCnt == g_Dload.wOutBuffCnt &&
+                       hwctrl.endp[2].transfer.state == USBF_XFER_IDLE && !frames.empty();
+            },
+            200'000'000);
         return frames;
     }
 
@@ -144,4 +146,4 @@ public:
     uint8_t last_number_ = 0;
 };
 
-} // namespace usbtest
+}  // namespace usbtest

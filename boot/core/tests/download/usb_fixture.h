@@ -16,7 +16,7 @@
 namespace usbtest {
 
 inline void no_vector() {}
-inline const vorn::hw::VectorTable kVectors = {no_vector, no_vector, no_vector, no_vector,
+inline const vorn::hw::VectorTable kVectors = {no_vector, no_vector, no_vector,      no_vector,
                                                no_vector, no_vector, ASM_IsrHandler, no_vector};
 
 inline vorn::hw::BoardConfig short_runs()
@@ -79,4 +79,4 @@ protected:
     UsbRig usb_{*board_};
 };
 
-} // namespace usbtest
+}  // namespace usbtest

@@ -62,12 +62,12 @@ TEST_P(Enumeration, HostConfiguresTheSerialDeviceWithThePacketSizesOfItsSpeed)
     EXPECT_EQ(host().bulk_max_packet(), c.bulk_max_packet);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Speeds, Enumeration,
-    ::testing::Values(SpeedCase{"HighSpeedHost", UsbSpeed::High, false, 0, 512},
-                      SpeedCase{"FullSpeedHost", UsbSpeed::Full, false, 1, 64},
-                      SpeedCase{"FullSpeedOnlyDeviceOnHighSpeedHost", UsbSpeed::High, true, 1, 64}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Speeds, Enumeration,
+                         ::testing::Values(SpeedCase{"HighSpeedHost", UsbSpeed::High, false, 0, 512},
+                                           SpeedCase{"FullSpeedHost", UsbSpeed::Full, false, 1, 64},
+                                           SpeedCase{"FullSpeedOnlyDeviceOnHighSpeedHost", UsbSpeed::High, true, 1,
+                                                     64}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 class Descriptors : public UsbDevice {
 protected:
@@ -91,14 +91,13 @@ TEST_F(Descriptors, LengthsFollowTheRequestWhereTheDeviceShortensThem)
         uint16_t wLength;
         size_t expected;
     } rows[] = {
-        {2, 0, 9, 9},     // configuration header only
+        {2, 0, 9, 9},  // configuration header only
         {2, 0, 255, 67},  // the whole set
-        {3, 0, 255, 4},   // languages
+        {3, 0, 255, 4},  // languages
         {3, 1, 255, 22},  // manufacturer, 10 characters
         {3, 2, 255, 44},  // product, 21 characters
-        {3, 2, 2, 2},
-        {3, 3, 255, 0},   // no such string: no data
-        {6, 0, 10, 10},   // device qualifier
+        {3, 2, 2, 2},    {3, 3, 255, 0},  // no such string: no data
+        {6, 0, 10, 10},  // device qualifier
     };
     for (const Row& r : rows) {
         const std::vector<uint8_t> d = get(r.type, r.index, r.wLength);
@@ -222,4 +221,4 @@ TEST_F(UsbDevice, SoftDisconnectTakesTheDeviceOffTheBus)
     EXPECT_TRUE(otg().host_sees_device());
 }
 
-} // namespace
+}  // namespace

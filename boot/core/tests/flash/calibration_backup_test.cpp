@@ -224,4 +224,4 @@ TEST_F(CalibrationBackup, OtherPartitionsKeepTheirOwnAndBadRequestsFail)
     })));
 }
 
-} // namespace
+}  // namespace

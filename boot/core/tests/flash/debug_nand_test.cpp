@@ -38,4 +38,4 @@ TEST(BootDebugLog, TheFirstCopyStartsAFreshRecord)
     })));
 }
 
-} // namespace
+}  // namespace

@@ -45,7 +45,7 @@ VLXResult note(const char* op, uint32_t part, uint32_t lsn, uint32_t count)
     return VLX_STL_SUCCESS;
 }
 
-} // namespace
+}  // namespace
 
 VLXResult VLX_STL_Init()
 {

@@ -40,10 +40,9 @@ TEST(FlashMap, InitInstallsTheTableOnceAndOpensPartition21)
         EXPECT_EQ(std::string(stored.aSig, 8), "VLXPARTI");
         EXPECT_EQ(stored.nVer, FLASH_MAP_VERSION);
         ASSERT_EQ(stored.nNumOfPartEntry, FLASH_MAP_ENTRIES);
-        const uint32_t expected[FLASH_MAP_ENTRIES][4] = {{9, 0x1002, 0, 1},     {0, 0x1002, 1, 15},
-                                                         {1, 0x1001, 16, 592},  {20, 0x1101, 608, 988},
-                                                         {21, 0x1101, 1596, 372}, {23, 0x1001, 1968, 16},
-                                                         {24, 0x1001, 1984, 20}};
+        const uint32_t expected[FLASH_MAP_ENTRIES][4] = {
+            {9, 0x1002, 0, 1},       {0, 0x1002, 1, 15},     {1, 0x1001, 16, 592},  {20, 0x1101, 608, 988},
+            {21, 0x1101, 1596, 372}, {23, 0x1001, 1968, 16}, {24, 0x1001, 1984, 20}};
         for (uint32_t i = 0; i < FLASH_MAP_ENTRIES; ++i) {
             const VLXPartEntry& e = stored.stPEntry[i];
             EXPECT_EQ((std::vector<uint32_t>{e.nID, e.nAttr, e.n1stVun, e.nNumOfUnits}),
@@ -78,9 +77,12 @@ TEST(FlashMap, EachEntryIsRoutedAsItsKindSays)
         const char* entry;
         uint32_t addr;
     };
-    const RawCase raw[] = {{"0: first boot stages", 0x00000000},      {"1: boot loader slots", 0x00040000},
-                           {"2: operating system", 0x01300000},       {"2: last unit", 0x097C0000},
-                           {"5: NV area, page-wise", 0x1EC00000},     {"5: image information", 0x1EF00000},
+    const RawCase raw[] = {{"0: first boot stages", 0x00000000},
+                           {"1: boot loader slots", 0x00040000},
+                           {"2: operating system", 0x01300000},
+                           {"2: last unit", 0x097C0000},
+                           {"5: NV area, page-wise", 0x1EC00000},
+                           {"5: image information", 0x1EF00000},
                            {"6: boot-loader records, page-wise", 0x1F240000}};
     Chip chip;
     EXPECT_TRUE(ran(run_on(chip, [&](Board&) {
@@ -173,8 +175,7 @@ TEST(FlashMap, SectorLayerWritesOfPartialSectorsArePaddedWithZeros)
         FakeStl::the().calls.clear();
         const auto data = pattern(700, 10);
         ASSERT_EQ(tarvine_stl_write(4, 700, data.data(), 20), 0);
-        EXPECT_EQ(FakeStl::the().of("write"),
-                  (std::vector<StlCall>{{"write", 20, 4, 1}, {"write", 20, 5, 1}}));
+        EXPECT_EQ(FakeStl::the().of("write"), (std::vector<StlCall>{{"write", 20, 4, 1}, {"write", 20, 5, 1}}));
         std::vector<uint8_t> second(512, 0);
         std::copy(data.begin() + 512, data.end(), second.begin());
         const auto stored = FakeStl::the().sector(20, 5);
@@ -285,11 +286,14 @@ TEST(FlashMap, AnUnreadableRawSectorIsReportedAfterItsRetries)
             EXPECT_EQ(read(0x01300000 + 4096, 512), std::vector<uint8_t>(data.begin() + 4096, data.begin() + 4608))
                 << "the next page still reads";
         },
-        [](vorn::hw::PlexnandImage& image) { image.plan().flips[{0x1300000 >> 18, 0, 0}] = 8; });
+        [](vorn::hw::PlexnandImage& image) {
+            image.plan().flips[{0x1300000 >> 18, 0, 0}] = 8;
+        });
     EXPECT_TRUE(ran(r));
     const auto log = op_log_of(r);
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_TRUE(line_matches(log[0].substr(0, log[0].find("nRet")), "Flash_Read_Data(%d lines): tarvine_bml_read failed. "))
+    EXPECT_TRUE(
+        line_matches(log[0].substr(0, log[0].find("nRet")), "Flash_Read_Data(%d lines): tarvine_bml_read failed. "))
         << log[0];
 }
 
@@ -325,8 +329,10 @@ TEST(FlashMap, AFlashThatCannotStartStopsTheBootLoaderWithItsLine)
         const char* line;
     };
     const Case cases[] = {
-        {"a blank chip cannot be repartitioned", true, 0, "Flash_Init(%d lines): tarvine_bml operation failed. result("},
-        {"the sector layer does not start", false, FakeStl::kFailure, "Flash_Init(%d lines): tarvine_stl_init failed. \n"},
+        {"a blank chip cannot be repartitioned", true, 0,
+         "Flash_Init(%d lines): tarvine_bml operation failed. result("},
+        {"the sector layer does not start", false, FakeStl::kFailure,
+         "Flash_Init(%d lines): tarvine_stl_init failed. \n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -367,4 +373,4 @@ TEST(FlashMap, ReadsOfTheResourceImagesKeepADiagnosticCopy)
     })));
 }
 
-} // namespace
+}  // namespace

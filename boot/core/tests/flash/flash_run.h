@@ -102,4 +102,4 @@ inline std::vector<uint8_t> pattern(size_t n, uint32_t seed)
     return b;
 }
 
-} // namespace flash_test
+}  // namespace flash_test

@@ -97,4 +97,4 @@ TEST(ImageAreaCallbacks, RequestsNotInWholePagesOrBeyondTheAreaAreRefused)
     })));
 }
 
-} // namespace
+}  // namespace

@@ -72,9 +72,8 @@ TEST(HomeDownloadFlags, AnUnreadableRecordLeavesTheCallersWordAndSetsNoFlag)
         EXPECT_EQ(OemEnableHomeDLFlag(0xFFFE), 0u);
         EXPECT_EQ(OemDisableHomeDLFlag(1), 0u);
     })));
-    EXPECT_TRUE(ran(run_on(chip, [](Board&) {
-        EXPECT_EQ(stored_word(), 0xFFFFFFFFu) << "nothing was stored on the failed reads";
-    })));
+    EXPECT_TRUE(ran(run_on(
+        chip, [](Board&) { EXPECT_EQ(stored_word(), 0xFFFFFFFFu) << "nothing was stored on the failed reads"; })));
 }
 
 TEST(NandInfo, TheUniqueIdIsTheChips)
@@ -150,8 +149,8 @@ TEST(OemFlashServices, ARawPageReadFillsOnlyTheBytesAskedFor)
         // A heap buffer of exactly the size asked for: a whole page copied into it would
         // be caught by the address sanitizer.
         std::vector<uint8_t> exact(OEM_NAND_INFO_HEADER_SIZE);
-        EXPECT_EQ(tarvine_lld_read(OEM_NAND_INFO_BLOCK, OEM_NAND_INFO_HEADER_PAGE, uint32_t(exact.size()), exact.data()),
-                  0);
+        EXPECT_EQ(
+            tarvine_lld_read(OEM_NAND_INFO_BLOCK, OEM_NAND_INFO_HEADER_PAGE, uint32_t(exact.size()), exact.data()), 0);
         EXPECT_EQ(exact[0], 0x7F);
         std::vector<uint8_t> two_pages(4096 + 10);
         EXPECT_EQ(tarvine_lld_read(OEM_NAND_INFO_BLOCK, OEM_NAND_INFO_HEADER_PAGE - 1, uint32_t(two_pages.size()),
@@ -209,4 +208,4 @@ TEST(OemFlashServices, ControlCallsAnswerAsTheyShould)
     })));
 }
 
-} // namespace
+}  // namespace

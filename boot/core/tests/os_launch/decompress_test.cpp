@@ -103,17 +103,22 @@ TEST_F(Decompress, EachKindOfGroup)
         {"pair modes 1 and 2 copy the second and the first halfword",
          {32, "1 0000 1 1", {0x6F}, first_group({0xA001, 0xA002})},
          {0xA001, l7, 0xA001, 0xA002, 0xA001, 0xA002, 0xA001, 0xA002}},
-        {"a distance from the byte stream", {32, "1 1000 1", {0xFF, 8}, first_group()},
+        {"a distance from the byte stream",
+         {32, "1 1000 1", {0xFF, 8}, first_group()},
          {0x1100, 0x2200, 0x3300, 0x4400, 0x5500, 0x6600, 0x7700, 0x8800}},
-        {"a distance from the literal stream", {32, "1 1000 0", {0xFF}, first_group({7})},
+        {"a distance from the literal stream",
+         {32, "1 1000 0", {0xFF}, first_group({7})},
          {0x2200, 0x3300, 0x4400, 0x5500, 0x6600, 0x7700, 0x8800, 0x2200}},
-        {"a distance changed for the second half of the group", {32, "1 0010 1", {0xFF, 8}, first_group()},
+        {"a distance changed for the second half of the group",
+         {32, "1 0010 1", {0xFF, 8}, first_group()},
          {l6, l7, l6, l7, 0x5500, 0x6600, 0x7700, 0x8800}},
         {"a repeat run counted in 4 bits", {48, "001 0 0010", {}, first_group()}, repeated({l6, l7}, 8)},
         {"a repeat run counted in the byte stream", {48, "001 1", {2}, first_group()}, repeated({l6, l7}, 8)},
-        {"a run of literal groups", {48, "000 0 0010", {}, first_group({9, 8, 7, 6, 5, 4, 3, 2, 1, 2, 3, 4, 5, 6, 7, 8})},
+        {"a run of literal groups",
+         {48, "000 0 0010", {}, first_group({9, 8, 7, 6, 5, 4, 3, 2, 1, 2, 3, 4, 5, 6, 7, 8})},
          {9, 8, 7, 6, 5, 4, 3, 2, 1, 2, 3, 4, 5, 6, 7, 8}},
-        {"tail bytes from the byte stream", {22, "", {0x34, 0x12, 0x78, 0x56, 0xBC, 0xDA}, first_group()},
+        {"tail bytes from the byte stream",
+         {22, "", {0x34, 0x12, 0x78, 0x56, 0xBC, 0xDA}, first_group()},
          {0x1234, 0x5678, 0xDABC}},
     };
     for (const Case& c : cases) {
@@ -177,17 +182,26 @@ TEST_F(Decompress, CorruptBlocksAreRefusedWithTheirMessage)
     };
     const std::vector<Case> cases = {
         {"a run of no groups", {32, "001 0 0000", {}, first_group()}, PAKROB_SBLK_SIZE, "run of no groups"},
-        {"more output than the call allows", {32, "01", {}, first_group(std::vector<uint16_t>(8, 1))}, 16,
+        {"more output than the call allows",
+         {32, "01", {}, first_group(std::vector<uint16_t>(8, 1))},
+         16,
          "output beyond its limit"},
-        {"a copy distance before the output start", {32, "1 1000 1", {0xFF, 9}, first_group()}, PAKROB_SBLK_SIZE,
+        {"a copy distance before the output start",
+         {32, "1 1000 1", {0xFF, 9}, first_group()},
+         PAKROB_SBLK_SIZE,
          "copy distance before the output start"},
         {"a repeat run reaching before the output start",
          {48, "1 1000 1 11111111 001 0 0001", {0x00, 100}, first_group(std::vector<uint16_t>(8, 5))},
-         PAKROB_SBLK_SIZE, "copy distance before the output start"},
+         PAKROB_SBLK_SIZE,
+         "copy distance before the output start"},
         {"a bit stream that ends inside a group", {32, "", {}, first_group()}, PAKROB_SBLK_SIZE, "bit stream overrun"},
-        {"a byte stream that ends before the selector", {32, "1 0000", {}, first_group()}, PAKROB_SBLK_SIZE,
+        {"a byte stream that ends before the selector",
+         {32, "1 0000", {}, first_group()},
+         PAKROB_SBLK_SIZE,
          "byte stream overrun"},
-        {"a literal stream that ends inside a group", {32, "01", {}, first_group({1, 2, 3})}, PAKROB_SBLK_SIZE,
+        {"a literal stream that ends inside a group",
+         {32, "01", {}, first_group({1, 2, 3})},
+         PAKROB_SBLK_SIZE,
          "literal stream overrun"},
     };
     for (const Case& c : cases) {
@@ -211,4 +225,4 @@ TEST_F(Decompress, StreamOffsetsPastTheBlocksEndAreRefused)
     EXPECT_EQ(out, Bytes(0x4000, 0xCD));
 }
 
-} // namespace
+}  // namespace

@@ -10,7 +10,7 @@ namespace {
 
 uint32_t* g_lent_table;
 
-} // namespace
+}  // namespace
 
 uint32_t* OemGetFotaCodeDpNandPosBuffer(uint32_t) { return g_lent_table; }
 
@@ -156,4 +156,4 @@ TEST_F(DemandPaging, ATableTheHeaderDoesNotHoldStopsTheStart)
     EXPECT_NE(log().find("paging table group 3 beyond the table"), std::string::npos) << log();
 }
 
-} // namespace
+}  // namespace

@@ -67,7 +67,8 @@ TEST_F(ElfLoader, PlainSegmentsAndTheirZeroFill)
     };
     const Case cases[] = {
         {"file bytes and a zero fill", load(0x44000000u, 0x100, 0x300), 1, 0x200},
-        {"a zero-initialised segment is filled too", load(0x44100000u, 0, 0x80, 2u << BM_PT_ACCESS_TYPE_SHIFT), 1, 0x80},
+        {"a zero-initialised segment is filled too", load(0x44100000u, 0, 0x80, 2u << BM_PT_ACCESS_TYPE_SHIFT), 1,
+         0x80},
         {"a fill range ending at 0x48000000 is left alone", load(0x47FFFF00u, 0x80, 0x100), 1, 0},
         {"a memory size below the file size clears nothing", load(0x44200000u, 0x100, 0x10), 1, 0},
         {"a paged segment stays in flash", load(0x44300000u, 0x100, 0x100, BM_PT_PAGE_MODE_MASK), 0, 0},
@@ -182,7 +183,8 @@ TEST_F(ElfLoader, TheLaunchStopsOnImagesItCannotStart)
         {"15 program headers, loaded, but no compressed image",
          elf_image(std::vector<ElfSegment>(15, load(0x44000000u, 4, 4))), none,
          "\r\nLaunchNucleus(): Halvo_Flash_Init() Failed. \r\n"},
-        {"a segment over the boot loader", elf_image({load(0x42100000u, 4, 4)}), none, "would overwrite the boot loader"},
+        {"a segment over the boot loader", elf_image({load(0x42100000u, 4, 4)}), none,
+         "would overwrite the boot loader"},
         {"a segment that cannot be read", elf_image({load(0x44000000u, 4, 4)}, 0x40000000u, FakeFlash::kUnitSize),
          kImage / FakeFlash::kUnitSize + 1, "could not be read"},
     };
@@ -201,4 +203,4 @@ TEST_F(ElfLoader, TheLaunchStopsOnImagesItCannotStart)
     }
 }
 
-} // namespace
+}  // namespace

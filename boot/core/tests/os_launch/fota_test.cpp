@@ -15,7 +15,7 @@ namespace {
 
 std::vector<std::string> gScreenLines;
 
-} // namespace
+}  // namespace
 
 // The update screen's lines on their way to the screen: the linker sends the boot
 // loader's calls of disp_FOTA_Printf (by its mangled name) here.
@@ -168,6 +168,7 @@ TEST_F(FotaHandOff, AWrongOrMissingEngineIsExplainedAndThePhoneStops)
         std::vector<std::string> screen;
     };
     const std::string banner = " (FOTA_ENGINE_VER_INFO_2.0)  ";
+    // clang-format off
     const Case cases[] = {
         {"engine bytes erased", std::string(),
          lines({{7, kBlank}, {1, kBangs}, {1, kBlank}, {1, " FOTA Engine is not installed "}, {2, kBlank},
@@ -177,6 +178,7 @@ TEST_F(FotaHandOff, AWrongOrMissingEngineIsExplainedAndThePhoneStops)
                 {1, " (FOTA_ENGINE_VER_INFO_1.9)  "}, {1, kBlank}, {1, " Plz install below FOTA Eng.  "}, {1, banner},
                 {1, kBlank}, {1, kBangs}, {10, kBlank}})},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FakeFlash::the().reset();
@@ -206,4 +208,4 @@ TEST_F(FotaHandOff, VersionBytesCompareAsSignedValues)
     EXPECT_EQ(FotaMemcmp("ab", "ac", 2), 'b' - 'c');
 }
 
-} // namespace
+}  // namespace

@@ -26,7 +26,10 @@ public:
         flash().put(kArea + image.data_nandpos, image.data);
     }
     uint8_t* header_field(uint32_t offset) { return image.header.data() + offset; }
-    uint8_t* superblock_entry(uint32_t k) { return header_field(PAKROB_SUPERBLOCK_OFFSET + PAKROB_SUPERBLOCK_SIZE * k); }
+    uint8_t* superblock_entry(uint32_t k)
+    {
+        return header_field(PAKROB_SUPERBLOCK_OFFSET + PAKROB_SUPERBLOCK_SIZE * k);
+    }
     int32_t init() { return HalvoPakroBFlashInit(phys_ptr<uint8_t>(PAKROB_HEADER_BUFFER_ADDR), 0); }
     Bytes read(uint32_t addr, uint32_t size, int32_t* result)
     {
@@ -98,7 +101,9 @@ TEST_F(ImageReader, ReadFailuresAndBadSuperblocksEndTheReadWithTheirError)
     };
     const std::vector<Case> cases = {
         {"the compressed data cannot be read",
-         [](ImageReader& t) { t.flash().failing_read_units.insert((kArea + t.image.superblocks[1].nandpos) / FakeFlash::kUnitSize); },
+         [](ImageReader& t) {
+             t.flash().failing_read_units.insert((kArea + t.image.superblocks[1].nandpos) / FakeFlash::kUnitSize);
+         },
          kSb, kSb, PAKROB_ERR_READ, nullptr},
         {"a storage mode the reader does not know", [](ImageReader& t) { t.superblock_entry(2)[0] = 5; }, kSb, 2 * kSb,
          PAKROB_ERR_STORAGE_MODE, nullptr},
@@ -154,4 +159,4 @@ TEST_F(ImageReader, TheHeaderCannotBeReadAndTheStartFails)
     EXPECT_EQ(g_halvo_pakrob_paging_cache_addr, PAKROB_NO_PAGING_CACHE) << "forgotten before it";
 }
 
-} // namespace
+}  // namespace

@@ -80,9 +80,12 @@ public:
         le32_put(header.data(), RSRC2_MAGIC);
         auto field = [&header](uint32_t index, uint32_t value) { le32_put(header.data() + 2040 + 8 * index, value); };
         const uint32_t backgroundPos = 0x50000, barPos = 0x51000;
-        const uint32_t values[] = {kBarTotal, kBarHeight, kBarRow, kBarColumn, backgroundPos, kBarTotal * kBarHeight * 2, 1,
-                                   kBarStep, kBarHeight, kBarRow, kBarColumn, kBarStep, kBarTotal, barPos,
-                                   kBarStep * kBarHeight * 2, 1};
+        const uint32_t values[] = {kBarTotal,  kBarHeight,    kBarRow,
+                                   kBarColumn, backgroundPos, kBarTotal * kBarHeight * 2,
+                                   1,          kBarStep,      kBarHeight,
+                                   kBarRow,    kBarColumn,    kBarStep,
+                                   kBarTotal,  barPos,        kBarStep * kBarHeight * 2,
+                                   1};
         for (uint32_t i = 0; i < std::size(values); ++i)
             field(i, values[i]);
         flash().put(RSRC2_HEADER_ADDR, header);
@@ -90,9 +93,15 @@ public:
         flash().put(RSRC2_AREA_ADDR + barPos, pixels(kBarStep * kBarHeight, kBar));
     }
 
-    std::optional<vorn::hw::RunResult> launch() { return vorn::hw::run_end_of([] { LaunchNucleus(); }); }
+    std::optional<vorn::hw::RunResult> launch()
+    {
+        return vorn::hw::run_end_of([] { LaunchNucleus(); });
+    }
 
-    static Bytes ram(uint32_t addr, uint32_t size) { return Bytes(phys_ptr<uint8_t>(addr), phys_ptr<uint8_t>(addr) + size); }
+    static Bytes ram(uint32_t addr, uint32_t size)
+    {
+        return Bytes(phys_ptr<uint8_t>(addr), phys_ptr<uint8_t>(addr) + size);
+    }
     static uint16_t pixel(uint32_t row, uint32_t column)
     {
         return phys_ptr<uint16_t>(DISP_FRAME_BUFFER)[row * DISP_WIDTH + column];
@@ -117,26 +126,28 @@ TEST_F(OsLaunch, ABuiltImageIsLoadedCheckedAndEntered)
     for (const os_image::ReadelfSegment& s : elf.segments) {
         SCOPED_TRACE(testing::Message() << std::hex << "segment at 0x" << s.vaddr);
         switch (s.vaddr) {
-        case os_image::kPagedVaddr:
-            EXPECT_EQ(ram(s.paddr, s.memsz), Bytes(s.memsz, kUntouched)) << "paged: it stays in flash";
-            break;
-        case os_image::kCodeVaddr:
-            EXPECT_EQ(ram(s.vaddr, s.memsz), codeRegion) << "decompressed to its source bytes";
-            EXPECT_EQ(guNonPagingRegionOffsetFromBin, s.offset);
-            EXPECT_EQ(guNonPagingRegionSize, s.filesz);
-            break;
-        case os_image::kRwDataVaddr:
-            EXPECT_EQ(ram(s.vaddr, s.memsz), dataRegion) << "decompressed to its source bytes";
-            EXPECT_EQ(guRWRamRegionSize, s.filesz);
-            break;
-        case os_image::kPowerOnVaddr:
-            EXPECT_NE(ram(s.paddr, s.filesz), Bytes(os.image.begin() + s.offset, os.image.begin() + s.offset + s.filesz));
-            EXPECT_EQ(*phys_ptr<uint32_t>(BOOT_SHARED_BASE), BOOT_SHARED_MAGIC) << "the power-on block survives";
-            break;
-        default:
-            EXPECT_EQ(ram(s.paddr, s.filesz), Bytes(os.image.begin() + s.offset, os.image.begin() + s.offset + s.filesz));
-            EXPECT_EQ(ram(s.paddr + s.filesz, s.memsz - s.filesz), Bytes(s.memsz - s.filesz, 0)) << "zero fill";
-            EXPECT_EQ(ram(s.paddr + s.memsz, 64), Bytes(64, kUntouched)) << "nothing past the segment";
+            case os_image::kPagedVaddr:
+                EXPECT_EQ(ram(s.paddr, s.memsz), Bytes(s.memsz, kUntouched)) << "paged: it stays in flash";
+                break;
+            case os_image::kCodeVaddr:
+                EXPECT_EQ(ram(s.vaddr, s.memsz), codeRegion) << "decompressed to its source bytes";
+                EXPECT_EQ(guNonPagingRegionOffsetFromBin, s.offset);
+                EXPECT_EQ(guNonPagingRegionSize, s.filesz);
+                break;
+            case os_image::kRwDataVaddr:
+                EXPECT_EQ(ram(s.vaddr, s.memsz), dataRegion) << "decompressed to its source bytes";
+                EXPECT_EQ(guRWRamRegionSize, s.filesz);
+                break;
+            case os_image::kPowerOnVaddr:
+                EXPECT_NE(ram(s.paddr, s.filesz),
+                          Bytes(os.image.begin() + s.offset, os.image.begin() + s.offset + s.filesz));
+                EXPECT_EQ(*phys_ptr<uint32_t>(BOOT_SHARED_BASE), BOOT_SHARED_MAGIC) << "the power-on block survives";
+                break;
+            default:
+                EXPECT_EQ(ram(s.paddr, s.filesz),
+                          Bytes(os.image.begin() + s.offset, os.image.begin() + s.offset + s.filesz));
+                EXPECT_EQ(ram(s.paddr + s.filesz, s.memsz - s.filesz), Bytes(s.memsz - s.filesz, 0)) << "zero fill";
+                EXPECT_EQ(ram(s.paddr + s.memsz, 64), Bytes(64, kUntouched)) << "nothing past the segment";
         }
     }
     EXPECT_EQ(guCodeLoadComplete, 1u);
@@ -251,4 +262,4 @@ TEST_F(OsLaunch, SecureBootsCodeLoadFailsWithoutAnImageAndStopsOnTooManySegments
     EXPECT_NE(OsLaunchTest::log().find(OS_TOO_MANY_SEGMENTS_MESSAGE), std::string::npos);
 }
 
-} // namespace
+}  // namespace

@@ -22,7 +22,12 @@ TEST_F(MmuRegionMap, EachMapsRegionsAsSectionsAndTheRestFaults)
     };
     const Case cases[] = {
         {MMU_MODE_OS,
-         {{0x400, 256, wt}, {0x250, 48, nc}, {0x200, 96, wt}, {0x229, 39, nc}, {0xC00, 1, nc}, {0xE00, 512, nc},
+         {{0x400, 256, wt},
+          {0x250, 48, nc},
+          {0x200, 96, wt},
+          {0x229, 39, nc},
+          {0xC00, 1, nc},
+          {0xE00, 512, nc},
           {0xB00, 256, nc}}},
         {0, {{0x400, 256, wt}, {0x200, 96, nc}, {0xC00, 1, nc}, {0xE00, 512, nc}, {0xB00, 256, nc}}},
     };
@@ -54,4 +59,4 @@ TEST_F(MmuRegionMap, WriteBackRegionsGetBothCacheBits)
     EXPECT_EQ(gMMUL1PageTable[0x302], 0u);
 }
 
-} // namespace
+}  // namespace

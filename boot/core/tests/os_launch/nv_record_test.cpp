@@ -103,4 +103,4 @@ TEST_F(NvRecord, DebugLevelAndLineRoutingComeFromTheCurrentRecord)
     }
 }
 
-} // namespace
+}  // namespace

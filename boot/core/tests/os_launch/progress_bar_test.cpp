@@ -9,8 +9,22 @@ namespace {
 
 constexpr uint32_t kProgressFields = 2040;
 enum Field : uint32_t {
-    BackgroundWidth, BackgroundHeight, BackgroundRow, BackgroundColumn, BackgroundPos, BackgroundSize,
-    BackgroundIncluded, BarWidth, BarHeight, BarRow, BarColumn, BarStep, BarTotalSize, BarPos, BarSize, BarIncluded,
+    BackgroundWidth,
+    BackgroundHeight,
+    BackgroundRow,
+    BackgroundColumn,
+    BackgroundPos,
+    BackgroundSize,
+    BackgroundIncluded,
+    BarWidth,
+    BarHeight,
+    BarRow,
+    BarColumn,
+    BarStep,
+    BarTotalSize,
+    BarPos,
+    BarSize,
+    BarIncluded,
 };
 
 class ProgressBar : public OsLaunchTest {
@@ -28,7 +42,10 @@ public:
     {
         le32_put(header.data() + kProgressFields + 8 * f + 4 * orientation, value);
     }
-    void put_picture(uint32_t pos, uint32_t bytes, uint8_t value) { flash().put(RSRC2_AREA_ADDR + pos, Bytes(bytes, value)); }
+    void put_picture(uint32_t pos, uint32_t bytes, uint8_t value)
+    {
+        flash().put(RSRC2_AREA_ADDR + pos, Bytes(bytes, value));
+    }
     void draw()
     {
         flash().put(RSRC2_HEADER_ADDR, header);
@@ -71,16 +88,32 @@ TEST_F(ProgressBar, PicturesLargerThanTheirBufferAreSkipped)
     };
     const Case cases[] = {
         {"a background of more than 16 KB",
-         {{BackgroundIncluded, 1}, {BackgroundWidth, 480}, {BackgroundHeight, 20}, {BackgroundSize, 480 * 20 * 2},
+         {{BackgroundIncluded, 1},
+          {BackgroundWidth, 480},
+          {BackgroundHeight, 20},
+          {BackgroundSize, 480 * 20 * 2},
           {BackgroundPos, 0x1000}}},
         {"a background whose size fits but whose rows do not",
-         {{BackgroundIncluded, 1}, {BackgroundWidth, 480}, {BackgroundHeight, 20}, {BackgroundSize, 0x100},
+         {{BackgroundIncluded, 1},
+          {BackgroundWidth, 480},
+          {BackgroundHeight, 20},
+          {BackgroundSize, 0x100},
           {BackgroundPos, 0x1000}}},
         {"a bar picture of more than 16 KB",
-         {{BarIncluded, 1}, {BarWidth, 4}, {BarHeight, 8}, {BarStep, 4}, {BarTotalSize, 400},
-          {BarSize, PROGRESS_IMAGE_SIZE + 2}, {BarPos, 0x1000}}},
+         {{BarIncluded, 1},
+          {BarWidth, 4},
+          {BarHeight, 8},
+          {BarStep, 4},
+          {BarTotalSize, 400},
+          {BarSize, PROGRESS_IMAGE_SIZE + 2},
+          {BarPos, 0x1000}}},
         {"bar rows beyond the buffer",
-         {{BarIncluded, 1}, {BarWidth, 480}, {BarHeight, 100}, {BarStep, 4}, {BarTotalSize, 400}, {BarSize, 64},
+         {{BarIncluded, 1},
+          {BarWidth, 480},
+          {BarHeight, 100},
+          {BarStep, 4},
+          {BarTotalSize, 400},
+          {BarSize, 64},
           {BarPos, 0x1000}}},
     };
     for (const Case& c : cases) {
@@ -101,9 +134,9 @@ TEST_F(ProgressBar, PicturesLargerThanTheirBufferAreSkipped)
 TEST_F(ProgressBar, TheSecondOrientationGrowsDownwards)
 {
     BootShared_GetPowerOnAddr()->wRotateStatus = 1;
-    const std::vector<std::pair<Field, uint32_t>> fields = {
-        {BarIncluded, 1}, {BarWidth, 8}, {BarHeight, 4}, {BarRow, 100}, {BarColumn, 50}, {BarStep, 4},
-        {BarTotalSize, 40}, {BarPos, 0x1000}, {BarSize, 64}};
+    const std::vector<std::pair<Field, uint32_t>> fields = {{BarIncluded, 1},   {BarWidth, 8},    {BarHeight, 4},
+                                                            {BarRow, 100},      {BarColumn, 50},  {BarStep, 4},
+                                                            {BarTotalSize, 40}, {BarPos, 0x1000}, {BarSize, 64}};
     for (const auto& [field, value] : fields)
         set(field, value, 1);
     put_picture(0x1000, 64, 0x77);
@@ -117,10 +150,18 @@ TEST_F(ProgressBar, TheSecondOrientationGrowsDownwards)
 
 TEST_F(ProgressBar, NothingIsDrawnWhileSecureBootLoadsTheCodeOrForAnAlarmStart)
 {
-    for (const auto& [field, value] : std::vector<std::pair<Field, uint32_t>>{
-             {BackgroundIncluded, 1}, {BackgroundWidth, 4}, {BackgroundHeight, 4}, {BackgroundSize, 32},
-             {BackgroundPos, 0x2000}, {BarIncluded, 1}, {BarWidth, 4}, {BarHeight, 4}, {BarStep, 4},
-             {BarTotalSize, 40}, {BarPos, 0x1000}, {BarSize, 32}})
+    for (const auto& [field, value] : std::vector<std::pair<Field, uint32_t>>{{BackgroundIncluded, 1},
+                                                                              {BackgroundWidth, 4},
+                                                                              {BackgroundHeight, 4},
+                                                                              {BackgroundSize, 32},
+                                                                              {BackgroundPos, 0x2000},
+                                                                              {BarIncluded, 1},
+                                                                              {BarWidth, 4},
+                                                                              {BarHeight, 4},
+                                                                              {BarStep, 4},
+                                                                              {BarTotalSize, 40},
+                                                                              {BarPos, 0x1000},
+                                                                              {BarSize, 32}})
         set(field, value);
     put_picture(0x1000, 32, 0x77);
     put_picture(0x2000, 32, 0x33);
@@ -142,4 +183,4 @@ TEST_F(ProgressBar, NothingIsDrawnWhileSecureBootLoadsTheCodeOrForAnAlarmStart)
     EXPECT_EQ(gOsLoadProgress.copied, PAKROB_SBLK_SIZE) << "only the screen's own step counted";
 }
 
-} // namespace
+}  // namespace

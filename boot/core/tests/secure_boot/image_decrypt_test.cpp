@@ -59,8 +59,8 @@ public:
 
     void sign(Bytes& cert, const RsaKey& signer)
     {
-        const Bytes signature =
-            openssl_tool::sign_raw(dir(), signer, openssl_tool::sha1(dir(), Bytes(cert.begin(), cert.begin() + CERT_SIGNATURE)));
+        const Bytes signature = openssl_tool::sign_raw(
+            dir(), signer, openssl_tool::sha1(dir(), Bytes(cert.begin(), cert.begin() + CERT_SIGNATURE)));
         std::copy(signature.begin(), signature.end(), cert.begin() + CERT_SIGNATURE);
     }
 
@@ -187,4 +187,4 @@ TEST_F(ImageDecrypt, TheKeyIsReleasedOnlyByATrustedSignature)
     }
 }
 
-} // namespace
+}  // namespace

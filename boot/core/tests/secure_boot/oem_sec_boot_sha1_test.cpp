@@ -33,4 +33,4 @@ TEST(OemSysSecBootSHA1, DigestsOfRamMatchTheOpensslTool)
     EXPECT_EQ(reg_read32(SSS_HASH_STATUS) & SSS_HASH_STATUS_DONE, 0u);
 }
 
-} // namespace
+}  // namespace

@@ -250,4 +250,4 @@ TEST(SecRandom, TheSuiteGeneratorFillsAndAllocates)
     SecFreeMemory(reinterpret_cast<void**>(&fresh), 20);
 }
 
-} // namespace
+}  // namespace

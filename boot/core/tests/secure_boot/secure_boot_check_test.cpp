@@ -35,8 +35,7 @@ TEST_F(SecureBootCheck, AChangedOrForeignImageStopsTheBoot)
     const Case cases[] = {
         {"one byte changed in the checked code",
          [](SecureBootCheck& t) { t.code.bytes[t.code.hash_range - 1] ^= 0x01; }},
-        {"certificate signed by another key",
-         [](SecureBootCheck& t) { t.install_images(t.keys.stranger); }},
+        {"certificate signed by another key", [](SecureBootCheck& t) { t.install_images(t.keys.stranger); }},
         {"certificate record without its magic",
          [](SecureBootCheck& t) { t.flash().put(SECBOOT_CODE_CERT_ADDR, Bytes(4, 0)); }},
         {"digest block cut short",
@@ -72,8 +71,7 @@ TEST_F(SecureBootCheck, DigestRangesThatCannotVouchForAnImageFail)
         {SysSecBootCode, 0xFFFFFFFFu},
     };
     for (const auto& c : beyond)
-        EXPECT_EQ(SysSecBootCompareHash(c.type, full.data(), c.range), SysSecBootResultHashFail)
-            << std::hex << c.range;
+        EXPECT_EQ(SysSecBootCompareHash(c.type, full.data(), c.range), SysSecBootResultHashFail) << std::hex << c.range;
     EXPECT_EQ(board->get<vorn::hw::HashEngine>().transfers(), transfers);
 }
 
@@ -86,6 +84,7 @@ TEST_F(SecureBootCheck, WhichKeysATrustedDigestMayBeSignedWith)
         bool mass_production;
         uint32_t result;
     };
+    // clang-format off
     const Case cases[] = {
         {&keys.mass_production, true, SysSecBootResultSuccess},
         {&keys.mass_production, false, SysSecBootResultSuccess},
@@ -94,6 +93,7 @@ TEST_F(SecureBootCheck, WhichKeysATrustedDigestMayBeSignedWith)
         {&keys.future, true, SysSecBootResultSuccess},
         {&keys.stranger, false, SysSecBootResultHashFail},
     };
+    // clang-format on
     for (const Case& c : cases) {
         bSecBootMassProduction = c.mass_production;
         const Bytes digest = digest_block(*c.key, usb);
@@ -185,4 +185,4 @@ TEST_F(SecureBootCheck, TheCodeCertificateIsStoredOnlyWhenPresent)
     EXPECT_EQ(SysSecBootUpdateCPCodeCert(cert.data()), 0u);
 }
 
-} // namespace
+}  // namespace

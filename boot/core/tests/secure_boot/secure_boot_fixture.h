@@ -91,7 +91,7 @@ public:
     void fuse_secure_boot(bool on)
     {
         board->get<vorn::hw::FuseBlock>().set_secure_key(on ? std::array<uint32_t, 4>{0x1234, 0, 0, 0}
-                                                              : std::array<uint32_t, 4>{});
+                                                            : std::array<uint32_t, 4>{});
     }
 
     // The version block content: product prefix, build stamp, a spare byte, the text.
@@ -130,8 +130,8 @@ public:
                         uint32_t code_stamp = 0x4C000000)
     {
         std::memcpy(phys_ptr<uint8_t>(SECBOOT_USB_IMAGE_ADDR), usb.bytes.data(), usb.bytes.size());
-        flash().put(SECBOOT_USB_CERT_ADDR, certificate(version_block(key, usb_stamp, usb_text), digest_block(key, usb),
-                                                       usb.hash_range));
+        flash().put(SECBOOT_USB_CERT_ADDR,
+                    certificate(version_block(key, usb_stamp, usb_text), digest_block(key, usb), usb.hash_range));
         flash().put(SECBOOT_CODE_CERT_ADDR, certificate(version_block(key, code_stamp, code_text),
                                                         digest_block(key, code), code.hash_range, code_text));
     }

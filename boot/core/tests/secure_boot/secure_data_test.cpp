@@ -112,6 +112,7 @@ TEST_F(SecureData, TheCopyToDeliverAndTheCopyToRetire)
         uint32_t delivered_age;
         bool primary_erased, secondary_erased;
     };
+    // clang-format off
     const Case cases[] = {
         {"secondary younger", 3, 5, 5, true, false},
         {"primary younger", 5, 3, 5, false, true},
@@ -119,6 +120,7 @@ TEST_F(SecureData, TheCopyToDeliverAndTheCopyToRetire)
         {"primary damaged", -1, 6, 6, false, false},
         {"secondary damaged", 6, -1, 6, false, false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         flash().reset();
         flash().uid = std::array<uint8_t, 16>{1, 2, 3};
@@ -172,4 +174,4 @@ TEST_F(SecureData, OnlyTheTwoCopyAddressesAreTaken)
     EXPECT_TRUE(halted(vorn::hw::run_end_of([] { SysSecBootEraseRawSecureData(0x1F044000); })));
 }
 
-} // namespace
+}  // namespace

@@ -18,7 +18,8 @@ SysSecBootVersionInfo record_at(FakeFlash& flash, uint32_t addr)
 uint32_t records_in_area(FakeFlash& flash)
 {
     uint32_t n = 0;
-    while (n < SECBOOT_VERSION_SLOTS && record_at(flash, kFirstSlot + n * SECBOOT_PAGE_SIZE).uMagic == SECBOOT_VERSION_MAGIC)
+    while (n < SECBOOT_VERSION_SLOTS &&
+           record_at(flash, kFirstSlot + n * SECBOOT_PAGE_SIZE).uMagic == SECBOOT_VERSION_MAGIC)
         ++n;
     return n;
 }
@@ -148,10 +149,9 @@ TEST_F(VersionRecords, AMassProductionPhoneNeverWritesPastItsProtectedPages)
     switch_to_mass_production();
     const Bytes digest = digest_block(keys.mass_production, code);
     for (uint32_t update = 1; update <= 40; ++update) {
-        SysSecBootUpdateCodeCert(
-            certificate(version_block(keys.mass_production, 0x4C000000 + update, "M2300+XX+JL1"), digest,
-                        code.hash_range)
-                .data());
+        SysSecBootUpdateCodeCert(certificate(version_block(keys.mass_production, 0x4C000000 + update, "M2300+XX+JL1"),
+                                             digest, code.hash_range)
+                                     .data());
         ASSERT_FALSE(run_end_of([&] { SysSecBootUpdateVersionInfo(SysSecBootCode, &host); })) << update;
         reboot();
         uint32_t result = 1;
@@ -188,4 +188,4 @@ TEST_F(VersionRecords, AnOpenPhoneCompactsWhenAllSixtyPagesAreUsed)
     EXPECT_EQ(le32_get(flash().bytes(SECBOOT_VERSION_AREA_ADDR, 4).data()), SECBOOT_MARKER_WORD0);
 }
 
-} // namespace
+}  // namespace

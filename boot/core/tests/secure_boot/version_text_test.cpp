@@ -12,6 +12,7 @@ TEST(SysSecBootParseVersion, TextsOfBothLayouts)
         const char* op;
         int32_t year, month, release, revision;
     };
+    // clang-format off
     const Case cases[] = {
         {"M2300XXJL1", 6, "", "", 0, 0, 0, 0},  // old layout: release code would start at 'X'
         {"M2300+XX+JL1", 0, "M2300", "XX", 2010, 12, 1, 100},
@@ -34,6 +35,7 @@ TEST(SysSecBootParseVersion, TextsOfBothLayouts)
         {"M230XXJL", 6, "", "", 0, 0, 0, 0},       // too short
         {"M230+XX+J", 6, "", "", 0, 0, 0, 0},      // release code cut off
     };
+    // clang-format on
     for (const Case& c : cases) {
         SysSecBootParsedVersion parsed;
         std::memset(&parsed, 0x55, sizeof(parsed));
@@ -78,6 +80,7 @@ TEST_F(CompareVersion, RulesForTheCodeImage)
         uint32_t stamp_step;
         uint32_t result;
     };
+    // clang-format off
     const Case cases[] = {
         {true, "M2300+XX+JL1", "M2300+XX+JL1", 0, 4},   // same version, same stamp
         {true, "M2300+XX+JL1", "M2300+XX+JL1", 1, 0},   // stamp one higher
@@ -98,6 +101,7 @@ TEST_F(CompareVersion, RulesForTheCodeImage)
         {false, "M2300+UM+JL1", "M2300+UM+KA1", 0, 0},
         {false, "M2300+UM+JL1", "M2300+UM+IL1", 0, 5},
     };
+    // clang-format on
     for (const Case& c : cases) {
         store(SysSecBootCode, c.stored, 0x4C000000);
         bSecBootMassProduction = c.mass_production;
@@ -118,6 +122,7 @@ TEST_F(CompareVersion, RulesForTheBootLoader)
         const Bytes* hash;
         uint32_t result;
     };
+    // clang-format off
     const Case cases[] = {
         {true, "M2300+XX+JL1", 0x4C000010, SECBOOT_USB_VERSION_LIMIT, &stored_hash, 4},
         {true, "M2300+XX+JL1", 0x4C000011, SECBOOT_USB_VERSION_LIMIT, &other_hash, 0},
@@ -130,6 +135,7 @@ TEST_F(CompareVersion, RulesForTheBootLoader)
         {true, "M2301+XX+JL1", 0x4C000011, SECBOOT_USB_VERSION_LIMIT, &other_hash, 0},   // four characters agree
         {false, "M2400+XX+JL1", 0x4C000011, SECBOOT_USB_VERSION_LIMIT, &other_hash, 12},
     };
+    // clang-format on
     for (const Case& c : cases) {
         store(SysSecBootUSB, "M2300+XX+JL1", 0x4C000010, stored_hash);
         gstSecBootLastestVersionInfo.uUSBVersionLimit = c.limit;
@@ -188,4 +194,4 @@ TEST(SysSecBootUpdateTimeLine, LimitsAreMadeValid)
     }
 }
 
-} // namespace
+}  // namespace

@@ -132,4 +132,4 @@ TEST_F(BoardStraps, TheModemReadsTheBootModeAndTheRevision)
     EXPECT_EQ(*phys_ptr<uint32_t>(CP_HW_VERSION_ADDR), 4u);
 }
 
-} // namespace
+}  // namespace

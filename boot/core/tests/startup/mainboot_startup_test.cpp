@@ -24,7 +24,6 @@ using vorn::hw::RunEnd;
 using vorn::hw::RunResult;
 using vorn::hw::RunSetup;
 
-
 // Records the processor's and the system controller's state at the end of the run.
 void record_cpu_state(Board& board)
 {
@@ -103,9 +102,9 @@ TEST(MainbootStartup, ZeroInitialisedDataIsClearedEvenWhenAResetLeftItDirty)
 {
     Phone phone;
     const RunResult r = phone.boot(MAINBOOT_PATH, boot_setup([](Board&, const auto& symbol) {
-        *static_cast<uint32_t*>(symbol("g_BootDebugBuffIndex")) = 9000;
-        std::memset(symbol("g_BootDebugBuff"), 'Z', 16384);
-    }));
+                                       *static_cast<uint32_t*>(symbol("g_BootDebugBuffIndex")) = 9000;
+                                       std::memset(symbol("g_BootDebugBuff"), 'Z', 16384);
+                                   }));
     const std::string log = vorn::hw::boot_log_of(r);
     EXPECT_EQ(log.rfind("\n\r[BOOT_V1.0", 0), 0u) << "the log starts afresh";
     EXPECT_EQ(r.symbols.at("g_BootDebugBuff")[0], 0) << "the header area reads zero again";
@@ -170,18 +169,32 @@ TEST(MainbootStartup, EachBootModeTakesItsActionsInOrder)
     const char* no_image = "LaunchNucleus(): There is no ELF header\r\n";
     const std::vector<Case> cases = {
         {BOOT_MODE_NORMAL, {}, {}, "disp_Normal_Init", {"DRV_Modem_BootingStart"}, "AST_POWERON\n", no_image},
-        {BOOT_MODE_LPM, charger_plugged, {}, "disp_LPM_Init", {"DRV_Modem_BootingStart"}, "AST_POWERON_LPM\n",
+        {BOOT_MODE_LPM,
+         charger_plugged,
+         {},
+         "disp_LPM_Init",
+         {"DRV_Modem_BootingStart"},
+         "AST_POWERON_LPM\n",
          no_image},
         {BOOT_MODE_ALARM, alarm, {}, "disp_Alarm_Init", {"DRV_Modem_BootingStart"}, "AST_POWERON_ALARM\n", no_image},
-        {BOOT_MODE_UPLOAD, {}, {{0x08, RESET_DUMP_VALID_MAGIC_NUMBER}}, "disp_Upload_Init",
-         {"DRV_Modem_BootingStart", "UploadMain"}, nullptr},
+        {BOOT_MODE_UPLOAD,
+         {},
+         {{0x08, RESET_DUMP_VALID_MAGIC_NUMBER}},
+         "disp_Upload_Init",
+         {"DRV_Modem_BootingStart", "UploadMain"},
+         nullptr},
         {BOOT_MODE_DNLOAD, download_keys, {}, "disp_Dload_Init", {}, nullptr, "AST_DOWNLOAD\n"},
-        {BOOT_MODE_USER_DNLOAD, {}, {{0x14, USER_DOWNLOAD_MAGIC}}, "disp_Dload_User_Init", {}, nullptr,
+        {BOOT_MODE_USER_DNLOAD,
+         {},
+         {{0x14, USER_DOWNLOAD_MAGIC}},
+         "disp_Dload_User_Init",
+         {},
+         nullptr,
          "AST_DOWNLOAD\n"},
         {BOOT_MODE_FPM, factory_jig, {}, "disp_FPM_Init", {"DRV_Modem_BootingStart"}, nullptr, no_image},
     };
-    const std::vector<std::string> not_actions = {"OTGDEV_SetSoftDisconnect", "Flash_Unlock", "OemCheckHomeDLFlag",
-                                                  "OemDisableHomeDLFlag", "Flash_Read_Data", "Flash_Init"};
+    const std::vector<std::string> not_actions = {"OTGDEV_SetSoftDisconnect", "Flash_Unlock",    "OemCheckHomeDLFlag",
+                                                  "OemDisableHomeDLFlag",     "Flash_Read_Data", "Flash_Init"};
     for (const Case& c : cases) {
         Phone phone;
         phone.ram_write32(BOOT_SHARED_BASE, BOOT_SHARED_MAGIC);
@@ -214,4 +227,4 @@ TEST(MainbootStartup, EachBootModeTakesItsActionsInOrder)
     }
 }
 
-} // namespace
+}  // namespace

@@ -19,7 +19,11 @@ struct Clarix_data_type {
 constexpr uint16_t CLARIX_TABLE_END = 0x77;
 
 enum Lcd_Clarix_UI : uint8_t {
-    Clarix_UI_MODE = 0, Clarix_VIDEO_MODE, Clarix_VIDEO_WARM_MODE, Clarix_VIDEO_COLD_MODE, Clarix_CAMERA_MODE,
+    Clarix_UI_MODE = 0,
+    Clarix_VIDEO_MODE,
+    Clarix_VIDEO_WARM_MODE,
+    Clarix_VIDEO_COLD_MODE,
+    Clarix_CAMERA_MODE,
     Clarix_NAVI,
 };
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 
+// clang-format off
 enum GPIO_EINT_NUM_Type : uint8_t {
     GPA0_INT_0 = 0, GPA0_INT_1, GPA0_INT_2, GPA0_INT_3, GPA0_INT_4, GPA0_INT_5, GPA0_INT_6, GPA0_INT_7,
     GPA1_INT_0, GPA1_INT_1, GPA1_INT_2, GPA1_INT_3,
@@ -37,6 +38,7 @@ enum GPIO_EINT_NUM_Type : uint8_t {
     EINT2_0, EINT2_1, EINT2_2, EINT2_3, EINT2_4, EINT2_5, EINT2_6, EINT2_7,
     EINT3_0, EINT3_1, EINT3_2, EINT3_3, EINT3_4, EINT3_5, EINT3_6, EINT3_7,
 };
+// clang-format on
 constexpr uint8_t GPIO_MAX_EINT_NUM = 178;
 
 static_assert(GPJ0_INT_0 == 111 && GPJ4_INT_4 == 145 && EINT0_0 == 146 && EINT2_7 == 169 &&
@@ -59,8 +61,8 @@ struct GPIO_EINT_Info_Type {
 extern const std::array<GPIO_EINT_Info_Type, GPIO_MAX_EINT_NUM> GPIO_EINT_Info;
 
 // GPIO group g (0 = A0 ... 21 = J4): control + 4g, filters + 8g, mask + 4g, pending + 4g.
-constexpr uint32_t GPIO_EXT_INT_CON = 0xE0200700u, GPIO_EXT_INT_FLTCON = 0xE0200800u,
-                   GPIO_EXT_INT_MASK = 0xE0200900u, GPIO_EXT_INT_PEND = 0xE0200A00u;
+constexpr uint32_t GPIO_EXT_INT_CON = 0xE0200700u, GPIO_EXT_INT_FLTCON = 0xE0200800u, GPIO_EXT_INT_MASK = 0xE0200900u,
+                   GPIO_EXT_INT_PEND = 0xE0200A00u;
 // Wake-up group k (EINT0 ... EINT3), laid out the same way.
 constexpr uint32_t GPIO_WKUP_INT_CON = 0xE0200E00u, GPIO_WKUP_INT_FLTCON = 0xE0200E80u,
                    GPIO_WKUP_INT_MASK = 0xE0200F00u, GPIO_WKUP_INT_PEND = 0xE0200F40u;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+// clang-format off
 enum GPIO_PIN_NUM_Type : uint16_t {
     GPIO_A0_0 = 0, GPIO_A0_1, GPIO_A0_2, GPIO_A0_3, GPIO_A0_4, GPIO_A0_5, GPIO_A0_6, GPIO_A0_7,
     GPIO_A1_0, GPIO_A1_1, GPIO_A1_2, GPIO_A1_3,
@@ -64,6 +65,7 @@ enum GPIO_PIN_NUM_Type : uint16_t {
     GPIO_H2_0, GPIO_H2_1, GPIO_H2_2, GPIO_H2_3, GPIO_H2_4, GPIO_H2_5, GPIO_H2_6, GPIO_H2_7,
     GPIO_H3_0, GPIO_H3_1, GPIO_H3_2, GPIO_H3_3, GPIO_H3_4, GPIO_H3_5, GPIO_H3_6, GPIO_H3_7,
 };
+// clang-format on
 constexpr uint16_t GPIO_MAX_PIN_NUM = 407;
 
 static_assert(GPIO_J4_4 == 152 && MP0_1_0 == 153 && MP2_8_6 == 346 && ETC0_0 == 347 && ETC4_5 == 374 &&

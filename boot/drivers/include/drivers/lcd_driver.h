@@ -9,6 +9,7 @@ constexpr uint32_t DQMX_BASE = 0xF8000000u;
 constexpr uint32_t LCD_WIDTH = 480, LCD_HEIGHT = 800;
 
 // Register offsets, shared by the enhancement LCD controller.
+// clang-format off
 enum LCD_SFR : uint32_t {
     rVIDCON0 = 0x000, rVIDCON1 = 0x004, rVIDTCON0 = 0x010, rVIDTCON1 = 0x014, rVIDTCON2 = 0x018,
     rWINCON0 = 0x020, rWINCON1 = 0x024, rWINCON2 = 0x028, rWINCON3 = 0x02C, rWINCON4 = 0x030,
@@ -25,6 +26,7 @@ enum LCD_SFR : uint32_t {
     rLDI_CMDCON0 = 0x1D0, rLDI_CMDCON1 = 0x1D4, rSIFCCON0 = 0x1E0, rSIFCCON1 = 0x1E4, rSIFCCON2 = 0x1E8,
     rVIDW0ALPHA0 = 0x200, rVIDW0ALPHA1 = 0x204, rBLENDEQ1 = 0x244, rBLENDCON = 0x260, rDUALCON = 0x27C,
 };
+// clang-format on
 
 // Pixel formats the window set-up takes.
 enum CSPACE : uint32_t { RGB16 = 6, ARGB16 = 7, RGB24 = 11, ARGB24 = 12, ARGB32_8888 = 13, ARGB4444 = 17 };
@@ -33,10 +35,18 @@ enum LCDC_CHANNEL : uint8_t { LCD_CH0 = 0, LCD_CH1, LCD_CH2, LCD_CH3, LCD_CH4 };
 enum LCD_LOCAL_INPUT : uint32_t { LOCAL_IN_NONE = 0 };
 enum LCD_LOCAL_COLOR_SPACE : uint32_t { LOCALIN_RGB = 0, LOCALIN_YCbCr = 1 };
 enum ELCD_BUFFER_STATE : uint32_t {
-    LCD_BUFFER_AVAILABLE = 0, LCD_BUFFER_UPDATING, LCD_BUFFER_VSYNCWAITING, LCD_BUFFER_SFRWRITTEN, LCD_BUFFER_DISPLAYING,
+    LCD_BUFFER_AVAILABLE = 0,
+    LCD_BUFFER_UPDATING,
+    LCD_BUFFER_VSYNCWAITING,
+    LCD_BUFFER_SFRWRITTEN,
+    LCD_BUFFER_DISPLAYING,
 };
 enum LCD_STATUS : int32_t {
-    LCD_SUCCESS = 0, LCD_FAIL = -1, LCD_INVALID_VECTOR = -2, LCD_UNAVAILABLE = -3, LCD_INVALID_POINTER = -4,
+    LCD_SUCCESS = 0,
+    LCD_FAIL = -1,
+    LCD_INVALID_VECTOR = -2,
+    LCD_UNAVAILABLE = -3,
+    LCD_INVALID_POINTER = -4,
     LCD_INVALID_SIZE = -5,
 };
 
@@ -180,7 +190,13 @@ LCD_STATUS DQMX_Drv_UpdateShadowRegister();
 
 // The output interface: rVIDCON0 bits 28-26.
 enum LCD_LOCAL_OUTPUT : uint32_t {
-    LCD_RGB_IF = 0, LCD_TV_IF, LCD_I80_MAIN_IF, LCD_I80_SUB_IF, LCD_TV_RGB_IF, LCD_TV_I80_IF, LCD_CLARIX_IF,
+    LCD_RGB_IF = 0,
+    LCD_TV_IF,
+    LCD_I80_MAIN_IF,
+    LCD_I80_SUB_IF,
+    LCD_TV_RGB_IF,
+    LCD_TV_I80_IF,
+    LCD_CLARIX_IF,
 };
 LCD_STATUS DQMX_Drv_SetOutputPath(LCD_LOCAL_OUTPUT eOut);
 enum LCD_CLK_SRC : uint32_t { SRC_HCLK = 0, SRC_SCLK_DQMX = 1 };
@@ -209,7 +225,11 @@ LCD_STATUS DQMX_Drv_ClearInt(LCD_INT eInt);
 // command (0) or data (1) one bit of rLDI_CMDCON1), sent by the controller.
 constexpr uint32_t rLDI_CMD0 = 0x280, LCD_CMD_LIST_SIZE = 12, LCD_CMD_MAX = 0xFFFFFF;
 enum CPU_COMMAND_MODE : uint32_t {
-    LCD_DISABLE_CMD = 0, LCD_NORMAL_CMD, LCD_AUTO_CMD, LCD_NORMAL_N_AUTO_CMD, LCD_MANUAL_CMD,
+    LCD_DISABLE_CMD = 0,
+    LCD_NORMAL_CMD,
+    LCD_AUTO_CMD,
+    LCD_NORMAL_N_AUTO_CMD,
+    LCD_MANUAL_CMD,
 };
 enum LCD_CPU_IF : uint32_t { LCD_CPU_MAIN = 0, LCD_CPU_SUB = 1 };
 LCD_STATUS DQMX_Drv_ClearCmd();

@@ -12,15 +12,24 @@
 struct LCDC;
 
 struct Gamma_D9R41K8_data_type {
-    uint8_t cmd;    // 0: a further parameter of the command before
+    uint8_t cmd;  // 0: a further parameter of the command before
     uint8_t param;
 };
 // A gamma table: command 0xFA and its 22 parameters.
 constexpr uint32_t GAMMA_D9R41K8_ENTRIES = 23;
 
 enum Brightness_Level : uint32_t {
-    Brightness_Level0 = 0, Brightness_dimming = 3, Brightness_Level1 = 11, Brightness_Level2, Brightness_Level3,
-    Brightness_Level4, Brightness_Level5, Brightness_Level6, Brightness_Level7, Brightness_Level8, Brightness_Level9,
+    Brightness_Level0 = 0,
+    Brightness_dimming = 3,
+    Brightness_Level1 = 11,
+    Brightness_Level2,
+    Brightness_Level3,
+    Brightness_Level4,
+    Brightness_Level5,
+    Brightness_Level6,
+    Brightness_Level7,
+    Brightness_Level8,
+    Brightness_Level9,
     Brightness_Level10,
 };
 enum UI_type : uint32_t { NORMAL_UI = 0, VIDEO_UI = 1, CAMERA_UI = 2 };

@@ -12,7 +12,7 @@ using boolean = uint8_t;
 
 enum pmic_status_type : uint8_t { PMIC_PASS = 0, PMIC_FAIL = 1 };
 
-constexpr uint8_t MAX8998_PM_ADDR = 0xCC;   // power-management block
+constexpr uint8_t MAX8998_PM_ADDR = 0xCC;  // power-management block
 constexpr uint8_t MAX8998_RTC_ADDR = 0x0C;  // real-time-clock block
 // The first on/off register and its LDO5 switch.
 constexpr uint8_t ONOFF1_REG = 0x11;
@@ -25,6 +25,7 @@ struct max8998_reg_type {
     uint8_t shift;
 };
 
+// clang-format off
 enum max8998_pm_section_type : uint8_t {
     PWRONR = 0, PWRONF, JIGR, JIGF, DCINR, DCINF, ALARM0, ALARM1, SMPLEVNT, WTSREVNT, CHGFAULT, DONER,
     CHGRSTF, DCINOVPR, TOPOFFR, ONKEY1S, LOBAT2, LOBAT1, PWRONRM, PWRONFM, JIGRM, JIGFM, DCINRM, DCINFM,
@@ -42,10 +43,12 @@ enum max8998_pm_section_type : uint8_t {
     LDO7, LDO8, LDO9, LDO10, LDO11, LDO12, LDO13, LDO14, LDO15, LDO16, LDO17, BKCHR, LBHYST1, LBTH1, LBHYST2,
     LBTH2, DASH, MASKREV,
 };
+// clang-format on
 constexpr uint32_t MAX8998_PM_ITEMS = MASKREV + 1;
 // Items below this can be set; MASKREV is read-only.
 constexpr uint32_t MAX8998_PM_SETTABLE_ITEMS = MASKREV;
 
+// clang-format off
 enum max8998_rtc_section_type : uint8_t {
     RTC_1SEC = 0, RTC_10SEC, RTC_1MIN, RTC_10MIN, RTC_1HR, RTC_10HR_FOR_24HR, RTC_10HR_FOR_12HR,
     RTC_AM_PM_FOR_12HR, RTC_HR_SELECT, RTC_WEEKDAY, RTC_1DATE, RTC_10DATE, RTC_1MONTH, RTC_10MONTH, RTC_1YEAR,
@@ -62,16 +65,23 @@ enum max8998_rtc_section_type : uint8_t {
     RTC_STATUS_REG_OK, RTC_STATUS_ALARM0, RTC_STATUS_ALARM1, RTC_STATUS_ATAL_FLT, WTSR_SMPL_CNTL_EN_SMPL,
     WTSR_SMPL_CNTL_EN_WTSR, WTSR_SMPL_CNTL_TIME_SMPL, WTSR_SMPL_CNTL_TIME_WTSR,
 };
+// clang-format on
 constexpr uint32_t MAX8998_RTC_ITEMS = WTSR_SMPL_CNTL_TIME_WTSR + 1;
 
 // Clock-block registers: the time keeper 0-7, alarm 0 8-15, alarm 1 16-23, then control.
 enum max8998_rtc_reg_type : uint8_t {
-    RTC_SEC_REG = 0, RTC_CEN_REG = 7, RTC_ALRM0SEC_REG = 8, RTC_ALRM1CEN_REG = 23, RTC_ALRM0CONF_REG = 24,
-    RTC_ALRM1CONF_REG = 25, RTC_WTSR_SMPL_CNTL_REG = 27,
+    RTC_SEC_REG = 0,
+    RTC_CEN_REG = 7,
+    RTC_ALRM0SEC_REG = 8,
+    RTC_ALRM1CEN_REG = 23,
+    RTC_ALRM0CONF_REG = 24,
+    RTC_ALRM1CONF_REG = 25,
+    RTC_WTSR_SMPL_CNTL_REG = 27,
 };
 enum max8998_rtc_cmd_type : uint8_t { TIMEKEEPER = 0, RTC_ALARM0 = 1, RTC_ALARM1 = 2 };
 
 // One code space for every output: 0.750-1.500 V in 25 mV steps, then 1.6-3.6 V in 0.1 V.
+// clang-format off
 enum out_voltage_type : uint8_t {
     VCC_0p750 = 0, VCC_0p775, VCC_0p800, VCC_0p825, VCC_0p850, VCC_0p875, VCC_0p900, VCC_0p925, VCC_0p950,
     VCC_0p975, VCC_1p000, VCC_1p025, VCC_1p050, VCC_1p075, VCC_1p100, VCC_1p125, VCC_1p150, VCC_1p175,
@@ -80,19 +90,44 @@ enum out_voltage_type : uint8_t {
     VCC_2p100, VCC_2p200, VCC_2p300, VCC_2p400, VCC_2p500, VCC_2p600, VCC_2p700, VCC_2p800, VCC_2p900,
     VCC_3p000, VCC_3p100, VCC_3p200, VCC_3p300, VCC_3p400, VCC_3p500, VCC_3p600, VCC_MAX,
 };
+// clang-format on
 
 enum ramp_rate_type : uint8_t {
-    RAMP_1mVpus = 0, RAMP_2mVpus, RAMP_3mVpus, RAMP_4mVpus, RAMP_5mVpus, RAMP_6mVpus, RAMP_7mVpus, RAMP_8mVpus,
-    RAMP_9mVpus, RAMP_10mVpus, RAMP_11mVpus, RAMP_12mVpus,
+    RAMP_1mVpus = 0,
+    RAMP_2mVpus,
+    RAMP_3mVpus,
+    RAMP_4mVpus,
+    RAMP_5mVpus,
+    RAMP_6mVpus,
+    RAMP_7mVpus,
+    RAMP_8mVpus,
+    RAMP_9mVpus,
+    RAMP_10mVpus,
+    RAMP_11mVpus,
+    RAMP_12mVpus,
 };
 enum lbcnfg_type : uint8_t {
-    LBHYST_100mV = 0, LBHYST_200mV, LBHYST_300mV, LBHYST_400mV,
-    LBTH_2p9V = 4, LBTH_3p0V, LBTH_3p1V, LBTH_3p2V, LBTH_3p3V, LBTH_3p4V, LBTH_3p5V, LBTH_3p57V,
+    LBHYST_100mV = 0,
+    LBHYST_200mV,
+    LBHYST_300mV,
+    LBHYST_400mV,
+    LBTH_2p9V = 4,
+    LBTH_3p0V,
+    LBTH_3p1V,
+    LBTH_3p2V,
+    LBTH_3p3V,
+    LBTH_3p4V,
+    LBTH_3p5V,
+    LBTH_3p57V,
 };
 enum max8998_rtc_smplt_type : uint8_t { SMPLT_500ms = 0, SMPLT_1000ms, SMPLT_1500ms, SMPLT_2000ms };
 enum max8998_rtc_wtsrt_type : uint8_t { WTSRT_62p5ms = 0, WTSRT_78p12ms = 3 };
 enum charging_device_type : uint8_t {
-    CHARGER_NULL = 0, CHARGER_TA, CHARGER_USB, CHARGER_USB_INSERT, CHARGER_DEFAULT,
+    CHARGER_NULL = 0,
+    CHARGER_TA,
+    CHARGER_USB,
+    CHARGER_USB_INSERT,
+    CHARGER_DEFAULT,
 };
 
 extern const max8998_reg_type max8998pm[MAX8998_PM_ITEMS];

@@ -29,8 +29,7 @@ struct Rsrc2Progress {
         progBackgroundImgIncluded[RSRC2_ORIENTATIONS];
     uint32_t progBarWidth[RSRC2_ORIENTATIONS], progBarHeight[RSRC2_ORIENTATIONS], progBarRow[RSRC2_ORIENTATIONS],
         progBarColumn[RSRC2_ORIENTATIONS], progBarStep[RSRC2_ORIENTATIONS], progBarImgTotalSize[RSRC2_ORIENTATIONS],
-        progBarImgPos[RSRC2_ORIENTATIONS], progBarImgSize[RSRC2_ORIENTATIONS],
-        progBarImgIncluded[RSRC2_ORIENTATIONS];
+        progBarImgPos[RSRC2_ORIENTATIONS], progBarImgSize[RSRC2_ORIENTATIONS], progBarImgIncluded[RSRC2_ORIENTATIONS];
 };
 
 // The fields the boot screens and the progress bar use.

@@ -95,6 +95,7 @@ enum SD_ResponseType : uint8_t {
     SD_RES_R7_TYPE = 9,
 };
 enum SD_TransferDirection : uint8_t { SD_WRITE = 0, SD_READ = 1 };
+// clang-format off
 enum CMD_INDEX : uint8_t {
     CMD0 = 0, CMD1, CMD2, CMD3, CMD4, CMD5, CMD6, CMD7, CMD8, CMD9, CMD10, CMD11, CMD12, CMD13, CMD14, CMD15,
     CMD16, CMD17, CMD18, CMD19, CMD20, CMD21, CMD22, CMD23, CMD24, CMD25, CMD26, CMD27, CMD28, CMD29, CMD30,
@@ -102,6 +103,7 @@ enum CMD_INDEX : uint8_t {
     CMD46, CMD47, CMD48, CMD49, CMD50, CMD51, CMD52, CMD53, CMD54, CMD55, CMD56, CMD57, CMD58, CMD59, CMD60,
     CMD61, CMD62, CMD63,
 };
+// clang-format on
 enum ACMD_INDEX : uint8_t { ACMD6 = 6, ACMD41 = 41, ACMD51 = 51 };
 enum SD_FeedBackClockDelay_Type : uint32_t {
     SD_FeedBackClock_Disable = 0xFFFF,

@@ -26,8 +26,7 @@ enum SD_MEM_Phy_State_Type : uint8_t {
 
 // R1 CURRENT_STATE values.
 constexpr uint32_t SDHC_IDLE_STATE = 0, SDHC_READY_STATE = 1, SDHC_IDENT_STATE = 2, SDHC_STBY_STATE = 3,
-                   SDHC_TRAN_STATE = 4, SDHC_DATA_STATE = 5, SDHC_RCV_STATE = 6, SDHC_PRG_STATE = 7,
-                   SDHC_DIS_STATE = 8;
+                   SDHC_TRAN_STATE = 4, SDHC_DATA_STATE = 5, SDHC_RCV_STATE = 6, SDHC_PRG_STATE = 7, SDHC_DIS_STATE = 8;
 constexpr uint32_t R1_CURRENT_STATE_PRG = SDHC_PRG_STATE;
 constexpr uint32_t R1_READY_FOR_DATA = 1u << 8;
 
@@ -111,8 +110,8 @@ uint32_t SD_MEM_Phy_WaitforTransferState(uint8_t channel, SD_CMD_REQUEST* reques
 uint32_t SD_MEM_Phy_RegisterBits(const uint32_t* response, uint32_t high, uint32_t low);
 
 // Sends one command without a data phase: 4 attempts, no DMA.
-bool SD_MEM_Phy_SendCommand(uint8_t channel, SD_CMD_REQUEST* request, CMD_INDEX cmd, uint32_t arg,
-                            SD_CommandType type, SD_ResponseType response);
+bool SD_MEM_Phy_SendCommand(uint8_t channel, SD_CMD_REQUEST* request, CMD_INDEX cmd, uint32_t arg, SD_CommandType type,
+                            SD_ResponseType response);
 // Reads a short card register (SCR, switch status, EXT_CSD) as one block by programmed I/O.
 bool SD_MEM_Phy_ReadRegister(uint8_t channel, SD_CMD_REQUEST* request, CMD_INDEX cmd, uint32_t arg, uint8_t* buffer,
                              uint16_t size);

@@ -20,15 +20,15 @@ constexpr uint32_t SYSCON_BASE = 0xE0100000u;
 // Offsets from SYSCON_BASE (the layout of `SysCon_Drv_s`).
 namespace SysCon_Reg {
 constexpr uint32_t APLL_LOCK = 0x0000, MPLL_LOCK = 0x0008, EPLL_LOCK = 0x0010, VPLL_LOCK = 0x0020;
-constexpr uint32_t APLL_CON = 0x0100, APLL_CON1 = 0x0104, MPLL_CON = 0x0108, EPLL_CON = 0x0110,
-                   EPLL_CON1 = 0x0114, VPLL_CON = 0x0120;
-constexpr uint32_t CLK_SRC0 = 0x0200, CLK_SRC1 = 0x0204, CLK_SRC2 = 0x0208, CLK_SRC3 = 0x020C,
-                   CLK_SRC4 = 0x0210, CLK_SRC5 = 0x0214, CLK_SRC6 = 0x0218;
+constexpr uint32_t APLL_CON = 0x0100, APLL_CON1 = 0x0104, MPLL_CON = 0x0108, EPLL_CON = 0x0110, EPLL_CON1 = 0x0114,
+                   VPLL_CON = 0x0120;
+constexpr uint32_t CLK_SRC0 = 0x0200, CLK_SRC1 = 0x0204, CLK_SRC2 = 0x0208, CLK_SRC3 = 0x020C, CLK_SRC4 = 0x0210,
+                   CLK_SRC5 = 0x0214, CLK_SRC6 = 0x0218;
 constexpr uint32_t CLK_SRC_MASK0 = 0x0280, CLK_SRC_MASK1 = 0x0284;
-constexpr uint32_t CLK_DIV0 = 0x0300, CLK_DIV1 = 0x0304, CLK_DIV2 = 0x0308, CLK_DIV3 = 0x030C,
-                   CLK_DIV4 = 0x0310, CLK_DIV5 = 0x0314, CLK_DIV6 = 0x0318;
-constexpr uint32_t CLK_GATE_IP0 = 0x0460, CLK_GATE_IP1 = 0x0464, CLK_GATE_IP2 = 0x0468,
-                   CLK_GATE_IP3 = 0x046C, CLK_GATE_IP4 = 0x0470, CLK_GATE_BLOCK = 0x0480;
+constexpr uint32_t CLK_DIV0 = 0x0300, CLK_DIV1 = 0x0304, CLK_DIV2 = 0x0308, CLK_DIV3 = 0x030C, CLK_DIV4 = 0x0310,
+                   CLK_DIV5 = 0x0314, CLK_DIV6 = 0x0318;
+constexpr uint32_t CLK_GATE_IP0 = 0x0460, CLK_GATE_IP1 = 0x0464, CLK_GATE_IP2 = 0x0468, CLK_GATE_IP3 = 0x046C,
+                   CLK_GATE_IP4 = 0x0470, CLK_GATE_BLOCK = 0x0480;
 constexpr uint32_t CLK_OUT = 0x0500;
 constexpr uint32_t CLK_DIV_STAT0 = 0x1000, CLK_DIV_STAT1 = 0x1004;
 constexpr uint32_t CLK_MUX_STAT0 = 0x1100, CLK_MUX_STAT1 = 0x1104;
@@ -37,9 +37,9 @@ constexpr uint32_t MIXER_OUT_SEL = 0x7004, DISPLAY_CONTROL = 0x7008;
 constexpr uint32_t OSC_CON = 0x8000;
 constexpr uint32_t NORMAL_CFG = 0xC010, BLK_PWR_STAT = 0xC204, BODY_BIAS_CON = 0xC300;
 constexpr uint32_t OTHERS = 0xE000, USB_PHY_CONTROL = 0xE80C, PS_HOLD_CONTROL = 0xE81C;
-constexpr uint32_t INFORM0 = 0xF000, INFORM1 = 0xF004, INFORM2 = 0xF008, INFORM3 = 0xF00C,
-                   INFORM4 = 0xF010, INFORM5 = 0xF014, INFORM6 = 0xF018, INFORM7 = 0xF01C;
-} // namespace SysCon_Reg
+constexpr uint32_t INFORM0 = 0xF000, INFORM1 = 0xF004, INFORM2 = 0xF008, INFORM3 = 0xF00C, INFORM4 = 0xF010,
+                   INFORM5 = 0xF014, INFORM6 = 0xF018, INFORM7 = 0xF01C;
+}  // namespace SysCon_Reg
 
 constexpr uint32_t SYSCON_PLL_LOCKED = 1u << 29;  // in every PLL control register
 
@@ -54,8 +54,8 @@ constexpr uint32_t SYSCON_EPLL_CON_MASK = 0x89FF3F07u;
 constexpr uint32_t SYSCON_VPLL_CON_MASK = 0x89FF3F07u;
 
 // Fixed source frequencies, kHz.
-constexpr uint32_t SYSCON_FIN = 24000;       // XXTI and XUSBXTI
-constexpr uint32_t SYSCON_F27IN = 27000;     // HDMI 27 MHz
+constexpr uint32_t SYSCON_FIN = 24000;  // XXTI and XUSBXTI
+constexpr uint32_t SYSCON_F27IN = 27000;  // HDMI 27 MHz
 constexpr uint32_t SYSCON_HDMIPHY = 27000;
 constexpr uint32_t SYSCON_USBPHY = 48000;
 

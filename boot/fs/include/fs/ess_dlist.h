@@ -16,7 +16,8 @@ struct EssDList {
 
 inline void ESS_DLIST_INIT(EssDList* p) { p->pPrev = p->pNext = p; }
 inline bool ESS_DLIST_IS_EMPTY(const EssDList* h) { return h->pNext == h; }
-inline void ESS_DLIST_ADD(EssDList* p, EssDList* n, EssDList* w) {
+inline void ESS_DLIST_ADD(EssDList* p, EssDList* n, EssDList* w)
+{
     n->pPrev = w;
     w->pNext = n;
     w->pPrev = p;
@@ -24,19 +25,23 @@ inline void ESS_DLIST_ADD(EssDList* p, EssDList* n, EssDList* w) {
 }
 inline void ESS_DLIST_ADD_HEAD(EssDList* h, EssDList* w) { ESS_DLIST_ADD(h, h->pNext, w); }
 inline void ESS_DLIST_ADD_TAIL(EssDList* h, EssDList* w) { ESS_DLIST_ADD(h->pPrev, h, w); }
-inline void ESS_DLIST_DEL(EssDList* p, EssDList* n) {
+inline void ESS_DLIST_DEL(EssDList* p, EssDList* n)
+{
     n->pPrev = p;
     p->pNext = n;
 }
-inline void ESS_DLIST_DEL_INIT(EssDList* p) {
+inline void ESS_DLIST_DEL_INIT(EssDList* p)
+{
     ESS_DLIST_DEL(p->pPrev, p->pNext);
     ESS_DLIST_INIT(p);
 }
-inline void ESS_DLIST_MOVE_HEAD(EssDList* h, EssDList* w) {
+inline void ESS_DLIST_MOVE_HEAD(EssDList* h, EssDList* w)
+{
     ESS_DLIST_DEL(w->pPrev, w->pNext);
     ESS_DLIST_ADD_HEAD(h, w);
 }
-inline void ESS_DLIST_MOVE_TAIL(EssDList* h, EssDList* w) {
+inline void ESS_DLIST_MOVE_TAIL(EssDList* h, EssDList* w)
+{
     ESS_DLIST_DEL(w->pPrev, w->pNext);
     ESS_DLIST_ADD_TAIL(h, w);
 }
@@ -45,8 +50,10 @@ inline EssDList* ESS_DLIST_GET_NEXT(EssDList* p) { return p->pNext; }
 inline EssDList* ESS_DLIST_GET_PREV(EssDList* p) { return p->pPrev; }
 
 // Moves every element of `from` to the front of `to`, in order, and leaves `from` empty.
-inline void ESS_DLIST_MERGE_LIST(EssDList* from, EssDList* to) {
-    if (ESS_DLIST_IS_EMPTY(from)) return;
+inline void ESS_DLIST_MERGE_LIST(EssDList* from, EssDList* to)
+{
+    if (ESS_DLIST_IS_EMPTY(from))
+        return;
     EssDList* first = from->pNext;
     EssDList* last = from->pPrev;
     EssDList* oldFirst = to->pNext;
@@ -66,14 +73,14 @@ inline void ESS_DLIST_MERGE_LIST(EssDList* from, EssDList* to) {
     for ((pos) = (head)->pNext, (n) = (pos)->pNext; (pos) != (head); (pos) = (n), (n) = (pos)->pNext)
 
 #define ESS_DLIST_ENTRY_TYPE_(pos) std::remove_reference_t<decltype(*(pos))>
-#define ESS_DLIST_FOR_EACH_ENTRY(pos, head, member)                                       \
-    for ((pos) = ESS_DLIST_GET_ENTRY((head)->pNext, ESS_DLIST_ENTRY_TYPE_(pos), member); \
-         &(pos)->member != (head); (pos) = ESS_DLIST_GET_ENTRY((pos)->member.pNext, ESS_DLIST_ENTRY_TYPE_(pos), member))
-#define ESS_DLIST_FOR_EACH_ENTRY_PREV(pos, head, member)                                  \
-    for ((pos) = ESS_DLIST_GET_ENTRY((head)->pPrev, ESS_DLIST_ENTRY_TYPE_(pos), member); \
-         &(pos)->member != (head); (pos) = ESS_DLIST_GET_ENTRY((pos)->member.pPrev, ESS_DLIST_ENTRY_TYPE_(pos), member))
-#define ESS_DLIST_FOR_EACH_ENTRY_SAFE(pos, n, head, member)                                        \
-    for ((pos) = ESS_DLIST_GET_ENTRY((head)->pNext, ESS_DLIST_ENTRY_TYPE_(pos), member),          \
-        (n) = ESS_DLIST_GET_ENTRY((pos)->member.pNext, ESS_DLIST_ENTRY_TYPE_(pos), member);       \
-         &(pos)->member != (head);                                                                 \
+#define ESS_DLIST_FOR_EACH_ENTRY(pos, head, member)                                                                \
+    for ((pos) = ESS_DLIST_GET_ENTRY((head)->pNext, ESS_DLIST_ENTRY_TYPE_(pos), member); &(pos)->member != (head); \
+         (pos) = ESS_DLIST_GET_ENTRY((pos)->member.pNext, ESS_DLIST_ENTRY_TYPE_(pos), member))
+#define ESS_DLIST_FOR_EACH_ENTRY_PREV(pos, head, member)                                                           \
+    for ((pos) = ESS_DLIST_GET_ENTRY((head)->pPrev, ESS_DLIST_ENTRY_TYPE_(pos), member); &(pos)->member != (head); \
+         (pos) = ESS_DLIST_GET_ENTRY((pos)->member.pPrev, ESS_DLIST_ENTRY_TYPE_(pos), member))
+#define ESS_DLIST_FOR_EACH_ENTRY_SAFE(pos, n, head, member)                                 \
+    for ((pos) = ESS_DLIST_GET_ENTRY((head)->pNext, ESS_DLIST_ENTRY_TYPE_(pos), member),    \
+        (n) = ESS_DLIST_GET_ENTRY((pos)->member.pNext, ESS_DLIST_ENTRY_TYPE_(pos), member); \
+         &(pos)->member != (head);                                                          \
          (pos) = (n), (n) = ESS_DLIST_GET_ENTRY((n)->member.pNext, ESS_DLIST_ENTRY_TYPE_(pos), member))

@@ -17,7 +17,8 @@ inline EssList* ESS_LIST_GET_NEXT(EssList* p) { return p->pNext; }
 inline EssList* ESS_LIST_GET_HEAD(EssList* h) { return h->pNext; }
 
 // Links `w` right after `p`.
-inline void ESS_LIST_ADD(EssList* p, EssList* w) {
+inline void ESS_LIST_ADD(EssList* p, EssList* w)
+{
     w->pNext = p->pNext;
     p->pNext = w;
 }
@@ -27,9 +28,11 @@ inline void ESS_LIST_ADD_HEAD(EssList* h, EssList* w) { ESS_LIST_ADD(h, w); }
 inline void ESS_LIST_DEL(EssList* p, EssList* w) { p->pNext = w->pNext; }
 
 // Unlinks and answers the first element, or null when the list is empty.
-inline EssList* ESS_LIST_REMOVE_HEAD(EssList* h) {
+inline EssList* ESS_LIST_REMOVE_HEAD(EssList* h)
+{
     EssList* first = h->pNext;
-    if (first != nullptr) h->pNext = first->pNext;
+    if (first != nullptr)
+        h->pNext = first->pNext;
     return first;
 }
 

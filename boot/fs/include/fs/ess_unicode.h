@@ -34,8 +34,8 @@ extern const uint16_t g_cp949_uni2cp_low[37376];
 
 // Character classes: the low 12 bits of a wctype_table entry.
 using WCTYPE = uint16_t;
-constexpr WCTYPE C2_UPPER = 1, C2_LOWER = 2, C2_DIGIT = 4, C2_SPACE = 8, C2_PUNCT = 16, C2_CNTRL = 32,
-                 C2_BLANK = 64, C2_XDIGIT = 128, C2_ALPHA = 256, C2_LEADBYTE = 32768;
+constexpr WCTYPE C2_UPPER = 1, C2_LOWER = 2, C2_DIGIT = 4, C2_SPACE = 8, C2_PUNCT = 16, C2_CNTRL = 32, C2_BLANK = 64,
+                 C2_XDIGIT = 128, C2_ALPHA = 256, C2_LEADBYTE = 32768;
 constexpr wchar16 WNULL = 0;
 
 // Generated two-level tables: entry t[t[c >> 8] + (c & 0xFF)] belongs to character c. The
@@ -45,7 +45,8 @@ extern const uint16_t casemap_lower[];
 extern const uint16_t wctype_table[];
 
 // A character from two bytes: the first is the high byte when bSwap is set.
-constexpr wchar16 ESS_UNICODE_MAKEWORD(uint8_t first, uint8_t second, bool bSwap) {
+constexpr wchar16 ESS_UNICODE_MAKEWORD(uint8_t first, uint8_t second, bool bSwap)
+{
     return bSwap ? static_cast<wchar16>(first << 8 | second) : static_cast<wchar16>(second << 8 | first);
 }
 

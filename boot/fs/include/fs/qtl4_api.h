@@ -35,10 +35,9 @@ constexpr uint32_t QTL4_MAX_DRIVE_PATH_LENGTH = 3;
 constexpr uint32_t QTL4_MAX_FS_NAME_LENGTH = 16;
 
 // Open flags: the system's own values (read-only is 1).
-constexpr t_int32 QTL4_O_RDONLY = 0x1, QTL4_O_WRONLY = 0x2, QTL4_O_RDWR = 0x4, QTL4_O_CREAT = 0x8,
-                  QTL4_O_EXCL = 0x10, QTL4_O_APPEND = 0x20, QTL4_O_SYNC = 0x40, QTL4_O_TRUNC = 0x80,
-                  QTL4_O_DIRECTIO = 0x100000, QTL4_O_NO_WRITE_UPDATE = 0x400000,
-                  QTL4_O_NO_INIT_CLUSTER = 0x800000;
+constexpr t_int32 QTL4_O_RDONLY = 0x1, QTL4_O_WRONLY = 0x2, QTL4_O_RDWR = 0x4, QTL4_O_CREAT = 0x8, QTL4_O_EXCL = 0x10,
+                  QTL4_O_APPEND = 0x20, QTL4_O_SYNC = 0x40, QTL4_O_TRUNC = 0x80, QTL4_O_DIRECTIO = 0x100000,
+                  QTL4_O_NO_WRITE_UPDATE = 0x400000, QTL4_O_NO_INIT_CLUSTER = 0x800000;
 
 // File attributes as st_mode shows them.
 constexpr uint32_t READONLY_ATTR = 0x1, HIDDEN_ATTR = 0x2, SYSTEM_ATTR = 0x4, VOLUME_ATTR = 0x8,
@@ -48,12 +47,11 @@ constexpr uint32_t READONLY_ATTR = 0x1, HIDDEN_ATTR = 0x2, SYSTEM_ATTR = 0x4, VO
 constexpr t_int32 R_OK = 4, W_OK = 2, X_OK = 1, F_OK = 0;
 constexpr t_int32 QTL4_R_OK = 4, QTL4_W_OK = 2, QTL4_X_OK = 1, QTL4_F_OK = 0;
 
-constexpr t_mount_attr QTL4_MOUNT_NO_FLAG = 0, QTL4_MOUNT_RDONLY = 0x1, QTL4_MOUNT_FORCE = 0x2,
-                       QTL4_MOUNT_NOLOCK = 0x4, QTL4_MOUNT_FAT_MIRROR = 0x8, QTL4_MOUNT_LOG_INIT = 0x10,
-                       QTL4_MOUNT_NO_LOG = 0x20, QTL4_MOUNT_CLEAN_NAND = 0x40, QTL4_MOUNT_NOINFO = 0x80,
-                       QTL4_MOUNT_IOCTL_ONLY = 0x100, QTL4_MOUNT_HPA = 0x200, QTL4_MOUNT_HPA_CREATE = 0x400,
-                       QTL4_MOUNT_LOG = 0x800, QTL4_MOUNT_SYNC_META = 0x1000, QTL4_MOUNT_AUTO = 0x2000,
-                       QTL4_MOUNT_MASK = 0x3FFF;
+constexpr t_mount_attr QTL4_MOUNT_NO_FLAG = 0, QTL4_MOUNT_RDONLY = 0x1, QTL4_MOUNT_FORCE = 0x2, QTL4_MOUNT_NOLOCK = 0x4,
+                       QTL4_MOUNT_FAT_MIRROR = 0x8, QTL4_MOUNT_LOG_INIT = 0x10, QTL4_MOUNT_NO_LOG = 0x20,
+                       QTL4_MOUNT_CLEAN_NAND = 0x40, QTL4_MOUNT_NOINFO = 0x80, QTL4_MOUNT_IOCTL_ONLY = 0x100,
+                       QTL4_MOUNT_HPA = 0x200, QTL4_MOUNT_HPA_CREATE = 0x400, QTL4_MOUNT_LOG = 0x800,
+                       QTL4_MOUNT_SYNC_META = 0x1000, QTL4_MOUNT_AUTO = 0x2000, QTL4_MOUNT_MASK = 0x3FFF;
 constexpr t_int32 QTL4_UMOUNT_FORCE = 0x2;
 
 constexpr bool QTL4_IS_REG(uint32_t mode) { return (mode & (0x10 | 0x08)) == 0; }

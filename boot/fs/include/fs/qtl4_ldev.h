@@ -13,7 +13,7 @@ struct VOLUME_CONTROL_BLOCK;
 
 struct LOGICAL_DISK {
     BLOCK_DEVICE* pBlockDevice;  // none while the disk is in the free pool
-    VNODE* pVnode;               // its node under "/dev", or none
+    VNODE* pVnode;  // its node under "/dev", or none
     uint32_t dwIndex;
     uint32_t dwStartSectorNum;
     EssDList dleSiblings;
@@ -49,12 +49,12 @@ FERROR LdevUninitialize();
 LOGICAL_DISK* LdevCreate(BLOCK_DEVICE* pBlockDevice, uint32_t dwIndex, uint32_t dwStartSectorNum,
                          uint32_t dwNumSectors);
 void LdevDestroy(LOGICAL_DISK* pLogDisk);
-FERROR LdevReadWriteSectors(LOGICAL_DISK* pLogDisk, uint32_t dwStartSector, uint32_t dwSectorCnt,
-                            uint8_t* pBuffer, uint32_t dwFlag);
+FERROR LdevReadWriteSectors(LOGICAL_DISK* pLogDisk, uint32_t dwStartSector, uint32_t dwSectorCnt, uint8_t* pBuffer,
+                            uint32_t dwFlag);
 FERROR LdevReadWriteSectorsV(LOGICAL_DISK* pLogDisk, VECTOR_INFO* pVI, uint32_t dwFlag);
 FERROR LdevEraseSectors(LOGICAL_DISK* pLogDisk, DISK_SECTOR_RANGE* pSectorRange);
-FERROR LdevIoControl(LOGICAL_DISK* pLogDisk, uint32_t dwControlCode, void* pInBuf, uint32_t dwInBufSize,
-                     void* pOutBuf, uint32_t dwOutBufSize);
+FERROR LdevIoControl(LOGICAL_DISK* pLogDisk, uint32_t dwControlCode, void* pInBuf, uint32_t dwInBufSize, void* pOutBuf,
+                     uint32_t dwOutBufSize);
 bool LdevIsAvailable(const LOGICAL_DISK* pLogDisk);
 FERROR LdevUpdateInfo(LOGICAL_DISK* pLogDisk, uint32_t dwStartSectorNum, uint32_t dwNumSectors);
 void LdevSetStatus(LOGICAL_DISK* pLogDisk, uint32_t dwStatus);

@@ -43,7 +43,6 @@ int32_t MBRPartAddPartTable(BLOCK_DEVICE* pBlockDevice, PARTITION_INFO_MBR* pPar
                             const PARTITION_INFO_MBR* pPartInfo);
 int32_t MBRPartDeletePartTable(BLOCK_DEVICE* pBlockDevice, PARTITION_INFO_MBR* pPartExtInfo, uint32_t dwPartIndex);
 
-int32_t FduGetPartitionInfo(LOGICAL_DISK* pLogDisk, PARTITION_INFO_MBR* pPartInfo, uint32_t* pdwCount,
-                            uint32_t dwFlag);
+int32_t FduGetPartitionInfo(LOGICAL_DISK* pLogDisk, PARTITION_INFO_MBR* pPartInfo, uint32_t* pdwCount, uint32_t dwFlag);
 int32_t FduAddPartition(LOGICAL_DISK* pLogDisk, uint32_t dwIndex, const PARTITION_INFO_MBR* pPartInfo);
 int32_t FduDeletePartition(LOGICAL_DISK* pLogDisk, uint32_t dwIndex);

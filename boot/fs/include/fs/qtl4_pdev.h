@@ -17,9 +17,8 @@ struct t_physical_device_info {
     wchar16 szDeviceName[21];
 };
 
-constexpr uint32_t QTL4_PDEV_NO_INFO = 0, QTL4_PDEV_REMOVABLE = 8, QTL4_PDEV_ERASE = 32,
-                   QTL4_PDEV_STATE_INIT = 256, QTL4_PDEV_STATE_OPEN = 512,
-                   QTL4_PDEV_FLAG_MASK = 0x308;
+constexpr uint32_t QTL4_PDEV_NO_INFO = 0, QTL4_PDEV_REMOVABLE = 8, QTL4_PDEV_ERASE = 32, QTL4_PDEV_STATE_INIT = 256,
+                   QTL4_PDEV_STATE_OPEN = 512, QTL4_PDEV_FLAG_MASK = 0x308;
 
 // Commands every driver's control entry serves; it refuses others with -6.
 constexpr uint32_t QTL4_IOCTL_PDEV_INIT = 16, QTL4_IOCTL_PDEV_OPEN = 32, QTL4_IOCTL_PDEV_CLOSE = 64,
@@ -62,12 +61,12 @@ struct LOGICAL_DISK;
 
 int32_t PdevInitialize();
 int32_t PdevUninitialize();
-int32_t PdevCreate(const wchar16* pwszDeviceName, const DEVICE_OPERATIONS* pDeviceOps,
-                   uint32_t dwAttributes, BLOCK_DEVICE** ppBlockDevice);
+int32_t PdevCreate(const wchar16* pwszDeviceName, const DEVICE_OPERATIONS* pDeviceOps, uint32_t dwAttributes,
+                   BLOCK_DEVICE** ppBlockDevice);
 void PdevDestroy(BLOCK_DEVICE* pBlockDevice);
 int32_t PdevStop(BLOCK_DEVICE* pBlockDevice);
-int32_t PdevReadWriteSector(BLOCK_DEVICE* pBlockDevice, uint32_t dwSectorNo, uint32_t dwCount,
-                            uint8_t* pBuffer, uint32_t dwFlag, bool bRead);
+int32_t PdevReadWriteSector(BLOCK_DEVICE* pBlockDevice, uint32_t dwSectorNo, uint32_t dwCount, uint8_t* pBuffer,
+                            uint32_t dwFlag, bool bRead);
 int32_t PdevReadWriteSectorV(BLOCK_DEVICE* pBlockDevice, VECTOR_INFO* pVI, uint32_t dwFlag, bool bRead);
 // Sector requests of the device-control call.
 struct t_pdev_ioctl {

@@ -13,8 +13,8 @@ int32_t StgLockStorageManager();
 int32_t StgUnlockStorageManager();
 int32_t StgOpenDevice(const DEVICE_OPERATIONS* pDevOps, bool bInit, bool bOpen);
 int32_t StgGetDeviceName(const DEVICE_OPERATIONS* pDevOps, void* pUser, wchar16* pwszDeviceName);
-int32_t StgRegisterDevice(const wchar16* pwszDeviceName, const DEVICE_OPERATIONS* pDeviceOps,
-                          uint32_t dwAttributes, BLOCK_DEVICE** ppDevice);
+int32_t StgRegisterDevice(const wchar16* pwszDeviceName, const DEVICE_OPERATIONS* pDeviceOps, uint32_t dwAttributes,
+                          BLOCK_DEVICE** ppDevice);
 int32_t StgDeregisterDevice(BLOCK_DEVICE* pBlockDevice);
 int32_t StgCloseDevice(BLOCK_DEVICE* pBlockDevice);
 BLOCK_DEVICE* StgFindPdevDiskByName(const wchar16* pwszDeviceName, uint32_t dwCchOfPdevName);

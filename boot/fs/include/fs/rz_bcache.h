@@ -23,8 +23,8 @@ FERROR BcmInitVnBch(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnode);
 // Drops the vnode's entries; with bKeepDirty its dirty entries stay cached, owned by
 // the volume, instead of being dropped.
 void BcmUninitVnBch(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnode, bool bKeepDirty);
-FERROR BcmReadBuffer(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnode, uint32_t dwBlock, uint32_t dwCount,
-                     uint8_t* pBuf, BCM_OP_FLAG dwFlag);
+FERROR BcmReadBuffer(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnode, uint32_t dwBlock, uint32_t dwCount, uint8_t* pBuf,
+                     BCM_OP_FLAG dwFlag);
 FERROR BcmWriteBuffer(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnode, uint32_t dwBlock, uint32_t dwCount,
                       const uint8_t* pBuf, BCM_OP_FLAG dwFlag);
 FERROR BcmReadBufferV(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnode, VECTOR_INFO* pVI, BCM_OP_FLAG dwFlag);

@@ -84,6 +84,7 @@ struct LOCKED_REGION {
     EssDList dleSiblings;
 };
 
+// clang-format off
 struct NATIVEFS_OPERATIONS {
     const wchar16* pwszName = nullptr;
     FERROR (*pfnMountDisk)(VOLUME_CONTROL_BLOCK* pVcb, MOUNT_FLAG* pdwFlag, VNODE** ppRoot) = nullptr;
@@ -155,12 +156,13 @@ struct FILE_OPERATIONS {
     FERROR (*pfnWriteFileEnd)(FILE_CONTROL_BLOCK* pFcb, uint32_t dwCount, FERROR nResult) = nullptr;
     FERROR (*pfnSeekFile)(FILE_CONTROL_BLOCK* pFcb, FILE_OFFSET llOffset) = nullptr;
 };
+// clang-format on
 
 // ---- Volume control blocks -------------------------------------------------------------
 FERROR VcbInitialize();
 FERROR VcbUninitialize();
-VOLUME_CONTROL_BLOCK* VcbCreate(LOGICAL_DISK* pDisk, const wchar16* pwszName, MOUNT_FLAG dwFlag,
-                                uint32_t cchName, const NATIVEFS_OPERATIONS* pNativeOps);
+VOLUME_CONTROL_BLOCK* VcbCreate(LOGICAL_DISK* pDisk, const wchar16* pwszName, MOUNT_FLAG dwFlag, uint32_t cchName,
+                                const NATIVEFS_OPERATIONS* pNativeOps);
 void VcbDestroy(VOLUME_CONTROL_BLOCK* pVcb);
 VNODE* VcbGetRoot(VOLUME_CONTROL_BLOCK* pVcb);
 LOGICAL_DISK* VcbGetLogicalDisk(VOLUME_CONTROL_BLOCK* pVcb);
@@ -171,8 +173,7 @@ void VcbSetNative(VOLUME_CONTROL_BLOCK* pVcb, void* pNative);
 void VcbSetOperation(VOLUME_CONTROL_BLOCK* pVcb, const VCB_OPERATIONS* pOps);
 FERROR VcbSetBlockSize(VOLUME_CONTROL_BLOCK* pVcb, uint32_t dwBlockSize);
 VNODE* VcbFindOrCreateVnode(VOLUME_CONTROL_BLOCK* pVcb, uint64_t llVnodeID, VNODE* pParent,
-                            const FILE_OPERATIONS* pFileOps, const VNODE_OPERATIONS* pVnodeOps,
-                            uint32_t* pbNew);
+                            const FILE_OPERATIONS* pFileOps, const VNODE_OPERATIONS* pVnodeOps, uint32_t* pbNew);
 VNODE* VcbFindVnode(VOLUME_CONTROL_BLOCK* pVcb, uint64_t llVnodeID);
 FERROR VcbSync(VOLUME_CONTROL_BLOCK* pVcb);
 FERROR VcbMarkDirty(VOLUME_CONTROL_BLOCK* pVcb);
@@ -186,8 +187,8 @@ FERROR VcbRemoveNodeWithParent(VOLUME_CONTROL_BLOCK* pVcb, uint64_t llParentID, 
 // ---- Vnodes ----------------------------------------------------------------------------
 FERROR VnodeInitialize();
 FERROR VnodeUninitialize();
-VNODE* VnodeCreate(VOLUME_CONTROL_BLOCK* pVcb, uint64_t llVnodeID, uint64_t llParentID,
-                   const FILE_OPERATIONS* pFileOps, const VNODE_OPERATIONS* pVnodeOps);
+VNODE* VnodeCreate(VOLUME_CONTROL_BLOCK* pVcb, uint64_t llVnodeID, uint64_t llParentID, const FILE_OPERATIONS* pFileOps,
+                   const VNODE_OPERATIONS* pVnodeOps);
 FERROR VnodeRelease(VNODE* pVnode);
 void VnodeDispose(VNODE* pVnode);
 FERROR VnodeWriteVnode(VNODE* pVnode);

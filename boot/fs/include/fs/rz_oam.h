@@ -17,7 +17,7 @@ struct SEMAPHORE {
     OAM_SEMAPHORE* pSemaphore;
 };
 struct RW_SEMAPHORE {
-    SEMAPHORE bsRW;          // held by the writer, or by the readers as a group
+    SEMAPHORE bsRW;  // held by the writer, or by the readers as a group
     SEMAPHORE bsPreemption;  // guards dwReadCount
     uint32_t dwReadCount;
 };

@@ -21,8 +21,8 @@ void PchInvalidateNode(VNODE* pVnode);
 void UtiReservedName(const wchar16 (*pSet)[RESERVED_NAME_LENGTH]);
 uint32_t UtlIsReservedName(const wchar16* pwsName, uint32_t cchName);
 
-FERROR PathLookupChild(VNODE* pDir, const wchar16* pwsName, uint32_t cchName, LOOKUP_FLAG dwFlag,
-                       bool bLast, VNODE** ppVnode);
+FERROR PathLookupChild(VNODE* pDir, const wchar16* pwsName, uint32_t cchName, LOOKUP_FLAG dwFlag, bool bLast,
+                       VNODE** ppVnode);
 FERROR PathResolveLink(VNODE* pVnode, uint32_t* pdwNested, const wchar16* pwszRest, wchar16* pwszResolved);
 FERROR PathOpenParent(const wchar16* pwszPath, VNODE* pBase, uint32_t* pdwNested, const wchar16** ppwsLast,
                       uint32_t* pcchLast, VNODE** ppParent, VNODE** ppGrandParent, VNODE* pExclude);

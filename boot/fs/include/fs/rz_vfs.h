@@ -36,16 +36,14 @@ FERROR VlmGetVcbNodeCount(void* pOut);
 FERROR VolMountVolume(LOGICAL_DISK* pDisk, const wchar16* pwszPath, const wchar16* pwszFsName, MOUNT_FLAG dwFlag);
 FERROR VolUmountVolume(VOLUME_CONTROL_BLOCK* pVcb, UNMOUNT_FLAG dwFlag);
 FERROR VolGetVolumeInformation(VOLUME_CONTROL_BLOCK* pVcb, VOLUME_INFORMATION* pInfo);
-FERROR VolIoControl(VOLUME_CONTROL_BLOCK* pVcb, uint32_t dwCode, void* pIn, uint32_t dwIn, void* pOut,
-                    uint32_t dwOut);
+FERROR VolIoControl(VOLUME_CONTROL_BLOCK* pVcb, uint32_t dwCode, void* pIn, uint32_t dwIn, void* pOut, uint32_t dwOut);
 FERROR VolSyncVolume(VOLUME_CONTROL_BLOCK* pVcb);
 
 // Format or check disk by a native file system directly on a logical disk.
 FERROR UtlExeUtility(LOGICAL_DISK* pDisk, uint32_t dwCode, const wchar16* pwszFsName, void* pIn, uint32_t dwIn);
 
-FERROR FileCreateFile(VOLUME_CONTROL_BLOCK* pVcb, const wchar16* pwszPath, FILE_ATTR dwAttr,
-                      FILE_ACCESS_TYPES dwAccess, CREATION_MODE dwMode, uint32_t* pdwResult,
-                      FILE_CONTROL_BLOCK** ppFcb);
+FERROR FileCreateFile(VOLUME_CONTROL_BLOCK* pVcb, const wchar16* pwszPath, FILE_ATTR dwAttr, FILE_ACCESS_TYPES dwAccess,
+                      CREATION_MODE dwMode, uint32_t* pdwResult, FILE_CONTROL_BLOCK** ppFcb);
 FERROR FileClose(FILE_CONTROL_BLOCK* pFcb);
 FERROR FileReadFile(FILE_CONTROL_BLOCK* pFcb, uint8_t* pBuf, uint32_t dwCount, uint32_t* pdwRead);
 FERROR FileWriteFile(FILE_CONTROL_BLOCK* pFcb, const uint8_t* pBuf, uint32_t dwCount, uint32_t* pdwWritten);
@@ -55,8 +53,7 @@ FERROR FileGetFileSize(VNODE* pVnode, uint32_t* pdwLow, uint32_t* pdwHigh);
 FERROR FileSetFileSize(FILE_CONTROL_BLOCK* pFcb, VNODE* pVnode, FILE_SIZE llSize);
 FERROR FileSyncFile(VNODE* pVnode);
 FERROR FileGetFileTime(VNODE* pVnode, SYS_TIME* pCreated, SYS_TIME* pAccessed, SYS_TIME* pModified);
-FERROR FileSetFileTime(VNODE* pVnode, const SYS_TIME* pCreated, const SYS_TIME* pAccessed,
-                       const SYS_TIME* pModified);
+FERROR FileSetFileTime(VNODE* pVnode, const SYS_TIME* pCreated, const SYS_TIME* pAccessed, const SYS_TIME* pModified);
 FERROR FileGetAttributes(VNODE* pVnode, FILE_ATTR* pdwAttr);
 FERROR FileSetAttributes(VNODE* pVnode, FILE_ATTR dwAttr);
 

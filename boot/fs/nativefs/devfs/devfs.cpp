@@ -10,8 +10,8 @@
 
 namespace {
 constexpr uint64_t DEVFS_ROOT = 0;
-constexpr VNODE_ATTR DEVFS_ROOT_ATTR = VNODE_ATTR_DEVICE | VNODE_ATTR_DIRECTORY | VNODE_ATTR_SYSTEM |
-                                       VNODE_ATTR_READONLY;
+constexpr VNODE_ATTR DEVFS_ROOT_ATTR =
+    VNODE_ATTR_DEVICE | VNODE_ATTR_DIRECTORY | VNODE_ATTR_SYSTEM | VNODE_ATTR_READONLY;
 constexpr VNODE_ATTR DEVFS_DEVICE_ATTR = VNODE_ATTR_DEVICE | VNODE_ATTR_SYSTEM;
 
 FERROR DevfsLookupChild(VNODE* pDir, const wchar16* pwsName, uint32_t cchName, LOOKUP_FLAG, VNODE** ppVnode);
@@ -21,7 +21,8 @@ FERROR DevfsOpenDevice(FILE_CONTROL_BLOCK*) { return FERROR_NO_ERROR; }
 FERROR DevfsCloseDevice(FILE_CONTROL_BLOCK*) { return FERROR_NO_ERROR; }
 FERROR DevfsUnmountDisk(VOLUME_CONTROL_BLOCK*, UNMOUNT_FLAG) { return FERROR_NO_ERROR; }
 FERROR DevfsSetAttributes(VNODE*, FILE_ATTR) { return FERROR_NOT_SUPPORTED; }
-FERROR DevfsReadDirectory(FILE_CONTROL_BLOCK*, const wchar16*, DIRECTORY_ENTRY*, uint32_t*) {
+FERROR DevfsReadDirectory(FILE_CONTROL_BLOCK*, const wchar16*, DIRECTORY_ENTRY*, uint32_t*)
+{
     return FERROR_NOT_SUPPORTED;
 }
 FERROR DevfsReadDevice(FILE_CONTROL_BLOCK*, uint8_t*, uint32_t, uint32_t*) { return FERROR_NOT_SUPPORTED; }
@@ -42,10 +43,12 @@ const FILE_OPERATIONS g_fopDevice = {.pfnClose = DevfsCloseDevice,
                                      .pfnWriteFile = DevfsWriteDevice,
                                      .pfnSeekFile = DevfsSeekDevice};
 
-FERROR DevfsMountDisk(VOLUME_CONTROL_BLOCK* pVcb, MOUNT_FLAG*, VNODE** ppRoot) {
+FERROR DevfsMountDisk(VOLUME_CONTROL_BLOCK* pVcb, MOUNT_FLAG*, VNODE** ppRoot)
+{
     VcbSetOperation(pVcb, &g_VcbOps);
     VNODE* root = VcbFindOrCreateVnode(pVcb, DEVFS_ROOT, nullptr, &g_fopDir, &g_nopDir, nullptr);
-    if (root == nullptr) return FERROR_INSUFFICIENT_MEMORY;
+    if (root == nullptr)
+        return FERROR_INSUFFICIENT_MEMORY;
     VnodeSetAttr(root, DEVFS_ROOT_ATTR);
     *ppRoot = root;
     return FERROR_NO_ERROR;
@@ -54,7 +57,8 @@ FERROR DevfsMountDisk(VOLUME_CONTROL_BLOCK* pVcb, MOUNT_FLAG*, VNODE** ppRoot) {
 const wchar16 kDevfsName[] = u"devfs";
 const NATIVEFS_OPERATIONS g_nfDevFS = {.pwszName = kDevfsName, .pfnMountDisk = DevfsMountDisk};
 
-FERROR DevfsLookupChild(VNODE* pDir, const wchar16* pwsName, uint32_t cchName, LOOKUP_FLAG, VNODE** ppVnode) {
+FERROR DevfsLookupChild(VNODE* pDir, const wchar16* pwsName, uint32_t cchName, LOOKUP_FLAG, VNODE** ppVnode)
+{
     *ppVnode = nullptr;
     StgLockStorageManager();
     LOGICAL_DISK* disk = StgGetLogicalDisk(pwsName, cchName);
@@ -69,17 +73,20 @@ FERROR DevfsLookupChild(VNODE* pDir, const wchar16* pwsName, uint32_t cchName, L
         }
     }
     StgUnlockStorageManager();
-    if (node == nullptr) return FERROR_DEVICE_NOT_FOUND;
+    if (node == nullptr)
+        return FERROR_DEVICE_NOT_FOUND;
     *ppVnode = node;
     return FERROR_NO_ERROR;
 }
 
-FERROR DevfsDeleteDevFile(VNODE*, VNODE* pTarget, uint32_t) {
+FERROR DevfsDeleteDevFile(VNODE*, VNODE* pTarget, uint32_t)
+{
     VnodeSetLinkCnt(pTarget, static_cast<uint16_t>(VnodeGetLinkCnt(pTarget) - 1));
     return FERROR_NO_ERROR;
 }
 
-FERROR DevfsDestroyNode(VNODE* pVnode) {
+FERROR DevfsDestroyNode(VNODE* pVnode)
+{
     StgLockStorageManager();
     LdevDetachNode(static_cast<LOGICAL_DISK*>(VnodeGetNative(pVnode)), pVnode);
     StgUnlockStorageManager();
@@ -88,7 +95,4 @@ FERROR DevfsDestroyNode(VNODE* pVnode) {
 }
 }  // namespace
 
-FERROR RegisterDevFS()
-{
-    return NtvRegisterNativeFileSystem(&g_nfDevFS);
-}
+FERROR RegisterDevFS() { return NtvRegisterNativeFileSystem(&g_nfDevFS); }

@@ -18,31 +18,37 @@ namespace {
 
 constexpr uint32_t kMiB = 1024 * 1024;
 
-uint32_t FreeBytes() {
+uint32_t FreeBytes()
+{
     t_statfs st{};
     EXPECT_EQ(qtl4_statfs(u"/a/", &st), 0);
     return st.f_bfree * st.f_bsize;
 }
 
-std::string Listing(const std::string& image, const std::string& dir = "::/") {
+std::string Listing(const std::string& image, const std::string& dir = "::/")
+{
     std::string out;
     RunCommand("MTOOLS_SKIP_CHECK=1 mdir -a -i '" + image + "' '" + dir + "' 2>&1", &out);
     return out;
 }
 
-size_t Count(const std::string& text, const std::string& what) {
+size_t Count(const std::string& text, const std::string& what)
+{
     size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
     return n;
 }
 
 class FatEngineTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(volume.Formatted());
         ASSERT_EQ(volume.Mount(), 0);
     }
-    void ExpectCleanAfterUnmount() {
+    void ExpectCleanAfterUnmount()
+    {
         ASSERT_EQ(volume.Unmount(), 0);
         std::string report;
         EXPECT_TRUE(FsckClean(volume.Path(), &report)) << report;
@@ -50,7 +56,8 @@ protected:
     MountedImage volume{8 * kMiB, 16, 1};
 };
 
-TEST_F(FatEngineTest, WriteOnAFullVolumeReturnsWhatFitAndLeavesItClean) {
+TEST_F(FatEngineTest, WriteOnAFullVolumeReturnsWhatFitAndLeavesItClean)
+{
     ASSERT_EQ(WritePackageFile(u"/a/first.bin", PatternBytes(1000, 1)), 0);
     uint32_t free = FreeBytes();
     std::string big = PatternBytes(free + 5000, 2);
@@ -67,7 +74,8 @@ TEST_F(FatEngineTest, WriteOnAFullVolumeReturnsWhatFitAndLeavesItClean) {
     EXPECT_EQ(bytes, big.substr(0, free));
 }
 
-TEST_F(FatEngineTest, RenameAcrossFoldersAndOverAnExistingName) {
+TEST_F(FatEngineTest, RenameAcrossFoldersAndOverAnExistingName)
+{
     ASSERT_EQ(qtl4_mkdir(u"/a/from", 0), 0);
     ASSERT_EQ(qtl4_mkdir(u"/a/to", 0), 0);
     ASSERT_EQ(WritePackageFile(u"/a/from/moving file.dat", PatternBytes(70000, 3)), 0);
@@ -90,7 +98,8 @@ TEST_F(FatEngineTest, RenameAcrossFoldersAndOverAnExistingName) {
 // so they are driven here through its own interface.
 class OpenNodeTest : public FatEngineTest {
 protected:
-    QFatNode* Create(QFatNode* parent, const char16_t* name, const std::string& bytes) {
+    QFatNode* Create(QFatNode* parent, const char16_t* name, const std::string& bytes)
+    {
         nodes.emplace_back(std::make_unique<QFatNode>());
         QFatNode* n = nodes.back().get();
         EXPECT_EQ(QFAT_Create(parent, n, name, QFAT_CREATE_LOOKUP, nullptr), QFAT_OK);
@@ -99,7 +108,8 @@ protected:
                   static_cast<int32_t>(bytes.size()));
         return n;
     }
-    QFatNode* Lookup(QFatNode* parent, const char16_t* name) {
+    QFatNode* Lookup(QFatNode* parent, const char16_t* name)
+    {
         nodes.emplace_back(std::make_unique<QFatNode>());
         EXPECT_EQ(QFAT_Lookup(parent, nodes.back().get(), name, QFAT_LOOKUP_NONE, nullptr), QFAT_OK);
         return nodes.back().get();
@@ -107,7 +117,8 @@ protected:
     std::vector<std::unique_ptr<QFatNode>> nodes;
 };
 
-TEST_F(OpenNodeTest, RenamedOpenFileKeepsTakingWrites) {
+TEST_F(OpenNodeTest, RenamedOpenFileKeepsTakingWrites)
+{
     ASSERT_EQ(qtl4_mkdir(u"/a/dir", 0), 0);
     QFatNode* root = volume.RootNode();
     QFatNode* dir = Lookup(root, u"dir");
@@ -124,7 +135,8 @@ TEST_F(OpenNodeTest, RenamedOpenFileKeepsTakingWrites) {
     EXPECT_FALSE(ImageFileBytes(volume.Path(), "/open.txt", &bytes));
 }
 
-TEST_F(OpenNodeTest, UnlinkedOpenFileKeepsItsClustersUntilItsFinalRemoval) {
+TEST_F(OpenNodeTest, UnlinkedOpenFileKeepsItsClustersUntilItsFinalRemoval)
+{
     QFatNode* root = volume.RootNode();
     std::string content = PatternBytes(50000, 7);
     QFatNode* file = Create(root, u"gone.bin", content);
@@ -145,7 +157,8 @@ TEST_F(OpenNodeTest, UnlinkedOpenFileKeepsItsClustersUntilItsFinalRemoval) {
     ExpectCleanAfterUnmount();
 }
 
-TEST_F(OpenNodeTest, RenameOverAnOpenTargetFreesItsClustersOnlyAtItsRemoval) {
+TEST_F(OpenNodeTest, RenameOverAnOpenTargetFreesItsClustersOnlyAtItsRemoval)
+{
     QFatNode* root = volume.RootNode();
     QFatNode* src = Create(root, u"new.bin", PatternBytes(10000, 12));
     QFatNode* dst = Create(root, u"old.bin", PatternBytes(30000, 13));
@@ -156,14 +169,16 @@ TEST_F(OpenNodeTest, RenameOverAnOpenTargetFreesItsClustersOnlyAtItsRemoval) {
     EXPECT_EQ(FreeBytes(), freeBefore);
     ASSERT_EQ(QFAT_Unlink(nullptr, dst, false), QFAT_OK);
     EXPECT_EQ(FreeBytes(), freeBefore + 30208);
-    for (QFatNode* n : {src, dst}) QFAT_Close(n, QFAT_NODE_CLOSE_DEC_REFERENCE | QFAT_NODE_CLOSE_RELEASE_RESOURCE);
+    for (QFatNode* n : {src, dst})
+        QFAT_Close(n, QFAT_NODE_CLOSE_DEC_REFERENCE | QFAT_NODE_CLOSE_RELEASE_RESOURCE);
     ExpectCleanAfterUnmount();
     std::string bytes;
     ASSERT_TRUE(ImageFileBytes(volume.Path(), "/old.bin", &bytes));
     EXPECT_EQ(bytes, PatternBytes(10000, 12));
 }
 
-TEST_F(FatEngineTest, CreatingANameThatExistsIsRefused) {
+TEST_F(FatEngineTest, CreatingANameThatExistsIsRefused)
+{
     ASSERT_EQ(WritePackageFile(u"/a/EXIST.TXT", "x"), 0);
     ASSERT_EQ(qtl4_mkdir(u"/a/dir", 0), 0);
     EXPECT_EQ(qtl4_open(u"/a/exist.txt", QTL4_O_RDWR | QTL4_O_CREAT | QTL4_O_EXCL), QTL4_EERROR);
@@ -177,7 +192,8 @@ TEST_F(FatEngineTest, CreatingANameThatExistsIsRefused) {
     EXPECT_EQ(Count(Listing(volume.Path()), "EXIST    TXT"), 1u);
 }
 
-TEST_F(FatEngineTest, LongNamesGetTheLowestFreeNumericTail) {
+TEST_F(FatEngineTest, LongNamesGetTheLowestFreeNumericTail)
+{
     for (const char16_t* name : {u"/a/longfilename1.txt", u"/a/longfilename2.txt", u"/a/longfilename3.txt"})
         ASSERT_EQ(WritePackageFile(name, "t"), 0);
     ASSERT_EQ(qtl4_unlink(u"/a/longfilename1.txt"), 0);
@@ -194,7 +210,8 @@ TEST_F(FatEngineTest, LongNamesGetTheLowestFreeNumericTail) {
 // bytes, or it is gone; its clusters are never free while an entry points to them.
 class PowerCutTest : public ::testing::Test {
 protected:
-    std::string Prepare(MountedImage& v) {
+    std::string Prepare(MountedImage& v)
+    {
         HostDir src;
         RunCommand("mkdir -p '" + src.Path() + "/d1' '" + src.Path() + "/d2'");
         WriteHostFile(src.Path() + "/d1/victim.bin", content);
@@ -203,7 +220,8 @@ protected:
         return src.Path();
     }
     template <typename Op>
-    uint32_t CountWrites(Op op) {
+    uint32_t CountWrites(Op op)
+    {
         MountedImage v(4 * kMiB, 16, 1);
         Prepare(v);
         EXPECT_EQ(v.Mount(), 0);
@@ -212,7 +230,8 @@ protected:
         return v.Writes();
     }
     template <typename Op, typename Check>
-    void Sweep(Op op, Check check) {
+    void Sweep(Op op, Check check)
+    {
         uint32_t total = CountWrites(op);
         ASSERT_GT(total, 0u);
         for (uint32_t cut = 1; cut <= total; ++cut) {
@@ -223,7 +242,8 @@ protected:
             pid_t child = fork();
             ASSERT_GE(child, 0);
             if (child == 0) {
-                if (v.Mount(cut) == 0) op();
+                if (v.Mount(cut) == 0)
+                    op();
                 v.Unmount();
                 _exit(0);
             }
@@ -237,24 +257,28 @@ protected:
             EXPECT_EQ(bytes, PatternBytes(9000, 9));
         }
     }
-    bool Intact(const std::string& image, const std::string& path) {
+    bool Intact(const std::string& image, const std::string& path)
+    {
         std::string bytes;
         return ImageFileBytes(image, path, &bytes) && bytes == content;
     }
-    bool Absent(const std::string& image, const std::string& path) {
+    bool Absent(const std::string& image, const std::string& path)
+    {
         return Listing(image, "::" + path).find("not found") != std::string::npos;
     }
     std::string content = PatternBytes(20000, 8);
 };
 
-TEST_F(PowerCutTest, UnlinkLeavesTheFileWholeOrGone) {
+TEST_F(PowerCutTest, UnlinkLeavesTheFileWholeOrGone)
+{
     Sweep([] { qtl4_unlink(u"/a/d1/victim.bin"); },
           [&](const std::string& image) {
               EXPECT_TRUE(Intact(image, "/d1/victim.bin") || Absent(image, "/d1/victim.bin"));
           });
 }
 
-TEST_F(PowerCutTest, RenameNeverLosesTheFile) {
+TEST_F(PowerCutTest, RenameNeverLosesTheFile)
+{
     Sweep([] { qtl4_rename(u"/a/d1/victim.bin", u"/a/d2/a new long name.bin"); },
           [&](const std::string& image) {
               EXPECT_TRUE(Intact(image, "/d1/victim.bin") || Intact(image, "/d2/a new long name.bin"));
@@ -263,7 +287,8 @@ TEST_F(PowerCutTest, RenameNeverLosesTheFile) {
 
 // 21 long-name entries are one more than any name has: the backward search takes them for
 // the short entry's set, the forward search refuses them. Listing the directory must end.
-TEST(FatDamagedDirectoryTest, OverlongLongNameSetDoesNotStallADirectoryRead) {
+TEST(FatDamagedDirectoryTest, OverlongLongNameSetDoesNotStallADirectoryRead)
+{
     MountedImage volume(4 * kMiB, 16, 1);
     ASSERT_TRUE(volume.Formatted());
     std::vector<uint8_t> bs = volume.Image().Bytes(0, 512);
@@ -273,11 +298,13 @@ TEST(FatDamagedDirectoryTest, OverlongLongNameSetDoesNotStallADirectoryRead) {
     uint8_t sfn[11];
     std::memcpy(sfn, "X       TXT", 11);
     uint8_t sum = 0;
-    for (uint8_t c : sfn) sum = static_cast<uint8_t>(((sum & 1) << 7) + (sum >> 1) + c);
+    for (uint8_t c : sfn)
+        sum = static_cast<uint8_t>(((sum & 1) << 7) + (sum >> 1) + c);
     for (int i = 0; i < 21; ++i) {
         uint8_t* e = &dir[(1 + i) * 32];
         e[0] = static_cast<uint8_t>((21 - i) | (i == 0 ? 0x40 : 0));
-        for (int k : {1, 3, 5, 7, 9, 14, 16, 18, 20, 22, 24, 28, 30}) e[k] = 'a';
+        for (int k : {1, 3, 5, 7, 9, 14, 16, 18, 20, 22, 24, 28, 30})
+            e[k] = 'a';
         e[11] = 0x0F;
         e[13] = sum;
     }
@@ -294,13 +321,16 @@ TEST(FatDamagedDirectoryTest, OverlongLongNameSetDoesNotStallADirectoryRead) {
         if (volume.Mount() == 0) {
             t_DIR* d = qtl4_opendir(u"/a/");
             t_stat st{};
-            while (d != nullptr && qtl4_readdir_stat(d, &st) != nullptr) found = true;
-            if (d != nullptr) qtl4_closedir(d);
+            while (d != nullptr && qtl4_readdir_stat(d, &st) != nullptr)
+                found = true;
+            if (d != nullptr)
+                qtl4_closedir(d);
         }
         _exit(found ? 0 : 3);
     }
     int status = 0;
-    for (int i = 0; i < 200 && waitpid(child, &status, WNOHANG) == 0; ++i) usleep(100000);
+    for (int i = 0; i < 200 && waitpid(child, &status, WNOHANG) == 0; ++i)
+        usleep(100000);
     if (waitpid(child, &status, WNOHANG) == 0) {
         kill(child, SIGKILL);
         waitpid(child, &status, 0);

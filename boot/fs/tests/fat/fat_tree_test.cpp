@@ -11,22 +11,25 @@ namespace {
 
 constexpr uint32_t kMiB = 1024 * 1024;
 
-void InstallTree(const TreeLayout& tree, const std::string& hostRoot) {
-    for (const std::string& d : tree.dirs) ASSERT_EQ(qtl4_mkdir(U16("/a/" + d).c_str(), 0), 0) << d;
+void InstallTree(const TreeLayout& tree, const std::string& hostRoot)
+{
+    for (const std::string& d : tree.dirs)
+        ASSERT_EQ(qtl4_mkdir(U16("/a/" + d).c_str(), 0), 0) << d;
     for (const TreeFile& f : tree.files)
         ASSERT_EQ(WritePackageFile(U16("/a/" + f.path), ReadHostFile(hostRoot + "/" + f.path)), 0) << f.path;
 }
 
 // Renames some files in place, moves some to another folder and deletes some, on the
 // volume and in the host copy alike.
-void RenameAndDelete(const TreeLayout& tree, const std::string& hostRoot) {
+void RenameAndDelete(const TreeLayout& tree, const std::string& hostRoot)
+{
     for (size_t i = 0; i < tree.files.size(); ++i) {
         const std::string& path = tree.files[i].path;
         std::string target;
         if (i % 37 == 3) {
             size_t slash = path.rfind('/');
-            target = (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + "renamed " + std::to_string(i) +
-                     ".bin";
+            target =
+                (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + "renamed " + std::to_string(i) + ".bin";
         } else if (i % 53 == 5) {
             target = "docs/moved_" + std::to_string(i);
         }
@@ -46,7 +49,8 @@ struct TreeCase {
 
 class FatTreeTest : public ::testing::TestWithParam<TreeCase> {};
 
-TEST_P(FatTreeTest, InstalledTreeIsCleanAndCopiesOutUnchanged) {
+TEST_P(FatTreeTest, InstalledTreeIsCleanAndCopiesOutUnchanged)
+{
     const TreeCase& c = GetParam();
     MountedImage volume(uint64_t{c.imageMiB} * kMiB, c.fatBits, c.sectorsPerCluster);
     ASSERT_TRUE(volume.Formatted());
@@ -69,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(Volumes, FatTreeTest,
                          [](const auto& param) { return "Fat" + std::to_string(param.param.fatBits); });
 
 // The reverse road: a tree put in by mcopy reads back through the engine byte for byte.
-TEST(FatTreeReadTest, TreeCopiedInByMcopyReadsBack) {
+TEST(FatTreeReadTest, TreeCopiedInByMcopyReadsBack)
+{
     MountedImage volume(32 * kMiB, 16, 4);
     ASSERT_TRUE(volume.Formatted());
     HostDir source;

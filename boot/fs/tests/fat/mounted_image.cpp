@@ -1,83 +1,104 @@
 #include "mounted_image.h"
 
-
 #include "fs/rz_nativefs.h"
 #include "fs/rz_vfs.h"
 
-MountedImage::MountedImage(uint64_t bytes, uint32_t fatBits, uint32_t sectorsPerCluster) : image_(bytes) {
+MountedImage::MountedImage(uint64_t bytes, uint32_t fatBits, uint32_t sectorsPerCluster) : image_(bytes)
+{
     formatted_ = MakeFat(image_, fatBits, sectorsPerCluster);
 }
 
-MountedImage::~MountedImage() {
+MountedImage::~MountedImage()
+{
     Unmount();
     qtl4_pdev_host_image_detach(&ctx_);
 }
 
-t_int32 MountedImage::Mount(uint32_t powerCutAfterWrite) {
-    if (qtl4_init() != 0) return qtl4_get_errno();
+t_int32 MountedImage::Mount(uint32_t powerCutAfterWrite)
+{
+    if (qtl4_init() != 0)
+        return qtl4_get_errno();
     started_ = true;
     t_int32 err = qtl4_pdev_host_image_attach(&ctx_, image_.Path().c_str(), u"/dev/img", 512);
-    if (err != 0) return err;
+    if (err != 0)
+        return err;
     qtl4_pdev_host_image_get_op(&imageOp_, &ctx_);
     qtl4_pdev_fault_get_op(&op_, &fault_, &imageOp_, 0, powerCutAfterWrite);
-    if (qtl4_pdev_reg(&op_, true, true) != 0) return qtl4_get_errno();
+    if (qtl4_pdev_reg(&op_, true, true) != 0)
+        return qtl4_get_errno();
     if (qtl4_mount(u"/dev/img0", u"/a/", u"KFATFS", QTL4_MOUNT_FAT_MIRROR | QTL4_MOUNT_NO_LOG, nullptr) != 0)
         return qtl4_get_errno();
     mounted_ = true;
     return 0;
 }
 
-t_int32 MountedImage::Unmount() {
+t_int32 MountedImage::Unmount()
+{
     t_int32 err = 0;
-    if (mounted_ && qtl4_umount(u"/a/") != 0) err = qtl4_get_errno();
+    if (mounted_ && qtl4_umount(u"/a/") != 0)
+        err = qtl4_get_errno();
     mounted_ = false;
-    if (started_ && qtl4_terminate() != 0 && err == 0) err = qtl4_get_errno();
+    if (started_ && qtl4_terminate() != 0 && err == 0)
+        err = qtl4_get_errno();
     started_ = false;
     qtl4_pdev_host_image_detach(&ctx_);
     return err;
 }
 
-QFatNode* MountedImage::RootNode() {
+QFatNode* MountedImage::RootNode()
+{
     const wchar16* rest = u"/a";
     VOLUME_CONTROL_BLOCK* vcb = nullptr;
-    if (VlmFindVcb(&rest, &vcb) != FERROR_NO_ERROR) return nullptr;
+    if (VlmFindVcb(&rest, &vcb) != FERROR_NO_ERROR)
+        return nullptr;
     return static_cast<QFatNode*>(VnodeGetNative(VcbGetRoot(vcb)));
 }
 
-t_int32 WritePackageFile(const std::u16string& path, const std::string& bytes) {
+t_int32 WritePackageFile(const std::u16string& path, const std::string& bytes)
+{
     t_int32 fd = qtl4_open(path.c_str(), QTL4_O_RDWR | QTL4_O_CREAT | QTL4_O_NO_INIT_CLUSTER);
-    if (fd < 0) return qtl4_get_errno();
+    if (fd < 0)
+        return qtl4_get_errno();
     t_int32 err = 0;
-    if (qtl4_lseek(fd, 0, SEEKFILE_END) < 0) err = qtl4_get_errno();
+    if (qtl4_lseek(fd, 0, SEEKFILE_END) < 0)
+        err = qtl4_get_errno();
     for (size_t done = 0; err == 0 && done < bytes.size();) {
         size_t n = std::min<size_t>(64 * 1024, bytes.size() - done);
         t_int32 w = qtl4_write(fd, bytes.data() + done, n);
-        if (w != static_cast<t_int32>(n)) err = w < 0 ? qtl4_get_errno() : QTL4_ENOSPC;
+        if (w != static_cast<t_int32>(n))
+            err = w < 0 ? qtl4_get_errno() : QTL4_ENOSPC;
         done += n;
     }
-    if (err == 0 && qtl4_fsync(fd) != 0) err = qtl4_get_errno();
-    if (qtl4_close(fd) != 0 && err == 0) err = qtl4_get_errno();
+    if (err == 0 && qtl4_fsync(fd) != 0)
+        err = qtl4_get_errno();
+    if (qtl4_close(fd) != 0 && err == 0)
+        err = qtl4_get_errno();
     return err;
 }
 
-bool ReadWholeFile(const std::u16string& path, std::string* bytes) {
+bool ReadWholeFile(const std::u16string& path, std::string* bytes)
+{
     t_int32 fd = qtl4_open(path.c_str(), QTL4_O_RDONLY);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     bytes->clear();
     char buf[64 * 1024];
     t_int32 n;
-    while ((n = qtl4_read(fd, buf, sizeof buf)) > 0) bytes->append(buf, static_cast<size_t>(n));
+    while ((n = qtl4_read(fd, buf, sizeof buf)) > 0)
+        bytes->append(buf, static_cast<size_t>(n));
     qtl4_close(fd);
     return n == 0;
 }
 
-std::u16string U16(const std::string& utf8) {
+std::u16string U16(const std::string& utf8)
+{
     std::u16string out;
     for (size_t i = 0; i < utf8.size();) {
         auto b = static_cast<unsigned char>(utf8[i]);
         size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
         uint32_t cp = n == 1 ? b : b & (0xFF >> (n + 1));
-        for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        for (size_t k = 1; k < n; ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
         out.push_back(static_cast<char16_t>(cp));
         i += n;
     }

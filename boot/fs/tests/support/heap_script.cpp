@@ -8,17 +8,20 @@
 
 namespace heap_script {
 namespace {
-std::deque<uint32_t>& Queued() {
+std::deque<uint32_t>& Queued()
+{
     static std::deque<uint32_t> queued;
     return queued;
 }
-std::vector<Call>& Log() {
+std::vector<Call>& Log()
+{
     static std::vector<Call> calls;
     return calls;
 }
 }  // namespace
 
-void Reset() {
+void Reset()
+{
     Queued().clear();
     Log().clear();
 }
@@ -28,7 +31,8 @@ const std::vector<Call>& Calls() { return Log(); }
 
 using heap_script::Kind;
 
-void* MemAllocTraceEx(uint32_t iHeap, uint32_t size, const char*, int32_t) {
+void* MemAllocTraceEx(uint32_t iHeap, uint32_t size, const char*, int32_t)
+{
     void* p = nullptr;
     if (heap_script::Queued().empty()) {
         p = VLX_OAM_Malloc(size);
@@ -41,10 +45,12 @@ void* MemAllocTraceEx(uint32_t iHeap, uint32_t size, const char*, int32_t) {
     return p;
 }
 
-void MemFreeTraceEx(uint32_t iHeap, void* pMem, const char*, int32_t) {
+void MemFreeTraceEx(uint32_t iHeap, void* pMem, const char*, int32_t)
+{
     heap_script::Log().push_back({Kind::Free, iHeap, 0, pMem});
 }
 
-void MemFreeTraceMultiHeap(void* pMem, const char*, int32_t) {
+void MemFreeTraceMultiHeap(void* pMem, const char*, int32_t)
+{
     heap_script::Log().push_back({Kind::FreeMulti, 0, 0, pMem});
 }

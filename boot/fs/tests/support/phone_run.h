@@ -10,7 +10,8 @@
 
 #include "hw/phone.h"
 
-inline vorn::hw::RunResult RunInPhone(const std::function<void()>& body) {
+inline vorn::hw::RunResult RunInPhone(const std::function<void()>& body)
+{
     vorn::hw::Phone phone;
     return phone.run({}, [&](vorn::hw::Board& board) {
         body();
@@ -20,7 +21,8 @@ inline vorn::hw::RunResult RunInPhone(const std::function<void()>& body) {
     });
 }
 
-inline void RunCheckedInPhone(const std::function<void()>& body) {
+inline void RunCheckedInPhone(const std::function<void()>& body)
+{
     vorn::hw::RunResult result = RunInPhone(body);
     EXPECT_EQ(result.end, vorn::hw::RunEnd::Returned) << result.detail;
     EXPECT_EQ(result.detail, "");

@@ -9,7 +9,8 @@ int32_t Init(void*) { return 0; }
 int32_t Open(void*) { return 0; }
 int32_t Close(void*) { return 0; }
 
-int32_t ReadStatus(t_physical_device_info* info, void* user) {
+int32_t ReadStatus(t_physical_device_info* info, void* user)
+{
     RamDisk* d = Of(user);
     *info = t_physical_device_info{};
     info->dwSectorSize = d->sectorSize;
@@ -18,11 +19,13 @@ int32_t ReadStatus(t_physical_device_info* info, void* user) {
     info->dwEndSector = static_cast<uint32_t>(d->bytes.size() / d->sectorSize) - 1;
     info->dwOptimalIOSize = 8;
     info->dwFlag = d->flags;
-    for (size_t i = 0; i < d->name.size() && i < 20; ++i) info->szDeviceName[i] = d->name[i];
+    for (size_t i = 0; i < d->name.size() && i < 20; ++i)
+        info->szDeviceName[i] = d->name[i];
     return 0;
 }
 
-int32_t Read(uint32_t sector, uint8_t* buf, uint32_t count, uint32_t, void* user) {
+int32_t Read(uint32_t sector, uint8_t* buf, uint32_t count, uint32_t, void* user)
+{
     RamDisk* d = Of(user);
     ++d->readCalls;
     d->sectorsRead += count;
@@ -30,9 +33,11 @@ int32_t Read(uint32_t sector, uint8_t* buf, uint32_t count, uint32_t, void* user
     return static_cast<int32_t>(count);
 }
 
-int32_t Write(uint32_t sector, uint8_t* buf, uint32_t count, uint32_t, void* user) {
+int32_t Write(uint32_t sector, uint8_t* buf, uint32_t count, uint32_t, void* user)
+{
     RamDisk* d = Of(user);
-    if (d->failWrites) return -5;
+    if (d->failWrites)
+        return -5;
     ++d->writeCalls;
     d->sectorsWritten += count;
     d->writes.emplace_back(sector, count);
@@ -42,7 +47,8 @@ int32_t Write(uint32_t sector, uint8_t* buf, uint32_t count, uint32_t, void* use
 }  // namespace
 
 RamDisk::RamDisk(std::u16string n, uint32_t sectors, uint32_t start, uint32_t size)
-    : name(std::move(n)), sectorSize(size), startSector(start), bytes(static_cast<size_t>(sectors + start) * size) {
+    : name(std::move(n)), sectorSize(size), startSector(start), bytes(static_cast<size_t>(sectors + start) * size)
+{
     op.pfInit = Init;
     op.pfOpen = Open;
     op.pfClose = Close;
@@ -52,7 +58,8 @@ RamDisk::RamDisk(std::u16string n, uint32_t sectors, uint32_t start, uint32_t si
     op.pUser = this;
 }
 
-void RamDisk::ResetCounters() {
+void RamDisk::ResetCounters()
+{
     readCalls = writeCalls = sectorsRead = sectorsWritten = 0;
     writes.clear();
 }

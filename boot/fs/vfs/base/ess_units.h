@@ -20,19 +20,20 @@ struct UnitReader {
     bool bBytes;
     bool bSwap;
 
-    wchar16 operator()(const wchar16* p, uint32_t i) const {
-        if (!bBytes) return p[i];
+    wchar16 operator()(const wchar16* p, uint32_t i) const
+    {
+        if (!bBytes)
+            return p[i];
         const uint8_t* b = BytesOf(p) + 2 * static_cast<uintptr_t>(i);
         return ESS_UNICODE_MAKEWORD(b[0], b[1], bSwap);
     }
 };
 
 // Units in the machine's byte order (the phone and this host are little-endian).
-inline UnitReader MachineOrder(const void* a, const void* b = nullptr) {
-    return {IsOdd(a) || IsOdd(b), false};
-}
+inline UnitReader MachineOrder(const void* a, const void* b = nullptr) { return {IsOdd(a) || IsOdd(b), false}; }
 
-inline void StoreUnit(wchar16* p, uint32_t i, wchar16 u, const UnitReader& how) {
+inline void StoreUnit(wchar16* p, uint32_t i, wchar16 u, const UnitReader& how)
+{
     if (!how.bBytes) {
         p[i] = u;
         return;
@@ -46,15 +47,18 @@ inline void StoreUnit(wchar16* p, uint32_t i, wchar16 u, const UnitReader& how) 
 // walk goes on when the folded units agree. The result is the difference of the last pair
 // compared, as unsigned 16-bit values.
 template <typename Fold>
-int32_t CompareUnits(const wchar16* a, const wchar16* b, uint32_t cch, const UnitReader& read, Fold fold) {
+int32_t CompareUnits(const wchar16* a, const wchar16* b, uint32_t cch, const UnitReader& read, Fold fold)
+{
     for (uint32_t i = 0; i < cch; ++i) {
         wchar16 ua = read(a, i), ub = read(b, i);
         if (ua != ub) {
             ua = fold(ua);
             ub = fold(ub);
-            if (ua != ub) return static_cast<int32_t>(ua) - static_cast<int32_t>(ub);
+            if (ua != ub)
+                return static_cast<int32_t>(ua) - static_cast<int32_t>(ub);
         }
-        if (ua == 0) return 0;
+        if (ua == 0)
+            return 0;
     }
     return 0;
 }

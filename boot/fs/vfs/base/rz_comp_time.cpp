@@ -5,12 +5,14 @@ namespace {
 constexpr uint32_t DATE_YEAR_BASE = 1980;
 }  // namespace
 
-void RtlSysTimeToCompTime(const SYS_TIME* t, COMP_TIMESPEC* c) {
+void RtlSysTimeToCompTime(const SYS_TIME* t, COMP_TIMESPEC* c)
+{
     c->dwTime = MAKE_TIME(t->wHour, t->wMinute, t->wSecond, t->wMilliseconds);
     c->dwDate = MAKE_DATE(static_cast<uint32_t>(t->wYear - DATE_YEAR_BASE), t->wMonth, t->wDay);
 }
 
-void RtlCompTimeToSysTime(const COMP_TIMESPEC* c, SYS_TIME* t) {
+void RtlCompTimeToSysTime(const COMP_TIMESPEC* c, SYS_TIME* t)
+{
     t->wHour = static_cast<uint16_t>(TIME_HOUR(c->dwTime));
     t->wMinute = static_cast<uint16_t>(TIME_MIN(c->dwTime));
     t->wSecond = static_cast<uint16_t>(TIME_SEC(c->dwTime));

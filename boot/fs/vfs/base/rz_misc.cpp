@@ -11,17 +11,21 @@ constexpr uint32_t kUnlimited = 0xFFFFFFFFu;
 const uint16_t* const _upcase_table = casemap_upper;
 const uint16_t* const _lowcase_table = casemap_lower;
 
-wchar16 MapThrough(const uint16_t* table, wchar16 wc) {
-    if (wc == 0) return 0;
+wchar16 MapThrough(const uint16_t* table, wchar16 wc)
+{
+    if (wc == 0)
+        return 0;
     return static_cast<wchar16>(wc + table[table[wc >> 8] + (wc & 0xFF)]);
 }
 
-wchar16* ConvertString(wchar16* dst, const wchar16* src, wchar16 (*map)(wchar16)) {
+wchar16* ConvertString(wchar16* dst, const wchar16* src, wchar16 (*map)(wchar16))
+{
     ess_units::UnitReader how = ess_units::MachineOrder(dst, src);
     for (uint32_t i = 0;; ++i) {
         wchar16 u = map(how(src, i));
         ess_units::StoreUnit(dst, i, u, how);
-        if (u == 0) return dst;
+        if (u == 0)
+            return dst;
     }
 }
 
@@ -36,37 +40,52 @@ int32_t RtlWcsNCmp(const wchar16* a, const wchar16* b, uint32_t cch) { return un
 int32_t RtlWcsCmp(const wchar16* a, const wchar16* b) { return uni_wcscmp(a, b, false); }
 const wchar16* RtlWcsChar(const wchar16* wcs, wchar16 wc) { return uni_wcschr(wcs, wc, false); }
 
-int32_t RtlWcsICmp(const wchar16* a, const wchar16* b) {
+int32_t RtlWcsICmp(const wchar16* a, const wchar16* b)
+{
     return ess_units::CompareUnits(a, b, kUnlimited, ess_units::MachineOrder(a, b), RtlGetLowerWideChar);
 }
 
-const wchar16* RtlWcsrChar(const wchar16* wcs, wchar16 wc) {
-    if (wc == 0) return nullptr;
+const wchar16* RtlWcsrChar(const wchar16* wcs, wchar16 wc)
+{
+    if (wc == 0)
+        return nullptr;
     ess_units::UnitReader read = ess_units::MachineOrder(wcs);
     for (uint32_t i = uni_wcslen(wcs); i-- > 0;)
-        if (read(wcs, i) == wc) return wcs + i;
+        if (read(wcs, i) == wc)
+            return wcs + i;
     return nullptr;
 }
 
 wchar16 RtlGetUpperWideChar(wchar16 wc) { return MapThrough(_upcase_table, wc); }
 wchar16 RtlGetLowerWideChar(wchar16 wc) { return MapThrough(_lowcase_table, wc); }
-wchar16* RtlConvertUpperString(wchar16* dst, const wchar16* src) { return ConvertString(dst, src, RtlGetUpperWideChar); }
-wchar16* RtlConvertLowerString(wchar16* dst, const wchar16* src) { return ConvertString(dst, src, RtlGetLowerWideChar); }
+wchar16* RtlConvertUpperString(wchar16* dst, const wchar16* src)
+{
+    return ConvertString(dst, src, RtlGetUpperWideChar);
+}
+wchar16* RtlConvertLowerString(wchar16* dst, const wchar16* src)
+{
+    return ConvertString(dst, src, RtlGetLowerWideChar);
+}
 
-int32_t RtlCompareStringCaseInsensitive(const wchar16* a, const wchar16* b, uint32_t cchCompare) {
+int32_t RtlCompareStringCaseInsensitive(const wchar16* a, const wchar16* b, uint32_t cchCompare)
+{
     ess_units::UnitReader read = ess_units::MachineOrder(a, b);
     for (uint32_t i = 0; i < cchCompare; ++i) {
         wchar16 ua = read(a, i), ub = read(b, i);
-        if (ua == 0 || ub == 0) return ua == ub ? 0 : (ua < ub ? -1 : 1);
-        if (ua == ub) continue;
+        if (ua == 0 || ub == 0)
+            return ua == ub ? 0 : (ua < ub ? -1 : 1);
+        if (ua == ub)
+            continue;
         ua = RtlGetUpperWideChar(ua);
         ub = RtlGetUpperWideChar(ub);
-        if (ua != ub) return ua < ub ? -1 : 1;
+        if (ua != ub)
+            return ua < ub ? -1 : 1;
     }
     return 0;
 }
 
-uint32_t RtlCalculateCrc(const wchar16* pwsName, uint32_t dwLen) {
+uint32_t RtlCalculateCrc(const wchar16* pwsName, uint32_t dwLen)
+{
     ess_units::UnitReader read = ess_units::MachineOrder(pwsName);
     uint32_t s1 = 0xFFFF, s2 = 0xFFFF;
     for (uint32_t i = 0; i < dwLen; ++i) {
@@ -76,16 +95,19 @@ uint32_t RtlCalculateCrc(const wchar16* pwsName, uint32_t dwLen) {
     return ((s1 & 0xFFFF) + (s1 >> 16)) | ((s2 + (s2 >> 16)) << 16);
 }
 
-int32_t RtlGetLastNumeric(const wchar16* pwszSource, uint32_t cchSource, uint32_t* pdwCount) {
+int32_t RtlGetLastNumeric(const wchar16* pwszSource, uint32_t cchSource, uint32_t* pdwCount)
+{
     ess_units::UnitReader read = ess_units::MachineOrder(pwszSource);
     if (cchSource == 0 || !IsAsciiDigit(read(pwszSource, cchSource - 1))) {
         *pdwCount = cchSource;
         return -1;
     }
     uint32_t start = cchSource;
-    while (start > 0 && IsAsciiDigit(read(pwszSource, start - 1))) --start;
+    while (start > 0 && IsAsciiDigit(read(pwszSource, start - 1)))
+        --start;
     uint32_t value = 0;
-    for (uint32_t i = start; i < cchSource; ++i) value = value * 10 + (read(pwszSource, i) - u'0');
+    for (uint32_t i = start; i < cchSource; ++i)
+        value = value * 10 + (read(pwszSource, i) - u'0');
     *pdwCount = start;
     return static_cast<int32_t>(value);
 }
@@ -100,16 +122,21 @@ char* RtlStrCat(char* dst, const char* src) { return std::strcat(dst, src); }
 int32_t RtlToLower(int32_t c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
 int32_t RtlToUpper(int32_t c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 
-int32_t RtlStrICmp(const char* a, const char* b) {
+int32_t RtlStrICmp(const char* a, const char* b)
+{
     for (uint32_t i = 0;; ++i) {
         auto ca = static_cast<uint8_t>(a[i]), cb = static_cast<uint8_t>(b[i]);
-        if (RtlToLower(ca) != RtlToLower(cb)) return 1;
-        if (ca == 0) return 0;
+        if (RtlToLower(ca) != RtlToLower(cb))
+            return 1;
+        if (ca == 0)
+            return 0;
     }
 }
 
-void RtlBinCpy(void* dst, const void* src, uint32_t n) {
+void RtlBinCpy(void* dst, const void* src, uint32_t n)
+{
     auto* d = static_cast<uint8_t*>(dst);
     const auto* s = static_cast<const uint8_t*>(src);
-    for (uint32_t i = 0; i < n; ++i) d[i] = s[i];
+    for (uint32_t i = 0; i < n; ++i)
+        d[i] = s[i];
 }

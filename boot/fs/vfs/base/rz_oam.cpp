@@ -4,9 +4,11 @@ namespace {
 constexpr uint32_t kOamDone = 1;
 
 // A semaphore is one OS object taken from the never-reused pool, zeroed, then created.
-bool CreateOsSemaphore(OAM_SEMAPHORE** ppSem, uint32_t dwCount) {
+bool CreateOsSemaphore(OAM_SEMAPHORE** ppSem, uint32_t dwCount)
+{
     auto* pSem = static_cast<OAM_SEMAPHORE*>(OamAllocateMemory(sizeof(OAM_SEMAPHORE)));
-    if (pSem == nullptr) return false;
+    if (pSem == nullptr)
+        return false;
     OamFillMemory(pSem, 0, sizeof(OAM_SEMAPHORE));
     if (OamCreateSemaphore(pSem, dwCount) != kOamDone) {
         OamFreeMemory(pSem);
@@ -16,8 +18,10 @@ bool CreateOsSemaphore(OAM_SEMAPHORE** ppSem, uint32_t dwCount) {
     return true;
 }
 
-void DestroyOsSemaphore(OAM_SEMAPHORE** ppSem) {
-    if (*ppSem == nullptr) return;
+void DestroyOsSemaphore(OAM_SEMAPHORE** ppSem)
+{
+    if (*ppSem == nullptr)
+        return;
     OamDestroySemaphore(*ppSem);
     OamFreeMemory(*ppSem);
     *ppSem = nullptr;
@@ -41,31 +45,39 @@ bool RtlGetSemaphore(SEMAPHORE* pSem) { return Done(OamGetSemaphore(pSem->pSemap
 bool RtlTryGetSemaphore(SEMAPHORE* pSem) { return Done(OamTryGetSemaphore(pSem->pSemaphore)); }
 bool RtlPutSemaphore(SEMAPHORE* pSem) { return Done(OamPutSemaphore(pSem->pSemaphore)); }
 
-bool RtlCreateRwSemaphore(RW_SEMAPHORE* pRw) {
+bool RtlCreateRwSemaphore(RW_SEMAPHORE* pRw)
+{
     pRw->bsRW.pSemaphore = nullptr;
     pRw->bsPreemption.pSemaphore = nullptr;
     pRw->dwReadCount = 0;
-    if (RtlCreateSemaphore(&pRw->bsRW, 1) && RtlCreateSemaphore(&pRw->bsPreemption, 1)) return true;
+    if (RtlCreateSemaphore(&pRw->bsRW, 1) && RtlCreateSemaphore(&pRw->bsPreemption, 1))
+        return true;
     RtlDestroyRwSemaphore(pRw);
     return false;
 }
 
-void RtlDestroyRwSemaphore(RW_SEMAPHORE* pRw) {
+void RtlDestroyRwSemaphore(RW_SEMAPHORE* pRw)
+{
     RtlDestroySemaphore(&pRw->bsRW);
     RtlDestroySemaphore(&pRw->bsPreemption);
 }
 
 // The first reader takes the writer's semaphore for all readers; the last gives it back.
-bool RtlGetReadSemaphore(RW_SEMAPHORE* pRw) {
-    if (!RtlGetSemaphore(&pRw->bsPreemption)) return false;
+bool RtlGetReadSemaphore(RW_SEMAPHORE* pRw)
+{
+    if (!RtlGetSemaphore(&pRw->bsPreemption))
+        return false;
     bool ok = pRw->dwReadCount != 0 || RtlGetSemaphore(&pRw->bsRW);
-    if (ok) ++pRw->dwReadCount;
+    if (ok)
+        ++pRw->dwReadCount;
     RtlPutSemaphore(&pRw->bsPreemption);
     return ok;
 }
 
-bool RtlPutReadSemaphore(RW_SEMAPHORE* pRw) {
-    if (!RtlGetSemaphore(&pRw->bsPreemption)) return false;
+bool RtlPutReadSemaphore(RW_SEMAPHORE* pRw)
+{
+    if (!RtlGetSemaphore(&pRw->bsPreemption))
+        return false;
     bool ok = --pRw->dwReadCount != 0 || RtlPutSemaphore(&pRw->bsRW);
     RtlPutSemaphore(&pRw->bsPreemption);
     return ok;
@@ -78,7 +90,8 @@ bool RtlPutWriteSemaphore(RW_SEMAPHORE* pRw) { return RtlPutSemaphore(&pRw->bsRW
 uint32_t RtlAtomicIncrement(uint32_t* p) { return OamAtomicIncrement(p); }
 uint32_t RtlAtomicDecrement(uint32_t* p) { return OamAtomicDecrement(p); }
 
-void RtlGetCurSysTime(SYS_TIME* pTime) {
+void RtlGetCurSysTime(SYS_TIME* pTime)
+{
     OAM_TIME now{};
     now.wDayOfWeek = pTime->wDayOfWeek;
     OamGetSystemTime(&now);
@@ -99,7 +112,8 @@ int32_t RtlTerminateMemory() { return OamTerminateMemory(); }
 void RtlFillMem(void* pDest, uint8_t value, uint32_t dwBytes) { OamFillMemory(pDest, value, dwBytes); }
 void RtlCopyMem(void* pDest, const void* pSrc, uint32_t dwBytes) { OamCopyMemory(pDest, pSrc, dwBytes); }
 
-int32_t RtlCmpMem(const void* p1, const void* p2, uint32_t dwBytes) {
+int32_t RtlCmpMem(const void* p1, const void* p2, uint32_t dwBytes)
+{
     int32_t d = OamCompareMemory(p1, p2, dwBytes);
     return (d > 0) - (d < 0);
 }

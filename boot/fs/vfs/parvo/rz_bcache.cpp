@@ -4,11 +4,11 @@
 #include "fs/rz_misc.h"
 
 struct BUFFER_ENTRY {
-    EssDList dleLRU;     // in dlFree or dlLRU
-    EssDList dleVnode;   // in the owning vnode's list
-    EssDList dleHash;    // in the volume's bucket
+    EssDList dleLRU;  // in dlFree or dlLRU
+    EssDList dleVnode;  // in the owning vnode's list
+    EssDList dleHash;  // in the volume's bucket
     VOLUME_CONTROL_BLOCK* pVcb;
-    VNODE* pVnode;       // the last writer or the reader that loaded it; none for metadata
+    VNODE* pVnode;  // the last writer or the reader that loaded it; none for metadata
     uint32_t dwLBN;
     uint32_t dwEntryStatus;
     uint32_t* pBlockStatus;
@@ -57,7 +57,8 @@ BUFFER_ENTRY* OfVnode(EssDList* p) { return ESS_DLIST_GET_ENTRY(p, BUFFER_ENTRY,
 BUFFER_ENTRY* OfHash(EssDList* p) { return ESS_DLIST_GET_ENTRY(p, BUFFER_ENTRY, dleHash); }
 BUFFER_ENTRY* OfVector(EssDList* p) { return ESS_DLIST_GET_ENTRY(p, BUFFER_ENTRY, dleVector); }
 
-EssDList* TakeFirst(EssDList* head) {
+EssDList* TakeFirst(EssDList* head)
+{
     EssDList* p = head->pNext;
     ESS_DLIST_DEL_INIT(p);
     return p;
@@ -67,13 +68,17 @@ bool IsDirty(const BUFFER_ENTRY* e) { return (e->dwEntryStatus & BCM_BE_DIRTY) !
 
 // ---- Geometry ---------------------------------------------------------------------------
 
-FERROR ComputeGeometry(VOLUME_CONTROL_BLOCK* pVcb) {
+FERROR ComputeGeometry(VOLUME_CONTROL_BLOCK* pVcb)
+{
     VOL_BUFFER_INFO* g = pVcb->pVolBch;
     const LOGICAL_DISK* disk = pVcb->pDisk;
     uint32_t E = g_stManager.dwEntrySize, B = pVcb->dwBlockSize, S = disk->dwBytesPerSector;
-    if (E < B) return FERROR_INVALID_BLOCK_SIZE;
-    if (E % B != 0 || !RtlIsPow2(E / B)) return FERROR_INSUFFICIENT_MEMORY;
-    if (B < S) return FERROR_INVALID;
+    if (E < B)
+        return FERROR_INVALID_BLOCK_SIZE;
+    if (E % B != 0 || !RtlIsPow2(E / B))
+        return FERROR_INSUFFICIENT_MEMORY;
+    if (B < S)
+        return FERROR_INVALID;
     g->dwFirstPSN = disk->dwStartSectorNum;
     g->dwLastLSN = disk->dwNumSectors - 1;
     g->dwBlockPerEntry = E / B;
@@ -82,33 +87,41 @@ FERROR ComputeGeometry(VOLUME_CONTROL_BLOCK* pVcb) {
     g->dwEntryAlignMask = E / S - 1;
     g->dwLastLBN = disk->dwNumSectors / g->dwSectorPerBlock - 1;
     int32_t first = -static_cast<int32_t>(g->dwFirstPSN & g->dwEntryAlignMask) >> g->dwSectorPerBlockBits;
-    if (first < 0) first += static_cast<int32_t>(g->dwBlockPerEntry);
+    if (first < 0)
+        first += static_cast<int32_t>(g->dwBlockPerEntry);
     g->dwFirstCachedLBN = first;
     uint32_t lastSector = g->dwLastLBN * g->dwSectorPerBlock;
     int64_t last = (static_cast<int64_t>(lastSector) - ((lastSector + g->dwFirstPSN) & g->dwEntryAlignMask) +
-                    g->dwEntryAlignMask) / g->dwSectorPerBlock;
-    if (last > static_cast<int64_t>(g->dwLastLBN)) last -= g->dwBlockPerEntry;
+                    g->dwEntryAlignMask) /
+                   g->dwSectorPerBlock;
+    if (last > static_cast<int64_t>(g->dwLastLBN))
+        last -= g->dwBlockPerEntry;
     g->dwLastCachedLBN = static_cast<int32_t>(last);
-    if (g->dwSectorPerBlock > 1 && (g->dwFirstPSN & g->dwEntryAlignMask) != 0) return FERROR_INVALID_BLOCK_SIZE;
-    for (EssDList& bucket : g->dlHash) ESS_DLIST_INIT(&bucket);
+    if (g->dwSectorPerBlock > 1 && (g->dwFirstPSN & g->dwEntryAlignMask) != 0)
+        return FERROR_INVALID_BLOCK_SIZE;
+    for (EssDList& bucket : g->dlHash)
+        ESS_DLIST_INIT(&bucket);
     return FERROR_NO_ERROR;
 }
 
 // First block of the entry that holds block b; entries are aligned to the device.
-int64_t EntryStart(const VOL_BUFFER_INFO* g, uint32_t b) {
+int64_t EntryStart(const VOL_BUFFER_INFO* g, uint32_t b)
+{
     uint64_t sector = static_cast<uint64_t>(b) << g->dwSectorPerBlockBits;
     uint64_t offset = (sector + g->dwFirstPSN) & g->dwEntryAlignMask;
     return (static_cast<int64_t>(sector) - static_cast<int64_t>(offset)) >> g->dwSectorPerBlockBits;
 }
 
-bool MayUseCache(const VOL_BUFFER_INFO* g, uint32_t b) {
+bool MayUseCache(const VOL_BUFFER_INFO* g, uint32_t b)
+{
     return static_cast<int64_t>(b) >= g->dwFirstCachedLBN &&
            static_cast<int64_t>(b) + g->dwBlockPerEntry <= g->dwLastCachedLBN;
 }
 
 // ---- Device transfers -------------------------------------------------------------------
 
-FERROR DeviceTransfer(VOLUME_CONTROL_BLOCK* pVcb, uint32_t dwBlock, uint32_t dwCount, uint8_t* pBuf, uint32_t dwFlag) {
+FERROR DeviceTransfer(VOLUME_CONTROL_BLOCK* pVcb, uint32_t dwBlock, uint32_t dwCount, uint8_t* pBuf, uint32_t dwFlag)
+{
     uint32_t bits = pVcb->pVolBch->dwSectorPerBlockBits;
     FERROR err = LdevReadWriteSectors(pVcb->pDisk, dwBlock << bits, dwCount << bits, pBuf, dwFlag);
     return err == FERROR_NO_ERROR ? FERROR_NO_ERROR : FERROR_IO_ERROR;
@@ -116,13 +129,16 @@ FERROR DeviceTransfer(VOLUME_CONTROL_BLOCK* pVcb, uint32_t dwBlock, uint32_t dwC
 
 uint8_t* BlockData(BUFFER_ENTRY* e, uint32_t i) { return e->pData + i * e->pVcb->dwBlockSize; }
 
-FERROR FlushEntry(BUFFER_ENTRY* e) {
-    if (!IsDirty(e)) return FERROR_NO_ERROR;
+FERROR FlushEntry(BUFFER_ENTRY* e)
+{
+    if (!IsDirty(e))
+        return FERROR_NO_ERROR;
     uint32_t bpe = e->pVcb->pVolBch->dwBlockPerEntry;
     uint32_t flag = (e->dwEntryStatus & (BCM_BE_META | BCM_BE_HOT)) | LDEV_WRITE;
     if (e->dwEntryStatus & BCM_BE_UPTODATE) {
         FERROR err = DeviceTransfer(e->pVcb, e->dwLBN, bpe, e->pData, flag);
-        if (err != FERROR_NO_ERROR) return err;
+        if (err != FERROR_NO_ERROR)
+            return err;
     } else {
         for (uint32_t i = 0; i < bpe;) {
             if ((e->pBlockStatus[i] & BCM_BE_DIRTY) == 0) {
@@ -130,13 +146,16 @@ FERROR FlushEntry(BUFFER_ENTRY* e) {
                 continue;
             }
             uint32_t run = 1;
-            while (i + run < bpe && (e->pBlockStatus[i + run] & BCM_BE_DIRTY)) ++run;
+            while (i + run < bpe && (e->pBlockStatus[i + run] & BCM_BE_DIRTY))
+                ++run;
             FERROR err = DeviceTransfer(e->pVcb, e->dwLBN + i, run, BlockData(e, i), flag);
-            if (err != FERROR_NO_ERROR) return err;
+            if (err != FERROR_NO_ERROR)
+                return err;
             i += run;
         }
     }
-    for (uint32_t i = 0; i < bpe; ++i) e->pBlockStatus[i] &= ~BCM_BE_DIRTY;
+    for (uint32_t i = 0; i < bpe; ++i)
+        e->pBlockStatus[i] &= ~BCM_BE_DIRTY;
     e->dwEntryStatus &= ~BCM_BE_DIRTY;
     if (e->dwEntryStatus & BCM_BE_VECTOR) {
         ESS_DLIST_DEL_INIT(&e->dleVector);
@@ -147,7 +166,8 @@ FERROR FlushEntry(BUFFER_ENTRY* e) {
 
 // ---- Entries ----------------------------------------------------------------------------
 
-void ReleaseEntry(BUFFER_ENTRY* e) {
+void ReleaseEntry(BUFFER_ENTRY* e)
+{
     uint32_t words = g_stManager.dwEntrySize / BCACHE_MIN_BLOCK_SIZE;
     ESS_DLIST_DEL_INIT(&e->dleLRU);
     ESS_DLIST_DEL_INIT(&e->dleHash);
@@ -157,16 +177,19 @@ void ReleaseEntry(BUFFER_ENTRY* e) {
     e->pVnode = nullptr;
     e->dwLBN = 0;
     e->dwEntryStatus = BCM_BE_FREE;
-    for (uint32_t i = 0; i < words; ++i) e->pBlockStatus[i] = 0;
+    for (uint32_t i = 0; i < words; ++i)
+        e->pBlockStatus[i] = 0;
     ESS_DLIST_ADD_HEAD(&g_stManager.dlFree, &e->dleLRU);
     ++g_stManager.dwFreeEntryCount;
 }
 
-BUFFER_ENTRY* LookupEntry(VOLUME_CONTROL_BLOCK* pVcb, uint32_t dwLBN) {
+BUFFER_ENTRY* LookupEntry(VOLUME_CONTROL_BLOCK* pVcb, uint32_t dwLBN)
+{
     EssDList* bucket = &pVcb->pVolBch->dlHash[dwLBN & BCACHE_HASH_MASK];
     for (EssDList* p = bucket->pNext; p != bucket; p = p->pNext) {
         BUFFER_ENTRY* e = OfHash(p);
-        if (e->dwLBN != dwLBN) continue;
+        if (e->dwLBN != dwLBN)
+            continue;
         ESS_DLIST_MOVE_TAIL(&g_stManager.dlLRU, &e->dleLRU);
         ESS_DLIST_MOVE_HEAD(bucket, &e->dleHash);
         return e;
@@ -174,18 +197,23 @@ BUFFER_ENTRY* LookupEntry(VOLUME_CONTROL_BLOCK* pVcb, uint32_t dwLBN) {
     return nullptr;
 }
 
-void AttachToVnode(BUFFER_ENTRY* e, VNODE* pVnode) {
+void AttachToVnode(BUFFER_ENTRY* e, VNODE* pVnode)
+{
     ESS_DLIST_DEL_INIT(&e->dleVnode);
     e->pVnode = pVnode;
-    if (pVnode != nullptr && pVnode->pVnBch != nullptr) ESS_DLIST_ADD_TAIL(&pVnode->pVnBch->dlVnode, &e->dleVnode);
+    if (pVnode != nullptr && pVnode->pVnBch != nullptr)
+        ESS_DLIST_ADD_TAIL(&pVnode->pVnBch->dlVnode, &e->dleVnode);
 }
 
-BUFFER_ENTRY* GetNewEntry(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnode, uint32_t dwLBN) {
+BUFFER_ENTRY* GetNewEntry(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnode, uint32_t dwLBN)
+{
     BUFFER_MANAGER& m = g_stManager;
     if (ESS_DLIST_IS_EMPTY(&m.dlFree)) {
-        if (ESS_DLIST_IS_EMPTY(&m.dlLRU)) return nullptr;
+        if (ESS_DLIST_IS_EMPTY(&m.dlLRU))
+            return nullptr;
         BUFFER_ENTRY* victim = OfLRU(m.dlLRU.pNext);
-        if (FlushEntry(victim) != FERROR_NO_ERROR) return nullptr;
+        if (FlushEntry(victim) != FERROR_NO_ERROR)
+            return nullptr;
         ReleaseEntry(victim);
     }
     BUFFER_ENTRY* e = OfLRU(TakeFirst(&m.dlFree));
@@ -199,7 +227,8 @@ BUFFER_ENTRY* GetNewEntry(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnode, uint32_t dw
 }
 
 template <typename Visit>
-void ForEachVolumeEntry(VOLUME_CONTROL_BLOCK* pVcb, Visit visit) {
+void ForEachVolumeEntry(VOLUME_CONTROL_BLOCK* pVcb, Visit visit)
+{
     for (EssDList& bucket : pVcb->pVolBch->dlHash) {
         EssDList* p = bucket.pNext;
         while (p != &bucket) {
@@ -212,12 +241,16 @@ void ForEachVolumeEntry(VOLUME_CONTROL_BLOCK* pVcb, Visit visit) {
 
 // ---- Bypass ----------------------------------------------------------------------------
 
-bool ChooseBypass(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnode, uint32_t dwBlock, uint32_t dwCount, BCM_OP_FLAG dwFlag) {
+bool ChooseBypass(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnode, uint32_t dwBlock, uint32_t dwCount, BCM_OP_FLAG dwFlag)
+{
     const BUFFER_MANAGER& m = g_stManager;
     uint32_t bpe = pVcb->pVolBch->dwBlockPerEntry;
-    if ((dwFlag & BCM_OP_MASK) & BCM_OP_DIRECT) return true;
-    if (dwCount > static_cast<uint32_t>(m.dwDirectThreshold) * bpe) return true;
-    if (pVnode == nullptr || pVnode->pVnBch == nullptr) return false;
+    if ((dwFlag & BCM_OP_MASK) & BCM_OP_DIRECT)
+        return true;
+    if (dwCount > static_cast<uint32_t>(m.dwDirectThreshold) * bpe)
+        return true;
+    if (pVnode == nullptr || pVnode->pVnBch == nullptr)
+        return false;
     VN_BUFFER_INFO* s = pVnode->pVnBch;
     if (dwCount >= bpe && dwBlock == s->dwPrevBlock + s->dwPrevCount) {
         if (s->dwSequenceMeter < m.dwSequenceLimit) {
@@ -238,25 +271,29 @@ bool ChooseBypass(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnode, uint32_t dwBlock, u
 
 // Entries overlapping a range that goes straight to the device: dirty data the transfer
 // would miss or overwrite partly is written first, then the entries are dropped.
-FERROR SettleRange(VOLUME_CONTROL_BLOCK* pVcb, uint32_t dwBlock, uint32_t dwCount, bool bRead) {
+FERROR SettleRange(VOLUME_CONTROL_BLOCK* pVcb, uint32_t dwBlock, uint32_t dwCount, bool bRead)
+{
     const VOL_BUFFER_INFO* g = pVcb->pVolBch;
     uint32_t bpe = g->dwBlockPerEntry;
     int64_t spanStart = EntryStart(g, dwBlock);
     int64_t spanEnd = EntryStart(g, dwBlock + dwCount - 1) + bpe;
     FERROR result = FERROR_NO_ERROR;
     for (int64_t start = spanStart; start < spanEnd && result == FERROR_NO_ERROR; start += bpe) {
-        if (start < 0) continue;  // blocks before the first whole entry are never cached
+        if (start < 0)
+            continue;  // blocks before the first whole entry are never cached
         EssDList* bucket = &pVcb->pVolBch->dlHash[static_cast<uint32_t>(start) & BCACHE_HASH_MASK];
         EssDList* p = bucket->pNext;
         while (p != bucket) {
             EssDList* next = p->pNext;
             BUFFER_ENTRY* e = OfHash(p);
             p = next;
-            if (e->dwLBN != static_cast<uint32_t>(start)) continue;
+            if (e->dwLBN != static_cast<uint32_t>(start))
+                continue;
             bool covered = dwBlock <= e->dwLBN && e->dwLBN + bpe <= dwBlock + dwCount;
             if (IsDirty(e) && (bRead || !covered)) {
                 result = FlushEntry(e);
-                if (result != FERROR_NO_ERROR) break;
+                if (result != FERROR_NO_ERROR)
+                    break;
             }
             ReleaseEntry(e);
         }
@@ -264,17 +301,20 @@ FERROR SettleRange(VOLUME_CONTROL_BLOCK* pVcb, uint32_t dwBlock, uint32_t dwCoun
     return result;
 }
 
-FERROR BypassTransfer(VOLUME_CONTROL_BLOCK* pVcb, uint32_t dwBlock, uint32_t dwCount, uint8_t* pBuf,
-                      BCM_OP_FLAG dwFlag, bool bRead) {
+FERROR BypassTransfer(VOLUME_CONTROL_BLOCK* pVcb, uint32_t dwBlock, uint32_t dwCount, uint8_t* pBuf, BCM_OP_FLAG dwFlag,
+                      bool bRead)
+{
     FERROR err = SettleRange(pVcb, dwBlock, dwCount, bRead);
-    if (err != FERROR_NO_ERROR) return err;
+    if (err != FERROR_NO_ERROR)
+        return err;
     uint32_t flag = (dwFlag & BCM_OP_MASK_RW) | (bRead ? LDEV_READ : LDEV_WRITE);
     return DeviceTransfer(pVcb, dwBlock, dwCount, pBuf, flag);
 }
 
 // ---- Cached pieces ----------------------------------------------------------------------
 
-FERROR FillInvalidBlocks(BUFFER_ENTRY* e, uint32_t dwHints) {
+FERROR FillInvalidBlocks(BUFFER_ENTRY* e, uint32_t dwHints)
+{
     uint32_t bpe = e->pVcb->pVolBch->dwBlockPerEntry;
     auto invalid = [e](uint32_t i) { return (e->pBlockStatus[i] & (BCM_BE_UPTODATE | BCM_BE_DIRTY)) == 0; };
     for (uint32_t i = 0; i < bpe;) {
@@ -283,10 +323,13 @@ FERROR FillInvalidBlocks(BUFFER_ENTRY* e, uint32_t dwHints) {
             continue;
         }
         uint32_t run = 1;
-        while (i + run < bpe && invalid(i + run)) ++run;
+        while (i + run < bpe && invalid(i + run))
+            ++run;
         FERROR err = DeviceTransfer(e->pVcb, e->dwLBN + i, run, BlockData(e, i), dwHints | LDEV_READ);
-        if (err != FERROR_NO_ERROR) return err;
-        for (uint32_t k = i; k < i + run; ++k) e->pBlockStatus[k] |= BCM_BE_UPTODATE;
+        if (err != FERROR_NO_ERROR)
+            return err;
+        for (uint32_t k = i; k < i + run; ++k)
+            e->pBlockStatus[k] |= BCM_BE_UPTODATE;
         i += run;
     }
     e->dwEntryStatus |= BCM_BE_UPTODATE;
@@ -294,39 +337,49 @@ FERROR FillInvalidBlocks(BUFFER_ENTRY* e, uint32_t dwHints) {
 }
 
 FERROR ReadPiece(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnode, uint32_t dwBlock, uint32_t dwCount, uint8_t* pBuf,
-                 BCM_OP_FLAG dwFlag) {
+                 BCM_OP_FLAG dwFlag)
+{
     uint32_t start = static_cast<uint32_t>(EntryStart(pVcb->pVolBch, dwBlock));
     BUFFER_ENTRY* e = LookupEntry(pVcb, start);
-    if (e == nullptr && (e = GetNewEntry(pVcb, pVnode, start)) == nullptr) return FERROR_IO_ERROR;
+    if (e == nullptr && (e = GetNewEntry(pVcb, pVnode, start)) == nullptr)
+        return FERROR_IO_ERROR;
     if ((e->dwEntryStatus & BCM_BE_UPTODATE) == 0) {
         FERROR err = FillInvalidBlocks(e, dwFlag & BCM_HINT_MASK);
-        if (err != FERROR_NO_ERROR) return err;
+        if (err != FERROR_NO_ERROR)
+            return err;
     }
     uint32_t bytes = pVcb->dwBlockSize;
     const uint8_t* src = BlockData(e, dwBlock - start);
-    for (uint32_t i = 0; i < dwCount * bytes; ++i) pBuf[i] = src[i];
+    for (uint32_t i = 0; i < dwCount * bytes; ++i)
+        pBuf[i] = src[i];
     return FERROR_NO_ERROR;
 }
 
-void AppendToVectorList(BUFFER_ENTRY* e) {
-    if (e->dwEntryStatus & BCM_BE_VECTOR) return;
+void AppendToVectorList(BUFFER_ENTRY* e)
+{
+    if (e->dwEntryStatus & BCM_BE_VECTOR)
+        return;
     ESS_DLIST_ADD_TAIL(&e->pVcb->pVolBch->dlVector, &e->dleVector);
     e->dwEntryStatus |= BCM_BE_VECTOR;
 }
 
 FERROR WritePiece(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnode, uint32_t dwBlock, uint32_t dwCount, const uint8_t* pBuf,
-                  BCM_OP_FLAG dwFlag) {
+                  BCM_OP_FLAG dwFlag)
+{
     uint32_t start = static_cast<uint32_t>(EntryStart(pVcb->pVolBch, dwBlock));
     BUFFER_ENTRY* e = LookupEntry(pVcb, start);
-    if (e == nullptr && (e = GetNewEntry(pVcb, pVnode, start)) == nullptr) return FERROR_IO_ERROR;
+    if (e == nullptr && (e = GetNewEntry(pVcb, pVnode, start)) == nullptr)
+        return FERROR_IO_ERROR;
     if (e->pVnode != pVnode) {
         FERROR err = FlushEntry(e);
-        if (err != FERROR_NO_ERROR) return err;
+        if (err != FERROR_NO_ERROR)
+            return err;
         AttachToVnode(e, pVnode);
     }
     uint32_t bytes = pVcb->dwBlockSize;
     uint8_t* dst = BlockData(e, dwBlock - start);
-    for (uint32_t i = 0; i < dwCount * bytes; ++i) dst[i] = pBuf[i];
+    for (uint32_t i = 0; i < dwCount * bytes; ++i)
+        dst[i] = pBuf[i];
     uint32_t hints = dwFlag & BCM_WRITE_HINTS;
     for (uint32_t i = dwBlock - start; i < dwBlock - start + dwCount; ++i)
         e->pBlockStatus[i] |= BCM_BE_UPTODATE | BCM_BE_DIRTY | hints;
@@ -334,9 +387,12 @@ FERROR WritePiece(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnode, uint32_t dwBlock, u
     bool allValid = true;
     for (uint32_t i = 0; i < pVcb->pVolBch->dwBlockPerEntry; ++i)
         allValid = allValid && (e->pBlockStatus[i] & BCM_BE_UPTODATE);
-    if (allValid) e->dwEntryStatus |= BCM_BE_UPTODATE;
-    if (dwFlag & BCM_OP_SYNC) return FlushEntry(e);
-    if (dwFlag & BCM_OP_VECTOR) AppendToVectorList(e);
+    if (allValid)
+        e->dwEntryStatus |= BCM_BE_UPTODATE;
+    if (dwFlag & BCM_OP_SYNC)
+        return FlushEntry(e);
+    if (dwFlag & BCM_OP_VECTOR)
+        AppendToVectorList(e);
     return FERROR_NO_ERROR;
 }
 
@@ -344,13 +400,15 @@ FERROR WritePiece(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnode, uint32_t dwBlock, u
 // the cached part of the volume go straight to the device.
 template <typename Buffer, typename Piece>
 FERROR CachedRequest(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnode, uint32_t dwBlock, uint32_t dwCount, Buffer* pBuf,
-                     BCM_OP_FLAG dwFlag, bool bRead, Piece piece) {
+                     BCM_OP_FLAG dwFlag, bool bRead, Piece piece)
+{
     const VOL_BUFFER_INFO* g = pVcb->pVolBch;
     uint32_t bytes = pVcb->dwBlockSize;
     while (dwCount > 0) {
         int64_t entryEnd = EntryStart(g, dwBlock) + g->dwBlockPerEntry;
         uint32_t n = static_cast<uint32_t>(entryEnd - dwBlock);
-        if (n > dwCount) n = dwCount;
+        if (n > dwCount)
+            n = dwCount;
         FERROR err;
         if (MayUseCache(g, dwBlock)) {
             err = piece(pVcb, pVnode, dwBlock, n, pBuf, dwFlag);
@@ -358,7 +416,8 @@ FERROR CachedRequest(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnode, uint32_t dwBlock
             BCM_OP_FLAG direct = dwFlag | BCM_OP_DIRECT | (bRead ? BCM_OP_READ : BCM_OP_WRITE);
             err = BypassTransfer(pVcb, dwBlock, n, const_cast<uint8_t*>(pBuf), direct, bRead);
         }
-        if (err != FERROR_NO_ERROR) return err;
+        if (err != FERROR_NO_ERROR)
+            return err;
         dwBlock += n;
         dwCount -= n;
         pBuf += n * bytes;
@@ -367,18 +426,22 @@ FERROR CachedRequest(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnode, uint32_t dwBlock
 }
 
 FERROR ReadRequest(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnode, uint32_t dwBlock, uint32_t dwCount, uint8_t* pBuf,
-                   BCM_OP_FLAG dwFlag) {
+                   BCM_OP_FLAG dwFlag)
+{
     return CachedRequest(pVcb, pVnode, dwBlock, dwCount, pBuf, dwFlag, true, ReadPiece);
 }
 
-FERROR WriteRequest(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnode, uint32_t dwBlock, uint32_t dwCount,
-                    const uint8_t* pBuf, BCM_OP_FLAG dwFlag) {
+FERROR WriteRequest(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnode, uint32_t dwBlock, uint32_t dwCount, const uint8_t* pBuf,
+                    BCM_OP_FLAG dwFlag)
+{
     return CachedRequest(pVcb, pVnode, dwBlock, dwCount, pBuf, dwFlag, false, WritePiece);
 }
 
-FERROR BypassVector(VOLUME_CONTROL_BLOCK* pVcb, VECTOR_INFO* pVI, BCM_OP_FLAG dwFlag, bool bRead) {
+FERROR BypassVector(VOLUME_CONTROL_BLOCK* pVcb, VECTOR_INFO* pVI, BCM_OP_FLAG dwFlag, bool bRead)
+{
     for (uint32_t i = 0; i < pVI->dwValidEntryCount; ++i)
-        if (SettleRange(pVcb, pVI->pVE[i].dwBlock, pVI->pVE[i].dwCount, bRead) != FERROR_NO_ERROR) break;
+        if (SettleRange(pVcb, pVI->pVE[i].dwBlock, pVI->pVE[i].dwCount, bRead) != FERROR_NO_ERROR)
+            break;
     uint32_t bits = pVcb->pVolBch->dwSectorPerBlockBits;
     for (uint32_t i = 0; i < pVI->dwValidEntryCount; ++i) {
         pVI->pVE[i].dwBlock <<= bits;
@@ -388,16 +451,21 @@ FERROR BypassVector(VOLUME_CONTROL_BLOCK* pVcb, VECTOR_INFO* pVI, BCM_OP_FLAG dw
     return LdevReadWriteSectorsV(pVcb->pDisk, pVI, flag) == FERROR_NO_ERROR ? FERROR_NO_ERROR : FERROR_IO_ERROR;
 }
 
-void EmptyVectorList(VOL_BUFFER_INFO* g) {
-    while (!ESS_DLIST_IS_EMPTY(&g->dlVector)) OfVector(TakeFirst(&g->dlVector))->dwEntryStatus &= ~BCM_BE_VECTOR;
+void EmptyVectorList(VOL_BUFFER_INFO* g)
+{
+    while (!ESS_DLIST_IS_EMPTY(&g->dlVector))
+        OfVector(TakeFirst(&g->dlVector))->dwEntryStatus &= ~BCM_BE_VECTOR;
 }
 }  // namespace
 
-FERROR BcmInitialize(uint32_t dwEntrySize) {
-    if (g_bBcmInitialized) return FERROR_ALREADY_INITIALIZED;
+FERROR BcmInitialize(uint32_t dwEntrySize)
+{
+    if (g_bBcmInitialized)
+        return FERROR_ALREADY_INITIALIZED;
     uint32_t E = dwEntrySize != 0 ? dwEntrySize : BCACHE_BUILTIN_ENTRY_SIZE;
     // An entry must hold at least one smallest block, and the cache at least one entry.
-    if (E < BCACHE_MIN_BLOCK_SIZE || !RtlIsPow2(E) || E > BCACHE_SIZE) return FERROR_INVALID;
+    if (E < BCACHE_MIN_BLOCK_SIZE || !RtlIsPow2(E) || E > BCACHE_SIZE)
+        return FERROR_INVALID;
     BUFFER_MANAGER& m = g_stManager;
     ESS_DLIST_INIT(&m.dlFree);
     ESS_DLIST_INIT(&m.dlLRU);
@@ -415,32 +483,42 @@ FERROR BcmInitialize(uint32_t dwEntrySize) {
         ESS_DLIST_INIT(&e.dleHash);
         ESS_DLIST_INIT(&e.dleVector);
         e.pBlockStatus = &g_adwBlockStatus[i * words];
-        for (uint32_t w = 0; w < words; ++w) e.pBlockStatus[w] = 0;
+        for (uint32_t w = 0; w < words; ++w)
+            e.pBlockStatus[w] = 0;
         e.pData = &g_abData[i * E];
         ESS_DLIST_ADD_TAIL(&m.dlFree, &e.dleLRU);
     }
     ESS_DLIST_INIT(&g_dlFreeVolBch);
-    for (VOL_BUFFER_INFO& v : g_astVolBch) ESS_DLIST_ADD_TAIL(&g_dlFreeVolBch, &v.dleSiblings);
+    for (VOL_BUFFER_INFO& v : g_astVolBch)
+        ESS_DLIST_ADD_TAIL(&g_dlFreeVolBch, &v.dleSiblings);
     ESS_DLIST_INIT(&g_dlFreeVnBch);
-    for (VN_BUFFER_INFO& v : g_astVnBch) ESS_DLIST_ADD_TAIL(&g_dlFreeVnBch, &v.dleSiblings);
+    for (VN_BUFFER_INFO& v : g_astVnBch)
+        ESS_DLIST_ADD_TAIL(&g_dlFreeVnBch, &v.dleSiblings);
     g_bBcmInitialized = true;
     return FERROR_NO_ERROR;
 }
 
-FERROR BcmUninitialize() {
-    if (!g_bBcmInitialized) return FERROR_NOT_INITIALIZED;
+FERROR BcmUninitialize()
+{
+    if (!g_bBcmInitialized)
+        return FERROR_NOT_INITIALIZED;
     g_bBcmInitialized = false;
     return FERROR_NO_ERROR;
 }
 
-FERROR BcmInitVolBch(VOLUME_CONTROL_BLOCK* pVcb) {
-    if (!g_bBcmInitialized) return FERROR_NOT_INITIALIZED;
-    if (ESS_DLIST_IS_EMPTY(&g_dlFreeVolBch)) return FERROR_INSUFFICIENT_MEMORY;
+FERROR BcmInitVolBch(VOLUME_CONTROL_BLOCK* pVcb)
+{
+    if (!g_bBcmInitialized)
+        return FERROR_NOT_INITIALIZED;
+    if (ESS_DLIST_IS_EMPTY(&g_dlFreeVolBch))
+        return FERROR_INSUFFICIENT_MEMORY;
     VOL_BUFFER_INFO* g = ESS_DLIST_GET_ENTRY(TakeFirst(&g_dlFreeVolBch), VOL_BUFFER_INFO, dleSiblings);
     pVcb->pVolBch = g;
-    for (EssDList& bucket : g->dlHash) ESS_DLIST_INIT(&bucket);
+    for (EssDList& bucket : g->dlHash)
+        ESS_DLIST_INIT(&bucket);
     ESS_DLIST_INIT(&g->dlVector);
-    if (pVcb->pDisk == nullptr) return FERROR_NO_ERROR;
+    if (pVcb->pDisk == nullptr)
+        return FERROR_NO_ERROR;
     FERROR err = ComputeGeometry(pVcb);
     if (err != FERROR_NO_ERROR) {
         ESS_DLIST_ADD_TAIL(&g_dlFreeVolBch, &g->dleSiblings);
@@ -449,9 +527,11 @@ FERROR BcmInitVolBch(VOLUME_CONTROL_BLOCK* pVcb) {
     return err;
 }
 
-void BcmUninitVolBch(VOLUME_CONTROL_BLOCK* pVcb) {
+void BcmUninitVolBch(VOLUME_CONTROL_BLOCK* pVcb)
+{
     VOL_BUFFER_INFO* g = pVcb->pVolBch;
-    if (g == nullptr) return;
+    if (g == nullptr)
+        return;
     ForEachVolumeEntry(pVcb, [](BUFFER_ENTRY* e) {
         FlushEntry(e);
         ReleaseEntry(e);
@@ -460,16 +540,21 @@ void BcmUninitVolBch(VOLUME_CONTROL_BLOCK* pVcb) {
     pVcb->pVolBch = nullptr;
 }
 
-FERROR BcmSetBlockSize(VOLUME_CONTROL_BLOCK* pVcb) {
-    if (pVcb->pDisk == nullptr) return FERROR_NO_ERROR;
+FERROR BcmSetBlockSize(VOLUME_CONTROL_BLOCK* pVcb)
+{
+    if (pVcb->pDisk == nullptr)
+        return FERROR_NO_ERROR;
     ForEachVolumeEntry(pVcb, ReleaseEntry);
     return ComputeGeometry(pVcb);
 }
 
-FERROR BcmInitVnBch(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnode) {
+FERROR BcmInitVnBch(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnode)
+{
     pVnode->pVnBch = nullptr;
-    if (pVcb->pDisk == nullptr) return FERROR_NO_ERROR;
-    if (ESS_DLIST_IS_EMPTY(&g_dlFreeVnBch)) return FERROR_INSUFFICIENT_MEMORY;
+    if (pVcb->pDisk == nullptr)
+        return FERROR_NO_ERROR;
+    if (ESS_DLIST_IS_EMPTY(&g_dlFreeVnBch))
+        return FERROR_INSUFFICIENT_MEMORY;
     VN_BUFFER_INFO* s = ESS_DLIST_GET_ENTRY(TakeFirst(&g_dlFreeVnBch), VN_BUFFER_INFO, dleSiblings);
     ESS_DLIST_INIT(&s->dlVnode);
     s->dwSequenceMeter = 0;
@@ -479,9 +564,11 @@ FERROR BcmInitVnBch(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnode) {
     return FERROR_NO_ERROR;
 }
 
-void BcmUninitVnBch(VOLUME_CONTROL_BLOCK*, VNODE* pVnode, bool bKeepDirty) {
+void BcmUninitVnBch(VOLUME_CONTROL_BLOCK*, VNODE* pVnode, bool bKeepDirty)
+{
     VN_BUFFER_INFO* s = pVnode->pVnBch;
-    if (s == nullptr) return;
+    if (s == nullptr)
+        return;
     while (!ESS_DLIST_IS_EMPTY(&s->dlVnode)) {
         BUFFER_ENTRY* e = OfVnode(s->dlVnode.pNext);
         if (bKeepDirty && IsDirty(e))
@@ -494,34 +581,43 @@ void BcmUninitVnBch(VOLUME_CONTROL_BLOCK*, VNODE* pVnode, bool bKeepDirty) {
 }
 
 FERROR BcmReadBuffer(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnode, uint32_t dwBlock, uint32_t dwCount, uint8_t* pBuf,
-                     BCM_OP_FLAG dwFlag) {
-    if (dwCount == 0) return FERROR_NO_ERROR;
+                     BCM_OP_FLAG dwFlag)
+{
+    if (dwCount == 0)
+        return FERROR_NO_ERROR;
     if (ChooseBypass(pVcb, pVnode, dwBlock, dwCount, dwFlag))
         return BypassTransfer(pVcb, dwBlock, dwCount, pBuf, dwFlag | BCM_OP_READ | BCM_OP_DIRECT, true);
     return ReadRequest(pVcb, pVnode, dwBlock, dwCount, pBuf, dwFlag);
 }
 
 FERROR BcmWriteBuffer(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnode, uint32_t dwBlock, uint32_t dwCount,
-                      const uint8_t* pBuf, BCM_OP_FLAG dwFlag) {
-    if (dwCount == 0) return FERROR_NO_ERROR;
+                      const uint8_t* pBuf, BCM_OP_FLAG dwFlag)
+{
+    if (dwCount == 0)
+        return FERROR_NO_ERROR;
     if (ChooseBypass(pVcb, pVnode, dwBlock, dwCount, dwFlag))
-        return BypassTransfer(pVcb, dwBlock, dwCount, const_cast<uint8_t*>(pBuf),
-                              dwFlag | BCM_OP_WRITE | BCM_OP_DIRECT, false);
+        return BypassTransfer(pVcb, dwBlock, dwCount, const_cast<uint8_t*>(pBuf), dwFlag | BCM_OP_WRITE | BCM_OP_DIRECT,
+                              false);
     return WriteRequest(pVcb, pVnode, dwBlock, dwCount, pBuf, dwFlag);
 }
 
-FERROR BcmReadBufferV(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnode, VECTOR_INFO* pVI, BCM_OP_FLAG dwFlag) {
-    if (ChooseBypass(pVcb, pVnode, 0, 0, dwFlag)) return BypassVector(pVcb, pVI, dwFlag, true);
+FERROR BcmReadBufferV(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnode, VECTOR_INFO* pVI, BCM_OP_FLAG dwFlag)
+{
+    if (ChooseBypass(pVcb, pVnode, 0, 0, dwFlag))
+        return BypassVector(pVcb, pVI, dwFlag, true);
     for (uint32_t i = 0; i < pVI->dwValidEntryCount; ++i) {
         const VECTOR_ENTRY& v = pVI->pVE[i];
         FERROR err = ReadRequest(pVcb, pVnode, v.dwBlock, v.dwCount, v.pBuff, dwFlag);
-        if (err != FERROR_NO_ERROR) return err;
+        if (err != FERROR_NO_ERROR)
+            return err;
     }
     return FERROR_NO_ERROR;
 }
 
-FERROR BcmWriteBufferV(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnode, VECTOR_INFO* pVI, BCM_OP_FLAG dwFlag) {
-    if (ChooseBypass(pVcb, pVnode, 0, 0, dwFlag)) return BypassVector(pVcb, pVI, dwFlag, false);
+FERROR BcmWriteBufferV(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnode, VECTOR_INFO* pVI, BCM_OP_FLAG dwFlag)
+{
+    if (ChooseBypass(pVcb, pVnode, 0, 0, dwFlag))
+        return BypassVector(pVcb, pVI, dwFlag, false);
     if (pVI->dwValidEntryCount == 1)
         return WriteRequest(pVcb, pVnode, pVI->pVE[0].dwBlock, pVI->pVE[0].dwCount, pVI->pVE[0].pBuff, dwFlag);
     VOL_BUFFER_INFO* g = pVcb->pVolBch;
@@ -530,30 +626,38 @@ FERROR BcmWriteBufferV(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnode, VECTOR_INFO* p
     for (uint32_t i = 0; i < pVI->dwValidEntryCount; ++i) {
         const VECTOR_ENTRY& v = pVI->pVE[i];
         FERROR err = WriteRequest(pVcb, pVnode, v.dwBlock, v.dwCount, v.pBuff, gathered);
-        if (err != FERROR_NO_ERROR) return err;
+        if (err != FERROR_NO_ERROR)
+            return err;
     }
-    if ((dwFlag & BCM_OP_SYNC) == 0) return FERROR_NO_ERROR;
+    if ((dwFlag & BCM_OP_SYNC) == 0)
+        return FERROR_NO_ERROR;
     while (!ESS_DLIST_IS_EMPTY(&g->dlVector)) {
         FERROR err = FlushEntry(OfVector(g->dlVector.pNext));
-        if (err != FERROR_NO_ERROR) return err;
+        if (err != FERROR_NO_ERROR)
+            return err;
     }
     return FERROR_NO_ERROR;
 }
 
-FERROR BcmSyncBuffer(VOLUME_CONTROL_BLOCK*, VNODE* pVnode) {
+FERROR BcmSyncBuffer(VOLUME_CONTROL_BLOCK*, VNODE* pVnode)
+{
     VN_BUFFER_INFO* s = pVnode->pVnBch;
-    if (s == nullptr) return FERROR_NO_ERROR;
+    if (s == nullptr)
+        return FERROR_NO_ERROR;
     for (EssDList* p = s->dlVnode.pNext; p != &s->dlVnode; p = p->pNext) {
         FERROR err = FlushEntry(OfVnode(p));
-        if (err != FERROR_NO_ERROR) return err;
+        if (err != FERROR_NO_ERROR)
+            return err;
     }
     return FERROR_NO_ERROR;
 }
 
 FERROR BcmDiscardBuffer(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnode, uint32_t dwBlock, uint32_t dwCount,
-                        BCM_OP_FLAG dwFlag) {
+                        BCM_OP_FLAG dwFlag)
+{
     VN_BUFFER_INFO* s = pVnode->pVnBch;
-    if (s == nullptr) return FERROR_NO_ERROR;
+    if (s == nullptr)
+        return FERROR_NO_ERROR;
     int64_t bpe = pVcb->pVolBch->dwBlockPerEntry;
     EssDList* p = s->dlVnode.pNext;
     while (p != &s->dlVnode) {
@@ -563,13 +667,15 @@ FERROR BcmDiscardBuffer(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnode, uint32_t dwBl
         int64_t lbn = e->dwLBN;
         bool inside = dwBlock <= lbn && lbn + bpe <= static_cast<int64_t>(dwBlock) + dwCount;
         int64_t twiceDistance = (2 * static_cast<int64_t>(dwBlock) + dwCount) - (2 * lbn + bpe);
-        if (twiceDistance < 0) twiceDistance = -twiceDistance;
+        if (twiceDistance < 0)
+            twiceDistance = -twiceDistance;
         bool overlaps = static_cast<int64_t>(dwCount) + bpe > twiceDistance;
         if ((dwFlag & BCM_OP_ALL) || inside) {
             ReleaseEntry(e);
         } else if (IsDirty(e) && overlaps) {
             FERROR err = FlushEntry(e);
-            if (err != FERROR_NO_ERROR) return err;
+            if (err != FERROR_NO_ERROR)
+                return err;
         }
     }
     return FERROR_NO_ERROR;

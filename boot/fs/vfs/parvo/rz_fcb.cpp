@@ -11,7 +11,8 @@ FILE_CONTROL_BLOCK* FcbOfSibling(EssDList* p) { return ESS_DLIST_GET_ENTRY(p, FI
 LOCKED_REGION* RegionOfSibling(EssDList* p) { return ESS_DLIST_GET_ENTRY(p, LOCKED_REGION, dleSiblings); }
 }  // namespace
 
-FERROR FcbInitialize() {
+FERROR FcbInitialize()
+{
     ESS_DLIST_INIT(&g_dlFreeFcbs);
     for (uint32_t i = FCB_POOL_SIZE; i-- > 0;) {
         FILE_CONTROL_BLOCK& f = g_fcbPool[i];
@@ -27,25 +28,32 @@ FERROR FcbInitialize() {
 
 FERROR FcbUninitialize() { return FERROR_NO_ERROR; }
 
-FILE_CONTROL_BLOCK* FcbAllocate(bool bDirectory) {
-    if (ESS_DLIST_IS_EMPTY(&g_dlFreeFcbs) || g_dwOpenedFileCount >= FCB_POOL_SIZE) return nullptr;
-    if (bDirectory && g_dwOpenedDirCount >= FCB_POOL_SIZE) return nullptr;
+FILE_CONTROL_BLOCK* FcbAllocate(bool bDirectory)
+{
+    if (ESS_DLIST_IS_EMPTY(&g_dlFreeFcbs) || g_dwOpenedFileCount >= FCB_POOL_SIZE)
+        return nullptr;
+    if (bDirectory && g_dwOpenedDirCount >= FCB_POOL_SIZE)
+        return nullptr;
     EssDList* link = g_dlFreeFcbs.pNext;
     ESS_DLIST_DEL_INIT(link);
     RtlAtomicIncrement(&g_dwOpenedFileCount);
-    if (bDirectory) RtlAtomicIncrement(&g_dwOpenedDirCount);
+    if (bDirectory)
+        RtlAtomicIncrement(&g_dwOpenedDirCount);
     return FcbOfSibling(link);
 }
 
-void FcbDeallocate(FILE_CONTROL_BLOCK* pFcb, bool bDirectory) {
+void FcbDeallocate(FILE_CONTROL_BLOCK* pFcb, bool bDirectory)
+{
     ESS_DLIST_ADD_TAIL(&g_dlFreeFcbs, &pFcb->dleSiblings);
     RtlAtomicDecrement(&g_dwOpenedFileCount);
-    if (bDirectory) RtlAtomicDecrement(&g_dwOpenedDirCount);
+    if (bDirectory)
+        RtlAtomicDecrement(&g_dwOpenedDirCount);
 }
 
 uint32_t FcbGetOpenedFileCount() { return g_dwOpenedFileCount; }
 
-void FcbCreate(FILE_CONTROL_BLOCK* pFcb, VNODE* pVnode, FCB_ACCESS_MODE dwAccessMode) {
+void FcbCreate(FILE_CONTROL_BLOCK* pFcb, VNODE* pVnode, FCB_ACCESS_MODE dwAccessMode)
+{
     VnodeAttachFcb(pVnode, pFcb);
     pFcb->dwAccessMode = dwAccessMode & FCB_ACCESS_MASK;
     pFcb->llOffset = 0;
@@ -54,10 +62,13 @@ void FcbCreate(FILE_CONTROL_BLOCK* pFcb, VNODE* pVnode, FCB_ACCESS_MODE dwAccess
     pFcb->pPrivate = nullptr;
 }
 
-FERROR FcbClose(FILE_CONTROL_BLOCK* pFcb, bool bForce) {
+FERROR FcbClose(FILE_CONTROL_BLOCK* pFcb, bool bForce)
+{
     FERROR result = FERROR_NO_ERROR;
-    if (pFcb->pFileOps != nullptr && pFcb->pFileOps->pfnClose != nullptr) result = pFcb->pFileOps->pfnClose(pFcb);
-    if (result != FERROR_NO_ERROR && !bForce) return result;
+    if (pFcb->pFileOps != nullptr && pFcb->pFileOps->pfnClose != nullptr)
+        result = pFcb->pFileOps->pfnClose(pFcb);
+    if (result != FERROR_NO_ERROR && !bForce)
+        return result;
     VNODE* v = pFcb->pVnode;
     bool bDirectory = VnodeIsDirectory(v);
     VnodeDestroyFcb(v, pFcb);
@@ -65,7 +76,8 @@ FERROR FcbClose(FILE_CONTROL_BLOCK* pFcb, bool bForce) {
     return result;
 }
 
-FERROR FcbGetFcb(FILE_CONTROL_BLOCK* pFcb) {
+FERROR FcbGetFcb(FILE_CONTROL_BLOCK* pFcb)
+{
     if (pFcb->pVnode == nullptr || !VnodeIsVcbMounted(pFcb->pVnode) || pFcb->dwThreads == 0)
         return FERROR_INVALID_HANDLE;
     RtlAtomicIncrement(&pFcb->dwThreads);
@@ -74,15 +86,18 @@ FERROR FcbGetFcb(FILE_CONTROL_BLOCK* pFcb) {
 
 void FcbPutFcb(FILE_CONTROL_BLOCK* pFcb) { RtlAtomicDecrement(&pFcb->dwThreads); }
 
-FERROR FcbMakeNoAccess(FILE_CONTROL_BLOCK* pFcb) {
-    if (pFcb->dwThreads > 2) return FERROR_BUSY;
+FERROR FcbMakeNoAccess(FILE_CONTROL_BLOCK* pFcb)
+{
+    if (pFcb->dwThreads > 2)
+        return FERROR_BUSY;
     pFcb->dwThreads = 0;
     return FERROR_NO_ERROR;
 }
 
 FILE_CONTROL_BLOCK* FcbGetFcbWithIndex(uint16_t wIndex) { return &g_fcbPool[wIndex]; }
 
-FERROR FcbCheckAccessMode(FILE_CONTROL_BLOCK* pFcb, bool bRead) {
+FERROR FcbCheckAccessMode(FILE_CONTROL_BLOCK* pFcb, bool bRead)
+{
     uint32_t needed = bRead ? FCB_ACCESS_READ : FCB_ACCESS_WRITE;
     return (pFcb->dwAccessMode & needed) ? FERROR_NO_ERROR : FERROR_ACCESS_DENIED;
 }
@@ -97,51 +112,61 @@ uint32_t FcbIsAcstimeUpdate(FILE_CONTROL_BLOCK* pFcb) { return (pFcb->dwAccessMo
 
 // ---- Open files on a vnode ---------------------------------------------------------------
 
-void VnodeAttachFcb(VNODE* pVnode, FILE_CONTROL_BLOCK* pFcb) {
+void VnodeAttachFcb(VNODE* pVnode, FILE_CONTROL_BLOCK* pFcb)
+{
     RtlAtomicIncrement(&pVnode->cRef);
     pFcb->pVnode = pVnode;
     ESS_DLIST_ADD_HEAD(&pVnode->dlOpenedFcbs, &pFcb->dleSiblings);
 }
 
-void VnodeDetachFcb(VNODE* pVnode, FILE_CONTROL_BLOCK* pFcb) {
+void VnodeDetachFcb(VNODE* pVnode, FILE_CONTROL_BLOCK* pFcb)
+{
     RtlAtomicDecrement(&pVnode->cRef);
     ESS_DLIST_DEL_INIT(&pFcb->dleSiblings);
     VnodeClearRegionLock(pVnode, pFcb);
 }
 
-void VnodeDestroyFcb(VNODE* pVnode, FILE_CONTROL_BLOCK* pFcb) {
+void VnodeDestroyFcb(VNODE* pVnode, FILE_CONTROL_BLOCK* pFcb)
+{
     VnodeDetachFcb(pVnode, pFcb);
     pFcb->pVnode = nullptr;
     ++pFcb->wChecksum;
 }
 
-FERROR VnodeCloseAllFcbs(VNODE* pVnode) {
+FERROR VnodeCloseAllFcbs(VNODE* pVnode)
+{
     FERROR result = FERROR_NO_ERROR;
     while (!ESS_DLIST_IS_EMPTY(&pVnode->dlOpenedFcbs)) {
         FERROR err = FcbClose(FcbOfSibling(pVnode->dlOpenedFcbs.pNext), true);
-        if (result == FERROR_NO_ERROR) result = err;
+        if (result == FERROR_NO_ERROR)
+            result = err;
     }
     return result;
 }
 
 // No operation of this system creates regions; they are unlinked here all the same so
 // that a closing block never leaves one behind.
-void VnodeClearRegionLock(VNODE* pVnode, FILE_CONTROL_BLOCK* pFcb) {
+void VnodeClearRegionLock(VNODE* pVnode, FILE_CONTROL_BLOCK* pFcb)
+{
     EssDList* p = pVnode->dlLockedRegions.pNext;
     while (p != &pVnode->dlLockedRegions) {
         EssDList* next = p->pNext;
-        if (RegionOfSibling(p)->pFcb == pFcb) ESS_DLIST_DEL_INIT(p);
+        if (RegionOfSibling(p)->pFcb == pFcb)
+            ESS_DLIST_DEL_INIT(p);
         p = next;
     }
 }
 
-FERROR VnodeCheckRegionLock(FILE_CONTROL_BLOCK* pFcb, FILE_OFFSET, FILE_OFFSET, bool bWrite) {
+FERROR VnodeCheckRegionLock(FILE_CONTROL_BLOCK* pFcb, FILE_OFFSET, FILE_OFFSET, bool bWrite)
+{
     VNODE* v = pFcb->pVnode;
     for (EssDList* p = v->dlLockedRegions.pNext; p != &v->dlLockedRegions; p = p->pNext) {
         LOCKED_REGION* r = RegionOfSibling(p);
         bool exclusive = r->dwLockType == FLOCK_EXCLUSIVE_LOCK;
-        if (!bWrite && exclusive && r->pFcb != pFcb) return FERROR_ACCESS_DENIED;
-        if (bWrite && !(exclusive && r->pFcb == pFcb)) return FERROR_ACCESS_DENIED;
+        if (!bWrite && exclusive && r->pFcb != pFcb)
+            return FERROR_ACCESS_DENIED;
+        if (bWrite && !(exclusive && r->pFcb == pFcb))
+            return FERROR_ACCESS_DENIED;
     }
     return FERROR_NO_ERROR;
 }

@@ -8,12 +8,15 @@ const NATIVEFS_OPERATIONS* g_apNativeFS[NATIVE_FS_COUNT];
 uint32_t g_dwNativeFSCount;
 
 using NativeStep = FERROR (*)();
-FERROR ForEachNative(NativeStep NATIVEFS_OPERATIONS::*slot) {
+FERROR ForEachNative(NativeStep NATIVEFS_OPERATIONS::*slot)
+{
     for (uint32_t i = 0; i < g_dwNativeFSCount; ++i) {
         const NATIVEFS_OPERATIONS* ops = g_apNativeFS[i];
-        if (ops->*slot == nullptr) continue;
+        if (ops->*slot == nullptr)
+            continue;
         FERROR err = (ops->*slot)();
-        if (err != FERROR_NO_ERROR) return err;
+        if (err != FERROR_NO_ERROR)
+            return err;
     }
     return FERROR_NO_ERROR;
 }
@@ -23,11 +26,15 @@ FERROR ForEachNative(NativeStep NATIVEFS_OPERATIONS::*slot) {
 // stack starts chooses the file system behind that name.
 FERROR NtvRegisterNativeFileSystem(const NATIVEFS_OPERATIONS* pOps)
 {
-    if (pOps == nullptr || pOps->pwszName == nullptr) return FERROR_INVALID;
+    if (pOps == nullptr || pOps->pwszName == nullptr)
+        return FERROR_INVALID;
     const NATIVEFS_OPERATIONS* holder = NtvGetNativeFileSystem(pOps->pwszName);
-    if (holder == pOps) return FERROR_NO_ERROR;
-    if (holder != nullptr) return FERROR_ALREADY_EXISTS;
-    if (g_dwNativeFSCount == NATIVE_FS_COUNT) return FERROR_INSUFFICIENT_MEMORY;
+    if (holder == pOps)
+        return FERROR_NO_ERROR;
+    if (holder != nullptr)
+        return FERROR_ALREADY_EXISTS;
+    if (g_dwNativeFSCount == NATIVE_FS_COUNT)
+        return FERROR_INSUFFICIENT_MEMORY;
     g_apNativeFS[g_dwNativeFSCount++] = pOps;
     return FERROR_NO_ERROR;
 }
@@ -36,18 +43,23 @@ FERROR NtvInitialize() { return ForEachNative(&NATIVEFS_OPERATIONS::pfnNativeIni
 FERROR NtvUninitialize() { return ForEachNative(&NATIVEFS_OPERATIONS::pfnNativeUninit); }
 uint32_t NtvGetNativeFileSystemCount() { return g_dwNativeFSCount; }
 
-const NATIVEFS_OPERATIONS* NtvGetNativeFileSystemByIndex(uint32_t dwIndex) {
+const NATIVEFS_OPERATIONS* NtvGetNativeFileSystemByIndex(uint32_t dwIndex)
+{
     return dwIndex < g_dwNativeFSCount ? g_apNativeFS[dwIndex] : nullptr;
 }
 
-const NATIVEFS_OPERATIONS* NtvGetNativeFileSystem(const wchar16* pwszName) {
+const NATIVEFS_OPERATIONS* NtvGetNativeFileSystem(const wchar16* pwszName)
+{
     for (uint32_t i = 0; i < g_dwNativeFSCount; ++i)
-        if (RtlCompareString(g_apNativeFS[i]->pwszName, pwszName) == 0) return g_apNativeFS[i];
+        if (RtlCompareString(g_apNativeFS[i]->pwszName, pwszName) == 0)
+            return g_apNativeFS[i];
     return nullptr;
 }
 
 FERROR NtvFsControl(const NATIVEFS_OPERATIONS* pOps, uint32_t dwCode, void* pIn, uint32_t dwIn, void* pOut,
-                    uint32_t dwOut) {
-    if (pOps->pfnFsctl == nullptr) return FERROR_NOT_SUPPORTED;
+                    uint32_t dwOut)
+{
+    if (pOps->pfnFsctl == nullptr)
+        return FERROR_NOT_SUPPORTED;
     return pOps->pfnFsctl(dwCode, pIn, dwIn, pOut, dwOut);
 }

@@ -25,13 +25,17 @@ PATH_ENTRY* EntryOfSibling(EssDList* p) { return ESS_DLIST_GET_ENTRY(p, PATH_ENT
 PATH_ENTRY* EntryOfHash(EssDList* p) { return ESS_DLIST_GET_ENTRY(p, PATH_ENTRY, dleHash); }
 
 // The name as the cache keys it: upper-cased on a case-insensitive volume.
-const wchar16* KeyName(VNODE* pParent, const wchar16* pwsName, uint32_t cchName, wchar16* pBuf) {
-    if ((pParent->pVcb->dwFlag & MOUNT_CASE_INSENSITIVE) == 0) return pwsName;
-    for (uint32_t i = 0; i < cchName; ++i) pBuf[i] = RtlGetUpperWideChar(pwsName[i]);
+const wchar16* KeyName(VNODE* pParent, const wchar16* pwsName, uint32_t cchName, wchar16* pBuf)
+{
+    if ((pParent->pVcb->dwFlag & MOUNT_CASE_INSENSITIVE) == 0)
+        return pwsName;
+    for (uint32_t i = 0; i < cchName; ++i)
+        pBuf[i] = RtlGetUpperWideChar(pwsName[i]);
     return pBuf;
 }
 
-void ReleaseEntry(PATH_ENTRY* e) {
+void ReleaseEntry(PATH_ENTRY* e)
+{
     ESS_DLIST_DEL_INIT(&e->dleSiblings);
     ESS_DLIST_DEL_INIT(&e->dleHash);
     VNODE* v = e->pVnode;
@@ -42,12 +46,15 @@ void ReleaseEntry(PATH_ENTRY* e) {
 }
 }  // namespace
 
-FERROR PchInitialize() {
-    if (g_bPchInitialized) return FERROR_ALREADY_INITIALIZED;
+FERROR PchInitialize()
+{
+    if (g_bPchInitialized)
+        return FERROR_ALREADY_INITIALIZED;
     PATH_CACHE& c = g_stPathCache;
     ESS_DLIST_INIT(&c.dlHot);
     ESS_DLIST_INIT(&c.dlFree);
-    for (EssDList& bucket : c.dlHash) ESS_DLIST_INIT(&bucket);
+    for (EssDList& bucket : c.dlHash)
+        ESS_DLIST_INIT(&bucket);
     for (PATH_ENTRY& e : c.stEntry) {
         e = PATH_ENTRY{};
         ESS_DLIST_INIT(&e.dleHash);
@@ -57,15 +64,20 @@ FERROR PchInitialize() {
     return FERROR_NO_ERROR;
 }
 
-FERROR PchUninitialize() {
-    if (!g_bPchInitialized) return FERROR_NOT_INITIALIZED;
-    while (!ESS_DLIST_IS_EMPTY(&g_stPathCache.dlHot)) ReleaseEntry(EntryOfSibling(g_stPathCache.dlHot.pNext));
+FERROR PchUninitialize()
+{
+    if (!g_bPchInitialized)
+        return FERROR_NOT_INITIALIZED;
+    while (!ESS_DLIST_IS_EMPTY(&g_stPathCache.dlHot))
+        ReleaseEntry(EntryOfSibling(g_stPathCache.dlHot.pNext));
     g_bPchInitialized = false;
     return FERROR_NO_ERROR;
 }
 
-VNODE* PchLookup(VNODE* pParent, const wchar16* pwsName, uint32_t cchName) {
-    if (cchName > PCACHE_NAME_LENGTH || cchName == 0 || ESS_DLIST_IS_EMPTY(&g_stPathCache.dlHot)) return nullptr;
+VNODE* PchLookup(VNODE* pParent, const wchar16* pwsName, uint32_t cchName)
+{
+    if (cchName > PCACHE_NAME_LENGTH || cchName == 0 || ESS_DLIST_IS_EMPTY(&g_stPathCache.dlHot))
+        return nullptr;
     wchar16 upper[PCACHE_NAME_LENGTH + 1];
     const wchar16* key = KeyName(pParent, pwsName, cchName, upper);
     uint32_t sum = RtlCalculateCrc(key, cchName);
@@ -84,19 +96,23 @@ VNODE* PchLookup(VNODE* pParent, const wchar16* pwsName, uint32_t cchName) {
     return nullptr;
 }
 
-void PchAddNode(VNODE* pParent, const wchar16* pwsName, uint32_t cchName, VNODE* pVnode) {
-    if (cchName > PCACHE_NAME_LENGTH || cchName == 0 || pVnode->pPathEntry != nullptr) return;
+void PchAddNode(VNODE* pParent, const wchar16* pwsName, uint32_t cchName, VNODE* pVnode)
+{
+    if (cchName > PCACHE_NAME_LENGTH || cchName == 0 || pVnode->pPathEntry != nullptr)
+        return;
     PATH_CACHE& c = g_stPathCache;
     wchar16 upper[PCACHE_NAME_LENGTH + 1];
     const wchar16* key = KeyName(pParent, pwsName, cchName, upper);
-    if (ESS_DLIST_IS_EMPTY(&c.dlFree)) ReleaseEntry(EntryOfSibling(ESS_DLIST_GET_TAIL(&c.dlHot)));
+    if (ESS_DLIST_IS_EMPTY(&c.dlFree))
+        ReleaseEntry(EntryOfSibling(ESS_DLIST_GET_TAIL(&c.dlHot)));
     EssDList* link = c.dlFree.pNext;
     ESS_DLIST_DEL_INIT(link);
     PATH_ENTRY* e = EntryOfSibling(link);
     e->cchName = cchName;
     e->pVnode = pVnode;
     e->wCheckSum = RtlCalculateCrc(key, cchName);
-    for (uint32_t i = 0; i < cchName; ++i) e->awsName[i] = key[i];
+    for (uint32_t i = 0; i < cchName; ++i)
+        e->awsName[i] = key[i];
     e->awsName[cchName] = 0;
     RtlAtomicIncrement(&pVnode->cRef);
     pVnode->pPathEntry = e;
@@ -104,6 +120,8 @@ void PchAddNode(VNODE* pParent, const wchar16* pwsName, uint32_t cchName, VNODE*
     ESS_DLIST_ADD_HEAD(&c.dlHash[e->wCheckSum & (PCACHE_HASH_COUNT - 1)], &e->dleHash);
 }
 
-void PchInvalidateNode(VNODE* pVnode) {
-    if (pVnode->pPathEntry != nullptr) ReleaseEntry(pVnode->pPathEntry);
+void PchInvalidateNode(VNODE* pVnode)
+{
+    if (pVnode->pPathEntry != nullptr)
+        ReleaseEntry(pVnode->pPathEntry);
 }

@@ -7,19 +7,22 @@ namespace {
 VNODE g_stVnodePool[VNODE_POOL_SIZE];
 EssDList g_dlFreeVnodes;
 
-void ReturnToPool(VNODE* v) {
+void ReturnToPool(VNODE* v)
+{
     v->llVnodeID = INVALID_VNODE_ID;
     v->llParentVnodeID = INVALID_VNODE_ID;
     ESS_DLIST_ADD_TAIL(&g_dlFreeVnodes, &v->dleSiblings);
 }
 
-void DestroyNativeNode(VNODE* v) {
+void DestroyNativeNode(VNODE* v)
+{
     if (v->pNative != nullptr && v->pVnodeOps != nullptr && v->pVnodeOps->pfnDestroyNode != nullptr)
         v->pVnodeOps->pfnDestroyNode(v);
 }
 }  // namespace
 
-FERROR VnodeInitialize() {
+FERROR VnodeInitialize()
+{
     ESS_DLIST_INIT(&g_dlFreeVnodes);
     for (uint32_t i = VNODE_POOL_SIZE; i-- > 0;) {
         g_stVnodePool[i] = VNODE{};
@@ -30,9 +33,11 @@ FERROR VnodeInitialize() {
 
 FERROR VnodeUninitialize() { return FERROR_NO_ERROR; }
 
-VNODE* VnodeCreate(VOLUME_CONTROL_BLOCK* pVcb, uint64_t llVnodeID, uint64_t llParentID,
-                   const FILE_OPERATIONS* pFileOps, const VNODE_OPERATIONS* pVnodeOps) {
-    if (ESS_DLIST_IS_EMPTY(&g_dlFreeVnodes)) return nullptr;
+VNODE* VnodeCreate(VOLUME_CONTROL_BLOCK* pVcb, uint64_t llVnodeID, uint64_t llParentID, const FILE_OPERATIONS* pFileOps,
+                   const VNODE_OPERATIONS* pVnodeOps)
+{
+    if (ESS_DLIST_IS_EMPTY(&g_dlFreeVnodes))
+        return nullptr;
     EssDList* link = g_dlFreeVnodes.pNext;
     ESS_DLIST_DEL_INIT(link);
     VNODE* v = ESS_DLIST_GET_ENTRY(link, VNODE, dleSiblings);
@@ -63,11 +68,14 @@ VNODE* VnodeCreate(VOLUME_CONTROL_BLOCK* pVcb, uint64_t llVnodeID, uint64_t llPa
     return v;
 }
 
-FERROR VnodeRelease(VNODE* pVnode) {
-    if (RtlAtomicDecrement(&pVnode->cRef) != 0) return FERROR_NO_ERROR;
+FERROR VnodeRelease(VNODE* pVnode)
+{
+    if (RtlAtomicDecrement(&pVnode->cRef) != 0)
+        return FERROR_NO_ERROR;
     ESS_DLIST_DEL_INIT(&pVnode->dleSiblings);
     FERROR result = FERROR_NO_ERROR;
-    if (pVnode->wLinkCnt != 0) result = VnodeWriteVnode(pVnode);
+    if (pVnode->wLinkCnt != 0)
+        result = VnodeWriteVnode(pVnode);
     if (result != FERROR_NO_ERROR) {
         // Data that did not reach the disk stays in the cache, dirty and owned by the
         // volume, so that the volume's flush at unmount or an eviction writes it later.
@@ -80,20 +88,24 @@ FERROR VnodeRelease(VNODE* pVnode) {
     return result;
 }
 
-void VnodeDispose(VNODE* pVnode) {
+void VnodeDispose(VNODE* pVnode)
+{
     DestroyNativeNode(pVnode);
     BcmUninitVnBch(pVnode->pVcb, pVnode, false);
 }
 
-FERROR VnodeWriteVnode(VNODE* pVnode) {
+FERROR VnodeWriteVnode(VNODE* pVnode)
+{
     FERROR result = FERROR_NO_ERROR;
     while (VnodeIsDirty(pVnode)) {
         VnodeCleanDirty(pVnode);
         FERROR err = BcmSyncBuffer(pVnode->pVcb, pVnode);
-        if (result == FERROR_NO_ERROR) result = err;
+        if (result == FERROR_NO_ERROR)
+            result = err;
         if (pVnode->pVnodeOps != nullptr && pVnode->pVnodeOps->pfnSyncFile != nullptr) {
             err = pVnode->pVnodeOps->pfnSyncFile(pVnode, pVnode->llSize, 0, 0);
-            if (result == FERROR_NO_ERROR) result = err;
+            if (result == FERROR_NO_ERROR)
+                result = err;
         }
     }
     return result;
@@ -105,46 +117,58 @@ void VnodeCleanDirty(VNODE* pVnode) { pVnode->dwStatus &= ~VNODE_DIRTY; }
 bool VnodeIsDirty(const VNODE* pVnode) { return (pVnode->dwStatus & VNODE_DIRTY) != 0; }
 uint32_t VnodeGetRefCount(const VNODE* pVnode) { return pVnode->cRef; }
 
-FERROR VnodeChangeIndex(VNODE* pVnode, uint64_t llNewID) {
-    if (VnodeIsDirectory(pVnode)) VcbChangeParentVnodeId(pVnode->pVcb, pVnode->llVnodeID, llNewID);
+FERROR VnodeChangeIndex(VNODE* pVnode, uint64_t llNewID)
+{
+    if (VnodeIsDirectory(pVnode))
+        VcbChangeParentVnodeId(pVnode->pVcb, pVnode->llVnodeID, llNewID);
     pVnode->llVnodeID = llNewID;
     return FERROR_NO_ERROR;
 }
 
 void VnodeChangeParentIndex(VNODE* pVnode, uint64_t llParentID) { pVnode->llParentVnodeID = llParentID; }
 
-void VnodeAddPathEntry(VNODE* pParent, const wchar16* pwsName, uint32_t cchName, VNODE* pVnode) {
+void VnodeAddPathEntry(VNODE* pParent, const wchar16* pwsName, uint32_t cchName, VNODE* pVnode)
+{
     PchAddNode(pParent, pwsName, cchName, pVnode);
 }
 
 void VnodeInvalidatePathEntry(VNODE* pVnode) { PchInvalidateNode(pVnode); }
 
-FERROR VnodeInvalidateBuffers(VNODE* pVnode, FILE_OFFSET llNewEnd) {
+FERROR VnodeInvalidateBuffers(VNODE* pVnode, FILE_OFFSET llNewEnd)
+{
     VOLUME_CONTROL_BLOCK* pVcb = pVnode->pVcb;
-    if (llNewEnd == 0) return BcmDiscardBuffer(pVcb, pVnode, 0, 0, BCM_OP_ALL);
+    if (llNewEnd == 0)
+        return BcmDiscardBuffer(pVcb, pVnode, 0, 0, BCM_OP_ALL);
     uint64_t blockSize = pVcb->dwBlockSize;
     auto blocksFor = [blockSize](uint64_t bytes) { return static_cast<uint32_t>((bytes + blockSize - 1) / blockSize); };
     uint32_t block = blocksFor(llNewEnd);
     uint32_t end = blocksFor(pVnode->llSize);
-    if (block >= end) return FERROR_NO_ERROR;
+    if (block >= end)
+        return FERROR_NO_ERROR;
     uint32_t remaining = end - block;
     while (remaining > 0) {
         uint32_t volumeBlock = 0, contiguous = 0;
         FERROR err = pVnode->pVnodeOps->pfnMapBlocks(pVnode, block, remaining, &volumeBlock, &contiguous);
-        if (err != FERROR_NO_ERROR) return err;
+        if (err != FERROR_NO_ERROR)
+            return err;
         uint32_t run = contiguous < remaining ? contiguous : remaining;
-        if (run == 0) return FERROR_NO_ERROR;
+        if (run == 0)
+            return FERROR_NO_ERROR;
         err = BcmDiscardBuffer(pVcb, pVnode, volumeBlock, run, BCM_OP_NONE);
-        if (err != FERROR_NO_ERROR) return err;
+        if (err != FERROR_NO_ERROR)
+            return err;
         block += run;
         remaining -= run;
     }
     return FERROR_NO_ERROR;
 }
 
-FERROR VnodeCheckPermission(VNODE* pVnode, OPERATION_MODE dwMode) {
-    if ((pVnode->pVcb->dwFlag & MOUNT_READ_ONLY) && (dwMode & OP_MODIFYING)) return FERROR_READONLY_FS;
-    if (pVnode->pVnodeOps == nullptr || pVnode->pVnodeOps->pfnPermission == nullptr) return FERROR_NO_ERROR;
+FERROR VnodeCheckPermission(VNODE* pVnode, OPERATION_MODE dwMode)
+{
+    if ((pVnode->pVcb->dwFlag & MOUNT_READ_ONLY) && (dwMode & OP_MODIFYING))
+        return FERROR_READONLY_FS;
+    if (pVnode->pVnodeOps == nullptr || pVnode->pVnodeOps->pfnPermission == nullptr)
+        return FERROR_NO_ERROR;
     return pVnode->pVnodeOps->pfnPermission(pVnode, dwMode);
 }
 
@@ -171,14 +195,22 @@ uint32_t VnodeIsInitCluster(VNODE* pVnode) { return (pVnode->dwAttr & VNODE_ATTR
 MOUNT_FLAG VnodeGetVcbFlag(VOLUME_CONTROL_BLOCK* pVcb) { return pVcb->dwFlag; }
 VNODE* VnodeGetRoot(VOLUME_CONTROL_BLOCK* pVcb) { return pVcb->pnRoot; }
 
-void VnodeGetTimes(VNODE* pVnode, SYS_TIME* pCreated, SYS_TIME* pAccessed, SYS_TIME* pModified) {
-    if (pCreated != nullptr) RtlCompTimeToSysTime(&pVnode->dwCreated, pCreated);
-    if (pAccessed != nullptr) RtlCompTimeToSysTime(&pVnode->dwLastAccess, pAccessed);
-    if (pModified != nullptr) RtlCompTimeToSysTime(&pVnode->dwLastModified, pModified);
+void VnodeGetTimes(VNODE* pVnode, SYS_TIME* pCreated, SYS_TIME* pAccessed, SYS_TIME* pModified)
+{
+    if (pCreated != nullptr)
+        RtlCompTimeToSysTime(&pVnode->dwCreated, pCreated);
+    if (pAccessed != nullptr)
+        RtlCompTimeToSysTime(&pVnode->dwLastAccess, pAccessed);
+    if (pModified != nullptr)
+        RtlCompTimeToSysTime(&pVnode->dwLastModified, pModified);
 }
 
-void VnodeSetTimes(VNODE* pVnode, const SYS_TIME* pCreated, const SYS_TIME* pAccessed, const SYS_TIME* pModified) {
-    if (pCreated != nullptr) RtlSysTimeToCompTime(pCreated, &pVnode->dwCreated);
-    if (pAccessed != nullptr) RtlSysTimeToCompTime(pAccessed, &pVnode->dwLastAccess);
-    if (pModified != nullptr) RtlSysTimeToCompTime(pModified, &pVnode->dwLastModified);
+void VnodeSetTimes(VNODE* pVnode, const SYS_TIME* pCreated, const SYS_TIME* pAccessed, const SYS_TIME* pModified)
+{
+    if (pCreated != nullptr)
+        RtlSysTimeToCompTime(pCreated, &pVnode->dwCreated);
+    if (pAccessed != nullptr)
+        RtlSysTimeToCompTime(pAccessed, &pVnode->dwLastAccess);
+    if (pModified != nullptr)
+        RtlSysTimeToCompTime(pModified, &pVnode->dwLastModified);
 }

@@ -13,6 +13,8 @@ FERROR OpenFcbOnVnode(FILE_CONTROL_BLOCK* pFcb, VNODE* pVnode, FCB_ACCESS_MODE d
 // Deletes an object whose parent and vnode the caller holds: refused while it is open.
 FERROR DeleteObject(VNODE* pParent, VNODE* pTarget);
 
-inline void ReleaseIfAny(VNODE* pVnode) {
-    if (pVnode != nullptr) VnodeRelease(pVnode);
+inline void ReleaseIfAny(VNODE* pVnode)
+{
+    if (pVnode != nullptr)
+        VnodeRelease(pVnode);
 }

@@ -64,8 +64,8 @@ VLXResult VLX_BML_OTPRead(uint32_t nVol, uint32_t nVpn, uint32_t nNumOfPgs, uint
 VLXResult VLX_BML_OTPWrite(uint32_t nVol, uint32_t nVpn, uint32_t nNumOfPgs, uint8_t* pMBuf, VLXSpareBuf* pSBuf,
                            uint32_t nFlag);
 VLXResult VLX_BML_Format(uint32_t nVol, VLXPartI* pstPartI, uint32_t nFlag);
-VLXResult VLX_BML_AdjustPartInfo(uint32_t nVol, VLXPartI* pstPartIIn, VLXPartI* pstPartIOut,
-                                 VLXFlashInfo* pstFlashInfo, uint32_t nFlag);
+VLXResult VLX_BML_AdjustPartInfo(uint32_t nVol, VLXPartI* pstPartIIn, VLXPartI* pstPartIOut, VLXFlashInfo* pstFlashInfo,
+                                 uint32_t nFlag);
 VLXResult VLX_BML_StorePIExt(uint32_t nVol, VLXPIExt* pPIExt, uint32_t nFlag);
 VLXResult VLX_BML_LoadPIExt(uint32_t nVol, VLXPIExt* pPIExt, uint32_t nFlag);
 VLXResult VLX_BML_EraseRefresh(uint32_t nVol, uint32_t nNumOfUnit, uint32_t nFlag);
@@ -73,6 +73,6 @@ VLXResult VLX_BML_SetPartAttrChg(uint32_t nVol, uint32_t nPartID, uint32_t bSet,
 uint32_t VLX_BML_GetPartAttrChg(uint32_t nVol, uint32_t nPartID, uint32_t nFlag);
 VLXResult VLX_BML_ResumeOp(uint32_t nVol);
 
-VLXResult VLX_BML_Dump(uint32_t nVol, uint32_t nDumpType, uint32_t nDumpOrder, VLXDumpPEList* pstPEList,
-                       uint8_t* pBuf, uint32_t* pBytesReturned);
+VLXResult VLX_BML_Dump(uint32_t nVol, uint32_t nDumpType, uint32_t nDumpOrder, VLXDumpPEList* pstPEList, uint8_t* pBuf,
+                       uint32_t* pBytesReturned);
 VLXResult VLX_BML_GetDumpSize(uint32_t nVol, uint32_t* pnDumpSize);

@@ -40,13 +40,12 @@ constexpr uint16_t VLX_LLD_BLK_STAT_LOCKED_TIGHT = 1, VLX_LLD_BLK_STAT_LOCKED = 
                    VLX_LLD_BLK_STAT_MASK = 7;
 
 // Control codes.
-constexpr uint32_t VLX_LLD_IOCTL_PI_READ = 0x8000D, VLX_LLD_IOCTL_PI_WRITE = 0x8001E,
-                   VLX_LLD_IOCTL_OTP_LOCK = 0x8005E, VLX_LLD_IOCTL_OTP_GET_INFO = 0x8006D,
-                   VLX_LLD_IOCTL_LOCK_TIGHT = 0x8007E, VLX_LLD_IOCTL_LOCK_BLOCK = 0x8008E,
-                   VLX_LLD_IOCTL_GET_LOCK_STAT = 0x8009D, VLX_LLD_IOCTL_UNLOCK_BLOCK = 0x800AC,
-                   VLX_LLD_IOCTL_UNLOCK_ALLBLK = 0x800BC, VLX_LLD_IOCTL_HOT_RESET = 0x800CC,
-                   VLX_LLD_IOCTL_CORE_RESET = 0x800DC, VLX_LLD_IOCTL_OTP_ACCESS = 0x800EC,
-                   VLX_LLD_IOCTL_PI_ACCESS = 0x800FC;
+constexpr uint32_t VLX_LLD_IOCTL_PI_READ = 0x8000D, VLX_LLD_IOCTL_PI_WRITE = 0x8001E, VLX_LLD_IOCTL_OTP_LOCK = 0x8005E,
+                   VLX_LLD_IOCTL_OTP_GET_INFO = 0x8006D, VLX_LLD_IOCTL_LOCK_TIGHT = 0x8007E,
+                   VLX_LLD_IOCTL_LOCK_BLOCK = 0x8008E, VLX_LLD_IOCTL_GET_LOCK_STAT = 0x8009D,
+                   VLX_LLD_IOCTL_UNLOCK_BLOCK = 0x800AC, VLX_LLD_IOCTL_UNLOCK_ALLBLK = 0x800BC,
+                   VLX_LLD_IOCTL_HOT_RESET = 0x800CC, VLX_LLD_IOCTL_CORE_RESET = 0x800DC,
+                   VLX_LLD_IOCTL_OTP_ACCESS = 0x800EC, VLX_LLD_IOCTL_PI_ACCESS = 0x800FC;
 constexpr uint32_t VLX_LLD_OTP_LOCK_1ST_BLK = 1, VLX_LLD_OTP_LOCK_OTP_BLK = 2;
 constexpr uint32_t VLX_LLD_OTP_1ST_BLK_LOCKED = 0x01, VLX_LLD_OTP_1ST_BLK_UNLKED = 0x02,
                    VLX_LLD_OTP_OTP_BLK_LOCKED = 0x10, VLX_LLD_OTP_OTP_BLK_UNLKED = 0x20;
@@ -66,13 +65,12 @@ VLXResult VLX_ZPN_4K_FlushOp(uint32_t nDev, uint32_t nDie, uint32_t nFlag);
 VLXResult VLX_ZPN_4K_GetDevSpec(uint32_t nDev, VLXDevSpec* pstDevSpec, uint32_t nFlag);
 VLXResult VLX_ZPN_4K_Read(uint32_t nDev, uint32_t nPbn, uint32_t nPgOffset, uint8_t* pMBuf, VLXSpareBuf* pSBuf,
                           uint32_t nFlag);
-VLXResult VLX_ZPN_4K_ReadOptimal(uint32_t nDev, uint32_t nPbn, uint32_t nPgOffset, uint8_t* pMBuf,
-                                 VLXSpareBuf* pSBuf, uint32_t nFlag);
+VLXResult VLX_ZPN_4K_ReadOptimal(uint32_t nDev, uint32_t nPbn, uint32_t nPgOffset, uint8_t* pMBuf, VLXSpareBuf* pSBuf,
+                                 uint32_t nFlag);
 VLXResult VLX_ZPN_4K_Write(uint32_t nDev, uint32_t nPbn, uint32_t nPgOffset, uint8_t* pMBuf, VLXSpareBuf* pSBuf,
                            uint32_t nFlag);
 VLXResult VLX_ZPN_4K_CopyBack(uint32_t nDev, LLDCpBkArg* pstCpArg, uint32_t nFlag);
-VLXResult VLX_ZPN_4K_GetPrevOpData(uint32_t nDev, uint8_t* pMBuf, VLXSpareBuf* pSBuf, uint32_t nDie,
-                                   uint32_t nFlag);
+VLXResult VLX_ZPN_4K_GetPrevOpData(uint32_t nDev, uint8_t* pMBuf, VLXSpareBuf* pSBuf, uint32_t nDie, uint32_t nFlag);
 VLXResult VLX_ZPN_4K_IOCtl(uint32_t nDev, uint32_t nCode, uint8_t* pBufI, uint32_t nLenI, uint8_t* pBufO,
                            uint32_t nLenO, uint32_t* pByteRet);
 VLXResult VLX_ZPN_4K_InitLLDStat();

@@ -354,17 +354,17 @@ constexpr uint32_t VLX_LLD_FLAG_DUMP_ON = 0x8, VLX_LLD_FLAG_BBM_META_BLOCK = 0x1
 constexpr uint32_t VLX_LLD_FLAG_WR_NOBADMARK = 0x000, VLX_LLD_FLAG_WR_EBADMARK = 0x100,
                    VLX_LLD_FLAG_WR_WBADMARK = 0x200, VLX_LLD_FLAG_WR_LBADMARK = 0x300,
                    VLX_LLD_FLAG_BADMARK_MASK = 0x300;
-constexpr uint32_t VLX_LLD_FLAG_USE_SPAREBUF = 0x400, VLX_LLD_FLAG_BACKUP_DATA = 0x800,
-                   VLX_LLD_FLAG_READ_ONLY = 0x1000, VLX_LLD_FLAG_REMAIN_PREOP_STAT = 0x2000;
+constexpr uint32_t VLX_LLD_FLAG_USE_SPAREBUF = 0x400, VLX_LLD_FLAG_BACKUP_DATA = 0x800, VLX_LLD_FLAG_READ_ONLY = 0x1000,
+                   VLX_LLD_FLAG_REMAIN_PREOP_STAT = 0x2000;
 constexpr uint32_t VLX_LLD_FLAG_1ST_SCT_OFFSET_SHIFT = 24, VLX_LLD_FLAG_LAST_SCT_OFFSET_SHIFT = 16;
 
 // --- BML flag word ---
 constexpr uint32_t VLX_BML_FLAG_NONE = 0, VLX_BML_FLAG_NO_SEMAPHORE = 0x1, VLX_BML_FLAG_REFRESH_ALL = 0x1,
-                   VLX_BML_FLAG_DUMP_CONTINUE = 0x1, VLX_BML_FLAG_EMERGENCY_MODE = 0x4,
-                   VLX_BML_FLAG_USE_SPAREBUF = 0x8, VLX_BML_FLAG_DO_NOT_REFRESH = 0x8,
-                   VLX_BML_FLAG_LSB_RECOVERY_LOAD = 0x10, VLX_BML_FLAG_DUMP = 0x20, VLX_BML_FLAG_ECC_OFF = 0x40,
-                   VLX_BML_FLAG_INFORM_DISTURBANCE_ERROR = 0x80, VLX_BML_FLAG_FORCED_ERASE_REFRESH = 0x100,
-                   VLX_BML_FLAG_IGNORE_READ_DISTURBANCE = 0x1000, VLX_BML_FLAG_DUMP_FIRST = 0;
+                   VLX_BML_FLAG_DUMP_CONTINUE = 0x1, VLX_BML_FLAG_EMERGENCY_MODE = 0x4, VLX_BML_FLAG_USE_SPAREBUF = 0x8,
+                   VLX_BML_FLAG_DO_NOT_REFRESH = 0x8, VLX_BML_FLAG_LSB_RECOVERY_LOAD = 0x10, VLX_BML_FLAG_DUMP = 0x20,
+                   VLX_BML_FLAG_ECC_OFF = 0x40, VLX_BML_FLAG_INFORM_DISTURBANCE_ERROR = 0x80,
+                   VLX_BML_FLAG_FORCED_ERASE_REFRESH = 0x100, VLX_BML_FLAG_IGNORE_READ_DISTURBANCE = 0x1000,
+                   VLX_BML_FLAG_DUMP_FIRST = 0;
 constexpr uint32_t VLX_BML_INIT_FORMAT = 0, VLX_BML_REPARTITION = 0x1, VLX_BML_AUTO_ADJUST_PARTINFO = 0x10,
                    VLX_BML_FORCED_INIT = 0x1;
 
@@ -428,8 +428,8 @@ struct VLXLowFuncTbl {
     VLXResult (*LLD_GetDevSpec)(uint32_t nDev, VLXDevSpec* pstDevSpec, uint32_t nFlag);
     VLXResult (*LLD_Read)(uint32_t nDev, uint32_t nPbn, uint32_t nPgOffset, uint8_t* pMBuf, VLXSpareBuf* pSBuf,
                           uint32_t nFlag);
-    VLXResult (*LLD_ReadOptimal)(uint32_t nDev, uint32_t nPbn, uint32_t nPgOffset, uint8_t* pMBuf,
-                                 VLXSpareBuf* pSBuf, uint32_t nFlag);
+    VLXResult (*LLD_ReadOptimal)(uint32_t nDev, uint32_t nPbn, uint32_t nPgOffset, uint8_t* pMBuf, VLXSpareBuf* pSBuf,
+                                 uint32_t nFlag);
     VLXResult (*LLD_Write)(uint32_t nDev, uint32_t nPbn, uint32_t nPgOffset, uint8_t* pMBuf, VLXSpareBuf* pSBuf,
                            uint32_t nFlag);
     VLXResult (*LLD_CopyBack)(uint32_t nDev, LLDCpBkArg* pstCpArg, uint32_t nFlag);

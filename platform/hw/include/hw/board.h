@@ -26,7 +26,7 @@ struct AlwaysOn {
     static constexpr uint32_t kResetPowerOn = 1u << 0;
     static constexpr uint32_t kResetWatchdog = 1u << 2;
 
-    std::array<uint32_t, 8> inform{};        // INFORM0..INFORM7
+    std::array<uint32_t, 8> inform{};  // INFORM0..INFORM7
     uint32_t reset_status = kResetPowerOn;
 };
 
@@ -192,4 +192,4 @@ private:
 // Puts every model of the RK9X40 board on the bus at its address.
 void populate_rk9x40(Board& board);
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

@@ -23,4 +23,4 @@ inline std::string boot_log_of(const RunResult& result)
     return std::string(buffer->second.begin() + long(kBootLogStart), buffer->second.begin() + long(*index));
 }
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

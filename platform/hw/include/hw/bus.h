@@ -25,4 +25,4 @@ private:
     std::vector<Window> windows_;  // sorted by base
 };
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

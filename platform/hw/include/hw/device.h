@@ -31,4 +31,4 @@ inline uint32_t lane_merge(uint32_t word, uint32_t offset, unsigned width, uint3
     return (word & ~(mask << shift)) | ((value & mask) << shift);
 }
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

@@ -43,4 +43,4 @@ std::optional<RunResult> run_end_of(Action&& action)
     return std::nullopt;
 }
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

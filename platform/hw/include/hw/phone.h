@@ -61,4 +61,4 @@ private:
     std::atomic<pid_t> run_process_{0};  // the child of the run in progress, 0 between runs
 };
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

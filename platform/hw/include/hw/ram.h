@@ -58,4 +58,4 @@ private:
     RamBacking& backing_;
 };
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

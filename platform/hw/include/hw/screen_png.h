@@ -17,8 +17,11 @@ constexpr uint32_t kScreenWidth = 480, kScreenHeight = 800;
 bool save_screen_png(const uint8_t* frame_buffer, const std::string& path, std::string* error = nullptr);
 
 // The frame buffer as the one who started the phone sees it in RAM.
-inline const uint8_t* frame_buffer_of(RamBacking& ram) { return ram.view(kFrameBufferAddr, kScreenWidth * kScreenHeight * 2); }
+inline const uint8_t* frame_buffer_of(RamBacking& ram)
+{
+    return ram.view(kFrameBufferAddr, kScreenWidth * kScreenHeight * 2);
+}
 // The frame buffer inside a run, where the phone's RAM sits at its physical addresses.
 inline const uint8_t* frame_buffer_in_run() { return reinterpret_cast<const uint8_t*>(uintptr_t{kFrameBufferAddr}); }
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

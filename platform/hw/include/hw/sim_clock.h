@@ -38,4 +38,4 @@ private:
     std::map<Key, Event> events_;
 };
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

@@ -31,8 +31,8 @@ public:
     CommandLine& text(const std::string& name, std::string& target);
     // A whole number (decimal, or hexadecimal after 0x) from `lowest` to `highest`;
     // `what` names the range in the complaint (default "a number from LOWEST to HIGHEST").
-    CommandLine& number(const std::string& name, uint64_t lowest, uint64_t highest,
-                        std::function<void(uint64_t)> set, const std::string& what = {});
+    CommandLine& number(const std::string& name, uint64_t lowest, uint64_t highest, std::function<void(uint64_t)> set,
+                        const std::string& what = {});
     // A positive number of seconds.
     CommandLine& seconds(const std::string& name, std::function<void(double)> set);
     // Another name for --help, such as -h.
@@ -74,4 +74,4 @@ std::optional<double> parse_positive_number(const std::string& text);
 // The tools' complaint about a value: "OPTION wants WHAT, not 'VALUE'".
 std::string wants(const std::string& option, const std::string& what, const std::string& value);
 
-} // namespace vorn::tools
+}  // namespace vorn::tools

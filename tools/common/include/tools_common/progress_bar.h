@@ -31,4 +31,4 @@ private:
     int percent_ = -1;
 };
 
-} // namespace vorn::tools
+}  // namespace vorn::tools

@@ -21,7 +21,7 @@ struct SuperblockPlacement {
 };
 
 struct BlockSpan {
-    uint32_t org_addr, org_size;   // in the uncompressed image
+    uint32_t org_addr, org_size;  // in the uncompressed image
     uint32_t nand_start, nand_end;  // what its superblocks take in the image area
 };
 
@@ -45,4 +45,4 @@ struct CompressedImage {
 // superblock.
 CompressedImage compose_compressed_image(const std::vector<FullBlock>& blocks, uint32_t header_nandpos);
 
-} // namespace os_image
+}  // namespace os_image

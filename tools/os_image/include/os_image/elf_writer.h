@@ -23,4 +23,4 @@ constexpr uint32_t kPfX = 1, kPfW = 2, kPfR = 4;
 // needed); the segments' bytes are the caller's, already at their offsets.
 void write_elf_headers(std::vector<uint8_t>& file, uint32_t entry, const std::vector<ElfSegment>& segments);
 
-} // namespace os_image
+}  // namespace os_image

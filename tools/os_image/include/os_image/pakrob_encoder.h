@@ -15,4 +15,4 @@ namespace os_image {
 // than the data itself (then the data is stored as it is).
 std::vector<uint8_t> compress_block(std::span<const uint8_t> data);
 
-} // namespace os_image
+}  // namespace os_image

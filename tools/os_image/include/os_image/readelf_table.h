@@ -24,4 +24,4 @@ struct ReadelfReport {
 // readelf is missing or does not read it.
 ReadelfReport readelf_image(const std::vector<uint8_t>& image);
 
-} // namespace os_image
+}  // namespace os_image

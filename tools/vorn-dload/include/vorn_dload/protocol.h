@@ -65,4 +65,4 @@ Bytes cmd_debug();
 Bytes host_record(const std::string& computer, const std::string& location, uint8_t major, uint8_t minor,
                   uint8_t release, uint32_t date);
 
-} // namespace vorn::dload
+}  // namespace vorn::dload

@@ -11,11 +11,10 @@ namespace vorn::mkflash {
 
 struct Certificates {
     std::vector<uint8_t> boot_loader;  // at 0x1EF00000; its image is not checked (range 0)
-    std::vector<uint8_t> code;         // at 0x1EF40000, over the code as it lies in RAM
+    std::vector<uint8_t> code;  // at 0x1EF40000, over the code as it lies in RAM
 };
 
 // Signs with the RSA private key in `pem_path`; "" on success, else what went wrong.
-std::string sign_certificates(const std::string& pem_path, const std::vector<uint8_t>& code_in_ram,
-                              Certificates* out);
+std::string sign_certificates(const std::string& pem_path, const std::vector<uint8_t>& code_in_ram, Certificates* out);
 
-} // namespace vorn::mkflash
+}  // namespace vorn::mkflash

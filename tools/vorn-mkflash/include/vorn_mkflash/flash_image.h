@@ -27,12 +27,12 @@ struct NvSettings {
 };
 
 struct ImageContents {
-    std::vector<uint8_t> os_image;             // empty: the image area stays erased
+    std::vector<uint8_t> os_image;  // empty: the image area stays erased
     NvSettings nv;
-    bool resources = true;                     // resource header and its pictures
+    bool resources = true;  // resource header and its pictures
     std::optional<std::vector<uint8_t>> fota_engine;
-    bool fota_package = false;                 // the delta package marker
-    bool fota_request = false;                 // the update request in the OS image's build information
+    bool fota_package = false;  // the delta package marker
+    bool fota_request = false;  // the update request in the OS image's build information
     std::optional<Certificates> certificates;  // secure boot's records of the loader and the code
 };
 
@@ -53,4 +53,4 @@ std::string write_flash_image(const ImageContents& contents, const Progress& pro
 // Makes the NAND image file at `path` (replacing any) on a simulated phone.
 std::string build_flash_image(const std::string& path, const ImageContents& contents, const Progress& progress);
 
-} // namespace vorn::mkflash
+}  // namespace vorn::mkflash

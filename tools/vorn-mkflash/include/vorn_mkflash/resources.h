@@ -28,4 +28,4 @@ struct ResourceArea {
 
 ResourceArea make_resource_area();
 
-} // namespace vorn::mkflash
+}  // namespace vorn::mkflash

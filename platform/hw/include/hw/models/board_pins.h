@@ -7,8 +7,8 @@ namespace vorn::hw::pins {
 
 constexpr unsigned pin(unsigned bank_first, unsigned bit) { return bank_first + bit; }
 
-constexpr unsigned kJ0 = 118, kJ3 = 140, kJ4 = 148, kMp0_1 = 153, kMp0_3 = 165, kMp0_4 = 173, kMp0_5 = 181,
-                   kH2 = 391, kH3 = 399;
+constexpr unsigned kJ0 = 118, kJ3 = 140, kJ4 = 148, kMp0_1 = 153, kMp0_3 = 165, kMp0_4 = 173, kMp0_5 = 181, kH2 = 391,
+                   kH3 = 399;
 
 // The power controller's bus and the USB switch's bus, with the switch's interrupt output.
 constexpr unsigned kPmicScl = pin(kJ4, 3), kPmicSda = pin(kJ4, 0);
@@ -29,4 +29,4 @@ constexpr unsigned kKeyColumn0 = pin(kH2, 0), kKeyRow0 = pin(kH3, 0);
 constexpr unsigned kPanelReset = pin(kMp0_5, 5), kPanelCs = pin(kMp0_5, 1), kPanelClk = pin(kMp0_4, 1),
                    kPanelData = pin(kMp0_4, 3);
 
-} // namespace vorn::hw::pins
+}  // namespace vorn::hw::pins

@@ -57,4 +57,4 @@ public:
     }
 };
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

@@ -83,4 +83,4 @@ private:
     Chip chip_{*this};
 };
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

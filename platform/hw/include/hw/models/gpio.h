@@ -30,8 +30,7 @@ public:
 
     // External-interrupt registers of GPIO group g (0 = A0 ... 21 = J4, bank I has none):
     // control + 4g, filter + 8g (two words), mask + 4g, pending + 4g (write 1 to clear).
-    static constexpr uint32_t EXT_INT_CON = 0x700, EXT_INT_FLTCON = 0x800, EXT_INT_MASK = 0x900,
-                              EXT_INT_PEND = 0xA00;
+    static constexpr uint32_t EXT_INT_CON = 0x700, EXT_INT_FLTCON = 0x800, EXT_INT_MASK = 0x900, EXT_INT_PEND = 0xA00;
     // The same for wake-up group k (EINT0..EINT3 on banks H0..H3).
     static constexpr uint32_t WKUP_INT_CON = 0xE00, WKUP_INT_FLTCON = 0xE80, WKUP_INT_MASK = 0xF00,
                               WKUP_INT_PEND = 0xF40;
@@ -106,4 +105,4 @@ private:
     std::vector<std::function<void()>> write_listeners_;
 };
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

@@ -47,4 +47,4 @@ private:
     uint32_t transfers_ = 0;
 };
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

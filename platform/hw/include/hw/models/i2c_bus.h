@@ -42,4 +42,4 @@ private:
     bool scl_ = true, sda_ = true;
 };
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

@@ -42,11 +42,11 @@ protected:
 
 private:
     enum class Phase : uint8_t {
-        Idle,          // not addressed: waits for a START
-        Receiving,     // shifting in a byte from the master
-        Acknowledging, // 9th clock after a received byte
-        Sending,       // shifting out a byte to the master
-        MasterAck,     // 9th clock after a sent byte: the master's ACK or NACK
+        Idle,  // not addressed: waits for a START
+        Receiving,  // shifting in a byte from the master
+        Acknowledging,  // 9th clock after a received byte
+        Sending,  // shifting out a byte to the master
+        MasterAck,  // 9th clock after a sent byte: the master's ACK or NACK
     };
 
     void start();
@@ -61,15 +61,15 @@ private:
     bool scl_ = true, sda_ = true;
     bool pull_sda_ = false;
     Phase phase_ = Phase::Idle;
-    bool reading_ = false;       // the addressed direction
+    bool reading_ = false;  // the addressed direction
     bool master_acked_ = false;
     uint8_t shift_ = 0;
     unsigned bits_ = 0;
-    unsigned byte_index_ = 0;    // of the current transfer
+    unsigned byte_index_ = 0;  // of the current transfer
     uint8_t pointer_ = 0;
     bool absent_ = false;
     unsigned refuse_index_ = 0, refuse_transfers_ = 0;
     unsigned starts_ = 0, stops_ = 0;
 };
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

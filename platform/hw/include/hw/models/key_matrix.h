@@ -18,8 +18,7 @@ class Gpio;
 class KeyMatrix : public Device {
 public:
     static constexpr uint32_t kBase = 0xE1600000u, kSize = 0x100u;
-    static constexpr uint32_t KEYIFCON = 0x00, KEYIFSTSCLR = 0x04, KEYIFCOL = 0x08, KEYIFROW = 0x0C,
-                              KEYIFFC = 0x10;
+    static constexpr uint32_t KEYIFCON = 0x00, KEYIFSTSCLR = 0x04, KEYIFCOL = 0x08, KEYIFROW = 0x0C, KEYIFFC = 0x10;
     static constexpr unsigned kRows = 3, kColumns = 3;
     static constexpr uint32_t kKeyPadFunction = 3;
 
@@ -41,4 +40,4 @@ private:
     uint32_t con_ = 0, col_ = 0, fc_ = 0;
 };
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

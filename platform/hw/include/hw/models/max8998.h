@@ -61,7 +61,8 @@ public:
 private:
     struct Block : I2cSlave {
         Block(uint8_t address, size_t registers, bool irqs_clear_on_read)
-            : I2cSlave(address), size(registers), clear_on_read_irqs(irqs_clear_on_read) {}
+            : I2cSlave(address), size(registers), clear_on_read_irqs(irqs_clear_on_read)
+        {}
         uint8_t read_register(uint8_t reg) override;
         void write_register(uint8_t reg, uint8_t value) override;
 
@@ -79,4 +80,4 @@ private:
     uint64_t key_release_event_ = 0;
 };
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

@@ -53,4 +53,4 @@ private:
     unsigned malformed_ = 0, resets_ = 0;
 };
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

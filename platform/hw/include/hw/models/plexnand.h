@@ -31,11 +31,10 @@ public:
     static constexpr uint32_t kBootRam = 0x00000, kBootSpare = 0x10000;
     static constexpr uint32_t kDataSpare = 0x10020, kDataSpareEnd = 0x100A0;
     static constexpr uint32_t MID = 0x1E000, DID = 0x1E002, VER_ID = 0x1E004, DATA_BUF_SIZE = 0x1E006,
-                              BOOT_BUF_SIZE = 0x1E008, BUF_AMOUNT = 0x1E00A, TECH = 0x1E00C,
-                              START_ADDR1 = 0x1E200, START_ADDR2 = 0x1E202, START_ADDR8 = 0x1E20E,
-                              START_BUF = 0x1E400, CMD = 0x1E440, SYS_CONF1 = 0x1E442, CTRL_STAT = 0x1E480,
-                              INT = 0x1E482, START_BLK_ADDR = 0x1E498, WR_PROTECT_STAT = 0x1E49C,
-                              ECC_STAT = 0x1FE00;
+                              BOOT_BUF_SIZE = 0x1E008, BUF_AMOUNT = 0x1E00A, TECH = 0x1E00C, START_ADDR1 = 0x1E200,
+                              START_ADDR2 = 0x1E202, START_ADDR8 = 0x1E20E, START_BUF = 0x1E400, CMD = 0x1E440,
+                              SYS_CONF1 = 0x1E442, CTRL_STAT = 0x1E480, INT = 0x1E482, START_BLK_ADDR = 0x1E498,
+                              WR_PROTECT_STAT = 0x1E49C, ECC_STAT = 0x1FE00;
 
     static constexpr uint16_t kInitialSysConf1 = 0x40C0;
     static constexpr uint16_t INT_MASTER = 0x8000, INT_READ = 0x0080, INT_WRITE = 0x0040, INT_ERASE = 0x0020,
@@ -88,7 +87,7 @@ private:
         unsigned die;
         uint32_t block;  // array block, or the image's OTP block in OTP access
         uint32_t page;
-        bool in_die;     // the die exists on this part
+        bool in_die;  // the die exists on this part
     };
 
     uint16_t read_register(uint32_t offset);
@@ -152,4 +151,4 @@ private:
     uint32_t if_ctrl_ = 0, dma_mask_ = 0xFFFFFFFFu;
 };
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

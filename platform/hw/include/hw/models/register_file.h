@@ -76,4 +76,4 @@ public:
     explicit ClarixEngine(Board&) : RegisterFile("image-enhancement engine", kSize) {}
 };
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

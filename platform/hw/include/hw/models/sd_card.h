@@ -123,4 +123,4 @@ private:
     std::vector<uint8_t> register_data_;  // a register read (SCR, switch status, EXT_CSD)
 };
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

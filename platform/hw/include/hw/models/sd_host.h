@@ -124,4 +124,4 @@ private:
     size_t fifo_pos_ = 0;
 };
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

@@ -111,4 +111,4 @@ private:
     bool power_pending_valid_ = false;
 };
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

@@ -14,8 +14,8 @@ namespace vorn::hw {
 class Uart : public Device {
 public:
     static constexpr uint32_t kDebugBase = 0xE2900800u, kModemBase = 0xE2900C00u, kSize = 0x100u;
-    static constexpr uint32_t ULCON = 0x00, UCON = 0x04, UFCON = 0x08, UMCON = 0x0C, UTRSTAT = 0x10,
-                              UTXH = 0x20, URXH = 0x24, UBRDIV = 0x28, UDIVSLOT = 0x2C;
+    static constexpr uint32_t ULCON = 0x00, UCON = 0x04, UFCON = 0x08, UMCON = 0x0C, UTRSTAT = 0x10, UTXH = 0x20,
+                              URXH = 0x24, UBRDIV = 0x28, UDIVSLOT = 0x2C;
     static constexpr uint32_t kRxReady = 1u << 0, kTxEmpty = 1u << 1;
     static constexpr uint64_t kCharTimeNs = 10ull * 1'000'000'000ull / 115200ull;
 
@@ -45,4 +45,4 @@ public:
     explicit DebugUart(Board& board) : Uart(board, "debug UART", [&board](uint8_t b) { board.uart_out(b); }) {}
 };
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

@@ -51,26 +51,23 @@ public:
 
     // Register offsets.
     static constexpr uint32_t GOTGCTL = 0x000, GAHBCFG = 0x008, GUSBCFG = 0x00C, GRSTCTL = 0x010, GINTSTS = 0x014,
-                              GINTMSK = 0x018, GRXSTSR = 0x01C, GRXSTSP = 0x020, GRXFSIZ = 0x024,
-                              GNPTXFSIZ = 0x028;
-    static constexpr uint32_t DCFG = 0x800, DCTL = 0x804, DSTS = 0x808, DIEPMSK = 0x810, DOEPMSK = 0x814,
-                              DAINT = 0x818, DAINTMSK = 0x81C;
+                              GINTMSK = 0x018, GRXSTSR = 0x01C, GRXSTSP = 0x020, GRXFSIZ = 0x024, GNPTXFSIZ = 0x028;
+    static constexpr uint32_t DCFG = 0x800, DCTL = 0x804, DSTS = 0x808, DIEPMSK = 0x810, DOEPMSK = 0x814, DAINT = 0x818,
+                              DAINTMSK = 0x81C;
     static constexpr uint32_t DIEPCTL0 = 0x900, DOEPCTL0 = 0xB00, kEpStride = 0x20;
     static constexpr uint32_t EPCTL = 0x0, EPINT = 0x8, EPTSIZ = 0x10, EPDMA = 0x14;
     static constexpr uint32_t PCGCCTL = 0xE00;
     static constexpr uint32_t kFifoBase = 0x1000, kFifoStride = 0x1000;
 
     // GINTSTS bits.
-    static constexpr uint32_t kCurModeHost = 1u << 0, kRxFlvl = 1u << 4, kUsbSuspend = 1u << 11,
-                              kUsbReset = 1u << 12, kEnumDone = 1u << 13, kInEpInt = 1u << 18,
-                              kOutEpInt = 1u << 19, kWakeUp = 1u << 31;
+    static constexpr uint32_t kCurModeHost = 1u << 0, kRxFlvl = 1u << 4, kUsbSuspend = 1u << 11, kUsbReset = 1u << 12,
+                              kEnumDone = 1u << 13, kInEpInt = 1u << 18, kOutEpInt = 1u << 19, kWakeUp = 1u << 31;
     // GRSTCTL bits.
     static constexpr uint32_t kCoreSoftReset = 1u << 0, kRxFifoFlush = 1u << 4, kTxFifoFlush = 1u << 5,
                               kAhbIdle = 1u << 31;
     // Endpoint control bits.
-    static constexpr uint32_t kEpEnable = 1u << 31, kEpDisable = 1u << 30, kSetNak = 1u << 27,
-                              kClearNak = 1u << 26, kNakStatus = 1u << 17, kEpActive = 1u << 15,
-                              kMaxPacketMask = 0x7FF;
+    static constexpr uint32_t kEpEnable = 1u << 31, kEpDisable = 1u << 30, kSetNak = 1u << 27, kClearNak = 1u << 26,
+                              kNakStatus = 1u << 17, kEpActive = 1u << 15, kMaxPacketMask = 0x7FF;
     // Endpoint interrupt bits.
     static constexpr uint32_t kXferComplete = 1u << 0, kSetupDone = 1u << 3, kInTokenTxEmpty = 1u << 4;
     // Receive-status packet kinds (GRXSTSP bits 20..17).
@@ -130,7 +127,7 @@ private:
     bool core_started_ = false;
     std::array<Endpoint, kEndpoints> in_{}, out_{};
     std::deque<RxEntry> rx_status_;  // entries not popped yet
-    std::deque<uint8_t> rx_fifo_;    // data of popped entries, read through any FIFO window
+    std::deque<uint8_t> rx_fifo_;  // data of popped entries, read through any FIFO window
 };
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

@@ -52,4 +52,4 @@ private:
     unsigned eoi_count_ = 0;
 };
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

@@ -28,4 +28,4 @@ private:
     SimClock::EventId expiry_ = 0;
 };
 
-} // namespace vorn::hw
+}  // namespace vorn::hw

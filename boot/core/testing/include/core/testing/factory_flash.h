@@ -32,7 +32,9 @@ inline const std::string& formatted_image()
     static const std::string path = [] {
         const std::string p = scratch_path("factory-nand");
         remove_image(p);
-        { hw::PlexnandImage create(p); }
+        {
+            hw::PlexnandImage create(p);
+        }
         hw::Phone phone;
         hw::RunSetup setup;
         setup.prepare = [p](hw::Board& board) { board.get<hw::Plexnand>().attach_image(p); };
@@ -55,4 +57,4 @@ inline std::string fresh_copy(const std::string& path)
     return path;
 }
 
-} // namespace vorn::factory_flash
+}  // namespace vorn::factory_flash

@@ -1,7 +1,7 @@
 // A NAND-like flash behind the boot core's flash byte-address calls, for the tests of
-// secure boot, download and the operating system's launch: units erase to 0xFF, programming only clears bits, the page-wise record area
-// takes only page-aligned writes, and any unit can be made to fail its writes or reads.
-// It also stands in for the NAND information and the code-image load.
+// secure boot, download and the operating system's launch: units erase to 0xFF, programming only clears bits, the
+// page-wise record area takes only page-aligned writes, and any unit can be made to fail its writes or reads. It also
+// stands in for the NAND information and the code-image load.
 #pragma once
 
 #include <array>
@@ -33,13 +33,13 @@ public:
     std::set<uint32_t> failing_write_units;
     std::set<uint32_t> failing_read_units;
     uint32_t corrupt_reads = 0;  // this many reads return one bit flipped
-    std::map<uint32_t, uint32_t> erases;   // per unit
+    std::map<uint32_t, uint32_t> erases;  // per unit
     std::vector<uint32_t> write_addresses;  // every write, in order
 
     std::optional<std::array<uint8_t, 16>> uid;
     std::optional<std::array<uint8_t, 20>> product_number;
     std::function<uint32_t()> load_code;  // the code image into RAM for its check
-    bool real_code_load = false;          // or the boot loader's own load from this flash
+    bool real_code_load = false;  // or the boot loader's own load from this flash
 
 private:
     std::vector<uint8_t>& unit(uint32_t index);

@@ -99,4 +99,4 @@ inline Bytes sign_raw(const WorkDir& dir, const RsaKey& key, const Bytes& conten
     return read_file(dir.file("sign-out.bin"));
 }
 
-} // namespace openssl_tool
+}  // namespace openssl_tool

@@ -64,12 +64,12 @@ inline ::testing::AssertionResult pages_read_back(uint32_t nVpn, uint32_t nPgs, 
     std::vector<uint8_t> data(size_t(nPgs) * 4096);
     const VLXResult r = VLX_BML_Read(0, nVpn, nPgs, data.data(), nullptr, VLX_BML_FLAG_NONE);
     if (r != VLX_BML_SUCCESS)
-        return ::testing::AssertionFailure() << "read of " << nPgs << " pages at " << nVpn << " gave 0x" << std::hex
-                                             << uint32_t(r);
+        return ::testing::AssertionFailure()
+               << "read of " << nPgs << " pages at " << nVpn << " gave 0x" << std::hex << uint32_t(r);
     for (uint32_t i = 0; i < nPgs; ++i)
         if (!std::equal(data.begin() + i * 4096, data.begin() + (i + 1) * 4096, page_pattern(nVpn + i, nRound).begin()))
             return ::testing::AssertionFailure() << "page " << nVpn + i << " differs";
     return ::testing::AssertionSuccess();
 }
 
-} // namespace vorn::ftl_test
+}  // namespace vorn::ftl_test

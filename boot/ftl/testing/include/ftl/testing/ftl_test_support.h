@@ -55,7 +55,8 @@ inline hw::RunSetup setup_for(const std::string& image)
 
 // Runs `body` on a fresh board (fresh static data, chip locks as at power-on) set up by
 // `setup`; a failed expectation inside the phone fails the test.
-inline hw::RunResult run_checked(hw::Phone& phone, const hw::RunSetup& setup, const std::function<void(hw::Board&)>& body)
+inline hw::RunResult run_checked(hw::Phone& phone, const hw::RunSetup& setup,
+                                 const std::function<void(hw::Board&)>& body)
 {
     hw::RunResult result = phone.run(setup, [&](hw::Board& board) {
         body(board);
@@ -68,9 +69,10 @@ inline hw::RunResult run_checked(hw::Phone& phone, const hw::RunSetup& setup, co
 }
 
 // Runs `body` as above on a board whose chip holds `image`.
-inline hw::RunResult run_checked(hw::Phone& phone, const std::string& image, const std::function<void(hw::Board&)>& body)
+inline hw::RunResult run_checked(hw::Phone& phone, const std::string& image,
+                                 const std::function<void(hw::Board&)>& body)
 {
     return run_checked(phone, setup_for(image), body);
 }
 
-} // namespace vorn::ftl_test
+}  // namespace vorn::ftl_test

@@ -9,7 +9,7 @@
 namespace tools_common::testing {
 
 struct CommandOutcome {
-    int exit_code;    // -1 when the command did not exit normally
+    int exit_code;  // -1 when the command did not exit normally
     std::string out;  // what the command wrote to its standard output
 };
 

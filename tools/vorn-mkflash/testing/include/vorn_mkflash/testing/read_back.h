@@ -57,13 +57,14 @@ inline std::string read_back(const std::string& image, const std::vector<Expecte
             std::vector<uint8_t> bytes(area.bytes.size());
             const uint32_t result = Flash_Read_Data(bytes.data(), area.addr, uint32_t(bytes.size()));
             if (result != FLASH_SUCCESS)
-                board.end_run(vorn::hw::RunEnd::Returned, std::string(area.what) + ": read result " + std::to_string(result));
+                board.end_run(vorn::hw::RunEnd::Returned,
+                              std::string(area.what) + ": read result " + std::to_string(result));
             const auto diff = std::mismatch(bytes.begin(), bytes.end(), area.bytes.begin());
             if (diff.first != bytes.end())
                 board.end_run(vorn::hw::RunEnd::Returned, std::string(area.what) + " differs from byte " +
-                                                    std::to_string(diff.first - bytes.begin()) + " (" +
-                                                    std::to_string(*diff.first) + " for " +
-                                                    std::to_string(*diff.second) + ")");
+                                                              std::to_string(diff.first - bytes.begin()) + " (" +
+                                                              std::to_string(*diff.first) + " for " +
+                                                              std::to_string(*diff.second) + ")");
         }
         board.end_run(vorn::hw::RunEnd::Returned, "");
     });
