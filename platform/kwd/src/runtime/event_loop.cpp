@@ -135,10 +135,7 @@ void EventLoop::Run()
 {
     EventLoop* outer = currentLoop;
     currentLoop = this;
-    {
-        std::lock_guard<std::mutex> lock(idleMutex_);
-        running_ = true;
-    }
+    WillRun();
     auto keepRunning = asio::make_work_guard(io_);
     while (!quit_) {
         io_.poll();
@@ -153,12 +150,21 @@ void EventLoop::Run()
         io_.run_one();
     }
     wakeTimer_.cancel();
-    {
-        std::lock_guard<std::mutex> lock(idleMutex_);
-        running_ = false;
-        idleChanged_.notify_all();
-    }
+    Abandon();
     currentLoop = outer;
+}
+
+void EventLoop::WillRun()
+{
+    std::lock_guard<std::mutex> lock(idleMutex_);
+    running_ = true;
+}
+
+void EventLoop::Abandon()
+{
+    std::lock_guard<std::mutex> lock(idleMutex_);
+    running_ = false;
+    idleChanged_.notify_all();
 }
 
 void EventLoop::Quit()

@@ -36,6 +36,10 @@ public:
 
     // Runs on the calling thread until Quit.
     void Run();
+    // Tells hosts that a thread is about to run the loop (or, Abandon, that none will): work
+    // posted meanwhile is then waited for instead of taken for idle.
+    void WillRun();
+    void Abandon();
     void Quit();
     bool IsQuitting() const { return quit_; }
 

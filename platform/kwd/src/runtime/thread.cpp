@@ -56,6 +56,9 @@ result Thread::Start()
     if (!constructed_ || thread_.joinable()) {
         return Kwd::E_INVALID_STATE;
     }
+    if (loop_) {
+        loop_->WillRun();
+    }
     thread_ = std::thread([this] { Body(); });
     return E_SUCCESS;
 }
@@ -69,6 +72,9 @@ void Thread::Body()
         }
     } catch (const ThreadExit& exit) {
         exitCode_ = exit.code;
+    }
+    if (loop_) {
+        loop_->Abandon();
     }
     OnStop();
     currentThread = nullptr;
