@@ -4,11 +4,13 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <mutex>
 #include <unistd.h>
 
 #include "kwd/host/clock.h"
+#include "kwd/host/device.h"
 #include "kwd/host/driving.h"
 #include "kwd/runtime/thread.h"
 
@@ -53,8 +55,15 @@ struct Host::UiThread : Kwd::Base::Runtime::Thread {
     std::function<void()> pending;
 };
 
-Host::Host() : deviceFolder_(MakeDeviceFolder()), ui_(std::make_unique<UiThread>())
+Host::Host(const std::string& profile, const std::string& appId)
+    : deviceFolder_(MakeDeviceFolder()), ui_(std::make_unique<UiThread>())
 {
+    if (!profile.empty()) {
+        std::ofstream(deviceFolder_ + "/device.ini") << profile;
+    }
+    if (Kwd::Host::Device::Open(deviceFolder_, appId) != Kwd::E_SUCCESS) {
+        ADD_FAILURE() << "the device folder " << deviceFolder_ << " does not open";
+    }
     Kwd::Host::Clock::UseVirtual(kVirtualStart);
     ui_->Construct("kwdhost UI", Kwd::Base::Runtime::THREAD_TYPE_EVENT_DRIVEN);
     ui_->Start();
@@ -65,6 +74,14 @@ Host::~Host()
     RunUntilIdle();
     ui_->Stop();
     ui_->Join();
+    Kwd::Host::Device::Close();
+}
+
+std::string Host::HostPath(const std::string& platformPath) const
+{
+    Kwd::Host::ResolvedPath resolved;
+    Kwd::Host::Device::Resolve(Kwd::Base::String(platformPath.c_str()), false, resolved);
+    return resolved.host;
 }
 
 void Host::Call(const std::function<void()>& work)

@@ -15,9 +15,10 @@ constexpr std::chrono::milliseconds kDefaultCap{20000};
 
 class Host {
 public:
-    // A fresh device folder under the test's temporary directory, the virtual clock at
-    // 2011-03-01 09:00:00 UTC, and a UI thread with an event loop.
-    Host();
+    // A fresh device folder under the test's temporary directory with `profile` as its
+    // device.ini, opened for app `appId`; the virtual clock at 2011-03-01 09:00:00 UTC; and a
+    // UI thread with an event loop.
+    explicit Host(const std::string& profile = std::string(), const std::string& appId = "kwdtest");
     ~Host();
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
@@ -32,6 +33,8 @@ public:
     bool Advance(long long milliseconds, std::chrono::milliseconds cap = kDefaultCap);
 
     const std::string& DeviceFolder() const { return deviceFolder_; }
+    // The host path of a platform path ("/Home/x" is the app's home folder's x).
+    std::string HostPath(const std::string& platformPath) const;
 
 private:
     struct UiThread;
