@@ -54,6 +54,13 @@ std::shared_ptr<EventLoop> EventLoop::Create()
 
 EventLoop* EventLoop::Current() { return currentLoop; }
 
+EventLoop* EventLoop::SetCurrent(EventLoop* loop)
+{
+    EventLoop* previous = currentLoop;
+    currentLoop = loop;
+    return previous;
+}
+
 std::uint64_t EventLoop::PostCount() { return postCount; }
 
 void EventLoop::Post(std::function<void()> work)

@@ -24,8 +24,10 @@ public:
     EventLoop(const EventLoop&) = delete;
     EventLoop& operator=(const EventLoop&) = delete;
 
-    // The loop the calling thread runs, or null.
+    // The loop the calling thread runs, or null. SetCurrent makes a loop current before it
+    // runs (an application's callbacks before its loop starts) and returns the previous one.
     static EventLoop* Current();
+    static EventLoop* SetCurrent(EventLoop* loop);
 
     asio::io_context& Io() { return io_; }
     // Safe from any thread; work posted after Quit never runs.
