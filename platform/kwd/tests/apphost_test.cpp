@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -41,9 +42,15 @@ AppRun RunApphost(const std::string& arguments)
 
 const std::string kApp = KWD_LIFECYCLE_APP;
 
+// Each test starts on a new device.
+class Apphost : public testing::Test {
+protected:
+    void SetUp() override { std::filesystem::remove_all(DeviceFolder()); }
+};
+
 }  // namespace
 
-TEST(Apphost, RunsAnAppThroughItsLifeCycleInOrder)
+TEST_F(Apphost, RunsAnAppThroughItsLifeCycleInOrder)
 {
     AppRun run = RunApphost("--device @DEVICE@ --app-id life " + kApp + " quit-on-event");
     EXPECT_EQ(run.status, 0) << run.output;
@@ -56,7 +63,7 @@ TEST(Apphost, RunsAnAppThroughItsLifeCycleInOrder)
     EXPECT_EQ(run.life[1], "initializing (start 2)");
 }
 
-TEST(Apphost, AnAppControlLaunchComesBeforeInitialisation)
+TEST_F(Apphost, AnAppControlLaunchComesBeforeInitialisation)
 {
     AppRun run = RunApphost(
         "--device @DEVICE@ --appcontrol kwd.appcontrol.SIGNIN --operation "
@@ -68,7 +75,7 @@ TEST(Apphost, AnAppControlLaunchComesBeforeInitialisation)
     EXPECT_EQ(run.life[2], "initializing (start 1)");
 }
 
-TEST(Apphost, AnAbandonedInitialisationEndsWithTheFailuresLow16Bits)
+TEST_F(Apphost, AnAbandonedInitialisationEndsWithTheFailuresLow16Bits)
 {
     AppRun run = RunApphost("--device @DEVICE@ " + kApp + " fail-init");
     EXPECT_EQ(run.status, 1);
@@ -78,7 +85,7 @@ TEST(Apphost, AnAbandonedInitialisationEndsWithTheFailuresLow16Bits)
     EXPECT_EQ(run.life, expected);
 }
 
-TEST(Apphost, ClearErrorsForWhatCannotRun)
+TEST_F(Apphost, ClearErrorsForWhatCannotRun)
 {
     // clang-format off
     struct { std::string arguments; int status; std::string message; } cases[] = {

@@ -6,15 +6,10 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "host_files.h"
 #include "kwd/host/write_faults.h"
 
 namespace Kwd::Io {
-
-namespace {
-
-result FromErrno(int error) { return error == ENOSPC || error == EDQUOT ? Kwd::E_STORAGE_FULL : Kwd::E_SYSTEM; }
-
-}  // namespace
 
 result WriteAll(int fd, const char* bytes, std::size_t length)
 {
@@ -28,7 +23,7 @@ result WriteAll(int fd, const char* bytes, std::size_t length)
             if (errno == EINTR) {
                 continue;
             }
-            return FromErrno(errno);
+            return ErrnoToResult(errno);
         }
         bytes += n;
         length -= static_cast<std::size_t>(n);
@@ -41,21 +36,21 @@ result ReplaceFileAtomically(const std::string& hostPath, const std::string& byt
     std::string temporary = hostPath + ".new";
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        return FromErrno(errno);
+        return ErrnoToResult(errno);
     }
     result r = WriteAll(fd, bytes.data(), bytes.size());
     if (!IsFailed(r)) {
         r = Host::WriteFaults::BeforeStep();
     }
     if (!IsFailed(r) && ::fsync(fd) != 0) {
-        r = FromErrno(errno);
+        r = ErrnoToResult(errno);
     }
     ::close(fd);
     if (!IsFailed(r)) {
         r = Host::WriteFaults::BeforeStep();
     }
     if (!IsFailed(r) && std::rename(temporary.c_str(), hostPath.c_str()) != 0) {
-        r = FromErrno(errno);
+        r = ErrnoToResult(errno);
     }
     if (IsFailed(r)) {
         ::unlink(temporary.c_str());
