@@ -16,10 +16,14 @@ struct AppRun {
     std::vector<std::string> life;  // the app's "life: " lines, in order
 };
 
+std::string DeviceFolder()
+{
+    return testing::TempDir() + "apphost-device-" + testing::UnitTest::GetInstance()->current_test_info()->name();
+}
+
 AppRun RunApphost(const std::string& arguments)
 {
-    std::string device =
-        testing::TempDir() + "apphost-device-" + testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::string device = DeviceFolder();
     std::string command = std::string(KWD_APPHOST) + " " + arguments;
     for (std::size_t at; (at = command.find("@DEVICE@")) != std::string::npos;) {
         command.replace(at, 8, device);
