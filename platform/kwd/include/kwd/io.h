@@ -4,3 +4,4 @@
 #include "kwd/io/directory.h"
 #include "kwd/io/file.h"
 #include "kwd/io/file_attributes.h"
+#include "kwd/io/registry.h"

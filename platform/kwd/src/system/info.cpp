@@ -55,17 +55,17 @@ result SystemInfo::GetValue(const Base::String& key, Base::String& value) { retu
 
 result SystemInfo::GetValue(const Base::String& key, int& value)
 {
-    return ProfileNumber("system", key, value, [](auto& t, int& v) { return Base::Integer::Parse(t, v); });
+    return ProfileNumber("system", key, value, [](const auto& t, int& v) { return Base::Integer::Parse(t, v); });
 }
 
 result SystemInfo::GetValue(const Base::String& key, long long& value)
 {
-    return ProfileNumber("system", key, value, [](auto& t, long long& v) { return Base::LongLong::Parse(t, v); });
+    return ProfileNumber("system", key, value, [](const auto& t, long long& v) { return Base::LongLong::Parse(t, v); });
 }
 
 result SystemInfo::GetValue(const Base::String& key, bool& value)
 {
-    return ProfileNumber("system", key, value, [](auto& t, bool& v) { return Base::Boolean::Parse(t, v); });
+    return ProfileNumber("system", key, value, [](const auto& t, bool& v) { return Base::Boolean::Parse(t, v); });
 }
 
 result RuntimeInfo::GetValue(const Base::String& key, long long& value)
@@ -89,12 +89,12 @@ result SettingInfo::GetValue(const Base::String& key, Base::String& value)
 
 result SettingInfo::GetValue(const Base::String& key, int& value)
 {
-    return ProfileNumber("settings", key, value, [](auto& t, int& v) { return Base::Integer::Parse(t, v); });
+    return ProfileNumber("settings", key, value, [](const auto& t, int& v) { return Base::Integer::Parse(t, v); });
 }
 
 result SettingInfo::GetValue(const Base::String& key, bool& value)
 {
-    return ProfileNumber("settings", key, value, [](auto& t, bool& v) { return Base::Boolean::Parse(t, v); });
+    return ProfileNumber("settings", key, value, [](const auto& t, bool& v) { return Base::Boolean::Parse(t, v); });
 }
 
 }  // namespace Kwd::System
