@@ -1,12 +1,12 @@
 #include "kwd/app/app_registry.h"
 
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 
 #include "io/atomic_file.h"
 #include "io/ini_document.h"
 #include "kwd/base/numbers.h"
+#include "value_text.h"
 
 namespace Kwd::App {
 
@@ -39,7 +39,8 @@ result AppRegistry::Load(const std::string& hostPath)
 
 result AppRegistry::Put(const Base::String& key, char type, const std::string& text, bool adding)
 {
-    if (key.IsEmpty() || key.Contains(Base::String(L"=")) || key.Contains(Base::String(L"\n"))) {
+    if (key.IsEmpty() || key.Contains(Base::String(L"=")) || key.Contains(Base::String(L"\n")) ||
+        text.find('\n') != std::string::npos) {
         return Kwd::E_INVALID_ARG;
     }
     std::optional<std::string> existing = values_->Value(kSection, key.ToUtf8());
@@ -70,36 +71,15 @@ result AppRegistry::Take(const Base::String& key, char type, std::string& text) 
 }
 
 result AppRegistry::Add(const Base::String& key, int value) { return Put(key, 'i', std::to_string(value), true); }
-
-result AppRegistry::Add(const Base::String& key, double value)
-{
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return Put(key, 'd', text, true);
-}
-
+result AppRegistry::Add(const Base::String& key, double value) { return Put(key, 'd', ExactText(value), true); }
 result AppRegistry::Add(const Base::String& key, const Base::String& value)
 {
-    if (value.Contains(Base::String(L"\n"))) {
-        return Kwd::E_INVALID_ARG;
-    }
     return Put(key, 's', value.ToUtf8(), true);
 }
-
 result AppRegistry::Set(const Base::String& key, int value) { return Put(key, 'i', std::to_string(value), false); }
-
-result AppRegistry::Set(const Base::String& key, double value)
-{
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return Put(key, 'd', text, false);
-}
-
+result AppRegistry::Set(const Base::String& key, double value) { return Put(key, 'd', ExactText(value), false); }
 result AppRegistry::Set(const Base::String& key, const Base::String& value)
 {
-    if (value.Contains(Base::String(L"\n"))) {
-        return Kwd::E_INVALID_ARG;
-    }
     return Put(key, 's', value.ToUtf8(), false);
 }
 

@@ -256,10 +256,7 @@ result File::Move(const Base::String& oldPath, const Base::String& newPath)
 {
     Host::ResolvedPath from;
     Host::ResolvedPath to;
-    result r = Host::Device::Resolve(oldPath, true, from);
-    if (!IsFailed(r)) {
-        r = Host::Device::Resolve(newPath, true, to);
-    }
+    result r = ResolveMove(oldPath, newPath, from, to);
     if (IsFailed(r)) {
         return r;
     }

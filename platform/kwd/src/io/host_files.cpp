@@ -26,6 +26,13 @@ result ErrnoToResult(int error)
     }
 }
 
+result ResolveMove(const Base::String& oldPath, const Base::String& newPath, Host::ResolvedPath& from,
+                   Host::ResolvedPath& to)
+{
+    result r = Host::Device::Resolve(oldPath, true, from);
+    return IsFailed(r) ? r : Host::Device::Resolve(newPath, true, to);
+}
+
 result CheckQuota(const Host::ResolvedPath& path, long long growth)
 {
     if (growth <= 0) {

@@ -1,6 +1,5 @@
 #include "kwd/io/registry.h"
 
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -9,6 +8,7 @@
 #include "ini_document.h"
 #include "kwd/base/collection/array_list.h"
 #include "kwd/base/numbers.h"
+#include "value_text.h"
 
 namespace Kwd::Io {
 
@@ -35,13 +35,6 @@ Base::Collection::IList* NewStringList(const std::vector<std::string>& texts)
     }
     SetLastResult(E_SUCCESS);
     return list;
-}
-
-std::string DoubleText(double value)
-{
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
 }
 
 template <typename T, typename Parse>
@@ -153,7 +146,7 @@ result Registry::AddValue(const Base::String& s, const Base::String& e, long lon
 }
 result Registry::AddValue(const Base::String& s, const Base::String& e, double v)
 {
-    return Put(s, e, DoubleText(v), true);
+    return Put(s, e, ExactText(v), true);
 }
 result Registry::AddValue(const Base::String& s, const Base::String& e, const Base::String& v)
 {
@@ -169,7 +162,7 @@ result Registry::SetValue(const Base::String& s, const Base::String& e, long lon
 }
 result Registry::SetValue(const Base::String& s, const Base::String& e, double v)
 {
-    return Put(s, e, DoubleText(v), false);
+    return Put(s, e, ExactText(v), false);
 }
 result Registry::SetValue(const Base::String& s, const Base::String& e, const Base::String& v)
 {
