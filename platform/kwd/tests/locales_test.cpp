@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,8 +50,10 @@ std::vector<long long> AskZoneinfo(const std::string& zone, const std::string& d
               "        print((w - datetime.datetime(1970, 1, 1)) // datetime.timedelta(milliseconds=1))\n"
               "    else:\n"
               "        print(int(t.replace(tzinfo=z).timestamp() * 1000))\n";
-    std::string scriptPath = testing::TempDir() + "zoneinfo_judge.py";
-    std::string inputPath = testing::TempDir() + "zoneinfo_in.txt";
+    // Named per process and question: the zones' tests run side by side.
+    std::string stem = testing::TempDir() + "zoneinfo-" + std::to_string(getpid()) + "-" + direction;
+    std::string scriptPath = stem + ".py";
+    std::string inputPath = stem + ".txt";
     FILE* file = std::fopen(scriptPath.c_str(), "w");
     std::fputs(script.str().c_str(), file);
     std::fclose(file);
