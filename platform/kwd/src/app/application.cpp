@@ -16,7 +16,7 @@ namespace Kwd::App {
 // The one application of the process while Execute runs.
 struct AppRun {
     Application* app = nullptr;
-    std::shared_ptr<Runtime::EventLoop> loop;
+    std::shared_ptr<Internal::EventLoop> loop;
     AppRegistry registry;
     AppState state = APP_STATE_INITIALIZING;
     bool service = false;
@@ -88,13 +88,13 @@ result Run(Application* app, const Base::Collection::IList* arguments, bool serv
             return Kwd::E_OUT_OF_MEMORY;
         }
         run.app = app;
-        run.loop = Runtime::EventLoop::Create();
+        run.loop = Internal::EventLoop::Create();
         run.arguments = arguments;
         running = &run;
     }
     run.service = service;
     run.loop->WillRun();
-    Runtime::EventLoop* outer = Runtime::EventLoop::SetCurrent(run.loop.get());
+    Internal::EventLoop* outer = Internal::EventLoop::SetCurrent(run.loop.get());
     run.registry.Load(RegistryHostPath());
 
     DeliverLaunchRequest(*app);
@@ -119,7 +119,7 @@ result Run(Application* app, const Base::Collection::IList* arguments, bool serv
     run.state = APP_STATE_TERMINATED;
     run.loop->Quit();
     run.loop->Abandon();
-    Runtime::EventLoop::SetCurrent(outer);
+    Internal::EventLoop::SetCurrent(outer);
     {
         std::lock_guard<std::mutex> lock(runMutex);
         running = nullptr;

@@ -130,6 +130,18 @@ std::optional<std::string> Device::Profile(const std::string& section, const std
     return state.profile.Value(section, key);
 }
 
+std::vector<std::string> Device::ProfileKeys(const std::string& section)
+{
+    std::lock_guard<std::mutex> lock(stateMutex);
+    std::vector<std::string> keys;
+    if (const Io::IniDocument::Entries* entries = state.profile.Section(section)) {
+        for (const auto& entry : *entries) {
+            keys.push_back(entry.first);
+        }
+    }
+    return keys;
+}
+
 result Device::Resolve(const Base::String& path, bool forWriting, ResolvedPath& out)
 {
     std::string text = path.ToUtf8();

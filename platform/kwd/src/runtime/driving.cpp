@@ -14,16 +14,16 @@ namespace {
 bool AllIdleOnce(std::chrono::steady_clock::time_point deadline, bool& sawWork)
 {
     bool inTime = true;
-    std::uint64_t postsBefore = Runtime::EventLoop::PostCount();
-    Runtime::ForEachLoop([&](Runtime::EventLoop& loop) { inTime = loop.WaitIdle(deadline) && inTime; });
-    sawWork = Runtime::EventLoop::PostCount() != postsBefore;
+    std::uint64_t postsBefore = Internal::EventLoop::PostCount();
+    Internal::ForEachLoop([&](Internal::EventLoop& loop) { inTime = loop.WaitIdle(deadline) && inTime; });
+    sawWork = Internal::EventLoop::PostCount() != postsBefore;
     return inTime;
 }
 
 std::optional<long long> EarliestDueOfAll()
 {
     std::optional<long long> earliest;
-    Runtime::ForEachLoop([&](Runtime::EventLoop& loop) {
+    Internal::ForEachLoop([&](Internal::EventLoop& loop) {
         std::optional<long long> due = loop.EarliestDue();
         if (due && (!earliest || *due < *earliest)) {
             earliest = due;

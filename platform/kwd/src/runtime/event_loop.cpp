@@ -5,7 +5,7 @@
 
 #include "kwd/host/clock.h"
 
-namespace Kwd::Runtime {
+namespace Kwd::Internal {
 
 namespace {
 
@@ -198,4 +198,4 @@ bool EventLoop::WaitIdle(std::chrono::steady_clock::time_point deadline)
     return idleChanged_.wait_until(lock, deadline, [&] { return !running_ || markIdle_ >= mark; });
 }
 
-}  // namespace Kwd::Runtime
+}  // namespace Kwd::Internal

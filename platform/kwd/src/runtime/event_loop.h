@@ -10,7 +10,7 @@
 #include <mutex>
 #include <optional>
 
-namespace Kwd::Runtime {
+namespace Kwd::Internal {
 
 // One thread's event loop: an Asio io_context plus the loop's timers on the platform clock.
 // Posted work runs in order; timers fire in the order they fall due, between posted work.
@@ -85,4 +85,4 @@ private:
 // Every loop that exists, for hosts.
 void ForEachLoop(const std::function<void(EventLoop&)>& visit);
 
-}  // namespace Kwd::Runtime
+}  // namespace Kwd::Internal

@@ -46,7 +46,7 @@ result Thread::Construct(const String& name, ThreadType type, long stackSize, Th
     constructed_ = true;
     if (type_ == THREAD_TYPE_EVENT_DRIVEN) {
         // Made now, so that events sent before the thread runs wait in its queue.
-        loop_ = Kwd::Runtime::EventLoop::Create();
+        loop_ = Kwd::Internal::EventLoop::Create();
     }
     return E_SUCCESS;
 }

@@ -11,7 +11,7 @@ Timer::~Timer() { Cancel(); }
 
 result Timer::Construct(ITimerEventListener& listener, bool)
 {
-    Kwd::Runtime::EventLoop* loop = Kwd::Runtime::EventLoop::Current();
+    Kwd::Internal::EventLoop* loop = Kwd::Internal::EventLoop::Current();
     if (loop == nullptr || listener_ != nullptr) {
         return Kwd::E_INVALID_STATE;
     }

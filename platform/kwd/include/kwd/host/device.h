@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "kwd/base/string.h"
 
@@ -34,6 +35,8 @@ public:
     static std::string Folder();
     static std::string AppId();
     static std::optional<std::string> Profile(const std::string& section, const std::string& key);
+    // The keys of a profile section, in file order.
+    static std::vector<std::string> ProfileKeys(const std::string& section);
 
     // Maps a platform path. E_INVALID_ARG for a relative path or an unknown root,
     // E_ILLEGAL_ACCESS for one that climbs out of its root ("..") and, when `forWriting`,

@@ -7,7 +7,7 @@
 #include "kwd/base/collection/interfaces.h"
 #include "kwd/base/string.h"
 
-namespace Kwd::Runtime {
+namespace Kwd::Internal {
 class EventLoop;
 }
 
@@ -67,7 +67,7 @@ private:
     String name_;
     ThreadType type_ = THREAD_TYPE_WORKER;
     bool constructed_ = false;
-    std::shared_ptr<Kwd::Runtime::EventLoop> loop_;
+    std::shared_ptr<Kwd::Internal::EventLoop> loop_;
     std::thread thread_;
     std::atomic<int> exitCode_{0};
 };

@@ -6,7 +6,7 @@
 #include "kwd/base/object.h"
 #include "kwd/result.h"
 
-namespace Kwd::Runtime {
+namespace Kwd::Internal {
 class EventLoop;
 }
 
@@ -39,7 +39,7 @@ public:
 
 private:
     ITimerEventListener* listener_ = nullptr;
-    std::weak_ptr<Kwd::Runtime::EventLoop> loop_;
+    std::weak_ptr<Kwd::Internal::EventLoop> loop_;
     std::uint64_t pending_ = 0;
     long long dueTicks_ = 0;
     bool inExpiry_ = false;
