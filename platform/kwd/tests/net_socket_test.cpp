@@ -253,3 +253,35 @@ TEST_F(NetSockets, LocalSocketsStayOnLoopbackAndIpv4NeedsAStartedConnection)
     EXPECT_EQ(ipv4.Construct(connection, NET_SOCKET_AF_IPV4, NET_SOCKET_TYPE_STREAM, NET_SOCKET_PROTOCOL_TCP),
               E_SUCCESS);
 }
+
+TEST_F(NetSockets, DnsAnswersOnTheAskingLoop)
+{
+    struct Answers : IDnsEventListener {
+        void OnDnsResolutionCompletedN(IpHostEntry* entry, result r) override
+        {
+            results.push_back(r);
+            if (entry != nullptr) {
+                first = static_cast<const Ip4Address*>(entry->GetAddressList()->GetAt(0))->ToString();
+                delete entry;
+            }
+        }
+        std::vector<result> results;
+        String first;
+    } answers;
+    NetConnection connection;
+    Dns dns;
+    EXPECT_EQ(dns.Construct(connection, answers), E_INVALID_STATE);  // not started
+    connection.Construct(1);
+    host.Call([&] { connection.Start(); });
+    ASSERT_EQ(dns.Construct(connection, answers), E_SUCCESS);
+    EXPECT_EQ(dns.GetHostByName(String(L"localhost")), E_INVALID_STATE);  // the test thread runs no loop
+    host.Call([&] {
+        EXPECT_EQ(dns.GetHostByName(String(L"localhost")), E_SUCCESS);
+        EXPECT_EQ(dns.GetHostByName(String(L"no-such-host.invalid")), E_SUCCESS);
+        EXPECT_EQ(dns.GetHostByName(String()), E_INVALID_ARG);
+    });
+    ASSERT_TRUE(host.WaitFor([&] { return answers.results.size() == 2; }));
+    std::sort(answers.results.begin(), answers.results.end());
+    EXPECT_EQ(answers.results, (std::vector<result>{E_SUCCESS, E_DNS}));
+    EXPECT_EQ(answers.first, String(L"127.0.0.1"));
+}
