@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "kwd/result.h"
+
+// What a host tells the platform about the application it starts, and how it steers the
+// running one. Apps never call this.
+namespace Kwd::Host {
+
+// How the application is launched: plainly, or to serve an app-control operation with its
+// "key:value" arguments. Set before KwdMain runs.
+struct LaunchRequest {
+    std::string appControlId;
+    std::string operationId;
+    std::vector<std::string> arguments;
+};
+void SetLaunchRequest(const LaunchRequest& request);
+
+// Steering the running application (each a no-op when none runs): the calls are queued on its
+// UI thread. Terminate with `forced` passes it to OnAppTerminating.
+void RequestTerminate(bool forced);
+void SendToBackground();
+void BringToForeground();
+bool IsAppRunning();
+
+// Loads an application shared object and finds its KwdMain. On failure the message says what
+// went wrong (missing file, not a shared object, no KwdMain) and null is returned.
+using KwdMainEntry = int (*)(int, char**);
+KwdMainEntry LoadApp(const std::string& path, std::string& error);
+
+}  // namespace Kwd::Host

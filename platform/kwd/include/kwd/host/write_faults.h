@@ -1,0 +1,28 @@
+#pragma once
+
+#include "kwd/result.h"
+
+// The fault seam under the apps' files, for crash tests: every step that changes an app's
+// file on the host (a write of data, a truncation, a flush to storage, the rename that
+// replaces a file) passes here first. A test makes the Nth step from now fail, or ends the
+// process right at it, before the step changes anything, as a power cut would. The database's
+// files pass here too.
+namespace Kwd::Host {
+
+class WriteFaults {
+public:
+    static constexpr int kCutExitCode = 99;
+
+    // The `n`th step from now (1 = the next) fails with `failure`; 0 turns it off.
+    static void FailAt(long n, result failure = Kwd::E_SYSTEM);
+    // The `n`th step from now ends the process with kCutExitCode; 0 turns it off.
+    static void CutAt(long n);
+    static void Reset();
+    // Steps taken since the last Reset.
+    static long Steps();
+
+    // Called by the platform before each step.
+    static result BeforeStep();
+};
+
+}  // namespace Kwd::Host

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <string>
+
+#include "kwd/base/byte_buffer.h"
+#include "kwd/base/string.h"
+#include "kwd/io/file_attributes.h"
+
+namespace Kwd::Io {
+
+enum FileSeekPosition { FILESEEKPOSITION_BEGIN = 0, FILESEEKPOSITION_CURRENT = 1, FILESEEKPOSITION_END = 2 };
+
+// A file under one of the platform's roots (see kwd/host/device.h), opened with a C mode:
+// "r" read an existing file, "r+" read and write it, "w" and "w+" create or empty it, "a" and
+// "a+" create it and write at its end. A write is whole or fails: E_STORAGE_FULL when the
+// disk or the root's quota is full (nothing is written then), never a short write taken for
+// success. Paths outside the roots, or writes to /Res, answer E_ILLEGAL_ACCESS.
+class File : public Base::Object {
+public:
+    File();
+    ~File() override;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    result Construct(const Base::String& filePath, const Base::String& openMode, bool createParentDirectories = false);
+    // `secure` (content encryption) is not offered on the host: E_UNSUPPORTED_OPERATION.
+    result Construct(const Base::String& filePath, const Base::String& openMode, bool secure,
+                     bool createParentDirectories);
+
+    // Reads up to the buffer's remaining bytes from its position; E_END_OF_FILE when none.
+    result Read(Base::ByteBuffer& buffer);
+    // The bytes read (0 at the end, with the last result E_END_OF_FILE).
+    int Read(void* buffer, int length);
+    // The next line with its line end, as UTF-8 text; E_END_OF_FILE when none is left.
+    result Read(Base::String& line);
+    // Writes the buffer's bytes from its position to its limit and moves its position.
+    result Write(Base::ByteBuffer& buffer);
+    result Write(const void* buffer, int length);
+    // As UTF-8.
+    result Write(const Base::String& text);
+    result Seek(FileSeekPosition position, long long offset);
+    // The position, or -1 when not open.
+    long long Tell() const;
+    result Truncate(long long length);
+    // The written bytes reach storage.
+    result Flush();
+    Base::String GetName() const { return path_; }
+
+    static result Remove(const Base::String& filePath);
+    // E_FILE_ALREADY_EXIST when the new path exists.
+    static result Move(const Base::String& oldPath, const Base::String& newPath);
+    static result Copy(const Base::String& sourcePath, const Base::String& destinationPath, bool failIfExist);
+    static bool IsFileExist(const Base::String& filePath);
+    static result GetAttributes(const Base::String& filePath, FileAttributes& attributes);
+
+private:
+    result CheckOpen() const;
+
+    Base::String path_;
+    std::string hostPath_;
+    std::string rootFolder_;
+    int root_ = 0;
+    int fd_ = -1;
+    bool append_ = false;
+};
+
+}  // namespace Kwd::Io

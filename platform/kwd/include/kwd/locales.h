@@ -1,0 +1,6 @@
+#pragma once
+
+// Kwd::Locales: locales, time zones and their rules.
+#include "kwd/locales/locale.h"
+#include "kwd/locales/time_rule.h"
+#include "kwd/locales/time_zone.h"

@@ -1,0 +1,7 @@
+#pragma once
+
+// Kwd::Net: addresses, network accounts and connections, sockets.
+#include "kwd/net/dns.h"
+#include "kwd/net/end_point.h"
+#include "kwd/net/net_connection.h"
+#include "kwd/net/socket.h"

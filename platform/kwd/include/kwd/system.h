@@ -1,0 +1,6 @@
+#pragma once
+
+// Kwd::System: time, device and runtime values; Kwd::Security's random source.
+#include "kwd/system/info.h"
+#include "kwd/system/secure_random.h"
+#include "kwd/system/system_time.h"

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "kwd/result.h"
+
+namespace Kwd::Io {
+
+// Replaces the file at `hostPath` with `bytes` so that a crash at any step leaves either the
+// old file or the new one whole: the bytes go to a temporary file beside it, reach storage,
+// and the temporary file is renamed over the old one. Each step passes the fault seam.
+// A failure (E_STORAGE_FULL when the disk is full) leaves the old file as it was.
+result ReplaceFileAtomically(const std::string& hostPath, const std::string& bytes);
+
+// Writes all the bytes through the fault seam: E_STORAGE_FULL when the disk is full, and
+// never a short write taken for success.
+result WriteAll(int fd, const char* bytes, std::size_t length);
+
+}  // namespace Kwd::Io

@@ -1,0 +1,417 @@
+#include "kwd/io/database.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "kwd/host/device.h"
+#include "sqlite_vfs.h"
+
+namespace Kwd::Io {
+
+namespace {
+
+result SqliteToResult(int code)
+{
+    switch (code & 0xFF) {
+        case SQLITE_OK:
+        case SQLITE_DONE:
+        case SQLITE_ROW: return E_SUCCESS;
+        case SQLITE_CANTOPEN:
+        case SQLITE_NOTFOUND: return Kwd::E_FILE_NOT_FOUND;
+        case SQLITE_FULL: return Kwd::E_STORAGE_FULL;
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_AUTH: return Kwd::E_ILLEGAL_ACCESS;
+        case SQLITE_RANGE:
+        case SQLITE_MISUSE: return Kwd::E_INVALID_ARG;
+        case SQLITE_ERROR: return Kwd::E_INVALID_FORMAT;  // the SQL text itself
+        case SQLITE_CONSTRAINT: return Kwd::E_INVALID_CONDITION;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return Kwd::E_SERVICE_BUSY;
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT: return Kwd::E_INVALID_DATA;
+        case SQLITE_NOMEM: return Kwd::E_OUT_OF_MEMORY;
+        default: return Kwd::E_SYSTEM;
+    }
+}
+
+// Failing N calls answer null with the last result set.
+template <typename T>
+T* Fail(result r)
+{
+    SetLastResult(r);
+    return nullptr;
+}
+
+result ResolveDatabase(const Base::String& path, bool forWriting, std::string& hostPath)
+{
+    Host::ResolvedPath resolved;
+    result r = Host::Device::Resolve(path, forWriting, resolved);
+    hostPath = resolved.host;
+    return r;
+}
+
+}  // namespace
+
+DbStatement::~DbStatement() { sqlite3_finalize(statement_); }
+
+result DbStatement::BindInt(int index, int value)
+{
+    return SqliteToResult(sqlite3_bind_int(statement_, index + 1, value));
+}
+
+result DbStatement::BindInt64(int index, long long value)
+{
+    return SqliteToResult(sqlite3_bind_int64(statement_, index + 1, value));
+}
+
+result DbStatement::BindDouble(int index, double value)
+{
+    return SqliteToResult(sqlite3_bind_double(statement_, index + 1, value));
+}
+
+result DbStatement::BindString(int index, const Base::String& value)
+{
+    const std::u16string& units = value.GetUnits();
+    return SqliteToResult(sqlite3_bind_text16(statement_, index + 1, units.data(),
+                                              static_cast<int>(units.size() * sizeof(char16_t)), SQLITE_TRANSIENT));
+}
+
+result DbStatement::BindBlob(int index, const Base::ByteBuffer& value)
+{
+    return BindBlob(index, value.GetPointer() + value.GetPosition(), value.GetRemaining());
+}
+
+result DbStatement::BindBlob(int index, const void* value, int size)
+{
+    if (value == nullptr && size > 0) {
+        return Kwd::E_INVALID_ARG;
+    }
+    return SqliteToResult(sqlite3_bind_blob(statement_, index + 1, size ? value : "", size, SQLITE_TRANSIENT));
+}
+
+result DbStatement::BindDateTime(int index, const Base::DateTime& value) { return BindString(index, value.ToString()); }
+
+result DbStatement::BindNull(int index) { return SqliteToResult(sqlite3_bind_null(statement_, index + 1)); }
+
+DbEnumerator::~DbEnumerator()
+{
+    if (ownsStatement_) {
+        sqlite3_finalize(statement_);
+    } else {
+        sqlite3_reset(statement_);
+    }
+}
+
+result DbEnumerator::MoveNext()
+{
+    if (firstRowWaiting_) {
+        firstRowWaiting_ = false;
+        onRow_ = true;
+        return E_SUCCESS;
+    }
+    int rc = sqlite3_step(statement_);
+    onRow_ = rc == SQLITE_ROW;
+    if (rc == SQLITE_DONE) {
+        return Kwd::E_END_OF_FILE;
+    }
+    return SqliteToResult(rc);
+}
+
+result DbEnumerator::Reset()
+{
+    firstRowWaiting_ = false;
+    onRow_ = false;
+    return SqliteToResult(sqlite3_reset(statement_));
+}
+
+int DbEnumerator::GetColumnCount() const { return sqlite3_column_count(statement_); }
+
+result DbEnumerator::Column(int index) const
+{
+    if (!onRow_) {
+        return Kwd::E_INVALID_STATE;
+    }
+    return index >= 0 && index < GetColumnCount() ? E_SUCCESS : Kwd::E_OUT_OF_RANGE;
+}
+
+DbColumnType DbEnumerator::GetColumnType(int index) const
+{
+    if (IsFailed(Column(index))) {
+        return DB_COLUMNTYPE_UNDEFINED;
+    }
+    switch (sqlite3_column_type(statement_, index)) {
+        case SQLITE_INTEGER: {
+            sqlite3_int64 v = sqlite3_column_int64(statement_, index);
+            return v >= INT32_MIN && v <= INT32_MAX ? DB_COLUMNTYPE_INT : DB_COLUMNTYPE_INT64;
+        }
+        case SQLITE_FLOAT: return DB_COLUMNTYPE_DOUBLE;
+        case SQLITE_TEXT: return DB_COLUMNTYPE_TEXT;
+        case SQLITE_BLOB: return DB_COLUMNTYPE_BLOB;
+        case SQLITE_NULL: return DB_COLUMNTYPE_NULL;
+        default: return DB_COLUMNTYPE_UNDEFINED;
+    }
+}
+
+Base::String DbEnumerator::GetColumnName(int index) const
+{
+    const char* name = index >= 0 && index < GetColumnCount() ? sqlite3_column_name(statement_, index) : nullptr;
+    return Base::String(name ? name : "");
+}
+
+int DbEnumerator::GetColumnSize(int index) const
+{
+    return IsFailed(Column(index)) ? -1 : sqlite3_column_bytes(statement_, index);
+}
+
+result DbEnumerator::GetIntAt(int index, int& value) const
+{
+    result r = Column(index);
+    if (!IsFailed(r)) {
+        value = sqlite3_column_int(statement_, index);
+    }
+    return r;
+}
+
+result DbEnumerator::GetInt64At(int index, long long& value) const
+{
+    result r = Column(index);
+    if (!IsFailed(r)) {
+        value = sqlite3_column_int64(statement_, index);
+    }
+    return r;
+}
+
+result DbEnumerator::GetDoubleAt(int index, double& value) const
+{
+    result r = Column(index);
+    if (!IsFailed(r)) {
+        value = sqlite3_column_double(statement_, index);
+    }
+    return r;
+}
+
+result DbEnumerator::GetStringAt(int index, Base::String& value) const
+{
+    result r = Column(index);
+    if (IsFailed(r)) {
+        return r;
+    }
+    const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(statement_, index));
+    int bytes = sqlite3_column_bytes16(statement_, index);
+    value = Base::String(std::u16string(text ? text : u"", static_cast<std::size_t>(bytes) / sizeof(char16_t)));
+    return E_SUCCESS;
+}
+
+result DbEnumerator::GetBlobAt(int index, Base::ByteBuffer& value) const
+{
+    result r = Column(index);
+    if (IsFailed(r)) {
+        return r;
+    }
+    const void* bytes = sqlite3_column_blob(statement_, index);
+    int size = sqlite3_column_bytes(statement_, index);
+    return value.SetArray(static_cast<const byte*>(bytes), 0, size);
+}
+
+result DbEnumerator::GetBlobAt(int index, void* buffer, int size) const
+{
+    result r = Column(index);
+    if (IsFailed(r)) {
+        return r;
+    }
+    int length = sqlite3_column_bytes(statement_, index);
+    if (buffer == nullptr || size < length) {
+        return Kwd::E_OUT_OF_RANGE;
+    }
+    std::memcpy(buffer, sqlite3_column_blob(statement_, index), static_cast<std::size_t>(length));
+    return E_SUCCESS;
+}
+
+result DbEnumerator::GetDateTimeAt(int index, Base::DateTime& value) const
+{
+    Base::String text;
+    result r = GetStringAt(index, text);
+    return IsFailed(r) ? r : Base::DateTime::Parse(text, value);
+}
+
+Database::Database() = default;
+
+Database::~Database() { sqlite3_close_v2(db_); }
+
+result Database::Construct(const Base::String& dbPath, bool createIfNotExist)
+{
+    std::string hostPath;
+    result r = ResolveDatabase(dbPath, true, hostPath);
+    if (IsFailed(r)) {
+        return r;
+    }
+    bool exists = ::access(hostPath.c_str(), F_OK) == 0;
+    return Construct(dbPath, exists || !createIfNotExist ? DB_OPEN_READ_WRITE : DB_OPEN_READ_WRITE_CREATE, false,
+                     nullptr);
+}
+
+result Database::Construct(const Base::String& dbPath, long openMode, bool secure, const Base::ByteBuffer*)
+{
+    if (db_ != nullptr) {
+        return Kwd::E_INVALID_STATE;
+    }
+    if (secure) {
+        return Kwd::E_UNSUPPORTED_OPERATION;
+    }
+    int flags = 0;
+    switch (openMode) {
+        case DB_OPEN_READ_ONLY: flags = SQLITE_OPEN_READONLY; break;
+        case DB_OPEN_READ_WRITE: flags = SQLITE_OPEN_READWRITE; break;
+        case DB_OPEN_READ_WRITE_CREATE: flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
+        default: return Kwd::E_INVALID_ARG;
+    }
+    std::string hostPath;
+    result r = ResolveDatabase(dbPath, openMode != DB_OPEN_READ_ONLY, hostPath);
+    if (IsFailed(r)) {
+        return r;
+    }
+    bool exists = ::access(hostPath.c_str(), F_OK) == 0;
+    if (openMode == DB_OPEN_READ_WRITE_CREATE && exists) {
+        return Kwd::E_FILE_ALREADY_EXIST;
+    }
+    if (openMode != DB_OPEN_READ_WRITE_CREATE && !exists) {
+        return Kwd::E_FILE_NOT_FOUND;
+    }
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(hostPath.c_str(), &db, flags, FaultSeamVfsName());
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return SqliteToResult(rc);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    db_ = db;
+    name_ = dbPath;
+    return E_SUCCESS;
+}
+
+result Database::Exec(const char* sql) { return SqliteToResult(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr)); }
+
+result Database::BeginTransaction()
+{
+    if (db_ == nullptr || inTransaction_) {
+        return Kwd::E_INVALID_STATE;
+    }
+    result r = Exec("BEGIN IMMEDIATE");
+    inTransaction_ = !IsFailed(r);
+    return r;
+}
+
+result Database::CommitTransaction()
+{
+    if (db_ == nullptr || !inTransaction_) {
+        return Kwd::E_INVALID_STATE;
+    }
+    result r = Exec("COMMIT");
+    // A failed commit leaves the transaction open for a rollback, unless SQLite ended it.
+    inTransaction_ = IsFailed(r) && !sqlite3_get_autocommit(db_);
+    return r;
+}
+
+result Database::RollbackTransaction()
+{
+    if (db_ == nullptr || !inTransaction_) {
+        return Kwd::E_INVALID_STATE;
+    }
+    result r = Exec("ROLLBACK");
+    inTransaction_ = !sqlite3_get_autocommit(db_);
+    return r;
+}
+
+result Database::ExecuteSql(const Base::String& sql, bool)
+{
+    if (db_ == nullptr) {
+        return Kwd::E_INVALID_STATE;
+    }
+    result r = Exec(sql.ToUtf8().c_str());
+    inTransaction_ = inTransaction_ && !sqlite3_get_autocommit(db_);
+    return r;
+}
+
+DbEnumerator* Database::Run(sqlite3_stmt* statement, bool ownsStatement)
+{
+    int rc = sqlite3_step(statement);
+    if (rc != SQLITE_ROW) {
+        if (ownsStatement) {
+            sqlite3_finalize(statement);
+        } else {
+            sqlite3_reset(statement);
+        }
+        return Fail<DbEnumerator>(SqliteToResult(rc));
+    }
+    auto* rows = new DbEnumerator();
+    rows->statement_ = statement;
+    rows->ownsStatement_ = ownsStatement;
+    rows->firstRowWaiting_ = true;
+    SetLastResult(E_SUCCESS);
+    return rows;
+}
+
+DbEnumerator* Database::QueryN(const Base::String& sql)
+{
+    DbStatement* statement = CreateStatementN(sql);
+    if (statement == nullptr) {
+        return nullptr;
+    }
+    sqlite3_stmt* raw = statement->statement_;
+    statement->statement_ = nullptr;
+    delete statement;
+    return Run(raw, true);
+}
+
+DbStatement* Database::CreateStatementN(const Base::String& sql)
+{
+    if (db_ == nullptr) {
+        return Fail<DbStatement>(Kwd::E_INVALID_STATE);
+    }
+    sqlite3_stmt* raw = nullptr;
+    const std::u16string& units = sql.GetUnits();
+    int rc = sqlite3_prepare16_v2(db_, units.data(), static_cast<int>(units.size() * sizeof(char16_t)), &raw, nullptr);
+    if (rc != SQLITE_OK || raw == nullptr) {
+        return Fail<DbStatement>(rc == SQLITE_OK ? Kwd::E_INVALID_ARG : SqliteToResult(rc));
+    }
+    auto* statement = new DbStatement();
+    statement->statement_ = raw;
+    SetLastResult(E_SUCCESS);
+    return statement;
+}
+
+DbEnumerator* Database::ExecuteStatementN(const DbStatement& statement)
+{
+    if (db_ == nullptr || statement.statement_ == nullptr) {
+        return Fail<DbEnumerator>(Kwd::E_INVALID_STATE);
+    }
+    sqlite3_reset(statement.statement_);
+    DbEnumerator* rows = Run(statement.statement_, false);
+    inTransaction_ = inTransaction_ && !sqlite3_get_autocommit(db_);
+    return rows;
+}
+
+result Database::Delete(const Base::String& dbPath)
+{
+    std::string hostPath;
+    result r = ResolveDatabase(dbPath, true, hostPath);
+    if (IsFailed(r)) {
+        return r;
+    }
+    if (::unlink(hostPath.c_str()) != 0) {
+        return Kwd::E_FILE_NOT_FOUND;
+    }
+    ::unlink((hostPath + "-journal").c_str());
+    return E_SUCCESS;
+}
+
+bool Database::Exists(const Base::String& dbPath)
+{
+    std::string hostPath;
+    return !IsFailed(ResolveDatabase(dbPath, false, hostPath)) && ::access(hostPath.c_str(), F_OK) == 0;
+}
+
+}  // namespace Kwd::Io

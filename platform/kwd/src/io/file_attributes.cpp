@@ -1,0 +1,39 @@
+#include "kwd/io/file_attributes.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "host_files.h"
+
+namespace Kwd::Io {
+
+namespace {
+
+Base::DateTime FromTimespec(const timespec& t)
+{
+    Base::DateTime time;
+    time.SetValue(Base::TimeSpan(t.tv_sec * 1000LL + t.tv_nsec / 1000000 + Base::DateTime::kUnixEpochTicks));
+    return time;
+}
+
+}  // namespace
+
+result FileAttributes::ReadFrom(const std::string& hostPath, bool readOnlyRoot)
+{
+    struct stat info {};
+    if (::stat(hostPath.c_str(), &info) != 0) {
+        return ErrnoToResult(errno);
+    }
+    std::string name = hostPath.substr(hostPath.find_last_of('/') + 1);
+    size_ = static_cast<long long>(info.st_size);
+    created_ = FromTimespec(info.st_ctim);
+    modified_ = FromTimespec(info.st_mtim);
+    directory_ = S_ISDIR(info.st_mode);
+    hidden_ = !name.empty() && name[0] == '.';
+    readOnly_ = readOnlyRoot || ::access(hostPath.c_str(), W_OK) != 0;
+    return E_SUCCESS;
+}
+
+}  // namespace Kwd::Io

@@ -1,0 +1,126 @@
+#include "sqlite_vfs.h"
+
+#include <sqlite3.h>
+
+#include <mutex>
+
+#include "kwd/host/write_faults.h"
+
+namespace Kwd::Io {
+
+namespace {
+
+// Our file: the host file system's file follows it in the same allocation.
+struct SeamFile {
+    sqlite3_file base;
+    sqlite3_file* real;
+};
+
+sqlite3_vfs seamVfs;
+sqlite3_vfs* hostVfs = nullptr;
+
+sqlite3_file* Real(sqlite3_file* file) { return reinterpret_cast<SeamFile*>(file)->real; }
+
+int StepFailure(int ioError)
+{
+    result r = Host::WriteFaults::BeforeStep();
+    if (r == E_SUCCESS) {
+        return SQLITE_OK;
+    }
+    return r == Kwd::E_STORAGE_FULL ? SQLITE_FULL : ioError;
+}
+
+int Close(sqlite3_file* file) { return Real(file)->pMethods->xClose(Real(file)); }
+int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
+{
+    return Real(file)->pMethods->xRead(Real(file), buffer, amount, offset);
+}
+int Write(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset)
+{
+    int failed = StepFailure(SQLITE_IOERR_WRITE);
+    return failed != SQLITE_OK ? failed : Real(file)->pMethods->xWrite(Real(file), buffer, amount, offset);
+}
+int Truncate(sqlite3_file* file, sqlite3_int64 size)
+{
+    int failed = StepFailure(SQLITE_IOERR_TRUNCATE);
+    return failed != SQLITE_OK ? failed : Real(file)->pMethods->xTruncate(Real(file), size);
+}
+int Sync(sqlite3_file* file, int flags)
+{
+    int failed = StepFailure(SQLITE_IOERR_FSYNC);
+    return failed != SQLITE_OK ? failed : Real(file)->pMethods->xSync(Real(file), flags);
+}
+int FileSize(sqlite3_file* file, sqlite3_int64* size) { return Real(file)->pMethods->xFileSize(Real(file), size); }
+int Lock(sqlite3_file* file, int level) { return Real(file)->pMethods->xLock(Real(file), level); }
+int Unlock(sqlite3_file* file, int level) { return Real(file)->pMethods->xUnlock(Real(file), level); }
+int CheckReservedLock(sqlite3_file* file, int* out)
+{
+    return Real(file)->pMethods->xCheckReservedLock(Real(file), out);
+}
+int FileControl(sqlite3_file* file, int op, void* arg)
+{
+    return Real(file)->pMethods->xFileControl(Real(file), op, arg);
+}
+int SectorSize(sqlite3_file* file) { return Real(file)->pMethods->xSectorSize(Real(file)); }
+int DeviceCharacteristics(sqlite3_file* file) { return Real(file)->pMethods->xDeviceCharacteristics(Real(file)); }
+
+// Version 1: no shared memory and no memory mapping, so every change is a write we see.
+const sqlite3_io_methods kMethods = {
+    1,
+    Close,
+    Read,
+    Write,
+    Truncate,
+    Sync,
+    FileSize,
+    Lock,
+    Unlock,
+    CheckReservedLock,
+    FileControl,
+    SectorSize,
+    DeviceCharacteristics,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
+int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
+{
+    auto* seam = reinterpret_cast<SeamFile*>(file);
+    seam->real = reinterpret_cast<sqlite3_file*>(seam + 1);
+    seam->base.pMethods = nullptr;
+    int rc = hostVfs->xOpen(hostVfs, name, seam->real, flags, outFlags);
+    if (rc == SQLITE_OK) {
+        seam->base.pMethods = &kMethods;
+    }
+    return rc;
+}
+
+int Delete(sqlite3_vfs*, const char* name, int syncDir)
+{
+    int failed = StepFailure(SQLITE_IOERR_DELETE);
+    return failed != SQLITE_OK ? failed : hostVfs->xDelete(hostVfs, name, syncDir);
+}
+
+}  // namespace
+
+const char* FaultSeamVfsName()
+{
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        hostVfs = sqlite3_vfs_find(nullptr);
+        seamVfs = *hostVfs;
+        seamVfs.zName = "kwd-fault-seam";
+        seamVfs.szOsFile = static_cast<int>(sizeof(SeamFile)) + hostVfs->szOsFile;
+        seamVfs.xOpen = Open;
+        seamVfs.xDelete = Delete;
+        seamVfs.pNext = nullptr;
+        sqlite3_vfs_register(&seamVfs, 0);
+    });
+    return seamVfs.zName;
+}
+
+}  // namespace Kwd::Io

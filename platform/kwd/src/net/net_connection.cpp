@@ -1,0 +1,157 @@
+#include "kwd/net/net_connection.h"
+
+#include <cstdlib>
+#include <optional>
+
+#include "kwd/host/device.h"
+#include "runtime/event_loop.h"
+
+namespace Kwd::Net {
+
+namespace {
+
+struct Account {
+    NetAccountId id;
+    NetBearerType bearer;
+};
+
+std::optional<Account> ParseAccount(const std::string& text)
+{
+    char* end = nullptr;
+    long id = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != ':') {
+        return std::nullopt;
+    }
+    long bearer = std::strtol(end + 1, &end, 10);
+    if (*end != '\0' || bearer < NET_BEARER_NONE || bearer > NET_BEARER_WIFI || id < 0) {
+        return std::nullopt;
+    }
+    return Account{static_cast<NetAccountId>(id), static_cast<NetBearerType>(bearer)};
+}
+
+// Every account of the profile, in file order.
+std::vector<std::pair<std::string, Account>> Accounts()
+{
+    std::vector<std::pair<std::string, Account>> accounts;
+    for (const std::string& name : Host::Device::ProfileKeys("accounts")) {
+        std::optional<Account> account = ParseAccount(Host::Device::Profile("accounts", name).value_or(""));
+        if (account) {
+            accounts.emplace_back(name, *account);
+        }
+    }
+    return accounts;
+}
+
+NetAccountId Found(const Account* account)
+{
+    SetLastResult(account ? E_SUCCESS : Kwd::E_OBJ_NOT_FOUND);
+    return account ? account->id : INVALID_HANDLE;
+}
+
+}  // namespace
+
+result NetAccountManager::Construct()
+{
+    constructed_ = true;
+    return E_SUCCESS;
+}
+
+NetAccountId NetAccountManager::GetNetAccountId(NetBearerType bearer) const
+{
+    for (const auto& [name, account] : Accounts()) {
+        if (account.bearer == bearer) {
+            return Found(&account);
+        }
+    }
+    return Found(nullptr);
+}
+
+NetAccountId NetAccountManager::GetAppNetAccountId(const Base::String& name) const
+{
+    for (const auto& [accountName, account] : Accounts()) {
+        if (accountName == name.ToUtf8()) {
+            return Found(&account);
+        }
+    }
+    return Found(nullptr);
+}
+
+NetConnection::NetConnection() = default;
+NetConnection::~NetConnection() = default;
+
+result NetConnection::Construct(NetAccountId accountId)
+{
+    for (const auto& [name, account] : Accounts()) {
+        if (account.id == accountId) {
+            account_ = accountId;
+            bearer_ = account.bearer;
+            return E_SUCCESS;
+        }
+    }
+    return Kwd::E_INVALID_ARG;
+}
+
+result NetConnection::AddNetConnectionListener(INetConnectionEventListener& listener)
+{
+    listener_ = &listener;
+    return E_SUCCESS;
+}
+
+result NetConnection::RemoveNetConnectionListener(INetConnectionEventListener& listener)
+{
+    if (listener_ != &listener) {
+        return Kwd::E_OBJ_NOT_FOUND;
+    }
+    listener_ = nullptr;
+    return E_SUCCESS;
+}
+
+void NetConnection::Report(bool started, result r)
+{
+    Internal::EventLoop* loop = Internal::EventLoop::Current();
+    if (loop == nullptr) {
+        return;
+    }
+    std::weak_ptr<int> alive = alive_;
+    loop->Post([this, alive, started, r] {
+        if (alive.expired() || listener_ == nullptr) {
+            return;
+        }
+        if (started) {
+            listener_->OnNetConnectionStarted(*this, r);
+        } else {
+            listener_->OnNetConnectionStopped(*this, r);
+        }
+    });
+}
+
+result NetConnection::Start()
+{
+    if (account_ == INVALID_HANDLE) {
+        return Kwd::E_INVALID_STATE;
+    }
+    if (state_ == NET_CONNECTION_STATE_STARTING || state_ == NET_CONNECTION_STATE_STARTED) {
+        return Kwd::E_INVALID_STATE;
+    }
+    state_ = NET_CONNECTION_STATE_STARTED;
+    Report(true, E_SUCCESS);
+    return E_SUCCESS;
+}
+
+result NetConnection::Stop()
+{
+    if (state_ != NET_CONNECTION_STATE_STARTED) {
+        return Kwd::E_INVALID_STATE;
+    }
+    state_ = NET_CONNECTION_STATE_STOPPED;
+    Report(false, E_SUCCESS);
+    return E_SUCCESS;
+}
+
+result NetConnection::Close()
+{
+    state_ = NET_CONNECTION_STATE_STOPPED;
+    return E_SUCCESS;
+}
+
+}  // namespace Kwd::Net

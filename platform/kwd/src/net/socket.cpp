@@ -1,0 +1,587 @@
+#include "kwd/net/socket.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <thread>
+
+#include "runtime/event_loop.h"
+
+namespace Kwd::Net::Sockets {
+
+// What the socket's calls and its event handlers share; the handlers hold it weakly, so a
+// deleted socket hears of nothing more.
+struct Socket::State {
+    int fd = -1;
+    int wakeFd = -1;  // written by Close to wake blocked calls
+    NetSocketAddressFamily family = NET_SOCKET_AF_LOCAL;
+    NetSocketType type = NET_SOCKET_TYPE_STREAM;
+    bool blocking = true;
+    bool listening = false;
+    bool connecting = false;
+    bool readNotified = false;
+    bool wantWrite = false;
+    bool peerClosed = false;
+    std::atomic<bool> closed{false};
+    std::atomic<int> blockedCalls{0};
+    unsigned long selected = 0;
+    Socket* owner = nullptr;
+    ISocketEventListener* listener = nullptr;
+    std::weak_ptr<Internal::EventLoop> loop;
+    std::unique_ptr<asio::posix::stream_descriptor> watch;
+    bool waitingRead = false;
+    bool waitingWrite = false;
+};
+
+namespace {
+
+using State = Socket::State;
+
+result ErrnoToSocketResult(int error)
+{
+    switch (error) {
+        case EAGAIN: return Kwd::E_WOULD_BLOCK;
+        case EINPROGRESS: return Kwd::E_WOULD_BLOCK;
+        case EALREADY: return Kwd::E_IN_PROGRESS;
+        case EADDRINUSE:
+        case EADDRNOTAVAIL: return Kwd::E_INVALID_ADDRESS;
+        case ENOTCONN:
+        case EPIPE:
+        case ECONNRESET: return Kwd::E_NOT_CONNECTED;
+        case EINVAL: return Kwd::E_INVALID_ARG;
+        case EMSGSIZE: return Kwd::E_OUT_OF_RANGE;
+        default: return Kwd::E_NETWORK_FAILED;
+    }
+}
+
+sockaddr_in ToSockaddr(const NetEndPoint& endPoint)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(endPoint.GetPort());
+    address.sin_addr.s_addr = htonl(static_cast<uint32_t>(endPoint.GetAddress().GetAddress()));
+    return address;
+}
+
+NetEndPoint FromSockaddr(const sockaddr_in& address)
+{
+    return NetEndPoint(Ip4Address(ntohl(address.sin_addr.s_addr)), ntohs(address.sin_port));
+}
+
+// Waits, for a blocking call, until the socket is ready or Close wakes it.
+result WaitReady(State& state, short events)
+{
+    pollfd fds[2] = {{state.fd, events, 0}, {state.wakeFd, POLLIN, 0}};
+    while (!state.closed) {
+        int n = ::poll(fds, 2, -1);
+        if (n < 0 && errno != EINTR) {
+            return Kwd::E_NETWORK_FAILED;
+        }
+        if (fds[1].revents != 0 || state.closed) {
+            break;
+        }
+        if (fds[0].revents != 0) {
+            return E_SUCCESS;
+        }
+    }
+    return Kwd::E_INVALID_STATE;
+}
+
+// Runs one socket call, waiting in blocking mode while the call would block. The count of
+// blocked calls lets Close wait until every woken call has left before the descriptor goes.
+template <typename Call>
+result Retry(State& state, short events, Call call)
+{
+    if (state.closed || state.fd < 0) {
+        return Kwd::E_INVALID_STATE;
+    }
+    ++state.blockedCalls;
+    result r;
+    for (;;) {
+        r = call();
+        if (r != Kwd::E_WOULD_BLOCK || !state.blocking) {
+            break;
+        }
+        r = WaitReady(state, events);
+        if (IsFailed(r)) {
+            break;
+        }
+    }
+    --state.blockedCalls;
+    return r;
+}
+
+void Arm(const std::shared_ptr<State>& state);
+
+void Deliver(const std::weak_ptr<State>& weak, bool readable)
+{
+    std::shared_ptr<State> state = weak.lock();
+    if (!state || state->closed || state->listener == nullptr) {
+        return;
+    }
+    Socket& socket = *state->owner;
+    ISocketEventListener& listener = *state->listener;
+    if (!readable) {
+        state->waitingWrite = false;
+        if (state->connecting) {
+            state->connecting = false;
+            int error = 0;
+            socklen_t length = sizeof error;
+            ::getsockopt(state->fd, SOL_SOCKET, SO_ERROR, &error, &length);
+            if (error == 0) {
+                listener.OnSocketConnected(socket);
+            } else if (state->selected & NET_SOCKET_EVENT_CLOSE) {
+                state->peerClosed = true;
+                listener.OnSocketClosed(socket, NET_SOCKET_CLOSED_REASON_RESET);
+            }
+        } else if (state->wantWrite) {
+            state->wantWrite = false;
+            listener.OnSocketReadyToSend(socket);
+        }
+    } else {
+        state->waitingRead = false;
+        int ready = 0;
+        ::ioctl(state->fd, FIONREAD, &ready);
+        if (state->listening) {
+            state->readNotified = true;
+            listener.OnSocketAccept(socket);
+        } else if (ready > 0 || state->type == NET_SOCKET_TYPE_DATAGRAM) {
+            state->readNotified = true;
+            listener.OnSocketReadyToReceive(socket);
+        } else if (!state->peerClosed) {
+            state->peerClosed = true;
+            if (state->selected & NET_SOCKET_EVENT_CLOSE) {
+                listener.OnSocketClosed(socket, NET_SOCKET_CLOSED_REASON_NORMAL);
+            }
+        }
+    }
+    if (!weak.expired()) {
+        Arm(state);
+    }
+}
+
+// Waits, on the owner's loop, for what the selected events need next.
+void Arm(const std::shared_ptr<State>& state)
+{
+    if (!state->watch || state->closed) {
+        return;
+    }
+    std::weak_ptr<State> weak = state;
+    bool wantRead = !state->readNotified && !state->peerClosed && !state->connecting &&
+                    (state->selected &
+                     (state->listening ? NET_SOCKET_EVENT_ACCEPT : NET_SOCKET_EVENT_READ | NET_SOCKET_EVENT_CLOSE));
+    if (wantRead && !state->waitingRead) {
+        state->waitingRead = true;
+        state->watch->async_wait(asio::posix::descriptor_base::wait_read, [weak](const asio::error_code& error) {
+            if (!error) {
+                Deliver(weak, true);
+            }
+        });
+    }
+    bool wantWrite = (state->connecting && (state->selected & (NET_SOCKET_EVENT_CONNECT | NET_SOCKET_EVENT_CLOSE))) ||
+                     (state->wantWrite && (state->selected & NET_SOCKET_EVENT_WRITE));
+    if (wantWrite && !state->waitingWrite) {
+        state->waitingWrite = true;
+        state->watch->async_wait(asio::posix::descriptor_base::wait_write, [weak](const asio::error_code& error) {
+            if (!error) {
+                Deliver(weak, false);
+            }
+        });
+    }
+}
+
+// Re-arms on the owner's loop after a call that may have changed what to wait for.
+void Rearm(const std::shared_ptr<State>& state)
+{
+    if (auto loop = state->loop.lock()) {
+        std::weak_ptr<State> weak = state;
+        loop->Post([weak] {
+            if (auto alive = weak.lock()) {
+                Arm(alive);
+            }
+        });
+    }
+}
+
+}  // namespace
+
+Socket::Socket() : state_(std::make_shared<State>()) { state_->owner = this; }
+
+Socket::~Socket() { Close(); }
+
+result Socket::Open(NetSocketAddressFamily family, NetSocketType type)
+{
+    if (state_->fd >= 0) {
+        return Kwd::E_INVALID_STATE;
+    }
+    if (type != NET_SOCKET_TYPE_STREAM && type != NET_SOCKET_TYPE_DATAGRAM) {
+        return Kwd::E_INVALID_ARG;
+    }
+    int fd = ::socket(AF_INET, (type == NET_SOCKET_TYPE_STREAM ? SOCK_STREAM : SOCK_DGRAM) | SOCK_CLOEXEC, 0);
+    int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (fd < 0 || wake < 0) {
+        ::close(fd);
+        ::close(wake);
+        return Kwd::E_SYSTEM;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    state_->fd = fd;
+    state_->wakeFd = wake;
+    state_->family = family;
+    state_->type = type;
+    return E_SUCCESS;
+}
+
+result Socket::Construct(NetSocketAddressFamily family, NetSocketType type, NetSocketProtocol)
+{
+    if (family == NET_SOCKET_AF_IPV4) {
+        return Kwd::E_INVALID_STATE;
+    }
+    return family == NET_SOCKET_AF_LOCAL ? Open(family, type) : Kwd::E_INVALID_ARG;
+}
+
+result Socket::Construct(const NetConnection& connection, NetSocketAddressFamily family, NetSocketType type,
+                         NetSocketProtocol)
+{
+    if (family != NET_SOCKET_AF_IPV4 && family != NET_SOCKET_AF_LOCAL) {
+        return Kwd::E_INVALID_ARG;
+    }
+    if (family == NET_SOCKET_AF_IPV4 && connection.GetConnectionState() != NET_CONNECTION_STATE_STARTED) {
+        return Kwd::E_INVALID_STATE;
+    }
+    return Open(family, type);
+}
+
+result Socket::AddSocketListener(ISocketEventListener& listener)
+{
+    state_->listener = &listener;
+    return E_SUCCESS;
+}
+
+result Socket::RemoveSocketListener(ISocketEventListener& listener)
+{
+    if (state_->listener != &listener) {
+        return Kwd::E_OBJ_NOT_FOUND;
+    }
+    state_->listener = nullptr;
+    return E_SUCCESS;
+}
+
+result Socket::AsyncSelectByListener(unsigned long socketEventTypes)
+{
+    Internal::EventLoop* loop = Internal::EventLoop::Current();
+    if (state_->fd < 0 || state_->closed || state_->listener == nullptr || loop == nullptr) {
+        return Kwd::E_INVALID_STATE;
+    }
+    if (socketEventTypes & ~0x1FUL) {
+        return Kwd::E_INVALID_ARG;
+    }
+    if (!state_->watch) {
+        state_->watch = std::make_unique<asio::posix::stream_descriptor>(loop->Io(), ::dup(state_->fd));
+        state_->loop = loop->shared_from_this();
+    }
+    state_->blocking = false;
+    state_->selected = socketEventTypes;
+    // A selection may be meant for what already waits: ask again.
+    state_->readNotified = false;
+    state_->wantWrite = (socketEventTypes & NET_SOCKET_EVENT_WRITE) != 0;
+    Arm(state_);
+    return E_SUCCESS;
+}
+
+result Socket::CheckAddress(const NetEndPoint& endPoint) const
+{
+    if (!endPoint.GetAddress().IsValid()) {
+        return Kwd::E_INVALID_ADDRESS;
+    }
+    if (state_->family == NET_SOCKET_AF_LOCAL && !endPoint.GetAddress().IsLoopback()) {
+        return Kwd::E_INVALID_ADDRESS;
+    }
+    return E_SUCCESS;
+}
+
+result Socket::Bind(const NetEndPoint& localEndPoint)
+{
+    result r = CheckAddress(localEndPoint);
+    if (IsFailed(r) || state_->fd < 0) {
+        return state_->fd < 0 ? Kwd::E_INVALID_STATE : r;
+    }
+    sockaddr_in address = ToSockaddr(localEndPoint);
+    return ::bind(state_->fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 ? E_SUCCESS
+                                                                                          : ErrnoToSocketResult(errno);
+}
+
+result Socket::Listen(int backlog)
+{
+    if (state_->fd < 0 || state_->type != NET_SOCKET_TYPE_STREAM) {
+        return Kwd::E_INVALID_STATE;
+    }
+    if (::listen(state_->fd, backlog) != 0) {
+        return ErrnoToSocketResult(errno);
+    }
+    state_->listening = true;
+    Rearm(state_);
+    return E_SUCCESS;
+}
+
+result Socket::Connect(const NetEndPoint& remoteEndPoint)
+{
+    result r = CheckAddress(remoteEndPoint);
+    if (IsFailed(r)) {
+        return r;
+    }
+    sockaddr_in address = ToSockaddr(remoteEndPoint);
+    if (::connect(state_->fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        r = E_SUCCESS;
+    } else {
+        r = ErrnoToSocketResult(errno);
+    }
+    if (r == Kwd::E_WOULD_BLOCK && state_->blocking) {
+        r = Retry(*state_, POLLOUT, [&] {
+            int error = 0;
+            socklen_t length = sizeof error;
+            ::getsockopt(state_->fd, SOL_SOCKET, SO_ERROR, &error, &length);
+            return error == 0 ? E_SUCCESS : ErrnoToSocketResult(error);
+        });
+        return r;
+    }
+    if (!state_->blocking && (r == E_SUCCESS || r == Kwd::E_WOULD_BLOCK)) {
+        // Finished or not, the connect event tells the listener on its loop.
+        state_->connecting = true;
+        Rearm(state_);
+    }
+    return r;
+}
+
+Socket* Socket::AcceptN()
+{
+    int fd = -1;
+    result r = Retry(*state_, POLLIN, [&] {
+        fd = ::accept4(state_->fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        return fd >= 0 ? E_SUCCESS : ErrnoToSocketResult(errno);
+    });
+    state_->readNotified = false;
+    Rearm(state_);
+    if (IsFailed(r)) {
+        SetLastResult(r);
+        return nullptr;
+    }
+    auto* accepted = new Socket();
+    accepted->state_->fd = fd;
+    accepted->state_->wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    accepted->state_->family = state_->family;
+    accepted->state_->type = NET_SOCKET_TYPE_STREAM;
+    SetLastResult(E_SUCCESS);
+    return accepted;
+}
+
+result Socket::Send(const void* buffer, int length, int& sentLength)
+{
+    sentLength = 0;
+    if (buffer == nullptr || length < 0) {
+        return Kwd::E_INVALID_ARG;
+    }
+    result r = Retry(*state_, POLLOUT, [&] {
+        ssize_t n = ::send(state_->fd, buffer, static_cast<std::size_t>(length), MSG_NOSIGNAL | MSG_DONTWAIT);
+        sentLength = n > 0 ? static_cast<int>(n) : 0;
+        return n >= 0 ? E_SUCCESS : ErrnoToSocketResult(errno);
+    });
+    if (r == Kwd::E_WOULD_BLOCK) {
+        state_->wantWrite = true;
+        Rearm(state_);
+    }
+    return r;
+}
+
+result Socket::Send(Base::ByteBuffer& buffer)
+{
+    int sent = 0;
+    result r = Send(buffer.GetPointer() + buffer.GetPosition(), buffer.GetRemaining(), sent);
+    buffer.SetPosition(buffer.GetPosition() + sent);
+    return r;
+}
+
+result Socket::SendTo(Base::ByteBuffer& buffer, const NetEndPoint& remoteEndPoint)
+{
+    result r = CheckAddress(remoteEndPoint);
+    if (IsFailed(r)) {
+        return r;
+    }
+    sockaddr_in address = ToSockaddr(remoteEndPoint);
+    r = Retry(*state_, POLLOUT, [&] {
+        ssize_t n = ::sendto(state_->fd, buffer.GetPointer() + buffer.GetPosition(),
+                             static_cast<std::size_t>(buffer.GetRemaining()), MSG_NOSIGNAL | MSG_DONTWAIT,
+                             reinterpret_cast<sockaddr*>(&address), sizeof address);
+        if (n >= 0) {
+            buffer.SetPosition(buffer.GetPosition() + static_cast<int>(n));
+        }
+        return n >= 0 ? E_SUCCESS : ErrnoToSocketResult(errno);
+    });
+    return r;
+}
+
+result Socket::Receive(void* buffer, int length, int& receivedLength)
+{
+    receivedLength = 0;
+    if (buffer == nullptr || length < 0) {
+        return Kwd::E_INVALID_ARG;
+    }
+    result r = Retry(*state_, POLLIN, [&] {
+        ssize_t n = ::recv(state_->fd, buffer, static_cast<std::size_t>(length), MSG_DONTWAIT);
+        receivedLength = n > 0 ? static_cast<int>(n) : 0;
+        return n >= 0 ? E_SUCCESS : ErrnoToSocketResult(errno);
+    });
+    state_->readNotified = false;
+    Rearm(state_);
+    return r;
+}
+
+result Socket::Receive(Base::ByteBuffer& buffer)
+{
+    int received = 0;
+    result r = Receive(buffer.GetPointer() + buffer.GetPosition(), buffer.GetRemaining(), received);
+    buffer.SetPosition(buffer.GetPosition() + received);
+    return r;
+}
+
+result Socket::ReceiveFrom(Base::ByteBuffer& buffer, NetEndPoint& remoteEndPoint)
+{
+    sockaddr_in from{};
+    result r = Retry(*state_, POLLIN, [&] {
+        socklen_t length = sizeof from;
+        ssize_t n = ::recvfrom(state_->fd, buffer.GetPointer() + buffer.GetPosition(),
+                               static_cast<std::size_t>(buffer.GetRemaining()), MSG_DONTWAIT,
+                               reinterpret_cast<sockaddr*>(&from), &length);
+        if (n >= 0) {
+            buffer.SetPosition(buffer.GetPosition() + static_cast<int>(n));
+        }
+        return n >= 0 ? E_SUCCESS : ErrnoToSocketResult(errno);
+    });
+    if (r == E_SUCCESS) {
+        remoteEndPoint = FromSockaddr(from);
+    }
+    state_->readNotified = false;
+    Rearm(state_);
+    return r;
+}
+
+result Socket::Ioctl(NetSocketIoctlCmd command, unsigned long& argument)
+{
+    if (state_->fd < 0 || state_->closed) {
+        return Kwd::E_INVALID_STATE;
+    }
+    switch (command) {
+        case NET_SOCKET_FIONBIO: state_->blocking = argument == 0; return E_SUCCESS;
+        case NET_SOCKET_FIONREAD: {
+            int ready = 0;
+            ::ioctl(state_->fd, FIONREAD, &ready);
+            argument = static_cast<unsigned long>(ready);
+            return E_SUCCESS;
+        }
+    }
+    return Kwd::E_INVALID_ARG;
+}
+
+namespace {
+
+bool HostOption(NetSocketOptLevel level, NetSocketOptName name, int& hostLevel, int& hostName)
+{
+    // clang-format off
+    struct { NetSocketOptLevel level; NetSocketOptName name; int hostLevel; int hostName; } kOptions[] = {
+        {NET_SOCKET_IPPROTO_TCP, NET_SOCKET_TCP_NODELAY,  IPPROTO_TCP, TCP_NODELAY},
+        {NET_SOCKET_SOL_SOCKET,  NET_SOCKET_SO_RCVBUF,    SOL_SOCKET,  SO_RCVBUF},
+        {NET_SOCKET_SOL_SOCKET,  NET_SOCKET_SO_REUSEADDR, SOL_SOCKET,  SO_REUSEADDR},
+        {NET_SOCKET_SOL_SOCKET,  NET_SOCKET_SO_SNDBUF,    SOL_SOCKET,  SO_SNDBUF},
+    };
+    // clang-format on
+    for (auto& option : kOptions) {
+        if (option.level == level && option.name == name) {
+            hostLevel = option.hostLevel;
+            hostName = option.hostName;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+result Socket::SetSockOpt(NetSocketOptLevel level, NetSocketOptName name, int value)
+{
+    int hostLevel = 0;
+    int hostName = 0;
+    if (!HostOption(level, name, hostLevel, hostName)) {
+        return Kwd::E_INVALID_ARG;
+    }
+    return ::setsockopt(state_->fd, hostLevel, hostName, &value, sizeof value) == 0 ? E_SUCCESS
+                                                                                    : ErrnoToSocketResult(errno);
+}
+
+result Socket::GetSockOpt(NetSocketOptLevel level, NetSocketOptName name, int& value) const
+{
+    int hostLevel = 0;
+    int hostName = 0;
+    socklen_t length = sizeof value;
+    if (!HostOption(level, name, hostLevel, hostName)) {
+        return Kwd::E_INVALID_ARG;
+    }
+    return ::getsockopt(state_->fd, hostLevel, hostName, &value, &length) == 0 ? E_SUCCESS : ErrnoToSocketResult(errno);
+}
+
+result Socket::Close()
+{
+    State& state = *state_;
+    if (state.fd < 0 || state.closed.exchange(true)) {
+        return Kwd::E_INVALID_STATE;
+    }
+    std::uint64_t one = 1;
+    ssize_t ignored = ::write(state.wakeFd, &one, sizeof one);
+    (void)ignored;
+    ::shutdown(state.fd, SHUT_RDWR);
+    // A call woken on another thread still uses the descriptor until it returns.
+    while (state.blockedCalls > 0) {
+        std::this_thread::yield();
+    }
+    if (state.watch) {
+        asio::error_code error;
+        state.watch->cancel(error);
+        state.watch->close(error);
+        state.watch.reset();
+    }
+    ::close(state.fd);
+    ::close(state.wakeFd);
+    state.fd = state.wakeFd = -1;
+    return E_SUCCESS;
+}
+
+NetEndPoint* Socket::GetLocalEndPointN() const
+{
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    if (state_->fd < 0 || ::getsockname(state_->fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        SetLastResult(Kwd::E_INVALID_STATE);
+        return nullptr;
+    }
+    return new NetEndPoint(FromSockaddr(address));
+}
+
+NetEndPoint* Socket::GetPeerEndPointN() const
+{
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    if (state_->fd < 0 || ::getpeername(state_->fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        SetLastResult(Kwd::E_INVALID_STATE);
+        return nullptr;
+    }
+    return new NetEndPoint(FromSockaddr(address));
+}
+
+}  // namespace Kwd::Net::Sockets

@@ -1,0 +1,123 @@
+#include "kwdhost/host.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <mutex>
+#include <unistd.h>
+
+#include "kwd/host/clock.h"
+#include "kwd/host/device.h"
+#include "kwd/host/driving.h"
+#include "kwd/runtime/thread.h"
+
+namespace kwdhost {
+
+namespace {
+
+// 2011-03-01 09:00:00 UTC.
+constexpr long long kVirtualStart = 1298970000000LL;
+
+std::string MakeDeviceFolder()
+{
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "kwdhost";
+    for (char& c : name) {
+        if (c == '/') {
+            c = '_';
+        }
+    }
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("kwdhost-" + std::to_string(getpid())) / name;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder.string();
+}
+
+}  // namespace
+
+// The UI thread of platform tests: an event-driven platform thread whose events are the
+// test's calls.
+struct Host::UiThread : Kwd::Base::Runtime::Thread {
+    void OnUserEventReceivedN(Kwd::RequestId, Kwd::Base::Collection::IList*) override
+    {
+        std::function<void()> work;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            work = std::move(pending);
+        }
+        work();
+    }
+    std::mutex mutex;
+    std::function<void()> pending;
+};
+
+Host::Host(const std::string& profile, const std::string& appId)
+    : deviceFolder_(MakeDeviceFolder()), ui_(std::make_unique<UiThread>())
+{
+    if (!profile.empty()) {
+        std::ofstream(deviceFolder_ + "/device.ini") << profile;
+    }
+    if (Kwd::Host::Device::Open(deviceFolder_, appId) != Kwd::E_SUCCESS) {
+        ADD_FAILURE() << "the device folder " << deviceFolder_ << " does not open";
+    }
+    Kwd::Host::Clock::UseVirtual(kVirtualStart);
+    ui_->Construct("kwdhost UI", Kwd::Base::Runtime::THREAD_TYPE_EVENT_DRIVEN);
+    ui_->Start();
+}
+
+Host::~Host()
+{
+    RunUntilIdle();
+    ui_->Stop();
+    ui_->Join();
+    Kwd::Host::Device::Close();
+}
+
+std::string Host::HostPath(const std::string& platformPath) const
+{
+    Kwd::Host::ResolvedPath resolved;
+    Kwd::Host::Device::Resolve(Kwd::Base::String(platformPath.c_str()), false, resolved);
+    return resolved.host;
+}
+
+void Host::Call(const std::function<void()>& work)
+{
+    std::promise<void> done;
+    {
+        std::lock_guard<std::mutex> lock(ui_->mutex);
+        ui_->pending = [&] {
+            work();
+            done.set_value();
+        };
+    }
+    ui_->SendUserEvent(0, nullptr);
+    done.get_future().wait();
+}
+
+bool Host::RunUntilIdle(std::chrono::milliseconds cap) { return Kwd::Host::RunUntilIdle(cap); }
+
+bool Host::WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds cap)
+{
+    auto deadline = std::chrono::steady_clock::now() + cap;
+    for (;;) {
+        Kwd::Host::RunUntilIdle(cap);
+        if (condition()) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+bool Host::Advance(long long milliseconds, std::chrono::milliseconds cap)
+{
+    return Kwd::Host::Advance(milliseconds, cap);
+}
+
+}  // namespace kwdhost

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct AppRun {
+    int status;
+    std::string output;
+    std::vector<std::string> life;  // the app's "life: " lines, in order
+};
+
+std::string DeviceFolder()
+{
+    return testing::TempDir() + "apphost-device-" + testing::UnitTest::GetInstance()->current_test_info()->name();
+}
+
+AppRun RunApphost(const std::string& arguments)
+{
+    std::string device = DeviceFolder();
+    std::string command = std::string(KWD_APPHOST) + " " + arguments;
+    for (std::size_t at; (at = command.find("@DEVICE@")) != std::string::npos;) {
+        command.replace(at, 8, device);
+    }
+    AppRun run{};
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    char line[1024];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        run.output += line;
+        std::string text(line);
+        std::size_t at = text.find("life: ");
+        if (at != std::string::npos) {
+            run.life.push_back(text.substr(at + 6, text.find_last_not_of('\n') - at - 5));
+        }
+    }
+    int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+const std::string kApp = KWD_LIFECYCLE_APP;
+
+// Each test starts on a new device.
+class Apphost : public testing::Test {
+protected:
+    void SetUp() override { std::filesystem::remove_all(DeviceFolder()); }
+};
+
+}  // namespace
+
+TEST_F(Apphost, RunsAnAppThroughItsLifeCycleInOrder)
+{
+    AppRun run = RunApphost("--device @DEVICE@ --app-id life " + kApp + " quit-on-event");
+    EXPECT_EQ(run.status, 0) << run.output;
+    std::vector<std::string> expected = {"constructed", "initializing (start 1)", "foreground", "user event 7 42",
+                                         "background",  "terminating forced=0",   "destroyed"};
+    EXPECT_EQ(run.life, expected) << run.output;
+    // The app's registry was saved at termination: the next start sees the count.
+    run = RunApphost("--device @DEVICE@ --app-id life " + kApp + " quit-on-event");
+    ASSERT_GE(run.life.size(), 2u);
+    EXPECT_EQ(run.life[1], "initializing (start 2)");
+}
+
+TEST_F(Apphost, AnAppControlLaunchComesBeforeInitialisation)
+{
+    AppRun run = RunApphost(
+        "--device @DEVICE@ --appcontrol kwd.appcontrol.SIGNIN --operation "
+        "kwd.appcontrol.operation.SIGNIN --data id:42 " +
+        kApp + " quit-on-event");
+    EXPECT_EQ(run.status, 0) << run.output;
+    ASSERT_GE(run.life.size(), 3u);
+    EXPECT_EQ(run.life[1], "app control kwd.appcontrol.SIGNIN kwd.appcontrol.operation.SIGNIN id:42");
+    EXPECT_EQ(run.life[2], "initializing (start 1)");
+}
+
+TEST_F(Apphost, AnAbandonedInitialisationEndsWithTheFailuresLow16Bits)
+{
+    AppRun run = RunApphost("--device @DEVICE@ " + kApp + " fail-init");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("ended with 0x0B60"), std::string::npos) << run.output;  // E_INVALID_STATE
+    EXPECT_NE(run.output.find("Application execution failed-[E_INVALID_STATE]"), std::string::npos);
+    std::vector<std::string> expected = {"constructed", "initializing (start 1)", "destroyed"};
+    EXPECT_EQ(run.life, expected);
+}
+
+TEST_F(Apphost, ClearErrorsForWhatCannotRun)
+{
+    // clang-format off
+    struct { std::string arguments; int status; std::string message; } cases[] = {
+        {"--device @DEVICE@ /nonexistent/app.so",   3, "/nonexistent/app.so: no such file"},
+        {"--device @DEVICE@ " + std::string(KWD_LIBRARY), 3, "exports no KwdMain"},
+        {"--device @DEVICE@ /etc/hostname",         3, "cannot be loaded as an application"},
+        {kApp,                                      2, "no device folder given"},
+        {"--device @DEVICE@",                       2, "no app given"},
+        {"--frobnicate " + kApp,                    2, "unknown option --frobnicate"},
+    };
+    // clang-format on
+    for (auto& c : cases) {
+        AppRun run = RunApphost(c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << "\n" << run.output;
+    }
+    EXPECT_EQ(RunApphost("--help").status, 0);
+}

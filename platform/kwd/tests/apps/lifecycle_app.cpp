@@ -1,0 +1,93 @@
+// A test app that logs each life-cycle callback ("life: ..."), steered by its arguments:
+// "fail-init" abandons initialisation, "quit-on-event" terminates from a user event it sends
+// itself when it first comes to the foreground.
+#include <string>
+
+#include "kwd/app.h"
+#include "kwd/base.h"
+
+using namespace Kwd;
+using namespace Kwd::App;
+using namespace Kwd::Base;
+using namespace Kwd::Base::Collection;
+
+namespace {
+
+bool HasArgument(const wchar_t* wanted)
+{
+    const IList* args = Application::GetInstance()->GetAppArgumentList();
+    return args != nullptr && args->Contains(String(wanted));
+}
+
+class LifecycleApp : public Application {
+public:
+    LifecycleApp() { AppLog("life: constructed"); }
+    ~LifecycleApp() override { AppLog("life: destroyed"); }
+
+    static Application* CreateInstance() { return new LifecycleApp(); }
+
+    void OnAppControlOperationRequestedN(const String& appControlId, const String& operationId,
+                                         const IList* data) override
+    {
+        const Object* first = data ? data->GetAt(0) : nullptr;
+        AppLog("life: app control %ls %ls %ls", appControlId.GetPointer(), operationId.GetPointer(),
+               first ? static_cast<const String*>(first)->GetPointer() : L"-");
+        const_cast<IList*>(data)->RemoveAll(true);
+        delete data;
+    }
+    bool OnAppInitializing(AppRegistry& registry) override
+    {
+        int starts = 0;
+        if (registry.Get(String(L"starts"), starts) == E_KEY_NOT_FOUND) {
+            registry.Add(String(L"starts"), 0);
+        }
+        registry.Set(String(L"starts"), starts + 1);
+        AppLog("life: initializing (start %d)", starts + 1);
+        return !HasArgument(L"fail-init");
+    }
+    void OnForeground() override
+    {
+        AppLog("life: foreground");
+        if (HasArgument(L"quit-on-event") && !sent_) {
+            sent_ = true;
+            auto* args = new ArrayList();
+            args->Add(*new Integer(42));
+            SendUserEvent(7, args);
+        }
+    }
+    void OnBackground() override { AppLog("life: background"); }
+    void OnUserEventReceivedN(RequestId id, IList* args) override
+    {
+        AppLog("life: user event %d %d", id, static_cast<Integer*>(args->GetAt(0))->ToValue());
+        args->RemoveAll(true);
+        delete args;
+        Terminate();
+    }
+    bool OnAppTerminating(AppRegistry&, bool forced) override
+    {
+        AppLog("life: terminating forced=%d", forced ? 1 : 0);
+        return true;
+    }
+
+private:
+    bool sent_ = false;
+};
+
+}  // namespace
+
+extern "C" int KwdMain(int argc, char** argv)
+{
+    auto* args = new ArrayList();
+    args->Construct(10);
+    for (int i = 0; i < argc; ++i) {
+        args->Add(*new String(argv[i]));
+    }
+    result r = Application::Execute(LifecycleApp::CreateInstance, args);
+    args->RemoveAll(true);
+    delete args;
+    if (IsFailed(r)) {
+        AppLogException("Application execution failed-[%s].", GetErrorMessage(r));
+        return static_cast<int>(r & 0xFFFF);
+    }
+    return 0;
+}

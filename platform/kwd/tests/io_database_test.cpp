@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+#include "kwd/host/write_faults.h"
+#include "kwd/io.h"
+#include "kwdhost/host.h"
+
+using namespace Kwd;
+using namespace Kwd::Base;
+using namespace Kwd::Io;
+
+namespace {
+
+// The sqlite3 command-line shell's answer to a query, one row a line, fields split by "|".
+std::string AskSqlite3(const std::string& file, const std::string& sql)
+{
+    std::string output;
+    FILE* pipe = popen(("sqlite3 -batch " + file + " \"" + sql + "\" 2>&1").c_str(), "r");
+    char line[4096];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        output += line;
+    }
+    pclose(pipe);
+    return output;
+}
+
+class IoDatabase : public testing::Test {
+protected:
+    IoDatabase() : host(std::string(), "im") {}
+    ~IoDatabase() override { Host::WriteFaults::Reset(); }
+
+    std::unique_ptr<Database> Open(const wchar_t* path = L"/Home/IM_Data_Db")
+    {
+        auto db = std::make_unique<Database>();
+        EXPECT_EQ(db->Construct(String(path), true), E_SUCCESS);
+        return db;
+    }
+
+    kwdhost::Host host;
+};
+
+}  // namespace
+
+TEST_F(IoDatabase, BoundValuesReadBackTheSameInTheSqlite3Shell)
+{
+    auto db = Open();
+    ASSERT_EQ(db->ExecuteSql(String(L"CREATE TABLE IF NOT EXISTS chat (list_ID INTEGER PRIMARY KEY, buddy TEXT, "
+                                    L"line TEXT, photo BLOB, time_stamp TEXT, n INTEGER)")),
+              E_SUCCESS);
+    DbStatement* insert = db->CreateStatementN(String(L"INSERT INTO chat VALUES (NULL, ?, ?, ?, ?, ?)"));
+    ASSERT_NE(insert, nullptr);
+    const byte photo[] = {0x00, 0xFF, 0x27, 0x22, 0x0A};
+    DateTime stamp;
+    stamp.SetValue(2010, 4, 22, 23, 5, 9, 45);
+    ASSERT_EQ(db->BeginTransaction(), E_SUCCESS);
+    EXPECT_EQ(db->BeginTransaction(), E_INVALID_STATE);  // no nesting
+    insert->BindString(0, String(L"o'brien \"q\"; DROP TABLE chat;--"));
+    insert->BindString(1, String(L"안녕하세요 \U0001F600"));
+    insert->BindBlob(2, photo, sizeof photo);
+    insert->BindDateTime(3, stamp);
+    insert->BindInt64(4, 9007199254740993LL);
+    EXPECT_EQ(db->ExecuteStatementN(*insert), nullptr);  // no rows, and success
+    EXPECT_EQ(GetLastResult(), E_SUCCESS);
+    insert->BindNull(2);
+    insert->BindInt(4, -1);
+    EXPECT_EQ(db->ExecuteStatementN(*insert), nullptr);
+    EXPECT_EQ(GetLastResult(), E_SUCCESS);
+    ASSERT_EQ(db->CommitTransaction(), E_SUCCESS);
+    EXPECT_EQ(db->CommitTransaction(), E_INVALID_STATE);
+    delete insert;
+
+    EXPECT_EQ(
+        AskSqlite3(host.HostPath("/Home/IM_Data_Db"),
+                   "SELECT list_ID, buddy, line, hex(photo), typeof(photo), time_stamp, n FROM chat"),
+        "1|o'brien \"q\"; DROP TABLE chat;--|안녕하세요 😀|00FF27220A|blob|2010-04-22 23:05:09.045|9007199254740993\n"
+        "2|o'brien \"q\"; DROP TABLE chat;--|안녕하세요 😀||null|2010-04-22 23:05:09.045|-1\n");
+
+    DbEnumerator* rows = db->QueryN(String(L"SELECT line, photo, time_stamp, n FROM chat ORDER BY list_ID"));
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->MoveNext(), E_SUCCESS);
+    String line;
+    rows->GetStringAt(0, line);
+    EXPECT_EQ(line, String(L"안녕하세요 \U0001F600"));
+    EXPECT_EQ(rows->GetColumnType(1), DB_COLUMNTYPE_BLOB);
+    byte back[8] = {};
+    EXPECT_EQ(rows->GetBlobAt(1, back, 2), E_OUT_OF_RANGE);
+    EXPECT_EQ(rows->GetBlobAt(1, back, sizeof back), E_SUCCESS);
+    EXPECT_EQ(std::memcmp(back, photo, sizeof photo), 0);
+    DateTime read;
+    EXPECT_EQ(rows->GetDateTimeAt(2, read), E_SUCCESS);
+    EXPECT_EQ(read, stamp);
+    EXPECT_EQ(rows->GetColumnType(3), DB_COLUMNTYPE_INT64);
+    ASSERT_EQ(rows->MoveNext(), E_SUCCESS);
+    EXPECT_EQ(rows->GetColumnType(1), DB_COLUMNTYPE_NULL);
+    EXPECT_EQ(rows->MoveNext(), 0xA00009CA);  // E_END_OF_FILE: the end of the rows
+    int none = 0;
+    EXPECT_EQ(rows->GetIntAt(3, none), E_INVALID_STATE);
+    delete rows;
+
+    DbEnumerator* last = db->QueryN(String(L"SELECT last_insert_rowid()"));
+    ASSERT_NE(last, nullptr);
+    last->MoveNext();
+    long long id = 0;
+    last->GetInt64At(0, id);
+    EXPECT_EQ(id, 2);
+    delete last;
+}
+
+TEST_F(IoDatabase, NoRowsAndFailuresAreToldApart)
+{
+    auto db = Open();
+    db->ExecuteSql(String(L"CREATE TABLE t (a INTEGER)"));
+    EXPECT_EQ(db->QueryN(String(L"SELECT a FROM t")), nullptr);
+    EXPECT_EQ(GetLastResult(), E_SUCCESS);
+    EXPECT_EQ(db->QueryN(String(L"SELECT nothing FROM nowhere")), nullptr);
+    EXPECT_TRUE(IsFailed(GetLastResult()));
+    EXPECT_EQ(db->CreateStatementN(String(L"NOT SQL")), nullptr);
+    EXPECT_EQ(GetLastResult(), E_INVALID_FORMAT);
+    EXPECT_EQ(db->RollbackTransaction(), E_INVALID_STATE);
+}
+
+TEST_F(IoDatabase, OpenModesAndFiles)
+{
+    Database created;
+    ASSERT_EQ(created.Construct(String(L"/Home/x.db"), DB_OPEN_READ_WRITE_CREATE, false, nullptr), E_SUCCESS);
+    created.ExecuteSql(String(L"CREATE TABLE t (a)"));
+    Database again;
+    EXPECT_EQ(again.Construct(String(L"/Home/x.db"), DB_OPEN_READ_WRITE_CREATE, false, nullptr), 0xA0000642);
+    EXPECT_EQ(again.Construct(String(L"/Home/x.db"), true), E_SUCCESS);  // create-if-missing opens it
+    Database missing;
+    EXPECT_EQ(missing.Construct(String(L"/Home/none.db"), false), E_FILE_NOT_FOUND);
+    EXPECT_FALSE(Database::Exists(String(L"/Home/none.db")));
+    EXPECT_EQ(missing.Construct(String(L"/Home/x.db"), DB_OPEN_READ_WRITE, true, nullptr), E_UNSUPPORTED_OPERATION);
+    EXPECT_EQ(missing.Construct(String(L"/Home/../x.db"), true), E_ILLEGAL_ACCESS);
+    EXPECT_TRUE(Database::Exists(String(L"/Home/x.db")));
+    EXPECT_EQ(Database::Delete(String(L"/Home/none.db")), E_FILE_NOT_FOUND);
+}
+
+TEST_F(IoDatabase, AFailedWriteFailsTheCommitAndKeepsTheRowsBefore)
+{
+    auto db = Open();
+    db->ExecuteSql(String(L"CREATE TABLE t (a INTEGER)"));
+    db->ExecuteSql(String(L"INSERT INTO t VALUES (1)"));
+    for (long step = 1; step <= 3; ++step) {
+        Host::WriteFaults::Reset();
+        Host::WriteFaults::FailAt(step, E_STORAGE_FULL);
+        ASSERT_EQ(db->BeginTransaction(), E_SUCCESS);
+        result insert = db->ExecuteSql(String(L"INSERT INTO t VALUES (2)"));
+        result commit = IsFailed(insert) ? insert : db->CommitTransaction();
+        EXPECT_TRUE(IsFailed(commit)) << "step " << step;
+        if (db->RollbackTransaction() == E_INVALID_STATE) {
+            // SQLite rolled the failed transaction back itself.
+        }
+        EXPECT_EQ(AskSqlite3(host.HostPath("/Home/IM_Data_Db"), "SELECT group_concat(a) FROM t"), "1\n")
+            << "step " << step;
+    }
+}
+
+TEST_F(IoDatabase, AProcessKilledInATransactionLeavesOnlyCommittedRows)
+{
+    const std::string file = host.HostPath("/Home/IM_Data_Db");
+    const std::string progress = testing::TempDir() + "kwd-db-commits";
+    // Five transactions of three rows each; the child reports each commit that returned.
+    auto workload = [&] {
+        Database db;
+        db.Construct(String(L"/Home/IM_Data_Db"), true);
+        db.ExecuteSql(String(L"CREATE TABLE IF NOT EXISTS t (a INTEGER)"));
+        std::FILE* out = std::fopen(progress.c_str(), "w");
+        for (int t = 0; t < 5; ++t) {
+            db.BeginTransaction();
+            DbStatement* insert = db.CreateStatementN(String(L"INSERT INTO t VALUES (?)"));
+            for (int row = 0; row < 3; ++row) {
+                insert->BindInt(0, t * 3 + row);
+                db.ExecuteStatementN(*insert);
+            }
+            delete insert;
+            if (db.CommitTransaction() == E_SUCCESS) {
+                std::fprintf(out, "%d\n", t + 1);
+                std::fflush(out);
+            }
+        }
+        std::fclose(out);
+    };
+    bool finished = false;
+    for (long step = 1; !finished; ++step) {
+        ASSERT_LT(step, 500);
+        Database::Delete(String(L"/Home/IM_Data_Db"));
+        std::remove(progress.c_str());
+        pid_t child = fork();
+        if (child == 0) {
+            Host::WriteFaults::Reset();
+            Host::WriteFaults::CutAt(step);
+            workload();
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        int committed = 0;
+        std::ifstream lines(progress);
+        for (int n; lines >> n;) {
+            committed = n;
+        }
+        // Opening the file after the cut rolls back what a transaction left unfinished.
+        {
+            Database recovered;
+            recovered.Construct(String(L"/Home/IM_Data_Db"), true);
+        }
+        std::string rows = AskSqlite3(file, "SELECT count(*), coalesce(max(a), -1) FROM t");
+        int count = -1;
+        int max = -1;
+        if (std::sscanf(rows.c_str(), "%d|%d", &count, &max) != 2) {
+            count = 0;  // cut before the table existed
+        }
+        EXPECT_EQ(count % 3, 0) << "step " << step << ": a transaction left part of its rows";
+        EXPECT_GE(count, committed * 3) << "step " << step << ": a committed row was lost";
+        EXPECT_LE(count, committed * 3 + 3) << "step " << step;
+        EXPECT_EQ(max, count - 1) << "step " << step;
+    }
+}

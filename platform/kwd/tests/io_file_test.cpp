@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "kwd/host/write_faults.h"
+#include "kwd/io.h"
+#include "kwdhost/host.h"
+
+using namespace Kwd;
+using namespace Kwd::Base;
+using namespace Kwd::Io;
+
+namespace {
+
+class IoFile : public testing::Test {
+protected:
+    explicit IoFile(const std::string& profile = "[storage]\nHome=100000\n") : host(profile, "files") {}
+    ~IoFile() override { Host::WriteFaults::Reset(); }
+
+    std::string HostText(const std::string& path)
+    {
+        std::ifstream file(host.HostPath(path));
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    }
+
+    kwdhost::Host host;
+};
+
+}  // namespace
+
+TEST_F(IoFile, OpenModesAsInC)
+{
+    File file;
+    EXPECT_EQ(file.Construct(String(L"/Home/a.txt"), String(L"r")), E_FILE_NOT_FOUND);
+    EXPECT_EQ(file.Construct(String(L"/Home/a.txt"), String(L"rw")), E_INVALID_ARG);
+    ASSERT_EQ(file.Construct(String(L"/Home/a.txt"), String(L"w+")), E_SUCCESS);
+    EXPECT_EQ(file.Write(String(L"Count 4")), E_SUCCESS);
+    EXPECT_EQ(file.Construct(String(L"/Home/a.txt"), String(L"r")), E_INVALID_STATE);
+
+    File again;
+    ASSERT_EQ(again.Construct(String(L"/Home/a.txt"), String(L"a")), E_SUCCESS);
+    EXPECT_EQ(again.Seek(FILESEEKPOSITION_BEGIN, 0), E_SUCCESS);
+    EXPECT_EQ(again.Write(String(L"\n한")), E_SUCCESS);  // appends whatever the position
+    EXPECT_EQ(HostText("/Home/a.txt"), "Count 4\n한");
+
+    File reader;
+    ASSERT_EQ(reader.Construct(String(L"/Home/a.txt"), String(L"r")), E_SUCCESS);
+    String line;
+    EXPECT_EQ(reader.Read(line), E_SUCCESS);
+    EXPECT_EQ(line, String(L"Count 4\n"));
+    EXPECT_EQ(reader.Read(line), E_SUCCESS);
+    EXPECT_EQ(line, String(L"한"));
+    EXPECT_EQ(reader.Read(line), E_END_OF_FILE);
+    EXPECT_EQ(reader.Write(String(L"x")), E_ILLEGAL_ACCESS);  // opened for reading only
+}
+
+TEST_F(IoFile, RewriteAndTruncateInPlace)
+{
+    File file;
+    ASSERT_EQ(file.Construct(String(L"/Home/logs/watchdog.dat"), String(L"w+"), true), E_SUCCESS);
+    file.Write(String(L"Count 12"));
+    ASSERT_EQ(file.Seek(FILESEEKPOSITION_BEGIN, 0), E_SUCCESS);
+    file.Write(String(L"Count 0"));
+    ASSERT_EQ(file.Truncate(file.Tell()), E_SUCCESS);
+    EXPECT_EQ(file.Flush(), E_SUCCESS);
+    EXPECT_EQ(HostText("/Home/logs/watchdog.dat"), "Count 0");
+    ByteBuffer buffer;
+    buffer.Construct(16);
+    file.Seek(FILESEEKPOSITION_BEGIN, 0);
+    EXPECT_EQ(file.Read(buffer), E_SUCCESS);
+    EXPECT_EQ(buffer.GetPosition(), 7);
+    EXPECT_EQ(file.Read(buffer), E_END_OF_FILE);
+}
+
+TEST_F(IoFile, PathsStayInsideTheirRoots)
+{
+    // clang-format off
+    struct { const wchar_t* path; const wchar_t* mode; result expected; } cases[] = {
+        {L"/Home/../../etc/passwd",        L"r",  E_ILLEGAL_ACCESS},
+        {L"/Home/C/../../x.html",          L"w+", E_ILLEGAL_ACCESS},
+        {L"/Home/C/./../ok.html",          L"w+", E_SUCCESS},
+        {L"/Res/strings.xml",              L"w",  E_ILLEGAL_ACCESS},
+        {L"/Share/otherapp/file",          L"w",  E_ILLEGAL_ACCESS},
+        {L"/Share/files/mine.jpg",         L"w",  E_SUCCESS},
+        {L"/Share/../apps/x",              L"w",  E_ILLEGAL_ACCESS},
+        {L"Home/relative",                 L"w",  E_INVALID_ARG},
+        {L"/Nowhere/x",                    L"w",  E_INVALID_ARG},
+        {L"/Media/Sounds/a.mp3",           L"w",  E_FILE_NOT_FOUND},  // no such folder yet
+    };
+    // clang-format on
+    for (auto& c : cases) {
+        File file;
+        EXPECT_EQ(file.Construct(String(c.path), String(c.mode)), c.expected) << String(c.path).ToUtf8();
+    }
+    // What app "files" shares is its home's Share folder.
+    EXPECT_TRUE(File::IsFileExist(String(L"/Home/Share/mine.jpg")));
+}
+
+TEST_F(IoFile, AWritePastTheQuotaFailsWholeAndWritesNothing)
+{
+    File file;
+    ASSERT_EQ(file.Construct(String(L"/Home/big.bin"), String(L"w")), E_SUCCESS);
+    std::vector<char> bytes(60000, 'x');
+    ASSERT_EQ(file.Write(bytes.data(), 60000), E_SUCCESS);
+    EXPECT_EQ(file.Write(bytes.data(), 50000), E_STORAGE_FULL);
+    EXPECT_STREQ(GetErrorMessage(file.Write(bytes.data(), 40001)), "E_STORAGE_FULL");
+    EXPECT_EQ(file.Write(bytes.data(), 40000), E_SUCCESS);  // exactly to the quota
+    FileAttributes attributes;
+    ASSERT_EQ(File::GetAttributes(String(L"/Home/big.bin"), attributes), E_SUCCESS);
+    EXPECT_EQ(attributes.GetFileSize(), 100000);
+    // Rewriting in place needs no room.
+    file.Seek(FILESEEKPOSITION_BEGIN, 0);
+    EXPECT_EQ(file.Write(bytes.data(), 1000), E_SUCCESS);
+    File other;
+    other.Construct(String(L"/Home/more.bin"), String(L"w"));
+    EXPECT_EQ(other.Write(bytes.data(), 1), E_STORAGE_FULL);
+    EXPECT_EQ(File::Copy(String(L"/Home/big.bin"), String(L"/Home/copy.bin"), true), E_STORAGE_FULL);
+    EXPECT_FALSE(File::IsFileExist(String(L"/Home/copy.bin")));  // no half copy left
+}
+
+TEST_F(IoFile, AFailedStepIsReportedAtEveryStep)
+{
+    // A file written in three appends, then flushed: fail each of the four steps in turn.
+    for (long step = 1; step <= 4; ++step) {
+        File::Remove(String(L"/Home/log.txt"));
+        Host::WriteFaults::Reset();
+        Host::WriteFaults::FailAt(step, E_STORAGE_FULL);
+        File file;
+        ASSERT_EQ(file.Construct(String(L"/Home/log.txt"), String(L"a")), E_SUCCESS);
+        result results[] = {file.Write(String(L"one;")), file.Write(String(L"two;")), file.Write(String(L"three;")),
+                            file.Flush()};
+        std::string expected;
+        const char* parts[] = {"one;", "two;", "three;"};
+        for (long i = 0; i < 4; ++i) {
+            EXPECT_EQ(results[i], i + 1 == step ? E_STORAGE_FULL : E_SUCCESS) << "step " << step << " call " << i;
+            if (i < 3 && i + 1 != step) {
+                expected += parts[i];
+            }
+        }
+        EXPECT_EQ(HostText("/Home/log.txt"), expected) << "a failed write leaves nothing of its bytes";
+    }
+}
+
+TEST_F(IoFile, DirectoriesListDotsFirstAndRemoveOnlyWhatIsAsked)
+{
+    EXPECT_EQ(Directory::Create(String(L"/Home/a/b")), E_FILE_NOT_FOUND);
+    ASSERT_EQ(Directory::Create(String(L"/Home/a/b"), true), E_SUCCESS);
+    EXPECT_EQ(Directory::Create(String(L"/Home/a/b"), true), E_FILE_ALREADY_EXIST);
+    File file;
+    file.Construct(String(L"/Home/a/.hidden"), String(L"w"));
+    Directory directory;
+    EXPECT_EQ(directory.Construct(String(L"/Home/none")), E_FILE_NOT_FOUND);
+    ASSERT_EQ(directory.Construct(String(L"/Home/a")), E_SUCCESS);
+    DirEnumerator* entries = directory.ReadN();
+    ASSERT_NE(entries, nullptr);
+    std::vector<std::string> names;
+    while (entries->MoveNext() == E_SUCCESS) {
+        const DirEntry* entry = entries->GetCurrentDirEntry();
+        names.push_back(entry->GetName().ToUtf8() + (entry->IsDirectory() ? "/" : "") + (entry->IsHidden() ? "h" : ""));
+    }
+    EXPECT_EQ(entries->MoveNext(), E_END_OF_FILE);
+    delete entries;
+    std::sort(names.begin() + 2, names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"./", "../", ".hiddenh", "b/"}));
+    EXPECT_EQ(Directory::Remove(String(L"/Home/a")), E_FILE_ALREADY_EXIST);
+    EXPECT_EQ(Directory::Remove(String(L"/Home/a"), true), E_SUCCESS);
+    EXPECT_EQ(Directory::Remove(String(L"/Home"), true), E_ILLEGAL_ACCESS);
+}
+
+TEST_F(IoFile, MoveAndCopyKeepWhatIsThere)
+{
+    File file;
+    file.Construct(String(L"/Home/tmp.xml"), String(L"w"));
+    file.Write(String(L"<a/>"));
+    File other;
+    other.Construct(String(L"/Home/resp.xml"), String(L"w"));
+    EXPECT_EQ(File::Move(String(L"/Home/tmp.xml"), String(L"/Home/resp.xml")), E_FILE_ALREADY_EXIST);
+    EXPECT_EQ(File::Copy(String(L"/Home/tmp.xml"), String(L"/Home/resp.xml"), true), E_FILE_ALREADY_EXIST);
+    EXPECT_EQ(File::Remove(String(L"/Home/resp.xml")), E_SUCCESS);
+    EXPECT_EQ(File::Move(String(L"/Home/tmp.xml"), String(L"/Home/resp.xml")), E_SUCCESS);
+    EXPECT_EQ(HostText("/Home/resp.xml"), "<a/>");
+    EXPECT_EQ(File::Remove(String(L"/Home/tmp.xml")), E_FILE_NOT_FOUND);
+}

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "kwd/host/write_faults.h"
+#include "kwd/io.h"
+#include "kwdhost/host.h"
+
+using namespace Kwd;
+using namespace Kwd::Base;
+using namespace Kwd::Io;
+
+namespace {
+
+std::string ReadHostFile(const std::string& path)
+{
+    std::ifstream file(path);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// What Python's configparser reads from a file: "section|entry=value" lines, case kept.
+std::string AskConfigparser(const std::string& path)
+{
+    std::string command =
+        "python3 -c \"import configparser, sys\n"
+        "p = configparser.ConfigParser(interpolation=None)\n"
+        "p.optionxform = str\n"
+        "p.read(sys.argv[1], encoding='utf-8')\n"
+        "for s in p.sections():\n"
+        "    for k, v in p.items(s): print(s + '|' + k + '=' + v)\" " +
+        path;
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        output += line;
+    }
+    return pclose(pipe) == 0 ? output : "configparser failed: " + output;
+}
+
+class IoRegistry : public testing::Test {
+protected:
+    IoRegistry() : host("[storage]\nHome=2000\n", "im") {}
+    ~IoRegistry() override { Host::WriteFaults::Reset(); }
+    kwdhost::Host host;
+};
+
+const wchar_t* const kNetworks[] = {L"MSGTYPE_GTALK", L"MSGTYPE_MSN", L"MSGTYPE_YAHOO", L"MSGTYPE_AIM", L"MSGTYPE_ICQ"};
+
+}  // namespace
+
+TEST_F(IoRegistry, AFlushedFileReadsTheSameInConfigparser)
+{
+    Registry reg;
+    ASSERT_EQ(reg.Construct(String(L"/Home/DruvanIM.ini"), true), E_SUCCESS);
+    for (const wchar_t* network : kNetworks) {
+        ASSERT_EQ(reg.AddSection(String(network)), E_SUCCESS);
+        ASSERT_EQ(reg.AddValue(String(network), String(L"ShowOffline"), 1), E_SUCCESS);
+    }
+    ASSERT_EQ(reg.SetValue(String(L"MSGTYPE_GTALK"), String(L"ShowOffline"), 0), E_SUCCESS);
+    ASSERT_EQ(reg.AddValue(String(L"MSGTYPE_MSN"), String(L"Nick"), String(L"한글 100% \"quoted\"")), E_SUCCESS);
+    ASSERT_EQ(reg.AddValue(String(L"MSGTYPE_MSN"), String(L"Ratio"), 0.25), E_SUCCESS);
+    ASSERT_EQ(reg.Flush(), E_SUCCESS);
+    EXPECT_EQ(AskConfigparser(host.HostPath("/Home/DruvanIM.ini")),
+              "MSGTYPE_GTALK|ShowOffline=0\nMSGTYPE_MSN|ShowOffline=1\nMSGTYPE_MSN|Nick=한글 100% \"quoted\"\n"
+              "MSGTYPE_MSN|Ratio=0.25\nMSGTYPE_YAHOO|ShowOffline=1\nMSGTYPE_AIM|ShowOffline=1\n"
+              "MSGTYPE_ICQ|ShowOffline=1\n");
+
+    Registry reopened;
+    ASSERT_EQ(reopened.Construct(String(L"/Home/DruvanIM.ini"), false), E_SUCCESS);
+    int show = -1;
+    EXPECT_EQ(reopened.GetValue(String(L"MSGTYPE_GTALK"), String(L"ShowOffline"), show), E_SUCCESS);
+    EXPECT_EQ(show, 0);
+    String nick;
+    EXPECT_EQ(reopened.GetValue(String(L"MSGTYPE_MSN"), String(L"Nick"), nick), E_SUCCESS);
+    EXPECT_EQ(nick, String(L"한글 100% \"quoted\""));
+    Collection::IList* sections = reopened.GetAllSectionNamesN();
+    EXPECT_EQ(sections->GetCount(), 5);
+    EXPECT_TRUE(static_cast<String*>(sections->GetAt(0))->Equals(String(L"MSGTYPE_GTALK")));
+    sections->RemoveAll(true);
+    delete sections;
+}
+
+TEST_F(IoRegistry, MissingSectionsEntriesAndFilesAnswerApart)
+{
+    Registry missing;
+    EXPECT_EQ(missing.Construct(String(L"/Home/none.ini"), false), E_FILE_NOT_FOUND);
+    Registry reg;
+    ASSERT_EQ(reg.Construct(String(L"/Home/r.ini"), true), E_SUCCESS);
+    reg.AddSection(String(L"s"));
+    int value = 0;
+    EXPECT_EQ(reg.GetValue(String(L"s"), String(L"e"), value), 0xA0000835);  // E_KEY_NOT_FOUND
+    EXPECT_EQ(reg.GetValue(String(L"t"), String(L"e"), value), 0xA00009C5);  // E_OBJ_NOT_FOUND
+    EXPECT_EQ(reg.SetValue(String(L"s"), String(L"e"), 1), E_KEY_NOT_FOUND);
+    EXPECT_EQ(reg.AddValue(String(L"t"), String(L"e"), 1), E_OBJ_NOT_FOUND);
+    EXPECT_EQ(reg.AddSection(String(L"s")), E_OBJ_ALREADY_EXIST);
+    EXPECT_EQ(reg.AddValue(String(L"s"), String(L"e"), String(L"text")), E_SUCCESS);
+    EXPECT_EQ(reg.AddValue(String(L"s"), String(L"e"), 2), E_OBJ_ALREADY_EXIST);
+    EXPECT_EQ(reg.GetValue(String(L"s"), String(L"e"), value), E_INVALID_FORMAT);
+    // What INI cannot hold is refused rather than stored wrong.
+    EXPECT_EQ(reg.AddValue(String(L"s"), String(L"two\nlines"), 1), E_INVALID_ARG);
+    EXPECT_EQ(reg.AddValue(String(L"s"), String(L"k=v"), 1), E_INVALID_ARG);
+    EXPECT_EQ(reg.AddValue(String(L"s"), String(L"x"), String(L"a\nb")), E_INVALID_ARG);
+    EXPECT_EQ(reg.AddSection(String(L"[x]")), E_INVALID_ARG);
+    EXPECT_EQ(reg.RemoveValue(String(L"s"), String(L"zz")), E_KEY_NOT_FOUND);
+    EXPECT_EQ(reg.RemoveSection(String(L"zz")), E_OBJ_NOT_FOUND);
+
+    std::ofstream(host.HostPath("/Home/bad.ini")) << "[s]\nno equals sign\n";
+    Registry bad;
+    EXPECT_EQ(bad.Construct(String(L"/Home/bad.ini"), false), E_INVALID_FORMAT);
+}
+
+TEST_F(IoRegistry, AFlushPastTheQuotaFailsAndKeepsTheOldFile)
+{
+    Registry reg;
+    ASSERT_EQ(reg.Construct(String(L"/Home/big.ini"), true), E_SUCCESS);
+    reg.AddSection(String(L"s"));
+    reg.AddValue(String(L"s"), String(L"a"), String(L"small"));
+    ASSERT_EQ(reg.Flush(), E_SUCCESS);
+    std::string before = ReadHostFile(host.HostPath("/Home/big.ini"));
+    reg.AddValue(String(L"s"), String(L"b"), String(std::string(2500, 'x').c_str()));
+    result r = reg.Flush();
+    EXPECT_STREQ(GetErrorMessage(r), "E_STORAGE_FULL");
+    EXPECT_EQ(ReadHostFile(host.HostPath("/Home/big.ini")), before);
+    // A failure at any step of a save (its write, its flush to storage, its rename) is
+    // reported, and leaves the old file.
+    reg.RemoveValue(String(L"s"), String(L"b"));
+    reg.AddValue(String(L"s"), String(L"c"), 3);
+    for (long step = 1; step <= 3; ++step) {
+        Host::WriteFaults::Reset();
+        Host::WriteFaults::FailAt(step);
+        EXPECT_EQ(reg.Flush(), E_SYSTEM) << "step " << step;
+        EXPECT_EQ(ReadHostFile(host.HostPath("/Home/big.ini")), before) << "step " << step;
+    }
+    Host::WriteFaults::Reset();
+    EXPECT_EQ(reg.Flush(), E_SUCCESS);
+    EXPECT_NE(ReadHostFile(host.HostPath("/Home/big.ini")), before);
+}
+
+TEST_F(IoRegistry, ASaveCutAtAnyStepLeavesTheOldFileOrTheNewWhole)
+{
+    Registry reg;
+    ASSERT_EQ(reg.Construct(String(L"/Home/cut.ini"), true), E_SUCCESS);
+    reg.AddSection(String(L"s"));
+    reg.AddValue(String(L"s"), String(L"v"), 1);
+    ASSERT_EQ(reg.Flush(), E_SUCCESS);
+    std::string oldText = ReadHostFile(host.HostPath("/Home/cut.ini"));
+    reg.SetValue(String(L"s"), String(L"v"), 2);
+    reg.AddValue(String(L"s"), String(L"w"), String(L"new"));
+    bool sawNew = false;
+    for (long step = 1; !sawNew; ++step) {
+        ASSERT_LT(step, 10);
+        pid_t child = fork();
+        if (child == 0) {
+            Host::WriteFaults::Reset();
+            Host::WriteFaults::CutAt(step);
+            reg.Flush();
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        bool cut = WIFEXITED(status) && WEXITSTATUS(status) == Host::WriteFaults::kCutExitCode;
+        Registry after;
+        ASSERT_EQ(after.Construct(String(L"/Home/cut.ini"), false), E_SUCCESS) << "step " << step;
+        int v = 0;
+        after.GetValue(String(L"s"), String(L"v"), v);
+        if (cut) {
+            EXPECT_EQ(ReadHostFile(host.HostPath("/Home/cut.ini")), oldText) << "cut at step " << step;
+        } else {
+            EXPECT_EQ(v, 2);
+            sawNew = true;
+        }
+    }
+}

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kwd/host/clock.h"
+#include "kwd/locales.h"
+#include "kwd/system.h"
+#include "kwdhost/host.h"
+
+using namespace Kwd;
+using namespace Kwd::Base;
+using namespace Kwd::Locales;
+
+namespace {
+
+constexpr long long kEpoch = DateTime::kUnixEpochTicks;
+
+DateTime FromUnixMs(long long ms)
+{
+    DateTime t;
+    t.SetValue(TimeSpan(ms + kEpoch));
+    return t;
+}
+
+long long ToUnixMs(const DateTime& t) { return t.GetTime().GetTicks() - kEpoch; }
+
+// Python's zoneinfo judges: for each UTC instant the wall time, and for each wall time the UTC
+// instant it means (fold 0), both as milliseconds since 1970 read as UTC.
+std::vector<long long> AskZoneinfo(const std::string& zone, const std::string& direction,
+                                   const std::vector<long long>& instants)
+{
+    std::ostringstream script;
+    script << "import sys, datetime, zoneinfo\n"
+              "z = zoneinfo.ZoneInfo('"
+           << zone
+           << "')\n"
+              "utc = datetime.timezone.utc\n"
+              "for line in sys.stdin:\n"
+              "    ms = int(line)\n"
+              "    t = datetime.datetime(1970, 1, 1) + datetime.timedelta(milliseconds=ms)\n"
+              "    if '"
+           << direction
+           << "' == 'wall':\n"
+              "        w = t.replace(tzinfo=utc).astimezone(z).replace(tzinfo=None)\n"
+              "        print((w - datetime.datetime(1970, 1, 1)) // datetime.timedelta(milliseconds=1))\n"
+              "    else:\n"
+              "        print(int(t.replace(tzinfo=z).timestamp() * 1000))\n";
+    // Named per process and question: the zones' tests run side by side.
+    std::string stem = testing::TempDir() + "zoneinfo-" + std::to_string(getpid()) + "-" + direction;
+    std::string scriptPath = stem + ".py";
+    std::string inputPath = stem + ".txt";
+    FILE* file = std::fopen(scriptPath.c_str(), "w");
+    std::fputs(script.str().c_str(), file);
+    std::fclose(file);
+    file = std::fopen(inputPath.c_str(), "w");
+    for (long long ms : instants) {
+        std::fprintf(file, "%lld\n", ms);
+    }
+    std::fclose(file);
+    std::vector<long long> answers;
+    FILE* judge = popen(("python3 " + scriptPath + " < " + inputPath).c_str(), "r");
+    long long value = 0;
+    while (std::fscanf(judge, "%lld", &value) == 1) {
+        answers.push_back(value);
+    }
+    pclose(judge);
+    return answers;
+}
+
+// Every 30 minutes through the given years: every change of offset and its neighbourhood.
+std::vector<long long> HalfHoursOf(std::initializer_list<int> years)
+{
+    std::vector<long long> instants;
+    for (int year : years) {
+        DateTime start;
+        start.SetValue(year, 1, 1);
+        for (long long ms = ToUnixMs(start); ms < ToUnixMs(start) + 366LL * 86400000; ms += 1800000) {
+            instants.push_back(ms);
+        }
+    }
+    return instants;
+}
+
+class ZoneAgainstZoneinfo : public testing::TestWithParam<const char*> {};
+
+}  // namespace
+
+TEST_P(ZoneAgainstZoneinfo, WallTimesOfUtcInstantsAndBack)
+{
+    TimeZone zone;
+    ASSERT_EQ(TimeZone::GetTimeZone(String(GetParam()), zone), E_SUCCESS);
+    // Past years from the recorded changes, later ones from the zone's yearly rule.
+    std::vector<long long> instants = HalfHoursOf({1987, 2011, 2041});
+    std::vector<long long> walls = AskZoneinfo(GetParam(), "wall", instants);
+    ASSERT_EQ(walls.size(), instants.size()) << "python3 zoneinfo did not answer";
+    std::vector<long long> utcs = AskZoneinfo(GetParam(), "utc", instants);
+    ASSERT_EQ(utcs.size(), instants.size());
+    int wrong = 0;
+    for (std::size_t i = 0; i < instants.size() && wrong < 5; ++i) {
+        long long wall = ToUnixMs(zone.UtcTimeToWallTime(FromUnixMs(instants[i])));
+        long long utc = ToUnixMs(zone.WallTimeToUtcTime(FromUnixMs(instants[i])));
+        if (wall != walls[i] || utc != utcs[i]) {
+            ++wrong;
+            ADD_FAILURE() << GetParam() << " at " << FromUnixMs(instants[i]).ToString().ToUtf8() << ": wall " << wall
+                          << " (zoneinfo " << walls[i] << "), utc " << utc << " (zoneinfo " << utcs[i] << ")";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FourZones, ZoneAgainstZoneinfo,
+                         testing::Values("Europe/Berlin", "America/New_York", "Australia/Sydney", "Asia/Seoul"));
+
+TEST(TimeZone, RulesReadFromTheZoneData)
+{
+    TimeZone berlin;
+    ASSERT_EQ(TimeZone::GetTimeZone(String(L"Europe/Berlin"), berlin), E_SUCCESS);
+    EXPECT_EQ(berlin.GetRawOffset(), 60);
+    EXPECT_EQ(berlin.GetDstSavings(), 60);
+    ASSERT_TRUE(berlin.IsDstUsed());
+    const TimeRule* start = berlin.GetDstStartingRule();
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->GetMonth(), 3);
+    EXPECT_EQ(start->GetWeek(), TimeRule::LAST_WEEK);
+    EXPECT_EQ(start->GetDayOfWeek(), 1);  // Sunday
+    EXPECT_EQ(berlin.GetDstEndingRule()->GetHour(), 3);
+
+    TimeZone none;
+    EXPECT_EQ(TimeZone::GetTimeZone(String(L"Mars/Olympus"), none), E_OBJ_NOT_FOUND);
+    EXPECT_EQ(TimeZone::GetTimeZone(String(L"../../etc/passwd"), none), E_OBJ_NOT_FOUND);
+}
+
+TEST(TimeZone, AZoneBuiltFromRulesConvertsByThem)
+{
+    // Standard +1:00, daylight +2:00 from the last Sunday of March 2:00 to the last Sunday of
+    // October 3:00, wall times.
+    TimeZone zone(60, TimeRule(3, TimeRule::LAST_WEEK, 1, 2, 0, WALL_TIME),
+                  TimeRule(10, TimeRule::LAST_WEEK, 1, 3, 0, WALL_TIME), 60, String(L"Rules/CET"));
+    DateTime utc;
+    utc.SetValue(2011, 3, 27, 0, 59, 59);
+    EXPECT_EQ(zone.UtcTimeToWallTime(utc).ToString(), String(L"2011-03-27 01:59:59.000"));
+    utc.SetValue(2011, 3, 27, 1, 0, 0);
+    EXPECT_EQ(zone.UtcTimeToWallTime(utc).ToString(), String(L"2011-03-27 03:00:00.000"));
+    DateTime wall;
+    wall.SetValue(2011, 10, 30, 2, 30, 0);  // repeated: the first (daylight) reading
+    EXPECT_EQ(zone.WallTimeToUtcTime(wall).ToString(), String(L"2011-10-30 00:30:00.000"));
+    wall.SetValue(2011, 3, 27, 2, 30, 0);  // skipped: read with the offset before
+    EXPECT_EQ(zone.WallTimeToUtcTime(wall).ToString(), String(L"2011-03-27 01:30:00.000"));
+
+    TimeZone fixed(15, TimeRule(3, 15, 2, 0), TimeRule(10, 1, 1, true, 2, 0, WALL_TIME), 30, String(L"Rules/x"));
+    utc.SetValue(2011, 6, 1);
+    EXPECT_EQ(fixed.GetOffset(utc), 45);
+}
+
+TEST(LocaleManager, TakesLocaleAndZoneFromTheDeviceProfile)
+{
+    kwdhost::Host host("[device]\nlocale=ko_KR\nzone=Asia/Seoul\n");
+    LocaleManager locales;
+    ASSERT_EQ(locales.Construct(), E_SUCCESS);
+    EXPECT_EQ(locales.GetSystemLocale().GetLocaleCodeString(), String(L"ko_KR"));
+    EXPECT_EQ(locales.GetSystemTimeZone().GetId(), String(L"Asia/Seoul"));
+    Collection::IList* nine = locales.GetAvailableTimeZonesN(9 * 60);
+    ASSERT_NE(nine, nullptr);
+    EXPECT_TRUE(nine->Contains(String(L"Asia/Tokyo")));
+    EXPECT_FALSE(nine->Contains(String(L"Europe/Paris")));
+    nine->RemoveAll(true);
+    delete nine;
+
+    // The virtual clock starts at 2011-03-01 09:00:00 UTC; Seoul is 9 hours ahead.
+    DateTime now;
+    ASSERT_EQ(System::SystemTime::GetCurrentTime(System::WALL_TIME, now), E_SUCCESS);
+    EXPECT_EQ(now.ToString(), String(L"2011-03-01 18:00:00.000"));
+    host.Advance(1500);
+    System::SystemTime::GetCurrentTime(System::UTC_TIME, now);
+    EXPECT_EQ(now.ToString(), String(L"2011-03-01 09:00:01.000"));  // whole seconds
+    long long ticks = 0;
+    System::SystemTime::GetTicks(ticks);
+    EXPECT_EQ(ticks, 1500);
+}
+
+TEST(LocaleManager, DefaultsWithoutAProfile)
+{
+    kwdhost::Host host;
+    LocaleManager locales;
+    locales.Construct();
+    EXPECT_EQ(locales.GetSystemLocale().GetLocaleCodeString(), String(L"en_US"));
+    EXPECT_EQ(locales.GetSystemTimeZone().GetRawOffset(), 0);
+}
+
+TEST(SystemInfo, ValuesComeFromTheProfileWithTheirTypes)
+{
+    kwdhost::Host host("[system]\nModelName=QR-M2300\nScreenWidth=480\n[storage]\nMedia=1000\n");
+    String model;
+    EXPECT_EQ(System::SystemInfo::GetValue(String(L"ModelName"), model), E_SUCCESS);
+    EXPECT_EQ(model, String(L"QR-M2300"));
+    int width = 0;
+    EXPECT_EQ(System::SystemInfo::GetValue(String(L"ScreenWidth"), width), E_SUCCESS);
+    EXPECT_EQ(width, 480);
+    EXPECT_EQ(System::SystemInfo::GetValue(String(L"ModelName"), width), E_INVALID_FORMAT);
+    EXPECT_EQ(System::SystemInfo::GetValue(String(L"Nothing"), model), E_OBJ_NOT_FOUND);
+    long long available = 0;
+    ASSERT_EQ(System::RuntimeInfo::GetValue(String(L"AvailableMediaStorage"), available), E_SUCCESS);
+    EXPECT_EQ(available, 1000);
+    std::FILE* song = std::fopen((host.HostPath("/Media/a.mp3")).c_str(), "w");
+    std::fputs("0123456789", song);
+    std::fclose(song);
+    System::RuntimeInfo::GetValue(String(L"AvailableMediaStorage"), available);
+    EXPECT_EQ(available, 990);
+}
+
+TEST(SecureRandom, FillsTheWholeBuffer)
+{
+    byte a[64] = {};
+    byte b[64] = {};
+    ASSERT_EQ(Security::SecureRandom::GetBytes(a, sizeof a), E_SUCCESS);
+    ASSERT_EQ(Security::SecureRandom::GetBytes(b, sizeof b), E_SUCCESS);
+    EXPECT_NE(std::memcmp(a, b, sizeof a), 0);
+    EXPECT_EQ(Security::SecureRandom::GetBytes(nullptr, 1), E_INVALID_ARG);
+}

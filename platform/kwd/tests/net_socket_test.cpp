@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "kwd/net.h"
+#include "kwd/runtime.h"
+#include "kwdhost/host.h"
+
+using namespace Kwd;
+using namespace Kwd::Base;
+using namespace Kwd::Net;
+using namespace Kwd::Net::Sockets;
+
+namespace {
+
+const Ip4Address kLoopback(String(L"127.0.0.1"));
+
+unsigned short PortOf(const Socket& socket)
+{
+    NetEndPoint* local = socket.GetLocalEndPointN();
+    unsigned short port = local ? local->GetPort() : 0;
+    delete local;
+    return port;
+}
+
+// Records the events of its sockets as "name:event" and answers them as an echo server or
+// a client would.
+struct EventLog : ISocketEventListener {
+    void OnSocketConnected(Socket& s) override { Note(s, "connect"); }
+    void OnSocketClosed(Socket& s, NetSocketClosedReason) override { Note(s, "close"); }
+    void OnSocketReadyToSend(Socket& s) override { Note(s, "send"); }
+    void OnSocketAccept(Socket& s) override
+    {
+        Note(s, "accept");
+        accepted.reset(s.AcceptN());
+        names[accepted.get()] = "served";
+        accepted->AddSocketListener(*this);
+        accepted->AsyncSelectByListener(NET_SOCKET_EVENT_READ | NET_SOCKET_EVENT_CLOSE);
+    }
+    void OnSocketReadyToReceive(Socket& s) override
+    {
+        Note(s, "read");
+        char bytes[64] = {};
+        int n = 0;
+        s.Receive(bytes, sizeof bytes, n);
+        if (&s == accepted.get()) {
+            int sent = 0;
+            s.Send(bytes, n, sent);  // the echo
+        } else {
+            received.append(bytes, static_cast<std::size_t>(n));
+        }
+    }
+    void Note(Socket& s, const char* event) { events.push_back(names[&s] + ":" + event); }
+
+    std::map<Socket*, std::string> names;
+    std::vector<std::string> events;
+    std::unique_ptr<Socket> accepted;
+    std::string received;
+};
+
+class NetSockets : public testing::Test {
+protected:
+    NetSockets() : host("[accounts]\nSNS=1:1\nWIFI=3:3\n", "net") {}
+    kwdhost::Host host;
+};
+
+}  // namespace
+
+TEST_F(NetSockets, AnAsyncEchoShowsTheEventsInOrder)
+{
+    EventLog log;
+    Socket server;
+    Socket client;
+    log.names[&server] = "server";
+    log.names[&client] = "client";
+    host.Call([&] {
+        ASSERT_EQ(server.Construct(NET_SOCKET_AF_LOCAL, NET_SOCKET_TYPE_STREAM), E_SUCCESS);
+        server.AddSocketListener(log);
+        ASSERT_EQ(
+            server.AsyncSelectByListener(NET_SOCKET_EVENT_ACCEPT | NET_SOCKET_EVENT_READ | NET_SOCKET_EVENT_CLOSE),
+            E_SUCCESS);
+        ASSERT_EQ(server.Bind(NetEndPoint(kLoopback, 0)), E_SUCCESS);
+        ASSERT_EQ(server.Listen(5), E_SUCCESS);
+        ASSERT_EQ(client.Construct(NET_SOCKET_AF_LOCAL, NET_SOCKET_TYPE_STREAM), E_SUCCESS);
+        client.AddSocketListener(log);
+        client.AsyncSelectByListener(NET_SOCKET_EVENT_CONNECT | NET_SOCKET_EVENT_CLOSE);
+        result r = client.Connect(NetEndPoint(kLoopback, PortOf(server)));
+        EXPECT_TRUE(r == E_SUCCESS || r == E_WOULD_BLOCK) << GetErrorMessage(r);
+    });
+    ASSERT_TRUE(host.WaitFor([&] { return log.accepted && log.events.size() >= 2; }));
+    host.Call([&] {
+        client.AsyncSelectByListener(NET_SOCKET_EVENT_READ | NET_SOCKET_EVENT_CLOSE);
+        int sent = 0;
+        EXPECT_EQ(client.Send("ping", 4, sent), E_SUCCESS);
+        EXPECT_EQ(sent, 4);
+    });
+    ASSERT_TRUE(host.WaitFor([&] { return log.received == "ping"; }));
+    host.Call([&] { client.Close(); });
+    ASSERT_TRUE(host.WaitFor([&] { return log.events.back() == "served:close"; }));
+    std::vector<std::string> expected = {"client:connect", "server:accept", "served:read", "client:read",
+                                         "served:close"};
+    std::sort(expected.begin(), expected.begin() + 2);
+    std::vector<std::string> events = log.events;
+    std::sort(events.begin(), events.begin() + 2);  // connect and accept race each other
+    EXPECT_EQ(events, expected);
+    host.Call([&] {
+        log.accepted.reset();
+        server.Close();
+    });
+}
+
+namespace {
+
+// A Python server on loopback that sends NUL-cut packets and then keeps the connection open
+// until the client goes.
+struct PythonPacketServer {
+    PythonPacketServer()
+    {
+        pipe = popen(
+            "python3 -c \"import socket, sys\n"
+            "s = socket.socket(); s.bind(('127.0.0.1', 0)); s.listen(1)\n"
+            "print(s.getsockname()[1], flush=True)\n"
+            "c, _ = s.accept()\n"
+            "c.sendall(b'<a/>\\0<b>x</b>\\0<c'); c.sendall(b'/>\\0')\n"
+            "c.recv(1)\n\"",
+            "r");
+        if (std::fscanf(pipe, "%hu", &port) != 1) {
+            port = 0;
+        }
+    }
+    ~PythonPacketServer() { pclose(pipe); }
+    FILE* pipe;
+    unsigned short port = 0;
+};
+
+// DruvanIM's receive loop: blocking receives on a worker, packets cut at NUL bytes.
+class ReceiveThread : public Runtime::Thread {
+public:
+    explicit ReceiveThread(Socket& socket) : socket_(socket) {}
+    Object* Run() override
+    {
+        char buffer[8192];
+        std::string pending;
+        for (;;) {
+            int n = 0;
+            lastResult = socket_.Receive(buffer, sizeof buffer - 1, n);
+            if (IsFailed(lastResult) || n < 1) {
+                break;
+            }
+            for (int i = 0; i < n; ++i) {
+                if (buffer[i] == '\0') {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    packets.push_back(pending);
+                    pending.clear();
+                } else {
+                    pending.push_back(buffer[i]);
+                }
+            }
+        }
+        return nullptr;
+    }
+    std::size_t Count()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return packets.size();
+    }
+    std::mutex mutex;
+    std::vector<std::string> packets;
+    std::atomic<result> lastResult{E_SUCCESS};
+
+private:
+    Socket& socket_;
+};
+
+}  // namespace
+
+TEST_F(NetSockets, CloseFromTheUiThreadWakesABlockedReceiveSoJoinReturns)
+{
+    PythonPacketServer server;
+    ASSERT_NE(server.port, 0);
+    Socket socket;
+    ASSERT_EQ(socket.Construct(NET_SOCKET_AF_LOCAL, NET_SOCKET_TYPE_STREAM), E_SUCCESS);
+    unsigned long blocking = 0;
+    ASSERT_EQ(socket.Ioctl(NET_SOCKET_FIONBIO, blocking), E_SUCCESS);
+    ASSERT_EQ(socket.Connect(NetEndPoint(kLoopback, server.port)), E_SUCCESS);
+    ReceiveThread receiver(socket);
+    receiver.Construct(String(L"SocketRecvThread"));
+    ASSERT_EQ(receiver.Start(), E_SUCCESS);
+    ASSERT_TRUE(host.WaitFor([&] { return receiver.Count() == 3; }));
+    EXPECT_EQ(receiver.packets, (std::vector<std::string>{"<a/>", "<b>x</b>", "<c/>"}));
+    // The receiver now blocks for more; the server sends nothing.
+    host.Call([&] { EXPECT_EQ(socket.Close(), E_SUCCESS); });
+    EXPECT_EQ(receiver.Join(), E_SUCCESS);
+    EXPECT_EQ(receiver.lastResult, E_INVALID_STATE);
+    EXPECT_EQ(socket.Close(), E_INVALID_STATE);
+}
+
+TEST_F(NetSockets, ADatagramTellsItsSendersAddress)
+{
+    Socket receiver;
+    Socket sender;
+    ASSERT_EQ(receiver.Construct(NET_SOCKET_AF_LOCAL, NET_SOCKET_TYPE_DATAGRAM), E_SUCCESS);
+    ASSERT_EQ(receiver.Bind(NetEndPoint(kLoopback, 0)), E_SUCCESS);
+    ASSERT_EQ(sender.Construct(NET_SOCKET_AF_LOCAL, NET_SOCKET_TYPE_DATAGRAM), E_SUCCESS);
+    ASSERT_EQ(sender.Bind(NetEndPoint(kLoopback, 0)), E_SUCCESS);
+    ByteBuffer out;
+    out.Construct(5);
+    out.SetArray(reinterpret_cast<const byte*>("awake"), 0, 5);
+    out.Flip();
+    ASSERT_EQ(sender.SendTo(out, NetEndPoint(kLoopback, PortOf(receiver))), E_SUCCESS);
+    ByteBuffer in;
+    in.Construct(64);
+    NetEndPoint from;
+    ASSERT_EQ(receiver.ReceiveFrom(in, from), E_SUCCESS);
+    EXPECT_EQ(in.GetPosition(), 5);
+    EXPECT_EQ(from.GetAddress().ToString(), String(L"127.0.0.1"));
+    EXPECT_EQ(from.GetPort(), PortOf(sender));
+}
+
+TEST_F(NetSockets, LocalSocketsStayOnLoopbackAndIpv4NeedsAStartedConnection)
+{
+    Socket local;
+    ASSERT_EQ(local.Construct(NET_SOCKET_AF_LOCAL, NET_SOCKET_TYPE_DATAGRAM), E_SUCCESS);
+    EXPECT_EQ(local.Bind(NetEndPoint(Ip4Address(String(L"0.0.0.0")), 0)), E_INVALID_ADDRESS);
+    EXPECT_EQ(local.Connect(NetEndPoint(Ip4Address(String(L"10.1.2.3")), 80)), E_INVALID_ADDRESS);
+    EXPECT_EQ(local.Connect(NetEndPoint(Ip4Address(String(L"not an address")), 80)), E_INVALID_ADDRESS);
+
+    Socket ipv4;
+    EXPECT_EQ(ipv4.Construct(NET_SOCKET_AF_IPV4, NET_SOCKET_TYPE_STREAM, NET_SOCKET_PROTOCOL_TCP), E_INVALID_STATE);
+    struct Started : INetConnectionEventListener {
+        void OnNetConnectionStarted(NetConnection&, result r) override { started = r == E_SUCCESS; }
+        void OnNetConnectionStopped(NetConnection&, result) override {}
+        bool started = false;
+    } listener;
+    NetConnection connection;
+    NetAccountManager accounts;
+    accounts.Construct();
+    EXPECT_EQ(accounts.GetNetAccountId(NET_BEARER_WIFI), 3);
+    EXPECT_EQ(accounts.GetAppNetAccountId(String(L"EMail")), INVALID_HANDLE);
+    ASSERT_EQ(connection.Construct(accounts.GetAppNetAccountId(String(L"SNS"))), E_SUCCESS);
+    EXPECT_EQ(ipv4.Construct(connection, NET_SOCKET_AF_IPV4, NET_SOCKET_TYPE_STREAM, NET_SOCKET_PROTOCOL_TCP),
+              E_INVALID_STATE);
+    host.Call([&] {
+        connection.AddNetConnectionListener(listener);
+        EXPECT_EQ(connection.Start(), E_SUCCESS);
+        EXPECT_EQ(connection.Start(), E_INVALID_STATE);
+    });
+    ASSERT_TRUE(host.WaitFor([&] { return listener.started; }));
+    EXPECT_EQ(ipv4.Construct(connection, NET_SOCKET_AF_IPV4, NET_SOCKET_TYPE_STREAM, NET_SOCKET_PROTOCOL_TCP),
+              E_SUCCESS);
+}
+
+TEST_F(NetSockets, DnsAnswersOnTheAskingLoop)
+{
+    struct Answers : IDnsEventListener {
+        void OnDnsResolutionCompletedN(IpHostEntry* entry, result r) override
+        {
+            results.push_back(r);
+            if (entry != nullptr) {
+                first = static_cast<const Ip4Address*>(entry->GetAddressList()->GetAt(0))->ToString();
+                delete entry;
+            }
+        }
+        std::vector<result> results;
+        String first;
+    } answers;
+    NetConnection connection;
+    Dns dns;
+    EXPECT_EQ(dns.Construct(connection, answers), E_INVALID_STATE);  // not started
+    connection.Construct(1);
+    host.Call([&] { connection.Start(); });
+    ASSERT_EQ(dns.Construct(connection, answers), E_SUCCESS);
+    EXPECT_EQ(dns.GetHostByName(String(L"localhost")), E_INVALID_STATE);  // the test thread runs no loop
+    host.Call([&] {
+        EXPECT_EQ(dns.GetHostByName(String(L"localhost")), E_SUCCESS);
+        EXPECT_EQ(dns.GetHostByName(String(L"no-such-host.invalid")), E_SUCCESS);
+        EXPECT_EQ(dns.GetHostByName(String()), E_INVALID_ARG);
+    });
+    ASSERT_TRUE(host.WaitFor([&] { return answers.results.size() == 2; }));
+    std::sort(answers.results.begin(), answers.results.end());
+    EXPECT_EQ(answers.results, (std::vector<result>{E_SUCCESS, E_DNS}));
+    EXPECT_EQ(answers.first, String(L"127.0.0.1"));
+}

@@ -1,0 +1,76 @@
+// kwd-apphost: the host side of an app run. It opens the device folder, loads the app's
+// shared object, and runs its KwdMain on the main thread, which becomes the app's UI thread.
+#include <signal.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "kwd/host/app_run.h"
+#include "kwd/host/device.h"
+#include "options.h"
+
+namespace {
+
+// Turns SIGTERM and SIGINT into a forced termination of the app, from a thread of its own so
+// that no signal handler touches the platform.
+void WatchSignals(sigset_t signals)
+{
+    std::thread([signals] {
+        int signal = 0;
+        while (sigwait(&signals, &signal) == 0) {
+            Kwd::Host::RequestTerminate(true);
+        }
+    }).detach();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    apphost::Options options;
+    std::string error;
+    if (!apphost::ParseOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "kwd-apphost: %s\n%s", error.c_str(), apphost::kUsage);
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(apphost::kUsage, stdout);
+        return 0;
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(options.device, ignored);
+    Kwd::result opened = Kwd::Host::Device::Open(options.device, options.appId);
+    if (opened != Kwd::E_SUCCESS) {
+        std::fprintf(stderr, "kwd-apphost: the device folder %s does not open (%s)\n", options.device.c_str(),
+                     Kwd::GetErrorMessage(opened));
+        return 3;
+    }
+    Kwd::Host::KwdMainEntry entry = Kwd::Host::LoadApp(options.app, error);
+    if (entry == nullptr) {
+        std::fprintf(stderr, "kwd-apphost: %s\n", error.c_str());
+        return 3;
+    }
+    if (options.hasLaunchRequest) {
+        Kwd::Host::SetLaunchRequest(options.launch);
+    }
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    WatchSignals(signals);
+
+    std::vector<char*> appArgv;
+    appArgv.push_back(options.app.data());
+    for (std::string& arg : options.appArguments) {
+        appArgv.push_back(arg.data());
+    }
+    appArgv.push_back(nullptr);
+    int status = entry(static_cast<int>(appArgv.size() - 1), appArgv.data());
+    if (status != 0) {
+        std::fprintf(stderr, "kwd-apphost: %s ended with 0x%04X\n", options.app.c_str(), status & 0xFFFF);
+        return 1;
+    }
+    return 0;
+}

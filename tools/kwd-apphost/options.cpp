@@ -1,0 +1,102 @@
+#include "options.h"
+
+namespace apphost {
+
+const char* const kUsage =
+    "usage: kwd-apphost --device DIR [OPTION]... APP.so [ARG]...\n"
+    "Runs an app: loads APP.so, calls its KwdMain with APP.so and the ARGs, and serves it the\n"
+    "platform over the device folder DIR (its profile device.ini and file roots).\n"
+    "\n"
+    "  --device DIR          the device folder (made when missing)\n"
+    "  --app-id ID           the app's id, naming its folders (default: APP.so's name)\n"
+    "  --appcontrol ID       launch the app to serve app control ID ...\n"
+    "  --operation OP        ... with operation OP ...\n"
+    "  --data KEY:VALUE      ... and this argument (repeatable)\n"
+    "  --help                show this help\n"
+    "\n"
+    "Exit status: 0 when KwdMain returned 0, 1 when it returned a failure (printed), 2 for a\n"
+    "wrong command line, 3 when the app cannot be loaded or the device folder not opened.\n"
+    "SIGTERM and SIGINT end the app as a forced termination.\n";
+
+namespace {
+
+std::string DefaultAppId(const std::string& path)
+{
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    if (name.rfind("lib", 0) == 0) {
+        name = name.substr(3);
+    }
+    std::size_t dot = name.find('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+}  // namespace
+
+bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
+{
+    int i = 1;
+    auto value = [&](const std::string& name, std::string& out) {
+        if (i + 1 >= argc) {
+            error = name + " needs a value";
+            return false;
+        }
+        out = argv[++i];
+        return true;
+    };
+    for (; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help") {
+            options.help = true;
+            return true;
+        }
+        std::string text;
+        if (arg == "--device") {
+            if (!value(arg, options.device)) {
+                return false;
+            }
+        } else if (arg == "--app-id") {
+            if (!value(arg, options.appId)) {
+                return false;
+            }
+        } else if (arg == "--appcontrol") {
+            if (!value(arg, options.launch.appControlId)) {
+                return false;
+            }
+            options.hasLaunchRequest = true;
+        } else if (arg == "--operation") {
+            if (!value(arg, options.launch.operationId)) {
+                return false;
+            }
+        } else if (arg == "--data") {
+            if (!value(arg, text)) {
+                return false;
+            }
+            options.launch.arguments.push_back(text);
+        } else if (arg.rfind("--", 0) == 0) {
+            error = "unknown option " + arg;
+            return false;
+        } else {
+            break;
+        }
+    }
+    if (i >= argc) {
+        error = "no app given";
+        return false;
+    }
+    if (options.device.empty()) {
+        error = "no device folder given (--device DIR)";
+        return false;
+    }
+    if (options.hasLaunchRequest && options.launch.operationId.empty()) {
+        error = "--appcontrol needs --operation";
+        return false;
+    }
+    options.app = argv[i];
+    options.appArguments.assign(argv + i + 1, argv + argc);
+    if (options.appId.empty()) {
+        options.appId = DefaultAppId(options.app);
+    }
+    return true;
+}
+
+}  // namespace apphost

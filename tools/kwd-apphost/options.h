@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "kwd/host/app_run.h"
+
+namespace apphost {
+
+struct Options {
+    std::string device;
+    std::string appId;
+    std::string app;
+    std::vector<std::string> appArguments;
+    bool hasLaunchRequest = false;
+    Kwd::Host::LaunchRequest launch;
+    bool help = false;
+};
+
+extern const char* const kUsage;
+
+// False with `error` set for a command line that cannot be run.
+bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
+
+}  // namespace apphost
