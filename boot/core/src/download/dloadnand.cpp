@@ -132,7 +132,7 @@ uint32_t write_gathered_block()
     const bool sectorArea = uCurBlockAddr >= FLASH_FFS_START_ADDR && uCurBlockAddr < FLASH_STL21_START_ADDR;
     if (nvArea || sectorArea)
         return write_block_sectors(nvArea, size);
-    return dload_nand_write_block_raw(uCurBlockAddr, size, "tarvine_bml_write(0x%x)\n", 0);
+    return dload_nand_write_block_raw(uCurBlockAddr, size, DloadReadFailure::Refuse, "tarvine_bml_write(0x%x)\n", 0);
 }
 
 }  // namespace
@@ -171,19 +171,30 @@ uint32_t dload_nand_decrypt_packet(DloadDecryptFn decrypt, uint32_t addr, uint32
     return stored ? ACK : NAK_FLASH_ERROR;
 }
 
-uint32_t dload_nand_write_block_raw(uint32_t blockAddr, uint32_t size, const char* writeMessage, uint32_t level)
+uint32_t dload_nand_write_block_raw(uint32_t blockAddr, uint32_t size, DloadReadFailure onReadFailure,
+                                    const char* writeMessage, uint32_t level)
 {
     const uint32_t bytes = pages_of(size) * DLOAD_PAGE_SIZE;
+    // A retry programs pages that were written before: the block is erased first, or the
+    // cells would only take the AND of both images.
+    const auto erase_for_retry = [blockAddr](uint32_t& result) {
+        return erase_block_before_write(blockAddr & ~(DLOAD_BLOCK_SIZE - 1), result);
+    };
     for (uint32_t attempt = 0; attempt < kWriteAttempts; ++attempt) {
         EdbgOutputDebugStringA(level, writeMessage, blockAddr);
         if (Flash_Write_Data(gBlockBuf, blockAddr, bytes) != 0) {
             EdbgOutputDebugString("Error: device failed during BML_Write(0x%x)\n", blockAddr);
             return NAK_FLASH_ERROR;
         }
+        uint32_t erased;
         if (Flash_Read_Data(gCompareBlockBuff, blockAddr, bytes) != 0) {
             EdbgOutputDebugString("Error: device failed during BML_Read(0x%x)\n", blockAddr);
             (void)Flash_Read_Data(gCompareBlockBuff, blockAddr, size / 512 * 512);
             EdbgOutputDebugString("Error: device failed during BML_Read\n");
+            if (onReadFailure == DloadReadFailure::Refuse)
+                return NAK_VERIFY_FAILED;
+            if (!erase_for_retry(erased))
+                return erased;
             continue;
         }
         if (std::memcmp(gBlockBuf, gCompareBlockBuff, bytes) == 0)
@@ -191,8 +202,7 @@ uint32_t dload_nand_write_block_raw(uint32_t blockAddr, uint32_t size, const cha
         EdbgOutputDebugString("Error: data corruption detected at bml_write/read at(0x%x) size(%d. retry \n", blockAddr,
                               int(size));
         ++uRetryTotalFailCount;
-        uint32_t erased;
-        if (!erase_block_before_write(blockAddr & ~(DLOAD_BLOCK_SIZE - 1), erased))
+        if (!erase_for_retry(erased))
             return erased;
     }
     EdbgOutputDebugString("Error: data corruption detected at (0x%x).\n", blockAddr);
