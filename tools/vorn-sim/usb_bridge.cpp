@@ -79,8 +79,9 @@ void UsbBridge::service()
         return;
     }
     // Waiting for the tool in real time costs the phone nothing only while it has nothing
-    // else to do; while it writes its flash, the cable is served on and time runs on.
-    if (!move_bytes() && board_.processor_idle()) {
+    // else to do and nothing on its way to the tool: while it writes its flash or its
+    // answer crosses the cable, the cable is served on and time runs on.
+    if (!move_bytes() && board_.processor_idle() && !host_->bulk_in_flight()) {
         pollfd fd{client_fd_ >= 0 ? client_fd_ : listen_fd_, POLLIN, 0};
         (void)poll(&fd, 1, kIdleWaitMs);
     }

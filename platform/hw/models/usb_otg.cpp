@@ -57,11 +57,10 @@ void UsbPhy::write(uint32_t offset, unsigned width, uint32_t value)
 uint32_t UsbOtg::read(uint32_t offset, unsigned width)
 {
     uint32_t value = 0;
-    if (offset >= kFifoBase) {
-        value = pop_rx_word();
-        update_irq();
-        return lane_extract(value, offset, width);
-    }
+    // Data words leave a packet already popped from the receive queue: no interrupt
+    // source changes with them.
+    if (offset >= kFifoBase)
+        return lane_extract(pop_rx_word(), offset, width);
     switch (offset & ~3u) {
         case GAHBCFG: value = gahbcfg_; break;
         case GUSBCFG: value = gusbcfg_; break;

@@ -100,6 +100,8 @@ public:
     bool suspended() const { return (pcgcctl_ & 1u) != 0; }
     uint32_t max_packet(unsigned ep, bool in) const { return (in ? in_[ep] : out_[ep]).ctl & kMaxPacketMask; }
     size_t rx_queue_depth() const { return rx_status_.size(); }
+    // An IN transfer the processor has armed and the host has not taken in full yet.
+    bool in_transfer_armed(unsigned ep) const { return ep < kEndpoints && (in_[ep].ctl & kEpEnable) != 0; }
 
 private:
     struct Endpoint {
