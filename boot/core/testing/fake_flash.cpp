@@ -134,6 +134,8 @@ int32_t tarvine_lld_write(uint32_t nPbn, uint32_t nPageOffset, uint32_t nSize, c
                                                                                                                   : 0;
 }
 
+int32_t tarvine_lld_unlock(uint32_t) { return 0; }
+
 int32_t tarvine_lld_erase(uint32_t nPbn, uint32_t nNumOfBlocks)
 {
     return FakeFlash::the().erase(uint16_t(nPbn), nNumOfBlocks) ? -1 : 0;

@@ -45,6 +45,8 @@ uint32_t write_boot_block()
 {
     const uint32_t nPbn = uCurBlockAddr >> 18;
     uint8_t* readBack = phys_ptr<uint8_t>(BL_READBACK_BUFF_ADDR);
+    // A failed unlock shows as a failed erase below.
+    (void)tarvine_lld_unlock(nPbn);
     for (uint32_t attempt = 0;; ++attempt) {
         if (tarvine_lld_read(nPbn, 0, IMAGE_BL1_BL2_SIZE, readBack) != 0)
             EdbgOutputDebugString("tarvine_lld_read: failed to write block (0x%x).\r\n", nPbn);

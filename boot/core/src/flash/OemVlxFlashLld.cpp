@@ -166,6 +166,17 @@ REPLACEABLE int32_t tarvine_lld_write(uint32_t nPbn, uint32_t nPageOffset, uint3
     return 0;
 }
 
+REPLACEABLE int32_t tarvine_lld_unlock(uint32_t nPbn)
+{
+    VLXLowFuncTbl* t = oem_lld_table();
+    if (!t)
+        return -1;
+    VLX_BML_AcquireSM(kVol);
+    const bool unlocked = apply_lock(t, nPbn, FLASH_UNLOCK_OP);
+    VLX_BML_ReleaseSM(kVol);
+    return unlocked ? 0 : -1;
+}
+
 REPLACEABLE int32_t tarvine_lld_erase(uint32_t nPbn, uint32_t nNumOfBlocks)
 {
     VLXLowFuncTbl* t = oem_lld_table();
