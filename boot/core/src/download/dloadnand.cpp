@@ -375,10 +375,12 @@ uint32_t dload_nand_lock()
                                   uint32_t(defrag));
             cpu_halt();
         }
+        // The page holds the format's marker: programmed over it, the two texts would mix.
         static const char kFormatNeeded[] = "Factory Format Needed";
         std::memset(gCompareBlockBuff, 0, DLOAD_PAGE_SIZE);
         std::memcpy(gCompareBlockBuff, kFormatNeeded, sizeof kFormatNeeded);
-        if (Flash_Write_Data(gCompareBlockBuff, FLASH_FACTORY_MARK_ADDR, DLOAD_PAGE_SIZE) != 0)
+        if (Flash_Erase(uint16_t(FLASH_FACTORY_MARK_ADDR >> 18), 1) != 0 ||
+            Flash_Write_Data(gCompareBlockBuff, FLASH_FACTORY_MARK_ADDR, DLOAD_PAGE_SIZE) != 0)
             result = NAK_FLASH_ERROR;
         gFactoryFsSelected = 0;
     }
