@@ -153,7 +153,8 @@ uint32_t dload_nand_gather(uint32_t blockAddr, bool startsBlock, const uint8_t* 
 
 uint32_t dload_nand_decrypt_packet(DloadDecryptFn decrypt, uint32_t addr, uint32_t len, uint32_t certAddr)
 {
-    if (le32_get(gpCertInfo) != DLOAD_CERT_MAGIC)
+    const uint32_t uBinaryMagic = le32_get(gpCertInfo + CERT_BINARY_MAGIC);
+    if (uBinaryMagic != SECBOOT_BINARY_MAGIC)
         return ACK;
     const uint32_t start = uCurBinaryStartAddr;
     const uint32_t result = decrypt(gpCertInfo, addr - start, len, gBlockBuf + uCurBlockBufSize);
@@ -249,8 +250,9 @@ uint32_t version_check()
         return NAK_WRONG_IID;
     }
     const float host = float(v[2]) + float(v[3]) * 0.1f + float(v[4]) * 0.01f;
-    const float lowest = float(DLOAD_TOOL_MIN_VERSION[0]) + float(DLOAD_TOOL_MIN_VERSION[1]) * 0.1f +
-                         float(DLOAD_TOOL_MIN_VERSION[2]) * 0.01f;
+    const DloadToolVersion& tool = DLOAD_TOOL_MIN_VERSION;
+    const float lowest =
+        float(tool.major_version) + float(tool.minor_version) * 0.1f + float(tool.release_version) * 0.01f;
     if (host < lowest) {
         EdbgOutputDebugString("Error: NAK_WRONG_IID\n");
         return NAK_WRONG_IID;
