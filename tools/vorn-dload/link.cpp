@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstring>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <thread>
@@ -40,8 +42,12 @@ bool Link::connect(const std::string& host, uint16_t port, double wait_s, std::s
     const auto start = Clock::now();
     for (;;) {
         fd_ = socket(found->ai_family, found->ai_socktype | SOCK_CLOEXEC, 0);
-        if (fd_ >= 0 && ::connect(fd_, found->ai_addr, found->ai_addrlen) == 0)
+        if (fd_ >= 0 && ::connect(fd_, found->ai_addr, found->ai_addrlen) == 0) {
+            // One command in flight at a time: its frame must leave at once, whole.
+            const int on = 1;
+            setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
             break;
+        }
         error = std::strerror(errno);
         if (fd_ >= 0)
             close(fd_);

@@ -3,6 +3,7 @@
 #include "base/le_bytes.h"
 
 #include <algorithm>
+#include <array>
 
 namespace vorn::dload {
 
@@ -48,13 +49,23 @@ void put_text(Bytes& out, const std::string& text, size_t field)
 
 }  // namespace
 
-uint16_t fcs16_update(uint16_t fcs, const uint8_t* data, size_t size)
-{
-    for (size_t i = 0; i < size; ++i) {
-        fcs ^= data[i];
+// The FCS of each byte value, so that a frame costs one lookup a byte: the tool checks
+// and frames megabytes per image.
+constexpr std::array<uint16_t, 256> kFcsTable = [] {
+    std::array<uint16_t, 256> table{};
+    for (unsigned value = 0; value < 256; ++value) {
+        uint16_t fcs = uint16_t(value);
         for (int bit = 0; bit < 8; ++bit)
             fcs = (fcs & 1) ? uint16_t((fcs >> 1) ^ 0x8408) : uint16_t(fcs >> 1);
+        table[value] = fcs;
     }
+    return table;
+}();
+
+uint16_t fcs16_update(uint16_t fcs, const uint8_t* data, size_t size)
+{
+    for (size_t i = 0; i < size; ++i)
+        fcs = uint16_t((fcs >> 8) ^ kFcsTable[(fcs ^ data[i]) & 0xFF]);
     return fcs;
 }
 
@@ -63,6 +74,7 @@ uint16_t frame_fcs(const Bytes& payload) { return uint16_t(~fcs16_update(kFcsSee
 Bytes encode_frame(uint8_t frame_number, const Bytes& payload)
 {
     Bytes out{kFlag, frame_number};
+    out.reserve(payload.size() + payload.size() / 64 + 8);
     for (uint8_t b : payload)
         put_stuffed(out, b);
     uint8_t fcs[2];

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -61,8 +62,13 @@ void UsbBridge::accept_client()
     if (client_fd_ >= 0)
         return;
     client_fd_ = accept4(listen_fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (client_fd_ >= 0)
-        std::fprintf(stderr, "--- download tool connected to the phone's USB port\n");
+    if (client_fd_ < 0)
+        return;
+    // Answers are short frames the tool waits for before it sends more: none may wait
+    // for a segment to fill.
+    const int on = 1;
+    setsockopt(client_fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    std::fprintf(stderr, "--- download tool connected to the phone's USB port\n");
 }
 
 void UsbBridge::service()
@@ -72,7 +78,10 @@ void UsbBridge::service()
         host_.reset();
         return;
     }
-    if (!move_bytes()) {
+    // Waiting for the tool in real time costs the phone nothing only while it has nothing
+    // else to do and nothing on its way to the tool: while it writes its flash or its
+    // answer crosses the cable, the cable is served on and time runs on.
+    if (!move_bytes() && board_.processor_idle() && !host_->bulk_in_flight()) {
         pollfd fd{client_fd_ >= 0 ? client_fd_ : listen_fd_, POLLIN, 0};
         (void)poll(&fd, 1, kIdleWaitMs);
     }

@@ -4,7 +4,9 @@
 #include "core/later_services.h"
 #include "core/OemNandInfo.h"
 #include "core/NandFlashVLX.h"
+#include "core/OemVlxFlash.h"
 
+#include <algorithm>
 #include <cstring>
 
 FakeFlash& FakeFlash::the()
@@ -23,26 +25,39 @@ std::vector<uint8_t>& FakeFlash::unit(uint32_t index)
     return it->second;
 }
 
+// Calls `f(cells, at, n)` for each run of the range [addr, addr + length) that lies in
+// one unit: `cells` is where the run starts in the unit, `at` its offset in the range.
+template <typename F>
+void FakeFlash::for_each_run(uint32_t addr, uint32_t length, F f)
+{
+    for (uint32_t at = 0; at < length;) {
+        const uint32_t in_unit = (addr + at) % kUnitSize;
+        const uint32_t n = std::min(length - at, kUnitSize - in_unit);
+        f(unit((addr + at) / kUnitSize).data() + in_unit, at, n);
+        at += n;
+    }
+}
+
 std::vector<uint8_t> FakeFlash::bytes(uint32_t addr, uint32_t n)
 {
     std::vector<uint8_t> out(n);
-    for (uint32_t i = 0; i < n; ++i)
-        out[i] = unit((addr + i) / kUnitSize)[(addr + i) % kUnitSize];
+    for_each_run(addr, n, [&](uint8_t* cells, uint32_t at, uint32_t run) { std::memcpy(&out[at], cells, run); });
     return out;
 }
 
 void FakeFlash::put(uint32_t addr, const std::vector<uint8_t>& data)
 {
-    for (uint32_t i = 0; i < data.size(); ++i)
-        unit((addr + i) / kUnitSize)[(addr + i) % kUnitSize] = data[i];
+    for_each_run(addr, uint32_t(data.size()),
+                 [&](uint8_t* cells, uint32_t at, uint32_t run) { std::memcpy(cells, &data[at], run); });
 }
 
 bool FakeFlash::is_erased(uint32_t addr, uint32_t n)
 {
-    for (uint8_t b : bytes(addr, n))
-        if (b != 0xFF)
-            return false;
-    return true;
+    bool erased = true;
+    for_each_run(addr, n, [&](uint8_t* cells, uint32_t, uint32_t run) {
+        erased = erased && std::all_of(cells, cells + run, [](uint8_t b) { return b == 0xFF; });
+    });
+    return erased;
 }
 
 uint32_t FakeFlash::read(uint8_t* buffer, uint32_t addr, uint32_t n)
@@ -52,9 +67,10 @@ uint32_t FakeFlash::read(uint8_t* buffer, uint32_t addr, uint32_t n)
     const auto data = bytes(addr, n);
     if (n)
         std::memcpy(buffer, data.data(), n);
-    if (corrupt_reads && n) {
+    const uint32_t flipped = corrupt_at.value_or(addr + n / 2);
+    if (corrupt_reads && flipped >= addr && flipped - addr < n) {
         --corrupt_reads;
-        buffer[n / 2] ^= 0x10;
+        buffer[flipped - addr] ^= 0x10;
     }
     return 0;
 }
@@ -66,14 +82,20 @@ uint32_t FakeFlash::write(const uint8_t* buffer, uint32_t addr, uint32_t n)
         return 7;
     if (addr >= kPageWiseStart && addr % kPageSize != 0)
         return 7;
-    for (uint32_t i = 0; i < n; ++i)
-        unit((addr + i) / kUnitSize)[(addr + i) % kUnitSize] &= buffer[i];
+    if (!is_erased(addr, n))
+        ++programs_over_data;
+    for_each_run(addr, n, [&](uint8_t* cells, uint32_t at, uint32_t run) {
+        for (uint32_t i = 0; i < run; ++i)
+            cells[i] &= buffer[at + i];
+    });
     return 0;
 }
 
 uint32_t FakeFlash::erase(uint16_t first, uint32_t count)
 {
     for (uint32_t u = first; u < first + count; ++u) {
+        if (failing_erase_units.count(u))
+            return 8;
         ++erases[u];
         units_.erase(u);
     }
@@ -92,6 +114,32 @@ uint32_t Flash_Write_Data(const uint8_t* buffer, uint32_t flash_address, uint32_
 }
 
 uint32_t Flash_Erase(uint16_t block, uint32_t block_count) { return FakeFlash::the().erase(block, block_count); }
+
+// The writer's own calls below the byte-address API: physical blocks and the block
+// layer's pages are the fake's units and pages as they stand.
+int32_t tarvine_bml_write(uint32_t nStartVpn, uint32_t nNumOfPgs, uint8_t* pMBuf, VLXSpareBuf*)
+{
+    return FakeFlash::the().write(pMBuf, nStartVpn * FakeFlash::kPageSize, nNumOfPgs * FakeFlash::kPageSize) ? -1 : 0;
+}
+
+int32_t tarvine_lld_read(uint32_t nPbn, uint32_t nPageOffset, uint32_t nSize, uint8_t* pMBuf)
+{
+    return FakeFlash::the().read(pMBuf, nPbn * FakeFlash::kUnitSize + nPageOffset * FakeFlash::kPageSize, nSize) ? -1
+                                                                                                                 : 0;
+}
+
+int32_t tarvine_lld_write(uint32_t nPbn, uint32_t nPageOffset, uint32_t nSize, const uint8_t* pMBuf)
+{
+    return FakeFlash::the().write(pMBuf, nPbn * FakeFlash::kUnitSize + nPageOffset * FakeFlash::kPageSize, nSize) ? -1
+                                                                                                                  : 0;
+}
+
+int32_t tarvine_lld_unlock(uint32_t) { return 0; }
+
+int32_t tarvine_lld_erase(uint32_t nPbn, uint32_t nNumOfBlocks)
+{
+    return FakeFlash::the().erase(uint16_t(nPbn), nNumOfBlocks) ? -1 : 0;
+}
 
 // The fake's map is in place from the start and never locked.
 uint32_t Flash_Init(char) { return 0; }

@@ -44,6 +44,12 @@ void Plexnand::reload_otp_lock_bits()
 uint32_t Plexnand::read(uint32_t offset, unsigned width)
 {
     uint32_t value = 0;
+    // Page data moves a word at a time: one buffer lookup serves the whole access.
+    if (const uint8_t* span = buffer_span(offset, width)) {
+        for (unsigned i = 0; i < width; ++i)
+            value |= uint32_t(span[i]) << (8 * i);
+        return value;
+    }
     for (unsigned i = 0; i < width; ++i) {
         const uint32_t at = offset + i;
         uint8_t byte;
@@ -58,6 +64,11 @@ uint32_t Plexnand::read(uint32_t offset, unsigned width)
 
 void Plexnand::write(uint32_t offset, unsigned width, uint32_t value)
 {
+    if (uint8_t* span = buffer_span(offset, width)) {
+        for (unsigned i = 0; i < width; ++i)
+            span[i] = uint8_t(value >> (8 * i));
+        return;
+    }
     if (buffer_byte(offset)) {
         for (unsigned i = 0; i < width; ++i)
             if (uint8_t* b = buffer_byte(offset + i))
@@ -82,6 +93,18 @@ uint8_t* Plexnand::buffer_byte(uint32_t offset)
     if (offset >= kBootSpare && offset < kDataSpare)
         return &boot_spare_[offset - kBootSpare];
     return nullptr;
+}
+
+uint8_t* Plexnand::buffer_span(uint32_t offset, unsigned width)
+{
+    uint8_t* first = buffer_byte(offset);
+    if (!first || width == 1)
+        return first;
+    const uint32_t last = offset + width - 1;
+    const auto inside = [&](uint32_t begin, uint32_t end) { return offset >= begin && last < end; };
+    const bool one_buffer = inside(kDataMain, kDataMainEnd) || inside(kDataSpare, kDataSpareEnd) ||
+                            inside(kBootRam, kDataMain) || inside(kBootSpare, kDataSpare);
+    return one_buffer ? first : nullptr;
 }
 
 unsigned Plexnand::buffer_die_index() const

@@ -355,15 +355,36 @@ void PlexnandImage::write_factory_otp()
     program(otp_block(), kOtpUidPage, page, 0, kPageBytes);
 }
 
+// The plan is saved at every program and erase (its count of operations is what a power
+// cut is placed by), so saving must cost little. The run may end at any moment, so the
+// file must never be seen half written: a plan that fits in one page is rewritten in place
+// by one write, padded with blanks to the length it had; a longer one goes to a new file
+// that replaces it.
 void PlexnandImage::save_plan() const
 {
     if (path_.empty() || cells_)
         return;
+    constexpr size_t kInPlaceLimit = 4096;
     const std::string target = plan_path(path_);
+    std::string text = "dies " + std::to_string(dies_) + '\n' + plan_.serialize();
+    if (text.size() <= kInPlaceLimit) {
+        const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        struct stat st {};
+        if (fd >= 0 && fstat(fd, &st) == 0 && uint64_t(st.st_size) <= kInPlaceLimit) {
+            text.resize(std::max<size_t>(text.size(), size_t(st.st_size)), ' ');
+            const bool written = ::pwrite(fd, text.data(), text.size(), 0) == ssize_t(text.size());
+            ::close(fd);
+            if (!written)
+                image_failure("cannot write " + target);
+            return;
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
     const std::string temp = target + ".new";
     {
         std::ofstream out(temp, std::ios::trunc);
-        out << "dies " << dies_ << '\n' << plan_.serialize();
+        out << text;
         if (!out)
             image_failure("cannot write " + temp);
     }

@@ -57,11 +57,10 @@ void UsbPhy::write(uint32_t offset, unsigned width, uint32_t value)
 uint32_t UsbOtg::read(uint32_t offset, unsigned width)
 {
     uint32_t value = 0;
-    if (offset >= kFifoBase) {
-        value = pop_rx_word();
-        update_irq();
-        return lane_extract(value, offset, width);
-    }
+    // Data words leave a packet already popped from the receive queue: no interrupt
+    // source changes with them.
+    if (offset >= kFifoBase)
+        return lane_extract(pop_rx_word(), offset, width);
     switch (offset & ~3u) {
         case GAHBCFG: value = gahbcfg_; break;
         case GUSBCFG: value = gusbcfg_; break;
@@ -246,16 +245,36 @@ void UsbOtg::push_rx(uint32_t kind, unsigned ep, const std::vector<uint8_t>& dat
 void UsbOtg::update_irq()
 {
     const bool level = (gahbcfg_ & kGahbGlobalIrq) && (gintsts() & gintmsk_);
-    board_.get<VicChain>().set_line(kIrqLine, level);
+    vic().set_line(kIrqLine, level);
+}
+
+VicChain& UsbOtg::vic() const
+{
+    if (!vic_)
+        vic_ = &board_.get<VicChain>();
+    return *vic_;
+}
+
+Syscon& UsbOtg::syscon() const
+{
+    if (!syscon_)
+        syscon_ = &board_.get<Syscon>();
+    return *syscon_;
+}
+
+UsbPhy& UsbOtg::phy() const
+{
+    if (!phy_)
+        phy_ = &board_.get<UsbPhy>();
+    return *phy_;
 }
 
 // ---- host side ----
 
 bool UsbOtg::host_sees_device() const
 {
-    const bool phy_on = (board_.get<Syscon>().read(Syscon::USB_PHY_CONTROL, 4) & 1u) != 0;
-    return core_started_ && phy_on && board_.get<UsbPhy>().ready() && !(dctl_ & kDctlSoftDisconnect) &&
-           !(gintsts_ & kCurModeHost);
+    const bool phy_on = (syscon().read(Syscon::USB_PHY_CONTROL, 4) & 1u) != 0;
+    return core_started_ && phy_on && phy().ready() && !(dctl_ & kDctlSoftDisconnect) && !(gintsts_ & kCurModeHost);
 }
 
 bool UsbOtg::host_reset(UsbSpeed host_speed)

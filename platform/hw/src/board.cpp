@@ -106,12 +106,14 @@ void Board::halt()
 
 void Board::wait_for_interrupt()
 {
+    waiting_for_interrupt_ = true;
     while (!(irq_source_ && irq_source_->irq_asserted())) {
         if (!clock_.run_next_event())
             end_run(RunEnd::Halted, "waiting for an interrupt that nothing will raise");
         if (clock_.now_ns() > config_.time_limit_ns)
             end_run(RunEnd::Hang, "waiting for an interrupt past the time limit");
     }
+    waiting_for_interrupt_ = false;
     take_pending_irq();
 }
 
@@ -160,7 +162,7 @@ void Board::end_run(RunEnd end, std::string detail)
     result_.sim_time_ns = clock_.now_ns();
     for (auto& hook : end_hooks_)
         hook(result_);
-    halted_ = false;  // a sink that resumes goes on with a running processor
+    halted_ = waiting_for_interrupt_ = false;  // a sink that resumes goes on with a running processor
     if (run_sink_)
         run_sink_(result_);
     std::fprintf(stderr, "board: run ended (%s: %s) with nobody to report to\n", std::string(to_string(end)).c_str(),

@@ -19,16 +19,22 @@ void Bus::map(uint32_t base, uint32_t size, Device& device)
     auto at = std::lower_bound(windows_.begin(), windows_.end(), base,
                                [](const Window& w, uint32_t b) { return w.base < b; });
     windows_.insert(at, Window{base, size, &device});
+    last_ = nullptr;
 }
 
 const Bus::Window* Bus::find(uint32_t addr) const
 {
+    if (last_ && addr - last_->base < last_->size)
+        return last_;
     auto after = std::upper_bound(windows_.begin(), windows_.end(), addr,
                                   [](uint32_t a, const Window& w) { return a < w.base; });
     if (after == windows_.begin())
         return nullptr;
     const Window& w = *(after - 1);
-    return addr - w.base < w.size ? &w : nullptr;
+    if (addr - w.base >= w.size)
+        return nullptr;
+    last_ = &w;
+    return last_;
 }
 
 }  // namespace vorn::hw

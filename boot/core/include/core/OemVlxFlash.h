@@ -54,6 +54,11 @@ int32_t tarvine_stl_get_logscts(uint32_t nPartID);
 int32_t tarvine_lld_read(uint32_t nPbn, uint32_t nPageOffset, uint32_t nSize, uint8_t* pMBuf);
 int32_t tarvine_lld_write(uint32_t nPbn, uint32_t nPageOffset, uint32_t nSize, const uint8_t* pMBuf);
 int32_t tarvine_lld_erase(uint32_t nPbn, uint32_t nNumOfBlocks);
+// Unlocks one physical block for the writes above. The block layer's unlock of the whole
+// area reaches the blocks that stand for its units, so a block it has replaced stays
+// locked: the boot block's own block 0, which the boot ROM reads whatever the block layer
+// has mapped in its place, is unlocked through this.
+int32_t tarvine_lld_unlock(uint32_t nPbn);
 int32_t tarvine_lld_chkbadblk(uint32_t nPbn);
 void tarvine_dummy_read();
 uint32_t tarvine_retrieve_ID();

@@ -66,9 +66,13 @@ uint32_t dload_nand_gather(uint32_t blockAddr, bool startsBlock, const uint8_t* 
 // and stores that record at `certAddr` once the image turns out plain or is complete.
 using DloadDecryptFn = uint32_t (*)(const uint8_t* pCertInfo, uint32_t offset, uint32_t len, uint8_t* buffer);
 uint32_t dload_nand_decrypt_packet(DloadDecryptFn decrypt, uint32_t addr, uint32_t len, uint32_t certAddr);
-// Also shared: the block buffer is written, read back into
-// the compare buffer and compared, up to five times; a mismatch erases the block again.
-uint32_t dload_nand_write_block_raw(uint32_t blockAddr, uint32_t size, const char* writeMessage, uint32_t level);
+// Also shared: the block buffer is written, read back into the compare buffer and
+// compared, up to five times; a mismatch erases the block before the next attempt. A
+// read-back that fails refuses the image at once on the image path; the boot-loader path
+// erases the block and uses an attempt.
+enum class DloadReadFailure : uint8_t { Refuse, EraseAndRetry };
+uint32_t dload_nand_write_block_raw(uint32_t blockAddr, uint32_t size, DloadReadFailure onReadFailure,
+                                    const char* writeMessage, uint32_t level);
 
 // ---------------------------------------------------------------------------------------
 // Boot-loader slots and information blocks

@@ -35,15 +35,17 @@ enum DLOAD_CMD_TYPE : uint8_t {
 constexpr uint32_t DLOAD_WRITE_HEADER_LEN = 7;  // command, address (4), length (2)
 constexpr uint32_t DLOAD_ERASE_REQUEST_LEN = 521;  // command, address (4), length (4), certificate (512)
 constexpr uint32_t DLOAD_CERT_INFO_SIZE = 512;
-constexpr uint32_t DLOAD_CERT_MAGIC = 0x79461379u;  // first word of a certificate record present
 
 // Phone information record, sent by CMD_USB_INFO.
 constexpr uint32_t PHONE_INFO_SIZE = 228;
 constexpr uint32_t PHONE_INFO_MAGIC = 0x50484F4Eu;
 constexpr uint32_t TOOL_INFO_MAGIC = 0x50484F4Fu;
 constexpr uint32_t NAND_INFO_MAGIC = 0x50484F5Au;
-// The lowest host tool version the phone accepts: major, minor, release, build.
-constexpr uint8_t DLOAD_TOOL_MIN_VERSION[4] = {5, 6, 5, 0};
+// The lowest host tool version the phone accepts, the phone record's `tool` field.
+struct DloadToolVersion {
+    uint8_t major_version, minor_version, release_version, build_version;
+};
+constexpr DloadToolVersion DLOAD_TOOL_MIN_VERSION = {5, 6, 5, 0};
 extern const std::array<uint8_t, PHONE_INFO_SIZE> phone_info;
 
 // Host record of CMD_USB_SECURITY, kept for the version records: its tool version has a

@@ -132,7 +132,7 @@ uint32_t write_gathered_block()
     const bool sectorArea = uCurBlockAddr >= FLASH_FFS_START_ADDR && uCurBlockAddr < FLASH_STL21_START_ADDR;
     if (nvArea || sectorArea)
         return write_block_sectors(nvArea, size);
-    return dload_nand_write_block_raw(uCurBlockAddr, size, "tarvine_bml_write(0x%x)\n", 0);
+    return dload_nand_write_block_raw(uCurBlockAddr, size, DloadReadFailure::Refuse, "tarvine_bml_write(0x%x)\n", 0);
 }
 
 }  // namespace
@@ -153,7 +153,8 @@ uint32_t dload_nand_gather(uint32_t blockAddr, bool startsBlock, const uint8_t* 
 
 uint32_t dload_nand_decrypt_packet(DloadDecryptFn decrypt, uint32_t addr, uint32_t len, uint32_t certAddr)
 {
-    if (le32_get(gpCertInfo) != DLOAD_CERT_MAGIC)
+    const uint32_t uBinaryMagic = le32_get(gpCertInfo + CERT_BINARY_MAGIC);
+    if (uBinaryMagic != SECBOOT_BINARY_MAGIC)
         return ACK;
     const uint32_t start = uCurBinaryStartAddr;
     const uint32_t result = decrypt(gpCertInfo, addr - start, len, gBlockBuf + uCurBlockBufSize);
@@ -171,19 +172,30 @@ uint32_t dload_nand_decrypt_packet(DloadDecryptFn decrypt, uint32_t addr, uint32
     return stored ? ACK : NAK_FLASH_ERROR;
 }
 
-uint32_t dload_nand_write_block_raw(uint32_t blockAddr, uint32_t size, const char* writeMessage, uint32_t level)
+uint32_t dload_nand_write_block_raw(uint32_t blockAddr, uint32_t size, DloadReadFailure onReadFailure,
+                                    const char* writeMessage, uint32_t level)
 {
     const uint32_t bytes = pages_of(size) * DLOAD_PAGE_SIZE;
+    // A retry programs pages that were written before: the block is erased first, or the
+    // cells would only take the AND of both images.
+    const auto erase_for_retry = [blockAddr](uint32_t& result) {
+        return erase_block_before_write(blockAddr & ~(DLOAD_BLOCK_SIZE - 1), result);
+    };
     for (uint32_t attempt = 0; attempt < kWriteAttempts; ++attempt) {
         EdbgOutputDebugStringA(level, writeMessage, blockAddr);
         if (Flash_Write_Data(gBlockBuf, blockAddr, bytes) != 0) {
             EdbgOutputDebugString("Error: device failed during BML_Write(0x%x)\n", blockAddr);
             return NAK_FLASH_ERROR;
         }
+        uint32_t erased;
         if (Flash_Read_Data(gCompareBlockBuff, blockAddr, bytes) != 0) {
             EdbgOutputDebugString("Error: device failed during BML_Read(0x%x)\n", blockAddr);
             (void)Flash_Read_Data(gCompareBlockBuff, blockAddr, size / 512 * 512);
             EdbgOutputDebugString("Error: device failed during BML_Read\n");
+            if (onReadFailure == DloadReadFailure::Refuse)
+                return NAK_VERIFY_FAILED;
+            if (!erase_for_retry(erased))
+                return erased;
             continue;
         }
         if (std::memcmp(gBlockBuf, gCompareBlockBuff, bytes) == 0)
@@ -191,8 +203,7 @@ uint32_t dload_nand_write_block_raw(uint32_t blockAddr, uint32_t size, const cha
         EdbgOutputDebugString("Error: data corruption detected at bml_write/read at(0x%x) size(%d. retry \n", blockAddr,
                               int(size));
         ++uRetryTotalFailCount;
-        uint32_t erased;
-        if (!erase_block_before_write(blockAddr & ~(DLOAD_BLOCK_SIZE - 1), erased))
+        if (!erase_for_retry(erased))
             return erased;
     }
     EdbgOutputDebugString("Error: data corruption detected at (0x%x).\n", blockAddr);
@@ -239,8 +250,9 @@ uint32_t version_check()
         return NAK_WRONG_IID;
     }
     const float host = float(v[2]) + float(v[3]) * 0.1f + float(v[4]) * 0.01f;
-    const float lowest = float(DLOAD_TOOL_MIN_VERSION[0]) + float(DLOAD_TOOL_MIN_VERSION[1]) * 0.1f +
-                         float(DLOAD_TOOL_MIN_VERSION[2]) * 0.01f;
+    const DloadToolVersion& tool = DLOAD_TOOL_MIN_VERSION;
+    const float lowest =
+        float(tool.major_version) + float(tool.minor_version) * 0.1f + float(tool.release_version) * 0.01f;
     if (host < lowest) {
         EdbgOutputDebugString("Error: NAK_WRONG_IID\n");
         return NAK_WRONG_IID;
@@ -365,10 +377,12 @@ uint32_t dload_nand_lock()
                                   uint32_t(defrag));
             cpu_halt();
         }
+        // The page holds the format's marker: programmed over it, the two texts would mix.
         static const char kFormatNeeded[] = "Factory Format Needed";
         std::memset(gCompareBlockBuff, 0, DLOAD_PAGE_SIZE);
         std::memcpy(gCompareBlockBuff, kFormatNeeded, sizeof kFormatNeeded);
-        if (Flash_Write_Data(gCompareBlockBuff, FLASH_FACTORY_MARK_ADDR, DLOAD_PAGE_SIZE) != 0)
+        if (Flash_Erase(uint16_t(FLASH_FACTORY_MARK_ADDR >> 18), 1) != 0 ||
+            Flash_Write_Data(gCompareBlockBuff, FLASH_FACTORY_MARK_ADDR, DLOAD_PAGE_SIZE) != 0)
             result = NAK_FLASH_ERROR;
         gFactoryFsSelected = 0;
     }

@@ -8,6 +8,7 @@
 #include "core/dloadusb.h"
 #include "core/later_services.h"
 #include "core/NandFlashVLX.h"
+#include "core/OemVlxFlash.h"
 #include "base/le_bytes.h"
 #include "core/SysSecBootDecrypt.h"
 #include "hw/arm_cpu.h"
@@ -35,28 +36,32 @@ void choose_slot(uint32_t slot, uint32_t age)
 
 uint32_t slot_end(uint32_t slotAddr) { return slotAddr == BL3_SLOT1_ADDR ? BL3_SLOT1_END : BL3_SLOT2_END; }
 
-// The boot block goes to physical block 0 only when it differs from what is there.
+// The boot ROM reads physical block 0 itself, past the block layer and whatever block
+// that layer may have put in its place: the boot block goes there through the low-level
+// driver, and only when it differs from what is there. Each attempt's write is verified
+// by the next attempt's read; an unreadable block counts as different, since only a new
+// write can cure it.
 uint32_t write_boot_block()
 {
+    const uint32_t nPbn = uCurBlockAddr >> 18;
     uint8_t* readBack = phys_ptr<uint8_t>(BL_READBACK_BUFF_ADDR);
-    for (uint32_t attempt = 0; attempt < kBootBlockAttempts; ++attempt) {
-        if (Flash_Read_Data(readBack, 0, IMAGE_BL1_BL2_SIZE) != 0) {
-            EdbgOutputDebugString("tarvine_lld_read: failed to write block (0x%x).\r\n", 0u);
-            continue;
-        }
-        if (std::memcmp(readBack, gBlockBuf, IMAGE_BL1_BL2_SIZE) == 0)
+    // A failed unlock shows as a failed erase below.
+    (void)tarvine_lld_unlock(nPbn);
+    for (uint32_t attempt = 0;; ++attempt) {
+        if (tarvine_lld_read(nPbn, 0, IMAGE_BL1_BL2_SIZE, readBack) != 0)
+            EdbgOutputDebugString("tarvine_lld_read: failed to write block (0x%x).\r\n", nPbn);
+        else if (std::memcmp(readBack, gBlockBuf, IMAGE_BL1_BL2_SIZE) == 0)
             return ACK;
-        if (Flash_Erase(0, 1) != 0) {
-            EdbgOutputDebugString("tarvine_lld_erase: failed to erase block (0x%x).\r\n", 0u);
+        if (attempt == kBootBlockAttempts)
+            break;
+        if (tarvine_lld_erase(nPbn, 1) != 0) {
+            EdbgOutputDebugString("tarvine_lld_erase: failed to erase block (0x%x).\r\n", nPbn);
             continue;
         }
-        if (Flash_Write_Data(gBlockBuf, 0, IMAGE_BL1_BL2_SIZE) != 0) {
-            EdbgOutputDebugString("tarvine_lld_write: failed to write block (0x%x).\r\n", 0u);
-            continue;
-        }
-        return ACK;
+        if (tarvine_lld_write(nPbn, 0, IMAGE_BL1_BL2_SIZE, gBlockBuf) != 0)
+            EdbgOutputDebugString("tarvine_lld_write: failed to write block (0x%x).\r\n", nPbn);
     }
-    EdbgOutputDebugString("Error: data corruption detected at (0x%08x).\n", 0u);
+    EdbgOutputDebugString("Error: data corruption detected at (0x%08x).\n", uCurBlockAddr);
     return NAK_VERIFY_FAILED;
 }
 
@@ -90,7 +95,7 @@ uint32_t dload_nand_write_bl3_info_block(uint32_t addr, uint32_t age)
     const uint32_t words[8] = {BL3_INFO_MAGIC1, BL3_INFO_MAGIC2, age, 0, BL3_INFO_MAGIC1, BL3_INFO_MAGIC2, age, 0};
     for (uint32_t i = 0; i < 8; ++i)
         le32_put(page + 4 * i, words[i]);
-    if (Flash_Write_Data(page, addr, DLOAD_PAGE_SIZE) != 0) {
+    if (tarvine_bml_write(addr >> 12, 1, page, nullptr) != 0) {
         EdbgOutputDebugString("Error: dload_nand_write_bl3_info_block during BML_Write(0x%x)\n", addr);
         return 0;
     }
@@ -227,7 +232,8 @@ uint32_t dload_nand_write_bl3(uint32_t addr, uint8_t* buff, uint32_t len)
     // there would be committed as valid at the lock.
     if (uCurBlockBufSize != DLOAD_BLOCK_SIZE && addr + len < uCurBinaryStartAddr + uCurBinaryLen)
         return ACK;
-    const uint32_t result = dload_nand_write_block_raw(uCurBlockAddr, uCurBlockBufSize, "BL3 : BML_Write(0x%x)\n", 4);
+    const uint32_t result = dload_nand_write_block_raw(uCurBlockAddr, uCurBlockBufSize, DloadReadFailure::EraseAndRetry,
+                                                       "BL3 : BML_Write(0x%x)\n", 4);
     if (result == ACK)
         uCurBlockBufSize = 0;
     return result;

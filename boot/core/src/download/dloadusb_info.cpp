@@ -37,8 +37,10 @@ constexpr InfoRecord make_phone_info()
         r.word(80 + 4 * i, kImageAddrs[i]);
     r.word(132, TOOL_INFO_MAGIC);
     r.text(136, "Downloader");
-    for (uint32_t i = 0; i < 4; ++i)
-        r.bytes[156 + i] = DLOAD_TOOL_MIN_VERSION[i];
+    r.bytes[156] = DLOAD_TOOL_MIN_VERSION.major_version;
+    r.bytes[157] = DLOAD_TOOL_MIN_VERSION.minor_version;
+    r.bytes[158] = DLOAD_TOOL_MIN_VERSION.release_version;
+    r.bytes[159] = DLOAD_TOOL_MIN_VERSION.build_version;
     r.word(160, NAND_INFO_MAGIC);
     r.word(164, 0x20000);  // nand_block_size
     r.word(168, 32);  // nand_page_count

@@ -1,6 +1,7 @@
 // The OEM services over the block management layer of volume 0.
 #include "core/OemVlxFlash.h"
 
+#include "base/replaceable.h"
 #include "ftl/VLX_BML.h"
 
 #include <cstring>
@@ -158,7 +159,7 @@ int32_t tarvine_bml_read(uint32_t nStartScts, uint32_t nNumOfScts, uint8_t* pMBu
     return bml_status(read_scts_with_retries(nVpn, 0, nNumOfScts, pMBuf, pSBuf));
 }
 
-int32_t tarvine_bml_write(uint32_t nStartVpn, uint32_t nNumOfPgs, uint8_t* pMBuf, VLXSpareBuf* pSBuf)
+REPLACEABLE int32_t tarvine_bml_write(uint32_t nStartVpn, uint32_t nNumOfPgs, uint8_t* pMBuf, VLXSpareBuf* pSBuf)
 {
     const uint32_t nFlag = pSBuf ? VLX_BML_FLAG_USE_SPAREBUF : VLX_BML_FLAG_NONE;
     return bml_status(VLX_BML_Write(kVol, nStartVpn, nNumOfPgs, pMBuf, pSBuf, nFlag));

@@ -3,6 +3,7 @@
 // map and block locks.
 #include "core/OemVlxFlash.h"
 
+#include "base/replaceable.h"
 #include "core/OemVlxFlashDriver.h"
 #include "ftl/VLX1OAM.h"
 #include "ftl/VLX1PAM.h"
@@ -128,7 +129,7 @@ bool oem_block_map(uint32_t nDev, VLXBMInfo* info)
     return false;
 }
 
-int32_t tarvine_lld_read(uint32_t nPbn, uint32_t nPageOffset, uint32_t nSize, uint8_t* pMBuf)
+REPLACEABLE int32_t tarvine_lld_read(uint32_t nPbn, uint32_t nPageOffset, uint32_t nSize, uint8_t* pMBuf)
 {
     VLXLowFuncTbl* t = oem_lld_table();
     if (!t)
@@ -146,7 +147,7 @@ int32_t tarvine_lld_read(uint32_t nPbn, uint32_t nPageOffset, uint32_t nSize, ui
     return 0;
 }
 
-int32_t tarvine_lld_write(uint32_t nPbn, uint32_t nPageOffset, uint32_t nSize, const uint8_t* pMBuf)
+REPLACEABLE int32_t tarvine_lld_write(uint32_t nPbn, uint32_t nPageOffset, uint32_t nSize, const uint8_t* pMBuf)
 {
     VLXLowFuncTbl* t = oem_lld_table();
     VLXDevSpec spec{};
@@ -165,7 +166,18 @@ int32_t tarvine_lld_write(uint32_t nPbn, uint32_t nPageOffset, uint32_t nSize, c
     return 0;
 }
 
-int32_t tarvine_lld_erase(uint32_t nPbn, uint32_t nNumOfBlocks)
+REPLACEABLE int32_t tarvine_lld_unlock(uint32_t nPbn)
+{
+    VLXLowFuncTbl* t = oem_lld_table();
+    if (!t)
+        return -1;
+    VLX_BML_AcquireSM(kVol);
+    const bool unlocked = apply_lock(t, nPbn, FLASH_UNLOCK_OP);
+    VLX_BML_ReleaseSM(kVol);
+    return unlocked ? 0 : -1;
+}
+
+REPLACEABLE int32_t tarvine_lld_erase(uint32_t nPbn, uint32_t nNumOfBlocks)
 {
     VLXLowFuncTbl* t = oem_lld_table();
     VLXDevSpec spec{};

@@ -175,6 +175,33 @@ TEST_F(Refusals, ALostOrRepeatedPacketIsRefusedInsteadOfShiftingTheImage)
     EXPECT_EQ(FakeFlash::the().bytes(FLASH_MODEM_START_ADDR, uint32_t(image.size())), image);
 }
 
+TEST_F(Refusals, AnOlderCodeCertificateIsRefusedBeforeAnythingIsErased)
+{
+    const Bytes& image = code.bytes;
+    ASSERT_EQ(security(), 0);
+    ASSERT_EQ(send_image(FLASH_CODE_START_ADDR, image, signed_certificate(image)), 0);
+    ASSERT_EQ(answer(vorn::dload::cmd_lock()), 0) << "the code's version is recorded";
+    // The phone leaves the factory (mass production, where an older version is refused)
+    // and is reset; the next download finds the record.
+    flash().put(SECBOOT_VERSION_AREA_ADDR + SECBOOT_PRODUCTION_MARKER_OFFSET,
+                Bytes(gSecBootProductionMarker, gSecBootProductionMarker + SECBOOT_PRODUCTION_MARKER_SIZE));
+    reboot();
+    ASSERT_EQ(security(), 0);  // the new start files the record away
+    const Bytes code_certificate = FakeFlash::the().bytes(FLASH_CODE_CERT_ADDR, vorn::dload::kCertificateSize);
+    const uint32_t erases = erase_count();
+    const size_t writes = image_writes();
+
+    const Bytes older = pattern(image.size(), 5);
+
+    // A month before the recorded version.
+    EXPECT_EQ(send_image(FLASH_CODE_START_ADDR, older, signed_certificate(older, 0x4C000000, "M2300+XX+JK9")),
+              NAK_BAD_SEC_CODE);
+    EXPECT_EQ(erase_count(), erases) << "nothing erased";
+    EXPECT_EQ(image_writes(), writes) << "nothing written";
+    EXPECT_EQ(FakeFlash::the().bytes(FLASH_CODE_START_ADDR, uint32_t(image.size())), image);
+    EXPECT_EQ(FakeFlash::the().bytes(FLASH_CODE_CERT_ADDR, vorn::dload::kCertificateSize), code_certificate);
+}
+
 TEST_F(DownloadSession, ReadBackMismatchesAreRetriedThenReported)
 {
     const Bytes image = pattern(16384, 3);

@@ -89,6 +89,7 @@ public:
         return ref;
     }
 
+    // A search by type: models that need another on a hot path keep what it found.
     template <typename Model>
     Model& get()
     {
@@ -136,6 +137,10 @@ public:
     // own events act, until one of them ends the run.
     bool halted() const { return halted_; }
     void wait_for_interrupt();
+    // The processor does nothing until an interrupt: halted, or waiting for an interrupt.
+    // Events that fire now find it idle, so a model that waits for the outside world in
+    // real time delays nothing the phone would otherwise be doing.
+    bool processor_idle() const { return halted_ || waiting_for_interrupt_; }
     // A branch to a program outside the system ends the run (RunEnd::Jump).
     [[noreturn]] void branch_out(uint32_t entry, uint32_t r0, uint32_t r1);
 
@@ -187,6 +192,7 @@ private:
     bool ending_ = false;
     bool local_sink_ = false;
     bool halted_ = false;
+    bool waiting_for_interrupt_ = false;
 };
 
 // Puts every model of the RK9X40 board on the bus at its address.

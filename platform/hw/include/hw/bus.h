@@ -23,6 +23,9 @@ public:
 
 private:
     std::vector<Window> windows_;  // sorted by base
+    // Drivers move data through one register many times over (a FIFO, a flash data port):
+    // the window of the last access is tried before the search.
+    mutable const Window* last_ = nullptr;
 };
 
 }  // namespace vorn::hw

@@ -94,6 +94,8 @@ private:
     uint16_t interrupt_status(Die& die);
     void write_register(uint32_t offset, uint16_t value);
     uint8_t* buffer_byte(uint32_t offset);
+    // The bytes of an access that lies wholly inside one of the buffers, or null.
+    uint8_t* buffer_span(uint32_t offset, unsigned width);
     Die& buffer_die() { return dies_[buffer_die_index()]; }
     unsigned buffer_die_index() const;
     Target target() const;

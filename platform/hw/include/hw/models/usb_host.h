@@ -62,6 +62,8 @@ public:
     void send(const uint8_t* data, size_t size);
     std::vector<uint8_t> take_received();
     size_t pending_to_device() const { return to_device_.size(); }
+    // Bytes on their way over the cable in either direction, taken or not yet taken.
+    bool bulk_in_flight() const { return !to_device_.empty() || device_.in_transfer_armed(kBulkInEp); }
     // The largest bulk packet the configuration descriptor announced (0 before).
     uint16_t bulk_max_packet() const { return bulk_max_packet_; }
 

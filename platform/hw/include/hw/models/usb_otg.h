@@ -22,6 +22,9 @@
 
 namespace vorn::hw {
 
+class Syscon;
+class VicChain;
+
 class UsbPhy : public Device {
 public:
     static constexpr uint32_t kBase = 0xEC100000u, kSize = 0x100u;
@@ -97,6 +100,8 @@ public:
     bool suspended() const { return (pcgcctl_ & 1u) != 0; }
     uint32_t max_packet(unsigned ep, bool in) const { return (in ? in_[ep] : out_[ep]).ctl & kMaxPacketMask; }
     size_t rx_queue_depth() const { return rx_status_.size(); }
+    // An IN transfer the processor has armed and the host has not taken in full yet.
+    bool in_transfer_armed(unsigned ep) const { return ep < kEndpoints && (in_[ep].ctl & kEpEnable) != 0; }
 
 private:
     struct Endpoint {
@@ -119,8 +124,16 @@ private:
     void push_tx_word(unsigned ep, uint32_t value);
     void push_rx(uint32_t kind, unsigned ep, const std::vector<uint8_t>& data);
     void update_irq();
+    // The models this one drives or reads, found on first use: an interrupt line is set at
+    // every register access, too often to search the board each time.
+    VicChain& vic() const;
+    Syscon& syscon() const;
+    UsbPhy& phy() const;
 
     Board& board_;
+    mutable VicChain* vic_ = nullptr;
+    mutable Syscon* syscon_ = nullptr;
+    mutable UsbPhy* phy_ = nullptr;
     uint32_t gahbcfg_ = 0, gusbcfg_ = 0, gintsts_ = 0, gintmsk_ = 0, grxfsiz_ = 0, gnptxfsiz_ = 0;
     uint32_t dcfg_ = 0, dctl_ = kDctlSoftDisconnect, dsts_ = 0, diepmsk_ = 0, doepmsk_ = 0, daintmsk_ = 0;
     uint32_t pcgcctl_ = 0;

@@ -1,7 +1,9 @@
 // A NAND-like flash behind the boot core's flash byte-address calls, for the tests of
 // secure boot, download and the operating system's launch: units erase to 0xFF, programming only clears bits, the
-// page-wise record area takes only page-aligned writes, and any unit can be made to fail its writes or reads. It also
-// stands in for the NAND information and the code-image load.
+// page-wise record area takes only page-aligned writes, and any unit can be made to fail its writes, reads or erases.
+// It also stands in for the OEM services the download writer calls itself (the block layer's page write, and the
+// low-level driver's reads, writes and erases of physical blocks, which here are the units themselves), the NAND
+// information and the code-image load.
 #pragma once
 
 #include <array>
@@ -32,9 +34,12 @@ public:
 
     std::set<uint32_t> failing_write_units;
     std::set<uint32_t> failing_read_units;
+    std::set<uint32_t> failing_erase_units;
     uint32_t corrupt_reads = 0;  // this many reads return one bit flipped
+    std::optional<uint32_t> corrupt_at;  // the flipped bit's address (default: the middle of the read)
     std::map<uint32_t, uint32_t> erases;  // per unit
     std::vector<uint32_t> write_addresses;  // every write, in order
+    uint32_t programs_over_data = 0;  // writes that reached bytes not erased since they were last written
 
     std::optional<std::array<uint8_t, 16>> uid;
     std::optional<std::array<uint8_t, 20>> product_number;
@@ -43,5 +48,7 @@ public:
 
 private:
     std::vector<uint8_t>& unit(uint32_t index);
+    template <typename F>
+    void for_each_run(uint32_t addr, uint32_t length, F f);
     std::map<uint32_t, std::vector<uint8_t>> units_;
 };
