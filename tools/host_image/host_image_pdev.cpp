@@ -14,11 +14,11 @@ constexpr uint32_t kMaxSectorSize = 4096;
 
 t_host_image_ctx* ImageOf(void* pUser) { return static_cast<t_host_image_ctx*>(pUser); }
 
-int32_t _image_init(void*) { return 0; }
-int32_t _image_open(void* pUser) { return ImageOf(pUser)->nFd >= 0 ? 0 : QTL4_EIO; }
-int32_t _image_close(void*) { return 0; }
+int32_t image_init(void*) { return 0; }
+int32_t image_open(void* pUser) { return ImageOf(pUser)->nFd >= 0 ? 0 : QTL4_EIO; }
+int32_t image_close(void*) { return 0; }
 
-int32_t _image_stat(t_physical_device_info* pInfo, void* pUser)
+int32_t image_stat(t_physical_device_info* pInfo, void* pUser)
 {
     const t_host_image_ctx* ctx = ImageOf(pUser);
     if (pInfo == nullptr)
@@ -63,28 +63,28 @@ int32_t TransferImage(uint32_t dwSector, uint8_t* pBuf, uint32_t dwCount, void* 
     return static_cast<int32_t>(dwCount);
 }
 
-int32_t _image_read(uint32_t dwSector, uint8_t* pBuf, uint32_t dwCount, uint32_t, void* pUser)
+int32_t image_read(uint32_t dwSector, uint8_t* pBuf, uint32_t dwCount, uint32_t, void* pUser)
 {
     return TransferImage(dwSector, pBuf, dwCount, pUser, true);
 }
 
-int32_t _image_write(uint32_t dwSector, uint8_t* pBuf, uint32_t dwCount, uint32_t, void* pUser)
+int32_t image_write(uint32_t dwSector, uint8_t* pBuf, uint32_t dwCount, uint32_t, void* pUser)
 {
     return TransferImage(dwSector, pBuf, dwCount, pUser, false);
 }
 
-int32_t _image_erase(uint32_t dwSector, uint32_t dwCount, void* pUser)
+int32_t image_erase(uint32_t dwSector, uint32_t dwCount, void* pUser)
 {
     return InsideImage(ImageOf(pUser), dwSector, dwCount) ? static_cast<int32_t>(dwCount) : QTL4_EINVAL;
 }
 
-int32_t _image_ioctl(uint32_t dwCommand, void* pBuf, void* pUser)
+int32_t image_ioctl(uint32_t dwCommand, void* pBuf, void* pUser)
 {
     switch (dwCommand) {
-        case QTL4_IOCTL_PDEV_INIT: return _image_init(pUser);
-        case QTL4_IOCTL_PDEV_OPEN: return _image_open(pUser);
-        case QTL4_IOCTL_PDEV_CLOSE: return _image_close(pUser);
-        case QTL4_IOCTL_PDEV_STAT: return _image_stat(static_cast<t_physical_device_info*>(pBuf), pUser);
+        case QTL4_IOCTL_PDEV_INIT: return image_init(pUser);
+        case QTL4_IOCTL_PDEV_OPEN: return image_open(pUser);
+        case QTL4_IOCTL_PDEV_CLOSE: return image_close(pUser);
+        case QTL4_IOCTL_PDEV_STAT: return image_stat(static_cast<t_physical_device_info*>(pBuf), pUser);
         default: return QTL4_EINVAL;
     }
 }
@@ -98,16 +98,16 @@ bool PassesFaults(t_fault_ctx* ctx)
     return !ctx->bPowerLost && ctx->dwCalls != ctx->dwIoErrorAtCall;
 }
 
-int32_t _fault_init(void* pUser) { return FaultOf(pUser)->stInner.pfInit(FaultOf(pUser)->stInner.pUser); }
-int32_t _fault_open(void* pUser) { return FaultOf(pUser)->stInner.pfOpen(FaultOf(pUser)->stInner.pUser); }
-int32_t _fault_close(void* pUser) { return FaultOf(pUser)->stInner.pfClose(FaultOf(pUser)->stInner.pUser); }
+int32_t fault_init(void* pUser) { return FaultOf(pUser)->stInner.pfInit(FaultOf(pUser)->stInner.pUser); }
+int32_t fault_open(void* pUser) { return FaultOf(pUser)->stInner.pfOpen(FaultOf(pUser)->stInner.pUser); }
+int32_t fault_close(void* pUser) { return FaultOf(pUser)->stInner.pfClose(FaultOf(pUser)->stInner.pUser); }
 
-int32_t _fault_stat(t_physical_device_info* pInfo, void* pUser)
+int32_t fault_stat(t_physical_device_info* pInfo, void* pUser)
 {
     return FaultOf(pUser)->stInner.pfReadStatus(pInfo, FaultOf(pUser)->stInner.pUser);
 }
 
-int32_t _fault_read(uint32_t dwSector, uint8_t* pBuf, uint32_t dwCount, uint32_t dwType, void* pUser)
+int32_t fault_read(uint32_t dwSector, uint8_t* pBuf, uint32_t dwCount, uint32_t dwType, void* pUser)
 {
     t_fault_ctx* ctx = FaultOf(pUser);
     if (!PassesFaults(ctx))
@@ -115,7 +115,7 @@ int32_t _fault_read(uint32_t dwSector, uint8_t* pBuf, uint32_t dwCount, uint32_t
     return ctx->stInner.pfReadSector(dwSector, pBuf, dwCount, dwType, ctx->stInner.pUser);
 }
 
-int32_t _fault_write(uint32_t dwSector, uint8_t* pBuf, uint32_t dwCount, uint32_t dwType, void* pUser)
+int32_t fault_write(uint32_t dwSector, uint8_t* pBuf, uint32_t dwCount, uint32_t dwType, void* pUser)
 {
     t_fault_ctx* ctx = FaultOf(pUser);
     if (!PassesFaults(ctx))
@@ -126,7 +126,7 @@ int32_t _fault_write(uint32_t dwSector, uint8_t* pBuf, uint32_t dwCount, uint32_
     return done;
 }
 
-int32_t _fault_erase(uint32_t dwSector, uint32_t dwCount, void* pUser)
+int32_t fault_erase(uint32_t dwSector, uint32_t dwCount, void* pUser)
 {
     t_fault_ctx* ctx = FaultOf(pUser);
     if (!PassesFaults(ctx))
@@ -136,7 +136,7 @@ int32_t _fault_erase(uint32_t dwSector, uint32_t dwCount, void* pUser)
     return ctx->stInner.pfEraseSector(dwSector, dwCount, ctx->stInner.pUser);
 }
 
-int32_t _fault_ioctl(uint32_t dwCommand, void* pBuf, void* pUser)
+int32_t fault_ioctl(uint32_t dwCommand, void* pBuf, void* pUser)
 {
     t_fault_ctx* ctx = FaultOf(pUser);
     if (ctx->stInner.pfIoctl == nullptr)
@@ -187,14 +187,14 @@ int32_t qtl4_pdev_host_image_get_op(t_physical_device_op* pOp, t_host_image_ctx*
 {
     if (pOp == nullptr || pCtx == nullptr)
         return QTL4_EINVAL;
-    pOp->pfInit = _image_init;
-    pOp->pfOpen = _image_open;
-    pOp->pfClose = _image_close;
-    pOp->pfReadStatus = _image_stat;
-    pOp->pfReadSector = _image_read;
-    pOp->pfWriteSector = _image_write;
-    pOp->pfEraseSector = _image_erase;
-    pOp->pfIoctl = _image_ioctl;
+    pOp->pfInit = image_init;
+    pOp->pfOpen = image_open;
+    pOp->pfClose = image_close;
+    pOp->pfReadStatus = image_stat;
+    pOp->pfReadSector = image_read;
+    pOp->pfWriteSector = image_write;
+    pOp->pfEraseSector = image_erase;
+    pOp->pfIoctl = image_ioctl;
     pOp->pUser = pCtx;
     return 0;
 }
@@ -206,14 +206,14 @@ int32_t qtl4_pdev_fault_get_op(t_physical_device_op* pOp, t_fault_ctx* pCtx, con
         return QTL4_EINVAL;
     *pCtx = t_fault_ctx{*pInner, dwIoErrorAtCall, dwPowerCutAfterWrite, 0, 0, false};
     *pOp = t_physical_device_op{};
-    pOp->pfInit = _fault_init;
-    pOp->pfOpen = _fault_open;
-    pOp->pfClose = _fault_close;
-    pOp->pfReadStatus = _fault_stat;
-    pOp->pfReadSector = _fault_read;
-    pOp->pfWriteSector = _fault_write;
-    pOp->pfEraseSector = _fault_erase;
-    pOp->pfIoctl = _fault_ioctl;
+    pOp->pfInit = fault_init;
+    pOp->pfOpen = fault_open;
+    pOp->pfClose = fault_close;
+    pOp->pfReadStatus = fault_stat;
+    pOp->pfReadSector = fault_read;
+    pOp->pfWriteSector = fault_write;
+    pOp->pfEraseSector = fault_erase;
+    pOp->pfIoctl = fault_ioctl;
     pOp->pUser = pCtx;
     return 0;
 }

@@ -8,23 +8,23 @@
 #include "fs/rz_pcache.h"
 #include "qtl4_api_internal.h"
 
-FD_VALUE _stFDInfo[QTL4_MAX_FILE_OPEN];
-uint32_t _dwOpenFileCount;
-uint32_t _dwOpenDirCount;
+FD_VALUE stFDInfo[QTL4_MAX_FILE_OPEN];
+uint32_t dwOpenFileCount;
+uint32_t dwOpenDirCount;
 
 namespace {
 constexpr uint32_t FD_BITMAP_BYTES = 63;  // 504 bits; those above 499 are never used
-uint8_t _pFDBitmap[FD_BITMAP_BYTES];
-bool _bSystemInitialized;
+uint8_t pFDBitmap[FD_BITMAP_BYTES];
+bool bSystemInitialized;
 
-const char _version_str[] = "QTL4_3.0.0p1_b017_VLX_1.2.1p1_b129";
+const char version_str[] = "QTL4_3.0.0p1_b017_VLX_1.2.1p1_b129";
 constexpr t_uint32 _qtl4_version = 0x03000001;
-constexpr t_uint32 _ftl_version = 0x01020101;
+constexpr t_uint32 ftl_version = 0x01020101;
 
-// VFS code c (0 to -36) becomes _anErrorTable[-c].
-const int16_t _anErrorTable[37] = {0,   -4,  -5,  -39, -6,  -7,  -7,  -8,  -9,  -10, -12, -6,  -14,
-                                   -15, -15, -16, -18, -19, -9,  -22, -23, -24, -25, -16, -27, -38,
-                                   -32, -36, -37, -27, -27, -15, -40, -7,  -16, -16, -15};
+// VFS code c (0 to -36) becomes anErrorTable[-c].
+const int16_t anErrorTable[37] = {0,   -4,  -5,  -39, -6,  -7,  -7,  -8,  -9,  -10, -12, -6,  -14,
+                                  -15, -15, -16, -18, -19, -9,  -22, -23, -24, -25, -16, -27, -38,
+                                  -32, -36, -37, -27, -27, -15, -40, -7,  -16, -16, -15};
 
 const wchar16 kReservedNames[RESERVED_NAME_COUNT][RESERVED_NAME_LENGTH] = {
     u"CON",  u"PRN",  u"NUL",  u"AUX",  u"COM1", u"COM2", u"COM3", u"COM4", u"COM5", u"COM6", u"COM7",
@@ -136,39 +136,39 @@ t_int32 TranslateError(FERROR nError)
 {
     if (nError > 0 || nError < -36)
         return QTL4_EPANIC;
-    return _anErrorTable[-nError];
+    return anErrorTable[-nError];
 }
 
-t_int32 EnterGate(t_boolean) { return _bSystemInitialized ? 0 : QTL4_EINIT; }
+t_int32 EnterGate(t_boolean) { return bSystemInitialized ? 0 : QTL4_EINIT; }
 void ExitGate(t_boolean) {}
 
 t_int32 qtl4_init()
 {
-    if (_bSystemInitialized)
+    if (bSystemInitialized)
         return Fail(QTL4_EINIT_ALREADY);
     t_int32 err = qtl4_util_init();
     if (err != 0)
         return Fail(err);
-    _dwOpenFileCount = 0;
-    _dwOpenDirCount = 0;
+    dwOpenFileCount = 0;
+    dwOpenDirCount = 0;
     InitFDTable();
     InitOpenDirPool();
     err = FsInit();
     if (err != 0)
         return Fail(err);
-    _bSystemInitialized = true;
+    bSystemInitialized = true;
     return 0;
 }
 
 t_int32 qtl4_terminate()
 {
-    if (!_bSystemInitialized)
+    if (!bSystemInitialized)
         return 0;
     qtl4_util_reset();
     t_int32 err = FsUninit();
     if (err != 0)
         return Fail(err);
-    _bSystemInitialized = false;
+    bSystemInitialized = false;
     return 0;
 }
 
@@ -177,8 +177,8 @@ const char* qtl4_version(t_uint32* pdwFsVersion, t_uint32* pdwFtlVersion)
     if (pdwFsVersion != nullptr)
         *pdwFsVersion = _qtl4_version;
     if (pdwFtlVersion != nullptr)
-        *pdwFtlVersion = _ftl_version;
-    return _version_str;
+        *pdwFtlVersion = ftl_version;
+    return version_str;
 }
 
 t_int32 qtl4_get_errno() { return qtl4_util_get_errno(); }
@@ -229,9 +229,9 @@ t_int32 VerifyPath(const t_char* pwszPath)
 
 void InitFDTable()
 {
-    for (FD_VALUE& fd : _stFDInfo)
+    for (FD_VALUE& fd : stFDInfo)
         fd = FD_VALUE{0, EMPTY_FD, false};
-    for (uint8_t& b : _pFDBitmap)
+    for (uint8_t& b : pFDBitmap)
         b = 0;
 }
 
@@ -241,19 +241,19 @@ t_int32 CheckFD(t_int32 dwFd)
 {
     if (!FILE_IS_VALID_FD(dwFd))
         return QTL4_EBADF;
-    return _stFDInfo[dwFd].bEjected ? QTL4_EEJECTED : 0;
+    return stFDInfo[dwFd].bEjected ? QTL4_EEJECTED : 0;
 }
 
 t_int32 GetFD(t_int32 dwParvoFD, t_wchar wcVol, t_boolean bFile)
 {
-    int32_t bit = EssBitmap_GetLowestBitZero(_pFDBitmap, FD_BITMAP_BYTES);
+    int32_t bit = EssBitmap_GetLowestBitZero(pFDBitmap, FD_BITMAP_BYTES);
     if (bit < 0 || bit >= QTL4_MAX_FILE_OPEN)
         return QTL4_EERROR;
-    _pFDBitmap[bit / 8] |= static_cast<uint8_t>(1u << (bit % 8));
-    _stFDInfo[bit].dwFD = dwParvoFD;
-    _stFDInfo[bit].wcVol = wcVol;
+    pFDBitmap[bit / 8] |= static_cast<uint8_t>(1u << (bit % 8));
+    stFDInfo[bit].dwFD = dwParvoFD;
+    stFDInfo[bit].wcVol = wcVol;
     if (bFile)
-        RtlAtomicIncrement(&_dwOpenFileCount);
+        RtlAtomicIncrement(&dwOpenFileCount);
     return bit;
 }
 
@@ -261,10 +261,10 @@ t_int32 PutFD(t_int32 dwFD, t_boolean bFile)
 {
     if (!FILE_IS_VALID_FD(dwFD))
         return QTL4_EBADF;
-    _pFDBitmap[dwFD / 8] &= static_cast<uint8_t>(~(1u << (dwFD % 8)));
-    _stFDInfo[dwFD] = FD_VALUE{0, EMPTY_FD, false};
+    pFDBitmap[dwFD / 8] &= static_cast<uint8_t>(~(1u << (dwFD % 8)));
+    stFDInfo[dwFD] = FD_VALUE{0, EMPTY_FD, false};
     if (bFile)
-        RtlAtomicDecrement(&_dwOpenFileCount);
+        RtlAtomicDecrement(&dwOpenFileCount);
     return 0;
 }
 
@@ -303,7 +303,7 @@ t_int32 EnterOpenFd(t_int32 dwFd, FILE_CONTROL_BLOCK** ppFcb)
     t_int32 err = CheckFD(dwFd);
     if (err != 0)
         return err;
-    return EnterOpenFile(static_cast<FHANDLE>(_stFDInfo[dwFd].dwFD), ppFcb);
+    return EnterOpenFile(static_cast<FHANDLE>(stFDInfo[dwFd].dwFD), ppFcb);
 }
 
 // ---- Volumes --------------------------------------------------------------------------

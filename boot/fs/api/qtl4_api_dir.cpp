@@ -10,8 +10,8 @@ struct OPEN_DIR {
 };
 
 OPEN_DIR OpenDirPool[QTL4_MAX_OPEN_DIR];
-EssDList _dlFreeDirs, _dlUsedDirs;
-DIRECTORY_ENTRY _stDirEntry;
+EssDList dlFreeDirs, dlUsedDirs;
+DIRECTORY_ENTRY stDirEntry;
 const wchar16 SEARCH_ALL_WILD_CHAR[] = u"*";
 constexpr FILE_ATTR kUnlinkMask = 0x27;
 
@@ -20,19 +20,19 @@ OPEN_DIR* OfDir(t_DIR* d) { return ESS_DLIST_GET_ENTRY(d, OPEN_DIR, stDir); }
 
 OPEN_DIR* CreateOpenDir()
 {
-    if (ESS_DLIST_IS_EMPTY(&_dlFreeDirs))
+    if (ESS_DLIST_IS_EMPTY(&dlFreeDirs))
         return nullptr;
-    OPEN_DIR* d = OfSibling(_dlFreeDirs.pNext);
-    ESS_DLIST_MOVE_TAIL(&_dlUsedDirs, &d->dleSiblings);
-    RtlAtomicIncrement(&_dwOpenDirCount);
+    OPEN_DIR* d = OfSibling(dlFreeDirs.pNext);
+    ESS_DLIST_MOVE_TAIL(&dlUsedDirs, &d->dleSiblings);
+    RtlAtomicIncrement(&dwOpenDirCount);
     return d;
 }
 
 void DestroyOpenDir(OPEN_DIR* d)
 {
-    ESS_DLIST_MOVE_TAIL(&_dlFreeDirs, &d->dleSiblings);
+    ESS_DLIST_MOVE_TAIL(&dlFreeDirs, &d->dleSiblings);
     d->stDir.dwFd = -1;
-    RtlAtomicDecrement(&_dwOpenDirCount);
+    RtlAtomicDecrement(&dwOpenDirCount);
 }
 
 t_int32 CheckDir(t_DIR* pDir)
@@ -59,15 +59,15 @@ t_int32 WithOpenDir(t_DIR* pDir, Body body)
 void CopyName(t_DIR* pDir)
 {
     uint32_t i = 0;
-    for (; i < MAX_FILE_NAME_LENGTH && _stDirEntry.wszName[i] != 0; ++i)
-        pDir->stDent.d_name[i] = _stDirEntry.wszName[i];
+    for (; i < MAX_FILE_NAME_LENGTH && stDirEntry.wszName[i] != 0; ++i)
+        pDir->stDent.d_name[i] = stDirEntry.wszName[i];
     pDir->stDent.d_name[i] = 0;
 }
 
 t_int32 ReadEntry(t_DIR* pDir)
 {
     return WithOpenDir(pDir, [](FILE_CONTROL_BLOCK* fcb) {
-        return TranslateError(DirReadDirectory(fcb, SEARCH_ALL_WILD_CHAR, &_stDirEntry));
+        return TranslateError(DirReadDirectory(fcb, SEARCH_ALL_WILD_CHAR, &stDirEntry));
     });
 }
 
@@ -95,19 +95,19 @@ t_dirent* GatedRead(t_DIR* pDir, Body body)
 
 void InitOpenDirPool()
 {
-    ESS_DLIST_INIT(&_dlFreeDirs);
-    ESS_DLIST_INIT(&_dlUsedDirs);
+    ESS_DLIST_INIT(&dlFreeDirs);
+    ESS_DLIST_INIT(&dlUsedDirs);
     for (uint32_t i = 0; i < QTL4_MAX_OPEN_DIR; ++i) {
         OpenDirPool[i].dwIndex = i;
         OpenDirPool[i].stDir.dwFd = -1;
-        ESS_DLIST_ADD_HEAD(&_dlFreeDirs, &OpenDirPool[i].dleSiblings);
+        ESS_DLIST_ADD_HEAD(&dlFreeDirs, &OpenDirPool[i].dleSiblings);
     }
 }
 
 void DestroyOpenDirAll()
 {
-    while (!ESS_DLIST_IS_EMPTY(&_dlUsedDirs))
-        DestroyOpenDir(OfSibling(_dlUsedDirs.pNext));
+    while (!ESS_DLIST_IS_EMPTY(&dlUsedDirs))
+        DestroyOpenDir(OfSibling(dlUsedDirs.pNext));
 }
 
 t_int32 qtl4_mkdir(const t_char* pwszPath, int dwMode)
@@ -134,7 +134,7 @@ t_DIR* qtl4_opendir(const t_char* pwszPath)
 {
     OPEN_DIR* record = nullptr;
     t_int32 result = GatedCall([&]() -> t_int32 {
-        if (_dwOpenFileCount + _dwOpenDirCount >= static_cast<uint32_t>(QTL4_MAX_FILE_OPEN))
+        if (dwOpenFileCount + dwOpenDirCount >= static_cast<uint32_t>(QTL4_MAX_FILE_OPEN))
             return QTL4_EMFILE;
         t_int32 err = VerifyPath(pwszPath);
         if (err != 0)
@@ -171,13 +171,13 @@ t_dirent* qtl4_readdir_stat(t_DIR* pDir, t_stat* pStat)
         if (err != 0)
             return err;
         *pStat = t_stat{};
-        pStat->st_dev = static_cast<int16_t>(_stDirEntry.dwVolId & 0xFFFF);
-        pStat->st_ino = static_cast<uint32_t>(_stDirEntry.llVnodeID);
-        pStat->st_size = static_cast<uint32_t>(_stDirEntry.llFileSize);
-        pStat->st_ctime = TranslateTimeToApi(_stDirEntry.ftCreated, &pStat->st_ctimeHundredth);
-        pStat->st_atime = TranslateTimeToApi(_stDirEntry.ftLastAccessed, nullptr) >> 16;
-        pStat->st_mtime = TranslateTimeToApi(_stDirEntry.ftLastModified, nullptr);
-        pStat->st_mode = TranslateAttrToApi(_stDirEntry.dwFileAttribute);
+        pStat->st_dev = static_cast<int16_t>(stDirEntry.dwVolId & 0xFFFF);
+        pStat->st_ino = static_cast<uint32_t>(stDirEntry.llVnodeID);
+        pStat->st_size = static_cast<uint32_t>(stDirEntry.llFileSize);
+        pStat->st_ctime = TranslateTimeToApi(stDirEntry.ftCreated, &pStat->st_ctimeHundredth);
+        pStat->st_atime = TranslateTimeToApi(stDirEntry.ftLastAccessed, nullptr) >> 16;
+        pStat->st_mtime = TranslateTimeToApi(stDirEntry.ftLastModified, nullptr);
+        pStat->st_mode = TranslateAttrToApi(stDirEntry.dwFileAttribute);
         return 0;
     });
 }
@@ -202,7 +202,7 @@ t_dirent* qtl4_readdir_unlink(t_DIR* pDir, t_int32 dwMode, t_int32* pdwResult)
             if (IsDeviceVolume(VnodeGetVcb(FcbGetVnode(fcb))))
                 return QTL4_EACCES;
             FILE_ATTR mask = static_cast<FILE_ATTR>(dwMode) & kUnlinkMask & ~FILE_ATTR_DEVICE;
-            return TranslateError(DirReadDirUnlink(fcb, mask, &_stDirEntry));
+            return TranslateError(DirReadDirUnlink(fcb, mask, &stDirEntry));
         });
     }
     ExitGate(true);
@@ -240,8 +240,8 @@ t_int32 qtl4_closedir(t_DIR* pDir)
         t_int32 fd = pDir->dwFd;
         if (!FILE_IS_VALID_FD(fd))
             return QTL4_EBADF;
-        if (!_stFDInfo[fd].bEjected) {
-            t_int32 err = FsClose(static_cast<FHANDLE>(_stFDInfo[fd].dwFD), false);
+        if (!stFDInfo[fd].bEjected) {
+            t_int32 err = FsClose(static_cast<FHANDLE>(stFDInfo[fd].dwFD), false);
             if (err != 0)
                 return err;
         }

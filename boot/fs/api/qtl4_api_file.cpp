@@ -45,7 +45,7 @@ OpenMode TranslateMode(t_int32 f)
     return m;
 }
 
-bool OpenLimitReached() { return _dwOpenFileCount + _dwOpenDirCount >= static_cast<uint32_t>(QTL4_MAX_FILE_OPEN); }
+bool OpenLimitReached() { return dwOpenFileCount + dwOpenDirCount >= static_cast<uint32_t>(QTL4_MAX_FILE_OPEN); }
 
 // Runs body on the pinned control block of a descriptor.
 template <typename Body>
@@ -251,8 +251,8 @@ t_int32 qtl4_close(t_int32 dwFd)
     return GatedCall([&]() -> t_int32 {
         if (!FILE_IS_VALID_FD(dwFd))
             return QTL4_EBADF;
-        if (!_stFDInfo[dwFd].bEjected) {
-            t_int32 err = FsClose(static_cast<FHANDLE>(_stFDInfo[dwFd].dwFD), true);
+        if (!stFDInfo[dwFd].bEjected) {
+            t_int32 err = FsClose(static_cast<FHANDLE>(stFDInfo[dwFd].dwFD), true);
             if (err != 0)
                 return err == QTL4_EISDIR ? QTL4_EBADF : err;
         }
@@ -530,7 +530,7 @@ t_int32 qtl4_closeall()
         if (err != 0)
             return err;
         DestroyOpenDirAll();
-        _dwOpenFileCount = 0;
+        dwOpenFileCount = 0;
         InitFDTable();
         return 0;
     });

@@ -12,9 +12,9 @@ struct FD_VALUE {
 };
 constexpr t_int32 EMPTY_FD = -1;
 
-extern FD_VALUE _stFDInfo[QTL4_MAX_FILE_OPEN];
-extern uint32_t _dwOpenFileCount;
-extern uint32_t _dwOpenDirCount;
+extern FD_VALUE stFDInfo[QTL4_MAX_FILE_OPEN];
+extern uint32_t dwOpenFileCount;
+extern uint32_t dwOpenDirCount;
 
 t_int32 EnterGate(t_boolean bExclusive);
 void ExitGate(t_boolean bExclusive);

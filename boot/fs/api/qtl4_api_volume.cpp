@@ -66,7 +66,7 @@ t_int32 LookupDeviceNode(VOLUME_CONTROL_BLOCK* pDevVcb, const t_char* pwszRest, 
 void MarkEjected(t_char wcDrive)
 {
     t_char drive = ToUpper(wcDrive);
-    for (FD_VALUE& fd : _stFDInfo)
+    for (FD_VALUE& fd : stFDInfo)
         if (fd.wcVol != 0 && fd.dwFD != EMPTY_FD && ToUpper(fd.wcVol) == drive)
             fd.bEjected = true;
 }

@@ -23,37 +23,37 @@ struct t_info_threadNode {
     qtl4TNode pThreadNode[QTL4_MAX_THREADS];
 };
 
-t_info_threadNode _stInfoThreadNode;
+t_info_threadNode stInfoThreadNode;
 
 qtl4TNode* NodeOf(EssDList* p) { return ESS_DLIST_GET_ENTRY(p, qtl4TNode, link); }
-int32_t _cmpareUin32(uint32_t a, uint32_t b) { return a == b ? 0 : 1; }
+int32_t cmpareUin32(uint32_t a, uint32_t b) { return a == b ? 0 : 1; }
 
 void SetUpOnce()
 {
-    qtl4Table& t = _stInfoThreadNode.stThreadTable;
+    qtl4Table& t = stInfoThreadNode.stThreadTable;
     if (t.isInit != 0)
         return;
     ESS_DLIST_INIT(&t.free);
     ESS_DLIST_INIT(&t.used);
-    t.pNode = _stInfoThreadNode.pThreadNode;
-    for (qtl4TNode& n : _stInfoThreadNode.pThreadNode)
+    t.pNode = stInfoThreadNode.pThreadNode;
+    for (qtl4TNode& n : stInfoThreadNode.pThreadNode)
         ESS_DLIST_ADD_TAIL(&t.free, &n.link);
-    t.cmp = _cmpareUin32;
+    t.cmp = cmpareUin32;
     t.isInit = 1;
 }
 
 qtl4TNode* FindNode(uint32_t key)
 {
-    qtl4Table& t = _stInfoThreadNode.stThreadTable;
+    qtl4Table& t = stInfoThreadNode.stThreadTable;
     for (EssDList* p = t.used.pNext; p != &t.used; p = p->pNext)
         if (t.cmp(NodeOf(p)->key, key) == 0)
             return NodeOf(p);
     return nullptr;
 }
 
-void _util_addNodeToThreadTable(uint32_t key, int32_t value)
+void util_addNodeToThreadTable(uint32_t key, int32_t value)
 {
-    qtl4Table& t = _stInfoThreadNode.stThreadTable;
+    qtl4Table& t = stInfoThreadNode.stThreadTable;
     qtl4TNode* n = FindNode(key);
     if (n == nullptr) {
         EssDList* victim = ESS_DLIST_IS_EMPTY(&t.free) ? ESS_DLIST_GET_TAIL(&t.used) : ESS_DLIST_GET_TAIL(&t.free);
@@ -67,7 +67,7 @@ void _util_addNodeToThreadTable(uint32_t key, int32_t value)
 
 t_int32 qtl4_util_init()
 {
-    _stInfoThreadNode = t_info_threadNode{};
+    stInfoThreadNode = t_info_threadNode{};
     return 0;
 }
 
@@ -76,7 +76,7 @@ t_int32 qtl4_util_reset() { return 0; }
 t_int32 qtl4_util_set_errno(t_int32 dwErrno)
 {
     SetUpOnce();
-    _util_addNodeToThreadTable(RtlGetCurrentTaskId(), dwErrno);
+    util_addNodeToThreadTable(RtlGetCurrentTaskId(), dwErrno);
     return 0;
 }
 

@@ -5,11 +5,11 @@
 #include "fs/qtl4_mbrpart.h"
 
 namespace {
-PARTITION_INFO_MBR _stPartInfo[MBR_PART_SLOT_COUNT];
+PARTITION_INFO_MBR stPartInfo[MBR_PART_SLOT_COUNT];
 
 void ClearPartInfo()
 {
-    for (PARTITION_INFO_MBR& p : _stPartInfo)
+    for (PARTITION_INFO_MBR& p : stPartInfo)
         p = PARTITION_INFO_MBR{};
 }
 
@@ -29,16 +29,16 @@ int32_t FduGetPartitionInfo(LOGICAL_DISK* pLogDisk, PARTITION_INFO_MBR* pPartInf
         return QTL4_EINVAL;
     ClearPartInfo();
     uint32_t count = 0;
-    int32_t err = MBRPartGetPartTable(pLogDisk->pBlockDevice, _stPartInfo, &count);
+    int32_t err = MBRPartGetPartTable(pLogDisk->pBlockDevice, stPartInfo, &count);
     if (err != 0)
         return err;
     if (dwFlag == PART_INFO_GET_ONE) {
-        *pPartInfo = _stPartInfo[*pdwCount];
+        *pPartInfo = stPartInfo[*pdwCount];
         return 0;
     }
     if (dwFlag == PART_INFO_GET_ALL)
         for (uint32_t s = 0; s < MBR_PART_SLOT_COUNT; ++s)
-            pPartInfo[s] = _stPartInfo[s];
+            pPartInfo[s] = stPartInfo[s];
     *pdwCount = count;
     return 0;
 }
@@ -48,7 +48,7 @@ int32_t FduAddPartition(LOGICAL_DISK* pLogDisk, uint32_t dwIndex, const PARTITIO
     if (pLogDisk == nullptr)
         return QTL4_EINVAL;
     ClearPartInfo();
-    return MBRPartAddPartTable(pLogDisk->pBlockDevice, _stPartInfo, dwIndex, pPartInfo);
+    return MBRPartAddPartTable(pLogDisk->pBlockDevice, stPartInfo, dwIndex, pPartInfo);
 }
 
 int32_t FduDeletePartition(LOGICAL_DISK* pLogDisk, uint32_t dwIndex)
@@ -56,5 +56,5 @@ int32_t FduDeletePartition(LOGICAL_DISK* pLogDisk, uint32_t dwIndex)
     if (pLogDisk == nullptr)
         return QTL4_EINVAL;
     ClearPartInfo();
-    return MBRPartDeletePartTable(pLogDisk->pBlockDevice, _stPartInfo, dwIndex);
+    return MBRPartDeletePartTable(pLogDisk->pBlockDevice, stPartInfo, dwIndex);
 }

@@ -4,8 +4,8 @@
 #include "fs/rz_nativefs.h"
 
 namespace {
-LOGICAL_DISK _stLogDiskPool[LDEV_POOL_SIZE];
-EssDList _dlFreeLogDisks;
+LOGICAL_DISK stLogDiskPool[LDEV_POOL_SIZE];
+EssDList dlFreeLogDisks;
 
 bool RangeInside(const LOGICAL_DISK* d, uint32_t start, uint32_t count)
 {
@@ -16,10 +16,10 @@ bool RangeInside(const LOGICAL_DISK* d, uint32_t start, uint32_t count)
 
 FERROR LdevInitialize()
 {
-    ESS_DLIST_INIT(&_dlFreeLogDisks);
-    for (LOGICAL_DISK& d : _stLogDiskPool) {
+    ESS_DLIST_INIT(&dlFreeLogDisks);
+    for (LOGICAL_DISK& d : stLogDiskPool) {
         d.pBlockDevice = nullptr;
-        ESS_DLIST_ADD_TAIL(&_dlFreeLogDisks, &d.dleSiblings);
+        ESS_DLIST_ADD_TAIL(&dlFreeLogDisks, &d.dleSiblings);
     }
     return FERROR_NO_ERROR;
 }
@@ -28,9 +28,9 @@ FERROR LdevUninitialize() { return FERROR_NO_ERROR; }
 
 LOGICAL_DISK* LdevCreate(BLOCK_DEVICE* pBlockDevice, uint32_t dwIndex, uint32_t dwStartSectorNum, uint32_t dwNumSectors)
 {
-    if (ESS_DLIST_IS_EMPTY(&_dlFreeLogDisks))
+    if (ESS_DLIST_IS_EMPTY(&dlFreeLogDisks))
         return nullptr;
-    EssDList* link = _dlFreeLogDisks.pNext;
+    EssDList* link = dlFreeLogDisks.pNext;
     ESS_DLIST_DEL_INIT(link);
     LOGICAL_DISK* d = ESS_DLIST_GET_ENTRY(link, LOGICAL_DISK, dleSiblings);
     d->pBlockDevice = pBlockDevice;
@@ -50,7 +50,7 @@ LOGICAL_DISK* LdevCreate(BLOCK_DEVICE* pBlockDevice, uint32_t dwIndex, uint32_t 
 void LdevDestroy(LOGICAL_DISK* pLogDisk)
 {
     ESS_DLIST_DEL_INIT(&pLogDisk->dleSiblings);
-    ESS_DLIST_ADD_TAIL(&_dlFreeLogDisks, &pLogDisk->dleSiblings);
+    ESS_DLIST_ADD_TAIL(&dlFreeLogDisks, &pLogDisk->dleSiblings);
     pLogDisk->pBlockDevice = nullptr;
 }
 

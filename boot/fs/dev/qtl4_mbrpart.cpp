@@ -34,9 +34,9 @@ struct PART_MBR_MAIN {
 
 // Sector 0 of the device worked on; the extended records go to their own buffer so that
 // sector 0 stays intact while the chain is walked.
-alignas(4) uint8_t _pBuffSector[kSectorBufferSize];
-alignas(4) uint8_t _pBuffEbr[kSectorBufferSize];
-PART_MBR_MAIN _stMainContext;
+alignas(4) uint8_t pBuffSector[kSectorBufferSize];
+alignas(4) uint8_t pBuffEbr[kSectorBufferSize];
+PART_MBR_MAIN stMainContext;
 
 enum EntryState : int32_t { kEntryEmpty = 0, kEntryValid = 1 };
 
@@ -124,8 +124,8 @@ int32_t TransferSector(BLOCK_DEVICE* dev, uint32_t sector, uint8_t* buf, bool bR
 
 int32_t ZeroSector(BLOCK_DEVICE* dev, uint32_t sector)
 {
-    FillBytes(_pBuffEbr, kSectorBufferSize, 0);
-    return TransferSector(dev, sector, _pBuffEbr, false);
+    FillBytes(pBuffEbr, kSectorBufferSize, 0);
+    return TransferSector(dev, sector, pBuffEbr, false);
 }
 
 bool CheckFirstSectorIsBootsector(BLOCK_DEVICE* dev, uint8_t* sector)
@@ -143,11 +143,11 @@ bool CheckFirstSectorIsBootsector(BLOCK_DEVICE* dev, uint8_t* sector)
 // the signature holds no table.
 int32_t GetMbr(BLOCK_DEVICE* dev)
 {
-    int32_t err = TransferSector(dev, 0, _pBuffSector, true);
+    int32_t err = TransferSector(dev, 0, pBuffSector, true);
     if (err != 0)
         return err;
-    if (!HasSignature(_pBuffSector) || CheckFirstSectorIsBootsector(dev, _pBuffSector))
-        FillBytes(_pBuffSector, kSectorBufferSize, 0);
+    if (!HasSignature(pBuffSector) || CheckFirstSectorIsBootsector(dev, pBuffSector))
+        FillBytes(pBuffSector, kSectorBufferSize, 0);
     return 0;
 }
 
@@ -159,12 +159,12 @@ int32_t GetLogicPartitionEntries(BLOCK_DEVICE* dev, const PARTITION_INFO_MBR& ex
     uint32_t slot = MBR_PRIMARY_COUNT;
     uint32_t record = ext.dwLbaStartSector;
     for (uint32_t n = 0; n < kMaxEbrCount && slot < MBR_PART_SLOT_COUNT; ++n) {
-        if (TransferSector(dev, record, _pBuffEbr, true) != 0)
+        if (TransferSector(dev, record, pBuffEbr, true) != 0)
             return QTL4_EINVAL;
-        if (!HasSignature(_pBuffEbr))
+        if (!HasSignature(pBuffEbr))
             break;
-        PARTITION_INFO_MBR logical = TransferPEToPIM(_pBuffEbr + anEntryOffsets[0]);
-        PARTITION_INFO_MBR link = TransferPEToPIM(_pBuffEbr + anEntryOffsets[1]);
+        PARTITION_INFO_MBR logical = TransferPEToPIM(pBuffEbr + anEntryOffsets[0]);
+        PARTITION_INFO_MBR link = TransferPEToPIM(pBuffEbr + anEntryOffsets[1]);
         logical.dwLbaStartSector += record;
         link.dwLbaStartSector += ext.dwLbaStartSector;
         int32_t state = CheckPartitionEntryId(&logical, dev);
@@ -231,8 +231,8 @@ void FillPartitionInfo(PARTITION_INFO* pPartInfo, uint32_t dwIndex, const PARTIT
 int32_t ReadMbr(PARTITION_INFO* pPartInfo, uint32_t dwIndex)
 {
     if (dwIndex < MBR_PRIMARY_COUNT) {
-        PARTITION_INFO_MBR entry = TransferPEToPIM(_pBuffSector + anEntryOffsets[dwIndex]);
-        int32_t state = CheckPartitionEntryId(&entry, _stMainContext.pBlockDevice);
+        PARTITION_INFO_MBR entry = TransferPEToPIM(pBuffSector + anEntryOffsets[dwIndex]);
+        int32_t state = CheckPartitionEntryId(&entry, stMainContext.pBlockDevice);
         if (state < 0)
             return QTL4_EINVAL;
         if (state == kEntryEmpty)
@@ -244,16 +244,16 @@ int32_t ReadMbr(PARTITION_INFO* pPartInfo, uint32_t dwIndex)
     }
     uint32_t found = 0;
     for (uint32_t i = 0; i < MBR_PRIMARY_COUNT; ++i) {
-        PARTITION_INFO_MBR entry = TransferPEToPIM(_pBuffSector + anEntryOffsets[i]);
+        PARTITION_INFO_MBR entry = TransferPEToPIM(pBuffSector + anEntryOffsets[i]);
         if (IsEmptyEntry(entry) || !IsExtendedType(entry.bPartitionType))
             continue;
         ++found;
-        _stMainContext.nEbrPartEntry = i;
-        _stMainContext.nEbrBaseSector = entry.dwLbaStartSector;
+        stMainContext.nEbrPartEntry = i;
+        stMainContext.nEbrBaseSector = entry.dwLbaStartSector;
     }
     if (found != 1)
         return QTL4_EINVAL;
-    _stMainContext.bFoundEbr = true;
+    stMainContext.bFoundEbr = true;
     return 0;
 }
 
@@ -263,7 +263,7 @@ int32_t ReadTableForEdit(BLOCK_DEVICE* dev, PARTITION_INFO_MBR* work, uint32_t d
                          bool* pbHadOld, uint32_t* pdwOldStart)
 {
     *pdwOldStart = kNoSlot;
-    int32_t err = GetMbrInfo(_pBuffSector, work, pdwCount, dev, dwPartIndex, pdwOldStart);
+    int32_t err = GetMbrInfo(pBuffSector, work, pdwCount, dev, dwPartIndex, pdwOldStart);
     *pbHadOld = *pdwOldStart != kNoSlot;
     return err;
 }
@@ -275,27 +275,27 @@ int32_t MBRPartUninitialize() { return 0; }
 int32_t MBRCheckBootsectorAndMBR(BLOCK_DEVICE* pBlockDevice, bool* pbBootSector, bool* pbPureDevice,
                                  PARTITION_INFO_MBR* pstPartInfo)
 {
-    _stMainContext = PART_MBR_MAIN{};
-    _stMainContext.pBlockDevice = pBlockDevice;
+    stMainContext = PART_MBR_MAIN{};
+    stMainContext.pBlockDevice = pBlockDevice;
     *pbBootSector = false;
     *pbPureDevice = false;
-    int32_t err = TransferSector(pBlockDevice, 0, _pBuffSector, true);
+    int32_t err = TransferSector(pBlockDevice, 0, pBuffSector, true);
     if (err != 0)
         return err;
-    if (CheckFirstSectorIsBootsector(pBlockDevice, _pBuffSector)) {
+    if (CheckFirstSectorIsBootsector(pBlockDevice, pBuffSector)) {
         *pbBootSector = true;
         return 0;
     }
-    if (!HasSignature(_pBuffSector)) {
+    if (!HasSignature(pBuffSector)) {
         *pbPureDevice = true;
         return 0;
     }
     PARTITION_INFO_MBR table[MBR_PART_SLOT_COUNT];
     uint32_t count = 0;
-    err = GetMbrInfo(_pBuffSector, table, &count, pBlockDevice, kNoSlot, nullptr);
+    err = GetMbrInfo(pBuffSector, table, &count, pBlockDevice, kNoSlot, nullptr);
     if (err != 0)
         return err;
-    _stMainContext.nEntryEnumerated = count;
+    stMainContext.nEntryEnumerated = count;
     for (uint32_t s = 0; s < MBR_PART_SLOT_COUNT; ++s)
         pstPartInfo[s] = table[s];
     return 0;
@@ -309,7 +309,7 @@ int32_t MBRPartGetPartTable(BLOCK_DEVICE* pBlockDevice, PARTITION_INFO_MBR* pPar
     if (err != 0)
         return err;
     uint32_t count = 0;
-    err = GetMbrInfo(_pBuffSector, pPartExtInfo, &count, pBlockDevice, kNoSlot, nullptr);
+    err = GetMbrInfo(pBuffSector, pPartExtInfo, &count, pBlockDevice, kNoSlot, nullptr);
     if (err != 0)
         return err;
     if (count == 0) {
@@ -343,10 +343,10 @@ int32_t MBRPartAddPartTable(BLOCK_DEVICE* pBlockDevice, PARTITION_INFO_MBR* pPar
             if (!IsEmptyEntry(pPartExtInfo[s]) && Overlap(part, pPartExtInfo[s]))
                 return QTL4_EBUSY;
     }
-    TransferPIMToPE(part, _pBuffSector + anEntryOffsets[dwPartIndex]);
-    _pBuffSector[MBR_SIGNATURE_OFFSET0] = MBR_SIGNATURE_BYTE0;
-    _pBuffSector[MBR_SIGNATURE_OFFSET1] = MBR_SIGNATURE_BYTE1;
-    err = TransferSector(pBlockDevice, 0, _pBuffSector, false);
+    TransferPIMToPE(part, pBuffSector + anEntryOffsets[dwPartIndex]);
+    pBuffSector[MBR_SIGNATURE_OFFSET0] = MBR_SIGNATURE_BYTE0;
+    pBuffSector[MBR_SIGNATURE_OFFSET1] = MBR_SIGNATURE_BYTE1;
+    err = TransferSector(pBlockDevice, 0, pBuffSector, false);
     if (err != 0)
         return err;
     // The old partition's boot sector must not be taken for a file system any more.
@@ -357,15 +357,15 @@ int32_t MBRPartDeletePartTable(BLOCK_DEVICE* pBlockDevice, PARTITION_INFO_MBR* p
 {
     if (dwPartIndex >= MBR_PRIMARY_COUNT)
         return QTL4_EINVAL;
-    int32_t err = TransferSector(pBlockDevice, 0, _pBuffSector, true);
+    int32_t err = TransferSector(pBlockDevice, 0, pBuffSector, true);
     if (err != 0)
         return err;
-    if (CheckFirstSectorIsBootsector(pBlockDevice, _pBuffSector)) {
+    if (CheckFirstSectorIsBootsector(pBlockDevice, pBuffSector)) {
         if (dwPartIndex != 0)
             return 0;
-        FillBytes(_pBuffSector, kSectorBufferSize, 0);
-    } else if (!HasSignature(_pBuffSector)) {
-        FillBytes(_pBuffSector, kSectorBufferSize, 0);
+        FillBytes(pBuffSector, kSectorBufferSize, 0);
+    } else if (!HasSignature(pBuffSector)) {
+        FillBytes(pBuffSector, kSectorBufferSize, 0);
     }
     uint32_t count = 0, oldStart = 0;
     bool hadOld = false;
@@ -373,10 +373,10 @@ int32_t MBRPartDeletePartTable(BLOCK_DEVICE* pBlockDevice, PARTITION_INFO_MBR* p
     if (err != 0)
         return err;
     if (count == 1 && hadOld)
-        FillBytes(_pBuffSector, kSectorBufferSize, 0);
+        FillBytes(pBuffSector, kSectorBufferSize, 0);
     else
-        FillBytes(_pBuffSector + anEntryOffsets[dwPartIndex], kEntrySize, 0);
-    err = TransferSector(pBlockDevice, 0, _pBuffSector, false);
+        FillBytes(pBuffSector + anEntryOffsets[dwPartIndex], kEntrySize, 0);
+    err = TransferSector(pBlockDevice, 0, pBuffSector, false);
     if (err != 0)
         return err;
     return hadOld ? ZeroSector(pBlockDevice, oldStart) : 0;

@@ -3,8 +3,8 @@
 #include "fs/qtl4_ldev.h"
 
 namespace {
-BLOCK_DEVICE _stPDevicePool[PDEV_POOL_SIZE];
-EssDList _dlFreePDevices;
+BLOCK_DEVICE stPDevicePool[PDEV_POOL_SIZE];
+EssDList dlFreePDevices;
 constexpr int32_t QTL4_ENOMEM = -4, QTL4_EIO = -5, QTL4_EINVAL = -6, QTL4_ENOSUPPORT = -7, QTL4_ENOENT = -15;
 
 LOGICAL_DISK* DiskOfSibling(EssDList* p) { return ESS_DLIST_GET_ENTRY(p, LOGICAL_DISK, dleSiblings); }
@@ -12,9 +12,9 @@ LOGICAL_DISK* DiskOfSibling(EssDList* p) { return ESS_DLIST_GET_ENTRY(p, LOGICAL
 
 int32_t PdevInitialize()
 {
-    ESS_DLIST_INIT(&_dlFreePDevices);
-    for (BLOCK_DEVICE& d : _stPDevicePool)
-        ESS_DLIST_ADD_TAIL(&_dlFreePDevices, &d.dleSiblings);
+    ESS_DLIST_INIT(&dlFreePDevices);
+    for (BLOCK_DEVICE& d : stPDevicePool)
+        ESS_DLIST_ADD_TAIL(&dlFreePDevices, &d.dleSiblings);
     return 0;
 }
 
@@ -23,9 +23,9 @@ int32_t PdevUninitialize() { return 0; }
 int32_t PdevCreate(const wchar16* pwszDeviceName, const DEVICE_OPERATIONS* pDeviceOps, uint32_t,
                    BLOCK_DEVICE** ppBlockDevice)
 {
-    if (ESS_DLIST_IS_EMPTY(&_dlFreePDevices))
+    if (ESS_DLIST_IS_EMPTY(&dlFreePDevices))
         return QTL4_ENOMEM;
-    EssDList* link = _dlFreePDevices.pNext;
+    EssDList* link = dlFreePDevices.pNext;
     ESS_DLIST_DEL_INIT(link);
     BLOCK_DEVICE* d = ESS_DLIST_GET_ENTRY(link, BLOCK_DEVICE, dleSiblings);
     uint32_t n = 0;
@@ -39,7 +39,7 @@ int32_t PdevCreate(const wchar16* pwszDeviceName, const DEVICE_OPERATIONS* pDevi
     return 0;
 }
 
-void PdevDestroy(BLOCK_DEVICE* pBlockDevice) { ESS_DLIST_ADD_TAIL(&_dlFreePDevices, &pBlockDevice->dleSiblings); }
+void PdevDestroy(BLOCK_DEVICE* pBlockDevice) { ESS_DLIST_ADD_TAIL(&dlFreePDevices, &pBlockDevice->dleSiblings); }
 
 int32_t PdevStop(BLOCK_DEVICE* pBlockDevice)
 {

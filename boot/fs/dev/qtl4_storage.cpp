@@ -5,7 +5,7 @@
 #include "fs/rz_misc.h"
 
 namespace {
-EssDList _dlRegisteredDevices;
+EssDList dlRegisteredDevices;
 constexpr uint32_t DEV_CHAR_COUNT = 5;  // "/dev/"
 constexpr uint32_t MIN_SECTOR_SIZE = 512, MAX_OPTIMAL_IO_SIZE = 8;
 constexpr int32_t QTL4_ENOMEM = -4, QTL4_EIO = -5, QTL4_EINVAL = -6, QTL4_ENODEV = -9, QTL4_EBUSY = -10,
@@ -16,7 +16,7 @@ BLOCK_DEVICE* DeviceOfSibling(EssDList* p) { return ESS_DLIST_GET_ENTRY(p, BLOCK
 template <typename Match>
 BLOCK_DEVICE* FindDevice(Match match)
 {
-    for (EssDList* p = _dlRegisteredDevices.pNext; p != &_dlRegisteredDevices; p = p->pNext)
+    for (EssDList* p = dlRegisteredDevices.pNext; p != &dlRegisteredDevices; p = p->pNext)
         if (match(DeviceOfSibling(p)))
             return DeviceOfSibling(p);
     return nullptr;
@@ -42,7 +42,7 @@ int32_t PdevStart(BLOCK_DEVICE* d)
 
 int32_t StgInitialize()
 {
-    ESS_DLIST_INIT(&_dlRegisteredDevices);
+    ESS_DLIST_INIT(&dlRegisteredDevices);
     return 0;
 }
 
@@ -89,7 +89,7 @@ int32_t StgRegisterDevice(const wchar16* pwszDeviceName, const DEVICE_OPERATIONS
     BLOCK_DEVICE* d = nullptr;
     if (PdevCreate(pwszDeviceName, pDeviceOps, dwAttributes, &d) != 0)
         return QTL4_ENOMEM;
-    ESS_DLIST_ADD_TAIL(&_dlRegisteredDevices, &d->dleSiblings);
+    ESS_DLIST_ADD_TAIL(&dlRegisteredDevices, &d->dleSiblings);
     *ppDevice = d;
     return PdevStart(d);
 }
@@ -134,14 +134,14 @@ LOGICAL_DISK* StgGetLogicalDisk(const wchar16* pwszName, uint32_t cchName)
 uint32_t StgGetPdevDiskCount()
 {
     uint32_t n = 0;
-    for (EssDList* p = _dlRegisteredDevices.pNext; p != &_dlRegisteredDevices; p = p->pNext)
+    for (EssDList* p = dlRegisteredDevices.pNext; p != &dlRegisteredDevices; p = p->pNext)
         ++n;
     return n;
 }
 
 int32_t StgGetFirstPdevDisk(BLOCK_DEVICE** ppBlockDevice)
 {
-    *ppBlockDevice = ESS_DLIST_IS_EMPTY(&_dlRegisteredDevices) ? nullptr : DeviceOfSibling(_dlRegisteredDevices.pNext);
+    *ppBlockDevice = ESS_DLIST_IS_EMPTY(&dlRegisteredDevices) ? nullptr : DeviceOfSibling(dlRegisteredDevices.pNext);
     return *ppBlockDevice != nullptr ? 0 : QTL4_ENOENT;
 }
 

@@ -60,7 +60,7 @@ struct ErrorNoConvert {
     QFatErr dwQFat;
     FERROR dwParvo;
 };
-constexpr ErrorNoConvert _pErrnoTbl[] = {
+constexpr ErrorNoConvert pErrnoTbl[] = {
     {QFAT_OK, FERROR_NO_ERROR},      {QFAT_ENOMEM, FERROR_INSUFFICIENT_MEMORY}, {QFAT_EIO, FERROR_IO_ERROR},
     {QFAT_EINVALID, FERROR_INVALID}, {QFAT_EXDEV, FERROR_MEDIA_EJECTED},
 };
@@ -147,7 +147,7 @@ BCM_OP_FLAG qfat_al_bcmFlags(QFatCacheFlag dwFlag)
 // engine's callers test for besides the plain failure of a transfer.
 QFatErr qfat_al_fromFerror(FERROR err)
 {
-    for (const ErrorNoConvert& row : _pErrnoTbl)
+    for (const ErrorNoConvert& row : pErrnoTbl)
         if (row.dwParvo == err)
             return row.dwQFat;
     return QFAT_EIO;

@@ -15,21 +15,21 @@ struct t_lock_main {
 t_lock g_astLocks[LOCK_COUNT];
 t_lock_main g_stLockMain;
 
-void _addLock(t_lock* pLock)
+void addLock(t_lock* pLock)
 {
     pLock->pNext = g_stLockMain.pFree;
     g_stLockMain.pFree = pLock;
 }
 
 // Locks beyond the pool would be made here; this build makes none.
-QFatErr _dynamicLockCreation(QFatLock*) { return QFAT_ENOMEM; }
+QFatErr dynamicLockCreation(QFatLock*) { return QFAT_ENOMEM; }
 }  // namespace
 
 QFatErr qfat_al_initLock()
 {
     g_stLockMain = t_lock_main{g_astLocks, nullptr};
     for (t_lock& lock : g_astLocks)
-        _addLock(&lock);
+        addLock(&lock);
     return QFAT_OK;
 }
 
@@ -44,7 +44,7 @@ QFatErr qfat_al_getFreeLock(QFatLock* ppLock)
     if (*ppLock != nullptr)
         return QFAT_OK;
     if (g_stLockMain.pFree == nullptr)
-        return _dynamicLockCreation(ppLock);
+        return dynamicLockCreation(ppLock);
     *ppLock = g_stLockMain.pFree;
     g_stLockMain.pFree = g_stLockMain.pFree->pNext;
     return QFAT_OK;
@@ -54,7 +54,7 @@ QFatErr qfat_al_releaseLock(QFatLock* ppLock)
 {
     if (*ppLock == nullptr)
         return QFAT_OK;
-    _addLock(*ppLock);
+    addLock(*ppLock);
     *ppLock = nullptr;
     return QFAT_OK;
 }

@@ -24,13 +24,13 @@ int32_t qfat_common_stricmp(const char* s1, const char* s2);
 
 // Character classes of names for the codes below 0x80: 0 never, 1 long names only, 2 short
 // and long names. Every code from 0x7F up is valid everywhere.
-extern const uint8_t _gsQFATValidCharTable[128];
-extern const uint8_t _gsQFATValidCharTableForOS[128];
+extern const uint8_t gsQFATValidCharTable[128];
+extern const uint8_t gsQFATValidCharTableForOS[128];
 inline uint32_t QFAT_CHAR_CLASS(wchar16 c, bool bOS)
 {
     if (c >= 0x7F)
         return 2;
-    return bOS ? _gsQFATValidCharTableForOS[c] : _gsQFATValidCharTable[c];
+    return bOS ? gsQFATValidCharTableForOS[c] : gsQFATValidCharTable[c];
 }
 inline bool QFAT_IS_VALID_CHAR_FOR_LFN(wchar16 c) { return QFAT_CHAR_CLASS(c, false) >= 1; }
 inline bool QFAT_IS_VALID_FOR_SFN(wchar16 c) { return QFAT_CHAR_CLASS(c, false) >= 2; }

@@ -18,7 +18,7 @@ constexpr uint32_t INIT_COMMON = 0x01, INIT_DIR = 0x02, INIT_FILE = 0x04, INIT_N
 QFatVol* Vol(void* p) { return static_cast<QFatVol*>(p); }
 bool Mounted(void* p) { return (Vol(p)->dwFlag & VOL_MOUNTED) != 0; }
 
-QFatErr _fsctlIsVolFAT32(void* p0, void* p1, void*, ComCxt*)
+QFatErr fsctlIsVolFAT32(void* p0, void* p1, void*, ComCxt*)
 {
     if (!(gstQFatMain.dwFlag & QFAT_MAIN_INIT))
         return QFAT_EINIT;
@@ -27,7 +27,7 @@ QFatErr _fsctlIsVolFAT32(void* p0, void* p1, void*, ComCxt*)
     *static_cast<bool*>(p1) = VolIsFat32(Vol(p0));
     return QFAT_OK;
 }
-QFatErr _fsctlGetRootClusterNo(void* p0, void* p1, void*, ComCxt*)
+QFatErr fsctlGetRootClusterNo(void* p0, void* p1, void*, ComCxt*)
 {
     if (!(gstQFatMain.dwFlag & QFAT_MAIN_INIT))
         return QFAT_EINIT;
@@ -38,7 +38,7 @@ QFatErr _fsctlGetRootClusterNo(void* p0, void* p1, void*, ComCxt*)
     *static_cast<uint32_t*>(p1) = Vol(p0)->pRoot->dwCluster;
     return QFAT_OK;
 }
-QFatErr _fsctlGetRootNode(void* p0, void* p1, void*, ComCxt*)
+QFatErr fsctlGetRootNode(void* p0, void* p1, void*, ComCxt*)
 {
     if (p0 == nullptr || p1 == nullptr)
         return QFAT_EINVALID;
@@ -47,7 +47,7 @@ QFatErr _fsctlGetRootNode(void* p0, void* p1, void*, ComCxt*)
     *static_cast<QFatNode*>(p1) = *Vol(p0)->pRoot;
     return QFAT_OK;
 }
-QFatErr _fsctlSyncVol(void* p0, void*, void*, ComCxt* pCxt)
+QFatErr fsctlSyncVol(void* p0, void*, void*, ComCxt* pCxt)
 {
     if (p0 == nullptr)
         return QFAT_EINVALID;
@@ -55,14 +55,14 @@ QFatErr _fsctlSyncVol(void* p0, void*, void*, ComCxt* pCxt)
         return QFAT_EACCESS;
     return qfat_vol_sync(Vol(p0), true, pCxt);
 }
-QFatErr _fsctlIsValidBootSector(void* p0, void*, void*, ComCxt*)
+QFatErr fsctlIsValidBootSector(void* p0, void*, void*, ComCxt*)
 {
     if (p0 == nullptr)
         return QFAT_EINVALID;
     return QFATFS_IsValidBootSector(static_cast<const uint8_t*>(p0));
 }
-QFatErr _fsctlAddCache(void*, void*, void*, ComCxt*) { return QFAT_ENOSUPPORT; }
-QFatErr _fsctlLDevIO(void* p0, void* p1, void*, ComCxt* pCxt)
+QFatErr fsctlAddCache(void*, void*, void*, ComCxt*) { return QFAT_ENOSUPPORT; }
+QFatErr fsctlLDevIO(void* p0, void* p1, void*, ComCxt* pCxt)
 {
     if (p0 == nullptr || p1 == nullptr)
         return QFAT_EINVALID;
@@ -71,9 +71,9 @@ QFatErr _fsctlLDevIO(void* p0, void* p1, void*, ComCxt* pCxt)
 
 using FSCtlHandler = QFatErr (*)(void*, void*, void*, ComCxt*);
 // Lending memory to the sector cache is not offered by this build's cache.
-const FSCtlHandler pFSCtlCmdTable[] = {_fsctlIsVolFAT32, _fsctlGetRootClusterNo,  _fsctlGetRootNode,
-                                       _fsctlSyncVol,    _fsctlIsValidBootSector, _fsctlAddCache,
-                                       _fsctlAddCache,   _fsctlAddCache,          _fsctlLDevIO};
+const FSCtlHandler pFSCtlCmdTable[] = {fsctlIsVolFAT32, fsctlGetRootClusterNo,  fsctlGetRootNode,
+                                       fsctlSyncVol,    fsctlIsValidBootSector, fsctlAddCache,
+                                       fsctlAddCache,   fsctlAddCache,          fsctlLDevIO};
 
 QFatErr qfat_main_cacheCallBack(FatVolInfo* pVI, uint32_t dwSector, QFatCacheFlag dwFlag, ComCxt* pCxt)
 {

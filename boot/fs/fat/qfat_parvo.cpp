@@ -47,22 +47,22 @@ FERROR _init()
         NodeStorage.Destroy();
         VolStorage.Destroy();
     }
-    return _errnoToParvo(r);
+    return errnoToParvo(r);
 }
 
-FERROR _terminate()
+FERROR terminate()
 {
     QFatErr r = QFAT_Terminate();
     NodeStorage.Destroy();
     VolStorage.Destroy();
-    return _errnoToParvo(r);
+    return errnoToParvo(r);
 }
 
-void _getLDevStatus(VOLUME_CONTROL_BLOCK* pVcb, QFatLDevInfo* pInfo)
+void getLDevStatus(VOLUME_CONTROL_BLOCK* pVcb, QFatLDevInfo* pInfo)
 {
     LOGICAL_DISK* pDisk = VcbGetLogicalDisk(pVcb);
     std::memset(pInfo, 0, sizeof(*pInfo));
-    pInfo->dwFlag = _convertFlag(_pDeviceFlagTable, pDisk->dwLogDiskFlags);
+    pInfo->dwFlag = convertFlag(pDeviceFlagTable, pDisk->dwLogDiskFlags);
     pInfo->wAlignBasis = 16;
     pInfo->dwDevSectorSize = static_cast<int32_t>(pDisk->dwBytesPerSector);
     pInfo->dwDevSectorSizeBits = static_cast<int32_t>(pDisk->dwBytesPerSectorBits);
@@ -70,7 +70,7 @@ void _getLDevStatus(VOLUME_CONTROL_BLOCK* pVcb, QFatLDevInfo* pInfo)
     pInfo->dwDevSectorCount = pDisk->dwNumSectors;
 }
 
-void _setLDevBlockInfo(QFatLDevInfo* pInfo, uint32_t dwBlockSize)
+void setLDevBlockInfo(QFatLDevInfo* pInfo, uint32_t dwBlockSize)
 {
     pInfo->dwBlockSize = static_cast<int32_t>(dwBlockSize);
     pInfo->dwBlockSizeBits = EssMath_Log2(dwBlockSize);
@@ -86,7 +86,7 @@ void _setLDevBlockInfo(QFatLDevInfo* pInfo, uint32_t dwBlockSize)
 
 FERROR _mount(VOLUME_CONTROL_BLOCK* pVcb, MOUNT_FLAG* pMountFlag, VNODE** ppVnodeRoot)
 {
-    QFatMountFlag dwFlag = _convertFlag(_pMountFlagTable, *pMountFlag);
+    QFatMountFlag dwFlag = convertFlag(pMountFlagTable, *pMountFlag);
     QFatVol* pVol = VolStorage.Take();
     QFatNode* pRoot = NodeStorage.Take();
     if (pVol == nullptr || pRoot == nullptr) {
@@ -96,22 +96,22 @@ FERROR _mount(VOLUME_CONTROL_BLOCK* pVcb, MOUNT_FLAG* pMountFlag, VNODE** ppVnod
     }
     VcbSetNative(pVcb, pVol);
     QFatLDevInfo stInfo;
-    _getLDevStatus(pVcb, &stInfo);
-    _setLDevBlockInfo(&stInfo, VcbGetBlockSize(pVcb));
+    getLDevStatus(pVcb, &stInfo);
+    setLDevBlockInfo(&stInfo, VcbGetBlockSize(pVcb));
     QFatErr r = QFAT_Mount(pVol, pRoot, &dwFlag, &stInfo, pVcb);
     bool bMounted = r >= 0;
     if (r >= 0) {
         bool bNew = false;
-        r = _setupVnode(pVcb, nullptr, pRoot, ppVnodeRoot, &bNew);
+        r = setupVnode(pVcb, nullptr, pRoot, ppVnodeRoot, &bNew);
     }
     if (r >= 0) {
-        VcbSetOperation(pVcb, &_opVCB);
+        VcbSetOperation(pVcb, &opVCB);
         VcbSetNative(pVcb, pVol);
         QFatLDevInfo* pInfo = QFAT_GetLDevInfo(pVol);
         pInfo->dwBlockPerCluster = pVol->stVolInfo.dwClusterSize / pInfo->dwBlockSize;
         pInfo->dwBlockPerClusterBits = EssMath_Log2(static_cast<uint32_t>(pInfo->dwBlockPerCluster));
         pInfo->dwBlockPerClusterMask = pInfo->dwBlockPerCluster - 1;
-        *pMountFlag = (*pMountFlag & ~_revertFlag(_pMountFlagTable, ~0u)) | _revertFlag(_pMountFlagTable, dwFlag);
+        *pMountFlag = (*pMountFlag & ~revertFlag(pMountFlagTable, ~0u)) | revertFlag(pMountFlagTable, dwFlag);
         return FERROR_NO_ERROR;
     }
     if (bMounted)
@@ -119,7 +119,7 @@ FERROR _mount(VOLUME_CONTROL_BLOCK* pVcb, MOUNT_FLAG* pMountFlag, VNODE** ppVnod
     VcbSetNative(pVcb, nullptr);
     NodeStorage.Give(pRoot);
     VolStorage.Give(pVol);
-    return _errnoToParvo(r);
+    return errnoToParvo(r);
 }
 
 FERROR _format(LOGICAL_DISK*, const FORMAT_PARAMETER* pParam, const FORMAT_DISK_INFO*)
@@ -131,26 +131,26 @@ FERROR _format(LOGICAL_DISK*, const FORMAT_PARAMETER* pParam, const FORMAT_DISK_
     return FERROR_NOT_SUPPORTED;
 }
 
-FERROR _chkdsk(VOLUME_CONTROL_BLOCK*, void*, uint32_t, void*, uint32_t) { return FERROR_NOT_SUPPORTED; }
+FERROR chkdsk(VOLUME_CONTROL_BLOCK*, void*, uint32_t, void*, uint32_t) { return FERROR_NOT_SUPPORTED; }
 
-FERROR _fsctl(uint32_t dwControlCode, void* pInBuf, uint32_t, void*, uint32_t)
+FERROR fsctl(uint32_t dwControlCode, void* pInBuf, uint32_t, void*, uint32_t)
 {
     constexpr uint32_t FSCTL_NATIVE_CHECK_BOOT_SECTOR = 0x2013F02;
     if (dwControlCode == FSCTL_NATIVE_CHECK_BOOT_SECTOR)
-        return _errnoToParvo(QFAT_FSCtl(QFAT_FSCTL_IS_VALID_BOOTSECTOR, pInBuf, nullptr, nullptr));
+        return errnoToParvo(QFAT_FSCtl(QFAT_FSCTL_IS_VALID_BOOTSECTOR, pInBuf, nullptr, nullptr));
     return FERROR_NOT_SUPPORTED;
 }
 
 QFatVol* VolOf(VOLUME_CONTROL_BLOCK* pVcb) { return static_cast<QFatVol*>(VcbGetNative(pVcb)); }
 
-FERROR _syncVol(VOLUME_CONTROL_BLOCK* pVcb) { return _errnoToParvo(QFAT_SyncVol(VolOf(pVcb))); }
+FERROR syncVol(VOLUME_CONTROL_BLOCK* pVcb) { return errnoToParvo(QFAT_SyncVol(VolOf(pVcb))); }
 
-FERROR _getVolumeInfo(VOLUME_CONTROL_BLOCK* pVcb, VOLUME_INFORMATION* pInfo)
+FERROR getVolumeInfo(VOLUME_CONTROL_BLOCK* pVcb, VOLUME_INFORMATION* pInfo)
 {
     QFatVolumeStatus st;
     QFatErr r = QFAT_GetVolumeStatus(VolOf(pVcb), &st, nullptr, 0);
     if (r < 0)
-        return _errnoToParvo(r);
+        return errnoToParvo(r);
     std::memset(pInfo, 0, sizeof(*pInfo));
     uint32_t dwSector = static_cast<uint32_t>(VolOf(pVcb)->stVolInfo.dwSectorSize);
     pInfo->dwFsName = NFS_NAME_DUNX;
@@ -167,7 +167,7 @@ FERROR _getVolumeInfo(VOLUME_CONTROL_BLOCK* pVcb, VOLUME_INFORMATION* pInfo)
     return FERROR_NO_ERROR;
 }
 
-FERROR _umount(VOLUME_CONTROL_BLOCK* pVcb, UNMOUNT_FLAG)
+FERROR umount(VOLUME_CONTROL_BLOCK* pVcb, UNMOUNT_FLAG)
 {
     QFatVol* pVol = VolOf(pVcb);
     QFatNode* pRoot = nullptr;
@@ -175,7 +175,7 @@ FERROR _umount(VOLUME_CONTROL_BLOCK* pVcb, UNMOUNT_FLAG)
     if (r >= 0)
         r = QFAT_Umount(pVol, 0);
     if (r < 0)
-        return _errnoToParvo(r);
+        return errnoToParvo(r);
     NodeStorage.Give(pRoot);
     VolStorage.Give(pVol);
     VNODE* pRootVnode = VcbGetRoot(pVcb);
@@ -189,40 +189,40 @@ FERROR _remount(VOLUME_CONTROL_BLOCK* pVcb, REMOUNT_FLAG* pdwFlag)
     constexpr uint32_t kUnsupported = 0x70120;
     if (*pdwFlag & kUnsupported)
         return FERROR_NOT_SUPPORTED;
-    QFatMountFlag dwFlag = _convertFlag(_pRemountFlagTable, *pdwFlag);
+    QFatMountFlag dwFlag = convertFlag(pRemountFlagTable, *pdwFlag);
     QFatErr r = QFAT_Remount(VolOf(pVcb), &dwFlag);
     if (r >= 0)
-        *pdwFlag = _revertFlag(_pRemountFlagTable, dwFlag);
-    return _errnoToParvo(r);
+        *pdwFlag = revertFlag(pRemountFlagTable, dwFlag);
+    return errnoToParvo(r);
 }
 
 FERROR _ioctl(VOLUME_CONTROL_BLOCK*, uint32_t, void*, uint32_t, void*, uint32_t) { return FERROR_NOT_SUPPORTED; }
 
 }  // namespace
 
-const VCB_OPERATIONS _opVCB = {.pfnWriteVolume = _syncVol,
-                               .pfnGetVolumeInformation = _getVolumeInfo,
-                               .pfnUnmountDisk = _umount,
-                               .pfnRemountDisk = _remount,
-                               .pfnFsIoctl = _ioctl};
+const VCB_OPERATIONS opVCB = {.pfnWriteVolume = syncVol,
+                              .pfnGetVolumeInformation = getVolumeInfo,
+                              .pfnUnmountDisk = umount,
+                              .pfnRemountDisk = _remount,
+                              .pfnFsIoctl = _ioctl};
 
-QFatNode* _allocNode()
+QFatNode* allocNode()
 {
     QFatNode* p = NodeStorage.Take();
     if (p != nullptr)
         std::memset(p, 0, sizeof(*p));
     return p;
 }
-void _freeNode(QFatNode* pNode) { NodeStorage.Give(pNode); }
+void freeNode(QFatNode* pNode) { NodeStorage.Give(pNode); }
 
 namespace {
 const NATIVEFS_OPERATIONS g_nfDUNX = {.pwszName = u"dunx",
                                       .pfnMountDisk = _mount,
                                       .pfnFormat = _format,
-                                      .pfnChkdsk = _chkdsk,
+                                      .pfnChkdsk = chkdsk,
                                       .pfnNativeInit = _init,
-                                      .pfnNativeUninit = _terminate,
-                                      .pfnFsctl = _fsctl};
+                                      .pfnNativeUninit = terminate,
+                                      .pfnFsctl = fsctl};
 }  // namespace
 
 FERROR RegisterDUNX() { return NtvRegisterNativeFileSystem(&g_nfDUNX); }

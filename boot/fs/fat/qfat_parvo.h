@@ -11,7 +11,7 @@ struct FlagConvert {
 };
 
 template <size_t N>
-uint32_t _convertFlag(const FlagConvert (&table)[N], uint32_t dwFlag)
+uint32_t convertFlag(const FlagConvert (&table)[N], uint32_t dwFlag)
 {
     uint32_t r = 0;
     for (const FlagConvert& row : table)
@@ -20,7 +20,7 @@ uint32_t _convertFlag(const FlagConvert (&table)[N], uint32_t dwFlag)
     return r;
 }
 template <size_t N>
-uint32_t _revertFlag(const FlagConvert (&table)[N], uint32_t dwFlag)
+uint32_t revertFlag(const FlagConvert (&table)[N], uint32_t dwFlag)
 {
     uint32_t r = 0;
     for (const FlagConvert& row : table)
@@ -29,24 +29,24 @@ uint32_t _revertFlag(const FlagConvert (&table)[N], uint32_t dwFlag)
     return r;
 }
 
-extern const FlagConvert _pMountFlagTable[15];
-extern const FlagConvert _pRemountFlagTable[4];
-extern const FlagConvert _pDeviceFlagTable[2];
-extern const FlagConvert _pLookupFlagTable[1];
+extern const FlagConvert pMountFlagTable[15];
+extern const FlagConvert pRemountFlagTable[4];
+extern const FlagConvert pDeviceFlagTable[2];
+extern const FlagConvert pLookupFlagTable[1];
 
-FERROR _errnoToParvo(QFatErr dwErr);
-uint32_t _getVnodeAttr(uint32_t dwQFatAttr);
-void _getParvoDateTime(uint32_t dwTime, uint32_t dwTimeTenth, SYS_TIME* pTime);
-uint16_t _getDosTime(const SYS_TIME* pTime);
-uint16_t _getDosDate(const SYS_TIME* pTime);
-uint64_t _getInodeNumber2(QFatVol* pVol, uint32_t dwIno1, uint32_t dwIno2);
-uint64_t _getInodeNumber(QFatNode* pNode);
+FERROR errnoToParvo(QFatErr dwErr);
+uint32_t getVnodeAttr(uint32_t dwQFatAttr);
+void getParvoDateTime(uint32_t dwTime, uint32_t dwTimeTenth, SYS_TIME* pTime);
+uint16_t getDosTime(const SYS_TIME* pTime);
+uint16_t getDosDate(const SYS_TIME* pTime);
+uint64_t getInodeNumber2(QFatVol* pVol, uint32_t dwIno1, uint32_t dwIno2);
+uint64_t getInodeNumber(QFatNode* pNode);
 constexpr uint64_t QFAT_OPEN_UNLINK_VNODE_ID = 0xFFFFFFFFu;
 
 // Slots of engine records; null when the pool is exhausted.
-QFatNode* _allocNode();
-void _freeNode(QFatNode* pNode);
+QFatNode* allocNode();
+void freeNode(QFatNode* pNode);
 
-void _updateVnodeTime(VNODE* pVnode, const QFatNodeStatus* pStat);
-QFatErr _setupVnode(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnodeParent, QFatNode* pNode, VNODE** ppVnode, bool* pbNew);
+void updateVnodeTime(VNODE* pVnode, const QFatNodeStatus* pStat);
+QFatErr setupVnode(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnodeParent, QFatNode* pNode, VNODE** ppVnode, bool* pbNew);
 inline QFatNode* NodeOf(VNODE* pVnode) { return static_cast<QFatNode*>(VnodeGetNative(pVnode)); }

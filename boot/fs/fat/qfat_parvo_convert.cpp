@@ -5,7 +5,7 @@
 #include "base/le_bytes.h"
 #include "fs/ess_bitmap.h"
 
-const FlagConvert _pMountFlagTable[15] = {
+const FlagConvert pMountFlagTable[15] = {
     {MOUNT_READ_ONLY, QFAT_MOUNT_RDONLY},
     {MOUNT_FAT_MIRROR, QFAT_MOUNT_FAT_MIRROR},
     {MOUNT_LOG_INIT, QFAT_MOUNT_LOG_INIT},
@@ -22,17 +22,17 @@ const FlagConvert _pMountFlagTable[15] = {
     {MOUNT_SYNC_META, QFAT_MOUNT_SYNC_META},
     {MOUNT_ALLOW_OS_NAMING_RULE, QFAT_MOUNT_CASE_SENSITIVE | QFAT_MOUNT_OS_SPECIFIC_CHAR},
 };
-const FlagConvert _pRemountFlagTable[4] = {{0x40, QFAT_MOUNT_NO_LOG},
-                                           {0x1000, QFAT_MOUNT_LOG_LLW},
-                                           {0x2000, QFAT_MOUNT_LOG_FULL_LLW},
-                                           {0x1, QFAT_MOUNT_RDONLY}};
-const FlagConvert _pDeviceFlagTable[2] = {{DISK_REMOVABLE_MEDIA, QFAT_DEV_REMOVABLE},
-                                          {DISK_SUPPORT_ERASE_SECTORS, QFAT_DEV_ERASE}};
-const FlagConvert _pLookupFlagTable[1] = {{LOOKUP_FOR_CREATE, QFAT_LOOKUP_FOR_CREATE}};
+const FlagConvert pRemountFlagTable[4] = {{0x40, QFAT_MOUNT_NO_LOG},
+                                          {0x1000, QFAT_MOUNT_LOG_LLW},
+                                          {0x2000, QFAT_MOUNT_LOG_FULL_LLW},
+                                          {0x1, QFAT_MOUNT_RDONLY}};
+const FlagConvert pDeviceFlagTable[2] = {{DISK_REMOVABLE_MEDIA, QFAT_DEV_REMOVABLE},
+                                         {DISK_SUPPORT_ERASE_SECTORS, QFAT_DEV_ERASE}};
+const FlagConvert pLookupFlagTable[1] = {{LOOKUP_FOR_CREATE, QFAT_LOOKUP_FOR_CREATE}};
 
 namespace {
 
-const FERROR _errnoTable[27] = {
+const FERROR errnoTable[27] = {
     0,
     FERROR_PATH_NOT_FOUND,
     FERROR_NO_MORE_ENTRIES,
@@ -64,7 +64,7 @@ const FERROR _errnoTable[27] = {
 
 }  // namespace
 
-FERROR _errnoToParvo(QFatErr dwErr)
+FERROR errnoToParvo(QFatErr dwErr)
 {
     if (dwErr >= 0)
         return FERROR_NO_ERROR;
@@ -75,12 +75,12 @@ FERROR _errnoToParvo(QFatErr dwErr)
     // Codes the engine keeps to itself (end of chain, internal add-on codes) and anything
     // that is not an engine code at all reach the VFS as a failure it does not expect of a
     // sound volume.
-    if (b < 0 || b + 1 >= static_cast<int32_t>(sizeof(_errnoTable) / sizeof(_errnoTable[0])))
+    if (b < 0 || b + 1 >= static_cast<int32_t>(sizeof(errnoTable) / sizeof(errnoTable[0])))
         return FERROR_SYSTEM_PANIC;
-    return _errnoTable[b + 1];
+    return errnoTable[b + 1];
 }
 
-uint32_t _getVnodeAttr(uint32_t dwQFatAttr)
+uint32_t getVnodeAttr(uint32_t dwQFatAttr)
 {
     uint32_t a = dwQFatAttr & QFAT_ATTR_MASK;
     if (dwQFatAttr & QFAT_NODE_SYMLINK)
@@ -92,7 +92,7 @@ uint32_t _getVnodeAttr(uint32_t dwQFatAttr)
     return a;
 }
 
-void _getParvoDateTime(uint32_t dwTime, uint32_t dwTimeTenth, SYS_TIME* t)
+void getParvoDateTime(uint32_t dwTime, uint32_t dwTimeTenth, SYS_TIME* t)
 {
     uint32_t wDate = dwTime >> 16, wTime = dwTime & 0xFFFF, tenth = dwTimeTenth & 0xFF;
     t->wYear = static_cast<uint16_t>((wDate >> 9) + 1980);
@@ -104,12 +104,12 @@ void _getParvoDateTime(uint32_t dwTime, uint32_t dwTimeTenth, SYS_TIME* t)
     t->wMilliseconds = static_cast<uint16_t>((tenth % 100) * 10);
 }
 
-uint16_t _getDosTime(const SYS_TIME* t)
+uint16_t getDosTime(const SYS_TIME* t)
 {
     return static_cast<uint16_t>((t->wHour << 11) | (t->wMinute << 5) | (t->wSecond >> 1));
 }
 
-uint16_t _getDosDate(const SYS_TIME* t)
+uint16_t getDosDate(const SYS_TIME* t)
 {
     uint32_t d = (static_cast<uint32_t>(t->wMonth) << 5) | t->wDay;
     if (t->wYear >= 1980)
@@ -117,7 +117,7 @@ uint16_t _getDosDate(const SYS_TIME* t)
     return static_cast<uint16_t>(d);
 }
 
-uint64_t _getInodeNumber2(QFatVol* pVol, uint32_t dwIno1, uint32_t dwIno2)
+uint64_t getInodeNumber2(QFatVol* pVol, uint32_t dwIno1, uint32_t dwIno2)
 {
     if (dwIno2 == 1)
         return 0;
@@ -130,7 +130,7 @@ uint64_t _getInodeNumber2(QFatVol* pVol, uint32_t dwIno1, uint32_t dwIno2)
            (static_cast<uint64_t>(dwSector) << (pVol->stVolInfo.wSectorSizeBits - FAT_DE_SIZE_BITS));
 }
 
-uint64_t _getInodeNumber(QFatNode* pNode)
+uint64_t getInodeNumber(QFatNode* pNode)
 {
-    return _getInodeNumber2(pNode->pVol, QFAT_GetDeStartCluster(pNode), QFAT_GetDeStartOffset(pNode));
+    return getInodeNumber2(pNode->pVol, QFAT_GetDeStartCluster(pNode), QFAT_GetDeStartOffset(pNode));
 }

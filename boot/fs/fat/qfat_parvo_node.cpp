@@ -30,11 +30,11 @@ QFatErr RefreshTimes(VNODE* pVnode)
     QFatNodeStatus st;
     QFatErr r = QFAT_GetNodeStatus(NodeOf(pVnode), &st);
     if (r >= 0)
-        _updateVnodeTime(pVnode, &st);
+        updateVnodeTime(pVnode, &st);
     return r;
 }
 
-QFatErr _recoveryDirtySizeNode(VNODE* pVnode)
+QFatErr recoveryDirtySizeNode(VNODE* pVnode)
 {
     QFatNode* pNode = NodeOf(pVnode);
     QFatErr r = QFAT_ChangeSize(pNode, QFAT_GetSize(pNode), QFAT_CHANGE_SIZE_RECOVERY_DIRTY_SIZE);
@@ -46,27 +46,27 @@ QFatErr _recoveryDirtySizeNode(VNODE* pVnode)
 QFatErr RepairIfNeeded(VNODE* pVnode)
 {
     QFatNode* pNode = NodeOf(pVnode);
-    return pNode != nullptr && QFAT_NodeIsDirtySizeRDOnly(pNode) ? _recoveryDirtySizeNode(pVnode) : QFAT_OK;
+    return pNode != nullptr && QFAT_NodeIsDirtySizeRDOnly(pNode) ? recoveryDirtySizeNode(pVnode) : QFAT_OK;
 }
 
 FERROR _open(FILE_CONTROL_BLOCK* pFcb)
 {
     VNODE* pVnode = FcbGetVnode(pFcb);
-    return _errnoToParvo(QFAT_Open(NodeOf(pVnode), pVnode));
+    return errnoToParvo(QFAT_Open(NodeOf(pVnode), pVnode));
 }
 
 FERROR _close(FILE_CONTROL_BLOCK* pFcb)
 {
-    return _errnoToParvo(QFAT_Close(NodeOf(FcbGetVnode(pFcb)), QFAT_NODE_CLOSE_DEC_REFERENCE));
+    return errnoToParvo(QFAT_Close(NodeOf(FcbGetVnode(pFcb)), QFAT_NODE_CLOSE_DEC_REFERENCE));
 }
 
 FERROR _lookup(VNODE* pnParent, const wchar16* pwsName, uint32_t dwNameLen, LOOKUP_FLAG dwLookupFlag, VNODE** ppVnode)
 {
     QFatNode* pParent = NodeOf(pnParent);
-    uint32_t dwFlag = _convertFlag(_pLookupFlagTable, dwLookupFlag);
+    uint32_t dwFlag = convertFlag(pLookupFlagTable, dwLookupFlag);
     if (dwLookupFlag & (LOOKUP_FOR_CREATE | LOOKUP_FOR_RENAME))
         dwFlag |= QFAT_LOOKUP_SET_CHILD;
-    QFatNode* pNode = _allocNode();
+    QFatNode* pNode = allocNode();
     if (pNode == nullptr)
         return FERROR_INSUFFICIENT_MEMORY;
     wchar16 name[kNameUnits];
@@ -75,23 +75,23 @@ FERROR _lookup(VNODE* pnParent, const wchar16* pwsName, uint32_t dwNameLen, LOOK
     if (r < 0) {
         bool bKept = (dwFlag & QFAT_LOOKUP_SET_CHILD) && r == QFAT_ENOENT && QFAT_GetChildPtr(pParent, false) == pNode;
         if (!bKept)
-            _freeNode(pNode);
-        return _errnoToParvo(r);
+            freeNode(pNode);
+        return errnoToParvo(r);
     }
     if (dwFlag & QFAT_LOOKUP_SET_CHILD)
         QFAT_GetChildPtr(pParent, true);
     bool bNew = false;
-    r = _setupVnode(VnodeGetVcb(pnParent), pnParent, pNode, ppVnode, &bNew);
+    r = setupVnode(VnodeGetVcb(pnParent), pnParent, pNode, ppVnode, &bNew);
     if (r < 0 || !bNew) {
         QFAT_Close(pNode, QFAT_NODE_CLOSE_RELEASE_RESOURCE);
-        _freeNode(pNode);
-        return _errnoToParvo(r);
+        freeNode(pNode);
+        return errnoToParvo(r);
     }
     if (QFAT_NodeIsDirtySize(pNode) && !QFAT_VolIsReadOnly(QFAT_GetVol(pNode))) {
-        r = _recoveryDirtySizeNode(*ppVnode);
+        r = recoveryDirtySizeNode(*ppVnode);
         if (r < 0) {
             VnodeSetNative(*ppVnode, nullptr);
-            return _errnoToParvo(r);
+            return errnoToParvo(r);
         }
     }
     return FERROR_NO_ERROR;
@@ -105,7 +105,7 @@ FERROR CreateNode(VNODE* pnParent, const wchar16* pwsName, uint32_t dwNameLen, Q
     wchar16 name[kNameUnits];
     CopyName(name, pwsName, dwNameLen);
     if (pNode == nullptr) {
-        pNode = _allocNode();
+        pNode = allocNode();
         if (pNode == nullptr)
             return FERROR_INSUFFICIENT_MEMORY;
         dwFlag |= QFAT_CREATE_LOOKUP;
@@ -113,19 +113,19 @@ FERROR CreateNode(VNODE* pnParent, const wchar16* pwsName, uint32_t dwNameLen, Q
     QFatErr r =
         bDir ? QFAT_Makedir(pParent, pNode, name, dwFlag, nullptr) : QFAT_Create(pParent, pNode, name, dwFlag, nullptr);
     if (r < 0) {
-        _freeNode(pNode);
-        return _errnoToParvo(r);
+        freeNode(pNode);
+        return errnoToParvo(r);
     }
     bool bNew = false;
-    r = _setupVnode(VnodeGetVcb(pnParent), pnParent, pNode, ppVnode, &bNew);
+    r = setupVnode(VnodeGetVcb(pnParent), pnParent, pNode, ppVnode, &bNew);
     if (r < 0) {
         if (bDir)
             QFAT_Removedir(pParent, pNode, false);
         else
             QFAT_Unlink(pParent, pNode, false);
         QFAT_Close(pNode, QFAT_NODE_CLOSE_RELEASE_RESOURCE);
-        _freeNode(pNode);
-        return _errnoToParvo(r);
+        freeNode(pNode);
+        return errnoToParvo(r);
     }
     MarkDirty(*ppVnode);
     return FERROR_NO_ERROR;
@@ -148,7 +148,7 @@ FERROR _create(VNODE* pnParent, const wchar16* pwsName, uint32_t dwNameLen, FILE
     return CreateNode(pnParent, pwsName, dwNameLen, dwFlag, false, ppVnode);
 }
 
-FERROR _qfat_unlink(VNODE* pnParent, VNODE* pnTarget, uint32_t bIsOpened)
+FERROR qfat_unlink(VNODE* pnParent, VNODE* pnTarget, uint32_t bIsOpened)
 {
     QFatNode* pNode = NodeOf(pnTarget);
     QFatErr r;
@@ -160,7 +160,7 @@ FERROR _qfat_unlink(VNODE* pnParent, VNODE* pnTarget, uint32_t bIsOpened)
             r = QFAT_Unlink(NodeOf(pnParent), pNode, bIsOpened != 0);
     }
     if (r < 0)
-        return _errnoToParvo(r);
+        return errnoToParvo(r);
     if (bIsOpened)
         VnodeChangeIndex(pnTarget, QFAT_OPEN_UNLINK_VNODE_ID);
     VnodeSetLinkCnt(pnTarget, static_cast<uint16_t>(VnodeGetLinkCnt(pnTarget) - 1));
@@ -168,7 +168,7 @@ FERROR _qfat_unlink(VNODE* pnParent, VNODE* pnTarget, uint32_t bIsOpened)
     return FERROR_NO_ERROR;
 }
 
-FERROR _deleteNode(VNODE* pnTarget)
+FERROR deleteNode(VNODE* pnTarget)
 {
     QFatNode* pNode = NodeOf(pnTarget);
     if (pNode == nullptr)
@@ -176,11 +176,11 @@ FERROR _deleteNode(VNODE* pnTarget)
     QFatErr r = QFAT_NodeIsDir(pNode) ? QFAT_Removedir(nullptr, pNode, false) : QFAT_Unlink(nullptr, pNode, false);
     if (r >= 0)
         MarkDirty(pnTarget);
-    return _errnoToParvo(r);
+    return errnoToParvo(r);
 }
 
-FERROR _move2(VNODE* pnSourceParent, VNODE* pnSource, VNODE* pnTargetParent, VNODE* pnTarget,
-              const wchar16* pwszNewName, uint32_t dwNameLen, uint32_t, uint32_t bIsTargetOpened)
+FERROR move2(VNODE* pnSourceParent, VNODE* pnSource, VNODE* pnTargetParent, VNODE* pnTarget, const wchar16* pwszNewName,
+             uint32_t dwNameLen, uint32_t, uint32_t bIsTargetOpened)
 {
     QFatNode* pSrc = NodeOf(pnSource);
     uint32_t dwMax = QFAT_NodeIsDir(pSrc) ? MAX_DIR_NAME_LENGTH : MAX_FILE_NAME_LENGTH;
@@ -188,7 +188,7 @@ FERROR _move2(VNODE* pnSourceParent, VNODE* pnSource, VNODE* pnTargetParent, VNO
         return FERROR_NAME_TOO_LONG;
     QFatErr r = RepairIfNeeded(pnSource);
     if (r < 0)
-        return _errnoToParvo(r);
+        return errnoToParvo(r);
     wchar16 name[kNameUnits];
     CopyName(name, pwszNewName, dwNameLen);
     if (pnTarget != nullptr) {
@@ -197,15 +197,15 @@ FERROR _move2(VNODE* pnSourceParent, VNODE* pnSource, VNODE* pnTargetParent, VNO
             r = QFAT_Rename(NodeOf(pnSourceParent), pSrc, NodeOf(pnTargetParent), NodeOf(pnTarget), name,
                             bIsTargetOpened ? QFAT_RENAME_TARGET_OPENED : QFAT_RENAME_NONE);
     } else {
-        QFatNode* pNew = _allocNode();
+        QFatNode* pNew = allocNode();
         if (pNew == nullptr)
             return FERROR_INSUFFICIENT_MEMORY;
         r = QFAT_Rename(NodeOf(pnSourceParent), pSrc, NodeOf(pnTargetParent), pNew, name, QFAT_RENAME_LOOKUP);
-        _freeNode(pNew);
+        freeNode(pNew);
     }
     if (r < 0)
-        return _errnoToParvo(r);
-    VnodeChangeIndex(pnSource, _getInodeNumber(pSrc));
+        return errnoToParvo(r);
+    VnodeChangeIndex(pnSource, getInodeNumber(pSrc));
     MarkDirty(pnSourceParent);
     MarkDirty(pnSource);
     MarkDirty(pnTargetParent);
@@ -222,15 +222,15 @@ FERROR _move2(VNODE* pnSourceParent, VNODE* pnSource, VNODE* pnTargetParent, VNO
 
 void FillDirectoryEntry(DIRECTORY_ENTRY* pEntry, const QFatNodeStatus& st)
 {
-    pEntry->dwFileAttribute = _getVnodeAttr(st.dwAttr);
-    _getParvoDateTime(st.dwCTime, st.dwCTimeTenth, &pEntry->ftCreated);
-    _getParvoDateTime(st.dwATime, 0, &pEntry->ftLastAccessed);
-    _getParvoDateTime(st.dwMTime, 0, &pEntry->ftLastModified);
+    pEntry->dwFileAttribute = getVnodeAttr(st.dwAttr);
+    getParvoDateTime(st.dwCTime, st.dwCTimeTenth, &pEntry->ftCreated);
+    getParvoDateTime(st.dwATime, 0, &pEntry->ftLastAccessed);
+    getParvoDateTime(st.dwMTime, 0, &pEntry->ftLastModified);
     pEntry->llFileSize = st.dwSize;
 }
 
-FERROR _readdir(FILE_CONTROL_BLOCK* pFcb, const wchar16* pwszFileNameToSearch, DIRECTORY_ENTRY* pEntry,
-                uint32_t* pdwNumberOfRead)
+FERROR readdir(FILE_CONTROL_BLOCK* pFcb, const wchar16* pwszFileNameToSearch, DIRECTORY_ENTRY* pEntry,
+               uint32_t* pdwNumberOfRead)
 {
     VNODE* pDir = FcbGetVnode(pFcb);
     QFatNodeStatus st{};
@@ -243,28 +243,28 @@ FERROR _readdir(FILE_CONTROL_BLOCK* pFcb, const wchar16* pwszFileNameToSearch, D
     QFatErr r = QFAT_FSCtl(QFAT_FSCTL_READDIR_STAT, NodeOf(pDir), &info, nullptr);
     if (r < 0) {
         *pdwNumberOfRead = 0;
-        return _errnoToParvo(r);
+        return errnoToParvo(r);
     }
     *pdwNumberOfRead = info.dwOffsetNext - info.dwOffset;
     QFatVol* pVol = QFAT_GetVol(NodeOf(pDir));
-    pEntry->llVnodeID = _getInodeNumber2(pVol, st.dwIno1, st.dwIno2);
+    pEntry->llVnodeID = getInodeNumber2(pVol, st.dwIno1, st.dwIno2);
     VNODE* pOpen = VcbFindVnode(VnodeGetVcb(pDir), pEntry->llVnodeID);
     if (pOpen != nullptr) {
         // A node in use may hold a newer size than its entry.
         r = NodeOf(pOpen) != nullptr ? QFAT_GetNodeStatus(NodeOf(pOpen), &st) : QFAT_OK;
         VnodeRelease(pOpen);
         if (r < 0)
-            return _errnoToParvo(r);
+            return errnoToParvo(r);
     }
     FillDirectoryEntry(pEntry, st);
     return FERROR_NO_ERROR;
 }
 
-FERROR _readdirUnlink(VNODE* pVnode, FILE_CONTROL_BLOCK* pFcb, uint64_t)
+FERROR readdirUnlink(VNODE* pVnode, FILE_CONTROL_BLOCK* pFcb, uint64_t)
 {
-    QFatNode* pNode = _allocNode();
+    QFatNode* pNode = allocNode();
     if (pNode == nullptr)
-        return _errnoToParvo(QFAT_ENOMEM);
+        return errnoToParvo(QFAT_ENOMEM);
     QFatReaddirGetNodeInfo info{static_cast<uint32_t>(FcbGetOffset(pFcb)), 0, pNode};
     QFatErr r = QFAT_FSCtl(QFAT_FSCTL_READDIR_GET_NODE, NodeOf(pVnode), &info, nullptr);
     if (r >= 0 && QFAT_NodeIsDir(pNode))
@@ -275,11 +275,11 @@ FERROR _readdirUnlink(VNODE* pVnode, FILE_CONTROL_BLOCK* pFcb, uint64_t)
         r = QFAT_Close(pNode, QFAT_NODE_CLOSE_SYNC | QFAT_NODE_CLOSE_RELEASE_RESOURCE);
     if (r >= 0)
         MarkDirty(pVnode);
-    _freeNode(pNode);
-    return _errnoToParvo(r);
+    freeNode(pNode);
+    return errnoToParvo(r);
 }
 
-FERROR _destroyNode(VNODE* pVnode)
+FERROR destroyNode(VNODE* pVnode)
 {
     QFatNode* pNode = NodeOf(pVnode);
     if (pNode == nullptr)
@@ -287,14 +287,14 @@ FERROR _destroyNode(VNODE* pVnode)
     if (!QFAT_NodeIsRoot(pNode)) {
         QFatErr r = QFAT_Close(pNode, QFAT_NODE_CLOSE_RELEASE_RESOURCE);
         if (r < 0)
-            return _errnoToParvo(r);
-        _freeNode(pNode);
+            return errnoToParvo(r);
+        freeNode(pNode);
     }
     VnodeSetNative(pVnode, nullptr);
     return FERROR_NO_ERROR;
 }
 
-FERROR _setAttributes(VNODE* pVnode, FILE_ATTR dwAttributes)
+FERROR setAttributes(VNODE* pVnode, FILE_ATTR dwAttributes)
 {
     QFatNodeStatus st;
     QFatErr r = QFAT_GetNodeStatus(NodeOf(pVnode), &st);
@@ -304,32 +304,32 @@ FERROR _setAttributes(VNODE* pVnode, FILE_ATTR dwAttributes)
     }
     if (r >= 0)
         MarkDirty(pVnode);
-    return _errnoToParvo(r);
+    return errnoToParvo(r);
 }
 
-FERROR _setFileTime(VNODE* pVnode, const SYS_TIME* pCreated, const SYS_TIME* pAccessed, const SYS_TIME* pModified)
+FERROR setFileTime(VNODE* pVnode, const SYS_TIME* pCreated, const SYS_TIME* pAccessed, const SYS_TIME* pModified)
 {
     QFatNodeStatus st;
     QFatErr r = QFAT_GetNodeStatus(NodeOf(pVnode), &st);
     if (r >= 0) {
         if (pCreated != nullptr)
-            st.dwCTime = _getDosTime(pCreated) | (static_cast<uint32_t>(_getDosDate(pCreated)) << 16);
+            st.dwCTime = getDosTime(pCreated) | (static_cast<uint32_t>(getDosDate(pCreated)) << 16);
         if (pAccessed != nullptr)
-            st.dwATime = static_cast<uint32_t>(_getDosDate(pAccessed)) << 16;
+            st.dwATime = static_cast<uint32_t>(getDosDate(pAccessed)) << 16;
         if (pModified != nullptr)
-            st.dwMTime = _getDosTime(pModified) | (static_cast<uint32_t>(_getDosDate(pModified)) << 16);
+            st.dwMTime = getDosTime(pModified) | (static_cast<uint32_t>(getDosDate(pModified)) << 16);
         r = QFAT_SetNodeStatus(NodeOf(pVnode), &st);
     }
     if (r >= 0)
         MarkDirty(pVnode);
-    return _errnoToParvo(r);
+    return errnoToParvo(r);
 }
 
 FERROR _permission(VNODE* pVnode, OPERATION_MODE dwMode)
 {
     if (dwMode & OP_READ)
         return FERROR_NO_ERROR;
-    return _errnoToParvo(QFAT_CheckPermission(NodeOf(pVnode)));
+    return errnoToParvo(QFAT_CheckPermission(NodeOf(pVnode)));
 }
 
 FERROR _write(FILE_CONTROL_BLOCK* pFcb, const uint8_t* pBuffer, uint32_t dwBytesToWrite, uint32_t* pdwBytesWritten)
@@ -344,10 +344,10 @@ FERROR _write(FILE_CONTROL_BLOCK* pFcb, const uint8_t* pBuffer, uint32_t dwBytes
         dwFlag |= QFAT_WRITE_NO_INIT_CLUSTER;
     FILE_OFFSET llOffset = FcbGetOffset(pFcb);
     if (llOffset >= 0x100000000ull)
-        return _errnoToParvo(QFAT_ERANGE);
+        return errnoToParvo(QFAT_ERANGE);
     QFatErr r = RepairIfNeeded(pVnode);
     if (r < 0)
-        return _errnoToParvo(r);
+        return errnoToParvo(r);
     if (bSync || bDirect)
         BcmSyncBuffer(VnodeGetVcb(pVnode), pVnode);
     else
@@ -360,7 +360,7 @@ FERROR _write(FILE_CONTROL_BLOCK* pFcb, const uint8_t* pBuffer, uint32_t dwBytes
             MarkDirty(pVnode);
         RefreshTimes(pVnode);
     }
-    return n < 0 ? _errnoToParvo(n) : FERROR_NO_ERROR;
+    return n < 0 ? errnoToParvo(n) : FERROR_NO_ERROR;
 }
 
 FERROR _read(FILE_CONTROL_BLOCK* pFcb, uint8_t* pBuffer, uint32_t dwBytesToRead, uint32_t* pdwBytesRead)
@@ -370,11 +370,11 @@ FERROR _read(FILE_CONTROL_BLOCK* pFcb, uint8_t* pBuffer, uint32_t dwBytesToRead,
         (FcbIsBypassMode(pFcb) ? QFAT_READ_DIRECT_IO : 0) | (FcbIsAcstimeUpdate(pFcb) ? QFAT_READ_UPDATE_ADATE : 0);
     FILE_OFFSET llOffset = FcbGetOffset(pFcb);
     if (llOffset >= 0x100000000ull)
-        return _errnoToParvo(QFAT_ERANGE);
+        return errnoToParvo(QFAT_ERANGE);
     int32_t n = QFAT_Read(NodeOf(pVnode), static_cast<uint32_t>(llOffset), pBuffer, dwBytesToRead, dwFlag);
     if (n > 0)
         *pdwBytesRead = static_cast<uint32_t>(n);
-    return n < 0 ? _errnoToParvo(n) : FERROR_NO_ERROR;
+    return n < 0 ? errnoToParvo(n) : FERROR_NO_ERROR;
 }
 
 FERROR _truncate(VNODE* pVnode, FILE_SIZE llFileSize, uint32_t bFillZero)
@@ -383,14 +383,14 @@ FERROR _truncate(VNODE* pVnode, FILE_SIZE llFileSize, uint32_t bFillZero)
         return FERROR_NOT_SUPPORTED;
     QFatErr r = RepairIfNeeded(pVnode);
     if (r < 0)
-        return _errnoToParvo(r);
+        return errnoToParvo(r);
     QFatNode* pNode = NodeOf(pVnode);
     uint32_t c = QFAT_GetSize(pNode), n = static_cast<uint32_t>(llFileSize);
     QFatChangeSizeFlag dwFlag =
         (bFillZero ? 0 : QFAT_CHANGE_SIZE_NO_INIT_CLUSTER) | (n > c ? QFAT_CHANGE_SIZE_RECORD_DIRTY_SIZE : 0);
     r = QFAT_ChangeSize(pNode, n, dwFlag);
     if (r < 0)
-        return _errnoToParvo(r);
+        return errnoToParvo(r);
     if (n > c && !bFillZero && VnodeIsInitCluster(pVnode)) {
         uint32_t dwFilled = 0;
         FERROR e = VnodeFillZero(pVnode, c, n - c, &dwFilled);
@@ -405,7 +405,7 @@ FERROR _truncate(VNODE* pVnode, FILE_SIZE llFileSize, uint32_t bFillZero)
     return FERROR_NO_ERROR;
 }
 
-FERROR _syncFile(VNODE* pVnode, FILE_SIZE llValidFileSize, uint32_t bUpdateAccessTime, uint32_t bUpdateModifyTime)
+FERROR syncFile(VNODE* pVnode, FILE_SIZE llValidFileSize, uint32_t bUpdateAccessTime, uint32_t bUpdateModifyTime)
 {
     QFatNode* pNode = NodeOf(pVnode);
     if (pNode == nullptr || QFAT_NodeIsRoot(pNode))
@@ -417,22 +417,22 @@ FERROR _syncFile(VNODE* pVnode, FILE_SIZE llValidFileSize, uint32_t bUpdateAcces
             SYS_TIME c, a, m;
             VnodeGetTimes(pVnode, &c, &a, &m);
             if (bUpdateAccessTime)
-                st.dwATime = static_cast<uint32_t>(_getDosDate(&a)) << 16;
+                st.dwATime = static_cast<uint32_t>(getDosDate(&a)) << 16;
             if (bUpdateModifyTime)
-                st.dwMTime = _getDosTime(&m) | (static_cast<uint32_t>(_getDosDate(&m)) << 16);
+                st.dwMTime = getDosTime(&m) | (static_cast<uint32_t>(getDosDate(&m)) << 16);
             r = QFAT_SetNodeStatus(pNode, &st);
         }
         if (r < 0)
-            return _errnoToParvo(r);
+            return errnoToParvo(r);
     }
     QFatErr r = RepairIfNeeded(pVnode);
     if (r >= 0)
         r = QFAT_SyncNode(pNode, static_cast<uint32_t>(llValidFileSize));
-    return _errnoToParvo(r);
+    return errnoToParvo(r);
 }
 
-FERROR _mapBlocks(VNODE* pVnode, uint32_t dwBlockIndex, uint32_t dwBlockCnt, uint32_t* pdwBlockNum,
-                  uint32_t* pdwContBlockCnt)
+FERROR mapBlocks(VNODE* pVnode, uint32_t dwBlockIndex, uint32_t dwBlockCnt, uint32_t* pdwBlockNum,
+                 uint32_t* pdwContBlockCnt)
 {
     QFatNode* pNode = NodeOf(pVnode);
     QFatVol* pVol = QFAT_GetVol(pNode);
@@ -442,7 +442,7 @@ FERROR _mapBlocks(VNODE* pVnode, uint32_t dwBlockIndex, uint32_t dwBlockCnt, uin
     uint32_t b = static_cast<uint32_t>(pInfo->dwBlockSizeBits);
     QFatErr r = QFAT_GetNodeClusters(pNode, dwBlockIndex << b, dwBlockCnt << b, &vc);
     if (r < 0)
-        return _errnoToParvo(r);
+        return errnoToParvo(r);
     if (vc.dwValidEntryCount == 0)
         return FERROR_INVALID;
     uint32_t dwSector = 0, dwMask = static_cast<uint32_t>(pInfo->dwBlockPerClusterMask);
@@ -457,33 +457,33 @@ FERROR _mapBlocks(VNODE* pVnode, uint32_t dwBlockIndex, uint32_t dwBlockCnt, uin
 
 }  // namespace
 
-void _updateVnodeTime(VNODE* pVnode, const QFatNodeStatus* pStat)
+void updateVnodeTime(VNODE* pVnode, const QFatNodeStatus* pStat)
 {
     SYS_TIME c{}, a{}, m{};
-    _getParvoDateTime(pStat->dwCTime, pStat->dwCTimeTenth, &c);
-    _getParvoDateTime(pStat->dwMTime, 0, &m);
-    _getParvoDateTime(pStat->dwATime & 0xFFFF0000u, 0, &a);
+    getParvoDateTime(pStat->dwCTime, pStat->dwCTimeTenth, &c);
+    getParvoDateTime(pStat->dwMTime, 0, &m);
+    getParvoDateTime(pStat->dwATime & 0xFFFF0000u, 0, &a);
     VnodeSetTimes(pVnode, &c, &a, &m);
 }
 
-QFatErr _setupVnode(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnodeParent, QFatNode* pNode, VNODE** ppVnode, bool* pbNew)
+QFatErr setupVnode(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnodeParent, QFatNode* pNode, VNODE** ppVnode, bool* pbNew)
 {
-    uint64_t llID = _getInodeNumber(pNode);
+    uint64_t llID = getInodeNumber(pNode);
     QFatNodeStatus st;
     QFatErr r = QFAT_GetNodeStatus(pNode, &st);
     if (r < 0)
         return r;
-    const FILE_OPERATIONS* pFop = &_fopFile;
-    const VNODE_OPERATIONS* pVop = &_vopFile;
+    const FILE_OPERATIONS* pFop = &fopFile;
+    const VNODE_OPERATIONS* pVop = &vopFile;
     if ((st.dwAttr & QFAT_ATTR_DIR) && !(st.dwAttr & QFAT_NODE_SPECIAL_FILES)) {
-        pFop = &_fopDir;
-        pVop = &_vopDir;
+        pFop = &fopDir;
+        pVop = &vopDir;
     } else if (st.dwAttr & QFAT_NODE_SYMLINK) {
-        pFop = &_fopSymlink;
-        pVop = &_vopSymlink;
+        pFop = &fopSymlink;
+        pVop = &vopSymlink;
     } else if (st.dwAttr & (QFAT_NODE_FIFO | QFAT_NODE_SOCKET)) {
-        pFop = &_fopFifoSocket;
-        pVop = &_vopFifoSocket;
+        pFop = &fopFifoSocket;
+        pVop = &vopFifoSocket;
     }
     uint32_t bNew = 0;
     VNODE* pVnode = VcbFindOrCreateVnode(pVcb, llID, pVnodeParent, pFop, pVop, &bNew);
@@ -494,10 +494,10 @@ QFatErr _setupVnode(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnodeParent, QFatNode* p
     if (!bNew)
         return QFAT_OK;
     VnodeSetNative(pVnode, pNode);
-    VnodeSetAttr(pVnode, _getVnodeAttr(st.dwAttr));
+    VnodeSetAttr(pVnode, getVnodeAttr(st.dwAttr));
     VnodeSetSize(pVnode, st.dwSize);
     VnodeSetAcl(pVnode, ACL_RWX);
-    _updateVnodeTime(pVnode, &st);
+    updateVnodeTime(pVnode, &st);
     VnodeSetLinkCnt(pVnode, 1);
     QFAT_NodeSetInode(pNode, pVnode);
     return QFAT_OK;
@@ -505,47 +505,47 @@ QFatErr _setupVnode(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnodeParent, QFatNode* p
 
 // Symbolic links, FIFOs, sockets, extended attributes and owners belong to add-ons this
 // engine does not carry; their slots stay empty and the VFS answers for them.
-const FILE_OPERATIONS _fopFile = {.pfnClose = _close, .pfnReadFile = _read, .pfnWriteFile = _write};
-const FILE_OPERATIONS _fopDir = {.pfnClose = _close, .pfnReadDirectory = _readdir};
-const FILE_OPERATIONS _fopSymlink = {};
-const FILE_OPERATIONS _fopFifoSocket = {.pfnClose = _close};
+const FILE_OPERATIONS fopFile = {.pfnClose = _close, .pfnReadFile = _read, .pfnWriteFile = _write};
+const FILE_OPERATIONS fopDir = {.pfnClose = _close, .pfnReadDirectory = readdir};
+const FILE_OPERATIONS fopSymlink = {};
+const FILE_OPERATIONS fopFifoSocket = {.pfnClose = _close};
 
-const VNODE_OPERATIONS _vopFile = {.pfnOpen = _open,
-                                   .pfnUnlink = _qfat_unlink,
-                                   .pfnMove2 = _move2,
-                                   .pfnDeleteNode = _deleteNode,
-                                   .pfnDestroyNode = _destroyNode,
-                                   .pfnSetAttributes = _setAttributes,
-                                   .pfnSetFileSize = _truncate,
-                                   .pfnSetFileTime = _setFileTime,
-                                   .pfnMapBlocks = _mapBlocks,
-                                   .pfnSyncFile = _syncFile,
-                                   .pfnPermission = _permission};
-const VNODE_OPERATIONS _vopDir = {.pfnOpen = _open,
-                                  .pfnLookupChild = _lookup,
-                                  .pfnCreateDirectory = _mkdir,
-                                  .pfnCreateFile = _create,
-                                  .pfnUnlink = _qfat_unlink,
-                                  .pfnMove2 = _move2,
-                                  .pfnIndexUnlink = _readdirUnlink,
-                                  .pfnDeleteNode = _deleteNode,
-                                  .pfnDestroyNode = _destroyNode,
-                                  .pfnSetAttributes = _setAttributes,
-                                  .pfnSetFileTime = _setFileTime,
-                                  .pfnSyncFile = _syncFile};
-const VNODE_OPERATIONS _vopSymlink = {.pfnUnlink = _qfat_unlink,
-                                      .pfnMove2 = _move2,
-                                      .pfnDeleteNode = _deleteNode,
-                                      .pfnDestroyNode = _destroyNode,
-                                      .pfnSetAttributes = _setAttributes,
-                                      .pfnSetFileTime = _setFileTime,
-                                      .pfnSyncFile = _syncFile};
-const VNODE_OPERATIONS _vopFifoSocket = {.pfnOpen = _open,
-                                         .pfnUnlink = _qfat_unlink,
-                                         .pfnMove2 = _move2,
-                                         .pfnDeleteNode = _deleteNode,
-                                         .pfnDestroyNode = _destroyNode,
-                                         .pfnSetAttributes = _setAttributes,
-                                         .pfnSetFileTime = _setFileTime,
-                                         .pfnSyncFile = _syncFile,
-                                         .pfnPermission = _permission};
+const VNODE_OPERATIONS vopFile = {.pfnOpen = _open,
+                                  .pfnUnlink = qfat_unlink,
+                                  .pfnMove2 = move2,
+                                  .pfnDeleteNode = deleteNode,
+                                  .pfnDestroyNode = destroyNode,
+                                  .pfnSetAttributes = setAttributes,
+                                  .pfnSetFileSize = _truncate,
+                                  .pfnSetFileTime = setFileTime,
+                                  .pfnMapBlocks = mapBlocks,
+                                  .pfnSyncFile = syncFile,
+                                  .pfnPermission = _permission};
+const VNODE_OPERATIONS vopDir = {.pfnOpen = _open,
+                                 .pfnLookupChild = _lookup,
+                                 .pfnCreateDirectory = _mkdir,
+                                 .pfnCreateFile = _create,
+                                 .pfnUnlink = qfat_unlink,
+                                 .pfnMove2 = move2,
+                                 .pfnIndexUnlink = readdirUnlink,
+                                 .pfnDeleteNode = deleteNode,
+                                 .pfnDestroyNode = destroyNode,
+                                 .pfnSetAttributes = setAttributes,
+                                 .pfnSetFileTime = setFileTime,
+                                 .pfnSyncFile = syncFile};
+const VNODE_OPERATIONS vopSymlink = {.pfnUnlink = qfat_unlink,
+                                     .pfnMove2 = move2,
+                                     .pfnDeleteNode = deleteNode,
+                                     .pfnDestroyNode = destroyNode,
+                                     .pfnSetAttributes = setAttributes,
+                                     .pfnSetFileTime = setFileTime,
+                                     .pfnSyncFile = syncFile};
+const VNODE_OPERATIONS vopFifoSocket = {.pfnOpen = _open,
+                                        .pfnUnlink = qfat_unlink,
+                                        .pfnMove2 = move2,
+                                        .pfnDeleteNode = deleteNode,
+                                        .pfnDestroyNode = destroyNode,
+                                        .pfnSetAttributes = setAttributes,
+                                        .pfnSetFileTime = setFileTime,
+                                        .pfnSyncFile = syncFile,
+                                        .pfnPermission = _permission};

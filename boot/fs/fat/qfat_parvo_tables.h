@@ -3,6 +3,6 @@
 
 #include "fs/rz_nativefs.h"
 
-extern const VCB_OPERATIONS _opVCB;
-extern const FILE_OPERATIONS _fopFile, _fopDir, _fopSymlink, _fopFifoSocket;
-extern const VNODE_OPERATIONS _vopFile, _vopDir, _vopSymlink, _vopFifoSocket;
+extern const VCB_OPERATIONS opVCB;
+extern const FILE_OPERATIONS fopFile, fopDir, fopSymlink, fopFifoSocket;
+extern const VNODE_OPERATIONS vopFile, vopDir, vopSymlink, vopFifoSocket;

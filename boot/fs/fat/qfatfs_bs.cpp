@@ -40,7 +40,7 @@ Bpb ReadBpb(const uint8_t* bs)
 
 bool HasSignature(const uint8_t* bs) { return bs[BS_SIG0_OFFSET] == BS_SIG0 && bs[BS_SIG1_OFFSET] == BS_SIG1; }
 
-uint32_t _getRootDirSectorCount(const Bpb& b)
+uint32_t getRootDirSectorCount(const Bpb& b)
 {
     if (b.dwRootEntCnt == 0 || b.dwBytesPerSec == 0)
         return 0;
@@ -50,10 +50,10 @@ uint32_t _getRootDirSectorCount(const Bpb& b)
 // Sectors in front of the data area; 64-bit so that no field combination wraps around.
 uint64_t MetadataSectors(const Bpb& b)
 {
-    return b.dwRsvdSecCnt + static_cast<uint64_t>(b.dwFatSz) * b.dwNumFATs + _getRootDirSectorCount(b);
+    return b.dwRsvdSecCnt + static_cast<uint64_t>(b.dwFatSz) * b.dwNumFATs + getRootDirSectorCount(b);
 }
 
-uint32_t _getDataClusterCount(const Bpb& b)
+uint32_t getDataClusterCount(const Bpb& b)
 {
     uint64_t meta = MetadataSectors(b);
     if (b.dwSecPerClus == 0 || !RtlIsPow2(b.dwSecPerClus) || meta >= b.dwTotSec)
@@ -61,7 +61,7 @@ uint32_t _getDataClusterCount(const Bpb& b)
     return static_cast<uint32_t>((b.dwTotSec - meta) >> RtlLog2(b.dwSecPerClus));
 }
 
-QFatFatType _getFatType(uint32_t dwClusterCount)
+QFatFatType getFatType(uint32_t dwClusterCount)
 {
     if (dwClusterCount < BS_FAT12_MAX_CLUSTER_COUNT)
         return QFAT_FAT12;
@@ -70,8 +70,8 @@ QFatFatType _getFatType(uint32_t dwClusterCount)
     return QFAT_FAT16;
 }
 
-uint32_t _getEOC(QFatFatType t) { return t == QFAT_FAT12 ? 0xFFF : t == QFAT_FAT16 ? 0xFFFF : 0x0FFFFFFF; }
-uint32_t _getBAD(QFatFatType t) { return t == QFAT_FAT12 ? 0xFF7 : t == QFAT_FAT16 ? 0xFFF7 : 0x0FFFFFF7; }
+uint32_t getEOC(QFatFatType t) { return t == QFAT_FAT12 ? 0xFFF : t == QFAT_FAT16 ? 0xFFFF : 0x0FFFFFFF; }
+uint32_t getBAD(QFatFatType t) { return t == QFAT_FAT12 ? 0xFF7 : t == QFAT_FAT16 ? 0xFFF7 : 0x0FFFFFF7; }
 
 bool IsPow2(uint32_t n) { return n != 0 && RtlIsPow2(n); }
 
@@ -152,17 +152,17 @@ QFatErr qfat_fs_bs_retrieveCommon(FatVolInfo* pVI, const uint8_t* pBS, uint32_t 
     pVI->dwClusterSizeMask = pVI->dwClusterSize - 1;
     pVI->dwClusterSizeBits = static_cast<int32_t>(RtlLog2(static_cast<uint32_t>(pVI->dwClusterSize)));
 
-    pVI->dwClusterCount = _getDataClusterCount(b);
-    QFatFatType type = _getFatType(pVI->dwClusterCount);
+    pVI->dwClusterCount = getDataClusterCount(b);
+    QFatFatType type = getFatType(pVI->dwClusterCount);
     if (type == QFAT_FAT12 || !LayoutMatchesType(b, type))
         return QFAT_ENOSUPPORT;
     pVI->dwFatType = type;
-    pVI->dwEOC = _getEOC(type);
-    pVI->dwBAD = _getBAD(type);
+    pVI->dwEOC = getEOC(type);
+    pVI->dwBAD = getBAD(type);
     pVI->dwFatSize = b.dwFatSz;
     pVI->dwFatCount = b.dwNumFATs;
     pVI->wRootEntryCount = static_cast<uint16_t>(b.dwRootEntCnt);
-    pVI->dwRootSectorCount = static_cast<int32_t>(_getRootDirSectorCount(b));
+    pVI->dwRootSectorCount = static_cast<int32_t>(getRootDirSectorCount(b));
     pVI->dwFirstFatSector = b.dwRsvdSecCnt;
     pVI->dwFirstDataSector = static_cast<uint32_t>(MetadataSectors(b));
 
@@ -253,7 +253,7 @@ QFatErr qfat_fs_bs_getBSInfoFromBS(void* pDevice, int32_t dwIOSize, int32_t* pdw
         r = QFAT_EIO;
     } else {
         Bpb b = ReadBpb(buf);
-        if (_getFatType(_getDataClusterCount(b)) == QFAT_FAT32)
+        if (getFatType(getDataClusterCount(b)) == QFAT_FAT32)
             b.dwRootEntCnt = 0;
         *pdwSectorSize = static_cast<int32_t>(b.dwBytesPerSec);
         *pdwClusterSize = static_cast<int32_t>(b.dwBytesPerSec * b.dwSecPerClus);
@@ -303,8 +303,8 @@ QFatErr qfat_fs_bs_isValidBootSector(const uint8_t* pBS)
     Bpb b = ReadBpb(pBS);
     if (!IsPow2(b.dwBytesPerSec) || !IsPow2(b.dwSecPerClus) || !IsPow2(b.dwBytesPerSec * b.dwSecPerClus))
         return QFAT_EINVALID;
-    uint32_t count = _getDataClusterCount(b);
-    QFatFatType type = _getFatType(count);
+    uint32_t count = getDataClusterCount(b);
+    QFatFatType type = getFatType(count);
     if (type == QFAT_FAT12 || (b.dwFatSz16 != 0) != (type == QFAT_FAT16))
         return QFAT_EINVALID;
     if (b.dwNumFATs > FAT_FAT_COUNT_MAX)

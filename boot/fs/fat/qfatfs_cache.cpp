@@ -54,7 +54,7 @@ bool qfat_fs_cache_entryCompare(void* pTarget, void* pEntry)
     return e->dwSectorNo == key->dwSector && e->wTimeStamp == key->wTimeStamp;
 }
 
-QFatfsCacheEntry* _lookupSector(QFatfsCacheInfo* c, FatVolInfo* pVI, uint32_t dwSector)
+QFatfsCacheEntry* lookupSector(QFatfsCacheInfo* c, FatVolInfo* pVI, uint32_t dwSector)
 {
     SectorKey key{dwSector, pVI->wTimeStamp};
     EssHashEntry* h = EssHash_Lookup(&c->stHash, dwSector & kBucketMask, &key, qfat_fs_cache_entryCompare);
@@ -90,8 +90,8 @@ void Drop(QFatfsCacheInfo* c, QFatfsCacheEntry* e)
     e->pVolInfo = nullptr;
 }
 
-QFatErr _initCache(QFatfsCacheInfo** ppCache, void* pBuff, int32_t dwSize, int32_t dwSectorSize,
-                   QFatfsCacheInfoFlag wFlag)
+QFatErr initCache(QFatfsCacheInfo** ppCache, void* pBuff, int32_t dwSize, int32_t dwSectorSize,
+                  QFatfsCacheInfoFlag wFlag)
 {
     uintptr_t start = AlignUp(reinterpret_cast<uintptr_t>(pBuff));
     int64_t size = dwSize - static_cast<int64_t>(start - reinterpret_cast<uintptr_t>(pBuff));
@@ -134,7 +134,7 @@ QFatErr _initCache(QFatfsCacheInfo** ppCache, void* pBuff, int32_t dwSize, int32
     return QFAT_OK;
 }
 
-QFatfsCacheInfo* _lookupCache(int32_t dwSectorSize)
+QFatfsCacheInfo* lookupCache(int32_t dwSectorSize)
 {
     for (EssDList* p = g_stMain.dlCaches.pNext; p != &g_stMain.dlCaches; p = p->pNext)
         if (OfCacheList(p)->wSectorSize == dwSectorSize)
@@ -142,7 +142,7 @@ QFatfsCacheInfo* _lookupCache(int32_t dwSectorSize)
     return nullptr;
 }
 
-QFatErr _autoAddCache(int32_t dwSectorSize)
+QFatErr autoAddCache(int32_t dwSectorSize)
 {
     for (void*& slot : g_stMain.pCacheBuff) {
         if (slot != nullptr)
@@ -152,7 +152,7 @@ QFatErr _autoAddCache(int32_t dwSectorSize)
         if (block == nullptr)
             return QFAT_ENOMEM;
         QFatfsCacheInfo* c = nullptr;
-        QFatErr r = _initCache(&c, block, size, dwSectorSize, QFATFS_CIFLAG_AUTO_ADD);
+        QFatErr r = initCache(&c, block, size, dwSectorSize, QFATFS_CIFLAG_AUTO_ADD);
         if (r < 0) {
             qfat_common_freeMem(block, static_cast<uint32_t>(size));
             return r;
@@ -163,7 +163,7 @@ QFatErr _autoAddCache(int32_t dwSectorSize)
     return QFAT_ENOMEM;
 }
 
-void _removeCache(QFatfsCacheInfo* c)
+void removeCache(QFatfsCacheInfo* c)
 {
     ESS_DLIST_DEL_INIT(&c->dlCache);
     --g_stMain.wCachecount;
@@ -178,7 +178,7 @@ void _removeCache(QFatfsCacheInfo* c)
     }
 }
 
-QFatErr _getFreeEntry(QFatfsCacheInfo* c, FatVolInfo* pVI, QFatfsCacheEntry** ppEntry)
+QFatErr getFreeEntry(QFatfsCacheInfo* c, FatVolInfo* pVI, QFatfsCacheEntry** ppEntry)
 {
     QFatfsCacheEntry* e = nullptr;
     EssHashEntry* h = EssHash_GetFree(&c->stHash);
@@ -234,8 +234,8 @@ uint32_t SectorsOf(const FatVolInfo* pVI, const QFatfsCacheEntry* e)
 // Writes a round of dirty entries of one volume in vectored batches. A batch that fails
 // keeps its entries dirty: with QFAT_CACHE_FORCE the rest is still written, the failed
 // entries move to the tail of the volume's dirty list, and the failure is the answer.
-QFatErr _syncEntries(QFatfsCacheInfo* c, FatVolInfo* pVI, QFatfsCacheEntry** ppEntries, int32_t dwCount,
-                     QFatCacheFlag dwFlag, ComCxt* pCxt)
+QFatErr syncEntries(QFatfsCacheInfo* c, FatVolInfo* pVI, QFatfsCacheEntry** ppEntries, int32_t dwCount,
+                    QFatCacheFlag dwFlag, ComCxt* pCxt)
 {
     bool force = (dwFlag & QFAT_CACHE_FORCE) != 0;
     QFatErr result = QFAT_OK;
@@ -307,7 +307,7 @@ QFatErr SyncVolEntries(FatVolInfo* pVI, bool bAll, QFatNode* pNode, QFatCacheFla
         }
         if (n == 0)
             break;
-        QFatErr r = _syncEntries(c, pVI, g_apRound, n, dwFlag, pCxt);
+        QFatErr r = syncEntries(c, pVI, g_apRound, n, dwFlag, pCxt);
         if (r < 0) {
             if ((dwFlag & QFAT_CACHE_FORCE) == 0)
                 return r;
@@ -325,7 +325,7 @@ void ForEachCached(FatVolInfo* pVI, uint32_t dwSector, int32_t dwCount, F&& f)
 {
     QFatfsCacheInfo* c = pVI->pFatCache;
     for (int32_t i = 0; i < dwCount; ++i) {
-        QFatfsCacheEntry* e = _lookupSector(c, pVI, dwSector + static_cast<uint32_t>(i));
+        QFatfsCacheEntry* e = lookupSector(c, pVI, dwSector + static_cast<uint32_t>(i));
         if (e != nullptr)
             f(e, i);
     }
@@ -333,12 +333,12 @@ void ForEachCached(FatVolInfo* pVI, uint32_t dwSector, int32_t dwCount, F&& f)
 
 // Enters sectors read past the cache as clean entries; a full cache that cannot make room
 // leaves them uncached, which costs nothing but a later read.
-void _addNewSectors(FatVolInfo* pVI, uint32_t dwSector, const uint8_t* pBuff, int32_t dwCount)
+void addNewSectors(FatVolInfo* pVI, uint32_t dwSector, const uint8_t* pBuff, int32_t dwCount)
 {
     QFatfsCacheInfo* c = pVI->pFatCache;
     for (int32_t i = 0; i < dwCount; ++i) {
         QFatfsCacheEntry* e = nullptr;
-        if (_getFreeEntry(c, pVI, &e) < 0)
+        if (getFreeEntry(c, pVI, &e) < 0)
             return;
         e->dwSectorNo = dwSector + static_cast<uint32_t>(i);
         memcpy(e->pBuff, pBuff + static_cast<size_t>(i) * c->wSectorSize, c->wSectorSize);
@@ -376,7 +376,7 @@ int32_t ReadRound(FatVolInfo* pVI, uint32_t dwSector, uint8_t* pBuff, int32_t dw
         if (n != run)
             return n < 0 ? n : QFAT_EIO;
         if (run < kCachedRunLimit && (dwFlag & QFAT_CACHE_DIRECT_IO) == 0)
-            _addNewSectors(pVI, dwSector + static_cast<uint32_t>(i), dst, run);
+            addNewSectors(pVI, dwSector + static_cast<uint32_t>(i), dst, run);
         i += run;
     }
     return dwCount;
@@ -394,7 +394,7 @@ QFatErr qfat_fs_cache_init()
 QFatErr qfat_fs_cache_terminate()
 {
     while (!ESS_DLIST_IS_EMPTY(&g_stMain.dlCaches))
-        _removeCache(OfCacheList(g_stMain.dlCaches.pNext));
+        removeCache(OfCacheList(g_stMain.dlCaches.pNext));
     g_stMain = QFatfsCacheMain{};
     ESS_DLIST_INIT(&g_stMain.dlCaches);
     return QFAT_OK;
@@ -402,11 +402,11 @@ QFatErr qfat_fs_cache_terminate()
 
 QFatfsCacheInfo* qfat_fs_cache_getCache(int32_t dwSectorSize)
 {
-    QFatfsCacheInfo* c = _lookupCache(dwSectorSize);
+    QFatfsCacheInfo* c = lookupCache(dwSectorSize);
     if (c == nullptr) {
-        if (_autoAddCache(dwSectorSize) < 0)
+        if (autoAddCache(dwSectorSize) < 0)
             return nullptr;
-        c = _lookupCache(dwSectorSize);
+        c = lookupCache(dwSectorSize);
         if (c == nullptr)
             return nullptr;
     }
@@ -417,16 +417,16 @@ QFatfsCacheInfo* qfat_fs_cache_getCache(int32_t dwSectorSize)
 QFatErr qfat_fs_cache_putCache(QFatfsCacheInfo* pCache)
 {
     if (--pCache->wRefCount <= 0)
-        _removeCache(pCache);
+        removeCache(pCache);
     return QFAT_OK;
 }
 
 QFatErr qfat_fs_cache_addCache(void* pBuff, int32_t dwSize, int32_t dwSectorSize)
 {
-    if (_lookupCache(dwSectorSize) != nullptr)
+    if (lookupCache(dwSectorSize) != nullptr)
         return QFAT_EBUSY;
     QFatfsCacheInfo* c = nullptr;
-    return _initCache(&c, pBuff, dwSize, dwSectorSize, QFATFS_CIFLAG_USER);
+    return initCache(&c, pBuff, dwSize, dwSectorSize, QFATFS_CIFLAG_USER);
 }
 
 QFatErr qfat_fs_cache_removeCache(void* pBuff, ComCxt* pCxt)
@@ -439,13 +439,13 @@ QFatErr qfat_fs_cache_removeCache(void* pBuff, ComCxt* pCxt)
     QFatErr r = qfat_fs_cache_sync(c, QFAT_CACHE_SYNC, pCxt);
     if (r < 0)
         return r;
-    _removeCache(c);
+    removeCache(c);
     return QFAT_OK;
 }
 
 bool qfat_fs_cache_checkCache(int32_t dwSectorSize, QFatfsCacheInfo** ppCache)
 {
-    QFatfsCacheInfo* c = _lookupCache(dwSectorSize);
+    QFatfsCacheInfo* c = lookupCache(dwSectorSize);
     if (c != nullptr && ppCache != nullptr)
         *ppCache = c;
     return c != nullptr;
@@ -466,13 +466,13 @@ QFatErr qfat_fs_cache_callback(PFN_CACHE_CALLBACK pfCallBack, bool bReg)
 QFatErr qfat_fs_cache_getSector(uint32_t dwSector, QFatCacheFlag dwFlag, QFatfsCacheEntry** ppEntry, FatVolInfo* pVI)
 {
     QFatfsCacheInfo* c = pVI->pFatCache;
-    QFatfsCacheEntry* e = _lookupSector(c, pVI, dwSector);
+    QFatfsCacheEntry* e = lookupSector(c, pVI, dwSector);
     if (e != nullptr) {
         e->dwFlag |= dwFlag | QFAT_CACHE_LOCK;
         *ppEntry = e;
         return QFAT_OK;
     }
-    QFatErr r = _getFreeEntry(c, pVI, &e);
+    QFatErr r = getFreeEntry(c, pVI, &e);
     if (r < 0)
         return r;
     e->dwFlag = dwFlag;

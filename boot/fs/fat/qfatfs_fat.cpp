@@ -78,8 +78,8 @@ uint32_t ValidHint(const FatVolInfo* pVI, uint32_t dwHint)
 }
 
 // Marks the chain built so far (P and c0..c(i-1)) as ended and writes the FAT out.
-QFatErr _makeClusterChainRollBack(FatVolInfo* pVI, uint32_t dwPrevEOF, const uint32_t* pClusters, int32_t dwDone,
-                                  QFatCacheFlag dwFlag, QFatNode* pNode)
+QFatErr makeClusterChainRollBack(FatVolInfo* pVI, uint32_t dwPrevEOF, const uint32_t* pClusters, int32_t dwDone,
+                                 QFatCacheFlag dwFlag, QFatNode* pNode)
 {
     FatSectorHolder h(pVI, dwFlag, dwFlag | QFAT_CACHE_DATA_FAT | QFAT_CACHE_DIRTY, pNode);
     bool failed = false;
@@ -123,7 +123,7 @@ uint32_t IntoFirstFat(const FatVolInfo* pVI, uint32_t dwSector)
     return dwSector;
 }
 
-QFatErr _getFreeClusterCount(FatVolInfo* pVI, uint8_t* pBuff, int32_t dwSize, uint32_t* pdwCount)
+QFatErr getFreeClusterCount(FatVolInfo* pVI, uint8_t* pBuff, int32_t dwSize, uint32_t* pdwCount)
 {
     const uint32_t perSector = static_cast<uint32_t>(pVI->wClusterPerFatSector);
     const uint32_t sectors = (pVI->dwClusterCount + 2 + perSector - 1) / perSector;
@@ -345,7 +345,7 @@ QFatErr qfat_fs_fat_makeClusterChain(FatVolInfo* pVI, uint32_t dwPrevEOF, int32_
         r = h.Reach(pClusters[i], &releaseFailed);
         if (r < 0) {
             if (releaseFailed)
-                _makeClusterChainRollBack(pVI, dwPrevEOF, pClusters, i, dwCacheFlag, pNode);
+                makeClusterChainRollBack(pVI, dwPrevEOF, pClusters, i, dwCacheFlag, pNode);
             h.Release();
             return r;
         }
@@ -376,7 +376,7 @@ QFatErr qfat_fs_fat_makeClusterChainVC(FatVolInfo* pVI, uint32_t dwPrevEOF, QFat
             r = h.Reach(x, &releaseFailed);
             if (r < 0) {
                 if (releaseFailed)
-                    _makeClusterChainRollBackVC(pVI, dwPrevEOF, i, j, pVC, dwCacheFlag, pNode);
+                    makeClusterChainRollBackVC(pVI, dwPrevEOF, i, j, pVC, dwCacheFlag, pNode);
                 h.Release();
                 return r;
             }
@@ -429,7 +429,7 @@ QFatErr qfat_fs_fat_updateStatus(FatVolInfo* pVI, uint8_t* pBuff, int32_t dwSize
     QFatErr r = qfat_fs_cache_syncVol(pVI, QFAT_CACHE_SYNC, pVI->pCxt);
     uint32_t count = 0;
     if (r >= 0)
-        r = _getFreeClusterCount(pVI, pBuff, dwSize, &count);
+        r = getFreeClusterCount(pVI, pBuff, dwSize, &count);
     if (r >= 0)
         pVI->stVolInfoCache.dwFreeClusterCount = count;
     qfat_common_localFree(own, kStatusBufferSize, pVI->pCxt);

@@ -65,5 +65,5 @@ QFatErr qfat_fs_fat_deallocateCluster(FatVolInfo* pVI, int32_t dwCount, FatAlloc
                                       QFatNode* pNode);
 QFatErr qfat_fs_fat_deallocateWithSC(FatVolInfo* pVI, QFatVC* pVC, uint32_t dwFirst, uint32_t* pdwFreed,
                                      FatDeallocateFlag dwFlag, QFatCacheFlag dwCacheFlag, QFatNode* pNode);
-QFatErr _makeClusterChainRollBackVC(FatVolInfo* pVI, uint32_t dwPrevEOF, int32_t dwRunIndex, uint32_t dwOffsetInRun,
-                                    QFatVC* pVC, QFatCacheFlag dwCacheFlag, QFatNode* pNode);
+QFatErr makeClusterChainRollBackVC(FatVolInfo* pVI, uint32_t dwPrevEOF, int32_t dwRunIndex, uint32_t dwOffsetInRun,
+                                   QFatVC* pVC, QFatCacheFlag dwCacheFlag, QFatNode* pNode);

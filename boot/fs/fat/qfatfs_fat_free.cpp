@@ -79,7 +79,7 @@ QFatErr WalkSegment(const DeallocArgs& a, QFatVC* pWork, uint32_t dwFrom)
 // Maps the chain from its first cluster into groups of segments. The map is bounded: a
 // chain that needs more than it holds, or more clusters than the volume has, can only be
 // a cycle of a corrupt FAT and is reported as QFAT_EFAT (forced: taken as its end).
-QFatErr _buildSparseClusterMap(const DeallocArgs& a, FatSparseCluster* pSC, QFatVC* pWork, uint32_t dwFirst)
+QFatErr buildSparseClusterMap(const DeallocArgs& a, FatSparseCluster* pSC, QFatVC* pWork, uint32_t dwFirst)
 {
     uint32_t cur = dwFirst;
     uint64_t walked = 0;
@@ -110,7 +110,7 @@ QFatErr _buildSparseClusterMap(const DeallocArgs& a, FatSparseCluster* pSC, QFat
 
 // Walks a full group again, recording each segment's first cluster; the group's last
 // segment stays in the working VC.
-QFatErr _buildSparseClusterMapLv2(const DeallocArgs& a, FatSparseCluster* pSC, QFatVC* pWork, int32_t g)
+QFatErr buildSparseClusterMapLv2(const DeallocArgs& a, FatSparseCluster* pSC, QFatVC* pWork, int32_t g)
 {
     uint32_t cur = pSC->pdwSC1[g];
     for (int32_t s = 0; s < FAT_SC2_MAX; ++s) {
@@ -135,7 +135,7 @@ QFatErr FreeFromEnd(const DeallocArgs& a, FatSparseCluster* pSC, QFatVC* pWork, 
         return r;
     for (int32_t g = pSC->dwSC1Count - 1; g >= 0; --g) {
         if (g != pSC->dwSC1Count - 1) {
-            r = _buildSparseClusterMapLv2(a, pSC, pWork, g);
+            r = buildSparseClusterMapLv2(a, pSC, pWork, g);
             if (r < 0)
                 return r;
             r = FreeVC(a, pWork, pdwFreed);
@@ -154,7 +154,7 @@ QFatErr FreeFromEnd(const DeallocArgs& a, FatSparseCluster* pSC, QFatVC* pWork, 
     return QFAT_OK;
 }
 
-QFatErr _deallocateWithSC(const DeallocArgs& a, QFatVC* pVC, uint32_t dwFirst, uint32_t* pdwFreed)
+QFatErr deallocateWithSC(const DeallocArgs& a, QFatVC* pVC, uint32_t dwFirst, uint32_t* pdwFreed)
 {
     ComCxt* cxt = a.pVI->pCxt;
     auto* sc = static_cast<FatSparseCluster*>(qfat_common_localMalloc(sizeof(FatSparseCluster), cxt));
@@ -168,7 +168,7 @@ QFatErr _deallocateWithSC(const DeallocArgs& a, QFatVC* pVC, uint32_t dwFirst, u
         own.pVCE = runs;
         work = &own;
     }
-    QFatErr r = runs == nullptr && pVC == nullptr ? QFAT_ENOMEM : _buildSparseClusterMap(a, sc, work, dwFirst);
+    QFatErr r = runs == nullptr && pVC == nullptr ? QFAT_ENOMEM : buildSparseClusterMap(a, sc, work, dwFirst);
     if (r >= 0)
         r = FreeFromEnd(a, sc, work, pdwFreed);
     qfat_common_localFree(runs, sizeof(QFatVCE) * QFATFS_DEALLOC_VC_RUNS, cxt);
@@ -176,7 +176,7 @@ QFatErr _deallocateWithSC(const DeallocArgs& a, QFatVC* pVC, uint32_t dwFirst, u
     return r;
 }
 
-void _adjustVC(QFatVC* pVC, int32_t i, uint32_t j)
+void adjustVC(QFatVC* pVC, int32_t i, uint32_t j)
 {
     if (i == 0 && j == 0)
         return;
@@ -193,10 +193,10 @@ QFatErr EndChainAt(const DeallocArgs& a, uint32_t dwPrevEOF)
     return a.pVI->pVolOp->pfUpdateCluster(a.pVI, dwPrevEOF, a.pVI->dwEOC, a.dwCacheFlag, a.pNode);
 }
 
-QFatErr _deallocateClusterVC(DeallocArgs a, uint32_t dwPrevEOF, int32_t i, uint32_t j, QFatVC* pVC, uint32_t* pdwFreed,
-                             uint32_t* pdwFirstFreed)
+QFatErr deallocateClusterVC(DeallocArgs a, uint32_t dwPrevEOF, int32_t i, uint32_t j, QFatVC* pVC, uint32_t* pdwFreed,
+                            uint32_t* pdwFirstFreed)
 {
-    _adjustVC(pVC, i, j);
+    adjustVC(pVC, i, j);
     *pdwFreed = 0;
     if (pdwFirstFreed != nullptr)
         *pdwFirstFreed = pVC->pVCE[0].dwCluster;
@@ -210,7 +210,7 @@ QFatErr _deallocateClusterVC(DeallocArgs a, uint32_t dwPrevEOF, int32_t i, uint3
     } else if (next == 0) {
         r = Forced(a.dwFlag) ? FreeVC(a, pVC, pdwFreed) : QFAT_OK;
     } else {
-        r = _deallocateWithSC(a, nullptr, next, pdwFreed);
+        r = deallocateWithSC(a, nullptr, next, pdwFreed);
         if (r >= 0 || Forced(a.dwFlag))
             r = FreeVC(a, pVC, pdwFreed);
     }
@@ -219,8 +219,8 @@ QFatErr _deallocateClusterVC(DeallocArgs a, uint32_t dwPrevEOF, int32_t i, uint3
     return dwPrevEOF != 0 ? EndChainAt(a, dwPrevEOF) : r;
 }
 
-QFatErr _deallocateCluster(const DeallocArgs& a, uint32_t dwPrevEOF, uint32_t dwFirst, uint32_t* pdwFreed,
-                           uint32_t* pdwFirstFreed)
+QFatErr deallocateCluster(const DeallocArgs& a, uint32_t dwPrevEOF, uint32_t dwFirst, uint32_t* pdwFreed,
+                          uint32_t* pdwFirstFreed)
 {
     *pdwFreed = 0;
     *pdwFirstFreed = 0;
@@ -238,7 +238,7 @@ QFatErr _deallocateCluster(const DeallocArgs& a, uint32_t dwPrevEOF, uint32_t dw
         return QFAT_ENOMEM;
     QFatVC vc{QFATFS_DEALLOC_VC_RUNS, VC_NO_OFFSET, 1, 1, runs};
     runs[0] = QFatVCE{dwFirst, 1};
-    QFatErr r = _deallocateClusterVC(a, 0, 0, 1, &vc, pdwFreed, nullptr);
+    QFatErr r = deallocateClusterVC(a, 0, 0, 1, &vc, pdwFreed, nullptr);
     if (r >= 0 && dwPrevEOF != 0)
         r = EndChainAt(a, dwPrevEOF);
     qfat_common_localFree(runs, sizeof(QFatVCE) * QFATFS_DEALLOC_VC_RUNS, cxt);
@@ -303,9 +303,9 @@ QFatErr qfat_fs_fat_deallocateCluster(FatVolInfo* pVI, int32_t dwCount, FatAlloc
     QFatVC* vc = pAlloc->pVC;
     QFatErr r = QFAT_OK;
     if (vc != nullptr && vc->dwTotalClusterCount >= static_cast<uint32_t>(dwCount) && vc->dwValidEntryCount > 0) {
-        r = _deallocateClusterVC(a, pAlloc->dwPrevEOF, 0, 0, vc, &freed, &first);
+        r = deallocateClusterVC(a, pAlloc->dwPrevEOF, 0, 0, vc, &freed, &first);
     } else {
-        r = _deallocateCluster(a, pAlloc->dwPrevEOF, pAlloc->dwFirstCluster, &freed, &first);
+        r = deallocateCluster(a, pAlloc->dwPrevEOF, pAlloc->dwFirstCluster, &freed, &first);
     }
     if (r < 0)
         return r;
@@ -323,15 +323,15 @@ QFatErr qfat_fs_fat_deallocateWithSC(FatVolInfo* pVI, QFatVC* pVC, uint32_t dwFi
                                      FatDeallocateFlag dwFlag, QFatCacheFlag dwCacheFlag, QFatNode* pNode)
 {
     *pdwFreed = 0;
-    return _deallocateWithSC(DeallocArgs{pVI, dwFlag, dwCacheFlag, pNode}, pVC, dwFirst, pdwFreed);
+    return deallocateWithSC(DeallocArgs{pVI, dwFlag, dwCacheFlag, pNode}, pVC, dwFirst, pdwFreed);
 }
 
-QFatErr _makeClusterChainRollBackVC(FatVolInfo* pVI, uint32_t dwPrevEOF, int32_t dwRunIndex, uint32_t dwOffsetInRun,
-                                    QFatVC* pVC, QFatCacheFlag dwCacheFlag, QFatNode* pNode)
+QFatErr makeClusterChainRollBackVC(FatVolInfo* pVI, uint32_t dwPrevEOF, int32_t dwRunIndex, uint32_t dwOffsetInRun,
+                                   QFatVC* pVC, QFatCacheFlag dwCacheFlag, QFatNode* pNode)
 {
     DeallocArgs a{pVI, FAT_DEALLOCATE_FORCE, dwCacheFlag | QFAT_CACHE_FORCE, pNode};
     uint32_t freed = 0;
     if (dwRunIndex == 0 && dwOffsetInRun == 0)
         return dwPrevEOF != 0 ? EndChainAt(a, dwPrevEOF) : QFAT_OK;
-    return _deallocateClusterVC(a, dwPrevEOF, dwRunIndex, dwOffsetInRun, pVC, &freed, nullptr);
+    return deallocateClusterVC(a, dwPrevEOF, dwRunIndex, dwOffsetInRun, pVC, &freed, nullptr);
 }

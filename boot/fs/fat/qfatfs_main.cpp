@@ -13,17 +13,17 @@ struct QFatfsMain {
     uint16_t wTimeStamp;
     uint32_t dwSpare;
 };
-QFatfsMain _stQFatfsMain;
+QFatfsMain stQFatfsMain;
 }  // namespace
 
-bool qfat_fs_isInitialized() { return (_stQFatfsMain.dwFlag & kInitialized) != 0; }
+bool qfat_fs_isInitialized() { return (stQFatfsMain.dwFlag & kInitialized) != 0; }
 
 QFatErr qfat_fs_init(bool bForce)
 {
     if (qfat_fs_isInitialized() && !bForce)
         return QFAT_EINIT_ALREADY;
-    _stQFatfsMain = QFatfsMain{};
-    _stQFatfsMain.wTimeStamp = 1;
+    stQFatfsMain = QFatfsMain{};
+    stQFatfsMain.wTimeStamp = 1;
     QFatErr r = qfat_fs_cache_init();
     if (r >= 0)
         r = qfat_fs_fat_init();
@@ -31,7 +31,7 @@ QFatErr qfat_fs_init(bool bForce)
         r = qfat_fs_de_init();
     if (r < 0)
         return r;
-    _stQFatfsMain.dwFlag |= kInitialized;
+    stQFatfsMain.dwFlag |= kInitialized;
     return QFAT_OK;
 }
 
@@ -43,7 +43,7 @@ QFatErr qfat_fs_terminate()
     QFatErr sync = qfat_fs_cache_syncAll(QFAT_CACHE_FORCE, nullptr);
     QFatErr cache = qfat_fs_cache_terminate();
     QFatErr fat = qfat_fs_fat_terminate();
-    _stQFatfsMain.dwFlag = 0;
+    stQFatfsMain.dwFlag = 0;
     if (sync < 0)
         return sync;
     return cache < 0 ? cache : fat;
@@ -62,5 +62,5 @@ QFatErr qfat_fs_initVolInfo(FatVolInfo* pVI)
 
 QFatErr qfat_fs_fsctl(FatFSCtlCmd, void*, void*, void*) { return QFAT_ENOSUPPORT; }
 
-uint16_t qfat_fs_incTimeStamp() { return ++_stQFatfsMain.wTimeStamp; }
-uint16_t qfat_fs_getTimeStamp() { return _stQFatfsMain.wTimeStamp; }
+uint16_t qfat_fs_incTimeStamp() { return ++stQFatfsMain.wTimeStamp; }
+uint16_t qfat_fs_getTimeStamp() { return stQFatfsMain.wTimeStamp; }

@@ -7,7 +7,7 @@ constexpr uint32_t kBaseYear = 1900;
 
 // Days before each month, minus one.
 constexpr int32_t _days[13] = {-1, 30, 58, 89, 119, 150, 180, 211, 242, 272, 303, 333, 364};
-constexpr int32_t _lpdays[13] = {-1, 30, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
+constexpr int32_t lpdays[13] = {-1, 30, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
 
 bool gbDefaultTime = true;
 TmMilliSec baseUpTime = {0, 0};
@@ -53,7 +53,7 @@ bool TmSecondsToDateTime(uint32_t s, TmDateTime* pDt)
     } else if (year % 4 == 2) {
         leap = true;
     }
-    const int32_t* table = leap ? _lpdays : _days;
+    const int32_t* table = leap ? lpdays : _days;
     int32_t yday = static_cast<int32_t>(s / kSecondsPerDay);
     s %= kSecondsPerDay;
     int32_t month = 1;

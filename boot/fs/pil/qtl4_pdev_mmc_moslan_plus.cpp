@@ -55,7 +55,7 @@ int32_t mmc_init_driver()
 
 bool qtl4_is_power2(uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
 
-int32_t _mmc_init(void*)
+int32_t mmc_init(void*)
 {
     gMmc.stInfo = t_physical_device_info{};
     SdSetName(&gMmc.stInfo, "/dev/mmc0");
@@ -69,7 +69,7 @@ int32_t _mmc_init(void*)
     return 0;
 }
 
-int32_t _mmc_open(void*)
+int32_t mmc_open(void*)
 {
     uQtl4MmcLastReadErrSector = 0;
     uQtl4MmcWriteErrCounter = 0;
@@ -77,7 +77,7 @@ int32_t _mmc_open(void*)
     return 0;
 }
 
-int32_t _mmc_close(void*)
+int32_t mmc_close(void*)
 {
     gMmc.stInfo = t_physical_device_info{};
     SDHC_Close(kMmcChannel);
@@ -85,7 +85,7 @@ int32_t _mmc_close(void*)
     return 0;
 }
 
-int32_t _mmc_read_status(t_physical_device_info* pInfo, void*)
+int32_t mmc_read_status(t_physical_device_info* pInfo, void*)
 {
     if ((gMmc.stInfo.dwFlag & QTL4_PDEV_STATE_INIT) == 0)
         return QTL4_EIO;
@@ -119,18 +119,18 @@ bool mmc_read_data(uint8_t* pBuf, uint32_t uiStartSector, uint32_t uiNumSectors)
     return true;
 }
 
-int32_t _mmc_read_sector(uint32_t dwSectorNo, uint8_t* pBuff, uint32_t dwCount, uint32_t, void*)
+int32_t mmc_read_sector(uint32_t dwSectorNo, uint8_t* pBuff, uint32_t dwCount, uint32_t, void*)
 {
     if (uQtl4MmcLastReadErrSector != 0 && dwSectorNo == uQtl4MmcLastReadErrSector)
         return Fail(QTL4_EIO);
-    if (dwSectorNo > kLastProbeSector && !SdInsideCard(&gMmc, dwSectorNo, dwCount) && _mmc_init(nullptr) != 0)
+    if (dwSectorNo > kLastProbeSector && !SdInsideCard(&gMmc, dwSectorNo, dwCount) && mmc_init(nullptr) != 0)
         return Fail(QTL4_ENODEV);
     if (dwSectorNo > kLastProbeSector && !SdInsideCard(&gMmc, dwSectorNo, dwCount))
         return Fail(QTL4_EINVAL);
     for (uint32_t attempt = 0; attempt < kAttempts; ++attempt) {
         if (mmc_read_data(pBuff, dwSectorNo, dwCount))
             return static_cast<int32_t>(dwCount);
-        if (_mmc_init(nullptr) != 0) {
+        if (mmc_init(nullptr) != 0) {
             uQtl4MmcReadErrCounter = 0;
             uQtl4MmcLastReadErrSector = 0;
             return Fail(QTL4_ENODEV);
@@ -143,18 +143,18 @@ int32_t _mmc_read_sector(uint32_t dwSectorNo, uint8_t* pBuff, uint32_t dwCount, 
 }
 
 // After an exception the card is not written; the write is reported as failed, not done.
-int32_t _mmc_write_sector(uint32_t dwSectorNo, uint8_t* pBuff, uint32_t dwCount, uint32_t, void*)
+int32_t mmc_write_sector(uint32_t dwSectorNo, uint8_t* pBuff, uint32_t dwCount, uint32_t, void*)
 {
     if (gbExceptionOccured != 0)
         return Fail(QTL4_EIO);
-    if (gMmc.stInfo.dwEndSector == 0 && _mmc_init(nullptr) != 0)
+    if (gMmc.stInfo.dwEndSector == 0 && mmc_init(nullptr) != 0)
         return Fail(QTL4_ENODEV);
     if (!SdInsideCard(&gMmc, dwSectorNo, dwCount))
         return Fail(QTL4_EINVAL);
     for (uint32_t attempt = 0; attempt < kAttempts; ++attempt) {
         if (SdTransfer(&gMmc, dwSectorNo, dwCount, pBuff, false))
             return static_cast<int32_t>(dwCount);
-        if (_mmc_init(nullptr) != 0)
+        if (mmc_init(nullptr) != 0)
             return Fail(QTL4_ENODEV);
     }
     ++uQtl4MmcWriteErrCounter;
@@ -162,15 +162,15 @@ int32_t _mmc_write_sector(uint32_t dwSectorNo, uint8_t* pBuff, uint32_t dwCount,
     return Fail(QTL4_EIO);
 }
 
-int32_t _mmc_erase_sector(uint32_t, uint32_t dwCount, void*) { return static_cast<int32_t>(dwCount); }
+int32_t mmc_erase_sector(uint32_t, uint32_t dwCount, void*) { return static_cast<int32_t>(dwCount); }
 
-int32_t _mmc_ioctl(uint32_t dwCommand, void* pBuf, void* pUser)
+int32_t mmc_ioctl(uint32_t dwCommand, void* pBuf, void* pUser)
 {
     switch (dwCommand) {
-        case QTL4_IOCTL_PDEV_INIT: return _mmc_init(pUser);
-        case QTL4_IOCTL_PDEV_OPEN: return _mmc_open(pUser);
-        case QTL4_IOCTL_PDEV_CLOSE: return _mmc_close(pUser);
-        case QTL4_IOCTL_PDEV_STAT: return _mmc_read_status(static_cast<t_physical_device_info*>(pBuf), pUser);
+        case QTL4_IOCTL_PDEV_INIT: return mmc_init(pUser);
+        case QTL4_IOCTL_PDEV_OPEN: return mmc_open(pUser);
+        case QTL4_IOCTL_PDEV_CLOSE: return mmc_close(pUser);
+        case QTL4_IOCTL_PDEV_STAT: return mmc_read_status(static_cast<t_physical_device_info*>(pBuf), pUser);
         case CHANGE_BUS_WIDTH: return 0;
         default: return QTL4_EINVAL;
     }
@@ -199,13 +199,13 @@ int32_t qtl4_pdev_mmc_mlp_get_op(t_physical_device_op* pOp)
 {
     if (pOp == nullptr)
         return QTL4_EINVAL;
-    pOp->pfInit = _mmc_init;
-    pOp->pfOpen = _mmc_open;
-    pOp->pfClose = _mmc_close;
-    pOp->pfReadStatus = _mmc_read_status;
-    pOp->pfReadSector = _mmc_read_sector;
-    pOp->pfWriteSector = _mmc_write_sector;
-    pOp->pfEraseSector = _mmc_erase_sector;
-    pOp->pfIoctl = _mmc_ioctl;
+    pOp->pfInit = mmc_init;
+    pOp->pfOpen = mmc_open;
+    pOp->pfClose = mmc_close;
+    pOp->pfReadStatus = mmc_read_status;
+    pOp->pfReadSector = mmc_read_sector;
+    pOp->pfWriteSector = mmc_write_sector;
+    pOp->pfEraseSector = mmc_erase_sector;
+    pOp->pfIoctl = mmc_ioctl;
     return 0;
 }

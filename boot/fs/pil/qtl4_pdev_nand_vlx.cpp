@@ -14,7 +14,7 @@ constexpr uint32_t kReadAttempts = 5;
 constexpr uint32_t kWriteFlags = 4;  // what this device has always passed; the layer ignores it
 constexpr int32_t kInitFailed = -34, kCloseFailed = -3;
 
-struct t_pdev_info___ {
+struct t_pdev_info {
     uint8_t psPDevName[PDEV_NAME_LENGTH];
     uint32_t dwBML_Vol;
     uint32_t dwSTL_ID;
@@ -23,7 +23,7 @@ struct t_pdev_info___ {
     t_physical_device_info stPDevInfo;
 };
 
-t_pdev_info___ gstVLXInfo[2] = {
+t_pdev_info gstVLXInfo[2] = {
     {"/dev/nf", 0, 20, 0, QTL4_PDEV_ERASE, {}},
     {"/dev/nfa", 0, 21, 0, QTL4_PDEV_ERASE, {}},
 };
@@ -35,8 +35,8 @@ uint32_t uinTotalLogScts = 0;
 VLXLowFuncTbl gstLFT[VLX_MAX_VOLS];
 VLXLowFuncTbl* gpstLFT[VLX_MAX_VOLS] = {&gstLFT[0], &gstLFT[1]};
 
-t_pdev_info___& Device(void* pUser) { return *static_cast<t_pdev_info___*>(pUser); }
-bool IsOpen(const t_pdev_info___& dev) { return dev.stPDevInfo.dwFlag & QTL4_PDEV_STATE_OPEN; }
+t_pdev_info& Device(void* pUser) { return *static_cast<t_pdev_info*>(pUser); }
+bool IsOpen(const t_pdev_info& dev) { return dev.stPDevInfo.dwFlag & QTL4_PDEV_STATE_OPEN; }
 
 void CountRequest(uint32_t& counter, uint32_t dwCount)
 {
@@ -44,9 +44,9 @@ void CountRequest(uint32_t& counter, uint32_t dwCount)
         counter += dwCount;
 }
 
-int32_t _pdev_init(void* pUser)
+int32_t pdev_init(void* pUser)
 {
-    t_pdev_info___& dev = Device(pUser);
+    t_pdev_info& dev = Device(pUser);
     if (!(dev.stPDevInfo.dwFlag & QTL4_PDEV_STATE_INIT)) {
         const VLXResult r = VLX_STL_Init();
         if (r != VLX_STL_SUCCESS && r != VLX_STL_ALREADY_INITIALIZED)
@@ -56,7 +56,7 @@ int32_t _pdev_init(void* pUser)
     return 0;
 }
 
-int32_t OpenPartition(const t_pdev_info___& dev, VLXStlInfo* pInfo)
+int32_t OpenPartition(const t_pdev_info& dev, VLXStlInfo* pInfo)
 {
     const VLXResult r = VLX_STL_Open(dev.dwBML_Vol, dev.dwSTL_ID, pInfo, 0);
     if (r == VLX_STL_SUCCESS || r == VLX_STL_PARTITION_ALREADY_OPENED)
@@ -65,7 +65,7 @@ int32_t OpenPartition(const t_pdev_info___& dev, VLXStlInfo* pInfo)
 }
 
 // The file system works in whole optimal I/O units, so a tail shorter than one is hidden.
-void DescribeGeometry(t_pdev_info___& dev, const VLXStlInfo& info)
+void DescribeGeometry(t_pdev_info& dev, const VLXStlInfo& info)
 {
     t_physical_device_info& out = dev.stPDevInfo;
     const uint32_t keptFlags = out.dwFlag & QTL4_PDEV_STATE_INIT;
@@ -81,9 +81,9 @@ void DescribeGeometry(t_pdev_info___& dev, const VLXStlInfo& info)
     uinTotalLogScts = info.nTotalLogScts;
 }
 
-int32_t _pdev_open(void* pUser)
+int32_t pdev_open(void* pUser)
 {
-    t_pdev_info___& dev = Device(pUser);
+    t_pdev_info& dev = Device(pUser);
     if (IsOpen(dev))
         return 0;
     VLXStlInfo info{};
@@ -95,9 +95,9 @@ int32_t _pdev_open(void* pUser)
     return 0;
 }
 
-int32_t _pdev_close(void* pUser)
+int32_t pdev_close(void* pUser)
 {
-    t_pdev_info___& dev = Device(pUser);
+    t_pdev_info& dev = Device(pUser);
     if (!IsOpen(dev))
         return 0;
     if (VLX_STL_Close(dev.dwBML_Vol, dev.dwSTL_ID) != VLX_STL_SUCCESS)
@@ -108,9 +108,9 @@ int32_t _pdev_close(void* pUser)
     return 0;
 }
 
-int32_t _pdev_stat(t_physical_device_info* pInfo, void* pUser)
+int32_t pdev_stat(t_physical_device_info* pInfo, void* pUser)
 {
-    const t_pdev_info___& dev = Device(pUser);
+    const t_pdev_info& dev = Device(pUser);
     if (!pInfo)
         return QTL4_EINVAL;
     if (!IsOpen(dev))
@@ -119,9 +119,9 @@ int32_t _pdev_stat(t_physical_device_info* pInfo, void* pUser)
     return 0;
 }
 
-int32_t _pdev_read_sector(uint32_t dwSectorNo, uint8_t* pBuff, uint32_t dwCount, uint32_t, void* pUser)
+int32_t pdev_read_sector(uint32_t dwSectorNo, uint8_t* pBuff, uint32_t dwCount, uint32_t, void* pUser)
 {
-    const t_pdev_info___& dev = Device(pUser);
+    const t_pdev_info& dev = Device(pUser);
     CountRequest(gnSTLReadReqs, dwCount);
     for (uint32_t attempt = 0; attempt < kReadAttempts; ++attempt)
         if (VLX_STL_Read(dev.dwBML_Vol, dev.dwSTL_ID, dwSectorNo, dwCount, pBuff) == VLX_STL_SUCCESS)
@@ -131,9 +131,9 @@ int32_t _pdev_read_sector(uint32_t dwSectorNo, uint8_t* pBuff, uint32_t dwCount,
 
 // A write that was not done is reported as failed: a caller told otherwise would trust
 // data that never reached the flash.
-int32_t _pdev_write_sector(uint32_t dwSectorNo, uint8_t* pBuff, uint32_t dwCount, uint32_t, void* pUser)
+int32_t pdev_write_sector(uint32_t dwSectorNo, uint8_t* pBuff, uint32_t dwCount, uint32_t, void* pUser)
 {
-    const t_pdev_info___& dev = Device(pUser);
+    const t_pdev_info& dev = Device(pUser);
     if (gbDisableIO)
         return QTL4_EIO;
     CountRequest(gnSTLWriteReqs, dwCount);
@@ -143,9 +143,9 @@ int32_t _pdev_write_sector(uint32_t dwSectorNo, uint8_t* pBuff, uint32_t dwCount
 }
 
 // Skipping an erase only keeps stale data that the file system no longer refers to.
-int32_t _pdev_erase_sector(uint32_t dwSectorNo, uint32_t dwCount, void* pUser)
+int32_t pdev_erase_sector(uint32_t dwSectorNo, uint32_t dwCount, void* pUser)
 {
-    const t_pdev_info___& dev = Device(pUser);
+    const t_pdev_info& dev = Device(pUser);
     if (gbDisableIO)
         return static_cast<int32_t>(dwCount);
     CountRequest(gnSTLDeleteReqs, dwCount);
@@ -157,29 +157,29 @@ int32_t _pdev_erase_sector(uint32_t dwSectorNo, uint32_t dwCount, void* pUser)
     }
 }
 
-int32_t _pdev_ioctl(uint32_t dwCommand, void* pBuf, void* pUser)
+int32_t pdev_ioctl(uint32_t dwCommand, void* pBuf, void* pUser)
 {
     switch (dwCommand) {
-        case QTL4_IOCTL_PDEV_INIT: return _pdev_init(pUser);
-        case QTL4_IOCTL_PDEV_OPEN: return _pdev_open(pUser);
-        case QTL4_IOCTL_PDEV_CLOSE: return _pdev_close(pUser);
-        case QTL4_IOCTL_PDEV_STAT: return _pdev_stat(static_cast<t_physical_device_info*>(pBuf), pUser);
+        case QTL4_IOCTL_PDEV_INIT: return pdev_init(pUser);
+        case QTL4_IOCTL_PDEV_OPEN: return pdev_open(pUser);
+        case QTL4_IOCTL_PDEV_CLOSE: return pdev_close(pUser);
+        case QTL4_IOCTL_PDEV_STAT: return pdev_stat(static_cast<t_physical_device_info*>(pBuf), pUser);
         default: return QTL4_EINVAL;
     }
 }
 
-int32_t FillOperations(t_physical_device_op* pOp, t_pdev_info___& dev)
+int32_t FillOperations(t_physical_device_op* pOp, t_pdev_info& dev)
 {
     if (!pOp)
         return QTL4_EINVAL;
-    pOp->pfInit = _pdev_init;
-    pOp->pfOpen = _pdev_open;
-    pOp->pfClose = _pdev_close;
-    pOp->pfReadStatus = _pdev_stat;
-    pOp->pfReadSector = _pdev_read_sector;
-    pOp->pfWriteSector = _pdev_write_sector;
-    pOp->pfEraseSector = _pdev_erase_sector;
-    pOp->pfIoctl = _pdev_ioctl;
+    pOp->pfInit = pdev_init;
+    pOp->pfOpen = pdev_open;
+    pOp->pfClose = pdev_close;
+    pOp->pfReadStatus = pdev_stat;
+    pOp->pfReadSector = pdev_read_sector;
+    pOp->pfWriteSector = pdev_write_sector;
+    pOp->pfEraseSector = pdev_erase_sector;
+    pOp->pfIoctl = pdev_ioctl;
     pOp->pUser = &dev;
     return 0;
 }

@@ -143,7 +143,7 @@ TEST_F(ApiFrameTest, DescriptorsAreCheckedAndStaleHandlesRefused)
     MakeFile(u"/a/f");
     t_int32 fd = qtl4_open(u"/a/f", QTL4_O_RDONLY);
     ASSERT_GE(fd, 0);
-    t_int32 handle = _stFDInfo[fd].dwFD;
+    t_int32 handle = stFDInfo[fd].dwFD;
     ASSERT_EQ(qtl4_close(fd), 0);
     FILE_CONTROL_BLOCK* fcb = nullptr;
     EXPECT_EQ(EnterOpenFile(static_cast<FHANDLE>(handle), &fcb), QTL4_EBADF);

@@ -36,7 +36,7 @@ int32_t tarvine_otp_read(uint32_t page, uint8_t* page_buf);
 int32_t tarvine_otp_write(uint32_t page, uint8_t* page_buf);
 int32_t tarvine_get_dumpsize(uint32_t* pnDumpSize);
 int32_t tarvine_dump_img(uint32_t* pnSizeOfDumpImage);
-int32_t _bml_format();
+int32_t bml_format();
 
 // Sector translation layer.
 int32_t tarvine_stl_init();

@@ -26,4 +26,4 @@ uint32_t GetBuildInfoRegionOffset();
 uint32_t Fota_get_version(uint8_t* fotaver_ptr);
 int FotaMemcmp(const void* pMem1, const void* pMem2, uint32_t length);
 // Enters the engine at `entry` with both arguments passed on unchanged.
-void _fota_via_r0(uint32_t entry, uint32_t arg);
+void fota_via_r0(uint32_t entry, uint32_t arg);

@@ -215,7 +215,7 @@ int32_t tarvine_is_page_erased(uint32_t nPage)
     return 1;
 }
 
-int32_t _bml_format()
+int32_t bml_format()
 {
     if (!bml_started())
         return int32_t(gErrorOemVlxFlash);

@@ -98,7 +98,7 @@ uint32_t Fota_get_version(uint8_t* fotaver_ptr)
     return Flash_Read_Data(fotaver_ptr, FOTA_ENGINE_VERSION_ADDR, FOTA_ENGINE_VERSION_SIZE);
 }
 
-void _fota_via_r0(uint32_t entry, uint32_t arg) { cpu_branch_to(entry, entry, arg); }
+void fota_via_r0(uint32_t entry, uint32_t arg) { cpu_branch_to(entry, entry, arg); }
 
 uint32_t Fota_check()
 {
@@ -128,6 +128,6 @@ uint32_t Fota_check()
         return 0;
     boot_mode = BOOT_MODE_NORMAL;
     BootShared_GetPowerOnAddr()->wRsetCheck = RESET_MAGIC_CODE;
-    _fota_via_r0(load, BOOT_SHARED_POWER_ON_ADDR);
+    fota_via_r0(load, BOOT_SHARED_POWER_ON_ADDR);
     return 0;
 }

@@ -95,11 +95,11 @@ struct t_wdirent {
     t_char psName[256];
 };
 
-struct _t_Dir {
+struct t_Dir {
     t_int32 dwFd;
     t_dirent stDent;
 };
-using t_DIR = _t_Dir;
+using t_DIR = t_Dir;
 
 t_int32 qtl4_init();
 t_int32 qtl4_terminate();

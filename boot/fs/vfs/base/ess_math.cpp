@@ -4,8 +4,8 @@
 
 namespace {
 constexpr uint32_t RANDOM_VALUE_01 = 1103515245, RANDOM_VALUE_02 = 12345, RANDOM_VALUE_03 = 0x7FFFFFFF;
-uint32_t _dwRandCurState = 0;
-uint32_t _dwEssRandState = 0;
+uint32_t dwRandCurState = 0;
+uint32_t dwEssRandState = 0;
 
 uint32_t Step(uint32_t* state)
 {
@@ -39,6 +39,6 @@ uint32_t RtlLog2(uint32_t n)
 
 int32_t EssMath_Log2(uint32_t n) { return Exponent(n); }
 
-uint32_t RtlMathRand() { return Step(&_dwRandCurState); }
-uint32_t EssMath_Rand() { return Step(&_dwEssRandState); }
-void EssMath_Srand(uint32_t dwSeed) { _dwEssRandState = dwSeed; }
+uint32_t RtlMathRand() { return Step(&dwRandCurState); }
+uint32_t EssMath_Rand() { return Step(&dwEssRandState); }
+void EssMath_Srand(uint32_t dwSeed) { dwEssRandState = dwSeed; }

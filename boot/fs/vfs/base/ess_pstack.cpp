@@ -4,11 +4,11 @@
 
 namespace {
 constexpr int32_t kMisaligned = -1, kTooSmall = -2;
-uint32_t _gdwPStackAlignBits = 2;
+uint32_t gdwPStackAlignBits = 2;
 
 EssPStack* StackOf(EssDList* p) { return ESS_DLIST_GET_ENTRY(p, EssPStack, stList); }
 
-uint32_t WordsFor(uint32_t dwSize) { return (dwSize + ESS_PSTACK_ALIGN_MASK) >> _gdwPStackAlignBits; }
+uint32_t WordsFor(uint32_t dwSize) { return (dwSize + ESS_PSTACK_ALIGN_MASK) >> gdwPStackAlignBits; }
 
 // Kept in ascending order of capacity: before the first stack that is not smaller.
 void InsertByCapacity(EssPStackMain* pPM, EssPStack* ps)
@@ -24,7 +24,7 @@ EssPStack* StackOrDefault(EssPStackMain* pPM, EssPStack* ps) { return ps != null
 
 int32_t EssPStack_Init()
 {
-    _gdwPStackAlignBits = 2;  // log2 of ESS_PSTACK_ALIGN_BYTE
+    gdwPStackAlignBits = 2;  // log2 of ESS_PSTACK_ALIGN_BYTE
     return 0;
 }
 
@@ -43,7 +43,7 @@ int32_t ESSPStack_initPStack(EssPStack** ppPS, void* pBuff, uint32_t dwSize)
     if (dwSize < ESS_PSTACK_META_SIZE)
         return kTooSmall;
     auto* ps = static_cast<EssPStack*>(pBuff);
-    ps->dwMaxDepth = (dwSize - ESS_PSTACK_META_SIZE) >> _gdwPStackAlignBits;
+    ps->dwMaxDepth = (dwSize - ESS_PSTACK_META_SIZE) >> gdwPStackAlignBits;
     ps->dwDepth = 0;
     ps->pHeapData = static_cast<uint8_t*>(pBuff) + ESS_PSTACK_META_SIZE;
     ESS_DLIST_INIT(&ps->stList);
@@ -78,7 +78,7 @@ int32_t EssPStack_RemoveDefault(EssPStackMain* pPM)
 
 EssPStack* EssPStack_GetFree(EssPStackMain* pPM, uint32_t dwSize)
 {
-    uint32_t words = dwSize >> _gdwPStackAlignBits;
+    uint32_t words = dwSize >> gdwPStackAlignBits;
     for (EssDList* p = pPM->stListFree.pNext; p != &pPM->stListFree; p = p->pNext) {
         if (StackOf(p)->dwMaxDepth < words)
             continue;
@@ -112,7 +112,7 @@ void* EssPStack_Alloc(EssPStackMain* pPM, EssPStack* pPStack, uint32_t dwSize)
     uint32_t words = WordsFor(dwSize);
     if (ps == nullptr || words > ps->dwMaxDepth - ps->dwDepth)
         return nullptr;
-    void* p = ps->pHeapData + (static_cast<uintptr_t>(ps->dwDepth) << _gdwPStackAlignBits);
+    void* p = ps->pHeapData + (static_cast<uintptr_t>(ps->dwDepth) << gdwPStackAlignBits);
     ps->dwDepth += words;
     return p;
 }
@@ -124,7 +124,7 @@ uint32_t EssPStack_Free(EssPStackMain* pPM, EssPStack* pPStack, void* p, uint32_
     EssPStack* ps = StackOrDefault(pPM, pPStack);
     uint32_t words = WordsFor(dwSize);
     bool mostRecent = ps != nullptr && words <= ps->dwDepth &&
-                      p == ps->pHeapData + (static_cast<uintptr_t>(ps->dwDepth - words) << _gdwPStackAlignBits);
+                      p == ps->pHeapData + (static_cast<uintptr_t>(ps->dwDepth - words) << gdwPStackAlignBits);
     if (!mostRecent) {
         DbgAssertReport("private-stack free of other than the most recent allocation", __FILE__, __LINE__);
         SpinForever();

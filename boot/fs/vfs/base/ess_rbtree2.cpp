@@ -121,9 +121,9 @@ void DeleteFixup(EssRBTree2* t, EssRBNode2* x, EssRBNode2* xParent)
         x->dwRBNodeColor = BLACK;
 }
 
-uint32_t _traverseCount(const EssRBNode2* n)
+uint32_t traverseCount(const EssRBNode2* n)
 {
-    return n == nullptr ? 0 : 1 + _traverseCount(n->pstRBNodeLeft) + _traverseCount(n->pstRBNodeRight);
+    return n == nullptr ? 0 : 1 + traverseCount(n->pstRBNodeLeft) + traverseCount(n->pstRBNodeRight);
 }
 }  // namespace
 
@@ -249,4 +249,4 @@ bool EssRBTree2_IsEmpty(const EssRBTree2* pTree)
     return pTree->pstRBNodeLeft == pTree && pTree->pstRBNodeRight == pTree;
 }
 
-uint32_t EssRBTree2_Count(const EssRBTree2* pTree) { return _traverseCount(pTree->pstRBNodeParent); }
+uint32_t EssRBTree2_Count(const EssRBTree2* pTree) { return traverseCount(pTree->pstRBNodeParent); }

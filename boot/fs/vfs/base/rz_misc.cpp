@@ -8,8 +8,8 @@ namespace {
 constexpr uint32_t kUnlimited = 0xFFFFFFFFu;
 
 // The runtime's case tables are the code-page library's case maps.
-const uint16_t* const _upcase_table = casemap_upper;
-const uint16_t* const _lowcase_table = casemap_lower;
+const uint16_t* const upcase_table = casemap_upper;
+const uint16_t* const lowcase_table = casemap_lower;
 
 wchar16 MapThrough(const uint16_t* table, wchar16 wc)
 {
@@ -56,8 +56,8 @@ const wchar16* RtlWcsrChar(const wchar16* wcs, wchar16 wc)
     return nullptr;
 }
 
-wchar16 RtlGetUpperWideChar(wchar16 wc) { return MapThrough(_upcase_table, wc); }
-wchar16 RtlGetLowerWideChar(wchar16 wc) { return MapThrough(_lowcase_table, wc); }
+wchar16 RtlGetUpperWideChar(wchar16 wc) { return MapThrough(upcase_table, wc); }
+wchar16 RtlGetLowerWideChar(wchar16 wc) { return MapThrough(lowcase_table, wc); }
 wchar16* RtlConvertUpperString(wchar16* dst, const wchar16* src)
 {
     return ConvertString(dst, src, RtlGetUpperWideChar);
