@@ -1,7 +1,7 @@
 // The download frame link over the USB device: what the PC's side reads on the wire for
 // the phone's answers, and what the receiver makes of the bytes it is fed.
 #include "vorn_dload/protocol.h"
-#include "usb_fixture.h"
+#include "core/testing/usb_fixture.h"
 
 #include "base/debug.h"
 #include "base/le_bytes.h"

@@ -2,7 +2,7 @@
 // block: a read-back that differs or fails, on the image path and on the boot-loader
 // path, and a boot block whose read, erase or write fails. No retry programs pages that
 // were not erased since they were last written, and no failure is answered with ACK.
-#include "../secure_boot/secure_boot_fixture.h"
+#include "core/testing/secure_boot_fixture.h"
 
 #include "base/le_bytes.h"
 #include "core/dload.h"

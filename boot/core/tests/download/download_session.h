@@ -3,8 +3,8 @@
 // the writer are secure boot, with test keys it trusts, and its fake flash.
 #pragma once
 
-#include "../secure_boot/secure_boot_fixture.h"
-#include "download_link.h"
+#include "core/testing/secure_boot_fixture.h"
+#include "core/testing/download_link.h"
 
 #include "base/boot_shared.h"
 #include "core/dloadnand.h"

@@ -1,6 +1,6 @@
 // The download mode's USB device as a PC sees it: enumeration at both speeds, the
 // descriptors, and the bulk pipes into the receive ring and out of endpoint 2.
-#include "usb_fixture.h"
+#include "core/testing/usb_fixture.h"
 
 #include "base/le_bytes.h"
 

@@ -1,7 +1,7 @@
 // A download session on the simulated chip, over the USB cable, through the real flash
 // layers: each refusal or special case of the writer with its answer, and what the NAND
 // holds afterwards. The rows run in order on one chip, as one session of the PC's tool.
-#include "../download/download_link.h"
+#include "core/testing/download_link.h"
 
 #include "base/boot_shared.h"
 #include "core/dload.h"

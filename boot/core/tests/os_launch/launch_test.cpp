@@ -4,7 +4,7 @@
 // against readelf's reading of the same image.
 #include "os_launch_fixture.h"
 
-#include "../secure_boot/secure_boot_fixture.h"
+#include "core/testing/secure_boot_fixture.h"
 
 #include "base/boot_shared.h"
 #include "drivers/boot_screens.h"

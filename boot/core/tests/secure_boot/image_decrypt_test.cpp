@@ -1,6 +1,6 @@
 // Images that arrive encrypted in the chained SEED mode, decrypted piece by piece as the
 // download writer passes them on.
-#include "secure_boot_fixture.h"
+#include "core/testing/secure_boot_fixture.h"
 
 #include "core/SysSecBootDecrypt.h"
 

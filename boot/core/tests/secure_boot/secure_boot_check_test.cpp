@@ -1,5 +1,5 @@
 // Secure-boot start-up and the digest checks that gate the jump to the operating system.
-#include "secure_boot_fixture.h"
+#include "core/testing/secure_boot_fixture.h"
 
 #include "drivers/chipid_driver.h"
 #include "hw/models/hash_engine.h"

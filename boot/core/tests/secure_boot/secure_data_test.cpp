@@ -1,5 +1,5 @@
 // The secure data record: two encrypted copies with an age, repaired from each other.
-#include "secure_boot_fixture.h"
+#include "core/testing/secure_boot_fixture.h"
 
 #include "core/SecCrypto.h"
 #include "core/SysSecBootSecureData.h"

@@ -1,6 +1,6 @@
 // Version records on flash: staging after a download, consolidation at the next start,
 // and a history that stays within the pages the phone may write.
-#include "secure_boot_fixture.h"
+#include "core/testing/secure_boot_fixture.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Version texts and the comparison rules between a new image and the latest record.
-#include "secure_boot_fixture.h"
+#include "core/testing/secure_boot_fixture.h"
 
 namespace {
 

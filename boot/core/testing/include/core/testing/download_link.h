@@ -3,7 +3,7 @@
 // works on any board, the test's own or a phone run's on the simulated chip.
 #pragma once
 
-#include "usb_fixture.h"
+#include "core/testing/usb_fixture.h"
 #include "vorn_dload/protocol.h"
 
 #include "core/dloadusb.h"
