@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <unistd.h>
 
@@ -50,9 +51,18 @@ inline const std::string& formatted_image()
     return path;
 }
 
-// A fresh copy of the factory image at `path`.
+// A fresh copy of the factory image at `path`, removed when the test program ends: a chip
+// image is half a gigabyte of sparse file, and scratch paths carry the program's pid, so
+// nothing else would ever clean them up.
 inline std::string fresh_copy(const std::string& path)
 {
+    static std::set<std::string> copies;
+    if (copies.empty())
+        std::atexit([] {
+            for (const std::string& p : copies)
+                remove_image(p);
+        });
+    copies.insert(path);
     hw::PlexnandImage::copy(formatted_image(), path);
     return path;
 }
