@@ -1,5 +1,6 @@
-// The boot core's allocator as the file system needs it until the boot core's own is built;
-// that one replaces these (they are weak), and so may a test's double.
+// The boot loader's allocator as the file system needs it, over the flash layer's pool. A
+// test may replace these with its own double (they are weak); the layers above never do:
+// when the boot core's own allocator is built, it reaches these through a hook.
 #include "fs/boot_memory.h"
 
 #include "ftl/VLX1OAM.h"
