@@ -1,6 +1,6 @@
 // The simulator as scripts/run uses it: a scene from the command line, the boot log and
 // the screen saved next to each other. The screen is read back by netpbm's pngtopnm.
-#include "tools_common/testing/run_command.h"
+#include "tools_common/run_command.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ std::string read_file(const std::string& path)
     return text.str();
 }
 
-std::string run_for_output(const std::string& command) { return tools_common::testing::run_command(command).out; }
+std::string run_for_output(const std::string& command) { return vorn::tools::run_command(command).out; }
 
 // A phone as the factory leaves it, made once: a blank NAND stops the boot loader at its
 // first flash use.
