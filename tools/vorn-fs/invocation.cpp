@@ -24,9 +24,10 @@ std::string UsageText()
         line.resize(std::max(line.size() + 1, kSummaryColumn + 2), ' ');
         usage += line + c.summary + "\n";
     }
-    return usage + "\n  --help, -h          this text\n\n"
-                   "Exit status: 0 on success, 1 when the operation or the image fails, 2 on a usage\n"
-                   "error.\n";
+    return usage +
+           "\n  --help, -h          this text\n\n"
+           "Exit status: 0 on success, 1 when the operation or the image fails, 2 on a usage\n"
+           "error.\n";
 }
 
 // Reads what follows the command's name as a command line of its own, so that its options
