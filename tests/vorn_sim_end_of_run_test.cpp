@@ -2,6 +2,7 @@
 // stopped: a halted phone with no tool at its USB port ends the run by itself, and a
 // signal that stops vorn-sim takes the phone's process with it. vorn-sim runs in the
 // background here, as `scripts/run ... &` starts it, with the test as the download tool.
+#include "sim_run.h"
 #include "vorn_dload/protocol.h"
 
 #include <gtest/gtest.h>
@@ -11,16 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fcntl.h>
-#include <fstream>
 #include <netinet/in.h>
 #include <optional>
 #include <poll.h>
-#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/socket.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -28,17 +25,10 @@
 
 namespace {
 
-// A limit no healthy run comes near, even under sanitizers on a loaded machine; past it
-// the run counts as one that does not end.
-constexpr int kGenerousMs = 300'000;
-
-std::string read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using sim_run::exited_with;
+using sim_run::kGenerousMs;
+using sim_run::ProcessEnd;
+using sim_run::read_file;
 
 // A TCP port on 127.0.0.1 that nothing listens on now.
 uint16_t free_local_port()
@@ -68,43 +58,29 @@ std::optional<std::string> process_identity(pid_t pid)
     return field;
 }
 
-// vorn-sim on a NAND of its own that holds the unsigned test operating system, started
-// with the signals' default actions whatever the test runner set, its messages kept.
+// vorn-sim on a NAND of its own that holds the unsigned test operating system, one run
+// of the phone at most.
 class Simulator {
 public:
-    explicit Simulator(const std::vector<std::string>& options)
-    {
-        char dir[] = "/tmp/vorn-sim-end-XXXXXX";
-        EXPECT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
-        const std::string nand = dir_ + "/nand.img";
-        EXPECT_EQ(std::system((std::string(VORN_MKFLASH_PATH) + " --quiet --test-os " + nand).c_str()), 0);
-        std::vector<std::string> args{VORN_SIM_PATH, "--quiet", "--max-resets", "0", "--nand", nand, "--out", dir_};
-        args.insert(args.end(), options.begin(), options.end());
-        spawn(args);
-    }
+    explicit Simulator(const std::vector<std::string>& options) : run_(write_test_os_nand, with_one_run(options)) {}
 
-    // Leaves nothing running after a failed case either.
+    // Leaves no phone running after a failed case either.
     ~Simulator()
     {
         if (run_process_ && process_identity(*run_process_) == run_process_identity_)
             kill(*run_process_, SIGKILL);
-        if (pid_ > 0 && !ended_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        std::filesystem::remove_all(dir_);
     }
 
-    pid_t pid() const { return pid_; }
-    std::string messages() const { return read_file(dir_ + "/stderr"); }
-    std::string boot_log() const { return read_file(dir_ + "/boot.log"); }
+    pid_t pid() const { return run_.pid(); }
+    std::string messages() const { return run_.messages(); }
+    std::string boot_log() const { return run_.boot_log(); }
+    std::optional<int> wait_for_end() { return run_.wait_for_end(); }
 
     // The process of the phone's run, once vorn-sim has started it: its one child.
     std::optional<pid_t> run_process()
     {
         for (int waited_ms = 0; !run_process_ && waited_ms < kGenerousMs; waited_ms += 10) {
-            for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid_) + "/task")) {
+            for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid()) + "/task")) {
                 std::istringstream children(read_file(task.path() / "children"));
                 if (pid_t child = 0; children >> child) {
                     run_process_ = child;
@@ -117,51 +93,19 @@ public:
         return run_process_;
     }
 
-    // vorn-sim's wait status once it has ended; nothing if it has not ended in time.
-    std::optional<int> wait_for_end()
-    {
-        const int pidfd = int(syscall(SYS_pidfd_open, pid_, 0));
-        pollfd ended{pidfd, POLLIN, 0};
-        const bool in_time = pidfd >= 0 && poll(&ended, 1, kGenerousMs) == 1;
-        if (pidfd >= 0)
-            close(pidfd);
-        int status = 0;
-        if (!in_time || waitpid(pid_, &status, 0) != pid_)
-            return std::nullopt;
-        ended_ = true;
-        return status;
-    }
-
 private:
-    void spawn(const std::vector<std::string>& args)
+    static bool write_test_os_nand(const std::string& nand)
     {
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&files, STDERR_FILENO, (dir_ + "/stderr").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t stop_signals, none;
-        sigemptyset(&stop_signals);
-        for (int signal_number : {SIGINT, SIGTERM, SIGHUP})
-            sigaddset(&stop_signals, signal_number);
-        sigemptyset(&none);
-        posix_spawnattr_setsigdefault(&attributes, &stop_signals);
-        posix_spawnattr_setsigmask(&attributes, &none);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-        std::vector<char*> argv;
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        EXPECT_EQ(posix_spawn(&pid_, argv[0], &files, &attributes, argv.data(), environ), 0);
-        posix_spawnattr_destroy(&attributes);
-        posix_spawn_file_actions_destroy(&files);
+        return std::system((std::string(VORN_MKFLASH_PATH) + " --quiet --test-os " + nand).c_str()) == 0;
     }
 
-    std::string dir_;
-    pid_t pid_ = -1;
-    bool ended_ = false;
+    static std::vector<std::string> with_one_run(std::vector<std::string> options)
+    {
+        options.insert(options.begin(), {"--max-resets", "0"});
+        return options;
+    }
+
+    sim_run::SimRun run_;
     std::optional<pid_t> run_process_;
     std::optional<std::string> run_process_identity_;
 };
@@ -225,11 +169,6 @@ private:
     std::vector<vorn::dload::Frame> pending_;
 };
 
-bool exited_with(const std::optional<int>& status, int code)
-{
-    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
-}
-
 TEST(VornSimEndOfRun, ADownloadHaltedByABadFrameEndsWhenItsToolDisconnects)
 {
     const uint16_t port = free_local_port();
@@ -264,28 +203,44 @@ TEST(VornSimEndOfRun, AFailedSecureBootCheckWithNoToolAtTheUsbPortEndsHalted)
         << sim.boot_log();
 }
 
-class VornSimStopped : public ::testing::TestWithParam<int> {};
+struct Stop {
+    int signal_number;
+    // Whether vorn-sim can catch it: then it ends and reaps the phone's run before it
+    // dies. SIGKILL it cannot; the kernel ends the run, as the run asked at its start.
+    bool caught;
+};
+
+// Shown as the signal's number, which the names CTest gives these tests carry.
+void PrintTo(const Stop& stop, std::ostream* out) { *out << stop.signal_number; }
+
+class VornSimStopped : public ::testing::TestWithParam<Stop> {};
 
 TEST_P(VornSimStopped, MidRunLeavesNoPhoneProcessBehind)
 {
-    const int signal_number = GetParam();
+    const int signal_number = GetParam().signal_number;
     // A phone in download mode with no tool waits for one for as long as it takes.
     Simulator sim({"--download", "--usb-port", std::to_string(free_local_port())});
     const std::optional<pid_t> phone = sim.run_process();
     ASSERT_TRUE(phone) << "no run started\n" << sim.messages();
     const std::optional<std::string> identity = process_identity(*phone);
     ASSERT_TRUE(identity);
+    const ProcessEnd phone_end(*phone);
     ASSERT_EQ(kill(sim.pid(), signal_number), 0);
     const std::optional<int> status = sim.wait_for_end();
     ASSERT_TRUE(status) << "vorn-sim outlived the signal";
     const bool died_of_it = WIFSIGNALED(*status) && WTERMSIG(*status) == signal_number;
     EXPECT_TRUE(died_of_it || exited_with(status, 128 + signal_number)) << "wait status " << *status;
-    EXPECT_NE(process_identity(*phone), identity) << "the phone's process " << *phone << " outlived vorn-sim";
+    if (GetParam().caught)
+        EXPECT_NE(process_identity(*phone), identity) << "the phone's process " << *phone << " outlived vorn-sim";
+    else
+        EXPECT_TRUE(phone_end.within(kGenerousMs)) << "the phone's process " << *phone << " outlived vorn-sim";
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, VornSimStopped, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
-                         [](const ::testing::TestParamInfo<int>& signal) {
-                             return std::string(sigabbrev_np(signal.param));
+INSTANTIATE_TEST_SUITE_P(Signals, VornSimStopped,
+                         ::testing::Values(Stop{SIGTERM, true}, Stop{SIGINT, true}, Stop{SIGHUP, true},
+                                           Stop{SIGKILL, false}),
+                         [](const ::testing::TestParamInfo<Stop>& stop) {
+                             return std::string(sigabbrev_np(stop.param.signal_number));
                          });
 
 }  // namespace

@@ -1,12 +1,13 @@
 // The simulator as scripts/run uses it: a scene from the command line, the boot log and
 // the screen saved next to each other. The screen is read back by netpbm's pngtopnm.
-#include "tools_common/testing/run_command.h"
+#include "sim_run.h"
+#include "tools_common/run_command.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -19,16 +20,6 @@ struct Outcome {
     std::string log;  // out/boot.log
     std::string ppm;  // out/screen.png as pngtopnm decodes it
 };
-
-std::string read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string run_for_output(const std::string& command) { return tools_common::testing::run_command(command).out; }
 
 // A phone as the factory leaves it, made once: a blank NAND stops the boot loader at its
 // first flash use.
@@ -47,24 +38,22 @@ const std::string& factory_nand()
     return path;
 }
 
+bool copy_factory_nand(const std::string& nand)
+{
+    return std::system(("cp --sparse=always " + factory_nand() + " " + nand + " && cp " + factory_nand() + ".plan " +
+                        nand + ".plan")
+                           .c_str()) == 0;
+}
+
+// A run to its end; `options` are words apart.
 Outcome simulate(const std::string& options)
 {
-    char dir[] = "/tmp/vorn-sim-XXXXXX";
-    if (!mkdtemp(dir))
-        return {-1, {}, {}};
-    const std::string out = dir;
-    const std::string nand = out + "/nand.img";
-    if (std::system(("cp --sparse=always " + factory_nand() + " " + nand + " && cp " + factory_nand() + ".plan " +
-                     nand + ".plan")
-                        .c_str()) != 0)
-        return {-1, {}, {}};
-    const int status = std::system(
-        (std::string(VORN_SIM_PATH) + " --quiet --nand " + nand + " --out " + out + " " + options + " >/dev/null 2>&1")
-            .c_str());
-    Outcome o{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(out + "/boot.log"),
-              run_for_output("pngtopnm " + out + "/screen.png 2>/dev/null")};
-    std::system(("rm -rf " + out).c_str());
-    return o;
+    std::istringstream words(options);
+    sim_run::SimRun run(copy_factory_nand,
+                        {std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()});
+    const std::optional<int> status = run.wait_for_end();
+    return {status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1, run.boot_log(),
+            vorn::tools::run_command("pngtopnm " + run.folder() + "/screen.png 2>/dev/null").out};
 }
 
 // The pixel at (x, y) of a 480 x 800 binary PPM, as 0xRRGGBB.

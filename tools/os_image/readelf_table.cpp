@@ -1,6 +1,6 @@
 #include "os_image/readelf_table.h"
+#include "tools_common/run_command.h"
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -12,17 +12,10 @@ namespace {
 
 std::string run(const std::string& command)
 {
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        throw std::runtime_error("cannot run " + command);
-    std::string out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, n);
-    if (pclose(pipe) != 0)
-        throw std::runtime_error(command + " failed:\n" + out);
-    return out;
+    vorn::tools::CommandOutcome outcome = vorn::tools::run_command(command);
+    if (outcome.exit_code != 0)
+        throw std::runtime_error(command + " failed:\n" + outcome.out);
+    return std::move(outcome.out);
 }
 
 class TempFile {

@@ -49,16 +49,10 @@ void PrintEntry(std::ostream& out, const std::string& name, const t_stat& st, bo
     out << name << (QTL4_IS_DIR(st.st_mode) ? "/" : "") << "\n";
 }
 
-int List(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+int List(const CommandArgs& args, std::ostream& out, std::ostream& err)
 {
-    bool longFormat = false;
-    std::string path = "/";
-    for (const std::string& a : args) {
-        if (a == "-l")
-            longFormat = true;
-        else
-            path = a;
-    }
+    const bool longFormat = args.Has("-l");
+    const std::string path = args.operands.empty() ? "/" : args[0];
     std::u16string api = ImageSession::ApiPath(path);
     t_stat st{};
     if (qtl4_stat(api.c_str(), &st) != 0)
@@ -85,7 +79,7 @@ int List(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     return kExitOk;
 }
 
-int Get(const std::vector<std::string>& args, std::ostream&, std::ostream& err)
+int Get(const CommandArgs& args, std::ostream&, std::ostream& err)
 {
     std::u16string api = ImageSession::ApiPath(args[0]);
     t_int32 fd = qtl4_open(api.c_str(), QTL4_O_RDONLY);
@@ -119,7 +113,7 @@ int Get(const std::vector<std::string>& args, std::ostream&, std::ostream& err)
 
 // Writes the way the download's file-package writer does: create, seek to the end, 64 KiB
 // writes, fsync, close.
-int Put(const std::vector<std::string>& args, std::ostream&, std::ostream& err)
+int Put(const CommandArgs& args, std::ostream&, std::ostream& err)
 {
     std::ifstream file(args[0], std::ios::binary);
     if (!file) {
@@ -158,22 +152,22 @@ int Put(const std::vector<std::string>& args, std::ostream&, std::ostream& err)
     return status;
 }
 
-int MakeDir(const std::vector<std::string>& args, std::ostream&, std::ostream& err)
+int MakeDir(const CommandArgs& args, std::ostream&, std::ostream& err)
 {
     return qtl4_mkdir(ImageSession::ApiPath(args[0]).c_str(), 0) == 0 ? kExitOk : Report(err, "mkdir", args[0]);
 }
 
-int Remove(const std::vector<std::string>& args, std::ostream&, std::ostream& err)
+int Remove(const CommandArgs& args, std::ostream&, std::ostream& err)
 {
     return qtl4_unlink(ImageSession::ApiPath(args[0]).c_str()) == 0 ? kExitOk : Report(err, "rm", args[0]);
 }
 
-int RemoveDir(const std::vector<std::string>& args, std::ostream&, std::ostream& err)
+int RemoveDir(const CommandArgs& args, std::ostream&, std::ostream& err)
 {
     return qtl4_rmdir(ImageSession::ApiPath(args[0]).c_str()) == 0 ? kExitOk : Report(err, "rmdir", args[0]);
 }
 
-int Move(const std::vector<std::string>& args, std::ostream&, std::ostream& err)
+int Move(const CommandArgs& args, std::ostream&, std::ostream& err)
 {
     std::string target = args[1];
     if (target.back() == '/' || IsDirectory(ImageSession::ApiPath(target)))
@@ -183,7 +177,7 @@ int Move(const std::vector<std::string>& args, std::ostream&, std::ostream& err)
     return kExitOk;
 }
 
-int DiskFree(const std::vector<std::string>&, std::ostream& out, std::ostream& err)
+int DiskFree(const CommandArgs&, std::ostream& out, std::ostream& err)
 {
     t_statfs st{};
     if (qtl4_statfs(u"/a/", &st) != 0)
@@ -198,14 +192,14 @@ int DiskFree(const std::vector<std::string>&, std::ostream& out, std::ostream& e
 }
 
 const std::vector<Command> kCommands = {
-    {"ls", 0, 2, false, List, "ls [-l] [PATH]      list a directory (or show one file)"},
-    {"get", 2, 2, false, Get, "get PATH FILE       copy a file out of the volume into FILE"},
-    {"put", 2, 2, true, Put, "put FILE PATH       copy FILE into the volume (into PATH if it is a directory)"},
-    {"mkdir", 1, 1, true, MakeDir, "mkdir PATH          make a directory"},
-    {"rm", 1, 1, true, Remove, "rm PATH             remove a file"},
-    {"rmdir", 1, 1, true, RemoveDir, "rmdir PATH          remove an empty directory"},
-    {"mv", 2, 2, true, Move, "mv PATH NEWPATH     rename or move a file or directory"},
-    {"df", 0, 0, false, DiskFree, "df                  show the volume's size and free space"},
+    {"ls", "[-l] [PATH]", "list a directory (or show one file)", {"-l"}, 0, 1, false, List},
+    {"get", "PATH FILE", "copy a file out of the volume into FILE", {}, 2, 2, false, Get},
+    {"put", "FILE PATH", "copy FILE into the volume (into PATH if it is a directory)", {}, 2, 2, true, Put},
+    {"mkdir", "PATH", "make a directory", {}, 1, 1, true, MakeDir},
+    {"rm", "PATH", "remove a file", {}, 1, 1, true, Remove},
+    {"rmdir", "PATH", "remove an empty directory", {}, 1, 1, true, RemoveDir},
+    {"mv", "PATH NEWPATH", "rename or move a file or directory", {}, 2, 2, true, Move},
+    {"df", "", "show the volume's size and free space", {}, 0, 0, false, DiskFree},
 };
 
 }  // namespace

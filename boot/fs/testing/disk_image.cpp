@@ -12,21 +12,14 @@
 #include "fs/qtl4_ldev.h"
 #include "fs/qtl4_pdev.h"
 #include "fs/qtl4_storage.h"
+#include "tools_common/run_command.h"
 
 bool RunCommand(const std::string& command, std::string* output)
 {
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return false;
-    std::string text;
-    char chunk[4096];
-    size_t n = 0;
-    while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0)
-        text.append(chunk, n);
-    int status = pclose(pipe);
+    vorn::tools::CommandOutcome outcome = vorn::tools::run_command(command);
     if (output != nullptr)
-        *output = text;
-    return status == 0;
+        *output = std::move(outcome.out);
+    return outcome.exit_code == 0;
 }
 
 DiskImage::DiskImage(uint64_t bytes, bool random)

@@ -21,10 +21,15 @@ std::string Quote(const std::string& s)
 
 }  // namespace
 
+bool MkfsFat(const std::string& imagePath, const std::string& options)
+{
+    return RunCommand("mkfs.fat " + options + " " + Quote(imagePath) + " >/dev/null 2>&1");
+}
+
 bool MakeFat(const DiskImage& image, uint32_t fatBits, uint32_t sectorsPerCluster)
 {
-    return RunCommand("mkfs.fat -F " + std::to_string(fatBits) + " -s " + std::to_string(sectorsPerCluster) +
-                      " -f 2 -n VORNTEST " + Quote(image.Path()) + " >/dev/null 2>&1");
+    return MkfsFat(image.Path(),
+                   "-F " + std::to_string(fatBits) + " -s " + std::to_string(sectorsPerCluster) + " -f 2 -n VORNTEST");
 }
 
 bool FsckClean(const std::string& imagePath, std::string* report)

@@ -1,6 +1,7 @@
 // The screen picture, judged by an independent PNG decoder (netpbm's pngtopnm).
 #include "hw/ram.h"
 #include "hw/screen_png.h"
+#include "tools_common/run_command.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +22,8 @@ struct Rgb {
 // The picture as `pngtopnm` decodes it: a binary PPM of 480 x 800, 8 bits a sample.
 std::string decode_with_pngtopnm(const std::string& png)
 {
-    const std::string command = "pngtopnm '" + png + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return {};
-    std::string ppm;
-    char chunk[65536];
-    for (size_t n; (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-        ppm.append(chunk, n);
-    return pclose(pipe) == 0 ? ppm : std::string{};
+    const tools::CommandOutcome decoded = tools::run_command("pngtopnm '" + png + "'");
+    return decoded.exit_code == 0 ? decoded.out : std::string{};
 }
 
 TEST(ScreenPng, AnotherDecoderReadsTheFrameBuffersColours)

@@ -1,6 +1,6 @@
 // vorn-dload as a command: its usage errors, and a whole download against a stand-in
 // phone that accepts everything, with the tool's output piped as a script takes it.
-#include "tools_common/testing/run_command.h"
+#include "tools_common/run_command.h"
 #include "vorn_dload/protocol.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +18,11 @@ namespace {
 
 using vorn::dload::Bytes;
 
-using Outcome = tools_common::testing::CommandOutcome;  // stdout and stderr together, through a pipe
+using Outcome = vorn::tools::CommandOutcome;  // stdout and stderr together, through a pipe
 
 Outcome dload(const std::string& args)
 {
-    return tools_common::testing::run_command(std::string(VORN_DLOAD_PATH) + " " + args + " 2>&1");
+    return vorn::tools::run_command(std::string(VORN_DLOAD_PATH) + " " + args + " 2>&1");
 }
 
 // A phone in download mode on a local TCP port that answers its information request and

@@ -1,47 +1,71 @@
 // vorn-fs as a user runs it: its help and usage errors, every command on an mkfs.fat image
 // judged by mtools and fsck.fat, and malformed images that must end in a message.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include "fs/testing/disk_image.h"
 #include "fs/testing/fat_tools.h"
+#include "tools_common/run_command.h"
 
 namespace {
 
 constexpr uint32_t kMiB = 1024 * 1024;
 
-struct ToolRun {
-    int status;  // exit status, or -1 when the tool did not exit normally
-    std::string out, err;
-};
+using ToolRun = vorn::tools::CommandOutcome;
 
 ToolRun VornFs(const std::string& args)
 {
-    HostDir tmp;
-    std::string errFile = tmp.Path() + "/err";
-    std::string out;
-    FILE* pipe = popen((std::string(VORN_FS_PATH) + " " + args + " 2>'" + errFile + "'").c_str(), "r");
-    char chunk[4096];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0)
-        out.append(chunk, n);
-    int raw = pclose(pipe);
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, out, ReadHostFile(errFile)};
+    return vorn::tools::run_command(std::string(VORN_FS_PATH) + " " + args, vorn::tools::StandardError::kKeptApart);
 }
 
 std::string Q(const std::string& s) { return "'" + s + "'"; }
 
 TEST(VornFsTest, HelpAndUsageErrors)
 {
-    ToolRun help = VornFs("--help");
-    EXPECT_EQ(help.status, 0);
-    for (const char* word : {"usage:", "ls", "get", "put", "mkdir", "rm", "rmdir", "mv", "df"})
-        EXPECT_NE(help.out.find(word), std::string::npos) << word;
-    EXPECT_EQ(VornFs("").status, 2);
-    ToolRun unknown = VornFs("image.img frob");
-    EXPECT_EQ(unknown.status, 2);
-    EXPECT_NE(unknown.err.find("unknown command"), std::string::npos);
-    EXPECT_EQ(VornFs("image.img get onlyone").status, 2);
+    for (const char* asks : {"--help", "-h", "image.img ls --help"}) {
+        ToolRun help = VornFs(asks);
+        EXPECT_EQ(help.exit_code, 0) << asks;
+        EXPECT_EQ(help.err, "") << asks;
+        for (const char* word : {"Usage:", "ls [-l]", "get", "put", "mkdir", "rm", "rmdir", "mv", "df"})
+            EXPECT_NE(help.out.find(word), std::string::npos) << asks << ": " << word;
+    }
+    // Each is refused before the image is opened: none of these images exists.
+    struct Misuse {
+        const char* args;
+        const char* complaint;
+    };
+    const Misuse misuses[] = {
+        {"", "no IMAGE given"},
+        {"image.img", "no COMMAND given"},
+        {"image.img frob", "unknown command frob"},
+        {"image.img get onlyone", "get needs PATH FILE"},
+        {"image.img mkdir", "mkdir needs PATH"},
+        {"image.img df extra", "unexpected argument extra"},
+        {"image.img ls / /more", "unexpected argument /more"},
+        {"image.img ls -x", "unknown option -x"},
+        {"image.img get -l /a b", "unknown option -l"},
+        {"--frob image.img ls", "unknown option --frob"},
+    };
+    for (const Misuse& m : misuses) {
+        ToolRun r = VornFs(m.args);
+        EXPECT_EQ(r.exit_code, 2) << m.args;
+        EXPECT_EQ(r.out, "") << m.args;
+        EXPECT_EQ(r.err, "vorn-fs: " + std::string(m.complaint) + "\nTry 'vorn-fs --help'.\n") << m.args;
+    }
+}
+
+TEST(VornFsTest, DoubleDashEndsACommandsOptions)
+{
+    DiskImage image(4 * kMiB);
+    ASSERT_TRUE(MakeFat(image, 16, 1));
+    const std::string img = Q(image.Path());
+    EXPECT_EQ(VornFs(img + " mkdir -- /-l").exit_code, 0);
+    ToolRun ls = VornFs(img + " ls -l -- /-l");
+    EXPECT_EQ(ls.exit_code, 0) << ls.err;
+    EXPECT_EQ(ls.out, "") << "an empty directory";
+    ToolRun root = VornFs(img + " ls -l");
+    EXPECT_EQ(root.exit_code, 0) << root.err;
+    EXPECT_NE(root.out.find("d "), std::string::npos) << root.out;
+    EXPECT_NE(root.out.find("-l/"), std::string::npos) << root.out;
 }
 
 TEST(VornFsTest, CommandsWorkOnAnImageAndLeaveItClean)
@@ -53,31 +77,31 @@ TEST(VornFsTest, CommandsWorkOnAnImageAndLeaveItClean)
     WriteHostFile(host.Path() + "/payload.bin", payload);
     const std::string img = Q(image.Path());
 
-    EXPECT_EQ(VornFs(img + " mkdir /보고서").status, 0);
-    EXPECT_EQ(VornFs(img + " put " + Q(host.Path() + "/payload.bin") + " /보고서/").status, 0);
-    EXPECT_EQ(VornFs(img + " put " + Q(host.Path() + "/payload.bin") + " '/a copy.bin'").status, 0);
-    EXPECT_EQ(VornFs(img + " mv '/a copy.bin' /보고서/moved.bin").status, 0);
+    EXPECT_EQ(VornFs(img + " mkdir /보고서").exit_code, 0);
+    EXPECT_EQ(VornFs(img + " put " + Q(host.Path() + "/payload.bin") + " /보고서/").exit_code, 0);
+    EXPECT_EQ(VornFs(img + " put " + Q(host.Path() + "/payload.bin") + " '/a copy.bin'").exit_code, 0);
+    EXPECT_EQ(VornFs(img + " mv '/a copy.bin' /보고서/moved.bin").exit_code, 0);
     ToolRun ls = VornFs(img + " ls -l /보고서");
-    EXPECT_EQ(ls.status, 0);
+    EXPECT_EQ(ls.exit_code, 0);
     EXPECT_NE(ls.out.find("payload.bin"), std::string::npos) << ls.out;
     EXPECT_NE(ls.out.find("150000"), std::string::npos) << ls.out;
     EXPECT_NE(ls.out.find("moved.bin"), std::string::npos) << ls.out;
-    EXPECT_EQ(VornFs(img + " get /보고서/moved.bin " + Q(host.Path() + "/back.bin")).status, 0);
+    EXPECT_EQ(VornFs(img + " get /보고서/moved.bin " + Q(host.Path() + "/back.bin")).exit_code, 0);
     EXPECT_EQ(ReadHostFile(host.Path() + "/back.bin"), payload);
     ToolRun df = VornFs(img + " df");
-    EXPECT_EQ(df.status, 0);
+    EXPECT_EQ(df.exit_code, 0);
     EXPECT_NE(df.out.find("FAT16"), std::string::npos) << df.out;
 
     ToolRun notEmpty = VornFs(img + " rmdir /보고서");
-    EXPECT_EQ(notEmpty.status, 1);
+    EXPECT_EQ(notEmpty.exit_code, 1);
     EXPECT_NE(notEmpty.err.find("not empty"), std::string::npos) << notEmpty.err;
     ToolRun missing = VornFs(img + " rm /nothing.txt");
-    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.exit_code, 1);
     EXPECT_NE(missing.err.find("/nothing.txt"), std::string::npos) << missing.err;
-    EXPECT_EQ(VornFs(img + " rm /보고서/moved.bin").status, 0);
-    EXPECT_EQ(VornFs(img + " rm /보고서/payload.bin").status, 0);
-    EXPECT_EQ(VornFs(img + " rmdir /보고서").status, 0);
-    EXPECT_EQ(VornFs(img + " put " + Q(host.Path() + "/payload.bin") + " /kept.bin").status, 0);
+    EXPECT_EQ(VornFs(img + " rm /보고서/moved.bin").exit_code, 0);
+    EXPECT_EQ(VornFs(img + " rm /보고서/payload.bin").exit_code, 0);
+    EXPECT_EQ(VornFs(img + " rmdir /보고서").exit_code, 0);
+    EXPECT_EQ(VornFs(img + " put " + Q(host.Path() + "/payload.bin") + " /kept.bin").exit_code, 0);
 
     std::string report;
     EXPECT_TRUE(FsckClean(image.Path(), &report)) << report;
@@ -96,7 +120,7 @@ TEST(VornFsTest, TreeCopiedInByMcopyComesBackByteForByte)
     ASSERT_TRUE(McopyIn(image.Path(), source.Path()));
     for (const TreeFile& f : tree.files) {
         std::string out = back.Path() + "/file";
-        ASSERT_EQ(VornFs(Q(image.Path()) + " get " + Q("/" + f.path) + " " + Q(out)).status, 0) << f.path;
+        ASSERT_EQ(VornFs(Q(image.Path()) + " get " + Q("/" + f.path) + " " + Q(out)).exit_code, 0) << f.path;
         EXPECT_EQ(ReadHostFile(out), PatternBytes(f.size, f.seed)) << f.path;
     }
 }
@@ -110,9 +134,9 @@ TEST(VornFsTest, PartitionOfAnMbrImage)
                            " 20480 >/dev/null 2>&1"));
     HostDir host;
     WriteHostFile(host.Path() + "/f.bin", PatternBytes(4000, 21));
-    EXPECT_EQ(VornFs(Q(image.Path() + "@2") + " put " + Q(host.Path() + "/f.bin") + " /f.bin").status, 0);
+    EXPECT_EQ(VornFs(Q(image.Path() + "@2") + " put " + Q(host.Path() + "/f.bin") + " /f.bin").exit_code, 0);
     ToolRun ls = VornFs(Q(image.Path() + "@2") + " ls /");
-    EXPECT_EQ(ls.status, 0);
+    EXPECT_EQ(ls.exit_code, 0);
     EXPECT_EQ(ls.out, "f.bin\n");
     std::string bytes;
     ASSERT_TRUE(RunCommand(
@@ -121,7 +145,7 @@ TEST(VornFsTest, PartitionOfAnMbrImage)
     EXPECT_EQ(bytes, PatternBytes(4000, 21));
     // The first partition holds no volume.
     ToolRun first = VornFs(Q(image.Path() + "@1") + " ls /");
-    EXPECT_EQ(first.status, 1);
+    EXPECT_EQ(first.exit_code, 1);
     EXPECT_NE(first.err.find("no FAT volume"), std::string::npos) << first.err;
 }
 
@@ -150,24 +174,24 @@ TEST(VornFsTest, MalformedImagesAreRefusedWithAMessage)
         bad.Write(0, good.Bytes(0, 4 * kMiB));
         bad.Write(d.offset, d.bytes);
         ToolRun r = VornFs(Q(bad.Path()) + " ls /");
-        EXPECT_EQ(r.status, 1) << d.what;
+        EXPECT_EQ(r.exit_code, 1) << d.what;
         EXPECT_NE(r.err.find("vorn-fs:"), std::string::npos) << d.what;
     }
     DiskImage random(1 * kMiB, true), zero(1 * kMiB);
     for (const DiskImage* img : {&random, &zero}) {
         ToolRun r = VornFs(Q(img->Path()) + " ls /");
-        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.exit_code, 1);
         EXPECT_NE(r.err.find("no FAT volume"), std::string::npos) << r.err;
     }
     HostDir dir;
     WriteHostFile(dir.Path() + "/short.img", "not a disk");
     ToolRun shortImage = VornFs(Q(dir.Path() + "/short.img") + " ls /");
-    EXPECT_EQ(shortImage.status, 1);
+    EXPECT_EQ(shortImage.exit_code, 1);
     EXPECT_NE(shortImage.err.find("not a disk image"), std::string::npos) << shortImage.err;
     ToolRun none = VornFs(Q(dir.Path() + "/none.img") + " df");
-    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.exit_code, 1);
     EXPECT_NE(none.err.find("cannot open image"), std::string::npos) << none.err;
-    EXPECT_EQ(VornFs(Q(good.Path()) + "@x ls /").status, 1);
+    EXPECT_EQ(VornFs(Q(good.Path()) + "@x ls /").exit_code, 1);
 }
 
 }  // namespace

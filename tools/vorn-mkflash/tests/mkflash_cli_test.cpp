@@ -1,5 +1,5 @@
 // vorn-mkflash as a command: its usage, its refusals and its exit codes.
-#include "tools_common/testing/run_command.h"
+#include "tools_common/run_command.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,11 @@
 
 namespace {
 
-using Outcome = tools_common::testing::CommandOutcome;  // stdout and stderr together
+using Outcome = vorn::tools::CommandOutcome;  // stdout and stderr together
 
 Outcome mkflash(const std::string& args)
 {
-    return tools_common::testing::run_command(std::string(VORN_MKFLASH_PATH) + " " + args + " 2>&1");
+    return vorn::tools::run_command(std::string(VORN_MKFLASH_PATH) + " " + args + " 2>&1");
 }
 
 std::string scratch(const std::string& name)

@@ -15,6 +15,7 @@
 #include "fs/qtl4_storage.h"
 #include "fs/rz_bcache.h"
 #include "fs/rz_nativefs.h"
+#include "fs/testing/fat_tools.h"
 
 namespace {
 constexpr const char* kToolEnv = "env LANG=C.UTF-8 LC_ALL=C.UTF-8 MTOOLS_SKIP_CHECK=1 ";
@@ -65,8 +66,7 @@ FatVolume::~FatVolume()
 
 bool FatVolume::Format(const std::string& options)
 {
-    return RunCommand("mkfs.fat -S " + std::to_string(sectorSize) + " " + options + " '" + Path() +
-                      "' > /dev/null 2>&1");
+    return MkfsFat(Path(), "-S " + std::to_string(sectorSize) + " " + options);
 }
 
 bool FatVolume::Mtools(const std::string& tool, const std::string& args, std::string* output) const
@@ -74,14 +74,7 @@ bool FatVolume::Mtools(const std::string& tool, const std::string& args, std::st
     return RunCommand(std::string(kToolEnv) + tool + " -i '" + Path() + "' " + args + " 2>/dev/null", output);
 }
 
-bool FatVolume::FsckClean(std::string* output) const
-{
-    std::string out;
-    bool ok = RunCommand("fsck.fat -n '" + Path() + "' 2>&1", &out);
-    if (output != nullptr)
-        *output = out;
-    return ok;
-}
+bool FatVolume::FsckClean(std::string* output) const { return ::FsckClean(Path(), output); }
 
 void FatVolume::Start()
 {

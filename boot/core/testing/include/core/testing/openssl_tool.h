@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tools_common/run_command.h"
+
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,15 +35,10 @@ private:
 
 inline std::string run(const std::string& command)
 {
-    std::string output;
-    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-    if (!pipe)
-        return output;
-    char buf[512];
-    while (size_t n = fread(buf, 1, sizeof(buf), pipe))
-        output.append(buf, n);
-    EXPECT_EQ(pclose(pipe), 0) << command;
-    return output;
+    const vorn::tools::CommandOutcome outcome =
+        vorn::tools::run_command(command, vorn::tools::StandardError::kKeptApart);
+    EXPECT_EQ(outcome.exit_code, 0) << command << "\n" << outcome.err;
+    return outcome.out;
 }
 
 inline void write_file(const std::string& path, const Bytes& data)

@@ -8,6 +8,8 @@
 
 class DiskImage;
 
+// mkfs.fat with these options on the whole image file; true on success.
+bool MkfsFat(const std::string& imagePath, const std::string& options);
 // Formats the whole image: FAT type 16 or 32, sectors per cluster, two FATs.
 bool MakeFat(const DiskImage& image, uint32_t fatBits, uint32_t sectorsPerCluster = 1);
 // fsck.fat -n on the image: true when it finds nothing to mend; its report in `report`.
