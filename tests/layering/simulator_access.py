@@ -8,9 +8,12 @@ not a reading of the headers' words, decides which overload, class and namespace
 name means. Comments, strings and preprocessor lines are dropped before the headers are
 read, so a name that only a comment mentions is never allowed.
 
+Each reference is an explicit instantiation, which may name private members: a private
+function that an inline one calls is allowed, as boot code calling the inline one needs it.
 Not referred to, so never allowed: templates (their instances are defined where they are
-used), constructors and destructors (their address cannot be taken) and anything with
-internal linkage.
+used), constructors and destructors (their address cannot be taken), the virtual tables
+of classes with virtual functions, and anything with internal linkage. Boot code that
+needs one of these fails the check until this script learns to refer to it.
 
 Usage: simulator_access.py --include-dir DIR --output FILE HEADER...
 """
