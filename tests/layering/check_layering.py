@@ -7,28 +7,40 @@ layer's folder, LIBRARY its built archive). The check fails, naming every offenc
   - a boot library needs a symbol that only a higher layer's library defines;
   - a file includes a header of a layer above its own, or a layer's private folder
     (everything under boot/NAME/ but include/ and testing/) from outside that layer;
+  - a boot library defines strong a symbol that a lower one defines weak: a link-time
+    swap of the lower layer's code that no call shows;
   - boot code, its tests and test support aside, includes anything outside boot/ but the
     simulator's headers named with --hw-header, or uses a symbol of the simulator's
-    library those headers do not name;
-  - a source file is compiled into two targets.
+    library other than those the unit given with --hw-uses refers to (simulator_access.py
+    writes that unit from the same headers; compiled, it names each symbol exactly);
+  - a source file is compiled into two targets;
+  - with --forbid-openssl-in-headers, a header under a layer's include/ or testing/include/
+    (boot/*, tools/*) includes OpenSSL's: OpenSSL stays behind one wrapper.
 
 Exit status: 0 when the layers hold, 1 when they do not, 2 when the check cannot run.
 """
 
 import argparse
+import glob
 import json
 import os
 import re
 import shlex
+import shutil
 import subprocess
 import sys
-from collections import defaultdict
+from collections import defaultdict, namedtuple
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.MULTILINE)
 TARGET_OF_OBJECT = re.compile(r'CMakeFiles/([^/]+)\.dir/')
 PUBLIC_PARTS = ('include', 'testing')
 # A layer's own tests and test support are not boot code; they may reach the simulator.
 TEST_PARTS = ('tests', 'testing')
+# The folders whose headers other targets include.
+PUBLIC_HEADER_FOLDERS = ('boot/*/include', 'boot/*/testing/include', 'tools/*/include', 'tools/*/testing/include')
+OPENSSL = re.compile(r'openssl/')
+WEAK_TYPES = 'WV'
+UNDEFINED_TYPES = 'Uwv'
 
 
 class CheckError(Exception):
@@ -43,12 +55,17 @@ def parse_args(argv):
                         help='a boot layer and its library, lowest layer first')
     parser.add_argument('--nm', default='nm', help='the nm to read libraries with')
     parser.add_argument('--hw-library', help="the simulator's shared library")
+    parser.add_argument('--hw-uses', help='the compiled unit that refers to each simulator symbol boot code may use')
     parser.add_argument('--hw-include-dir', help="the folder the simulator's headers are included from")
     parser.add_argument('--hw-header', action='append', default=[], metavar='HEADER',
                         help='a simulator header boot code may include, as it is included')
     parser.add_argument('--allow', action='append', default=[], metavar='FILE=FOLDER',
                         help="a file outside a layer that may see that layer's private FOLDER")
+    parser.add_argument('--forbid-openssl-in-headers', action='store_true',
+                        help="fail on a layer's public header that includes OpenSSL's")
     args = parser.parse_args(argv)
+    if args.hw_library and not args.hw_uses:
+        parser.error('--hw-library needs --hw-uses, the unit that names what boot code may use of it')
     args.layers = []
     for spec in args.layer:
         name, sep, library = spec.partition('=')
@@ -64,68 +81,102 @@ def parse_args(argv):
     return args
 
 
-# Libraries' symbols.
+# Libraries' symbols, by their mangled names: two overloads or two classes' members never match.
 
-def nm_names(nm, library, *options):
+Symbols = namedtuple('Symbols', 'strong weak undefined')
+
+
+def symbols(nm, library):
+    """What a library defines strong, defines weak, and needs from elsewhere."""
     if not os.path.isfile(library):
         raise CheckError(f'no library at {library}')
     dynamic = ('--dynamic',) if '.so' in os.path.basename(library) else ()
-    run = subprocess.run([nm, '-C', '--extern-only', *dynamic, *options, library], capture_output=True, text=True)
+    run = subprocess.run([nm, '--extern-only', *dynamic, library], capture_output=True, text=True)
     if run.returncode != 0:
         raise CheckError(f'{nm} failed on {library}: {run.stderr.strip()}')
-    names = set()
+    strong, weak, undefined = set(), set(), set()
     for line in run.stdout.splitlines():
-        if not line.strip() or line.endswith(':'):
+        # "ADDRESS TYPE NAME" for a definition, "TYPE NAME" for a use; "MEMBER:" heads an archive's member.
+        fields = line.split()
+        if len(fields) < 2:
             continue
-        # "ADDRESS TYPE NAME" for a definition, "TYPE NAME" under blanks for a use.
-        fields = line.split(None, 1 if line[0].isspace() else 2)
-        names.add(fields[-1])
-    return names
+        kind, name = fields[-2], fields[-1]
+        (undefined if kind in UNDEFINED_TYPES else weak if kind in WEAK_TYPES else strong).add(name)
+    return Symbols(strong, weak, undefined - strong - weak)
 
 
-def defined_names(nm, library):
-    return nm_names(nm, library, '--defined-only')
+def defined(found):
+    return found.strong | found.weak
 
 
-def undefined_names(nm, library):
-    return nm_names(nm, library, '--undefined-only') - defined_names(nm, library)
+class Demangler:
+    """Readable names for the messages, from the c++filt beside nm (or on the path)."""
+
+    def __init__(self, nm):
+        beside = os.path.join(os.path.dirname(nm), 'c++filt')
+        self.tool = beside if os.path.isfile(beside) else shutil.which('c++filt')
+
+    def __call__(self, names):
+        names = sorted(names)
+        if not names or not self.tool:
+            return dict(zip(names, names))
+        run = subprocess.run([self.tool], input='\n'.join(names), capture_output=True, text=True)
+        readable = run.stdout.splitlines()
+        return dict(zip(names, readable if run.returncode == 0 and len(readable) == len(names) else names))
 
 
-def upward_symbols(args):
+def library_label(name, library):
+    return f'{os.path.basename(library)} (boot/{name})'
+
+
+def upward_symbols(args, found, demangle):
     offences = []
-    defined = [defined_names(args.nm, library) for _, library in args.layers]
     for rank, (name, library) in enumerate(args.layers):
-        below = set().union(*defined[:rank + 1])
-        for symbol in sorted(undefined_names(args.nm, library) - below):
-            owners = [args.layers[r][0] for r in range(rank + 1, len(args.layers)) if symbol in defined[r]]
+        below = set().union(*(defined(f) for f in found[:rank + 1]))
+        needed = found[rank].undefined - below
+        for symbol, readable in demangle(needed).items():
+            owners = [args.layers[r][0] for r in range(rank + 1, len(args.layers)) if symbol in defined(found[r])]
             if owners:
-                offences.append(f'{os.path.basename(library)} (boot/{name}) needs {symbol}, which only '
+                offences.append(f'{library_label(name, library)} needs {readable}, which only '
                                 f'boot/{", boot/".join(owners)} above it defines: a lower layer reaches a higher '
                                 f'one only through hooks it declares and the higher one registers')
     return offences
 
 
-def bare_name(symbol):
-    """reg_read32 of "reg_read32(unsigned int)", run of "vorn::hw::Board::run()"."""
-    return re.match(r'[\w:~]*', symbol).group(0).split('::')[-1]
+def overridden_weak_symbols(args, found, demangle):
+    offences = []
+    for rank, (name, library) in enumerate(args.layers):
+        for higher in range(rank + 1, len(args.layers)):
+            above, above_library = args.layers[higher]
+            swapped = found[rank].weak & found[higher].strong
+            for readable in demangle(swapped).values():
+                offences.append(f'{library_label(above, above_library)} defines {readable}, which '
+                                f'{library_label(name, library)} defines weak: a higher layer never swaps a '
+                                f'lower one\'s code at link time; the lower layer declares a hook and the higher '
+                                f'one registers it')
+    return offences
 
 
-def simulator_symbols(args):
+def simulator_symbols(args, found, demangle):
     if not args.hw_library:
         return []
-    declared = set()
-    for header in args.hw_header:
-        with open(os.path.join(args.hw_include_dir, header), encoding='utf-8') as text:
-            declared |= set(re.findall(r'\w+', text.read()))
+    simulator = defined(symbols(args.nm, args.hw_library))
+    uses = symbols(args.nm, args.hw_uses)
+    allowed = defined(uses) | uses.undefined
     offences = []
-    simulator = defined_names(args.nm, args.hw_library)
-    for name, library in args.layers:
-        for symbol in sorted(undefined_names(args.nm, library) & simulator):
-            if bare_name(symbol) not in declared:
-                offences.append(f'{os.path.basename(library)} (boot/{name}) uses {symbol} of the simulator, '
-                                f'which {", ".join(args.hw_header)} do not declare: boot code reaches the '
-                                f'simulator only through them')
+    for (name, library), library_symbols in zip(args.layers, found):
+        for readable in demangle(library_symbols.undefined & simulator - allowed).values():
+            offences.append(f'{library_label(name, library)} uses {readable} of the simulator, which '
+                            f'{", ".join(args.hw_header) or "no access header"} do not declare: boot code '
+                            f'reaches the simulator only through them')
     return offences
+
+
+def symbol_offences(args):
+    found = [symbols(args.nm, library) for _, library in args.layers]
+    demangle = Demangler(args.nm)
+    return (upward_symbols(args, found, demangle) + overridden_weak_symbols(args, found, demangle) +
+            simulator_symbols(args, found, demangle))
 
 
 # Sources' includes.
@@ -249,12 +300,34 @@ def twice_compiled(args, targets):
             for unit, names in sorted(targets.items()) if len(names) > 1]
 
 
+def public_headers(root):
+    for pattern in PUBLIC_HEADER_FOLDERS:
+        for folder in sorted(glob.glob(os.path.join(root, pattern))):
+            for directory, _, files in sorted(os.walk(folder)):
+                yield from (os.path.join(directory, name) for name in sorted(files))
+
+
+def openssl_in_headers(args):
+    if not args.forbid_openssl_in_headers:
+        return []
+    root = os.path.realpath(args.source_root)
+    graph = IncludeGraph()
+    return [f'{os.path.relpath(header, root)} includes {written(delimiter, spelling)}: a header other targets '
+            f'include never brings in OpenSSL, which stays behind its one wrapper in boot/core/src/secure_boot'
+            for header in public_headers(root)
+            for delimiter, spelling in graph.includes_of(header) if OPENSSL.match(spelling)]
+
+
+def written(delimiter, spelling):
+    return f'<{spelling}>' if delimiter == '<' else f'"{spelling}"'
+
+
 def main(argv):
     args = parse_args(argv)
     try:
         graph, targets = walk_units(args)
-        offences = (upward_symbols(args) + simulator_symbols(args) + include_offences(args, graph) +
-                    twice_compiled(args, targets))
+        offences = (symbol_offences(args) + include_offences(args, graph) + twice_compiled(args, targets) +
+                    openssl_in_headers(args))
     except CheckError as error:
         print(f'check_layering: {error}', file=sys.stderr)
         return 2

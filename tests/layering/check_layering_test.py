@@ -10,9 +10,24 @@ import sys
 import tempfile
 import unittest
 
+import simulator_access
+
 CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'check_layering.py')
 LAYERS = ('base', 'drivers', 'ftl', 'fs', 'core')
 TOOLS = argparse.Namespace(compiler='c++', ar='ar', nm='nm')
+# The simulator's access header: a comment that names what it does not declare, a class
+# member, and an overloaded function, all of which only an exact comparison tells apart.
+ACCESS_HEADER = '''#pragma once
+// Boards keep their state in current(); a model_poke() stays with the models.
+unsigned reg_read32(unsigned addr);
+void reg_fill(unsigned value);
+void reg_fill(unsigned value, unsigned count);
+namespace vorn::hw {
+struct Clock {
+    static unsigned now();
+};
+}
+'''
 
 
 class Tree:
@@ -24,11 +39,22 @@ class Tree:
         self.units = []
         self.allowances = []
         self.libraries = {layer: f'void {layer}_service() {{}}\n' for layer in LAYERS}
-        self.libraries['drivers'] += ('void base_service(); unsigned reg_read32(unsigned);\n'
-                                      'unsigned drivers_poll() { base_service(); return reg_read32(4); }\n')
-        self.simulator = 'unsigned reg_read32(unsigned a) { return a; }\nvoid model_poke() {}\n'
+        # A weak definition nothing overrides, and an inline function two layers both emit weak.
+        self.libraries['base'] += '__attribute__((weak)) void base_trace() {}\n'
+        for layer in ('drivers', 'ftl'):
+            self.libraries[layer] += f'inline int twice(int a) {{ return a + a; }}\nint {layer}_twice() {{ return twice(1); }}\n'
+        self.libraries['drivers'] += ('#include "hw/reg_access.h"\nvoid base_service();\n'
+                                      'unsigned drivers_poll() { base_service(); reg_fill(1, 2); '
+                                      'return reg_read32(4) + vorn::hw::Clock::now(); }\n')
+        self.simulator = ('#include "hw/reg_access.h"\nunsigned reg_read32(unsigned a) { return a; }\n'
+                          'void reg_fill(unsigned) {}\nvoid reg_fill(unsigned, unsigned) {}\n'
+                          'void reg_fill(unsigned, unsigned, unsigned) {}\nvoid model_poke() {}\n'
+                          'namespace vorn::hw {\nunsigned Clock::now() { return 1; }\n'
+                          'struct Board { static Board& current(); static unsigned now(); };\n'
+                          'Board& Board::current() { static Board board; return board; }\n'
+                          'unsigned Board::now() { return 2; }\n}\n')
         for header, text in {
-            'platform/hw/include/hw/reg_access.h': 'unsigned reg_read32(unsigned addr);\n',
+            'platform/hw/include/hw/reg_access.h': ACCESS_HEADER,
             'platform/hw/include/hw/models/gpio.h': 'void model_poke();\n',
             'boot/base/include/base/debug.h': 'void base_service();\n',
             'boot/drivers/include/drivers/lcd.h': '#include "base/debug.h"\n',
@@ -62,27 +88,34 @@ class Tree:
         with open(self.path(relative), 'a', encoding='utf-8') as out:
             out.write(text)
 
-    def compile(self, source_text, output, *flags):
-        source = output + '.cpp'
-        with open(source, 'w', encoding='utf-8') as out:
-            out.write(source_text)
-        subprocess.run([TOOLS.compiler, *flags, '-o', output, source], check=True)
+    def compile(self, sources, *flags):
+        """Compiles each NAME: TEXT of `sources` in the build folder, in one run of the compiler."""
+        paths = []
+        for name, text in sources.items():
+            paths.append(os.path.join(self.path('build'), name + '.cpp'))
+            with open(paths[-1], 'w', encoding='utf-8') as out:
+                out.write(text)
+        subprocess.run([TOOLS.compiler, '-std=c++20', '-fPIC', f'-I{self.path("platform/hw/include")}', *flags,
+                        *paths], cwd=self.path('build'), check=True)
 
     def build(self):
-        """The check's arguments for this tree, its libraries built."""
+        """The check's arguments for this tree, its libraries and the simulator access unit built."""
         build = self.path('build')
         os.makedirs(build, exist_ok=True)
+        include_dir = self.path('platform/hw/include')
+        simulator_access.main(['--include-dir', include_dir, '--output', os.path.join(build, 'uses.cpp'),
+                               'hw/reg_access.h'])
+        with open(os.path.join(build, 'uses.cpp'), encoding='utf-8') as uses:
+            self.compile({'uses': uses.read(), **self.libraries}, '-c')
         arguments = ['--source-root', self.root, '--nm', TOOLS.nm]
         for layer in LAYERS:
-            objects = os.path.join(build, f'{layer}.o')
-            self.compile(self.libraries[layer], objects, '-c', '-fPIC')
             library = os.path.join(build, f'libboot_{layer}.a')
-            subprocess.run([TOOLS.ar, 'rcs', library, objects], check=True)
+            subprocess.run([TOOLS.ar, 'rcs', library, os.path.join(build, f'{layer}.o')], check=True)
             arguments += ['--layer', f'{layer}={library}']
         simulator = os.path.join(build, 'libvorn_hw.so')
-        self.compile(self.simulator, simulator, '-shared', '-fPIC')
-        arguments += ['--hw-library', simulator, '--hw-include-dir', self.path('platform/hw/include'),
-                      '--hw-header', 'hw/reg_access.h']
+        self.compile({'libvorn_hw': self.simulator}, '-shared', '-o', simulator)
+        arguments += ['--hw-library', simulator, '--hw-uses', os.path.join(build, 'uses.o'),
+                      '--hw-include-dir', include_dir, '--hw-header', 'hw/reg_access.h']
         commands = [{'directory': build, 'file': self.path(source),
                      'command': ' '.join(['c++', *(f'-I{self.path(d)}' for d in include_dirs),
                                           '-o', f'CMakeFiles/{target}.dir/{source}.o', '-c', self.path(source)])}
@@ -103,8 +136,9 @@ class LayeringCheck(unittest.TestCase):
     def tearDown(self):
         self.scratch.cleanup()
 
-    def run_check(self):
-        return subprocess.run([sys.executable, CHECK, *self.tree.build()], capture_output=True, text=True)
+    def run_check(self, arguments=None):
+        arguments = self.tree.build() if arguments is None else arguments
+        return subprocess.run([sys.executable, CHECK, *arguments], capture_output=True, text=True)
 
     def assert_fails_with(self, *parts):
         run = self.run_check()
@@ -148,6 +182,44 @@ class LayeringCheck(unittest.TestCase):
         self.tree.libraries['drivers'] += 'void model_poke(); void drivers_poke() { model_poke(); }\n'
         self.assert_fails_with('libboot_drivers.a (boot/drivers) uses model_poke() of the simulator')
 
+    def test_a_simulator_symbol_an_access_header_only_seems_to_declare_fails(self):
+        self.tree.libraries['drivers'] += (
+            'namespace vorn::hw { struct Board { static Board& current(); static unsigned now(); }; }\n'
+            'void reg_fill(unsigned, unsigned, unsigned);\n'
+            'unsigned drivers_reach() { vorn::hw::Board::current(); reg_fill(1, 2, 3); '
+            'return vorn::hw::Board::now(); }\n')
+        run = self.run_check()
+        self.assertEqual(run.returncode, 1, run.stderr)
+        for used, why in (('vorn::hw::Board::current()', 'a comment of the header names it'),
+                          ('vorn::hw::Board::now()', 'the header declares Clock::now()'),
+                          ('reg_fill(unsigned int, unsigned int, unsigned int)', 'the header declares two others')):
+            with self.subTest(why):
+                self.assertIn(f'libboot_drivers.a (boot/drivers) uses {used} of the simulator', run.stderr)
+        self.assertNotIn('reg_fill(unsigned int, unsigned int) of', run.stderr)
+
+    def test_a_weak_definition_a_higher_layer_overrides_fails(self):
+        self.tree.libraries['ftl'] += 'void base_trace() {}\n'
+        self.assert_fails_with('libboot_ftl.a (boot/ftl) defines base_trace(), which libboot_base.a (boot/base) '
+                               'defines weak: a higher layer never swaps')
+
+    def test_openssl_in_a_public_header_fails_once_the_rule_is_on(self):
+        arguments = self.tree.build()
+        rule = ['--forbid-openssl-in-headers']
+        self.tree.write('boot/core/src/secure_boot/rsa_wrapper.h', '#include <openssl/rsa.h>\n')
+        self.assertEqual(self.run_check(arguments + rule).returncode, 0, 'the wrapper itself may include it')
+        headers = ('boot/core/include/core/crypto.h', 'boot/core/testing/include/core/testing/keys.h',
+                   'tools/signer/include/signer/sign.h')
+        for header in headers:
+            self.tree.write(header, '#pragma once\n#include <openssl/evp.h>\n')
+        self.assertEqual(self.run_check(arguments).returncode, 0, 'the rule is off unless asked for')
+        run = self.run_check(arguments + rule)
+        self.assertEqual(run.returncode, 1, run.stderr)
+        for header in headers:
+            with self.subTest(header):
+                self.assertIn(f'{header} includes <openssl/evp.h>: a header other targets include never brings '
+                              f'in OpenSSL', run.stderr)
+        self.assertNotIn('rsa_wrapper', run.stderr)
+
     def test_a_source_compiled_into_two_targets_fails(self):
         self.tree.unit('boot/drivers/src/lcd.cpp', 'lcd_tool', ('boot/drivers/include', 'boot/base/include'))
         self.assert_fails_with('boot/drivers/src/lcd.cpp is compiled into boot_drivers and lcd_tool')
@@ -155,7 +227,7 @@ class LayeringCheck(unittest.TestCase):
     def test_a_missing_library_stops_the_check_rather_than_passing_it(self):
         arguments = self.tree.build()
         arguments[arguments.index('--hw-library') + 1] = self.tree.path('build/nothing.so')
-        run = subprocess.run([sys.executable, CHECK, *arguments], capture_output=True, text=True)
+        run = self.run_check(arguments)
         self.assertEqual(run.returncode, 2, run.stderr)
         self.assertIn('no library at', run.stderr)
 
