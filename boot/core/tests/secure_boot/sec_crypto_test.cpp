@@ -232,6 +232,24 @@ TEST(SecRandom, X917BlocksFollowTheStandardOverTheLibrarysTripleDes)
     }
 }
 
+TEST(SecRandom, AWeakKeyInEitherPlaceLeavesTheGeneratorUnkeyed)
+{
+    const uint8_t good[8] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
+    const uint8_t weak[8] = {0xFE, 0xFE, 0xFE, 0xFE, 0xFE, 0xFE, 0xFE, 0xFE};
+    const uint8_t weak_once_odd[8] = {};  // odd parity makes it 01 01 ... 01, a weak key
+    const uint8_t v[8] = {};
+    struct Case {
+        const uint8_t* k1;
+        const uint8_t* k2;
+    };
+    for (const Case& c : {Case{weak, good}, Case{good, weak}, Case{weak_once_odd, good}}) {
+        SecX917State state{};
+        state.bKeysNeeded = true;
+        EXPECT_EQ(SecX917Seed(&state, c.k1, c.k2, v), 0);
+        EXPECT_TRUE(state.bKeysNeeded);
+    }
+}
+
 TEST(SecRandom, ThirteenBytesAreTwoBlocksTheLastOneCut)
 {
     const uint8_t k1[8] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
