@@ -99,8 +99,8 @@ void rsa_free(SecCrRsa* pRsa) { RSA_free(rsa_of(pRsa)); }
 const SecCrBigNum* rsa_number(const SecCrRsa* pRsa, RsaNumber which)
 {
     const RSA* rsa = rsa_of(pRsa);
-    const BIGNUM* numbers[RSA_PRIVATE_NUMBERS] = {RSA_get0_n(rsa), RSA_get0_e(rsa),    RSA_get0_d(rsa),
-                                                  RSA_get0_p(rsa), RSA_get0_q(rsa),    RSA_get0_dmp1(rsa),
+    const BIGNUM* numbers[RSA_PRIVATE_NUMBERS] = {RSA_get0_n(rsa),    RSA_get0_e(rsa),   RSA_get0_d(rsa),
+                                                  RSA_get0_p(rsa),    RSA_get0_q(rsa),   RSA_get0_dmp1(rsa),
                                                   RSA_get0_dmq1(rsa), RSA_get0_iqmp(rsa)};
     return reinterpret_cast<const SecCrBigNum*>(numbers[which]);
 }
