@@ -12,13 +12,15 @@ endif()
 # could be cross-built for the target unchanged.
 set(VORN_BARE_METAL_FLAGS -fno-exceptions -fno-rtti -fasynchronous-unwind-tables)
 
-# vorn_boot_library(NAME SOURCES ... DEPS ...): a static library of boot-chain code.
+# vorn_boot_library(NAME SOURCES ... DEPS ... [PRIVATE_DEPS ...]): a static library of
+# boot-chain code. PRIVATE_DEPS serve its sources alone: their headers stay out of its
+# users' compiles, their code is still linked into its users.
 function(vorn_boot_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
   target_compile_options(${name} PRIVATE ${VORN_WARNINGS} ${VORN_BARE_METAL_FLAGS})
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
 # vorn_boot_stage(NAME LIBS ...): one stage of the boot chain as a position-independent

@@ -4,8 +4,6 @@
 // cipher on a ready round-key array.
 #pragma once
 
-#include <openssl/rsa.h>
-
 #include <cstdint>
 
 constexpr int32_t SEC_CR_SUCCESS = 0;
@@ -41,15 +39,23 @@ struct tagSecRSAPrivateKey {
     uint8_t* pCoefficient;
 };
 
-int32_t SecCrRSAPublic2Cr(RSA** ppRsa, const tagSecRSAPublicKey* pPuKey);
-int32_t SecCrRSAPrivate2Cr(RSA** ppRsa, const tagSecRSAPrivateKey* pPrKey);
-int32_t SecCrRSAPublic2SecCr(tagSecRSAPublicKey** ppRSAPuKey, const RSA* pRsa);
-int32_t SecCrRSAPrivate2SecCr(tagSecRSAPrivateKey** ppRSAPrKey, const RSA* pRsa);
-int32_t SecCrBn2Bin(uint8_t** ppOut, uint16_t* pOutSize, const BIGNUM* pBN);
+// The library's RSA key object and big number behind handles only the suite opens. A
+// SecCrRsa is the library's own key object and a SecCrBigNum its own big number, so a
+// program that links the library itself may hand its objects in and take them back.
+struct SecCrRsa;
+struct SecCrBigNum;
+
+int32_t SecCrRSAPublic2Cr(SecCrRsa** ppRsa, const tagSecRSAPublicKey* pPuKey);
+int32_t SecCrRSAPrivate2Cr(SecCrRsa** ppRsa, const tagSecRSAPrivateKey* pPrKey);
+int32_t SecCrRSAPublic2SecCr(tagSecRSAPublicKey** ppRSAPuKey, const SecCrRsa* pRsa);
+int32_t SecCrRSAPrivate2SecCr(tagSecRSAPrivateKey** ppRSAPrKey, const SecCrRsa* pRsa);
+int32_t SecCrBn2Bin(uint8_t** ppOut, uint16_t* pOutSize, const SecCrBigNum* pBN);
 
 void SecFreeMemory(void** ppBuffer, uint32_t size);
 void SecCrFreeRSAPublicKey(tagSecRSAPublicKey** ppKey);
 void SecCrFreeRSAPrivateKey(tagSecRSAPrivateKey** ppKey);
+// Frees a key object the conversions above made; *ppRsa becomes nullptr.
+void SecCrFreeRSA(SecCrRsa** ppRsa);
 
 // SEED on one 16-byte block in place; the 128-byte key record holds the 32 round-key
 // words, little-endian, used as they stand (no key schedule is derived from it).

@@ -1,13 +1,17 @@
 // The crypto suite's pseudo-random generator: ANSI X9.17 on two-key triple DES.
 #pragma once
 
-#include <openssl/des.h>
-
 #include <cstdint>
 
+// A DES key schedule as the crypto library lays it out, held as bytes only the library
+// reads (its size checked where the library is seen).
+struct SecCrDesKeySchedule {
+    alignas(8) uint8_t bytes[128];
+};
+
 struct SecX917State {
-    DES_key_schedule k1;
-    DES_key_schedule k2;
+    SecCrDesKeySchedule k1;
+    SecCrDesKeySchedule k2;
     uint8_t v[8];
     uint32_t uClock;  // the date-time input; advances once per output block
     bool bKeysNeeded;

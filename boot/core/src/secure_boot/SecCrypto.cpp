@@ -1,12 +1,12 @@
 #include "core/SecCrypto.h"
 
+#include "SecCryptoLib.h"
 #include "base/le_bytes.h"
 
-#include <openssl/bn.h>
-#include <openssl/crypto.h>
-#include <openssl/seed.h>
-
 namespace {
+
+using crypto_lib::RSA_PRIVATE_NUMBERS;
+using crypto_lib::RSA_PUBLIC_NUMBERS;
 
 // One number of a key record: its size field and its byte string.
 struct KeyNumber {
@@ -20,31 +20,13 @@ void free_numbers(const KeyNumber* numbers, int count)
         SecFreeMemory(reinterpret_cast<void**>(numbers[i].ppBytes), *numbers[i].pSize);
 }
 
-BIGNUM* number_to_bn(const uint8_t* pBytes, uint16_t size)
-{
-    return pBytes ? BN_bin2bn(pBytes, size, nullptr) : nullptr;
-}
-
-// Converts `count` numbers of a record into new big numbers; on a failure every one
-// made so far is freed and false returned.
-bool numbers_to_bns(const uint8_t* const* bytes, const uint16_t* sizes, BIGNUM** out, int count)
+// Fills a record's numbers from a key object's, in the order of `which`; on a failure
+// what was written is wiped.
+int32_t key_to_numbers(const SecCrRsa* pRsa, const crypto_lib::RsaNumber* which, const KeyNumber* numbers, int count)
 {
     for (int i = 0; i < count; ++i) {
-        out[i] = number_to_bn(bytes[i], sizes[i]);
-        if (!out[i]) {
-            for (int j = 0; j < i; ++j)
-                BN_clear_free(out[j]);
-            return false;
-        }
-    }
-    return true;
-}
-
-// Fills a record's numbers from big numbers; on a failure what was written is wiped.
-int32_t bns_to_numbers(const BIGNUM* const* bns, const KeyNumber* numbers, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        const int32_t result = SecCrBn2Bin(numbers[i].ppBytes, numbers[i].pSize, bns[i]);
+        const int32_t result =
+            SecCrBn2Bin(numbers[i].ppBytes, numbers[i].pSize, crypto_lib::rsa_number(pRsa, which[i]));
         if (result != SEC_CR_SUCCESS) {
             free_numbers(numbers, i);
             return result;
@@ -53,10 +35,22 @@ int32_t bns_to_numbers(const BIGNUM* const* bns, const KeyNumber* numbers, int c
     return SEC_CR_SUCCESS;
 }
 
+// A key object from a record's numbers, in crypto_lib::RsaNumber order.
+int32_t numbers_to_key(SecCrRsa** ppRsa, const uint8_t* const* bytes, const uint16_t* sizes, int count,
+                       int32_t badNumber)
+{
+    switch (crypto_lib::rsa_from_numbers(bytes, sizes, count, ppRsa)) {
+        case crypto_lib::RsaMade::Yes: return SEC_CR_SUCCESS;
+        case crypto_lib::RsaMade::OutOfMemory: return SEC_CR_ERR_MEMORY;
+        case crypto_lib::RsaMade::BadNumber: break;
+    }
+    return badNumber;
+}
+
 template <typename Record>
 Record* new_record()
 {
-    return static_cast<Record*>(OPENSSL_zalloc(sizeof(Record)));
+    return static_cast<Record*>(crypto_lib::alloc_zeroed(sizeof(Record)));
 }
 
 void private_numbers(tagSecRSAPrivateKey* k, KeyNumber (&n)[8])
@@ -71,95 +65,68 @@ void private_numbers(tagSecRSAPrivateKey* k, KeyNumber (&n)[8])
     n[7] = {&k->coefficientSize, &k->pCoefficient};
 }
 
-void load_round_keys(const uint8_t* pKeyRecord, SEED_KEY_SCHEDULE* ks)
-{
-    for (uint32_t i = 0; i < 32; ++i)
-        ks->data[i] = le32_get(pKeyRecord + 4 * i);
-}
-
 }  // namespace
 
-int32_t SecCrRSAPublic2Cr(RSA** ppRsa, const tagSecRSAPublicKey* pPuKey)
+int32_t SecCrRSAPublic2Cr(SecCrRsa** ppRsa, const tagSecRSAPublicKey* pPuKey)
 {
-    RSA* rsa = RSA_new();
-    if (!rsa)
-        return SEC_CR_ERR_MEMORY;
-    const uint8_t* bytes[2] = {pPuKey->pModulus, pPuKey->pExponent};
-    const uint16_t sizes[2] = {pPuKey->modulusSize, pPuKey->exponentSize};
-    BIGNUM* bn[2];
-    if (!numbers_to_bns(bytes, sizes, bn, 2)) {
-        RSA_free(rsa);
-        return SEC_CR_ERR_PUBLIC_KEY;
-    }
-    RSA_set0_key(rsa, bn[0], bn[1], nullptr);
-    *ppRsa = rsa;
-    return SEC_CR_SUCCESS;
+    const uint8_t* bytes[RSA_PUBLIC_NUMBERS] = {pPuKey->pModulus, pPuKey->pExponent};
+    const uint16_t sizes[RSA_PUBLIC_NUMBERS] = {pPuKey->modulusSize, pPuKey->exponentSize};
+    return numbers_to_key(ppRsa, bytes, sizes, RSA_PUBLIC_NUMBERS, SEC_CR_ERR_PUBLIC_KEY);
 }
 
-int32_t SecCrRSAPrivate2Cr(RSA** ppRsa, const tagSecRSAPrivateKey* pPrKey)
+int32_t SecCrRSAPrivate2Cr(SecCrRsa** ppRsa, const tagSecRSAPrivateKey* pPrKey)
 {
-    RSA* rsa = RSA_new();
-    if (!rsa)
-        return SEC_CR_ERR_MEMORY;
-    const uint8_t* bytes[8] = {pPrKey->pModulus,   pPrKey->pPublicExponent, pPrKey->pPrivateExponent,
-                               pPrKey->pPrime1,    pPrKey->pPrime2,         pPrKey->pExponent1,
-                               pPrKey->pExponent2, pPrKey->pCoefficient};
-    const uint16_t sizes[8] = {pPrKey->modulusSize,   pPrKey->publicExponentSize, pPrKey->privateExponentSize,
-                               pPrKey->prime1Size,    pPrKey->prime2Size,         pPrKey->exponent1Size,
-                               pPrKey->exponent2Size, pPrKey->coefficientSize};
-    BIGNUM* bn[8];
-    if (!numbers_to_bns(bytes, sizes, bn, 8)) {
-        RSA_free(rsa);
-        return SEC_CR_ERR_PRIVATE_KEY;
-    }
-    RSA_set0_key(rsa, bn[0], bn[1], bn[2]);
-    RSA_set0_factors(rsa, bn[3], bn[4]);
-    RSA_set0_crt_params(rsa, bn[5], bn[6], bn[7]);
-    *ppRsa = rsa;
-    return SEC_CR_SUCCESS;
+    const uint8_t* bytes[RSA_PRIVATE_NUMBERS] = {pPrKey->pModulus,   pPrKey->pPublicExponent, pPrKey->pPrivateExponent,
+                                                 pPrKey->pPrime1,    pPrKey->pPrime2,         pPrKey->pExponent1,
+                                                 pPrKey->pExponent2, pPrKey->pCoefficient};
+    const uint16_t sizes[RSA_PRIVATE_NUMBERS] = {
+        pPrKey->modulusSize, pPrKey->publicExponentSize, pPrKey->privateExponentSize, pPrKey->prime1Size,
+        pPrKey->prime2Size,  pPrKey->exponent1Size,      pPrKey->exponent2Size,       pPrKey->coefficientSize};
+    return numbers_to_key(ppRsa, bytes, sizes, RSA_PRIVATE_NUMBERS, SEC_CR_ERR_PRIVATE_KEY);
 }
 
-int32_t SecCrRSAPublic2SecCr(tagSecRSAPublicKey** ppRSAPuKey, const RSA* pRsa)
+int32_t SecCrRSAPublic2SecCr(tagSecRSAPublicKey** ppRSAPuKey, const SecCrRsa* pRsa)
 {
     const bool bAllocated = *ppRSAPuKey == nullptr;
     if (bAllocated && !(*ppRSAPuKey = new_record<tagSecRSAPublicKey>()))
         return SEC_CR_ERR_MEMORY;
     tagSecRSAPublicKey* k = *ppRSAPuKey;
     const KeyNumber numbers[2] = {{&k->exponentSize, &k->pExponent}, {&k->modulusSize, &k->pModulus}};
-    const BIGNUM* bns[2] = {RSA_get0_e(pRsa), RSA_get0_n(pRsa)};
-    const int32_t result = bns_to_numbers(bns, numbers, 2);
+    const crypto_lib::RsaNumber which[2] = {crypto_lib::kPublicExponent, crypto_lib::kModulus};
+    const int32_t result = key_to_numbers(pRsa, which, numbers, 2);
     if (result != SEC_CR_SUCCESS && bAllocated)
         SecCrFreeRSAPublicKey(ppRSAPuKey);
     return result;
 }
 
-int32_t SecCrRSAPrivate2SecCr(tagSecRSAPrivateKey** ppRSAPrKey, const RSA* pRsa)
+int32_t SecCrRSAPrivate2SecCr(tagSecRSAPrivateKey** ppRSAPrKey, const SecCrRsa* pRsa)
 {
     const bool bAllocated = *ppRSAPrKey == nullptr;
     if (bAllocated && !(*ppRSAPrKey = new_record<tagSecRSAPrivateKey>()))
         return SEC_CR_ERR_MEMORY;
-    KeyNumber numbers[8];
+    KeyNumber numbers[RSA_PRIVATE_NUMBERS];
     private_numbers(*ppRSAPrKey, numbers);
-    const BIGNUM* bns[8] = {RSA_get0_n(pRsa), RSA_get0_e(pRsa),    RSA_get0_d(pRsa),    RSA_get0_p(pRsa),
-                            RSA_get0_q(pRsa), RSA_get0_dmp1(pRsa), RSA_get0_dmq1(pRsa), RSA_get0_iqmp(pRsa)};
-    const int32_t result = bns_to_numbers(bns, numbers, 8);
+    const crypto_lib::RsaNumber which[RSA_PRIVATE_NUMBERS] = {
+        crypto_lib::kModulus, crypto_lib::kPublicExponent, crypto_lib::kPrivateExponent, crypto_lib::kPrime1,
+        crypto_lib::kPrime2,  crypto_lib::kExponent1,      crypto_lib::kExponent2,       crypto_lib::kCoefficient};
+    const int32_t result = key_to_numbers(pRsa, which, numbers, RSA_PRIVATE_NUMBERS);
     if (result != SEC_CR_SUCCESS && bAllocated)
         SecCrFreeRSAPrivateKey(ppRSAPrKey);
     return result;
 }
 
-int32_t SecCrBn2Bin(uint8_t** ppOut, uint16_t* pOutSize, const BIGNUM* pBN)
+int32_t SecCrBn2Bin(uint8_t** ppOut, uint16_t* pOutSize, const SecCrBigNum* pBN)
 {
     if (!pBN)
         return SEC_CR_ERR_BN_CONVERSION;
-    const int size = (BN_num_bits(pBN) + 7) / 8;
+    const int size = crypto_lib::bn_num_bytes(pBN);
     if (size > 0xFFFF)
         return SEC_CR_ERR_BN_CONVERSION;
     const bool bAllocated = *ppOut == nullptr;
-    if (bAllocated && !(*ppOut = static_cast<uint8_t*>(OPENSSL_malloc(size > 0 ? size : 1))))
+    if (bAllocated && !(*ppOut = static_cast<uint8_t*>(crypto_lib::alloc_zeroed(size > 0 ? size : 1))))
         return SEC_CR_ERR_MEMORY;
-    OPENSSL_cleanse(*ppOut, size);
-    if (BN_bn2bin(pBN, *ppOut) != size) {
+    crypto_lib::cleanse(*ppOut, size);
+    if (crypto_lib::bn_to_bytes(pBN, *ppOut) != size) {
         if (bAllocated)
             SecFreeMemory(reinterpret_cast<void**>(ppOut), size);
         return SEC_CR_ERR_BN_CONVERSION;
@@ -172,8 +139,8 @@ void SecFreeMemory(void** ppBuffer, uint32_t size)
 {
     if (!ppBuffer || !*ppBuffer)
         return;
-    OPENSSL_cleanse(*ppBuffer, size);
-    OPENSSL_free(*ppBuffer);
+    crypto_lib::cleanse(*ppBuffer, size);
+    crypto_lib::free_memory(*ppBuffer);
     *ppBuffer = nullptr;
 }
 
@@ -185,6 +152,14 @@ void SecCrFreeRSAPublicKey(tagSecRSAPublicKey** ppKey)
     const KeyNumber numbers[2] = {{&k->exponentSize, &k->pExponent}, {&k->modulusSize, &k->pModulus}};
     free_numbers(numbers, 2);
     SecFreeMemory(reinterpret_cast<void**>(ppKey), sizeof(tagSecRSAPublicKey));
+}
+
+void SecCrFreeRSA(SecCrRsa** ppRsa)
+{
+    if (!ppRsa || !*ppRsa)
+        return;
+    crypto_lib::rsa_free(*ppRsa);
+    *ppRsa = nullptr;
 }
 
 void SecCrFreeRSAPrivateKey(tagSecRSAPrivateKey** ppKey)
@@ -199,18 +174,12 @@ void SecCrFreeRSAPrivateKey(tagSecRSAPrivateKey** ppKey)
 
 void SecSeedEncryptBlock(uint8_t* pBlock, const uint8_t* pKeyRecord)
 {
-    SEED_KEY_SCHEDULE ks;
-    load_round_keys(pKeyRecord, &ks);
-    SEED_encrypt(pBlock, pBlock, &ks);
-    OPENSSL_cleanse(&ks, sizeof(ks));
+    crypto_lib::seed_encrypt_block(pBlock, pKeyRecord);
 }
 
 void SecSeedDecryptBlock(uint8_t* pBlock, const uint8_t* pKeyRecord)
 {
-    SEED_KEY_SCHEDULE ks;
-    load_round_keys(pKeyRecord, &ks);
-    SEED_decrypt(pBlock, pBlock, &ks);
-    OPENSSL_cleanse(&ks, sizeof(ks));
+    crypto_lib::seed_decrypt_block(pBlock, pKeyRecord);
 }
 
 namespace {

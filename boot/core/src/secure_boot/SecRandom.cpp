@@ -1,11 +1,8 @@
 #include "core/SecRandom.h"
 
 #include "core/SecCrypto.h"
+#include "SecCryptoLib.h"
 #include "base/le_bytes.h"
-
-#include <openssl/crypto.h>
-#include <openssl/rand.h>
-#include <openssl/sha.h>
 
 #include <cstring>
 
@@ -15,12 +12,7 @@ SecX917State gstRandomState = {.k1 = {}, .k2 = {}, .v = {}, .uClock = 0, .bKeysN
 
 void triple_des(const SecX917State* s, const uint8_t in[8], uint8_t out[8])
 {
-    DES_cblock block;
-    std::memcpy(block, in, sizeof(block));
-    DES_ecb3_encrypt(&block, &block, const_cast<DES_key_schedule*>(&s->k1), const_cast<DES_key_schedule*>(&s->k2),
-                     const_cast<DES_key_schedule*>(&s->k1), DES_ENCRYPT);
-    std::memcpy(out, block, sizeof(block));
-    OPENSSL_cleanse(block, sizeof(block));
+    crypto_lib::des_ede2_encrypt(&s->k1, &s->k2, in, out);
 }
 
 void xor8(const uint8_t a[8], const uint8_t b[8], uint8_t out[8])
@@ -34,12 +26,12 @@ void xor8(const uint8_t a[8], const uint8_t b[8], uint8_t out[8])
 bool seed_bytes(uint8_t out[8])
 {
     uint8_t material[32];
-    uint8_t digest[SHA_DIGEST_LENGTH];
-    const bool ok = RAND_bytes(material, sizeof(material)) == 1;
-    SHA1(material, sizeof(material), digest);
+    uint8_t digest[crypto_lib::SHA1_DIGEST_SIZE];
+    const bool ok = crypto_lib::random_bytes(material, sizeof(material));
+    crypto_lib::sha1(material, sizeof(material), digest);
     std::memcpy(out, digest, 8);
-    OPENSSL_cleanse(material, sizeof(material));
-    OPENSSL_cleanse(digest, sizeof(digest));
+    crypto_lib::cleanse(material, sizeof(material));
+    crypto_lib::cleanse(digest, sizeof(digest));
     return ok;
 }
 
@@ -49,9 +41,9 @@ bool ensure_keys()
         return true;
     uint8_t k1[8], k2[8], v[8];
     const bool ok = seed_bytes(k1) && seed_bytes(k2) && seed_bytes(v) && SecX917Seed(&gstRandomState, k1, k2, v);
-    OPENSSL_cleanse(k1, sizeof(k1));
-    OPENSSL_cleanse(k2, sizeof(k2));
-    OPENSSL_cleanse(v, sizeof(v));
+    crypto_lib::cleanse(k1, sizeof(k1));
+    crypto_lib::cleanse(k2, sizeof(k2));
+    crypto_lib::cleanse(v, sizeof(v));
     return ok;
 }
 
@@ -59,14 +51,8 @@ bool ensure_keys()
 
 int SecX917Seed(SecX917State* pState, const uint8_t k1[8], const uint8_t k2[8], const uint8_t v[8])
 {
-    DES_cblock raw;
-    std::memcpy(raw, k1, sizeof(raw));
-    DES_set_odd_parity(&raw);
-    const bool ok1 = DES_set_key_checked(&raw, &pState->k1) == 0;
-    std::memcpy(raw, k2, sizeof(raw));
-    DES_set_odd_parity(&raw);
-    const bool ok2 = DES_set_key_checked(&raw, &pState->k2) == 0;
-    OPENSSL_cleanse(raw, sizeof(raw));
+    const bool ok1 = crypto_lib::des_set_key(k1, &pState->k1);
+    const bool ok2 = crypto_lib::des_set_key(k2, &pState->k2);
     if (!ok1 || !ok2)
         return 0;
     std::memcpy(pState->v, v, sizeof(pState->v));
@@ -84,8 +70,8 @@ void SecX917NextBlock(SecX917State* pState, uint8_t out[8])
     triple_des(pState, work, out);
     xor8(out, i, work);
     triple_des(pState, work, pState->v);
-    OPENSSL_cleanse(i, sizeof(i));
-    OPENSSL_cleanse(work, sizeof(work));
+    crypto_lib::cleanse(i, sizeof(i));
+    crypto_lib::cleanse(work, sizeof(work));
 }
 
 void SecX917Fill(SecX917State* pState, uint8_t* out, uint32_t outLen)
@@ -96,7 +82,7 @@ void SecX917Fill(SecX917State* pState, uint8_t* out, uint32_t outLen)
         const uint32_t n = outLen - done < sizeof(block) ? outLen - done : uint32_t(sizeof(block));
         std::memcpy(out + done, block, n);
     }
-    OPENSSL_cleanse(block, sizeof(block));
+    crypto_lib::cleanse(block, sizeof(block));
 }
 
 int SecCrGetRandomBytes(uint8_t* out, uint32_t outLen)
@@ -112,7 +98,7 @@ int getRandomByte(uint8_t* out, uint32_t outLen) { return SecCrGetRandomBytes(ou
 int32_t SecCrGenerateRandomNumber(uint8_t** ppOut, uint32_t outSize)
 {
     const bool bAllocated = *ppOut == nullptr;
-    if (bAllocated && !(*ppOut = static_cast<uint8_t*>(OPENSSL_malloc(outSize > 0 ? outSize : 1))))
+    if (bAllocated && !(*ppOut = static_cast<uint8_t*>(crypto_lib::alloc_zeroed(outSize > 0 ? outSize : 1))))
         return SEC_CR_ERR_MEMORY;
     if (SecCrGetRandomBytes(*ppOut, outSize) == 1)
         return SEC_CR_SUCCESS;

@@ -5,8 +5,7 @@
 #include "core/later_services.h"
 #include "core/NandFlashVLX.h"
 #include "base/le_bytes.h"
-
-#include <openssl/crypto.h>
+#include "SecCryptoLib.h"
 
 #include <cstring>
 
@@ -82,7 +81,7 @@ uint32_t SysSecBootExtractInfoFromBinary(uint32_t binaryType, SysSecBootVersionI
     opened[sizeof(opened) - 1] = 0;
     if (result == SysSecBootResultSuccess && bCode)
         result = check_code_version(opened);
-    OPENSSL_cleanse(opened, sizeof(opened));
+    crypto_lib::cleanse(opened, sizeof(opened));
     if (result == SysSecBootResultSuccess)
         result = SysSecBootCompareHash(binaryType, f.pHash, *f.pRange);
     return result;

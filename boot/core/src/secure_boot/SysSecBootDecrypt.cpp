@@ -3,9 +3,7 @@
 #include "core/SecCrypto.h"
 #include "core/SysSecureBoot.h"
 #include "base/le_bytes.h"
-
-#include <openssl/crypto.h>
-#include <openssl/sha.h>
+#include "SecCryptoLib.h"
 
 #include <cstring>
 
@@ -62,23 +60,23 @@ uint32_t decrypt_piece(const uint8_t* pCert, uint32_t off, uint32_t len, uint8_t
 uint32_t SysSecBootGetBinaryKey(const uint8_t* pCertInfo, uint8_t* pDecrypted)
 {
     std::memset(pDecrypted, 0, SEC_SEED_KEY_RECORD_SIZE);
-    uint8_t digest[SHA_DIGEST_LENGTH];
-    SHA1(pCertInfo, CERT_SIGNATURE, digest);
+    uint8_t digest[crypto_lib::SHA1_DIGEST_SIZE];
+    crypto_lib::sha1(pCertInfo, CERT_SIGNATURE, digest);
     const tagSecRSAPublicKey* keys[SECBOOT_TRUSTED_KEYS];
     SysSecBootTrustedKeys(keys);
     uint8_t opened[SECBOOT_HASH_CONTENT_SIZE];
     uint32_t result = SysSecBootResultInvalidVersion;
     for (const tagSecRSAPublicKey* key : keys) {
         if (key && SysSecBootDecryptHash(pCertInfo + CERT_SIGNATURE, opened, key) == SysSecBootResultSuccess) {
-            result = std::memcmp(opened, digest, SHA_DIGEST_LENGTH) == 0 ? SysSecBootResultSuccess
-                                                                         : SysSecBootResultHashFail;
+            result = std::memcmp(opened, digest, crypto_lib::SHA1_DIGEST_SIZE) == 0 ? SysSecBootResultSuccess
+                                                                                    : SysSecBootResultHashFail;
             break;
         }
     }
     if (result == SysSecBootResultSuccess)
         std::memcpy(pDecrypted, pCertInfo + CERT_RAND_KEY, SEC_SEED_KEY_RECORD_SIZE);
-    OPENSSL_cleanse(opened, sizeof(opened));
-    OPENSSL_cleanse(digest, sizeof(digest));
+    crypto_lib::cleanse(opened, sizeof(opened));
+    crypto_lib::cleanse(digest, sizeof(digest));
     return result;
 }
 

@@ -7,9 +7,7 @@
 #include "core/OemNandInfo.h"
 #include "core/NandFlashVLX.h"
 #include "base/le_bytes.h"
-
-#include <openssl/crypto.h>
-#include <openssl/sha.h>
+#include "SecCryptoLib.h"
 
 #include <cstring>
 
@@ -49,7 +47,7 @@ void add_product_number(uint8_t* pKey)
     if (OemNandInfoRead(header))
         std::memcpy(pKey + SECDATA_PRODUCT_NUMBER_OFFSET, header + OEM_NAND_INFO_PRODUCT_NUMBER_OFFSET,
                     OEM_NAND_INFO_PRODUCT_NUMBER_SIZE);
-    OPENSSL_cleanse(header, sizeof(header));
+    crypto_lib::cleanse(header, sizeof(header));
 }
 
 // Reads one copy and decrypts it with the key `build` makes; true when it is valid.
@@ -60,9 +58,9 @@ bool read_copy_with(uint32_t address, KeyBuilder build, SysSecbootSecureData* pO
     uint8_t key[SECDATA_KEY_SIZE];
     build(key);
     SecSeedChainDecrypt(key, gSecureDataBytes, kBlocks);
-    OPENSSL_cleanse(key, sizeof(key));
+    crypto_lib::cleanse(key, sizeof(key));
     SysSecBootSecureDataLoad(gSecureDataBytes, pOut);
-    OPENSSL_cleanse(gSecureDataBytes, sizeof(gSecureDataBytes));
+    crypto_lib::cleanse(gSecureDataBytes, sizeof(gSecureDataBytes));
     return is_valid(*pOut);
 }
 
@@ -73,13 +71,13 @@ void create_record(SysSecbootSecureData* p)
     p->uMagic = p->uEndMagic = gSecDataRecordMagic;
     p->uAge = 1;
     p->uVersion = 1;
-    uint8_t key[SECDATA_KEY_SIZE], digest[SHA_DIGEST_LENGTH];
+    uint8_t key[SECDATA_KEY_SIZE], digest[crypto_lib::SHA1_DIGEST_SIZE];
     SysSecBootGet4thPhaseFixedKey(key);
-    SHA1(key, sizeof(key), digest);
+    crypto_lib::sha1(key, sizeof(key), digest);
     for (uint32_t i = 0; i < 4; ++i)
         p->auDeviceUniqueKey[i] = le32_get(digest + 4 * i);
-    OPENSSL_cleanse(key, sizeof(key));
-    OPENSSL_cleanse(digest, sizeof(digest));
+    crypto_lib::cleanse(key, sizeof(key));
+    crypto_lib::cleanse(digest, sizeof(digest));
 }
 
 // Writes the record into the copy at `address` until it reads back valid, a bounded
@@ -89,7 +87,7 @@ bool write_until_valid(const SysSecbootSecureData* p, uint32_t address)
     for (uint32_t attempt = 0; attempt < SECDATA_WRITE_ATTEMPTS; ++attempt) {
         SysSecBootWriteRawSecureData(p, address);
         const bool bValid = SysSecBootReadRawSecureData(&gstSecondCopy, address) == 1;
-        OPENSSL_cleanse(&gstSecondCopy, sizeof(gstSecondCopy));
+        crypto_lib::cleanse(&gstSecondCopy, sizeof(gstSecondCopy));
         if (bValid)
             return true;
     }
@@ -140,7 +138,7 @@ void SysSecBootGet4thPhaseFixedKey(uint8_t* pFixedKey)
     uint8_t uid[SECDATA_UID_SIZE];
     if (OemNandInfoUID(uid, sizeof(uid)))
         std::memcpy(pFixedKey + SECDATA_UID_OFFSET, uid, sizeof(uid));
-    OPENSSL_cleanse(uid, sizeof(uid));
+    crypto_lib::cleanse(uid, sizeof(uid));
     add_product_number(pFixedKey);
 }
 
@@ -156,7 +154,7 @@ uint32_t SysSecBootReadRawSecureData(SysSecbootSecureData* pstSecureData, uint32
     if (read_copy_with(address, SysSecBootGet4thPhaseFixedKey, pstSecureData) ||
         read_copy_with(address, SysSecBootGet3rdPhaseFixedKey, pstSecureData))
         return 1;
-    OPENSSL_cleanse(pstSecureData, sizeof(*pstSecureData));
+    crypto_lib::cleanse(pstSecureData, sizeof(*pstSecureData));
     return 0;
 }
 
@@ -167,12 +165,12 @@ uint32_t SysSecBootWriteRawSecureData(const SysSecbootSecureData* pstSecureData,
     uint8_t key[SECDATA_KEY_SIZE];
     SysSecBootGet4thPhaseFixedKey(key);
     SecSeedChainEncrypt(key, gSecureDataBytes, kBlocks);
-    OPENSSL_cleanse(key, sizeof(key));
+    crypto_lib::cleanse(key, sizeof(key));
     Flash_Erase(unit_of(address), 1);
     for (uint32_t attempt = 0; attempt < kRawWriteAttempts; ++attempt)
         if (Flash_Write_Data(gSecureDataBytes, address + SECDATA_OFFSET_IN_UNIT, SECDATA_RECORD_SIZE) == 0)
             break;
-    OPENSSL_cleanse(gSecureDataBytes, sizeof(gSecureDataBytes));
+    crypto_lib::cleanse(gSecureDataBytes, sizeof(gSecureDataBytes));
     return 1;
 }
 
@@ -198,7 +196,7 @@ uint32_t SysSecBootReadSecureData(SysSecbootSecureData* pstSecureData)
         } else if (bSecondary) {
             *pstSecureData = gstSecondCopy;
         }
-        OPENSSL_cleanse(&gstSecondCopy, sizeof(gstSecondCopy));
+        crypto_lib::cleanse(&gstSecondCopy, sizeof(gstSecondCopy));
         if (bPrimary || bSecondary)
             return 1;
     }
@@ -214,7 +212,7 @@ uint32_t SysSecBootWriteSecureData(SysSecbootSecureData* pstSecureData)
 {
     ++pstSecureData->uAge;
     const bool bPrimaryValid = SysSecBootReadRawSecureData(&gstSecondCopy, SECDATA_PRIMARY_ADDR) == 1;
-    OPENSSL_cleanse(&gstSecondCopy, sizeof(gstSecondCopy));
+    crypto_lib::cleanse(&gstSecondCopy, sizeof(gstSecondCopy));
     const uint32_t target = bPrimaryValid ? SECDATA_SECONDARY_ADDR : SECDATA_PRIMARY_ADDR;
     const uint32_t other = bPrimaryValid ? SECDATA_PRIMARY_ADDR : SECDATA_SECONDARY_ADDR;
     if (!write_until_valid(pstSecureData, target))
@@ -229,5 +227,5 @@ void SysSecBootGetDeviceUniqueKey(uint8_t* pUniqueKey)
     SysSecBootReadSecureData(&record);
     for (uint32_t i = 0; i < 4; ++i)
         le32_put(pUniqueKey + 4 * i, record.auDeviceUniqueKey[i]);
-    OPENSSL_cleanse(&record, sizeof(record));
+    crypto_lib::cleanse(&record, sizeof(record));
 }

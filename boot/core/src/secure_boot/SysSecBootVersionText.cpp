@@ -4,8 +4,7 @@
 
 #include "core/SysSecBootSettings.h"
 #include "base/le_bytes.h"
-
-#include <openssl/crypto.h>
+#include "SecCryptoLib.h"
 
 #include <cstring>
 
@@ -94,7 +93,7 @@ struct OpenedVersion {
     SysSecBootParsedVersion parsed;
     const char* text() const { return reinterpret_cast<const char*>(content + SECBOOT_VERSION_TEXT_OFFSET); }
     uint32_t stamp() const { return le32_get(content + SECBOOT_VERSION_STAMP_OFFSET); }
-    ~OpenedVersion() { OPENSSL_cleanse(content, sizeof(content)); }
+    ~OpenedVersion() { crypto_lib::cleanse(content, sizeof(content)); }
 };
 
 uint32_t open_version(const uint8_t* pBlock, OpenedVersion* pOut)

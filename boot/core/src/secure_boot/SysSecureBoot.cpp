@@ -11,8 +11,7 @@
 #include "core/NandFlashVLX.h"
 #include "base/le_bytes.h"
 #include "hw/arm_cpu.h"
-
-#include <openssl/crypto.h>
+#include "SecCryptoLib.h"
 
 #include <cstring>
 
@@ -28,8 +27,8 @@ SysSecbootSecureData gstStartSecureData;  // read once at start-up to repair or 
 uint8_t gVersionMarkerPage[SECBOOT_PAGE_SIZE];
 
 struct RsaKeyObject {
-    RSA* rsa = nullptr;
-    ~RsaKeyObject() { RSA_free(rsa); }
+    SecCrRsa* rsa = nullptr;
+    ~RsaKeyObject() { SecCrFreeRSA(&rsa); }
 };
 
 // Opens one signed block with one key: the RSA public operation with the type-1 padding
@@ -40,14 +39,14 @@ uint32_t open_signed_block(const uint8_t* pBlock, uint8_t* pOut, uint32_t uOutSi
     RsaKeyObject key;
     if (SecCrRSAPublic2Cr(&key.rsa, pKey) != SEC_CR_SUCCESS)
         return SysSecBootResultFatalError;
-    if (RSA_size(key.rsa) != int(SECBOOT_SIGNED_BLOCK_SIZE))
+    if (crypto_lib::rsa_size(key.rsa) != int(SECBOOT_SIGNED_BLOCK_SIZE))
         return SysSecBootResultHashFail;
     uint8_t content[SECBOOT_SIGNED_BLOCK_SIZE];
-    const int length = RSA_public_decrypt(SECBOOT_SIGNED_BLOCK_SIZE, pBlock, content, key.rsa, RSA_PKCS1_PADDING);
+    const int length = crypto_lib::rsa_public_open(key.rsa, pBlock, SECBOOT_SIGNED_BLOCK_SIZE, content);
     if (length < 0)
         return SysSecBootResultHashFail;
     std::memcpy(pOut, content, uint32_t(length) < uOutSize ? uint32_t(length) : uOutSize);
-    OPENSSL_cleanse(content, sizeof(content));
+    crypto_lib::cleanse(content, sizeof(content));
     return SysSecBootResultSuccess;
 }
 
@@ -56,7 +55,7 @@ bool opens_to_digest(const uint8_t* pBlock, const tagSecRSAPublicKey* pKey, cons
     uint8_t content[SECBOOT_HASH_CONTENT_SIZE];
     *pResult = SysSecBootDecryptHash(pBlock, content, pKey);
     const bool bMatch = *pResult == SysSecBootResultSuccess && std::memcmp(content, pDigest, SECBOOT_SHA1_SIZE) == 0;
-    OPENSSL_cleanse(content, sizeof(content));
+    crypto_lib::cleanse(content, sizeof(content));
     return bMatch;
 }
 
@@ -150,7 +149,7 @@ uint32_t SysSecBootDecryptVersion(const uint8_t* pEncryped, uint8_t* pDecrypted)
             break;
         }
     }
-    OPENSSL_cleanse(content, sizeof(content));
+    crypto_lib::cleanse(content, sizeof(content));
     return result;
 }
 
@@ -200,7 +199,7 @@ uint32_t SysSecBootInit()
     if (gstSecBootLastestVersionInfo.uMagic == SECBOOT_VERSION_MAGIC)
         return SysSecBootResultSuccess;
     SysSecBootReadSecureData(&gstStartSecureData);
-    OPENSSL_cleanse(&gstStartSecureData, sizeof(gstStartSecureData));
+    crypto_lib::cleanse(&gstStartSecureData, sizeof(gstStartSecureData));
 
     bool bMassProduction = false;
     Flash_Read_Data(gVersionMarkerPage, SECBOOT_VERSION_AREA_ADDR, SECBOOT_PAGE_SIZE);

@@ -8,6 +8,7 @@
 
 #include <openssl/bn.h>
 #include <openssl/evp.h>
+#include <openssl/rsa.h>
 #include <openssl/seed.h>
 
 #include <array>
@@ -65,6 +66,11 @@ struct RsaDeleter {
 };
 using RsaPtr = std::unique_ptr<RSA, RsaDeleter>;
 
+// The suite's handles are the library's own objects under the suite's names.
+const SecCrRsa* handle_of(const RSA* rsa) { return reinterpret_cast<const SecCrRsa*>(rsa); }
+const SecCrBigNum* handle_of(const BIGNUM* bn) { return reinterpret_cast<const SecCrBigNum*>(bn); }
+RSA* object_of(SecCrRsa* rsa) { return reinterpret_cast<RSA*>(rsa); }
+
 RsaPtr generate_rsa(int bits)
 {
     RsaPtr rsa(RSA_new());
@@ -79,12 +85,12 @@ TEST(SecCrKeys, PrivateKeyRoundTripsThroughTheSuiteRecord)
 {
     RsaPtr original = generate_rsa(512);
     tagSecRSAPrivateKey* record = nullptr;
-    ASSERT_EQ(SecCrRSAPrivate2SecCr(&record, original.get()), SEC_CR_SUCCESS);
+    ASSERT_EQ(SecCrRSAPrivate2SecCr(&record, handle_of(original.get())), SEC_CR_SUCCESS);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->modulusSize, 64);
-    RSA* converted = nullptr;
+    SecCrRsa* converted = nullptr;
     ASSERT_EQ(SecCrRSAPrivate2Cr(&converted, record), SEC_CR_SUCCESS);
-    RsaPtr back(converted);
+    RsaPtr back(object_of(converted));
     const BIGNUM* (*getters[])(const RSA*) = {RSA_get0_n, RSA_get0_e,    RSA_get0_d,    RSA_get0_p,
                                               RSA_get0_q, RSA_get0_dmp1, RSA_get0_dmq1, RSA_get0_iqmp};
     for (auto get : getters)
@@ -98,17 +104,19 @@ TEST(SecCrKeys, PublicKeyRecordOpensWhatThePrivateKeySigned)
 {
     RsaPtr signer = generate_rsa(512);
     tagSecRSAPublicKey* record = nullptr;
-    ASSERT_EQ(SecCrRSAPublic2SecCr(&record, signer.get()), SEC_CR_SUCCESS);
+    ASSERT_EQ(SecCrRSAPublic2SecCr(&record, handle_of(signer.get())), SEC_CR_SUCCESS);
     EXPECT_EQ(record->exponentSize, 3);
-    RSA* converted = nullptr;
-    ASSERT_EQ(SecCrRSAPublic2Cr(&converted, record), SEC_CR_SUCCESS);
-    RsaPtr verifier(converted);
+    SecCrRsa* verifier = nullptr;
+    ASSERT_EQ(SecCrRSAPublic2Cr(&verifier, record), SEC_CR_SUCCESS);
 
     const uint8_t content[20] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
     uint8_t signature[64], opened[64];
     ASSERT_EQ(RSA_private_encrypt(sizeof(content), content, signature, signer.get(), RSA_PKCS1_PADDING), 64);
-    ASSERT_EQ(RSA_public_decrypt(64, signature, opened, verifier.get(), RSA_PKCS1_PADDING), 20);
+    EXPECT_EQ(RSA_public_decrypt(64, signature, opened, object_of(verifier), RSA_PKCS1_PADDING), 20);
     EXPECT_EQ(std::memcmp(opened, content, sizeof(content)), 0);
+    // The leak check sees the key object go.
+    SecCrFreeRSA(&verifier);
+    EXPECT_EQ(verifier, nullptr);
     SecCrFreeRSAPublicKey(&record);
 }
 
@@ -120,10 +128,10 @@ TEST(SecCrKeys, ModulusWithALeadingZeroByteIsTheSameNumber)
     uint8_t exponent[3] = {0x01, 0x00, 0x01};
     const tagSecRSAPublicKey with_zero = {3, exponent, 65, modulus.data()};
     const tagSecRSAPublicKey without_zero = {3, exponent, 64, modulus.data() + 1};
-    RSA *a = nullptr, *b = nullptr;
+    SecCrRsa *a = nullptr, *b = nullptr;
     ASSERT_EQ(SecCrRSAPublic2Cr(&a, &with_zero), SEC_CR_SUCCESS);
     ASSERT_EQ(SecCrRSAPublic2Cr(&b, &without_zero), SEC_CR_SUCCESS);
-    RsaPtr ra(a), rb(b);
+    RsaPtr ra(object_of(a)), rb(object_of(b));
     EXPECT_EQ(BN_cmp(RSA_get0_n(ra.get()), RSA_get0_n(key.get())), 0);
     EXPECT_EQ(BN_cmp(RSA_get0_n(ra.get()), RSA_get0_n(rb.get())), 0);
 }
@@ -132,7 +140,7 @@ TEST(SecCrKeys, ARecordWithoutItsNumbersIsRefused)
 {
     uint8_t exponent[3] = {0x01, 0x00, 0x01};
     const tagSecRSAPublicKey no_modulus = {3, exponent, 0, nullptr};
-    RSA* rsa = nullptr;
+    SecCrRsa* rsa = nullptr;
     EXPECT_EQ(SecCrRSAPublic2Cr(&rsa, &no_modulus), SEC_CR_ERR_PUBLIC_KEY);
     EXPECT_EQ(rsa, nullptr);
     tagSecRSAPrivateKey no_numbers{};
@@ -147,13 +155,13 @@ TEST(SecCrKeys, Bn2BinWritesBigEndianIntoAGivenOrNewArray)
     uint8_t given[3] = {0xAA, 0xAA, 0xAA};
     uint8_t* out = given;
     uint16_t size = 0;
-    ASSERT_EQ(SecCrBn2Bin(&out, &size, bn), SEC_CR_SUCCESS);
+    ASSERT_EQ(SecCrBn2Bin(&out, &size, handle_of(bn)), SEC_CR_SUCCESS);
     EXPECT_EQ(size, 3);
     EXPECT_EQ(given[0], 0x01);
     EXPECT_EQ(given[2], 0x03);
 
     uint8_t* fresh = nullptr;
-    ASSERT_EQ(SecCrBn2Bin(&fresh, &size, bn), SEC_CR_SUCCESS);
+    ASSERT_EQ(SecCrBn2Bin(&fresh, &size, handle_of(bn)), SEC_CR_SUCCESS);
     EXPECT_EQ(std::memcmp(fresh, given, 3), 0);
     SecFreeMemory(reinterpret_cast<void**>(&fresh), size);
     EXPECT_EQ(fresh, nullptr);
@@ -165,11 +173,14 @@ TEST(SecCrKeys, FreeingNothingDoesNothing)
 {
     tagSecRSAPublicKey* pub = nullptr;
     tagSecRSAPrivateKey* priv = nullptr;
+    SecCrRsa* rsa = nullptr;
     void* buffer = nullptr;
     SecCrFreeRSAPublicKey(&pub);
     SecCrFreeRSAPrivateKey(&priv);
+    SecCrFreeRSA(&rsa);
     SecFreeMemory(&buffer, 16);
     SecCrFreeRSAPublicKey(nullptr);
+    SecCrFreeRSA(nullptr);
     EXPECT_EQ(pub, nullptr);
 }
 
@@ -218,6 +229,24 @@ TEST(SecRandom, X917BlocksFollowTheStandardOverTheLibrarysTripleDes)
         std::array<uint8_t, 8> out{};
         SecX917NextBlock(&state, out.data());
         EXPECT_EQ(out, r) << "block " << n;
+    }
+}
+
+TEST(SecRandom, AWeakKeyInEitherPlaceLeavesTheGeneratorUnkeyed)
+{
+    const uint8_t good[8] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
+    const uint8_t weak[8] = {0xFE, 0xFE, 0xFE, 0xFE, 0xFE, 0xFE, 0xFE, 0xFE};
+    const uint8_t weak_once_odd[8] = {};  // odd parity makes it 01 01 ... 01, a weak key
+    const uint8_t v[8] = {};
+    struct Case {
+        const uint8_t* k1;
+        const uint8_t* k2;
+    };
+    for (const Case& c : {Case{weak, good}, Case{good, weak}, Case{weak_once_odd, good}}) {
+        SecX917State state{};
+        state.bKeysNeeded = true;
+        EXPECT_EQ(SecX917Seed(&state, c.k1, c.k2, v), 0);
+        EXPECT_TRUE(state.bKeysNeeded);
     }
 }
 
