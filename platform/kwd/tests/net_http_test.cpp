@@ -89,10 +89,7 @@ struct Exchange {
     Recorder recorder;
 };
 
-std::vector<std::string> Completed(int status)
-{
-    return {"header " + std::to_string(status), "read", "completed"};
-}
+std::vector<std::string> Completed(int status) { return {"header " + std::to_string(status), "read", "completed"}; }
 
 std::string ServerScript() { return KWD_HTTP_SERVER; }
 
@@ -110,8 +107,8 @@ protected:
         host.Call([&] {
             if (!x.session) {
                 x.session = std::make_unique<HttpSession>();
-                ASSERT_EQ(x.session->Construct(NET_HTTP_SESSION_MODE_NORMAL, nullptr, String(hostAddr.c_str()),
-                                               common, cookies),
+                ASSERT_EQ(x.session->Construct(NET_HTTP_SESSION_MODE_NORMAL, nullptr, String(hostAddr.c_str()), common,
+                                               cookies),
                           E_SUCCESS);
             }
             x.transaction = x.session->OpenTransactionN();
@@ -295,9 +292,10 @@ protected:
         std::filesystem::create_directories(folder);
         certificate = folder + "/server.pem";
         key = folder + "/server.key";
-        std::string command = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
-                              "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " +
-                              key + " -out " + certificate + " 2>/dev/null";
+        std::string command =
+            "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
+            "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " +
+            key + " -out " + certificate + " 2>/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
 
@@ -357,8 +355,9 @@ TEST_F(NetHttp, SessionsPastTheLimitAnswerMaxExceeded)
                   E_INVALID_ARG);  // a refused session takes no place
         for (int i = 0; i < HttpSession::MAX_SESSION_COUNT; ++i) {
             sessions.push_back(std::make_unique<HttpSession>());
-            ASSERT_EQ(sessions.back()->Construct(NET_HTTP_SESSION_MODE_NORMAL, nullptr, String(Base().c_str()), nullptr),
-                      E_SUCCESS);
+            ASSERT_EQ(
+                sessions.back()->Construct(NET_HTTP_SESSION_MODE_NORMAL, nullptr, String(Base().c_str()), nullptr),
+                E_SUCCESS);
         }
         HttpSession extra;
         result r = extra.Construct(NET_HTTP_SESSION_MODE_NORMAL, nullptr, String(Base().c_str()), nullptr);
@@ -374,8 +373,7 @@ TEST_F(NetHttp, TransactionsPastTheLimitAreNotOpened)
         HttpSession session;
         EXPECT_EQ(session.OpenTransactionN(), nullptr);
         EXPECT_EQ(GetLastResult(), E_INVALID_STATE);
-        ASSERT_EQ(session.Construct(NET_HTTP_SESSION_MODE_NORMAL, nullptr, String(Base().c_str()), nullptr),
-                  E_SUCCESS);
+        ASSERT_EQ(session.Construct(NET_HTTP_SESSION_MODE_NORMAL, nullptr, String(Base().c_str()), nullptr), E_SUCCESS);
         EXPECT_EQ(session.GetMaxTransactionCount(), HttpSession::MAX_TRANSACTION_COUNT);
         std::vector<HttpTransaction*> open;
         for (int i = 0; i < HttpSession::MAX_TRANSACTION_COUNT; ++i) {
@@ -517,8 +515,7 @@ TEST_F(NetHttp, BadInputIsRefusedClearly)
             EXPECT_EQ(session.Construct(NET_HTTP_SESSION_MODE_NORMAL, nullptr, String(c.host), nullptr), c.r) << c.host;
         }
         HttpSession session;
-        ASSERT_EQ(session.Construct(NET_HTTP_SESSION_MODE_NORMAL, nullptr, String(Base().c_str()), nullptr),
-                  E_SUCCESS);
+        ASSERT_EQ(session.Construct(NET_HTTP_SESSION_MODE_NORMAL, nullptr, String(Base().c_str()), nullptr), E_SUCCESS);
         EXPECT_EQ(session.Construct(NET_HTTP_SESSION_MODE_NORMAL, nullptr, String(Base().c_str()), nullptr),
                   E_INVALID_STATE);
         HttpTransaction* transaction = session.OpenTransactionN();

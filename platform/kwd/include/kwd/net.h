@@ -6,3 +6,4 @@
 #include "kwd/net/http.h"
 #include "kwd/net/net_connection.h"
 #include "kwd/net/socket.h"
+#include "kwd/net/wifi_manager.h"

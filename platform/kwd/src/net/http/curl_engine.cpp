@@ -282,9 +282,8 @@ void CurlEngine::Impl::Finish(CURL* easy, CURLcode code)
             sink.OnTransferEnd(TransferEnd::CertificateRejected, Kwd::E_INVALID_CERTIFICATE, certificate);
         });
     } else {
-        Report(*transfer, [reason = ReasonOf(code)](TransferSink& sink) {
-            sink.OnTransferEnd(TransferEnd::Failed, reason, {});
-        });
+        Report(*transfer,
+               [reason = ReasonOf(code)](TransferSink& sink) { sink.OnTransferEnd(TransferEnd::Failed, reason, {}); });
     }
     Remove(transfer->id);
 }

@@ -9,6 +9,7 @@
 #include "http_transaction_state.h"
 #include "http_uri.h"
 #include "kwd/host/device.h"
+#include "net/connection_up.h"
 
 namespace Kwd::Net::Http {
 
@@ -72,7 +73,7 @@ result HttpSession::Construct(const NetConnection& netConnection, NetHttpSession
                               const Base::String* pProxyAddr, const Base::String& hostAddr,
                               const HttpHeader* pCommonHeader, NetHttpCookieFlag flag)
 {
-    if (netConnection.GetConnectionState() != NET_CONNECTION_STATE_STARTED) {
+    if (!Kwd::Internal::IsUp(netConnection)) {
         return Kwd::E_INVALID_STATE;
     }
     return Construct(sessionMode, pProxyAddr, hostAddr, pCommonHeader, flag);

@@ -32,11 +32,10 @@ public:
     // "host[:port]" (http). E_MAX_EXCEEDED past MAX_SESSION_COUNT sessions, E_INVALID_ARG for
     // another scheme or an empty host, E_INVALID_STATE when constructed before.
     result Construct(NetHttpSessionMode sessionMode, const Base::String* pProxyAddr, const Base::String& hostAddr,
-                     const HttpHeader* pCommonHeader,
-                     NetHttpCookieFlag flag = NET_HTTP_COOKIE_FLAG_ALWAYS_MANUAL);
+                     const HttpHeader* pCommonHeader, NetHttpCookieFlag flag = NET_HTTP_COOKIE_FLAG_ALWAYS_MANUAL);
     // The same on a network connection, which must have started (E_INVALID_STATE).
-    result Construct(const NetConnection& netConnection, NetHttpSessionMode sessionMode,
-                     const Base::String* pProxyAddr, const Base::String& hostAddr, const HttpHeader* pCommonHeader,
+    result Construct(const NetConnection& netConnection, NetHttpSessionMode sessionMode, const Base::String* pProxyAddr,
+                     const Base::String& hostAddr, const HttpHeader* pCommonHeader,
                      NetHttpCookieFlag flag = NET_HTTP_COOKIE_FLAG_ALWAYS_MANUAL);
 
     // A new transaction (the caller's), or null: last result E_INVALID_STATE for a session

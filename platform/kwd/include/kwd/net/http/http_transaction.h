@@ -30,8 +30,8 @@ public:
     virtual void OnTransactionReadyToWrite(HttpSession& httpSession, HttpTransaction& httpTransaction,
                                            int recommendedChunkSize) = 0;
     // `authRequired` for a 401 or 407 answer.
-    virtual void OnTransactionHeaderCompleted(HttpSession& httpSession, HttpTransaction& httpTransaction,
-                                              int headerLen, bool authRequired) = 0;
+    virtual void OnTransactionHeaderCompleted(HttpSession& httpSession, HttpTransaction& httpTransaction, int headerLen,
+                                              bool authRequired) = 0;
     virtual void OnTransactionCompleted(HttpSession& httpSession, HttpTransaction& httpTransaction) = 0;
     // The server's certificate did not verify against the device's trusted certificates
     // (`pCert`, its PEM text, is the listener's). The transaction never goes on with it: an
