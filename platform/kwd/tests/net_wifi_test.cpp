@@ -45,8 +45,7 @@ class NetWifi : public testing::Test {
 protected:
     explicit NetWifi(const std::string& wifi = "activated=1\n")
         : host("[accounts]\nSNS=1:1\nWIFI=3:3\nEMail=2:1\n[wifi]\n" + wifi, "wifi")
-    {
-    }
+    {}
 
     // Applies a host change and returns what the listeners heard of it.
     std::vector<std::string> After(const std::function<void()>& change)

@@ -1,5 +1,8 @@
 #pragma once
 
-// Kwd::App: the application and service life cycle and the application's registry.
+// Kwd::App: the application and service life cycle, the application's registry, and the
+// device's other apps: app controls, launching.
+#include "kwd/app/app_control.h"
+#include "kwd/app/app_manager.h"
 #include "kwd/app/app_registry.h"
 #include "kwd/app/application.h"
