@@ -85,9 +85,8 @@ TEST_F(AppControls, TheBrowserLandsInTheLogAndItsAnswerComesOnTheUiThread)
     ASSERT_EQ(Start(L"kwd.appcontrol.BROWSER", L"", {"url:http://example.com/tab\there"}, nullptr), E_SUCCESS);
     ASSERT_TRUE(host.WaitFor([&] { return answers.answers.size() == 1; }));
     ASSERT_TRUE(host.RunUntilIdle());
-    EXPECT_EQ(answers.answers,
-              (std::vector<std::vector<std::string>>{
-                  {"kwd.appcontrol.BROWSER", "kwd.appcontrol.operation.DEFAULT", "Succeeded"}}));
+    EXPECT_EQ(answers.answers, (std::vector<std::vector<std::string>>{
+                                   {"kwd.appcontrol.BROWSER", "kwd.appcontrol.operation.DEFAULT", "Succeeded"}}));
     EXPECT_EQ(answers.threads.front(), UiThread());
     EXPECT_EQ(host.DeviceLog("appcontrol"),
               (std::vector<std::string>{
@@ -99,8 +98,7 @@ TEST_F(AppControls, TheProfileSaysWhoServesWhat)
 {
     ASSERT_EQ(Start(L"kwd.appcontrol.CAMERA", L"kwd.appcontrol.operation.CAPTURE", {"type:camera"}, &answers),
               E_SUCCESS);
-    ASSERT_EQ(Start(L"kwd.appcontrol.CAMERA", L"kwd.appcontrol.operation.OTHER", {"type:camera"}, &answers),
-              E_SUCCESS);
+    ASSERT_EQ(Start(L"kwd.appcontrol.CAMERA", L"kwd.appcontrol.operation.OTHER", {"type:camera"}, &answers), E_SUCCESS);
     ASSERT_TRUE(host.WaitFor([&] { return answers.answers.size() == 2; }));
     EXPECT_EQ(answers.answers[0], (std::vector<std::string>{"kwd.appcontrol.CAMERA", "kwd.appcontrol.operation.CAPTURE",
                                                             "Succeeded", "/Media/Images/cam.jpg"}));

@@ -1,8 +1,9 @@
 #pragma once
 
 // Kwd::App: the application and service life cycle, the application's registry, and the
-// device's other apps: app controls, launching.
+// device's other apps: app controls, launching; notifications.
 #include "kwd/app/app_control.h"
 #include "kwd/app/app_manager.h"
 #include "kwd/app/app_registry.h"
 #include "kwd/app/application.h"
+#include "kwd/app/notification_manager.h"

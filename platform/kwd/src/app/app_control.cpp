@@ -50,8 +50,7 @@ result ReadTexts(const Base::Collection::IList* list, std::vector<std::string>& 
 AppControl::AppControl(const Base::String& appControlId, const Base::String& operationId,
                        std::shared_ptr<const Provider> provider)
     : appControlId_(appControlId), operationId_(operationId), provider_(std::move(provider))
-{
-}
+{}
 
 AppControl::~AppControl() = default;
 
@@ -78,10 +77,12 @@ result AppControl::Start(const Base::Collection::IList* pDataList, IAppControlEv
     std::string operationId = operationId_.ToUtf8();
     std::function<void(const Internal::Results&)> answer;
     if (pListener != nullptr) {
-        answer = [owner = loop->weak_from_this(), pListener, appControlId, operationId](const Internal::Results& results) {
+        answer = [owner = loop->weak_from_this(), pListener, appControlId,
+                  operationId](const Internal::Results& results) {
             if (auto target = owner.lock()) {
                 target->Post([=] {
-                    Deliver(*pListener, appControlId, operationId, results.value_or(std::vector<std::string>{"Failed"}));
+                    Deliver(*pListener, appControlId, operationId,
+                            results.value_or(std::vector<std::string>{"Failed"}));
                 });
             }
         };

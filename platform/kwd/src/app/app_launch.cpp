@@ -77,8 +77,8 @@ std::vector<std::string> ChildArguments(const AppLaunch& launch, const std::stri
 {
     std::vector<std::string> argv = {appHostProgram, "--device", Host::Device::Folder(), "--app-id", launch.appId};
     if (!launch.appControlId.empty()) {
-        argv.insert(argv.end(), {"--appcontrol", launch.appControlId, "--operation", launch.operationId,
-                                 "--result-fd", std::to_string(kResultFd)});
+        argv.insert(argv.end(), {"--appcontrol", launch.appControlId, "--operation", launch.operationId, "--result-fd",
+                                 std::to_string(kResultFd)});
         for (const std::string& data : launch.data) {
             argv.insert(argv.end(), {"--data", data});
         }
