@@ -35,9 +35,9 @@ TEST(Notifications, BadgesTickersAndTheOngoingActivityLandInTheLog)
     EXPECT_EQ(later.RemoveOngoingActivityNotification(), E_SUCCESS);
     EXPECT_EQ(later.RemoveOngoingActivityNotification(), E_OBJ_NOT_FOUND);
 
-    EXPECT_EQ(host.DeviceLog("notifications"),
-              (std::vector<std::string>{"badge\tdruvan\t3",
-                                        "notify\tdruvan\t4\tKim: 안녕\\tthere\t4::3::kim@example.com",
-                                        "notify\tdruvan\t\t3 downloading\t", "badge\tgostra\t2",
-                                        "ongoing\tdruvan\tNow playing\tPlayer", "ongoing-removed\tdruvan"}));
+    EXPECT_EQ(
+        host.DeviceLog("notifications"),
+        (std::vector<std::string>{"badge\tdruvan\t3", "notify\tdruvan\t4\tKim: 안녕\\tthere\t4::3::kim@example.com",
+                                  "notify\tdruvan\t\t3 downloading\t", "badge\tgostra\t2",
+                                  "ongoing\tdruvan\tNow playing\tPlayer", "ongoing-removed\tdruvan"}));
 }

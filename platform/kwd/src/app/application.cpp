@@ -8,6 +8,7 @@
 
 #include "kwd/base/collection/array_list.h"
 #include "kwd/host/app_run.h"
+#include "app_events.h"
 #include "kwd/host/device.h"
 #include "runtime/event_loop.h"
 
@@ -216,6 +217,15 @@ result Service::Execute(ServiceInstanceFactory factory, const Base::Collection::
 }
 
 }  // namespace Kwd::App
+
+namespace Kwd::Internal {
+
+void DeliverBatteryLevel(App::BatteryLevel level)
+{
+    App::OnUiThread([level](App::AppRun& run) { run.app->OnBatteryLevelChanged(level); });
+}
+
+}  // namespace Kwd::Internal
 
 namespace Kwd::Host {
 

@@ -93,8 +93,7 @@ result NotificationManager::NotifyOngoingActivity(const Base::String& messageTex
     return NotifyOngoingActivity(messageText, Base::String());
 }
 
-result NotificationManager::NotifyOngoingActivity(const Base::String& messageText,
-                                                  const Base::String& launchArguments)
+result NotificationManager::NotifyOngoingActivity(const Base::String& messageText, const Base::String& launchArguments)
 {
     if (!constructed_) {
         return Kwd::E_INVALID_STATE;

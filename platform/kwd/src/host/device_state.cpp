@@ -26,8 +26,7 @@ Io::IniDocument Load(const std::string& path)
 
 }  // namespace
 
-std::optional<std::string> ReadDeviceState(const std::string& file, const std::string& section,
-                                           const std::string& key)
+std::optional<std::string> ReadDeviceState(const std::string& file, const std::string& section, const std::string& key)
 {
     std::lock_guard<std::mutex> lock(stateMutex);
     if (!Host::Device::IsOpen()) {

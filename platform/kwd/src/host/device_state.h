@@ -8,8 +8,7 @@
 // replaces whole on each change.
 namespace Kwd::Internal {
 
-std::optional<std::string> ReadDeviceState(const std::string& file, const std::string& section,
-                                           const std::string& key);
+std::optional<std::string> ReadDeviceState(const std::string& file, const std::string& section, const std::string& key);
 // An empty optional removes the entry.
 void WriteDeviceState(const std::string& file, const std::string& section, const std::string& key,
                       const std::optional<std::string>& value);
