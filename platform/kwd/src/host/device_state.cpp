@@ -35,6 +35,18 @@ std::optional<std::string> ReadDeviceState(const std::string& file, const std::s
     return Load(PathOf(file)).Value(section, key);
 }
 
+std::vector<std::pair<std::string, std::string>> ReadDeviceStateSection(const std::string& file,
+                                                                        const std::string& section)
+{
+    std::lock_guard<std::mutex> lock(stateMutex);
+    if (!Host::Device::IsOpen()) {
+        return {};
+    }
+    Io::IniDocument document = Load(PathOf(file));
+    const Io::IniDocument::Entries* entries = document.Section(section);
+    return entries ? *entries : Io::IniDocument::Entries();
+}
+
 void WriteDeviceState(const std::string& file, const std::string& section, const std::string& key,
                       const std::optional<std::string>& value)
 {

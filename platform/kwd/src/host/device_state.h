@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 // What the platform keeps for the device between runs and between its apps' processes
 // (badges, installed packages): small INI files in the device folder, which the platform
@@ -9,6 +11,8 @@
 namespace Kwd::Internal {
 
 std::optional<std::string> ReadDeviceState(const std::string& file, const std::string& section, const std::string& key);
+std::vector<std::pair<std::string, std::string>> ReadDeviceStateSection(const std::string& file,
+                                                                        const std::string& section);
 // An empty optional removes the entry.
 void WriteDeviceState(const std::string& file, const std::string& section, const std::string& key,
                       const std::optional<std::string>& value);
