@@ -99,10 +99,10 @@ protected:
 
     std::string Base() const { return "http://127.0.0.1:" + std::to_string(server.Port()); }
 
-    // Opens a session on `hostAddr` and submits one transaction for `uri` on the UI thread.
-    void Start(Exchange& x, const std::string& hostAddr, const std::string& uri,
-               NetHttpMethod method = NET_HTTP_METHOD_GET, const std::string& body = std::string(),
-               const HttpHeader* common = nullptr, NetHttpCookieFlag cookies = NET_HTTP_COOKIE_FLAG_ALWAYS_MANUAL)
+    // Opens a session on `hostAddr` (unless `x` has one) and submits one GET of `uri` on the
+    // UI thread.
+    void Start(Exchange& x, const std::string& hostAddr, const std::string& uri, const HttpHeader* common = nullptr,
+               NetHttpCookieFlag cookies = NET_HTTP_COOKIE_FLAG_ALWAYS_MANUAL)
     {
         host.Call([&] {
             if (!x.session) {
@@ -114,15 +114,7 @@ protected:
             x.transaction = x.session->OpenTransactionN();
             ASSERT_NE(x.transaction, nullptr);
             ASSERT_EQ(x.transaction->AddHttpTransactionListener(x.recorder), E_SUCCESS);
-            HttpRequest* request = x.transaction->GetRequest();
-            ASSERT_EQ(request->SetUri(String(uri.c_str())), E_SUCCESS);
-            ASSERT_EQ(request->SetMethod(method), E_SUCCESS);
-            if (!body.empty()) {
-                ByteBuffer bytes;
-                bytes.Construct(reinterpret_cast<const byte*>(body.data()), 0, static_cast<int>(body.size()),
-                                static_cast<int>(body.size()));
-                ASSERT_EQ(request->WriteBody(bytes), E_SUCCESS);
-            }
+            ASSERT_EQ(x.transaction->GetRequest()->SetUri(String(uri.c_str())), E_SUCCESS);
             ASSERT_EQ(x.transaction->Submit(), E_SUCCESS);
         });
     }
@@ -148,7 +140,7 @@ TEST_F(NetHttp, GetCarriesTheSessionsAndTheRequestsHeaders)
     HttpHeader common;
     ASSERT_EQ(common.AddField(String(L"X-Kwd-Common"), String(L"session")), E_SUCCESS);
     Exchange x;
-    Start(x, Base() + "/ignored/path", "/echo", NET_HTTP_METHOD_GET, std::string(), &common);
+    Start(x, Base() + "/ignored/path", "/echo", &common);
     ASSERT_TRUE(WaitForEnd(x));
     EXPECT_EQ(x.recorder.events, Completed(200));
     EXPECT_NE(x.recorder.body.find("METHOD GET\nPATH /echo\n"), std::string::npos) << x.recorder.body;
@@ -453,10 +445,10 @@ TEST_F(NetHttp, AnAutomaticSessionKeepsItsCookiesAManualOneLeavesThemToTheApp)
 {
     for (NetHttpCookieFlag flag : {NET_HTTP_COOKIE_FLAG_ALWAYS_AUTOMATIC, NET_HTTP_COOKIE_FLAG_ALWAYS_MANUAL}) {
         Exchange x;
-        Start(x, Base(), "/set-cookie", NET_HTTP_METHOD_GET, std::string(), nullptr, flag);
+        Start(x, Base(), "/set-cookie", nullptr, flag);
         ASSERT_TRUE(WaitForEnd(x));
         x.recorder = Recorder();
-        Start(x, Base(), "/echo", NET_HTTP_METHOD_GET, std::string(), nullptr, flag);
+        Start(x, Base(), "/echo", nullptr, flag);
         ASSERT_TRUE(WaitForEnd(x));
         bool sent = x.recorder.body.find("H cookie: kwd=crumb\n") != std::string::npos;
         EXPECT_EQ(sent, flag == NET_HTTP_COOKIE_FLAG_ALWAYS_AUTOMATIC) << x.recorder.body;

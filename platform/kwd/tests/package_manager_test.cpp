@@ -37,13 +37,14 @@ TEST(Packages, InstallingRecordsThePackageAndTellsTheListener)
     kwdhost::Host host("[packages]\ngostra=1:2.0.1\nclock=2:1.1\n", "gostra");
     std::filesystem::create_directories(host.HostPath("/Home/Share/Upgrade"));
     std::ofstream(host.HostPath("/Home/Share/Upgrade/VODuvur.oap")) << "[package]\nversion=3.2\n";
-    std::ofstream(host.HostPath("/Home/plain.oap")) << "\x7f" "ELF\x01";
+    std::ofstream(host.HostPath("/Home/plain.oap")) << "\x7f"
+                                                       "ELF\x01";
 
     PackageManager packages;
     Installs installs;
-    EXPECT_EQ(packages.InstallApp(1, String(L"70bzx26k3m"), String(L"/Home/Share/Upgrade/VODuvur.oap"), nullptr,
-                                  128, true),
-              E_INVALID_STATE);
+    EXPECT_EQ(
+        packages.InstallApp(1, String(L"70bzx26k3m"), String(L"/Home/Share/Upgrade/VODuvur.oap"), nullptr, 128, true),
+        E_INVALID_STATE);
     host.Call([&] {
         ASSERT_EQ(packages.Construct(installs), E_SUCCESS);
         // clang-format off

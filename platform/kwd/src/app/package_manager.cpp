@@ -61,8 +61,8 @@ result PackageManager::Construct(IPackageEventListener& listener)
     return E_SUCCESS;
 }
 
-result PackageManager::InstallApp(PackageType type, const AppId& appId, const Base::String& packagePath,
-                                  Base::String*, int, bool)
+result PackageManager::InstallApp(PackageType type, const AppId& appId, const Base::String& packagePath, Base::String*,
+                                  int, bool)
 {
     Internal::EventLoop* loop = Internal::EventLoop::Current();
     if (listener_ == nullptr || loop == nullptr) {
@@ -79,8 +79,8 @@ result PackageManager::InstallApp(PackageType type, const AppId& appId, const Ba
         return Kwd::E_FILE_NOT_FOUND;
     }
     Internal::WriteDeviceState(kStateFile, SectionOf(type), appId.ToUtf8(), PackageVersion(package.host));
-    Internal::AppendDeviceLog("packages", {"install", Host::Device::AppId(), appId.ToUtf8(), std::to_string(type),
-                                           packagePath.ToUtf8()});
+    Internal::AppendDeviceLog(
+        "packages", {"install", Host::Device::AppId(), appId.ToUtf8(), std::to_string(type), packagePath.ToUtf8()});
     loop->Post([this, alive = std::weak_ptr<int>(alive_), appId, type] {
         if (!alive.expired()) {
             listener_->OnPackageInstallCompleted(appId, type, PACKAGE_ERROR_NONE);
@@ -113,7 +113,8 @@ Base::Collection::IList* PackageManager::GetPackageListN(PackageType type) const
 result PackageManager::UpdateNotificationValue(int mode, int& value)
 {
     if (mode == 0) {
-        value = std::atoi(Internal::ReadDeviceState(kStateFile, "settings", "updateNotification").value_or("0").c_str());
+        value =
+            std::atoi(Internal::ReadDeviceState(kStateFile, "settings", "updateNotification").value_or("0").c_str());
         return E_SUCCESS;
     }
     if (mode == 1) {

@@ -54,8 +54,8 @@ public:
     // E_INVALID_ARG for an empty app id, E_FILE_NOT_FOUND for a package that is not there,
     // E_ILLEGAL_ACCESS for a path outside the roots. `pOutput` and the attribute are not
     // used; the installation is final whatever `final` says.
-    result InstallApp(PackageType type, const AppId& appId, const Base::String& packagePath,
-                      Base::String* pOutput, int attribute, bool final);
+    result InstallApp(PackageType type, const AppId& appId, const Base::String& packagePath, Base::String* pOutput,
+                      int attribute, bool final);
     // E_OBJ_NOT_FOUND when no package of the type has the app id.
     result GetPackageVersion(PackageType type, const AppId& appId, Base::String& version) const;
     // The packages of the type (PackageInfo, the caller's with the list); an empty list
