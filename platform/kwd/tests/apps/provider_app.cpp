@@ -43,10 +43,12 @@ public:
     bool OnAppInitializing(AppRegistry& registry) override
     {
         String launched;
-        const IList* args = GetAppArgumentList();
-        for (int i = 1; args != nullptr && i < args->GetCount(); ++i) {
+        IList* args = GetAppArgumentListN();
+        for (int i = 1; i < args->GetCount(); ++i) {
             launched += *static_cast<const String*>(args->GetAt(i)) + String(L";");
         }
+        args->RemoveAll(true);
+        delete args;
         registry.Add(String(L"launched"), launched);
         Terminate();
         return true;
