@@ -53,7 +53,11 @@ int main(int argc, char** argv)
     }
     if (options.hasLaunchRequest) {
         Kwd::Host::SetLaunchRequest(options.launch);
+        Kwd::Host::SetAppControlResultChannel(options.resultFd);
     }
+    // The device's other apps run in children of this same program.
+    std::error_code noPath;
+    Kwd::Host::SetAppHostProgram(std::filesystem::read_symlink("/proc/self/exe", noPath).string());
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGTERM);

@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include <cstdlib>
+
 namespace apphost {
 
 const char* const kUsage =
@@ -12,6 +14,7 @@ const char* const kUsage =
     "  --appcontrol ID       launch the app to serve app control ID ...\n"
     "  --operation OP        ... with operation OP ...\n"
     "  --data KEY:VALUE      ... and this argument (repeatable)\n"
+    "  --result-fd FD        ... and write the app's app-control results to descriptor FD\n"
     "  --help                show this help\n"
     "\n"
     "Exit status: 0 when KwdMain returned 0, 1 when it returned a failure (printed), 2 for a\n"
@@ -67,11 +70,23 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
             if (!value(arg, options.launch.operationId)) {
                 return false;
             }
+            options.hasOperation = true;
         } else if (arg == "--data") {
             if (!value(arg, text)) {
                 return false;
             }
             options.launch.arguments.push_back(text);
+        } else if (arg == "--result-fd") {
+            if (!value(arg, text)) {
+                return false;
+            }
+            char* end = nullptr;
+            long fd = std::strtol(text.c_str(), &end, 10);
+            if (*end != '\0' || end == text.c_str() || fd < 0 || fd > 1023) {
+                error = "--result-fd needs a descriptor number";
+                return false;
+            }
+            options.resultFd = static_cast<int>(fd);
         } else if (arg.rfind("--", 0) == 0) {
             error = "unknown option " + arg;
             return false;
@@ -87,8 +102,12 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
         error = "no device folder given (--device DIR)";
         return false;
     }
-    if (options.hasLaunchRequest && options.launch.operationId.empty()) {
+    if (options.hasLaunchRequest && !options.hasOperation) {
         error = "--appcontrol needs --operation";
+        return false;
+    }
+    if (options.resultFd >= 0 && !options.hasLaunchRequest) {
+        error = "--result-fd needs --appcontrol";
         return false;
     }
     options.app = argv[i];

@@ -13,7 +13,9 @@ struct Options {
     std::string app;
     std::vector<std::string> appArguments;
     bool hasLaunchRequest = false;
+    bool hasOperation = false;
     Kwd::Host::LaunchRequest launch;
+    int resultFd = -1;
     bool help = false;
 };
 

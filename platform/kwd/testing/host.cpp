@@ -9,6 +9,7 @@
 #include <mutex>
 #include <unistd.h>
 
+#include "kwd/host/app_run.h"
 #include "kwd/host/clock.h"
 #include "kwd/host/device.h"
 #include "kwd/host/driving.h"
@@ -65,6 +66,7 @@ Host::Host(const std::string& profile, const std::string& appId)
         ADD_FAILURE() << "the device folder " << deviceFolder_ << " does not open";
     }
     Kwd::Host::Clock::UseVirtual(kVirtualStart);
+    Kwd::Host::SetAppHostProgram(KWD_APPHOST);
     ui_->Construct("kwdhost UI", Kwd::Base::Runtime::THREAD_TYPE_EVENT_DRIVEN);
     ui_->Start();
 }
@@ -82,6 +84,16 @@ std::string Host::HostPath(const std::string& platformPath) const
     Kwd::Host::ResolvedPath resolved;
     Kwd::Host::Device::Resolve(Kwd::Base::String(platformPath.c_str()), false, resolved);
     return resolved.host;
+}
+
+std::vector<std::string> Host::DeviceLog(const std::string& name) const
+{
+    std::vector<std::string> lines;
+    std::ifstream log(deviceFolder_ + "/logs/" + name + ".log");
+    for (std::string line; std::getline(log, line);) {
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 void Host::Call(const std::function<void()>& work)

@@ -99,6 +99,8 @@ TEST_F(Apphost, ClearErrorsForWhatCannotRun)
         {kApp,                                      2, "no device folder given"},
         {"--device @DEVICE@",                       2, "no app given"},
         {"--frobnicate " + kApp,                    2, "unknown option --frobnicate"},
+        {"--device @DEVICE@ --result-fd 3 " + kApp, 2, "--result-fd needs --appcontrol"},
+        {"--device @DEVICE@ --appcontrol A --operation B --result-fd x " + kApp, 2, "--result-fd needs a descriptor"},
     };
     // clang-format on
     for (auto& c : cases) {

@@ -8,6 +8,7 @@
 
 #include "kwd/base/collection/array_list.h"
 #include "kwd/host/app_run.h"
+#include "app_events.h"
 #include "kwd/host/device.h"
 #include "runtime/event_loop.h"
 
@@ -202,10 +203,21 @@ AppState Application::GetAppState() const
     return running && running->app == this ? running->state : APP_STATE_TERMINATED;
 }
 
-const Base::Collection::IList* Application::GetAppArgumentList() const
+Base::Collection::IList* Application::GetAppArgumentListN() const
 {
     std::lock_guard<std::mutex> lock(runMutex);
-    return running && running->app == this ? running->arguments : nullptr;
+    if (running == nullptr || running->app != this) {
+        SetLastResult(Kwd::E_INVALID_STATE);
+        return nullptr;
+    }
+    auto* copy = new Base::Collection::ArrayList();
+    for (int i = 0; running->arguments != nullptr && i < running->arguments->GetCount(); ++i) {
+        if (const auto* text = dynamic_cast<const Base::String*>(running->arguments->GetAt(i))) {
+            copy->Add(*new Base::String(*text));
+        }
+    }
+    SetLastResult(E_SUCCESS);
+    return copy;
 }
 
 Service::Service() = default;
@@ -216,6 +228,15 @@ result Service::Execute(ServiceInstanceFactory factory, const Base::Collection::
 }
 
 }  // namespace Kwd::App
+
+namespace Kwd::Internal {
+
+void DeliverBatteryLevel(App::BatteryLevel level)
+{
+    App::OnUiThread([level](App::AppRun& run) { run.app->OnBatteryLevelChanged(level); });
+}
+
+}  // namespace Kwd::Internal
 
 namespace Kwd::Host {
 

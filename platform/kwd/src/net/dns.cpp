@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "connection_up.h"
 #include "runtime/event_loop.h"
 
 namespace Kwd::Net {
@@ -44,7 +45,7 @@ Dns::~Dns() = default;
 
 result Dns::Construct(const NetConnection& connection, IDnsEventListener& listener)
 {
-    if (connection.GetConnectionState() != NET_CONNECTION_STATE_STARTED) {
+    if (!Internal::IsUp(connection)) {
         return Kwd::E_INVALID_STATE;
     }
     listener_ = &listener;

@@ -3,7 +3,10 @@
 #include <cstdlib>
 #include <optional>
 
+#include "kwd/base/collection/array_list.h"
 #include "kwd/host/device.h"
+#include "connection_up.h"
+#include "radio.h"
 #include "runtime/event_loop.h"
 
 namespace Kwd::Net {
@@ -76,8 +79,22 @@ NetAccountId NetAccountManager::GetAppNetAccountId(const Base::String& name) con
     return Found(nullptr);
 }
 
+Base::Collection::IList* NetAccountManager::GetNetAccountNamesN() const
+{
+    auto accounts = Accounts();
+    SetLastResult(accounts.empty() ? Kwd::E_OBJ_NOT_FOUND : E_SUCCESS);
+    if (accounts.empty()) {
+        return nullptr;
+    }
+    auto* names = new Base::Collection::ArrayList();
+    for (const auto& [name, account] : accounts) {
+        names->Add(*new Base::String(name.c_str()));
+    }
+    return names;
+}
+
 NetConnection::NetConnection() = default;
-NetConnection::~NetConnection() = default;
+NetConnection::~NetConnection() { StopFollowing(); }
 
 result NetConnection::Construct(NetAccountId accountId)
 {
@@ -125,24 +142,68 @@ void NetConnection::Report(bool started, result r)
     });
 }
 
+// What the device does to a started connection reaches it on the loop that started it.
+void NetConnection::FollowTheDevice()
+{
+    Internal::EventLoop* loop = Internal::EventLoop::Current();
+    if (loop == nullptr) {
+        return;
+    }
+    std::weak_ptr<int> alive = alive_;
+    watch_ = Internal::Watch(loop->shared_from_this(), [this, alive](Internal::RadioChange change, const std::string&) {
+        if (alive.expired() || watch_ == 0) {
+            return;
+        }
+        bool wifi = bearer_ == NET_BEARER_WIFI;
+        if (change == Internal::RadioChange::WifiDisconnected && wifi) {
+            StopFollowing();
+            state_ = NET_CONNECTION_STATE_STOPPED;
+            if (listener_ != nullptr) {
+                listener_->OnNetConnectionStopped(*this, Kwd::E_NETWORK_UNAVAILABLE);
+            }
+        } else if (change == Internal::RadioChange::DataSuspended && !wifi &&
+                   state_ != NET_CONNECTION_STATE_SUSPENDED) {
+            state_ = NET_CONNECTION_STATE_SUSPENDED;
+            if (listener_ != nullptr) {
+                listener_->OnNetConnectionSuspended(*this);
+            }
+        } else if (change == Internal::RadioChange::DataResumed && state_ == NET_CONNECTION_STATE_SUSPENDED) {
+            state_ = NET_CONNECTION_STATE_RESUMED;
+            if (listener_ != nullptr) {
+                listener_->OnNetConnectionResumed(*this);
+            }
+        }
+    });
+}
+
+void NetConnection::StopFollowing()
+{
+    if (watch_ != 0) {
+        Internal::Unwatch(watch_);
+        watch_ = 0;
+    }
+}
+
 result NetConnection::Start()
 {
-    if (account_ == INVALID_HANDLE) {
+    if (account_ == INVALID_HANDLE || state_ == NET_CONNECTION_STATE_STARTING || Internal::IsUp(*this)) {
         return Kwd::E_INVALID_STATE;
     }
-    if (state_ == NET_CONNECTION_STATE_STARTING || state_ == NET_CONNECTION_STATE_STARTED) {
-        return Kwd::E_INVALID_STATE;
+    if (bearer_ == NET_BEARER_WIFI && !Internal::CurrentWifi().connected) {
+        return Kwd::E_NETWORK_UNAVAILABLE;
     }
     state_ = NET_CONNECTION_STATE_STARTED;
+    FollowTheDevice();
     Report(true, E_SUCCESS);
     return E_SUCCESS;
 }
 
 result NetConnection::Stop()
 {
-    if (state_ != NET_CONNECTION_STATE_STARTED) {
+    if (!Internal::IsUp(*this)) {
         return Kwd::E_INVALID_STATE;
     }
+    StopFollowing();
     state_ = NET_CONNECTION_STATE_STOPPED;
     Report(false, E_SUCCESS);
     return E_SUCCESS;
@@ -150,6 +211,7 @@ result NetConnection::Stop()
 
 result NetConnection::Close()
 {
+    StopFollowing();
     state_ = NET_CONNECTION_STATE_STOPPED;
     return E_SUCCESS;
 }

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <thread>
 
+#include "connection_up.h"
 #include "runtime/event_loop.h"
 
 namespace Kwd::Net::Sockets {
@@ -254,7 +255,7 @@ result Socket::Construct(const NetConnection& connection, NetSocketAddressFamily
     if (family != NET_SOCKET_AF_IPV4 && family != NET_SOCKET_AF_LOCAL) {
         return Kwd::E_INVALID_ARG;
     }
-    if (family == NET_SOCKET_AF_IPV4 && connection.GetConnectionState() != NET_CONNECTION_STATE_STARTED) {
+    if (family == NET_SOCKET_AF_IPV4 && !Internal::IsUp(connection)) {
         return Kwd::E_INVALID_STATE;
     }
     return Open(family, type);

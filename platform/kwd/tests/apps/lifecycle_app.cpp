@@ -15,8 +15,13 @@ namespace {
 
 bool HasArgument(const wchar_t* wanted)
 {
-    const IList* args = Application::GetInstance()->GetAppArgumentList();
-    return args != nullptr && args->Contains(String(wanted));
+    IList* args = Application::GetInstance()->GetAppArgumentListN();
+    bool found = args != nullptr && args->Contains(String(wanted));
+    if (args != nullptr) {
+        args->RemoveAll(true);
+        delete args;
+    }
+    return found;
 }
 
 class LifecycleApp : public Application {

@@ -60,8 +60,9 @@ public:
     result SendUserEvent(RequestId requestId, const Base::Collection::IList* args);
     AppRegistry* GetAppRegistry() const;
     AppState GetAppState() const;
-    // The launch arguments given to Execute (the application must not change them).
-    const Base::Collection::IList* GetAppArgumentList() const;
+    // A copy of the launch arguments given to Execute (a new list of new Strings, the
+    // caller's); null with last result E_INVALID_STATE when this application does not run.
+    Base::Collection::IList* GetAppArgumentListN() const;
 
 protected:
     Application();

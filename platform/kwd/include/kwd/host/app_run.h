@@ -25,6 +25,11 @@ void SendToBackground();
 void BringToForeground();
 bool IsAppRunning();
 
+// The program that runs the other apps of the device (kwd-apphost), each in a child process.
+void SetAppHostProgram(const std::string& path);
+// In an app launched to serve an app control: the descriptor its results go to.
+void SetAppControlResultChannel(int fd);
+
 // Loads an application shared object and finds its KwdMain. On failure the message says what
 // went wrong (missing file, not a shared object, no KwdMain) and null is returned.
 using KwdMainEntry = int (*)(int, char**);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
+#include "kwd/base/collection/interfaces.h"
 #include "kwd/base/string.h"
 
 namespace Kwd::Net {
@@ -20,6 +22,9 @@ public:
     NetAccountId GetNetAccountId(NetBearerType bearer) const;
     // The account of the application named so, or INVALID_HANDLE.
     NetAccountId GetAppNetAccountId(const Base::String& name) const;
+    // The names of the device's accounts in profile order (new Strings in a new list, the
+    // caller's); null with last result E_OBJ_NOT_FOUND when it has none.
+    Base::Collection::IList* GetNetAccountNamesN() const;
 
 private:
     bool constructed_ = false;
@@ -31,6 +36,10 @@ enum NetConnectionState {
     NET_CONNECTION_STATE_STARTED = 2,
     NET_CONNECTION_STATE_STOPPING = 3,
     NET_CONNECTION_STATE_STOPPED = 4,
+    // Started, and back from a suspension.
+    NET_CONNECTION_STATE_RESUMED = 6,
+    // Started, but carrying nothing for now (packet data during a voice call).
+    NET_CONNECTION_STATE_SUSPENDED = 7,
 };
 
 class NetConnection;
@@ -44,9 +53,12 @@ public:
     virtual void OnNetConnectionResumed(NetConnection& connection) {}
 };
 
-// A data connection on one account. The host's network is always there, so a start succeeds
-// and its event follows on the loop of the thread that started it; IPv4 sockets need a
-// started connection.
+// A data connection on one account. A packet-data account is always there, so its start
+// succeeds; a Wi-Fi account needs the device's Wi-Fi joined to an access point. The start's
+// event follows on the loop of the thread that started it, and so do the events the device
+// brings: a stop when Wi-Fi leaves its access point under a Wi-Fi connection, a suspension
+// and a resumption of packet data (Kwd::Host, network.h). IPv4 sockets, DNS and HTTP
+// sessions need a started connection (suspended or resumed counts).
 class NetConnection : public Base::Object {
 public:
     NetConnection();
@@ -56,7 +68,8 @@ public:
     result Construct(NetAccountId accountId);
     result AddNetConnectionListener(INetConnectionEventListener& listener);
     result RemoveNetConnectionListener(INetConnectionEventListener& listener);
-    // E_INVALID_STATE while starting or started.
+    // E_INVALID_STATE while starting or started; E_NETWORK_UNAVAILABLE for a Wi-Fi account
+    // while Wi-Fi has no access point.
     result Start();
     result Stop();
     result Close();
@@ -66,11 +79,14 @@ public:
 
 private:
     void Report(bool started, result r);
+    void FollowTheDevice();
+    void StopFollowing();
 
     NetAccountId account_ = INVALID_HANDLE;
     NetBearerType bearer_ = NET_BEARER_NONE;
     NetConnectionState state_ = NET_CONNECTION_STATE_NONE;
     INetConnectionEventListener* listener_ = nullptr;
+    std::uint64_t watch_ = 0;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

@@ -5,10 +5,12 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 // kwdhost: runs the platform in a test. It sets up a device folder and the virtual clock,
-// runs a UI thread with the platform's event loop (or an app's KwdMain on it), and drives it:
-// RunUntilIdle, WaitFor(condition, cap), Advance(ms). Apps never see it.
+// runs a UI thread with the platform's event loop, and drives it: RunUntilIdle,
+// WaitFor(condition, cap), Advance(ms). Other apps of the device run in child kwd-apphosts.
+// Apps never see it.
 namespace kwdhost {
 
 constexpr std::chrono::milliseconds kDefaultCap{20000};
@@ -33,6 +35,9 @@ public:
     bool Advance(long long milliseconds, std::chrono::milliseconds cap = kDefaultCap);
 
     const std::string& DeviceFolder() const { return deviceFolder_; }
+    // The lines of one of the device's logs ("appcontrol", "notifications"), fields
+    // separated by tabs.
+    std::vector<std::string> DeviceLog(const std::string& name) const;
     // The host path of a platform path ("/Home/x" is the app's home folder's x).
     std::string HostPath(const std::string& platformPath) const;
 

@@ -1,0 +1,51 @@
+#include "device_log.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "kwd/host/device.h"
+
+namespace Kwd::Internal {
+
+namespace {
+
+std::string Escaped(const std::string& field)
+{
+    std::string out;
+    for (char c : field) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+void AppendDeviceLog(const std::string& name, const std::vector<std::string>& fields)
+{
+    if (!Host::Device::IsOpen()) {
+        return;
+    }
+    std::string folder = Host::Device::Folder() + "/logs";
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        line += (i == 0 ? "" : "\t") + Escaped(fields[i]);
+    }
+    line += "\n";
+    // One write per line: apps of several processes log side by side.
+    int fd = ::open((folder + "/" + name + ".log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        [[maybe_unused]] ssize_t written = ::write(fd, line.data(), line.size());
+        ::close(fd);
+    }
+}
+
+}  // namespace Kwd::Internal

@@ -1,0 +1,370 @@
+#include "curl_engine.h"
+
+#include <curl/curl.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "runtime/event_loop.h"
+
+namespace Kwd::Net::Http::Internal {
+
+class CookieJar {
+public:
+    CookieJar() : share_(curl_share_init()) { curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE); }
+    ~CookieJar() { curl_share_cleanup(share_); }
+    CookieJar(const CookieJar&) = delete;
+    CookieJar& operator=(const CookieJar&) = delete;
+    CURLSH* Handle() const { return share_; }
+
+private:
+    CURLSH* share_;
+};
+
+std::shared_ptr<CookieJar> NewCookieJar()
+{
+    CurlEngine::Instance();  // libcurl is set up before its first handle
+    return std::make_shared<CookieJar>();
+}
+
+namespace {
+
+// One running transfer; only the engine's thread touches it.
+struct Transfer {
+    ~Transfer()
+    {
+        curl_easy_cleanup(easy);
+        curl_slist_free_all(headers);
+    }
+
+    std::uint64_t id = 0;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    std::weak_ptr<Kwd::Internal::EventLoop> owner;
+    std::weak_ptr<TransferSink> sink;
+    std::shared_ptr<CookieJar> cookies;
+    TransferHeader header;
+    bool headerSent = false;
+    std::string serverCertificate;  // PEM, kept while the handshake verifies it
+};
+
+void Report(const Transfer& transfer, std::function<void(TransferSink&)> report)
+{
+    if (auto loop = transfer.owner.lock()) {
+        loop->Post([sink = transfer.sink, report = std::move(report)] {
+            if (auto alive = sink.lock()) {
+                report(*alive);
+            }
+        });
+    }
+}
+
+void SendHeader(Transfer& transfer)
+{
+    if (!transfer.headerSent) {
+        transfer.headerSent = true;
+        Report(transfer, [header = transfer.header](TransferSink& sink) { sink.OnTransferHeader(header); });
+    }
+}
+
+// "HTTP/1.1 206 Partial Content" starts a header block; a 1xx block is followed by another.
+void ReadStatusLine(const std::string& line, TransferHeader& header)
+{
+    std::size_t space = line.find(' ');
+    header.status = space == std::string::npos ? 0 : std::atoi(line.c_str() + space + 1);
+    std::size_t text = space == std::string::npos ? std::string::npos : line.find(' ', space + 1);
+    header.statusText = text == std::string::npos ? std::string() : line.substr(text + 1);
+    while (!header.statusText.empty() && (header.statusText.back() == '\r' || header.statusText.back() == '\n')) {
+        header.statusText.pop_back();
+    }
+}
+
+std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count, void* user)
+{
+    auto& transfer = *static_cast<Transfer*>(user);
+    std::string line(data, size * count);
+    if (line.rfind("HTTP/", 0) == 0) {
+        transfer.header = TransferHeader();
+        ReadStatusLine(line, transfer.header);
+    }
+    transfer.header.raw += line;
+    if ((line == "\r\n" || line == "\n") && transfer.header.status >= 200) {
+        SendHeader(transfer);
+    }
+    return size * count;
+}
+
+std::size_t OnBodyBytes(char* data, std::size_t size, std::size_t count, void* user)
+{
+    auto& transfer = *static_cast<Transfer*>(user);
+    SendHeader(transfer);
+    Report(transfer, [bytes = std::string(data, size * count)](TransferSink& sink) { sink.OnTransferBody(bytes); });
+    return size * count;
+}
+
+result ReasonOf(CURLcode code)
+{
+    switch (code) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY: return Kwd::E_DNS;
+        case CURLE_COULDNT_CONNECT: return Kwd::E_CONNECTION_FAILED;
+        default: return Kwd::E_NETWORK_FAILED;
+    }
+}
+
+std::string Pem(X509* certificate)
+{
+    BIO* out = BIO_new(BIO_s_mem());
+    PEM_write_bio_X509(out, certificate);
+    char* text = nullptr;
+    long length = BIO_get_mem_data(out, &text);
+    std::string pem(text, static_cast<std::size_t>(length));
+    BIO_free(out);
+    return pem;
+}
+
+int TransferIndex()
+{
+    static const int index = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+    return index;
+}
+
+// Keeps the server's own certificate, for the app to see when it does not verify; the
+// verdict stays the library's.
+int KeepServerCertificate(int verified, X509_STORE_CTX* store)
+{
+    auto* ssl = static_cast<SSL*>(X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
+    auto* transfer = static_cast<Transfer*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), TransferIndex()));
+    if (transfer != nullptr && X509_STORE_CTX_get_error_depth(store) == 0) {
+        transfer->serverCertificate = Pem(X509_STORE_CTX_get_current_cert(store));
+    }
+    return verified;
+}
+
+CURLcode WatchHandshake(CURL*, void* context, void* user)
+{
+    auto* tls = static_cast<SSL_CTX*>(context);
+    SSL_CTX_set_ex_data(tls, TransferIndex(), user);
+    SSL_CTX_set_verify(tls, SSL_CTX_get_verify_mode(tls), KeepServerCertificate);
+    return CURLE_OK;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+}  // namespace
+
+struct CurlEngine::Impl {
+    Impl() : multi(curl_multi_init()), pid(getpid()) {}
+
+    void Run();
+    void Add(std::uint64_t id, const TransferRequest& request, std::weak_ptr<Kwd::Internal::EventLoop> owner,
+             std::weak_ptr<TransferSink> sink);
+    void Remove(std::uint64_t id);
+    void Finish(CURL* easy, CURLcode code);
+    void Command(std::function<void()> command);
+    const std::string& HostBundle(CURL* easy);
+
+    CURLM* multi;
+    pid_t pid;
+    std::unique_ptr<std::thread> thread;
+    std::mutex mutex;
+    std::vector<std::function<void()>> commands;
+    bool stopping = false;
+    std::atomic<std::uint64_t> nextId{1};
+    // The engine thread's own.
+    std::map<std::uint64_t, std::unique_ptr<Transfer>> transfers;
+    std::string hostBundle;
+    bool hostBundleRead = false;
+};
+
+void CurlEngine::Impl::Command(std::function<void()> command)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        commands.push_back(std::move(command));
+    }
+    curl_multi_wakeup(multi);
+}
+
+const std::string& CurlEngine::Impl::HostBundle(CURL* easy)
+{
+    if (!hostBundleRead) {
+        hostBundleRead = true;
+        char* path = nullptr;
+        if (curl_easy_getinfo(easy, CURLINFO_CAINFO, &path) == CURLE_OK && path != nullptr) {
+            hostBundle = ReadFile(path);
+        }
+    }
+    return hostBundle;
+}
+
+void CurlEngine::Impl::Add(std::uint64_t id, const TransferRequest& request,
+                           std::weak_ptr<Kwd::Internal::EventLoop> owner, std::weak_ptr<TransferSink> sink)
+{
+    auto transfer = std::make_unique<Transfer>();
+    transfer->id = id;
+    transfer->easy = curl_easy_init();
+    transfer->owner = std::move(owner);
+    transfer->sink = std::move(sink);
+    transfer->cookies = request.cookies;
+    CURL* easy = transfer->easy;
+    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+    // Server answers steer nothing but http and https, and redirections go to the app.
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeaderLine);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBodyBytes);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, WatchHandshake);
+    curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, transfer.get());
+    for (const std::string& line : request.headerLines) {
+        transfer->headers = curl_slist_append(transfer->headers, line.c_str());
+    }
+    // The body goes at once, without waiting for a "100 Continue".
+    transfer->headers = curl_slist_append(transfer->headers, "Expect:");
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+    if (request.post) {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request.body.data());
+    }
+    if (!request.proxy.empty()) {
+        curl_easy_setopt(easy, CURLOPT_PROXY, request.proxy.c_str());
+    }
+    if (request.cookies) {
+        curl_easy_setopt(easy, CURLOPT_SHARE, request.cookies->Handle());
+        curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
+    }
+    if (!request.extraTrustedPem.empty()) {
+        std::string trusted = HostBundle(easy) + "\n" + request.extraTrustedPem;
+        curl_blob blob{trusted.data(), trusted.size(), CURL_BLOB_COPY};
+        curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
+    }
+    curl_multi_add_handle(multi, easy);
+    transfers[id] = std::move(transfer);
+}
+
+void CurlEngine::Impl::Remove(std::uint64_t id)
+{
+    auto it = transfers.find(id);
+    if (it != transfers.end()) {
+        curl_multi_remove_handle(multi, it->second->easy);
+        transfers.erase(it);
+    }
+}
+
+void CurlEngine::Impl::Finish(CURL* easy, CURLcode code)
+{
+    Transfer* transfer = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_PRIVATE, &transfer);
+    if (code == CURLE_OK) {
+        SendHeader(*transfer);
+        Report(*transfer, [](TransferSink& sink) { sink.OnTransferEnd(TransferEnd::Completed, E_SUCCESS, {}); });
+    } else if (code == CURLE_PEER_FAILED_VERIFICATION) {
+        Report(*transfer, [certificate = transfer->serverCertificate](TransferSink& sink) {
+            sink.OnTransferEnd(TransferEnd::CertificateRejected, Kwd::E_INVALID_CERTIFICATE, certificate);
+        });
+    } else {
+        Report(*transfer,
+               [reason = ReasonOf(code)](TransferSink& sink) { sink.OnTransferEnd(TransferEnd::Failed, reason, {}); });
+    }
+    Remove(transfer->id);
+}
+
+void CurlEngine::Impl::Run()
+{
+    for (;;) {
+        std::vector<std::function<void()>> work;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (stopping) {
+                break;
+            }
+            work.swap(commands);
+        }
+        for (auto& command : work) {
+            command();
+        }
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            if (message->msg == CURLMSG_DONE) {
+                CURL* easy = message->easy_handle;
+                CURLcode code = message->data.result;
+                Finish(easy, code);
+            }
+        }
+        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+    while (!transfers.empty()) {
+        Remove(transfers.begin()->first);
+    }
+}
+
+CurlEngine::CurlEngine()
+{
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    impl_ = std::make_unique<Impl>();
+    impl_->thread = std::make_unique<std::thread>([this] { impl_->Run(); });
+}
+
+CurlEngine::~CurlEngine()
+{
+    if (impl_->pid != getpid()) {
+        // A forked child has the engine's memory but not its thread or its transfers.
+        impl_->thread.release();
+        impl_.release();
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        impl_->stopping = true;
+    }
+    curl_multi_wakeup(impl_->multi);
+    impl_->thread->join();
+    curl_multi_cleanup(impl_->multi);
+    curl_global_cleanup();
+}
+
+CurlEngine& CurlEngine::Instance()
+{
+    static CurlEngine engine;
+    return engine;
+}
+
+std::uint64_t CurlEngine::Start(TransferRequest request, std::weak_ptr<Kwd::Internal::EventLoop> owner,
+                                std::weak_ptr<TransferSink> sink)
+{
+    std::uint64_t id = impl_->nextId++;
+    Impl* impl = impl_.get();
+    impl->Command([impl, id, request = std::move(request), owner = std::move(owner), sink = std::move(sink)] {
+        impl->Add(id, request, owner, sink);
+    });
+    return id;
+}
+
+void CurlEngine::Cancel(std::uint64_t id)
+{
+    Impl* impl = impl_.get();
+    impl->Command([impl, id] { impl->Remove(id); });
+}
+
+}  // namespace Kwd::Net::Http::Internal

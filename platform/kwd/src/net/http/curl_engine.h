@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kwd/result.h"
+
+namespace Kwd::Internal {
+class EventLoop;
+}
+
+// The platform's one HTTP thread: a libcurl multi handle that runs every transfer of the
+// process and posts what each one receives to the loop of its owner.
+namespace Kwd::Net::Http::Internal {
+
+struct TransferHeader {
+    int status = 0;
+    std::string statusText;
+    std::string raw;  // as the server sent it, status line included
+};
+
+enum class TransferEnd { Completed, Failed, CertificateRejected };
+
+// The owner's side of a transfer. Reports come on the owner's loop, in order: the header,
+// body chunks, the end; nothing after the end, and nothing once the sink is gone.
+class TransferSink {
+public:
+    virtual ~TransferSink() = default;
+    virtual void OnTransferHeader(const TransferHeader& header) = 0;
+    virtual void OnTransferBody(const std::string& bytes) = 0;
+    // `reason` for a failure; `certificate` (PEM) for a rejected one.
+    virtual void OnTransferEnd(TransferEnd end, result reason, const std::string& certificate) = 0;
+};
+
+// The cookies one session keeps between its transfers.
+class CookieJar;
+std::shared_ptr<CookieJar> NewCookieJar();
+
+struct TransferRequest {
+    std::string url;
+    bool post = false;
+    std::string body;
+    std::vector<std::string> headerLines;  // "Name: value"
+    std::string proxy;
+    std::shared_ptr<CookieJar> cookies;  // null: cookies are the app's business
+    std::string extraTrustedPem;  // certificates trusted besides the host's own
+};
+
+class CurlEngine {
+public:
+    static CurlEngine& Instance();
+    ~CurlEngine();
+
+    // Starts a transfer; returns its id for Cancel.
+    std::uint64_t Start(TransferRequest request, std::weak_ptr<Kwd::Internal::EventLoop> owner,
+                        std::weak_ptr<TransferSink> sink);
+    // Stops a transfer; it reports nothing more.
+    void Cancel(std::uint64_t id);
+
+    struct Impl;
+
+private:
+    CurlEngine();
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace Kwd::Net::Http::Internal

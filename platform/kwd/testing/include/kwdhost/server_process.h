@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kwdhost {
+
+// A server a test talks to (a Python script, say): started with `argv`, it prints the port it
+// listens on as the first line of its standard output; it is killed when the object goes.
+class ServerProcess {
+public:
+    explicit ServerProcess(const std::vector<std::string>& argv);
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    // 0 when the server did not tell its port.
+    unsigned short Port() const { return port_; }
+
+private:
+    int pid_ = -1;
+    unsigned short port_ = 0;
+};
+
+}  // namespace kwdhost

@@ -1,0 +1,93 @@
+"""A small HTTP server on loopback that the HTTP tests talk to.
+
+Prints its port on the first line of standard output and serves until killed. With
+--tls CERT KEY it speaks HTTPS. Paths:
+  /echo            the request as lines: "METHOD m", "PATH p", "H name: value" for each
+                   header, then "BODY " and the body
+  /status/NNN      answers status NNN (302 with a Location, 206 with a Content-Range)
+  /big             2 MiB of bytes: byte i is i % 251
+  /stall-header    reads the request and answers nothing until the client goes
+  /stall-body      sends a header promising 1000 bytes, 10 of them, then nothing more
+  /set-cookie      sets the cookie kwd=crumb
+"""
+import http.server
+import ssl
+import sys
+
+BIG_SIZE = 2 * 1024 * 1024
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def answer(self, status, body, headers=()):
+        self.send_response(status)
+        for name, value in headers:
+            self.send_header(name, value)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def wait_for_client_to_go(self):
+        try:
+            while self.connection.recv(1024):
+                pass
+        except OSError:
+            pass
+        self.close_connection = True
+
+    def do_GET(self):
+        self.serve()
+
+    def do_POST(self):
+        self.serve()
+
+    def serve(self):
+        length = int(self.headers.get("Content-Length", "0"))
+        body = self.rfile.read(length) if length else b""
+        if self.path == "/echo":
+            lines = ["METHOD " + self.command, "PATH " + self.path]
+            lines += ["H %s: %s" % (name.lower(), value) for name, value in self.headers.items()]
+            self.answer(200, ("\n".join(lines) + "\nBODY ").encode() + body, [("Content-Type", "text/plain")])
+        elif self.path.startswith("/status/"):
+            status = int(self.path[len("/status/"):])
+            headers = {302: [("Location", "/elsewhere")], 206: [("Content-Range", "bytes 0-9/100")]}
+            self.answer(status, b"status %d" % status, headers.get(status, []))
+        elif self.path == "/big":
+            self.answer(200, BIG, [("Content-Type", "application/octet-stream")])
+        elif self.path == "/stall-header":
+            self.wait_for_client_to_go()
+        elif self.path == "/stall-body":
+            self.send_response(200)
+            self.send_header("Content-Length", "1000")
+            self.end_headers()
+            self.wfile.write(b"0123456789")
+            self.wfile.flush()
+            self.wait_for_client_to_go()
+        elif self.path == "/set-cookie":
+            self.answer(200, b"set", [("Set-Cookie", "kwd=crumb; Path=/")])
+        else:
+            self.answer(404, b"no such path")
+
+
+BIG = (bytes(range(251)) * (BIG_SIZE // 251 + 1))[:BIG_SIZE]
+
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        # Clients that go in the middle of an answer are what the tests are about.
+        if not isinstance(sys.exc_info()[1], OSError):
+            super().handle_error(request, client_address)
+
+
+server = Server(("127.0.0.1", 0), Handler)
+if len(sys.argv) == 4 and sys.argv[1] == "--tls":
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(sys.argv[2], sys.argv[3])
+    server.socket = context.wrap_socket(server.socket, server_side=True)
+print(server.server_address[1], flush=True)
+server.serve_forever()

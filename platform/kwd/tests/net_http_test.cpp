@@ -1,0 +1,533 @@
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kwd/net.h"
+#include "kwdhost/host.h"
+#include "kwdhost/server_process.h"
+
+using namespace Kwd;
+using namespace Kwd::Base;
+using namespace Kwd::Net::Http;
+
+namespace {
+
+// Records a transaction's events as text ("header 200", "read", "completed", "aborted
+// E_SYSTEM", "certificate") and reads the body as it comes; a test may act inside events.
+struct Recorder : IHttpTransactionEventListener {
+    using Action = std::function<void(HttpSession&, HttpTransaction&)>;
+
+    void OnTransactionHeaderCompleted(HttpSession& s, HttpTransaction& t, int, bool) override
+    {
+        events.push_back("header " + std::to_string(t.GetResponse()->GetStatusCode()));
+        Act(onHeader, s, t);
+    }
+    void OnTransactionReadyToRead(HttpSession& s, HttpTransaction& t, int available) override
+    {
+        ++reads;
+        announced += available;
+        if (events.empty() || events.back() != "read") {
+            events.push_back("read");
+        }
+        if (ByteBuffer* part = t.GetResponse()->ReadBodyN()) {
+            body.append(reinterpret_cast<const char*>(part->GetPointer()), static_cast<std::size_t>(part->GetLimit()));
+            delete part;
+        }
+        Act(onRead, s, t);
+    }
+    void OnTransactionCompleted(HttpSession& s, HttpTransaction& t) override
+    {
+        events.push_back("completed");
+        Act(onEnd, s, t);
+    }
+    void OnTransactionAborted(HttpSession& s, HttpTransaction& t, result r) override
+    {
+        events.push_back(std::string("aborted ") + GetErrorMessage(r));
+        Act(onEnd, s, t);
+    }
+    void OnTransactionReadyToWrite(HttpSession&, HttpTransaction&, int) override { events.push_back("write"); }
+    void OnTransactionCertVerificationRequiredN(HttpSession& s, HttpTransaction& t, String* cert) override
+    {
+        events.push_back("certificate");
+        certificate = cert->ToUtf8();
+        delete cert;
+        Act(onCertificate, s, t);
+    }
+    static void Act(const Action& action, HttpSession& s, HttpTransaction& t)
+    {
+        if (action) {
+            action(s, t);
+        }
+    }
+    int Ends() const
+    {
+        return static_cast<int>(std::count_if(events.begin(), events.end(), [](const std::string& e) {
+            return e == "completed" || e.rfind("aborted", 0) == 0;
+        }));
+    }
+
+    std::vector<std::string> events;
+    std::string body;
+    std::string certificate;
+    int reads = 0;
+    int announced = 0;
+    Action onHeader, onRead, onEnd, onCertificate;
+};
+
+// One session with one transaction, as apps use them.
+struct Exchange {
+    std::unique_ptr<HttpSession> session;
+    HttpTransaction* transaction = nullptr;  // the session deletes it
+    Recorder recorder;
+};
+
+std::vector<std::string> Completed(int status) { return {"header " + std::to_string(status), "read", "completed"}; }
+
+std::string ServerScript() { return KWD_HTTP_SERVER; }
+
+class NetHttp : public testing::Test {
+protected:
+    NetHttp() : host("", "http"), server({"python3", ServerScript()}) {}
+
+    std::string Base() const { return "http://127.0.0.1:" + std::to_string(server.Port()); }
+
+    // Opens a session on `hostAddr` (unless `x` has one) and submits one GET of `uri` on the
+    // UI thread.
+    void Start(Exchange& x, const std::string& hostAddr, const std::string& uri, const HttpHeader* common = nullptr,
+               NetHttpCookieFlag cookies = NET_HTTP_COOKIE_FLAG_ALWAYS_MANUAL)
+    {
+        host.Call([&] {
+            if (!x.session) {
+                x.session = std::make_unique<HttpSession>();
+                ASSERT_EQ(x.session->Construct(NET_HTTP_SESSION_MODE_NORMAL, nullptr, String(hostAddr.c_str()), common,
+                                               cookies),
+                          E_SUCCESS);
+            }
+            x.transaction = x.session->OpenTransactionN();
+            ASSERT_NE(x.transaction, nullptr);
+            ASSERT_EQ(x.transaction->AddHttpTransactionListener(x.recorder), E_SUCCESS);
+            ASSERT_EQ(x.transaction->GetRequest()->SetUri(String(uri.c_str())), E_SUCCESS);
+            ASSERT_EQ(x.transaction->Submit(), E_SUCCESS);
+        });
+    }
+
+    bool WaitForEnd(Exchange& x)
+    {
+        return host.WaitFor([&] { return x.recorder.Ends() > 0; });
+    }
+
+    void Finish(Exchange& x)
+    {
+        host.Call([&] { x.session.reset(); });
+    }
+
+    kwdhost::Host host;
+    kwdhost::ServerProcess server;
+};
+
+}  // namespace
+
+TEST_F(NetHttp, GetCarriesTheSessionsAndTheRequestsHeaders)
+{
+    HttpHeader common;
+    ASSERT_EQ(common.AddField(String(L"X-Kwd-Common"), String(L"session")), E_SUCCESS);
+    Exchange x;
+    Start(x, Base() + "/ignored/path", "/echo", &common);
+    ASSERT_TRUE(WaitForEnd(x));
+    EXPECT_EQ(x.recorder.events, Completed(200));
+    EXPECT_NE(x.recorder.body.find("METHOD GET\nPATH /echo\n"), std::string::npos) << x.recorder.body;
+    EXPECT_NE(x.recorder.body.find("H x-kwd-common: session\n"), std::string::npos) << x.recorder.body;
+    EXPECT_EQ(x.recorder.announced, static_cast<int>(x.recorder.body.size()));
+    Finish(x);
+}
+
+TEST_F(NetHttp, PostSendsItsBodyWithTheRequestsOwnHeader)
+{
+    std::string body("name=%ED%95%9C&zero=\0&x=1", 26);
+    Exchange x;
+    host.Call([&] {
+        x.session = std::make_unique<HttpSession>();
+        ASSERT_EQ(x.session->Construct(NET_HTTP_SESSION_MODE_NORMAL, nullptr, String(Base().c_str()), nullptr),
+                  E_SUCCESS);
+        x.transaction = x.session->OpenTransactionN();
+        x.transaction->AddHttpTransactionListener(x.recorder);
+        HttpRequest* request = x.transaction->GetRequest();
+        ASSERT_EQ(request->SetUri(String((Base() + "/echo").c_str())), E_SUCCESS);  // absolute serves too
+        ASSERT_EQ(request->SetMethod(NET_HTTP_METHOD_POST), E_SUCCESS);
+        request->GetHeader()->AddField(String(L"Content-Type"), String(L"application/x-www-form-urlencoded"));
+        for (const std::string& part : {body.substr(0, 10), body.substr(10)}) {  // two writes, one body
+            ByteBuffer bytes;
+            bytes.Construct(reinterpret_cast<const byte*>(part.data()), 0, static_cast<int>(part.size()),
+                            static_cast<int>(part.size()));
+            ASSERT_EQ(request->WriteBody(bytes), E_SUCCESS);
+        }
+        ASSERT_EQ(x.transaction->Submit(), E_SUCCESS);
+    });
+    ASSERT_TRUE(WaitForEnd(x));
+    EXPECT_EQ(x.recorder.events, Completed(200));
+    const std::string& echo = x.recorder.body;
+    EXPECT_NE(echo.find("METHOD POST\n"), std::string::npos) << echo;
+    EXPECT_NE(echo.find("H content-type: application/x-www-form-urlencoded\n"), std::string::npos) << echo;
+    EXPECT_NE(echo.find("H content-length: 26\n"), std::string::npos) << echo;
+    EXPECT_EQ(echo.substr(echo.find("\nBODY ") + 6), body);
+    Finish(x);
+}
+
+TEST_F(NetHttp, StatusesReachTheAppUnfollowed)
+{
+    // clang-format off
+    struct { int status; const wchar_t* field; const wchar_t* value; } cases[] = {
+        {200, L"Content-Length", L"10"},
+        {206, L"content-range",  L"bytes 0-9/100"},
+        {302, L"LOCATION",       L"/elsewhere"},  // answered, not followed
+        {404, L"Content-Length", L"10"},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        Exchange x;
+        Start(x, Base(), "/status/" + std::to_string(c.status));
+        ASSERT_TRUE(WaitForEnd(x)) << c.status;
+        EXPECT_EQ(x.recorder.events, Completed(c.status));
+        EXPECT_EQ(x.recorder.body, "status " + std::to_string(c.status));
+        host.Call([&] {
+            HttpHeader* header = x.transaction->GetResponse()->GetHeader();
+            Collection::IEnumerator* values = header->GetFieldValuesN(String(c.field));
+            ASSERT_NE(values, nullptr) << c.status;
+            ASSERT_EQ(values->MoveNext(), E_SUCCESS);
+            EXPECT_EQ(*static_cast<String*>(values->GetCurrent()), String(c.value));
+            EXPECT_NE(values->MoveNext(), E_SUCCESS);
+            delete values;
+            std::unique_ptr<String> raw(header->GetRawHeaderN());
+            EXPECT_TRUE(raw->StartsWith(String(("HTTP/1.1 " + std::to_string(c.status)).c_str()), 0));
+            EXPECT_TRUE(raw->EndsWith(String(L"\r\n\r\n")));
+        });
+        Finish(x);
+    }
+}
+
+TEST_F(NetHttp, ABigBodyArrivesWholeInSeveralReads)
+{
+    Exchange x;
+    Start(x, Base(), "/big");
+    ASSERT_TRUE(WaitForEnd(x));
+    EXPECT_EQ(x.recorder.events, Completed(200));
+    std::string expected(2 * 1024 * 1024, '\0');
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        expected[i] = static_cast<char>(i % 251);
+    }
+    EXPECT_GT(x.recorder.reads, 1);
+    EXPECT_EQ(x.recorder.announced, static_cast<int>(expected.size()));
+    EXPECT_TRUE(x.recorder.body == expected) << x.recorder.body.size() << " bytes";
+    Finish(x);
+}
+
+TEST_F(NetHttp, AStallIsAbortedOncePastTheTimeOut)
+{
+    // clang-format off
+    struct { const char* path; std::vector<std::string> before; } cases[] = {
+        {"/stall-header", {}},                 // nothing ever answers
+        {"/stall-body",   {"header 200", "read"}},  // the body stops half-way
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        Exchange x;
+        Start(x, Base(), c.path);
+        ASSERT_TRUE(host.WaitFor([&] { return x.recorder.events == c.before; })) << c.path;
+        ASSERT_TRUE(host.Advance(HttpSession::TIME_OUT - 1));
+        EXPECT_EQ(x.recorder.events, c.before) << c.path;
+        ASSERT_TRUE(host.Advance(1));
+        std::vector<std::string> expected = c.before;
+        expected.push_back("aborted E_SYSTEM");
+        EXPECT_EQ(x.recorder.events, expected) << c.path;
+        ASSERT_TRUE(host.Advance(3 * HttpSession::TIME_OUT));
+        host.Call([&] { EXPECT_EQ(x.session->CloseTransaction(*x.transaction), E_SUCCESS); });
+        ASSERT_TRUE(host.RunUntilIdle());
+        EXPECT_EQ(x.recorder.events, expected) << c.path;
+        Finish(x);
+    }
+    EXPECT_EQ(E_SYSTEM, 0xA0000B61UL);
+}
+
+TEST_F(NetHttp, AnotherTransactionsBytesDoNotKeepAStalledOneAlive)
+{
+    Exchange x;
+    Start(x, Base(), "/stall-body");
+    ASSERT_TRUE(host.WaitFor([&] { return x.recorder.reads > 0; }));
+    ASSERT_TRUE(host.Advance(HttpSession::TIME_OUT / 2));
+    // Another transaction's bytes are not this one's.
+    Exchange other;
+    Start(other, Base(), "/big");
+    ASSERT_TRUE(WaitForEnd(other));
+    ASSERT_TRUE(host.Advance(HttpSession::TIME_OUT / 2));
+    EXPECT_EQ(x.recorder.events.back(), "aborted E_SYSTEM");
+    EXPECT_EQ(x.recorder.Ends(), 1);
+    Finish(other);
+    Finish(x);
+}
+
+namespace {
+
+// An HTTPS server whose certificate, made on the spot by the openssl command, no one trusts.
+class NetHttps : public NetHttp {
+protected:
+    static void SetUpTestSuite()
+    {
+        std::string folder = testing::TempDir() + "kwd-https-" + std::to_string(getpid());
+        std::filesystem::create_directories(folder);
+        certificate = folder + "/server.pem";
+        key = folder + "/server.key";
+        std::string command =
+            "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
+            "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " +
+            key + " -out " + certificate + " 2>/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+
+    NetHttps() : tls({"python3", ServerScript(), "--tls", certificate, key}) {}
+
+    std::string SecureBase() const { return "https://127.0.0.1:" + std::to_string(tls.Port()); }
+
+    static std::string certificate;
+    static std::string key;
+    kwdhost::ServerProcess tls;
+};
+
+std::string NetHttps::certificate;
+std::string NetHttps::key;
+
+}  // namespace
+
+TEST_F(NetHttps, AnUnverifiedCertificateGivesTheCallbackThenOneAbort)
+{
+    // Whatever the listener does in the callback, the transaction never goes on with it.
+    // clang-format off
+    struct { const char* what; std::function<void(HttpSession&, HttpTransaction&)> act; } cases[] = {
+        {"nothing", nullptr},
+        {"resume",  [](HttpSession&, HttpTransaction& t) { EXPECT_EQ(t.Resume(), E_INVALID_OPERATION); }},
+        {"close",   [](HttpSession& s, HttpTransaction& t) { EXPECT_EQ(s.CloseTransaction(t), E_SUCCESS); }},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        Exchange x;
+        x.recorder.onCertificate = c.act;
+        Start(x, SecureBase(), "/echo");
+        ASSERT_TRUE(WaitForEnd(x)) << c.what;
+        ASSERT_TRUE(host.RunUntilIdle());
+        EXPECT_EQ(x.recorder.events, (std::vector<std::string>{"certificate", "aborted E_INVALID_CERTIFICATE"}))
+            << c.what;
+        EXPECT_NE(x.recorder.certificate.find("-----BEGIN CERTIFICATE-----"), std::string::npos) << c.what;
+        Finish(x);
+    }
+}
+
+TEST_F(NetHttps, ACertificateTheDeviceTrustsIsVerified)
+{
+    std::filesystem::copy_file(certificate, host.DeviceFolder() + "/trusted-certs.pem");
+    Exchange x;
+    Start(x, SecureBase(), "/status/200");
+    ASSERT_TRUE(WaitForEnd(x));
+    EXPECT_EQ(x.recorder.events, Completed(200));
+    Finish(x);
+}
+
+TEST_F(NetHttp, SessionsPastTheLimitAnswerMaxExceeded)
+{
+    host.Call([&] {
+        std::vector<std::unique_ptr<HttpSession>> sessions;
+        HttpSession refused;
+        EXPECT_EQ(refused.Construct(NET_HTTP_SESSION_MODE_NORMAL, nullptr, String(L"ftp://127.0.0.1"), nullptr),
+                  E_INVALID_ARG);  // a refused session takes no place
+        for (int i = 0; i < HttpSession::MAX_SESSION_COUNT; ++i) {
+            sessions.push_back(std::make_unique<HttpSession>());
+            ASSERT_EQ(
+                sessions.back()->Construct(NET_HTTP_SESSION_MODE_NORMAL, nullptr, String(Base().c_str()), nullptr),
+                E_SUCCESS);
+        }
+        HttpSession extra;
+        result r = extra.Construct(NET_HTTP_SESSION_MODE_NORMAL, nullptr, String(Base().c_str()), nullptr);
+        EXPECT_STREQ(GetErrorMessage(r), "E_MAX_EXCEEDED");
+        sessions.pop_back();
+        EXPECT_EQ(extra.Construct(NET_HTTP_SESSION_MODE_NORMAL, nullptr, String(Base().c_str()), nullptr), E_SUCCESS);
+    });
+}
+
+TEST_F(NetHttp, TransactionsPastTheLimitAreNotOpened)
+{
+    host.Call([&] {
+        HttpSession session;
+        EXPECT_EQ(session.OpenTransactionN(), nullptr);
+        EXPECT_EQ(GetLastResult(), E_INVALID_STATE);
+        ASSERT_EQ(session.Construct(NET_HTTP_SESSION_MODE_NORMAL, nullptr, String(Base().c_str()), nullptr), E_SUCCESS);
+        EXPECT_EQ(session.GetMaxTransactionCount(), HttpSession::MAX_TRANSACTION_COUNT);
+        std::vector<HttpTransaction*> open;
+        for (int i = 0; i < HttpSession::MAX_TRANSACTION_COUNT; ++i) {
+            open.push_back(session.OpenTransactionN());
+            ASSERT_NE(open.back(), nullptr);
+        }
+        EXPECT_EQ(session.OpenTransactionN(), nullptr);
+        EXPECT_EQ(GetLastResult(), E_MAX_EXCEEDED);
+        delete open.back();
+        EXPECT_NE(session.OpenTransactionN(), nullptr);  // the session deletes it
+    });
+}
+
+TEST_F(NetHttp, ClosingGivesOneAbortAndNothingAfter)
+{
+    Exchange x;
+    Start(x, Base(), "/stall-body");
+    ASSERT_TRUE(host.WaitFor([&] { return x.recorder.reads > 0; }));
+    host.Call([&] {
+        EXPECT_EQ(x.session->CloseTransaction(*x.transaction), E_SUCCESS);
+        EXPECT_EQ(x.recorder.Ends(), 0);  // told on a later turn, not inside the call
+        EXPECT_EQ(x.session->CloseAllTransactions(), E_SUCCESS);
+    });
+    ASSERT_TRUE(host.Advance(2 * HttpSession::TIME_OUT));
+    EXPECT_EQ(x.recorder.events, (std::vector<std::string>{"header 200", "read", "aborted E_OPERATION_CANCELED"}));
+    host.Call([&] { EXPECT_EQ(x.transaction->Submit(), E_INVALID_STATE); });
+
+    HttpSession other;
+    host.Call([&] {
+        ASSERT_EQ(other.Construct(NET_HTTP_SESSION_MODE_NORMAL, nullptr, String(Base().c_str()), nullptr), E_SUCCESS);
+        EXPECT_EQ(other.CloseTransaction(*x.transaction), E_OBJ_NOT_FOUND);
+        HttpTransaction* unsent = x.session->OpenTransactionN();
+        unsent->GetRequest()->SetUri(String(L"/echo"));
+        EXPECT_EQ(x.session->CloseTransaction(*unsent), E_SUCCESS);
+        EXPECT_EQ(unsent->Submit(), E_INVALID_STATE);
+    });
+    Finish(x);
+}
+
+TEST_F(NetHttp, AListenerMayDeleteItsTransactionOrSessionInAnyEvent)
+{
+    // clang-format off
+    struct { const char* when; bool session; } cases[] = {
+        {"header", false}, {"read", false}, {"end", false},
+        {"header", true},  {"read", true},  {"end", true},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        Exchange x;
+        Recorder::Action drop = [&](HttpSession&, HttpTransaction& t) {
+            if (c.session) {
+                x.session.reset();
+            } else {
+                delete &t;
+            }
+        };
+        std::string when = c.when;
+        (when == "header" ? x.recorder.onHeader : when == "read" ? x.recorder.onRead : x.recorder.onEnd) = drop;
+        Start(x, Base(), "/big");
+        ASSERT_TRUE(host.WaitFor([&] { return x.recorder.events.size() >= (when == "end" ? 3u : 1u); })) << when;
+        // A transaction started after the deletion ends after anything the deleted one had left.
+        Exchange barrier;
+        Start(barrier, Base(), "/big");
+        ASSERT_TRUE(WaitForEnd(barrier));
+        std::vector<std::string> expected = Completed(200);
+        expected.resize(when == "header" ? 1 : when == "read" ? 2 : 3);
+        EXPECT_EQ(x.recorder.events, expected) << when << (c.session ? " session" : " transaction");
+        if (when == "read") {
+            EXPECT_EQ(x.recorder.reads, 1);
+        }
+        Finish(barrier);
+        Finish(x);
+    }
+}
+
+TEST_F(NetHttp, AnAutomaticSessionKeepsItsCookiesAManualOneLeavesThemToTheApp)
+{
+    for (NetHttpCookieFlag flag : {NET_HTTP_COOKIE_FLAG_ALWAYS_AUTOMATIC, NET_HTTP_COOKIE_FLAG_ALWAYS_MANUAL}) {
+        Exchange x;
+        Start(x, Base(), "/set-cookie", nullptr, flag);
+        ASSERT_TRUE(WaitForEnd(x));
+        x.recorder = Recorder();
+        Start(x, Base(), "/echo", nullptr, flag);
+        ASSERT_TRUE(WaitForEnd(x));
+        bool sent = x.recorder.body.find("H cookie: kwd=crumb\n") != std::string::npos;
+        EXPECT_EQ(sent, flag == NET_HTTP_COOKIE_FLAG_ALWAYS_AUTOMATIC) << x.recorder.body;
+        Finish(x);
+    }
+}
+
+TEST_F(NetHttp, AServerThatCannotBeReachedAbortsTheTransaction)
+{
+    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(probe);  // nothing listens on that port now
+    Exchange x;
+    Start(x, "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)), "/echo");
+    ASSERT_TRUE(WaitForEnd(x));
+    EXPECT_EQ(x.recorder.events, (std::vector<std::string>{"aborted E_CONNECTION_FAILED"}));
+    Finish(x);
+}
+
+TEST_F(NetHttp, BadInputIsRefusedClearly)
+{
+    // clang-format off
+    struct { const wchar_t* host; result r; } hosts[] = {
+        {L"",                     E_INVALID_ARG},
+        {L"ftp://127.0.0.1",      E_INVALID_ARG},
+        {L"http://",              E_INVALID_ARG},
+        {L"http://a b",           E_INVALID_ARG},
+        {L"127.0.0.1:8080",       E_SUCCESS},  // a bare host is plain http
+        {L"HTTPS://127.0.0.1/x",  E_SUCCESS},
+    };
+    struct { const wchar_t* uri; result r; } uris[] = {
+        {L"",                     E_INVALID_ARG},
+        {L"file:///etc/passwd",   E_INVALID_ARG},
+        {L"echo",                 E_INVALID_ARG},
+        {L"/a b",                 E_INVALID_ARG},
+        {L"/a\r\nX-Evil: 1",      E_INVALID_ARG},
+        {L"/echo?q=1",            E_SUCCESS},
+        {L"https://example.invalid/x", E_SUCCESS},
+    };
+    struct { const wchar_t* name; const wchar_t* value; result r; } fields[] = {
+        {L"",          L"v",            E_INVALID_ARG},
+        {L"A:B",       L"v",            E_INVALID_ARG},
+        {L"A B",       L"v",            E_INVALID_ARG},
+        {L"X-Kwd",     L"v\r\nX-Evil: 1", E_INVALID_ARG},
+        {L"X-Kwd",     L"v; w=1",       E_SUCCESS},
+    };
+    // clang-format on
+    host.Call([&] {
+        for (const auto& c : hosts) {
+            HttpSession session;
+            EXPECT_EQ(session.Construct(NET_HTTP_SESSION_MODE_NORMAL, nullptr, String(c.host), nullptr), c.r) << c.host;
+        }
+        HttpSession session;
+        ASSERT_EQ(session.Construct(NET_HTTP_SESSION_MODE_NORMAL, nullptr, String(Base().c_str()), nullptr), E_SUCCESS);
+        EXPECT_EQ(session.Construct(NET_HTTP_SESSION_MODE_NORMAL, nullptr, String(Base().c_str()), nullptr),
+                  E_INVALID_STATE);
+        HttpTransaction* transaction = session.OpenTransactionN();
+        HttpRequest* request = transaction->GetRequest();
+        for (const auto& c : uris) {
+            EXPECT_EQ(request->SetUri(String(c.uri)), c.r) << c.uri;
+        }
+        for (const auto& c : fields) {
+            EXPECT_EQ(request->GetHeader()->AddField(String(c.name), String(c.value)), c.r) << c.name;
+        }
+        EXPECT_EQ(request->SetMethod(static_cast<NetHttpMethod>(0x41)), E_INVALID_ARG);
+        EXPECT_EQ(session.OpenTransactionN()->Submit(), E_INVALID_STATE);  // no URI
+    });
+    Net::NetConnection stopped;
+    HttpSession onConnection;
+    EXPECT_EQ(onConnection.Construct(stopped, NET_HTTP_SESSION_MODE_NORMAL, nullptr, String(Base().c_str()), nullptr),
+              E_INVALID_STATE);
+    HttpSession session;
+    ASSERT_EQ(session.Construct(NET_HTTP_SESSION_MODE_NORMAL, nullptr, String(Base().c_str()), nullptr), E_SUCCESS);
+    HttpTransaction* transaction = session.OpenTransactionN();
+    transaction->GetRequest()->SetUri(String(L"/echo"));
+    EXPECT_EQ(transaction->Submit(), E_INVALID_STATE);  // this thread runs no loop
+}
