@@ -2,8 +2,8 @@
 // write amplification by cause, erases per host GB, page reads per sector read, page reads
 // to open the partition, simulated device time per MB against the chip's own program
 // limit, and host CPU time per MB. Each workload runs in a fresh boot of the phone.
-#include "VLX_STL_Internal.h"
 #include "ftl/VLX_BML.h"
+#include "ftl/testing/stl_counters.h"
 #include "ftl/VLX_STL.h"
 #include "hw/phone.h"
 #include "hw/models/plexnand.h"
@@ -27,12 +27,14 @@ constexpr uint32_t kUnits = 160;  // of the sector partition: 40 MB
 constexpr uint32_t kSct = 512;
 constexpr uint32_t kPg = 4096;
 
+using ftl_testing::StlCause;
+
 struct Counters {
-    STLStats s;
+    ftl_testing::StlCounters s;
     double cpu;
 };
 
-Counters now() { return Counters{VLX_STL_GetClstObj(0)->stStats, double(std::clock()) / CLOCKS_PER_SEC}; }
+Counters now() { return Counters{ftl_testing::stl_counters(0), double(std::clock()) / CLOCKS_PER_SEC}; }
 
 struct Host {
     uint64_t nSctsWritten = 0, nSctsRead = 0;
@@ -101,20 +103,20 @@ void fill(uint32_t nScts)
 void report(const char* name, const Counters& a, const Counters& b, const Host& h, uint64_t nOpenReads)
 {
     const double nHostBytes = double(h.nSctsWritten) * kSct;
-    uint64_t nPgs[STL_NUM_CAUSES], nAll = 0;
-    for (uint32_t c = 0; c < STL_NUM_CAUSES; ++c) {
-        nPgs[c] = b.s.anPgsProgrammed[c] - a.s.anPgsProgrammed[c];
-        nAll += nPgs[c];
-    }
-    const uint64_t nErases = b.s.nErases - a.s.nErases, nReads = b.s.nPgsRead - a.s.nPgsRead;
+    const auto programmed = [&](StlCause c) { return b.s.programmed(c) - a.s.programmed(c); };
+    uint64_t nAll = 0;
+    for (uint32_t c = 0; c < uint32_t(StlCause::Count); ++c)
+        nAll += programmed(StlCause(c));
+    const uint64_t nErases = b.s.erases - a.s.erases, nReads = b.s.pages_read - a.s.pages_read;
     const auto wa = [&](uint64_t n) { return nHostBytes > 0 ? double(n) * kPg / nHostBytes : 0.0; };
     const double nMB = nHostBytes / (1024.0 * 1024.0);
     const double devNs = double(nAll) * hw::Plexnand::kProgramNs + double(nErases) * hw::Plexnand::kEraseNs +
                          double(nReads) * hw::Plexnand::kLoadNs;
     const double limitMsPerMB = 256.0 * hw::Plexnand::kProgramNs / 1e6;
     std::printf("| %s | %.2f (%.2f / %.2f / %.2f / %.2f) | %.0f | %.2f | %llu | %.1f (limit %.1f) | %.1f |\n", name,
-                wa(nAll), wa(nPgs[STL_CAUSE_USER]), wa(nPgs[STL_CAUSE_COMPACT]), wa(nPgs[STL_CAUSE_WL]),
-                wa(nPgs[STL_CAUSE_META]), nHostBytes > 0 ? double(nErases) / (nHostBytes / 1e9) : 0.0,
+                wa(nAll), wa(programmed(StlCause::User)), wa(programmed(StlCause::Compaction)),
+                wa(programmed(StlCause::WearLevelling)), wa(programmed(StlCause::Meta)),
+                nHostBytes > 0 ? double(nErases) / (nHostBytes / 1e9) : 0.0,
                 h.nSctsRead ? double(nReads) / double(h.nSctsRead) : 0.0, (unsigned long long)nOpenReads,
                 nMB > 0 ? devNs / 1e6 / nMB : 0.0, limitMsPerMB, nMB > 0 ? (b.cpu - a.cpu) * 1000.0 / nMB : 0.0);
     std::fflush(stdout);
@@ -123,10 +125,10 @@ void report(const char* name, const Counters& a, const Counters& b, const Host& 
 uint64_t reads_to_open()
 {
     must(VLX_STL_Close(0, VLX_PARTID_STL0), "close");
-    const uint64_t n0 = VLX_STL_GetClstObj(0)->stStats.nPgsRead;
+    const uint64_t n0 = ftl_testing::stl_counters(0).pages_read;
     VLXStlInfo info{};
     must(VLX_STL_Open(0, VLX_PARTID_STL0, &info, 0), "open");
-    return VLX_STL_GetClstObj(0)->stStats.nPgsRead - n0;
+    return ftl_testing::stl_counters(0).pages_read - n0;
 }
 
 using Body = std::function<void(uint32_t nTotal, Host&)>;
