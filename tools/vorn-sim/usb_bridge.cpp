@@ -95,7 +95,9 @@ bool UsbBridge::move_bytes()
     if (client_fd_ < 0)
         return moved;
     for (size_t sent = 0; sent < from_phone.size();) {
-        const ssize_t n = write(client_fd_, from_phone.data() + sent, from_phone.size() - sent);
+        // A tool that has gone away answers EPIPE, which drops it; the signal would instead
+        // end the phone's run.
+        const ssize_t n = send(client_fd_, from_phone.data() + sent, from_phone.size() - sent, MSG_NOSIGNAL);
         if (n <= 0) {
             if (n < 0 && errno == EAGAIN) {
                 pollfd fd{client_fd_, POLLOUT, 0};
