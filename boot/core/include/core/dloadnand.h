@@ -101,6 +101,7 @@ struct BL3IB {
 
 extern uint32_t bNewBL3Flag;
 extern uint32_t uCurBL3Addr, uCurBL3AgeAddr, uCurBL3Age;
+// Set once the chosen slot holds the whole main loader, verified: only then may the lock commit it.
 extern uint32_t bBL3Writed;
 extern uint32_t verifyBootloader;
 

@@ -214,6 +214,8 @@ uint32_t dload_nand_erase(uint32_t addr, uint32_t len)
 {
     uCurBinaryStartAddr = DLOAD_NO_IMAGE;
     uCurBinaryLen = DLOAD_NO_IMAGE;
+    // A new image never commits a boot-loader slot completed before it.
+    bBL3Writed = 0;
     EdbgOutputDebugString("erase_memory() : 0x%x (0x%x)\n", addr, len);
 
     const Area* area = nullptr;

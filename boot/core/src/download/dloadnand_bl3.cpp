@@ -136,7 +136,7 @@ void dload_nand_find_curent_bl3()
         (void)Flash_Erase(uint16_t(BL3_INFO1_ADDR >> 18), 1);
         (void)Flash_Erase(uint16_t(BL3_INFO2_ADDR >> 18), 1);
     }
-    bBL3Writed = 1;
+    bBL3Writed = 0;
 }
 
 uint32_t dload_nand_final_current_bl3()
@@ -204,7 +204,9 @@ uint32_t dload_nand_write_boot_block(uint32_t addr, uint8_t* buff, uint32_t len)
     return result;
 }
 
-uint32_t dload_nand_write_bl3(uint32_t addr, uint8_t* buff, uint32_t len)
+namespace {
+
+uint32_t write_bl3_packet(uint32_t addr, uint8_t* buff, uint32_t len)
 {
     if (uCurBL3Addr == DLOAD_NO_IMAGE)
         return NAK_INVALID_ADDR;
@@ -236,6 +238,17 @@ uint32_t dload_nand_write_bl3(uint32_t addr, uint8_t* buff, uint32_t len)
                                                        "BL3 : BML_Write(0x%x)\n", 4);
     if (result == ACK)
         uCurBlockBufSize = 0;
+    return result;
+}
+
+}  // namespace
+
+uint32_t dload_nand_write_bl3(uint32_t addr, uint8_t* buff, uint32_t len)
+{
+    const uint32_t result = write_bl3_packet(addr, buff, len);
+    // The lock commits the slot only once the block that reaches the image's end has
+    // verified: a refused or missing block leaves the old loader in charge.
+    bBL3Writed = result == ACK && addr + len >= uCurBinaryStartAddr + uCurBinaryLen;
     return result;
 }
 
