@@ -126,17 +126,24 @@ void dload_nand_find_curent_bl3()
             choose_slot(1, info2.nAge1 + 1);
         else
             choose_slot(1, 1);
-        // From here until the commit the slot is invalid: the other one stays in charge.
-        (void)Flash_Erase(uint16_t(uCurBL3AgeAddr >> 18), 1);
     } else {
         EdbgOutputDebugStringA(1, "bl3 image is old type \n");
         uCurBL3Addr = BL3_SLOT1_ADDR;
         uCurBL3AgeAddr = BL3_INFO1_ADDR;
         uCurBL3Age = 1;
+    }
+    bBL3Writed = 0;
+}
+
+void dload_nand_invalidate_current_bl3()
+{
+    // From here until the commit the slot is invalid: the other one stays in charge.
+    if (bNewBL3Flag == 1) {
+        (void)Flash_Erase(uint16_t(uCurBL3AgeAddr >> 18), 1);
+    } else {
         (void)Flash_Erase(uint16_t(BL3_INFO1_ADDR >> 18), 1);
         (void)Flash_Erase(uint16_t(BL3_INFO2_ADDR >> 18), 1);
     }
-    bBL3Writed = 0;
 }
 
 uint32_t dload_nand_final_current_bl3()
@@ -195,9 +202,13 @@ uint32_t dload_nand_write_boot_block(uint32_t addr, uint8_t* buff, uint32_t len)
     verifyBootloader = 0;
     if (end > IMAGE_BL1_BL2_SIZE && end - IMAGE_BL1_BL2_SIZE > slot_end(uCurBL3Addr) - uCurBL3Addr) {
         // It would run into the other slot, the working copy that must survive this download.
+        // Refused before the slot's information block is erased, and with no slot to write
+        // to, since that block still claims the slot's old contents.
         EdbgOutputDebugString("Error: boot loader of %d bytes does not fit its slot\n", int(end - IMAGE_BL1_BL2_SIZE));
+        uCurBL3Addr = DLOAD_NO_IMAGE;
         return NAK_INVALID_LEN;
     }
+    dload_nand_invalidate_current_bl3();
     const uint32_t result = write_boot_block();
     if (result == ACK)
         uCurBlockBufSize = 0;

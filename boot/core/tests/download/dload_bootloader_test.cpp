@@ -77,6 +77,7 @@ TEST(BootLoaderSlots, TheNewCopyGoesToTheOlderSlotWithTheNextAge)
         if (r.age2a >= 0)
             program_info_block(BL3_INFO2_ADDR, uint32_t(r.age2a), uint32_t(r.age2b));
         dload_nand_find_curent_bl3();
+        dload_nand_invalidate_current_bl3();
         EXPECT_EQ(uCurBL3Addr, r.slot);
         EXPECT_EQ(uCurBL3AgeAddr, r.info);
         EXPECT_EQ(uCurBL3Age, r.age);
@@ -116,6 +117,7 @@ TEST_F(BootLoaderDownload, ALoaderLongerThanItsSlotIsRefusedBeforeAnythingIsWrit
     EXPECT_EQ(send_image(0, image, signed_certificate(image)), NAK_INVALID_LEN);
     EXPECT_EQ(FakeFlash::the().bytes(BL3_SLOT2_ADDR, 4096), slot2_);
     EXPECT_EQ(flash_word(BL3_INFO2_ADDR + 8), 7u);
+    EXPECT_EQ(flash_word(BL3_INFO1_ADDR + 8), 5u) << "the older slot keeps its block, refused before its erase";
     EXPECT_EQ(FakeFlash::the().bytes(0, 16), Bytes(16, 0xFF)) << "no boot block either";
 }
 
