@@ -77,7 +77,7 @@ TEST(BootLoaderSlots, TheNewCopyGoesToTheOlderSlotWithTheNextAge)
         if (r.age2a >= 0)
             program_info_block(BL3_INFO2_ADDR, uint32_t(r.age2a), uint32_t(r.age2b));
         dload_nand_find_curent_bl3();
-        dload_nand_invalidate_current_bl3();
+        EXPECT_EQ(dload_nand_invalidate_current_bl3(), uint32_t(ACK));
         EXPECT_EQ(uCurBL3Addr, r.slot);
         EXPECT_EQ(uCurBL3AgeAddr, r.info);
         EXPECT_EQ(uCurBL3Age, r.age);
@@ -167,6 +167,35 @@ TEST_F(BootLoaderDownload, AMainLoaderNotWrittenToItsEndIsNeverCommitted)
         r.fault();
         EXPECT_EQ(r.send(*this, image, signed_certificate(image)), r.answer);
         EXPECT_EQ(flash_word(BL3_INFO1_ADDR), 0xFFFFFFFFu) << "the new slot was committed";
+        EXPECT_EQ(flash_word(BL3_INFO2_ADDR + 8), 7u);
+        EXPECT_EQ(FakeFlash::the().bytes(BL3_SLOT2_ADDR, 4096), slot2_);
+    }
+}
+
+TEST_F(BootLoaderDownload, AnInformationBlockThatCannotBeErasedOrReadBackIsAFlashError)
+{
+    const uint32_t info1 = BL3_INFO1_ADDR / FakeFlash::kUnitSize;
+    struct Row {
+        const char* why;
+        std::set<uint32_t> FakeFlash::*failing;
+        bool loaderWritten;
+    } rows[] = {
+        {"the chosen slot's block cannot be erased", &FakeFlash::failing_erase_units, false},
+        {"the committed block does not read back", &FakeFlash::failing_read_units, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        FakeFlash::the().reset();
+        dload_nand_reset_state();
+        program_info_block(BL3_INFO2_ADDR, 7, 7);
+        FakeFlash::the().put(BL3_SLOT2_ADDR, slot2_);
+        (FakeFlash::the().*r.failing).insert(info1);
+        const Bytes image = boot_loader_image(BL_BIN_SECURE_VER_2_DUAL, 5000);
+        ASSERT_EQ(security(), 0);
+        EXPECT_EQ(send_image(0, image, signed_certificate(image)), NAK_FLASH_ERROR);
+        const auto& w = FakeFlash::the().write_addresses;
+        EXPECT_EQ(std::count_if(w.begin(), w.end(), [](uint32_t a) { return a < FLASH_BL_CERT_ADDR; }) > 0,
+                  r.loaderWritten);
         EXPECT_EQ(flash_word(BL3_INFO2_ADDR + 8), 7u);
         EXPECT_EQ(FakeFlash::the().bytes(BL3_SLOT2_ADDR, 4096), slot2_);
     }
