@@ -101,12 +101,17 @@ struct BL3IB {
 
 extern uint32_t bNewBL3Flag;
 extern uint32_t uCurBL3Addr, uCurBL3AgeAddr, uCurBL3Age;
+// Set once the chosen slot holds the whole main loader, verified: only then may the lock commit it.
 extern uint32_t bBL3Writed;
 extern uint32_t verifyBootloader;
 
 uint32_t dload_nand_read_bl3_info_block(uint32_t addr, BL3IB* pInfo);
 uint32_t dload_nand_write_bl3_info_block(uint32_t addr, uint32_t age);
+// Chooses the slot the new loader goes to; its information block is left as it is.
 void dload_nand_find_curent_bl3();
+// Erases the chosen slot's information block, so the other slot stays in charge until the
+// commit: ACK, or NAK_FLASH_ERROR when the erase failed.
+uint32_t dload_nand_invalidate_current_bl3();
 // Commits the chosen slot's information block: 1 on success, 0 on failure.
 uint32_t dload_nand_final_current_bl3();
 uint32_t dload_nand_sort_image(uint8_t* pBuffer);

@@ -87,7 +87,16 @@ bool erase_block_before_write(uint32_t addr, uint32_t& result)
     return result == ACK;
 }
 
-// Sector and NV blocks: written and read back through the byte-address API.
+// A retry programs pages that were written before: the block is erased first, or the
+// cells would only take the AND of both images.
+bool erase_for_retry(uint32_t blockAddr, uint32_t& result)
+{
+    return erase_block_before_write(blockAddr & ~(DLOAD_BLOCK_SIZE - 1), result);
+}
+
+// Sector and NV blocks: written and read back through the byte-address API. The NV area
+// is programmed page by page in place, so its unit is erased before a retry; the sector
+// layer writes out of place and needs no erase.
 uint32_t write_block_sectors(bool nvArea, uint32_t size)
 {
     for (uint32_t attempt = 0; attempt < kWriteAttempts; ++attempt) {
@@ -109,6 +118,9 @@ uint32_t write_block_sectors(bool nvArea, uint32_t size)
         EdbgOutputDebugString("Error: data corruption detected at stl_write  (0x%x). retry \n", uCurBlockAddr);
         if (++uRetryTotalFailCount > kSectorMismatchLimit)
             return NAK_VERIFY_FAILED;
+        uint32_t erased;
+        if (nvArea && !erase_for_retry(uCurBlockAddr, erased))
+            return erased;
     }
     EdbgOutputDebugString("Error: data corruption detected at (0x%x).\n", uCurBlockAddr);
     return NAK_VERIFY_FAILED;
@@ -176,11 +188,6 @@ uint32_t dload_nand_write_block_raw(uint32_t blockAddr, uint32_t size, DloadRead
                                     const char* writeMessage, uint32_t level)
 {
     const uint32_t bytes = pages_of(size) * DLOAD_PAGE_SIZE;
-    // A retry programs pages that were written before: the block is erased first, or the
-    // cells would only take the AND of both images.
-    const auto erase_for_retry = [blockAddr](uint32_t& result) {
-        return erase_block_before_write(blockAddr & ~(DLOAD_BLOCK_SIZE - 1), result);
-    };
     for (uint32_t attempt = 0; attempt < kWriteAttempts; ++attempt) {
         EdbgOutputDebugStringA(level, writeMessage, blockAddr);
         if (Flash_Write_Data(gBlockBuf, blockAddr, bytes) != 0) {
@@ -194,7 +201,7 @@ uint32_t dload_nand_write_block_raw(uint32_t blockAddr, uint32_t size, DloadRead
             EdbgOutputDebugString("Error: device failed during BML_Read\n");
             if (onReadFailure == DloadReadFailure::Refuse)
                 return NAK_VERIFY_FAILED;
-            if (!erase_for_retry(erased))
+            if (!erase_for_retry(blockAddr, erased))
                 return erased;
             continue;
         }
@@ -203,7 +210,7 @@ uint32_t dload_nand_write_block_raw(uint32_t blockAddr, uint32_t size, DloadRead
         EdbgOutputDebugString("Error: data corruption detected at bml_write/read at(0x%x) size(%d. retry \n", blockAddr,
                               int(size));
         ++uRetryTotalFailCount;
-        if (!erase_for_retry(erased))
+        if (!erase_for_retry(blockAddr, erased))
             return erased;
     }
     EdbgOutputDebugString("Error: data corruption detected at (0x%x).\n", blockAddr);
@@ -214,6 +221,8 @@ uint32_t dload_nand_erase(uint32_t addr, uint32_t len)
 {
     uCurBinaryStartAddr = DLOAD_NO_IMAGE;
     uCurBinaryLen = DLOAD_NO_IMAGE;
+    // A new image never commits a boot-loader slot completed before it.
+    bBL3Writed = 0;
     EdbgOutputDebugString("erase_memory() : 0x%x (0x%x)\n", addr, len);
 
     const Area* area = nullptr;

@@ -34,6 +34,14 @@ void choose_slot(uint32_t slot, uint32_t age)
     uCurBL3Age = age;
 }
 
+bool erase_info_block(uint32_t addr)
+{
+    if (Flash_Erase(uint16_t(addr >> 18), 1) == 0)
+        return true;
+    EdbgOutputDebugString("Error: device failed during erase of bl3_info_block(0x%x)\n", addr);
+    return false;
+}
+
 uint32_t slot_end(uint32_t slotAddr) { return slotAddr == BL3_SLOT1_ADDR ? BL3_SLOT1_END : BL3_SLOT2_END; }
 
 // The boot ROM reads physical block 0 itself, past the block layer and whatever block
@@ -63,6 +71,21 @@ uint32_t write_boot_block()
     }
     EdbgOutputDebugString("Error: data corruption detected at (0x%08x).\n", uCurBlockAddr);
     return NAK_VERIFY_FAILED;
+}
+
+// Chooses the slot, checks the loader fits it, then invalidates it: in that order, so a
+// refusal leaves both information blocks as they were.
+uint32_t prepare_slot(uint32_t end)
+{
+    verifyBootloader = 1;
+    dload_nand_find_curent_bl3();
+    verifyBootloader = 0;
+    if (end > IMAGE_BL1_BL2_SIZE && end - IMAGE_BL1_BL2_SIZE > slot_end(uCurBL3Addr) - uCurBL3Addr) {
+        // It would run into the other slot, the working copy that must survive this download.
+        EdbgOutputDebugString("Error: boot loader of %d bytes does not fit its slot\n", int(end - IMAGE_BL1_BL2_SIZE));
+        return NAK_INVALID_LEN;
+    }
+    return dload_nand_invalidate_current_bl3();
 }
 
 }  // namespace
@@ -99,6 +122,13 @@ uint32_t dload_nand_write_bl3_info_block(uint32_t addr, uint32_t age)
         EdbgOutputDebugString("Error: dload_nand_write_bl3_info_block during BML_Write(0x%x)\n", addr);
         return 0;
     }
+    // Read back as the second boot stage reads it: a page that does not hold the block
+    // would leave the slot invalid while the download is answered as done.
+    if (Flash_Read_Data(gCompareBlockBuff, addr, DLOAD_PAGE_SIZE) != 0 ||
+        std::memcmp(gCompareBlockBuff, page, DLOAD_PAGE_SIZE) != 0) {
+        EdbgOutputDebugString("Error: data corruption detected at (0x%08x).\n", addr);
+        return 0;
+    }
     return 1;
 }
 
@@ -126,17 +156,22 @@ void dload_nand_find_curent_bl3()
             choose_slot(1, info2.nAge1 + 1);
         else
             choose_slot(1, 1);
-        // From here until the commit the slot is invalid: the other one stays in charge.
-        (void)Flash_Erase(uint16_t(uCurBL3AgeAddr >> 18), 1);
     } else {
         EdbgOutputDebugStringA(1, "bl3 image is old type \n");
         uCurBL3Addr = BL3_SLOT1_ADDR;
         uCurBL3AgeAddr = BL3_INFO1_ADDR;
         uCurBL3Age = 1;
-        (void)Flash_Erase(uint16_t(BL3_INFO1_ADDR >> 18), 1);
-        (void)Flash_Erase(uint16_t(BL3_INFO2_ADDR >> 18), 1);
     }
-    bBL3Writed = 1;
+    bBL3Writed = 0;
+}
+
+uint32_t dload_nand_invalidate_current_bl3()
+{
+    // From here until the commit the slot is invalid: the other one stays in charge. A
+    // block that could not be erased would go on claiming the slot being overwritten.
+    const bool erased = bNewBL3Flag == 1 ? erase_info_block(uCurBL3AgeAddr)
+                                         : erase_info_block(BL3_INFO1_ADDR) && erase_info_block(BL3_INFO2_ADDR);
+    return erased ? ACK : NAK_FLASH_ERROR;
 }
 
 uint32_t dload_nand_final_current_bl3()
@@ -190,13 +225,10 @@ uint32_t dload_nand_write_boot_block(uint32_t addr, uint8_t* buff, uint32_t len)
         DloadCmdUSBReset();
         cpu_halt();
     }
-    verifyBootloader = 1;
-    dload_nand_find_curent_bl3();
-    verifyBootloader = 0;
-    if (end > IMAGE_BL1_BL2_SIZE && end - IMAGE_BL1_BL2_SIZE > slot_end(uCurBL3Addr) - uCurBL3Addr) {
-        // It would run into the other slot, the working copy that must survive this download.
-        EdbgOutputDebugString("Error: boot loader of %d bytes does not fit its slot\n", int(end - IMAGE_BL1_BL2_SIZE));
-        return NAK_INVALID_LEN;
+    if (uint32_t result = prepare_slot(end)) {
+        // No packet may land in a slot whose information block may still claim it.
+        uCurBL3Addr = DLOAD_NO_IMAGE;
+        return result;
     }
     const uint32_t result = write_boot_block();
     if (result == ACK)
@@ -204,7 +236,9 @@ uint32_t dload_nand_write_boot_block(uint32_t addr, uint8_t* buff, uint32_t len)
     return result;
 }
 
-uint32_t dload_nand_write_bl3(uint32_t addr, uint8_t* buff, uint32_t len)
+namespace {
+
+uint32_t write_bl3_packet(uint32_t addr, uint8_t* buff, uint32_t len)
 {
     if (uCurBL3Addr == DLOAD_NO_IMAGE)
         return NAK_INVALID_ADDR;
@@ -236,6 +270,17 @@ uint32_t dload_nand_write_bl3(uint32_t addr, uint8_t* buff, uint32_t len)
                                                        "BL3 : BML_Write(0x%x)\n", 4);
     if (result == ACK)
         uCurBlockBufSize = 0;
+    return result;
+}
+
+}  // namespace
+
+uint32_t dload_nand_write_bl3(uint32_t addr, uint8_t* buff, uint32_t len)
+{
+    const uint32_t result = write_bl3_packet(addr, buff, len);
+    // The lock commits the slot only once the block that reaches the image's end has
+    // verified: a refused or missing block leaves the old loader in charge.
+    bBL3Writed = result == ACK && addr + len >= uCurBinaryStartAddr + uCurBinaryLen;
     return result;
 }
 

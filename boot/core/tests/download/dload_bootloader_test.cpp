@@ -77,6 +77,7 @@ TEST(BootLoaderSlots, TheNewCopyGoesToTheOlderSlotWithTheNextAge)
         if (r.age2a >= 0)
             program_info_block(BL3_INFO2_ADDR, uint32_t(r.age2a), uint32_t(r.age2b));
         dload_nand_find_curent_bl3();
+        EXPECT_EQ(dload_nand_invalidate_current_bl3(), uint32_t(ACK));
         EXPECT_EQ(uCurBL3Addr, r.slot);
         EXPECT_EQ(uCurBL3AgeAddr, r.info);
         EXPECT_EQ(uCurBL3Age, r.age);
@@ -116,6 +117,7 @@ TEST_F(BootLoaderDownload, ALoaderLongerThanItsSlotIsRefusedBeforeAnythingIsWrit
     EXPECT_EQ(send_image(0, image, signed_certificate(image)), NAK_INVALID_LEN);
     EXPECT_EQ(FakeFlash::the().bytes(BL3_SLOT2_ADDR, 4096), slot2_);
     EXPECT_EQ(flash_word(BL3_INFO2_ADDR + 8), 7u);
+    EXPECT_EQ(flash_word(BL3_INFO1_ADDR + 8), 5u) << "the older slot keeps its block, refused before its erase";
     EXPECT_EQ(FakeFlash::the().bytes(0, 16), Bytes(16, 0xFF)) << "no boot block either";
 }
 
@@ -126,6 +128,77 @@ TEST_F(BootLoaderDownload, AFailedCommitIsReportedByTheLock)
     ASSERT_EQ(security(), 0);
     EXPECT_EQ(send_image(0, image, signed_certificate(image)), NAK_FLASH_ERROR);
     EXPECT_EQ(flash_word(BL3_INFO1_ADDR), 0xFFFFFFFFu) << "no valid block claims the new copy";
+}
+
+TEST_F(BootLoaderDownload, AMainLoaderNotWrittenToItsEndIsNeverCommitted)
+{
+    const uint32_t slot1 = BL3_SLOT1_ADDR / FakeFlash::kUnitSize;
+    struct Row {
+        const char* why;
+        std::function<void()> fault;
+        std::function<int(DownloadSession&, Bytes&, const Bytes&)> send;
+        int answer;
+    } rows[] = {
+        {"its first block fails to program", [&] { FakeFlash::the().failing_write_units.insert(slot1); },
+         [](DownloadSession& s, Bytes& image, const Bytes& cert) { return s.send_image(0, image, cert); },
+         NAK_FLASH_ERROR},
+        {"its first block never reads back", [&] { FakeFlash::the().failing_read_units.insert(slot1); },
+         [](DownloadSession& s, Bytes& image, const Bytes& cert) { return s.send_image(0, image, cert); },
+         NAK_VERIFY_FAILED},
+        {"the image stops before its last block", [] {},
+         [](DownloadSession& s, Bytes& image, const Bytes& cert) {
+             if (int r = s.erase(0, uint32_t(image.size()), cert))
+                 return r;
+             for (uint32_t at = 0; at < IMAGE_BL1_BL2_SIZE + DLOAD_BLOCK_SIZE; at += DLOAD_PAGE_SIZE)
+                 if (uint32_t r = dload_nand_write(at, image.data() + at, DLOAD_PAGE_SIZE))
+                     return int(r);
+             return s.answer(vorn::dload::cmd_lock());
+         },
+         ACK},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        FakeFlash::the().failing_write_units.clear();
+        FakeFlash::the().failing_read_units.clear();
+        program_info_block(BL3_INFO1_ADDR, 5, 5);
+        program_info_block(BL3_INFO2_ADDR, 7, 7);
+        Bytes image = boot_loader_image(BL_BIN_SECURE_VER_2_DUAL, 2 * DLOAD_BLOCK_SIZE);
+        ASSERT_EQ(security(), 0);
+        r.fault();
+        EXPECT_EQ(r.send(*this, image, signed_certificate(image)), r.answer);
+        EXPECT_EQ(flash_word(BL3_INFO1_ADDR), 0xFFFFFFFFu) << "the new slot was committed";
+        EXPECT_EQ(flash_word(BL3_INFO2_ADDR + 8), 7u);
+        EXPECT_EQ(FakeFlash::the().bytes(BL3_SLOT2_ADDR, 4096), slot2_);
+    }
+}
+
+TEST_F(BootLoaderDownload, AnInformationBlockThatCannotBeErasedOrReadBackIsAFlashError)
+{
+    const uint32_t info1 = BL3_INFO1_ADDR / FakeFlash::kUnitSize;
+    struct Row {
+        const char* why;
+        std::set<uint32_t> FakeFlash::*failing;
+        bool loaderWritten;
+    } rows[] = {
+        {"the chosen slot's block cannot be erased", &FakeFlash::failing_erase_units, false},
+        {"the committed block does not read back", &FakeFlash::failing_read_units, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        FakeFlash::the().reset();
+        dload_nand_reset_state();
+        program_info_block(BL3_INFO2_ADDR, 7, 7);
+        FakeFlash::the().put(BL3_SLOT2_ADDR, slot2_);
+        (FakeFlash::the().*r.failing).insert(info1);
+        const Bytes image = boot_loader_image(BL_BIN_SECURE_VER_2_DUAL, 5000);
+        ASSERT_EQ(security(), 0);
+        EXPECT_EQ(send_image(0, image, signed_certificate(image)), NAK_FLASH_ERROR);
+        const auto& w = FakeFlash::the().write_addresses;
+        EXPECT_EQ(std::count_if(w.begin(), w.end(), [](uint32_t a) { return a < FLASH_BL_CERT_ADDR; }) > 0,
+                  r.loaderWritten);
+        EXPECT_EQ(flash_word(BL3_INFO2_ADDR + 8), 7u);
+        EXPECT_EQ(FakeFlash::the().bytes(BL3_SLOT2_ADDR, 4096), slot2_);
+    }
 }
 
 TEST_F(BootLoaderDownload, ABootBlockEqualToBlockZeroIsNotRewritten)

@@ -93,6 +93,32 @@ TEST_F(WriterVerify, AMismatchAtAnyPageOfARawBlockIsErasedAwayAndRetriedThenRefu
     }
 }
 
+TEST_F(WriterVerify, AnNvAreaMismatchIsErasedAwayBeforeItsRetry)
+{
+    const Bytes image = pattern(kPacket, 4);
+    const uint32_t at = FLASH_RSRC2_START_ADDR;
+    struct Row {
+        const char* why;
+        uint32_t corruptReads;
+        uint32_t answer;
+        uint32_t erases;  // the first and one after each mismatch
+    } rows[] = {
+        {"one read-back that differs", 1, ACK, 2},
+        {"a read-back that differs every time", 1000, NAK_VERIFY_FAILED, 6},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        fresh_writer();
+        flash().corrupt_reads = r.corruptReads;
+        EXPECT_EQ(send_raw(at, image), r.answer);
+        EXPECT_EQ(flash().programs_over_data, 0u) << "a retry programmed pages not erased since their last write";
+        EXPECT_EQ(erases_of(at), r.erases);
+        if (r.answer == ACK) {
+            EXPECT_EQ(flash().bytes(at, kPacket), image);
+        }
+    }
+}
+
 TEST_F(WriterVerify, AFailedReadBackRefusesARawImageAtOnce)
 {
     const Bytes image = pattern(DLOAD_BLOCK_SIZE, 2);
