@@ -70,7 +70,7 @@ void append_paging_table(CompressedImage& image)
         le32_put(image.data.data() + at + 4 * i, image.page_positions[i]);
     image.data.resize(align_up(uint32_t(image.data.size()), PAKROB_ALIGN_SIZE), 0xFF);
     le32_put(image.header.data() + 36, image.dp_table_nandpos);  // dp_headerpos
-    le32_put(image.header.data() + 40, size);  // dp_headersize
+    le32_put(image.header.data() + 40, size);                    // dp_headersize
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ void write_elf_headers(std::vector<uint8_t>& file, uint32_t entry, const std::ve
     le32_put(h + 20, 1);
     le32_put(h + 24, entry);
     le32_put(h + 28, kElfHeaderSize);  // program headers right after the header
-    le32_put(h + 32, 0);  // no section headers
+    le32_put(h + 32, 0);               // no section headers
     le32_put(h + 36, kEfArmEabi5);
     le16_put(h + 40, kElfHeaderSize);
     le16_put(h + 42, kProgramHeaderSize);

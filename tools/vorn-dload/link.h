@@ -11,8 +11,8 @@ namespace vorn::dload {
 struct Answer {
     enum Kind { Ack, Nak, Data, TimedOut, Closed } kind = TimedOut;
     uint8_t code = 0;  // Nak: the response code
-    Frame frame;  // Data: the phone's frame
-    Bytes debug_log;  // Nak: the debug frame that followed, if it came
+    Frame frame;       // Data: the phone's frame
+    Bytes debug_log;   // Nak: the debug frame that followed, if it came
 };
 
 class Link {

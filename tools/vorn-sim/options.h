@@ -9,17 +9,17 @@
 namespace vorn::sim {
 
 struct Options {
-    std::string mainboot;  // the main boot loader to start
-    std::string out_dir = ".";  // where the boot log and screens are saved
-    std::string nand;  // the NAND chip's image file; empty: a blank chip for each run
+    std::string mainboot;         // the main boot loader to start
+    std::string out_dir = ".";    // where the boot log and screens are saved
+    std::string nand;             // the NAND chip's image file; empty: a blank chip for each run
     double time_limit_s = 120.0;  // simulated seconds before a run counts as hung
-    unsigned max_resets = 3;  // watchdog resets followed before giving up
-    bool quiet = false;  // no live UART echo
+    unsigned max_resets = 3;      // watchdog resets followed before giving up
+    bool quiet = false;           // no live UART echo
     bool time_limit_set = false;  // --time-limit was given
-    bool download = false;  // start mainboot in download mode
-    int usb_port = -1;  // TCP port offering the phone's USB serial port, -1: no cable
+    bool download = false;        // start mainboot in download mode
+    int usb_port = -1;            // TCP port offering the phone's USB serial port, -1: no cable
     bool usb_full_speed = false;  // the PC's port runs at full speed only
-    vorn::hw::Scene scene;  // how the phone is switched on, what is plugged in, keys held
+    vorn::hw::Scene scene;        // how the phone is switched on, what is plugged in, keys held
 };
 
 // Parses argv; prints usage or an error and returns nothing when the program should

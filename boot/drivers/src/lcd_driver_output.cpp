@@ -16,9 +16,9 @@ struct InterruptBits {
     uint32_t enable, pending;
 };
 constexpr InterruptBits kInterrupts[] = {
-    {1u << 1, 1},  // LCD_FIFO_INT
-    {1u << 12, 2},  // LCD_FRAME_INT
-    {1u << 17, 4},  // LCD_SYSIF_INT
+    {1u << 1, 1},    // LCD_FIFO_INT
+    {1u << 12, 2},   // LCD_FRAME_INT
+    {1u << 17, 4},   // LCD_SYSIF_INT
     {1u << 24, 32},  // LCD_VP_INT
 };
 constexpr uint32_t kInterruptCount = sizeof(kInterrupts) / sizeof(kInterrupts[0]);

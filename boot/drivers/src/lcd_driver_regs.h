@@ -34,7 +34,7 @@ bool clock_checked(const char* what = "[ERR] ");
 inline uint32_t wincon(uint32_t w) { return rWINCON0 + 4 * w; }
 inline uint32_t osd_a(uint32_t w) { return rVIDOSD0A + 0x10 * w; }
 inline uint32_t osd_b(uint32_t w) { return osd_a(w) + 4; }
-inline uint32_t osd_c(uint32_t w) { return osd_a(w) + 8; }  // window 0: its size; windows 1-4: their alpha
+inline uint32_t osd_c(uint32_t w) { return osd_a(w) + 8; }   // window 0: its size; windows 1-4: their alpha
 inline uint32_t osd_d(uint32_t w) { return osd_a(w) + 12; }  // windows 1 and 2: their size
 inline uint32_t start_addr(uint32_t w) { return rVIDW00ADD0B0 + 8 * w; }
 inline uint32_t end_addr(uint32_t w) { return rVIDW00ADD1B0 + 8 * w; }

@@ -56,29 +56,29 @@ boolean refuse(max8998_pm_section_type, out_voltage_type) { return 0; }
 
 // Items DVSARM1 to LDO17 in order.
 constexpr GroupSetter kGroupOf[LDO17 - DVSARM1 + 1] = {
-    Set_MAX8998_PM_BUCK1_2_Voltage,  // DVSARM1
-    Set_MAX8998_PM_BUCK1_2_Voltage,  // DVSARM2
-    Set_MAX8998_PM_BUCK1_2_Voltage,  // DVSARM3
-    Set_MAX8998_PM_BUCK1_2_Voltage,  // DVSARM4
-    Set_MAX8998_PM_BUCK1_2_Voltage,  // DVSINT1
-    Set_MAX8998_PM_BUCK1_2_Voltage,  // DVSINT2
+    Set_MAX8998_PM_BUCK1_2_Voltage,              // DVSARM1
+    Set_MAX8998_PM_BUCK1_2_Voltage,              // DVSARM2
+    Set_MAX8998_PM_BUCK1_2_Voltage,              // DVSARM3
+    Set_MAX8998_PM_BUCK1_2_Voltage,              // DVSARM4
+    Set_MAX8998_PM_BUCK1_2_Voltage,              // DVSINT1
+    Set_MAX8998_PM_BUCK1_2_Voltage,              // DVSINT2
     Set_MAX8998_PM_BUCK3_LDO4TO7_11_17_Voltage,  // BUCK3
-    Set_MAX8998_PM_BUCK4_Voltage,  // BUCK4
-    Set_MAX8998_PM_LDO2_3_Voltage,  // LDO2
-    Set_MAX8998_PM_LDO2_3_Voltage,  // LDO3
+    Set_MAX8998_PM_BUCK4_Voltage,                // BUCK4
+    Set_MAX8998_PM_LDO2_3_Voltage,               // LDO2
+    Set_MAX8998_PM_LDO2_3_Voltage,               // LDO3
     Set_MAX8998_PM_BUCK3_LDO4TO7_11_17_Voltage,  // LDO4
     Set_MAX8998_PM_BUCK3_LDO4TO7_11_17_Voltage,  // LDO5
     Set_MAX8998_PM_BUCK3_LDO4TO7_11_17_Voltage,  // LDO6
     Set_MAX8998_PM_BUCK3_LDO4TO7_11_17_Voltage,  // LDO7
-    Set_MAX8998_PM_LDO8_Voltage,  // LDO8
-    Set_MAX8998_PM_LDO9_Voltage,  // LDO9
-    Set_MAX8998_PM_LDO10_Voltage,  // LDO10
+    Set_MAX8998_PM_LDO8_Voltage,                 // LDO8
+    Set_MAX8998_PM_LDO9_Voltage,                 // LDO9
+    Set_MAX8998_PM_LDO10_Voltage,                // LDO10
     Set_MAX8998_PM_BUCK3_LDO4TO7_11_17_Voltage,  // LDO11
-    Set_MAX8998_PM_LDO12_13_Voltage,  // LDO12
-    Set_MAX8998_PM_LDO12_13_Voltage,  // LDO13
-    Set_MAX8998_PM_LDO14_15_Voltage,  // LDO14
-    Set_MAX8998_PM_LDO14_15_Voltage,  // LDO15
-    refuse,  // LDO16 has no settable voltage
+    Set_MAX8998_PM_LDO12_13_Voltage,             // LDO12
+    Set_MAX8998_PM_LDO12_13_Voltage,             // LDO13
+    Set_MAX8998_PM_LDO14_15_Voltage,             // LDO14
+    Set_MAX8998_PM_LDO14_15_Voltage,             // LDO15
+    refuse,                                      // LDO16 has no settable voltage
     Set_MAX8998_PM_BUCK3_LDO4TO7_11_17_Voltage,  // LDO17
 };
 

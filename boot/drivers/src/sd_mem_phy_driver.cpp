@@ -15,8 +15,8 @@ uint8_t SD_MEM_ExtCSD[SD_MEM_BLOCK_SIZE];
 
 namespace {
 
-constexpr uint32_t MMC_CMD1_ARG = 0x40FF8000;  // sector mode, 2.7-3.6 V
-constexpr uint32_t SD_VOLTAGE_WINDOW = 0x00300000;  // 3.2-3.4 V
+constexpr uint32_t MMC_CMD1_ARG = 0x40FF8000;        // sector mode, 2.7-3.6 V
+constexpr uint32_t SD_VOLTAGE_WINDOW = 0x00300000;   // 3.2-3.4 V
 constexpr uint32_t SD_VOLTAGE_DESIRED = 0x00100000;  // 3.2-3.3 V
 constexpr uint32_t OCR_BUSY_DONE = 1u << 31, OCR_HIGH_CAPACITY = 1u << 30;
 constexpr uint32_t ID_ROUNDS = 100;

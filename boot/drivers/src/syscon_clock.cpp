@@ -22,7 +22,7 @@ constexpr uint32_t CHIPID_BASE = 0xE0000000u;  // the chip identification regist
 enum class PllCon1 : uint8_t { None, Calibration, FractionK };
 
 struct PllDesc {
-    const char* name;  // "APLL"
+    const char* name;      // "APLL"
     const char* set_name;  // "Apll"
     uint32_t con;
     uint32_t con1;
@@ -120,7 +120,7 @@ void SetPll(const PllDesc& pll, uint32_t fout_kHz)
 // Where each device's divider and multiplexer live, and which status bit reports a change.
 
 struct DividerLoc {
-    uint16_t reg;  // CLK_DIVn, 0 when the device has no divider
+    uint16_t reg;       // CLK_DIVn, 0 when the device has no divider
     uint16_t stat_reg;  // CLK_DIV_STATn, 0 when no status bit
     uint8_t stat_bit;
 };
@@ -129,7 +129,7 @@ struct DividerLoc {
 enum MuxList : uint8_t {
     MUX_NONE,
     MUX_GENERAL,  // 4-bit
-    MUX_A2M,  // 2-bit
+    MUX_A2M,      // 2-bit
     MUX_AUDIO2,
     MUX_AUDIO1,
     MUX_SPDIF,

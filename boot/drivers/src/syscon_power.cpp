@@ -36,7 +36,7 @@ struct GateEntry {
     uint8_t ip_bit;
     uint32_t mask0;  // CLK_SRC_MASK0 bits
     uint32_t mask1;  // CLK_SRC_MASK1 bits
-    uint8_t block;  // CLK_GATE_BLOCK bit, NO_BLOCK when none
+    uint8_t block;   // CLK_GATE_BLOCK bit, NO_BLOCK when none
     BlockKeepers keepers;
 };
 

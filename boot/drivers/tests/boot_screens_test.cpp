@@ -53,7 +53,7 @@ protected:
 TEST_F(BootScreens, TheNormalScreenIsTheBootImage)
 {
     valid_header();
-    core_services().write32(kHeader + 8, 0x100000);  // bootingImgPos
+    core_services().write32(kHeader + 8, 0x100000);           // bootingImgPos
     core_services().write32(kHeader + 12, DISP_FRAME_BYTES);  // bootingImgSize
     std::vector<uint8_t> image(DISP_FRAME_BYTES);
     for (size_t i = 0; i < image.size(); ++i)

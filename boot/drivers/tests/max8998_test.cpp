@@ -85,7 +85,7 @@ TEST_F(PowerController, OutputVoltagesGoThroughTheirGroupsTables)
         uint8_t reg, value;  // the register and its value afterwards when done
     };
     const Case cases[] = {
-        {LDO2, VCC_1p025, 0, 0, 0},  // no 25 mV step on LDO2
+        {LDO2, VCC_1p025, 0, 0, 0},        // no 25 mV step on LDO2
         {LDO2, VCC_1p200, 1, 0x1D, 0x80},  // 0.80 V + 8 x 50 mV, in bits 7-4
         {LDO4, VCC_3p300, 1, 0x1E, 17},
         {LDO16, VCC_3p000, 0, 0, 0},
@@ -150,7 +150,7 @@ TEST_F(PowerController, ChargingStartsWithTheCurrentOfItsSourceAndStops)
 {
     maxim_charging_control(CHARGER_TA, 1);
     EXPECT_EQ(chip().pm_reg(0x0C), 2 << 5 | 3 << 3 | 5);  // TP, RSTR, ICH
-    EXPECT_EQ(chip().pm_reg(0x0D) & 0x3F, 2 << 4);  // FT 2, BATTSL 0, TMP 0, CHGENB 0: on
+    EXPECT_EQ(chip().pm_reg(0x0D) & 0x3F, 2 << 4);        // FT 2, BATTSL 0, TMP 0, CHGENB 0: on
     maxim_charging_control(CHARGER_USB, 1);
     EXPECT_EQ(chip().pm_reg(0x0C) & 7, 2);
     maxim_charging_control(CHARGER_USB, 0);
@@ -176,15 +176,15 @@ TEST_F(PowerController, SuppliesOfDisplayUsbAndTheModemsUsbPath)
 {
     LCD_ldo_control(1);
     EXPECT_EQ(chip().pm_reg(0x12) & 0x40, 0x40);  // ELDO7
-    EXPECT_EQ(chip().pm_reg(0x29), 14);  // LDO17 3.0 V
+    EXPECT_EQ(chip().pm_reg(0x29), 14);           // LDO17 3.0 V
     EXPECT_EQ(chip().pm_reg(0x13) & 0x10, 0x10);  // ELDO17
     LCD_ldo_control(0);
     EXPECT_EQ(chip().pm_reg(0x12) & 0x40, 0);
     EXPECT_EQ(chip().pm_reg(0x13) & 0x10, 0);
 
     maxim_usb_ldo_control(1);
-    EXPECT_EQ(chip().pm_reg(0x1D) & 0x0F, 6);  // LDO3 1.1 V
-    EXPECT_EQ(chip().pm_reg(0x22) >> 4, 3);  // LDO8 3.3 V
+    EXPECT_EQ(chip().pm_reg(0x1D) & 0x0F, 6);     // LDO3 1.1 V
+    EXPECT_EQ(chip().pm_reg(0x22) >> 4, 3);       // LDO8 3.3 V
     EXPECT_EQ(chip().pm_reg(0x11) & 0x04, 0x04);  // ELDO3
     EXPECT_EQ(chip().pm_reg(0x12) & 0x20, 0x20);  // ELDO8
 
@@ -254,15 +254,15 @@ TEST_F(PowerController, BootInitialisationSetsSuppliesAndSwitches)
     chip().set_pm_reg(0x14, 0x40);
     power_on().wHWVersion = 4;
     MAX8998_PM_init();
-    EXPECT_EQ(chip().pm_reg(0x1D), 8 << 4 | 6);  // LDO2 1.2 V, LDO3 1.1 V
-    EXPECT_EQ(chip().pm_reg(0x1E), 17);  // LDO4 3.3 V
-    EXPECT_EQ(chip().pm_reg(0x11), 0x02);  // ELDO4 on; ELDO5, EN1, EN2 off
-    EXPECT_EQ(chip().pm_reg(0x20), 0);  // LDO6 1.6 V
-    EXPECT_EQ(chip().pm_reg(0x21), 2);  // LDO7 1.8 V
-    EXPECT_EQ(chip().pm_reg(0x12), 0x40);  // ELDO7 on; ELDO6 on then off again, ELDO10 off
-    EXPECT_EQ(chip().pm_reg(0x24), 4);  // LDO12 1.2 V
+    EXPECT_EQ(chip().pm_reg(0x1D), 8 << 4 | 6);    // LDO2 1.2 V, LDO3 1.1 V
+    EXPECT_EQ(chip().pm_reg(0x1E), 17);            // LDO4 3.3 V
+    EXPECT_EQ(chip().pm_reg(0x11), 0x02);          // ELDO4 on; ELDO5, EN1, EN2 off
+    EXPECT_EQ(chip().pm_reg(0x20), 0);             // LDO6 1.6 V
+    EXPECT_EQ(chip().pm_reg(0x21), 2);             // LDO7 1.8 V
+    EXPECT_EQ(chip().pm_reg(0x12), 0x40);          // ELDO7 on; ELDO6 on then off again, ELDO10 off
+    EXPECT_EQ(chip().pm_reg(0x24), 4);             // LDO12 1.2 V
     EXPECT_EQ(chip().rtc_reg(0x1B) & 0x40, 0x40);  // watchdog-timer soft reset armed
-    EXPECT_EQ(chip().pm_reg(0x14), 0);  // no 32 kHz clock to the modem
+    EXPECT_EQ(chip().pm_reg(0x14), 0);             // no 32 kHz clock to the modem
     EXPECT_EQ(chip().pm_reg(0x10), 0) << "only revisions 0 and 1 write register 0x10";
 
     power_on().wHWVersion = 1;

@@ -28,8 +28,8 @@ TEST_F(SdHostTest, ClockDivisorForEachSpeed)
     } cases[] = {
         {47642857, 400000, 128},  // ratio 120
         {47642857, 24500000, 2}, {47642857, 49000000, 1},  {49000000, 49000000, 1},
-        {49000000, 24500000, 2}, {49000000, 400000, 128},  // ratio 123
-        {49000000, 16000000, 4},  // ratio 3.06, rounded up to 4
+        {49000000, 24500000, 2}, {49000000, 400000, 128},   // ratio 123
+        {49000000, 16000000, 4},                            // ratio 3.06, rounded up to 4
         {400000, 400000, 1},     {100000000, 100000, 256},  // as slow as the divisor field goes
     };
     for (const Case& c : cases)
@@ -96,8 +96,8 @@ TEST_F(SdHostTest, LongResponsesFillAllFourWords)
     insert(SD_CHANNEL_0, SdCard::Kind::Emmc, 4 * kGiB);
     ASSERT_EQ(SDHC_Open(SD_CHANNEL_0), SDHC_SUCCESS);
     const uint32_t* cid = SD_MEM_Phy[SD_CHANNEL_0].uCardID_register;
-    EXPECT_EQ(SD_MEM_Phy_RegisterBits(cid, 127, 120), 0x45u);  // manufacturer
-    EXPECT_EQ(SD_MEM_Phy_RegisterBits(cid, 55, 48), 0x10u);  // product revision
+    EXPECT_EQ(SD_MEM_Phy_RegisterBits(cid, 127, 120), 0x45u);      // manufacturer
+    EXPECT_EQ(SD_MEM_Phy_RegisterBits(cid, 55, 48), 0x10u);        // product revision
     EXPECT_EQ(SD_MEM_Phy_RegisterBits(cid, 47, 16), 0x12345678u);  // serial number
 }
 

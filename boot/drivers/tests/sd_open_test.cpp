@@ -26,7 +26,7 @@ struct OpenCase {
     SD_Transfer_Mode_Type mode;
     uint32_t blocks;
     uint32_t clock_field;  // SD_CLK_CTRL divisor field for the data clock
-    uint32_t control3;  // feedback clock delays
+    uint32_t control3;     // feedback clock delays
 };
 
 constexpr uint64_t kMiB = 1024 * 1024, kGiB = 1024 * kMiB;
@@ -206,7 +206,7 @@ TEST_F(SdOpenTest, OperatingVoltageNegotiation)
     } cases[] = {
         {0x00FF8000, 0x00100000},  // the preferred window
         {0x00200000, 0x00200000},  // only 3.3-3.4 V in common
-        {0x00008000, 0},  // nothing in common
+        {0x00008000, 0},           // nothing in common
     };
     for (const Case& c : cases)
         EXPECT_EQ(GetSDCardOperationVoltageRange(c.ocr, 0x00300000, 0x00100000), c.expected) << std::hex << c.ocr;

@@ -76,7 +76,7 @@ TEST_F(SdTransferTest, BlockNumbersBecomeTheCardsAddresses)
         uint32_t argument;
     } cases[] = {
         {SdCard::Kind::Sdsc, 1, 17, 5120},  // byte addresses
-        {SdCard::Kind::Sdhc, 1, 17, 10},  // block addresses
+        {SdCard::Kind::Sdhc, 1, 17, 10},    // block addresses
         {SdCard::Kind::Sdsc, 2, 18, 5120},
         {SdCard::Kind::Sdhc, 8, 18, 10},
     };

@@ -58,7 +58,7 @@ TEST_F(SysconTest, ArmClockIsTheCrystalWhenTheApllMultiplexerIsCleared)
 struct PllRow {
     const char* pll;
     uint32_t khz;
-    uint32_t con;  // the control word written
+    uint32_t con;   // the control word written
     uint32_t con1;  // APLL_CON1 or EPLL_CON1 after the write (0 for MPLL and VPLL)
 };
 
@@ -234,7 +234,7 @@ TEST_F(SysconTest, ArmClockSwitchWritesTheApllAndWaitsForLock)
     struct Case {
         uint32_t mhz;
         uint32_t con;
-        uint32_t board_khz;  // what the core runs at
+        uint32_t board_khz;   // what the core runs at
         uint32_t driver_khz;  // what the driver reads back through its table
     };
     const Case cases[] = {

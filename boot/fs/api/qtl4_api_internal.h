@@ -6,8 +6,8 @@
 #include "fs/rz_vfs.h"
 
 struct FD_VALUE {
-    t_wchar wcVol;  // drive letter of the descriptor's volume; 0 when free
-    t_int32 dwFD;  // the VFS handle; EMPTY_FD when free
+    t_wchar wcVol;       // drive letter of the descriptor's volume; 0 when free
+    t_int32 dwFD;        // the VFS handle; EMPTY_FD when free
     t_boolean bEjected;  // its volume was unmounted by force while it was open
 };
 constexpr t_int32 EMPTY_FD = -1;

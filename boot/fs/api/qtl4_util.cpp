@@ -7,7 +7,7 @@
 namespace {
 struct qtl4TNode {
     EssDList link;
-    uint32_t key;  // task id
+    uint32_t key;   // task id
     int32_t value;  // last error number
 };
 

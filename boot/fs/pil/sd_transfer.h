@@ -10,8 +10,8 @@ struct SdCardLink {
     uint32_t dwChannel;
     uint8_t* pBounce;
     uint32_t dwBounceSize;
-    bool bDirectWhenAligned;  // a word-aligned caller buffer goes straight to the host
-    uint32_t dwErrorNum;  // consecutive host failures
+    bool bDirectWhenAligned;   // a word-aligned caller buffer goes straight to the host
+    uint32_t dwErrorNum;       // consecutive host failures
     uint32_t dwLastErrorCode;  // last host result that failed
     uint32_t dwErrorNumWoReset;
     t_physical_device_info stInfo;

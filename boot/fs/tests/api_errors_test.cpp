@@ -104,11 +104,11 @@ TEST_F(ApiFrameTest, PathStringsAreCheckedBeforeUse)
     const std::u16string path259 = u"/a/" + std::u16string(128, u'n') + u"/" + std::u16string(127, u'n');
     const Case cases[] = {
         {u"", QTL4_EINVAL},
-        {u"/1/x", QTL4_EINVAL},  // second character not a letter
-        {u"a/x", QTL4_EINVAL},  // no leading slash
+        {u"/1/x", QTL4_EINVAL},               // second character not a letter
+        {u"a/x", QTL4_EINVAL},                // no leading slash
         {path259 + u"n", QTL4_ENAMETOOLONG},  // 260 characters
-        {path259, QTL4_ENOENT},  // 259 characters pass the check
-        {u"/a", QTL4_EACCES},  // a slash and a letter alone
+        {path259, QTL4_ENOENT},               // 259 characters pass the check
+        {u"/a", QTL4_EACCES},                 // a slash and a letter alone
     };
     for (const Case& c : cases) {
         EXPECT_FAILS_WITH(qtl4_open(c.path.c_str(), QTL4_O_RDONLY), c.error);

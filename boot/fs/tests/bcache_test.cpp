@@ -84,7 +84,7 @@ TEST_F(BufferCacheTest, ALongSequentialStreamGoesDirectUntilAJumpHalvesTheMeter)
     EXPECT_EQ(ReadsFor(v, block + 8, 8), 1u);
     EXPECT_EQ(ReadsFor(v, block + 16, 8), 1u);
     EXPECT_EQ(ReadsFor(v, block + 16, 8), 1u);  // a bypassed read left nothing cached
-    EXPECT_EQ(ReadsFor(v, 4000, 8), 1u);  // a jump
+    EXPECT_EQ(ReadsFor(v, 4000, 8), 1u);        // a jump
     EXPECT_EQ(v->dwStatus & VNODE_DIRECT, 0u);
     EXPECT_EQ(ReadsFor(v, 4000, 8), 0u);
     VnodeRelease(v);

@@ -176,11 +176,11 @@ TEST(MultibyteCaseTest, PackedCharacters)
     const Row rows[] = {
         {0x61, false, 0x41, 0x61},
         {0x41, true, 0x41000000, 0x61000000},  // byte-reversed
-        {0xA3E1, false, 0xC1A3, 0xE1A3},  // fullwidth a; fullwidth A is A3 C1
+        {0xA3E1, false, 0xC1A3, 0xE1A3},       // fullwidth a; fullwidth A is A3 C1
         {0xA3C1, true, 0xA3C10000, 0xA3E10000},
         {0xA5C1, false, 0xC1A5, 0xE1A5},  // Greek capital alpha and its small letter A5 E1
         {0xB0A1, false, 0xA1B0, 0xA1B0},  // a Hangul syllable has no case
-        {0xFF, false, 0xFF, 0xFF},  // not a character: unchanged
+        {0xFF, false, 0xFF, 0xFF},        // not a character: unchanged
         {0xC9A1, false, 0xC9A1, 0xC9A1},  // an unmapped pair: unchanged
         {0x00, false, 0x00, 0x00},
     };

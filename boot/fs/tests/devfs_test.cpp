@@ -20,8 +20,8 @@ TEST_F(DevfsTest, RegisteredDevicesAndMountedPartitionsAreNodesUnderDev)
         FERROR result;
     };
     const Case cases[] = {
-        {u"/ram", FERROR_NO_ERROR},  // the whole device
-        {u"/ram0", FERROR_NO_ERROR},  // the partition mounted at /a
+        {u"/ram", FERROR_NO_ERROR},                                               // the whole device
+        {u"/ram0", FERROR_NO_ERROR},                                              // the partition mounted at /a
         {u"/mmc", FERROR_NO_ERROR},         {u"/mmc0", FERROR_DEVICE_NOT_FOUND},  // not mounted, so no logical disk
         {u"/nf0", FERROR_DEVICE_NOT_FOUND}, {u"/0", FERROR_DEVICE_NOT_FOUND},
     };

@@ -180,8 +180,8 @@ TEST(CacheLifeTest, CallerCachesAndTheCallbackSlot)
     ASSERT_TRUE(v.Format("-F 16 -s 1"));
     ASSERT_EQ(v.Mount(), QFAT_OK);
     alignas(8) static uint8_t tiny[1024], small[4096], block[64 * 1024];
-    EXPECT_EQ(QFATFS_AddCache(block, sizeof block, 512, &v.cxt), QFAT_EBUSY);  // the engine's own exists
-    EXPECT_EQ(QFATFS_AddCache(tiny, sizeof tiny, 2048, &v.cxt), QFAT_ENOMEM);  // not even one sector
+    EXPECT_EQ(QFATFS_AddCache(block, sizeof block, 512, &v.cxt), QFAT_EBUSY);      // the engine's own exists
+    EXPECT_EQ(QFATFS_AddCache(tiny, sizeof tiny, 2048, &v.cxt), QFAT_ENOMEM);      // not even one sector
     EXPECT_EQ(QFATFS_AddCache(small, sizeof small, 2048, &v.cxt), QFAT_EINVALID);  // fewer than two entries
     ASSERT_EQ(QFATFS_AddCache(block, sizeof block, 1024, &v.cxt), QFAT_OK);
     QFatCheckCache check{nullptr, 0, 1024};

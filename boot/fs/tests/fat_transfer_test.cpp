@@ -44,9 +44,9 @@ TEST_F(TransferTest, PartialClusterRangesAreCutAndPlaced)
         uint32_t offset, size, moved;
     } rows[] = {
         {QFAT_CACHE_SYNC, 100, 3000, size - 100},  // user data, cut at the cluster's end
-        {QFAT_CACHE_SYNC, 512, 1024, 1024},  // whole sectors only
-        {QFAT_CACHE_SYNC, 0, size, size},  // the whole cluster
-        {QFAT_CACHE_DATA_DE, 30, 700, 700},  // metadata: head, whole and tail sectors
+        {QFAT_CACHE_SYNC, 512, 1024, 1024},        // whole sectors only
+        {QFAT_CACHE_SYNC, 0, size, size},          // the whole cluster
+        {QFAT_CACHE_DATA_DE, 30, 700, 700},        // metadata: head, whole and tail sectors
         {QFAT_CACHE_DATA_DE, 1536, 9000, size - 1536},
     };
     for (const Row& row : rows) {

@@ -96,7 +96,7 @@ TEST(KernelMemoryTest, BlocksAcrossABoundaryAreReplaced)
         const char* what;
         bool cacheable;
         std::vector<uint32_t> queue;
-        uint32_t used;  // the block the result lies in, 0 for none
+        uint32_t used;                    // the block the result lies in, 0 for none
         std::vector<uint32_t> givenBack;  // through the multi-heap free, in order
     };
     const Row rows[] = {

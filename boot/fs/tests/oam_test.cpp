@@ -100,7 +100,7 @@ TEST(OamTest, AllocationsComeFromThePoolInOrder)
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(reinterpret_cast<uintptr_t>(a), VLX_OAM_POOL_BASE);
         EXPECT_EQ(b, a + 12);  // 10 rounds down to 8, plus 4
-        OamFreeMemory(a);  // nothing is reused
+        OamFreeMemory(a);      // nothing is reused
         EXPECT_EQ(OamAllocateMemory(4), b + 8);
         EXPECT_EQ(OamAllocateMemory(VLX_OAM_POOL_SIZE), nullptr);
         EXPECT_EQ(OamAllocateMemory(4), nullptr);  // an exhausted pool stays exhausted

@@ -18,7 +18,7 @@ TEST(TimeManagerTest, DatesToSeconds)
     };
     const Row rows[] = {
         {{2004, 3, 1, 1, 0, 0}, 5101200},
-        {{1999, 3, 1, 1, 0, 0}, 5101200},  // the year is not read
+        {{1999, 3, 1, 1, 0, 0}, 5101200},     // the year is not read
         {{2004, 1, 1, 0, 0, 0}, 0u - 86400},  // January counts one day short and wraps below 0
         {{2004, 2, 29, 23, 59, 59}, 59 * 86400 - 1},
         {{2004, 12, 31, 0, 0, 0}, 364 * 86400},

@@ -219,7 +219,7 @@ TEST(Utf8InvalidTest, FallbacksForBytesIconvRefuses)
          u"A",
          u"\u00FF"
          u"A"},
-        {{0x80}, u"", u"\u0080"},  // without its top bit 0x80 is a 0 unit, which ends the output
+        {{0x80}, u"", u"\u0080"},                    // without its top bit 0x80 is a 0 unit, which ends the output
         {{0xF0, 0x9F, 0x98}, u"\u07D8", u"\u07D8"},  // a cut 4-byte sequence is read as three bytes
         {{0xF4, 0x90, 0x80, 0x80}, u"t\x10", u"\u00F4\u0090\u0080\u0080"},  // beyond U+10FFFF
     };

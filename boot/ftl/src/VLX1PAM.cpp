@@ -13,7 +13,7 @@ constexpr GPIO_PIN_NUM_Type kNandPins[] = {MP0_1_4, MP0_1_5, MP0_3_0, MP0_3_1, M
 static_assert(MP0_1_4 == 157 && MP0_1_5 == 158 && MP0_3_0 == 165 && MP0_3_2 == 167);
 constexpr uint32_t kNandPinFunction = 5;
 constexpr uint16_t kSysConf1 = 0xF0C6;  // sync read, latency 7, ECC on, ready/int high, HF, sync write
-constexpr uint32_t kIfCtrl = 0x2F0C6;  // the same with read prefetch
+constexpr uint32_t kIfCtrl = 0x2F0C6;   // the same with read prefetch
 constexpr uint16_t kPlexnandMID = 0xEC;
 
 bool g_bPamInit = false;

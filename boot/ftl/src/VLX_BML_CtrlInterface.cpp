@@ -147,7 +147,7 @@ VLXResult GetBMI(BmlVolCxt* pstVol, uint32_t nVol, uint32_t nIdx, uint8_t* pOut,
 
 struct IoctlShape {
     uint32_t nCode;
-    uint32_t nLenIn;  // 0: no input
+    uint32_t nLenIn;   // 0: no input
     uint32_t nLenOut;  // 0: no output
 };
 

@@ -260,7 +260,7 @@ struct STLFlashIO {
     VLXSpareBufBase astSpare[STL_MAX_BURST_PGS];
     VLXSpareBuf astSBuf[STL_MAX_BURST_PGS];
     VLXSpareBufExt astExt[STL_MAX_EXT_SDATA / 4];
-    uint8_t aSDataBytes[12];  // spare words 0-2 as a copy-back piece
+    uint8_t aSDataBytes[12];                   // spare words 0-2 as a copy-back piece
     uint8_t aExtBytes[STL_MAX_EXT_SDATA * 4];  // extension words as a copy-back piece
     BMLRndInArg astPieces[VLX_BML_CPBK_MAX_RNDINARG];
     uint32_t bTransBegin;
@@ -351,7 +351,7 @@ struct STLZoneObj {
     bool bOpened;
     bool bDamaged;  // a broken meta page was met during the replay
     uint32_t nZoneID;
-    uint32_t nK;  // logs per group
+    uint32_t nK;            // logs per group
     uint32_t nMaxWriteReq;  // pages of one burst program
     STLFlashIO io;
     const STLMetaLayout* pstML;
@@ -363,15 +363,15 @@ struct STLZoneObj {
     STLLogGrpOffsets stGO;
     uint32_t nMemSize;  // bytes of the buffers below, kept across opens
     uint8_t* pMem;
-    uint8_t* pDirHdrBuf;  // nDirHdrBufSize
-    uint8_t* pCtx;  // nCtxBufSize
-    uint8_t* pMetaPgBuf;  // one page
-    uint8_t* pDataPgBuf;  // one page: partial user pages are completed here
-    uint8_t* pBUPgBuf;  // one page: the parked page when its sectors are read
-    uint8_t* pPMTPg;  // the log groups of one page-map page as the flash holds them
-    uint8_t* pEmptyGrp;  // a log group with no logs
+    uint8_t* pDirHdrBuf;   // nDirHdrBufSize
+    uint8_t* pCtx;         // nCtxBufSize
+    uint8_t* pMetaPgBuf;   // one page
+    uint8_t* pDataPgBuf;   // one page: partial user pages are completed here
+    uint8_t* pBUPgBuf;     // one page: the parked page when its sectors are read
+    uint8_t* pPMTPg;       // the log groups of one page-map page as the flash holds them
+    uint8_t* pEmptyGrp;    // a log group with no logs
     uint8_t* pFullBMTBuf;  // nBMTBufSize per logical area
-    uint32_t nPMTPgSet;  // first data group of the set in pPMTPg, STL_NO_DGN none
+    uint32_t nPMTPgSet;    // first data group of the set in pPMTPg, STL_NO_DGN none
     uint32_t nCurLan;
     // Groups being written, most recently written first: their RAM copy is ahead of the
     // flash until they leave the list.

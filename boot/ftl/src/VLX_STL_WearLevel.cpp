@@ -11,7 +11,7 @@ struct Coldest {
     uint32_t nEC = 0xFFFFFFFFu;
     bool bLog = false;
     uint32_t nLan = 0, nSlot = 0;  // data-block slot
-    uint32_t nDgn = 0, nVbn = 0;  // log block
+    uint32_t nDgn = 0, nVbn = 0;   // log block
     STLZoneObj* pZone = nullptr;
 };
 

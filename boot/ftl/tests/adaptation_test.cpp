@@ -26,7 +26,7 @@ TEST(FlashMemoryPools, SizesRoundDownToWordsAndAddOne)
         const void* c = VLX_OAM_Malloc(7);
         const void* d = VLX_OAM_Malloc(8);
         EXPECT_EQ(pool_offset(a), 0u);
-        EXPECT_EQ(pool_offset(b), 4u);  // 0 took 4 bytes
+        EXPECT_EQ(pool_offset(b), 4u);   // 0 took 4 bytes
         EXPECT_EQ(pool_offset(c), 12u);  // 4 took 8
         EXPECT_EQ(pool_offset(d), 20u);  // 7 took 8
     });

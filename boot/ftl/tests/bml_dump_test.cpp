@@ -71,9 +71,9 @@ TEST_F(BmlDump, AVolumeDumpStartsWithItsHeaderThenTheOtpAndDataBlocksAsTheCellsH
         EXPECT_EQ(le32_get(&buf[32]), 0xB0000000u);
         EXPECT_EQ(le32_get(&buf[80]), 24u);
         const uint8_t* die = &buf[84];
-        EXPECT_EQ(le32_get(die + 0), kHeader);  // the die's part starts after the header
-        EXPECT_EQ(le32_get(die + 16), kBlockDump);  // its OTP block
-        EXPECT_EQ(le32_get(die + 24), 0u);  // no partition-lock block
+        EXPECT_EQ(le32_get(die + 0), kHeader);                // the die's part starts after the header
+        EXPECT_EQ(le32_get(die + 16), kBlockDump);            // its OTP block
+        EXPECT_EQ(le32_get(die + 24), 0u);                    // no partition-lock block
         EXPECT_EQ(le32_get(die + 28), kHeader + kBlockDump);  // data area
         EXPECT_EQ(le32_get(die + 32), 2048u * kBlockDump);
         EXPECT_EQ(le32_get(die + 36), 1u);  // one entry: the whole die

@@ -83,8 +83,8 @@ TEST(PlexnandDriver, PageOfAnUnlockedBlockRoundTripsDataAndSpareWords)
     cells.read_page(100, 5, page);
     const uint8_t* spare = page + 4096;
     EXPECT_EQ(spare[0], 0xFF);
-    EXPECT_EQ(spare[4], 0x47);  // low byte of 0x11223347, the STL's first word
-    EXPECT_EQ(spare[6], 0xFF);  // words 3-7 of each sector belong to the ECC
+    EXPECT_EQ(spare[4], 0x47);   // low byte of 0x11223347, the STL's first word
+    EXPECT_EQ(spare[6], 0xFF);   // words 3-7 of each sector belong to the ECC
     EXPECT_EQ(spare[16], 0x22);  // sector 1 carries bytes 6-11 of the user spare data
 }
 

@@ -10,7 +10,7 @@ namespace {
 using hw::Board;
 
 constexpr uint32_t kUnits = 200;
-constexpr uint32_t kPg = 8;  // sectors per page
+constexpr uint32_t kPg = 8;          // sectors per page
 constexpr uint32_t kBlk = 64 * kPg;  // sectors per logical block
 constexpr uint32_t kBlock2 = 2 * kBlk;
 constexpr uint32_t kParkedLpn = 2 * 64 + 1;  // page 1 of logical block 2

@@ -165,8 +165,8 @@ struct ClusterWorkload {
     const char* name;
     unsigned nDies;
     std::vector<PartSpec> parts;  // the first is the cluster's first
-    uint32_t nZones;  // of the cluster
-    uint32_t nSpanUnits;  // of each partition the workload covers (0: all)
+    uint32_t nZones;              // of the cluster
+    uint32_t nSpanUnits;          // of each partition the workload covers (0: all)
     uint32_t nOps, nSeed;
 };
 

@@ -118,9 +118,9 @@ TEST(StlAges, CountDownAcrossTheWordBoundaryAndCompareAs64Bits)
     EXPECT_EQ(a.nHigh, 4u);
     EXPECT_EQ(a.nLow, 0xFFFFFFFFu);
     const STLAge older = {5, 0};
-    EXPECT_TRUE(VLX_STL_AgeNotOlder(a, older));  // {4, FFFFFFFF} is newer than {5, 0}
+    EXPECT_TRUE(VLX_STL_AgeNotOlder(a, older));   // {4, FFFFFFFF} is newer than {5, 0}
     EXPECT_FALSE(VLX_STL_AgeNotOlder(older, a));  // word by word it would have looked "not greater"
-    EXPECT_TRUE(VLX_STL_AgeNotOlder(a, a));  // equal: the later candidate wins
+    EXPECT_TRUE(VLX_STL_AgeNotOlder(a, a));       // equal: the later candidate wins
     STLAge fresh = STL_AGE_INIT;
     VLX_STL_DecAge(&fresh);
     EXPECT_EQ(VLX_STL_AgeValue(fresh), 0xFFFFFFFFFFFFFFFEull);

@@ -143,9 +143,9 @@ void PrintTo(const ExchangeCase& c, std::ostream* os) { *os << name_of(c); }
 
 std::string case_name(const ::testing::TestParamInfo<ExchangeCase>& i) { return name_of(i.param); }
 
-constexpr uint32_t kFilled = 8 * kSctsPerBlk;  // of partition 20, before the cut
+constexpr uint32_t kFilled = 8 * kSctsPerBlk;    // of partition 20, before the cut
 constexpr uint32_t kCutLsn = 40, kCutScts = 16;  // the write under way, in partition 20
-constexpr uint32_t kKeptScts = 8;  // of partition 21's first block; the rest deleted
+constexpr uint32_t kKeptScts = 8;                // of partition 21's first block; the rest deleted
 
 // Blocks of partition 21 written before the cut: for a cold log, enough that its free list
 // has run dry once and been topped up from the data-block slots.

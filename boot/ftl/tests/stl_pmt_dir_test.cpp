@@ -37,7 +37,7 @@ TEST(StlPMTDir, GroupsOfASetShareOnePage)
     EXPECT_EQ(VLX_STL_SearchMetaPg(dir.d, 10, &nOff), 10);  // but the set's page
     EXPECT_EQ(nOff, 0x0103u);
     EXPECT_EQ(VLX_STL_SearchMetaPg(dir.d, 16, &nOff), -1);  // the next set
-    VLX_STL_UpdatePMTDirPOffs(dir.d, 12, 0x0104);  // the set's page moved with group 12's store
+    VLX_STL_UpdatePMTDirPOffs(dir.d, 12, 0x0104);           // the set's page moved with group 12's store
     EXPECT_EQ(VLX_STL_SearchPMTDir(dir.d, 9, &nOff), 9);
     EXPECT_EQ(nOff, 0x0104u);
 }

@@ -10,7 +10,7 @@
 namespace vorn::ftl_test {
 
 constexpr uint32_t kStlFirstUnit = 30;  // the sector layer's partition of three_partitions()
-constexpr uint32_t kFull = 0xFF;  // every sector of a 4 KiB page
+constexpr uint32_t kFull = 0xFF;        // every sector of a 4 KiB page
 
 // One zone's flash access over the sector layer's partition of a freshly formatted volume.
 struct FlashIoRig {

@@ -13,7 +13,7 @@ using hw::Board;
 
 struct Workload {
     const char* name;
-    uint32_t nUnits;  // of the sector partition
+    uint32_t nUnits;    // of the sector partition
     uint32_t nFillPct;  // share of the sectors the writes go to
     uint32_t nOps;
     uint32_t nSeed;

@@ -133,19 +133,19 @@ std::array<uint32_t, 4> SdCard::cid() const
 {
     Reg128 reg{};
     put_bits(reg, 120, 8, id_.manufacturer);
-    put_bits(reg, 104, 16, 0x4E56);  // OEM id "NV"
+    put_bits(reg, 104, 16, 0x4E56);     // OEM id "NV"
     put_bits(reg, 64, 32, 0x564F524E);  // product name
     put_bits(reg, 56, 8, 'S');
     put_bits(reg, 48, 8, id_.product_revision);
     put_bits(reg, 16, 32, 0x12345678);  // serial number
-    put_bits(reg, 8, 8, 0xA5);  // manufacturing date
+    put_bits(reg, 8, 8, 0xA5);          // manufacturing date
     return without_crc(reg);
 }
 
 std::array<uint32_t, 4> SdCard::csd() const
 {
     Reg128 reg{};
-    put_bits(reg, 96, 8, 0x32);  // TRAN_SPEED 25 MHz
+    put_bits(reg, 96, 8, 0x32);    // TRAN_SPEED 25 MHz
     put_bits(reg, 84, 12, 0x5B5);  // CCC
     if (kind_ == Kind::Sdhc) {
         put_bits(reg, 126, 2, 1);

@@ -8,7 +8,7 @@ namespace {
 
 // A divider or multiplexer field and the status bit that reports its change.
 struct StatusField {
-    uint32_t mask;  // the field in its register
+    uint32_t mask;       // the field in its register
     uint8_t stat_index;  // 0 or 1: CLK_DIV_STAT0/1 or CLK_MUX_STAT0/1
     uint8_t stat_bit;
 };

@@ -76,8 +76,8 @@ TEST_F(GpioModel, RegistersABankLacksReadZeroAndIgnoreWrites)
 
 TEST_F(GpioModel, SceneSeesEachBankKindsFields)
 {
-    set_gpio_reg(0x060 + Gpio::CON, 0x1u << 8);  // C0 bit 2 output
-    set_gpio_reg(0x060 + Gpio::PUD, 0x2u << 4);  // C0 bit 2 pull-up
+    set_gpio_reg(0x060 + Gpio::CON, 0x1u << 8);   // C0 bit 2 output
+    set_gpio_reg(0x060 + Gpio::PUD, 0x2u << 4);   // C0 bit 2 pull-up
     set_gpio_reg(0x2C0 + Gpio::CON, 0xFu << 16);  // J4 bit 4 interrupt
     set_gpio_reg(0x2C0 + Gpio::DAT, 1u << 4);
     EXPECT_EQ(gpio().function(kC0_2), 1u);
@@ -92,8 +92,8 @@ TEST_F(GpioModel, SceneSeesEachBankKindsFields)
 
 TEST_F(GpioModel, EveryInterruptSourceIsMaskedOutOfReset)
 {
-    EXPECT_EQ(gpio_reg(Gpio::EXT_INT_MASK), 0xFFu);  // A0: 8 pins
-    EXPECT_EQ(gpio_reg(Gpio::EXT_INT_MASK + 4), 0x0Fu);  // A1: 4 pins
+    EXPECT_EQ(gpio_reg(Gpio::EXT_INT_MASK), 0xFFu);           // A0: 8 pins
+    EXPECT_EQ(gpio_reg(Gpio::EXT_INT_MASK + 4), 0x0Fu);       // A1: 4 pins
     EXPECT_EQ(gpio_reg(Gpio::EXT_INT_MASK + 4 * 21), 0x1Fu);  // J4: 5 pins
     EXPECT_EQ(gpio_reg(Gpio::WKUP_INT_MASK + 4 * 3), 0xFFu);
 }

@@ -113,10 +113,10 @@ TEST_F(SysconModelTest, ADividerChangeRaisesItsStatusBitForAWhile)
     };
     const Case cases[] = {
         {Syscon::CLK_DIV1, 0xFu << 20, Syscon::CLK_DIV_STAT0, 13},  // display
-        {Syscon::CLK_DIV2, 0xFu << 8, Syscon::CLK_DIV_STAT1, 20},  // G2D
+        {Syscon::CLK_DIV2, 0xFu << 8, Syscon::CLK_DIV_STAT1, 20},   // G2D
         {Syscon::CLK_DIV3, 0x7Fu << 4, Syscon::CLK_DIV_STAT0, 19},  // image engine PWM
-        {Syscon::CLK_DIV4, 0xFu << 0, Syscon::CLK_DIV_STAT0, 24},  // MMC0
-        {Syscon::CLK_DIV5, 0xFu << 12, Syscon::CLK_DIV_STAT1, 3},  // PWM
+        {Syscon::CLK_DIV4, 0xFu << 0, Syscon::CLK_DIV_STAT0, 24},   // MMC0
+        {Syscon::CLK_DIV5, 0xFu << 12, Syscon::CLK_DIV_STAT1, 3},   // PWM
         {Syscon::CLK_DIV6, 0x7u << 12, Syscon::CLK_DIV_STAT1, 11},  // NAND
     };
     for (const Case& c : cases) {

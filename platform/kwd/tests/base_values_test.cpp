@@ -135,7 +135,7 @@ TYPED_TEST(ObjectLists, HoldPointersAndDeleteOnlyWhenAsked)
     EXPECT_EQ(sum, 17);
 
     EXPECT_EQ(list.Remove(kept), E_SUCCESS);  // not deleted: it lives on the stack
-    list.RemoveAll(true);  // deletes the two that were new
+    list.RemoveAll(true);                     // deletes the two that were new
     EXPECT_EQ(list.GetCount(), 0);
     EXPECT_EQ(kept.ToValue(), 5);
 }

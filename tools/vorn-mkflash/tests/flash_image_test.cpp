@@ -33,8 +33,8 @@ std::vector<uint8_t> elf_with_segments(const std::vector<std::pair<uint32_t, uin
     std::vector<uint8_t> b = pattern(size, 3);
     std::memset(b.data(), 0, 52);
     b[0] = 0x7F, b[1] = 'E', b[2] = 'L', b[3] = 'F';
-    le32_put(&b[28], 52);  // phoff
-    le16_put(&b[42], 32);  // phentsize
+    le32_put(&b[28], 52);                             // phoff
+    le16_put(&b[42], 32);                             // phentsize
     le16_put(&b[44], uint16_t(vaddr_offset.size()));  // phnum
     for (size_t i = 0; i < vaddr_offset.size(); ++i) {
         std::memset(b.data() + 52 + 32 * i, 0, 32);
@@ -69,7 +69,7 @@ TEST(FlashImage, WhatWasWrittenReadsBackAtItsByteAddresses)
     le32_put(&os[build_info_offset + kFotaRequestOffset], kFotaRequestMarker);
     std::vector<uint8_t> nv(kNvRecordSize, 0);
     le32_put(&nv[0], 1);
-    le32_put(&nv[8], 7);  // debug level
+    le32_put(&nv[8], 7);   // debug level
     le32_put(&nv[12], 3);  // USB and UART routed to the modem
     const ResourceArea area = make_resource_area();
     const uint32_t boot_picture = kResourceAreaAddr + le32_get(area.header.data() + 8);

@@ -23,7 +23,7 @@ extern uint32_t szSprintf_pos;
 extern uint8_t g_BootDebugBuff[BOOT_DEBUG_BUFF_SIZE];
 extern uint32_t g_BootDebugBuffIndex;
 extern uint8_t g_bUartConnected;  // set by boot-mode selection when a UART jig is attached
-extern uint32_t g_DloaDebug;  // debug level of the download mode
+extern uint32_t g_DloaDebug;      // debug level of the download mode
 
 void OEMWriteDebugByte(uint8_t ch);
 int OEMReadDebugByte();

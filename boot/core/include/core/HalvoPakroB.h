@@ -11,7 +11,7 @@
 #include <cstdint>
 
 constexpr uint32_t PAKROB_HEADER_SIZE = 0x4000;  // the whole compression header
-constexpr uint32_t PAKROB_SBLK_SIZE = 0x40000;  // uncompressed bytes of one superblock
+constexpr uint32_t PAKROB_SBLK_SIZE = 0x40000;   // uncompressed bytes of one superblock
 constexpr uint32_t PAKROB_NAND_BLOCK_SIZE = 0x40000;
 constexpr uint32_t PAKROB_NAND_PAGE_SIZE = 0x1000;
 constexpr uint32_t PAKROB_ALIGN_SIZE = 0x1000;

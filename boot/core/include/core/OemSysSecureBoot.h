@@ -22,7 +22,7 @@ constexpr uint32_t SSS_HASH_ENGINE_SHA1 = 0x10;
 constexpr uint32_t SSS_HASH_STATUS_DONE = 1u << 6;
 
 constexpr uint32_t SECBOOT_SHA1_SIZE = 20;
-constexpr uint32_t SECBOOT_USB_IMAGE_ADDR = 0x42100000u;  // the boot loader's digest starts here
+constexpr uint32_t SECBOOT_USB_IMAGE_ADDR = 0x42100000u;   // the boot loader's digest starts here
 constexpr uint32_t SECBOOT_CODE_IMAGE_ADDR = 0x40000000u;  // the code image is loaded here for its check
 
 // SHA-1 of `bufLen` bytes of RAM at physical address `pBuf` by the hash engine.

@@ -25,7 +25,7 @@ enum SysSecBootResult : uint32_t {
 };
 
 enum SysSecBootInfoType : uint32_t {
-    SysSecBootUSB = 0,  // the boot loader
+    SysSecBootUSB = 0,   // the boot loader
     SysSecBootCode = 1,  // the operating-system code image
     SysSecBootSysInfo = 2,
     SysSecBootCP = 3,  // the modem image
@@ -33,11 +33,11 @@ enum SysSecBootInfoType : uint32_t {
 
 // Flash areas (byte addresses; units of 256 KB, pages of 4 KB).
 constexpr uint32_t SECBOOT_UNIT_SIZE = 0x40000u, SECBOOT_PAGE_SIZE = 0x1000u;
-constexpr uint32_t SECBOOT_USB_CERT_ADDR = 0x1EF00000u;  // unit 1980
-constexpr uint32_t SECBOOT_CODE_CERT_ADDR = 0x1EF40000u;  // unit 1981
-constexpr uint32_t SECBOOT_VERSION_AREA_ADDR = 0x1F100000u;  // unit 1988
+constexpr uint32_t SECBOOT_USB_CERT_ADDR = 0x1EF00000u;           // unit 1980
+constexpr uint32_t SECBOOT_CODE_CERT_ADDR = 0x1EF40000u;          // unit 1981
+constexpr uint32_t SECBOOT_VERSION_AREA_ADDR = 0x1F100000u;       // unit 1988
 constexpr uint32_t SECBOOT_TEMP_VERSION_AREA_ADDR = 0x1F140000u;  // unit 1989
-constexpr uint32_t SECBOOT_PROTECTED_END = 0x1F11FFFFu;  // last address the protection hooks accept
+constexpr uint32_t SECBOOT_PROTECTED_END = 0x1F11FFFFu;           // last address the protection hooks accept
 
 // Certificate record `SecBootBinaryInfo` (512 bytes, little-endian), by offset.
 constexpr uint32_t SECBOOT_CERT_SIZE = 512;

@@ -16,7 +16,7 @@ constexpr uint8_t HDLC_FRAME_ASYNC = 0x7E;
 constexpr uint8_t HDLC_ESCAPE = 0x7D;
 constexpr uint8_t HDLC_MASK = 0x20;
 constexpr uint32_t MAX_PACKET_LEN = 0x4100 * 2;  // 33,280
-constexpr uint32_t MIN_PACKET_LEN = 3;  // one payload byte and the FCS
+constexpr uint32_t MIN_PACKET_LEN = 3;           // one payload byte and the FCS
 constexpr uint16_t CRC_16_L_SEED = 0xFFFF;
 constexpr uint16_t CRC_16_L_OK_NEG = 0xF0B8;
 

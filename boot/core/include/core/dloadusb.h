@@ -32,7 +32,7 @@ enum DLOAD_CMD_TYPE : uint8_t {
 };
 
 // Request layouts, in payload bytes from the command byte.
-constexpr uint32_t DLOAD_WRITE_HEADER_LEN = 7;  // command, address (4), length (2)
+constexpr uint32_t DLOAD_WRITE_HEADER_LEN = 7;     // command, address (4), length (2)
 constexpr uint32_t DLOAD_ERASE_REQUEST_LEN = 521;  // command, address (4), length (4), certificate (512)
 constexpr uint32_t DLOAD_CERT_INFO_SIZE = 512;
 

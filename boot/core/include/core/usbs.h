@@ -89,7 +89,7 @@ struct nu_usbf_hwctrl {
 
 enum DEVICE_MODE : uint8_t {
     TARVINE_USB = 0,  // bulk-out data goes to the receive ring
-    LINEAR_USB = 1,  // bulk-out data goes to a linear buffer
+    LINEAR_USB = 1,   // bulk-out data goes to a linear buffer
 };
 
 constexpr uint32_t USB_SPEED_HIGH = 0, USB_SPEED_FULL = 1;

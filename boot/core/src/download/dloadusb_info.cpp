@@ -43,10 +43,10 @@ constexpr InfoRecord make_phone_info()
     r.bytes[159] = DLOAD_TOOL_MIN_VERSION.build_version;
     r.word(160, NAND_INFO_MAGIC);
     r.word(164, 0x20000);  // nand_block_size
-    r.word(168, 32);  // nand_page_count
-    r.word(172, 0x800);  // nand_page_size
-    r.word(176, 2);  // nand_type: Plexnand
-    r.word(180, 0);  // nand_info_version
+    r.word(168, 32);       // nand_page_count
+    r.word(172, 0x800);    // nand_page_size
+    r.word(176, 2);        // nand_type: Plexnand
+    r.word(180, 0);        // nand_info_version
     return r;
 }
 

@@ -155,9 +155,9 @@ void keep_diagnostic_copy(uint32_t address, const uint8_t* buffer, uint32_t nbyt
 // The log lines of one operation's routing failures.
 struct RouteTexts {
     const char* geometry_failed;  // source line, the failed call's name, the layer status
-    bool table_call_named;  // reads name every geometry failure after the table call
-    const char* over_range;  // source line
-    const char* logscts_failed;  // source line, the layer status
+    bool table_call_named;        // reads name every geometry failure after the table call
+    const char* over_range;       // source line
+    const char* logscts_failed;   // source line, the layer status
 };
 
 const RouteTexts kReadTexts = {"Flash_Read_Data(%d lines): %s failed. nRet(0x%x) \n", true,

@@ -19,7 +19,7 @@ constexpr uint32_t kBlocks = SECDATA_RECORD_SIZE / SEC_SEED_BLOCK_SIZE;
 static_assert(kBlocks * SEC_SEED_BLOCK_SIZE == SECDATA_RECORD_SIZE);
 
 uint8_t gSecureDataBytes[SECDATA_RECORD_SIZE];  // one copy as it is on flash
-SysSecbootSecureData gstSecondCopy;  // the other copy while both are compared
+SysSecbootSecureData gstSecondCopy;             // the other copy while both are compared
 
 using KeyBuilder = void (*)(uint8_t*);
 

@@ -91,13 +91,13 @@ TEST_F(Descriptors, LengthsFollowTheRequestWhereTheDeviceShortensThem)
         uint16_t wLength;
         size_t expected;
     } rows[] = {
-        {2, 0, 9, 9},  // configuration header only
-        {2, 0, 255, 67},  // the whole set
-        {3, 0, 255, 4},  // languages
-        {3, 1, 255, 22},  // manufacturer, 10 characters
-        {3, 2, 255, 44},  // product, 21 characters
+        {2, 0, 9, 9},                     // configuration header only
+        {2, 0, 255, 67},                  // the whole set
+        {3, 0, 255, 4},                   // languages
+        {3, 1, 255, 22},                  // manufacturer, 10 characters
+        {3, 2, 255, 44},                  // product, 21 characters
         {3, 2, 2, 2},    {3, 3, 255, 0},  // no such string: no data
-        {6, 0, 10, 10},  // device qualifier
+        {6, 0, 10, 10},                   // device qualifier
     };
     for (const Row& r : rows) {
         const std::vector<uint8_t> d = get(r.type, r.index, r.wLength);

@@ -21,7 +21,7 @@ constexpr uint32_t CHIPID_EVT0_SIGNATURE = 0xD0030000u;
 constexpr uint32_t CHIPID_SECURE_KEY_ADDR = 0xE0E00018u;
 constexpr uint32_t CHIPID_SECURE_KEY_WORDS = 4;
 
-extern uint32_t chiprev;  // the revision found by set_chiprev: 0 or 1
+extern uint32_t chiprev;     // the revision found by set_chiprev: 0 or 1
 extern uint32_t secureMode;  // 1 when the secure-boot fuses are set
 
 CHIPID_CHIP_TYPE CHIPID_Drv_GetChipType();

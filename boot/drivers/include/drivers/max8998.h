@@ -12,7 +12,7 @@ using boolean = uint8_t;
 
 enum pmic_status_type : uint8_t { PMIC_PASS = 0, PMIC_FAIL = 1 };
 
-constexpr uint8_t MAX8998_PM_ADDR = 0xCC;  // power-management block
+constexpr uint8_t MAX8998_PM_ADDR = 0xCC;   // power-management block
 constexpr uint8_t MAX8998_RTC_ADDR = 0x0C;  // real-time-clock block
 // The first on/off register and its LDO5 switch.
 constexpr uint8_t ONOFF1_REG = 0x11;

@@ -54,7 +54,7 @@ constexpr uint32_t SYSCON_EPLL_CON_MASK = 0x89FF3F07u;
 constexpr uint32_t SYSCON_VPLL_CON_MASK = 0x89FF3F07u;
 
 // Fixed source frequencies, kHz.
-constexpr uint32_t SYSCON_FIN = 24000;  // XXTI and XUSBXTI
+constexpr uint32_t SYSCON_FIN = 24000;    // XXTI and XUSBXTI
 constexpr uint32_t SYSCON_F27IN = 27000;  // HDMI 27 MHz
 constexpr uint32_t SYSCON_HDMIPHY = 27000;
 constexpr uint32_t SYSCON_USBPHY = 48000;

@@ -62,7 +62,7 @@ inline constexpr auto* ESS_HASH_GET_FREE = &EssHash_GetFree;
 // in 4-byte words.
 struct EssPStack {
     uint32_t dwMaxDepth;  // capacity in words
-    uint32_t dwDepth;  // words in use
+    uint32_t dwDepth;     // words in use
     uint8_t* pHeapData;
     EssDList stList;
 };

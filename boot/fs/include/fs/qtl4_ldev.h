@@ -13,7 +13,7 @@ struct VOLUME_CONTROL_BLOCK;
 
 struct LOGICAL_DISK {
     BLOCK_DEVICE* pBlockDevice;  // none while the disk is in the free pool
-    VNODE* pVnode;  // its node under "/dev", or none
+    VNODE* pVnode;               // its node under "/dev", or none
     uint32_t dwIndex;
     uint32_t dwStartSectorNum;
     EssDList dleSiblings;

@@ -6,7 +6,7 @@
 
 #include "fs/qtl4_pdev.h"
 
-int32_t qtl4_pdev_nand_vlx_get_op(t_physical_device_op* pOp);  // "/dev/nf"
+int32_t qtl4_pdev_nand_vlx_get_op(t_physical_device_op* pOp);   // "/dev/nf"
 int32_t qtl4_pdev_nand_vlx_get_op1(t_physical_device_op* pOp);  // "/dev/nfa"
 
 // While I/O is off, reads still work; writes fail and erases are skipped.

@@ -17,7 +17,7 @@ struct SEMAPHORE {
     OAM_SEMAPHORE* pSemaphore;
 };
 struct RW_SEMAPHORE {
-    SEMAPHORE bsRW;  // held by the writer, or by the readers as a group
+    SEMAPHORE bsRW;          // held by the writer, or by the readers as a group
     SEMAPHORE bsPreemption;  // guards dwReadCount
     uint32_t dwReadCount;
 };
@@ -54,5 +54,5 @@ uint32_t RtlGetMilliSec();
 int32_t RtlInitMemory();
 int32_t RtlTerminateMemory();
 void RtlFillMem(void* pDest, uint8_t value, uint32_t dwBytes);
-void RtlCopyMem(void* pDest, const void* pSrc, uint32_t dwBytes);  // the areas must not overlap
+void RtlCopyMem(void* pDest, const void* pSrc, uint32_t dwBytes);     // the areas must not overlap
 int32_t RtlCmpMem(const void* p1, const void* p2, uint32_t dwBytes);  // -1, 0 or 1

@@ -12,7 +12,7 @@ struct Call {
     Kind kind;
     uint32_t heap;  // 0 for FreeMulti
     uint32_t size;  // Alloc only
-    void* p;  // the block handed out or given back
+    void* p;        // the block handed out or given back
 };
 
 void Reset();

@@ -4,9 +4,9 @@
 #include "fs/rz_misc.h"
 
 struct BUFFER_ENTRY {
-    EssDList dleLRU;  // in dlFree or dlLRU
+    EssDList dleLRU;    // in dlFree or dlLRU
     EssDList dleVnode;  // in the owning vnode's list
-    EssDList dleHash;  // in the volume's bucket
+    EssDList dleHash;   // in the volume's bucket
     VOLUME_CONTROL_BLOCK* pVcb;
     VNODE* pVnode;  // the last writer or the reader that loaded it; none for metadata
     uint32_t dwLBN;

@@ -6,35 +6,35 @@
 #include <cstdint>
 
 enum class Cp15Reg : uint8_t {
-    SCTLR,  // system control, c1 c0 0
-    ACTLR,  // auxiliary control, c1 c0 1
-    CPACR,  // coprocessor access control, c1 c0 2
-    NSACR,  // non-secure access control, c1 c1 2
-    TTBR0,  // translation table base 0, c2 c0 0
-    TTBCR,  // translation table base control, c2 c0 2
-    DACR,  // domain access control, c3 c0 0
-    DFSR,  // data fault status, c5 c0 0
-    IFSR,  // instruction fault status, c5 c0 1
-    DFAR,  // fault address, c6 c0 0
-    PAR,  // physical address, c7 c4 0
+    SCTLR,        // system control, c1 c0 0
+    ACTLR,        // auxiliary control, c1 c0 1
+    CPACR,        // coprocessor access control, c1 c0 2
+    NSACR,        // non-secure access control, c1 c1 2
+    TTBR0,        // translation table base 0, c2 c0 0
+    TTBCR,        // translation table base control, c2 c0 2
+    DACR,         // domain access control, c3 c0 0
+    DFSR,         // data fault status, c5 c0 0
+    IFSR,         // instruction fault status, c5 c0 1
+    DFAR,         // fault address, c6 c0 0
+    PAR,          // physical address, c7 c4 0
     DCACHE_LOCK,  // data cache lockdown, c9 c0 0
     ICACHE_LOCK,  // instruction cache lockdown, c9 c0 1
-    L2_LOCK,  // L2 cache lockdown, c9 c0 0 (L2 view)
-    L2_AUX,  // L2 auxiliary control, c9 c0 2
-    DTLB_LOCK,  // c10 c0 0
-    ITLB_LOCK,  // c10 c0 1
-    NMRR,  // normal memory remap, c10 c2 1
+    L2_LOCK,      // L2 cache lockdown, c9 c0 0 (L2 view)
+    L2_AUX,       // L2 auxiliary control, c9 c0 2
+    DTLB_LOCK,    // c10 c0 0
+    ITLB_LOCK,    // c10 c0 1
+    NMRR,         // normal memory remap, c10 c2 1
     PLE_CHANNEL,  // preload engine channel, c11 c2 0
     PLE_CONTROL,  // c11 c4 0
-    PLE_START,  // c11 c5 0
-    PLE_LENGTH,  // c11 c7 0
+    PLE_START,    // c11 c5 0
+    PLE_LENGTH,   // c11 c7 0
     PLE_CONTEXT,  // c11 c15 0
-    PLE_STATUS,  // c11 c8 0 (read: 0 idle, 3 running)
-    PLE_LINES,  // c11 c1 0
-    VBAR,  // vector base address, c12 c0 0
-    FCSEIDR,  // FCSE process id, c13 c0 0
-    MPLL_CTRL,  // implementation-defined c15 c12 0
-    DEBUG_ID,  // cp14 c0 (debug identification)
+    PLE_STATUS,   // c11 c8 0 (read: 0 idle, 3 running)
+    PLE_LINES,    // c11 c1 0
+    VBAR,         // vector base address, c12 c0 0
+    FCSEIDR,      // FCSE process id, c13 c0 0
+    MPLL_CTRL,    // implementation-defined c15 c12 0
+    DEBUG_ID,     // cp14 c0 (debug identification)
     Count
 };
 

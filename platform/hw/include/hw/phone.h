@@ -57,7 +57,7 @@ private:
     void after_run(const RunResult& result);
 
     std::unique_ptr<RamBacking> ram_;
-    AlwaysOn* always_on_ = nullptr;  // in a shared page, so the child's writes reach us
+    AlwaysOn* always_on_ = nullptr;      // in a shared page, so the child's writes reach us
     std::atomic<pid_t> run_process_{0};  // the child of the run in progress, 0 between runs
 };
 

@@ -12,13 +12,13 @@
 namespace vorn::hw {
 
 enum class RunEnd : uint8_t {
-    Returned,  // the started program returned to its caller
-    Halted,  // the processor branched to itself with nothing left to wake it
-    PowerOff,  // power hold released
+    Returned,       // the started program returned to its caller
+    Halted,         // the processor branched to itself with nothing left to wake it
+    PowerOff,       // power hold released
     WatchdogReset,  // the watchdog reset the board
-    Jump,  // control passed to a program outside the system
-    Hang,  // the run went past its time limit
-    Fault,  // a bus error, a crash or a sanitizer report in the phone's process
+    Jump,           // control passed to a program outside the system
+    Hang,           // the run went past its time limit
+    Fault,          // a bus error, a crash or a sanitizer report in the phone's process
 };
 
 std::string_view to_string(RunEnd end);
@@ -26,8 +26,8 @@ std::string_view to_string(RunEnd end);
 struct RunResult {
     RunEnd end = RunEnd::Fault;
     std::string detail;
-    std::string uart;  // what the debug UART sent
-    std::vector<std::string> unbuilt;  // services not built yet that the run passed
+    std::string uart;                                     // what the debug UART sent
+    std::vector<std::string> unbuilt;                     // services not built yet that the run passed
     std::map<std::string, std::vector<uint8_t>> symbols;  // globals read at the end of the run
     uint64_t sim_time_ns = 0;
 

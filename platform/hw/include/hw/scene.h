@@ -27,7 +27,7 @@ struct Scene {
     Cable cable = Cable::None;
     std::optional<uint8_t> cable_adc;
     std::array<bool, 9> keys{};  // the 3 x 3 matrix, row x 3 + column
-    uint8_t hw_revision = 4;  // board revision straps, 0-4
+    uint8_t hw_revision = 4;     // board revision straps, 0-4
     // The two panel straps (MP0_1_5 the high bit, MP0_1_3 the low), 0-3, as revision 4
     // reads them; revision 3 reads the high one alone (0 or 3), the others neither.
     uint8_t panel_type = 0;

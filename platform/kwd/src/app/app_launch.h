@@ -15,7 +15,7 @@ struct AppLaunch {
     std::string appId;
     std::string appControlId;  // empty for a plain launch
     std::string operationId;
-    std::vector<std::string> data;  // the app control's "key:value" arguments
+    std::vector<std::string> data;       // the app control's "key:value" arguments
     std::vector<std::string> arguments;  // a plain launch's arguments
 };
 

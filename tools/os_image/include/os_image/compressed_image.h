@@ -21,7 +21,7 @@ struct SuperblockPlacement {
 };
 
 struct BlockSpan {
-    uint32_t org_addr, org_size;  // in the uncompressed image
+    uint32_t org_addr, org_size;    // in the uncompressed image
     uint32_t nand_start, nand_end;  // what its superblocks take in the image area
 };
 

@@ -26,8 +26,8 @@ constexpr uint32_t kCompressionHeaderNandpos = 0x40000;
 
 struct TestOsOptions {
     uint32_t code_superblocks = 4;  // the non-paging code region, 256 KB each
-    uint32_t rw_superblocks = 1;  // the initialised data region
-    bool build_info = false;  // the segment that holds the update request marker
+    uint32_t rw_superblocks = 1;    // the initialised data region
+    bool build_info = false;        // the segment that holds the update request marker
     uint32_t fota_marker = kFotaRequestMagic;
 };
 
@@ -48,7 +48,7 @@ struct TestOs {
     std::vector<uint8_t> image;  // the ELF file, as it lies at flash 0x01300000
     uint32_t entry = 0;
     std::vector<PlacedSegment> segments;  // in program-header order
-    std::vector<LoadedRegion> regions;  // the code, then the initialised data
+    std::vector<LoadedRegion> regions;    // the code, then the initialised data
     CompressedImage compressed;
     uint32_t build_info_offset = 0;  // file offset of the build-information segment, 0 without one
 };

@@ -22,8 +22,8 @@ struct CommandArgs {
 
 struct Command {
     const char* name;
-    const char* synopsis;  // its options and operands as the usage shows them: "PATH FILE"
-    const char* summary;  // what it does, for the usage
+    const char* synopsis;            // its options and operands as the usage shows them: "PATH FILE"
+    const char* summary;             // what it does, for the usage
     std::vector<std::string> flags;  // the options it takes, none with a value
     size_t minOperands, maxOperands;
     bool writes;

@@ -31,8 +31,8 @@ struct ImageContents {
     NvSettings nv;
     bool resources = true;  // resource header and its pictures
     std::optional<std::vector<uint8_t>> fota_engine;
-    bool fota_package = false;  // the delta package marker
-    bool fota_request = false;  // the update request in the OS image's build information
+    bool fota_package = false;                 // the delta package marker
+    bool fota_request = false;                 // the update request in the OS image's build information
     std::optional<Certificates> certificates;  // secure boot's records of the loader and the code
 };
 

@@ -30,9 +30,9 @@ public:
             control = lane_merge(control, offset, width, value);
     }
 
-    bool locks = true;  // a scene can keep the DLL from locking
+    bool locks = true;          // a scene can keep the DLL from locking
     uint8_t lock_value = 0x5A;  // what the DLL settled on
-    uint32_t control = 0x2;  // DLL on, as the earlier stage left it
+    uint32_t control = 0x2;     // DLL on, as the earlier stage left it
 };
 
 }  // namespace vorn::hw

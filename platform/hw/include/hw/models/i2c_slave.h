@@ -42,11 +42,11 @@ protected:
 
 private:
     enum class Phase : uint8_t {
-        Idle,  // not addressed: waits for a START
-        Receiving,  // shifting in a byte from the master
+        Idle,           // not addressed: waits for a START
+        Receiving,      // shifting in a byte from the master
         Acknowledging,  // 9th clock after a received byte
-        Sending,  // shifting out a byte to the master
-        MasterAck,  // 9th clock after a sent byte: the master's ACK or NACK
+        Sending,        // shifting out a byte to the master
+        MasterAck,      // 9th clock after a sent byte: the master's ACK or NACK
     };
 
     void start();

@@ -21,23 +21,23 @@ namespace vorn::hw {
 
 // How a program or erase that power loss cuts short leaves its block.
 enum class CutMode : uint8_t {
-    Done,  // the chip finished the operation before power went
+    Done,     // the chip finished the operation before power went
     NotDone,  // power went before the cells changed
-    Torn,  // half the page (or half the block) changed
+    Torn,     // half the page (or half the block) changed
 };
 
 struct PlexnandFaultPlan {
     static constexpr uint32_t kAnyPage = 0xFFFF;
 
-    uint64_t ops = 0;  // programs and erases the chip has started so far
-    std::set<uint32_t> factory_bad;  // blocks marked bad at the factory: their erases fail
-    std::set<uint32_t> bad_erase_blocks;  // every erase of these blocks fails
-    std::set<uint32_t> once_erase_blocks;  // the next erase of these blocks fails
-    std::set<std::pair<uint32_t, uint32_t>> bad_program_pages;  // (block, page or kAnyPage): always fail
+    uint64_t ops = 0;                                            // programs and erases the chip has started so far
+    std::set<uint32_t> factory_bad;                              // blocks marked bad at the factory: their erases fail
+    std::set<uint32_t> bad_erase_blocks;                         // every erase of these blocks fails
+    std::set<uint32_t> once_erase_blocks;                        // the next erase of these blocks fails
+    std::set<std::pair<uint32_t, uint32_t>> bad_program_pages;   // (block, page or kAnyPage): always fail
     std::set<std::pair<uint32_t, uint32_t>> once_program_pages;  // (block, page or kAnyPage): next one fails
-    std::set<uint64_t> failing_ops;  // operation numbers (ops + 1 when started) that fail
+    std::set<uint64_t> failing_ops;                              // operation numbers (ops + 1 when started) that fail
     std::map<std::tuple<uint32_t, uint32_t, uint32_t>, uint32_t> flips;  // (block, page, sector) -> bits
-    std::optional<std::pair<uint64_t, CutMode>> cut;  // power lost at that operation
+    std::optional<std::pair<uint64_t, CutMode>> cut;                     // power lost at that operation
 
     std::string serialize() const;
     static PlexnandFaultPlan parse(const std::string& text);
@@ -53,9 +53,9 @@ struct PlexnandChange {
     uint64_t op = 0;  // the program or erase it belongs to (the plan's count of started ones)
     bool erase = false;
     uint32_t block = 0;
-    uint32_t first = 0;  // program: first byte of the page; erase: first page
-    uint32_t length = 0;  // program: bytes; erase: pages
-    uint32_t page = 0;  // program only
+    uint32_t first = 0;         // program: first byte of the page; erase: first page
+    uint32_t length = 0;        // program: bytes; erase: pages
+    uint32_t page = 0;          // program only
     std::vector<uint8_t> data;  // program only
 };
 

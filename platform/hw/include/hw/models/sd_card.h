@@ -21,14 +21,14 @@ namespace vorn::hw {
 
 // What a card identifies as; tests change these before the card is opened.
 struct SdCardIdentity {
-    uint8_t manufacturer = 0x45;  // CID MID
+    uint8_t manufacturer = 0x45;      // CID MID
     uint8_t product_revision = 0x10;  // CID PRV
-    uint8_t sd_spec = 2;  // SCR SD_SPEC
-    bool answers_cmd8 = true;  // false: an SD card older than version 2.00 of the standard
-    bool high_speed = true;  // SD: CMD6 group 1 function 1; eMMC: CARD_TYPE 3
-    uint8_t emmc_card_type = 3;  // EXT_CSD byte 196
-    uint8_t command_sets = 1;  // EXT_CSD byte 504, S_CMD_SET (bit 4: CE-ATA)
-    uint8_t mmc_spec = 4;  // CSD SPEC_VERS
+    uint8_t sd_spec = 2;              // SCR SD_SPEC
+    bool answers_cmd8 = true;         // false: an SD card older than version 2.00 of the standard
+    bool high_speed = true;           // SD: CMD6 group 1 function 1; eMMC: CARD_TYPE 3
+    uint8_t emmc_card_type = 3;       // EXT_CSD byte 196
+    uint8_t command_sets = 1;         // EXT_CSD byte 504, S_CMD_SET (bit 4: CE-ATA)
+    uint8_t mmc_spec = 4;             // CSD SPEC_VERS
     bool perm_write_protect = false;
     unsigned busy_init_rounds = 3;  // ACMD41 or CMD1 rounds answered busy
 };
@@ -49,7 +49,7 @@ public:
     using Identity = SdCardIdentity;
 
     struct Response {
-        bool answered = false;  // false: the card kept silent (command time-out)
+        bool answered = false;            // false: the card kept silent (command time-out)
         std::array<uint32_t, 4> words{};  // 48-bit: word 0; 136-bit: the 120 bits without CRC
     };
 
@@ -119,7 +119,7 @@ private:
 
     DataPhase phase_;
     bool multiple_ = false;
-    uint64_t addr_ = 0;  // byte address of the next block
+    uint64_t addr_ = 0;                   // byte address of the next block
     std::vector<uint8_t> register_data_;  // a register read (SCR, switch status, EXT_CSD)
 };
 

@@ -73,8 +73,8 @@ private:
     struct Step {
         enum Kind : uint8_t { Reset, Setup, In, Out } kind;
         std::vector<uint8_t> data;  // Setup: the 8 bytes; Out: the packet
-        uint16_t want = 0;  // In: the data stage's length
-        size_t result = 0;  // In: where the data goes
+        uint16_t want = 0;          // In: the data stage's length
+        size_t result = 0;          // In: where the data goes
         bool ends_enumeration = false;
     };
     void schedule_poll();

@@ -140,7 +140,7 @@ private:
     bool core_started_ = false;
     std::array<Endpoint, kEndpoints> in_{}, out_{};
     std::deque<RxEntry> rx_status_;  // entries not popped yet
-    std::deque<uint8_t> rx_fifo_;  // data of popped entries, read through any FIFO window
+    std::deque<uint8_t> rx_fifo_;    // data of popped entries, read through any FIFO window
 };
 
 }  // namespace vorn::hw

@@ -19,7 +19,7 @@ namespace Kwd::Host {
 enum class Root { Home, Res, Share, Media, Storagecard, User };
 
 struct ResolvedPath {
-    std::string host;  // the host path
+    std::string host;        // the host path
     std::string rootFolder;  // the host folder of its root (what its quota covers)
     Root root;
     bool readOnly;

@@ -36,7 +36,7 @@ enum NetSocketOptName {
 
 enum NetSocketClosedReason {
     NET_SOCKET_CLOSED_REASON_NORMAL = 0,  // the peer closed
-    NET_SOCKET_CLOSED_REASON_RESET = 1,  // the connection broke or was refused
+    NET_SOCKET_CLOSED_REASON_RESET = 1,   // the connection broke or was refused
 };
 
 class Socket;

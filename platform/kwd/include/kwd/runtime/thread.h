@@ -14,7 +14,7 @@ class EventLoop;
 namespace Kwd::Base::Runtime {
 
 enum ThreadType {
-    THREAD_TYPE_WORKER = 0,  // runs its own Run
+    THREAD_TYPE_WORKER = 0,        // runs its own Run
     THREAD_TYPE_EVENT_DRIVEN = 1,  // runs an event loop: user events and timers
 };
 

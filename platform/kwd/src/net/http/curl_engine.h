@@ -45,7 +45,7 @@ struct TransferRequest {
     std::vector<std::string> headerLines;  // "Name: value"
     std::string proxy;
     std::shared_ptr<CookieJar> cookies;  // null: cookies are the app's business
-    std::string extraTrustedPem;  // certificates trusted besides the host's own
+    std::string extraTrustedPem;         // certificates trusted besides the host's own
 };
 
 class CurlEngine {

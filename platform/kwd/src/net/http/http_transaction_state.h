@@ -30,7 +30,7 @@ struct HttpTransaction::State : Internal::TransferSink, std::enable_shared_from_
     bool Unfinished() const { return phase != Phase::Ended && !closed; }
 
     HttpTransaction* transaction;  // null once deleted
-    HttpSession* session;  // outlives the transaction, which it deletes
+    HttpSession* session;          // outlives the transaction, which it deletes
     IHttpTransactionEventListener* listener = nullptr;
     HttpRequest request;
     HttpResponse response;

@@ -12,7 +12,7 @@
 namespace vorn::tools {
 
 struct CommandOutcome {
-    int exit_code;  // -1 when the command could not start or did not exit normally
+    int exit_code;    // -1 when the command could not start or did not exit normally
     std::string out;  // what the command wrote to its standard output
     std::string err;  // what it wrote to its standard error, when that was kept apart
 };

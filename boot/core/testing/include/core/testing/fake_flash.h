@@ -35,16 +35,16 @@ public:
     std::set<uint32_t> failing_write_units;
     std::set<uint32_t> failing_read_units;
     std::set<uint32_t> failing_erase_units;
-    uint32_t corrupt_reads = 0;  // this many reads return one bit flipped
-    std::optional<uint32_t> corrupt_at;  // the flipped bit's address (default: the middle of the read)
-    std::map<uint32_t, uint32_t> erases;  // per unit
+    uint32_t corrupt_reads = 0;             // this many reads return one bit flipped
+    std::optional<uint32_t> corrupt_at;     // the flipped bit's address (default: the middle of the read)
+    std::map<uint32_t, uint32_t> erases;    // per unit
     std::vector<uint32_t> write_addresses;  // every write, in order
-    uint32_t programs_over_data = 0;  // writes that reached bytes not erased since they were last written
+    uint32_t programs_over_data = 0;        // writes that reached bytes not erased since they were last written
 
     std::optional<std::array<uint8_t, 16>> uid;
     std::optional<std::array<uint8_t, 20>> product_number;
     std::function<uint32_t()> load_code;  // the code image into RAM for its check
-    bool real_code_load = false;  // or the boot loader's own load from this flash
+    bool real_code_load = false;          // or the boot loader's own load from this flash
 
 private:
     std::vector<uint8_t>& unit(uint32_t index);

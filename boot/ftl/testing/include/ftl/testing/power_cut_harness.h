@@ -47,7 +47,7 @@ uint32_t sweep_power_cuts(const PowerCutScenario& scenario);
 
 // Where a sampled sweep cut the power.
 struct CutPoint {
-    uint32_t op = 0;  // the program or erase cut, counted from the operation's start (1: the first)
+    uint32_t op = 0;     // the program or erase cut, counted from the operation's start (1: the first)
     uint32_t total = 0;  // programs and erases of the whole operation
     uint32_t index = 0;  // of the point in the sample
     bool erase = false;
