@@ -305,10 +305,8 @@ VLXResult Alloc(uint32_t nSize, void** ppMem);
 template <typename T>
 VLXResult AllocOf(T** pp, uint32_t nCount = 1)
 {
-    constexpr uint32_t nSlack = alignof(T) > 4 ? alignof(T) - 4 : 0;
     void* p = nullptr;
-    const VLXResult r = Alloc(uint32_t(sizeof(T) * nCount + nSlack), &p);
-    const uintptr_t a = (reinterpret_cast<uintptr_t>(p) + alignof(T) - 1) & ~uintptr_t(alignof(T) - 1);
-    *pp = p ? reinterpret_cast<T*>(a) : nullptr;
+    const VLXResult r = Alloc(uint32_t(sizeof(T) * nCount + VLX_OAM_AlignSlack<T>()), &p);
+    *pp = VLX_OAM_AlignFor<T>(p);
     return r;
 }

@@ -86,11 +86,7 @@ Plexnand4kOpLog g_stOpLog[VLX_MAX_DEVS];
 template <typename T>
 T* AllocExt(uint32_t nDev)
 {
-    constexpr uint32_t nSlack = alignof(T) > 4 ? alignof(T) - 4 : 0;
-    void* p = VLX_OAM_MallocExt(nDev, sizeof(T) + nSlack, 0);
-    if (!p)
-        return nullptr;
-    return reinterpret_cast<T*>((reinterpret_cast<uintptr_t>(p) + alignof(T) - 1) & ~uintptr_t(alignof(T) - 1));
+    return VLX_OAM_AlignFor<T>(VLX_OAM_MallocExt(nDev, sizeof(T) + VLX_OAM_AlignSlack<T>(), 0));
 }
 
 uint32_t Reg(const Plexnand4kCxt* c, uint32_t off) { return c->nBaseAddr + off; }

@@ -29,9 +29,9 @@ LogPage ReadLogPage(STLZoneObj* z, uint32_t nVpn, uint32_t* pnLpo)
 
 }  // namespace
 
-VLXResult VLX_STL_ScanActLog(STLZoneObj* z, uint32_t nDgn, uint32_t nLog)
+VLXResult VLX_STL_ScanActLogBlock(STLZoneObj* z, uint32_t nDgn, uint32_t nLog)
 {
-    const STLLogGrpView g = VLX_STL_GrpView(z, nDgn);
+    const STLLogGrpHdl g = VLX_STL_GrpView(z, nDgn);
     const uint32_t P = g.nPagesPerSBlk;
     const uint32_t nBase = uint32_t(VLX_STL_LogVbn(g, nLog)) << g.nPagesPerSbShift;
     uint16_t aLpo[kMaxPgsPerBlk];

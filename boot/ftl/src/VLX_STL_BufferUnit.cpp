@@ -136,7 +136,7 @@ bool VLX_STL_BUHoldsGrp(const STLZoneObj* z, uint32_t nDgn)
     return VLX_STL_BUIsDirty(z) && z->stBU.nBufferedDgn == nDgn;
 }
 
-bool VLX_STL_DetermineBufferWrite(const STLZoneObj* z, const STLLogGrpView& g, uint32_t nLog, uint32_t nLpn,
+bool VLX_STL_DetermineBufferWrite(const STLZoneObj* z, const STLLogGrpHdl& g, uint32_t nLog, uint32_t nLpn,
                                   uint32_t nBitmap, uint32_t nTrTotalSize)
 {
     const RBWDevInfo& d = VLX_STL_Dev(z);

@@ -17,12 +17,14 @@ uint32_t NumGrpBufs(const STLZoneObj* z)
     return STL_MAX_ACT_GRPS + STL_MAX_INA_GRPS + z->pstZI->nNumLogGrpPerPMT + 1;
 }
 
+uint32_t GCScanBitmapSize(const STLZoneObj* z) { return RoundUp4((z->pstZI->nNumLA + 7u) / 8u); }
+
 uint32_t ZoneMemSize(const STLZoneObj* z)
 {
     const STLMetaLayout& ml = *z->pstML;
     const uint32_t nPg = VLX_STL_Dev(z).nBytesPerVPg;
     return RoundUp4(ml.nDirHdrBufSize) + RoundUp4(ml.nCtxBufSize) + 3 * nPg + ml.nBytesPerLogGrp * NumGrpBufs(z) +
-           ml.nBMTBufSize * z->pstZI->nNumLA;
+           ml.nBMTBufSize * z->pstZI->nNumLA + GCScanBitmapSize(z);
 }
 
 void BindList(STLLogGrpList* l, uint8_t* pPool, uint32_t nCap)
@@ -43,11 +45,12 @@ VLXResult VLX_STL_InitCluster(uint32_t nClstID, uint32_t nVolID, STLClstEnvVar* 
         return VLX_STL_INVALID_VOLUME_ID;
     STLClstObj* c = g_apClst[nClstID];
     if (c == nullptr) {
-        c = static_cast<STLClstObj*>(VLX_OAM_Malloc(sizeof(STLClstObj)));
-        if (c == nullptr)
+        void* p = VLX_OAM_Malloc(sizeof(STLClstObj) + VLX_OAM_AlignSlack<STLClstObj>());
+        if (p == nullptr)
             return VLX_STL_OUT_OF_MEMORY;
-        if (!VLX_OAM_IsAligned(c))
+        if (!VLX_OAM_IsAligned(p))
             return VLX_OAM_MISALIGNED_MEMORY;
+        c = VLX_OAM_AlignFor<STLClstObj>(p);
         std::memset(c, 0, sizeof(*c));
         g_apClst[nClstID] = c;
     }
@@ -55,6 +58,8 @@ VLXResult VLX_STL_InitCluster(uint32_t nClstID, uint32_t nVolID, STLClstEnvVar* 
     c->nVolID = nVolID;
     c->pstEnvVar = pstEnv;
     c->eCause = STL_CAUSE_USER;
+    for (STLZoneObj& z : c->astZone)
+        z.nClstID = nClstID;
     return VLX_STL_InitClusterLayout(c);
 }
 
@@ -120,11 +125,15 @@ VLXResult VLX_STL_AllocZoneMem(STLZoneObj* z)
     p += ml.nBytesPerLogGrp * STL_MAX_ACT_GRPS;
     BindList(&z->stInaCache, p, STL_MAX_INA_GRPS);
     p += ml.nBytesPerLogGrp * STL_MAX_INA_GRPS;
-    z->pPMTPg = p;
+    z->stPMT.pBuf = p;
+    z->stPMT.nNumLogGrps = zi.nNumLogGrpPerPMT;
+    z->stPMT.nBufSize = ml.nBytesPerLogGrp * zi.nNumLogGrpPerPMT;
     p += ml.nBytesPerLogGrp * zi.nNumLogGrpPerPMT;
     z->pEmptyGrp = p;
     p += ml.nBytesPerLogGrp;
     z->pFullBMTBuf = p;
+    p += ml.nBMTBufSize * zi.nNumLA;
+    z->pGCScanBitmap = p;
     z->stHO = VLX_STL_DirHdrOffsets(zi.nNumMetaBlks, zi.nNumLA, ml.nMaxInaLogGrps);
     z->stCO = VLX_STL_CtxOffsets(ml.nMaxFreeSlots, zi.nNumLA);
     z->stBO = VLX_STL_BMTOffsets(zi.nDBlksPerLA);
@@ -142,9 +151,9 @@ void VLX_STL_InitZone(STLZoneObj* z)
     for (uint32_t a = 0; a < zi.nNumLA; ++a)
         VLX_STL_InitBMT(zi, a, VLX_STL_BMTOf(z, a));
     VLX_STL_ResetLogGrpLists(z);
-    z->nCurLan = 0;
+    VLX_STL_LoadBMT(z, 0);
+    std::memset(z->pGCScanBitmap, 0xFF, GCScanBitmapSize(z));
     z->stBU = STLBUCtxObj{STL_BUFSTATE_CLEAN, 0, 0, STL_NO_DGN, STL_NO_LPN, 0xFFFFFFFFu};
-    z->nDelLpn = 0xFFFFFFFFu;
-    z->nDelSBitmap = 0;
+    VLX_STL_InitDelCtx(&z->stDel);
     z->bDamaged = false;
 }

@@ -36,7 +36,7 @@ void PutUserBlks(const STLZoneObj* z, const ECntOut& out)
         out.Put(VLX_STL_FreeVbnAt(z, s), VLX_STL_FreeECAt(z, s));
     }
     for (uint32_t d = 0; d < zi.nMaxPMTDirEntry; ++d) {
-        const STLLogGrpView g = VLX_STL_GrpView(z, d);
+        const STLLogGrpHdl g = VLX_STL_GrpView(z, d);
         for (uint32_t l = VLX_STL_HeadLog(g); l != STL_NO_LOG; l = VLX_STL_NextLog(g, l))
             out.Put(VLX_STL_LogVbn(g, l), VLX_STL_LogEC(g, l));
     }

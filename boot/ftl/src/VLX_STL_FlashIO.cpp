@@ -112,6 +112,11 @@ uint32_t AddSparePieces(STLFlashIO* io, const VFLParam* p, uint32_t n)
     return n;
 }
 
+// The block layer reports a program or erase that failed (and that it could not repair by
+// replacing the block) only at its next operation. The layer waits for the outcome of each,
+// so that it never maps a page, or counts a write complete, that the chip did not take.
+VLXResult Confirmed(STLFlashIO* io, VLXResult r) { return r == VLX_BML_SUCCESS ? VLX_BML_FlushOp(io->nVol, 0) : r; }
+
 VLXResult CopyBackOnWay(STLFlashIO* io, uint32_t nSrcVun, uint32_t nSrcPg, uint32_t nDstVpn, BMLRndInArg* pPieces,
                         uint32_t nPieces)
 {
@@ -205,7 +210,7 @@ VLXResult CopyThroughRam(STLFlashIO* io, uint32_t nSrcVpn, uint32_t nDstVpn, con
     for (uint32_t i = 0; i < nPieces; ++i)
         ApplyPiece(io, pPieces[i], io->pTempPgBuf, img);
     SpareFromImage(io, img, sb->pstSpareBufBase);
-    return VLX_BML_Write(io->nVol, nStart + nDstVpn, 1, io->pTempPgBuf, sb, VLX_BML_FLAG_USE_SPAREBUF);
+    return Confirmed(io, VLX_BML_Write(io->nVol, nStart + nDstVpn, 1, io->pTempPgBuf, sb, VLX_BML_FLAG_USE_SPAREBUF));
 }
 
 }  // namespace
@@ -297,14 +302,14 @@ VLXResult VLX_STL_FlashProgram(STLFlashIO* io, uint32_t nVpn, VFLParam* p)
         if (r != VLX_BML_SUCCESS)
             return r;
     }
-    return VLX_BML_Write(io->nVol, io->pstEnv->nStartVpn + nVpn, p->nNumOfPgs, p->pData, sb,
-                         sb ? VLX_BML_FLAG_USE_SPAREBUF : VLX_BML_FLAG_NONE);
+    return Confirmed(io, VLX_BML_Write(io->nVol, io->pstEnv->nStartVpn + nVpn, p->nNumOfPgs, p->pData, sb,
+                                       sb ? VLX_BML_FLAG_USE_SPAREBUF : VLX_BML_FLAG_NONE));
 }
 
 VLXResult VLX_STL_FlashErase(STLFlashIO* io, uint32_t nVbn)
 {
     uint32_t nVun = io->pstEnv->nStartVbn + nVbn;
-    return VLX_BML_Erase(io->nVol, &nVun, 1, VLX_BML_FLAG_NONE);
+    return Confirmed(io, VLX_BML_Erase(io->nVol, &nVun, 1, VLX_BML_FLAG_NONE));
 }
 
 VLXResult VLX_STL_FlashModiCopyback(STLFlashIO* io, uint32_t nSrcVpn, uint32_t nDstVpn, VFLParam* p)

@@ -43,7 +43,7 @@ VLXResult FormatZone(STLZoneObj* z, const STLFmtECs& ec)
     }
     r = VLX_STL_StoreDirHeader(z);
     for (uint32_t a = 0; a < z->pstZI->nNumLA && r == VLX_STL_SUCCESS; ++a) {
-        z->nCurLan = a;
+        VLX_STL_LoadBMT(z, a);
         r = VLX_STL_StoreBMTCtx(z);
     }
     if (r != VLX_STL_SUCCESS)

@@ -22,25 +22,24 @@ struct Slot {
     }
 };
 
-void AddIBlks(STLZoneObj* z, int32_t d)
-{
-    le32_put(z->pCtx + CTX_NUM_IBLKS, uint32_t(int32_t(le32_get(z->pCtx + CTX_NUM_IBLKS)) + d));
-}
-
-// Visits the data-block slots of every area from the current one on, storing each area it
-// changed; the visitor returns true to stop.
-template <typename Visit>
-VLXResult ForEachSlot(STLZoneObj* z, Visit visit)
+// Visits the data-block slots of the areas from the current one on that bScan admits,
+// storing each area it changed after done(area, changed, stopped) has seen it; the visitor
+// returns true to stop. The area stored last stays current.
+template <typename Scan, typename Visit, typename Done>
+VLXResult ForEachSlot(STLZoneObj* z, Scan bScan, Visit visit, Done done)
 {
     const uint32_t nNumLA = z->pstZI->nNumLA;
     const uint32_t nStart = z->nCurLan;
     for (uint32_t k = 0; k < nNumLA; ++k) {
         const uint32_t a = (nStart + k) % nNumLA;
+        if (!bScan(a))
+            continue;
         bool bChanged = false, bStop = false;
         for (uint32_t i = 0; i < VLX_STL_SlotsOfArea(*z->pstZI, a) && !bStop; ++i)
             bStop = visit(Slot{VLX_STL_BMTOf(z, a), &z->stBO, i}, &bChanged);
+        done(a, bChanged, bStop);
         if (bChanged) {
-            z->nCurLan = a;
+            VLX_STL_LoadBMT(z, a);
             const VLXResult r = VLX_STL_StoreBMTCtx(z);
             if (r != VLX_STL_SUCCESS)
                 return r;
@@ -51,9 +50,16 @@ VLXResult ForEachSlot(STLZoneObj* z, Visit visit)
     return VLX_STL_SUCCESS;
 }
 
+bool GCScanBit(const STLZoneObj* z, uint32_t nLan) { return (z->pGCScanBitmap[nLan >> 3] >> (nLan & 7) & 1u) != 0; }
+
 }  // namespace
 
 uint32_t VLX_STL_NumFBlks(const STLZoneObj* z) { return le16_get(z->pCtx + CTX_NUM_FBLKS); }
+uint32_t VLX_STL_NumIBlks(const STLZoneObj* z) { return le32_get(z->pCtx + CTX_NUM_IBLKS); }
+void VLX_STL_AddIBlks(STLZoneObj* z, int32_t d)
+{
+    le32_put(z->pCtx + CTX_NUM_IBLKS, uint32_t(int32_t(VLX_STL_NumIBlks(z)) + d));
+}
 uint32_t VLX_STL_FreeSlot(const STLZoneObj* z, uint32_t i) { return (Head(z) + i) % MaxSlots(z); }
 uint16_t VLX_STL_FreeVbnAt(const STLZoneObj* z, uint32_t s) { return le16_get(z->pCtx + z->stCO.nFreeList + 2 * s); }
 uint32_t VLX_STL_FreeECAt(const STLZoneObj* z, uint32_t s) { return le32_get(z->pCtx + z->stCO.nFBlksEC + 4 * s); }
@@ -92,17 +98,25 @@ void VLX_STL_AddFreeList(STLZoneObj* z, uint32_t nVbn, uint32_t nEC)
 
 VLXResult VLX_STL_GC(STLZoneObj* z)
 {
-    if (le32_get(z->pCtx + CTX_NUM_IBLKS) == 0 || VLX_STL_NumFBlks(z) >= MaxSlots(z))
+    if (VLX_STL_NumIBlks(z) == 0 || VLX_STL_NumFBlks(z) >= MaxSlots(z))
         return VLX_STL_SUCCESS;
-    return ForEachSlot(z, [z](const Slot& s, bool* pbChanged) {
-        if (s.Vbn() != STL_NO_VBN && s.Garbage()) {
-            VLX_STL_AddFreeList(z, s.Vbn(), s.EC());
-            s.Set(STL_NO_VBN, 0xFFFFFFFFu, false);
-            AddIBlks(z, -1);
-            *pbChanged = true;
-        }
-        return VLX_STL_NumFBlks(z) >= MaxSlots(z) || le32_get(z->pCtx + CTX_NUM_IBLKS) == 0;
-    });
+    // An area the scan went through to its end holds no garbage block until reverse garbage
+    // collection parks one there.
+    return ForEachSlot(
+        z, [z](uint32_t a) { return GCScanBit(z, a); },
+        [z](const Slot& s, bool* pbChanged) {
+            if (s.Vbn() != STL_NO_VBN && s.Garbage()) {
+                VLX_STL_AddFreeList(z, s.Vbn(), s.EC());
+                s.Set(STL_NO_VBN, 0xFFFFFFFFu, false);
+                VLX_STL_AddIBlks(z, -1);
+                *pbChanged = true;
+            }
+            return VLX_STL_NumFBlks(z) >= MaxSlots(z) || VLX_STL_NumIBlks(z) == 0;
+        },
+        [z](uint32_t a, bool, bool bStopped) {
+            if (!bStopped)
+                VLX_STL_UpdateGCScanBitmap(z, a, false);
+        });
 }
 
 VLXResult VLX_STL_ReverseGC(STLZoneObj* z, uint32_t nNumOfReservedSlots)
@@ -111,44 +125,32 @@ VLXResult VLX_STL_ReverseGC(STLZoneObj* z, uint32_t nNumOfReservedSlots)
     if (nNeed <= 0)
         return VLX_STL_SUCCESS;
     const uint32_t nSavedLan = z->nCurLan;
-    const VLXResult r = ForEachSlot(z, [z, &nNeed](const Slot& s, bool* pbChanged) {
-        if (s.Vbn() == STL_NO_VBN) {
-            const uint32_t n = VLX_STL_NumFBlks(z);
-            const uint32_t t = VLX_STL_FreeSlot(z, n - 1);
-            s.Set(VLX_STL_FreeVbnAt(z, t), VLX_STL_FreeECAt(z, t), true);
-            VLX_STL_SetFreeAt(z, t, STL_NO_VBN, 0);
-            SetNum(z, n - 1);
-            AddIBlks(z, 1);
-            *pbChanged = true;
-            --nNeed;
-        }
-        return nNeed <= 0;
-    });
-    z->nCurLan = nSavedLan;
+    const VLXResult r = ForEachSlot(
+        z, [](uint32_t) { return true; },
+        [z, &nNeed](const Slot& s, bool* pbChanged) {
+            if (s.Vbn() == STL_NO_VBN) {
+                const uint32_t n = VLX_STL_NumFBlks(z);
+                const uint32_t t = VLX_STL_FreeSlot(z, n - 1);
+                s.Set(VLX_STL_FreeVbnAt(z, t), VLX_STL_FreeECAt(z, t), true);
+                VLX_STL_SetFreeAt(z, t, STL_NO_VBN, 0);
+                SetNum(z, n - 1);
+                VLX_STL_AddIBlks(z, 1);
+                *pbChanged = true;
+                --nNeed;
+            }
+            return nNeed <= 0;
+        },
+        [z](uint32_t a, bool bChanged, bool) {
+            if (bChanged)
+                VLX_STL_UpdateGCScanBitmap(z, a, true);
+        });
+    VLX_STL_LoadBMT(z, nSavedLan);
     return r;
 }
 
-VLXResult VLX_STL_ReserveFreeBlks(STLZoneObj* z, uint32_t n)
+uint32_t VLX_STL_UpdateGCScanBitmap(STLZoneObj* z, uint32_t nLan, bool bSet)
 {
-    for (uint32_t nPass = 0; nPass < STL_MAX_RESERVE_PASSES; ++nPass) {
-        if (VLX_STL_NumFBlks(z) >= n)
-            return VLX_STL_SUCCESS;
-        VLXResult r = VLX_STL_GC(z);
-        if (r != VLX_STL_SUCCESS || VLX_STL_NumFBlks(z) >= n)
-            return r;
-        uint32_t nFreed = 0;
-        r = VLX_STL_FreeEmptyLogs(z, &nFreed);
-        if (r != VLX_STL_SUCCESS)
-            return r;
-        if (nFreed != 0)
-            continue;
-        const uint32_t nVictim = VLX_STL_SelectCompactionVictim(z);
-        if (nVictim == STL_NO_DGN)
-            break;
-        r = VLX_STL_CompactLog(z, nVictim);
-        if (r != VLX_STL_SUCCESS)
-            return r;
-    }
-    // Nothing left to compact, or compaction makes no headway: give up rather than loop.
-    return VLX_STL_NumFBlks(z) >= n ? VLX_STL_SUCCESS : VLX_STL_CRITICAL_ERROR;
+    uint8_t& b = z->pGCScanBitmap[nLan >> 3];
+    b = bSet ? uint8_t(b | (1u << (nLan & 7))) : uint8_t(b & ~(1u << (nLan & 7)));
+    return 0;
 }

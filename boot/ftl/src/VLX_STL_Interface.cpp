@@ -96,43 +96,47 @@ VLXResult MountCluster(STLPart* p)
     return VLX_STL_SUCCESS;
 }
 
-// A zone's share of a request, with the zone's own checks.
-VLXResult ZoneOf(uint32_t nClstID, uint32_t nZoneID, uint32_t nLsn, uint32_t nNumOfScts, STLZoneObj** ppz)
+// A zone's run of sectors: the cluster, the zone, the run inside its user sectors (and a
+// buffer where one is wanted), the zone open.
+VLXResult CheckZoneRun(uint32_t nClstID, uint32_t nZoneID, uint32_t nLsn, uint32_t nNumOfScts, bool bBufOk)
 {
-    STLClstObj* c = VLX_STL_GetClstObj(nClstID);
+    const STLClstObj* c = VLX_STL_GetClstObj(nClstID);
     if (c == nullptr)
         return VLX_STL_INVALID_VOLUME_ID;
     if (nZoneID >= c->stRI.nNumZone)
         return VLX_STL_INVALID_PARTITION_ID;
-    STLZoneObj* z = &c->astZone[nZoneID];
+    const STLZoneObj* z = &c->astZone[nZoneID];
     const uint32_t nUser = z->pstZI->nNumUserScts;
-    if (nNumOfScts == 0 || nLsn >= nUser || nNumOfScts > nUser - nLsn)
+    if (!bBufOk || nNumOfScts == 0 || nLsn >= nUser || nNumOfScts > nUser - nLsn)
         return VLX_STL_INVALID_PARAM;
-    if (!z->bOpened)
-        return VLX_STL_PARTITION_NOT_OPENED;
-    *ppz = z;
-    return VLX_STL_SUCCESS;
+    return z->bOpened ? VLX_STL_SUCCESS : VLX_STL_PARTITION_NOT_OPENED;
 }
+
+STLZoneObj* ZoneOf(uint32_t nClstID, uint32_t nZoneID) { return &VLX_STL_GetClstObj(nClstID)->astZone[nZoneID]; }
 
 VLXResult ReadOp(uint32_t nClstID, uint32_t nZoneID, uint32_t nLsn, uint32_t n, uint8_t* pBuf, uint32_t)
 {
-    STLZoneObj* z = nullptr;
-    const VLXResult r = ZoneOf(nClstID, nZoneID, nLsn, n, &z);
-    return r != VLX_STL_SUCCESS ? r : VLX_STL_ReadZone(z, nLsn, n, pBuf);
+    const VLXResult r = VLX_STL_CheckArguments(nClstID, nZoneID, nLsn, n, pBuf);
+    return r != VLX_STL_SUCCESS ? r : VLX_STL_ReadZone(ZoneOf(nClstID, nZoneID), nLsn, n, pBuf);
 }
 
+// A failed change locks the cluster (VLX_STL_LockOnFailure).
 VLXResult WriteOp(uint32_t nClstID, uint32_t nZoneID, uint32_t nLsn, uint32_t n, uint8_t* pBuf, uint32_t)
 {
-    STLZoneObj* z = nullptr;
-    const VLXResult r = ZoneOf(nClstID, nZoneID, nLsn, n, &z);
-    return r != VLX_STL_SUCCESS ? r : VLX_STL_WriteZone(z, nLsn, n, pBuf);
+    const VLXResult r = VLX_STL_CheckArguments(nClstID, nZoneID, nLsn, n, pBuf);
+    if (r != VLX_STL_SUCCESS)
+        return r;
+    STLZoneObj* z = ZoneOf(nClstID, nZoneID);
+    return VLX_STL_LockOnFailure(z, VLX_STL_WriteZone(z, nLsn, n, pBuf));
 }
 
 VLXResult DeleteOp(uint32_t nClstID, uint32_t nZoneID, uint32_t nLsn, uint32_t n, uint8_t*, uint32_t)
 {
-    STLZoneObj* z = nullptr;
-    const VLXResult r = ZoneOf(nClstID, nZoneID, nLsn, n, &z);
-    return r != VLX_STL_SUCCESS ? r : VLX_STL_DeleteZone(z, nLsn, n);
+    const VLXResult r = CheckZoneRun(nClstID, nZoneID, nLsn, n, true);
+    if (r != VLX_STL_SUCCESS)
+        return r;
+    STLZoneObj* z = ZoneOf(nClstID, nZoneID);
+    return VLX_STL_LockOnFailure(z, VLX_STL_DeleteZone(z, nLsn, n));
 }
 
 // The partition of a read, write or delete: open, the run inside it, and for changes
@@ -186,6 +190,12 @@ VLXResult ECntControl(const STLPart* p, uint32_t nCode, uint8_t* pOut, uint32_t 
 }
 
 }  // namespace
+
+VLXResult VLX_STL_CheckArguments(uint32_t nClstID, uint32_t nZoneID, uint32_t nLsn, uint32_t nNumOfScts,
+                                 const uint8_t* pBuf)
+{
+    return CheckZoneRun(nClstID, nZoneID, nLsn, nNumOfScts, pBuf != nullptr);
+}
 
 VLXResult VLX_STL_Init()
 {
@@ -433,7 +443,7 @@ VLXResult VLX_STL_LockPartition(uint32_t nClstID)
     return bFound ? VLX_STL_SUCCESS : VLX_STL_INVALID_PARTITION_ID;
 }
 
-VLXResult VLX_STL_Defragment_Safe(uint32_t nVol, uint32_t nPartID, uint32_t)
+VLXResult VLX_STL_Defragment_Safe(uint32_t nVol, uint32_t nPartID, uint32_t nBlkBound)
 {
     VLXResult r = CheckCommon(nVol, nPartID);
     if (r != VLX_STL_SUCCESS)
@@ -444,7 +454,5 @@ VLXResult VLX_STL_Defragment_Safe(uint32_t nVol, uint32_t nPartID, uint32_t)
     if (p->pst1stPart != p)
         return VLX_STL_ALREADY_DEFRAGMENTED;
     STLClstObj* c = VLX_STL_GetClstObj(p->nClstID);
-    for (uint32_t i = 0; i < c->stRI.nNumZone && r == VLX_STL_SUCCESS; ++i)
-        r = VLX_STL_DefragmentZone(&c->astZone[i]);
-    return r;
+    return VLX_STL_LockOnFailure(&c->astZone[0], VLX_STL_DefragmentClusterSafe(c, nBlkBound));
 }

@@ -273,9 +273,15 @@ constexpr uint8_t STL_NO_LOG = 255;
 constexpr uint16_t STL_NO_MAP = 0xFFFF;
 constexpr uint8_t LS_FREE = 0, LS_ALLOC = 1, LS_SEQ = 2, LS_RANDOM = 3, LS_GARBAGE = 4;
 constexpr uint8_t LS_STATES_BIT_MASK = 0x0F, LS_ACTIVE_SHIFT = 4;
+// Bit 5 marks a log of an MLC device written in its fast mode: the devices here are Plexnand,
+// so it stays clear.
+constexpr uint8_t LS_MLC_FAST_MODE_SHIFT = 5;
 
-// A log group's buffer with the shape of its zone.
-struct STLLogGrpView {
+// A log group in RAM: its buffer, laid out as the page map holds it (head record, the log
+// list of nK log records read and written field by field through the LOG_ offsets, block
+// lists, valid-page counts, map and confirm words), with the shape of its zone. The list a
+// group is in keeps the order of its groups (STLLogGrpList): a group has no links of its own.
+struct STLLogGrpHdl {
     uint8_t* p;
     STLLogGrpOffsets o;
     uint32_t nN;
@@ -314,16 +320,26 @@ struct STLDirHdr {
 
 constexpr uint32_t STL_MAX_CLUSTERS = 16;
 constexpr uint32_t STL_MAX_ACT_GRPS = 8, STL_MAX_INA_GRPS = 16;
-constexpr uint16_t STL_NO_DGN = 0xFFFF, STL_NO_VBN = 0xFFFF;
+constexpr uint16_t STL_NO_DGN = 0xFFFF, STL_NO_VBN = 0xFFFF, STL_NO_LAN = 0xFFFF;
 constexpr uint32_t STL_NO_LPN = 0xFFFFFFFFu;
 
 // Log groups held in RAM, most recently used first; each sits in one entry of its pool.
+// A group of a list is named by its position in it.
+constexpr uint8_t STL_NO_POOL_ENTRY = 0xFF;
 struct STLLogGrpList {
     uint16_t aDgn[STL_MAX_INA_GRPS];
     uint8_t aSlot[STL_MAX_INA_GRPS];
     uint32_t nNumLogGrps;
     uint32_t nCap;
     uint8_t* pPool;  // nCap log groups of nBytesPerLogGrp
+};
+
+// The log groups of one page-map page as the flash holds them, slot by slot.
+struct STLPMTHdl {
+    uint32_t nNumLogGrps;  // slots of a page
+    uint8_t* pBuf;
+    uint32_t nBufSize;
+    uint32_t nSet;  // the first data group of the set the page holds, STL_NO_DGN none
 };
 
 constexpr uint16_t STL_BUFSTATE_CLEAN = 0, STL_BUFSTATE_DIRTY = 1;
@@ -339,6 +355,16 @@ struct STLBUCtxObj {
     uint32_t nBufferedVpn;
 };
 
+// What deletes changed in RAM and have not stored yet: the group whose map they changed, the
+// logical area whose block map they changed, and a partly deleted page with its deleted
+// sectors until the rest of it goes too. The group is found by its number where it is held.
+struct STLDelCtxObj {
+    uint16_t nDelPrevDgn;  // STL_NO_DGN none
+    uint16_t nDelPrevLan;  // STL_NO_LAN none
+    uint32_t nDelLpn;      // STL_NO_LPN none
+    uint32_t nDelSBitmap;
+};
+
 // What the flash work of a cluster cost, by cause; the benchmark reads it.
 enum STLCause : uint32_t { STL_CAUSE_USER = 0, STL_CAUSE_COMPACT, STL_CAUSE_WL, STL_CAUSE_META, STL_NUM_CAUSES };
 struct STLStats {
@@ -350,6 +376,7 @@ struct STLStats {
 struct STLZoneObj {
     bool bOpened;
     bool bDamaged;  // a broken meta page was met during the replay
+    uint32_t nClstID;
     uint32_t nZoneID;
     uint32_t nK;            // logs per group
     uint32_t nMaxWriteReq;  // pages of one burst program
@@ -368,10 +395,12 @@ struct STLZoneObj {
     uint8_t* pMetaPgBuf;   // one page
     uint8_t* pDataPgBuf;   // one page: partial user pages are completed here
     uint8_t* pBUPgBuf;     // one page: the parked page when its sectors are read
-    uint8_t* pPMTPg;       // the log groups of one page-map page as the flash holds them
+    STLPMTHdl stPMT;       // the page-map page last read or stored
     uint8_t* pEmptyGrp;    // a log group with no logs
     uint8_t* pFullBMTBuf;  // nBMTBufSize per logical area
-    uint32_t nPMTPgSet;    // first data group of the set in pPMTPg, STL_NO_DGN none
+    // One bit per logical area (bit lan & 7 of byte lan >> 3): the area may hold garbage
+    // data blocks for garbage collection to take back.
+    uint8_t* pGCScanBitmap;
     uint32_t nCurLan;
     // Groups being written, most recently written first: their RAM copy is ahead of the
     // flash until they leave the list.
@@ -379,8 +408,7 @@ struct STLZoneObj {
     // Copies of groups that left the active list or were loaded for a lookup or a change.
     STLLogGrpList stInaCache;
     STLBUCtxObj stBU;
-    // A partly deleted page: its deleted sectors until the rest of it goes too.
-    uint32_t nDelLpn, nDelSBitmap;
+    STLDelCtxObj stDel;
     STLStats* pstStats;
     STLCause* peCause;
 };
@@ -415,7 +443,6 @@ private:
 // Least-worn blocks
 
 constexpr uint32_t STL_PMT_WLGRP_SIZE = 8, STL_DGNS_PER_WLGRP = 8;
-constexpr uint16_t STL_NO_LAN = 0xFFFF;
 
 struct STLPMTWLGrp {
     uint16_t nDgn, nMinVbn;
@@ -594,14 +621,19 @@ constexpr uint32_t VLX_STL_PlexnandCrcIdx(uint32_t k) { return (k & ~1u) * 2 + (
 // the map of the group's logical pages to log pages; the bookkeeping after a page write and
 // the cost that ranks groups as merge victims.
 
+// Logical block nLbn joins the log's list of the blocks it has pages of, unless it is there.
+void VLX_STL_NoteLbn(const STLLogGrpHdl& g, uint32_t nLog, uint16_t nLbn);
 uint32_t VLX_STL_GetWayCPOffset(uint32_t nNumWays, uint32_t nLogCPOffset, uint32_t nLpn);
-void VLX_STL_ChangeLogState(const STLLogGrpView& g, uint32_t nLog, uint32_t nLpn);
-void VLX_STL_UpdatePMT(const STLLogGrpView& g, uint32_t nLog, uint32_t nLpn, uint32_t nVpn);
+// The page of the log that nLpn goes to next: the log's next page moves to the first one on
+// nLpn's way. The caller moves it past the page once the page is written.
+uint32_t VLX_STL_GetLogCPN(const STLLogGrpHdl& g, uint32_t nLog, uint32_t nLpn);
+void VLX_STL_ChangeLogState(const STLLogGrpHdl& g, uint32_t nLog, uint32_t nLpn);
+void VLX_STL_UpdatePMT(const STLLogGrpHdl& g, uint32_t nLog, uint32_t nLpn, uint32_t nVpn);
 // Recomputes the group's emptiest log and returns its cost (smaller merges cheaper).
-uint16_t VLX_STL_UpdatePMTCost(const STLLogGrpView& g);
+uint16_t VLX_STL_UpdatePMTCost(const STLLogGrpHdl& g);
 // The first log from the head with room on nLpn's way, or STL_NO_LOG; *pnNumAvailPgs the
 // pages left in it.
-uint32_t VLX_STL_FindAvailLog(const STLLogGrpView& g, uint32_t nLpn, uint32_t* pnNumAvailPgs);
+uint32_t VLX_STL_FindAvailLog(const STLLogGrpHdl& g, uint32_t nLpn, uint32_t* pnNumAvailPgs);
 
 // ---------------------------------------------------------------------------------------
 // Page-map directory
@@ -616,11 +648,32 @@ int32_t VLX_STL_SearchPMTDir(const STLPMTDir& d, uint32_t nDgn, uint16_t* pnMeta
 // The page of the group's set (groups of a set share one page), or -1 when no group has one.
 int32_t VLX_STL_SearchMetaPg(const STLPMTDir& d, uint32_t nDgn, uint16_t* pnMetaPOffs);
 // Points the group, and every group of its set that has a page, at nMetaPOffs.
-void VLX_STL_UpdatePMTDirPOffs(const STLPMTDir& d, uint32_t nDgn, uint16_t nMetaPOffs);
+void VLX_STL_UpdatePMTDir(const STLPMTDir& d, uint32_t nDgn, uint16_t nMetaPOffs);
 bool VLX_STL_MergeBit(const STLPMTDir& d, uint32_t nDgn);
 void VLX_STL_SetMergeBit(const STLPMTDir& d, uint32_t nDgn, bool bSet);
 // The cheapest group marked for a merge that is not active (cost 0xFFFF never), or 0xFFFF.
 uint32_t VLX_STL_SearchMergeVictimGrp(const STLPMTDir& d, const uint16_t* pActiveDgns, uint32_t nActive);
+
+// ---------------------------------------------------------------------------------------
+// Merge marks
+// The merge marks of a zone's data groups: a group is marked when it leaves the active list,
+// or gets a new log, holding logs that only a merge can take back, and unmarked when a
+// compaction leaves it none; the reservation of free blocks takes its merge victims from the
+// marks. A mark changed in RAM is noted in the context, so that the meta page stored next
+// carries it to flash before the next directory header does.
+
+// The group has a page-map page and its mark is set.
+bool VLX_STL_IsMergeVictimGrp(const STLZoneObj* z, uint32_t nDgn);
+// Sets or clears the mark of a group that has a page-map page, with the context's note.
+void VLX_STL_SetMergeVictimGrp(STLZoneObj* z, uint32_t nDgn, bool bSet);
+// A group with more than one log, or with a log over a data block that still holds live
+// data, needs a merge to give its logs back.
+bool VLX_STL_CheckMergeVictimGrp(const STLZoneObj* z, const STLLogGrpHdl& g);
+// The group in RAM is marked when it is a merge victim / unmarked when it no longer is.
+void VLX_STL_MarkIfMergeVictim(STLZoneObj* z, uint32_t nDgn);
+void VLX_STL_UnmarkIfNoMergeVictim(STLZoneObj* z, uint32_t nDgn);
+// Open: the mark a replayed meta page's context notes.
+void VLX_STL_ApplyMergeVictimNote(STLZoneObj* z);
 
 // ---------------------------------------------------------------------------------------
 // Directory header
@@ -661,6 +714,9 @@ VLXResult VLX_STL_AllocZoneMem(STLZoneObj* z);
 // The zone's RAM state as format leaves it.
 void VLX_STL_InitZone(STLZoneObj* z);
 
+// Makes the block map of logical area nLan the current one (every block map stays in RAM).
+inline void VLX_STL_LoadBMT(STLZoneObj* z, uint32_t nLan) { z->nCurLan = nLan; }
+
 // Views of a zone's records.
 inline uint8_t* VLX_STL_HdrFm(const STLZoneObj* z) { return z->pDirHdrBuf + z->stHO.nFm; }
 inline STLPMTDir VLX_STL_PMTDirOfZone(const STLZoneObj* z)
@@ -674,6 +730,16 @@ inline uint8_t* VLX_STL_BMTOf(const STLZoneObj* z, uint32_t nLan)
 inline const RBWDevInfo& VLX_STL_Dev(const STLZoneObj* z) { return z->io.pstEnv->stDevInfo; }
 // Meta pages of a block: every page here (all LSB pages of the devices this system has).
 inline uint32_t VLX_STL_MetaPgsPerBlk(const STLZoneObj* z) { return VLX_STL_Dev(z).nPagesPerSBlk; }
+
+// A change that failed part way may leave RAM ahead of what the flash holds: the cluster
+// takes no more changes until it is opened again, so that nothing stored later names a
+// block RAM believed free.
+inline VLXResult VLX_STL_LockOnFailure(const STLZoneObj* z, VLXResult r)
+{
+    if (r != VLX_STL_SUCCESS)
+        VLX_STL_LockPartition(z->nClstID);
+    return r;
+}
 
 // The block layer's success as the sector layer's.
 inline VLXResult VLX_STL_StlStatus(VLXResult r) { return r == VLX_BML_SUCCESS ? VLX_STL_SUCCESS : r; }
@@ -691,14 +757,25 @@ inline void VLX_STL_NoteReads(STLZoneObj* z, uint32_t nPgs) { z->pstStats->nPgsR
 // page-map page when it is needed.
 
 // A log group of the zone's shape over a buffer.
-STLLogGrpView VLX_STL_LogGrpViewOver(const STLZoneObj* z, uint8_t* p);
+STLLogGrpHdl VLX_STL_SetLogGrpHdl(const STLZoneObj* z, uint8_t* p);
+
+// The lists' own work. The position of group nDgn in the list, or -1.
+int32_t VLX_STL_SearchLogGrp(const STLLogGrpList& l, uint32_t nDgn);
+// A pool entry of the list that no group of it holds, emptied; STL_NO_POOL_ENTRY when the
+// list is full.
+uint8_t VLX_STL_AllocNewLogGrp(STLZoneObj* z, const STLLogGrpList& l);
+// Group nDgn in pool entry nSlot joins the list at its head.
+void VLX_STL_AddLogGrp(STLLogGrpList& l, uint32_t nDgn, uint8_t nSlot);
+void VLX_STL_MoveLogGrp2Head(STLLogGrpList& l, uint32_t nPos);
+// The group at nPos leaves the list; its pool entry is emptied and free.
+void VLX_STL_RemoveLogGrp(STLZoneObj* z, STLLogGrpList& l, uint32_t nPos);
 
 // The group as the zone knows it: the active or cached copy, else the flash's copy in the
 // page-map page (an empty group when it has none). A failing page-map read is returned.
-// The view is for looking only: a group is changed after VLX_STL_LoadLogGrp.
-VLXResult VLX_STL_PeekLogGrp(STLZoneObj* z, uint32_t nDgn, STLLogGrpView* pg);
+// The handle is for looking only: a group is changed after VLX_STL_LoadLogGrp.
+VLXResult VLX_STL_PeekLogGrp(STLZoneObj* z, uint32_t nDgn, STLLogGrpHdl* pg);
 // As the peek; a group whose page-map page cannot be read looks empty.
-STLLogGrpView VLX_STL_GrpView(const STLZoneObj* z, uint32_t nDgn);
+STLLogGrpHdl VLX_STL_GrpView(const STLZoneObj* z, uint32_t nDgn);
 // Brings the group into RAM to be changed: the active copy, or the cached one (moved to the
 // head of the cache), or a copy of the flash's put at the head of the cache (the cache's
 // tail, a copy of what the flash holds, is dropped when the cache is full).
@@ -729,27 +806,31 @@ void VLX_STL_ResetLogGrpLists(STLZoneObj* z);
 // newest copy of a page, and the logs that are open for appends (the active logs, named
 // in the context so that open can find pages written after the last meta page).
 
-uint16_t VLX_STL_LogVbn(const STLLogGrpView& g, uint32_t nLog);
-uint16_t VLX_STL_LogCPOffs(const STLLogGrpView& g, uint32_t nLog);
-void VLX_STL_SetLogCPOffs(const STLLogGrpView& g, uint32_t nLog, uint32_t nCPOffs);
-uint32_t VLX_STL_LogEC(const STLLogGrpView& g, uint32_t nLog);
-uint32_t VLX_STL_LogValidPgs(const STLLogGrpView& g, uint32_t nLog);
-bool VLX_STL_IsLogActive(const STLLogGrpView& g, uint32_t nLog);
-inline uint32_t VLX_STL_NumLogs(const STLLogGrpView& g) { return g.p[LG_NUM_LOGS]; }
-inline uint32_t VLX_STL_HeadLog(const STLLogGrpView& g) { return g.p[LG_HEAD_IDX]; }
-inline uint32_t VLX_STL_NextLog(const STLLogGrpView& g, uint32_t nLog) { return g.Log(nLog)[LOG_NEXT_IDX]; }
+uint16_t VLX_STL_LogVbn(const STLLogGrpHdl& g, uint32_t nLog);
+uint16_t VLX_STL_LogCPOffs(const STLLogGrpHdl& g, uint32_t nLog);
+void VLX_STL_SetLogCPOffs(const STLLogGrpHdl& g, uint32_t nLog, uint32_t nCPOffs);
+uint32_t VLX_STL_LogEC(const STLLogGrpHdl& g, uint32_t nLog);
+uint32_t VLX_STL_LogValidPgs(const STLLogGrpHdl& g, uint32_t nLog);
+bool VLX_STL_IsLogActive(const STLLogGrpHdl& g, uint32_t nLog);
+inline uint32_t VLX_STL_NumLogs(const STLLogGrpHdl& g) { return g.p[LG_NUM_LOGS]; }
+inline uint32_t VLX_STL_HeadLog(const STLLogGrpHdl& g) { return g.p[LG_HEAD_IDX]; }
+inline uint32_t VLX_STL_NextLog(const STLLogGrpHdl& g, uint32_t nLog) { return g.Log(nLog)[LOG_NEXT_IDX]; }
+// The logical blocks that have pages in a log: how many, and the i-th.
+uint32_t VLX_STL_NumLbns(const STLLogGrpHdl& g, uint32_t nLog);
+uint16_t VLX_STL_LogLbn(const STLLogGrpHdl& g, uint32_t nLog, uint32_t i);
 
 // The changes below go to a group in RAM (VLX_STL_LoadLogGrp).
-// Attaches block nVbn (erase count nEC) as the group's newest log; returns its index.
-uint32_t VLX_STL_AddNewLog(STLZoneObj* z, uint32_t nDgn, uint32_t nVbn, uint32_t nEC);
+// Attaches block nVbn (erase count nEC) as the group's newest log, for pages of logical block
+// nLbn (STL_NO_VBN: none yet); returns its index, STL_NO_LOG when the group has nK logs.
+uint32_t VLX_STL_AddNewLog(STLZoneObj* z, uint32_t nDgn, uint32_t nLbn, uint32_t nVbn, uint32_t nEC);
 // Unlinks a log that no map entry points into any more; its block is the caller's.
 void VLX_STL_RemoveLog(STLZoneObj* z, uint32_t nDgn, uint32_t nLog);
 // The group's least-worn log block, after a log's block or count changed, and the zone's
 // least-worn log blocks with it.
 void VLX_STL_RefreshGrpMinEC(STLZoneObj* z, uint32_t nDgn);
-uint32_t VLX_STL_SearchLog(const STLLogGrpView& g, uint32_t nVbn);
+uint32_t VLX_STL_SearchLog(const STLLogGrpHdl& g, uint32_t nVbn);
 // Forgets that logical page offset nLpo has a copy in the logs.
-void VLX_STL_ClearMap(const STLLogGrpView& g, uint32_t nLpo);
+void VLX_STL_ClearMap(const STLLogGrpHdl& g, uint32_t nLpo);
 
 // Newest copy of a logical page: *pbDeleted when it holds no data.
 VLXResult VLX_STL_GetLpn2Vpn(STLZoneObj* z, uint32_t nLpn, uint32_t* pnVpn, uint32_t* pbDeleted);
@@ -757,7 +838,8 @@ VLXResult VLX_STL_GetLpn2Vpn(STLZoneObj* z, uint32_t nLpn, uint32_t* pnVpn, uint
 // Active logs: the context's list of (group, block). The group is in RAM.
 void VLX_STL_AddActLogList(STLZoneObj* z, uint32_t nDgn, uint32_t nLog);
 void VLX_STL_RemoveActLogList(STLZoneObj* z, uint32_t nDgn, uint32_t nLog);
-uint32_t VLX_STL_ActiveLogOf(const STLZoneObj* z, uint32_t nDgn);
+// From the oldest log on, the first that is open for appends (bActiveLog) or not.
+uint32_t VLX_STL_SelectVictimLog(const STLLogGrpHdl& g, bool bActiveLog);
 uint32_t VLX_STL_NumActLogs(const STLZoneObj* z);
 
 // ---------------------------------------------------------------------------------------
@@ -786,6 +868,8 @@ void VLX_STL_UpdateBMTMinEC(STLZoneObj* z);
 void VLX_STL_UpdatePMTMinEC(STLZoneObj* z, uint32_t nDgn);
 // Which wear-level group holds the smallest count.
 void VLX_STL_UpdatePMTDirMinECGrp(STLZoneObj* z);
+// The smallest erase count known of a data or log block over the open zones of the cluster.
+uint32_t VLX_STL_FindMinEC(STLZoneObj* z);
 // Every minimum recomputed from the block maps and the log groups, when the zone opens.
 void VLX_STL_RebuildMinEC(STLZoneObj* z);
 
@@ -796,6 +880,9 @@ void VLX_STL_RebuildMinEC(STLZoneObj* z);
 // slots, and the reservation that compacts log groups until enough blocks are free.
 
 uint32_t VLX_STL_NumFBlks(const STLZoneObj* z);
+// The context's nNumIBlks: data-block slots that hold a block marked garbage.
+uint32_t VLX_STL_NumIBlks(const STLZoneObj* z);
+void VLX_STL_AddIBlks(STLZoneObj* z, int32_t d);
 // Erases the block at the head of the free list and takes it; the list is unchanged when
 // the erase fails.
 VLXResult VLX_STL_GetFreeBlk(STLZoneObj* z, uint32_t* pnVbn, uint32_t* pnEC);
@@ -806,9 +893,19 @@ uint32_t VLX_STL_FreeSlot(const STLZoneObj* z, uint32_t i);
 uint16_t VLX_STL_FreeVbnAt(const STLZoneObj* z, uint32_t nSlot);
 uint32_t VLX_STL_FreeECAt(const STLZoneObj* z, uint32_t nSlot);
 void VLX_STL_SetFreeAt(STLZoneObj* z, uint32_t nSlot, uint32_t nVbn, uint32_t nEC);
+// Takes back the data blocks that hold no live data, in the areas the GC scan bitmap flags,
+// until the free list is full.
 VLXResult VLX_STL_GC(STLZoneObj* z);
+// Sets or clears an area's bit in the GC scan bitmap; 0.
+uint32_t VLX_STL_UpdateGCScanBitmap(STLZoneObj* z, uint32_t nLan, bool bSet);
+// Makes room in the free list for nNumOfReservedSlots blocks: surplus free blocks are
+// parked, as garbage, in empty data-block slots.
 VLXResult VLX_STL_ReverseGC(STLZoneObj* z, uint32_t nNumOfReservedSlots);
-VLXResult VLX_STL_ReserveFreeBlks(STLZoneObj* z, uint32_t nNumRsvdFBlks);
+// Makes at least nNumRsvdFBlks blocks free: garbage collection, then copy compaction of the
+// cheapest merge victims, compaction of active groups, merges of the merge victims and of
+// active groups, pass after pass. nDgn, the group being written (STL_NO_DGN: none), keeps
+// its place in the active list.
+VLXResult VLX_STL_ReserveFreeBlks(STLZoneObj* z, uint32_t nDgn, uint32_t nNumRsvdFBlks);
 
 // ---------------------------------------------------------------------------------------
 // Meta manager
@@ -828,8 +925,11 @@ VLXResult VLX_STL_StorePMTCtx(STLZoneObj* z, uint32_t nDgn);
 void VLX_STL_PointPMTSet(STLZoneObj* z, uint32_t nDgn, uint8_t* pSlots, uint16_t nMetaPOffs);
 // Opens the next idle meta block with a new directory header.
 VLXResult VLX_STL_StoreDirHeader(STLZoneObj* z);
-// Bookkeeping after a meta page moved from nOld to nNew (NULL_POFFSET: none before).
+// Bookkeeping after a meta page moved from nOld to nNew (NULL_POFFSET: none before); the
+// context's change note has gone to flash with it and is emptied.
 void VLX_STL_UpdateValidPgCnt(STLZoneObj* z, uint16_t nOld, uint16_t nNew);
+// The context's change note: nothing changed since the last meta page.
+void VLX_STL_ResetCtxNote(uint8_t* pCtx);
 // Meta blocks with no live page that are not yet idle become idle.
 void VLX_STL_CollectIdleMetaBlks(STLZoneObj* z);
 // Reads a meta page into the meta page buffer: its spare type (0 when the page is erased,
@@ -854,7 +954,7 @@ bool VLX_STL_BUHoldsGrp(const STLZoneObj* z, uint32_t nDgn);
 // The sectors nBitmap of nLpn go to the buffer block rather than to log nLog: when they
 // touch the parked sectors of the same page, or when they end before the page does in a
 // request of at least a page and the log would otherwise stop being sequential.
-bool VLX_STL_DetermineBufferWrite(const STLZoneObj* z, const STLLogGrpView& g, uint32_t nLog, uint32_t nLpn,
+bool VLX_STL_DetermineBufferWrite(const STLZoneObj* z, const STLLogGrpHdl& g, uint32_t nLog, uint32_t nLpn,
                                   uint32_t nBitmap, uint32_t nTrTotalSize);
 // Parks sectors nBitmap of nLpn (pData holds the page from the first of them on), with the sectors
 // of the page parked before and those of the older copy below the highest of them.
@@ -878,15 +978,29 @@ VLXResult VLX_STL_CloseBufferUnit(STLZoneObj* z);
 
 // ---------------------------------------------------------------------------------------
 // Compaction
-// Reclaiming log blocks of a data group: the emptiest log is dropped when it holds no
-// valid page, otherwise its valid pages and those of the next emptiest log move into one
-// new log and both blocks become free.
+// Reclaiming log blocks of a data group: copy compaction moves the valid pages of one log
+// into the clean pages of another log of the group; log compaction drops the emptiest log
+// when it holds no valid page, otherwise moves its valid pages and those of the next
+// emptiest log into one new log. Pages are copied before the group changes: a move that
+// fails leaves every page where the map says it is, and locks the partition.
 
-VLXResult VLX_STL_CompactLog(STLZoneObj* z, uint32_t nDgn);
-// The group whose compaction copies least, or STL_NO_DGN when no group has two logs.
-uint32_t VLX_STL_SelectCompactionVictim(STLZoneObj* z);
-// Drops every full log that holds no valid page; *pnFreed counts them.
-VLXResult VLX_STL_FreeEmptyLogs(STLZoneObj* z, uint32_t* pnFreed);
+// *pnNewLog (may be null) names the log the valid pages moved to, STL_NO_LOG when the
+// emptiest log had none. A failed move also returns the new block to the free list.
+VLXResult VLX_STL_CompactLog(STLZoneObj* z, uint32_t nDgn, uint32_t* pnNewLog);
+// A log of the group (an open one with bActiveDstOnly) whose clean pages can take, way by
+// way, the valid pages of another: of all such pairs the source with the fewest.
+bool VLX_STL_CheckCopyCompaction(const STLLogGrpHdl& g, uint32_t* pnSrcLogIdx, uint32_t* pnDstLogIdx,
+                                 bool bActiveDstOnly);
+// The same for data group nDirIdx as the zone knows it; a failing page-map read is returned.
+VLXResult VLX_STL_CheckInaLogGrpCompaction(STLZoneObj* z, uint32_t nDirIdx, bool* pbCompaction, uint32_t* pnSrcLogIdx,
+                                           uint32_t* pnDstLogIdx);
+// Map-info store: a log of group nDgn whose pages were all superseded or deleted leaves the
+// group and its block goes to the free list (with bMergeFlag, after a block map and context
+// page, and with every other full log that holds no valid page); the group is stored.
+VLXResult VLX_STL_StoreMapInfo(STLZoneObj* z, uint32_t nDgn, uint32_t nLog, bool bMergeFlag);
+// Copy compaction of a group in the active list. A destination that was not open is opened
+// for the copies and closed again by the store that completes them.
+VLXResult VLX_STL_CompactActLogGrp(STLZoneObj* z, uint32_t nDgn, uint32_t nSrcLogIdx, uint32_t nDstLogIdx);
 
 // ---------------------------------------------------------------------------------------
 // Wear levelling
@@ -943,20 +1057,40 @@ VLXResult VLX_STL_FormatCluster(STLClstObj* c, uint32_t nNumZone, const uint32_t
 // names, and the adoption of pages written into active logs after the last meta page.
 
 VLXResult VLX_STL_OpenCluster(STLClstObj* c, uint32_t nNumZone, bool* pbLock);
-// Stores the state of every active group, then marks the zone closed.
+// Everything RAM holds ahead of the flash goes to it: the parked page into its log with a
+// fresh buffer block, and every active group, its logs closed and its merge mark set when it
+// needs a merge, to the inactive cache and its page-map page. The first failure stops it.
+VLXResult VLX_STL_FlushAllMetaInfo(STLZoneObj* z);
+// Flushes all meta information, then marks the zone closed.
 VLXResult VLX_STL_CloseZone(STLZoneObj* z);
 // Pages an active log got after the page map that names it was stored: adopted up to the
 // newest page that closed a request; the log takes no more pages.
-VLXResult VLX_STL_ScanActLog(STLZoneObj* z, uint32_t nDgn, uint32_t nLog);
+VLXResult VLX_STL_ScanActLogBlock(STLZoneObj* z, uint32_t nDgn, uint32_t nLog);
 
 // ---------------------------------------------------------------------------------------
 // Zone operations
 // The work of one zone for a request: write, read and delete of a run of zone sectors, and
 // the helpers the three share.
 
+// A read or write of zone nZoneID of cluster nClstID: the cluster (VLX_STL_INVALID_VOLUME_ID),
+// the zone (VLX_STL_INVALID_PARTITION_ID), a buffer and a run of sectors inside the zone's
+// user sectors (VLX_STL_INVALID_PARAM), the zone open (VLX_STL_PARTITION_NOT_OPENED).
+VLXResult VLX_STL_CheckArguments(uint32_t nClstID, uint32_t nZoneID, uint32_t nLsn, uint32_t nNumOfScts,
+                                 const uint8_t* pBuf);
 VLXResult VLX_STL_WriteZone(STLZoneObj* z, uint32_t nLsn, uint32_t nNumOfScts, const uint8_t* pBuf);
+// Room in the active list for one more group (and its log): the least recently written group
+// other than nSelfDgn gives up its oldest open log (all of them with bEntireLogs) and, with
+// none left open, moves to the inactive cache.
+VLXResult VLX_STL_MakeRoomForActLogGrpList(STLZoneObj* z, uint32_t nSelfDgn, bool bEntireLogs);
 VLXResult VLX_STL_ReadZone(STLZoneObj* z, uint32_t nLsn, uint32_t nNumOfScts, uint8_t* pBuf);
+// Whole pages of the run leave the maps in RAM; what changed goes to flash with the next
+// stored deleted information.
 VLXResult VLX_STL_DeleteZone(STLZoneObj* z, uint32_t nLsn, uint32_t nNumOfScts);
+// Nothing pending.
+void VLX_STL_InitDelCtx(STLDelCtxObj* c);
+// Makes what deletes changed durable: the changed block map, then the changed group (which
+// gives back a full log left without a valid page). The partly deleted page is forgotten.
+VLXResult VLX_STL_StoreDeletedInfo(STLZoneObj* z);
 
 STLPageScts VLX_STL_PageScts(const RBWDevInfo& d, uint32_t nLsn, uint32_t nNumOfScts, uint32_t nLpn);
 // Reads the newest copy of a logical page whole into pPage (0xFF when it holds no data),
@@ -966,5 +1100,7 @@ VLXResult VLX_STL_ReadWholePage(STLZoneObj* z, uint32_t nLpn, uint8_t* pPage);
 VLXResult VLX_STL_ReadPageWithSpare(STLZoneObj* z, uint32_t nVpn, uint8_t* pPage, VFLParam* p, VFLExtParam* x);
 // Writes a whole page image of nLpn into its group's log as a confirm page.
 VLXResult VLX_STL_WriteLogPage(STLZoneObj* z, uint32_t nLpn, const uint8_t* pPage);
-// Compacts every log group of the zone down to one log.
-VLXResult VLX_STL_DefragmentZone(STLZoneObj* z);
+// Every zone of the cluster in turn: what is pending goes to flash, every group leaves the
+// active list and the cache, and every log group is compacted down to one log. The block
+// bound is not used.
+VLXResult VLX_STL_DefragmentClusterSafe(STLClstObj* c, uint32_t nBlkBound);

@@ -2,29 +2,22 @@
 
 namespace {
 
-uint32_t Lpo(const STLLogGrpView& g, uint32_t nLpn) { return nLpn & (g.nPagesPerLGMT - 1); }
-uint32_t WayOf(const STLLogGrpView& g, uint32_t n) { return n & (g.nNumWays - 1); }
-uint8_t* CntAt(const STLLogGrpView& g, uint32_t nLog, uint32_t nWay)
+uint32_t Lpo(const STLLogGrpHdl& g, uint32_t nLpn) { return nLpn & (g.nPagesPerLGMT - 1); }
+uint32_t WayOf(const STLLogGrpHdl& g, uint32_t n) { return n & (g.nNumWays - 1); }
+uint8_t* CntAt(const STLLogGrpHdl& g, uint32_t nLog, uint32_t nWay)
 {
     return g.p + g.o.nLogVPgCnt + 2 * ((nLog << g.nNumWaysShift) + nWay);
 }
 
-void AddToCount(const STLLogGrpView& g, uint32_t nLog, uint32_t nWay, int32_t d)
+void AddToCount(const STLLogGrpHdl& g, uint32_t nLog, uint32_t nWay, int32_t d)
 {
     uint8_t* c = CntAt(g, nLog, nWay);
     le16_put(c, uint16_t(int32_t(le16_get(c)) + d));
 }
 
-uint32_t ValidPages(const STLLogGrpView& g, uint32_t nLog)
-{
-    uint32_t n = 0;
-    for (uint32_t w = 0; w < g.nNumWays; ++w)
-        n += g.VPgCnt(nLog, w);
-    return n;
-}
+}  // namespace
 
-// The logical block joins the log's list of blocks unless it is there.
-void NoteLbn(const STLLogGrpView& g, uint32_t nLog, uint16_t nLbn)
+void VLX_STL_NoteLbn(const STLLogGrpHdl& g, uint32_t nLog, uint16_t nLbn)
 {
     const uint32_t nN = g.nN;
     uint8_t* pList = g.p + g.o.nLbnList + 2 * nLog * nN;
@@ -39,10 +32,14 @@ void NoteLbn(const STLLogGrpView& g, uint32_t nLog, uint16_t nLbn)
     }
 }
 
-}  // namespace
+uint32_t VLX_STL_NumLbns(const STLLogGrpHdl& g, uint32_t nLog) { return le16_get(g.p + g.o.nNumDBlks + 2 * nLog); }
+uint16_t VLX_STL_LogLbn(const STLLogGrpHdl& g, uint32_t nLog, uint32_t i)
+{
+    return le16_get(g.p + g.o.nLbnList + 2 * (nLog * g.nN + i));
+}
 
-uint16_t STLLogGrpView::Map(uint32_t nLpo) const { return le16_get(p + o.nMapTbl + 2 * nLpo); }
-uint16_t STLLogGrpView::VPgCnt(uint32_t nLog, uint32_t nWay) const { return le16_get(CntAt(*this, nLog, nWay)); }
+uint16_t STLLogGrpHdl::Map(uint32_t nLpo) const { return le16_get(p + o.nMapTbl + 2 * nLpo); }
+uint16_t STLLogGrpHdl::VPgCnt(uint32_t nLog, uint32_t nWay) const { return le16_get(CntAt(*this, nLog, nWay)); }
 
 uint32_t VLX_STL_GetWayCPOffset(uint32_t nNumWays, uint32_t nLogCPOffset, uint32_t nLpn)
 {
@@ -50,7 +47,15 @@ uint32_t VLX_STL_GetWayCPOffset(uint32_t nNumWays, uint32_t nLogCPOffset, uint32
     return nLogCPOffset + (((nLpn & m) - (nLogCPOffset & m)) & m);
 }
 
-void VLX_STL_ChangeLogState(const STLLogGrpView& g, uint32_t nLog, uint32_t nLpn)
+uint32_t VLX_STL_GetLogCPN(const STLLogGrpHdl& g, uint32_t nLog, uint32_t nLpn)
+{
+    uint8_t* l = g.Log(nLog);
+    const uint32_t nOff = VLX_STL_GetWayCPOffset(g.nNumWays, le16_get(l + LOG_CP_OFFS), nLpn);
+    le16_put(l + LOG_CP_OFFS, uint16_t(nOff));
+    return (uint32_t(le16_get(l + LOG_VBN)) << g.nPagesPerSbShift) + nOff;
+}
+
+void VLX_STL_ChangeLogState(const STLLogGrpHdl& g, uint32_t nLog, uint32_t nLpn)
 {
     uint8_t* l = g.Log(nLog);
     const uint32_t nLpo = Lpo(g, nLpn);
@@ -66,7 +71,7 @@ void VLX_STL_ChangeLogState(const STLLogGrpView& g, uint32_t nLog, uint32_t nLpn
     le16_put(l + LOG_LAST_LPO, uint16_t(nLpo));
 }
 
-void VLX_STL_UpdatePMT(const STLLogGrpView& g, uint32_t nLog, uint32_t nLpn, uint32_t nVpn)
+void VLX_STL_UpdatePMT(const STLLogGrpHdl& g, uint32_t nLog, uint32_t nLpn, uint32_t nVpn)
 {
     const uint32_t nLpo = Lpo(g, nLpn);
     const uint32_t nWay = WayOf(g, nLpo);
@@ -76,10 +81,10 @@ void VLX_STL_UpdatePMT(const STLLogGrpView& g, uint32_t nLog, uint32_t nLpn, uin
         AddToCount(g, nOld >> g.nPagesPerSbShift, nWay, -1);
     le16_put(pEntry, uint16_t((nLog << g.nPagesPerSbShift) + (nVpn & (g.nPagesPerSBlk - 1))));
     AddToCount(g, nLog, nWay, +1);
-    NoteLbn(g, nLog, uint16_t(nLpn >> g.nPagesPerSbShift));
+    VLX_STL_NoteLbn(g, nLog, uint16_t(nLpn >> g.nPagesPerSbShift));
 }
 
-uint16_t VLX_STL_UpdatePMTCost(const STLLogGrpView& g)
+uint16_t VLX_STL_UpdatePMTCost(const STLLogGrpHdl& g)
 {
     const uint32_t n = g.p[LG_NUM_LOGS];
     const uint8_t nHead = g.p[LG_HEAD_IDX];
@@ -93,7 +98,7 @@ uint16_t VLX_STL_UpdatePMTCost(const STLLogGrpView& g)
     }
     uint32_t nMinLog = STL_NO_LOG, m = 0xFFFFFFFFu;
     for (uint8_t i = g.p[LG_TAIL_IDX]; i != STL_NO_LOG && i != nHead; i = g.Log(i)[LOG_PREV_IDX]) {
-        const uint32_t v = ValidPages(g, i);
+        const uint32_t v = VLX_STL_LogValidPgs(g, i);
         if (v < m) {
             m = v;
             nMinLog = i;
@@ -106,7 +111,7 @@ uint16_t VLX_STL_UpdatePMTCost(const STLLogGrpView& g)
     return uint16_t(nBase + P - n);
 }
 
-uint32_t VLX_STL_FindAvailLog(const STLLogGrpView& g, uint32_t nLpn, uint32_t* pnNumAvailPgs)
+uint32_t VLX_STL_FindAvailLog(const STLLogGrpHdl& g, uint32_t nLpn, uint32_t* pnNumAvailPgs)
 {
     for (uint8_t i = g.p[LG_HEAD_IDX]; i != STL_NO_LOG; i = g.Log(i)[LOG_NEXT_IDX]) {
         const uint32_t nOff = VLX_STL_GetWayCPOffset(g.nNumWays, le16_get(g.Log(i) + LOG_CP_OFFS), nLpn);

@@ -7,7 +7,29 @@ namespace {
 uint32_t GrpSize(const STLZoneObj* z) { return z->pstML->nBytesPerLogGrp; }
 uint8_t* Entry(const STLLogGrpList& l, uint32_t nSlot, uint32_t nSize) { return l.pPool + nSlot * nSize; }
 
-int32_t Find(const STLLogGrpList& l, uint32_t nDgn)
+// An entry at the head of the list for nDgn; a full list drops its tail first.
+uint8_t* TakeHead(STLZoneObj* z, STLLogGrpList& l, uint32_t nDgn)
+{
+    if (l.nNumLogGrps == l.nCap)
+        VLX_STL_RemoveLogGrp(z, l, l.nNumLogGrps - 1);
+    const uint8_t nSlot = VLX_STL_AllocNewLogGrp(z, l);
+    VLX_STL_AddLogGrp(l, nDgn, nSlot);
+    return Entry(l, nSlot, GrpSize(z));
+}
+
+// A copy of a group the flash holds (g), logs not open: which logs are open is the
+// context's to say.
+void CopyClosed(const STLZoneObj* z, const STLLogGrpHdl& g, uint8_t* pDst)
+{
+    std::memcpy(pDst, g.p, GrpSize(z));
+    const STLLogGrpHdl c = VLX_STL_SetLogGrpHdl(z, pDst);
+    for (uint32_t i = 0; i < z->nK; ++i)
+        c.Log(i)[LOG_STATE] &= uint8_t(~(1u << LS_ACTIVE_SHIFT));
+}
+
+}  // namespace
+
+int32_t VLX_STL_SearchLogGrp(const STLLogGrpList& l, uint32_t nDgn)
 {
     for (uint32_t i = 0; i < l.nNumLogGrps; ++i)
         if (l.aDgn[i] == nDgn)
@@ -15,16 +37,22 @@ int32_t Find(const STLLogGrpList& l, uint32_t nDgn)
     return -1;
 }
 
-// Takes position i out of the order; its pool entry becomes free.
-void Unlink(STLLogGrpList& l, uint32_t i)
+uint8_t VLX_STL_AllocNewLogGrp(STLZoneObj* z, const STLLogGrpList& l)
 {
-    std::memmove(&l.aDgn[i], &l.aDgn[i + 1], sizeof l.aDgn[0] * (l.nNumLogGrps - 1 - i));
-    std::memmove(&l.aSlot[i], &l.aSlot[i + 1], sizeof l.aSlot[0] * (l.nNumLogGrps - 1 - i));
-    --l.nNumLogGrps;
-    l.aDgn[l.nNumLogGrps] = STL_NO_DGN;
+    if (l.nNumLogGrps == l.nCap)
+        return STL_NO_POOL_ENTRY;
+    for (uint8_t s = 0;; ++s) {
+        bool bUsed = false;
+        for (uint32_t i = 0; i < l.nNumLogGrps && !bUsed; ++i)
+            bUsed = l.aSlot[i] == s;
+        if (!bUsed) {
+            VLX_STL_InitLogGrp(z->stGO, z->nK, Entry(l, s, GrpSize(z)));
+            return s;
+        }
+    }
 }
 
-void PushHead(STLLogGrpList& l, uint32_t nDgn, uint8_t nSlot)
+void VLX_STL_AddLogGrp(STLLogGrpList& l, uint32_t nDgn, uint8_t nSlot)
 {
     std::memmove(&l.aDgn[1], &l.aDgn[0], sizeof l.aDgn[0] * l.nNumLogGrps);
     std::memmove(&l.aSlot[1], &l.aSlot[0], sizeof l.aSlot[0] * l.nNumLogGrps);
@@ -33,52 +61,29 @@ void PushHead(STLLogGrpList& l, uint32_t nDgn, uint8_t nSlot)
     ++l.nNumLogGrps;
 }
 
-void MoveToHead(STLLogGrpList& l, uint32_t i)
+void VLX_STL_MoveLogGrp2Head(STLLogGrpList& l, uint32_t i)
 {
     const uint16_t nDgn = l.aDgn[i];
     const uint8_t nSlot = l.aSlot[i];
-    Unlink(l, i);
-    PushHead(l, nDgn, nSlot);
+    std::memmove(&l.aDgn[1], &l.aDgn[0], sizeof l.aDgn[0] * i);
+    std::memmove(&l.aSlot[1], &l.aSlot[0], sizeof l.aSlot[0] * i);
+    l.aDgn[0] = nDgn;
+    l.aSlot[0] = nSlot;
 }
 
-// A pool entry no group of the list sits in; the list is not full.
-uint8_t FreeEntry(const STLLogGrpList& l)
+void VLX_STL_RemoveLogGrp(STLZoneObj* z, STLLogGrpList& l, uint32_t i)
 {
-    for (uint8_t s = 0;; ++s) {
-        bool bUsed = false;
-        for (uint32_t i = 0; i < l.nNumLogGrps && !bUsed; ++i)
-            bUsed = l.aSlot[i] == s;
-        if (!bUsed)
-            return s;
-    }
+    VLX_STL_InitLogGrp(z->stGO, z->nK, Entry(l, l.aSlot[i], GrpSize(z)));
+    std::memmove(&l.aDgn[i], &l.aDgn[i + 1], sizeof l.aDgn[0] * (l.nNumLogGrps - 1 - i));
+    std::memmove(&l.aSlot[i], &l.aSlot[i + 1], sizeof l.aSlot[0] * (l.nNumLogGrps - 1 - i));
+    --l.nNumLogGrps;
+    l.aDgn[l.nNumLogGrps] = STL_NO_DGN;
 }
 
-// An entry at the head of the list for nDgn; a full list drops its tail first.
-uint8_t* TakeHead(STLZoneObj* z, STLLogGrpList& l, uint32_t nDgn)
-{
-    if (l.nNumLogGrps == l.nCap)
-        Unlink(l, l.nNumLogGrps - 1);
-    const uint8_t nSlot = FreeEntry(l);
-    PushHead(l, nDgn, nSlot);
-    return Entry(l, nSlot, GrpSize(z));
-}
-
-// A copy of a group the flash holds (g), logs not open: which logs are open is the
-// context's to say.
-void CopyClosed(const STLZoneObj* z, const STLLogGrpView& g, uint8_t* pDst)
-{
-    std::memcpy(pDst, g.p, GrpSize(z));
-    const STLLogGrpView c = VLX_STL_LogGrpViewOver(z, pDst);
-    for (uint32_t i = 0; i < z->nK; ++i)
-        c.Log(i)[LOG_STATE] &= uint8_t(~(1u << LS_ACTIVE_SHIFT));
-}
-
-}  // namespace
-
-STLLogGrpView VLX_STL_LogGrpViewOver(const STLZoneObj* z, uint8_t* p)
+STLLogGrpHdl VLX_STL_SetLogGrpHdl(const STLZoneObj* z, uint8_t* p)
 {
     const RBWDevInfo& d = VLX_STL_Dev(z);
-    STLLogGrpView g{};
+    STLLogGrpHdl g{};
     g.p = p;
     g.o = z->stGO;
     g.nN = 1;
@@ -94,7 +99,7 @@ uint8_t* VLX_STL_GrpInRAM(const STLZoneObj* z, uint32_t nDgn)
 {
     const STLLogGrpList* const apLists[] = {&z->stActList, &z->stInaCache};
     for (const STLLogGrpList* l : apLists) {
-        const int32_t i = Find(*l, nDgn);
+        const int32_t i = VLX_STL_SearchLogGrp(*l, nDgn);
         if (i >= 0)
             return Entry(*l, l->aSlot[i], GrpSize(z));
     }
@@ -105,16 +110,16 @@ VLXResult VLX_STL_LoadPMT(STLZoneObj* z, uint32_t nDgn)
 {
     const STLPMTDir d = VLX_STL_PMTDirOfZone(z);
     const uint32_t nFirst = nDgn - nDgn % d.nNumLogGrpPerPMT;
-    if (z->nPMTPgSet == nFirst)
+    if (z->stPMT.nSet == nFirst)
         return VLX_STL_SUCCESS;
     uint16_t nPOffs = NULL_POFFSET;
     if (VLX_STL_SearchMetaPg(d, nFirst, &nPOffs) < 0) {
-        for (uint32_t s = 0; s < d.nNumLogGrpPerPMT; ++s)
-            VLX_STL_InitLogGrp(z->stGO, z->nK, z->pPMTPg + s * GrpSize(z));
-        z->nPMTPgSet = nFirst;
+        for (uint32_t s = 0; s < z->stPMT.nNumLogGrps; ++s)
+            VLX_STL_InitLogGrp(z->stGO, z->nK, z->stPMT.pBuf + s * GrpSize(z));
+        z->stPMT.nSet = nFirst;
         return VLX_STL_SUCCESS;
     }
-    z->nPMTPgSet = STL_NO_DGN;
+    z->stPMT.nSet = STL_NO_DGN;
     bool bValid = false;
     VLXResult r = VLX_STL_SUCCESS;
     const uint32_t nType = VLX_STL_ReadMetaPage(z, VLX_STL_MetaVpn(z, nPOffs), &bValid, &r);
@@ -128,51 +133,50 @@ VLXResult VLX_STL_LoadPMT(STLZoneObj* z, uint32_t nDgn)
 
 void VLX_STL_SetPMTPage(STLZoneObj* z, uint32_t nDgn, const uint8_t* pSlots)
 {
-    const uint32_t nPer = z->pstZI->nNumLogGrpPerPMT;
-    std::memcpy(z->pPMTPg, pSlots, nPer * GrpSize(z));
-    z->nPMTPgSet = nDgn - nDgn % nPer;
+    std::memcpy(z->stPMT.pBuf, pSlots, z->stPMT.nBufSize);
+    z->stPMT.nSet = nDgn - nDgn % z->stPMT.nNumLogGrps;
 }
 
-VLXResult VLX_STL_PeekLogGrp(STLZoneObj* z, uint32_t nDgn, STLLogGrpView* pg)
+VLXResult VLX_STL_PeekLogGrp(STLZoneObj* z, uint32_t nDgn, STLLogGrpHdl* pg)
 {
     uint8_t* p = VLX_STL_GrpInRAM(z, nDgn);
     if (p != nullptr) {
-        *pg = VLX_STL_LogGrpViewOver(z, p);
+        *pg = VLX_STL_SetLogGrpHdl(z, p);
         return VLX_STL_SUCCESS;
     }
     VLX_STL_InitLogGrp(z->stGO, z->nK, z->pEmptyGrp);
-    *pg = VLX_STL_LogGrpViewOver(z, z->pEmptyGrp);
+    *pg = VLX_STL_SetLogGrpHdl(z, z->pEmptyGrp);
     const VLXResult r = VLX_STL_LoadPMT(z, nDgn);
     if (r != VLX_STL_SUCCESS)
         return r;
-    uint8_t* pSlot = z->pPMTPg + (nDgn % z->pstZI->nNumLogGrpPerPMT) * GrpSize(z);
+    uint8_t* pSlot = z->stPMT.pBuf + (nDgn % z->stPMT.nNumLogGrps) * GrpSize(z);
     if (le16_get(pSlot + LG_DGN) == nDgn)
-        *pg = VLX_STL_LogGrpViewOver(z, pSlot);
+        *pg = VLX_STL_SetLogGrpHdl(z, pSlot);
     return VLX_STL_SUCCESS;
 }
 
-STLLogGrpView VLX_STL_GrpView(const STLZoneObj* z, uint32_t nDgn)
+STLLogGrpHdl VLX_STL_GrpView(const STLZoneObj* z, uint32_t nDgn)
 {
     // Reading a page-map page only refills the zone's page cache; the zone's state is
     // unchanged.
-    STLLogGrpView g{};
+    STLLogGrpHdl g{};
     VLX_STL_PeekLogGrp(const_cast<STLZoneObj*>(z), nDgn, &g);
     return g;
 }
 
 VLXResult VLX_STL_LoadLogGrp(STLZoneObj* z, uint32_t nDgn)
 {
-    if (Find(z->stActList, nDgn) >= 0)
+    if (VLX_STL_SearchLogGrp(z->stActList, nDgn) >= 0)
         return VLX_STL_SUCCESS;
     STLLogGrpList& c = z->stInaCache;
-    const int32_t i = Find(c, nDgn);
+    const int32_t i = VLX_STL_SearchLogGrp(c, nDgn);
     if (i >= 0) {
-        MoveToHead(c, uint32_t(i));
+        VLX_STL_MoveLogGrp2Head(c, uint32_t(i));
         return VLX_STL_SUCCESS;
     }
     // Read before an entry is taken: the read may fail, and the entry taken is named after
     // the group before it holds it.
-    STLLogGrpView g{};
+    STLLogGrpHdl g{};
     const VLXResult r = VLX_STL_PeekLogGrp(z, nDgn, &g);
     if (r != VLX_STL_SUCCESS)
         return r;
@@ -183,46 +187,45 @@ VLXResult VLX_STL_LoadLogGrp(STLZoneObj* z, uint32_t nDgn)
 VLXResult VLX_STL_NewActLogGrp(STLZoneObj* z, uint32_t nDgn)
 {
     STLLogGrpList& a = z->stActList;
-    if (Find(a, nDgn) >= 0)
+    if (VLX_STL_SearchLogGrp(a, nDgn) >= 0)
         return VLX_STL_SUCCESS;
-    if (a.nNumLogGrps == a.nCap)
+    const uint8_t nSlot = VLX_STL_AllocNewLogGrp(z, a);
+    if (nSlot == STL_NO_POOL_ENTRY)
         return VLX_STL_ERR_NEW_LOGGRP;
-    const uint8_t nSlot = FreeEntry(a);
     uint8_t* pDst = Entry(a, nSlot, GrpSize(z));
     STLLogGrpList& c = z->stInaCache;
-    const int32_t i = Find(c, nDgn);
+    const int32_t i = VLX_STL_SearchLogGrp(c, nDgn);
     if (i >= 0) {
         std::memcpy(pDst, Entry(c, c.aSlot[i], GrpSize(z)), GrpSize(z));
-        Unlink(c, uint32_t(i));
+        VLX_STL_RemoveLogGrp(z, c, uint32_t(i));
     } else {
-        STLLogGrpView g{};
+        STLLogGrpHdl g{};
         const VLXResult r = VLX_STL_PeekLogGrp(z, nDgn, &g);
         if (r != VLX_STL_SUCCESS)
             return r;
         CopyClosed(z, g, pDst);
     }
-    PushHead(a, nDgn, nSlot);
+    VLX_STL_AddLogGrp(a, nDgn, nSlot);
     return VLX_STL_SUCCESS;
 }
 
 void VLX_STL_InsertIntoInaLogGrpCache(STLZoneObj* z, uint32_t nDgn)
 {
     STLLogGrpList& a = z->stActList;
-    const int32_t i = Find(a, nDgn);
+    const int32_t i = VLX_STL_SearchLogGrp(a, nDgn);
     if (i < 0)
         return;
-    const uint8_t* pSrc = Entry(a, a.aSlot[i], GrpSize(z));
-    Unlink(a, uint32_t(i));
-    std::memcpy(TakeHead(z, z->stInaCache, nDgn), pSrc, GrpSize(z));
+    std::memcpy(TakeHead(z, z->stInaCache, nDgn), Entry(a, a.aSlot[i], GrpSize(z)), GrpSize(z));
+    VLX_STL_RemoveLogGrp(z, a, uint32_t(i));
 }
 
-bool VLX_STL_IsActGrp(const STLZoneObj* z, uint32_t nDgn) { return Find(z->stActList, nDgn) >= 0; }
+bool VLX_STL_IsActGrp(const STLZoneObj* z, uint32_t nDgn) { return VLX_STL_SearchLogGrp(z->stActList, nDgn) >= 0; }
 
 void VLX_STL_TouchActGrp(STLZoneObj* z, uint32_t nDgn)
 {
-    const int32_t i = Find(z->stActList, nDgn);
+    const int32_t i = VLX_STL_SearchLogGrp(z->stActList, nDgn);
     if (i >= 0)
-        MoveToHead(z->stActList, uint32_t(i));
+        VLX_STL_MoveLogGrp2Head(z->stActList, uint32_t(i));
 }
 
 uint32_t VLX_STL_SelectVictimLogGrp(const STLZoneObj* z, uint32_t nSelfDgn)
@@ -244,5 +247,5 @@ void VLX_STL_ResetLogGrpLists(STLZoneObj* z)
         std::memset(l->aDgn, 0xFF, sizeof l->aDgn);
         std::memset(l->aSlot, 0, sizeof l->aSlot);
     }
-    z->nPMTPgSet = STL_NO_DGN;
+    z->stPMT.nSet = STL_NO_DGN;
 }

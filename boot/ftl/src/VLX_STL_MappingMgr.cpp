@@ -15,7 +15,7 @@ uint8_t* ActEntry(const STLZoneObj* z, uint32_t i)
 
 void VLX_STL_RefreshGrpMinEC(STLZoneObj* z, uint32_t nDgn)
 {
-    const STLLogGrpView g = VLX_STL_GrpView(z, nDgn);
+    const STLLogGrpHdl g = VLX_STL_GrpView(z, nDgn);
     uint32_t nMin = 0xFFFFFFFFu, nIdx = 0;
     uint16_t nVbn = STL_NO_VBN;
     for (uint32_t i = VLX_STL_HeadLog(g); i != STL_NO_LOG; i = VLX_STL_NextLog(g, i))
@@ -30,16 +30,16 @@ void VLX_STL_RefreshGrpMinEC(STLZoneObj* z, uint32_t nDgn)
     VLX_STL_UpdatePMTMinEC(z, nDgn);
 }
 
-uint16_t VLX_STL_LogVbn(const STLLogGrpView& g, uint32_t nLog) { return le16_get(g.Log(nLog) + LOG_VBN); }
-uint16_t VLX_STL_LogCPOffs(const STLLogGrpView& g, uint32_t nLog) { return le16_get(g.Log(nLog) + LOG_CP_OFFS); }
-void VLX_STL_SetLogCPOffs(const STLLogGrpView& g, uint32_t nLog, uint32_t nCPOffs)
+uint16_t VLX_STL_LogVbn(const STLLogGrpHdl& g, uint32_t nLog) { return le16_get(g.Log(nLog) + LOG_VBN); }
+uint16_t VLX_STL_LogCPOffs(const STLLogGrpHdl& g, uint32_t nLog) { return le16_get(g.Log(nLog) + LOG_CP_OFFS); }
+void VLX_STL_SetLogCPOffs(const STLLogGrpHdl& g, uint32_t nLog, uint32_t nCPOffs)
 {
     le16_put(g.Log(nLog) + LOG_CP_OFFS, uint16_t(nCPOffs));
 }
-uint32_t VLX_STL_LogEC(const STLLogGrpView& g, uint32_t nLog) { return le32_get(g.Log(nLog) + LOG_EC); }
-bool VLX_STL_IsLogActive(const STLLogGrpView& g, uint32_t nLog) { return (g.Log(nLog)[LOG_STATE] & kActiveBit) != 0; }
+uint32_t VLX_STL_LogEC(const STLLogGrpHdl& g, uint32_t nLog) { return le32_get(g.Log(nLog) + LOG_EC); }
+bool VLX_STL_IsLogActive(const STLLogGrpHdl& g, uint32_t nLog) { return (g.Log(nLog)[LOG_STATE] & kActiveBit) != 0; }
 
-uint32_t VLX_STL_LogValidPgs(const STLLogGrpView& g, uint32_t nLog)
+uint32_t VLX_STL_LogValidPgs(const STLLogGrpHdl& g, uint32_t nLog)
 {
     uint32_t n = 0;
     for (uint32_t w = 0; w < g.nNumWays; ++w)
@@ -47,9 +47,9 @@ uint32_t VLX_STL_LogValidPgs(const STLLogGrpView& g, uint32_t nLog)
     return n;
 }
 
-uint32_t VLX_STL_AddNewLog(STLZoneObj* z, uint32_t nDgn, uint32_t nVbn, uint32_t nEC)
+uint32_t VLX_STL_AddNewLog(STLZoneObj* z, uint32_t nDgn, uint32_t nLbn, uint32_t nVbn, uint32_t nEC)
 {
-    const STLLogGrpView g = VLX_STL_GrpView(z, nDgn);
+    const STLLogGrpHdl g = VLX_STL_GrpView(z, nDgn);
     uint32_t i = 0;
     while (i < z->nK && VLX_STL_LogVbn(g, i) != STL_NO_VBN)
         ++i;
@@ -61,6 +61,8 @@ uint32_t VLX_STL_AddNewLog(STLZoneObj* z, uint32_t nDgn, uint32_t nVbn, uint32_t
     le16_put(l + LOG_LAST_LPO, 0xFFFF);
     le16_put(l + LOG_CP_OFFS, 0);
     le32_put(l + LOG_EC, nEC);
+    if (nLbn != STL_NO_VBN)
+        VLX_STL_NoteLbn(g, i, uint16_t(nLbn));
     const uint8_t nHead = g.p[LG_HEAD_IDX];
     l[LOG_PREV_IDX] = STL_NO_LOG;
     l[LOG_NEXT_IDX] = nHead;
@@ -71,13 +73,17 @@ uint32_t VLX_STL_AddNewLog(STLZoneObj* z, uint32_t nDgn, uint32_t nVbn, uint32_t
     g.p[LG_HEAD_IDX] = uint8_t(i);
     ++g.p[LG_NUM_LOGS];
     le16_put(g.p + LG_DGN, uint16_t(nDgn));
+    // The new log is the emptiest unless an empty one is already named.
+    const uint32_t nMin = le16_get(g.p + LG_MIN_VPG_LOG_IDX);
+    if (nMin >= z->nK || VLX_STL_LogValidPgs(g, nMin) != 0)
+        le16_put(g.p + LG_MIN_VPG_LOG_IDX, uint16_t(i));
     VLX_STL_RefreshGrpMinEC(z, nDgn);
     return i;
 }
 
 void VLX_STL_RemoveLog(STLZoneObj* z, uint32_t nDgn, uint32_t nLog)
 {
-    const STLLogGrpView g = VLX_STL_GrpView(z, nDgn);
+    const STLLogGrpHdl g = VLX_STL_GrpView(z, nDgn);
     uint8_t* l = g.Log(nLog);
     const uint8_t nPrev = l[LOG_PREV_IDX], nNext = l[LOG_NEXT_IDX];
     if (nPrev != STL_NO_LOG)
@@ -100,7 +106,7 @@ void VLX_STL_RemoveLog(STLZoneObj* z, uint32_t nDgn, uint32_t nLog)
     VLX_STL_RefreshGrpMinEC(z, nDgn);
 }
 
-uint32_t VLX_STL_SearchLog(const STLLogGrpView& g, uint32_t nVbn)
+uint32_t VLX_STL_SearchLog(const STLLogGrpHdl& g, uint32_t nVbn)
 {
     for (uint32_t i = VLX_STL_HeadLog(g); i != STL_NO_LOG; i = VLX_STL_NextLog(g, i))
         if (VLX_STL_LogVbn(g, i) == nVbn)
@@ -108,7 +114,7 @@ uint32_t VLX_STL_SearchLog(const STLLogGrpView& g, uint32_t nVbn)
     return STL_NO_LOG;
 }
 
-void VLX_STL_ClearMap(const STLLogGrpView& g, uint32_t nLpo)
+void VLX_STL_ClearMap(const STLLogGrpHdl& g, uint32_t nLpo)
 {
     uint8_t* e = g.p + g.o.nMapTbl + 2 * nLpo;
     const uint16_t v = le16_get(e);
@@ -126,7 +132,7 @@ VLXResult VLX_STL_GetLpn2Vpn(STLZoneObj* z, uint32_t nLpn, uint32_t* pnVpn, uint
     const uint32_t nLbn = nLpn >> d.nPagesPerSbShift;
     const uint32_t nOff = nLpn & (d.nPagesPerSBlk - 1);
     *pbDeleted = 0;
-    STLLogGrpView g{};
+    STLLogGrpHdl g{};
     const VLXResult r = VLX_STL_PeekLogGrp(z, nLbn, &g);
     if (r != VLX_STL_SUCCESS) {
         *pnVpn = 0xFFFFFFFFu;
@@ -142,6 +148,9 @@ VLXResult VLX_STL_GetLpn2Vpn(STLZoneObj* z, uint32_t nLpn, uint32_t* pnVpn, uint
     const uint8_t* pBMT = VLX_STL_BMTOf(z, nLbn >> zi.nDBlksPerLAShift);
     const uint32_t nSlot = nLbn & (zi.nDBlksPerLA - 1u);
     const uint16_t nVbn = le16_get(pBMT + z->stBO.nMapTbl + 2 * nSlot);
+    // A logical block without a data block was never written, or its block was taken back:
+    // there is no copy, and no page stands for one (free blocks are erased only when taken,
+    // so no page of the free list is known to be clean).
     if (nVbn == STL_NO_VBN) {
         *pbDeleted = 1;
         *pnVpn = 0xFFFFFFFFu;
@@ -156,7 +165,7 @@ uint32_t VLX_STL_NumActLogs(const STLZoneObj* z) { return le16_get(z->pCtx + CTX
 
 void VLX_STL_AddActLogList(STLZoneObj* z, uint32_t nDgn, uint32_t nLog)
 {
-    const STLLogGrpView g = VLX_STL_GrpView(z, nDgn);
+    const STLLogGrpHdl g = VLX_STL_GrpView(z, nDgn);
     g.Log(nLog)[LOG_STATE] |= kActiveBit;
     const uint32_t n = VLX_STL_NumActLogs(z);
     le16_put(ActEntry(z, n), uint16_t(nDgn));
@@ -166,7 +175,7 @@ void VLX_STL_AddActLogList(STLZoneObj* z, uint32_t nDgn, uint32_t nLog)
 
 void VLX_STL_RemoveActLogList(STLZoneObj* z, uint32_t nDgn, uint32_t nLog)
 {
-    const STLLogGrpView g = VLX_STL_GrpView(z, nDgn);
+    const STLLogGrpHdl g = VLX_STL_GrpView(z, nDgn);
     g.Log(nLog)[LOG_STATE] &= uint8_t(~kActiveBit);
     const uint32_t n = VLX_STL_NumActLogs(z);
     const uint16_t nVbn = VLX_STL_LogVbn(g, nLog);
@@ -180,11 +189,10 @@ void VLX_STL_RemoveActLogList(STLZoneObj* z, uint32_t nDgn, uint32_t nLog)
     }
 }
 
-uint32_t VLX_STL_ActiveLogOf(const STLZoneObj* z, uint32_t nDgn)
+uint32_t VLX_STL_SelectVictimLog(const STLLogGrpHdl& g, bool bActiveLog)
 {
-    const STLLogGrpView g = VLX_STL_GrpView(z, nDgn);
-    for (uint32_t i = VLX_STL_HeadLog(g); i != STL_NO_LOG; i = VLX_STL_NextLog(g, i))
-        if (VLX_STL_IsLogActive(g, i))
+    for (uint32_t i = g.p[LG_TAIL_IDX]; i != STL_NO_LOG; i = g.Log(i)[LOG_PREV_IDX])
+        if (VLX_STL_IsLogActive(g, i) == bActiveLog)
             return i;
     return STL_NO_LOG;
 }

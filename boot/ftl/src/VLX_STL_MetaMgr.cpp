@@ -100,10 +100,10 @@ VLXResult ReclaimMeta(STLZoneObj* z)
     const uint32_t nSavedLan = z->nCurLan;
     for (uint32_t a = 0; a < z->pstZI->nNumLA && r == VLX_STL_SUCCESS; ++a)
         if (le16_get(BMTDir(z, a)) != NULL_POFFSET && (uint32_t(le16_get(BMTDir(z, a))) >> Shift(z)) == nVictim) {
-            z->nCurLan = a;
+            VLX_STL_LoadBMT(z, a);
             r = VLX_STL_StoreBMTCtx(z);
         }
-    z->nCurLan = nSavedLan;
+    VLX_STL_LoadBMT(z, nSavedLan);
     const STLPMTDir d = VLX_STL_PMTDirOfZone(z);
     for (uint32_t g = 0; g < d.nMaxPMTDirEntry && r == VLX_STL_SUCCESS; g += d.nNumLogGrpPerPMT) {
         uint16_t nPOffs = NULL_POFFSET;
@@ -183,6 +183,7 @@ void VLX_STL_UpdateValidPgCnt(STLZoneObj* z, uint16_t nOld, uint16_t nNew)
             PushIdle(z, nOldBlk);
     }
     SetHdrField(z, HDR_CP_OFFS, uint16_t(HdrField(z, HDR_CP_OFFS) + 1));
+    VLX_STL_ResetCtxNote(z->pCtx);
 }
 
 void VLX_STL_CollectIdleMetaBlks(STLZoneObj* z)
@@ -285,18 +286,18 @@ VLXResult VLX_STL_StorePMTCtx(STLZoneObj* z, uint32_t nDgn)
         if (pGrp != nullptr)
             VLX_STL_SetCfm(pGrp, z->stGO.nCfm);
         else
-            pGrp = z->pPMTPg + s * ml.nBytesPerLogGrp;
+            pGrp = z->stPMT.pBuf + s * ml.nBytesPerLogGrp;
         std::memcpy(pSlot, pGrp, ml.nBytesPerLogGrp);
     }
     uint16_t nOld = NULL_POFFSET, nNew = NULL_POFFSET;
     VLX_STL_SearchMetaPg(d, nDgn, &nOld);
     r = ProgramMetaPage(z, STL_SDATA1_CTX_PMT, MT_PMT, nOld, &nNew);
     if (r != VLX_STL_SUCCESS) {
-        z->nPMTPgSet = STL_NO_DGN;
+        z->stPMT.nSet = STL_NO_DGN;
         return r;
     }
     VLX_STL_SetPMTPage(z, nFirst, SlotIn(z, z->pMetaPgBuf, 0));
-    VLX_STL_UpdatePMTDirPOffs(d, nDgn, nNew);
+    VLX_STL_UpdatePMTDir(d, nDgn, nNew);
     VLX_STL_PointPMTSet(z, nDgn, SlotIn(z, z->pMetaPgBuf, 0), nNew);
     return VLX_STL_SUCCESS;
 }
@@ -309,7 +310,7 @@ void VLX_STL_PointPMTSet(STLZoneObj* z, uint32_t nDgn, uint8_t* pSlots, uint16_t
         uint8_t* pSlot = pSlots + s * z->pstML->nBytesPerLogGrp;
         if (le16_get(pSlot + LG_DGN) != nFirst + s)
             continue;
-        VLX_STL_UpdatePMTDirPOffs(d, nFirst + s, nMetaPOffs);
-        VLX_STL_SetPMTCost(d, nFirst + s, VLX_STL_UpdatePMTCost(VLX_STL_LogGrpViewOver(z, pSlot)));
+        VLX_STL_UpdatePMTDir(d, nFirst + s, nMetaPOffs);
+        VLX_STL_SetPMTCost(d, nFirst + s, VLX_STL_UpdatePMTCost(VLX_STL_SetLogGrpHdl(z, pSlot)));
     }
 }

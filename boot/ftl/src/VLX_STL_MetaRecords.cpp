@@ -71,6 +71,16 @@ void VLX_STL_InitDirHdr(const STLZoneInfo& z, const STLMetaLayout& ml, uint8_t* 
     le16_put(f + HDR_NUM_IDLE, uint16_t(M));
 }
 
+void VLX_STL_ResetCtxNote(uint8_t* p)
+{
+    const uint32_t aNone[] = {CTX_MERGED_DGN,    CTX_MERGED_VBN,     CTX_MERGE_VICTIM_DGN,     CTX_MODIFIED_DGN,
+                              CTX_MODIFIED_COST, CTX_MIN_EC_PMT_IDX, CTX_UPDATED_PMT_WLGRP_IDX};
+    for (uint32_t off : aNone)
+        le16_put(p + off, 0xFFFF);
+    le16_put(p + CTX_MERGE_VICTIM_FLAG, 0);
+    std::memset(p + CTX_UPDATED_PMT_WLGRP, 0xFF, 8);
+}
+
 void VLX_STL_InitCtx(const STLZoneInfo& z, const STLMetaLayout& ml, uint8_t* p)
 {
     const uint32_t F = ml.nMaxFreeSlots, L = z.nNumLA;
@@ -78,12 +88,10 @@ void VLX_STL_InitCtx(const STLZoneInfo& z, const STLMetaLayout& ml, uint8_t* p)
     std::memset(p, 0, ml.nCtxBufSize);
     le32_put(p + CTX_AGE_HIGH, STL_AGE_INIT.nHigh);
     le32_put(p + CTX_AGE_LOW, STL_AGE_INIT.nLow);
-    const uint32_t aNone[] = {CTX_MERGED_DGN,    CTX_MERGED_VBN, CTX_MERGE_VICTIM_DGN, CTX_MODIFIED_DGN,
-                              CTX_MODIFIED_COST, CTX_TBLK_VBN,   CTX_ZONE1_IDX,        CTX_ZONE2_IDX,
-                              CTX_ZONE1_VBN,     CTX_ZONE2_VBN,  CTX_MIN_EC_PMT_IDX,   CTX_UPDATED_PMT_WLGRP_IDX};
+    VLX_STL_ResetCtxNote(p);
+    const uint32_t aNone[] = {CTX_TBLK_VBN, CTX_ZONE1_IDX, CTX_ZONE2_IDX, CTX_ZONE1_VBN, CTX_ZONE2_VBN};
     for (uint32_t off : aNone)
         le16_put(p + off, 0xFFFF);
-    std::memset(p + CTX_UPDATED_PMT_WLGRP, 0xFF, 8);
     le16_put(p + CTX_NUM_FBLKS, uint16_t(z.nNumFBlks));
     le16_put(p + CTX_MIN_EC_LAN, uint16_t(L - 1));
     le16_put(p + CTX_BBLK_VBN, uint16_t(BufferBlock(z)));

@@ -1,5 +1,7 @@
 #include "VLX_STL_Internal.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint32_t kNoEC = 0xFFFFFFFFu;
@@ -19,7 +21,7 @@ void PutWLGrp(STLZoneObj* z, uint32_t nIdx, const STLPMTWLGrp& w)
 }
 
 // A group's own least-worn log as its record holds it; none for a group without logs.
-STLPMTWLGrp GrpMin(const STLLogGrpView& g, uint32_t nDgn)
+STLPMTWLGrp GrpMin(const STLLogGrpHdl& g, uint32_t nDgn)
 {
     if (VLX_STL_NumLogs(g) == 0)
         return kNoWLGrp;
@@ -135,6 +137,21 @@ void VLX_STL_UpdatePMTMinEC(STLZoneObj* z, uint32_t nDgn)
         return;
     PutWLGrp(z, nIdx, ComputeWLGrp(z, nIdx, nDgn));
     VLX_STL_UpdatePMTDirMinECGrp(z);
+}
+
+uint32_t VLX_STL_FindMinEC(STLZoneObj* z)
+{
+    uint32_t nMin = kNoEC;
+    for (uint32_t i = 0; i < z->pstRI->nNumZone; ++i) {
+        const STLZoneObj* y = VLX_STL_ClstZone(z, i);
+        if (y != z && !y->bOpened)
+            continue;
+        const uint32_t nLog = VLX_STL_GetPMTWLGrp(y, VLX_STL_MinECPMTIdx(y)).nMinEC;
+        const uint32_t nLan = VLX_STL_MinECLan(y);
+        const uint32_t nData = nLan == STL_NO_LAN ? kNoEC : VLX_STL_AreaMinEC(y, nLan);
+        nMin = std::min({nMin, nLog, nData});
+    }
+    return nMin;
 }
 
 void VLX_STL_RebuildMinEC(STLZoneObj* z)

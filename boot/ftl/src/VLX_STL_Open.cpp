@@ -32,6 +32,7 @@ void ApplyMetaPage(STLZoneObj* z, uint32_t nType, uint16_t nPOffs)
     const STLMetaLayout& ml = *z->pstML;
     SetHdrField(z, HDR_CP_OFFS, uint16_t(nPOffs & (VLX_STL_Dev(z).nPagesPerSBlk - 1)));
     std::memcpy(z->pCtx, z->pMetaPgBuf + VLX_STL_CtxOffsetIn(z, nType), ml.nCtxBufSize);
+    VLX_STL_ApplyMergeVictimNote(z);
     if (nType == MT_BMT) {
         const uint32_t nLan = le16_get(z->pMetaPgBuf);
         if (nLan >= z->pstZI->nNumLA)
@@ -116,7 +117,7 @@ VLXResult RescanActiveLogs(STLZoneObj* z)
     for (uint32_t i = n; i-- > 0;) {
         if (aDgn[i] >= z->pstZI->nMaxPMTDirEntry || VLX_STL_IsActGrp(z, aDgn[i]))
             continue;
-        STLLogGrpView g{};
+        STLLogGrpHdl g{};
         VLXResult r = VLX_STL_PeekLogGrp(z, aDgn[i], &g);
         if (r != VLX_STL_SUCCESS)
             return r;
@@ -125,7 +126,7 @@ VLXResult RescanActiveLogs(STLZoneObj* z)
             continue;
         r = VLX_STL_NewActLogGrp(z, aDgn[i]);
         if (r == VLX_STL_SUCCESS)
-            r = VLX_STL_ScanActLog(z, aDgn[i], nLog);
+            r = VLX_STL_ScanActLogBlock(z, aDgn[i], nLog);
         if (r != VLX_STL_SUCCESS)
             return r;
         VLX_STL_AddActLogList(z, aDgn[i], nLog);
@@ -146,17 +147,19 @@ VLXResult OpenZone(STLZoneObj* z, bool* pbLock)
         return r;
     SetHdrField(z, HDR_HEADER_IDX, uint16_t(nHdrIdx));
     r = ReplayHeaderBlock(z, nHdrIdx, pbLock);
+    // What the context notes has been applied to the header.
+    VLX_STL_ResetCtxNote(z->pCtx);
     if (r == VLX_STL_SUCCESS)
         r = LoadBMTs(z);
     // The replay used the meta page buffer: no page-map page is held.
-    z->nPMTPgSet = STL_NO_DGN;
+    z->stPMT.nSet = STL_NO_DGN;
     if (r != VLX_STL_SUCCESS)
         return r;
     // The next meta page opens a fresh meta block: nothing is appended after a page that
     // a power loss may have cut.
     SetHdrField(z, HDR_CP_OFFS, uint16_t(VLX_STL_MetaPgsPerBlk(z)));
     VLX_STL_CollectIdleMetaBlks(z);
-    z->nCurLan = 0;
+    VLX_STL_LoadBMT(z, 0);
     r = VLX_STL_ScanBufferBlk(z);
     if (r == VLX_STL_SUCCESS)
         r = RescanActiveLogs(z);
@@ -190,10 +193,8 @@ VLXResult VLX_STL_OpenCluster(STLClstObj* c, uint32_t nNumZone, bool* pbLock)
     return r;
 }
 
-VLXResult VLX_STL_CloseZone(STLZoneObj* z)
+VLXResult VLX_STL_FlushAllMetaInfo(STLZoneObj* z)
 {
-    if (!z->bOpened)
-        return VLX_STL_SUCCESS;
     STLCauseScope cause(z, STL_CAUSE_META);
     const VLXResult rb = VLX_STL_CloseBufferUnit(z);
     if (rb != VLX_STL_SUCCESS)
@@ -203,14 +204,27 @@ VLXResult VLX_STL_CloseZone(STLZoneObj* z)
         VLXResult r = VLX_STL_ReserveMetaPgs(z, 1);
         if (r != VLX_STL_SUCCESS)
             return r;
-        const uint32_t nLog = VLX_STL_ActiveLogOf(z, nDgn);
-        if (nLog != STL_NO_LOG)
+        const STLLogGrpHdl g = VLX_STL_GrpView(z, nDgn);
+        for (uint32_t nLog = VLX_STL_SelectVictimLog(g, true); nLog != STL_NO_LOG;
+             nLog = VLX_STL_SelectVictimLog(g, true))
             VLX_STL_RemoveActLogList(z, nDgn, nLog);
+        VLX_STL_MarkIfMergeVictim(z, nDgn);
         VLX_STL_InsertIntoInaLogGrpCache(z, nDgn);
         r = VLX_STL_StorePMTCtx(z, nDgn);
         if (r != VLX_STL_SUCCESS)
             return r;
     }
-    z->bOpened = false;
     return VLX_STL_SUCCESS;
+}
+
+VLXResult VLX_STL_CloseZone(STLZoneObj* z)
+{
+    if (!z->bOpened)
+        return VLX_STL_SUCCESS;
+    VLXResult r = VLX_STL_StoreDeletedInfo(z);
+    if (r == VLX_STL_SUCCESS)
+        r = VLX_STL_FlushAllMetaInfo(z);
+    if (r == VLX_STL_SUCCESS)
+        z->bOpened = false;
+    return r;
 }

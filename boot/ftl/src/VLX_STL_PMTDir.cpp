@@ -49,7 +49,7 @@ int32_t VLX_STL_SearchMetaPg(const STLPMTDir& d, uint32_t nDgn, uint16_t* pnMeta
     return -1;
 }
 
-void VLX_STL_UpdatePMTDirPOffs(const STLPMTDir& d, uint32_t nDgn, uint16_t nMetaPOffs)
+void VLX_STL_UpdatePMTDir(const STLPMTDir& d, uint32_t nDgn, uint16_t nMetaPOffs)
 {
     if (POffs(d, nDgn) == NULL_POFFSET) {
         le16_put(Entry(d, nDgn), 0xFFFF);

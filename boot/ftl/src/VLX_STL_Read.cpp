@@ -44,7 +44,9 @@ VLXResult ReadRun(STLZoneObj* z, uint32_t nLpn, uint32_t nMaxPgs, uint8_t* pBuf,
 VLXResult VLX_STL_ReadZone(STLZoneObj* z, uint32_t nLsn, uint32_t nNumOfScts, uint8_t* pBuf)
 {
     const RBWDevInfo& d = VLX_STL_Dev(z);
-    z->nDelLpn = 0xFFFFFFFFu;
+    const VLXResult rd = VLX_STL_StoreDeletedInfo(z);
+    if (rd != VLX_STL_SUCCESS)
+        return rd;
     const uint32_t nLast = (nLsn + nNumOfScts - 1) >> d.nSecPerVPgShift;
     for (uint32_t nLpn = nLsn >> d.nSecPerVPgShift; nLpn <= nLast;) {
         const STLPageScts s = VLX_STL_PageScts(d, nLsn, nNumOfScts, nLpn);

@@ -83,9 +83,9 @@ VLXResult SwapDataSlot(STLZoneObj* z, const Coldest& c, uint32_t nFreeSlot)
     le32_put(pEC, VLX_STL_FreeECAt(z, nFreeSlot));
     VLX_STL_SetFreeAt(z, nFreeSlot, nColdVbn, nColdEC);
     const uint32_t nSaved = z->nCurLan;
-    z->nCurLan = c.nLan;
+    VLX_STL_LoadBMT(z, c.nLan);
     r = VLX_STL_StoreBMTCtx(z);
-    z->nCurLan = nSaved;
+    VLX_STL_LoadBMT(z, nSaved);
     return r;
 }
 
@@ -98,7 +98,7 @@ VLXResult MoveColdLog(STLZoneObj* z, const Coldest& c, uint32_t nFreeSlot)
         r = VLX_STL_LoadLogGrp(z, c.nDgn);
     if (r != VLX_STL_SUCCESS)
         return r;
-    const STLLogGrpView g = VLX_STL_GrpView(z, c.nDgn);
+    const STLLogGrpHdl g = VLX_STL_GrpView(z, c.nDgn);
     const uint32_t nLog = VLX_STL_SearchLog(g, c.nVbn);
     // Minima that name a block the group no longer holds are recounted; no block moves.
     if (nLog == STL_NO_LOG) {

@@ -4,43 +4,19 @@
 
 namespace {
 
-uint32_t RoomIn(const STLZoneObj* z, const STLLogGrpView& g, uint32_t nLog)
+uint32_t RoomIn(const STLZoneObj* z, const STLLogGrpHdl& g, uint32_t nLog)
 {
     const RBWDevInfo& d = VLX_STL_Dev(z);
     const uint32_t nUsed = VLX_STL_LogCPOffs(g, nLog) + d.nNumWays - 1;
     return nUsed >= d.nPagesPerSBlk ? 0 : d.nPagesPerSBlk - nUsed;
 }
 
-// The least recently written active group other than nSelf gives up its log and moves to
-// the inactive cache.
-VLXResult EvictActGrp(STLZoneObj* z, uint32_t nSelf)
-{
-    const uint32_t nVictim = VLX_STL_SelectVictimLogGrp(z, nSelf);
-    if (nVictim == STL_NO_DGN || nVictim == nSelf)
-        return VLX_STL_ERR_LOGGRP;
-    const VLXResult r = VLX_STL_ReserveMetaPgs(z, 1);
-    if (r != VLX_STL_SUCCESS)
-        return r;
-    // The parked page goes to its log while the group can still take it without a room of
-    // its own in the active list.
-    if (VLX_STL_BUHoldsGrp(z, nVictim)) {
-        const VLXResult rf = VLX_STL_FlushBufferPage(z, true);
-        if (rf != VLX_STL_SUCCESS)
-            return rf;
-    }
-    const uint32_t nLog = VLX_STL_ActiveLogOf(z, nVictim);
-    if (nLog != STL_NO_LOG)
-        VLX_STL_RemoveActLogList(z, nVictim, nLog);
-    VLX_STL_InsertIntoInaLogGrpCache(z, nVictim);
-    return VLX_STL_StorePMTCtx(z, nVictim);
-}
-
 // The group at the head of the active list, room made for it.
 VLXResult PrepareActLGrp(STLZoneObj* z, uint32_t nDgn)
 {
     VLXResult r = VLX_STL_SUCCESS;
-    if (!VLX_STL_IsActGrp(z, nDgn) && z->stActList.nNumLogGrps >= STL_MAX_ACT_GRPS)
-        r = EvictActGrp(z, nDgn);
+    if (!VLX_STL_IsActGrp(z, nDgn))
+        r = VLX_STL_MakeRoomForActLogGrpList(z, nDgn, true);
     if (r == VLX_STL_SUCCESS)
         r = VLX_STL_NewActLogGrp(z, nDgn);
     if (r == VLX_STL_SUCCESS)
@@ -57,12 +33,12 @@ VLXResult PrepareLog(STLZoneObj* z, uint32_t nDgn, uint32_t nPgs, uint32_t* pnLo
     VLXResult r = PrepareActLGrp(z, nDgn);
     if (r != VLX_STL_SUCCESS)
         return r;
-    const STLLogGrpView g = VLX_STL_GrpView(z, nDgn);
+    const STLLogGrpHdl g = VLX_STL_GrpView(z, nDgn);
     uint32_t nLog = VLX_STL_HeadLog(g);
     if (nLog == STL_NO_LOG || RoomIn(z, g, nLog) < nPgs) {
-        r = VLX_STL_ReserveFreeBlks(z, 2);
+        r = VLX_STL_ReserveFreeBlks(z, nDgn, 2);
         if (r == VLX_STL_SUCCESS && VLX_STL_NumLogs(g) >= z->nK)
-            r = VLX_STL_CompactLog(z, nDgn);
+            r = VLX_STL_CompactLog(z, nDgn, nullptr);
         nLog = VLX_STL_HeadLog(g);
         if (r == VLX_STL_SUCCESS && (nLog == STL_NO_LOG || RoomIn(z, g, nLog) < nPgs)) {
             // The block about to be taken is levelled against the coldest one first.
@@ -73,9 +49,12 @@ VLXResult PrepareLog(STLZoneObj* z, uint32_t nDgn, uint32_t nPgs, uint32_t* pnLo
             if (r == VLX_STL_SUCCESS)
                 r = VLX_STL_GetFreeBlk(z, &nVbn, &nEC);
             if (r == VLX_STL_SUCCESS)
-                nLog = VLX_STL_AddNewLog(z, nDgn, nVbn, nEC);
+                nLog = VLX_STL_AddNewLog(z, nDgn, nDgn, nVbn, nEC);
             if (r == VLX_STL_SUCCESS && nLog == STL_NO_LOG)
                 r = VLX_STL_ERR_NO_LOG;
+            // A second log makes the group one only a merge can give its logs back.
+            if (r == VLX_STL_SUCCESS)
+                VLX_STL_MarkIfMergeVictim(z, nDgn);
         }
     }
     if (r != VLX_STL_SUCCESS)
@@ -85,7 +64,7 @@ VLXResult PrepareLog(STLZoneObj* z, uint32_t nDgn, uint32_t nPgs, uint32_t* pnLo
         r = VLX_STL_ReserveMetaPgs(z, 1);
         if (r != VLX_STL_SUCCESS)
             return r;
-        const uint32_t nOld = VLX_STL_ActiveLogOf(z, nDgn);
+        const uint32_t nOld = VLX_STL_SelectVictimLog(g, true);
         if (nOld != STL_NO_LOG)
             VLX_STL_RemoveActLogList(z, nDgn, nOld);
         VLX_STL_AddActLogList(z, nDgn, nLog);
@@ -111,8 +90,8 @@ const uint8_t* SourceOf(const STLZoneObj* z, const PagesToWrite& w, uint32_t nLp
 // Whole pages in the middle of a run: one program, page markers and no CRC words.
 VLXResult WriteBurst(STLZoneObj* z, uint32_t nDgn, uint32_t nLog, uint32_t nLpn, uint32_t nPgs, const uint8_t* pData)
 {
-    const STLLogGrpView g = VLX_STL_GrpView(z, nDgn);
-    const uint32_t nVpn = (uint32_t(VLX_STL_LogVbn(g, nLog)) << g.nPagesPerSbShift) + VLX_STL_LogCPOffs(g, nLog);
+    const STLLogGrpHdl g = VLX_STL_GrpView(z, nDgn);
+    const uint32_t nVpn = VLX_STL_GetLogCPN(g, nLog, nLpn);
     VFLParam p{};
     p.pData = const_cast<uint8_t*>(pData);
     p.nLpn = nLpn;
@@ -138,8 +117,8 @@ VLXResult WriteBurst(STLZoneObj* z, uint32_t nDgn, uint32_t nLog, uint32_t nLpn,
 VLXResult ProgramLogPage(STLZoneObj* z, uint32_t nDgn, uint32_t nLog, uint32_t nLpn, const uint8_t* pData,
                          bool bConfirm)
 {
-    const STLLogGrpView g = VLX_STL_GrpView(z, nDgn);
-    const uint32_t nVpn = (uint32_t(VLX_STL_LogVbn(g, nLog)) << g.nPagesPerSbShift) + VLX_STL_LogCPOffs(g, nLog);
+    const STLLogGrpHdl g = VLX_STL_GrpView(z, nDgn);
+    const uint32_t nVpn = VLX_STL_GetLogCPN(g, nLog, nLpn);
     VFLExtParam x{};
     VFLParam p{};
     p.pData = const_cast<uint8_t*>(pData);
@@ -231,6 +210,33 @@ VLXResult WriteBlockPart(STLZoneObj* z, const PagesToWrite& w, uint32_t nLpn, ui
 
 }  // namespace
 
+VLXResult VLX_STL_MakeRoomForActLogGrpList(STLZoneObj* z, uint32_t nSelfDgn, bool bEntireLogs)
+{
+    if (z->stActList.nNumLogGrps < STL_MAX_ACT_GRPS && VLX_STL_NumActLogs(z) < STL_MAX_ACT_LOGS)
+        return VLX_STL_SUCCESS;
+    VLXResult r = VLX_STL_ReserveMetaPgs(z, 1);
+    if (r != VLX_STL_SUCCESS)
+        return r;
+    const uint32_t nVictim = VLX_STL_SelectVictimLogGrp(z, nSelfDgn);
+    if (nVictim == STL_NO_DGN || nVictim == nSelfDgn)
+        return VLX_STL_ERR_LOGGRP;
+    // The parked page goes to its log while the group can still take it without a room of
+    // its own in the active list.
+    if (VLX_STL_BUHoldsGrp(z, nVictim)) {
+        r = VLX_STL_FlushBufferPage(z, true);
+        if (r != VLX_STL_SUCCESS)
+            return r;
+    }
+    const STLLogGrpHdl g = VLX_STL_GrpView(z, nVictim);
+    for (uint32_t nLog = VLX_STL_SelectVictimLog(g, true); nLog != STL_NO_LOG;
+         nLog = bEntireLogs ? VLX_STL_SelectVictimLog(g, true) : STL_NO_LOG)
+        VLX_STL_RemoveActLogList(z, nVictim, nLog);
+    VLX_STL_MarkIfMergeVictim(z, nVictim);
+    if (VLX_STL_SelectVictimLog(g, true) == STL_NO_LOG)
+        VLX_STL_InsertIntoInaLogGrpCache(z, nVictim);
+    return VLX_STL_StorePMTCtx(z, nVictim);
+}
+
 VLXResult VLX_STL_WriteLogPage(STLZoneObj* z, uint32_t nLpn, const uint8_t* pPage)
 {
     const uint32_t nDgn = nLpn >> VLX_STL_Dev(z).nPagesPerSbShift;
@@ -243,15 +249,19 @@ VLXResult VLX_STL_WriteZone(STLZoneObj* z, uint32_t nLsn, uint32_t nNumOfScts, c
 {
     const RBWDevInfo& d = VLX_STL_Dev(z);
     STLCauseScope cause(z, STL_CAUSE_USER);
-    z->nDelLpn = 0xFFFFFFFFu;
     z->io.bTransBegin = 1;
+    VLXResult r = VLX_STL_ReserveMetaPgs(z, 1);
+    if (r == VLX_STL_SUCCESS)
+        r = VLX_STL_StoreDeletedInfo(z);
+    if (r != VLX_STL_SUCCESS)
+        return r;
     const PagesToWrite w{nLsn, nNumOfScts, pBuf};
     const uint32_t nLast = (nLsn + nNumOfScts - 1) >> d.nSecPerVPgShift;
     const uint32_t nMaxBurst = z->nMaxWriteReq < STL_MAX_BURST_PGS ? z->nMaxWriteReq : STL_MAX_BURST_PGS;
     for (uint32_t nLpn = nLsn >> d.nSecPerVPgShift; nLpn <= nLast;) {
         const uint32_t nBlkEnd = ((nLpn >> d.nPagesPerSbShift) + 1) << d.nPagesPerSbShift;
         const uint32_t nEnd = nLast < nBlkEnd - 1 ? nLast : nBlkEnd - 1;
-        const VLXResult r = WriteBlockPart(z, w, nLpn, nEnd, nMaxBurst);
+        r = WriteBlockPart(z, w, nLpn, nEnd, nMaxBurst);
         if (r != VLX_STL_SUCCESS)
             return r;
         nLpn = nEnd + 1;

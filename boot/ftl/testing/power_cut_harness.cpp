@@ -128,18 +128,24 @@ std::vector<uint32_t> sampled_cut_points(const SampledPowerCuts& sweep, uint32_t
         points.push_back(at);
         return points;
     }
-    if (sweep.points == 0 || sweep.points >= total) {
+    return sample_points(total, sweep.points, sweep.seed);
+}
+
+std::vector<uint32_t> sample_points(uint32_t total, uint32_t points, uint64_t seed)
+{
+    std::vector<uint32_t> v;
+    if (points == 0 || points >= total) {
         for (uint32_t k = 1; k <= total; ++k)
-            points.push_back(k);
-        return points;
+            v.push_back(k);
+        return v;
     }
-    std::mt19937_64 rng(sweep.seed);
-    for (uint32_t i = 0; i < sweep.points; ++i) {
-        const uint32_t lo = uint32_t(uint64_t{total} * i / sweep.points) + 1;
-        const uint32_t hi = uint32_t(uint64_t{total} * (i + 1) / sweep.points);
-        points.push_back(lo + uint32_t(rng() % (hi - lo + 1)));
+    std::mt19937_64 rng(seed);
+    for (uint32_t i = 0; i < points; ++i) {
+        const uint32_t lo = uint32_t(uint64_t{total} * i / points) + 1;
+        const uint32_t hi = uint32_t(uint64_t{total} * (i + 1) / points);
+        v.push_back(lo + uint32_t(rng() % (hi - lo + 1)));
     }
-    return points;
+    return v;
 }
 
 uint32_t sweep_sampled_power_cuts(const SampledPowerCuts& sweep)

@@ -103,6 +103,63 @@ TEST_F(StlDelete, DefragmentationLeavesOneLogPerGroupAndTheData)
     });
 }
 
+// A delete changes the maps in RAM; the next request stores it. A group left without a valid
+// page gives its full logs back then, and the partition keeps that after a power loss.
+TEST_F(StlDelete, AGroupLeftWithoutValidPagesGivesItsFullLogsBackWhenTheDeleteIsStored)
+{
+    run_checked(phone_, image_.path(), [](Board&) {
+        VLXStlInfo info{};
+        ASSERT_EQ(stl_bring_up(kUnits, &info), VLX_STL_SUCCESS);
+        std::mt19937 rng(31);
+        ASSERT_EQ(VLX_STL_Write(0, P20, 0, 512, sector_data(rng, 512).data(), 0), VLX_STL_SUCCESS);
+        ASSERT_EQ(VLX_STL_Write(0, P20, 0, 64, sector_data(rng, 64).data(), 0), VLX_STL_SUCCESS);
+        STLZoneObj* z = &VLX_STL_GetClstObj(0)->astZone[0];
+        const STLLogGrpHdl g = VLX_STL_GrpView(z, 0);
+        ASSERT_EQ(VLX_STL_NumLogs(g), 2u);
+        const uint32_t nFull = VLX_STL_LogVbn(g, VLX_STL_SelectVictimLog(g, false));
+        const uint32_t nFree = VLX_STL_NumFBlks(z);
+        ASSERT_EQ(VLX_STL_Delete(0, P20, 0, 512), VLX_STL_SUCCESS);
+        EXPECT_EQ(VLX_STL_NumLogs(g), 2u) << "the delete itself stores nothing";
+        EXPECT_TRUE(reads(0, std::vector<uint8_t>(512 * kSct, 0xFF)));
+        EXPECT_EQ(VLX_STL_NumLogs(VLX_STL_GrpView(z, 0)), 1u) << "the read stored the delete";
+        EXPECT_EQ(VLX_STL_NumFBlks(z), nFree + 1);
+        EXPECT_EQ(VLX_STL_FreeVbnAt(z, VLX_STL_FreeSlot(z, nFree)), nFull);
+    });
+    run_checked(phone_, image_.path(), [](Board&) {
+        ASSERT_EQ(VLX_STL_Init(), VLX_STL_SUCCESS);
+        ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
+        VLXStlInfo info{};
+        ASSERT_EQ(VLX_STL_Open(0, P20, &info, 0), VLX_STL_SUCCESS);
+        EXPECT_EQ(VLX_STL_NumLogs(VLX_STL_GrpView(&VLX_STL_GetClstObj(0)->astZone[0], 0)), 1u);
+        EXPECT_TRUE(reads(0, std::vector<uint8_t>(512 * kSct, 0xFF)));
+    });
+}
+
+// Groups of one log each: a defragmentation moves no page and takes no block.
+TEST_F(StlDelete, DefragmentingGroupsOfOneLogMovesNothing)
+{
+    run_checked(phone_, image_.path(), [](Board&) {
+        VLXStlInfo info{};
+        ASSERT_EQ(stl_bring_up(kUnits, &info), VLX_STL_SUCCESS);
+        std::mt19937 rng(37);
+        for (uint32_t b = 0; b < 4; ++b)
+            ASSERT_EQ(VLX_STL_Write(0, P20, b * 512, 512, sector_data(rng, 512).data(), 0), VLX_STL_SUCCESS);
+        STLZoneObj* z = &VLX_STL_GetClstObj(0)->astZone[0];
+        uint16_t aVbn[4];
+        for (uint32_t d = 0; d < 4; ++d)
+            aVbn[d] = VLX_STL_LogVbn(VLX_STL_GrpView(z, d), VLX_STL_HeadLog(VLX_STL_GrpView(z, d)));
+        const STLStats before = *z->pstStats;
+        ASSERT_EQ(VLX_STL_Defragment_Safe(0, P20, 0), VLX_STL_SUCCESS);
+        for (uint32_t d = 0; d < 4; ++d) {
+            const STLLogGrpHdl g = VLX_STL_GrpView(z, d);
+            ASSERT_EQ(VLX_STL_NumLogs(g), 1u);
+            EXPECT_EQ(VLX_STL_LogVbn(g, VLX_STL_HeadLog(g)), aVbn[d]) << "group " << d;
+        }
+        for (const STLCause c : {STL_CAUSE_USER, STL_CAUSE_COMPACT, STL_CAUSE_WL})
+            EXPECT_EQ(z->pstStats->anPgsProgrammed[c], before.anPgsProgrammed[c]) << "cause " << c;
+    });
+}
+
 // With no free block and nothing to compact, a write that needs a block fails at once.
 TEST_F(StlDelete, AReservationThatCannotFreeABlockGivesUp)
 {

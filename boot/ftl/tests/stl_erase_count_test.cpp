@@ -98,7 +98,7 @@ TEST_F(StlEraseCount, CountsFollowTheChipsErases)
         EXPECT_EQ(n, kUnits);
         const auto before = read_ecnt(n);
         const auto tally0 = chip_erases(board, n);
-        churn(info.nTotalLogScts, 700, 5);
+        churn(info.nTotalLogScts, 900, 5);
         const auto after = read_ecnt(n);
         expect_counts_follow_erases(before, after, tally0, chip_erases(board, n));
         uint32_t nErases = 0;

@@ -87,7 +87,7 @@ TEST_F(StlGlobalWL, WritesToOneZoneWearBothZones)
         const std::set<uint32_t> zone0Before = zone_blocks(&c->astZone[0]);
         std::mt19937 rng(17);
         const uint32_t nHot = i20.nTotalLogScts / 10;
-        for (uint32_t op = 0; op < 1000; ++op) {
+        for (uint32_t op = 0; op < 1500; ++op) {
             const uint32_t n = 8 + rng() % 57;
             const uint32_t nLsn = rng() % 10 != 0 ? rng() % (nHot - n) : nHot + rng() % (i20.nTotalLogScts - nHot - n);
             const auto d = sector_data(rng, n);

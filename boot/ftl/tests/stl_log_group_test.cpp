@@ -13,7 +13,7 @@ struct Group {
     explicit Group(uint32_t nWays = 1) : o(VLX_STL_LogGrpOffsets(8, 1, nWays, 64)), buf(o.nEnd)
     {
         VLX_STL_InitLogGrp(o, 8, buf.data());
-        g = STLLogGrpView{buf.data(), o, 1, 64, 6, nWays, nWays == 2 ? 1u : 0u, 64};
+        g = STLLogGrpHdl{buf.data(), o, 1, 64, 6, nWays, nWays == 2 ? 1u : 0u, 64};
     }
     // Links log slot i at the head as the group's newest log on block nVbn.
     void add_log(uint8_t i, uint16_t nVbn, uint16_t nCPOffs = 0)
@@ -35,7 +35,7 @@ struct Group {
 
     STLLogGrpOffsets o;
     std::vector<uint8_t> buf;
-    STLLogGrpView g{};
+    STLLogGrpHdl g{};
 };
 
 struct WayCase {
@@ -127,6 +127,63 @@ TEST(StlLogGroup, TheFirstLogWithRoomOnTheWayTakesThePage)
     EXPECT_EQ(nAvail, 54u);
     le16_put(grp.g.Log(0) + LOG_CP_OFFS, 64);
     EXPECT_EQ(VLX_STL_FindAvailLog(grp.g, 4, &nAvail), uint32_t(STL_NO_LOG));
+}
+
+// --- Copy compaction: which log's valid pages fit into which log's clean pages ---
+
+struct LogSpec {
+    uint16_t nCPOffs;
+    uint16_t anValid[2];  // per way
+    bool bActive;
+};
+
+struct CopyCase {
+    const char* why;
+    uint32_t nWays;
+    std::vector<LogSpec> logs;  // oldest first: log i in slot i, the last one the head
+    bool bActiveDstOnly;
+    bool bFound;
+    uint32_t nSrc, nDst;
+};
+
+TEST(StlLogGroup, CopyCompactionTakesTheFittingSourceWithFewestValidPages)
+{
+    // clang-format off
+    const CopyCase cases[] = {
+        {"one log: nothing to move it into", 1, {{10, {5, 0}, true}}, false, false, 0, 0},
+        {"the older log fits the head's 24 clean pages", 1, {{64, {10, 0}, false}, {40, {20, 0}, true}}, true, true, 0, 1},
+        {"30 valid pages do not fit 24 clean ones", 1, {{64, {30, 0}, false}, {40, {34, 0}, true}}, false, false, 0, 0},
+        {"the source with fewest valid pages wins", 1,
+         {{64, {5, 0}, false}, {64, {20, 0}, false}, {10, {3, 0}, true}}, true, true, 0, 2},
+        {"a tie goes to the first found from the tail", 1,
+         {{64, {5, 0}, false}, {64, {5, 0}, false}, {10, {3, 0}, true}}, true, true, 0, 2},
+        {"a destination that is not open, when only open ones may take pages", 1,
+         {{64, {10, 0}, false}, {40, {20, 0}, false}}, true, false, 0, 0},
+        {"the same, any destination", 1, {{64, {10, 0}, false}, {40, {20, 0}, false}}, false, true, 0, 1},
+        {"a full log takes nothing; the older one has room", 1,
+         {{30, {10, 0}, false}, {64, {5, 0}, true}}, false, true, 1, 0},
+        // Next page 61, on way 1: one clean page on way 0 (62), two on way 1 (61, 63).
+        {"two ways: too many pages for way 0", 2, {{64, {2, 0}, false}, {61, {10, 10}, true}}, true, false, 0, 0},
+        {"two ways: each way fits", 2, {{64, {1, 2}, false}, {61, {10, 10}, true}}, true, true, 0, 1},
+    };
+    // clang-format on
+    for (const CopyCase& c : cases) {
+        Group grp(c.nWays);
+        for (uint8_t i = 0; i < c.logs.size(); ++i) {
+            const LogSpec& l = c.logs[i];
+            grp.add_log(i, uint16_t(100 + i), l.nCPOffs);
+            if (l.bActive)
+                grp.g.Log(i)[LOG_STATE] |= 1u << LS_ACTIVE_SHIFT;
+            for (uint32_t w = 0; w < c.nWays; ++w)
+                le16_put(&grp.buf[grp.o.nLogVPgCnt + 2 * (i * c.nWays + w)], l.anValid[w]);
+        }
+        uint32_t nSrc = STL_NO_LOG, nDst = STL_NO_LOG;
+        ASSERT_EQ(VLX_STL_CheckCopyCompaction(grp.g, &nSrc, &nDst, c.bActiveDstOnly), c.bFound) << c.why;
+        if (c.bFound) {
+            EXPECT_EQ(nSrc, c.nSrc) << c.why;
+            EXPECT_EQ(nDst, c.nDst) << c.why;
+        }
+    }
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ uint32_t recount_log_min(STLZoneObj* z, uint32_t nFirst, uint32_t nEnd)
 {
     uint32_t nMin = kNone;
     for (uint32_t d = nFirst; d < nEnd && d < z->pstZI->nMaxPMTDirEntry; ++d) {
-        const STLLogGrpView g = VLX_STL_GrpView(z, d);
+        const STLLogGrpHdl g = VLX_STL_GrpView(z, d);
         for (uint32_t l = VLX_STL_HeadLog(g); l != STL_NO_LOG; l = VLX_STL_NextLog(g, l))
             nMin = std::min(nMin, VLX_STL_LogEC(g, l));
     }
@@ -29,7 +29,7 @@ uint32_t recount_log_min(STLZoneObj* z, uint32_t nFirst, uint32_t nEnd)
 // The named log block really is in the named group with the named count.
 bool holds_log(STLZoneObj* z, const STLPMTWLGrp& w)
 {
-    const STLLogGrpView g = VLX_STL_GrpView(z, w.nDgn);
+    const STLLogGrpHdl g = VLX_STL_GrpView(z, w.nDgn);
     const uint32_t l = VLX_STL_SearchLog(g, w.nMinVbn);
     return l != STL_NO_LOG && VLX_STL_LogEC(g, l) == w.nMinEC;
 }

@@ -29,7 +29,7 @@ TEST(StlPMTDir, GroupsOfASetShareOnePage)
     uint16_t nOff = 0;
     EXPECT_EQ(VLX_STL_SearchPMTDir(dir.d, 9, &nOff), -1);
     EXPECT_EQ(VLX_STL_SearchMetaPg(dir.d, 9, &nOff), -1);
-    VLX_STL_UpdatePMTDirPOffs(dir.d, 9, 0x0103);
+    VLX_STL_UpdatePMTDir(dir.d, 9, 0x0103);
     EXPECT_EQ(VLX_STL_SearchPMTDir(dir.d, 9, &nOff), 9);
     EXPECT_EQ(nOff, 0x0103u);
     EXPECT_EQ(VLX_STL_PMTCost(dir.d, 9), 0xFFFFu);
@@ -37,7 +37,7 @@ TEST(StlPMTDir, GroupsOfASetShareOnePage)
     EXPECT_EQ(VLX_STL_SearchMetaPg(dir.d, 10, &nOff), 10);  // but the set's page
     EXPECT_EQ(nOff, 0x0103u);
     EXPECT_EQ(VLX_STL_SearchMetaPg(dir.d, 16, &nOff), -1);  // the next set
-    VLX_STL_UpdatePMTDirPOffs(dir.d, 12, 0x0104);           // the set's page moved with group 12's store
+    VLX_STL_UpdatePMTDir(dir.d, 12, 0x0104);                // the set's page moved with group 12's store
     EXPECT_EQ(VLX_STL_SearchPMTDir(dir.d, 9, &nOff), 9);
     EXPECT_EQ(nOff, 0x0104u);
 }
@@ -62,7 +62,7 @@ TEST(StlPMTDir, TheVictimIsTheCheapestInactiveMarkedGroup)
     const uint32_t groups[] = {3, 20, 21, 40, 50};
     const uint16_t costs[] = {90, 70, 70, 10, 0xFFFF};
     for (uint32_t i = 0; i < 5; ++i) {
-        VLX_STL_UpdatePMTDirPOffs(dir.d, groups[i], uint16_t(0x200 + i));
+        VLX_STL_UpdatePMTDir(dir.d, groups[i], uint16_t(0x200 + i));
         VLX_STL_SetPMTCost(dir.d, groups[i], costs[i]);
         VLX_STL_SetMergeBit(dir.d, groups[i], true);
     }

@@ -21,7 +21,7 @@ std::set<uint32_t> log_blocks(const STLZoneObj* z, uint32_t nFirstDgn, uint32_t 
 {
     std::set<uint32_t> s;
     for (uint32_t d = nFirstDgn; d < nEndDgn; ++d) {
-        const STLLogGrpView g = VLX_STL_GrpView(z, d);
+        const STLLogGrpHdl g = VLX_STL_GrpView(z, d);
         for (uint32_t l = VLX_STL_HeadLog(g); l != STL_NO_LOG; l = VLX_STL_NextLog(g, l))
             s.insert(VLX_STL_LogVbn(g, l));
     }
@@ -55,7 +55,7 @@ TEST_F(StlWearLevel, SkewedWritesKeepEraseCountsClose)
         const uint32_t nWarmEnd = nTotal / 2;
         const uint32_t nFirstStatic = nWarmEnd / 512 + 1;
         const std::set<uint32_t> staticBefore = log_blocks(z, nFirstStatic, nGroups);
-        for (uint32_t op = 0; op < 900; ++op) {
+        for (uint32_t op = 0; op < 1300; ++op) {
             const uint32_t n = 8 + rng() % 57;
             const bool bHot = rng() % 10 != 0;
             const uint32_t nLsn = bHot ? rng() % (nHot - n) : nHot + rng() % (nWarmEnd - nHot - n);

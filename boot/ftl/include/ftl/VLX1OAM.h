@@ -48,3 +48,18 @@ VLXResult VLX_OAM_WriteDMA(uint32_t nDst, uint32_t nSrc, uint32_t nSize);
 
 // True when a block handed out by the pools is 4-byte aligned, as the layers require.
 inline bool VLX_OAM_IsAligned(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 3u) == 0; }
+
+// The pools hand out 4-byte aligned blocks, enough on the phone. A record of type T that
+// holds host pointers asks for VLX_OAM_AlignSlack<T>() bytes more and is moved up to its own
+// alignment inside the block (null stays null).
+template <typename T>
+constexpr uint32_t VLX_OAM_AlignSlack()
+{
+    return alignof(T) > 4 ? uint32_t(alignof(T) - 4) : 0;
+}
+template <typename T>
+T* VLX_OAM_AlignFor(void* p)
+{
+    const uintptr_t a = (reinterpret_cast<uintptr_t>(p) + alignof(T) - 1) & ~uintptr_t(alignof(T) - 1);
+    return p ? reinterpret_cast<T*>(a) : nullptr;
+}

@@ -79,6 +79,10 @@ uint32_t sweep_sampled_power_cuts(const SampledPowerCuts& sweep);
 // The cut points a sampled sweep takes of an operation of `total` programs and erases.
 std::vector<uint32_t> sampled_cut_points(const SampledPowerCuts& sweep, uint32_t total);
 
+// Of the points 1..total, one drawn from each of `points` equal stretches (all of them when
+// `points` is 0 or not less than total).
+std::vector<uint32_t> sample_points(uint32_t total, uint32_t points, uint64_t seed);
+
 // "done", "not done", "torn"; and as a test name: Done, NotDone, Torn.
 const char* cut_mode_name(hw::CutMode mode);
 std::string cut_mode_label(hw::CutMode mode);
