@@ -1,3 +1,5 @@
+#include "tools_common/run_command.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -28,19 +30,17 @@ AppRun RunApphost(const std::string& arguments)
     for (std::size_t at; (at = command.find("@DEVICE@")) != std::string::npos;) {
         command.replace(at, 8, device);
     }
+    const vorn::tools::CommandOutcome outcome = vorn::tools::run_command(command + " 2>&1");
     AppRun run{};
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    char line[1024];
-    while (std::fgets(line, sizeof line, pipe) != nullptr) {
-        run.output += line;
-        std::string text(line);
+    run.output = outcome.out;
+    run.status = outcome.exit_code;
+    std::istringstream lines(outcome.out);
+    for (std::string text; std::getline(lines, text);) {
         std::size_t at = text.find("life: ");
         if (at != std::string::npos) {
-            run.life.push_back(text.substr(at + 6, text.find_last_not_of('\n') - at - 5));
+            run.life.push_back(text.substr(at + 6));
         }
     }
-    int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return run;
 }
 

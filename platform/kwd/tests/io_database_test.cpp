@@ -1,3 +1,5 @@
+#include "tools_common/run_command.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,14 +22,7 @@ namespace {
 // The sqlite3 command-line shell's answer to a query, one row a line, fields split by "|".
 std::string AskSqlite3(const std::string& file, const std::string& sql)
 {
-    std::string output;
-    FILE* pipe = popen(("sqlite3 -batch " + file + " \"" + sql + "\" 2>&1").c_str(), "r");
-    char line[4096];
-    while (std::fgets(line, sizeof line, pipe) != nullptr) {
-        output += line;
-    }
-    pclose(pipe);
-    return output;
+    return vorn::tools::run_command("sqlite3 -batch " + file + " \"" + sql + "\" 2>&1").out;
 }
 
 class IoDatabase : public testing::Test {

@@ -1,3 +1,5 @@
+#include "tools_common/run_command.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,13 +35,8 @@ std::string AskConfigparser(const std::string& path)
         "for s in p.sections():\n"
         "    for k, v in p.items(s): print(s + '|' + k + '=' + v)\" " +
         path;
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    char line[512];
-    while (std::fgets(line, sizeof line, pipe) != nullptr) {
-        output += line;
-    }
-    return pclose(pipe) == 0 ? output : "configparser failed: " + output;
+    const vorn::tools::CommandOutcome judged = vorn::tools::run_command(command);
+    return judged.exit_code == 0 ? judged.out : "configparser failed: " + judged.out;
 }
 
 class IoRegistry : public testing::Test {

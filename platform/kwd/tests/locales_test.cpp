@@ -1,3 +1,5 @@
+#include "tools_common/run_command.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -63,12 +65,10 @@ std::vector<long long> AskZoneinfo(const std::string& zone, const std::string& d
     }
     std::fclose(file);
     std::vector<long long> answers;
-    FILE* judge = popen(("python3 " + scriptPath + " < " + inputPath).c_str(), "r");
-    long long value = 0;
-    while (std::fscanf(judge, "%lld", &value) == 1) {
+    std::istringstream judged(vorn::tools::run_command("python3 " + scriptPath + " < " + inputPath).out);
+    for (long long value = 0; judged >> value;) {
         answers.push_back(value);
     }
-    pclose(judge);
     return answers;
 }
 
