@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <functional>
+#include <thread>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -197,6 +199,116 @@ TEST_F(NetSockets, CloseFromTheUiThreadWakesABlockedReceiveSoJoinReturns)
     EXPECT_EQ(receiver.Join(), E_SUCCESS);
     EXPECT_EQ(receiver.lastResult, E_INVALID_STATE);
     EXPECT_EQ(socket.Close(), E_INVALID_STATE);
+}
+
+namespace {
+
+// One blocking call on a worker thread, kept until Close (or deleting the socket) wakes it.
+class BlockedCall : public Runtime::Thread {
+public:
+    explicit BlockedCall(std::function<result()> call) : call_(std::move(call)) {}
+    Object* Run() override
+    {
+        entered = true;
+        outcome = call_();
+        return nullptr;
+    }
+    std::atomic<bool> entered{false};
+    std::atomic<result> outcome{E_SUCCESS};
+
+private:
+    std::function<result()> call_;
+};
+
+// A blocking socket in the state where `call` blocks: a stream socket connected to a peer that
+// neither sends nor reads, a bound datagram socket, a listening socket.
+struct Blocking {
+    const char* name;
+    NetSocketType type;
+    std::function<result(Socket& socket, Socket& peer)> setUp;
+    std::function<result(Socket& socket)> call;
+};
+
+result ConnectToListener(Socket& socket, Socket& listener, NetSocketType type)
+{
+    if (IsFailed(listener.Construct(NET_SOCKET_AF_LOCAL, type)) || IsFailed(listener.Bind(NetEndPoint(kLoopback, 0)))) {
+        return E_FAILURE;
+    }
+    if (type == NET_SOCKET_TYPE_STREAM && IsFailed(listener.Listen(1))) {
+        return E_FAILURE;
+    }
+    return socket.Connect(NetEndPoint(kLoopback, PortOf(listener)));
+}
+
+}  // namespace
+
+// Close from another thread wakes every call blocked in the socket, and the woken call
+// answers that the socket is closed; a socket deleted while a call blocks in it (its
+// destructor closes it) is left alone by the woken call.
+TEST_F(NetSockets, CloseWakesEveryBlockedCall)
+{
+    static std::vector<char> big(4 << 20);
+    const Blocking cases[] = {
+        {"receive", NET_SOCKET_TYPE_STREAM,
+         [](Socket& s, Socket& peer) { return ConnectToListener(s, peer, NET_SOCKET_TYPE_STREAM); },
+         [](Socket& s) {
+             char byte = 0;
+             int n = 0;
+             return s.Receive(&byte, 1, n);
+         }},
+        {"receive from", NET_SOCKET_TYPE_DATAGRAM, [](Socket& s, Socket&) { return s.Bind(NetEndPoint(kLoopback, 0)); },
+         [](Socket& s) {
+             ByteBuffer in;
+             in.Construct(16);
+             NetEndPoint from;
+             return s.ReceiveFrom(in, from);
+         }},
+        {"accept", NET_SOCKET_TYPE_STREAM,
+         [](Socket& s, Socket&) {
+             result r = s.Bind(NetEndPoint(kLoopback, 0));
+             return IsFailed(r) ? r : s.Listen(1);
+         },
+         [](Socket& s) {
+             std::unique_ptr<Socket> accepted(s.AcceptN());
+             return accepted ? E_SUCCESS : GetLastResult();
+         }},
+        {"send to a peer that does not read", NET_SOCKET_TYPE_STREAM,
+         [](Socket& s, Socket& peer) { return ConnectToListener(s, peer, NET_SOCKET_TYPE_STREAM); },
+         [](Socket& s) {
+             int sent = 0;
+             result r = E_SUCCESS;
+             while (!IsFailed(r)) {
+                 r = s.Send(big.data(), static_cast<int>(big.size()), sent);
+             }
+             return r;
+         }},
+    };
+    for (bool deleteIt : {false, true}) {
+        for (const Blocking& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (deleteIt ? ", deleted" : ", closed"));
+            auto socket = std::make_unique<Socket>();
+            Socket peer;
+            ASSERT_EQ(socket->Construct(NET_SOCKET_AF_LOCAL, c.type), E_SUCCESS);
+            unsigned long blocking = 0;
+            ASSERT_EQ(socket->Ioctl(NET_SOCKET_FIONBIO, blocking), E_SUCCESS);
+            ASSERT_EQ(c.setUp(*socket, peer), E_SUCCESS);
+            Socket* raw = socket.get();
+            BlockedCall caller([raw, &c] { return c.call(*raw); });
+            caller.Construct();
+            ASSERT_EQ(caller.Start(), E_SUCCESS);
+            ASSERT_TRUE(host.WaitFor([&] { return caller.entered.load(); }));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));  // into the wait
+            host.Call([&] {
+                if (deleteIt) {
+                    socket.reset();
+                } else {
+                    EXPECT_EQ(socket->Close(), E_SUCCESS);
+                }
+            });
+            EXPECT_EQ(caller.Join(), E_SUCCESS);
+            EXPECT_EQ(caller.outcome, E_INVALID_STATE) << GetErrorMessage(caller.outcome);
+        }
+    }
 }
 
 TEST_F(NetSockets, ADatagramTellsItsSendersAddress)
