@@ -231,9 +231,9 @@ result Service::Execute(ServiceInstanceFactory factory, const Base::Collection::
 
 namespace Kwd::Internal {
 
-void DeliverBatteryLevel(App::BatteryLevel level)
+void DeliverToApplication(std::function<void(App::Application& app)> event)
 {
-    App::OnUiThread([level](App::AppRun& run) { run.app->OnBatteryLevelChanged(level); });
+    App::OnUiThread([event = std::move(event)](App::AppRun& run) { event(*run.app); });
 }
 
 }  // namespace Kwd::Internal
