@@ -19,8 +19,7 @@ namespace {
 
 class SystemEvents : public testing::Test {
 protected:
-    SystemEvents() : host("[settings]\nUsbMode=None\n[runtime]\nLevelofDebugging4Kwd=2\nHuge=9999999999\n", "events")
-    {}
+    SystemEvents() : host("[settings]\nUsbMode=None\n[runtime]\nLevelofDebugging4Kwd=2\nHuge=9999999999\n", "events") {}
     kwdhost::Host host;
 };
 
@@ -95,8 +94,7 @@ TEST_F(SystemEvents, AccessoryEventsReachTheListenersOfTheirTypeUntilRemoved)
     EXPECT_EQ(DeviceManager::AddDeviceEventListener(DEVICE_TYPE_BLUETOOTH_HEADSET, bluetooth), E_INVALID_STATE);
     host.Call([&] {
         EXPECT_EQ(DeviceManager::AddDeviceEventListener(DEVICE_TYPE_BLUETOOTH_HEADSET, bluetooth), E_SUCCESS);
-        EXPECT_EQ(DeviceManager::AddDeviceEventListener(DEVICE_TYPE_BLUETOOTH_HEADSET, bluetooth),
-                  E_OBJ_ALREADY_EXIST);
+        EXPECT_EQ(DeviceManager::AddDeviceEventListener(DEVICE_TYPE_BLUETOOTH_HEADSET, bluetooth), E_OBJ_ALREADY_EXIST);
         EXPECT_EQ(DeviceManager::AddDeviceEventListener(DEVICE_TYPE_WIRED_HEADSET, wired), E_SUCCESS);
         EXPECT_EQ(DeviceManager::AddDeviceEventListener(DEVICE_TYPE_WIRED_HEADPHONE, wired), E_SUCCESS);
     });

@@ -50,6 +50,9 @@ result ResolveDatabase(const Base::String& path, bool forWriting, std::string& h
     Host::ResolvedPath resolved;
     result r = Host::Device::Resolve(path, forWriting, resolved);
     hostPath = resolved.host;
+    if (!IsFailed(r)) {
+        AnnounceDatabase(hostPath, resolved);
+    }
     return r;
 }
 
