@@ -11,6 +11,7 @@
 #include "app_events.h"
 #include "kwd/host/device.h"
 #include "runtime/event_loop.h"
+#include "runtime/user_event.h"
 
 namespace Kwd::App {
 
@@ -186,8 +187,8 @@ result Application::SendUserEvent(RequestId requestId, const Base::Collection::I
     if (running == nullptr || running->app != this || running->terminateRequested) {
         return Kwd::E_INVALID_STATE;
     }
-    auto* list = const_cast<Base::Collection::IList*>(args);
-    running->loop->Post([this, requestId, list] { OnUserEventReceivedN(requestId, list); });
+    Internal::PostUserEvent(*running->loop, requestId, const_cast<Base::Collection::IList*>(args),
+                            [this](RequestId id, Base::Collection::IList* list) { OnUserEventReceivedN(id, list); });
     return E_SUCCESS;
 }
 
