@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "kwd/host/write_faults.h"
@@ -95,6 +97,38 @@ TEST_F(IoFile, PathsStayInsideTheirRoots)
     }
     // What app "files" shares is its home's Share folder.
     EXPECT_TRUE(File::IsFileExist(String(L"/Home/Share/mine.jpg")));
+}
+
+// Names that come from servers (track ids, cache keys) end up in paths: every call that takes
+// a path refuses one that climbs out of its root, and nothing appears outside the device.
+TEST_F(IoFile, EveryCallThatTakesAPathKeepsItInsideItsRoot)
+{
+    const String out(L"/Home/Share/../../../../outside");
+    const String in(L"/Home/inside");
+    std::ofstream(host.HostPath("/Home/inside")) << "x";
+    // clang-format off
+    struct { const char* call; std::function<result()> run; } calls[] = {
+        {"File::Construct",     [&] { File f; return f.Construct(out, String(L"w"), true); }},
+        {"File::Remove",        [&] { return File::Remove(out); }},
+        {"File::Move to",       [&] { return File::Move(in, out); }},
+        {"File::Move from",     [&] { return File::Move(out, in); }},
+        {"File::Copy to",       [&] { return File::Copy(in, out, false); }},
+        {"Directory::Create",   [&] { return Directory::Create(out, true); }},
+        {"Directory::Remove",   [&] { return Directory::Remove(out, true); }},
+        {"Directory::Rename",   [&] { return Directory::Rename(String(L"/Home"), out); }},
+        {"Directory::Construct",[&] { Directory d; return d.Construct(out); }},
+        {"Database::Construct", [&] { Database db; return db.Construct(out, true); }},
+        {"Database::Delete",    [&] { return Database::Delete(out); }},
+        {"Registry::Construct", [&] { Registry r; return r.Construct(out, true); }},
+    };
+    // clang-format on
+    for (const auto& c : calls) {
+        EXPECT_EQ(c.run(), E_ILLEGAL_ACCESS) << c.call;
+    }
+    EXPECT_FALSE(File::IsFileExist(out));
+    EXPECT_FALSE(std::filesystem::exists(host.DeviceFolder() + "/../outside"));
+    EXPECT_FALSE(std::filesystem::exists(host.DeviceFolder() + "/apps/outside"));
+    EXPECT_EQ(HostText("/Home/inside"), "x");
 }
 
 TEST_F(IoFile, AWritePastTheQuotaFailsWholeAndWritesNothing)
