@@ -30,12 +30,6 @@ Io::IniDocument Load(const std::string& path)
     return document;
 }
 
-bool FitsKey(const std::string& key)
-{
-    return !key.empty() && key.find_first_of("=[]\t\r\n;#") == std::string::npos && key.front() != ' ' &&
-           key.back() != ' ';
-}
-
 // The apps of a device run in processes of their own: a change is read, made and written
 // under a lock on the file's lock file, so that no process's change is lost.
 class CrossProcessLock {
@@ -91,7 +85,7 @@ std::vector<std::pair<std::string, std::string>> ReadDeviceStateSection(const st
 result WriteDeviceState(const std::string& file, const std::string& section, const std::string& key,
                         const std::optional<std::string>& value)
 {
-    if (!FitsKey(key)) {
+    if (!Io::IniDocument::FitsName(key)) {
         return Kwd::E_INVALID_ARG;
     }
     std::lock_guard<std::mutex> lock(stateMutex);

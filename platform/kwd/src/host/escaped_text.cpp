@@ -6,7 +6,7 @@ namespace {
 
 // clang-format off
 constexpr struct { char plain; char escaped; } kEscapes[] = {
-    {'\\', '\\'}, {'\t', 't'}, {'\n', 'n'}, {'\r', 'r'},
+    {'\\', '\\'}, {'\t', 't'}, {'\n', 'n'}, {'\r', 'r'}, {' ', 's'},
 };
 // clang-format on
 
@@ -15,16 +15,20 @@ constexpr struct { char plain; char escaped; } kEscapes[] = {
 std::string EscapeLineText(const std::string& text)
 {
     std::string out;
-    for (char c : text) {
-        bool escaped = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        // Inside a text a blank stays as it is; only readers that trim lose one at an end.
+        bool atEnd = i == 0 || i + 1 == text.size();
+        char escaped = 0;
         for (const auto& e : kEscapes) {
-            if (c == e.plain) {
-                out += {'\\', e.escaped};
-                escaped = true;
+            if (c == e.plain && (c != ' ' || atEnd)) {
+                escaped = e.escaped;
                 break;
             }
         }
-        if (!escaped) {
+        if (escaped != 0) {
+            out += {'\\', escaped};
+        } else {
             out += c;
         }
     }
