@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -113,6 +117,83 @@ TEST_F(NetSockets, AnAsyncEchoShowsTheEventsInOrder)
         log.accepted.reset();
         server.Close();
     });
+}
+
+// How the peer went shows in the close reason: an orderly close, after which what it sent is
+// still there to read, or a reset; a refused connect is a reset too.
+TEST_F(NetSockets, TheCloseReasonTellsAnOrderlyCloseFromAReset)
+{
+    struct Closes : ISocketEventListener {
+        void OnSocketConnected(Socket&) override {}
+        void OnSocketClosed(Socket&, NetSocketClosedReason reason) override { reasons.push_back(reason); }
+        void OnSocketReadyToReceive(Socket& s) override
+        {
+            char bytes[16];
+            int n = 0;
+            s.Receive(bytes, sizeof bytes, n);
+            received.append(bytes, static_cast<std::size_t>(n));
+        }
+        void OnSocketReadyToSend(Socket&) override {}
+        void OnSocketAccept(Socket& s) override
+        {
+            served.reset(s.AcceptN());
+            served->AddSocketListener(*this);
+            served->AsyncSelectByListener(NET_SOCKET_EVENT_READ | NET_SOCKET_EVENT_CLOSE);
+        }
+        std::vector<NetSocketClosedReason> reasons;
+        std::string received;
+        std::unique_ptr<Socket> served;
+    };
+    for (bool reset : {false, true}) {
+        Closes closes;
+        Socket server;
+        host.Call([&] {
+            ASSERT_EQ(server.Construct(NET_SOCKET_AF_LOCAL, NET_SOCKET_TYPE_STREAM), E_SUCCESS);
+            server.AddSocketListener(closes);
+            server.AsyncSelectByListener(NET_SOCKET_EVENT_ACCEPT);
+            ASSERT_EQ(server.Bind(NetEndPoint(kLoopback, 0)), E_SUCCESS);
+            ASSERT_EQ(server.Listen(1), E_SUCCESS);
+        });
+        // The peer: a plain host socket that sends a little and goes.
+        int peer = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(PortOf(server));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(peer, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+        ASSERT_TRUE(host.WaitFor([&] { return closes.served != nullptr; }));
+        if (reset) {
+            linger abort{1, 0};
+            ::setsockopt(peer, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        } else {
+            ASSERT_EQ(::send(peer, "bye", 3, 0), 3);
+        }
+        ::close(peer);
+        ASSERT_TRUE(host.WaitFor([&] { return !closes.reasons.empty(); }));
+        ASSERT_TRUE(host.RunUntilIdle());
+        EXPECT_EQ(closes.reasons, std::vector<NetSocketClosedReason>{reset ? NET_SOCKET_CLOSED_REASON_RESET
+                                                                           : NET_SOCKET_CLOSED_REASON_NORMAL});
+        EXPECT_EQ(closes.received, reset ? "" : "bye");
+        host.Call([&] {
+            closes.served.reset();
+            server.Close();
+        });
+    }
+    Closes refused;
+    Socket client;
+    Socket unused;  // a port that nobody listens on any more
+    ASSERT_EQ(unused.Construct(NET_SOCKET_AF_LOCAL, NET_SOCKET_TYPE_STREAM), E_SUCCESS);
+    ASSERT_EQ(unused.Bind(NetEndPoint(kLoopback, 0)), E_SUCCESS);
+    unsigned short port = PortOf(unused);
+    unused.Close();
+    host.Call([&] {
+        ASSERT_EQ(client.Construct(NET_SOCKET_AF_LOCAL, NET_SOCKET_TYPE_STREAM), E_SUCCESS);
+        client.AddSocketListener(refused);
+        client.AsyncSelectByListener(NET_SOCKET_EVENT_CONNECT | NET_SOCKET_EVENT_CLOSE);
+        client.Connect(NetEndPoint(kLoopback, port));
+    });
+    ASSERT_TRUE(host.WaitFor([&] { return !refused.reasons.empty(); }));
+    EXPECT_EQ(refused.reasons, std::vector<NetSocketClosedReason>{NET_SOCKET_CLOSED_REASON_RESET});
 }
 
 namespace {

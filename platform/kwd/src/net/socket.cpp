@@ -163,8 +163,12 @@ void Deliver(const std::weak_ptr<State>& weak, bool readable)
             listener.OnSocketReadyToReceive(socket);
         } else if (!state->peerClosed) {
             state->peerClosed = true;
+            int error = 0;
+            socklen_t length = sizeof error;
+            ::getsockopt(state->fd, SOL_SOCKET, SO_ERROR, &error, &length);
             if (state->selected & NET_SOCKET_EVENT_CLOSE) {
-                listener.OnSocketClosed(socket, NET_SOCKET_CLOSED_REASON_NORMAL);
+                listener.OnSocketClosed(socket,
+                                        error == 0 ? NET_SOCKET_CLOSED_REASON_NORMAL : NET_SOCKET_CLOSED_REASON_RESET);
             }
         }
     }
