@@ -73,6 +73,8 @@ TEST_F(SystemEvents, TheApplicationHearsOfTheScreenAndOfChangedSettingsOnItsUiTh
     Host::SetScreenOn(true);  // it starts on: no change
     Host::SetScreenOn(false);
     Host::SetScreenOn(false);
+    Host::SetSetting("UsbMode", "None");  // as the profile has it: no change
+    Host::SetSetting("UsbMode", "MassStorage");
     Host::SetSetting("UsbMode", "MassStorage");
     Host::SetScreenOn(true);
     ASSERT_TRUE(host.RunUntilIdle());

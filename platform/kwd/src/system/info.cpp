@@ -165,6 +165,9 @@ namespace Kwd::Host {
 
 void SetSetting(const std::string& key, const std::string& value)
 {
+    if (System::ValueOf("settings", key) == value) {
+        return;  // nothing changed
+    }
     {
         std::lock_guard<std::mutex> lock(System::settingsMutex);
         std::string device = Device::Folder();

@@ -12,7 +12,8 @@ namespace Kwd::Host {
 // it is a System::IScreenEventListener.
 void SetScreenOn(bool on);
 // A system setting changed by the user: SettingInfo answers `value` for `key` from now on, and
-// the running application hears of it when it is a System::ISettingEventListener.
+// the running application hears of the change, if it is one, when it is a
+// System::ISettingEventListener.
 void SetSetting(const std::string& key, const std::string& value);
 // An accessory's state, told to the listeners of its type (DeviceManager).
 void SendDeviceEvent(System::DeviceType deviceType, const std::string& state);
