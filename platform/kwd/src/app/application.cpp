@@ -10,6 +10,7 @@
 #include "kwd/host/app_run.h"
 #include "app_events.h"
 #include "kwd/host/device.h"
+#include "kwd/log.h"
 #include "runtime/event_loop.h"
 #include "runtime/user_event.h"
 
@@ -116,7 +117,10 @@ result Run(Application* app, const Base::Collection::IList* arguments, bool serv
         }
         run.state = APP_STATE_TERMINATING;
         app->OnAppTerminating(run.registry, run.forced);
-        run.registry.Save();
+        // Nobody is left to tell but the log.
+        if (result saved = run.registry.Save(); IsFailed(saved) && saved != Kwd::E_INVALID_STATE) {  // no file
+            AppLogException("the app registry was not saved: %s", GetErrorMessage(saved));
+        }
     }
     run.state = APP_STATE_TERMINATED;
     run.loop->Quit();
