@@ -216,3 +216,18 @@ TEST_F(IoFile, MoveAndCopyKeepWhatIsThere)
     EXPECT_EQ(HostText("/Home/resp.xml"), "<a/>");
     EXPECT_EQ(File::Remove(String(L"/Home/tmp.xml")), E_FILE_NOT_FOUND);
 }
+
+// A directory moves within the device, but no root moves, and a move into another root counts
+// against that root's quota.
+TEST_F(IoFile, RenamingADirectoryKeepsRootsAndQuotas)
+{
+    ASSERT_EQ(Directory::Create(String(L"/Media/Album/CD1"), true), E_SUCCESS);
+    std::ofstream(host.HostPath("/Media/Album/CD1/track.mp3")) << std::string(150000, 'x');
+    EXPECT_EQ(Directory::Rename(String(L"/Home"), String(L"/Media/home")), E_ILLEGAL_ACCESS);
+    EXPECT_EQ(Directory::Rename(String(L"/Media"), String(L"/Storagecard/media")), E_ILLEGAL_ACCESS);
+    EXPECT_EQ(Directory::Rename(String(L"/Media/Album"), String(L"/Home/Album")), E_STORAGE_FULL);
+    EXPECT_TRUE(File::IsFileExist(String(L"/Media/Album/CD1/track.mp3")));
+    EXPECT_EQ(Directory::Rename(String(L"/Media/Album"), String(L"/Storagecard/Album")), E_SUCCESS);  // no quota
+    EXPECT_EQ(Directory::Rename(String(L"/Storagecard/Album"), String(L"/Storagecard/Renamed")), E_SUCCESS);
+    EXPECT_TRUE(File::IsFileExist(String(L"/Storagecard/Renamed/CD1/track.mp3")));
+}
