@@ -3,8 +3,10 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
+#include "host_files.h"
 #include "kwd/host/device.h"
 #include "sqlite_vfs.h"
 
@@ -405,7 +407,7 @@ result Database::Delete(const Base::String& dbPath)
         return r;
     }
     if (::unlink(hostPath.c_str()) != 0) {
-        return Kwd::E_FILE_NOT_FOUND;
+        return ErrnoToResult(errno);
     }
     ::unlink((hostPath + "-journal").c_str());
     return E_SUCCESS;
