@@ -276,6 +276,7 @@ TEST_F(NetSockets, CloseFromTheUiThreadWakesABlockedReceiveSoJoinReturns)
     ASSERT_TRUE(host.WaitFor([&] { return receiver.Count() == 3; }));
     EXPECT_EQ(receiver.packets, (std::vector<std::string>{"<a/>", "<b>x</b>", "<c/>"}));
     // The receiver now blocks for more; the server sends nothing.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // well into the wait
     host.Call([&] { EXPECT_EQ(socket.Close(), E_SUCCESS); });
     EXPECT_EQ(receiver.Join(), E_SUCCESS);
     EXPECT_EQ(receiver.lastResult, E_INVALID_STATE);
