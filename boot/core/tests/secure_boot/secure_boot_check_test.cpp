@@ -183,6 +183,12 @@ TEST_F(SecureBootCheck, TheCodeCertificateIsStoredOnlyWhenPresent)
     EXPECT_EQ(SysSecBootUpdateCodeCert(cert.data()), 1u);
     EXPECT_EQ(flash().bytes(SECBOOT_CODE_CERT_ADDR, SECBOOT_CERT_SIZE), cert);
     EXPECT_EQ(SysSecBootUpdateCPCodeCert(cert.data()), 0u);
+    // A record the flash did not take is not reported stored.
+    flash().failing_write_units = {SECBOOT_CODE_CERT_ADDR / SECBOOT_UNIT_SIZE};
+    EXPECT_EQ(SysSecBootUpdateCodeCert(cert.data()), 0u);
+    flash().failing_write_units.clear();
+    flash().failing_erase_units = {SECBOOT_CODE_CERT_ADDR / SECBOOT_UNIT_SIZE};
+    EXPECT_EQ(SysSecBootUpdateCodeCert(cert.data()), 0u);
 }
 
 }  // namespace
