@@ -49,18 +49,19 @@ void write(uint32_t addr, const Bytes& bytes)
     ASSERT_EQ(Flash_Write_Data(bytes.data(), addr, uint32_t(bytes.size())), 0u) << std::hex << addr;
 }
 
-// A mass-production phone whose history fills every page it may write, with one update
-// staged since: its next start moves the update in and compacts.
-void lay_out_full_history()
+// A mass-production phone with `records` in its history and one update staged since: its
+// next start moves the update in, and compacts when the history fills every page it may
+// write.
+void lay_out_history(uint32_t records)
 {
     ASSERT_EQ(Flash_Init(0), 0u);
     ASSERT_EQ(SysSecBootInit(), SysSecBootResultSuccess);  // the secure data, made once
     ASSERT_EQ(Flash_Erase(SECBOOT_VERSION_AREA_ADDR / SECBOOT_UNIT_SIZE, 1), 0u);
     ASSERT_EQ(Flash_Erase(SECBOOT_TEMP_VERSION_AREA_ADDR / SECBOOT_UNIT_SIZE, 1), 0u);
     write(SECBOOT_VERSION_AREA_ADDR, marker_page(true));
-    for (uint32_t slot = 0; slot < kFullHistory; ++slot)
+    for (uint32_t slot = 0; slot < records; ++slot)
         write(kFirstSlot + slot * SECBOOT_PAGE_SIZE, record_page(int32_t(slot) + 1));
-    write(SECBOOT_TEMP_VERSION_AREA_ADDR, record_page(kStagedAge));
+    write(SECBOOT_TEMP_VERSION_AREA_ADDR, record_page(int32_t(records) + 1));
 }
 
 SysSecBootVersionInfo record_at(uint32_t addr)
@@ -72,38 +73,52 @@ SysSecBootVersionInfo record_at(uint32_t addr)
     return info;
 }
 
-class VersionAreaPowerCut : public ::testing::TestWithParam<CutMode> {};
-
-TEST_P(VersionAreaPowerCut, EveryCutOfACompactionKeepsTheMarkerAndTheNewestRecord)
+// Each cut of the start that moves the staged update in; the start after it must find the
+// production marker and the update, and leave them for the next.
+void sweep_start(uint32_t records, CutMode mode)
 {
     const std::string chip = vorn::factory_flash::fresh_copy(vorn::factory_flash::scratch_path(
-        std::string("compaction-") + vorn::ftl_test::cut_mode_name(GetParam())));
+        "history-" + std::to_string(records) + "-" + vorn::ftl_test::cut_mode_name(mode)));
     vorn::hw::Phone phone;
-    vorn::ftl_test::run_checked(phone, chip, [](vorn::hw::Board&) { lay_out_full_history(); });
+    vorn::ftl_test::run_checked(phone, chip, [records](vorn::hw::Board&) { lay_out_history(records); });
+    const bool compacts = records == kFullHistory;
+    const int32_t newest = int32_t(records) + 1;
 
     vorn::ftl_test::PowerCutScenario scenario;
     scenario.image = chip;
-    scenario.modes = {GetParam()};
+    scenario.modes = {mode};
     scenario.operation = [](const vorn::ftl_test::Journal& journal) {
         ASSERT_EQ(Flash_Init(0), 0u);
         ASSERT_EQ(SysSecBootInit(), SysSecBootResultSuccess);
         journal.completed(1);
     };
-    scenario.check = [](const std::vector<uint32_t>&) {
+    scenario.check = [compacts, newest](const std::vector<uint32_t>&) {
         ASSERT_EQ(Flash_Init(0), 0u);
         ASSERT_EQ(SysSecBootInit(), SysSecBootResultSuccess);
         EXPECT_TRUE(SysSecBootGetMassProductionFlag()) << "the production marker kept";
-        EXPECT_EQ(gstSecBootLastestVersionInfo.nSlotAge, kStagedAge) << "the newest record kept";
+        EXPECT_EQ(gstSecBootLastestVersionInfo.nSlotAge, newest) << "the newest record kept";
         // And the history on flash says so to the start after this one.
         Bytes marker(SECBOOT_PAGE_SIZE);
         ASSERT_EQ(Flash_Read_Data(marker.data(), SECBOOT_VERSION_AREA_ADDR, SECBOOT_PAGE_SIZE), 0u);
         EXPECT_EQ(marker, marker_page(true));
-        EXPECT_EQ(record_at(kFirstSlot).nSlotAge, kStagedAge);
-        EXPECT_EQ(record_at(kFirstSlot + SECBOOT_PAGE_SIZE).uMagic, 0xFFFFFFFFu) << "one record after compaction";
+        if (compacts) {
+            EXPECT_EQ(record_at(kFirstSlot).nSlotAge, newest);
+            EXPECT_EQ(record_at(kFirstSlot + SECBOOT_PAGE_SIZE).uMagic, 0xFFFFFFFFu) << "one record after compaction";
+        }
     };
     const uint32_t total = vorn::ftl_test::sweep_power_cuts(scenario);
-    EXPECT_GE(total, 4u) << "a rescue page, the erase, the marker page, the record and the cleanup";
+    EXPECT_GE(total, compacts ? 5u : 2u) << "the record and the cleanup, and for a compaction a rescue page, the "
+                                            "erase and the marker page";
 }
+
+class VersionAreaPowerCut : public ::testing::TestWithParam<CutMode> {};
+
+TEST_P(VersionAreaPowerCut, EveryCutOfACompactionKeepsTheMarkerAndTheNewestRecord)
+{
+    sweep_start(kFullHistory, GetParam());
+}
+
+TEST_P(VersionAreaPowerCut, EveryCutOfAnAppendKeepsTheNewestRecord) { sweep_start(3, GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Modes, VersionAreaPowerCut,
                          ::testing::Values(CutMode::Done, CutMode::NotDone, CutMode::Torn),
