@@ -109,6 +109,8 @@ uint32_t FakeFlash::erase(uint16_t first, uint32_t count)
             return 8;
         ++erases[u];
         units_.erase(u);
+        // Fresh cells read again.
+        std::erase_if(failing_read_pages, [u](uint32_t page) { return page / kUnitSize == u; });
     }
     return 0;
 }

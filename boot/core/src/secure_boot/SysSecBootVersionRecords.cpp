@@ -22,6 +22,7 @@ constexpr uint32_t kFirstSlotAddr = SECBOOT_VERSION_AREA_ADDR + SECBOOT_PAGE_SIZ
 // compacted when those are used up, or every boot would stop after about thirty updates.
 constexpr uint32_t kMassProductionSlots = (SECBOOT_PROTECTED_END + 1 - kFirstSlotAddr) / SECBOOT_PAGE_SIZE;
 constexpr uint32_t kStageWriteAttempts = 2;
+constexpr uint32_t kStageWriteError = 7;  // the flash layer's write error
 constexpr uint32_t kReserved1Size = 68, kReserved2Size = 68;  // zero on flash
 
 uint8_t gMarkerPage[SECBOOT_PAGE_SIZE];
@@ -29,6 +30,7 @@ uint32_t guNextVersionSlot;
 uint8_t gRecordBytes[SECBOOT_VERSION_RECORD_SIZE];
 uint8_t gReadBackBytes[SECBOOT_VERSION_RECORD_SIZE];
 uint8_t gStagePage[SECBOOT_PAGE_SIZE];
+uint8_t gReadBackPage[SECBOOT_PAGE_SIZE];
 
 uint32_t slot_addr(uint32_t uSlot) { return kFirstSlotAddr + uSlot * SECBOOT_PAGE_SIZE; }
 uint32_t temp_page_addr(uint32_t uPage) { return SECBOOT_TEMP_VERSION_AREA_ADDR + uPage * SECBOOT_PAGE_SIZE; }
@@ -124,14 +126,21 @@ uint32_t next_stage_page()
 }
 
 // Writes one staged page (the record first, 0xFF after it) at the next free temporary
-// page: 0, or the flash's error once the retry has failed too.
+// page and reads it back: 0, or the flash's error once the retry has failed too. A page the
+// flash says it took but that reads back otherwise is a failure as well: the start that
+// finds it would drop the area, and the update with it.
 uint32_t stage_page(const uint8_t* pPage)
 {
     const uint32_t uAddr = temp_page_addr(next_stage_page());
     uint32_t result = 0;
-    for (uint32_t attempt = 0; attempt < kStageWriteAttempts; ++attempt)
-        if ((result = Flash_Write_Data(pPage, uAddr, SECBOOT_PAGE_SIZE)) == 0)
-            break;
+    for (uint32_t attempt = 0; attempt < kStageWriteAttempts; ++attempt) {
+        result = Flash_Write_Data(pPage, uAddr, SECBOOT_PAGE_SIZE);
+        if (result == 0 && Flash_Read_Data(gReadBackPage, uAddr, SECBOOT_PAGE_SIZE) == 0 &&
+            std::memcmp(gReadBackPage, pPage, SECBOOT_PAGE_SIZE) == 0)
+            return 0;
+        if (result == 0)
+            result = kStageWriteError;
+    }
     return result;
 }
 

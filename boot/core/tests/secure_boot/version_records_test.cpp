@@ -212,13 +212,31 @@ TEST_F(VersionRecords, AnUpdateThatCannotBeStagedIsReportedAndNotTaken)
 {
     const SysSecBootVersionInfo before = gstSecBootLastestVersionInfo;
     download_code("M2300+XX+KA1", 0x4D000000);
-    flash().failing_write_units = {SECBOOT_TEMP_VERSION_AREA_ADDR / SECBOOT_UNIT_SIZE};
-    EXPECT_NE(SysSecBootUpdateVersionInfo(SysSecBootCode, &host), SysSecBootResultSuccess);
-    EXPECT_EQ(gstSecBootLastestVersionInfo.nSlotAge, before.nSlotAge) << "the record in memory is the stored one";
-    EXPECT_EQ(gstSecBootLastestVersionInfo.nCodeAge, before.nCodeAge);
-    EXPECT_EQ(std::memcmp(gstSecBootLastestVersionInfo.pSignedCodeHash, before.pSignedCodeHash,
-                          SECBOOT_SIGNED_BLOCK_SIZE),
-              0);
+    struct Case {
+        const char* what;
+        std::function<void(FakeFlash&)> fault;
+    };
+    const Case cases[] = {
+        {"every write fails", [](FakeFlash& f) { f.failing_write_units = {SECBOOT_TEMP_VERSION_AREA_ADDR / SECBOOT_UNIT_SIZE}; }},
+        {"the page reads back otherwise",
+         [](FakeFlash& f) {
+             f.corrupt_reads = 2;  // both read-backs; past the record, which the page search reads
+             f.corrupt_at = SECBOOT_TEMP_VERSION_AREA_ADDR + 2048;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.fault(flash());
+        EXPECT_NE(SysSecBootUpdateVersionInfo(SysSecBootCode, &host), SysSecBootResultSuccess);
+        EXPECT_EQ(gstSecBootLastestVersionInfo.nSlotAge, before.nSlotAge) << "the record in memory is the stored one";
+        EXPECT_EQ(gstSecBootLastestVersionInfo.nCodeAge, before.nCodeAge);
+        EXPECT_EQ(std::memcmp(gstSecBootLastestVersionInfo.pSignedCodeHash, before.pSignedCodeHash,
+                              SECBOOT_SIGNED_BLOCK_SIZE),
+                  0);
+        flash().failing_write_units.clear();
+        flash().corrupt_reads = 0;
+        flash().corrupt_at.reset();
+    }
 }
 
 TEST_F(VersionRecords, AStagedPageThatCannotBeReadIsNotWrittenOver)

@@ -35,7 +35,7 @@ public:
     std::set<uint32_t> failing_write_units;
     std::set<uint32_t> failing_write_pages;  // 4 KB pages, by address: a write that touches one fails
     std::set<uint32_t> failing_read_units;
-    std::set<uint32_t> failing_read_pages;  // 4 KB pages, by address: a read that touches one fails
+    std::set<uint32_t> failing_read_pages;  // 4 KB pages, by address: a read that touches one fails, until erased
     std::set<uint32_t> failing_erase_units;
     uint32_t corrupt_reads = 0;             // this many reads return one bit flipped
     std::optional<uint32_t> corrupt_at;     // the flipped bit's address (default: the middle of the read)
