@@ -23,7 +23,7 @@ uint32_t load_certificate(uint32_t uAddr)
         return SysSecBootResultFatalError;
     }
     return le32_get(gCertBytes + CERT_BINARY_MAGIC) == SECBOOT_BINARY_MAGIC ? SysSecBootResultSuccess
-                                                                             : SysSecBootResultMagicNotMatched;
+                                                                            : SysSecBootResultMagicNotMatched;
 }
 
 // The certificate's plain version text, when it has one, must be the signed one.

@@ -22,7 +22,7 @@ constexpr uint32_t kFirstSlotAddr = SECBOOT_VERSION_AREA_ADDR + SECBOOT_PAGE_SIZ
 // compacted when those are used up, or every boot would stop after about thirty updates.
 constexpr uint32_t kMassProductionSlots = (SECBOOT_PROTECTED_END + 1 - kFirstSlotAddr) / SECBOOT_PAGE_SIZE;
 constexpr uint32_t kStageWriteAttempts = 2;
-constexpr uint32_t kStageWriteError = 7;  // the flash layer's write error
+constexpr uint32_t kStageWriteError = 7;                      // the flash layer's write error
 constexpr uint32_t kReserved1Size = 68, kReserved2Size = 68;  // zero on flash
 
 uint8_t gMarkerPage[SECBOOT_PAGE_SIZE];

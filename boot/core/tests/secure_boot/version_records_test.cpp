@@ -151,7 +151,7 @@ TEST_F(VersionRecords, FailedReadsAndWritesAtTheStartNeverShortenTheHistory)
         const char* what;
         bool staged;
         uint32_t failing_read_page;
-        bool halts;  // otherwise the start reports the fatal result
+        bool halts;            // otherwise the start reports the fatal result
         int32_t newest_after;  // slot age of the latest record at the start after that
     };
     // A staged page that cannot be read is a damaged temporary area: erased, its update
@@ -217,7 +217,8 @@ TEST_F(VersionRecords, AnUpdateThatCannotBeStagedIsReportedAndNotTaken)
         std::function<void(FakeFlash&)> fault;
     };
     const Case cases[] = {
-        {"every write fails", [](FakeFlash& f) { f.failing_write_units = {SECBOOT_TEMP_VERSION_AREA_ADDR / SECBOOT_UNIT_SIZE}; }},
+        {"every write fails",
+         [](FakeFlash& f) { f.failing_write_units = {SECBOOT_TEMP_VERSION_AREA_ADDR / SECBOOT_UNIT_SIZE}; }},
         {"the page reads back otherwise",
          [](FakeFlash& f) {
              f.corrupt_reads = 2;  // both read-backs; past the record, which the page search reads

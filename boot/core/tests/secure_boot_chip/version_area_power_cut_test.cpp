@@ -120,8 +120,7 @@ TEST_P(VersionAreaPowerCut, EveryCutOfACompactionKeepsTheMarkerAndTheNewestRecor
 
 TEST_P(VersionAreaPowerCut, EveryCutOfAnAppendKeepsTheNewestRecord) { sweep_start(3, GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Modes, VersionAreaPowerCut,
-                         ::testing::Values(CutMode::Done, CutMode::NotDone, CutMode::Torn),
+INSTANTIATE_TEST_SUITE_P(Modes, VersionAreaPowerCut, ::testing::Values(CutMode::Done, CutMode::NotDone, CutMode::Torn),
                          vorn::ftl_test::cut_mode_test_name);
 
 }  // namespace

@@ -1,9 +1,9 @@
 // A NAND-like flash behind the boot core's flash byte-address calls, for the tests of
 // secure boot, download and the operating system's launch: units erase to 0xFF, programming only clears bits, the
-// page-wise record area takes only page-aligned writes, and any unit (or, for writes and reads, any page) can be made to fail its writes, reads or erases.
-// It also stands in for the OEM services the download writer calls itself (the block layer's page write, and the
-// low-level driver's reads, writes and erases of physical blocks, which here are the units themselves), the NAND
-// information and the code-image load.
+// page-wise record area takes only page-aligned writes, and any unit (or, for writes and reads, any page) can be made
+// to fail its writes, reads or erases. It also stands in for the OEM services the download writer calls itself (the
+// block layer's page write, and the low-level driver's reads, writes and erases of physical blocks, which here are the
+// units themselves), the NAND information and the code-image load.
 #pragma once
 
 #include <array>
