@@ -287,16 +287,29 @@ TEST(SecureBootRun, AnOpenPhoneChecksItsImagesTheSameWay) { run_cases(false); }
 
 // One byte of the loaded image changed, anywhere the loader acts on: in its headers, the
 // compressed image's header, the compressed regions, the plain segment. None is started.
-TEST(SecureBootRun, NoChangedByteOfTheLoadedImageIsStarted)
+// Two tables, so that the runs share the machine's cores.
+struct ByteChange {
+    const char* what;
+    uint32_t offset;  // in the image file
+    uint8_t bits = 0x01;
+};
+
+void expect_none_started(const std::vector<ByteChange>& changes)
+{
+    for (const ByteChange& c : changes) {
+        SCOPED_TRACE(c.what);
+        const std::string nand = patched_copy("changed", image_with([&c](Bytes& image) { image[c.offset] ^= c.bits; }));
+        const RunResult r = boot(nand, true);
+        remove_image(nand);
+        EXPECT_EQ(r.end, RunEnd::Halted) << r.detail << "\n" << vorn::hw::boot_log_of(r);
+        EXPECT_FALSE(r.jump()) << "no jump";
+    }
+}
+
+TEST(SecureBootRun, NoChangedByteOfTheImagesHeadersIsStarted)
 {
     using os_image::SegmentKind;
-    const os_image::TestOs& os = SignedImage::get().os;
-    struct Change {
-        const char* what;
-        uint32_t offset;  // in the image file
-        uint8_t bits = 0x01;
-    };
-    const Change changes[] = {
+    expect_none_started({
         {"ELF class", 4},
         {"machine", 18},
         {"entry: a later instruction of the signed code", kEntry + 1},
@@ -313,22 +326,21 @@ TEST(SecureBootRun, NoChangedByteOfTheLoadedImageIsStarted)
         {"code segment: virtual address", program_header(SegmentKind::Compressed, kSegmentVaddr)},
         {"paged segment: virtual address", program_header(SegmentKind::Paged, kSegmentVaddr + 2)},
         {"power-on segment: virtual address", program_header(SegmentKind::PowerOnBlock, kSegmentVaddr + 2)},
+    });
+}
+
+TEST(SecureBootRun, NoChangedByteOfTheCompressedImageOrAPlainSegmentIsStarted)
+{
+    const os_image::TestOs& os = SignedImage::get().os;
+    expect_none_started({
         {"code block: RAM address", full_block_field(OS_CODE_FULL_BLOCK, 9)},
         {"code block: size", full_block_field(OS_CODE_FULL_BLOCK, 14)},
         {"data block: RAM address", full_block_field(OS_RW_DATA_FULL_BLOCK, 10)},
         {"code superblock: compressed size", os_image::kCompressionHeaderNandpos + PAKROB_SUPERBLOCK_OFFSET + 4},
         {"compressed code", os.compressed.blocks[0].nand_start + 100},
         {"compressed data", os.compressed.blocks[2].nand_start + 100},
-        {"plain segment's bytes", segment_of(SegmentKind::Plain).elf.offset + 100},
-    };
-    for (const Change& c : changes) {
-        SCOPED_TRACE(c.what);
-        const std::string nand = patched_copy("changed", image_with([&c](Bytes& image) { image[c.offset] ^= c.bits; }));
-        const RunResult r = boot(nand, true);
-        remove_image(nand);
-        EXPECT_EQ(r.end, RunEnd::Halted) << r.detail << "\n" << vorn::hw::boot_log_of(r);
-        EXPECT_FALSE(r.jump()) << "no jump";
-    }
+        {"plain segment's bytes", segment_of(os_image::SegmentKind::Plain).elf.offset + 100},
+    });
 }
 
 }  // namespace
