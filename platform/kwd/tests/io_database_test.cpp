@@ -191,7 +191,7 @@ TEST(IoDatabaseQuota, AWritePastTheQuotaFailsAsFullAndKeepsWhatWasCommitted)
 TEST_F(IoDatabase, AProcessKilledInATransactionLeavesOnlyCommittedRows)
 {
     const std::string file = host.HostPath("/Home/IM_Data_Db");
-    const std::string progress = testing::TempDir() + "kwd-db-commits";
+    const std::string progress = testing::TempDir() + "kwd-db-commits-" + std::to_string(getpid());
     // Five transactions of three rows each; the child reports each commit that returned.
     auto workload = [&] {
         Database db;
