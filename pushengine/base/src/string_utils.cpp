@@ -2,6 +2,7 @@
 #include <cstring>
 #include <new>
 
+#include "yx/base/format.h"
 #include "yx/base/object_list.h"
 #include "yx/base/string.h"
 #include "yx/base/string_utils.h"

@@ -2,6 +2,7 @@
 // now fail, so a test can run out of memory at every step of an operation.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace yx::testing {
@@ -13,6 +14,8 @@ void allowAllocations();
 // Allocations and reallocations made since the counter was last reset.
 int64_t allocationCount();
 void resetAllocationCount();
+// The largest single request since the counter was last reset, in bytes.
+size_t largestAllocation();
 
 // Runs op with the first, second, ... allocation failing until a run needs no more
 // allocations than allowed; check(failed) judges each run. Returns the runs made.
