@@ -32,4 +32,16 @@ inline std::vector<std::string> askPython(const std::string& script, const std::
     return answers;
 }
 
+// The answer lines of a judge that takes no input, only arguments.
+inline std::vector<std::string> runPython(const std::string& scriptAndArguments)
+{
+    const auto outcome = vorn::tools::run_command("python3 " + std::string(YX_JUDGES_DIR) + "/" + scriptAndArguments);
+    EXPECT_EQ(outcome.exit_code, 0) << scriptAndArguments;
+    std::vector<std::string> answers;
+    std::istringstream text(outcome.out);
+    for (std::string line; std::getline(text, line);)
+        answers.push_back(line);
+    return answers;
+}
+
 }  // namespace yx::test
