@@ -172,12 +172,10 @@ YxResult YxDynamicBufferOutputStream::reserveBuf(uint32_t count)
         return yx::kOk;
     const uint64_t doubled = 2 * uint64_t{capacity_};
     const uint64_t wanted = doubled > length_ + count && doubled <= 0xFFFFFFFFu ? doubled : length_ + count;
-    auto* block = static_cast<unsigned char*>(yx_allocate(static_cast<size_t>(wanted)));
+    // Reallocation keeps the old block when it fails and may grow a large one in place.
+    auto* block = static_cast<unsigned char*>(yx_reallocate(buffer_, static_cast<size_t>(wanted)));
     if (!block)
         return yx::kOutOfMemory;
-    if (length_)
-        std::memcpy(block, buffer_, length_);
-    yx_free(buffer_);
     buffer_ = block;
     capacity_ = static_cast<uint32_t>(wanted);
     return yx::kOk;

@@ -14,32 +14,60 @@ namespace {
 // What a reservation may claim when the stream cannot tell how much input is left.
 constexpr uint32_t kBlindReservation = 4096;
 
-class Reader {
+// Any engine stream, through its exact reads.
+class StreamSource {
 public:
-    explicit Reader(YxInputStream* in) : in_(in) {}
-
-    YxObject value(YxResult* result, uint32_t depth);
-    YxString string(YxResult* result);
-    YxBlob blob(YxResult* result);
-    YxObjectList list(YxResult* result, uint32_t depth);
-    YxIntArrayMap intMap(YxResult* result, uint32_t depth);
-    YxArrayMap arrayMap(YxResult* result, uint32_t depth);
-    YxError error(YxResult* result, uint32_t depth);
+    explicit StreamSource(YxInputStream* in) : in_(in) {}
+    YxResult read(unsigned char* out, uint32_t n) { return in_->readAll(out, n); }
+    // Bytes known to be left, or kBlindReservation's worth when the stream cannot tell.
+    uint32_t room() { return in_->supportsAccurateAvailableBytes() ? in_->getAvailableBytes() : kBlindReservation; }
+    bool knowsRoom() { return in_->supportsAccurateAvailableBytes(); }
+    // The next n bytes in place, when the source holds them contiguously; null otherwise.
+    const unsigned char* view(uint32_t) { return nullptr; }
+    void finish() {}
 
 private:
-    // How many items of at least minBytes each the input can still hold.
-    uint32_t affordable(uint32_t count, uint32_t minBytes)
-    {
-        const uint32_t room =
-            in_->supportsAccurateAvailableBytes() ? in_->getAvailableBytes() / minBytes : kBlindReservation;
-        return count < room ? count : room;
-    }
-
-    // Reads exactly n bytes into a new engine-heap block (freed by the caller), without
-    // reserving more than the input holds.
-    unsigned char* bytes(uint32_t n, YxResult* result);
-
     YxInputStream* in_;
+};
+
+// A memory stream, read in place: the common case of packets and records, without a call
+// per field. The stream's position moves over what was read when the reader is done.
+class MemorySource {
+public:
+    explicit MemorySource(YxMemoryBufferInputStream* in)
+        : in_(in), data_(in->remainingData()), left_(in->getAvailableBytes())
+    {
+    }
+    YxResult read(unsigned char* out, uint32_t n)
+    {
+        if (n > left_) {
+            used_ += left_;
+            left_ = 0;
+            return yx::kNotEnoughData;
+        }
+        std::memcpy(out, data_ + used_, n);
+        used_ += n;
+        left_ -= n;
+        return yx::kOk;
+    }
+    uint32_t room() const { return left_; }
+    bool knowsRoom() const { return true; }
+    const unsigned char* view(uint32_t n)
+    {
+        if (n > left_)
+            return nullptr;
+        const unsigned char* at = data_ + used_;
+        used_ += n;
+        left_ -= n;
+        return at;
+    }
+    void finish() { in_->skip(used_, nullptr); }
+
+private:
+    YxMemoryBufferInputStream* in_;
+    const unsigned char* data_;
+    uint32_t left_;
+    uint32_t used_ = 0;
 };
 
 template <typename Handle>
@@ -49,50 +77,121 @@ Handle failWith(YxResult* result, YxResult code)
     return Handle(YxObject());
 }
 
-unsigned char* Reader::bytes(uint32_t n, YxResult* result)
+template <typename Source>
+class Reader {
+public:
+    explicit Reader(Source source) : in_(source) {}
+    ~Reader()
+    {
+        in_.finish();
+        yx_free(scratch_);
+    }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    YxObject value(YxResult* result, uint32_t depth);
+    YxString string(YxResult* result);
+    YxBlob blob(YxResult* result);
+    YxObjectList list(YxResult* result, uint32_t depth);
+    YxIntArrayMap intMap(YxResult* result, uint32_t depth);
+    YxArrayMap arrayMap(YxResult* result, uint32_t depth);
+    YxError error(YxResult* result, uint32_t depth);
+    YxTimeZone zone(YxResult* result);
+
+    template <typename U>
+    YxResult number(U* value)
+    {
+        unsigned char bytes[sizeof(U)];
+        const YxResult result = in_.read(bytes, sizeof bytes);
+        if (yx::failed(result))
+            return result;
+        uint64_t v = 0;
+        for (unsigned char b : bytes)
+            v = v << 8 | b;
+        *value = static_cast<U>(v);
+        return yx::kOk;
+    }
+
+    // A scalar of a handle type read from its fixed-size payload.
+    template <typename Handle, typename V>
+    Handle scalar(YxResult* result)
+    {
+        V v;
+        *result = number(&v);
+        if (yx::failed(*result))
+            return Handle();
+        Handle handle(v);
+        if (handle.isNull())
+            *result = yx::kOutOfMemory;
+        return handle;
+    }
+
+private:
+    // How many items of at least minBytes each the rest of the input can hold.
+    uint32_t affordable(uint32_t count, uint32_t minBytes)
+    {
+        const uint32_t room = in_.room() / minBytes;
+        return count < room ? count : room;
+    }
+
+    // The next n bytes: in place when the source allows, else read into the reader's scratch
+    // block (grown only as the bytes actually arrive, never to a size the input cannot back).
+    const unsigned char* bytes(uint32_t n, YxResult* result);
+    unsigned char* growScratch(uint32_t n);
+
+    Source in_;
+    unsigned char* scratch_ = nullptr;
+    uint32_t scratchSize_ = 0;
+};
+
+template <typename Source>
+unsigned char* Reader<Source>::growScratch(uint32_t n)
 {
-    if (in_->supportsAccurateAvailableBytes() && in_->getAvailableBytes() < n) {
+    if (n <= scratchSize_)
+        return scratch_;
+    auto* grown = static_cast<unsigned char*>(yx_reallocate(scratch_, n));
+    if (grown) {
+        scratch_ = grown;
+        scratchSize_ = n;
+    }
+    return grown;
+}
+
+template <typename Source>
+const unsigned char* Reader<Source>::bytes(uint32_t n, YxResult* result)
+{
+    *result = yx::kOk;
+    if (in_.knowsRoom() && in_.room() < n) {
         *result = yx::kNotEnoughData;
         return nullptr;
     }
-    uint32_t capacity = affordable(n, 1);
-    auto* block = static_cast<unsigned char*>(yx_allocate(capacity ? capacity : 1));
-    for (uint32_t done = 0; block && done < n;) {
-        if (done == capacity) {
-            // A stream that cannot tell its length: grow as the bytes actually arrive.
-            const uint32_t grown = n - capacity < capacity ? n : 2 * capacity;
-            auto* larger = static_cast<unsigned char*>(yx_reallocate(block, grown));
-            if (!larger)
-                break;
-            block = larger;
-            capacity = grown;
-        }
-        *result = in_->readAll(block + done, capacity - done);
-        if (yx::failed(*result)) {
-            yx_free(block);
+    if (const unsigned char* inPlace = in_.view(n))
+        return inPlace;
+    for (uint32_t done = 0; done < n;) {
+        const uint32_t step = n - done < kBlindReservation ? n - done : kBlindReservation;
+        if (!growScratch(done + step)) {
+            *result = yx::kOutOfMemory;
             return nullptr;
         }
-        done = capacity;
+        *result = in_.read(scratch_ + done, step);
+        if (yx::failed(*result))
+            return nullptr;
+        done += step;
     }
-    if (!block || capacity < n) {
-        yx_free(block);
-        *result = yx::kOutOfMemory;
-        return nullptr;
-    }
-    *result = yx::kOk;
-    return block;
+    return scratch_;
 }
 
-YxString Reader::string(YxResult* result)
+template <typename Source>
+YxString Reader<Source>::string(YxResult* result)
 {
-    unsigned char encoding;
+    uint8_t encoding;
     uint32_t n;
-    *result = in_->readByte(&encoding);
+    *result = number(&encoding);
     if (yx::failed(*result))
         return failWith<YxString>(result, *result);
     if (encoding < YxStringEncoding::UTF8 || encoding > YxStringEncoding::UTF16BE)
         return failWith<YxString>(result, yx::kUnsupportedLanguageEncoding);
-    *result = in_->readInt(&n);
+    *result = number(&n);
     if (yx::failed(*result))
         return failWith<YxString>(result, *result);
     auto* data = new YxStringData;
@@ -101,34 +200,30 @@ YxString Reader::string(YxResult* result)
     YxString text(data);
     if (n == 0)
         return text;
-    unsigned char* raw = bytes(n, result);
+    const unsigned char* raw = bytes(n, result);
     if (!raw)
         return failWith<YxString>(result, *result);
-    YxResult outcome = yx::kOk;
     size_t units = n / 2;
-    if (encoding == YxStringEncoding::UTF8 ? !yx::utf8::decodedLength(raw, n, &units) : n % 2 != 0) {
-        outcome = yx::kInvalidCharacterData;
-    } else if (char16_t* out = units < yx::kNpos ? data->text.getBuffer(static_cast<uint32_t>(units)) : nullptr) {
-        if (encoding == YxStringEncoding::UTF8) {
-            yx::utf8::decodeInto(raw, n, out);
-        } else {
-            const bool big = encoding == YxStringEncoding::UTF16BE;
-            for (size_t i = 0; i < units; ++i)
-                out[i] = static_cast<char16_t>(raw[2 * i + (big ? 0 : 1)] << 8 | raw[2 * i + (big ? 1 : 0)]);
-        }
+    if (encoding == YxStringEncoding::UTF8 ? !yx::utf8::decodedLength(raw, n, &units) : n % 2 != 0)
+        return failWith<YxString>(result, yx::kInvalidCharacterData);
+    char16_t* out = units < yx::kNpos ? data->text.getBuffer(static_cast<uint32_t>(units)) : nullptr;
+    if (!out)
+        return failWith<YxString>(result, yx::kOutOfMemory);
+    if (encoding == YxStringEncoding::UTF8) {
+        yx::utf8::decodeInto(raw, n, out);
     } else {
-        outcome = yx::kOutOfMemory;
+        const bool big = encoding == YxStringEncoding::UTF16BE;
+        for (size_t i = 0; i < units; ++i)
+            out[i] = static_cast<char16_t>(raw[2 * i + (big ? 0 : 1)] << 8 | raw[2 * i + (big ? 1 : 0)]);
     }
-    yx_free(raw);
-    if (yx::failed(outcome))
-        return failWith<YxString>(result, outcome);
     return text;
 }
 
-YxBlob Reader::blob(YxResult* result)
+template <typename Source>
+YxBlob Reader<Source>::blob(YxResult* result)
 {
     uint32_t n;
-    *result = in_->readInt(&n);
+    *result = number(&n);
     if (yx::failed(*result))
         return failWith<YxBlob>(result, *result);
     auto* data = new YxBlobData;
@@ -137,17 +232,22 @@ YxBlob Reader::blob(YxResult* result)
     YxBlob value(data);
     if (n == 0)
         return value;
-    data->bytes = bytes(n, result);
-    if (!data->bytes)
+    const unsigned char* raw = bytes(n, result);
+    if (!raw)
         return failWith<YxBlob>(result, *result);
+    data->bytes = yx::allocateArray<unsigned char>(n);
+    if (!data->bytes)
+        return failWith<YxBlob>(result, yx::kOutOfMemory);
+    std::memcpy(data->bytes, raw, n);
     data->size = n;
     return value;
 }
 
-YxObjectList Reader::list(YxResult* result, uint32_t depth)
+template <typename Source>
+YxObjectList Reader<Source>::list(YxResult* result, uint32_t depth)
 {
     uint32_t n;
-    *result = in_->readInt(&n);
+    *result = number(&n);
     if (yx::failed(*result))
         return failWith<YxObjectList>(result, *result);
     auto* data = new YxObjectListData;
@@ -167,72 +267,69 @@ YxObjectList Reader::list(YxResult* result, uint32_t depth)
     return list;
 }
 
-YxIntArrayMap Reader::intMap(YxResult* result, uint32_t depth)
+// Both maps: the count, storage for what the input can hold, then the entries in order.
+template <typename Handle, typename Data, typename ReadKey, typename ReadValue>
+Handle readMap(uint32_t n, uint32_t reserve, YxResult* result, ReadKey readKey, ReadValue readValue)
+{
+    auto* data = new Data;
+    if (!data || !data->init(static_cast<int32_t>(reserve))) {
+        if (data)
+            data->release();
+        return failWith<Handle>(result, yx::kOutOfMemory);
+    }
+    Handle map(data);
+    for (uint32_t i = 0; i < n; ++i) {
+        auto key = readKey();
+        if (yx::failed(*result))
+            return failWith<Handle>(result, *result);
+        YxObject element = readValue();
+        if (yx::failed(*result))
+            return failWith<Handle>(result, *result);
+        bool refused = false;
+        data->store(key, element, &refused);
+        if (refused)
+            return failWith<Handle>(result, yx::kOutOfMemory);
+    }
+    return map;
+}
+
+template <typename Source>
+YxIntArrayMap Reader<Source>::intMap(YxResult* result, uint32_t depth)
 {
     uint32_t n;
-    *result = in_->readInt(&n);
+    *result = number(&n);
     if (yx::failed(*result))
         return failWith<YxIntArrayMap>(result, *result);
-    const uint32_t reserve = affordable(n, 5);  // a key and at least a type byte
-    auto* data = new YxIntArrayMapData;
-    if (!data || !data->YxMapStorage::init(static_cast<int32_t>(reserve))) {
-        if (data)
-            data->release();
-        return failWith<YxIntArrayMap>(result, yx::kOutOfMemory);
-    }
-    YxIntArrayMap map(data);
-    for (uint32_t i = 0; i < n; ++i) {
-        int32_t key;
-        *result = in_->readInt(&key);
-        if (yx::failed(*result))
-            return failWith<YxIntArrayMap>(result, *result);
-        YxObject element = value(result, depth);
-        if (yx::failed(*result))
-            return failWith<YxIntArrayMap>(result, *result);
-        bool refused = false;
-        data->YxMapStorage::put(key, element, &refused);
-        if (refused)
-            return failWith<YxIntArrayMap>(result, yx::kOutOfMemory);
-    }
-    return map;
+    return readMap<YxIntArrayMap, YxIntArrayMapData>(
+        n, affordable(n, 5), result,  // a key and at least a type byte an entry
+        [&] {
+            int32_t key = 0;
+            *result = number(&key);
+            return key;
+        },
+        [&] { return value(result, depth); });
 }
 
-YxArrayMap Reader::arrayMap(YxResult* result, uint32_t depth)
+template <typename Source>
+YxArrayMap Reader<Source>::arrayMap(YxResult* result, uint32_t depth)
 {
     uint32_t n;
-    *result = in_->readInt(&n);
+    *result = number(&n);
     if (yx::failed(*result))
         return failWith<YxArrayMap>(result, *result);
-    const uint32_t reserve = affordable(n, 2);  // two type bytes at least
-    auto* data = new YxArrayMapData;
-    if (!data || !data->YxMapStorage::init(static_cast<int32_t>(reserve))) {
-        if (data)
-            data->release();
-        return failWith<YxArrayMap>(result, yx::kOutOfMemory);
-    }
-    YxArrayMap map(data);
-    for (uint32_t i = 0; i < n; ++i) {
-        YxObject key = value(result, depth);
-        if (yx::failed(*result))
-            return failWith<YxArrayMap>(result, *result);
-        YxObject element = value(result, depth);
-        if (yx::failed(*result))
-            return failWith<YxArrayMap>(result, *result);
-        bool refused = false;
-        data->YxMapStorage::put(key, element, &refused);
-        if (refused)
-            return failWith<YxArrayMap>(result, yx::kOutOfMemory);
-    }
-    return map;
+    return readMap<YxArrayMap, YxArrayMapData>(
+        n, affordable(n, 2), result,  // two type bytes at least an entry
+        [&] { return value(result, depth); }, [&] { return value(result, depth); });
 }
 
-YxError Reader::error(YxResult* result, uint32_t depth)
+template <typename Source>
+YxError Reader<Source>::error(YxResult* result, uint32_t depth)
 {
     int32_t code;
     uint32_t resultCode;
-    *result = in_->readInt(&code);
+    *result = number(&code);
     if (yx::succeeded(*result))
-        *result = in_->readInt(&resultCode);
+        *result = number(&resultCode);
     if (yx::failed(*result))
         return failWith<YxError>(result, *result);
     YxObject description = value(result, depth);
@@ -252,27 +349,44 @@ YxError Reader::error(YxResult* result, uint32_t depth)
     return YxError(data);
 }
 
-YxObject Reader::value(YxResult* result, uint32_t depth)
+template <typename Source>
+YxTimeZone Reader<Source>::zone(YxResult* result)
 {
-    unsigned char type;
-    *result = in_->readByte(&type);
+    uint16_t v[12];
+    for (uint16_t& field : v) {
+        *result = number(&field);
+        if (yx::failed(*result))
+            return YxTimeZone();
+    }
+    YxTimeZoneFields f;
+    f.bias = static_cast<int16_t>(v[0]);
+    f.standard = {v[1], v[2], static_cast<int16_t>(v[3]), static_cast<int16_t>(v[4]), static_cast<int16_t>(v[5])};
+    f.daylightBias = static_cast<int16_t>(v[6]);
+    f.daylight = {v[7], v[8], static_cast<int16_t>(v[9]), static_cast<int16_t>(v[10]), static_cast<int16_t>(v[11])};
+    YxTimeZone zone(f);
+    if (zone.isNull())
+        *result = yx::kOutOfMemory;
+    return zone;
+}
+
+template <typename Source>
+YxObject Reader<Source>::value(YxResult* result, uint32_t depth)
+{
+    uint8_t type;
+    *result = number(&type);
     if (yx::failed(*result))
         return YxObject();
     switch (type) {
         case 0: return YxObject();
         case 1:
-        case 2: {
-            YxBoolean b(type == 1);
-            *result = b.isNull() ? yx::kOutOfMemory : yx::kOk;
-            return b;
-        }
-        case 3: return YxShort::createFromDataStream(in_, result);
-        case 4: return YxInteger::createFromDataStream(in_, result);
-        case 5: return YxLong::createFromDataStream(in_, result);
+        case 2: return YxBoolean::shared(type == 1);
+        case 3: return scalar<YxShort, int16_t>(result);
+        case 4: return scalar<YxInteger, int32_t>(result);
+        case 5: return scalar<YxLong, int64_t>(result);
         case 6: return string(result);
-        case 7: return YxDateTime::createFromDataStream(in_, result);
+        case 7: return scalar<YxDateTime, int64_t>(result);
         case 8: return blob(result);
-        case 13: return YxTimeZone::createFromDataStream(in_, result);
+        case 13: return zone(result);
         case 9:
         case 10:
         case 11:
@@ -289,22 +403,66 @@ YxObject Reader::value(YxResult* result, uint32_t depth)
     }
 }
 
+// Runs a reading on the fastest source the stream allows.
+template <typename Read>
+auto withReader(YxInputStream* in, Read read)
+{
+    if (auto* memory = dynamic_cast<YxMemoryBufferInputStream*>(in)) {
+        Reader<MemorySource> reader{MemorySource(memory)};
+        return read(reader);
+    }
+    Reader<StreamSource> reader{StreamSource(in)};
+    return read(reader);
+}
+
 }  // namespace
 
-YxObject YxObject::createFromStream(YxInputStream* in, YxResult* result) { return Reader(in).value(result, 0); }
+YxObject YxObject::createFromStream(YxInputStream* in, YxResult* result)
+{
+    return withReader(in, [&](auto& reader) { return reader.value(result, 0); });
+}
 
-YxString YxString::createFromDataStream(YxInputStream* in, YxResult* result) { return Reader(in).string(result); }
-YxBlob YxBlob::createFromDataStream(YxInputStream* in, YxResult* result) { return Reader(in).blob(result); }
+YxShort YxShort::createFromDataStream(YxInputStream* in, YxResult* result)
+{
+    return withReader(in, [&](auto& reader) { return reader.template scalar<YxShort, int16_t>(result); });
+}
+YxInteger YxInteger::createFromDataStream(YxInputStream* in, YxResult* result)
+{
+    return withReader(in, [&](auto& reader) { return reader.template scalar<YxInteger, int32_t>(result); });
+}
+YxLong YxLong::createFromDataStream(YxInputStream* in, YxResult* result)
+{
+    return withReader(in, [&](auto& reader) { return reader.template scalar<YxLong, int64_t>(result); });
+}
+YxDateTime YxDateTime::createFromDataStream(YxInputStream* in, YxResult* result)
+{
+    return withReader(in, [&](auto& reader) { return reader.template scalar<YxDateTime, int64_t>(result); });
+}
+YxTimeZone YxTimeZone::createFromDataStream(YxInputStream* in, YxResult* result)
+{
+    return withReader(in, [&](auto& reader) { return reader.zone(result); });
+}
+YxString YxString::createFromDataStream(YxInputStream* in, YxResult* result)
+{
+    return withReader(in, [&](auto& reader) { return reader.string(result); });
+}
+YxBlob YxBlob::createFromDataStream(YxInputStream* in, YxResult* result)
+{
+    return withReader(in, [&](auto& reader) { return reader.blob(result); });
+}
 YxObjectList YxObjectList::createFromDataStream(YxInputStream* in, YxResult* result)
 {
-    return Reader(in).list(result, 1);
+    return withReader(in, [&](auto& reader) { return reader.list(result, 1); });
 }
 YxIntArrayMap YxIntArrayMap::createFromDataStream(YxInputStream* in, YxResult* result)
 {
-    return Reader(in).intMap(result, 1);
+    return withReader(in, [&](auto& reader) { return reader.intMap(result, 1); });
 }
 YxArrayMap YxArrayMap::createFromDataStream(YxInputStream* in, YxResult* result)
 {
-    return Reader(in).arrayMap(result, 1);
+    return withReader(in, [&](auto& reader) { return reader.arrayMap(result, 1); });
 }
-YxError YxError::createFromDataStream(YxInputStream* in, YxResult* result) { return Reader(in).error(result, 1); }
+YxError YxError::createFromDataStream(YxInputStream* in, YxResult* result)
+{
+    return withReader(in, [&](auto& reader) { return reader.error(result, 1); });
+}

@@ -233,15 +233,3 @@ int32_t YxDateTime::CompareDateTo(const YxDateTime& other) const
             return mine[i] > theirs[i] ? 1 : -1;
     return 0;
 }
-
-YxDateTime YxDateTime::createFromDataStream(YxInputStream* in, YxResult* result)
-{
-    int64_t millis;
-    *result = in->readLong(&millis);
-    if (yx::failed(*result))
-        return YxDateTime();
-    YxDateTime value(millis);
-    if (value.isNull())
-        *result = yx::kOutOfMemory;
-    return value;
-}

@@ -17,24 +17,6 @@ namespace {
 bool sameKey(int32_t a, int32_t b) { return a == b; }
 bool sameKey(const YxObject& a, const YxObject& b) { return a.equals(b); }
 
-template <typename T>
-T* newArray(int32_t n)
-{
-    T* array = yx::allocateArray<T>(static_cast<size_t>(n));
-    if (array)
-        for (int32_t i = 0; i < n; ++i)
-            new (&array[i]) T();
-    return array;
-}
-
-template <typename T>
-void deleteArray(T* array, int32_t n)
-{
-    for (int32_t i = 0; i < n; ++i)
-        array[i].~T();
-    yx_free(array);
-}
-
 }  // namespace
 
 // ---- storage ----
@@ -48,14 +30,17 @@ YxMapStorage<Key>::~YxMapStorage()
 template <typename Key>
 void YxMapStorage<Key>::releaseArrays()
 {
-    if (keys != inlineKeys) {
-        deleteArray(keys, capacity);
-        deleteArray(values, capacity);
+    if (keys == inlineKeys)
+        return;
+    for (int32_t i = 0; i < capacity; ++i) {
+        keys[i].~Key();
+        values[i].~YxObject();
     }
+    yx_free(values);
 }
 
 template <typename Key>
-bool YxMapStorage<Key>::init(int32_t n)
+bool YxMapStorage<Key>::reserve(int32_t n)
 {
     if (n <= capacity)
         return true;
@@ -65,12 +50,18 @@ bool YxMapStorage<Key>::init(int32_t n)
 template <typename Key>
 bool YxMapStorage<Key>::grow(int32_t newCapacity)
 {
-    Key* newKeys = newArray<Key>(newCapacity);
-    YxObject* newValues = newKeys ? newArray<YxObject>(newCapacity) : nullptr;
-    if (!newValues) {
-        if (newKeys)
-            deleteArray(newKeys, newCapacity);
+    // Values and keys share one block: values first, as they need the stricter alignment.
+    static_assert(alignof(YxObject) >= alignof(Key));
+    const size_t n = static_cast<size_t>(newCapacity);
+    const size_t bytes = yx::checkedBytes(n, sizeof(YxObject) + sizeof(Key));
+    void* block = bytes ? yx_allocate(bytes) : nullptr;
+    if (!block)
         return false;
+    auto* newValues = static_cast<YxObject*>(block);
+    auto* newKeys = reinterpret_cast<Key*>(newValues + n);
+    for (size_t i = 0; i < n; ++i) {
+        new (&newValues[i]) YxObject();
+        new (&newKeys[i]) Key();
     }
     for (int32_t i = 0; i < count; ++i) {
         newKeys[i] = static_cast<Key&&>(keys[i]);
@@ -100,7 +91,7 @@ int32_t YxMapStorage<Key>::indexOf(const Key& key) const
 }
 
 template <typename Key>
-YxObject YxMapStorage<Key>::put(const Key& key, const YxObject& value, bool* failed)
+YxObject YxMapStorage<Key>::store(const Key& key, const YxObject& value, bool* failed)
 {
     const int32_t at = indexOf(key);
     if (at != -1) {
@@ -180,10 +171,10 @@ Data* deepCloneMap(const Data& source, bool cloneKeys)
             YxObject key = cloneKeys ? source.keys[i].clone() : source.keys[i];
             failed = failed || yx::copyFailed(source.keys[i], key);
             if (!failed)
-                copy->YxMapStorage<YxObject>::put(key, value, &failed);
+                copy->store(key, value, &failed);
         } else {
             if (!failed)
-                copy->YxMapStorage<int32_t>::put(source.keys[i], value, &failed);
+                copy->store(source.keys[i], value, &failed);
         }
         if (failed) {
             copy->release();

@@ -49,27 +49,6 @@ void dumpValue(YxWriter& w, int64_t v)
     w.endElement();
 }
 
-// Reads the fixed-size payload of a scalar type into new data.
-template <typename Handle, typename Data, typename V>
-Handle readScalar(YxInputStream* in, YxResult* result)
-{
-    V value;
-    YxResult r;
-    if constexpr (sizeof(V) == 2)
-        r = in->readShort(&value);
-    else if constexpr (sizeof(V) == 4)
-        r = in->readInt(&value);
-    else
-        r = in->readLong(&value);
-    if (yx::failed(r)) {
-        *result = r;
-        return Handle();
-    }
-    Handle handle(value);
-    *result = handle.isNull() ? yx::kOutOfMemory : yx::kOk;
-    return handle;
-}
-
 }  // namespace
 
 int32_t YxBooleanData::compare(const YxObjectData* other) const
@@ -82,6 +61,16 @@ YxResult YxBooleanData::appendDataToString(YxString& text) const
 {
     text.append(value ? u"true" : u"false");
     return yx::kOk;
+}
+
+YxBoolean YxBoolean::shared(bool value)
+{
+    // Static data whose own reference is never given back, so no count reaches 0 and it
+    // needs no heap: a reader gets its booleans even when memory runs out.
+    static YxBooleanData trueData(true), falseData(false);
+    YxBoolean handle;
+    handle.addObjectReference(value ? &trueData : &falseData);
+    return handle;
 }
 
 void YxBooleanData::dump(YxWriter& writer) const
@@ -118,18 +107,3 @@ void YxIntegralData<V, kType, kSerialType>::dump(YxWriter& writer) const
 template class YxIntegralData<int16_t, YX_TYPE_SHORT, 3>;
 template class YxIntegralData<int32_t, YX_TYPE_INTEGER, 4>;
 template class YxIntegralData<int64_t, YX_TYPE_LONG, 5>;
-
-YxShort YxShort::createFromDataStream(YxInputStream* in, YxResult* result)
-{
-    return readScalar<YxShort, YxShortData, int16_t>(in, result);
-}
-
-YxInteger YxInteger::createFromDataStream(YxInputStream* in, YxResult* result)
-{
-    return readScalar<YxInteger, YxIntegerData, int32_t>(in, result);
-}
-
-YxLong YxLong::createFromDataStream(YxInputStream* in, YxResult* result)
-{
-    return readScalar<YxLong, YxLongData, int64_t>(in, result);
-}

@@ -283,25 +283,6 @@ void YxTimeZoneData::dump(YxWriter& writer) const
     writer.endElement();
 }
 
-YxTimeZone YxTimeZone::createFromDataStream(YxInputStream* in, YxResult* result)
-{
-    uint16_t v[12];
-    for (uint16_t& field : v) {
-        *result = in->readShort(&field);
-        if (yx::failed(*result))
-            return YxTimeZone();
-    }
-    YxTimeZoneFields f;
-    f.bias = static_cast<int16_t>(v[0]);
-    f.standard = {v[1], v[2], static_cast<int16_t>(v[3]), static_cast<int16_t>(v[4]), static_cast<int16_t>(v[5])};
-    f.daylightBias = static_cast<int16_t>(v[6]);
-    f.daylight = {v[7], v[8], static_cast<int16_t>(v[9]), static_cast<int16_t>(v[10]), static_cast<int16_t>(v[11])};
-    YxTimeZone zone(f);
-    if (zone.isNull())
-        *result = yx::kOutOfMemory;
-    return zone;
-}
-
 YxTimeZone YxTimeZone::getTimeZoneByName(const char* name)
 {
     if (!name)

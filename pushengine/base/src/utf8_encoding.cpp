@@ -156,6 +156,11 @@ Walk walkUtf8(const unsigned char* p, size_t count, bool stopAtNul, bool complet
         const unsigned char* at = p + walk.consumed;
         if (*at == 0 && stopAtNul)
             break;
+        if (*at < 0x80) {  // most text is ASCII: no sequence to check
+            walk.units += put(*at, walk.units);
+            ++walk.consumed;
+            continue;
+        }
         uint32_t c;
         size_t n;
         const size_t avail = count == kUnbounded ? kUnbounded : count - walk.consumed;

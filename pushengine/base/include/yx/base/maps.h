@@ -26,11 +26,11 @@ public:
     YxMapStorage& operator=(const YxMapStorage&) = delete;
 
     // Capacity for n entries (inline up to 8); false when the heap refuses.
-    bool init(int32_t n);
+    bool reserve(int32_t n);
     int32_t indexOf(const Key& key) const;
     // Replaces the value of a present key (returning the old one) or appends the entry.
     // On a refused growth the map is unchanged and *failed is set.
-    YxObject put(const Key& key, const YxObject& value, bool* failed = nullptr);
+    YxObject store(const Key& key, const YxObject& value, bool* failed = nullptr);
     YxObject removeAt(int32_t index);
     void clear();
 
@@ -49,7 +49,7 @@ private:
 class YxIntArrayMapData : public YxObjectData, public YxMapStorage<int32_t> {
 public:
     YxIntArrayMapData() = default;
-    explicit YxIntArrayMapData(int32_t n) { init(n); }
+    explicit YxIntArrayMapData(int32_t n) { reserve(n); }
 
     YxObjectData* clone() const override { return deepClone(); }
     YxIntArrayMapData* deepClone() const;
@@ -61,8 +61,8 @@ public:
     YxResult serializeData(YxOutputStream* out) const override;
     YxResult appendDataToString(YxString& text) const override;
     void dump(YxWriter& writer) const override;
-    virtual void init(int32_t n) { YxMapStorage::init(n); }
-    virtual YxObject put(int32_t key, const YxObject& value) { return YxMapStorage::put(key, value); }
+    virtual bool init(int32_t n) { return reserve(n); }
+    virtual YxObject put(int32_t key, const YxObject& value) { return store(key, value); }
     virtual YxObject putBoolean(int32_t key, bool value) { return put(key, YxBoolean(value)); }
     virtual YxObject putShort(int32_t key, int16_t value) { return put(key, YxShort(value)); }
     virtual YxObject putInt(int32_t key, int32_t value) { return put(key, YxInteger(value)); }
@@ -74,7 +74,7 @@ public:
 class YxArrayMapData : public YxObjectData, public YxMapStorage<YxObject> {
 public:
     YxArrayMapData() = default;
-    explicit YxArrayMapData(int32_t n) { init(n); }
+    explicit YxArrayMapData(int32_t n) { reserve(n); }
 
     YxObjectData* clone() const override { return deepClone(); }
     YxArrayMapData* deepClone() const;
@@ -86,8 +86,8 @@ public:
     YxResult serializeData(YxOutputStream* out) const override;
     YxResult appendDataToString(YxString& text) const override;
     void dump(YxWriter& writer) const override;
-    virtual void init(int32_t n) { YxMapStorage::init(n); }
-    virtual YxObject put(const YxObject& key, const YxObject& value) { return YxMapStorage::put(key, value); }
+    virtual bool init(int32_t n) { return reserve(n); }
+    virtual YxObject put(const YxObject& key, const YxObject& value) { return store(key, value); }
     virtual YxObject putBoolean(const YxObject& key, bool value) { return put(key, YxBoolean(value)); }
     virtual YxObject putShort(const YxObject& key, int16_t value) { return put(key, YxShort(value)); }
     virtual YxObject putInt(const YxObject& key, int32_t value) { return put(key, YxInteger(value)); }

@@ -83,6 +83,8 @@ public:
     bool resetToMark() override;
     bool supportsMark() override { return true; }
     uint32_t getPosition() const { return position_; }
+    // The unread bytes in place, for readers that parse memory directly.
+    const unsigned char* remainingData() const { return data_ + position_; }
 
 private:
     uint32_t take(uint32_t count, uint32_t* moved);
