@@ -52,7 +52,8 @@ struct Mail {
 Mail mailNumber(int i)
 {
     Mail m;
-    m.subject = u"Re: \uc548\ub155\ud558\uc138\uc694 caf\u00e9 meeting #" + std::u16string(1, static_cast<char16_t>(u'0' + i % 10));
+    m.subject = u"Re: \uc548\ub155\ud558\uc138\uc694 caf\u00e9 meeting #" +
+                std::u16string(1, static_cast<char16_t>(u'0' + i % 10));
     m.from = u"J\u00fcrgen M\u00fcller <juergen@example.org>";
     m.preview = u"Bonjour \u00e0 tous, the agenda for Thursday \u2014 \uc77c\uc815 \ud655\uc778 \U0001F600";
     m.folder = u"Inbox/\u00c9quipe";
@@ -163,8 +164,14 @@ int main()
         mails.push_back(mailNumber(i));
     for (const Mail& m : mails) {
         records.push_back(engineRecord(m));
-        PackedMail pm{utf8(m.subject), utf8(m.from), utf8(m.preview), utf8(m.folder),
-                      "text/plain; charset=utf-8", "<msg-id@example.org>", {}, &m};
+        PackedMail pm{utf8(m.subject),
+                      utf8(m.from),
+                      utf8(m.preview),
+                      utf8(m.folder),
+                      "text/plain; charset=utf-8",
+                      "<msg-id@example.org>",
+                      {},
+                      &m};
         for (const auto& address : m.to)
             pm.to.push_back(utf8(address));
         packed.push_back(pm);
@@ -219,8 +226,8 @@ int main()
                 msgpackMB / msgpackDecode);
     std::printf("  records/s: engine encode %.0f, decode %.0f; msgpack encode %.0f, decode %.0f\n",
                 kRecords / engineEncode, kRecords / engineDecode, kRecords / msgpackEncode, kRecords / msgpackDecode);
-    std::printf("  engine speed against msgpack (records/s): encode %.2f, decode %.2f\n",
-                msgpackEncode / engineEncode, msgpackDecode / engineDecode);
+    std::printf("  engine speed against msgpack (records/s): encode %.2f, decode %.2f\n", msgpackEncode / engineEncode,
+                msgpackDecode / engineDecode);
     std::printf("  engine decode: %.1f heap allocations and %.1f reallocations a record\n",
                 double(allocations) / kRecords, double(reallocations) / kRecords);
     if (!allRead) {

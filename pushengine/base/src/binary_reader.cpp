@@ -36,8 +36,7 @@ class MemorySource {
 public:
     explicit MemorySource(YxMemoryBufferInputStream* in)
         : in_(in), data_(in->remainingData()), left_(in->getAvailableBytes())
-    {
-    }
+    {}
     YxResult read(unsigned char* out, uint32_t n)
     {
         if (n > left_) {

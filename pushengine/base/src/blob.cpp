@@ -12,8 +12,7 @@
 
 YxBlobData::YxBlobData(uint32_t length)
     : bytes(length ? yx::allocateArray<unsigned char>(length) : nullptr), size(length)
-{
-}
+{}
 
 YxBlobData::YxBlobData(const unsigned char* from, uint32_t n) : YxBlobData(n)
 {
@@ -137,8 +136,7 @@ YxBlob YxBlob::createFromBase64(const YxString& text)
 
 YxBuffer::YxBuffer(uint32_t capacity) : YxBlob(makeWithStorage<YxBufferData>(capacity)) {}
 YxBuffer::YxBuffer(const unsigned char* bytes, uint32_t length) : YxBlob(makeWithStorage<YxBufferData>(bytes, length))
-{
-}
+{}
 
 uint32_t YxBuffer::getCapacity() const { return data_ ? buffer()->size : 0; }
 

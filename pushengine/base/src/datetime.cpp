@@ -3,6 +3,7 @@
 #include "yx/base/hash.h"
 #include "yx/base/streams.h"
 #include "yx/base/string.h"
+#include "yx/base/timezone.h"
 
 namespace {
 
@@ -49,6 +50,8 @@ yx::LocalToUtc localToUtc = [](int64_t local) { return local; };
 
 void yx::setLocalToUtcConversion(LocalToUtc conversion) { localToUtc = conversion; }
 
+int64_t YxTimeZone::convertCurrentTimeZoneToUTC(int64_t localMillis) { return localToUtc(localMillis); }
+
 bool YxDateTimeData::isLeapYear(int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 int32_t YxDateTimeData::daysInMonth(int32_t month, int32_t year)
@@ -59,8 +62,8 @@ int32_t YxDateTimeData::daysInMonth(int32_t month, int32_t year)
     return kDays[month - 1] + (month == 2 && isLeapYear(year) ? 1 : 0);
 }
 
-void YxDateTimeData::validateDateComponents(int32_t& year, int32_t& month, int32_t& day, int32_t& hour,
-                                            int32_t& minute, int32_t& second, int32_t& millis)
+void YxDateTimeData::validateDateComponents(int32_t& year, int32_t& month, int32_t& day, int32_t& hour, int32_t& minute,
+                                            int32_t& second, int32_t& millis)
 {
     carry(millis, second, 1000);
     carry(second, minute, 60);
@@ -219,9 +222,8 @@ void YxDateTimeData::dump(YxWriter& writer) const
 }
 
 YxDateTime::YxDateTime(uint32_t seconds, bool isUtc)
-    : YxDateTime(isUtc ? int64_t{seconds} * 1000 : localToUtc(int64_t{seconds} * 1000))
-{
-}
+    : YxDateTime(isUtc ? int64_t{seconds} * 1000 : YxTimeZone::convertCurrentTimeZoneToUTC(int64_t{seconds} * 1000))
+{}
 
 int32_t YxDateTime::CompareDateTo(const YxDateTime& other) const
 {

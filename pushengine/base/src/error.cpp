@@ -24,8 +24,7 @@ const YxString& noDescription()
 
 YxErrorData::YxErrorData(int32_t errorCode, YxResult resultCode, const YxString& text, const YxObject& nestedError)
     : code(errorCode), result(resultCode), description(text), nested(nestedError)
-{
-}
+{}
 
 YxObjectData* YxErrorData::clone() const { return new YxErrorData(code, result, description, nested); }
 
@@ -87,27 +86,21 @@ YxError::YxError(int32_t code) : YxError(code, resultByRule(code, YxObject()), n
 YxError::YxError(int32_t code, YxResult result) : YxError(code, result, noDescription(), YxError()) {}
 YxError::YxError(int32_t code, const YxString& description)
     : YxError(code, resultByRule(code, YxObject()), description, YxError())
-{
-}
-YxError::YxError(int32_t code, const YxError& nested) : YxError(code, resultByRule(code, nested), noDescription(), nested)
-{
-}
+{}
+YxError::YxError(int32_t code, const YxError& nested)
+    : YxError(code, resultByRule(code, nested), noDescription(), nested)
+{}
 YxError::YxError(int32_t code, YxResult result, const YxString& description)
     : YxError(code, result, description, YxError())
-{
-}
-YxError::YxError(int32_t code, YxResult result, const YxError& nested)
-    : YxError(code, result, noDescription(), nested)
-{
-}
+{}
+YxError::YxError(int32_t code, YxResult result, const YxError& nested) : YxError(code, result, noDescription(), nested)
+{}
 YxError::YxError(int32_t code, const YxString& description, const YxError& nested)
     : YxError(code, resultByRule(code, nested), description, nested)
-{
-}
+{}
 YxError::YxError(int32_t code, YxResult result, const YxString& description, const YxError& nested)
     : YxObject(new YxErrorData(code, result, description, nested))
-{
-}
+{}
 
 YxError YxError::ok() { return YxError(0, yx::kOk); }
 

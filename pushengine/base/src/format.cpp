@@ -122,9 +122,8 @@ void hexField(Builder<T>& field, va_list& args, const Spec& spec, int cls, T pad
 template <typename T>
 uint32_t cutLength(uint32_t length, const Spec& spec)
 {
-    return spec.precision >= 0 && static_cast<uint32_t>(spec.precision) < length
-               ? static_cast<uint32_t>(spec.precision)
-               : length;
+    return spec.precision >= 0 && static_cast<uint32_t>(spec.precision) < length ? static_cast<uint32_t>(spec.precision)
+                                                                                 : length;
 }
 
 void convertOtherWidth(Builder<char>& field, const char16_t* text, uint32_t units, YxStringEncoding* encoding)
@@ -166,7 +165,8 @@ void stringField(Builder<T>& field, va_list& args, const Spec& spec, bool ownWid
     const Other* text = va_arg(args, const Other*);
     if (!text)
         return appendAscii(field, "<null>");
-    convertOtherWidth(field, text, cutLength<T>(YxNonRefStringT<Other, YxSpeedOptimizedStringAllocator<Other>>::_strlen(text), spec),
+    convertOtherWidth(field, text,
+                      cutLength<T>(YxNonRefStringT<Other, YxSpeedOptimizedStringAllocator<Other>>::_strlen(text), spec),
                       encoding);
 }
 

@@ -471,7 +471,4 @@ YxArrayMap::YxArrayMap(int32_t reserve) : YxMapHandle(new YxArrayMapData(reserve
         *this = YxArrayMap(YxObject());
 }
 
-YxArrayMap YxArrayMap::deepClone() const
-{
-    return data_ ? YxArrayMap(map()->deepClone()) : YxArrayMap(YxObject());
-}
+YxArrayMap YxArrayMap::deepClone() const { return data_ ? YxArrayMap(map()->deepClone()) : YxArrayMap(YxObject()); }

@@ -210,10 +210,7 @@ YxResult YxObjectList::setAt(uint32_t index, const YxObject& object)
     return yx::kOk;
 }
 
-YxObject YxObjectList::getAt(uint32_t index) const
-{
-    return index < list()->size ? list()->items[index] : YxObject();
-}
+YxObject YxObjectList::getAt(uint32_t index) const { return index < list()->size ? list()->items[index] : YxObject(); }
 
 namespace {
 

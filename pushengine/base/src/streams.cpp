@@ -216,8 +216,7 @@ YxResult YxMemoryBufferOutputStream::write(const unsigned char* bytes, uint32_t 
 
 YxBufferedOutputStream::YxBufferedOutputStream(YxOutputStream* target, uint32_t size)
     : target_(target), buffer_(yx::allocateArray<unsigned char>(size)), size_(size)
-{
-}
+{}
 
 YxBufferedOutputStream::~YxBufferedOutputStream() { yx_free(buffer_); }
 
@@ -269,8 +268,7 @@ YxBufferedInputStream::YxBufferedInputStream(YxInputStream* source, bool ownsSou
       buffer_(bufferSize > 0 ? yx::allocateArray<unsigned char>(static_cast<uint32_t>(bufferSize)) : nullptr),
       size_(buffer_ ? static_cast<uint32_t>(bufferSize) : 0),
       ownsSource_(ownsSource)
-{
-}
+{}
 
 YxBufferedInputStream::~YxBufferedInputStream()
 {
@@ -351,8 +349,7 @@ bool YxBufferedInputStream::resetToMark()
 
 YxLimitingInputStream::YxLimitingInputStream(YxInputStream* source, uint32_t limit)
     : source_(source), limit_(limit), sourceSupportsMark_(source->supportsMark())
-{
-}
+{}
 
 bool YxLimitingInputStream::take(uint32_t size)
 {

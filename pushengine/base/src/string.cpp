@@ -105,10 +105,7 @@ YxString& YxString::append(const YxString& other)
     return *this;
 }
 
-YxString& YxString::append(const YxString* other)
-{
-    return other ? append(*other) : *this;
-}
+YxString& YxString::append(const YxString* other) { return other ? append(*other) : *this; }
 
 YxString& YxString::append(const char16_t* text, int32_t count)
 {
@@ -248,10 +245,7 @@ uint32_t YxString::findLast(const char16_t* what, uint32_t start, bool caseSensi
 
 uint32_t YxString::findLast(char16_t c, uint32_t start) const { return text().findLast(c, start); }
 uint32_t YxString::findOneOf(const char16_t* set, uint32_t start) const { return text().findOneOf(set, start); }
-uint32_t YxString::findOneNotOf(const char16_t* set, uint32_t start) const
-{
-    return text().findOneNotOf(set, start);
-}
+uint32_t YxString::findOneNotOf(const char16_t* set, uint32_t start) const { return text().findOneNotOf(set, start); }
 
 YxString YxString::substring(uint32_t pos, uint32_t count) const { return YxString(text().substring(pos, count)); }
 

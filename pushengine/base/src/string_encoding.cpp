@@ -200,8 +200,7 @@ int32_t YxUTF16StringEncoding::getDecodedLength(const unsigned char* data, int32
 
 // ---- ISO-8859-1 and Palm OS Latin-1 ----
 
-YxResult YxISO88591StringEncoding::encode(const char16_t* text, int32_t count, unsigned char** out,
-                                          int32_t* outLength)
+YxResult YxISO88591StringEncoding::encode(const char16_t* text, int32_t count, unsigned char** out, int32_t* outLength)
 {
     if (!out || !text || !outLength)
         return yx::kInvalidParameter;
@@ -210,8 +209,8 @@ YxResult YxISO88591StringEncoding::encode(const char16_t* text, int32_t count, u
     return *out ? yx::kOk : yx::kOutOfMemory;
 }
 
-YxResult YxISO88591StringEncoding::decode(const unsigned char* data, int32_t count, char16_t** out,
-                                          int32_t* outLength, bool, int32_t* consumed)
+YxResult YxISO88591StringEncoding::decode(const unsigned char* data, int32_t count, char16_t** out, int32_t* outLength,
+                                          bool, int32_t* consumed)
 {
     if (!out || !data) {
         if (out)

@@ -143,8 +143,8 @@ void appendRule(YxString& text, const YxTimeZoneRule& rule)
 // The twelve fields in their order, as the wire and the hash take them.
 void fieldsInOrder(const YxTimeZoneFields& f, uint16_t out[12])
 {
-    const int32_t values[12] = {f.bias,         f.standard.month, f.standard.week,  f.standard.weekday,
-                                f.standard.hour, f.standard.minute, f.daylightBias, f.daylight.month,
+    const int32_t values[12] = {f.bias,          f.standard.month,   f.standard.week, f.standard.weekday,
+                                f.standard.hour, f.standard.minute,  f.daylightBias,  f.daylight.month,
                                 f.daylight.week, f.daylight.weekday, f.daylight.hour, f.daylight.minute};
     for (int i = 0; i < 12; ++i)
         out[i] = static_cast<uint16_t>(values[i]);

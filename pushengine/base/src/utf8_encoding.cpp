@@ -262,9 +262,8 @@ char* YxUTF8StringEncoding::UTF16ToUTF8(char*& buffer, const char16_t* text, int
 {
     if (!buffer)
         return nullptr;
-    const size_t n = text ? encodeBytes(text, unitCount(text, count), true, true,
-                                        reinterpret_cast<unsigned char*>(buffer))
-                          : 0;
+    const size_t n =
+        text ? encodeBytes(text, unitCount(text, count), true, true, reinterpret_cast<unsigned char*>(buffer)) : 0;
     buffer[n] = 0;
     return buffer;
 }
@@ -328,8 +327,7 @@ YxResult YxUTF8StringEncoding::encode(const char16_t* text, int32_t count, unsig
     return *out ? yx::kOk : yx::kOutOfMemory;
 }
 
-YxResult YxUTF8StringEncoding::encode(const char16_t* text, int32_t count, YxOutputStream* stream,
-                                      bool withTerminator)
+YxResult YxUTF8StringEncoding::encode(const char16_t* text, int32_t count, YxOutputStream* stream, bool withTerminator)
 {
     if (!stream || !text)
         return yx::kInvalidParameter;

@@ -69,7 +69,8 @@ TEST(DateTimes, EveryDayAgreesWithPythonsCalendar)
         for (;; ++day) {
             // A time of day that walks through the day, so the split of the count is tried too.
             const int64_t inDay = (day * 7919) % 86400000;
-            const YxDateComponents c = YxDateTimeData(day * 86400000 + (inDay < 0 ? inDay + 86400000 : inDay)).components();
+            const YxDateComponents c =
+                YxDateTimeData(day * 86400000 + (inDay < 0 ? inDay + 86400000 : inDay)).components();
             if (c.year != year)
                 break;
             const unsigned char bytes[5] = {static_cast<unsigned char>(c.year), static_cast<unsigned char>(c.year >> 8),
@@ -116,10 +117,12 @@ TEST(TimeZones, PacificAroundTheSpringChange)
 TEST(TimeZones, TodaysRulesAgreeWithZoneinfo)
 {
     const std::map<std::string, const char*> zones = {
-        {"America/Los_Angeles", "Pacific"}, {"America/New_York", "Eastern"},  {"America/Chicago", "Central"},
-        {"America/Denver", "Mountain"},     {"America/Anchorage", "Alaskan"}, {"America/Halifax", "Atlantic"},
-        {"Europe/London", "GMT"},           {"Europe/Berlin", "W. Europe"},   {"Europe/Paris", "Romance"},
-        {"Europe/Budapest", "Central Europe"}, {"Europe/Helsinki", "FLE"},    {"Europe/Athens", "GTB"}};
+        {"America/Los_Angeles", "Pacific"}, {"America/New_York", "Eastern"},
+        {"America/Chicago", "Central"},     {"America/Denver", "Mountain"},
+        {"America/Anchorage", "Alaskan"},   {"America/Halifax", "Atlantic"},
+        {"Europe/London", "GMT"},           {"Europe/Berlin", "W. Europe"},
+        {"Europe/Paris", "Romance"},        {"Europe/Budapest", "Central Europe"},
+        {"Europe/Helsinki", "FLE"},         {"Europe/Athens", "GTB"}};
     std::string names;
     for (const auto& [iana, ours] : zones)
         names += " " + iana;
@@ -154,6 +157,18 @@ TEST(TimeZones, TodaysRulesAgreeWithZoneinfo)
         }
         EXPECT_GT(checked, 340000) << ours;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DateTimes, LocalSecondsBecomeUtcThroughThePortsConversion)
+{
+    yx::setLocalToUtcConversion([](int64_t local) { return local + 3600000; });
+    EXPECT_EQ(YxDateTime(10u, false).getMillisValue(), 10000 + 3600000);
+    EXPECT_EQ(YxDateTime(10u, true).getMillisValue(), 10000);
+    yx::setLocalToUtcConversion([](int64_t local) { return local; });
 }
 
 }  // namespace

@@ -69,9 +69,9 @@ TEST(Encodings, Utf8DecoderRefusesWhatIsNotUtf8)
         const char* hex;
         const char16_t* text;  // null: refused
     };
-    const Case cases[] = {{"F0 90 80 80", u"\U00010000"}, {"C0 80", nullptr}, {"ED A0 80", nullptr},
-                          {"EF BF BE", nullptr},          {"F4 90 80 80", nullptr}, {"C3 C3", nullptr},
-                          {"80", nullptr},                {"F8 88 80 80 80", nullptr}};
+    const Case cases[] = {
+        {"F0 90 80 80", u"\U00010000"}, {"C0 80", nullptr}, {"ED A0 80", nullptr}, {"EF BF BE", nullptr},
+        {"F4 90 80 80", nullptr},       {"C3 C3", nullptr}, {"80", nullptr},       {"F8 88 80 80 80", nullptr}};
     for (const Case& c : cases) {
         const Bytes bytes = fromHex(c.hex);
         const Decoded d = decodeWith(YxStringEncoding::UTF8, bytes, static_cast<int32_t>(bytes.size()), true);
@@ -109,10 +109,12 @@ TEST(Encodings, Utf16AndLatin1Examples)
     EXPECT_TRUE(decodeWith(YxStringEncoding::UTF16LE, odd, 3, false).text == u"A");
     EXPECT_EQ(decodeWith(YxStringEncoding::UTF16LE, odd, 3, true).result, yx::kInvalidCharacterData);
 
-    const Bytes escape(reinterpret_cast<const unsigned char*>("\\u00e9"), reinterpret_cast<const unsigned char*>("\\u00e9") + 6);
+    const Bytes escape(reinterpret_cast<const unsigned char*>("\\u00e9"),
+                       reinterpret_cast<const unsigned char*>("\\u00e9") + 6);
     const Decoded e = decodeWith(YxStringEncoding::ISO88591, escape, 6, true);
     EXPECT_TRUE(e.text == u"\u00e9");
-    const Bytes notEscape(reinterpret_cast<const unsigned char*>("\\u00g1"), reinterpret_cast<const unsigned char*>("\\u00g1") + 6);
+    const Bytes notEscape(reinterpret_cast<const unsigned char*>("\\u00g1"),
+                          reinterpret_cast<const unsigned char*>("\\u00g1") + 6);
     EXPECT_EQ(decodeWith(YxStringEncoding::ISO88591, notEscape, 6, true).text.size(), 6u);
     EXPECT_EQ(encodeWith(YxStringEncoding::ISO88591, u"\u20ac"), "3F");
     EXPECT_EQ(encodeWith(YxStringEncoding::PalmLatin1, u"\u20ac\u2660\u0081"), "80 90 81");
@@ -149,8 +151,10 @@ TEST(Encodings, AgreeWithPythonCodecsOnRandomData)
         std::u16string text;
         for (int n = random() % 40; n > 0; --n) {
             const uint32_t kind = random() % (basicPlaneOnly ? 3 : 4);
-            uint32_t c = kind == 0 ? 1 + random() % 0x7F : kind == 1 ? 0x80 + random() % 0x780
-                       : kind == 2 ? 0xAC00 + random() % 0x2BA4 : 0x10000 + random() % 0xFFFFF;
+            uint32_t c = kind == 0   ? 1 + random() % 0x7F
+                         : kind == 1 ? 0x80 + random() % 0x780
+                         : kind == 2 ? 0xAC00 + random() % 0x2BA4
+                                     : 0x10000 + random() % 0xFFFFF;
             if ((c & 0xFFFE) == 0xFFFE)
                 c = 'x';
             if (c >= 0x10000) {
@@ -222,9 +226,9 @@ TEST(Base64, AgreesWithPythonOnRandomData)
         ours.push_back(hexOf(encoded.getBuffer(), encoded.getLength()));
         questions.push_back("unbase64 " + hexOf(encoded.getBuffer(), encoded.getLength()));
         ours.push_back(hexOf(bytes.data(), bytes.size()));
-        const YxBlob decoded = YxBlob::createFromBase64(
-            YxString(reinterpret_cast<const char*>(encoded.getBuffer()), static_cast<int32_t>(encoded.getLength()),
-                     YxStringEncoding::ISO88591));
+        const YxBlob decoded =
+            YxBlob::createFromBase64(YxString(reinterpret_cast<const char*>(encoded.getBuffer()),
+                                              static_cast<int32_t>(encoded.getLength()), YxStringEncoding::ISO88591));
         EXPECT_EQ(hexOf(decoded.getData(), decoded.getSize()), hexOf(bytes.data(), bytes.size()));
     }
     const std::vector<std::string> answers = yx::test::askPython("codecs_judge.py", questions);

@@ -110,7 +110,7 @@ TEST(Format, AgreesWithSnprintfWhereCAgrees)
         const int64_t value = static_cast<int64_t>(uint64_t{random()} << 32 | random());
         // The engine's precision counts a minus sign, C's does not.
         const bool isSigned = letter[0] == 'd' || letter[0] == 'i';
-        const int64_t asPassed = std::string(length) == "ll" ? value
+        const int64_t asPassed = std::string(length) == "ll"  ? value
                                  : std::string(length) == "h" ? int64_t{static_cast<int16_t>(value)}
                                                               : int64_t{static_cast<int32_t>(value)};
         if (isSigned && asPassed < 0 && !precision.empty())

@@ -20,8 +20,8 @@ inline std::vector<std::string> askPython(const std::string& script, const std::
         for (const std::string& line : lines)
             file << line << '\n';
     }
-    const auto outcome = vorn::tools::run_command("python3 '" + std::string(YX_JUDGES_DIR) + "/" + script + "' < '" +
-                                                  path + "'");
+    const auto outcome =
+        vorn::tools::run_command("python3 '" + std::string(YX_JUDGES_DIR) + "/" + script + "' < '" + path + "'");
     std::remove(path.c_str());
     EXPECT_EQ(outcome.exit_code, 0) << script;
     std::vector<std::string> answers;

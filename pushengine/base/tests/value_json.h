@@ -73,8 +73,8 @@ inline std::string toJson(const YxObject& value)
             const YxIntArrayMap m(value);
             std::string items;
             for (int32_t i = 0; i < m.getCount(); ++i)
-                items += std::string(i ? ", " : "") + "[" + std::to_string(m.getKeyAt(i)) + ", " +
-                         toJson(m.getAt(i)) + "]";
+                items +=
+                    std::string(i ? ", " : "") + "[" + std::to_string(m.getKeyAt(i)) + ", " + toJson(m.getAt(i)) + "]";
             return kindAndValue("imap", "[" + items + "]");
         }
         case YX_TYPE_ERROR: {
@@ -85,8 +85,8 @@ inline std::string toJson(const YxObject& value)
         }
         case YX_TYPE_TIMEZONE: {
             const YxTimeZoneFields& f = YxTimeZone(value).getTimeZoneInformation();
-            const int32_t fields[12] = {f.bias,         f.standard.month, f.standard.week,  f.standard.weekday,
-                                        f.standard.hour, f.standard.minute, f.daylightBias, f.daylight.month,
+            const int32_t fields[12] = {f.bias,          f.standard.month,   f.standard.week, f.standard.weekday,
+                                        f.standard.hour, f.standard.minute,  f.daylightBias,  f.daylight.month,
                                         f.daylight.week, f.daylight.weekday, f.daylight.hour, f.daylight.minute};
             std::string items;
             for (int i = 0; i < 12; ++i)
@@ -115,8 +115,9 @@ public:
             case 6: return YxDateTime(static_cast<int64_t>(uint64_t{random_()} << 20 | random_()) - (int64_t{1} << 50));
             case 7: return bytes(pick(2) == 1);
             case 8: return YxTimeZone(pick(86));
-            case 9: return YxError(static_cast<int32_t>(random_()), random_(),
-                                   pick(2) ? text() : YxString(YxObject()), YxError());
+            case 9:
+                return YxError(static_cast<int32_t>(random_()), random_(), pick(2) ? text() : YxString(YxObject()),
+                               YxError());
             case 10: {
                 YxObjectList list;
                 for (int n = pick(6); n > 0; --n)
@@ -145,9 +146,9 @@ public:
 
     YxString text()
     {
-        static const char16_t kPieces[][4] = {u"a",      u"Z",      u" ",      u"\u00e9", u"\u00f1", u"\u00fc",
-                                              u"\uac00", u"\ud55c", u"\uae00", u"\u20ac", u"\u4e2d", u"\U0001F600",
-                                              u"\U00010348", u"\n",  u"\u0000", u"\"\\"};
+        static const char16_t kPieces[][4] = {u"a",          u"Z",      u" ",      u"\u00e9", u"\u00f1", u"\u00fc",
+                                              u"\uac00",     u"\ud55c", u"\uae00", u"\u20ac", u"\u4e2d", u"\U0001F600",
+                                              u"\U00010348", u"\n",     u"\u0000", u"\"\\"};
         YxString s;
         for (int n = pick(12); n > 0; --n) {
             const int piece = pick(16);

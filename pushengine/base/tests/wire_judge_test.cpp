@@ -33,9 +33,8 @@ std::vector<std::string> runYxwire(const char* action, const std::vector<std::st
         for (const std::string& line : lines)
             file << line << '\n';
     }
-    const auto outcome =
-        vorn::tools::run_command(std::string("cd '") + YX_WIRE_JUDGE_DIR + "' && python3 -m yxrelay.yxwire " +
-                                 action + " '" + path + "'");
+    const auto outcome = vorn::tools::run_command(std::string("cd '") + YX_WIRE_JUDGE_DIR +
+                                                  "' && python3 -m yxrelay.yxwire " + action + " '" + path + "'");
     std::remove(path.c_str());
     std::vector<std::string> out;
     std::istringstream text(outcome.out);
@@ -120,7 +119,8 @@ std::vector<Bytes> mutatedInputs(uint32_t seed)
             case 0: bytes.resize(random.pick(static_cast<int>(bytes.size()))); break;
             case 1:
                 for (int flips = 1 + random.pick(3); flips > 0; --flips)
-                    bytes[random.pick(static_cast<int>(bytes.size()))] ^= static_cast<unsigned char>(1 << random.pick(8));
+                    bytes[random.pick(static_cast<int>(bytes.size()))] ^=
+                        static_cast<unsigned char>(1 << random.pick(8));
                 break;
             case 2:
                 if (bytes.size() >= 5) {
@@ -129,7 +129,9 @@ std::vector<Bytes> mutatedInputs(uint32_t seed)
                         bytes[at + k] = 0xFF;
                 }
                 break;
-            case 3: bytes[random.pick(static_cast<int>(bytes.size()))] = static_cast<unsigned char>(14 + random.pick(242)); break;
+            case 3:
+                bytes[random.pick(static_cast<int>(bytes.size()))] = static_cast<unsigned char>(14 + random.pick(242));
+                break;
             case 4: {
                 static const unsigned char kBad[][3] = {{0xC0, 0x80, 0x41}, {0xC3, 0xC3, 0x41}, {0xED, 0xA0, 0x80},
                                                         {0xEF, 0xBF, 0xBF}, {0xF8, 0x80, 0x80}, {0x80, 0x41, 0x41}};

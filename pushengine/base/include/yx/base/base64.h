@@ -30,11 +30,11 @@ class YxBase64InputStream : public YxInputStream {
 public:
     explicit YxBase64InputStream(YxInputStream* source) : source_(source) {}
     using YxInputStream::read;
+    using YxInputStream::readBool;
     using YxInputStream::readByte;
-    using YxInputStream::readShort;
     using YxInputStream::readInt;
     using YxInputStream::readLong;
-    using YxInputStream::readBool;
+    using YxInputStream::readShort;
     YxResult read(unsigned char* buffer, uint32_t count, uint32_t* got) override;
     YxResult skip(uint32_t count, uint32_t* skipped) override;
     uint32_t getAvailableBytes() override { return source_->getAvailableBytes() / 4 * 3; }

@@ -16,10 +16,7 @@ public:
     YxObjectData* clone() const override;
     YxObjectType getType() const override { return YX_TYPE_BLOB; }
     uint8_t getSerialType() const override { return 8; }
-    bool isCompatibleType(YxObjectType type) const override
-    {
-        return type == YX_TYPE_BLOB || type == YX_TYPE_BUFFER;
-    }
+    bool isCompatibleType(YxObjectType type) const override { return type == YX_TYPE_BLOB || type == YX_TYPE_BUFFER; }
     uint32_t getHash() const override;
     int32_t compare(const YxObjectData* other) const override;
     YxResult serializeData(YxOutputStream* out) const override;

@@ -41,8 +41,8 @@ public:
     virtual void roundDownToDateBounder();
 
     YxDateComponents components() const;
-    void getDateComponents(int32_t* year, int32_t* month, int32_t* day, int32_t* hour, int32_t* minute,
-                           int32_t* second, int32_t* millis, int32_t* dayOfWeek) const;
+    void getDateComponents(int32_t* year, int32_t* month, int32_t* day, int32_t* hour, int32_t* minute, int32_t* second,
+                           int32_t* millis, int32_t* dayOfWeek) const;
     // Components out of range carry into the next larger one (2011-02-30 is 2011-03-02).
     void setDate(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second,
                  int32_t millis);
@@ -80,13 +80,12 @@ public:
     explicit YxDateTime(const YxObject& other) : YxObject(other) {}
 
     int64_t getMillisValue() const { return dt()->value; }
-    void getDateComponents(int32_t* year, int32_t* month, int32_t* day, int32_t* hour, int32_t* minute,
-                           int32_t* second, int32_t* millis, int32_t* dayOfWeek) const
+    void getDateComponents(int32_t* year, int32_t* month, int32_t* day, int32_t* hour, int32_t* minute, int32_t* second,
+                           int32_t* millis, int32_t* dayOfWeek) const
     {
         dt()->getDateComponents(year, month, day, hour, minute, second, millis, dayOfWeek);
     }
-    void setDate(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second,
-                 int32_t millis)
+    void setDate(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second, int32_t millis)
     {
         dt()->setDate(year, month, day, hour, minute, second, millis);
     }
@@ -106,8 +105,8 @@ public:
 };
 
 namespace yx {
-// The device's local time as UTC, through the clock the port installs; until then local
-// time is UTC.
+// How the device's local time becomes UTC: the port installs the platform's zone here;
+// until it does, local time is UTC.
 using LocalToUtc = int64_t (*)(int64_t localMillis);
 void setLocalToUtcConversion(LocalToUtc conversion);
 }  // namespace yx

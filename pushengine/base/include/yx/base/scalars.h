@@ -55,8 +55,7 @@ public:
     using YxIntegralData::YxIntegralData;
     YxLongData(int32_t high, uint32_t low)
         : YxIntegralData(static_cast<int64_t>(static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32 | low))
-    {
-    }
+    {}
     YxObjectData* clone() const override { return new YxLongData(value); }
 };
 

@@ -67,14 +67,13 @@ public:
     YxMemoryBufferInputStream(const unsigned char* data, uint32_t length) : data_(data), length_(length) {}
     YxMemoryBufferInputStream(const signed char* data, uint32_t length)
         : YxMemoryBufferInputStream(reinterpret_cast<const unsigned char*>(data), length)
-    {
-    }
+    {}
     using YxInputStream::read;
+    using YxInputStream::readBool;
     using YxInputStream::readByte;
-    using YxInputStream::readShort;
     using YxInputStream::readInt;
     using YxInputStream::readLong;
-    using YxInputStream::readBool;
+    using YxInputStream::readShort;
     YxResult read(unsigned char* buffer, uint32_t count, uint32_t* got) override;
     YxResult skip(uint32_t count, uint32_t* skipped) override;
     uint32_t getAvailableBytes() override { return length_ - position_; }
@@ -134,11 +133,11 @@ public:
     YxBufferedInputStream(YxInputStream* source, bool ownsSource, int32_t bufferSize);
     ~YxBufferedInputStream() override;
     using YxInputStream::read;
+    using YxInputStream::readBool;
     using YxInputStream::readByte;
-    using YxInputStream::readShort;
     using YxInputStream::readInt;
     using YxInputStream::readLong;
-    using YxInputStream::readBool;
+    using YxInputStream::readShort;
     YxResult read(unsigned char* buffer, uint32_t count, uint32_t* got) override;
     YxResult skip(uint32_t count, uint32_t* skipped) override;
     uint32_t getAvailableBytes() override;
@@ -164,11 +163,11 @@ public:
     YxLimitingInputStream(YxInputStream* source, uint32_t limit);
     using YxInputStream::read;
     using YxInputStream::readAll;
+    using YxInputStream::readBool;
     using YxInputStream::readByte;
-    using YxInputStream::readShort;
     using YxInputStream::readInt;
     using YxInputStream::readLong;
-    using YxInputStream::readBool;
+    using YxInputStream::readShort;
     YxResult read(unsigned char* buffer, uint32_t count, uint32_t* got) override;
     YxResult readAll(unsigned char* buffer, uint32_t count) override;
     YxResult readByte(unsigned char* value) override;

@@ -116,7 +116,10 @@ public:
     static char16_t* ISOToUTF16(const char* data, int32_t count, int32_t* outLength);
 
 protected:
-    virtual unsigned char toNative(char16_t unit) const { return unit < 0x100 ? static_cast<unsigned char>(unit) : '?'; }
+    virtual unsigned char toNative(char16_t unit) const
+    {
+        return unit < 0x100 ? static_cast<unsigned char>(unit) : '?';
+    }
     virtual char16_t fromNative(unsigned char byte) const { return byte; }
 };
 

@@ -70,6 +70,9 @@ public:
     // The table's zone of that name, ignoring case; null when there is none.
     static YxTimeZone getTimeZoneByName(const char* name);
     static const char* getTimeZoneName(int32_t index);
+    // Local time of the device's current zone as UTC, through the conversion the port
+    // installs (yx::setLocalToUtcConversion); UTC itself until then.
+    static int64_t convertCurrentTimeZoneToUTC(int64_t localMillis);
 
     YxTimeZoneData* zone() const { return yx::dataOf<YxTimeZoneData>(*this); }
 };
