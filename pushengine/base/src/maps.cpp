@@ -1,6 +1,5 @@
 #include <cstdio>
 #include <new>
-#include <type_traits>
 
 #include "yx/base/maps.h"
 
@@ -139,43 +138,46 @@ template class YxMapStorage<YxObject>;
 
 namespace {
 
+YxObject copyOfKey(const YxObject& key) { return key.clone(); }
+int32_t copyOfKey(int32_t key) { return key; }
+bool keyCopyFailed(const YxObject& original, const YxObject& copy) { return yx::copyFailed(original, copy); }
+bool keyCopyFailed(int32_t, int32_t) { return false; }
+YxResult writeKey(YxOutputStream* out, int32_t key) { return out->writeInt(key); }
+YxResult writeKey(YxOutputStream* out, const YxObject& key) { return key.serializeAll(out); }
+
+}  // namespace
+
 // Equal counts, and every value equal to the other's under the same key (absent: null).
-template <typename Data>
-bool mapsEqual(const Data& mine, const YxObjectData* other)
+template <typename Key, YxObjectType kType, typename Self>
+bool YxMapData<Key, kType, Self>::equals(const YxObjectData* other) const
 {
-    if (other->getType() != mine.getType())
+    if (other->getType() != kType)
         return false;
-    const auto& theirs = *static_cast<const Data*>(other);
-    if (theirs.count != mine.count)
+    const auto& theirs = *static_cast<const Self*>(other);
+    if (theirs.count != this->count)
         return false;
-    for (int32_t i = 0; i < mine.count; ++i)
-        if (!mine.values[i].equals(theirs.get(mine.keys[i])))
+    for (int32_t i = 0; i < this->count; ++i)
+        if (!this->values[i].equals(theirs.get(this->keys[i])))
             return false;
     return true;
 }
 
-template <typename Data>
-Data* deepCloneMap(const Data& source, bool cloneKeys)
+template <typename Key, YxObjectType kType, typename Self>
+Self* YxMapData<Key, kType, Self>::deepClone() const
 {
-    auto* copy = new Data(source.count);
+    auto* copy = new Self(this->count);
     if (!copy)
         return nullptr;
-    if (copy->capacity < source.count) {
+    if (copy->capacity < this->count) {
         copy->release();
         return nullptr;
     }
-    for (int32_t i = 0; i < source.count; ++i) {
-        YxObject value = yx::deepCopy(source.values[i]);
-        bool failed = yx::copyFailed(source.values[i], value);
-        if constexpr (std::is_same_v<Data, YxArrayMapData>) {
-            YxObject key = cloneKeys ? source.keys[i].clone() : source.keys[i];
-            failed = failed || yx::copyFailed(source.keys[i], key);
-            if (!failed)
-                copy->store(key, value, &failed);
-        } else {
-            if (!failed)
-                copy->store(source.keys[i], value, &failed);
-        }
+    for (int32_t i = 0; i < this->count; ++i) {
+        const YxObject value = yx::deepCopy(this->values[i]);
+        const Key key = copyOfKey(this->keys[i]);
+        bool failed = yx::copyFailed(this->values[i], value) || keyCopyFailed(this->keys[i], key);
+        if (!failed)
+            copy->store(key, value, &failed);
         if (failed) {
             copy->release();
             return nullptr;
@@ -184,32 +186,20 @@ Data* deepCloneMap(const Data& source, bool cloneKeys)
     return copy;
 }
 
-}  // namespace
-
-// ---- YxIntArrayMapData ----
-
-YxObject YxIntArrayMapData::get(int32_t key) const
+template <typename Key, YxObjectType kType, typename Self>
+YxResult YxMapData<Key, kType, Self>::serializeData(YxOutputStream* out) const
 {
-    const int32_t at = indexOf(key);
-    return at == -1 ? YxObject() : values[at];
-}
-
-bool YxIntArrayMapData::equals(const YxObjectData* other) const { return mapsEqual(*this, other); }
-
-YxIntArrayMapData* YxIntArrayMapData::deepClone() const { return deepCloneMap(*this, false); }
-
-YxResult YxIntArrayMapData::serializeData(YxOutputStream* out) const
-{
-    YxResult result = out->writeInt(static_cast<uint32_t>(count));
-    for (int32_t i = 0; i < count && yx::succeeded(result); ++i) {
-        result = out->writeInt(keys[i]);
+    YxResult result = out->writeInt(static_cast<uint32_t>(this->count));
+    for (int32_t i = 0; i < this->count && yx::succeeded(result); ++i) {
+        result = writeKey(out, this->keys[i]);
         if (yx::succeeded(result))
-            result = values[i].serializeAll(out);
+            result = this->values[i].serializeAll(out);
     }
     return result;
 }
 
-YxResult YxIntArrayMapData::appendDataToString(YxString& text) const
+template <>
+YxResult YxMapData<int32_t, YX_TYPE_INT_ARRAY_MAP, YxIntArrayMapData>::appendDataToString(YxString& text) const
 {
     text.append(u'{');
     for (int32_t i = 0; i < count; ++i) {
@@ -222,43 +212,8 @@ YxResult YxIntArrayMapData::appendDataToString(YxString& text) const
     return yx::kOk;
 }
 
-void YxIntArrayMapData::dump(YxWriter& writer) const
-{
-    writer.beginElement("int_array_map");
-    for (int32_t i = 0; i < count; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "%d", keys[i]);
-        writer.beginElement(name);
-        values[i].dump(writer);
-        writer.endElement();
-    }
-    writer.endElement();
-}
-
-// ---- YxArrayMapData ----
-
-YxObject YxArrayMapData::get(const YxObject& key) const
-{
-    const int32_t at = indexOf(key);
-    return at == -1 ? YxObject() : values[at];
-}
-
-bool YxArrayMapData::equals(const YxObjectData* other) const { return mapsEqual(*this, other); }
-
-YxArrayMapData* YxArrayMapData::deepClone() const { return deepCloneMap(*this, true); }
-
-YxResult YxArrayMapData::serializeData(YxOutputStream* out) const
-{
-    YxResult result = out->writeInt(static_cast<uint32_t>(count));
-    for (int32_t i = 0; i < count && yx::succeeded(result); ++i) {
-        result = keys[i].serializeAll(out);
-        if (yx::succeeded(result))
-            result = values[i].serializeAll(out);
-    }
-    return result;
-}
-
-YxResult YxArrayMapData::appendDataToString(YxString& text) const
+template <>
+YxResult YxMapData<YxObject, YX_TYPE_ARRAY_MAP, YxArrayMapData>::appendDataToString(YxString& text) const
 {
     for (int32_t i = 0; i < count; ++i) {
         if (i)
@@ -272,7 +227,22 @@ YxResult YxArrayMapData::appendDataToString(YxString& text) const
     return yx::kOk;
 }
 
-void YxArrayMapData::dump(YxWriter& writer) const
+template <>
+void YxMapData<int32_t, YX_TYPE_INT_ARRAY_MAP, YxIntArrayMapData>::dump(YxWriter& writer) const
+{
+    writer.beginElement("int_array_map");
+    for (int32_t i = 0; i < count; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%d", keys[i]);
+        writer.beginElement(name);
+        values[i].dump(writer);
+        writer.endElement();
+    }
+    writer.endElement();
+}
+
+template <>
+void YxMapData<YxObject, YX_TYPE_ARRAY_MAP, YxArrayMapData>::dump(YxWriter& writer) const
 {
     writer.beginElement("array_map");
     for (int32_t i = 0; i < count; ++i) {
@@ -283,6 +253,9 @@ void YxArrayMapData::dump(YxWriter& writer) const
     }
     writer.endElement();
 }
+
+template class YxMapData<int32_t, YX_TYPE_INT_ARRAY_MAP, YxIntArrayMapData>;
+template class YxMapData<YxObject, YX_TYPE_ARRAY_MAP, YxArrayMapData>;
 
 // ---- handles ----
 

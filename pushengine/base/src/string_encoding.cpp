@@ -140,11 +140,8 @@ YxResult YxUTF16StringEncoding::encode(const char16_t* text, int32_t count, unsi
 YxResult YxUTF16StringEncoding::decode(const unsigned char* data, int32_t count, char16_t** out, int32_t* outLength,
                                        bool completeLast, int32_t* consumed)
 {
-    if (!out || !data) {
-        if (out)
-            *out = nullptr;
+    if (!decodeArgumentsValid(data, out))
         return yx::kInvalidParameter;
-    }
     size_t bytes;
     if (count < 0) {
         for (bytes = 0; data[bytes] != 0 || data[bytes + 1] != 0; bytes += 2) {
@@ -212,11 +209,8 @@ YxResult YxISO88591StringEncoding::encode(const char16_t* text, int32_t count, u
 YxResult YxISO88591StringEncoding::decode(const unsigned char* data, int32_t count, char16_t** out, int32_t* outLength,
                                           bool, int32_t* consumed)
 {
-    if (!out || !data) {
-        if (out)
-            *out = nullptr;
+    if (!decodeArgumentsValid(data, out))
         return yx::kInvalidParameter;
-    }
     *out = latinDecode(reinterpret_cast<const char*>(data), count, outLength, consumed,
                        [this](unsigned char b) { return fromNative(b); });
     return *out ? yx::kOk : yx::kOutOfMemory;

@@ -96,11 +96,45 @@ YxResult toArray(const YxWideString& text, char16_t** result)
     return yx::kOk;
 }
 
-// Scanner state for mail addresses: comments nest, quotes toggle, a backslash escapes.
-struct AddressScan {
-    int comment = 0;
-    bool quoted = false;
-    bool escaped = false;
+// What a character of a mail address is, by the scanning rules: comments nest and are
+// dropped, a quote outside comments toggles quoting, a backslash outside comments escapes
+// the next character.
+enum class AddressRole { kPlain, kQuote, kEscape, kEscaped, kComment };
+
+class AddressScanner {
+public:
+    AddressRole classify(char c)
+    {
+        if (escaped_) {
+            escaped_ = false;
+            return AddressRole::kEscaped;
+        }
+        if (comment_ == 0 && c == '\\') {
+            escaped_ = true;
+            return AddressRole::kEscape;
+        }
+        if (!quoted_ && c == '(') {
+            ++comment_;
+            return AddressRole::kComment;
+        }
+        if (!quoted_ && c == ')' && comment_ > 0) {
+            --comment_;
+            return AddressRole::kComment;
+        }
+        if (comment_ > 0)
+            return AddressRole::kComment;
+        if (c == '"') {
+            quoted_ = !quoted_;
+            return AddressRole::kQuote;
+        }
+        return AddressRole::kPlain;
+    }
+    bool quoted() const { return quoted_; }
+
+private:
+    int comment_ = 0;
+    bool quoted_ = false;
+    bool escaped_ = false;
 };
 
 void trimEnd(char* text)
@@ -178,74 +212,33 @@ bool YxhostPatternListMatches(const YxObjectList& patterns, const YxString& host
 
 void YxsplitEmailAddress(const char* address, char* name, char* addr)
 {
-    // First pass: the first '<' outside quotes and comments.
+    // The first '<' outside quotes and comments splits the name from the address.
     const char* open = nullptr;
-    AddressScan scan;
-    for (const char* p = address; *p && !open; ++p) {
-        if (scan.escaped) {
-            scan.escaped = false;
-        } else if (scan.comment == 0 && *p == '\\') {
-            scan.escaped = true;
-        } else if (!scan.quoted && *p == '(') {
-            ++scan.comment;
-        } else if (!scan.quoted && *p == ')' && scan.comment > 0) {
-            --scan.comment;
-        } else if (scan.comment == 0 && *p == '"') {
-            scan.quoted = !scan.quoted;
-        } else if (scan.comment == 0 && !scan.quoted && *p == '<') {
+    AddressScanner first;
+    for (const char* p = address; *p && !open; ++p)
+        if (first.classify(*p) == AddressRole::kPlain && !first.quoted() && *p == '<')
             open = p;
-        }
-    }
-    if (scan.escaped)
-        open = nullptr;  // a backslash ended the text
 
+    // The name: without comments and quotes, escapes resolved.
     char* n = name;
-    if (open) {
-        scan = AddressScan();
-        for (const char* p = address; p < open; ++p) {
-            if (scan.escaped) {
-                scan.escaped = false;
-                if (scan.comment == 0)
-                    *n++ = *p;
-            } else if (scan.comment == 0 && *p == '\\') {
-                scan.escaped = true;
-            } else if (!scan.quoted && *p == '(') {
-                ++scan.comment;
-            } else if (!scan.quoted && *p == ')' && scan.comment > 0) {
-                --scan.comment;
-            } else if (scan.comment == 0 && *p == '"') {
-                scan.quoted = !scan.quoted;
-            } else if (scan.comment == 0) {
-                *n++ = *p;
-            }
-        }
+    AddressScanner inName;
+    for (const char* p = address; open && p < open; ++p) {
+        const AddressRole role = inName.classify(*p);
+        if (role == AddressRole::kPlain || role == AddressRole::kEscaped)
+            *n++ = *p;
     }
     *n = 0;
 
+    // The address: up to the closing '>', without comments; quotes and escapes as written.
     char* a = addr;
-    scan = AddressScan();
+    AddressScanner inAddress;
     for (const char* p = open ? open + 1 : address; *p; ++p) {
-        if (scan.escaped) {
-            scan.escaped = false;
-            if (scan.comment == 0)
-                *a++ = *p;
-        } else if (scan.comment == 0 && *p == '\\') {
-            scan.escaped = true;
-            *a++ = *p;
-        } else if (!scan.quoted && *p == '(') {
-            ++scan.comment;
-        } else if (!scan.quoted && *p == ')' && scan.comment > 0) {
-            --scan.comment;
-        } else if (scan.comment > 0) {
+        const AddressRole role = inAddress.classify(*p);
+        if (role == AddressRole::kComment)
             continue;
-        } else if (*p == '"') {
-            scan.quoted = !scan.quoted;
-            *a++ = *p;
-        } else if (!scan.quoted && *p == '>' && open) {
+        if (role == AddressRole::kPlain && open && !inAddress.quoted() && *p == '>')
             break;
-        } else {
-            *a++ = *p;
-        }
+        *a++ = *p;
     }
     *a = 0;
     trimEnd(name);

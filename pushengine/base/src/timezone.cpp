@@ -150,6 +150,18 @@ void fieldsInOrder(const YxTimeZoneFields& f, uint16_t out[12])
         out[i] = static_cast<uint16_t>(values[i]);
 }
 
+// The twelve fields as 24 bytes, each in the given byte order: big-endian on the wire,
+// the memory order of the phone (little-endian) for the hash.
+void fieldBytes(const YxTimeZoneFields& f, bool bigEndian, unsigned char out[24])
+{
+    uint16_t values[12];
+    fieldsInOrder(f, values);
+    for (int i = 0; i < 12; ++i) {
+        out[2 * i + (bigEndian ? 1 : 0)] = static_cast<unsigned char>(values[i]);
+        out[2 * i + (bigEndian ? 0 : 1)] = static_cast<unsigned char>(values[i] >> 8);
+    }
+}
+
 }  // namespace
 
 YxTimeZoneData::YxTimeZoneData(int32_t index)
@@ -220,13 +232,8 @@ void YxTimeZoneData::getTimeZoneInformation(int16_t* bias, uint16_t* standardMon
 
 uint32_t YxTimeZoneData::getHash() const
 {
-    uint16_t values[12];
-    fieldsInOrder(fields, values);
     unsigned char bytes[24];
-    for (int i = 0; i < 12; ++i) {
-        bytes[2 * i] = static_cast<unsigned char>(values[i]);
-        bytes[2 * i + 1] = static_cast<unsigned char>(values[i] >> 8);
-    }
+    fieldBytes(fields, false, bytes);
     return YxsuperFastHash(bytes, sizeof bytes);
 }
 
@@ -246,13 +253,8 @@ int32_t YxTimeZoneData::compare(const YxObjectData* other) const
 
 YxResult YxTimeZoneData::serializeData(YxOutputStream* out) const
 {
-    uint16_t values[12];
-    fieldsInOrder(fields, values);
     unsigned char bytes[24];
-    for (int i = 0; i < 12; ++i) {
-        bytes[2 * i] = static_cast<unsigned char>(values[i] >> 8);
-        bytes[2 * i + 1] = static_cast<unsigned char>(values[i]);
-    }
+    fieldBytes(fields, true, bytes);
     return out->write(bytes, sizeof bytes);
 }
 

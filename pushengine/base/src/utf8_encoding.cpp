@@ -222,6 +222,20 @@ char16_t* decodeToArray(const char* text, int32_t count, bool completeLast, bool
     return out;
 }
 
+// Units a decoding needs at most, terminator included: none for a continuation byte, two
+// for a four-byte lead when pairs are made, one for any other byte; -1 for null.
+int32_t unitsBound(const char* text, int32_t count, bool pairs)
+{
+    if (!text)
+        return -1;
+    int32_t units = 1;
+    for (int32_t i = 0; count < 0 ? text[i] != 0 : i < count; ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        units += b >= 0x80 && b <= 0xBF ? 0 : b >= 0xF0 && pairs ? 2 : 1;
+    }
+    return units;
+}
+
 }  // namespace
 
 // ---- the wire's exact conversions ----
@@ -273,17 +287,7 @@ char* YxUTF8StringEncoding::UTF16ToUTF8(const char16_t* text, int32_t count, int
     return encodeToArray(text, count, true, outLength);
 }
 
-int32_t YxUTF8StringEncoding::getUTF16Length(const char* text, int32_t count)
-{
-    if (!text)
-        return -1;
-    int32_t units = 1;
-    for (int32_t i = 0; count < 0 ? text[i] != 0 : i < count; ++i) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        units += b >= 0x80 && b <= 0xBF ? 0 : b >= 0xF0 ? 2 : 1;
-    }
-    return units;
-}
+int32_t YxUTF8StringEncoding::getUTF16Length(const char* text, int32_t count) { return unitsBound(text, count, true); }
 
 char16_t* YxUTF8StringEncoding::UTF8ToUTF16(const char* text, int32_t count, int32_t* outLength, bool completeLast,
                                             int32_t* consumed, YxResult* result)
@@ -296,17 +300,7 @@ char* YxUTF8StringEncoding::UCS2ToUTF8(const char16_t* text, int32_t count)
     return encodeToArray(text, count, false, nullptr);
 }
 
-int32_t YxUTF8StringEncoding::getUCS2Length(const char* text, int32_t count)
-{
-    if (!text)
-        return -1;
-    int32_t units = 1;
-    for (int32_t i = 0; count < 0 ? text[i] != 0 : i < count; ++i) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        units += b >= 0x80 && b <= 0xBF ? 0 : 1;
-    }
-    return units;
-}
+int32_t YxUTF8StringEncoding::getUCS2Length(const char* text, int32_t count) { return unitsBound(text, count, false); }
 
 char16_t* YxUTF8StringEncoding::UTF8ToUCS2(const char* text, int32_t count, bool completeLast, int32_t* consumed,
                                            YxResult* result)
@@ -350,11 +344,8 @@ YxResult YxUTF8StringEncoding::encode(const char16_t* text, int32_t count, YxOut
 YxResult YxUTF8StringEncoding::decode(const unsigned char* data, int32_t count, char16_t** out, int32_t* outLength,
                                       bool completeLast, int32_t* consumed)
 {
-    if (!out || !data) {
-        if (out)
-            *out = nullptr;
+    if (!decodeArgumentsValid(data, out))
         return yx::kInvalidParameter;
-    }
     YxResult result;
     *out = UTF8ToUTF16(reinterpret_cast<const char*>(data), count, outLength, completeLast, consumed, &result);
     return result;

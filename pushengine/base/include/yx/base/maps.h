@@ -46,54 +46,45 @@ private:
     void releaseArrays();
 };
 
-class YxIntArrayMapData : public YxObjectData, public YxMapStorage<int32_t> {
+// The data of both maps, over their key type: everything but the key's own form.
+template <typename Key, YxObjectType kType, typename Self>
+class YxMapData : public YxObjectData, public YxMapStorage<Key> {
 public:
-    YxIntArrayMapData() = default;
-    explicit YxIntArrayMapData(int32_t n) { reserve(n); }
+    YxMapData() = default;
+    explicit YxMapData(int32_t n) { this->reserve(n); }
 
     YxObjectData* clone() const override { return deepClone(); }
-    YxIntArrayMapData* deepClone() const;
-    YxObjectType getType() const override { return YX_TYPE_INT_ARRAY_MAP; }
-    uint8_t getSerialType() const override { return 11; }
+    Self* deepClone() const;
+    YxObjectType getType() const override { return kType; }
+    uint8_t getSerialType() const override { return static_cast<uint8_t>(kType); }
     uint32_t getHash() const override { return 0; }
     int32_t compare(const YxObjectData* other) const override { return equals(other) ? 0 : 1; }
     bool equals(const YxObjectData* other) const override;
     YxResult serializeData(YxOutputStream* out) const override;
     YxResult appendDataToString(YxString& text) const override;
     void dump(YxWriter& writer) const override;
-    virtual bool init(int32_t n) { return reserve(n); }
-    virtual YxObject put(int32_t key, const YxObject& value) { return store(key, value); }
-    virtual YxObject putBoolean(int32_t key, bool value) { return put(key, YxBoolean(value)); }
-    virtual YxObject putShort(int32_t key, int16_t value) { return put(key, YxShort(value)); }
-    virtual YxObject putInt(int32_t key, int32_t value) { return put(key, YxInteger(value)); }
-    virtual YxObject putLong(int32_t key, int64_t value) { return put(key, YxLong(value)); }
+    virtual bool init(int32_t n) { return this->reserve(n); }
+    virtual YxObject put(const Key& key, const YxObject& value) { return this->store(key, value); }
+    virtual YxObject putBoolean(const Key& key, bool value) { return put(key, YxBoolean(value)); }
+    virtual YxObject putShort(const Key& key, int16_t value) { return put(key, YxShort(value)); }
+    virtual YxObject putInt(const Key& key, int32_t value) { return put(key, YxInteger(value)); }
+    virtual YxObject putLong(const Key& key, int64_t value) { return put(key, YxLong(value)); }
 
-    YxObject get(int32_t key) const;
+    YxObject get(const Key& key) const
+    {
+        const int32_t at = this->indexOf(key);
+        return at == -1 ? YxObject() : this->values[at];
+    }
 };
 
-class YxArrayMapData : public YxObjectData, public YxMapStorage<YxObject> {
+class YxIntArrayMapData : public YxMapData<int32_t, YX_TYPE_INT_ARRAY_MAP, YxIntArrayMapData> {
 public:
-    YxArrayMapData() = default;
-    explicit YxArrayMapData(int32_t n) { reserve(n); }
+    using YxMapData::YxMapData;
+};
 
-    YxObjectData* clone() const override { return deepClone(); }
-    YxArrayMapData* deepClone() const;
-    YxObjectType getType() const override { return YX_TYPE_ARRAY_MAP; }
-    uint8_t getSerialType() const override { return 10; }
-    uint32_t getHash() const override { return 0; }
-    int32_t compare(const YxObjectData* other) const override { return equals(other) ? 0 : 1; }
-    bool equals(const YxObjectData* other) const override;
-    YxResult serializeData(YxOutputStream* out) const override;
-    YxResult appendDataToString(YxString& text) const override;
-    void dump(YxWriter& writer) const override;
-    virtual bool init(int32_t n) { return reserve(n); }
-    virtual YxObject put(const YxObject& key, const YxObject& value) { return store(key, value); }
-    virtual YxObject putBoolean(const YxObject& key, bool value) { return put(key, YxBoolean(value)); }
-    virtual YxObject putShort(const YxObject& key, int16_t value) { return put(key, YxShort(value)); }
-    virtual YxObject putInt(const YxObject& key, int32_t value) { return put(key, YxInteger(value)); }
-    virtual YxObject putLong(const YxObject& key, int64_t value) { return put(key, YxLong(value)); }
-
-    YxObject get(const YxObject& key) const;
+class YxArrayMapData : public YxMapData<YxObject, YX_TYPE_ARRAY_MAP, YxArrayMapData> {
+public:
+    using YxMapData::YxMapData;
 };
 
 // The operations both map handles offer, over their data type and key type.

@@ -30,6 +30,16 @@ public:
     virtual int32_t getEncodedLength(const char16_t* text, int32_t count) = 0;
     virtual int32_t getDecodedLength(const unsigned char* data, int32_t count) = 0;
     virtual int32_t getNullCharacterSize() = 0;
+
+protected:
+    // A decoder's check of its pointers: false (with *out cleared when it can be) when
+    // either is missing.
+    static bool decodeArgumentsValid(const unsigned char* data, char16_t** out)
+    {
+        if (out)
+            *out = nullptr;
+        return out && data;
+    }
 };
 
 // UTF-8 as the wire and the engine's files use it. Code points whose low 16 bits are FFFE or
