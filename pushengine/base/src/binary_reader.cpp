@@ -104,10 +104,7 @@ public:
         const YxResult result = in_.read(bytes, sizeof bytes);
         if (yx::failed(result))
             return result;
-        uint64_t v = 0;
-        for (unsigned char b : bytes)
-            v = v << 8 | b;
-        *value = static_cast<U>(v);
+        *value = yx::fromBigEndian<U>(bytes);
         return yx::kOk;
     }
 

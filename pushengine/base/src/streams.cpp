@@ -12,10 +12,7 @@ YxResult readBigEndian(YxInputStream& stream, U* value)
     const YxResult result = stream.readAll(bytes, sizeof bytes);
     if (yx::failed(result))
         return result;
-    U v = 0;
-    for (unsigned char b : bytes)
-        v = static_cast<U>(v << 8 | b);
-    *value = v;
+    *value = yx::fromBigEndian<U>(bytes);
     return yx::kOk;
 }
 

@@ -4,16 +4,6 @@
 
 namespace {
 
-size_t unitCount(const char16_t* text, int32_t count)
-{
-    if (count >= 0)
-        return static_cast<size_t>(count);
-    size_t n = 0;
-    while (text[n])
-        ++n;
-    return n;
-}
-
 size_t byteCount(const char* data, int32_t count)
 {
     if (count >= 0)
@@ -57,7 +47,7 @@ char* latinEncode(const char16_t* text, int32_t count, int32_t* outLength, ToNat
 {
     if (!text)
         return nullptr;
-    const size_t units = unitCount(text, count);
+    const size_t units = yx::unitCount(text, count);
     char* out = new (std::nothrow) char[units + 1];
     if (!out)
         return nullptr;
@@ -121,7 +111,7 @@ YxResult YxUTF16StringEncoding::encode(const char16_t* text, int32_t count, unsi
 {
     if (!out || !text || !outLength)
         return yx::kInvalidParameter;
-    const size_t units = unitCount(text, count);
+    const size_t units = yx::unitCount(text, count);
     if (units >= 0x3FFFFFFF)
         return yx::kOutOfMemory;
     unsigned char* bytes = new (std::nothrow) unsigned char[2 * units + 2];
@@ -179,7 +169,7 @@ YxResult YxUTF16StringEncoding::decode(const unsigned char* data, int32_t count,
 
 int32_t YxUTF16StringEncoding::getEncodedLength(const char16_t* text, int32_t count)
 {
-    return text ? static_cast<int32_t>((unitCount(text, count) + 1) * 2) : -1;
+    return text ? static_cast<int32_t>((yx::unitCount(text, count) + 1) * 2) : -1;
 }
 
 int32_t YxUTF16StringEncoding::getDecodedLength(const unsigned char* data, int32_t count)
@@ -218,7 +208,7 @@ YxResult YxISO88591StringEncoding::decode(const unsigned char* data, int32_t cou
 
 int32_t YxISO88591StringEncoding::getISOLength(const char16_t* text, int32_t count)
 {
-    return text ? static_cast<int32_t>(unitCount(text, count) + 1) : -1;
+    return text ? static_cast<int32_t>(yx::unitCount(text, count) + 1) : -1;
 }
 
 char* YxISO88591StringEncoding::UTF16ToISO(const char16_t* text, int32_t count, int32_t* outLength)

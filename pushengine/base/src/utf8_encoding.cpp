@@ -9,16 +9,6 @@ namespace {
 
 constexpr size_t kUnbounded = static_cast<size_t>(-1);
 
-size_t unitCount(const char16_t* text, int32_t count)
-{
-    if (count >= 0)
-        return static_cast<size_t>(count);
-    size_t n = 0;
-    while (text[n])
-        ++n;
-    return n;
-}
-
 // ---- encoding ----
 
 // Walks the units and hands each output byte to emit. A unit of 0 ends the text only where
@@ -85,7 +75,7 @@ char* encodeToArray(const char16_t* text, int32_t count, bool pairs, int32_t* ou
 {
     if (!text)
         return nullptr;
-    const size_t units = unitCount(text, count);
+    const size_t units = yx::unitCount(text, count);
     const size_t bytes = encodedBytes(text, units, true, pairs);
     if (bytes >= 0x7FFFFFFF)
         return nullptr;
@@ -269,7 +259,7 @@ int32_t YxUTF8StringEncoding::getUTF8Length(const char16_t* text, int32_t count)
 {
     if (!text)
         return -1;
-    return static_cast<int32_t>(encodedBytes(text, unitCount(text, count), true, true) + 1);
+    return static_cast<int32_t>(encodedBytes(text, yx::unitCount(text, count), true, true) + 1);
 }
 
 char* YxUTF8StringEncoding::UTF16ToUTF8(char*& buffer, const char16_t* text, int32_t count)
@@ -277,7 +267,7 @@ char* YxUTF8StringEncoding::UTF16ToUTF8(char*& buffer, const char16_t* text, int
     if (!buffer)
         return nullptr;
     const size_t n =
-        text ? encodeBytes(text, unitCount(text, count), true, true, reinterpret_cast<unsigned char*>(buffer)) : 0;
+        text ? encodeBytes(text, yx::unitCount(text, count), true, true, reinterpret_cast<unsigned char*>(buffer)) : 0;
     buffer[n] = 0;
     return buffer;
 }
@@ -325,7 +315,7 @@ YxResult YxUTF8StringEncoding::encode(const char16_t* text, int32_t count, YxOut
 {
     if (!stream || !text)
         return yx::kInvalidParameter;
-    const size_t units = unitCount(text, count);
+    const size_t units = yx::unitCount(text, count);
     const size_t bytes = encodedBytes(text, units, true, true);
     if (bytes >= 0x7FFFFFFF)
         return yx::kOutOfMemory;

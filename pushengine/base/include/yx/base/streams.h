@@ -7,6 +7,20 @@
 
 #include "yx/base/result.h"
 
+namespace yx {
+
+// An integer of U's width from its big-endian bytes, as every stream and record holds it.
+template <typename U>
+U fromBigEndian(const unsigned char (&bytes)[sizeof(U)])
+{
+    uint64_t v = 0;
+    for (unsigned char b : bytes)
+        v = v << 8 | b;
+    return static_cast<U>(v);
+}
+
+}  // namespace yx
+
 class YxInputStream {
 public:
     virtual ~YxInputStream() = default;

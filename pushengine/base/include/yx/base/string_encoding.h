@@ -145,6 +145,21 @@ protected:
     char16_t fromNative(unsigned char byte) const override { return nativeToUTF16(byte); }
 };
 
+namespace yx {
+
+// Units of a text: count when it is not negative, else up to the terminator.
+inline size_t unitCount(const char16_t* text, int32_t count)
+{
+    if (count >= 0)
+        return static_cast<size_t>(count);
+    size_t n = 0;
+    while (text[n])
+        ++n;
+    return n;
+}
+
+}  // namespace yx
+
 namespace yx::utf8 {
 
 // The exact conversions the wire and the strings use: every unit counts, U+0000 included.
