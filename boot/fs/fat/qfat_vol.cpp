@@ -80,22 +80,26 @@ QFatErr qfat_vol_remount(QFatVol* pVol, QFatMountFlag* pdwFlag, ComCxt* pCxt)
 
 QFatErr qfat_vol_umount(QFatVol* pVol, QFatMountFlag dwFlag, ComCxt* pCxt)
 {
-    if (pVol->wRefCount != 0 && !(dwFlag & QFAT_UMOUNT_FORCE))
+    bool bForce = (dwFlag & QFAT_UMOUNT_FORCE) != 0;
+    if (pVol->wRefCount != 0 && !bForce)
         return QFAT_EBUSY;
+    // Unless forced, everything dirty is written while the volume can still stay: a write
+    // that fails then refuses the unmount with the volume whole and nothing dropped.
+    QFatErr r = bForce ? QFAT_OK : QFATFS_SyncVol(&pVol->stVolInfo, QFAT_CACHE_SYNC, pCxt);
+    if (r < 0)
+        return r;
     QFatNode* pRoot = pVol->pRoot;
     --pRoot->wRefCount;
     pRoot->dwFlag &= ~NODE_OPEN;
     qfat_node_close(pRoot, QFAT_NODE_CLOSE_SYNC | QFAT_NODE_CLOSE_RELEASE_RESOURCE, pCxt);
     qfat_addon_umount(pVol, dwFlag, pCxt);
-    QFatErr r = QFATFS_Umount(&pVol->stVolInfo, QFAT_CACHE_SYNC | QFAT_CACHE_DISCARD | QFAT_CACHE_FORCE, pCxt);
-    if (r != QFAT_OK) {
-        ++pRoot->wRefCount;
-        return r;
-    }
+    // The volume leaves the sector cache whatever happens; a sector that could not be
+    // written is lost and reported, and the unmount completes.
+    r = QFATFS_Umount(&pVol->stVolInfo, QFAT_CACHE_SYNC | QFAT_CACHE_DISCARD | QFAT_CACHE_FORCE, pCxt);
     pVol->wTimeStamp = qfat_main_nextTimeStamp();
     pVol->dwFlag = VOL_FREE;
     --qfat_main_getMainInfo()->dwRefCount;
-    return QFAT_OK;
+    return r;
 }
 
 QFatErr qfat_vol_sync(QFatVol* pVol, bool, ComCxt* pCxt)

@@ -27,6 +27,8 @@ public:
     bool Formatted() const { return formatted_; }
     bool PowerLost() const { return fault_.bPowerLost; }
     uint32_t Writes() const { return fault_.dwWrites; }
+    // The fault plan of the mounted device, to change while it runs.
+    t_fault_ctx& Fault() { return fault_; }
     // The engine node of the mounted volume's root directory, or null.
     QFatNode* RootNode();
 
