@@ -13,6 +13,10 @@ using VolFlag = uint32_t;
 constexpr VolFlag VOL_FREE = 0, VOL_MOUNTED = 0x1, VOL_FAT_MIRROR = 0x2, VOL_RDONLY = 0x4, VOL_MOUNTING = 0x8,
                   VOL_SYNC_META = 0x10, VOL_SYNC_USER = 0x20, VOL_CASE_SENSITIVE = 0x40, VOL_OS_SPECIFIC_CHAR = 0x80,
                   VOL_LFN_ONLY = 0xC0;
+// Set by the optional features as they mount; none of them is built yet.
+constexpr VolFlag VOL_ADDON_LOGGING = 0x1000, VOL_ADDON_LLW = 0x2000, VOL_ADDON_FULL_LLW = 0x4000,
+                  VOL_ADDON_FCC = 0x8000, VOL_ADDON_XDE = 0x10000, VOL_ADDON_XATTR = 0x20000,
+                  VOL_ADDON_SPECIAL_FILES = 0x40000, VOL_ADDON_ERASE_SECTOR = 0x80000;
 
 struct AddonVol {
     void* pLI;

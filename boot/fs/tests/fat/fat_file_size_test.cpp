@@ -86,9 +86,9 @@ TEST_F(FatFileSizeTest, GrowAndShrinkTakeAndFreeWhatTheNewSizeNeeds)
         uint32_t from, to;
         int32_t taken;  // clusters the change takes from the volume; negative: gives back
     } cases[] = {
-        {"inside.bin", 100, 2000, 0},   {"grow.bin", 100, 5000, 2},    {"empty.bin", 0, 4097, 3},
-        {"tobyte.bin", 6144, 1, -2},    {"tozero.bin", 6144, 0, -3},   {"trim.bin", 5000, 4097, 0},
-        {"same.bin", 5000, 5000, 0},    {"exact.bin", 4096, 4097, 1},  {"aligned.bin", 4097, 4096, -1},
+        {"inside.bin", 100, 2000, 0}, {"grow.bin", 100, 5000, 2},   {"empty.bin", 0, 4097, 3},
+        {"tobyte.bin", 6144, 1, -2},  {"tozero.bin", 6144, 0, -3},  {"trim.bin", 5000, 4097, 0},
+        {"same.bin", 5000, 5000, 0},  {"exact.bin", 4096, 4097, 1}, {"aligned.bin", 4097, 4096, -1},
     };
     std::vector<std::pair<std::string, std::string>> files;
     for (const Case& c : cases)
@@ -178,7 +178,8 @@ protected:
 
 TEST_F(ClustersOfRangeTest, ARangeIsServedOnlyInsideTheFileAndItsChain)
 {
-    PutFiles(volume, {{"plain.bin", PatternBytes(3000, 1)}, {"spare.bin", PatternBytes(3 * cs, 2)},
+    PutFiles(volume, {{"plain.bin", PatternBytes(3000, 1)},
+                      {"spare.bin", PatternBytes(3 * cs, 2)},
                       {"short.bin", PatternBytes(cs, 3)}});
     SetEntrySize(volume, "SPARE   BIN", cs);
     SetEntrySize(volume, "SHORT   BIN", 3 * cs);  // the chain ends after the first cluster
