@@ -460,6 +460,9 @@ QFatErr qfat_file_changeSize(QFatNode* pNode, uint32_t dwSize, uint32_t dwCSFlag
 {
     if (!(pNode->dwFlag & NODE_VALID))
         return QFAT_EINVALID;
+    // A directory's chain is its entries; sizing it like a file would corrupt it.
+    if (NodeIsDir(pNode))
+        return QFAT_EISDIR;
     if (dwSize == pNode->dwSize && !(dwCSFlag & QFAT_CHANGE_SIZE_RECOVERY_DIRTY_SIZE))
         return QFAT_OK;
     QFatVol* pVol = pNode->pVol;

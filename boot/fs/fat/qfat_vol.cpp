@@ -204,6 +204,8 @@ QFatErr qfat_vol_setVolumeLabel(QFatVol* pVol, const wchar16* psVolLabel, ComCxt
         return QFAT_EACCESS;
     if (pVol->dwFlag & VOL_LFN_ONLY)
         return QFAT_EINVALID;
+    if (VolIsRdOnly(pVol))
+        return QFAT_EROFS;
     VolUse use(pVol, false);
     QFatErr r = QFATFS_SetVolumeLabel(&pVol->stVolInfo, psVolLabel, pCxt);
     // A full root directory on FAT32 grows by a cluster for the label.

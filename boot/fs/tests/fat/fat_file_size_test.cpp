@@ -113,6 +113,39 @@ TEST_F(FatFileSizeTest, GrowAndShrinkTakeAndFreeWhatTheNewSizeNeeds)
     }
 }
 
+TEST_F(FatFileSizeTest, OutOfRangeAndDirectoryRequestsAreRefused)
+{
+    std::string content = PatternBytes(5000, 6);
+    PutFiles(volume, {{"f.bin", content}});
+    ASSERT_EQ(volume.Mount(), 0);
+    ASSERT_EQ(qtl4_mkdir(u"/a/d", 0), 0);
+    QFatNode* file = nodes.Open(u"f.bin");
+    QFatNode* dir = nodes.Open(u"d");
+    ASSERT_TRUE(file && dir);
+    uint8_t buf[100];
+    struct Case {
+        const char* what;
+        int32_t result, expected;
+    } cases[] = {
+        {"read at the size", QFAT_Read(file, 5000, buf, 10, 0), 0},
+        {"read across the end", QFAT_Read(file, 4990, buf, 100, 0), 10},
+        {"read of 2 GiB", QFAT_Read(file, 0, buf, 0x80000000u, 0), QFAT_ERANGE},
+        {"write of nothing", QFAT_Write(file, 0, buf, 0, 0), QFAT_ERANGE},
+        {"write of 2 GiB", QFAT_Write(file, 0, buf, 0x80000000u, 0), QFAT_ERANGE},
+        {"write at the FAT16 limit", QFAT_Write(file, 0x7FFFFFFFu, buf, 1, 0), QFAT_ERANGE},
+        {"size beyond the FAT16 limit", QFAT_ChangeSize(file, 0x80000000u, QFAT_CHANGE_SIZE_NONE), QFAT_ERANGE},
+        {"read of a directory", QFAT_Read(dir, 0, buf, 10, 0), QFAT_EISDIR},
+        {"write of a directory", QFAT_Write(dir, 0, buf, 10, 0), QFAT_EISDIR},
+        {"size of a directory", QFAT_ChangeSize(dir, 4096, QFAT_CHANGE_SIZE_NONE), QFAT_EISDIR},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.result, c.expected) << c.what;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 10), content.substr(4990));
+    EXPECT_EQ(QFAT_GetSize(file), 5000u);
+    ExpectCleanImage(volume, nodes);
+    EXPECT_TRUE(ImageFileIs(volume, "/f.bin", content));
+}
+
 // The entry of spare.bin says one cluster, its chain holds three.
 class SpareClusterTest : public FatFileSizeTest {
 protected:

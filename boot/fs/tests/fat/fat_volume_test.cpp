@@ -115,12 +115,18 @@ TEST_F(FatVolumeTest, RemountSwitchesReadOnlyAndBack)
     EXPECT_EQ(bytes, "writable again");
 }
 
-TEST_F(FatVolumeTest, TheLabelIsRefusedUnderSystemNamingAndSetOtherwise)
+TEST_F(FatVolumeTest, TheLabelIsRefusedUnderSystemNamingOrReadOnlyAndSetOtherwise)
 {
     for (QFatMountFlag naming : {QFAT_MOUNT_CASE_SENSITIVE, QFAT_MOUNT_OS_SPECIFIC_CHAR}) {
         Second s;
         ASSERT_EQ(MountSecond(&s, naming), QFAT_OK);
         EXPECT_EQ(QFAT_SetVolumeLabel(&s.vol, u"REFUSED"), QFAT_EINVALID);
+        ASSERT_EQ(QFAT_Umount(&s.vol, 0), QFAT_OK);
+    }
+    {
+        Second s;
+        ASSERT_EQ(MountSecond(&s, QFAT_MOUNT_RDONLY), QFAT_OK);
+        EXPECT_EQ(QFAT_SetVolumeLabel(&s.vol, u"NOT HERE"), QFAT_EROFS);
         ASSERT_EQ(QFAT_Umount(&s.vol, 0), QFAT_OK);
     }
     ASSERT_EQ(QFAT_SetVolumeLabel(Vol(), u"my disk"), QFAT_OK);
