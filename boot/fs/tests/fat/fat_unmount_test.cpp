@@ -73,8 +73,10 @@ TEST_F(FatUnmountTest, AForcedUnmountAfterAPowerCutCompletesAndReportsIt)
     ExpectGoneThenRemountable();
 }
 
-// An I/O error at each device call of a forced unmount, in turn.
-TEST(FatForcedUnmountSweep, AFailedCallAtAnyStepStillLetsTheVolumeGo)
+// An I/O error at each device call of a forced unmount in turn, and a power cut after
+// each of its writes: the unmount ends, the volume is gone, and a new mount reads the
+// synced file.
+TEST(FatForcedUnmountSweep, AFailureAtAnyStepStillLetsTheVolumeGo)
 {
     std::string unsynced = PatternBytes(9000, 22);
     auto prepare = [&](MountedImage& v) {
@@ -85,24 +87,40 @@ TEST(FatForcedUnmountSweep, AFailedCallAtAnyStepStillLetsTheVolumeGo)
         ASSERT_EQ(qtl4_write(fd, unsynced.data(), unsynced.size()), static_cast<t_int32>(unsynced.size()));
         ASSERT_EQ(qtl4_close(fd), 0);
     };
-    uint32_t calls = 0;
+    uint32_t calls = 0, writes = 0;
     {
         MountedImage v(4 * kMiB, 16, 1);
         prepare(v);
-        uint32_t before = v.Fault().dwCalls;
+        uint32_t callsBefore = v.Fault().dwCalls, writesBefore = v.Fault().dwWrites;
         ASSERT_EQ(qtl4_umount2(u"/a/", QTL4_UMOUNT_FORCE), 0);
-        calls = v.Fault().dwCalls - before;
+        calls = v.Fault().dwCalls - callsBefore;
+        writes = v.Fault().dwWrites - writesBefore;
     }
-    ASSERT_GT(calls, 0u);
-    for (uint32_t k = 1; k <= calls; ++k) {
-        SCOPED_TRACE("I/O error at call " + std::to_string(k) + " of the unmount");
+    ASSERT_GT(writes, 0u);
+    struct Fault {
+        bool powerCut;
+        uint32_t at;
+    };
+    std::vector<Fault> faults;
+    for (uint32_t k = 1; k <= calls; ++k)
+        faults.push_back({false, k});
+    for (uint32_t k = 0; k < writes; ++k)
+        faults.push_back({true, k});
+    for (const Fault& f : faults) {
+        SCOPED_TRACE((f.powerCut ? "power cut after write " : "I/O error at call ") + std::to_string(f.at) +
+                     " of the unmount");
         MountedImage v(4 * kMiB, 16, 1);
         prepare(v);
-        v.Fault().dwIoErrorAtCall = v.Fault().dwCalls + k;
+        if (f.powerCut && f.at == 0)
+            v.Fault().bPowerLost = true;
+        else if (f.powerCut)
+            v.Fault().dwPowerCutAfterWrite = v.Fault().dwWrites + f.at;
+        else
+            v.Fault().dwIoErrorAtCall = v.Fault().dwCalls + f.at;
         t_int32 r = qtl4_umount2(u"/a/", QTL4_UMOUNT_FORCE);
         EXPECT_TRUE(r == 0 || qtl4_get_errno() == QTL4_EIO) << qtl4_get_errno();
         EXPECT_EQ(qtl4_open(u"/a/kept.bin", QTL4_O_RDONLY), QTL4_EERROR);
-        v.Fault().dwIoErrorAtCall = 0;
+        v.Fault() = t_fault_ctx{v.Fault().stInner, 0, 0, 0, 0, false};
         ASSERT_EQ(qtl4_mount(u"/dev/img0", u"/a/", u"KFATFS", QTL4_MOUNT_FAT_MIRROR | QTL4_MOUNT_NO_LOG, nullptr), 0);
         EXPECT_TRUE(KeptFileReadsBack());
     }
