@@ -4,6 +4,7 @@
 #pragma once
 
 #include "qfat_common.h"
+#include "qfat_lock.h"
 #include "qfatfs_types.h"
 
 struct QFatVol;
@@ -35,6 +36,23 @@ struct QFatVol {
     int16_t wRefCount;
     uint16_t wTimeStamp;
     uint16_t wMaxSizeDE;
+};
+
+// Holds a volume's read or write lock (unless the caller holds it already) and its busy
+// count for one operation.
+class VolUse {
+public:
+    VolUse(QFatVol* pVol, bool bWrite, bool bLock = true) : m_lock(&pVol->stRWLock, bWrite, bLock), m_pVol(pVol)
+    {
+        ++pVol->wRefCount;
+    }
+    ~VolUse() { --m_pVol->wRefCount; }
+    VolUse(const VolUse&) = delete;
+    VolUse& operator=(const VolUse&) = delete;
+
+private:
+    RWLockHold m_lock;
+    QFatVol* m_pVol;
 };
 
 constexpr uint16_t VOL_MAX_SIZE_DE = FAT_DE_COUNT_MAX * FAT_DE_SIZE;

@@ -306,26 +306,25 @@ QFatErr qfat_file_terminate() { return QFAT_OK; }
 int32_t qfat_file_read(QFatNode* pNode, uint32_t dwOffset, uint8_t* pBuff, uint32_t dwSize, uint32_t dwReadFlag,
                        ComCxt* pCxt)
 {
+    RWLockHold node(&pNode->stRWLock, false);
     if (NodeIsStale(pNode))
         return QFAT_EXDEV;
     if (NodeIsDir(pNode))
         return QFAT_EISDIR;
-    ++pNode->pVol->wRefCount;
-    int32_t n = _read(pNode, dwOffset, pBuff, dwSize, dwReadFlag, pCxt);
-    --pNode->pVol->wRefCount;
-    return n;
+    VolUse vol(pNode->pVol, false);
+    return _read(pNode, dwOffset, pBuff, dwSize, dwReadFlag, pCxt);
 }
 
 int32_t qfat_file_write(QFatNode* pNode, uint32_t dwOffset, const uint8_t* pBuff, uint32_t dwSize, uint32_t dwWriteFlag,
                         ComCxt* pCxt)
 {
+    bool bLock = !(dwWriteFlag & QFAT_WRITE_NO_LOCK);
+    RWLockHold node(&pNode->stRWLock, true, bLock);
     QFatErr r = CheckWritable(pNode);
     if (r < 0)
         return r;
-    ++pNode->pVol->wRefCount;
-    int32_t n = _write(pNode, dwOffset, pBuff, dwSize, dwWriteFlag, pCxt);
-    --pNode->pVol->wRefCount;
-    return n;
+    VolUse vol(pNode->pVol, false, bLock);
+    return _write(pNode, dwOffset, pBuff, dwSize, dwWriteFlag, pCxt);
 }
 
 namespace {
@@ -458,6 +457,8 @@ QFatErr ChangeSizeOnce(QFatNode* pNode, uint32_t N, uint32_t dwCSFlag, QFatCache
 QFatErr qfat_file_changeSize(QFatNode* pNode, uint32_t dwSize, uint32_t dwCSFlag, QFatCacheFlag dwCacheFlag,
                              ComCxt* pCxt)
 {
+    bool bLock = !(dwCSFlag & QFAT_CHANGE_SIZE_NO_LOCK);
+    RWLockHold node(&pNode->stRWLock, true, bLock);
     if (!(pNode->dwFlag & NODE_VALID))
         return QFAT_EINVALID;
     // A directory's chain is its entries; sizing it like a file would corrupt it.
@@ -472,18 +473,19 @@ QFatErr qfat_file_changeSize(QFatNode* pNode, uint32_t dwSize, uint32_t dwCSFlag
         return QFAT_EROFS;
     if (NodeIsStale(pNode))
         return QFAT_EXDEV;
-    ++pVol->wRefCount;
+    VolUse vol(pVol, false, bLock);
     qfat_core_lock(pCxt);
     QFatErr r = ChangeSizeOnce(pNode, dwSize, dwCSFlag, dwCacheFlag, pCxt);
-    qfat_core_unlock(pCxt);
-    --pVol->wRefCount;
     if (r == QFAT_ENOSPC && (dwCSFlag & QFAT_CHANGE_SIZE_AVAILABLE)) {
+        // Grow as far as the free space goes.
         uint32_t dwAvail = 0;
         r = _writeGetAvailableSize(pNode, pNode->dwSize, &dwAvail, pCxt);
+        uint64_t llTo = static_cast<uint64_t>(pNode->dwSize) + dwAvail;
         if (r >= 0)
-            return qfat_file_changeSize(pNode, pNode->dwSize + dwAvail, dwCSFlag & ~QFAT_CHANGE_SIZE_AVAILABLE,
-                                        dwCacheFlag, pCxt);
+            r = ChangeSizeOnce(pNode, llTo < dwSize ? static_cast<uint32_t>(llTo) : dwSize, dwCSFlag, dwCacheFlag,
+                               pCxt);
     }
+    qfat_core_unlock(pCxt);
     return r;
 }
 
@@ -496,6 +498,8 @@ QFatErr qfat_file_unlink(QFatNode* pNodeParent, QFatNode* pNode, NodeUnlinkFlag 
 
 QFatErr qfat_file_getClusters(QFatNode* pNode, uint32_t dwOffset, uint32_t dwSize, QFatVC* pVC, ComCxt* pCxt)
 {
+    RWLockHold node(&pNode->stRWLock, true);
+    RWLockHold vol(&pNode->pVol->stRWLock, false);
     if (NodeIsDir(pNode))
         return QFAT_EISDIR;
     uint32_t dwBits = ClusterBits(pNode->pVol);

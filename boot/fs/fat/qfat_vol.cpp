@@ -30,33 +30,6 @@ VolFlag OptionBits(QFatMountFlag dwFlag, const QFatLDevInfo* pLDevInfo)
     return v;
 }
 
-// Holds a volume's read or write lock and its busy count for one operation.
-class VolUse {
-public:
-    VolUse(QFatVol* pVol, bool bWrite) : m_pVol(pVol), m_bWrite(bWrite)
-    {
-        if (bWrite)
-            qfat_rwlock_getWriteLock(&pVol->stRWLock);
-        else
-            qfat_rwlock_getReadLock(&pVol->stRWLock);
-        ++pVol->wRefCount;
-    }
-    ~VolUse()
-    {
-        --m_pVol->wRefCount;
-        if (m_bWrite)
-            qfat_rwlock_putWriteLock(&m_pVol->stRWLock);
-        else
-            qfat_rwlock_putReadLock(&m_pVol->stRWLock);
-    }
-    VolUse(const VolUse&) = delete;
-    VolUse& operator=(const VolUse&) = delete;
-
-private:
-    QFatVol* m_pVol;
-    bool m_bWrite;
-};
-
 }  // namespace
 
 QFatErr qfat_vol_mount(QFatVol* pVol, QFatNode* pRoot, QFatMountFlag* pdwFlag, QFatLDevInfo* pLDevInfo, void* pDev,

@@ -146,6 +146,28 @@ TEST_F(FatFileSizeTest, OutOfRangeAndDirectoryRequestsAreRefused)
     EXPECT_TRUE(ImageFileIs(volume, "/f.bin", content));
 }
 
+TEST_F(FatFileSizeTest, GrowthBeyondTheFreeSpaceFailsWholeOrTakesWhatIsLeft)
+{
+    std::string content = PatternBytes(100, 9);
+    PutFiles(volume, {{"f.bin", content}, {"fill.bin", ""}});
+    ASSERT_EQ(volume.Mount(), 0);
+    QFatNode* file = nodes.Open(u"f.bin");
+    QFatNode* fill = nodes.Open(u"fill.bin");
+    ASSERT_TRUE(file && fill);
+    ASSERT_EQ(QFAT_ChangeSize(fill, (FreeClusters(volume) - 2) * cs, QFAT_CHANGE_SIZE_NO_INIT_CLUSTER), QFAT_OK);
+    ASSERT_EQ(FreeClusters(volume), 2u);
+    EXPECT_EQ(QFAT_ChangeSize(file, 100 + 10 * cs, QFAT_CHANGE_SIZE_NONE), QFAT_ENOSPC);
+    EXPECT_EQ(QFAT_GetSize(file), 100u);
+    EXPECT_EQ(FreeClusters(volume), 2u);
+    ASSERT_EQ(QFAT_ChangeSize(file, 100 + 10 * cs, QFAT_CHANGE_SIZE_AVAILABLE), QFAT_OK);
+    EXPECT_EQ(QFAT_GetSize(file), 3 * cs);
+    EXPECT_EQ(FreeClusters(volume), 0u);
+    ExpectCleanImage(volume, nodes);
+    std::string expected = content;
+    expected.resize(3 * cs, '\0');
+    EXPECT_TRUE(ImageFileIs(volume, "/f.bin", expected));
+}
+
 // The entry of spare.bin says one cluster, its chain holds three.
 class SpareClusterTest : public FatFileSizeTest {
 protected:
