@@ -162,11 +162,13 @@ QFatErr LinkGrowth(QFatNode* pNode, uint32_t dwEnd, Growth* pG, QFatVC* pVCNew, 
 }
 
 // Gives back what a growth linked and restores the node; a second call does nothing more.
+// Behind a chain's end only what is still linked after it is freed: a link that failed
+// halfway may have been rolled back already.
 void UndoGrowth(QFatNode* pNode, Growth* pG, QFatCacheFlag dwMeta, ComCxt* pCxt)
 {
     if (pG->dwFirstNew != 0)
-        qfat_misc_deallocateCluster(pNode, pG->dwPrevEOF, pG->dwFirstNew, 0, nullptr, FAT_DEALLOCATE_FORCE,
-                                    dwMeta | QFAT_CACHE_FORCE, pCxt);
+        qfat_misc_deallocateCluster(pNode, pG->dwPrevEOF, pG->dwPrevEOF != 0 ? 0 : pG->dwFirstNew, 0, nullptr,
+                                    FAT_DEALLOCATE_FORCE, dwMeta | QFAT_CACHE_FORCE, pCxt);
     pG->dwFirstNew = 0;
     pNode->dwCluster = pG->dwOldCluster;
     pNode->dwLastCluster = pG->dwOldLast;

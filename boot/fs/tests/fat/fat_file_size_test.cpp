@@ -272,6 +272,64 @@ TEST_F(ClustersOfRangeTest, ARangeIsServedOnlyInsideTheFileAndItsChain)
         EXPECT_EQ(Clusters(c.node, c.offset, c.size), c.expected) << c.what;
 }
 
+// An I/O error at each device call of a growth, in turn: a write through to the device
+// and a size change. A growth that fails leaves the file, its entry and the free clusters
+// as they were.
+TEST(FatFileFailureSweep, AFailedGrowthLeavesTheFileAsItWas)
+{
+    std::string original = PatternBytes(100, 10), added = PatternBytes(3 * 2048, 11);
+    struct Growth {
+        const char* what;
+        int32_t (*grow)(QFatNode*, const std::string&);
+        std::string expected;
+    } growths[] = {
+        {"write",
+         [](QFatNode* n, const std::string& a) { return QFAT_Write(n, 50, Bytes(a), a.size(), QFAT_WRITE_SYNC); },
+         original.substr(0, 50) + added},
+        {"size change",
+         [](QFatNode* n, const std::string&) { return QFAT_ChangeSize(n, 4 * 2048, QFAT_CHANGE_SIZE_NONE); },
+         original + std::string(4 * 2048 - 100, '\0')},
+    };
+    auto run = [&](const Growth& g, uint32_t failAt, uint32_t* calls) {
+        MountedImage volume(16 * kMiB, 16, 4);
+        ASSERT_TRUE(volume.Formatted());
+        LeaveOldBytesInFreeClusters(volume, 2 * kMiB);
+        PutFiles(volume, {{"f.bin", original}});
+        ASSERT_EQ(volume.Mount(), 0);
+        EngineNodes nodes(volume);
+        QFatNode* node = nodes.Open(u"f.bin");
+        ASSERT_NE(node, nullptr);
+        uint32_t free = FreeClusters(volume), before = volume.Fault().dwCalls;
+        if (failAt != 0)
+            volume.Fault().dwIoErrorAtCall = before + failAt;
+        int32_t r = g.grow(node, added);
+        if (calls != nullptr)
+            *calls = volume.Fault().dwCalls - before;
+        volume.Fault().dwIoErrorAtCall = 0;
+        if (r < 0) {
+            EXPECT_EQ(QFAT_GetSize(node), original.size());
+            EXPECT_EQ(FreeClusters(volume), free);
+        }
+        ExpectCleanImage(volume, nodes);
+        std::string bytes;
+        ASSERT_TRUE(ImageFileBytes(volume.Path(), "/f.bin", &bytes));
+        if (r < 0)
+            EXPECT_EQ(bytes.size(), original.size());  // what was overwritten before the failure may differ
+        else
+            EXPECT_TRUE(bytes == g.expected);
+    };
+    for (const Growth& g : growths) {
+        SCOPED_TRACE(g.what);
+        uint32_t calls = 0;
+        run(g, 0, &calls);
+        ASSERT_GT(calls, 0u);
+        for (uint32_t k = 1; k <= calls; ++k) {
+            SCOPED_TRACE("I/O error at call " + std::to_string(k));
+            run(g, k, nullptr);
+        }
+    }
+}
+
 TEST(FatFileGapTest, AWriteFarBeyondTheEndZeroFillsTheGap)
 {
     MountedImage volume(24 * kMiB, 16, 8);  // 4 KiB clusters
