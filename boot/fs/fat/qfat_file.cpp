@@ -384,29 +384,42 @@ QFatErr _shrinkPrepareForRecoveryDirtySize(QFatNode* pNode, uint32_t N, ShrinkPl
     return N == 0 ? QFAT_OK : QFATFS_GetClusterOfOffset(VI(pNode), pNode->dwCluster, N - 1, &pPlan->dwNewEOC, pCxt);
 }
 
-QFatErr _shrink(QFatNode* pNode, uint32_t N, const ShrinkPlan& plan, QFatCacheFlag dwMeta, ComCxt* pCxt)
+// Cuts the chain after the new end, writes the entry with the new size, and only then
+// frees what was cut off: a failure or a power cut on the way can lose clusters to no
+// file, but never leave an entry reaching into freed ones. Once the chain may have been
+// cut, *pbCut says the old size is not to be restored.
+QFatErr _shrink(QFatNode* pNode, uint32_t N, const ShrinkPlan& plan, FatDeUpdateFlag dwDU, QFatCacheFlag dwMeta,
+                bool* pbCut, ComCxt* pCxt)
 {
-    if (!plan.bFree)
-        return QFAT_OK;
-    if (N > 0) {
-        uint32_t dwNext = 0;
-        QFatErr r = QFATFS_GetNextCluster(VI(pNode), plan.dwNewEOC, &dwNext, pCxt);
+    uint32_t dwDetached = pNode->dwCluster;
+    if (plan.bFree && N > 0) {
+        QFatErr r = QFATFS_GetNextCluster(VI(pNode), plan.dwNewEOC, &dwDetached, pCxt);
         if (r < 0)
             return r;
-        if (IsEndOfChain(VI(pNode), dwNext)) {
+        if (IsEndOfChain(VI(pNode), dwDetached)) {
             pNode->dwLastCluster = plan.dwNewEOC;
-            return QFAT_OK;
+            dwDetached = 0;
+        } else {
+            *pbCut = true;
+            r = QFATFS_UpdateCluster(VI(pNode), plan.dwNewEOC, VI(pNode)->dwEOC, dwMeta, pNode, pCxt);
+            if (r < 0)
+                return r;
         }
     }
+    if (!plan.bFree || dwDetached == 0)
+        return qfat_node_updateSFNE(pNode, N, 0, pNode->dwCluster, dwDU, dwMeta, pCxt);
+    *pbCut = true;
     qfat_node_resetPAL(pNode);
-    QFatErr r = qfat_misc_deallocateCluster(pNode, plan.dwNewEOC, plan.dwNewEOC == 0 ? pNode->dwCluster : 0, 0, nullptr,
-                                            0, dwMeta, pCxt);
-    if (r < 0)
-        return r;
     if (N == 0)
         pNode->dwCluster = 0;
     pNode->dwLastCluster = plan.dwNewEOC;
-    return QFAT_OK;
+    QFatErr r = qfat_node_updateSFNE(pNode, N, 0, pNode->dwCluster, dwDU, dwMeta, pCxt);
+    // Nothing refers to the cut-off chain any more: its freeing goes on past a failed write,
+    // which is still the answer.
+    if (r >= 0)
+        r = qfat_misc_deallocateCluster(pNode, 0, dwDetached, 0, nullptr, FAT_DEALLOCATE_FORCE,
+                                        dwMeta | QFAT_CACHE_FORCE, pCxt);
+    return r;
 }
 
 QFatErr ChangeSizeOnce(QFatNode* pNode, uint32_t N, uint32_t dwCSFlag, QFatCacheFlag dwCacheFlag, ComCxt* pCxt)
@@ -430,24 +443,33 @@ QFatErr ChangeSizeOnce(QFatNode* pNode, uint32_t N, uint32_t dwCSFlag, QFatCache
         return QFAT_ENOMEM;
     Growth g;
     ShrinkPlan plan;
+    bool bCut = false;
     QFatErr r = bExpand     ? _expandPrepare(pNode, N, &g, vcNew.Get(), pCxt)
                 : bRecovery ? _shrinkPrepareForRecoveryDirtySize(pNode, N, &plan, pCxt)
                             : _shrinkPrepare(pNode, N, &plan, pCxt);
     if (r >= 0)
         r = qfat_addon_changeSize(pNode, N, bExpand ? g.dwPrevEOF : plan.dwNewEOC, bExpand ? vcNew.Get() : nullptr,
                                   dwCSFlag, &dwMeta, pCxt);
-    if (r >= 0 && r != QFAT_DONE) {
-        r = bExpand ? _expand(pNode, N, &g, vcNew.Get(), dwCSFlag, dwMeta, pCxt)
-                    : _shrink(pNode, N, plan, dwMeta, pCxt);
-        if (r >= 0)
+    if (r >= 0 && r != QFAT_DONE && bExpand) {
+        r = _expand(pNode, N, &g, vcNew.Get(), dwCSFlag, dwMeta, pCxt);
+        if (r >= 0) {
             r = qfat_node_updateSFNE(pNode, N, 0, pNode->dwCluster, dwDU, dwMeta, pCxt);
+            if (r < 0)
+                UndoGrowth(pNode, &g, dwMeta, pCxt);
+        }
+    } else if (r >= 0 && r != QFAT_DONE) {
+        r = _shrink(pNode, N, plan, dwDU, dwMeta, &bCut, pCxt);
     }
     QFatErr r2 = qfat_addon_afterChangeSize(pNode, nullptr, s0, bExpand, r >= 0, pCxt);
     pNode->dwFlag &= ~NODE_DIRTY_SIZE_BEGIN;
     if (r < 0 && r != QFAT_ENOSPC) {
-        qfat_node_updateSFNE(pNode, s0, 0, c0,
-                             FAT_UPDATE_DE_SIZE | FAT_UPDATE_DE_CLUSTER | FAT_UPDATE_DE_WRITE_DE | FAT_UPDATE_DE_FORCE,
-                             dwMeta, pCxt);
+        // A shrink that may have cut the chain stands at its new size; anything else goes back.
+        constexpr FatDeUpdateFlag kRewrite =
+            FAT_UPDATE_DE_SIZE | FAT_UPDATE_DE_CLUSTER | FAT_UPDATE_DE_WRITE_DE | FAT_UPDATE_DE_FORCE;
+        if (bCut)
+            qfat_node_updateSFNE(pNode, N, 0, pNode->dwCluster, kRewrite, dwMeta, pCxt);
+        else
+            qfat_node_updateSFNE(pNode, s0, 0, c0, kRewrite, dwMeta, pCxt);
         pNode->dwLastCluster = 0;
         qfat_node_resetPAL(pNode);
     }

@@ -272,63 +272,97 @@ TEST_F(ClustersOfRangeTest, ARangeIsServedOnlyInsideTheFileAndItsChain)
         EXPECT_EQ(Clusters(c.node, c.offset, c.size), c.expected) << c.what;
 }
 
-// An I/O error at each device call of a growth, in turn: a write through to the device
-// and a size change. A growth that fails leaves the file, its entry and the free clusters
-// as they were.
-TEST(FatFileFailureSweep, AFailedGrowthLeavesTheFileAsItWas)
+// An I/O error at each device call of a change, in turn. A growth that fails (a write
+// through to the device, a size change) leaves the file, its entry and the free clusters
+// as they were; a shrink that fails leaves the file as it was or at its new size. Either
+// way no entry reaches into freed clusters: fsck.fat finds the volume clean.
+struct Change {
+    const char* name;
+    int32_t (*apply)(QFatNode*, const std::string&);
+    std::string expected;
+    bool shrink;
+};
+const std::string& Original()
 {
-    std::string original = PatternBytes(100, 10), added = PatternBytes(3 * 2048, 11);
-    struct Growth {
-        const char* what;
-        int32_t (*grow)(QFatNode*, const std::string&);
-        std::string expected;
-    } growths[] = {
-        {"write",
-         [](QFatNode* n, const std::string& a) { return QFAT_Write(n, 50, Bytes(a), a.size(), QFAT_WRITE_SYNC); },
-         original.substr(0, 50) + added},
-        {"size change",
-         [](QFatNode* n, const std::string&) { return QFAT_ChangeSize(n, 4 * 2048, QFAT_CHANGE_SIZE_NONE); },
-         original + std::string(4 * 2048 - 100, '\0')},
-    };
-    auto run = [&](const Growth& g, uint32_t failAt, uint32_t* calls) {
+    static const std::string bytes = PatternBytes(5000, 10);
+    return bytes;
+}
+const std::string& Added()
+{
+    static const std::string bytes = PatternBytes(3 * 2048, 11);
+    return bytes;
+}
+const Change kChanges[] = {
+    {"Write", [](QFatNode* n, const std::string& a) { return QFAT_Write(n, 50, Bytes(a), a.size(), QFAT_WRITE_SYNC); },
+     Original().substr(0, 50) + Added(), false},
+    {"Growth", [](QFatNode* n, const std::string&) { return QFAT_ChangeSize(n, 4 * 2048 + 1, 0); },
+     Original() + std::string(4 * 2048 + 1 - 5000, '\0'), false},
+    {"Shrink", [](QFatNode* n, const std::string&) { return QFAT_ChangeSize(n, 1000, 0); }, Original().substr(0, 1000),
+     true},
+    {"ShrinkToNothing", [](QFatNode* n, const std::string&) { return QFAT_ChangeSize(n, 0, 0); }, "", true},
+};
+
+class FatFileFailureSweep : public ::testing::TestWithParam<Change> {
+protected:
+    // Applies the change with an I/O error at that call of it (0: none); the calls it made.
+    uint32_t Run(uint32_t failAt)
+    {
+        const Change& c = GetParam();
+        const std::string& original = Original();
         MountedImage volume(16 * kMiB, 16, 4);
-        ASSERT_TRUE(volume.Formatted());
-        LeaveOldBytesInFreeClusters(volume, 2 * kMiB);
+        EXPECT_TRUE(volume.Formatted());
         PutFiles(volume, {{"f.bin", original}});
-        ASSERT_EQ(volume.Mount(), 0);
+        EXPECT_EQ(volume.Mount(), 0);
         EngineNodes nodes(volume);
         QFatNode* node = nodes.Open(u"f.bin");
-        ASSERT_NE(node, nullptr);
+        if (node == nullptr) {
+            ADD_FAILURE() << "no node";
+            return 0;
+        }
+        node->pVol->dwFlag |= VOL_SYNC_META;  // every metadata change goes to the device at once
         uint32_t free = FreeClusters(volume), before = volume.Fault().dwCalls;
         if (failAt != 0)
             volume.Fault().dwIoErrorAtCall = before + failAt;
-        int32_t r = g.grow(node, added);
-        if (calls != nullptr)
-            *calls = volume.Fault().dwCalls - before;
+        int32_t r = c.apply(node, Added());
+        uint32_t calls = volume.Fault().dwCalls - before;
         volume.Fault().dwIoErrorAtCall = 0;
-        if (r < 0) {
-            EXPECT_EQ(QFAT_GetSize(node), original.size());
+        bool asBefore = QFAT_GetSize(node) == original.size();
+        if (r < 0 && !c.shrink) {
+            EXPECT_TRUE(asBefore);
             EXPECT_EQ(FreeClusters(volume), free);
         }
-        ExpectCleanImage(volume, nodes);
+        nodes.CloseAll();
+        EXPECT_EQ(volume.Unmount(), 0);
+        // A shrink whose entry could not be written keeps the chain it cut off rather than
+        // free clusters the entry on the medium may still reach: they are lost, nothing worse.
+        std::string report;
+        bool clean = FsckClean(volume.Path(), &report);
+        bool onlyLost = report.find("unused cluster") != std::string::npos &&
+                        report.find("File size") == std::string::npos &&
+                        report.find("free cluster") == std::string::npos;
+        EXPECT_TRUE(clean || (c.shrink && r < 0 && onlyLost)) << report;
         std::string bytes;
-        ASSERT_TRUE(ImageFileBytes(volume.Path(), "/f.bin", &bytes));
-        if (r < 0)
-            EXPECT_EQ(bytes.size(), original.size());  // what was overwritten before the failure may differ
+        EXPECT_TRUE(ImageFileBytes(volume.Path(), "/f.bin", &bytes));
+        if (r >= 0 || !asBefore)
+            EXPECT_TRUE(bytes == c.expected) << bytes.size();
         else
-            EXPECT_TRUE(bytes == g.expected);
-    };
-    for (const Growth& g : growths) {
-        SCOPED_TRACE(g.what);
-        uint32_t calls = 0;
-        run(g, 0, &calls);
-        ASSERT_GT(calls, 0u);
-        for (uint32_t k = 1; k <= calls; ++k) {
-            SCOPED_TRACE("I/O error at call " + std::to_string(k));
-            run(g, k, nullptr);
-        }
+            EXPECT_EQ(bytes.size(), original.size());  // what a write overwrote before failing may differ
+        return calls;
+    }
+};
+
+TEST_P(FatFileFailureSweep, AFailedChangeLeavesAWholeFile)
+{
+    uint32_t calls = Run(0);
+    ASSERT_GT(calls, 0u);
+    for (uint32_t k = 1; k <= calls; ++k) {
+        SCOPED_TRACE("I/O error at call " + std::to_string(k));
+        Run(k);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Changes, FatFileFailureSweep, ::testing::ValuesIn(kChanges),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FatFileGapTest, AWriteFarBeyondTheEndZeroFillsTheGap)
 {
