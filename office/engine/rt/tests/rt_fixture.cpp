@@ -12,6 +12,18 @@
 namespace rt_testing {
 
 uint32_t g_tick = 0;
+std::vector<std::string> g_log;
+
+FennikThread* StartScript(fennik_auto_ptr& slot, std::function<void()> script)
+{
+    FennikThread* handle = MakeThread<ScriptThread>(Tqcontext, slot, std::move(script));
+    if (handle != nullptr) {
+        Tqcontext.container.manager.RunThread(handle);
+    }
+    return handle;
+}
+
+ScriptThread* ScriptOf(fennik_auto_ptr& slot) { return static_cast<ScriptThread*>(slot.get()->impl); }
 
 namespace {
 uint32_t VirtualTick() { return g_tick; }
@@ -21,6 +33,7 @@ void EngineRuntime::SetUp()
 {
     porting::SetTickSource(VirtualTick);
     g_tick = 1000;
+    g_log.clear();
     Tqcontext = FennikThreadAppContext{};
     g_FennikThreadAtom = FennikThreadAtom{};
     int memory = BGetAvailableMemSize();
