@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace rt {
 
@@ -98,17 +99,63 @@ constexpr int kStandardBlockSize = 65536;
 constexpr uint32_t kLargeThreshold = 10240;
 constexpr int kStackRequestSize = 65536;
 
-// Header words, read and written unwatched by the sanitizer.
-size_t PackSize(const pack* chunk);
-bool PackInUse(const pack* chunk);
-void SetPackSize(pack* chunk, size_t size, bool inUse);
-pack* PackPreceding(const pack* chunk);
-void SetPackPreceding(pack* chunk, pack* preceding);
-pack_links PackLinks(const pack* chunk);
-void SetPackLinks(pack* chunk, pack_links links);
-large_pack LargeHeader(const large_pack* block);
-void SetLargeHeader(large_pack* block, const large_pack& header);
-uintptr_t WordBefore(const void* payload, size_t distance);
+// Header words, read and written unwatched by the sanitizer: byte by byte there (a
+// memcpy would be checked), plainly elsewhere.
+#if defined(__SANITIZE_ADDRESS__)
+#define RT_UNWATCHED __attribute__((no_sanitize_address, noinline))
+template <class T>
+RT_UNWATCHED T LoadUnwatched(const void* at)
+{
+    T value;
+    const auto* from = static_cast<const unsigned char*>(at);
+    auto* to = reinterpret_cast<unsigned char*>(&value);
+    for (size_t i = 0; i < sizeof(T); ++i) {
+        to[i] = from[i];
+    }
+    return value;
+}
+
+template <class T>
+RT_UNWATCHED void StoreUnwatched(void* at, const T& value)
+{
+    const auto* from = reinterpret_cast<const unsigned char*>(&value);
+    auto* to = static_cast<unsigned char*>(at);
+    for (size_t i = 0; i < sizeof(T); ++i) {
+        to[i] = from[i];
+    }
+}
+#else
+template <class T>
+T LoadUnwatched(const void* at)
+{
+    T value;
+    std::memcpy(&value, at, sizeof(T));
+    return value;
+}
+
+template <class T>
+void StoreUnwatched(void* at, const T& value)
+{
+    std::memcpy(at, &value, sizeof(T));
+}
+#endif
+
+inline size_t PackSize(const pack* chunk) { return LoadUnwatched<uintptr_t>(&chunk->sizeWord) & ~kInUse; }
+inline bool PackInUse(const pack* chunk) { return (LoadUnwatched<uintptr_t>(&chunk->sizeWord) & kInUse) != 0; }
+inline void SetPackSize(pack* chunk, size_t size, bool inUse)
+{
+    StoreUnwatched<uintptr_t>(&chunk->sizeWord, size | static_cast<uintptr_t>(inUse));
+}
+inline pack* PackPreceding(const pack* chunk) { return LoadUnwatched<pack*>(&chunk->preceding); }
+inline void SetPackPreceding(pack* chunk, pack* preceding) { StoreUnwatched(&chunk->preceding, preceding); }
+inline pack_links PackLinks(const pack* chunk) { return LoadUnwatched<pack_links>(chunk + 1); }
+inline void SetPackLinks(pack* chunk, pack_links links) { StoreUnwatched(chunk + 1, links); }
+inline large_pack LargeHeader(const large_pack* block) { return LoadUnwatched<large_pack>(block); }
+inline void SetLargeHeader(large_pack* block, const large_pack& header) { StoreUnwatched(block, header); }
+inline uintptr_t WordBefore(const void* payload, size_t distance)
+{
+    return LoadUnwatched<uintptr_t>(static_cast<const char*>(payload) - distance);
+}
 
 inline char* PayloadOf(pack* chunk) { return reinterpret_cast<char*>(chunk) + kPackHeader; }
 inline pack* ChunkOf(void* payload) { return reinterpret_cast<pack*>(static_cast<char*>(payload) - kPackHeader); }
@@ -116,10 +163,16 @@ inline pack* ChunkAfter(pack* chunk) { return reinterpret_cast<pack*>(PayloadOf(
 inline char* PayloadOf(large_pack* block) { return reinterpret_cast<char*>(block) + kLargeHeader; }
 
 // Shadow state under AddressSanitizer; nothing otherwise.
+#if defined(__SANITIZE_ADDRESS__)
 void PoisonBytes(const void* start, size_t length);
 void UnpoisonBytes(const void* start, size_t length);
 // Makes `requested` bytes of a chunk's payload addressable and the rest not.
 void ExposePayload(pack* chunk, size_t requested);
+#else
+inline void PoisonBytes(const void*, size_t) {}
+inline void UnpoisonBytes(const void*, size_t) {}
+inline void ExposePayload(pack*, size_t) {}
+#endif
 
 // Shared by the pools and the fixed regions.
 // Lays out a block or region header with one free chunk over the rest of `size` bytes.
