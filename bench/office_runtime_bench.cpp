@@ -9,38 +9,19 @@
 #include <random>
 #include <vector>
 
-#include "common/porting.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
-#include "rt/mem_pool_layout.h"
+#include "rt/testing/engine_floor.h"
 #include "rt/thread_manager.h"
 
 namespace {
 
 namespace ctx = boost::context::detail;
 
-// An engine set up as start-up leaves it, torn down at the end of a benchmark.
+// An engine set up as start-up leaves it, taken down at the end of a benchmark.
 struct Engine {
-    Engine()
-    {
-        int memory = BGetAvailableMemSize();
-        InitMemoryMap(memory);
-        InitMemPool();
-        FennikThreadMemInit();
-        FennikEventMemInit();
-        gpMemPool->budget = memory;
-        InitThreadMgr(Tqcontext);
-    }
-    ~Engine()
-    {
-        CleanupThread(Tqcontext);
-        CleanUpThreadMgr(Tqcontext);
-        FennikThreadMemFree();
-        FennikEventMemFree();
-        FennikHeapMemFree();
-        FennikSysMemFree();
-        EndMemPool();
-    }
+    Engine() { rt_testing::StartEngineFloor(); }
+    ~Engine() { rt_testing::StopEngineFloor(); }
 };
 
 class Echo : public FennikThreadImpl {

@@ -16,10 +16,12 @@ constexpr int kErrorSheetNotLoaded = 32;
 
 bool ViewerIdle() { return CallEngineHook(gFennikEngineHooks.isViewerIdleMode, 0) != 0; }
 
+// Copies a path into a record's field, cut to the field.
 void CopyPath(char (&to)[kEnginePathLength], const char* from)
 {
-    std::strncpy(to, from, kEnginePathLength - 1);
-    to[kEnginePathLength - 1] = '\0';
+    size_t length = strnlen(from, kEnginePathLength - 1);
+    std::memcpy(to, from, length);
+    to[length] = '\0';
 }
 
 }  // namespace

@@ -110,8 +110,7 @@ struct FiberSwitch {
     static void Announce(FennikStandardFiber* from, FennikStandardFiber* to, bool leaving)
     {
 #if RT_FIBER_SANITIZED
-        __sanitizer_start_switch_fiber(leaving ? nullptr : &from->fakeStack, to->sanitizerBottom,
-                                       to->sanitizerSize);
+        __sanitizer_start_switch_fiber(leaving ? nullptr : &from->fakeStack, to->sanitizerBottom, to->sanitizerSize);
 #else
         (void)from;
         (void)to;
@@ -153,8 +152,8 @@ FennikStandardFiber::FennikStandardFiber(FennikThreadingContextContainer* owner,
     size_t page = PageSize();
     size_t usable = (size + page - 1) / page * page;
     mappingSize = usable + page;
-    void* mapping = mmap(nullptr, mappingSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                         -1, 0);
+    void* mapping =
+        mmap(nullptr, mappingSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (mapping == MAP_FAILED) {
         return;
     }

@@ -22,11 +22,7 @@ void thread_minsert(_B_MEMORY* region, pack* chunk)
 {
     size_t size = PackSize(chunk);
     pack* before = nullptr;
-    pack* after = region->freeList;
-    while (after != nullptr && PackSize(after) < size) {
-        before = after;
-        after = NextFree(after);
-    }
+    pack* after = FirstNotSmaller(region->freeList, size, before);
     SetNextFree(chunk, after);
     if (before != nullptr) {
         SetNextFree(before, chunk);
@@ -145,20 +141,7 @@ void TqThreadFree(void* ptr)
     if (chunk != target || !PackInUse(chunk)) {
         return;
     }
-    pack* merged = chunk;
-    size_t size = PackSize(chunk);
-    if (preceding != nullptr && !PackInUse(preceding)) {
-        thread_mremove(region, preceding);
-        merged = preceding;
-        size += PackSize(preceding) + kPackHeader;
-    }
-    pack* follower = ChunkAfter(chunk);
-    if (reinterpret_cast<char*>(follower) < region->end && !PackInUse(follower)) {
-        thread_mremove(region, follower);
-        size += PackSize(follower) + kPackHeader;
-    }
-    SetPackSize(merged, size, false);
-    thread_minsert(region, merged);
+    thread_minsert(region, MergeFreeNeighbours(region, chunk, preceding, thread_mremove));
 }
 
 void FennikThreadMemInit() { gpFennikThreadStackMem = MakeRegion(kStackRegionSize); }

@@ -288,21 +288,7 @@ pack* ChunkInUse(_B_MEMORY* block, void* ptr)
 // Frees a chunk, merging it with free neighbours; the merged chunk joins the free list.
 void ReleaseChunk(_B_MEMORY* block, pack* chunk)
 {
-    size_t size = PackSize(chunk);
-    pack* merged = chunk;
-    size_t mergedSize = size;
-    pack* preceding = PackPreceding(chunk);
-    if (preceding != nullptr && !PackInUse(preceding)) {
-        tq_mremove(block, preceding);
-        merged = preceding;
-        mergedSize += PackSize(preceding) + kPackHeader;
-    }
-    pack* follower = ChunkAfter(chunk);
-    if (reinterpret_cast<char*>(follower) < block->end && !PackInUse(follower)) {
-        tq_mremove(block, follower);
-        mergedSize += PackSize(follower) + kPackHeader;
-    }
-    SetPackSize(merged, mergedSize, false);
+    pack* merged = MergeFreeNeighbours(block, chunk, PackPreceding(chunk), tq_mremove);
     pack* after = ChunkAfter(merged);
     if (reinterpret_cast<char*>(after) < block->end) {
         SetPackPreceding(after, merged);
@@ -503,15 +489,22 @@ void LayOutBlock(_B_MEMORY* block, int32_t size)
     PoisonBytes(block->start, static_cast<size_t>(block->usable));
 }
 
-void tq_minsert(_B_MEMORY* block, pack* chunk)
+pack* FirstNotSmaller(pack* head, size_t size, pack*& before)
 {
-    size_t size = PackSize(chunk);
-    pack* before = nullptr;
-    pack* after = block->freeList;
+    before = nullptr;
+    pack* after = head;
     while (after != nullptr && PackSize(after) < size) {
         before = after;
         after = PackLinks(after).next;
     }
+    return after;
+}
+
+void tq_minsert(_B_MEMORY* block, pack* chunk)
+{
+    size_t size = PackSize(chunk);
+    pack* before = nullptr;
+    pack* after = FirstNotSmaller(block->freeList, size, before);
     SetPackLinks(chunk, {before, after});
     if (before != nullptr) {
         SetPackLinks(before, {PackLinks(before).prev, chunk});
@@ -540,6 +533,24 @@ void tq_mremove(_B_MEMORY* block, pack* chunk)
         block->maxFree = links.prev != nullptr ? static_cast<uint32_t>(PackSize(links.prev)) : 0;
     }
     block->totalFree -= static_cast<uint32_t>(PackSize(chunk));
+}
+
+pack* MergeFreeNeighbours(_B_MEMORY* block, pack* chunk, pack* preceding, void (*remove)(_B_MEMORY*, pack*))
+{
+    pack* merged = chunk;
+    size_t size = PackSize(chunk);
+    if (preceding != nullptr && !PackInUse(preceding)) {
+        remove(block, preceding);
+        merged = preceding;
+        size += PackSize(preceding) + kPackHeader;
+    }
+    pack* follower = ChunkAfter(chunk);
+    if (reinterpret_cast<char*>(follower) < block->end && !PackInUse(follower)) {
+        remove(block, follower);
+        size += PackSize(follower) + kPackHeader;
+    }
+    SetPackSize(merged, size, false);
+    return merged;
 }
 
 int32_t FreeBlockReserve()

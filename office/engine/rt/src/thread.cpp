@@ -24,8 +24,7 @@ FennikThreadImpl::FennikThreadImpl(FennikThreadAppContext& owner, const FennikTh
       context(owner),
       threadId(traits.threadId),
       yieldEnabled(traits.stackSize != 0 ? 1 : 0)
-{
-}
+{}
 
 FennikThreadImpl::~FennikThreadImpl() { Dequeue(); }
 
@@ -90,8 +89,7 @@ void FennikThreadImpl::RunHelper()
 
 FennikCountdown::FennikCountdown(FennikThreadAppContext& owner, uint32_t milliseconds)
     : context(owner), startTick(BGetTickCount()), duration(milliseconds)
-{
-}
+{}
 
 bool FennikCountdown::Expired() const { return static_cast<uint32_t>(BGetElapsedTime(startTick)) > duration; }
 

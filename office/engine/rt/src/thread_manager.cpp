@@ -119,10 +119,7 @@ void CleanUpThreadMgr(FennikThreadAppContext& context)
     context.container.resetWord = 0;
 }
 
-FennikThreadImpl* FennikCurrentThread()
-{
-    return Manager().threadsEnabled != 0 ? Manager().currentThread : nullptr;
-}
+FennikThreadImpl* FennikCurrentThread() { return Manager().threadsEnabled != 0 ? Manager().currentThread : nullptr; }
 
 bool FennikOnMainThread()
 {

@@ -55,7 +55,8 @@ TEST_F(FixedRegions, ARegionThatIsFullGivesNullWithoutEndingTheOperation)
         TqThreadFree(stack);
     }
     EXPECT_EQ(gpFennikThreadStackMem->freeList, gpFennikThreadStackMem->first);
-    EXPECT_EQ(PackSize(gpFennikThreadStackMem->first), static_cast<size_t>(gpFennikThreadStackMem->usable) - kPackHeader);
+    EXPECT_EQ(PackSize(gpFennikThreadStackMem->first),
+              static_cast<size_t>(gpFennikThreadStackMem->usable) - kPackHeader);
 }
 
 TEST_F(FixedRegions, FreedNeighboursMergeInAnyOrder)

@@ -32,10 +32,7 @@ struct PoolFigures {
     bool operator==(const PoolFigures&) const = default;
 };
 
-PoolFigures Figures()
-{
-    return {gpMemPool->used, gpMemPool->heapRing->totalFree, gpMemPool->heapRing->maxFree};
-}
+PoolFigures Figures() { return {gpMemPool->used, gpMemPool->heapRing->totalFree, gpMemPool->heapRing->maxFree}; }
 
 using MemPool = EngineRuntime;
 
@@ -127,12 +124,12 @@ TEST_F(MemPool, FreesOfPointersThePoolDidNotHandOutChangeNothing)
     TqFree(a);
     TqFree(large);
     PoolFigures figures = Figures();
-    TqFree(a);                                      // a second free of a chunk
-    TqFree(large);                                  // of a large block, now back with the platform
-    TqFree(static_cast<char*>(b) + kGranule);       // inside a payload
-    TqFree(static_cast<char*>(b) + 8);              // off the chunk grid
+    TqFree(a);                                 // a second free of a chunk
+    TqFree(large);                             // of a large block, now back with the platform
+    TqFree(static_cast<char*>(b) + kGranule);  // inside a payload
+    TqFree(static_cast<char*>(b) + 8);         // off the chunk grid
     int local = 0;
-    TqFree(&local);                                 // not pool memory at all
+    TqFree(&local);  // not pool memory at all
     EXPECT_EQ(Figures(), figures);
     EXPECT_EQ(gpMemPool->heapLarge, nullptr);
     EXPECT_EQ(PoolProblems(), "");

@@ -1,12 +1,8 @@
 #include "rt_fixture.h"
 
-#include "common/porting.h"
 #include "porting/host_seams.h"
-#include "rt/engine_context.h"
 #include "rt/engine_hooks.h"
-#include "rt/event_queue.h"
-#include "rt/mem_pool.h"
-#include "rt/mem_pool_layout.h"
+#include "rt/testing/engine_floor.h"
 #include "rt/thread_manager.h"
 
 namespace rt_testing {
@@ -34,27 +30,13 @@ void EngineRuntime::SetUp()
     porting::SetTickSource(VirtualTick);
     g_tick = 1000;
     g_log.clear();
-    Tqcontext = FennikThreadAppContext{};
-    g_FennikThreadAtom = FennikThreadAtom{};
-    int memory = BGetAvailableMemSize();
-    InitMemoryMap(memory);
-    InitMemPool();
-    FennikThreadMemInit();
-    FennikEventMemInit();
-    gpMemPool->budget = memory;
-    ASSERT_EQ(InitThreadMgr(Tqcontext), 1);
+    StartEngineFloor();
+    ASSERT_EQ(Tqcontext.container.manager.threadsEnabled, 1);
 }
 
 void EngineRuntime::TearDown()
 {
-    CleanupThread(Tqcontext);
-    CleanUpThreadMgr(Tqcontext);
-    TqFlushEvent();
-    FennikThreadMemFree();
-    FennikEventMemFree();
-    FennikHeapMemFree();
-    FennikSysMemFree();
-    EndMemPool();
+    StopEngineFloor();
     gFennikEngineHooks = {};
     porting::RefuseHeapRequest(0);
     porting::SetTickSource(nullptr);

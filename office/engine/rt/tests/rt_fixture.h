@@ -29,8 +29,7 @@ public:
     ScriptThread(FennikThreadAppContext& owner, std::function<void()> body, uint8_t id = 2,
                  size_t stackSize = kWorkerStackSize)
         : FennikThreadImpl(owner, {id, stackSize}), script(std::move(body))
-    {
-    }
+    {}
     void Run(FennikThreadAppContext&) override { script(); }
 
     std::function<void()> script;

@@ -49,7 +49,8 @@ TEST_F(TryFrames, CancelLandsInTheInnerFrameAndTheOuterTakesItOver)
         });
         outer.Close();
     });
-    EXPECT_EQ(g_log, (std::vector<std::string>{"local unwound", "inner caught 2", "outer after inner closed: caught 2"}));
+    EXPECT_EQ(g_log,
+              (std::vector<std::string>{"local unwound", "inner caught 2", "outer after inner closed: caught 2"}));
 }
 
 TEST_F(TryFrames, TerminateLandsInTheOutermostFramePastEveryInnerOne)

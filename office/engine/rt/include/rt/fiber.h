@@ -52,5 +52,5 @@ private:
 };
 
 // Loads the new fiber's stack and jumps to `entry` with `container` as its argument.
-void FennikSetStackPtr(FennikStandardFiber* fiber, FennikStandardFiber* caller,
-                       FennikStandardFiber::Entry entry, char* stackTop);
+void FennikSetStackPtr(FennikStandardFiber* fiber, FennikStandardFiber* caller, FennikStandardFiber::Entry entry,
+                       char* stackTop);

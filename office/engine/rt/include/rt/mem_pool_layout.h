@@ -180,6 +180,14 @@ void LayOutBlock(_B_MEMORY* block, int32_t size);
 // The free list of a pool block: doubly linked, smallest first, the newest first among equals.
 void tq_minsert(_B_MEMORY* block, pack* chunk);
 void tq_mremove(_B_MEMORY* block, pack* chunk);
+// Where a chunk of `size` goes in a free list ordered by size: before the first chunk of
+// that size or more, so that the newest comes first among equals. `before` gets the chunk
+// ahead of that place (null at the head).
+pack* FirstNotSmaller(pack* head, size_t size, pack*& before);
+// Joins a chunk being freed with its free neighbours (`preceding` is the chunk before it,
+// or null), taking them off their free list with `remove`. Gives the merged chunk, marked
+// free, not yet on a list.
+pack* MergeFreeNeighbours(_B_MEMORY* block, pack* chunk, pack* preceding, void (*remove)(_B_MEMORY*, pack*));
 // The free chunk one more block taking all of the remaining budget would have (0 when none).
 int32_t FreeBlockReserve();
 
