@@ -122,7 +122,7 @@ TEST_F(Scheduler, AWokenThreadRunsAfterEveryOtherReadyThread)
     });
     StartScript(g_pGeneralThread, [] {
         Log("signals");
-        ScriptOf(g_pLongProcessThread)->event.Signal();
+        GlobalResumeThread<ScriptThread>(Tqcontext, g_pLongProcessThread);
         Log("goes on");
         FennikThreadYield(Tqcontext);
         Log("second turn");
