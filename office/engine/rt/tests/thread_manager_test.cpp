@@ -224,6 +224,15 @@ TEST_F(Scheduler, MakingAThreadFailsWhenItsObjectCannotBeHad)
     }
 }
 
+TEST_F(Scheduler, MakingAThreadFailsWhenItsStackCannotBeMapped)
+{
+    size_t beyondTheAddressSpace = size_t{1} << 50;
+    EXPECT_EQ(MakeThread<ScriptThread>(
+                  Tqcontext, g_pLongProcessThread, [] {}, 2, beyondTheAddressSpace),
+              nullptr);
+    EXPECT_EQ(g_pLongProcessThread.get(), nullptr) << "a thread without a stack never runs";
+}
+
 void RecordWhereCalled(void* argument)
 {
     Log(std::string(static_cast<const char*>(argument)) + (FennikOnMainThread() ? " on main" : " on a fiber"));
