@@ -894,6 +894,8 @@ void VLX_STL_RebuildMinEC(STLZoneObj* z);
 // slots, and the reservation that compacts log groups until enough blocks are free.
 
 uint32_t VLX_STL_NumFBlks(const STLZoneObj* z);
+// The free list has no room for another block.
+uint32_t VLX_STL_CheckFullFreeList(const STLZoneObj* z);
 // The context's nNumIBlks: data-block slots that hold a block marked garbage.
 uint32_t VLX_STL_NumIBlks(const STLZoneObj* z);
 void VLX_STL_AddIBlks(STLZoneObj* z, int32_t d);
@@ -920,6 +922,9 @@ VLXResult VLX_STL_ReverseGC(STLZoneObj* z, uint32_t nNumOfReservedSlots);
 // active groups, pass after pass. nDgn, the group being written (STL_NO_DGN: none), keeps
 // its place in the active list.
 VLXResult VLX_STL_ReserveFreeBlks(STLZoneObj* z, uint32_t nDgn, uint32_t nNumRsvdFBlks);
+// The same, one block at a time, each reserved block levelled against the coldest one
+// before it is taken; *pnNumRsvd (may be null) the blocks reserved and levelled.
+VLXResult VLX_STL_ReserveYFreeBlks(STLZoneObj* z, uint32_t nDgn, uint32_t nNumRsvdFBlks, uint32_t* pnNumRsvd);
 
 // ---------------------------------------------------------------------------------------
 // Meta manager

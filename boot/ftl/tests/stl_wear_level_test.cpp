@@ -232,6 +232,26 @@ TEST_F(StlWearLevelStep, ALiveDataBlockIsCopiedToTheWornBlockThatTakesItsSlot)
     });
 }
 
+// Both blocks a write reserves are levelled before it takes one: the first free block
+// changes places with the live data block (count 1), the second with a slot's garbage
+// block (count 20).
+TEST_F(StlWearLevelStep, EachReservedBlockIsLevelled)
+{
+    prepare();
+    run_checked(phone_, image_.path(), [](Board&) {
+        open_after_boot();
+        STLZoneObj* z = zone0();
+        uint32_t nRsvd = 0;
+        ASSERT_EQ(VLX_STL_ReserveYFreeBlks(z, STL_NO_DGN, 2, &nRsvd), VLX_STL_SUCCESS);
+        EXPECT_EQ(nRsvd, 2u);
+        EXPECT_EQ(VLX_STL_FreeECAt(z, VLX_STL_FreeSlot(z, 0)), 1u);
+        EXPECT_EQ(VLX_STL_FreeECAt(z, VLX_STL_FreeSlot(z, 1)), 20u);
+        EXPECT_EQ(VLX_STL_FreeECAt(z, VLX_STL_FreeSlot(z, 2)), 30u) << "a block not reserved was levelled";
+        EXPECT_TRUE(live_block_reads_back());
+        expect_each_cluster_block_once(0);
+    });
+}
+
 class StlWearLevelStepCut : public StlWearLevelStep, public ::testing::WithParamInterface<hw::CutMode> {};
 
 TEST_P(StlWearLevelStepCut, EveryCutOfALiveDataBlockSwap)
