@@ -166,11 +166,16 @@ VLXResult MoveColdBlk(STLZoneObj* z, const Coldest& c, uint32_t nFreeSlot)
 VLXResult LevelAcrossZones(STLZoneObj* z, uint32_t nSlot, const Coldest& c)
 {
     STLZoneObj* y = c.pZone;
+    // What deletes left pending there may give blocks back to its free list: that list is
+    // settled before a slot of it is chosen.
+    VLXResult r = VLX_STL_StoreDeletedInfo(y);
+    if (r != VLX_STL_SUCCESS)
+        return r;
     const uint32_t t = LeastWornFreeSlot(y);
     if (t == 0xFFFFFFFFu)
         return VLX_STL_SUCCESS;
     if (c.nEC < VLX_STL_FreeECAt(y, t)) {
-        const VLXResult r = MoveColdBlk(y, c, t);
+        r = MoveColdBlk(y, c, t);
         if (r != VLX_STL_SUCCESS)
             return r;
     }
