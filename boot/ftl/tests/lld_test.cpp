@@ -245,6 +245,56 @@ TEST(PlexnandDriver, LockCommandsFollowTheBlockStates)
     });
 }
 
+TEST(PlexnandDriver, LockControlsRefuseBlocksOutsideThePart)
+{
+    // The chip keeps only a block's bits within its die: block 4096 of a two-die part would
+    // address die 0 block 0, where the boot code lives.
+    ScratchImage image(2);
+    hw::Phone phone;
+    run_checked(phone, image.path(), [](Board& board) {
+        open_device();
+        struct Case {
+            uint32_t code, block, count;
+            VLXResult expected;
+        };
+        const Case cases[] = {
+            {VLX_LLD_IOCTL_LOCK_TIGHT, 4095, 1, VLX_LLD_SUCCESS},
+            {VLX_LLD_IOCTL_LOCK_TIGHT, 4096, 1, VLX_LLD_INVALID_PARAM},
+            {VLX_LLD_IOCTL_LOCK_TIGHT, 0xFFFFFFFFu, 1, VLX_LLD_INVALID_PARAM},
+            {VLX_LLD_IOCTL_LOCK_TIGHT, 4094, 3, VLX_LLD_INVALID_PARAM},         // runs one past the end
+            {VLX_LLD_IOCTL_LOCK_TIGHT, 2, 0xFFFFFFFFu, VLX_LLD_INVALID_PARAM},  // the end wraps
+            {VLX_LLD_IOCTL_LOCK_BLOCK, 4096, 1, VLX_LLD_INVALID_PARAM},
+            {VLX_LLD_IOCTL_UNLOCK_BLOCK, 4096 + 1, 1, VLX_LLD_INVALID_PARAM},
+            {VLX_LLD_IOCTL_UNLOCK_BLOCK, 4094, 1, VLX_LLD_SUCCESS},
+            {VLX_LLD_IOCTL_UNLOCK_BLOCK, 0x80000000u, 1, VLX_LLD_INVALID_PARAM},
+            {VLX_LLD_IOCTL_GET_LOCK_STAT, 4095, 0, VLX_LLD_SUCCESS},
+            {VLX_LLD_IOCTL_GET_LOCK_STAT, 4096, 0, VLX_LLD_INVALID_PARAM},
+            {VLX_LLD_IOCTL_GET_LOCK_STAT, 0xFFFFFFFFu, 0, VLX_LLD_INVALID_PARAM},
+            {VLX_LLD_IOCTL_UNLOCK_ALLBLK, 4096, 0, VLX_LLD_INVALID_PARAM},
+            {VLX_LLD_IOCTL_UNLOCK_ALLBLK, 0xFFFFFFFFu, 0, VLX_LLD_INVALID_PARAM},
+        };
+        for (const Case& c : cases) {
+            uint8_t in[8], out[4] = {};
+            le32_put(in, c.block);
+            le32_put(in + 4, c.count);
+            const bool bRange = c.code != VLX_LLD_IOCTL_GET_LOCK_STAT && c.code != VLX_LLD_IOCTL_UNLOCK_ALLBLK;
+            const bool bOut = c.code != VLX_LLD_IOCTL_UNLOCK_ALLBLK;
+            uint32_t nRet = 0;
+            EXPECT_EQ(VLX_ZPN_4K_IOCtl(0, c.code, in, bRange ? 8 : 4, bOut ? out : nullptr, bOut ? 4 : 0, &nRet),
+                      c.expected)
+                << "code 0x" << std::hex << c.code << " block 0x" << c.block << " count 0x" << c.count;
+            if (c.expected != VLX_LLD_SUCCESS) {
+                EXPECT_EQ(nRet, 0u);
+            }
+        }
+        const Plexnand& chip = board.get<Plexnand>();
+        EXPECT_EQ(chip.lock_state(4095), Plexnand::LOCKED_TIGHT);
+        EXPECT_EQ(chip.lock_state(4094), Plexnand::UNLOCKED);
+        for (uint32_t nBlk : {0u, 1u, 2u, 2048u})
+            EXPECT_EQ(chip.lock_state(nBlk), Plexnand::LOCKED) << "block " << nBlk << " was reached";
+    });
+}
+
 TEST(PlexnandDriver, OpenAcceptsInterruptIdsUpToSevenOrNone)
 {
     ScratchImage image;
