@@ -269,6 +269,46 @@ TEST_F(BmlData, CopyBackMovesAPageAndPatchesIt)
     });
 }
 
+TEST_F(BmlData, CopyBackRefusesWhatMayNotBeWrittenBeforeTheChipSeesIt)
+{
+    // Units 0..9 boot code, 10..29 read-only, 30..99 read-write; none past 99.
+    struct Case {
+        const char* name;
+        uint16_t nSrcVun, nDstVun;
+        VLXResult expected;
+    };
+    const Case cases[] = {
+        {"into a read-only partition", 35, 12, VLX_BML_WR_PROTECT_ERROR},
+        {"into the first block locked as OTP", 35, 0, VLX_BML_WR_PROTECT_ERROR},
+        {"into no partition", 35, 150, VLX_BML_CANT_FIND_PART_ID},
+        {"out of no partition", 150, 36, VLX_BML_CANT_FIND_PART_ID},
+        {"between read-write units", 35, 37, VLX_BML_SUCCESS},
+    };
+    constexpr uint16_t kSrcPg = 3, kDstPg = 9;
+    run([&] {
+        VLXPartI pi = three_partitions(70);
+        pi.stPEntry[1].nAttr = VLX_BML_PI_ATTR_RO | VLX_BML_PI_ATTR_SLC;
+        VLXPartI adjusted{};
+        ASSERT_EQ(VLX_BML_Init(0), VLX_BML_SUCCESS);
+        ASSERT_EQ(VLX_BML_AdjustPartInfo(0, &pi, &adjusted, nullptr, 0), VLX_BML_SUCCESS);
+        ASSERT_EQ(VLX_BML_Format(0, &pi, VLX_BML_INIT_FORMAT), VLX_BML_SUCCESS);
+        ASSERT_EQ(VLX_BML_Open(0, 0), VLX_BML_SUCCESS);
+        ASSERT_EQ(write_pages(vpn_of(35, kSrcPg), 1), VLX_BML_SUCCESS);
+        uint8_t lock[4] = {VLX_BML_OTP_LOCK_1ST_BLK, 0, 0, 0};
+        ASSERT_EQ(VLX_BML_IOCtl(0, VLX_BML_IOCTL_OTP_LOCK, lock, 4, nullptr, 0, nullptr), VLX_BML_SUCCESS);
+        for (const Case& c : cases) {
+            BMLCpBkArg arg{c.nSrcVun, c.nDstVun, kSrcPg, kDstPg, 0, nullptr};
+            BMLCpBkArg* args[2] = {&arg, nullptr};
+            EXPECT_EQ(VLX_BML_CopyBack(0, args, 0), c.expected) << c.name;
+        }
+        ASSERT_EQ(VLX_BML_FlushOp(0, 0), VLX_BML_SUCCESS);
+    });
+    // Nothing reached the cells of a refused destination; with no bad blocks, unit n is block n.
+    hw::PlexnandImage cells = image_.open();
+    for (const Case& c : cases)
+        EXPECT_EQ(cells.page_blank(c.nDstVun, kDstPg), c.expected != VLX_BML_SUCCESS) << c.name;
+}
+
 TEST_F(BmlData, AUnitOutsideEveryPartitionCannotBeRead)
 {
     run([&] {
