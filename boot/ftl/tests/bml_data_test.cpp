@@ -1,3 +1,4 @@
+#include "VLX_BML_Internal.h"
 #include "ftl/testing/bml_test_support.h"
 
 namespace vorn::ftl_test {
@@ -151,6 +152,36 @@ TEST_F(BmlData, AFailedOnePageProgramIsRepairedWithTheDataThatWasWritten)
         EXPECT_TRUE(pages_read_back(vpn_of(11), 5));
         EXPECT_EQ(block_map().size(), 1u);
     });
+}
+
+TEST_F(BmlData, ARepairWhoseRefBlockFailsStillCompletesTheWrite)
+{
+    // The repair saves two pages in the REF block: the first on a freshly erased block, the
+    // second after it. Either program may fail; the block takes its role on, the write goes on.
+    for (const uint32_t nRefPg : {0u, 1u}) {
+        SCOPED_TRACE(::testing::Message() << "REF page " << nRefPg << " fails");
+        ScratchImage image;
+        uint32_t nOldRef = 0;
+        run_checked(phone_, image.path(), [&](Board& board) {
+            format_and_open();
+            nOldRef = GetDevCxt(0)->pstDie[0]->pstRsvSh->nREFSbn;
+            auto& plan = board.get<hw::Plexnand>().image().plan();
+            plan.once_program_pages.insert({11, 4});
+            plan.once_program_pages.insert({nOldRef, nRefPg});
+            ASSERT_EQ(write_pages(vpn_of(11), 8), VLX_BML_SUCCESS);
+            EXPECT_EQ(VLX_BML_FlushOp(0, 0), VLX_BML_SUCCESS);
+            EXPECT_TRUE(pages_read_back(vpn_of(11), 8));
+            EXPECT_NE(GetDevCxt(0)->pstDie[0]->pstRsvSh->nREFSbn, nOldRef);
+            const auto map = block_map();
+            EXPECT_EQ(map.size(), 2u) << "the user block and the REF block are replaced";
+        });
+        run_checked(phone_, image.path(), [&](Board&) {
+            ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
+            EXPECT_TRUE(pages_read_back(vpn_of(11), 8));
+            EXPECT_EQ(write_pages(vpn_of(12), 3), VLX_BML_SUCCESS);
+            EXPECT_TRUE(pages_read_back(vpn_of(12), 3));
+        });
+    }
 }
 
 TEST_F(BmlData, TwoFlippedBitsQueueTheBlockAndARefreshCuresIt)
