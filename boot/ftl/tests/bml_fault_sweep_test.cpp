@@ -1,0 +1,180 @@
+// A program or erase failure at each step of a sequence of block-layer calls: whatever
+// fails, the layer repairs it from its spare blocks, and every write that a later call
+// confirmed reads back, in the same session and after a reboot.
+#include "ftl/testing/bml_test_support.h"
+#include "ftl/testing/power_cut_harness.h"
+
+namespace vorn::ftl_test {
+namespace {
+
+using hw::Board;
+
+constexpr uint32_t kPgsPerBlk = 64;
+constexpr uint32_t kBaselineUnit = 11;  // a full unit written before the sequence
+
+// One call of the sequence: an erase of units, a write of pages, or a flush.
+struct Call {
+    enum Kind { Erase, Write, Flush } kind;
+    uint32_t nUnit = 0, nPg = 0, nPgs = 0;  // erase: nPgs units from nUnit
+};
+
+// Cache programs and the plain program of each block's last page, a write that crosses into
+// the next unit, writes that leave their last pages pending for the next call, erases of
+// several units: the raw partition's units 12 to 14.
+std::vector<Call> sequence(uint32_t nPgsPerUnit)
+{
+    return {
+        {Call::Erase, 12, 0, 2},
+        {Call::Write, 12, 0, 8},
+        {Call::Write, 12, 8, 1},
+        {Call::Write, 12, nPgsPerUnit - 12, 16},
+        {Call::Erase, 14, 0, 1},
+        {Call::Write, 14, 0, 3},
+        {Call::Flush},
+    };
+}
+
+class BmlFaultSweep : public ::testing::TestWithParam<unsigned> {
+protected:
+    uint32_t pages_per_unit() const { return kPgsPerBlk * GetParam(); }
+    uint32_t vpn(uint32_t nUnit, uint32_t nPg) const { return nUnit * pages_per_unit() + nPg; }
+
+    VLXResult run_call(const Call& c) const
+    {
+        switch (c.kind) {
+            case Call::Erase: {
+                std::vector<uint32_t> units;
+                for (uint32_t u = 0; u < c.nPgs; ++u)
+                    units.push_back(c.nUnit + u);
+                return VLX_BML_Erase(0, units.data(), uint32_t(units.size()), 0);
+            }
+            case Call::Write: return write_pages(vpn(c.nUnit, c.nPg), c.nPgs);
+            case Call::Flush: return VLX_BML_FlushOp(0, 0);
+        }
+        return VLX_BML_CRITICAL_ERROR;
+    }
+
+    // A formatted volume holding the baseline unit, closed.
+    void prepare()
+    {
+        run_checked(phone_, base_.path(), [&](Board&) {
+            ASSERT_EQ(format_volume(three_partitions()), VLX_BML_SUCCESS);
+            ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
+            ASSERT_EQ(write_pages(vpn(kBaselineUnit, 0), pages_per_unit()), VLX_BML_SUCCESS);
+            ASSERT_EQ(VLX_BML_Close(0, 0), VLX_BML_SUCCESS);
+        });
+    }
+
+    // The program that fails in every run of the repair sweep: block 12's page 2, written by
+    // the sequence's first write on either part.
+    static void fail_first_program(hw::PlexnandFaultPlan& plan) { plan.once_program_pages.insert({12, 2}); }
+
+    // Programs and erases of the whole sequence, with the fixed failure or none.
+    uint32_t dry_run(bool bRepair = false)
+    {
+        hw::PlexnandImage::copy(base_.path(), work());
+        const Journal journal(work() + ".journal");
+        journal.clear();
+        run_checked(phone_, work(), [&](Board& board) {
+            ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
+            const uint64_t nOps0 = board.get<hw::Plexnand>().image().plan().ops;
+            if (bRepair)
+                fail_first_program(board.get<hw::Plexnand>().image().plan());
+            for (const Call& c : sequence(pages_per_unit()))
+                ASSERT_EQ(run_call(c), VLX_BML_SUCCESS);
+            journal.completed(uint32_t(board.get<hw::Plexnand>().image().plan().ops - nOps0));
+        });
+        const std::vector<uint32_t> v = journal.read();
+        return v.empty() ? 0 : v[0];
+    }
+
+    // The writes that a later call confirmed read back, and so does the baseline.
+    void expect_confirmed(const std::vector<uint32_t>& confirmed) const
+    {
+        EXPECT_TRUE(pages_read_back(vpn(kBaselineUnit, 0), pages_per_unit()));
+        const std::vector<Call> calls = sequence(pages_per_unit());
+        for (uint32_t i : confirmed) {
+            const Call& c = calls[i];
+            EXPECT_TRUE(pages_read_back(vpn(c.nUnit, c.nPg), c.nPgs)) << "call " << i;
+        }
+    }
+
+    // The sequence with the chip's operation number nAt (1: its first) failing, and with the
+    // repair sweep's fixed failure too, then a reboot.
+    void run_fault(uint32_t nAt, bool bRepair = false)
+    {
+        SCOPED_TRACE(::testing::Message() << "operation " << nAt << " fails");
+        hw::PlexnandImage::copy(base_.path(), work());
+        const Journal journal(work() + ".journal");
+        journal.clear();
+        run_checked(phone_, work(), [&](Board& board) {
+            ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
+            hw::PlexnandFaultPlan& plan = board.get<hw::Plexnand>().image().plan();
+            plan.failing_ops.insert(plan.ops + nAt);
+            if (bRepair)
+                fail_first_program(plan);
+            // A program or erase reports its failure to the next call on its die: a write is
+            // confirmed once a later call has succeeded.
+            const std::vector<Call> calls = sequence(pages_per_unit());
+            std::vector<uint32_t> written;
+            for (uint32_t i = 0; i < calls.size(); ++i) {
+                const VLXResult r = run_call(calls[i]);
+                // One failure with spare blocks left is repaired, never seen by the caller.
+                EXPECT_EQ(r, VLX_BML_SUCCESS) << "call " << i << " gave 0x" << std::hex << uint32_t(r);
+                if (r != VLX_BML_SUCCESS)
+                    break;
+                for (uint32_t w : written)
+                    journal.completed(w);
+                written.clear();
+                if (calls[i].kind == Call::Write)
+                    written.push_back(i);
+            }
+            // (A failure before it may move block 12's data away from the fixed failing page.)
+            EXPECT_TRUE(plan.failing_ops.empty()) << "the sequence never reached the failing operation";
+            expect_confirmed(journal.read());
+        });
+        const std::vector<uint32_t> confirmed = journal.read();
+        run_checked(phone_, work(), [&](Board&) {
+            ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
+            expect_confirmed(confirmed);
+            // The layer goes on working on what the failure left.
+            EXPECT_EQ(write_pages(vpn(15, 0), 2), VLX_BML_SUCCESS);
+            EXPECT_TRUE(pages_read_back(vpn(15, 0), 2));
+        });
+    }
+
+    std::string work() const { return base_.path() + ".work"; }
+
+    ScratchImage base_{GetParam()};
+    hw::Phone phone_;
+};
+
+TEST_P(BmlFaultSweep, EveryConfirmedWriteReadsBackWhateverProgramOrEraseFails)
+{
+    prepare();
+    const uint32_t nOps = dry_run();
+    ASSERT_GT(nOps, 30u);
+    RecordProperty("operations", int(nOps));
+    for (uint32_t nAt = 1; nAt <= nOps && !HasFailure(); ++nAt)
+        run_fault(nAt);
+}
+
+// The program of block 12's page 2 fails; then each step of its repair (the pages saved in
+// the REF block, the replacement's erase, the copy of the pages before it, the tables
+// stored, the rewrite) and of what follows fails in turn.
+TEST_P(BmlFaultSweep, EveryStepOfARepairMayFailToo)
+{
+    prepare();
+    const uint32_t nOps = dry_run(true);
+    ASSERT_GT(nOps, 40u);
+    for (uint32_t nAt = 1; nAt <= nOps && !HasFailure(); ++nAt)
+        run_fault(nAt, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dies, BmlFaultSweep, ::testing::Values(1u, 2u),
+                         [](const ::testing::TestParamInfo<unsigned>& p) {
+                             return std::to_string(p.param) + (p.param == 1 ? "Die" : "Dies");
+                         });
+
+}  // namespace
+}  // namespace vorn::ftl_test
