@@ -24,12 +24,9 @@ struct Call {
 std::vector<Call> sequence(uint32_t nPgsPerUnit)
 {
     return {
-        {Call::Erase, 12, 0, 2},
-        {Call::Write, 12, 0, 8},
-        {Call::Write, 12, 8, 1},
-        {Call::Write, 12, nPgsPerUnit - 12, 16},
-        {Call::Erase, 14, 0, 1},
-        {Call::Write, 14, 0, 3},
+        {Call::Erase, 12, 0, 2}, {Call::Write, 12, 0, 8},
+        {Call::Write, 12, 8, 1}, {Call::Write, 12, nPgsPerUnit - 12, 16},
+        {Call::Erase, 14, 0, 1}, {Call::Write, 14, 0, 3},
         {Call::Flush},
     };
 }
