@@ -145,22 +145,48 @@ TEST(PlexnandDriver, AFailedProgramIsReportedByTheNextCallOnTheDie)
     });
 }
 
-TEST(PlexnandDriver, ErrorsOfACacheProgramCarryThePlaneBits)
+TEST(PlexnandDriver, ErrorsOfACacheProgramTellWhichPageFailed)
 {
-    ScratchImage image;
-    {
-        hw::PlexnandImage cells = image.open();
-        cells.plan().once_program_pages.insert({41, 0});
-        cells.save_plan();
+    // Page 0 of block 41 is programmed, then page 1; the failure of page 0 or 1 comes out of
+    // the completion of page 1. A cache-programmed page 0 whose failure the chip tells only
+    // with the next program is the previous page of a cache program (minor 0x1).
+    struct Case {
+        const char* name;
+        uint32_t nIdx0, nIdx1;  // command index of each page
+        bool bLate0, bFail1;
+        VLXResult expected;
+    };
+    const Case cases[] = {
+        {"plain program fails", VLX_LLD_FLAG_1X_PROGRAM, VLX_LLD_FLAG_1X_PROGRAM, false, true, VLXResult(0xA0040002u)},
+        {"cache program fails", VLX_LLD_FLAG_1X_PROGRAM, VLX_LLD_FLAG_1X_CACHEPGM, false, true,
+         VLXResult(0xA0040002u)},
+        {"previous page of the cache program failed", VLX_LLD_FLAG_1X_CACHEPGM, VLX_LLD_FLAG_1X_PROGRAM, true, false,
+         VLXResult(0xA0040001u)},
+        {"both pages of the cache program failed", VLX_LLD_FLAG_1X_CACHEPGM, VLX_LLD_FLAG_1X_CACHEPGM, true, true,
+         VLXResult(0xA0040003u)},
+        {"nothing fails", VLX_LLD_FLAG_1X_CACHEPGM, VLX_LLD_FLAG_1X_PROGRAM, false, false, VLX_LLD_SUCCESS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchImage image;
+        {
+            hw::PlexnandImage cells = image.open();
+            if (c.bLate0)
+                cells.plan().late_cache_pages.insert({41, 0});
+            if (c.bFail1)
+                cells.plan().once_program_pages.insert({41, 1});
+            cells.save_plan();
+        }
+        hw::Phone phone;
+        run_checked(phone, image.path(), [&](Board&) {
+            open_device();
+            ASSERT_EQ(lock_ioctl(VLX_LLD_IOCTL_UNLOCK_BLOCK, 41), VLX_LLD_SUCCESS);
+            Page p = pattern_page(2);
+            ASSERT_EQ(write_page(41, 0, p, VLX_LLD_FLAG_USE_SPAREBUF | c.nIdx0), VLX_LLD_SUCCESS);
+            ASSERT_EQ(write_page(41, 1, p, VLX_LLD_FLAG_USE_SPAREBUF | c.nIdx1), VLX_LLD_SUCCESS);
+            EXPECT_EQ(VLX_ZPN_4K_FlushOp(0, 0, 0), c.expected);
+        });
     }
-    hw::Phone phone;
-    run_checked(phone, image.path(), [](Board&) {
-        open_device();
-        ASSERT_EQ(lock_ioctl(VLX_LLD_IOCTL_UNLOCK_BLOCK, 41), VLX_LLD_SUCCESS);
-        Page p = pattern_page(2);
-        EXPECT_EQ(write_page(41, 0, p, VLX_LLD_FLAG_USE_SPAREBUF | VLX_LLD_FLAG_1X_CACHEPGM), VLX_LLD_SUCCESS);
-        EXPECT_EQ(VLX_ZPN_4K_FlushOp(0, 0, 0), VLXResult(0xA0040002u));
-    });
 }
 
 TEST(PlexnandDriver, BadBlockCheckReadsTheMarksOfPagesZeroAndOne)
