@@ -158,8 +158,7 @@ TEST(PlexnandDriver, ErrorsOfACacheProgramTellWhichPageFailed)
     };
     const Case cases[] = {
         {"plain program fails", VLX_LLD_FLAG_1X_PROGRAM, VLX_LLD_FLAG_1X_PROGRAM, false, true, VLXResult(0xA0040002u)},
-        {"cache program fails", VLX_LLD_FLAG_1X_PROGRAM, VLX_LLD_FLAG_1X_CACHEPGM, false, true,
-         VLXResult(0xA0040002u)},
+        {"cache program fails", VLX_LLD_FLAG_1X_PROGRAM, VLX_LLD_FLAG_1X_CACHEPGM, false, true, VLXResult(0xA0040002u)},
         {"previous page of the cache program failed", VLX_LLD_FLAG_1X_CACHEPGM, VLX_LLD_FLAG_1X_PROGRAM, true, false,
          VLXResult(0xA0040001u)},
         {"both pages of the cache program failed", VLX_LLD_FLAG_1X_CACHEPGM, VLX_LLD_FLAG_1X_CACHEPGM, true, true,
