@@ -31,6 +31,9 @@ std::vector<Call> sequence(uint32_t nPgsPerUnit)
     };
 }
 
+// Faults laid on the chip's plan when a run's sequence starts.
+using Arm = std::function<void(hw::PlexnandFaultPlan&)>;
+
 class BmlFaultSweep : public ::testing::TestWithParam<unsigned> {
 protected:
     uint32_t pages_per_unit() const { return kPgsPerBlk * GetParam(); }
@@ -62,12 +65,8 @@ protected:
         });
     }
 
-    // The program that fails in every run of the repair sweep: block 12's page 2, written by
-    // the sequence's first write on either part.
-    static void fail_first_program(hw::PlexnandFaultPlan& plan) { plan.once_program_pages.insert({12, 2}); }
-
-    // Programs and erases of the whole sequence, with the fixed failure or none.
-    uint32_t dry_run(bool bRepair = false)
+    // Programs and erases of the whole sequence with the faults `arm` lays.
+    uint32_t dry_run(const Arm& arm = {})
     {
         hw::PlexnandImage::copy(base_.path(), work());
         const Journal journal(work() + ".journal");
@@ -75,14 +74,35 @@ protected:
         run_checked(phone_, work(), [&](Board& board) {
             ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
             const uint64_t nOps0 = board.get<hw::Plexnand>().image().plan().ops;
-            if (bRepair)
-                fail_first_program(board.get<hw::Plexnand>().image().plan());
+            if (arm)
+                arm(board.get<hw::Plexnand>().image().plan());
             for (const Call& c : sequence(pages_per_unit()))
                 ASSERT_EQ(run_call(c), VLX_BML_SUCCESS);
             journal.completed(uint32_t(board.get<hw::Plexnand>().image().plan().ops - nOps0));
         });
         const std::vector<uint32_t> v = journal.read();
         return v.empty() ? 0 : v[0];
+    }
+
+    // The (block, page) of every page the sequence writes by cache program: all but the last
+    // page of each die in a write, and each block's last page.
+    std::vector<std::pair<uint32_t, uint32_t>> cache_programmed_pages() const
+    {
+        const uint32_t nDies = GetParam();
+        std::vector<std::pair<uint32_t, uint32_t>> pages;
+        for (const Call& c : sequence(pages_per_unit())) {
+            if (c.kind != Call::Write)
+                continue;
+            for (uint32_t i = 0; i + nDies < c.nPgs; ++i) {
+                const uint32_t nVpn = vpn(c.nUnit, c.nPg) + i;
+                const uint32_t nInUnit = nVpn % pages_per_unit();
+                const uint32_t nPg = nInUnit / nDies;
+                if (nPg != kPgsPerBlk - 1)
+                    pages.emplace_back((nInUnit % nDies) * hw::PlexnandImage::kBlocksPerDie + nVpn / pages_per_unit(),
+                                       nPg);
+            }
+        }
+        return pages;
     }
 
     // The writes that a later call confirmed read back, and so does the baseline.
@@ -96,20 +116,17 @@ protected:
         }
     }
 
-    // The sequence with the chip's operation number nAt (1: its first) failing, and with the
-    // repair sweep's fixed failure too, then a reboot.
-    void run_fault(uint32_t nAt, bool bRepair = false)
+    // The sequence with the faults `arm` lays, then a reboot. A failing operation must be met.
+    void run_fault(const std::string& fault, const Arm& arm)
     {
-        SCOPED_TRACE(::testing::Message() << "operation " << nAt << " fails");
+        SCOPED_TRACE(fault);
         hw::PlexnandImage::copy(base_.path(), work());
         const Journal journal(work() + ".journal");
         journal.clear();
         run_checked(phone_, work(), [&](Board& board) {
             ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
             hw::PlexnandFaultPlan& plan = board.get<hw::Plexnand>().image().plan();
-            plan.failing_ops.insert(plan.ops + nAt);
-            if (bRepair)
-                fail_first_program(plan);
+            arm(plan);
             // A program or erase reports its failure to the next call on its die: a write is
             // confirmed once a later call has succeeded.
             const std::vector<Call> calls = sequence(pages_per_unit());
@@ -126,7 +143,6 @@ protected:
                 if (calls[i].kind == Call::Write)
                     written.push_back(i);
             }
-            // (A failure before it may move block 12's data away from the fixed failing page.)
             EXPECT_TRUE(plan.failing_ops.empty()) << "the sequence never reached the failing operation";
             expect_confirmed(journal.read());
         });
@@ -146,26 +162,65 @@ protected:
     hw::Phone phone_;
 };
 
+// The chip's operation number n, counted from the sequence's first, fails.
+Arm failing_op(uint32_t n)
+{
+    return [n](hw::PlexnandFaultPlan& plan) { plan.failing_ops.insert(plan.ops + n); };
+}
+
+std::string op_name(uint32_t n) { return "operation " + std::to_string(n) + " fails"; }
+
 TEST_P(BmlFaultSweep, EveryConfirmedWriteReadsBackWhateverProgramOrEraseFails)
 {
     prepare();
     const uint32_t nOps = dry_run();
     ASSERT_GT(nOps, 30u);
-    RecordProperty("operations", int(nOps));
     for (uint32_t nAt = 1; nAt <= nOps && !HasFailure(); ++nAt)
-        run_fault(nAt);
+        run_fault(op_name(nAt), failing_op(nAt));
 }
 
-// The program of block 12's page 2 fails; then each step of its repair (the pages saved in
+// The program of block 12's page 2 fails, at once or (cache-programmed) only with the next
+// program, when both pages are rewritten; then each step of the repair (the pages saved in
 // the REF block, the replacement's erase, the copy of the pages before it, the tables
-// stored, the rewrite) and of what follows fails in turn.
+// stored, the rewrites) and of what follows fails in turn.
 TEST_P(BmlFaultSweep, EveryStepOfARepairMayFailToo)
 {
     prepare();
-    const uint32_t nOps = dry_run(true);
-    ASSERT_GT(nOps, 40u);
-    for (uint32_t nAt = 1; nAt <= nOps && !HasFailure(); ++nAt)
-        run_fault(nAt, true);
+    const Arm first_fails[] = {
+        [](hw::PlexnandFaultPlan& plan) {
+            plan.once_program_pages.insert({12, 2});
+        },
+        [](hw::PlexnandFaultPlan& plan) {
+            plan.late_cache_pages.insert({12, 2});
+        },
+    };
+    for (const Arm& first : first_fails) {
+        const uint32_t nOps = dry_run(first);
+        ASSERT_GT(nOps, 40u);
+        for (uint32_t nAt = 1; nAt <= nOps && !HasFailure(); ++nAt)
+            run_fault(op_name(nAt), [&first, nAt](hw::PlexnandFaultPlan& plan) {
+                failing_op(nAt)(plan);
+                first(plan);
+            });
+    }
+}
+
+// A cache-programmed page fails and the chip says so only with the next program on its die:
+// the repair rewrites both pages, the failed one from the data the layer kept.
+TEST_P(BmlFaultSweep, EveryCacheProgrammedPageMayFailLate)
+{
+    prepare();
+    const auto pages = cache_programmed_pages();
+    ASSERT_GT(pages.size(), 10u);
+    for (size_t i = 0; i < pages.size() && !HasFailure(); ++i) {
+        const auto [nBlk, nPg] = pages[i];
+        run_fault("block " + std::to_string(nBlk) + " page " + std::to_string(nPg) + " fails late",
+                  [nBlk, nPg](hw::PlexnandFaultPlan& plan) {
+                      plan.late_cache_pages.insert({nBlk, nPg});
+                  });
+        EXPECT_TRUE(hw::PlexnandImage(work()).plan().late_cache_pages.empty())
+            << "block " << nBlk << " page " << nPg << " was not cache-programmed";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Dies, BmlFaultSweep, ::testing::Values(1u, 2u),
