@@ -1,5 +1,9 @@
 #include "VLX_BML_Internal.h"
 #include "ftl/testing/bml_test_support.h"
+#include "ftl/testing/power_cut_harness.h"
+
+#include <map>
+#include <set>
 
 namespace vorn::ftl_test {
 namespace {
@@ -182,6 +186,48 @@ TEST_F(BmlData, ARepairWhoseRefBlockFailsStillCompletesTheWrite)
             EXPECT_TRUE(pages_read_back(vpn_of(12), 3));
         });
     }
+}
+
+TEST_F(BmlData, APreviousPageFailureWhoseRewriteFailsProgramsNoPageTwice)
+{
+    // Page 3 of unit 11 is cache-programmed and fails late: the repair rewrites pages 3 and 4
+    // on a spare block, where page 4 fails again. The next spare block takes pages 0..3 with
+    // the copy, so only page 4 may be written to it again: a page is programmed once.
+    const std::string changes = image_.path() + ".changes";
+    const Journal second(image_.path() + ".second");
+    second.clear();
+    run([&] {
+        format_and_open();
+        const BmlReservoir* pR = GetDevCxt(0)->pstDie[0]->pstRsv;
+        std::vector<uint32_t> free;  // taken from the top down
+        for (uint32_t nPbn = pR->nLastSbnOfRsvr; free.size() < 2; --nPbn)
+            if (!IsAllocRB(pR, nPbn))
+                free.push_back(nPbn);
+        second.completed(free[1]);
+        auto& image = hw::Board::current().get<hw::Plexnand>().image();
+        image.plan().late_cache_pages.insert({11, 3});
+        image.plan().once_program_pages.insert({free[0], 4});
+        image.record_changes(changes);
+        ASSERT_EQ(write_pages(vpn_of(11), 10), VLX_BML_SUCCESS);
+        ASSERT_EQ(VLX_BML_FlushOp(0, 0), VLX_BML_SUCCESS);
+        EXPECT_TRUE(pages_read_back(vpn_of(11), 10));
+        EXPECT_TRUE(image.plan().once_program_pages.empty()) << "the rewrite did not fail";
+    });
+    ASSERT_EQ(second.read().size(), 1u);
+    const uint32_t nSecond = second.read()[0];
+    std::map<uint32_t, std::set<uint64_t>> programs;  // page of the second spare -> operations
+    hw::PlexnandChangeReader reader(changes);
+    for (hw::PlexnandChange c; reader.next(c);) {
+        if (c.block != nSecond)
+            continue;
+        if (c.erase)
+            programs.clear();
+        else
+            programs[c.page].insert(c.op);
+    }
+    EXPECT_FALSE(programs.empty()) << "the second spare block was not used";
+    for (const auto& [nPg, ops] : programs)
+        EXPECT_EQ(ops.size(), 1u) << "page " << nPg << " of block " << nSecond;
 }
 
 TEST_F(BmlData, TwoFlippedBitsQueueTheBlockAndARefreshCuresIt)
