@@ -97,6 +97,8 @@ VLXResult RecoverProgram(BmlVolCxt* pstVol, uint32_t nDev, uint32_t nDie, VLXRes
     return VLX_BML_WRITE_ERROR;
 }
 
+// The block is replaced, and the replacement erased; one that fails its erase too is
+// replaced in turn, as long as the reservoir has blocks.
 VLXResult RecoverErase(BmlVolCxt* pstVol, uint32_t nDev, uint32_t nDie)
 {
     BmlDevCxt* pstDev = GetDevCxt(nDev);
@@ -104,11 +106,13 @@ VLXResult RecoverErase(BmlVolCxt* pstVol, uint32_t nDev, uint32_t nDie)
     pstVol->stLFT.LLD_FlushOp(nDev, nDie, 0);
     const uint32_t nSbn = pstDie->pstPreOp->nSbn;
     pstDie->pstPreOp->nOpType = BML_OP_NONE;
-    const VLXResult r = VLX_BBM_HandleBadBlk(pstVol, pstDev, nSbn, 0, 1, BML_HANDLE_ERASE_ERROR);
-    if (r != VLX_BML_SUCCESS)
-        return r;
-    return LLDErase(pstVol, nDev, MapSbn(pstVol, pstDie, nSbn)) == VLX_LLD_SUCCESS ? VLX_BML_SUCCESS
-                                                                                   : VLX_BML_ERASE_ERROR;
+    for (;;) {
+        const VLXResult r = VLX_BBM_HandleBadBlk(pstVol, pstDev, nSbn, 0, 1, BML_HANDLE_ERASE_ERROR);
+        if (r != VLX_BML_SUCCESS)
+            return r;
+        if (LLDErase(pstVol, nDev, MapSbn(pstVol, pstDie, nSbn)) == VLX_LLD_SUCCESS)
+            return VLX_BML_SUCCESS;
+    }
 }
 
 }  // namespace

@@ -65,23 +65,27 @@ protected:
         });
     }
 
-    // Programs and erases of the whole sequence with the faults `arm` lays.
-    uint32_t dry_run(const Arm& arm = {})
+    // Programs and erases the sequence has started by the end of each call, with the faults
+    // `arm` lays.
+    std::vector<uint32_t> dry_run(const Arm& arm = {})
     {
         hw::PlexnandImage::copy(base_.path(), work());
         const Journal journal(work() + ".journal");
         journal.clear();
         run_checked(phone_, work(), [&](Board& board) {
             ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
-            const uint64_t nOps0 = board.get<hw::Plexnand>().image().plan().ops;
+            const hw::PlexnandFaultPlan& plan = board.get<hw::Plexnand>().image().plan();
+            const uint64_t nOps0 = plan.ops;
             if (arm)
                 arm(board.get<hw::Plexnand>().image().plan());
-            for (const Call& c : sequence(pages_per_unit()))
+            for (const Call& c : sequence(pages_per_unit())) {
                 ASSERT_EQ(run_call(c), VLX_BML_SUCCESS);
-            journal.completed(uint32_t(board.get<hw::Plexnand>().image().plan().ops - nOps0));
+                journal.completed(uint32_t(plan.ops - nOps0));
+            }
         });
-        const std::vector<uint32_t> v = journal.read();
-        return v.empty() ? 0 : v[0];
+        std::vector<uint32_t> ops = journal.read();
+        EXPECT_EQ(ops.size(), sequence(pages_per_unit()).size());
+        return ops;
     }
 
     // The (block, page) of every page the sequence writes by cache program: all but the last
@@ -173,30 +177,35 @@ std::string op_name(uint32_t n) { return "operation " + std::to_string(n) + " fa
 TEST_P(BmlFaultSweep, EveryConfirmedWriteReadsBackWhateverProgramOrEraseFails)
 {
     prepare();
-    const uint32_t nOps = dry_run();
+    const uint32_t nOps = dry_run().back();
     ASSERT_GT(nOps, 30u);
     for (uint32_t nAt = 1; nAt <= nOps && !HasFailure(); ++nAt)
         run_fault(op_name(nAt), failing_op(nAt));
 }
 
 // The program of block 12's page 2 fails, at once or (cache-programmed) only with the next
-// program, when both pages are rewritten; then each step of the repair (the pages saved in
-// the REF block, the replacement's erase, the copy of the pages before it, the tables
-// stored, the rewrites) and of what follows fails in turn.
+// program, when both pages are rewritten, or the erase of block 12 fails. Each step of the
+// repair (the pages saved in the REF block, the replacement's erase, the copy of the pages
+// before it, the tables stored, the rewrites) then fails in turn: every program and erase
+// up to the end of the sequence's second write, by which the repair is done.
 TEST_P(BmlFaultSweep, EveryStepOfARepairMayFailToo)
 {
     prepare();
-    const Arm first_fails[] = {
-        [](hw::PlexnandFaultPlan& plan) {
-            plan.once_program_pages.insert({12, 2});
-        },
-        [](hw::PlexnandFaultPlan& plan) {
-            plan.late_cache_pages.insert({12, 2});
-        },
+    const std::pair<const char*, Arm> first_fails[] = {
+        {"block 12 page 2 fails",
+         [](hw::PlexnandFaultPlan& plan) {
+             plan.once_program_pages.insert({12, 2});
+         }},
+        {"block 12 page 2 fails late",
+         [](hw::PlexnandFaultPlan& plan) {
+             plan.late_cache_pages.insert({12, 2});
+         }},
+        {"block 12 fails to erase", [](hw::PlexnandFaultPlan& plan) { plan.once_erase_blocks.insert(12); }},
     };
-    for (const Arm& first : first_fails) {
-        const uint32_t nOps = dry_run(first);
-        ASSERT_GT(nOps, 40u);
+    for (const auto& [name, first] : first_fails) {
+        SCOPED_TRACE(name);
+        const uint32_t nOps = dry_run(first)[2];
+        ASSERT_GT(nOps, 15u);
         for (uint32_t nAt = 1; nAt <= nOps && !HasFailure(); ++nAt)
             run_fault(op_name(nAt), [&first, nAt](hw::PlexnandFaultPlan& plan) {
                 failing_op(nAt)(plan);
