@@ -12,21 +12,27 @@ using hw::Board;
 constexpr uint32_t kPgsPerBlk = 64;
 constexpr uint32_t kBaselineUnit = 11;  // a full unit written before the sequence
 
-// One call of the sequence: an erase of units, a write of pages, or a flush.
+// One call of the sequence: an erase of units, a write of pages, a copy-back of one page on
+// die 0, or a flush.
 struct Call {
-    enum Kind { Erase, Write, Flush } kind;
-    uint32_t nUnit = 0, nPg = 0, nPgs = 0;  // erase: nPgs units from nUnit
+    enum Kind { Erase, Write, CopyBack, Flush } kind;
+    uint32_t nUnit = 0, nPg = 0, nPgs = 0;  // erase: nPgs units from nUnit; copy-back: the destination
+    uint32_t nSrcUnit = 0, nSrcPg = 0;
 };
 
 // Cache programs and the plain program of each block's last page, a write that crosses into
 // the next unit, writes that leave their last pages pending for the next call, erases of
-// several units: the raw partition's units 12 to 14.
-std::vector<Call> sequence(uint32_t nPgsPerUnit)
+// several units, a copy-back: the raw partition's units 12 to 14.
+std::vector<Call> sequence(uint32_t nPgsPerUnit, uint32_t nWays)
 {
     return {
-        {Call::Erase, 12, 0, 2}, {Call::Write, 12, 0, 8},
-        {Call::Write, 12, 8, 1}, {Call::Write, 12, nPgsPerUnit - 12, 16},
-        {Call::Erase, 14, 0, 1}, {Call::Write, 14, 0, 3},
+        {Call::Erase, 12, 0, 2},
+        {Call::Write, 12, 0, 8},
+        {Call::Write, 12, 8, 1},
+        {Call::Write, 12, nPgsPerUnit - 12, 16},
+        {Call::Erase, 14, 0, 1},
+        {Call::Write, 14, 0, 3},
+        {Call::CopyBack, 14, (3 + nWays - 1) / nWays * nWays, 1, 12, 0},
         {Call::Flush},
     };
 }
@@ -37,6 +43,7 @@ using Arm = std::function<void(hw::PlexnandFaultPlan&)>;
 class BmlFaultSweep : public ::testing::TestWithParam<unsigned> {
 protected:
     uint32_t pages_per_unit() const { return kPgsPerBlk * GetParam(); }
+    std::vector<Call> calls() const { return sequence(pages_per_unit(), GetParam()); }
     uint32_t vpn(uint32_t nUnit, uint32_t nPg) const { return nUnit * pages_per_unit() + nPg; }
 
     VLXResult run_call(const Call& c) const
@@ -49,6 +56,12 @@ protected:
                 return VLX_BML_Erase(0, units.data(), uint32_t(units.size()), 0);
             }
             case Call::Write: return write_pages(vpn(c.nUnit, c.nPg), c.nPgs);
+            case Call::CopyBack: {
+                BMLCpBkArg arg{
+                    uint16_t(c.nSrcUnit), uint16_t(c.nUnit), uint16_t(c.nSrcPg), uint16_t(c.nPg), 0, nullptr};
+                BMLCpBkArg* args[2] = {&arg, nullptr};
+                return VLX_BML_CopyBack(0, args, 0);
+            }
             case Call::Flush: return VLX_BML_FlushOp(0, 0);
         }
         return VLX_BML_CRITICAL_ERROR;
@@ -78,13 +91,13 @@ protected:
             const uint64_t nOps0 = plan.ops;
             if (arm)
                 arm(board.get<hw::Plexnand>().image().plan());
-            for (const Call& c : sequence(pages_per_unit())) {
+            for (const Call& c : calls()) {
                 ASSERT_EQ(run_call(c), VLX_BML_SUCCESS);
                 journal.completed(uint32_t(plan.ops - nOps0));
             }
         });
         std::vector<uint32_t> ops = journal.read();
-        EXPECT_EQ(ops.size(), sequence(pages_per_unit()).size());
+        EXPECT_EQ(ops.size(), calls().size());
         return ops;
     }
 
@@ -94,7 +107,7 @@ protected:
     {
         const uint32_t nDies = GetParam();
         std::vector<std::pair<uint32_t, uint32_t>> pages;
-        for (const Call& c : sequence(pages_per_unit())) {
+        for (const Call& c : calls()) {
             if (c.kind != Call::Write)
                 continue;
             for (uint32_t i = 0; i + nDies < c.nPgs; ++i) {
@@ -113,10 +126,16 @@ protected:
     void expect_confirmed(const std::vector<uint32_t>& confirmed) const
     {
         EXPECT_TRUE(pages_read_back(vpn(kBaselineUnit, 0), pages_per_unit()));
-        const std::vector<Call> calls = sequence(pages_per_unit());
+        const std::vector<Call> seq = calls();
         for (uint32_t i : confirmed) {
-            const Call& c = calls[i];
-            EXPECT_TRUE(pages_read_back(vpn(c.nUnit, c.nPg), c.nPgs)) << "call " << i;
+            const Call& c = seq[i];
+            if (c.kind == Call::Write) {
+                EXPECT_TRUE(pages_read_back(vpn(c.nUnit, c.nPg), c.nPgs)) << "call " << i;
+                continue;
+            }
+            std::vector<uint8_t> page(4096);
+            EXPECT_EQ(VLX_BML_Read(0, vpn(c.nUnit, c.nPg), 1, page.data(), nullptr, 0), VLX_BML_SUCCESS);
+            EXPECT_TRUE(page == page_pattern(vpn(c.nSrcUnit, c.nSrcPg))) << "call " << i << " copied another page";
         }
     }
 
@@ -133,10 +152,10 @@ protected:
             arm(plan);
             // A program or erase reports its failure to the next call on its die: a write is
             // confirmed once a later call has succeeded.
-            const std::vector<Call> calls = sequence(pages_per_unit());
+            const std::vector<Call> seq = calls();
             std::vector<uint32_t> written;
-            for (uint32_t i = 0; i < calls.size(); ++i) {
-                const VLXResult r = run_call(calls[i]);
+            for (uint32_t i = 0; i < seq.size(); ++i) {
+                const VLXResult r = run_call(seq[i]);
                 // One failure with spare blocks left is repaired, never seen by the caller.
                 EXPECT_EQ(r, VLX_BML_SUCCESS) << "call " << i << " gave 0x" << std::hex << uint32_t(r);
                 if (r != VLX_BML_SUCCESS)
@@ -144,7 +163,7 @@ protected:
                 for (uint32_t w : written)
                     journal.completed(w);
                 written.clear();
-                if (calls[i].kind == Call::Write)
+                if (seq[i].kind == Call::Write || seq[i].kind == Call::CopyBack)
                     written.push_back(i);
             }
             EXPECT_TRUE(plan.failing_ops.empty()) << "the sequence never reached the failing operation";
