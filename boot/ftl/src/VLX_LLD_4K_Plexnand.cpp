@@ -72,9 +72,16 @@ struct Plexnand4kShMem {
     PreOp stDie[VLX_MAX_DIES];
 };
 
+struct Plexnand4kOpLogEntry {
+    uint16_t nLogOp;
+    uint16_t nLogPbn;
+    uint16_t nLogPgOffset;
+    uint32_t nLogFlag;
+};
+
 struct Plexnand4kOpLog {
     uint32_t nLogHead;
-    PreOp stEntry[kOpLogEntries];
+    Plexnand4kOpLogEntry stEntry[kOpLogEntries];
 };
 
 bool g_bInit = false;
@@ -99,7 +106,7 @@ uint32_t DieOf(const Plexnand4kCxt* c, uint32_t nPbn) { return nPbn >> (15 - c->
 void LogOp(uint32_t nDev, const PreOp& op)
 {
     Plexnand4kOpLog& log = g_stOpLog[nDev];
-    log.stEntry[log.nLogHead] = op;
+    log.stEntry[log.nLogHead] = Plexnand4kOpLogEntry{op.nPreOp, op.nPreOpPbn, op.nPreOpPgOffset, op.nPreOpFlag};
     log.nLogHead = (log.nLogHead + 1) % kOpLogEntries;
 }
 
