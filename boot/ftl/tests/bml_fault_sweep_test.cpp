@@ -179,6 +179,8 @@ protected:
         });
     }
 
+    void sweep_repair(const Arm& first);
+
     std::string work() const { return base_.path() + ".work"; }
 
     ScratchImage base_{GetParam()};
@@ -202,35 +204,36 @@ TEST_P(BmlFaultSweep, EveryConfirmedWriteReadsBackWhateverProgramOrEraseFails)
         run_fault(op_name(nAt), failing_op(nAt));
 }
 
-// The program of block 12's page 2 fails, at once or (cache-programmed) only with the next
-// program, when both pages are rewritten, or the erase of block 12 fails. Each step of the
-// repair (the pages saved in the REF block, the replacement's erase, the copy of the pages
-// before it, the tables stored, the rewrites) then fails in turn: every program and erase
-// up to the end of the sequence's second write, by which the repair is done.
-TEST_P(BmlFaultSweep, EveryStepOfARepairMayFailToo)
+// A first fault, then each step of its repair (the pages saved in the REF block, the
+// replacement's erase, the copy of the pages before it, the tables stored, the rewrites)
+// fails in turn: every program and erase up to the end of the sequence's second write, by
+// which the repair is done.
+void BmlFaultSweep::sweep_repair(const Arm& first)
 {
     prepare();
-    const std::pair<const char*, Arm> first_fails[] = {
-        {"block 12 page 2 fails",
-         [](hw::PlexnandFaultPlan& plan) {
-             plan.once_program_pages.insert({12, 2});
-         }},
-        {"block 12 page 2 fails late",
-         [](hw::PlexnandFaultPlan& plan) {
-             plan.late_cache_pages.insert({12, 2});
-         }},
-        {"block 12 fails to erase", [](hw::PlexnandFaultPlan& plan) { plan.once_erase_blocks.insert(12); }},
-    };
-    for (const auto& [name, first] : first_fails) {
-        SCOPED_TRACE(name);
-        const uint32_t nOps = dry_run(first)[2];
-        ASSERT_GT(nOps, 15u);
-        for (uint32_t nAt = 1; nAt <= nOps && !HasFailure(); ++nAt)
-            run_fault(op_name(nAt), [&first, nAt](hw::PlexnandFaultPlan& plan) {
-                failing_op(nAt)(plan);
-                first(plan);
-            });
-    }
+    const uint32_t nOps = dry_run(first)[2];
+    ASSERT_GT(nOps, 15u);
+    for (uint32_t nAt = 1; nAt <= nOps && !HasFailure(); ++nAt)
+        run_fault(op_name(nAt), [&first, nAt](hw::PlexnandFaultPlan& plan) {
+            failing_op(nAt)(plan);
+            first(plan);
+        });
+}
+
+TEST_P(BmlFaultSweep, EveryStepOfAProgramRepairMayFailToo)
+{
+    sweep_repair([](hw::PlexnandFaultPlan& plan) { plan.once_program_pages.insert({12, 2}); });
+}
+
+// Cache-programmed, the page fails only with the next program: both pages are rewritten.
+TEST_P(BmlFaultSweep, EveryStepOfATwoPageRepairMayFailToo)
+{
+    sweep_repair([](hw::PlexnandFaultPlan& plan) { plan.late_cache_pages.insert({12, 2}); });
+}
+
+TEST_P(BmlFaultSweep, EveryStepOfAnEraseRepairMayFailToo)
+{
+    sweep_repair([](hw::PlexnandFaultPlan& plan) { plan.once_erase_blocks.insert(12); });
 }
 
 // A cache-programmed page fails and the chip says so only with the next program on its die:
