@@ -293,3 +293,43 @@ TEST(BinaryForm, WritingStopsAtTheFirstFailingWrite)
 }
 
 }  // namespace
+
+namespace yx_review {
+
+// Codec decoders cannot tell how much is left (they answer a byte or so); a buffered stream
+// over one says its count is exact. Values read through it must not be refused for that.
+TEST(BinaryForm, ReadsThroughABufferedStreamOverADecoder)
+{
+    class Decoder : public YxInputStream {
+    public:
+        explicit Decoder(const Bytes& bytes) : bytes_(bytes) {}
+        using YxInputStream::read;
+        YxResult read(unsigned char* buffer, uint32_t count, uint32_t* got) override
+        {
+            uint32_t n = 0;
+            for (; n < count && n < 7 && at_ < bytes_.size(); ++n)
+                buffer[n] = bytes_[at_++];
+            *got = n;
+            return n || count == 0 ? yx::kOk : yx::kEndOfStream;
+        }
+        YxResult skip(uint32_t, uint32_t*) override { return yx::kUnsupported; }
+        uint32_t getAvailableBytes() override { return at_ < bytes_.size() ? 1 : 0; }
+        bool supportsAccurateAvailableBytes() override { return false; }
+
+    private:
+        const Bytes& bytes_;
+        size_t at_ = 0;
+    };
+    YxIntArrayMap record;
+    record.put(1, YxBlob(std::vector<unsigned char>(5000, 0x5A).data(), 5000));
+    record.put(2, YxString(std::u16string(300, u'\uac00').c_str()));
+    const Bytes bytes = serialize(record);
+    Decoder decoder(bytes);
+    YxBufferedInputStream buffered(&decoder, false, 64);
+    YxResult result;
+    const YxObject read = YxObject::createFromStream(&buffered, &result);
+    EXPECT_EQ(result, yx::kOk);
+    EXPECT_TRUE(read.equals(record));
+}
+
+}  // namespace yx_review

@@ -155,3 +155,19 @@ TEST(TypedObjects, CloningRunsOutOfMemoryWithoutLeaks)
 }
 
 }  // namespace
+
+namespace yx_review {
+
+// Booleans read from the wire are new data like every other value: a count of 1, owned by
+// the handle that the reader returns.
+TEST(TypedObjects, BooleansReadFromTheWireAreTheirOwnData)
+{
+    YxResult result;
+    const YxObject first = yx::test::parse(yx::test::fromHex("01"), &result);
+    const YxObject second = yx::test::parse(yx::test::fromHex("01"), &result);
+    ASSERT_EQ(first.getType(), YX_TYPE_BOOLEAN);
+    EXPECT_NE(first.getData(), second.getData());
+    EXPECT_EQ(first.getData()->getRefCount(), 1);
+}
+
+}  // namespace yx_review
