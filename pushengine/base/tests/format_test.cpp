@@ -6,6 +6,7 @@
 #include "wire_bytes.h"
 #include "yx/base/format.h"
 #include "yx/base/string.h"
+#include "yx/testing/failing_allocator.h"
 
 namespace {
 
@@ -136,6 +137,25 @@ TEST(Format, AgreesWithSnprintfWhereCAgrees)
             EXPECT_EQ(got, expected) << engine << " vs " << c;
         }
     }
+}
+
+// The sign flag puts '+' before every non-negative decimal, unsigned and octal field.
+TEST(Format, SignFlagOnUnsignedAndOctal)
+{
+    EXPECT_EQ(formatted("%+u|%+o|%+u", 5, 8, -1), "+5|+10|+4294967295");
+}
+
+// Formatting that runs out of memory at any step gives no text rather than part of it.
+TEST(Format, RunningOutOfMemoryGivesNoText)
+{
+    const std::string whole = formatted("%s-%08x-%5d-%ls %s", "abcdefghijklmnopqrstuvwxyz", 255, 42, u"\u00e9", "tail");
+    yx::testing::runOutOfMemoryAtEachStep(
+        [&] {
+            const std::string got =
+                formatted("%s-%08x-%5d-%ls %s", "abcdefghijklmnopqrstuvwxyz", 255, 42, u"\u00e9", "tail");
+            EXPECT_TRUE(got.empty() || got == whole) << got;
+        },
+        [](bool) {});
 }
 
 }  // namespace
