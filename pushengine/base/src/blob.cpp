@@ -197,7 +197,7 @@ YxResult YxBuffer::appendRepeatedBytes(unsigned char value, uint32_t count)
     if (count > 0xFFFFFFFFu - used)
         return yx::kOutOfMemory;
     const YxResult result = ensureCapacity(used + count);
-    if (yx::failed(result))
+    if (yx::failed(result) || count == 0)
         return result;
     std::memset(buffer()->bytes + used, value, count);
     buffer()->used += count;

@@ -137,6 +137,9 @@ TEST(TypedObjects, BufferGrowsAndKeepsItsBytesWhenGrowthFails)
     YxBuffer empty;
     ASSERT_EQ(empty.append(five, 2), yx::kOk);
     EXPECT_EQ(empty.getSize(), 2u);
+    YxBuffer none;
+    EXPECT_EQ(none.appendRepeatedBytes(0xEE, 0), yx::kOk);  // no bytes to fill, none touched
+    EXPECT_EQ(none.getSize(), 0u);
 }
 
 TEST(TypedObjects, CloningRunsOutOfMemoryWithoutLeaks)
