@@ -156,14 +156,6 @@ YxResult YxDynamicBufferOutputStream::initialize(uint32_t capacity)
     return reserveBuf(capacity);
 }
 
-unsigned char* YxDynamicBufferOutputStream::detach()
-{
-    unsigned char* block = buffer_;
-    buffer_ = nullptr;
-    capacity_ = length_ = 0;
-    return block;
-}
-
 YxResult YxDynamicBufferOutputStream::reserveBuf(uint32_t count)
 {
     if (count > 0xFFFFFFFFu - length_)

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "wire_bytes.h"
+#include "yx/base/allocator.h"
 #include "yx/base/base64.h"
 #include "yx/testing/failing_allocator.h"
 
@@ -170,6 +171,16 @@ TEST(DynamicBuffers, OutputStreamDoublesOrFitsTheWrite)
     uint32_t total = 0;
     EXPECT_EQ(out.writeAll(&source, &total), yx::kOk);
     EXPECT_EQ(total, 50u);
+
+    // The owner takes the block and starts afresh; the stream no longer frees it.
+    unsigned char* taken = out.getBuffer();
+    const uint32_t takenLength = out.getLength();
+    ASSERT_EQ(out.initialize(8), yx::kOk);
+    EXPECT_EQ(out.getLength(), 0u);
+    EXPECT_EQ(out.getCapacity(), 8u);
+    EXPECT_NE(out.getBuffer(), taken);
+    EXPECT_EQ(takenLength, 167u);
+    yx_free(taken);
 }
 
 TEST(DynamicBuffers, ChunkRingWritesReadsConsumesAndRevokes)

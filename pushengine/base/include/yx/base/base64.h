@@ -60,7 +60,8 @@ public:
     YxDynamicBufferOutputStream(const YxDynamicBufferOutputStream&) = delete;
     YxDynamicBufferOutputStream& operator=(const YxDynamicBufferOutputStream&) = delete;
 
-    // Empties the stream, forgetting (not freeing) its block, and reserves a new one.
+    // Empties the stream, forgetting (not freeing) its block, and reserves a new one: the
+    // owner who took the block with getBuffer() frees it with yx_free.
     YxResult initialize(uint32_t capacity);
     YxResult reserveBuf(uint32_t count);
     using YxOutputStream::write;
@@ -72,8 +73,6 @@ public:
     unsigned char* getBuffer() const { return buffer_; }
     uint32_t getLength() const { return length_; }
     uint32_t getCapacity() const { return capacity_; }
-    // Hands the block to the caller (who frees it with yx_free) and empties the stream.
-    unsigned char* detach();
 
 private:
     unsigned char* buffer_ = nullptr;
