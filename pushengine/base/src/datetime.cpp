@@ -96,8 +96,8 @@ int64_t YxDateTimeData::millisFromComponents(int32_t year, int32_t month, int32_
 {
     validateDateComponents(year, month, day, hour, minute, second, millis);
     // Unsigned, so a year far outside the count's range wraps rather than overflows.
-    const uint64_t minutes = (static_cast<uint64_t>(daysFromCivil(year, month, day)) * 24 + uint64_t(hour)) * 60 +
-                             uint64_t(minute);
+    const uint64_t minutes =
+        (static_cast<uint64_t>(daysFromCivil(year, month, day)) * 24 + uint64_t(hour)) * 60 + uint64_t(minute);
     return static_cast<int64_t>(minutes * 60000 + uint64_t(second) * 1000 + uint64_t(millis));
 }
 

@@ -171,10 +171,6 @@ TEST(DateTimes, LocalSecondsBecomeUtcThroughThePortsConversion)
     yx::setLocalToUtcConversion([](int64_t local) { return local; });
 }
 
-}  // namespace
-
-namespace yx_review {
-
 // A peer may send any 64-bit count. Far outside the calendar the results are left open, but
 // reading, printing, converting and moving such a value must stay defined behaviour.
 TEST(DateTimes, CountsAtTheEndsOfTheRangeStayDefined)
@@ -197,4 +193,4 @@ TEST(DateTimes, CountsAtTheEndsOfTheRangeStayDefined)
     }
 }
 
-}  // namespace yx_review
+}  // namespace

@@ -140,10 +140,7 @@ TEST(Format, AgreesWithSnprintfWhereCAgrees)
 }
 
 // The sign flag puts '+' before every non-negative decimal, unsigned and octal field.
-TEST(Format, SignFlagOnUnsignedAndOctal)
-{
-    EXPECT_EQ(formatted("%+u|%+o|%+u", 5, 8, -1), "+5|+10|+4294967295");
-}
+TEST(Format, SignFlagOnUnsignedAndOctal) { EXPECT_EQ(formatted("%+u|%+o|%+u", 5, 8, -1), "+5|+10|+4294967295"); }
 
 // Formatting that runs out of memory at any step gives no text rather than part of it.
 TEST(Format, RunningOutOfMemoryGivesNoText)

@@ -106,10 +106,6 @@ TEST(ObjectLists, RefusedGrowthLeavesTheListAsItWas)
     EXPECT_EQ(list.getIntAt(3, -1), 3);
 }
 
-}  // namespace
-
-namespace yx_review {
-
 // Error values compare by the difference of their codes, which may be the most negative
 // number: a descending search must still place the object after a larger one.
 TEST(ObjectLists, SortedIndexOfErrorsWithExtremeCodes)
@@ -120,4 +116,4 @@ TEST(ObjectLists, SortedIndexOfErrorsWithExtremeCodes)
     EXPECT_EQ(descending.getSortedIndexFor(YxError(INT32_MIN), true), 0u);
 }
 
-}  // namespace yx_review
+}  // namespace

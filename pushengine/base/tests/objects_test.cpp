@@ -157,10 +157,6 @@ TEST(TypedObjects, CloningRunsOutOfMemoryWithoutLeaks)
     EXPECT_TRUE(copy.equals(record));
 }
 
-}  // namespace
-
-namespace yx_review {
-
 // Booleans read from the wire are new data like every other value: a count of 1, owned by
 // the handle that the reader returns.
 TEST(TypedObjects, BooleansReadFromTheWireAreTheirOwnData)
@@ -173,4 +169,4 @@ TEST(TypedObjects, BooleansReadFromTheWireAreTheirOwnData)
     EXPECT_EQ(first.getData()->getRefCount(), 1);
 }
 
-}  // namespace yx_review
+}  // namespace
