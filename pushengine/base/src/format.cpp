@@ -53,12 +53,18 @@ void appendAscii(Builder<T>& out, const char* text)
         out.append(static_cast<T>(*text));
 }
 
+// Inserts pad characters at `at` until the field is length long, in one move.
 template <typename T>
 void padAt(Builder<T>& field, uint32_t at, T pad, uint32_t length)
 {
-    while (field.length() < length)
-        if (!field.insert(pad, at))
-            return;
+    if (field.length() >= length)
+        return;
+    Builder<T> run;
+    for (uint32_t n = length - field.length(); n > 0; --n)
+        if (!run.append(pad))
+            break;
+    field.insert(run, at);
+    field.allocator().refused = field.allocator().refused || run.allocator().refused;
 }
 
 // Reads the integer argument in the width the length modifier gives.
@@ -233,7 +239,9 @@ public:
                 continue;
             }
             if (stage_ == Stage::kPrecision && isDigit(c)) {
-                s_.precision = s_.precision * 10 + (c - '0');
+                // 32-bit arithmetic that wraps, as the width's does, on absurdly long digits.
+                s_.precision = static_cast<int32_t>(static_cast<uint32_t>(s_.precision) * 10u +
+                                                    static_cast<uint32_t>(c - '0'));
                 continue;
             }
             if (stage_ == Stage::kPrecision && c == '*') {

@@ -142,6 +142,16 @@ TEST(Format, AgreesWithSnprintfWhereCAgrees)
 // The sign flag puts '+' before every non-negative decimal, unsigned and octal field.
 TEST(Format, SignFlagOnUnsignedAndOctal) { EXPECT_EQ(formatted("%+u|%+o|%+u", 5, 8, -1), "+5|+10|+4294967295"); }
 
+// Wide fields are filled in one move: the sign stays first, the zeros follow it.
+TEST(Format, WideFieldsKeepTheSignFirst)
+{
+    EXPECT_EQ(formatted("%+30000d", 7), "+" + std::string(29998, '0') + "7");
+    EXPECT_EQ(formatted("%-30000s|", "ab"), "ab|");
+    EXPECT_EQ(formatted("% -30000s|", "ab"), "ab" + std::string(29998, ' ') + "|");
+    // Digits beyond 32 bits wrap rather than overflow: 4294967297 is taken as 1.
+    EXPECT_EQ(formatted("%.4294967297d|%4294967298x", 5, 255), "5|ff");
+}
+
 // Formatting that runs out of memory at any step gives no text rather than part of it.
 TEST(Format, RunningOutOfMemoryGivesNoText)
 {
