@@ -240,8 +240,8 @@ public:
             }
             if (stage_ == Stage::kPrecision && isDigit(c)) {
                 // 32-bit arithmetic that wraps, as the width's does, on absurdly long digits.
-                s_.precision = static_cast<int32_t>(static_cast<uint32_t>(s_.precision) * 10u +
-                                                    static_cast<uint32_t>(c - '0'));
+                s_.precision =
+                    static_cast<int32_t>(static_cast<uint32_t>(s_.precision) * 10u + static_cast<uint32_t>(c - '0'));
                 continue;
             }
             if (stage_ == Stage::kPrecision && c == '*') {
