@@ -5,6 +5,7 @@
 
 #include "yx/base/allocator.h"
 #include "yx/base/base64.h"
+#include "yx/base/dynamic_buffer_stream.h"
 #include "yx/base/hash.h"
 #include "yx/base/streams.h"
 #include "yx/base/string.h"

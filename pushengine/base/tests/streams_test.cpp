@@ -5,6 +5,8 @@
 #include "wire_bytes.h"
 #include "yx/base/allocator.h"
 #include "yx/base/base64.h"
+#include "yx/base/dynamic_buffer_stream.h"
+#include "yx/base/dynamic_byte_buffer.h"
 #include "yx/testing/failing_allocator.h"
 
 namespace {
