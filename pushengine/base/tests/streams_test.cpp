@@ -155,6 +155,11 @@ TEST(Base64Streams, DecodesSkippingWhatIsNotBase64)
         EXPECT_EQ(std::string(reinterpret_cast<char*>(out), got), c.data) << c.text;
         EXPECT_EQ(result, got ? yx::kOk : yx::kEndOfStream) << c.text;
     }
+    // Its estimate is three quarters of what the source holds, rounded down once.
+    for (const auto& [text, estimate] : {std::pair<const char*, uint32_t>{"TWE", 2}, {"TWFuTWE", 5}, {"TWFu", 3}}) {
+        YxMemoryBufferInputStream source(bytesOf(text), static_cast<uint32_t>(std::strlen(text)));
+        EXPECT_EQ(YxBase64InputStream(&source).getAvailableBytes(), estimate) << text;
+    }
 }
 
 TEST(DynamicBuffers, OutputStreamDoublesOrFitsTheWrite)

@@ -37,7 +37,10 @@ public:
     using YxInputStream::readShort;
     YxResult read(unsigned char* buffer, uint32_t count, uint32_t* got) override;
     YxResult skip(uint32_t count, uint32_t* skipped) override;
-    uint32_t getAvailableBytes() override { return source_->getAvailableBytes() / 4 * 3; }
+    uint32_t getAvailableBytes() override
+    {
+        return static_cast<uint32_t>(uint64_t{source_->getAvailableBytes()} * 3 / 4);
+    }
     bool supportsAccurateAvailableBytes() override { return false; }
 
 private:
