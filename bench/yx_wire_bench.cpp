@@ -12,7 +12,7 @@
 #include <msgpack.hpp>
 
 #include "yx/base/allocator.h"
-#include "yx/base/base64.h"
+#include "yx/base/dynamic_buffer_stream.h"
 #include "yx/base/maps.h"
 
 namespace {

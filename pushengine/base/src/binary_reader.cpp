@@ -19,9 +19,11 @@ class StreamSource {
 public:
     explicit StreamSource(YxInputStream* in) : in_(in) {}
     YxResult read(unsigned char* out, uint32_t n) { return in_->readAll(out, n); }
-    // Bytes known to be left, or kBlindReservation's worth when the stream cannot tell.
+    // What reservations may claim: the bytes the stream can give now, or kBlindReservation's
+    // worth when it cannot tell. More may follow (a buffered stream over a decoder counts
+    // only what it holds), so this caps reservations but never refuses a count.
     uint32_t room() { return in_->supportsAccurateAvailableBytes() ? in_->getAvailableBytes() : kBlindReservation; }
-    bool knowsRoom() { return in_->supportsAccurateAvailableBytes(); }
+    bool knowsRoom() { return false; }
     // The next n bytes in place, when the source holds them contiguously; null otherwise.
     const unsigned char* view(uint32_t) { return nullptr; }
     void finish() {}
@@ -116,7 +118,13 @@ public:
         *result = number(&v);
         if (yx::failed(*result))
             return Handle();
-        Handle handle(v);
+        return made(Handle(v), result);
+    }
+
+    // A value just made, or "Out of memory" when its data could not be had.
+    template <typename Handle>
+    static Handle made(Handle handle, YxResult* result)
+    {
         if (handle.isNull())
             *result = yx::kOutOfMemory;
         return handle;
@@ -359,10 +367,7 @@ YxTimeZone Reader<Source>::zone(YxResult* result)
     f.standard = {v[1], v[2], static_cast<int16_t>(v[3]), static_cast<int16_t>(v[4]), static_cast<int16_t>(v[5])};
     f.daylightBias = static_cast<int16_t>(v[6]);
     f.daylight = {v[7], v[8], static_cast<int16_t>(v[9]), static_cast<int16_t>(v[10]), static_cast<int16_t>(v[11])};
-    YxTimeZone zone(f);
-    if (zone.isNull())
-        *result = yx::kOutOfMemory;
-    return zone;
+    return made(YxTimeZone(f), result);
 }
 
 template <typename Source>
@@ -375,7 +380,7 @@ YxObject Reader<Source>::value(YxResult* result, uint32_t depth)
     switch (type) {
         case 0: return YxObject();
         case 1:
-        case 2: return YxBoolean::shared(type == 1);
+        case 2: return made(YxBoolean(type == 1), result);
         case 3: return scalar<YxShort, int16_t>(result);
         case 4: return scalar<YxInteger, int32_t>(result);
         case 5: return scalar<YxLong, int64_t>(result);

@@ -5,6 +5,7 @@
 
 #include "yx/base/allocator.h"
 #include "yx/base/base64.h"
+#include "yx/base/dynamic_buffer_stream.h"
 #include "yx/base/hash.h"
 #include "yx/base/streams.h"
 #include "yx/base/string.h"
@@ -197,7 +198,7 @@ YxResult YxBuffer::appendRepeatedBytes(unsigned char value, uint32_t count)
     if (count > 0xFFFFFFFFu - used)
         return yx::kOutOfMemory;
     const YxResult result = ensureCapacity(used + count);
-    if (yx::failed(result))
+    if (yx::failed(result) || count == 0)
         return result;
     std::memset(buffer()->bytes + used, value, count);
     buffer()->used += count;

@@ -9,8 +9,10 @@ namespace {
 
 constexpr int64_t kMillisPerDay = 86400000;
 
+constexpr int32_t kDaysPer400Years = 146097;
+
 int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-int64_t floorMod(int64_t a, int64_t b) { return a - floorDiv(a, b) * b; }
+using yx::floorMod;
 
 // Days since 1970-01-01 of a proleptic Gregorian date, counted in 400-year eras of 146097 days.
 int64_t daysFromCivil(int64_t year, int64_t month, int64_t day)
@@ -72,6 +74,11 @@ void YxDateTimeData::validateDateComponents(int32_t& year, int32_t& month, int32
     int32_t zeroBasedMonth = month - 1;
     carry(zeroBasedMonth, year, 12);
     month = zeroBasedMonth + 1;
+    // Whole 400-year cycles first (their length never varies), so a huge day count takes
+    // a few steps rather than one per month.
+    const int32_t cycles = day / kDaysPer400Years;
+    day -= cycles * kDaysPer400Years;
+    year = static_cast<int32_t>(year + int64_t{cycles} * 400);
     while (day > daysInMonth(month, year)) {
         day -= daysInMonth(month, year);
         if (++month > 12)
@@ -88,15 +95,17 @@ int64_t YxDateTimeData::millisFromComponents(int32_t year, int32_t month, int32_
                                              int32_t second, int32_t millis)
 {
     validateDateComponents(year, month, day, hour, minute, second, millis);
-    const int64_t days = daysFromCivil(year, month, day);
-    return ((days * 24 + hour) * 60 + minute) * 60000 + int64_t{second} * 1000 + millis;
+    // Unsigned, so a year far outside the count's range wraps rather than overflows.
+    const uint64_t minutes =
+        (static_cast<uint64_t>(daysFromCivil(year, month, day)) * 24 + uint64_t(hour)) * 60 + uint64_t(minute);
+    return static_cast<int64_t>(minutes * 60000 + uint64_t(second) * 1000 + uint64_t(millis));
 }
 
 YxDateComponents YxDateTimeData::components() const
 {
     YxDateComponents c;
     const int64_t days = floorDiv(value, kMillisPerDay);
-    const int64_t inDay = value - days * kMillisPerDay;
+    const int64_t inDay = floorMod(value, kMillisPerDay);
     c.millis = static_cast<int32_t>(inDay % 1000);
     c.second = static_cast<int32_t>(inDay / 1000 % 60);
     c.minute = static_cast<int32_t>(inDay / 60000 % 60);

@@ -22,8 +22,23 @@ int formatClass(T c)
     return static_cast<uint32_t>(c) > 0xFF ? -1 : YxsprintfFormatType(static_cast<char>(c));
 }
 
+// The speed-optimised policy that remembers a refused allocation: a string that could not
+// grow lacks characters, and text with a gap must not pass for the formatted text.
 template <typename T>
-using Builder = YxNonRefStringT<T, YxSpeedOptimizedStringAllocator<T>>;
+class NotingAllocator : public YxSpeedOptimizedStringAllocator<T> {
+public:
+    bool ensureCapacity(uint32_t count, T** buffer)
+    {
+        const bool grown = YxSpeedOptimizedStringAllocator<T>::ensureCapacity(count, buffer);
+        refused = refused || !grown;
+        return grown;
+    }
+
+    bool refused = false;
+};
+
+template <typename T>
+using Builder = YxNonRefStringT<T, NotingAllocator<T>>;
 
 template <typename T>
 bool isDigit(T c)
@@ -38,12 +53,18 @@ void appendAscii(Builder<T>& out, const char* text)
         out.append(static_cast<T>(*text));
 }
 
+// Inserts pad characters at `at` until the field is length long, in one move.
 template <typename T>
 void padAt(Builder<T>& field, uint32_t at, T pad, uint32_t length)
 {
-    while (field.length() < length)
-        if (!field.insert(pad, at))
-            return;
+    if (field.length() >= length)
+        return;
+    Builder<T> run;
+    for (uint32_t n = length - field.length(); n > 0; --n)
+        if (!run.append(pad))
+            break;
+    field.insert(run, at);
+    field.allocator().refused = field.allocator().refused || run.allocator().refused;
 }
 
 // Reads the integer argument in the width the length modifier gives.
@@ -83,7 +104,7 @@ void decimalField(Builder<T>& field, va_list& args, const Spec& spec, int cls, T
     const int64_t value = integerArgument(args, spec, isUnsigned, &bits);
     T digits[72];
     digitsOf(value, bits, cls == 7 ? 8 : 10, isUnsigned || cls == 7, false, digits);
-    if (spec.plus && cls == 3 && value >= 0)
+    if (spec.plus && value >= 0)
         field.append(static_cast<T>('+'));
     field.append(digits, yx::kNpos);
     const uint32_t at = field.getCharAt(0) == '-' || field.getCharAt(0) == '+' ? 1 : 0;
@@ -218,7 +239,9 @@ public:
                 continue;
             }
             if (stage_ == Stage::kPrecision && isDigit(c)) {
-                s_.precision = s_.precision * 10 + (c - '0');
+                // 32-bit arithmetic that wraps, as the width's does, on absurdly long digits.
+                s_.precision =
+                    static_cast<int32_t>(static_cast<uint32_t>(s_.precision) * 10u + static_cast<uint32_t>(c - '0'));
                 continue;
             }
             if (stage_ == Stage::kPrecision && c == '*') {
@@ -232,6 +255,9 @@ public:
         if (stage_ != Stage::kLiteral)
             out_.append(spec_);
     }
+
+    // Whether some text was lost for want of memory.
+    bool incomplete() { return incomplete_ || out_.allocator().refused || spec_.allocator().refused; }
 
     Builder<T> out_;
 
@@ -333,6 +359,7 @@ private:
                 padAt(field, 0, pad, s_.width);
         }
         out_.append(field);
+        incomplete_ = incomplete_ || field.allocator().refused;
         stage_ = Stage::kLiteral;
     }
 
@@ -348,6 +375,7 @@ private:
     Stage stage_ = Stage::kLiteral;
     Spec s_;
     Builder<T> spec_;
+    bool incomplete_ = false;
 };
 
 }  // namespace
@@ -388,6 +416,8 @@ int32_t Yxsprintf(const T* format, va_list args, T** result, YxStringEncoding* e
     Formatter<T> formatter(copy, encoding ? encoding : &latin1);
     formatter.run(format);
     va_end(copy);
+    if (formatter.incomplete())
+        return 0;
     const uint32_t n = formatter.out_.length();
     T* text = new (std::nothrow) T[n + 1];
     if (!text)

@@ -261,10 +261,11 @@ uint32_t YxObjectList::getSortedIndexFor(const YxObject& object, bool ascending)
     const YxObjectListData* l = list();
     if (l->size == 0)
         return 0;
-    // Descending order is ascending order of the negated comparison.
+    // Descending order is ascending order of the reversed comparison (by its sign only: a
+    // difference of error codes may be the most negative number).
     auto order = [&](const YxObject& element) {
         const int32_t c = object.compare(element);
-        return ascending ? c : -c;
+        return ascending ? c : c < 0 ? 1 : c > 0 ? -1 : 0;
     };
     if (order(l->items[l->size - 1]) > 0)
         return l->size;

@@ -63,16 +63,6 @@ YxResult YxBooleanData::appendDataToString(YxString& text) const
     return yx::kOk;
 }
 
-YxBoolean YxBoolean::shared(bool value)
-{
-    // Static data whose own reference is never given back, so no count reaches 0 and it
-    // needs no heap: a reader gets its booleans even when memory runs out.
-    static YxBooleanData trueData(true), falseData(false);
-    YxBoolean handle;
-    handle.addObjectReference(value ? &trueData : &falseData);
-    return handle;
-}
-
 void YxBooleanData::dump(YxWriter& writer) const
 {
     writer.beginElement("boolean");

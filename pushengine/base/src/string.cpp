@@ -20,9 +20,16 @@ YxObjectData* YxStringData::clone() const
     return copy;
 }
 
+// Code-unit order over the whole text, so a U+0000 inside a string (which the wire keeps)
+// does not end the comparison early.
 int32_t YxStringData::compare(const YxObjectData* other) const
 {
-    return YxwcharComparatorFunction(text.c_str(), static_cast<const YxStringData*>(other)->text.c_str());
+    const YxWideString& theirs = static_cast<const YxStringData*>(other)->text;
+    const uint32_t common = text.length() < theirs.length() ? text.length() : theirs.length();
+    for (uint32_t i = 0; i < common; ++i)
+        if (text[i] != theirs[i])
+            return text[i] < theirs[i] ? -1 : 1;
+    return text.length() == theirs.length() ? 0 : text.length() < theirs.length() ? -1 : 1;
 }
 
 bool YxStringData::equals(const YxObjectData* other) const
@@ -89,7 +96,7 @@ YxString::YxString(const char* text, int32_t count, YxStringEncoding::Type type)
     append(text, count, type);
 }
 
-const char16_t* YxString::c_str() const { return data_ ? string()->text.c_str() : nullptr; }
+const char16_t* YxString::c_str() const { return data_ ? text().c_str() : nullptr; }
 uint32_t YxString::length() const { return data_ ? string()->text.length() : 0; }
 
 const YxWideString& YxString::text() const

@@ -236,7 +236,7 @@ void YxsplitEmailAddress(const char* address, char* name, char* addr)
         const AddressRole role = inAddress.classify(*p);
         if (role == AddressRole::kComment)
             continue;
-        if (role == AddressRole::kPlain && open && !inAddress.quoted() && *p == '>')
+        if (role == AddressRole::kPlain && !inAddress.quoted() && *p == '>')
             break;
         *a++ = *p;
     }

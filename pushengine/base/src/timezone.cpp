@@ -102,7 +102,7 @@ constexpr NamedZone kZones[YxTimeZoneData::kZoneCount] = {
 };
 // clang-format on
 
-int64_t floorMod(int64_t a, int64_t b) { return ((a % b) + b) % b; }
+using yx::floorMod;
 
 // The instant of a rule's transition in the given year and month, found from an instant t of
 // that month (its day and day of week place the weekdays).
@@ -194,16 +194,16 @@ int32_t YxTimeZoneData::compareAbsoluteDate(int64_t millis) const
 
 int64_t YxTimeZoneData::convertFromUTC(int64_t utc) const
 {
-    const int64_t standard = utc - int64_t{fields.bias} * 60000;
-    const int64_t daylight = utc - int64_t{fields.daylightBias} * 60000;
+    const int64_t standard = yx::addWrapping(utc, -int64_t{fields.bias} * 60000);
+    const int64_t daylight = yx::addWrapping(utc, -int64_t{fields.daylightBias} * 60000);
     return isInDaylightSaving(daylight) && isInDaylightSaving(standard) ? daylight : standard;
 }
 
 int64_t YxTimeZoneData::convertToUTC(int64_t local) const
 {
-    const int64_t shifted = local + (int64_t{fields.daylightBias} - fields.bias) * 60000;
+    const int64_t shifted = yx::addWrapping(local, (int64_t{fields.daylightBias} - fields.bias) * 60000);
     const int64_t offset = isInDaylightSaving(local) && isInDaylightSaving(shifted) ? fields.daylightBias : fields.bias;
-    return local + offset * 60000;
+    return yx::addWrapping(local, offset * 60000);
 }
 
 void YxTimeZoneData::getTimeZoneInformation(int16_t* bias, uint16_t* standardMonth, uint16_t* standardWeek,

@@ -197,29 +197,34 @@ TEST(BinaryForm, ReservesNoMoreThanTheInputCanHold)
     }
 }
 
+// A source that cannot say how much is left, as the codec decoders: it delivers at most step
+// bytes a read and answers `available` while it holds data.
+class Trickle : public YxInputStream {
+public:
+    Trickle(const Bytes& bytes, uint32_t step, uint32_t available) : bytes_(bytes), step_(step), available_(available)
+    {}
+    using YxInputStream::read;
+    YxResult read(unsigned char* buffer, uint32_t count, uint32_t* got) override
+    {
+        uint32_t n = 0;
+        for (; n < count && n < step_ && at_ < bytes_.size(); ++n)
+            buffer[n] = bytes_[at_++];
+        *got = n;
+        return n || count == 0 ? yx::kOk : yx::kEndOfStream;
+    }
+    YxResult skip(uint32_t, uint32_t*) override { return yx::kUnsupported; }
+    uint32_t getAvailableBytes() override { return at_ < bytes_.size() ? available_ : 0; }
+    bool supportsAccurateAvailableBytes() override { return false; }
+
+private:
+    const Bytes& bytes_;
+    uint32_t step_, available_;
+    size_t at_ = 0;
+};
+
 // A stream that cannot say how much is left must not make the reader trust the count either.
 TEST(BinaryForm, ReadsFromStreamsOfUnknownLength)
 {
-    class Trickle : public YxInputStream {
-    public:
-        explicit Trickle(const Bytes& bytes) : bytes_(bytes) {}
-        using YxInputStream::read;
-        YxResult read(unsigned char* buffer, uint32_t count, uint32_t* got) override
-        {
-            const uint32_t n = count && at_ < bytes_.size() ? 1 : 0;
-            if (n)
-                *buffer = bytes_[at_++];
-            *got = n;
-            return n ? yx::kOk : yx::kEndOfStream;
-        }
-        YxResult skip(uint32_t, uint32_t*) override { return yx::kUnsupported; }
-        uint32_t getAvailableBytes() override { return 0; }
-        bool supportsAccurateAvailableBytes() override { return false; }
-
-    private:
-        const Bytes& bytes_;
-        size_t at_ = 0;
-    };
     YxBlob big(20000);
     for (uint32_t i = 0; i < big.getSize(); ++i)
         big.getData()[i] = static_cast<unsigned char>(i * 7);
@@ -227,13 +232,13 @@ TEST(BinaryForm, ReadsFromStreamsOfUnknownLength)
     list.add(big);
     list.add(YxString(u"\uc548\ub155"));
     const Bytes bytes = serialize(list);
-    Trickle in(bytes);
+    Trickle in(bytes, 1, 0);
     YxResult result;
     EXPECT_TRUE(YxObject::createFromStream(&in, &result).equals(list));
     EXPECT_EQ(result, yx::kOk);
 
     const Bytes lying = fromHex("08 7F FF FF FF 01 02");
-    Trickle short_(lying);
+    Trickle short_(lying, 1, 0);
     yx::testing::resetAllocationCount();
     YxObject::createFromStream(&short_, &result);
     EXPECT_EQ(result, yx::kNotEnoughData);
@@ -290,6 +295,22 @@ TEST(BinaryForm, WritingStopsAtTheFirstFailingWrite)
         EXPECT_EQ(result, yx::kBufferFull) << room;
         EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + out.getPosition(), whole.begin())) << room;
     }
+}
+
+// Codec decoders cannot tell how much is left (they answer a byte or so); a buffered stream
+// over one says its count is exact. Values read through it must not be refused for that.
+TEST(BinaryForm, ReadsThroughABufferedStreamOverADecoder)
+{
+    YxIntArrayMap record;
+    record.put(1, YxBlob(std::vector<unsigned char>(5000, 0x5A).data(), 5000));
+    record.put(2, YxString(std::u16string(300, u'\uac00').c_str()));
+    const Bytes bytes = serialize(record);
+    Trickle decoder(bytes, 7, 1);
+    YxBufferedInputStream buffered(&decoder, false, 64);
+    YxResult result;
+    const YxObject read = YxObject::createFromStream(&buffered, &result);
+    EXPECT_EQ(result, yx::kOk);
+    EXPECT_TRUE(read.equals(record));
 }
 
 }  // namespace

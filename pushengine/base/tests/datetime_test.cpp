@@ -171,4 +171,26 @@ TEST(DateTimes, LocalSecondsBecomeUtcThroughThePortsConversion)
     yx::setLocalToUtcConversion([](int64_t local) { return local; });
 }
 
+// A peer may send any 64-bit count. Far outside the calendar the results are left open, but
+// reading, printing, converting and moving such a value must stay defined behaviour.
+TEST(DateTimes, CountsAtTheEndsOfTheRangeStayDefined)
+{
+    for (const char* hex : {"07 80 00 00 00 00 00 00 00", "07 7F FF FF FF FF FF FF FF"}) {
+        YxResult result;
+        YxDateTime far(yx::test::parse(yx::test::fromHex(hex), &result));
+        ASSERT_EQ(result, yx::kOk) << hex;
+        const int32_t dayOfWeek = far.getDayOfWeek();
+        EXPECT_TRUE(dayOfWeek >= 0 && dayOfWeek <= 6) << hex;
+        EXPECT_FALSE(far.toString().text().isEmpty());
+        const YxTimeZone pacific(60);
+        pacific.convertFromUTC(far);
+        pacific.convertToUTC(far);
+        far.dt()->addMillis(INT32_MAX);
+        far.dt()->addMillis(INT32_MIN);
+        far.dt()->addDays(1);
+        far.dt()->addYears(INT32_MAX);
+        far.setDate(INT32_MAX, INT32_MAX, INT32_MAX, 0, 0, 0, 0);
+    }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "value_json.h"
 #include "wire_bytes.h"
 #include "yx/base/base64.h"
+#include "yx/base/dynamic_buffer_stream.h"
 #include "yx/base/string_encoding.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "wire_bytes.h"
 #include "yx/base/format.h"
 #include "yx/base/string.h"
+#include "yx/testing/failing_allocator.h"
 
 namespace {
 
@@ -136,6 +137,32 @@ TEST(Format, AgreesWithSnprintfWhereCAgrees)
             EXPECT_EQ(got, expected) << engine << " vs " << c;
         }
     }
+}
+
+// The sign flag puts '+' before every non-negative decimal, unsigned and octal field.
+TEST(Format, SignFlagOnUnsignedAndOctal) { EXPECT_EQ(formatted("%+u|%+o|%+u", 5, 8, -1), "+5|+10|+4294967295"); }
+
+// Wide fields are filled in one move: the sign stays first, the zeros follow it.
+TEST(Format, WideFieldsKeepTheSignFirst)
+{
+    EXPECT_EQ(formatted("%+30000d", 7), "+" + std::string(29998, '0') + "7");
+    EXPECT_EQ(formatted("%-30000s|", "ab"), "ab|");
+    EXPECT_EQ(formatted("% -30000s|", "ab"), "ab" + std::string(29998, ' ') + "|");
+    // Digits beyond 32 bits wrap rather than overflow: 4294967297 is taken as 1.
+    EXPECT_EQ(formatted("%.4294967297d|%4294967298x", 5, 255), "5|ff");
+}
+
+// Formatting that runs out of memory at any step gives no text rather than part of it.
+TEST(Format, RunningOutOfMemoryGivesNoText)
+{
+    const std::string whole = formatted("%s-%08x-%5d-%ls %s", "abcdefghijklmnopqrstuvwxyz", 255, 42, u"\u00e9", "tail");
+    yx::testing::runOutOfMemoryAtEachStep(
+        [&] {
+            const std::string got =
+                formatted("%s-%08x-%5d-%ls %s", "abcdefghijklmnopqrstuvwxyz", 255, 42, u"\u00e9", "tail");
+            EXPECT_TRUE(got.empty() || got == whole) << got;
+        },
+        [](bool) {});
 }
 
 }  // namespace

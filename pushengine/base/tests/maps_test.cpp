@@ -109,6 +109,16 @@ TEST(IntArrayMaps, CompactDiffMaskAndValues)
     EXPECT_FALSE(sparse.containsKey(9));
 }
 
+TEST(IntArrayMaps, CopiedDataSharesTheValues)
+{
+    YxIntArrayMap source = mapOf({{2, YxString(u"a")}, {1, YxInteger(7)}});
+    YxIntArrayMap copy(new YxIntArrayMapData(yx::dataOf<YxIntArrayMapData>(source)));
+    EXPECT_EQ(text(copy), "{2=\"a\", 1=7}");
+    EXPECT_EQ(copy.getAt(0).getData(), source.getAt(0).getData());
+    copy.putInt(3, 3);
+    EXPECT_EQ(source.getCount(), 2);
+}
+
 TEST(IntArrayMaps, DeepCloneIsIndependent)
 {
     YxObjectList inner;

@@ -106,4 +106,14 @@ TEST(ObjectLists, RefusedGrowthLeavesTheListAsItWas)
     EXPECT_EQ(list.getIntAt(3, -1), 3);
 }
 
+// Error values compare by the difference of their codes, which may be the most negative
+// number: a descending search must still place the object after a larger one.
+TEST(ObjectLists, SortedIndexOfErrorsWithExtremeCodes)
+{
+    YxObjectList descending;
+    descending.add(YxError(0));
+    EXPECT_EQ(descending.getSortedIndexFor(YxError(INT32_MIN), false), 1u);
+    EXPECT_EQ(descending.getSortedIndexFor(YxError(INT32_MIN), true), 0u);
+}
+
 }  // namespace

@@ -137,6 +137,9 @@ TEST(TypedObjects, BufferGrowsAndKeepsItsBytesWhenGrowthFails)
     YxBuffer empty;
     ASSERT_EQ(empty.append(five, 2), yx::kOk);
     EXPECT_EQ(empty.getSize(), 2u);
+    YxBuffer none;
+    EXPECT_EQ(none.appendRepeatedBytes(0xEE, 0), yx::kOk);  // no bytes to fill, none touched
+    EXPECT_EQ(none.getSize(), 0u);
 }
 
 TEST(TypedObjects, CloningRunsOutOfMemoryWithoutLeaks)
@@ -152,6 +155,18 @@ TEST(TypedObjects, CloningRunsOutOfMemoryWithoutLeaks)
     yx::testing::runOutOfMemoryAtEachStep([&] { copy = record.clone(); },
                                           [&](bool ranOut) { EXPECT_EQ(copy.isNull(), ranOut); });
     EXPECT_TRUE(copy.equals(record));
+}
+
+// Booleans read from the wire are new data like every other value: a count of 1, owned by
+// the handle that the reader returns.
+TEST(TypedObjects, BooleansReadFromTheWireAreTheirOwnData)
+{
+    YxResult result;
+    const YxObject first = yx::test::parse(yx::test::fromHex("01"), &result);
+    const YxObject second = yx::test::parse(yx::test::fromHex("01"), &result);
+    ASSERT_EQ(first.getType(), YX_TYPE_BOOLEAN);
+    EXPECT_NE(first.getData(), second.getData());
+    EXPECT_EQ(first.getData()->getRefCount(), 1);
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include <cstring>
 
 #include "wire_bytes.h"
+#include "yx/base/allocator.h"
 #include "yx/base/base64.h"
+#include "yx/base/dynamic_buffer_stream.h"
+#include "yx/base/dynamic_byte_buffer.h"
 #include "yx/testing/failing_allocator.h"
 
 namespace {
@@ -152,6 +155,11 @@ TEST(Base64Streams, DecodesSkippingWhatIsNotBase64)
         EXPECT_EQ(std::string(reinterpret_cast<char*>(out), got), c.data) << c.text;
         EXPECT_EQ(result, got ? yx::kOk : yx::kEndOfStream) << c.text;
     }
+    // Its estimate is three quarters of what the source holds, rounded down once.
+    for (const auto& [text, estimate] : {std::pair<const char*, uint32_t>{"TWE", 2}, {"TWFuTWE", 5}, {"TWFu", 3}}) {
+        YxMemoryBufferInputStream source(bytesOf(text), static_cast<uint32_t>(std::strlen(text)));
+        EXPECT_EQ(YxBase64InputStream(&source).getAvailableBytes(), estimate) << text;
+    }
 }
 
 TEST(DynamicBuffers, OutputStreamDoublesOrFitsTheWrite)
@@ -170,6 +178,16 @@ TEST(DynamicBuffers, OutputStreamDoublesOrFitsTheWrite)
     uint32_t total = 0;
     EXPECT_EQ(out.writeAll(&source, &total), yx::kOk);
     EXPECT_EQ(total, 50u);
+
+    // The owner takes the block and starts afresh; the stream no longer frees it.
+    unsigned char* taken = out.getBuffer();
+    const uint32_t takenLength = out.getLength();
+    ASSERT_EQ(out.initialize(8), yx::kOk);
+    EXPECT_EQ(out.getLength(), 0u);
+    EXPECT_EQ(out.getCapacity(), 8u);
+    EXPECT_NE(out.getBuffer(), taken);
+    EXPECT_EQ(takenLength, 167u);
+    yx_free(taken);
 }
 
 TEST(DynamicBuffers, ChunkRingWritesReadsConsumesAndRevokes)

@@ -92,6 +92,7 @@ TEST(StringUtils, SplitsMailAddresses)
         {"Desk <a\\>b@x>", "Desk", "a\\>b@x"},
         {"Jo \\\"J\\\" <j@x> ", "Jo \"J\"", "j@x"},
         {"<x@y (c)>", "", "x@y"},
+        {"a@b> rest", "", "a@b"},
     };
     // clang-format on
     for (const Case& c : cases) {

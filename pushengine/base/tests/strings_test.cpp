@@ -3,6 +3,7 @@
 #include "wire_bytes.h"
 #include "yx/base/format.h"
 #include "yx/base/hash.h"
+#include "yx/base/maps.h"
 #include "yx/base/object_list.h"
 #include "yx/base/string.h"
 #include "yx/testing/failing_allocator.h"
@@ -181,3 +182,42 @@ TEST(YxStrings, SerialisedTextAndHash)
 }
 
 }  // namespace
+
+// A string with no characters still hands out a terminated text: callers pass it on to
+// functions that read up to the terminator.
+TEST(YxStrings, EmptyTextsAreTerminatedNeverNull)
+{
+    YxResult result;
+    const YxString fromWire(yx::test::parse(yx::test::fromHex("06 01 00 00 00 00"), &result));
+    const YxString fresh;
+    YxString cleared(u"x");
+    cleared.clear();
+    for (const YxString* s : std::initializer_list<const YxString*>{&fromWire, &fresh, &cleared}) {
+        ASSERT_NE(s->c_str(), nullptr);
+        EXPECT_EQ(s->c_str()[0], 0);
+    }
+    YxNarrowString narrowText;
+    ASSERT_NE(narrowText.c_str(), nullptr);
+    EXPECT_EQ(narrowText.c_str()[0], 0);
+    YxWideBuilder builder;
+    ASSERT_NE(builder.c_str(), nullptr);
+    EXPECT_EQ(narrow(YxError(1, 0xC0010004, YxString()).toString().c_str()),
+              "{Error(code=1, result=0xc0010004, description='')}");
+}
+
+// Strings order by all their units: two texts that differ only after a U+0000 are different
+// values (and different keys), as the wire carries them.
+TEST(YxStrings, TextsDifferingAfterU0000AreDifferent)
+{
+    const YxString a(u"a\0b", 3), b(u"a\0c", 3), shorter(u"a", 1);
+    EXPECT_NE(a.compare(b), 0);
+    EXPECT_FALSE(a.equals(b));
+    EXPECT_NE(a.compare(shorter), 0);
+    EXPECT_LT(a.compare(b), 0);
+    EXPECT_LT(YxString(u"ab").compare(YxString(u"b")), 0);
+    EXPECT_GT(YxString(u"abc").compare(YxString(u"ab")), 0);
+    YxArrayMap byKey;
+    byKey.put(a, YxInteger(1));
+    byKey.put(b, YxInteger(2));
+    EXPECT_EQ(byKey.getCount(), 2);
+}

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "yx/base/base64.h"
+#include "yx/base/dynamic_buffer_stream.h"
 #include "yx/base/object.h"
 
 namespace yx::test {

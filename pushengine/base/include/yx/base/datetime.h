@@ -5,6 +5,20 @@
 
 #include "yx/base/object.h"
 
+namespace yx {
+
+// Millisecond arithmetic on counts a peer may have sent: far outside the calendar the result
+// wraps around instead of being undefined.
+inline int64_t addWrapping(int64_t a, int64_t b)
+{
+    return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
+}
+
+// The remainder of a floored division by a positive b, without overflow.
+inline int64_t floorMod(int64_t a, int64_t b) { return (a % b + b) % b; }
+
+}  // namespace yx
+
 // The calendar fields of an instant; dayOfWeek 0 is Sunday.
 struct YxDateComponents {
     int32_t year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0, millis = 0, dayOfWeek = 4;
@@ -46,10 +60,10 @@ public:
     // Components out of range carry into the next larger one (2011-02-30 is 2011-03-02).
     void setDate(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second,
                  int32_t millis);
-    void addMillis(int32_t n) { value += n; }
-    void addSeconds(int32_t n) { value += int64_t{n} * 1000; }
-    void addMinutes(int32_t n) { value += int64_t{n} * 60000; }
-    void addHours(int32_t n) { value += int64_t{n} * 3600000; }
+    void addMillis(int32_t n) { value = yx::addWrapping(value, n); }
+    void addSeconds(int32_t n) { value = yx::addWrapping(value, int64_t{n} * 1000); }
+    void addMinutes(int32_t n) { value = yx::addWrapping(value, int64_t{n} * 60000); }
+    void addHours(int32_t n) { value = yx::addWrapping(value, int64_t{n} * 3600000); }
     void addDays(int32_t n);
     // The day is clamped to the target month (January 31 + 1 month is the end of February).
     void addMonths(int32_t n);
@@ -105,6 +119,7 @@ public:
 };
 
 namespace yx {
+
 // How the device's local time becomes UTC: the port installs the platform's zone here;
 // until it does, local time is UTC.
 using LocalToUtc = int64_t (*)(int64_t localMillis);

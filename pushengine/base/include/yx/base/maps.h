@@ -52,6 +52,15 @@ class YxMapData : public YxObjectData, public YxMapStorage<Key> {
 public:
     YxMapData() = default;
     explicit YxMapData(int32_t n) { this->reserve(n); }
+    // A shallow copy: the same keys, sharing the other's value data. Short of memory it
+    // holds fewer entries than the other (the caller compares the counts).
+    explicit YxMapData(const Self* other)
+    {
+        if (!init(other->count))
+            return;
+        for (int32_t i = 0; i < other->count; ++i)
+            put(other->keys[i], other->values[i]);
+    }
 
     YxObjectData* clone() const override { return deepClone(); }
     Self* deepClone() const;

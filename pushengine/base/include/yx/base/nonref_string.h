@@ -154,9 +154,12 @@ public:
         buffer_[length_] = 0;
         return buffer_;
     }
+    // The terminated text to write into; null only when no buffer can be had.
     T* c_str()
     {
-        static_cast<const YxNonRefStringT*>(this)->c_str();
+        if (!buffer_ && !resize(1))
+            return nullptr;
+        buffer_[length_] = 0;
         return buffer_;
     }
     const T* data() const { return c_str(); }

@@ -65,8 +65,6 @@ public:
     explicit YxBoolean(bool value) : YxObject(new YxBooleanData(value)) {}
     explicit YxBoolean(const YxObject& other) : YxObject(other) {}
     bool getValue() const { return yx::dataOf<YxBooleanData>(*this)->value; }
-    // A handle on the one true or false that readers share: a boolean's data never changes.
-    static YxBoolean shared(bool value);
 };
 
 class YxShort : public YxObject {
