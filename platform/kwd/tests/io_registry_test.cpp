@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -171,5 +172,30 @@ TEST_F(IoRegistry, ASaveCutAtAnyStepLeavesTheOldFileOrTheNewWhole)
             EXPECT_EQ(v, 2);
             sawNew = true;
         }
+    }
+}
+
+// A registry read from a root the app may not write (its resources, another app's shared
+// folder) can be read and changed in memory, but never saved over the file.
+TEST_F(IoRegistry, ARegistryInAReadOnlyRootIsNeverWritten)
+{
+    std::filesystem::create_directories(host.DeviceFolder() + "/apps/other/Home/Share");
+    const std::string text = "[s]\nv=1\n";
+    struct {
+        const wchar_t* path;
+        std::string hostPath;
+    } cases[] = {{L"/Res/defaults.ini", host.HostPath("/Res/defaults.ini")},
+                 {L"/Share/other/prefs.ini", host.DeviceFolder() + "/apps/other/Home/Share/prefs.ini"}};
+    for (const auto& c : cases) {
+        std::ofstream(c.hostPath) << text;
+        Registry reg;
+        ASSERT_EQ(reg.Construct(String(c.path), false), E_SUCCESS) << c.hostPath;
+        int v = 0;
+        EXPECT_EQ(reg.GetValue(String(L"s"), String(L"v"), v), E_SUCCESS);
+        EXPECT_EQ(v, 1);
+        EXPECT_EQ(reg.SetValue(String(L"s"), String(L"v"), 2), E_SUCCESS);
+        EXPECT_EQ(reg.Flush(), E_ILLEGAL_ACCESS) << c.hostPath;
+        EXPECT_EQ(ReadHostFile(c.hostPath), text) << c.hostPath;
+        EXPECT_FALSE(std::filesystem::exists(c.hostPath + ".new")) << c.hostPath;
     }
 }
