@@ -180,6 +180,11 @@ bool IsChildRunning(const std::string& appId)
 
 void SetResultChannel(int fd)
 {
+    // Apps this one launches must not inherit it: the asker hears the end of the answer only
+    // once every copy is closed.
+    if (fd >= 0) {
+        ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
+    }
     std::lock_guard<std::mutex> lock(launchMutex);
     resultChannel = fd;
 }
