@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -119,6 +120,25 @@ TEST_F(IoDatabase, NoRowsAndFailuresAreToldApart)
     EXPECT_EQ(db->CreateStatementN(String(L"NOT SQL")), nullptr);
     EXPECT_EQ(GetLastResult(), E_INVALID_FORMAT);
     EXPECT_EQ(db->RollbackTransaction(), E_INVALID_STATE);
+}
+
+// SQL text may carry names from outside: it reaches no file but the database's own, so no
+// other database file is attached or written, wherever it lies; VACUUM still works.
+TEST_F(IoDatabase, SqlReachesNoOtherFile)
+{
+    auto db = Open();
+    ASSERT_EQ(db->ExecuteSql(String(L"CREATE TABLE t (a); INSERT INTO t VALUES (1)")), E_SUCCESS);
+    const std::string outside = host.DeviceFolder() + "/../attached-outside.db";
+    const std::string inside = host.HostPath("/Home/attached.db");
+    for (const std::string& file : {outside, inside}) {
+        for (const std::string& sql : {"ATTACH DATABASE '" + file + "' AS other", "VACUUM INTO '" + file + "'"}) {
+            EXPECT_EQ(db->ExecuteSql(String(sql.c_str())), E_ILLEGAL_ACCESS) << sql;
+            EXPECT_FALSE(std::filesystem::exists(file)) << sql;
+            std::filesystem::remove(file);
+        }
+    }
+    EXPECT_EQ(db->ExecuteSql(String(L"VACUUM")), E_SUCCESS);
+    EXPECT_EQ(AskSqlite3(host.HostPath("/Home/IM_Data_Db"), "SELECT a FROM t"), "1\n");
 }
 
 TEST_F(IoDatabase, OpenModesAndFiles)

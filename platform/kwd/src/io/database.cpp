@@ -39,6 +39,14 @@ result SqliteToResult(int code)
     }
 }
 
+// SQL names no file: ATTACH (and VACUUM INTO) would open one past the roots, the quota and
+// the fault seam. The nameless temporary database VACUUM itself attaches stays allowed.
+int NoOtherFiles(void*, int action, const char* file, const char*, const char*, const char*)
+{
+    bool otherFile = action == SQLITE_ATTACH && (file == nullptr || file[0] != '\0');
+    return otherFile ? SQLITE_DENY : SQLITE_OK;
+}
+
 // Failing N calls answer null with the last result set.
 template <typename T>
 T* Fail(result r)
@@ -292,6 +300,7 @@ result Database::Construct(const Base::String& dbPath, long openMode, bool secur
         return SqliteToResult(rc);
     }
     sqlite3_extended_result_codes(db, 1);
+    sqlite3_set_authorizer(db, NoOtherFiles, nullptr);
     db_ = db;
     name_ = dbPath;
     return E_SUCCESS;
