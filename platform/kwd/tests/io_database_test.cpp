@@ -211,7 +211,8 @@ TEST(IoDatabaseQuota, AWritePastTheQuotaFailsAsFullAndKeepsWhatWasCommitted)
 TEST_F(IoDatabase, AProcessKilledInATransactionLeavesOnlyCommittedRows)
 {
     const std::string file = host.HostPath("/Home/IM_Data_Db");
-    const std::string progress = testing::TempDir() + "kwd-db-commits";
+    // In the device folder: a test run of its own beside this one has its own.
+    const std::string progress = host.DeviceFolder() + "/commits";
     // Five transactions of three rows each; the child reports each commit that returned.
     auto workload = [&] {
         Database db;
