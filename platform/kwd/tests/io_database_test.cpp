@@ -109,6 +109,35 @@ TEST_F(IoDatabase, BoundValuesReadBackTheSameInTheSqlite3Shell)
     delete last;
 }
 
+// A blob reads into a buffer whole at its position, the empty blob too.
+TEST_F(IoDatabase, BlobsReadIntoBuffers)
+{
+    auto db = Open();
+    ASSERT_EQ(db->ExecuteSql(String(L"CREATE TABLE b (n INTEGER, data BLOB)")), E_SUCCESS);
+    const std::vector<std::vector<byte>> blobs = {{0x00, 0xFF, 0x27}, {}};
+    DbStatement* insert = db->CreateStatementN(String(L"INSERT INTO b VALUES (?, ?)"));
+    ASSERT_NE(insert, nullptr);
+    for (std::size_t i = 0; i < blobs.size(); ++i) {
+        insert->BindInt(0, static_cast<int>(i));
+        insert->BindBlob(1, blobs[i].data(), static_cast<int>(blobs[i].size()));
+        delete db->ExecuteStatementN(*insert);
+    }
+    delete insert;
+    DbEnumerator* rows = db->QueryN(String(L"SELECT data FROM b ORDER BY n"));
+    ASSERT_NE(rows, nullptr);
+    for (const std::vector<byte>& blob : blobs) {
+        ASSERT_EQ(rows->MoveNext(), E_SUCCESS);
+        EXPECT_EQ(rows->GetColumnType(0), DB_COLUMNTYPE_BLOB);
+        ByteBuffer buffer;
+        buffer.Construct(8);
+        buffer.SetPosition(1);
+        EXPECT_EQ(rows->GetBlobAt(0, buffer), E_SUCCESS) << blob.size() << " bytes";
+        EXPECT_EQ(buffer.GetPosition(), 1 + static_cast<int>(blob.size()));
+        EXPECT_EQ(std::vector<byte>(buffer.GetPointer() + 1, buffer.GetPointer() + buffer.GetPosition()), blob);
+    }
+    delete rows;
+}
+
 TEST_F(IoDatabase, NoRowsAndFailuresAreToldApart)
 {
     auto db = Open();

@@ -226,7 +226,8 @@ result DbEnumerator::GetBlobAt(int index, Base::ByteBuffer& value) const
     }
     const void* bytes = sqlite3_column_blob(statement_, index);
     int size = sqlite3_column_bytes(statement_, index);
-    return value.SetArray(static_cast<const byte*>(bytes), 0, size);
+    // The empty blob comes as no pointer at all: there is nothing to copy.
+    return size == 0 ? E_SUCCESS : value.SetArray(static_cast<const byte*>(bytes), 0, size);
 }
 
 result DbEnumerator::GetBlobAt(int index, void* buffer, int size) const
@@ -239,7 +240,9 @@ result DbEnumerator::GetBlobAt(int index, void* buffer, int size) const
     if (buffer == nullptr || size < length) {
         return Kwd::E_OUT_OF_RANGE;
     }
-    std::memcpy(buffer, sqlite3_column_blob(statement_, index), static_cast<std::size_t>(length));
+    if (length > 0) {
+        std::memcpy(buffer, sqlite3_column_blob(statement_, index), static_cast<std::size_t>(length));
+    }
     return E_SUCCESS;
 }
 
