@@ -196,7 +196,8 @@ result SendResults(const std::vector<std::string>& results)
         return Kwd::E_INVALID_STATE;
     }
     std::string bytes = Encode(results);
-    for (std::size_t sent = 0; sent < bytes.size();) {
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
         ssize_t n = ::write(resultChannel, bytes.data() + sent, bytes.size() - sent);
         if (n < 0 && errno != EINTR) {
             break;
@@ -205,7 +206,8 @@ result SendResults(const std::vector<std::string>& results)
     }
     ::close(resultChannel);
     resultChannel = -1;
-    return E_SUCCESS;
+    // The asker may be gone: then nobody hears the answer, and the app is told so.
+    return sent == bytes.size() ? E_SUCCESS : Kwd::E_SYSTEM;
 }
 
 }  // namespace Kwd::Internal
