@@ -1,14 +1,13 @@
 #include "kwd/log.h"
 
+#include <locale.h>
+
 #include <cstdarg>
 #include <cstdio>
-#include <cwchar>
 #include <mutex>
 #include <string>
-#include <vector>
 
 #include "kwd/host/log_sink.h"
-#include "text_codec.h"
 
 namespace Kwd::Host {
 
@@ -56,28 +55,33 @@ void Emit(const LogLine& line)
 
 namespace {
 
-// Formatting through the wide printf lets "%S" and "%ls" take the platform's wide strings
-// whatever the C locale; the text is then carried as UTF-8.
+// Apps' texts are UTF-8 and their wide strings Unicode, whatever the process's C locale: the
+// message is formatted in a UTF-8 locale of the calling thread's own, so "%s" and the format
+// pass their bytes as they are, and "%ls" and "%S" turn wide strings into UTF-8.
+locale_t Utf8Locale()
+{
+    static const locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    return utf8;
+}
+
 std::string FormatMessage(const char* format, va_list args)
 {
-    std::wstring wideFormat;
-    for (const char* p = format; *p != '\0'; ++p) {
-        wideFormat.push_back(static_cast<unsigned char>(*p));
+    locale_t utf8 = Utf8Locale();
+    locale_t previous = utf8 != nullptr ? ::uselocale(utf8) : nullptr;
+    va_list copy;
+    va_copy(copy, args);
+    int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text = format;  // what cannot be formatted is logged as it stands
+    if (length >= 0) {
+        text.assign(static_cast<std::size_t>(length) + 1, '\0');
+        std::vsnprintf(text.data(), text.size(), format, args);
+        text.pop_back();
     }
-    std::vector<wchar_t> buffer(256);
-    for (;;) {
-        va_list copy;
-        va_copy(copy, args);
-        int written = std::vswprintf(buffer.data(), buffer.size(), wideFormat.c_str(), copy);
-        va_end(copy);
-        if (written >= 0) {
-            return Kwd::Text::WideToUtf8(std::wstring(buffer.data(), static_cast<std::size_t>(written)));
-        }
-        if (buffer.size() >= (1u << 20)) {
-            return format;
-        }
-        buffer.resize(buffer.size() * 4);
+    if (previous != nullptr) {
+        ::uselocale(previous);
     }
+    return text;
 }
 
 void Log(Kwd::Host::LogLevel level, const char* function, int line, const char* format, va_list args)
