@@ -1,13 +1,12 @@
 #include "kwd/log.h"
 
-#include <locale.h>
-
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
 #include <string>
 
 #include "kwd/host/log_sink.h"
+#include "utf8_locale.h"
 
 namespace Kwd::Host {
 
@@ -55,32 +54,21 @@ void Emit(const LogLine& line)
 
 namespace {
 
-// Apps' texts are UTF-8 and their wide strings Unicode, whatever the process's C locale: the
-// message is formatted in a UTF-8 locale of the calling thread's own, so "%s" and the format
-// pass their bytes as they are, and "%ls" and "%S" turn wide strings into UTF-8.
-locale_t Utf8Locale()
-{
-    static const locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-    return utf8;
-}
-
+// The message is formatted in the UTF-8 locale: "%s" and the format pass their bytes as they
+// are, and "%ls" and "%S" turn wide strings into UTF-8.
 std::string FormatMessage(const char* format, va_list args)
 {
-    locale_t utf8 = Utf8Locale();
-    locale_t previous = utf8 != nullptr ? ::uselocale(utf8) : nullptr;
+    Kwd::Text::InUtf8Locale utf8;
     va_list copy;
     va_copy(copy, args);
     int length = std::vsnprintf(nullptr, 0, format, copy);
     va_end(copy);
-    std::string text = format;  // what cannot be formatted is logged as it stands
-    if (length >= 0) {
-        text.assign(static_cast<std::size_t>(length) + 1, '\0');
-        std::vsnprintf(text.data(), text.size(), format, args);
-        text.pop_back();
+    if (length < 0) {
+        return format;  // what cannot be formatted is logged as it stands
     }
-    if (previous != nullptr) {
-        ::uselocale(previous);
-    }
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, args);
+    text.pop_back();
     return text;
 }
 
