@@ -3,11 +3,13 @@
 #include <netinet/in.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kwd/net.h"
@@ -408,6 +410,29 @@ TEST_F(NetHttp, ClosingGivesOneAbortAndNothingAfter)
         EXPECT_EQ(x.session->CloseTransaction(*unsent), E_SUCCESS);
         EXPECT_EQ(unsent->Submit(), E_INVALID_STATE);
     });
+    Finish(x);
+}
+
+// A close that comes while the finished transfer's reports still wait on the loop wins: the
+// app hears of one end, the abort, and nothing of what the transfer had left.
+TEST_F(NetHttp, ACloseAfterTheTransferEndedButBeforeItsReportsGivesOneEnd)
+{
+    Exchange x;
+    host.Call([&] {
+        x.session = std::make_unique<HttpSession>();
+        ASSERT_EQ(x.session->Construct(NET_HTTP_SESSION_MODE_NORMAL, nullptr, String(Base().c_str()), nullptr),
+                  E_SUCCESS);
+        x.transaction = x.session->OpenTransactionN();
+        x.transaction->AddHttpTransactionListener(x.recorder);
+        x.transaction->GetRequest()->SetUri(String(L"/status/200"));
+        ASSERT_EQ(x.transaction->Submit(), E_SUCCESS);
+        // The UI thread is busy while the transfer runs to its end on the HTTP thread.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_EQ(x.session->CloseTransaction(*x.transaction), E_SUCCESS);
+    });
+    ASSERT_TRUE(WaitForEnd(x));
+    ASSERT_TRUE(host.RunUntilIdle());
+    EXPECT_EQ(x.recorder.events, (std::vector<std::string>{"aborted E_OPERATION_CANCELED"}));
     Finish(x);
 }
 
