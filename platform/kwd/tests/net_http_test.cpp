@@ -258,6 +258,26 @@ TEST_F(NetHttp, AStallIsAbortedOncePastTheTimeOut)
     EXPECT_EQ(E_SYSTEM, 0xA0000B61UL);
 }
 
+// The time-out counts from the transaction's last bytes, not from its start.
+TEST_F(NetHttp, BytesThatKeepComingMoveTheTimeOut)
+{
+    Exchange x;
+    Start(x, Base(), "/drip");
+    ASSERT_TRUE(host.WaitFor([&] { return x.recorder.body.size() == 10; }));
+    ASSERT_TRUE(host.Advance(HttpSession::TIME_OUT - 1000));
+    Exchange release;
+    Start(release, Base(), "/release");
+    ASSERT_TRUE(WaitForEnd(release));
+    ASSERT_TRUE(host.WaitFor([&] { return x.recorder.body.size() == 15; }));
+    ASSERT_TRUE(host.Advance(HttpSession::TIME_OUT - 1));
+    EXPECT_EQ(x.recorder.Ends(), 0);
+    ASSERT_TRUE(host.Advance(1));
+    EXPECT_EQ(x.recorder.events.back(), "aborted E_SYSTEM");
+    EXPECT_EQ(x.recorder.Ends(), 1);
+    Finish(release);
+    Finish(x);
+}
+
 TEST_F(NetHttp, AnotherTransactionsBytesDoNotKeepAStalledOneAlive)
 {
     Exchange x;
