@@ -101,24 +101,29 @@ protected:
 
     std::string Base() const { return "http://127.0.0.1:" + std::to_string(server.Port()); }
 
-    // Opens a session on `hostAddr` (unless `x` has one) and submits one GET of `uri` on the
-    // UI thread.
+    // On the UI thread: opens a session on `hostAddr` (unless `x` has one) and submits one GET
+    // of `uri`.
+    void Submit(Exchange& x, const std::string& hostAddr, const std::string& uri, const HttpHeader* common = nullptr,
+                NetHttpCookieFlag cookies = NET_HTTP_COOKIE_FLAG_ALWAYS_MANUAL)
+    {
+        if (!x.session) {
+            x.session = std::make_unique<HttpSession>();
+            ASSERT_EQ(
+                x.session->Construct(NET_HTTP_SESSION_MODE_NORMAL, nullptr, String(hostAddr.c_str()), common, cookies),
+                E_SUCCESS);
+        }
+        x.transaction = x.session->OpenTransactionN();
+        ASSERT_NE(x.transaction, nullptr);
+        ASSERT_EQ(x.transaction->AddHttpTransactionListener(x.recorder), E_SUCCESS);
+        ASSERT_EQ(x.transaction->GetRequest()->SetUri(String(uri.c_str())), E_SUCCESS);
+        ASSERT_EQ(x.transaction->Submit(), E_SUCCESS);
+    }
+
+    // The same from the test's thread.
     void Start(Exchange& x, const std::string& hostAddr, const std::string& uri, const HttpHeader* common = nullptr,
                NetHttpCookieFlag cookies = NET_HTTP_COOKIE_FLAG_ALWAYS_MANUAL)
     {
-        host.Call([&] {
-            if (!x.session) {
-                x.session = std::make_unique<HttpSession>();
-                ASSERT_EQ(x.session->Construct(NET_HTTP_SESSION_MODE_NORMAL, nullptr, String(hostAddr.c_str()), common,
-                                               cookies),
-                          E_SUCCESS);
-            }
-            x.transaction = x.session->OpenTransactionN();
-            ASSERT_NE(x.transaction, nullptr);
-            ASSERT_EQ(x.transaction->AddHttpTransactionListener(x.recorder), E_SUCCESS);
-            ASSERT_EQ(x.transaction->GetRequest()->SetUri(String(uri.c_str())), E_SUCCESS);
-            ASSERT_EQ(x.transaction->Submit(), E_SUCCESS);
-        });
+        host.Call([&] { Submit(x, hostAddr, uri, common, cookies); });
     }
 
     bool WaitForEnd(Exchange& x)
@@ -439,13 +444,7 @@ TEST_F(NetHttp, ACloseAfterTheTransferEndedButBeforeItsReportsGivesOneEnd)
 {
     Exchange x;
     host.Call([&] {
-        x.session = std::make_unique<HttpSession>();
-        ASSERT_EQ(x.session->Construct(NET_HTTP_SESSION_MODE_NORMAL, nullptr, String(Base().c_str()), nullptr),
-                  E_SUCCESS);
-        x.transaction = x.session->OpenTransactionN();
-        x.transaction->AddHttpTransactionListener(x.recorder);
-        x.transaction->GetRequest()->SetUri(String(L"/status/200"));
-        ASSERT_EQ(x.transaction->Submit(), E_SUCCESS);
+        Submit(x, Base(), "/status/200");
         // The UI thread is busy while the transfer runs to its end on the HTTP thread.
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         EXPECT_EQ(x.session->CloseTransaction(*x.transaction), E_SUCCESS);
