@@ -58,6 +58,9 @@ int main(int argc, char** argv)
     // The device's other apps run in children of this same program.
     std::error_code noPath;
     Kwd::Host::SetAppHostProgram(std::filesystem::read_symlink("/proc/self/exe", noPath).string());
+    // A pipe whose reader is gone (an app-control asker that ended) fails a write instead of
+    // ending the app before it has saved what it holds.
+    signal(SIGPIPE, SIG_IGN);
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGTERM);

@@ -2,13 +2,11 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cwchar>
 #include <mutex>
 #include <string>
-#include <vector>
 
 #include "kwd/host/log_sink.h"
-#include "text_codec.h"
+#include "utf8_locale.h"
 
 namespace Kwd::Host {
 
@@ -56,28 +54,22 @@ void Emit(const LogLine& line)
 
 namespace {
 
-// Formatting through the wide printf lets "%S" and "%ls" take the platform's wide strings
-// whatever the C locale; the text is then carried as UTF-8.
+// The message is formatted in the UTF-8 locale: "%s" and the format pass their bytes as they
+// are, and "%ls" and "%S" turn wide strings into UTF-8.
 std::string FormatMessage(const char* format, va_list args)
 {
-    std::wstring wideFormat;
-    for (const char* p = format; *p != '\0'; ++p) {
-        wideFormat.push_back(static_cast<unsigned char>(*p));
+    Kwd::Text::InUtf8Locale utf8;
+    va_list copy;
+    va_copy(copy, args);
+    int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (length < 0) {
+        return format;  // what cannot be formatted is logged as it stands
     }
-    std::vector<wchar_t> buffer(256);
-    for (;;) {
-        va_list copy;
-        va_copy(copy, args);
-        int written = std::vswprintf(buffer.data(), buffer.size(), wideFormat.c_str(), copy);
-        va_end(copy);
-        if (written >= 0) {
-            return Kwd::Text::WideToUtf8(std::wstring(buffer.data(), static_cast<std::size_t>(written)));
-        }
-        if (buffer.size() >= (1u << 20)) {
-            return format;
-        }
-        buffer.resize(buffer.size() * 4);
-    }
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, args);
+    text.pop_back();
+    return text;
 }
 
 void Log(Kwd::Host::LogLevel level, const char* function, int line, const char* format, va_list args)

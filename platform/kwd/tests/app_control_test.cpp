@@ -170,6 +170,22 @@ TEST_F(AppControls, AProviderThatEndsWithoutAnAnswerAnswersFailed)
     }
 }
 
+// The provider's answer channel is its own: an app it launched in turn does not hold it open, so
+// the provider's death is heard at once, not when that app ends.
+TEST_F(AppControls, AProviderThatDiesAnswersFailedThoughAnAppItLaunchedLivesOn)
+{
+    ASSERT_EQ(Start(L"kwd.test.SERVE", L"kwd.test.operation.ECHO", {"behave:orphan-and-die"}, &answers), E_SUCCESS);
+    // The launched app lingers until the test lets it go.
+    bool heard = host.WaitFor([&] { return !answers.answers.empty(); }, std::chrono::milliseconds(5000));
+    std::ofstream(host.DeviceFolder() + "/apps/provider/Home/go").put('\n');
+    ASSERT_TRUE(heard) << "the death was heard only when the launched app ended";
+    EXPECT_EQ(answers.answers.front().at(2), "Failed");
+    EXPECT_TRUE(host.WaitFor([&] {
+        std::ifstream registry(host.DeviceFolder() + "/apps/provider/AppRegistry.ini");
+        return std::string(std::istreambuf_iterator<char>(registry), {}).find("linger;") != std::string::npos;
+    }));
+}
+
 TEST_F(AppControls, AnInstalledAppIsLaunchedInAProcessOfItsOwn)
 {
     AppManager* manager = AppManager::GetInstance();

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,6 +53,7 @@ const std::string kApp = KWD_LIFECYCLE_APP;
 class Apphost : public testing::Test {
 protected:
     void SetUp() override { std::filesystem::remove_all(DeviceFolder()); }
+    void TearDown() override { std::filesystem::remove_all(DeviceFolder()); }
 };
 
 }  // namespace
@@ -89,6 +91,24 @@ TEST_F(Apphost, AnAbandonedInitialisationEndsWithTheFailuresLow16Bits)
     EXPECT_NE(run.output.find("Application execution failed-[E_INVALID_STATE]"), std::string::npos);
     std::vector<std::string> expected = {"constructed", "initializing (start 1)", "destroyed"};
     EXPECT_EQ(run.life, expected);
+}
+
+// A provider whose asker is gone (the answer's pipe has no reader) is not killed by its answer:
+// it ends as it would have, its registry saved.
+TEST_F(Apphost, AProviderOutlivesAnAskerThatIsGone)
+{
+    const std::string noReader =
+        "python3 -c 'import os, subprocess, sys\n"
+        "r, w = os.pipe(); os.close(r); os.dup2(w, 3)\n"
+        "sys.exit(abs(subprocess.run(sys.argv[1:], pass_fds=[3]).returncode))' ";
+    const vorn::tools::CommandOutcome outcome = vorn::tools::run_command(
+        noReader + KWD_APPHOST + " --device " + DeviceFolder() +
+        " --app-id provider --appcontrol kwd.test.SERVE --operation kwd.test.operation.ECHO --result-fd 3"
+        " --data behave:answer " +
+        KWD_PROVIDER_APP + " 2>&1");
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
+    std::ifstream registry(DeviceFolder() + "/apps/provider/AppRegistry.ini");
+    EXPECT_NE(std::string(std::istreambuf_iterator<char>(registry), {}).find("launched"), std::string::npos);
 }
 
 TEST_F(Apphost, ClearErrorsForWhatCannotRun)

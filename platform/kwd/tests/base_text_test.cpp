@@ -67,6 +67,22 @@ TEST(String, EditsAndCases)
     EXPECT_EQ(String(L"abc").GetHashCode(), String("abc").GetHashCode());
 }
 
+// Case and formatting know every script, whatever the process's C locale.
+TEST(String, CaseAndFormatKnowEveryScript)
+{
+    String text(L"Résumé λόγοι Дом 한글");
+    String upper;
+    String lower;
+    text.ToUpper(upper);
+    text.ToLower(lower);
+    EXPECT_EQ(upper, String(L"RÉSUMÉ ΛΌΓΟΙ ДОМ 한글"));
+    EXPECT_EQ(lower, String(L"résumé λόγοι дом 한글"));
+    EXPECT_TRUE(upper.Equals(lower, false));
+    String formatted;
+    EXPECT_EQ(formatted.Format(64, L"%s|%ls|%d", "한글 ü", L"Дом", 7), E_SUCCESS);
+    EXPECT_EQ(formatted, String(L"한글 ü|Дом|7"));
+}
+
 TEST(ByteBuffer, RelativeMovesStopAtTheLimit)
 {
     ByteBuffer buffer;

@@ -8,13 +8,17 @@ Prints its port on the first line of standard output and serves until killed. Wi
   /big             2 MiB of bytes: byte i is i % 251
   /stall-header    reads the request and answers nothing until the client goes
   /stall-body      sends a header promising 1000 bytes, 10 of them, then nothing more
+  /drip            like /stall-body, then 5 bytes more once /release was asked, then nothing
+  /release         lets /drip go on
   /set-cookie      sets the cookie kwd=crumb
 """
 import http.server
 import ssl
 import sys
+import threading
 
 BIG_SIZE = 2 * 1024 * 1024
+released = threading.Event()
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -60,13 +64,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.answer(200, BIG, [("Content-Type", "application/octet-stream")])
         elif self.path == "/stall-header":
             self.wait_for_client_to_go()
-        elif self.path == "/stall-body":
+        elif self.path in ("/stall-body", "/drip"):
             self.send_response(200)
             self.send_header("Content-Length", "1000")
             self.end_headers()
             self.wfile.write(b"0123456789")
             self.wfile.flush()
+            if self.path == "/drip" and released.wait(60):
+                self.wfile.write(b"abcde")
+                self.wfile.flush()
             self.wait_for_client_to_go()
+        elif self.path == "/release":
+            released.set()
+            self.answer(200, b"released")
         elif self.path == "/set-cookie":
             self.answer(200, b"set", [("Set-Cookie", "kwd=crumb; Path=/")])
         else:

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -108,6 +109,35 @@ TEST_F(IoDatabase, BoundValuesReadBackTheSameInTheSqlite3Shell)
     delete last;
 }
 
+// A blob reads into a buffer whole at its position, the empty blob too.
+TEST_F(IoDatabase, BlobsReadIntoBuffers)
+{
+    auto db = Open();
+    ASSERT_EQ(db->ExecuteSql(String(L"CREATE TABLE b (n INTEGER, data BLOB)")), E_SUCCESS);
+    const std::vector<std::vector<byte>> blobs = {{0x00, 0xFF, 0x27}, {}};
+    DbStatement* insert = db->CreateStatementN(String(L"INSERT INTO b VALUES (?, ?)"));
+    ASSERT_NE(insert, nullptr);
+    for (std::size_t i = 0; i < blobs.size(); ++i) {
+        insert->BindInt(0, static_cast<int>(i));
+        insert->BindBlob(1, blobs[i].data(), static_cast<int>(blobs[i].size()));
+        delete db->ExecuteStatementN(*insert);
+    }
+    delete insert;
+    DbEnumerator* rows = db->QueryN(String(L"SELECT data FROM b ORDER BY n"));
+    ASSERT_NE(rows, nullptr);
+    for (const std::vector<byte>& blob : blobs) {
+        ASSERT_EQ(rows->MoveNext(), E_SUCCESS);
+        EXPECT_EQ(rows->GetColumnType(0), DB_COLUMNTYPE_BLOB);
+        ByteBuffer buffer;
+        buffer.Construct(8);
+        buffer.SetPosition(1);
+        EXPECT_EQ(rows->GetBlobAt(0, buffer), E_SUCCESS) << blob.size() << " bytes";
+        EXPECT_EQ(buffer.GetPosition(), 1 + static_cast<int>(blob.size()));
+        EXPECT_EQ(std::vector<byte>(buffer.GetPointer() + 1, buffer.GetPointer() + buffer.GetPosition()), blob);
+    }
+    delete rows;
+}
+
 TEST_F(IoDatabase, NoRowsAndFailuresAreToldApart)
 {
     auto db = Open();
@@ -119,6 +149,25 @@ TEST_F(IoDatabase, NoRowsAndFailuresAreToldApart)
     EXPECT_EQ(db->CreateStatementN(String(L"NOT SQL")), nullptr);
     EXPECT_EQ(GetLastResult(), E_INVALID_FORMAT);
     EXPECT_EQ(db->RollbackTransaction(), E_INVALID_STATE);
+}
+
+// SQL text may carry names from outside: it reaches no file but the database's own, so no
+// other database file is attached or written, wherever it lies; VACUUM still works.
+TEST_F(IoDatabase, SqlReachesNoOtherFile)
+{
+    auto db = Open();
+    ASSERT_EQ(db->ExecuteSql(String(L"CREATE TABLE t (a); INSERT INTO t VALUES (1)")), E_SUCCESS);
+    const std::string outside = host.DeviceFolder() + "/../attached-outside.db";
+    const std::string inside = host.HostPath("/Home/attached.db");
+    for (const std::string& file : {outside, inside}) {
+        for (const std::string& sql : {"ATTACH DATABASE '" + file + "' AS other", "VACUUM INTO '" + file + "'"}) {
+            EXPECT_EQ(db->ExecuteSql(String(sql.c_str())), E_ILLEGAL_ACCESS) << sql;
+            EXPECT_FALSE(std::filesystem::exists(file)) << sql;
+            std::filesystem::remove(file);
+        }
+    }
+    EXPECT_EQ(db->ExecuteSql(String(L"VACUUM")), E_SUCCESS);
+    EXPECT_EQ(AskSqlite3(host.HostPath("/Home/IM_Data_Db"), "SELECT a FROM t"), "1\n");
 }
 
 TEST_F(IoDatabase, OpenModesAndFiles)
@@ -191,7 +240,8 @@ TEST(IoDatabaseQuota, AWritePastTheQuotaFailsAsFullAndKeepsWhatWasCommitted)
 TEST_F(IoDatabase, AProcessKilledInATransactionLeavesOnlyCommittedRows)
 {
     const std::string file = host.HostPath("/Home/IM_Data_Db");
-    const std::string progress = testing::TempDir() + "kwd-db-commits-" + std::to_string(getpid());
+    // In the device folder: a test run of its own beside this one has its own.
+    const std::string progress = host.DeviceFolder() + "/commits";
     // Five transactions of three rows each; the child reports each commit that returned.
     auto workload = [&] {
         Database db;

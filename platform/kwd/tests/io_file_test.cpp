@@ -131,6 +131,25 @@ TEST_F(IoFile, EveryCallThatTakesAPathKeepsItInsideItsRoot)
     EXPECT_EQ(HostText("/Home/inside"), "x");
 }
 
+// Opening a file for reading changes nothing: where the app may not write (its resources,
+// another app's shared folder) no folder is made for it either.
+TEST_F(IoFile, OpeningForReadingMakesNoFolders)
+{
+    std::filesystem::create_directories(host.DeviceFolder() + "/apps/other/Home/Share");
+    // clang-format off
+    struct { const wchar_t* path; std::string made; } cases[] = {
+        {L"/Res/new/x.txt",          host.HostPath("/Res/new")},
+        {L"/Share/other/new/x.txt",  host.DeviceFolder() + "/apps/other/Home/Share/new"},
+        {L"/Home/new/x.txt",         host.HostPath("/Home/new")},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        File file;
+        EXPECT_EQ(file.Construct(String(c.path), String(L"r"), true), E_FILE_NOT_FOUND) << c.made;
+        EXPECT_FALSE(std::filesystem::exists(c.made)) << c.made;
+    }
+}
+
 TEST_F(IoFile, AWritePastTheQuotaFailsWholeAndWritesNothing)
 {
     File file;

@@ -4,9 +4,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <thread>
 
 #include "kwd/host/write_faults.h"
 #include "kwd/io.h"
@@ -171,5 +175,67 @@ TEST_F(IoRegistry, ASaveCutAtAnyStepLeavesTheOldFileOrTheNewWhole)
             EXPECT_EQ(v, 2);
             sawNew = true;
         }
+    }
+}
+
+// A registry read from a root the app may not write (its resources, another app's shared
+// folder) can be read and changed in memory, but never saved over the file.
+TEST_F(IoRegistry, ARegistryInAReadOnlyRootIsNeverWritten)
+{
+    std::filesystem::create_directories(host.DeviceFolder() + "/apps/other/Home/Share");
+    const std::string text = "[s]\nv=1\n";
+    struct {
+        const wchar_t* path;
+        std::string hostPath;
+    } cases[] = {{L"/Res/defaults.ini", host.HostPath("/Res/defaults.ini")},
+                 {L"/Share/other/prefs.ini", host.DeviceFolder() + "/apps/other/Home/Share/prefs.ini"}};
+    for (const auto& c : cases) {
+        std::ofstream(c.hostPath) << text;
+        Registry reg;
+        ASSERT_EQ(reg.Construct(String(c.path), false), E_SUCCESS) << c.hostPath;
+        int v = 0;
+        EXPECT_EQ(reg.GetValue(String(L"s"), String(L"v"), v), E_SUCCESS);
+        EXPECT_EQ(v, 1);
+        EXPECT_EQ(reg.SetValue(String(L"s"), String(L"v"), 2), E_SUCCESS);
+        EXPECT_EQ(reg.Flush(), E_ILLEGAL_ACCESS) << c.hostPath;
+        EXPECT_EQ(ReadHostFile(c.hostPath), text) << c.hostPath;
+        auto folder = std::filesystem::path(c.hostPath).parent_path();
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "a save was begun";
+    }
+}
+
+// Two threads saving the same file side by side (each with its own registry object) leave one
+// of the two saves whole, never a mix of both.
+TEST(IoRegistryShared, SavesFromTwoThreadsNeverMix)
+{
+    kwdhost::Host host("", "im");
+    const String path(L"/Home/shared.ini");
+    std::string texts[2];
+    std::unique_ptr<Registry> regs[2];
+    for (int i = 0; i < 2; ++i) {
+        regs[i] = std::make_unique<Registry>();
+        ASSERT_EQ(regs[i]->Construct(path, true), E_SUCCESS);
+        regs[i]->AddSection(String(L"s"));
+        std::string value(i == 0 ? 60000 : 20000, i == 0 ? 'a' : 'b');
+        regs[i]->AddValue(String(L"s"), String(L"v"), String(value.c_str()));
+        texts[i] = "[s]\nv=" + value + "\n";
+    }
+    for (int round = 0; round < 25; ++round) {
+        std::atomic<int> ready{0};
+        result r[2] = {E_FAILURE, E_FAILURE};
+        auto save = [&](int i) {
+            ++ready;
+            while (ready < 2) {
+            }
+            r[i] = regs[i]->Flush();
+        };
+        std::thread first(save, 0);
+        std::thread second(save, 1);
+        first.join();
+        second.join();
+        std::string saved = ReadHostFile(host.HostPath("/Home/shared.ini"));
+        ASSERT_TRUE(saved == texts[0] || saved == texts[1]) << "round " << round << ": " << saved.size() << " bytes";
+        ASSERT_EQ(r[0], E_SUCCESS) << "round " << round;
+        ASSERT_EQ(r[1], E_SUCCESS) << "round " << round;
     }
 }

@@ -3,11 +3,13 @@
 #include <netinet/in.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kwd/net.h"
@@ -99,24 +101,29 @@ protected:
 
     std::string Base() const { return "http://127.0.0.1:" + std::to_string(server.Port()); }
 
-    // Opens a session on `hostAddr` (unless `x` has one) and submits one GET of `uri` on the
-    // UI thread.
+    // On the UI thread: opens a session on `hostAddr` (unless `x` has one) and submits one GET
+    // of `uri`.
+    void Submit(Exchange& x, const std::string& hostAddr, const std::string& uri, const HttpHeader* common = nullptr,
+                NetHttpCookieFlag cookies = NET_HTTP_COOKIE_FLAG_ALWAYS_MANUAL)
+    {
+        if (!x.session) {
+            x.session = std::make_unique<HttpSession>();
+            ASSERT_EQ(
+                x.session->Construct(NET_HTTP_SESSION_MODE_NORMAL, nullptr, String(hostAddr.c_str()), common, cookies),
+                E_SUCCESS);
+        }
+        x.transaction = x.session->OpenTransactionN();
+        ASSERT_NE(x.transaction, nullptr);
+        ASSERT_EQ(x.transaction->AddHttpTransactionListener(x.recorder), E_SUCCESS);
+        ASSERT_EQ(x.transaction->GetRequest()->SetUri(String(uri.c_str())), E_SUCCESS);
+        ASSERT_EQ(x.transaction->Submit(), E_SUCCESS);
+    }
+
+    // The same from the test's thread.
     void Start(Exchange& x, const std::string& hostAddr, const std::string& uri, const HttpHeader* common = nullptr,
                NetHttpCookieFlag cookies = NET_HTTP_COOKIE_FLAG_ALWAYS_MANUAL)
     {
-        host.Call([&] {
-            if (!x.session) {
-                x.session = std::make_unique<HttpSession>();
-                ASSERT_EQ(x.session->Construct(NET_HTTP_SESSION_MODE_NORMAL, nullptr, String(hostAddr.c_str()), common,
-                                               cookies),
-                          E_SUCCESS);
-            }
-            x.transaction = x.session->OpenTransactionN();
-            ASSERT_NE(x.transaction, nullptr);
-            ASSERT_EQ(x.transaction->AddHttpTransactionListener(x.recorder), E_SUCCESS);
-            ASSERT_EQ(x.transaction->GetRequest()->SetUri(String(uri.c_str())), E_SUCCESS);
-            ASSERT_EQ(x.transaction->Submit(), E_SUCCESS);
-        });
+        host.Call([&] { Submit(x, hostAddr, uri, common, cookies); });
     }
 
     bool WaitForEnd(Exchange& x)
@@ -254,6 +261,26 @@ TEST_F(NetHttp, AStallIsAbortedOncePastTheTimeOut)
         Finish(x);
     }
     EXPECT_EQ(E_SYSTEM, 0xA0000B61UL);
+}
+
+// The time-out counts from the transaction's last bytes, not from its start.
+TEST_F(NetHttp, BytesThatKeepComingMoveTheTimeOut)
+{
+    Exchange x;
+    Start(x, Base(), "/drip");
+    ASSERT_TRUE(host.WaitFor([&] { return x.recorder.body.size() == 10; }));
+    ASSERT_TRUE(host.Advance(HttpSession::TIME_OUT - 1000));
+    Exchange release;
+    Start(release, Base(), "/release");
+    ASSERT_TRUE(WaitForEnd(release));
+    ASSERT_TRUE(host.WaitFor([&] { return x.recorder.body.size() == 15; }));
+    ASSERT_TRUE(host.Advance(HttpSession::TIME_OUT - 1));
+    EXPECT_EQ(x.recorder.Ends(), 0);
+    ASSERT_TRUE(host.Advance(1));
+    EXPECT_EQ(x.recorder.events.back(), "aborted E_SYSTEM");
+    EXPECT_EQ(x.recorder.Ends(), 1);
+    Finish(release);
+    Finish(x);
 }
 
 TEST_F(NetHttp, AnotherTransactionsBytesDoNotKeepAStalledOneAlive)
@@ -408,6 +435,23 @@ TEST_F(NetHttp, ClosingGivesOneAbortAndNothingAfter)
         EXPECT_EQ(x.session->CloseTransaction(*unsent), E_SUCCESS);
         EXPECT_EQ(unsent->Submit(), E_INVALID_STATE);
     });
+    Finish(x);
+}
+
+// A close that comes while the finished transfer's reports still wait on the loop wins: the
+// app hears of one end, the abort, and nothing of what the transfer had left.
+TEST_F(NetHttp, ACloseAfterTheTransferEndedButBeforeItsReportsGivesOneEnd)
+{
+    Exchange x;
+    host.Call([&] {
+        Submit(x, Base(), "/status/200");
+        // The UI thread is busy while the transfer runs to its end on the HTTP thread.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_EQ(x.session->CloseTransaction(*x.transaction), E_SUCCESS);
+    });
+    ASSERT_TRUE(WaitForEnd(x));
+    ASSERT_TRUE(host.RunUntilIdle());
+    EXPECT_EQ(x.recorder.events, (std::vector<std::string>{"aborted E_OPERATION_CANCELED"}));
     Finish(x);
 }
 

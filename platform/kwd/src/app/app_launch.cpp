@@ -180,6 +180,11 @@ bool IsChildRunning(const std::string& appId)
 
 void SetResultChannel(int fd)
 {
+    // Apps this one launches must not inherit it: the asker hears the end of the answer only
+    // once every copy is closed.
+    if (fd >= 0) {
+        ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
+    }
     std::lock_guard<std::mutex> lock(launchMutex);
     resultChannel = fd;
 }
@@ -191,7 +196,8 @@ result SendResults(const std::vector<std::string>& results)
         return Kwd::E_INVALID_STATE;
     }
     std::string bytes = Encode(results);
-    for (std::size_t sent = 0; sent < bytes.size();) {
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
         ssize_t n = ::write(resultChannel, bytes.data() + sent, bytes.size() - sent);
         if (n < 0 && errno != EINTR) {
             break;
@@ -200,7 +206,8 @@ result SendResults(const std::vector<std::string>& results)
     }
     ::close(resultChannel);
     resultChannel = -1;
-    return E_SUCCESS;
+    // The asker may be gone: then nobody hears the answer, and the app is told so.
+    return sent == bytes.size() ? E_SUCCESS : Kwd::E_SYSTEM;
 }
 
 }  // namespace Kwd::Internal

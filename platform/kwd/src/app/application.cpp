@@ -70,6 +70,13 @@ void DeliverLaunchRequest(Application& app)
                                         Base::String(launch.operationId.c_str()), NewStringList(launch.arguments));
 }
 
+// Other threads ask for the state (hosts, the app's workers): it changes under the lock.
+void SetState(AppRun& run, AppState state)
+{
+    std::lock_guard<std::mutex> lock(runMutex);
+    run.state = state;
+}
+
 std::string RegistryHostPath()
 {
     if (!Host::Device::IsOpen()) {
@@ -102,8 +109,13 @@ result Run(Application* app, const Base::Collection::IList* arguments, bool serv
 
     DeliverLaunchRequest(*app);
     bool initialised = app->OnAppInitializing(run.registry);
-    if (initialised && !run.terminateRequested) {
-        run.state = APP_STATE_RUNNING;
+    bool terminateRequested = false;
+    {
+        std::lock_guard<std::mutex> lock(runMutex);  // a worker may have asked
+        terminateRequested = run.terminateRequested;
+    }
+    if (initialised && !terminateRequested) {
+        SetState(run, APP_STATE_RUNNING);
         if (!service) {
             run.foreground = true;
             app->OnForeground();
@@ -115,14 +127,14 @@ result Run(Application* app, const Base::Collection::IList* arguments, bool serv
             run.foreground = false;
             app->OnBackground();
         }
-        run.state = APP_STATE_TERMINATING;
+        SetState(run, APP_STATE_TERMINATING);
         app->OnAppTerminating(run.registry, run.forced);
         // Nobody is left to tell but the log.
         if (result saved = run.registry.Save(); IsFailed(saved) && saved != Kwd::E_INVALID_STATE) {  // no file
             AppLogException("the app registry was not saved: %s", GetErrorMessage(saved));
         }
     }
-    run.state = APP_STATE_TERMINATED;
+    SetState(run, APP_STATE_TERMINATED);
     run.loop->Quit();
     run.loop->Abandon();
     Internal::EventLoop::SetCurrent(outer);

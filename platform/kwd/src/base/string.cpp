@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "text_codec.h"
+#include "utf8_locale.h"
 
 namespace Kwd::Base {
 
@@ -22,7 +23,9 @@ char16_t FoldUnit(char16_t c, bool upper)
     if (c >= 0xD800 && c <= 0xDFFF) {
         return c;
     }
-    wint_t folded = upper ? std::towupper(c) : std::towlower(c);
+    locale_t utf8 = Text::Utf8Locale();
+    wint_t folded = utf8 == nullptr ? (upper ? std::towupper(c) : std::towlower(c))
+                                    : (upper ? ::towupper_l(c, utf8) : ::towlower_l(c, utf8));
     return folded <= 0xFFFF ? static_cast<char16_t>(folded) : c;
 }
 
@@ -332,6 +335,7 @@ result String::Format(int length, const wchar_t* format, ...)
         return Kwd::E_INVALID_ARG;
     }
     std::vector<wchar_t> buffer(static_cast<std::size_t>(length) + 1);
+    Text::InUtf8Locale utf8;  // "%s" takes UTF-8 texts
     va_list args;
     va_start(args, format);
     int written = std::vswprintf(buffer.data(), buffer.size(), format, args);

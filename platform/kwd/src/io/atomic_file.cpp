@@ -1,10 +1,12 @@
 #include "atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include "host_files.h"
 #include "kwd/host/write_faults.h"
@@ -51,11 +53,13 @@ result SyncFolderOf(const std::string& hostPath)
 
 result ReplaceFileAtomically(const std::string& hostPath, const std::string& bytes)
 {
-    std::string temporary = hostPath + ".new";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A name of its own: two saves of one file side by side must not write into one temporary.
+    std::string temporary = hostPath + ".new-XXXXXX";
+    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         return ErrnoToResult(errno);
     }
+    ::fchmod(fd, 0644);
     result r = WriteAll(fd, bytes.data(), bytes.size());
     if (!IsFailed(r)) {
         r = Host::WriteFaults::BeforeStep();

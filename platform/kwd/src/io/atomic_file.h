@@ -7,7 +7,7 @@
 namespace Kwd::Io {
 
 // Replaces the file at `hostPath` with `bytes` so that a crash at any step leaves either the
-// old file or the new one whole: the bytes go to a temporary file beside it, reach storage,
+// old file or the new one whole: the bytes go to a temporary file of their own beside it, reach storage,
 // and the temporary file is renamed over the old one, and the rename reaches storage too.
 // Each step passes the fault seam. A failure (E_STORAGE_FULL when the disk is full) leaves
 // the old file as it was, unless only the folder's sync failed: the new file is then in

@@ -39,6 +39,14 @@ result SqliteToResult(int code)
     }
 }
 
+// SQL names no file: ATTACH (and VACUUM INTO) would open one past the roots, the quota and
+// the fault seam. The nameless temporary database VACUUM itself attaches stays allowed.
+int NoOtherFiles(void*, int action, const char* file, const char*, const char*, const char*)
+{
+    bool otherFile = action == SQLITE_ATTACH && (file == nullptr || file[0] != '\0');
+    return otherFile ? SQLITE_DENY : SQLITE_OK;
+}
+
 // Failing N calls answer null with the last result set.
 template <typename T>
 T* Fail(result r)
@@ -218,7 +226,8 @@ result DbEnumerator::GetBlobAt(int index, Base::ByteBuffer& value) const
     }
     const void* bytes = sqlite3_column_blob(statement_, index);
     int size = sqlite3_column_bytes(statement_, index);
-    return value.SetArray(static_cast<const byte*>(bytes), 0, size);
+    // The empty blob comes as no pointer at all: there is nothing to copy.
+    return size == 0 ? E_SUCCESS : value.SetArray(static_cast<const byte*>(bytes), 0, size);
 }
 
 result DbEnumerator::GetBlobAt(int index, void* buffer, int size) const
@@ -231,7 +240,9 @@ result DbEnumerator::GetBlobAt(int index, void* buffer, int size) const
     if (buffer == nullptr || size < length) {
         return Kwd::E_OUT_OF_RANGE;
     }
-    std::memcpy(buffer, sqlite3_column_blob(statement_, index), static_cast<std::size_t>(length));
+    if (length > 0) {
+        std::memcpy(buffer, sqlite3_column_blob(statement_, index), static_cast<std::size_t>(length));
+    }
     return E_SUCCESS;
 }
 
@@ -292,6 +303,7 @@ result Database::Construct(const Base::String& dbPath, long openMode, bool secur
         return SqliteToResult(rc);
     }
     sqlite3_extended_result_codes(db, 1);
+    sqlite3_set_authorizer(db, NoOtherFiles, nullptr);
     db_ = db;
     name_ = dbPath;
     return E_SUCCESS;

@@ -88,7 +88,8 @@ result File::Construct(const Base::String& filePath, const Base::String& openMod
     if (IsFailed(r)) {
         return r;
     }
-    if (createParentDirectories) {
+    // Only a file being written needs its folders; reading changes nothing, read-only roots included.
+    if (createParentDirectories && mode->writes) {
         std::error_code error;
         std::filesystem::create_directories(std::filesystem::path(resolved.host).parent_path(), error);
     }

@@ -59,6 +59,7 @@ result Registry::Construct(const Base::String& registryPath, bool createIfNotExi
     hostPath_ = resolved.host;
     rootFolder_ = resolved.rootFolder;
     root_ = static_cast<int>(resolved.root);
+    readOnly_ = resolved.readOnly;
     return E_SUCCESS;
 }
 
@@ -197,6 +198,9 @@ result Registry::Flush()
 {
     if (hostPath_.empty()) {
         return Kwd::E_INVALID_STATE;
+    }
+    if (readOnly_) {
+        return Kwd::E_ILLEGAL_ACCESS;
     }
     std::string text = document_->Serialize();
     // The new file is written beside the old one before it replaces it: both take room.

@@ -28,7 +28,8 @@ public:
     // The running app itself, or an app this one launched that still runs.
     bool IsApplicationRunning(const AppId& appId) const;
     // For an app launched to serve an app control: sends its results (texts, the first the
-    // outcome), once. E_INVALID_STATE for an app not launched so or one that sent them.
+    // outcome), once. E_INVALID_STATE for an app not launched so or one that sent them,
+    // E_SYSTEM when the asker is gone and the results reached nobody.
     result SendAppControlResult(const Base::String& appControlId, const Base::Collection::IList* pResultList);
 
 private:

@@ -43,7 +43,8 @@ public:
     result GetValue(const Base::String& section, const Base::String& entry, Base::String& value) const;
     result RemoveValue(const Base::String& section, const Base::String& entry);
 
-    // E_STORAGE_FULL when the root's quota or the disk has no room for the new file.
+    // E_STORAGE_FULL when the root's quota or the disk has no room for the new file;
+    // E_ILLEGAL_ACCESS for a registry read from a read-only root.
     result Flush();
 
 private:
@@ -53,6 +54,7 @@ private:
     std::string hostPath_;
     std::string rootFolder_;
     int root_ = 0;
+    bool readOnly_ = false;  // read from a root the app may not write
     std::unique_ptr<IniDocument> document_;
 };
 
