@@ -1,0 +1,276 @@
+// Durability of the file calls under a power cut at every device write, and inside every
+// multi-sector write: a scenario of create, write, fsync, close, mkdir, truncate, rmdir,
+// rename and unlink runs on a mkfs.fat volume with the power cut at write N. Afterwards
+// the volume as the cut left it may hold lost clusters and files whose chain runs past
+// their recorded size, but no entry may point at a free cluster, no two chains may share
+// one and no file may claim more bytes than its chain holds. After a remount that reads
+// every file, whatever fsync or close had returned 0 for reads back byte for byte, and
+// fsck.fat finds at most lost clusters.
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "mounted_image.h"
+
+namespace {
+
+constexpr uint32_t kMiB = 1024 * 1024;
+
+const std::string kKeep = PatternBytes(9000, 9);
+const std::string kOld = PatternBytes(4000, 5);
+const std::string kUnlinkMe = PatternBytes(2500, 6);
+const std::string kPartA = PatternBytes(3000, 1);
+const std::string kPartB = PatternBytes(2000, 2);
+const std::string kInner = PatternBytes(700, 3);
+constexpr uint32_t kOldCut = 1000, kGrown = 5000;
+
+// What each step of the scenario answered; a step that never ran keeps kNotRun.
+enum Step { kFsyncNew, kCloseNew, kMkdir, kWroteInner, kCloseTruncated, kRmdir, kRename, kUnlink, kCloseGrown, kSteps };
+constexpr t_int32 kNotRun = 1;
+
+t_int32 Answer(t_int32 result) { return result == 0 ? 0 : qtl4_get_errno(); }
+
+void RunScenario(t_int32* results)
+{
+    t_int32 fd = qtl4_open(u"/a/new.bin", QTL4_O_RDWR | QTL4_O_CREAT);
+    if (fd >= 0) {
+        qtl4_write(fd, kPartA.data(), kPartA.size());
+        results[kFsyncNew] = Answer(qtl4_fsync(fd));
+        qtl4_write(fd, kPartB.data(), kPartB.size());
+        results[kCloseNew] = Answer(qtl4_close(fd));
+    }
+    results[kMkdir] = Answer(qtl4_mkdir(u"/a/newdir", 0));
+    results[kWroteInner] = WritePackageFile(u"/a/newdir/inner.txt", kInner);
+    fd = qtl4_open(u"/a/old.bin", QTL4_O_RDWR);
+    if (fd >= 0) {
+        qtl4_ftruncate(fd, kOldCut);
+        results[kCloseTruncated] = Answer(qtl4_close(fd));
+    }
+    results[kRmdir] = Answer(qtl4_rmdir(u"/a/olddir"));
+    results[kRename] = Answer(qtl4_rename(u"/a/new.bin", u"/a/newdir/moved.bin"));
+    results[kUnlink] = Answer(qtl4_unlink(u"/a/unlinkme.bin"));
+    fd = qtl4_open(u"/a/grow.bin", QTL4_O_RDWR | QTL4_O_CREAT);
+    if (fd >= 0) {
+        qtl4_ftruncate(fd, kGrown);
+        results[kCloseGrown] = Answer(qtl4_close(fd));
+    }
+}
+
+// Every file of the mounted volume with its bytes, read through the API: the lookups
+// repair what a dirty-size mark covers.
+void ReadTree(const std::u16string& dir, const std::string& rel, std::map<std::string, std::string>* files,
+              std::vector<std::string>* problems)
+{
+    t_DIR* d = qtl4_opendir(dir.c_str());
+    if (d == nullptr) {
+        problems->push_back("cannot open directory " + rel);
+        return;
+    }
+    std::vector<std::pair<std::u16string, bool>> children;
+    t_stat st{};
+    while (t_dirent* e = qtl4_readdir_stat(d, &st)) {
+        std::u16string name(reinterpret_cast<const char16_t*>(e->d_name));
+        if (name != u"." && name != u"..")
+            children.emplace_back(name, (st.st_mode & DIR_NOARCHI_ATTR) != 0);
+    }
+    qtl4_closedir(d);
+    for (const auto& [name, isDir] : children) {
+        std::string path = rel + "/" + std::string(name.begin(), name.end());
+        if (isDir) {
+            ReadTree(dir + u"/" + name, path, files, problems);
+        } else if (!ReadWholeFile(dir + u"/" + name, &(*files)[path])) {
+            problems->push_back("cannot read " + path);
+        }
+    }
+}
+
+// The lines of an fsck.fat -n report that speak of more than lost clusters; with
+// bCutState, files whose chain runs past their size (what a dirty-size mark covers) and
+// the unclean-unmount bit are expected too.
+std::vector<std::string> FsckFindings(const std::string& image, bool bCutState)
+{
+    std::string report;
+    FsckClean(image, &report);
+    static const std::regex benign(
+        "fsck\\.fat .*|.*: [0-9]+ files, [0-9]+/[0-9]+ clusters|Leaving filesystem unchanged\\.|"
+        "(Reclaimed|Would reclaim) [0-9]+ unused clusters? .*|Free cluster summary .*|"
+        "/.*|");
+    static const std::regex cutOnly(
+        "  File size is [0-9]+ bytes, cluster chain length is > [0-9]+ bytes\\.|  Truncating file to [0-9]+ bytes\\.|"
+        ".*Dirty bit is set.*|.*removing dirty bit.*|.*unmounted and some data may be corrupt\\.");
+    std::vector<std::string> findings;
+    std::istringstream in(report);
+    for (std::string line; std::getline(in, line);) {
+        if (std::regex_match(line, benign) || (bCutState && std::regex_match(line, cutOnly)))
+            continue;
+        findings.push_back(line);
+    }
+    if (!findings.empty())
+        findings.insert(findings.begin(), report);
+    return findings;
+}
+
+struct Volume {
+    const char* name;
+    uint64_t bytes;
+    uint32_t fatBits;
+};
+
+class DurabilitySweep : public ::testing::TestWithParam<std::tuple<Volume, bool>> {
+protected:
+    void SetUp() override
+    {
+        const Volume& vol = std::get<0>(GetParam());
+        base_ = std::make_unique<MountedImage>(vol.bytes, vol.fatBits, 1);
+        ASSERT_TRUE(base_->Formatted());
+        HostDir src;
+        RunCommand("mkdir -p '" + src.Path() + "/olddir' '" + src.Path() + "/sub'");
+        WriteHostFile(src.Path() + "/keep.bin", kKeep);
+        WriteHostFile(src.Path() + "/old.bin", kOld);
+        WriteHostFile(src.Path() + "/sub/unlinkme.bin", kUnlinkMe);
+        ASSERT_TRUE(McopyIn(base_->Path(), src.Path()));
+        RunCommand("MTOOLS_SKIP_CHECK=1 mmove -i '" + base_->Path() + "' ::/sub/unlinkme.bin ::/unlinkme.bin");
+        results_ = static_cast<t_int32*>(
+            mmap(nullptr, sizeof(t_int32) * (kSteps + 1), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+        ASSERT_NE(results_, MAP_FAILED);
+    }
+    void TearDown() override
+    {
+        if (results_ != MAP_FAILED && results_ != nullptr)
+            munmap(results_, sizeof(t_int32) * (kSteps + 1));
+    }
+
+    // The scenario in a child process with the power cut at write `cut`; false when a
+    // torn cut found that write too short to tear.
+    bool RunCut(MountedImage& v, uint32_t cut, bool torn)
+    {
+        for (int i = 0; i < kSteps; ++i)
+            results_[i] = kNotRun;
+        results_[kSteps] = 0;
+        pid_t child = fork();
+        if (child == 0) {
+            if (v.Mount(cut, torn ? 1 : 0) == 0)
+                RunScenario(results_);
+            results_[kSteps] = v.Torn() ? 1 : 0;
+            v.Unmount();
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status));
+        return !torn || results_[kSteps] == 1;
+    }
+
+    uint32_t CountWrites()
+    {
+        MountedImage v(base_->Path());
+        EXPECT_EQ(v.Mount(), 0);
+        RunScenario(results_);
+        for (int i = 0; i < kSteps; ++i)
+            EXPECT_EQ(results_[i], 0) << "step " << i << " of the uncut scenario";
+        EXPECT_EQ(v.Unmount(), 0);
+        EXPECT_TRUE(FsckFindings(v.Path(), false).empty());
+        return v.Writes();
+    }
+
+    bool Done(Step s) const { return results_[s] == 0; }
+
+    void CheckPromises(const std::map<std::string, std::string>& files)
+    {
+        auto at = [&](const std::string& path) -> const std::string* {
+            auto it = files.find(path);
+            return it == files.end() ? nullptr : &it->second;
+        };
+        auto oneOf = [](const std::string* got, std::initializer_list<const std::string*> allowed) {
+            for (const std::string* a : allowed)
+                if ((got == nullptr && a == nullptr) || (got != nullptr && a != nullptr && *got == *a))
+                    return true;
+            return false;
+        };
+        const std::string empty, partA = kPartA, whole = kPartA + kPartB, oldCut = kOld.substr(0, kOldCut),
+                                 zeros(kGrown, '\0');
+        EXPECT_TRUE(oneOf(at("/keep.bin"), {&kKeep}));
+
+        // The new file, under either name while the rename may have been under way.
+        const std::string* a = at("/new.bin");
+        const std::string* b = at("/newdir/moved.bin");
+        EXPECT_FALSE(a != nullptr && b != nullptr) << "the new file under both names";
+        const std::string* got = a != nullptr ? a : b;
+        if (Done(kCloseNew))
+            EXPECT_TRUE(oneOf(got, {&whole})) << "closed file lost bytes";
+        else if (Done(kFsyncNew))
+            EXPECT_TRUE(oneOf(got, {&partA, &whole})) << "synced file lost bytes";
+        else
+            EXPECT_TRUE(oneOf(got, {nullptr, &empty, &partA, &whole}));
+
+        if (Done(kWroteInner))
+            EXPECT_TRUE(oneOf(at("/newdir/inner.txt"), {&kInner}));
+        else
+            EXPECT_TRUE(oneOf(at("/newdir/inner.txt"), {nullptr, &empty, &kInner}));
+
+        if (Done(kCloseTruncated))
+            EXPECT_TRUE(oneOf(at("/old.bin"), {&oldCut}));
+        else
+            EXPECT_TRUE(oneOf(at("/old.bin"), {&kOld, &oldCut}));
+
+        EXPECT_TRUE(oneOf(at("/unlinkme.bin"), {nullptr, &kUnlinkMe}));
+
+        if (Done(kCloseGrown))
+            EXPECT_TRUE(oneOf(at("/grow.bin"), {&zeros}));
+        else
+            EXPECT_TRUE(oneOf(at("/grow.bin"), {nullptr, &empty, &zeros}));
+    }
+
+    void CheckAfterCut(MountedImage& v)
+    {
+        for (const std::string& f : FsckFindings(v.Path(), true))
+            ADD_FAILURE() << "as the cut left it: " << f;
+        ASSERT_EQ(v.Mount(), 0);
+        std::map<std::string, std::string> files;
+        std::vector<std::string> problems;
+        ReadTree(u"/a", "", &files, &problems);
+        for (const std::string& p : problems)
+            ADD_FAILURE() << p;
+        CheckPromises(files);
+        ASSERT_EQ(v.Unmount(), 0);
+        for (const std::string& f : FsckFindings(v.Path(), false))
+            ADD_FAILURE() << "after a remount: " << f;
+    }
+
+    std::unique_ptr<MountedImage> base_;
+    t_int32* results_ = nullptr;
+};
+
+TEST_P(DurabilitySweep, EveryCutKeepsWhatWasPromised)
+{
+    bool torn = std::get<1>(GetParam());
+    uint32_t total = CountWrites();
+    ASSERT_GT(total, 0u);
+    for (uint32_t cut = 1; cut <= total && !HasFailure(); ++cut) {
+        MountedImage v(base_->Path());
+        ASSERT_TRUE(v.Formatted());
+        if (!RunCut(v, cut, torn))
+            continue;
+        SCOPED_TRACE(std::string(torn ? "write " : "power cut after write ") + std::to_string(cut) +
+                     (torn ? " torn after its first sector" : "") + " of " + std::to_string(total));
+        CheckAfterCut(v);
+    }
+}
+
+const Volume kVolumes[] = {{"Fat16", 4 * kMiB, 16}, {"Fat32", 34 * kMiB, 32}};
+
+INSTANTIATE_TEST_SUITE_P(Volumes, DurabilitySweep,
+                         ::testing::Combine(::testing::ValuesIn(kVolumes), ::testing::Bool()),
+                         [](const auto& param) {
+                             return std::string(std::get<0>(param.param).name) +
+                                    (std::get<1>(param.param) ? "TornWrites" : "WholeWrites");
+                         });
+
+}  // namespace
