@@ -1,5 +1,7 @@
 #include "qfat_al.h"
 
+#include "qfat_api.h"
+
 #include "fs/qtl4_ldev.h"
 #include "fs/rz_bcache.h"
 #include "fs/glue_oam.h"
@@ -66,6 +68,22 @@ constexpr ErrorNoConvert pErrnoTbl[] = {
 };
 
 VOLUME_CONTROL_BLOCK* VolumeOf(const QFatCacheInfo* pCI) { return static_cast<VOLUME_CONTROL_BLOCK*>(pCI->pDev); }
+
+// The buffer cache files a node's data under its vnode, so that syncing the vnode finds it;
+// metadata from the sector cache comes without a node and belongs to the volume.
+VNODE* VnodeOf(const QFatCacheInfo* pCI)
+{
+    return pCI->pNode != nullptr ? static_cast<VNODE*>(QFAT_NodeGetInode(pCI->pNode)) : nullptr;
+}
+
+// Data left in the cache makes its vnode dirty, whatever the write's result: part of it
+// may be cached already, and only a dirty vnode is written back by its sync.
+void MarkDataDirty(const QFatCacheInfo* pCI, BCM_OP_FLAG dwBcm)
+{
+    VNODE* pVnode = VnodeOf(pCI);
+    if (pVnode != nullptr && (dwBcm & (BCM_OP_SYNC | BCM_OP_DIRECT)) == 0)
+        VnodeMarkDataDirty(pVnode);
+}
 
 int32_t CountOrError(FERROR err, int32_t dwCount) { return err == FERROR_NO_ERROR ? dwCount : qfat_al_fromFerror(err); }
 
@@ -156,7 +174,7 @@ QFatErr qfat_al_fromFerror(FERROR err)
 int32_t qfat_al_readSector(uint32_t dwSector, uint8_t* pBuff, int32_t dwCount, QFatCacheFlag dwFlag,
                            const QFatCacheInfo* pCI)
 {
-    FERROR err = BcmReadBuffer(VolumeOf(pCI), nullptr, dwSector, static_cast<uint32_t>(dwCount), pBuff,
+    FERROR err = BcmReadBuffer(VolumeOf(pCI), VnodeOf(pCI), dwSector, static_cast<uint32_t>(dwCount), pBuff,
                                qfat_al_bcmFlags(dwFlag));
     return CountOrError(err, dwCount);
 }
@@ -169,21 +187,24 @@ int32_t qfat_al_readSector2(uint32_t dwSector, uint8_t* pBuff, int32_t dwCount, 
 
 int32_t qfat_al_readSectorVS(QFatVS* pVS, QFatCacheFlag dwFlag, const QFatCacheInfo* pCI)
 {
-    FERROR err = BcmReadBufferV(VolumeOf(pCI), nullptr, AsVectorInfo(pVS), qfat_al_bcmFlags(dwFlag));
+    FERROR err = BcmReadBufferV(VolumeOf(pCI), VnodeOf(pCI), AsVectorInfo(pVS), qfat_al_bcmFlags(dwFlag));
     return CountOrError(err, ValidSectors(pVS));
 }
 
 int32_t qfat_al_writeSector(uint32_t dwSector, const uint8_t* pBuff, int32_t dwCount, QFatCacheFlag dwFlag,
                             const QFatCacheInfo* pCI)
 {
-    FERROR err = BcmWriteBuffer(VolumeOf(pCI), nullptr, dwSector, static_cast<uint32_t>(dwCount), pBuff,
-                                qfat_al_bcmFlags(dwFlag));
+    BCM_OP_FLAG dwBcm = qfat_al_bcmFlags(dwFlag);
+    FERROR err = BcmWriteBuffer(VolumeOf(pCI), VnodeOf(pCI), dwSector, static_cast<uint32_t>(dwCount), pBuff, dwBcm);
+    MarkDataDirty(pCI, dwBcm);
     return CountOrError(err, dwCount);
 }
 
 int32_t qfat_al_writeSectorVS(QFatVS* pVS, QFatCacheFlag dwFlag, const QFatCacheInfo* pCI)
 {
-    FERROR err = BcmWriteBufferV(VolumeOf(pCI), nullptr, AsVectorInfo(pVS), qfat_al_bcmFlags(dwFlag));
+    BCM_OP_FLAG dwBcm = qfat_al_bcmFlags(dwFlag);
+    FERROR err = BcmWriteBufferV(VolumeOf(pCI), VnodeOf(pCI), AsVectorInfo(pVS), dwBcm);
+    MarkDataDirty(pCI, dwBcm);
     return CountOrError(err, ValidSectors(pVS));
 }
 

@@ -144,6 +144,10 @@ QFatErr qfat_node_create(QFatNode* pNodeParent, QFatNode* pNodeChild, const wcha
         pNodeChild->dwClusterOfParent = pNodeParent->dwCluster;
         if (bDir)
             r = qfat_dir_initCluster(pNodeParent, pNodeChild, pCxt);
+        // A new directory's cluster and its chain reach the disk before the entry that
+        // points at them: a cut in between loses a cluster, never hands it out twice.
+        if (r >= 0 && bDir)
+            r = QFATFS_SyncVol(&pVol->stVolInfo, QFAT_CACHE_SYNC, pCxt);
     }
     if (r >= 0)
         r = qfat_addon_create(pNodeParent, pNodeChild, psName, pDE, dwFlag, &dwCache, pCxt);

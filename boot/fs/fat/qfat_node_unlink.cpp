@@ -93,6 +93,8 @@ QFatErr qfat_node_unlinkOpenUnlinked(QFatNode* pNode, ComCxt* pCxt)
         return QFAT_EROFS;
     QFatErr r = qfat_addon_unlinkOpenUnlinkedNode(pNode, pCxt);
     if (r >= 0 && r != QFAT_DONE)
+        r = Barrier(pNode->pVol, pCxt);
+    if (r >= 0 && r != QFAT_DONE)
         r = FreeChain(pNode, NODE_UNLINK_NONE, QFAT_CACHE_SYNC, pCxt);
     if (r >= 0) {
         qfat_addon_afterUnlinkOpenUnlinkedNode(pNode, pCxt);

@@ -91,7 +91,8 @@ void ReadTree(const std::u16string& dir, const std::string& rel, std::map<std::s
     }
 }
 
-// The lines of an fsck.fat -n report that speak of more than lost clusters; with
+// The lines of an fsck.fat -n report that speak of more than lost clusters; a cut between
+// the writes of a FAT sector's two copies leaves them differing by such clusters only. With
 // bCutState, files whose chain runs past their size (what a dirty-size mark covers) and
 // the unclean-unmount bit are expected too.
 std::vector<std::string> FsckFindings(const std::string& image, bool bCutState)
@@ -101,7 +102,7 @@ std::vector<std::string> FsckFindings(const std::string& image, bool bCutState)
     static const std::regex benign(
         "fsck\\.fat .*|.*: [0-9]+ files, [0-9]+/[0-9]+ clusters|Leaving filesystem unchanged\\.|"
         "(Reclaimed|Would reclaim) [0-9]+ unused clusters? .*|Free cluster summary .*|"
-        "/.*|");
+        "FATs differ but appear to be intact\\.|  Using first FAT\\.|/.*|");
     static const std::regex cutOnly(
         "  File size is [0-9]+ bytes, cluster chain length is > [0-9]+ bytes\\.|  Truncating file to [0-9]+ bytes\\.|"
         ".*Dirty bit is set.*|.*removing dirty bit.*|.*unmounted and some data may be corrupt\\.");
@@ -253,15 +254,18 @@ TEST_P(DurabilitySweep, EveryCutKeepsWhatWasPromised)
     bool torn = std::get<1>(GetParam());
     uint32_t total = CountWrites();
     ASSERT_GT(total, 0u);
-    for (uint32_t cut = 1; cut <= total && !HasFailure(); ++cut) {
+    uint32_t ran = 0;
+    for (uint32_t cut = 1; cut <= total; ++cut) {
         MountedImage v(base_->Path());
         ASSERT_TRUE(v.Formatted());
         if (!RunCut(v, cut, torn))
             continue;
+        ++ran;
         SCOPED_TRACE(std::string(torn ? "write " : "power cut after write ") + std::to_string(cut) +
                      (torn ? " torn after its first sector" : "") + " of " + std::to_string(total));
         CheckAfterCut(v);
     }
+    EXPECT_GT(ran, 0u) << "no write to cut";
 }
 
 const Volume kVolumes[] = {{"Fat16", 4 * kMiB, 16}, {"Fat32", 34 * kMiB, 32}};
