@@ -132,7 +132,8 @@ namespace {
 //   is about to grow.
 // A cut at any point thus leaves a chain at least as long as its entry's size, longer
 // only under the mark, which the next lookup repairs.
-QFatErr OrderEntryWrite(QFatNode* pNode, const FatDeSFN* pOnDisk, bool bBegin, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt)
+QFatErr OrderEntryWrite(QFatNode* pNode, const FatDeSFN* pOnDisk, bool bBegin, QFatCacheFlag* pdwCacheFlag,
+                        ComCxt* pCxt)
 {
     FatDeSFN* pDE = &pNode->stDE;
     QFatVol* pVol = pNode->pVol;

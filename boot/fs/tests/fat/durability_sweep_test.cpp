@@ -124,6 +124,8 @@ struct Volume {
     uint32_t fatBits;
 };
 
+void PrintTo(const Volume& v, std::ostream* os) { *os << v.name; }
+
 class DurabilitySweep : public ::testing::TestWithParam<std::tuple<Volume, bool>> {
 protected:
     void SetUp() override
@@ -270,8 +272,7 @@ TEST_P(DurabilitySweep, EveryCutKeepsWhatWasPromised)
 
 const Volume kVolumes[] = {{"Fat16", 4 * kMiB, 16}, {"Fat32", 34 * kMiB, 32}};
 
-INSTANTIATE_TEST_SUITE_P(Volumes, DurabilitySweep,
-                         ::testing::Combine(::testing::ValuesIn(kVolumes), ::testing::Bool()),
+INSTANTIATE_TEST_SUITE_P(Volumes, DurabilitySweep, ::testing::Combine(::testing::ValuesIn(kVolumes), ::testing::Bool()),
                          [](const auto& param) {
                              return std::string(std::get<0>(param.param).name) +
                                     (std::get<1>(param.param) ? "TornWrites" : "WholeWrites");
