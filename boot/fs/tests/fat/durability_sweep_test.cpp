@@ -1,11 +1,10 @@
 // Durability of the file calls under a power cut at every device write, and inside every
-// multi-sector write: a scenario of create, write, fsync, close, mkdir, truncate, rmdir,
-// rename and unlink runs on a mkfs.fat volume with the power cut at write N. Afterwards
-// the volume as the cut left it may hold lost clusters and files whose chain runs past
-// their recorded size, but no entry may point at a free cluster, no two chains may share
-// one and no file may claim more bytes than its chain holds. After a remount that reads
-// every file, whatever fsync or close had returned 0 for reads back byte for byte, and
-// fsck.fat finds at most lost clusters.
+// multi-sector write: a scenario of create, write, fsync, close, mkdir, a package written as
+// the boot loader writes one, truncate, rmdir, rename and unlink runs on a mkfs.fat volume with the power cut at write
+// N. Afterwards the volume as the cut left it may hold lost clusters and files whose chain runs past their recorded
+// size, but no entry may point at a free cluster, no two chains may share one and no file may claim more bytes than its
+// chain holds. After a remount that reads every file, whatever fsync or close had returned 0 for reads back byte for
+// byte, and fsck.fat finds at most lost clusters.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -29,28 +28,50 @@ const std::string kUnlinkMe = PatternBytes(2500, 6);
 const std::string kPartA = PatternBytes(3000, 1);
 const std::string kPartB = PatternBytes(2000, 2);
 const std::string kInner = PatternBytes(700, 3);
+const std::string kPackage = PatternBytes(150000, 4);
 constexpr uint32_t kOldCut = 1000, kGrown = 5000;
 
 // What each step of the scenario answered; a step that never ran keeps kNotRun.
-enum Step { kFsyncNew, kCloseNew, kMkdir, kWroteInner, kCloseTruncated, kRmdir, kRename, kUnlink, kCloseGrown, kSteps };
+enum Step {
+    kWriteA,
+    kFsyncNew,
+    kWriteB,
+    kCloseNew,
+    kMkdir,
+    kWroteInner,
+    kWrotePackage,
+    kTruncateOld,
+    kCloseTruncated,
+    kRmdir,
+    kRename,
+    kUnlink,
+    kTruncateGrown,
+    kCloseGrown,
+    kSteps
+};
 constexpr t_int32 kNotRun = 1;
 
-t_int32 Answer(t_int32 result) { return result == 0 ? 0 : qtl4_get_errno(); }
+t_int32 Answer(t_int32 result) { return result >= 0 ? 0 : qtl4_get_errno(); }
+t_int32 Wrote(t_int32 result, const std::string& bytes)
+{
+    return result == static_cast<t_int32>(bytes.size()) ? 0 : Answer(result < 0 ? result : QTL4_EERROR);
+}
 
 void RunScenario(t_int32* results)
 {
     t_int32 fd = qtl4_open(u"/a/new.bin", QTL4_O_RDWR | QTL4_O_CREAT);
     if (fd >= 0) {
-        qtl4_write(fd, kPartA.data(), kPartA.size());
+        results[kWriteA] = Wrote(qtl4_write(fd, kPartA.data(), kPartA.size()), kPartA);
         results[kFsyncNew] = Answer(qtl4_fsync(fd));
-        qtl4_write(fd, kPartB.data(), kPartB.size());
+        results[kWriteB] = Wrote(qtl4_write(fd, kPartB.data(), kPartB.size()), kPartB);
         results[kCloseNew] = Answer(qtl4_close(fd));
     }
     results[kMkdir] = Answer(qtl4_mkdir(u"/a/newdir", 0));
     results[kWroteInner] = WritePackageFile(u"/a/newdir/inner.txt", kInner);
+    results[kWrotePackage] = WritePackageFile(u"/a/newdir/package.bin", kPackage);
     fd = qtl4_open(u"/a/old.bin", QTL4_O_RDWR);
     if (fd >= 0) {
-        qtl4_ftruncate(fd, kOldCut);
+        results[kTruncateOld] = Answer(qtl4_ftruncate(fd, kOldCut));
         results[kCloseTruncated] = Answer(qtl4_close(fd));
     }
     results[kRmdir] = Answer(qtl4_rmdir(u"/a/olddir"));
@@ -58,7 +79,7 @@ void RunScenario(t_int32* results)
     results[kUnlink] = Answer(qtl4_unlink(u"/a/unlinkme.bin"));
     fd = qtl4_open(u"/a/grow.bin", QTL4_O_RDWR | QTL4_O_CREAT);
     if (fd >= 0) {
-        qtl4_ftruncate(fd, kGrown);
+        results[kTruncateGrown] = Answer(qtl4_ftruncate(fd, kGrown));
         results[kCloseGrown] = Answer(qtl4_close(fd));
     }
 }
@@ -101,7 +122,7 @@ std::vector<std::string> FsckFindings(const std::string& image, bool bCutState)
     FsckClean(image, &report);
     static const std::regex benign(
         "fsck\\.fat .*|.*: [0-9]+ files, [0-9]+/[0-9]+ clusters|Leaving filesystem unchanged\\.|"
-        "(Reclaimed|Would reclaim) [0-9]+ unused clusters? .*|Free cluster summary .*|"
+        "(Reclaimed|Would reclaim) [0-9]+ unused clusters? .*|Free cluster summary .*|  Auto-correcting\\.|"
         "FATs differ but appear to be intact\\.|  Using first FAT\\.|/.*|");
     static const std::regex cutOnly(
         "  File size is [0-9]+ bytes, cluster chain length is > [0-9]+ bytes\\.|  Truncating file to [0-9]+ bytes\\.|"
@@ -126,7 +147,16 @@ struct Volume {
 
 void PrintTo(const Volume& v, std::ostream* os) { *os << v.name; }
 
-class DurabilitySweep : public ::testing::TestWithParam<std::tuple<Volume, bool>> {
+// Where the fault strikes: the power goes after write N, or inside write N when it spans
+// several sectors, or sector call N fails alone and the scenario goes on to its unmount.
+enum class Fault { kPowerCut, kTornWrite, kIoError };
+const char* NameOf(Fault f)
+{
+    return f == Fault::kPowerCut ? "PowerCuts" : f == Fault::kTornWrite ? "TornWrites" : "IoErrors";
+}
+void PrintTo(Fault f, std::ostream* os) { *os << NameOf(f); }
+
+class DurabilitySweep : public ::testing::TestWithParam<std::tuple<Volume, Fault>> {
 protected:
     void SetUp() override
     {
@@ -150,16 +180,18 @@ protected:
             munmap(results_, sizeof(t_int32) * (kSteps + 1));
     }
 
-    // The scenario in a child process with the power cut at write `cut`; false when a
-    // torn cut found that write too short to tear.
-    bool RunCut(MountedImage& v, uint32_t cut, bool torn)
+    // The scenario in a child process with the fault at write or call `at`; false when a
+    // torn write found that write too short to tear.
+    bool RunWithFault(MountedImage& v, uint32_t at, Fault fault)
     {
         for (int i = 0; i < kSteps; ++i)
             results_[i] = kNotRun;
         results_[kSteps] = 0;
         pid_t child = fork();
         if (child == 0) {
-            if (v.Mount(cut, torn ? 1 : 0) == 0)
+            t_int32 mounted =
+                fault == Fault::kIoError ? v.Mount(0, 0, at) : v.Mount(at, fault == Fault::kTornWrite ? 1 : 0);
+            if (mounted == 0)
                 RunScenario(results_);
             results_[kSteps] = v.Torn() ? 1 : 0;
             v.Unmount();
@@ -168,22 +200,45 @@ protected:
         int status = 0;
         waitpid(child, &status, 0);
         EXPECT_TRUE(WIFEXITED(status));
-        return !torn || results_[kSteps] == 1;
+        return fault != Fault::kTornWrite || results_[kSteps] == 1;
     }
 
-    uint32_t CountWrites()
+    // Writes, or sector calls for I/O errors, of the scenario without a fault.
+    uint32_t CountFaultPoints(Fault fault)
     {
         MountedImage v(base_->Path());
         EXPECT_EQ(v.Mount(), 0);
         RunScenario(results_);
         for (int i = 0; i < kSteps; ++i)
-            EXPECT_EQ(results_[i], 0) << "step " << i << " of the uncut scenario";
+            EXPECT_EQ(results_[i], 0) << "step " << i << " of the scenario without a fault";
         EXPECT_EQ(v.Unmount(), 0);
         EXPECT_TRUE(FsckFindings(v.Path(), false).empty());
-        return v.Writes();
+        return fault == Fault::kIoError ? v.Calls() : v.Writes();
     }
 
     bool Done(Step s) const { return results_[s] == 0; }
+    bool Done(std::initializer_list<Step> steps) const
+    {
+        for (Step s : steps)
+            if (!Done(s))
+                return false;
+        return true;
+    }
+
+    // A file's bytes are a prefix of `full` at least `promised` bytes long, all of it with
+    // bWhole; a file with nothing promised may be missing.
+    static void ExpectPrefix(const std::string* got, const std::string& full, size_t promised, bool bWhole,
+                             const std::string& what)
+    {
+        if (got == nullptr) {
+            EXPECT_TRUE(promised == 0 && !bWhole) << what << " is missing";
+            return;
+        }
+        bool prefix = got->size() <= full.size() && full.compare(0, got->size(), *got) == 0;
+        EXPECT_TRUE(prefix && got->size() >= promised && (!bWhole || got->size() == full.size()))
+            << what << ": " << got->size() << " bytes, " << (prefix ? "a prefix" : "not a prefix") << " of the "
+            << full.size() << " written, " << promised << " of them promised";
+    }
 
     void CheckPromises(const std::map<std::string, std::string>& files)
     {
@@ -191,44 +246,37 @@ protected:
             auto it = files.find(path);
             return it == files.end() ? nullptr : &it->second;
         };
-        auto oneOf = [](const std::string* got, std::initializer_list<const std::string*> allowed) {
-            for (const std::string* a : allowed)
-                if ((got == nullptr && a == nullptr) || (got != nullptr && a != nullptr && *got == *a))
-                    return true;
-            return false;
-        };
-        const std::string empty, partA = kPartA, whole = kPartA + kPartB, oldCut = kOld.substr(0, kOldCut),
-                                 zeros(kGrown, '\0');
-        EXPECT_TRUE(oneOf(at("/keep.bin"), {&kKeep}));
+        ASSERT_NE(at("/keep.bin"), nullptr);
+        EXPECT_EQ(*at("/keep.bin"), kKeep);
 
         // The new file, under either name while the rename may have been under way.
         const std::string* a = at("/new.bin");
         const std::string* b = at("/newdir/moved.bin");
         EXPECT_FALSE(a != nullptr && b != nullptr) << "the new file under both names";
-        const std::string* got = a != nullptr ? a : b;
-        if (Done(kCloseNew))
-            EXPECT_TRUE(oneOf(got, {&whole})) << "closed file lost bytes";
-        else if (Done(kFsyncNew))
-            EXPECT_TRUE(oneOf(got, {&partA, &whole})) << "synced file lost bytes";
-        else
-            EXPECT_TRUE(oneOf(got, {nullptr, &empty, &partA, &whole}));
+        // A write that failed leaves the position where it was, so the next one lands there.
+        bool synced = Done({kWriteA, kFsyncNew}), closed = synced && Done({kWriteB, kCloseNew});
+        ExpectPrefix(a != nullptr ? a : b, Done(kWriteA) ? kPartA + kPartB : kPartB, synced ? kPartA.size() : 0, closed,
+                     "the new file");
 
-        if (Done(kWroteInner))
-            EXPECT_TRUE(oneOf(at("/newdir/inner.txt"), {&kInner}));
-        else
-            EXPECT_TRUE(oneOf(at("/newdir/inner.txt"), {nullptr, &empty, &kInner}));
+        ExpectPrefix(at("/newdir/inner.txt"), kInner, 0, Done(kWroteInner), "inner.txt");
+        ExpectPrefix(at("/newdir/package.bin"), kPackage, 0, Done(kWrotePackage), "package.bin");
 
-        if (Done(kCloseTruncated))
-            EXPECT_TRUE(oneOf(at("/old.bin"), {&oldCut}));
+        const std::string* old = at("/old.bin");
+        ASSERT_NE(old, nullptr);
+        if (Done({kTruncateOld, kCloseTruncated}))
+            EXPECT_EQ(*old, kOld.substr(0, kOldCut)) << "the truncated file";
         else
-            EXPECT_TRUE(oneOf(at("/old.bin"), {&kOld, &oldCut}));
+            EXPECT_TRUE(*old == kOld || *old == kOld.substr(0, kOldCut)) << "old.bin: " << old->size() << " bytes";
 
-        EXPECT_TRUE(oneOf(at("/unlinkme.bin"), {nullptr, &kUnlinkMe}));
+        const std::string* unlinked = at("/unlinkme.bin");
+        EXPECT_TRUE(unlinked == nullptr || *unlinked == kUnlinkMe);
 
-        if (Done(kCloseGrown))
-            EXPECT_TRUE(oneOf(at("/grow.bin"), {&zeros}));
+        const std::string zeros(kGrown, '\0');
+        const std::string* grown = at("/grow.bin");
+        if (Done({kTruncateGrown, kCloseGrown}))
+            EXPECT_TRUE(grown != nullptr && *grown == zeros) << "the grown file";
         else
-            EXPECT_TRUE(oneOf(at("/grow.bin"), {nullptr, &empty, &zeros}));
+            EXPECT_TRUE(grown == nullptr || grown->empty() || *grown == zeros) << "grow.bin";
     }
 
     void CheckAfterCut(MountedImage& v)
@@ -251,31 +299,59 @@ protected:
     t_int32* results_ = nullptr;
 };
 
-TEST_P(DurabilitySweep, EveryCutKeepsWhatWasPromised)
+TEST_P(DurabilitySweep, EveryFaultKeepsWhatWasPromised)
 {
-    bool torn = std::get<1>(GetParam());
-    uint32_t total = CountWrites();
+    Fault fault = std::get<1>(GetParam());
+    uint32_t total = CountFaultPoints(fault);
     ASSERT_GT(total, 0u);
     uint32_t ran = 0;
-    for (uint32_t cut = 1; cut <= total; ++cut) {
+    for (uint32_t at = 1; at <= total; ++at) {
         MountedImage v(base_->Path());
         ASSERT_TRUE(v.Formatted());
-        if (!RunCut(v, cut, torn))
+        if (!RunWithFault(v, at, fault))
             continue;
         ++ran;
-        SCOPED_TRACE(std::string(torn ? "write " : "power cut after write ") + std::to_string(cut) +
-                     (torn ? " torn after its first sector" : "") + " of " + std::to_string(total));
+        SCOPED_TRACE(std::string(fault == Fault::kPowerCut    ? "power cut after write "
+                                 : fault == Fault::kTornWrite ? "power cut inside write "
+                                                              : "I/O error at sector call ") +
+                     std::to_string(at) + " of " + std::to_string(total));
         CheckAfterCut(v);
     }
+    RecordProperty("faults", static_cast<int>(ran));
     EXPECT_GT(ran, 0u) << "no write to cut";
+}
+
+// What fsync and close promise is on the disk when they return, not at the unmount: the
+// image read by mtools while the volume is still mounted holds the bytes.
+TEST(FsyncTest, FsyncAndCloseLeaveTheBytesOnTheDisk)
+{
+    MountedImage v(4 * kMiB, 16, 1);
+    ASSERT_TRUE(v.Formatted());
+    ASSERT_EQ(v.Mount(), 0);
+    t_int32 fd = qtl4_open(u"/a/package.bin", QTL4_O_RDWR | QTL4_O_CREAT | QTL4_O_NO_INIT_CLUSTER);
+    ASSERT_GE(fd, 0);
+    const size_t kHalf = 75000;
+    for (size_t done = 0; done < kHalf; done += 25000)
+        ASSERT_EQ(qtl4_write(fd, kPackage.data() + done, 25000), 25000);
+    ASSERT_EQ(qtl4_fsync(fd), 0);
+    std::string bytes;
+    ASSERT_TRUE(ImageFileBytes(v.Path(), "/package.bin", &bytes));
+    EXPECT_EQ(bytes, kPackage.substr(0, kHalf)) << "after fsync";
+    ASSERT_EQ(qtl4_write(fd, kPackage.data() + kHalf, kPackage.size() - kHalf),
+              static_cast<t_int32>(kPackage.size() - kHalf));
+    ASSERT_EQ(qtl4_close(fd), 0);
+    ASSERT_TRUE(ImageFileBytes(v.Path(), "/package.bin", &bytes));
+    EXPECT_EQ(bytes, kPackage) << "after close";
+    EXPECT_EQ(v.Unmount(), 0);
 }
 
 const Volume kVolumes[] = {{"Fat16", 4 * kMiB, 16}, {"Fat32", 34 * kMiB, 32}};
 
-INSTANTIATE_TEST_SUITE_P(Volumes, DurabilitySweep, ::testing::Combine(::testing::ValuesIn(kVolumes), ::testing::Bool()),
+INSTANTIATE_TEST_SUITE_P(Volumes, DurabilitySweep,
+                         ::testing::Combine(::testing::ValuesIn(kVolumes),
+                                            ::testing::Values(Fault::kPowerCut, Fault::kTornWrite, Fault::kIoError)),
                          [](const auto& param) {
-                             return std::string(std::get<0>(param.param).name) +
-                                    (std::get<1>(param.param) ? "TornWrites" : "WholeWrites");
+                             return std::string(std::get<0>(param.param).name) + NameOf(std::get<1>(param.param));
                          });
 
 }  // namespace

@@ -19,7 +19,7 @@ MountedImage::~MountedImage()
     qtl4_pdev_host_image_detach(&ctx_);
 }
 
-t_int32 MountedImage::Mount(uint32_t powerCutAfterWrite, uint32_t tearKeep)
+t_int32 MountedImage::Mount(uint32_t powerCutAfterWrite, uint32_t tearKeep, uint32_t ioErrorAtCall)
 {
     if (qtl4_init() != 0)
         return qtl4_get_errno();
@@ -28,7 +28,7 @@ t_int32 MountedImage::Mount(uint32_t powerCutAfterWrite, uint32_t tearKeep)
     if (err != 0)
         return err;
     qtl4_pdev_host_image_get_op(&imageOp_, &ctx_);
-    qtl4_pdev_fault_get_op(&op_, &fault_, &imageOp_, 0, powerCutAfterWrite);
+    qtl4_pdev_fault_get_op(&op_, &fault_, &imageOp_, ioErrorAtCall, powerCutAfterWrite);
     fault_.dwTearKeepSectors = tearKeep;
     if (qtl4_pdev_reg(&op_, true, true) != 0)
         return qtl4_get_errno();
