@@ -30,22 +30,50 @@ QFatErr SetName(wchar16* psDst, const char* pszSrc)
     return QFAT_OK;
 }
 
+QFatErr initConfigLog() { return SetName(g_stConfig.stLog.psFileName, "qtl4_300.log"); }
+
+QFatErr initConfigHPA()
+{
+    QFatErr r = SetName(g_stConfig.stHPA.psHPARootName, "__hidden__");
+    if (r < 0)
+        return r;
+    g_stConfig.stHPA.wHPAVolCount = 1;
+    g_stConfig.stHPA.wHPABitmapSize = 2048;
+    return QFAT_OK;
+}
+
 QFatErr qfat_al_initConfig()
 {
     g_stConfig = QFatConfig{};
     g_stConfig.dwSectorSize = 512;
     g_stConfig.dwQFatfsCacheSize = 0x20000;
-    QFatErr r = SetName(g_stConfig.stLog.psFileName, "qtl4_300.log");
+    QFatErr r = initConfigLog();
     if (r < 0)
         return r;
-    r = SetName(g_stConfig.stHPA.psHPARootName, "__hidden__");
+    r = initConfigHPA();
     if (r < 0)
         return r;
-    g_stConfig.stHPA.wHPAVolCount = 1;
-    g_stConfig.stHPA.wHPABitmapSize = 2048;
     g_bConfigured = true;
     return QFAT_OK;
 }
+
+QFatErr qfat_al_terminateConfig()
+{
+    g_bConfigured = false;
+    return QFAT_OK;
+}
+
+// Engine memory is the fixed blocks below, free again at every start.
+QFatErr qfat_al_initMem()
+{
+    for (bool& used : g_abMemUsed)
+        used = false;
+    return QFAT_OK;
+}
+
+QFatErr qfat_al_terminateMem() { return QFAT_OK; }
+QFatErr qfat_al_initBlockIO() { return QFAT_OK; }
+QFatErr qfat_al_termianteBlockIO() { return QFAT_OK; }
 
 struct FlagConvert {
     QFatCacheFlag dwQFat;
@@ -104,16 +132,19 @@ VECTOR_INFO* AsVectorInfo(QFatVS* pVS)
 
 QFatErr qfat_al_init()
 {
-    for (bool& used : g_abMemUsed)
-        used = false;
     QFatErr r = qfat_al_initConfig();
-    return r < 0 ? r : qfat_al_initLock();
+    if (r >= 0)
+        r = qfat_al_initMem();
+    if (r >= 0)
+        r = qfat_al_initLock();
+    if (r >= 0)
+        r = qfat_al_initBlockIO();
+    return r;
 }
 
 QFatErr qfat_al_terminate()
 {
-    g_bConfigured = false;
-    return qfat_al_terminateLock();
+    return qfat_al_termianteBlockIO() | qfat_al_terminateConfig() | qfat_al_terminateLock() | qfat_al_terminateMem();
 }
 
 QFatConfig* qfat_al_getConfig() { return &g_stConfig; }
