@@ -29,6 +29,10 @@ const std::string kPartA = PatternBytes(3000, 1);
 const std::string kPartB = PatternBytes(2000, 2);
 const std::string kInner = PatternBytes(700, 3);
 const std::string kPackage = PatternBytes(150000, 4);
+// Long enough that its entries do not fit in the folder's first 512-byte cluster.
+const std::string kPackageName =
+    "a package written the way the boot loader writes one, under a name long enough that its folder needs a "
+    "second cluster of 512 bytes for its entries.bin";
 constexpr uint32_t kOldCut = 1000, kGrown = 5000;
 
 // What each step of the scenario answered; a step that never ran keeps kNotRun.
@@ -68,7 +72,7 @@ void RunScenario(t_int32* results)
     }
     results[kMkdir] = Answer(qtl4_mkdir(u"/a/newdir", 0));
     results[kWroteInner] = WritePackageFile(u"/a/newdir/inner.txt", kInner);
-    results[kWrotePackage] = WritePackageFile(u"/a/newdir/package.bin", kPackage);
+    results[kWrotePackage] = WritePackageFile(U16("/a/newdir/" + kPackageName), kPackage);
     fd = qtl4_open(u"/a/old.bin", QTL4_O_RDWR);
     if (fd >= 0) {
         results[kTruncateOld] = Answer(qtl4_ftruncate(fd, kOldCut));
@@ -259,7 +263,7 @@ protected:
                      "the new file");
 
         ExpectPrefix(at("/newdir/inner.txt"), kInner, 0, Done(kWroteInner), "inner.txt");
-        ExpectPrefix(at("/newdir/package.bin"), kPackage, 0, Done(kWrotePackage), "package.bin");
+        ExpectPrefix(at("/newdir/" + kPackageName), kPackage, 0, Done(kWrotePackage), "the package");
 
         const std::string* old = at("/old.bin");
         ASSERT_NE(old, nullptr);
