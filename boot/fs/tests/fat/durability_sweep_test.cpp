@@ -1,6 +1,7 @@
 // Durability of the file calls under a power cut at every device write, and inside every
 // multi-sector write: a scenario of create, write, fsync, close, mkdir, a package written as
-// the boot loader writes one, truncate, rmdir, rename and unlink runs on a mkfs.fat volume with the power cut at write
+// the boot loader writes one, truncate, rmdir, rename, unlink, append and an open that
+// truncates runs on a mkfs.fat volume with the power cut at write
 // N. Afterwards the volume as the cut left it may hold lost clusters and files whose chain runs past their recorded
 // size, but no entry may point at a free cluster, no two chains may share one and no file may claim more bytes than its
 // chain holds. After a remount that reads every file, whatever fsync or close had returned 0 for reads back byte for
@@ -33,6 +34,10 @@ const std::string kPackage = PatternBytes(150000, 4);
 const std::string kPackageName =
     "a package written the way the boot loader writes one, under a name long enough that its folder needs a "
     "second cluster of 512 bytes for its entries.bin";
+const std::string kAppendTo = PatternBytes(6000, 7);
+const std::string kAppended = PatternBytes(3000, 10);
+const std::string kReplaced = PatternBytes(3000, 11);
+const std::string kReplacement = PatternBytes(700, 12);
 constexpr uint32_t kOldCut = 1000, kGrown = 5000;
 
 // What each step of the scenario answered; a step that never ran keeps kNotRun.
@@ -51,6 +56,10 @@ enum Step {
     kUnlink,
     kTruncateGrown,
     kCloseGrown,
+    kWriteAppended,
+    kCloseAppended,
+    kWriteReplacement,
+    kCloseReplaced,
     kSteps
 };
 constexpr t_int32 kNotRun = 1;
@@ -85,6 +94,16 @@ void RunScenario(t_int32* results)
     if (fd >= 0) {
         results[kTruncateGrown] = Answer(qtl4_ftruncate(fd, kGrown));
         results[kCloseGrown] = Answer(qtl4_close(fd));
+    }
+    fd = qtl4_open(u"/a/append.bin", QTL4_O_WRONLY | QTL4_O_APPEND);
+    if (fd >= 0) {
+        results[kWriteAppended] = Wrote(qtl4_write(fd, kAppended.data(), kAppended.size()), kAppended);
+        results[kCloseAppended] = Answer(qtl4_close(fd));
+    }
+    fd = qtl4_open(u"/a/replace.bin", QTL4_O_WRONLY | QTL4_O_TRUNC);
+    if (fd >= 0) {
+        results[kWriteReplacement] = Wrote(qtl4_write(fd, kReplacement.data(), kReplacement.size()), kReplacement);
+        results[kCloseReplaced] = Answer(qtl4_close(fd));
     }
 }
 
@@ -171,6 +190,8 @@ protected:
         RunCommand("mkdir -p '" + src.Path() + "/olddir' '" + src.Path() + "/sub'");
         WriteHostFile(src.Path() + "/keep.bin", kKeep);
         WriteHostFile(src.Path() + "/old.bin", kOld);
+        WriteHostFile(src.Path() + "/append.bin", kAppendTo);
+        WriteHostFile(src.Path() + "/replace.bin", kReplaced);
         WriteHostFile(src.Path() + "/sub/unlinkme.bin", kUnlinkMe);
         ASSERT_TRUE(McopyIn(base_->Path(), src.Path()));
         RunCommand("MTOOLS_SKIP_CHECK=1 mmove -i '" + base_->Path() + "' ::/sub/unlinkme.bin ::/unlinkme.bin");
@@ -281,6 +302,19 @@ protected:
             EXPECT_TRUE(grown != nullptr && *grown == zeros) << "the grown file";
         else
             EXPECT_TRUE(grown == nullptr || grown->empty() || *grown == zeros) << "grow.bin";
+
+        ExpectPrefix(at("/append.bin"), kAppendTo + kAppended, kAppendTo.size(), Done({kWriteAppended, kCloseAppended}),
+                     "the appended file");
+
+        // Truncated at its open: the old bytes, nothing, or the new ones.
+        const std::string* replaced = at("/replace.bin");
+        ASSERT_NE(replaced, nullptr);
+        if (Done({kWriteReplacement, kCloseReplaced}))
+            EXPECT_EQ(*replaced, kReplacement) << "the replaced file";
+        else
+            EXPECT_TRUE(*replaced == kReplaced || (replaced->size() <= kReplacement.size() &&
+                                                   kReplacement.compare(0, replaced->size(), *replaced) == 0))
+                << "replace.bin: " << replaced->size() << " bytes";
     }
 
     void CheckAfterCut(MountedImage& v)
