@@ -106,12 +106,13 @@ QFatErr qfat_node_rename(QFatNode* pNodeSrcParent, QFatNode* pNodeSrc, QFatNode*
 bool qfat_node_isSameNode(const QFatNode* pNode1, const QFatNode* pNode2);
 
 // Data transfer of a node and its cluster-position cache.
+using QFatRWFlag = uint32_t;
+constexpr QFatRWFlag QFAT_RW_NONE = 0, QFAT_RW_READ = 0x1, QFAT_RW_WRITE = 0x2, QFAT_RW_INIT = 0x4;
 int32_t qfat_node_readWriteInit(QFatNode* pNode, uint32_t dwOffset, uint8_t* pBuff, uint32_t dwSize, QFatVC* pVC,
-                                uint32_t dwRWFlag, QFatCacheFlag dwCacheFlag, ComCxt* pCxt);
+                                QFatRWFlag dwRWFlag, QFatCacheFlag dwCacheFlag, ComCxt* pCxt);
 void qfat_node_setPAL(QFatNode* pNode, const NodePAL* pPAL);
 void qfat_node_getPAL(const QFatNode* pNode, NodePAL* pPAL);
 void qfat_node_resetPAL(QFatNode* pNode);
-constexpr uint32_t QFAT_RW_NONE = 0, QFAT_RW_READ = 0x1, QFAT_RW_WRITE = 0x2, QFAT_RW_INIT = 0x4;
 
 // ---- Directories -----------------------------------------------------------------------
 using ReaddirFlag = uint32_t;
