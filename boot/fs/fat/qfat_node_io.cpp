@@ -38,6 +38,15 @@ QFatErr NextCluster(Cursor& c, uint32_t dwCluster, uint32_t* pdwNext)
     return IsEndOfChain(pVI, *pdwNext) || !IsDataCluster(pVI, *pdwNext) ? QFAT_EFAT : QFAT_OK;
 }
 
+// The data cluster holding dwOffset; QFAT_EFAT when the chain gives none.
+QFatErr DataClusterAt(Cursor& c, uint32_t dwOffset, uint32_t* pdwCluster)
+{
+    QFatErr r = ClusterAt(c, dwOffset, pdwCluster);
+    if (r < 0)
+        return r;
+    return IsDataCluster(VI(c.pNode), *pdwCluster) ? QFAT_OK : QFAT_EFAT;
+}
+
 // Whole clusters from dwCluster that follow one another on the disk, at most dwWant.
 QFatErr ConsecutiveRun(Cursor& c, uint32_t dwCluster, uint32_t dwWant, uint32_t* pdwRun)
 {
@@ -91,11 +100,9 @@ int32_t readWriteHeadTail(Piece& p, uint32_t dwOffset, uint8_t* pBuff, uint32_t 
     QFatNode* pNode = p.c.pNode;
     uint32_t cs = ClusterSize(pNode->pVol), dwIn = dwOffset & (cs - 1);
     uint32_t dwCluster = 0;
-    QFatErr r = ClusterAt(p.c, dwOffset, &dwCluster);
+    QFatErr r = DataClusterAt(p.c, dwOffset, &dwCluster);
     if (r < 0)
         return r;
-    if (!IsDataCluster(VI(pNode), dwCluster))
-        return QFAT_EFAT;
     uint32_t n = cs - dwIn < dwSize ? cs - dwIn : dwSize;
     int32_t t = Transfer(pNode, dwCluster, dwIn, n, 1, pBuff, p.dwRWFlag, p.dwFlag, p.c.pCxt);
     if (t > 0)
@@ -110,11 +117,9 @@ int32_t readWriteBody(Piece& p, uint32_t dwOffset, uint8_t* pBuff, uint32_t dwCl
     QFatNode* pNode = p.c.pNode;
     uint32_t dwBits = ClusterBits(pNode->pVol);
     uint32_t dwCluster = 0;
-    QFatErr r = ClusterAt(p.c, dwOffset, &dwCluster);
+    QFatErr r = DataClusterAt(p.c, dwOffset, &dwCluster);
     if (r < 0)
         return r;
-    if (!IsDataCluster(VI(pNode), dwCluster))
-        return QFAT_EFAT;
     uint32_t dwDone = 0;
     while (dwDone < dwClusters) {
         uint32_t dwRun = 1;
@@ -169,11 +174,9 @@ int32_t readWriteWhole(Piece& p, uint32_t dwOffset, uint8_t* pBuff, uint32_t dwS
     uint32_t cs = ClusterSize(pNode->pVol), dwIn = dwOffset & (cs - 1);
     uint32_t n = (dwIn + dwSize + cs - 1) >> ClusterBits(pNode->pVol);
     uint32_t dwCluster = 0, dwRun = 0;
-    QFatErr r = ClusterAt(p.c, dwOffset, &dwCluster);
+    QFatErr r = DataClusterAt(p.c, dwOffset, &dwCluster);
     if (r < 0)
         return r;
-    if (!IsDataCluster(VI(pNode), dwCluster))
-        return QFAT_EFAT;
     r = ConsecutiveRun(p.c, dwCluster, n, &dwRun);
     if (r < 0)
         return r;

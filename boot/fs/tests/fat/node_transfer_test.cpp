@@ -48,12 +48,12 @@ struct Range {
     uint32_t offset, size;
 };
 const Range kRanges[] = {
-    {5, 10},      // inside one sector
-    {500, 30},    // across a cluster boundary
-    {100, 1536},  // partial head, two whole clusters, partial tail
-    {1024, 1024}, // whole clusters only
-    {7, 5000},    // most of the file
-    {6000, 500},  // past the end: what there is
+    {5, 10},       // inside one sector
+    {500, 30},     // across a cluster boundary
+    {100, 1536},   // partial head, two whole clusters, partial tail
+    {1024, 1024},  // whole clusters only
+    {7, 5000},     // most of the file
+    {6000, 500},   // past the end: what there is
 };
 
 TEST_F(NodeTransferTest, ReadsAtAnyOffsetGiveTheFilesBytes)
