@@ -1,7 +1,7 @@
-// Unlink and rename of nodes. On a volume without a log the writes are ordered so that a
-// power cut leaves the old state or the new one: entries are deleted before the clusters
-// they point to are freed, and a renamed node's new entries are on the disk before its
-// old ones are deleted.
+// Unlink and rename of nodes. On a volume without a log the writes are ordered so that no
+// power cut leaves an entry on freed clusters or two entries on one chain: entries are
+// deleted before the clusters they point to are freed, and a renamed node's old entries
+// are off the disk before its new ones are written.
 #include <cstring>
 
 #include "qfat_addon.h"
@@ -16,14 +16,30 @@ QFatCacheFlag MetaFlags(const QFatVol* pVol, bool bSync)
     return (bSync || (pVol->dwFlag & VOL_SYNC_META)) ? QFAT_CACHE_SYNC : QFAT_CACHE_NONE;
 }
 
-// Puts every metadata change so far on the disk before the next step is taken.
-QFatErr Barrier(QFatVol* pVol, ComCxt* pCxt) { return QFATFS_SyncVol(&pVol->stVolInfo, QFAT_CACHE_SYNC, pCxt); }
-
+// A set across sectors leaves the disk a sector at a time, the short entry's sector first, so
+// that a cut in between leaves long-name entries without their short entry (see
+// qfat_node_writeDEs).
 QFatErr DeleteEntrySet(QFatNode* pNode, QFatCacheFlag dwCache, bool bIntelligent, ComCxt* pCxt)
 {
+    QFatVol* pVol = pNode->pVol;
     const NodeDeInfo& d = pNode->stDeInfo;
-    return qfat_deleteDEs(pNode->pVol, pNode->dwClusterOfParent, d.dwDeStartOffset, d.dwDeStartCluster, d.dwDeCount,
-                          bIntelligent, dwCache, pNode, pCxt);
+    NodeSetPiece pieces[NODE_MAX_SET_PIECES];
+    int32_t dwPieces = qfat_node_setPieces(pVol, d.dwDeStartOffset, d.dwDeCount, pieces);
+    QFatErr r = QFAT_OK;
+    for (int32_t i = dwPieces - 1; i >= 0 && r >= 0; --i) {
+        const NodeSetPiece& p = pieces[i];
+        uint32_t dwCluster = (p.dwOffset >> ClusterBits(pVol)) == (d.dwDeStartOffset >> ClusterBits(pVol))
+                                 ? d.dwDeStartCluster
+                             : (p.dwOffset >> ClusterBits(pVol)) == (d.dwDeEndOffset >> ClusterBits(pVol))
+                                 ? d.dwDeEndCluster
+                                 : 0;
+        if (i < dwPieces - 1)
+            r = qfat_node_barrier(pVol, pCxt);
+        if (r >= 0)
+            r = qfat_deleteDEs(pVol, pNode->dwClusterOfParent, p.dwOffset, dwCluster, p.dwCount, bIntelligent, dwCache,
+                               pNode, pCxt);
+    }
+    return r;
 }
 
 QFatErr FreeChain(QFatNode* pNode, NodeUnlinkFlag dwNUFlag, QFatCacheFlag dwCache, ComCxt* pCxt)
@@ -71,7 +87,7 @@ QFatErr qfat_node_unlink(QFatNode* pNodeParent, QFatNode* pNode, NodeUnlinkFlag 
         r = DeleteEntrySet(pNode, dwCache, true, pCxt);
         bool bFree = !(dwNUFlag & NODE_UNLINK_OPEN) && pNode->dwCluster != 0;
         if (r >= 0 && bFree)
-            r = Barrier(pVol, pCxt);
+            r = qfat_node_barrier(pVol, pCxt);
         if (r >= 0 && bFree)
             r = FreeChain(pNode, dwNUFlag, dwCache, pCxt);
     }
@@ -93,7 +109,7 @@ QFatErr qfat_node_unlinkOpenUnlinked(QFatNode* pNode, ComCxt* pCxt)
         return QFAT_EROFS;
     QFatErr r = qfat_addon_unlinkOpenUnlinkedNode(pNode, pCxt);
     if (r >= 0 && r != QFAT_DONE)
-        r = Barrier(pNode->pVol, pCxt);
+        r = qfat_node_barrier(pNode->pVol, pCxt);
     if (r >= 0 && r != QFAT_DONE)
         r = FreeChain(pNode, NODE_UNLINK_NONE, QFAT_CACHE_SYNC, pCxt);
     if (r >= 0) {
@@ -174,8 +190,8 @@ void TakeSource(QFatNode* pWork, const QFatNode* pSrc)
     std::memcpy(&w.bCrtTimeTenth, &pSrc->stDE.bCrtTimeTenth, sizeof(FatDeSFN) - offsetof(FatDeSFN, bCrtTimeTenth));
 }
 
-// A directory moved to another parent points its ".." at the new parent.
-QFatErr UpdateDotDot(QFatNode* pWork, QFatNode* pDesParent, ComCxt* pCxt)
+// A directory moved to another parent points its ".." at that parent (0 for the root).
+QFatErr UpdateDotDot(QFatNode* pWork, QFatNode* pParent, ComCxt* pCxt)
 {
     QFatVol* pVol = pWork->pVol;
     FatDeSFN dotdot;
@@ -183,7 +199,7 @@ QFatErr UpdateDotDot(QFatNode* pWork, QFatNode* pDesParent, ComCxt* pCxt)
                                              reinterpret_cast<uint8_t*>(&dotdot), true, QFAT_CACHE_DATA_DE, pCxt);
     if (n < 0)
         return n;
-    QFATFS_SetDeCluster(&dotdot, (pDesParent->dwFlag & NODE_ROOT_DIR) ? 0 : pDesParent->dwCluster);
+    QFATFS_SetDeCluster(&dotdot, (pParent->dwFlag & NODE_ROOT_DIR) ? 0 : pParent->dwCluster);
     n = qfat_readWritePartialCluster(pVol, pWork, pWork->dwCluster, FAT_DE_SIZE, FAT_DE_SIZE,
                                      reinterpret_cast<uint8_t*>(&dotdot), false, QFAT_CACHE_DATA_DE | QFAT_CACHE_SYNC,
                                      pCxt);
@@ -204,29 +220,110 @@ QFatErr WriteNewSet(QFatNode* pDesParent, QFatNode* pWork, const wchar16* psName
                               pCxt);
 }
 
-// New entries first, then the old ones away, then a replaced target's clusters freed:
-// a cut leaves either name holding the data, never none, and no chain is freed while an
-// entry still points to it.
-QFatErr MoveEntries(QFatNode* pSrc, QFatNode* pDesParent, QFatNode* pDes, bool bTarget, QFatNode* pWork,
-                    const wchar16* psName, uint32_t dwFlag, const uint32_t* pdwClusters, int32_t dwClusterCount,
-                    QFatCacheFlag dwCache, ComCxt* pCxt)
+// The raw bytes of a node's entry set, read before a rename deletes it and written back
+// when the rename fails.
+QFatErr ReadWriteEntrySet(QFatNode* pNode, uint8_t* pBuff, bool bRead, QFatCacheFlag dwCache, ComCxt* pCxt)
 {
-    QFatVol* pVol = pSrc->pVol;
-    QFatErr r = WriteNewSet(pDesParent, pWork, psName, pdwClusters, dwClusterCount, dwCache, pCxt);
-    if (r >= 0 && NodeIsDir(pWork) && pWork->dwCluster != 0 && pSrc->dwClusterOfParent != pDesParent->dwCluster)
-        r = UpdateDotDot(pWork, pDesParent, pCxt);
-    if (r >= 0)
-        r = Barrier(pVol, pCxt);
-    if (r >= 0)
-        r = DeleteEntrySet(pSrc, dwCache, false, pCxt);
-    if (r >= 0 && bTarget)
-        r = DeleteEntrySet(pDes, dwCache, false, pCxt);
-    if (r >= 0 && bTarget && !(dwFlag & QFAT_RENAME_TARGET_OPENED) && pDes->dwCluster != 0) {
-        r = Barrier(pVol, pCxt);
-        if (r >= 0)
-            r = FreeChain(pDes, NODE_UNLINK_NONE, dwCache, pCxt);
-    }
+    const NodeDeInfo& d = pNode->stDeInfo;
+    uint32_t dwSize = static_cast<uint32_t>(d.dwDeCount) * FAT_DE_SIZE;
+    if (d.dwDeCount <= 0 || dwSize > pNode->pVol->wMaxSizeDE)
+        return QFAT_EFAT;
+    return bRead ? qfat_readDEs(pNode->pVol, pNode->dwClusterOfParent, d.dwDeStartCluster, d.dwDeStartOffset, pBuff,
+                                dwSize, dwCache, pNode, pCxt)
+                 : qfat_writeDEs(pNode->pVol, pNode->dwClusterOfParent, d.dwDeStartCluster, d.dwDeStartOffset, pBuff,
+                                 dwSize, dwCache, pNode, pCxt);
+}
+
+// One rename past its checks: the nodes, where the new set goes, and the old sets' bytes.
+struct RenameJob {
+    QFatNode* pSrcParent;
+    QFatNode* pSrc;
+    QFatNode* pDesParent;
+    QFatNode* pDes;
+    QFatNode* pWork;
+    const wchar16* psName;
+    uint32_t dwFlag;
+    bool bTarget;  // an existing target, not the source itself, is replaced
+    bool bMovedDir;
+    const uint32_t* pdwClusters;
+    int32_t dwClusterCount;
+    QFatCacheFlag dwCache;
+    uint8_t* pSrcSet;
+    uint8_t* pDesSet;
+};
+
+QFatErr SaveOldSets(const RenameJob& j, ComCxt* pCxt)
+{
+    QFatErr r = ReadWriteEntrySet(j.pSrc, j.pSrcSet, true, j.dwCache, pCxt);
+    if (r >= 0 && j.bTarget)
+        r = ReadWriteEntrySet(j.pDes, j.pDesSet, true, j.dwCache, pCxt);
     return r;
+}
+
+QFatErr DeleteOldSets(const RenameJob& j, ComCxt* pCxt)
+{
+    QFatErr r = DeleteEntrySet(j.pSrc, j.dwCache, false, pCxt);
+    if (r >= 0 && j.bTarget)
+        r = DeleteEntrySet(j.pDes, j.dwCache, false, pCxt);
+    return r >= 0 ? qfat_node_barrier(j.pSrc->pVol, pCxt) : r;
+}
+
+// Best effort after a failure: the caller reports the failure that brought it here.
+void PutBackOldSets(const RenameJob& j, ComCxt* pCxt)
+{
+    QFatErr r = ReadWriteEntrySet(j.pSrc, j.pSrcSet, false, j.dwCache, pCxt);
+    if (r >= 0 && j.bTarget)
+        r = ReadWriteEntrySet(j.pDes, j.pDesSet, false, j.dwCache, pCxt);
+    if (r >= 0)
+        qfat_node_barrier(j.pSrc->pVol, pCxt);
+}
+
+QFatErr WriteNewSets(const RenameJob& j, ComCxt* pCxt)
+{
+    QFatErr r = WriteNewSet(j.pDesParent, j.pWork, j.psName, j.pdwClusters, j.dwClusterCount, j.dwCache, pCxt);
+    if (r >= 0 && j.bMovedDir)
+        r = UpdateDotDot(j.pWork, j.pDesParent, pCxt);
+    return r >= 0 ? qfat_node_barrier(j.pSrc->pVol, pCxt) : r;
+}
+
+// Takes a new set that may have reached the disk away again; only once that is on the
+// disk may the old sets come back.
+QFatErr RemoveNewSet(const RenameJob& j, ComCxt* pCxt)
+{
+    QFatErr r = DeleteEntrySet(j.pWork, j.dwCache, false, pCxt);
+    // A directory back under its old name matters more than a ".." left pointing at the
+    // parent it was to move to, so a failure here does not stop the put-back.
+    if (r >= 0 && j.bMovedDir)
+        UpdateDotDot(j.pWork, j.pSrcParent, pCxt);
+    return r >= 0 ? qfat_node_barrier(j.pSrc->pVol, pCxt) : r;
+}
+
+// The old sets go first, then the new set is written, then a replaced target's chain is
+// freed. A cut between the first two steps leaves the data on a chain no entry claims
+// (lost clusters that fsck salvages), never two names on one chain; a failure before the
+// new set is on the disk takes it away and puts the old sets back.
+QFatErr MoveEntries(const RenameJob& j, ComCxt* pCxt)
+{
+    QFatErr r = SaveOldSets(j, pCxt);
+    if (r < 0)
+        return r;
+    r = DeleteOldSets(j, pCxt);
+    if (r < 0) {
+        PutBackOldSets(j, pCxt);
+        return r;
+    }
+    r = WriteNewSets(j, pCxt);
+    if (r < 0) {
+        if (RemoveNewSet(j, pCxt) >= 0)
+            PutBackOldSets(j, pCxt);
+        return r;
+    }
+    // The rename stands from here on. A failure freeing the old target's chain leaves its
+    // clusters lost, nothing readable wrong; failing the call now would leave the caller
+    // holding the old name of a node that the disk already shows under the new one.
+    if (j.bTarget && !(j.dwFlag & QFAT_RENAME_TARGET_OPENED))
+        FreeChain(j.pDes, NODE_UNLINK_NONE, j.dwCache, pCxt);
+    return QFAT_OK;
 }
 
 }  // namespace
@@ -287,9 +384,16 @@ QFatErr qfat_node_rename(QFatNode* pNodeSrcParent, QFatNode* pNodeSrc, QFatNode*
         r = qfat_addon_rename(pNodeSrcParent, pNodeSrc, pNodeDesParent, pNodeDes, pWork, psName, dwFlag, &dwCache,
                               pCxt);
     }
-    if (r >= 0 && r != QFAT_DONE)
-        r = MoveEntries(pNodeSrc, pNodeDesParent, pNodeDes, bTarget, pWork, psName, dwFlag, dwClusters, dwClusterCount,
-                        dwCache, pCxt);
+    if (r >= 0 && r != QFAT_DONE) {
+        LocalBuffer srcSet(pVol->wMaxSizeDE, pCxt);
+        LocalBuffer desSet(pVol->wMaxSizeDE, pCxt);
+        bool bMovedDir =
+            NodeIsDir(pWork) && pWork->dwCluster != 0 && pNodeSrc->dwClusterOfParent != pNodeDesParent->dwCluster;
+        RenameJob job{pNodeSrcParent, pNodeSrc, pNodeDesParent, pNodeDes,     pWork,         psName,
+                      dwFlag,         bTarget,  bMovedDir,      dwClusters, dwClusterCount, dwCache,
+                      srcSet.As<uint8_t>(), desSet.As<uint8_t>()};
+        r = srcSet.Ok() && desSet.Ok() ? MoveEntries(job, pCxt) : QFAT_ENOMEM;
+    }
     QFatErr r2 =
         qfat_addon_afterRename(pNodeSrcParent, pNodeSrc, pNodeDesParent, pNodeDes, pWork, dwFlag, r >= 0, pCxt);
     qfat_core_unlock(pCxt);

@@ -1,11 +1,14 @@
 // Durability of the file calls under a power cut at every device write, and inside every
 // multi-sector write: a scenario of create, write, fsync, close, mkdir, a package written as
-// the boot loader writes one, truncate, rmdir, rename, unlink, append and an open that
-// truncates runs on a mkfs.fat volume with the power cut at write
-// N. Afterwards the volume as the cut left it may hold lost clusters and files whose chain runs past their recorded
-// size, but no entry may point at a free cluster, no two chains may share one and no file may claim more bytes than its
-// chain holds. After a remount that reads every file, whatever fsync or close had returned 0 for reads back byte for
-// byte, and fsck.fat finds at most lost clusters.
+// the boot loader writes one, truncate, rmdir, renames (to another folder, within one, over
+// an existing file), unlink, append and an open that truncates runs on a mkfs.fat volume
+// with the power cut at write N. Afterwards the volume as the cut left it may hold lost
+// clusters and files whose chain runs past their recorded size, but no entry may point at a
+// free cluster, no two chains may share one and no file may claim more bytes than its chain
+// holds. After a remount that reads every file, whatever fsync or close had returned 0 for
+// reads back byte for byte, and fsck.fat finds at most lost clusters. A file being renamed
+// is under one of its names, or, after a cut among the rename's own writes, under none,
+// with its bytes in a chain that fsck.fat salvages.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -38,6 +41,10 @@ const std::string kAppendTo = PatternBytes(6000, 7);
 const std::string kAppended = PatternBytes(3000, 10);
 const std::string kReplaced = PatternBytes(3000, 11);
 const std::string kReplacement = PatternBytes(700, 12);
+const std::string kInFolder = PatternBytes(2200, 13);
+const std::string kInFolderName = "renamed within its own folder to a long name.bin";
+const std::string kSource = PatternBytes(1800, 14);
+const std::string kTarget = PatternBytes(1300, 15);
 constexpr uint32_t kOldCut = 1000, kGrown = 5000;
 
 // What each step of the scenario answered; a step that never ran keeps kNotRun.
@@ -53,6 +60,8 @@ enum Step {
     kCloseTruncated,
     kRmdir,
     kRename,
+    kRenameInFolder,
+    kRenameOverTarget,
     kUnlink,
     kTruncateGrown,
     kCloseGrown,
@@ -70,7 +79,25 @@ t_int32 Wrote(t_int32 result, const std::string& bytes)
     return result == static_cast<t_int32>(bytes.size()) ? 0 : Answer(result < 0 ? result : QTL4_EERROR);
 }
 
-void RunScenario(t_int32* results)
+// The device writes a rename made in the run without a fault; a cut at one of them may
+// find the file between its two names.
+struct WriteSpan {
+    uint32_t first = 0, last = 0;
+};
+using RenameSpans = std::map<Step, WriteSpan>;
+
+t_int32 Rename(const std::u16string& from, const std::u16string& to, Step step, const MountedImage* v,
+               RenameSpans* spans)
+{
+    uint32_t before = v != nullptr ? v->Writes() : 0;
+    t_int32 result = Answer(qtl4_rename(from.c_str(), to.c_str()));
+    if (spans != nullptr)
+        (*spans)[step] = {before + 1, v->Writes()};
+    return result;
+}
+
+// With a volume and spans, the spans of the renames are recorded.
+void RunScenario(t_int32* results, const MountedImage* v = nullptr, RenameSpans* spans = nullptr)
 {
     t_int32 fd = qtl4_open(u"/a/new.bin", QTL4_O_RDWR | QTL4_O_CREAT);
     if (fd >= 0) {
@@ -88,7 +115,9 @@ void RunScenario(t_int32* results)
         results[kCloseTruncated] = Answer(qtl4_close(fd));
     }
     results[kRmdir] = Answer(qtl4_rmdir(u"/a/olddir"));
-    results[kRename] = Answer(qtl4_rename(u"/a/new.bin", u"/a/newdir/moved.bin"));
+    results[kRename] = Rename(u"/a/new.bin", u"/a/newdir/moved.bin", kRename, v, spans);
+    results[kRenameInFolder] = Rename(u"/a/infolder.bin", U16("/a/" + kInFolderName), kRenameInFolder, v, spans);
+    results[kRenameOverTarget] = Rename(u"/a/source.bin", u"/a/target.bin", kRenameOverTarget, v, spans);
     results[kUnlink] = Answer(qtl4_unlink(u"/a/unlinkme.bin"));
     fd = qtl4_open(u"/a/grow.bin", QTL4_O_RDWR | QTL4_O_CREAT);
     if (fd >= 0) {
@@ -192,6 +221,9 @@ protected:
         WriteHostFile(src.Path() + "/old.bin", kOld);
         WriteHostFile(src.Path() + "/append.bin", kAppendTo);
         WriteHostFile(src.Path() + "/replace.bin", kReplaced);
+        WriteHostFile(src.Path() + "/infolder.bin", kInFolder);
+        WriteHostFile(src.Path() + "/source.bin", kSource);
+        WriteHostFile(src.Path() + "/target.bin", kTarget);
         WriteHostFile(src.Path() + "/sub/unlinkme.bin", kUnlinkMe);
         ASSERT_TRUE(McopyIn(base_->Path(), src.Path()));
         RunCommand("MTOOLS_SKIP_CHECK=1 mmove -i '" + base_->Path() + "' ::/sub/unlinkme.bin ::/unlinkme.bin");
@@ -233,7 +265,7 @@ protected:
     {
         MountedImage v(base_->Path());
         EXPECT_EQ(v.Mount(), 0);
-        RunScenario(results_);
+        RunScenario(results_, &v, &renames_);
         for (int i = 0; i < kSteps; ++i)
             EXPECT_EQ(results_[i], 0) << "step " << i << " of the scenario without a fault";
         EXPECT_EQ(v.Unmount(), 0);
@@ -265,6 +297,31 @@ protected:
             << full.size() << " written, " << promised << " of them promised";
     }
 
+    // A renamed file is under its new name once the rename returned 0, else under either
+    // name, never both; under none only after a cut among the rename's writes, when the
+    // promised bytes are in a chain that fsck.fat salvages.
+    void ExpectRenamed(const std::string* atOld, const std::string* atNew, Step rename, const std::string& full,
+                       size_t promised, bool bWhole, const std::string& what)
+    {
+        EXPECT_FALSE(atOld != nullptr && atNew != nullptr) << what << " under both names";
+        if (Done(rename)) {
+            EXPECT_TRUE(atOld == nullptr && atNew != nullptr) << what << " is not under its new name";
+        } else if (atNew != nullptr) {
+            EXPECT_TRUE(CutAmongWritesOf(rename)) << what << " under its new name after the rename failed";
+        }
+        const std::string* got = atNew != nullptr ? atNew : atOld;
+        if (got != nullptr || !CutAmongWritesOf(rename))
+            return ExpectPrefix(got, full, promised, bWhole, what);
+        EXPECT_TRUE(SalvagesChainOf(image_, full.substr(0, bWhole ? full.size() : promised)))
+            << what << " is under neither name and fsck.fat does not salvage its bytes";
+    }
+
+    bool CutAmongWritesOf(Step rename) const
+    {
+        const WriteSpan& span = renames_.at(rename);
+        return std::get<1>(GetParam()) != Fault::kIoError && span.first <= at_ && at_ <= span.last;
+    }
+
     void CheckPromises(const std::map<std::string, std::string>& files)
     {
         auto at = [&](const std::string& path) -> const std::string* {
@@ -274,14 +331,23 @@ protected:
         ASSERT_NE(at("/keep.bin"), nullptr);
         EXPECT_EQ(*at("/keep.bin"), kKeep);
 
-        // The new file, under either name while the rename may have been under way.
-        const std::string* a = at("/new.bin");
-        const std::string* b = at("/newdir/moved.bin");
-        EXPECT_FALSE(a != nullptr && b != nullptr) << "the new file under both names";
         // A write that failed leaves the position where it was, so the next one lands there.
         bool synced = Done({kWriteA, kFsyncNew}), closed = synced && Done({kWriteB, kCloseNew});
-        ExpectPrefix(a != nullptr ? a : b, Done(kWriteA) ? kPartA + kPartB : kPartB, synced ? kPartA.size() : 0, closed,
-                     "the new file");
+        ExpectRenamed(at("/new.bin"), at("/newdir/moved.bin"), kRename, Done(kWriteA) ? kPartA + kPartB : kPartB,
+                      synced ? kPartA.size() : 0, closed, "the new file");
+        ExpectRenamed(at("/infolder.bin"), at("/" + kInFolderName), kRenameInFolder, kInFolder, kInFolder.size(), true,
+                      "the file renamed in its folder");
+        // The replaced target keeps its bytes until its name holds the source's; only a cut
+        // among the rename's writes may leave the name with neither.
+        const std::string* target = at("/target.bin");
+        bool oldTarget = target != nullptr && *target == kTarget;
+        if (oldTarget) {
+            EXPECT_FALSE(Done(kRenameOverTarget)) << "the target keeps its old bytes after the rename";
+        } else if (!Done(kRenameOverTarget)) {
+            EXPECT_TRUE(CutAmongWritesOf(kRenameOverTarget)) << "a rename that failed replaced the target";
+        }
+        ExpectRenamed(at("/source.bin"), oldTarget ? nullptr : target, kRenameOverTarget, kSource, kSource.size(), true,
+                      "the file renamed over another");
 
         ExpectPrefix(at("/newdir/inner.txt"), kInner, 0, Done(kWroteInner), "inner.txt");
         ExpectPrefix(at("/newdir/" + kPackageName), kPackage, 0, Done(kWrotePackage), "the package");
@@ -317,7 +383,7 @@ protected:
                 << "replace.bin: " << replaced->size() << " bytes";
     }
 
-    void CheckAfterCut(MountedImage& v)
+    void CheckAfterCut(MountedImage& v, uint32_t at)
     {
         for (const std::string& f : FsckFindings(v.Path(), true))
             ADD_FAILURE() << "as the cut left it: " << f;
@@ -327,14 +393,20 @@ protected:
         ReadTree(u"/a", "", &files, &problems);
         for (const std::string& p : problems)
             ADD_FAILURE() << p;
-        CheckPromises(files);
         ASSERT_EQ(v.Unmount(), 0);
         for (const std::string& f : FsckFindings(v.Path(), false))
             ADD_FAILURE() << "after a remount: " << f;
+        image_ = v.Path();
+        at_ = at;
+        CheckPromises(files);
     }
 
     std::unique_ptr<MountedImage> base_;
     t_int32* results_ = nullptr;
+    RenameSpans renames_;
+    // The image and fault point being judged.
+    std::string image_;
+    uint32_t at_ = 0;
 };
 
 TEST_P(DurabilitySweep, EveryFaultKeepsWhatWasPromised)
@@ -353,7 +425,7 @@ TEST_P(DurabilitySweep, EveryFaultKeepsWhatWasPromised)
                                  : fault == Fault::kTornWrite ? "power cut inside write "
                                                               : "I/O error at sector call ") +
                      std::to_string(at) + " of " + std::to_string(total));
-        CheckAfterCut(v);
+        CheckAfterCut(v, at);
     }
     RecordProperty("faults", static_cast<int>(ran));
     EXPECT_GT(ran, 0u) << "no write to cut";

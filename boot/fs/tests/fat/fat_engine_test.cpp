@@ -277,11 +277,21 @@ TEST_F(PowerCutTest, UnlinkLeavesTheFileWholeOrGone)
           });
 }
 
-TEST_F(PowerCutTest, RenameNeverLosesTheFile)
+// One name at a time: a cut after the old entries are gone and before the new ones are
+// written leaves the chain unclaimed, and fsck.fat salvages the bytes from it.
+TEST_F(PowerCutTest, RenameKeepsTheFileUnderOneNameOrSalvageable)
 {
     Sweep([] { qtl4_rename(u"/a/d1/victim.bin", u"/a/d2/a new long name.bin"); },
           [&](const std::string& image) {
-              EXPECT_TRUE(Intact(image, "/d1/victim.bin") || Intact(image, "/d2/a new long name.bin"));
+              bool atOld = !Absent(image, "/d1/victim.bin"), atNew = !Absent(image, "/d2/a new long name.bin");
+              EXPECT_FALSE(atOld && atNew) << "the file under both names";
+              if (atOld || atNew)
+                  EXPECT_TRUE(Intact(image, atOld ? "/d1/victim.bin" : "/d2/a new long name.bin"));
+              else
+                  EXPECT_TRUE(SalvagesChainOf(image, content)) << "the file is gone with its bytes";
+              std::string report;
+              FsckClean(image, &report);
+              EXPECT_EQ(report.find("share"), std::string::npos) << report;
           });
 }
 
