@@ -5,7 +5,9 @@
 // boot, without a word, once the code is loaded and before any jump.
 #include "core/testing/openssl_tool.h"
 
+#include "core/HalvoPakroB.h"
 #include "core/NandFlashVLX.h"
+#include "core/dloadloader.h"
 #include "core/SecCrypto.h"
 #include "core/SysSecBootVersion.h"
 #include "core/SysSecureBoot.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <functional>
@@ -56,6 +59,7 @@ struct SignedImage {
     RsaKey trusted = openssl_tool::make_key(dir, "trusted");
     RsaKey stranger = openssl_tool::make_key(dir, "stranger");
     os_image::TestOs os = os_image::build_test_os();
+    Bytes verified = os_image::verified_ram(os);
     vorn::mkflash::Certificates genuine = certificates(trusted, code());
     std::string nand = scratch("signed");
 
@@ -68,7 +72,7 @@ struct SignedImage {
     }
     ~SignedImage() { remove_image(nand); }
 
-    const Bytes& code() const { return os.regions.front().bytes; }
+    const Bytes& code() const { return verified; }
 
     vorn::mkflash::Certificates certificates(const RsaKey& key, const Bytes& code_in_ram) const
     {
@@ -156,6 +160,64 @@ Bytes marker_page_alone()
 
 std::vector<FlashPatch> code_certificate(Bytes cert) { return {{SECBOOT_CODE_CERT_ADDR, std::move(cert)}}; }
 
+// The operating system's image as flash holds it, changed by `change`, as patches of the
+// units that differ.
+std::vector<FlashPatch> image_with(const std::function<void(Bytes&)>& change)
+{
+    const Bytes before = SignedImage::get().os.image;
+    Bytes image = before;
+    change(image);
+    std::vector<FlashPatch> patches;
+    for (size_t unit = 0; unit < image.size(); unit += SECBOOT_UNIT_SIZE) {
+        const size_t end = std::min(image.size(), unit + SECBOOT_UNIT_SIZE);
+        if (std::equal(image.begin() + long(unit), image.begin() + long(end), before.begin() + long(unit)))
+            continue;
+        Bytes bytes(SECBOOT_UNIT_SIZE, 0xFF);
+        std::copy(image.begin() + long(unit), image.begin() + long(end), bytes.begin());
+        patches.push_back({OS_IMAGE_FLASH_ADDR + uint32_t(unit), std::move(bytes)});
+    }
+    return patches;
+}
+
+const os_image::PlacedSegment& segment_of(os_image::SegmentKind kind)
+{
+    const auto& segments = SignedImage::get().os.segments;
+    return *std::find_if(segments.begin(), segments.end(), [kind](const auto& s) { return s.kind == kind; });
+}
+
+// Where a field of a segment's program header lies in the image file.
+uint32_t program_header(os_image::SegmentKind kind, uint32_t field)
+{
+    const auto& segments = SignedImage::get().os.segments;
+    const size_t index = size_t(&segment_of(kind) - segments.data());
+    return le32_get(SignedImage::get().os.image.data() + 28) + uint32_t(index) * 32 + field;
+}
+
+constexpr uint32_t kEntry = 24, kSegmentType = 0, kSegmentOffset = 4, kSegmentVaddr = 8, kSegmentPaddr = 12,
+                   kSegmentFileSize = 16, kSegmentMemSize = 20;
+
+uint32_t full_block_field(uint32_t block, uint32_t field)
+{
+    return os_image::kCompressionHeaderNandpos + PAKROB_FULL_BLOCK_OFFSET + block * PAKROB_FULL_BLOCK_SIZE + field;
+}
+
+// An image whose plain segment lies outside the range its certificate covers, with the
+// entry pointed into it: everything the digest covers is genuine.
+std::vector<FlashPatch> plain_segment_outside_the_signed_range(SignedImage& s, uint32_t entry)
+{
+    constexpr uint32_t kOutside = 0x44000000u;
+    const os_image::PlacedSegment& plain = segment_of(os_image::SegmentKind::Plain);
+    std::vector<FlashPatch> patches = image_with([&](Bytes& image) {
+        le32_put(image.data() + kEntry, entry == 0 ? kOutside : entry);
+        le32_put(image.data() + program_header(os_image::SegmentKind::Plain, kSegmentVaddr), kOutside);
+        le32_put(image.data() + program_header(os_image::SegmentKind::Plain, kSegmentPaddr), kOutside);
+        image[plain.elf.offset] ^= 0xFF;
+    });
+    const Bytes covered(s.verified.begin(), s.verified.begin() + long(plain.elf.paddr - os_image::kCodeVaddr));
+    patches.push_back({SECBOOT_CODE_CERT_ADDR, s.certificates(s.trusted, covered).code});
+    return patches;
+}
+
 struct Case {
     const char* what;
     std::function<std::vector<FlashPatch>(SignedImage&)> patches;
@@ -184,6 +246,10 @@ const Case kCases[] = {
     {"certificate record covering more than the RAM holds",
      [](SignedImage& s) { return code_certificate(with_word(s.genuine.code, CERT_HASH_AREA_LEN, 0x20000000u)); },
      kStops},
+    {"a changed plain segment outside the signed range, the entry pointed into it",
+     [](SignedImage& s) { return plain_segment_outside_the_signed_range(s, 0); }, kStops},
+    {"a changed plain segment outside the signed range, the entry at the signed code",
+     [](SignedImage& s) { return plain_segment_outside_the_signed_range(s, os_image::kCodeVaddr); }, kStops},
     {"version records damaged",
      [](SignedImage&) {
          return std::vector<FlashPatch>{{SECBOOT_VERSION_AREA_ADDR, marker_page_alone()}};
@@ -218,5 +284,63 @@ void run_cases(bool fused)
 TEST(SecureBootRun, WithTheFusesBurntOnlyAGenuineImageIsStarted) { run_cases(true); }
 
 TEST(SecureBootRun, AnOpenPhoneChecksItsImagesTheSameWay) { run_cases(false); }
+
+// One byte of the loaded image changed, anywhere the loader acts on: in its headers, the
+// compressed image's header, the compressed regions, the plain segment. None is started.
+// Two tables, so that the runs share the machine's cores.
+struct ByteChange {
+    const char* what;
+    uint32_t offset;  // in the image file
+    uint8_t bits = 0x01;
+};
+
+void expect_none_started(const std::vector<ByteChange>& changes)
+{
+    for (const ByteChange& c : changes) {
+        SCOPED_TRACE(c.what);
+        const std::string nand = patched_copy("changed", image_with([&c](Bytes& image) { image[c.offset] ^= c.bits; }));
+        const RunResult r = boot(nand, true);
+        remove_image(nand);
+        EXPECT_EQ(r.end, RunEnd::Halted) << r.detail << "\n" << vorn::hw::boot_log_of(r);
+        EXPECT_FALSE(r.jump()) << "no jump";
+    }
+}
+
+TEST(SecureBootRun, NoChangedByteOfTheImagesHeadersIsStarted)
+{
+    using os_image::SegmentKind;
+    expect_none_started({
+        {"ELF class", 4},
+        {"machine", 18},
+        {"entry: a later instruction of the signed code", kEntry + 1},
+        {"entry, Thumb bit", kEntry},
+        {"program headers' offset", 28},
+        {"program header size", 42},
+        {"number of program headers", 44, 0x02},
+        {"plain segment: flags", program_header(SegmentKind::Plain, kSegmentType + 3)},
+        {"plain segment: file offset", program_header(SegmentKind::Plain, kSegmentOffset + 1)},
+        {"plain segment: address", program_header(SegmentKind::Plain, kSegmentPaddr + 1)},
+        {"plain segment: file size", program_header(SegmentKind::Plain, kSegmentFileSize + 1)},
+        {"plain segment: memory size", program_header(SegmentKind::Plain, kSegmentMemSize + 2)},
+        {"zero-initialised segment: memory size", program_header(SegmentKind::ZeroInitialised, kSegmentMemSize + 1)},
+        {"code segment: virtual address", program_header(SegmentKind::Compressed, kSegmentVaddr)},
+        {"paged segment: virtual address", program_header(SegmentKind::Paged, kSegmentVaddr + 2)},
+        {"power-on segment: virtual address", program_header(SegmentKind::PowerOnBlock, kSegmentVaddr + 2)},
+    });
+}
+
+TEST(SecureBootRun, NoChangedByteOfTheCompressedImageOrAPlainSegmentIsStarted)
+{
+    const os_image::TestOs& os = SignedImage::get().os;
+    expect_none_started({
+        {"code block: RAM address", full_block_field(OS_CODE_FULL_BLOCK, 9)},
+        {"code block: size", full_block_field(OS_CODE_FULL_BLOCK, 14)},
+        {"data block: RAM address", full_block_field(OS_RW_DATA_FULL_BLOCK, 10)},
+        {"code superblock: compressed size", os_image::kCompressionHeaderNandpos + PAKROB_SUPERBLOCK_OFFSET + 4},
+        {"compressed code", os.compressed.blocks[0].nand_start + 100},
+        {"compressed data", os.compressed.blocks[2].nand_start + 100},
+        {"plain segment's bytes", segment_of(os_image::SegmentKind::Plain).elf.offset + 100},
+    });
+}
 
 }  // namespace

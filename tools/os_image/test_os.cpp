@@ -2,6 +2,7 @@
 
 #include "base/le_bytes.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -10,8 +11,9 @@ namespace os_image {
 namespace {
 
 constexpr uint32_t kPage = 0x1000;
-constexpr uint32_t kPlainAddr = 0x44000000u, kPlainFile = 0x3000, kPlainMem = 0x5000;
-constexpr uint32_t kZiAddr = 0x45000000u, kZiMem = 0x8000;
+constexpr uint32_t kSuperblock = 0x40000;
+constexpr uint32_t kPlainFile = 0x3000, kPlainMem = 0x5000;
+constexpr uint32_t kZiMem = 0x8000;
 constexpr uint32_t kPagedAddr = 0x46000000u, kPagedFile = 0x10000;  // physical: never written
 constexpr uint32_t kPowerOnFile = 0x5C;
 constexpr uint32_t kBuildInfoFile = 0x1000;
@@ -119,6 +121,20 @@ ElfSegment segment(uint32_t offset, uint32_t addr, uint32_t filesz, uint32_t mem
     return s;
 }
 
+// The non-paging code reaches up to the data region, as a linked system's does: the code,
+// then zeros, with the build information where its own segment puts it. So the code, the
+// data and the plain segments after them make one span of RAM that one digest covers.
+std::vector<uint8_t> code_block(const TestOsOptions& options)
+{
+    std::vector<uint8_t> block = code_region(options.code_superblocks * kSuperblock);
+    block.resize(kRwDataVaddr - kCodeVaddr, 0);
+    if (options.build_info)
+        le32_put(block.data() + (kBuildInfoVaddr - kCodeVaddr) + kFotaRequestOffset, options.fota_marker);
+    return block;
+}
+
+uint32_t end_of_data(const TestOsOptions& options) { return kRwDataVaddr + options.rw_superblocks * kSuperblock; }
+
 }  // namespace
 
 std::string to_string(SegmentKind kind)
@@ -133,11 +149,30 @@ std::string to_string(SegmentKind kind)
     return "?";
 }
 
+std::vector<uint8_t> verified_ram(const TestOs& os)
+{
+    std::vector<uint8_t> ram;
+    auto place = [&ram](uint32_t addr, const uint8_t* bytes, uint32_t size, uint32_t span) {
+        const uint32_t at = addr - kCodeVaddr;
+        if (ram.size() < at + span)
+            ram.resize(at + span, 0);
+        std::memcpy(ram.data() + at, bytes, size);
+        std::memset(ram.data() + at + size, 0, span - size);
+    };
+    for (const PlacedSegment& s : os.segments)
+        if (s.kind == SegmentKind::Plain || s.kind == SegmentKind::ZeroInitialised)
+            place(s.elf.paddr, os.image.data() + s.elf.offset, s.elf.filesz, std::max(s.elf.filesz, s.elf.memsz));
+    for (const LoadedRegion& r : os.regions)
+        place(r.dram_addr, r.bytes.data(), uint32_t(r.bytes.size()), uint32_t(r.bytes.size()));
+    return ram;
+}
+
 TestOs build_test_os(const TestOsOptions& options)
 {
     TestOs os;
     os.entry = kCodeVaddr;
     ImageFile file;
+    const uint32_t plainAddr = end_of_data(options), ziAddr = plainAddr + kPlainMem;
 
     const uint32_t pagedAt = file.place(patterned(kPagedFile, 3));
     ElfSegment paged = segment(pagedAt, kPagedVaddr, kPagedFile, kPagedFile, kPfR | kPfX);
@@ -145,8 +180,8 @@ TestOs build_test_os(const TestOsOptions& options)
     os.segments.push_back({SegmentKind::Paged, paged});
 
     const uint32_t plainAt = file.place(patterned(kPlainFile, 5));
-    os.segments.push_back({SegmentKind::Plain, segment(plainAt, kPlainAddr, kPlainFile, kPlainMem, kPfR | kPfW)});
-    os.segments.push_back({SegmentKind::ZeroInitialised, segment(0, kZiAddr, 0, kZiMem, kPfR | kPfW)});
+    os.segments.push_back({SegmentKind::Plain, segment(plainAt, plainAddr, kPlainFile, kPlainMem, kPfR | kPfW)});
+    os.segments.push_back({SegmentKind::ZeroInitialised, segment(0, ziAddr, 0, kZiMem, kPfR | kPfW)});
 
     const uint32_t powerOnAt = file.place(std::vector<uint8_t>(kPowerOnFile, 0xEE));
     os.segments.push_back(
@@ -163,9 +198,9 @@ TestOs build_test_os(const TestOsOptions& options)
     // Full block 1 is the paged code the operating system reads itself; the boot loader
     // loads blocks 0 and 2.
     std::vector<FullBlock> blocks = {
-        {0, kCodeVaddr, code_region(options.code_superblocks * 0x40000)},
-        {8, kPagedVaddr, patterned(0x40000, 9)},
-        {0, kRwDataVaddr, data_region(options.rw_superblocks * 0x40000)},
+        {0, kCodeVaddr, code_block(options)},
+        {8, kPagedVaddr, patterned(kSuperblock, 9)},
+        {0, kRwDataVaddr, data_region(options.rw_superblocks * kSuperblock)},
     };
     os.compressed = compose_compressed_image(blocks, kCompressionHeaderNandpos);
     file.put_at(os.compressed.header_nandpos, os.compressed.header);

@@ -48,7 +48,7 @@ int main(int argc, char** argv)
         contents.os_image = os.image;
         if (!options->sign_key.empty()) {
             contents.certificates.emplace();
-            error = sign_certificates(options->sign_key, os.regions.front().bytes, &*contents.certificates);
+            error = sign_certificates(options->sign_key, os_image::verified_ram(os), &*contents.certificates);
             if (!error.empty())
                 return std::fprintf(stderr, "vorn-mkflash: %s\n", error.c_str()), kFailed;
         }

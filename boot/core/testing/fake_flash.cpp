@@ -38,6 +38,14 @@ void FakeFlash::for_each_run(uint32_t addr, uint32_t length, F f)
     }
 }
 
+bool FakeFlash::touches_page(const std::set<uint32_t>& pages, uint32_t addr, uint32_t n)
+{
+    for (uint32_t page : pages)
+        if (page < uint64_t{addr} + n && addr < uint64_t{page} + kPageSize)
+            return true;
+    return false;
+}
+
 std::vector<uint8_t> FakeFlash::bytes(uint32_t addr, uint32_t n)
 {
     std::vector<uint8_t> out(n);
@@ -64,6 +72,8 @@ uint32_t FakeFlash::read(uint8_t* buffer, uint32_t addr, uint32_t n)
 {
     if (uint64_t{addr} + n > kEnd || failing_read_units.count(addr / kUnitSize))
         return 6;
+    if (touches_page(failing_read_pages, addr, n))
+        return 6;
     const auto data = bytes(addr, n);
     if (n)
         std::memcpy(buffer, data.data(), n);
@@ -78,7 +88,8 @@ uint32_t FakeFlash::read(uint8_t* buffer, uint32_t addr, uint32_t n)
 uint32_t FakeFlash::write(const uint8_t* buffer, uint32_t addr, uint32_t n)
 {
     write_addresses.push_back(addr);
-    if (uint64_t{addr} + n > kEnd || failing_write_units.count(addr / kUnitSize))
+    if (uint64_t{addr} + n > kEnd || failing_write_units.count(addr / kUnitSize) ||
+        touches_page(failing_write_pages, addr, n))
         return 7;
     if (addr >= kPageWiseStart && addr % kPageSize != 0)
         return 7;
@@ -98,6 +109,8 @@ uint32_t FakeFlash::erase(uint16_t first, uint32_t count)
             return 8;
         ++erases[u];
         units_.erase(u);
+        // Fresh cells read again.
+        std::erase_if(failing_read_pages, [u](uint32_t page) { return page / kUnitSize == u; });
     }
     return 0;
 }

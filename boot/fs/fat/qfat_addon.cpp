@@ -66,6 +66,8 @@ QFatErr qfat_addon_umount(QFatVol*, QFatMountFlag, ComCxt*) { return QFAT_OK; }
 QFatErr qfat_addon_syncVol(QFatVol*, QFatCacheFlag, ComCxt*) { return QFAT_OK; }
 QFatErr qfat_addon_afterSyncVol(QFatVol*, QFatCacheFlag, ComCxt*) { return QFAT_OK; }
 QFatErr qfat_addon_getVolumeStatus(QFatVol*, ComCxt*) { return QFAT_OK; }
+// The root's directory-entry cache would be dropped here; none is kept yet.
+QFatErr qfat_addon_afterSetVolumeLabel(QFatVol*, ComCxt*) { return QFAT_OK; }
 QFatErr qfat_addon_cacheCallBack(QFatVol*, uint32_t, QFatCacheFlag, ComCxt*) { return QFAT_OK; }
 
 QFatErr qfat_addon_initNode(QFatNode* pNode)

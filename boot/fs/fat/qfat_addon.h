@@ -37,6 +37,7 @@ QFatErr qfat_addon_umount(QFatVol* pVol, QFatMountFlag dwFlag, ComCxt* pCxt);
 QFatErr qfat_addon_syncVol(QFatVol* pVol, QFatCacheFlag dwFlag, ComCxt* pCxt);
 QFatErr qfat_addon_afterSyncVol(QFatVol* pVol, QFatCacheFlag dwFlag, ComCxt* pCxt);
 QFatErr qfat_addon_getVolumeStatus(QFatVol* pVol, ComCxt* pCxt);
+QFatErr qfat_addon_afterSetVolumeLabel(QFatVol* pVol, ComCxt* pCxt);
 QFatErr qfat_addon_cacheCallBack(QFatVol* pVol, uint32_t dwSector, QFatCacheFlag dwFlag, ComCxt* pCxt);
 
 QFatErr qfat_addon_initNode(QFatNode* pNode);

@@ -41,6 +41,13 @@ QFatErr QFAT_Umount(QFatVol* pVol, QFatMountFlag dwFlag)
 {
     return WithContext([&](ComCxt* c) { return qfat_vol_umount(pVol, dwFlag, c); });
 }
+QFatErr QFAT_GetBSInfoFromBS(void* pDev, int32_t dwIOSize, int32_t* pdwSectorSize, int32_t* pdwClusterSize,
+                             uint32_t* pdwFirstDataSector)
+{
+    return WithContext([&](ComCxt* c) {
+        return qfat_vol_getBSInfoFromBS(pDev, dwIOSize, pdwSectorSize, pdwClusterSize, pdwFirstDataSector, c);
+    });
+}
 QFatErr QFAT_GetVolumeStatus(QFatVol* pVol, QFatVolumeStatus* pStatus, uint8_t* pBuff, int32_t dwSize)
 {
     return WithContext([&](ComCxt* c) { return qfat_vol_getStatus(pVol, pStatus, pBuff, dwSize, c); });

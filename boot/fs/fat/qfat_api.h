@@ -76,6 +76,8 @@ QFatErr QFAT_Terminate();
 QFatErr QFAT_Mount(QFatVol* pVol, QFatNode* pRoot, QFatMountFlag* pdwFlag, QFatLDevInfo* pLDevInfo, void* pDev);
 QFatErr QFAT_Remount(QFatVol* pVol, QFatMountFlag* pdwFlag);
 QFatErr QFAT_Umount(QFatVol* pVol, QFatMountFlag dwFlag);
+QFatErr QFAT_GetBSInfoFromBS(void* pDev, int32_t dwIOSize, int32_t* pdwSectorSize, int32_t* pdwClusterSize,
+                             uint32_t* pdwFirstDataSector);
 QFatErr QFAT_GetVolumeStatus(QFatVol* pVol, QFatVolumeStatus* pStatus, uint8_t* pBuff, int32_t dwSize);
 QFatErr QFAT_GetVolumeLabel(QFatVol* pVol, wchar16* psVolLabel, int32_t dwVolLabelLen);
 QFatErr QFAT_SetVolumeLabel(QFatVol* pVol, const wchar16* psVolLabel);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "qfat_common.h"
+#include "qfat_lock.h"
 #include "qfatfs_types.h"
 
 struct QFatVol;
@@ -13,6 +14,10 @@ using VolFlag = uint32_t;
 constexpr VolFlag VOL_FREE = 0, VOL_MOUNTED = 0x1, VOL_FAT_MIRROR = 0x2, VOL_RDONLY = 0x4, VOL_MOUNTING = 0x8,
                   VOL_SYNC_META = 0x10, VOL_SYNC_USER = 0x20, VOL_CASE_SENSITIVE = 0x40, VOL_OS_SPECIFIC_CHAR = 0x80,
                   VOL_LFN_ONLY = 0xC0;
+// Set by the optional features as they mount; none of them is built yet.
+constexpr VolFlag VOL_ADDON_LOGGING = 0x1000, VOL_ADDON_LLW = 0x2000, VOL_ADDON_FULL_LLW = 0x4000,
+                  VOL_ADDON_FCC = 0x8000, VOL_ADDON_XDE = 0x10000, VOL_ADDON_XATTR = 0x20000,
+                  VOL_ADDON_SPECIAL_FILES = 0x40000, VOL_ADDON_ERASE_SECTOR = 0x80000;
 
 struct AddonVol {
     void* pLI;
@@ -31,6 +36,23 @@ struct QFatVol {
     int16_t wRefCount;
     uint16_t wTimeStamp;
     uint16_t wMaxSizeDE;
+};
+
+// Holds a volume's read or write lock (unless the caller holds it already) and its busy
+// count for one operation.
+class VolUse {
+public:
+    VolUse(QFatVol* pVol, bool bWrite, bool bLock = true) : m_lock(&pVol->stRWLock, bWrite, bLock), m_pVol(pVol)
+    {
+        ++pVol->wRefCount;
+    }
+    ~VolUse() { --m_pVol->wRefCount; }
+    VolUse(const VolUse&) = delete;
+    VolUse& operator=(const VolUse&) = delete;
+
+private:
+    RWLockHold m_lock;
+    QFatVol* m_pVol;
 };
 
 constexpr uint16_t VOL_MAX_SIZE_DE = FAT_DE_COUNT_MAX * FAT_DE_SIZE;

@@ -25,3 +25,25 @@ QFatErr qfat_rwlock_getReadLock(ComRWLock* pRWLock);
 QFatErr qfat_rwlock_putReadLock(ComRWLock* pRWLock);
 QFatErr qfat_rwlock_getWriteLock(ComRWLock* pRWLock);
 QFatErr qfat_rwlock_putWriteLock(ComRWLock* pRWLock);
+
+// Holds a read or write lock for one scope; an empty hold takes nothing (the caller's own
+// lock already covers the call).
+class RWLockHold {
+public:
+    RWLockHold(ComRWLock* pRWLock, bool bWrite, bool bTake = true) : m_p(bTake ? pRWLock : nullptr), m_bWrite(bWrite)
+    {
+        if (m_p != nullptr)
+            bWrite ? qfat_rwlock_getWriteLock(m_p) : qfat_rwlock_getReadLock(m_p);
+    }
+    ~RWLockHold()
+    {
+        if (m_p != nullptr)
+            m_bWrite ? qfat_rwlock_putWriteLock(m_p) : qfat_rwlock_putReadLock(m_p);
+    }
+    RWLockHold(const RWLockHold&) = delete;
+    RWLockHold& operator=(const RWLockHold&) = delete;
+
+private:
+    ComRWLock* m_p;
+    bool m_bWrite;
+};

@@ -105,8 +105,12 @@ QFatErr qfat_misc_makeClusterChainVC(QFatNode* pNode, uint32_t dwPrevEOF, QFatVC
                                      QFatCacheFlag dwCacheFlag, ComCxt* pCxt)
 {
     QFatErr r = QFATFS_MakeClusterChainVC(VI(pNode), dwPrevEOF, pVC, dwFUFlag, dwCacheFlag, pNode, pCxt);
-    if (r < 0)
+    if (r < 0) {
+        // Part of the chain may stand, rolled back or not: the free count no longer follows
+        // the FAT and is counted afresh when next asked for.
+        VI(pNode)->stVolInfoCache.dwFreeClusterCount = QFATFS_FREE_CLUSTER_INVALID;
         return r;
+    }
     r = qfat_addon_afterMakeClusterChainVC(pNode, dwPrevEOF, pVC, dwFUFlag, dwCacheFlag, pCxt);
     if (r < 0)
         return r;

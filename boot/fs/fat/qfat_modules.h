@@ -28,6 +28,8 @@ QFatErr qfat_vol_mount(QFatVol* pVol, QFatNode* pRoot, QFatMountFlag* pdwFlag, Q
                        ComCxt* pCxt);
 QFatErr qfat_vol_remount(QFatVol* pVol, QFatMountFlag* pdwFlag, ComCxt* pCxt);
 QFatErr qfat_vol_umount(QFatVol* pVol, QFatMountFlag dwFlag, ComCxt* pCxt);
+QFatErr qfat_vol_getBSInfoFromBS(void* pDev, int32_t dwIOSize, int32_t* pdwSectorSize, int32_t* pdwClusterSize,
+                                 uint32_t* pdwFirstDataSector, ComCxt* pCxt);
 QFatErr qfat_vol_sync(QFatVol* pVol, bool bLock, ComCxt* pCxt);
 QFatErr qfat_vol_getStatus(QFatVol* pVol, struct QFatVolumeStatus* pStatus, uint8_t* pBuff, int32_t dwSize,
                            ComCxt* pCxt);

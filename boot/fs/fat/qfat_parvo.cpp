@@ -167,21 +167,24 @@ FERROR getVolumeInfo(VOLUME_CONTROL_BLOCK* pVcb, VOLUME_INFORMATION* pInfo)
     return FERROR_NO_ERROR;
 }
 
-FERROR umount(VOLUME_CONTROL_BLOCK* pVcb, UNMOUNT_FLAG)
+// A forced unmount reaches the engine forced: the volume goes even when its last writes
+// fail, and that failure is still the answer.
+FERROR umount(VOLUME_CONTROL_BLOCK* pVcb, UNMOUNT_FLAG dwFlag)
 {
     QFatVol* pVol = VolOf(pVcb);
     QFatNode* pRoot = nullptr;
     QFatErr r = QFAT_GetRootNodePtr(pVol, &pRoot);
-    if (r >= 0)
-        r = QFAT_Umount(pVol, 0);
     if (r < 0)
+        return errnoToParvo(r);
+    r = QFAT_Umount(pVol, (dwFlag & UNMOUNT_FORCE) ? QFAT_UMOUNT_FORCE : 0);
+    if (pVol->dwFlag & VOL_MOUNTED)
         return errnoToParvo(r);
     NodeStorage.Give(pRoot);
     VolStorage.Give(pVol);
     VNODE* pRootVnode = VcbGetRoot(pVcb);
     if (pRootVnode != nullptr)
         VnodeSetNative(pRootVnode, nullptr);
-    return FERROR_NO_ERROR;
+    return errnoToParvo(r);
 }
 
 FERROR _remount(VOLUME_CONTROL_BLOCK* pVcb, REMOUNT_FLAG* pdwFlag)

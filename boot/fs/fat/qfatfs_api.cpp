@@ -42,7 +42,8 @@ QFatErr QFATFS_Mount(FatVolInfo* pVI, QFatLDevInfo* pLDevInfo, void* pDevice, Co
     });
 }
 
-// The volume's sectors leave the cache in any case; a write that failed is reported.
+// The volume's sectors leave the cache and the volume lets go of it in any case, so that
+// nothing refers to a released cache; a write that failed is reported.
 QFatErr QFATFS_Umount(FatVolInfo* pVI, QFatCacheFlag dwFlag, ComCxt* pCxt)
 {
     return Enter(pVI, pCxt, [&] {

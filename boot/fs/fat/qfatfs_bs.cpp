@@ -296,6 +296,34 @@ QFatErr qfat_fs_bs_getVolLabel(FatVolInfo* pVI, wchar16* psLabel, int32_t dwLen)
     return r;
 }
 
+namespace {
+// Writes the label into one boot sector when it carries the extended fields; tells the
+// FAT32 backup's sector number.
+QFatErr SetLabelInBootSector(FatVolInfo* pVI, uint32_t dwSector, const uint8_t* pLabel, uint32_t* pdwBackup)
+{
+    bool bFat32 = pVI->dwFatType == QFAT_FAT32;
+    QFatfsCacheEntry* e = nullptr;
+    QFatErr r = qfat_fs_cache_getSector(dwSector, QFAT_CACHE_DATA_FS | QFAT_CACHE_LOCK, &e, pVI);
+    if (r < 0)
+        return r;
+    if (pdwBackup != nullptr)
+        *pdwBackup = bFat32 ? le16_get(e->pBuff + BPB_BK_BOOT_SEC) : 0;
+    if (e->pBuff[bFat32 ? BS32_BOOT_SIG : BS16_BOOT_SIG] != BS_EXTENDED_BOOT_SIG)
+        return qfat_fs_cache_putSector(pVI, e, QFAT_CACHE_DATA_FS | QFAT_CACHE_UNLOCK, nullptr);
+    memcpy(e->pBuff + (bFat32 ? BS32_VOL_LAB : BS16_VOL_LAB), pLabel, BS_VOLUME_LABEL_MAX_LENGTH);
+    return qfat_fs_cache_putSector(pVI, e, QFAT_CACHE_DATA_FS | QFAT_CACHE_DIRTY | QFAT_CACHE_SYNC, nullptr);
+}
+}  // namespace
+
+QFatErr qfat_fs_bs_setVolLabel(FatVolInfo* pVI, const uint8_t* pLabel)
+{
+    uint32_t dwBackup = 0;
+    QFatErr r = SetLabelInBootSector(pVI, 0, pLabel, &dwBackup);
+    if (r >= 0 && dwBackup != 0 && dwBackup < pVI->dwFirstFatSector)
+        r = SetLabelInBootSector(pVI, dwBackup, pLabel, nullptr);
+    return r;
+}
+
 QFatErr qfat_fs_bs_isValidBootSector(const uint8_t* pBS)
 {
     if (!HasSignature(pBS))

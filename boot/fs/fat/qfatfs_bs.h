@@ -8,7 +8,9 @@
 constexpr uint32_t BPB_BYTES_PER_SEC = 11, BPB_SEC_PER_CLUS = 13, BPB_RSVD_SEC_CNT = 14, BPB_NUM_FATS = 16,
                    BPB_ROOT_ENT_CNT = 17, BPB_TOT_SEC16 = 19, BPB_MEDIA = 21, BPB_FAT_SZ16 = 22, BPB_SEC_PER_TRK = 24,
                    BPB_NUM_HEADS = 26, BPB_HIDD_SEC = 28, BPB_TOT_SEC32 = 32, BS16_VOL_LAB = 43, BPB_FAT_SZ32 = 36,
-                   BPB_EXT_FLAGS = 40, BPB_ROOT_CLUS = 44, BPB_FS_INFO = 48, BS32_VOL_LAB = 71;
+                   BPB_EXT_FLAGS = 40, BPB_ROOT_CLUS = 44, BPB_FS_INFO = 48, BPB_BK_BOOT_SEC = 50, BS16_BOOT_SIG = 38,
+                   BS32_BOOT_SIG = 66, BS32_VOL_LAB = 71;
+constexpr uint8_t BS_EXTENDED_BOOT_SIG = 0x29;
 constexpr uint32_t BS_SIG0_OFFSET = 510, BS_SIG1_OFFSET = 511;
 constexpr uint8_t BS_SIG0 = 0x55, BS_SIG1 = 0xAA;
 constexpr uint32_t BS_FSI_LEAD_SIG = 0x41615252, BS_FSI_STRUCT_SIG = 0x61417272, BS_FSI_TRAIL_SIG = 0xAA550000;
@@ -28,6 +30,9 @@ QFatErr qfat_fs_bs_mount(FatVolInfo* pVI, QFatLDevInfo* pLDevInfo, void* pDevice
 QFatErr qfat_fs_bs_getBSInfoFromBS(void* pDevice, int32_t dwIOSize, int32_t* pdwSectorSize, int32_t* pdwClusterSize,
                                    uint32_t* pdwFirstDataSector, ComCxt* pCxt);
 QFatErr qfat_fs_bs_getVolLabel(FatVolInfo* pVI, wchar16* psLabel, int32_t dwLen);
+// Keeps the boot sector's copy of the label (and that of the FAT32 backup boot sector)
+// equal to the root's label entry: 11 bytes, blank-padded.
+QFatErr qfat_fs_bs_setVolLabel(FatVolInfo* pVI, const uint8_t* pLabel);
 QFatErr qfat_fs_bs_isValidBootSector(const uint8_t* pBS);
 // Before the first FAT change of a FAT32 mount: the FSInfo free count and hint, which this
 // engine does not keep up to date, are written as unknown so that no reader trusts them.

@@ -2,6 +2,7 @@
 
 #include "qfat_al.h"
 #include "qfat_common.h"
+#include "qfatfs_bs.h"
 #include "qfatfs_de.h"
 #include "qfatfs_dir_cursor.h"
 #include "fs/rz_misc.h"
@@ -148,12 +149,16 @@ QFatErr qfat_fs_de_setVolLabel(FatVolInfo* pVI, const wchar16* psVolLabel, bool 
         r = FindInRoot(pVI, &c, &e, false, [](const FatDeSFN* d) {
             return d->sName[0] == FAT_DE_FREE || d->sName[0] == FAT_DE_END_OF_DIR;
         });
+        // A root without a free entry is full, which the volume answers by growing it.
+        if (r == QFAT_ENOENT)
+            r = QFAT_ENOSPC;
     }
     if (r < 0)
         return r;
     memcpy(e, &label, sizeof label);
     c.MarkDirty();
-    return c.Release();
+    r = c.Release();
+    return r < 0 ? r : qfat_fs_bs_setVolLabel(pVI, label.sName);
 }
 
 QFatErr qfat_fs_de_removeVolLabel(FatVolInfo* pVI)
@@ -167,5 +172,6 @@ QFatErr qfat_fs_de_removeVolLabel(FatVolInfo* pVI)
         return r;
     e->sName[0] = FAT_DE_FREE;
     c.MarkDirty();
-    return c.Release();
+    r = c.Release();
+    return r < 0 ? r : qfat_fs_bs_setVolLabel(pVI, reinterpret_cast<const uint8_t*>("NO NAME    "));
 }

@@ -327,13 +327,19 @@ TEST(VolumeLabelTest, SetReadAndRemove)
     std::string out;
     ASSERT_TRUE(v.Mtools("mlabel", "-s ::", &out));
     EXPECT_NE(out.find("MY DISK"), std::string::npos) << out;
-    // Without a label entry in the root the boot sector's label is the answer.
+    // The boot sector keeps the same label; removing it leaves the boot sector's "NO NAME",
+    // which is the answer without a label entry in the root.
+    ASSERT_TRUE(v.Mtools("minfo", "::", &out));
+    EXPECT_NE(out.find("disk label=\"MY DISK    \""), std::string::npos) << out;
     ASSERT_EQ(QFATFS_SetVolumeLabel(&v.vi, u"", &v.cxt), QFAT_OK);
     ASSERT_EQ(qfat_fs_de_getDE(&v.vi, v.vi.dwRootCluster, 0, &de, &v.cxt), QFAT_OK);
     EXPECT_EQ(de.sName[0], 0xE5);
     ASSERT_EQ(QFATFS_GetVolumeLabel(&v.vi, label, FAT_DE_SFN_MAX_LENGTH + 1, &v.cxt), QFAT_OK);
-    EXPECT_EQ(std::u16string(label), u"BOOTLABEL");
+    EXPECT_EQ(std::u16string(label), u"NO NAME");
     EXPECT_EQ(QFATFS_GetVolumeLabel(&v.vi, label, 11, &v.cxt), QFAT_EINVALID);
+    ASSERT_EQ(v.Unmount(), QFAT_OK);
+    std::string report;
+    EXPECT_TRUE(v.FsckClean(&report)) << report;
 }
 }  // namespace
 

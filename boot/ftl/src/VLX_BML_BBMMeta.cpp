@@ -136,6 +136,19 @@ uint32_t& KeepOf(BmlReservoirSh* pSh, uint32_t nKind)
     return nKind == BML_TYPE_LPCB ? pSh->bKeepLPCB : pSh->bKeepUPCB;
 }
 
+uint16_t BadMarkOf(VLXResult r)
+{
+    return (uint32_t(r) & 0xFFFF0000u) == uint32_t(VLX_LLD_PREV_ERASE_ERROR) ? BML_BADMARKV_ERASEERR
+                                                                             : BML_BADMARKV_WRITEERR;
+}
+
+// A pool control block that failed: marked bad, and its sets made unreadable to a mount.
+void InvalidatePcb(BmlVolCxt* pstVol, uint32_t nDev, uint16_t nPbn, uint16_t nMark)
+{
+    MakeBadBlk(pstVol, nDev, nPbn, nMark);
+    DeletePcb(pstVol, nDev, nPbn);
+}
+
 }  // namespace
 
 VLXResult UpdatePCB(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nDie, uint32_t nKind, uint16_t nInf,
@@ -180,16 +193,18 @@ VLXResult UpdatePCB(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nDie, uint32_
             return r;
         }
     }
-    // The block failed: move this kind to a free reservoir block until a copy is written.
+    // The block failed: move this kind to a free reservoir block until a copy is written. An
+    // append failed under the sets already in the block, and the newest of them stays the
+    // one a mount finds until another copy is confirmed: only then is that block given up.
+    const uint16_t nHeld = nCur;
+    const uint16_t nHeldMark = BadMarkOf(r);
     for (;;) {
-        const uint16_t nMark = (uint32_t(r) & 0xFFFF0000u) == uint32_t(VLX_LLD_PREV_ERASE_ERROR)
-                                   ? BML_BADMARKV_ERASEERR
-                                   : BML_BADMARKV_WRITEERR;
         uint32_t nNew = 0;
         if (!GetFreeRB(pR, &nNew))
             return VLX_BML_NO_RSV_BLK_POOL;
-        const uint16_t nOld = nCur;
-        if (!RegBMF(pR, nOld, nNew))
+        const uint16_t nFailed = nCur;
+        const uint16_t nMark = BadMarkOf(r);
+        if (!RegBMF(pR, nFailed, nNew))
             return VLX_BML_CRITICAL_ERROR;
         ReconstructBUMap(pstVol, pR, nDie);
         nCur = uint16_t(nNew);
@@ -197,9 +212,10 @@ VLXResult UpdatePCB(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t nDie, uint32_
         r = LLDErase(pstVol, nDev, nNew);
         if (r == VLX_LLD_SUCCESS)
             r = WriteMetaSet(pstVol, pstDev, nDie, nNew, 0, nKind, nInf, pPIExt);
-        MakeBadBlk(pstVol, nDev, nOld, nMark);
-        DeletePcb(pstVol, nDev, nOld);
+        if (nFailed != nHeld)
+            InvalidatePcb(pstVol, nDev, nFailed, nMark);
         if (r == VLX_BML_SUCCESS) {
+            InvalidatePcb(pstVol, nDev, nHeld, nHeldMark);
             nOff = BML_META_SET_PGS;
             KeepOf(pSh, nKind) = 1;
             return r;

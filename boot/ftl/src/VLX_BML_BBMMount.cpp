@@ -145,8 +145,29 @@ VLXResult LoadMetaData(const DieIo& io, uint32_t nPbn, uint32_t nPgOff, uint32_t
     return VLX_BML_SUCCESS;
 }
 
-// Loads the newest set of one PCB kind, falling back to the TPCB when the current block has
-// none (power went while a fresh copy was being written there).
+// Of the reservoir blocks whose first page is a header of `nKind`, the newest that is older
+// than `nBelow` (age, then block, as one key); false when there is none.
+bool NextOlderPCB(const DieIo& io, uint32_t nKind, uint64_t nBelow, uint64_t* pnKey)
+{
+    const BmlReservoir* pR = io.pstDie->pstRsv;
+    bool bFound = false;
+    for (uint32_t nPbn = pR->n1stSbnOfRsvr; nPbn <= pR->nLastSbnOfRsvr; ++nPbn) {
+        if (!ReadOK(io.read(nPbn, 0)) || !io.is_meta())
+            continue;
+        const PcbHeader h = DecodeHeader(io.buf());
+        const uint64_t nKey = uint64_t(h.nAge) << 16 | nPbn;
+        if (h.nKind == nKind && h.nAge != 0xFFFFFFFFu && nKey < nBelow && (!bFound || nKey > *pnKey)) {
+            *pnKey = nKey;
+            bFound = true;
+        }
+    }
+    return bFound;
+}
+
+// Loads the newest confirmed set of one PCB kind. When the block with the newest header has
+// none (power went while a copy was being written there), the copy before it is in an older
+// block of the kind: usually the TPCB, or the block given up after a failed append, which
+// keeps its sets until another copy is confirmed. They are tried newest first.
 VLXResult MountPCB(const DieIo& io, uint32_t nKind, VLXPartI* pstPI, VLXPIExt* pstPExt)
 {
     BmlReservoirSh* pSh = io.pstDie->pstRsvSh;
@@ -155,16 +176,21 @@ VLXResult MountPCB(const DieIo& io, uint32_t nKind, VLXPartI* pstPI, VLXPIExt* p
     const VLXResult nNone = nKind == BML_TYPE_LPCB ? VLX_BML_NO_LPCB : VLX_BML_NO_UPCB;
     const VLXResult nLoadFail = nKind == BML_TYPE_LPCB ? VLX_BML_LOAD_LBMS_FAILURE : VLX_BML_LOAD_UBMS_FAILURE;
     int32_t nSet = FindValidMetaData(io, nCur, nKind, &nNext);
-    if (nSet < 0) {
-        if (pSh->nTPCBSbn == 0)
-            return nNone;
-        nSet = FindValidMetaData(io, pSh->nTPCBSbn, nKind | kTpcbCheck, &nNext);
+    uint64_t nKey = UINT64_MAX;
+    while (nSet < 0 && NextOlderPCB(io, nKind, nKey, &nKey)) {
+        const uint16_t nPbn = uint16_t(nKey & 0xFFFF);
+        if (nPbn == nCur)
+            continue;
+        nSet = FindValidMetaData(io, nPbn, nKind | kTpcbCheck, &nNext);
         if (nSet < 0)
-            return nNone;
-        const uint16_t t = nCur;
-        nCur = pSh->nTPCBSbn;
-        pSh->nTPCBSbn = t;
+            continue;
+        // The unfinished copy's block becomes the spare the next fresh copy goes to.
+        if (nPbn == pSh->nTPCBSbn)
+            pSh->nTPCBSbn = nCur;
+        nCur = nPbn;
     }
+    if (nSet < 0)
+        return nNone;
     bool bDisturbed = false;
     const VLXResult r = LoadMetaData(io, nCur, uint32_t(nSet), nKind, pstPI, pstPExt, &bDisturbed);
     if (r != VLX_BML_SUCCESS)

@@ -343,24 +343,28 @@ VLXResult VLX_BBM_BackupPrevData(BmlVolCxt* pstVol, BmlDevCxt* pstDev, uint32_t 
             return r;
     }
     BmlReservoir* pR = d.rsv();
-    std::memcpy(pR->pMBuf, pMBuf, pstVol->nSizeOfPage);
     for (;;) {
-        if (pSh->nNextREFPgOff >= pstVol->nNumOfPgsInSLCBlk)
+        const uint32_t nPg = pSh->nNextREFPgOff;
+        if (nPg >= pstVol->nNumOfPgsInSLCBlk)
             return VLX_BML_CRITICAL_ERROR;
-        const VLXResult r =
-            LLDWrite(pstVol, d.dev(), pSh->nREFSbn, pSh->nNextREFPgOff, pR->pMBuf, pSBuf, BML_USER_DATA, 0);
-        ++pSh->nNextREFPgOff;
-        if (r == VLX_LLD_SUCCESS)
+        // Replacing a block copies through the reservoir's buffer: fill it again each time.
+        std::memcpy(pR->pMBuf, pMBuf, pstVol->nSizeOfPage);
+        if (LLDWrite(pstVol, d.dev(), pSh->nREFSbn, nPg, pR->pMBuf, pSBuf, BML_USER_DATA, 0) == VLX_LLD_SUCCESS) {
+            ++pSh->nNextREFPgOff;
             return VLX_BML_SUCCESS;
-        // The REF block failed under the saved pages: start over on a fresh one.
-        const VLXResult h = VLX_BBM_HandleBadBlk(pstVol, pstDev, pSh->nREFSbn, 0, 1, BML_HANDLE_ERASE_ERROR);
-        if (h != VLX_BML_SUCCESS)
-            return h;
-        const VLXResult e = EraseREF(d);
-        if (e != VLX_BML_SUCCESS)
-            return e;
-        if (nFlag == BML_FLAG_NEXT_PREV_DATA)
-            return VLX_BML_CRITICAL_ERROR;  // the page saved before it is gone with the old block
+        }
+        VLXResult r;
+        if (nFlag == BML_FLAG_NEXT_PREV_DATA) {
+            // The pages already saved move with the REF role to the replacement; this one is
+            // written there again at the same offset.
+            r = VLX_BBM_HandleBadBlk(pstVol, pstDev, pSh->nREFSbn, nPg, 1, BML_HANDLE_WRITE_ERROR);
+        } else {
+            r = VLX_BBM_HandleBadBlk(pstVol, pstDev, pSh->nREFSbn, 0, 1, BML_HANDLE_ERASE_ERROR);
+            if (r == VLX_BML_SUCCESS)
+                r = EraseREF(d);
+        }
+        if (r != VLX_BML_SUCCESS)
+            return r;
     }
 }
 

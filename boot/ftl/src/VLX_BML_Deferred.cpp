@@ -60,6 +60,7 @@ VLXResult RecoverProgram(BmlVolCxt* pstVol, uint32_t nDev, uint32_t nDie, VLXRes
     }
     uint32_t nFirstPg = recs[0].op.nPgOffset;
     uint32_t nFlag = BML_HANDLE_WRITE_ERROR | (bPrev && O.nSbn == N.nSbn ? BML_RECOVER_PREV_ERROR : 0);
+    uint32_t nFirstRec = 0;  // pages rewritten before a failed one are copied with the block
     for (uint32_t attempt = 0; attempt < kMaxRewriteAttempts; ++attempt) {
         r = VLX_BBM_HandleBadBlk(pstVol, pstDev, nBlock, nFirstPg + (nFlag & BML_RECOVER_PREV_ERROR ? 1 : 0), 1, nFlag);
         if (r != VLX_BML_SUCCESS)
@@ -73,7 +74,7 @@ VLXResult RecoverProgram(BmlVolCxt* pstVol, uint32_t nDev, uint32_t nDie, VLXRes
             return r;
         const uint32_t nPbn = MapSbn(pstVol, pstDie, nBlock);
         bool bFailed = false;
-        for (uint32_t i = 0; i < nRecs && !bFailed; ++i) {
+        for (uint32_t i = nFirstRec; i < nRecs && !bFailed; ++i) {
             const Rewrite& w = recs[i];
             const uint32_t nWrFlag = (w.op.nFlag & (VLX_LLD_FLAG_USE_SPAREBUF | VLX_LLD_FLAG_ECC_OFF));
             uint8_t* pData = pR->pMBuf + w.nRestored * pstVol->nSizeOfPage;
@@ -84,6 +85,7 @@ VLXResult RecoverProgram(BmlVolCxt* pstVol, uint32_t nDev, uint32_t nDie, VLXRes
                 bFailed = true;
                 nFirstPg = w.op.nPgOffset;
                 nFlag = BML_HANDLE_WRITE_ERROR;
+                nFirstRec = i;
             }
         }
         if (!bFailed) {
@@ -95,6 +97,8 @@ VLXResult RecoverProgram(BmlVolCxt* pstVol, uint32_t nDev, uint32_t nDie, VLXRes
     return VLX_BML_WRITE_ERROR;
 }
 
+// The block is replaced, and the replacement erased; one that fails its erase too is
+// replaced in turn, as long as the reservoir has blocks.
 VLXResult RecoverErase(BmlVolCxt* pstVol, uint32_t nDev, uint32_t nDie)
 {
     BmlDevCxt* pstDev = GetDevCxt(nDev);
@@ -102,11 +106,13 @@ VLXResult RecoverErase(BmlVolCxt* pstVol, uint32_t nDev, uint32_t nDie)
     pstVol->stLFT.LLD_FlushOp(nDev, nDie, 0);
     const uint32_t nSbn = pstDie->pstPreOp->nSbn;
     pstDie->pstPreOp->nOpType = BML_OP_NONE;
-    const VLXResult r = VLX_BBM_HandleBadBlk(pstVol, pstDev, nSbn, 0, 1, BML_HANDLE_ERASE_ERROR);
-    if (r != VLX_BML_SUCCESS)
-        return r;
-    return LLDErase(pstVol, nDev, MapSbn(pstVol, pstDie, nSbn)) == VLX_LLD_SUCCESS ? VLX_BML_SUCCESS
-                                                                                   : VLX_BML_ERASE_ERROR;
+    for (;;) {
+        const VLXResult r = VLX_BBM_HandleBadBlk(pstVol, pstDev, nSbn, 0, 1, BML_HANDLE_ERASE_ERROR);
+        if (r != VLX_BML_SUCCESS)
+            return r;
+        if (LLDErase(pstVol, nDev, MapSbn(pstVol, pstDie, nSbn)) == VLX_LLD_SUCCESS)
+            return VLX_BML_SUCCESS;
+    }
 }
 
 }  // namespace

@@ -212,6 +212,17 @@ VLXResult VLX_BML_CopyBack(uint32_t nVol, BMLCpBkArg** pstBMLCpArg, uint32_t nFl
     for (uint32_t w = 0; w < pstVol->nNumOfWays; ++w)
         if (pstBMLCpArg[w] && !CopyBackArgValid(pstVol, pstBMLCpArg[w]))
             return VLX_BML_INVALID_PARAM;
+    // Every way is judged before the chip sees a command, so a refused copy changes nothing.
+    for (uint32_t w = 0; w < pstVol->nNumOfWays; ++w) {
+        const BMLCpBkArg* a = pstBMLCpArg[w];
+        if (!a)
+            continue;
+        if (GetPartIdx(pstVol, a->nSrcVun) < 0)
+            return VLX_BML_CANT_FIND_PART_ID;
+        const VLXResult r = CheckWritable(pstVol, nVol, a->nDstVun);
+        if (r != VLX_BML_SUCCESS)
+            return r;
+    }
     VLX_OAM_AcquireSM(pstVol->nSM, 1);
     VLXResult r = VLX_BML_SUCCESS;
     VLXResult nReadErr = VLX_BML_SUCCESS;
@@ -222,7 +233,6 @@ VLXResult VLX_BML_CopyBack(uint32_t nVol, BMLCpBkArg** pstBMLCpArg, uint32_t nFl
         const uint32_t nDev = nVol * VLX_DEVS_PER_VOL + (w >> pstVol->nSftDDP);
         const uint32_t nDie = w & pstVol->nDDPMask;
         BmlDieCxt* pstDie = GetDevCxt(nDev)->pstDie[nDie];
-        r = CheckWritable(pstVol, nVol, a->nDstVun);
         do {
             r = BML_FlushDie(pstVol, nVol, nDev, nDie);
             if (r != VLX_BML_SUCCESS)

@@ -72,9 +72,16 @@ struct Plexnand4kShMem {
     PreOp stDie[VLX_MAX_DIES];
 };
 
+struct Plexnand4kOpLogEntry {
+    uint16_t nLogOp;
+    uint16_t nLogPbn;
+    uint16_t nLogPgOffset;
+    uint32_t nLogFlag;
+};
+
 struct Plexnand4kOpLog {
     uint32_t nLogHead;
-    PreOp stEntry[kOpLogEntries];
+    Plexnand4kOpLogEntry stEntry[kOpLogEntries];
 };
 
 bool g_bInit = false;
@@ -99,7 +106,7 @@ uint32_t DieOf(const Plexnand4kCxt* c, uint32_t nPbn) { return nPbn >> (15 - c->
 void LogOp(uint32_t nDev, const PreOp& op)
 {
     Plexnand4kOpLog& log = g_stOpLog[nDev];
-    log.stEntry[log.nLogHead] = op;
+    log.stEntry[log.nLogHead] = Plexnand4kOpLogEntry{op.nPreOp, op.nPreOpPbn, op.nPreOpPgOffset, op.nPreOpFlag};
     log.nLogHead = (log.nLogHead + 1) % kOpLogEntries;
 }
 
@@ -159,9 +166,17 @@ void SetEccAndInt(const Plexnand4kCxt* c, uint32_t nFlag)
 
 bool IsOpenDev(uint32_t nDev) { return nDev < VLX_MAX_DEVS && g_pstCxt[nDev] && g_pstCxt[nDev]->bOpen; }
 
+// Block numbers of the lock controls: the chip keeps only the bits of a block within its
+// die, so a block past the part would land on a real one (4096 on block 0 of die 0).
+bool ValidBlocks(uint32_t nDev, uint32_t nPbn, uint32_t nBlks = 1)
+{
+    const uint32_t nNumOfBlks = g_pstCxt[nDev]->pstDevSpec->nNumOfBlks;
+    return nPbn < nNumOfBlks && nBlks <= nNumOfBlks - nPbn;
+}
+
 bool ValidPage(uint32_t nDev, uint32_t nPbn, uint32_t nPg)
 {
-    return IsOpenDev(nDev) && nPbn < g_pstCxt[nDev]->pstDevSpec->nNumOfBlks && nPg < kPagesPerBlk;
+    return IsOpenDev(nDev) && ValidBlocks(nDev, nPbn) && nPg < kPagesPerBlk;
 }
 
 uint32_t NumOfDies(uint32_t nDev) { return g_pstCxt[nDev]->pstDevSpec->nNumOfDies; }
@@ -918,6 +933,8 @@ VLXResult VLX_ZPN_4K_IOCtl(uint32_t nDev, uint32_t nCode, uint8_t* pBufI, uint32
             if (!pBufI || nLenI != 8 || !pBufO || nLenO != 4)
                 return VLX_LLD_INVALID_PARAM;
             LLDProtectionArg arg{le32_get(pBufI), le32_get(pBufI + 4)};
+            if (!ValidBlocks(nDev, arg.nStartBlk, arg.nBlks))
+                return VLX_LLD_INVALID_PARAM;
             uint32_t nFail = arg.nStartBlk;
             r = LockBlocks(nDev, LockCmdOf(nCode), arg, &nFail);
             le32_put(pBufO, nFail);
@@ -930,6 +947,8 @@ VLXResult VLX_ZPN_4K_IOCtl(uint32_t nDev, uint32_t nCode, uint8_t* pBufI, uint32
             if (!pBufI || nLenI != 4 || !pBufO || nLenO != 4)
                 return VLX_LLD_INVALID_PARAM;
             const uint32_t nBlk = le32_get(pBufI);
+            if (!ValidBlocks(nDev, nBlk))
+                return VLX_LLD_INVALID_PARAM;
             AddressBlock(c, nBlk);
             le32_put(pBufO, Rd(c, VLX_ZPN_4K_WR_PROTECT_STAT));
             if (pByteRet)
@@ -942,6 +961,8 @@ VLXResult VLX_ZPN_4K_IOCtl(uint32_t nDev, uint32_t nCode, uint8_t* pBufI, uint32
             if (!pBufI || nLenI != 4)
                 return VLX_LLD_INVALID_PARAM;
             const uint32_t nBlk = le32_get(pBufI);
+            if (!ValidBlocks(nDev, nBlk))
+                return VLX_LLD_INVALID_PARAM;
             AddressBlock(c, nBlk);
             Wr(c, VLX_ZPN_4K_START_BLK_ADDR, uint16_t(nBlk & c->nFBAMask));
             r = SimpleCommand(c, VLX_ZPN_4K_CMD_UNLOCK_ALLBLOCK, INT_MASTER_READY);

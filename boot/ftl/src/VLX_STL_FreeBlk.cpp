@@ -55,6 +55,10 @@ bool GCScanBit(const STLZoneObj* z, uint32_t nLan) { return (z->pGCScanBitmap[nL
 }  // namespace
 
 uint32_t VLX_STL_NumFBlks(const STLZoneObj* z) { return le16_get(z->pCtx + CTX_NUM_FBLKS); }
+uint32_t VLX_STL_CheckFullFreeList(const STLZoneObj* z)
+{
+    return VLX_STL_NumFBlks(z) >= MaxSlots(z) ? TRUE32 : FALSE32;
+}
 uint32_t VLX_STL_NumIBlks(const STLZoneObj* z) { return le32_get(z->pCtx + CTX_NUM_IBLKS); }
 void VLX_STL_AddIBlks(STLZoneObj* z, int32_t d)
 {
@@ -98,7 +102,7 @@ void VLX_STL_AddFreeList(STLZoneObj* z, uint32_t nVbn, uint32_t nEC)
 
 VLXResult VLX_STL_GC(STLZoneObj* z)
 {
-    if (VLX_STL_NumIBlks(z) == 0 || VLX_STL_NumFBlks(z) >= MaxSlots(z))
+    if (VLX_STL_NumIBlks(z) == 0 || VLX_STL_CheckFullFreeList(z))
         return VLX_STL_SUCCESS;
     // An area the scan went through to its end holds no garbage block until reverse garbage
     // collection parks one there.
@@ -111,7 +115,7 @@ VLXResult VLX_STL_GC(STLZoneObj* z)
                 VLX_STL_AddIBlks(z, -1);
                 *pbChanged = true;
             }
-            return VLX_STL_NumFBlks(z) >= MaxSlots(z) || VLX_STL_NumIBlks(z) == 0;
+            return VLX_STL_CheckFullFreeList(z) || VLX_STL_NumIBlks(z) == 0;
         },
         [z](uint32_t a, bool, bool bStopped) {
             if (!bStopped)

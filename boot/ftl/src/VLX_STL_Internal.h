@@ -456,6 +456,17 @@ struct STLPMTWLGrp {
 constexpr uint32_t STL_MAX_RESERVE_PASSES = 64;
 
 // ---------------------------------------------------------------------------------------
+// Wear levelling
+
+// One levelling step: the free-list slot it uses, the worn block that slot holds (the
+// target) and the cold block that changes places with it, each with its erase count.
+struct StlWLArg {
+    uint32_t nFBlkIdx;
+    uint32_t nTrgVbn, nMinVbn;
+    uint32_t nTrgEC, nMinEC;
+};
+
+// ---------------------------------------------------------------------------------------
 // Wear levelling across zones
 
 constexpr uint16_t STL_GWL_IN_PROGRESS = 1, STL_GWL_DONE = 2, STL_GWL_NONE = 0xFFFF;
@@ -838,6 +849,9 @@ VLXResult VLX_STL_GetLpn2Vpn(STLZoneObj* z, uint32_t nLpn, uint32_t* pnVpn, uint
 // Active logs: the context's list of (group, block). The group is in RAM.
 void VLX_STL_AddActLogList(STLZoneObj* z, uint32_t nDgn, uint32_t nLog);
 void VLX_STL_RemoveActLogList(STLZoneObj* z, uint32_t nDgn, uint32_t nLog);
+// The log's pages now stand in block nVbn: it takes that block, and when it is open for
+// appends, so does its entry in the context's list, where the entry stands.
+void VLX_STL_MoveLogToBlk(STLZoneObj* z, uint32_t nDgn, uint32_t nLog, uint32_t nVbn);
 // From the oldest log on, the first that is open for appends (bActiveLog) or not.
 uint32_t VLX_STL_SelectVictimLog(const STLLogGrpHdl& g, bool bActiveLog);
 uint32_t VLX_STL_NumActLogs(const STLZoneObj* z);
@@ -880,6 +894,8 @@ void VLX_STL_RebuildMinEC(STLZoneObj* z);
 // slots, and the reservation that compacts log groups until enough blocks are free.
 
 uint32_t VLX_STL_NumFBlks(const STLZoneObj* z);
+// The free list has no room for another block.
+uint32_t VLX_STL_CheckFullFreeList(const STLZoneObj* z);
 // The context's nNumIBlks: data-block slots that hold a block marked garbage.
 uint32_t VLX_STL_NumIBlks(const STLZoneObj* z);
 void VLX_STL_AddIBlks(STLZoneObj* z, int32_t d);
@@ -906,6 +922,9 @@ VLXResult VLX_STL_ReverseGC(STLZoneObj* z, uint32_t nNumOfReservedSlots);
 // active groups, pass after pass. nDgn, the group being written (STL_NO_DGN: none), keeps
 // its place in the active list.
 VLXResult VLX_STL_ReserveFreeBlks(STLZoneObj* z, uint32_t nDgn, uint32_t nNumRsvdFBlks);
+// The same, one block at a time, each reserved block levelled against the coldest one
+// before it is taken; *pnNumRsvd (may be null) the blocks reserved and levelled.
+VLXResult VLX_STL_ReserveYFreeBlks(STLZoneObj* z, uint32_t nDgn, uint32_t nNumRsvdFBlks, uint32_t* pnNumRsvd);
 
 // ---------------------------------------------------------------------------------------
 // Meta manager

@@ -189,6 +189,18 @@ void VLX_STL_RemoveActLogList(STLZoneObj* z, uint32_t nDgn, uint32_t nLog)
     }
 }
 
+void VLX_STL_MoveLogToBlk(STLZoneObj* z, uint32_t nDgn, uint32_t nLog, uint32_t nVbn)
+{
+    const STLLogGrpHdl g = VLX_STL_GrpView(z, nDgn);
+    const uint16_t nOld = VLX_STL_LogVbn(g, nLog);
+    le16_put(g.Log(nLog) + LOG_VBN, uint16_t(nVbn));
+    if (!VLX_STL_IsLogActive(g, nLog))
+        return;
+    for (uint32_t i = 0; i < VLX_STL_NumActLogs(z); ++i)
+        if (le16_get(ActEntry(z, i)) == nDgn && le16_get(ActEntry(z, i) + 2) == nOld)
+            le16_put(ActEntry(z, i) + 2, uint16_t(nVbn));
+}
+
 uint32_t VLX_STL_SelectVictimLog(const STLLogGrpHdl& g, bool bActiveLog)
 {
     for (uint32_t i = g.p[LG_TAIL_IDX]; i != STL_NO_LOG; i = g.Log(i)[LOG_PREV_IDX])

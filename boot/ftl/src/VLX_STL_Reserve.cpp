@@ -172,3 +172,18 @@ VLXResult VLX_STL_ReserveFreeBlks(STLZoneObj* z, uint32_t nDgn, uint32_t n)
     }
     return Short(z, n) ? VLX_STL_CRITICAL_ERROR : VLX_STL_SUCCESS;
 }
+
+VLXResult VLX_STL_ReserveYFreeBlks(STLZoneObj* z, uint32_t nDgn, uint32_t n, uint32_t* pnNumRsvd)
+{
+    VLXResult r = VLX_STL_SUCCESS;
+    uint32_t k = 0;
+    while (k < n && r == VLX_STL_SUCCESS) {
+        r = VLX_STL_ReserveFreeBlks(z, nDgn, k + 1);
+        k = VLX_STL_NumFBlks(z) < n ? VLX_STL_NumFBlks(z) : n;
+        if (r == VLX_STL_SUCCESS)
+            r = VLX_STL_WearLevelFreeBlk(z, k);
+    }
+    if (pnNumRsvd != nullptr)
+        *pnNumRsvd = k;
+    return r;
+}

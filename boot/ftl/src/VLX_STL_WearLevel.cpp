@@ -68,20 +68,46 @@ uint32_t LeastWornFreeSlot(const STLZoneObj* z)
     return nBest;
 }
 
-// A data-block slot holds no live data in this layer: its block changes places with the
-// worn free block without a copy.
-VLXResult SwapDataSlot(STLZoneObj* z, const Coldest& c, uint32_t nFreeSlot)
+constexpr uint32_t kMaxPgsPerBlk = 256;
+
+// The target is erased and the pages at offsets pOffs of the cold block are copied to the
+// same offsets of it. RAM is not touched: until the step stores its result, the cold block
+// is what the flash names, and a failure leaves it so.
+VLXResult EraseAndCopy(STLZoneObj* z, const StlWLArg& a, const uint16_t* pOffs, uint32_t nPgs)
+{
+    VLX_STL_NoteErase(z);
+    VLXResult r = VLX_STL_FlashErase(&z->io, a.nTrgVbn);
+    const uint32_t S = VLX_STL_Dev(z).nPagesPerSbShift;
+    for (uint32_t i = 0; i < nPgs && r == VLX_BML_SUCCESS; ++i) {
+        VFLParam p{};
+        VLX_STL_NotePrograms(z, 1);
+        r = VLX_STL_FlashModiCopyback(&z->io, (a.nMinVbn << S) + pOffs[i], (a.nTrgVbn << S) + pOffs[i], &p);
+    }
+    return VLX_STL_StlStatus(r);
+}
+
+// The cold data block changes places with the worn free block. A block that holds live data
+// is copied to the worn one first; one marked garbage holds nothing worth a copy.
+VLXResult SwapDataSlot(STLZoneObj* z, const Coldest& c, const StlWLArg& a)
 {
     uint8_t* pBMT = VLX_STL_BMTOf(z, c.nLan);
-    uint8_t* pVbn = pBMT + z->stBO.nMapTbl + 2 * c.nSlot;
-    uint8_t* pEC = pBMT + z->stBO.nDBlksEC + 4 * c.nSlot;
-    const uint32_t nColdVbn = le16_get(pVbn), nColdEC = le32_get(pEC);
+    const bool bGarbage = (pBMT[z->stBO.nGBlkFlags + (c.nSlot >> 3)] >> (c.nSlot & 7) & 1u) != 0;
     VLXResult r = VLX_STL_ReserveMetaPgs(z, 1);
+    uint32_t nTrgEC = a.nTrgEC;
+    if (r == VLX_STL_SUCCESS && !bGarbage) {
+        uint16_t aOffs[kMaxPgsPerBlk];
+        const uint32_t P = VLX_STL_Dev(z).nPagesPerSBlk;
+        for (uint32_t i = 0; i < P; ++i)
+            aOffs[i] = uint16_t(i);
+        r = EraseAndCopy(z, a, aOffs, P);
+        if (nTrgEC != 0xFFFFFFFFu)
+            ++nTrgEC;
+    }
     if (r != VLX_STL_SUCCESS)
         return r;
-    le16_put(pVbn, VLX_STL_FreeVbnAt(z, nFreeSlot));
-    le32_put(pEC, VLX_STL_FreeECAt(z, nFreeSlot));
-    VLX_STL_SetFreeAt(z, nFreeSlot, nColdVbn, nColdEC);
+    le16_put(pBMT + z->stBO.nMapTbl + 2 * c.nSlot, uint16_t(a.nTrgVbn));
+    le32_put(pBMT + z->stBO.nDBlksEC + 4 * c.nSlot, nTrgEC);
+    VLX_STL_SetFreeAt(z, a.nFBlkIdx, a.nMinVbn, a.nMinEC);
     const uint32_t nSaved = z->nCurLan;
     VLX_STL_LoadBMT(z, c.nLan);
     r = VLX_STL_StoreBMTCtx(z);
@@ -91,7 +117,7 @@ VLXResult SwapDataSlot(STLZoneObj* z, const Coldest& c, uint32_t nFreeSlot)
 
 // The cold log's valid pages move to the same offsets of the worn free block, which then
 // serves as the log; the cold block becomes free.
-VLXResult MoveColdLog(STLZoneObj* z, const Coldest& c, uint32_t nFreeSlot)
+VLXResult MoveColdLog(STLZoneObj* z, const Coldest& c, const StlWLArg& a)
 {
     VLXResult r = VLX_STL_ReserveMetaPgs(z, 1);
     if (r == VLX_STL_SUCCESS)
@@ -99,39 +125,25 @@ VLXResult MoveColdLog(STLZoneObj* z, const Coldest& c, uint32_t nFreeSlot)
     if (r != VLX_STL_SUCCESS)
         return r;
     const STLLogGrpHdl g = VLX_STL_GrpView(z, c.nDgn);
-    const uint32_t nLog = VLX_STL_SearchLog(g, c.nVbn);
+    const uint32_t nLog = VLX_STL_SearchLog(g, a.nMinVbn);
     // Minima that name a block the group no longer holds are recounted; no block moves.
     if (nLog == STL_NO_LOG) {
         VLX_STL_RefreshGrpMinEC(z, c.nDgn);
         return VLX_STL_SUCCESS;
     }
-    const uint32_t nTrg = VLX_STL_FreeVbnAt(z, nFreeSlot), nTrgEC = VLX_STL_FreeECAt(z, nFreeSlot);
-    const uint32_t nCold = c.nVbn;
-    VLX_STL_NoteErase(z);
-    r = VLX_STL_FlashErase(&z->io, nTrg);
-    if (r != VLX_BML_SUCCESS)
-        return r;
-    const uint32_t S = g.nPagesPerSbShift;
+    uint16_t aOffs[kMaxPgsPerBlk];
+    uint32_t nPgs = 0;
     for (uint32_t nLpo = 0; nLpo < g.nPagesPerLGMT; ++nLpo) {
         const uint16_t e = g.Map(nLpo);
-        if (e == STL_NO_MAP || (uint32_t(e) >> S) != nLog)
-            continue;
-        const uint32_t nOff = e & (g.nPagesPerSBlk - 1);
-        VFLParam p{};
-        VLX_STL_NotePrograms(z, 1);
-        r = VLX_STL_FlashModiCopyback(&z->io, (nCold << S) + nOff, (nTrg << S) + nOff, &p);
-        if (r != VLX_BML_SUCCESS)
-            return r;
+        if (e != STL_NO_MAP && (uint32_t(e) >> g.nPagesPerSbShift) == nLog)
+            aOffs[nPgs++] = uint16_t(e & (g.nPagesPerSBlk - 1));
     }
-    // An open log keeps its place in the context's list under its new block.
-    const bool bActive = VLX_STL_IsLogActive(g, nLog);
-    if (bActive)
-        VLX_STL_RemoveActLogList(z, c.nDgn, nLog);
-    le16_put(g.Log(nLog) + LOG_VBN, uint16_t(nTrg));
-    if (bActive)
-        VLX_STL_AddActLogList(z, c.nDgn, nLog);
-    le32_put(g.Log(nLog) + LOG_EC, nTrgEC == 0xFFFFFFFFu ? nTrgEC : nTrgEC + 1);
-    VLX_STL_SetFreeAt(z, nFreeSlot, nCold, c.nEC);
+    r = EraseAndCopy(z, a, aOffs, nPgs);
+    if (r != VLX_STL_SUCCESS)
+        return r;
+    VLX_STL_MoveLogToBlk(z, c.nDgn, nLog, a.nTrgVbn);
+    le32_put(g.Log(nLog) + LOG_EC, a.nTrgEC == 0xFFFFFFFFu ? a.nTrgEC : a.nTrgEC + 1);
+    VLX_STL_SetFreeAt(z, a.nFBlkIdx, a.nMinVbn, a.nMinEC);
     VLX_STL_RefreshGrpMinEC(z, c.nDgn);
     return VLX_STL_StorePMTCtx(z, c.nDgn);
 }
@@ -139,7 +151,13 @@ VLXResult MoveColdLog(STLZoneObj* z, const Coldest& c, uint32_t nFreeSlot)
 // The cold block changes places with free slot nFreeSlot of its own zone.
 VLXResult MoveColdBlk(STLZoneObj* z, const Coldest& c, uint32_t nFreeSlot)
 {
-    return c.bLog ? MoveColdLog(z, c, nFreeSlot) : SwapDataSlot(z, c, nFreeSlot);
+    StlWLArg a{nFreeSlot, VLX_STL_FreeVbnAt(z, nFreeSlot), c.nVbn, VLX_STL_FreeECAt(z, nFreeSlot), c.nEC};
+    if (c.bLog)
+        return MoveColdLog(z, c, a);
+    const uint8_t* pBMT = VLX_STL_BMTOf(z, c.nLan);
+    a.nMinVbn = le16_get(pBMT + z->stBO.nMapTbl + 2 * c.nSlot);
+    a.nMinEC = le32_get(pBMT + z->stBO.nDBlksEC + 4 * c.nSlot);
+    return SwapDataSlot(z, c, a);
 }
 
 // The coldest block lies in another zone: it first goes to that zone's least-worn free
@@ -148,11 +166,16 @@ VLXResult MoveColdBlk(STLZoneObj* z, const Coldest& c, uint32_t nFreeSlot)
 VLXResult LevelAcrossZones(STLZoneObj* z, uint32_t nSlot, const Coldest& c)
 {
     STLZoneObj* y = c.pZone;
+    // What deletes left pending there may give blocks back to its free list: that list is
+    // settled before a slot of it is chosen.
+    VLXResult r = VLX_STL_StoreDeletedInfo(y);
+    if (r != VLX_STL_SUCCESS)
+        return r;
     const uint32_t t = LeastWornFreeSlot(y);
     if (t == 0xFFFFFFFFu)
         return VLX_STL_SUCCESS;
     if (c.nEC < VLX_STL_FreeECAt(y, t)) {
-        const VLXResult r = MoveColdBlk(y, c, t);
+        r = MoveColdBlk(y, c, t);
         if (r != VLX_STL_SUCCESS)
             return r;
     }

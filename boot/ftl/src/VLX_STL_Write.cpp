@@ -36,15 +36,13 @@ VLXResult PrepareLog(STLZoneObj* z, uint32_t nDgn, uint32_t nPgs, uint32_t* pnLo
     const STLLogGrpHdl g = VLX_STL_GrpView(z, nDgn);
     uint32_t nLog = VLX_STL_HeadLog(g);
     if (nLog == STL_NO_LOG || RoomIn(z, g, nLog) < nPgs) {
-        r = VLX_STL_ReserveFreeBlks(z, nDgn, 2);
+        // The blocks about to be taken are levelled against the coldest one first.
+        r = VLX_STL_ReserveYFreeBlks(z, nDgn, 2, nullptr);
         if (r == VLX_STL_SUCCESS && VLX_STL_NumLogs(g) >= z->nK)
             r = VLX_STL_CompactLog(z, nDgn, nullptr);
         nLog = VLX_STL_HeadLog(g);
         if (r == VLX_STL_SUCCESS && (nLog == STL_NO_LOG || RoomIn(z, g, nLog) < nPgs)) {
-            // The block about to be taken is levelled against the coldest one first.
-            r = VLX_STL_WearLevelFreeBlk(z, 1);
-            if (r == VLX_STL_SUCCESS)
-                r = VLX_STL_ReserveMetaPgs(z, 1);
+            r = VLX_STL_ReserveMetaPgs(z, 1);
             uint32_t nVbn = 0, nEC = 0;
             if (r == VLX_STL_SUCCESS)
                 r = VLX_STL_GetFreeBlk(z, &nVbn, &nEC);

@@ -1,4 +1,9 @@
+#include "VLX_BML_Internal.h"
 #include "ftl/testing/bml_test_support.h"
+#include "ftl/testing/power_cut_harness.h"
+
+#include <map>
+#include <set>
 
 namespace vorn::ftl_test {
 namespace {
@@ -153,6 +158,78 @@ TEST_F(BmlData, AFailedOnePageProgramIsRepairedWithTheDataThatWasWritten)
     });
 }
 
+TEST_F(BmlData, ARepairWhoseRefBlockFailsStillCompletesTheWrite)
+{
+    // The repair saves two pages in the REF block: the first on a freshly erased block, the
+    // second after it. Either program may fail; the block takes its role on, the write goes on.
+    for (const uint32_t nRefPg : {0u, 1u}) {
+        SCOPED_TRACE(::testing::Message() << "REF page " << nRefPg << " fails");
+        ScratchImage image;
+        uint32_t nOldRef = 0;
+        run_checked(phone_, image.path(), [&](Board& board) {
+            format_and_open();
+            nOldRef = GetDevCxt(0)->pstDie[0]->pstRsvSh->nREFSbn;
+            auto& plan = board.get<hw::Plexnand>().image().plan();
+            plan.once_program_pages.insert({11, 4});
+            plan.once_program_pages.insert({nOldRef, nRefPg});
+            ASSERT_EQ(write_pages(vpn_of(11), 8), VLX_BML_SUCCESS);
+            EXPECT_EQ(VLX_BML_FlushOp(0, 0), VLX_BML_SUCCESS);
+            EXPECT_TRUE(pages_read_back(vpn_of(11), 8));
+            EXPECT_NE(GetDevCxt(0)->pstDie[0]->pstRsvSh->nREFSbn, nOldRef);
+            const auto map = block_map();
+            EXPECT_EQ(map.size(), 2u) << "the user block and the REF block are replaced";
+        });
+        run_checked(phone_, image.path(), [&](Board&) {
+            ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
+            EXPECT_TRUE(pages_read_back(vpn_of(11), 8));
+            EXPECT_EQ(write_pages(vpn_of(12), 3), VLX_BML_SUCCESS);
+            EXPECT_TRUE(pages_read_back(vpn_of(12), 3));
+        });
+    }
+}
+
+TEST_F(BmlData, APreviousPageFailureWhoseRewriteFailsProgramsNoPageTwice)
+{
+    // Page 3 of unit 11 is cache-programmed and fails late: the repair rewrites pages 3 and 4
+    // on a spare block, where page 4 fails again. The next spare block takes pages 0..3 with
+    // the copy, so only page 4 may be written to it again: a page is programmed once.
+    const std::string changes = image_.path() + ".changes";
+    const Journal second(image_.path() + ".second");
+    second.clear();
+    run([&] {
+        format_and_open();
+        const BmlReservoir* pR = GetDevCxt(0)->pstDie[0]->pstRsv;
+        std::vector<uint32_t> free;  // taken from the top down
+        for (uint32_t nPbn = pR->nLastSbnOfRsvr; free.size() < 2; --nPbn)
+            if (!IsAllocRB(pR, nPbn))
+                free.push_back(nPbn);
+        second.completed(free[1]);
+        auto& image = hw::Board::current().get<hw::Plexnand>().image();
+        image.plan().late_cache_pages.insert({11, 3});
+        image.plan().once_program_pages.insert({free[0], 4});
+        image.record_changes(changes);
+        ASSERT_EQ(write_pages(vpn_of(11), 10), VLX_BML_SUCCESS);
+        ASSERT_EQ(VLX_BML_FlushOp(0, 0), VLX_BML_SUCCESS);
+        EXPECT_TRUE(pages_read_back(vpn_of(11), 10));
+        EXPECT_TRUE(image.plan().once_program_pages.empty()) << "the rewrite did not fail";
+    });
+    ASSERT_EQ(second.read().size(), 1u);
+    const uint32_t nSecond = second.read()[0];
+    std::map<uint32_t, std::set<uint64_t>> programs;  // page of the second spare -> operations
+    hw::PlexnandChangeReader reader(changes);
+    for (hw::PlexnandChange c; reader.next(c);) {
+        if (c.block != nSecond)
+            continue;
+        if (c.erase)
+            programs.clear();
+        else
+            programs[c.page].insert(c.op);
+    }
+    EXPECT_FALSE(programs.empty()) << "the second spare block was not used";
+    for (const auto& [nPg, ops] : programs)
+        EXPECT_EQ(ops.size(), 1u) << "page " << nPg << " of block " << nSecond;
+}
+
 TEST_F(BmlData, TwoFlippedBitsQueueTheBlockAndARefreshCuresIt)
 {
     run([&] {
@@ -267,6 +344,46 @@ TEST_F(BmlData, CopyBackMovesAPageAndPatchesIt)
         rnd.nOffset = 101;
         EXPECT_EQ(VLX_BML_CopyBack(0, args, 0), VLX_BML_INVALID_PARAM);
     });
+}
+
+TEST_F(BmlData, CopyBackRefusesWhatMayNotBeWrittenBeforeTheChipSeesIt)
+{
+    // Units 0..9 boot code, 10..29 read-only, 30..99 read-write; none past 99.
+    struct Case {
+        const char* name;
+        uint16_t nSrcVun, nDstVun;
+        VLXResult expected;
+    };
+    const Case cases[] = {
+        {"into a read-only partition", 35, 12, VLX_BML_WR_PROTECT_ERROR},
+        {"into the first block locked as OTP", 35, 0, VLX_BML_WR_PROTECT_ERROR},
+        {"into no partition", 35, 150, VLX_BML_CANT_FIND_PART_ID},
+        {"out of no partition", 150, 36, VLX_BML_CANT_FIND_PART_ID},
+        {"between read-write units", 35, 37, VLX_BML_SUCCESS},
+    };
+    constexpr uint16_t kSrcPg = 3, kDstPg = 9;
+    run([&] {
+        VLXPartI pi = three_partitions(70);
+        pi.stPEntry[1].nAttr = VLX_BML_PI_ATTR_RO | VLX_BML_PI_ATTR_SLC;
+        VLXPartI adjusted{};
+        ASSERT_EQ(VLX_BML_Init(0), VLX_BML_SUCCESS);
+        ASSERT_EQ(VLX_BML_AdjustPartInfo(0, &pi, &adjusted, nullptr, 0), VLX_BML_SUCCESS);
+        ASSERT_EQ(VLX_BML_Format(0, &pi, VLX_BML_INIT_FORMAT), VLX_BML_SUCCESS);
+        ASSERT_EQ(VLX_BML_Open(0, 0), VLX_BML_SUCCESS);
+        ASSERT_EQ(write_pages(vpn_of(35, kSrcPg), 1), VLX_BML_SUCCESS);
+        uint8_t lock[4] = {VLX_BML_OTP_LOCK_1ST_BLK, 0, 0, 0};
+        ASSERT_EQ(VLX_BML_IOCtl(0, VLX_BML_IOCTL_OTP_LOCK, lock, 4, nullptr, 0, nullptr), VLX_BML_SUCCESS);
+        for (const Case& c : cases) {
+            BMLCpBkArg arg{c.nSrcVun, c.nDstVun, kSrcPg, kDstPg, 0, nullptr};
+            BMLCpBkArg* args[2] = {&arg, nullptr};
+            EXPECT_EQ(VLX_BML_CopyBack(0, args, 0), c.expected) << c.name;
+        }
+        ASSERT_EQ(VLX_BML_FlushOp(0, 0), VLX_BML_SUCCESS);
+    });
+    // Nothing reached the cells of a refused destination; with no bad blocks, unit n is block n.
+    hw::PlexnandImage cells = image_.open();
+    for (const Case& c : cases)
+        EXPECT_EQ(cells.page_blank(c.nDstVun, kDstPg), c.expected != VLX_BML_SUCCESS) << c.name;
 }
 
 TEST_F(BmlData, AUnitOutsideEveryPartitionCannotBeRead)

@@ -1,3 +1,4 @@
+#include "VLX_BML_Internal.h"
 #include "ftl/testing/bml_test_support.h"
 #include "ftl/testing/power_cut_harness.h"
 
@@ -177,6 +178,70 @@ TEST_P(PowerCut, StoringThePartitionExtensionKeepsTheOldOrTheNewOne)
             EXPECT_TRUE(ext.nID == 7u || ext.nID == 0xFFFFFFFFu) << ext.nID;
             EXPECT_TRUE(pages_read_back(kBaseline, 64));
         });
+}
+
+VLXResult store_ext(uint32_t nID)
+{
+    VLXPIExt ext{};
+    ext.nID = nID;
+    ext.nSizeOfData = 4;
+    return VLX_BML_StorePIExt(0, &ext, 0);
+}
+
+uint32_t loaded_ext()
+{
+    VLXPIExt ext{};
+    EXPECT_EQ(VLX_BML_LoadPIExt(0, &ext, 0), VLX_BML_SUCCESS);
+    return ext.nID;
+}
+
+TEST_P(PowerCut, APoolControlBlockThatFailsKeepsItsTablesUntilAnotherCopyIsWritten)
+{
+    // The first store after a mount writes a fresh UPCB copy, the second appends to it. That
+    // append fails, and so does the erase of the first free block taken in its place: until
+    // the next one holds a confirmed copy, the first store's tables are the newest.
+    prepare();
+    const std::string probe = image_.path() + ".probe";
+    hw::PlexnandImage::copy(image_.path(), probe);
+    const Journal where(probe + ".where");
+    where.clear();
+    run_checked(phone_, probe, [&](Board&) {
+        ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
+        ASSERT_EQ(store_ext(1), VLX_BML_SUCCESS);
+        const BmlDieCxt* pstDie = GetDevCxt(0)->pstDie[0];
+        uint32_t nFree = pstDie->pstRsv->nLastSbnOfRsvr;  // free blocks are taken from the top down
+        while (IsAllocRB(pstDie->pstRsv, nFree))
+            --nFree;
+        for (uint32_t n : {uint32_t(pstDie->pstRsvSh->nUPCBSbn), uint32_t(pstDie->pstRsvSh->nNextUPCBPgOff), nFree})
+            where.completed(n);
+    });
+    const std::vector<uint32_t> at = where.read();
+    ASSERT_EQ(at.size(), 3u);
+    fault([&](hw::PlexnandFaultPlan& plan) {
+        plan.once_program_pages.insert({at[0], at[1]});
+        plan.once_erase_blocks.insert(at[2]);
+    });
+    const uint32_t ops = sweep(
+        [](const Journal& journal) {
+            ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
+            ASSERT_EQ(store_ext(1), VLX_BML_SUCCESS);
+            journal.completed(1);
+            ASSERT_EQ(store_ext(2), VLX_BML_SUCCESS);
+            journal.completed(2);
+        },
+        [](const std::vector<uint32_t>& completed) {
+            ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
+            const uint32_t nID = loaded_ext();
+            if (has(completed, 2)) {
+                EXPECT_EQ(nID, 2u);
+            } else if (has(completed, 1)) {
+                EXPECT_TRUE(nID == 1u || nID == 2u) << nID;
+            }
+            EXPECT_TRUE(pages_read_back(kBaseline, 64));
+            EXPECT_EQ(store_ext(3), VLX_BML_SUCCESS);
+            EXPECT_EQ(loaded_ext(), 3u);
+        });
+    EXPECT_GT(ops, 15u);  // a fresh copy, the failed append, the failed erase, the copy that holds
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, PowerCut, ::testing::Values(CutMode::Done, CutMode::NotDone, CutMode::Torn),

@@ -145,22 +145,47 @@ TEST(PlexnandDriver, AFailedProgramIsReportedByTheNextCallOnTheDie)
     });
 }
 
-TEST(PlexnandDriver, ErrorsOfACacheProgramCarryThePlaneBits)
+TEST(PlexnandDriver, ErrorsOfACacheProgramTellWhichPageFailed)
 {
-    ScratchImage image;
-    {
-        hw::PlexnandImage cells = image.open();
-        cells.plan().once_program_pages.insert({41, 0});
-        cells.save_plan();
+    // Page 0 of block 41 is programmed, then page 1; the failure of page 0 or 1 comes out of
+    // the completion of page 1. A cache-programmed page 0 whose failure the chip tells only
+    // with the next program is the previous page of a cache program (minor 0x1).
+    struct Case {
+        const char* name;
+        uint32_t nIdx0, nIdx1;  // command index of each page
+        bool bLate0, bFail1;
+        VLXResult expected;
+    };
+    const Case cases[] = {
+        {"plain program fails", VLX_LLD_FLAG_1X_PROGRAM, VLX_LLD_FLAG_1X_PROGRAM, false, true, VLXResult(0xA0040002u)},
+        {"cache program fails", VLX_LLD_FLAG_1X_PROGRAM, VLX_LLD_FLAG_1X_CACHEPGM, false, true, VLXResult(0xA0040002u)},
+        {"previous page of the cache program failed", VLX_LLD_FLAG_1X_CACHEPGM, VLX_LLD_FLAG_1X_PROGRAM, true, false,
+         VLXResult(0xA0040001u)},
+        {"both pages of the cache program failed", VLX_LLD_FLAG_1X_CACHEPGM, VLX_LLD_FLAG_1X_CACHEPGM, true, true,
+         VLXResult(0xA0040003u)},
+        {"nothing fails", VLX_LLD_FLAG_1X_CACHEPGM, VLX_LLD_FLAG_1X_PROGRAM, false, false, VLX_LLD_SUCCESS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchImage image;
+        {
+            hw::PlexnandImage cells = image.open();
+            if (c.bLate0)
+                cells.plan().late_cache_pages.insert({41, 0});
+            if (c.bFail1)
+                cells.plan().once_program_pages.insert({41, 1});
+            cells.save_plan();
+        }
+        hw::Phone phone;
+        run_checked(phone, image.path(), [&](Board&) {
+            open_device();
+            ASSERT_EQ(lock_ioctl(VLX_LLD_IOCTL_UNLOCK_BLOCK, 41), VLX_LLD_SUCCESS);
+            Page p = pattern_page(2);
+            ASSERT_EQ(write_page(41, 0, p, VLX_LLD_FLAG_USE_SPAREBUF | c.nIdx0), VLX_LLD_SUCCESS);
+            ASSERT_EQ(write_page(41, 1, p, VLX_LLD_FLAG_USE_SPAREBUF | c.nIdx1), VLX_LLD_SUCCESS);
+            EXPECT_EQ(VLX_ZPN_4K_FlushOp(0, 0, 0), c.expected);
+        });
     }
-    hw::Phone phone;
-    run_checked(phone, image.path(), [](Board&) {
-        open_device();
-        ASSERT_EQ(lock_ioctl(VLX_LLD_IOCTL_UNLOCK_BLOCK, 41), VLX_LLD_SUCCESS);
-        Page p = pattern_page(2);
-        EXPECT_EQ(write_page(41, 0, p, VLX_LLD_FLAG_USE_SPAREBUF | VLX_LLD_FLAG_1X_CACHEPGM), VLX_LLD_SUCCESS);
-        EXPECT_EQ(VLX_ZPN_4K_FlushOp(0, 0, 0), VLXResult(0xA0040002u));
-    });
 }
 
 TEST(PlexnandDriver, BadBlockCheckReadsTheMarksOfPagesZeroAndOne)
@@ -242,6 +267,56 @@ TEST(PlexnandDriver, LockCommandsFollowTheBlockStates)
         EXPECT_EQ(nRet, 4u);
         EXPECT_EQ(VLX_ZPN_4K_IOCtl(0, VLX_LLD_IOCTL_GET_LOCK_STAT, in, 3, out, 4, &nRet), VLX_LLD_INVALID_PARAM);
         EXPECT_EQ(VLX_ZPN_4K_IOCtl(0, VLX_LLD_IOCTL_PI_READ, nullptr, 0, nullptr, 0, &nRet), VLX_LLD_IOCTL_NOT_SUPPORT);
+    });
+}
+
+TEST(PlexnandDriver, LockControlsRefuseBlocksOutsideThePart)
+{
+    // The chip keeps only a block's bits within its die: block 4096 of a two-die part would
+    // address die 0 block 0, where the boot code lives.
+    ScratchImage image(2);
+    hw::Phone phone;
+    run_checked(phone, image.path(), [](Board& board) {
+        open_device();
+        struct Case {
+            uint32_t code, block, count;
+            VLXResult expected;
+        };
+        const Case cases[] = {
+            {VLX_LLD_IOCTL_LOCK_TIGHT, 4095, 1, VLX_LLD_SUCCESS},
+            {VLX_LLD_IOCTL_LOCK_TIGHT, 4096, 1, VLX_LLD_INVALID_PARAM},
+            {VLX_LLD_IOCTL_LOCK_TIGHT, 0xFFFFFFFFu, 1, VLX_LLD_INVALID_PARAM},
+            {VLX_LLD_IOCTL_LOCK_TIGHT, 4094, 3, VLX_LLD_INVALID_PARAM},         // runs one past the end
+            {VLX_LLD_IOCTL_LOCK_TIGHT, 2, 0xFFFFFFFFu, VLX_LLD_INVALID_PARAM},  // the end wraps
+            {VLX_LLD_IOCTL_LOCK_BLOCK, 4096, 1, VLX_LLD_INVALID_PARAM},
+            {VLX_LLD_IOCTL_UNLOCK_BLOCK, 4096 + 1, 1, VLX_LLD_INVALID_PARAM},
+            {VLX_LLD_IOCTL_UNLOCK_BLOCK, 4094, 1, VLX_LLD_SUCCESS},
+            {VLX_LLD_IOCTL_UNLOCK_BLOCK, 0x80000000u, 1, VLX_LLD_INVALID_PARAM},
+            {VLX_LLD_IOCTL_GET_LOCK_STAT, 4095, 0, VLX_LLD_SUCCESS},
+            {VLX_LLD_IOCTL_GET_LOCK_STAT, 4096, 0, VLX_LLD_INVALID_PARAM},
+            {VLX_LLD_IOCTL_GET_LOCK_STAT, 0xFFFFFFFFu, 0, VLX_LLD_INVALID_PARAM},
+            {VLX_LLD_IOCTL_UNLOCK_ALLBLK, 4096, 0, VLX_LLD_INVALID_PARAM},
+            {VLX_LLD_IOCTL_UNLOCK_ALLBLK, 0xFFFFFFFFu, 0, VLX_LLD_INVALID_PARAM},
+        };
+        for (const Case& c : cases) {
+            uint8_t in[8], out[4] = {};
+            le32_put(in, c.block);
+            le32_put(in + 4, c.count);
+            const bool bRange = c.code != VLX_LLD_IOCTL_GET_LOCK_STAT && c.code != VLX_LLD_IOCTL_UNLOCK_ALLBLK;
+            const bool bOut = c.code != VLX_LLD_IOCTL_UNLOCK_ALLBLK;
+            uint32_t nRet = 0;
+            EXPECT_EQ(VLX_ZPN_4K_IOCtl(0, c.code, in, bRange ? 8 : 4, bOut ? out : nullptr, bOut ? 4 : 0, &nRet),
+                      c.expected)
+                << "code 0x" << std::hex << c.code << " block 0x" << c.block << " count 0x" << c.count;
+            if (c.expected != VLX_LLD_SUCCESS) {
+                EXPECT_EQ(nRet, 0u);
+            }
+        }
+        const Plexnand& chip = board.get<Plexnand>();
+        EXPECT_EQ(chip.lock_state(4095), Plexnand::LOCKED_TIGHT);
+        EXPECT_EQ(chip.lock_state(4094), Plexnand::UNLOCKED);
+        for (uint32_t nBlk : {0u, 1u, 2u, 2048u})
+            EXPECT_EQ(chip.lock_state(nBlk), Plexnand::LOCKED) << "block " << nBlk << " was reached";
     });
 }
 

@@ -1,16 +1,19 @@
-// Chip faults at the steps of the sector layer's reclaiming work: for each scenario (a
-// compaction, a copy compaction, a reverse garbage collection, a merge) a program or erase
-// that fails at the chip operations of the write that does the work, once with a spare
-// block for the block layer to repair it and once without, and the pages that write copies
-// made unreadable. After each, in the same session and after a reboot, every page written
-// before reads back what was written, or its read reports the failure; no page reads as
-// deleted; a write that failed leaves the partition locked.
+// Chip faults and power cuts at the steps of the sector layer's reclaiming work: for each
+// scenario (a compaction, a copy compaction, a reverse garbage collection, a merge) a
+// program or erase that fails at the chip operations of the write that does the work, once
+// with a spare block for the block layer to repair it and once without, and the pages that
+// write copies made unreadable. After each, in the same session and after a reboot, every
+// page written before reads back what was written, or its read reports the failure; no page
+// reads as deleted; a write that failed leaves the partition locked. The same write is cut
+// at every program and erase in each of the chip's cut modes: after the reboot every page
+// reads what it held before the write or what the write gave it.
 //
 // A scenario is a sequence of writes that brings the partition to the moment before the
 // work (then closed), and the one write that does it. A run without faults counts the
 // chip operations of that write and the pages it copies, and shows that the write does the
-// work the scenario names. Long writes are faulted at a sample of their operations spread
-// over all of them; VORN_FAULT_POINTS sets the points per kind of fault (0: every one).
+// work the scenario names. Long writes are faulted and cut at a sample of their operations
+// spread over all of them; VORN_FAULT_POINTS sets the points per kind of fault and per cut
+// mode (0: every one).
 #include "VLX_BML_Internal.h"
 #include "VLX_STL_Internal.h"
 #include "ftl/testing/power_cut_harness.h"
@@ -20,6 +23,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <tuple>
 
 namespace vorn::ftl_test {
 namespace {
@@ -282,12 +286,16 @@ struct DryRun {
     std::vector<uint32_t> sources;  // block << 8 | page
 };
 
-class StlFaultTable : public ::testing::TestWithParam<std::tuple<const char*, Fault>> {
+// A scenario's partition prepared on an image of its own.
+class StlFaultTableBase {
 protected:
+    virtual ~StlFaultTableBase() = default;
+    virtual const char* scenario_name() const = 0;
+
     const Scenario& scenario() const
     {
         for (const Scenario& s : scenarios())
-            if (std::string(s.name) == std::get<0>(GetParam()))
+            if (std::string(s.name) == scenario_name())
                 return s;
         return scenarios().front();
     }
@@ -305,6 +313,14 @@ protected:
             ASSERT_EQ(VLX_STL_Close(0, P20), VLX_STL_SUCCESS);
         });
     }
+
+    ScratchImage base_;
+    hw::Phone phone_;
+};
+
+class StlFaultTable : public ::testing::TestWithParam<std::tuple<const char*, Fault>>, protected StlFaultTableBase {
+protected:
+    const char* scenario_name() const override { return std::get<0>(GetParam()); }
 
     DryRun dry_run()
     {
@@ -364,13 +380,15 @@ protected:
             journal.completed(e.bCompleted ? 1 : 0);
             journal.completed(e.nUnreadableLpn);
             // What the table claims to test: a repaired fault is not seen, the others are.
-            if (f == Fault::Repaired)
+            if (f == Fault::Repaired) {
                 EXPECT_EQ(r, VLX_STL_SUCCESS) << "a repaired fault fails the write";
-            else
+            } else {
                 EXPECT_NE(r, VLX_STL_SUCCESS) << "the fault does not reach the write";
-            if (!e.bCompleted)
+            }
+            if (!e.bCompleted) {
                 EXPECT_EQ(run_write(Write{s.op.nLsn, 8, 1}), VLX_STL_PARTITION_LOCKED)
                     << "a write that failed with 0x" << std::hex << r << " leaves the partition open";
+            }
             expect_pages(e, blocks);
         });
         const std::vector<uint32_t> v = journal.read();
@@ -394,9 +412,6 @@ protected:
 
     // Each fault works on a copy of the prepared image.
     std::string work() const { return base_.path() + ".work"; }
-
-    ScratchImage base_;
-    hw::Phone phone_;
 };
 
 TEST_P(StlFaultTable, EveryPageReadsBackOrTheFailureIsReportedAndLocks)
@@ -419,6 +434,57 @@ std::string table_test_name(const ::testing::TestParamInfo<std::tuple<const char
 {
     return std::string(std::get<0>(p.param)) + "_" + fault_name(std::get<1>(p.param));
 }
+
+// --- Power cuts -----------------------------------------------------------------------
+
+class StlCutTable : public ::testing::TestWithParam<std::tuple<const char*, hw::CutMode>>, protected StlFaultTableBase {
+protected:
+    const char* scenario_name() const override { return std::get<0>(GetParam()); }
+};
+
+TEST_P(StlCutTable, EveryPageReadsItsOldOrNewDataAfterACutAtEachStep)
+{
+    prepare();
+    const Scenario& s = scenario();
+    std::vector<Write> all = s.setup;
+    all.push_back(s.op);
+    Expected e{reference_of(s.setup), reference_of(all)};
+    const std::vector<uint32_t> blocks = blocks_of(s);
+    SampledPowerCuts cuts;
+    cuts.image = base_.path();
+    cuts.mode = std::get<1>(GetParam());
+    cuts.points = points_per_fault();
+    cuts.seed = std::hash<std::string>{}(std::string(s.name) + cut_mode_label(cuts.mode));
+    cuts.operation = [&](const Journal& journal) {
+        open_after_boot();
+        ASSERT_EQ(run_write(s.op), VLX_STL_SUCCESS);
+        journal.completed(1);
+    };
+    cuts.check = [&](const CutPoint& at) {
+        e.bCompleted = !at.completed.empty();
+        open_after_boot();
+        expect_each_cluster_block_once(0);
+        expect_pages(e, blocks);
+        // The layer goes on working on what the cut left.
+        const Write more{(s.nUserBlks - 1) * kSctsPerBlk, 24, 7};
+        ASSERT_EQ(run_write(more), VLX_STL_SUCCESS);
+        std::vector<uint8_t> got(more.n * kSct);
+        ASSERT_EQ(VLX_STL_Read(0, P20, more.nLsn, more.n, got.data()), VLX_STL_SUCCESS);
+        EXPECT_EQ(got, more.data());
+    };
+    EXPECT_GT(sweep_sampled_power_cuts(cuts), 0u);
+}
+
+std::string cut_table_test_name(const ::testing::TestParamInfo<std::tuple<const char*, hw::CutMode>>& p)
+{
+    return std::string(std::get<0>(p.param)) + "_" + cut_mode_label(std::get<1>(p.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StlCutTable,
+                         ::testing::Combine(::testing::Values("Compaction", "CopyCompaction", "ReverseGC", "Merge"),
+                                            ::testing::Values(hw::CutMode::Done, hw::CutMode::NotDone,
+                                                              hw::CutMode::Torn)),
+                         cut_table_test_name);
 
 INSTANTIATE_TEST_SUITE_P(Table, StlFaultTable,
                          ::testing::Combine(::testing::Values("Compaction", "CopyCompaction", "ReverseGC", "Merge"),

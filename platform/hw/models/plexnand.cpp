@@ -346,20 +346,26 @@ void Plexnand::apply_erase(const Target& t, uint32_t pages)
 
 void Plexnand::program(Die& die, const Target& t, uint16_t command)
 {
+    // The failure of a cache-programmed page that the chip held back comes with this program.
+    const uint16_t earlier = die.late_cache_failure ? uint16_t(STAT_ERROR | STAT_CACHE_PREV_ERROR) : 0;
+    die.late_cache_failure = false;
     const uint16_t failed = command == CMD_CACHE_PROGRAM ? uint16_t(STAT_ERROR | STAT_CACHE_CURR_ERROR) : STAT_ERROR;
     if (write_protected(t)) {
-        finish(die, kControlNs, INT_WRITE, failed);
+        finish(die, kControlNs, INT_WRITE, uint16_t(failed | earlier));
         return;
     }
-    if (start_cell_operation(t, false)) {
+    const bool fails = start_cell_operation(t, false);
+    const bool late = command == CMD_CACHE_PROGRAM && image_->plan().late_cache_pages.erase({t.block, t.page}) > 0;
+    if (fails || late) {
         // A program that fails leaves the page half written.
         apply_program(die, t, PlexnandImage::kSectorsPerPage / 2);
         image_->save_plan();
-        finish(die, kProgramNs, INT_WRITE, failed);
+        die.late_cache_failure = late && !fails;
+        finish(die, kProgramNs, INT_WRITE, uint16_t((die.late_cache_failure ? 0 : failed) | earlier));
         return;
     }
     apply_program(die, t, PlexnandImage::kSectorsPerPage);
-    finish(die, kProgramNs, INT_WRITE, 0);
+    finish(die, kProgramNs, INT_WRITE, earlier);
 }
 
 void Plexnand::erase(Die& die, const Target& t)

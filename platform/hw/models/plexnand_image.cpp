@@ -89,6 +89,8 @@ std::string PlexnandFaultPlan::serialize() const
         out << "once-program " << b << ' ' << p << '\n';
     for (uint64_t n : failing_ops)
         out << "fail-op " << n << '\n';
+    for (auto [b, p] : late_cache_pages)
+        out << "late-cache " << b << ' ' << p << '\n';
     for (const auto& [where, bits] : flips)
         out << "flip " << std::get<0>(where) << ' ' << std::get<1>(where) << ' ' << std::get<2>(where) << ' ' << bits
             << '\n';
@@ -121,6 +123,8 @@ PlexnandFaultPlan PlexnandFaultPlan::parse(const std::string& text)
             plan.once_program_pages.insert({uint32_t(a), uint32_t(b)});
         } else if (key == "fail-op" && words >> a) {
             plan.failing_ops.insert(a);
+        } else if (key == "late-cache" && words >> a >> b) {
+            plan.late_cache_pages.insert({uint32_t(a), uint32_t(b)});
         } else if (key == "flip" && words >> a >> b >> c >> d) {
             plan.flips[{uint32_t(a), uint32_t(b), uint32_t(c)}] = uint32_t(d);
         } else if (key == "cut" && words >> a) {

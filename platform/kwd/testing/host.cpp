@@ -77,6 +77,12 @@ Host::~Host()
     ui_->Stop();
     ui_->Join();
     Kwd::Host::Device::Close();
+    // A failed test's device folder stays, to be looked at.
+    if (!testing::Test::HasFailure()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(deviceFolder_, ignored);
+        std::filesystem::remove(std::filesystem::path(deviceFolder_).parent_path(), ignored);  // when empty
+    }
 }
 
 std::string Host::HostPath(const std::string& platformPath) const

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -20,7 +21,8 @@ struct AppRun {
 
 std::string DeviceFolder()
 {
-    return testing::TempDir() + "apphost-device-" + testing::UnitTest::GetInstance()->current_test_info()->name();
+    return testing::TempDir() + "apphost-device-" + std::to_string(getpid()) + "-" +
+           testing::UnitTest::GetInstance()->current_test_info()->name();
 }
 
 AppRun RunApphost(const std::string& arguments)

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "kwd/host/write_faults.h"
 #include "kwd/io.h"
@@ -157,10 +158,40 @@ TEST_F(IoDatabase, AFailedWriteFailsTheCommitAndKeepsTheRowsBefore)
     }
 }
 
+// The database and its journal grow only within the root's quota; what was committed stays,
+// and the file stays sound for the sqlite3 shell.
+TEST(IoDatabaseQuota, AWritePastTheQuotaFailsAsFullAndKeepsWhatWasCommitted)
+{
+    kwdhost::Host host("[storage]\nHome=65536\n", "im");
+    Database db;
+    ASSERT_EQ(db.Construct(String(L"/Home/full.db"), true), E_SUCCESS);
+    ASSERT_EQ(db.ExecuteSql(String(L"CREATE TABLE t (n INTEGER, payload BLOB)")), E_SUCCESS);
+    std::vector<byte> payload(4000, 0x5A);
+    int committed = 0;
+    result r = E_SUCCESS;
+    while (!IsFailed(r)) {
+        ASSERT_LT(committed, 100) << "the quota never stopped the database";
+        DbStatement* insert = db.CreateStatementN(String(L"INSERT INTO t VALUES (?, ?)"));
+        ASSERT_NE(insert, nullptr);
+        insert->BindInt(0, committed);
+        insert->BindBlob(1, payload.data(), static_cast<int>(payload.size()));
+        delete db.ExecuteStatementN(*insert);
+        r = GetLastResult();
+        delete insert;
+        committed += IsFailed(r) ? 0 : 1;
+    }
+    EXPECT_EQ(r, E_STORAGE_FULL);
+    EXPECT_STREQ(GetErrorMessage(r), "E_STORAGE_FULL");
+    EXPECT_GT(committed, 5);
+    const std::string file = host.HostPath("/Home/full.db");
+    EXPECT_EQ(AskSqlite3(file, "PRAGMA integrity_check"), "ok\n");
+    EXPECT_EQ(AskSqlite3(file, "SELECT count(*) FROM t"), std::to_string(committed) + "\n");
+}
+
 TEST_F(IoDatabase, AProcessKilledInATransactionLeavesOnlyCommittedRows)
 {
     const std::string file = host.HostPath("/Home/IM_Data_Db");
-    const std::string progress = testing::TempDir() + "kwd-db-commits";
+    const std::string progress = testing::TempDir() + "kwd-db-commits-" + std::to_string(getpid());
     // Five transactions of three rows each; the child reports each commit that returned.
     auto workload = [&] {
         Database db;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "kwd/host/write_faults.h"
@@ -97,6 +99,38 @@ TEST_F(IoFile, PathsStayInsideTheirRoots)
     EXPECT_TRUE(File::IsFileExist(String(L"/Home/Share/mine.jpg")));
 }
 
+// Names that come from servers (track ids, cache keys) end up in paths: every call that takes
+// a path refuses one that climbs out of its root, and nothing appears outside the device.
+TEST_F(IoFile, EveryCallThatTakesAPathKeepsItInsideItsRoot)
+{
+    const String out(L"/Home/Share/../../../../outside");
+    const String in(L"/Home/inside");
+    std::ofstream(host.HostPath("/Home/inside")) << "x";
+    // clang-format off
+    struct { const char* call; std::function<result()> run; } calls[] = {
+        {"File::Construct",     [&] { File f; return f.Construct(out, String(L"w"), true); }},
+        {"File::Remove",        [&] { return File::Remove(out); }},
+        {"File::Move to",       [&] { return File::Move(in, out); }},
+        {"File::Move from",     [&] { return File::Move(out, in); }},
+        {"File::Copy to",       [&] { return File::Copy(in, out, false); }},
+        {"Directory::Create",   [&] { return Directory::Create(out, true); }},
+        {"Directory::Remove",   [&] { return Directory::Remove(out, true); }},
+        {"Directory::Rename",   [&] { return Directory::Rename(String(L"/Home"), out); }},
+        {"Directory::Construct",[&] { Directory d; return d.Construct(out); }},
+        {"Database::Construct", [&] { Database db; return db.Construct(out, true); }},
+        {"Database::Delete",    [&] { return Database::Delete(out); }},
+        {"Registry::Construct", [&] { Registry r; return r.Construct(out, true); }},
+    };
+    // clang-format on
+    for (const auto& c : calls) {
+        EXPECT_EQ(c.run(), E_ILLEGAL_ACCESS) << c.call;
+    }
+    EXPECT_FALSE(File::IsFileExist(out));
+    EXPECT_FALSE(std::filesystem::exists(host.DeviceFolder() + "/../outside"));
+    EXPECT_FALSE(std::filesystem::exists(host.DeviceFolder() + "/apps/outside"));
+    EXPECT_EQ(HostText("/Home/inside"), "x");
+}
+
 TEST_F(IoFile, AWritePastTheQuotaFailsWholeAndWritesNothing)
 {
     File file;
@@ -181,4 +215,19 @@ TEST_F(IoFile, MoveAndCopyKeepWhatIsThere)
     EXPECT_EQ(File::Move(String(L"/Home/tmp.xml"), String(L"/Home/resp.xml")), E_SUCCESS);
     EXPECT_EQ(HostText("/Home/resp.xml"), "<a/>");
     EXPECT_EQ(File::Remove(String(L"/Home/tmp.xml")), E_FILE_NOT_FOUND);
+}
+
+// A directory moves within the device, but no root moves, and a move into another root counts
+// against that root's quota.
+TEST_F(IoFile, RenamingADirectoryKeepsRootsAndQuotas)
+{
+    ASSERT_EQ(Directory::Create(String(L"/Media/Album/CD1"), true), E_SUCCESS);
+    std::ofstream(host.HostPath("/Media/Album/CD1/track.mp3")) << std::string(150000, 'x');
+    EXPECT_EQ(Directory::Rename(String(L"/Home"), String(L"/Media/home")), E_ILLEGAL_ACCESS);
+    EXPECT_EQ(Directory::Rename(String(L"/Media"), String(L"/Storagecard/media")), E_ILLEGAL_ACCESS);
+    EXPECT_EQ(Directory::Rename(String(L"/Media/Album"), String(L"/Home/Album")), E_STORAGE_FULL);
+    EXPECT_TRUE(File::IsFileExist(String(L"/Media/Album/CD1/track.mp3")));
+    EXPECT_EQ(Directory::Rename(String(L"/Media/Album"), String(L"/Storagecard/Album")), E_SUCCESS);  // no quota
+    EXPECT_EQ(Directory::Rename(String(L"/Storagecard/Album"), String(L"/Storagecard/Renamed")), E_SUCCESS);
+    EXPECT_TRUE(File::IsFileExist(String(L"/Storagecard/Renamed/CD1/track.mp3")));
 }

@@ -291,6 +291,12 @@ protected:
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
 
+    static void TearDownTestSuite()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(std::filesystem::path(certificate).parent_path(), ignored);
+    }
+
     NetHttps() : tls({"python3", ServerScript(), "--tls", certificate, key}) {}
 
     std::string SecureBase() const { return "https://127.0.0.1:" + std::to_string(tls.Port()); }

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
+#include <functional>
+#include <thread>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -113,6 +119,83 @@ TEST_F(NetSockets, AnAsyncEchoShowsTheEventsInOrder)
     });
 }
 
+// How the peer went shows in the close reason: an orderly close, after which what it sent is
+// still there to read, or a reset; a refused connect is a reset too.
+TEST_F(NetSockets, TheCloseReasonTellsAnOrderlyCloseFromAReset)
+{
+    struct Closes : ISocketEventListener {
+        void OnSocketConnected(Socket&) override {}
+        void OnSocketClosed(Socket&, NetSocketClosedReason reason) override { reasons.push_back(reason); }
+        void OnSocketReadyToReceive(Socket& s) override
+        {
+            char bytes[16];
+            int n = 0;
+            s.Receive(bytes, sizeof bytes, n);
+            received.append(bytes, static_cast<std::size_t>(n));
+        }
+        void OnSocketReadyToSend(Socket&) override {}
+        void OnSocketAccept(Socket& s) override
+        {
+            served.reset(s.AcceptN());
+            served->AddSocketListener(*this);
+            served->AsyncSelectByListener(NET_SOCKET_EVENT_READ | NET_SOCKET_EVENT_CLOSE);
+        }
+        std::vector<NetSocketClosedReason> reasons;
+        std::string received;
+        std::unique_ptr<Socket> served;
+    };
+    for (bool reset : {false, true}) {
+        Closes closes;
+        Socket server;
+        host.Call([&] {
+            ASSERT_EQ(server.Construct(NET_SOCKET_AF_LOCAL, NET_SOCKET_TYPE_STREAM), E_SUCCESS);
+            server.AddSocketListener(closes);
+            server.AsyncSelectByListener(NET_SOCKET_EVENT_ACCEPT);
+            ASSERT_EQ(server.Bind(NetEndPoint(kLoopback, 0)), E_SUCCESS);
+            ASSERT_EQ(server.Listen(1), E_SUCCESS);
+        });
+        // The peer: a plain host socket that sends a little and goes.
+        int peer = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(PortOf(server));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(peer, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+        ASSERT_TRUE(host.WaitFor([&] { return closes.served != nullptr; }));
+        if (reset) {
+            linger abort{1, 0};
+            ::setsockopt(peer, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        } else {
+            ASSERT_EQ(::send(peer, "bye", 3, 0), 3);
+        }
+        ::close(peer);
+        ASSERT_TRUE(host.WaitFor([&] { return !closes.reasons.empty(); }));
+        ASSERT_TRUE(host.RunUntilIdle());
+        EXPECT_EQ(closes.reasons, std::vector<NetSocketClosedReason>{reset ? NET_SOCKET_CLOSED_REASON_RESET
+                                                                           : NET_SOCKET_CLOSED_REASON_NORMAL});
+        EXPECT_EQ(closes.received, reset ? "" : "bye");
+        host.Call([&] {
+            closes.served.reset();
+            server.Close();
+        });
+    }
+    Closes refused;
+    Socket client;
+    Socket unused;  // a port that nobody listens on any more
+    ASSERT_EQ(unused.Construct(NET_SOCKET_AF_LOCAL, NET_SOCKET_TYPE_STREAM), E_SUCCESS);
+    ASSERT_EQ(unused.Bind(NetEndPoint(kLoopback, 0)), E_SUCCESS);
+    unsigned short port = PortOf(unused);
+    unused.Close();
+    host.Call([&] {
+        ASSERT_EQ(client.Construct(NET_SOCKET_AF_LOCAL, NET_SOCKET_TYPE_STREAM), E_SUCCESS);
+        client.AddSocketListener(refused);
+        client.AsyncSelectByListener(NET_SOCKET_EVENT_CONNECT | NET_SOCKET_EVENT_CLOSE);
+        client.Connect(NetEndPoint(kLoopback, port));
+    });
+    ASSERT_TRUE(host.WaitFor([&] { return !refused.reasons.empty(); }));
+    EXPECT_EQ(refused.reasons, std::vector<NetSocketClosedReason>{NET_SOCKET_CLOSED_REASON_RESET});
+}
+
 namespace {
 
 // A Python server on loopback that sends NUL-cut packets and then keeps the connection open
@@ -193,10 +276,121 @@ TEST_F(NetSockets, CloseFromTheUiThreadWakesABlockedReceiveSoJoinReturns)
     ASSERT_TRUE(host.WaitFor([&] { return receiver.Count() == 3; }));
     EXPECT_EQ(receiver.packets, (std::vector<std::string>{"<a/>", "<b>x</b>", "<c/>"}));
     // The receiver now blocks for more; the server sends nothing.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // well into the wait
     host.Call([&] { EXPECT_EQ(socket.Close(), E_SUCCESS); });
     EXPECT_EQ(receiver.Join(), E_SUCCESS);
     EXPECT_EQ(receiver.lastResult, E_INVALID_STATE);
     EXPECT_EQ(socket.Close(), E_INVALID_STATE);
+}
+
+namespace {
+
+// One blocking call on a worker thread, kept until Close (or deleting the socket) wakes it.
+class BlockedCall : public Runtime::Thread {
+public:
+    explicit BlockedCall(std::function<result()> call) : call_(std::move(call)) {}
+    Object* Run() override
+    {
+        entered = true;
+        outcome = call_();
+        return nullptr;
+    }
+    std::atomic<bool> entered{false};
+    std::atomic<result> outcome{E_SUCCESS};
+
+private:
+    std::function<result()> call_;
+};
+
+// A blocking socket in the state where `call` blocks: a stream socket connected to a peer that
+// neither sends nor reads, a bound datagram socket, a listening socket.
+struct Blocking {
+    const char* name;
+    NetSocketType type;
+    std::function<result(Socket& socket, Socket& peer)> setUp;
+    std::function<result(Socket& socket)> call;
+};
+
+result ConnectToListener(Socket& socket, Socket& listener, NetSocketType type)
+{
+    if (IsFailed(listener.Construct(NET_SOCKET_AF_LOCAL, type)) || IsFailed(listener.Bind(NetEndPoint(kLoopback, 0)))) {
+        return E_FAILURE;
+    }
+    if (type == NET_SOCKET_TYPE_STREAM && IsFailed(listener.Listen(1))) {
+        return E_FAILURE;
+    }
+    return socket.Connect(NetEndPoint(kLoopback, PortOf(listener)));
+}
+
+}  // namespace
+
+// Close from another thread wakes every call blocked in the socket, and the woken call
+// answers that the socket is closed; a socket deleted while a call blocks in it (its
+// destructor closes it) is left alone by the woken call.
+TEST_F(NetSockets, CloseWakesEveryBlockedCall)
+{
+    static std::vector<char> big(4 << 20);
+    const Blocking cases[] = {
+        {"receive", NET_SOCKET_TYPE_STREAM,
+         [](Socket& s, Socket& peer) { return ConnectToListener(s, peer, NET_SOCKET_TYPE_STREAM); },
+         [](Socket& s) {
+             char byte = 0;
+             int n = 0;
+             return s.Receive(&byte, 1, n);
+         }},
+        {"receive from", NET_SOCKET_TYPE_DATAGRAM, [](Socket& s, Socket&) { return s.Bind(NetEndPoint(kLoopback, 0)); },
+         [](Socket& s) {
+             ByteBuffer in;
+             in.Construct(16);
+             NetEndPoint from;
+             return s.ReceiveFrom(in, from);
+         }},
+        {"accept", NET_SOCKET_TYPE_STREAM,
+         [](Socket& s, Socket&) {
+             result r = s.Bind(NetEndPoint(kLoopback, 0));
+             return IsFailed(r) ? r : s.Listen(1);
+         },
+         [](Socket& s) {
+             std::unique_ptr<Socket> accepted(s.AcceptN());
+             return accepted ? E_SUCCESS : GetLastResult();
+         }},
+        {"send to a peer that does not read", NET_SOCKET_TYPE_STREAM,
+         [](Socket& s, Socket& peer) { return ConnectToListener(s, peer, NET_SOCKET_TYPE_STREAM); },
+         [](Socket& s) {
+             int sent = 0;
+             result r = E_SUCCESS;
+             while (!IsFailed(r)) {
+                 r = s.Send(big.data(), static_cast<int>(big.size()), sent);
+             }
+             return r;
+         }},
+    };
+    for (bool deleteIt : {false, true}) {
+        for (const Blocking& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (deleteIt ? ", deleted" : ", closed"));
+            auto socket = std::make_unique<Socket>();
+            Socket peer;
+            ASSERT_EQ(socket->Construct(NET_SOCKET_AF_LOCAL, c.type), E_SUCCESS);
+            unsigned long blocking = 0;
+            ASSERT_EQ(socket->Ioctl(NET_SOCKET_FIONBIO, blocking), E_SUCCESS);
+            ASSERT_EQ(c.setUp(*socket, peer), E_SUCCESS);
+            Socket* raw = socket.get();
+            BlockedCall caller([raw, &c] { return c.call(*raw); });
+            caller.Construct();
+            ASSERT_EQ(caller.Start(), E_SUCCESS);
+            ASSERT_TRUE(host.WaitFor([&] { return caller.entered.load(); }));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));  // into the wait
+            host.Call([&] {
+                if (deleteIt) {
+                    socket.reset();
+                } else {
+                    EXPECT_EQ(socket->Close(), E_SUCCESS);
+                }
+            });
+            EXPECT_EQ(caller.Join(), E_SUCCESS);
+            EXPECT_EQ(caller.outcome, E_INVALID_STATE) << GetErrorMessage(caller.outcome);
+        }
+    }
 }
 
 TEST_F(NetSockets, ADatagramTellsItsSendersAddress)

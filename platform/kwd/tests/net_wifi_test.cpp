@@ -19,7 +19,7 @@ struct Events : Wifi::IWifiManagerEventListener, INetConnectionEventListener {
     void OnWifiDeactivated(result) override { seen.push_back("deactivated"); }
     void OnWifiConnected(const String& ssid, result) override { seen.push_back("connected " + ssid.ToUtf8()); }
     void OnWifiDisconnected() override { seen.push_back("disconnected"); }
-    void OnWifiRssiChanged(long) override { seen.push_back("rssi"); }
+    void OnWifiRssiChanged(long rssi) override { seen.push_back("rssi " + std::to_string(rssi)); }
     void OnWifiScanCompletedN(const Collection::IList*, result) override { seen.push_back("scan"); }
 
     void OnNetConnectionStarted(NetConnection& c, result r) override { Note(c, "started", r); }
@@ -44,7 +44,7 @@ struct Events : Wifi::IWifiManagerEventListener, INetConnectionEventListener {
 class NetWifi : public testing::Test {
 protected:
     explicit NetWifi(const std::string& wifi = "activated=1\n")
-        : host("[accounts]\nSNS=1:1\nWIFI=3:3\nEMail=2:1\n[wifi]\n" + wifi, "wifi")
+        : host("[accounts]\nSNS=1:1\nWIFI=3:3\nEMail=2:1\n[network]\naddress=10.0.0.7\n[wifi]\n" + wifi, "wifi")
     {}
 
     // Applies a host change and returns what the listeners heard of it.
@@ -74,9 +74,12 @@ TEST_F(NetWifi, TheManagerHearsEachChangeInOrder)
     struct { std::function<void()> change; Seen heard; bool activated; bool connected; } steps[] = {
         {[] { Host::SetWifiAccessPoint("HomeAP"); }, {"connected HomeAP"},                       true,  true},
         {[] { Host::SetWifiAccessPoint("HomeAP"); }, {},                                         true,  true},
+        {[] { Host::SetWifiRssi(-71); },             {"rssi -71"},                               true,  true},
+        {[] { Host::SetWifiRssi(-71); },             {},                                         true,  true},
         {[] { Host::SetWifiAccessPoint("Cafe"); },   {"disconnected", "connected Cafe"},          true,  true},
         {[] { Host::SetWifiActivated(false); },      {"disconnected", "deactivated"},            false, false},
         {[] { Host::SetWifiActivated(false); },      {},                                         false, false},
+        {[] { Host::SetWifiRssi(-40); },             {},                                         false, false},
         {[] { Host::SetWifiAccessPoint("HomeAP"); }, {"activated", "connected HomeAP"},          true,  true},
         {[] { Host::SetWifiAccessPoint(""); },       {"disconnected"},                           true,  false},
     };
@@ -136,6 +139,33 @@ TEST_F(NetWifi, AWifiConnectionNeedsAnAccessPointAndStopsWhenItGoes)
     EXPECT_EQ(wifi.GetConnectionState(), NET_CONNECTION_STATE_STOPPED);
     EXPECT_EQ(data.GetConnectionState(), NET_CONNECTION_STATE_STARTED);
     EXPECT_EQ(After([] { Host::SetWifiAccessPoint("HomeAP"); }), Seen{});  // stopped for good
+}
+
+// The address is the profile's; information exists only while the connection is started.
+TEST_F(NetWifi, AStartedConnectionTellsItsBearerAndAddress)
+{
+    Host::SetWifiAccessPoint("HomeAP");
+    NetConnection wifi;
+    NetConnection data;
+    wifi.Construct(3);
+    data.Construct(1);
+    EXPECT_EQ(wifi.GetNetConnectionInfo(), nullptr);
+    EXPECT_EQ(GetLastResult(), E_INVALID_STATE);
+    host.Call([&] {
+        wifi.Start();
+        data.Start();
+    });
+    for (NetConnection* c : {&wifi, &data}) {
+        const NetConnectionInfo* info = c->GetNetConnectionInfo();
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->GetBearerType(), c->GetBearerType());
+        EXPECT_EQ(info->GetLocalAddress()->ToString(), String(L"10.0.0.7"));
+    }
+    host.Call([&] { data.Stop(); });
+    EXPECT_EQ(data.GetNetConnectionInfo(), nullptr);
+    Host::SetWifiAccessPoint("");
+    ASSERT_TRUE(host.RunUntilIdle());
+    EXPECT_EQ(wifi.GetNetConnectionInfo(), nullptr);  // stopped with its access point
 }
 
 TEST_F(NetWifi, PacketDataIsSuspendedAndResumedUnderItsConnections)

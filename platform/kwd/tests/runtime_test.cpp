@@ -153,6 +153,33 @@ TEST_F(RuntimeTest, AnEventDrivenThreadTakesUserEventsInOrder)
     EXPECT_EQ(thread.SendUserEvent(1, nullptr), E_INVALID_STATE);
 }
 
+// A user event that never gets its turn (the thread ended first) takes its arguments with it.
+TEST_F(RuntimeTest, UserEventsThatNeverRunDeleteTheirArguments)
+{
+    struct Counted : Object {
+        explicit Counted(int& alive) : alive_(alive) { ++alive_; }
+        ~Counted() override { --alive_; }
+        int& alive_;
+    };
+    struct Refusing : Thread {
+        bool OnStart() override { return false; }
+    };
+    int alive = 0;
+    {
+        Refusing thread;
+        ASSERT_EQ(thread.Construct(THREAD_TYPE_EVENT_DRIVEN), E_SUCCESS);
+        for (int i = 0; i < 3; ++i) {
+            auto* args = new ArrayList();
+            args->Add(*new Counted(alive));
+            ASSERT_EQ(thread.SendUserEvent(i, args), E_SUCCESS);
+        }
+        EXPECT_EQ(alive, 3);
+        ASSERT_EQ(thread.Start(), E_SUCCESS);
+        ASSERT_EQ(thread.Join(), E_SUCCESS);
+    }
+    EXPECT_EQ(alive, 0);
+}
+
 TEST_F(RuntimeTest, AWorkerRunsItsBodyAndExitsWithACode)
 {
     struct Worker : Thread {

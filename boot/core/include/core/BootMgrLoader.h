@@ -49,6 +49,9 @@ bool BmGetELFHeader(uint32_t binAddr, BmELFHeader* header);
 // a valid header, with more program headers than that, or when they cannot be read.
 uint32_t BmGetSegmentInfos(uint32_t binAddr, BmSegmentInfo* infos);
 BmSegmentInfo* BmGetSegmentInfoByVAddr(BmSegmentInfo* infos, uint32_t count, uint32_t VAddr);
+// The bytes from physicalAddr that loading the segment writes: 0 for a segment its flags
+// leave alone, its file size, or its memory size where the zero fill applies.
+uint32_t BmSegmentLoadedSize(const BmSegmentInfo* info);
 // 1 loaded, 0 left alone by its flags, -1 refused or not read (with a message).
 int32_t BmLoadSegmentToMem(uint32_t binAddr, const BmSegmentInfo* info);
 // The number of segments loaded, or -1 at the first one refused or not read.

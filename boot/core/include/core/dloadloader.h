@@ -43,9 +43,25 @@ uint32_t MmuGetNonPagingRegionOffset();
 // never loaded) and keeps the compressed regions' offset and sizes.
 void BmMarkOsSegments(BmSegmentInfo* infos, uint32_t count);
 
+// The image's header and its program headers, marked.
+struct OsImageLayout {
+    BmELFHeader header;
+    BmSegmentInfo infos[BM_MAX_SEGMENTS];
+    uint32_t count;
+};
+
 // Reads the image's header and program headers, marks them and loads the plain segments.
 enum class OsImageLoad { Loaded, NoHeader, TooManySegments, Unreadable, Refused };
-OsImageLoad BmLoadOsImage(BmELFHeader* header);
+OsImageLoad BmLoadOsImage(OsImageLayout* image);
+// Loads a full block of the compressed image, whose header is in its buffer, to its
+// place in RAM: 0, or -1 when its place is refused or it cannot be read (with a message).
+int32_t BmLoadFullBlock(uint32_t index);
+
+// Whether the image, once loaded, runs only what the code's signed digest vouches for:
+// it is a 32-bit little-endian ARM executable with both non-paging regions, it starts at
+// the first verified byte, and all it placed in RAM (plain segments with their zero fill,
+// the compressed regions) lies inside the verified range.
+bool BmLaunchIsVerified(const OsImageLayout& image, uint32_t uVerifiedStart, uint32_t uVerifiedSize);
 // Prints the message and stops for good.
 [[noreturn]] void BmStopLoad(const char* message);
 constexpr const char* OS_TOO_MANY_SEGMENTS_MESSAGE = "\r\nLaunchNucleus(): Not engough spcace for segment infos\r\n";

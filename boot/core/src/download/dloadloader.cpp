@@ -1,6 +1,8 @@
 #include "core/dloadloader.h"
 
 #include "core/HalvoPakroB.h"
+#include "core/OemSysSecureBoot.h"
+#include "core/SysSecBootVersion.h"
 #include "core/SysSecureBoot.h"
 #include "core/boot_mode_select.h"
 #include "core/NandFlashVLX.h"
@@ -11,6 +13,8 @@
 #include "base/spin.h"
 #include "hw/arm_cpu.h"
 #include "hw/reg_access.h"
+
+#include <cstring>
 
 uint32_t guCodeLoadComplete;
 uint32_t guNonPagingRegionOffsetFromBin;
@@ -41,20 +45,62 @@ void apply_nv_settings()
 
 void load_full_block(uint32_t index)
 {
-    const HALVO_PAKRO_B_FBLK block = PakroBHeaderFullBlock(phys_ptr<uint8_t>(PAKROB_HEADER_BUFFER_ADDR), index);
+    if (BmLoadFullBlock(index) != 0)
+        SpinForever();
+}
+
+HALVO_PAKRO_B_FBLK full_block(uint32_t index)
+{
+    return PakroBHeaderFullBlock(phys_ptr<uint8_t>(PAKROB_HEADER_BUFFER_ADDR), index);
+}
+
+// ELF32 (class 1), little-endian (data 1), current version, an ARM executable, with the
+// header and program-header sizes the loader reads.
+bool is_arm_executable(const BmELFHeader& h)
+{
+    constexpr uint16_t kExecutable = 2, kArm = 40;
+    return h.ident[4] == 1 && h.ident[5] == 1 && h.ident[6] == 1 && h.type == kExecutable && h.machine == kArm &&
+           h.version == 1 && h.ehsize == BM_ELF_HEADER_SIZE && h.phentsize == BM_SEGMENT_INFO_SIZE;
+}
+
+}  // namespace
+
+int32_t BmLoadFullBlock(uint32_t index)
+{
+    const HALVO_PAKRO_B_FBLK block = full_block(index);
     if (!BmIsLoadableRange(block.dramAddr, block.orgSize)) {
         EdbgOutputDebugString("\r\nLaunchNucleus(): block %u at 0x%x (0x%x bytes) would overwrite the boot loader\r\n",
                               index, block.dramAddr, block.orgSize);
-        SpinForever();
+        return -1;
     }
     if (HalvoPakroBFlashReadData(phys_ptr<uint8_t>(block.dramAddr), block.orgAddr, block.orgSize, 0) != 0) {
         EdbgOutputDebugString("\r\nLaunchNucleus(): block %u not read (error %d)\r\n", index,
                               HalvoPakroBGetLastError());
-        SpinForever();
+        return -1;
     }
+    return 0;
 }
 
-}  // namespace
+bool BmLaunchIsVerified(const OsImageLayout& image, uint32_t uVerifiedStart, uint32_t uVerifiedSize)
+{
+    const uint64_t verifiedEnd = uint64_t{uVerifiedStart} + uVerifiedSize;
+    auto verified = [&](uint32_t start, uint32_t size) {
+        return size == 0 || (start >= uVerifiedStart && start + uint64_t{size} <= verifiedEnd);
+    };
+    BmSegmentInfo infos[BM_MAX_SEGMENTS];
+    std::memcpy(infos, image.infos, sizeof(infos));
+    if (!is_arm_executable(image.header) || image.header.entry != uVerifiedStart || uVerifiedSize == 0 ||
+        !BmGetSegmentInfoByVAddr(infos, image.count, OS_NON_PAGING_SEGMENT_VADDR) ||
+        !BmGetSegmentInfoByVAddr(infos, image.count, OS_RW_RAM_SEGMENT_VADDR))
+        return false;
+    for (uint32_t i = 0; i < image.count; ++i)
+        if (!verified(image.infos[i].physicalAddr, BmSegmentLoadedSize(&image.infos[i])))
+            return false;
+    for (uint32_t index : {OS_CODE_FULL_BLOCK, OS_RW_DATA_FULL_BLOCK})
+        if (!verified(full_block(index).dramAddr, full_block(index).orgSize))
+            return false;
+    return true;
+}
 
 uint32_t MmuGetNonPagingRegionOffset() { return guNonPagingRegionOffsetFromBin; }
 
@@ -90,26 +136,27 @@ void LoadCompSegments()
         stop_silently();
 }
 
-OsImageLoad BmLoadOsImage(BmELFHeader* header)
+OsImageLoad BmLoadOsImage(OsImageLayout* image)
 {
     BmSetReadFunctionForLoader(Flash_Read_Data);
-    if (!BmGetELFHeader(OS_IMAGE_FLASH_ADDR, header))
+    image->count = 0;
+    if (!BmGetELFHeader(OS_IMAGE_FLASH_ADDR, &image->header))
         return OsImageLoad::NoHeader;
-    if (header->phnum > BM_MAX_SEGMENTS)
+    if (image->header.phnum > BM_MAX_SEGMENTS)
         return OsImageLoad::TooManySegments;
-    BmSegmentInfo infos[BM_MAX_SEGMENTS];
-    const uint32_t count = BmGetSegmentInfos(OS_IMAGE_FLASH_ADDR, infos);
-    if (count != header->phnum)
+    image->count = BmGetSegmentInfos(OS_IMAGE_FLASH_ADDR, image->infos);
+    if (image->count != image->header.phnum)
         return OsImageLoad::Unreadable;
-    BmMarkOsSegments(infos, count);
-    return BmLoadSegmentsToMem(OS_IMAGE_FLASH_ADDR, infos, count) < 0 ? OsImageLoad::Refused : OsImageLoad::Loaded;
+    BmMarkOsSegments(image->infos, image->count);
+    return BmLoadSegmentsToMem(OS_IMAGE_FLASH_ADDR, image->infos, image->count) < 0 ? OsImageLoad::Refused
+                                                                                    : OsImageLoad::Loaded;
 }
 
 void LaunchNucleus()
 {
     const uint32_t control = MemMMUCacheEnable(gMMUL1PageTable, MMU_MODE_OS);
-    BmELFHeader header;
-    switch (BmLoadOsImage(&header)) {
+    static OsImageLayout image;
+    switch (BmLoadOsImage(&image)) {
         case OsImageLoad::Loaded: break;
         case OsImageLoad::NoHeader: BmStopLoad("\r\nLaunchNucleus(): There is no ELF header\r\n");
         case OsImageLoad::TooManySegments: BmStopLoad(OS_TOO_MANY_SEGMENTS_MESSAGE);
@@ -118,6 +165,10 @@ void LaunchNucleus()
     }
     apply_nv_settings();
     LoadCompSegments();
+    // The digest vouches for the RAM it covers and nothing else: an entry or a loaded byte
+    // outside it would run, or steer, code no one signed.
+    if (!BmLaunchIsVerified(image, SECBOOT_CODE_IMAGE_ADDR, gstSecBootLastestVersionInfo.uCodeHashRange))
+        stop_silently();
     cp15_write(Cp15Reg::SCTLR, control);
-    cpu_branch_to(header.entry, 0, 0);
+    cpu_branch_to(image.header.entry, 0, 0);
 }

@@ -4,6 +4,7 @@
 
 #include "base/debug.h"
 #include "core/dload.h"
+#include "core/dloadloader.h"
 #include "core/dloadusb.h"
 #include "core/later_services.h"
 #include "core/OemVlxFlash.h"
@@ -286,6 +287,8 @@ uint32_t security_check(uint32_t addr)
         }
         (void)Flash_Erase(uint16_t(FLASH_CODE_CERT_ADDR >> 18), 1);
         permissionCode = 1;
+        // What secure boot loaded to check is the system this download replaces.
+        gbSecBootCodeLoaded = false;
     }
     if (addr == FLASH_BOOTLOADER_START_ADDR) {
         const uint32_t result = SysSecBootCompareVersion(SysSecBootUSB, version, model);

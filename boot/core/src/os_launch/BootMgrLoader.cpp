@@ -64,6 +64,12 @@ bool zero_fill_applies(const BmSegmentInfo* info)
     return start >= BM_ZERO_FILL_START && end < BM_ZERO_FILL_END;
 }
 
+bool is_left_alone(const BmSegmentInfo* info)
+{
+    return BmGetSegmentPageMode(info) == BM_PT_PAGED_SEGMENT || BmGetSegmentAccessType(info) == BM_PT_NOTUSED_SEGMENT ||
+           BmGetSegmentCompType(info) == BM_PT_COMP_SEGMENT;
+}
+
 }  // namespace
 
 void BmSetReadFunctionForLoader(BmReadFunction fn) { gBmReadFunction = fn ? fn : Flash_Read_Data; }
@@ -116,10 +122,16 @@ bool BmIsLoadableRange(uint32_t addr, uint32_t size)
            !overlaps(start, end, BM_POWER_ON_RAM_START, BM_POWER_ON_RAM_END);
 }
 
+uint32_t BmSegmentLoadedSize(const BmSegmentInfo* info)
+{
+    if (is_left_alone(info))
+        return 0;
+    return zero_fill_applies(info) ? info->memSize : info->size;
+}
+
 int32_t BmLoadSegmentToMem(uint32_t binAddr, const BmSegmentInfo* info)
 {
-    if (BmGetSegmentPageMode(info) == BM_PT_PAGED_SEGMENT || BmGetSegmentAccessType(info) == BM_PT_NOTUSED_SEGMENT ||
-        BmGetSegmentCompType(info) == BM_PT_COMP_SEGMENT)
+    if (is_left_alone(info))
         return 0;
     const bool fill = zero_fill_applies(info);
     if (!BmIsLoadableRange(info->physicalAddr, info->size) ||

@@ -13,12 +13,17 @@ namespace {
 
 uint8_t gCertBytes[SECBOOT_CERT_SIZE];
 
-// Reads the certificate at `uAddr`; false when no record is there.
-bool load_certificate(uint32_t uAddr)
+// Reads the certificate at `uAddr`: 0, 2 when no record is there, or fatal when the flash
+// cannot read it. An unreadable record is not a missing one: a first start would take it
+// for an unsigned image and keep a history without the image's version.
+uint32_t load_certificate(uint32_t uAddr)
 {
-    if (Flash_Read_Data(gCertBytes, uAddr, sizeof(gCertBytes)) != 0)
+    if (Flash_Read_Data(gCertBytes, uAddr, sizeof(gCertBytes)) != 0) {
         std::memset(gCertBytes, 0, sizeof(gCertBytes));
-    return le32_get(gCertBytes + CERT_BINARY_MAGIC) == SECBOOT_BINARY_MAGIC;
+        return SysSecBootResultFatalError;
+    }
+    return le32_get(gCertBytes + CERT_BINARY_MAGIC) == SECBOOT_BINARY_MAGIC ? SysSecBootResultSuccess
+                                                                            : SysSecBootResultMagicNotMatched;
 }
 
 // The certificate's plain version text, when it has one, must be the signed one.
@@ -67,8 +72,8 @@ uint32_t SysSecBootExtractInfoFromBinary(uint32_t binaryType, SysSecBootVersionI
     std::memset(f.pHash, 0, SECBOOT_SIGNED_BLOCK_SIZE);
     if (bCode)
         std::memset(pstVerInfo->stDownloadHost, 0, SECBOOT_HOST_INFO_SIZE);
-    if (!load_certificate(f.uAddr))
-        return SysSecBootResultMagicNotMatched;
+    if (const uint32_t loaded = load_certificate(f.uAddr); loaded != SysSecBootResultSuccess)
+        return loaded;
 
     std::memcpy(f.pVersion, gCertBytes + CERT_ENC_VERSION, SECBOOT_SIGNED_BLOCK_SIZE);
     std::memcpy(f.pHash, gCertBytes + CERT_HASH, SECBOOT_SIGNED_BLOCK_SIZE);

@@ -1,6 +1,7 @@
 // The operating system's code image into RAM for secure boot's digest check: the same
-// load as the launch, then full block 0 through the compressed image reader, with the
-// progress bar kept off.
+// load as the launch, then both full blocks through the compressed image reader, with the
+// progress bar kept off. The launch starts only an image whose digest covers the data
+// region too, so a check made before any launch (in download mode) needs it in RAM.
 #include "core/HalvoPakroB.h"
 #include "core/dloadloader.h"
 #include "hw/reg_access.h"
@@ -11,22 +12,18 @@ namespace {
 
 uint32_t load_code()
 {
-    BmELFHeader header;
-    switch (BmLoadOsImage(&header)) {
+    static OsImageLayout image;
+    switch (BmLoadOsImage(&image)) {
         case OsImageLoad::Loaded: break;
         case OsImageLoad::TooManySegments: BmStopLoad(OS_TOO_MANY_SEGMENTS_MESSAGE);
         default: return 1;
     }
     if (HalvoPakroBFlashInit(phys_ptr<uint8_t>(PAKROB_HEADER_BUFFER_ADDR), 0) != 0)
         return 1;
-    const HALVO_PAKRO_B_FBLK code =
-        PakroBHeaderFullBlock(phys_ptr<uint8_t>(PAKROB_HEADER_BUFFER_ADDR), OS_CODE_FULL_BLOCK);
-    if (!BmIsLoadableRange(code.dramAddr, code.orgSize))
-        return 1;
     gbLoadCodeFromSecBoot = true;
-    const int32_t read = HalvoPakroBFlashReadData(phys_ptr<uint8_t>(code.dramAddr), code.orgAddr, code.orgSize, 0);
+    const bool loaded = BmLoadFullBlock(OS_CODE_FULL_BLOCK) == 0 && BmLoadFullBlock(OS_RW_DATA_FULL_BLOCK) == 0;
     gbLoadCodeFromSecBoot = false;
-    return read == 0 ? 0 : 1;
+    return loaded ? 0 : 1;
 }
 
 }  // namespace

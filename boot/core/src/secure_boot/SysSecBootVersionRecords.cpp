@@ -2,6 +2,7 @@
 // pages in unit 1989, and their consolidation at start-up.
 #include "core/SysSecBootVersion.h"
 
+#include "core/SysSecBootSettings.h"
 #include "core/SysSecureBoot.h"
 #include "core/later_services.h"
 #include "core/NandFlashVLX.h"
@@ -21,6 +22,7 @@ constexpr uint32_t kFirstSlotAddr = SECBOOT_VERSION_AREA_ADDR + SECBOOT_PAGE_SIZ
 // compacted when those are used up, or every boot would stop after about thirty updates.
 constexpr uint32_t kMassProductionSlots = (SECBOOT_PROTECTED_END + 1 - kFirstSlotAddr) / SECBOOT_PAGE_SIZE;
 constexpr uint32_t kStageWriteAttempts = 2;
+constexpr uint32_t kStageWriteError = 7;                      // the flash layer's write error
 constexpr uint32_t kReserved1Size = 68, kReserved2Size = 68;  // zero on flash
 
 uint8_t gMarkerPage[SECBOOT_PAGE_SIZE];
@@ -28,6 +30,7 @@ uint32_t guNextVersionSlot;
 uint8_t gRecordBytes[SECBOOT_VERSION_RECORD_SIZE];
 uint8_t gReadBackBytes[SECBOOT_VERSION_RECORD_SIZE];
 uint8_t gStagePage[SECBOOT_PAGE_SIZE];
+uint8_t gReadBackPage[SECBOOT_PAGE_SIZE];
 
 uint32_t slot_addr(uint32_t uSlot) { return kFirstSlotAddr + uSlot * SECBOOT_PAGE_SIZE; }
 uint32_t temp_page_addr(uint32_t uPage) { return SECBOOT_TEMP_VERSION_AREA_ADDR + uPage * SECBOOT_PAGE_SIZE; }
@@ -36,13 +39,14 @@ uint32_t writable_slots() { return bSecBootMassProduction ? kMassProductionSlots
 
 bool is_end_word(uint32_t w) { return w == 0xFFFFFFFFu || w == 0; }
 
-// The first word of a flash record, 0 when it cannot be read.
-uint32_t read_record(uint32_t uAddr, SysSecBootVersionInfo* pInfo)
+// A record as flash holds it; false when the flash cannot read it, which is never taken
+// for an erased page: a history that ended there would lose its newer records.
+bool read_record(uint32_t uAddr, SysSecBootVersionInfo* pInfo)
 {
     if (Flash_Read_Data(gRecordBytes, uAddr, sizeof(gRecordBytes)) != 0)
-        std::memset(gRecordBytes, 0, sizeof(gRecordBytes));
+        return false;
     SysSecBootVersionInfoLoad(gRecordBytes, pInfo);
-    return pInfo->uMagic;
+    return true;
 }
 
 bool ages_grew(const SysSecBootVersionInfo& now, const SysSecBootVersionInfo& before)
@@ -55,24 +59,17 @@ bool ages_kept(const SysSecBootVersionInfo& now, const SysSecBootVersionInfo& be
     return now.nCodeAge >= before.nCodeAge && now.nUsbAge >= before.nUsbAge && now.nSysInfoAge >= before.nSysInfoAge;
 }
 
-// The history starts again from the latest record: the marker page as it was, then the
-// record in the first slot.
-void compact_version_area()
-{
-    SecBootAssert(Flash_Erase(kVersionAreaUnit, 1) == 0, SysSecBootResultFatalError);
-    Flash_Write_Data(gMarkerPage, SECBOOT_VERSION_AREA_ADDR, SECBOOT_PAGE_SIZE);
-    guNextVersionSlot = 0;
-}
-
-// Staged records, oldest first; any damage erases the area. 0 or fatal.
+// Staged records, oldest first; any damage, an unreadable page included, erases the area.
+// 0 or fatal.
 uint32_t scan_staged(SysSecBootVersionInfo* pStaged, bool* pbFound)
 {
     *pbFound = false;
     SysSecBootVersionInfo page;
     for (uint32_t i = 0; i < SECBOOT_TEMP_VERSION_PAGES; ++i) {
-        if (is_end_word(read_record(temp_page_addr(i), &page)))
+        const bool bRead = read_record(temp_page_addr(i), &page);
+        if (bRead && is_end_word(page.uMagic))
             break;
-        if (page.uMagic != SECBOOT_VERSION_MAGIC || page.uConfirmMagic != SECBOOT_VERSION_MAGIC) {
+        if (!bRead || page.uMagic != SECBOOT_VERSION_MAGIC || page.uConfirmMagic != SECBOOT_VERSION_MAGIC) {
             Flash_Erase(kTempAreaUnit, 1);
             return SysSecBootResultFatalError;
         }
@@ -84,17 +81,18 @@ uint32_t scan_staged(SysSecBootVersionInfo* pStaged, bool* pbFound)
     return SysSecBootResultSuccess;
 }
 
-// Permanent records in order; sets the next free slot. 0 or fatal.
+// Permanent records in order; sets the next free slot. 0 or fatal; an unreadable record
+// stops the phone.
 uint32_t scan_permanent(SysSecBootVersionInfo* pLast, bool* pbFound, bool bStaged)
 {
     *pbFound = false;
     guNextVersionSlot = 0;
     SysSecBootVersionInfo page;
     for (uint32_t i = 0; i < SECBOOT_VERSION_SLOTS; ++i) {
-        const uint32_t w = read_record(slot_addr(i), &page);
-        if (is_end_word(w))
+        SecBootAssert(read_record(slot_addr(i), &page), SysSecBootResultFatalError);
+        if (is_end_word(page.uMagic))
             break;
-        SecBootAssert(w == SECBOOT_VERSION_MAGIC, SysSecBootResultFatalError);
+        SecBootAssert(page.uMagic == SECBOOT_VERSION_MAGIC, SysSecBootResultFatalError);
         if (page.uConfirmMagic != SECBOOT_VERSION_MAGIC) {
             if (bStaged)
                 break;
@@ -110,15 +108,16 @@ uint32_t scan_permanent(SysSecBootVersionInfo* pLast, bool* pbFound, bool bStage
 }
 
 // The temporary page for the next staged record; the area is erased when it holds
-// anything but records or is full.
+// anything but records, cannot be read or is full.
 uint32_t next_stage_page()
 {
     SysSecBootVersionInfo page;
     for (uint32_t i = 0; i < SECBOOT_TEMP_VERSION_PAGES; ++i) {
-        const uint32_t w = read_record(temp_page_addr(i), &page);
-        if (w == SECBOOT_VERSION_MAGIC)
+        if (!read_record(temp_page_addr(i), &page))
+            break;
+        if (page.uMagic == SECBOOT_VERSION_MAGIC)
             continue;
-        if (is_end_word(w))
+        if (is_end_word(page.uMagic))
             return i;
         break;
     }
@@ -126,14 +125,90 @@ uint32_t next_stage_page()
     return 0;
 }
 
-void stage_record(const SysSecBootVersionInfo* pInfo)
+// Writes one staged page (the record first, 0xFF after it) at the next free temporary
+// page and reads it back: 0, or the flash's error once the retry has failed too. A page the
+// flash says it took but that reads back otherwise is a failure as well: the start that
+// finds it would drop the area, and the update with it.
+uint32_t stage_page(const uint8_t* pPage)
 {
     const uint32_t uAddr = temp_page_addr(next_stage_page());
+    uint32_t result = 0;
+    for (uint32_t attempt = 0; attempt < kStageWriteAttempts; ++attempt) {
+        result = Flash_Write_Data(pPage, uAddr, SECBOOT_PAGE_SIZE);
+        if (result == 0 && Flash_Read_Data(gReadBackPage, uAddr, SECBOOT_PAGE_SIZE) == 0 &&
+            std::memcmp(gReadBackPage, pPage, SECBOOT_PAGE_SIZE) == 0)
+            return 0;
+        if (result == 0)
+            result = kStageWriteError;
+    }
+    return result;
+}
+
+uint32_t stage_record(const SysSecBootVersionInfo* pInfo)
+{
     std::memset(gStagePage, 0xFF, sizeof(gStagePage));
     SysSecBootVersionInfoStore(pInfo, gStagePage);
-    for (uint32_t attempt = 0; attempt < kStageWriteAttempts; ++attempt)
-        if (Flash_Write_Data(gStagePage, uAddr, sizeof(gStagePage)) == 0)
-            break;
+    return stage_page(gStagePage);
+}
+
+// Compaction rewrites the unit that holds the marker page, and a phone that starts with
+// no marker page starts a new history, without its production marker. So the record the
+// history keeps, and the marker page's production marker, go first to a rescue page in the
+// temporary area: a staged page (its record is the latest) that also carries the marker,
+// and the marker words at its very end, programmed last, say it is whole. Until the
+// compaction has finished and erased it, every start finishes the compaction from it.
+constexpr uint32_t kRescueWordsOffset = SECBOOT_PAGE_SIZE - 8;
+constexpr uint32_t kProductionMarkerBytes = kRescueWordsOffset - SECBOOT_PRODUCTION_MARKER_OFFSET;
+static_assert(SECBOOT_PRODUCTION_MARKER_OFFSET + SECBOOT_PRODUCTION_MARKER_SIZE <= kRescueWordsOffset);
+
+bool is_rescue_page(const uint8_t* pPage)
+{
+    return le32_get(pPage) == SECBOOT_VERSION_MAGIC && le32_get(pPage + kRescueWordsOffset) == SECBOOT_MARKER_WORD0 &&
+           le32_get(pPage + kRescueWordsOffset + 4) == SECBOOT_MARKER_WORD1;
+}
+
+void write_rescue_page(const SysSecBootVersionInfo& latest)
+{
+    std::memset(gStagePage, 0xFF, sizeof(gStagePage));
+    SysSecBootVersionInfoStore(&latest, gStagePage);
+    std::memcpy(gStagePage + SECBOOT_PRODUCTION_MARKER_OFFSET, gMarkerPage + SECBOOT_PRODUCTION_MARKER_OFFSET,
+                kProductionMarkerBytes);
+    le32_put(gStagePage + kRescueWordsOffset, SECBOOT_MARKER_WORD0);
+    le32_put(gStagePage + kRescueWordsOffset + 4, SECBOOT_MARKER_WORD1);
+    SecBootAssert(stage_page(gStagePage) == 0, SysSecBootResultFatalError);
+}
+
+void append_record(const SysSecBootVersionInfo* pInfo)
+{
+    const uint32_t uAddr = slot_addr(guNextVersionSlot);
+    SysSecBootVersionInfoStore(pInfo, gRecordBytes);
+    const bool bWritten = Flash_Write_Data(gRecordBytes, uAddr, sizeof(gRecordBytes)) == 0;
+    ++guNextVersionSlot;
+    const bool bRead = Flash_Read_Data(gReadBackBytes, uAddr, sizeof(gReadBackBytes)) == 0;
+    SecBootAssert(bWritten && bRead && std::memcmp(gRecordBytes, gReadBackBytes, sizeof(gRecordBytes)) == 0,
+                  SysSecBootResultFatalError);
+    if (bSecBootMassProduction) {
+        SysSecBootPreventWriteOtpPage(uAddr);
+        SysSecBootPreventEraseOtpBlock(uAddr);
+    }
+}
+
+// The history made again from one record: the marker page as it was, then the record in
+// the first slot.
+void rebuild_version_area(const SysSecBootVersionInfo& latest)
+{
+    SecBootAssert(Flash_Erase(kVersionAreaUnit, 1) == 0, SysSecBootResultFatalError);
+    SecBootAssert(Flash_Write_Data(gMarkerPage, SECBOOT_VERSION_AREA_ADDR, SECBOOT_PAGE_SIZE) == 0,
+                  SysSecBootResultFatalError);
+    guNextVersionSlot = 0;
+    append_record(&latest);
+}
+
+void compact_version_area(const SysSecBootVersionInfo& latest)
+{
+    write_rescue_page(latest);
+    rebuild_version_area(latest);
+    Flash_Erase(kTempAreaUnit, 1);  // a rescue page left behind only has the next start compact again
 }
 
 }  // namespace
@@ -236,20 +311,32 @@ uint32_t SysSecBootSaveVersionInfo(const SysSecBootVersionInfo* pstVersionInfo)
         pstVersionInfo->uMagic == SECBOOT_VERSION_MAGIC && pstVersionInfo->uConfirmMagic == SECBOOT_VERSION_MAGIC,
         SysSecBootResultInvalidParam);
     if (guNextVersionSlot >= writable_slots())
-        compact_version_area();
-    const uint32_t uAddr = slot_addr(guNextVersionSlot);
-    SysSecBootVersionInfoStore(pstVersionInfo, gRecordBytes);
-    Flash_Write_Data(gRecordBytes, uAddr, sizeof(gRecordBytes));
-    ++guNextVersionSlot;
-    const bool bRead = Flash_Read_Data(gReadBackBytes, uAddr, sizeof(gReadBackBytes)) == 0;
-    SecBootAssert(bRead && std::memcmp(gRecordBytes, gReadBackBytes, sizeof(gRecordBytes)) == 0,
-                  SysSecBootResultFatalError);
-    if (bSecBootMassProduction) {
-        SysSecBootPreventWriteOtpPage(uAddr);
-        SysSecBootPreventEraseOtpBlock(uAddr);
-    }
+        compact_version_area(*pstVersionInfo);
+    else
+        append_record(pstVersionInfo);
     return SysSecBootResultSuccess;
 }
+
+bool SysSecBootFindRescuePage(SysSecBootVersionInfo* pLatest, uint8_t* pMarkerPage)
+{
+    for (uint32_t i = 0; i < SECBOOT_TEMP_VERSION_PAGES; ++i) {
+        if (Flash_Read_Data(gStagePage, temp_page_addr(i), sizeof(gStagePage)) != 0 ||
+            is_end_word(le32_get(gStagePage)))
+            return false;
+        if (!is_rescue_page(gStagePage))
+            continue;
+        SysSecBootVersionInfoLoad(gStagePage, pLatest);
+        std::memset(pMarkerPage, 0xFF, SECBOOT_PAGE_SIZE);
+        le32_put(pMarkerPage, SECBOOT_MARKER_WORD0);
+        le32_put(pMarkerPage + 4, SECBOOT_MARKER_WORD1);
+        std::memcpy(pMarkerPage + SECBOOT_PRODUCTION_MARKER_OFFSET, gStagePage + SECBOOT_PRODUCTION_MARKER_OFFSET,
+                    kProductionMarkerBytes);
+        return true;
+    }
+    return false;
+}
+
+void SysSecBootFinishCompaction(const SysSecBootVersionInfo* pLatest) { rebuild_version_area(*pLatest); }
 
 uint32_t SysSecBootFinalizeVersionInfo()
 {
@@ -272,10 +359,8 @@ uint32_t SysSecBootFinalizeVersionInfo()
         latest = last;
         SysSecBootUpdateTimeLine(&latest);
     }
-    if (guNextVersionSlot >= writable_slots()) {
-        compact_version_area();
-        SysSecBootSaveVersionInfo(&latest);
-    }
+    if (guNextVersionSlot >= writable_slots())
+        compact_version_area(latest);
     if (bStaged)
         Flash_Erase(kTempAreaUnit, 1);
     return SysSecBootResultSuccess;
@@ -283,7 +368,9 @@ uint32_t SysSecBootFinalizeVersionInfo()
 
 uint32_t SysSecBootUpdateVersionInfo(uint32_t type, const SysSecBootHostInfo* pstHostInfo)
 {
-    SysSecBootVersionInfo& latest = gstSecBootLastestVersionInfo;
+    // The new latest record is made apart and taken only once it is staged: a download
+    // whose record never reached the flash must not be compared against as if it had.
+    SysSecBootVersionInfo latest = gstSecBootLastestVersionInfo;
     SecBootAssert(latest.uMagic == SECBOOT_VERSION_MAGIC, SysSecBootResultNotInitialized);
     const bool bCode = type == SysSecBootCode;
     SysSecBootVersionInfo scratch;
@@ -314,6 +401,8 @@ uint32_t SysSecBootUpdateVersionInfo(uint32_t type, const SysSecBootHostInfo* ps
     if (bCode)
         SysSecBootUpdateTimeLine(&latest);
     ++latest.nSlotAge;
-    stage_record(&latest);
+    if (const uint32_t staged = stage_record(&latest); staged != 0)
+        return staged;
+    gstSecBootLastestVersionInfo = latest;
     return SysSecBootResultSuccess;
 }

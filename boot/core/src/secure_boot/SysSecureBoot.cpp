@@ -82,7 +82,20 @@ void initialise_version_area()
     le32_put(gVersionMarkerPage + 4, SECBOOT_MARKER_WORD1);
     SysSecBootSetVersionArea(gVersionMarkerPage, 0);
     SysSecBootSaveVersionInfo(&first);
-    Flash_Write_Data(gVersionMarkerPage, SECBOOT_VERSION_AREA_ADDR, SECBOOT_PAGE_SIZE);
+    // Written last: a start that finds no marker page makes the history again.
+    SecBootAssert(Flash_Write_Data(gVersionMarkerPage, SECBOOT_VERSION_AREA_ADDR, SECBOOT_PAGE_SIZE) == 0,
+                  SysSecBootResultFatalError);
+}
+
+bool has_marker_words(const uint8_t* pPage)
+{
+    return le32_get(pPage) == SECBOOT_MARKER_WORD0 && le32_get(pPage + 4) == SECBOOT_MARKER_WORD1;
+}
+
+bool has_production_marker(const uint8_t* pPage)
+{
+    return has_marker_words(pPage) && std::memcmp(pPage + SECBOOT_PRODUCTION_MARKER_OFFSET, gSecBootProductionMarker,
+                                                  SECBOOT_PRODUCTION_MARKER_SIZE) == 0;
 }
 
 }  // namespace
@@ -201,16 +214,21 @@ uint32_t SysSecBootInit()
     SysSecBootReadSecureData(&gstStartSecureData);
     crypto_lib::cleanse(&gstStartSecureData, sizeof(gstStartSecureData));
 
-    bool bMassProduction = false;
-    Flash_Read_Data(gVersionMarkerPage, SECBOOT_VERSION_AREA_ADDR, SECBOOT_PAGE_SIZE);
-    if (le32_get(gVersionMarkerPage) == SECBOOT_MARKER_WORD0 &&
-        le32_get(gVersionMarkerPage + 4) == SECBOOT_MARKER_WORD1)
-        bMassProduction = std::memcmp(gVersionMarkerPage + SECBOOT_PRODUCTION_MARKER_OFFSET, gSecBootProductionMarker,
-                                      SECBOOT_PRODUCTION_MARKER_SIZE) == 0;
-    else
+    // A marker page that cannot be read says nothing: taken for a blank one, it would
+    // start a new history and end mass production.
+    SecBootAssert(Flash_Read_Data(gVersionMarkerPage, SECBOOT_VERSION_AREA_ADDR, SECBOOT_PAGE_SIZE) == 0,
+                  SysSecBootResultFatalError);
+    SysSecBootVersionInfo rescued;
+    if (SysSecBootFindRescuePage(&rescued, gVersionMarkerPage)) {
+        // A compaction was cut short: finished first, with the marker page it kept.
+        SysSecBootSetVersionArea(gVersionMarkerPage, 0);
+        bSecBootMassProduction = has_production_marker(gVersionMarkerPage);
+        SysSecBootFinishCompaction(&rescued);
+    } else if (!has_marker_words(gVersionMarkerPage)) {
         initialise_version_area();
+    }
     SysSecBootSetVersionArea(gVersionMarkerPage, 0);
-    bSecBootMassProduction = bMassProduction;
+    bSecBootMassProduction = has_production_marker(gVersionMarkerPage);
     return SysSecBootFinalizeVersionInfo();
 }
 
@@ -218,8 +236,9 @@ uint32_t SysSecBootUpdateCodeCert(const uint8_t* pCert)
 {
     if (le32_get(pCert + CERT_BINARY_MAGIC) != SECBOOT_BINARY_MAGIC)
         return 0;
-    Flash_Erase(kCodeCertUnit, 1);
-    Flash_Write_Data(pCert, SECBOOT_CODE_CERT_ADDR, SECBOOT_CERT_SIZE);
+    // A record that did not reach the flash is not stored.
+    if (Flash_Erase(kCodeCertUnit, 1) != 0 || Flash_Write_Data(pCert, SECBOOT_CODE_CERT_ADDR, SECBOOT_CERT_SIZE) != 0)
+        return 0;
     return 1;
 }
 

@@ -3,6 +3,7 @@
 #include "download_session.h"
 
 #include "core/dload.h"
+#include "os_image/test_os.h"
 #include "hw/models/watchdog.h"
 
 namespace {
@@ -46,6 +47,29 @@ TEST_F(DownloadSession, ModemAndOperatingSystemImagesReachTheFlashByteForByte)
     EXPECT_EQ(end->end, RunEnd::WatchdogReset);
     EXPECT_EQ(BootShared_GetPowerOnAddr()->wDownloadMode, NO_DOWNLOAD_MAGIC);
     EXPECT_EQ(BootShared_GetPowerOnAddr()->wRsetCheck, RESET_MAGIC_CODE);
+}
+
+// A phone whose version records were never made but whose flash holds a signed system:
+// the first secure-boot start loads that system to check it. The new system downloaded
+// after it is checked as it lies in flash, not as the first check left RAM.
+TEST_F(DownloadSession, ANewSystemIsCheckedAsDownloadedNotAsTheOldOneWasLoaded)
+{
+    const os_image::TestOs old_os = os_image::build_test_os({.code_superblocks = 1});
+    const os_image::TestOs new_os = os_image::build_test_os({.code_superblocks = 2});
+    flash().real_code_load = true;
+    flash().put(FLASH_CODE_START_ADDR, old_os.image);
+    flash().put(SECBOOT_CODE_CERT_ADDR, signed_certificate(os_image::verified_ram(old_os)));
+    ASSERT_EQ(security(), 0);
+    ASSERT_EQ(gstSecBootLastestVersionInfo.uCodeHashRange, os_image::verified_ram(old_os).size());
+
+    ASSERT_EQ(send_image(FLASH_CODE_START_ADDR, new_os.image, signed_certificate(os_image::verified_ram(new_os))), 0);
+    int locked = -1;
+    EXPECT_FALSE(vorn::hw::run_end_of([&] { locked = answer(vorn::dload::cmd_lock()); })) << "no stop";
+    EXPECT_EQ(locked, 0);
+    SysSecBootVersionInfo staged;
+    SysSecBootVersionInfoLoad(flash().bytes(SECBOOT_TEMP_VERSION_AREA_ADDR, SECBOOT_VERSION_RECORD_SIZE).data(),
+                              &staged);
+    EXPECT_EQ(staged.nCodeAge, 1) << "the new system's record staged";
 }
 
 TEST_F(DownloadSession, ResetAsksForTheRightKindOfDownloadModeNextTime)

@@ -5,6 +5,8 @@
 
 #include "os_image/elf_writer.h"
 
+#include <cstring>
+#include <functional>
 #include <string>
 
 namespace {
@@ -200,6 +202,86 @@ TEST_F(ElfLoader, TheLaunchStopsOnImagesItCannotStart)
         EXPECT_EQ(end->end, vorn::hw::RunEnd::Halted);
         EXPECT_NE(log().find(c.message), std::string::npos) << log();
         EXPECT_NE(log().find("SpinForever..."), std::string::npos);
+    }
+}
+
+// A loaded image as the launch holds it: an ARM executable entered at 0x40000000, its two
+// compressed regions (code 0x40000000 + 64 KB, data at 0x41300000) described in the
+// compressed image's header buffer, and one plain segment.
+struct LaunchCase {
+    const char* what;
+    std::function<void(OsImageLayout&)> change;
+    uint32_t verified_size = 0x1400000;  // from 0x40000000
+    bool verified;
+};
+
+void put_full_block(uint32_t index, uint32_t dramAddr, uint32_t orgSize)
+{
+    uint8_t* entry =
+        phys_ptr<uint8_t>(PAKROB_HEADER_BUFFER_ADDR) + PAKROB_FULL_BLOCK_OFFSET + index * PAKROB_FULL_BLOCK_SIZE;
+    le32_put(entry + 8, dramAddr);
+    le32_put(entry + 12, orgSize);
+}
+
+OsImageLayout signed_layout()
+{
+    OsImageLayout image{};
+    std::memcpy(image.header.ident,
+                "\x7F"
+                "ELF\x01\x01\x01",
+                7);
+    image.header.type = 2;
+    image.header.machine = 40;
+    image.header.version = 1;
+    image.header.entry = OS_NON_PAGING_SEGMENT_VADDR;
+    image.header.ehsize = BM_ELF_HEADER_SIZE;
+    image.header.phentsize = BM_SEGMENT_INFO_SIZE;
+    image.infos[0] = {BM_PT_LOAD, 0x1000, OS_NON_PAGING_SEGMENT_VADDR, OS_NON_PAGING_SEGMENT_VADDR, 0x8000, 0x10000};
+    image.infos[1] = {BM_PT_LOAD, 0x9000, OS_RW_RAM_SEGMENT_VADDR, OS_RW_RAM_SEGMENT_VADDR, 0x4000, 0x40000};
+    image.infos[2] = {BM_PT_LOAD, 0xD000, 0x41340000u, 0x41340000u, 0x100, 0x200};
+    image.count = 3;
+    BmMarkOsSegments(image.infos, image.count);
+    put_full_block(OS_CODE_FULL_BLOCK, OS_NON_PAGING_SEGMENT_VADDR, 0x10000);
+    put_full_block(OS_RW_DATA_FULL_BLOCK, OS_RW_RAM_SEGMENT_VADDR, 0x40000);
+    return image;
+}
+
+TEST_F(ElfLoader, TheLaunchStartsOnlyWhatTheSignedRangeCovers)
+{
+    const LaunchCase cases[] = {
+        {"everything inside", [](OsImageLayout&) {}, 0x1400000, true},
+        {"exactly up to the plain segment's zero fill", [](OsImageLayout&) {}, 0x1340200, true},
+        {"the zero fill's last byte outside", [](OsImageLayout&) {}, 0x13401FF, false},
+        {"nothing verified", [](OsImageLayout&) {}, 0, false},
+        {"entry past the start", [](OsImageLayout& i) { i.header.entry += 4; }, 0x1400000, false},
+        {"entry outside", [](OsImageLayout& i) { i.header.entry = 0x44000000u; }, 0x1400000, false},
+        {"a plain segment outside", [](OsImageLayout& i) { i.infos[2].physicalAddr = 0x44000000u; }, 0x1400000, false},
+        {"a plain segment below the start", [](OsImageLayout& i) { i.infos[2].physicalAddr = 0x3FFFFF00u; }, 0x1400000,
+         false},
+        {"a paged segment outside: never loaded",
+         [](OsImageLayout& i) {
+             i.infos[2].physicalAddr = 0x46000000u;
+             BmSetSegmentPageMode(&i.infos[2], BM_PT_PAGED_SEGMENT);
+         },
+         0x1400000, true},
+        {"the data block outside", [](OsImageLayout&) { put_full_block(OS_RW_DATA_FULL_BLOCK, 0x44000000u, 0x40000); },
+         0x1400000, false},
+        {"the code block running past the range",
+         [](OsImageLayout&) { put_full_block(OS_CODE_FULL_BLOCK, OS_NON_PAGING_SEGMENT_VADDR, 0x1400001); }, 0x1400000,
+         false},
+        {"no data segment", [](OsImageLayout& i) { i.infos[1].virtualAddr = 0x41400000u; }, 0x1400000, false},
+        {"no code segment", [](OsImageLayout& i) { i.count = 0; }, 0x1400000, false},
+        {"a 64-bit image", [](OsImageLayout& i) { i.header.ident[4] = 2; }, 0x1400000, false},
+        {"big-endian", [](OsImageLayout& i) { i.header.ident[5] = 2; }, 0x1400000, false},
+        {"not an executable", [](OsImageLayout& i) { i.header.type = 3; }, 0x1400000, false},
+        {"another machine", [](OsImageLayout& i) { i.header.machine = 3; }, 0x1400000, false},
+        {"program headers of another size", [](OsImageLayout& i) { i.header.phentsize = 56; }, 0x1400000, false},
+    };
+    for (const LaunchCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        OsImageLayout image = signed_layout();
+        c.change(image);
+        EXPECT_EQ(BmLaunchIsVerified(image, OS_NON_PAGING_SEGMENT_VADDR, c.verified_size), c.verified);
     }
 }
 

@@ -49,7 +49,8 @@ public:
         I2C_GPIO_Drv_Line_Init();
         SetFSA9480();
         flash().real_code_load = true;
-        code = {test_os().regions[0].bytes, 96 * 1024};
+        const Bytes verified = os_image::verified_ram(test_os());
+        code = {verified, uint32_t(verified.size())};
         install_images(keys.mass_production);
         flash().put(OS_IMAGE_FLASH_ADDR, test_os().image);
         put_nv_record(5, NV_SWITCH_USB_TO_MODEM | NV_SWITCH_UART_TO_MODEM);
@@ -147,9 +148,12 @@ TEST_F(OsLaunch, ABuiltImageIsLoadedCheckedAndEntered)
                 EXPECT_EQ(ram(s.paddr, s.filesz),
                           Bytes(os.image.begin() + s.offset, os.image.begin() + s.offset + s.filesz));
                 EXPECT_EQ(ram(s.paddr + s.filesz, s.memsz - s.filesz), Bytes(s.memsz - s.filesz, 0)) << "zero fill";
-                EXPECT_EQ(ram(s.paddr + s.memsz, 64), Bytes(64, kUntouched)) << "nothing past the segment";
         }
     }
+    // The loaded segments make one span from the code's start: the signed one.
+    EXPECT_EQ(ram(os_image::kCodeVaddr, uint32_t(code.bytes.size())), code.bytes);
+    EXPECT_EQ(ram(os_image::kCodeVaddr + uint32_t(code.bytes.size()), 64), Bytes(64, kUntouched))
+        << "nothing past the last segment";
     EXPECT_EQ(guCodeLoadComplete, 1u);
 
     // The NV record's settings.

@@ -158,6 +158,25 @@ TEST_F(SecureBootCheck, AnUnreadableImageOnFirstStartHalts)
     EXPECT_TRUE(halted(run_end_of([] { SysSecBootInit(); })));
 }
 
+TEST_F(SecureBootCheck, AnUnreadableCertificateOnFirstStartHaltsAndLeavesNoHistory)
+{
+    install_images(keys.mass_production);
+    for (uint32_t cert : {SECBOOT_USB_CERT_ADDR, SECBOOT_CODE_CERT_ADDR}) {
+        SCOPED_TRACE(testing::Message() << std::hex << cert);
+        flash().failing_read_units = {cert / SECBOOT_UNIT_SIZE};
+        reboot();
+        EXPECT_TRUE(halted(run_end_of([] { SysSecBootInit(); })));
+        EXPECT_TRUE(flash().is_erased(SECBOOT_VERSION_AREA_ADDR, SECBOOT_PAGE_SIZE)) << "no marker page";
+    }
+    flash().failing_read_units.clear();
+    reboot();
+    ASSERT_EQ(SysSecBootInit(), SysSecBootResultSuccess);
+    const Bytes first = flash().bytes(SECBOOT_VERSION_AREA_ADDR + SECBOOT_PAGE_SIZE, SECBOOT_VERSION_RECORD_SIZE);
+    SysSecBootVersionInfo record;
+    SysSecBootVersionInfoLoad(first.data(), &record);
+    EXPECT_EQ(record.uCodeHashRange, code.hash_range) << "the code's certificate taken once it reads";
+}
+
 TEST_F(SecureBootCheck, TheProtectionHooksTakeOnlyTheVersionArea)
 {
     struct Case {
@@ -183,6 +202,12 @@ TEST_F(SecureBootCheck, TheCodeCertificateIsStoredOnlyWhenPresent)
     EXPECT_EQ(SysSecBootUpdateCodeCert(cert.data()), 1u);
     EXPECT_EQ(flash().bytes(SECBOOT_CODE_CERT_ADDR, SECBOOT_CERT_SIZE), cert);
     EXPECT_EQ(SysSecBootUpdateCPCodeCert(cert.data()), 0u);
+    // A record the flash did not take is not reported stored.
+    flash().failing_write_units = {SECBOOT_CODE_CERT_ADDR / SECBOOT_UNIT_SIZE};
+    EXPECT_EQ(SysSecBootUpdateCodeCert(cert.data()), 0u);
+    flash().failing_write_units.clear();
+    flash().failing_erase_units = {SECBOOT_CODE_CERT_ADDR / SECBOOT_UNIT_SIZE};
+    EXPECT_EQ(SysSecBootUpdateCodeCert(cert.data()), 0u);
 }
 
 }  // namespace

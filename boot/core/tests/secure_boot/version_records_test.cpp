@@ -142,6 +142,116 @@ TEST_F(VersionRecords, DamagedRecordsAreFatalOrHalt)
     }
 }
 
+// A mass-production phone with two records in its history, an update staged or not:
+// what each failing read or write at its next start leaves.
+TEST_F(VersionRecords, FailedReadsAndWritesAtTheStartNeverShortenTheHistory)
+{
+    constexpr uint32_t kSecondSlot = kFirstSlot + SECBOOT_PAGE_SIZE;
+    struct Case {
+        const char* what;
+        bool staged;
+        uint32_t failing_read_page;
+        bool halts;            // otherwise the start reports the fatal result
+        int32_t newest_after;  // slot age of the latest record at the start after that
+    };
+    // A staged page that cannot be read is a damaged temporary area: erased, its update
+    // lost (the download must be made again), the history kept.
+    const Case cases[] = {
+        {"the marker page cannot be read", false, SECBOOT_VERSION_AREA_ADDR, true, 2},
+        {"the newest record cannot be read", false, kSecondSlot, true, 2},
+        {"the first record cannot be read", true, kFirstSlot, true, 3},
+        {"a staged record cannot be read", true, SECBOOT_TEMP_VERSION_AREA_ADDR, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh_phone();
+        install_images(keys.mass_production);
+        ASSERT_EQ(SysSecBootInit(), SysSecBootResultSuccess);
+        switch_to_mass_production();
+        download_code("M2300+XX+KA1", 0x4D000000);
+        ASSERT_EQ(SysSecBootUpdateVersionInfo(SysSecBootCode, &host), SysSecBootResultSuccess);
+        reboot();
+        ASSERT_EQ(SysSecBootInit(), SysSecBootResultSuccess);
+        if (c.staged) {
+            download_code("M2300+XX+KB1", 0x4D000000);
+            ASSERT_EQ(SysSecBootUpdateVersionInfo(SysSecBootCode, &host), SysSecBootResultSuccess);
+        }
+        const Bytes area = flash().bytes(SECBOOT_VERSION_AREA_ADDR, SECBOOT_UNIT_SIZE);
+
+        flash().failing_read_pages = {c.failing_read_page};
+        reboot();
+        uint32_t result = SysSecBootResultSuccess;
+        EXPECT_EQ(halted(run_end_of([&] { result = SysSecBootInit(); })), c.halts);
+        if (!c.halts) {
+            EXPECT_EQ(result, SysSecBootResultFatalError);
+        }
+        EXPECT_EQ(flash().bytes(SECBOOT_VERSION_AREA_ADDR, SECBOOT_UNIT_SIZE), area) << "the history untouched";
+
+        // Once the page reads again, the phone starts with all it had.
+        flash().failing_read_pages.clear();
+        reboot();
+        ASSERT_EQ(SysSecBootInit(), SysSecBootResultSuccess);
+        EXPECT_TRUE(bSecBootMassProduction);
+        EXPECT_EQ(gstSecBootLastestVersionInfo.nSlotAge, c.newest_after);
+    }
+}
+
+TEST_F(VersionRecords, AFirstStartWhoseMarkerPageIsNotWrittenHalts)
+{
+    fresh_phone();
+    install_images(keys.mass_production);
+    flash().failing_write_pages = {SECBOOT_VERSION_AREA_ADDR};
+    EXPECT_TRUE(halted(run_end_of([] { SysSecBootInit(); })));
+    flash().failing_write_pages.clear();
+    reboot();
+    ASSERT_EQ(SysSecBootInit(), SysSecBootResultSuccess) << "the next start makes the history";
+    EXPECT_EQ(records_in_area(flash()), 1u);
+}
+
+TEST_F(VersionRecords, AnUpdateThatCannotBeStagedIsReportedAndNotTaken)
+{
+    const SysSecBootVersionInfo before = gstSecBootLastestVersionInfo;
+    download_code("M2300+XX+KA1", 0x4D000000);
+    struct Case {
+        const char* what;
+        std::function<void(FakeFlash&)> fault;
+    };
+    const Case cases[] = {
+        {"every write fails",
+         [](FakeFlash& f) { f.failing_write_units = {SECBOOT_TEMP_VERSION_AREA_ADDR / SECBOOT_UNIT_SIZE}; }},
+        {"the page reads back otherwise",
+         [](FakeFlash& f) {
+             f.corrupt_reads = 2;  // both read-backs; past the record, which the page search reads
+             f.corrupt_at = SECBOOT_TEMP_VERSION_AREA_ADDR + 2048;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.fault(flash());
+        EXPECT_NE(SysSecBootUpdateVersionInfo(SysSecBootCode, &host), SysSecBootResultSuccess);
+        EXPECT_EQ(gstSecBootLastestVersionInfo.nSlotAge, before.nSlotAge) << "the record in memory is the stored one";
+        EXPECT_EQ(gstSecBootLastestVersionInfo.nCodeAge, before.nCodeAge);
+        EXPECT_EQ(std::memcmp(gstSecBootLastestVersionInfo.pSignedCodeHash, before.pSignedCodeHash,
+                              SECBOOT_SIGNED_BLOCK_SIZE),
+                  0);
+        flash().failing_write_units.clear();
+        flash().corrupt_reads = 0;
+        flash().corrupt_at.reset();
+    }
+}
+
+TEST_F(VersionRecords, AStagedPageThatCannotBeReadIsNotWrittenOver)
+{
+    download_code("M2300+XX+KA1", 0x4D000000);
+    ASSERT_EQ(SysSecBootUpdateVersionInfo(SysSecBootCode, &host), SysSecBootResultSuccess);
+    flash().failing_read_pages = {SECBOOT_TEMP_VERSION_AREA_ADDR};
+    flash().programs_over_data = 0;
+    download_code("M2300+XX+KB1", 0x4D000000);
+    ASSERT_EQ(SysSecBootUpdateVersionInfo(SysSecBootCode, &host), SysSecBootResultSuccess);
+    EXPECT_EQ(flash().programs_over_data, 0u);
+    EXPECT_EQ(record_at(flash(), SECBOOT_TEMP_VERSION_AREA_ADDR).nSlotAge, 3) << "the area erased, the new page first";
+}
+
 // Every update appends a record; a mass-production phone may write only the pages of
 // the protected range, so its history is compacted before it runs out of them.
 TEST_F(VersionRecords, AMassProductionPhoneNeverWritesPastItsProtectedPages)

@@ -98,6 +98,8 @@ struct NATIVEFS_OPERATIONS {
 struct VCB_OPERATIONS {
     FERROR (*pfnWriteVolume)(VOLUME_CONTROL_BLOCK* pVcb) = nullptr;
     FERROR (*pfnGetVolumeInformation)(VOLUME_CONTROL_BLOCK* pVcb, VOLUME_INFORMATION* pInfo) = nullptr;
+    // A failure keeps the volume mounted, except under UNMOUNT_FORCE: the volume is gone
+    // then, and the failure names writes that were lost.
     FERROR (*pfnUnmountDisk)(VOLUME_CONTROL_BLOCK* pVcb, UNMOUNT_FLAG dwFlag) = nullptr;
     FERROR (*pfnRemountDisk)(VOLUME_CONTROL_BLOCK* pVcb, REMOUNT_FLAG* pdwFlag) = nullptr;
     FERROR (*pfnFsIoctl)(VOLUME_CONTROL_BLOCK* pVcb, uint32_t dwCode, void* pIn, uint32_t dwIn,

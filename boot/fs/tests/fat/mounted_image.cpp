@@ -1,5 +1,9 @@
 #include "mounted_image.h"
 
+#include <cstring>
+
+#include "base/le_bytes.h"
+#include "fat/qfat_api.h"
 #include "fs/rz_nativefs.h"
 #include "fs/rz_vfs.h"
 
@@ -58,6 +62,41 @@ QFatNode* MountedImage::RootNode()
     if (VlmFindVcb(&rest, &vcb) != FERROR_NO_ERROR)
         return nullptr;
     return static_cast<QFatNode*>(VnodeGetNative(VcbGetRoot(vcb)));
+}
+
+QFatNode* EngineNodes::Open(const char16_t* name)
+{
+    QFatNode* root = volume_.RootNode();
+    if (root == nullptr)
+        return nullptr;
+    auto node = std::make_unique<QFatNode>();
+    if (QFAT_Lookup(root, node.get(), name, QFAT_LOOKUP_NONE, nullptr) != QFAT_OK ||
+        QFAT_Open(node.get(), nullptr) != QFAT_OK)
+        return nullptr;
+    nodes_.push_back(std::move(node));
+    return nodes_.back().get();
+}
+
+EngineNodes::EngineNodes(MountedImage& volume) : volume_(volume) {}
+EngineNodes::~EngineNodes() { CloseAll(); }
+
+void EngineNodes::CloseAll()
+{
+    for (auto& n : nodes_)
+        QFAT_Close(n.get(), QFAT_NODE_CLOSE_DEC_REFERENCE | QFAT_NODE_CLOSE_RELEASE_RESOURCE);
+    nodes_.clear();
+}
+
+uint64_t RootEntryOffset(const DiskImage& image, const char* name11)
+{
+    std::vector<uint8_t> bs = image.Bytes(0, 512);
+    uint32_t reserved = le16_get(&bs[14]), fats = bs[16], entries = le16_get(&bs[17]), fatSize = le16_get(&bs[22]);
+    uint64_t root = uint64_t{reserved + fats * fatSize} * le16_get(&bs[11]);
+    std::vector<uint8_t> dir = image.Bytes(root, uint64_t{entries} * 32);
+    for (uint32_t i = 0; i < entries; ++i)
+        if (std::memcmp(&dir[i * 32], name11, 11) == 0)
+            return root + i * 32;
+    return 0;
 }
 
 t_int32 WritePackageFile(const std::u16string& path, const std::string& bytes)

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "fs/qtl4_api.h"
 #include "fs/testing/disk_image.h"
@@ -33,6 +35,8 @@ public:
     bool Torn() const { return fault_.bTorn; }
     uint32_t Writes() const { return fault_.dwWrites; }
     uint32_t Calls() const { return fault_.dwCalls; }
+    // The fault plan of the mounted device, to change while it runs.
+    t_fault_ctx& Fault() { return fault_; }
     // The engine node of the mounted volume's root directory, or null.
     QFatNode* RootNode();
 
@@ -43,6 +47,25 @@ private:
     t_physical_device_op imageOp_{}, op_{};
     t_fault_ctx fault_{};
 };
+
+// Engine nodes of files in the root directory, looked up and opened for the engine's own
+// calls; every one is closed again at the end.
+class EngineNodes {
+public:
+    explicit EngineNodes(MountedImage& volume);
+    ~EngineNodes();
+    // The opened node of the name, or null when the engine cannot find it.
+    QFatNode* Open(const char16_t* name);
+    void CloseAll();
+
+private:
+    MountedImage& volume_;
+    std::vector<std::unique_ptr<QFatNode>> nodes_;
+};
+
+// Where the short entry of the name (11 bytes, blank-padded as on disk) lies in a FAT16
+// image's root directory, or 0 when it is not there.
+uint64_t RootEntryOffset(const DiskImage& image, const char* name11);
 
 // API helpers: a whole file written the way the file-package writer writes (create, seek
 // to the end, 64 KiB writes, fsync, close), and read back.

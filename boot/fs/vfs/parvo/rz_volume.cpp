@@ -59,13 +59,15 @@ FERROR VolUmountVolume(VOLUME_CONTROL_BLOCK* pVcb, UNMOUNT_FLAG dwFlag)
         if (writeBack == FERROR_NO_ERROR)
             writeBack = err;
     }
+    // A native file system cannot refuse a forced unmount: it lets the volume go, and its
+    // failure names what it could not write.
     FERROR err = pVcb->pVolumeOps->pfnUnmountDisk(pVcb, dwFlag);
-    if (err != FERROR_NO_ERROR) {
+    if (err != FERROR_NO_ERROR && !force) {
         SetMounted(pVcb);
         return err;
     }
     VlmDeregisterVolume(pVcb);
-    return writeBack;
+    return writeBack != FERROR_NO_ERROR ? writeBack : err;
 }
 
 FERROR VolGetVolumeInformation(VOLUME_CONTROL_BLOCK* pVcb, VOLUME_INFORMATION* pInfo)

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "host/escaped_text.h"
 #include "io/atomic_file.h"
 #include "io/ini_document.h"
 #include "kwd/base/numbers.h"
@@ -12,7 +13,8 @@ namespace Kwd::App {
 
 namespace {
 
-// Each value is stored as its type letter, ":" and its text: "i:5", "d:2.5", "s:text".
+// Each value is stored as its type letter, ":" and its text, escaped as the device's files
+// are: "i:5", "d:2.5", "s:two\nlines".
 const char* const kSection = "AppRegistry";
 
 }  // namespace
@@ -39,8 +41,7 @@ result AppRegistry::Load(const std::string& hostPath)
 
 result AppRegistry::Put(const Base::String& key, char type, const std::string& text, bool adding)
 {
-    if (key.IsEmpty() || key.Contains(Base::String(L"=")) || key.Contains(Base::String(L"\n")) ||
-        text.find('\n') != std::string::npos) {
+    if (!Io::IniDocument::FitsName(key.ToUtf8())) {
         return Kwd::E_INVALID_ARG;
     }
     std::optional<std::string> existing = values_->Value(kSection, key.ToUtf8());
@@ -53,7 +54,7 @@ result AppRegistry::Put(const Base::String& key, char type, const std::string& t
     if (!adding && (*existing)[0] != type) {
         return Kwd::E_INVALID_ARG;
     }
-    values_->SetValue(kSection, key.ToUtf8(), std::string(1, type) + ":" + text);
+    values_->SetValue(kSection, key.ToUtf8(), std::string(1, type) + ":" + Internal::EscapeLineText(text));
     return E_SUCCESS;
 }
 
@@ -66,7 +67,7 @@ result AppRegistry::Take(const Base::String& key, char type, std::string& text) 
     if (stored->size() < 2 || (*stored)[0] != type || (*stored)[1] != ':') {
         return Kwd::E_INVALID_ARG;
     }
-    text = stored->substr(2);
+    text = Internal::UnescapeLineText(stored->substr(2));
     return E_SUCCESS;
 }
 

@@ -10,7 +10,9 @@
 #include "kwd/host/app_run.h"
 #include "app_events.h"
 #include "kwd/host/device.h"
+#include "kwd/log.h"
 #include "runtime/event_loop.h"
+#include "runtime/user_event.h"
 
 namespace Kwd::App {
 
@@ -115,7 +117,10 @@ result Run(Application* app, const Base::Collection::IList* arguments, bool serv
         }
         run.state = APP_STATE_TERMINATING;
         app->OnAppTerminating(run.registry, run.forced);
-        run.registry.Save();
+        // Nobody is left to tell but the log.
+        if (result saved = run.registry.Save(); IsFailed(saved) && saved != Kwd::E_INVALID_STATE) {  // no file
+            AppLogException("the app registry was not saved: %s", GetErrorMessage(saved));
+        }
     }
     run.state = APP_STATE_TERMINATED;
     run.loop->Quit();
@@ -186,8 +191,8 @@ result Application::SendUserEvent(RequestId requestId, const Base::Collection::I
     if (running == nullptr || running->app != this || running->terminateRequested) {
         return Kwd::E_INVALID_STATE;
     }
-    auto* list = const_cast<Base::Collection::IList*>(args);
-    running->loop->Post([this, requestId, list] { OnUserEventReceivedN(requestId, list); });
+    Internal::PostUserEvent(*running->loop, requestId, const_cast<Base::Collection::IList*>(args),
+                            [this](RequestId id, Base::Collection::IList* list) { OnUserEventReceivedN(id, list); });
     return E_SUCCESS;
 }
 
@@ -231,9 +236,9 @@ result Service::Execute(ServiceInstanceFactory factory, const Base::Collection::
 
 namespace Kwd::Internal {
 
-void DeliverBatteryLevel(App::BatteryLevel level)
+void DeliverToApplication(std::function<void(App::Application& app)> event)
 {
-    App::OnUiThread([level](App::AppRun& run) { run.app->OnBatteryLevelChanged(level); });
+    App::OnUiThread([event = std::move(event)](App::AppRun& run) { event(*run.app); });
 }
 
 }  // namespace Kwd::Internal

@@ -43,7 +43,9 @@ result NotificationManager::Post(const std::string& appId, const Base::String* m
     }
     std::string badge = badgeNumber ? std::to_string(*badgeNumber) : std::string();
     if (badgeNumber) {
-        Internal::WriteDeviceState(kStateFile, "badges", appId, badge);
+        if (result r = Internal::WriteDeviceState(kStateFile, "badges", appId, badge); IsFailed(r)) {
+            return r;
+        }
     }
     if (messageText == nullptr) {
         Internal::AppendDeviceLog("notifications", {"badge", appId, badge});
@@ -99,7 +101,9 @@ result NotificationManager::NotifyOngoingActivity(const Base::String& messageTex
         return Kwd::E_INVALID_STATE;
     }
     std::string appId = Host::Device::AppId();
-    Internal::WriteDeviceState(kStateFile, "ongoing", appId, messageText.ToUtf8());
+    if (result r = Internal::WriteDeviceState(kStateFile, "ongoing", appId, messageText.ToUtf8()); IsFailed(r)) {
+        return r;
+    }
     Internal::AppendDeviceLog("notifications", {"ongoing", appId, messageText.ToUtf8(), launchArguments.ToUtf8()});
     return E_SUCCESS;
 }
@@ -113,7 +117,9 @@ result NotificationManager::RemoveOngoingActivityNotification()
     if (!Internal::ReadDeviceState(kStateFile, "ongoing", appId)) {
         return Kwd::E_OBJ_NOT_FOUND;
     }
-    Internal::WriteDeviceState(kStateFile, "ongoing", appId, std::nullopt);
+    if (result r = Internal::WriteDeviceState(kStateFile, "ongoing", appId, std::nullopt); IsFailed(r)) {
+        return r;
+    }
     Internal::AppendDeviceLog("notifications", {"ongoing-removed", appId});
     return E_SUCCESS;
 }

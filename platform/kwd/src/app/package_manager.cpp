@@ -78,7 +78,11 @@ result PackageManager::InstallApp(PackageType type, const AppId& appId, const Ba
     if (!std::ifstream(package.host)) {
         return Kwd::E_FILE_NOT_FOUND;
     }
-    Internal::WriteDeviceState(kStateFile, SectionOf(type), appId.ToUtf8(), PackageVersion(package.host));
+    if (result r =
+            Internal::WriteDeviceState(kStateFile, SectionOf(type), appId.ToUtf8(), PackageVersion(package.host));
+        IsFailed(r)) {
+        return r;
+    }
     Internal::AppendDeviceLog(
         "packages", {"install", Host::Device::AppId(), appId.ToUtf8(), std::to_string(type), packagePath.ToUtf8()});
     loop->Post([this, alive = std::weak_ptr<int>(alive_), appId, type] {
@@ -118,8 +122,7 @@ result PackageManager::UpdateNotificationValue(int mode, int& value)
         return E_SUCCESS;
     }
     if (mode == 1) {
-        Internal::WriteDeviceState(kStateFile, "settings", "updateNotification", std::to_string(value));
-        return E_SUCCESS;
+        return Internal::WriteDeviceState(kStateFile, "settings", "updateNotification", std::to_string(value));
     }
     return Kwd::E_INVALID_ARG;
 }

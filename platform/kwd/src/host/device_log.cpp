@@ -5,27 +5,10 @@
 
 #include <filesystem>
 
+#include "escaped_text.h"
 #include "kwd/host/device.h"
 
 namespace Kwd::Internal {
-
-namespace {
-
-std::string Escaped(const std::string& field)
-{
-    std::string out;
-    for (char c : field) {
-        switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
-}  // namespace
 
 void AppendDeviceLog(const std::string& name, const std::vector<std::string>& fields)
 {
@@ -37,7 +20,7 @@ void AppendDeviceLog(const std::string& name, const std::vector<std::string>& fi
     std::filesystem::create_directories(folder, ignored);
     std::string line;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        line += (i == 0 ? "" : "\t") + Escaped(fields[i]);
+        line += (i == 0 ? "" : "\t") + EscapeLineText(fields[i]);
     }
     line += "\n";
     // One write per line: apps of several processes log side by side.

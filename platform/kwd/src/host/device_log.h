@@ -4,8 +4,8 @@
 #include <vector>
 
 // The device's logs of what apps asked of the platform ("appcontrol", "notifications"): one
-// line per request in <device>/logs/<name>.log, its fields separated by tabs, with "\\", "\t"
-// and "\n" standing for a backslash, a tab and a line break inside a field.
+// line per request in <device>/logs/<name>.log, its fields separated by tabs and escaped as
+// escaped_text.h says.
 namespace Kwd::Internal {
 
 void AppendDeviceLog(const std::string& name, const std::vector<std::string>& fields);

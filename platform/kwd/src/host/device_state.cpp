@@ -1,10 +1,16 @@
 #include "device_state.h"
 
-#include <filesystem>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 
+#include "escaped_text.h"
+#include "io/atomic_file.h"
 #include "io/ini_document.h"
 #include "kwd/host/device.h"
 
@@ -24,6 +30,30 @@ Io::IniDocument Load(const std::string& path)
     return document;
 }
 
+// The apps of a device run in processes of their own: a change is read, made and written
+// under a lock on the file's lock file, so that no process's change is lost.
+class CrossProcessLock {
+public:
+    explicit CrossProcessLock(const std::string& path)
+        : fd_(::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644))
+    {
+        while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~CrossProcessLock()
+    {
+        if (fd_ >= 0) {
+            ::close(fd_);  // and with it the lock
+        }
+    }
+    CrossProcessLock(const CrossProcessLock&) = delete;
+    CrossProcessLock& operator=(const CrossProcessLock&) = delete;
+    bool Held() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
 }  // namespace
 
 std::optional<std::string> ReadDeviceState(const std::string& file, const std::string& section, const std::string& key)
@@ -32,7 +62,8 @@ std::optional<std::string> ReadDeviceState(const std::string& file, const std::s
     if (!Host::Device::IsOpen()) {
         return std::nullopt;
     }
-    return Load(PathOf(file)).Value(section, key);
+    std::optional<std::string> value = Load(PathOf(file)).Value(section, key);
+    return value ? std::optional<std::string>(UnescapeLineText(*value)) : std::nullopt;
 }
 
 std::vector<std::pair<std::string, std::string>> ReadDeviceStateSection(const std::string& file,
@@ -44,28 +75,36 @@ std::vector<std::pair<std::string, std::string>> ReadDeviceStateSection(const st
     }
     Io::IniDocument document = Load(PathOf(file));
     const Io::IniDocument::Entries* entries = document.Section(section);
-    return entries ? *entries : Io::IniDocument::Entries();
+    std::vector<std::pair<std::string, std::string>> values;
+    for (const auto& [key, value] : entries ? *entries : Io::IniDocument::Entries()) {
+        values.emplace_back(key, UnescapeLineText(value));
+    }
+    return values;
 }
 
-void WriteDeviceState(const std::string& file, const std::string& section, const std::string& key,
-                      const std::optional<std::string>& value)
+result WriteDeviceState(const std::string& file, const std::string& section, const std::string& key,
+                        const std::optional<std::string>& value)
 {
+    if (!Io::IniDocument::FitsName(key)) {
+        return Kwd::E_INVALID_ARG;
+    }
     std::lock_guard<std::mutex> lock(stateMutex);
     if (!Host::Device::IsOpen()) {
-        return;
+        return Kwd::E_INVALID_STATE;
     }
     std::string path = PathOf(file);
+    CrossProcessLock others(path);
+    if (!others.Held()) {
+        return Kwd::E_SYSTEM;
+    }
     Io::IniDocument document = Load(path);
     document.AddSection(section);
     if (value) {
-        document.SetValue(section, key, *value);
+        document.SetValue(section, key, EscapeLineText(*value));
     } else {
         document.RemoveValue(section, key);
     }
-    std::string temporary = path + ".new";
-    std::ofstream(temporary) << document.Serialize();
-    std::error_code ignored;
-    std::filesystem::rename(temporary, path, ignored);
+    return Io::ReplaceFileAtomically(path, document.Serialize());
 }
 
 }  // namespace Kwd::Internal

@@ -24,6 +24,13 @@ void SetWifiAccessPoint(const std::string& ssid)
     Internal::SetWifi(wifi);
 }
 
+void SetWifiRssi(long dbm)
+{
+    Internal::WifiState wifi = Internal::CurrentWifi();
+    wifi.rssi = dbm;
+    Internal::SetWifi(wifi);
+}
+
 void SetDataConnectionsSuspended(bool suspended) { Internal::SetDataSuspended(suspended); }
 
 }  // namespace Kwd::Host

@@ -31,6 +31,24 @@ result WriteAll(int fd, const char* bytes, std::size_t length)
     return E_SUCCESS;
 }
 
+namespace {
+
+// The rename is kept only once the folder that names the file is on disk too.
+result SyncFolderOf(const std::string& hostPath)
+{
+    std::size_t slash = hostPath.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : hostPath.substr(0, slash);
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return ErrnoToResult(errno);
+    }
+    result r = ::fsync(fd) == 0 ? E_SUCCESS : ErrnoToResult(errno);
+    ::close(fd);
+    return r;
+}
+
+}  // namespace
+
 result ReplaceFileAtomically(const std::string& hostPath, const std::string& bytes)
 {
     std::string temporary = hostPath + ".new";
@@ -51,6 +69,9 @@ result ReplaceFileAtomically(const std::string& hostPath, const std::string& byt
     }
     if (!IsFailed(r) && std::rename(temporary.c_str(), hostPath.c_str()) != 0) {
         r = ErrnoToResult(errno);
+    }
+    if (!IsFailed(r)) {
+        r = SyncFolderOf(hostPath);
     }
     if (IsFailed(r)) {
         ::unlink(temporary.c_str());

@@ -8,8 +8,10 @@ namespace Kwd::Io {
 
 // Replaces the file at `hostPath` with `bytes` so that a crash at any step leaves either the
 // old file or the new one whole: the bytes go to a temporary file beside it, reach storage,
-// and the temporary file is renamed over the old one. Each step passes the fault seam.
-// A failure (E_STORAGE_FULL when the disk is full) leaves the old file as it was.
+// and the temporary file is renamed over the old one, and the rename reaches storage too.
+// Each step passes the fault seam. A failure (E_STORAGE_FULL when the disk is full) leaves
+// the old file as it was, unless only the folder's sync failed: the new file is then in
+// place but not known to be on disk.
 result ReplaceFileAtomically(const std::string& hostPath, const std::string& bytes);
 
 // Writes all the bytes through the fault seam: E_STORAGE_FULL when the disk is full, and

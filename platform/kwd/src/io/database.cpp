@@ -3,8 +3,10 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
+#include "host_files.h"
 #include "kwd/host/device.h"
 #include "sqlite_vfs.h"
 
@@ -50,6 +52,9 @@ result ResolveDatabase(const Base::String& path, bool forWriting, std::string& h
     Host::ResolvedPath resolved;
     result r = Host::Device::Resolve(path, forWriting, resolved);
     hostPath = resolved.host;
+    if (!IsFailed(r)) {
+        AnnounceDatabase(hostPath, resolved);
+    }
     return r;
 }
 
@@ -402,7 +407,7 @@ result Database::Delete(const Base::String& dbPath)
         return r;
     }
     if (::unlink(hostPath.c_str()) != 0) {
-        return Kwd::E_FILE_NOT_FOUND;
+        return ErrnoToResult(errno);
     }
     ::unlink((hostPath + "-journal").c_str());
     return E_SUCCESS;

@@ -131,9 +131,19 @@ result Directory::Rename(const Base::String& oldPath, const Base::String& newPat
     if (IsFailed(r)) {
         return r;
     }
+    if (from.host == from.rootFolder) {
+        return Kwd::E_ILLEGAL_ACCESS;  // a root stays where it is
+    }
     std::error_code error;
     if (fs::exists(to.host, error)) {
         return Kwd::E_FILE_ALREADY_EXIST;
+    }
+    // Into another root's folder, what the directory holds counts against that root's quota.
+    if (from.rootFolder != to.rootFolder) {
+        r = CheckQuota(to, Host::Device::UsedBytes(from.host));
+        if (IsFailed(r)) {
+            return r;
+        }
     }
     return std::rename(from.host.c_str(), to.host.c_str()) == 0 ? E_SUCCESS : ErrnoToResult(errno);
 }

@@ -1,6 +1,7 @@
 #include "ini_document.h"
 
 #include <algorithm>
+#include <cctype>
 #include <sstream>
 
 namespace Kwd::Io {
@@ -14,7 +15,23 @@ std::string Trimmed(const std::string& text)
     return begin == std::string::npos ? std::string() : text.substr(begin, end - begin + 1);
 }
 
+bool EndsBlank(const std::string& text)
+{
+    return !text.empty() && (std::isspace(static_cast<unsigned char>(text.front())) ||
+                             std::isspace(static_cast<unsigned char>(text.back())));
+}
+
 }  // namespace
+
+bool IniDocument::FitsName(const std::string& name)
+{
+    return !name.empty() && name.find_first_of("=[]\r\n;#") == std::string::npos && !EndsBlank(name);
+}
+
+bool IniDocument::FitsValue(const std::string& value)
+{
+    return value.find_first_of("\r\n") == std::string::npos && !EndsBlank(value);
+}
 
 bool IniDocument::Parse(const std::string& text, int* badLine)
 {

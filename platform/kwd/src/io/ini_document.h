@@ -14,6 +14,11 @@ class IniDocument {
 public:
     using Entries = std::vector<std::pair<std::string, std::string>>;
 
+    // Whether a section or entry name, or a value, reads back as it was written: names hold
+    // no "=", "[", "]", ";", "#" or line break; neither starts or ends with a blank.
+    static bool FitsName(const std::string& name);
+    static bool FitsValue(const std::string& value);
+
     // False (and the document unchanged) when a line is neither a section, an entry, a
     // comment nor blank; `badLine` then holds its number.
     bool Parse(const std::string& text, int* badLine = nullptr);

@@ -14,19 +14,6 @@ namespace Kwd::Io {
 
 namespace {
 
-bool FitsName(const Base::String& name)
-{
-    std::string text = name.ToUtf8();
-    return !text.empty() && text.find_first_of("=[]\r\n;#") == std::string::npos && text.front() != ' ' &&
-           text.back() != ' ';
-}
-
-bool FitsValue(const std::string& text)
-{
-    return text.find_first_of("\r\n") == std::string::npos &&
-           (text.empty() || (text.front() != ' ' && text.back() != ' '));
-}
-
 Base::Collection::IList* NewStringList(const std::vector<std::string>& texts)
 {
     auto* list = new Base::Collection::ArrayList();
@@ -93,7 +80,7 @@ Base::Collection::IList* Registry::GetAllEntryNamesN(const Base::String& section
 
 result Registry::AddSection(const Base::String& section)
 {
-    if (!FitsName(section)) {
+    if (!IniDocument::FitsName(section.ToUtf8())) {
         return Kwd::E_INVALID_ARG;
     }
     return document_->AddSection(section.ToUtf8()) ? E_SUCCESS : Kwd::E_OBJ_ALREADY_EXIST;
@@ -106,7 +93,7 @@ result Registry::RemoveSection(const Base::String& section)
 
 result Registry::Put(const Base::String& section, const Base::String& entry, const std::string& text, bool adding)
 {
-    if (!FitsName(entry) || !FitsValue(text)) {
+    if (!IniDocument::FitsName(entry.ToUtf8()) || !IniDocument::FitsValue(text)) {
         return Kwd::E_INVALID_ARG;
     }
     if (!document_->HasSection(section.ToUtf8())) {

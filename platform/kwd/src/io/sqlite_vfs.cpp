@@ -2,8 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
+#include <map>
 #include <mutex>
 
+#include "host_files.h"
 #include "kwd/host/write_faults.h"
 
 namespace Kwd::Io {
@@ -14,10 +17,25 @@ namespace {
 struct SeamFile {
     sqlite3_file base;
     sqlite3_file* real;
+    const Host::ResolvedPath* where;  // null: not under a quota
 };
 
 sqlite3_vfs seamVfs;
 sqlite3_vfs* hostVfs = nullptr;
+
+// Announced databases by host path; entries stay, so the files may point into the map.
+std::mutex databasesMutex;
+std::map<std::string, Host::ResolvedPath> databases;
+
+const Host::ResolvedPath* Announced(sqlite3_filename name, int flags)
+{
+    if (name == nullptr || !(flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL))) {
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> lock(databasesMutex);
+    auto it = databases.find(flags & SQLITE_OPEN_MAIN_DB ? name : sqlite3_filename_database(name));
+    return it == databases.end() ? nullptr : &it->second;
+}
 
 sqlite3_file* Real(sqlite3_file* file) { return reinterpret_cast<SeamFile*>(file)->real; }
 
@@ -35,9 +53,23 @@ int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
 {
     return Real(file)->pMethods->xRead(Real(file), buffer, amount, offset);
 }
+// The quota counts what a write adds past the file's end.
+int CheckRoom(sqlite3_file* file, sqlite3_int64 end)
+{
+    const Host::ResolvedPath* where = reinterpret_cast<SeamFile*>(file)->where;
+    sqlite3_int64 size = 0;
+    if (where == nullptr || Real(file)->pMethods->xFileSize(Real(file), &size) != SQLITE_OK || end <= size) {
+        return SQLITE_OK;
+    }
+    return IsFailed(CheckQuota(*where, end - size)) ? SQLITE_FULL : SQLITE_OK;
+}
+
 int Write(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset)
 {
     int failed = StepFailure(SQLITE_IOERR_WRITE);
+    if (failed == SQLITE_OK) {
+        failed = CheckRoom(file, offset + amount);
+    }
     return failed != SQLITE_OK ? failed : Real(file)->pMethods->xWrite(Real(file), buffer, amount, offset);
 }
 int Truncate(sqlite3_file* file, sqlite3_int64 size)
@@ -91,6 +123,7 @@ int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int
 {
     auto* seam = reinterpret_cast<SeamFile*>(file);
     seam->real = reinterpret_cast<sqlite3_file*>(seam + 1);
+    seam->where = Announced(name, flags);
     seam->base.pMethods = nullptr;
     int rc = hostVfs->xOpen(hostVfs, name, seam->real, flags, outFlags);
     if (rc == SQLITE_OK) {
@@ -106,6 +139,15 @@ int Delete(sqlite3_vfs*, const char* name, int syncDir)
 }
 
 }  // namespace
+
+void AnnounceDatabase(const std::string& hostPath, const Host::ResolvedPath& where)
+{
+    // SQLite names files by their full path, links resolved.
+    std::error_code error;
+    std::string full = std::filesystem::weakly_canonical(hostPath, error).string();
+    std::lock_guard<std::mutex> lock(databasesMutex);
+    databases[error ? hostPath : full] = where;
+}
 
 const char* FaultSeamVfsName()
 {

@@ -150,10 +150,11 @@ void NetConnection::FollowTheDevice()
         return;
     }
     std::weak_ptr<int> alive = alive_;
-    watch_ = Internal::Watch(loop->shared_from_this(), [this, alive](Internal::RadioChange change, const std::string&) {
+    watch_ = Internal::Watch(loop->shared_from_this(), [this, alive](const Internal::RadioEvent& event) {
         if (alive.expired() || watch_ == 0) {
             return;
         }
+        Internal::RadioChange change = event.change;
         bool wifi = bearer_ == NET_BEARER_WIFI;
         if (change == Internal::RadioChange::WifiDisconnected && wifi) {
             StopFollowing();
@@ -193,9 +194,18 @@ result NetConnection::Start()
         return Kwd::E_NETWORK_UNAVAILABLE;
     }
     state_ = NET_CONNECTION_STATE_STARTED;
+    info_.bearer_ = bearer_;
+    info_.localAddress_ = Ip4Address(Base::String(Internal::DeviceAddress().c_str()));
     FollowTheDevice();
     Report(true, E_SUCCESS);
     return E_SUCCESS;
+}
+
+const NetConnectionInfo* NetConnection::GetNetConnectionInfo() const
+{
+    bool started = Internal::IsUp(*this);
+    SetLastResult(started ? E_SUCCESS : Kwd::E_INVALID_STATE);
+    return started ? &info_ : nullptr;
 }
 
 result NetConnection::Stop()

@@ -1,5 +1,6 @@
 #include "radio.h"
 
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -26,6 +27,8 @@ struct Radio {
 std::mutex radioMutex;
 Radio radio;
 
+constexpr const char* kDefaultRssi = "-50";
+
 bool ProfileFlag(const char* key) { return Host::Device::Profile("wifi", key).value_or("0") == "1"; }
 
 // A newly opened device starts from its profile.
@@ -39,14 +42,15 @@ void Refresh()
     radio.wifi.ssid = Host::Device::Profile("wifi", "ssid").value_or("");
     radio.wifi.connected = !radio.wifi.ssid.empty();
     radio.wifi.activated = radio.wifi.connected || ProfileFlag("activated");
+    radio.wifi.rssi = std::strtol(Host::Device::Profile("wifi", "rssi").value_or(kDefaultRssi).c_str(), nullptr, 10);
 }
 
-void Broadcast(const std::vector<std::pair<RadioChange, std::string>>& changes)
+void Broadcast(const std::vector<RadioEvent>& events)
 {
     for (const auto& [id, watcher] : radio.watchers) {
         if (auto loop = watcher.loop.lock()) {
-            for (const auto& [change, ssid] : changes) {
-                loop->Post([tell = watcher.tell, change = change, ssid = ssid] { tell(change, ssid); });
+            for (const RadioEvent& event : events) {
+                loop->Post([tell = watcher.tell, event] { tell(event); });
             }
         }
     }
@@ -66,16 +70,21 @@ void SetWifi(const WifiState& wanted)
     std::lock_guard<std::mutex> lock(radioMutex);
     Refresh();
     WifiState& now = radio.wifi;
-    std::vector<std::pair<RadioChange, std::string>> changes;
+    std::vector<RadioEvent> changes;
     bool leaves = now.connected && (!wanted.connected || wanted.ssid != now.ssid);
     if (leaves) {
-        changes.emplace_back(RadioChange::WifiDisconnected, now.ssid);
+        changes.push_back({RadioChange::WifiDisconnected, now.ssid});
     }
     if (now.activated != wanted.activated) {
-        changes.emplace_back(wanted.activated ? RadioChange::WifiActivated : RadioChange::WifiDeactivated, "");
+        changes.push_back({wanted.activated ? RadioChange::WifiActivated : RadioChange::WifiDeactivated, ""});
     }
-    if (wanted.connected && (leaves || !now.connected)) {
-        changes.emplace_back(RadioChange::WifiConnected, wanted.ssid);
+    bool joins = wanted.connected && (leaves || !now.connected);
+    if (joins) {
+        changes.push_back({RadioChange::WifiConnected, wanted.ssid});
+    }
+    // The strength is heard of only while an access point is joined, and not for the join itself.
+    if (wanted.connected && !joins && wanted.rssi != now.rssi) {
+        changes.push_back({RadioChange::WifiRssiChanged, wanted.ssid, wanted.rssi});
     }
     now = wanted;
     Broadcast(changes);
@@ -86,6 +95,8 @@ void SetDataSuspended(bool suspended)
     std::lock_guard<std::mutex> lock(radioMutex);
     Broadcast({{suspended ? RadioChange::DataSuspended : RadioChange::DataResumed, ""}});
 }
+
+std::string DeviceAddress() { return Host::Device::Profile("network", "address").value_or("127.0.0.1"); }
 
 std::uint64_t Watch(std::weak_ptr<EventLoop> loop, RadioWatcher tell)
 {

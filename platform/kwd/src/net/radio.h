@@ -14,17 +14,35 @@ struct WifiState {
     bool activated = false;
     bool connected = false;
     std::string ssid;
+    long rssi = 0;  // dBm of the joined access point
 };
 
-enum class RadioChange { WifiActivated, WifiDeactivated, WifiConnected, WifiDisconnected, DataSuspended, DataResumed };
+enum class RadioChange {
+    WifiActivated,
+    WifiDeactivated,
+    WifiConnected,
+    WifiDisconnected,
+    WifiRssiChanged,
+    DataSuspended,
+    DataResumed
+};
+
+struct RadioEvent {
+    RadioChange change;
+    std::string ssid;  // the access point joined or left
+    long rssi = 0;     // the new strength
+};
 
 WifiState CurrentWifi();
 void SetWifi(const WifiState& wanted);
 void SetDataSuspended(bool suspended);
+// The device's own address on its networks: the profile's [network] address, else loopback,
+// the only address of this host the device's peers surely reach.
+std::string DeviceAddress();
 
 // `tell` runs on `loop` for each change after the call; it checks for itself that its owner
 // still exists. Unwatch stops further posts.
-using RadioWatcher = std::function<void(RadioChange change, const std::string& ssid)>;
+using RadioWatcher = std::function<void(const RadioEvent& event)>;
 class EventLoop;
 std::uint64_t Watch(std::weak_ptr<EventLoop> loop, RadioWatcher tell);
 void Unwatch(std::uint64_t id);

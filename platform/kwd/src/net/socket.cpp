@@ -19,7 +19,8 @@
 namespace Kwd::Net::Sockets {
 
 // What the socket's calls and its event handlers share; the handlers hold it weakly, so a
-// deleted socket hears of nothing more.
+// deleted socket hears of nothing more. A call that may block holds it strongly: once Close
+// has woken it, the socket may go before the call has returned.
 struct Socket::State {
     int fd = -1;
     int wakeFd = -1;  // written by Close to wake blocked calls
@@ -98,13 +99,16 @@ result WaitReady(State& state, short events)
 
 // Runs one socket call, waiting in blocking mode while the call would block. The count of
 // blocked calls lets Close wait until every woken call has left before the descriptor goes.
+// Counting the call before looking at `closed` (Close sets it before it reads the count)
+// means Close either sees this call and waits for it, or the call sees the close.
 template <typename Call>
 result Retry(State& state, short events, Call call)
 {
+    ++state.blockedCalls;
     if (state.closed || state.fd < 0) {
+        --state.blockedCalls;
         return Kwd::E_INVALID_STATE;
     }
-    ++state.blockedCalls;
     result r;
     for (;;) {
         r = call();
@@ -159,8 +163,12 @@ void Deliver(const std::weak_ptr<State>& weak, bool readable)
             listener.OnSocketReadyToReceive(socket);
         } else if (!state->peerClosed) {
             state->peerClosed = true;
+            int error = 0;
+            socklen_t length = sizeof error;
+            ::getsockopt(state->fd, SOL_SOCKET, SO_ERROR, &error, &length);
             if (state->selected & NET_SOCKET_EVENT_CLOSE) {
-                listener.OnSocketClosed(socket, NET_SOCKET_CLOSED_REASON_NORMAL);
+                listener.OnSocketClosed(socket,
+                                        error == 0 ? NET_SOCKET_CLOSED_REASON_NORMAL : NET_SOCKET_CLOSED_REASON_RESET);
             }
         }
     }
@@ -335,42 +343,44 @@ result Socket::Listen(int backlog)
 
 result Socket::Connect(const NetEndPoint& remoteEndPoint)
 {
+    const std::shared_ptr<State> state = state_;
     result r = CheckAddress(remoteEndPoint);
     if (IsFailed(r)) {
         return r;
     }
     sockaddr_in address = ToSockaddr(remoteEndPoint);
-    if (::connect(state_->fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+    if (::connect(state->fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
         r = E_SUCCESS;
     } else {
         r = ErrnoToSocketResult(errno);
     }
-    if (r == Kwd::E_WOULD_BLOCK && state_->blocking) {
-        r = Retry(*state_, POLLOUT, [&] {
+    if (r == Kwd::E_WOULD_BLOCK && state->blocking) {
+        r = Retry(*state, POLLOUT, [&] {
             int error = 0;
             socklen_t length = sizeof error;
-            ::getsockopt(state_->fd, SOL_SOCKET, SO_ERROR, &error, &length);
+            ::getsockopt(state->fd, SOL_SOCKET, SO_ERROR, &error, &length);
             return error == 0 ? E_SUCCESS : ErrnoToSocketResult(error);
         });
         return r;
     }
-    if (!state_->blocking && (r == E_SUCCESS || r == Kwd::E_WOULD_BLOCK)) {
+    if (!state->blocking && (r == E_SUCCESS || r == Kwd::E_WOULD_BLOCK)) {
         // Finished or not, the connect event tells the listener on its loop.
-        state_->connecting = true;
-        Rearm(state_);
+        state->connecting = true;
+        Rearm(state);
     }
     return r;
 }
 
 Socket* Socket::AcceptN()
 {
+    const std::shared_ptr<State> state = state_;
     int fd = -1;
-    result r = Retry(*state_, POLLIN, [&] {
-        fd = ::accept4(state_->fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    result r = Retry(*state, POLLIN, [&] {
+        fd = ::accept4(state->fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         return fd >= 0 ? E_SUCCESS : ErrnoToSocketResult(errno);
     });
-    state_->readNotified = false;
-    Rearm(state_);
+    state->readNotified = false;
+    Rearm(state);
     if (IsFailed(r)) {
         SetLastResult(r);
         return nullptr;
@@ -378,7 +388,7 @@ Socket* Socket::AcceptN()
     auto* accepted = new Socket();
     accepted->state_->fd = fd;
     accepted->state_->wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    accepted->state_->family = state_->family;
+    accepted->state_->family = state->family;
     accepted->state_->type = NET_SOCKET_TYPE_STREAM;
     SetLastResult(E_SUCCESS);
     return accepted;
@@ -386,18 +396,19 @@ Socket* Socket::AcceptN()
 
 result Socket::Send(const void* buffer, int length, int& sentLength)
 {
+    const std::shared_ptr<State> state = state_;
     sentLength = 0;
     if (buffer == nullptr || length < 0) {
         return Kwd::E_INVALID_ARG;
     }
-    result r = Retry(*state_, POLLOUT, [&] {
-        ssize_t n = ::send(state_->fd, buffer, static_cast<std::size_t>(length), MSG_NOSIGNAL | MSG_DONTWAIT);
+    result r = Retry(*state, POLLOUT, [&] {
+        ssize_t n = ::send(state->fd, buffer, static_cast<std::size_t>(length), MSG_NOSIGNAL | MSG_DONTWAIT);
         sentLength = n > 0 ? static_cast<int>(n) : 0;
         return n >= 0 ? E_SUCCESS : ErrnoToSocketResult(errno);
     });
     if (r == Kwd::E_WOULD_BLOCK) {
-        state_->wantWrite = true;
-        Rearm(state_);
+        state->wantWrite = true;
+        Rearm(state);
     }
     return r;
 }
@@ -412,13 +423,14 @@ result Socket::Send(Base::ByteBuffer& buffer)
 
 result Socket::SendTo(Base::ByteBuffer& buffer, const NetEndPoint& remoteEndPoint)
 {
+    const std::shared_ptr<State> state = state_;
     result r = CheckAddress(remoteEndPoint);
     if (IsFailed(r)) {
         return r;
     }
     sockaddr_in address = ToSockaddr(remoteEndPoint);
-    r = Retry(*state_, POLLOUT, [&] {
-        ssize_t n = ::sendto(state_->fd, buffer.GetPointer() + buffer.GetPosition(),
+    r = Retry(*state, POLLOUT, [&] {
+        ssize_t n = ::sendto(state->fd, buffer.GetPointer() + buffer.GetPosition(),
                              static_cast<std::size_t>(buffer.GetRemaining()), MSG_NOSIGNAL | MSG_DONTWAIT,
                              reinterpret_cast<sockaddr*>(&address), sizeof address);
         if (n >= 0) {
@@ -431,17 +443,18 @@ result Socket::SendTo(Base::ByteBuffer& buffer, const NetEndPoint& remoteEndPoin
 
 result Socket::Receive(void* buffer, int length, int& receivedLength)
 {
+    const std::shared_ptr<State> state = state_;
     receivedLength = 0;
     if (buffer == nullptr || length < 0) {
         return Kwd::E_INVALID_ARG;
     }
-    result r = Retry(*state_, POLLIN, [&] {
-        ssize_t n = ::recv(state_->fd, buffer, static_cast<std::size_t>(length), MSG_DONTWAIT);
+    result r = Retry(*state, POLLIN, [&] {
+        ssize_t n = ::recv(state->fd, buffer, static_cast<std::size_t>(length), MSG_DONTWAIT);
         receivedLength = n > 0 ? static_cast<int>(n) : 0;
         return n >= 0 ? E_SUCCESS : ErrnoToSocketResult(errno);
     });
-    state_->readNotified = false;
-    Rearm(state_);
+    state->readNotified = false;
+    Rearm(state);
     return r;
 }
 
@@ -455,10 +468,11 @@ result Socket::Receive(Base::ByteBuffer& buffer)
 
 result Socket::ReceiveFrom(Base::ByteBuffer& buffer, NetEndPoint& remoteEndPoint)
 {
+    const std::shared_ptr<State> state = state_;
     sockaddr_in from{};
-    result r = Retry(*state_, POLLIN, [&] {
+    result r = Retry(*state, POLLIN, [&] {
         socklen_t length = sizeof from;
-        ssize_t n = ::recvfrom(state_->fd, buffer.GetPointer() + buffer.GetPosition(),
+        ssize_t n = ::recvfrom(state->fd, buffer.GetPointer() + buffer.GetPosition(),
                                static_cast<std::size_t>(buffer.GetRemaining()), MSG_DONTWAIT,
                                reinterpret_cast<sockaddr*>(&from), &length);
         if (n >= 0) {
@@ -469,8 +483,8 @@ result Socket::ReceiveFrom(Base::ByteBuffer& buffer, NetEndPoint& remoteEndPoint
     if (r == E_SUCCESS) {
         remoteEndPoint = FromSockaddr(from);
     }
-    state_->readNotified = false;
-    Rearm(state_);
+    state->readNotified = false;
+    Rearm(state);
     return r;
 }
 

@@ -9,13 +9,14 @@ namespace {
 
 using Kwd::Internal::RadioChange;
 
-void Tell(IWifiManagerEventListener& listener, RadioChange change, const std::string& ssid)
+void Tell(IWifiManagerEventListener& listener, const Kwd::Internal::RadioEvent& event)
 {
-    switch (change) {
+    switch (event.change) {
         case RadioChange::WifiActivated: listener.OnWifiActivated(E_SUCCESS); break;
         case RadioChange::WifiDeactivated: listener.OnWifiDeactivated(E_SUCCESS); break;
-        case RadioChange::WifiConnected: listener.OnWifiConnected(Base::String(ssid.c_str()), E_SUCCESS); break;
+        case RadioChange::WifiConnected: listener.OnWifiConnected(Base::String(event.ssid.c_str()), E_SUCCESS); break;
         case RadioChange::WifiDisconnected: listener.OnWifiDisconnected(); break;
+        case RadioChange::WifiRssiChanged: listener.OnWifiRssiChanged(event.rssi); break;
         default: break;  // packet data is the connections' business
     }
 }
@@ -39,9 +40,9 @@ result WifiManager::Construct(IWifiManagerEventListener& listener)
     }
     listener_ = &listener;
     std::weak_ptr<int> alive = alive_;
-    watch_ = Kwd::Internal::Watch(loop->shared_from_this(), [this, alive](RadioChange change, const std::string& ssid) {
+    watch_ = Kwd::Internal::Watch(loop->shared_from_this(), [this, alive](const Kwd::Internal::RadioEvent& event) {
         if (!alive.expired()) {
-            Tell(*listener_, change, ssid);
+            Tell(*listener_, event);
         }
     });
     return E_SUCCESS;

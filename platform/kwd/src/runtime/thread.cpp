@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "event_loop.h"
+#include "user_event.h"
 
 namespace Kwd::Base::Runtime {
 
@@ -130,8 +131,8 @@ result Thread::SendUserEvent(RequestId requestId, const Collection::IList* args)
     if (loop_->IsQuitting()) {
         return Kwd::E_INVALID_STATE;
     }
-    auto* list = const_cast<Collection::IList*>(args);
-    loop_->Post([this, requestId, list] { OnUserEventReceivedN(requestId, list); });
+    Kwd::Internal::PostUserEvent(*loop_, requestId, const_cast<Collection::IList*>(args),
+                                 [this](RequestId id, Collection::IList* list) { OnUserEventReceivedN(id, list); });
     return E_SUCCESS;
 }
 

@@ -93,7 +93,8 @@ void SetBattery(int percent, bool charging)
     Refresh();
     percent = std::clamp(percent, 0, 100);
     if (Band(percent) != Band(battery.level)) {
-        Kwd::Internal::DeliverBatteryLevel(Band(percent));
+        Kwd::Internal::DeliverToApplication(
+            [level = Band(percent)](App::Application& app) { app.OnBatteryLevelChanged(level); });
     }
     if (charging != battery.charging && battery.listener != nullptr) {
         if (auto loop = battery.listenerLoop.lock()) {

@@ -1,19 +1,48 @@
 #include "kwd/system/info.h"
 
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <climits>
+#include <fstream>
+#include <map>
+#include <mutex>
 
+#include "app/app_events.h"
 #include "kwd/base/numbers.h"
 #include "kwd/host/device.h"
+#include "kwd/host/device_events.h"
 
 namespace Kwd::System {
 
 namespace {
 
+// The settings the user changed since the device was opened.
+struct ChangedSettings {
+    std::string device;
+    std::map<std::string, std::string> values;
+};
+
+std::mutex settingsMutex;
+ChangedSettings changed;
+
+// A value of the profile's `section`; for the settings, a value the user changed comes first.
+std::optional<std::string> ValueOf(const std::string& section, const std::string& key)
+{
+    if (section == "settings") {
+        std::lock_guard<std::mutex> lock(settingsMutex);
+        auto it = changed.values.find(key);
+        if (changed.device == Host::Device::Folder() && it != changed.values.end()) {
+            return it->second;
+        }
+    }
+    return Host::Device::Profile(section, key);
+}
+
 result ProfileText(const char* section, const Base::String& key, Base::String& value)
 {
-    std::optional<std::string> text = Host::Device::Profile(section, key.ToUtf8());
+    std::optional<std::string> text = ValueOf(section, key.ToUtf8());
     if (!text) {
         return Kwd::E_OBJ_NOT_FOUND;
     }
@@ -49,6 +78,20 @@ result AvailableBytes(Host::Root root, const Base::String& anyPathInRoot, long l
     return E_SUCCESS;
 }
 
+// What the process holds (its resident pages) and what the host has free.
+long long MemoryBytes(bool allocated)
+{
+    long long page = ::sysconf(_SC_PAGESIZE);
+    if (!allocated) {
+        return static_cast<long long>(::sysconf(_SC_AVPHYS_PAGES)) * page;
+    }
+    long long size = 0;
+    long long resident = 0;
+    std::ifstream statm("/proc/self/statm");
+    statm >> size >> resident;
+    return resident * page;
+}
+
 }  // namespace
 
 result SystemInfo::GetValue(const Base::String& key, Base::String& value) { return ProfileText("system", key, value); }
@@ -79,7 +122,26 @@ result RuntimeInfo::GetValue(const Base::String& key, long long& value)
     if (key == Base::String(L"AvailableExternalStorage")) {
         return AvailableBytes(Host::Root::Storagecard, Base::String(L"/Storagecard"), value);
     }
-    return Kwd::E_OBJ_NOT_FOUND;
+    if (key == Base::String(L"AllocatedMemory") || key == Base::String(L"AvailableMemory")) {
+        value = MemoryBytes(key == Base::String(L"AllocatedMemory"));
+        return E_SUCCESS;
+    }
+    return ProfileNumber("runtime", key, value,
+                         [](const auto& t, long long& v) { return Base::LongLong::Parse(t, v); });
+}
+
+result RuntimeInfo::GetValue(const Base::String& key, int& value)
+{
+    long long wide = 0;
+    result r = GetValue(key, wide);
+    if (IsFailed(r)) {
+        return r;
+    }
+    if (wide < INT_MIN || wide > INT_MAX) {
+        return Kwd::E_OUT_OF_RANGE;
+    }
+    value = static_cast<int>(wide);
+    return E_SUCCESS;
 }
 
 result SettingInfo::GetValue(const Base::String& key, Base::String& value)
@@ -98,3 +160,28 @@ result SettingInfo::GetValue(const Base::String& key, bool& value)
 }
 
 }  // namespace Kwd::System
+
+namespace Kwd::Host {
+
+void SetSetting(const std::string& key, const std::string& value)
+{
+    if (System::ValueOf("settings", key) == value) {
+        return;  // nothing changed
+    }
+    {
+        std::lock_guard<std::mutex> lock(System::settingsMutex);
+        std::string device = Device::Folder();
+        if (System::changed.device != device) {
+            System::changed = {device, {}};
+        }
+        System::changed.values[key] = value;
+    }
+    Internal::DeliverToApplication([key](App::Application& app) {
+        if (auto* listener = dynamic_cast<System::ISettingEventListener*>(&app)) {
+            Base::String name(key.c_str());
+            listener->OnSettingChanged(name);
+        }
+    });
+}
+
+}  // namespace Kwd::Host

@@ -25,7 +25,7 @@ constexpr uint32_t kFotaRequestMagic = 0xF07AF07Au;
 constexpr uint32_t kCompressionHeaderNandpos = 0x40000;
 
 struct TestOsOptions {
-    uint32_t code_superblocks = 4;  // the non-paging code region, 256 KB each
+    uint32_t code_superblocks = 4;  // of code in the non-paging region, 256 KB each; zeros after
     uint32_t rw_superblocks = 1;    // the initialised data region
     bool build_info = false;        // the segment that holds the update request marker
     uint32_t fota_marker = kFotaRequestMagic;
@@ -54,6 +54,10 @@ struct TestOs {
 };
 
 TestOs build_test_os(const TestOsOptions& options = {});
+
+// RAM from the code's start to the end of the last byte the boot loader loads, as it holds
+// the image once loaded: what the code image's signed digest covers.
+std::vector<uint8_t> verified_ram(const TestOs& os);
 
 std::string to_string(SegmentKind kind);
 

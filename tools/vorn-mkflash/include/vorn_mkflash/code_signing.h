@@ -11,7 +11,7 @@ namespace vorn::mkflash {
 
 struct Certificates {
     std::vector<uint8_t> boot_loader;  // at 0x1EF00000; its image is not checked (range 0)
-    std::vector<uint8_t> code;         // at 0x1EF40000, over the code as it lies in RAM
+    std::vector<uint8_t> code;         // at 0x1EF40000, over the image as it lies in RAM from its code on
 };
 
 // Signs with the RSA private key in `pem_path`; "" on success, else what went wrong.

@@ -40,7 +40,7 @@ public:
     static constexpr uint16_t INT_MASTER = 0x8000, INT_READ = 0x0080, INT_WRITE = 0x0040, INT_ERASE = 0x0020,
                               INT_RESET = 0x0010;
     static constexpr uint16_t STAT_ERROR = 0x0400, STAT_OTP_LOCKED = 0x0040, STAT_1ST_OTP_LOCKED = 0x0020,
-                              STAT_CACHE_CURR_ERROR = 0x0002;
+                              STAT_CACHE_PREV_ERROR = 0x0004, STAT_CACHE_CURR_ERROR = 0x0002;
     static constexpr uint16_t LOCKED_TIGHT = 1, LOCKED = 2, UNLOCKED = 4;
     static constexpr uint16_t SYSCONF_ECC_OFF = 0x0100;
 
@@ -77,6 +77,8 @@ private:
         uint16_t ctrl = 0;
         std::array<uint16_t, 4> ecc{};
         bool otp_access = false;
+        // A cache-programmed page failed and the chip has not said so yet (the plan's late pages).
+        bool late_cache_failure = false;
         // A loaded page reaches the buffer RAM when the load is done; until then the buffer
         // keeps what it held, which is what lets a driver move one page out while the next loads.
         bool delivery_pending = false;

@@ -36,6 +36,9 @@ struct PlexnandFaultPlan {
     std::set<std::pair<uint32_t, uint32_t>> bad_program_pages;   // (block, page or kAnyPage): always fail
     std::set<std::pair<uint32_t, uint32_t>> once_program_pages;  // (block, page or kAnyPage): next one fails
     std::set<uint64_t> failing_ops;                              // operation numbers (ops + 1 when started) that fail
+    // (block, page): the next cache program of it fails, and the chip tells so only with the
+    // die's next program, as the failure of the cache program's previous page.
+    std::set<std::pair<uint32_t, uint32_t>> late_cache_pages;
     std::map<std::tuple<uint32_t, uint32_t, uint32_t>, uint32_t> flips;  // (block, page, sector) -> bits
     std::optional<std::pair<uint64_t, CutMode>> cut;                     // power lost at that operation
 

@@ -5,6 +5,7 @@
 
 #include "kwd/base/collection/interfaces.h"
 #include "kwd/base/string.h"
+#include "kwd/net/end_point.h"
 
 namespace Kwd::Net {
 
@@ -42,6 +43,18 @@ enum NetConnectionState {
     NET_CONNECTION_STATE_SUSPENDED = 7,
 };
 
+// What a started connection is: its bearer and the device's address on it.
+class NetConnectionInfo : public Base::Object {
+public:
+    NetBearerType GetBearerType() const { return bearer_; }
+    const Ip4Address* GetLocalAddress() const { return &localAddress_; }
+
+private:
+    friend class NetConnection;
+    NetBearerType bearer_ = NET_BEARER_NONE;
+    Ip4Address localAddress_;
+};
+
 class NetConnection;
 
 class INetConnectionEventListener {
@@ -76,6 +89,9 @@ public:
     NetConnectionState GetConnectionState() const { return state_; }
     NetAccountId GetNetAccountId() const { return account_; }
     NetBearerType GetBearerType() const { return bearer_; }
+    // The started connection's information, kept by the connection; null (E_INVALID_STATE)
+    // while it is not started.
+    const NetConnectionInfo* GetNetConnectionInfo() const;
 
 private:
     void Report(bool started, result r);
@@ -86,6 +102,7 @@ private:
     NetBearerType bearer_ = NET_BEARER_NONE;
     NetConnectionState state_ = NET_CONNECTION_STATE_NONE;
     INetConnectionEventListener* listener_ = nullptr;
+    NetConnectionInfo info_;
     std::uint64_t watch_ = 0;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

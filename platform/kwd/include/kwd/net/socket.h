@@ -34,9 +34,10 @@ enum NetSocketOptName {
     NET_SOCKET_SO_SNDBUF = 19,
 };
 
+// Apps look for the orderly close (1) to read what the peer sent before it went.
 enum NetSocketClosedReason {
-    NET_SOCKET_CLOSED_REASON_NORMAL = 0,  // the peer closed
-    NET_SOCKET_CLOSED_REASON_RESET = 1,   // the connection broke or was refused
+    NET_SOCKET_CLOSED_REASON_NORMAL = 1,  // the peer closed
+    NET_SOCKET_CLOSED_REASON_RESET = 2,   // the connection broke or was refused
 };
 
 class Socket;

@@ -17,18 +17,30 @@ public:
 
 // Values that change while the device runs: "AvailableInternalStorage" (the app's home),
 // "AvailableMediaStorage" and "AvailableExternalStorage" (the memory card), in bytes: the
-// root's quota less what its files take, or the host's free space when it has no quota.
+// root's quota less what its files take, or the host's free space when it has no quota;
+// "AllocatedMemory" (what the app's process holds) and "AvailableMemory", in bytes; and any
+// value the profile's [runtime] section sets ("LevelofDebugging4Kwd", say). A value too big
+// for an int answers E_OUT_OF_RANGE there.
 class RuntimeInfo {
 public:
     static result GetValue(const Base::String& key, long long& value);
+    static result GetValue(const Base::String& key, int& value);
 };
 
-// The user's settings, from the profile's [settings] section.
+// The user's settings, from the profile's [settings] section and as the user changes them
+// (Host::SetSetting).
 class SettingInfo {
 public:
     static result GetValue(const Base::String& key, Base::String& value);
     static result GetValue(const Base::String& key, int& value);
     static result GetValue(const Base::String& key, bool& value);
+};
+
+// The running application hears of a changed setting when it implements this.
+class ISettingEventListener {
+public:
+    virtual ~ISettingEventListener() = default;
+    virtual void OnSettingChanged(Base::String& key) = 0;
 };
 
 }  // namespace Kwd::System

@@ -1,9 +1,9 @@
 // A NAND-like flash behind the boot core's flash byte-address calls, for the tests of
 // secure boot, download and the operating system's launch: units erase to 0xFF, programming only clears bits, the
-// page-wise record area takes only page-aligned writes, and any unit can be made to fail its writes, reads or erases.
-// It also stands in for the OEM services the download writer calls itself (the block layer's page write, and the
-// low-level driver's reads, writes and erases of physical blocks, which here are the units themselves), the NAND
-// information and the code-image load.
+// page-wise record area takes only page-aligned writes, and any unit (or, for writes and reads, any page) can be made
+// to fail its writes, reads or erases. It also stands in for the OEM services the download writer calls itself (the
+// block layer's page write, and the low-level driver's reads, writes and erases of physical blocks, which here are the
+// units themselves), the NAND information and the code-image load.
 #pragma once
 
 #include <array>
@@ -33,7 +33,9 @@ public:
     uint32_t erase(uint16_t unit, uint32_t count);
 
     std::set<uint32_t> failing_write_units;
+    std::set<uint32_t> failing_write_pages;  // 4 KB pages, by address: a write that touches one fails
     std::set<uint32_t> failing_read_units;
+    std::set<uint32_t> failing_read_pages;  // 4 KB pages, by address: a read that touches one fails, until erased
     std::set<uint32_t> failing_erase_units;
     uint32_t corrupt_reads = 0;             // this many reads return one bit flipped
     std::optional<uint32_t> corrupt_at;     // the flipped bit's address (default: the middle of the read)
@@ -48,6 +50,7 @@ public:
 
 private:
     std::vector<uint8_t>& unit(uint32_t index);
+    static bool touches_page(const std::set<uint32_t>& pages, uint32_t addr, uint32_t n);
     template <typename F>
     void for_each_run(uint32_t addr, uint32_t length, F f);
     std::map<uint32_t, std::vector<uint8_t>> units_;

@@ -1,0 +1,163 @@
+// The engine's run-time state: the engine context `Tqcontext`, the status record
+// `g_FennikThreadAtom` and the Painter pointer. Single globals shared by the main fiber
+// and every engine fiber without locks: fibers switch only at their yield points.
+#pragma once
+
+#include <cstdint>
+
+struct Painter;
+class FennikThreadImpl;
+struct FennikThread;
+struct FennikThreadingContextContainer;
+
+// The scheduler's state (its operations: rt/thread_manager.h).
+struct FennikThreadManager {
+    FennikThreadImpl* mainThread;
+    FennikThreadImpl* currentThread;  // the running thread, also the head of the run ring
+    FennikThreadImpl* finishedList;
+    // The pending main-fiber call: the requesting thread (non-null while a call is
+    // pending), the function and its argument.
+    FennikThreadImpl* pendingCaller;
+    void (*pendingCall)(void*);
+    void* pendingArgument;
+    FennikThreadingContextContainer* container;
+    uint8_t threadsEnabled;
+    uint8_t yieldToMainRequest;
+
+    int InitMgr(FennikThreadingContextContainer* owner);
+    // Starts a made thread: it becomes current, and switches back as soon as it exists.
+    void RunThread(FennikThread* handle);
+    // Gives the turn to `target` (the next ready thread when null), unless the running
+    // thread is alone; returns when the running thread gets its turn again.
+    void YieldThread_NoTimer(FennikThreadImpl* target);
+    void CleanupMgr();
+};
+
+struct FennikThreadingContextContainer {
+    int32_t reserved = 0;
+    FennikThreadManager manager{};
+    int32_t resetWord = 0;
+    int32_t initWord = 0;
+    uint8_t thumbnailFlag = 0;
+    uint8_t progressActive = 0;
+    uint16_t progressKind = 0;  // 0 load, 1 save, 2 print, 3 search
+    uint8_t bookmarkInfoSaving = 0;
+    int32_t bookmarkType = 1;
+    uint16_t scrollType = 0;
+    int32_t keyScrollStep = 40;
+    uint8_t animationFlag = 0;
+    uint16_t screenMode = 0;
+};
+
+constexpr int kEnginePathLength = 1024;
+
+// The document's fields of the configuration record that the UI reads back.
+struct ViewerConfig {
+    int32_t currentPage = 0;
+    int32_t totalPages = 0;
+    int8_t documentType = 0;  // 3 DOC, 10 XLS, 11 PPT, 15 DOCX, 19 XLSX, 20 PPTX, ...
+    char documentFileName[kEnginePathLength] = {};
+    int8_t documentExtension = 0;
+    uint16_t filterMode = 0;
+    uint8_t uiTimerRunning = 0;
+    uint8_t landscape = 0;
+};
+
+struct FennikThreadAppContext {
+    FennikThreadingContextContainer container;
+    char previewPath[kEnginePathLength] = {};
+    int32_t pageLimit = 0xffffff;
+    int32_t firstPage = 0;
+    // Deferred results, delivered by the next GUI event entry or timer request.
+    int32_t tmpDrawTick = 0;
+    uint32_t tmpDrawInterval = 0;
+    uint8_t fatalErrorPending = 0;
+    uint8_t openFailurePending = 0;
+    uint8_t previewActive = 0;
+    uint8_t viewerOptions[2] = {};
+    uint8_t previewOption = 0;
+    ViewerConfig config;
+};
+
+// The status words' states.
+enum : int32_t {
+    kLoadIdle = 4096,
+    kLoadStarted = 4097,
+    kLoadUnderWay = 4098,
+    kLoadEnded = 4100,
+    kSearchIdle = 8192,
+    kSearchStarted = 8193,
+    kPrintIdle = 12288,
+    kPrintStarted = 12289,
+    kSaveIdle = 16384,
+    kSaveStarted = 16385,
+    kResultPending = 255,
+    kNoError = 1,
+};
+
+// The viewer-settings tail of the status record, which a load start keeps.
+struct FennikViewerSettings {
+    uint8_t settingsByte = 1;
+    int32_t value65 = 65;
+    uint16_t value25 = 25;
+    uint16_t value3 = 3;
+    int32_t swappedOutputPixels = 0;
+    int32_t printReopen = 0;
+    int32_t propertyWords[2] = {};
+    int32_t percentage = 100;
+};
+
+constexpr int kInternalStringPositions = 8;
+constexpr int kSearchTextLength = 257;
+
+// The engine status record. Member defaults are the start values.
+struct FennikThreadAtom {
+    int32_t errorCode = 0;
+    uint8_t errorReported = 0;
+    int32_t loadResult = 0;
+    int32_t loadState = kLoadIdle;
+    int32_t progressTotal = 0;
+    int32_t progressDone = 0;
+    int32_t lastProgress = 0;
+    int32_t searchCount = 0;
+    int32_t searchResult = 0;
+    int32_t searchState = kSearchIdle;
+    int32_t searchStartPage = 0;
+    char searchText[kSearchTextLength] = {};
+    int32_t printResult = 0;
+    int32_t printState = kPrintIdle;
+    int32_t printFirstPage = 0;
+    int32_t printLastPage = 0;
+    int32_t printCurrentPage = 0;
+    int32_t printFlags = 0;
+    int32_t printOption = 0;
+    int32_t printFilterType = 0;
+    char printSourcePath[kEnginePathLength] = {};
+    int32_t saveResult = 0;
+    int32_t saveState = kSaveIdle;
+    int32_t savePages[2] = {};
+    int32_t saveDocumentType = 0;
+    char saveFileName[kEnginePathLength] = {};
+    int32_t viewerSuspended = 0;
+    uint16_t thumbnailMode = 0;  // 0 none; 2, 3, 4, 5 thumbnail modes
+    int32_t internalStringPage = 0;
+    int32_t internalStringPositions[kInternalStringPositions] = {};
+    FennikViewerSettings settings;
+};
+
+extern FennikThreadAppContext Tqcontext;
+extern FennikThreadAtom g_FennikThreadAtom;
+extern Painter* gpPaint;
+
+extern "C" {
+
+int B_ReadyLoadStatus();
+int B_ReadySearchStatus();
+int B_ReadyPrintStatus(int firstPage, int lastPage, const char* path);
+int B_ReadySaveStatus();
+int B_GetPrintStatus();
+void B_ResetErrorCode();
+int B_GetErrorCode(int report);
+void B_SetProgress(int active, int kind);
+
+}  // extern "C"

@@ -1,0 +1,56 @@
+// The engine's memory: the heap pool (TqMalloc), the font pool (TqSysMalloc), large blocks
+// for requests of 10,240 bytes or more, and the two fixed regions of the fibers' objects
+// and queued events (TqThreadMalloc). Every engine allocation comes from here.
+#pragma once
+
+extern "C" {
+
+// Heap pool. A request under 10,240 bytes that cannot be met ends the running engine
+// operation (TqTerminate); larger ones give null.
+void* TqMalloc(int size);
+void* TqCalloc(int count, int size);
+void* TqRealloc(void* ptr, int size);
+void TqFree(void* ptr);
+
+// Font pool: the same rules over its own ring.
+void* TqSysMalloc(int size);
+void* TqSysCalloc(int count, int size);
+void* TqSysRealloc(void* ptr, int size);
+void TqSysFree(void* ptr);
+
+// Fixed regions: 65,536 bytes or more from the stack region, less from the event region.
+// Never ends the operation.
+void* TqThreadMalloc(int size);
+void TqThreadFree(void* ptr);
+
+// Set-up and tear-down by the engine's initialisation and finalisation.
+void InitMemoryMap(int& memorySize);
+void ReInitMemoryMap(int memorySize);
+void InitMemPool();
+void FennikThreadMemInit();
+void FennikEventMemInit();
+void FennikHeapMemFree();
+void FennikSysMemFree();
+void FennikThreadMemFree();
+void FennikEventMemFree();
+void EndMemPool();
+void SetMemoryMapFlagByFileType(int extensionId);
+
+// Queries.
+int GetAvailableMemorySize();
+int GetCurrentAvailableMemory();
+int GetFreeMemorySize(int ignored);
+int GetMaxFreeMemoryPacketSize();
+int CheckMemoryLimit();
+int CheckEditorMemoryLimit();
+int CheckExcelMemoryLimit(int withImages);
+
+// Kept for callers; allocations carry no fiber tag, so there is nothing to clear.
+void TqFreeByThreadID();
+void TqFreeByThreadIDForRender();
+void TqMemClearThreadID();
+void TqMemClearThreadIDEx(void* ptr);
+void* TqFileMapMalloc();
+void TqFileMapFree(void* ptr);
+
+}  // extern "C"

@@ -1,0 +1,199 @@
+// The records of the engine's memory pools, for the pool code and the checks that walk it.
+//
+// On this 64-bit host every link is a pointer and every payload 16-byte aligned, so each
+// 32-bit word of the phone's layout is a 64-bit word here: a chunk header is two words
+// (size word, preceding chunk), payloads grow in 16-byte steps, a free chunk holds its two
+// free-list links in a 16-byte minimum payload, and a remainder under one header and one
+// minimum payload stays with the chunk it came from.
+//
+// Under AddressSanitizer chunk headers, large-block headers and free payloads are
+// poisoned, and an in-use payload is addressable exactly as far as it was asked for, so a
+// read of freed memory or a write past a payload is reported. The pool reaches headers
+// only through the accessors below, which the sanitizer does not watch.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace rt {
+
+// A chunk header; a free chunk keeps `pack_links` at the start of its payload.
+struct pack {
+    uintptr_t sizeWord;  // payload bytes; bit 0 set while in use
+    pack* preceding;     // the physically preceding chunk; null for the first
+};
+
+struct pack_links {
+    pack* prev;
+    pack* next;
+};
+
+constexpr size_t kPackHeader = sizeof(pack);
+constexpr size_t kGranule = alignof(std::max_align_t);
+constexpr size_t kMinPayload = sizeof(pack_links);
+// A remainder smaller than this is given away with the chunk instead of split off.
+constexpr size_t kMinSplit = kPackHeader + kMinPayload;
+constexpr uintptr_t kInUse = 1;
+
+static_assert(kPackHeader % kGranule == 0 && kMinPayload % kGranule == 0);
+
+// A block of a pool's ring, and the header of each fixed region.
+struct _B_MEMORY {
+    int32_t size;    // bytes obtained from the platform, header included
+    int32_t usable;  // bytes of the chunk area
+    pack* first;
+    pack* freeList;  // the smallest free chunk
+    char* start;
+    char* end;
+    _B_MEMORY* prev;
+    _B_MEMORY* next;
+    uint32_t maxFree;
+    uint32_t totalFree;
+};
+
+constexpr size_t kBlockHeader = (sizeof(_B_MEMORY) + kGranule - 1) / kGranule * kGranule;
+
+// A large block's header. The marker sits where a chunk keeps its size word, right before
+// the preceding-chunk word, so one look tells the two apart.
+struct large_pack {
+    uintptr_t size;  // bytes obtained from the platform, header included
+    large_pack* prev;
+    uintptr_t marker;
+    large_pack* next;
+};
+
+constexpr uintptr_t kLargeMarker = 0x7fffffff;
+constexpr uintptr_t kLargeMarkerMask = ~uintptr_t{0xF};
+constexpr size_t kLargeHeader = sizeof(large_pack);
+static_assert(offsetof(large_pack, marker) + kPackHeader == sizeof(large_pack));
+
+struct _B_MEMPOOL {
+    _B_MEMORY* fontRing;
+    _B_MEMORY* heapRing;
+    large_pack* fontLarge;
+    large_pack* heapLarge;
+    uint32_t fileMap;
+    uint8_t enabled;
+    uint8_t heapReady;
+    int32_t docActive;
+    int32_t budget;
+    int32_t used;
+};
+
+struct _B_MEMORYMAP {
+    int32_t heapBlockSize;
+    int32_t fontBlockSize;
+    uint32_t heapLargeThreshold;
+    uint32_t fontLargeThreshold;
+    uint32_t growMakesCurrent;
+};
+
+// The phone's figures: the fixed regions and the pool record come off the memory size
+// before the budget is set, whatever their size on this host.
+constexpr int kStackRegionSize = 459776;
+constexpr int kEventRegionSize = 32768;
+constexpr int kPhonePoolRecordSize = 36;
+constexpr int kFixedMemory = kStackRegionSize + kEventRegionSize + kPhonePoolRecordSize;
+constexpr int kStandardBlockSize = 65536;
+constexpr uint32_t kLargeThreshold = 10240;
+constexpr int kStackRequestSize = 65536;
+
+// Header words, read and written unwatched by the sanitizer: byte by byte there (a
+// memcpy would be checked), plainly elsewhere.
+#if defined(__SANITIZE_ADDRESS__)
+#define RT_UNWATCHED __attribute__((no_sanitize_address, noinline))
+template <class T>
+RT_UNWATCHED T LoadUnwatched(const void* at)
+{
+    T value;
+    const auto* from = static_cast<const unsigned char*>(at);
+    auto* to = reinterpret_cast<unsigned char*>(&value);
+    for (size_t i = 0; i < sizeof(T); ++i) {
+        to[i] = from[i];
+    }
+    return value;
+}
+
+template <class T>
+RT_UNWATCHED void StoreUnwatched(void* at, const T& value)
+{
+    const auto* from = reinterpret_cast<const unsigned char*>(&value);
+    auto* to = static_cast<unsigned char*>(at);
+    for (size_t i = 0; i < sizeof(T); ++i) {
+        to[i] = from[i];
+    }
+}
+#else
+template <class T>
+T LoadUnwatched(const void* at)
+{
+    T value;
+    std::memcpy(&value, at, sizeof(T));
+    return value;
+}
+
+template <class T>
+void StoreUnwatched(void* at, const T& value)
+{
+    std::memcpy(at, &value, sizeof(T));
+}
+#endif
+
+inline size_t PackSize(const pack* chunk) { return LoadUnwatched<uintptr_t>(&chunk->sizeWord) & ~kInUse; }
+inline bool PackInUse(const pack* chunk) { return (LoadUnwatched<uintptr_t>(&chunk->sizeWord) & kInUse) != 0; }
+inline void SetPackSize(pack* chunk, size_t size, bool inUse)
+{
+    StoreUnwatched<uintptr_t>(&chunk->sizeWord, size | static_cast<uintptr_t>(inUse));
+}
+inline pack* PackPreceding(const pack* chunk) { return LoadUnwatched<pack*>(&chunk->preceding); }
+inline void SetPackPreceding(pack* chunk, pack* preceding) { StoreUnwatched(&chunk->preceding, preceding); }
+inline pack_links PackLinks(const pack* chunk) { return LoadUnwatched<pack_links>(chunk + 1); }
+inline void SetPackLinks(pack* chunk, pack_links links) { StoreUnwatched(chunk + 1, links); }
+inline large_pack LargeHeader(const large_pack* block) { return LoadUnwatched<large_pack>(block); }
+inline void SetLargeHeader(large_pack* block, const large_pack& header) { StoreUnwatched(block, header); }
+inline uintptr_t WordBefore(const void* payload, size_t distance)
+{
+    return LoadUnwatched<uintptr_t>(static_cast<const char*>(payload) - distance);
+}
+
+inline char* PayloadOf(pack* chunk) { return reinterpret_cast<char*>(chunk) + kPackHeader; }
+inline pack* ChunkOf(void* payload) { return reinterpret_cast<pack*>(static_cast<char*>(payload) - kPackHeader); }
+inline pack* ChunkAfter(pack* chunk) { return reinterpret_cast<pack*>(PayloadOf(chunk) + PackSize(chunk)); }
+inline char* PayloadOf(large_pack* block) { return reinterpret_cast<char*>(block) + kLargeHeader; }
+
+// Shadow state under AddressSanitizer; nothing otherwise.
+#if defined(__SANITIZE_ADDRESS__)
+void PoisonBytes(const void* start, size_t length);
+void UnpoisonBytes(const void* start, size_t length);
+// Makes `requested` bytes of a chunk's payload addressable and the rest not.
+void ExposePayload(pack* chunk, size_t requested);
+#else
+inline void PoisonBytes(const void*, size_t) {}
+inline void UnpoisonBytes(const void*, size_t) {}
+inline void ExposePayload(pack*, size_t) {}
+#endif
+
+// Shared by the pools and the fixed regions.
+// Lays out a block or region header with one free chunk over the rest of `size` bytes.
+void LayOutBlock(_B_MEMORY* block, int32_t size);
+// The free list of a pool block: doubly linked, smallest first, the newest first among equals.
+void tq_minsert(_B_MEMORY* block, pack* chunk);
+void tq_mremove(_B_MEMORY* block, pack* chunk);
+// Where a chunk of `size` goes in a free list ordered by size: before the first chunk of
+// that size or more, so that the newest comes first among equals. `before` gets the chunk
+// ahead of that place (null at the head).
+pack* FirstNotSmaller(pack* head, size_t size, pack*& before);
+// Joins a chunk being freed with its free neighbours (`preceding` is the chunk before it,
+// or null), taking them off their free list with `remove`. Gives the merged chunk, marked
+// free, not yet on a list.
+pack* MergeFreeNeighbours(_B_MEMORY* block, pack* chunk, pack* preceding, void (*remove)(_B_MEMORY*, pack*));
+// The free chunk one more block taking all of the remaining budget would have (0 when none).
+int32_t FreeBlockReserve();
+
+}  // namespace rt
+
+extern rt::_B_MEMPOOL* gpMemPool;
+extern rt::_B_MEMORYMAP gMemoryMap;
+extern rt::_B_MEMORY* gpFennikEventMem;
+extern rt::_B_MEMORY* gpFennikThreadStackMem;

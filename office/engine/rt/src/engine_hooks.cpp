@@ -1,0 +1,3 @@
+#include "rt/engine_hooks.h"
+
+FennikEngineHooks gFennikEngineHooks{};

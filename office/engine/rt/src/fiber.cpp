@@ -1,0 +1,216 @@
+// Fibers on Boost.Context's context switch. Each switch is announced to AddressSanitizer,
+// which otherwise takes the jump to another stack for a wild stack pointer.
+#include "rt/fiber.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#include <sanitizer/common_interface_defs.h>
+#define RT_FIBER_SANITIZED 1
+#else
+#define RT_FIBER_SANITIZED 0
+#endif
+
+namespace ctx = boost::context::detail;
+
+namespace {
+
+#if !RT_FIBER_SANITIZED
+// The guard pages of the mapped stacks, for the fault handler; AddressSanitizer reports
+// overflows itself. A fixed table, read from the signal handler without locks.
+constexpr int kMaxGuards = 64;
+struct GuardPage {
+    volatile uintptr_t low;
+    volatile uintptr_t high;
+};
+GuardPage g_guards[kMaxGuards];
+char g_faultStack[65536];
+
+void ReportOverflow(int signal, siginfo_t* info, void*)
+{
+    auto address = reinterpret_cast<uintptr_t>(info->si_addr);
+    for (const GuardPage& guard : g_guards) {
+        if (address >= guard.low && address < guard.high) {
+            static const char message[] = "engine fiber stack overflow: the fiber ran into its guard page\n";
+            ssize_t ignored = write(STDERR_FILENO, message, sizeof(message) - 1);
+            (void)ignored;
+            std::abort();
+        }
+    }
+    // Not a fiber's overflow: fault again with the default action.
+    std::signal(signal, SIG_DFL);
+}
+
+void InstallOverflowReport()
+{
+    static bool installed = false;
+    if (installed) {
+        return;
+    }
+    installed = true;
+    stack_t alternate{};
+    alternate.ss_sp = g_faultStack;
+    alternate.ss_size = sizeof(g_faultStack);
+    sigaltstack(&alternate, nullptr);
+    struct sigaction action {};
+    action.sa_sigaction = ReportOverflow;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGSEGV, &action, nullptr);
+    sigaction(SIGBUS, &action, nullptr);
+}
+
+void RememberGuard(char* low, size_t length)
+{
+    InstallOverflowReport();
+    for (GuardPage& guard : g_guards) {
+        if (guard.high == 0) {
+            guard.low = reinterpret_cast<uintptr_t>(low);
+            guard.high = reinterpret_cast<uintptr_t>(low + length);
+            return;
+        }
+    }
+}
+
+void ForgetGuard(char* low)
+{
+    for (GuardPage& guard : g_guards) {
+        if (guard.low == reinterpret_cast<uintptr_t>(low)) {
+            guard.high = 0;
+            guard.low = 0;
+        }
+    }
+}
+#else
+void RememberGuard(char*, size_t) {}
+void ForgetGuard(char*) {}
+#endif
+
+size_t PageSize() { return static_cast<size_t>(sysconf(_SC_PAGESIZE)); }
+
+// What the first switch into a new fiber carries.
+struct StartRecord {
+    FennikStandardFiber* fiber;
+    FennikStandardFiber* caller;
+    FennikStandardFiber::Entry entry;
+    FennikThreadingContextContainer* container;
+};
+
+}  // namespace
+
+// Every switch goes through here, so that the sanitizer hears of each one.
+struct FiberSwitch {
+    static void Announce(FennikStandardFiber* from, FennikStandardFiber* to, bool leaving)
+    {
+#if RT_FIBER_SANITIZED
+        __sanitizer_start_switch_fiber(leaving ? nullptr : &from->fakeStack, to->sanitizerBottom, to->sanitizerSize);
+#else
+        (void)from;
+        (void)to;
+        (void)leaving;
+#endif
+    }
+
+    // On arrival: the fiber that switched here is saved, with the sanitizer's view of its stack.
+    static void Arrive(FennikStandardFiber* self, ctx::transfer_t from)
+    {
+        auto* source = static_cast<FennikStandardFiber*>(from.data);
+        source->registerContext = from.fctx;
+#if RT_FIBER_SANITIZED
+        const void* bottom = nullptr;
+        size_t size = 0;
+        __sanitizer_finish_switch_fiber(self != nullptr ? self->fakeStack : nullptr, &bottom, &size);
+        source->sanitizerBottom = bottom;
+        source->sanitizerSize = size;
+#else
+        (void)self;
+#endif
+    }
+
+    static void Start(ctx::transfer_t transfer) noexcept
+    {
+        StartRecord start = *static_cast<StartRecord*>(transfer.data);
+        transfer.data = start.caller;
+        Arrive(nullptr, transfer);
+        start.entry(start.container);
+        std::abort();  // an entry never returns: it leaves through ExitTo
+    }
+};
+
+FennikStandardFiber::FennikStandardFiber(FennikThreadingContextContainer* owner, size_t size) : container(owner)
+{
+    if (size == 0) {
+        return;
+    }
+    size_t page = PageSize();
+    size_t usable = (size + page - 1) / page * page;
+    mappingSize = usable + page;
+    void* mapping =
+        mmap(nullptr, mappingSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (mapping == MAP_FAILED) {
+        return;
+    }
+    auto* low = static_cast<char*>(mapping);
+    if (mprotect(low, page, PROT_NONE) != 0) {
+        munmap(mapping, mappingSize);
+        return;
+    }
+    RememberGuard(low, page);
+    stackAllocation = mapping;
+    stackBase = low + page;
+    stackSize = usable;
+    sanitizerBottom = stackBase;
+    sanitizerSize = stackSize;
+}
+
+FennikStandardFiber::~FennikStandardFiber()
+{
+    if (stackAllocation == nullptr) {
+        return;
+    }
+    ForgetGuard(static_cast<char*>(stackAllocation));
+#if RT_FIBER_SANITIZED
+    // A stack left mid-call keeps the shadow of its frames; clear it before the pages go.
+    ASAN_UNPOISON_MEMORY_REGION(stackBase, stackSize);
+#endif
+    munmap(stackAllocation, mappingSize);
+}
+
+size_t FennikStandardFiber::ScaledStackSize(size_t size) { return RT_FIBER_SANITIZED ? size * 4 : size; }
+
+void FennikSetStackPtr(FennikStandardFiber* fiber, FennikStandardFiber* caller, FennikStandardFiber::Entry entry,
+                       char* stackTop)
+{
+    StartRecord start{fiber, caller, entry, fiber->container};
+    ctx::fcontext_t fresh = ctx::make_fcontext(stackTop, fiber->stackSize, FiberSwitch::Start);
+    FiberSwitch::Announce(caller, fiber, false);
+    ctx::transfer_t back = ctx::jump_fcontext(fresh, &start);
+    FiberSwitch::Arrive(caller, back);
+}
+
+int FennikStandardFiber::Run(FennikStandardFiber* fiber, FennikStandardFiber* caller, Entry entry)
+{
+    FennikSetStackPtr(fiber, caller, entry, fiber->stackBase + fiber->stackSize);
+    return 1;
+}
+
+void FennikStandardFiber::YieldTo(FennikStandardFiber* from, FennikStandardFiber* to)
+{
+    FiberSwitch::Announce(from, to, false);
+    ctx::transfer_t back = ctx::jump_fcontext(to->registerContext, from);
+    FiberSwitch::Arrive(from, back);
+}
+
+void FennikStandardFiber::ExitTo(FennikStandardFiber* from, FennikStandardFiber* to)
+{
+    FiberSwitch::Announce(from, to, true);
+    ctx::jump_fcontext(to->registerContext, from);
+    std::abort();  // nothing resumes a fiber that has left
+}

@@ -1,0 +1,745 @@
+// The heap and font pools: rings of blocks, each with a best-fit free list ordered by size,
+// and large blocks for big requests, all inside one budget.
+#include "rt/mem_pool.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "common/porting.h"
+#include "rt/engine_hooks.h"
+#include "rt/mem_pool_layout.h"
+#include "rt/try_frame.h"
+
+rt::_B_MEMPOOL* gpMemPool = nullptr;
+rt::_B_MEMORYMAP gMemoryMap{};
+
+namespace rt {
+
+namespace {
+
+constexpr int32_t kMinimumBudget = 1048576;
+constexpr int32_t kBudgetStep = 204800;
+constexpr int32_t kLastBudgetToTry = 2097151;
+
+// The heap or the font pool: which ring, large list and sizes a call works on.
+struct PoolRing {
+    _B_MEMORY*& ring;
+    large_pack*& large;
+    uint32_t largeThreshold;
+    bool heap;
+};
+
+PoolRing HeapPool() { return {gpMemPool->heapRing, gpMemPool->heapLarge, gMemoryMap.heapLargeThreshold, true}; }
+PoolRing FontPool() { return {gpMemPool->fontRing, gpMemPool->fontLarge, gMemoryMap.fontLargeThreshold, false}; }
+
+// Rounds a request up to whole granules; false for sizes of 0 or below.
+bool RoundRequest(int size, size_t& rounded)
+{
+    if (size <= 0) {
+        return false;
+    }
+    rounded = (static_cast<size_t>(size) + kGranule - 1) & ~(kGranule - 1);
+    return true;
+}
+
+int64_t Remaining() { return int64_t{gpMemPool->budget} - gpMemPool->used; }
+
+bool IsChunkPosition(const _B_MEMORY* block, const void* at)
+{
+    auto* byte = static_cast<const char*>(at);
+    return byte >= block->start && byte < block->end && (byte - block->start) % kGranule == 0;
+}
+
+pack* TryAlloc(_B_MEMORY* block, size_t n)
+{
+    for (pack* chunk = block->freeList; chunk != nullptr; chunk = PackLinks(chunk).next) {
+        if (PackSize(chunk) >= n) {
+            return chunk;
+        }
+    }
+    return nullptr;
+}
+
+_B_MEMORY* AllocMemBlock(_B_MEMORY*& ring, _B_MEMORY* before, int64_t size)
+{
+    if (size < static_cast<int64_t>(kBlockHeader + kMinSplit) || size > INT_MAX) {
+        return nullptr;
+    }
+    auto* block = static_cast<_B_MEMORY*>(BMallocEx(static_cast<int>(size)));
+    if (block == nullptr) {
+        return nullptr;
+    }
+    LayOutBlock(block, static_cast<int32_t>(size));
+    tq_minsert(block, block->first);
+    if (ring == nullptr) {
+        block->prev = block->next = block;
+        ring = block;
+    } else {
+        block->next = before;
+        block->prev = before->prev;
+        before->prev->next = block;
+        before->prev = block;
+    }
+    gpMemPool->used += block->size;
+    return block;
+}
+
+_B_MEMORY* AppendMemory(PoolRing& pool, _B_MEMORY* block, size_t n)
+{
+    int64_t remaining = Remaining();
+    int64_t standard = block == gpMemPool->heapRing ? gMemoryMap.heapBlockSize : gMemoryMap.fontBlockSize;
+    int64_t want = static_cast<int64_t>(n + kBlockHeader + kPackHeader);
+    if (want > remaining && want > standard) {
+        return nullptr;
+    }
+    return AllocMemBlock(pool.ring, block, std::min(std::max(standard, want), remaining));
+}
+
+_B_MEMORY* GetBlockByIndex(PoolRing& pool, int) { return pool.ring; }
+
+// The block and chunk that serve n bytes: the current block when it can, else the first
+// block of the ring that can, else a block added for the request.
+pack* GetBlockBySize(PoolRing& pool, size_t n, _B_MEMORY*& found)
+{
+    _B_MEMORY* current = GetBlockByIndex(pool, 0);
+    if (current->maxFree >= n) {
+        if (pack* chunk = TryAlloc(current, n)) {
+            found = current;
+            return chunk;
+        }
+    }
+    _B_MEMORY* stop = current;
+    for (_B_MEMORY* block = current->next; block != current; block = block->next) {
+        if (block->maxFree >= n) {
+            if (pack* chunk = TryAlloc(block, n)) {
+                found = block;
+                return chunk;
+            }
+            stop = block;
+            break;
+        }
+    }
+    _B_MEMORY* added = AppendMemory(pool, stop, n);
+    if (added == nullptr) {
+        return nullptr;
+    }
+    if (pool.heap && gMemoryMap.growMakesCurrent != 0) {
+        pool.ring = added;
+    }
+    found = added;
+    return TryAlloc(added, n);
+}
+
+_B_MEMORY* GetBlockByPtr(_B_MEMORY* ring, const void* chunk)
+{
+    if (ring == nullptr) {
+        return nullptr;
+    }
+    _B_MEMORY* block = ring;
+    do {
+        if (IsChunkPosition(block, chunk)) {
+            return block;
+        }
+        block = block->next;
+    } while (block != ring);
+    return nullptr;
+}
+
+void* FennikAllocLargeBlock(large_pack*& list, size_t n, int requested)
+{
+    int64_t total = static_cast<int64_t>(n + kLargeHeader);
+    if (Remaining() < total || total > INT_MAX) {
+        return nullptr;
+    }
+    auto* block = static_cast<large_pack*>(BMallocEx(static_cast<int>(total)));
+    if (block == nullptr) {
+        return nullptr;
+    }
+    SetLargeHeader(block, {static_cast<uintptr_t>(total), nullptr, kLargeMarker, list});
+    if (list != nullptr) {
+        large_pack head = LargeHeader(list);
+        head.prev = block;
+        SetLargeHeader(list, head);
+    }
+    list = block;
+    gpMemPool->used += static_cast<int32_t>(total);
+    PoisonBytes(block, kLargeHeader);
+    PoisonBytes(PayloadOf(block) + requested, n - static_cast<size_t>(requested));
+    return PayloadOf(block);
+}
+
+// Relinks the neighbours of a large block that moved or left the list.
+void RelinkLargeNeighbours(large_pack*& list, const large_pack& header, large_pack* replacement)
+{
+    if (header.prev != nullptr) {
+        large_pack prev = LargeHeader(header.prev);
+        prev.next = replacement != nullptr ? replacement : header.next;
+        SetLargeHeader(header.prev, prev);
+    } else {
+        list = replacement != nullptr ? replacement : header.next;
+    }
+    if (header.next != nullptr) {
+        large_pack next = LargeHeader(header.next);
+        next.prev = replacement != nullptr ? replacement : header.prev;
+        SetLargeHeader(header.next, next);
+    }
+}
+
+void FennikDeleteLargeBlock(large_pack*& list, large_pack* block)
+{
+    large_pack header = LargeHeader(block);
+    RelinkLargeNeighbours(list, header, nullptr);
+    gpMemPool->used -= static_cast<int32_t>(header.size);
+    UnpoisonBytes(block, header.size);
+    BFreeEx(block);
+}
+
+void* FennikReallocLargeBlock(large_pack*& list, large_pack* block, size_t n, int requested)
+{
+    large_pack header = LargeHeader(block);
+    int64_t total = static_cast<int64_t>(n + kLargeHeader);
+    if (static_cast<int64_t>(header.size) + Remaining() < total || total > INT_MAX) {
+        return nullptr;
+    }
+    auto* moved = static_cast<large_pack*>(BRealloc(block, static_cast<int>(total)));
+    if (moved == nullptr) {
+        return nullptr;
+    }
+    gpMemPool->used += static_cast<int32_t>(total - static_cast<int64_t>(header.size));
+    header.size = static_cast<uintptr_t>(total);
+    SetLargeHeader(moved, header);
+    RelinkLargeNeighbours(list, header, moved);
+    PoisonBytes(moved, kLargeHeader);
+    UnpoisonBytes(PayloadOf(moved), static_cast<size_t>(requested));
+    PoisonBytes(PayloadOf(moved) + requested, n - static_cast<size_t>(requested));
+    return PayloadOf(moved);
+}
+
+// The large block whose payload `ptr` is; only blocks on the pool's own list count, so a
+// stray or second free never reads or unlinks memory the pool no longer owns.
+large_pack* FindLargeBlock(large_pack* list, const void* ptr)
+{
+    for (large_pack* block = list; block != nullptr; block = LargeHeader(block).next) {
+        if (PayloadOf(block) == ptr) {
+            return (WordBefore(ptr, kPackHeader) & kLargeMarkerMask) == (kLargeMarker & kLargeMarkerMask) ? block
+                                                                                                          : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+size_t LargePayloadSize(large_pack* block) { return LargeHeader(block).size - kLargeHeader; }
+
+void FennikDeleteBlock(PoolRing& pool, _B_MEMORY* block)
+{
+    gpMemPool->used -= block->size;
+    if (block->next == block) {
+        pool.ring = nullptr;
+        if (pool.heap) {
+            gpMemPool->heapReady = 0;
+        }
+    } else {
+        block->prev->next = block->next;
+        block->next->prev = block->prev;
+        if (pool.ring == block) {
+            pool.ring = block->next;
+        }
+    }
+    UnpoisonBytes(block, static_cast<size_t>(block->size));
+    BFreeEx(block);
+}
+
+// Hands out n bytes of a free chunk, splitting off a remainder that can stand alone.
+void TakeChunk(_B_MEMORY* block, pack* chunk, size_t n, int requested)
+{
+    tq_mremove(block, chunk);
+    size_t size = PackSize(chunk);
+    if (size - n < kMinSplit) {
+        SetPackSize(chunk, size, true);
+    } else {
+        auto* rest = reinterpret_cast<pack*>(PayloadOf(chunk) + n);
+        SetPackSize(rest, size - n - kPackHeader, false);
+        SetPackPreceding(rest, chunk);
+        SetPackSize(chunk, n, true);
+        tq_minsert(block, rest);
+        pack* follower = ChunkAfter(rest);
+        if (reinterpret_cast<char*>(follower) < block->end) {
+            SetPackPreceding(follower, rest);
+        }
+    }
+    ExposePayload(chunk, static_cast<size_t>(requested));
+}
+
+// The chunk of a payload pointer when it is one the block handed out, else null.
+pack* ChunkInUse(_B_MEMORY* block, void* ptr)
+{
+    pack* chunk = ChunkOf(ptr);
+    if (!PackInUse(chunk)) {
+        return nullptr;
+    }
+    pack* preceding = PackPreceding(chunk);
+    if (preceding == nullptr) {
+        return reinterpret_cast<char*>(chunk) == block->start ? chunk : nullptr;
+    }
+    return IsChunkPosition(block, preceding) && ChunkAfter(preceding) == chunk ? chunk : nullptr;
+}
+
+// Frees a chunk, merging it with free neighbours; the merged chunk joins the free list.
+void ReleaseChunk(_B_MEMORY* block, pack* chunk)
+{
+    pack* merged = MergeFreeNeighbours(block, chunk, PackPreceding(chunk), tq_mremove);
+    pack* after = ChunkAfter(merged);
+    if (reinterpret_cast<char*>(after) < block->end) {
+        SetPackPreceding(after, merged);
+    }
+    tq_minsert(block, merged);
+}
+
+void* PoolMalloc(PoolRing pool, int size)
+{
+    size_t n = 0;
+    if (!RoundRequest(size, n)) {
+        return nullptr;
+    }
+    if (n >= pool.largeThreshold) {
+        if (void* payload = FennikAllocLargeBlock(pool.large, n, size)) {
+            return payload;
+        }
+    }
+    _B_MEMORY* block = nullptr;
+    pack* chunk = GetBlockBySize(pool, n, block);
+    if (chunk == nullptr) {
+        if (static_cast<uint32_t>(size) < kLargeThreshold) {
+            TqTerminate();
+        }
+        return nullptr;
+    }
+    TakeChunk(block, chunk, n, size);
+    return PayloadOf(chunk);
+}
+
+void PoolFree(PoolRing pool, void* ptr)
+{
+    _B_MEMORY* block = GetBlockByPtr(pool.ring, ChunkOf(ptr));
+    if (block == nullptr) {
+        if (large_pack* large = FindLargeBlock(pool.large, ptr)) {
+            FennikDeleteLargeBlock(pool.large, large);
+        }
+        return;
+    }
+    if (pool.heap && gpMemPool->heapReady == 0) {
+        return;
+    }
+    pack* chunk = ChunkInUse(block, ptr);
+    if (chunk == nullptr) {
+        return;
+    }
+    ReleaseChunk(block, chunk);
+    if (static_cast<size_t>(block->usable) == PackSize(block->freeList) + kPackHeader) {
+        FennikDeleteBlock(pool, block);
+    }
+}
+
+// Moves a payload to a fresh allocation; null, the old one kept, when there is none.
+void* Relocate(PoolRing pool, void* ptr, size_t oldSize, size_t n, int size)
+{
+    void* moved = PoolMalloc(pool, size);
+    if (moved == nullptr) {
+        return nullptr;
+    }
+    size_t length = std::min(oldSize, n);
+    UnpoisonBytes(ptr, length);
+    std::memcpy(moved, ptr, std::min(length, static_cast<size_t>(size)));
+    PoolFree(pool, ptr);
+    return moved;
+}
+
+void ShrinkInPlace(_B_MEMORY* block, pack* chunk, size_t n)
+{
+    size_t payload = PackSize(chunk);
+    auto* rest = reinterpret_cast<pack*>(PayloadOf(chunk) + n);
+    SetPackSize(rest, payload - n - kPackHeader, true);
+    SetPackPreceding(rest, chunk);
+    pack* follower = ChunkAfter(rest);
+    if (reinterpret_cast<char*>(follower) < block->end) {
+        SetPackPreceding(follower, rest);
+    }
+    SetPackSize(chunk, n, true);
+    ReleaseChunk(block, rest);
+}
+
+bool GrowInPlace(_B_MEMORY* block, pack* chunk, size_t n)
+{
+    size_t payload = PackSize(chunk);
+    pack* follower = ChunkAfter(chunk);
+    if (reinterpret_cast<char*>(follower) >= block->end || PackInUse(follower)) {
+        return false;
+    }
+    int64_t slack = static_cast<int64_t>(PackSize(follower) + kPackHeader + payload) - static_cast<int64_t>(n);
+    if (slack < 0) {
+        return false;
+    }
+    tq_mremove(block, follower);
+    if (slack < static_cast<int64_t>(kMinSplit)) {
+        SetPackSize(chunk, payload + kPackHeader + PackSize(follower), true);
+        pack* after = ChunkAfter(chunk);
+        if (reinterpret_cast<char*>(after) < block->end) {
+            SetPackPreceding(after, chunk);
+        }
+        return true;
+    }
+    SetPackSize(chunk, n, true);
+    auto* rest = reinterpret_cast<pack*>(PayloadOf(chunk) + n);
+    SetPackSize(rest, static_cast<size_t>(slack) - kPackHeader, false);
+    SetPackPreceding(rest, chunk);
+    pack* after = ChunkAfter(rest);
+    if (reinterpret_cast<char*>(after) < block->end) {
+        SetPackPreceding(after, rest);
+    }
+    tq_minsert(block, rest);
+    return true;
+}
+
+void* PoolRealloc(PoolRing pool, void* ptr, int size)
+{
+    if (ptr == nullptr) {
+        return PoolMalloc(pool, size);
+    }
+    if (size == 0) {
+        PoolFree(pool, ptr);
+        return nullptr;
+    }
+    size_t n = 0;
+    if (!RoundRequest(size, n)) {
+        return nullptr;
+    }
+    _B_MEMORY* block = GetBlockByPtr(pool.ring, ChunkOf(ptr));
+    if (block == nullptr) {
+        large_pack* large = FindLargeBlock(pool.large, ptr);
+        if (large == nullptr) {
+            return nullptr;
+        }
+        if (n >= pool.largeThreshold) {
+            if (void* moved = FennikReallocLargeBlock(pool.large, large, n, size)) {
+                return moved;
+            }
+        }
+        return Relocate(pool, ptr, LargePayloadSize(large), n, size);
+    }
+    pack* chunk = ChunkInUse(block, ptr);
+    if (chunk == nullptr) {
+        return nullptr;
+    }
+    size_t payload = PackSize(chunk);
+    if (n >= pool.largeThreshold) {
+        if (void* moved = FennikAllocLargeBlock(pool.large, n, size)) {
+            size_t length = std::min(payload, static_cast<size_t>(size));
+            UnpoisonBytes(ptr, length);
+            std::memcpy(moved, ptr, length);
+            PoolFree(pool, ptr);
+            return moved;
+        }
+        return Relocate(pool, ptr, payload, n, size);
+    }
+    if (n < payload && payload - n >= kMinSplit) {
+        ShrinkInPlace(block, chunk, n);
+    } else if (n > payload && !GrowInPlace(block, chunk, n)) {
+        return Relocate(pool, ptr, payload, n, size);
+    }
+    ExposePayload(chunk, static_cast<size_t>(size));
+    return ptr;
+}
+
+void* PoolCalloc(void* (*allocate)(int), int count, int size)
+{
+    int64_t total = int64_t{count} * size;
+    if (count <= 0 || size <= 0 || total > INT_MAX) {
+        return nullptr;
+    }
+    void* memory = allocate(static_cast<int>(total));
+    if (memory != nullptr) {
+        std::memset(memory, 0, static_cast<size_t>(total));
+    }
+    return memory;
+}
+
+void FreeRing(PoolRing pool)
+{
+    while (pool.ring != nullptr) {
+        FennikDeleteBlock(pool, pool.ring);
+    }
+    while (pool.large != nullptr) {
+        FennikDeleteLargeBlock(pool.large, pool.large);
+    }
+}
+
+}  // namespace
+
+void LayOutBlock(_B_MEMORY* block, int32_t size)
+{
+    std::memset(block, 0, sizeof(_B_MEMORY));
+    block->size = size;
+    block->usable = static_cast<int32_t>((static_cast<size_t>(size) - kBlockHeader) & ~(kGranule - 1));
+    block->start = reinterpret_cast<char*>(block) + kBlockHeader;
+    block->end = block->start + block->usable;
+    block->first = reinterpret_cast<pack*>(block->start);
+    SetPackSize(block->first, static_cast<size_t>(block->usable) - kPackHeader, false);
+    SetPackPreceding(block->first, nullptr);
+    PoisonBytes(block->start, static_cast<size_t>(block->usable));
+}
+
+pack* FirstNotSmaller(pack* head, size_t size, pack*& before)
+{
+    before = nullptr;
+    pack* after = head;
+    while (after != nullptr && PackSize(after) < size) {
+        before = after;
+        after = PackLinks(after).next;
+    }
+    return after;
+}
+
+void tq_minsert(_B_MEMORY* block, pack* chunk)
+{
+    size_t size = PackSize(chunk);
+    pack* before = nullptr;
+    pack* after = FirstNotSmaller(block->freeList, size, before);
+    SetPackLinks(chunk, {before, after});
+    if (before != nullptr) {
+        SetPackLinks(before, {PackLinks(before).prev, chunk});
+    } else {
+        block->freeList = chunk;
+    }
+    if (after != nullptr) {
+        SetPackLinks(after, {chunk, PackLinks(after).next});
+    }
+    block->totalFree += static_cast<uint32_t>(size);
+    block->maxFree = std::max(block->maxFree, static_cast<uint32_t>(size));
+    PoisonBytes(PayloadOf(chunk), size);
+}
+
+void tq_mremove(_B_MEMORY* block, pack* chunk)
+{
+    pack_links links = PackLinks(chunk);
+    if (links.prev != nullptr) {
+        SetPackLinks(links.prev, {PackLinks(links.prev).prev, links.next});
+    } else {
+        block->freeList = links.next;
+    }
+    if (links.next != nullptr) {
+        SetPackLinks(links.next, {links.prev, PackLinks(links.next).next});
+    } else {
+        block->maxFree = links.prev != nullptr ? static_cast<uint32_t>(PackSize(links.prev)) : 0;
+    }
+    block->totalFree -= static_cast<uint32_t>(PackSize(chunk));
+}
+
+pack* MergeFreeNeighbours(_B_MEMORY* block, pack* chunk, pack* preceding, void (*remove)(_B_MEMORY*, pack*))
+{
+    pack* merged = chunk;
+    size_t size = PackSize(chunk);
+    if (preceding != nullptr && !PackInUse(preceding)) {
+        remove(block, preceding);
+        merged = preceding;
+        size += PackSize(preceding) + kPackHeader;
+    }
+    pack* follower = ChunkAfter(chunk);
+    if (reinterpret_cast<char*>(follower) < block->end && !PackInUse(follower)) {
+        remove(block, follower);
+        size += PackSize(follower) + kPackHeader;
+    }
+    SetPackSize(merged, size, false);
+    return merged;
+}
+
+int32_t FreeBlockReserve()
+{
+    int64_t area = (Remaining() - static_cast<int64_t>(kBlockHeader)) & ~static_cast<int64_t>(kGranule - 1);
+    return static_cast<int32_t>(std::max<int64_t>(0, area - static_cast<int64_t>(kPackHeader)));
+}
+
+}  // namespace rt
+
+using namespace rt;
+
+namespace {
+
+void FennikHeapMemInit()
+{
+    gpMemPool->budget = std::max(gpMemPool->budget, kMinimumBudget);
+    for (;;) {
+        ReInitMemoryMap(0);
+        if (AllocMemBlock(gpMemPool->heapRing, nullptr, gMemoryMap.heapBlockSize) != nullptr) {
+            gpMemPool->heapReady = 1;
+            return;
+        }
+        gpMemPool->budget -= kBudgetStep;
+        if (gpMemPool->budget <= kLastBudgetToTry) {
+            // Where the stop comes back (no escape point set), give up rather than spin.
+            TqTerminate();
+            return;
+        }
+    }
+}
+
+void FennikSysMemInit()
+{
+    if (AllocMemBlock(gpMemPool->fontRing, nullptr, gMemoryMap.fontBlockSize) == nullptr) {
+        TqTerminate();
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+void* TqMalloc(int size)
+{
+    if (gpMemPool == nullptr || gpMemPool->enabled == 0) {
+        return nullptr;
+    }
+    if (gpMemPool->heapReady == 0) {
+        FennikHeapMemInit();
+    }
+    if (size <= 0 || gpMemPool->heapReady == 0) {
+        return nullptr;
+    }
+    return PoolMalloc(HeapPool(), size);
+}
+
+void* TqCalloc(int count, int size) { return PoolCalloc(TqMalloc, count, size); }
+
+void* TqRealloc(void* ptr, int size)
+{
+    if (gpMemPool == nullptr || gpMemPool->enabled == 0) {
+        return nullptr;
+    }
+    if (ptr == nullptr) {
+        return TqMalloc(size);
+    }
+    return PoolRealloc(HeapPool(), ptr, size);
+}
+
+void TqFree(void* ptr)
+{
+    if (ptr == nullptr || gpMemPool == nullptr || gpMemPool->enabled == 0) {
+        return;
+    }
+    PoolFree(HeapPool(), ptr);
+}
+
+void* TqSysMalloc(int size)
+{
+    if (gpMemPool == nullptr) {
+        return nullptr;
+    }
+    if (gpMemPool->fontRing == nullptr) {
+        FennikSysMemInit();
+    }
+    if (size <= 0 || gpMemPool->fontRing == nullptr) {
+        return nullptr;
+    }
+    return PoolMalloc(FontPool(), size);
+}
+
+void* TqSysCalloc(int count, int size) { return PoolCalloc(TqSysMalloc, count, size); }
+
+void* TqSysRealloc(void* ptr, int size)
+{
+    if (gpMemPool == nullptr) {
+        return nullptr;
+    }
+    if (ptr == nullptr) {
+        return TqSysMalloc(size);
+    }
+    return PoolRealloc(FontPool(), ptr, size);
+}
+
+void TqSysFree(void* ptr)
+{
+    if (ptr != nullptr && gpMemPool != nullptr) {
+        PoolFree(FontPool(), ptr);
+    }
+}
+
+void InitMemoryMap(int& memorySize)
+{
+    gMemoryMap = {};
+    memorySize -= kFixedMemory;
+    ReInitMemoryMap(memorySize);
+}
+
+void ReInitMemoryMap(int)
+{
+    gMemoryMap.heapBlockSize = kStandardBlockSize;
+    gMemoryMap.fontBlockSize = kStandardBlockSize;
+    gMemoryMap.heapLargeThreshold = kLargeThreshold;
+    gMemoryMap.fontLargeThreshold = kLargeThreshold;
+}
+
+void InitMemPool()
+{
+    gpMemPool = static_cast<_B_MEMPOOL*>(BMalloc(sizeof(_B_MEMPOOL)));
+    if (gpMemPool == nullptr) {
+        TqTerminate();
+        return;
+    }
+    *gpMemPool = {};
+    gpMemPool->enabled = 1;
+}
+
+void FennikHeapMemFree()
+{
+    if (gFennikEngineHooks.closeFontLibrary != nullptr) {
+        gFennikEngineHooks.closeFontLibrary();
+    }
+    if (gpMemPool != nullptr) {
+        FreeRing(HeapPool());
+        gpMemPool->heapReady = 0;
+    }
+}
+
+void FennikSysMemFree()
+{
+    if (gpMemPool != nullptr) {
+        FreeRing(FontPool());
+    }
+}
+
+void EndMemPool()
+{
+    BFree(gpMemPool);
+    gpMemPool = nullptr;
+}
+
+void SetMemoryMapFlagByFileType(int extensionId)
+{
+    switch (extensionId) {
+        case 0:
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 20:
+        case 35:
+        case 40: gMemoryMap.growMakesCurrent = 1; return;
+        default: gMemoryMap.growMakesCurrent = extensionId >= 7 && extensionId <= 18 ? 1 : 0; return;
+    }
+}
+
+void TqFreeByThreadID() {}
+void TqFreeByThreadIDForRender() {}
+void TqMemClearThreadID() {}
+void TqMemClearThreadIDEx(void*) {}
+void* TqFileMapMalloc() { return nullptr; }
+
+void TqFileMapFree(void* ptr)
+{
+    BFreeEx(ptr);
+    if (gpMemPool != nullptr) {
+        gpMemPool->fileMap = 0;
+    }
+}
+
+}  // extern "C"

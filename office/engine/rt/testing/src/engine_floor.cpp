@@ -1,0 +1,37 @@
+#include "rt/testing/engine_floor.h"
+
+#include "common/porting.h"
+#include "rt/engine_context.h"
+#include "rt/event_queue.h"
+#include "rt/mem_pool.h"
+#include "rt/mem_pool_layout.h"
+#include "rt/thread_manager.h"
+
+namespace rt_testing {
+
+void StartEngineFloor()
+{
+    Tqcontext = FennikThreadAppContext{};
+    g_FennikThreadAtom = FennikThreadAtom{};
+    int memory = BGetAvailableMemSize();
+    InitMemoryMap(memory);
+    InitMemPool();
+    FennikThreadMemInit();
+    FennikEventMemInit();
+    gpMemPool->budget = memory;
+    InitThreadMgr(Tqcontext);
+}
+
+void StopEngineFloor()
+{
+    CleanupThread(Tqcontext);
+    CleanUpThreadMgr(Tqcontext);
+    TqFlushEvent();
+    FennikThreadMemFree();
+    FennikEventMemFree();
+    FennikHeapMemFree();
+    FennikSysMemFree();
+    EndMemPool();
+}
+
+}  // namespace rt_testing

@@ -1,0 +1,84 @@
+// Fiber stacks: each sits above a guard page, and a fiber that runs off its stack is
+// stopped there with a report instead of writing over a neighbour.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "rt/fiber.h"
+#include "rt/thread_manager.h"
+#include "rt_fixture.h"
+
+namespace {
+
+using namespace rt_testing;
+
+using Fibers = EngineRuntime;
+
+// The permissions of the mapping that holds `address`, as /proc/self/maps gives them.
+std::string PermissionsAt(const void* address)
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    auto at = reinterpret_cast<uintptr_t>(address);
+    while (std::getline(maps, line)) {
+        uintptr_t low = 0;
+        uintptr_t high = 0;
+        char permissions[5] = {};
+        if (std::sscanf(line.c_str(), "%lx-%lx %4s", &low, &high, permissions) == 3 && at >= low && at < high) {
+            return permissions;
+        }
+    }
+    return "unmapped";
+}
+
+TEST_F(Fibers, EveryStackSitsAboveAGuardPage)
+{
+    size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    for (auto* slot : {&g_pGeneralThread, &g_pCacheThread, &g_pLongProcessThread}) {
+        MakeThread<ScriptThread>(Tqcontext, *slot, [] {});
+        const FennikStandardFiber& fiber = slot->get()->impl->fiber;
+        ASSERT_TRUE(fiber.HasStack());
+        EXPECT_GE(fiber.StackSize(), FennikStandardFiber::ScaledStackSize(kWorkerStackSize));
+        EXPECT_EQ(PermissionsAt(fiber.StackBase()), "rw-p");
+        EXPECT_EQ(PermissionsAt(fiber.StackBase() - 1), "---p") << "the page below the stack";
+        EXPECT_EQ(PermissionsAt(fiber.StackBase() - page), "---p");
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(fiber.StackBase()) % 16, 0u);
+    }
+}
+
+TEST_F(Fibers, TheMainThreadKeepsTheUisStack)
+{
+    EXPECT_FALSE(Tqcontext.container.manager.mainThread->fiber.HasStack());
+    EXPECT_EQ(Tqcontext.container.manager.mainThread->yieldEnabled, 0);
+}
+
+// Deep enough frames that the recursion reaches the guard page quickly.
+int Recurse(int depth)
+{
+    if (depth < 0) {
+        return 0;
+    }
+    volatile char frame[512];
+    frame[0] = static_cast<char>(depth);
+    return Recurse(depth + 1) + frame[0];
+}
+
+using FibersDeathTest = EngineRuntime;
+
+TEST_F(FibersDeathTest, AFiberThatRecursesWithoutEndStopsAtItsGuardPage)
+{
+    // A neighbour whose stack the runaway fiber must not reach.
+    StartScript(g_pGeneralThread, [] {
+        for (;;) {
+            Advance(1);
+            FennikThreadYield(Tqcontext);
+        }
+    });
+    StartScript(g_pLongProcessThread, [] { Recurse(0); });
+    EXPECT_DEATH(B_OnTimeoutForThread(100), "stack-overflow|stack overflow");
+}
+
+}  // namespace

@@ -1,0 +1,475 @@
+// The heap and font pools: rounding and splitting, large blocks, the budget, realloc,
+// frees that must change nothing, and a long seeded run that checks the pools after
+// every step.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "pool_check.h"
+#include "porting/host_seams.h"
+#include "rt/engine_context.h"
+#include "rt/mem_pool.h"
+#include "rt/mem_pool_layout.h"
+#include "rt/try_frame.h"
+#include "rt_fixture.h"
+
+namespace {
+
+using namespace rt;
+using rt_testing::EngineRuntime;
+using rt_testing::PoolProblems;
+
+size_t PayloadSize(void* ptr) { return PackSize(ChunkOf(ptr)); }
+
+struct PoolFigures {
+    int32_t used;
+    uint32_t totalFree;
+    uint32_t maxFree;
+    bool operator==(const PoolFigures&) const = default;
+};
+
+PoolFigures Figures() { return {gpMemPool->used, gpMemPool->heapRing->totalFree, gpMemPool->heapRing->maxFree}; }
+
+using MemPool = EngineRuntime;
+
+TEST_F(MemPool, SizesOfZeroOrBelowAndADisabledPoolGiveNull)
+{
+    EXPECT_EQ(TqMalloc(0), nullptr);
+    EXPECT_EQ(TqMalloc(-1), nullptr);
+    EXPECT_EQ(TqMalloc(INT_MIN), nullptr);
+    void* kept = TqMalloc(64);
+    gpMemPool->enabled = 0;
+    EXPECT_EQ(TqMalloc(16), nullptr);
+    TqFree(kept);  // ignored while disabled
+    gpMemPool->enabled = 1;
+    EXPECT_TRUE(PackInUse(ChunkOf(kept)));
+    TqFree(kept);
+}
+
+// How a free chunk of a given payload serves a request: whole when what would be left
+// could not stand as a chunk of its own (a header and a minimum payload), else split.
+// The host's words are twice the phone's, so are these figures.
+TEST_F(MemPool, AFreeChunkIsGivenWholeOrSplit)
+{
+    struct Case {
+        size_t freeChunk;
+        int request;
+        size_t given;
+        size_t remainder;  // 0: none split off
+        const char* why;
+    } cases[] = {
+        {16, 1, 16, 0, "one byte takes the smallest payload"},
+        {64, 48, 64, 0, "a remainder of 16 cannot stand alone"},
+        {80, 48, 48, 16, "a remainder of 32 becomes a free chunk of 16"},
+        {48, 48, 48, 0, "an exact fit"},
+        {64, 33, 64, 0, "33 rounds up to 48"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        void* before = TqMalloc(16);
+        void* hole = TqMalloc(static_cast<int>(c.freeChunk));
+        void* after = TqMalloc(16);
+        TqFree(hole);
+        void* served = TqMalloc(c.request);
+        EXPECT_EQ(served, hole) << "best fit takes the smallest chunk that fits";
+        EXPECT_EQ(PayloadSize(served), c.given);
+        pack* next = ChunkAfter(ChunkOf(served));
+        if (c.remainder != 0) {
+            EXPECT_FALSE(PackInUse(next));
+            EXPECT_EQ(PackSize(next), c.remainder);
+        } else {
+            EXPECT_EQ(next, ChunkOf(after));
+        }
+        EXPECT_EQ(PoolProblems(), "");
+        for (void* p : {before, served, after}) {
+            TqFree(p);
+        }
+    }
+}
+
+TEST_F(MemPool, PayloadsAreAlignedForAnyType)
+{
+    for (int size : {1, 7, 24, 100, 4000, 10240, 20000}) {
+        void* p = TqMalloc(size);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % alignof(std::max_align_t), 0u) << size;
+        TqFree(p);
+    }
+}
+
+TEST_F(MemPool, TheLastFreeOfABlockReturnsItToThePlatform)
+{
+    long before = porting::OutstandingHeapBlocks();
+    void* only = TqMalloc(100);
+    EXPECT_EQ(gpMemPool->heapReady, 1);
+    EXPECT_EQ(porting::OutstandingHeapBlocks(), before + 1);
+    TqFree(only);
+    EXPECT_EQ(gpMemPool->heapReady, 0);
+    EXPECT_EQ(gpMemPool->heapRing, nullptr);
+    EXPECT_EQ(gpMemPool->used, 0);
+    EXPECT_EQ(porting::OutstandingHeapBlocks(), before);
+    void* next = TqMalloc(100);
+    EXPECT_EQ(gpMemPool->heapRing->size, kStandardBlockSize);
+    TqFree(next);
+}
+
+TEST_F(MemPool, FreesOfPointersThePoolDidNotHandOutChangeNothing)
+{
+    void* a = TqMalloc(100);
+    void* b = TqMalloc(100);
+    void* large = TqMalloc(20000);
+    TqFree(a);
+    TqFree(large);
+    PoolFigures figures = Figures();
+    TqFree(a);                                 // a second free of a chunk
+    TqFree(large);                             // of a large block, now back with the platform
+    TqFree(static_cast<char*>(b) + kGranule);  // inside a payload
+    TqFree(static_cast<char*>(b) + 8);         // off the chunk grid
+    int local = 0;
+    TqFree(&local);  // not pool memory at all
+    EXPECT_EQ(Figures(), figures);
+    EXPECT_EQ(gpMemPool->heapLarge, nullptr);
+    EXPECT_EQ(PoolProblems(), "");
+    TqFree(b);
+}
+
+TEST_F(MemPool, RequestsOfTheThresholdOrMoreGoToLargeBlocksFirst)
+{
+    void* below = TqMalloc(10223);
+    EXPECT_EQ(gpMemPool->heapLarge, nullptr) << "10,223 rounds to 10,224, under the threshold";
+    void* at = TqMalloc(10240);
+    ASSERT_NE(gpMemPool->heapLarge, nullptr);
+    EXPECT_EQ(PayloadOf(gpMemPool->heapLarge), at);
+    EXPECT_EQ(gpMemPool->used, kStandardBlockSize + 10240 + static_cast<int>(kLargeHeader));
+    TqFree(at);
+    EXPECT_EQ(gpMemPool->heapLarge, nullptr);
+    EXPECT_EQ(gpMemPool->used, kStandardBlockSize);
+    TqFree(below);
+}
+
+// Fills the first heap block so that a request of `size` fits nowhere, and spends the budget.
+std::vector<void*> SpendEverything()
+{
+    std::vector<void*> held;
+    for (int i = 0; i < 7; ++i) {
+        held.push_back(TqMalloc(9000));
+    }
+    gpMemPool->budget = gpMemPool->used;
+    return held;
+}
+
+TEST_F(MemPool, ALargeRequestFailsQuietlyWhenTheBudgetIsSpent)
+{
+    std::vector<void*> held = SpendEverything();
+    long blocks = porting::OutstandingHeapBlocks();
+    EXPECT_EQ(TqMalloc(10240), nullptr);
+    EXPECT_EQ(Tqcontext.fatalErrorPending, 0) << "a large request gives null without ending the operation";
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, 0);
+    EXPECT_EQ(porting::OutstandingHeapBlocks(), blocks);
+    EXPECT_EQ(PoolProblems(), "");
+    for (void* p : held) {
+        TqFree(p);
+    }
+}
+
+TEST_F(MemPool, ASmallRequestThatCannotBeMetEndsTheOperation)
+{
+    std::vector<void*> held = SpendEverything();
+    int result = FennikEscapePoint(-1, [] {
+        TqMalloc(10239);
+        ADD_FAILURE() << "TqMalloc came back from the stop";
+        return 1;
+    });
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, -1);
+    EXPECT_EQ(g_FennikThreadAtom.loadState, kLoadEnded);
+    EXPECT_EQ(Tqcontext.fatalErrorPending, 1);
+    EXPECT_EQ(PoolProblems(), "");
+    for (void* p : held) {
+        TqFree(p);
+    }
+}
+
+TEST_F(MemPool, ABudgetBelowWhatIsUsedAsksThePlatformForNothing)
+{
+    std::vector<void*> held = SpendEverything();
+    gpMemPool->budget = gpMemPool->used - 100000;
+    long blocks = porting::OutstandingHeapBlocks();
+    EXPECT_EQ(TqMalloc(60000), nullptr);
+    EXPECT_EQ(TqMalloc(30000), nullptr);
+    EXPECT_EQ(FennikEscapePoint(0, [] { return TqMalloc(5000) != nullptr ? 1 : 2; }), 0);
+    EXPECT_EQ(porting::OutstandingHeapBlocks(), blocks);
+    EXPECT_EQ(PoolProblems(), "used " + std::to_string(gpMemPool->used) + " passed the budget " +
+                                  std::to_string(gpMemPool->budget) + "; ");
+    gpMemPool->budget = INT_MAX;
+    for (void* p : held) {
+        TqFree(p);
+    }
+}
+
+TEST_F(MemPool, CallocChecksItsProduct)
+{
+    EXPECT_EQ(TqCalloc(65536, 65536), nullptr);
+    EXPECT_EQ(TqCalloc(INT_MAX, 2), nullptr);
+    EXPECT_EQ(TqCalloc(-1, 8), nullptr);
+    EXPECT_EQ(TqMalloc(INT_MAX), nullptr) << "rounding near 2^31 must not wrap";
+    auto* zeroed = static_cast<unsigned char*>(TqCalloc(10, 7));
+    ASSERT_NE(zeroed, nullptr);
+    for (int i = 0; i < 70; ++i) {
+        EXPECT_EQ(zeroed[i], 0);
+    }
+    TqFree(zeroed);
+}
+
+void Fill(void* memory, int length, unsigned char seed)
+{
+    auto* bytes = static_cast<unsigned char*>(memory);
+    for (int i = 0; i < length; ++i) {
+        bytes[i] = static_cast<unsigned char>(seed + i * 7);
+    }
+}
+
+bool Holds(const void* memory, int length, unsigned char seed)
+{
+    const auto* bytes = static_cast<const unsigned char*>(memory);
+    for (int i = 0; i < length; ++i) {
+        if (bytes[i] != static_cast<unsigned char>(seed + i * 7)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST_F(MemPool, ReallocKeepsContentsAndThePointerWhereItCan)
+{
+    EXPECT_EQ(TqRealloc(nullptr, 0), nullptr);
+    void* p = TqRealloc(nullptr, 40);
+    ASSERT_NE(p, nullptr);
+    Fill(p, 40, 1);
+    void* grown = TqRealloc(p, 400);
+    EXPECT_EQ(grown, p) << "grows into the free chunk after it";
+    EXPECT_TRUE(Holds(grown, 40, 1));
+    void* fence = TqMalloc(16);
+    void* shrunk = TqRealloc(grown, 100);
+    EXPECT_EQ(shrunk, p);
+    EXPECT_EQ(PayloadSize(shrunk), 112u);
+    EXPECT_FALSE(PackInUse(ChunkAfter(ChunkOf(shrunk)))) << "the cut-off tail is free";
+    void* moved = TqRealloc(shrunk, 5000);
+    EXPECT_NE(moved, shrunk) << "the fence forces a move";
+    EXPECT_TRUE(Holds(moved, 40, 1));
+    void* large = TqRealloc(moved, 30000);
+    EXPECT_EQ(PayloadOf(gpMemPool->heapLarge), large);
+    EXPECT_TRUE(Holds(large, 40, 1));
+    void* larger = TqRealloc(large, 60000);
+    EXPECT_TRUE(Holds(larger, 40, 1));
+    void* small = TqRealloc(larger, 200);
+    EXPECT_EQ(gpMemPool->heapLarge, nullptr) << "a large block shrunk below the threshold moves to the ring";
+    EXPECT_TRUE(Holds(small, 40, 1));
+    EXPECT_EQ(PoolProblems(), "");
+    EXPECT_EQ(TqRealloc(small, 0), nullptr);
+    EXPECT_EQ(TqRealloc(fence, -5), nullptr);
+    TqFree(fence);
+}
+
+TEST_F(MemPool, AReallocThatCannotBeMetKeepsTheOldBlock)
+{
+    void* large = TqMalloc(20000);
+    Fill(large, 20000, 9);
+    std::vector<void*> held = SpendEverything();
+    EXPECT_EQ(TqRealloc(large, 40000), nullptr) << "no budget for a bigger block, no room in the ring";
+    EXPECT_TRUE(Holds(large, 20000, 9));
+    gpMemPool->budget = INT_MAX;
+    porting::RefuseHeapRequest(1, true);
+    EXPECT_EQ(TqRealloc(large, 40000), nullptr) << "the platform refuses every way";
+    porting::RefuseHeapRequest(0);
+    EXPECT_TRUE(Holds(large, 20000, 9));
+    EXPECT_EQ(Tqcontext.fatalErrorPending, 0);
+    EXPECT_EQ(PoolProblems(), "");
+    held.push_back(large);
+    for (void* p : held) {
+        TqFree(p);
+    }
+}
+
+TEST_F(MemPool, AGrownHeapBlockBecomesCurrentOnlyWhenTheFileTypeAsks)
+{
+    for (uint32_t makesCurrent : {0u, 1u}) {
+        gMemoryMap.growMakesCurrent = makesCurrent;
+        std::vector<void*> held;
+        _B_MEMORY* first = nullptr;
+        while (gpMemPool->heapRing == nullptr || gpMemPool->heapRing->next == gpMemPool->heapRing) {
+            held.push_back(TqMalloc(8000));
+            first = first != nullptr ? first : gpMemPool->heapRing;
+        }
+        EXPECT_EQ(gpMemPool->heapRing != first, makesCurrent == 1);
+        for (void* p : held) {
+            TqFree(p);
+        }
+        EXPECT_EQ(gpMemPool->heapRing, nullptr);
+    }
+}
+
+TEST_F(MemPool, FileTypesThatMakeGrownBlocksCurrent)
+{
+    for (int id = -2; id <= 42; ++id) {
+        bool expected = id == 0 || (id >= 2 && id <= 5) || (id >= 7 && id <= 18) || id == 20 || id == 35 || id == 40;
+        SetMemoryMapFlagByFileType(id);
+        EXPECT_EQ(gMemoryMap.growMakesCurrent, expected ? 1u : 0u) << id;
+    }
+}
+
+TEST_F(MemPool, TheMemoryMapLeavesTheBudgetAfterTheFixedRegions)
+{
+    int size = 36700160;
+    InitMemoryMap(size);
+    EXPECT_EQ(size, 36207580);
+    EXPECT_EQ(gMemoryMap.heapBlockSize, 65536);
+    EXPECT_EQ(gMemoryMap.heapLargeThreshold, 10240u);
+    EXPECT_EQ(gMemoryMap.growMakesCurrent, 0u);
+}
+
+TEST_F(MemPool, TheFreeFiguresCountTheRingAndWhatTheBudgetStillAllows)
+{
+    int32_t reserve = FreeBlockReserve();
+    EXPECT_EQ(GetCurrentAvailableMemory(), reserve) << "an empty ring counts nothing";
+    void* p = TqMalloc(1000);
+    int64_t area = ((int64_t{gpMemPool->budget} - gpMemPool->used - static_cast<int64_t>(kBlockHeader)) & ~15) -
+                   static_cast<int64_t>(kPackHeader);
+    EXPECT_EQ(FreeBlockReserve(), area);
+    EXPECT_EQ(GetCurrentAvailableMemory(), FreeBlockReserve() + static_cast<int>(gpMemPool->heapRing->totalFree));
+    EXPECT_EQ(GetMaxFreeMemoryPacketSize(), FreeBlockReserve());
+    gpMemPool->budget = gpMemPool->used;
+    EXPECT_EQ(GetMaxFreeMemoryPacketSize(), static_cast<int>(gpMemPool->heapRing->maxFree));
+    gpMemPool->budget = INT_MAX;
+    TqFree(p);
+}
+
+TEST_F(MemPool, ThePlatformRefusingTheFirstHeapBlockEndsTheOperation)
+{
+    porting::RefuseHeapRequest(1, true);
+    int result = FennikEscapePoint(0, [] { return TqMalloc(10) != nullptr ? 1 : 2; });
+    porting::RefuseHeapRequest(0);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(gpMemPool->heapReady, 0);
+    EXPECT_LE(gpMemPool->budget, 2097151) << "the budget was lowered step by step first";
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, -1);
+}
+
+TEST_F(MemPool, TheFontPoolKeepsItsOwnRing)
+{
+    void* glyphs = TqSysMalloc(300);
+    ASSERT_NE(gpMemPool->fontRing, nullptr);
+    EXPECT_EQ(gpMemPool->heapRing, nullptr);
+    void* face = TqSysRealloc(nullptr, 20000);
+    EXPECT_EQ(PayloadOf(gpMemPool->fontLarge), face);
+    void* zeroed = TqSysCalloc(4, 4);
+    TqFree(glyphs);  // not the heap's: ignored
+    EXPECT_TRUE(PackInUse(ChunkOf(glyphs)));
+    EXPECT_EQ(PoolProblems(), "");
+    TqSysFree(zeroed);
+    TqSysFree(glyphs);
+    EXPECT_EQ(gpMemPool->fontRing, nullptr) << "an emptied font block goes back too";
+    FennikSysMemFree();
+    EXPECT_EQ(gpMemPool->fontLarge, nullptr);
+    EXPECT_EQ(gpMemPool->used, 0);
+}
+
+TEST_F(MemPool, DroppingTheHeapReleasesEveryBlockAtOnce)
+{
+    for (int i = 0; i < 40; ++i) {
+        TqMalloc(3000 + i * 100);
+    }
+    TqMalloc(50000);
+    FennikHeapMemFree();
+    EXPECT_EQ(gpMemPool->heapRing, nullptr);
+    EXPECT_EQ(gpMemPool->heapLarge, nullptr);
+    EXPECT_EQ(gpMemPool->heapReady, 0);
+    EXPECT_EQ(gpMemPool->used, 0);
+}
+
+// A long mixed run of malloc, realloc and free, from 8 bytes to 64 KB, with the contents
+// of every live allocation checked and the pools walked after every step.
+TEST_F(MemPool, ASeededRunKeepsThePoolsWhole)
+{
+    struct Live {
+        void* memory = nullptr;
+        int size = 0;
+        unsigned char seed = 0;
+    };
+    std::vector<Live> live(48);
+    std::mt19937 random(20261217);
+    auto pickSize = [&] {
+        int bucket = static_cast<int>(random() % 100);
+        int limit = bucket < 80 ? 256 : bucket < 97 ? 8192 : 65536;
+        return 8 + static_cast<int>(random() % static_cast<unsigned>(limit - 7));
+    };
+    for (int step = 0; step < 200000; ++step) {
+        Live& slot = live[random() % live.size()];
+        unsigned action = random() % 3;
+        if (slot.memory != nullptr) {
+            ASSERT_TRUE(Holds(slot.memory, slot.size, slot.seed)) << "step " << step;
+        }
+        if (slot.memory == nullptr || action == 0) {
+            TqFree(slot.memory);
+            slot.size = pickSize();
+            slot.memory = TqMalloc(slot.size);
+            slot.seed = static_cast<unsigned char>(step);
+            ASSERT_NE(slot.memory, nullptr) << "step " << step;
+            Fill(slot.memory, slot.size, slot.seed);
+        } else if (action == 1) {
+            int size = pickSize();
+            void* moved = TqRealloc(slot.memory, size);
+            ASSERT_NE(moved, nullptr) << "step " << step;
+            ASSERT_TRUE(Holds(moved, std::min(size, slot.size), slot.seed)) << "step " << step;
+            slot.memory = moved;
+            slot.size = size;
+            Fill(slot.memory, slot.size, slot.seed);
+        } else {
+            TqFree(slot.memory);
+            slot = Live{};
+        }
+        std::string problems = PoolProblems();
+        ASSERT_EQ(problems, "") << "step " << step;
+    }
+    for (Live& slot : live) {
+        TqFree(slot.memory);
+    }
+    EXPECT_EQ(gpMemPool->heapRing, nullptr);
+    EXPECT_EQ(gpMemPool->heapLarge, nullptr);
+    EXPECT_EQ(gpMemPool->used, 0);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// Engine code that reads freed memory or writes past its payload is caught on the spot.
+using MemPoolDeathTest = EngineRuntime;
+
+TEST_F(MemPoolDeathTest, ReadingAFreedBlockIsReported)
+{
+    auto* freed = static_cast<volatile char*>(TqMalloc(64));
+    void* neighbour = TqMalloc(64);
+    TqFree(const_cast<char*>(freed));
+    EXPECT_DEATH((void)freed[0], "use-after-poison");
+    TqFree(neighbour);
+}
+
+TEST_F(MemPoolDeathTest, WritingPastAPayloadIsReported)
+{
+    for (int size : {24, 32, 20000}) {
+        auto* payload = static_cast<volatile char*>(TqMalloc(size));
+        EXPECT_DEATH(payload[size] = 1, "use-after-poison|heap-buffer-overflow") << size;
+        TqFree(const_cast<char*>(payload));
+    }
+}
+
+TEST_F(MemPoolDeathTest, ChunkHeadersArePoisoned)
+{
+    auto* payload = static_cast<volatile char*>(TqMalloc(64));
+    EXPECT_DEATH((void)payload[-1], "use-after-poison");
+    TqFree(const_cast<char*>(payload));
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,156 @@
+#include "pool_check.h"
+
+#include <set>
+#include <sstream>
+
+#include "rt/mem_pool_layout.h"
+
+using namespace rt;
+
+namespace rt_testing {
+
+namespace {
+
+// Tiles a chunk area; the free chunks found, and the problems, go to the caller.
+void WalkChunks(const _B_MEMORY& block, bool precedingKept, std::set<pack*>& free, std::ostringstream& problems)
+{
+    pack* previous = nullptr;
+    pack* chunk = block.first;
+    while (reinterpret_cast<char*>(chunk) < block.end) {
+        size_t size = PackSize(chunk);
+        if (size < kMinPayload || size % kGranule != 0) {
+            problems << "chunk " << chunk << " has size " << size << "; ";
+            return;
+        }
+        if (precedingKept && PackPreceding(chunk) != previous) {
+            problems << "chunk " << chunk << " does not lead back to " << previous << "; ";
+        }
+        if (!PackInUse(chunk)) {
+            if (previous != nullptr && !PackInUse(previous)) {
+                problems << "free chunks " << previous << " and " << chunk << " touch; ";
+            }
+            free.insert(chunk);
+        }
+        previous = chunk;
+        chunk = ChunkAfter(chunk);
+    }
+    if (reinterpret_cast<char*>(chunk) != block.end) {
+        problems << "chunks overrun the area of block " << &block << "; ";
+    }
+}
+
+void CheckBlock(const _B_MEMORY& block, std::ostringstream& problems)
+{
+    std::set<pack*> free;
+    WalkChunks(block, true, free, problems);
+    size_t total = 0;
+    size_t last = 0;
+    pack* previous = nullptr;
+    std::set<pack*> listed;
+    for (pack* chunk = block.freeList; chunk != nullptr; chunk = PackLinks(chunk).next) {
+        if (!listed.insert(chunk).second) {
+            problems << "free list of " << &block << " loops; ";
+            return;
+        }
+        if (PackLinks(chunk).prev != previous) {
+            problems << "free list back link of " << chunk << " is wrong; ";
+        }
+        if (PackSize(chunk) < last) {
+            problems << "free list of " << &block << " is out of order; ";
+        }
+        last = PackSize(chunk);
+        total += last;
+        previous = chunk;
+    }
+    if (listed != free) {
+        problems << "free list of " << &block << " holds " << listed.size() << " chunks, the area " << free.size()
+                 << "; ";
+    }
+    if (block.totalFree != total || block.maxFree != last) {
+        problems << "block " << &block << " says maxFree " << block.maxFree << " totalFree " << block.totalFree
+                 << ", the list " << last << " and " << total << "; ";
+    }
+}
+
+int64_t CheckRing(_B_MEMORY* ring, std::ostringstream& problems)
+{
+    int64_t bytes = 0;
+    if (ring == nullptr) {
+        return 0;
+    }
+    _B_MEMORY* block = ring;
+    do {
+        if (block->next->prev != block) {
+            problems << "ring links of " << block << " are broken; ";
+        }
+        CheckBlock(*block, problems);
+        bytes += block->size;
+        block = block->next;
+    } while (block != ring);
+    return bytes;
+}
+
+int64_t CheckLargeList(large_pack* list, std::ostringstream& problems)
+{
+    int64_t bytes = 0;
+    large_pack* previous = nullptr;
+    for (large_pack* block = list; block != nullptr; block = LargeHeader(block).next) {
+        large_pack header = LargeHeader(block);
+        if (header.prev != previous || header.marker != kLargeMarker) {
+            problems << "large block " << block << " is damaged; ";
+        }
+        bytes += static_cast<int64_t>(header.size);
+        previous = block;
+    }
+    return bytes;
+}
+
+void CheckRegion(const _B_MEMORY* region, std::ostringstream& problems)
+{
+    if (region == nullptr) {
+        return;
+    }
+    std::set<pack*> free;
+    WalkChunks(*region, false, free, problems);
+    std::set<pack*> listed;
+    size_t last = 0;
+    for (pack* chunk = region->freeList; chunk != nullptr; chunk = PackLinks(chunk).next) {
+        if (!listed.insert(chunk).second) {
+            problems << "region free list loops; ";
+            return;
+        }
+        if (PackSize(chunk) < last) {
+            problems << "region free list is out of order; ";
+        }
+        last = PackSize(chunk);
+    }
+    if (listed != free) {
+        problems << "region free list does not hold exactly the free chunks; ";
+    }
+}
+
+}  // namespace
+
+std::string PoolProblems()
+{
+    std::ostringstream problems;
+    int64_t bytes = CheckRing(gpMemPool->heapRing, problems) + CheckRing(gpMemPool->fontRing, problems) +
+                    CheckLargeList(gpMemPool->heapLarge, problems) + CheckLargeList(gpMemPool->fontLarge, problems);
+    if (bytes != gpMemPool->used) {
+        problems << "used is " << gpMemPool->used << ", the blocks add up to " << bytes << "; ";
+    }
+    if (gpMemPool->used > gpMemPool->budget) {
+        problems << "used " << gpMemPool->used << " passed the budget " << gpMemPool->budget << "; ";
+    }
+    return problems.str();
+}
+
+std::string RegionProblems()
+{
+    std::ostringstream problems;
+    CheckRegion(gpFennikEventMem, problems);
+    CheckRegion(gpFennikThreadStackMem, problems);
+    return problems.str();
+}
+
+}  // namespace rt_testing

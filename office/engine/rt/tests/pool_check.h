@@ -1,0 +1,17 @@
+// Walks the pools and says what is wrong with them, if anything.
+#pragma once
+
+#include <string>
+
+namespace rt_testing {
+
+// Every block of both rings and both large lists: chunks tile each chunk area, preceding
+// links lead back, no two free chunks touch, each free list holds exactly the free chunks
+// smallest first with maxFree and totalFree matching, and `used` is what the blocks and
+// large blocks add up to, within the budget. Empty when all holds.
+std::string PoolProblems();
+
+// The same for the two fixed regions.
+std::string RegionProblems();
+
+}  // namespace rt_testing

@@ -1,0 +1,28 @@
+// What a host program or a test steers of the host porting back end: the clock the tick
+// reads, where trace lines go, and refusals of the platform heap.
+#pragma once
+
+#include <cstdint>
+
+namespace porting {
+
+// The tick reads `source` from now on; null returns to the process's monotonic clock.
+using TickSource = uint32_t (*)();
+void SetTickSource(TickSource source);
+
+// Trace lines go to `sink`; null (the default) drops them, as the phone's back end does.
+using TraceSink = void (*)(const char* message);
+void SetTraceSink(TraceSink sink);
+// A sink that writes each line to standard error.
+void TraceToStderr(const char* message);
+
+// The platform heap refuses the `n`th request from now on (1 = the next one) and every
+// request after it while `sticky`; 0 refuses nothing.
+void RefuseHeapRequest(long n, bool sticky = false);
+// Blocks handed out by BMalloc, BMallocEx and BFileMapMalloc and not yet returned.
+long OutstandingHeapBlocks();
+
+// The budget BGetAvailableMemSize answers.
+constexpr int kAvailableMemorySize = 36700160;
+
+}  // namespace porting

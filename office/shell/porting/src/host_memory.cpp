@@ -1,0 +1,91 @@
+// Platform memory on the host: the process heap, with a count of the blocks out so that a
+// test can see every pool block returned, and a refusal seam for the failure paths.
+#include <cstdlib>
+#include <cstring>
+
+#include "common/porting.h"
+#include "porting/host_seams.h"
+
+namespace {
+
+long g_outstanding = 0;
+long g_refuseCountdown = 0;
+bool g_refuseSticky = false;
+
+bool Refused()
+{
+    if (g_refuseCountdown == 0) {
+        return false;
+    }
+    if (g_refuseCountdown > 1) {
+        --g_refuseCountdown;
+        return false;
+    }
+    if (!g_refuseSticky) {
+        g_refuseCountdown = 0;
+    }
+    return true;
+}
+
+void* Obtain(int size)
+{
+    if (size <= 0 || Refused()) {
+        return nullptr;
+    }
+    void* block = std::malloc(static_cast<size_t>(size));
+    if (block != nullptr) {
+        ++g_outstanding;
+    }
+    return block;
+}
+
+void Release(void* block)
+{
+    if (block != nullptr) {
+        --g_outstanding;
+        std::free(block);
+    }
+}
+
+}  // namespace
+
+namespace porting {
+
+void RefuseHeapRequest(long n, bool sticky)
+{
+    g_refuseCountdown = n;
+    g_refuseSticky = sticky;
+}
+
+long OutstandingHeapBlocks() { return g_outstanding; }
+
+}  // namespace porting
+
+extern "C" {
+
+void* BMalloc(int size) { return Obtain(size); }
+void BFree(void* block) { Release(block); }
+void* BMallocEx(int size) { return Obtain(size); }
+void BFreeEx(void* block) { Release(block); }
+void* BFileMapMalloc(int size) { return Obtain(size); }
+void BFileMapFree(void* block) { Release(block); }
+
+void* BRealloc(void* block, int size)
+{
+    if (block == nullptr) {
+        return Obtain(size);
+    }
+    if (size <= 0 || Refused()) {
+        return nullptr;
+    }
+    return std::realloc(block, static_cast<size_t>(size));
+}
+
+void* BMmemmove(void* destination, const void* source, int length)
+{
+    return std::memmove(destination, source, length > 0 ? static_cast<size_t>(length) : 0);
+}
+
+int BGetAvailableMemSize() { return porting::kAvailableMemorySize; }
+
+}  // extern "C"

@@ -1,0 +1,454 @@
+#include <cstring>
+#include <new>
+#include <type_traits>
+
+#include "yx/base/format.h"
+
+namespace {
+
+enum class Stage { kLiteral, kAfterPercent, kFlags, kWidth, kPrecision, kLength };
+enum class Length { kNone, k16, k32, k64, kWide };
+
+struct Spec {
+    bool left = false, plus = false, zero = false, space = false, alternate = false;
+    uint32_t width = 0;
+    int32_t precision = -1;
+    Length length = Length::kNone;
+};
+
+template <typename T>
+int formatClass(T c)
+{
+    return static_cast<uint32_t>(c) > 0xFF ? -1 : YxsprintfFormatType(static_cast<char>(c));
+}
+
+template <typename T>
+using Builder = YxNonRefStringT<T, YxSpeedOptimizedStringAllocator<T>>;
+
+template <typename T>
+bool isDigit(T c)
+{
+    return c >= '0' && c <= '9';
+}
+
+template <typename T>
+void appendAscii(Builder<T>& out, const char* text)
+{
+    for (; *text; ++text)
+        out.append(static_cast<T>(*text));
+}
+
+template <typename T>
+void padAt(Builder<T>& field, uint32_t at, T pad, uint32_t length)
+{
+    while (field.length() < length)
+        if (!field.insert(pad, at))
+            return;
+}
+
+// Reads the integer argument in the width the length modifier gives.
+int64_t integerArgument(va_list& args, const Spec& spec, bool isUnsigned, int* bits)
+{
+    switch (spec.length) {
+        case Length::k64: *bits = 64; return va_arg(args, long long);
+        case Length::k16: {
+            *bits = 16;
+            const int v = va_arg(args, int);
+            return isUnsigned ? int64_t{static_cast<uint16_t>(v)} : int64_t{static_cast<int16_t>(v)};
+        }
+        default: {
+            *bits = 32;
+            const int v = va_arg(args, int);
+            return isUnsigned ? int64_t{static_cast<uint32_t>(v)} : int64_t{v};
+        }
+    }
+}
+
+template <typename T>
+void digitsOf(int64_t value, int bits, int32_t radix, bool isUnsigned, bool upper, T* buffer)
+{
+    if (bits == 64)
+        Yxitoa<T, long long>(value, buffer, radix, isUnsigned, upper);
+    else if (bits == 16)
+        Yxitoa<T, short>(static_cast<short>(value), buffer, radix, isUnsigned, upper);
+    else
+        Yxitoa<T, int32_t>(static_cast<int32_t>(value), buffer, radix, isUnsigned, upper);
+}
+
+template <typename T>
+void decimalField(Builder<T>& field, va_list& args, const Spec& spec, int cls, T pad)
+{
+    int bits;
+    const bool isUnsigned = cls == 4;
+    const int64_t value = integerArgument(args, spec, isUnsigned, &bits);
+    T digits[72];
+    digitsOf(value, bits, cls == 7 ? 8 : 10, isUnsigned || cls == 7, false, digits);
+    if (spec.plus && cls == 3 && value >= 0)
+        field.append(static_cast<T>('+'));
+    field.append(digits, yx::kNpos);
+    const uint32_t at = field.getCharAt(0) == '-' || field.getCharAt(0) == '+' ? 1 : 0;
+    if (spec.precision > 0)
+        padAt(field, at, static_cast<T>('0'), static_cast<uint32_t>(spec.precision));
+    padAt(field, at, pad, spec.width);
+    if (cls == 7 && spec.alternate)
+        field.insert(static_cast<T>('0'), 0);
+}
+
+template <typename T>
+void hexField(Builder<T>& field, va_list& args, const Spec& spec, int cls, T pad)
+{
+    int64_t value;
+    int bits = 32;
+    int32_t precision = spec.precision;
+    if (cls == 11) {
+        value = static_cast<int64_t>(reinterpret_cast<uintptr_t>(va_arg(args, void*)));
+        bits = sizeof(void*) * 8;
+        precision = 8;
+    } else {
+        value = integerArgument(args, spec, true, &bits);
+    }
+    T digits[72];
+    digitsOf(value, bits, 16, true, cls != 5, digits);
+    field.append(digits, yx::kNpos);
+    if (precision > 0)
+        padAt(field, 0, static_cast<T>('0'), static_cast<uint32_t>(precision));
+    padAt(field, 0, pad, spec.width);
+    if (spec.alternate) {
+        field.insert(static_cast<T>(cls == 5 ? 'x' : 'X'), 0);
+        field.insert(static_cast<T>('0'), 0);
+    }
+}
+
+template <typename T>
+uint32_t cutLength(uint32_t length, const Spec& spec)
+{
+    return spec.precision >= 0 && static_cast<uint32_t>(spec.precision) < length ? static_cast<uint32_t>(spec.precision)
+                                                                                 : length;
+}
+
+void convertOtherWidth(Builder<char>& field, const char16_t* text, uint32_t units, YxStringEncoding* encoding)
+{
+    unsigned char* bytes = nullptr;
+    int32_t n = 0;
+    if (yx::succeeded(encoding->encode(text, static_cast<int32_t>(units), &bytes, &n)) && bytes) {
+        field.append(reinterpret_cast<char*>(bytes), static_cast<uint32_t>(n));
+        delete[] bytes;
+    } else {
+        appendAscii(field, "<EncodeFailed>");
+    }
+}
+
+void convertOtherWidth(Builder<char16_t>& field, const char* text, uint32_t bytes, YxStringEncoding* encoding)
+{
+    char16_t* units = nullptr;
+    int32_t n = 0;
+    encoding->decode(reinterpret_cast<const unsigned char*>(text), static_cast<int32_t>(bytes), &units, &n, true,
+                     nullptr);
+    if (units) {
+        field.append(units, static_cast<uint32_t>(n));
+        delete[] units;
+    } else {
+        appendAscii(field, "<EncodeFailed>");
+    }
+}
+
+template <typename T, typename Other>
+void stringField(Builder<T>& field, va_list& args, const Spec& spec, bool ownWidth, YxStringEncoding* encoding)
+{
+    if (ownWidth) {
+        const T* text = va_arg(args, const T*);
+        if (!text)
+            return appendAscii(field, "<null>");
+        field.append(text, cutLength<T>(Builder<T>::_strlen(text), spec));
+        return;
+    }
+    const Other* text = va_arg(args, const Other*);
+    if (!text)
+        return appendAscii(field, "<null>");
+    convertOtherWidth(field, text,
+                      cutLength<T>(YxNonRefStringT<Other, YxSpeedOptimizedStringAllocator<Other>>::_strlen(text), spec),
+                      encoding);
+}
+
+// Whether a string conversion takes a string of the output's own width.
+template <typename T>
+bool takesOwnWidth(int cls, Length length)
+{
+    const bool wideArgument =
+        sizeof(T) == 1 ? cls == 10 || length == Length::k32 || length == Length::k64 || length == Length::kWide
+                       : !(cls == 10 || length == Length::k16);
+    return wideArgument == (sizeof(T) == 2);
+}
+
+template <typename T>
+class Formatter {
+public:
+    Formatter(va_list& args, YxStringEncoding* encoding) : args_(args), encoding_(encoding) {}
+
+    void run(const T* format)
+    {
+        for (const T* p = format; *p; ++p) {
+            const T c = *p;
+            if (stage_ == Stage::kLiteral) {
+                if (c != '%') {
+                    out_.append(c);
+                } else if (p[1] == '%') {
+                    out_.append(c);
+                    ++p;
+                } else {
+                    startSpec(c);
+                }
+                continue;
+            }
+            spec_.append(c);
+            if (isFlagStage() && setFlag(c))
+                continue;
+            if (isFlagStage() && c >= '1' && c <= '9') {
+                s_.width = static_cast<uint32_t>(c - '0');
+                stage_ = Stage::kWidth;
+                continue;
+            }
+            if (stage_ == Stage::kWidth && isDigit(c)) {
+                s_.width = s_.width * 10 + static_cast<uint32_t>(c - '0');
+                continue;
+            }
+            if (c == '.' && stage_ < Stage::kPrecision) {
+                s_.precision = 0;
+                stage_ = Stage::kPrecision;
+                continue;
+            }
+            if (stage_ == Stage::kPrecision && isDigit(c)) {
+                s_.precision = s_.precision * 10 + (c - '0');
+                continue;
+            }
+            if (stage_ == Stage::kPrecision && c == '*') {
+                s_.precision = va_arg(args_, int);
+                continue;
+            }
+            if (stage_ < Stage::kLength && readLength(p))
+                continue;
+            convert(c);
+        }
+        if (stage_ != Stage::kLiteral)
+            out_.append(spec_);
+    }
+
+    Builder<T> out_;
+
+private:
+    bool isFlagStage() const { return stage_ == Stage::kAfterPercent || stage_ == Stage::kFlags; }
+
+    void startSpec(T c)
+    {
+        s_ = Spec();
+        spec_.clear();
+        spec_.append(c);
+        stage_ = Stage::kAfterPercent;
+    }
+
+    bool setFlag(T c)
+    {
+        switch (c) {
+            case '-': s_.left = true; break;
+            case '+': s_.plus = true; break;
+            case '0': s_.zero = true; break;
+            case ' ': s_.space = true; break;
+            case '#': s_.alternate = true; break;
+            default: return false;
+        }
+        stage_ = Stage::kFlags;
+        return true;
+    }
+
+    // A length modifier at p; p may move over the characters it uses up.
+    bool readLength(const T*& p)
+    {
+        const T c = *p;
+        if (c == 'l' && p[1] == 'l') {
+            spec_.append(*++p);
+            s_.length = Length::k64;
+        } else if (c == 'l') {
+            s_.length = Length::k32;
+        } else if (c == 'h') {
+            s_.length = Length::k16;
+        } else if (c == 'w') {
+            s_.length = Length::kWide;
+        } else if (c == 'I') {
+            s_.length = Length::k32;
+            if ((p[1] == '3' && p[2] == '2') || (p[1] == '6' && p[2] == '4')) {
+                s_.length = p[1] == '6' ? Length::k64 : Length::k32;
+                spec_.append(*++p);
+                spec_.append(*++p);
+            }
+            if (formatClass(p[1]) == -1) {
+                // The I form with no letter after it is a complete d conversion.
+                emit(3);
+                return true;
+            }
+        } else {
+            return false;
+        }
+        stage_ = Stage::kLength;
+        return true;
+    }
+
+    void convert(T letter)
+    {
+        const int cls = formatClass(letter);
+        const bool invalid = cls == -1 || (s_.zero && s_.space) || (s_.plus && (cls == 5 || cls == 6)) ||
+                             ((s_.zero || s_.space) && s_.width == 0) || (cls == 10 && s_.length != Length::kNone);
+        if (invalid) {
+            out_.append(spec_);
+            stage_ = Stage::kLiteral;
+            return;
+        }
+        if (cls == 8) {
+            va_arg(args_, double);
+            out_.append(spec_);
+            stage_ = Stage::kLiteral;
+            return;
+        }
+        emit(cls);
+    }
+
+    void emit(int cls)
+    {
+        if (s_.precision >= 0)
+            s_.zero = false;
+        const T pad = static_cast<T>(s_.space ? ' ' : '0');
+        Builder<T> field;
+        if (cls == 1 || cls == 2)
+            field.append(static_cast<T>(va_arg(args_, int)));
+        else if (cls == 3 || cls == 4 || cls == 7)
+            decimalField(field, args_, s_, cls, pad);
+        else if (cls == 5 || cls == 6 || cls == 11)
+            hexField(field, args_, s_, cls, pad);
+        else
+            stringField<T, std::conditional_t<sizeof(T) == 1, char16_t, char>>(
+                field, args_, s_, takesOwnWidth<T>(cls, s_.length), encoding_);
+        if (s_.zero || s_.space) {
+            if (s_.left)
+                padRight(field, pad);
+            else
+                padAt(field, 0, pad, s_.width);
+        }
+        out_.append(field);
+        stage_ = Stage::kLiteral;
+    }
+
+    void padRight(Builder<T>& field, T pad)
+    {
+        while (field.length() < s_.width)
+            if (!field.append(pad))
+                return;
+    }
+
+    va_list& args_;
+    YxStringEncoding* encoding_;
+    Stage stage_ = Stage::kLiteral;
+    Spec s_;
+    Builder<T> spec_;
+};
+
+}  // namespace
+
+int YxsprintfFormatType(char c)
+{
+    switch (c) {
+        case 'c': return 1;
+        case 'C': return 2;
+        case 'd':
+        case 'i': return 3;
+        case 'u': return 4;
+        case 'x': return 5;
+        case 'X': return 6;
+        case 'o': return 7;
+        case 'a':
+        case 'A':
+        case 'e':
+        case 'E':
+        case 'f':
+        case 'g':
+        case 'G': return 8;
+        case 's': return 9;
+        case 'S': return 10;
+        case 'p': return 11;
+        default: return -1;
+    }
+}
+
+template <typename T>
+int32_t Yxsprintf(const T* format, va_list args, T** result, YxStringEncoding* encoding)
+{
+    if (!format)
+        return 0;
+    YxISO88591StringEncoding latin1;
+    va_list copy;
+    va_copy(copy, args);
+    Formatter<T> formatter(copy, encoding ? encoding : &latin1);
+    formatter.run(format);
+    va_end(copy);
+    const uint32_t n = formatter.out_.length();
+    T* text = new (std::nothrow) T[n + 1];
+    if (!text)
+        return 0;
+    std::memcpy(text, formatter.out_.data(), n * sizeof(T));
+    text[n] = 0;
+    *result = text;
+    return static_cast<int32_t>(n);
+}
+
+template int32_t Yxsprintf<char>(const char*, va_list, char**, YxStringEncoding*);
+template int32_t Yxsprintf<char16_t>(const char16_t*, va_list, char16_t**, YxStringEncoding*);
+
+template <typename T, typename S>
+T* Yxitoa(S value, T* buffer, int32_t radix, bool isUnsigned, bool upperCase)
+{
+    if (radix < 2 || radix > 36) {
+        buffer[0] = 0;
+        return buffer;
+    }
+    using U = std::make_unsigned_t<S>;
+    U magnitude = static_cast<U>(value);
+    T* p = buffer;
+    if (radix == 10 && !isUnsigned && value < 0) {
+        *p++ = '-';
+        magnitude = static_cast<U>(U{0} - magnitude);
+    }
+    T digits[72];
+    int n = 0;
+    do {
+        const unsigned d = static_cast<unsigned>(magnitude % static_cast<U>(radix));
+        digits[n++] = static_cast<T>(d < 10 ? '0' + d : (upperCase ? 'A' : 'a') + d - 10);
+        magnitude = static_cast<U>(magnitude / static_cast<U>(radix));
+    } while (magnitude != 0);
+    while (n > 0)
+        *p++ = digits[--n];
+    *p = 0;
+    return buffer;
+}
+
+template <typename T, typename S>
+S yxttoi(const T* text)
+{
+    using U = std::make_unsigned_t<S>;
+    bool negative = false;
+    if (*text == '-') {
+        negative = true;
+        ++text;
+    }
+    U value = 0;
+    for (; *text; ++text)
+        value = static_cast<U>(value * 10 + static_cast<U>(static_cast<int>(*text) - '0'));
+    return static_cast<S>(negative ? static_cast<U>(U{0} - value) : value);
+}
+
+template char* Yxitoa<char, short>(short, char*, int32_t, bool, bool);
+template char* Yxitoa<char, int32_t>(int32_t, char*, int32_t, bool, bool);
+template char* Yxitoa<char, long long>(long long, char*, int32_t, bool, bool);
+template char16_t* Yxitoa<char16_t, short>(short, char16_t*, int32_t, bool, bool);
+template char16_t* Yxitoa<char16_t, int32_t>(int32_t, char16_t*, int32_t, bool, bool);
+template char16_t* Yxitoa<char16_t, long long>(long long, char16_t*, int32_t, bool, bool);
+template short yxttoi<char16_t, short>(const char16_t*);
+template int32_t yxttoi<char16_t, int32_t>(const char16_t*);
+template long long yxttoi<char16_t, long long>(const char16_t*);

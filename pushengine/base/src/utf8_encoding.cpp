@@ -1,0 +1,342 @@
+#include <cstring>
+#include <new>
+
+#include "yx/base/allocator.h"
+#include "yx/base/streams.h"
+#include "yx/base/string_encoding.h"
+
+namespace {
+
+constexpr size_t kUnbounded = static_cast<size_t>(-1);
+
+// ---- encoding ----
+
+// Walks the units and hands each output byte to emit. A unit of 0 ends the text only where
+// the caller asks (terminated text); the wire's counted text keeps its U+0000.
+template <typename Emit>
+void walkUtf16(const char16_t* text, size_t units, bool stopAtNul, bool pairs, Emit emit)
+{
+    for (size_t i = 0; i < units; ++i) {
+        const uint32_t u = text[i];
+        if (u == 0 && stopAtNul)
+            return;
+        if (u < 0x80) {
+            emit(u);
+            continue;
+        }
+        if (u < 0x800) {
+            emit(0xC0 | u >> 6);
+            emit(0x80 | (u & 0x3F));
+            continue;
+        }
+        if (!pairs || u < 0xD800 || u > 0xDFFF) {
+            emit(0xE0 | u >> 12);
+            emit(0x80 | ((u >> 6) & 0x3F));
+            emit(0x80 | (u & 0x3F));
+            continue;
+        }
+        if (u >= 0xDC00) {  // a low surrogate on its own
+            emit('?');
+            continue;
+        }
+        if (i + 1 == units || (text[i + 1] == 0 && stopAtNul))
+            return;  // the pair is cut by the end of the text
+        const uint32_t low = text[i + 1];
+        if (low < 0xDC00 || low > 0xDFFF) {
+            // The unit after a lone high surrogate is text of its own and is kept.
+            emit('?');
+            continue;
+        }
+        ++i;
+        const uint32_t c = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
+        emit(0xF0 | c >> 18);
+        emit(0x80 | ((c >> 12) & 0x3F));
+        emit(0x80 | ((c >> 6) & 0x3F));
+        emit(0x80 | (c & 0x3F));
+    }
+}
+
+size_t encodedBytes(const char16_t* text, size_t units, bool stopAtNul, bool pairs)
+{
+    size_t n = 0;
+    walkUtf16(text, units, stopAtNul, pairs, [&](uint32_t) { ++n; });
+    return n;
+}
+
+size_t encodeBytes(const char16_t* text, size_t units, bool stopAtNul, bool pairs, unsigned char* out)
+{
+    size_t n = 0;
+    walkUtf16(text, units, stopAtNul, pairs, [&](uint32_t b) { out[n++] = static_cast<unsigned char>(b); });
+    return n;
+}
+
+// A new[] array with the bytes and a terminator, or null.
+char* encodeToArray(const char16_t* text, int32_t count, bool pairs, int32_t* outLength)
+{
+    if (!text)
+        return nullptr;
+    const size_t units = yx::unitCount(text, count);
+    const size_t bytes = encodedBytes(text, units, true, pairs);
+    if (bytes >= 0x7FFFFFFF)
+        return nullptr;
+    char* out = new (std::nothrow) char[bytes + 1];
+    if (!out)
+        return nullptr;
+    encodeBytes(text, units, true, pairs, reinterpret_cast<unsigned char*>(out));
+    out[bytes] = 0;
+    if (outLength)
+        *outLength = static_cast<int32_t>(bytes);
+    return out;
+}
+
+// ---- decoding ----
+
+enum class Step { kOk, kInvalid, kCut };
+
+bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// One sequence at p with avail bytes left: its code point and length, or why it doesn't
+// decode. A sequence cut by the end is "cut" only when the bytes it has are sound so far.
+Step decodeOne(const unsigned char* p, size_t avail, bool pairs, uint32_t* codePoint, size_t* length)
+{
+    const unsigned char lead = p[0];
+    size_t n;
+    uint32_t c;
+    if (lead < 0x80) {
+        *codePoint = lead;
+        *length = 1;
+        return Step::kOk;
+    } else if (lead >= 0xC0 && lead <= 0xDF) {
+        n = 2, c = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        n = 3, c = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF7 && pairs) {
+        n = 4, c = lead & 0x07;
+    } else {
+        return Step::kInvalid;
+    }
+    const size_t present = avail < n ? avail : n;
+    for (size_t k = 1; k < present; ++k) {
+        if (!isContinuation(p[k]))
+            return Step::kInvalid;
+        c = c << 6 | (p[k] & 0x3F);
+    }
+    if (present < n)
+        return Step::kCut;
+    static constexpr uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kSmallest[n] || (c >= 0xD800 && c <= 0xDFFF) || (c & 0xFFFE) == 0xFFFE || c > 0x10FFFF)
+        return Step::kInvalid;
+    *codePoint = c;
+    *length = n;
+    return Step::kOk;
+}
+
+struct Walk {
+    bool ok;
+    size_t units;
+    size_t consumed;
+};
+
+// Walks up to count bytes (kUnbounded: to the terminator) and hands each code point to put.
+template <typename Put>
+Walk walkUtf8(const unsigned char* p, size_t count, bool stopAtNul, bool completeLast, bool pairs, Put put)
+{
+    Walk walk{true, 0, 0};
+    while (walk.consumed < count) {
+        const unsigned char* at = p + walk.consumed;
+        if (*at == 0 && stopAtNul)
+            break;
+        if (*at < 0x80) {  // most text is ASCII: no sequence to check
+            walk.units += put(*at, walk.units);
+            ++walk.consumed;
+            continue;
+        }
+        uint32_t c;
+        size_t n;
+        const size_t avail = count == kUnbounded ? kUnbounded : count - walk.consumed;
+        const Step step = decodeOne(at, avail, pairs, &c, &n);
+        if (step == Step::kCut && !completeLast)
+            break;
+        if (step != Step::kOk)
+            return {false, walk.units, walk.consumed};
+        walk.units += put(c, walk.units);
+        walk.consumed += n;
+    }
+    return walk;
+}
+
+size_t putNothing(uint32_t c, size_t) { return c >= 0x10000 ? 2 : 1; }
+
+struct PutInto {
+    char16_t* out;
+    size_t operator()(uint32_t c, size_t at) const
+    {
+        if (c < 0x10000) {
+            out[at] = static_cast<char16_t>(c);
+            return 1;
+        }
+        out[at] = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+        out[at + 1] = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        return 2;
+    }
+};
+
+char16_t* decodeToArray(const char* text, int32_t count, bool completeLast, bool pairs, int32_t* outLength,
+                        int32_t* consumed, YxResult* result)
+{
+    YxResult ignored;
+    YxResult& r = result ? *result : ignored;
+    if (!text) {
+        r = yx::kInvalidParameter;
+        return nullptr;
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    const size_t limit = count < 0 ? kUnbounded : static_cast<size_t>(count);
+    const Walk walk = walkUtf8(bytes, limit, true, completeLast, pairs, putNothing);
+    if (!walk.ok) {
+        r = yx::kInvalidCharacterData;
+        return nullptr;
+    }
+    char16_t* out = new (std::nothrow) char16_t[walk.units + 1];
+    if (!out) {
+        r = yx::kOutOfMemory;
+        return nullptr;
+    }
+    walkUtf8(bytes, walk.consumed, true, completeLast, pairs, PutInto{out});
+    out[walk.units] = 0;
+    if (outLength)
+        *outLength = static_cast<int32_t>(walk.units);
+    if (consumed)
+        *consumed = static_cast<int32_t>(walk.consumed);
+    r = yx::kOk;
+    return out;
+}
+
+// Units a decoding needs at most, terminator included: none for a continuation byte, two
+// for a four-byte lead when pairs are made, one for any other byte; -1 for null.
+int32_t unitsBound(const char* text, int32_t count, bool pairs)
+{
+    if (!text)
+        return -1;
+    int32_t units = 1;
+    for (int32_t i = 0; count < 0 ? text[i] != 0 : i < count; ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        units += b >= 0x80 && b <= 0xBF ? 0 : b >= 0xF0 && pairs ? 2 : 1;
+    }
+    return units;
+}
+
+}  // namespace
+
+// ---- the wire's exact conversions ----
+
+size_t yx::utf8::encodedLength(const char16_t* text, size_t units) { return encodedBytes(text, units, false, true); }
+
+size_t yx::utf8::encodeInto(const char16_t* text, size_t units, unsigned char* out)
+{
+    return encodeBytes(text, units, false, true, out);
+}
+
+bool yx::utf8::decodedLength(const unsigned char* bytes, size_t count, size_t* units)
+{
+    const Walk walk = walkUtf8(bytes, count, false, true, true, putNothing);
+    *units = walk.units;
+    return walk.ok;
+}
+
+void yx::utf8::decodeInto(const unsigned char* bytes, size_t count, char16_t* out)
+{
+    walkUtf8(bytes, count, false, true, true, PutInto{out});
+}
+
+// ---- YxUTF8StringEncoding ----
+
+YxUTF8StringEncoding::YxUTF8StringEncoding() : scratch_(static_cast<unsigned char*>(yx_allocate(kScratchSize))) {}
+
+YxUTF8StringEncoding::~YxUTF8StringEncoding() { yx_free(scratch_); }
+
+int32_t YxUTF8StringEncoding::getUTF8Length(const char16_t* text, int32_t count)
+{
+    if (!text)
+        return -1;
+    return static_cast<int32_t>(encodedBytes(text, yx::unitCount(text, count), true, true) + 1);
+}
+
+char* YxUTF8StringEncoding::UTF16ToUTF8(char*& buffer, const char16_t* text, int32_t count)
+{
+    if (!buffer)
+        return nullptr;
+    const size_t n =
+        text ? encodeBytes(text, yx::unitCount(text, count), true, true, reinterpret_cast<unsigned char*>(buffer)) : 0;
+    buffer[n] = 0;
+    return buffer;
+}
+
+char* YxUTF8StringEncoding::UTF16ToUTF8(const char16_t* text, int32_t count, int32_t* outLength)
+{
+    return encodeToArray(text, count, true, outLength);
+}
+
+int32_t YxUTF8StringEncoding::getUTF16Length(const char* text, int32_t count) { return unitsBound(text, count, true); }
+
+char16_t* YxUTF8StringEncoding::UTF8ToUTF16(const char* text, int32_t count, int32_t* outLength, bool completeLast,
+                                            int32_t* consumed, YxResult* result)
+{
+    return decodeToArray(text, count, completeLast, true, outLength, consumed, result);
+}
+
+char* YxUTF8StringEncoding::UCS2ToUTF8(const char16_t* text, int32_t count)
+{
+    return encodeToArray(text, count, false, nullptr);
+}
+
+int32_t YxUTF8StringEncoding::getUCS2Length(const char* text, int32_t count) { return unitsBound(text, count, false); }
+
+char16_t* YxUTF8StringEncoding::UTF8ToUCS2(const char* text, int32_t count, bool completeLast, int32_t* consumed,
+                                           YxResult* result)
+{
+    return decodeToArray(text, count, completeLast, false, nullptr, consumed, result);
+}
+
+YxResult YxUTF8StringEncoding::encode(const char16_t* text, int32_t count, unsigned char** out, int32_t* outLength)
+{
+    if (!out || !outLength || !text) {
+        if (out)
+            *out = nullptr;
+        if (outLength)
+            *outLength = 0;
+        return yx::kInvalidParameter;
+    }
+    *out = reinterpret_cast<unsigned char*>(UTF16ToUTF8(text, count, outLength));
+    return *out ? yx::kOk : yx::kOutOfMemory;
+}
+
+YxResult YxUTF8StringEncoding::encode(const char16_t* text, int32_t count, YxOutputStream* stream, bool withTerminator)
+{
+    if (!stream || !text)
+        return yx::kInvalidParameter;
+    const size_t units = yx::unitCount(text, count);
+    const size_t bytes = encodedBytes(text, units, true, true);
+    if (bytes >= 0x7FFFFFFF)
+        return yx::kOutOfMemory;
+    const bool fits = scratch_ && bytes + 1 <= kScratchSize;
+    unsigned char* buffer = fits ? scratch_ : new (std::nothrow) unsigned char[bytes + 1];
+    if (!buffer)
+        return yx::kOutOfMemory;
+    encodeBytes(text, units, true, true, buffer);
+    buffer[bytes] = 0;
+    const YxResult result = stream->write(buffer, static_cast<uint32_t>(bytes + (withTerminator ? 1 : 0)));
+    if (!fits)
+        delete[] buffer;
+    return result;
+}
+
+YxResult YxUTF8StringEncoding::decode(const unsigned char* data, int32_t count, char16_t** out, int32_t* outLength,
+                                      bool completeLast, int32_t* consumed)
+{
+    if (!decodeArgumentsValid(data, out))
+        return yx::kInvalidParameter;
+    YxResult result;
+    *out = UTF8ToUTF16(reinterpret_cast<const char*>(data), count, outLength, completeLast, consumed, &result);
+    return result;
+}

@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "wire_bytes.h"
+#include "yx/base/binary_form.h"
+#include "yx/base/maps.h"
+#include "yx/base/timezone.h"
+#include "yx/testing/failing_allocator.h"
+
+namespace {
+
+using yx::test::Bytes;
+using yx::test::fromHex;
+using yx::test::parse;
+using yx::test::serialize;
+using yx::test::toHex;
+
+TEST(BinaryForm, WritesEachTypeByteForByte)
+{
+    YxIntArrayMap record;
+    record.put(2, YxBoolean(true));
+    record.put(1, YxObject());
+    YxBuffer buffer(64);
+    const unsigned char three[] = {7, 8, 9};
+    buffer.append(three, 3);
+    YxObjectList list;
+    list.addInt(1);
+    list.add(YxString(u"a"));
+    YxArrayMap byName;
+    byName.put(YxString(u"k"), YxShort(1));
+    struct Case {
+        const char* what;
+        YxObject value;
+        const char* hex;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"null", YxObject(), "00"},
+        {"true", YxBoolean(true), "01"},
+        {"false", YxBoolean(false), "02"},
+        {"short -2", YxShort(-2), "03 FF FE"},
+        {"integer 1", YxInteger(1), "04 00 00 00 01"},
+        {"long, high half first", YxLong(0x01020304, 0x05060708), "05 01 02 03 04 05 06 07 08"},
+        {"string ab", YxString(u"ab"), "06 01 00 00 00 02 61 62"},
+        {"empty string", YxString(u""), "06 01 00 00 00 00"},
+        {"string with U+00E9 and U+1F600", YxString(u"\u00e9\U0001F600"), "06 01 00 00 00 06 C3 A9 F0 9F 98 80"},
+        {"string keeps U+0000", YxString(u"a\0b", 3), "06 01 00 00 00 03 61 00 62"},
+        {"date-time -1", YxDateTime(int64_t{-1}), "07 FF FF FF FF FF FF FF FF"},
+        {"buffer written as a blob of its used bytes", buffer, "08 00 00 00 03 07 08 09"},
+        {"empty blob", YxBlob(uint32_t{0}), "08 00 00 00 00"},
+        {"list", list, "09 00 00 00 02 04 00 00 00 01 06 01 00 00 00 01 61"},
+        {"array map", byName, "0A 00 00 00 01 06 01 00 00 00 01 6B 03 00 01"},
+        {"integer-keyed map in insertion order", record, "0B 00 00 00 02 00 00 00 02 01 00 00 00 01 00"},
+        {"error without description", YxError(1, 0xC0010004), "0C 00 00 00 01 C0 01 00 04 00 00"},
+        {"error with description and nested error", YxError(2, YxString(u"d"), YxError(1, 0xC0010005)),
+         "0C 00 00 00 02 C0 01 00 05 06 01 00 00 00 01 64 0C 00 00 00 01 C0 01 00 05 00 00"},
+        {"time zone Central Europe", YxTimeZone(17),
+         "0D FF C4 00 0A 00 05 00 00 00 03 00 00 FF 88 00 03 00 05 00 00 00 02 00 00"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        YxResult result = 1;
+        EXPECT_EQ(toHex(serialize(c.value, &result)), c.hex) << c.what;
+        EXPECT_EQ(result, yx::kOk) << c.what;
+    }
+}
+
+TEST(BinaryForm, ReadsWhatItWritesAndWhatPeersMayWrite)
+{
+    struct Case {
+        const char* what;
+        const char* hex;
+        YxObject expected;
+    };
+    YxIntArrayMap lastValueFirstPlace;
+    lastValueFirstPlace.put(1, YxInteger(9));
+    lastValueFirstPlace.put(2, YxObject());
+    // clang-format off
+    const Case cases[] = {
+        {"UTF-16BE string", "06 03 00 00 00 04 00 61 00 62", YxString(u"ab")},
+        {"UTF-16LE string", "06 02 00 00 00 04 61 00 62 00", YxString(u"ab")},
+        {"UTF-16BE supplementary pair", "06 03 00 00 00 04 D8 3D DE 00", YxString(u"\U0001F600")},
+        {"blob", "08 00 00 00 02 AB CD", YxBlob(fromHex("AB CD").data(), 2)},
+        {"a repeated key keeps its first place and its last value",
+         "0B 00 00 00 03 00 00 00 01 04 00 00 00 01 00 00 00 02 00 00 00 00 01 04 00 00 00 09", lastValueFirstPlace},
+        {"time zone", "0D FF C4 00 0A 00 05 00 00 00 03 00 00 FF 88 00 03 00 05 00 00 00 02 00 00", YxTimeZone(17)},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        YxResult result = 1;
+        const YxObject value = parse(fromHex(c.hex), &result);
+        EXPECT_EQ(result, yx::kOk) << c.what;
+        EXPECT_TRUE(value.equals(c.expected)) << c.what << ": " << yx::test::narrow(value.toString().c_str());
+    }
+}
+
+TEST(BinaryForm, BufferReadsBackAsAnEqualBlob)
+{
+    YxBuffer buffer(64);
+    buffer.append(fromHex("01 02 03").data(), 3);
+    YxResult result;
+    const YxObject back = parse(serialize(buffer), &result);
+    EXPECT_EQ(result, yx::kOk);
+    EXPECT_EQ(back.getType(), YX_TYPE_BLOB);
+    EXPECT_TRUE(back.equals(buffer));
+    EXPECT_TRUE(buffer.equals(back));
+}
+
+TEST(BinaryForm, RefusesMalformedInputWithItsReason)
+{
+    struct Case {
+        const char* what;
+        std::string hex;
+        YxResult expected;
+    };
+    std::string deep;
+    for (uint32_t i = 0; i <= yx::kMaxNesting; ++i)
+        deep += "09 00 00 00 01 ";
+    deep += "00";
+    // clang-format off
+    const Case cases[] = {
+        {"empty input", "", yx::kNotEnoughData},
+        {"truncated integer", "04 00 00", yx::kNotEnoughData},
+        {"map with count 2 and one entry", "0B 00 00 00 02 00 00 00 01 01", yx::kNotEnoughData},
+        {"count 0xFFFFFFFF with nothing after it", "09 FF FF FF FF", yx::kNotEnoughData},
+        {"blob length beyond the input", "08 7F FF FF FF 00", yx::kNotEnoughData},
+        {"string length beyond the input", "06 01 FF FF FF FF 61", yx::kNotEnoughData},
+        {"string encoding 0", "06 00", yx::kUnsupportedLanguageEncoding},
+        {"string encoding 4", "06 04 00 00 00 00", yx::kUnsupportedLanguageEncoding},
+        {"overlong UTF-8", "06 01 00 00 00 02 C0 80", yx::kInvalidCharacterData},
+        {"lead byte followed by a lead byte", "06 01 00 00 00 02 C3 C3", yx::kInvalidCharacterData},
+        {"UTF-8 cut at the end of the text", "06 01 00 00 00 02 E2 82", yx::kInvalidCharacterData},
+        {"UTF-8 surrogate", "06 01 00 00 00 03 ED A0 80", yx::kInvalidCharacterData},
+        {"UTF-8 noncharacter U+FFFE", "06 01 00 00 00 03 EF BF BE", yx::kInvalidCharacterData},
+        {"UTF-8 above U+10FFFF", "06 01 00 00 00 04 F4 90 80 80", yx::kInvalidCharacterData},
+        {"odd UTF-16 byte count", "06 03 00 00 00 03 00 61 00", yx::kInvalidCharacterData},
+        {"type byte 14", "0E", yx::kDeserializeFailure},
+        {"type byte 255 inside a list", "09 00 00 00 02 01 FF", yx::kDeserializeFailure},
+        {"error whose description is an integer", "0C 00 00 00 01 C0 01 00 04 04 00 00 00 01 00",
+         yx::kDeserializeFailure},
+        {"error whose nested error is a string", "0C 00 00 00 01 C0 01 00 04 00 06 01 00 00 00 00",
+         yx::kDeserializeFailure},
+        {"nesting deeper than the bound", deep, yx::kDeserializeFailure},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        YxResult result = 0;
+        const YxObject value = parse(fromHex(c.hex), &result);
+        EXPECT_EQ(result, c.expected) << c.what;
+        EXPECT_TRUE(value.isNull()) << c.what;
+    }
+}
+
+TEST(BinaryForm, NullTypeByteConsumesOneByte)
+{
+    YxResult result = 1;
+    uint32_t consumed = 0;
+    EXPECT_TRUE(parse(fromHex("00 04"), &result, &consumed).isNull());
+    EXPECT_EQ(result, yx::kOk);
+    EXPECT_EQ(consumed, 1u);
+}
+
+TEST(BinaryForm, NestingUpToTheBoundIsRead)
+{
+    std::string hex;
+    for (uint32_t i = 0; i < yx::kMaxNesting; ++i)
+        hex += "09 00 00 00 01 ";
+    hex += "04 00 00 00 07";
+    YxResult result = 0;
+    YxObject value = parse(fromHex(hex), &result);
+    ASSERT_EQ(result, yx::kOk);
+    for (uint32_t i = 0; i < yx::kMaxNesting; ++i)
+        value = YxObjectList(value).getAt(0);
+    EXPECT_EQ(YxInteger(value).getValue(), 7);
+}
+
+// A peer's count must never make the reader reserve more than the input could fill.
+TEST(BinaryForm, ReservesNoMoreThanTheInputCanHold)
+{
+    const char* inputs[] = {
+        "09 FF FF FF FF 00",
+        "0A FF FF FF FF 00 00",
+        "0B FF FF FF FF 00 00 00 01 00",
+        "08 FF FF FF FF 00",
+        "06 01 FF FF FF FF 61",
+        "06 03 FF FF FF FE 00 61",
+        "09 00 00 00 01 0B 7F FF FF FF 00 00 00 01 00",
+    };
+    for (const char* hex : inputs) {
+        const Bytes bytes = fromHex(hex);
+        yx::testing::resetAllocationCount();
+        YxResult result;
+        parse(bytes, &result);
+        EXPECT_TRUE(yx::failed(result)) << hex;
+        EXPECT_LE(yx::testing::largestAllocation(), 1024u) << hex;
+    }
+}
+
+// A stream that cannot say how much is left must not make the reader trust the count either.
+TEST(BinaryForm, ReadsFromStreamsOfUnknownLength)
+{
+    class Trickle : public YxInputStream {
+    public:
+        explicit Trickle(const Bytes& bytes) : bytes_(bytes) {}
+        using YxInputStream::read;
+        YxResult read(unsigned char* buffer, uint32_t count, uint32_t* got) override
+        {
+            const uint32_t n = count && at_ < bytes_.size() ? 1 : 0;
+            if (n)
+                *buffer = bytes_[at_++];
+            *got = n;
+            return n ? yx::kOk : yx::kEndOfStream;
+        }
+        YxResult skip(uint32_t, uint32_t*) override { return yx::kUnsupported; }
+        uint32_t getAvailableBytes() override { return 0; }
+        bool supportsAccurateAvailableBytes() override { return false; }
+
+    private:
+        const Bytes& bytes_;
+        size_t at_ = 0;
+    };
+    YxBlob big(20000);
+    for (uint32_t i = 0; i < big.getSize(); ++i)
+        big.getData()[i] = static_cast<unsigned char>(i * 7);
+    YxObjectList list;
+    list.add(big);
+    list.add(YxString(u"\uc548\ub155"));
+    const Bytes bytes = serialize(list);
+    Trickle in(bytes);
+    YxResult result;
+    EXPECT_TRUE(YxObject::createFromStream(&in, &result).equals(list));
+    EXPECT_EQ(result, yx::kOk);
+
+    const Bytes lying = fromHex("08 7F FF FF FF 01 02");
+    Trickle short_(lying);
+    yx::testing::resetAllocationCount();
+    YxObject::createFromStream(&short_, &result);
+    EXPECT_EQ(result, yx::kNotEnoughData);
+    EXPECT_LE(yx::testing::largestAllocation(), 8192u);
+}
+
+YxObject sampleRecord()
+{
+    YxIntArrayMap record;
+    record.put(1, YxString(u"Subject \u00e9\uac00"));
+    record.put(2, YxDateTime(int64_t{1300000000000}));
+    YxObjectList to;
+    to.add(YxString(u"a@b"));
+    to.add(YxObject());
+    record.put(3, to);
+    record.put(4, YxBlob(fromHex("00 FF 10").data(), 3));
+    record.put(5, YxError(3, YxString(u"x"), YxError(1)));
+    YxArrayMap extra;
+    extra.put(YxInteger(1), YxTimeZone(60));
+    for (int i = 0; i < 10; ++i)
+        extra.put(YxString(u"k"), YxLong(int64_t{i}));
+    record.put(6, extra);
+    return record;
+}
+
+TEST(BinaryForm, ReadingRunsOutOfMemoryAtEachStepCleanly)
+{
+    const Bytes bytes = serialize(sampleRecord());
+    const YxObject expected = sampleRecord();
+    for (int64_t n = 0;; ++n) {
+        yx::testing::resetAllocationCount();
+        yx::testing::failAllocationsFrom(n);
+        YxResult result = 0;
+        YxObject value = parse(bytes, &result);
+        const bool ranOut = yx::testing::allocationCount() > n;
+        yx::testing::allowAllocations();
+        if (!ranOut) {
+            EXPECT_EQ(result, yx::kOk);
+            EXPECT_TRUE(value.equals(expected));
+            break;
+        }
+        EXPECT_EQ(result, yx::kOutOfMemory) << "allocation " << n;
+        EXPECT_TRUE(value.isNull()) << "allocation " << n;
+    }
+}
+
+TEST(BinaryForm, WritingStopsAtTheFirstFailingWrite)
+{
+    const Bytes whole = serialize(sampleRecord());
+    for (uint32_t room = 0; room < whole.size(); ++room) {
+        Bytes buffer(room + 1);
+        YxMemoryBufferOutputStream out(buffer.data(), room);
+        const YxResult result = sampleRecord().serializeAll(&out);
+        EXPECT_EQ(result, yx::kBufferFull) << room;
+        EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + out.getPosition(), whole.begin())) << room;
+    }
+}
+
+}  // namespace

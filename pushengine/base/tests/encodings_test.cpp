@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+
+#include "python_judge.h"
+#include "value_json.h"
+#include "wire_bytes.h"
+#include "yx/base/base64.h"
+#include "yx/base/string_encoding.h"
+
+namespace {
+
+using yx::test::Bytes;
+using yx::test::fromHex;
+using yx::test::hexOf;
+using yx::test::toHex;
+
+std::string encodeWith(int type, const std::u16string& text)
+{
+    std::unique_ptr<YxStringEncoding> encoding(YxStringEncoding::getStringEncoding(type));
+    unsigned char* out = nullptr;
+    int32_t n = 0;
+    if (yx::failed(encoding->encode(text.c_str(), static_cast<int32_t>(text.size()), &out, &n)) || !out)
+        return "ERR";
+    const std::string hex = toHex(Bytes(out, out + n));
+    delete[] out;
+    return hex;
+}
+
+struct Decoded {
+    YxResult result;
+    std::u16string text;
+    int32_t consumed;
+};
+
+Decoded decodeWith(int type, const Bytes& bytes, int32_t count, bool completeLast)
+{
+    std::unique_ptr<YxStringEncoding> encoding(YxStringEncoding::getStringEncoding(type));
+    char16_t* out = nullptr;
+    int32_t units = 0, consumed = -1;
+    static const unsigned char kNothing = 0;
+    const unsigned char* data = bytes.empty() ? &kNothing : bytes.data();
+    const YxResult result = encoding->decode(data, count, &out, &units, completeLast, &consumed);
+    Decoded d{result, out ? std::u16string(out, static_cast<size_t>(units)) : u"<null>", consumed};
+    delete[] out;
+    return d;
+}
+
+TEST(Encodings, Utf8ByteExamples)
+{
+    struct Case {
+        std::u16string text;
+        const char* hex;
+    };
+    const Case cases[] = {{u"\u00e9", "C3 A9"},
+                          {u"\u20ac", "E2 82 AC"},
+                          {u"\U0001F600", "F0 9F 98 80"},
+                          {std::u16string(1, u'\xDC00'), "3F"},
+                          {std::u16string{u'\xD800', u'A'}, "3F 41"},
+                          {std::u16string(1, u'\xD800'), ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(encodeWith(YxStringEncoding::UTF8, c.text), c.hex);
+}
+
+TEST(Encodings, Utf8DecoderRefusesWhatIsNotUtf8)
+{
+    struct Case {
+        const char* hex;
+        const char16_t* text;  // null: refused
+    };
+    const Case cases[] = {
+        {"F0 90 80 80", u"\U00010000"}, {"C0 80", nullptr}, {"ED A0 80", nullptr}, {"EF BF BE", nullptr},
+        {"F4 90 80 80", nullptr},       {"C3 C3", nullptr}, {"80", nullptr},       {"F8 88 80 80 80", nullptr}};
+    for (const Case& c : cases) {
+        const Bytes bytes = fromHex(c.hex);
+        const Decoded d = decodeWith(YxStringEncoding::UTF8, bytes, static_cast<int32_t>(bytes.size()), true);
+        if (c.text) {
+            EXPECT_EQ(d.result, yx::kOk) << c.hex;
+            EXPECT_TRUE(d.text == c.text) << c.hex;
+        } else {
+            EXPECT_EQ(d.result, yx::kInvalidCharacterData) << c.hex;
+            EXPECT_TRUE(d.text == u"<null>") << c.hex;
+        }
+    }
+}
+
+TEST(Encodings, Utf8CutCharacterIsLeftOrRefusedButNeverReadPast)
+{
+    const Bytes bytes = fromHex("E2 82 AC");
+    const Decoded left = decodeWith(YxStringEncoding::UTF8, bytes, 2, false);
+    EXPECT_EQ(left.result, yx::kOk);
+    EXPECT_TRUE(left.text.empty());
+    EXPECT_EQ(left.consumed, 0);
+    EXPECT_EQ(decodeWith(YxStringEncoding::UTF8, bytes, 2, true).result, yx::kInvalidCharacterData);
+    EXPECT_TRUE(decodeWith(YxStringEncoding::UTF8, bytes, 3, true).text == u"\u20ac");
+}
+
+TEST(Encodings, Utf16AndLatin1Examples)
+{
+    std::unique_ptr<YxStringEncoding> be(YxStringEncoding::getStringEncoding(YxStringEncoding::UTF16BE));
+    unsigned char* out = nullptr;
+    int32_t n = 0;
+    ASSERT_EQ(be->encode(u"A", -1, &out, &n), yx::kOk);
+    EXPECT_EQ(toHex(Bytes(out, out + 4)), "00 41 00 00");
+    EXPECT_EQ(n, 2);
+    delete[] out;
+    const Bytes odd = fromHex("41 00 42");
+    EXPECT_TRUE(decodeWith(YxStringEncoding::UTF16LE, odd, 3, false).text == u"A");
+    EXPECT_EQ(decodeWith(YxStringEncoding::UTF16LE, odd, 3, true).result, yx::kInvalidCharacterData);
+
+    const Bytes escape(reinterpret_cast<const unsigned char*>("\\u00e9"),
+                       reinterpret_cast<const unsigned char*>("\\u00e9") + 6);
+    const Decoded e = decodeWith(YxStringEncoding::ISO88591, escape, 6, true);
+    EXPECT_TRUE(e.text == u"\u00e9");
+    const Bytes notEscape(reinterpret_cast<const unsigned char*>("\\u00g1"),
+                          reinterpret_cast<const unsigned char*>("\\u00g1") + 6);
+    EXPECT_EQ(decodeWith(YxStringEncoding::ISO88591, notEscape, 6, true).text.size(), 6u);
+    EXPECT_EQ(encodeWith(YxStringEncoding::ISO88591, u"\u20ac"), "3F");
+    EXPECT_EQ(encodeWith(YxStringEncoding::PalmLatin1, u"\u20ac\u2660\u0081"), "80 90 81");
+    EXPECT_TRUE(decodeWith(YxStringEncoding::PalmLatin1, fromHex("80 9D"), 2, true).text == u"\u20ac\u009d");
+    EXPECT_EQ(YxStringEncoding::getStringEncoding(0), nullptr);
+    EXPECT_EQ(YxStringEncoding::getStringEncoding(6), nullptr);
+}
+
+TEST(Encodings, LengthsBoundWhatTheConvertersProduce)
+{
+    const char16_t text[] = u"a\u00e9\u20ac\U0001F600";
+    EXPECT_EQ(YxUTF8StringEncoding::getUTF8Length(text, -1), 1 + 1 + 2 + 3 + 4);
+    EXPECT_EQ(YxUTF8StringEncoding::getUTF16Length("a\xC3\xA9\xF0\x9F\x98\x80", -1), 1 + 1 + 0 + 2 + 1);
+    EXPECT_EQ(YxUTF8StringEncoding::getUTF8Length(nullptr, 3), -1);
+    char buffer[16];
+    char* p = buffer;
+    EXPECT_STREQ(YxUTF8StringEncoding::UTF16ToUTF8(p, u"\u00e9", -1), "\xC3\xA9");
+    char* ucs2 = YxUTF8StringEncoding::UCS2ToUTF8(u"\xD83D\xDE00", 2);
+    EXPECT_EQ(toHex(Bytes(ucs2, ucs2 + 6)), "ED A0 BD ED B8 80");
+    delete[] ucs2;
+    YxResult result;
+    EXPECT_EQ(YxUTF8StringEncoding::UTF8ToUCS2("\xF0\x9F\x98\x80", 4, true, nullptr, &result), nullptr);
+    EXPECT_EQ(result, yx::kInvalidCharacterData);
+}
+
+// Random text and random bytes against Python's own codecs.
+TEST(Encodings, AgreeWithPythonCodecsOnRandomData)
+{
+    std::mt19937 random(109);
+    std::vector<std::string> questions;
+    std::vector<std::string> ours;
+    // Latin-1 turns each unit it lacks into '?', so its texts stay in the basic plane.
+    auto randomText = [&](bool basicPlaneOnly) {
+        std::u16string text;
+        for (int n = random() % 40; n > 0; --n) {
+            const uint32_t kind = random() % (basicPlaneOnly ? 3 : 4);
+            uint32_t c = kind == 0   ? 1 + random() % 0x7F
+                         : kind == 1 ? 0x80 + random() % 0x780
+                         : kind == 2 ? 0xAC00 + random() % 0x2BA4
+                                     : 0x10000 + random() % 0xFFFFF;
+            if ((c & 0xFFFE) == 0xFFFE)
+                c = 'x';
+            if (c >= 0x10000) {
+                text += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+                text += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+            } else {
+                text += static_cast<char16_t>(c);
+            }
+        }
+        return text;
+    };
+    auto unitsHex = [](const std::u16string& t) {
+        std::string h;
+        for (char16_t u : t) {
+            const unsigned char le[2] = {static_cast<unsigned char>(u), static_cast<unsigned char>(u >> 8)};
+            h += hexOf(le, 2);
+        }
+        return h;
+    };
+    auto plainHex = [](const std::string& spaced) {
+        std::string h;
+        for (char c : spaced)
+            if (c != ' ')
+                h += static_cast<char>(std::tolower(c));
+        return h;
+    };
+    const char* encodings[] = {"utf8-encode", "utf16le", "utf16be", "latin1"};
+    const int types[] = {YxStringEncoding::UTF8, YxStringEncoding::UTF16LE, YxStringEncoding::UTF16BE,
+                         YxStringEncoding::ISO88591};
+    for (int i = 0; i < 400; ++i) {
+        const int which = i % 4;
+        std::u16string text = randomText(which == 3);
+        if (which == 3)
+            for (char16_t& u : text)
+                if (u == '\\')
+                    u = '/';
+        questions.push_back(std::string(encodings[which]) + " " + unitsHex(text));
+        ours.push_back(plainHex(encodeWith(types[which], text)));
+    }
+    for (int i = 0; i < 600; ++i) {
+        Bytes bytes;
+        for (int n = random() % 12; n > 0; --n) {
+            const uint32_t kind = random() % 3;
+            bytes.push_back(static_cast<unsigned char>(kind == 0 ? 0x20 + random() % 0x60 : 0x80 + random() % 0x80));
+        }
+        questions.push_back("utf8-decode " + hexOf(bytes.data(), bytes.size()));
+        const Decoded d = decodeWith(YxStringEncoding::UTF8, bytes, static_cast<int32_t>(bytes.size()), true);
+        ours.push_back(d.result == yx::kOk ? unitsHex(d.text) : "ERR");
+    }
+    const std::vector<std::string> answers = yx::test::askPython("codecs_judge.py", questions);
+    ASSERT_EQ(answers.size(), ours.size());
+    for (size_t i = 0; i < ours.size(); ++i)
+        EXPECT_EQ(ours[i], answers[i]) << questions[i];
+}
+
+TEST(Base64, AgreesWithPythonOnRandomData)
+{
+    std::mt19937 random(117);
+    std::vector<std::string> questions, ours;
+    for (int i = 0; i < 300; ++i) {
+        Bytes bytes;
+        for (int n = random() % 70; n > 0; --n)
+            bytes.push_back(static_cast<unsigned char>(random()));
+        YxDynamicBufferOutputStream encoded;
+        YxBase64OutputStream encoder(&encoded, 0);
+        encoder.write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        encoder.finish();
+        questions.push_back("base64 " + hexOf(bytes.data(), bytes.size()));
+        ours.push_back(hexOf(encoded.getBuffer(), encoded.getLength()));
+        questions.push_back("unbase64 " + hexOf(encoded.getBuffer(), encoded.getLength()));
+        ours.push_back(hexOf(bytes.data(), bytes.size()));
+        const YxBlob decoded =
+            YxBlob::createFromBase64(YxString(reinterpret_cast<const char*>(encoded.getBuffer()),
+                                              static_cast<int32_t>(encoded.getLength()), YxStringEncoding::ISO88591));
+        EXPECT_EQ(hexOf(decoded.getData(), decoded.getSize()), hexOf(bytes.data(), bytes.size()));
+    }
+    const std::vector<std::string> answers = yx::test::askPython("codecs_judge.py", questions);
+    ASSERT_EQ(answers.size(), ours.size());
+    for (size_t i = 0; i < ours.size(); ++i)
+        EXPECT_EQ(ours[i], answers[i]) << questions[i];
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "wire_bytes.h"
+#include "yx/base/base64.h"
+#include "yx/testing/failing_allocator.h"
+
+namespace {
+
+using yx::test::Bytes;
+using yx::test::toHex;
+
+const unsigned char* bytesOf(const char* text) { return reinterpret_cast<const unsigned char*>(text); }
+
+TEST(Streams, IntegersAreBigEndian)
+{
+    YxDynamicBufferOutputStream out;
+    out.writeInt(int32_t{258});
+    out.writeShort(int16_t{-2});
+    out.writeLong(int64_t{1});
+    out.writeBool(true);
+    out.writeString(u"AB");
+    out.writeString("cd");
+    EXPECT_EQ(toHex(Bytes(out.getBuffer(), out.getBuffer() + out.getLength())),
+              "00 00 01 02 FF FE 00 00 00 00 00 00 00 01 01 41 00 42 00 63 64");
+    const unsigned char in[] = {0, 0, 1, 0};
+    YxMemoryBufferInputStream stream(in, 4);
+    EXPECT_EQ(stream.readInt(), 256);
+}
+
+TEST(Streams, ExactReadsTurnTheEndIntoNotEnoughData)
+{
+    const unsigned char three[] = {1, 2, 3};
+    unsigned char buffer[4];
+    YxMemoryBufferInputStream a(three, 3);
+    EXPECT_EQ(a.readAll(buffer, 4), yx::kNotEnoughData);
+    YxMemoryBufferInputStream b(three, 3);
+    uint32_t got = 9;
+    EXPECT_EQ(b.read(buffer, 4, &got), yx::kOk);
+    EXPECT_EQ(got, 3u);
+    EXPECT_EQ(b.read(buffer, 4, &got), yx::kEndOfStream);
+    EXPECT_EQ(got, 0u);
+    int32_t untouched = 77;
+    EXPECT_EQ(b.readInt(&untouched), yx::kNotEnoughData);
+    EXPECT_EQ(untouched, 77);
+    b.resetToMark();
+    EXPECT_EQ(b.getAvailableBytes(), 3u);
+}
+
+TEST(Streams, LimitingStreamStopsAtItsLimit)
+{
+    const unsigned char ten[10] = {};
+    YxMemoryBufferInputStream source(ten, 10);
+    YxLimitingInputStream limited(&source, 5);
+    int32_t v;
+    EXPECT_EQ(limited.readInt(&v), yx::kOk);
+    EXPECT_EQ(limited.readInt(&v), yx::kNotEnoughData);
+    EXPECT_EQ(limited.getBytesRead(), 4u);
+    unsigned char buffer[10];
+    uint32_t got = 0;
+    EXPECT_EQ(limited.read(buffer, 10, &got), yx::kOk);
+    EXPECT_EQ(got, 1u);
+    EXPECT_EQ(limited.read(buffer, 10, &got), yx::kEndOfStream);
+    EXPECT_EQ(source.getAvailableBytes(), 5u);
+}
+
+TEST(Streams, BufferedInputRefillsFromItsSource)
+{
+    YxMemoryBufferInputStream source(bytesOf("abcdefgh"), 8);
+    YxBufferedInputStream buffered(&source, false, 4);
+    char out[4] = {};
+    uint32_t got = 0;
+    const char* expected[] = {"abc", "def", "gh"};
+    for (const char* want : expected) {
+        std::memset(out, 0, sizeof out);
+        EXPECT_EQ(buffered.read(reinterpret_cast<unsigned char*>(out), 3, &got), yx::kOk);
+        EXPECT_STREQ(out, want);
+    }
+    EXPECT_EQ(buffered.read(reinterpret_cast<unsigned char*>(out), 3, &got), yx::kEndOfStream);
+    EXPECT_EQ(got, 0u);
+    EXPECT_EQ(buffered.getNumberOfProcessedBytes(), 8u);
+
+    YxMemoryBufferInputStream source2(bytesOf("abcdefghij"), 10);
+    YxBufferedInputStream direct(&source2, false, 4);
+    unsigned char ten[10];
+    EXPECT_EQ(direct.read(ten, 10, &got), yx::kOk);
+    EXPECT_EQ(got, 10u);
+}
+
+TEST(Streams, MemoryOutputWritesAllOrNothing)
+{
+    unsigned char buffer[3];
+    YxMemoryBufferOutputStream out(buffer, 3);
+    EXPECT_EQ(out.write(bytesOf("ab"), 2), yx::kOk);
+    EXPECT_EQ(out.write(bytesOf("cd"), 2), yx::kBufferFull);
+    EXPECT_EQ(out.getPosition(), 2u);
+}
+
+TEST(Streams, BufferedOutputFlushes)
+{
+    YxDynamicBufferOutputStream target;
+    YxBufferedOutputStream out(&target, 4);
+    EXPECT_EQ(out.flushBuffers(), yx::kNothingToDo);
+    EXPECT_EQ(out.flush(), yx::kOk);
+    out.write(bytesOf("abcdef"), 6);
+    EXPECT_EQ(target.getLength(), 4u);
+    EXPECT_EQ(out.finish(), yx::kOk);
+    EXPECT_EQ(target.getLength(), 6u);
+    unsigned char small[2];
+    YxMemoryBufferOutputStream full(small, 2);
+    YxBufferedOutputStream failing(&full, 4);
+    EXPECT_EQ(failing.write(bytesOf("abcd"), 4), yx::kBufferFull);
+}
+
+TEST(Base64Streams, EncodesGroupsAndLines)
+{
+    struct Case {
+        const char* data;
+        const char* text;
+    };
+    const Case cases[] = {{"M", "TQ=="}, {"Ma", "TWE="}, {"Man", "TWFu"}};
+    for (const Case& c : cases) {
+        YxDynamicBufferOutputStream out;
+        YxBase64OutputStream encoder(&out, 0);
+        encoder.write(bytesOf(c.data), static_cast<uint32_t>(std::strlen(c.data)));
+        encoder.finish();
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(out.getBuffer()), out.getLength()), c.text);
+    }
+    YxDynamicBufferOutputStream out;
+    YxBase64OutputStream lines(&out, 8);
+    const unsigned char zeros[12] = {};
+    lines.write(zeros, 12);
+    lines.finish();
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(out.getBuffer()), out.getLength()), "AAAAAAAA\r\nAAAAAAAA\r\n");
+    EXPECT_EQ(YxBase64OutputStream::getEncodedSize(12, 8), 20u);
+}
+
+TEST(Base64Streams, DecodesSkippingWhatIsNotBase64)
+{
+    struct Case {
+        const char* text;
+        const char* data;
+    };
+    const Case cases[] = {{"TW\r\nFu", "Man"}, {"TQ==", "M"}, {"T", ""}, {"T W E =", "Ma"}};
+    for (const Case& c : cases) {
+        YxMemoryBufferInputStream source(bytesOf(c.text), static_cast<uint32_t>(std::strlen(c.text)));
+        YxBase64InputStream decoder(&source);
+        unsigned char out[8] = {};
+        uint32_t got = 0;
+        const YxResult result = decoder.read(out, 8, &got);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(out), got), c.data) << c.text;
+        EXPECT_EQ(result, got ? yx::kOk : yx::kEndOfStream) << c.text;
+    }
+}
+
+TEST(DynamicBuffers, OutputStreamDoublesOrFitsTheWrite)
+{
+    YxDynamicBufferOutputStream out(16);
+    const unsigned char bytes[200] = {};
+    out.write(bytes, 17);
+    EXPECT_EQ(out.getCapacity(), 32u);
+    out.write(bytes, 100);
+    EXPECT_EQ(out.getCapacity(), 117u);
+    yx::testing::failAllocationsFrom(0);
+    EXPECT_EQ(out.write(bytes, 200), yx::kOutOfMemory);
+    yx::testing::allowAllocations();
+    EXPECT_EQ(out.getLength(), 117u);
+    YxMemoryBufferInputStream source(bytes, 50);
+    uint32_t total = 0;
+    EXPECT_EQ(out.writeAll(&source, &total), yx::kOk);
+    EXPECT_EQ(total, 50u);
+}
+
+TEST(DynamicBuffers, ChunkRingWritesReadsConsumesAndRevokes)
+{
+    YxDynamicByteBuffer ring(4, 2, 3);
+    EXPECT_EQ(ring.getGuaranteedCapacity(), 8u);
+    const unsigned char data[13] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    EXPECT_EQ(ring.writeData(data, 12), yx::kOk);
+    EXPECT_EQ(ring.getChunkCount(), 3u);
+    EXPECT_EQ(ring.writeData(data, 1), yx::kBufferFull);
+    const unsigned char* at = nullptr;
+    EXPECT_EQ(ring.readData(&at, 10), 4u);
+    EXPECT_EQ(at[0], 0);
+    EXPECT_EQ(ring.readData(&at, 4), 4u);
+    EXPECT_EQ(at[0], 4);
+    ring.consumeReadData();
+    EXPECT_EQ(ring.getChunkCount(), 2u);
+    EXPECT_EQ(ring.writeData(data, 8), yx::kBufferFull);
+    EXPECT_EQ(ring.writeData(data, 4), yx::kOk);
+    EXPECT_EQ(ring.getChunkCount(), 3u);
+    EXPECT_EQ(ring.revokeData(9), yx::kNotEnoughData);
+    EXPECT_EQ(ring.revokeData(4), yx::kOk);
+    EXPECT_EQ(ring.readData(&at, 4), 4u);
+    EXPECT_EQ(at[0], 8);
+    EXPECT_EQ(ring.readData(&at, 4), 0u);
+    ring.resetReadData();
+    EXPECT_EQ(ring.getUnreadBytes(), 4u);
+    ring.clear();
+    EXPECT_EQ(ring.getUnconsumedBytes(), 0u);
+    YxDynamicByteBuffer unbounded(4, 0, 0);
+    EXPECT_EQ(unbounded.getGuaranteedCapacity(), 0xFFFFFFFFu);
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include "wire_bytes.h"
+#include "yx/base/format.h"
+#include "yx/base/hash.h"
+#include "yx/base/object_list.h"
+#include "yx/base/string.h"
+#include "yx/testing/failing_allocator.h"
+
+namespace {
+
+using yx::test::narrow;
+using Wide = YxWideString;
+using Builder = YxNarrowBuilder;
+
+TEST(NonRefStrings, SpeedOptimisedCapacityDoublesAndShrinksLate)
+{
+    Builder s;
+    s.append('x');
+    EXPECT_EQ(s.getCapacity(), 50u);
+    while (s.length() < 49)
+        s.append('x');
+    EXPECT_EQ(s.getCapacity(), 50u);
+    s.append('x');
+    EXPECT_EQ(s.getCapacity(), 102u);
+    while (s.length() < 102)
+        s.append('x');
+    EXPECT_EQ(s.getCapacity(), 206u);
+    s.deleteRange(10, 1000);
+    EXPECT_EQ(s.getCapacity(), 206u);
+    Builder big;
+    for (int i = 0; i < 1000; ++i)
+        big.append('y');
+    big.deleteRange(30, 1000);
+    EXPECT_EQ(big.getCapacity(), 62u);
+}
+
+TEST(NonRefStrings, MemoryOptimisedFitsExactly)
+{
+    YxNarrowString s("abc");
+    EXPECT_EQ(s.getCapacity(), 4u);
+    s.append("de", yx::kNpos);
+    EXPECT_EQ(s.getCapacity(), 6u);
+    s.deleteRange(0, 4);
+    EXPECT_EQ(s.getCapacity(), 2u);
+    EXPECT_STREQ(s.c_str(), "e");
+}
+
+TEST(NonRefStrings, SearchesFollowTheirRules)
+{
+    const Wide abab(u"abab");
+    EXPECT_EQ(abab.find(Wide(u"")), yx::kNpos);
+    EXPECT_EQ(abab.find(Wide(u"a"), 4), yx::kNpos);
+    EXPECT_EQ(abab.findLast(Wide(u"ab"), 0), 2u);
+    EXPECT_EQ(abab.findLast(Wide(u"ab"), 1), 0u);
+    EXPECT_EQ(abab.find(Wide(u"BA"), 0, false), 1u);
+    EXPECT_EQ(abab.find(Wide(u"BA"), 0, true), yx::kNpos);
+    EXPECT_EQ(abab.findOneOf(u"xb"), 1u);
+    EXPECT_EQ(abab.findOneNotOf(u"a", 0), 1u);
+    EXPECT_EQ(abab.findOneNotOf(u"", 2), 2u);
+    EXPECT_TRUE(abab.startsWithIgnoreCase(Wide(u"AB")));
+    EXPECT_FALSE(abab.startsWith(Wide(u"")));
+    EXPECT_TRUE(abab.endsWith(Wide(u"ab")));
+    EXPECT_TRUE(abab.equalsIgnoreCase(Wide(u"ABAB")));
+    EXPECT_FALSE(abab.equals(Wide(u"aba")));
+}
+
+TEST(NonRefStrings, ReplaceNeverSearchesItsOwnReplacement)
+{
+    Wide s(u"aaa");
+    s.replace(Wide(u"a"), Wide(u"aa"), 0, 0, true);
+    EXPECT_EQ(narrow(s.c_str()), "aaaaaa");
+    Wide t(u"xAxaX");
+    t.replace(Wide(u"x"), Wide(u"-"), 0, 2, false);
+    EXPECT_EQ(narrow(t.c_str()), "-A-aX");
+    Wide u(u"abcabc");
+    u.replace(u'b', u'B', 2, 0);
+    EXPECT_EQ(narrow(u.c_str()), "abcaBc");
+    u.replaceRange(u'z', 4, 10);
+    EXPECT_EQ(narrow(u.c_str()), "abcazz");
+}
+
+TEST(NonRefStrings, TrimsAndCases)
+{
+    YxNarrowString s(" \tab\t ");
+    s.trim(true);
+    EXPECT_STREQ(s.c_str(), "ab");
+    YxNarrowString keepTab("ab\t");
+    keepTab.trim();
+    EXPECT_STREQ(keepTab.c_str(), "ab\t");
+    EXPECT_EQ(narrow(Wide(u"\u00e9a").toUpperCase().c_str()), "?A");
+    EXPECT_EQ(Wide(u"\u00e9a").toUpperCase().getCharAt(0), u'\u00e9');
+}
+
+TEST(NonRefStrings, FailedGrowthKeepsTheOldText)
+{
+    YxNarrowString s("keep");
+    yx::testing::failAllocationsFrom(0);
+    EXPECT_FALSE(s.append("more", yx::kNpos));
+    EXPECT_FALSE(s.insert('x', 0));
+    EXPECT_EQ(s.getBuffer(100), nullptr);
+    yx::testing::allowAllocations();
+    EXPECT_STREQ(s.c_str(), "keep");
+    EXPECT_EQ(s.length(), 4u);
+    EXPECT_EQ(s.getBuffer(yx::kNpos), nullptr);
+}
+
+TEST(YxStrings, HandlesShareTextWithoutCopyOnWrite)
+{
+    YxString a(u"ab");
+    YxString b(a);
+    b.append(u"c");
+    EXPECT_EQ(narrow(a.c_str()), "abc");
+    YxString c(u"other");
+    a = c;
+    EXPECT_EQ(a.getData(), c.getData());
+    EXPECT_EQ(narrow(b.c_str()), "abc");
+    a.append(a);
+    EXPECT_EQ(narrow(c.c_str()), "otherother");
+}
+
+TEST(YxStrings, SplitSkipsEmptyPieces)
+{
+    struct Case {
+        const char16_t* text;
+        const char* pieces;
+    };
+    const Case cases[] = {{u"a,,b,", "[\"a\", \"b\"]"}, {u",a", "[\"a\"]"}, {u"abc", "[\"abc\"]"}, {u"", "[]"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(narrow(YxString(c.text).split(u',').toString().c_str()), c.pieces);
+    EXPECT_TRUE(YxString(YxObject()).split(u',').isNull());
+}
+
+TEST(YxStrings, TrimKeepsTabsAndCaseChangesInPlace)
+{
+    YxString s(u" a\t ");
+    s.trim();
+    EXPECT_EQ(narrow(s.c_str()), "a\t");
+    YxString shared(s);
+    s.toUpperCase();
+    EXPECT_EQ(narrow(shared.c_str()), "A\t");
+    YxString r(u"a.b.c");
+    r.replace(u".", u"::");
+    EXPECT_EQ(narrow(r.c_str()), "a::b::c");
+    r.replace(u"::", nullptr);
+    EXPECT_EQ(narrow(r.c_str()), "abc");
+}
+
+TEST(YxStrings, NarrowTextInEachEncoding)
+{
+    EXPECT_EQ(YxString("\xC3\xA9", -1, YxStringEncoding::UTF8).c_str()[0], u'\u00e9');
+    EXPECT_EQ(YxString("\xE9", 1, YxStringEncoding::ISO88591).c_str()[0], u'\u00e9');
+    EXPECT_EQ(YxString("\x80", 1, YxStringEncoding::PalmLatin1).c_str()[0], u'\u20ac');
+    EXPECT_EQ(YxString("\xC3", -1, YxStringEncoding::UTF8).length(), 0u);
+    EXPECT_EQ(YxString("ab", -1, static_cast<YxStringEncoding::Type>(9)).length(), 0u);
+    YxNarrowString out;
+    EXPECT_EQ(YxString(u"\u20ac").getNonUnicodeChars(&out, YxStringEncoding::UTF8), yx::kOk);
+    EXPECT_STREQ(out.c_str(), "\xE2\x82\xAC");
+    EXPECT_EQ(YxString(u"a").getNonUnicodeChars(&out, static_cast<YxStringEncoding::Type>(0)),
+              yx::kUnsupportedLanguageEncoding);
+    EXPECT_EQ(YxString(u"a").getNonUnicodeChars(static_cast<char**>(nullptr), YxStringEncoding::UTF8),
+              yx::kInvalidParameter);
+    char* bytes = nullptr;
+    EXPECT_EQ(YxString(u"\u00e9").getNonUnicodeChars(&bytes, YxStringEncoding::ISO88591), yx::kOk);
+    EXPECT_STREQ(bytes, "\xE9");
+    delete[] bytes;
+}
+
+TEST(YxStrings, SerialisedTextAndHash)
+{
+    EXPECT_EQ(yx::test::toHex(yx::test::serialize(YxString(u"Ab"))), "06 01 00 00 00 02 41 62");
+    YxResult result;
+    EXPECT_EQ(narrow(YxString(yx::test::parse(yx::test::fromHex("06 03 00 00 00 04 00 41 00 62"), &result)).c_str()),
+              "Ab");
+    YxString ab(u"ab");
+    EXPECT_EQ(YxStringHashCodeFunction(&ab), 3105u);
+    YxString upper(u"AB");
+    EXPECT_EQ(YxStringIComparatorFunction(&ab, &upper), 0);
+    EXPECT_LT(YxStringComparatorFunction(&upper, &ab), 0);
+    EXPECT_EQ(YxString(u"x").getHash(), 0u);
+}
+
+}  // namespace
