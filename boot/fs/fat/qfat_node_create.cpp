@@ -124,8 +124,8 @@ QFatErr qfat_node_writeDEs(QFatNode* pNodeParent, QFatNode* pNodeChild, FatDeSFN
             r = qfat_node_barrier(pVol, pCxt);
         if (r >= 0)
             r = qfat_writeDEs(pVol, pNodeParent->dwCluster, dwClusterOfOffset, p.dwOffset,
-                              reinterpret_cast<uint8_t*>(pDE + p.dwFirst), static_cast<uint32_t>(p.dwCount) * FAT_DE_SIZE,
-                              dwCacheFlag, pNodeParent, pCxt);
+                              reinterpret_cast<uint8_t*>(pDE + p.dwFirst),
+                              static_cast<uint32_t>(p.dwCount) * FAT_DE_SIZE, dwCacheFlag, pNodeParent, pCxt);
     }
     return r;
 }

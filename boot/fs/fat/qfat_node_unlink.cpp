@@ -16,6 +16,18 @@ QFatCacheFlag MetaFlags(const QFatVol* pVol, bool bSync)
     return (bSync || (pVol->dwFlag & VOL_SYNC_META)) ? QFAT_CACHE_SYNC : QFAT_CACHE_NONE;
 }
 
+// The cluster holding an offset of a node's set when the set's position tells it, else 0,
+// and the directory is walked.
+uint32_t KnownClusterOf(const QFatVol* pVol, const NodeDeInfo& d, uint32_t dwOffset)
+{
+    uint32_t dwIndex = dwOffset >> ClusterBits(pVol);
+    if (dwIndex == d.dwDeStartOffset >> ClusterBits(pVol))
+        return d.dwDeStartCluster;
+    if (dwIndex == d.dwDeEndOffset >> ClusterBits(pVol))
+        return d.dwDeEndCluster;
+    return 0;
+}
+
 // A set across sectors leaves the disk a sector at a time, the short entry's sector first, so
 // that a cut in between leaves long-name entries without their short entry (see
 // qfat_node_writeDEs).
@@ -28,16 +40,11 @@ QFatErr DeleteEntrySet(QFatNode* pNode, QFatCacheFlag dwCache, bool bIntelligent
     QFatErr r = QFAT_OK;
     for (int32_t i = dwPieces - 1; i >= 0 && r >= 0; --i) {
         const NodeSetPiece& p = pieces[i];
-        uint32_t dwCluster = (p.dwOffset >> ClusterBits(pVol)) == (d.dwDeStartOffset >> ClusterBits(pVol))
-                                 ? d.dwDeStartCluster
-                             : (p.dwOffset >> ClusterBits(pVol)) == (d.dwDeEndOffset >> ClusterBits(pVol))
-                                 ? d.dwDeEndCluster
-                                 : 0;
         if (i < dwPieces - 1)
             r = qfat_node_barrier(pVol, pCxt);
         if (r >= 0)
-            r = qfat_deleteDEs(pVol, pNode->dwClusterOfParent, p.dwOffset, dwCluster, p.dwCount, bIntelligent, dwCache,
-                               pNode, pCxt);
+            r = qfat_deleteDEs(pVol, pNode->dwClusterOfParent, p.dwOffset, KnownClusterOf(pVol, d, p.dwOffset),
+                               p.dwCount, bIntelligent, dwCache, pNode, pCxt);
     }
     return r;
 }
@@ -206,20 +213,6 @@ QFatErr UpdateDotDot(QFatNode* pWork, QFatNode* pParent, ComCxt* pCxt)
     return n < 0 ? n : QFAT_OK;
 }
 
-QFatErr WriteNewSet(QFatNode* pDesParent, QFatNode* pWork, const wchar16* psName, const uint32_t* pdwClusters,
-                    int32_t dwClusterCount, QFatCacheFlag dwCache, ComCxt* pCxt)
-{
-    LocalBuffer set(pWork->pVol->wMaxSizeDE, pCxt);
-    if (!set.Ok())
-        return QFAT_ENOMEM;
-    int32_t dwEntries = 0;
-    QFatErr r = qfat_node_buildEntrySet(pWork, psName, set.As<FatDeSFN>(), &dwEntries);
-    if (r < 0)
-        return r;
-    return qfat_node_writeDEs(pDesParent, pWork, set.As<FatDeSFN>(), dwEntries, pdwClusters, dwClusterCount, dwCache,
-                              pCxt);
-}
-
 // The raw bytes of a node's entry set, read before a rename deletes it and written back
 // when the rename fails.
 QFatErr ReadWriteEntrySet(QFatNode* pNode, uint8_t* pBuff, bool bRead, QFatCacheFlag dwCache, ComCxt* pCxt)
@@ -248,15 +241,20 @@ struct RenameJob {
     const uint32_t* pdwClusters;
     int32_t dwClusterCount;
     QFatCacheFlag dwCache;
-    uint8_t* pSrcSet;
-    uint8_t* pDesSet;
 };
 
-QFatErr SaveOldSets(const RenameJob& j, ComCxt* pCxt)
+// The old sets' bytes, read before they are deleted and written back when the rename fails.
+struct OldSets {
+    OldSets(uint16_t wSize, ComCxt* pCxt) : src(wSize, pCxt), des(wSize, pCxt) {}
+    bool Ok() const { return src.Ok() && des.Ok(); }
+    LocalBuffer src, des;
+};
+
+QFatErr SaveOldSets(const RenameJob& j, const OldSets& old, ComCxt* pCxt)
 {
-    QFatErr r = ReadWriteEntrySet(j.pSrc, j.pSrcSet, true, j.dwCache, pCxt);
+    QFatErr r = ReadWriteEntrySet(j.pSrc, old.src.As<uint8_t>(), true, j.dwCache, pCxt);
     if (r >= 0 && j.bTarget)
-        r = ReadWriteEntrySet(j.pDes, j.pDesSet, true, j.dwCache, pCxt);
+        r = ReadWriteEntrySet(j.pDes, old.des.As<uint8_t>(), true, j.dwCache, pCxt);
     return r;
 }
 
@@ -269,21 +267,36 @@ QFatErr DeleteOldSets(const RenameJob& j, ComCxt* pCxt)
 }
 
 // Best effort after a failure: the caller reports the failure that brought it here.
-void PutBackOldSets(const RenameJob& j, ComCxt* pCxt)
+void PutBackOldSets(const RenameJob& j, const OldSets& old, ComCxt* pCxt)
 {
-    QFatErr r = ReadWriteEntrySet(j.pSrc, j.pSrcSet, false, j.dwCache, pCxt);
+    QFatErr r = ReadWriteEntrySet(j.pSrc, old.src.As<uint8_t>(), false, j.dwCache, pCxt);
     if (r >= 0 && j.bTarget)
-        r = ReadWriteEntrySet(j.pDes, j.pDesSet, false, j.dwCache, pCxt);
+        r = ReadWriteEntrySet(j.pDes, old.des.As<uint8_t>(), false, j.dwCache, pCxt);
     if (r >= 0)
         qfat_node_barrier(j.pSrc->pVol, pCxt);
 }
 
-QFatErr WriteNewSets(const RenameJob& j, ComCxt* pCxt)
+// The new set, long-name entries and the short entry as the work node holds it, at the
+// placed position; a directory moved to another parent gets its ".." pointed there.
+QFatErr _renameUpdateDEs(const RenameJob& j, ComCxt* pCxt)
 {
-    QFatErr r = WriteNewSet(j.pDesParent, j.pWork, j.psName, j.pdwClusters, j.dwClusterCount, j.dwCache, pCxt);
+    QFatNode* pWork = j.pWork;
+    LocalBuffer set(pWork->pVol->wMaxSizeDE, pCxt);
+    if (!set.Ok())
+        return QFAT_ENOMEM;
+    int32_t dwEntries = 0;
+    QFatErr r = qfat_node_buildEntrySet(pWork, j.psName, set.As<FatDeSFN>(), &dwEntries);
+    if (r >= 0)
+        r = qfat_addon_renameUpdateDE(j.pSrc, pWork, set.As<FatDeSFN>(), QFATFS_GetCheckSum(&pWork->stDE));
+    if (r < 0)
+        return r;
+    // The set written keeps the source's dates; only the node in memory was accessed today.
+    QFATFS_SetDeTime(&pWork->stDE, FAT_UPDATE_DE_ATIME, nullptr);
+    r = qfat_node_writeDEs(j.pDesParent, pWork, set.As<FatDeSFN>(), dwEntries, j.pdwClusters, j.dwClusterCount,
+                           j.dwCache, pCxt);
     if (r >= 0 && j.bMovedDir)
-        r = UpdateDotDot(j.pWork, j.pDesParent, pCxt);
-    return r >= 0 ? qfat_node_barrier(j.pSrc->pVol, pCxt) : r;
+        r = UpdateDotDot(pWork, j.pDesParent, pCxt);
+    return r >= 0 ? qfat_node_barrier(pWork->pVol, pCxt) : r;
 }
 
 // Takes a new set that may have reached the disk away again; only once that is on the
@@ -304,18 +317,21 @@ QFatErr RemoveNewSet(const RenameJob& j, ComCxt* pCxt)
 // new set is on the disk takes it away and puts the old sets back.
 QFatErr MoveEntries(const RenameJob& j, ComCxt* pCxt)
 {
-    QFatErr r = SaveOldSets(j, pCxt);
+    OldSets old(j.pSrc->pVol->wMaxSizeDE, pCxt);
+    if (!old.Ok())
+        return QFAT_ENOMEM;
+    QFatErr r = SaveOldSets(j, old, pCxt);
     if (r < 0)
         return r;
     r = DeleteOldSets(j, pCxt);
     if (r < 0) {
-        PutBackOldSets(j, pCxt);
+        PutBackOldSets(j, old, pCxt);
         return r;
     }
-    r = WriteNewSets(j, pCxt);
+    r = _renameUpdateDEs(j, pCxt);
     if (r < 0) {
         if (RemoveNewSet(j, pCxt) >= 0)
-            PutBackOldSets(j, pCxt);
+            PutBackOldSets(j, old, pCxt);
         return r;
     }
     // The rename stands from here on. A failure freeing the old target's chain leaves its
@@ -385,14 +401,11 @@ QFatErr qfat_node_rename(QFatNode* pNodeSrcParent, QFatNode* pNodeSrc, QFatNode*
                               pCxt);
     }
     if (r >= 0 && r != QFAT_DONE) {
-        LocalBuffer srcSet(pVol->wMaxSizeDE, pCxt);
-        LocalBuffer desSet(pVol->wMaxSizeDE, pCxt);
         bool bMovedDir =
             NodeIsDir(pWork) && pWork->dwCluster != 0 && pNodeSrc->dwClusterOfParent != pNodeDesParent->dwCluster;
-        RenameJob job{pNodeSrcParent, pNodeSrc, pNodeDesParent, pNodeDes,     pWork,         psName,
-                      dwFlag,         bTarget,  bMovedDir,      dwClusters, dwClusterCount, dwCache,
-                      srcSet.As<uint8_t>(), desSet.As<uint8_t>()};
-        r = srcSet.Ok() && desSet.Ok() ? MoveEntries(job, pCxt) : QFAT_ENOMEM;
+        RenameJob job{pNodeSrcParent, pNodeSrc, pNodeDesParent, pNodeDes,   pWork,          psName,
+                      dwFlag,         bTarget,  bMovedDir,      dwClusters, dwClusterCount, dwCache};
+        r = MoveEntries(job, pCxt);
     }
     QFatErr r2 =
         qfat_addon_afterRename(pNodeSrcParent, pNodeSrc, pNodeDesParent, pNodeDes, pWork, dwFlag, r >= 0, pCxt);

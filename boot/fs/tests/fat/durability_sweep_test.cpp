@@ -164,11 +164,16 @@ void ReadTree(const std::u16string& dir, const std::string& rel, std::map<std::s
     }
 }
 
-// The lines of an fsck.fat -n report that speak of more than lost clusters; a cut between
-// the writes of a FAT sector's two copies leaves them differing by such clusters only. With
-// bCutState, files whose chain runs past their size (what a dirty-size mark covers) and
-// the unclean-unmount bit are expected too.
-std::vector<std::string> FsckFindings(const std::string& image, bool bCutState)
+// What an fsck.fat -n report may hold besides lost clusters: after a fault, long-name
+// entries without their short entry (a cut between the sectors of an entry set), the lost
+// clusters of a directory, which lookups skip and no mount mends; as the fault left the
+// volume, also files whose chain runs past their size (what a dirty-size mark covers) and
+// the unclean-unmount bit.
+enum class Expect { kClean, kRemountedAfterFault, kAsFaultLeftIt };
+
+// The lines of the report beyond what `expect` allows; a cut between the writes of a FAT
+// sector's two copies leaves them differing by lost clusters only.
+std::vector<std::string> FsckFindings(const std::string& image, Expect expect)
 {
     std::string report;
     FsckClean(image, &report);
@@ -176,13 +181,15 @@ std::vector<std::string> FsckFindings(const std::string& image, bool bCutState)
         "fsck\\.fat .*|.*: [0-9]+ files, [0-9]+/[0-9]+ clusters|Leaving filesystem unchanged\\.|"
         "(Reclaimed|Would reclaim) [0-9]+ unused clusters? .*|Free cluster summary .*|  Auto-correcting\\.|"
         "FATs differ but appear to be intact\\.|  Using first FAT\\.|/.*|");
+    static const std::regex afterFault("Orphaned long file name part \".*\"|  Auto-deleting\\.");
     static const std::regex cutOnly(
         "  File size is [0-9]+ bytes, cluster chain length is > [0-9]+ bytes\\.|  Truncating file to [0-9]+ bytes\\.|"
         ".*Dirty bit is set.*|.*removing dirty bit.*|.*unmounted and some data may be corrupt\\.");
     std::vector<std::string> findings;
     std::istringstream in(report);
     for (std::string line; std::getline(in, line);) {
-        if (std::regex_match(line, benign) || (bCutState && std::regex_match(line, cutOnly)))
+        if (std::regex_match(line, benign) || (expect != Expect::kClean && std::regex_match(line, afterFault)) ||
+            (expect == Expect::kAsFaultLeftIt && std::regex_match(line, cutOnly)))
             continue;
         findings.push_back(line);
     }
@@ -269,7 +276,7 @@ protected:
         for (int i = 0; i < kSteps; ++i)
             EXPECT_EQ(results_[i], 0) << "step " << i << " of the scenario without a fault";
         EXPECT_EQ(v.Unmount(), 0);
-        EXPECT_TRUE(FsckFindings(v.Path(), false).empty());
+        EXPECT_TRUE(FsckFindings(v.Path(), Expect::kClean).empty());
         return fault == Fault::kIoError ? v.Calls() : v.Writes();
     }
 
@@ -314,6 +321,7 @@ protected:
             return ExpectPrefix(got, full, promised, bWhole, what);
         EXPECT_TRUE(SalvagesChainOf(image_, full.substr(0, bWhole ? full.size() : promised)))
             << what << " is under neither name and fsck.fat does not salvage its bytes";
+        ++salvaged_;
     }
 
     bool CutAmongWritesOf(Step rename) const
@@ -385,7 +393,7 @@ protected:
 
     void CheckAfterCut(MountedImage& v, uint32_t at)
     {
-        for (const std::string& f : FsckFindings(v.Path(), true))
+        for (const std::string& f : FsckFindings(v.Path(), Expect::kAsFaultLeftIt))
             ADD_FAILURE() << "as the cut left it: " << f;
         ASSERT_EQ(v.Mount(), 0);
         std::map<std::string, std::string> files;
@@ -394,7 +402,7 @@ protected:
         for (const std::string& p : problems)
             ADD_FAILURE() << p;
         ASSERT_EQ(v.Unmount(), 0);
-        for (const std::string& f : FsckFindings(v.Path(), false))
+        for (const std::string& f : FsckFindings(v.Path(), Expect::kRemountedAfterFault))
             ADD_FAILURE() << "after a remount: " << f;
         image_ = v.Path();
         at_ = at;
@@ -404,6 +412,7 @@ protected:
     std::unique_ptr<MountedImage> base_;
     t_int32* results_ = nullptr;
     RenameSpans renames_;
+    uint32_t salvaged_ = 0;  // renamed files found under neither name
     // The image and fault point being judged.
     std::string image_;
     uint32_t at_ = 0;
@@ -428,6 +437,7 @@ TEST_P(DurabilitySweep, EveryFaultKeepsWhatWasPromised)
         CheckAfterCut(v, at);
     }
     RecordProperty("faults", static_cast<int>(ran));
+    RecordProperty("salvaged", static_cast<int>(salvaged_));
     EXPECT_GT(ran, 0u) << "no write to cut";
 }
 

@@ -295,6 +295,24 @@ TEST_F(PowerCutTest, RenameKeepsTheFileUnderOneNameOrSalvageable)
           });
 }
 
+// A folder moved into another: its file is under one path, or its bytes are salvageable,
+// and no two entries share its clusters.
+TEST_F(PowerCutTest, FolderMoveKeepsItsFileUnderOnePathOrSalvageable)
+{
+    Sweep([] { qtl4_rename(u"/a/d1", u"/a/d2/moved folder"); },
+          [&](const std::string& image) {
+              bool atOld = !Absent(image, "/d1/victim.bin"), atNew = !Absent(image, "/d2/moved folder/victim.bin");
+              EXPECT_FALSE(atOld && atNew) << "the folder under both names";
+              if (atOld || atNew)
+                  EXPECT_TRUE(Intact(image, atOld ? "/d1/victim.bin" : "/d2/moved folder/victim.bin"));
+              else
+                  EXPECT_TRUE(SalvagesChainOf(image, content)) << "the file is gone with its bytes";
+              std::string report;
+              FsckClean(image, &report);
+              EXPECT_EQ(report.find("share"), std::string::npos) << report;
+          });
+}
+
 // 21 long-name entries are one more than any name has: the backward search takes them for
 // the short entry's set, the forward search refuses them. Listing the directory must end.
 TEST(FatDamagedDirectoryTest, OverlongLongNameSetDoesNotStallADirectoryRead)
