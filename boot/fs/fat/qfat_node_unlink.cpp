@@ -227,7 +227,7 @@ QFatErr ReadWriteEntrySet(QFatNode* pNode, uint8_t* pBuff, bool bRead, QFatCache
                                  dwSize, dwCache, pNode, pCxt);
 }
 
-// One rename past its checks: the nodes, where the new set goes, and the old sets' bytes.
+// One rename past its checks: its nodes, its flags and where the new set goes.
 struct RenameJob {
     QFatNode* pSrcParent;
     QFatNode* pSrc;
