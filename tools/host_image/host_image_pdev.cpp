@@ -120,6 +120,12 @@ int32_t fault_write(uint32_t dwSector, uint8_t* pBuf, uint32_t dwCount, uint32_t
     t_fault_ctx* ctx = FaultOf(pUser);
     if (!PassesFaults(ctx))
         return QTL4_EIO;
+    bool bCutHere = ctx->dwWrites + 1 == ctx->dwPowerCutAfterWrite;
+    if (bCutHere && ctx->dwTearKeepSectors != 0 && dwCount > ctx->dwTearKeepSectors) {
+        ctx->stInner.pfWriteSector(dwSector, pBuf, ctx->dwTearKeepSectors, dwType, ctx->stInner.pUser);
+        ctx->bPowerLost = ctx->bTorn = true;
+        return QTL4_EIO;
+    }
     int32_t done = ctx->stInner.pfWriteSector(dwSector, pBuf, dwCount, dwType, ctx->stInner.pUser);
     if (done == static_cast<int32_t>(dwCount) && ++ctx->dwWrites == ctx->dwPowerCutAfterWrite)
         ctx->bPowerLost = true;
@@ -204,7 +210,7 @@ int32_t qtl4_pdev_fault_get_op(t_physical_device_op* pOp, t_fault_ctx* pCtx, con
 {
     if (pOp == nullptr || pCtx == nullptr || pInner == nullptr)
         return QTL4_EINVAL;
-    *pCtx = t_fault_ctx{*pInner, dwIoErrorAtCall, dwPowerCutAfterWrite, 0, 0, false};
+    *pCtx = t_fault_ctx{*pInner, dwIoErrorAtCall, dwPowerCutAfterWrite, 0, 0, false, 0, false};
     *pOp = t_physical_device_op{};
     pOp->pfInit = fault_init;
     pOp->pfOpen = fault_open;

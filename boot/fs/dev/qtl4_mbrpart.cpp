@@ -151,34 +151,93 @@ int32_t GetMbr(BLOCK_DEVICE* dev)
     return 0;
 }
 
+// A start relative to a base sector, or false when the sum leaves the 32-bit sector space.
+bool Rebase(uint32_t base, PARTITION_INFO_MBR* p)
+{
+    uint64_t start = uint64_t{base} + p->dwLbaStartSector;
+    if (start > 0xFFFFFFFFu)
+        return false;
+    p->dwLbaStartSector = static_cast<uint32_t>(start);
+    return true;
+}
+
+bool Inside(uint32_t sector, const PARTITION_INFO_MBR& p)
+{
+    return p.dwLbaStartSector <= sector && sector <= LastSectorOf(p);
+}
+
+bool InsideExtended(const PARTITION_INFO_MBR& p, const PARTITION_INFO_MBR& ext)
+{
+    return Inside(p.dwLbaStartSector, ext) && LastSectorOf(p) <= LastSectorOf(ext);
+}
+
+// A logical partition lies inside the extended one, behind its own record, and shares no
+// sector with another logical partition or with a record of the chain: anything else
+// would put a volume over another volume or over the table that describes it.
+bool IsPlausibleLogical(const PARTITION_INFO_MBR& logical, const PARTITION_INFO_MBR& ext, uint32_t record,
+                        const PARTITION_INFO_MBR* table, uint32_t slot, const uint32_t* records, uint32_t recordCount)
+{
+    if (!InsideExtended(logical, ext) || logical.dwLbaStartSector <= record)
+        return false;
+    for (uint32_t s = MBR_PRIMARY_COUNT; s < slot; ++s)
+        if (Overlap(logical, table[s]))
+            return false;
+    for (uint32_t i = 0; i < recordCount; ++i)
+        if (Inside(records[i], logical))
+            return false;
+    return true;
+}
+
+// The next record of the chain lies inside the extended partition, outside every logical
+// partition found so far, and is not one already read.
+bool IsPlausibleLink(uint32_t next, const PARTITION_INFO_MBR& ext, const PARTITION_INFO_MBR* table, uint32_t slot,
+                     const uint32_t* records, uint32_t recordCount)
+{
+    if (!Inside(next, ext))
+        return false;
+    for (uint32_t s = MBR_PRIMARY_COUNT; s < slot; ++s)
+        if (Inside(next, table[s]))
+            return false;
+    for (uint32_t i = 0; i < recordCount; ++i)
+        if (records[i] == next)
+            return false;
+    return true;
+}
+
 // Logical partitions into slots 4-19; the number found is returned, or -6.
 int32_t GetLogicPartitionEntries(BLOCK_DEVICE* dev, const PARTITION_INFO_MBR& ext, PARTITION_INFO_MBR* table)
 {
     for (uint32_t s = MBR_PRIMARY_COUNT; s < MBR_PART_SLOT_COUNT; ++s)
         table[s] = PARTITION_INFO_MBR{};
     uint32_t slot = MBR_PRIMARY_COUNT;
+    uint32_t records[kMaxEbrCount];
     uint32_t record = ext.dwLbaStartSector;
     for (uint32_t n = 0; n < kMaxEbrCount && slot < MBR_PART_SLOT_COUNT; ++n) {
         if (TransferSector(dev, record, pBuffEbr, true) != 0)
             return QTL4_EINVAL;
         if (!HasSignature(pBuffEbr))
             break;
+        records[n] = record;
         PARTITION_INFO_MBR logical = TransferPEToPIM(pBuffEbr + anEntryOffsets[0]);
         PARTITION_INFO_MBR link = TransferPEToPIM(pBuffEbr + anEntryOffsets[1]);
-        logical.dwLbaStartSector += record;
-        link.dwLbaStartSector += ext.dwLbaStartSector;
-        int32_t state = CheckPartitionEntryId(&logical, dev);
+        int32_t state = CheckPartitionEntryId(&logical, nullptr);
+        if (state == kEntryValid && (!Rebase(record, &logical) || CheckPartitionEntryId(&logical, dev) < 0 ||
+                                     !IsPlausibleLogical(logical, ext, record, table, slot, records, n + 1)))
+            return QTL4_EINVAL;
         if (state < 0)
             return QTL4_EINVAL;
         if (state == kEntryValid)
             table[slot++] = logical;
         else if (n != 0)
             break;
-        state = CheckPartitionEntryId(&link, dev);
+        state = CheckPartitionEntryId(&link, nullptr);
         if (state < 0)
             return QTL4_EINVAL;
         if (state == kEntryEmpty)
             break;
+        if (!Rebase(ext.dwLbaStartSector, &link) ||
+            !IsPlausibleLink(link.dwLbaStartSector, ext, table, slot, records, n + 1))
+            return QTL4_EINVAL;
         record = link.dwLbaStartSector;
     }
     return static_cast<int32_t>(slot - MBR_PRIMARY_COUNT);

@@ -124,6 +124,7 @@ QFatErr qfat_addon_rename(QFatNode*, QFatNode*, QFatNode*, QFatNode*, QFatNode*,
 {
     return QFAT_OK;
 }
+QFatErr qfat_addon_renameUpdateDE(QFatNode*, QFatNode*, FatDeSFN*, uint8_t) { return QFAT_OK; }
 QFatErr qfat_addon_afterRename(QFatNode*, QFatNode*, QFatNode*, QFatNode*, QFatNode*, uint32_t, bool, ComCxt*)
 {
     return QFAT_OK;

@@ -75,6 +75,8 @@ QFatErr qfat_addon_afterChangeSize(QFatNode* pNode, QFatVC* pVC, uint32_t dwSize
                                    ComCxt* pCxt);
 QFatErr qfat_addon_rename(QFatNode* pSrcParent, QFatNode* pSrc, QFatNode* pDesParent, QFatNode* pDes, QFatNode* pNew,
                           const wchar16* psName, uint32_t dwFlag, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
+// While a renamed node's new set is built: pDE is the set, its short entry last.
+QFatErr qfat_addon_renameUpdateDE(QFatNode* pSrc, QFatNode* pNew, FatDeSFN* pDE, uint8_t bCheckSum);
 QFatErr qfat_addon_afterRename(QFatNode* pSrcParent, QFatNode* pSrc, QFatNode* pDesParent, QFatNode* pDes,
                                QFatNode* pNew, uint32_t dwFlag, bool bSuccess, ComCxt* pCxt);
 QFatErr qfat_addon_unlink(QFatNode* pParent, QFatNode* pNode, QFatVC* pVC, uint32_t dwNUFlag,

@@ -1,5 +1,7 @@
 #include "qfat_al.h"
 
+#include "qfat_api.h"
+
 #include "fs/qtl4_ldev.h"
 #include "fs/rz_bcache.h"
 #include "fs/glue_oam.h"
@@ -28,22 +30,50 @@ QFatErr SetName(wchar16* psDst, const char* pszSrc)
     return QFAT_OK;
 }
 
+QFatErr initConfigLog() { return SetName(g_stConfig.stLog.psFileName, "qtl4_300.log"); }
+
+QFatErr initConfigHPA()
+{
+    QFatErr r = SetName(g_stConfig.stHPA.psHPARootName, "__hidden__");
+    if (r < 0)
+        return r;
+    g_stConfig.stHPA.wHPAVolCount = 1;
+    g_stConfig.stHPA.wHPABitmapSize = 2048;
+    return QFAT_OK;
+}
+
 QFatErr qfat_al_initConfig()
 {
     g_stConfig = QFatConfig{};
     g_stConfig.dwSectorSize = 512;
     g_stConfig.dwQFatfsCacheSize = 0x20000;
-    QFatErr r = SetName(g_stConfig.stLog.psFileName, "qtl4_300.log");
+    QFatErr r = initConfigLog();
     if (r < 0)
         return r;
-    r = SetName(g_stConfig.stHPA.psHPARootName, "__hidden__");
+    r = initConfigHPA();
     if (r < 0)
         return r;
-    g_stConfig.stHPA.wHPAVolCount = 1;
-    g_stConfig.stHPA.wHPABitmapSize = 2048;
     g_bConfigured = true;
     return QFAT_OK;
 }
+
+QFatErr qfat_al_terminateConfig()
+{
+    g_bConfigured = false;
+    return QFAT_OK;
+}
+
+// Engine memory is the fixed blocks below, free again at every start.
+QFatErr qfat_al_initMem()
+{
+    for (bool& used : g_abMemUsed)
+        used = false;
+    return QFAT_OK;
+}
+
+QFatErr qfat_al_terminateMem() { return QFAT_OK; }
+QFatErr qfat_al_initBlockIO() { return QFAT_OK; }
+QFatErr qfat_al_termianteBlockIO() { return QFAT_OK; }
 
 struct FlagConvert {
     QFatCacheFlag dwQFat;
@@ -67,6 +97,22 @@ constexpr ErrorNoConvert pErrnoTbl[] = {
 
 VOLUME_CONTROL_BLOCK* VolumeOf(const QFatCacheInfo* pCI) { return static_cast<VOLUME_CONTROL_BLOCK*>(pCI->pDev); }
 
+// The buffer cache files a node's data under its vnode, so that syncing the vnode finds it;
+// metadata from the sector cache comes without a node and belongs to the volume.
+VNODE* VnodeOf(const QFatCacheInfo* pCI)
+{
+    return pCI->pNode != nullptr ? static_cast<VNODE*>(QFAT_NodeGetInode(pCI->pNode)) : nullptr;
+}
+
+// Data left in the cache makes its vnode dirty, whatever the write's result: part of it
+// may be cached already, and only a dirty vnode is written back by its sync.
+void MarkDataDirty(const QFatCacheInfo* pCI, BCM_OP_FLAG dwBcm)
+{
+    VNODE* pVnode = VnodeOf(pCI);
+    if (pVnode != nullptr && (dwBcm & (BCM_OP_SYNC | BCM_OP_DIRECT)) == 0)
+        VnodeMarkDataDirty(pVnode);
+}
+
 int32_t CountOrError(FERROR err, int32_t dwCount) { return err == FERROR_NO_ERROR ? dwCount : qfat_al_fromFerror(err); }
 
 int32_t ValidSectors(const QFatVS* pVS)
@@ -86,16 +132,19 @@ VECTOR_INFO* AsVectorInfo(QFatVS* pVS)
 
 QFatErr qfat_al_init()
 {
-    for (bool& used : g_abMemUsed)
-        used = false;
     QFatErr r = qfat_al_initConfig();
-    return r < 0 ? r : qfat_al_initLock();
+    if (r >= 0)
+        r = qfat_al_initMem();
+    if (r >= 0)
+        r = qfat_al_initLock();
+    if (r >= 0)
+        r = qfat_al_initBlockIO();
+    return r;
 }
 
 QFatErr qfat_al_terminate()
 {
-    g_bConfigured = false;
-    return qfat_al_terminateLock();
+    return qfat_al_termianteBlockIO() | qfat_al_terminateConfig() | qfat_al_terminateLock() | qfat_al_terminateMem();
 }
 
 QFatConfig* qfat_al_getConfig() { return &g_stConfig; }
@@ -156,7 +205,7 @@ QFatErr qfat_al_fromFerror(FERROR err)
 int32_t qfat_al_readSector(uint32_t dwSector, uint8_t* pBuff, int32_t dwCount, QFatCacheFlag dwFlag,
                            const QFatCacheInfo* pCI)
 {
-    FERROR err = BcmReadBuffer(VolumeOf(pCI), nullptr, dwSector, static_cast<uint32_t>(dwCount), pBuff,
+    FERROR err = BcmReadBuffer(VolumeOf(pCI), VnodeOf(pCI), dwSector, static_cast<uint32_t>(dwCount), pBuff,
                                qfat_al_bcmFlags(dwFlag));
     return CountOrError(err, dwCount);
 }
@@ -169,21 +218,24 @@ int32_t qfat_al_readSector2(uint32_t dwSector, uint8_t* pBuff, int32_t dwCount, 
 
 int32_t qfat_al_readSectorVS(QFatVS* pVS, QFatCacheFlag dwFlag, const QFatCacheInfo* pCI)
 {
-    FERROR err = BcmReadBufferV(VolumeOf(pCI), nullptr, AsVectorInfo(pVS), qfat_al_bcmFlags(dwFlag));
+    FERROR err = BcmReadBufferV(VolumeOf(pCI), VnodeOf(pCI), AsVectorInfo(pVS), qfat_al_bcmFlags(dwFlag));
     return CountOrError(err, ValidSectors(pVS));
 }
 
 int32_t qfat_al_writeSector(uint32_t dwSector, const uint8_t* pBuff, int32_t dwCount, QFatCacheFlag dwFlag,
                             const QFatCacheInfo* pCI)
 {
-    FERROR err = BcmWriteBuffer(VolumeOf(pCI), nullptr, dwSector, static_cast<uint32_t>(dwCount), pBuff,
-                                qfat_al_bcmFlags(dwFlag));
+    BCM_OP_FLAG dwBcm = qfat_al_bcmFlags(dwFlag);
+    FERROR err = BcmWriteBuffer(VolumeOf(pCI), VnodeOf(pCI), dwSector, static_cast<uint32_t>(dwCount), pBuff, dwBcm);
+    MarkDataDirty(pCI, dwBcm);
     return CountOrError(err, dwCount);
 }
 
 int32_t qfat_al_writeSectorVS(QFatVS* pVS, QFatCacheFlag dwFlag, const QFatCacheInfo* pCI)
 {
-    FERROR err = BcmWriteBufferV(VolumeOf(pCI), nullptr, AsVectorInfo(pVS), qfat_al_bcmFlags(dwFlag));
+    BCM_OP_FLAG dwBcm = qfat_al_bcmFlags(dwFlag);
+    FERROR err = BcmWriteBufferV(VolumeOf(pCI), VnodeOf(pCI), AsVectorInfo(pVS), dwBcm);
+    MarkDataDirty(pCI, dwBcm);
     return CountOrError(err, ValidSectors(pVS));
 }
 

@@ -66,6 +66,16 @@ constexpr NodeFlag NODE_NAME_SFN = 0x00010000, NODE_NAME_NUMERIC_TAIL = 0x000200
                    NODE_OPEN_UNLINK = 0x40000000;
 constexpr uint16_t NODE_SIG = 0x7612, NODE_SIG_RESET = 0;
 constexpr int32_t NODE_MAX_CLUSTER_FOR_CREATE = 3;
+// The sectors an entry set can touch: sectors hold 16 entries at least.
+constexpr int32_t NODE_MAX_SET_PIECES = (FAT_DE_COUNT_MAX + 15) / 16 + 1;
+
+// The part of an entry set that lies in one sector: its directory offset, the index of its
+// first entry in the set and its number of entries.
+struct NodeSetPiece {
+    uint32_t dwOffset;
+    int32_t dwFirst;
+    int32_t dwCount;
+};
 constexpr uint32_t NODE_LAST_DE_OFFSET = 0x1FFFE0;
 
 using NodeSyncFlag = uint32_t;

@@ -101,10 +101,52 @@ QFatErr qfat_misc_deallocateCluster(QFatNode* pNode, uint32_t dwNewEOC, uint32_t
     return qfat_addon_afterDeallocateCluster(pNode, pVC, dwFirstCluster, dwFreed, pCxt);
 }
 
+namespace {
+
+// Whether an entry of the new clusters lies in another FAT sector than the link to them.
+bool LinkInOtherFatSector(const FatVolInfo* pVI, uint32_t dwPrevEOF, const QFatVC* pVC)
+{
+    uint32_t dwLinkSector = FatSectorOfCluster(pVI, dwPrevEOF);
+    for (int32_t i = 0; i < pVC->dwValidEntryCount; ++i) {
+        const QFatVCE& run = pVC->pVCE[i];
+        if (FatSectorOfCluster(pVI, run.dwCluster) != dwLinkSector ||
+            FatSectorOfCluster(pVI, run.dwCluster + run.dwCount - 1) != dwLinkSector)
+            return true;
+    }
+    return false;
+}
+
+// New clusters joining a chain: where the link lies in another FAT sector than their own
+// entries, those entries reach the disk first. The other way round a cut leaves a chain that
+// runs into a free cluster, which the next allocation hands out a second time.
+QFatErr ChainAndLink(QFatNode* pNode, uint32_t dwPrevEOF, QFatVC* pVC, uint32_t dwFUFlag, QFatCacheFlag dwCacheFlag,
+                     ComCxt* pCxt)
+{
+    FatVolInfo* pVI = VI(pNode);
+    if (dwPrevEOF == 0 || VC_IS_EMPTY(pVC) || !LinkInOtherFatSector(pVI, dwPrevEOF, pVC))
+        return QFATFS_MakeClusterChainVC(pVI, dwPrevEOF, pVC, dwFUFlag, dwCacheFlag, pNode, pCxt);
+    QFatErr r = QFATFS_MakeClusterChainVC(pVI, 0, pVC, dwFUFlag, dwCacheFlag, pNode, pCxt);
+    if (r < 0)
+        return r;
+    r = QFATFS_SyncVol(pVI, QFAT_CACHE_SYNC, pCxt);
+    if (r >= 0)
+        r = QFATFS_UpdateCluster(pVI, dwPrevEOF, pVC->pVCE[0].dwCluster, dwCacheFlag, pNode, pCxt);
+    if (r < 0) {
+        // Not linked: the caller's roll-back from the old end would not find them.
+        uint32_t dwFirst = pVC->pVCE[0].dwCluster, dwFreed = 0;
+        FatAllocate stAlloc{0, 0, 0, dwFirst, 0, nullptr};
+        QFATFS_DeallocateCluster(pVI, 0, &stAlloc, &dwFreed, &dwFirst, FAT_DEALLOCATE_FORCE,
+                                 dwCacheFlag | QFAT_CACHE_FORCE, pNode, pCxt);
+    }
+    return r;
+}
+
+}  // namespace
+
 QFatErr qfat_misc_makeClusterChainVC(QFatNode* pNode, uint32_t dwPrevEOF, QFatVC* pVC, uint32_t dwFUFlag,
                                      QFatCacheFlag dwCacheFlag, ComCxt* pCxt)
 {
-    QFatErr r = QFATFS_MakeClusterChainVC(VI(pNode), dwPrevEOF, pVC, dwFUFlag, dwCacheFlag, pNode, pCxt);
+    QFatErr r = ChainAndLink(pNode, dwPrevEOF, pVC, dwFUFlag, dwCacheFlag, pCxt);
     if (r < 0) {
         // Part of the chain may stand, rolled back or not: the free count no longer follows
         // the FAT and is counted afresh when next asked for.

@@ -70,6 +70,8 @@ int32_t qfat_readWriteSectors(QFatVol* pVol, QFatNode* pNode, uint32_t dwSector,
                               QFatCacheFlag dwFlag, bool bRead, ComCxt* pCxt);
 QFatErr qfat_writeDEs(QFatVol* pVol, uint32_t dwCluster, uint32_t dwClusterOfOffset, uint32_t dwOffset, uint8_t* pBuff,
                       uint32_t dwSize, QFatCacheFlag dwFlag, QFatNode* pNode, ComCxt* pCxt);
+QFatErr qfat_readDEs(QFatVol* pVol, uint32_t dwCluster, uint32_t dwClusterOfOffset, uint32_t dwOffset, uint8_t* pBuff,
+                     uint32_t dwSize, QFatCacheFlag dwFlag, QFatNode* pNode, ComCxt* pCxt);
 QFatErr qfat_deleteDEs(QFatVol* pVol, uint32_t dwCluster, uint32_t dwOffset, uint32_t dwClusterOfOffset,
                        int32_t dwCount, bool bIntelligent, QFatCacheFlag dwFlag, QFatNode* pNode, ComCxt* pCxt);
 
@@ -93,6 +95,8 @@ QFatErr qfat_node_placeEntrySet(QFatNode* pNodeParent, QFatNode* pNodeChild, uin
 QFatErr qfat_node_writeDEs(QFatNode* pNodeParent, QFatNode* pNodeChild, FatDeSFN* pDE, int32_t dwEntryCount,
                            const uint32_t* pdwClustersDE, int32_t dwClusterCountDE, QFatCacheFlag dwCacheFlag,
                            ComCxt* pCxt);
+int32_t qfat_node_setPieces(const QFatVol* pVol, uint32_t dwStartOffset, int32_t dwEntryCount, NodeSetPiece* pPieces);
+QFatErr qfat_node_barrier(QFatVol* pVol, ComCxt* pCxt);
 QFatErr qfat_node_buildEntrySet(QFatNode* pNode, const wchar16* psName, FatDeSFN* pDE, int32_t* pdwEntryCount);
 QFatErr qfat_node_updateSFNE(QFatNode* pNode, uint32_t dwSize, uint8_t bAttr, uint32_t dwCluster,
                              FatDeUpdateFlag dwDUFlag, QFatCacheFlag dwCacheFlag, ComCxt* pCxt);
@@ -108,12 +112,13 @@ QFatErr qfat_node_rename(QFatNode* pNodeSrcParent, QFatNode* pNodeSrc, QFatNode*
 bool qfat_node_isSameNode(const QFatNode* pNode1, const QFatNode* pNode2);
 
 // Data transfer of a node and its cluster-position cache.
+using QFatRWFlag = uint32_t;
+constexpr QFatRWFlag QFAT_RW_NONE = 0, QFAT_RW_READ = 0x1, QFAT_RW_WRITE = 0x2, QFAT_RW_INIT = 0x4;
 int32_t qfat_node_readWriteInit(QFatNode* pNode, uint32_t dwOffset, uint8_t* pBuff, uint32_t dwSize, QFatVC* pVC,
-                                uint32_t dwRWFlag, QFatCacheFlag dwCacheFlag, ComCxt* pCxt);
+                                QFatRWFlag dwRWFlag, QFatCacheFlag dwCacheFlag, ComCxt* pCxt);
 void qfat_node_setPAL(QFatNode* pNode, const NodePAL* pPAL);
 void qfat_node_getPAL(const QFatNode* pNode, NodePAL* pPAL);
 void qfat_node_resetPAL(QFatNode* pNode);
-constexpr uint32_t QFAT_RW_NONE = 0, QFAT_RW_READ = 0x1, QFAT_RW_WRITE = 0x2, QFAT_RW_INIT = 0x4;
 
 // ---- Directories -----------------------------------------------------------------------
 using ReaddirFlag = uint32_t;

@@ -119,6 +119,47 @@ QFatErr qfat_node_lookup(QFatNode* pNodeParent, QFatNode* pNodeChild, const wcha
     return r;
 }
 
+namespace {
+
+// An entry never reaches the disk ahead of the clusters it claims, nor ahead of the dirty
+// mark that covers clusters still to be freed:
+// - an entry that claims clusters it did not (a new first cluster, a larger unmarked
+//   size, the mark removed) follows every cached FAT change to the disk, so a cut between the two leaves
+//   lost clusters at worst;
+// - an entry that gives clusters up keeps the dirty mark until its sync has freed them
+//   on the disk, and goes to the disk at once, before those frees can;
+// - the entry that begins dirty-size mode goes to the disk at once, before the chain it
+//   is about to grow.
+// A cut at any point thus leaves a chain at least as long as its entry's size, longer
+// only under the mark, which the next lookup repairs.
+QFatErr OrderEntryWrite(QFatNode* pNode, const FatDeSFN* pOnDisk, bool bBegin, QFatCacheFlag* pdwCacheFlag,
+                        ComCxt* pCxt)
+{
+    FatDeSFN* pDE = &pNode->stDE;
+    QFatVol* pVol = pNode->pVol;
+    bool bFat32 = VolIsFat32(pVol);
+    uint32_t dwOldCluster = DeGetCluster(pOnDisk, bFat32), dwNewCluster = DeGetCluster(pDE, bFat32);
+    uint32_t dwOld = ClustersForSize(pVol, DeGetSize(pOnDisk)), dwNew = ClustersForSize(pVol, DeGetSize(pDE));
+    bool bMarked = (pDE->bNTRes & FAT_DE_DIRTY_SIZE) != 0, bWasMarked = (pOnDisk->bNTRes & FAT_DE_DIRTY_SIZE) != 0;
+    bool bClaimsMore =
+        (dwNewCluster != 0 && dwNewCluster != dwOldCluster) || (!bMarked && (dwNew > dwOld || bWasMarked));
+    bool bGivesUp = !NodeIsDir(pNode) && dwOldCluster != 0 && (dwNewCluster != dwOldCluster || dwNew < dwOld);
+    if (bClaimsMore) {
+        QFatErr r = QFATFS_SyncVol(VI(pNode), QFAT_CACHE_SYNC, pCxt);
+        if (r < 0)
+            return r;
+    }
+    if (bGivesUp) {
+        pDE->bNTRes |= FAT_DE_DIRTY_SIZE;
+        pNode->dwFlag |= NODE_DIRTY_SIZE;
+    }
+    if (bGivesUp || bBegin)
+        *pdwCacheFlag |= QFAT_CACHE_SYNC;
+    return QFAT_OK;
+}
+
+}  // namespace
+
 // The entry changes in memory; with FAT_UPDATE_DE_WRITE_DE it reaches the directory too.
 // A node in dirty-size mode keeps its growing size in memory only, and its entry on disk
 // carries the mark and the size it had when the mode began.
@@ -128,6 +169,7 @@ QFatErr qfat_node_updateSFNE(QFatNode* pNode, uint32_t dwSize, uint8_t bAttr, ui
     if (pNode->dwFlag & NODE_ROOT_DIR)
         return QFAT_OK;
     FatDeSFN* pDE = &pNode->stDE;
+    const FatDeSFN stUndo = *pDE;
     bool bBegin = (pNode->dwFlag & NODE_DIRTY_SIZE_BEGIN) != 0;
     bool bQuiet =
         (pNode->dwFlag & NODE_DIRTY_SIZE) && !bBegin &&
@@ -160,9 +202,14 @@ QFatErr qfat_node_updateSFNE(QFatNode* pNode, uint32_t dwSize, uint8_t bAttr, ui
         return QFAT_OK;
     if ((pNode->dwFlag & NODE_UNLINKED) || !(pNode->dwFlag & NODE_VALID))
         return QFAT_OK;
+    QFatErr r = OrderEntryWrite(pNode, &stUndo, bBegin, &dwCacheFlag, pCxt);
     const NodeDeInfo& d = pNode->stDeInfo;
-    return qfat_writeDEs(pNode->pVol, pNode->dwClusterOfParent, d.dwDeClusterSFNE, d.dwDeOffsetSFNE,
-                         reinterpret_cast<uint8_t*>(pDE), FAT_DE_SIZE, dwCacheFlag, pNode, pCxt);
+    if (r >= 0)
+        r = qfat_writeDEs(pNode->pVol, pNode->dwClusterOfParent, d.dwDeClusterSFNE, d.dwDeOffsetSFNE,
+                          reinterpret_cast<uint8_t*>(pDE), FAT_DE_SIZE, dwCacheFlag, pNode, pCxt);
+    if (r < 0 && !(dwDUFlag & FAT_UPDATE_DE_FORCE))
+        *pDE = stUndo;
+    return r;
 }
 
 QFatErr qfat_node_open(QFatNode* pNode, void* pInode, ComCxt*)
@@ -180,23 +227,23 @@ QFatErr qfat_node_sync(QFatNode* pNode, uint32_t dwSizeToBe, NodeSyncFlag dwFlag
 {
     if (NodeIsStale(pNode))
         return QFAT_EXDEV;
-    QFatErr r = QFAT_OK;
     bool bWriteDe = !(dwFlag & NODE_SYNC_NO_WRITE_DE) && (pNode->dwFlag & NODE_DIRTY_SIZE) &&
                     !(pNode->dwFlag & NODE_UNLINKED) && !VolIsRdOnly(pNode->pVol);
-    if (bWriteDe) {
+    // The chain and the data reach the disk before the entry that claims them: a cut in
+    // between leaves the marked entry with its old size, which the next lookup repairs.
+    QFatErr r = QFATFS_SyncNode(VI(pNode), pNode, QFAT_CACHE_SYNC, pCxt);
+    if (r >= 0 && bWriteDe) {
         // A smaller size-to-be is written with the mark kept: the rest is not yet valid.
         if (dwSizeToBe < pNode->dwSize) {
             QFATFS_SetDeSize(&pNode->stDE, dwSizeToBe);
             r = qfat_node_updateSFNE(pNode, pNode->dwSize, 0, 0, FAT_UPDATE_DE_WRITE_DE | FAT_UPDATE_DE_FORCE,
-                                     QFAT_CACHE_NONE, pCxt);
+                                     QFAT_CACHE_SYNC, pCxt);
         } else {
             r = qfat_node_updateSFNE(pNode, pNode->dwSize, 0, 0,
                                      FAT_UPDATE_DE_SIZE | FAT_UPDATE_REMOVE_DIRTY | FAT_UPDATE_DE_WRITE_DE,
-                                     QFAT_CACHE_NONE, pCxt);
+                                     QFAT_CACHE_SYNC, pCxt);
         }
     }
-    if (r >= 0)
-        r = QFATFS_SyncNode(VI(pNode), pNode, QFAT_CACHE_SYNC, pCxt);
     if (r >= 0)
         r = qfat_addon_afterSyncNode(pNode, pCxt);
     return r;

@@ -85,15 +85,49 @@ QFatErr qfat_node_buildEntrySet(QFatNode* pNode, const wchar16* psName, FatDeSFN
     return QFAT_OK;
 }
 
+int32_t qfat_node_setPieces(const QFatVol* pVol, uint32_t dwStartOffset, int32_t dwEntryCount, NodeSetPiece* pPieces)
+{
+    const uint32_t dwSector = static_cast<uint32_t>(pVol->stVolInfo.dwSectorSize);
+    int32_t n = 0;
+    for (int32_t dwFirst = 0; dwFirst < dwEntryCount && n < NODE_MAX_SET_PIECES; ++n) {
+        uint32_t dwOffset = dwStartOffset + static_cast<uint32_t>(dwFirst) * FAT_DE_SIZE;
+        auto dwRoom = static_cast<int32_t>((dwSector - dwOffset % dwSector) / FAT_DE_SIZE);
+        int32_t dwCount = dwRoom < dwEntryCount - dwFirst ? dwRoom : dwEntryCount - dwFirst;
+        pPieces[n] = {dwOffset, dwFirst, dwCount};
+        dwFirst += dwCount;
+    }
+    return n;
+}
+
+QFatErr qfat_node_barrier(QFatVol* pVol, ComCxt* pCxt)
+{
+    return QFATFS_SyncVol(&pVol->stVolInfo, QFAT_CACHE_SYNC, pCxt);
+}
+
+// A set across sectors reaches the disk a sector at a time, the short entry's sector last: a
+// cut in between leaves long-name entries without their short entry, which lookups skip and
+// fsck.fat deletes, never a short entry behind the tail of a name.
 QFatErr qfat_node_writeDEs(QFatNode* pNodeParent, QFatNode* pNodeChild, FatDeSFN* pDE, int32_t dwEntryCount,
                            const uint32_t* pdwClustersDE, int32_t dwClusterCountDE, QFatCacheFlag dwCacheFlag,
                            ComCxt* pCxt)
 {
+    QFatVol* pVol = pNodeParent->pVol;
     const NodeDeInfo& d = pNodeChild->stDeInfo;
-    uint32_t dwClusterOfOffset = dwClusterCountDE > 0 ? pdwClustersDE[0] : 0;
-    return qfat_writeDEs(pNodeParent->pVol, pNodeParent->dwCluster, dwClusterOfOffset, d.dwDeStartOffset,
-                         reinterpret_cast<uint8_t*>(pDE), static_cast<uint32_t>(dwEntryCount) * FAT_DE_SIZE,
-                         dwCacheFlag, pNodeParent, pCxt);
+    NodeSetPiece pieces[NODE_MAX_SET_PIECES];
+    int32_t dwPieces = qfat_node_setPieces(pVol, d.dwDeStartOffset, dwEntryCount, pieces);
+    QFatErr r = QFAT_OK;
+    for (int32_t i = 0; i < dwPieces && r >= 0; ++i) {
+        const NodeSetPiece& p = pieces[i];
+        uint32_t dwIndex = (p.dwOffset >> ClusterBits(pVol)) - (d.dwDeStartOffset >> ClusterBits(pVol));
+        uint32_t dwClusterOfOffset = dwIndex < static_cast<uint32_t>(dwClusterCountDE) ? pdwClustersDE[dwIndex] : 0;
+        if (i > 0)
+            r = qfat_node_barrier(pVol, pCxt);
+        if (r >= 0)
+            r = qfat_writeDEs(pVol, pNodeParent->dwCluster, dwClusterOfOffset, p.dwOffset,
+                              reinterpret_cast<uint8_t*>(pDE + p.dwFirst),
+                              static_cast<uint32_t>(p.dwCount) * FAT_DE_SIZE, dwCacheFlag, pNodeParent, pCxt);
+    }
+    return r;
 }
 
 QFatErr qfat_node_create(QFatNode* pNodeParent, QFatNode* pNodeChild, const wchar16* psName, uint32_t dwFlag,
@@ -144,6 +178,10 @@ QFatErr qfat_node_create(QFatNode* pNodeParent, QFatNode* pNodeChild, const wcha
         pNodeChild->dwClusterOfParent = pNodeParent->dwCluster;
         if (bDir)
             r = qfat_dir_initCluster(pNodeParent, pNodeChild, pCxt);
+        // A new directory's cluster and its chain reach the disk before the entry that
+        // points at them: a cut in between loses a cluster, never hands it out twice.
+        if (r >= 0 && bDir)
+            r = qfat_node_barrier(pVol, pCxt);
     }
     if (r >= 0)
         r = qfat_addon_create(pNodeParent, pNodeChild, psName, pDE, dwFlag, &dwCache, pCxt);

@@ -1,7 +1,7 @@
-// Unlink and rename of nodes. On a volume without a log the writes are ordered so that a
-// power cut leaves the old state or the new one: entries are deleted before the clusters
-// they point to are freed, and a renamed node's new entries are on the disk before its
-// old ones are deleted.
+// Unlink and rename of nodes. On a volume without a log the writes are ordered so that no
+// power cut leaves an entry on freed clusters or two entries on one chain: entries are
+// deleted before the clusters they point to are freed, and a renamed node's old entries
+// are off the disk before its new ones are written.
 #include <cstring>
 
 #include "qfat_addon.h"
@@ -16,14 +16,37 @@ QFatCacheFlag MetaFlags(const QFatVol* pVol, bool bSync)
     return (bSync || (pVol->dwFlag & VOL_SYNC_META)) ? QFAT_CACHE_SYNC : QFAT_CACHE_NONE;
 }
 
-// Puts every metadata change so far on the disk before the next step is taken.
-QFatErr Barrier(QFatVol* pVol, ComCxt* pCxt) { return QFATFS_SyncVol(&pVol->stVolInfo, QFAT_CACHE_SYNC, pCxt); }
+// The cluster holding an offset of a node's set when the set's position tells it, else 0,
+// and the directory is walked.
+uint32_t KnownClusterOf(const QFatVol* pVol, const NodeDeInfo& d, uint32_t dwOffset)
+{
+    uint32_t dwIndex = dwOffset >> ClusterBits(pVol);
+    if (dwIndex == d.dwDeStartOffset >> ClusterBits(pVol))
+        return d.dwDeStartCluster;
+    if (dwIndex == d.dwDeEndOffset >> ClusterBits(pVol))
+        return d.dwDeEndCluster;
+    return 0;
+}
 
+// A set across sectors leaves the disk a sector at a time, the short entry's sector first, so
+// that a cut in between leaves long-name entries without their short entry (see
+// qfat_node_writeDEs).
 QFatErr DeleteEntrySet(QFatNode* pNode, QFatCacheFlag dwCache, bool bIntelligent, ComCxt* pCxt)
 {
+    QFatVol* pVol = pNode->pVol;
     const NodeDeInfo& d = pNode->stDeInfo;
-    return qfat_deleteDEs(pNode->pVol, pNode->dwClusterOfParent, d.dwDeStartOffset, d.dwDeStartCluster, d.dwDeCount,
-                          bIntelligent, dwCache, pNode, pCxt);
+    NodeSetPiece pieces[NODE_MAX_SET_PIECES];
+    int32_t dwPieces = qfat_node_setPieces(pVol, d.dwDeStartOffset, d.dwDeCount, pieces);
+    QFatErr r = QFAT_OK;
+    for (int32_t i = dwPieces - 1; i >= 0 && r >= 0; --i) {
+        const NodeSetPiece& p = pieces[i];
+        if (i < dwPieces - 1)
+            r = qfat_node_barrier(pVol, pCxt);
+        if (r >= 0)
+            r = qfat_deleteDEs(pVol, pNode->dwClusterOfParent, p.dwOffset, KnownClusterOf(pVol, d, p.dwOffset),
+                               p.dwCount, bIntelligent, dwCache, pNode, pCxt);
+    }
+    return r;
 }
 
 QFatErr FreeChain(QFatNode* pNode, NodeUnlinkFlag dwNUFlag, QFatCacheFlag dwCache, ComCxt* pCxt)
@@ -71,7 +94,7 @@ QFatErr qfat_node_unlink(QFatNode* pNodeParent, QFatNode* pNode, NodeUnlinkFlag 
         r = DeleteEntrySet(pNode, dwCache, true, pCxt);
         bool bFree = !(dwNUFlag & NODE_UNLINK_OPEN) && pNode->dwCluster != 0;
         if (r >= 0 && bFree)
-            r = Barrier(pVol, pCxt);
+            r = qfat_node_barrier(pVol, pCxt);
         if (r >= 0 && bFree)
             r = FreeChain(pNode, dwNUFlag, dwCache, pCxt);
     }
@@ -92,6 +115,8 @@ QFatErr qfat_node_unlinkOpenUnlinked(QFatNode* pNode, ComCxt* pCxt)
     if (VolIsRdOnly(pNode->pVol))
         return QFAT_EROFS;
     QFatErr r = qfat_addon_unlinkOpenUnlinkedNode(pNode, pCxt);
+    if (r >= 0 && r != QFAT_DONE)
+        r = qfat_node_barrier(pNode->pVol, pCxt);
     if (r >= 0 && r != QFAT_DONE)
         r = FreeChain(pNode, NODE_UNLINK_NONE, QFAT_CACHE_SYNC, pCxt);
     if (r >= 0) {
@@ -172,8 +197,8 @@ void TakeSource(QFatNode* pWork, const QFatNode* pSrc)
     std::memcpy(&w.bCrtTimeTenth, &pSrc->stDE.bCrtTimeTenth, sizeof(FatDeSFN) - offsetof(FatDeSFN, bCrtTimeTenth));
 }
 
-// A directory moved to another parent points its ".." at the new parent.
-QFatErr UpdateDotDot(QFatNode* pWork, QFatNode* pDesParent, ComCxt* pCxt)
+// A directory moved to another parent points its ".." at that parent (0 for the root).
+QFatErr UpdateDotDot(QFatNode* pWork, QFatNode* pParent, ComCxt* pCxt)
 {
     QFatVol* pVol = pWork->pVol;
     FatDeSFN dotdot;
@@ -181,50 +206,140 @@ QFatErr UpdateDotDot(QFatNode* pWork, QFatNode* pDesParent, ComCxt* pCxt)
                                              reinterpret_cast<uint8_t*>(&dotdot), true, QFAT_CACHE_DATA_DE, pCxt);
     if (n < 0)
         return n;
-    QFATFS_SetDeCluster(&dotdot, (pDesParent->dwFlag & NODE_ROOT_DIR) ? 0 : pDesParent->dwCluster);
+    QFATFS_SetDeCluster(&dotdot, (pParent->dwFlag & NODE_ROOT_DIR) ? 0 : pParent->dwCluster);
     n = qfat_readWritePartialCluster(pVol, pWork, pWork->dwCluster, FAT_DE_SIZE, FAT_DE_SIZE,
                                      reinterpret_cast<uint8_t*>(&dotdot), false, QFAT_CACHE_DATA_DE | QFAT_CACHE_SYNC,
                                      pCxt);
     return n < 0 ? n : QFAT_OK;
 }
 
-QFatErr WriteNewSet(QFatNode* pDesParent, QFatNode* pWork, const wchar16* psName, const uint32_t* pdwClusters,
-                    int32_t dwClusterCount, QFatCacheFlag dwCache, ComCxt* pCxt)
+// The raw bytes of a node's entry set, read before a rename deletes it and written back
+// when the rename fails.
+QFatErr ReadWriteEntrySet(QFatNode* pNode, uint8_t* pBuff, bool bRead, QFatCacheFlag dwCache, ComCxt* pCxt)
 {
+    const NodeDeInfo& d = pNode->stDeInfo;
+    uint32_t dwSize = static_cast<uint32_t>(d.dwDeCount) * FAT_DE_SIZE;
+    if (d.dwDeCount <= 0 || dwSize > pNode->pVol->wMaxSizeDE)
+        return QFAT_EFAT;
+    return bRead ? qfat_readDEs(pNode->pVol, pNode->dwClusterOfParent, d.dwDeStartCluster, d.dwDeStartOffset, pBuff,
+                                dwSize, dwCache, pNode, pCxt)
+                 : qfat_writeDEs(pNode->pVol, pNode->dwClusterOfParent, d.dwDeStartCluster, d.dwDeStartOffset, pBuff,
+                                 dwSize, dwCache, pNode, pCxt);
+}
+
+// One rename past its checks: its nodes, its flags and where the new set goes.
+struct RenameJob {
+    QFatNode* pSrcParent;
+    QFatNode* pSrc;
+    QFatNode* pDesParent;
+    QFatNode* pDes;
+    QFatNode* pWork;
+    const wchar16* psName;
+    uint32_t dwFlag;
+    bool bTarget;  // an existing target, not the source itself, is replaced
+    bool bMovedDir;
+    const uint32_t* pdwClusters;
+    int32_t dwClusterCount;
+    QFatCacheFlag dwCache;
+};
+
+// The old sets' bytes, read before they are deleted and written back when the rename fails.
+struct OldSets {
+    OldSets(uint16_t wSize, ComCxt* pCxt) : src(wSize, pCxt), des(wSize, pCxt) {}
+    bool Ok() const { return src.Ok() && des.Ok(); }
+    LocalBuffer src, des;
+};
+
+QFatErr SaveOldSets(const RenameJob& j, const OldSets& old, ComCxt* pCxt)
+{
+    QFatErr r = ReadWriteEntrySet(j.pSrc, old.src.As<uint8_t>(), true, j.dwCache, pCxt);
+    if (r >= 0 && j.bTarget)
+        r = ReadWriteEntrySet(j.pDes, old.des.As<uint8_t>(), true, j.dwCache, pCxt);
+    return r;
+}
+
+QFatErr DeleteOldSets(const RenameJob& j, ComCxt* pCxt)
+{
+    QFatErr r = DeleteEntrySet(j.pSrc, j.dwCache, false, pCxt);
+    if (r >= 0 && j.bTarget)
+        r = DeleteEntrySet(j.pDes, j.dwCache, false, pCxt);
+    return r >= 0 ? qfat_node_barrier(j.pSrc->pVol, pCxt) : r;
+}
+
+// Best effort after a failure: the caller reports the failure that brought it here.
+void PutBackOldSets(const RenameJob& j, const OldSets& old, ComCxt* pCxt)
+{
+    QFatErr r = ReadWriteEntrySet(j.pSrc, old.src.As<uint8_t>(), false, j.dwCache, pCxt);
+    if (r >= 0 && j.bTarget)
+        r = ReadWriteEntrySet(j.pDes, old.des.As<uint8_t>(), false, j.dwCache, pCxt);
+    if (r >= 0)
+        qfat_node_barrier(j.pSrc->pVol, pCxt);
+}
+
+// The new set, long-name entries and the short entry as the work node holds it, at the
+// placed position; a directory moved to another parent gets its ".." pointed there.
+QFatErr _renameUpdateDEs(const RenameJob& j, ComCxt* pCxt)
+{
+    QFatNode* pWork = j.pWork;
     LocalBuffer set(pWork->pVol->wMaxSizeDE, pCxt);
     if (!set.Ok())
         return QFAT_ENOMEM;
     int32_t dwEntries = 0;
-    QFatErr r = qfat_node_buildEntrySet(pWork, psName, set.As<FatDeSFN>(), &dwEntries);
+    QFatErr r = qfat_node_buildEntrySet(pWork, j.psName, set.As<FatDeSFN>(), &dwEntries);
+    if (r >= 0)
+        r = qfat_addon_renameUpdateDE(j.pSrc, pWork, set.As<FatDeSFN>(), QFATFS_GetCheckSum(&pWork->stDE));
     if (r < 0)
         return r;
-    return qfat_node_writeDEs(pDesParent, pWork, set.As<FatDeSFN>(), dwEntries, pdwClusters, dwClusterCount, dwCache,
-                              pCxt);
+    // The set written keeps the source's dates; only the node in memory was accessed today.
+    QFATFS_SetDeTime(&pWork->stDE, FAT_UPDATE_DE_ATIME, nullptr);
+    r = qfat_node_writeDEs(j.pDesParent, pWork, set.As<FatDeSFN>(), dwEntries, j.pdwClusters, j.dwClusterCount,
+                           j.dwCache, pCxt);
+    if (r >= 0 && j.bMovedDir)
+        r = UpdateDotDot(pWork, j.pDesParent, pCxt);
+    return r >= 0 ? qfat_node_barrier(pWork->pVol, pCxt) : r;
 }
 
-// New entries first, then the old ones away, then a replaced target's clusters freed:
-// a cut leaves either name holding the data, never none, and no chain is freed while an
-// entry still points to it.
-QFatErr MoveEntries(QFatNode* pSrc, QFatNode* pDesParent, QFatNode* pDes, bool bTarget, QFatNode* pWork,
-                    const wchar16* psName, uint32_t dwFlag, const uint32_t* pdwClusters, int32_t dwClusterCount,
-                    QFatCacheFlag dwCache, ComCxt* pCxt)
+// Takes a new set that may have reached the disk away again; only once that is on the
+// disk may the old sets come back.
+QFatErr RemoveNewSet(const RenameJob& j, ComCxt* pCxt)
 {
-    QFatVol* pVol = pSrc->pVol;
-    QFatErr r = WriteNewSet(pDesParent, pWork, psName, pdwClusters, dwClusterCount, dwCache, pCxt);
-    if (r >= 0 && NodeIsDir(pWork) && pWork->dwCluster != 0 && pSrc->dwClusterOfParent != pDesParent->dwCluster)
-        r = UpdateDotDot(pWork, pDesParent, pCxt);
-    if (r >= 0)
-        r = Barrier(pVol, pCxt);
-    if (r >= 0)
-        r = DeleteEntrySet(pSrc, dwCache, false, pCxt);
-    if (r >= 0 && bTarget)
-        r = DeleteEntrySet(pDes, dwCache, false, pCxt);
-    if (r >= 0 && bTarget && !(dwFlag & QFAT_RENAME_TARGET_OPENED) && pDes->dwCluster != 0) {
-        r = Barrier(pVol, pCxt);
-        if (r >= 0)
-            r = FreeChain(pDes, NODE_UNLINK_NONE, dwCache, pCxt);
+    QFatErr r = DeleteEntrySet(j.pWork, j.dwCache, false, pCxt);
+    // A directory back under its old name matters more than a ".." left pointing at the
+    // parent it was to move to, so a failure here does not stop the put-back.
+    if (r >= 0 && j.bMovedDir)
+        UpdateDotDot(j.pWork, j.pSrcParent, pCxt);
+    return r >= 0 ? qfat_node_barrier(j.pSrc->pVol, pCxt) : r;
+}
+
+// The old sets go first, then the new set is written, then a replaced target's chain is
+// freed. A cut between the first two steps leaves the data on a chain no entry claims
+// (lost clusters that fsck salvages), never two names on one chain; a failure before the
+// new set is on the disk takes it away and puts the old sets back.
+QFatErr MoveEntries(const RenameJob& j, ComCxt* pCxt)
+{
+    OldSets old(j.pSrc->pVol->wMaxSizeDE, pCxt);
+    if (!old.Ok())
+        return QFAT_ENOMEM;
+    QFatErr r = SaveOldSets(j, old, pCxt);
+    if (r < 0)
+        return r;
+    r = DeleteOldSets(j, pCxt);
+    if (r < 0) {
+        PutBackOldSets(j, old, pCxt);
+        return r;
     }
-    return r;
+    r = _renameUpdateDEs(j, pCxt);
+    if (r < 0) {
+        if (RemoveNewSet(j, pCxt) >= 0)
+            PutBackOldSets(j, old, pCxt);
+        return r;
+    }
+    // The rename stands from here on. A failure freeing the old target's chain leaves its
+    // clusters lost, nothing readable wrong; failing the call now would leave the caller
+    // holding the old name of a node that the disk already shows under the new one.
+    if (j.bTarget && !(j.dwFlag & QFAT_RENAME_TARGET_OPENED))
+        FreeChain(j.pDes, NODE_UNLINK_NONE, j.dwCache, pCxt);
+    return QFAT_OK;
 }
 
 }  // namespace
@@ -285,9 +400,13 @@ QFatErr qfat_node_rename(QFatNode* pNodeSrcParent, QFatNode* pNodeSrc, QFatNode*
         r = qfat_addon_rename(pNodeSrcParent, pNodeSrc, pNodeDesParent, pNodeDes, pWork, psName, dwFlag, &dwCache,
                               pCxt);
     }
-    if (r >= 0 && r != QFAT_DONE)
-        r = MoveEntries(pNodeSrc, pNodeDesParent, pNodeDes, bTarget, pWork, psName, dwFlag, dwClusters, dwClusterCount,
-                        dwCache, pCxt);
+    if (r >= 0 && r != QFAT_DONE) {
+        bool bMovedDir =
+            NodeIsDir(pWork) && pWork->dwCluster != 0 && pNodeSrc->dwClusterOfParent != pNodeDesParent->dwCluster;
+        RenameJob job{pNodeSrcParent, pNodeSrc, pNodeDesParent, pNodeDes,   pWork,          psName,
+                      dwFlag,         bTarget,  bMovedDir,      dwClusters, dwClusterCount, dwCache};
+        r = MoveEntries(job, pCxt);
+    }
     QFatErr r2 =
         qfat_addon_afterRename(pNodeSrcParent, pNodeSrc, pNodeDesParent, pNodeDes, pWork, dwFlag, r >= 0, pCxt);
     qfat_core_unlock(pCxt);

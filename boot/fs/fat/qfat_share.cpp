@@ -209,6 +209,14 @@ QFatErr qfat_writeDEs(QFatVol* pVol, uint32_t dwCluster, uint32_t dwClusterOfOff
                           pCxt);
 }
 
+QFatErr qfat_readDEs(QFatVol* pVol, uint32_t dwCluster, uint32_t dwClusterOfOffset, uint32_t dwOffset, uint8_t* pBuff,
+                     uint32_t dwSize, QFatCacheFlag dwFlag, QFatNode* pNode, ComCxt* pCxt)
+{
+    EntryPosition(pVol, &dwCluster, &dwOffset, dwClusterOfOffset);
+    return QFATFS_ReadDE(&pVol->stVolInfo, dwCluster, dwOffset, pBuff, dwSize, dwFlag | QFAT_CACHE_DATA_DE, pNode,
+                         pCxt);
+}
+
 QFatErr qfat_deleteDEs(QFatVol* pVol, uint32_t dwCluster, uint32_t dwOffset, uint32_t dwClusterOfOffset,
                        int32_t dwCount, bool bIntelligent, QFatCacheFlag dwFlag, QFatNode* pNode, ComCxt* pCxt)
 {

@@ -341,6 +341,11 @@ QFatErr QFATFS_WriteDE(FatVolInfo* pVI, uint32_t dwCluster, uint32_t dwOffset, c
 {
     return Enter(pVI, pCxt, [&] { return qfat_fs_de_write(pVI, dwCluster, dwOffset, pBuff, dwSize, dwFlag, pNode); });
 }
+QFatErr QFATFS_ReadDE(FatVolInfo* pVI, uint32_t dwCluster, uint32_t dwOffset, uint8_t* pBuff, uint32_t dwSize,
+                      QFatCacheFlag dwFlag, QFatNode* pNode, ComCxt* pCxt)
+{
+    return Enter(pVI, pCxt, [&] { return qfat_fs_de_read(pVI, dwCluster, dwOffset, pBuff, dwSize, dwFlag, pNode); });
+}
 QFatErr QFATFS_DeleteDE(FatVolInfo* pVI, uint32_t dwCluster, uint32_t dwOffset, int32_t dwCount, bool bLookupDelMark,
                         QFatCacheFlag dwFlag, QFatNode* pNode, ComCxt* pCxt)
 {

@@ -105,5 +105,7 @@ QFatErr QFATFS_FindLFNEsInCluster(FatVolInfo* pVI, uint32_t dwCluster, uint32_t 
                                   uint8_t* pbPrevLFNOrder, uint32_t* pdwFoundLFNECount, ComCxt* pCxt);
 QFatErr QFATFS_WriteDE(FatVolInfo* pVI, uint32_t dwCluster, uint32_t dwOffset, const uint8_t* pBuff, uint32_t dwSize,
                        QFatCacheFlag dwFlag, QFatNode* pNode, ComCxt* pCxt);
+QFatErr QFATFS_ReadDE(FatVolInfo* pVI, uint32_t dwCluster, uint32_t dwOffset, uint8_t* pBuff, uint32_t dwSize,
+                      QFatCacheFlag dwFlag, QFatNode* pNode, ComCxt* pCxt);
 QFatErr QFATFS_DeleteDE(FatVolInfo* pVI, uint32_t dwCluster, uint32_t dwOffset, int32_t dwCount, bool bLookupDelMark,
                         QFatCacheFlag dwFlag, QFatNode* pNode, ComCxt* pCxt);

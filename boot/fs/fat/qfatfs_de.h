@@ -34,6 +34,8 @@ int32_t qfat_fs_de_readWriteOnFat16Root(FatVolInfo* pVI, uint32_t dwOffset, uint
                                         QFatCacheFlag dwFlag, bool bRead, QFatNode* pNode);
 QFatErr qfat_fs_de_write(FatVolInfo* pVI, uint32_t dwCluster, uint32_t dwOffset, const uint8_t* pBuff, uint32_t dwSize,
                          QFatCacheFlag dwFlag, QFatNode* pNode);
+QFatErr qfat_fs_de_read(FatVolInfo* pVI, uint32_t dwCluster, uint32_t dwOffset, uint8_t* pBuff, uint32_t dwSize,
+                        QFatCacheFlag dwFlag, QFatNode* pNode);
 QFatErr qfat_fs_de_delete(FatVolInfo* pVI, uint32_t dwCluster, uint32_t dwOffset, int32_t dwCount, bool bLookupDelMark,
                           QFatCacheFlag dwFlag, QFatNode* pNode);
 

@@ -264,14 +264,16 @@ int32_t qfat_fs_de_readWriteOnFat16Root(FatVolInfo* pVI, uint32_t dwOffset, uint
     return static_cast<int32_t>(dwSize);
 }
 
-QFatErr qfat_fs_de_write(FatVolInfo* pVI, uint32_t dwCluster, uint32_t dwOffset, const uint8_t* pBuff, uint32_t dwSize,
-                         QFatCacheFlag dwFlag, QFatNode* pNode)
+namespace {
+
+// Raw entry bytes at an offset of a directory, read or written through the cache.
+QFatErr TransferEntries(FatVolInfo* pVI, uint32_t dwCluster, uint32_t dwOffset, uint8_t* pBuff, uint32_t dwSize,
+                        QFatCacheFlag dwFlag, QFatNode* pNode, bool bRead)
 {
-    auto* buf = const_cast<uint8_t*>(pBuff);
     if (dwSize == 0)
         return QFAT_OK;
     if (IsFat16Root(pVI, dwCluster)) {
-        int32_t n = qfat_fs_de_readWriteOnFat16Root(pVI, dwOffset, buf, dwSize, dwFlag, false, pNode);
+        int32_t n = qfat_fs_de_readWriteOnFat16Root(pVI, dwOffset, pBuff, dwSize, dwFlag, bRead, pNode);
         if (n < 0)
             return n;
         return static_cast<uint32_t>(n) == dwSize ? QFAT_OK : QFAT_EIO;
@@ -286,8 +288,8 @@ QFatErr qfat_fs_de_write(FatVolInfo* pVI, uint32_t dwCluster, uint32_t dwOffset,
     QFatCacheInfo ci{pNode, pVI->pDevice, nullptr};
     uint32_t done = 0;
     for (;;) {
-        int32_t n = qfat_fs_fat_readWritePartialCluster(pVI, cluster, dwOffset, dwSize - done, buf + done,
-                                                        dwFlag | QFAT_CACHE_DATA_DE, &ci, false, false);
+        int32_t n = qfat_fs_fat_readWritePartialCluster(pVI, cluster, dwOffset, dwSize - done, pBuff + done,
+                                                        dwFlag | QFAT_CACHE_DATA_DE, &ci, bRead, false);
         if (n <= 0)
             return n == QFAT_EFAT ? QFAT_EFAT : QFAT_EIO;
         done += static_cast<uint32_t>(n);
@@ -298,6 +300,20 @@ QFatErr qfat_fs_de_write(FatVolInfo* pVI, uint32_t dwCluster, uint32_t dwOffset,
             return r;
         dwOffset = 0;
     }
+}
+
+}  // namespace
+
+QFatErr qfat_fs_de_write(FatVolInfo* pVI, uint32_t dwCluster, uint32_t dwOffset, const uint8_t* pBuff, uint32_t dwSize,
+                         QFatCacheFlag dwFlag, QFatNode* pNode)
+{
+    return TransferEntries(pVI, dwCluster, dwOffset, const_cast<uint8_t*>(pBuff), dwSize, dwFlag, pNode, false);
+}
+
+QFatErr qfat_fs_de_read(FatVolInfo* pVI, uint32_t dwCluster, uint32_t dwOffset, uint8_t* pBuff, uint32_t dwSize,
+                        QFatCacheFlag dwFlag, QFatNode* pNode)
+{
+    return TransferEntries(pVI, dwCluster, dwOffset, pBuff, dwSize, dwFlag, pNode, true);
 }
 
 QFatErr qfat_fs_de_delete(FatVolInfo* pVI, uint32_t dwCluster, uint32_t dwOffset, int32_t dwCount, bool bLookupDelMark,

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -58,6 +59,20 @@ bool ImageFileBytes(const std::string& imagePath, const std::string& path, std::
 {
     return RunCommand("MTOOLS_SKIP_CHECK=1 mtype -i " + Quote(imagePath) + " " + Quote("::" + path) + " 2>/dev/null",
                       bytes);
+}
+
+bool SalvagesChainOf(const std::string& imagePath, const std::string& prefix)
+{
+    HostDir work;
+    const std::string copy = work.Path() + "/salvaged.img", out = work.Path() + "/out";
+    RunCommand("cp " + Quote(imagePath) + " " + Quote(copy) + " && mkdir " + Quote(out));
+    // fsck.fat answers 1 when it mended something, which is the point here.
+    RunCommand("fsck.fat -a -f " + Quote(copy) + " >/dev/null 2>&1");
+    RunCommand("MTOOLS_SKIP_CHECK=1 mcopy -n -Q -i " + Quote(copy) + " '::/FSCK*.REC' " + Quote(out) + "/ 2>&1");
+    for (const auto& entry : std::filesystem::directory_iterator(out))
+        if (ReadHostFile(entry.path().string()).compare(0, prefix.size(), prefix) == 0)
+            return true;
+    return false;
 }
 
 HostDir::HostDir()

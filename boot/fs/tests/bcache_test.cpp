@@ -163,4 +163,26 @@ TEST_F(UnalignedVolumeCacheTest, OnlyWholeDeviceAlignedEntriesAreCached)
     EXPECT_EQ(ReadsFor(nullptr, 8173, 8), 1u);
     EXPECT_EQ(ReadsFor(nullptr, 8173, 8), 0u);
 }
+// A write-back whose data fails keeps the vnode dirty and leaves the file system's
+// metadata alone, which would otherwise claim bytes that never reached the disk; the next
+// write-back writes both.
+TEST_F(BufferCacheTest, AFailedWriteBackKeepsTheVnodeDirtyForTheNext)
+{
+    VNODE* v = FileVnode(u"retry");
+    const std::vector<uint8_t> data(512, 0x6B);
+    ASSERT_EQ(BcmWriteBuffer(Volume(), v, 2100, 1, data.data(), BCM_OP_NONE), FERROR_NO_ERROR);
+    VnodeMarkDataDirty(v);
+    uint32_t syncs = Mem()->syncFileCalls;
+    disk.failWrites = true;
+    EXPECT_NE(VnodeWriteVnode(v), FERROR_NO_ERROR);
+    EXPECT_TRUE(VnodeIsDirty(v));
+    EXPECT_EQ(Mem()->syncFileCalls, syncs) << "metadata written over failed data";
+    disk.failWrites = false;
+    EXPECT_EQ(VnodeWriteVnode(v), FERROR_NO_ERROR);
+    EXPECT_FALSE(VnodeIsDirty(v));
+    EXPECT_EQ(Mem()->syncFileCalls, syncs + 1);
+    EXPECT_EQ(disk.Sector(2100)[0], 0x6B);
+    VnodeRelease(v);
+}
+
 }  // namespace

@@ -131,6 +131,77 @@ TEST_F(PartitionTest, LogicalPartitionsAreSizedFromTheChain)
     EXPECT_EQ(err, QTL4_EINVAL);
 }
 
+// An extended partition that ends before the last primary, with two logical partitions:
+// records at 43008 and 55296, logical partitions at 45056 and 57344, 10240 sectors each.
+const char kExtendedInTheMiddle[] =
+    "label: dos\n"
+    "size=20480, type=83\n"
+    "size=20480, type=c\n"
+    "size=40960, type=5\n"
+    "type=83\n"
+    "size=10240, type=83\n"
+    "size=10240, type=83\n";
+constexpr uint32_t kFirstRecord = 43008, kSecondRecord = 55296, kExtendedSectors = 40960;
+
+// A crafted extended chain is refused as a whole: no logical disk may lie over a primary
+// partition, over another logical one or over the records of the chain.
+TEST_F(PartitionTest, CraftedExtendedChainsAreRefused)
+{
+    struct Patch {
+        uint32_t record, entry, start, size;
+    };
+    struct Case {
+        const char* what;
+        Patch patch;
+        int32_t expected;
+        uint32_t copySecondRecordTo = 0;
+    } cases[] = {
+        {"the chain as sfdisk wrote it", {kFirstRecord, 0, 2048, 10240}, 0},
+        {"a logical start that wraps onto the first primary",
+         {kFirstRecord, 0, static_cast<uint32_t>(0x100000000ull - kFirstRecord + 2048), 10240},
+         QTL4_EINVAL},
+        {"a logical partition running past the extended one into the last primary",
+         {kSecondRecord, 0, 2048, kExtendedSectors},
+         QTL4_EINVAL},
+        {"a logical partition over its own record", {kFirstRecord, 0, 0, 10240}, QTL4_EINVAL},
+        {"a logical start that wraps back into the previous logical partition",
+         {kSecondRecord, 0, static_cast<uint32_t>(-8192), 10240},
+         QTL4_EINVAL},
+        {"a logical partition over the previous one", {kFirstRecord, 1, 1024, 12288}, QTL4_EINVAL, kFirstRecord + 1024},
+        {"a logical partition over the next record", {kFirstRecord, 0, 2048, 20480}, QTL4_EINVAL},
+        {"a link that wraps onto the first primary",
+         {kFirstRecord, 1, static_cast<uint32_t>(0x100000000ull - kFirstRecord + 2048), 12288},
+         QTL4_EINVAL},
+        {"a link past the extended partition", {kFirstRecord, 1, kExtendedSectors, 12288}, QTL4_EINVAL},
+        {"a link into a logical partition", {kFirstRecord, 1, 4096, 12288}, QTL4_EINVAL},
+        {"a link back to the first record", {kFirstRecord, 1, 0, 12288}, QTL4_EINVAL},
+    };
+    ASSERT_TRUE(image.Partition(kExtendedInTheMiddle));
+    SetUpDevice();
+    std::vector<uint8_t> pristine = image.Bytes(0, uint64_t{kSecondRecord + 1} * 512);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        image.Write(0, pristine);
+        if (c.copySecondRecordTo != 0)
+            image.Write(uint64_t{c.copySecondRecordTo} * 512, image.Bytes(uint64_t{kSecondRecord} * 512, 512));
+        std::vector<uint8_t> entry(8);
+        le32_put(&entry[0], c.patch.start);
+        le32_put(&entry[4], c.patch.size);
+        image.Write(uint64_t{c.patch.record} * 512 + 0x1BE + 16 * c.patch.entry + 8, entry);
+        uint32_t count = 0;
+        std::vector<PARTITION_INFO_MBR> slots(MBR_PART_SLOT_COUNT);
+        EXPECT_EQ(FduGetPartitionInfo(whole, slots.data(), &count, PART_INFO_GET_ALL), c.expected);
+        int32_t err = 0;
+        MountDisk(4, &err);
+        EXPECT_EQ(err, c.expected);
+        if (c.expected == 0) {
+            EXPECT_EQ(count, 6u);
+            EXPECT_EQ(slots[4].dwLbaStartSector, kFirstRecord + 2048);
+            EXPECT_EQ(slots[5].dwLbaStartSector, kSecondRecord + 2048);
+        }
+    }
+}
+
 class RandomImagePartitionTest : public PartitionTest {
 protected:
     RandomImagePartitionTest() : PartitionTest(true) {}

@@ -277,12 +277,36 @@ TEST_F(PowerCutTest, UnlinkLeavesTheFileWholeOrGone)
           });
 }
 
-TEST_F(PowerCutTest, RenameNeverLosesTheFile)
+// A rename, of the file or of its folder, after a cut: the file is whole under one path,
+// or under none when the cut came after the old entries went and before the new ones were
+// written, and then fsck.fat salvages its bytes from the unclaimed chain; never do two
+// entries share its clusters.
+TEST_F(PowerCutTest, RenameKeepsTheFileUnderOnePathOrSalvageable)
 {
-    Sweep([] { qtl4_rename(u"/a/d1/victim.bin", u"/a/d2/a new long name.bin"); },
-          [&](const std::string& image) {
-              EXPECT_TRUE(Intact(image, "/d1/victim.bin") || Intact(image, "/d2/a new long name.bin"));
-          });
+    struct Case {
+        const char16_t* from;
+        const char16_t* to;
+        std::string oldPath, newPath;
+    };
+    const Case cases[] = {
+        {u"/a/d1/victim.bin", u"/a/d2/a new long name.bin", "/d1/victim.bin", "/d2/a new long name.bin"},
+        {u"/a/d1", u"/a/d2/moved folder", "/d1/victim.bin", "/d2/moved folder/victim.bin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.newPath);
+        Sweep([&] { qtl4_rename(c.from, c.to); },
+              [&](const std::string& image) {
+                  bool atOld = !Absent(image, c.oldPath), atNew = !Absent(image, c.newPath);
+                  EXPECT_FALSE(atOld && atNew) << "the file under both paths";
+                  if (atOld || atNew)
+                      EXPECT_TRUE(Intact(image, atOld ? c.oldPath : c.newPath));
+                  else
+                      EXPECT_TRUE(SalvagesChainOf(image, content)) << "the file is gone with its bytes";
+                  std::string report;
+                  FsckClean(image, &report);
+                  EXPECT_EQ(report.find("share clusters"), std::string::npos) << report;
+              });
+    }
 }
 
 // 21 long-name entries are one more than any name has: the backward search takes them for

@@ -79,13 +79,14 @@ TEST_F(FatUnmountTest, AForcedUnmountAfterAPowerCutCompletesAndReportsIt)
 TEST(FatForcedUnmountSweep, AFailureAtAnyStepStillLetsTheVolumeGo)
 {
     std::string unsynced = PatternBytes(9000, 22);
+    // Left open: a close would write the file, and the unmount would have nothing to write.
+    t_int32 fd = -1;
     auto prepare = [&](MountedImage& v) {
         ASSERT_TRUE(PutKeptFile(v));
         ASSERT_EQ(v.Mount(), 0);
-        t_int32 fd = qtl4_open(u"/a/unsynced.bin", QTL4_O_RDWR | QTL4_O_CREAT);
+        fd = qtl4_open(u"/a/unsynced.bin", QTL4_O_RDWR | QTL4_O_CREAT);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(qtl4_write(fd, unsynced.data(), unsynced.size()), static_cast<t_int32>(unsynced.size()));
-        ASSERT_EQ(qtl4_close(fd), 0);
     };
     uint32_t calls = 0, writes = 0;
     {
@@ -95,6 +96,7 @@ TEST(FatForcedUnmountSweep, AFailureAtAnyStepStillLetsTheVolumeGo)
         ASSERT_EQ(qtl4_umount2(u"/a/", QTL4_UMOUNT_FORCE), 0);
         calls = v.Fault().dwCalls - callsBefore;
         writes = v.Fault().dwWrites - writesBefore;
+        EXPECT_EQ(qtl4_close(fd), 0);
     }
     ASSERT_GT(writes, 0u);
     struct Fault {
@@ -120,7 +122,8 @@ TEST(FatForcedUnmountSweep, AFailureAtAnyStepStillLetsTheVolumeGo)
         t_int32 r = qtl4_umount2(u"/a/", QTL4_UMOUNT_FORCE);
         EXPECT_TRUE(r == 0 || qtl4_get_errno() == QTL4_EIO) << qtl4_get_errno();
         EXPECT_EQ(qtl4_open(u"/a/kept.bin", QTL4_O_RDONLY), QTL4_EERROR);
-        v.Fault() = t_fault_ctx{v.Fault().stInner, 0, 0, 0, 0, false};
+        EXPECT_EQ(qtl4_close(fd), 0);
+        v.Fault() = t_fault_ctx{v.Fault().stInner, 0, 0, 0, 0, false, 0, false};
         ASSERT_EQ(qtl4_mount(u"/dev/img0", u"/a/", u"KFATFS", QTL4_MOUNT_FAT_MIRROR | QTL4_MOUNT_NO_LOG, nullptr), 0);
         EXPECT_TRUE(KeptFileReadsBack());
     }

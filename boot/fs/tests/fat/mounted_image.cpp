@@ -12,13 +12,18 @@ MountedImage::MountedImage(uint64_t bytes, uint32_t fatBits, uint32_t sectorsPer
     formatted_ = MakeFat(image_, fatBits, sectorsPerCluster);
 }
 
+MountedImage::MountedImage(const std::string& copyOf) : image_(0)
+{
+    formatted_ = RunCommand("cp --sparse=always '" + copyOf + "' '" + image_.Path() + "'");
+}
+
 MountedImage::~MountedImage()
 {
     Unmount();
     qtl4_pdev_host_image_detach(&ctx_);
 }
 
-t_int32 MountedImage::Mount(uint32_t powerCutAfterWrite)
+t_int32 MountedImage::Mount(uint32_t powerCutAfterWrite, uint32_t tearKeep, uint32_t ioErrorAtCall)
 {
     if (qtl4_init() != 0)
         return qtl4_get_errno();
@@ -27,7 +32,8 @@ t_int32 MountedImage::Mount(uint32_t powerCutAfterWrite)
     if (err != 0)
         return err;
     qtl4_pdev_host_image_get_op(&imageOp_, &ctx_);
-    qtl4_pdev_fault_get_op(&op_, &fault_, &imageOp_, 0, powerCutAfterWrite);
+    qtl4_pdev_fault_get_op(&op_, &fault_, &imageOp_, ioErrorAtCall, powerCutAfterWrite);
+    fault_.dwTearKeepSectors = tearKeep;
     if (qtl4_pdev_reg(&op_, true, true) != 0)
         return qtl4_get_errno();
     if (qtl4_mount(u"/dev/img0", u"/a/", u"KFATFS", QTL4_MOUNT_FAT_MIRROR | QTL4_MOUNT_NO_LOG, nullptr) != 0)

@@ -18,17 +18,23 @@ struct QFatNode;
 class MountedImage {
 public:
     MountedImage(uint64_t bytes, uint32_t fatBits, uint32_t sectorsPerCluster = 1);
+    // A copy of an image file.
+    explicit MountedImage(const std::string& copyOf);
     ~MountedImage();
 
     // Starts the stack and mounts; with a fault plan the device sits behind the fault
-    // wrapper (power cut after that many completed writes, 0 for none).
-    t_int32 Mount(uint32_t powerCutAfterWrite = 0);
+    // wrapper (power cut after that many completed writes, 0 for none; with tearKeep the
+    // cut tears that write instead when it is longer, keeping its first tearKeep sectors;
+    // ioErrorAtCall fails that one sector call, counting reads, writes and erases).
+    t_int32 Mount(uint32_t powerCutAfterWrite = 0, uint32_t tearKeep = 0, uint32_t ioErrorAtCall = 0);
     t_int32 Unmount();
     const std::string& Path() const { return image_.Path(); }
     const DiskImage& Image() const { return image_; }
     bool Formatted() const { return formatted_; }
     bool PowerLost() const { return fault_.bPowerLost; }
+    bool Torn() const { return fault_.bTorn; }
     uint32_t Writes() const { return fault_.dwWrites; }
+    uint32_t Calls() const { return fault_.dwCalls; }
     // The fault plan of the mounted device, to change while it runs.
     t_fault_ctx& Fault() { return fault_; }
     // The engine node of the mounted volume's root directory, or null.

@@ -94,21 +94,23 @@ void VnodeDispose(VNODE* pVnode)
     BcmUninitVnBch(pVnode->pVcb, pVnode, false);
 }
 
+// The data first, then the native file system's metadata, which may claim it: metadata
+// is not written over data that failed. A failure leaves the vnode dirty, so that a later
+// sync, close or release writes what is still cached instead of reporting success.
 FERROR VnodeWriteVnode(VNODE* pVnode)
 {
-    FERROR result = FERROR_NO_ERROR;
     while (VnodeIsDirty(pVnode)) {
+        uint32_t dwDirty = pVnode->dwStatus & VNODE_DIRTY;
         VnodeCleanDirty(pVnode);
         FERROR err = BcmSyncBuffer(pVnode->pVcb, pVnode);
-        if (result == FERROR_NO_ERROR)
-            result = err;
-        if (pVnode->pVnodeOps != nullptr && pVnode->pVnodeOps->pfnSyncFile != nullptr) {
+        if (err == FERROR_NO_ERROR && pVnode->pVnodeOps != nullptr && pVnode->pVnodeOps->pfnSyncFile != nullptr)
             err = pVnode->pVnodeOps->pfnSyncFile(pVnode, pVnode->llSize, 0, 0);
-            if (result == FERROR_NO_ERROR)
-                result = err;
+        if (err != FERROR_NO_ERROR) {
+            pVnode->dwStatus |= dwDirty;
+            return err;
         }
     }
-    return result;
+    return FERROR_NO_ERROR;
 }
 
 void VnodeMarkDataDirty(VNODE* pVnode) { pVnode->dwStatus |= VNODE_DIRTY_DATA; }

@@ -26,7 +26,9 @@ int32_t qtl4_pdev_host_image_get_op(t_physical_device_op* pOp, t_host_image_ctx*
 
 // Faults for a driver underneath: an I/O error at the Nth sector call (reads, writes and
 // erases counted together, from 1), and a power cut after the Nth completed write, after
-// which nothing reaches the medium and every call fails. 0 disables a fault.
+// which nothing reaches the medium and every call fails. 0 disables a fault. With
+// dwTearKeepSectors set, the cut comes inside the Nth write instead when that write is
+// longer: only its first dwTearKeepSectors sectors reach the medium and the call fails.
 struct t_fault_ctx {
     t_physical_device_op stInner;
     uint32_t dwIoErrorAtCall;
@@ -34,6 +36,8 @@ struct t_fault_ctx {
     uint32_t dwCalls;
     uint32_t dwWrites;
     bool bPowerLost;
+    uint32_t dwTearKeepSectors;
+    bool bTorn;  // the cut tore a write
 };
 
 int32_t qtl4_pdev_fault_get_op(t_physical_device_op* pOp, t_fault_ctx* pCtx, const t_physical_device_op* pInner,

@@ -22,6 +22,9 @@ bool McopyOut(const std::string& imagePath, const std::string& hostDir);
 bool TreesEqual(const std::string& a, const std::string& b, std::string* report = nullptr);
 // The bytes of a file inside the image (mtype), and whether mtools sees the path.
 bool ImageFileBytes(const std::string& imagePath, const std::string& path, std::string* bytes);
+// Whether fsck.fat -a -f, run on a copy of the image, salvages a chain that no entry claims
+// into a file beginning with these bytes.
+bool SalvagesChainOf(const std::string& imagePath, const std::string& prefix);
 
 // A host directory unique to this process, removed with its contents at the end.
 class HostDir {
