@@ -317,12 +317,17 @@ uint32_t SysSecBootSaveVersionInfo(const SysSecBootVersionInfo* pstVersionInfo)
     return SysSecBootResultSuccess;
 }
 
-bool SysSecBootFindRescuePage(SysSecBootVersionInfo* pLatest, uint8_t* pMarkerPage)
+// An unreadable page is passed over: the rescue page may follow it.
+SysSecBootRescuePage SysSecBootFindRescuePage(SysSecBootVersionInfo* pLatest, uint8_t* pMarkerPage)
 {
+    bool bUnreadable = false;
     for (uint32_t i = 0; i < SECBOOT_TEMP_VERSION_PAGES; ++i) {
-        if (Flash_Read_Data(gStagePage, temp_page_addr(i), sizeof(gStagePage)) != 0 ||
-            is_end_word(le32_get(gStagePage)))
-            return false;
+        if (Flash_Read_Data(gStagePage, temp_page_addr(i), sizeof(gStagePage)) != 0) {
+            bUnreadable = true;
+            continue;
+        }
+        if (is_end_word(le32_get(gStagePage)))
+            break;
         if (!is_rescue_page(gStagePage))
             continue;
         SysSecBootVersionInfoLoad(gStagePage, pLatest);
@@ -331,9 +336,9 @@ bool SysSecBootFindRescuePage(SysSecBootVersionInfo* pLatest, uint8_t* pMarkerPa
         le32_put(pMarkerPage + 4, SECBOOT_MARKER_WORD1);
         std::memcpy(pMarkerPage + SECBOOT_PRODUCTION_MARKER_OFFSET, gStagePage + SECBOOT_PRODUCTION_MARKER_OFFSET,
                     kProductionMarkerBytes);
-        return true;
+        return SysSecBootRescuePage::Found;
     }
-    return false;
+    return bUnreadable ? SysSecBootRescuePage::Unreadable : SysSecBootRescuePage::None;
 }
 
 void SysSecBootFinishCompaction(const SysSecBootVersionInfo* pLatest) { rebuild_version_area(*pLatest); }

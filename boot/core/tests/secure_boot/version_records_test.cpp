@@ -299,3 +299,56 @@ TEST_F(VersionRecords, AnOpenPhoneCompactsWhenAllSixtyPagesAreUsed)
 }
 
 }  // namespace
+
+// A mass-production phone whose compaction stopped once the history unit was erased, and
+// whose next start cannot read a page of the temporary area: the staged record before the
+// rescue page, or the rescue page itself. Neither may turn the phone into a new, open one.
+TEST_F(VersionRecords, AnUnreadableTemporaryPageNeverRestartsACompactedHistory)
+{
+    constexpr uint32_t kMassProductionSlots = (SECBOOT_PROTECTED_END + 1 - kFirstSlot) / SECBOOT_PAGE_SIZE;
+    struct Case {
+        const char* what;
+        uint32_t failing_read_page;
+        bool halts;
+    };
+    const Case cases[] = {
+        {"the staged page before the rescue page", SECBOOT_TEMP_VERSION_AREA_ADDR, false},
+        {"the rescue page", SECBOOT_TEMP_VERSION_AREA_ADDR + SECBOOT_PAGE_SIZE, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh_phone();
+        install_images(keys.mass_production);
+        ASSERT_EQ(SysSecBootInit(), SysSecBootResultSuccess);
+        switch_to_mass_production();
+        SysSecBootVersionInfo info = gstSecBootLastestVersionInfo;
+        Bytes page(SECBOOT_VERSION_RECORD_SIZE);
+        for (uint32_t slot = 1; slot < kMassProductionSlots; ++slot) {
+            ++info.nSlotAge;
+            SysSecBootVersionInfoStore(&info, page.data());
+            flash().put(kFirstSlot + slot * SECBOOT_PAGE_SIZE, page);
+        }
+        ++info.nSlotAge;
+        SysSecBootVersionInfoStore(&info, page.data());
+        flash().put(SECBOOT_TEMP_VERSION_AREA_ADDR, page);
+        const int32_t newest = info.nSlotAge;
+
+        flash().failing_write_pages = {SECBOOT_VERSION_AREA_ADDR};  // the compaction stops after its erase
+        reboot();
+        ASSERT_TRUE(halted(run_end_of([] { SysSecBootInit(); })));
+        ASSERT_TRUE(flash().is_erased(SECBOOT_VERSION_AREA_ADDR, SECBOOT_PAGE_SIZE));
+        flash().failing_write_pages.clear();
+
+        flash().failing_read_pages = {c.failing_read_page};
+        reboot();
+        EXPECT_EQ(halted(run_end_of([] { SysSecBootInit(); })), c.halts);
+        if (!c.halts) {
+            EXPECT_TRUE(bSecBootMassProduction) << "the production marker kept";
+        }
+        flash().failing_read_pages.clear();
+        reboot();
+        ASSERT_EQ(SysSecBootInit(), SysSecBootResultSuccess);
+        EXPECT_TRUE(bSecBootMassProduction) << "the production marker kept";
+        EXPECT_EQ(gstSecBootLastestVersionInfo.nSlotAge, newest) << "the newest record kept";
+    }
+}
