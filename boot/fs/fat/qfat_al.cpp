@@ -4,6 +4,8 @@
 #include "fs/rz_bcache.h"
 #include "fs/glue_oam.h"
 #include "fs/rz_misc.h"
+#include "fs/rz_nativefs.h"
+#include "qfat_core.h"
 
 namespace {
 QFatConfig g_stConfig;
@@ -66,6 +68,13 @@ constexpr ErrorNoConvert pErrnoTbl[] = {
 };
 
 VOLUME_CONTROL_BLOCK* VolumeOf(const QFatCacheInfo* pCI) { return static_cast<VOLUME_CONTROL_BLOCK*>(pCI->pDev); }
+
+// A file's data goes into the buffer cache under the file's vnode, so that syncing the
+// file writes it; held under no vnode, only the end of the volume would.
+VNODE* VnodeOf(const QFatCacheInfo* pCI)
+{
+    return pCI->pNode != nullptr ? static_cast<VNODE*>(pCI->pNode->pInode) : nullptr;
+}
 
 int32_t CountOrError(FERROR err, int32_t dwCount) { return err == FERROR_NO_ERROR ? dwCount : qfat_al_fromFerror(err); }
 
@@ -156,7 +165,7 @@ QFatErr qfat_al_fromFerror(FERROR err)
 int32_t qfat_al_readSector(uint32_t dwSector, uint8_t* pBuff, int32_t dwCount, QFatCacheFlag dwFlag,
                            const QFatCacheInfo* pCI)
 {
-    FERROR err = BcmReadBuffer(VolumeOf(pCI), nullptr, dwSector, static_cast<uint32_t>(dwCount), pBuff,
+    FERROR err = BcmReadBuffer(VolumeOf(pCI), VnodeOf(pCI), dwSector, static_cast<uint32_t>(dwCount), pBuff,
                                qfat_al_bcmFlags(dwFlag));
     return CountOrError(err, dwCount);
 }
@@ -169,21 +178,24 @@ int32_t qfat_al_readSector2(uint32_t dwSector, uint8_t* pBuff, int32_t dwCount, 
 
 int32_t qfat_al_readSectorVS(QFatVS* pVS, QFatCacheFlag dwFlag, const QFatCacheInfo* pCI)
 {
-    FERROR err = BcmReadBufferV(VolumeOf(pCI), nullptr, AsVectorInfo(pVS), qfat_al_bcmFlags(dwFlag));
+    FERROR err = BcmReadBufferV(VolumeOf(pCI), VnodeOf(pCI), AsVectorInfo(pVS), qfat_al_bcmFlags(dwFlag));
     return CountOrError(err, ValidSectors(pVS));
 }
 
 int32_t qfat_al_writeSector(uint32_t dwSector, const uint8_t* pBuff, int32_t dwCount, QFatCacheFlag dwFlag,
                             const QFatCacheInfo* pCI)
 {
-    FERROR err = BcmWriteBuffer(VolumeOf(pCI), nullptr, dwSector, static_cast<uint32_t>(dwCount), pBuff,
-                                qfat_al_bcmFlags(dwFlag));
+    const BCM_OP_FLAG flags = qfat_al_bcmFlags(dwFlag);
+    VNODE* pVnode = VnodeOf(pCI);
+    FERROR err = BcmWriteBuffer(VolumeOf(pCI), pVnode, dwSector, static_cast<uint32_t>(dwCount), pBuff, flags);
+    if (pVnode != nullptr && (flags & (BCM_OP_SYNC | BCM_OP_DIRECT)) == 0)
+        VnodeMarkDataDirty(pVnode);
     return CountOrError(err, dwCount);
 }
 
 int32_t qfat_al_writeSectorVS(QFatVS* pVS, QFatCacheFlag dwFlag, const QFatCacheInfo* pCI)
 {
-    FERROR err = BcmWriteBufferV(VolumeOf(pCI), nullptr, AsVectorInfo(pVS), qfat_al_bcmFlags(dwFlag));
+    FERROR err = BcmWriteBufferV(VolumeOf(pCI), VnodeOf(pCI), AsVectorInfo(pVS), qfat_al_bcmFlags(dwFlag));
     return CountOrError(err, ValidSectors(pVS));
 }
 

@@ -85,7 +85,6 @@ TEST(FatForcedUnmountSweep, AFailureAtAnyStepStillLetsTheVolumeGo)
         t_int32 fd = qtl4_open(u"/a/unsynced.bin", QTL4_O_RDWR | QTL4_O_CREAT);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(qtl4_write(fd, unsynced.data(), unsynced.size()), static_cast<t_int32>(unsynced.size()));
-        ASSERT_EQ(qtl4_close(fd), 0);
     };
     uint32_t calls = 0, writes = 0;
     {
@@ -152,6 +151,22 @@ TEST_F(FatUnmountTest, ANormalUnmountWhoseWriteBackFailsKeepsTheVolumeUsable)
     EXPECT_TRUE(ImageFileBytes(volume.Path(), "/made by the engine.txt", &bytes));
     ASSERT_TRUE(ImageFileBytes(volume.Path(), "/after.bin", &bytes));
     EXPECT_EQ(bytes, "written after the refusal");
+}
+
+// What fsync returns for is on the device: a power cut right after it loses nothing.
+TEST_F(FatUnmountTest, AFileIsWholeAfterAPowerCutOnceFsyncReturns)
+{
+    const std::string bytes = PatternBytes(9000, 22);
+    t_int32 fd = qtl4_open(u"/a/synced.bin", QTL4_O_RDWR | QTL4_O_CREAT | QTL4_O_NO_INIT_CLUSTER);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(qtl4_write(fd, bytes.data(), bytes.size()), static_cast<t_int32>(bytes.size()));
+    ASSERT_EQ(qtl4_fsync(fd), 0);
+    volume.Fault().bPowerLost = true;
+    qtl4_umount2(u"/a/", QTL4_UMOUNT_FORCE);
+    ExpectGoneThenRemountable();
+    std::string read;
+    EXPECT_TRUE(ReadWholeFile(u"/a/synced.bin", &read) && read == bytes);
+    EXPECT_EQ(qtl4_close(fd), 0);
 }
 
 }  // namespace
