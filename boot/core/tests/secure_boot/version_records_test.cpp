@@ -51,6 +51,21 @@ public:
         ASSERT_TRUE(bSecBootMassProduction);
     }
 
+    // Every page a mass-production phone may write holds a record: the next one compacts.
+    // The newest record.
+    SysSecBootVersionInfo fill_mass_production_history()
+    {
+        constexpr uint32_t kMassProductionSlots = (SECBOOT_PROTECTED_END + 1 - kFirstSlot) / SECBOOT_PAGE_SIZE;
+        SysSecBootVersionInfo info = gstSecBootLastestVersionInfo;
+        Bytes page(SECBOOT_VERSION_RECORD_SIZE);
+        for (uint32_t slot = 1; slot < kMassProductionSlots; ++slot) {
+            ++info.nSlotAge;
+            SysSecBootVersionInfoStore(&info, page.data());
+            flash().put(kFirstSlot + slot * SECBOOT_PAGE_SIZE, page);
+        }
+        return info;
+    }
+
     SysSecBootHostInfo host{};
 };
 
@@ -305,7 +320,6 @@ TEST_F(VersionRecords, AnOpenPhoneCompactsWhenAllSixtyPagesAreUsed)
 // rescue page, or the rescue page itself. Neither may turn the phone into a new, open one.
 TEST_F(VersionRecords, AnUnreadableTemporaryPageNeverRestartsACompactedHistory)
 {
-    constexpr uint32_t kMassProductionSlots = (SECBOOT_PROTECTED_END + 1 - kFirstSlot) / SECBOOT_PAGE_SIZE;
     struct Case {
         const char* what;
         uint32_t failing_read_page;
@@ -321,13 +335,8 @@ TEST_F(VersionRecords, AnUnreadableTemporaryPageNeverRestartsACompactedHistory)
         install_images(keys.mass_production);
         ASSERT_EQ(SysSecBootInit(), SysSecBootResultSuccess);
         switch_to_mass_production();
-        SysSecBootVersionInfo info = gstSecBootLastestVersionInfo;
+        SysSecBootVersionInfo info = fill_mass_production_history();
         Bytes page(SECBOOT_VERSION_RECORD_SIZE);
-        for (uint32_t slot = 1; slot < kMassProductionSlots; ++slot) {
-            ++info.nSlotAge;
-            SysSecBootVersionInfoStore(&info, page.data());
-            flash().put(kFirstSlot + slot * SECBOOT_PAGE_SIZE, page);
-        }
         ++info.nSlotAge;
         SysSecBootVersionInfoStore(&info, page.data());
         flash().put(SECBOOT_TEMP_VERSION_AREA_ADDR, page);
@@ -351,4 +360,34 @@ TEST_F(VersionRecords, AnUnreadableTemporaryPageNeverRestartsACompactedHistory)
         EXPECT_TRUE(bSecBootMassProduction) << "the production marker kept";
         EXPECT_EQ(gstSecBootLastestVersionInfo.nSlotAge, newest) << "the newest record kept";
     }
+}
+
+// Downloads without a start between them stage one record each. However many, the area
+// keeps a page for the rescue page of the compaction the next start makes, so that making
+// it never erases the newest update first: here the page the rescue page would otherwise
+// take after that erase cannot be written.
+TEST_F(VersionRecords, ManyStagedUpdatesLeaveRoomForTheRescuePage)
+{
+    switch_to_mass_production();
+    // As the start that read the full history left it.
+    gstSecBootLastestVersionInfo = fill_mass_production_history();
+    const int32_t newest = gstSecBootLastestVersionInfo.nSlotAge + int32_t(SECBOOT_TEMP_VERSION_PAGES);
+    const Bytes digest = digest_block(keys.mass_production, code);
+    for (uint32_t update = 1; update <= SECBOOT_TEMP_VERSION_PAGES; ++update) {
+        SysSecBootUpdateCodeCert(certificate(version_block(keys.mass_production, 0x4C000000 + update, "M2300+XX+JL1"),
+                                             digest, code.hash_range)
+                                     .data());
+        ASSERT_EQ(SysSecBootUpdateVersionInfo(SysSecBootCode, &host), SysSecBootResultSuccess) << update;
+    }
+    ASSERT_EQ(gstSecBootLastestVersionInfo.nSlotAge, newest);
+
+    flash().failing_write_pages = {SECBOOT_TEMP_VERSION_AREA_ADDR};
+    reboot();
+    run_end_of([] { SysSecBootInit(); });
+    flash().failing_write_pages.clear();
+    reboot();
+    ASSERT_EQ(SysSecBootInit(), SysSecBootResultSuccess);
+    EXPECT_TRUE(bSecBootMassProduction);
+    EXPECT_EQ(gstSecBootLastestVersionInfo.nSlotAge, newest) << "the newest update kept";
+    EXPECT_EQ(SysSecBootCheckHash(SysSecBootCode), SysSecBootResultSuccess);
 }
