@@ -169,4 +169,22 @@ TEST_F(FatUnmountTest, AFileIsWholeAfterAPowerCutOnceFsyncReturns)
     EXPECT_EQ(qtl4_close(fd), 0);
 }
 
+// A volume sync whose file data cannot be written says so, though the volume's own
+// write-back after it succeeds, and keeps the data to write.
+TEST_F(FatUnmountTest, AVolumeSyncReportsAFileWriteThatFailed)
+{
+    t_int32 fd = OpenUnsyncedFile();
+    volume.Fault().dwIoErrorAtCall = volume.Fault().dwCalls + 1;  // the file's data, written first
+    EXPECT_EQ(qtl4_sync(u"/dev/img0"), QTL4_EERROR);
+    EXPECT_EQ(qtl4_get_errno(), QTL4_EIO);
+    // What it could not write is still to be written: the next fsync does it.
+    ASSERT_EQ(qtl4_fsync(fd), 0);
+    volume.Fault().bPowerLost = true;
+    qtl4_umount2(u"/a/", QTL4_UMOUNT_FORCE);
+    ExpectGoneThenRemountable();
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(u"/a/unsynced.bin", &bytes) && bytes == PatternBytes(9000, 22));
+    EXPECT_EQ(qtl4_close(fd), 0);
+}
+
 }  // namespace

@@ -97,16 +97,19 @@ void VnodeDispose(VNODE* pVnode)
 FERROR VnodeWriteVnode(VNODE* pVnode)
 {
     FERROR result = FERROR_NO_ERROR;
-    while (VnodeIsDirty(pVnode)) {
+    while (result == FERROR_NO_ERROR && VnodeIsDirty(pVnode)) {
+        const uint32_t dirty = pVnode->dwStatus & VNODE_DIRTY;
         VnodeCleanDirty(pVnode);
-        FERROR err = BcmSyncBuffer(pVnode->pVcb, pVnode);
-        if (result == FERROR_NO_ERROR)
-            result = err;
+        result = BcmSyncBuffer(pVnode->pVcb, pVnode);
         if (pVnode->pVnodeOps != nullptr && pVnode->pVnodeOps->pfnSyncFile != nullptr) {
-            err = pVnode->pVnodeOps->pfnSyncFile(pVnode, pVnode->llSize, 0, 0);
+            FERROR err = pVnode->pVnodeOps->pfnSyncFile(pVnode, pVnode->llSize, 0, 0);
             if (result == FERROR_NO_ERROR)
                 result = err;
         }
+        // What could not be written is still to be written: the next write-back tries it,
+        // where a clean mark would have it skip the data for good.
+        if (result != FERROR_NO_ERROR)
+            pVnode->dwStatus |= dirty;
     }
     return result;
 }
