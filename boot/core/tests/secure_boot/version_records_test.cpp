@@ -51,19 +51,33 @@ public:
         ASSERT_TRUE(bSecBootMassProduction);
     }
 
-    // Every page a mass-production phone may write holds a record: the next one compacts.
-    // The newest record.
-    SysSecBootVersionInfo fill_mass_production_history()
+    // A new phone, its history started, in mass production.
+    void fresh_mass_production_phone()
     {
-        constexpr uint32_t kMassProductionSlots = (SECBOOT_PROTECTED_END + 1 - kFirstSlot) / SECBOOT_PAGE_SIZE;
+        fresh_phone();
+        install_images(keys.mass_production);
+        ASSERT_EQ(SysSecBootInit(), SysSecBootResultSuccess);
+        switch_to_mass_production();
+    }
+
+    // The history's first `slots` pages hold records, each one newer than the one before:
+    // the newest.
+    SysSecBootVersionInfo fill_history(uint32_t slots)
+    {
         SysSecBootVersionInfo info = gstSecBootLastestVersionInfo;
         Bytes page(SECBOOT_VERSION_RECORD_SIZE);
-        for (uint32_t slot = 1; slot < kMassProductionSlots; ++slot) {
+        for (uint32_t slot = 1; slot < slots; ++slot) {
             ++info.nSlotAge;
             SysSecBootVersionInfoStore(&info, page.data());
             flash().put(kFirstSlot + slot * SECBOOT_PAGE_SIZE, page);
         }
         return info;
+    }
+
+    // Every page a mass-production phone may write holds a record: the next one compacts.
+    SysSecBootVersionInfo fill_mass_production_history()
+    {
+        return fill_history((SECBOOT_PROTECTED_END + 1 - kFirstSlot) / SECBOOT_PAGE_SIZE);
     }
 
     SysSecBootHostInfo host{};
@@ -179,10 +193,7 @@ TEST_F(VersionRecords, FailedReadsAndWritesAtTheStartNeverShortenTheHistory)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fresh_phone();
-        install_images(keys.mass_production);
-        ASSERT_EQ(SysSecBootInit(), SysSecBootResultSuccess);
-        switch_to_mass_production();
+        fresh_mass_production_phone();
         download_code("M2300+XX+KA1", 0x4D000000);
         ASSERT_EQ(SysSecBootUpdateVersionInfo(SysSecBootCode, &host), SysSecBootResultSuccess);
         reboot();
@@ -299,21 +310,13 @@ TEST_F(VersionRecords, AMassProductionPhoneNeverWritesPastItsProtectedPages)
 
 TEST_F(VersionRecords, AnOpenPhoneCompactsWhenAllSixtyPagesAreUsed)
 {
-    SysSecBootVersionInfo info = gstSecBootLastestVersionInfo;
-    Bytes page(SECBOOT_VERSION_RECORD_SIZE);
-    for (uint32_t slot = 1; slot < SECBOOT_VERSION_SLOTS; ++slot) {
-        ++info.nSlotAge;
-        SysSecBootVersionInfoStore(&info, page.data());
-        flash().put(kFirstSlot + slot * SECBOOT_PAGE_SIZE, page);
-    }
+    fill_history(SECBOOT_VERSION_SLOTS);
     reboot();
     ASSERT_EQ(SysSecBootInit(), SysSecBootResultSuccess);
     EXPECT_EQ(records_in_area(flash()), 1u);
     EXPECT_EQ(record_at(flash(), kFirstSlot).nSlotAge, int32_t(SECBOOT_VERSION_SLOTS));
     EXPECT_EQ(le32_get(flash().bytes(SECBOOT_VERSION_AREA_ADDR, 4).data()), SECBOOT_MARKER_WORD0);
 }
-
-}  // namespace
 
 // A mass-production phone whose compaction stopped once the history unit was erased, and
 // whose next start cannot read a page of the temporary area: the staged record before the
@@ -331,10 +334,7 @@ TEST_F(VersionRecords, AnUnreadableTemporaryPageNeverRestartsACompactedHistory)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fresh_phone();
-        install_images(keys.mass_production);
-        ASSERT_EQ(SysSecBootInit(), SysSecBootResultSuccess);
-        switch_to_mass_production();
+        fresh_mass_production_phone();
         SysSecBootVersionInfo info = fill_mass_production_history();
         Bytes page(SECBOOT_VERSION_RECORD_SIZE);
         ++info.nSlotAge;
@@ -391,3 +391,5 @@ TEST_F(VersionRecords, ManyStagedUpdatesLeaveRoomForTheRescuePage)
     EXPECT_EQ(gstSecBootLastestVersionInfo.nSlotAge, newest) << "the newest update kept";
     EXPECT_EQ(SysSecBootCheckHash(SysSecBootCode), SysSecBootResultSuccess);
 }
+
+}  // namespace
