@@ -7,6 +7,7 @@
 // block that takes its slot, and power lost at any program or erase of that swap leaves
 // its pages readable; a log open for appends that moves keeps its place in the context's
 // list of open logs.
+#include "VLX_BML_Internal.h"
 #include "VLX_STL_Internal.h"
 #include "ftl/testing/power_cut_harness.h"
 #include "stl_cluster_support.h"
@@ -285,6 +286,54 @@ TEST_P(StlWearLevelStepCut, EveryCutOfALiveDataBlockSwap)
 INSTANTIATE_TEST_SUITE_P(Modes, StlWearLevelStepCut,
                          ::testing::Values(hw::CutMode::Done, hw::CutMode::NotDone, hw::CutMode::Torn),
                          cut_mode_test_name);
+
+// A program or erase that fails at each chip operation of a live data block's swap, the
+// block layer's spares used up so that nothing repairs it: the swap reports the failure or
+// completes, and either way, before and after a reboot, the block's data reads back and
+// every block of the cluster has one owner.
+TEST_F(StlWearLevelStep, AFailureAtEachStepOfALiveDataBlockSwapKeepsItsData)
+{
+    prepare();
+    uint64_t nOps = 0;
+    {
+        // The phone runs in a process of its own: the count comes back through a journal.
+        const std::string dry = image_.path() + ".work";
+        hw::PlexnandImage::copy(image_.path(), dry);
+        const Journal journal(dry + ".journal");
+        journal.clear();
+        run_checked(phone_, dry, [&](Board& board) {
+            open_after_boot();
+            const uint64_t before = board.get<hw::Plexnand>().image().plan().ops;
+            ASSERT_EQ(VLX_STL_WearLevelFreeBlk(zone0(), 1), VLX_STL_SUCCESS);
+            journal.completed(uint32_t(board.get<hw::Plexnand>().image().plan().ops - before));
+        });
+        const std::vector<uint32_t> v = journal.read();
+        ASSERT_EQ(v.size(), 1u);
+        nOps = v[0];
+    }
+    ASSERT_GT(nOps, uint64_t(kPgsPerBlk));
+    for (uint64_t nAt = 1; nAt <= nOps; ++nAt) {
+        SCOPED_TRACE(::testing::Message() << "chip operation " << nAt << " of " << nOps << " fails");
+        const std::string work = image_.path() + ".work";
+        hw::PlexnandImage::copy(image_.path(), work);
+        run_checked(phone_, work, [&](Board& board) {
+            open_after_boot();
+            BmlReservoir* pR = GetDevCxt(0)->pstDie[0]->pstRsv;
+            for (uint32_t n = 0; GetFreeRB(pR, &n);) {
+            }
+            hw::PlexnandFaultPlan& plan = board.get<hw::Plexnand>().image().plan();
+            plan.failing_ops.insert(plan.ops + nAt);
+            VLX_STL_WearLevelFreeBlk(zone0(), 1);
+            EXPECT_TRUE(live_block_reads_back());
+            expect_each_cluster_block_once(0);
+        });
+        run_checked(phone_, work, [&](Board&) {
+            open_after_boot();
+            EXPECT_TRUE(live_block_reads_back());
+            expect_each_cluster_block_once(0);
+        });
+    }
+}
 
 // Three groups each with a log open for appends, in the context's list in the order they
 // were opened; the first one's log is the coldest block and moves to a worn free block.

@@ -68,8 +68,10 @@ uint32_t SysSecBootFinalizeVersionInfo();
 // Start-up helpers of the version area shared with SysSecBootInit.
 void SysSecBootMakeFirstVersionInfo(SysSecBootVersionInfo* pInfo);
 void SysSecBootSetVersionArea(const uint8_t* pMarkerPage, uint32_t uNextSlot);
-// A compaction cut short left its rescue page in the temporary area: true, with the record
-// it keeps and the marker page it was made under.
-bool SysSecBootFindRescuePage(SysSecBootVersionInfo* pLatest, uint8_t* pMarkerPage);
+// A compaction cut short left its rescue page in the temporary area: Found, with the record
+// it keeps and the marker page it was made under. Unreadable when none was found but a page
+// could not be read, which might have been it.
+enum class SysSecBootRescuePage { None, Found, Unreadable };
+SysSecBootRescuePage SysSecBootFindRescuePage(SysSecBootVersionInfo* pLatest, uint8_t* pMarkerPage);
 // Makes the version area again from the marker page set and that one record.
 void SysSecBootFinishCompaction(const SysSecBootVersionInfo* pLatest);

@@ -107,12 +107,17 @@ uint32_t scan_permanent(SysSecBootVersionInfo* pLast, bool* pbFound, bool bStage
     return SysSecBootResultSuccess;
 }
 
-// The temporary page for the next staged record; the area is erased when it holds
-// anything but records, cannot be read or is full.
-uint32_t next_stage_page()
+// A download stages its record in all pages but the last, which stays free for the rescue
+// page of a compaction: were the area full then, the rescue page would have to erase the
+// staged update it keeps, and a cut between the two would lose it.
+constexpr uint32_t kStagePages = SECBOOT_TEMP_VERSION_PAGES - 1;
+
+// The temporary page for the next record among the first uPages; the area is erased when
+// it holds anything but records, cannot be read or has no free page among them.
+uint32_t next_stage_page(uint32_t uPages)
 {
     SysSecBootVersionInfo page;
-    for (uint32_t i = 0; i < SECBOOT_TEMP_VERSION_PAGES; ++i) {
+    for (uint32_t i = 0; i < uPages; ++i) {
         if (!read_record(temp_page_addr(i), &page))
             break;
         if (page.uMagic == SECBOOT_VERSION_MAGIC)
@@ -129,9 +134,9 @@ uint32_t next_stage_page()
 // page and reads it back: 0, or the flash's error once the retry has failed too. A page the
 // flash says it took but that reads back otherwise is a failure as well: the start that
 // finds it would drop the area, and the update with it.
-uint32_t stage_page(const uint8_t* pPage)
+uint32_t stage_page(const uint8_t* pPage, uint32_t uPages)
 {
-    const uint32_t uAddr = temp_page_addr(next_stage_page());
+    const uint32_t uAddr = temp_page_addr(next_stage_page(uPages));
     uint32_t result = 0;
     for (uint32_t attempt = 0; attempt < kStageWriteAttempts; ++attempt) {
         result = Flash_Write_Data(pPage, uAddr, SECBOOT_PAGE_SIZE);
@@ -148,7 +153,7 @@ uint32_t stage_record(const SysSecBootVersionInfo* pInfo)
 {
     std::memset(gStagePage, 0xFF, sizeof(gStagePage));
     SysSecBootVersionInfoStore(pInfo, gStagePage);
-    return stage_page(gStagePage);
+    return stage_page(gStagePage, kStagePages);
 }
 
 // Compaction rewrites the unit that holds the marker page, and a phone that starts with
@@ -175,7 +180,7 @@ void write_rescue_page(const SysSecBootVersionInfo& latest)
                 kProductionMarkerBytes);
     le32_put(gStagePage + kRescueWordsOffset, SECBOOT_MARKER_WORD0);
     le32_put(gStagePage + kRescueWordsOffset + 4, SECBOOT_MARKER_WORD1);
-    SecBootAssert(stage_page(gStagePage) == 0, SysSecBootResultFatalError);
+    SecBootAssert(stage_page(gStagePage, SECBOOT_TEMP_VERSION_PAGES) == 0, SysSecBootResultFatalError);
 }
 
 void append_record(const SysSecBootVersionInfo* pInfo)
@@ -317,12 +322,17 @@ uint32_t SysSecBootSaveVersionInfo(const SysSecBootVersionInfo* pstVersionInfo)
     return SysSecBootResultSuccess;
 }
 
-bool SysSecBootFindRescuePage(SysSecBootVersionInfo* pLatest, uint8_t* pMarkerPage)
+// An unreadable page is passed over: the rescue page may follow it.
+SysSecBootRescuePage SysSecBootFindRescuePage(SysSecBootVersionInfo* pLatest, uint8_t* pMarkerPage)
 {
+    bool bUnreadable = false;
     for (uint32_t i = 0; i < SECBOOT_TEMP_VERSION_PAGES; ++i) {
-        if (Flash_Read_Data(gStagePage, temp_page_addr(i), sizeof(gStagePage)) != 0 ||
-            is_end_word(le32_get(gStagePage)))
-            return false;
+        if (Flash_Read_Data(gStagePage, temp_page_addr(i), sizeof(gStagePage)) != 0) {
+            bUnreadable = true;
+            continue;
+        }
+        if (is_end_word(le32_get(gStagePage)))
+            break;
         if (!is_rescue_page(gStagePage))
             continue;
         SysSecBootVersionInfoLoad(gStagePage, pLatest);
@@ -331,9 +341,9 @@ bool SysSecBootFindRescuePage(SysSecBootVersionInfo* pLatest, uint8_t* pMarkerPa
         le32_put(pMarkerPage + 4, SECBOOT_MARKER_WORD1);
         std::memcpy(pMarkerPage + SECBOOT_PRODUCTION_MARKER_OFFSET, gStagePage + SECBOOT_PRODUCTION_MARKER_OFFSET,
                     kProductionMarkerBytes);
-        return true;
+        return SysSecBootRescuePage::Found;
     }
-    return false;
+    return bUnreadable ? SysSecBootRescuePage::Unreadable : SysSecBootRescuePage::None;
 }
 
 void SysSecBootFinishCompaction(const SysSecBootVersionInfo* pLatest) { rebuild_version_area(*pLatest); }

@@ -219,12 +219,16 @@ uint32_t SysSecBootInit()
     SecBootAssert(Flash_Read_Data(gVersionMarkerPage, SECBOOT_VERSION_AREA_ADDR, SECBOOT_PAGE_SIZE) == 0,
                   SysSecBootResultFatalError);
     SysSecBootVersionInfo rescued;
-    if (SysSecBootFindRescuePage(&rescued, gVersionMarkerPage)) {
+    const SysSecBootRescuePage rescue = SysSecBootFindRescuePage(&rescued, gVersionMarkerPage);
+    if (rescue == SysSecBootRescuePage::Found) {
         // A compaction was cut short: finished first, with the marker page it kept.
         SysSecBootSetVersionArea(gVersionMarkerPage, 0);
         bSecBootMassProduction = has_production_marker(gVersionMarkerPage);
         SysSecBootFinishCompaction(&rescued);
     } else if (!has_marker_words(gVersionMarkerPage)) {
+        // With no marker page, a temporary page that cannot be read may be the rescue page
+        // of a compaction: a new history made now would drop its production marker.
+        SecBootAssert(rescue == SysSecBootRescuePage::None, SysSecBootResultFatalError);
         initialise_version_area();
     }
     SysSecBootSetVersionArea(gVersionMarkerPage, 0);

@@ -51,6 +51,35 @@ public:
         ASSERT_TRUE(bSecBootMassProduction);
     }
 
+    // A new phone, its history started, in mass production.
+    void fresh_mass_production_phone()
+    {
+        fresh_phone();
+        install_images(keys.mass_production);
+        ASSERT_EQ(SysSecBootInit(), SysSecBootResultSuccess);
+        switch_to_mass_production();
+    }
+
+    // The history's first `slots` pages hold records, each one newer than the one before:
+    // the newest.
+    SysSecBootVersionInfo fill_history(uint32_t slots)
+    {
+        SysSecBootVersionInfo info = gstSecBootLastestVersionInfo;
+        Bytes page(SECBOOT_VERSION_RECORD_SIZE);
+        for (uint32_t slot = 1; slot < slots; ++slot) {
+            ++info.nSlotAge;
+            SysSecBootVersionInfoStore(&info, page.data());
+            flash().put(kFirstSlot + slot * SECBOOT_PAGE_SIZE, page);
+        }
+        return info;
+    }
+
+    // Every page a mass-production phone may write holds a record: the next one compacts.
+    SysSecBootVersionInfo fill_mass_production_history()
+    {
+        return fill_history((SECBOOT_PROTECTED_END + 1 - kFirstSlot) / SECBOOT_PAGE_SIZE);
+    }
+
     SysSecBootHostInfo host{};
 };
 
@@ -164,10 +193,7 @@ TEST_F(VersionRecords, FailedReadsAndWritesAtTheStartNeverShortenTheHistory)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fresh_phone();
-        install_images(keys.mass_production);
-        ASSERT_EQ(SysSecBootInit(), SysSecBootResultSuccess);
-        switch_to_mass_production();
+        fresh_mass_production_phone();
         download_code("M2300+XX+KA1", 0x4D000000);
         ASSERT_EQ(SysSecBootUpdateVersionInfo(SysSecBootCode, &host), SysSecBootResultSuccess);
         reboot();
@@ -284,18 +310,86 @@ TEST_F(VersionRecords, AMassProductionPhoneNeverWritesPastItsProtectedPages)
 
 TEST_F(VersionRecords, AnOpenPhoneCompactsWhenAllSixtyPagesAreUsed)
 {
-    SysSecBootVersionInfo info = gstSecBootLastestVersionInfo;
-    Bytes page(SECBOOT_VERSION_RECORD_SIZE);
-    for (uint32_t slot = 1; slot < SECBOOT_VERSION_SLOTS; ++slot) {
-        ++info.nSlotAge;
-        SysSecBootVersionInfoStore(&info, page.data());
-        flash().put(kFirstSlot + slot * SECBOOT_PAGE_SIZE, page);
-    }
+    fill_history(SECBOOT_VERSION_SLOTS);
     reboot();
     ASSERT_EQ(SysSecBootInit(), SysSecBootResultSuccess);
     EXPECT_EQ(records_in_area(flash()), 1u);
     EXPECT_EQ(record_at(flash(), kFirstSlot).nSlotAge, int32_t(SECBOOT_VERSION_SLOTS));
     EXPECT_EQ(le32_get(flash().bytes(SECBOOT_VERSION_AREA_ADDR, 4).data()), SECBOOT_MARKER_WORD0);
+}
+
+// A mass-production phone whose compaction stopped once the history unit was erased, and
+// whose next start cannot read a page of the temporary area: the staged record before the
+// rescue page, or the rescue page itself. Neither may turn the phone into a new, open one.
+TEST_F(VersionRecords, AnUnreadableTemporaryPageNeverRestartsACompactedHistory)
+{
+    struct Case {
+        const char* what;
+        uint32_t failing_read_page;
+        bool halts;
+    };
+    const Case cases[] = {
+        {"the staged page before the rescue page", SECBOOT_TEMP_VERSION_AREA_ADDR, false},
+        {"the rescue page", SECBOOT_TEMP_VERSION_AREA_ADDR + SECBOOT_PAGE_SIZE, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh_mass_production_phone();
+        SysSecBootVersionInfo info = fill_mass_production_history();
+        Bytes page(SECBOOT_VERSION_RECORD_SIZE);
+        ++info.nSlotAge;
+        SysSecBootVersionInfoStore(&info, page.data());
+        flash().put(SECBOOT_TEMP_VERSION_AREA_ADDR, page);
+        const int32_t newest = info.nSlotAge;
+
+        flash().failing_write_pages = {SECBOOT_VERSION_AREA_ADDR};  // the compaction stops after its erase
+        reboot();
+        ASSERT_TRUE(halted(run_end_of([] { SysSecBootInit(); })));
+        ASSERT_TRUE(flash().is_erased(SECBOOT_VERSION_AREA_ADDR, SECBOOT_PAGE_SIZE));
+        flash().failing_write_pages.clear();
+
+        flash().failing_read_pages = {c.failing_read_page};
+        reboot();
+        EXPECT_EQ(halted(run_end_of([] { SysSecBootInit(); })), c.halts);
+        if (!c.halts) {
+            EXPECT_TRUE(bSecBootMassProduction) << "the production marker kept";
+        }
+        flash().failing_read_pages.clear();
+        reboot();
+        ASSERT_EQ(SysSecBootInit(), SysSecBootResultSuccess);
+        EXPECT_TRUE(bSecBootMassProduction) << "the production marker kept";
+        EXPECT_EQ(gstSecBootLastestVersionInfo.nSlotAge, newest) << "the newest record kept";
+    }
+}
+
+// Downloads without a start between them stage one record each. However many, the area
+// keeps a page for the rescue page of the compaction the next start makes, so that making
+// it never erases the newest update first: here the page the rescue page would otherwise
+// take after that erase cannot be written.
+TEST_F(VersionRecords, ManyStagedUpdatesLeaveRoomForTheRescuePage)
+{
+    switch_to_mass_production();
+    // As the start that read the full history left it.
+    gstSecBootLastestVersionInfo = fill_mass_production_history();
+    const int32_t newest = gstSecBootLastestVersionInfo.nSlotAge + int32_t(SECBOOT_TEMP_VERSION_PAGES);
+    const Bytes digest = digest_block(keys.mass_production, code);
+    for (uint32_t update = 1; update <= SECBOOT_TEMP_VERSION_PAGES; ++update) {
+        SysSecBootUpdateCodeCert(certificate(version_block(keys.mass_production, 0x4C000000 + update, "M2300+XX+JL1"),
+                                             digest, code.hash_range)
+                                     .data());
+        ASSERT_EQ(SysSecBootUpdateVersionInfo(SysSecBootCode, &host), SysSecBootResultSuccess) << update;
+    }
+    ASSERT_EQ(gstSecBootLastestVersionInfo.nSlotAge, newest);
+
+    flash().failing_write_pages = {SECBOOT_TEMP_VERSION_AREA_ADDR};
+    reboot();
+    run_end_of([] { SysSecBootInit(); });
+    flash().failing_write_pages.clear();
+    reboot();
+    ASSERT_EQ(SysSecBootInit(), SysSecBootResultSuccess);
+    EXPECT_TRUE(bSecBootMassProduction);
+    EXPECT_EQ(gstSecBootLastestVersionInfo.nSlotAge, newest) << "the newest update kept";
+    EXPECT_EQ(SysSecBootCheckHash(SysSecBootCode), SysSecBootResultSuccess);
 }
 
 }  // namespace

@@ -157,4 +157,38 @@ TEST_F(FatUnmountTest, ANormalUnmountWhoseWriteBackFailsKeepsTheVolumeUsable)
     EXPECT_EQ(bytes, "written after the refusal");
 }
 
+// What fsync returns for is on the device: a power cut right after it loses nothing.
+TEST_F(FatUnmountTest, AFileIsWholeAfterAPowerCutOnceFsyncReturns)
+{
+    const std::string bytes = PatternBytes(9000, 22);
+    t_int32 fd = qtl4_open(u"/a/synced.bin", QTL4_O_RDWR | QTL4_O_CREAT | QTL4_O_NO_INIT_CLUSTER);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(qtl4_write(fd, bytes.data(), bytes.size()), static_cast<t_int32>(bytes.size()));
+    ASSERT_EQ(qtl4_fsync(fd), 0);
+    volume.Fault().bPowerLost = true;
+    qtl4_umount2(u"/a/", QTL4_UMOUNT_FORCE);
+    ExpectGoneThenRemountable();
+    std::string read;
+    EXPECT_TRUE(ReadWholeFile(u"/a/synced.bin", &read) && read == bytes);
+    EXPECT_EQ(qtl4_close(fd), 0);
+}
+
+// A volume sync whose file data cannot be written says so, though the volume's own
+// write-back after it succeeds, and keeps the data to write.
+TEST_F(FatUnmountTest, AVolumeSyncReportsAFileWriteThatFailed)
+{
+    t_int32 fd = OpenUnsyncedFile();
+    volume.Fault().dwIoErrorAtCall = volume.Fault().dwCalls + 1;  // the file's data, written first
+    EXPECT_EQ(qtl4_sync(u"/dev/img0"), QTL4_EERROR);
+    EXPECT_EQ(qtl4_get_errno(), QTL4_EIO);
+    // What it could not write is still to be written: the next fsync does it.
+    ASSERT_EQ(qtl4_fsync(fd), 0);
+    volume.Fault().bPowerLost = true;
+    qtl4_umount2(u"/a/", QTL4_UMOUNT_FORCE);
+    ExpectGoneThenRemountable();
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(u"/a/unsynced.bin", &bytes) && bytes == PatternBytes(9000, 22));
+    EXPECT_EQ(qtl4_close(fd), 0);
+}
+
 }  // namespace

@@ -124,8 +124,13 @@ FERROR VcbSync(VOLUME_CONTROL_BLOCK* pVcb)
         if (result == FERROR_NO_ERROR)
             result = err;
     }
-    if (pVcb->pVolumeOps != nullptr && pVcb->pVolumeOps->pfnWriteVolume != nullptr)
-        result = pVcb->pVolumeOps->pfnWriteVolume(pVcb);
+    // The volume's own write-back does not wipe out a file's failure before it: a sync that
+    // lost data says so.
+    if (pVcb->pVolumeOps != nullptr && pVcb->pVolumeOps->pfnWriteVolume != nullptr) {
+        FERROR err = pVcb->pVolumeOps->pfnWriteVolume(pVcb);
+        if (result == FERROR_NO_ERROR)
+            result = err;
+    }
     pVcb->dwStatus &= ~VCB_STATUS_DIRTY;
     return result;
 }
