@@ -464,6 +464,19 @@ TEST_F(MemPoolDeathTest, WritingPastAPayloadIsReported)
     }
 }
 
+// A payload shrunk in place gives its tail back as a chunk of its own, header included.
+TEST_F(MemPoolDeathTest, WritingPastAShrunkPayloadIsReported)
+{
+    void* neighbour = TqMalloc(64);
+    auto* payload = static_cast<volatile char*>(TqRealloc(TqMalloc(200), 10));
+    ASSERT_EQ(PayloadSize(const_cast<char*>(payload)), kGranule) << "shrunk in place";
+    for (size_t past : {kGranule, kGranule + kPackHeader / 2}) {
+        EXPECT_DEATH(payload[past] = 1, "use-after-poison") << past;
+    }
+    TqFree(const_cast<char*>(payload));
+    TqFree(neighbour);
+}
+
 TEST_F(MemPoolDeathTest, ChunkHeadersArePoisoned)
 {
     auto* payload = static_cast<volatile char*>(TqMalloc(64));

@@ -5,6 +5,7 @@
 #include "porting/host_seams.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
+#include "rt/mem_pool_layout.h"
 #include "rt/thread_manager.h"
 #include "rt_fixture.h"
 
@@ -170,6 +171,43 @@ TEST_F(Scheduler, TerminatingAWaitingThreadWakesAndUnwindsIt)
     EXPECT_EQ(g_pLongProcessThread.get(), nullptr);
     EXPECT_EQ(Manager().currentThread, Manager().mainThread);
     EXPECT_EQ(Manager().mainThread->next, Manager().mainThread);
+}
+
+// A completion callback that runs out of memory ends the same way as the work before it:
+// the stop ends the callback, and the thread still finishes.
+class StoppingCallBack : public CTerminateCallBack {
+public:
+    void TerminateCallBack() override
+    {
+        LogOnExit left{"callback left"};
+        TqTerminate();
+        Log("never");
+    }
+};
+
+TEST_F(Scheduler, AStopInsideTheCompletionCallbackEndsTheThread)
+{
+    for (bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "the thread was stopped" : "the thread ended by itself");
+        g_log.clear();
+        StartScript(g_pLongProcessThread, [] {
+            FennikCurrentThread()->completionCallback = new StoppingCallBack;
+            ScriptOf(g_pLongProcessThread)->event.Wait();
+        });
+        B_OnTimeoutForThread(0);
+        if (stopped) {
+            EXPECT_EQ(B_TerminateThread(2, kTqThreadErrCancel), 1);
+        } else {
+            GlobalResumeThread<ScriptThread>(Tqcontext, g_pLongProcessThread);
+            B_OnTimeoutForThread(0);
+            EXPECT_EQ(B_IsThreadRunning(2), 0);
+        }
+        EXPECT_EQ(g_log, std::vector<std::string>{"callback left"});
+        EXPECT_EQ(Tqcontext.fatalErrorPending, 1);
+        EXPECT_EQ(Manager().currentThread, Manager().mainThread);
+        g_pLongProcessThread.reset();
+        EXPECT_EQ(gpMemPool->heapRing, nullptr) << "the callback was freed";
+    }
 }
 
 TEST_F(Scheduler, TerminatingByIdAnswersWhetherAThreadWasStopped)
