@@ -116,10 +116,12 @@ FennikAtomicOperation::FennikAtomicOperation(FennikThreadAppContext& owner) : co
     }
 }
 
+// A thread stopped meanwhile unwinds with its yields off: the thread that stopped it goes
+// on at its first switch, taking it for finished.
 FennikAtomicOperation::~FennikAtomicOperation()
 {
     FennikThreadImpl* current = FennikCurrentThread();
-    if (current != nullptr && saved != 0) {
+    if (current != nullptr && saved != 0 && current->running != 0) {
         current->yieldEnabled = 1;
     }
 }

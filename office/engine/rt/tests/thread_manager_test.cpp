@@ -210,6 +210,45 @@ TEST_F(Scheduler, AStopInsideTheCompletionCallbackEndsTheThread)
     }
 }
 
+// Yields on the way out of a stopped thread stay inert, atomic sections left or not: the
+// thread that stopped it goes on only once it has unwound.
+struct YieldOnExit {
+    ~YieldOnExit()
+    {
+        FennikThreadYield(Tqcontext);
+        FennikYieldToMainThread(Tqcontext);
+        Log("unwound past the yields");
+    }
+};
+
+TEST_F(Scheduler, AStoppedThreadUnwindsWithoutYielding)
+{
+    for (bool atomic : {false, true}) {
+        SCOPED_TRACE(atomic ? "it waits inside an atomic section" : "it waits");
+        g_log.clear();
+        StartScript(g_pLongProcessThread, [atomic] {
+            YieldOnExit exit;
+            if (atomic) {
+                FennikAtomicOperation section(Tqcontext);
+                ScriptOf(g_pLongProcessThread)->event.Wait();
+            } else {
+                ScriptOf(g_pLongProcessThread)->event.Wait();
+            }
+        });
+        StartScript(g_pGeneralThread, [] {
+            for (int turn = 0; turn < 5; ++turn) {
+                Log("other turn");
+                FennikThreadYield(Tqcontext);
+            }
+        });
+        B_OnTimeoutForThread(0);
+        g_log.clear();
+        EXPECT_EQ(B_TerminateThread(2, kTqThreadErrTerminate), 1);
+        EXPECT_EQ(g_log, std::vector<std::string>{"unwound past the yields"});
+        B_TerminateThread(0, kTqThreadErrCancel);
+    }
+}
+
 TEST_F(Scheduler, TerminatingByIdAnswersWhetherAThreadWasStopped)
 {
     EXPECT_EQ(B_TerminateThread(0, 0), 0) << "an empty slot";
