@@ -57,6 +57,8 @@ void RefuseHeapRequest(long n, bool sticky)
     g_refuseSticky = sticky;
 }
 
+bool HeapRefusalPending() { return g_refuseCountdown != 0 && !g_refuseSticky; }
+
 long OutstandingHeapBlocks() { return g_outstanding; }
 
 }  // namespace porting
