@@ -16,12 +16,6 @@ using namespace rt_testing;
 using Scheduler = EngineRuntime;
 FennikThreadManager& Manager() { return Tqcontext.container.manager; }
 
-// Logs when a scope is left, however it is left.
-struct LogOnExit {
-    std::string line;
-    ~LogOnExit() { Log(line); }
-};
-
 TEST_F(Scheduler, YieldingAloneReturnsWithoutSwitching)
 {
     FennikThreadImpl* main = Manager().mainThread;

@@ -15,11 +15,6 @@ using namespace rt_testing;
 
 using TryFrames = EngineRuntime;
 
-struct LogOnExit {
-    std::string line;
-    ~LogOnExit() { Log(line); }
-};
-
 // Runs `script` on the long-process fiber to its end.
 void OnFiber(std::function<void()> script)
 {
