@@ -3,9 +3,10 @@
 //
 // A raised error is a C++ exception aimed at one frame, so the destructors of everything
 // between run as it unwinds. The catch branch of a frame runs after the exception is
-// finished with, never inside a C++ handler, so it may yield to another fiber. An error
-// of type 1 (terminate) or 3 (clean-up) is aimed at the thread's outermost frame and passes
-// every frame inside it; types 0 (stop) and 2 (cancel) land in the innermost frame.
+// finished with, never inside a C++ handler, so it may yield to another fiber; an error
+// raised while it runs goes on to the enclosing frame. An error of type 1 (terminate) or 3
+// (clean-up) is aimed at the thread's outermost frame and passes every frame inside it;
+// types 0 (stop) and 2 (cancel) land in the innermost frame.
 #pragma once
 
 #include <cstdint>
