@@ -4,6 +4,7 @@
 
 #include "porting/host_seams.h"
 #include "rt/engine_context.h"
+#include "rt/engine_hooks.h"
 #include "rt/mem_pool.h"
 #include "rt/mem_pool_layout.h"
 #include "rt/thread_manager.h"
@@ -165,6 +166,31 @@ TEST_F(Scheduler, TerminatingAWaitingThreadWakesAndUnwindsIt)
     EXPECT_EQ(g_pLongProcessThread.get(), nullptr);
     EXPECT_EQ(Manager().currentThread, Manager().mainThread);
     EXPECT_EQ(Manager().mainThread->next, Manager().mainThread);
+}
+
+// While the Painter holds stops off (it prints), a small allocation that fails gives null:
+// so does a completion callback that cannot be had, with nothing thrown off the fiber.
+TEST_F(Scheduler, ACallbackThatCannotBeHadIsNull)
+{
+    gFennikEngineHooks.painterSuppressesTerminate = [] { return 1; };
+    std::vector<void*> held{TqMalloc(16)};
+    gpMemPool->budget = gpMemPool->used;
+    for (int piece : {1024, 16}) {
+        while (void* memory = TqMalloc(piece)) {
+            held.push_back(memory);
+        }
+    }
+    StartScript(g_pLongProcessThread, [] {
+        CTerminateCallBack* callback = new LoggingCallBack;
+        Log(callback == nullptr ? "no callback" : "a callback");
+        FennikCurrentThread()->completionCallback = callback;
+    });
+    B_OnTimeoutForThread(0);
+    EXPECT_EQ(g_log, std::vector<std::string>{"no callback"});
+    EXPECT_EQ(B_IsThreadRunning(2), 0);
+    for (void* memory : held) {
+        TqFree(memory);
+    }
 }
 
 // A completion callback that runs out of memory ends the same way as the work before it:
