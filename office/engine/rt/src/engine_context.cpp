@@ -36,7 +36,6 @@ int B_ReadyLoadStatus()
     }
     FennikViewerSettings kept = atom.settings;
     atom = FennikThreadAtom{};
-    std::memset(atom.printSourcePath, 0, sizeof(atom.printSourcePath));
     atom.settings = kept;
     for (int32_t& position : atom.internalStringPositions) {
         position = -1;

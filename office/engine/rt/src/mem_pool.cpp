@@ -366,6 +366,8 @@ void ShrinkInPlace(_B_MEMORY* block, pack* chunk, size_t n)
         SetPackPreceding(follower, rest);
     }
     SetPackSize(chunk, n, true);
+    // The header was payload a moment ago; the sanitizer must watch it again.
+    PoisonBytes(rest, kPackHeader);
     ReleaseChunk(block, rest);
 }
 

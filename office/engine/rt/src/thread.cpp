@@ -8,14 +8,7 @@ fennik_auto_ptr g_pGeneralThread;
 fennik_auto_ptr g_pCacheThread;
 fennik_auto_ptr g_pLongProcessThread;
 
-void* CTerminateCallBack::operator new(size_t size)
-{
-    void* memory = TqMalloc(static_cast<int>(size));
-    if (memory == nullptr) {
-        throw std::bad_alloc();
-    }
-    return memory;
-}
+void* CTerminateCallBack::operator new(size_t size) noexcept { return TqMalloc(static_cast<int>(size)); }
 
 void CTerminateCallBack::operator delete(void* memory) { TqFree(memory); }
 

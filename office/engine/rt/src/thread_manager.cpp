@@ -2,6 +2,7 @@
 #include "rt/thread_manager.h"
 
 #include <cstdlib>
+#include <memory>
 
 #include "common/porting.h"
 
@@ -245,10 +246,10 @@ void CallRegisteredCallBack()
     if (current == nullptr || current->completionCallback == nullptr) {
         return;
     }
-    CTerminateCallBack* callback = current->completionCallback;
-    callback->TerminateCallBack();
-    delete callback;
+    // Taken off the thread first: a stop inside it must not run it a second time.
+    std::unique_ptr<CTerminateCallBack> callback(current->completionCallback);
     current->completionCallback = nullptr;
+    callback->TerminateCallBack();
 }
 
 void Tqthread_main(FennikThreadingContextContainer* container) noexcept
@@ -258,7 +259,8 @@ void Tqthread_main(FennikThreadingContextContainer* container) noexcept
     {
         FennikPMTTryHelper frame(self->context);
         frame.Try([self] { self->RunHelper(); });
-        CallRegisteredCallBack();
+        // The callback runs inside the frame too: a stop there ends it, not the program.
+        frame.Try(CallRegisteredCallBack);
         frame.Close();
     }
     self->Enqueue(&manager.finishedList);

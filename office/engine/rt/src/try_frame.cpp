@@ -31,6 +31,20 @@ void PassOn(FennikPMTTryHelper* frame, TqThreadErrType type)
 
 [[noreturn]] void EscapeTo(FennikEscapeContext* point) { throw FennikEscape{point}; }
 
+// Throws an error of `type` at `frame`, which becomes the thread's innermost frame. A frame
+// whose catch branch runs is passed by, as a re-throw from that branch would pass it:
+// nothing is left to catch an error aimed there.
+[[noreturn]] void RaiseInto(FennikPMTTryHelper*& innermost, FennikPMTTryHelper* frame, TqThreadErrType type)
+{
+    while (frame != nullptr && !frame->CanCatch()) {
+        frame->caught = 0;
+        frame = frame->enclosing;
+    }
+    innermost = frame;
+    PassOn(frame, type);
+    FennikPMTContext::Throw(frame);
+}
+
 }  // namespace
 
 void FennikPMTContext::Throw(FennikPMTTryHelper* frame)
@@ -74,27 +88,24 @@ void FennikPMTTryHelper::Close()
 void ThrowTqThreadErr(FennikThreadImpl* thread, TqThreadErrType type)
 {
     FennikPMTTryHelper*& innermost = thread != nullptr ? thread->innermostFrame : g_framesWithoutThreads;
+    FennikPMTTryHelper* frame = innermost;
     if (type == kTqThreadErrTerminate || type == kTqThreadErrCleanUp) {
-        while (innermost != nullptr && innermost->enclosing != nullptr) {
-            innermost = innermost->enclosing;
+        while (frame != nullptr && frame->enclosing != nullptr) {
+            frame = frame->enclosing;
         }
     }
-    PassOn(innermost, type);
-    FennikPMTContext::Throw(innermost);
+    RaiseInto(innermost, frame, type);
 }
 
 void ReThrowTqThreadError(FennikThreadAppContext&, TqThreadErrType type)
 {
-    FennikPMTTryHelper** slot = InnermostSlot();
-    FennikPMTTryHelper* frame = *slot;
-    if (frame == nullptr || frame->enclosing == nullptr) {
-        // No frame is left to take it: a throw outside any frame.
+    FennikPMTTryHelper*& innermost = *InnermostSlot();
+    if (innermost == nullptr) {
         FennikPMTContext::Throw(nullptr);
     }
-    frame->caught = 0;
-    *slot = frame->enclosing;
-    PassOn(*slot, type);
-    FennikPMTContext::Throw(*slot);
+    innermost->caught = 0;
+    // With no enclosing frame left to take it, this is a throw outside any frame.
+    RaiseInto(innermost, innermost->enclosing, type);
 }
 
 FennikAtomicOperation::FennikAtomicOperation(FennikThreadAppContext& owner) : context(owner), saved(0)
@@ -105,10 +116,12 @@ FennikAtomicOperation::FennikAtomicOperation(FennikThreadAppContext& owner) : co
     }
 }
 
+// A thread stopped meanwhile unwinds with its yields off: the thread that stopped it goes
+// on at its first switch, taking it for finished.
 FennikAtomicOperation::~FennikAtomicOperation()
 {
     FennikThreadImpl* current = FennikCurrentThread();
-    if (current != nullptr && saved != 0) {
+    if (current != nullptr && saved != 0 && current->running != 0) {
         current->yieldEnabled = 1;
     }
 }

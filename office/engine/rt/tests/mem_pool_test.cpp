@@ -294,6 +294,78 @@ TEST_F(MemPool, AReallocThatCannotBeMetKeepsTheOldBlock)
     }
 }
 
+// The platform refuses one request, at each step of a run that takes every road to it in
+// turn (first blocks, ring growth, large blocks, large reallocs both ways): whatever failed
+// gave null, the rest kept its contents, and every block goes back in the end.
+TEST_F(MemPool, APlatformRefusalAtAnyStepLeavesThePoolsWhole)
+{
+    struct Held {
+        void* memory;
+        int size;
+        bool font;
+    };
+    long baseline = porting::OutstandingHeapBlocks();
+    int32_t budget = gpMemPool->budget;
+    for (long refused = 1;; ++refused) {
+        SCOPED_TRACE("request " + std::to_string(refused) + " refused");
+        gpMemPool->budget = budget;
+        porting::RefuseHeapRequest(refused);
+        std::vector<Held> held(4);
+        auto check = [&held](const char* step) {
+            for (size_t i = 0; i < held.size(); ++i) {
+                if (held[i].memory != nullptr) {
+                    auto seed = static_cast<unsigned char>(i);
+                    EXPECT_TRUE(Holds(held[i].memory, held[i].size, seed)) << step << ", allocation " << i;
+                }
+            }
+            EXPECT_EQ(PoolProblems(), "") << step;
+        };
+        auto keep = [&held](size_t index, void* memory, int size, bool font = false) {
+            if (index >= held.size()) {
+                held.resize(index + 1);
+            }
+            held[index] = {memory, size, font};
+            if (memory != nullptr) {
+                Fill(memory, size, static_cast<unsigned char>(index));
+            }
+        };
+        auto resize = [&held](size_t index, int size) {
+            Held& one = held[index];
+            if (void* moved = TqRealloc(one.memory, size); moved != nullptr && one.memory != nullptr) {
+                one = {moved, std::min(one.size, size), false};
+            } else if (one.memory == nullptr) {
+                TqFree(moved);
+            }
+        };
+        keep(0, TqMalloc(100), 100);
+        keep(1, TqMalloc(20000), 20000);
+        keep(2, TqSysMalloc(50), 50, true);
+        keep(3, TqMalloc(60000), 60000);
+        check("first allocations");
+        resize(1, 40000);
+        check("large grown");
+        resize(0, 30000);
+        check("chunk moved to a large block");
+        for (size_t i = 4; i < 34; ++i) {
+            keep(i, TqMalloc(5000), 5000);
+        }
+        check("ring grown");
+        resize(3, 100);
+        check("large moved to the ring");
+        for (const Held& one : held) {
+            one.font ? TqSysFree(one.memory) : TqFree(one.memory);
+        }
+        FennikSysMemFree();
+        EXPECT_EQ(porting::OutstandingHeapBlocks(), baseline);
+        bool ranOutOfRequests = porting::HeapRefusalPending();
+        porting::RefuseHeapRequest(0);
+        Tqcontext.fatalErrorPending = 0;
+        if (ranOutOfRequests) {
+            break;  // every request of the run has been refused once
+        }
+    }
+}
+
 TEST_F(MemPool, AGrownHeapBlockBecomesCurrentOnlyWhenTheFileTypeAsks)
 {
     for (uint32_t makesCurrent : {0u, 1u}) {
@@ -462,6 +534,19 @@ TEST_F(MemPoolDeathTest, WritingPastAPayloadIsReported)
         EXPECT_DEATH(payload[size] = 1, "use-after-poison|heap-buffer-overflow") << size;
         TqFree(const_cast<char*>(payload));
     }
+}
+
+// A payload shrunk in place gives its tail back as a chunk of its own, header included.
+TEST_F(MemPoolDeathTest, WritingPastAShrunkPayloadIsReported)
+{
+    void* neighbour = TqMalloc(64);
+    auto* payload = static_cast<volatile char*>(TqRealloc(TqMalloc(200), 10));
+    ASSERT_EQ(PayloadSize(const_cast<char*>(payload)), kGranule) << "shrunk in place";
+    for (size_t past : {kGranule, kGranule + kPackHeader / 2}) {
+        EXPECT_DEATH(payload[past] = 1, "use-after-poison") << past;
+    }
+    TqFree(const_cast<char*>(payload));
+    TqFree(neighbour);
 }
 
 TEST_F(MemPoolDeathTest, ChunkHeadersArePoisoned)

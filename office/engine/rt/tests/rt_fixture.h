@@ -44,4 +44,10 @@ ScriptThread* ScriptOf(fennik_auto_ptr& slot);
 extern std::vector<std::string> g_log;
 inline void Log(std::string line) { g_log.push_back(std::move(line)); }
 
+// Logs when a scope is left, however it is left.
+struct LogOnExit {
+    std::string line;
+    ~LogOnExit() { Log(line); }
+};
+
 }  // namespace rt_testing

@@ -4,7 +4,9 @@
 
 #include "porting/host_seams.h"
 #include "rt/engine_context.h"
+#include "rt/engine_hooks.h"
 #include "rt/mem_pool.h"
+#include "rt/mem_pool_layout.h"
 #include "rt/thread_manager.h"
 #include "rt_fixture.h"
 
@@ -14,12 +16,6 @@ using namespace rt_testing;
 
 using Scheduler = EngineRuntime;
 FennikThreadManager& Manager() { return Tqcontext.container.manager; }
-
-// Logs when a scope is left, however it is left.
-struct LogOnExit {
-    std::string line;
-    ~LogOnExit() { Log(line); }
-};
 
 TEST_F(Scheduler, YieldingAloneReturnsWithoutSwitching)
 {
@@ -170,6 +166,107 @@ TEST_F(Scheduler, TerminatingAWaitingThreadWakesAndUnwindsIt)
     EXPECT_EQ(g_pLongProcessThread.get(), nullptr);
     EXPECT_EQ(Manager().currentThread, Manager().mainThread);
     EXPECT_EQ(Manager().mainThread->next, Manager().mainThread);
+}
+
+// While the Painter holds stops off (it prints), a small allocation that fails gives null:
+// so does a completion callback that cannot be had, with nothing thrown off the fiber.
+TEST_F(Scheduler, ACallbackThatCannotBeHadIsNull)
+{
+    gFennikEngineHooks.painterSuppressesTerminate = [] { return 1; };
+    std::vector<void*> held{TqMalloc(16)};
+    gpMemPool->budget = gpMemPool->used;
+    for (int piece : {1024, 16}) {
+        while (void* memory = TqMalloc(piece)) {
+            held.push_back(memory);
+        }
+    }
+    StartScript(g_pLongProcessThread, [] {
+        CTerminateCallBack* callback = new LoggingCallBack;
+        Log(callback == nullptr ? "no callback" : "a callback");
+        FennikCurrentThread()->completionCallback = callback;
+    });
+    B_OnTimeoutForThread(0);
+    EXPECT_EQ(g_log, std::vector<std::string>{"no callback"});
+    EXPECT_EQ(B_IsThreadRunning(2), 0);
+    for (void* memory : held) {
+        TqFree(memory);
+    }
+}
+
+// A completion callback that runs out of memory ends the same way as the work before it:
+// the stop ends the callback, and the thread still finishes.
+class StoppingCallBack : public CTerminateCallBack {
+public:
+    void TerminateCallBack() override
+    {
+        LogOnExit left{"callback left"};
+        TqTerminate();
+        Log("never");
+    }
+};
+
+TEST_F(Scheduler, AStopInsideTheCompletionCallbackEndsTheThread)
+{
+    for (bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "the thread was stopped" : "the thread ended by itself");
+        g_log.clear();
+        StartScript(g_pLongProcessThread, [] {
+            FennikCurrentThread()->completionCallback = new StoppingCallBack;
+            ScriptOf(g_pLongProcessThread)->event.Wait();
+        });
+        B_OnTimeoutForThread(0);
+        if (stopped) {
+            EXPECT_EQ(B_TerminateThread(2, kTqThreadErrCancel), 1);
+        } else {
+            GlobalResumeThread<ScriptThread>(Tqcontext, g_pLongProcessThread);
+            B_OnTimeoutForThread(0);
+            EXPECT_EQ(B_IsThreadRunning(2), 0);
+        }
+        EXPECT_EQ(g_log, std::vector<std::string>{"callback left"});
+        EXPECT_EQ(Tqcontext.fatalErrorPending, 1);
+        EXPECT_EQ(Manager().currentThread, Manager().mainThread);
+        g_pLongProcessThread.reset();
+        EXPECT_EQ(gpMemPool->heapRing, nullptr) << "the callback was freed";
+    }
+}
+
+// Yields on the way out of a stopped thread stay inert, atomic sections left or not: the
+// thread that stopped it goes on only once it has unwound.
+struct YieldOnExit {
+    ~YieldOnExit()
+    {
+        FennikThreadYield(Tqcontext);
+        FennikYieldToMainThread(Tqcontext);
+        Log("unwound past the yields");
+    }
+};
+
+TEST_F(Scheduler, AStoppedThreadUnwindsWithoutYielding)
+{
+    for (bool atomic : {false, true}) {
+        SCOPED_TRACE(atomic ? "it waits inside an atomic section" : "it waits");
+        g_log.clear();
+        StartScript(g_pLongProcessThread, [atomic] {
+            YieldOnExit exit;
+            if (atomic) {
+                FennikAtomicOperation section(Tqcontext);
+                ScriptOf(g_pLongProcessThread)->event.Wait();
+            } else {
+                ScriptOf(g_pLongProcessThread)->event.Wait();
+            }
+        });
+        StartScript(g_pGeneralThread, [] {
+            for (int turn = 0; turn < 5; ++turn) {
+                Log("other turn");
+                FennikThreadYield(Tqcontext);
+            }
+        });
+        B_OnTimeoutForThread(0);
+        g_log.clear();
+        EXPECT_EQ(B_TerminateThread(2, kTqThreadErrTerminate), 1);
+        EXPECT_EQ(g_log, std::vector<std::string>{"unwound past the yields"});
+        B_TerminateThread(0, kTqThreadErrCancel);
+    }
 }
 
 TEST_F(Scheduler, TerminatingByIdAnswersWhetherAThreadWasStopped)

@@ -15,11 +15,6 @@ using namespace rt_testing;
 
 using TryFrames = EngineRuntime;
 
-struct LogOnExit {
-    std::string line;
-    ~LogOnExit() { Log(line); }
-};
-
 // Runs `script` on the long-process fiber to its end.
 void OnFiber(std::function<void()> script)
 {
@@ -117,6 +112,62 @@ TEST_F(TryFrames, ACatchBranchMayYieldToAnotherFiberThatThrows)
     B_OnTimeoutForThread(0);
     EXPECT_EQ(g_log, (std::vector<std::string>{"long process catches, yields", "consumer catches its own",
                                                "long process back in its catch branch"}));
+}
+
+// A frame whose catch branch runs has had its error: one raised meanwhile, however it
+// comes, goes on to the frame enclosing it, as a re-throw from the branch would.
+TEST_F(TryFrames, AnErrorRaisedWhileACatchBranchRunsGoesToTheEnclosingFrame)
+{
+    enum How { kRaisedInTheBranch, kStoppedWhileTheBranchWaits, kRethrownByAFrameInsideTheBranch };
+    struct Case {
+        const char* why;
+        How how;
+        TqThreadErrType type;
+    } cases[] = {
+        {"the branch raises a cancel of its own", kRaisedInTheBranch, kTqThreadErrCancel},
+        {"the thread is cancelled while the branch waits", kStoppedWhileTheBranchWaits, kTqThreadErrCancel},
+        {"the thread is stopped while the branch waits", kStoppedWhileTheBranchWaits, kTqThreadErrStop},
+        {"a frame opened in the branch re-throws", kRethrownByAFrameInsideTheBranch, kTqThreadErrCancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        g_log.clear();
+        How how = c.how;
+        TqThreadErrType type = c.type;
+        StartScript(g_pLongProcessThread, [how, type] {
+            FennikPMTTry(
+                Tqcontext,
+                [how, type] {
+                    FennikPMTTry(
+                        Tqcontext, [] { ThrowTqThreadErr(FennikCurrentThread(), kTqThreadErrCancel); },
+                        [how, type](FennikPMTTryHelper&) {
+                            LogOnExit left{"inner branch left"};
+                            if (how == kRaisedInTheBranch) {
+                                ThrowTqThreadErr(FennikCurrentThread(), type);
+                            } else if (how == kStoppedWhileTheBranchWaits) {
+                                ScriptOf(g_pLongProcessThread)->event.Wait();
+                            } else {
+                                FennikPMTTry(
+                                    Tqcontext, [type] { ThrowTqThreadErr(FennikCurrentThread(), type); },
+                                    [](FennikPMTTryHelper& frame) {
+                                        ReThrowTqThreadError(Tqcontext, frame.errorType);
+                                    });
+                            }
+                            Log("never");
+                        });
+                },
+                [](FennikPMTTryHelper& outer) { Log(Frame("outer", outer)); });
+            Log("script goes on");
+        });
+        B_OnTimeoutForThread(0);
+        if (how == kStoppedWhileTheBranchWaits) {
+            EXPECT_EQ(B_TerminateThread(2, type), 1);
+        }
+        EXPECT_EQ(g_log, (std::vector<std::string>{"inner branch left", "outer caught " + std::to_string(type),
+                                                   "script goes on"}));
+        EXPECT_EQ(B_IsThreadRunning(2), 0);
+        g_pLongProcessThread.reset();
+    }
 }
 
 // An engine API function of the test's: its body runs behind an escape point.

@@ -11,6 +11,7 @@ namespace {
 long g_outstanding = 0;
 long g_refuseCountdown = 0;
 bool g_refuseSticky = false;
+bool g_refusalCame = false;
 
 bool Refused()
 {
@@ -24,6 +25,7 @@ bool Refused()
     if (!g_refuseSticky) {
         g_refuseCountdown = 0;
     }
+    g_refusalCame = true;
     return true;
 }
 
@@ -55,7 +57,10 @@ void RefuseHeapRequest(long n, bool sticky)
 {
     g_refuseCountdown = n;
     g_refuseSticky = sticky;
+    g_refusalCame = false;
 }
+
+bool HeapRefusalPending() { return g_refuseCountdown != 0 && !g_refusalCame; }
 
 long OutstandingHeapBlocks() { return g_outstanding; }
 

@@ -46,7 +46,9 @@ TEST(HostMemory, CountsTheBlocksOutAndRefusesTheNthRequest)
     porting::RefuseHeapRequest(2);
     void* first = BMallocEx(64);
     EXPECT_NE(first, nullptr);
+    EXPECT_TRUE(porting::HeapRefusalPending());
     EXPECT_EQ(BMallocEx(64), nullptr);
+    EXPECT_FALSE(porting::HeapRefusalPending());
     void* third = BMalloc(64);
     EXPECT_NE(third, nullptr);
     EXPECT_EQ(porting::OutstandingHeapBlocks(), before + 2);
@@ -71,7 +73,9 @@ TEST(HostMemory, ARefusedReallocKeepsTheOldBlock)
 TEST(HostMemory, StickyRefusalLastsUntilCleared)
 {
     porting::RefuseHeapRequest(1, true);
+    EXPECT_TRUE(porting::HeapRefusalPending());
     EXPECT_EQ(BMallocEx(8), nullptr);
+    EXPECT_FALSE(porting::HeapRefusalPending()) << "it has come, and goes on";
     EXPECT_EQ(BMallocEx(8), nullptr);
     porting::RefuseHeapRequest(0);
     void* block = BMallocEx(8);

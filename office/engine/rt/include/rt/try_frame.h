@@ -3,9 +3,10 @@
 //
 // A raised error is a C++ exception aimed at one frame, so the destructors of everything
 // between run as it unwinds. The catch branch of a frame runs after the exception is
-// finished with, never inside a C++ handler, so it may yield to another fiber. An error
-// of type 1 (terminate) or 3 (clean-up) is aimed at the thread's outermost frame and passes
-// every frame inside it; types 0 (stop) and 2 (cancel) land in the innermost frame.
+// finished with, never inside a C++ handler, so it may yield to another fiber; an error
+// raised while it runs goes on to the enclosing frame. An error of type 1 (terminate) or 3
+// (clean-up) is aimed at the thread's outermost frame and passes every frame inside it;
+// types 0 (stop) and 2 (cancel) land in the innermost frame.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +48,7 @@ public:
     template <class Body>
     bool Try(Body&& body)
     {
+        Trying scope(*this);
         try {
             std::forward<Body>(body)();
             return false;
@@ -58,6 +60,10 @@ public:
         return true;
     }
 
+    // Whether an error can land here now: only while `Try` runs. A frame whose catch
+    // branch runs has had its error; one raised meanwhile goes on outwards.
+    bool CanCatch() const { return trying; }
+
     // Closes the frame: an error of type 1 goes on to the enclosing frame; otherwise the
     // enclosing frame becomes the innermost again and takes over caught and error type.
     void Close();
@@ -68,8 +74,17 @@ public:
     TqThreadErrType errorType = kTqThreadErrStop;
 
 private:
+    // Marks the frame as able to catch for as long as a `Try` runs.
+    struct Trying {
+        FennikPMTTryHelper& frame;
+        bool before;
+        explicit Trying(FennikPMTTryHelper& opened) : frame(opened), before(opened.trying) { frame.trying = true; }
+        ~Trying() { frame.trying = before; }
+    };
+
     FennikPMTTryHelper** chain;  // where the running thread keeps its innermost frame
     bool closed = false;
+    bool trying = false;
 };
 
 // A try frame around `body`; `catchBranch(frame)` runs when an error lands in it.

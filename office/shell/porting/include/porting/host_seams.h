@@ -19,6 +19,8 @@ void TraceToStderr(const char* message);
 // The platform heap refuses the `n`th request from now on (1 = the next one) and every
 // request after it while `sticky`; 0 refuses nothing.
 void RefuseHeapRequest(long n, bool sticky = false);
+// Whether a refusal asked for has not come yet.
+bool HeapRefusalPending();
 // Blocks handed out by BMalloc, BMallocEx and BFileMapMalloc and not yet returned.
 long OutstandingHeapBlocks();
 
