@@ -190,6 +190,9 @@ constexpr uint32_t IOCTL_OUT(uint32_t code) { return code & 1; }
 constexpr uint32_t TARGET_PARVO = 0x1, TARGET_NATIVE = 0x2, TARGET_DEVICE = 0x4;
 constexpr uint32_t IOCTL_PARVO_FLUSH = 0x0100C902;
 constexpr uint32_t UTCTL_DISK_FORMAT = 0x02000102, UTCTL_DISK_CHKDSK = 0x02000302;
+// The first word of a check disk's input.
+constexpr uint32_t CHKDSK_REPAIR = 0x1, CHKDSK_SHOW = 0x2, CHKDSK_REPAIR_INTERACTIVE = 0x4, CHKDSK_CHECK_ONLY = 0x8,
+                   CHKDSK_MASK = 0xF;
 
 // Limits fixed at build time.
 constexpr uint32_t VCB_POOL_SIZE = 8;
