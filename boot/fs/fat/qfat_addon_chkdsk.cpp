@@ -47,7 +47,9 @@ struct ChkDirStackEntry {
 struct ChkDirStack {
     ChkDirStackEntry astEntry[kChkDirStackEntries];
     ChkDirStack* pPrev;
+    void* pRaw;  // the allocation, which the private stack aligns only to 4 bytes
 };
+constexpr uint32_t kChkDirStackAlloc = sizeof(ChkDirStack) + alignof(ChkDirStack);
 
 // The run's working state: the check holds the volume's write lock and is not reentrant.
 uint8_t* _gpMap;
@@ -387,7 +389,7 @@ public:
     {
         while (m_pLast != nullptr) {
             ChkDirStack* prev = m_pLast->pPrev;
-            qfat_common_localFree(m_pLast, sizeof(ChkDirStack), m_pCxt);
+            qfat_common_localFree(m_pLast->pRaw, kChkDirStackAlloc, m_pCxt);
             m_pLast = prev;
         }
     }
@@ -397,10 +399,13 @@ public:
     bool Push(const ChkDirStackEntry& e)
     {
         if (m_dwDepth == m_dwBlocks * kChkDirStackEntries) {
-            auto* block = static_cast<ChkDirStack*>(qfat_common_localMalloc(sizeof(ChkDirStack), m_pCxt));
-            if (block == nullptr)
+            void* raw = qfat_common_localMalloc(kChkDirStackAlloc, m_pCxt);
+            if (raw == nullptr)
                 return false;
+            uintptr_t at = (reinterpret_cast<uintptr_t>(raw) + alignof(ChkDirStack) - 1) & ~(alignof(ChkDirStack) - 1);
+            auto* block = reinterpret_cast<ChkDirStack*>(at);
             block->pPrev = m_pLast;
+            block->pRaw = raw;
             m_pLast = block;
             ++m_dwBlocks;
         }
@@ -570,9 +575,10 @@ QFatErr qfat_addon_chkdsk(QFatVol* pVol, QFatChkdskFlag dwFlag, ComCxt* pCxt)
         return QFAT_EACCESS;
     if (VolIsRdOnly(pVol) && _NEED_REPAIR(dwFlag))
         return QFAT_EROFS;
+    // The node first: the private stack keeps 4-byte alignment, the node needs pointer's.
+    LocalBuffer node(sizeof(QFatNode), pCxt);
     LocalBuffer map(_CHKDSK_MEM_SIZE, pCxt);
     LocalBuffer hash(sizeof(UnfinishedChains), pCxt);
-    LocalBuffer node(sizeof(QFatNode), pCxt);
     LocalBuffer set(pVol->wMaxSizeDE + FAT_DE_SIZE, pCxt);
     LocalBuffer names(kNameUnits * sizeof(wchar16) + kNameUnits * 2 + 1, pCxt);
     if (!map.Ok() || !hash.Ok() || !node.Ok() || !set.Ok() || !names.Ok())
