@@ -43,8 +43,8 @@ void _TransPartInfo(const PARTITION_INFO_MBR& e, t_int32 dwNumber, uint32_t dwPa
     pInfo->dwPageSizeInSector = dwPageSize;
 }
 
-t_int32 _FsGetFdiskInfo(const t_char* pwszDevice, PARTITION_INFO_MBR* pEntries, uint32_t* pdwCount,
-                        uint32_t dwFlag, uint32_t* pdwPageSize)
+t_int32 _FsGetFdiskInfo(const t_char* pwszDevice, PARTITION_INFO_MBR* pEntries, uint32_t* pdwCount, uint32_t dwFlag,
+                        uint32_t* pdwPageSize)
 {
     WholeDevice whole;
     t_int32 err = whole._FsLookup(pwszDevice);

@@ -5,7 +5,6 @@
 
 #include "qfat_addon_chkdsk.h"
 #include "qfat_addon_format.h"
-
 #include "qfat_api.h"
 #include "qfat_modules.h"
 
@@ -63,7 +62,8 @@ QFatErr qfat_addon_fsctl(uint32_t dwCmd, void* pParam0, void* pParam1, void*, Co
         case QFAT_FSCTL_READDIR_GET_NODE:
             return ReaddirGetNode(static_cast<QFatNode*>(pParam0), static_cast<QFatReaddirGetNodeInfo*>(pParam1), pCxt);
         case QFAT_FSCTL_FORMAT: return qfat_addon_format(static_cast<QFatFormatInfo*>(pParam0), pCxt);
-        case QFAT_FSCTL_CHKDSK: return Chkdsk(static_cast<QFatVol*>(pParam0), static_cast<QFatChkdskFlag*>(pParam1), pCxt);
+        case QFAT_FSCTL_CHKDSK:
+            return Chkdsk(static_cast<QFatVol*>(pParam0), static_cast<QFatChkdskFlag*>(pParam1), pCxt);
         default: return QFAT_ENOSUPPORT;
     }
 }

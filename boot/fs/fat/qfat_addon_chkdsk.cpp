@@ -266,10 +266,9 @@ QFatErr RepairFile(Run& run, uint32_t dwKeep)
 {
     QFatNode* pNode = run.pNode;
     if (dwKeep == 0)
-        return qfat_node_updateSFNE(pNode, 0, 0, 0,
-                                    FAT_UPDATE_DE_SIZE | FAT_UPDATE_DE_CLUSTER | FAT_UPDATE_DE_WRITE_DE |
-                                        FAT_UPDATE_DE_FORCE,
-                                    QFAT_CACHE_DATA_DE, run.pCxt);
+        return qfat_node_updateSFNE(
+            pNode, 0, 0, 0, FAT_UPDATE_DE_SIZE | FAT_UPDATE_DE_CLUSTER | FAT_UPDATE_DE_WRITE_DE | FAT_UPDATE_DE_FORCE,
+            QFAT_CACHE_DATA_DE, run.pCxt);
     uint32_t last = pNode->dwCluster;
     for (uint32_t i = 1; i < dwKeep; ++i) {
         QFatErr r = NextCluster(run, last, &last);
@@ -325,8 +324,8 @@ QFatErr _checkDir_dotdot(Run& run, const ChkDirStackEntry& dir)
     uint32_t expected = dir.dwParentCluster == run.pVI->dwRootCluster ? 0 : dir.dwParentCluster;
     if (pNode->dwCluster == expected)
         return QFAT_OK;
-    Show(run, "chkdsk: \"..\" of the directory at cluster %u points at %u, not %u\n", dir.dwCluster,
-         pNode->dwCluster, expected);
+    Show(run, "chkdsk: \"..\" of the directory at cluster %u points at %u, not %u\n", dir.dwCluster, pNode->dwCluster,
+         expected);
     switch (Decide(run, true, false)) {
         case Verdict::kStop: return QFAT_EFAT;
         case Verdict::kNote: run.bNoted = true; return QFAT_OK;
@@ -587,8 +586,16 @@ QFatErr qfat_addon_chkdsk(QFatVol* pVol, QFatChkdskFlag dwFlag, ComCxt* pCxt)
     _gpUnFinishedChain = hash.As<UnfinishedChains>();
     HashInit();
     _bUpdated = false;
-    Run run{pVol, &pVol->stVolInfo, dwFlag, pCxt, node.As<QFatNode>(), set.As<FatDeSFN>(), names.As<wchar16>(),
-            names.As<uint8_t>() + kNameUnits * sizeof(wchar16), false, false};
+    Run run{pVol,
+            &pVol->stVolInfo,
+            dwFlag,
+            pCxt,
+            node.As<QFatNode>(),
+            set.As<FatDeSFN>(),
+            names.As<wchar16>(),
+            names.As<uint8_t>() + kNameUnits * sizeof(wchar16),
+            false,
+            false};
     QFatErr r = QFAT_OK;
     for (uint64_t start = 0; r >= 0 && start <= LastCluster(run.pVI); start += kWindowClusters)
         r = CheckWindow(run, static_cast<uint32_t>(start));

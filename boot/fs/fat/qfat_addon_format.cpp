@@ -19,10 +19,10 @@ struct ClusterPerDiskSize {
     uint32_t dwSecPerClus;
 };
 // The first row of each table is its lower limit; a row of 0 ends it.
-const ClusterPerDiskSize stCPD16[] = {{8400, 0},      {32680, 2},     {262144, 4},     {524288, 8},
-                                      {1048576, 16},  {2097152, 32},  {4194304, 64},   {0, 0}};
-const ClusterPerDiskSize stCPD32[] = {{66600, 0},      {133120, 1},     {264192, 2},       {532480, 4}, {16777216, 8},
-                                      {33554432, 16},  {67108864, 32},  {0xFFFFFFFFu, 64}, {0, 0}};
+const ClusterPerDiskSize stCPD16[] = {{8400, 0},     {32680, 2},    {262144, 4},   {524288, 8},
+                                      {1048576, 16}, {2097152, 32}, {4194304, 64}, {0, 0}};
+const ClusterPerDiskSize stCPD32[] = {{66600, 0},     {133120, 1},    {264192, 2},       {532480, 4}, {16777216, 8},
+                                      {33554432, 16}, {67108864, 32}, {0xFFFFFFFFu, 64}, {0, 0}};
 
 constexpr uint8_t FAT_SIG_QFAT1 = 0x12;
 constexpr uint32_t kRootAreaBytes = 16384;  // the FAT16 root: 512 entries of 32 bytes
@@ -306,8 +306,8 @@ QFatErr _initFat(const FatVolInfo* pVI, const QFatFormatInfo* p, WorkBuffer buf)
 QFatErr _InitRootDirectory(FatVolInfo* pVI, const QFatFormatInfo* p, WorkBuffer buf)
 {
     uint32_t first = pVI->dwFirstRootSector;
-    uint32_t count = IsFat32(p) ? static_cast<uint32_t>(pVI->wSectorPerCluster)
-                                : static_cast<uint32_t>(pVI->dwRootSectorCount);
+    uint32_t count =
+        IsFat32(p) ? static_cast<uint32_t>(pVI->wSectorPerCluster) : static_cast<uint32_t>(pVI->dwRootSectorCount);
     std::memset(buf.p, 0, static_cast<size_t>(buf.dwSectors) * SectorSize(p));
     for (uint32_t pos = 0; pos < count;) {
         uint32_t n = count - pos < buf.dwSectors ? count - pos : buf.dwSectors;

@@ -151,8 +151,7 @@ FERROR _chkdsk(VOLUME_CONTROL_BLOCK* pVcb, void* pInBuf, uint32_t dwInSize, void
     uint32_t dwFlag = 0;
     std::memcpy(&dwFlag, pInBuf, sizeof dwFlag);
     QFatChkdskFlag dwQFatFlag = convertFlag(_pChkdskFlagTable, dwFlag);
-    return errnoToParvo(
-        QFAT_FSCtl(QFAT_FSCTL_CHKDSK, static_cast<QFatVol*>(VcbGetNative(pVcb)), &dwQFatFlag, nullptr));
+    return errnoToParvo(QFAT_FSCtl(QFAT_FSCTL_CHKDSK, static_cast<QFatVol*>(VcbGetNative(pVcb)), &dwQFatFlag, nullptr));
 }
 
 FERROR fsctl(uint32_t dwControlCode, void* pInBuf, uint32_t, void*, uint32_t)

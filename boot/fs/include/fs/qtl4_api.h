@@ -123,14 +123,13 @@ t_int32 qtl4_sync(const t_char* pwszDevName);
 
 // Formatting, checking and partitioning storage.
 struct t_fmt_param {
-    t_char* psFilesystem;  // the FAT variant: "FAT12", "FAT16" or "FAT32"
-    t_char* pLabel;        // at most 11 characters, or null for none
+    t_char* psFilesystem;          // the FAT variant: "FAT12", "FAT16" or "FAT32"
+    t_char* pLabel;                // at most 11 characters, or null for none
     t_uint32 dwSectorsPerCluster;  // 0: the file system chooses; else a power of two to 64
 };
 using t_fmt_method = uint32_t;
 constexpr t_fmt_method QTL4_FORMAT_SCAN_SKIP = 0x1, QTL4_FORMAT_SCAN_WRITE = 0x2, QTL4_FORMAT_SCAN_READONLY = 0x4,
-                       QTL4_FORMAT_RECOVERY_OFF = 0, QTL4_FORMAT_RECOVERY_ON = 0x10,
-                       QTL4_FORMAT_RESERVED = 0x0FFFFFFF;
+                       QTL4_FORMAT_RECOVERY_OFF = 0, QTL4_FORMAT_RECOVERY_ON = 0x10, QTL4_FORMAT_RESERVED = 0x0FFFFFFF;
 using t_chkdsk_flag = uint32_t;
 constexpr t_chkdsk_flag QTL4_CHKDSK_REPAIR = 0x1, QTL4_CHKDSK_SHOW = 0x2, QTL4_CHKDSK_REPAIR_INTERACTIVE = 0x4,
                         QTL4_CHKDSK_CHECK_ONLY = 0x8, QTL4_CHKDSK_MASK = 0xF;

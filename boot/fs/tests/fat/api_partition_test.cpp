@@ -55,8 +55,9 @@ void ExpectSameTable(const std::vector<DumpedPartition>& dumped, const t_pinfo* 
 TEST(ApiPartitions, ReadsTheTableAsSfdiskDumpsIt)
 {
     ImageDevice dev(64 * kMiB);
-    ASSERT_TRUE(dev.Image().Partition("start=2048, size=20480, type=6, bootable\nstart=22528, size=40960, type=b\n"
-                                      "start=63488, size=4096, type=83\nstart=67584, size=40000, type=c\n"));
+    ASSERT_TRUE(
+        dev.Image().Partition("start=2048, size=20480, type=6, bootable\nstart=22528, size=40960, type=b\n"
+                              "start=63488, size=4096, type=83\nstart=67584, size=40000, type=c\n"));
     ASSERT_EQ(dev.Start(), 0);
     t_pinfo records[20] = {};
     t_int32 count = 20;

@@ -170,8 +170,7 @@ constexpr uint32_t kFar = 70000;
 const Corruption kCorruptions[] = {
     {"ChainLongerThanSize", 32, 1,
      [](const FatImage& f) { f.SetSize(f.Entry("A       BIN"), 2 * f.ClusterBytes() - 5); }},
-    {"ChainShorterThanSize", 32, 1,
-     [](const FatImage& f) { f.SetSize(f.Entry("A       BIN"), 5 * f.ClusterBytes()); }},
+    {"ChainShorterThanSize", 32, 1, [](const FatImage& f) { f.SetSize(f.Entry("A       BIN"), 5 * f.ClusterBytes()); }},
     {"ChainEndsInAFreeCluster", 16, 4,
      [](const FatImage& f) {
          std::vector<uint32_t> a = f.Chain(f.Cluster(f.Entry("A       BIN")));
