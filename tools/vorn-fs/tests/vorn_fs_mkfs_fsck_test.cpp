@@ -7,20 +7,11 @@
 #include "base/le_bytes.h"
 #include "fs/testing/disk_image.h"
 #include "fs/testing/fat_tools.h"
-#include "tools_common/run_command.h"
+#include "vorn_fs_run.h"
 
 namespace {
 
 constexpr uint64_t kMiB = 1024 * 1024;
-
-using ToolRun = vorn::tools::CommandOutcome;
-
-ToolRun VornFs(const std::string& args)
-{
-    return vorn::tools::run_command(std::string(VORN_FS_PATH) + " " + args, vorn::tools::StandardError::kKeptApart);
-}
-
-std::string Q(const std::string& s) { return "'" + s + "'"; }
 
 long long After(const std::string& text, const std::string& key)
 {

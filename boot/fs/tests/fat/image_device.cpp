@@ -6,17 +6,24 @@ ImageDevice::ImageDevice(uint64_t bytes) : image_(bytes) {}
 
 ImageDevice::~ImageDevice() { Stop(); }
 
-t_int32 ImageDevice::Start(uint32_t powerCutAfterWrite)
+t_int32 StartImageStack(const std::string& path, t_host_image_ctx* ctx, t_physical_device_op* imageOp,
+                        t_physical_device_op* op, t_fault_ctx* fault, const FaultPlan& plan)
 {
     if (qtl4_init() != 0)
         return qtl4_get_errno();
-    started_ = true;
-    t_int32 err = qtl4_pdev_host_image_attach(&ctx_, image_.Path().c_str(), u"/dev/img", 512);
+    t_int32 err = qtl4_pdev_host_image_attach(ctx, path.c_str(), u"/dev/img", 512);
     if (err != 0)
         return err;
-    qtl4_pdev_host_image_get_op(&imageOp_, &ctx_);
-    qtl4_pdev_fault_get_op(&op_, &fault_, &imageOp_, 0, powerCutAfterWrite);
-    return qtl4_pdev_reg(&op_, true, true) == 0 ? 0 : qtl4_get_errno();
+    qtl4_pdev_host_image_get_op(imageOp, ctx);
+    qtl4_pdev_fault_get_op(op, fault, imageOp, plan.ioErrorAtCall, plan.powerCutAfterWrite);
+    fault->dwTearKeepSectors = plan.tearKeepSectors;
+    return qtl4_pdev_reg(op, true, true) == 0 ? 0 : qtl4_get_errno();
+}
+
+t_int32 ImageDevice::Start(uint32_t powerCutAfterWrite)
+{
+    started_ = true;
+    return StartImageStack(image_.Path(), &ctx_, &imageOp_, &op_, &fault_, FaultPlan{0, powerCutAfterWrite, 0});
 }
 
 void ImageDevice::Stop()

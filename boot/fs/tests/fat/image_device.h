@@ -37,6 +37,16 @@ private:
     t_fault_ctx fault_{};
 };
 
+// What the fault wrapper does to the device: an I/O error at that sector call, a power
+// cut after that many completed writes, the sectors a torn write keeps; 0 for none.
+struct FaultPlan {
+    uint32_t ioErrorAtCall, powerCutAfterWrite, tearKeepSectors;
+};
+// Starts the stack and registers the image as "/dev/img" behind the fault wrapper: 0 or
+// the error number.
+t_int32 StartImageStack(const std::string& path, t_host_image_ctx* ctx, t_physical_device_op* imageOp,
+                        t_physical_device_op* op, t_fault_ctx* fault, const FaultPlan& plan);
+
 // A number in a tool's report: the one right after the text, or the one right before it;
 // -1 when the text is absent.
 long long NumberAfter(const std::string& report, const std::string& text);
