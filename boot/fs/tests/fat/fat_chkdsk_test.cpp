@@ -233,6 +233,8 @@ TEST_P(CheckDisk, FindsAndRepairs)
 
     EXPECT_EQ(volume.Check(QTL4_CHKDSK_CHECK_ONLY), QTL4_ECORRUPT);
     EXPECT_EQ(volume.Check(QTL4_CHKDSK_SHOW), QTL4_ECORRUPT);
+    // The boot console answers nothing, so an interactive run repairs nothing.
+    EXPECT_EQ(volume.Check(QTL4_CHKDSK_REPAIR_INTERACTIVE), QTL4_ECORRUPT);
     EXPECT_TRUE(volume.Device().Image().Bytes(0, 64 * kMiB) == seeded) << "a check without repair wrote";
 
     EXPECT_EQ(volume.Check(QTL4_CHKDSK_REPAIR), 0);
@@ -249,6 +251,37 @@ TEST_P(CheckDisk, FindsAndRepairs)
 
 INSTANTIATE_TEST_SUITE_P(Corruptions, CheckDisk, ::testing::ValuesIn(kCorruptions),
                          [](const ::testing::TestParamInfo<Corruption>& p) { return std::string(p.param.what); });
+
+// What the repairs keep: a file whose chain is too long keeps its size and bytes; of two
+// files that meet, the first keeps everything and the second the clusters before the
+// meeting point; a file whose chain is too short shrinks to what its chain holds.
+TEST(CheckDiskRepair, KeepsWhatHoldsUp)
+{
+    SeededVolume volume(32, 1);
+    ASSERT_TRUE(volume.Made());
+    const FatImage f = volume.Fat();
+    const uint32_t cluster = f.ClusterBytes();
+    f.SetSize(f.Entry("A       BIN"), 2 * cluster - 5);
+    std::vector<uint32_t> a = f.Chain(f.Cluster(f.Entry("A       BIN")));
+    std::vector<uint32_t> b = f.Chain(f.Cluster(f.Entry("B       BIN")));
+    f.SetFat(b[0], a[1]);
+    f.SetSize(f.Entry("C       BIN", f.Cluster(f.Entry("SUB        "))), 4 * cluster);
+    ASSERT_EQ(volume.Check(QTL4_CHKDSK_REPAIR), 0);
+    EXPECT_EQ(volume.Check(QTL4_CHKDSK_CHECK_ONLY), 0);
+
+    std::string bytes;
+    ASSERT_TRUE(ImageFileBytes(volume.Device().Path(), "/A.BIN", &bytes));
+    EXPECT_EQ(bytes, PatternBytes(3 * cluster, 1).substr(0, 2 * cluster - 5));
+    ASSERT_TRUE(ImageFileBytes(volume.Device().Path(), "/B.BIN", &bytes));
+    EXPECT_EQ(bytes, PatternBytes(3 * cluster, 2).substr(0, cluster));
+    ASSERT_TRUE(ImageFileBytes(volume.Device().Path(), "/SUB/C.BIN", &bytes));
+    EXPECT_EQ(bytes.size(), 2 * cluster);
+    EXPECT_EQ(bytes.substr(0, cluster + 7), PatternBytes(cluster + 7, 3));
+    EXPECT_EQ(f.Chain(f.Cluster(f.Entry("A       BIN"))).size(), 2u);
+    EXPECT_EQ(f.Fat(a[2]), 0u) << "the cut-off cluster is free again";
+    EXPECT_EQ(f.Fat(b[1]), 0u);
+    EXPECT_TRUE(FsckClean(volume.Device().Path()));
+}
 
 // A consistent volume, one whose chain crosses the window boundary included, comes out
 // of a check, and of a repair run, byte for byte as it went in.
