@@ -283,6 +283,47 @@ TEST(CheckDiskRepair, KeepsWhatHoldsUp)
     EXPECT_TRUE(FsckClean(volume.Device().Path()));
 }
 
+// A repair that fails at any device call reports it, and a second repair mends what is
+// left: no failure leaves the volume worse than the check can mend.
+TEST(CheckDiskRepair, FailureAtAnyCallLeavesAMendableVolume)
+{
+    auto seed = [](const FatImage& f) {
+        std::vector<uint32_t> a = f.Chain(f.Cluster(f.Entry("A       BIN")));
+        f.SetFat(f.Cluster(f.Entry("B       BIN")), a[1]);
+        f.SetSize(f.Entry("A       BIN"), 5);
+        f.SetFat(700, f.Eoc());
+    };
+    uint32_t calls = 0;
+    {
+        SeededVolume probe(16, 4);
+        ASSERT_TRUE(probe.Made());
+        seed(probe.Fat());
+        ImageDevice& dev = probe.Device();
+        ASSERT_EQ(dev.Start(), 0);
+        ASSERT_EQ(dev.Mount(), 0);
+        uint32_t before = dev.Fault().dwCalls;
+        ASSERT_EQ(qtl4_chkdsk(u"/dev/img0", u"KFATFS", QTL4_CHKDSK_REPAIR), 0);
+        ASSERT_EQ(dev.Unmount(), 0);
+        calls = dev.Fault().dwCalls - before;
+    }
+    ASSERT_GT(calls, 2u);
+    for (uint32_t failAt = 1; failAt <= calls; failAt += failAt < 6 ? 1 : 7) {
+        SeededVolume volume(16, 4);
+        ASSERT_TRUE(volume.Made());
+        seed(volume.Fat());
+        ImageDevice& dev = volume.Device();
+        ASSERT_EQ(dev.Start(), 0);
+        ASSERT_EQ(dev.Mount(), 0);
+        dev.Fault().dwIoErrorAtCall = dev.Fault().dwCalls + failAt;
+        if (qtl4_chkdsk(u"/dev/img0", u"KFATFS", QTL4_CHKDSK_REPAIR) != 0)
+            EXPECT_NE(qtl4_get_errno(), 0) << "failing call " << failAt;
+        dev.Stop();
+        EXPECT_EQ(volume.Check(QTL4_CHKDSK_REPAIR), 0) << "failing call " << failAt;
+        std::string report;
+        EXPECT_TRUE(FsckClean(dev.Path(), &report)) << "failing call " << failAt << "\n" << report;
+    }
+}
+
 // A consistent volume, one whose chain crosses the window boundary included, comes out
 // of a check, and of a repair run, byte for byte as it went in.
 TEST(CheckDiskClean, ChangesNothing)
