@@ -33,11 +33,11 @@ struct Geometry {
     long long sectorsPerCluster, reserved, fatSectors, rootSectors, firstData, clusters;
 };
 
-class FormatLayout : public ::testing::TestWithParam<Geometry> {};
+class FatFormatLayout : public ::testing::TestWithParam<Geometry> {};
 
 // The whole 64 MiB image, no cluster size given: the engine's own layout, with the log's
 // 258 sectors in the reserved region and the data area on a 16-sector boundary.
-TEST_P(FormatLayout, SixtyFourMebibytesAsTheToolsSeeIt)
+TEST_P(FatFormatLayout, SixtyFourMebibytesAsTheToolsSeeIt)
 {
     const Geometry g = GetParam();
     ImageDevice dev(64 * kMiB);
@@ -71,13 +71,13 @@ TEST_P(FormatLayout, SixtyFourMebibytesAsTheToolsSeeIt)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, FormatLayout,
+INSTANTIATE_TEST_SUITE_P(Variants, FatFormatLayout,
                          ::testing::Values(Geometry{u"FAT32", 1, 290, 1007, 0, 2304, 128768},
                                            Geometry{u"fat16", 4, 304, 128, 32, 592, 32620}));
 
 // A label is kept in the root and in the boot sector alike, so fsck.fat finds the two
 // equal; without one the boot sector says "NO NAME".
-TEST(Format, LabelIsWhereTheToolsLookForIt)
+TEST(FatFormat, LabelIsWhereTheToolsLookForIt)
 {
     for (const char16_t* variant : {u"FAT16", u"FAT32"}) {
         ImageDevice dev(64 * kMiB);
@@ -100,7 +100,7 @@ TEST(Format, LabelIsWhereTheToolsLookForIt)
 
 // The engine mounts what it formatted, and files written through the API come out of
 // the mtools unchanged.
-TEST(Format, MountsAndHoldsFiles)
+TEST(FatFormat, MountsAndHoldsFiles)
 {
     ImageDevice dev(64 * kMiB);
     ASSERT_EQ(dev.Start(), 0);
@@ -120,7 +120,7 @@ TEST(Format, MountsAndHoldsFiles)
 
 // On a partition that starts at sector 63 the data area still starts on a 16-sector
 // boundary of the device.
-TEST(Format, AlignsTheDataAreaOnTheDevice)
+TEST(FatFormat, AlignsTheDataAreaOnTheDevice)
 {
     for (const char16_t* variant : {u"FAT16", u"FAT32"}) {
         ImageDevice dev(40 * kMiB);
@@ -143,7 +143,7 @@ TEST(Format, AlignsTheDataAreaOnTheDevice)
 }
 
 // A FAT16 volume of up to 65,535 sectors counts them in the 16-bit field.
-TEST(Format, SmallFat16CountsSectorsInTheShortField)
+TEST(FatFormat, SmallFat16CountsSectorsInTheShortField)
 {
     for (uint32_t sectors : {65535u, 65536u}) {
         ImageDevice dev(uint64_t{sectors} * kSector);
@@ -167,11 +167,11 @@ struct Refusal {
     t_int32 error;
 };
 
-class FormatRefusal : public ::testing::TestWithParam<Refusal> {};
+class FatFormatRefusal : public ::testing::TestWithParam<Refusal> {};
 
 // Every refusal comes before the first write: the device keeps every byte, sector 0 and
 // an old volume included.
-TEST_P(FormatRefusal, LeavesTheDeviceAsItWas)
+TEST_P(FatFormatRefusal, LeavesTheDeviceAsItWas)
 {
     const Refusal c = GetParam();
     ImageDevice dev(c.sectors * kSector);
@@ -202,7 +202,7 @@ TEST_P(FormatRefusal, LeavesTheDeviceAsItWas)
 constexpr uint64_t kFat32Max = 67108864;  // 32 GiB: FATs of 2 x 16,376 sectors
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, FormatRefusal,
+    Cases, FatFormatRefusal,
     ::testing::Values(Refusal{"Fat32TooSmall", 66600, u"KFATFS", u"FAT32", 0, nullptr, QTL4_EINVAL},
                       Refusal{"Fat16TooLarge", 4194305, u"KFATFS", u"FAT16", 0, nullptr, QTL4_EINVAL},
                       Refusal{"Fat32FatsTooLarge", kFat32Max, u"KFATFS", u"FAT32", 0, nullptr, QTL4_EINVAL},
@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"Fat16ClustersTooFew", 131072, u"KFATFS", u"FAT16", 64, nullptr, QTL4_EINVAL}),
     [](const ::testing::TestParamInfo<Refusal>& p) { return std::string(p.param.what); });
 
-TEST(Format, RefusesAMountedPartition)
+TEST(FatFormat, RefusesAMountedPartition)
 {
     ImageDevice dev(64 * kMiB);
     ASSERT_TRUE(MkfsFat(dev.Path(), "-F 16"));
@@ -232,7 +232,7 @@ TEST(Format, RefusesAMountedPartition)
 
 // A format cut short at any write reports the failure and leaves no volume that mounts:
 // the old one is gone with the first write, the new one comes with the last.
-TEST(Format, CutShortAtAnyWriteLeavesNothingMountable)
+TEST(FatFormat, CutShortAtAnyWriteLeavesNothingMountable)
 {
     ImageDevice probe(64 * kMiB);
     ASSERT_EQ(probe.Start(), 0);
