@@ -283,44 +283,44 @@ TEST(CheckDiskRepair, KeepsWhatHoldsUp)
     EXPECT_TRUE(FsckClean(volume.Device().Path()));
 }
 
+// Two files that meet, one too short for its chain, one lost chain: seeded, mounted and
+// repaired once, the repair failing at that device call (0: none). The calls it made.
+uint32_t RepairFailingAt(SeededVolume& volume, uint32_t failAt)
+{
+    const FatImage f = volume.Fat();
+    std::vector<uint32_t> a = f.Chain(f.Cluster(f.Entry("A       BIN")));
+    f.SetFat(f.Cluster(f.Entry("B       BIN")), a[1]);
+    f.SetSize(f.Entry("A       BIN"), 5);
+    f.SetFat(700, f.Eoc());
+    ImageDevice& dev = volume.Device();
+    EXPECT_EQ(dev.Start(), 0);
+    EXPECT_EQ(dev.Mount(), 0);
+    const uint32_t before = dev.Fault().dwCalls;
+    if (failAt != 0)
+        dev.Fault().dwIoErrorAtCall = before + failAt;
+    t_int32 result = qtl4_chkdsk(u"/dev/img0", u"KFATFS", QTL4_CHKDSK_REPAIR);
+    EXPECT_TRUE(result == 0 || (failAt != 0 && qtl4_get_errno() != 0)) << "failing call " << failAt;
+    dev.Unmount();
+    const uint32_t calls = dev.Fault().dwCalls - before;
+    dev.Stop();
+    return calls;
+}
+
 // A repair that fails at any device call reports it, and a second repair mends what is
 // left: no failure leaves the volume worse than the check can mend.
 TEST(CheckDiskRepair, FailureAtAnyCallLeavesAMendableVolume)
 {
-    auto seed = [](const FatImage& f) {
-        std::vector<uint32_t> a = f.Chain(f.Cluster(f.Entry("A       BIN")));
-        f.SetFat(f.Cluster(f.Entry("B       BIN")), a[1]);
-        f.SetSize(f.Entry("A       BIN"), 5);
-        f.SetFat(700, f.Eoc());
-    };
-    uint32_t calls = 0;
-    {
-        SeededVolume probe(16, 4);
-        ASSERT_TRUE(probe.Made());
-        seed(probe.Fat());
-        ImageDevice& dev = probe.Device();
-        ASSERT_EQ(dev.Start(), 0);
-        ASSERT_EQ(dev.Mount(), 0);
-        uint32_t before = dev.Fault().dwCalls;
-        ASSERT_EQ(qtl4_chkdsk(u"/dev/img0", u"KFATFS", QTL4_CHKDSK_REPAIR), 0);
-        ASSERT_EQ(dev.Unmount(), 0);
-        calls = dev.Fault().dwCalls - before;
-    }
+    SeededVolume probe(16, 4);
+    ASSERT_TRUE(probe.Made());
+    const uint32_t calls = RepairFailingAt(probe, 0);
     ASSERT_GT(calls, 2u);
     for (uint32_t failAt = 1; failAt <= calls; failAt += failAt < 6 ? 1 : 7) {
         SeededVolume volume(16, 4);
         ASSERT_TRUE(volume.Made());
-        seed(volume.Fat());
-        ImageDevice& dev = volume.Device();
-        ASSERT_EQ(dev.Start(), 0);
-        ASSERT_EQ(dev.Mount(), 0);
-        dev.Fault().dwIoErrorAtCall = dev.Fault().dwCalls + failAt;
-        if (qtl4_chkdsk(u"/dev/img0", u"KFATFS", QTL4_CHKDSK_REPAIR) != 0)
-            EXPECT_NE(qtl4_get_errno(), 0) << "failing call " << failAt;
-        dev.Stop();
+        RepairFailingAt(volume, failAt);
         EXPECT_EQ(volume.Check(QTL4_CHKDSK_REPAIR), 0) << "failing call " << failAt;
         std::string report;
-        EXPECT_TRUE(FsckClean(dev.Path(), &report)) << "failing call " << failAt << "\n" << report;
+        EXPECT_TRUE(FsckClean(volume.Device().Path(), &report)) << "failing call " << failAt << "\n" << report;
     }
 }
 
