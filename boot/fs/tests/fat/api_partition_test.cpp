@@ -122,6 +122,31 @@ TEST(ApiPartitions, RefusedArguments)
     EXPECT_EQ(SfdiskDump(dev.Path()).size(), 1u);
 }
 
+// Partition 10, the seventh logical one, is found by its device's name without both
+// digits.
+TEST(ApiPartitions, FormatsATwoDigitPartition)
+{
+    ImageDevice dev(96 * kMiB);
+    std::string script = "label: dos\nstart=2048, type=5\n";
+    for (int i = 0; i < 7; ++i)
+        script += "size=20480, type=6\n";
+    ASSERT_TRUE(dev.Image().Partition(script));
+    ASSERT_EQ(dev.Start(), 0);
+    ASSERT_EQ(qtl4_format(u"/dev/img10", u"KFATFS", u"FAT16", 0), 0) << qtl4_get_errno();
+    dev.Stop();
+    std::vector<DumpedPartition> parts = SfdiskDump(dev.Path());
+    ASSERT_EQ(parts.size(), 8u);
+    const DumpedPartition& tenth = parts.back();
+    ASSERT_EQ(tenth.slot, 10u);
+    HostDir dir;
+    std::vector<uint8_t> bytes = dev.Image().Bytes(uint64_t{tenth.start} * kSector, uint64_t{tenth.size} * kSector);
+    WriteHostFile(dir.Path() + "/part.img", std::string(bytes.begin(), bytes.end()));
+    std::string report;
+    EXPECT_TRUE(FsckClean(dir.Path() + "/part.img", &report)) << report;
+    // Its neighbour was left alone.
+    EXPECT_EQ(dev.Image().Bytes(uint64_t{parts[6].start} * kSector, kSector), std::vector<uint8_t>(kSector, 0));
+}
+
 // The managed-NAND rebuild: every partition deleted, four created from the device's
 // size, each formatted; sfdisk sees the table, fsck.fat each volume.
 TEST(ApiPartitions, RebuildsADevice)
