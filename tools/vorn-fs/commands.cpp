@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <fstream>
 #include <iomanip>
+#include <optional>
 #include <ostream>
 
 #include "fs/qtl4_api.h"
+#include "tools_common/command_line.h"
 #include "vorn_fs/session.h"
 #include "vorn_fs/text.h"
 
@@ -106,7 +108,12 @@ int Get(const CommandArgs& args, std::ostream&, std::ostream& err)
     qtl4_close(fd);
     if (status == kExitOk && !file.flush()) {
         err << "vorn-fs: get: cannot write '" << args[1] << "'\n";
-        return kExitFailure;
+        status = kExitFailure;
+    }
+    if (status != kExitOk) {
+        // A failed copy leaves no half of the file behind.
+        file.close();
+        std::remove(args[1].c_str());
     }
     return status;
 }
@@ -191,15 +198,94 @@ int DiskFree(const CommandArgs&, std::ostream& out, std::ostream& err)
     return kExitOk;
 }
 
+int UsageError(std::ostream& err, const std::string& complaint)
+{
+    err << "vorn-fs: " << complaint << "\nTry 'vorn-fs --help'.\n";
+    return vorn::tools::kExitUsage;
+}
+
+// Formats with the engine's own layout: FAT32 unless asked otherwise or the volume is too
+// small for it.
+int MakeFs(const CommandArgs& args, std::ostream& out, std::ostream& err)
+{
+    auto value = [&args](const char* option) { return args.values.count(option) ? args.values.at(option) : ""; };
+    const std::string fat = value("--fat"), label = value("--label"), cluster = value("--cluster-sectors");
+    if (!fat.empty() && fat != "16" && fat != "32")
+        return UsageError(err, vorn::tools::wants("--fat", "16 or 32", fat));
+    std::optional<uint64_t> sectors = cluster.empty() ? 0 : vorn::tools::parse_whole_number(cluster, 1, 64);
+    if (!sectors || (*sectors & (*sectors - 1)) != 0)
+        return UsageError(err, vorn::tools::wants("--cluster-sectors", "a power of two from 1 to 64", cluster));
+    std::u16string label16 = Utf8ToUtf16(label);
+    if (label16.size() > 11)
+        return UsageError(err, vorn::tools::wants("--label", "at most 11 characters", label));
+    std::u16string variant = fat == "16" ? u"FAT16" : u"FAT32";
+    t_fmt_param param{variant.data(), label.empty() ? nullptr : label16.data(), static_cast<t_uint32>(*sectors)};
+    t_int32 result = qtl4_format_ex(args.device.c_str(), u"KFATFS", &param);
+    if (result != 0 && fat.empty() && qtl4_get_errno() == QTL4_EINVAL) {
+        variant = u"FAT16";
+        param.psFilesystem = variant.data();
+        result = qtl4_format_ex(args.device.c_str(), u"KFATFS", &param);
+    }
+    if (result != 0) {
+        err << "vorn-fs: mkfs: the volume cannot be formatted as " << Utf16ToUtf8(variant)
+            << (*sectors != 0 ? " with " + cluster + " sectors per cluster" : std::string()) << ": "
+            << ErrorText(qtl4_get_errno()) << "\n";
+        return kExitFailure;
+    }
+    out << "formatted as " << Utf16ToUtf8(variant) << "\n";
+    return kExitOk;
+}
+
+// A check alone first: a clean volume is never written. With --repair the findings are
+// mended.
+int CheckFs(const CommandArgs& args, std::ostream& out, std::ostream& err)
+{
+    if (qtl4_chkdsk(args.device.c_str(), u"KFATFS", QTL4_CHKDSK_CHECK_ONLY) == 0) {
+        out << "clean\n";
+        return kExitOk;
+    }
+    if (qtl4_get_errno() != QTL4_ECORRUPT)
+        return Report(err, "fsck", "/");
+    if (!args.Has("--repair")) {
+        err << "vorn-fs: fsck: the volume has errors; 'fsck --repair' mends them\n";
+        return kExitFailure;
+    }
+    if (qtl4_chkdsk(args.device.c_str(), u"KFATFS", QTL4_CHKDSK_REPAIR) != 0) {
+        err << "vorn-fs: fsck: the volume cannot be repaired: " << ErrorText(qtl4_get_errno()) << "\n";
+        return kExitFailure;
+    }
+    out << "errors repaired\n";
+    return kExitOk;
+}
+
 const std::vector<Command> kCommands = {
-    {"ls", "[-l] [PATH]", "list a directory (or show one file)", {"-l"}, 0, 1, false, List},
-    {"get", "PATH FILE", "copy a file out of the volume into FILE", {}, 2, 2, false, Get},
-    {"put", "FILE PATH", "copy FILE into the volume (into PATH if it is a directory)", {}, 2, 2, true, Put},
-    {"mkdir", "PATH", "make a directory", {}, 1, 1, true, MakeDir},
-    {"rm", "PATH", "remove a file", {}, 1, 1, true, Remove},
-    {"rmdir", "PATH", "remove an empty directory", {}, 1, 1, true, RemoveDir},
-    {"mv", "PATH NEWPATH", "rename or move a file or directory", {}, 2, 2, true, Move},
-    {"df", "", "show the volume's size and free space", {}, 0, 0, false, DiskFree},
+    {"ls", "[-l] [PATH]", "list a directory (or show one file)", {"-l"}, 0, 1, ImageUse::kRead, List},
+    {"get", "PATH FILE", "copy a file out of the volume into FILE", {}, 2, 2, ImageUse::kRead, Get},
+    {"put", "FILE PATH", "copy FILE into the volume (into PATH if it is a directory)", {}, 2, 2, ImageUse::kWrite, Put},
+    {"mkdir", "PATH", "make a directory", {}, 1, 1, ImageUse::kWrite, MakeDir},
+    {"rm", "PATH", "remove a file", {}, 1, 1, ImageUse::kWrite, Remove},
+    {"rmdir", "PATH", "remove an empty directory", {}, 1, 1, ImageUse::kWrite, RemoveDir},
+    {"mv", "PATH NEWPATH", "rename or move a file or directory", {}, 2, 2, ImageUse::kWrite, Move},
+    {"df", "", "show the volume's size and free space", {}, 0, 0, ImageUse::kRead, DiskFree},
+    {"mkfs",
+     "[--fat 16|32] [--label L] [--cluster-sectors N]",
+     "make a new, empty volume (FAT32 where it fits, else FAT16)",
+     {},
+     0,
+     0,
+     ImageUse::kDevice,
+     MakeFs,
+     {"--fat", "--label", "--cluster-sectors"}},
+    {"fsck",
+     "[--repair]",
+     "check the volume; with --repair mend what is found",
+     {"--repair"},
+     0,
+     0,
+     ImageUse::kRead,
+     CheckFs,
+     {},
+     "--repair"},
 };
 
 }  // namespace
@@ -213,3 +299,8 @@ const Command* FindCommand(const std::string& name)
 }
 
 const std::vector<Command>& AllCommands() { return kCommands; }
+
+bool Writes(const Command& command, const CommandArgs& args)
+{
+    return command.use != ImageUse::kRead || (command.writingFlag != nullptr && args.Has(command.writingFlag));
+}

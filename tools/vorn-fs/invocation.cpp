@@ -39,6 +39,11 @@ std::optional<int> ReadCommandArgs(const Command& command, const std::string& us
     line.help_alias("-h");
     for (const std::string& flag : command.flags)
         line.flag(flag, [args, flag] { args->flags.insert(flag); });
+    for (const std::string& option : command.valueOptions)
+        line.option(option, [args, option](const std::string& value) {
+            args->values[option] = value;
+            return std::string();
+        });
     line.operands([&command, args](const std::string& operand) {
         if (args->operands.size() == command.maxOperands)
             return "unexpected argument " + operand;

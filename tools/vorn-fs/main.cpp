@@ -12,13 +12,15 @@ int main(int argc, char** argv)
     const std::variant<Invocation, int> read = ReadInvocation(argc, argv);
     if (const int* status = std::get_if<int>(&read))
         return *status;
-    const Invocation& invocation = std::get<Invocation>(read);
+    Invocation invocation = std::get<Invocation>(read);
+    const Command& command = *invocation.command;
     ImageSession session;
-    if (!session.Open(invocation.image, !invocation.command->writes)) {
+    if (!session.Open(invocation.image, !Writes(command, invocation.args), command.use != ImageUse::kDevice)) {
         std::cerr << "vorn-fs: " << session.Error() << "\n";
         return kExitFailure;
     }
-    int status = invocation.command->run(invocation.args, std::cout, std::cerr);
+    invocation.args.device = session.Device();
+    int status = command.run(invocation.args, std::cout, std::cerr);
     if (!session.Close()) {
         std::cerr << "vorn-fs: " << session.Error() << "\n";
         return kExitFailure;

@@ -20,7 +20,7 @@ bool ImageSession::Fail(const std::string& what, int err)
     return false;
 }
 
-bool ImageSession::Open(const std::string& imageArg, bool readOnly)
+bool ImageSession::Open(const std::string& imageArg, bool readOnly, bool mount)
 {
     std::string path = imageArg;
     uint32_t partition = 0;
@@ -53,9 +53,11 @@ bool ImageSession::Open(const std::string& imageArg, bool readOnly)
     qtl4_pdev_host_image_get_op(&op_, &ctx_);
     if (qtl4_pdev_reg(&op_, true, true) != 0)
         return Fail("cannot register '" + path + "'", qtl4_get_errno());
-    std::u16string device = std::u16string(kDevice) + Utf8ToUtf16(std::to_string(partition));
+    device_ = std::u16string(kDevice) + Utf8ToUtf16(std::to_string(partition));
+    if (!mount)
+        return true;
     t_mount_attr flags = QTL4_MOUNT_FAT_MIRROR | QTL4_MOUNT_NO_LOG | (readOnly ? QTL4_MOUNT_RDONLY : 0);
-    if (qtl4_mount(device.c_str(), kMountPoint, u"KFATFS", flags, nullptr) != 0)
+    if (qtl4_mount(device_.c_str(), kMountPoint, u"KFATFS", flags, nullptr) != 0)
         return Fail("'" + imageArg + "' holds no FAT volume this tool can mount", qtl4_get_errno());
     mounted_ = true;
     return true;

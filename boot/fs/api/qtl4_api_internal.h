@@ -55,6 +55,12 @@ t_int32 FindVolume(const t_char** ppwszPath, VOLUME_CONTROL_BLOCK** ppVcb);
 t_int32 FsLookup(const t_char* pwszPath, VOLUME_CONTROL_BLOCK** ppVcb, VNODE** ppVnode, t_boolean bSymlink);
 bool IsDeviceVolume(const VOLUME_CONTROL_BLOCK* pVcb);
 
+// "KFATFS" in any case names the FAT engine; device names are at most 20 characters.
+bool IsKfatName(const t_char* s);
+t_int32 CheckDevice(const t_char* pwszDevName);
+// The node of a device name ("img0") in the device volume, held.
+t_int32 LookupDeviceNode(VOLUME_CONTROL_BLOCK* pDevVcb, const t_char* pwszRest, VNODE** ppNode);
+
 t_int32 FsMountVolume(const t_char* pwszDevice, const t_char* pwszMountPoint, const t_char* pwszFsName,
                       MOUNT_FLAG dwFlag);
 t_int32 UnmountVolume(const t_char* pwszMountPoint, UNMOUNT_FLAG dwFlag);

@@ -36,18 +36,6 @@ MOUNT_FLAG ConvertMountFlag(t_mount_attr dwFlag)
 bool IsAsciiLetter(t_char c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 t_char ToUpper(t_char c) { return RtlGetUpperWideChar(c); }
 
-bool IsKfatName(const t_char* s)
-{
-    static const t_char kKfat[] = u"KFATFS";
-    return RtlCompareStringCaseInsensitive(s, kKfat, 7) == 0;
-}
-
-t_int32 CheckDevice(const t_char* pwszDevName)
-{
-    const t_char* used = nullptr;
-    return VerifyAndConvertString(QTL4_MAX_DEVICE_NAME_LENGTH, pwszDevName, kNoBuffer, &used);
-}
-
 // A drive path: "/", a letter, "/".
 t_int32 CheckDrivePath(const t_char* p, t_int32 dwTooLong)
 {
@@ -56,11 +44,6 @@ t_int32 CheckDrivePath(const t_char* p, t_int32 dwTooLong)
     if (RtlWcsLen(p) > QTL4_MAX_DRIVE_PATH_LENGTH)
         return dwTooLong;
     return IsAsciiLetter(p[1]) ? 0 : QTL4_EINVAL;
-}
-
-t_int32 LookupDeviceNode(VOLUME_CONTROL_BLOCK* pDevVcb, const t_char* pwszRest, VNODE** ppNode)
-{
-    return TranslateError(DirLookupPath(pwszRest, pDevVcb, VcbGetRoot(pDevVcb), ppNode, false));
 }
 
 void MarkEjected(t_char wcDrive)
@@ -123,6 +106,23 @@ t_int32 AddPartitionDisk(const t_char* pwszDevice, MOUNT_FLAG dwFlag, VOLUME_CON
     return 0;
 }
 }  // namespace
+
+bool IsKfatName(const t_char* s)
+{
+    static const t_char kKfat[] = u"KFATFS";
+    return RtlCompareStringCaseInsensitive(s, kKfat, 7) == 0;
+}
+
+t_int32 CheckDevice(const t_char* pwszDevName)
+{
+    const t_char* used = nullptr;
+    return VerifyAndConvertString(QTL4_MAX_DEVICE_NAME_LENGTH, pwszDevName, kNoBuffer, &used);
+}
+
+t_int32 LookupDeviceNode(VOLUME_CONTROL_BLOCK* pDevVcb, const t_char* pwszRest, VNODE** ppNode)
+{
+    return TranslateError(DirLookupPath(pwszRest, pDevVcb, VcbGetRoot(pDevVcb), ppNode, false));
+}
 
 t_int32 FsMountVolume(const t_char* pwszDevice, const t_char* pwszMountPoint, const t_char* pwszFsName,
                       MOUNT_FLAG dwFlag)

@@ -1,8 +1,10 @@
-// The add-on dispatch with no feature built in: every hook lets the core do its own work,
-// the control commands that read directories are served by the directory module, and the
-// rest of the add-on commands are refused.
+// The add-on dispatch: every hook lets the core do its own work, the control commands
+// that read directories are served by the directory module, format and check disk by
+// their own modules, and the rest of the add-on commands are refused.
 #include "qfat_addon.h"
 
+#include "qfat_addon_chkdsk.h"
+#include "qfat_addon_format.h"
 #include "qfat_api.h"
 #include "qfat_modules.h"
 
@@ -41,6 +43,15 @@ QFatErr ReaddirGetNode(QFatNode* pDir, QFatReaddirGetNodeInfo* pInfo, ComCxt* pC
     return static_cast<QFatErr>(ri.dwOffsetNext - pInfo->dwOffset);
 }
 
+// The check holds the volume's write lock for its whole run.
+QFatErr Chkdsk(QFatVol* pVol, const QFatChkdskFlag* pdwFlag, ComCxt* pCxt)
+{
+    if (pVol == nullptr || pdwFlag == nullptr)
+        return QFAT_EINVALID;
+    VolUse use(pVol, true);
+    return qfat_addon_chkdsk(pVol, *pdwFlag, pCxt);
+}
+
 }  // namespace
 
 QFatErr qfat_addon_fsctl(uint32_t dwCmd, void* pParam0, void* pParam1, void*, ComCxt* pCxt)
@@ -50,6 +61,9 @@ QFatErr qfat_addon_fsctl(uint32_t dwCmd, void* pParam0, void* pParam1, void*, Co
             return ReaddirStat(static_cast<QFatNode*>(pParam0), static_cast<QFatReaddirStatInfo*>(pParam1), pCxt);
         case QFAT_FSCTL_READDIR_GET_NODE:
             return ReaddirGetNode(static_cast<QFatNode*>(pParam0), static_cast<QFatReaddirGetNodeInfo*>(pParam1), pCxt);
+        case QFAT_FSCTL_FORMAT: return qfat_addon_format(static_cast<QFatFormatInfo*>(pParam0), pCxt);
+        case QFAT_FSCTL_CHKDSK:
+            return Chkdsk(static_cast<QFatVol*>(pParam0), static_cast<QFatChkdskFlag*>(pParam1), pCxt);
         default: return QFAT_ENOSUPPORT;
     }
 }

@@ -9,8 +9,8 @@
 struct QFatNodeStatus;
 
 // Add-on control commands.
-constexpr uint32_t QFAT_FSCTL_CLEAN_DIR = 0x2001, QFAT_FSCTL_READDIR_STAT = 0x2002,
-                   QFAT_FSCTL_READDIR_GET_NODE = 0x2003, QFAT_FSCTL_ADDON_END = 0x200C;
+constexpr uint32_t QFAT_FSCTL_READDIR_GET_NODE = 0x2003, QFAT_FSCTL_READDIR_STAT = 0x2004, QFAT_FSCTL_FORMAT = 0x2006,
+                   QFAT_FSCTL_CLEAN_DIR = 0x2007, QFAT_FSCTL_CHKDSK = 0x2008, QFAT_FSCTL_ADDON_END = 0x200C;
 
 // What a directory read with status fills in for the glue.
 struct QFatReaddirStatInfo {

@@ -4,6 +4,9 @@
 
 #include "qfat_parvo.h"
 #include "qfat_parvo_tables.h"
+#include "qfat_addon.h"
+#include "qfat_addon_chkdsk.h"
+#include "qfat_addon_format.h"
 #include "fs/boot_native_fs.h"
 #include "fs/ess_math.h"
 #include "fs/qtl4_ldev.h"
@@ -122,16 +125,34 @@ FERROR _mount(VOLUME_CONTROL_BLOCK* pVcb, MOUNT_FLAG* pMountFlag, VNODE** ppVnod
     return errnoToParvo(r);
 }
 
-FERROR _format(LOGICAL_DISK*, const FORMAT_PARAMETER* pParam, const FORMAT_DISK_INFO*)
+FERROR _format(LOGICAL_DISK* pLogDisk, const FORMAT_PARAMETER* pParam, const FORMAT_DISK_INFO* pDiskInfo)
 {
     uint32_t t = pParam->dwFileSystemType;
+    QFatFatType type = t == NFS_TYPE_FAT12 ? QFAT_FAT12 : t == NFS_TYPE_FAT16 ? QFAT_FAT16 : QFAT_FAT32;
     if (t != NFS_TYPE_FAT12 && t != NFS_TYPE_FAT16 && t != NFS_TYPE_FAT32)
         return FERROR_INVALID;
-    // Formatting is an add-on this engine does not carry yet.
-    return FERROR_NOT_SUPPORTED;
+    QFatFormatInfo info{};
+    info.psVolumeLabel = pParam->pwszLabel;
+    info.dwSectorsPerCluster = static_cast<int32_t>(pParam->dwClusterSize);
+    info.dwFatType = type;
+    info.wAlignBasis = 16;
+    info.dwStartSector = pDiskInfo->dwStartSectorNum;
+    info.dwSectorCount = pDiskInfo->dwNumSectors;
+    info.dwSectorSize = static_cast<int32_t>(pDiskInfo->dwBytesPerSector);
+    info.dwSectorSizeBits = static_cast<int32_t>(EssMath_Log2(pDiskInfo->dwBytesPerSector));
+    info.pDevice = pLogDisk;
+    return errnoToParvo(QFAT_FSCtl(QFAT_FSCTL_FORMAT, &info, nullptr, nullptr));
 }
 
-FERROR chkdsk(VOLUME_CONTROL_BLOCK*, void*, uint32_t, void*, uint32_t) { return FERROR_NOT_SUPPORTED; }
+FERROR _chkdsk(VOLUME_CONTROL_BLOCK* pVcb, void* pInBuf, uint32_t dwInSize, void*, uint32_t)
+{
+    if (pInBuf == nullptr || dwInSize < sizeof(uint32_t))
+        return FERROR_INVALID;
+    uint32_t dwFlag = 0;
+    std::memcpy(&dwFlag, pInBuf, sizeof dwFlag);
+    QFatChkdskFlag dwQFatFlag = convertFlag(_pChkdskFlagTable, dwFlag);
+    return errnoToParvo(QFAT_FSCtl(QFAT_FSCTL_CHKDSK, static_cast<QFatVol*>(VcbGetNative(pVcb)), &dwQFatFlag, nullptr));
+}
 
 FERROR fsctl(uint32_t dwControlCode, void* pInBuf, uint32_t, void*, uint32_t)
 {
@@ -222,7 +243,7 @@ namespace {
 const NATIVEFS_OPERATIONS g_nfDUNX = {.pwszName = u"dunx",
                                       .pfnMountDisk = _mount,
                                       .pfnFormat = _format,
-                                      .pfnChkdsk = chkdsk,
+                                      .pfnChkdsk = _chkdsk,
                                       .pfnNativeInit = _init,
                                       .pfnNativeUninit = terminate,
                                       .pfnFsctl = fsctl};

@@ -33,6 +33,7 @@ extern const FlagConvert pMountFlagTable[15];
 extern const FlagConvert pRemountFlagTable[4];
 extern const FlagConvert pDeviceFlagTable[2];
 extern const FlagConvert pLookupFlagTable[1];
+extern const FlagConvert _pChkdskFlagTable[4];
 
 FERROR errnoToParvo(QFatErr dwErr);
 uint32_t getVnodeAttr(uint32_t dwQFatAttr);

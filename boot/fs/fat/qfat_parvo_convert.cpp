@@ -2,6 +2,8 @@
 // the vnode ID derived from the position of a node's directory entry.
 #include "qfat_parvo.h"
 
+#include "qfat_addon_chkdsk.h"
+
 #include "base/le_bytes.h"
 #include "fs/ess_bitmap.h"
 
@@ -29,6 +31,10 @@ const FlagConvert pRemountFlagTable[4] = {{0x40, QFAT_MOUNT_NO_LOG},
 const FlagConvert pDeviceFlagTable[2] = {{DISK_REMOVABLE_MEDIA, QFAT_DEV_REMOVABLE},
                                          {DISK_SUPPORT_ERASE_SECTORS, QFAT_DEV_ERASE}};
 const FlagConvert pLookupFlagTable[1] = {{LOOKUP_FOR_CREATE, QFAT_LOOKUP_FOR_CREATE}};
+const FlagConvert _pChkdskFlagTable[4] = {{CHKDSK_REPAIR, QFAT_CHKDSK_REPAIR},
+                                          {CHKDSK_SHOW, QFAT_CHKDSK_SHOW},
+                                          {CHKDSK_REPAIR_INTERACTIVE, QFAT_CHKDSK_REPAIR_INTERACTIVE},
+                                          {CHKDSK_CHECK_ONLY, QFAT_CHKDSK_CHECK_ONLY}};
 
 namespace {
 

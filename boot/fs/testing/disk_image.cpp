@@ -26,12 +26,17 @@ DiskImage::DiskImage(uint64_t bytes, bool random)
 {
     static std::atomic<uint32_t> serial{0};
     path_ = ::testing::TempDir() + "vorn_disk_" + std::to_string(getpid()) + "_" + std::to_string(serial++) + ".img";
-    std::vector<uint8_t> content(bytes);
-    if (random) {
-        std::mt19937 gen(12345);
-        for (uint8_t& b : content)
-            b = static_cast<uint8_t>(gen());
+    if (!random) {
+        // Zeros as a hole: large images cost neither memory nor disk.
+        std::ofstream(path_, std::ios::binary).close();
+        if (truncate(path_.c_str(), static_cast<off_t>(bytes)) != 0)
+            ADD_FAILURE() << "cannot size " << path_;
+        return;
     }
+    std::vector<uint8_t> content(bytes);
+    std::mt19937 gen(12345);
+    for (uint8_t& b : content)
+        b = static_cast<uint8_t>(gen());
     std::ofstream(path_, std::ios::binary)
         .write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
 }

@@ -4,20 +4,11 @@
 
 #include "fs/testing/disk_image.h"
 #include "fs/testing/fat_tools.h"
-#include "tools_common/run_command.h"
+#include "vorn_fs_run.h"
 
 namespace {
 
 constexpr uint32_t kMiB = 1024 * 1024;
-
-using ToolRun = vorn::tools::CommandOutcome;
-
-ToolRun VornFs(const std::string& args)
-{
-    return vorn::tools::run_command(std::string(VORN_FS_PATH) + " " + args, vorn::tools::StandardError::kKeptApart);
-}
-
-std::string Q(const std::string& s) { return "'" + s + "'"; }
 
 TEST(VornFsTest, HelpAndUsageErrors)
 {

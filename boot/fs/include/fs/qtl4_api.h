@@ -121,6 +121,42 @@ t_int32 qtl4_statfs(const t_char* pwszPath, t_statfs* pStatfs);
 t_int32 qtl4_get_volume_info(const t_char* pwszPath, t_volume_ex_info* pInfo);
 t_int32 qtl4_sync(const t_char* pwszDevName);
 
+// Formatting, checking and partitioning storage.
+struct t_fmt_param {
+    t_char* psFilesystem;          // the FAT variant: "FAT12", "FAT16" or "FAT32"
+    t_char* pLabel;                // at most 11 characters, or null for none
+    t_uint32 dwSectorsPerCluster;  // 0: the file system chooses; else a power of two to 64
+};
+using t_fmt_method = uint32_t;
+constexpr t_fmt_method QTL4_FORMAT_SCAN_SKIP = 0x1, QTL4_FORMAT_SCAN_WRITE = 0x2, QTL4_FORMAT_SCAN_READONLY = 0x4,
+                       QTL4_FORMAT_RECOVERY_OFF = 0, QTL4_FORMAT_RECOVERY_ON = 0x10, QTL4_FORMAT_RESERVED = 0x0FFFFFFF;
+using t_chkdsk_flag = uint32_t;
+constexpr t_chkdsk_flag QTL4_CHKDSK_REPAIR = 0x1, QTL4_CHKDSK_SHOW = 0x2, QTL4_CHKDSK_REPAIR_INTERACTIVE = 0x4,
+                        QTL4_CHKDSK_CHECK_ONLY = 0x8, QTL4_CHKDSK_MASK = 0xF;
+
+// One partition as the API shows it.
+struct t_pinfo {
+    t_int32 dwPN;
+    uint8_t bBootDescriptor;  // 0x80 when bootable
+    uint8_t bPartitionType;
+    t_uint32 dwStartSector;  // from the start of the device
+    t_uint32 dwNumSectors;
+    t_uint32 dwPageSizeInSector;  // the device's optimal transfer, in sectors
+};
+using t_pinfo_flag = uint32_t;
+constexpr t_pinfo_flag QTL4_PINFO_GET_ALL = 0x1, QTL4_PINFO_GET_ONE = 0x2, QTL4_PINFO_GET_COUNT = 0x4,
+                       QTL4_PINFO_GET_EXT = 0x20, QTL4_PINFO_OP_MASK = 0x27;
+constexpr t_int32 QTL4_MAX_PRIMARY_PART_NUM = 4;
+
+t_int32 qtl4_format(const t_char* pwszDevName, const t_char* pwszFsName, const t_char* pwszVariant,
+                    t_int32 dwSectorsPerCluster);
+t_int32 qtl4_format_ex(const t_char* pwszDevName, const t_char* pwszFsName, const t_fmt_param* pParam);
+t_int32 qtl4_chkdsk(const t_char* pwszDevName, const t_char* pwszFsName, t_chkdsk_flag dwFlag);
+t_int32 qtl4_get_partition_info(const t_char* pwszDevName, t_pinfo* pInfo);
+t_int32 qtl4_fdisk_pinfo(const t_char* pwszDevName, t_pinfo* pInfo, t_int32* pdwCount, t_pinfo_flag dwFlag);
+t_int32 qtl4_fdisk_new(const t_char* pwszDevName, const t_pinfo* pInfo);
+t_int32 qtl4_fdisk_delete(const t_char* pwszDevName, t_int32 dwPartNum);
+
 t_int32 qtl4_open(const t_char* pwszPath, t_int32 dwFlags, int dwMode = 0);
 t_int32 qtl4_creat(const t_char* pwszPath, int dwMode);
 t_int32 qtl4_close(t_int32 dwFd);

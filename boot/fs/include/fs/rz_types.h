@@ -158,7 +158,8 @@ constexpr uint32_t BCM_BE_FREE = 0x0, BCM_BE_UPTODATE = 0x1, BCM_BE_DIRTY = 0x2,
 constexpr uint32_t LDEV_NONE = 0x0, LDEV_SYNC = 0x1, LDEV_DIRECT = 0x2, LDEV_META = 0x10, LDEV_HOT = 0x40,
                    LDEV_READ = 0x10000, LDEV_WRITE = 0x20000;
 
-constexpr uint32_t NFS_NONE = 0, NFS_TYPE_FAT12 = 1, NFS_TYPE_FAT16 = 2, NFS_TYPE_FAT32 = 4, NFS_TYPE_EXFAT = 5;
+using NFS_TYPE = uint32_t;
+constexpr NFS_TYPE NFS_NONE = 0, NFS_TYPE_FAT12 = 1, NFS_TYPE_FAT16 = 2, NFS_TYPE_FAT32 = 4, NFS_TYPE_EXFAT = 5;
 constexpr uint32_t NFS_NAME_DUNX = 0x10, NFS_NAME_EXFAT = 0x20;
 
 using SEEKFILE_METHOD = uint32_t;
@@ -190,6 +191,9 @@ constexpr uint32_t IOCTL_OUT(uint32_t code) { return code & 1; }
 constexpr uint32_t TARGET_PARVO = 0x1, TARGET_NATIVE = 0x2, TARGET_DEVICE = 0x4;
 constexpr uint32_t IOCTL_PARVO_FLUSH = 0x0100C902;
 constexpr uint32_t UTCTL_DISK_FORMAT = 0x02000102, UTCTL_DISK_CHKDSK = 0x02000302;
+// The first word of a check disk's input.
+constexpr uint32_t CHKDSK_REPAIR = 0x1, CHKDSK_SHOW = 0x2, CHKDSK_REPAIR_INTERACTIVE = 0x4, CHKDSK_CHECK_ONLY = 0x8,
+                   CHKDSK_MASK = 0xF;
 
 // Limits fixed at build time.
 constexpr uint32_t VCB_POOL_SIZE = 8;
@@ -229,7 +233,8 @@ struct VOLUME_INFORMATION {
 };
 
 struct FORMAT_PARAMETER {
-    uint32_t dwFileSystemType, dwClusterSize;
+    NFS_TYPE dwFileSystemType;
+    uint32_t dwClusterSize;
     const wchar16* pwszLabel;
 };
 

@@ -6,6 +6,7 @@
 #include "fat/qfat_api.h"
 #include "fs/rz_nativefs.h"
 #include "fs/rz_vfs.h"
+#include "image_device.h"
 
 MountedImage::MountedImage(uint64_t bytes, uint32_t fatBits, uint32_t sectorsPerCluster) : image_(bytes)
 {
@@ -25,17 +26,11 @@ MountedImage::~MountedImage()
 
 t_int32 MountedImage::Mount(uint32_t powerCutAfterWrite, uint32_t tearKeep, uint32_t ioErrorAtCall)
 {
-    if (qtl4_init() != 0)
-        return qtl4_get_errno();
     started_ = true;
-    t_int32 err = qtl4_pdev_host_image_attach(&ctx_, image_.Path().c_str(), u"/dev/img", 512);
+    t_int32 err = StartImageStack(image_.Path(), &ctx_, &imageOp_, &op_, &fault_,
+                                  FaultPlan{ioErrorAtCall, powerCutAfterWrite, tearKeep});
     if (err != 0)
         return err;
-    qtl4_pdev_host_image_get_op(&imageOp_, &ctx_);
-    qtl4_pdev_fault_get_op(&op_, &fault_, &imageOp_, ioErrorAtCall, powerCutAfterWrite);
-    fault_.dwTearKeepSectors = tearKeep;
-    if (qtl4_pdev_reg(&op_, true, true) != 0)
-        return qtl4_get_errno();
     if (qtl4_mount(u"/dev/img0", u"/a/", u"KFATFS", QTL4_MOUNT_FAT_MIRROR | QTL4_MOUNT_NO_LOG, nullptr) != 0)
         return qtl4_get_errno();
     mounted_ = true;

@@ -33,7 +33,6 @@ uint32_t UtlIsReservedName(const wchar16* pwsName, uint32_t cchName)
 // ---- Format and check disk on a logical disk --------------------------------------------
 
 namespace {
-constexpr uint32_t CHKDSK_REPAIR = 0x1, CHKDSK_REPAIR_INTERACTIVE = 0x4;
 
 // The disk shows the utility's state while it runs and gets its own state back after.
 template <typename Run>

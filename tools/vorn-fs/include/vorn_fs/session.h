@@ -13,12 +13,15 @@ public:
     ImageSession(const ImageSession&) = delete;
     ImageSession& operator=(const ImageSession&) = delete;
 
-    // Opens "IMAGE" or "IMAGE@N" (N: MBR partition 1-4, 5 and up for logical ones) and
-    // mounts the volume; false with a message in Error() when that fails.
-    bool Open(const std::string& imageArg, bool readOnly);
+    // Opens "IMAGE" or "IMAGE@N" (N: MBR partition 1-4, 5 and up for logical ones) and,
+    // unless only the device is wanted, mounts the volume; false with a message in
+    // Error() when that fails.
+    bool Open(const std::string& imageArg, bool readOnly, bool mount = true);
     // Unmounts, writing everything back; false with a message when that fails.
     bool Close();
     const std::string& Error() const { return error_; }
+    // The API name of the volume's device ("/dev/img0").
+    const std::u16string& Device() const { return device_; }
     // The API path of a path on the volume ("/dir/f" becomes "/a/dir/f").
     static std::u16string ApiPath(const std::string& volumePath);
 
@@ -29,4 +32,5 @@ private:
     t_physical_device_op op_{};
     bool started_ = false, mounted_ = false;
     std::string error_;
+    std::u16string device_;
 };

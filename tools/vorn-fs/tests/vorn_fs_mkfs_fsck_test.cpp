@@ -1,0 +1,163 @@
+// vorn-fs mkfs and fsck as a user runs them, judged by fsck.fat and minfo, and a get that
+// fails part-way.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "base/le_bytes.h"
+#include "fs/testing/disk_image.h"
+#include "fs/testing/fat_tools.h"
+#include "vorn_fs_run.h"
+
+namespace {
+
+constexpr uint64_t kMiB = 1024 * 1024;
+
+long long After(const std::string& text, const std::string& key)
+{
+    size_t at = text.find(key);
+    return at == std::string::npos ? -1 : std::stoll(text.substr(at + key.size()));
+}
+
+TEST(VornFsMkfs, SixtyFourMebibytesInEitherVariant)
+{
+    struct Expect {
+        const char* options;
+        const char* variant;
+        long long sectorsPerCluster, reserved, fatSectors;
+    };
+    for (const Expect& e : {Expect{"", "FAT32", 1, 290, 1007}, Expect{"--fat 16", "FAT16", 4, 304, 128},
+                            Expect{"--fat 32 --label 'Vorn'", "FAT32", 1, 290, 1007}}) {
+        DiskImage image(64 * kMiB);
+        ToolRun mkfs = VornFs(Q(image.Path()) + " mkfs " + e.options);
+        EXPECT_EQ(mkfs.exit_code, 0) << mkfs.err;
+        EXPECT_EQ(mkfs.out, std::string("formatted as ") + e.variant + "\n");
+        std::string report;
+        EXPECT_TRUE(FsckClean(image.Path(), &report)) << e.options << "\n" << report;
+        std::string minfo;
+        RunCommand("minfo -i " + Q(image.Path()) + " ::", &minfo);
+        EXPECT_EQ(After(minfo, "cluster size: "), e.sectorsPerCluster) << minfo;
+        EXPECT_EQ(After(minfo, "reserved (boot) sectors: "), e.reserved) << minfo;
+        EXPECT_EQ(After(minfo, std::string(e.variant) == "FAT32" ? "Big fatlen=" : "sectors per fat: "), e.fatSectors);
+        EXPECT_EQ(VornFs(Q(image.Path()) + " fsck").exit_code, 0);
+    }
+}
+
+TEST(VornFsMkfs, SmallVolumeBecomesFat16AndBadOptionsAreRefused)
+{
+    DiskImage image(16 * kMiB);
+    ToolRun mkfs = VornFs(Q(image.Path()) + " mkfs");
+    EXPECT_EQ(mkfs.exit_code, 0) << mkfs.err;
+    EXPECT_EQ(mkfs.out, "formatted as FAT16\n");
+    EXPECT_TRUE(FsckClean(image.Path()));
+
+    const std::vector<uint8_t> before = image.Bytes(0, 16 * kMiB);
+    struct Misuse {
+        const char* args;
+        int status;
+        const char* complaint;
+    };
+    for (const Misuse& m :
+         {Misuse{"mkfs --fat 12", 2, "--fat wants 16 or 32, not '12'"},
+          Misuse{"mkfs --cluster-sectors 3", 2, "--cluster-sectors wants a power of two from 1 to 64, not '3'"},
+          Misuse{"mkfs --label ABCDEFGHIJKL", 2, "--label wants at most 11 characters, not 'ABCDEFGHIJKL'"},
+          Misuse{"mkfs --fat 32", 1, "cannot be formatted as FAT32"},
+          Misuse{"mkfs --fat 16 --label A.B", 1, "invalid argument"}}) {
+        ToolRun r = VornFs(Q(image.Path()) + " " + m.args);
+        EXPECT_EQ(r.exit_code, m.status) << m.args;
+        EXPECT_NE(r.err.find(m.complaint), std::string::npos) << m.args << ": " << r.err;
+        EXPECT_EQ(r.out, "") << m.args;
+    }
+    EXPECT_TRUE(image.Bytes(0, 16 * kMiB) == before) << "a refused mkfs wrote";
+}
+
+// Two files whose chains meet: fsck fails without --repair and changes nothing, mends
+// the volume with it, and finds it clean afterwards; a clean volume is never written.
+TEST(VornFsFsck, FindsRepairsAndLeavesCleanVolumesAlone)
+{
+    DiskImage image(16 * kMiB);
+    ASSERT_TRUE(MakeFat(image, 16, 1));
+    HostDir host;
+    WriteHostFile(host.Path() + "/A.BIN", PatternBytes(1536, 1));
+    WriteHostFile(host.Path() + "/B.BIN", PatternBytes(1536, 2));
+    ASSERT_TRUE(McopyIn(image.Path(), host.Path()));
+    const std::vector<uint8_t> clean = image.Bytes(0, 16 * kMiB);
+    ToolRun ok = VornFs(Q(image.Path()) + " fsck --repair");
+    EXPECT_EQ(ok.exit_code, 0) << ok.err;
+    EXPECT_EQ(ok.out, "clean\n");
+    EXPECT_TRUE(image.Bytes(0, 16 * kMiB) == clean);
+
+    // B's first cluster links into A's chain.
+    std::vector<uint8_t> bs = image.Bytes(0, 512);
+    const uint64_t fat = uint64_t{le16_get(&bs[14])} * 512, fatBytes = uint64_t{le16_get(&bs[22])} * 512;
+    const uint64_t root = fat + 2 * fatBytes;
+    std::vector<uint8_t> dir = image.Bytes(root, 512);
+    uint16_t a = 0, b = 0;
+    for (uint32_t i = 0; i < 512; i += 32) {
+        if (std::equal(dir.begin() + i, dir.begin() + i + 11, "A       BIN"))
+            a = le16_get(&dir[i + 26]);
+        if (std::equal(dir.begin() + i, dir.begin() + i + 11, "B       BIN"))
+            b = le16_get(&dir[i + 26]);
+    }
+    ASSERT_NE(a, 0);
+    ASSERT_NE(b, 0);
+    std::vector<uint8_t> link(2);
+    le16_put(link.data(), static_cast<uint16_t>(a + 1));
+    image.Write(fat + 2 * b, link);
+    image.Write(fat + fatBytes + 2 * b, link);
+    const std::vector<uint8_t> broken = image.Bytes(0, 16 * kMiB);
+
+    ToolRun check = VornFs(Q(image.Path()) + " fsck");
+    EXPECT_EQ(check.exit_code, 1);
+    EXPECT_NE(check.err.find("has errors"), std::string::npos) << check.err;
+    EXPECT_TRUE(image.Bytes(0, 16 * kMiB) == broken) << "fsck without --repair wrote";
+
+    ToolRun repair = VornFs(Q(image.Path()) + " fsck --repair");
+    EXPECT_EQ(repair.exit_code, 0) << repair.err;
+    EXPECT_EQ(repair.out, "errors repaired\n");
+    std::string report;
+    EXPECT_TRUE(FsckClean(image.Path(), &report)) << report;
+    EXPECT_EQ(VornFs(Q(image.Path()) + " fsck").out, "clean\n");
+    std::string bytes;
+    ASSERT_TRUE(ImageFileBytes(image.Path(), "/A.BIN", &bytes));
+    EXPECT_EQ(bytes, PatternBytes(1536, 1));
+}
+
+// A get whose file has a broken chain fails and leaves no partial copy.
+TEST(VornFsGet, FailurePartWayLeavesNoFile)
+{
+    DiskImage image(8 * kMiB);
+    ASSERT_TRUE(MakeFat(image, 16, 1));
+    HostDir host;
+    WriteHostFile(host.Path() + "/A.BIN", PatternBytes(3000, 4));
+    ASSERT_TRUE(McopyIn(image.Path(), host.Path()));
+    std::vector<uint8_t> bs = image.Bytes(0, 512);
+    const uint64_t fat = uint64_t{le16_get(&bs[14])} * 512, fatBytes = uint64_t{le16_get(&bs[22])} * 512;
+    std::vector<uint8_t> dir = image.Bytes(fat + 2 * fatBytes, 512);
+    uint16_t a = 0;
+    for (uint32_t i = 0; i < 512; i += 32)
+        if (std::equal(dir.begin() + i, dir.begin() + i + 11, "A       BIN"))
+            a = le16_get(&dir[i + 26]);
+    ASSERT_NE(a, 0);
+    std::vector<uint8_t> bad(2);
+    le16_put(bad.data(), 0xFFF0);  // the second cluster links outside the volume
+    image.Write(fat + 2 * (a + 1), bad);
+    image.Write(fat + fatBytes + 2 * (a + 1), bad);
+
+    const std::string out = host.Path() + "/out.bin";
+    ToolRun get = VornFs(Q(image.Path()) + " get /A.BIN " + Q(out));
+    EXPECT_EQ(get.exit_code, 1);
+    EXPECT_NE(get.err.find("get: /A.BIN"), std::string::npos) << get.err;
+    struct stat st {};
+    EXPECT_NE(stat(out.c_str(), &st), 0) << "a partial copy was left";
+}
+
+TEST(VornFsHelp, ListsMkfsAndFsck)
+{
+    ToolRun help = VornFs("--help");
+    EXPECT_EQ(help.exit_code, 0);
+    for (const char* word : {"mkfs [--fat 16|32]", "fsck [--repair]"})
+        EXPECT_NE(help.out.find(word), std::string::npos) << word;
+}
+
+}  // namespace
