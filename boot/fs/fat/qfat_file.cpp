@@ -384,38 +384,64 @@ QFatErr _shrinkPrepareForRecoveryDirtySize(QFatNode* pNode, uint32_t N, ShrinkPl
     return N == 0 ? QFAT_OK : QFATFS_GetClusterOfOffset(VI(pNode), pNode->dwCluster, N - 1, &pPlan->dwNewEOC, pCxt);
 }
 
-// Cuts the chain after the new end, writes the entry with the new size, and only then
-// frees what was cut off: a failure or a power cut on the way can lose clusters to no
-// file, but never leave an entry reaching into freed ones. Once the chain may have been
-// cut, *pbCut says the old size is not to be restored.
+// The first cluster of what a shrink to N bytes cuts off the chain; 0 when the chain
+// already ends at the new end.
+QFatErr DetachedCluster(QFatNode* pNode, uint32_t N, const ShrinkPlan& plan, uint32_t* pdwDetached, ComCxt* pCxt)
+{
+    *pdwDetached = 0;
+    if (!plan.bFree)
+        return QFAT_OK;
+    if (N == 0) {
+        *pdwDetached = pNode->dwCluster;
+        return QFAT_OK;
+    }
+    uint32_t dwNext = 0;
+    QFatErr r = QFATFS_GetNextCluster(VI(pNode), plan.dwNewEOC, &dwNext, pCxt);
+    if (r >= 0 && !IsEndOfChain(VI(pNode), dwNext))
+        *pdwDetached = dwNext;
+    return r;
+}
+
+// Whether the entry on the disk reaches past a shrink's new end: its first cluster goes,
+// or its size takes more clusters than N. Such an entry must hold N on the disk before
+// the chain is cut. One that already fits (a dirty-size recovery to the size it holds)
+// follows the cut instead, so that it drops its dirty mark only over a chain that fits.
+bool EntryReachesPastNewEnd(const QFatNode* pNode, uint32_t N)
+{
+    return N == 0 || ClustersForSize(pNode->pVol, DeGetSize(&pNode->stDE)) > ClustersForSize(pNode->pVol, N);
+}
+
+// Shrinks the chain to N bytes. The entry with the new size reaches the disk before any
+// FAT sector that cuts the chain (written through, so the cache cannot reorder them), then
+// the chain is cut and its tail freed: a failure or a power cut on the way leaves at worst
+// clusters chained past the size or to no file, never an entry reaching past its chain or
+// into freed clusters. Once the entry may hold N or the chain may be cut, *pbCut says the
+// old size is not to be restored.
 QFatErr _shrink(QFatNode* pNode, uint32_t N, const ShrinkPlan& plan, FatDeUpdateFlag dwDU, QFatCacheFlag dwMeta,
                 bool* pbCut, ComCxt* pCxt)
 {
-    uint32_t dwDetached = pNode->dwCluster;
-    if (plan.bFree && N > 0) {
-        QFatErr r = QFATFS_GetNextCluster(VI(pNode), plan.dwNewEOC, &dwDetached, pCxt);
+    uint32_t dwDetached = 0;
+    QFatErr r = DetachedCluster(pNode, N, plan, &dwDetached, pCxt);
+    if (r < 0)
+        return r;
+    if (plan.bFree)
+        pNode->dwLastCluster = plan.dwNewEOC;
+    if (dwDetached == 0)
+        return qfat_node_updateSFNE(pNode, N, 0, pNode->dwCluster, dwDU, dwMeta, pCxt);
+    qfat_node_resetPAL(pNode);
+    uint32_t dwCluster = N == 0 ? 0 : pNode->dwCluster;
+    bool bEntryFirst = EntryReachesPastNewEnd(pNode, N);
+    if (bEntryFirst) {
+        r = qfat_node_updateSFNE(pNode, N, 0, dwCluster, dwDU, dwMeta | QFAT_CACHE_SYNC, pCxt);
         if (r < 0)
             return r;
-        if (IsEndOfChain(VI(pNode), dwDetached)) {
-            pNode->dwLastCluster = plan.dwNewEOC;
-            dwDetached = 0;
-        } else {
-            *pbCut = true;
-            r = QFATFS_UpdateCluster(VI(pNode), plan.dwNewEOC, VI(pNode)->dwEOC, dwMeta, pNode, pCxt);
-            if (r < 0)
-                return r;
-        }
     }
-    if (!plan.bFree || dwDetached == 0)
-        return qfat_node_updateSFNE(pNode, N, 0, pNode->dwCluster, dwDU, dwMeta, pCxt);
     *pbCut = true;
-    qfat_node_resetPAL(pNode);
-    if (N == 0)
-        pNode->dwCluster = 0;
-    pNode->dwLastCluster = plan.dwNewEOC;
-    QFatErr r = qfat_node_updateSFNE(pNode, N, 0, pNode->dwCluster, dwDU, dwMeta, pCxt);
-    // Nothing refers to the cut-off chain any more: its freeing goes on past a failed write,
-    // which is still the answer.
+    if (N > 0)
+        r = QFATFS_UpdateCluster(VI(pNode), plan.dwNewEOC, VI(pNode)->dwEOC, dwMeta, pNode, pCxt);
+    if (r >= 0 && !bEntryFirst)
+        r = qfat_node_updateSFNE(pNode, N, 0, dwCluster, dwDU, dwMeta, pCxt);
+    // Nothing refers to the cut-off chain any more: a failure freeing it only loses clusters.
     if (r >= 0)
         r = qfat_misc_deallocateCluster(pNode, 0, dwDetached, 0, nullptr, FAT_DEALLOCATE_FORCE,
                                         dwMeta | QFAT_CACHE_FORCE, pCxt);

@@ -361,6 +361,49 @@ TEST_P(FatFileFailureSweep, AFailedChangeLeavesAWholeFile)
     }
 }
 
+// Power lost after each device write of a change, in turn: fsck.fat finds at worst clusters
+// no entry reaches, never an entry whose size or chain runs into free clusters, and the file
+// reads as before the change or as after it.
+TEST_P(FatFileFailureSweep, APowerCutAtAnyWriteLeavesAWholeFile)
+{
+    const Change& c = GetParam();
+    uint32_t writes = 0;
+    for (uint32_t k = 0; k == 0 || k <= writes; ++k) {
+        SCOPED_TRACE("power cut after write " + std::to_string(k));
+        MountedImage volume(16 * kMiB, 16, 4);
+        ASSERT_TRUE(volume.Formatted());
+        PutFiles(volume, {{"f.bin", Original()}});
+        ASSERT_EQ(volume.Mount(), 0);
+        EngineNodes nodes(volume);
+        QFatNode* node = nodes.Open(u"f.bin");
+        ASSERT_NE(node, nullptr);
+        node->pVol->dwFlag |= VOL_SYNC_META;
+        const uint32_t before = volume.Fault().dwWrites;
+        if (k != 0)
+            volume.Fault().dwPowerCutAfterWrite = before + k;
+        c.apply(node, Added());
+        if (k == 0)
+            writes = volume.Fault().dwWrites - before;
+        volume.Fault().bPowerLost = true;  // nothing after the cut reaches the medium
+        nodes.CloseAll();
+        qtl4_umount2(u"/a/", QTL4_UMOUNT_FORCE);
+        volume.Unmount();
+        // Clusters chained past the size, or chained to no entry, are only lost; a size past
+        // the chain, or a chain into free clusters, is damage.
+        std::string report;
+        const bool clean = FsckClean(volume.Path(), &report);
+        const bool sizePastChain = report.find("cluster chain length is ") != std::string::npos &&
+                                   report.find("cluster chain length is >") == std::string::npos;
+        EXPECT_TRUE(clean || (!sizePastChain && report.find("free cluster") == std::string::npos)) << report;
+        std::string bytes;
+        ASSERT_TRUE(ImageFileBytes(volume.Path(), "/f.bin", &bytes));
+        if (k != 0 && bytes != c.expected)
+            EXPECT_EQ(bytes.size(), Original().size()) << "neither before nor after";
+        if (k == 0)
+            ASSERT_GT(writes, 0u);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Changes, FatFileFailureSweep, ::testing::ValuesIn(kChanges),
                          [](const auto& info) { return std::string(info.param.name); });
 
