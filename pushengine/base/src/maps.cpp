@@ -13,6 +13,13 @@ bool copyFailed(const YxObject& original, const YxObject& copy);
 
 namespace {
 
+// A scalar's value when the object holds that type, else the caller's fallback.
+template <typename Scalar, typename Value>
+Value ValueOr(const YxObject& v, YxObjectType type, Value fallback)
+{
+    return v.getType() == type ? Scalar(v).getValue() : fallback;
+}
+
 bool sameKey(int32_t a, int32_t b) { return a == b; }
 bool sameKey(const YxObject& a, const YxObject& b) { return a.equals(b); }
 
@@ -368,29 +375,25 @@ YxString YxMapHandle<Data, Key>::getString(const Key& key) const
 template <typename Data, typename Key>
 int64_t YxMapHandle<Data, Key>::getLong(const Key& key, int64_t fallback) const
 {
-    const YxObject v = get(key);
-    return v.getType() == YX_TYPE_LONG ? YxLong(v).getValue() : fallback;
+    return ValueOr<YxLong>(get(key), YX_TYPE_LONG, fallback);
 }
 
 template <typename Data, typename Key>
 int32_t YxMapHandle<Data, Key>::getInt(const Key& key, int32_t fallback) const
 {
-    const YxObject v = get(key);
-    return v.getType() == YX_TYPE_INTEGER ? YxInteger(v).getValue() : fallback;
+    return ValueOr<YxInteger>(get(key), YX_TYPE_INTEGER, fallback);
 }
 
 template <typename Data, typename Key>
 int16_t YxMapHandle<Data, Key>::getShort(const Key& key, int16_t fallback) const
 {
-    const YxObject v = get(key);
-    return v.getType() == YX_TYPE_SHORT ? YxShort(v).getValue() : fallback;
+    return ValueOr<YxShort>(get(key), YX_TYPE_SHORT, fallback);
 }
 
 template <typename Data, typename Key>
 bool YxMapHandle<Data, Key>::getBoolean(const Key& key, bool fallback) const
 {
-    const YxObject v = get(key);
-    return v.getType() == YX_TYPE_BOOLEAN ? YxBoolean(v).getValue() : fallback;
+    return ValueOr<YxBoolean>(get(key), YX_TYPE_BOOLEAN, fallback);
 }
 
 template class YxMapHandle<YxIntArrayMapData, int32_t>;
