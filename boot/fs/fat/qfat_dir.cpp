@@ -17,24 +17,15 @@ bool IsLoneVolumeLabel(const FatGetNodeDe* pNodeDE)
     return pNodeDE->dwEntryCount == 1 && (pNodeDE->pDE[0].bAttr & QFAT_ATTR_MASK) == QFAT_ATTR_VOLUME;
 }
 
-QFatErr ClusterOfOffset(QFatVol* pVol, QFatNode* pNode, FatGetNodeDe* pNodeDE, ComCxt* pCxt)
+// The FAT16 root is one fixed area, and a directory without a cluster holds nothing; any
+// other directory's clusters are found by the search's own walk along the chain.
+QFatErr ClusterOfOffset(QFatVol* pVol, FatGetNodeDe* pNodeDE)
 {
     if (pNodeDE->dwCluster == QFATFS_FAT16_ROOT_CLUSTER && IsFat16Root(&pVol->stVolInfo, pNodeDE->dwCluster)) {
         pNodeDE->dwClusterOfOffset = QFATFS_FAT16_ROOT_CLUSTER;
         return QFAT_OK;
     }
-    uint32_t dwCluster = 0;
-    QFatErr r = pNode != nullptr ? qfat_misc_getClusterOfOffset(pNode, pNodeDE->dwOffset, &dwCluster, nullptr, pCxt)
-                                 : QFATFS_GetClusterOfOffset(&pVol->stVolInfo, pNodeDE->dwCluster, pNodeDE->dwOffset,
-                                                             &dwCluster, pCxt);
-    if (r == QFAT_EEOF)
-        return QFAT_EEOF;
-    if (r < 0)
-        return r;
-    if (IsEndOfChain(&pVol->stVolInfo, dwCluster) || dwCluster < 2)
-        return QFAT_EEOF;
-    pNodeDE->dwClusterOfOffset = dwCluster;
-    return QFAT_OK;
+    return pNodeDE->dwCluster < 2 ? QFAT_EEOF : QFAT_OK;
 }
 
 // Goes on after a skipped set: the entry after its end.
@@ -182,7 +173,7 @@ QFatErr qfat_dir_getDirEntry(QFatVol* pVol, QFatNode* pNode, FatGetNodeDe* pNode
 {
     for (;;) {
         if (pNodeDE->dwClusterOfOffset == 0) {
-            QFatErr r = ClusterOfOffset(pVol, pNode, pNodeDE, pCxt);
+            QFatErr r = ClusterOfOffset(pVol, pNodeDE);
             if (r < 0)
                 return r;
         }
@@ -202,6 +193,15 @@ QFatErr qfat_dir_getDirEntry(QFatVol* pVol, QFatNode* pNode, FatGetNodeDe* pNode
             return QFAT_OK;
         SkipSet(pVol, pNodeDE);
     }
+}
+
+QFatErr qfat_dir_finishScan(QFatVol* pVol, FatGetNodeDe* pNodeDE, QFatErr r, ComCxt* pCxt)
+{
+    bool bAnswered = r >= 0 || r == QFAT_EEOF || r == QFAT_ENOENT;
+    if (!bAnswered || pNodeDE->dwCluster < 2 || IsFat16Root(&pVol->stVolInfo, pNodeDE->dwCluster))
+        return r;
+    QFatErr w = QFATFS_FinishDirWalk(&pVol->stVolInfo, &pNodeDE->stWalk, pNodeDE->dwCluster, pCxt);
+    return w < 0 ? w : r;
 }
 
 QFatErr qfat_dir_readdir(QFatNode* pNode, uint32_t dwOffset, ReaddirInfo* pRI, ReaddirFlag dwFlag, ComCxt* pCxt)
@@ -226,7 +226,7 @@ QFatErr qfat_dir_readdir(QFatNode* pNode, uint32_t dwOffset, ReaddirInfo* pRI, R
     nde.dwCluster = pNode->dwCluster;
     nde.dwOffset = dwOffset;
     nde.pDE = set.As<FatDeSFN>();
-    r = ReadSet(pNode, &nde, dwFlag, pCxt);
+    r = qfat_dir_finishScan(pVol, &nde, ReadSet(pNode, &nde, dwFlag, pCxt), pCxt);
     if (r == QFAT_EXDE)
         r = QFAT_EFAT;
     if (r >= 0)
