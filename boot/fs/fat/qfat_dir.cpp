@@ -52,8 +52,9 @@ QFatErr FindLFNEsOfSFNE(QFatNode* pNode, const FatGetNodeDe* pNodeDE, uint32_t* 
     uint32_t dwMask = bRoot ? 0xFFFFFFFFu : static_cast<uint32_t>(pVol->stVolInfo.dwClusterSizeMask);
     uint32_t dwOffset = dwSfn - FAT_DE_SIZE;
     for (;;) {
-        uint32_t dwCluster = QFATFS_FAT16_ROOT_CLUSTER;
-        if (!bRoot) {
+        // The short entry's own cluster is known; only an earlier one needs the chain.
+        uint32_t dwCluster = bRoot ? QFATFS_FAT16_ROOT_CLUSTER : pNodeDE->dwDeSfnCluster;
+        if (!bRoot && (dwOffset & ~dwMask) != (dwSfn & ~dwMask)) {
             QFatErr r = qfat_misc_getClusterOfOffset(pNode, dwOffset, &dwCluster, nullptr, pCxt);
             if (r < 0)
                 return r;

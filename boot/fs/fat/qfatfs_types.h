@@ -157,12 +157,12 @@ constexpr FatDeUpdateFlag FAT_UPDATE_DE_NONE = 0, FAT_UPDATE_DE_ATIME = 0x1, FAT
 // means the chain went round). Zero-initialised it has not started; it starts at the
 // directory's first cluster when first used.
 struct FatChainWalk {
-    uint32_t dwFirst;    // the directory's first cluster, 0 before the walk starts
-    uint32_t dwIndex;    // position of dwCluster in the chain
-    uint32_t dwCluster;  // cluster reached
-    uint32_t dwMark;     // cluster remembered for loop detection
-    uint32_t dwNextMark; // index at which the next cluster is remembered
-    bool bEnded;         // dwCluster is the chain's last cluster
+    uint32_t dwFirst;     // the directory's first cluster, 0 before the walk starts
+    uint32_t dwIndex;     // position of dwCluster in the chain
+    uint32_t dwCluster;   // cluster reached
+    uint32_t dwMark;      // cluster remembered for loop detection
+    uint32_t dwNextMark;  // index at which the next cluster is remembered
+    bool bEnded;          // dwCluster is the chain's last cluster
 };
 
 // What a directory search looks for, and where it found the entry set.

@@ -1,0 +1,101 @@
+// Scans of a large directory through the file-system API: every scan walks the
+// directory's chain once, however many entries it passes, so each cluster's FAT link is
+// read once per scan (counted at the volume's FAT reader).
+#include <gtest/gtest.h>
+
+#include "fat/qfat_core.h"
+#include "fat/qfatfs_api.h"
+#include "fs/testing/fat_damage.h"
+#include "mounted_image.h"
+
+namespace {
+
+constexpr uint32_t kMiB = 1024 * 1024;
+constexpr int kFiles = 1000;
+
+// Stands in the volume's table of FAT operations and counts the links read.
+struct LinkCounter {
+    static QFatErr GetNext(FatVolInfo* pVI, uint32_t dwCluster, uint32_t* pdwNext)
+    {
+        ++reads;
+        return inner->pfGetNextCluster(pVI, dwCluster, pdwNext);
+    }
+    static inline uint32_t reads = 0;
+    static inline const FatVolOperation* inner = nullptr;
+};
+
+class LargeDirectoryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(volume.Formatted());
+        HostDir host;
+        ASSERT_TRUE(RunCommand("mkdir -p '" + host.Path() + "/D'"));
+        for (int i = 0; i < kFiles; ++i)
+            WriteHostFile(host.Path() + "/D/F" + std::to_string(i) + ".TXT", "");
+        ASSERT_TRUE(McopyIn(volume.Path(), host.Path()));
+        ASSERT_EQ(volume.Mount(), 0);
+        FatVolInfo* pVI = &volume.RootNode()->pVol->stVolInfo;
+        uint32_t first = Fat16Patch(volume.Image()).EntryCluster("D          "), last = 0, after = 0;
+        ComCxt cxt{};
+        ASSERT_EQ(QFATFS_GetLastCluster(pVI, first, &last, &after, &cxt), QFAT_OK);
+        clusters = after + 1;
+        ASSERT_EQ(clusters, 63u);  // 1,002 entries of 32 bytes in 512-byte clusters
+        LinkCounter::inner = pVI->pVolOp;
+        counting = *pVI->pVolOp;
+        counting.pfGetNextCluster = LinkCounter::GetNext;
+        pVI->pVolOp = &counting;
+        LinkCounter::reads = 0;
+    }
+    void TearDown() override
+    {
+        if (LinkCounter::inner != nullptr)
+            volume.RootNode()->pVol->stVolInfo.pVolOp = LinkCounter::inner;
+        LinkCounter::inner = nullptr;
+    }
+    MountedImage volume{8 * kMiB, 16, 1};
+    FatVolOperation counting{};
+    uint32_t clusters = 0;
+};
+
+TEST_F(LargeDirectoryTest, LookupReadsEachLinkOnce)
+{
+    t_stat st{};
+    EXPECT_NE(qtl4_stat(u"/a/D/not there.txt", &st), 0);
+    EXPECT_EQ(LinkCounter::reads, clusters);
+    LinkCounter::reads = 0;
+    EXPECT_EQ(qtl4_stat(u"/a/D/F3.TXT", &st), 0);
+    EXPECT_EQ(LinkCounter::reads, clusters) << "a name found early still answers for the whole chain";
+}
+
+// Each read is a scan of its own; a short entry at the start of a cluster is looked
+// behind for long-name entries, which walks the chain up to the cluster before it once more.
+TEST_F(LargeDirectoryTest, ListingReadsEachLinkAtMostTwicePerRead)
+{
+    t_DIR* dir = qtl4_opendir(u"/a/D");
+    ASSERT_NE(dir, nullptr);
+    uint32_t reads = 0, names = 0;
+    t_stat st{};
+    for (;;) {
+        LinkCounter::reads = 0;
+        if (qtl4_readdir_stat(dir, &st) == nullptr)
+            break;
+        reads = std::max(reads, LinkCounter::reads);
+        ++names;
+    }
+    qtl4_closedir(dir);
+    EXPECT_EQ(names, kFiles + 2u);
+    EXPECT_LE(reads, 2 * clusters);
+}
+
+// A creation is four walks: the lookup that finds the name free, the scan for room and
+// numeric tails, the directory's size and the cluster where the new set goes.
+TEST_F(LargeDirectoryTest, CreatingReadsEachLinkOnceInEachOfItsWalks)
+{
+    t_int32 fd = qtl4_open(u"/a/D/one more file.txt", QTL4_O_RDWR | QTL4_O_CREAT);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(qtl4_close(fd), 0);
+    EXPECT_LE(LinkCounter::reads, 4 * clusters);
+}
+
+}  // namespace
