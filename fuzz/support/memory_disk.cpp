@@ -1,5 +1,8 @@
 #include "memory_disk.h"
 
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -47,14 +50,8 @@ int32_t Write(uint32_t sector, uint8_t* buf, uint32_t count, uint32_t, void* use
 }  // namespace
 
 MemoryDisk::MemoryDisk(const uint8_t* data, size_t size, uint32_t sectors, const char16_t* name)
-    : sectors_(sectors > SectorsOf(size) ? sectors : SectorsOf(size)), name_(name)
+    : sectors_(std::max({sectors, SectorsOf(size), 1u})), name_(name)
 {
-    if (sectors_ == 0)
-        sectors_ = 1;
-    // calloc leaves large blocks to fresh zero pages, which cost nothing until written.
-    bytes_ = static_cast<uint8_t*>(std::calloc(sectors_, kSectorSize));
-    if (size > 0)
-        std::memcpy(bytes_, data, size);
     op_.pfInit = Nothing;
     op_.pfOpen = Nothing;
     op_.pfClose = Nothing;
@@ -62,6 +59,16 @@ MemoryDisk::MemoryDisk(const uint8_t* data, size_t size, uint32_t sectors, const
     op_.pfReadSector = Read;
     op_.pfWriteSector = Write;
     op_.pUser = this;
+    // Fresh anonymous pages read as zeros and cost nothing until written; taken from the
+    // kernel directly, so that no allocator clears or poisons the whole disk each run.
+    void* p = mmap(nullptr, size_t{sectors_} * kSectorSize, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED)
+        std::abort();
+    bytes_ = static_cast<uint8_t*>(p);
+    if (size > 0)
+        std::memcpy(bytes_, data, size);
 }
 
-MemoryDisk::~MemoryDisk() { std::free(bytes_); }
+MemoryDisk::~MemoryDisk()
+{ munmap(bytes_, size_t{sectors_} * kSectorSize); }
