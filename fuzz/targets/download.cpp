@@ -1,6 +1,7 @@
 // The download mode fed a byte stream as the PC's side would send it over the cable: the
-// frame receiver takes it and the command dispatcher runs each frame it completes, with the fake flash under the writer. The
-// answers go out over the cable to a host that was enumerated once.
+// frame receiver takes it and the command dispatcher runs each frame it completes, with
+// the fake flash under the writer. The answers go out over the cable to a host that was
+// enumerated once.
 #include <cstring>
 
 #include "base/boot_shared.h"

@@ -52,9 +52,14 @@ QFatErr FindLFNEsOfSFNE(QFatNode* pNode, const FatGetNodeDe* pNodeDE, uint32_t* 
     uint32_t dwMask = bRoot ? 0xFFFFFFFFu : static_cast<uint32_t>(pVol->stVolInfo.dwClusterSizeMask);
     uint32_t dwOffset = dwSfn - FAT_DE_SIZE;
     for (;;) {
-        // The short entry's own cluster is known; only an earlier one needs the chain.
+        // The short entry's cluster, and the one before it, are known to the search's walk;
+        // only one further back needs the chain again.
         uint32_t dwCluster = bRoot ? QFATFS_FAT16_ROOT_CLUSTER : pNodeDE->dwDeSfnCluster;
-        if (!bRoot && (dwOffset & ~dwMask) != (dwSfn & ~dwMask)) {
+        const FatChainWalk& w = pNodeDE->stWalk;
+        bool bBefore = (dwOffset & ~dwMask) + ClusterSize(pVol) == (dwSfn & ~dwMask);
+        if (!bRoot && bBefore && w.dwCluster == pNodeDE->dwDeSfnCluster && w.dwPrevious != 0)
+            dwCluster = w.dwPrevious;
+        else if (!bRoot && (dwOffset & ~dwMask) != (dwSfn & ~dwMask)) {
             QFatErr r = qfat_misc_getClusterOfOffset(pNode, dwOffset, &dwCluster, nullptr, pCxt);
             if (r < 0)
                 return r;
@@ -164,6 +169,27 @@ QFatErr ReadSet(QFatNode* pNode, FatGetNodeDe* pNodeDE, ReaddirFlag dwFlag, ComC
     return QFAT_OK;
 }
 
+// A listing reads its directory one set a call; the node keeps the walk along the chain
+// between the calls, so that the listing reads each link once. The whole chain is walked
+// once before a listing gives its first name (and again once the chain grew), so that a
+// chain that loops or runs on is refused at once.
+QFatErr CheckListedChain(QFatNode* pNode, uint32_t dwOffset, ComCxt* pCxt)
+{
+    FatVolInfo* pVI = VI(pNode);
+    if (pNode->dwCluster < 2 || IsFat16Root(pVI, pNode->dwCluster))
+        return QFAT_OK;
+    if (pNode->bDirChainSound && dwOffset != 0 && pNode->stDirWalk.dwFirst == pNode->dwCluster)
+        return QFAT_OK;
+    pNode->bDirChainSound = false;
+    pNode->stDirWalk = FatChainWalk{};
+    FatChainWalk whole{};
+    QFatErr r = QFATFS_FinishDirWalk(pVI, &whole, pNode->dwCluster, pCxt);
+    if (r < 0)
+        return r;
+    pNode->bDirChainSound = true;
+    return QFAT_OK;
+}
+
 }  // namespace
 
 QFatErr qfat_dir_init() { return QFAT_OK; }
@@ -227,7 +253,12 @@ QFatErr qfat_dir_readdir(QFatNode* pNode, uint32_t dwOffset, ReaddirInfo* pRI, R
     nde.dwCluster = pNode->dwCluster;
     nde.dwOffset = dwOffset;
     nde.pDE = set.As<FatDeSFN>();
-    r = qfat_dir_finishScan(pVol, &nde, ReadSet(pNode, &nde, dwFlag, pCxt), pCxt);
+    r = CheckListedChain(pNode, dwOffset, pCxt);
+    if (r >= 0) {
+        nde.stWalk = pNode->stDirWalk;
+        r = ReadSet(pNode, &nde, dwFlag, pCxt);
+        pNode->stDirWalk = nde.stWalk;
+    }
     if (r == QFAT_EXDE)
         r = QFAT_EFAT;
     if (r >= 0)
@@ -315,6 +346,7 @@ QFatErr qfat_dir_expand(QFatNode* pNode, uint32_t dwNewClusterCount, uint32_t dw
     }
     if (dwHave == dwNewClusterCount)
         return QFAT_OK;
+    pNode->bDirChainSound = false;
     QFatCacheFlag dwCache = (pVol->dwFlag & VOL_SYNC_META) ? QFAT_CACHE_SYNC : QFAT_CACHE_NONE;
     r = qfat_addon_expandDir(pNode, dwCur, &dwCache, pCxt);
     if (r == QFAT_DONE || r < 0)

@@ -223,7 +223,7 @@ QFatErr WalkStart(const FatVolInfo* pVI, FatChainWalk* pWalk, uint32_t dwFirst)
 {
     if (!IsDataCluster(pVI, dwFirst))
         return QFAT_EFAT;
-    *pWalk = FatChainWalk{dwFirst, 0, dwFirst, dwFirst, 1, false};
+    *pWalk = FatChainWalk{dwFirst, 0, dwFirst, 0, dwFirst, 1, false};
     return QFAT_OK;
 }
 
@@ -244,6 +244,7 @@ QFatErr WalkStep(FatVolInfo* pVI, FatChainWalk* pWalk)
     }
     if (!IsDataCluster(pVI, next) || next == pWalk->dwMark || pWalk->dwIndex + 1 >= qfat_fs_fat_dirClusterLimit(pVI))
         return QFAT_EFAT;
+    pWalk->dwPrevious = pWalk->dwCluster;
     pWalk->dwCluster = next;
     if (++pWalk->dwIndex == pWalk->dwNextMark) {
         pWalk->dwMark = next;

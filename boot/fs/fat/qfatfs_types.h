@@ -160,6 +160,7 @@ struct FatChainWalk {
     uint32_t dwFirst;     // the directory's first cluster, 0 before the walk starts
     uint32_t dwIndex;     // position of dwCluster in the chain
     uint32_t dwCluster;   // cluster reached
+    uint32_t dwPrevious;  // the cluster before it, 0 at the first
     uint32_t dwMark;      // cluster remembered for loop detection
     uint32_t dwNextMark;  // index at which the next cluster is remembered
     bool bEnded;          // dwCluster is the chain's last cluster

@@ -68,24 +68,19 @@ TEST_F(LargeDirectoryTest, LookupReadsEachLinkOnce)
     EXPECT_EQ(LinkCounter::reads, clusters) << "a name found early still answers for the whole chain";
 }
 
-// Each read is a scan of its own; a short entry at the start of a cluster is looked
-// behind for long-name entries, which walks the chain up to the cluster before it once more.
-TEST_F(LargeDirectoryTest, ListingReadsEachLinkAtMostTwicePerRead)
+// A listing walks the chain once before its first name, then once more as it goes from
+// read to read: at most two reads of each link for the whole listing, however long.
+TEST_F(LargeDirectoryTest, ListingReadsEachLinkAtMostTwiceInAll)
 {
     t_DIR* dir = qtl4_opendir(u"/a/D");
     ASSERT_NE(dir, nullptr);
-    uint32_t reads = 0, names = 0;
+    uint32_t names = 0;
     t_stat st{};
-    for (;;) {
-        LinkCounter::reads = 0;
-        if (qtl4_readdir_stat(dir, &st) == nullptr)
-            break;
-        reads = std::max(reads, LinkCounter::reads);
+    while (qtl4_readdir_stat(dir, &st) != nullptr)
         ++names;
-    }
     qtl4_closedir(dir);
     EXPECT_EQ(names, kFiles + 2u);
-    EXPECT_LE(reads, 2 * clusters);
+    EXPECT_LE(LinkCounter::reads, 2 * clusters);
 }
 
 // A creation is four walks: the lookup that finds the name free, the scan for room and
