@@ -108,8 +108,8 @@ int main(int argc, char** argv)
     small.rw_superblocks = 1;
     const os_image::TestOs os = os_image::build_test_os(small);
     Bytes sessionWrite = Frames({dl::cmd_info(), dl::cmd_security(dl::host_record("PC", "Lab", 5, 6, 5, 0x4C000000)),
-                                 dl::cmd_erase(0x01300000, 0x40000, {}), dl::cmd_write(0x01300000, Counting(600).data(), 600),
-                                 dl::cmd_lock()});
+                                 dl::cmd_erase(0x01300000, 0x40000, {}),
+                                 dl::cmd_write(0x01300000, Counting(600).data(), 600), dl::cmd_lock()});
     Bytes sessionMisc = Frames({dl::cmd_set_debug_level(5), dl::cmd_debug(), dl::cmd_format(), dl::cmd_reset(true)});
     Bytes area = VersionArea();
     Bytes records = Certificate("M2300+XX+JL1");

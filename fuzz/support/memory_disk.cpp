@@ -25,10 +25,7 @@ int32_t ReadStatus(t_physical_device_info* info, void* user)
     return 0;
 }
 
-bool InRange(MemoryDisk* d, uint32_t sector, uint32_t count)
-{
-    return uint64_t{sector} + count <= d->Sectors();
-}
+bool InRange(MemoryDisk* d, uint32_t sector, uint32_t count) { return uint64_t{sector} + count <= d->Sectors(); }
 
 int32_t Read(uint32_t sector, uint8_t* buf, uint32_t count, uint32_t, void* user)
 {
@@ -70,5 +67,4 @@ MemoryDisk::MemoryDisk(const uint8_t* data, size_t size, uint32_t sectors, const
         std::memcpy(bytes_, data, size);
 }
 
-MemoryDisk::~MemoryDisk()
-{ munmap(bytes_, size_t{sectors_} * kSectorSize); }
+MemoryDisk::~MemoryDisk() { munmap(bytes_, size_t{sectors_} * kSectorSize); }

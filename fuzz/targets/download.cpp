@@ -2,13 +2,8 @@
 // frame receiver takes it and the command dispatcher runs each frame it completes, with
 // the fake flash under the writer. The answers go out over the cable to a host that was
 // enumerated once.
-#include <cstring>
-
-#include "base/boot_shared.h"
 #include "core/dload.h"
-#include "core/dloadnand.h"
-#include "core/dloadusb.h"
-#include "core/mainboot.h"
+#include "core/testing/boot_core_state.h"
 #include "core/testing/usb_fixture.h"
 #include "harness.h"
 #include "support/board.h"
@@ -30,16 +25,10 @@ usbtest::UsbRig* Cable()
     return rig;
 }
 
+// Download mode entered afresh, its receiver between frames.
 void ForgetDownloadState()
 {
-    dload_nand_reset_state();
-    std::memset(gpCertInfo, 0, sizeof gpCertInfo);
-    CurBinaryLen = 0xFFFFFFFFu;
-    FirstWriteCheck = 0;
-    gHostInfo = {};
-    boot_mode = BOOT_MODE_DNLOAD;
-    Bbuff = phys_ptr<uint8_t>(BL_IMAGE_BUFF_ADDR);
-    BootShared_BootInit();
+    forget_download_state();
     g_Hdlc.State = HDLC_STATE_IDLE;
     g_Hdlc.RxBuffIndex = 0;
     g_Dload.bPacketRcvd = 0;

@@ -4,26 +4,15 @@
 // as one compressed block, into a superblock's room as the reader gives it.
 #include <vector>
 
-#include "base/debug.h"
 #include "core/HalvoPakroB.h"
 #include "core/dloadloader.h"
+#include "core/testing/boot_core_state.h"
 #include "core/testing/fake_flash.h"
 #include "harness.h"
 #include "support/board.h"
 
 namespace {
 constexpr size_t kMaxInput = 4u << 20;
-
-void ForgetLaunchState()
-{
-    g_BootDebugBuffIndex = BOOT_DEBUG_BUFF_START;
-    gOsLoadProgress = {};
-    stRsrc2Header = {};
-    gbLoadCodeFromSecBoot = false;
-    gbSecBootCodeLoaded = false;
-    guCodeLoadComplete = guNonPagingRegionOffsetFromBin = guNonPagingRegionSize = guRWRamRegionSize = 0;
-    g_halvo_pakrob_error = 0;
-}
 
 void DecompressBlock(const uint8_t* data, size_t size)
 {
@@ -40,7 +29,7 @@ int FuzzOsImage(const uint8_t* data, size_t size)
         return 0;
     DecompressBlock(data, size);
     FreshBoard();
-    ForgetLaunchState();
+    forget_launch_state();
     FakeFlash::the().put(OS_IMAGE_FLASH_ADDR, std::vector<uint8_t>(data, data + size));
     RunStep([] {
         OsImageLayout layout{};
