@@ -1,7 +1,10 @@
 // Scans of a large directory through the file-system API: every scan walks the
 // directory's chain once, however many entries it passes, so each cluster's FAT link is
-// read once per scan (counted at the volume's FAT reader).
+// read once per scan (counted at the volume's FAT reader). A chain that loops is refused
+// within a few links of entering the loop.
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "fat/qfat_core.h"
 #include "fat/qfatfs_api.h"
@@ -24,6 +27,30 @@ struct LinkCounter {
     static inline const FatVolOperation* inner = nullptr;
 };
 
+// Counts the links read from the mounted volume's FAT from its start to its end.
+class CountedLinks {
+public:
+    explicit CountedLinks(MountedImage& volume) : pVI_(&volume.RootNode()->pVol->stVolInfo)
+    {
+        LinkCounter::inner = pVI_->pVolOp;
+        counting_ = *pVI_->pVolOp;
+        counting_.pfGetNextCluster = LinkCounter::GetNext;
+        pVI_->pVolOp = &counting_;
+        LinkCounter::reads = 0;
+    }
+    ~CountedLinks()
+    {
+        pVI_->pVolOp = LinkCounter::inner;
+        LinkCounter::inner = nullptr;
+    }
+    CountedLinks(const CountedLinks&) = delete;
+    CountedLinks& operator=(const CountedLinks&) = delete;
+
+private:
+    FatVolInfo* pVI_;
+    FatVolOperation counting_{};
+};
+
 class LargeDirectoryTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -41,20 +68,11 @@ protected:
         ASSERT_EQ(QFATFS_GetLastCluster(pVI, first, &last, &after, &cxt), QFAT_OK);
         clusters = after + 1;
         ASSERT_EQ(clusters, 63u);  // 1,002 entries of 32 bytes in 512-byte clusters
-        LinkCounter::inner = pVI->pVolOp;
-        counting = *pVI->pVolOp;
-        counting.pfGetNextCluster = LinkCounter::GetNext;
-        pVI->pVolOp = &counting;
-        LinkCounter::reads = 0;
+        counted = std::make_unique<CountedLinks>(volume);
     }
-    void TearDown() override
-    {
-        if (LinkCounter::inner != nullptr)
-            volume.RootNode()->pVol->stVolInfo.pVolOp = LinkCounter::inner;
-        LinkCounter::inner = nullptr;
-    }
+    void TearDown() override { counted.reset(); }
     MountedImage volume{8 * kMiB, 16, 1};
-    FatVolOperation counting{};
+    std::unique_ptr<CountedLinks> counted;
     uint32_t clusters = 0;
 };
 
@@ -91,6 +109,32 @@ TEST_F(LargeDirectoryTest, CreatingReadsEachLinkOnceInEachOfItsWalks)
     ASSERT_GE(fd, 0);
     EXPECT_EQ(qtl4_close(fd), 0);
     EXPECT_LE(LinkCounter::reads, 4 * clusters);
+}
+
+// Every operation that scans a looping directory answers "corrupt" within a few links,
+// whether the loop closes on the directory's first cluster or inside a file's chain.
+TEST(LoopingDirectoryTest, IsRefusedWithinAFewLinks)
+{
+    for (LoopingDirectory kind : {LoopingDirectory::kSelf, LoopingDirectory::kInsideFile}) {
+        SCOPED_TRACE(kind == LoopingDirectory::kSelf ? "self" : "inside a file");
+        MountedImage volume(4 * kMiB, 16, 1);
+        ASSERT_TRUE(MakeLoopingDirectoryVolume(volume.Image(), kind));
+        ASSERT_EQ(volume.Mount(), 0);
+        CountedLinks counted(volume);
+        t_stat st{};
+        EXPECT_NE(qtl4_stat(u"/a/E/f1.txt", &st), 0);
+        EXPECT_EQ(qtl4_get_errno(), QTL4_ECORRUPT);
+        t_DIR* dir = qtl4_opendir(u"/a/E");
+        ASSERT_NE(dir, nullptr);
+        EXPECT_EQ(qtl4_readdir_stat(dir, &st), nullptr) << "no name before the refusal";
+        EXPECT_EQ(qtl4_get_errno(), QTL4_ECORRUPT);
+        qtl4_closedir(dir);
+        EXPECT_NE(qtl4_mkdir(u"/a/E/new", 0), 0);
+        EXPECT_EQ(qtl4_get_errno(), QTL4_ECORRUPT);
+        EXPECT_LE(LinkCounter::reads, 3u * 8u);
+        EXPECT_EQ(qtl4_stat(u"/a/KEPT.BIN", &st), 0);
+        EXPECT_EQ(st.st_size, 3000u);
+    }
 }
 
 }  // namespace
