@@ -6,19 +6,15 @@
 #include "core/testing/fake_flash.h"
 
 namespace {
-// Runs end after a simulated second: an input that keeps the phone busy longer (waiting
-// on the cable, spinning on a register) ends there instead of hanging the harness.
-vorn::hw::BoardConfig ShortRuns()
-{
-    vorn::hw::BoardConfig config;
-    config.time_limit_ns = 1'000'000'000ull;
-    return config;
-}
+// Each input's run ends after a simulated second: an input that keeps the phone busy
+// longer (waiting on the cable, spinning on a register) ends there instead of hanging.
+constexpr uint64_t kRunTimeNs = 1'000'000'000ull;
 }  // namespace
 
 vorn::hw::Board& FreshBoard()
 {
-    static vorn::hw::LocalBoard board{ShortRuns()};
+    static vorn::hw::LocalBoard board;
+    board->start_next_run(kRunTimeNs);
     FakeFlash::the().reset();
     FakeFlash::the().load_code = [] { return 0u; };
     std::memset(&gstSecBootLastestVersionInfo, 0, sizeof(gstSecBootLastestVersionInfo));
