@@ -6,9 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <vector>
 
 #include "harness.h"
+
+// Names the harness in the test's listing.
+void PrintTo(const FuzzTarget& t, std::ostream* os) { *os << t.name; }
 
 namespace {
 

@@ -5,16 +5,10 @@
 #include "core/SysSecBootVersion.h"
 #include "core/testing/fake_flash.h"
 
-namespace {
-// Each input's run ends after a simulated second: an input that keeps the phone busy
-// longer (waiting on the cable, spinning on a register) ends there instead of hanging.
-constexpr uint64_t kRunTimeNs = 1'000'000'000ull;
-}  // namespace
-
-vorn::hw::Board& FreshBoard()
+vorn::hw::Board& FreshBoard(uint64_t runNs)
 {
     static vorn::hw::LocalBoard board;
-    board->start_next_run(kRunTimeNs);
+    board->start_next_run(runNs);
     FakeFlash::the().reset();
     FakeFlash::the().load_code = [] { return 0u; };
     std::memset(&gstSecBootLastestVersionInfo, 0, sizeof(gstSecBootLastestVersionInfo));

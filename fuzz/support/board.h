@@ -4,8 +4,11 @@
 
 #include "hw/local_board.h"
 
-// The board, made at the first call; secure boot's state forgotten and the flash blank.
-vorn::hw::Board& FreshBoard();
+// The board, made at the first call, ready for the next input's run: secure boot's state
+// forgotten, the flash blank, and the run given `runNs` of simulated time, after which it
+// ends as hung (an input that keeps the phone waiting ends there, not in a time-out).
+inline constexpr uint64_t kDefaultRunNs = 1'000'000'000ull;
+vorn::hw::Board& FreshBoard(uint64_t runNs = kDefaultRunNs);
 
 // Runs a step of the boot chain with an input; an ended run (the phone stopping for good
 // on what it read, or jumping on) is one of its outcomes, not a finding.

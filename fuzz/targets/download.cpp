@@ -10,6 +10,9 @@
 
 namespace {
 constexpr size_t kMaxInput = 256u << 10;
+// A command is answered in microseconds of simulated time; one that waits for more from
+// the PC, which never comes, waits no longer than this.
+constexpr uint64_t kRunNs = 5'000'000ull;
 
 usbtest::UsbRig* Cable()
 {
@@ -42,7 +45,7 @@ int FuzzDownload(const uint8_t* data, size_t size)
     usbtest::UsbRig* cable = Cable();
     if (cable == nullptr)
         return 0;
-    FreshBoard();
+    FreshBoard(kRunNs);
     ForgetDownloadState();
     RunStep([&] {
         // Byte by byte: each frame is served as soon as it is whole, as when every frame
