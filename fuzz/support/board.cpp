@@ -1,5 +1,6 @@
 #include "board.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/SysSecBootVersion.h"
@@ -14,4 +15,15 @@ vorn::hw::Board& FreshBoard(uint64_t runNs)
     std::memset(&gstSecBootLastestVersionInfo, 0, sizeof(gstSecBootLastestVersionInfo));
     bSecBootMassProduction = false;
     return *board;
+}
+
+std::vector<uint8_t> PutRecordAndRest(const uint8_t* data, size_t size, uint32_t recordAddr, size_t recordSize,
+                                      uint32_t restAddr)
+{
+    std::vector<uint8_t> record(recordSize, 0xFF);
+    std::copy_n(data, std::min(size, recordSize), record.begin());
+    FakeFlash::the().put(recordAddr, record);
+    if (size > recordSize)
+        FakeFlash::the().put(restAddr, std::vector<uint8_t>(data + recordSize, data + size));
+    return record;
 }

@@ -2,13 +2,11 @@
 // bytes), then the version area's marker page and record pages. Secure boot starts on
 // them as at power-on and checks the code image; the version texts and the stored forms
 // of the records are read on their own as well.
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "core/SysSecBootVersion.h"
 #include "core/SysSecureBoot.h"
-#include "core/testing/fake_flash.h"
 #include "harness.h"
 #include "support/board.h"
 
@@ -41,15 +39,11 @@ int FuzzSecureRecords(const uint8_t* data, size_t size)
 {
     if (size > kMaxInput)
         return 0;
-    std::vector<uint8_t> cert(SECBOOT_CERT_SIZE, 0xFF);
-    std::copy_n(data, std::min<size_t>(size, SECBOOT_CERT_SIZE), cert.begin());
+    FreshBoard();
+    std::vector<uint8_t> cert =
+        PutRecordAndRest(data, size, SECBOOT_CODE_CERT_ADDR, SECBOOT_CERT_SIZE, SECBOOT_VERSION_AREA_ADDR);
     ParseTexts(cert.data());
     LoadRecord(cert.data());
-    FreshBoard();
-    FakeFlash& flash = FakeFlash::the();
-    flash.put(SECBOOT_CODE_CERT_ADDR, cert);
-    if (size > SECBOOT_CERT_SIZE)
-        flash.put(SECBOOT_VERSION_AREA_ADDR, std::vector<uint8_t>(data + SECBOOT_CERT_SIZE, data + size));
     RunStep([] {
         if (SysSecBootInit() == SysSecBootResultSuccess)
             SysSecBootCheckHash(SysSecBootCode);
