@@ -8,6 +8,15 @@ if(VORN_SANITIZE)
   add_link_options(${VORN_SANITIZER_FLAGS})
 endif()
 
+# Coverage for libFuzzer in every object, so that the fuzz programs see the edges of the
+# code they drive (fuzz/); the programs themselves link the fuzzer's main.
+if(VORN_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "VORN_FUZZ needs clang: configure with CC=clang CXX=clang++ (scripts/fuzz does)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # Code that runs on the phone's bare metal: no exceptions, no RTTI, so that it
 # could be cross-built for the target unchanged.
 set(VORN_BARE_METAL_FLAGS -fno-exceptions -fno-rtti -fasynchronous-unwind-tables)

@@ -125,6 +125,10 @@ struct QFatNode {
     AddonNode stAddon;
     void* pInode;
     NodePAL stPAL;
+    // A directory's listing: where its walk along the chain stands between reads, and
+    // whether the whole chain was found sound since the node was made or the chain grew.
+    FatChainWalk stDirWalk;
+    bool bDirChainSound;
     NodeFlag dwFlag;
     int16_t wRefCount;
     uint16_t wSig;

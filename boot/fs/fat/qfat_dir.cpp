@@ -17,24 +17,15 @@ bool IsLoneVolumeLabel(const FatGetNodeDe* pNodeDE)
     return pNodeDE->dwEntryCount == 1 && (pNodeDE->pDE[0].bAttr & QFAT_ATTR_MASK) == QFAT_ATTR_VOLUME;
 }
 
-QFatErr ClusterOfOffset(QFatVol* pVol, QFatNode* pNode, FatGetNodeDe* pNodeDE, ComCxt* pCxt)
+// The FAT16 root is one fixed area, and a directory without a cluster holds nothing; any
+// other directory's clusters are found by the search's own walk along the chain.
+QFatErr ClusterOfOffset(QFatVol* pVol, FatGetNodeDe* pNodeDE)
 {
     if (pNodeDE->dwCluster == QFATFS_FAT16_ROOT_CLUSTER && IsFat16Root(&pVol->stVolInfo, pNodeDE->dwCluster)) {
         pNodeDE->dwClusterOfOffset = QFATFS_FAT16_ROOT_CLUSTER;
         return QFAT_OK;
     }
-    uint32_t dwCluster = 0;
-    QFatErr r = pNode != nullptr ? qfat_misc_getClusterOfOffset(pNode, pNodeDE->dwOffset, &dwCluster, nullptr, pCxt)
-                                 : QFATFS_GetClusterOfOffset(&pVol->stVolInfo, pNodeDE->dwCluster, pNodeDE->dwOffset,
-                                                             &dwCluster, pCxt);
-    if (r == QFAT_EEOF)
-        return QFAT_EEOF;
-    if (r < 0)
-        return r;
-    if (IsEndOfChain(&pVol->stVolInfo, dwCluster) || dwCluster < 2)
-        return QFAT_EEOF;
-    pNodeDE->dwClusterOfOffset = dwCluster;
-    return QFAT_OK;
+    return pNodeDE->dwCluster < 2 ? QFAT_EEOF : QFAT_OK;
 }
 
 // Goes on after a skipped set: the entry after its end.
@@ -61,8 +52,14 @@ QFatErr FindLFNEsOfSFNE(QFatNode* pNode, const FatGetNodeDe* pNodeDE, uint32_t* 
     uint32_t dwMask = bRoot ? 0xFFFFFFFFu : static_cast<uint32_t>(pVol->stVolInfo.dwClusterSizeMask);
     uint32_t dwOffset = dwSfn - FAT_DE_SIZE;
     for (;;) {
-        uint32_t dwCluster = QFATFS_FAT16_ROOT_CLUSTER;
-        if (!bRoot) {
+        // The short entry's cluster, and the one before it, are known to the search's walk;
+        // only one further back needs the chain again.
+        uint32_t dwCluster = bRoot ? QFATFS_FAT16_ROOT_CLUSTER : pNodeDE->dwDeSfnCluster;
+        const FatChainWalk& w = pNodeDE->stWalk;
+        bool bBefore = (dwOffset & ~dwMask) + ClusterSize(pVol) == (dwSfn & ~dwMask);
+        if (!bRoot && bBefore && w.dwCluster == pNodeDE->dwDeSfnCluster && w.dwPrevious != 0)
+            dwCluster = w.dwPrevious;
+        else if (!bRoot && (dwOffset & ~dwMask) != (dwSfn & ~dwMask)) {
             QFatErr r = qfat_misc_getClusterOfOffset(pNode, dwOffset, &dwCluster, nullptr, pCxt);
             if (r < 0)
                 return r;
@@ -172,6 +169,27 @@ QFatErr ReadSet(QFatNode* pNode, FatGetNodeDe* pNodeDE, ReaddirFlag dwFlag, ComC
     return QFAT_OK;
 }
 
+// A listing reads its directory one set a call; the node keeps the walk along the chain
+// between the calls, so that the listing reads each link once. The whole chain is walked
+// once before a listing gives its first name (and again once the chain grew), so that a
+// chain that loops or runs on is refused at once.
+QFatErr CheckListedChain(QFatNode* pNode, uint32_t dwOffset, ComCxt* pCxt)
+{
+    FatVolInfo* pVI = VI(pNode);
+    if (pNode->dwCluster < 2 || IsFat16Root(pVI, pNode->dwCluster))
+        return QFAT_OK;
+    if (pNode->bDirChainSound && dwOffset != 0 && pNode->stDirWalk.dwFirst == pNode->dwCluster)
+        return QFAT_OK;
+    pNode->bDirChainSound = false;
+    pNode->stDirWalk = FatChainWalk{};
+    FatChainWalk whole{};
+    QFatErr r = QFATFS_FinishDirWalk(pVI, &whole, pNode->dwCluster, pCxt);
+    if (r < 0)
+        return r;
+    pNode->bDirChainSound = true;
+    return QFAT_OK;
+}
+
 }  // namespace
 
 QFatErr qfat_dir_init() { return QFAT_OK; }
@@ -182,7 +200,7 @@ QFatErr qfat_dir_getDirEntry(QFatVol* pVol, QFatNode* pNode, FatGetNodeDe* pNode
 {
     for (;;) {
         if (pNodeDE->dwClusterOfOffset == 0) {
-            QFatErr r = ClusterOfOffset(pVol, pNode, pNodeDE, pCxt);
+            QFatErr r = ClusterOfOffset(pVol, pNodeDE);
             if (r < 0)
                 return r;
         }
@@ -202,6 +220,15 @@ QFatErr qfat_dir_getDirEntry(QFatVol* pVol, QFatNode* pNode, FatGetNodeDe* pNode
             return QFAT_OK;
         SkipSet(pVol, pNodeDE);
     }
+}
+
+QFatErr qfat_dir_finishScan(QFatVol* pVol, FatGetNodeDe* pNodeDE, QFatErr r, ComCxt* pCxt)
+{
+    bool bAnswered = r >= 0 || r == QFAT_EEOF || r == QFAT_ENOENT;
+    if (!bAnswered || pNodeDE->dwCluster < 2 || IsFat16Root(&pVol->stVolInfo, pNodeDE->dwCluster))
+        return r;
+    QFatErr w = QFATFS_FinishDirWalk(&pVol->stVolInfo, &pNodeDE->stWalk, pNodeDE->dwCluster, pCxt);
+    return w < 0 ? w : r;
 }
 
 QFatErr qfat_dir_readdir(QFatNode* pNode, uint32_t dwOffset, ReaddirInfo* pRI, ReaddirFlag dwFlag, ComCxt* pCxt)
@@ -226,7 +253,12 @@ QFatErr qfat_dir_readdir(QFatNode* pNode, uint32_t dwOffset, ReaddirInfo* pRI, R
     nde.dwCluster = pNode->dwCluster;
     nde.dwOffset = dwOffset;
     nde.pDE = set.As<FatDeSFN>();
-    r = ReadSet(pNode, &nde, dwFlag, pCxt);
+    r = CheckListedChain(pNode, dwOffset, pCxt);
+    if (r >= 0) {
+        nde.stWalk = pNode->stDirWalk;
+        r = ReadSet(pNode, &nde, dwFlag, pCxt);
+        pNode->stDirWalk = nde.stWalk;
+    }
     if (r == QFAT_EXDE)
         r = QFAT_EFAT;
     if (r >= 0)
@@ -314,6 +346,7 @@ QFatErr qfat_dir_expand(QFatNode* pNode, uint32_t dwNewClusterCount, uint32_t dw
     }
     if (dwHave == dwNewClusterCount)
         return QFAT_OK;
+    pNode->bDirChainSound = false;
     QFatCacheFlag dwCache = (pVol->dwFlag & VOL_SYNC_META) ? QFAT_CACHE_SYNC : QFAT_CACHE_NONE;
     r = qfat_addon_expandDir(pNode, dwCur, &dwCache, pCxt);
     if (r == QFAT_DONE || r < 0)

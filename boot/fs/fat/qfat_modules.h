@@ -136,6 +136,10 @@ QFatErr qfat_dir_init();
 QFatErr qfat_dir_terminate();
 QFatErr qfat_dir_getDirEntry(QFatVol* pVol, QFatNode* pNode, FatGetNodeDe* pNodeDE, bool bIgnoreVolLabel,
                              bool bCheckAddon, ComCxt* pCxt);
+// Ends a scan of a directory that found its answer (an entry set, or none): the chain is
+// walked on to its end, so that a directory whose chain loops or runs on answers
+// QFAT_EFAT whichever entry the scan stopped at. Other results pass through.
+QFatErr qfat_dir_finishScan(QFatVol* pVol, FatGetNodeDe* pNodeDE, QFatErr r, ComCxt* pCxt);
 QFatErr qfat_dir_readdir(QFatNode* pNode, uint32_t dwOffset, ReaddirInfo* pRI, ReaddirFlag dwFlag, ComCxt* pCxt);
 QFatErr qfat_dir_isEmpty(QFatNode* pNode, ComCxt* pCxt);
 QFatErr qfat_dir_remove(QFatNode* pNodeParent, QFatNode* pNode, NodeUnlinkFlag dwNUFlag, ComCxt* pCxt);

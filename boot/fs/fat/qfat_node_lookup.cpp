@@ -135,6 +135,9 @@ QFatErr LookupForCreate(QFatNode* pParent, QFatNode* pChild, const wchar16* psNa
             d.dwFreeCount = dwNeed;
         }
         if (bMatch && SetHoldsName(pChild, nde, psName, b.upper.As<wchar16>())) {
+            QFatErr w = qfat_dir_finishScan(pVol, &nde, QFAT_OK, pCxt);
+            if (w < 0)
+                return w;
             qfat_node_fillNodeInfo(pChild, &nde, nullptr);
             pChild->dwFlag |= NODE_VALID;
             return QFAT_OK;
@@ -146,6 +149,9 @@ QFatErr LookupForCreate(QFatNode* pParent, QFatNode* pChild, const wchar16* psNa
         nde.dwOffset = nde.dwDeEndOffset + FAT_DE_SIZE;
         nde.dwClusterOfOffset = 0;
     }
+    QFatErr w = qfat_dir_finishScan(pVol, &nde, QFAT_OK, pCxt);
+    if (w < 0)
+        return w;
     d.dwLastDeOffset = static_cast<int32_t>(llPrevEnd);
     if (d.dwFreeCount == 0) {
         // The room after the last set in use; placing the set grows the directory when needed.
@@ -170,7 +176,8 @@ QFatErr PlainLookup(QFatNode* pParent, QFatNode* pChild, uint32_t dwOffset, Look
     nde.psName = b.upper.As<wchar16>();
     nde.dwNameLen = pChild->wNameLen;
     nde.psShortName = pChild->stDE.sName;
-    QFatErr r = qfat_dir_getDirEntry(pParent->pVol, pParent, &nde, true, true, pCxt);
+    QFatErr r = qfat_dir_finishScan(pParent->pVol, &nde,
+                                    qfat_dir_getDirEntry(pParent->pVol, pParent, &nde, true, true, pCxt), pCxt);
     if (r == QFAT_EEOF)
         return QFAT_ENOENT;
     if (r == QFAT_EXDE)

@@ -294,6 +294,10 @@ QFatErr QFATFS_GetNodeDirEntry(FatVolInfo* pVI, FatGetNodeDe* pNodeDE, ComCxt* p
 {
     return Enter(pVI, pCxt, [&] { return qfat_fs_de_getNodeDE(pVI, pNodeDE); });
 }
+QFatErr QFATFS_FinishDirWalk(FatVolInfo* pVI, FatChainWalk* pWalk, uint32_t dwFirst, ComCxt* pCxt)
+{
+    return Enter(pVI, pCxt, [&] { return qfat_fs_fat_walkFinish(pVI, pWalk, dwFirst); });
+}
 QFatErr QFATFS_GenNameFromDirEntry(const FatVolInfo* pVI, const FatDeSFN* pDE, int32_t dwEntryCount, wchar16* psName,
                                    int32_t* pdwLen, FatGenNameFlag dwFlag)
 {

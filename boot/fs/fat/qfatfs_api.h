@@ -87,6 +87,7 @@ QFatErr QFATFS_InitPartialCluster(FatVolInfo* pVI, uint32_t dwCluster, uint32_t 
 QFatErr QFATFS_ReadWriteOnRoot(FatVolInfo* pVI, uint32_t dwOffset, uint8_t* pBuff, uint32_t dwSize,
                                QFatCacheFlag dwFlag, bool bRead, QFatNode* pNode, ComCxt* pCxt);
 QFatErr QFATFS_GetNodeDirEntry(FatVolInfo* pVI, FatGetNodeDe* pNodeDE, ComCxt* pCxt);
+QFatErr QFATFS_FinishDirWalk(FatVolInfo* pVI, FatChainWalk* pWalk, uint32_t dwFirst, ComCxt* pCxt);
 QFatErr QFATFS_GenNameFromDirEntry(const FatVolInfo* pVI, const FatDeSFN* pDE, int32_t dwEntryCount, wchar16* psName,
                                    int32_t* pdwLen, FatGenNameFlag dwFlag);
 QFatErr QFATFS_AdjustNameToFatFormat(const FatVolInfo* pVI, wchar16* psName, int32_t* pdwLen, int32_t* pdwNamePartLen,

@@ -168,7 +168,7 @@ private:
 
 QFatErr qfat_fs_de_getNodeDE(FatVolInfo* pVI, FatGetNodeDe* pNodeDE)
 {
-    DirCursor c(pVI, QFAT_CACHE_NONE, nullptr);
+    DirCursor c(pVI, QFAT_CACHE_NONE, nullptr, &pNodeDE->stWalk);
     QFatErr r = c.Seek(pNodeDE->dwCluster, pNodeDE->dwOffset, pNodeDE->dwClusterOfOffset);
     if (r < 0)
         return r;

@@ -15,7 +15,11 @@ QFatErr DirCursor::Seek(uint32_t dwDirCluster, uint32_t dwOffset, uint32_t dwClu
     if (dwOffset >= FAT_DIR_SIZE_MAX)
         return QFAT_EEOF;
     dwCluster_ = dwClusterOfOffset >= 2 ? dwClusterOfOffset : dwDirCluster;
-    if (dwClusterOfOffset < 2) {
+    if (pWalk_ != nullptr) {
+        QFatErr r = qfat_fs_fat_walkTo(pVI_, pWalk_, dwDirCluster, dwOffset >> pVI_->dwClusterSizeBits, &dwCluster_);
+        if (r < 0)
+            return r;
+    } else if (dwClusterOfOffset < 2) {
         QFatErr r = qfat_fs_fat_getClusterOfOffset(pVI_, dwDirCluster, dwOffset, &dwCluster_);
         if (r < 0)
             return r;
@@ -41,6 +45,11 @@ QFatErr DirCursor::Next()
     if (dwInCluster_ < static_cast<uint32_t>(pVI_->dwClusterSize))
         return QFAT_OK;
     Release();
+    if (pWalk_ != nullptr) {
+        QFatErr r = qfat_fs_fat_walkNext(pVI_, pWalk_, &dwCluster_);
+        dwInCluster_ = 0;
+        return r;
+    }
     uint32_t next = 0;
     QFatErr r = pVI_->pVolOp->pfGetNextCluster(pVI_, dwCluster_, &next);
     if (r < 0)

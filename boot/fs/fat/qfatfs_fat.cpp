@@ -210,6 +210,96 @@ QFatErr qfat_fs_fat_getClusterOfOffset(FatVolInfo* pVI, uint32_t dwCluster, uint
     return qfat_fs_fat_forwardCluster(pVI, dwCluster, dwOffset >> pVI->dwClusterSizeBits, pdwCluster);
 }
 
+uint32_t qfat_fs_fat_dirClusterLimit(const FatVolInfo* pVI)
+{
+    uint32_t limit = FAT_DIR_SIZE_MAX >> pVI->dwClusterSizeBits;
+    if (limit == 0)
+        limit = 1;
+    return limit < pVI->dwClusterCount ? limit : pVI->dwClusterCount;
+}
+
+namespace {
+QFatErr WalkStart(const FatVolInfo* pVI, FatChainWalk* pWalk, uint32_t dwFirst)
+{
+    if (!IsDataCluster(pVI, dwFirst))
+        return QFAT_EFAT;
+    *pWalk = FatChainWalk{dwFirst, 0, dwFirst, 0, dwFirst, 1, false};
+    return QFAT_OK;
+}
+
+// One link further. A loop is found without a second pointer: the walk remembers the
+// cluster it stood on at each power of two of steps, and a loop of any length brings it
+// back to one it remembered within twice the steps it takes to enter the loop and go round.
+QFatErr WalkStep(FatVolInfo* pVI, FatChainWalk* pWalk)
+{
+    if (pWalk->bEnded)
+        return QFAT_EEOF;
+    uint32_t next = 0;
+    QFatErr r = pVI->pVolOp->pfGetNextCluster(pVI, pWalk->dwCluster, &next);
+    if (r < 0)
+        return r;
+    if (pVI->pVolOp->pfIsEOF(next)) {
+        pWalk->bEnded = true;
+        return QFAT_EEOF;
+    }
+    if (!IsDataCluster(pVI, next) || next == pWalk->dwMark || pWalk->dwIndex + 1 >= qfat_fs_fat_dirClusterLimit(pVI))
+        return QFAT_EFAT;
+    pWalk->dwPrevious = pWalk->dwCluster;
+    pWalk->dwCluster = next;
+    if (++pWalk->dwIndex == pWalk->dwNextMark) {
+        pWalk->dwMark = next;
+        pWalk->dwNextMark *= 2;
+    }
+    return QFAT_OK;
+}
+}  // namespace
+
+QFatErr qfat_fs_fat_walkTo(FatVolInfo* pVI, FatChainWalk* pWalk, uint32_t dwFirst, uint32_t dwIndex,
+                           uint32_t* pdwCluster)
+{
+    if (pWalk->dwFirst != dwFirst || dwIndex < pWalk->dwIndex) {
+        QFatErr r = WalkStart(pVI, pWalk, dwFirst);
+        if (r < 0)
+            return r;
+    }
+    while (pWalk->dwIndex < dwIndex) {
+        QFatErr r = WalkStep(pVI, pWalk);
+        if (r < 0)
+            return r;
+    }
+    *pdwCluster = pWalk->dwCluster;
+    return QFAT_OK;
+}
+
+QFatErr qfat_fs_fat_walkNext(FatVolInfo* pVI, FatChainWalk* pWalk, uint32_t* pdwCluster)
+{
+    QFatErr r = WalkStep(pVI, pWalk);
+    if (r < 0)
+        return r;
+    *pdwCluster = pWalk->dwCluster;
+    return QFAT_OK;
+}
+
+QFatErr qfat_fs_fat_walkFinish(FatVolInfo* pVI, FatChainWalk* pWalk, uint32_t dwFirst, uint32_t* pdwLast,
+                               uint32_t* pdwCount)
+{
+    if (pWalk->dwFirst != dwFirst) {
+        QFatErr r = WalkStart(pVI, pWalk, dwFirst);
+        if (r < 0)
+            return r;
+    }
+    QFatErr r = QFAT_OK;
+    while (r >= 0)
+        r = WalkStep(pVI, pWalk);
+    if (r != QFAT_EEOF)
+        return r;
+    if (pdwLast != nullptr)
+        *pdwLast = pWalk->dwCluster;
+    if (pdwCount != nullptr)
+        *pdwCount = pWalk->dwIndex + 1;
+    return QFAT_OK;
+}
+
 // A chain cannot hold more clusters than the volume: a walk that goes on longer runs in a
 // cycle of a corrupt FAT, and is stopped with QFAT_EFAT.
 QFatErr qfat_fs_fat_getLastCluster(FatVolInfo* pVI, uint32_t dwCluster, uint32_t* pdwLast, uint32_t* pdwCount)

@@ -34,6 +34,22 @@ bool qfat_fs_fat_isBad(const FatVolInfo* pVI, uint32_t dwValue);
 QFatErr qfat_fs_fat_forwardCluster(FatVolInfo* pVI, uint32_t dwCluster, uint32_t dwSteps, uint32_t* pdwCluster);
 QFatErr qfat_fs_fat_getClusterOfOffset(FatVolInfo* pVI, uint32_t dwCluster, uint32_t dwOffset, uint32_t* pdwCluster);
 QFatErr qfat_fs_fat_getLastCluster(FatVolInfo* pVI, uint32_t dwCluster, uint32_t* pdwLast, uint32_t* pdwCount);
+
+// A directory's chain, walked once per scan (FatChainWalk). A directory holds at most 2 MiB
+// of entries, so its chain is never longer than the clusters they fill (nor than the
+// volume); a longer chain, a link out of the data area or a loop is QFAT_EFAT.
+uint32_t qfat_fs_fat_dirClusterLimit(const FatVolInfo* pVI);
+// The cluster at a position of the chain that starts at dwFirst: forward from where the walk
+// stands, from the start when it stood further on or on another chain. QFAT_EEOF when the
+// chain ends before it.
+QFatErr qfat_fs_fat_walkTo(FatVolInfo* pVI, FatChainWalk* pWalk, uint32_t dwFirst, uint32_t dwIndex,
+                           uint32_t* pdwCluster);
+// The next cluster of the walk; QFAT_EEOF at the chain's end.
+QFatErr qfat_fs_fat_walkNext(FatVolInfo* pVI, FatChainWalk* pWalk, uint32_t* pdwCluster);
+// Walks on to the chain's end, so that a scan that stopped early still answers for the
+// whole chain; the last cluster and the chain's length in clusters when asked.
+QFatErr qfat_fs_fat_walkFinish(FatVolInfo* pVI, FatChainWalk* pWalk, uint32_t dwFirst, uint32_t* pdwLast = nullptr,
+                               uint32_t* pdwCount = nullptr);
 QFatErr qfat_fs_fat_getVectoredCluster(FatVolInfo* pVI, uint32_t dwCluster, uint32_t dwCount, bool bGetContiguous,
                                        QFatVC* pVC);
 QFatErr qfat_fs_fat_getFreeClusters(FatVolInfo* pVI, uint32_t dwCount, QFatVC* pVC, uint32_t dwHint,

@@ -152,6 +152,20 @@ constexpr FatDeUpdateFlag FAT_UPDATE_DE_NONE = 0, FAT_UPDATE_DE_ATIME = 0x1, FAT
                           FAT_UPDATE_DE_WRITE_DE = 0x40, FAT_UPDATE_DE_FORCE = 0x80, FAT_UPDATE_DE_NEED_WRITE = 0x100,
                           FAT_UPDATE_REMOVE_DIRTY = 0x200, FAT_UPDATE_ONLY_DE_SIZE = 0x400;
 
+// A walk along one directory's cluster chain during a scan: where it stands, and the state
+// that finds a loop (a cluster remembered at each power of two of steps; meeting it again
+// means the chain went round). Zero-initialised it has not started; it starts at the
+// directory's first cluster when first used.
+struct FatChainWalk {
+    uint32_t dwFirst;     // the directory's first cluster, 0 before the walk starts
+    uint32_t dwIndex;     // position of dwCluster in the chain
+    uint32_t dwCluster;   // cluster reached
+    uint32_t dwPrevious;  // the cluster before it, 0 at the first
+    uint32_t dwMark;      // cluster remembered for loop detection
+    uint32_t dwNextMark;  // index at which the next cluster is remembered
+    bool bEnded;          // dwCluster is the chain's last cluster
+};
+
 // What a directory search looks for, and where it found the entry set.
 struct FatGetNodeDe {
     uint32_t dwCluster;
@@ -168,6 +182,7 @@ struct FatGetNodeDe {
     int32_t dwNameLen;
     const uint8_t* psShortName;
     bool bExactOffset;
+    FatChainWalk stWalk;  // kept from one entry to the next of one scan
 };
 
 // ---- Allocation ------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fs/testing/disk_image.h"
+#include "fs/testing/fat_damage.h"
 #include "fs/testing/fat_tools.h"
 #include "vorn_fs_run.h"
 
@@ -183,6 +184,55 @@ TEST(VornFsTest, MalformedImagesAreRefusedWithAMessage)
     EXPECT_EQ(none.exit_code, 1);
     EXPECT_NE(none.err.find("cannot open image"), std::string::npos) << none.err;
     EXPECT_EQ(VornFs(Q(good.Path()) + "@x ls /").exit_code, 1);
+}
+
+// A directory whose chain loops is refused by every command that reaches into it, with
+// nothing written; the rest of the volume goes on working.
+TEST(VornFsTest, LoopingDirectoryIsRefusedAndTheRestStaysUsable)
+{
+    HostDir host;
+    WriteHostFile(host.Path() + "/n.txt", "new\n");
+    const std::string newFile = Q(host.Path() + "/n.txt");
+    const std::vector<std::string> commands = {
+        "ls /E",
+        "ls -l /E",
+        "put " + newFile + " /E/",
+        "mkdir /E/d",
+        "rm /E/f1.txt",
+        "rm /E/nothing",
+        "mv /E/f2.txt /g",
+        "mv /KEPT.BIN /E/",
+        "rmdir /E",
+        "get /E/f1.txt " + Q(host.Path() + "/o"),
+    };
+    for (LoopingDirectory kind : {LoopingDirectory::kSelf, LoopingDirectory::kInsideFile}) {
+        const char* name = kind == LoopingDirectory::kSelf ? "self" : "inside a file";
+        DiskImage image(4 * kMiB);
+        ASSERT_TRUE(MakeLoopingDirectoryVolume(image, kind)) << name;
+        const std::string img = Q(image.Path());
+        const std::vector<uint8_t> before = image.Bytes(0, 4 * kMiB);
+        for (const std::string& c : commands) {
+            ToolRun r = VornFs(img + " " + c);
+            EXPECT_EQ(r.exit_code, 1) << name << ": " << c;
+            EXPECT_EQ(r.out, "") << name << ": " << c;
+            EXPECT_NE(r.err.find("file system corrupt"), std::string::npos) << name << ": " << c << ": " << r.err;
+        }
+        EXPECT_TRUE(image.Bytes(0, 4 * kMiB) == before) << name << ": a refused command wrote";
+
+        ToolRun root = VornFs(img + " ls /");
+        EXPECT_EQ(root.exit_code, 0) << name;
+        EXPECT_EQ(root.out, "E/\nF\nKEPT.BIN\n") << name;
+        EXPECT_EQ(VornFs(img + " mkdir /ok").exit_code, 0) << name;
+        EXPECT_EQ(VornFs(img + " put " + newFile + " /ok/").exit_code, 0) << name;
+        std::string bytes;
+        ASSERT_TRUE(ImageFileBytes(image.Path(), "/ok/n.txt", &bytes)) << name;
+        EXPECT_EQ(bytes, "new\n") << name;
+        ASSERT_TRUE(ImageFileBytes(image.Path(), "/KEPT.BIN", &bytes)) << name;
+        EXPECT_EQ(bytes, PatternBytes(3000, 5)) << name;
+        std::string report;
+        FsckClean(image.Path(), &report);
+        EXPECT_NE(report.find("Circular cluster chain"), std::string::npos) << name << ": " << report;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the writer are secure boot, with test keys it trusts, and its fake flash.
 #pragma once
 
+#include "core/testing/boot_core_state.h"
 #include "core/testing/secure_boot_fixture.h"
 #include "core/testing/download_link.h"
 
@@ -17,14 +18,7 @@ class DownloadSession : public SecureBootTest {
 public:
     void SetUp() override
     {
-        dload_nand_reset_state();
-        std::memset(gpCertInfo, 0, sizeof gpCertInfo);
-        CurBinaryLen = 0xFFFFFFFFu;
-        FirstWriteCheck = 0;
-        gHostInfo = {};
-        boot_mode = BOOT_MODE_DNLOAD;
-        Bbuff = phys_ptr<uint8_t>(BL_IMAGE_BUFF_ADDR);
-        BootShared_BootInit();
+        forget_download_state();
         ASSERT_TRUE(link_.start());
     }
     vorn::hw::UsbHost& host() { return link_.host(); }

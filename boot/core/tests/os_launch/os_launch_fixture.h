@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/testing/boot_log.h"
+#include "core/testing/boot_core_state.h"
 #include "core/testing/fake_flash.h"
 
 #include "core/HalvoPakroB.h"
@@ -20,17 +21,6 @@
 #include <vector>
 
 using Bytes = std::vector<uint8_t>;
-
-inline void forget_launch_state()
-{
-    g_BootDebugBuffIndex = BOOT_DEBUG_BUFF_START;
-    gOsLoadProgress = {};
-    stRsrc2Header = {};
-    gbLoadCodeFromSecBoot = false;
-    gbSecBootCodeLoaded = false;
-    guCodeLoadComplete = guNonPagingRegionOffsetFromBin = guNonPagingRegionSize = guRWRamRegionSize = 0;
-    g_halvo_pakrob_error = 0;
-}
 
 inline Bytes le32_bytes(uint32_t v)
 {

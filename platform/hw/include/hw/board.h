@@ -117,6 +117,13 @@ public:
     AlwaysOn& always_on() { return always_on_; }
     const BoardConfig& config() const { return config_; }
     RunResult& result() { return result_; }
+    // A board that serves one run after another in a process (a fuzz harness's inputs)
+    // starts each afresh: its own span of simulated time from now, an empty debug log.
+    void start_next_run(uint64_t time_limit_ns)
+    {
+        config_.time_limit_ns = clock_.now_ns() + time_limit_ns;
+        result_ = RunResult{};
+    }
 
     // Bus masters (DMA engines) reach phone RAM here: the window at `addr`, or null when
     // no RAM window holds all `length` bytes.
