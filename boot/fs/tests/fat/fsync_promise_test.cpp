@@ -178,8 +178,8 @@ INSTANTIATE_TEST_SUITE_P(Fat, FsyncPromise, ::testing::Values(16u, 32u),
 namespace {
 
 struct Promises {
-    uint32_t a = 0, b = 0;   // bytes of each file that fsync or close vouched for
-    uint32_t aExact = 0;     // after the truncation was synced: A's exact size, else 0
+    uint32_t a = 0, b = 0;  // bytes of each file that fsync or close vouched for
+    uint32_t aExact = 0;    // after the truncation was synced: A's exact size, else 0
 };
 
 // Runs the writes, keeping the promises in `p`; `a` and `b` get what was written to A and B,
@@ -273,6 +273,37 @@ TEST_P(FsyncPromise, InterleavedFilesKeepWhatWasSyncedAtEveryCut)
         munmap(p, sizeof(Promises));
     }
     ASSERT_EQ(volume_.Mount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// An fsync that met an I/O error on the way keeps what it could not write dirty: it says
+// so, and the next fsync or the close writes it, or says so in turn.
+TEST_P(FsyncPromise, AFailedWriteBackIsRetriedNotForgotten)
+{
+    const std::string bytes = PatternBytes(40000, 70);
+    for (uint32_t k = 1;; ++k) {
+        SCOPED_TRACE("I/O error at sector call " + std::to_string(k) + " of the fsync");
+        std::string path = "/retry" + std::to_string(k) + ".bin";
+        std::u16string api = U16("/a" + path);
+        t_int32 fd = qtl4_open(api.c_str(), QTL4_O_RDWR | QTL4_O_CREAT);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(qtl4_fsync(fd), 0);
+        ASSERT_EQ(Put(fd, bytes), static_cast<t_int32>(bytes.size()));
+        volume_.Fault().dwIoErrorAtCall = volume_.Fault().dwCalls + k;
+        t_int32 first = qtl4_fsync(fd);
+        bool hit = volume_.Fault().dwCalls >= volume_.Fault().dwIoErrorAtCall;
+        volume_.Fault().dwIoErrorAtCall = 0;
+        t_int32 second = first == 0 ? 0 : qtl4_fsync(fd);
+        if (second == 0)
+            EXPECT_TRUE(OnDisk(path) == bytes) << "fsync answered 0 (first " << first << ") without the bytes";
+        EXPECT_EQ(qtl4_close(fd), 0);
+        EXPECT_TRUE(OnDisk(path) == bytes) << "close answered 0 without the bytes";
+        if (!hit)
+            break;
+    }
 }
 
 }  // namespace

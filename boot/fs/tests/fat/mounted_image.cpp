@@ -158,9 +158,10 @@ std::vector<std::string> FsckFindings(const std::string& image, Expect expect)
     FsckClean(image, &report);
     static const std::regex benign(
         "fsck\\.fat .*|.*: [0-9]+ files, [0-9]+/[0-9]+ clusters|Leaving filesystem unchanged\\.|"
-        "(Reclaimed|Would reclaim) [0-9]+ unused clusters? .*|Free cluster summary .*|  Auto-correcting\\.|"
-        "FATs differ but appear to be intact\\.|  Using first FAT\\.|/.*|");
-    static const std::regex afterFault("Orphaned long file name part \".*\"|  Auto-deleting\\.");
+        "Free cluster summary .*|  Auto-correcting\\.|/.*|");
+    static const std::regex afterFault(
+        "(Reclaimed|Would reclaim) [0-9]+ unused clusters? .*|FATs differ but appear to be intact\\.|"
+        "  Using first FAT\\.|Orphaned long file name part \".*\"|  Auto-deleting\\.");
     static const std::regex cutOnly(
         "  File size is [0-9]+ bytes, cluster chain length is > [0-9]+ bytes\\.|  Truncating file to [0-9]+ bytes\\.|"
         ".*Dirty bit is set.*|.*removing dirty bit.*|.*unmounted and some data may be corrupt\\.");

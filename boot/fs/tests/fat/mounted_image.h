@@ -73,13 +73,12 @@ t_int32 WritePackageFile(const std::u16string& path, const std::string& bytes);
 bool ReadWholeFile(const std::u16string& path, std::string* bytes);
 std::u16string U16(const std::string& utf8);
 
-// What an fsck.fat -n report may hold besides lost clusters: after a fault, long-name
-// entries without their short entry (a cut between the sectors of an entry set), the lost
-// clusters of a directory, which lookups skip and no mount mends; as the fault left the
+// What an fsck.fat -n report may hold: after a fault, lost clusters, FAT copies that
+// differ by them, and long-name entries without their short entry (a cut between the
+// sectors of an entry set), which lookups skip and no mount mends; as the fault left the
 // volume, also files whose chain runs past their size (what a dirty-size mark covers) and
-// the unclean-unmount bit.
+// the unclean-unmount bit. A volume that met no fault is clean.
 enum class Expect { kClean, kRemountedAfterFault, kAsFaultLeftIt };
 
-// The lines of the report beyond what `expect` allows; a cut between the writes of a FAT
-// sector's two copies leaves them differing by lost clusters only.
+// The lines of the report beyond what `expect` allows.
 std::vector<std::string> FsckFindings(const std::string& image, Expect expect);
