@@ -27,7 +27,12 @@ protected:
         ASSERT_EQ(WritePackageFile(u"/a/stale.bin", kStale), 0);
         ASSERT_EQ(qtl4_unlink(u"/a/stale.bin"), 0);
     }
-    void TearDown() override { EXPECT_EQ(volume_.Unmount(), 0); }
+    void TearDown() override
+    {
+        EXPECT_EQ(volume_.Unmount(), 0);
+        for (const std::string& f : FsckFindings(volume_.Path(), Expect::kClean))
+            ADD_FAILURE() << f;
+    }
 
     std::string OnDisk(const std::string& path)
     {

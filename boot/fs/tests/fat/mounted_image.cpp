@@ -158,7 +158,7 @@ std::vector<std::string> FsckFindings(const std::string& image, Expect expect)
     FsckClean(image, &report);
     static const std::regex benign(
         "fsck\\.fat .*|.*: [0-9]+ files, [0-9]+/[0-9]+ clusters|Leaving filesystem unchanged\\.|"
-        "Free cluster summary .*|  Auto-correcting\\.|/.*|");
+        "Free cluster summary uninitialized .*|  Auto-correcting\\.|/.*|");
     static const std::regex afterFault(
         "(Reclaimed|Would reclaim) [0-9]+ unused clusters? .*|FATs differ but appear to be intact\\.|"
         "  Using first FAT\\.|Orphaned long file name part \".*\"|  Auto-deleting\\.");
