@@ -312,3 +312,47 @@ TEST_P(FsyncPromise, AFailedWriteBackIsRetriedNotForgotten)
 }
 
 }  // namespace
+
+namespace {
+
+// A write through O_SYNC puts its FAT sector straight on the disk: the free count the
+// volume's FSInfo sector holds must not outlive it, whichever write the power cut follows.
+TEST(FsInfoOrder, ASyncWriteNeverLeavesAStaleFreeCount)
+{
+    MountedImage base(34 * kMiB, 32, 1);
+    ASSERT_TRUE(base.Formatted());
+    const std::string bytes = PatternBytes(5000, 80);
+    auto scenario = [&bytes] {
+        t_int32 fd = qtl4_open(u"/a/sync.bin", QTL4_O_RDWR | QTL4_O_CREAT | QTL4_O_SYNC);
+        if (fd >= 0) {
+            Put(fd, bytes);
+            qtl4_close(fd);
+        }
+    };
+    uint32_t writes = 0;
+    {
+        MountedImage run(base.Path());
+        ASSERT_EQ(run.Mount(), 0);
+        scenario();
+        writes = run.Writes();
+        ASSERT_EQ(run.Unmount(), 0);
+    }
+    for (uint32_t at = 1; at <= writes; ++at) {
+        SCOPED_TRACE("power cut after write " + std::to_string(at) + " of " + std::to_string(writes));
+        MountedImage v(base.Path());
+        pid_t child = fork();
+        if (child == 0) {
+            if (v.Mount(at) == 0)
+                scenario();
+            v.Unmount();
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        for (const std::string& f : FsckFindings(v.Path(), Expect::kAsFaultLeftIt))
+            ADD_FAILURE() << "as the cut left it: " << f;
+    }
+}
+
+}  // namespace
