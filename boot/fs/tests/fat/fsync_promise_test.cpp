@@ -166,9 +166,11 @@ TEST_P(FsyncPromise, EveryByteIsOnTheDiskWhenTheCallReturns)
         std::string got = OnDisk(path);
         EXPECT_EQ(got.size(), expect.size());
         EXPECT_TRUE(got == expect) << "the disk holds other bytes than the file";
-        for (t_int32 fd : {fd1, fd2})
-            if (!c.bClose || fd != promiser)
+        for (t_int32 fd : {fd1, fd2}) {
+            if (!c.bClose || fd != promiser) {
                 EXPECT_EQ(qtl4_close(fd), 0);
+            }
+        }
     }
 }
 
@@ -233,8 +235,9 @@ void ExpectKept(const std::string& path, const std::string& model, uint32_t prom
     bool prefix = got.size() <= model.size() && model.compare(0, got.size(), got) == 0;
     EXPECT_TRUE(prefix) << path << ": " << got.size() << " bytes not what was written";
     EXPECT_GE(got.size(), promised) << path << " lost bytes that were synced";
-    if (exact != 0)
+    if (exact != 0) {
         EXPECT_EQ(got.size(), exact) << path << " after its synced truncation";
+    }
 }
 
 TEST_P(FsyncPromise, InterleavedFilesKeepWhatWasSyncedAtEveryCut)
@@ -302,8 +305,9 @@ TEST_P(FsyncPromise, AFailedWriteBackIsRetriedNotForgotten)
         bool hit = volume_.Fault().dwCalls >= volume_.Fault().dwIoErrorAtCall;
         volume_.Fault().dwIoErrorAtCall = 0;
         t_int32 second = first == 0 ? 0 : qtl4_fsync(fd);
-        if (second == 0)
+        if (second == 0) {
             EXPECT_TRUE(OnDisk(path) == bytes) << "fsync answered 0 (first " << first << ") without the bytes";
+        }
         EXPECT_EQ(qtl4_close(fd), 0);
         EXPECT_TRUE(OnDisk(path) == bytes) << "close answered 0 without the bytes";
         if (!hit)
