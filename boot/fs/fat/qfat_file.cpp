@@ -174,7 +174,7 @@ void UndoGrowth(QFatNode* pNode, Growth* pG, QFatCacheFlag dwMeta, ComCxt* pCxt)
     pNode->dwLastCluster = pG->dwOldLast;
     pNode->dwSize = pG->dwOldSize;
     pNode->dwFlag &= ~NODE_DIRTY_SIZE_BEGIN;
-    qfat_node_resetPAL(pNode);
+    qfat_node_initPAL(pNode);
 }
 
 QFatErr _writePrepareClusters(QFatNode* pNode, uint32_t O, uint32_t S, Growth* pG, QFatVC* pVCNew, ComCxt* pCxt)
@@ -295,7 +295,7 @@ int32_t _write(QFatNode* pNode, uint32_t dwOffset, const uint8_t* pBuff, uint32_
     }
     if (n < 0 && n != QFAT_ENOSPC) {
         pNode->dwLastCluster = 0;
-        qfat_node_resetPAL(pNode);
+        qfat_node_initPAL(pNode);
     }
     return n;
 }
@@ -428,7 +428,7 @@ QFatErr _shrink(QFatNode* pNode, uint32_t N, const ShrinkPlan& plan, FatDeUpdate
         pNode->dwLastCluster = plan.dwNewEOC;
     if (dwDetached == 0)
         return qfat_node_updateSFNE(pNode, N, 0, pNode->dwCluster, dwDU, dwMeta, pCxt);
-    qfat_node_resetPAL(pNode);
+    qfat_node_initPAL(pNode);
     uint32_t dwCluster = N == 0 ? 0 : pNode->dwCluster;
     bool bEntryFirst = EntryReachesPastNewEnd(pNode, N);
     if (bEntryFirst) {
@@ -497,7 +497,7 @@ QFatErr ChangeSizeOnce(QFatNode* pNode, uint32_t N, uint32_t dwCSFlag, QFatCache
         else
             qfat_node_updateSFNE(pNode, s0, 0, c0, kRewrite, dwMeta, pCxt);
         pNode->dwLastCluster = 0;
-        qfat_node_resetPAL(pNode);
+        qfat_node_initPAL(pNode);
     }
     return r < 0 ? r : r2;
 }

@@ -118,7 +118,7 @@ int32_t qfat_node_readWriteInit(QFatNode* pNode, uint32_t dwOffset, uint8_t* pBu
                                 QFatRWFlag dwRWFlag, QFatCacheFlag dwCacheFlag, ComCxt* pCxt);
 void qfat_node_setPAL(QFatNode* pNode, const NodePAL* pPAL);
 void qfat_node_getPAL(const QFatNode* pNode, NodePAL* pPAL);
-void qfat_node_resetPAL(QFatNode* pNode);
+void qfat_node_initPAL(QFatNode* pNode);
 
 // ---- Directories -----------------------------------------------------------------------
 using ReaddirFlag = uint32_t;

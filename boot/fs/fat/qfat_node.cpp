@@ -25,7 +25,7 @@ QFatErr qfat_node_initNode(QFatVol* pVol, QFatNode* pNodeParent, uint32_t dwPare
     if (r < 0)
         return r;
     pNodeChild->wSig = NODE_SIG;
-    qfat_node_resetPAL(pNodeChild);
+    qfat_node_initPAL(pNodeChild);
     pNodeChild->stDeInfo.dwLastDeOffset = -1;
     pNodeChild->dwFlag = NODE_INIT;
     return QFAT_OK;

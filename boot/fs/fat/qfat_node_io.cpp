@@ -95,7 +95,7 @@ struct Piece {
 };
 
 // A partial cluster: from dwOffset to the end of its cluster, or dwSize bytes if fewer.
-int32_t readWriteHeadTail(Piece& p, uint32_t dwOffset, uint8_t* pBuff, uint32_t dwSize)
+int32_t _readWriteHeadTail(Piece& p, uint32_t dwOffset, uint8_t* pBuff, uint32_t dwSize)
 {
     QFatNode* pNode = p.c.pNode;
     uint32_t cs = ClusterSize(pNode->pVol), dwIn = dwOffset & (cs - 1);
@@ -112,7 +112,7 @@ int32_t readWriteHeadTail(Piece& p, uint32_t dwOffset, uint8_t* pBuff, uint32_t 
 
 // dwClusters whole clusters from a cluster-aligned offset, each run of consecutive ones in
 // one request; a chain that ends before them is QFAT_EFAT.
-int32_t readWriteBody(Piece& p, uint32_t dwOffset, uint8_t* pBuff, uint32_t dwClusters)
+int32_t _readWriteBody(Piece& p, uint32_t dwOffset, uint8_t* pBuff, uint32_t dwClusters)
 {
     QFatNode* pNode = p.c.pNode;
     uint32_t dwBits = ClusterBits(pNode->pVol);
@@ -143,7 +143,7 @@ int32_t readWriteBody(Piece& p, uint32_t dwOffset, uint8_t* pBuff, uint32_t dwCl
 
 // Reads the sectors holding [dwOffset, dwOffset + dwSize) of consecutive clusters from
 // dwCluster in one request, through a buffer of the engine's heap; 0 when there is none.
-int32_t readWriteSectors(Piece& p, uint32_t dwCluster, uint32_t dwOffset, uint8_t* pBuff, uint32_t dwSize)
+int32_t _readWriteSectors(Piece& p, uint32_t dwCluster, uint32_t dwOffset, uint8_t* pBuff, uint32_t dwSize)
 {
     QFatNode* pNode = p.c.pNode;
     FatVolInfo* pVI = VI(pNode);
@@ -168,7 +168,7 @@ int32_t readWriteSectors(Piece& p, uint32_t dwCluster, uint32_t dwOffset, uint8_
 
 // The whole request as one sector transfer, when the clusters it spans follow one another
 // on the disk; 0 when they do not, and the caller goes cluster by cluster.
-int32_t readWriteWhole(Piece& p, uint32_t dwOffset, uint8_t* pBuff, uint32_t dwSize)
+int32_t _readWriteWhole(Piece& p, uint32_t dwOffset, uint8_t* pBuff, uint32_t dwSize)
 {
     QFatNode* pNode = p.c.pNode;
     uint32_t cs = ClusterSize(pNode->pVol), dwIn = dwOffset & (cs - 1);
@@ -184,7 +184,7 @@ int32_t readWriteWhole(Piece& p, uint32_t dwOffset, uint8_t* pBuff, uint32_t dwS
         return 0;
     int32_t t;
     if (p.dwRWFlag & QFAT_RW_READ) {
-        t = readWriteSectors(p, dwCluster, dwOffset, pBuff, dwSize);
+        t = _readWriteSectors(p, dwCluster, dwOffset, pBuff, dwSize);
     } else {
         QFatCacheInfo ci{pNode, VI(pNode)->pDevice, nullptr};
         t = QFATFS_ReadWritePartialCluster(VI(pNode), dwCluster, dwIn, dwSize, pBuff, false, p.dwFlag, &ci, p.c.pCxt,
@@ -211,12 +211,12 @@ int32_t qfat_node_readWriteInit(QFatNode* pNode, uint32_t dwOffset, uint8_t* pBu
         bool bSmallRead = (dwRWFlag & QFAT_RW_READ) && dwSize <= kSectorPathReadLimit;
         int32_t t = 0;
         if (bDirectWrite || bSmallRead) {
-            t = readWriteWhole(p, dwOffset, pBuff, dwSize);
+            t = _readWriteWhole(p, dwOffset, pBuff, dwSize);
             if (t < 0)
                 return t;
         }
         if (t == 0)
-            t = readWriteHeadTail(p, dwOffset, pBuff, dwSize);
+            t = _readWriteHeadTail(p, dwOffset, pBuff, dwSize);
         if (t < 0)
             return t;
         if (t == 0)
@@ -225,13 +225,13 @@ int32_t qfat_node_readWriteInit(QFatNode* pNode, uint32_t dwOffset, uint8_t* pBu
     }
     uint32_t dwClusters = (dwSize - dwDone) >> dwBits;
     if (dwDone < dwSize && dwClusters > 0) {
-        int32_t t = readWriteBody(p, dwOffset + dwDone, p.At(pBuff, dwDone), dwClusters);
+        int32_t t = _readWriteBody(p, dwOffset + dwDone, p.At(pBuff, dwDone), dwClusters);
         if (t < 0)
             return t;
         dwDone += static_cast<uint32_t>(t);
     }
     if (dwDone < dwSize) {
-        int32_t t = readWriteHeadTail(p, dwOffset + dwDone, p.At(pBuff, dwDone), dwSize - dwDone);
+        int32_t t = _readWriteHeadTail(p, dwOffset + dwDone, p.At(pBuff, dwDone), dwSize - dwDone);
         if (t < 0)
             return t;
         if (t == 0 && dwDone == 0)
@@ -242,14 +242,19 @@ int32_t qfat_node_readWriteInit(QFatNode* pNode, uint32_t dwOffset, uint8_t* pBu
     return static_cast<int32_t>(dwDone);
 }
 
-void qfat_node_resetPAL(QFatNode* pNode) { pNode->stPAL = {NODE_PAL_INVALID, 0, 0}; }
+void qfat_node_initPAL(QFatNode* pNode) { pNode->stPAL = {NODE_PAL_INVALID, 0, 0}; }
 
-void qfat_node_getPAL(const QFatNode* pNode, NodePAL* pPAL) { *pPAL = pNode->stPAL; }
-
-void qfat_node_setPAL(QFatNode* pNode, const NodePAL* pNew)
+void qfat_node_getPAL(const QFatNode* pNode, NodePAL* pPAL)
 {
-    if (pNew->dwOffset == NODE_PAL_INVALID || pNew->dwCount == 0)
-        return;
+    qfat_lock_getAtomic();
+    *pPAL = pNode->stPAL;
+    qfat_lock_putAtomic();
+}
+
+namespace {
+
+void MergePAL(QFatNode* pNode, const NodePAL* pNew)
+{
     NodePAL& old = pNode->stPAL;
     uint64_t cs = ClusterSize(pNode->pVol);
     if (old.dwOffset == NODE_PAL_INVALID) {
@@ -283,4 +288,15 @@ void qfat_node_setPAL(QFatNode* pNode, const NodePAL* pNew)
         return;
     }
     old = *pNew;
+}
+
+}  // namespace
+
+void qfat_node_setPAL(QFatNode* pNode, const NodePAL* pNew)
+{
+    if (pNew->dwOffset == NODE_PAL_INVALID || pNew->dwCount == 0)
+        return;
+    qfat_lock_getAtomic();
+    MergePAL(pNode, pNew);
+    qfat_lock_putAtomic();
 }

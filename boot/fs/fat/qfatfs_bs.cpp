@@ -344,16 +344,22 @@ QFatErr qfat_fs_bs_markFSInfoUnknown(FatVolInfo* pVI)
 {
     if (pVI->dwFatType != QFAT_FAT32 || (pVI->dwVIFlag & VI_FLAG_FSINFO_UNKNOWN) != 0)
         return QFAT_OK;
-    pVI->dwVIFlag |= VI_FLAG_FSINFO_UNKNOWN;
     QFatfsCacheEntry* e = nullptr;
     QFatErr r = qfat_fs_cache_getSector(1, QFAT_CACHE_DATA_FS | QFAT_CACHE_LOCK, &e, pVI);
     if (r < 0)
         return r;
     bool valid =
         le32_get(e->pBuff + FSI_LEAD_SIG) == BS_FSI_LEAD_SIG && le32_get(e->pBuff + FSI_STRUC_SIG) == BS_FSI_STRUCT_SIG;
-    if (!valid)
+    if (!valid) {
+        pVI->dwVIFlag |= VI_FLAG_FSINFO_UNKNOWN;
         return qfat_fs_cache_putSector(pVI, e, QFAT_CACHE_DATA_FS | QFAT_CACHE_UNLOCK, nullptr);
+    }
     le32_put(e->pBuff + FSI_FREE_COUNT, 0xFFFFFFFFu);
     le32_put(e->pBuff + FSI_NXT_FREE, 0xFFFFFFFFu);
-    return qfat_fs_cache_putSector(pVI, e, QFAT_CACHE_DATA_FS | QFAT_CACHE_DIRTY | QFAT_CACHE_SYNC, nullptr);
+    r = qfat_fs_cache_putSector(pVI, e, QFAT_CACHE_DATA_FS | QFAT_CACHE_DIRTY | QFAT_CACHE_SYNC, nullptr);
+    // Only a mark that reached the disk stands: until then every FAT change tries again, or
+    // the old count would outlive the changes it no longer describes.
+    if (r >= 0)
+        pVI->dwVIFlag |= VI_FLAG_FSINFO_UNKNOWN;
+    return r;
 }

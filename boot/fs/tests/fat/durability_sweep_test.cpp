@@ -15,8 +15,6 @@
 #include <unistd.h>
 
 #include <map>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -162,40 +160,6 @@ void ReadTree(const std::u16string& dir, const std::string& rel, std::map<std::s
             problems->push_back("cannot read " + path);
         }
     }
-}
-
-// What an fsck.fat -n report may hold besides lost clusters: after a fault, long-name
-// entries without their short entry (a cut between the sectors of an entry set), the lost
-// clusters of a directory, which lookups skip and no mount mends; as the fault left the
-// volume, also files whose chain runs past their size (what a dirty-size mark covers) and
-// the unclean-unmount bit.
-enum class Expect { kClean, kRemountedAfterFault, kAsFaultLeftIt };
-
-// The lines of the report beyond what `expect` allows; a cut between the writes of a FAT
-// sector's two copies leaves them differing by lost clusters only.
-std::vector<std::string> FsckFindings(const std::string& image, Expect expect)
-{
-    std::string report;
-    FsckClean(image, &report);
-    static const std::regex benign(
-        "fsck\\.fat .*|.*: [0-9]+ files, [0-9]+/[0-9]+ clusters|Leaving filesystem unchanged\\.|"
-        "(Reclaimed|Would reclaim) [0-9]+ unused clusters? .*|Free cluster summary .*|  Auto-correcting\\.|"
-        "FATs differ but appear to be intact\\.|  Using first FAT\\.|/.*|");
-    static const std::regex afterFault("Orphaned long file name part \".*\"|  Auto-deleting\\.");
-    static const std::regex cutOnly(
-        "  File size is [0-9]+ bytes, cluster chain length is > [0-9]+ bytes\\.|  Truncating file to [0-9]+ bytes\\.|"
-        ".*Dirty bit is set.*|.*removing dirty bit.*|.*unmounted and some data may be corrupt\\.");
-    std::vector<std::string> findings;
-    std::istringstream in(report);
-    for (std::string line; std::getline(in, line);) {
-        if (std::regex_match(line, benign) || (expect != Expect::kClean && std::regex_match(line, afterFault)) ||
-            (expect == Expect::kAsFaultLeftIt && std::regex_match(line, cutOnly)))
-            continue;
-        findings.push_back(line);
-    }
-    if (!findings.empty())
-        findings.insert(findings.begin(), report);
-    return findings;
 }
 
 struct Volume {

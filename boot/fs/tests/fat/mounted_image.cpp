@@ -1,6 +1,8 @@
 #include "mounted_image.h"
 
 #include <cstring>
+#include <regex>
+#include <sstream>
 
 #include "base/le_bytes.h"
 #include "fat/qfat_api.h"
@@ -143,4 +145,30 @@ std::u16string U16(const std::string& utf8)
         i += n;
     }
     return out;
+}
+
+std::vector<std::string> FsckFindings(const std::string& image, Expect expect)
+{
+    std::string report;
+    FsckClean(image, &report);
+    static const std::regex benign(
+        "fsck\\.fat .*|.*: [0-9]+ files, [0-9]+/[0-9]+ clusters|Leaving filesystem unchanged\\.|"
+        "Free cluster summary uninitialized .*|  Auto-correcting\\.|/.*|");
+    static const std::regex afterFault(
+        "(Reclaimed|Would reclaim) [0-9]+ unused clusters? .*|FATs differ but appear to be intact\\.|"
+        "  Using first FAT\\.|Orphaned long file name part \".*\"|  Auto-deleting\\.");
+    static const std::regex cutOnly(
+        "  File size is [0-9]+ bytes, cluster chain length is > [0-9]+ bytes\\.|  Truncating file to [0-9]+ bytes\\.|"
+        ".*Dirty bit is set.*|.*removing dirty bit.*|.*unmounted and some data may be corrupt\\.");
+    std::vector<std::string> findings;
+    std::istringstream in(report);
+    for (std::string line; std::getline(in, line);) {
+        if (std::regex_match(line, benign) || (expect != Expect::kClean && std::regex_match(line, afterFault)) ||
+            (expect == Expect::kAsFaultLeftIt && std::regex_match(line, cutOnly)))
+            continue;
+        findings.push_back(line);
+    }
+    if (!findings.empty())
+        findings.insert(findings.begin(), report);
+    return findings;
 }

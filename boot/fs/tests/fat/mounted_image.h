@@ -72,3 +72,14 @@ uint64_t RootEntryOffset(const DiskImage& image, const char* name11);
 t_int32 WritePackageFile(const std::u16string& path, const std::string& bytes);
 bool ReadWholeFile(const std::u16string& path, std::string* bytes);
 std::u16string U16(const std::string& utf8);
+
+// What an fsck.fat -n report may hold: a free-cluster count marked unknown; after a
+// fault, lost clusters, FAT copies that differ by them, and long-name entries without
+// their short entry (a cut between the sectors of an entry set), which lookups skip and
+// no mount mends; as the fault left the volume, also files whose chain runs past their
+// size (what a dirty-size mark covers) and the unclean-unmount bit. A volume that met no
+// fault is otherwise clean.
+enum class Expect { kClean, kRemountedAfterFault, kAsFaultLeftIt };
+
+// The lines of the report beyond what `expect` allows.
+std::vector<std::string> FsckFindings(const std::string& image, Expect expect);
