@@ -9,8 +9,13 @@ if(VORN_SANITIZE)
 endif()
 
 # Code that runs on the phone's bare metal: no exceptions, no RTTI, so that it
-# could be cross-built for the target unchanged.
-set(VORN_BARE_METAL_FLAGS -fno-exceptions -fno-rtti -fasynchronous-unwind-tables)
+# could be cross-built for the target unchanged. Unwind tables let a test's own board
+# throw the end of a run through it; the images in the flash have no use for them.
+if(VORN_CHAIN_IMAGES)
+  set(VORN_BARE_METAL_FLAGS -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-unwind-tables)
+else()
+  set(VORN_BARE_METAL_FLAGS -fno-exceptions -fno-rtti -fasynchronous-unwind-tables)
+endif()
 
 # vorn_boot_library(NAME SOURCES ... DEPS ... [PRIVATE_DEPS ...]): a static library of
 # boot-chain code. PRIVATE_DEPS serve its sources alone: their headers stay out of its
@@ -55,7 +60,7 @@ endfunction()
 
 # vorn_flash_image_form(TARGET): a program in the form it takes in the flash: unsanitized
 # whatever the tree, size-optimised, unused code dropped, stripped, no padding between
-# code and data.
+# code and data, nothing exported but what the board looks up by name.
 function(vorn_flash_image_form name)
   foreach(property COMPILE_OPTIONS LINK_OPTIONS)
     get_target_property(options ${name} ${property})
@@ -65,7 +70,8 @@ function(vorn_flash_image_form name)
     endif()
   endforeach()
   target_compile_options(${name} PRIVATE -Os -g0 -ffunction-sections -fdata-sections)
-  target_link_options(${name} PRIVATE -Wl,--gc-sections -Wl,-z,noseparate-code -s)
+  target_link_options(${name} PRIVATE -Wl,--gc-sections -Wl,-z,noseparate-code -s -Wl,--no-eh-frame-hdr
+                      -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/flash_image_exports.map)
 endfunction()
 
 # vorn_test_support(NAME SOURCES ... DEPS ...): a library of test support that test

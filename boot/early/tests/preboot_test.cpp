@@ -109,8 +109,8 @@ RunResult run_preboot(Phone& phone, const Nand& nand, const Scene& scene)
         board.add_end_hook([&board](RunResult& result) {
             const Syscon& syscon = board.get<Syscon>();
             std::vector<uint32_t> regs;
-            for (uint32_t r : {Syscon::CLK_DIV0, Syscon::APLL_CON, Syscon::MPLL_CON, Syscon::VPLL_CON,
-                               Syscon::CLK_SRC0, Syscon::CLK_SRC6, Syscon::INFORM3})
+            for (uint32_t r : {Syscon::CLK_DIV0, Syscon::APLL_CON, Syscon::MPLL_CON, Syscon::VPLL_CON, Syscon::CLK_SRC0,
+                               Syscon::CLK_SRC6, Syscon::INFORM3})
                 regs.push_back(syscon.reg(r) & ~Syscon::kPllLocked);
             result.symbols["@syscon"] = word_bytes(regs);
             for (uint32_t base : {DramPhy::kBase0, DramPhy::kBase1}) {
@@ -144,8 +144,8 @@ TEST(Preboot, ANormalBootSetsClocksAndDramAndStartsTheSecondStageWithRevisionOne
     EXPECT_EQ(result.jump()->entry, test_stage::kExit);
     ASSERT_FALSE(result.stage_starts().empty());
     EXPECT_EQ(result.stage_starts().back(), (RunResult::StageStart{BL2_2_DOWNLOAD_ADDRESS, 1}));
-    EXPECT_EQ(words_of(result, "@syscon"), (std::vector<uint32_t>{0x14131131, 0x80640301, 0x829B0C01, 0x806C0603,
-                                                                   0x10001111, 0x01000000, 1000000}));
+    EXPECT_EQ(words_of(result, "@syscon"),
+              (std::vector<uint32_t>{0x14131131, 0x80640301, 0x829B0C01, 0x806C0603, 0x10001111, 0x01000000, 1000000}));
     EXPECT_EQ(words_of(result, "@dmc" + std::to_string(DramPhy::kBase0)), kDmc0Commands);
     EXPECT_EQ(words_of(result, "@dmc" + std::to_string(DramPhy::kBase1)), kDmc1Commands);
     // The copy covers pages 4 to 27 exactly.

@@ -7,6 +7,7 @@
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
 #include <openssl/param_build.h>
+#include <openssl/pem.h>
 #include <openssl/rsa.h>
 #include <openssl/sha.h>
 
@@ -21,7 +22,10 @@ namespace {
 // The ROM reads the first stage's pages as the chip's boot interface hands them over.
 constexpr uint64_t kPageLoadNs = Plexnand::kLoadNs;
 
-uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t le32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 void put_le32(uint8_t* p, uint32_t v)
 {
@@ -55,6 +59,36 @@ PkeyPtr public_key(const uint8_t* record)
 }
 
 }  // namespace
+
+std::optional<std::vector<uint8_t>> BootRom::key_from_pem(const std::string& path, std::string* error)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        *error = "cannot read '" + path + "'";
+        return std::nullopt;
+    }
+    EVP_PKEY* key = PEM_read_PrivateKey(f, nullptr, nullptr, nullptr);
+    if (!key) {
+        std::rewind(f);
+        key = PEM_read_PUBKEY(f, nullptr, nullptr, nullptr);
+    }
+    std::fclose(f);
+    PkeyPtr held(key, EVP_PKEY_free);
+    BIGNUM *n = nullptr, *e = nullptr;
+    std::optional<std::vector<uint8_t>> rom_key;
+    if (key && EVP_PKEY_get_bn_param(key, OSSL_PKEY_PARAM_RSA_N, &n) == 1 &&
+        EVP_PKEY_get_bn_param(key, OSSL_PKEY_PARAM_RSA_E, &e) == 1 && BN_num_bytes(n) == int(kModulusBytes) &&
+        BN_num_bits(e) <= 32) {
+        rom_key.emplace(kKeyBytes);
+        BN_bn2binpad(n, rom_key->data(), kModulusBytes);
+        put_le32(rom_key->data() + kModulusBytes, uint32_t(BN_get_word(e)));
+    } else {
+        *error = "'" + path + "' holds no 1,024-bit RSA key";
+    }
+    BN_free(n);
+    BN_free(e);
+    return rom_key;
+}
 
 std::array<uint32_t, 4> BootRom::fuse_words_for(const std::vector<uint8_t>& key)
 {

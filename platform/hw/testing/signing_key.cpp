@@ -33,8 +33,8 @@ SigningKey::SigningKey()
     static int made = 0;
     dir_ = "/tmp/vorn-signing-key-" + std::to_string(getpid()) + "-" + std::to_string(made++);
     pem_ = dir_ + "/key.pem";
-    EXPECT_EQ(tools::run_command("mkdir -p " + dir_ + " && openssl genrsa -out " + pem_ + " 1024 2>/dev/null").exit_code,
-              0);
+    EXPECT_EQ(
+        tools::run_command("mkdir -p " + dir_ + " && openssl genrsa -out " + pem_ + " 1024 2>/dev/null").exit_code, 0);
     const std::string modulus = tools::run_command("openssl rsa -in " + pem_ + " -noout -modulus 2>/dev/null").out;
     const std::string text = tools::run_command("openssl rsa -in " + pem_ + " -noout -text 2>/dev/null").out;
     const size_t e_at = text.find("publicExponent: ");

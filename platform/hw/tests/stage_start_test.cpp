@@ -137,9 +137,9 @@ TEST(BootRomPowerOn, StartsTheFirstStageFromNandBlockZeroInInternalSram)
     const RunResult result = phone.power_on(nand.setup());
     ASSERT_EQ(result.end, RunEnd::Jump) << result.detail;
     EXPECT_EQ(result.stage_starts(), (StageStarts{{BootRom::kFirstStageAddress, 0}}));
-    EXPECT_EQ(std::memcmp(phone.ram().view(BootRom::kFirstStageAddress, uint32_t(image.size())), image.data(),
-                          image.size()),
-              0);
+    EXPECT_EQ(
+        std::memcmp(phone.ram().view(BootRom::kFirstStageAddress, uint32_t(image.size())), image.data(), image.size()),
+        0);
 }
 
 TEST(BootRomPowerOn, AnErasedBlockZeroIsNoProgram)
@@ -183,8 +183,7 @@ TEST(BootRomPowerOn, FillsTheContextOfItsRevisionOnAFusedChipOnly)
             if (context != c.filled)
                 continue;
             for (uint32_t i = 0; i < BootRom::kRoutineCount; ++i)
-                EXPECT_EQ(phone.ram_read32(context + BootRom::kRoutineTableOffset + 4 * i),
-                          BootRom::routine_address(i))
+                EXPECT_EQ(phone.ram_read32(context + BootRom::kRoutineTableOffset + 4 * i), BootRom::routine_address(i))
                     << c.what << " routine " << i;
         }
     }

@@ -8,9 +8,8 @@ namespace {
 
 // Register offsets within a controller.
 constexpr uint32_t CONCONTROL = 0x00, MEMCONTROL = 0x04, MEMCONFIG0 = 0x08, DIRECTCMD = 0x10, PRECHCONFIG = 0x14,
-                   PHYCONTROL0 = 0x18, PHYCONTROL1 = 0x1C, PWRDNCONFIG = 0x28, TIMINGAREF = 0x30,
-                   TIMINGROW = 0x34, TIMINGDATA = 0x38, TIMINGPOWER = 0x3C, PHYSTATUS = 0x40, QOSCONTROL0 = 0x60,
-                   QOSCONFIG0 = 0x64;
+                   PHYCONTROL0 = 0x18, PHYCONTROL1 = 0x1C, PWRDNCONFIG = 0x28, TIMINGAREF = 0x30, TIMINGROW = 0x34,
+                   TIMINGDATA = 0x38, TIMINGPOWER = 0x3C, PHYSTATUS = 0x40, QOSCONTROL0 = 0x60, QOSCONFIG0 = 0x64;
 constexpr uint32_t kQosPairs = 8;
 constexpr uint32_t kPhyDllOff = 0x00101000u, kPhyControl1 = 0x84, kPhyDllStart = 0x00101002u;
 constexpr uint32_t kPhyDllOn = 1u << 0, kPhyCtrlStart = 1u << 1, kPhyForceLock = 1u << 3;

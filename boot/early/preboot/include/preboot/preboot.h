@@ -48,7 +48,7 @@ constexpr uint32_t GPIO_PREBOOT_CON = 0xE02002E0u, GPIO_PREBOOT_DAT = 0xE02002E4
 constexpr uint32_t PS_HOLD_ON = 0x5301, WDT_RESET_NOW = 0x13D;
 constexpr uint32_t RST_STAT_RESUME_ONLY = 0x80000, RST_STAT_WAKEUP = 0xD0000, RST_STAT_WARM = 2;
 constexpr uint32_t NORMAL_CFG_ALL_ON = 0xFFFFFF08u;
-constexpr uint32_t RK9X40_ARM_FREQ = 800;            // MHz
+constexpr uint32_t RK9X40_ARM_FREQ = 800;              // MHz
 constexpr uint32_t PREBOOT_INFORM3_ARM_KHZ = 1000000;  // what the main boot loader reads on revision 1
 
 // CLK_DIV0 fields, one nibble each from bit 0 up.

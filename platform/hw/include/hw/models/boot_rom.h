@@ -20,6 +20,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace vorn::hw {
@@ -48,6 +49,9 @@ public:
         return revision == 1 ? kContextRevision1 : kContextOtherRevisions;
     }
     static uint32_t routine_address(uint32_t routine) { return kFirstRoutine + routine * kRoutineStride; }
+    // The public key of the RSA key in the PEM file at `path` (private or public) in the
+    // ROM's form; none, with `error` set, when there is no 1,024-bit RSA key there.
+    static std::optional<std::vector<uint8_t>> key_from_pem(const std::string& path, std::string* error);
     // The fuse words that make `key` (132 bytes) the trusted one.
     static std::array<uint32_t, 4> fuse_words_for(const std::vector<uint8_t>& key);
 
