@@ -60,8 +60,9 @@ std::string check_boot_chain(const BootChain& chain)
         return too_big("preboot", chain.preboot.size(), kPrebootMaxSize);
     if (chain.nandboot.size() > kNandbootMaxSize)
         return too_big("nandboot", chain.nandboot.size(), kNandbootMaxSize);
-    if (chain.mainboot.size() > kMainbootMaxSize)
-        return too_big("mainboot", chain.mainboot.size(), kMainbootMaxSize);
+    for (const auto* image : {&chain.mainboot, chain.second_mainboot ? &*chain.second_mainboot : &chain.mainboot})
+        if (image->size() > kMainbootMaxSize)
+            return too_big("mainboot", image->size(), kMainbootMaxSize);
     return "";
 }
 
@@ -82,17 +83,19 @@ std::string boot_block(const BootChain& chain, std::vector<uint8_t>* out)
     return "";
 }
 
-std::string mainboot_copy(const BootChain& chain, std::vector<uint8_t>* out)
+std::string mainboot_copy(const BootChain& chain, int copy, std::vector<uint8_t>* out)
 {
     if (std::string error = check_boot_chain(chain); !error.empty())
         return error;
-    return signed_image(chain.mainboot, kMainbootMaxSize, chain.sign_key, out);
+    const auto& image = copy == 1 && chain.second_mainboot ? *chain.second_mainboot : chain.mainboot;
+    return signed_image(image, kMainbootMaxSize, chain.sign_key, out);
 }
 
 std::vector<uint8_t> info_block_page(const std::array<uint32_t, 2>& ages)
 {
     std::vector<uint8_t> page(kPageSize, 0);
-    const uint32_t words[8] = {BL3_INFO_MAGIC1, BL3_INFO_MAGIC2, ages[0], 0, BL3_INFO_MAGIC1, BL3_INFO_MAGIC2, ages[1], 0};
+    const uint32_t words[8] = {BL3_INFO_MAGIC1, BL3_INFO_MAGIC2, ages[0], 0,
+                               BL3_INFO_MAGIC1, BL3_INFO_MAGIC2, ages[1], 0};
     for (uint32_t i = 0; i < 8; ++i)
         le32_put(page.data() + 4 * i, words[i]);
     return page;

@@ -160,12 +160,12 @@ std::string write_boot_chain(const ImageContents& contents, const Progress& prog
     std::string error = boot_block(chain, &block);
     if (error.empty())
         error = write_boot_block(block);
-    if (error.empty())
-        error = mainboot_copy(chain, &copy);
     (void)Flash_Unlock(0);
     const uint32_t slots[2] = {BL3_SLOT1_ADDR, BL3_SLOT2_ADDR}, infos[2] = {BL3_INFO1_ADDR, BL3_INFO2_ADDR};
     for (int i = 0; i < 2 && error.empty(); ++i) {
-        error = erase(slots[i], copy.size());
+        error = mainboot_copy(chain, i, &copy);
+        if (error.empty())
+            error = erase(slots[i], copy.size());
         if (error.empty())
             error = write("mainboot copy " + std::to_string(i + 1), slots[i], copy, progress);
         if (error.empty())

@@ -19,6 +19,8 @@ constexpr uint32_t kStageSignatureSize = 128;
 
 struct BootChain {
     std::vector<uint8_t> preboot, nandboot, mainboot;
+    // Copy 2 when it is not the same as copy 1, as after a download.
+    std::optional<std::vector<uint8_t>> second_mainboot;
     // Signs nandboot and both copies of mainboot for a fused chip; none leaves the
     // signatures zero.
     std::string sign_key;
@@ -33,9 +35,9 @@ std::string read_boot_chain(const std::string& preboot, const std::string& nandb
 std::string check_boot_chain(const BootChain& chain);
 // The 128 KB boot block as it goes into NAND block 0; "" or what went wrong.
 std::string boot_block(const BootChain& chain, std::vector<uint8_t>* out);
-// A copy of mainboot as it goes into its slot: the image padded to its room, then its
-// signature; "" or what went wrong.
-std::string mainboot_copy(const BootChain& chain, std::vector<uint8_t>* out);
+// Copy `copy` (0 or 1) of mainboot as it goes into its slot: the image padded to its room,
+// then its signature; "" or what went wrong.
+std::string mainboot_copy(const BootChain& chain, int copy, std::vector<uint8_t>* out);
 // An information block's first page.
 std::vector<uint8_t> info_block_page(const std::array<uint32_t, 2>& ages);
 
