@@ -140,11 +140,11 @@ TEST(BootChain, PowerOnReachesMainbootWithTheClockInInform3AndRevisionOneInR8)
     const RunResult result = phone.power_on(setup_for(nand, {}));
     ASSERT_EQ(result.end, RunEnd::Jump) << result.detail << "\n" << result.uart;
     EXPECT_EQ(result.jump()->entry, test_stage::kExit);
-    EXPECT_EQ(result.stage_starts(), (std::vector<RunResult::StageStart>{
-                                         {BootRom::kFirstStageAddress, 0}, {kNandboot, 1}, {kMainboot, 1}}));
+    EXPECT_EQ(result.stage_starts(),
+              (std::vector<RunResult::StageStart>{{BootRom::kFirstStageAddress, 0}, {kNandboot, 1}, {kMainboot, 1}}));
     EXPECT_EQ(phone.always_on().inform[3], 1000000u);
-    for (const char* line : {"bl3_info_block 1 age = 1", "BL3_1 Loading", "Bootloader Shadowing FINISHED",
-                             "Launch Image at 0x42080000"})
+    for (const char* line :
+         {"bl3_info_block 1 age = 1", "BL3_1 Loading", "Bootloader Shadowing FINISHED", "Launch Image at 0x42080000"})
         EXPECT_NE(result.uart.find(line), std::string::npos) << line << " in\n" << result.uart;
 }
 
@@ -307,7 +307,8 @@ TEST_F(FusedChain, OpensslAcceptsEachSignatureCutOutOfTheImage)
         const char* what;
         uint32_t address, length;
     };
-    const Signed parts[] = {{"nandboot", 0x4000, 0x17F80}, {"mainboot copy 1", kSlot[0], 0x17FF80},
+    const Signed parts[] = {{"nandboot", 0x4000, 0x17F80},
+                            {"mainboot copy 1", kSlot[0], 0x17FF80},
                             {"mainboot copy 2", kSlot[1], 0x17FF80}};
     for (const Signed& part : parts) {
         const std::vector<uint8_t> data = cut(part.address, part.length);
@@ -323,8 +324,18 @@ TEST_F(FusedChain, OpensslAcceptsEachSignatureCutOutOfTheImage)
     }
     // The boot block's layout around them.
     const std::vector<uint8_t> block = cut(0, 0x20000);
-    EXPECT_EQ(std::memcmp(block.data(), "\x7F" "ELF", 4), 0) << "preboot in page 0";
-    EXPECT_EQ(std::memcmp(block.data() + 0x4000, "\x7F" "ELF", 4), 0) << "nandboot in page 4";
+    EXPECT_EQ(std::memcmp(block.data(),
+                          "\x7F"
+                          "ELF",
+                          4),
+              0)
+        << "preboot in page 0";
+    EXPECT_EQ(std::memcmp(block.data() + 0x4000,
+                          "\x7F"
+                          "ELF",
+                          4),
+              0)
+        << "nandboot in page 4";
     EXPECT_EQ(block[0x1FFF0] | block[0x1FFF1] << 8, 0xAAAA) << "the version trailer";
     vorn::tools::run_command("rm -rf " + dir);
 }

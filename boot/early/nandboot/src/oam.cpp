@@ -1,6 +1,6 @@
-// The flash layer's operating-system adaptation with no operating system: memory from a
-// 64 KB pool that is never given back, the C library's byte helpers, and locks, events,
-// timers and interrupts that all succeed without doing anything.
+// The flash layer's operating-system adaptation of this stage: memory from a 64 KB pool
+// that is never given back and the C library's byte helpers. The locks, events, timers and
+// interrupts that succeed without doing anything are the flash layer's own (VLX1OAM_NoOs).
 #include "nandboot/nandboot.h"
 
 #include "ftl/VLX1OAM.h"
@@ -43,44 +43,10 @@ void* VLX_OAM_MallocExt(uint32_t, uint32_t nSize, uint32_t nMemType)
     return nMemType == 0 ? VLX_OAM_Malloc(nSize) : nullptr;
 }
 
-void VLX_OAM_Free(void*) {}
-void VLX_OAM_FreeExt(uint32_t, void*, uint32_t) {}
-
-uint32_t VLX_OAM_CreateSM(uint32_t* pHandle, uint32_t)
-{
-    *pHandle = 1;
-    return VLX_OAM_TRUE;
-}
-uint32_t VLX_OAM_DestroySM(uint32_t, uint32_t) { return VLX_OAM_TRUE; }
-uint32_t VLX_OAM_AcquireSM(uint32_t, uint32_t) { return VLX_OAM_TRUE; }
-uint32_t VLX_OAM_ReleaseSM(uint32_t, uint32_t) { return VLX_OAM_TRUE; }
-
 int32_t VLX_OAM_Memcmp(const void* pSrc, const void* pDst, uint32_t nLen) { return std::memcmp(pSrc, pDst, nLen); }
 void VLX_OAM_Memset(void* pDst, uint8_t nV, uint32_t nLen) { std::memset(pDst, nV, nLen); }
 void VLX_OAM_Memcpy(void* pDst, const void* pSrc, uint32_t nLen) { std::memcpy(pDst, pSrc, nLen); }
 
-uint32_t VLX_OAM_Pa2Va(uint32_t nPAddr) { return nPAddr; }
 void VLX_OAM_WaitNMSec(uint32_t) {}
-uint32_t VLX_OAM_GetROLockFlag() { return VLX_OAM_TRUE; }
 
-VLXResult VLX_OAM_InitInt(uint32_t) { return VLX_OAM_SUCCESS; }
-VLXResult VLX_OAM_DeinitInt(uint32_t) { return VLX_OAM_SUCCESS; }
-VLXResult VLX_OAM_ClrNDisableInt(uint32_t) { return VLX_OAM_SUCCESS; }
-VLXResult VLX_OAM_ClrNEnableInt(uint32_t) { return VLX_OAM_SUCCESS; }
-
-uint32_t VLX_OAM_CreateEvent(uint32_t* pHandle)
-{
-    *pHandle = 1;
-    return VLX_OAM_TRUE;
-}
-uint32_t VLX_OAM_DeleteEvent(uint32_t) { return VLX_OAM_TRUE; }
-uint32_t VLX_OAM_SendEvent(uint32_t) { return VLX_OAM_TRUE; }
-uint32_t VLX_OAM_ReceiveEvent(uint32_t) { return VLX_OAM_TRUE; }
-
-void VLX_OAM_StartTimer() {}
-void VLX_OAM_StopTimer() {}
 uint32_t VLX_OAM_GetElapsedTime() { return VLX_OAM_TRUE; }
-
-VLXResult VLX_OAM_InitDMA() { return VLX_OAM_SUCCESS; }
-VLXResult VLX_OAM_ReadDMA(uint32_t, uint32_t, uint32_t) { return VLX_OAM_SUCCESS; }
-VLXResult VLX_OAM_WriteDMA(uint32_t, uint32_t, uint32_t) { return VLX_OAM_SUCCESS; }
