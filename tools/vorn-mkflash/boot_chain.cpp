@@ -94,10 +94,7 @@ std::string mainboot_copy(const BootChain& chain, int copy, std::vector<uint8_t>
 std::vector<uint8_t> info_block_page(const std::array<uint32_t, 2>& ages)
 {
     std::vector<uint8_t> page(kPageSize, 0);
-    const uint32_t words[8] = {BL3_INFO_MAGIC1, BL3_INFO_MAGIC2, ages[0], 0,
-                               BL3_INFO_MAGIC1, BL3_INFO_MAGIC2, ages[1], 0};
-    for (uint32_t i = 0; i < 8; ++i)
-        le32_put(page.data() + 4 * i, words[i]);
+    BL3IB_Format(ages[0], ages[1], page.data());
     return page;
 }
 

@@ -2,7 +2,6 @@
 // through the block management layer.
 #include "nandboot/nandboot.h"
 
-#include "base/le_bytes.h"
 #include "ftl/VLX1PAM.h"
 #include "ftl/VLX_BML.h"
 #include "hw/arm_cpu.h"
@@ -15,12 +14,6 @@ namespace {
 constexpr uint32_t kSectorBytes = 512;
 constexpr uint32_t kOpenReadWrite = 1;
 
-bool valid(const BL3IB& b)
-{
-    return b.nMagic1[0] == BL3_INFO_MAGIC1 && b.nMagic1[1] == BL3_INFO_MAGIC2 && b.nMagic2[0] == BL3_INFO_MAGIC1 &&
-           b.nMagic2[1] == BL3_INFO_MAGIC2 && b.nAge1 == b.nAge2;
-}
-
 uint32_t other_copy(uint32_t firstPage) { return firstPage == BL3_COPY1_PAGE ? BL3_COPY2_PAGE : BL3_COPY1_PAGE; }
 
 }  // namespace
@@ -30,15 +23,7 @@ uint32_t Plexnand_BL_CheckValidBL3(uint32_t address, BL3IB* block)
     uint8_t* page = phys_ptr<uint8_t>(BL3_PAGE_BUFFER_ADDR);
     if (VLX_BML_Read(NANDBOOT_VOLUME, address >> NANDBOOT_PAGE_SHIFT, 1, page, nullptr, 0) != VLX_BML_SUCCESS)
         return 0;
-    block->nMagic1[0] = le32_get(page + 0);
-    block->nMagic1[1] = le32_get(page + 4);
-    block->nAge1 = le32_get(page + 8);
-    block->nDummy1 = le32_get(page + 12);
-    block->nMagic2[0] = le32_get(page + 16);
-    block->nMagic2[1] = le32_get(page + 20);
-    block->nAge2 = le32_get(page + 24);
-    block->nDummy2 = le32_get(page + 28);
-    return valid(*block) ? 1 : 0;
+    return BL3IB_Parse(page, block) ? 1 : 0;
 }
 
 uint32_t Plexnand_BL_SelectBL3()

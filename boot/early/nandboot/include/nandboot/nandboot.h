@@ -3,6 +3,8 @@
 // build of the block management layer, checks it on a fused chip and starts it.
 #pragma once
 
+#include "base/bl3_info_block.h"
+
 #include <cstdint>
 
 constexpr uint32_t NANDBOOT_LOAD_ADDRESS = 0x42000000u;
@@ -18,22 +20,8 @@ constexpr uint32_t BL3_CODE_START_ADDRESS = 0x42080000u;
 constexpr uint32_t BL3_READ_SIZE = 0x180000u;
 constexpr uint32_t BL3_CODE_SIZE = 0x17FF80u, BL3_SIGNATURE_SIZE = 128;
 constexpr uint32_t BL3_COPY1_PAGE = 64, BL3_COPY2_PAGE = 512;
-constexpr uint32_t BL3_INFO1_ADDR = 0x1F200000u, BL3_INFO2_ADDR = 0x1F240000u;
-constexpr uint32_t BL3_INFO_MAGIC1 = 0x6FC193DFu, BL3_INFO_MAGIC2 = 0x90CF16DFu;
-constexpr uint32_t BL3_INFO_SIZE = 32;
 constexpr uint32_t NANDBOOT_PAGE_SHIFT = 12;
 constexpr uint32_t NANDBOOT_VOLUME = 0;
-
-// The information block of one copy of the main boot loader, as its first page holds it
-// (little-endian words).
-struct BL3IB {
-    uint32_t nMagic1[2];
-    uint32_t nAge1;
-    uint32_t nDummy1;
-    uint32_t nMagic2[2];
-    uint32_t nAge2;
-    uint32_t nDummy2;
-};
 
 extern "C" [[noreturn]] void StartUp();
 void InitStackRegs();
