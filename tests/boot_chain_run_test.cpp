@@ -148,6 +148,25 @@ TEST(BootChain, PowerOnReachesMainbootWithTheClockInInform3AndRevisionOneInR8)
         EXPECT_NE(result.uart.find(line), std::string::npos) << line << " in\n" << result.uart;
 }
 
+// The early stages read the flash and never change it: not a cell of the chip moves.
+TEST(BootChain, TheEarlyStagesNeverWriteTheFlash)
+{
+    const Nand nand(test_chain(std::array<uint32_t, 2>{1, 1}, std::array<uint32_t, 2>{2, 2}));
+    const std::string changes = nand.path() + ".changes";
+    RunSetup setup = setup_for(nand, {});
+    setup.prepare = [prepare = setup.prepare, changes](Board& board) {
+        prepare(board);
+        board.get<vorn::hw::Plexnand>().image().record_changes(changes);
+    };
+    Phone phone;
+    const RunResult result = phone.power_on(setup);
+    ASSERT_TRUE(started(result, kMainboot)) << result.detail;
+    vorn::hw::PlexnandChangeReader reader(changes);
+    vorn::hw::PlexnandChange change;
+    EXPECT_FALSE(reader.next(change)) << "a cell of block " << change.block << " changed";
+    std::remove(changes.c_str());
+}
+
 TEST(BootChain, TheInformationBlocksChooseTheCopy)
 {
     struct Case {

@@ -33,8 +33,7 @@ inline bool BL3IB_Parse(const uint8_t* raw, BL3IB* block)
     block->nAge2 = le32_get(raw + 24);
     block->nDummy2 = le32_get(raw + 28);
     return block->nMagic1[0] == BL3_INFO_MAGIC1 && block->nMagic1[1] == BL3_INFO_MAGIC2 &&
-           block->nMagic2[0] == BL3_INFO_MAGIC1 && block->nMagic2[1] == BL3_INFO_MAGIC2 &&
-           block->nAge1 == block->nAge2;
+           block->nMagic2[0] == BL3_INFO_MAGIC1 && block->nMagic2[1] == BL3_INFO_MAGIC2 && block->nAge1 == block->nAge2;
 }
 
 // The 32 bytes of a block whose two age words are `age1` and `age2` (equal in a valid one).
