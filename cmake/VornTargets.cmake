@@ -18,8 +18,13 @@ if(VORN_FUZZ)
 endif()
 
 # Code that runs on the phone's bare metal: no exceptions, no RTTI, so that it
-# could be cross-built for the target unchanged.
-set(VORN_BARE_METAL_FLAGS -fno-exceptions -fno-rtti -fasynchronous-unwind-tables)
+# could be cross-built for the target unchanged. Unwind tables let a test's own board
+# throw the end of a run through it; the images in the flash have no use for them.
+if(VORN_CHAIN_IMAGES)
+  set(VORN_BARE_METAL_FLAGS -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-unwind-tables)
+else()
+  set(VORN_BARE_METAL_FLAGS -fno-exceptions -fno-rtti -fasynchronous-unwind-tables)
+endif()
 
 # vorn_boot_library(NAME SOURCES ... DEPS ... [PRIVATE_DEPS ...]): a static library of
 # boot-chain code. PRIVATE_DEPS serve its sources alone: their headers stay out of its
@@ -32,21 +37,50 @@ function(vorn_boot_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# vorn_boot_stage(NAME LIBS ...): one stage of the boot chain as a position-independent
-# shared object whose C entry the board calls. It binds its own symbols first, so each
-# loaded stage keeps its own static data, as separate programs on the phone do.
+# vorn_boot_stage(NAME ENTRY FUNCTION [PAGE_SIZE N] [MAX_BYTES N] SOURCES ... LIBS ...): one
+# stage of the boot chain as a position-independent shared object whose C entry FUNCTION
+# is its ELF entry, which the board calls. It binds its own symbols first, so each loaded
+# stage keeps its own static data, as separate programs on the phone do. PAGE_SIZE is the
+# strictest alignment in the stage (pages as large keep the zero-initialised data in the
+# same segment as the data before it, so that __bss_start to _end is one mapped run that
+# start-up can clear). In the chain tree (VORN_CHAIN_IMAGES) the stage is the image that
+# goes into the flash: stripped, and refused when it passes MAX_BYTES.
 function(vorn_boot_stage name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "ENTRY;PAGE_SIZE;MAX_BYTES" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_PAGE_SIZE)
+    set(ARG_PAGE_SIZE 0x1000)
+  endif()
   add_library(${name} MODULE ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/include)
   set_target_properties(${name} PROPERTIES PREFIX "")
   target_compile_options(${name} PRIVATE ${VORN_WARNINGS} ${VORN_BARE_METAL_FLAGS})
-  # Pages as large as the strictest alignment in the stage (the 16 KB translation table)
-  # keep the zero-initialised data in the same segment as the data before it, so that
-  # __bss_start to _end is one mapped run that start-up can clear.
-  target_link_options(${name} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined
-                      -Wl,-z,max-page-size=0x4000 -Wl,-z,common-page-size=0x4000)
+  target_link_options(${name} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined -Wl,-e,${ARG_ENTRY}
+                      -Wl,-z,max-page-size=${ARG_PAGE_SIZE} -Wl,-z,common-page-size=${ARG_PAGE_SIZE})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} vorn_hw)
+  if(VORN_CHAIN_IMAGES)
+    vorn_flash_image_form(${name})
+    if(ARG_MAX_BYTES)
+      add_custom_command(TARGET ${name} POST_BUILD
+                         COMMAND ${CMAKE_COMMAND} -DIMAGE=$<TARGET_FILE:${name}> -DMAX_BYTES=${ARG_MAX_BYTES}
+                                 -P ${PROJECT_SOURCE_DIR}/cmake/check_image_size.cmake)
+    endif()
+  endif()
+endfunction()
+
+# vorn_flash_image_form(TARGET): a program in the form it takes in the flash: unsanitized
+# whatever the tree, size-optimised, unused code dropped, stripped, no padding between
+# code and data, nothing exported but what the board looks up by name.
+function(vorn_flash_image_form name)
+  foreach(property COMPILE_OPTIONS LINK_OPTIONS)
+    get_target_property(options ${name} ${property})
+    if(options)
+      list(REMOVE_ITEM options ${VORN_SANITIZER_FLAGS})
+      set_target_properties(${name} PROPERTIES ${property} "${options}")
+    endif()
+  endforeach()
+  target_compile_options(${name} PRIVATE -Os -g0 -ffunction-sections -fdata-sections)
+  target_link_options(${name} PRIVATE -Wl,--gc-sections -Wl,-z,noseparate-code -s -Wl,--no-eh-frame-hdr
+                      -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/flash_image_exports.map)
 endfunction()
 
 # vorn_test_support(NAME SOURCES ... DEPS ...): a library of test support that test

@@ -68,10 +68,10 @@ TEST(FlashImage, DownloadedImagesReachTheNandByteForByte)
     const std::string out = ::testing::TempDir() + "mkflash-download-out-" + std::to_string(getpid());
     const std::string port = std::to_string(40000 + getpid() % 20000);
     const std::string command =
-        std::string(VORN_SIM_PATH) + " --nand " + nand.path + " --download --quiet --max-resets 0 --usb-port " + port +
-        " --out " + out + " >/dev/null 2>&1 & sim=$!; " + VORN_DLOAD_PATH + " --port " + port +
-        " --wait 60 --timeout 30 --quiet 0x00600000=" + modem_file.path + " 0x03600000=" + resource_file.path +
-        "; status=$?; wait $sim; rm -rf " + out + "; exit $status";
+        std::string(VORN_SIM_PATH) + " --mainboot " MAINBOOT_PATH " --nand " + nand.path +
+        " --download --quiet --max-resets 0 --usb-port " + port + " --out " + out + " >/dev/null 2>&1 & sim=$!; " +
+        VORN_DLOAD_PATH + " --port " + port + " --wait 60 --timeout 30 --quiet 0x00600000=" + modem_file.path +
+        " 0x03600000=" + resource_file.path + "; status=$?; wait $sim; rm -rf " + out + "; exit $status";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     EXPECT_EQ(read_back(nand.path, {{"modem image", 0x00600000, modem}, {"resource image", 0x03600000, resource}}), "");
 }

@@ -42,7 +42,8 @@ bool ProcessEnd::within(int ms) const
     return pidfd_ >= 0 && poll(&ended, 1, ms) == 1;
 }
 
-SimRun::SimRun(const std::function<bool(const std::string& nand)>& write_nand, const std::vector<std::string>& options)
+SimRun::SimRun(const std::function<bool(const std::string& nand)>& write_nand, const std::vector<std::string>& options,
+               Start start)
 {
     char folder[] = "/tmp/vorn-sim-XXXXXX";
     if (!mkdtemp(folder)) {
@@ -56,6 +57,8 @@ SimRun::SimRun(const std::function<bool(const std::string& nand)>& write_nand, c
         return;
     }
     std::vector<std::string> args{VORN_SIM_PATH, "--quiet", "--nand", nand, "--out", folder_};
+    if (start == Start::SanitizedMainboot)
+        args.insert(args.end(), {"--mainboot", MAINBOOT_PATH});
     args.insert(args.end(), options.begin(), options.end());
     spawn(args);
 }

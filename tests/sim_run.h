@@ -39,9 +39,15 @@ private:
 
 class SimRun {
 public:
+    // How the phone starts: the sanitizer build of mainboot from reset (so the tests of
+    // mainboot's behaviour run it under the sanitizers), or power-on through the boot chain
+    // the NAND holds.
+    enum class Start { SanitizedMainboot, PowerOn };
+
     // Has `write_nand` write the NAND at the path it is given (false when it could not),
     // then starts vorn-sim --quiet --nand NAND --out FOLDER with `options` after them.
-    SimRun(const std::function<bool(const std::string& nand)>& write_nand, const std::vector<std::string>& options);
+    SimRun(const std::function<bool(const std::string& nand)>& write_nand, const std::vector<std::string>& options,
+           Start start = Start::SanitizedMainboot);
     // Leaves nothing running after a failed case either.
     ~SimRun();
     SimRun(const SimRun&) = delete;

@@ -20,6 +20,7 @@ namespace {
 constexpr uint32_t kBuildStamp = 0x4C000000u;
 constexpr char kVersionText[] = "VORN+SIM+01";
 constexpr uint32_t kSha1Size = 20;
+constexpr size_t kStageSignatureSize = 128;
 
 using Key = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
 using KeyContext = std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)>;
@@ -91,6 +92,22 @@ std::string sign_certificates(const std::string& pem_path, const std::vector<uin
         return "signing with '" + pem_path + "' failed: secure boot takes 512-bit RSA keys";
     out->boot_loader = certificate(version, loader_digest, 0);
     out->code = certificate(version, code_digest, uint32_t(code_in_ram.size()));
+    return "";
+}
+
+std::string sign_stage(const std::string& pem_path, const std::vector<uint8_t>& data, std::vector<uint8_t>* signature)
+{
+    const Key key = load_key(pem_path);
+    if (!key)
+        return "cannot read an RSA private key from '" + pem_path + "'";
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    size_t size = 0;
+    if (!ctx || EVP_DigestSignInit(ctx.get(), nullptr, EVP_sha1(), nullptr, key.get()) <= 0 ||
+        EVP_DigestSign(ctx.get(), nullptr, &size, data.data(), data.size()) <= 0 || size != kStageSignatureSize)
+        return "signing a boot stage with '" + pem_path + "' failed: the boot ROM takes 1,024-bit RSA keys";
+    signature->resize(size);
+    if (EVP_DigestSign(ctx.get(), signature->data(), &size, data.data(), data.size()) <= 0)
+        return "signing a boot stage with '" + pem_path + "' failed";
     return "";
 }
 

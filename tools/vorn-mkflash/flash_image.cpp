@@ -4,6 +4,7 @@
 #include "core/NandFlashVLX.h"
 #include "core/OemVlxFlash.h"
 #include "core/SysSecureBoot.h"
+#include "core/dloadnand.h"
 #include "hw/phone.h"
 #include "hw/models/plexnand.h"
 #include "vorn_mkflash/resources.h"
@@ -137,6 +138,45 @@ std::string write_fota(const ImageContents& contents, const Progress& progress)
     return error;
 }
 
+// The boot ROM reads physical block 0 past the block layer, so the boot block goes there
+// through the low-level driver, as download mode writes it.
+std::string write_boot_block(const std::vector<uint8_t>& block)
+{
+    constexpr uint32_t kBootBlock = 0;
+    (void)tarvine_lld_unlock(kBootBlock);
+    if (tarvine_lld_erase(kBootBlock, 1) != 0)
+        return "erasing the boot block failed";
+    if (tarvine_lld_write(kBootBlock, 0, uint32_t(block.size()), block.data()) != 0)
+        return "writing the boot block failed";
+    return "";
+}
+
+std::string write_boot_chain(const ImageContents& contents, const Progress& progress)
+{
+    if (!contents.boot_chain)
+        return "";
+    const BootChain& chain = *contents.boot_chain;
+    std::vector<uint8_t> block, copy;
+    std::string error = boot_block(chain, &block);
+    if (error.empty())
+        error = write_boot_block(block);
+    (void)Flash_Unlock(0);
+    const uint32_t slots[2] = {BL3_SLOT1_ADDR, BL3_SLOT2_ADDR}, infos[2] = {BL3_INFO1_ADDR, BL3_INFO2_ADDR};
+    for (int i = 0; i < 2 && error.empty(); ++i) {
+        error = mainboot_copy(chain, i, &copy);
+        if (error.empty())
+            error = erase(slots[i], copy.size());
+        if (error.empty())
+            error = write("mainboot copy " + std::to_string(i + 1), slots[i], copy, progress);
+        if (error.empty())
+            error = erase(infos[i], BL3_INFO_SIZE);
+        if (error.empty() && chain.info[i])
+            error = write("information block " + std::to_string(i + 1), infos[i], info_block_page(*chain.info[i]),
+                          progress);
+    }
+    return error;
+}
+
 std::string write_os_image(const ImageContents& contents, const Progress& progress)
 {
     std::vector<uint8_t> image = contents.os_image;
@@ -179,6 +219,9 @@ std::string check_contents(const ImageContents& contents)
     if (contents.fota_engine && contents.fota_engine->size() > kFotaEngineMaxSize)
         return "the update engine is " + std::to_string(contents.fota_engine->size()) + " bytes; at most " +
                std::to_string(kFotaEngineMaxSize) + " fit";
+    if (contents.boot_chain)
+        if (std::string error = check_boot_chain(*contents.boot_chain); !error.empty())
+            return error;
     if (contents.fota_request && contents.os_image.empty())
         return "an update request is kept in the operating-system image: give one with --os-image";
     if (contents.fota_request && fota_request_offset(contents.os_image) + 4 > kFotaEngineAddr - kOsImageAddr)
@@ -192,6 +235,8 @@ std::string write_flash_image(const ImageContents& contents, const Progress& pro
     for (auto step : {format_block_layer, format_sector_partitions})
         if (error.empty())
             error = step();
+    if (error.empty())
+        error = write_boot_chain(contents, progress);
     if (error.empty())
         error = write_os_image(contents, progress);
     if (error.empty())

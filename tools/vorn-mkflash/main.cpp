@@ -58,6 +58,13 @@ int main(int argc, char** argv)
         if (!read_file(options->fota_engine, &*contents.fota_engine, &error))
             return std::fprintf(stderr, "vorn-mkflash: %s\n", error.c_str()), kFailed;
     }
+    if (options->boot_chain) {
+        contents.boot_chain.emplace();
+        contents.boot_chain->sign_key = options->stage_sign_key;
+        error = read_boot_chain(options->preboot, options->nandboot, options->mainboot, &*contents.boot_chain);
+        if (!error.empty())
+            return std::fprintf(stderr, "vorn-mkflash: %s\n", error.c_str()), kFailed;
+    }
     error = check_contents(contents);
     if (!error.empty())
         return std::fprintf(stderr, "vorn-mkflash: %s\n", error.c_str()), kFailed;

@@ -26,6 +26,14 @@ const char kUsage[] =
     "  --fota-engine FILE   firmware-update engine, written at 0x09500000 (at most 3 MB)\n"
     "  --fota-package       store the delta package marker \"BPDZ\" at 0x09780000\n"
     "  --fota-request       set the update request marker in the operating-system image\n"
+    "  --preboot PATH       first boot stage for NAND block 0 (default: the one built with\n"
+    "                       this tool; likewise --nandboot and --mainboot)\n"
+    "  --nandboot PATH      second boot stage, after preboot in block 0\n"
+    "  --mainboot PATH      main boot loader, in both its copies (0x00040000, 0x00200000)\n"
+    "  --stage-sign-key PEM sign nandboot and both copies of mainboot with this 1,024-bit\n"
+    "                       RSA private key, as a chip fused for secure boot checks them\n"
+    "  --no-boot-chain      leave the boot block, mainboot's copies and their information\n"
+    "                       blocks erased\n"
     "  --quiet              no progress bar\n"
     "  --help               this text\n"
     "\n"
@@ -41,6 +49,8 @@ std::string what_is_missing_or_clashes(const Options& o)
         return "--test-os and --os-image both give the operating-system image";
     if (!o.sign_key.empty() && !o.test_os)
         return "--sign-key signs the test operating system only: add --test-os";
+    if (!o.stage_sign_key.empty() && !o.boot_chain)
+        return "--stage-sign-key signs the boot chain, which --no-boot-chain leaves out";
     return {};
 }
 
@@ -67,6 +77,11 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code)
         .text("--fota-engine", o.fota_engine)
         .flag("--fota-package", o.fota_package)
         .flag("--fota-request", o.fota_request)
+        .text("--preboot", o.preboot)
+        .text("--nandboot", o.nandboot)
+        .text("--mainboot", o.mainboot)
+        .text("--stage-sign-key", o.stage_sign_key)
+        .flag("--no-boot-chain", [&o] { o.boot_chain = false; })
         .flag("--quiet", o.quiet)
         .operands([&o](const std::string& image) {
             if (!o.output.empty())

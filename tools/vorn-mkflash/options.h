@@ -17,6 +17,11 @@ struct Options {
     bool resources = true;
     bool fota_package = false, fota_request = false;
     bool quiet = false;
+    bool boot_chain = true;                            // the boot block, mainboot's copies and their blocks
+    std::string preboot = VORN_CHAIN_PREBOOT_DEFAULT;  // the stages, as built with the tool
+    std::string nandboot = VORN_CHAIN_NANDBOOT_DEFAULT;
+    std::string mainboot = VORN_CHAIN_MAINBOOT_DEFAULT;
+    std::string stage_sign_key;  // 1,024-bit key that signs nandboot and mainboot, or none
 };
 
 // Parses argv; prints usage or an error and returns nothing when the program should

@@ -1,5 +1,6 @@
 // vorn-sim: boots the simulated phone and reports how each run ended.
 #include "hw/boot_log_probe.h"
+#include "hw/models/boot_rom.h"
 #include "hw/phone.h"
 #include "hw/scene.h"
 #include "hw/screen_png.h"
@@ -11,14 +12,18 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 // The two keys of the 3 x 3 matrix that, held at power-on, ask for the download mode.
 constexpr size_t kDownloadKeys[] = {4, 6};
+// Set by mainboot when a UART jig carries its log.
+constexpr const char* kUartConnected = "g_bUartConnected";
 
 using vorn::hw::RunEnd;
 using vorn::hw::RunResult;
@@ -72,7 +77,7 @@ int main(int argc, char** argv)
     auto options = vorn::sim::parse_options(argc, argv, exit_code);
     if (!options)
         return exit_code;
-    if (access(options->mainboot.c_str(), R_OK) != 0) {
+    if (!options->mainboot.empty() && access(options->mainboot.c_str(), R_OK) != 0) {
         std::fprintf(stderr, "vorn-sim: cannot read the main boot loader '%s'\n", options->mainboot.c_str());
         return 2;
     }
@@ -81,6 +86,15 @@ int main(int argc, char** argv)
                      options->nand.c_str());
         return 2;
     }
+    std::optional<std::vector<uint8_t>> fuse_key;
+    if (!options->fuse_key.empty()) {
+        std::string error;
+        fuse_key = vorn::hw::BootRom::key_from_pem(options->fuse_key, &error);
+        if (!fuse_key) {
+            std::fprintf(stderr, "vorn-sim: --fuse-key: %s\n", error.c_str());
+            return 2;
+        }
+    }
     mkdir(options->out_dir.c_str(), 0755);
 
     vorn::hw::Phone phone;
@@ -88,7 +102,7 @@ int main(int argc, char** argv)
     vorn::hw::RunSetup setup;
     setup.board.time_limit_ns = uint64_t(options->time_limit_s * 1e9);
     setup.board.uart_echo_fd = options->quiet ? -1 : STDOUT_FILENO;
-    setup.probe_symbols = {vorn::hw::kBootLogBuffer, vorn::hw::kBootLogIndex};
+    setup.probe_symbols = {vorn::hw::kBootLogBuffer, vorn::hw::kBootLogIndex, kUartConnected};
     if (options->download) {
         options->scene.keys[kDownloadKeys[0]] = true;
         options->scene.keys[kDownloadKeys[1]] = true;
@@ -114,27 +128,37 @@ int main(int argc, char** argv)
     }
 
     for (unsigned run = 1;; ++run) {
-        std::fprintf(stderr, "--- run %u: mainboot from reset\n", run);
+        std::fprintf(stderr, options->mainboot.empty() ? "--- run %u: power-on\n" : "--- run %u: mainboot from reset\n",
+                     run);
         const std::string suffix = run > 1 ? "-" + std::to_string(run) : "";
         const std::string screen_path = options->out_dir + "/screen" + suffix + ".png";
         auto scene = prepare_run(run == 1 ? options->scene : after_reset(options->scene), screen_path);
-        setup.prepare = [scene, usb_host, nand = options->nand](vorn::hw::Board& board) {
+        setup.prepare = [scene, usb_host, nand = options->nand, fuse_key](vorn::hw::Board& board) {
             if (!nand.empty())
                 board.get<vorn::hw::Plexnand>().attach_image(nand);
+            if (fuse_key) {
+                board.get<vorn::hw::FuseBlock>().set_secure_key(vorn::hw::BootRom::fuse_words_for(*fuse_key));
+                board.get<vorn::hw::BootRom>().stage_key = *fuse_key;
+            }
             scene(board);
             if (usb_host)
                 usb_host(board);
         };
-        const RunResult result = phone.boot(options->mainboot, setup);
+        const RunResult result =
+            options->mainboot.empty() ? phone.power_on(setup) : phone.boot(options->mainboot, setup);
         usb_host = nullptr;
         setup.board.time_limit_ns = uint64_t(options->time_limit_s * 1e9);
-        const std::string log = vorn::hw::boot_log_of(result);
-        if (result.uart.empty() && !log.empty()) {
+        // The early stages always speak on the UART; mainboot only with a jig attached, and
+        // otherwise keeps its log in RAM.
+        const auto jig = result.symbols.find(kUartConnected);
+        const bool log_on_uart = jig != result.symbols.end() && !jig->second.empty() && jig->second[0] != 0;
+        const std::string log = log_on_uart ? "" : vorn::hw::boot_log_of(result);
+        if (!log.empty()) {
             std::fprintf(stderr, "--- no UART jig attached; the boot log in the phone's RAM:\n");
             std::fwrite(log.data(), 1, log.size(), stdout);
         }
         const std::string log_path = options->out_dir + "/boot" + suffix + ".log";
-        std::ofstream(log_path, std::ios::binary) << (result.uart.empty() ? log : result.uart);
+        std::ofstream(log_path, std::ios::binary) << result.uart << log;
         std::fflush(stdout);
         report(result, run, log_path, screen_path);
         if (result.end == RunEnd::WatchdogReset && run <= options->max_resets)

@@ -8,10 +8,13 @@ namespace {
 
 const char kUsage[] =
     "Usage: vorn-sim [OPTION]...\n"
-    "Boot the simulated Vorn phone: start mainboot from reset on the simulated board,\n"
-    "show what its debug UART sends, and say how the run ended.\n"
+    "Boot the simulated Vorn phone: switch it on, so that its boot ROM starts the boot chain\n"
+    "the NAND holds, show what its debug UART sends, and say how the run ended.\n"
     "\n"
-    "  --mainboot PATH      main boot loader to start (default: the one built with this tool)\n"
+    "  --mainboot PATH      start this main boot loader from reset instead, past the boot ROM\n"
+    "                       and the early stages\n"
+    "  --fuse-key PEM       burn secure boot's fuses for the public half of this 1,024-bit RSA\n"
+    "                       key, which the boot ROM then places in its secure-boot context\n"
     "  --out DIR            save the boot log and the screen (PNG) there (default: .)\n"
     "  --nand IMAGE         the NAND chip holds IMAGE (vorn-mkflash makes one) and keeps what\n"
     "                       the phone writes (default: a blank chip, gone after each run)\n"
@@ -72,10 +75,10 @@ void declare_scene_options(tools::CommandLine& line, vorn::hw::Scene& scene)
 std::optional<Options> parse_options(int argc, char** argv, int& exit_code)
 {
     Options o;
-    o.mainboot = VORN_MAINBOOT_DEFAULT;
     tools::CommandLine line("vorn-sim", kUsage);
     line.help_alias("-h")
         .text("--mainboot", o.mainboot)
+        .text("--fuse-key", o.fuse_key)
         .text("--out", o.out_dir)
         .text("--nand", o.nand)
         .seconds("--time-limit",

@@ -9,7 +9,8 @@
 namespace vorn::sim {
 
 struct Options {
-    std::string mainboot;         // the main boot loader to start
+    std::string mainboot;         // a main boot loader to start past the early stages, or none
+    std::string fuse_key;         // PEM whose public key the fuses and the boot ROM hold, or none
     std::string out_dir = ".";    // where the boot log and screens are saved
     std::string nand;             // the NAND chip's image file; empty: a blank chip for each run
     double time_limit_s = 120.0;  // simulated seconds before a run counts as hung

@@ -1,6 +1,6 @@
 #include "drivers/chipid_driver.h"
 
-#include "hw/models/fixed_words.h"
+#include "hw/models/boot_rom.h"
 
 #include "hw/local_board.h"
 

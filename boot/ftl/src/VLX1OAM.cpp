@@ -49,18 +49,6 @@ void* VLX_OAM_MallocExt(uint32_t, uint32_t nSize, uint32_t)
     return block;
 }
 
-void VLX_OAM_Free(void*) {}
-void VLX_OAM_FreeExt(uint32_t, void*, uint32_t) {}
-
-uint32_t VLX_OAM_CreateSM(uint32_t* pHandle, uint32_t)
-{
-    *pHandle = 1;
-    return VLX_OAM_TRUE;
-}
-uint32_t VLX_OAM_DestroySM(uint32_t, uint32_t) { return VLX_OAM_TRUE; }
-uint32_t VLX_OAM_AcquireSM(uint32_t, uint32_t) { return VLX_OAM_TRUE; }
-uint32_t VLX_OAM_ReleaseSM(uint32_t, uint32_t) { return VLX_OAM_TRUE; }
-
 int32_t VLX_OAM_Memcmp(const void* pSrc, const void* pDst, uint32_t nLen) { return std::memcmp(pSrc, pDst, nLen); }
 
 void VLX_OAM_Memset(void* pDst, uint8_t nV, uint32_t nLen) { std::memset(pDst, nV, nLen); }
@@ -83,30 +71,6 @@ void VLX_OAM_Memcpy(void* pDst, const void* pSrc, uint32_t nLen)
     std::memcpy(d, s, nLen);
 }
 
-uint32_t VLX_OAM_Pa2Va(uint32_t nPAddr) { return nPAddr; }
-
 void VLX_OAM_WaitNMSec(uint32_t nNMSec) { PWM_Drv_Delay(nNMSec * 1000u); }
 
-uint32_t VLX_OAM_GetROLockFlag() { return VLX_OAM_TRUE; }
-
-VLXResult VLX_OAM_InitInt(uint32_t) { return VLX_OAM_SUCCESS; }
-VLXResult VLX_OAM_DeinitInt(uint32_t) { return VLX_OAM_SUCCESS; }
-VLXResult VLX_OAM_ClrNDisableInt(uint32_t) { return VLX_OAM_SUCCESS; }
-VLXResult VLX_OAM_ClrNEnableInt(uint32_t) { return VLX_OAM_SUCCESS; }
-
-uint32_t VLX_OAM_CreateEvent(uint32_t* pHandle)
-{
-    *pHandle = 1;
-    return VLX_OAM_TRUE;
-}
-uint32_t VLX_OAM_DeleteEvent(uint32_t) { return VLX_OAM_TRUE; }
-uint32_t VLX_OAM_SendEvent(uint32_t) { return VLX_OAM_TRUE; }
-uint32_t VLX_OAM_ReceiveEvent(uint32_t) { return VLX_OAM_TRUE; }
-
-void VLX_OAM_StartTimer() {}
-void VLX_OAM_StopTimer() {}
 uint32_t VLX_OAM_GetElapsedTime() { return 0; }
-
-VLXResult VLX_OAM_InitDMA() { return VLX_OAM_SUCCESS; }
-VLXResult VLX_OAM_ReadDMA(uint32_t, uint32_t, uint32_t) { return VLX_OAM_SUCCESS; }
-VLXResult VLX_OAM_WriteDMA(uint32_t, uint32_t, uint32_t) { return VLX_OAM_SUCCESS; }

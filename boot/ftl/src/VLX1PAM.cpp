@@ -35,27 +35,6 @@ void PublishVolParms()
     g_stVolParm[0].nDevsInVol = 1;
 }
 
-void Link4KDriver(VLXLowFuncTbl& t)
-{
-    t.LLD_Init = VLX_ZPN_4K_Init;
-    t.LLD_Open = VLX_ZPN_4K_Open;
-    t.LLD_Close = VLX_ZPN_4K_Close;
-    t.LLD_Erase = VLX_ZPN_4K_Erase;
-    t.LLD_ChkBadBlk = VLX_ZPN_4K_ChkBadBlk;
-    t.LLD_FlushOp = VLX_ZPN_4K_FlushOp;
-    t.LLD_GetDevSpec = VLX_ZPN_4K_GetDevSpec;
-    t.LLD_Read = VLX_ZPN_4K_Read;
-    t.LLD_ReadOptimal = VLX_ZPN_4K_ReadOptimal;
-    t.LLD_Write = VLX_ZPN_4K_Write;
-    t.LLD_CopyBack = VLX_ZPN_4K_CopyBack;
-    t.LLD_GetPrevOpData = VLX_ZPN_4K_GetPrevOpData;
-    t.LLD_IOCtl = VLX_ZPN_4K_IOCtl;
-    t.LLD_InitLLDStat = VLX_ZPN_4K_InitLLDStat;
-    t.LLD_GetStat = VLX_ZPN_4K_GetStat;
-    t.LLD_GetBlockInfo = VLX_ZPN_4K_GetBlockInfo;
-    t.LLD_GetNANDCtrllerInfo = VLX_ZPN_4K_GetPlatformInfo;
-}
-
 }  // namespace
 
 VLXResult VLX_PAM_Init()
@@ -105,7 +84,7 @@ VLXResult VLX_PAM_RegLFT(VLXLowFuncTbl* pstLFT[VLX_MAX_VOLS])
         switch (g_aNandType[v]) {
             case VLX_LLD_FLEX_PLEXNAND:
             case VLX_ZPN_2K_PAGE: return VLX_PAM_LFT_NOT_LINKED;
-            case VLX_ZPN_4K_PAGE: Link4KDriver(*pstLFT[v]); break;
+            case VLX_ZPN_4K_PAGE: VLX_ZPN_4K_LinkLFT(*pstLFT[v]); break;
             default: break;
         }
     }
@@ -131,15 +110,3 @@ void VLX_PAM_TransFromNAND(void* pDst, uint32_t nNand, uint32_t nSize)
     for (; i < nSize; ++i)
         d[i] = reg_read8(nNand + i);
 }
-
-void VLX_PAM_WriteDMA(uint32_t, const void*, uint32_t) {}
-void VLX_PAM_ReadDMA(void*, uint32_t, uint32_t) {}
-void VLX_PAM_SetMirroringNANDController() {}
-VLXResult VLX_PAM_InitInt(uint32_t) { return VLX_PAM_SUCCESS; }
-VLXResult VLX_PAM_DeinitInt(uint32_t) { return VLX_PAM_SUCCESS; }
-VLXResult VLX_PAM_ClrNEnableInt(uint32_t) { return VLX_PAM_SUCCESS; }
-VLXResult VLX_PAM_ClrNDisableInt(uint32_t) { return VLX_PAM_SUCCESS; }
-uint32_t VLX_PAM_GetPhyIntID(uint32_t) { return 0; }
-uint32_t VLX_PAM_CreateSL(uint32_t*, uint32_t) { return VLX_OAM_TRUE; }
-uint32_t VLX_PAM_AcquireSL(uint32_t, uint32_t) { return VLX_OAM_TRUE; }
-uint32_t VLX_PAM_ReleaseSL(uint32_t, uint32_t) { return VLX_OAM_TRUE; }

@@ -1030,3 +1030,24 @@ VLXResult VLX_ZPN_4K_GetPlatformInfo(uint32_t nDev, LLDPlatformInfo* pLLDPltInfo
                                    0};
     return VLX_LLD_SUCCESS;
 }
+
+void VLX_ZPN_4K_LinkLFT(VLXLowFuncTbl& t)
+{
+    t.LLD_Init = VLX_ZPN_4K_Init;
+    t.LLD_Open = VLX_ZPN_4K_Open;
+    t.LLD_Close = VLX_ZPN_4K_Close;
+    t.LLD_Erase = VLX_ZPN_4K_Erase;
+    t.LLD_ChkBadBlk = VLX_ZPN_4K_ChkBadBlk;
+    t.LLD_FlushOp = VLX_ZPN_4K_FlushOp;
+    t.LLD_GetDevSpec = VLX_ZPN_4K_GetDevSpec;
+    t.LLD_Read = VLX_ZPN_4K_Read;
+    t.LLD_ReadOptimal = VLX_ZPN_4K_ReadOptimal;
+    t.LLD_Write = VLX_ZPN_4K_Write;
+    t.LLD_CopyBack = VLX_ZPN_4K_CopyBack;
+    t.LLD_GetPrevOpData = VLX_ZPN_4K_GetPrevOpData;
+    t.LLD_IOCtl = VLX_ZPN_4K_IOCtl;
+    t.LLD_InitLLDStat = VLX_ZPN_4K_InitLLDStat;
+    t.LLD_GetStat = VLX_ZPN_4K_GetStat;
+    t.LLD_GetBlockInfo = VLX_ZPN_4K_GetBlockInfo;
+    t.LLD_GetNANDCtrllerInfo = VLX_ZPN_4K_GetPlatformInfo;
+}

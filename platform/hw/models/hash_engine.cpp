@@ -34,15 +34,15 @@ void HashEngine::write(uint32_t offset, unsigned width, uint32_t value)
     }
 }
 
-// The DMA reads the phone's RAM, which this process maps at its physical addresses.
-// The transfer is taken as instantaneous: the processor only polls the done bit.
+// The DMA reads any of the phone's RAM windows. The transfer is taken as instantaneous:
+// the processor only polls the done bit.
 void HashEngine::run_transfer(uint32_t length)
 {
     if (plain_[HASH_CONTROL] != kEngineSha1 || (plain_[DMA_CONTROL] & kDmaReset))
         return;
-    if (dma_source_ < kDram.base || uint64_t{dma_source_} + length > uint64_t{kDram.base} + kDram.size)
+    const unsigned char* data = board_.dma_window(dma_source_, length);
+    if (!data)
         throw std::out_of_range("hash engine: DMA source outside RAM");
-    const auto* data = reinterpret_cast<const unsigned char*>(static_cast<uintptr_t>(dma_source_));
     unsigned char digest[SHA_DIGEST_LENGTH];
     SHA1(data, length, digest);
     for (size_t i = 0; i < result_.size(); ++i)

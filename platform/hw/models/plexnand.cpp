@@ -281,6 +281,8 @@ void Plexnand::load(Die& die, const Target& t)
     std::memcpy(die.loaded.data(), cells, sizeof cells);
     die.delivery_pending = true;
     finish(die, kLoadNs, INT_READ, status);
+    if (loads_never_finish)
+        die.ready_at_ns = ~uint64_t{0};
 }
 
 bool Plexnand::otp_block_locked() const { return (otp_lock_bits_ & 0x03) == 0; }

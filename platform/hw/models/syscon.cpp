@@ -118,6 +118,14 @@ Syscon::Syscon(Board& board) : board_(board)
     board_.always_on().inform[3] = arm_clock_khz();
 }
 
+void Syscon::reset_to_power_on()
+{
+    for (uint32_t reg : {APLL_CON, MPLL_CON, EPLL_CON, VPLL_CON, CLK_SRC0, CLK_SRC1, CLK_SRC6, CLK_DIV0, CLK_DIV6})
+        word(reg) = 0;
+    relocking_ = {};
+    word(PS_HOLD_CONTROL) = kPsHoldOff;
+}
+
 uint32_t Syscon::apll_fout_khz(uint32_t apll_con)
 {
     if (!(apll_con & kPllEnable))

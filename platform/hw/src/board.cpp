@@ -50,8 +50,8 @@ uint32_t Board::read(uint32_t addr, unsigned width)
     uint32_t value = 0;
     if (const Bus::Window* w = bus_.find(addr)) {
         value = w->device->read(addr - w->base, width);
-    } else if (ram_.contains(addr, width)) {
-        std::memcpy(&value, reinterpret_cast<const void*>(uintptr_t{addr}), width);
+    } else if (const uint8_t* ram = ram_.bytes(addr, width)) {
+        std::memcpy(&value, ram, width);
     } else {
         char detail[96];
         std::snprintf(detail, sizeof detail, "data abort: %u-byte read of unmapped address 0x%08X", width * 8, addr);
@@ -65,8 +65,8 @@ void Board::write(uint32_t addr, unsigned width, uint32_t value)
 {
     if (const Bus::Window* w = bus_.find(addr)) {
         w->device->write(addr - w->base, width, value);
-    } else if (ram_.contains(addr, width)) {
-        std::memcpy(reinterpret_cast<void*>(uintptr_t{addr}), &value, width);
+    } else if (uint8_t* ram = ram_.bytes(addr, width)) {
+        std::memcpy(ram, &value, width);
     } else {
         char detail[112];
         std::snprintf(detail, sizeof detail, "data abort: %u-byte write of 0x%X to unmapped address 0x%08X", width * 8,

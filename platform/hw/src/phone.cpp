@@ -1,5 +1,7 @@
 #include "hw/phone.h"
 
+#include "hw/models/boot_rom.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -15,11 +17,6 @@
 namespace vorn::hw {
 
 namespace {
-
-// Names a program of the boot chain exports for the board that loads it.
-constexpr const char* kResetEntry = "ResetHandler";
-constexpr const char* kVectorTable = "ExceptionVectors";
-constexpr const char* kLoadAddress = "StageLoadAddress";
 
 void write_all(int fd, const std::vector<uint8_t>& bytes)
 {
@@ -96,10 +93,10 @@ int reap(pid_t pid, std::atomic<pid_t>& run_process)
     return status;
 }
 
-void probe_symbols(void* handle, const std::vector<std::string>& names, RunResult& result)
+void probe_symbols(const Board& board, const std::vector<std::string>& names, RunResult& result)
 {
     for (const std::string& name : names) {
-        void* address = dlsym(handle, name.c_str());
+        void* address = board.stage_symbol(name.c_str());
         Dl_info info{};
         void* entry = nullptr;
         if (!address || !dladdr1(address, &info, &entry, RTLD_DL_SYMENT) || !entry)
@@ -176,6 +173,7 @@ RunResult Phone::run(const RunSetup& setup, const std::function<void(Board&)>& b
         });
         if (setup.prepare)
             setup.prepare(board);
+        board.add_end_hook([&setup, &board](RunResult& result) { probe_symbols(board, setup.probe_symbols, result); });
         body(board);
         board.end_run(RunEnd::Returned, "the program returned");
     }
@@ -200,20 +198,16 @@ RunResult Phone::run(const RunSetup& setup, const std::function<void(Board&)>& b
 RunResult Phone::boot(const std::string& program, const RunSetup& setup)
 {
     return run(setup, [&](Board& board) {
-        void* handle = dlopen(program.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle)
-            board.end_run(RunEnd::Fault, std::string("cannot load ") + program + ": " + dlerror());
-        auto reset = reinterpret_cast<void (*)()>(dlsym(handle, kResetEntry));
-        auto vectors = static_cast<const VectorTable*>(dlsym(handle, kVectorTable));
-        auto load_address = static_cast<const uint32_t*>(dlsym(handle, kLoadAddress));
-        if (!reset || !vectors || !load_address)
-            board.end_run(RunEnd::Fault, program + " lacks its reset entry, vectors or load address");
-        board.install_vectors(*load_address, vectors);
-        board.add_end_hook([&setup, handle](RunResult& result) { probe_symbols(handle, setup.probe_symbols, result); });
-        if (setup.after_load)
-            setup.after_load(board, [handle](const char* name) { return dlsym(handle, name); });
-        reset();
+        board.start_stage_file(program, [&] {
+            if (setup.after_load)
+                setup.after_load(board, [&board](const char* name) { return board.stage_symbol(name); });
+        });
     });
+}
+
+RunResult Phone::power_on(const RunSetup& setup)
+{
+    return run(setup, [](Board& board) { board.get<BootRom>().power_on(); });
 }
 
 void Phone::end_run_in_progress()

@@ -52,13 +52,20 @@ void RamBacking::clear()
         die("fallocate");
 }
 
-uint8_t* RamBacking::view(uint32_t phys, uint32_t length)
+uint8_t* RamBacking::find(uint32_t phys, uint32_t length)
 {
     for (size_t i = 0; i < windows_.size(); ++i) {
         const RamWindow& w = windows_[i];
         if (phys >= w.base && uint64_t{phys} + length <= uint64_t{w.base} + w.size)
             return view_ + offsets_[i] + (phys - w.base);
     }
+    return nullptr;
+}
+
+uint8_t* RamBacking::view(uint32_t phys, uint32_t length)
+{
+    if (uint8_t* p = find(phys, length))
+        return p;
     std::fprintf(stderr, "ram: 0x%08X+%u is outside every RAM window\n", phys, length);
     std::abort();
 }
@@ -67,6 +74,8 @@ RamMapping::RamMapping(RamBacking& backing) : backing_(backing)
 {
     for (size_t i = 0; i < backing_.windows().size(); ++i) {
         const RamWindow& w = backing_.windows()[i];
+        if (!w.mapped)
+            continue;
         void* want = reinterpret_cast<void*>(uintptr_t{w.base});
         void* got = mmap(want, w.size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_NORESERVE | MAP_FIXED_NOREPLACE,
                          backing_.fd(), off_t(backing_.offset_of(i)));
@@ -81,15 +90,16 @@ RamMapping::RamMapping(RamBacking& backing) : backing_(backing)
 RamMapping::~RamMapping()
 {
     for (const RamWindow& w : backing_.windows())
-        munmap(reinterpret_cast<void*>(uintptr_t{w.base}), w.size);
+        if (w.mapped)
+            munmap(reinterpret_cast<void*>(uintptr_t{w.base}), w.size);
 }
 
-bool RamMapping::contains(uint32_t addr, uint32_t length) const
+uint8_t* RamMapping::bytes(uint32_t addr, uint32_t length) const
 {
     for (const RamWindow& w : backing_.windows())
         if (addr >= w.base && uint64_t{addr} + length <= uint64_t{w.base} + w.size)
-            return true;
-    return false;
+            return w.mapped ? reinterpret_cast<uint8_t*>(uintptr_t{addr}) : backing_.find(addr, length);
+    return nullptr;
 }
 
 }  // namespace vorn::hw

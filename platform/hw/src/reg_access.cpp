@@ -1,7 +1,10 @@
 // The host side of reg_access.h and arm_cpu.h: every access goes to the current board.
 #include "hw/arm_cpu.h"
 #include "hw/board.h"
+#include "hw/models/boot_rom.h"
 #include "hw/reg_access.h"
+
+#include <cstdio>
 
 using vorn::hw::Board;
 
@@ -64,5 +67,19 @@ void cpu_set_translation_table(const uint32_t* pL1PageTable)
 }
 
 void cpu_branch_to(uint32_t entry, uint32_t r0, uint32_t r1) { Board::current().branch_out(entry, r0, r1); }
+
+void cpu_start_program(uint32_t address, uint32_t r8) { Board::current().start_stage(address, r8); }
+
+uint32_t cpu_r8() { return Board::current().cpu().r8; }
+
+uint32_t cpu_call(uint32_t address, uint32_t a0, uint32_t a1, uint32_t a2, uint32_t a3, uint32_t a4, uint32_t a5)
+{
+    Board& board = Board::current();
+    if (address >= vorn::hw::BootRom::kBase && address < vorn::hw::BootRom::kBase + vorn::hw::BootRom::kSize)
+        return board.get<vorn::hw::BootRom>().call(address, {a0, a1, a2, a3, a4, a5});
+    char detail[80];
+    std::snprintf(detail, sizeof detail, "call of 0x%08X, where no code lies", address);
+    board.end_run(vorn::hw::RunEnd::Fault, detail);
+}
 
 void board_unbuilt_service(const char* service) { Board::current().result().unbuilt.emplace_back(service); }

@@ -2,6 +2,7 @@
 #include "hw/board.h"
 
 #include "hw/models/board_pins.h"
+#include "hw/models/boot_rom.h"
 #include "hw/models/dram_phy.h"
 #include "hw/models/fixed_words.h"
 #include "hw/models/fsa9480.h"

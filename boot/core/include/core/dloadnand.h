@@ -6,6 +6,8 @@
 // Every result is a download response code (0 is ACK).
 #pragma once
 
+#include "base/bl3_info_block.h"
+
 #include <cstdint>
 
 constexpr uint32_t DLOAD_BLOCK_SIZE = 0x40000;  // the NAND erase unit
@@ -85,19 +87,7 @@ constexpr uint32_t BL_BIN_ID = 0x0000AAAAu;
 constexpr uint32_t BL_BIN_NORMAL_VER_1 = 0x100, BL_BIN_SECURE_VER_1 = 0x500, BL_BIN_SECURE_VER_2_DUAL = 0x600;
 constexpr uint32_t BL3_SLOT1_ADDR = 0x00040000u, BL3_SLOT2_ADDR = 0x00200000u;
 constexpr uint32_t BL3_SLOT1_END = 0x00200000u, BL3_SLOT2_END = 0x00400000u;
-constexpr uint32_t BL3_INFO1_ADDR = 0x1F200000u, BL3_INFO2_ADDR = 0x1F240000u;
-constexpr uint32_t BL3_INFO_MAGIC1 = 0x6FC193DFu, BL3_INFO_MAGIC2 = 0x90CF16DFu;
-constexpr uint32_t BL3_INFO_SIZE = 32;
 constexpr uint32_t BL_READBACK_BUFF_ADDR = 0x43000000u;
-
-struct BL3IB {
-    uint32_t nMagic1[2];
-    uint32_t nAge1;
-    uint32_t nDummy1;
-    uint32_t nMagic2[2];
-    uint32_t nAge2;
-    uint32_t nDummy2;
-};
 
 extern uint32_t bNewBL3Flag;
 extern uint32_t uCurBL3Addr, uCurBL3AgeAddr, uCurBL3Age;

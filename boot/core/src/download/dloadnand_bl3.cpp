@@ -95,16 +95,7 @@ uint32_t dload_nand_read_bl3_info_block(uint32_t addr, BL3IB* pInfo)
     uint8_t raw[BL3_INFO_SIZE];
     if (Flash_Read_Data(raw, addr, sizeof raw) != 0)
         return 0;
-    pInfo->nMagic1[0] = le32_get(raw + 0);
-    pInfo->nMagic1[1] = le32_get(raw + 4);
-    pInfo->nAge1 = le32_get(raw + 8);
-    pInfo->nDummy1 = le32_get(raw + 12);
-    pInfo->nMagic2[0] = le32_get(raw + 16);
-    pInfo->nMagic2[1] = le32_get(raw + 20);
-    pInfo->nAge2 = le32_get(raw + 24);
-    pInfo->nDummy2 = le32_get(raw + 28);
-    return pInfo->nMagic1[0] == BL3_INFO_MAGIC1 && pInfo->nMagic1[1] == BL3_INFO_MAGIC2 &&
-           pInfo->nMagic2[0] == BL3_INFO_MAGIC1 && pInfo->nMagic2[1] == BL3_INFO_MAGIC2 && pInfo->nAge1 == pInfo->nAge2;
+    return BL3IB_Parse(raw, pInfo);
 }
 
 uint32_t dload_nand_write_bl3_info_block(uint32_t addr, uint32_t age)
@@ -115,9 +106,7 @@ uint32_t dload_nand_write_bl3_info_block(uint32_t addr, uint32_t age)
         return 0;
     uint8_t* page = phys_ptr<uint8_t>(BL_READBACK_BUFF_ADDR);
     std::memset(page, 0, DLOAD_PAGE_SIZE);
-    const uint32_t words[8] = {BL3_INFO_MAGIC1, BL3_INFO_MAGIC2, age, 0, BL3_INFO_MAGIC1, BL3_INFO_MAGIC2, age, 0};
-    for (uint32_t i = 0; i < 8; ++i)
-        le32_put(page + 4 * i, words[i]);
+    BL3IB_Format(age, age, page);
     if (tarvine_bml_write(addr >> 12, 1, page, nullptr) != 0) {
         EdbgOutputDebugString("Error: dload_nand_write_bl3_info_block during BML_Write(0x%x)\n", addr);
         return 0;

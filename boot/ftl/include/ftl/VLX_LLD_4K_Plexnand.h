@@ -77,6 +77,9 @@ VLXResult VLX_ZPN_4K_InitLLDStat();
 VLXResult VLX_ZPN_4K_GetStat(VLXLLDStat* pstStat);
 VLXResult VLX_ZPN_4K_GetBlockInfo(uint32_t nDev, uint32_t nPbn, uint32_t* pBlockType, uint32_t* pPgsPerBlk);
 VLXResult VLX_ZPN_4K_GetPlatformInfo(uint32_t nDev, LLDPlatformInfo* pLLDPltInfo);
+// Fills a volume's low-level function table with the driver's 17 operations, in the
+// table's order.
+void VLX_ZPN_4K_LinkLFT(VLXLowFuncTbl& t);
 
 // The 48 bytes of user spare data of a page, spread as 6 bytes over each sector's spare.
 void VLX_ZPN_4K_PackSpare(const VLXSpareBuf* pSBuf, uint8_t* pUser48);

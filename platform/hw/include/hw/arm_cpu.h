@@ -75,6 +75,16 @@ void cpu_wait_for_interrupt();
 
 // The processor branches to itself: nothing more happens but interrupts and timers.
 [[noreturn]] void cpu_halt();
+// The processor branches to the program of the boot chain that an earlier stage put into
+// RAM at `address`, with `r8` in register r8. On the host the board hands the image there
+// to the dynamic loader and calls its entry; bytes that are no program end the run.
+[[noreturn]] void cpu_start_program(uint32_t address, uint32_t r8);
+// Register r8 as the earlier stage left it.
+uint32_t cpu_r8();
+// A call of the code at `address`, a routine of the boot ROM: the first four arguments in
+// r0 to r3, the others on the stack, the answer in r0.
+uint32_t cpu_call(uint32_t address, uint32_t a0, uint32_t a1, uint32_t a2, uint32_t a3 = 0, uint32_t a4 = 0,
+                  uint32_t a5 = 0);
 // Control passes for good to a program outside the system at `entry`, with r0 and r1 as
 // its first two arguments. On the host the run ends there and reports the three values.
 [[noreturn]] void cpu_branch_to(uint32_t entry, uint32_t r0, uint32_t r1);

@@ -54,6 +54,7 @@ struct CpuState {
     const uint32_t* translation_table = nullptr;
     bool in_exception = false;
     uint64_t irqs_taken = 0;
+    uint32_t r8 = 0;  // the one general-purpose register a stage hands to the next
 
     bool irq_masked() const { return (cpsr & CPSR_I) != 0; }
 };
@@ -127,10 +128,7 @@ public:
 
     // Bus masters (DMA engines) reach phone RAM here: the window at `addr`, or null when
     // no RAM window holds all `length` bytes.
-    uint8_t* dma_window(uint32_t addr, uint32_t length)
-    {
-        return ram_.contains(addr, length) ? reinterpret_cast<uint8_t*>(uintptr_t{addr}) : nullptr;
-    }
+    uint8_t* dma_window(uint32_t addr, uint32_t length) { return ram_.bytes(addr, length); }
 
     // Register access through the bus; RAM answers where no device does.
     uint32_t read(uint32_t addr, unsigned width);
@@ -158,6 +156,20 @@ public:
     // A loaded program's vectors, found through VBAR when an exception is taken.
     void install_vectors(uint32_t phys, const VectorTable* table) { vectors_[phys] = table; }
 
+    // Programs of the boot chain: each a position-independent shared object whose ELF
+    // entry is its first instruction. Started stages stay loaded, each with its own
+    // static data, as separate programs in the phone's RAM do.
+    //
+    // The processor branches to the program image that lies in RAM at `address`, with
+    // `r8` in register r8: the board hands those bytes to the dynamic loader and calls
+    // the entry. Bytes that are no program end the run as a fault.
+    [[noreturn]] void start_stage(uint32_t address, uint32_t r8);
+    // The program in the file at `path`, started as though an earlier stage had put it in
+    // RAM: the shortcut past the earlier stages. `before_entry` runs once it is loaded.
+    [[noreturn]] void start_stage_file(const std::string& path, const std::function<void()>& before_entry = {});
+    // A global or function of the latest started stage that defines `name`, or null.
+    void* stage_symbol(const char* name) const;
+
     // Ends this run of the phone; never returns.
     [[noreturn]] void end_run(RunEnd end, std::string detail = {});
     // Receives the result when the run ends. A sink that may resume (a test's own board
@@ -171,6 +183,8 @@ public:
 
 private:
     [[noreturn]] static void missing_model(const char* type);
+    void* load_stage(const std::string& path, const std::string& what);
+    [[noreturn]] void enter_stage(void* handle, uint32_t address, uint32_t r8, const std::string& what);
     template <typename T, typename List>
     static T& first_of_type(List& list)
     {
@@ -194,6 +208,7 @@ private:
     InterruptSource* irq_source_ = nullptr;
     std::function<uint32_t()> arm_clock_khz_;
     std::map<uint32_t, const VectorTable*> vectors_;
+    std::vector<void*> stages_;  // loaded programs, the latest last
     std::function<void(RunResult&)> run_sink_;
     std::vector<std::function<void(RunResult&)>> end_hooks_;
     bool ending_ = false;

@@ -40,6 +40,10 @@ public:
     // vectors at its load address and enters its reset handler.
     RunResult boot(const std::string& program, const RunSetup& setup = {});
 
+    // Switches the phone on as the chip does: the boot ROM loads the first stage from the
+    // NAND and the chain runs from there.
+    RunResult power_on(const RunSetup& setup = {});
+
     // Power gone: RAM and the always-on registers lose their contents.
     void power_cycle();
 

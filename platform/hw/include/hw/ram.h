@@ -14,15 +14,24 @@ struct RamWindow {
     const char* name;
     uint32_t base;
     uint32_t size;
+    // Mapped at its physical address, so phone code may use plain pointers into it. The
+    // windows above 2 GB lie where the address sanitizer keeps its shadow gap on this
+    // host: they are reached through the bus (the register accessors) and by DMA only.
+    bool mapped = true;
 };
 
 // DRAM as the boot chain uses it: 0x20000000 to 0x4FFFFFFF.
 constexpr RamWindow kDram{"DRAM", 0x20000000u, 0x30000000u};
+// The processor's internal SRAM, where the boot ROM loads the first stage and keeps its
+// secure-boot context (0xD0037580, and 0xD0039400 on later revisions).
+constexpr RamWindow kInternalSram{"internal SRAM", 0xD0000000u, 0x40000u, false};
+// The RAM the first stage stages the second one in for its check before DRAM is set up.
+constexpr RamWindow kSecureStagingRam{"secure staging RAM", 0xC0000000u, 0x40000u, false};
 
 // Backing store of all RAM windows: one memfd, each window at its own offset.
 class RamBacking {
 public:
-    explicit RamBacking(std::vector<RamWindow> windows = {kDram});
+    explicit RamBacking(std::vector<RamWindow> windows = {kDram, kInternalSram, kSecureStagingRam});
     ~RamBacking();
     RamBacking(const RamBacking&) = delete;
     RamBacking& operator=(const RamBacking&) = delete;
@@ -35,6 +44,8 @@ public:
     void clear();
     // The parent's own view of phone RAM (not at the physical address).
     uint8_t* view(uint32_t phys, uint32_t length);
+    // The same, or null when no window holds all `length` bytes at `phys`.
+    uint8_t* find(uint32_t phys, uint32_t length);
 
 private:
     std::vector<RamWindow> windows_;
@@ -52,7 +63,9 @@ public:
     RamMapping(const RamMapping&) = delete;
     RamMapping& operator=(const RamMapping&) = delete;
 
-    bool contains(uint32_t addr, uint32_t length) const;
+    // The bytes at `addr` as this process reaches them (at the physical address when the
+    // window is mapped there), or null when no window holds all `length` bytes.
+    uint8_t* bytes(uint32_t addr, uint32_t length) const;
 
 private:
     RamBacking& backing_;

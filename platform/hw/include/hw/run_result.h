@@ -52,6 +52,20 @@ struct RunResult {
             return std::nullopt;
         return JumpTarget{*entry, *r0, *r1};
     }
+    // Each program of the boot chain the board started, in order: where it lay and the
+    // r8 it was handed.
+    struct StageStart {
+        uint32_t address, r8;
+        bool operator==(const StageStart&) const = default;
+    };
+    std::vector<StageStart> stage_starts() const
+    {
+        std::vector<StageStart> starts;
+        for (size_t at = 0; word(kStageStarts, at + 4); at += 8)
+            starts.push_back({*word(kStageStarts, at), *word(kStageStarts, at + 4)});
+        return starts;
+    }
+    static constexpr const char* kStageStarts = "@stages";
     static constexpr const char* kJumpEntry = "@jump.entry";
     static constexpr const char* kJumpR0 = "@jump.r0";
     static constexpr const char* kJumpR1 = "@jump.r1";

@@ -17,4 +17,8 @@ struct Certificates {
 // Signs with the RSA private key in `pem_path`; "" on success, else what went wrong.
 std::string sign_certificates(const std::string& pem_path, const std::vector<uint8_t>& code_in_ram, Certificates* out);
 
+// The boot ROM's signature of a boot stage: RSA PKCS#1 v1.5 over the SHA-1 digest of
+// `data`, with the 1,024-bit key in `pem_path`; "" on success, else what went wrong.
+std::string sign_stage(const std::string& pem_path, const std::vector<uint8_t>& data, std::vector<uint8_t>* signature);
+
 }  // namespace vorn::mkflash

@@ -2,6 +2,7 @@
 // it through the phone's own flash layers.
 #pragma once
 
+#include "vorn_mkflash/boot_chain.h"
 #include "vorn_mkflash/code_signing.h"
 
 #include <cstdint>
@@ -34,6 +35,7 @@ struct ImageContents {
     bool fota_package = false;                 // the delta package marker
     bool fota_request = false;                 // the update request in the OS image's build information
     std::optional<Certificates> certificates;  // secure boot's records of the loader and the code
+    std::optional<BootChain> boot_chain;       // none: the boot block, slots and their blocks stay erased
 };
 
 // One step of the work and how far it is, for a progress bar.

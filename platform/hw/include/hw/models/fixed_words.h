@@ -1,5 +1,5 @@
-// Read-only blocks whose words are set by the scene, not by the program: the boot ROM
-// (its revision signature at 0x16C), the chip identification register and the fuses.
+// Read-only blocks whose words are set by the scene, not by the program: the chip
+// identification register and the fuses (and, in boot_rom.h, the boot ROM's own words).
 #pragma once
 
 #include "hw/board.h"
@@ -24,15 +24,6 @@ private:
     std::map<uint32_t, uint32_t> words_;
 };
 
-// Mapped at address 0. The word at 0x16C reads 0xD0030000 on the first silicon revision.
-class BootRom : public FixedWords {
-public:
-    static constexpr uint32_t kBase = 0x00000000u, kSize = 0x10000u;
-    static constexpr uint32_t kRevisionSignatureOffset = 0x16C, kRevision0Signature = 0xD0030000u;
-    explicit BootRom(Board&) {}
-    std::string_view name() const override { return "boot ROM"; }
-};
-
 class ChipIdBlock : public FixedWords {
 public:
     static constexpr uint32_t kBase = 0xE0000000u, kSize = 0x1000u;
@@ -48,6 +39,14 @@ public:
     static constexpr uint32_t kSecureKeyOffset = 0x18;  // four words
     explicit FuseBlock(Board&) {}
     std::string_view name() const override { return "fuses"; }
+    // The four fused key-hash words, as the boot ROM compares them.
+    std::array<uint32_t, 4> secure_key()
+    {
+        std::array<uint32_t, 4> key{};
+        for (uint32_t i = 0; i < key.size(); ++i)
+            key[i] = read(kSecureKeyOffset + 4 * i, 4);
+        return key;
+    }
     // Burns a key into the block, which switches secure boot on; an all-zero key is an
     // open phone again (only the simulation can unburn fuses).
     void set_secure_key(const std::array<uint32_t, 4>& key)

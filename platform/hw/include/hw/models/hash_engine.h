@@ -29,7 +29,7 @@ public:
     static constexpr uint32_t kStatusDone = 1u << 6;
     static constexpr uint32_t kDmaReset = 1u << 0;
 
-    explicit HashEngine(Board&) {}
+    explicit HashEngine(Board& board) : board_(board) {}
     std::string_view name() const override { return "hash engine"; }
     uint32_t read(uint32_t offset, unsigned width) override;
     void write(uint32_t offset, unsigned width, uint32_t value) override;
@@ -40,6 +40,7 @@ public:
 private:
     void run_transfer(uint32_t length);
 
+    Board& board_;
     std::map<uint32_t, uint32_t> plain_;  // registers with no side effect
     uint32_t dma_source_ = 0;
     uint32_t status_ = 0;

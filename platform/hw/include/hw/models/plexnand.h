@@ -59,8 +59,15 @@ public:
     // Puts the chip whose cells are in the image at `path` on the board (created with
     // `dies` dies when absent). Without this call the chip works on a scratch image.
     void attach_image(const std::string& path, unsigned dies = 1, ImageUse use = ImageUse::Keep);
-    PlexnandImage& image() { return *image_; }
+    PlexnandImage& image()
+    {
+        if (!image_)
+            attach_image("");
+        return *image_;
+    }
     uint16_t lock_state(uint32_t block) const { return locks_[block]; }
+    // A scene can keep every page load busy for good: the chip never reports it done.
+    bool loads_never_finish = false;
     // Erases of array block `block` that completed in this run.
     uint32_t erases_of(uint32_t block) const
     {

@@ -2,7 +2,8 @@
 // dividers with their status registers, clock gates, gated power domains, the power hold
 // output, the reset status and the information registers that outlive a warm reset.
 //
-// It starts as the earlier boot stage leaves it: PLLs locked (APLL 800 MHz, MPLL 667 MHz,
+// It starts as the early boot stages leave it (the boot ROM's power-on puts it back at its
+// reset values): PLLs locked (APLL 800 MHz, MPLL 667 MHz,
 // EPLL 48 MHz, VPLL 54 MHz), bus dividers set, UART and SD clocks from SCLKMPLL, the gates
 // as the boot loader's own initialisation sets them, the ARM clock in kHz in INFORM3.
 //
@@ -67,6 +68,9 @@ public:
 
     explicit Syscon(Board& board);
     std::string_view name() const override { return "system controller"; }
+    // Power-on, before any boot stage: the PLLs off, every clock from the crystal, the
+    // dividers at 1, the power hold not driven. The always-on registers keep their words.
+    void reset_to_power_on();
     uint32_t read(uint32_t offset, unsigned width) override;
     void write(uint32_t offset, unsigned width, uint32_t value) override;
 
