@@ -201,3 +201,19 @@ QFatErr QFAT_CheckPermission(QFatNode* pNode)
 {
     return qfat_addon_isAccessable(pNode, 511) != 0 ? QFAT_EACCESS : QFAT_OK;
 }
+
+QFatErr QFAT_CreateSymlink(QFatNode* pNodeParent, QFatNode* pNodeChild, const wchar16* psName, const wchar16* psPath,
+                           QFatCreateFlag dwFlag, void* pAddonInfo)
+{
+    if (pNodeParent == nullptr || pNodeChild == nullptr || psName == nullptr || psPath == nullptr)
+        return QFAT_EINVALID;
+    return WithContext([&](ComCxt* c) {
+        return qfat_addon_createSymlink(pNodeParent, pNodeChild, psName, psPath, dwFlag, pAddonInfo, c);
+    });
+}
+QFatErr QFAT_ReadSymlink(QFatNode* pNode, wchar16* psPath, int32_t dwLen, int32_t* pdwLen)
+{
+    if (pNode == nullptr || psPath == nullptr || pdwLen == nullptr || dwLen <= 0)
+        return QFAT_EINVALID;
+    return WithContext([&](ComCxt* c) { return qfat_addon_readSymlink(pNode, psPath, dwLen, pdwLen, c); });
+}

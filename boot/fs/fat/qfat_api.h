@@ -96,6 +96,9 @@ QFatErr QFAT_Readdir(QFatNode* pNode, uint32_t dwOffset, uint32_t* pdwOffsetNext
 int32_t QFAT_Read(QFatNode* pNode, uint32_t dwOffset, uint8_t* pBuff, uint32_t dwSize, QFatReadFlag dwReadFlag);
 int32_t QFAT_Write(QFatNode* pNode, uint32_t dwOffset, const uint8_t* pBuff, uint32_t dwSize,
                    QFatWriteFlag dwWriteFlag);
+QFatErr QFAT_CreateSymlink(QFatNode* pNodeParent, QFatNode* pNodeChild, const wchar16* psName, const wchar16* psPath,
+                           QFatCreateFlag dwFlag, void* pAddonInfo);
+QFatErr QFAT_ReadSymlink(QFatNode* pNode, wchar16* psPath, int32_t dwLen, int32_t* pdwLen);
 QFatErr QFAT_SyncNode(QFatNode* pNode, uint32_t dwSizeToBe);
 QFatErr QFAT_SyncVol(QFatVol* pVol);
 QFatErr QFAT_GetNodeStatus(QFatNode* pNode, QFatNodeStatus* pStatus);
