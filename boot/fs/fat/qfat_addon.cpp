@@ -122,7 +122,6 @@ QFatErr qfat_addon_fsctl(uint32_t dwCmd, void* pParam0, void* pParam1, void* pPa
     }
 }
 
-
 QFatErr qfat_addon_afterMount(QFatVol* pVol, QFatMountFlag* pdwFlag, ComCxt* pCxt)
 {
     // A hidden area cannot be combined with extended entries or attributes.
@@ -180,7 +179,7 @@ QFatErr qfat_addon_deallocateCluster(QFatNode* pNode, uint32_t dwNewEOC, uint32_
     bool bGivenVC = pVC != nullptr && !VC_IS_EMPTY(pVC);
     uint32_t dwFirst = 0;
     QFatErr r = bGivenVC && *pdwFirstCluster == 0 ? (dwFirst = pVC->pVCE[0].dwCluster, QFAT_OK)
-                                                   : FirstToFree(pNode, dwNewEOC, *pdwFirstCluster, &dwFirst, pCxt);
+                                                  : FirstToFree(pNode, dwNewEOC, *pdwFirstCluster, &dwFirst, pCxt);
     if (r < 0 || !IsDataCluster(VI(pNode), dwFirst))
         return r;
     return bErase ? qfat_nand_deleteClusterChain(pVol, pVC, dwFirst, dwCount, pCxt)

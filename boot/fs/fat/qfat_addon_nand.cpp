@@ -66,8 +66,7 @@ QFatErr qfat_nand_cleanNand(QFatVol* pVol, const QFatCleanNand* pCN, ComCxt* pCx
     return _deleteFreeClusters(pVol, pCN->dwStartCluster, pCN->dwClusterCount, pCxt);
 }
 
-QFatErr qfat_nand_deleteClusterChain(QFatVol* pVol, const QFatVC* pVC, uint32_t dwFirst, uint32_t dwCount,
-                                     ComCxt* pCxt)
+QFatErr qfat_nand_deleteClusterChain(QFatVol* pVol, const QFatVC* pVC, uint32_t dwFirst, uint32_t dwCount, ComCxt* pCxt)
 {
     FatVolInfo* pVI = &pVol->stVolInfo;
     uint32_t dwDone = 0, dwNext = dwFirst;

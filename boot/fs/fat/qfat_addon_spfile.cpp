@@ -200,8 +200,8 @@ QFatErr qfat_spfile_setStatus(QFatNode* pNode, QFatNodeStatus* pStatus, ComCxt* 
         if (!IsDataCluster(VI(pNode), pNode->dwCluster))
             return QFAT_EFAT;
         auto bTenth = static_cast<uint8_t>(pStatus->dwCTimeTenth);
-        int32_t n = qfat_readWritePartialCluster(pNode->pVol, pNode, pNode->dwCluster, kTenthOffset, 1, &bTenth,
-                                                 false, QFAT_CACHE_SYNC, pCxt);
+        int32_t n = qfat_readWritePartialCluster(pNode->pVol, pNode, pNode->dwCluster, kTenthOffset, 1, &bTenth, false,
+                                                 QFAT_CACHE_SYNC, pCxt);
         if (n != 1)
             return QFAT_EIO;
         pStatus->dwCTimeTenth = _SYMLINK_CRT_TIME_TENTH;

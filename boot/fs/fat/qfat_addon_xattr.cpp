@@ -135,8 +135,8 @@ QFatErr _getEAMain(QFatNode* pNode, uint32_t* pdwFirst, EAMain* pMain, ComCxt* p
             if (r < 0)
                 return r;
         } else {
-            ea.dwEAFirstCluster = (static_cast<uint32_t>(le16_get(pNode->stDE.wCrtDate)) << 16) |
-                                  le16_get(pNode->stDE.wCrtTime);
+            ea.dwEAFirstCluster =
+                (static_cast<uint32_t>(le16_get(pNode->stDE.wCrtDate)) << 16) | le16_get(pNode->stDE.wCrtTime);
         }
     }
     if (ea.dwEAFirstCluster == _NO_EA_CLUSTER)
@@ -197,8 +197,8 @@ QFatErr _lookupEAEntry(QFatNode* pNode, uint32_t dwFirst, const EAMain& m, uint3
             if (e.ubNameSpaceID != dwNSID || e.uwNameSize != dwNameSize)
                 return QFAT_OK;
             if (dwNameSize > 0) {
-                QFatErr rr = ListIO(pNode, dwFirst, dwOffset + EA_ENTRY_SIZE, name, dwNameSize, true,
-                                    QFAT_CACHE_NONE, pCxt);
+                QFatErr rr =
+                    ListIO(pNode, dwFirst, dwOffset + EA_ENTRY_SIZE, name, dwNameSize, true, QFAT_CACHE_NONE, pCxt);
                 if (rr < 0)
                     return rr;
                 if (std::memcmp(name, psName, dwNameSize) != 0)
@@ -242,8 +242,9 @@ QFatErr SetAnchor(QFatNode* pNode, uint32_t dwFirst, FatDeUpdateFlag dwExtra, QF
     le16_put(pNode->stDE.wCrtTime, dwFirst & 0xFFFF);
     le16_put(pNode->stDE.wCrtDate, dwFirst >> 16);
     pNode->stDE.bNTRes |= ADDON_SFNE_MARK_XATTR;
-    QFatErr r = qfat_node_updateSFNE(
-        pNode, 0, 0, 0, dwExtra | FAT_UPDATE_DE_WRITE_DE | FAT_UPDATE_DE_NEED_WRITE | FAT_UPDATE_DE_FORCE, dwFlag, pCxt);
+    QFatErr r = qfat_node_updateSFNE(pNode, 0, 0, 0,
+                                     dwExtra | FAT_UPDATE_DE_WRITE_DE | FAT_UPDATE_DE_NEED_WRITE | FAT_UPDATE_DE_FORCE,
+                                     dwFlag, pCxt);
     if (r < 0)
         pNode->stDE = stUndo;
     return r;
@@ -315,9 +316,10 @@ QFatErr _compactEA(QFatNode* pNode, uint32_t* pdwFirst, EAMain* pMain, ComCxt* p
             pNode, dwOld, *pMain, false,
             [&](uint32_t dwFrom, const EAEntry& e) -> QFatErr {
                 for (uint32_t done = 0; done < e.udwEntryLength;) {
-                    uint32_t n = e.udwEntryLength - done < _EA_TEMP_BUFF_SIZE ? e.udwEntryLength - done
-                                                                              : _EA_TEMP_BUFF_SIZE;
-                    QFatErr rr = ListIO(pNode, dwOld, dwFrom + done, copy.As<uint8_t>(), n, true, QFAT_CACHE_NONE, pCxt);
+                    uint32_t n =
+                        e.udwEntryLength - done < _EA_TEMP_BUFF_SIZE ? e.udwEntryLength - done : _EA_TEMP_BUFF_SIZE;
+                    QFatErr rr =
+                        ListIO(pNode, dwOld, dwFrom + done, copy.As<uint8_t>(), n, true, QFAT_CACHE_NONE, pCxt);
                     if (rr >= 0)
                         rr = ListIO(pNode, dwNew, dwTo + done, copy.As<uint8_t>(), n, false, dwFlag, pCxt);
                     if (rr < 0)
@@ -358,12 +360,14 @@ QFatErr AppendEntry(QFatNode* pNode, uint32_t dwFirst, EAMain m, const EAEntry& 
     QFatVol* pVol = pNode->pVol;
     QFatCacheFlag dwFlag = MetaSync(pVol);
     qfat_core_lock(pCxt);
-    uint32_t dwHave = ClustersForSize(pVol, m.udwTotalSpace), dwNeed = ClustersForSize(pVol, m.udwTotalSpace + e.udwEntryLength);
+    uint32_t dwHave = ClustersForSize(pVol, m.udwTotalSpace),
+             dwNeed = ClustersForSize(pVol, m.udwTotalSpace + e.udwEntryLength);
     uint32_t dwLast = 0, dwCount = 0, dwAdded = 0;
     QFatErr r = QFAT_OK;
     if (dwNeed > dwHave) {
         r = qfat_misc_getLastCluster(pVol, dwFirst, &dwLast, &dwCount, pCxt);
-        if (r >= 0 && dwCount != dwHave)
+        // The count is of the links after the first cluster.
+        if (r >= 0 && dwCount + 1 != dwHave)
             r = QFAT_EFAT;
         if (r >= 0)
             r = TakeClusters(pNode, dwLast, dwNeed - dwHave, dwFlag, &dwAdded, pCxt);
@@ -658,7 +662,7 @@ QFatErr qfat_ea_checkEA(QFatNode* pNode, ComCxt* pCxt)
         r = qfat_misc_getLastCluster(pNode->pVol, dwFirst, &dwLast, &dwCount, pCxt);
     if (r < 0)
         return r;
-    if (m.uwValidCount > QFAT_EA_ENTRY_COUNT_MAX || dwCount != ClustersForSize(pNode->pVol, m.udwTotalSpace))
+    if (m.uwValidCount > QFAT_EA_ENTRY_COUNT_MAX || dwCount + 1 != ClustersForSize(pNode->pVol, m.udwTotalSpace))
         return QFAT_EFAT;
     uint32_t dwLive = 0, dwUsed = EA_MAIN_SIZE, dwAcls[2] = {0, 0};
     r = WalkEntries(

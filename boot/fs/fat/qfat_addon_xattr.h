@@ -12,8 +12,8 @@ using QFatXAttrCmd = uint32_t;
 constexpr QFatXAttrCmd QFAT_XATTR_CMD_SET = 1, QFAT_XATTR_CMD_GET = 2, QFAT_XATTR_CMD_REMOVE = 4,
                        QFAT_XATTR_CMD_LIST = 8;
 using QFatXAttrNSID = uint32_t;
-constexpr QFatXAttrNSID QFAT_XATTR_NS_USER = 1, QFAT_XATTR_ID_POSIX_ACL_ACCESS = 2,
-                        QFAT_XATTR_ID_POSIX_ACL_DEFAULT = 3, QFAT_XATTR_NS_TRUSTED = 4, QFAT_XATTR_NS_SECURITY = 5;
+constexpr QFatXAttrNSID QFAT_XATTR_NS_USER = 1, QFAT_XATTR_ID_POSIX_ACL_ACCESS = 2, QFAT_XATTR_ID_POSIX_ACL_DEFAULT = 3,
+                        QFAT_XATTR_NS_TRUSTED = 4, QFAT_XATTR_NS_SECURITY = 5;
 using QFatXAttrSetFlag = uint32_t;
 constexpr QFatXAttrSetFlag QFAT_XATTR_SET_FLAG_NONE = 0, QFAT_XATTR_SET_FLAG_CREATE = 1,
                            QFAT_XATTR_SET_FLAG_REPLACE = 2;

@@ -76,8 +76,8 @@ void PlaceShortEntry(QFatNode* pParent, QFatNode* pNode, const uint32_t* pdwClus
     d.dwDeOffsetSFNE = d.dwDeEndOffset - FAT_DE_SIZE;
     bool bFixedRoot = IsFat16Root(&pVol->stVolInfo, pParent->dwCluster);
     bool bOpensCluster = (d.dwDeEndOffset & static_cast<uint32_t>(pVol->stVolInfo.dwClusterSizeMask)) == 0;
-    d.dwDeClusterSFNE = bFixedRoot || !bOpensCluster || dwClusterCountDE < 2 ? d.dwDeEndCluster
-                                                                             : pdwClustersDE[dwClusterCountDE - 2];
+    d.dwDeClusterSFNE =
+        bFixedRoot || !bOpensCluster || dwClusterCountDE < 2 ? d.dwDeEndCluster : pdwClustersDE[dwClusterCountDE - 2];
 }
 
 bool IsLogOrDebugFile(const QFatNode* pNode) { return qfat_debug_isDubugFile(pNode); }
@@ -136,8 +136,7 @@ void qfat_xde_lookup(QFatNode* pChild)
         ++pChild->stDeInfo.dwDeCount;
 }
 
-void qfat_xde_create(QFatNode* pChild, FatDeSFN* pSet, int32_t* pdwEntryCount, uint8_t bCheckSum,
-                     const XDEInfo* pInfo)
+void qfat_xde_create(QFatNode* pChild, FatDeSFN* pSet, int32_t* pdwEntryCount, uint8_t bCheckSum, const XDEInfo* pInfo)
 {
     pChild->stAddon.stXDE = pInfo != nullptr ? *pInfo : Defaults();
     if (Active(pChild->pVol))
@@ -212,8 +211,7 @@ void qfat_xde_rename(QFatNode* pSrc, QFatNode* pNew)
         pNew->stDE.bNTRes &= static_cast<uint8_t>(~ADDON_SFNE_MARK_XDE);
 }
 
-void qfat_xde_renameUpdateDE(QFatNode* pSrc, QFatNode* pNew, FatDeSFN* pSet, int32_t* pdwEntryCount,
-                             uint8_t bCheckSum)
+void qfat_xde_renameUpdateDE(QFatNode* pSrc, QFatNode* pNew, FatDeSFN* pSet, int32_t* pdwEntryCount, uint8_t bCheckSum)
 {
     pNew->stAddon.stXDE = pSrc->stAddon.stXDE;
     if (Active(pNew->pVol) && (pNew->stDE.bNTRes & ADDON_SFNE_MARK_XDE))
@@ -258,8 +256,8 @@ QFatErr qfat_xde_updateXDE(QFatNode* pNode, const XDEInfo* pInfo, ComCxt* pCxt)
     if (!bRoot) {
         bool bWrites = (pInfo->dwPerm & QFAT_XDE_WRITES) != 0, bReadOnly = (pNode->stDE.bAttr & QFAT_ATTR_RO) != 0;
         if (bWrites == bReadOnly) {
-            auto bAttr = static_cast<uint8_t>(bWrites ? pNode->stDE.bAttr & ~QFAT_ATTR_RO
-                                                      : pNode->stDE.bAttr | QFAT_ATTR_RO);
+            auto bAttr =
+                static_cast<uint8_t>(bWrites ? pNode->stDE.bAttr & ~QFAT_ATTR_RO : pNode->stDE.bAttr | QFAT_ATTR_RO);
             QFatErr r = qfat_node_updateSFNE(pNode, 0, bAttr, 0, FAT_UPDATE_DE_ATTR | FAT_UPDATE_DE_WRITE_DE,
                                              QFAT_CACHE_NONE, pCxt);
             if (r < 0)

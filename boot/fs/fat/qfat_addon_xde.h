@@ -36,15 +36,13 @@ QFatErr qfat_xde_mount(QFatVol* pVol, QFatMountFlag dwFlag, ComCxt* pCxt);
 void qfat_xde_lookup(QFatNode* pChild);
 // Marks the new node's short entry (in the node and in the set) and appends its extended
 // entry to the set; pInfo may be null for the defaults.
-void qfat_xde_create(QFatNode* pChild, FatDeSFN* pSet, int32_t* pdwEntryCount, uint8_t bCheckSum,
-                     const XDEInfo* pInfo);
+void qfat_xde_create(QFatNode* pChild, FatDeSFN* pSet, int32_t* pdwEntryCount, uint8_t bCheckSum, const XDEInfo* pInfo);
 QFatErr qfat_xde_afterCreate(QFatNode* pParent, QFatNode* pChild, const uint32_t* pdwClustersDE,
                              int32_t dwClusterCountDE);
 void qfat_xde_fillNodeInfo(QFatNode* pNode, const FatGetNodeDe* pNodeDE, XDEInfo* pInfo);
 QFatErr qfat_xde_getXDE(QFatVol* pVol, FatGetNodeDe* pNodeDE, ComCxt* pCxt);
 void qfat_xde_rename(QFatNode* pSrc, QFatNode* pNew);
-void qfat_xde_renameUpdateDE(QFatNode* pSrc, QFatNode* pNew, FatDeSFN* pSet, int32_t* pdwEntryCount,
-                             uint8_t bCheckSum);
+void qfat_xde_renameUpdateDE(QFatNode* pSrc, QFatNode* pNew, FatDeSFN* pSet, int32_t* pdwEntryCount, uint8_t bCheckSum);
 QFatErr qfat_xde_afterRename(QFatNode* pDesParent, QFatNode* pNew, const uint32_t* pdwClustersDE,
                              int32_t dwClusterCountDE);
 QFatErr qfat_xde_setStatus(QFatNode* pNode, uint32_t dwAttr, ComCxt* pCxt);

@@ -188,8 +188,8 @@ QFatErr qfat_node_create(QFatNode* pNodeParent, QFatNode* pNodeChild, const wcha
     if (r >= 0)
         r = set.Ok() ? qfat_node_buildEntrySet(pNodeChild, psName, set.As<FatDeSFN>(), &dwEntries) : QFAT_ENOMEM;
     if (r >= 0)
-        r = qfat_addon_create(pNodeParent, pNodeChild, psName, set.As<FatDeSFN>(), &dwEntries,
-                              QFATFS_GetCheckSum(pDE), pAddonInfo, dwFlag, &dwCache, pCxt);
+        r = qfat_addon_create(pNodeParent, pNodeChild, psName, set.As<FatDeSFN>(), &dwEntries, QFATFS_GetCheckSum(pDE),
+                              pAddonInfo, dwFlag, &dwCache, pCxt);
     if (r >= 0 && r != QFAT_DONE)
         r = qfat_node_writeDEs(pNodeParent, pNodeChild, set.As<FatDeSFN>(), dwEntries, dwClusters, dwClusterCount,
                                dwCache, pCxt);

@@ -407,9 +407,8 @@ QFatErr qfat_node_rename(QFatNode* pNodeSrcParent, QFatNode* pNodeSrc, QFatNode*
                       dwFlag,         bTarget,  bMovedDir,      dwClusters, dwClusterCount, dwCache};
         r = MoveEntries(job, pCxt);
     }
-    QFatErr r2 =
-        qfat_addon_afterRename(pNodeSrcParent, pNodeSrc, pNodeDesParent, pNodeDes, pWork, dwFlag, r >= 0, dwClusters,
-                               dwClusterCount, pCxt);
+    QFatErr r2 = qfat_addon_afterRename(pNodeSrcParent, pNodeSrc, pNodeDesParent, pNodeDes, pWork, dwFlag, r >= 0,
+                                        dwClusters, dwClusterCount, pCxt);
     qfat_core_unlock(pCxt);
     if (r >= 0) {
         pWork->dwFlag |= NODE_VALID;
