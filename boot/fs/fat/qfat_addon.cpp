@@ -24,36 +24,6 @@ QFatErr qfat_addon_terminate()
 
 namespace {
 
-QFatErr ReaddirStat(QFatNode* pDir, QFatReaddirStatInfo* pInfo, ComCxt* pCxt)
-{
-    if (pDir == nullptr || pInfo == nullptr)
-        return QFAT_EINVALID;
-    ReaddirInfo ri{};
-    ri.psLFN = pInfo->psName;
-    ri.dwLenLFN = pInfo->dwNameLen;
-    ri.psSFN = pInfo->psShortFileName;
-    ri.dwLenSFN = pInfo->dwShortFileNameLen;
-    ri.pNodeStatus = pInfo->pStat;
-    ReaddirFlag dwFlag = READDIR_STAT | READDIR_LFN | (ri.psSFN != nullptr ? READDIR_SFN : 0);
-    QFatErr r = qfat_dir_readdir(pDir, pInfo->dwOffset, &ri, dwFlag, pCxt);
-    if (r >= 0)
-        pInfo->dwOffsetNext = ri.dwOffsetNext;
-    return r;
-}
-
-QFatErr ReaddirGetNode(QFatNode* pDir, QFatReaddirGetNodeInfo* pInfo, ComCxt* pCxt)
-{
-    if (pDir == nullptr || pInfo == nullptr || pInfo->pNode == nullptr)
-        return QFAT_EINVALID;
-    ReaddirInfo ri{};
-    ri.pNode = pInfo->pNode;
-    QFatErr r = qfat_dir_readdir(pDir, pInfo->dwOffset, &ri, READDIR_GET_NODE, pCxt);
-    if (r < 0)
-        return r;
-    pInfo->dwOffsetNext = ri.dwOffsetNext;
-    return static_cast<QFatErr>(ri.dwOffsetNext - pInfo->dwOffset);
-}
-
 // Locks are no-ops in this build; the handlers hold the volume busy as the table asks.
 QFatErr ExtendedAttribute(QFatNode* pNode, const QFatXAttrInfo* pInfo, uint32_t* pdwSize, ComCxt* pCxt)
 {
@@ -108,9 +78,18 @@ QFatErr qfat_addon_fsctl(uint32_t dwCmd, void* pParam0, void* pParam1, void* pPa
 {
     switch (dwCmd) {
         case QFAT_FSCTL_READDIR_STAT:
-            return ReaddirStat(static_cast<QFatNode*>(pParam0), static_cast<QFatReaddirStatInfo*>(pParam1), pCxt);
+            return qfat_addon_misc_readdirStat(static_cast<QFatNode*>(pParam0),
+                                               static_cast<QFatReaddirStatInfo*>(pParam1), pCxt);
         case QFAT_FSCTL_READDIR_GET_NODE:
-            return ReaddirGetNode(static_cast<QFatNode*>(pParam0), static_cast<QFatReaddirGetNodeInfo*>(pParam1), pCxt);
+            return qfat_addon_misc_readdirGetNode(static_cast<QFatNode*>(pParam0),
+                                                  static_cast<QFatReaddirGetNodeInfo*>(pParam1), pCxt);
+        case QFAT_FSCTL_READDIR_UNLINK:
+            return qfat_addon_misc_readdirUnlink(static_cast<QFatNode*>(pParam0),
+                                                 static_cast<QFatReaddirUnlinkInfo*>(pParam1), pCxt);
+        case QFAT_FSCTL_CLEAN_DIR: return qfat_addon_misc_cleanDir(static_cast<QFatNode*>(pParam0), pCxt);
+        case QFAT_FSCTL_GET_SHORT_NAME:
+        case QFAT_FSCTL_GET_LONG_NAME:
+            return qfat_addon_misc_getShortLongName(static_cast<QFatGetShortLongName*>(pParam0), dwCmd, pCxt);
         case QFAT_FSCTL_CLEAN_NAND:
             return CleanNand(static_cast<QFatVol*>(pParam0), static_cast<QFatCleanNand*>(pParam1), pCxt);
         case QFAT_FSCTL_SET_GUID_PERM:

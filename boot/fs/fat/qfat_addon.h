@@ -31,6 +31,8 @@ struct QFatReaddirStatInfo {
 struct QFatReaddirGetNodeInfo {
     uint32_t dwOffset, dwOffsetNext;
     QFatNode* pNode;
+    wchar16* psName;  // optional: the entry's long name
+    int32_t dwNameLen;
 };
 
 QFatErr qfat_addon_init(bool bForce);

@@ -25,3 +25,13 @@ struct QFatGetShortLongName {
 QFatErr qfat_addon_misc_forEachRun(QFatVol* pVol, uint32_t dwFirst, uint32_t dwCount, uint32_t dwDone,
                                    QFatErr (*pfRun)(QFatVol*, uint32_t, uint32_t, ComCxt*), ComCxt* pCxt);
 QFatErr qfat_addon_misc_secureDeallocate(QFatVol* pVol, uint32_t dwFirst, uint32_t dwCount, ComCxt* pCxt);
+QFatErr qfat_addon_misc_isFreeFATSector(QFatVol* pVol, uint32_t dwSector, ComCxt* pCxt);
+
+// Whether a name matches a pattern of "?" (any one character) and "*" (any run).
+bool _matchesWildcardMask(const QFatVol* pVol, const wchar16* psMask, int32_t dwMaskLen, const wchar16* psName,
+                          int32_t dwNameLen);
+QFatErr qfat_addon_misc_readdirStat(QFatNode* pDir, QFatReaddirStatInfo* pInfo, ComCxt* pCxt);
+QFatErr qfat_addon_misc_readdirGetNode(QFatNode* pDir, QFatReaddirGetNodeInfo* pInfo, ComCxt* pCxt);
+QFatErr qfat_addon_misc_readdirUnlink(QFatNode* pDir, QFatReaddirUnlinkInfo* pInfo, ComCxt* pCxt);
+QFatErr qfat_addon_misc_cleanDir(QFatNode* pDir, ComCxt* pCxt);
+QFatErr qfat_addon_misc_getShortLongName(QFatGetShortLongName* pInfo, uint32_t dwCmd, ComCxt* pCxt);

@@ -253,7 +253,8 @@ FERROR readdir(FILE_CONTROL_BLOCK* pFcb, const wchar16* pwszFileNameToSearch, DI
     VNODE* pDir = FcbGetVnode(pFcb);
     QFatNodeStatus st{};
     QFatReaddirStatInfo info{};
-    info.dwOffset = static_cast<uint32_t>(FcbGetOffset(pFcb));
+    const auto dwStart = static_cast<uint32_t>(FcbGetOffset(pFcb));
+    info.dwOffset = dwStart;
     info.psName = pEntry->wszName;
     info.dwNameLen = kNameUnits;
     info.psNameToSearch = pwszFileNameToSearch;
@@ -263,7 +264,8 @@ FERROR readdir(FILE_CONTROL_BLOCK* pFcb, const wchar16* pwszFileNameToSearch, DI
         *pdwNumberOfRead = 0;
         return errnoToParvo(r);
     }
-    *pdwNumberOfRead = info.dwOffsetNext - info.dwOffset;
+    // A pattern search moves the start past the entries it skipped; they count as read.
+    *pdwNumberOfRead = info.dwOffsetNext - dwStart;
     QFatVol* pVol = QFAT_GetVol(NodeOf(pDir));
     pEntry->llVnodeID = getInodeNumber2(pVol, st.dwIno1, st.dwIno2);
     VNODE* pOpen = VcbFindVnode(VnodeGetVcb(pDir), pEntry->llVnodeID);
@@ -283,7 +285,7 @@ FERROR readdirUnlink(VNODE* pVnode, FILE_CONTROL_BLOCK* pFcb, uint64_t)
     QFatNode* pNode = allocNode();
     if (pNode == nullptr)
         return errnoToParvo(QFAT_ENOMEM);
-    QFatReaddirGetNodeInfo info{static_cast<uint32_t>(FcbGetOffset(pFcb)), 0, pNode};
+    QFatReaddirGetNodeInfo info{static_cast<uint32_t>(FcbGetOffset(pFcb)), 0, pNode, nullptr, 0};
     QFatErr r = QFAT_FSCtl(QFAT_FSCTL_READDIR_GET_NODE, NodeOf(pVnode), &info, nullptr);
     if (r >= 0 && QFAT_NodeIsDir(pNode))
         r = QFAT_EISDIR;

@@ -13,6 +13,7 @@
 #include "mounted_image.h"
 #include "base/le_bytes.h"
 #include "fat/qfat_addon.h"
+#include "fat/qfat_addon_misc.h"
 #include "fat/qfat_addon_nand.h"
 #include "fat/qfat_addon_xattr.h"
 #include "fat/qfat_api.h"
@@ -22,6 +23,8 @@ namespace {
 
 constexpr uint64_t kMiB = 1024 * 1024;
 constexpr uint32_t kOwners = MOUNT_FILE_GUID, kAttributes = MOUNT_FILE_XATTR;
+
+std::string Ascii(const std::u16string& text) { return std::string(text.begin(), text.end()); }
 
 QFatExtendedDirEntryInfo OwnerOf(QFatNode* node)
 {
@@ -125,7 +128,8 @@ TEST_P(FatOwnerTest, OwnersOfFilesDirectoriesAndTheRootSurviveARemount)
     ASSERT_EQ(volume.Mount(), 0);
     std::vector<std::u16string> names;
     for (int i = 0; i < 14; ++i)
-        names.push_back(u"owned file " + std::u16string(static_cast<size_t>(i % 3) * 13, u'x') + U16(std::to_string(i)));
+        names.push_back(u"owned file " + std::u16string(static_cast<size_t>(i % 3) * 13, u'x') +
+                        U16(std::to_string(i)));
     for (size_t i = 0; i < names.size(); ++i) {
         ASSERT_EQ(WritePackageFile(u"/a/" + names[i], "x"), 0);
         QFatNode* node = nodes.Open(names[i].c_str());
@@ -172,8 +176,11 @@ TEST_P(FatOwnerTest, OwnersOfFilesDirectoriesAndTheRootSurviveARemount)
     EXPECT_EQ(OwnerOf(nodes.Open(names[2].c_str())).dwPerm, 0755u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, FatOwnerTest, ::testing::Values(OwnerLayout{8 * kMiB, 16}, OwnerLayout{40 * kMiB, 32}),
-                         [](const ::testing::TestParamInfo<OwnerLayout>& p) { return "Fat" + std::to_string(p.param.fatBits); });
+INSTANTIATE_TEST_SUITE_P(Layouts, FatOwnerTest,
+                         ::testing::Values(OwnerLayout{8 * kMiB, 16}, OwnerLayout{40 * kMiB, 32}),
+                         [](const ::testing::TestParamInfo<OwnerLayout>& p) {
+                             return "Fat" + std::to_string(p.param.fatBits);
+                         });
 
 TEST_F(FatAddonTest, PermissionsAndTheReadOnlyAttributeFollowEachOther)
 {
@@ -256,8 +263,7 @@ TEST_F(FatAddonTest, AttributeLimitsNamesAndFlags)
         {"unknown namespace", 6, "x", &small, QFAT_XATTR_SET_FLAG_NONE, QFAT_EINVALID},
         {"unknown set flag", QFAT_XATTR_NS_USER, "x", &small, 4, QFAT_EINVALID},
         {"create over an existing name", QFAT_XATTR_NS_USER, "big", &small, QFAT_XATTR_SET_FLAG_CREATE, QFAT_EEXIST},
-        {"replace of a missing name", QFAT_XATTR_NS_USER, "none", &small, QFAT_XATTR_SET_FLAG_REPLACE,
-         QFAT_ENOXATTR},
+        {"replace of a missing name", QFAT_XATTR_NS_USER, "none", &small, QFAT_XATTR_SET_FLAG_REPLACE, QFAT_ENOXATTR},
         {"trusted name", QFAT_XATTR_NS_TRUSTED, "t", &small, QFAT_XATTR_SET_FLAG_CREATE, QFAT_OK},
     };
     for (const Case& c : cases)
@@ -414,9 +420,9 @@ TEST_F(FatAddonTest, LinkFilesAreSizedByTheirTargetAndReadBack)
         std::u16string name = u"link" + U16(std::to_string(c.units));
         std::u16string target(c.units, u't');
         QFatNode link{};
-        ASSERT_EQ(QFAT_CreateSymlink(volume.RootNode(), &link, name.c_str(), target.c_str(), QFAT_CREATE_LOOKUP,
-                                     nullptr),
-                  c.created)
+        ASSERT_EQ(
+            QFAT_CreateSymlink(volume.RootNode(), &link, name.c_str(), target.c_str(), QFAT_CREATE_LOOKUP, nullptr),
+            c.created)
             << c.units;
         if (c.created < 0)
             continue;
@@ -541,3 +547,118 @@ TEST_F(FatAddonTest, EraseMountedVolumeFreesAndCleansCleanly)
 }
 
 }  // namespace
+
+// ---- Directory utilities ---------------------------------------------------------------
+
+namespace {
+
+TEST(WildcardTest, StarsQuestionMarksAndCase)
+{
+    QFatVol plain{}, cased{};
+    cased.dwFlag = VOL_CASE_SENSITIVE;
+    struct Case {
+        const char16_t* mask;
+        const char16_t* name;
+        bool plainMatch, casedMatch;
+    };
+    const Case cases[] = {
+        {u"*.txt", u"a.txt", true, true},  {u"*.txt", u"b.c.txt", true, true}, {u"*.txt", u"a.txt.bak", false, false},
+        {u"*.txt", u"A.TXT", true, false}, {u"abc?", u"abc", true, true},      {u"abc?", u"abcd", true, true},
+        {u"abc?", u"abcde", false, false}, {u"a*b*c", u"axxbyyc", true, true}, {u"a*b*c", u"axxbyy", false, false},
+        {u"*", u"anything", true, true},   {u"abc", u"ab", false, false},      {u"ab", u"abc", false, false},
+    };
+    for (const Case& c : cases) {
+        std::u16string mask(c.mask), name(c.name);
+        auto m = static_cast<int32_t>(mask.size()), n = static_cast<int32_t>(name.size());
+        EXPECT_EQ(_matchesWildcardMask(&plain, mask.c_str(), m, name.c_str(), n), c.plainMatch)
+            << Ascii(mask) << " " << Ascii(name);
+        EXPECT_EQ(_matchesWildcardMask(&cased, mask.c_str(), m, name.c_str(), n), c.casedMatch)
+            << Ascii(mask) << " " << Ascii(name);
+    }
+}
+
+}  // namespace
+
+TEST_F(FatAddonTest, ReadingWithAPatternSkipsWhatDoesNotMatch)
+{
+    MountWith(MOUNT_FILE_SPECIAL);
+    for (const char16_t* name : {u"/a/one.txt", u"/a/two.bin", u"/a/three.TXT", u"/a/four.txt.bak"})
+        ASSERT_EQ(WritePackageFile(name, "x"), 0);
+    std::vector<std::u16string> seen;
+    QFatNodeStatus st{};
+    wchar16 name[256];
+    for (uint32_t offset = 0;;) {
+        QFatReaddirStatInfo info{};
+        info.dwOffset = offset;
+        info.psName = name;
+        info.dwNameLen = 256;
+        info.psNameToSearch = u"*.txt";
+        info.pStat = &st;
+        QFatErr r = QFAT_FSCtl(QFAT_FSCTL_READDIR_STAT, volume.RootNode(), &info, nullptr);
+        if (r == QFAT_ENOMOREENT)
+            break;
+        ASSERT_EQ(r, QFAT_OK);
+        seen.emplace_back(name, static_cast<size_t>(info.dwNameLen));
+        offset = info.dwOffsetNext;
+    }
+    EXPECT_EQ(seen, (std::vector<std::u16string>{u"one.txt", u"three.TXT"}));
+}
+
+TEST_F(FatAddonTest, EmptyingADirectoryKeepsItsSubdirectories)
+{
+    MountWith(MOUNT_FILE_SPECIAL);
+    ASSERT_EQ(qtl4_mkdir(u"/a/box", 0), 0);
+    ASSERT_EQ(qtl4_mkdir(u"/a/box/inner", 0), 0);
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(WritePackageFile(u"/a/box/file " + U16(std::to_string(i)), PatternBytes(700, i)), 0);
+    QFatNode* box = nodes.Open(u"box");
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(QFAT_FSCtl(QFAT_FSCTL_CLEAN_DIR, box, nullptr, nullptr), QFAT_OK);
+    nodes.CloseAll();
+    ASSERT_EQ(volume.Unmount(), 0);
+    std::string report, listing;
+    EXPECT_TRUE(FsckClean(volume.Path(), &report)) << report;
+    RunCommand("MTOOLS_SKIP_CHECK=1 mdir -b -i '" + volume.Path() + "' ::/box 2>&1", &listing);
+    EXPECT_EQ(listing, "::/box/inner/\n");
+}
+
+TEST_F(FatAddonTest, UnlinkByAttributeTakesTheFirstMatchingFile)
+{
+    MountWith(MOUNT_FILE_SPECIAL);
+    ASSERT_EQ(qtl4_mkdir(u"/a/first", 0), 0);
+    ASSERT_EQ(WritePackageFile(u"/a/victim.bin", "x"), 0);
+    ASSERT_EQ(WritePackageFile(u"/a/spared.bin", "y"), 0);
+    QFatNode work{};
+    QFatReaddirUnlinkInfo info{0, 0, QFAT_ATTR_ARCH, &work};
+    ASSERT_EQ(QFAT_FSCtl(QFAT_FSCTL_READDIR_UNLINK, volume.RootNode(), &info, nullptr), QFAT_OK);
+    EXPECT_GT(info.dwOffsetNext, 0u);
+    ASSERT_EQ(volume.Unmount(), 0);
+    std::string bytes;
+    EXPECT_FALSE(ImageFileBytes(volume.Path(), "/victim.bin", &bytes));
+    EXPECT_TRUE(ImageFileBytes(volume.Path(), "/spared.bin", &bytes));
+    std::string report;
+    EXPECT_TRUE(FsckClean(volume.Path(), &report)) << report;
+}
+
+TEST_F(FatAddonTest, ShortAndLongNamesTranslateBothWays)
+{
+    MountWith(MOUNT_FILE_SPECIAL);
+    ASSERT_EQ(WritePackageFile(u"/a/A long file name.txt", "x"), 0);
+    wchar16 shortName[13] = {}, longName[256] = {};
+    std::u16string wanted = u"a LONG file name.TXT";
+    for (size_t i = 0; i < wanted.size(); ++i)
+        longName[i] = wanted[i];
+    QFatGetShortLongName info{volume.RootNode(), longName, shortName, 256, 13};
+    ASSERT_EQ(QFAT_FSCtl(QFAT_FSCTL_GET_SHORT_NAME, &info, nullptr, nullptr), QFAT_OK);
+    std::u16string shortText(shortName, static_cast<size_t>(info.dwShortNameLen));
+    wchar16 back[256] = {};
+    QFatGetShortLongName reverse{volume.RootNode(), back, shortName, 256, 13};
+    ASSERT_EQ(QFAT_FSCtl(QFAT_FSCTL_GET_LONG_NAME, &reverse, nullptr, nullptr), QFAT_OK);
+    EXPECT_EQ(std::u16string(back, static_cast<size_t>(reverse.dwLongNameLen)), u"A long file name.txt");
+    ASSERT_EQ(volume.Unmount(), 0);
+    std::string listing;
+    RunCommand("MTOOLS_SKIP_CHECK=1 mdir -a -i '" + volume.Path() + "' ::/ 2>&1", &listing);
+    std::string shortUtf8 = Ascii(shortText);
+    std::string dotted = shortUtf8.substr(0, shortUtf8.find('.'));
+    EXPECT_NE(listing.find(dotted), std::string::npos) << listing << shortUtf8;
+}
