@@ -8,7 +8,14 @@ namespace {
 constexpr uint32_t kLinkFileMax = SymlinkFileSize(QFAT_SYMLINK_MAX_PATH_LEN - 1);
 // Files this short are never links.
 constexpr uint32_t kNotLinkMax = 16;
-constexpr uint32_t kTenthOffset = 4, kPathLenOffset = 6, kPathOffset = 8;
+// Field offsets of a link's data: its head, and its tail from the end of the path's
+// alignment on.
+namespace SymlinkInfo1 {
+constexpr uint32_t dwSignature1 = 0, bCrtTimeTenth = 4, bPadding = 5, wPathLen = 6, kPath = 8;
+}
+namespace SymlinkInfo2 {
+constexpr uint32_t dwCheckSum = 0, dwSignature2 = 4, kSize = 8;
+}
 
 bool Active(const QFatVol* pVol) { return (pVol->dwFlag & VOL_ADDON_SPECIAL_FILES) != 0; }
 
@@ -20,13 +27,15 @@ void BuildLinkData(uint8_t* p, const wchar16* psPath, uint32_t dwLen, uint8_t bT
     uint32_t dwSize = SymlinkFileSize(dwLen);
     for (uint32_t i = 0; i < dwSize; ++i)
         p[i] = 0;
-    le32_put(p, _SYMLINK_SIG_1);
-    p[kTenthOffset] = bTenth;
-    le16_put(p + kPathLenOffset, dwLen);
+    le32_put(p + SymlinkInfo1::dwSignature1, _SYMLINK_SIG_1);
+    p[SymlinkInfo1::bPadding] = 0;
+    p[SymlinkInfo1::bCrtTimeTenth] = bTenth;
+    le16_put(p + SymlinkInfo1::wPathLen, dwLen);
     for (uint32_t i = 0; i < dwLen; ++i)
-        le16_put(p + kPathOffset + 2 * i, psPath[i]);
-    le32_put(p + dwSize - 8, _getTargetPathCheckSum(psPath, dwLen));
-    le32_put(p + dwSize - 4, _SYMLINK_SIG_2);
+        le16_put(p + SymlinkInfo1::kPath + 2 * i, psPath[i]);
+    uint8_t* pTail = p + dwSize - SymlinkInfo2::kSize;
+    le32_put(pTail + SymlinkInfo2::dwCheckSum, _getTargetPathCheckSum(psPath, dwLen));
+    le32_put(pTail + SymlinkInfo2::dwSignature2, _SYMLINK_SIG_2);
 }
 
 // Reads a link's data and checks it; QFAT_EINVALID when the data is not a link.
@@ -40,21 +49,22 @@ QFatErr _getPathAndTimeTenth(QFatNode* pNode, wchar16* psPath, uint32_t dwCapaci
     int32_t n = qfat_file_read(pNode, 0, data, dwSize, QFAT_READ_NONE, pCxt);
     if (n != static_cast<int32_t>(dwSize))
         return n < 0 ? n : QFAT_EIO;
-    uint32_t dwLen = le16_get(data + kPathLenOffset);
-    if (le32_get(data) != _SYMLINK_SIG_1 || dwSize != SymlinkFileSize(dwLen) ||
-        le32_get(data + dwSize - 4) != _SYMLINK_SIG_2)
+    uint32_t dwLen = le16_get(data + SymlinkInfo1::wPathLen);
+    const uint8_t* pTail = data + dwSize - SymlinkInfo2::kSize;
+    if (le32_get(data + SymlinkInfo1::dwSignature1) != _SYMLINK_SIG_1 || dwSize != SymlinkFileSize(dwLen) ||
+        le32_get(pTail + SymlinkInfo2::dwSignature2) != _SYMLINK_SIG_2)
         return QFAT_EINVALID;
     if (dwLen > dwCapacity)
         return QFAT_ENOMEM;
     for (uint32_t i = 0; i < dwLen; ++i)
-        psPath[i] = le16_get(data + kPathOffset + 2 * i);
+        psPath[i] = le16_get(data + SymlinkInfo1::kPath + 2 * i);
     if (dwLen < dwCapacity)
         psPath[dwLen] = 0;
-    if (_getTargetPathCheckSum(psPath, dwLen) != le32_get(data + dwSize - 8))
+    if (_getTargetPathCheckSum(psPath, dwLen) != le32_get(pTail + SymlinkInfo2::dwCheckSum))
         return QFAT_EINVALID;
     *pdwLen = dwLen;
     if (pbTenth != nullptr)
-        *pbTenth = data[kTenthOffset];
+        *pbTenth = data[SymlinkInfo1::bCrtTimeTenth];
     return QFAT_OK;
 }
 
@@ -200,8 +210,8 @@ QFatErr qfat_spfile_setStatus(QFatNode* pNode, QFatNodeStatus* pStatus, ComCxt* 
         if (!IsDataCluster(VI(pNode), pNode->dwCluster))
             return QFAT_EFAT;
         auto bTenth = static_cast<uint8_t>(pStatus->dwCTimeTenth);
-        int32_t n = qfat_readWritePartialCluster(pNode->pVol, pNode, pNode->dwCluster, kTenthOffset, 1, &bTenth, false,
-                                                 QFAT_CACHE_SYNC, pCxt);
+        int32_t n = qfat_readWritePartialCluster(pNode->pVol, pNode, pNode->dwCluster, SymlinkInfo1::bCrtTimeTenth, 1,
+                                                 &bTenth, false, QFAT_CACHE_SYNC, pCxt);
         if (n != 1)
             return QFAT_EIO;
         pStatus->dwCTimeTenth = _SYMLINK_CRT_TIME_TENTH;

@@ -632,23 +632,23 @@ void qfat_ea_renameEA(const QFatNode* pSrc, QFatNode* pNew)
 
 QFatErr qfat_ea_getRootEAFirstCluster(QFatVol* pVol, uint32_t* pdwCluster, ComCxt* pCxt)
 {
-    uint8_t b[QFAT_EA_SIGNATURE_SIZE + 4];
-    QFatErr r = qfat_addon_bpbIO(pVol, ADDON_BPB_ROOT_EA_OFFSET, b, sizeof b, true, QFAT_CACHE_NONE, pCxt);
+    uint8_t b[ExtendedAttr::kSize];
+    QFatErr r = qfat_addon_bpbIO(pVol, AddonBPB::stRootEA, b, sizeof b, true, QFAT_CACHE_NONE, pCxt);
     if (r < 0)
         return r;
-    bool bSigned = std::memcmp(b, QFAT_EA_SIGNATURE, QFAT_EA_SIGNATURE_SIZE) == 0;
-    *pdwCluster = bSigned ? le32_get(b + QFAT_EA_SIGNATURE_SIZE) : _NO_EA_CLUSTER;
+    bool bSigned = std::memcmp(b + ExtendedAttr::szSignature, QFAT_EA_SIGNATURE, QFAT_EA_SIGNATURE_SIZE) == 0;
+    *pdwCluster = bSigned ? le32_get(b + ExtendedAttr::dwEAFirstCluster) : _NO_EA_CLUSTER;
     return QFAT_OK;
 }
 
 QFatErr qfat_ea_setRootEAFirstCluster(QFatVol* pVol, uint32_t dwCluster, QFatCacheFlag dwFlag, ComCxt* pCxt)
 {
-    uint8_t b[QFAT_EA_SIGNATURE_SIZE + 4] = {};
+    uint8_t b[ExtendedAttr::kSize] = {};
     if (dwCluster != 0) {
-        std::memcpy(b, QFAT_EA_SIGNATURE, QFAT_EA_SIGNATURE_SIZE);
-        le32_put(b + QFAT_EA_SIGNATURE_SIZE, dwCluster);
+        std::memcpy(b + ExtendedAttr::szSignature, QFAT_EA_SIGNATURE, QFAT_EA_SIGNATURE_SIZE);
+        le32_put(b + ExtendedAttr::dwEAFirstCluster, dwCluster);
     }
-    return qfat_addon_bpbIO(pVol, ADDON_BPB_ROOT_EA_OFFSET, b, sizeof b, false, dwFlag | QFAT_CACHE_DATA_FS, pCxt);
+    return qfat_addon_bpbIO(pVol, AddonBPB::stRootEA, b, sizeof b, false, dwFlag | QFAT_CACHE_DATA_FS, pCxt);
 }
 
 QFatErr qfat_ea_checkEA(QFatNode* pNode, ComCxt* pCxt)

@@ -30,6 +30,10 @@ struct QFatXAttrInfo {
 
 inline constexpr char QFAT_EA_SIGNATURE[] = ".dunx?xattr.";
 constexpr uint32_t QFAT_EA_SIGNATURE_SIZE = 12;
+// Field offsets of the root's anchor in the boot sector's add-on area.
+namespace ExtendedAttr {
+constexpr uint32_t szSignature = 0, dwEAFirstCluster = QFAT_EA_SIGNATURE_SIZE, kSize = dwEAFirstCluster + 4;
+}
 constexpr uint32_t QFAT_EA_LIST_SIZE_MAX = 65536, EA_COMPACTION_THRESHOLD = 2 * QFAT_EA_LIST_SIZE_MAX;
 constexpr uint32_t QFAT_EA_VALUE_SIZE_MAX = 16384, QFAT_EA_ENTRY_COUNT_MAX = 128, QFAT_EA_NAME_SIZE_MAX = 255;
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "qfat_addon_debug.h"
+#include "qfat_api.h"
 #include "qfat_modules.h"
 #include "qfatfs_api.h"
 
@@ -10,9 +11,6 @@ namespace {
 
 constexpr uint8_t _XDE_ATTR_VALUE = 0xCF, _XDE_TYPE_VALUE = 0x00, _XDE_ROOT_CHKSUM = 0xDE;
 constexpr uint32_t _XDE_UPDATE_POSITION = 14, _XDE_UPDATE_SIZE = 10;
-// Field offsets of the extended entry.
-constexpr uint32_t kCheckSum1 = 10, kAttr = 11, kType = 12, kCheckSum2 = 13, kPerm = 14, kUID = 16, kGID = 20,
-                   kReserved1 = 24, kReserved2 = 28;
 
 bool Active(const QFatVol* pVol) { return (pVol->dwFlag & VOL_ADDON_XDE) != 0; }
 uint8_t* Raw(FatDeSFN* pDE) { return reinterpret_cast<uint8_t*>(pDE); }
@@ -21,16 +19,16 @@ XDEInfo Defaults() { return {QFAT_ADDON_DEFAULT_UID, QFAT_ADDON_DEFAULT_GID, QFA
 
 void BuildXDE(uint8_t* p, const XDEInfo& info, uint8_t bCheckSum)
 {
-    std::memcpy(p, QFAT_XDE_SIGNATURE_STR, QFAT_XDE_SIGNATURE_STR_SIZE);
-    p[kCheckSum1] = bCheckSum;
-    p[kAttr] = _XDE_ATTR_VALUE;
-    p[kType] = _XDE_TYPE_VALUE;
-    p[kCheckSum2] = bCheckSum;
-    le16_put(p + kPerm, info.dwPerm);
-    le32_put(p + kUID, info.dwUID);
-    le32_put(p + kGID, info.dwGID);
-    le32_put(p + kReserved1, 0);
-    le32_put(p + kReserved2, 0);
+    std::memcpy(p + ExtendedDe::szSignature, QFAT_XDE_SIGNATURE_STR, QFAT_XDE_SIGNATURE_STR_SIZE);
+    p[ExtendedDe::bCheckSum1] = bCheckSum;
+    p[ExtendedDe::bAttr] = _XDE_ATTR_VALUE;
+    p[ExtendedDe::bType] = _XDE_TYPE_VALUE;
+    p[ExtendedDe::bCheckSum2] = bCheckSum;
+    le16_put(p + ExtendedDe::wPerm, info.dwPerm);
+    le32_put(p + ExtendedDe::dwUID, info.dwUID);
+    le32_put(p + ExtendedDe::dwGID, info.dwGID);
+    le32_put(p + ExtendedDe::dwReserved1, 0);
+    le32_put(p + ExtendedDe::dwReserved2, 0);
 }
 
 // The ten bytes rewritten in place: permissions, owner, group.
@@ -43,11 +41,15 @@ void BuildUpdate(uint8_t* p, const XDEInfo& info)
 
 bool _isExtendedDE(const uint8_t* p, uint8_t bCheckSum)
 {
-    return p[kAttr] == _XDE_ATTR_VALUE && p[kType] == _XDE_TYPE_VALUE && p[kCheckSum1] == bCheckSum &&
-           p[kCheckSum2] == bCheckSum && std::memcmp(p, QFAT_XDE_SIGNATURE_STR, QFAT_XDE_SIGNATURE_STR_SIZE) == 0;
+    return p[ExtendedDe::bAttr] == _XDE_ATTR_VALUE && p[ExtendedDe::bType] == _XDE_TYPE_VALUE &&
+           p[ExtendedDe::bCheckSum1] == bCheckSum && p[ExtendedDe::bCheckSum2] == bCheckSum &&
+           std::memcmp(p, QFAT_XDE_SIGNATURE_STR, QFAT_XDE_SIGNATURE_STR_SIZE) == 0;
 }
 
-XDEInfo ReadXDE(const uint8_t* p) { return {le32_get(p + kUID), le32_get(p + kGID), le16_get(p + kPerm)}; }
+XDEInfo ReadXDE(const uint8_t* p)
+{
+    return {le32_get(p + ExtendedDe::dwUID), le32_get(p + ExtendedDe::dwGID), le16_get(p + ExtendedDe::wPerm)};
+}
 
 // The checksum a written set carries: the caller's, or the short name's own for a node
 // known by its short name only.
@@ -97,7 +99,7 @@ QFatErr WriteRootXDE(QFatVol* pVol, const XDEInfo& info, ComCxt* pCxt)
 {
     uint8_t bytes[FAT_DE_SIZE];
     BuildXDE(bytes, info, _XDE_ROOT_CHKSUM);
-    return qfat_addon_bpbIO(pVol, ADDON_BPB_ROOT_XDE_OFFSET, bytes, FAT_DE_SIZE, false,
+    return qfat_addon_bpbIO(pVol, AddonBPB::stRootXDE, bytes, FAT_DE_SIZE, false,
                             QFAT_CACHE_DATA_FS | QFAT_CACHE_DIRECT_IO, pCxt);
 }
 
@@ -121,7 +123,7 @@ QFatErr qfat_xde_mount(QFatVol* pVol, QFatMountFlag dwFlag, ComCxt* pCxt)
     pVol->dwFlag |= VOL_ADDON_XDE;
     pVol->wMaxSizeDE = static_cast<uint16_t>(pVol->wMaxSizeDE + FAT_DE_SIZE);
     uint8_t bytes[FAT_DE_SIZE];
-    QFatErr r = qfat_addon_bpbIO(pVol, ADDON_BPB_ROOT_XDE_OFFSET, bytes, FAT_DE_SIZE, true,
+    QFatErr r = qfat_addon_bpbIO(pVol, AddonBPB::stRootXDE, bytes, FAT_DE_SIZE, true,
                                  QFAT_CACHE_DATA_FS | QFAT_CACHE_DIRECT_IO, pCxt);
     if (r < 0)
         return r;
@@ -170,7 +172,8 @@ QFatErr qfat_xde_getXDE(QFatVol* pVol, FatGetNodeDe* pNodeDE, ComCxt* pCxt)
 {
     if (!Active(pVol))
         return QFAT_OK;
-    if (pNodeDE->dwEntryCount == 1 && _isExtendedDE(Raw(&pNodeDE->pDE[0]), Raw(&pNodeDE->pDE[0])[kCheckSum1]))
+    if (pNodeDE->dwEntryCount == 1 &&
+        _isExtendedDE(Raw(&pNodeDE->pDE[0]), Raw(&pNodeDE->pDE[0])[ExtendedDe::bCheckSum1]))
         return QFAT_OK1;
     const FatDeSFN* pS = &pNodeDE->pDE[pNodeDE->dwEntryCount - 1];
     if (!(pS->bNTRes & ADDON_SFNE_MARK_XDE))
@@ -228,7 +231,7 @@ QFatErr qfat_xde_afterRename(QFatNode* pDesParent, QFatNode* pNew, const uint32_
 QFatErr qfat_xde_setStatus(QFatNode* pNode, uint32_t dwAttr, ComCxt* pCxt)
 {
     uint32_t& perm = pNode->stAddon.stXDE.dwPerm;
-    bool bWritable = (perm & QFAT_XDE_WRITES) != 0, bReadOnly = (dwAttr & QFAT_ATTR_RO) != 0;
+    bool bWritable = (perm & QFAT_XDE_WRITES) != 0, bReadOnly = (dwAttr & QFAT_NODE_RO) != 0;
     if (bWritable && bReadOnly)
         perm &= ~QFAT_XDE_WRITES;
     else if (!bWritable && !bReadOnly)

@@ -24,9 +24,17 @@ inline constexpr char QFAT_XDE_SIGNATURE_STR[] = ".dunx?xde*";
 constexpr uint32_t QFAT_XDE_SIGNATURE_STR_SIZE = 10;
 
 // The add-on area of the boot sector: the root's extended entry, its attribute anchor and
-// the log's creation record.
+// the log's creation record, as byte offsets in sector 0.
 constexpr uint32_t ADDON_BPB_START_OFFSET = 128, ADDON_BPB_START_OFFSET_LIMIT = 90, ADDON_BPB_END_OFFSET_LIMIT = 509;
-constexpr uint32_t ADDON_BPB_ROOT_XDE_OFFSET = 128, ADDON_BPB_ROOT_EA_OFFSET = 160, ADDON_BPB_LOG_OFFSET = 176;
+namespace AddonBPB {
+constexpr uint32_t stRootXDE = ADDON_BPB_START_OFFSET, stRootEA = stRootXDE + 32, stLogCreatInfo = stRootEA + 16;
+}
+
+// Field offsets of an extended entry (one 32-byte directory slot).
+namespace ExtendedDe {
+constexpr uint32_t szSignature = 0, bCheckSum1 = 10, bAttr = 11, bType = 12, bCheckSum2 = 13, wPerm = 14, dwUID = 16,
+                   dwGID = 20, dwReserved1 = 24, dwReserved2 = 28;
+}
 
 // Reads or writes bytes of the boot sector through the metadata cache.
 QFatErr qfat_addon_bpbIO(QFatVol* pVol, uint32_t dwOffset, uint8_t* pBuff, uint32_t dwSize, bool bRead,

@@ -13,8 +13,8 @@ constexpr QFatCreateFlag QFAT_CREATE_NONE = 0, QFAT_CREATE_ATTR_RO = 0x1, QFAT_C
                          QFAT_CREATE_EXCL = 0x20000, QFAT_CREATE_FIFO = 0x40000, QFAT_CREATE_SOCKET = 0x80000,
                          QFAT_CREATE_NO_LOCK = 0x100000;
 using QFatNodeFlag = uint32_t;
-constexpr QFatNodeFlag QFAT_NODE_SYMLINK = 0x2000, QFAT_NODE_FIFO = 0x4000, QFAT_NODE_SOCKET = 0x8000,
-                       QFAT_NODE_SPECIAL_FILES = 0xE000;
+constexpr QFatNodeFlag QFAT_NODE_RO = 0x1, QFAT_NODE_SYMLINK = 0x2000, QFAT_NODE_FIFO = 0x4000,
+                       QFAT_NODE_SOCKET = 0x8000, QFAT_NODE_SPECIAL_FILES = 0xE000;
 using QFatLookupFlag = uint32_t;
 constexpr QFatLookupFlag QFAT_LOOKUP_NONE = 0, QFAT_LOOKUP_FOR_CREATE = 0x1, QFAT_LOOKUP_FOR_RENAME = 0x2,
                          QFAT_LOOKUP_SET_CHILD = 0x4, QFAT_LOOKUP_NO_LOCK = 0x8, QFAT_LOOKUP_FREE_DE = 0x10;
