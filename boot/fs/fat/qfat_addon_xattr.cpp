@@ -352,16 +352,19 @@ QFatErr _compactEA(QFatNode* pNode, uint32_t* pdwFirst, EAMain* pMain, ComCxt* p
     return r;
 }
 
-// Step 7 on of a set into an existing list: room, the new entry, the old one removed, the
-// header; undone as far as it got when a step fails.
+// Step 7 on of a set into an existing list: room, the new entry, the header that makes it
+// visible, then the old entry removed. Each step reaches the disk before the next, so a cut
+// leaves the old value or the new one: the new entry lies past the total space until the
+// header takes it in, and a header counting one live entry too many only makes the walks
+// run to the end of the list. A failed step is undone as far as it got.
 QFatErr AppendEntry(QFatNode* pNode, uint32_t dwFirst, EAMain m, const EAEntry& e, const QFatXAttrInfo* pInfo,
                     bool bReplace, uint32_t dwOldOffset, const EAEntry& old, ComCxt* pCxt)
 {
     QFatVol* pVol = pNode->pVol;
     QFatCacheFlag dwFlag = MetaSync(pVol);
     qfat_core_lock(pCxt);
-    uint32_t dwHave = ClustersForSize(pVol, m.udwTotalSpace),
-             dwNeed = ClustersForSize(pVol, m.udwTotalSpace + e.udwEntryLength);
+    uint32_t dwHave = ClustersForSize(pVol, m.udwTotalSpace);
+    uint32_t dwNeed = ClustersForSize(pVol, m.udwTotalSpace + e.udwEntryLength);
     uint32_t dwLast = 0, dwCount = 0, dwAdded = 0;
     QFatErr r = QFAT_OK;
     if (dwNeed > dwHave) {
@@ -372,16 +375,13 @@ QFatErr AppendEntry(QFatNode* pNode, uint32_t dwFirst, EAMain m, const EAEntry& 
         if (r >= 0)
             r = TakeClusters(pNode, dwLast, dwNeed - dwHave, dwFlag, &dwAdded, pCxt);
     }
+    const EAMain before = m;
     uint32_t dwInsert = m.udwTotalSpace;
-    bool bOldRemoved = false, bHeaderTried = false;
+    bool bHeaderTried = false, bOldRemoved = false;
     if (r >= 0)
         r = WriteEntry(pNode, dwFirst, dwInsert, e, pInfo, dwFlag, pCxt);
-    if (r >= 0 && bReplace) {
-        r = WriteType(pNode, dwFirst, dwOldOffset, EA_ENTRY_DELETE, dwFlag, pCxt);
-        bOldRemoved = r >= 0;
-        m.udwUsedSpace -= old.udwEntryLength;
-        --m.uwValidCount;
-    }
+    if (r >= 0)
+        r = qfat_node_barrier(pVol, pCxt);
     if (r >= 0) {
         m.udwTotalSpace += e.udwEntryLength;
         m.udwUsedSpace += e.udwEntryLength;
@@ -389,16 +389,28 @@ QFatErr AppendEntry(QFatNode* pNode, uint32_t dwFirst, EAMain m, const EAEntry& 
         bHeaderTried = true;
         r = WriteMain(pNode, dwFirst, m, dwFlag, pCxt);
     }
+    if (r >= 0 && bReplace) {
+        r = qfat_node_barrier(pVol, pCxt);
+        if (r >= 0)
+            r = WriteType(pNode, dwFirst, dwOldOffset, EA_ENTRY_DELETE, dwFlag, pCxt);
+        bOldRemoved = r >= 0;
+        m.udwUsedSpace -= old.udwEntryLength;
+        --m.uwValidCount;
+        if (r >= 0)
+            r = WriteMain(pNode, dwFirst, m, dwFlag, pCxt);
+    }
     if (r >= 0) {
         pNode->stAddon.stEA.dwTotalSize = m.udwTotalSpace;
     } else {
-        if (bHeaderTried)
-            WriteType(pNode, dwFirst, dwInsert, EA_ENTRY_DELETE, QFAT_CACHE_FORCE | QFAT_CACHE_SYNC, pCxt);
+        QFatCacheFlag dwRepair = QFAT_CACHE_FORCE | QFAT_CACHE_SYNC;
         if (bOldRemoved)
-            WriteType(pNode, dwFirst, dwOldOffset, EA_ENTRY_USED, QFAT_CACHE_FORCE | QFAT_CACHE_SYNC, pCxt);
+            WriteType(pNode, dwFirst, dwOldOffset, EA_ENTRY_USED, dwRepair, pCxt);
+        if (bHeaderTried) {
+            WriteType(pNode, dwFirst, dwInsert, EA_ENTRY_DELETE, dwRepair, pCxt);
+            WriteMain(pNode, dwFirst, before, dwRepair, pCxt);
+        }
         if (dwAdded != 0)
-            qfat_misc_deallocateCluster(pNode, dwLast, 0, 0, nullptr, FAT_DEALLOCATE_FORCE,
-                                        QFAT_CACHE_FORCE | QFAT_CACHE_SYNC, pCxt);
+            qfat_misc_deallocateCluster(pNode, dwLast, 0, 0, nullptr, FAT_DEALLOCATE_FORCE, dwRepair, pCxt);
     }
     qfat_core_unlock(pCxt);
     return r;
