@@ -212,6 +212,24 @@ QFatErr _lookupEAEntry(QFatNode* pNode, uint32_t dwFirst, const EAMain& m, uint3
     return r == QFAT_DONE ? QFAT_OK : (r < 0 ? r : QFAT_ENOENT);
 }
 
+// A node's list and one live entry of it.
+struct FoundEntry {
+    uint32_t dwFirst = 0, dwOffset = 0;
+    EAMain m{};
+    EAEntry e{};
+};
+
+// The node's list and its live entry of the request's namespace and name; QFAT_ENOXATTR
+// when either is missing.
+QFatErr FindNamed(QFatNode* pNode, const QFatXAttrInfo* pInfo, uint32_t dwNameSize, FoundEntry* pFound, ComCxt* pCxt)
+{
+    FoundEntry& f = *pFound;
+    QFatErr r = _getEAMain(pNode, &f.dwFirst, &f.m, pCxt);
+    if (r >= 0)
+        r = _lookupEAEntry(pNode, f.dwFirst, f.m, pInfo->dwNSID, pInfo->psName, dwNameSize, &f.dwOffset, &f.e, pCxt);
+    return r == QFAT_ENOENT ? QFAT_ENOXATTR : r;
+}
+
 // New clusters for a list: a chain of its own (dwEOC 0) or joined after dwEOC. The first
 // new cluster, or an error with nothing left allocated.
 QFatErr TakeClusters(QFatNode* pNode, uint32_t dwEOC, uint32_t dwCount, QFatCacheFlag dwFlag, uint32_t* pdwFirst,
@@ -483,22 +501,16 @@ QFatErr qfat_ea_get(QFatNode* pNode, const QFatXAttrInfo* pInfo, uint32_t* pdwSi
         return r;
     if (pInfo->dwSize < 0 || (pInfo->dwSize != 0 && pInfo->pValue == nullptr))
         return QFAT_EINVALID;
-    uint32_t dwFirst = 0, dwOffset = 0;
-    EAMain m{};
-    EAEntry e{};
-    r = _getEAMain(pNode, &dwFirst, &m, pCxt);
-    if (r >= 0)
-        r = _lookupEAEntry(pNode, dwFirst, m, pInfo->dwNSID, pInfo->psName, dwNameSize, &dwOffset, &e, pCxt);
-    if (r == QFAT_ENOENT)
-        return QFAT_ENOXATTR;
+    FoundEntry f;
+    r = FindNamed(pNode, pInfo, dwNameSize, &f, pCxt);
     if (r < 0)
         return r;
-    *pdwSize = e.udwValueSize;
+    *pdwSize = f.e.udwValueSize;
     if (pInfo->dwSize == 0)
         return QFAT_OK;
-    if (static_cast<uint32_t>(pInfo->dwSize) < e.udwValueSize)
+    if (static_cast<uint32_t>(pInfo->dwSize) < f.e.udwValueSize)
         return QFAT_ERANGE;
-    return ListIO(pNode, dwFirst, dwOffset + EA_ENTRY_SIZE + e.uwNameSize, pInfo->pValue, e.udwValueSize, true,
+    return ListIO(pNode, f.dwFirst, f.dwOffset + EA_ENTRY_SIZE + f.e.uwNameSize, pInfo->pValue, f.e.udwValueSize, true,
                   QFAT_CACHE_NONE, pCxt);
 }
 
@@ -510,25 +522,19 @@ QFatErr qfat_ea_delete(QFatNode* pNode, const QFatXAttrInfo* pInfo, ComCxt* pCxt
         return r;
     if (VolIsRdOnly(pNode->pVol))
         return QFAT_EROFS;
-    uint32_t dwFirst = 0, dwOffset = 0;
-    EAMain m{};
-    EAEntry e{};
-    r = _getEAMain(pNode, &dwFirst, &m, pCxt);
-    if (r >= 0)
-        r = _lookupEAEntry(pNode, dwFirst, m, pInfo->dwNSID, pInfo->psName, dwNameSize, &dwOffset, &e, pCxt);
-    if (r == QFAT_ENOENT)
-        return QFAT_ENOXATTR;
+    FoundEntry f;
+    r = FindNamed(pNode, pInfo, dwNameSize, &f, pCxt);
     if (r < 0)
         return r;
     QFatCacheFlag dwFlag = MetaSync(pNode->pVol);
-    r = WriteType(pNode, dwFirst, dwOffset, EA_ENTRY_DELETE, dwFlag, pCxt);
+    r = WriteType(pNode, f.dwFirst, f.dwOffset, EA_ENTRY_DELETE, dwFlag, pCxt);
     if (r < 0)
         return r;
-    m.udwUsedSpace -= e.udwEntryLength;
-    --m.uwValidCount;
-    r = WriteMain(pNode, dwFirst, m, dwFlag, pCxt);
+    f.m.udwUsedSpace -= f.e.udwEntryLength;
+    --f.m.uwValidCount;
+    r = WriteMain(pNode, f.dwFirst, f.m, dwFlag, pCxt);
     if (r < 0)
-        WriteType(pNode, dwFirst, dwOffset, EA_ENTRY_USED, QFAT_CACHE_FORCE | QFAT_CACHE_SYNC, pCxt);
+        WriteType(pNode, f.dwFirst, f.dwOffset, EA_ENTRY_USED, QFAT_CACHE_FORCE | QFAT_CACHE_SYNC, pCxt);
     return r;
 }
 

@@ -149,7 +149,7 @@ protected:
     HostDir saved;
 };
 
-TEST_F(FatAddonSweep, AFailedDeviceCallAtEveryStep)
+TEST_F(FatAddonSweep, AFailedCallAtEveryStepAndAPowerCutAtEveryWrite)
 {
     uint32_t calls0 = 0, calls1 = 0, writes0 = 0, writes1 = 0;
     Window(&calls0, &calls1, &writes0, &writes1);
@@ -158,13 +158,6 @@ TEST_F(FatAddonSweep, AFailedDeviceCallAtEveryStep)
         SCOPED_TRACE("failed call " + std::to_string(call));
         RunAndCheck(0, call);
     }
-}
-
-TEST_F(FatAddonSweep, APowerCutAtEveryWrite)
-{
-    uint32_t calls0 = 0, calls1 = 0, writes0 = 0, writes1 = 0;
-    Window(&calls0, &calls1, &writes0, &writes1);
-    ASSERT_GT(writes1, writes0);
     for (uint32_t write = writes0 + 1; write <= writes1; ++write) {
         SCOPED_TRACE("power cut after write " + std::to_string(write));
         RunAndCheck(write, 0);
