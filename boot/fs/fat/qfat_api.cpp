@@ -111,6 +111,10 @@ QFatErr QFAT_Unlink(QFatNode* pNodeParent, QFatNode* pNode, bool bIsOpened)
         return qfat_file_unlink(pNodeParent, pNode, bIsOpened ? NODE_UNLINK_OPEN : NODE_UNLINK_NONE, c);
     });
 }
+QFatErr QFAT_SecureUnlink(QFatNode* pNodeParent, QFatNode* pNode)
+{
+    return WithContext([&](ComCxt* c) { return qfat_file_unlink(pNodeParent, pNode, NODE_UNLINK_SECURE, c); });
+}
 QFatErr QFAT_Readdir(QFatNode* pNode, uint32_t dwOffset, uint32_t* pdwOffsetNext, wchar16* psName, int32_t dwNameLen)
 {
     return WithContext([&](ComCxt* c) {

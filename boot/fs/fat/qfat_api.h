@@ -92,6 +92,8 @@ QFatErr QFAT_Create(QFatNode* pNodeParent, QFatNode* pNodeChild, const wchar16* 
                     void* pAddonInfo);
 QFatErr QFAT_Removedir(QFatNode* pNodeParent, QFatNode* pNode, bool bIsOpened);
 QFatErr QFAT_Unlink(QFatNode* pNodeParent, QFatNode* pNode, bool bIsOpened);
+// Unlinks a file and overwrites its clusters with zeros before they are freed.
+QFatErr QFAT_SecureUnlink(QFatNode* pNodeParent, QFatNode* pNode);
 QFatErr QFAT_Readdir(QFatNode* pNode, uint32_t dwOffset, uint32_t* pdwOffsetNext, wchar16* psName, int32_t dwNameLen);
 int32_t QFAT_Read(QFatNode* pNode, uint32_t dwOffset, uint8_t* pBuff, uint32_t dwSize, QFatReadFlag dwReadFlag);
 int32_t QFAT_Write(QFatNode* pNode, uint32_t dwOffset, const uint8_t* pBuff, uint32_t dwSize,

@@ -493,6 +493,28 @@ TEST_F(FatAddonTest, FifosAndSocketsKeepTheirKindAcrossMounts)
     EXPECT_NE(AttrOf(nodes.Open(u"sock")) & QFAT_NODE_SOCKET, 0u);
 }
 
+// A secure unlink leaves nothing of the file's bytes on the volume; a plain one does.
+TEST_F(FatAddonTest, ASecureUnlinkZeroesTheFreedClusters)
+{
+    MountWith(MOUNT_FILE_SPECIAL);
+    const std::string secret = PatternBytes(3000, 31), plain = PatternBytes(3000, 32);
+    QFatNode* secretNode = Make(u"secret.bin", secret);
+    QFatNode* plainNode = Make(u"plain.bin", plain);
+    ASSERT_NE(secretNode, nullptr);
+    ASSERT_NE(plainNode, nullptr);
+    uint32_t secretAt = QFAT_GetCluster(secretNode), plainAt = QFAT_GetCluster(plainNode);
+    ASSERT_EQ(QFAT_SecureUnlink(volume.RootNode(), secretNode), QFAT_OK);
+    ASSERT_EQ(QFAT_Unlink(volume.RootNode(), plainNode, false), QFAT_OK);
+    nodes.CloseAll();
+    ASSERT_EQ(volume.Unmount(), 0);
+    std::vector<uint8_t> was = volume.Image().Bytes(ClusterOffset(volume.Image(), secretAt), secret.size());
+    EXPECT_EQ(was, std::vector<uint8_t>(secret.size(), 0));
+    std::vector<uint8_t> kept = volume.Image().Bytes(ClusterOffset(volume.Image(), plainAt), plain.size());
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), plain);
+    std::string report;
+    EXPECT_TRUE(FsckClean(volume.Path(), &report)) << report;
+}
+
 // ---- Control commands and mount flags --------------------------------------------------
 
 TEST_F(FatAddonTest, ControlCommandEdges)
