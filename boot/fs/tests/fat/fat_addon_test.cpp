@@ -182,6 +182,46 @@ INSTANTIATE_TEST_SUITE_P(Layouts, FatOwnerTest,
                              return "Fat" + std::to_string(p.param.fatBits);
                          });
 
+// In a folder of 16 entries per cluster, after "." and "..", three sets of five entries put
+// the third one's extended entry at offset 0 of the folder's second cluster.
+TEST_F(FatAddonTest, AnExtendedEntryThatOpensANewClusterIsFoundThere)
+{
+    MountWith(kOwners);
+    ASSERT_EQ(qtl4_mkdir(u"/a/dir", 0), 0);
+    QFatNode* dir = nodes.Open(u"dir");
+    ASSERT_NE(dir, nullptr);
+    std::vector<std::u16string> names;
+    for (char16_t c : {u'a', u'b', u'c'})
+        names.push_back(std::u16string(30, c));
+    auto open = [&](const std::u16string& name, QFatNode* node) {
+        return QFAT_Lookup(dir, node, name.c_str(), QFAT_LOOKUP_NONE, nullptr);
+    };
+    for (uint32_t i = 0; i < names.size(); ++i) {
+        ASSERT_EQ(WritePackageFile(u"/a/dir/" + names[i], "x"), 0);
+        QFatNode node{};
+        ASSERT_EQ(open(names[i], &node), QFAT_OK);
+        ASSERT_EQ(SetOwner(&node, 100 + i, 0, 0600), QFAT_OK);
+        QFAT_Close(&node, QFAT_NODE_CLOSE_RELEASE_RESOURCE);
+    }
+    Remount();
+    dir = nodes.Open(u"dir");
+    ASSERT_NE(dir, nullptr);
+    for (uint32_t i = 0; i < names.size(); ++i) {
+        QFatNode node{};
+        ASSERT_EQ(open(names[i], &node), QFAT_OK) << i;
+        EXPECT_EQ(OwnerOf(&node).dwUID, 100 + i);
+        EXPECT_EQ(QFAT_GetDeStartOffset(&node), (2 + 5 * i) * 32);
+        QFAT_Close(&node, QFAT_NODE_CLOSE_RELEASE_RESOURCE);
+    }
+    uint64_t first = ClusterOffset(volume.Image(), QFAT_GetCluster(dir));
+    nodes.CloseAll();
+    ASSERT_EQ(volume.Unmount(), 0);
+    std::vector<uint8_t> slots = volume.Image().Bytes(first, 16 * 32 + 32);
+    EXPECT_EQ(slots[15 * 32 + 12] & 0x40, 0x40);
+    // The folder's clusters follow each other on a fresh volume.
+    EXPECT_EQ(std::string(slots.begin() + 16 * 32, slots.begin() + 16 * 32 + 10), ".dunx?xde*");
+}
+
 TEST_F(FatAddonTest, PermissionsAndTheReadOnlyAttributeFollowEachOther)
 {
     MountWith(kOwners);
