@@ -11,8 +11,18 @@
 #include "qfat_api.h"
 #include "qfat_modules.h"
 
+namespace {
+// The add-ons' global state: kept for its place, no lock is attached in this build.
+struct AddonMain {
+    void* pLock;
+    int32_t dwRefCount;
+};
+AddonMain gAddonMain;
+}  // namespace
+
 QFatErr qfat_addon_init(bool)
 {
+    gAddonMain = AddonMain{};
     qfat_debug_init();
     return qfat_spfile_init();
 }

@@ -378,6 +378,15 @@ TEST_F(FatAddonTest, AttributesOfFilesAndTheRootSurviveARemountAndKeepTheCreatio
     ASSERT_EQ(QFAT_GetNodeStatus(node, &after), QFAT_OK);
     EXPECT_EQ(after.dwCTime, before.dwCTime);
     EXPECT_EQ(after.dwAllocSize, 512u + 512u);
+    // A new creation time goes to the list's header; the entry keeps pointing at the list.
+    after.dwCTime = (0x5A21u << 16) | 0x6000u;
+    ASSERT_EQ(QFAT_SetNodeStatus(node, &after), QFAT_OK);
+    Remount();
+    node = nodes.Open(u"keep.bin");
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(GetUser(node, "colour"), "blue");
+    ASSERT_EQ(QFAT_GetNodeStatus(node, &after), QFAT_OK);
+    EXPECT_EQ(after.dwCTime, (0x5A21u << 16) | 0x6000u);
     std::string bytes;
     EXPECT_TRUE(ReadWholeFile(u"/a/keep.bin", &bytes));
     EXPECT_EQ(bytes, "data");
