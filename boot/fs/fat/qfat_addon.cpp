@@ -1,47 +1,89 @@
-// The add-on dispatch: every hook lets the core do its own work, the control commands
-// that read directories are served by the directory module, format and check disk by
-// their own modules, and the rest of the add-on commands are refused.
+// The add-on dispatch: at each hook the features that care run in a fixed order; the
+// control commands that read directories are served by the directory module, format and
+// check disk by their own modules.
 #include "qfat_addon.h"
 
 #include "qfat_addon_chkdsk.h"
+#include "qfat_addon_debug.h"
 #include "qfat_addon_format.h"
+#include "qfat_addon_misc.h"
+#include "qfat_addon_nand.h"
+#include "qfat_addon_spfile.h"
+#include "qfat_addon_xattr.h"
+#include "qfat_addon_xde.h"
 #include "qfat_api.h"
 #include "qfat_modules.h"
 
-QFatErr qfat_addon_init(bool) { return QFAT_OK; }
-QFatErr qfat_addon_terminate() { return QFAT_OK; }
+namespace {
+// The add-ons' global state: kept for its place, no lock is attached in this build.
+struct AddonMain {
+    void* pLock;
+    int32_t dwRefCount;
+};
+AddonMain gAddonMain;
+}  // namespace
+
+QFatErr qfat_addon_init(bool)
+{
+    gAddonMain = AddonMain{};
+    qfat_debug_init();
+    return qfat_spfile_init();
+}
+QFatErr qfat_addon_terminate()
+{
+    qfat_debug_terminate();
+    return QFAT_OK;
+}
 
 namespace {
 
-QFatErr ReaddirStat(QFatNode* pDir, QFatReaddirStatInfo* pInfo, ComCxt* pCxt)
+// Locks are no-ops in this build; the handlers hold the volume busy as the table asks.
+QFatErr ExtendedAttribute(QFatNode* pNode, const QFatXAttrInfo* pInfo, uint32_t* pdwSize, ComCxt* pCxt)
 {
-    if (pDir == nullptr || pInfo == nullptr)
+    if (pNode == nullptr || pInfo == nullptr || pdwSize == nullptr)
         return QFAT_EINVALID;
-    ReaddirInfo ri{};
-    ri.psLFN = pInfo->psName;
-    ri.dwLenLFN = pInfo->dwNameLen;
-    ri.psSFN = pInfo->psShortFileName;
-    ri.dwLenSFN = pInfo->dwShortFileNameLen;
-    ri.pNodeStatus = pInfo->pStat;
-    ReaddirFlag dwFlag = READDIR_STAT | READDIR_LFN | (ri.psSFN != nullptr ? READDIR_SFN : 0);
-    QFatErr r = qfat_dir_readdir(pDir, pInfo->dwOffset, &ri, dwFlag, pCxt);
-    if (r >= 0)
-        pInfo->dwOffsetNext = ri.dwOffsetNext;
+    if (!(pNode->pVol->dwFlag & VOL_ADDON_XATTR))
+        return QFAT_ENOSUPPORT;
+    VolUse use(pNode->pVol, false);
+    *pdwSize = 0;
+    switch (pInfo->dwCmd) {
+        case QFAT_XATTR_CMD_SET: return qfat_ea_set(pNode, pInfo, pCxt);
+        case QFAT_XATTR_CMD_GET: return qfat_ea_get(pNode, pInfo, pdwSize, pCxt);
+        case QFAT_XATTR_CMD_REMOVE: return qfat_ea_delete(pNode, pInfo, pCxt);
+        case QFAT_XATTR_CMD_LIST: return qfat_ea_list(pNode, pInfo, pdwSize, pCxt);
+        default: return QFAT_EINVALID;
+    }
+}
+
+QFatErr SetGuidPerm(QFatNode* pNode, const QFatExtendedDirEntryInfo* pInfo, ComCxt* pCxt)
+{
+    if (pNode == nullptr || pInfo == nullptr)
+        return QFAT_EINVALID;
+    return qfat_xde_updateXDE(pNode, pInfo, pCxt);
+}
+
+QFatErr CleanNand(QFatVol* pVol, const QFatCleanNand* pCN, ComCxt* pCxt)
+{
+    if (pVol == nullptr || pCN == nullptr)
+        return QFAT_EINVALID;
+    VolUse use(pVol, true);
+    return qfat_nand_cleanNand(pVol, pCN, pCxt);
+}
+
+// The first cluster of a chain about to be freed: the given one, else the one after the
+// new end of the chain; 0 when there is none.
+QFatErr FirstToFree(QFatNode* pNode, uint32_t dwNewEOC, uint32_t dwGiven, uint32_t* pdwFirst, ComCxt* pCxt)
+{
+    *pdwFirst = dwGiven;
+    if (dwGiven != 0 || dwNewEOC == 0)
+        return QFAT_OK;
+    QFatErr r = qfat_misc_getNextCluster(pNode, dwNewEOC, pdwFirst, pCxt);
+    if (r >= 0 && !IsDataCluster(VI(pNode), *pdwFirst))
+        *pdwFirst = 0;
     return r;
 }
 
-QFatErr ReaddirGetNode(QFatNode* pDir, QFatReaddirGetNodeInfo* pInfo, ComCxt* pCxt)
-{
-    if (pDir == nullptr || pInfo == nullptr || pInfo->pNode == nullptr)
-        return QFAT_EINVALID;
-    ReaddirInfo ri{};
-    ri.pNode = pInfo->pNode;
-    QFatErr r = qfat_dir_readdir(pDir, pInfo->dwOffset, &ri, READDIR_GET_NODE, pCxt);
-    if (r < 0)
-        return r;
-    pInfo->dwOffsetNext = ri.dwOffsetNext;
-    return static_cast<QFatErr>(ri.dwOffsetNext - pInfo->dwOffset);
-}
+QFatErr IsNotDebugFile(const QFatNode* pNode) { return qfat_debug_isAccessible(pNode); }
 
 // The check holds the volume's write lock for its whole run.
 QFatErr Chkdsk(QFatVol* pVol, const QFatChkdskFlag* pdwFlag, ComCxt* pCxt)
@@ -54,13 +96,29 @@ QFatErr Chkdsk(QFatVol* pVol, const QFatChkdskFlag* pdwFlag, ComCxt* pCxt)
 
 }  // namespace
 
-QFatErr qfat_addon_fsctl(uint32_t dwCmd, void* pParam0, void* pParam1, void*, ComCxt* pCxt)
+QFatErr qfat_addon_fsctl(uint32_t dwCmd, void* pParam0, void* pParam1, void* pParam2, ComCxt* pCxt)
 {
     switch (dwCmd) {
         case QFAT_FSCTL_READDIR_STAT:
-            return ReaddirStat(static_cast<QFatNode*>(pParam0), static_cast<QFatReaddirStatInfo*>(pParam1), pCxt);
+            return qfat_addon_misc_readdirStat(static_cast<QFatNode*>(pParam0),
+                                               static_cast<QFatReaddirStatInfo*>(pParam1), pCxt);
         case QFAT_FSCTL_READDIR_GET_NODE:
-            return ReaddirGetNode(static_cast<QFatNode*>(pParam0), static_cast<QFatReaddirGetNodeInfo*>(pParam1), pCxt);
+            return qfat_addon_misc_readdirGetNode(static_cast<QFatNode*>(pParam0),
+                                                  static_cast<QFatReaddirGetNodeInfo*>(pParam1), pCxt);
+        case QFAT_FSCTL_READDIR_UNLINK:
+            return qfat_addon_misc_readdirUnlink(static_cast<QFatNode*>(pParam0),
+                                                 static_cast<QFatReaddirUnlinkInfo*>(pParam1), pCxt);
+        case QFAT_FSCTL_CLEAN_DIR: return qfat_addon_misc_cleanDir(static_cast<QFatNode*>(pParam0), pCxt);
+        case QFAT_FSCTL_GET_SHORT_NAME:
+        case QFAT_FSCTL_GET_LONG_NAME:
+            return qfat_addon_misc_getShortLongName(static_cast<QFatGetShortLongName*>(pParam0), dwCmd, pCxt);
+        case QFAT_FSCTL_CLEAN_NAND:
+            return CleanNand(static_cast<QFatVol*>(pParam0), static_cast<QFatCleanNand*>(pParam1), pCxt);
+        case QFAT_FSCTL_SET_GUID_PERM:
+            return SetGuidPerm(static_cast<QFatNode*>(pParam0), static_cast<QFatExtendedDirEntryInfo*>(pParam1), pCxt);
+        case QFAT_FSCTL_EXTENDED_ATTRIBUTE:
+            return ExtendedAttribute(static_cast<QFatNode*>(pParam0), static_cast<QFatXAttrInfo*>(pParam1),
+                                     static_cast<uint32_t*>(pParam2), pCxt);
         case QFAT_FSCTL_FORMAT: return qfat_addon_format(static_cast<QFatFormatInfo*>(pParam0), pCxt);
         case QFAT_FSCTL_CHKDSK:
             return Chkdsk(static_cast<QFatVol*>(pParam0), static_cast<QFatChkdskFlag*>(pParam1), pCxt);
@@ -68,15 +126,29 @@ QFatErr qfat_addon_fsctl(uint32_t dwCmd, void* pParam0, void* pParam1, void*, Co
     }
 }
 
-QFatErr qfat_addon_afterMount(QFatVol*, QFatMountFlag* pdwFlag, ComCxt*)
+QFatErr qfat_addon_afterMount(QFatVol* pVol, QFatMountFlag* pdwFlag, ComCxt* pCxt)
 {
     // A hidden area cannot be combined with extended entries or attributes.
     if ((*pdwFlag & QFAT_MOUNT_HPA_MASK) != 0 && (*pdwFlag & (QFAT_MOUNT_XDE | QFAT_MOUNT_XATTR)) != 0)
         return QFAT_ENOSUPPORT;
-    return QFAT_OK;
+    qfat_debug_mount(pVol, pCxt);
+    QFatErr r = qfat_xde_mount(pVol, *pdwFlag, pCxt);
+    if (r >= 0) {
+        qfat_spfile_mount(pVol, *pdwFlag);
+        r = qfat_ea_mount(pVol, *pdwFlag);
+    }
+    if (r >= 0)
+        r = qfat_nand_mount(pVol, *pdwFlag, pCxt);
+    if (r < 0)
+        qfat_debug_umount(pVol);
+    return r;
 }
 QFatErr qfat_addon_remount(QFatVol*, QFatMountFlag*, ComCxt*) { return QFAT_OK; }
-QFatErr qfat_addon_umount(QFatVol*, QFatMountFlag, ComCxt*) { return QFAT_OK; }
+QFatErr qfat_addon_umount(QFatVol* pVol, QFatMountFlag, ComCxt*)
+{
+    qfat_debug_umount(pVol);
+    return QFAT_OK;
+}
 QFatErr qfat_addon_syncVol(QFatVol*, QFatCacheFlag, ComCxt*) { return QFAT_OK; }
 QFatErr qfat_addon_afterSyncVol(QFatVol*, QFatCacheFlag, ComCxt*) { return QFAT_OK; }
 QFatErr qfat_addon_getVolumeStatus(QFatVol*, ComCxt*) { return QFAT_OK; }
@@ -87,12 +159,12 @@ QFatErr qfat_addon_cacheCallBack(QFatVol*, uint32_t, QFatCacheFlag, ComCxt*) { r
 QFatErr qfat_addon_initNode(QFatNode* pNode)
 {
     pNode->stAddon = AddonNode{};
-    return QFAT_OK;
+    return qfat_ea_initNode(pNode);
 }
 QFatErr qfat_addon_terminateNode(QFatNode*) { return QFAT_OK; }
 QFatErr qfat_addon_afterCloseNode(QFatNode*, ComCxt*) { return QFAT_OK; }
 QFatErr qfat_addon_afterSyncNode(QFatNode*, ComCxt*) { return QFAT_OK; }
-QFatErr qfat_addon_isAccessable(QFatNode*, uint32_t) { return 0; }
+QFatErr qfat_addon_isAccessable(QFatNode* pNode, uint32_t) { return qfat_debug_isAccessible(pNode); }
 
 QFatErr qfat_addon_getFreeClusters(QFatNode*, uint32_t, QFatVC*, uint32_t, uint32_t* pdwFreeCount, uint32_t, ComCxt*)
 {
@@ -100,10 +172,22 @@ QFatErr qfat_addon_getFreeClusters(QFatNode*, uint32_t, QFatVC*, uint32_t, uint3
     return QFAT_OK;
 }
 QFatErr qfat_addon_getAvailableClusterCountForNode(QFatNode*, uint32_t*, ComCxt*) { return QFAT_OK; }
-QFatErr qfat_addon_deallocateCluster(QFatNode*, uint32_t, uint32_t*, uint32_t, uint32_t*, QFatVC*, uint32_t,
-                                     QFatCacheFlag, ComCxt*)
+
+QFatErr qfat_addon_deallocateCluster(QFatNode* pNode, uint32_t dwNewEOC, uint32_t* pdwFirstCluster, uint32_t dwCount,
+                                     uint32_t*, QFatVC* pVC, uint32_t dwFAFlag, QFatCacheFlag, ComCxt* pCxt)
 {
-    return QFAT_OK;
+    QFatVol* pVol = pNode->pVol;
+    bool bErase = (pVol->dwFlag & VOL_ADDON_ERASE_SECTOR) != 0;
+    if (!bErase && !(dwFAFlag & FAT_ALLOCATE_SECURE))
+        return QFAT_OK;
+    bool bGivenVC = pVC != nullptr && !VC_IS_EMPTY(pVC);
+    uint32_t dwFirst = 0;
+    QFatErr r = bGivenVC && *pdwFirstCluster == 0 ? (dwFirst = pVC->pVCE[0].dwCluster, QFAT_OK)
+                                                  : FirstToFree(pNode, dwNewEOC, *pdwFirstCluster, &dwFirst, pCxt);
+    if (r < 0 || !IsDataCluster(VI(pNode), dwFirst))
+        return r;
+    return bErase ? qfat_nand_deleteClusterChain(pVol, pVC, dwFirst, dwCount, pCxt)
+                  : qfat_addon_misc_secureDeallocate(pVol, dwFirst, dwCount, pCxt);
 }
 QFatErr qfat_addon_afterDeallocateCluster(QFatNode*, QFatVC*, uint32_t, uint32_t, ComCxt*) { return QFAT_OK; }
 QFatErr qfat_addon_afterMakeClusterChainVC(QFatNode*, uint32_t, QFatVC*, uint32_t, QFatCacheFlag, ComCxt*)
@@ -111,42 +195,158 @@ QFatErr qfat_addon_afterMakeClusterChainVC(QFatNode*, uint32_t, QFatVC*, uint32_
     return QFAT_OK;
 }
 
-QFatErr qfat_addon_lookup(QFatNode*, QFatNode*, const wchar16*, int32_t, uint32_t, FatGetNodeDe*, ComCxt*)
+QFatErr qfat_addon_lookup(QFatNode*, QFatNode* pChild, const wchar16*, int32_t, uint32_t, FatGetNodeDe*, ComCxt*)
 {
+    qfat_xde_lookup(pChild);
     return QFAT_OK;
 }
-QFatErr qfat_addon_afterLookup(QFatNode*, QFatNode*, uint32_t, ComCxt*) { return QFAT_OK; }
-QFatErr qfat_addon_afterGetNodeDE(QFatVol*, FatGetNodeDe*, ComCxt*) { return QFAT_OK; }
+QFatErr qfat_addon_afterLookup(QFatNode*, QFatNode* pChild, uint32_t, ComCxt* pCxt)
+{
+    return qfat_spfile_afterLookup(pChild, nullptr, pCxt);
+}
+QFatErr qfat_addon_afterGetNodeDE(QFatVol* pVol, FatGetNodeDe* pNodeDE, ComCxt* pCxt)
+{
+    return qfat_xde_getXDE(pVol, pNodeDE, pCxt);
+}
+void qfat_addon_fillNodeInfo(QFatNode* pNode, const FatGetNodeDe* pNodeDE, void* pAddonInfo)
+{
+    qfat_xde_fillNodeInfo(pNode, pNodeDE, static_cast<XDEInfo*>(pAddonInfo));
+}
+QFatErr qfat_addon_GetGUIDFromNode(QFatNode* pNode, QFatExtendedDirEntryInfo* pInfo)
+{
+    return qfat_xde_getGUIDFromNode(pNode, pInfo);
+}
 QFatErr qfat_addon_expandDir(QFatNode*, uint32_t, QFatCacheFlag*, ComCxt*) { return QFAT_OK; }
-QFatErr qfat_addon_create(QFatNode*, QFatNode*, const wchar16*, FatDeSFN*, uint32_t, QFatCacheFlag*, ComCxt*)
+
+QFatErr qfat_addon_create(QFatNode*, QFatNode* pChild, const wchar16*, FatDeSFN* pSet, int32_t* pdwEntryCount,
+                          uint8_t bCheckSum, void* pAddonInfo, uint32_t dwCreateFlag, QFatCacheFlag*, ComCxt*)
 {
+    qfat_spfile_create(pChild, dwCreateFlag);
+    pSet[*pdwEntryCount - 1] = pChild->stDE;
+    qfat_xde_create(pChild, pSet, pdwEntryCount, bCheckSum, static_cast<const XDEInfo*>(pAddonInfo));
     return QFAT_OK;
 }
-QFatErr qfat_addon_afterCreate(QFatNode*, QFatNode*, const wchar16*, bool, ComCxt*) { return QFAT_OK; }
-QFatErr qfat_addon_writeFile(QFatNode*, uint32_t, uint32_t, QFatVC*, QFatVC*, uint32_t, QFatCacheFlag*, ComCxt*)
+QFatErr qfat_addon_afterCreate(QFatNode* pParent, QFatNode* pChild, const wchar16*, const uint32_t* pdwClustersDE,
+                               int32_t dwClusterCountDE, bool bSuccess, ComCxt*)
 {
-    return QFAT_OK;
+    return bSuccess ? qfat_xde_afterCreate(pParent, pChild, pdwClustersDE, dwClusterCountDE) : QFAT_OK;
+}
+QFatErr qfat_addon_createSymlink(QFatNode* pParent, QFatNode* pChild, const wchar16* psName, const wchar16* psPath,
+                                 uint32_t dwFlag, void* pAddonInfo, ComCxt* pCxt)
+{
+    return qfat_spfile_createSymlink(pParent, pChild, psName, psPath, dwFlag, static_cast<XDEInfo*>(pAddonInfo), pCxt);
+}
+QFatErr qfat_addon_readSymlink(QFatNode* pNode, wchar16* psPath, int32_t dwLen, int32_t* pdwLen, ComCxt* pCxt)
+{
+    return qfat_spfile_readSymlink(pNode, psPath, dwLen, pdwLen, nullptr, pCxt);
+}
+bool qfat_addon_isSymlink(const QFatNode* pNode) { return (pNode->stAddon.dwFlag & ADDON_NODE_SYMLINK) != 0; }
+
+QFatErr qfat_addon_writeFile(QFatNode* pNode, uint32_t, uint32_t, QFatVC*, QFatVC*, uint32_t, QFatCacheFlag*, ComCxt*)
+{
+    return IsNotDebugFile(pNode);
 }
 QFatErr qfat_addon_afterWriteFile(QFatNode*, uint32_t, QFatCacheFlag, bool, ComCxt*) { return QFAT_OK; }
-QFatErr qfat_addon_changeSize(QFatNode*, uint32_t, uint32_t, QFatVC*, uint32_t, QFatCacheFlag*, ComCxt*)
+QFatErr qfat_addon_changeSize(QFatNode* pNode, uint32_t, uint32_t, QFatVC*, uint32_t, QFatCacheFlag*, ComCxt*)
 {
-    return QFAT_OK;
+    return IsNotDebugFile(pNode);
 }
 QFatErr qfat_addon_afterChangeSize(QFatNode*, QFatVC*, uint32_t, bool, bool, ComCxt*) { return QFAT_OK; }
-QFatErr qfat_addon_rename(QFatNode*, QFatNode*, QFatNode*, QFatNode*, QFatNode*, const wchar16*, uint32_t,
-                          QFatCacheFlag*, ComCxt*)
+
+QFatErr qfat_addon_rename(QFatNode*, QFatNode* pSrc, QFatNode*, QFatNode* pDes, QFatNode* pNew, const wchar16*,
+                          uint32_t, QFatCacheFlag*, ComCxt*)
 {
+    if (qfat_debug_isDubugFile(pSrc) || ((pDes->dwFlag & NODE_VALID) && qfat_debug_isDubugFile(pDes)))
+        return QFAT_EACCESS;
+    qfat_spfile_rename(pSrc, pNew);
+    qfat_xde_rename(pSrc, pNew);
+    qfat_ea_renameEA(pSrc, pNew);
     return QFAT_OK;
 }
-QFatErr qfat_addon_renameUpdateDE(QFatNode*, QFatNode*, FatDeSFN*, uint8_t) { return QFAT_OK; }
-QFatErr qfat_addon_afterRename(QFatNode*, QFatNode*, QFatNode*, QFatNode*, QFatNode*, uint32_t, bool, ComCxt*)
+QFatErr qfat_addon_renameUpdateDE(QFatNode* pSrc, QFatNode* pNew, FatDeSFN* pDE, int32_t* pdwEntryCount,
+                                  uint8_t bCheckSum)
 {
+    qfat_xde_renameUpdateDE(pSrc, pNew, pDE, pdwEntryCount, bCheckSum);
     return QFAT_OK;
 }
-QFatErr qfat_addon_unlink(QFatNode*, QFatNode*, QFatVC*, uint32_t, QFatCacheFlag*, ComCxt*) { return QFAT_OK; }
-QFatErr qfat_addon_afterUnlink(QFatNode*, QFatNode*, uint32_t, bool, ComCxt*) { return QFAT_OK; }
-QFatErr qfat_addon_unlinkOpenUnlinkedNode(QFatNode*, ComCxt*) { return QFAT_OK; }
-QFatErr qfat_addon_afterUnlinkOpenUnlinkedNode(QFatNode*, ComCxt*) { return QFAT_OK; }
-QFatErr qfat_addon_setStatus(QFatNode*, const QFatNodeStatus*, QFatCacheFlag*, ComCxt*) { return QFAT_OK; }
+QFatErr qfat_addon_afterRename(QFatNode*, QFatNode* pSrc, QFatNode* pDesParent, QFatNode* pDes, QFatNode* pNew,
+                               uint32_t dwFlag, bool bSuccess, const uint32_t* pdwClustersDE, int32_t dwClusterCountDE,
+                               ComCxt* pCxt)
+{
+    if (!bSuccess)
+        return QFAT_OK;
+    bool bReplaced = (pDes->dwFlag & NODE_VALID) && !qfat_node_isSameNode(pSrc, pDes);
+    if (bReplaced && !(dwFlag & QFAT_RENAME_TARGET_OPENED)) {
+        QFatErr r = qfat_ea_deallocate(pDes, pCxt);
+        if (r < 0 && r != QFAT_ENOXATTR)
+            return r;
+    }
+    return qfat_xde_afterRename(pDesParent, pNew, pdwClustersDE, dwClusterCountDE);
+}
+
+QFatErr qfat_addon_unlink(QFatNode*, QFatNode* pNode, QFatVC*, uint32_t, QFatCacheFlag*, ComCxt*)
+{
+    return IsNotDebugFile(pNode);
+}
+QFatErr qfat_addon_afterUnlink(QFatNode*, QFatNode* pNode, uint32_t dwNUFlag, bool bSuccess, ComCxt* pCxt)
+{
+    if (!bSuccess || (dwNUFlag & NODE_UNLINK_OPEN))
+        return QFAT_OK;
+    QFatErr r = qfat_ea_deallocate(pNode, pCxt);
+    return r == QFAT_ENOXATTR ? QFAT_OK : r;
+}
+QFatErr qfat_addon_unlinkOpenUnlinkedNode(QFatNode* pNode, ComCxt*) { return IsNotDebugFile(pNode); }
+QFatErr qfat_addon_afterUnlinkOpenUnlinkedNode(QFatNode* pNode, ComCxt* pCxt)
+{
+    qfat_ea_deallocate(pNode, pCxt);
+    return QFAT_OK;
+}
+
+QFatErr qfat_addon_setStatus(QFatNode* pNode, QFatNodeStatus* pStatus, QFatCacheFlag*, ComCxt* pCxt)
+{
+    QFatErr r = IsNotDebugFile(pNode);
+    if (r >= 0 && (pNode->pVol->dwFlag & VOL_ADDON_XATTR)) {
+        r = qfat_ea_setStatus(pNode, pStatus, pCxt);
+        r = r == QFAT_ENOXATTR ? QFAT_OK : r;
+    }
+    if (r >= 0)
+        r = qfat_spfile_setStatus(pNode, pStatus, pCxt);
+    if (r >= 0)
+        r = qfat_xde_setStatus(pNode, pStatus->dwAttr, pCxt);
+    return r;
+}
 QFatErr qfat_addon_afterSetStatus(QFatNode*, bool, ComCxt*) { return QFAT_OK; }
-QFatErr qfat_addon_getStatusFromDe(QFatNode*, const FatDeSFN*, uint32_t, uint32_t, QFatNodeStatus*) { return QFAT_OK; }
+
+// The core's status, then what the add-ons know better: the creation time kept in an
+// attribute list, the list's clusters, and the kind of a special file.
+QFatErr qfat_addon_getStatusFromDe(QFatNode* pNode, const FatDeSFN* pDE, uint32_t dwDeCluster, uint32_t dwDeOffset,
+                                   QFatNodeStatus* pStatus, ComCxt* pCxt)
+{
+    QFatErr r = qfat_node_getStatusFromDe(pNode, pDE, dwDeCluster, dwDeOffset, pStatus);
+    if (r < 0)
+        return r;
+    uint16_t wDate = 0, wTime = 0;
+    if (pNode->pVol->dwFlag & VOL_ADDON_XATTR) {
+        r = qfat_ea_getCreateTime(pNode, pDE, &wDate, &wTime, pCxt);
+        if (r < 0 && r != QFAT_ENOXATTR)
+            return r;
+        if (r >= 0)
+            pStatus->dwCTime = (static_cast<uint32_t>(wDate) << 16) | wTime;
+    }
+    uint32_t dwEASize = 0;
+    qfat_ea_getAllocSize(pNode, &dwEASize, pCxt);
+    pStatus->dwAllocSize += dwEASize;
+    uint8_t bTenth = 0;
+    r = qfat_spfile_afterLookup(pNode, &bTenth, pCxt);
+    if (r < 0)
+        return r;
+    AddonNodeFlag f = pNode->stAddon.dwFlag;
+    if (f & ADDON_NODE_SYMLINK) {
+        pStatus->dwAttr |= QFAT_NODE_SYMLINK;
+        pStatus->dwCTimeTenth = bTenth;
+    } else if (f & (ADDON_NODE_FIFO | ADDON_NODE_SOCKET)) {
+        pStatus->dwAttr |= (f & ADDON_NODE_FIFO) ? QFAT_NODE_FIFO : QFAT_NODE_SOCKET;
+        pStatus->dwCTimeTenth = 0;
+    }
+    return QFAT_DONE;
+}

@@ -1,7 +1,9 @@
 // The fixed points at which the core gives the optional features (log, hidden area,
 // extended entries and attributes, caches, special files) their say. A hook answers
 // QFAT_OK to let the core go on, QFAT_DONE when it did the whole job, or a failure.
-// No feature is built into this engine yet, so every hook answers that nothing is there.
+// Built in: owners and permissions, extended attributes, special files, NAND clean and the
+// (passive) debug file; the log, hidden area and caches are not, and their hooks let the
+// core do its own work.
 #pragma once
 
 #include "qfat_core.h"
@@ -11,6 +13,10 @@ struct QFatNodeStatus;
 // Add-on control commands.
 constexpr uint32_t QFAT_FSCTL_READDIR_GET_NODE = 0x2003, QFAT_FSCTL_READDIR_STAT = 0x2004, QFAT_FSCTL_FORMAT = 0x2006,
                    QFAT_FSCTL_CLEAN_DIR = 0x2007, QFAT_FSCTL_CHKDSK = 0x2008, QFAT_FSCTL_ADDON_END = 0x200C;
+constexpr uint32_t QFAT_FSCTL_CLEAN_NAND = 0x2001, QFAT_FSCTL_READDIR_UNLINK = 0x2002,
+                   QFAT_FSCTL_DIR_ENTRY_CACHE = 0x2005, QFAT_FSCTL_GET_SHORT_NAME = 0x2009,
+                   QFAT_FSCTL_GET_LONG_NAME = 0x200A, QFAT_FSCTL_SET_GUID_PERM = 0x200B,
+                   QFAT_FSCTL_EXTENDED_ATTRIBUTE = 0x200C;
 
 // What a directory read with status fills in for the glue.
 struct QFatReaddirStatInfo {
@@ -25,6 +31,8 @@ struct QFatReaddirStatInfo {
 struct QFatReaddirGetNodeInfo {
     uint32_t dwOffset, dwOffsetNext;
     QFatNode* pNode;
+    wchar16* psName;  // optional: the entry's long name
+    int32_t dwNameLen;
 };
 
 QFatErr qfat_addon_init(bool bForce);
@@ -62,9 +70,19 @@ QFatErr qfat_addon_lookup(QFatNode* pParent, QFatNode* pChild, const wchar16* ps
 QFatErr qfat_addon_afterLookup(QFatNode* pParent, QFatNode* pChild, uint32_t dwFlag, ComCxt* pCxt);
 QFatErr qfat_addon_afterGetNodeDE(QFatVol* pVol, FatGetNodeDe* pNodeDE, ComCxt* pCxt);
 QFatErr qfat_addon_expandDir(QFatNode* pNode, uint32_t dwPrevEOC, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
-QFatErr qfat_addon_create(QFatNode* pParent, QFatNode* pChild, const wchar16* psName, FatDeSFN* pDE,
-                          uint32_t dwCreateFlag, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
-QFatErr qfat_addon_afterCreate(QFatNode* pParent, QFatNode* pChild, const wchar16* psName, bool bSuccess, ComCxt* pCxt);
+// pSet is the new node's entry set, its short entry last of *pdwEntryCount; the add-ons
+// may append to it. pAddonInfo is the owner record (QFatExtendedDirEntryInfo) or null.
+QFatErr qfat_addon_create(QFatNode* pParent, QFatNode* pChild, const wchar16* psName, FatDeSFN* pSet,
+                          int32_t* pdwEntryCount, uint8_t bCheckSum, void* pAddonInfo, uint32_t dwCreateFlag,
+                          QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
+QFatErr qfat_addon_afterCreate(QFatNode* pParent, QFatNode* pChild, const wchar16* psName,
+                               const uint32_t* pdwClustersDE, int32_t dwClusterCountDE, bool bSuccess, ComCxt* pCxt);
+void qfat_addon_fillNodeInfo(QFatNode* pNode, const FatGetNodeDe* pNodeDE, void* pAddonInfo);
+QFatErr qfat_addon_GetGUIDFromNode(QFatNode* pNode, QFatExtendedDirEntryInfo* pInfo);
+QFatErr qfat_addon_createSymlink(QFatNode* pParent, QFatNode* pChild, const wchar16* psName, const wchar16* psPath,
+                                 uint32_t dwFlag, void* pAddonInfo, ComCxt* pCxt);
+QFatErr qfat_addon_readSymlink(QFatNode* pNode, wchar16* psPath, int32_t dwLen, int32_t* pdwLen, ComCxt* pCxt);
+bool qfat_addon_isSymlink(const QFatNode* pNode);
 QFatErr qfat_addon_writeFile(QFatNode* pNode, uint32_t dwLastOffset, uint32_t dwPrevEOC, QFatVC* pVCCur, QFatVC* pVCNew,
                              uint32_t dwWriteFlag, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
 QFatErr qfat_addon_afterWriteFile(QFatNode* pNode, uint32_t dwSizeBefore, QFatCacheFlag dwCacheFlag, bool bSuccess,
@@ -76,15 +94,18 @@ QFatErr qfat_addon_afterChangeSize(QFatNode* pNode, QFatVC* pVC, uint32_t dwSize
 QFatErr qfat_addon_rename(QFatNode* pSrcParent, QFatNode* pSrc, QFatNode* pDesParent, QFatNode* pDes, QFatNode* pNew,
                           const wchar16* psName, uint32_t dwFlag, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
 // While a renamed node's new set is built: pDE is the set, its short entry last.
-QFatErr qfat_addon_renameUpdateDE(QFatNode* pSrc, QFatNode* pNew, FatDeSFN* pDE, uint8_t bCheckSum);
+QFatErr qfat_addon_renameUpdateDE(QFatNode* pSrc, QFatNode* pNew, FatDeSFN* pDE, int32_t* pdwEntryCount,
+                                  uint8_t bCheckSum);
 QFatErr qfat_addon_afterRename(QFatNode* pSrcParent, QFatNode* pSrc, QFatNode* pDesParent, QFatNode* pDes,
-                               QFatNode* pNew, uint32_t dwFlag, bool bSuccess, ComCxt* pCxt);
+                               QFatNode* pNew, uint32_t dwFlag, bool bSuccess, const uint32_t* pdwClustersDE,
+                               int32_t dwClusterCountDE, ComCxt* pCxt);
 QFatErr qfat_addon_unlink(QFatNode* pParent, QFatNode* pNode, QFatVC* pVC, uint32_t dwNUFlag,
                           QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
 QFatErr qfat_addon_afterUnlink(QFatNode* pParent, QFatNode* pNode, uint32_t dwNUFlag, bool bSuccess, ComCxt* pCxt);
 QFatErr qfat_addon_unlinkOpenUnlinkedNode(QFatNode* pNode, ComCxt* pCxt);
 QFatErr qfat_addon_afterUnlinkOpenUnlinkedNode(QFatNode* pNode, ComCxt* pCxt);
-QFatErr qfat_addon_setStatus(QFatNode* pNode, const QFatNodeStatus* pStatus, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
+// The add-ons may change the status the core then writes (creation time and tenths).
+QFatErr qfat_addon_setStatus(QFatNode* pNode, QFatNodeStatus* pStatus, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
 QFatErr qfat_addon_afterSetStatus(QFatNode* pNode, bool bSuccess, ComCxt* pCxt);
 QFatErr qfat_addon_getStatusFromDe(QFatNode* pNode, const FatDeSFN* pDE, uint32_t dwDeCluster, uint32_t dwDeOffset,
-                                   QFatNodeStatus* pStatus);
+                                   QFatNodeStatus* pStatus, ComCxt* pCxt);

@@ -111,6 +111,10 @@ QFatErr QFAT_Unlink(QFatNode* pNodeParent, QFatNode* pNode, bool bIsOpened)
         return qfat_file_unlink(pNodeParent, pNode, bIsOpened ? NODE_UNLINK_OPEN : NODE_UNLINK_NONE, c);
     });
 }
+QFatErr QFAT_SecureUnlink(QFatNode* pNodeParent, QFatNode* pNode)
+{
+    return WithContext([&](ComCxt* c) { return qfat_file_unlink(pNodeParent, pNode, NODE_UNLINK_SECURE, c); });
+}
 QFatErr QFAT_Readdir(QFatNode* pNode, uint32_t dwOffset, uint32_t* pdwOffsetNext, wchar16* psName, int32_t dwNameLen)
 {
     return WithContext([&](ComCxt* c) {
@@ -200,4 +204,20 @@ void QFAT_SetLDevInfo(QFatVol* pVol, const QFatLDevInfo* pLDevInfo) { pVol->stDe
 QFatErr QFAT_CheckPermission(QFatNode* pNode)
 {
     return qfat_addon_isAccessable(pNode, 511) != 0 ? QFAT_EACCESS : QFAT_OK;
+}
+
+QFatErr QFAT_CreateSymlink(QFatNode* pNodeParent, QFatNode* pNodeChild, const wchar16* psName, const wchar16* psPath,
+                           QFatCreateFlag dwFlag, void* pAddonInfo)
+{
+    if (pNodeParent == nullptr || pNodeChild == nullptr || psName == nullptr || psPath == nullptr)
+        return QFAT_EINVALID;
+    return WithContext([&](ComCxt* c) {
+        return qfat_addon_createSymlink(pNodeParent, pNodeChild, psName, psPath, dwFlag, pAddonInfo, c);
+    });
+}
+QFatErr QFAT_ReadSymlink(QFatNode* pNode, wchar16* psPath, int32_t dwLen, int32_t* pdwLen)
+{
+    if (pNode == nullptr || psPath == nullptr || pdwLen == nullptr || dwLen <= 0)
+        return QFAT_EINVALID;
+    return WithContext([&](ComCxt* c) { return qfat_addon_readSymlink(pNode, psPath, dwLen, pdwLen, c); });
 }

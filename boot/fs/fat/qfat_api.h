@@ -13,8 +13,8 @@ constexpr QFatCreateFlag QFAT_CREATE_NONE = 0, QFAT_CREATE_ATTR_RO = 0x1, QFAT_C
                          QFAT_CREATE_EXCL = 0x20000, QFAT_CREATE_FIFO = 0x40000, QFAT_CREATE_SOCKET = 0x80000,
                          QFAT_CREATE_NO_LOCK = 0x100000;
 using QFatNodeFlag = uint32_t;
-constexpr QFatNodeFlag QFAT_NODE_SYMLINK = 0x2000, QFAT_NODE_FIFO = 0x4000, QFAT_NODE_SOCKET = 0x8000,
-                       QFAT_NODE_SPECIAL_FILES = 0xE000;
+constexpr QFatNodeFlag QFAT_NODE_RO = 0x1, QFAT_NODE_SYMLINK = 0x2000, QFAT_NODE_FIFO = 0x4000,
+                       QFAT_NODE_SOCKET = 0x8000, QFAT_NODE_SPECIAL_FILES = 0xE000;
 using QFatLookupFlag = uint32_t;
 constexpr QFatLookupFlag QFAT_LOOKUP_NONE = 0, QFAT_LOOKUP_FOR_CREATE = 0x1, QFAT_LOOKUP_FOR_RENAME = 0x2,
                          QFAT_LOOKUP_SET_CHILD = 0x4, QFAT_LOOKUP_NO_LOCK = 0x8, QFAT_LOOKUP_FREE_DE = 0x10;
@@ -92,10 +92,15 @@ QFatErr QFAT_Create(QFatNode* pNodeParent, QFatNode* pNodeChild, const wchar16* 
                     void* pAddonInfo);
 QFatErr QFAT_Removedir(QFatNode* pNodeParent, QFatNode* pNode, bool bIsOpened);
 QFatErr QFAT_Unlink(QFatNode* pNodeParent, QFatNode* pNode, bool bIsOpened);
+// Unlinks a file and overwrites its clusters with zeros before they are freed.
+QFatErr QFAT_SecureUnlink(QFatNode* pNodeParent, QFatNode* pNode);
 QFatErr QFAT_Readdir(QFatNode* pNode, uint32_t dwOffset, uint32_t* pdwOffsetNext, wchar16* psName, int32_t dwNameLen);
 int32_t QFAT_Read(QFatNode* pNode, uint32_t dwOffset, uint8_t* pBuff, uint32_t dwSize, QFatReadFlag dwReadFlag);
 int32_t QFAT_Write(QFatNode* pNode, uint32_t dwOffset, const uint8_t* pBuff, uint32_t dwSize,
                    QFatWriteFlag dwWriteFlag);
+QFatErr QFAT_CreateSymlink(QFatNode* pNodeParent, QFatNode* pNodeChild, const wchar16* psName, const wchar16* psPath,
+                           QFatCreateFlag dwFlag, void* pAddonInfo);
+QFatErr QFAT_ReadSymlink(QFatNode* pNode, wchar16* psPath, int32_t dwLen, int32_t* pdwLen);
 QFatErr QFAT_SyncNode(QFatNode* pNode, uint32_t dwSizeToBe);
 QFatErr QFAT_SyncVol(QFatVol* pVol);
 QFatErr QFAT_GetNodeStatus(QFatNode* pNode, QFatNodeStatus* pStatus);

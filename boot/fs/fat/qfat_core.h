@@ -14,7 +14,7 @@ using VolFlag = uint32_t;
 constexpr VolFlag VOL_FREE = 0, VOL_MOUNTED = 0x1, VOL_FAT_MIRROR = 0x2, VOL_RDONLY = 0x4, VOL_MOUNTING = 0x8,
                   VOL_SYNC_META = 0x10, VOL_SYNC_USER = 0x20, VOL_CASE_SENSITIVE = 0x40, VOL_OS_SPECIFIC_CHAR = 0x80,
                   VOL_LFN_ONLY = 0xC0;
-// Set by the optional features as they mount; none of them is built yet.
+// Set by the optional features as they mount.
 constexpr VolFlag VOL_ADDON_LOGGING = 0x1000, VOL_ADDON_LLW = 0x2000, VOL_ADDON_FULL_LLW = 0x4000,
                   VOL_ADDON_FCC = 0x8000, VOL_ADDON_XDE = 0x10000, VOL_ADDON_XATTR = 0x20000,
                   VOL_ADDON_SPECIAL_FILES = 0x40000, VOL_ADDON_ERASE_SECTOR = 0x80000;
@@ -103,13 +103,29 @@ struct NodePAL {
 };
 constexpr uint32_t NODE_PAL_INVALID = 0xFFFFFFFFu;
 
+// Owner, group and permission bits of a node.
+struct QFatExtendedDirEntryInfo {
+    uint32_t dwUID, dwGID, dwPerm;
+};
+using XDEInfo = QFatExtendedDirEntryInfo;
+// Where a node's attribute list starts (1: not looked up yet, 0: none) and its total space.
+struct EAInfo {
+    uint32_t dwEAFirstCluster, dwTotalSize;
+};
+
+using AddonNodeFlag = uint32_t;
+constexpr AddonNodeFlag ADDON_NODE_NONE = 0, ADDON_NODE_HPA = 0x1, ADDON_NODE_GFS = 0x2, ADDON_NODE_GDEC = 0x4,
+                        ADDON_NODE_UDEC = 0x8, ADDON_NODE_DEC_MASK = 0xC, ADDON_NODE_LOG = 0x10,
+                        ADDON_NODE_SYMLINK = 0x20, ADDON_NODE_FIFO = 0x40, ADDON_NODE_SOCKET = 0x80,
+                        ADDON_NODE_SPECIAL_FILES = 0xE0;
+
 struct AddonNode {
     void* pGFS;
     void* pUDEC;
     uint32_t stOUI[2];
-    uint32_t stXDE[2];
-    uint32_t stEA[2];
-    uint32_t dwFlag;
+    XDEInfo stXDE;
+    EAInfo stEA;
+    AddonNodeFlag dwFlag;
 };
 
 struct QFatNode {

@@ -109,7 +109,7 @@ QFatErr FillStatus(QFatNode* pDir, FatGetNodeDe* pNodeDE, ReaddirInfo* pRI, Read
         return r;
     qfat_node_fillNodeInfo(pTmp, pNodeDE, nullptr);
     r = qfat_addon_getStatusFromDe(pTmp, &pTmp->stDE, pNodeDE->dwDeStartCluster, pNodeDE->dwDeStartOffset,
-                                   pRI->pNodeStatus);
+                                   pRI->pNodeStatus, pCxt);
     if (r >= 0 && r != QFAT_DONE)
         r = qfat_node_getStatusFromDe(pTmp, &pTmp->stDE, pNodeDE->dwDeStartCluster, pNodeDE->dwDeStartOffset,
                                       pRI->pNodeStatus);

@@ -56,7 +56,7 @@ QFatErr qfat_node_initRootNode(QFatVol* pVol, QFatNode* pNode)
     return QFAT_OK;
 }
 
-void qfat_node_fillNodeInfo(QFatNode* pNode, const FatGetNodeDe* pNodeDE, void*)
+void qfat_node_fillNodeInfo(QFatNode* pNode, const FatGetNodeDe* pNodeDE, void* pAddonInfo)
 {
     const FatDeSFN* pS = &pNodeDE->pDE[pNodeDE->dwEntryCount - 1];
     pNode->dwFlag |= pS->bAttr & QFAT_ATTR_MASK;
@@ -76,6 +76,7 @@ void qfat_node_fillNodeInfo(QFatNode* pNode, const FatGetNodeDe* pNodeDE, void*)
     d.dwDeClusterSFNE = pNodeDE->dwDeSfnCluster;
     d.dwDeOffsetSFNE = pNodeDE->dwDeSfnOffset;
     d.dwDeCount = pNodeDE->dwTotalEntryCount;
+    qfat_addon_fillNodeInfo(pNode, pNodeDE, pAddonInfo);
 }
 
 QFatErr qfat_node_getStatusFromDe(QFatNode* pNode, const FatDeSFN* pDE, uint32_t dwDeCluster, uint32_t dwDeOffset,
@@ -268,23 +269,25 @@ QFatErr qfat_node_close(QFatNode* pNode, uint32_t dwNCFlag, ComCxt* pCxt)
     return r;
 }
 
-QFatErr qfat_node_getStatus(QFatNode* pNode, QFatNodeStatus* pStatus, ComCxt*)
+QFatErr qfat_node_getStatus(QFatNode* pNode, QFatNodeStatus* pStatus, ComCxt* pCxt)
 {
     if (NodeIsStale(pNode))
         return QFAT_EXDEV;
     QFatErr r = qfat_addon_getStatusFromDe(pNode, &pNode->stDE, pNode->stDeInfo.dwDeStartCluster,
-                                           pNode->stDeInfo.dwDeStartOffset, pStatus);
-    if (r == QFAT_DONE || r < 0)
-        return r < 0 ? r : QFAT_OK;
-    r = qfat_node_getStatusFromDe(pNode, &pNode->stDE, pNode->stDeInfo.dwDeStartCluster,
-                                  pNode->stDeInfo.dwDeStartOffset, pStatus);
-    if (pNode->dwFlag & NODE_ROOT_DIR)
+                                           pNode->stDeInfo.dwDeStartOffset, pStatus, pCxt);
+    if (r >= 0 && r != QFAT_DONE)
+        r = qfat_node_getStatusFromDe(pNode, &pNode->stDE, pNode->stDeInfo.dwDeStartCluster,
+                                      pNode->stDeInfo.dwDeStartOffset, pStatus);
+    if (r >= 0 && (pNode->dwFlag & NODE_ROOT_DIR))
         pStatus->dwCluster = pNode->dwCluster;
-    return r;
+    return r < 0 ? r : QFAT_OK;
 }
 
-QFatErr qfat_node_setStatus(QFatNode* pNode, const QFatNodeStatus* pStatus, ComCxt* pCxt)
+QFatErr qfat_node_setStatus(QFatNode* pNode, const QFatNodeStatus* pStatusIn, ComCxt* pCxt)
 {
+    // The add-ons may put their own values in place of the caller's.
+    QFatNodeStatus stStatus = *pStatusIn;
+    QFatNodeStatus* pStatus = &stStatus;
     if (NodeIsStale(pNode))
         return QFAT_EXDEV;
     if (VolIsRdOnly(pNode->pVol))

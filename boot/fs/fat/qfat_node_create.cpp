@@ -183,22 +183,22 @@ QFatErr qfat_node_create(QFatNode* pNodeParent, QFatNode* pNodeChild, const wcha
         if (r >= 0 && bDir)
             r = qfat_node_barrier(pVol, pCxt);
     }
+    LocalBuffer set(pVol->wMaxSizeDE, pCxt);
+    int32_t dwEntries = 0;
     if (r >= 0)
-        r = qfat_addon_create(pNodeParent, pNodeChild, psName, pDE, dwFlag, &dwCache, pCxt);
-    if (r >= 0 && r != QFAT_DONE) {
-        LocalBuffer set(pVol->wMaxSizeDE, pCxt);
-        int32_t dwEntries = 0;
         r = set.Ok() ? qfat_node_buildEntrySet(pNodeChild, psName, set.As<FatDeSFN>(), &dwEntries) : QFAT_ENOMEM;
-        if (r >= 0)
-            r = qfat_node_writeDEs(pNodeParent, pNodeChild, set.As<FatDeSFN>(), dwEntries, dwClusters, dwClusterCount,
-                                   dwCache, pCxt);
-    }
+    if (r >= 0)
+        r = qfat_addon_create(pNodeParent, pNodeChild, psName, set.As<FatDeSFN>(), &dwEntries, QFATFS_GetCheckSum(pDE),
+                              pAddonInfo, dwFlag, &dwCache, pCxt);
+    if (r >= 0 && r != QFAT_DONE)
+        r = qfat_node_writeDEs(pNodeParent, pNodeChild, set.As<FatDeSFN>(), dwEntries, dwClusters, dwClusterCount,
+                               dwCache, pCxt);
     if (r >= 0)
         pNodeChild->dwFlag |= NODE_VALID;
     if (r < 0 && dwFirst != 0)
         qfat_misc_deallocateCluster(pNodeParent, 0, dwFirst, 1, nullptr, FAT_DEALLOCATE_FORCE,
                                     dwCache | QFAT_CACHE_FORCE, pCxt);
-    QFatErr r2 = qfat_addon_afterCreate(pNodeParent, pNodeChild, psName, r >= 0, pCxt);
+    QFatErr r2 = qfat_addon_afterCreate(pNodeParent, pNodeChild, psName, dwClusters, dwClusterCount, r >= 0, pCxt);
     qfat_core_unlock(pCxt);
     --pVol->wRefCount;
     return r < 0 ? r : r2;

@@ -172,7 +172,9 @@ QFatErr PlainLookup(QFatNode* pParent, QFatNode* pChild, uint32_t dwOffset, Look
     nde.dwCluster = pParent->dwCluster;
     nde.dwOffset = dwOffset;
     nde.pDE = b.set.As<FatDeSFN>();
-    nde.dwTargetEntryCount = pChild->stDeInfo.dwDeCount;
+    // The long-name entries and the short entry the name needs, whatever the add-ons add.
+    nde.dwTargetEntryCount =
+        (pChild->dwFlag & NODE_NAME_SFN) ? 1 : (pChild->wNameLen + FAT_LFN_CHAR - 1) / FAT_LFN_CHAR + 1;
     nde.psName = b.upper.As<wchar16>();
     nde.dwNameLen = pChild->wNameLen;
     nde.psShortName = pChild->stDE.sName;
@@ -225,6 +227,9 @@ QFatErr qfat_node_lookupName(QFatNode* pNodeParent, QFatNode* pNodeChild, const 
     if (!b.Ok())
         return QFAT_ENOMEM;
     QFatErr r = PrepareName(pNodeChild, psName, b.name.As<wchar16>(), b.upper.As<wchar16>());
+    if (r < 0)
+        return r;
+    r = qfat_addon_lookup(pNodeParent, pNodeChild, psName, pNodeChild->wNameLen, dwFlag, nullptr, pCxt);
     if (r < 0)
         return r;
     bool bCreate = (dwFlag & (QFAT_LOOKUP_FOR_CREATE | QFAT_LOOKUP_FOR_RENAME | QFAT_LOOKUP_FREE_DE)) != 0;

@@ -287,7 +287,7 @@ QFatErr _renameUpdateDEs(const RenameJob& j, ComCxt* pCxt)
     int32_t dwEntries = 0;
     QFatErr r = qfat_node_buildEntrySet(pWork, j.psName, set.As<FatDeSFN>(), &dwEntries);
     if (r >= 0)
-        r = qfat_addon_renameUpdateDE(j.pSrc, pWork, set.As<FatDeSFN>(), QFATFS_GetCheckSum(&pWork->stDE));
+        r = qfat_addon_renameUpdateDE(j.pSrc, pWork, set.As<FatDeSFN>(), &dwEntries, QFATFS_GetCheckSum(&pWork->stDE));
     if (r < 0)
         return r;
     // The set written keeps the source's dates; only the node in memory was accessed today.
@@ -407,8 +407,8 @@ QFatErr qfat_node_rename(QFatNode* pNodeSrcParent, QFatNode* pNodeSrc, QFatNode*
                       dwFlag,         bTarget,  bMovedDir,      dwClusters, dwClusterCount, dwCache};
         r = MoveEntries(job, pCxt);
     }
-    QFatErr r2 =
-        qfat_addon_afterRename(pNodeSrcParent, pNodeSrc, pNodeDesParent, pNodeDes, pWork, dwFlag, r >= 0, pCxt);
+    QFatErr r2 = qfat_addon_afterRename(pNodeSrcParent, pNodeSrc, pNodeDesParent, pNodeDes, pWork, dwFlag, r >= 0,
+                                        dwClusters, dwClusterCount, pCxt);
     qfat_core_unlock(pCxt);
     if (r >= 0) {
         pWork->dwFlag |= NODE_VALID;

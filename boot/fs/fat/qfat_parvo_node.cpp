@@ -97,8 +97,9 @@ FERROR _lookup(VNODE* pnParent, const wchar16* pwsName, uint32_t dwNameLen, LOOK
     return FERROR_NO_ERROR;
 }
 
+// A file, a directory, or with a target a symbolic link.
 FERROR CreateNode(VNODE* pnParent, const wchar16* pwsName, uint32_t dwNameLen, QFatCreateFlag dwFlag, bool bDir,
-                  VNODE** ppVnode)
+                  VNODE** ppVnode, const wchar16* pwszTarget = nullptr)
 {
     QFatNode* pParent = NodeOf(pnParent);
     QFatNode* pNode = QFAT_GetChildPtr(pParent, true);
@@ -110,8 +111,9 @@ FERROR CreateNode(VNODE* pnParent, const wchar16* pwsName, uint32_t dwNameLen, Q
             return FERROR_INSUFFICIENT_MEMORY;
         dwFlag |= QFAT_CREATE_LOOKUP;
     }
-    QFatErr r =
-        bDir ? QFAT_Makedir(pParent, pNode, name, dwFlag, nullptr) : QFAT_Create(pParent, pNode, name, dwFlag, nullptr);
+    QFatErr r = pwszTarget != nullptr ? QFAT_CreateSymlink(pParent, pNode, name, pwszTarget, dwFlag, nullptr)
+                : bDir                ? QFAT_Makedir(pParent, pNode, name, dwFlag, nullptr)
+                                      : QFAT_Create(pParent, pNode, name, dwFlag, nullptr);
     if (r < 0) {
         freeNode(pNode);
         return errnoToParvo(r);
@@ -135,6 +137,22 @@ FERROR _mkdir(VNODE* pnParent, const wchar16* pwsName, uint32_t dwNameLen, FILE_
               ACL_MODE, VNODE** ppVnode)
 {
     return CreateNode(pnParent, pwsName, dwNameLen, dwAttr & QFAT_CREATE_ATTR_MASK, true, ppVnode);
+}
+
+FERROR _createSymlink(VNODE* pnParent, const wchar16* pwsName, uint32_t dwNameLen, FILE_ATTR dwAttr, uint32_t, uint32_t,
+                      ACL_MODE, const wchar16* pwszTarget, VNODE** ppVnode)
+{
+    return CreateNode(pnParent, pwsName, dwNameLen, dwAttr & QFAT_CREATE_ATTR_MASK, false, ppVnode, pwszTarget);
+}
+
+FERROR _readSymlink(VNODE* pLink, wchar16* pBuf, uint32_t cchCapacity, uint32_t* pcchLength)
+{
+    int32_t dwLen = 0;
+    QFatErr r = QFAT_ReadSymlink(NodeOf(pLink), pBuf, static_cast<int32_t>(cchCapacity), &dwLen);
+    if (r < 0)
+        return errnoToParvo(r);
+    *pcchLength = static_cast<uint32_t>(dwLen);
+    return FERROR_NO_ERROR;
 }
 
 FERROR _create(VNODE* pnParent, const wchar16* pwsName, uint32_t dwNameLen, FILE_ATTR dwAttr, uint32_t, uint32_t,
@@ -235,7 +253,8 @@ FERROR readdir(FILE_CONTROL_BLOCK* pFcb, const wchar16* pwszFileNameToSearch, DI
     VNODE* pDir = FcbGetVnode(pFcb);
     QFatNodeStatus st{};
     QFatReaddirStatInfo info{};
-    info.dwOffset = static_cast<uint32_t>(FcbGetOffset(pFcb));
+    const auto dwStart = static_cast<uint32_t>(FcbGetOffset(pFcb));
+    info.dwOffset = dwStart;
     info.psName = pEntry->wszName;
     info.dwNameLen = kNameUnits;
     info.psNameToSearch = pwszFileNameToSearch;
@@ -245,7 +264,8 @@ FERROR readdir(FILE_CONTROL_BLOCK* pFcb, const wchar16* pwszFileNameToSearch, DI
         *pdwNumberOfRead = 0;
         return errnoToParvo(r);
     }
-    *pdwNumberOfRead = info.dwOffsetNext - info.dwOffset;
+    // A pattern search moves the start past the entries it skipped; they count as read.
+    *pdwNumberOfRead = info.dwOffsetNext - dwStart;
     QFatVol* pVol = QFAT_GetVol(NodeOf(pDir));
     pEntry->llVnodeID = getInodeNumber2(pVol, st.dwIno1, st.dwIno2);
     VNODE* pOpen = VcbFindVnode(VnodeGetVcb(pDir), pEntry->llVnodeID);
@@ -265,7 +285,7 @@ FERROR readdirUnlink(VNODE* pVnode, FILE_CONTROL_BLOCK* pFcb, uint64_t)
     QFatNode* pNode = allocNode();
     if (pNode == nullptr)
         return errnoToParvo(QFAT_ENOMEM);
-    QFatReaddirGetNodeInfo info{static_cast<uint32_t>(FcbGetOffset(pFcb)), 0, pNode};
+    QFatReaddirGetNodeInfo info{static_cast<uint32_t>(FcbGetOffset(pFcb)), 0, pNode, nullptr, 0};
     QFatErr r = QFAT_FSCtl(QFAT_FSCTL_READDIR_GET_NODE, NodeOf(pVnode), &info, nullptr);
     if (r >= 0 && QFAT_NodeIsDir(pNode))
         r = QFAT_EISDIR;
@@ -503,8 +523,8 @@ QFatErr setupVnode(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnodeParent, QFatNode* pN
     return QFAT_OK;
 }
 
-// Symbolic links, FIFOs, sockets, extended attributes and owners belong to add-ons this
-// engine does not carry; their slots stay empty and the VFS answers for them.
+// Extended attributes and owners are reached through the engine's control commands; their
+// slots stay empty and the VFS answers for them.
 const FILE_OPERATIONS fopFile = {.pfnClose = _close, .pfnReadFile = _read, .pfnWriteFile = _write};
 const FILE_OPERATIONS fopDir = {.pfnClose = _close, .pfnReadDirectory = readdir};
 const FILE_OPERATIONS fopSymlink = {};
@@ -525,6 +545,7 @@ const VNODE_OPERATIONS vopDir = {.pfnOpen = _open,
                                  .pfnLookupChild = _lookup,
                                  .pfnCreateDirectory = _mkdir,
                                  .pfnCreateFile = _create,
+                                 .pfnCreateSymlink = _createSymlink,
                                  .pfnUnlink = qfat_unlink,
                                  .pfnMove2 = move2,
                                  .pfnIndexUnlink = readdirUnlink,
@@ -533,7 +554,8 @@ const VNODE_OPERATIONS vopDir = {.pfnOpen = _open,
                                  .pfnSetAttributes = setAttributes,
                                  .pfnSetFileTime = setFileTime,
                                  .pfnSyncFile = syncFile};
-const VNODE_OPERATIONS vopSymlink = {.pfnUnlink = qfat_unlink,
+const VNODE_OPERATIONS vopSymlink = {.pfnReadSymlink = _readSymlink,
+                                     .pfnUnlink = qfat_unlink,
                                      .pfnMove2 = move2,
                                      .pfnDeleteNode = deleteNode,
                                      .pfnDestroyNode = destroyNode,

@@ -4,6 +4,7 @@
 #include <regex>
 #include <sstream>
 
+#include "api/qtl4_api_internal.h"
 #include "base/le_bytes.h"
 #include "fat/qfat_api.h"
 #include "fs/rz_nativefs.h"
@@ -33,8 +34,14 @@ t_int32 MountedImage::Mount(uint32_t powerCutAfterWrite, uint32_t tearKeep, uint
                                   FaultPlan{ioErrorAtCall, powerCutAfterWrite, tearKeep});
     if (err != 0)
         return err;
-    if (qtl4_mount(u"/dev/img0", u"/a/", u"KFATFS", QTL4_MOUNT_FAT_MIRROR | QTL4_MOUNT_NO_LOG, nullptr) != 0)
+    if (addonFlags_ != 0) {
+        t_int32 err = FsMountVolume(u"/dev/img0", u"/a/", u"dunx",
+                                    MOUNT_FAT_MIRROR | MOUNT_TRANSACTION_OFF | MOUNT_FILE_SPECIAL | addonFlags_);
+        if (err != 0)
+            return err;
+    } else if (qtl4_mount(u"/dev/img0", u"/a/", u"KFATFS", QTL4_MOUNT_FAT_MIRROR | QTL4_MOUNT_NO_LOG, nullptr) != 0) {
         return qtl4_get_errno();
+    }
     mounted_ = true;
     return 0;
 }

@@ -27,6 +27,9 @@ public:
     // cut tears that write instead when it is longer, keeping its first tearKeep sectors;
     // ioErrorAtCall fails that one sector call, counting reads, writes and erases).
     t_int32 Mount(uint32_t powerCutAfterWrite = 0, uint32_t tearKeep = 0, uint32_t ioErrorAtCall = 0);
+    // VFS mount flags of the engine's add-ons (owners, attributes, special files, sector
+    // erase) added to the next mounts.
+    void SetAddonFlags(uint32_t vfsFlags) { addonFlags_ = vfsFlags; }
     t_int32 Unmount();
     const std::string& Path() const { return image_.Path(); }
     const DiskImage& Image() const { return image_; }
@@ -46,6 +49,7 @@ private:
     t_host_image_ctx ctx_{-1, 0, 0, 0, {}};
     t_physical_device_op imageOp_{}, op_{};
     t_fault_ctx fault_{};
+    uint32_t addonFlags_ = 0;
 };
 
 // Engine nodes of files in the root directory, looked up and opened for the engine's own
