@@ -4,12 +4,13 @@
 #include "qfat_addon.h"
 
 #include "qfat_addon_chkdsk.h"
+#include "qfat_addon_fcc.h"
 #include "qfat_addon_format.h"
 #include "qfat_api.h"
 #include "qfat_modules.h"
 
-QFatErr qfat_addon_init(bool) { return QFAT_OK; }
-QFatErr qfat_addon_terminate() { return QFAT_OK; }
+QFatErr qfat_addon_init(bool) { return qfat_fcc_init(); }
+QFatErr qfat_addon_terminate() { return qfat_fcc_terminate(); }
 
 namespace {
 
@@ -49,7 +50,14 @@ QFatErr Chkdsk(QFatVol* pVol, const QFatChkdskFlag* pdwFlag, ComCxt* pCxt)
     if (pVol == nullptr || pdwFlag == nullptr)
         return QFAT_EINVALID;
     VolUse use(pVol, true);
-    return qfat_addon_chkdsk(pVol, *pdwFlag, pCxt);
+    // Repairs rewrite FAT entries directly: the cached runs are written out before the
+    // check reads the FAT and rebuilt afterwards from what it left.
+    QFatErr r = qfat_fcc_umount(pVol, QFAT_MOUNT_NO_FLAG, pCxt);
+    if (r < 0)
+        return r;
+    r = qfat_addon_chkdsk(pVol, *pdwFlag, pCxt);
+    QFatErr r2 = qfat_fcc_mount(pVol);
+    return r < 0 ? r : (r2 < 0 ? r2 : r);
 }
 
 }  // namespace
@@ -68,18 +76,38 @@ QFatErr qfat_addon_fsctl(uint32_t dwCmd, void* pParam0, void* pParam1, void*, Co
     }
 }
 
-QFatErr qfat_addon_afterMount(QFatVol*, QFatMountFlag* pdwFlag, ComCxt*)
+QFatErr qfat_addon_afterMount(QFatVol* pVol, QFatMountFlag* pdwFlag, ComCxt*)
 {
     // A hidden area cannot be combined with extended entries or attributes.
     if ((*pdwFlag & QFAT_MOUNT_HPA_MASK) != 0 && (*pdwFlag & (QFAT_MOUNT_XDE | QFAT_MOUNT_XATTR)) != 0)
         return QFAT_ENOSUPPORT;
-    return QFAT_OK;
+    return qfat_fcc_mount(pVol);
 }
-QFatErr qfat_addon_remount(QFatVol*, QFatMountFlag*, ComCxt*) { return QFAT_OK; }
-QFatErr qfat_addon_umount(QFatVol*, QFatMountFlag, ComCxt*) { return QFAT_OK; }
-QFatErr qfat_addon_syncVol(QFatVol*, QFatCacheFlag, ComCxt*) { return QFAT_OK; }
+// A volume turned read-only writes its freed runs and gives up its cache; turned writable
+// it gets one.
+QFatErr qfat_addon_remount(QFatVol* pVol, QFatMountFlag* pdwFlag, ComCxt* pCxt)
+{
+    bool bRdOnly = (*pdwFlag & QFAT_MOUNT_RDONLY) != 0;
+    if (bRdOnly)
+        return qfat_fcc_umount(pVol, QFAT_MOUNT_NO_FLAG, pCxt);
+    if (pVol->stAddon.pFCC != nullptr)
+        return QFAT_OK;
+    VolFlag dwSaved = pVol->dwFlag;
+    pVol->dwFlag &= ~VOL_RDONLY;
+    QFatErr r = qfat_fcc_mount(pVol);
+    pVol->dwFlag = (dwSaved & ~VOL_ADDON_FCC) | (pVol->dwFlag & VOL_ADDON_FCC);
+    return r;
+}
+QFatErr qfat_addon_umount(QFatVol* pVol, QFatMountFlag dwFlag, ComCxt* pCxt)
+{
+    return qfat_fcc_umount(pVol, dwFlag, pCxt);
+}
+QFatErr qfat_addon_syncVol(QFatVol* pVol, QFatCacheFlag dwFlag, ComCxt* pCxt)
+{
+    return qfat_fcc_syncVol(pVol, dwFlag, pCxt);
+}
 QFatErr qfat_addon_afterSyncVol(QFatVol*, QFatCacheFlag, ComCxt*) { return QFAT_OK; }
-QFatErr qfat_addon_getVolumeStatus(QFatVol*, ComCxt*) { return QFAT_OK; }
+QFatErr qfat_addon_getVolumeStatus(QFatVol* pVol, ComCxt* pCxt) { return qfat_fcc_getVolumeStatus(pVol, pCxt); }
 // The root's directory-entry cache would be dropped here; none is kept yet.
 QFatErr qfat_addon_afterSetVolumeLabel(QFatVol*, ComCxt*) { return QFAT_OK; }
 QFatErr qfat_addon_cacheCallBack(QFatVol*, uint32_t, QFatCacheFlag, ComCxt*) { return QFAT_OK; }
@@ -91,19 +119,25 @@ QFatErr qfat_addon_initNode(QFatNode* pNode)
 }
 QFatErr qfat_addon_terminateNode(QFatNode*) { return QFAT_OK; }
 QFatErr qfat_addon_afterCloseNode(QFatNode*, ComCxt*) { return QFAT_OK; }
-QFatErr qfat_addon_afterSyncNode(QFatNode*, ComCxt*) { return QFAT_OK; }
+// A synchronised file leaves no freed cluster still chained in the FAT behind it.
+QFatErr qfat_addon_afterSyncNode(QFatNode* pNode, ComCxt* pCxt)
+{
+    return qfat_fcc_syncVol(pNode->pVol, QFAT_CACHE_SYNC, pCxt);
+}
 QFatErr qfat_addon_isAccessable(QFatNode*, uint32_t) { return 0; }
 
-QFatErr qfat_addon_getFreeClusters(QFatNode*, uint32_t, QFatVC*, uint32_t, uint32_t* pdwFreeCount, uint32_t, ComCxt*)
+QFatErr qfat_addon_getFreeClusters(QFatNode* pNode, uint32_t dwCount, QFatVC* pVC, uint32_t dwHint,
+                                   uint32_t* pdwFreeCount, uint32_t, ComCxt* pCxt)
 {
-    *pdwFreeCount = 0;
-    return QFAT_OK;
+    return qfat_fcc_getFreeClusters(pNode, dwCount, pVC, dwHint, pdwFreeCount, pCxt);
 }
 QFatErr qfat_addon_getAvailableClusterCountForNode(QFatNode*, uint32_t*, ComCxt*) { return QFAT_OK; }
-QFatErr qfat_addon_deallocateCluster(QFatNode*, uint32_t, uint32_t*, uint32_t, uint32_t*, QFatVC*, uint32_t,
-                                     QFatCacheFlag, ComCxt*)
+QFatErr qfat_addon_deallocateCluster(QFatNode* pNode, uint32_t dwNewEOC, uint32_t* pdwFirstCluster, uint32_t dwCount,
+                                     uint32_t* pdwDeallocCount, QFatVC* pVC, uint32_t dwFAFlag,
+                                     QFatCacheFlag dwCacheFlag, ComCxt* pCxt)
 {
-    return QFAT_OK;
+    return qfat_fcc_deallocateCluster(pNode, dwNewEOC, pdwFirstCluster, dwCount, pdwDeallocCount, pVC, dwFAFlag,
+                                      dwCacheFlag, pCxt);
 }
 QFatErr qfat_addon_afterDeallocateCluster(QFatNode*, QFatVC*, uint32_t, uint32_t, ComCxt*) { return QFAT_OK; }
 QFatErr qfat_addon_afterMakeClusterChainVC(QFatNode*, uint32_t, QFatVC*, uint32_t, QFatCacheFlag, ComCxt*)
