@@ -4,13 +4,24 @@
 #include "qfat_addon.h"
 
 #include "qfat_addon_chkdsk.h"
+#include "qfat_addon_fastseek.h"
 #include "qfat_addon_fcc.h"
 #include "qfat_addon_format.h"
 #include "qfat_api.h"
 #include "qfat_modules.h"
 
-QFatErr qfat_addon_init(bool) { return qfat_fcc_init(); }
-QFatErr qfat_addon_terminate() { return qfat_fcc_terminate(); }
+QFatErr qfat_addon_init(bool bForce)
+{
+    QFatErr r = qfat_fastseek_init(bForce);
+    if (r < 0 && r != QFAT_EINIT_ALREADY)
+        return r;
+    return qfat_fcc_init();
+}
+QFatErr qfat_addon_terminate()
+{
+    qfat_fastseek_terminate();
+    return qfat_fcc_terminate();
+}
 
 namespace {
 
@@ -55,6 +66,7 @@ QFatErr Chkdsk(QFatVol* pVol, const QFatChkdskFlag* pdwFlag, ComCxt* pCxt)
     QFatErr r = qfat_fcc_umount(pVol, QFAT_MOUNT_NO_FLAG, pCxt);
     if (r < 0)
         return r;
+    qfat_fastseek_dropVol(pVol);
     r = qfat_addon_chkdsk(pVol, *pdwFlag, pCxt);
     QFatErr r2 = qfat_fcc_mount(pVol);
     return r < 0 ? r : (r2 < 0 ? r2 : r);
@@ -100,6 +112,7 @@ QFatErr qfat_addon_remount(QFatVol* pVol, QFatMountFlag* pdwFlag, ComCxt* pCxt)
 }
 QFatErr qfat_addon_umount(QFatVol* pVol, QFatMountFlag dwFlag, ComCxt* pCxt)
 {
+    qfat_fastseek_umount(pVol);
     return qfat_fcc_umount(pVol, dwFlag, pCxt);
 }
 QFatErr qfat_addon_syncVol(QFatVol* pVol, QFatCacheFlag dwFlag, ComCxt* pCxt)
@@ -115,9 +128,9 @@ QFatErr qfat_addon_cacheCallBack(QFatVol*, uint32_t, QFatCacheFlag, ComCxt*) { r
 QFatErr qfat_addon_initNode(QFatNode* pNode)
 {
     pNode->stAddon = AddonNode{};
-    return QFAT_OK;
+    return qfat_fastseek_initNode(pNode);
 }
-QFatErr qfat_addon_terminateNode(QFatNode*) { return QFAT_OK; }
+QFatErr qfat_addon_terminateNode(QFatNode* pNode) { return qfat_fastseek_terminateNode(pNode); }
 QFatErr qfat_addon_afterCloseNode(QFatNode*, ComCxt*) { return QFAT_OK; }
 // A synchronised file leaves no freed cluster still chained in the FAT behind it.
 QFatErr qfat_addon_afterSyncNode(QFatNode* pNode, ComCxt* pCxt)
@@ -139,7 +152,17 @@ QFatErr qfat_addon_deallocateCluster(QFatNode* pNode, uint32_t dwNewEOC, uint32_
     return qfat_fcc_deallocateCluster(pNode, dwNewEOC, pdwFirstCluster, dwCount, pdwDeallocCount, pVC, dwFAFlag,
                                       dwCacheFlag, pCxt);
 }
-QFatErr qfat_addon_afterDeallocateCluster(QFatNode*, QFatVC*, uint32_t, uint32_t, ComCxt*) { return QFAT_OK; }
+QFatErr qfat_addon_getClusterOfOffset(QFatNode* pNode, uint32_t dwOffset, uint32_t* pdwCluster, uint32_t* pdwOffset,
+                                      NodePAL* pPAL, ComCxt* pCxt)
+{
+    return qfat_fastseek_getClusterOfOffset(pNode, dwOffset, pdwCluster, pdwOffset, pPAL, pCxt);
+}
+// Whoever frees a node's clusters (a truncation, a shrinking directory) changes its chain:
+// the map goes whole rather than guess where the cut was.
+QFatErr qfat_addon_afterDeallocateCluster(QFatNode* pNode, QFatVC*, uint32_t, uint32_t, ComCxt*)
+{
+    return qfat_fastseek_deallocateGFSE(pNode);
+}
 QFatErr qfat_addon_afterMakeClusterChainVC(QFatNode*, uint32_t, QFatVC*, uint32_t, QFatCacheFlag, ComCxt*)
 {
     return QFAT_OK;
@@ -156,26 +179,36 @@ QFatErr qfat_addon_create(QFatNode*, QFatNode*, const wchar16*, FatDeSFN*, uint3
 {
     return QFAT_OK;
 }
-QFatErr qfat_addon_afterCreate(QFatNode*, QFatNode*, const wchar16*, bool, ComCxt*) { return QFAT_OK; }
+QFatErr qfat_addon_afterCreate(QFatNode*, QFatNode* pChild, const wchar16*, bool, ComCxt*)
+{
+    return qfat_fastseek_resetFrom(pChild, 0);
+}
 QFatErr qfat_addon_writeFile(QFatNode*, uint32_t, uint32_t, QFatVC*, QFatVC*, uint32_t, QFatCacheFlag*, ComCxt*)
 {
     return QFAT_OK;
 }
-QFatErr qfat_addon_afterWriteFile(QFatNode*, uint32_t, QFatCacheFlag, bool, ComCxt*) { return QFAT_OK; }
+QFatErr qfat_addon_afterWriteFile(QFatNode* pNode, uint32_t dwSizeBefore, QFatCacheFlag, bool bSuccess, ComCxt*)
+{
+    return bSuccess ? QFAT_OK : qfat_fastseek_resetFrom(pNode, dwSizeBefore);
+}
 QFatErr qfat_addon_changeSize(QFatNode*, uint32_t, uint32_t, QFatVC*, uint32_t, QFatCacheFlag*, ComCxt*)
 {
     return QFAT_OK;
 }
-QFatErr qfat_addon_afterChangeSize(QFatNode*, QFatVC*, uint32_t, bool, bool, ComCxt*) { return QFAT_OK; }
+QFatErr qfat_addon_afterChangeSize(QFatNode* pNode, QFatVC*, uint32_t dwSizeBefore, bool, bool bSuccess, ComCxt*)
+{
+    return qfat_fastseek_resetFrom(pNode, bSuccess ? pNode->dwSize : dwSizeBefore);
+}
 QFatErr qfat_addon_rename(QFatNode*, QFatNode*, QFatNode*, QFatNode*, QFatNode*, const wchar16*, uint32_t,
                           QFatCacheFlag*, ComCxt*)
 {
     return QFAT_OK;
 }
 QFatErr qfat_addon_renameUpdateDE(QFatNode*, QFatNode*, FatDeSFN*, uint8_t) { return QFAT_OK; }
-QFatErr qfat_addon_afterRename(QFatNode*, QFatNode*, QFatNode*, QFatNode*, QFatNode*, uint32_t, bool, ComCxt*)
+QFatErr qfat_addon_afterRename(QFatNode*, QFatNode* pSrc, QFatNode*, QFatNode* pDes, QFatNode* pNew, uint32_t, bool,
+                               ComCxt*)
 {
-    return QFAT_OK;
+    return qfat_fastseek_afterRename(pSrc, pDes, pNew);
 }
 QFatErr qfat_addon_unlink(QFatNode*, QFatNode*, QFatVC*, uint32_t, QFatCacheFlag*, ComCxt*) { return QFAT_OK; }
 QFatErr qfat_addon_afterUnlink(QFatNode*, QFatNode*, uint32_t, bool, ComCxt*) { return QFAT_OK; }

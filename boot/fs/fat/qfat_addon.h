@@ -46,6 +46,10 @@ QFatErr qfat_addon_afterCloseNode(QFatNode* pNode, ComCxt* pCxt);
 QFatErr qfat_addon_afterSyncNode(QFatNode* pNode, ComCxt* pCxt);
 QFatErr qfat_addon_isAccessable(QFatNode* pNode, uint32_t dwAccess);
 
+// The cluster of an offset from a node's map: QFAT_DONE with it, or QFAT_OK with the
+// cluster and its offset from which the caller walks the FAT.
+QFatErr qfat_addon_getClusterOfOffset(QFatNode* pNode, uint32_t dwOffset, uint32_t* pdwCluster, uint32_t* pdwOffset,
+                                      NodePAL* pPAL, ComCxt* pCxt);
 QFatErr qfat_addon_getFreeClusters(QFatNode* pNode, uint32_t dwCount, QFatVC* pVC, uint32_t dwHint,
                                    uint32_t* pdwFreeCount, uint32_t dwAllocFlag, ComCxt* pCxt);
 QFatErr qfat_addon_getAvailableClusterCountForNode(QFatNode* pNode, uint32_t* pdwCount, ComCxt* pCxt);

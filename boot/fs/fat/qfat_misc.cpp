@@ -25,7 +25,8 @@ uint32_t qfat_misc_sectorOfCluster(QFatVol* pVol, uint32_t dwCluster)
     return pVI->dwFirstDataSector + ((dwCluster - 2) << pVI->wSectorPerClusterBits);
 }
 
-QFatErr qfat_misc_getClusterOfOffset(QFatNode* pNode, uint32_t dwOffset, uint32_t* pdwCluster, NodePAL*, ComCxt* pCxt)
+QFatErr qfat_misc_getClusterOfOffset(QFatNode* pNode, uint32_t dwOffset, uint32_t* pdwCluster, NodePAL* pPAL,
+                                     ComCxt* pCxt)
 {
     uint32_t dwBits = ClusterBits(pNode->pVol);
     *pdwCluster = pNode->dwCluster;
@@ -39,7 +40,13 @@ QFatErr qfat_misc_getClusterOfOffset(QFatNode* pNode, uint32_t dwOffset, uint32_
     }
     if (pNode->dwCluster == QFATFS_FAT16_ROOT_CLUSTER)
         return QFAT_OK;
-    return QFATFS_GetClusterOfOffset(VI(pNode), pNode->dwCluster, dwOffset, pdwCluster, pCxt);
+    uint32_t dwFrom = pNode->dwCluster, dwFromOffset = 0;
+    QFatErr r = qfat_addon_getClusterOfOffset(pNode, dwOffset, &dwFrom, &dwFromOffset, pPAL, pCxt);
+    if (r < 0 || r == QFAT_DONE) {
+        *pdwCluster = dwFrom;
+        return r < 0 ? r : QFAT_OK;
+    }
+    return QFATFS_GetClusterOfOffset(VI(pNode), dwFrom, dwOffset - dwFromOffset, pdwCluster, pCxt);
 }
 
 QFatErr qfat_misc_getNextCluster(QFatNode* pNode, uint32_t dwCluster, uint32_t* pdwNext, ComCxt* pCxt)

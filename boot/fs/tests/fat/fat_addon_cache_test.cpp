@@ -1,13 +1,17 @@
-// The free-cluster cache on a mounted mkfs.fat image: freed runs stay cached and dirty
-// until the volume is synchronised, neighbours merge, allocation from cached runs reads no
-// FAT sector at the device, a full pool writes a short freed run at once, check disk sees
-// every freed run written, and a read-only volume keeps no cache.
+// The engine's caches on a mounted mkfs.fat image, with the device's FAT reads counted.
+// Free-cluster cache: freed runs stay cached and dirty until the volume is synchronised,
+// neighbours merge, allocation from cached runs reads no FAT sector, a full pool writes a
+// short freed run at once, check disk sees every freed run written, a read-only volume
+// keeps no cache. Fast seek: a repeated seek in a fragmented file reads no FAT sector and
+// lands where the on-disk chain says, past the chain it answers the last mapped cluster,
+// a cut map rebuilds only what it lost, and an empty file is never mapped.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "base/le_bytes.h"
+#include "fat/qfat_addon_fastseek.h"
 #include "fat/qfat_addon_fcc.h"
 #include "fat/qfat_modules.h"
 #include "fat/qfatfs_api.h"
@@ -51,7 +55,7 @@ std::vector<FccRun> Runs(QFatVol* pVol)
     return runs;
 }
 
-class FccTest : public ::testing::Test {
+class AddonCacheTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -124,12 +128,43 @@ protected:
         return runs;
     }
 
+    // A file of n clusters laid out in two-cluster pieces with other files' clusters
+    // between them.
+    void MakeFragmentedFile(const std::u16string& name, uint32_t clusters)
+    {
+        for (uint32_t i = 0; i < clusters; ++i)
+            MakeFile(u"F" + Utf16Number(i) + u".BIN", 2);
+        for (uint32_t i = 0; i < clusters; i += 2)
+            ASSERT_EQ(qtl4_unlink((u"/a/F" + Utf16Number(i) + u".BIN").c_str()), 0);
+        MakeFile(name, clusters);
+    }
+    static std::u16string Utf16Number(uint32_t n)
+    {
+        std::string s = std::to_string(n);
+        return std::u16string(s.begin(), s.end());
+    }
+    // The cluster at a file's offset by the FAT as the medium holds it.
+    uint32_t ClusterOnDisk(uint32_t first, uint32_t offset) const
+    {
+        uint32_t c = first;
+        for (uint32_t i = offset / ClusterBytes(); i > 0; --i)
+            c = FatEntryOnDisk(c);
+        return c;
+    }
+    uint32_t ClusterOfOffset(QFatNode* node, uint32_t offset)
+    {
+        Cxt cxt;
+        uint32_t c = 0;
+        EXPECT_EQ(qfat_misc_getClusterOfOffset(node, offset, &c, nullptr, &cxt), QFAT_OK);
+        return c;
+    }
+
     MountedImage volume{8 * kMiB, 16, 1};
     QFatNode* root = nullptr;
     QFatVol* vol = nullptr;
 };
 
-TEST_F(FccTest, AFreedFileStaysCachedDirtyUntilTheVolumeIsSynchronised)
+TEST_F(AddonCacheTest, AFreedFileStaysCachedDirtyUntilTheVolumeIsSynchronised)
 {
     MakeFile(u"A.BIN", 40);
     MakeFile(u"B.BIN", 2);
@@ -149,7 +184,7 @@ TEST_F(FccTest, AFreedFileStaysCachedDirtyUntilTheVolumeIsSynchronised)
     EXPECT_TRUE(FsckClean(volume.Path(), &report)) << report;
 }
 
-TEST_F(FccTest, NeighbouringFreedRunsMergeIntoOneCleanRun)
+TEST_F(AddonCacheTest, NeighbouringFreedRunsMergeIntoOneCleanRun)
 {
     std::vector<QFatVCE> one{{100, 10}}, two{{110, 10}};
     QFatVC a{1, VC_NO_OFFSET, 10, 1, one.data()}, b{1, VC_NO_OFFSET, 10, 1, two.data()};
@@ -176,7 +211,7 @@ TEST_F(FccTest, NeighbouringFreedRunsMergeIntoOneCleanRun)
     EXPECT_EQ(runs[0].dwCount, 15u);
 }
 
-TEST_F(FccTest, AllocationFromCachedRunsReadsNoFatSector)
+TEST_F(AddonCacheTest, AllocationFromCachedRunsReadsNoFatSector)
 {
     MakeFile(u"A.BIN", 600);
     MakeFile(u"B.BIN", 1);
@@ -196,7 +231,7 @@ TEST_F(FccTest, AllocationFromCachedRunsReadsNoFatSector)
     EXPECT_GT(g_counter.dwReads, 0u);
 }
 
-TEST_F(FccTest, ASearchKeepsWhatItFoundBeyondTheRequest)
+TEST_F(AddonCacheTest, ASearchKeepsWhatItFoundBeyondTheRequest)
 {
     ASSERT_TRUE(Runs(vol).empty());
     std::vector<QFatVCE> taken = Allocate(3);
@@ -206,7 +241,7 @@ TEST_F(FccTest, ASearchKeepsWhatItFoundBeyondTheRequest)
     EXPECT_FALSE(runs[0].bDirty);
 }
 
-TEST_F(FccTest, WithThePoolFullAShorterFreedRunIsWrittenAtOnce)
+TEST_F(AddonCacheTest, WithThePoolFullAShorterFreedRunIsWrittenAtOnce)
 {
     MakeFile(u"A.BIN", 1);
     MakeFile(u"B.BIN", 1);
@@ -231,7 +266,7 @@ TEST_F(FccTest, WithThePoolFullAShorterFreedRunIsWrittenAtOnce)
     EXPECT_TRUE(FsckClean(volume.Path(), &report)) << report;
 }
 
-TEST_F(FccTest, CheckDiskSeesEveryFreedRunWritten)
+TEST_F(AddonCacheTest, CheckDiskSeesEveryFreedRunWritten)
 {
     MakeFile(u"A.BIN", 20);
     MakeFile(u"B.BIN", 1);
@@ -245,7 +280,7 @@ TEST_F(FccTest, CheckDiskSeesEveryFreedRunWritten)
     EXPECT_TRUE(FsckClean(volume.Path(), &report)) << report;
 }
 
-TEST_F(FccTest, AReadOnlyVolumeKeepsNoCache)
+TEST_F(AddonCacheTest, AReadOnlyVolumeKeepsNoCache)
 {
     Cxt cxt;
     QFatMountFlag flag = QFAT_MOUNT_RDONLY;
@@ -255,6 +290,63 @@ TEST_F(FccTest, AReadOnlyVolumeKeepsNoCache)
     flag = QFAT_MOUNT_NO_FLAG;
     ASSERT_EQ(qfat_vol_remount(v, &flag, &cxt), QFAT_OK);
     EXPECT_NE(v->stAddon.pFCC, nullptr);
+}
+
+TEST_F(AddonCacheTest, ARepeatedSeekToTheEndOfAFragmentedFileReadsNoFatSector)
+{
+    constexpr uint32_t kClusters = 120;
+    MakeFragmentedFile(u"BIG.BIN", kClusters);
+    uint32_t first = FirstClusterOf("BIG     BIN");
+    uint32_t last = kClusters * ClusterBytes() - 1;
+    uint32_t onDisk = ClusterOnDisk(first, last);
+    ASSERT_NE(onDisk, first + kClusters - 1) << "the file is not fragmented";
+    EngineNodes nodes(volume);
+    QFatNode* node = nodes.Open(u"BIG.BIN");
+    ASSERT_NE(node, nullptr);
+
+    ForgetFat();
+    EXPECT_EQ(ClusterOfOffset(node, last), onDisk);
+    EXPECT_GT(g_counter.dwReads, 0u);
+    ForgetFat();
+    EXPECT_EQ(ClusterOfOffset(node, last), onDisk);
+    EXPECT_EQ(ClusterOfOffset(node, last / 2), ClusterOnDisk(first, last / 2));
+    EXPECT_EQ(g_counter.dwReads, 0u);
+
+    // A cut map keeps what lies before the cut and rebuilds the rest from the FAT.
+    uint32_t cut = 50 * ClusterBytes() + 7;
+    ASSERT_EQ(qfat_fastseek_resetFrom(node, cut), QFAT_OK);
+    ForgetFat();
+    EXPECT_EQ(ClusterOfOffset(node, cut - 2 * ClusterBytes()), ClusterOnDisk(first, cut - 2 * ClusterBytes()));
+    EXPECT_EQ(g_counter.dwReads, 0u);
+    EXPECT_EQ(ClusterOfOffset(node, last), onDisk);
+    EXPECT_GT(g_counter.dwReads, 0u);
+}
+
+TEST_F(AddonCacheTest, PastTheChainTheLastMappedClusterIsTheAnswer)
+{
+    MakeFragmentedFile(u"BIG.BIN", 20);
+    uint32_t first = FirstClusterOf("BIG     BIN");
+    EngineNodes nodes(volume);
+    QFatNode* node = nodes.Open(u"BIG.BIN");
+    ASSERT_NE(node, nullptr);
+    Cxt cxt;
+    uint32_t cluster = 0, offset = 0;
+    EXPECT_EQ(qfat_fastseek_getClusterOfOffset(node, 100 * ClusterBytes(), &cluster, &offset, nullptr, &cxt), QFAT_OK);
+    EXPECT_EQ(offset, 19 * ClusterBytes());
+    EXPECT_EQ(cluster, ClusterOnDisk(first, offset));
+}
+
+TEST_F(AddonCacheTest, AnEmptyFileIsNeverMapped)
+{
+    ASSERT_EQ(WritePackageFile(u"/a/EMPTY.BIN", ""), 0);
+    EngineNodes nodes(volume);
+    QFatNode* node = nodes.Open(u"EMPTY.BIN");
+    ASSERT_NE(node, nullptr);
+    Cxt cxt;
+    uint32_t cluster = 1, offset = 1;
+    EXPECT_EQ(qfat_fastseek_getClusterOfOffset(node, 0, &cluster, &offset, nullptr, &cxt), QFAT_OK);
+    EXPECT_EQ(cluster, 0u);
+    EXPECT_EQ(node->stAddon.pGFS, nullptr);
 }
 
 }  // namespace
