@@ -123,6 +123,21 @@ QFatErr qfat_addon_afterSyncVol(QFatVol*, QFatCacheFlag, ComCxt*) { return QFAT_
 QFatErr qfat_addon_getVolumeStatus(QFatVol* pVol, ComCxt* pCxt) { return qfat_fcc_getVolumeStatus(pVol, pCxt); }
 // The root's directory-entry cache would be dropped here; none is kept yet.
 QFatErr qfat_addon_afterSetVolumeLabel(QFatVol*, ComCxt*) { return QFAT_OK; }
+// Written FAT sectors make every cached run and map of the volume a guess: both go, and
+// the cache of free runs starts again empty.
+QFatErr qfat_addon_afterLDevWrite(QFatVol* pVol, uint32_t dwSector, int32_t dwCount, ComCxt* pCxt)
+{
+    const FatVolInfo* pVI = &pVol->stVolInfo;
+    const uint64_t llFatEnd = static_cast<uint64_t>(pVI->dwFirstFatSector) + pVI->dwFatSize * pVI->dwFatCount;
+    if (dwSector >= llFatEnd || dwSector + static_cast<uint64_t>(dwCount) <= pVI->dwFirstFatSector)
+        return QFAT_OK;
+    pVol->stVolInfo.stVolInfoCache.dwFreeClusterCount = QFATFS_FREE_CLUSTER_INVALID;
+    qfat_fastseek_dropVol(pVol);
+    if (pVol->stAddon.pFCC == nullptr)
+        return QFAT_OK;
+    QFatErr r = qfat_fcc_umount(pVol, QFAT_UMOUNT_FORCE, pCxt);
+    return r < 0 ? r : qfat_fcc_mount(pVol);
+}
 QFatErr qfat_addon_cacheCallBack(QFatVol*, uint32_t, QFatCacheFlag, ComCxt*) { return QFAT_OK; }
 
 QFatErr qfat_addon_initNode(QFatNode* pNode)

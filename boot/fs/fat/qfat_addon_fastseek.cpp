@@ -96,8 +96,8 @@ void ReleaseEntry(_GFSEntry* e)
 QFatErr _allocGFSE(QFatNode* pNode, _GFSEntry* pPrev, uint32_t dwOffset, _GFSEntry** ppEntry)
 {
     _GFSMain* m = g_pGFS;
-    EssDList* pLink = ESS_DLIST_IS_EMPTY(&m->dlGFSEFree) ? ESS_DLIST_GET_TAIL(&m->dlGFSELru)
-                                                         : ESS_DLIST_GET_TAIL(&m->dlGFSEFree);
+    EssDList* pLink =
+        ESS_DLIST_IS_EMPTY(&m->dlGFSEFree) ? ESS_DLIST_GET_TAIL(&m->dlGFSELru) : ESS_DLIST_GET_TAIL(&m->dlGFSEFree);
     _GFSEntry* e = ESS_DLIST_GET_ENTRY(pLink, _GFSEntry, dlLru);
     if (e == pPrev)
         return QFAT_ENOMEM;
@@ -415,8 +415,8 @@ QFatErr qfat_fastseek_afterRename(QFatNode* pSrc, QFatNode* pDes, QFatNode* pNew
 
 QFatErr qfat_fastseek_resetFrom(QFatNode* pNode, uint32_t dwOffset) { return _resetFromGFS(pNode, dwOffset); }
 
-QFatErr qfat_fastseek_getClusterOfOffset(QFatNode* pNode, uint32_t dwOffset, uint32_t* pdwCluster,
-                                         uint32_t* pdwOffset, NodePAL* pPAL, ComCxt* pCxt)
+QFatErr qfat_fastseek_getClusterOfOffset(QFatNode* pNode, uint32_t dwOffset, uint32_t* pdwCluster, uint32_t* pdwOffset,
+                                         NodePAL* pPAL, ComCxt* pCxt)
 {
     if (g_pGFS == nullptr)
         return QFAT_OK;

@@ -21,7 +21,7 @@ QFatErr qfat_fastseek_afterRename(QFatNode* pSrc, QFatNode* pDes, QFatNode* pNew
 QFatErr qfat_fastseek_resetFrom(QFatNode* pNode, uint32_t dwOffset);
 // QFAT_DONE with the cluster of the offset; QFAT_OK with a cluster and its offset from
 // which the caller walks the FAT itself; or a FAT read error.
-QFatErr qfat_fastseek_getClusterOfOffset(QFatNode* pNode, uint32_t dwOffset, uint32_t* pdwCluster,
-                                         uint32_t* pdwOffset, NodePAL* pPAL, ComCxt* pCxt);
+QFatErr qfat_fastseek_getClusterOfOffset(QFatNode* pNode, uint32_t dwOffset, uint32_t* pdwCluster, uint32_t* pdwOffset,
+                                         NodePAL* pPAL, ComCxt* pCxt);
 // Drops every map of a volume, for those who rewrite its FAT behind the engine.
 QFatErr qfat_fastseek_dropVol(QFatVol* pVol);

@@ -52,7 +52,10 @@ _FCCEntry* OfClusterNode(EssRBNode2* p)
 {
     return p == nullptr ? nullptr : ESS_DLIST_GET_ENTRY(p, _FCCEntry, stNodeCluster);
 }
-_FCCEntry* OfCountNode(EssRBNode2* p) { return p == nullptr ? nullptr : ESS_DLIST_GET_ENTRY(p, _FCCEntry, stNodeCount); }
+_FCCEntry* OfCountNode(EssRBNode2* p)
+{
+    return p == nullptr ? nullptr : ESS_DLIST_GET_ENTRY(p, _FCCEntry, stNodeCount);
+}
 
 // The run with the greatest first cluster not above c.
 _FCCEntry* RunAtOrBefore(FCCVolInfo* pRec, uint32_t c)
@@ -572,8 +575,8 @@ QFatErr qfat_fcc_getFreeClusters(QFatNode* pNode, uint32_t dwCount, QFatVC* pVC,
 }
 
 QFatErr qfat_fcc_deallocateCluster(QFatNode* pNode, uint32_t dwNewEOC, uint32_t* pdwFirstCluster, uint32_t,
-                                   uint32_t* pdwDeallocCount, QFatVC* pVC, uint32_t dwFAFlag,
-                                   QFatCacheFlag dwCacheFlag, ComCxt* pCxt)
+                                   uint32_t* pdwDeallocCount, QFatVC* pVC, uint32_t dwFAFlag, QFatCacheFlag dwCacheFlag,
+                                   ComCxt* pCxt)
 {
     QFatVol* pVol = pNode->pVol;
     FatVolInfo* pVI = Geo(pVol);

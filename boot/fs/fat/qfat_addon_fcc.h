@@ -19,8 +19,8 @@ QFatErr qfat_fcc_syncVol(QFatVol* pVol, QFatCacheFlag dwFlag, ComCxt* pCxt);
 QFatErr qfat_fcc_getFreeClusters(QFatNode* pNode, uint32_t dwCount, QFatVC* pVC, uint32_t dwHint,
                                  uint32_t* pdwFreeCount, ComCxt* pCxt);
 QFatErr qfat_fcc_deallocateCluster(QFatNode* pNode, uint32_t dwNewEOC, uint32_t* pdwFirstCluster, uint32_t dwCount,
-                                   uint32_t* pdwDeallocCount, QFatVC* pVC, uint32_t dwFAFlag,
-                                   QFatCacheFlag dwCacheFlag, ComCxt* pCxt);
+                                   uint32_t* pdwDeallocCount, QFatVC* pVC, uint32_t dwFAFlag, QFatCacheFlag dwCacheFlag,
+                                   ComCxt* pCxt);
 QFatErr qfat_fcc_getFCCOfSector(QFatVol* pVol, uint32_t dwSector, uint32_t* pdwCount, ComCxt* pCxt);
 QFatErr qfat_fcc_getVolumeStatus(QFatVol* pVol, ComCxt* pCxt);
 QFatErr qfat_fcc_addFreeClusters(QFatVol* pVol, uint32_t dwCluster, uint32_t dwCount, ComCxt* pCxt);

@@ -15,6 +15,7 @@
 #include "fat/qfat_addon_fcc.h"
 #include "fat/qfat_modules.h"
 #include "fat/qfatfs_api.h"
+#include "fat/qfat_api.h"
 #include "mounted_image.h"
 
 namespace {
@@ -68,10 +69,7 @@ protected:
         g_counter.stInner = volume.Fault().stInner;
         volume.Fault().stInner.pfReadSector = CountingRead;
     }
-    void TearDown() override
-    {
-        volume.Fault().stInner = g_counter.stInner;
-    }
+    void TearDown() override { volume.Fault().stInner = g_counter.stInner; }
     uint32_t ClusterBytes() const { return static_cast<uint32_t>(vol->stVolInfo.dwClusterSize); }
     // A file of n clusters in the root, written and closed.
     void MakeFile(const std::u16string& name, uint32_t clusters)
@@ -347,6 +345,70 @@ TEST_F(AddonCacheTest, AnEmptyFileIsNeverMapped)
     EXPECT_EQ(qfat_fastseek_getClusterOfOffset(node, 0, &cluster, &offset, nullptr, &cxt), QFAT_OK);
     EXPECT_EQ(cluster, 0u);
     EXPECT_EQ(node->stAddon.pGFS, nullptr);
+}
+
+// The root's names; they are ASCII here.
+std::vector<std::string> RootListing()
+{
+    std::vector<std::string> names;
+    t_DIR* dir = qtl4_opendir(u"/a/");
+    EXPECT_NE(dir, nullptr);
+    if (dir == nullptr)
+        return names;
+    while (t_dirent* e = qtl4_readdir(dir))
+        names.emplace_back(e->d_name, e->d_name + std::char_traits<char16_t>::length(e->d_name));
+    qtl4_closedir(dir);
+    return names;
+}
+
+bool Has(const std::vector<std::string>& names, const std::string& name)
+{
+    for (const std::string& n : names)
+        if (n == name)
+            return true;
+    return false;
+}
+
+TEST_F(AddonCacheTest, ADirectorySectorWrittenRawIsWhatTheNextListingShows)
+{
+    MakeFile(u"A.BIN", 1);
+    ASSERT_TRUE(Has(RootListing(), "A.BIN"));
+    uint64_t at = RootEntryOffset(volume.Image(), "A       BIN");
+    ASSERT_NE(at, 0u);
+    uint32_t sector = static_cast<uint32_t>(at / 512);
+    std::vector<uint8_t> bytes(512);
+    {
+        Cxt cxt;
+        QFatLDevIO io{QFAT_IO_READ_SECTOR, sector, 1, bytes.data()};
+        ASSERT_EQ(qfat_misc_ldevIO(vol, &io, &cxt), QFAT_OK);
+        bytes[at % 512] = 'Z';
+        io.dwFlag = QFAT_IO_WRITE_SECTOR;
+        ASSERT_EQ(qfat_misc_ldevIO(vol, &io, &cxt), QFAT_OK);
+    }
+    std::vector<std::string> names = RootListing();
+    EXPECT_TRUE(Has(names, "Z.BIN"));
+    EXPECT_FALSE(Has(names, "A.BIN"));
+}
+
+TEST_F(AddonCacheTest, AFatSectorWrittenRawDropsTheCachedRunsAndMaps)
+{
+    MakeFragmentedFile(u"BIG.BIN", 20);
+    EngineNodes nodes(volume);
+    QFatNode* node = nodes.Open(u"BIG.BIN");
+    ASSERT_NE(node, nullptr);
+    ClusterOfOffset(node, 19 * ClusterBytes());
+    ASSERT_NE(node->stAddon.pGFS, nullptr);
+    ASSERT_FALSE(Runs(vol).empty());
+    const FatVolInfo& vi = vol->stVolInfo;
+    std::vector<uint8_t> bytes(512);
+    Cxt cxt;
+    QFatLDevIO io{QFAT_IO_READ_SECTOR, vi.dwFirstFatSector, 1, bytes.data()};
+    ASSERT_EQ(qfat_misc_ldevIO(vol, &io, &cxt), QFAT_OK);
+    io.dwFlag = QFAT_IO_WRITE_SECTOR;
+    ASSERT_EQ(qfat_misc_ldevIO(vol, &io, &cxt), QFAT_OK);
+    EXPECT_EQ(node->stAddon.pGFS, nullptr);
+    EXPECT_TRUE(Runs(vol).empty());
+    EXPECT_EQ(vi.stVolInfoCache.dwFreeClusterCount, QFATFS_FREE_CLUSTER_INVALID);
 }
 
 }  // namespace
