@@ -7,6 +7,7 @@
 
 #include "fs/ess_dlist.h"
 #include "fs/ess_list.h"
+#include "base/le_bytes.h"
 #include "fs/ess_rbtree2.h"
 #include "qfat_common.h"
 #include "qfatfs_api.h"
@@ -40,6 +41,7 @@ struct _FCCMain {
 _FCCMain* g_pFCC = nullptr;
 
 constexpr int32_t FCC_SYNC_VC_RUNS = 128;
+constexpr uint32_t FCC_STATUS_BUFFER_SIZE = 16384;
 
 FCCVolInfo* Rec(QFatVol* pVol) { return static_cast<FCCVolInfo*>(pVol->stAddon.pFCC); }
 FatVolInfo* Geo(QFatVol* pVol) { return &pVol->stVolInfo; }
@@ -191,28 +193,27 @@ QFatErr _removeClusters(QFatVol* pVol, uint32_t dwCluster, uint32_t dwCount, Com
     return QFAT_OK;
 }
 
+// A neighbour joins e as [c, c + n); both changes go through _updateEntry, so whatever was
+// dirty is written first and the merged run is clean.
+QFatErr Absorb(QFatVol* pVol, _FCCEntry* e, _FCCEntry* pOther, uint32_t dwCluster, uint32_t dwCount, ComCxt* pCxt)
+{
+    QFatErr r = _updateEntry(pVol, pOther, 0, 0, true, pCxt);
+    return r < 0 ? r : _updateEntry(pVol, e, dwCluster, dwCount, true, pCxt);
+}
+
 QFatErr _mergeNeighbours(QFatVol* pVol, _FCCEntry* e, ComCxt* pCxt)
 {
     FCCVolInfo* pRec = Rec(pVol);
     _FCCEntry* pLeft = First(e) > 0 ? RunAtOrBefore(pRec, First(e) - 1) : nullptr;
     if (pLeft != nullptr && End(pLeft) == First(e)) {
-        uint32_t c = First(pLeft), n = Count(pLeft) + Count(e);
-        QFatErr r = _updateEntry(pVol, pLeft, 0, 0, true, pCxt);
-        if (r >= 0)
-            r = _updateEntry(pVol, e, c, n, true, pCxt);
+        QFatErr r = Absorb(pVol, e, pLeft, First(pLeft), Count(pLeft) + Count(e), pCxt);
         if (r < 0)
             return r;
     }
     _FCCEntry* pRight = OfClusterNode(EssRBTree2_Lookup(&pRec->stRBTreeClusterHead, End(e)));
-    if (pRight != nullptr) {
-        uint32_t c = First(e), n = Count(e) + Count(pRight);
-        QFatErr r = _updateEntry(pVol, pRight, 0, 0, true, pCxt);
-        if (r >= 0)
-            r = _updateEntry(pVol, e, c, n, true, pCxt);
-        if (r < 0)
-            return r;
-    }
-    return QFAT_OK;
+    if (pRight == nullptr)
+        return QFAT_OK;
+    return Absorb(pVol, e, pRight, First(e), Count(e) + Count(pRight), pCxt);
 }
 
 QFatErr _addClusters(QFatVol* pVol, uint32_t dwCluster, uint32_t dwCount, bool bDirty, bool bForce, ComCxt* pCxt)
@@ -410,6 +411,60 @@ QFatErr FreeChainFrom(QFatVol* pVol, uint32_t dwNext, QFatCacheFlag dwFlag, uint
         if (*pdwFirst == 0)
             *pdwFirst = pWork->pVCE[0].dwCluster;
     }
+    return QFAT_OK;
+}
+
+// Counts the free entries of a stretch of the FAT whose first entry is cluster dwFirst, up
+// to dwLastIndex, and caches every maximal run of free entries as a clean run. A full pool
+// only keeps fewer runs, so failures to cache are not failures of the count.
+uint32_t _getFreeClusterCount(QFatVol* pVol, uint32_t dwFirst, const uint8_t* pBuff, uint32_t dwLastIndex,
+                              uint32_t (*pfEntry)(const uint8_t*, uint32_t), ComCxt* pCxt)
+{
+    uint32_t dwFree = 0, dwRunStart = 0, dwRunLength = 0;
+    for (uint32_t i = 0; i <= dwLastIndex; ++i) {
+        bool bFree = dwFirst + i >= 2 && pfEntry(pBuff, i) == 0;
+        if (bFree) {
+            dwRunStart = dwRunLength == 0 ? dwFirst + i : dwRunStart;
+            ++dwRunLength;
+            ++dwFree;
+        }
+        if ((!bFree || i == dwLastIndex) && dwRunLength > 0) {
+            _addClusters(pVol, dwRunStart, dwRunLength, false, false, pCxt);
+            dwRunLength = 0;
+        }
+    }
+    return dwFree;
+}
+
+uint32_t Fat16Entry(const uint8_t* pBuff, uint32_t i) { return le16_get(pBuff + 2 * i); }
+uint32_t Fat32Entry(const uint8_t* pBuff, uint32_t i) { return le32_get(pBuff + 4 * i) & 0x0FFFFFFF; }
+
+uint32_t _getFreeClusterCount16(QFatVol* pVol, uint32_t dwFirst, const uint8_t* pBuff, uint32_t dwLastIndex,
+                                ComCxt* pCxt)
+{
+    return _getFreeClusterCount(pVol, dwFirst, pBuff, dwLastIndex, Fat16Entry, pCxt);
+}
+uint32_t _getFreeClusterCount32(QFatVol* pVol, uint32_t dwFirst, const uint8_t* pBuff, uint32_t dwLastIndex,
+                                ComCxt* pCxt)
+{
+    return _getFreeClusterCount(pVol, dwFirst, pBuff, dwLastIndex, Fat32Entry, pCxt);
+}
+
+// Reads dwCount FAT sectors from dwSector through the sector cache and counts them with
+// feeding; entries past the volume's last cluster are not counted.
+QFatErr CountFatSectors(QFatVol* pVol, uint32_t dwSector, int32_t dwCount, uint8_t* pBuff, uint32_t* pdwFree,
+                        ComCxt* pCxt)
+{
+    FatVolInfo* pVI = Geo(pVol);
+    if (QFATFS_ReadWriteSectors(pVI, dwSector, dwCount, pBuff, QFAT_CACHE_DATA_FAT, nullptr, true, pCxt) != dwCount)
+        return QFAT_EIO;
+    uint32_t dwFirst = (dwSector - pVI->dwFirstFatSector) << pVI->wClusterPerFatSectorBits;
+    if (dwFirst > LastCluster(pVI))
+        return QFAT_OK;
+    uint32_t dwEntries = static_cast<uint32_t>(dwCount) << pVI->wClusterPerFatSectorBits;
+    uint32_t dwLastIndex = dwFirst + dwEntries - 1 > LastCluster(pVI) ? LastCluster(pVI) - dwFirst : dwEntries - 1;
+    *pdwFree += pVI->dwFatType == QFAT_FAT32 ? _getFreeClusterCount32(pVol, dwFirst, pBuff, dwLastIndex, pCxt)
+                                             : _getFreeClusterCount16(pVol, dwFirst, pBuff, dwLastIndex, pCxt);
     return QFAT_OK;
 }
 
@@ -632,29 +687,53 @@ QFatErr qfat_fcc_getFCCOfSector(QFatVol* pVol, uint32_t dwSector, uint32_t* pdwC
 {
     FatVolInfo* pVI = Geo(pVol);
     FCCVolInfo* pRec = Rec(pVol);
-    if (pRec != nullptr) {
-        uint32_t c = (dwSector - pVI->dwFirstFatSector) << pVI->wClusterPerFatSectorBits;
-        uint32_t n = static_cast<uint32_t>(pVI->wClusterPerFatSector);
-        _FCCEntry* e = RunAtOrBefore(pRec, c);
-        if (e != nullptr && End(e) >= c + n) {
-            *pdwCount = n;
-            return QFAT_DONE;
-        }
-        QFatErr r = qfat_fcc_syncVol(pVol, QFAT_CACHE_NONE, pCxt);
-        if (r < 0)
-            return r;
+    if (pRec == nullptr)
+        return QFAT_OK;
+    uint32_t c = (dwSector - pVI->dwFirstFatSector) << pVI->wClusterPerFatSectorBits;
+    uint32_t n = static_cast<uint32_t>(pVI->wClusterPerFatSector);
+    _FCCEntry* e = RunAtOrBefore(pRec, c);
+    if (e != nullptr && End(e) >= c + n) {
+        *pdwCount = n;
+        return QFAT_DONE;
     }
-    QFatErr r = QFATFS_GetFCCOfSector(pVI, dwSector, pdwCount, pCxt);
+    QFatErr r = qfat_fcc_syncVol(pVol, QFAT_CACHE_NONE, pCxt);
+    if (r < 0)
+        return r;
+    LocalBuffer buf(static_cast<uint32_t>(pVI->dwSectorSize), pCxt);
+    if (!buf.Ok())
+        return QFAT_ENOMEM;
+    *pdwCount = 0;
+    r = CountFatSectors(pVol, dwSector, 1, buf.As<uint8_t>(), pdwCount, pCxt);
     return r < 0 ? r : QFAT_DONE;
 }
 
-// The count itself is the on-disk layer's: the cache only makes sure every freed run is
-// written free before the FAT is read.
+// Counting the FAT feeds the cache with every free run it meets. A failed count is
+// reported, and the core counts on its own, rather than leaving the count unknown behind a
+// success.
 QFatErr qfat_fcc_getVolumeStatus(QFatVol* pVol, ComCxt* pCxt)
 {
-    if (Rec(pVol) == nullptr || pVol->stVolInfo.stVolInfoCache.dwFreeClusterCount != QFATFS_FREE_CLUSTER_INVALID)
+    FatVolInfo* pVI = Geo(pVol);
+    if (Rec(pVol) == nullptr || pVI->stVolInfoCache.dwFreeClusterCount != QFATFS_FREE_CLUSTER_INVALID)
         return QFAT_OK;
-    return qfat_fcc_syncVol(pVol, QFAT_CACHE_NONE, pCxt);
+    QFatErr r = qfat_fcc_syncVol(pVol, QFAT_CACHE_NONE, pCxt);
+    if (r >= 0)
+        r = QFATFS_SyncVol(pVI, QFAT_CACHE_SYNC, pCxt);
+    if (r < 0)
+        return r;
+    LocalBuffer buf(FCC_STATUS_BUFFER_SIZE, pCxt);
+    if (!buf.Ok())
+        return QFAT_ENOMEM;
+    int32_t dwChunk = static_cast<int32_t>(FCC_STATUS_BUFFER_SIZE / static_cast<uint32_t>(pVI->dwSectorSize));
+    uint32_t dwFree = 0;
+    for (uint32_t s = 0; s < pVI->dwFatSize; s += static_cast<uint32_t>(dwChunk)) {
+        int32_t n =
+            pVI->dwFatSize - s < static_cast<uint32_t>(dwChunk) ? static_cast<int32_t>(pVI->dwFatSize - s) : dwChunk;
+        r = CountFatSectors(pVol, pVI->dwFirstFatSector + s, n, buf.As<uint8_t>(), &dwFree, pCxt);
+        if (r < 0)
+            return r;
+    }
+    pVI->stVolInfoCache.dwFreeClusterCount = dwFree;
+    return QFAT_DONE;
 }
 
 QFatErr qfat_fcc_addFreeClusters(QFatVol* pVol, uint32_t dwCluster, uint32_t dwCount, ComCxt* pCxt)

@@ -58,6 +58,7 @@ std::vector<FccRun> Runs(QFatVol* pVol)
 
 class AddonCacheTest : public ::testing::Test {
 protected:
+    explicit AddonCacheTest(uint32_t fatBits = 16) : volume(fatBits == 32 ? 40 * kMiB : 8 * kMiB, fatBits, 1) {}
     void SetUp() override
     {
         ASSERT_TRUE(volume.Formatted());
@@ -157,7 +158,40 @@ protected:
         return c;
     }
 
-    MountedImage volume{8 * kMiB, 16, 1};
+    // Counting the FAT through the API: the count is the medium's and feeds the cache, so
+    // that a FAT sector inside a run and an allocation then read nothing.
+    void ExpectCountingFeedsTheCache()
+    {
+        MakeFile(u"A.BIN", 3);
+        {
+            Cxt cxt;
+            ASSERT_EQ(qfat_fcc_umount(vol, QFAT_MOUNT_NO_FLAG, &cxt), QFAT_OK);
+            ASSERT_EQ(qfat_fcc_mount(vol), QFAT_OK);
+        }
+        vol->stVolInfo.stVolInfoCache.dwFreeClusterCount = QFATFS_FREE_CLUSTER_INVALID;
+        ASSERT_TRUE(Runs(vol).empty());
+        t_statfs st{};
+        ASSERT_EQ(qtl4_statfs(u"/a/", &st), 0);
+        uint32_t freeOnDisk = 0;
+        for (uint32_t c = 2; c <= vol->stVolInfo.dwClusterCount + 1; ++c)
+            freeOnDisk += FatEntryOnDisk(c) == 0 ? 1 : 0;
+        EXPECT_EQ(st.f_bfree, freeOnDisk);
+        ASSERT_FALSE(Runs(vol).empty());
+
+        const FatVolInfo& vi = vol->stVolInfo;
+        uint32_t sector = vi.dwFirstFatSector + vi.dwFatSize / 2;
+        ForgetFat();
+        uint32_t count = 0;
+        {
+            Cxt cxt;
+            EXPECT_EQ(qfat_fcc_getFCCOfSector(vol, sector, &count, &cxt), QFAT_DONE);
+        }
+        EXPECT_EQ(count, static_cast<uint32_t>(vi.wClusterPerFatSector));
+        Allocate(10);
+        EXPECT_EQ(g_counter.dwReads, 0u);
+    }
+
+    MountedImage volume;
     QFatNode* root = nullptr;
     QFatVol* vol = nullptr;
 };
@@ -228,6 +262,15 @@ TEST_F(AddonCacheTest, AllocationFromCachedRunsReadsNoFatSector)
     Allocate(300);
     EXPECT_GT(g_counter.dwReads, 0u);
 }
+
+TEST_F(AddonCacheTest, CountingTheFatFeedsTheCache) { ExpectCountingFeedsTheCache(); }
+
+class AddonCacheFat32Test : public AddonCacheTest {
+protected:
+    AddonCacheFat32Test() : AddonCacheTest(32) {}
+};
+
+TEST_F(AddonCacheFat32Test, CountingTheFatFeedsTheCache) { ExpectCountingFeedsTheCache(); }
 
 TEST_F(AddonCacheTest, ASearchKeepsWhatItFoundBeyondTheRequest)
 {
