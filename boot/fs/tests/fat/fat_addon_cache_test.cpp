@@ -321,6 +321,18 @@ TEST_F(AddonCacheTest, CheckDiskSeesEveryFreedRunWritten)
     EXPECT_TRUE(FsckClean(volume.Path(), &report)) << report;
 }
 
+TEST_F(AddonCacheTest, CheckDiskDropsTheMapsItsRepairsCouldInvalidate)
+{
+    MakeFragmentedFile(u"BIG.BIN", 20);
+    EngineNodes nodes(volume);
+    QFatNode* node = nodes.Open(u"BIG.BIN");
+    ASSERT_NE(node, nullptr);
+    ClusterOfOffset(node, 19 * ClusterBytes());
+    ASSERT_NE(node->stAddon.pGFS, nullptr);
+    ASSERT_EQ(qtl4_chkdsk(u"/dev/img0", u"KFATFS", QTL4_CHKDSK_CHECK_ONLY), 0) << qtl4_get_errno();
+    EXPECT_EQ(node->stAddon.pGFS, nullptr);
+}
+
 TEST_F(AddonCacheTest, AReadOnlyVolumeKeepsNoCache)
 {
     Cxt cxt;
