@@ -5,6 +5,8 @@
 
 #include "qfat_addon_chkdsk.h"
 #include "qfat_addon_debug.h"
+#include "qfat_addon_fastseek.h"
+#include "qfat_addon_fcc.h"
 #include "qfat_addon_format.h"
 #include "qfat_addon_misc.h"
 #include "qfat_addon_nand.h"
@@ -23,16 +25,23 @@ struct AddonMain {
 AddonMain gAddonMain;
 }  // namespace
 
-QFatErr qfat_addon_init(bool)
+QFatErr qfat_addon_init(bool bForce)
 {
     gAddonMain = AddonMain{};
     qfat_debug_init();
-    return qfat_spfile_init();
+    QFatErr r = qfat_spfile_init();
+    if (r < 0)
+        return r;
+    r = qfat_fastseek_init(bForce);
+    if (r < 0 && r != QFAT_EINIT_ALREADY)
+        return r;
+    return qfat_fcc_init();
 }
 QFatErr qfat_addon_terminate()
 {
     qfat_debug_terminate();
-    return QFAT_OK;
+    qfat_fastseek_terminate();
+    return qfat_fcc_terminate();
 }
 
 namespace {
@@ -83,6 +92,25 @@ QFatErr FirstToFree(QFatNode* pNode, uint32_t dwNewEOC, uint32_t dwGiven, uint32
     return r;
 }
 
+// A chain about to be freed is erased on a volume that erases freed sectors, or zeroed when
+// the caller asks for a secure free; the core then frees it.
+QFatErr CleanChainBeforeFree(QFatNode* pNode, uint32_t dwNewEOC, uint32_t dwGivenFirst, uint32_t dwCount, QFatVC* pVC,
+                             uint32_t dwFAFlag, ComCxt* pCxt)
+{
+    QFatVol* pVol = pNode->pVol;
+    bool bErase = (pVol->dwFlag & VOL_ADDON_ERASE_SECTOR) != 0;
+    if (!bErase && !(dwFAFlag & FAT_ALLOCATE_SECURE))
+        return QFAT_OK;
+    bool bGivenVC = pVC != nullptr && !VC_IS_EMPTY(pVC);
+    uint32_t dwFirst = 0;
+    QFatErr r = bGivenVC && dwGivenFirst == 0 ? (dwFirst = pVC->pVCE[0].dwCluster, QFAT_OK)
+                                              : FirstToFree(pNode, dwNewEOC, dwGivenFirst, &dwFirst, pCxt);
+    if (r < 0 || !IsDataCluster(VI(pNode), dwFirst))
+        return r;
+    return bErase ? qfat_nand_deleteClusterChain(pVol, pVC, dwFirst, dwCount, pCxt)
+                  : qfat_addon_misc_secureDeallocate(pVol, dwFirst, dwCount, pCxt);
+}
+
 QFatErr IsNotDebugFile(const QFatNode* pNode) { return qfat_debug_isAccessible(pNode); }
 
 // The check holds the volume's write lock for its whole run.
@@ -91,7 +119,15 @@ QFatErr Chkdsk(QFatVol* pVol, const QFatChkdskFlag* pdwFlag, ComCxt* pCxt)
     if (pVol == nullptr || pdwFlag == nullptr)
         return QFAT_EINVALID;
     VolUse use(pVol, true);
-    return qfat_addon_chkdsk(pVol, *pdwFlag, pCxt);
+    // Repairs rewrite FAT entries directly: the cached runs are written out before the
+    // check reads the FAT and rebuilt afterwards from what it left.
+    QFatErr r = qfat_fcc_umount(pVol, QFAT_MOUNT_NO_FLAG, pCxt);
+    if (r < 0)
+        return r;
+    qfat_fastseek_dropVol(pVol);
+    r = qfat_addon_chkdsk(pVol, *pdwFlag, pCxt);
+    QFatErr r2 = qfat_fcc_mount(pVol);
+    return r < 0 ? r : (r2 < 0 ? r2 : r);
 }
 
 }  // namespace
@@ -139,57 +175,101 @@ QFatErr qfat_addon_afterMount(QFatVol* pVol, QFatMountFlag* pdwFlag, ComCxt* pCx
     }
     if (r >= 0)
         r = qfat_nand_mount(pVol, *pdwFlag, pCxt);
+    if (r >= 0)
+        r = qfat_fcc_mount(pVol);
     if (r < 0)
         qfat_debug_umount(pVol);
     return r;
 }
-QFatErr qfat_addon_remount(QFatVol*, QFatMountFlag*, ComCxt*) { return QFAT_OK; }
-QFatErr qfat_addon_umount(QFatVol* pVol, QFatMountFlag, ComCxt*)
+// A volume turned read-only writes its freed runs and gives up its cache; turned writable
+// it gets one.
+QFatErr qfat_addon_remount(QFatVol* pVol, QFatMountFlag* pdwFlag, ComCxt* pCxt)
+{
+    bool bRdOnly = (*pdwFlag & QFAT_MOUNT_RDONLY) != 0;
+    if (bRdOnly)
+        return qfat_fcc_umount(pVol, QFAT_MOUNT_NO_FLAG, pCxt);
+    if (pVol->stAddon.pFCC != nullptr)
+        return QFAT_OK;
+    VolFlag dwSaved = pVol->dwFlag;
+    pVol->dwFlag &= ~VOL_RDONLY;
+    QFatErr r = qfat_fcc_mount(pVol);
+    pVol->dwFlag = (dwSaved & ~VOL_ADDON_FCC) | (pVol->dwFlag & VOL_ADDON_FCC);
+    return r;
+}
+QFatErr qfat_addon_umount(QFatVol* pVol, QFatMountFlag dwFlag, ComCxt* pCxt)
 {
     qfat_debug_umount(pVol);
-    return QFAT_OK;
+    qfat_fastseek_umount(pVol);
+    return qfat_fcc_umount(pVol, dwFlag, pCxt);
 }
-QFatErr qfat_addon_syncVol(QFatVol*, QFatCacheFlag, ComCxt*) { return QFAT_OK; }
+QFatErr qfat_addon_syncVol(QFatVol* pVol, QFatCacheFlag dwFlag, ComCxt* pCxt)
+{
+    return qfat_fcc_syncVol(pVol, dwFlag, pCxt);
+}
 QFatErr qfat_addon_afterSyncVol(QFatVol*, QFatCacheFlag, ComCxt*) { return QFAT_OK; }
-QFatErr qfat_addon_getVolumeStatus(QFatVol*, ComCxt*) { return QFAT_OK; }
+QFatErr qfat_addon_getVolumeStatus(QFatVol* pVol, ComCxt* pCxt) { return qfat_fcc_getVolumeStatus(pVol, pCxt); }
 // The root's directory-entry cache would be dropped here; none is kept yet.
 QFatErr qfat_addon_afterSetVolumeLabel(QFatVol*, ComCxt*) { return QFAT_OK; }
+// Written FAT sectors make every cached run and map of the volume a guess: both go, and
+// the cache of free runs starts again empty.
+QFatErr qfat_addon_afterLDevWrite(QFatVol* pVol, uint32_t dwSector, int32_t dwCount, ComCxt* pCxt)
+{
+    const FatVolInfo* pVI = &pVol->stVolInfo;
+    const uint64_t llFatEnd = static_cast<uint64_t>(pVI->dwFirstFatSector) + pVI->dwFatSize * pVI->dwFatCount;
+    if (dwSector >= llFatEnd || dwSector + static_cast<uint64_t>(dwCount) <= pVI->dwFirstFatSector)
+        return QFAT_OK;
+    pVol->stVolInfo.stVolInfoCache.dwFreeClusterCount = QFATFS_FREE_CLUSTER_INVALID;
+    qfat_fastseek_dropVol(pVol);
+    if (pVol->stAddon.pFCC == nullptr)
+        return QFAT_OK;
+    QFatErr r = qfat_fcc_umount(pVol, QFAT_UMOUNT_FORCE, pCxt);
+    return r < 0 ? r : qfat_fcc_mount(pVol);
+}
 QFatErr qfat_addon_cacheCallBack(QFatVol*, uint32_t, QFatCacheFlag, ComCxt*) { return QFAT_OK; }
 
 QFatErr qfat_addon_initNode(QFatNode* pNode)
 {
     pNode->stAddon = AddonNode{};
-    return qfat_ea_initNode(pNode);
+    QFatErr r = qfat_ea_initNode(pNode);
+    return r < 0 ? r : qfat_fastseek_initNode(pNode);
 }
-QFatErr qfat_addon_terminateNode(QFatNode*) { return QFAT_OK; }
+QFatErr qfat_addon_terminateNode(QFatNode* pNode) { return qfat_fastseek_terminateNode(pNode); }
 QFatErr qfat_addon_afterCloseNode(QFatNode*, ComCxt*) { return QFAT_OK; }
-QFatErr qfat_addon_afterSyncNode(QFatNode*, ComCxt*) { return QFAT_OK; }
+// A synchronised file leaves no freed cluster still chained in the FAT behind it.
+QFatErr qfat_addon_afterSyncNode(QFatNode* pNode, ComCxt* pCxt)
+{
+    return qfat_fcc_syncVol(pNode->pVol, QFAT_CACHE_SYNC, pCxt);
+}
 QFatErr qfat_addon_isAccessable(QFatNode* pNode, uint32_t) { return qfat_debug_isAccessible(pNode); }
 
-QFatErr qfat_addon_getFreeClusters(QFatNode*, uint32_t, QFatVC*, uint32_t, uint32_t* pdwFreeCount, uint32_t, ComCxt*)
+QFatErr qfat_addon_getFreeClusters(QFatNode* pNode, uint32_t dwCount, QFatVC* pVC, uint32_t dwHint,
+                                   uint32_t* pdwFreeCount, uint32_t, ComCxt* pCxt)
 {
-    *pdwFreeCount = 0;
-    return QFAT_OK;
+    return qfat_fcc_getFreeClusters(pNode, dwCount, pVC, dwHint, pdwFreeCount, pCxt);
 }
 QFatErr qfat_addon_getAvailableClusterCountForNode(QFatNode*, uint32_t*, ComCxt*) { return QFAT_OK; }
 
 QFatErr qfat_addon_deallocateCluster(QFatNode* pNode, uint32_t dwNewEOC, uint32_t* pdwFirstCluster, uint32_t dwCount,
-                                     uint32_t*, QFatVC* pVC, uint32_t dwFAFlag, QFatCacheFlag, ComCxt* pCxt)
+                                     uint32_t* pdwDeallocCount, QFatVC* pVC, uint32_t dwFAFlag,
+                                     QFatCacheFlag dwCacheFlag, ComCxt* pCxt)
 {
-    QFatVol* pVol = pNode->pVol;
-    bool bErase = (pVol->dwFlag & VOL_ADDON_ERASE_SECTOR) != 0;
-    if (!bErase && !(dwFAFlag & FAT_ALLOCATE_SECURE))
-        return QFAT_OK;
-    bool bGivenVC = pVC != nullptr && !VC_IS_EMPTY(pVC);
-    uint32_t dwFirst = 0;
-    QFatErr r = bGivenVC && *pdwFirstCluster == 0 ? (dwFirst = pVC->pVCE[0].dwCluster, QFAT_OK)
-                                                  : FirstToFree(pNode, dwNewEOC, *pdwFirstCluster, &dwFirst, pCxt);
-    if (r < 0 || !IsDataCluster(VI(pNode), dwFirst))
+    QFatErr r = CleanChainBeforeFree(pNode, dwNewEOC, *pdwFirstCluster, dwCount, pVC, dwFAFlag, pCxt);
+    if (r < 0)
         return r;
-    return bErase ? qfat_nand_deleteClusterChain(pVol, pVC, dwFirst, dwCount, pCxt)
-                  : qfat_addon_misc_secureDeallocate(pVol, dwFirst, dwCount, pCxt);
+    return qfat_fcc_deallocateCluster(pNode, dwNewEOC, pdwFirstCluster, dwCount, pdwDeallocCount, pVC, dwFAFlag,
+                                      dwCacheFlag, pCxt);
 }
-QFatErr qfat_addon_afterDeallocateCluster(QFatNode*, QFatVC*, uint32_t, uint32_t, ComCxt*) { return QFAT_OK; }
+QFatErr qfat_addon_getClusterOfOffset(QFatNode* pNode, uint32_t dwOffset, uint32_t* pdwCluster, uint32_t* pdwOffset,
+                                      NodePAL* pPAL, ComCxt* pCxt)
+{
+    return qfat_fastseek_getClusterOfOffset(pNode, dwOffset, pdwCluster, pdwOffset, pPAL, pCxt);
+}
+// Whoever frees a node's clusters (a truncation, a shrinking directory) changes its chain:
+// the map goes whole rather than guess where the cut was.
+QFatErr qfat_addon_afterDeallocateCluster(QFatNode* pNode, QFatVC*, uint32_t, uint32_t, ComCxt*)
+{
+    return qfat_fastseek_deallocateGFSE(pNode);
+}
 QFatErr qfat_addon_afterMakeClusterChainVC(QFatNode*, uint32_t, QFatVC*, uint32_t, QFatCacheFlag, ComCxt*)
 {
     return QFAT_OK;
@@ -229,7 +309,10 @@ QFatErr qfat_addon_create(QFatNode*, QFatNode* pChild, const wchar16*, FatDeSFN*
 QFatErr qfat_addon_afterCreate(QFatNode* pParent, QFatNode* pChild, const wchar16*, const uint32_t* pdwClustersDE,
                                int32_t dwClusterCountDE, bool bSuccess, ComCxt*)
 {
-    return bSuccess ? qfat_xde_afterCreate(pParent, pChild, pdwClustersDE, dwClusterCountDE) : QFAT_OK;
+    QFatErr r = qfat_fastseek_resetFrom(pChild, 0);
+    if (r < 0 || !bSuccess)
+        return r;
+    return qfat_xde_afterCreate(pParent, pChild, pdwClustersDE, dwClusterCountDE);
 }
 QFatErr qfat_addon_createSymlink(QFatNode* pParent, QFatNode* pChild, const wchar16* psName, const wchar16* psPath,
                                  uint32_t dwFlag, void* pAddonInfo, ComCxt* pCxt)
@@ -246,13 +329,18 @@ QFatErr qfat_addon_writeFile(QFatNode* pNode, uint32_t, uint32_t, QFatVC*, QFatV
 {
     return IsNotDebugFile(pNode);
 }
-QFatErr qfat_addon_afterWriteFile(QFatNode*, uint32_t, QFatCacheFlag, bool, ComCxt*) { return QFAT_OK; }
+QFatErr qfat_addon_afterWriteFile(QFatNode* pNode, uint32_t dwSizeBefore, QFatCacheFlag, bool bSuccess, ComCxt*)
+{
+    return bSuccess ? QFAT_OK : qfat_fastseek_resetFrom(pNode, dwSizeBefore);
+}
 QFatErr qfat_addon_changeSize(QFatNode* pNode, uint32_t, uint32_t, QFatVC*, uint32_t, QFatCacheFlag*, ComCxt*)
 {
     return IsNotDebugFile(pNode);
 }
-QFatErr qfat_addon_afterChangeSize(QFatNode*, QFatVC*, uint32_t, bool, bool, ComCxt*) { return QFAT_OK; }
-
+QFatErr qfat_addon_afterChangeSize(QFatNode* pNode, QFatVC*, uint32_t dwSizeBefore, bool, bool bSuccess, ComCxt*)
+{
+    return qfat_fastseek_resetFrom(pNode, bSuccess ? pNode->dwSize : dwSizeBefore);
+}
 QFatErr qfat_addon_rename(QFatNode*, QFatNode* pSrc, QFatNode*, QFatNode* pDes, QFatNode* pNew, const wchar16*,
                           uint32_t, QFatCacheFlag*, ComCxt*)
 {
@@ -273,8 +361,9 @@ QFatErr qfat_addon_afterRename(QFatNode*, QFatNode* pSrc, QFatNode* pDesParent, 
                                uint32_t dwFlag, bool bSuccess, const uint32_t* pdwClustersDE, int32_t dwClusterCountDE,
                                ComCxt* pCxt)
 {
-    if (!bSuccess)
-        return QFAT_OK;
+    QFatErr rSeek = qfat_fastseek_afterRename(pSrc, pDes, pNew);
+    if (!bSuccess || rSeek < 0)
+        return rSeek;
     bool bReplaced = (pDes->dwFlag & NODE_VALID) && !qfat_node_isSameNode(pSrc, pDes);
     if (bReplaced && !(dwFlag & QFAT_RENAME_TARGET_OPENED)) {
         QFatErr r = qfat_ea_deallocate(pDes, pCxt);

@@ -46,6 +46,8 @@ QFatErr qfat_addon_syncVol(QFatVol* pVol, QFatCacheFlag dwFlag, ComCxt* pCxt);
 QFatErr qfat_addon_afterSyncVol(QFatVol* pVol, QFatCacheFlag dwFlag, ComCxt* pCxt);
 QFatErr qfat_addon_getVolumeStatus(QFatVol* pVol, ComCxt* pCxt);
 QFatErr qfat_addon_afterSetVolumeLabel(QFatVol* pVol, ComCxt* pCxt);
+// Sectors of a mounted volume were written behind the engine's back.
+QFatErr qfat_addon_afterLDevWrite(QFatVol* pVol, uint32_t dwSector, int32_t dwCount, ComCxt* pCxt);
 QFatErr qfat_addon_cacheCallBack(QFatVol* pVol, uint32_t dwSector, QFatCacheFlag dwFlag, ComCxt* pCxt);
 
 QFatErr qfat_addon_initNode(QFatNode* pNode);
@@ -54,6 +56,10 @@ QFatErr qfat_addon_afterCloseNode(QFatNode* pNode, ComCxt* pCxt);
 QFatErr qfat_addon_afterSyncNode(QFatNode* pNode, ComCxt* pCxt);
 QFatErr qfat_addon_isAccessable(QFatNode* pNode, uint32_t dwAccess);
 
+// The cluster of an offset from a node's map: QFAT_DONE with it, or QFAT_OK with the
+// cluster and its offset from which the caller walks the FAT.
+QFatErr qfat_addon_getClusterOfOffset(QFatNode* pNode, uint32_t dwOffset, uint32_t* pdwCluster, uint32_t* pdwOffset,
+                                      NodePAL* pPAL, ComCxt* pCxt);
 QFatErr qfat_addon_getFreeClusters(QFatNode* pNode, uint32_t dwCount, QFatVC* pVC, uint32_t dwHint,
                                    uint32_t* pdwFreeCount, uint32_t dwAllocFlag, ComCxt* pCxt);
 QFatErr qfat_addon_getAvailableClusterCountForNode(QFatNode* pNode, uint32_t* pdwCount, ComCxt* pCxt);

@@ -25,7 +25,8 @@ uint32_t qfat_misc_sectorOfCluster(QFatVol* pVol, uint32_t dwCluster)
     return pVI->dwFirstDataSector + ((dwCluster - 2) << pVI->wSectorPerClusterBits);
 }
 
-QFatErr qfat_misc_getClusterOfOffset(QFatNode* pNode, uint32_t dwOffset, uint32_t* pdwCluster, NodePAL*, ComCxt* pCxt)
+QFatErr qfat_misc_getClusterOfOffset(QFatNode* pNode, uint32_t dwOffset, uint32_t* pdwCluster, NodePAL* pPAL,
+                                     ComCxt* pCxt)
 {
     uint32_t dwBits = ClusterBits(pNode->pVol);
     *pdwCluster = pNode->dwCluster;
@@ -39,7 +40,13 @@ QFatErr qfat_misc_getClusterOfOffset(QFatNode* pNode, uint32_t dwOffset, uint32_
     }
     if (pNode->dwCluster == QFATFS_FAT16_ROOT_CLUSTER)
         return QFAT_OK;
-    return QFATFS_GetClusterOfOffset(VI(pNode), pNode->dwCluster, dwOffset, pdwCluster, pCxt);
+    uint32_t dwFrom = pNode->dwCluster, dwFromOffset = 0;
+    QFatErr r = qfat_addon_getClusterOfOffset(pNode, dwOffset, &dwFrom, &dwFromOffset, pPAL, pCxt);
+    if (r < 0 || r == QFAT_DONE) {
+        *pdwCluster = dwFrom;
+        return r < 0 ? r : QFAT_OK;
+    }
+    return QFATFS_GetClusterOfOffset(VI(pNode), dwFrom, dwOffset - dwFromOffset, pdwCluster, pCxt);
 }
 
 QFatErr qfat_misc_getNextCluster(QFatNode* pNode, uint32_t dwCluster, uint32_t* pdwNext, ComCxt* pCxt)
@@ -241,16 +248,24 @@ QFatErr qfat_misc_ldevIO(QFatVol* pVol, QFatLDevIO* pIO, ComCxt* pCxt)
     if (static_cast<uint64_t>(pIO->dwSectorNo) + static_cast<uint32_t>(pIO->dwCount) > pVol->stVolInfo.dwSectorCount ||
         pIO->dwFlag > QFAT_IO_ERASE_SECTOR)
         return QFAT_EINVALID;
-    QFatErr r = qfat_misc_flushVol(pVol, pCxt);
+    if (pIO->dwFlag == QFAT_IO_ERASE_SECTOR)
+        return QFAT_ENOSUPPORT;
+    bool bWrite = pIO->dwFlag == QFAT_IO_WRITE_SECTOR;
+    // Freed runs still waiting reach the FAT first, or they would later overwrite what
+    // the caller writes there.
+    QFatErr r = bWrite ? qfat_addon_syncVol(pVol, QFAT_CACHE_SYNC, pCxt) : QFAT_OK;
+    if (r >= 0)
+        r = qfat_misc_flushVol(pVol, pCxt);
     if (r < 0)
         return r;
     QFatCacheInfo ci{nullptr, pVol->stVolInfo.pDevice, nullptr};
-    int32_t n;
-    if (pIO->dwFlag == QFAT_IO_READ_SECTOR)
-        n = qfat_al_readSector(pIO->dwSectorNo, pIO->pBuff, pIO->dwCount, QFAT_CACHE_DIRECT_IO, &ci);
-    else if (pIO->dwFlag == QFAT_IO_WRITE_SECTOR)
-        n = qfat_al_writeSector(pIO->dwSectorNo, pIO->pBuff, pIO->dwCount, QFAT_CACHE_DIRECT_IO, &ci);
-    else
-        return QFAT_ENOSUPPORT;
-    return n > 0 ? QFAT_OK : n;
+    int32_t n = bWrite ? qfat_al_writeSector(pIO->dwSectorNo, pIO->pBuff, pIO->dwCount, QFAT_CACHE_DIRECT_IO, &ci)
+                       : qfat_al_readSector(pIO->dwSectorNo, pIO->pBuff, pIO->dwCount, QFAT_CACHE_DIRECT_IO, &ci);
+    if (n <= 0)
+        return n < 0 ? n : QFAT_EIO;
+    if (!bWrite)
+        return QFAT_OK;
+    // The flush above left no sector of the volume cached; what the add-ons keep goes now.
+    r = qfat_addon_afterLDevWrite(pVol, pIO->dwSectorNo, pIO->dwCount, pCxt);
+    return r < 0 ? r : QFAT_OK;
 }

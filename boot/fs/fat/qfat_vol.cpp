@@ -92,6 +92,8 @@ QFatErr qfat_vol_umount(QFatVol* pVol, QFatMountFlag dwFlag, ComCxt* pCxt)
     // Unless forced, everything dirty is written while the volume can still stay: a write
     // that fails then refuses the unmount with the volume whole and nothing dropped.
     if (r == QFAT_OK && !bForce)
+        r = qfat_addon_syncVol(pVol, QFAT_CACHE_SYNC, pCxt);
+    if (r == QFAT_OK && !bForce)
         r = QFATFS_SyncVol(&pVol->stVolInfo, QFAT_CACHE_SYNC, pCxt);
     if (r < 0) {
         qfat_rwlock_putReadLock(&pVol->stRWLock);
