@@ -8,7 +8,6 @@
 constexpr uint16_t QFAT_ADDON_GFS_VCE_PER_ENTRY = 8;
 constexpr uint32_t QFAT_ADDON_GFS_ENTRY_COUNT = 170;
 constexpr uint32_t QFAT_ADDON_GFS_NODE_COUNT = 649;
-constexpr uint32_t ADDON_NODE_GFS = 0x2;
 
 QFatErr qfat_fastseek_init(bool bForce);
 QFatErr qfat_fastseek_terminate();
