@@ -33,9 +33,9 @@ bool MakeFat(const DiskImage& image, uint32_t fatBits, uint32_t sectorsPerCluste
                    "-F " + std::to_string(fatBits) + " -s " + std::to_string(sectorsPerCluster) + " -f 2 -n VORNTEST");
 }
 
-bool FsckClean(const std::string& imagePath, std::string* report)
+bool FsckClean(const std::string& imagePath, std::string* report, bool verbose)
 {
-    return RunCommand("fsck.fat -n " + Quote(imagePath) + " 2>&1", report);
+    return RunCommand(std::string("fsck.fat -n ") + (verbose ? "-v " : "") + Quote(imagePath) + " 2>&1", report);
 }
 
 bool McopyIn(const std::string& imagePath, const std::string& hostDir)

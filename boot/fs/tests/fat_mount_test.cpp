@@ -6,6 +6,7 @@
 
 #include "fat/qfatfs_api.h"
 #include "fat/qfatfs_bs.h"
+#include "fs/testing/fat_tools.h"
 #include "support/fat_volume.h"
 
 namespace {
@@ -38,7 +39,7 @@ TEST_P(GeometryTest, MatchesWhatFsckReports)
     FatVolume v(l.bytes, l.sectorSize);
     ASSERT_TRUE(v.Format(l.mkfs));
     std::string report;
-    RunCommand("fsck.fat -v -n '" + v.Path() + "' 2>&1", &report);
+    FsckClean(v.Path(), &report, true);
     ASSERT_EQ(v.Mount(QFAT_MOUNT_FAT_MIRROR), QFAT_OK);
     const FatVolInfo& vi = v.vi;
     EXPECT_EQ(vi.dwFatType, l.type);

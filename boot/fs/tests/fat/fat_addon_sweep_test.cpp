@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "addon_calls.h"
 #include "mounted_image.h"
 #include "fat/qfat_addon.h"
 #include "fat/qfat_addon_xattr.h"
@@ -23,41 +24,33 @@ constexpr uint32_t kFlags = MOUNT_FILE_GUID | MOUNT_FILE_XATTR;
 const std::string kData = PatternBytes(3000, 21);
 const std::string kOldValue = "old", kNewValue = PatternBytes(700, 22);
 
-QFatErr Xattr(QFatNode* node, QFatXAttrCmd cmd, const char* name, void* value, int32_t size, uint32_t* pSize = nullptr)
+// User-namespace attributes, the only kind this sweep changes.
+QFatErr UserXattr(QFatNode* node, QFatXAttrCmd cmd, const char* name, void* value, int32_t size,
+                  uint32_t* pSize = nullptr)
 {
-    QFatXAttrInfo info{const_cast<char*>(name), value, size, QFAT_XATTR_NS_USER, QFAT_XATTR_SET_FLAG_NONE, cmd};
-    uint32_t out = 0;
-    QFatErr r = QFAT_FSCtl(QFAT_FSCTL_EXTENDED_ATTRIBUTE, node, &info, &out);
-    if (pSize != nullptr)
-        *pSize = out;
-    return r;
+    return Xattr(node, cmd, QFAT_XATTR_NS_USER, name, value, size, QFAT_XATTR_SET_FLAG_NONE, pSize);
 }
 QFatErr Set(QFatNode* node, const char* name, const std::string& value)
 {
-    return Xattr(node, QFAT_XATTR_CMD_SET, name, const_cast<char*>(value.data()), static_cast<int32_t>(value.size()));
+    return UserXattr(node, QFAT_XATTR_CMD_SET, name, const_cast<char*>(value.data()),
+                     static_cast<int32_t>(value.size()));
 }
 // The value, "-" when the attribute is not there, or the error.
 std::string Get(QFatNode* node, const char* name)
 {
     std::string value(1024, '\0');
     uint32_t size = 0;
-    QFatErr r = Xattr(node, QFAT_XATTR_CMD_GET, name, value.data(), static_cast<int32_t>(value.size()), &size);
+    QFatErr r = UserXattr(node, QFAT_XATTR_CMD_GET, name, value.data(), static_cast<int32_t>(value.size()), &size);
     if (r == QFAT_ENOXATTR)
         return "-";
     return r < 0 ? "error " + std::to_string(r) : value.substr(0, size);
 }
-QFatErr SetOwner(QFatNode* node, uint32_t id, uint32_t perm)
-{
-    QFatExtendedDirEntryInfo info{id, id, perm};
-    return QFAT_FSCtl(QFAT_FSCTL_SET_GUID_PERM, node, &info, nullptr);
-}
-
 void RunChanges(QFatNode* node)
 {
     Set(node, "k", kNewValue);
-    SetOwner(node, 2, 0640);
+    SetOwner(node, 2, 2, 0640);
     Set(node, "added", "v");
-    Xattr(node, QFAT_XATTR_CMD_REMOVE, "other", nullptr, 0);
+    UserXattr(node, QFAT_XATTR_CMD_REMOVE, "other", nullptr, 0);
 }
 
 class FatAddonSweep : public ::testing::Test {
@@ -73,7 +66,7 @@ protected:
             EngineNodes nodes(prepared);
             QFatNode* node = nodes.Open(u"SWEEP.BIN");
             ASSERT_NE(node, nullptr);
-            ASSERT_EQ(SetOwner(node, 1, 0600), QFAT_OK);
+            ASSERT_EQ(SetOwner(node, 1, 1, 0600), QFAT_OK);
             ASSERT_EQ(Set(node, "k", kOldValue), QFAT_OK);
             ASSERT_EQ(Set(node, "other", "x"), QFAT_OK);
         }
@@ -131,7 +124,7 @@ protected:
         EXPECT_TRUE(other == "-" || other == "x") << other;
         char list[256];
         uint32_t size = 0;
-        ASSERT_EQ(Xattr(node, QFAT_XATTR_CMD_LIST, list, nullptr, sizeof list, &size), QFAT_OK);
+        ASSERT_EQ(UserXattr(node, QFAT_XATTR_CMD_LIST, list, nullptr, sizeof list, &size), QFAT_OK);
         for (size_t at = 0; at < size;) {
             std::string name(list + at);
             ASSERT_EQ(name.rfind("user.", 0), 0u) << name;

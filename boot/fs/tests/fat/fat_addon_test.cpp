@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "addon_calls.h"
 #include "mounted_image.h"
 #include "base/le_bytes.h"
 #include "fat/qfat_addon.h"
@@ -33,12 +34,6 @@ QFatExtendedDirEntryInfo OwnerOf(QFatNode* node)
     return info;
 }
 
-QFatErr SetOwner(QFatNode* node, uint32_t uid, uint32_t gid, uint32_t perm)
-{
-    QFatExtendedDirEntryInfo info{uid, gid, perm};
-    return QFAT_FSCtl(QFAT_FSCTL_SET_GUID_PERM, node, &info, nullptr);
-}
-
 uint32_t AttrOf(QFatNode* node)
 {
     QFatNodeStatus st{};
@@ -47,16 +42,6 @@ uint32_t AttrOf(QFatNode* node)
 }
 
 // One attribute request; the size the command reports lands in *pSize.
-QFatErr Xattr(QFatNode* node, QFatXAttrCmd cmd, QFatXAttrNSID ns, const char* name, void* value, int32_t size,
-              QFatXAttrSetFlag flag = QFAT_XATTR_SET_FLAG_NONE, uint32_t* pSize = nullptr)
-{
-    QFatXAttrInfo info{const_cast<char*>(name), value, size, ns, flag, cmd};
-    uint32_t out = 0;
-    QFatErr r = QFAT_FSCtl(QFAT_FSCTL_EXTENDED_ATTRIBUTE, node, &info, &out);
-    if (pSize != nullptr)
-        *pSize = out;
-    return r;
-}
 QFatErr SetUser(QFatNode* node, const char* name, const std::string& value,
                 QFatXAttrSetFlag flag = QFAT_XATTR_SET_FLAG_NONE)
 {

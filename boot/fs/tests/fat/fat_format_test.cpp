@@ -17,7 +17,7 @@ constexpr uint32_t kSector = 512;
 std::string Fsck(const std::string& path, bool* clean)
 {
     std::string report;
-    *clean = RunCommand("fsck.fat -n -v '" + path + "' 2>&1", &report);
+    *clean = FsckClean(path, &report, true);
     return report;
 }
 

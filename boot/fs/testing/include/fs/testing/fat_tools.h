@@ -12,8 +12,9 @@ class DiskImage;
 bool MkfsFat(const std::string& imagePath, const std::string& options);
 // Formats the whole image: FAT type 16 or 32, sectors per cluster, two FATs.
 bool MakeFat(const DiskImage& image, uint32_t fatBits, uint32_t sectorsPerCluster = 1);
-// fsck.fat -n on the image: true when it finds nothing to mend; its report in `report`.
-bool FsckClean(const std::string& imagePath, std::string* report = nullptr);
+// fsck.fat -n on the image: true when it finds nothing to mend; its report in `report`,
+// with the volume's geometry when `verbose`.
+bool FsckClean(const std::string& imagePath, std::string* report = nullptr, bool verbose = false);
 // mcopy -s of a host directory's contents into the image's root, and of the image's root
 // out into a host directory.
 bool McopyIn(const std::string& imagePath, const std::string& hostDir);
