@@ -168,6 +168,10 @@ FERROR _cleanDir(VNODE* pVnode)
     return errnoToParvo(r);
 }
 
+// The engine's size change makes the clusters part of the file, so they are zeroed and
+// the vnode takes the new size: clusters joined uninitialised would show whatever a
+// deleted file left in them, and a vnode size behind the engine's would be written over
+// it at the next sync.
 FERROR _expandClusters(VNODE* pVnode, FILE_SIZE llSize)
 {
     if (llSize >= 0x100000000ull)
@@ -178,11 +182,12 @@ FERROR _expandClusters(VNODE* pVnode, FILE_SIZE llSize)
     QFatErr r = RepairIfNeeded(pVnode);
     if (r >= 0)
         r = QFAT_ChangeSize(pNode, static_cast<uint32_t>(llSize),
-                            QFAT_CHANGE_SIZE_NO_INIT_CLUSTER | QFAT_CHANGE_SIZE_AVAILABLE | QFAT_CHANGE_SIZE_LAZY_SYNC |
-                                QFAT_CHANGE_SIZE_RECORD_DIRTY_SIZE);
-    if (r >= 0)
-        VcbMarkDirty(VnodeGetVcb(pVnode));
-    return errnoToParvo(r);
+                            QFAT_CHANGE_SIZE_AVAILABLE | QFAT_CHANGE_SIZE_LAZY_SYNC | QFAT_CHANGE_SIZE_RECORD_DIRTY_SIZE);
+    if (r < 0)
+        return errnoToParvo(r);
+    VnodeSetSize(pVnode, QFAT_GetSize(pNode));
+    MarkDirty(pVnode);
+    return FERROR_NO_ERROR;
 }
 
 FERROR _convertName(VNODE* pParent, const wchar16* pwszInputName, uint32_t dwSize, wchar16* pwsOutputName,
