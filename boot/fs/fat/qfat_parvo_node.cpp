@@ -181,8 +181,9 @@ FERROR _expandClusters(VNODE* pVnode, FILE_SIZE llSize)
         return FERROR_NO_ERROR;
     QFatErr r = RepairIfNeeded(pVnode);
     if (r >= 0)
-        r = QFAT_ChangeSize(pNode, static_cast<uint32_t>(llSize),
-                            QFAT_CHANGE_SIZE_AVAILABLE | QFAT_CHANGE_SIZE_LAZY_SYNC | QFAT_CHANGE_SIZE_RECORD_DIRTY_SIZE);
+        r = QFAT_ChangeSize(
+            pNode, static_cast<uint32_t>(llSize),
+            QFAT_CHANGE_SIZE_AVAILABLE | QFAT_CHANGE_SIZE_LAZY_SYNC | QFAT_CHANGE_SIZE_RECORD_DIRTY_SIZE);
     if (r < 0)
         return errnoToParvo(r);
     VnodeSetSize(pVnode, QFAT_GetSize(pNode));
@@ -240,8 +241,12 @@ QFatErr XattrCommand(VNODE* pVnode, QFatXAttrInfo info, uint32_t* pdwSize)
 FERROR _setXattr(VNODE* pVnode, const char* pName, const void* pValue, uint32_t dwSize, uint32_t dwNamespace,
                  int32_t dwFlag)
 {
-    QFatXAttrInfo info{const_cast<char*>(pName), const_cast<void*>(pValue), static_cast<int32_t>(dwSize), dwNamespace,
-                       static_cast<QFatXAttrSetFlag>(dwFlag), QFAT_XATTR_CMD_SET};
+    QFatXAttrInfo info{const_cast<char*>(pName),
+                       const_cast<void*>(pValue),
+                       static_cast<int32_t>(dwSize),
+                       dwNamespace,
+                       static_cast<QFatXAttrSetFlag>(dwFlag),
+                       QFAT_XATTR_CMD_SET};
     QFatErr r = XattrCommand(pVnode, info, nullptr);
     if (r >= 0)
         MarkDirty(pVnode);
@@ -251,8 +256,9 @@ FERROR _setXattr(VNODE* pVnode, const char* pName, const void* pValue, uint32_t 
 FERROR _getXattr(VNODE* pVnode, const char* pName, void* pValue, uint32_t dwSize, uint32_t dwNamespace,
                  uint32_t* pdwSize)
 {
-    QFatXAttrInfo info{const_cast<char*>(pName), pValue, static_cast<int32_t>(dwSize), dwNamespace,
-                       QFAT_XATTR_SET_FLAG_NONE, QFAT_XATTR_CMD_GET};
+    QFatXAttrInfo info{const_cast<char*>(pName),     pValue,
+                       static_cast<int32_t>(dwSize), dwNamespace,
+                       QFAT_XATTR_SET_FLAG_NONE,     QFAT_XATTR_CMD_GET};
     return errnoToParvo(XattrCommand(pVnode, info, pdwSize));
 }
 

@@ -303,8 +303,9 @@ TEST_P(SparseMapTest, ChainsPastOneGroupAreFreedWhole)
     uint32_t free = v.vi.stVolInfoCache.dwFreeClusterCount;
     FatAllocate a{0, 0, 0, kFirst, 0, nullptr};
     uint32_t freed = 0;
-    ASSERT_EQ(QFATFS_DeallocateCluster(&v.vi, 0, &a, &freed, nullptr, FAT_ALLOCATE_NONE, QFAT_CACHE_NONE, nullptr, &v.cxt),
-              QFAT_OK);
+    ASSERT_EQ(
+        QFATFS_DeallocateCluster(&v.vi, 0, &a, &freed, nullptr, FAT_ALLOCATE_NONE, QFAT_CACHE_NONE, nullptr, &v.cxt),
+        QFAT_OK);
     EXPECT_EQ(freed, clusters.size());
     EXPECT_EQ(v.vi.stVolInfoCache.dwFreeClusterCount, free + clusters.size());
     for (uint32_t cl : clusters) {

@@ -219,13 +219,13 @@ TEST(Utf8InvalidTest, FallbacksForBytesIconvRefuses)
         {{0xFF, 0x41}, u"\uFFFDA", u"\u00FFA"},
         {{0x80}, u"\uFFFD", u"\u0080"},
         {{0xAF}, u"\uFFFD", u"\u00AF"},
-        {{0xDC, 0x41}, u"\uFFFDA", u"\u00DCA"},                                              // not "\\A"
-        {{0xC0, 0xAF}, u"\uFFFD\uFFFD", u"\u00C0\u00AF"},                                    // overlong "/"
-        {{0xC0, 0xAE}, u"\uFFFD\uFFFD", u"\u00C0\u00AE"},                                    // overlong "."
-        {{0xE0, 0x80, 0xAF}, u"\uFFFD\uFFFD\uFFFD", u"\u00E0\u0080\u00AF"},                 // overlong "/"
+        {{0xDC, 0x41}, u"\uFFFDA", u"\u00DCA"},                                                // not "\\A"
+        {{0xC0, 0xAF}, u"\uFFFD\uFFFD", u"\u00C0\u00AF"},                                      // overlong "/"
+        {{0xC0, 0xAE}, u"\uFFFD\uFFFD", u"\u00C0\u00AE"},                                      // overlong "."
+        {{0xE0, 0x80, 0xAF}, u"\uFFFD\uFFFD\uFFFD", u"\u00E0\u0080\u00AF"},                    // overlong "/"
         {{0xF0, 0x80, 0x80, 0xAF}, u"\uFFFD\uFFFD\uFFFD\uFFFD", u"\u00F0\u0080\u0080\u00AF"},  // overlong "/"
-        {{0xED, 0xA0, 0x80}, u"\uFFFD\uFFFD\uFFFD", u"\u00ED\u00A0\u0080"},                 // a surrogate
-        {{0xF0, 0x9F, 0x98}, u"\uFFFD\uFFFD\uFFFD", u"\u00F0\u009F\u0098"},                 // a cut 4-byte sequence
+        {{0xED, 0xA0, 0x80}, u"\uFFFD\uFFFD\uFFFD", u"\u00ED\u00A0\u0080"},                    // a surrogate
+        {{0xF0, 0x9F, 0x98}, u"\uFFFD\uFFFD\uFFFD", u"\u00F0\u009F\u0098"},                    // a cut 4-byte sequence
         {{0xF4, 0x90, 0x80, 0x80}, u"\uFFFD\uFFFD\uFFFD\uFFFD", u"\u00F4\u0090\u0080\u0080"},  // beyond U+10FFFF
     };
     for (const Case& c : cases) {

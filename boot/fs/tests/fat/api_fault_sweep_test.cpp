@@ -110,7 +110,7 @@ void AppendedOrOld(const VolumeTree& t, bool promised, Findings* f)
 {
     const std::string* w = t.File("/w.bin");
     Require(w != nullptr && w->size() >= kWritten.size() && IsPrefix(w, kWritten + kAdded),
-           "w.bin lost its old bytes or holds others", f);
+            "w.bin lost its old bytes or holds others", f);
     if (promised)
         Require(w != nullptr && *w == kWritten + kAdded, "w.bin lacks the bytes appended", f);
 }
@@ -123,7 +123,7 @@ void RenamedOrNot(const VolumeTree& t, bool promised, Findings* f)
     const std::string* atNew = t.File("/" + kNewName);
     Require(atOld == nullptr || atNew == nullptr, "victim.bin under both names", f);
     Require((atOld == nullptr || *atOld == kVictim) && (atNew == nullptr || *atNew == kVictim),
-           "victim.bin's bytes changed", f);
+            "victim.bin's bytes changed", f);
     if (promised)
         Require(atOld == nullptr && atNew != nullptr, "victim.bin is not under its new name", f);
 }
@@ -225,7 +225,8 @@ const ApiCall kCalls[] = {
          if (promised)
              Require(link != nullptr, "the link is missing", f);
      }},
-    {"Sync", true, [](Session& s) { return PendingChanges(s, false); }, [](Session&) { return Answer(qtl4_sync(u"/dev/img0")); }, PendingChangesDone},
+    {"Sync", true, [](Session& s) { return PendingChanges(s, false); },
+     [](Session&) { return Answer(qtl4_sync(u"/dev/img0")); }, PendingChangesDone},
     // Every call before it writes its own metadata, so the unmount is swept with them: a
     // sequence whose calls, the unmount included, all answered 0 is on the disk whole.
     {"Unmount", true, Nothing,

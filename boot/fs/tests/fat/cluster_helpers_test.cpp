@@ -16,18 +16,7 @@ namespace {
 
 constexpr uint32_t kMiB = 1024 * 1024;
 
-// A private stack for one direct call into the engine.
-class Cxt {
-public:
-    Cxt() { EXPECT_EQ(qfat_cxt_create(&cxt_), QFAT_OK); }
-    ~Cxt() { qfat_cxt_delete(&cxt_); }
-    Cxt(const Cxt&) = delete;
-    Cxt& operator=(const Cxt&) = delete;
-    ComCxt* operator&() { return &cxt_; }
-
-private:
-    ComCxt cxt_{};
-};
+using Cxt = EngineCxt;
 
 // The chain from a cluster, walked in the FAT; no other private stack may be open.
 std::vector<uint32_t> ChainOf(QFatNode* node, uint32_t first)
@@ -198,9 +187,12 @@ TEST(RawIoTest, TheVolumesLastSectorAndNoFurther)
         QFatErr expected;
     };
     const Row rows[] = {
-        {QFAT_IO_READ_SECTOR, last, 1, QFAT_OK},       {QFAT_IO_WRITE_SECTOR, last, 1, QFAT_OK},
-        {QFAT_IO_READ_SECTOR, last + 1, 1, QFAT_EINVALID}, {QFAT_IO_READ_SECTOR, last, 2, QFAT_EINVALID},
-        {QFAT_IO_WRITE_SECTOR, last + 1, 1, QFAT_EINVALID}, {QFAT_IO_ERASE_SECTOR + 1, 0, 1, QFAT_EINVALID},
+        {QFAT_IO_READ_SECTOR, last, 1, QFAT_OK},
+        {QFAT_IO_WRITE_SECTOR, last, 1, QFAT_OK},
+        {QFAT_IO_READ_SECTOR, last + 1, 1, QFAT_EINVALID},
+        {QFAT_IO_READ_SECTOR, last, 2, QFAT_EINVALID},
+        {QFAT_IO_WRITE_SECTOR, last + 1, 1, QFAT_EINVALID},
+        {QFAT_IO_ERASE_SECTOR + 1, 0, 1, QFAT_EINVALID},
     };
     for (const Row& row : rows) {
         QFatLDevIO io{row.type, row.sector, row.count, buf.data()};

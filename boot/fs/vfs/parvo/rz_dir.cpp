@@ -145,8 +145,8 @@ FERROR DirCreateSymlink(VOLUME_CONTROL_BLOCK* pVcb, const wchar16* pwszPath, con
     if (err != FERROR_FILE_NOT_FOUND)
         return err;
     VNODE* created = nullptr;
-    err = CallRequiredSlot(at.pParent->pVnodeOps->pfnCreateSymlink, at.pParent, at.pwsName, at.cchName, dwAttr, 0u,
-                           0u, NewObjectPermissions(dwAttr), pwszTarget, &created);
+    err = CallRequiredSlot(at.pParent->pVnodeOps->pfnCreateSymlink, at.pParent, at.pwsName, at.cchName, dwAttr, 0u, 0u,
+                           NewObjectPermissions(dwAttr), pwszTarget, &created);
     return FinishCreation(at, err, created);
 }
 
