@@ -107,9 +107,11 @@ TEST(NodeSlotTest, NodesThatCannotCloseGiveTheirSlotsBack)
     ASSERT_EQ(v.Mount(), 0);
     ASSERT_EQ(qtl4_umount(u"/a/"), 0);
     const std::string data = PatternBytes(700, 34);
+    // Metadata written through at once, so that the node's last close meets the device.
+    constexpr t_mount_attr kMountFlags = QTL4_MOUNT_FAT_MIRROR | QTL4_MOUNT_NO_LOG | QTL4_MOUNT_SYNC_META;
     for (uint32_t round = 0; round < QFAT_MAX_NODE_COUNT + 10; ++round) {
         v.Fault().bPowerLost = false;
-        ASSERT_EQ(qtl4_mount(u"/dev/img0", u"/a/", u"KFATFS", QTL4_MOUNT_FAT_MIRROR | QTL4_MOUNT_NO_LOG, nullptr), 0)
+        ASSERT_EQ(qtl4_mount(u"/dev/img0", u"/a/", u"KFATFS", kMountFlags, nullptr), 0)
             << "round " << round << ": " << qtl4_get_errno();
         t_int32 fd = qtl4_open(u"/a/written.bin", QTL4_O_RDWR | QTL4_O_CREAT);
         ASSERT_GE(fd, 0) << "round " << round << ": " << qtl4_get_errno();
