@@ -59,6 +59,7 @@ t_int32 FsUnregisterDevice(const t_char* pwszDevName, t_boolean bClose, t_boolea
     BLOCK_DEVICE* device = StgFindPdevDiskByName(pwszDevName, 0);
     if (device == nullptr)
         return QTL4_ENODEV;
+    t_int32 lost = 0;  // writes a forced unmount could not make
     EssDList* head = &device->dlLogDisks;
     for (EssDList* p = head->pNext; p != head;) {
         LOGICAL_DISK* disk = ESS_DLIST_GET_ENTRY(p, LOGICAL_DISK, dleSiblings);
@@ -67,14 +68,46 @@ t_int32 FsUnregisterDevice(const t_char* pwszDevName, t_boolean bClose, t_boolea
             continue;
         if (!bForce)
             return QTL4_EBUSY;
-        UnmountVolume(disk->pVcb->wszName, UNMOUNT_FORCE);
+        // A volume that outlived its forced unmount still reads the device: it stays.
+        t_int32 err = UnmountVolume(disk->pVcb->wszName, UNMOUNT_FORCE);
+        if (disk->pBlockDevice == device && disk->pVcb != nullptr)
+            return err != 0 ? err : QTL4_EBUSY;
+        if (lost == 0)
+            lost = err;
     }
     if (bClose) {
         t_int32 err = StgCloseDevice(device);
         if (err != 0 && !bForce)
             return err;
     }
-    return StgDeregisterDevice(device);
+    t_int32 err = StgDeregisterDevice(device);
+    return err != 0 ? err : lost;
+}
+
+// The device volume's node of a partition ("/dev/nf0"), deleted when its logical disk is
+// still listed after its volume went.
+void DeleteDeviceNode(BLOCK_DEVICE* pDevice, uint32_t dwIndex)
+{
+    LOGICAL_DISK* disk = PdevFindLogicalDisk(pDevice, dwIndex);
+    if (disk == nullptr || disk->pVnode == nullptr)
+        return;
+    t_char path[QTL4_MAX_DEVICE_NAME_LENGTH + 12];
+    uint32_t n = 0;
+    for (const t_char* c = pDevice->pwszDeviceName; *c != 0 && n < QTL4_MAX_DEVICE_NAME_LENGTH; ++c)
+        path[n++] = *c;
+    t_char digits[11];
+    uint32_t d = 0;
+    do {
+        digits[d++] = static_cast<t_char>(u'0' + dwIndex % 10);
+        dwIndex /= 10;
+    } while (dwIndex != 0);
+    while (d > 0)
+        path[n++] = digits[--d];
+    path[n] = 0;
+    const t_char* rest = path;
+    VOLUME_CONTROL_BLOCK* devVcb = nullptr;
+    if (FindVolume(&rest, &devVcb) == 0)
+        DirDelete(devVcb, rest, false);
 }
 
 t_int32 AddPartitionDisk(const t_char* pwszDevice, MOUNT_FLAG dwFlag, VOLUME_CONTROL_BLOCK* pDevVcb,
@@ -182,11 +215,17 @@ t_int32 FSUnmountVolumeAll()
         t_char name[MAX_MOUNT_NAME_LENGTH + 1];
         for (uint32_t i = 0; i <= vcb->cchName; ++i)
             name[i] = vcb->wszName[i];
+        LOGICAL_DISK* disk = VcbGetLogicalDisk(vcb);
+        BLOCK_DEVICE* device = disk != nullptr ? disk->pBlockDevice : nullptr;
+        uint32_t index = disk != nullptr ? disk->dwIndex : 0;
         t_int32 err = UnmountVolume(name, UNMOUNT_FORCE);
         if (err != 0)
             result = err;
+        if (device != nullptr)
+            DeleteDeviceNode(device, index);
+        // A volume still mounted after its forced unmount would be found again forever.
         if (vcb->dwStatus & VCB_STATUS_MOUNTED)
-            break;  // a volume that refuses to go
+            break;
     }
     return result;
 }

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "qfat_addon.h"
+#include "qfat_addon_misc.h"
+#include "qfat_addon_xattr.h"
 #include "qfat_parvo.h"
 #include "qfat_parvo_tables.h"
 #include "fs/rz_bcache.h"
@@ -90,7 +92,10 @@ FERROR _lookup(VNODE* pnParent, const wchar16* pwsName, uint32_t dwNameLen, LOOK
     if (QFAT_NodeIsDirtySize(pNode) && !QFAT_VolIsReadOnly(QFAT_GetVol(pNode))) {
         r = recoveryDirtySizeNode(*ppVnode);
         if (r < 0) {
+            // The VFS releases the vnode it is handed back; the node goes back to the pool here.
             VnodeSetNative(*ppVnode, nullptr);
+            QFAT_Close(pNode, QFAT_NODE_CLOSE_RELEASE_RESOURCE);
+            freeNode(pNode);
             return errnoToParvo(r);
         }
     }
@@ -153,6 +158,124 @@ FERROR _readSymlink(VNODE* pLink, wchar16* pBuf, uint32_t cchCapacity, uint32_t*
         return errnoToParvo(r);
     *pcchLength = static_cast<uint32_t>(dwLen);
     return FERROR_NO_ERROR;
+}
+
+FERROR _cleanDir(VNODE* pVnode)
+{
+    QFatErr r = QFAT_FSCtl(QFAT_FSCTL_CLEAN_DIR, NodeOf(pVnode), nullptr, nullptr);
+    if (r >= 0)
+        VcbMarkDirty(VnodeGetVcb(pVnode));
+    return errnoToParvo(r);
+}
+
+// The engine's size change makes the clusters part of the file, so they are zeroed and
+// the vnode takes the new size: clusters joined uninitialised would show whatever a
+// deleted file left in them, and a vnode size behind the engine's would be written over
+// it at the next sync.
+FERROR _expandClusters(VNODE* pVnode, FILE_SIZE llSize)
+{
+    if (llSize >= 0x100000000ull)
+        return FERROR_NOT_SUPPORTED;
+    QFatNode* pNode = NodeOf(pVnode);
+    if (llSize <= QFAT_GetSize(pNode))
+        return FERROR_NO_ERROR;
+    QFatErr r = RepairIfNeeded(pVnode);
+    if (r >= 0)
+        r = QFAT_ChangeSize(
+            pNode, static_cast<uint32_t>(llSize),
+            QFAT_CHANGE_SIZE_AVAILABLE | QFAT_CHANGE_SIZE_LAZY_SYNC | QFAT_CHANGE_SIZE_RECORD_DIRTY_SIZE);
+    if (r < 0)
+        return errnoToParvo(r);
+    VnodeSetSize(pVnode, QFAT_GetSize(pNode));
+    MarkDirty(pVnode);
+    return FERROR_NO_ERROR;
+}
+
+FERROR _convertName(VNODE* pParent, const wchar16* pwszInputName, uint32_t dwSize, wchar16* pwsOutputName,
+                    uint32_t dwOutputNameSize, CONVERT_TYPE dwConvertType)
+{
+    constexpr uint32_t kLongLimit = 256, kShortLimit = 13;
+    QFatGetShortLongName info{NodeOf(pParent), nullptr, nullptr, 0, 0};
+    // The engine reads a terminated name; the caller's is a pointer and a count.
+    wchar16 name[kLongLimit + 1];
+    uint32_t dwLimit = dwConvertType == FILE_NAME_LONG_TO_SHORT ? kLongLimit : kShortLimit;
+    if (dwSize > dwLimit)
+        return FERROR_NAME_TOO_LONG;
+    std::memcpy(name, pwszInputName, dwSize * sizeof(wchar16));
+    name[dwSize] = 0;
+    uint32_t dwCmd = 0;
+    if (dwConvertType == FILE_NAME_LONG_TO_SHORT) {
+        info = {NodeOf(pParent), name, pwsOutputName, static_cast<int32_t>(dwSize),
+                static_cast<int32_t>(dwOutputNameSize)};
+        dwCmd = QFAT_FSCTL_GET_SHORT_NAME;
+    } else if (dwConvertType == FILE_NAME_SHORT_TO_LONG) {
+        info = {NodeOf(pParent), pwsOutputName, name, static_cast<int32_t>(dwOutputNameSize),
+                static_cast<int32_t>(dwSize)};
+        dwCmd = QFAT_FSCTL_GET_LONG_NAME;
+    } else {
+        return errnoToParvo(QFAT_EINVALID);
+    }
+    return errnoToParvo(QFAT_FSCtl(dwCmd, &info, nullptr, nullptr));
+}
+
+FERROR _setGuidMode(VNODE* pVnode, uint32_t dwUID, uint32_t dwGID, ACL_MODE wPerm)
+{
+    QFatExtendedDirEntryInfo info{dwUID, dwGID, wPerm};
+    QFatErr r = QFAT_FSCtl(QFAT_FSCTL_SET_GUID_PERM, NodeOf(pVnode), &info, nullptr);
+    if (r >= 0)
+        MarkDirty(pVnode);
+    return errnoToParvo(r);
+}
+
+// The attribute operations share one control command; the VFS's namespace ids and set
+// flags are the engine's numbers.
+QFatErr XattrCommand(VNODE* pVnode, QFatXAttrInfo info, uint32_t* pdwSize)
+{
+    uint32_t dwSize = 0;
+    QFatErr r = QFAT_FSCtl(QFAT_FSCTL_EXTENDED_ATTRIBUTE, NodeOf(pVnode), &info, &dwSize);
+    if (r >= 0 && pdwSize != nullptr)
+        *pdwSize = dwSize;
+    return r;
+}
+
+FERROR _setXattr(VNODE* pVnode, const char* pName, const void* pValue, uint32_t dwSize, uint32_t dwNamespace,
+                 int32_t dwFlag)
+{
+    QFatXAttrInfo info{const_cast<char*>(pName),
+                       const_cast<void*>(pValue),
+                       static_cast<int32_t>(dwSize),
+                       dwNamespace,
+                       static_cast<QFatXAttrSetFlag>(dwFlag),
+                       QFAT_XATTR_CMD_SET};
+    QFatErr r = XattrCommand(pVnode, info, nullptr);
+    if (r >= 0)
+        MarkDirty(pVnode);
+    return errnoToParvo(r);
+}
+
+FERROR _getXattr(VNODE* pVnode, const char* pName, void* pValue, uint32_t dwSize, uint32_t dwNamespace,
+                 uint32_t* pdwSize)
+{
+    QFatXAttrInfo info{const_cast<char*>(pName),     pValue,
+                       static_cast<int32_t>(dwSize), dwNamespace,
+                       QFAT_XATTR_SET_FLAG_NONE,     QFAT_XATTR_CMD_GET};
+    return errnoToParvo(XattrCommand(pVnode, info, pdwSize));
+}
+
+FERROR _listXattr(VNODE* pVnode, char* pBuf, uint32_t dwSize, uint32_t* pdwSize)
+{
+    QFatXAttrInfo info{pBuf, nullptr, static_cast<int32_t>(dwSize), 0, QFAT_XATTR_SET_FLAG_NONE, QFAT_XATTR_CMD_LIST};
+    return errnoToParvo(XattrCommand(pVnode, info, pdwSize));
+}
+
+FERROR _removeXattr(VNODE* pVnode, const char* pName, uint32_t dwNamespace)
+{
+    QFatXAttrInfo info{const_cast<char*>(pName), nullptr, 0, dwNamespace, QFAT_XATTR_SET_FLAG_NONE,
+                       QFAT_XATTR_CMD_REMOVE};
+    QFatErr r = XattrCommand(pVnode, info, nullptr);
+    if (r >= 0)
+        MarkDirty(pVnode);
+    return errnoToParvo(r);
 }
 
 FERROR _create(VNODE* pnParent, const wchar16* pwsName, uint32_t dwNameLen, FILE_ATTR dwAttr, uint32_t, uint32_t,
@@ -304,14 +427,16 @@ FERROR destroyNode(VNODE* pVnode)
     QFatNode* pNode = NodeOf(pVnode);
     if (pNode == nullptr)
         return FERROR_NO_ERROR;
+    // A close that failed still released the node's resources, so its slot goes back to
+    // the pool whatever the answer: a vnode is recycled after this, and a slot kept
+    // behind it would be lost for good.
+    QFatErr r = QFAT_OK;
     if (!QFAT_NodeIsRoot(pNode)) {
-        QFatErr r = QFAT_Close(pNode, QFAT_NODE_CLOSE_RELEASE_RESOURCE);
-        if (r < 0)
-            return errnoToParvo(r);
+        r = QFAT_Close(pNode, QFAT_NODE_CLOSE_RELEASE_RESOURCE);
         freeNode(pNode);
     }
     VnodeSetNative(pVnode, nullptr);
-    return FERROR_NO_ERROR;
+    return errnoToParvo(r);
 }
 
 FERROR setAttributes(VNODE* pVnode, FILE_ATTR dwAttributes)
@@ -523,8 +648,6 @@ QFatErr setupVnode(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnodeParent, QFatNode* pN
     return QFAT_OK;
 }
 
-// Extended attributes and owners are reached through the engine's control commands; their
-// slots stay empty and the VFS answers for them.
 const FILE_OPERATIONS fopFile = {.pfnClose = _close, .pfnReadFile = _read, .pfnWriteFile = _write};
 const FILE_OPERATIONS fopDir = {.pfnClose = _close, .pfnReadDirectory = readdir};
 const FILE_OPERATIONS fopSymlink = {};
@@ -538,9 +661,15 @@ const VNODE_OPERATIONS vopFile = {.pfnOpen = _open,
                                   .pfnSetAttributes = setAttributes,
                                   .pfnSetFileSize = _truncate,
                                   .pfnSetFileTime = setFileTime,
+                                  .pfnSetGuidMode = _setGuidMode,
                                   .pfnMapBlocks = mapBlocks,
                                   .pfnSyncFile = syncFile,
-                                  .pfnPermission = _permission};
+                                  .pfnPermission = _permission,
+                                  .pfnExpandClusters = _expandClusters,
+                                  .pfnSetXAttribute = _setXattr,
+                                  .pfnGetXAttribute = _getXattr,
+                                  .pfnListXAttributes = _listXattr,
+                                  .pfnRemoveXAttribute = _removeXattr};
 const VNODE_OPERATIONS vopDir = {.pfnOpen = _open,
                                  .pfnLookupChild = _lookup,
                                  .pfnCreateDirectory = _mkdir,
@@ -549,11 +678,18 @@ const VNODE_OPERATIONS vopDir = {.pfnOpen = _open,
                                  .pfnUnlink = qfat_unlink,
                                  .pfnMove2 = move2,
                                  .pfnIndexUnlink = readdirUnlink,
+                                 .pfnCleanDirectory = _cleanDir,
                                  .pfnDeleteNode = deleteNode,
                                  .pfnDestroyNode = destroyNode,
                                  .pfnSetAttributes = setAttributes,
                                  .pfnSetFileTime = setFileTime,
-                                 .pfnSyncFile = syncFile};
+                                 .pfnSetGuidMode = _setGuidMode,
+                                 .pfnSyncFile = syncFile,
+                                 .pfnConvertName = _convertName,
+                                 .pfnSetXAttribute = _setXattr,
+                                 .pfnGetXAttribute = _getXattr,
+                                 .pfnListXAttributes = _listXattr,
+                                 .pfnRemoveXAttribute = _removeXattr};
 const VNODE_OPERATIONS vopSymlink = {.pfnReadSymlink = _readSymlink,
                                      .pfnUnlink = qfat_unlink,
                                      .pfnMove2 = move2,
@@ -561,7 +697,12 @@ const VNODE_OPERATIONS vopSymlink = {.pfnReadSymlink = _readSymlink,
                                      .pfnDestroyNode = destroyNode,
                                      .pfnSetAttributes = setAttributes,
                                      .pfnSetFileTime = setFileTime,
-                                     .pfnSyncFile = syncFile};
+                                     .pfnSetGuidMode = _setGuidMode,
+                                     .pfnSyncFile = syncFile,
+                                     .pfnSetXAttribute = _setXattr,
+                                     .pfnGetXAttribute = _getXattr,
+                                     .pfnListXAttributes = _listXattr,
+                                     .pfnRemoveXAttribute = _removeXattr};
 const VNODE_OPERATIONS vopFifoSocket = {.pfnOpen = _open,
                                         .pfnUnlink = qfat_unlink,
                                         .pfnMove2 = move2,
@@ -569,5 +710,10 @@ const VNODE_OPERATIONS vopFifoSocket = {.pfnOpen = _open,
                                         .pfnDestroyNode = destroyNode,
                                         .pfnSetAttributes = setAttributes,
                                         .pfnSetFileTime = setFileTime,
+                                        .pfnSetGuidMode = _setGuidMode,
                                         .pfnSyncFile = syncFile,
-                                        .pfnPermission = _permission};
+                                        .pfnPermission = _permission,
+                                        .pfnSetXAttribute = _setXattr,
+                                        .pfnGetXAttribute = _getXattr,
+                                        .pfnListXAttributes = _listXattr,
+                                        .pfnRemoveXAttribute = _removeXattr};

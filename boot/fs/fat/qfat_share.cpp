@@ -50,7 +50,20 @@ int32_t PartialSector(QFatVol* pVol, QFatNode* pNode, uint32_t dwSector, uint32_
     return static_cast<int32_t>(dwSize);
 }
 
-// Writes zeroes over whole sectors from a zeroed buffer of dwChunk bytes.
+int32_t ReadWriteSectors(QFatVol* pVol, QFatNode* pNode, uint32_t dwSector, uint32_t dwCount, uint8_t* pBuff,
+                         QFatCacheFlag dwFlag, bool bRead, ComCxt* pCxt)
+{
+    if (IsMeta(dwFlag)) {
+        QFatCacheInfo ci = CacheInfo(pVol, pNode);
+        return QFATFS_ReadWriteSectors(&pVol->stVolInfo, dwSector, static_cast<int32_t>(dwCount), pBuff, dwFlag, &ci,
+                                       bRead, pCxt);
+    }
+    return DirectSectors(pVol, pNode, dwSector, dwCount, pBuff, dwFlag, bRead);
+}
+
+// Writes zeroes over whole sectors from a zeroed buffer of dwChunk bytes. Metadata goes
+// through the sector cache like every other metadata write, so that no cached copy of a
+// sector outlives the zeroes and is written back over them.
 int32_t ZeroSectors(QFatVol* pVol, QFatNode* pNode, uint32_t dwSector, uint32_t dwCount, uint32_t dwChunk,
                     QFatCacheFlag dwFlag, ComCxt* pCxt)
 {
@@ -61,7 +74,7 @@ int32_t ZeroSectors(QFatVol* pVol, QFatNode* pNode, uint32_t dwSector, uint32_t 
     uint32_t dwPer = dwChunk >> pVol->stVolInfo.wSectorSizeBits;
     for (uint32_t i = 0; i < dwCount; i += dwPer) {
         uint32_t n = dwCount - i < dwPer ? dwCount - i : dwPer;
-        if (DirectSectors(pVol, pNode, dwSector + i, n, zero.As<uint8_t>(), dwFlag, false) < 0)
+        if (ReadWriteSectors(pVol, pNode, dwSector + i, n, zero.As<uint8_t>(), dwFlag, false, pCxt) < 0)
             return QFAT_EIO;
     }
     return static_cast<int32_t>(dwCount);
@@ -81,12 +94,7 @@ void EntryPosition(QFatVol* pVol, uint32_t* pdwCluster, uint32_t* pdwOffset, uin
 int32_t qfat_readWriteSectors(QFatVol* pVol, QFatNode* pNode, uint32_t dwSector, uint32_t dwCount, uint8_t* pBuff,
                               QFatCacheFlag dwFlag, bool bRead, ComCxt* pCxt)
 {
-    if (IsMeta(dwFlag)) {
-        QFatCacheInfo ci = CacheInfo(pVol, pNode);
-        return QFATFS_ReadWriteSectors(&pVol->stVolInfo, dwSector, static_cast<int32_t>(dwCount), pBuff, dwFlag, &ci,
-                                       bRead, pCxt);
-    }
-    return DirectSectors(pVol, pNode, dwSector, dwCount, pBuff, dwFlag, bRead);
+    return ReadWriteSectors(pVol, pNode, dwSector, dwCount, pBuff, dwFlag, bRead, pCxt);
 }
 
 int32_t qfat_readWriteCluster(QFatVol* pVol, QFatNode* pNode, uint32_t dwCluster, uint8_t* pBuff, uint32_t dwCount,

@@ -45,8 +45,14 @@ Converted EncodeUtf8(uint8_t* out, uint32_t dwCap, const wchar16* in, uint32_t d
     return {n, complete};
 }
 
-// UTF-8 to UTF-16 into at most dwCap units, terminator included. A byte that starts no
-// sequence becomes one unit: without its top bit, or unchanged when bKeepByte.
+// What a byte that starts no valid sequence becomes: U+FFFD, or with bKeepByte the byte
+// unchanged (U+0080 to U+00FF). Never its low seven bits, which would turn an overlong
+// form (C0 AF) or a stray byte (AF, DC) into "/", "." or "\\" that a check of the bytes
+// never saw.
+wchar16 Unrecognised(uint8_t b, bool bKeepByte) { return bKeepByte ? b : static_cast<wchar16>(0xFFFD); }
+
+// UTF-8 to UTF-16 into at most dwCap units, terminator included. Overlong forms and
+// encoded surrogates are not recognised: each of their bytes stands alone.
 Converted DecodeUtf8(wchar16* out, uint32_t dwCap, const uint8_t* in, uint32_t dwCount, bool bKeepByte)
 {
     if (dwCap == 0)
@@ -56,30 +62,32 @@ Converted DecodeUtf8(wchar16* out, uint32_t dwCap, const uint8_t* in, uint32_t d
     while (i < dwCount && in[i] != 0) {
         uint8_t b1 = in[i];
         uint32_t left = dwCount - i;
-        wchar16 units[2] = {0, 0};
+        wchar16 units[2] = {Unrecognised(b1, bKeepByte), 0};
         uint32_t nUnits = 1, used = 1;
         if (b1 < 0x80) {
             units[0] = WmLngConvert1ByteChar(b1);
         } else if (b1 >= 0xC0 && b1 <= 0xDF && left >= 2 && in[i + 1] >= 0x80) {
-            units[0] = WmLngConvert2ByteChar(b1, in[i + 1]);
-            used = 2;
+            wchar16 u = WmLngConvert2ByteChar(b1, in[i + 1]);
+            if (u >= 0x80) {
+                units[0] = u;
+                used = 2;
+            }
         } else if (b1 >= 0xF0 && b1 <= 0xF4 && left >= 4 && IsContinuation(in[i + 1]) && IsContinuation(in[i + 2]) &&
                    IsContinuation(in[i + 3])) {
             uint32_t cp =
                 (b1 & 0x07u) << 18 | (in[i + 1] & 0x3Fu) << 12 | (in[i + 2] & 0x3Fu) << 6 | (in[i + 3] & 0x3Fu);
-            if (cp < 0x10000 || cp > 0x10FFFF) {
-                units[0] = bKeepByte ? b1 : static_cast<wchar16>(b1 & 0x7F);
-            } else {
+            if (cp >= 0x10000 && cp <= 0x10FFFF) {
                 units[0] = static_cast<wchar16>(0xD800 + ((cp - 0x10000) >> 10));
                 units[1] = static_cast<wchar16>(0xDC00 + ((cp - 0x10000) & 0x3FF));
                 nUnits = 2;
                 used = 4;
             }
         } else if (b1 >= 0xE0 && left >= 3 && in[i + 1] >= 0x80 && in[i + 2] >= 0x80) {
-            units[0] = WmLngConvert3ByteChar(b1, in[i + 1], in[i + 2]);
-            used = 3;
-        } else {
-            units[0] = bKeepByte ? b1 : static_cast<wchar16>(b1 & 0x7F);
+            wchar16 u = WmLngConvert3ByteChar(b1, in[i + 1], in[i + 2]);
+            if (u >= 0x800 && !IsHighSurrogate(u) && !IsLowSurrogate(u)) {
+                units[0] = u;
+                used = 3;
+            }
         }
         if (units[0] == 0)
             break;

@@ -276,6 +276,56 @@ TEST_P(ChainTest, FreeSearch)
 INSTANTIATE_TEST_SUITE_P(Types, ChainTest, ::testing::Values(kFat16, kFat32),
                          [](const ::testing::TestParamInfo<Layout>& p) { return p.param.name; });
 
+// Chains of single-cluster runs that fill more than one group of 128 segments of 128 runs:
+// the map opens further groups and each is walked again before it is freed from its end.
+struct SegmentCase {
+    const char* name;
+    Layout layout;
+    uint32_t segments;
+};
+class SparseMapTest : public ::testing::TestWithParam<SegmentCase> {};
+
+TEST_P(SparseMapTest, ChainsPastOneGroupAreFreedWhole)
+{
+    const SegmentCase& c = GetParam();
+    FatVolume v(c.layout.bytes);
+    ASSERT_TRUE(v.Format(c.layout.mkfs));
+    ASSERT_EQ(v.Mount(QFAT_MOUNT_FAT_MIRROR), QFAT_OK);
+    constexpr uint32_t kRunsPerSegment = 128, kFirst = 100;
+    std::vector<uint32_t> clusters;
+    for (uint32_t k = 0; k < c.segments * kRunsPerSegment; ++k)
+        clusters.push_back(kFirst + 2 * k);
+    ASSERT_LE(clusters.back(), v.vi.dwClusterCount + 1);
+    ASSERT_EQ(QFATFS_MakeClusterChain(&v.vi, 0, static_cast<int32_t>(clusters.size()), clusters.data(), FAT_UPDATE_NONE,
+                                      QFAT_CACHE_NONE, nullptr, &v.cxt),
+              QFAT_OK);
+    ASSERT_EQ(QFATFS_UpdateVolumeStatus(&v.vi, nullptr, 0, &v.cxt), QFAT_OK);
+    uint32_t free = v.vi.stVolInfoCache.dwFreeClusterCount;
+    FatAllocate a{0, 0, 0, kFirst, 0, nullptr};
+    uint32_t freed = 0;
+    ASSERT_EQ(
+        QFATFS_DeallocateCluster(&v.vi, 0, &a, &freed, nullptr, FAT_ALLOCATE_NONE, QFAT_CACHE_NONE, nullptr, &v.cxt),
+        QFAT_OK);
+    EXPECT_EQ(freed, clusters.size());
+    EXPECT_EQ(v.vi.stVolInfoCache.dwFreeClusterCount, free + clusters.size());
+    for (uint32_t cl : clusters) {
+        uint32_t next = 1;
+        ASSERT_EQ(QFATFS_GetNextCluster(&v.vi, cl, &next, &v.cxt), QFAT_OK);
+        ASSERT_EQ(next, 0u) << "cluster " << cl;
+    }
+    ASSERT_EQ(v.Unmount(), QFAT_OK);
+    std::string report;
+    EXPECT_TRUE(v.FsckClean(&report)) << report;
+}
+
+const Layout kBigFat16 = {"Fat16", "-F 16 -s 1", 30ull << 20};
+INSTANTIATE_TEST_SUITE_P(Groups, SparseMapTest,
+                         ::testing::Values(SegmentCase{"Fat16OneGroupLessOne", kBigFat16, 127},
+                                           SegmentCase{"Fat16OneGroup", kBigFat16, 128},
+                                           SegmentCase{"Fat16OneSegmentPast", kBigFat16, 129},
+                                           SegmentCase{"Fat32TwoGroupsAndMore", kFat32, 260}),
+                         [](const ::testing::TestParamInfo<SegmentCase>& p) { return p.param.name; });
+
 TEST(Fat32EntryTest, TopBitsAreNotPartOfTheValue)
 {
     FatVolume v(34ull << 20);

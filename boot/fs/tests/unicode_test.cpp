@@ -212,16 +212,21 @@ TEST(Utf8InvalidTest, FallbacksForBytesIconvRefuses)
         Bytes in;
         std::u16string wm, qtl4;
     };
+    // An unrecognised byte never becomes ASCII: an overlong "/" or "." or a stray byte
+    // would otherwise pass a check of the bytes as something else.
     const Case cases[] = {
-        {{0xC3, 0x28}, u"C(", u"\u00C3("},
-        {{0xFF, 0x41},
-         u"\x7F"
-         u"A",
-         u"\u00FF"
-         u"A"},
-        {{0x80}, u"", u"\u0080"},                    // without its top bit 0x80 is a 0 unit, which ends the output
-        {{0xF0, 0x9F, 0x98}, u"\u07D8", u"\u07D8"},  // a cut 4-byte sequence is read as three bytes
-        {{0xF4, 0x90, 0x80, 0x80}, u"t\x10", u"\u00F4\u0090\u0080\u0080"},  // beyond U+10FFFF
+        {{0xC3, 0x28}, u"\uFFFD(", u"\u00C3("},
+        {{0xFF, 0x41}, u"\uFFFDA", u"\u00FFA"},
+        {{0x80}, u"\uFFFD", u"\u0080"},
+        {{0xAF}, u"\uFFFD", u"\u00AF"},
+        {{0xDC, 0x41}, u"\uFFFDA", u"\u00DCA"},                                                // not "\\A"
+        {{0xC0, 0xAF}, u"\uFFFD\uFFFD", u"\u00C0\u00AF"},                                      // overlong "/"
+        {{0xC0, 0xAE}, u"\uFFFD\uFFFD", u"\u00C0\u00AE"},                                      // overlong "."
+        {{0xE0, 0x80, 0xAF}, u"\uFFFD\uFFFD\uFFFD", u"\u00E0\u0080\u00AF"},                    // overlong "/"
+        {{0xF0, 0x80, 0x80, 0xAF}, u"\uFFFD\uFFFD\uFFFD\uFFFD", u"\u00F0\u0080\u0080\u00AF"},  // overlong "/"
+        {{0xED, 0xA0, 0x80}, u"\uFFFD\uFFFD\uFFFD", u"\u00ED\u00A0\u0080"},                    // a surrogate
+        {{0xF0, 0x9F, 0x98}, u"\uFFFD\uFFFD\uFFFD", u"\u00F0\u009F\u0098"},                    // a cut 4-byte sequence
+        {{0xF4, 0x90, 0x80, 0x80}, u"\uFFFD\uFFFD\uFFFD\uFFFD", u"\u00F4\u0090\u0080\u0080"},  // beyond U+10FFFF
     };
     for (const Case& c : cases) {
         Bytes refused;

@@ -30,6 +30,9 @@ FERROR BcmWriteBuffer(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnode, uint32_t dwBloc
 FERROR BcmReadBufferV(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnode, VECTOR_INFO* pVI, BCM_OP_FLAG dwFlag);
 FERROR BcmWriteBufferV(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnode, VECTOR_INFO* pVI, BCM_OP_FLAG dwFlag);
 FERROR BcmSyncBuffer(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnode);
+// Writes back every dirty entry of the volume, those no vnode owns included (metadata, and
+// data a released vnode could not write); it goes on past a failure and returns the first.
+FERROR BcmSyncVolume(VOLUME_CONTROL_BLOCK* pVcb);
 FERROR BcmDiscardBuffer(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnode, uint32_t dwBlock, uint32_t dwCount,
                         BCM_OP_FLAG dwFlag);
 

@@ -192,7 +192,7 @@ FERROR VnodeUninitialize();
 VNODE* VnodeCreate(VOLUME_CONTROL_BLOCK* pVcb, uint64_t llVnodeID, uint64_t llParentID, const FILE_OPERATIONS* pFileOps,
                    const VNODE_OPERATIONS* pVnodeOps);
 FERROR VnodeRelease(VNODE* pVnode);
-void VnodeDispose(VNODE* pVnode);
+FERROR VnodeDispose(VNODE* pVnode);
 FERROR VnodeWriteVnode(VNODE* pVnode);
 void VnodeMarkDataDirty(VNODE* pVnode);
 void VnodeMarkMetaDirty(VNODE* pVnode);

@@ -134,34 +134,6 @@ void RunScenario(t_int32* results, const MountedImage* v = nullptr, RenameSpans*
     }
 }
 
-// Every file of the mounted volume with its bytes, read through the API: the lookups
-// repair what a dirty-size mark covers.
-void ReadTree(const std::u16string& dir, const std::string& rel, std::map<std::string, std::string>* files,
-              std::vector<std::string>* problems)
-{
-    t_DIR* d = qtl4_opendir(dir.c_str());
-    if (d == nullptr) {
-        problems->push_back("cannot open directory " + rel);
-        return;
-    }
-    std::vector<std::pair<std::u16string, bool>> children;
-    t_stat st{};
-    while (t_dirent* e = qtl4_readdir_stat(d, &st)) {
-        std::u16string name(reinterpret_cast<const char16_t*>(e->d_name));
-        if (name != u"." && name != u"..")
-            children.emplace_back(name, (st.st_mode & DIR_NOARCHI_ATTR) != 0);
-    }
-    qtl4_closedir(d);
-    for (const auto& [name, isDir] : children) {
-        std::string path = rel + "/" + std::string(name.begin(), name.end());
-        if (isDir) {
-            ReadTree(dir + u"/" + name, path, files, problems);
-        } else if (!ReadWholeFile(dir + u"/" + name, &(*files)[path])) {
-            problems->push_back("cannot read " + path);
-        }
-    }
-}
-
 struct Volume {
     const char* name;
     uint64_t bytes;
@@ -360,17 +332,15 @@ protected:
         for (const std::string& f : FsckFindings(v.Path(), Expect::kAsFaultLeftIt))
             ADD_FAILURE() << "as the cut left it: " << f;
         ASSERT_EQ(v.Mount(), 0);
-        std::map<std::string, std::string> files;
-        std::vector<std::string> problems;
-        ReadTree(u"/a", "", &files, &problems);
-        for (const std::string& p : problems)
+        VolumeTree tree = ReadVolumeTree();
+        for (const std::string& p : tree.problems)
             ADD_FAILURE() << p;
         ASSERT_EQ(v.Unmount(), 0);
         for (const std::string& f : FsckFindings(v.Path(), Expect::kRemountedAfterFault))
             ADD_FAILURE() << "after a remount: " << f;
         image_ = v.Path();
         at_ = at;
-        CheckPromises(files);
+        CheckPromises(tree.files);
     }
 
     std::unique_ptr<MountedImage> base_;

@@ -36,18 +36,7 @@ int32_t CountingRead(uint32_t dwSector, uint8_t* pBuf, uint32_t dwCount, uint32_
     return g_counter.stInner.pfReadSector(dwSector, pBuf, dwCount, dwType, pUser);
 }
 
-// A private stack for one direct call into the engine; the API's own calls need theirs.
-class Cxt {
-public:
-    Cxt() { EXPECT_EQ(qfat_cxt_create(&cxt_), QFAT_OK); }
-    ~Cxt() { qfat_cxt_delete(&cxt_); }
-    Cxt(const Cxt&) = delete;
-    Cxt& operator=(const Cxt&) = delete;
-    ComCxt* operator&() { return &cxt_; }
-
-private:
-    ComCxt cxt_{};
-};
+using Cxt = EngineCxt;
 
 std::vector<FccRun> Runs(QFatVol* pVol)
 {

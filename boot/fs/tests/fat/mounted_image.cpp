@@ -139,6 +139,41 @@ bool ReadWholeFile(const std::u16string& path, std::string* bytes)
     return n == 0;
 }
 
+namespace {
+void ReadTreeUnder(const std::u16string& dir, const std::string& rel, VolumeTree* tree)
+{
+    t_DIR* d = qtl4_opendir(dir.c_str());
+    if (d == nullptr) {
+        tree->problems.push_back("cannot open directory " + rel);
+        return;
+    }
+    std::vector<std::pair<std::u16string, bool>> children;
+    t_stat st{};
+    while (t_dirent* e = qtl4_readdir_stat(d, &st)) {
+        std::u16string name(reinterpret_cast<const char16_t*>(e->d_name));
+        if (name != u"." && name != u"..")
+            children.emplace_back(name, (st.st_mode & DIR_NOARCHI_ATTR) != 0);
+    }
+    qtl4_closedir(d);
+    for (const auto& [name, isDir] : children) {
+        std::string path = rel + "/" + std::string(name.begin(), name.end());
+        if (isDir) {
+            tree->dirs.insert(path);
+            ReadTreeUnder(dir + u"/" + name, path, tree);
+        } else if (!ReadWholeFile(dir + u"/" + name, &tree->files[path])) {
+            tree->problems.push_back("cannot read " + path);
+        }
+    }
+}
+}  // namespace
+
+VolumeTree ReadVolumeTree(const std::u16string& root)
+{
+    VolumeTree tree;
+    ReadTreeUnder(root, "", &tree);
+    return tree;
+}
+
 std::u16string U16(const std::string& utf8)
 {
     std::u16string out;
@@ -167,10 +202,19 @@ std::vector<std::string> FsckFindings(const std::string& image, Expect expect)
     static const std::regex cutOnly(
         "  File size is [0-9]+ bytes, cluster chain length is > [0-9]+ bytes\\.|  Truncating file to [0-9]+ bytes\\.|"
         ".*Dirty bit is set.*|.*removing dirty bit.*|.*unmounted and some data may be corrupt\\.");
+    // A FAT32 free count that a fault left short of the truth (lost clusters, or clusters
+    // freed in the FAT before the count was written) wastes space until fsck.fat; one above
+    // it would promise space the volume lacks.
+    static const std::regex freeCount("Free cluster summary wrong \\(([0-9]+) vs\\. really ([0-9]+)\\)");
+    auto shortFreeCount = [](const std::string& line) {
+        std::smatch m;
+        return std::regex_match(line, m, freeCount) && std::stoull(m[1]) <= std::stoull(m[2]);
+    };
     std::vector<std::string> findings;
     std::istringstream in(report);
     for (std::string line; std::getline(in, line);) {
         if (std::regex_match(line, benign) || (expect != Expect::kClean && std::regex_match(line, afterFault)) ||
+            (expect != Expect::kClean && shortFreeCount(line)) ||
             (expect == Expect::kAsFaultLeftIt && std::regex_match(line, cutOnly)))
             continue;
         findings.push_back(line);

@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "fs/qtl4_api.h"
 #include "fs/testing/disk_image.h"
 #include "fs/testing/fat_tools.h"
+#include "fat/qfat_common.h"
 #include "host_image/host_image_pdev.h"
 
 struct QFatNode;
@@ -52,6 +55,20 @@ private:
     uint32_t addonFlags_ = 0;
 };
 
+// A private stack for one direct call into the engine; the API's own calls need theirs,
+// so no two are open at once.
+class EngineCxt {
+public:
+    EngineCxt() { EXPECT_EQ(qfat_cxt_create(&cxt_), QFAT_OK); }
+    ~EngineCxt() { qfat_cxt_delete(&cxt_); }
+    EngineCxt(const EngineCxt&) = delete;
+    EngineCxt& operator=(const EngineCxt&) = delete;
+    ComCxt* operator&() { return &cxt_; }
+
+private:
+    ComCxt cxt_{};
+};
+
 // Engine nodes of files in the root directory, looked up and opened for the engine's own
 // calls; every one is closed again at the end.
 class EngineNodes {
@@ -77,12 +94,26 @@ t_int32 WritePackageFile(const std::u16string& path, const std::string& bytes);
 bool ReadWholeFile(const std::u16string& path, std::string* bytes);
 std::u16string U16(const std::string& utf8);
 
+// Every file of a mounted volume with its bytes ("/dir/name" from the volume's root), read
+// through the API, which repairs what a dirty-size mark covers; its folders; and what could
+// not be read.
+struct VolumeTree {
+    std::map<std::string, std::string> files;
+    std::set<std::string> dirs;
+    std::vector<std::string> problems;
+    const std::string* File(const std::string& path) const
+    {
+        auto it = files.find(path);
+        return it == files.end() ? nullptr : &it->second;
+    }
+};
+VolumeTree ReadVolumeTree(const std::u16string& root = u"/a");
+
 // What an fsck.fat -n report may hold: a free-cluster count marked unknown; after a
-// fault, lost clusters, FAT copies that differ by them, and long-name entries without
-// their short entry (a cut between the sectors of an entry set), which lookups skip and
-// no mount mends; as the fault left the volume, also files whose chain runs past their
-// size (what a dirty-size mark covers) and the unclean-unmount bit. A volume that met no
-// fault is otherwise clean.
+// fault, lost clusters, FAT copies that differ by them, a FAT32 free count below the truth, and long-name entries
+// without their short entry (a cut between the sectors of an entry set), which lookups skip and no mount mends; as the
+// fault left the volume, also files whose chain runs past their size (what a dirty-size mark covers) and the
+// unclean-unmount bit. A volume that met no fault is otherwise clean.
 enum class Expect { kClean, kRemountedAfterFault, kAsFaultLeftIt };
 
 // The lines of the report beyond what `expect` allows.

@@ -652,6 +652,19 @@ FERROR BcmSyncBuffer(VOLUME_CONTROL_BLOCK*, VNODE* pVnode)
     return FERROR_NO_ERROR;
 }
 
+FERROR BcmSyncVolume(VOLUME_CONTROL_BLOCK* pVcb)
+{
+    if (pVcb->pVolBch == nullptr)
+        return FERROR_NO_ERROR;
+    FERROR result = FERROR_NO_ERROR;
+    ForEachVolumeEntry(pVcb, [&result](BUFFER_ENTRY* e) {
+        FERROR err = FlushEntry(e);
+        if (result == FERROR_NO_ERROR)
+            result = err;
+    });
+    return result;
+}
+
 FERROR BcmDiscardBuffer(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnode, uint32_t dwBlock, uint32_t dwCount,
                         BCM_OP_FLAG dwFlag)
 {

@@ -74,7 +74,7 @@ FERROR DeleteObject(VNODE* pParent, VNODE* pTarget)
     if (err != FERROR_NO_ERROR)
         return err;
     VnodeInvalidatePathEntry(pTarget);
-    err = pParent->pVnodeOps->pfnUnlink(pParent, pTarget, 0);
+    err = CallRequiredSlot(pParent->pVnodeOps->pfnUnlink, pParent, pTarget, 0u);
     if (err != FERROR_NO_ERROR)
         return err;
     if (IsRegularNonEmpty(pTarget))
@@ -132,8 +132,8 @@ FERROR DirCreateDirectory(VOLUME_CONTROL_BLOCK* pVcb, const wchar16* pwszPath, F
     if (err != FERROR_FILE_NOT_FOUND)
         return err == FERROR_BUSY ? FERROR_ALREADY_EXISTS : err;
     VNODE* created = nullptr;
-    err = at.pParent->pVnodeOps->pfnCreateDirectory(at.pParent, at.pwsName, at.cchName, dwAttr, 0, 0,
-                                                    NewObjectPermissions(dwAttr), &created);
+    err = CallRequiredSlot(at.pParent->pVnodeOps->pfnCreateDirectory, at.pParent, at.pwsName, at.cchName, dwAttr, 0u,
+                           0u, NewObjectPermissions(dwAttr), &created);
     return FinishCreation(at, err, created);
 }
 
@@ -145,8 +145,8 @@ FERROR DirCreateSymlink(VOLUME_CONTROL_BLOCK* pVcb, const wchar16* pwszPath, con
     if (err != FERROR_FILE_NOT_FOUND)
         return err;
     VNODE* created = nullptr;
-    err = at.pParent->pVnodeOps->pfnCreateSymlink(at.pParent, at.pwsName, at.cchName, dwAttr, 0, 0,
-                                                  NewObjectPermissions(dwAttr), pwszTarget, &created);
+    err = CallRequiredSlot(at.pParent->pVnodeOps->pfnCreateSymlink, at.pParent, at.pwsName, at.cchName, dwAttr, 0u, 0u,
+                           NewObjectPermissions(dwAttr), pwszTarget, &created);
     return FinishCreation(at, err, created);
 }
 
@@ -300,7 +300,8 @@ FERROR DirReadSymlink(VOLUME_CONTROL_BLOCK* pVcb, const wchar16* pwszPath, wchar
         ReleaseIfAny(v);
         return err;
     }
-    err = VnodeIsLink(v) ? v->pVnodeOps->pfnReadSymlink(v, pBuf, cchCapacity, pcchLength) : FERROR_INVALID;
+    err = VnodeIsLink(v) ? CallRequiredSlot(v->pVnodeOps->pfnReadSymlink, v, pBuf, cchCapacity, pcchLength)
+                         : FERROR_INVALID;
     VnodeRelease(v);
     return err;
 }
@@ -348,5 +349,5 @@ FERROR DirCleanDirectory(VNODE* pDir)
         err = VcbRemoveNodeWithParent(pDir->pVcb, pDir->llVnodeID, 0);
     if (err != FERROR_NO_ERROR)
         return err;
-    return pDir->pVnodeOps->pfnCleanDirectory(pDir);
+    return CallRequiredSlot(pDir->pVnodeOps->pfnCleanDirectory, pDir);
 }

@@ -49,8 +49,8 @@ FERROR FindOrCreateTarget(VOLUME_CONTROL_BLOCK* pVcb, const wchar16* pwszPath, F
             } else if ((dwMode & FILE_CREATE) == 0) {
                 err = FERROR_PATH_NOT_FOUND;
             } else {
-                err = parent->pVnodeOps->pfnCreateFile(parent, last, len, dwAttr & FILE_ATTR_MASK, 0, 0,
-                                                       NewObjectPermissions(dwAttr), &v);
+                err = CallRequiredSlot(parent->pVnodeOps->pfnCreateFile, parent, last, len, dwAttr & FILE_ATTR_MASK, 0u,
+                                       0u, NewObjectPermissions(dwAttr), &v);
                 if (err == FERROR_NO_ERROR) {
                     *pbCreated = true;
                     PchAddNode(parent, last, len, v);
@@ -163,7 +163,7 @@ FERROR FileReadFile(FILE_CONTROL_BLOCK* pFcb, uint8_t* pBuf, uint32_t dwCount, u
     FERROR err = VnodeCheckRegionLock(pFcb, pFcb->llOffset, pFcb->llOffset + dwCount - 1, false);
     if (err != FERROR_NO_ERROR)
         return err;
-    err = pFcb->pFileOps->pfnReadFile(pFcb, pBuf, dwCount, pdwRead);
+    err = CallRequiredSlot(pFcb->pFileOps->pfnReadFile, pFcb, pBuf, dwCount, pdwRead);
     pFcb->llOffset += *pdwRead;
     return err;
 }
@@ -183,7 +183,7 @@ FERROR FileWriteFile(FILE_CONTROL_BLOCK* pFcb, const uint8_t* pBuf, uint32_t dwC
         return err;
     if (pFcb->dwAccessMode & FCB_ACCESS_APPEND)
         pFcb->llOffset = v->llSize;
-    err = pFcb->pFileOps->pfnWriteFile(pFcb, pBuf, dwCount, pdwWritten);
+    err = CallRequiredSlot(pFcb->pFileOps->pfnWriteFile, pFcb, pBuf, dwCount, pdwWritten);
     if (err != FERROR_NO_ERROR && err != FERROR_RANGE && err != FERROR_NO_FREE_SPACE)
         *pdwWritten = 0;
     pFcb->llOffset += *pdwWritten;
@@ -238,7 +238,7 @@ FERROR FileSetFileSize(FILE_CONTROL_BLOCK* pFcb, VNODE* pVnode, FILE_SIZE llSize
         if (err != FERROR_NO_ERROR)
             return err;
     }
-    return pVnode->pVnodeOps->pfnSetFileSize(pVnode, llSize, VnodeIsInitCluster(pVnode));
+    return CallRequiredSlot(pVnode->pVnodeOps->pfnSetFileSize, pVnode, llSize, VnodeIsInitCluster(pVnode));
 }
 
 FERROR FileSyncFile(VNODE* pVnode)

@@ -79,7 +79,7 @@ FERROR PathResolveLink(VNODE* pVnode, uint32_t* pdwNested, const wchar16* pwszRe
         return FERROR_MAX_SYMLINK_LOOP;
     wchar16 link[MAX_PATH_LENGTH + 1];
     uint32_t length = 0;
-    FERROR err = pVnode->pVnodeOps->pfnReadSymlink(pVnode, link, MAX_PATH_LENGTH, &length);
+    FERROR err = CallRequiredSlot(pVnode->pVnodeOps->pfnReadSymlink, pVnode, link, MAX_PATH_LENGTH, &length);
     if (err != FERROR_NO_ERROR)
         return err;
     uint32_t rest = RtlWcsLen(pwszRest);

@@ -131,7 +131,13 @@ FERROR VcbSync(VOLUME_CONTROL_BLOCK* pVcb)
         if (result == FERROR_NO_ERROR)
             result = err;
     }
-    pVcb->dwStatus &= ~VCB_STATUS_DIRTY;
+    // Last, what no vnode owns: the native file system's metadata and the data of vnodes
+    // released before they could write it. A sync that returns 0 left nothing dirty.
+    FERROR err = BcmSyncVolume(pVcb);
+    if (result == FERROR_NO_ERROR)
+        result = err;
+    if (result == FERROR_NO_ERROR)
+        pVcb->dwStatus &= ~VCB_STATUS_DIRTY;
     return result;
 }
 

@@ -2,6 +2,7 @@
 #include "fs/rz_misc.h"
 #include "fs/rz_nativefs.h"
 #include "fs/rz_pcache.h"
+#include "vfs_internal.h"
 
 namespace {
 VNODE g_stVnodePool[VNODE_POOL_SIZE];
@@ -14,10 +15,11 @@ void ReturnToPool(VNODE* v)
     ESS_DLIST_ADD_TAIL(&g_dlFreeVnodes, &v->dleSiblings);
 }
 
-void DestroyNativeNode(VNODE* v)
+FERROR DestroyNativeNode(VNODE* v)
 {
-    if (v->pNative != nullptr && v->pVnodeOps != nullptr && v->pVnodeOps->pfnDestroyNode != nullptr)
-        v->pVnodeOps->pfnDestroyNode(v);
+    if (v->pNative == nullptr || v->pVnodeOps == nullptr || v->pVnodeOps->pfnDestroyNode == nullptr)
+        return FERROR_NO_ERROR;
+    return v->pVnodeOps->pfnDestroyNode(v);
 }
 }  // namespace
 
@@ -76,22 +78,25 @@ FERROR VnodeRelease(VNODE* pVnode)
     FERROR result = FERROR_NO_ERROR;
     if (pVnode->wLinkCnt != 0)
         result = VnodeWriteVnode(pVnode);
+    // The vnode goes back to the pool whatever failed: the native file system frees its
+    // node even when it cannot close it cleanly, and a failure is only reported.
     if (result != FERROR_NO_ERROR) {
         // Data that did not reach the disk stays in the cache, dirty and owned by the
-        // volume, so that the volume's flush at unmount or an eviction writes it later.
+        // volume, so that the volume's sync or an eviction writes it later.
         DestroyNativeNode(pVnode);
         BcmUninitVnBch(pVnode->pVcb, pVnode, true);
     } else {
-        VnodeDispose(pVnode);
+        result = VnodeDispose(pVnode);
     }
     ReturnToPool(pVnode);
     return result;
 }
 
-void VnodeDispose(VNODE* pVnode)
+FERROR VnodeDispose(VNODE* pVnode)
 {
-    DestroyNativeNode(pVnode);
+    FERROR err = DestroyNativeNode(pVnode);
     BcmUninitVnBch(pVnode->pVcb, pVnode, false);
+    return err;
 }
 
 // The data first, then the native file system's metadata, which may claim it: metadata
@@ -150,7 +155,8 @@ FERROR VnodeInvalidateBuffers(VNODE* pVnode, FILE_OFFSET llNewEnd)
     uint32_t remaining = end - block;
     while (remaining > 0) {
         uint32_t volumeBlock = 0, contiguous = 0;
-        FERROR err = pVnode->pVnodeOps->pfnMapBlocks(pVnode, block, remaining, &volumeBlock, &contiguous);
+        FERROR err =
+            CallRequiredSlot(pVnode->pVnodeOps->pfnMapBlocks, pVnode, block, remaining, &volumeBlock, &contiguous);
         if (err != FERROR_NO_ERROR)
             return err;
         uint32_t run = contiguous < remaining ? contiguous : remaining;

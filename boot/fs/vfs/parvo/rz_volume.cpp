@@ -1,3 +1,4 @@
+#include "fs/rz_bcache.h"
 #include "fs/qtl4_ldev.h"
 #include "fs/rz_vfs.h"
 
@@ -66,6 +67,11 @@ FERROR VolUmountVolume(VOLUME_CONTROL_BLOCK* pVcb, UNMOUNT_FLAG dwFlag)
         SetMounted(pVcb);
         return err;
     }
+    // What the native unmount left in the cache is written while the volume still
+    // exists: its destruction drops what it cannot write without a word.
+    FERROR flushed = BcmSyncVolume(pVcb);
+    if (err == FERROR_NO_ERROR)
+        err = flushed;
     VlmDeregisterVolume(pVcb);
     return writeBack != FERROR_NO_ERROR ? writeBack : err;
 }

@@ -18,3 +18,11 @@ inline void ReleaseIfAny(VNODE* pVnode)
     if (pVnode != nullptr)
         VnodeRelease(pVnode);
 }
+
+// Calls a slot the native file system must fill for the operation; one left empty
+// answers FERROR_NOT_SUPPORTED instead of being jumped through.
+template <typename Slot, typename... Args>
+FERROR CallRequiredSlot(Slot pfn, Args... args)
+{
+    return pfn != nullptr ? pfn(args...) : FERROR_NOT_SUPPORTED;
+}

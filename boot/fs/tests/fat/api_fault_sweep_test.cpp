@@ -1,0 +1,387 @@
+// Every call of the file-system API under one device fault at a time, on FAT16 and FAT32
+// volumes made by mkfs.fat: an I/O error at each sector call the call makes, then a power
+// cut after each of its writes. The call runs in a child process on a fresh copy of the
+// volume, followed by what completes it (the close of what it opened and the unmount),
+// unless it promises its work at its return (fsync, close, sync, unmount): then the power
+// goes as soon as it returned 0. After each fault the child must have ended without a
+// crash or a sanitizer report, the volume must mount again, fsck.fat -n may find lost
+// clusters but never a cluster two chains share, and a call that returned 0 (with what
+// completes it, for the calls that promise only then) did all it promised.
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "mounted_image.h"
+
+namespace {
+
+constexpr uint32_t kMiB = 1024 * 1024;
+
+const std::string kKeep = PatternBytes(9000, 21);
+const std::string kWritten = PatternBytes(3000, 22);
+const std::string kAdded = PatternBytes(5000, 23);
+const std::string kVictim = PatternBytes(2500, 24);
+const std::string kGone = PatternBytes(2000, 25);
+const std::string kInside = PatternBytes(1200, 26);
+const std::string kNewName = "a new long name.bin";
+constexpr uint32_t kCut = 1000;
+
+// What the call under test found open, to use and to close again.
+struct Session {
+    t_int32 fd = -1;
+    t_DIR* dir = nullptr;
+};
+
+t_int32 Answer(t_int32 result) { return result >= 0 ? 0 : qtl4_get_errno(); }
+
+t_int32 OpenForAppend(Session& s)
+{
+    s.fd = qtl4_open(u"/a/w.bin", QTL4_O_RDWR);
+    if (s.fd < 0 || qtl4_lseek(s.fd, 0, SEEKFILE_END) < 0)
+        return qtl4_get_errno();
+    return 0;
+}
+
+t_int32 AppendAdded(Session& s)
+{
+    t_int32 n = qtl4_write(s.fd, kAdded.data(), kAdded.size());
+    return n == static_cast<t_int32>(kAdded.size()) ? 0 : Answer(n < 0 ? n : QTL4_EERROR);
+}
+
+t_int32 OpenAndAppend(Session& s)
+{
+    t_int32 err = OpenForAppend(s);
+    return err != 0 ? err : AppendAdded(s);
+}
+
+// Changes that only a sync or an unmount puts on the disk; w.bin stays open unless bClose.
+t_int32 PendingChanges(Session& s, bool bClose)
+{
+    t_int32 err = OpenAndAppend(s);
+    if (bClose) {
+        t_int32 closed = Answer(qtl4_close(s.fd));
+        s.fd = -1;
+        if (err == 0)
+            err = closed;
+    }
+    if (err == 0)
+        err = Answer(qtl4_mkdir(u"/a/made", 0));
+    if (err == 0)
+        err = Answer(qtl4_unlink(u"/a/gone.bin"));
+    if (err == 0)
+        err = Answer(qtl4_rename(u"/a/victim.bin", U16("/a/" + kNewName).c_str()));
+    return err;
+}
+
+t_int32 Nothing(Session&) { return 0; }
+
+// Closes what the session holds and unmounts: 0 when every step answered 0.
+t_int32 Complete(Session& s, MountedImage& v)
+{
+    t_int32 err = 0;
+    if (s.dir != nullptr && qtl4_closedir(s.dir) != 0)
+        err = qtl4_get_errno();
+    if (s.fd >= 0 && qtl4_close(s.fd) != 0 && err == 0)
+        err = qtl4_get_errno();
+    s = Session{};
+    t_int32 unmounted = v.Unmount();
+    return err != 0 ? err : unmounted;
+}
+
+// The checks of one outcome: what must hold after any fault, and what the call promised.
+using Findings = std::vector<std::string>;
+void Require(bool ok, const std::string& what, Findings* f)
+{
+    if (!ok)
+        f->push_back(what);
+}
+
+bool IsPrefix(const std::string* got, const std::string& full)
+{
+    return got != nullptr && got->size() <= full.size() && full.compare(0, got->size(), *got) == 0;
+}
+
+// w.bin keeps its old bytes, with at most part of what was appended after them.
+void AppendedOrOld(const VolumeTree& t, bool promised, Findings* f)
+{
+    const std::string* w = t.File("/w.bin");
+    Require(w != nullptr && w->size() >= kWritten.size() && IsPrefix(w, kWritten + kAdded),
+            "w.bin lost its old bytes or holds others", f);
+    if (promised)
+        Require(w != nullptr && *w == kWritten + kAdded, "w.bin lacks the bytes appended", f);
+}
+
+// The renamed file is under one name at most, with its bytes; only a cut among the
+// rename's writes may leave it under none (its chain then holds lost clusters).
+void RenamedOrNot(const VolumeTree& t, bool promised, Findings* f)
+{
+    const std::string* atOld = t.File("/victim.bin");
+    const std::string* atNew = t.File("/" + kNewName);
+    Require(atOld == nullptr || atNew == nullptr, "victim.bin under both names", f);
+    Require((atOld == nullptr || *atOld == kVictim) && (atNew == nullptr || *atNew == kVictim),
+            "victim.bin's bytes changed", f);
+    if (promised)
+        Require(atOld == nullptr && atNew != nullptr, "victim.bin is not under its new name", f);
+}
+
+void GoneOrNot(const VolumeTree& t, bool promised, Findings* f)
+{
+    const std::string* gone = t.File("/gone.bin");
+    Require(gone == nullptr || *gone == kGone, "gone.bin's bytes changed", f);
+    if (promised)
+        Require(gone == nullptr, "gone.bin is still there", f);
+}
+
+void MadeOrNot(const VolumeTree& t, bool promised, Findings* f)
+{
+    if (promised)
+        Require(t.dirs.count("/made") == 1, "the folder made is missing", f);
+}
+
+void PendingChangesDone(const VolumeTree& t, bool promised, Findings* f)
+{
+    AppendedOrOld(t, promised, f);
+    MadeOrNot(t, promised, f);
+    GoneOrNot(t, promised, f);
+    RenamedOrNot(t, promised, f);
+}
+
+struct ApiCall {
+    const char* name;
+    // Its promise holds when it returns 0; otherwise only once what completes it did too.
+    bool bDurable;
+    t_int32 (*prepare)(Session&);
+    t_int32 (*call)(Session&);
+    void (*check)(const VolumeTree&, bool promised, Findings*);
+};
+
+const ApiCall kCalls[] = {
+    {"Create", false, Nothing,
+     [](Session& s) {
+         s.fd = qtl4_open(u"/a/dir/created.bin", QTL4_O_RDWR | QTL4_O_CREAT);
+         return Answer(s.fd);
+     },
+     [](const VolumeTree& t, bool promised, Findings* f) {
+         const std::string* c = t.File("/dir/created.bin");
+         Require(c == nullptr || c->empty(), "the created file is not empty", f);
+         if (promised)
+             Require(c != nullptr, "the created file is missing", f);
+     }},
+    {"Write", false, OpenForAppend, AppendAdded, AppendedOrOld},
+    {"Fsync", true, OpenAndAppend, [](Session& s) { return Answer(qtl4_fsync(s.fd)); }, AppendedOrOld},
+    {"Close", true, OpenAndAppend,
+     [](Session& s) {
+         t_int32 fd = s.fd;
+         s.fd = -1;
+         return Answer(qtl4_close(fd));
+     },
+     AppendedOrOld},
+    {"Truncate", false,
+     [](Session& s) {
+         s.fd = qtl4_open(u"/a/w.bin", QTL4_O_RDWR);
+         return Answer(s.fd);
+     },
+     [](Session& s) { return Answer(qtl4_ftruncate(s.fd, kCut)); },
+     [](const VolumeTree& t, bool promised, Findings* f) {
+         const std::string* w = t.File("/w.bin");
+         Require(w != nullptr && (*w == kWritten || *w == kWritten.substr(0, kCut)), "w.bin holds other bytes", f);
+         if (promised)
+             Require(w != nullptr && *w == kWritten.substr(0, kCut), "w.bin is not truncated", f);
+     }},
+    {"Mkdir", false, Nothing, [](Session&) { return Answer(qtl4_mkdir(u"/a/made", 0)); }, MadeOrNot},
+    {"Rmdir", false, Nothing, [](Session&) { return Answer(qtl4_rmdir(u"/a/rmme")); },
+     [](const VolumeTree& t, bool promised, Findings* f) {
+         if (promised)
+             Require(t.dirs.count("/rmme") == 0, "the folder removed is still there", f);
+     }},
+    {"Rename", false, Nothing,
+     [](Session&) { return Answer(qtl4_rename(u"/a/victim.bin", U16("/a/" + kNewName).c_str())); }, RenamedOrNot},
+    {"Unlink", false, Nothing, [](Session&) { return Answer(qtl4_unlink(u"/a/gone.bin")); }, GoneOrNot},
+    {"Cleandir", false,
+     [](Session& s) {
+         s.dir = qtl4_opendir(u"/a/emptyme");
+         return s.dir != nullptr ? 0 : qtl4_get_errno();
+     },
+     [](Session& s) { return Answer(qtl4_cleandir(s.dir)); },
+     [](const VolumeTree& t, bool promised, Findings* f) {
+         Require(t.dirs.count("/emptyme") == 1, "the folder emptied is gone", f);
+         for (const char* name : {"/emptyme/one.bin", "/emptyme/two.bin", "/emptyme/a third with a long name.bin"}) {
+             const std::string* inside = t.File(name);
+             Require(inside == nullptr || *inside == kInside, std::string(name) + " holds other bytes", f);
+             if (promised)
+                 Require(inside == nullptr, std::string(name) + " is still there", f);
+         }
+     }},
+    {"Symlink", false, Nothing, [](Session&) { return Answer(qtl4_symlink(u"/a/keep.bin", u"/a/link")); },
+     [](const VolumeTree& t, bool promised, Findings* f) {
+         // A link is made as an empty file, given its target, then marked: a fault on the way
+         // may leave a plain file holding no more than a link's data, never a link elsewhere.
+         const std::string* link = t.File("/link");
+         Require(link == nullptr || *link == kKeep || link->size() < kKeep.size(), "the link leads elsewhere", f);
+         if (promised)
+             Require(link != nullptr, "the link is missing", f);
+     }},
+    {"Sync", true, [](Session& s) { return PendingChanges(s, false); },
+     [](Session&) { return Answer(qtl4_sync(u"/dev/img0")); }, PendingChangesDone},
+    // Every call before it writes its own metadata, so the unmount is swept with them: a
+    // sequence whose calls, the unmount included, all answered 0 is on the disk whole.
+    {"Unmount", true, Nothing,
+     [](Session& s) {
+         t_int32 err = PendingChanges(s, true);
+         t_int32 unmounted = Answer(qtl4_umount(u"/a/"));
+         return err != 0 ? err : unmounted;
+     },
+     PendingChangesDone},
+
+};
+
+struct Volume {
+    const char* name;
+    uint64_t bytes;
+    uint32_t fatBits;
+};
+const Volume kVolumes[] = {{"Fat16", 4 * kMiB, 16}, {"Fat32", 34 * kMiB, 32}};
+void PrintTo(const Volume& v, std::ostream* os) { *os << v.name; }
+
+enum class Fault { kIoError, kPowerCut };
+void PrintTo(Fault f, std::ostream* os) { *os << (f == Fault::kIoError ? "IoErrors" : "PowerCuts"); }
+
+// What the child saw, in memory the parent shares.
+struct Outcome {
+    t_int32 prepared, call, completed;
+    uint32_t calls, writes;  // of the window swept, in the run without a fault
+};
+
+class ApiFaultSweep : public ::testing::TestWithParam<std::tuple<int, Volume, Fault>> {
+protected:
+    const ApiCall& Call() const { return kCalls[std::get<0>(GetParam())]; }
+    Fault TheFault() const { return std::get<2>(GetParam()); }
+
+    void SetUp() override
+    {
+        const Volume& vol = std::get<1>(GetParam());
+        base_ = std::make_unique<MountedImage>(vol.bytes, vol.fatBits, 1);
+        ASSERT_TRUE(base_->Formatted());
+        HostDir src;
+        RunCommand("mkdir -p '" + src.Path() + "/dir' '" + src.Path() + "/rmme' '" + src.Path() + "/emptyme'");
+        WriteHostFile(src.Path() + "/keep.bin", kKeep);
+        WriteHostFile(src.Path() + "/w.bin", kWritten);
+        WriteHostFile(src.Path() + "/victim.bin", kVictim);
+        WriteHostFile(src.Path() + "/gone.bin", kGone);
+        for (const char* name : {"one.bin", "two.bin", "a third with a long name.bin"})
+            WriteHostFile(src.Path() + "/emptyme/" + name, kInside);
+        ASSERT_TRUE(McopyIn(base_->Path(), src.Path()));
+        void* shared = mmap(nullptr, sizeof(Outcome), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(shared, MAP_FAILED);
+        outcome_ = static_cast<Outcome*>(shared);
+    }
+    void TearDown() override
+    {
+        if (outcome_ != nullptr)
+            munmap(outcome_, sizeof(Outcome));
+    }
+
+    // The call in a child process on the volume, with the fault `at` device calls or
+    // writes into the call (none for 0); false when the child did not end cleanly.
+    bool RunInChild(MountedImage& v, uint32_t at)
+    {
+        *outcome_ = Outcome{1, 1, 1, 0, 0};
+        pid_t child = fork();
+        if (child == 0) {
+            Session s;
+            outcome_->prepared = v.Mount();
+            if (outcome_->prepared == 0)
+                outcome_->prepared = Call().prepare(s);
+            if (outcome_->prepared == 0) {
+                uint32_t calls = v.Calls(), writes = v.Writes();
+                if (at != 0 && TheFault() == Fault::kIoError)
+                    v.Fault().dwIoErrorAtCall = calls + at;
+                if (at != 0 && TheFault() == Fault::kPowerCut)
+                    v.Fault().dwPowerCutAfterWrite = writes + at;
+                outcome_->call = Call().call(s);
+                // What a durable call promised is on the disk now: nothing after it counts.
+                bool bCutNow = Call().bDurable && outcome_->call == 0;
+                if (!bCutNow)
+                    outcome_->completed = Complete(s, v);
+                outcome_->calls = v.Calls() - calls;
+                outcome_->writes = v.Writes() - writes;
+                if (bCutNow)
+                    v.Fault().bPowerLost = true;
+            }
+            v.Unmount();
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    void Judge(MountedImage& v)
+    {
+        ASSERT_EQ(v.Mount(), 0) << "the volume does not mount again";
+        VolumeTree tree = ReadVolumeTree();
+        EXPECT_EQ(v.Unmount(), 0);
+        for (const std::string& p : tree.problems)
+            ADD_FAILURE() << p;
+        for (const std::string& f : FsckFindings(v.Path(), Expect::kRemountedAfterFault))
+            ADD_FAILURE() << "fsck.fat: " << f;
+        const std::string* keep = tree.File("/keep.bin");
+        EXPECT_TRUE(keep != nullptr && *keep == kKeep) << "keep.bin";
+        bool bCallDone = outcome_->call == 0;
+        bool promised = bCallDone && (Call().bDurable || outcome_->completed == 0);
+        Findings findings;
+        Call().check(tree, promised, &findings);
+        for (const std::string& f : findings)
+            ADD_FAILURE() << f << " (the call answered " << outcome_->call << ", what completes it "
+                          << outcome_->completed << ")";
+    }
+
+    std::unique_ptr<MountedImage> base_;
+    Outcome* outcome_ = nullptr;
+};
+
+TEST_P(ApiFaultSweep, NoCrashNoSharedClusterNoBrokenPromise)
+{
+    uint32_t points = 0;
+    {
+        MountedImage v(base_->Path());
+        ASSERT_TRUE(RunInChild(v, 0)) << "the call crashed without a fault";
+        ASSERT_EQ(outcome_->prepared, 0);
+        ASSERT_EQ(outcome_->call, 0) << "the call fails without a fault";
+        if (!Call().bDurable)
+            ASSERT_EQ(outcome_->completed, 0);
+        Judge(v);
+        points = TheFault() == Fault::kIoError ? outcome_->calls : outcome_->writes;
+    }
+    ASSERT_GT(points, 0u) << "the call reaches no device";
+    for (uint32_t at = 1; at <= points; ++at) {
+        SCOPED_TRACE((TheFault() == Fault::kIoError ? "I/O error at sector call " : "power cut after write ") +
+                     std::to_string(at) + " of " + std::to_string(points));
+        MountedImage v(base_->Path());
+        ASSERT_TRUE(v.Formatted());
+        EXPECT_TRUE(RunInChild(v, at)) << "the call crashed or a sanitizer reported";
+        ASSERT_EQ(outcome_->prepared, 0);
+        Judge(v);
+        if (HasFatalFailure())
+            return;
+    }
+    RecordProperty("faults", static_cast<int>(points));
+}
+
+std::string NameOf(const ::testing::TestParamInfo<std::tuple<int, Volume, Fault>>& info)
+{
+    return std::string(std::get<1>(info.param).name) + kCalls[std::get<0>(info.param)].name +
+           (std::get<2>(info.param) == Fault::kIoError ? "IoErrors" : "PowerCuts");
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, ApiFaultSweep,
+                         ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kCalls))),
+                                            ::testing::ValuesIn(kVolumes),
+                                            ::testing::Values(Fault::kIoError, Fault::kPowerCut)),
+                         NameOf);
+
+}  // namespace
