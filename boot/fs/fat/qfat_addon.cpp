@@ -299,6 +299,17 @@ QFatErr qfat_addon_getClusterOfOffset(QFatNode* pNode, uint32_t dwOffset, uint32
 {
     return qfat_fastseek_getClusterOfOffset(pNode, dwOffset, pdwCluster, pdwOffset, pPAL, pCxt);
 }
+QFatErr qfat_addon_getVectoredCluster(QFatNode* pNode, uint32_t dwCluster, uint32_t dwOffset, uint32_t dwCount,
+                                      QFatVC* pVC, uint32_t* pdwCluster, uint32_t* pdwCount, NodePAL* pPAL,
+                                      ComCxt* pCxt)
+{
+    *pdwCluster = dwCluster;
+    *pdwCount = dwCount;
+    if (pNode == nullptr)
+        return QFAT_OK;
+    QFatErr r = qfat_fastseek_getVectoredCluster(pNode, dwCount, pVC, dwOffset, pdwCluster, pdwCount, pPAL, pCxt);
+    return r < 0 ? QFAT_OK : r;
+}
 // Whoever frees a node's clusters (a truncation, a shrinking directory) changes its chain:
 // the map goes whole rather than guess where the cut was.
 QFatErr qfat_addon_afterDeallocateCluster(QFatNode* pNode, QFatVC*, uint32_t, uint32_t, ComCxt*)

@@ -70,6 +70,11 @@ QFatErr qfat_addon_isAccessable(QFatNode* pNode, uint32_t dwAccess);
 // cluster and its offset from which the caller walks the FAT.
 QFatErr qfat_addon_getClusterOfOffset(QFatNode* pNode, uint32_t dwOffset, uint32_t* pdwCluster, uint32_t* pdwOffset,
                                       NodePAL* pPAL, ComCxt* pCxt);
+// The clusters of a node from an offset (or from a given cluster) into the vector:
+// QFAT_DONE when it is complete, else QFAT_OK with where and for how many the caller goes on.
+QFatErr qfat_addon_getVectoredCluster(QFatNode* pNode, uint32_t dwCluster, uint32_t dwOffset, uint32_t dwCount,
+                                      QFatVC* pVC, uint32_t* pdwCluster, uint32_t* pdwCount, NodePAL* pPAL,
+                                      ComCxt* pCxt);
 QFatErr qfat_addon_getFreeClusters(QFatNode* pNode, uint32_t dwCount, QFatVC* pVC, uint32_t dwHint,
                                    uint32_t* pdwFreeCount, uint32_t dwAllocFlag, ComCxt* pCxt);
 QFatErr qfat_addon_getAvailableClusterCountForNode(QFatNode* pNode, uint32_t* pdwCount, ComCxt* pCxt);
