@@ -525,10 +525,23 @@ QFatErr _checkDir(Run& run, uint32_t dwCluster, uint32_t dwParentCluster)
 
 // ---- Lost clusters -----------------------------------------------------------------------
 
+// Each window counts twice its clusters: once for the walk of the tree, once for the scan
+// of its FAT entries.
+void ReportProgress(const Run& run, uint32_t dwScanned)
+{
+    const uint64_t llWindow = static_cast<uint64_t>(_gstRange.dwRangeEnd) - _gstRange.dwRangeStart + 1;
+    const uint64_t llDone = 2ull * _gstRange.dwRangeStart + llWindow + dwScanned;
+    const uint64_t llTotal = 2ull * (static_cast<uint64_t>(LastCluster(run.pVI)) + 1);
+    qfat_reportProgress("checking", static_cast<uint32_t>(llDone >> 1), static_cast<uint32_t>(llTotal >> 1));
+}
+
 QFatErr _checkFAT(Run& run)
 {
     uint32_t from = _gstRange.dwRangeStart < 2 ? 2 : _gstRange.dwRangeStart;
+    constexpr uint32_t kReportEvery = 4096;
     for (uint32_t c = from; c <= _gstRange.dwRangeEnd; ++c) {
+        if ((c & (kReportEvery - 1)) == 0)
+            ReportProgress(run, c - _gstRange.dwRangeStart);
         if (IsMarked(c))
             continue;
         uint32_t entry = 0;
@@ -561,8 +574,12 @@ QFatErr CheckWindow(Run& run, uint32_t dwStart)
     _mark_set(1);
     run.bNoted = false;
     QFatErr r = _checkDir(run, run.pVI->dwRootCluster, 0);
-    if (r >= 0)
+    if (r >= 0) {
+        ReportProgress(run, 0);
         r = _checkFAT(run);
+    }
+    if (r >= 0)
+        ReportProgress(run, _gstRange.dwRangeEnd - _gstRange.dwRangeStart + 1);
     return r >= 0 && run.bNoted ? QFAT_EFAT : r;
 }
 
