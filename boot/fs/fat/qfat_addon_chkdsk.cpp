@@ -9,6 +9,7 @@
 
 #include <cstring>
 
+#include "qfat_addon_xattr.h"
 #include "qfat_al.h"
 #include "qfat_api.h"
 #include "qfat_modules.h"
@@ -377,6 +378,29 @@ QFatErr _check_de(Run& run, const ChkDirStackEntry& dir, bool* pbDeleted)
     return QFAT_OK;
 }
 
+// A node's attribute list: its chain is in use like a file's (else it would be freed as
+// lost clusters), and its entries must add up to what its header says.
+QFatErr _checkEA(Run& run, QFatNode* pNode)
+{
+    if (!(run.pVol->dwFlag & VOL_ADDON_XATTR))
+        return QFAT_OK;
+    uint32_t first = 0;
+    QFatErr r = qfat_ea_getEAFirstCluster(pNode, &first, run.pCxt);
+    if (r == QFAT_ENOXATTR)
+        return QFAT_OK;
+    if (r == QFAT_EFAT)
+        Show(run, "chkdsk: an attribute list in the directory at cluster %u is damaged\n", pNode->dwClusterOfParent);
+    if (r < 0 || !_markChainIsNeeded(first))
+        return r;
+    uint32_t keep = 0;
+    r = _markChain(run, first, 0, &keep);
+    if (r >= 0)
+        r = qfat_ea_checkEA(pNode, run.pCxt);
+    if (r == QFAT_EFAT)
+        Show(run, "chkdsk: the attribute list at cluster %u is damaged\n", first);
+    return r;
+}
+
 // ---- The directory walk ------------------------------------------------------------------
 
 // The path of directories being walked, in blocks of 32 taken from the run's private stack
@@ -441,8 +465,13 @@ private:
     int32_t m_dwBlocks = 0, m_dwDepth = 0;
 };
 
-QFatErr EndOfDirectory(const Run& run, const ChkDirStackEntry& dir)
+QFatErr EndOfDirectory(Run& run, const ChkDirStackEntry& dir)
 {
+    if (dir.dwCluster == run.pVI->dwRootCluster && dir.dwParentCluster == 0) {
+        QFatErr r = _checkEA(run, run.pVol->pRoot);
+        if (r < 0)
+            return r;
+    }
     if (IsFat16Root(run.pVI, dir.dwCluster) || !_markChainIsNeeded(dir.dwCluster))
         return QFAT_OK;
     uint32_t keep = 0;
@@ -504,6 +533,8 @@ QFatErr _checkDir(Run& run, uint32_t dwCluster, uint32_t dwParentCluster)
         r = _check_de(run, cur, &bDeleted);
         if (r >= 0 && !bDeleted)
             r = CheckName(run);
+        if (r >= 0 && !bDeleted && !IsDot(run.pNode) && !IsDotDot(run.pNode))
+            r = _checkEA(run, run.pNode);
         if (r >= 0 && !bDeleted) {
             if (!NodeIsDir(run.pNode))
                 r = _check_file(run);
