@@ -153,8 +153,9 @@ void Print(const char* phase, const Workload& w, const Cost& vorn, const Cost& m
 int main(int argc, char** argv)
 {
     if (argc > 1 && std::string(argv[1]) == "--help") {
-        std::printf("usage: fat_bench [VORN_FS]\nPuts and gets one 100 MB file and 200 files of 4-250 KB with "
-                    "vorn-fs and with mtools on copies of one fresh FAT32 image.\n");
+        std::printf(
+            "usage: fat_bench [VORN_FS]\nPuts and gets one 100 MB file and 200 files of 4-250 KB with "
+            "vorn-fs and with mtools on copies of one fresh FAT32 image.\n");
         return 0;
     }
     if (argc > 1)

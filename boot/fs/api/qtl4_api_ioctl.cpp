@@ -62,10 +62,9 @@ t_int32 PhysicalDeviceControl(LOGICAL_DISK* pDisk, t_qtl4_ioctl dwCommand, void*
         case QTL4_IOCTL_PDEV_ERASE_SECTOR:
             if (OverlapsMountedVolume(device, req->dwSectorNo, req->dwCount))
                 return QTL4_EBUSY;
-            return PdevIoControl(device,
-                                 dwCommand == QTL4_IOCTL_PDEV_WRITE_SECTOR ? IOCTL_PDEV_WRITE_SECTOR
-                                                                           : IOCTL_PDEV_ERASE_SECTOR,
-                                 pBuff, 12, nullptr);
+            return PdevIoControl(
+                device, dwCommand == QTL4_IOCTL_PDEV_WRITE_SECTOR ? IOCTL_PDEV_WRITE_SECTOR : IOCTL_PDEV_ERASE_SECTOR,
+                pBuff, 12, nullptr);
         case QTL4_IOCTL_PDEV_GET_LAST_ACCESS_SIZE:
             return PdevIoControl(device, QTL4_IOCTL_PDEV_GET_LAST_ACCESS_SIZE, nullptr, 0, pBuff);
         default: return QTL4_ENOSUPPORT;

@@ -181,10 +181,10 @@ QFatErr CmdExtendedAttribute(uint32_t, void* p0, void* p1, void* p2, ComCxt* pCx
 }
 
 // The directory-entry cache (0x2005) has no slot until it is built.
-constexpr AddonCmd _pCmdTable[] = {nullptr,           CmdCleanNand,   CmdReaddirUnlink, CmdReaddirGetNode,
-                                   CmdReaddirStat,    nullptr,        CmdFormat,        CmdCleanDir,
-                                   CmdChkdsk,         CmdShortLongName, CmdShortLongName, CmdSetGuidPerm,
-                                   CmdExtendedAttribute};
+constexpr AddonCmd _pCmdTable[] = {
+    nullptr,          CmdCleanNand,   CmdReaddirUnlink,    CmdReaddirGetNode, CmdReaddirStat,
+    nullptr,          CmdFormat,      CmdCleanDir,         CmdChkdsk,         CmdShortLongName,
+    CmdShortLongName, CmdSetGuidPerm, CmdExtendedAttribute};
 static_assert(sizeof _pCmdTable / sizeof _pCmdTable[0] == (QFAT_FSCTL_ADDON_END & 0xFFF) + 1);
 
 }  // namespace

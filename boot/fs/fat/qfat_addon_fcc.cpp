@@ -669,7 +669,8 @@ QFatErr qfat_fcc_getFreeClustersFromTo(QFatVol* pVol, uint32_t dwHint, uint32_t 
     if (VC_IS_FULL(pVC))
         return QFAT_ENOSPC;
     const int32_t dwRuns = pVC->dwValidEntryCount;
-    const uint32_t dwTotal = pVC->dwTotalClusterCount, dwLastRun = VC_IS_EMPTY(pVC) ? 0 : pVC->pVCE[pVC->dwValidEntryCount - 1].dwCount;
+    const uint32_t dwTotal = pVC->dwTotalClusterCount,
+                   dwLastRun = VC_IS_EMPTY(pVC) ? 0 : pVC->pVCE[pVC->dwValidEntryCount - 1].dwCount;
     QFatErr r = QFAT_OK;
     uint32_t dwFound = 0;
     while (dwFound < dwCount && !VC_IS_FULL(pVC)) {

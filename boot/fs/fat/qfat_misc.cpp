@@ -230,8 +230,8 @@ QFatErr qfat_misc_getVectoredCluster(QFatVol* pVol, QFatNode* pNode, uint32_t dw
             return QFAT_OK;
         }
     }
-    QFatErr rAddon = qfat_addon_getVectoredCluster(pNode, dwCluster, dwOffset, dwCount, pVC, &dwCluster, &dwCount,
-                                                   pPAL, pCxt);
+    QFatErr rAddon =
+        qfat_addon_getVectoredCluster(pNode, dwCluster, dwOffset, dwCount, pVC, &dwCluster, &dwCount, pPAL, pCxt);
     if (rAddon == QFAT_DONE)
         return QFAT_OK;
     if (rAddon < 0)

@@ -201,7 +201,8 @@ QFatErr _fsctlDEC(uint32_t dwCode, FS_DE_CACHE* pDEC)
     QFatDECFlag dwFlag = dwCode == FSCTL_NATIVE_SET_DEC       ? QFAT_DEC_SET
                          : dwCode == FSCTL_NATIVE_RELEASE_DEC ? QFAT_DEC_RELEASE
                                                               : QFAT_DEC_GET_INFO;
-    QFatDirEntryCacheInfo info{dwFlag == QFAT_DEC_SET ? pDEC->pBuff : nullptr, dwFlag == QFAT_DEC_SET ? pDEC->dwSize : 0};
+    QFatDirEntryCacheInfo info{dwFlag == QFAT_DEC_SET ? pDEC->pBuff : nullptr,
+                               dwFlag == QFAT_DEC_SET ? pDEC->dwSize : 0};
     QFatErr r = QFAT_FSCtl(QFAT_FSCTL_DIR_ENTRY_CACHE, pNode, &dwFlag, &info);
     if (r >= 0 && dwFlag == QFAT_DEC_GET_INFO) {
         pDEC->pBuff = static_cast<uint8_t*>(info.pBuff);
@@ -218,8 +219,7 @@ QFatErr FsctlEngine(uint32_t dwControlCode, void* pIn, void* pOut)
                                    static_cast<FS_VOLUME_NAME*>(pOut != nullptr ? pOut : pIn));
         case FSCTL_NATIVE_SET_VOL_NAME: return fsctlSetVolName(static_cast<const FS_VOLUME_NAME*>(pIn));
         case FSCTL_NATIVE_ADD_CACHE: return fsctlCache(QFAT_FSCTL_ADD_CACHE, static_cast<FS_NATIVE_CACHE*>(pIn));
-        case FSCTL_NATIVE_REMOVE_CACHE:
-            return fsctlCache(QFAT_FSCTL_REMOVE_CACHE, static_cast<FS_NATIVE_CACHE*>(pIn));
+        case FSCTL_NATIVE_REMOVE_CACHE: return fsctlCache(QFAT_FSCTL_REMOVE_CACHE, static_cast<FS_NATIVE_CACHE*>(pIn));
         case FSCTL_NATIVE_CHECK_CACHE: return fsctlCache(QFAT_FSCTL_CHK_CACHE, static_cast<FS_NATIVE_CACHE*>(pIn));
         case FSCTL_NATIVE_SET_DEC:
         case FSCTL_NATIVE_RELEASE_DEC:

@@ -42,7 +42,8 @@ std::vector<std::string> Listing(const char16_t* path)
     t_DIR* dir = qtl4_opendir(path);
     EXPECT_NE(dir, nullptr);
     while (dir != nullptr && qtl4_readdir(dir) != nullptr)
-        names.emplace_back(dir->stDent.d_name, dir->stDent.d_name + std::char_traits<char16_t>::length(dir->stDent.d_name));
+        names.emplace_back(dir->stDent.d_name,
+                           dir->stDent.d_name + std::char_traits<char16_t>::length(dir->stDent.d_name));
     if (dir != nullptr)
         qtl4_closedir(dir);
     return names;

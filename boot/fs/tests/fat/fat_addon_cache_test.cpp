@@ -481,9 +481,9 @@ TEST_F(AddonCacheTest, AllocationInARangeTakesCachedRunsInsideIt)
     struct Case {
         uint32_t hint, count, firstTaken;
     } cases[] = {
-        {from + 3, 4, from},     // no run begins at the hint: the run holding the range's start
-        {0, 3, from + 4},        // the first run at or after the range's start, which holds them all
-        {from + 7, 2, from + 7}, // a run that begins at the hint
+        {from + 3, 4, from},      // no run begins at the hint: the run holding the range's start
+        {0, 3, from + 4},         // the first run at or after the range's start, which holds them all
+        {from + 7, 2, from + 7},  // a run that begins at the hint
     };
     for (const Case& c : cases) {
         std::vector<QFatVCE> runs(QFAT_VC_ENTRIES);
