@@ -137,6 +137,13 @@ protected:
             ASSERT_EQ(qtl4_unlink((u"/a/F" + Utf16Number(i) + u".BIN").c_str()), 0);
         MakeFile(name, clusters);
     }
+    // BIG.BIN made fragmented and opened for the engine's calls; its first cluster.
+    QFatNode* OpenFragmentedFile(EngineNodes& nodes, uint32_t clusters, uint32_t* pFirst)
+    {
+        MakeFragmentedFile(u"BIG.BIN", clusters);
+        *pFirst = FirstClusterOf("BIG     BIN");
+        return nodes.Open(u"BIG.BIN");
+    }
     static std::u16string Utf16Number(uint32_t n)
     {
         std::string s = std::to_string(n);
@@ -401,10 +408,9 @@ bool SameRuns(const std::vector<QFatVCE>& a, const QFatVC& vc)
 TEST_F(AddonCacheTest, ARepeatedVectorOfAFragmentedFileReadsNoFatSector)
 {
     constexpr uint32_t kClusters = 60;
-    MakeFragmentedFile(u"BIG.BIN", kClusters);
-    uint32_t first = FirstClusterOf("BIG     BIN");
     EngineNodes nodes(volume);
-    QFatNode* node = nodes.Open(u"BIG.BIN");
+    uint32_t first = 0;
+    QFatNode* node = OpenFragmentedFile(nodes, kClusters, &first);
     ASSERT_NE(node, nullptr);
     struct Case {
         uint32_t fromCluster, count;
@@ -432,10 +438,9 @@ TEST_F(AddonCacheTest, ARepeatedVectorOfAFragmentedFileReadsNoFatSector)
 
 TEST_F(AddonCacheTest, AVectorContinuesWhereTheCallersClustersEnd)
 {
-    MakeFragmentedFile(u"BIG.BIN", 20);
-    uint32_t first = FirstClusterOf("BIG     BIN");
     EngineNodes nodes(volume);
-    QFatNode* node = nodes.Open(u"BIG.BIN");
+    uint32_t first = 0;
+    QFatNode* node = OpenFragmentedFile(nodes, 20, &first);
     ASSERT_NE(node, nullptr);
     std::vector<QFatVCE> runs(QFAT_VC_ENTRIES);
     QFatVC vc{QFAT_VC_ENTRIES, 0, 1, 1, runs.data()};
@@ -520,10 +525,9 @@ TEST_F(AddonCacheTest, AllocationInARangeTakesCachedRunsInsideIt)
 
 TEST_F(AddonCacheTest, PastTheChainTheLastMappedClusterIsTheAnswer)
 {
-    MakeFragmentedFile(u"BIG.BIN", 20);
-    uint32_t first = FirstClusterOf("BIG     BIN");
     EngineNodes nodes(volume);
-    QFatNode* node = nodes.Open(u"BIG.BIN");
+    uint32_t first = 0;
+    QFatNode* node = OpenFragmentedFile(nodes, 20, &first);
     ASSERT_NE(node, nullptr);
     Cxt cxt;
     uint32_t cluster = 0, offset = 0;
