@@ -494,11 +494,12 @@ QFatErr ReadEntrySet(Run& run, const ChkDirStackEntry& dir, FatGetNodeDe* pNodeD
     return qfat_dir_getDirEntry(run.pVol, nullptr, pNodeDE, true, true, run.pCxt);
 }
 
-QFatErr CheckName(Run& run)
+// The name comes from the long-name entries and the short entry alone: an extended entry
+// that follows them is no part of it.
+QFatErr CheckName(Run& run, const FatGetNodeDe& nde)
 {
     int32_t len = kNameUnits;
-    QFatErr r = QFATFS_GenNameFromDirEntry(run.pVI, run.pSet, run.pNode->stDeInfo.dwDeCount, run.psName, &len,
-                                           FAT_GEN_NAME_LFN);
+    QFatErr r = QFATFS_GenNameFromDirEntry(run.pVI, run.pSet, nde.dwEntryCount, run.psName, &len, FAT_GEN_NAME_LFN);
     if (r < 0)
         return r;
     if (NodeIsDir(run.pNode) ? len > kMaxDirNameLen : len > kMaxFileNameLen)
@@ -532,7 +533,7 @@ QFatErr _checkDir(Run& run, uint32_t dwCluster, uint32_t dwParentCluster)
         bool bDeleted = false;
         r = _check_de(run, cur, &bDeleted);
         if (r >= 0 && !bDeleted)
-            r = CheckName(run);
+            r = CheckName(run, nde);
         if (r >= 0 && !bDeleted && !IsDot(run.pNode) && !IsDotDot(run.pNode))
             r = _checkEA(run, run.pNode);
         if (r >= 0 && !bDeleted) {

@@ -799,3 +799,38 @@ TEST(FatAddonBackupBootSector, CarriesTheRootsOwnerAndAttributeAnchor)
 }
 
 }  // namespace
+
+namespace {
+
+// Check disk reads a set's name without the extended entry behind it: a clean volume with
+// owners passes and stays byte-identical, and a lost cluster on it is found and freed.
+TEST_F(FatAddonTest, CheckDiskReadsSetsWithExtendedEntries)
+{
+    MountWith(kOwners);
+    ASSERT_NE(Make(u"S.BIN"), nullptr);
+    ASSERT_NE(Make(u"a long file name.bin"), nullptr);
+    ASSERT_EQ(qtl4_mkdir(u"/a/sub dir", 0), 0);
+    ASSERT_EQ(WritePackageFile(u"/a/sub dir/inner file.txt", "inner"), 0);
+    nodes.CloseAll();
+    ASSERT_EQ(qtl4_sync(u"/dev/img0"), 0);
+    const std::vector<uint8_t> before = volume.Image().Bytes(0, 8 * kMiB);
+    EXPECT_EQ(qtl4_chkdsk(u"/dev/img0", u"KFATFS", QTL4_CHKDSK_CHECK_ONLY), 0) << qtl4_get_errno();
+    EXPECT_EQ(qtl4_chkdsk(u"/dev/img0", u"KFATFS", QTL4_CHKDSK_REPAIR), 0) << qtl4_get_errno();
+    EXPECT_EQ(before, volume.Image().Bytes(0, 8 * kMiB)) << "the check changed a clean volume";
+
+    // The short entry of S.BIN deleted behind the engine: its cluster is lost.
+    const uint64_t entry = RootEntryOffset(volume.Image(), "S       BIN");
+    ASSERT_NE(entry, 0u);
+    ASSERT_EQ(volume.Unmount(), 0);
+    volume.Image().Write(entry, {0xE5});
+    ASSERT_EQ(volume.Mount(), 0);
+    EXPECT_EQ(qtl4_chkdsk(u"/dev/img0", u"KFATFS", QTL4_CHKDSK_CHECK_ONLY), -1);
+    EXPECT_EQ(qtl4_get_errno(), QTL4_ECORRUPT);
+    EXPECT_EQ(qtl4_chkdsk(u"/dev/img0", u"KFATFS", QTL4_CHKDSK_REPAIR), 0) << qtl4_get_errno();
+    EXPECT_EQ(qtl4_chkdsk(u"/dev/img0", u"KFATFS", QTL4_CHKDSK_CHECK_ONLY), 0) << qtl4_get_errno();
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(u"/a/sub dir/inner file.txt", &bytes));
+    EXPECT_EQ(bytes, "inner");
+}
+
+}  // namespace
