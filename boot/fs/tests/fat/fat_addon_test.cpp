@@ -721,6 +721,16 @@ TEST_F(FatAddonTest, ShortAndLongNamesTranslateBothWays)
 
 namespace {
 
+// A check and a repair of the mounted volume find nothing and leave every byte as it was.
+void ExpectCheckFindsNothing(const MountedImage& volume)
+{
+    ASSERT_EQ(qtl4_sync(u"/dev/img0"), 0);
+    const std::vector<uint8_t> before = volume.Image().Bytes(0, 8 * kMiB);
+    EXPECT_EQ(qtl4_chkdsk(u"/dev/img0", u"KFATFS", QTL4_CHKDSK_CHECK_ONLY), 0) << qtl4_get_errno();
+    EXPECT_EQ(qtl4_chkdsk(u"/dev/img0", u"KFATFS", QTL4_CHKDSK_REPAIR), 0) << qtl4_get_errno();
+    EXPECT_EQ(before, volume.Image().Bytes(0, 8 * kMiB)) << "the check changed a clean volume";
+}
+
 // Check disk counts the clusters of attribute lists as in use (the tools would call them
 // lost) and checks what the lists hold; a damaged header is a finding.
 TEST_F(FatAddonTest, CheckDiskKeepsAttributeListsAndFindsDamagedOnes)
@@ -737,12 +747,7 @@ TEST_F(FatAddonTest, CheckDiskKeepsAttributeListsAndFindsDamagedOnes)
     const uint32_t list = file->stAddon.stEA.dwEAFirstCluster;
     ASSERT_GE(list, 2u);
     nodes.CloseAll();
-    ASSERT_EQ(qtl4_sync(u"/dev/img0"), 0);
-
-    const std::vector<uint8_t> before = volume.Image().Bytes(0, 8 * kMiB);
-    EXPECT_EQ(qtl4_chkdsk(u"/dev/img0", u"KFATFS", QTL4_CHKDSK_CHECK_ONLY), 0) << qtl4_get_errno();
-    EXPECT_EQ(qtl4_chkdsk(u"/dev/img0", u"KFATFS", QTL4_CHKDSK_REPAIR), 0) << qtl4_get_errno();
-    EXPECT_EQ(before, volume.Image().Bytes(0, 8 * kMiB)) << "the check changed a clean volume";
+    ExpectCheckFindsNothing(volume);
     Remount();
     file = nodes.Open(u"A.BIN");
     dir = nodes.Open(u"D");
@@ -812,11 +817,7 @@ TEST_F(FatAddonTest, CheckDiskReadsSetsWithExtendedEntries)
     ASSERT_EQ(qtl4_mkdir(u"/a/sub dir", 0), 0);
     ASSERT_EQ(WritePackageFile(u"/a/sub dir/inner file.txt", "inner"), 0);
     nodes.CloseAll();
-    ASSERT_EQ(qtl4_sync(u"/dev/img0"), 0);
-    const std::vector<uint8_t> before = volume.Image().Bytes(0, 8 * kMiB);
-    EXPECT_EQ(qtl4_chkdsk(u"/dev/img0", u"KFATFS", QTL4_CHKDSK_CHECK_ONLY), 0) << qtl4_get_errno();
-    EXPECT_EQ(qtl4_chkdsk(u"/dev/img0", u"KFATFS", QTL4_CHKDSK_REPAIR), 0) << qtl4_get_errno();
-    EXPECT_EQ(before, volume.Image().Bytes(0, 8 * kMiB)) << "the check changed a clean volume";
+    ExpectCheckFindsNothing(volume);
 
     // The short entry of S.BIN deleted behind the engine: its cluster is lost.
     const uint64_t entry = RootEntryOffset(volume.Image(), "S       BIN");
