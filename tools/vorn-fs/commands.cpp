@@ -6,8 +6,10 @@
 #include <optional>
 #include <ostream>
 
+#include "fs/glue_oam.h"
 #include "fs/qtl4_api.h"
 #include "tools_common/command_line.h"
+#include "tools_common/progress_bar.h"
 #include "vorn_fs/session.h"
 #include "vorn_fs/text.h"
 
@@ -198,6 +200,24 @@ int DiskFree(const CommandArgs&, std::ostream& out, std::ostream& err)
     return kExitOk;
 }
 
+// The engine's long work (format, check) drawn as it goes, on stderr when that is a terminal.
+class EngineProgress {
+public:
+    EngineProgress() : bar_(stderr) { OamSetProgressHook(&EngineProgress::Draw, this); }
+    ~EngineProgress() { OamSetProgressHook(nullptr, nullptr); }
+    EngineProgress(const EngineProgress&) = delete;
+    EngineProgress& operator=(const EngineProgress&) = delete;
+    // Ends the bar's line before a message follows.
+    void Finish() { bar_.finish(); }
+
+private:
+    static void Draw(const char* psStep, uint32_t dwDone, uint32_t dwTotal, void* pSelf)
+    {
+        static_cast<EngineProgress*>(pSelf)->bar_.update(psStep, dwDone, dwTotal);
+    }
+    vorn::tools::ProgressBar bar_;
+};
+
 int UsageError(std::ostream& err, const std::string& complaint)
 {
     err << "vorn-fs: " << complaint << "\nTry 'vorn-fs --help'.\n";
@@ -220,12 +240,14 @@ int MakeFs(const CommandArgs& args, std::ostream& out, std::ostream& err)
         return UsageError(err, vorn::tools::wants("--label", "at most 11 characters", label));
     std::u16string variant = fat == "16" ? u"FAT16" : u"FAT32";
     t_fmt_param param{variant.data(), label.empty() ? nullptr : label16.data(), static_cast<t_uint32>(*sectors)};
+    EngineProgress progress;
     t_int32 result = qtl4_format_ex(args.device.c_str(), u"KFATFS", &param);
     if (result != 0 && fat.empty() && qtl4_get_errno() == QTL4_EINVAL) {
         variant = u"FAT16";
         param.psFilesystem = variant.data();
         result = qtl4_format_ex(args.device.c_str(), u"KFATFS", &param);
     }
+    progress.Finish();
     if (result != 0) {
         err << "vorn-fs: mkfs: the volume cannot be formatted as " << Utf16ToUtf8(variant)
             << (*sectors != 0 ? " with " + cluster + " sectors per cluster" : std::string()) << ": "
@@ -240,7 +262,10 @@ int MakeFs(const CommandArgs& args, std::ostream& out, std::ostream& err)
 // mended.
 int CheckFs(const CommandArgs& args, std::ostream& out, std::ostream& err)
 {
-    if (qtl4_chkdsk(args.device.c_str(), u"KFATFS", QTL4_CHKDSK_CHECK_ONLY) == 0) {
+    EngineProgress progress;
+    t_int32 checked = qtl4_chkdsk(args.device.c_str(), u"KFATFS", QTL4_CHKDSK_CHECK_ONLY);
+    progress.Finish();
+    if (checked == 0) {
         out << "clean\n";
         return kExitOk;
     }
@@ -250,7 +275,9 @@ int CheckFs(const CommandArgs& args, std::ostream& out, std::ostream& err)
         err << "vorn-fs: fsck: the volume has errors; 'fsck --repair' mends them\n";
         return kExitFailure;
     }
-    if (qtl4_chkdsk(args.device.c_str(), u"KFATFS", QTL4_CHKDSK_REPAIR) != 0) {
+    t_int32 repaired = qtl4_chkdsk(args.device.c_str(), u"KFATFS", QTL4_CHKDSK_REPAIR);
+    progress.Finish();
+    if (repaired != 0) {
         err << "vorn-fs: fsck: the volume cannot be repaired: " << ErrorText(qtl4_get_errno()) << "\n";
         return kExitFailure;
     }

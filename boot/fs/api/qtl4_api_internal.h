@@ -61,6 +61,9 @@ t_int32 CheckDevice(const t_char* pwszDevName);
 // The node of a device name ("img0") in the device volume, held.
 t_int32 LookupDeviceNode(VOLUME_CONTROL_BLOCK* pDevVcb, const t_char* pwszRest, VNODE** ppNode);
 
+// The mount point of a partition's volume ("/dev/img1" -> "/a"): -9 without such a
+// partition, -16 when nothing is mounted on it. The buffer holds MAX_MOUNT_NAME_LENGTH + 1.
+t_int32 FsGetMountPoint(const t_char* pwszDevName, t_char* pwszMountPoint);
 t_int32 FsMountVolume(const t_char* pwszDevice, const t_char* pwszMountPoint, const t_char* pwszFsName,
                       MOUNT_FLAG dwFlag);
 t_int32 UnmountVolume(const t_char* pwszMountPoint, UNMOUNT_FLAG dwFlag);

@@ -398,23 +398,29 @@ t_int32 qtl4_get_volume_info(const t_char* pwszPath, t_volume_ex_info* pInfo)
     });
 }
 
+t_int32 FsGetMountPoint(const t_char* pwszDevName, t_char* pwszMountPoint)
+{
+    StgLockStorageManager();
+    const t_char* shortName = pwszDevName + kDevPrefixLength;
+    LOGICAL_DISK* disk = StgGetLogicalDisk(shortName, RtlWcsLen(shortName));
+    t_int32 err = 0;
+    if (disk == nullptr)
+        err = QTL4_ENODEV;
+    else if (disk->pVcb == nullptr)
+        err = QTL4_EACCES;
+    else
+        ConvertWcs2Tcs(pwszMountPoint, disk->pVcb->wszName, MAX_MOUNT_NAME_LENGTH);
+    StgUnlockStorageManager();
+    return err;
+}
+
 t_int32 qtl4_sync(const t_char* pwszDevName)
 {
     return GatedCall([&]() -> t_int32 {
         t_int32 err = CheckDevice(pwszDevName);
-        if (err != 0)
-            return err;
-        StgLockStorageManager();
-        const t_char* shortName = pwszDevName + kDevPrefixLength;
-        LOGICAL_DISK* disk = StgGetLogicalDisk(shortName, RtlWcsLen(shortName));
         t_char mountPoint[MAX_MOUNT_NAME_LENGTH + 1] = {};
-        if (disk == nullptr)
-            err = QTL4_ENODEV;
-        else if (disk->pVcb == nullptr)
-            err = QTL4_EACCES;
-        else
-            ConvertWcs2Tcs(mountPoint, disk->pVcb->wszName, MAX_MOUNT_NAME_LENGTH);
-        StgUnlockStorageManager();
+        if (err == 0)
+            err = FsGetMountPoint(pwszDevName, mountPoint);
         if (err != 0)
             return err;
         const t_char* rest = mountPoint;

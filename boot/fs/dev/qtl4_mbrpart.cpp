@@ -20,7 +20,6 @@ constexpr uint8_t MBR_SID_EXTENDED = 0x05, MBR_SID_EXTENDED_BIOS = 0x0F;
 constexpr uint8_t MBR_LBA_HEAD = 254, MBR_LBA_SEC_CYL = 0xFF, MBR_LBA_CYLINDER = 0xFF;
 constexpr uint32_t kMaxEbrCount = 16;
 constexpr uint32_t kMaxTinyPartitionSectors = 63;
-constexpr uint32_t FSCTL_NATIVE_CHECK_BOOT_SECTOR = 0x02013F02;
 constexpr uint32_t kNoSlot = 0xFFFFFFFFu;
 
 // What the last boot-sector analysis found, for MBRPartReadTable to read on.

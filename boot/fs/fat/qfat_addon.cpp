@@ -132,34 +132,69 @@ QFatErr Chkdsk(QFatVol* pVol, const QFatChkdskFlag* pdwFlag, ComCxt* pCxt)
 
 }  // namespace
 
+namespace {
+
+// The add-on control commands, by their number without the add-on bit; an empty slot is a
+// command this build does not serve.
+using AddonCmd = QFatErr (*)(uint32_t dwCmd, void* pParam0, void* pParam1, void* pParam2, ComCxt* pCxt);
+
+QFatErr CmdCleanNand(uint32_t, void* p0, void* p1, void*, ComCxt* pCxt)
+{
+    return CleanNand(static_cast<QFatVol*>(p0), static_cast<QFatCleanNand*>(p1), pCxt);
+}
+QFatErr CmdReaddirUnlink(uint32_t, void* p0, void* p1, void*, ComCxt* pCxt)
+{
+    return qfat_addon_misc_readdirUnlink(static_cast<QFatNode*>(p0), static_cast<QFatReaddirUnlinkInfo*>(p1), pCxt);
+}
+QFatErr CmdReaddirGetNode(uint32_t, void* p0, void* p1, void*, ComCxt* pCxt)
+{
+    return qfat_addon_misc_readdirGetNode(static_cast<QFatNode*>(p0), static_cast<QFatReaddirGetNodeInfo*>(p1), pCxt);
+}
+QFatErr CmdReaddirStat(uint32_t, void* p0, void* p1, void*, ComCxt* pCxt)
+{
+    return qfat_addon_misc_readdirStat(static_cast<QFatNode*>(p0), static_cast<QFatReaddirStatInfo*>(p1), pCxt);
+}
+QFatErr CmdFormat(uint32_t, void* p0, void*, void*, ComCxt* pCxt)
+{
+    return qfat_addon_format(static_cast<QFatFormatInfo*>(p0), pCxt);
+}
+QFatErr CmdCleanDir(uint32_t, void* p0, void*, void*, ComCxt* pCxt)
+{
+    return qfat_addon_misc_cleanDir(static_cast<QFatNode*>(p0), pCxt);
+}
+QFatErr CmdChkdsk(uint32_t, void* p0, void* p1, void*, ComCxt* pCxt)
+{
+    return Chkdsk(static_cast<QFatVol*>(p0), static_cast<QFatChkdskFlag*>(p1), pCxt);
+}
+QFatErr CmdShortLongName(uint32_t dwCmd, void* p0, void*, void*, ComCxt* pCxt)
+{
+    return qfat_addon_misc_getShortLongName(static_cast<QFatGetShortLongName*>(p0), dwCmd, pCxt);
+}
+QFatErr CmdSetGuidPerm(uint32_t, void* p0, void* p1, void*, ComCxt* pCxt)
+{
+    return SetGuidPerm(static_cast<QFatNode*>(p0), static_cast<QFatExtendedDirEntryInfo*>(p1), pCxt);
+}
+QFatErr CmdExtendedAttribute(uint32_t, void* p0, void* p1, void* p2, ComCxt* pCxt)
+{
+    return ExtendedAttribute(static_cast<QFatNode*>(p0), static_cast<QFatXAttrInfo*>(p1), static_cast<uint32_t*>(p2),
+                             pCxt);
+}
+
+// The directory-entry cache (0x2005) has no slot until it is built.
+constexpr AddonCmd _pCmdTable[] = {
+    nullptr,          CmdCleanNand,   CmdReaddirUnlink,    CmdReaddirGetNode, CmdReaddirStat,
+    nullptr,          CmdFormat,      CmdCleanDir,         CmdChkdsk,         CmdShortLongName,
+    CmdShortLongName, CmdSetGuidPerm, CmdExtendedAttribute};
+static_assert(sizeof _pCmdTable / sizeof _pCmdTable[0] == (QFAT_FSCTL_ADDON_END & 0xFFF) + 1);
+
+}  // namespace
+
 QFatErr qfat_addon_fsctl(uint32_t dwCmd, void* pParam0, void* pParam1, void* pParam2, ComCxt* pCxt)
 {
-    switch (dwCmd) {
-        case QFAT_FSCTL_READDIR_STAT:
-            return qfat_addon_misc_readdirStat(static_cast<QFatNode*>(pParam0),
-                                               static_cast<QFatReaddirStatInfo*>(pParam1), pCxt);
-        case QFAT_FSCTL_READDIR_GET_NODE:
-            return qfat_addon_misc_readdirGetNode(static_cast<QFatNode*>(pParam0),
-                                                  static_cast<QFatReaddirGetNodeInfo*>(pParam1), pCxt);
-        case QFAT_FSCTL_READDIR_UNLINK:
-            return qfat_addon_misc_readdirUnlink(static_cast<QFatNode*>(pParam0),
-                                                 static_cast<QFatReaddirUnlinkInfo*>(pParam1), pCxt);
-        case QFAT_FSCTL_CLEAN_DIR: return qfat_addon_misc_cleanDir(static_cast<QFatNode*>(pParam0), pCxt);
-        case QFAT_FSCTL_GET_SHORT_NAME:
-        case QFAT_FSCTL_GET_LONG_NAME:
-            return qfat_addon_misc_getShortLongName(static_cast<QFatGetShortLongName*>(pParam0), dwCmd, pCxt);
-        case QFAT_FSCTL_CLEAN_NAND:
-            return CleanNand(static_cast<QFatVol*>(pParam0), static_cast<QFatCleanNand*>(pParam1), pCxt);
-        case QFAT_FSCTL_SET_GUID_PERM:
-            return SetGuidPerm(static_cast<QFatNode*>(pParam0), static_cast<QFatExtendedDirEntryInfo*>(pParam1), pCxt);
-        case QFAT_FSCTL_EXTENDED_ATTRIBUTE:
-            return ExtendedAttribute(static_cast<QFatNode*>(pParam0), static_cast<QFatXAttrInfo*>(pParam1),
-                                     static_cast<uint32_t*>(pParam2), pCxt);
-        case QFAT_FSCTL_FORMAT: return qfat_addon_format(static_cast<QFatFormatInfo*>(pParam0), pCxt);
-        case QFAT_FSCTL_CHKDSK:
-            return Chkdsk(static_cast<QFatVol*>(pParam0), static_cast<QFatChkdskFlag*>(pParam1), pCxt);
-        default: return QFAT_ENOSUPPORT;
-    }
+    if (dwCmd <= QFAT_FSCTL_ADDON_BASE || dwCmd > QFAT_FSCTL_ADDON_END)
+        return QFAT_ENOSUPPORT;
+    AddonCmd pfn = _pCmdTable[dwCmd & ~QFAT_FSCTL_ADDON_BASE];
+    return pfn == nullptr ? QFAT_ENOSUPPORT : pfn(dwCmd, pParam0, pParam1, pParam2, pCxt);
 }
 
 QFatErr qfat_addon_afterMount(QFatVol* pVol, QFatMountFlag* pdwFlag, ComCxt* pCxt)
@@ -263,6 +298,17 @@ QFatErr qfat_addon_getClusterOfOffset(QFatNode* pNode, uint32_t dwOffset, uint32
                                       NodePAL* pPAL, ComCxt* pCxt)
 {
     return qfat_fastseek_getClusterOfOffset(pNode, dwOffset, pdwCluster, pdwOffset, pPAL, pCxt);
+}
+QFatErr qfat_addon_getVectoredCluster(QFatNode* pNode, uint32_t dwCluster, uint32_t dwOffset, uint32_t dwCount,
+                                      QFatVC* pVC, uint32_t* pdwCluster, uint32_t* pdwCount, NodePAL* pPAL,
+                                      ComCxt* pCxt)
+{
+    *pdwCluster = dwCluster;
+    *pdwCount = dwCount;
+    if (pNode == nullptr)
+        return QFAT_OK;
+    QFatErr r = qfat_fastseek_getVectoredCluster(pNode, dwCount, pVC, dwOffset, pdwCluster, pdwCount, pPAL, pCxt);
+    return r < 0 ? QFAT_OK : r;
 }
 // Whoever frees a node's clusters (a truncation, a shrinking directory) changes its chain:
 // the map goes whole rather than guess where the cut was.

@@ -18,6 +18,16 @@ constexpr uint32_t QFAT_FSCTL_CLEAN_NAND = 0x2001, QFAT_FSCTL_READDIR_UNLINK = 0
                    QFAT_FSCTL_GET_LONG_NAME = 0x200A, QFAT_FSCTL_SET_GUID_PERM = 0x200B,
                    QFAT_FSCTL_EXTENDED_ATTRIBUTE = 0x200C;
 
+constexpr int32_t QFAT_VOLUME_NAME_MAX_LENGTH = 12;
+
+// The directory-entry cache command: what to do, and the caller's memory it works in.
+using QFatDECFlag = uint32_t;
+constexpr QFatDECFlag QFAT_DEC_SET = 1, QFAT_DEC_RELEASE = 2, QFAT_DEC_GET_INFO = 4;
+struct QFatDirEntryCacheInfo {
+    void* pBuff;
+    int32_t dwSize;
+};
+
 // What a directory read with status fills in for the glue.
 struct QFatReaddirStatInfo {
     uint32_t dwOffset, dwOffsetNext;
@@ -60,6 +70,11 @@ QFatErr qfat_addon_isAccessable(QFatNode* pNode, uint32_t dwAccess);
 // cluster and its offset from which the caller walks the FAT.
 QFatErr qfat_addon_getClusterOfOffset(QFatNode* pNode, uint32_t dwOffset, uint32_t* pdwCluster, uint32_t* pdwOffset,
                                       NodePAL* pPAL, ComCxt* pCxt);
+// The clusters of a node from an offset (or from a given cluster) into the vector:
+// QFAT_DONE when it is complete, else QFAT_OK with where and for how many the caller goes on.
+QFatErr qfat_addon_getVectoredCluster(QFatNode* pNode, uint32_t dwCluster, uint32_t dwOffset, uint32_t dwCount,
+                                      QFatVC* pVC, uint32_t* pdwCluster, uint32_t* pdwCount, NodePAL* pPAL,
+                                      ComCxt* pCxt);
 QFatErr qfat_addon_getFreeClusters(QFatNode* pNode, uint32_t dwCount, QFatVC* pVC, uint32_t dwHint,
                                    uint32_t* pdwFreeCount, uint32_t dwAllocFlag, ComCxt* pCxt);
 QFatErr qfat_addon_getAvailableClusterCountForNode(QFatNode* pNode, uint32_t* pdwCount, ComCxt* pCxt);

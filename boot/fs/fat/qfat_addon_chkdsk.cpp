@@ -9,6 +9,7 @@
 
 #include <cstring>
 
+#include "qfat_addon_xattr.h"
 #include "qfat_al.h"
 #include "qfat_api.h"
 #include "qfat_modules.h"
@@ -377,6 +378,29 @@ QFatErr _check_de(Run& run, const ChkDirStackEntry& dir, bool* pbDeleted)
     return QFAT_OK;
 }
 
+// A node's attribute list: its chain is in use like a file's (else it would be freed as
+// lost clusters), and its entries must add up to what its header says.
+QFatErr _checkEA(Run& run, QFatNode* pNode)
+{
+    if (!(run.pVol->dwFlag & VOL_ADDON_XATTR))
+        return QFAT_OK;
+    uint32_t first = 0;
+    QFatErr r = qfat_ea_getEAFirstCluster(pNode, &first, run.pCxt);
+    if (r == QFAT_ENOXATTR)
+        return QFAT_OK;
+    if (r == QFAT_EFAT)
+        Show(run, "chkdsk: an attribute list in the directory at cluster %u is damaged\n", pNode->dwClusterOfParent);
+    if (r < 0 || !_markChainIsNeeded(first))
+        return r;
+    uint32_t keep = 0;
+    r = _markChain(run, first, 0, &keep);
+    if (r >= 0)
+        r = qfat_ea_checkEA(pNode, run.pCxt);
+    if (r == QFAT_EFAT)
+        Show(run, "chkdsk: the attribute list at cluster %u is damaged\n", first);
+    return r;
+}
+
 // ---- The directory walk ------------------------------------------------------------------
 
 // The path of directories being walked, in blocks of 32 taken from the run's private stack
@@ -441,8 +465,13 @@ private:
     int32_t m_dwBlocks = 0, m_dwDepth = 0;
 };
 
-QFatErr EndOfDirectory(const Run& run, const ChkDirStackEntry& dir)
+QFatErr EndOfDirectory(Run& run, const ChkDirStackEntry& dir)
 {
+    if (dir.dwCluster == run.pVI->dwRootCluster && dir.dwParentCluster == 0) {
+        QFatErr r = _checkEA(run, run.pVol->pRoot);
+        if (r < 0)
+            return r;
+    }
     if (IsFat16Root(run.pVI, dir.dwCluster) || !_markChainIsNeeded(dir.dwCluster))
         return QFAT_OK;
     uint32_t keep = 0;
@@ -465,11 +494,12 @@ QFatErr ReadEntrySet(Run& run, const ChkDirStackEntry& dir, FatGetNodeDe* pNodeD
     return qfat_dir_getDirEntry(run.pVol, nullptr, pNodeDE, true, true, run.pCxt);
 }
 
-QFatErr CheckName(Run& run)
+// The name comes from the long-name entries and the short entry alone: an extended entry
+// that follows them is no part of it.
+QFatErr CheckName(Run& run, const FatGetNodeDe& nde)
 {
     int32_t len = kNameUnits;
-    QFatErr r = QFATFS_GenNameFromDirEntry(run.pVI, run.pSet, run.pNode->stDeInfo.dwDeCount, run.psName, &len,
-                                           FAT_GEN_NAME_LFN);
+    QFatErr r = QFATFS_GenNameFromDirEntry(run.pVI, run.pSet, nde.dwEntryCount, run.psName, &len, FAT_GEN_NAME_LFN);
     if (r < 0)
         return r;
     if (NodeIsDir(run.pNode) ? len > kMaxDirNameLen : len > kMaxFileNameLen)
@@ -503,7 +533,9 @@ QFatErr _checkDir(Run& run, uint32_t dwCluster, uint32_t dwParentCluster)
         bool bDeleted = false;
         r = _check_de(run, cur, &bDeleted);
         if (r >= 0 && !bDeleted)
-            r = CheckName(run);
+            r = CheckName(run, nde);
+        if (r >= 0 && !bDeleted && !IsDot(run.pNode) && !IsDotDot(run.pNode))
+            r = _checkEA(run, run.pNode);
         if (r >= 0 && !bDeleted) {
             if (!NodeIsDir(run.pNode))
                 r = _check_file(run);
@@ -525,10 +557,23 @@ QFatErr _checkDir(Run& run, uint32_t dwCluster, uint32_t dwParentCluster)
 
 // ---- Lost clusters -----------------------------------------------------------------------
 
+// Each window counts twice its clusters: once for the walk of the tree, once for the scan
+// of its FAT entries.
+void ReportProgress(const Run& run, uint32_t dwScanned)
+{
+    const uint64_t llWindow = static_cast<uint64_t>(_gstRange.dwRangeEnd) - _gstRange.dwRangeStart + 1;
+    const uint64_t llDone = 2ull * _gstRange.dwRangeStart + llWindow + dwScanned;
+    const uint64_t llTotal = 2ull * (static_cast<uint64_t>(LastCluster(run.pVI)) + 1);
+    qfat_reportProgress("checking", static_cast<uint32_t>(llDone >> 1), static_cast<uint32_t>(llTotal >> 1));
+}
+
 QFatErr _checkFAT(Run& run)
 {
     uint32_t from = _gstRange.dwRangeStart < 2 ? 2 : _gstRange.dwRangeStart;
+    constexpr uint32_t kReportEvery = 4096;
     for (uint32_t c = from; c <= _gstRange.dwRangeEnd; ++c) {
+        if ((c & (kReportEvery - 1)) == 0)
+            ReportProgress(run, c - _gstRange.dwRangeStart);
         if (IsMarked(c))
             continue;
         uint32_t entry = 0;
@@ -561,8 +606,12 @@ QFatErr CheckWindow(Run& run, uint32_t dwStart)
     _mark_set(1);
     run.bNoted = false;
     QFatErr r = _checkDir(run, run.pVI->dwRootCluster, 0);
-    if (r >= 0)
+    if (r >= 0) {
+        ReportProgress(run, 0);
         r = _checkFAT(run);
+    }
+    if (r >= 0)
+        ReportProgress(run, _gstRange.dwRangeEnd - _gstRange.dwRangeStart + 1);
     return r >= 0 && run.bNoted ? QFAT_EFAT : r;
 }
 

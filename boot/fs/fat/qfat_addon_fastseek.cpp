@@ -451,6 +451,113 @@ QFatErr qfat_fastseek_getClusterOfOffset(QFatNode* pNode, uint32_t dwOffset, uin
     return r;
 }
 
+namespace {
+
+struct VectorRequest {
+    QFatNode* pNode;
+    QFatVC* pVC;
+    uint32_t dwBits;
+    uint32_t dwStart;      // byte offset of the next cluster wanted
+    uint32_t dwRemaining;  // clusters still wanted
+    NodePAL stLast;        // the run last appended
+};
+
+bool PastFileEnd(const VectorRequest& q)
+{
+    return !NodeIsDir(q.pNode) && (q.dwStart >= q.pNode->dwSize || q.dwStart == 0);
+}
+
+// Appends the entry's clusters from the request's start on, run by run; QFAT_DONE when the
+// request is complete, QFAT_OK when the entry is used up, QFAT_ENOSPC when the vector is full.
+QFatErr TakeFromEntry(VectorRequest& q, const _GFSEntry* e)
+{
+    int32_t i = 0;
+    uint32_t dwRunOffset = 0;
+    if (_getIndexOfOffsetGFS(e, q.dwStart, q.dwBits, &i, &dwRunOffset) < 0)
+        return QFAT_OK;
+    for (; i < e->wValidEntryCount; ++i) {
+        const QFatVCE& run = e->pVCE[i];
+        uint32_t dwSkip = (q.dwStart - dwRunOffset) >> q.dwBits;
+        uint32_t n = run.dwCount - dwSkip < q.dwRemaining ? run.dwCount - dwSkip : q.dwRemaining;
+        QFatVCE take{run.dwCluster + dwSkip, n};
+        QFatVC* pVC = q.pVC;
+        if (!VC_IS_EMPTY(pVC) && VC_LAST_CLUSTER(pVC) + 1 == take.dwCluster) {
+            pVC->pVCE[pVC->dwValidEntryCount - 1].dwCount += n;
+        } else {
+            if (VC_IS_FULL(pVC))
+                return QFAT_ENOSPC;
+            pVC->pVCE[pVC->dwValidEntryCount++] = take;
+        }
+        pVC->dwTotalClusterCount += n;
+        q.stLast = NodePAL{q.dwStart, take.dwCluster, n};
+        q.dwStart += n << q.dwBits;
+        q.dwRemaining -= n;
+        if (q.dwRemaining == 0 || PastFileEnd(q))
+            return QFAT_DONE;
+        dwRunOffset = q.dwStart;
+    }
+    return QFAT_OK;
+}
+
+// Where the caller goes on alone: the cluster after the last one appended, unless the chain
+// ends there, which completes the request.
+QFatErr HandBack(VectorRequest& q, uint32_t* pdwCluster, uint32_t* pdwCount, ComCxt* pCxt)
+{
+    *pdwCount = q.dwRemaining;
+    if (VC_IS_EMPTY(q.pVC))
+        return QFAT_OK;
+    uint32_t dwNext = 0;
+    QFatErr r = QFATFS_GetNextCluster(VI(q.pNode), VC_LAST_CLUSTER(q.pVC), &dwNext, pCxt);
+    if (r < 0)
+        return r;
+    if (!IsDataCluster(VI(q.pNode), dwNext)) {
+        *pdwCount = 0;
+        return QFAT_DONE;
+    }
+    *pdwCluster = dwNext;
+    return QFAT_OK;
+}
+
+}  // namespace
+
+QFatErr qfat_fastseek_getVectoredCluster(QFatNode* pNode, uint32_t dwCount, QFatVC* pVC, uint32_t dwOffset,
+                                         uint32_t* pdwCluster, uint32_t* pdwCount, NodePAL* pPAL, ComCxt* pCxt)
+{
+    if (g_pGFS == nullptr)
+        return QFAT_OK;
+    VectorRequest q{pNode, pVC, Bits(pNode), 0, 0, NodePAL{NODE_PAL_INVALID, 0, 0}};
+    const uint32_t dwMask = (1u << q.dwBits) - 1;
+    if (*pdwCluster != 0) {
+        if (pVC->dwClusterOffset == VC_NO_OFFSET || (pVC->dwClusterOffset & dwMask) != 0)
+            return QFAT_OK;
+        q.dwStart = pVC->dwClusterOffset + (pVC->dwTotalClusterCount << q.dwBits);
+        if (!VC_IS_EMPTY(pVC) && PastFileEnd(q)) {
+            *pdwCount = 0;
+            return QFAT_DONE;
+        }
+    } else {
+        q.dwStart = dwOffset & ~dwMask;
+    }
+    q.dwRemaining = dwCount != 0 ? dwCount : VI(pNode)->dwClusterCount;
+    QFatErr r = QFAT_OK;
+    while (r == QFAT_OK) {
+        _GFSEntry* e = nullptr;
+        r = _getGFSE(pNode, q.dwStart, true, q.dwRemaining, &e, pCxt);
+        if (r < 0)
+            break;
+        r = TakeFromEntry(q, e);
+    }
+    if (r == QFAT_DONE) {
+        *pdwCount = 0;
+        if (pPAL != nullptr)
+            *pPAL = q.stLast;
+        return QFAT_DONE;
+    }
+    if (r == QFAT_ENOSPC || r == QFAT_ENOENT || r == QFAT_ENOMEM)
+        return HandBack(q, pdwCluster, pdwCount, pCxt);
+    return r;
+}
+
 QFatErr qfat_fastseek_dropVol(QFatVol* pVol)
 {
     if (g_pGFS == nullptr)

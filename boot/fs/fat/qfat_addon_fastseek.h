@@ -22,5 +22,11 @@ QFatErr qfat_fastseek_resetFrom(QFatNode* pNode, uint32_t dwOffset);
 // which the caller walks the FAT itself; or a FAT read error.
 QFatErr qfat_fastseek_getClusterOfOffset(QFatNode* pNode, uint32_t dwOffset, uint32_t* pdwCluster, uint32_t* pdwOffset,
                                          NodePAL* pPAL, ComCxt* pCxt);
+// Fills the caller's vector with dwCount clusters (0: to the chain's end) from the offset,
+// or, when *pdwCluster is not 0, from the end of what the vector already holds. QFAT_DONE
+// when it is complete; QFAT_OK when the caller goes on from *pdwCluster for *pdwCount
+// clusters (unchanged when the map could not help at all).
+QFatErr qfat_fastseek_getVectoredCluster(QFatNode* pNode, uint32_t dwCount, QFatVC* pVC, uint32_t dwOffset,
+                                         uint32_t* pdwCluster, uint32_t* pdwCount, NodePAL* pPAL, ComCxt* pCxt);
 // Drops every map of a volume, for those who rewrite its FAT behind the engine.
 QFatErr qfat_fastseek_dropVol(QFatVol* pVol);

@@ -379,6 +379,37 @@ QFatErr AllocateFromCache(QFatVol* pVol, uint32_t dwCount, QFatVC* pVC, uint32_t
     return dwTaken == dwCount ? QFAT_DONE : QFAT_ENOSPC;
 }
 
+// Takes up to dwWant clusters inside [dwFrom, dwTo], from the first of these that serves:
+// a run at or after the hint that holds them all by dwTo, the run holding [dwFrom, dwFrom +
+// dwWant), a run that begins before dwFrom and ends inside the range, the first run that
+// begins inside it.
+QFatErr _getClustersFromTo(QFatVol* pVol, uint32_t dwHint, uint32_t dwFrom, uint32_t dwTo, uint32_t dwWant,
+                           QFatVCE* pTaken, ComCxt* pCxt)
+{
+    FCCVolInfo* pRec = Rec(pVol);
+    if (dwHint < dwFrom || dwHint > dwTo)
+        dwHint = dwFrom;
+    const uint64_t llRange = static_cast<uint64_t>(dwTo) - dwFrom + 1;
+    if (dwWant > llRange)
+        dwWant = static_cast<uint32_t>(llRange);
+    const uint64_t llWantEnd = static_cast<uint64_t>(dwFrom) + dwWant;
+    _FCCEntry* e = RunAtOrAfter(pRec, dwHint);
+    if (e != nullptr && Count(e) >= dwWant && static_cast<uint64_t>(First(e)) + dwWant - 1 <= dwTo) {
+        *pTaken = QFatVCE{First(e), dwWant};
+    } else if ((e = RunAtOrBefore(pRec, dwFrom)) != nullptr && End(e) >= llWantEnd) {
+        *pTaken = QFatVCE{dwFrom, dwWant};
+    } else if (e != nullptr && First(e) < dwFrom && End(e) > dwFrom) {
+        *pTaken = QFatVCE{dwFrom, End(e) - dwFrom};
+    } else if ((e = RunAtOrAfter(pRec, dwFrom)) != nullptr && First(e) <= dwTo) {
+        uint64_t llFit = static_cast<uint64_t>(dwTo) - First(e) + 1;
+        uint32_t n = Count(e) < llFit ? Count(e) : static_cast<uint32_t>(llFit);
+        *pTaken = QFatVCE{First(e), n < dwWant ? n : dwWant};
+    } else {
+        return QFAT_ENOENT;
+    }
+    return _removeEntry(pVol, e, pTaken->dwCluster, pTaken->dwCount, pCxt);
+}
+
 QFatErr ReadNext(QFatVol* pVol, uint32_t dwCluster, uint32_t* pdwNext, ComCxt* pCxt)
 {
     return QFATFS_GetNextCluster(Geo(pVol), dwCluster, pdwNext, pCxt);
@@ -627,6 +658,51 @@ QFatErr qfat_fcc_getFreeClusters(QFatNode* pNode, uint32_t dwCount, QFatVC* pVC,
     if (r >= 0 || (r == QFAT_ENOSPC && VC_IS_FULL(pVC)))
         *pdwFreeCount = pVC->dwTotalClusterCount;
     return r;
+}
+
+QFatErr qfat_fcc_getFreeClustersFromTo(QFatVol* pVol, uint32_t dwHint, uint32_t dwFrom, uint32_t dwTo, uint32_t dwCount,
+                                       QFatVC* pVC, uint32_t* pdwFreeCount, ComCxt* pCxt)
+{
+    *pdwFreeCount = 0;
+    if (Rec(pVol) == nullptr)
+        return QFAT_OK;
+    if (VC_IS_FULL(pVC))
+        return QFAT_ENOSPC;
+    const int32_t dwRuns = pVC->dwValidEntryCount;
+    const uint32_t dwTotal = pVC->dwTotalClusterCount,
+                   dwLastRun = VC_IS_EMPTY(pVC) ? 0 : pVC->pVCE[pVC->dwValidEntryCount - 1].dwCount;
+    QFatErr r = QFAT_OK;
+    uint32_t dwFound = 0;
+    while (dwFound < dwCount && !VC_IS_FULL(pVC)) {
+        QFatVCE run{};
+        r = _getClustersFromTo(pVol, dwHint, dwFrom, dwTo, dwCount - dwFound, &run, pCxt);
+        if (r < 0)
+            break;
+        AppendRun(pVC, run);
+        dwFound += run.dwCount;
+        dwHint = run.dwCluster + run.dwCount;
+    }
+    if (r == QFAT_ENOENT) {
+        // What the cache gave is free in the FAT again for the search to find.
+        pVC->dwValidEntryCount = dwRuns;
+        pVC->dwTotalClusterCount = dwTotal;
+        if (dwRuns > 0)
+            pVC->pVCE[pVC->dwValidEntryCount - 1].dwCount = dwLastRun;
+        dwFound = 0;
+        r = QFATFS_GetFreeClustersFromTo(Geo(pVol), dwHint, dwFrom, dwTo, dwCount, pVC, &dwFound, false, pCxt);
+        if (r < 0 && r != QFAT_ENOSPC)
+            return r;
+        // The search can find clusters that clean cached runs still hold.
+        QFatErr r2 = RemoveVC(pVol, pVC, pCxt);
+        if (r2 < 0)
+            return r2;
+    } else if (r < 0) {
+        return r;
+    }
+    if (!VC_IS_EMPTY(pVC))
+        Geo(pVol)->stVolInfoCache.dwFreeClusterHint = VC_LAST_CLUSTER(pVC) + 1;
+    *pdwFreeCount = dwFound;
+    return dwFound == dwCount ? QFAT_DONE : QFAT_ENOSPC;
 }
 
 QFatErr qfat_fcc_deallocateCluster(QFatNode* pNode, uint32_t dwNewEOC, uint32_t* pdwFirstCluster, uint32_t,

@@ -18,6 +18,10 @@ QFatErr qfat_fcc_umount(QFatVol* pVol, QFatMountFlag dwFlag, ComCxt* pCxt);
 QFatErr qfat_fcc_syncVol(QFatVol* pVol, QFatCacheFlag dwFlag, ComCxt* pCxt);
 QFatErr qfat_fcc_getFreeClusters(QFatNode* pNode, uint32_t dwCount, QFatVC* pVC, uint32_t dwHint,
                                  uint32_t* pdwFreeCount, ComCxt* pCxt);
+// Allocation inside the clusters dwFrom to dwTo, from the cache when it can serve, else
+// from the FAT: QFAT_DONE with dwCount clusters, QFAT_ENOSPC with fewer.
+QFatErr qfat_fcc_getFreeClustersFromTo(QFatVol* pVol, uint32_t dwHint, uint32_t dwFrom, uint32_t dwTo, uint32_t dwCount,
+                                       QFatVC* pVC, uint32_t* pdwFreeCount, ComCxt* pCxt);
 QFatErr qfat_fcc_deallocateCluster(QFatNode* pNode, uint32_t dwNewEOC, uint32_t* pdwFirstCluster, uint32_t dwCount,
                                    uint32_t* pdwDeallocCount, QFatVC* pVC, uint32_t dwFAFlag, QFatCacheFlag dwCacheFlag,
                                    ComCxt* pCxt);

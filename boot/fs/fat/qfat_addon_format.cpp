@@ -299,6 +299,7 @@ QFatErr _initFat(const FatVolInfo* pVI, const QFatFormatInfo* p, WorkBuffer buf)
         if (pos == 0)
             std::memset(buf.p, 0, static_cast<size_t>(chunk) * size);
         pos += n;
+        qfat_reportProgress("writing the FATs", pos, fat);
     }
     return QFAT_OK;
 }

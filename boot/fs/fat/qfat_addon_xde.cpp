@@ -6,6 +6,7 @@
 #include "qfat_api.h"
 #include "qfat_modules.h"
 #include "qfatfs_api.h"
+#include "qfatfs_bs.h"
 
 namespace {
 
@@ -105,13 +106,30 @@ QFatErr WriteRootXDE(QFatVol* pVol, const XDEInfo& info, ComCxt* pCxt)
 
 }  // namespace
 
+namespace {
+QFatErr BootSectorIO(QFatVol* pVol, uint32_t dwSector, uint32_t dwOffset, uint8_t* pBuff, uint32_t dwSize, bool bRead,
+                     QFatCacheFlag dwFlag, ComCxt* pCxt)
+{
+    QFatCacheInfo ci{nullptr, pVol->stVolInfo.pDevice, nullptr};
+    int32_t n = QFATFS_ReadWritePartialSector(&pVol->stVolInfo, dwSector, dwOffset, dwSize, pBuff,
+                                              dwFlag | QFAT_CACHE_DATA_FS, &ci, bRead, pCxt);
+    return n == static_cast<int32_t>(dwSize) ? QFAT_OK : QFAT_EIO;
+}
+}  // namespace
+
+// A FAT32 boot sector's backup gets the same bytes after it: the tools hold the two equal.
 QFatErr qfat_addon_bpbIO(QFatVol* pVol, uint32_t dwOffset, uint8_t* pBuff, uint32_t dwSize, bool bRead,
                          QFatCacheFlag dwFlag, ComCxt* pCxt)
 {
-    QFatCacheInfo ci{nullptr, pVol->stVolInfo.pDevice, nullptr};
-    int32_t n = QFATFS_ReadWritePartialSector(&pVol->stVolInfo, 0, dwOffset, dwSize, pBuff, dwFlag | QFAT_CACHE_DATA_FS,
-                                              &ci, bRead, pCxt);
-    return n == static_cast<int32_t>(dwSize) ? QFAT_OK : QFAT_EIO;
+    QFatErr r = BootSectorIO(pVol, 0, dwOffset, pBuff, dwSize, bRead, dwFlag, pCxt);
+    if (r < 0 || bRead || pVol->stVolInfo.dwFatType != QFAT_FAT32)
+        return r;
+    uint8_t backup[2];
+    r = BootSectorIO(pVol, 0, BPB_BK_BOOT_SEC, backup, sizeof backup, true, QFAT_CACHE_NONE, pCxt);
+    const uint32_t dwBackup = le16_get(backup);
+    if (r < 0 || dwBackup == 0 || dwBackup >= pVol->stVolInfo.dwFirstFatSector)
+        return r;
+    return BootSectorIO(pVol, dwBackup, dwOffset, pBuff, dwSize, false, dwFlag, pCxt);
 }
 
 QFatErr qfat_xde_mount(QFatVol* pVol, QFatMountFlag dwFlag, ComCxt* pCxt)

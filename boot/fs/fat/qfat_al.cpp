@@ -179,6 +179,10 @@ QFatErr qfat_localTime(QFatTime* pTime)
 }
 
 int qfat_getChar() { return OamGetChar(); }
+void qfat_reportProgress(const char* psStep, uint32_t dwDone, uint32_t dwTotal)
+{
+    OamReportProgress(psStep, dwDone, dwTotal);
+}
 
 QFatErr qfat_bc_sync(QFatCacheFlag, const QFatCacheInfo*) { return QFAT_OK; }
 QFatErr qfat_al_syncDev(QFatCacheFlag, const QFatCacheInfo*) { return QFAT_OK; }

@@ -14,6 +14,8 @@ void* qfat_al_allocMem(uint32_t dwSize, uint32_t dwFlag);
 void qfat_al_freeMem(void* p, uint32_t dwSize);
 QFatErr qfat_localTime(QFatTime* pTime);
 int qfat_getChar();
+// How far a format or a check has come, for whoever shows it.
+void qfat_reportProgress(const char* psStep, uint32_t dwDone, uint32_t dwTotal);
 
 // The lock pool: two locks, none made on demand.
 constexpr int32_t LOCK_COUNT = 2;

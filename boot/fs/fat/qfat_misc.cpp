@@ -230,6 +230,12 @@ QFatErr qfat_misc_getVectoredCluster(QFatVol* pVol, QFatNode* pNode, uint32_t dw
             return QFAT_OK;
         }
     }
+    QFatErr rAddon =
+        qfat_addon_getVectoredCluster(pNode, dwCluster, dwOffset, dwCount, pVC, &dwCluster, &dwCount, pPAL, pCxt);
+    if (rAddon == QFAT_DONE)
+        return QFAT_OK;
+    if (rAddon < 0)
+        return rAddon;
     if (dwCluster == 0 && VC_IS_EMPTY(pVC)) {
         QFatErr r = qfat_misc_getClusterOfOffset(pNode, dwOffset, &dwCluster, pPAL, pCxt);
         if (r < 0)

@@ -7,9 +7,11 @@
 #include "qfat_addon.h"
 #include "qfat_addon_chkdsk.h"
 #include "qfat_addon_format.h"
+#include "qfat_addon_nand.h"
 #include "fs/boot_native_fs.h"
 #include "fs/ess_math.h"
 #include "fs/qtl4_ldev.h"
+#include "fs/rz_misc.h"
 #include "fs/rz_vfs.h"
 
 namespace {
@@ -154,15 +156,85 @@ FERROR _chkdsk(VOLUME_CONTROL_BLOCK* pVcb, void* pInBuf, uint32_t dwInSize, void
     return errnoToParvo(QFAT_FSCtl(QFAT_FSCTL_CHKDSK, static_cast<QFatVol*>(VcbGetNative(pVcb)), &dwQFatFlag, nullptr));
 }
 
-FERROR fsctl(uint32_t dwControlCode, void* pInBuf, uint32_t, void*, uint32_t)
+QFatVol* VolOf(VOLUME_CONTROL_BLOCK* pVcb) { return static_cast<QFatVol*>(VcbGetNative(pVcb)); }
+
+// The label goes out as long as it is, with its terminator when the room allows.
+QFatErr fsctlGetVolName(FS_VOLUME_NAME* pIn, FS_VOLUME_NAME* pOut)
 {
-    constexpr uint32_t FSCTL_NATIVE_CHECK_BOOT_SECTOR = 0x2013F02;
-    if (dwControlCode == FSCTL_NATIVE_CHECK_BOOT_SECTOR)
-        return errnoToParvo(QFAT_FSCtl(QFAT_FSCTL_IS_VALID_BOOTSECTOR, pInBuf, nullptr, nullptr));
-    return FERROR_NOT_SUPPORTED;
+    if (pIn->pVcb == nullptr)
+        return QFAT_EINVALID;
+    wchar16 label[QFAT_VOLUME_NAME_MAX_LENGTH] = {};
+    QFatErr r = QFAT_GetVolumeLabel(VolOf(pIn->pVcb), label, QFAT_VOLUME_NAME_MAX_LENGTH);
+    if (r < 0)
+        return r;
+    uint32_t len = RtlWcsLen(label);
+    std::memcpy(pOut->wszVolumeName, label, sizeof pOut->wszVolumeName);
+    pOut->dwLen = len;
+    return QFAT_OK;
 }
 
-QFatVol* VolOf(VOLUME_CONTROL_BLOCK* pVcb) { return static_cast<QFatVol*>(VcbGetNative(pVcb)); }
+QFatErr fsctlSetVolName(const FS_VOLUME_NAME* pIn)
+{
+    if (pIn->pVcb == nullptr)
+        return QFAT_EINVALID;
+    return QFAT_SetVolumeLabel(VolOf(pIn->pVcb), pIn->wszVolumeName);
+}
+
+QFatErr fsctlCache(uint32_t dwCmd, FS_NATIVE_CACHE* pIn)
+{
+    QFatAddCache cache{pIn->pBuff, pIn->dwSize, pIn->dwSectorSize};
+    QFatErr r = QFAT_FSCtl(dwCmd, &cache, nullptr, nullptr);
+    if (dwCmd != QFAT_FSCTL_CHK_CACHE)
+        return r;
+    if (r != QFAT_OK1)
+        return QFAT_ENOENT;
+    pIn->pBuff = static_cast<uint8_t*>(cache.pBuff);
+    return QFAT_OK;
+}
+
+// The directory-entry cache of an open directory; the cache memory stays the caller's.
+QFatErr _fsctlDEC(uint32_t dwCode, FS_DE_CACHE* pDEC)
+{
+    if (pDEC->pFcb == nullptr || pDEC->pFcb->pVnode == nullptr)
+        return QFAT_EINVALID;
+    auto* pNode = static_cast<QFatNode*>(VnodeGetNative(pDEC->pFcb->pVnode));
+    QFatDECFlag dwFlag = dwCode == FSCTL_NATIVE_SET_DEC       ? QFAT_DEC_SET
+                         : dwCode == FSCTL_NATIVE_RELEASE_DEC ? QFAT_DEC_RELEASE
+                                                              : QFAT_DEC_GET_INFO;
+    QFatDirEntryCacheInfo info{dwFlag == QFAT_DEC_SET ? pDEC->pBuff : nullptr,
+                               dwFlag == QFAT_DEC_SET ? pDEC->dwSize : 0};
+    QFatErr r = QFAT_FSCtl(QFAT_FSCTL_DIR_ENTRY_CACHE, pNode, &dwFlag, &info);
+    if (r >= 0 && dwFlag == QFAT_DEC_GET_INFO) {
+        pDEC->pBuff = static_cast<uint8_t*>(info.pBuff);
+        pDEC->dwSize = info.dwSize;
+    }
+    return r;
+}
+
+QFatErr FsctlEngine(uint32_t dwControlCode, void* pIn, void* pOut)
+{
+    switch (dwControlCode) {
+        case FSCTL_NATIVE_GET_VOL_NAME:
+            return fsctlGetVolName(static_cast<FS_VOLUME_NAME*>(pIn),
+                                   static_cast<FS_VOLUME_NAME*>(pOut != nullptr ? pOut : pIn));
+        case FSCTL_NATIVE_SET_VOL_NAME: return fsctlSetVolName(static_cast<const FS_VOLUME_NAME*>(pIn));
+        case FSCTL_NATIVE_ADD_CACHE: return fsctlCache(QFAT_FSCTL_ADD_CACHE, static_cast<FS_NATIVE_CACHE*>(pIn));
+        case FSCTL_NATIVE_REMOVE_CACHE: return fsctlCache(QFAT_FSCTL_REMOVE_CACHE, static_cast<FS_NATIVE_CACHE*>(pIn));
+        case FSCTL_NATIVE_CHECK_CACHE: return fsctlCache(QFAT_FSCTL_CHK_CACHE, static_cast<FS_NATIVE_CACHE*>(pIn));
+        case FSCTL_NATIVE_SET_DEC:
+        case FSCTL_NATIVE_RELEASE_DEC:
+        case FSCTL_NATIVE_GET_DEC_INFO: return _fsctlDEC(dwControlCode, static_cast<FS_DE_CACHE*>(pIn));
+        case FSCTL_NATIVE_CHECK_BOOT_SECTOR: return QFAT_FSCtl(QFAT_FSCTL_IS_VALID_BOOTSECTOR, pIn, nullptr, nullptr);
+        default: return QFAT_ENOSUPPORT;
+    }
+}
+
+FERROR fsctl(uint32_t dwControlCode, void* pInBuf, uint32_t, void* pOutBuf, uint32_t)
+{
+    if (pInBuf == nullptr)
+        return FERROR_INVALID;
+    return errnoToParvo(FsctlEngine(dwControlCode, pInBuf, pOutBuf));
+}
 
 FERROR syncVol(VOLUME_CONTROL_BLOCK* pVcb) { return errnoToParvo(QFAT_SyncVol(VolOf(pVcb))); }
 
@@ -220,7 +292,27 @@ FERROR _remount(VOLUME_CONTROL_BLOCK* pVcb, REMOUNT_FLAG* pdwFlag)
     return errnoToParvo(r);
 }
 
-FERROR _ioctl(VOLUME_CONTROL_BLOCK*, uint32_t, void*, uint32_t, void*, uint32_t) { return FERROR_NOT_SUPPORTED; }
+// Raw sectors of a mounted volume go through the engine, which keeps its caches and the
+// buffer cache true to what is written.
+FERROR _ioctl(VOLUME_CONTROL_BLOCK* pVcb, uint32_t dwControlCode, void* pInBuf, uint32_t, void*, uint32_t)
+{
+    if (dwControlCode != IOCTL_NATIVE_READ_SECTOR && dwControlCode != IOCTL_NATIVE_WRITE_SECTOR &&
+        dwControlCode != IOCTL_NATIVE_FAT_CLEAN)
+        return FERROR_NOT_SUPPORTED;
+    if (pInBuf == nullptr)
+        return FERROR_INVALID;
+    if (dwControlCode == IOCTL_NATIVE_FAT_CLEAN) {
+        const auto* pParam = static_cast<const FAT_CLEAN_PARAMETER*>(pInBuf);
+        QFatCleanNand cn{pParam->dwStartCluster, pParam->dwClusterCount};
+        return errnoToParvo(QFAT_FSCtl(QFAT_FSCTL_CLEAN_NAND, VolOf(pVcb), &cn, nullptr));
+    }
+    const auto* pReq = static_cast<const DISK_IO_REQUEST*>(pInBuf);
+    if (pReq->dwNumSectors > INT32_MAX)
+        return FERROR_INVALID;
+    QFatLDevIO io{dwControlCode == IOCTL_NATIVE_READ_SECTOR ? QFAT_IO_READ_SECTOR : QFAT_IO_WRITE_SECTOR,
+                  pReq->dwSectorNum, static_cast<int32_t>(pReq->dwNumSectors), pReq->pBuf};
+    return errnoToParvo(QFAT_FSCtl(QFAT_FSCTL_LDEV_IO, VolOf(pVcb), &io, nullptr));
+}
 
 }  // namespace
 

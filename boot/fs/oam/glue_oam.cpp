@@ -62,6 +62,23 @@ int32_t OamPrintf(const char* format, ...)
 uint32_t OamAtomicIncrement(uint32_t* p) { return ++*p; }
 uint32_t OamAtomicDecrement(uint32_t* p) { return --*p; }
 
+namespace {
+OAM_PROGRESS_HOOK g_pfnProgress = nullptr;
+void* g_pProgressUser = nullptr;
+}  // namespace
+
+void OamSetProgressHook(OAM_PROGRESS_HOOK pfnHook, void* pUser)
+{
+    g_pfnProgress = pfnHook;
+    g_pProgressUser = pUser;
+}
+
+void OamReportProgress(const char* psStep, uint32_t dwDone, uint32_t dwTotal)
+{
+    if (g_pfnProgress != nullptr)
+        g_pfnProgress(psStep, dwDone, dwTotal, g_pProgressUser);
+}
+
 int OamGetChar() { return 0; }
 
 // The conversion of the empty line that a console without input would give.

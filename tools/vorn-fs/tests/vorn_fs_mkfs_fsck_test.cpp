@@ -161,3 +161,35 @@ TEST(VornFsHelp, ListsMkfsAndFsck)
 }
 
 }  // namespace
+
+namespace {
+
+// mkfs and fsck draw a bar while the engine works, on a terminal only: on the pseudo-terminal
+// of Python's pty module their stderr is one, piped it is not.
+ToolRun OnTerminal(const std::string& args)
+{
+    return vorn::tools::run_command("python3 -c 'import pty, sys; sys.exit(pty.spawn(sys.argv[1:]) >> 8)' " +
+                                        Q(VORN_FS_PATH) + " " + args + " </dev/null",
+                                    vorn::tools::StandardError::kKeptApart);
+}
+
+TEST(VornFsProgress, DrawnOnATerminalOnly)
+{
+    DiskImage image(256 * kMiB);
+    ToolRun mkfs = OnTerminal(Q(image.Path()) + " mkfs");
+    EXPECT_NE(mkfs.out.find("writing the FATs"), std::string::npos) << mkfs.out << mkfs.err;
+    EXPECT_NE(mkfs.out.find("100%"), std::string::npos) << mkfs.out;
+    EXPECT_NE(mkfs.out.find("formatted as FAT32"), std::string::npos) << mkfs.out;
+    ToolRun fsck = OnTerminal(Q(image.Path()) + " fsck");
+    EXPECT_NE(fsck.out.find("checking"), std::string::npos) << fsck.out << fsck.err;
+    EXPECT_NE(fsck.out.find("100%"), std::string::npos) << fsck.out;
+
+    for (const char* command : {" mkfs", " fsck"}) {
+        ToolRun piped = VornFs(Q(image.Path()) + command);
+        EXPECT_EQ(piped.exit_code, 0) << piped.err;
+        EXPECT_EQ(piped.err, "") << command;
+        EXPECT_EQ(piped.out.find('%'), std::string::npos) << command;
+    }
+}
+
+}  // namespace

@@ -46,6 +46,12 @@ int32_t OamVprintf(const char* format, va_list ap);
 uint32_t OamAtomicIncrement(uint32_t* p);
 uint32_t OamAtomicDecrement(uint32_t* p);
 
+// How far long work (a format, a check) has come. The boot loader shows nothing; a host
+// tool may set a hook that draws it.
+using OAM_PROGRESS_HOOK = void (*)(const char* psStep, uint32_t dwDone, uint32_t dwTotal, void* pUser);
+void OamSetProgressHook(OAM_PROGRESS_HOOK pfnHook, void* pUser);
+void OamReportProgress(const char* psStep, uint32_t dwDone, uint32_t dwTotal);
+
 // There is no console input in the boot loader: always 0.
 int OamGetChar();
 int32_t OamGetInt();

@@ -194,6 +194,14 @@ constexpr uint32_t IOCTL_OUT(uint32_t code) { return code & 1; }
 constexpr uint32_t TARGET_PARVO = 0x1, TARGET_NATIVE = 0x2, TARGET_DEVICE = 0x4;
 constexpr uint32_t IOCTL_PARVO_FLUSH = 0x0100C902;
 constexpr uint32_t UTCTL_DISK_FORMAT = 0x02000102, UTCTL_DISK_CHKDSK = 0x02000302;
+// What a volume's or a native file system's control entry is asked.
+constexpr uint32_t IOCTL_NATIVE_READ_SECTOR = 0x02012C01, IOCTL_NATIVE_WRITE_SECTOR = 0x02012D02,
+                   IOCTL_NATIVE_ERASE_SECTOR = 0x02012E02, IOCTL_NATIVE_FAT_CLEAN = 0x02012F02;
+constexpr uint32_t FSCTL_NATIVE_GET_VOL_NAME = 0x02013701, FSCTL_NATIVE_SET_VOL_NAME = 0x02013802,
+                   FSCTL_NATIVE_ADD_CACHE = 0x02013902, FSCTL_NATIVE_REMOVE_CACHE = 0x02013A02,
+                   FSCTL_NATIVE_CHECK_CACHE = 0x02013B02, FSCTL_NATIVE_SET_DEC = 0x02013C02,
+                   FSCTL_NATIVE_RELEASE_DEC = 0x02013D03, FSCTL_NATIVE_GET_DEC_INFO = 0x02013E01,
+                   FSCTL_NATIVE_CHECK_BOOT_SECTOR = 0x02013F02;
 // The first word of a check disk's input.
 constexpr uint32_t CHKDSK_REPAIR = 0x1, CHKDSK_SHOW = 0x2, CHKDSK_REPAIR_INTERACTIVE = 0x4, CHKDSK_CHECK_ONLY = 0x8,
                    CHKDSK_MASK = 0xF;
@@ -250,6 +258,31 @@ struct FORMAT_DISK_INFO {
 struct FS_VOL_INFO {
     uint16_t wVcbCnt, wNodeCnt;
     uint32_t dwVcbMap;
+};
+
+struct VOLUME_CONTROL_BLOCK;
+struct FILE_CONTROL_BLOCK;
+// The records of those control entries.
+struct FS_VOLUME_NAME {
+    VOLUME_CONTROL_BLOCK* pVcb;
+    uint32_t dwLen;  // characters of the label; on a get, the room first
+    wchar16 wszVolumeName[MAX_VOLUME_LABEL_LENGTH + 1];
+};
+struct FS_DE_CACHE {
+    uint8_t* pBuff;
+    int32_t dwSize;
+    FILE_CONTROL_BLOCK* pFcb;
+};
+struct FS_NATIVE_CACHE {
+    uint8_t* pBuff;
+    int32_t dwSize, dwSectorSize;
+};
+struct DISK_IO_REQUEST {
+    uint32_t dwSectorNum, dwNumSectors;
+    uint8_t* pBuf;
+};
+struct FAT_CLEAN_PARAMETER {
+    uint32_t dwStartCluster, dwClusterCount;
 };
 
 struct VECTOR_ENTRY {

@@ -126,6 +126,13 @@ protected:
             ASSERT_EQ(qtl4_unlink((u"/a/F" + Utf16Number(i) + u".BIN").c_str()), 0);
         MakeFile(name, clusters);
     }
+    // BIG.BIN made fragmented and opened for the engine's calls; its first cluster.
+    QFatNode* OpenFragmentedFile(EngineNodes& nodes, uint32_t clusters, uint32_t* pFirst)
+    {
+        MakeFragmentedFile(u"BIG.BIN", clusters);
+        *pFirst = FirstClusterOf("BIG     BIN");
+        return nodes.Open(u"BIG.BIN");
+    }
     static std::u16string Utf16Number(uint32_t n)
     {
         std::string s = std::to_string(n);
@@ -364,12 +371,152 @@ TEST_F(AddonCacheTest, ARepeatedSeekToTheEndOfAFragmentedFileReadsNoFatSector)
     EXPECT_GT(g_counter.dwReads, 0u);
 }
 
+// The chain from a cluster offset for n clusters as runs, by the FAT on the medium.
+std::vector<QFatVCE> ChainRuns(const std::vector<uint32_t>& clusters)
+{
+    std::vector<QFatVCE> runs;
+    for (uint32_t c : clusters) {
+        if (!runs.empty() && runs.back().dwCluster + runs.back().dwCount == c)
+            ++runs.back().dwCount;
+        else
+            runs.push_back(QFatVCE{c, 1});
+    }
+    return runs;
+}
+
+bool SameRuns(const std::vector<QFatVCE>& a, const QFatVC& vc)
+{
+    if (a.size() != static_cast<size_t>(vc.dwValidEntryCount))
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].dwCluster != vc.pVCE[i].dwCluster || a[i].dwCount != vc.pVCE[i].dwCount)
+            return false;
+    return true;
+}
+
+TEST_F(AddonCacheTest, ARepeatedVectorOfAFragmentedFileReadsNoFatSector)
+{
+    constexpr uint32_t kClusters = 60;
+    EngineNodes nodes(volume);
+    uint32_t first = 0;
+    QFatNode* node = OpenFragmentedFile(nodes, kClusters, &first);
+    ASSERT_NE(node, nullptr);
+    struct Case {
+        uint32_t fromCluster, count;
+        int32_t vectorRuns;  // room in the caller's vector
+    } cases[] = {{0, kClusters, QFAT_VC_ENTRIES}, {7, 30, QFAT_VC_ENTRIES}, {3, 40, 4}, {59, 1, 1}};
+    for (const Case& c : cases) {
+        std::vector<uint32_t> onDisk;
+        for (uint32_t i = 0; i < c.count; ++i)
+            onDisk.push_back(ClusterOnDisk(first, (c.fromCluster + i) * ClusterBytes()));
+        std::vector<QFatVCE> want = ChainRuns(onDisk);
+        if (want.size() > static_cast<size_t>(c.vectorRuns))
+            want.resize(static_cast<size_t>(c.vectorRuns));
+        for (int pass = 0; pass < 2; ++pass) {
+            ForgetFat();
+            std::vector<QFatVCE> runs(static_cast<size_t>(c.vectorRuns));
+            QFatVC vc{c.vectorRuns, c.fromCluster * ClusterBytes(), 0, 0, runs.data()};
+            EXPECT_EQ(QFAT_GetNodeClusters(node, c.fromCluster * ClusterBytes(), c.count * ClusterBytes(), &vc),
+                      QFAT_OK);
+            EXPECT_TRUE(SameRuns(want, vc)) << "from " << c.fromCluster << " pass " << pass;
+            if (pass == 1)
+                EXPECT_EQ(g_counter.dwReads, 0u) << "from " << c.fromCluster;
+        }
+    }
+}
+
+TEST_F(AddonCacheTest, AVectorContinuesWhereTheCallersClustersEnd)
+{
+    EngineNodes nodes(volume);
+    uint32_t first = 0;
+    QFatNode* node = OpenFragmentedFile(nodes, 20, &first);
+    ASSERT_NE(node, nullptr);
+    std::vector<QFatVCE> runs(QFAT_VC_ENTRIES);
+    QFatVC vc{QFAT_VC_ENTRIES, 0, 1, 1, runs.data()};
+    runs[0] = QFatVCE{first, 1};
+    uint32_t next = ClusterOnDisk(first, ClusterBytes()), count = 0;
+    Cxt cxt;
+    // Past the file's end the request is done; before it the vector goes on from cluster 1.
+    ASSERT_EQ(qfat_fastseek_getVectoredCluster(node, 5, &vc, 0, &next, &count, nullptr, &cxt), QFAT_DONE);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(vc.dwTotalClusterCount, 6u);
+    std::vector<uint32_t> onDisk;
+    for (uint32_t i = 0; i < 6; ++i)
+        onDisk.push_back(ClusterOnDisk(first, i * ClusterBytes()));
+    EXPECT_TRUE(SameRuns(ChainRuns(onDisk), vc));
+
+    // All of the chain (count 0) stops at the file's end.
+    VC_INIT(&vc, 0);
+    next = 0;
+    ASSERT_EQ(qfat_fastseek_getVectoredCluster(node, 0, &vc, 0, &next, &count, nullptr, &cxt), QFAT_DONE);
+    EXPECT_EQ(vc.dwTotalClusterCount, 20u);
+
+    // A vector whose offset is not a cluster's is left to the caller.
+    VC_INIT(&vc, 7);
+    runs[0] = QFatVCE{first, 1};
+    vc.dwValidEntryCount = 1;
+    vc.dwTotalClusterCount = 1;
+    next = ClusterOnDisk(first, ClusterBytes());
+    uint32_t before = next;
+    EXPECT_EQ(qfat_fastseek_getVectoredCluster(node, 5, &vc, 0, &next, &count, nullptr, &cxt), QFAT_OK);
+    EXPECT_EQ(next, before);
+    EXPECT_EQ(vc.dwTotalClusterCount, 1u);
+}
+
+TEST_F(AddonCacheTest, AllocationInARangeTakesCachedRunsInsideIt)
+{
+    MakeFile(u"B.BIN", 6);
+    MakeFile(u"A.BIN", 40);
+    const uint32_t b = FirstClusterOf("B       BIN"), a = FirstClusterOf("A       BIN");
+    ASSERT_EQ(a, b + 6) << "the files are not laid out one after the other";
+    ASSERT_EQ(qtl4_unlink(u"/a/A.BIN"), 0);
+    ASSERT_GE(RunHolding(a).dwCount, 40u);
+    const uint32_t from = a + 10, to = a + 19;
+    struct Case {
+        uint32_t hint, count, firstTaken;
+    } cases[] = {
+        {from + 3, 4, from},      // no run begins at the hint: the run holding the range's start
+        {0, 3, from + 4},         // the first run at or after the range's start, which holds them all
+        {from + 7, 2, from + 7},  // a run that begins at the hint
+    };
+    for (const Case& c : cases) {
+        std::vector<QFatVCE> runs(QFAT_VC_ENTRIES);
+        QFatVC vc{QFAT_VC_ENTRIES, VC_NO_OFFSET, 0, 0, runs.data()};
+        uint32_t found = 0;
+        ForgetFat();
+        {
+            Cxt cxt;
+            EXPECT_EQ(qfat_fcc_getFreeClustersFromTo(vol, c.hint, from, to, c.count, &vc, &found, &cxt), QFAT_DONE);
+        }
+        EXPECT_EQ(found, c.count);
+        ASSERT_EQ(vc.dwValidEntryCount, 1);
+        EXPECT_EQ(runs[0].dwCluster, c.firstTaken);
+        EXPECT_EQ(runs[0].dwCount, c.count);
+        EXPECT_EQ(g_counter.dwReads, 0u);
+        EXPECT_EQ(RunHolding(c.firstTaken).dwCount, 0u) << "taken clusters leave the cache";
+    }
+    // A range over B's clusters and two free ones: the cache serves what it has, then the
+    // FAT search finds the same two and no more.
+    std::vector<QFatVCE> runs(QFAT_VC_ENTRIES);
+    QFatVC vc{QFAT_VC_ENTRIES, VC_NO_OFFSET, 0, 0, runs.data()};
+    uint32_t found = 0;
+    Cxt cxt;
+    EXPECT_EQ(qfat_fcc_getFreeClustersFromTo(vol, b, b, a + 1, 5, &vc, &found, &cxt), QFAT_ENOSPC);
+    EXPECT_EQ(found, 2u);
+    ASSERT_EQ(vc.dwValidEntryCount, 1);
+    EXPECT_EQ(runs[0].dwCluster, a);
+    EXPECT_EQ(runs[0].dwCount, 2u);
+    EXPECT_EQ(RunHolding(a).dwCount, 0u);
+    // A full vector takes nothing.
+    QFatVC full{1, VC_NO_OFFSET, 1, 1, runs.data()};
+    EXPECT_EQ(qfat_fcc_getFreeClustersFromTo(vol, from, from, to, 1, &full, &found, &cxt), QFAT_ENOSPC);
+}
+
 TEST_F(AddonCacheTest, PastTheChainTheLastMappedClusterIsTheAnswer)
 {
-    MakeFragmentedFile(u"BIG.BIN", 20);
-    uint32_t first = FirstClusterOf("BIG     BIN");
     EngineNodes nodes(volume);
-    QFatNode* node = nodes.Open(u"BIG.BIN");
+    uint32_t first = 0;
+    QFatNode* node = OpenFragmentedFile(nodes, 20, &first);
     ASSERT_NE(node, nullptr);
     Cxt cxt;
     uint32_t cluster = 0, offset = 0;

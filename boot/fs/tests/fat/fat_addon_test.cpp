@@ -718,3 +718,120 @@ TEST_F(FatAddonTest, ShortAndLongNamesTranslateBothWays)
     std::string dotted = shortUtf8.substr(0, shortUtf8.find('.'));
     EXPECT_NE(listing.find(dotted), std::string::npos) << listing << shortUtf8;
 }
+
+namespace {
+
+// A check and a repair of the mounted volume find nothing and leave every byte as it was.
+void ExpectCheckFindsNothing(const MountedImage& volume)
+{
+    ASSERT_EQ(qtl4_sync(u"/dev/img0"), 0);
+    const std::vector<uint8_t> before = volume.Image().Bytes(0, 8 * kMiB);
+    EXPECT_EQ(qtl4_chkdsk(u"/dev/img0", u"KFATFS", QTL4_CHKDSK_CHECK_ONLY), 0) << qtl4_get_errno();
+    EXPECT_EQ(qtl4_chkdsk(u"/dev/img0", u"KFATFS", QTL4_CHKDSK_REPAIR), 0) << qtl4_get_errno();
+    EXPECT_EQ(before, volume.Image().Bytes(0, 8 * kMiB)) << "the check changed a clean volume";
+}
+
+// Check disk counts the clusters of attribute lists as in use (the tools would call them
+// lost) and checks what the lists hold; a damaged header is a finding.
+TEST_F(FatAddonTest, CheckDiskKeepsAttributeListsAndFindsDamagedOnes)
+{
+    MountWith(kAttributes);
+    QFatNode* file = Make(u"A.BIN");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(SetUser(file, "big", std::string(QFAT_EA_VALUE_SIZE_MAX, 'v')), QFAT_OK);
+    ASSERT_EQ(SetUser(volume.RootNode(), "root", "of the volume"), QFAT_OK);
+    ASSERT_EQ(qtl4_mkdir(u"/a/D", 0), 0);
+    QFatNode* dir = nodes.Open(u"D");
+    ASSERT_NE(dir, nullptr);
+    ASSERT_EQ(SetUser(dir, "dir", "of a directory"), QFAT_OK);
+    const uint32_t list = file->stAddon.stEA.dwEAFirstCluster;
+    ASSERT_GE(list, 2u);
+    nodes.CloseAll();
+    ExpectCheckFindsNothing(volume);
+    Remount();
+    file = nodes.Open(u"A.BIN");
+    dir = nodes.Open(u"D");
+    ASSERT_TRUE(file != nullptr && dir != nullptr);
+    EXPECT_EQ(GetUser(file, "big"), std::string(QFAT_EA_VALUE_SIZE_MAX, 'v'));
+    EXPECT_EQ(GetUser(dir, "dir"), "of a directory");
+    EXPECT_EQ(GetUser(volume.RootNode(), "root"), "of the volume");
+
+    nodes.CloseAll();
+    ASSERT_EQ(volume.Unmount(), 0);
+    const uint64_t header = ClusterOffset(volume.Image(), list);
+    std::vector<uint8_t> count = volume.Image().Bytes(header + 6, 2);
+    ++count[0];  // one entry more than the list holds
+    volume.Image().Write(header + 6, count);
+    ASSERT_EQ(volume.Mount(), 0);
+    for (t_chkdsk_flag flags : {QTL4_CHKDSK_CHECK_ONLY, QTL4_CHKDSK_REPAIR}) {
+        EXPECT_EQ(qtl4_chkdsk(u"/dev/img0", u"KFATFS", flags), -1) << flags;
+        EXPECT_EQ(qtl4_get_errno(), QTL4_ECORRUPT) << flags;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The root's owner and attribute anchor live in the boot sector; on FAT32 its backup gets
+// the same bytes, so fsck.fat finds the two equal.
+TEST(FatAddonBackupBootSector, CarriesTheRootsOwnerAndAttributeAnchor)
+{
+    MountedImage volume(40 * kMiB, 32, 1);
+    ASSERT_TRUE(volume.Formatted());
+    volume.SetAddonFlags(kOwners);
+    ASSERT_EQ(volume.Mount(), 0);
+    ASSERT_EQ(SetOwner(volume.RootNode(), 3, 4, 0700), QFAT_OK);
+    ASSERT_EQ(volume.Unmount(), 0);
+    EXPECT_EQ(volume.Image().Bytes(0, 512), volume.Image().Bytes(6 * 512, 512));
+    std::string report;
+    EXPECT_TRUE(FsckClean(volume.Path(), &report)) << report;
+    ASSERT_EQ(volume.Mount(), 0);
+    QFatExtendedDirEntryInfo owner = OwnerOf(volume.RootNode());
+    EXPECT_EQ(owner.dwUID, 3u);
+    EXPECT_EQ(owner.dwPerm, 0700u);
+    ASSERT_EQ(volume.Unmount(), 0);
+
+    // An attribute list is lost clusters to fsck.fat: the anchor is judged by the bytes and
+    // a remount.
+    volume.SetAddonFlags(kAttributes);
+    ASSERT_EQ(volume.Mount(), 0);
+    ASSERT_EQ(SetUser(volume.RootNode(), "root", "anchored"), QFAT_OK);
+    ASSERT_EQ(volume.Unmount(), 0);
+    EXPECT_EQ(volume.Image().Bytes(0, 512), volume.Image().Bytes(6 * 512, 512));
+    ASSERT_EQ(volume.Mount(), 0);
+    EXPECT_EQ(GetUser(volume.RootNode(), "root"), "anchored");
+}
+
+}  // namespace
+
+namespace {
+
+// Check disk reads a set's name without the extended entry behind it: a clean volume with
+// owners passes and stays byte-identical, and a lost cluster on it is found and freed.
+TEST_F(FatAddonTest, CheckDiskReadsSetsWithExtendedEntries)
+{
+    MountWith(kOwners);
+    ASSERT_NE(Make(u"S.BIN"), nullptr);
+    ASSERT_NE(Make(u"a long file name.bin"), nullptr);
+    ASSERT_EQ(qtl4_mkdir(u"/a/sub dir", 0), 0);
+    ASSERT_EQ(WritePackageFile(u"/a/sub dir/inner file.txt", "inner"), 0);
+    nodes.CloseAll();
+    ExpectCheckFindsNothing(volume);
+
+    // The short entry of S.BIN deleted behind the engine: its cluster is lost.
+    const uint64_t entry = RootEntryOffset(volume.Image(), "S       BIN");
+    ASSERT_NE(entry, 0u);
+    ASSERT_EQ(volume.Unmount(), 0);
+    volume.Image().Write(entry, {0xE5});
+    ASSERT_EQ(volume.Mount(), 0);
+    EXPECT_EQ(qtl4_chkdsk(u"/dev/img0", u"KFATFS", QTL4_CHKDSK_CHECK_ONLY), -1);
+    EXPECT_EQ(qtl4_get_errno(), QTL4_ECORRUPT);
+    EXPECT_EQ(qtl4_chkdsk(u"/dev/img0", u"KFATFS", QTL4_CHKDSK_REPAIR), 0) << qtl4_get_errno();
+    EXPECT_EQ(qtl4_chkdsk(u"/dev/img0", u"KFATFS", QTL4_CHKDSK_CHECK_ONLY), 0) << qtl4_get_errno();
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(u"/a/sub dir/inner file.txt", &bytes));
+    EXPECT_EQ(bytes, "inner");
+}
+
+}  // namespace

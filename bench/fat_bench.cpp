@@ -1,0 +1,209 @@
+// vorn-fs beside mtools on the same fresh FAT32 image: put and get of one 100 MB file and
+// of 200 files of 4 to 250 KB, one process per file for both tools. Each tool works on its
+// own copy of the fresh image, so both start from the same bytes. Reported: wall time of
+// each phase, the ratio vorn-fs / mtools, and the read and write system calls per MB the
+// tool made (on the image and on the host files together; the host file's own calls are
+// 64 KiB each for vorn-fs). MB are 10^6 bytes. Best of three rounds.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fs/testing/disk_image.h"
+#include "fs/testing/fat_tools.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr uint64_t kImageBytes = 512ull << 20;
+constexpr size_t kBigFileBytes = 100'000'000;
+constexpr uint32_t kSmallFiles = 200;
+constexpr size_t kSmallMin = 4'000, kSmallMax = 250'000;
+constexpr int kRounds = 3;
+
+[[noreturn]] void Fail(const std::string& what)
+{
+    std::fprintf(stderr, "fat_bench: %s\n", what.c_str());
+    std::exit(1);
+}
+
+struct Cost {
+    double seconds = 0;
+    uint64_t calls = 0;  // read and write system calls
+    Cost& operator+=(const Cost& o)
+    {
+        seconds += o.seconds;
+        calls += o.calls;
+        return *this;
+    }
+};
+
+uint64_t IoField(const std::string& io, const char* name)
+{
+    size_t at = io.find(name);
+    return at == std::string::npos ? 0 : std::strtoull(io.c_str() + at + std::string(name).size(), nullptr, 10);
+}
+
+// Runs a program to its end; its wall time and the system calls it made, read from its
+// accounting before it is reaped.
+Cost Run(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const Clock::time_point start = Clock::now();
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        Fail("cannot start " + args[0]);
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0)
+        Fail("cannot wait for " + args[0]);
+    Cost cost;
+    cost.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::ifstream ioFile("/proc/" + std::to_string(pid) + "/io");
+    std::string io((std::istreambuf_iterator<char>(ioFile)), std::istreambuf_iterator<char>());
+    cost.calls = IoField(io, "syscr: ") + IoField(io, "syscw: ");
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::string line;
+        for (const std::string& a : args)
+            line += a + " ";
+        Fail("failed: " + line);
+    }
+    return cost;
+}
+
+struct Tool {
+    const char* name;
+    // The command that copies a host file into the image's root, and one back out.
+    std::vector<std::string> (*put)(const std::string& image, const std::string& host, const std::string& name);
+    std::vector<std::string> (*get)(const std::string& image, const std::string& name, const std::string& host);
+};
+
+std::string g_vornFs = VORN_FS_PATH;
+
+const Tool kVornFs = {
+    "vorn-fs",
+    [](const std::string& image, const std::string& host, const std::string& name) {
+        return std::vector<std::string>{g_vornFs, image, "put", host, "/" + name};
+    },
+    [](const std::string& image, const std::string& name, const std::string& host) {
+        return std::vector<std::string>{g_vornFs, image, "get", "/" + name, host};
+    },
+};
+const Tool kMtools = {
+    "mtools",
+    [](const std::string& image, const std::string& host, const std::string& name) {
+        return std::vector<std::string>{"mcopy", "-i", image, host, "::" + name};
+    },
+    [](const std::string& image, const std::string& name, const std::string& host) {
+        return std::vector<std::string>{"mcopy", "-n", "-i", image, "::" + name, host};
+    },
+};
+
+struct Workload {
+    std::vector<std::string> names;  // in the image
+    std::vector<std::string> hosts;  // the source files
+    uint64_t bytes = 0;
+};
+
+struct PhaseCosts {
+    Cost put, get;
+};
+
+PhaseCosts RunWorkload(const Tool& tool, const std::string& image, const Workload& w, const std::string& outDir)
+{
+    PhaseCosts costs;
+    for (size_t i = 0; i < w.names.size(); ++i)
+        costs.put += Run(tool.put(image, w.hosts[i], w.names[i]));
+    for (size_t i = 0; i < w.names.size(); ++i)
+        costs.get += Run(tool.get(image, w.names[i], outDir + "/" + w.names[i]));
+    for (size_t i = 0; i < w.names.size(); ++i)
+        if (ReadHostFile(outDir + "/" + w.names[i]) != ReadHostFile(w.hosts[i]))
+            Fail(std::string(tool.name) + " read back other bytes than it wrote: " + w.names[i]);
+    return costs;
+}
+
+void Keep(Cost* best, const Cost& c)
+{
+    if (best->seconds == 0 || c.seconds < best->seconds)
+        *best = c;
+}
+
+void Print(const char* phase, const Workload& w, const Cost& vorn, const Cost& mt)
+{
+    const double mb = static_cast<double>(w.bytes) / 1e6;
+    std::printf("%-26s %9.3f s %9.3f s %7.2f x   %8.1f %8.1f\n", phase, vorn.seconds, mt.seconds,
+                vorn.seconds / mt.seconds, static_cast<double>(vorn.calls) / mb, static_cast<double>(mt.calls) / mb);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::string(argv[1]) == "--help") {
+        std::printf(
+            "usage: fat_bench [VORN_FS]\nPuts and gets one 100 MB file and 200 files of 4-250 KB with "
+            "vorn-fs and with mtools on copies of one fresh FAT32 image.\n");
+        return 0;
+    }
+    if (argc > 1)
+        g_vornFs = argv[1];
+    HostDir work;
+    const std::string fresh = work.Path() + "/fresh.img";
+    {
+        std::ofstream(fresh).close();
+        if (truncate(fresh.c_str(), static_cast<off_t>(kImageBytes)) != 0 || !MkfsFat(fresh, "-F 32"))
+            Fail("mkfs.fat failed");
+    }
+    Workload big, small;
+    big.names = {"big.bin"};
+    big.hosts = {work.Path() + "/big.bin"};
+    WriteHostFile(big.hosts[0], PatternBytes(kBigFileBytes, 1));
+    big.bytes = kBigFileBytes;
+    uint32_t seed = 12345;
+    for (uint32_t i = 0; i < kSmallFiles; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        size_t size = kSmallMin + (seed >> 8) % (kSmallMax - kSmallMin + 1);
+        small.names.push_back("f" + std::to_string(i) + ".bin");
+        small.hosts.push_back(work.Path() + "/" + small.names.back());
+        WriteHostFile(small.hosts.back(), PatternBytes(size, i + 2));
+        small.bytes += size;
+    }
+
+    Cost vBigPut, vBigGet, vSmallPut, vSmallGet, mBigPut, mBigGet, mSmallPut, mSmallGet;
+    for (int round = 0; round < kRounds; ++round) {
+        for (const Tool* tool : {&kVornFs, &kMtools}) {
+            const std::string image = work.Path() + "/" + tool->name + ".img", out = work.Path() + "/out";
+            if (!RunCommand("cp '" + fresh + "' '" + image + "' && rm -rf '" + out + "' && mkdir '" + out + "'"))
+                Fail("cannot copy the fresh image");
+            PhaseCosts b = RunWorkload(*tool, image, big, out);
+            PhaseCosts s = RunWorkload(*tool, image, small, out);
+            bool vorn = tool == &kVornFs;
+            Keep(vorn ? &vBigPut : &mBigPut, b.put);
+            Keep(vorn ? &vBigGet : &mBigGet, b.get);
+            Keep(vorn ? &vSmallPut : &mSmallPut, s.put);
+            Keep(vorn ? &vSmallGet : &mSmallGet, s.get);
+            std::string report;
+            if (!FsckClean(image, &report))
+                Fail(std::string("fsck.fat finds faults after ") + tool->name + ":\n" + report);
+        }
+    }
+    std::printf("%-26s %11s %11s %9s   %8s %8s\n", "", "vorn-fs", "mtools", "ratio", "calls/MB", "(mtools)");
+    Print("put 1 x 100 MB", big, vBigPut, mBigPut);
+    Print("get 1 x 100 MB", big, vBigGet, mBigGet);
+    Print("put 200 x 4-250 KB", small, vSmallPut, mSmallPut);
+    Print("get 200 x 4-250 KB", small, vSmallGet, mSmallGet);
+    return 0;
+}
