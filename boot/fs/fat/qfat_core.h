@@ -95,6 +95,11 @@ struct NodeDeInfo {
     int32_t dwFreeOffset, dwFreeCount;
     uint32_t dwLastDeCluster;
     int32_t dwLastDeOffset;
+    // What the create lookup's walk met, so that placing the new set walks no link again:
+    // the clusters from the free run's start on (0 past the chain's end), and the chain's
+    // last cluster and length (0: not known, as in the FAT16 root).
+    uint32_t adwFreeClusters[NODE_MAX_CLUSTER_FOR_CREATE];
+    uint32_t dwDirLastCluster, dwDirClusterCount;
 };
 
 // The run of clusters a node used last: file offset, first cluster, length in clusters.

@@ -346,17 +346,25 @@ QFatErr qfat_dir_expand(QFatNode* pNode, uint32_t dwNewClusterCount, uint32_t dw
     }
     if (dwHave == dwNewClusterCount)
         return QFAT_OK;
+    return qfat_dir_expandAtEnd(pNode, dwNewClusterCount - dwHave, dwCur, pdwClusters + dwHave, pCxt);
+}
+
+QFatErr qfat_dir_expandAtEnd(QFatNode* pNode, uint32_t dwNewClusterCount, uint32_t dwLastCluster,
+                             uint32_t* pdwClusters, ComCxt* pCxt)
+{
+    QFatVol* pVol = pNode->pVol;
     pNode->bDirChainSound = false;
     QFatCacheFlag dwCache = (pVol->dwFlag & VOL_SYNC_META) ? QFAT_CACHE_SYNC : QFAT_CACHE_NONE;
-    r = qfat_addon_expandDir(pNode, dwCur, &dwCache, pCxt);
+    QFatErr r = qfat_addon_expandDir(pNode, dwLastCluster, &dwCache, pCxt);
     if (r == QFAT_DONE || r < 0)
         return r < 0 ? r : QFAT_OK;
     QFatVCE entries[NODE_MAX_CLUSTER_FOR_CREATE];
     QFatVC vc{NODE_MAX_CLUSTER_FOR_CREATE, VC_NO_OFFSET, 0, 0, entries};
-    r = qfat_misc_getFreeClusterForDir(pNode, &vc, dwNewClusterCount - dwHave, pCxt);
-    if (r >= 0 && vc.dwTotalClusterCount < dwNewClusterCount - dwHave)
+    r = qfat_misc_getFreeClusterForDir(pNode, &vc, dwNewClusterCount, pCxt);
+    if (r >= 0 && vc.dwTotalClusterCount < dwNewClusterCount)
         r = QFAT_ENOSPC;
     // New directory clusters are zeroed before they join the chain.
+    uint32_t dwHave = 0;
     for (int32_t i = 0; r >= 0 && i < vc.dwValidEntryCount; ++i) {
         int32_t n = qfat_initCluster(pVol, pNode, entries[i].dwCluster, entries[i].dwCount, QFAT_CACHE_DATA_DE, pCxt);
         if (n < 0)
@@ -365,10 +373,10 @@ QFatErr qfat_dir_expand(QFatNode* pNode, uint32_t dwNewClusterCount, uint32_t dw
             pdwClusters[dwHave++] = entries[i].dwCluster + k;
     }
     if (r >= 0)
-        r = qfat_misc_makeClusterChainVC(pNode, dwCur, &vc, 0, dwCache, pCxt);
+        r = qfat_misc_makeClusterChainVC(pNode, dwLastCluster, &vc, 0, dwCache, pCxt);
     if (r < 0)
-        qfat_misc_deallocateCluster(pNode, dwCur, 0, 0, nullptr, FAT_DEALLOCATE_FORCE, dwCache | QFAT_CACHE_FORCE,
-                                    pCxt);
+        qfat_misc_deallocateCluster(pNode, dwLastCluster, 0, 0, nullptr, FAT_DEALLOCATE_FORCE,
+                                    dwCache | QFAT_CACHE_FORCE, pCxt);
     return r < 0 ? r : QFAT_OK;
 }
 
@@ -383,10 +391,11 @@ QFatErr qfat_dir_getSize(QFatNode* pNode, uint32_t* pdwSize, ComCxt* pCxt)
     }
     if (dwFirst == 0)
         dwFirst = pVI->dwRootCluster;
-    uint32_t dwLast = 0, dwCount = 0;
-    QFatErr r = qfat_misc_getLastCluster(pVol, dwFirst, &dwLast, &dwCount, pCxt);
+    // The count is of the links followed: the first cluster is one more.
+    uint32_t dwLast = 0, dwLinks = 0;
+    QFatErr r = qfat_misc_getLastCluster(pVol, dwFirst, &dwLast, &dwLinks, pCxt);
     if (r < 0)
         return r;
-    *pdwSize = dwCount << ClusterBits(pVol);
+    *pdwSize = (dwLinks + 1) << ClusterBits(pVol);
     return QFAT_OK;
 }

@@ -104,6 +104,13 @@ QFatErr ChooseTail(QFatNode* pChild, const uint8_t* pBitmap)
     return QFAT_EEXIST;
 }
 
+void KeepFreeClusters(NodeDeInfo* pInfo, const FatChainWalk& walk)
+{
+    static_assert(sizeof(pInfo->adwFreeClusters) == sizeof(walk.adwKept));
+    std::memcpy(pInfo->adwFreeClusters, walk.adwKept, sizeof(walk.adwKept));
+    pInfo->dwFreeCluster = walk.adwKept[0];
+}
+
 // Scans the whole directory once: the name itself, free room for the new set and the
 // numeric tails in use. Ends with QFAT_ENOENT when the name is not there.
 QFatErr LookupForCreate(QFatNode* pParent, QFatNode* pChild, const wchar16* psName, bool bMatch, LookupBuffers& b,
@@ -123,6 +130,11 @@ QFatErr LookupForCreate(QFatNode* pParent, QFatNode* pChild, const wchar16* psNa
     int64_t llPrevEnd = -static_cast<int64_t>(FAT_DE_SIZE);
     NodeDeInfo& d = pChild->stDeInfo;
     d.dwFreeCount = 0;
+    d.dwDirLastCluster = d.dwDirClusterCount = 0;
+    // The walk keeps the clusters from where the free room would start, so that placing
+    // the set walks no link again.
+    const uint32_t dwBits = ClusterBits(pVol);
+    FatWalkKeepFrom(&nde.stWalk, 0);
     for (;;) {
         QFatErr r = qfat_dir_getDirEntry(pVol, pParent, &nde, false, false, pCxt);
         if (r == QFAT_EEOF)
@@ -133,6 +145,7 @@ QFatErr LookupForCreate(QFatNode* pParent, QFatNode* pChild, const wchar16* psNa
         if (d.dwFreeCount == 0 && llGap >= static_cast<int64_t>(dwNeed) * FAT_DE_SIZE) {
             d.dwFreeOffset = static_cast<int32_t>(llPrevEnd + FAT_DE_SIZE);
             d.dwFreeCount = dwNeed;
+            KeepFreeClusters(&d, nde.stWalk);
         }
         if (bMatch && SetHoldsName(pChild, nde, psName, b.upper.As<wchar16>())) {
             QFatErr w = qfat_dir_finishScan(pVol, &nde, QFAT_OK, pCxt);
@@ -146,6 +159,8 @@ QFatErr LookupForCreate(QFatNode* pParent, QFatNode* pChild, const wchar16* psNa
             MarkTailInUse(pChild, &nde.pDE[nde.dwEntryCount - 1], bitmap.As<uint8_t>());
         llPrevEnd = nde.dwDeEndOffset;
         d.dwLastDeCluster = nde.dwDeEndCluster;
+        if (d.dwFreeCount == 0)
+            FatWalkKeepFrom(&nde.stWalk, (nde.dwDeEndOffset + FAT_DE_SIZE) >> dwBits);
         nde.dwOffset = nde.dwDeEndOffset + FAT_DE_SIZE;
         nde.dwClusterOfOffset = 0;
     }
@@ -157,6 +172,11 @@ QFatErr LookupForCreate(QFatNode* pParent, QFatNode* pChild, const wchar16* psNa
         // The room after the last set in use; placing the set grows the directory when needed.
         d.dwFreeOffset = static_cast<int32_t>(llPrevEnd + FAT_DE_SIZE);
         d.dwFreeCount = dwNeed;
+        KeepFreeClusters(&d, nde.stWalk);
+    }
+    if (nde.stWalk.bEnded) {
+        d.dwDirLastCluster = nde.stWalk.dwCluster;
+        d.dwDirClusterCount = nde.stWalk.dwIndex + 1;
     }
     if (bTail) {
         QFatErr r = ChooseTail(pChild, bitmap.As<uint8_t>());

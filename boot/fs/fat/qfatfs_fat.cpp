@@ -219,11 +219,19 @@ uint32_t qfat_fs_fat_dirClusterLimit(const FatVolInfo* pVI)
 }
 
 namespace {
+void Keep(FatChainWalk* pWalk)
+{
+    uint32_t dwAt = pWalk->dwIndex - pWalk->dwKeepFrom;
+    if (pWalk->dwIndex >= pWalk->dwKeepFrom && dwAt < sizeof(pWalk->adwKept) / sizeof(pWalk->adwKept[0]))
+        pWalk->adwKept[dwAt] = pWalk->dwCluster;
+}
+
 QFatErr WalkStart(const FatVolInfo* pVI, FatChainWalk* pWalk, uint32_t dwFirst)
 {
     if (!IsDataCluster(pVI, dwFirst))
         return QFAT_EFAT;
-    *pWalk = FatChainWalk{dwFirst, 0, dwFirst, 0, dwFirst, 1, false};
+    *pWalk = FatChainWalk{dwFirst, 0, dwFirst, 0, dwFirst, 1, false, pWalk->dwKeepFrom, {}};
+    Keep(pWalk);
     return QFAT_OK;
 }
 
@@ -246,7 +254,9 @@ QFatErr WalkStep(FatVolInfo* pVI, FatChainWalk* pWalk)
         return QFAT_EFAT;
     pWalk->dwPrevious = pWalk->dwCluster;
     pWalk->dwCluster = next;
-    if (++pWalk->dwIndex == pWalk->dwNextMark) {
+    ++pWalk->dwIndex;
+    Keep(pWalk);
+    if (pWalk->dwIndex == pWalk->dwNextMark) {
         pWalk->dwMark = next;
         pWalk->dwNextMark *= 2;
     }

@@ -164,7 +164,21 @@ struct FatChainWalk {
     uint32_t dwMark;      // cluster remembered for loop detection
     uint32_t dwNextMark;  // index at which the next cluster is remembered
     bool bEnded;          // dwCluster is the chain's last cluster
+    // The clusters at positions dwKeepFrom and the two after it, kept as the walk passes
+    // them (0 where it has not), so that a scan can hand on where its free room lies.
+    uint32_t dwKeepFrom;
+    uint32_t adwKept[3];
 };
+
+// From now on the walk keeps the clusters from position dwIndex on (the one it stands on
+// when it is there already).
+inline void FatWalkKeepFrom(FatChainWalk* pWalk, uint32_t dwIndex)
+{
+    pWalk->dwKeepFrom = dwIndex;
+    pWalk->adwKept[0] = pWalk->adwKept[1] = pWalk->adwKept[2] = 0;
+    if (pWalk->dwFirst != 0 && pWalk->dwIndex == dwIndex)
+        pWalk->adwKept[0] = pWalk->dwCluster;
+}
 
 // What a directory search looks for, and where it found the entry set.
 struct FatGetNodeDe {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "fat/qfat_core.h"
+#include "fat/qfat_modules.h"
 #include "fat/qfatfs_api.h"
 #include "fs/testing/fat_damage.h"
 #include "mounted_image.h"
@@ -101,14 +102,67 @@ TEST_F(LargeDirectoryTest, ListingReadsEachLinkAtMostTwiceInAll)
     EXPECT_LE(LinkCounter::reads, 2 * clusters);
 }
 
-// A creation is four walks: the lookup that finds the name free, the scan for room and
-// numeric tails, the directory's size and the cluster where the new set goes.
-TEST_F(LargeDirectoryTest, CreatingReadsEachLinkOnceInEachOfItsWalks)
+// A directory's size is its whole chain, the first cluster included.
+TEST_F(LargeDirectoryTest, SizeCountsEveryClusterOfTheChain)
 {
-    t_int32 fd = qtl4_open(u"/a/D/one more file.txt", QTL4_O_RDWR | QTL4_O_CREAT);
-    ASSERT_GE(fd, 0);
-    EXPECT_EQ(qtl4_close(fd), 0);
-    EXPECT_LE(LinkCounter::reads, 4 * clusters);
+    ASSERT_EQ(qtl4_mkdir(u"/a/NEW", 0), 0);
+    EngineNodes nodes(volume);
+    QFatNode* dirs[] = {nodes.Open(u"D"), nodes.Open(u"NEW")};
+    const uint32_t expected[] = {clusters * 512, 512};
+    // The engine's own calls take the private stack the API's would.
+    ComCxt cxt{};
+    ASSERT_EQ(qfat_cxt_create(&cxt), QFAT_OK);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NE(dirs[i], nullptr);
+        uint32_t size = 0;
+        EXPECT_EQ(qfat_dir_getSize(dirs[i], &size, &cxt), QFAT_OK);
+        EXPECT_EQ(size, expected[i]);
+    }
+    qfat_cxt_delete(&cxt);
+}
+
+// A creation is one scan: the create lookup finds the name free, room for the new set and
+// the numeric tails in use, and its walk also tells where that room lies and where the
+// chain ends, so that placing the set (growing the directory when it must) reads no link
+// again. Each case lands the set elsewhere: in the room left at the end, in
+// a gap of deleted entries, and past the chain's end in a new cluster; mtools and fsck.fat
+// then read the file where the engine put it.
+TEST_F(LargeDirectoryTest, CreatingReadsEachLinkOnce)
+{
+    struct Case {
+        const char* name;
+        int deleteFrom, deleteTo;  // files deleted first, to leave a gap
+        bool grows;
+    };
+    const std::string longName(60, 'n');
+    for (Case c : {Case{"one more file.txt", 0, 0, false}, Case{"gap.txt", 100, 120, false},
+                   Case{nullptr, 0, 0, true}}) {
+        std::string name = c.name != nullptr ? c.name : longName + ".txt";
+        SCOPED_TRACE(name);
+        for (int i = c.deleteFrom; i < c.deleteTo; ++i)
+            ASSERT_EQ(qtl4_unlink(U16("/a/D/F" + std::to_string(i) + ".TXT").c_str()), 0);
+        LinkCounter::reads = 0;
+        t_int32 fd = qtl4_open(U16("/a/D/" + name).c_str(), QTL4_O_RDWR | QTL4_O_CREAT);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(LinkCounter::reads, clusters);
+        EXPECT_EQ(qtl4_write(fd, name.data(), name.size()), static_cast<t_int32>(name.size()));
+        EXPECT_EQ(qtl4_close(fd), 0);
+        counted.reset();
+        ASSERT_EQ(volume.Unmount(), 0);
+        std::string bytes, report;
+        EXPECT_TRUE(ImageFileBytes(volume.Path(), "D/" + name, &bytes));
+        EXPECT_EQ(bytes, name);
+        EXPECT_TRUE(FsckClean(volume.Path(), &report)) << report;
+        ASSERT_EQ(volume.Mount(), 0);
+        counted = std::make_unique<CountedLinks>(volume);
+        ComCxt cxt{};
+        uint32_t last = 0, after = 0;
+        FatVolInfo* pVI = &volume.RootNode()->pVol->stVolInfo;
+        ASSERT_EQ(QFATFS_GetLastCluster(pVI, Fat16Patch(volume.Image()).EntryCluster("D          "), &last, &after,
+                                        &cxt),
+                  QFAT_OK);
+        EXPECT_EQ(after + 1, clusters + (c.grows ? 1 : 0)) << "only a set past the chain's end grows it";
+    }
 }
 
 // Every operation that scans a looping directory answers "corrupt" within a few links,
