@@ -349,8 +349,8 @@ QFatErr qfat_dir_expand(QFatNode* pNode, uint32_t dwNewClusterCount, uint32_t dw
     return qfat_dir_expandAtEnd(pNode, dwNewClusterCount - dwHave, dwCur, pdwClusters + dwHave, pCxt);
 }
 
-QFatErr qfat_dir_expandAtEnd(QFatNode* pNode, uint32_t dwNewClusterCount, uint32_t dwLastCluster,
-                             uint32_t* pdwClusters, ComCxt* pCxt)
+QFatErr qfat_dir_expandAtEnd(QFatNode* pNode, uint32_t dwNewClusterCount, uint32_t dwLastCluster, uint32_t* pdwClusters,
+                             ComCxt* pCxt)
 {
     QFatVol* pVol = pNode->pVol;
     pNode->bDirChainSound = false;

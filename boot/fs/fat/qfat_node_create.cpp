@@ -74,8 +74,8 @@ QFatErr qfat_node_placeEntrySet(QFatNode* pNodeParent, QFatNode* pNodeChild, uin
     if (d.dwDirClusterCount != 0 && !IsFat16Root(&pVol->stVolInfo, pNodeParent->dwCluster)) {
         if (dwEnd - FAT_DE_SIZE > NODE_LAST_DE_OFFSET)
             return QFAT_EDIRFULL;
-        QFatErr r = ClustersFromScan(pNodeParent, d, dwStart, dwEnd - FAT_DE_SIZE, pdwClustersDE, pdwClusterCountDE,
-                                     pCxt);
+        QFatErr r =
+            ClustersFromScan(pNodeParent, d, dwStart, dwEnd - FAT_DE_SIZE, pdwClustersDE, pdwClusterCountDE, pCxt);
         if (r < 0)
             return r;
         d.dwDeStartCluster = pdwClustersDE[0];

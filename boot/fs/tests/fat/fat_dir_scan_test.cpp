@@ -135,8 +135,8 @@ TEST_F(LargeDirectoryTest, CreatingReadsEachLinkOnce)
         bool grows;
     };
     const std::string longName(60, 'n');
-    for (Case c : {Case{"one more file.txt", 0, 0, false}, Case{"gap.txt", 100, 120, false},
-                   Case{nullptr, 0, 0, true}}) {
+    for (Case c :
+         {Case{"one more file.txt", 0, 0, false}, Case{"gap.txt", 100, 120, false}, Case{nullptr, 0, 0, true}}) {
         std::string name = c.name != nullptr ? c.name : longName + ".txt";
         SCOPED_TRACE(name);
         for (int i = c.deleteFrom; i < c.deleteTo; ++i)
@@ -158,9 +158,9 @@ TEST_F(LargeDirectoryTest, CreatingReadsEachLinkOnce)
         ComCxt cxt{};
         uint32_t last = 0, after = 0;
         FatVolInfo* pVI = &volume.RootNode()->pVol->stVolInfo;
-        ASSERT_EQ(QFATFS_GetLastCluster(pVI, Fat16Patch(volume.Image()).EntryCluster("D          "), &last, &after,
-                                        &cxt),
-                  QFAT_OK);
+        ASSERT_EQ(
+            QFATFS_GetLastCluster(pVI, Fat16Patch(volume.Image()).EntryCluster("D          "), &last, &after, &cxt),
+            QFAT_OK);
         EXPECT_EQ(after + 1, clusters + (c.grows ? 1 : 0)) << "only a set past the chain's end grows it";
     }
 }
