@@ -125,6 +125,7 @@ QFatErr Chkdsk(QFatVol* pVol, const QFatChkdskFlag* pdwFlag, ComCxt* pCxt)
     if (r < 0)
         return r;
     qfat_fastseek_dropVol(pVol);
+    ++pVol->dwDirChainAge;
     r = qfat_addon_chkdsk(pVol, *pdwFlag, pCxt);
     QFatErr r2 = qfat_fcc_mount(pVol);
     return r < 0 ? r : (r2 < 0 ? r2 : r);
@@ -219,6 +220,7 @@ QFatErr qfat_addon_afterLDevWrite(QFatVol* pVol, uint32_t dwSector, int32_t dwCo
     if (dwSector >= llFatEnd || dwSector + static_cast<uint64_t>(dwCount) <= pVI->dwFirstFatSector)
         return QFAT_OK;
     pVol->stVolInfo.stVolInfoCache.dwFreeClusterCount = QFATFS_FREE_CLUSTER_INVALID;
+    ++pVol->dwDirChainAge;
     qfat_fastseek_dropVol(pVol);
     if (pVol->stAddon.pFCC == nullptr)
         return QFAT_OK;

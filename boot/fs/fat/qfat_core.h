@@ -36,6 +36,10 @@ struct QFatVol {
     int16_t wRefCount;
     uint16_t wTimeStamp;
     uint16_t wMaxSizeDE;
+    // Counts the changes that can move or free a directory's clusters (a directory grown or
+    // freed, FAT sectors written behind the engine, check disk): what a listing recorded of
+    // a chain holds only while it stands.
+    uint32_t dwDirChainAge;
 };
 
 // Holds a volume's read or write lock (unless the caller holds it already) and its busy

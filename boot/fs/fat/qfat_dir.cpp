@@ -169,23 +169,82 @@ QFatErr ReadSet(QFatNode* pNode, FatGetNodeDe* pNodeDE, ReaddirFlag dwFlag, ComC
     return QFAT_OK;
 }
 
+// What listings recorded of their chains: a few records shared by the directories being
+// listed, the least recently used one taken over when none is free. A record holds for its
+// directory only while the directory's node, the volume and its chain age are the same.
+struct ListingRuns {
+    FatChainRuns stRuns;
+    const QFatNode* pOwner;
+    const QFatVol* pVol;
+    uint16_t wTimeStamp;
+    uint32_t dwAge;
+    uint32_t dwLastUse;
+};
+constexpr int32_t kListingRecords = 8;
+ListingRuns gListings[kListingRecords];
+uint32_t gListingClock;
+
+bool RecordHolds(const ListingRuns* pRec, const QFatNode* pNode)
+{
+    const QFatVol* pVol = pNode->pVol;
+    return pRec->pOwner == pNode && pRec->pVol == pVol && pRec->wTimeStamp == pVol->wTimeStamp &&
+           pRec->dwAge == pVol->dwDirChainAge && pRec->stRuns.dwFirst == pNode->dwCluster;
+}
+
+ListingRuns* RecordOf(const QFatNode* pNode)
+{
+    for (ListingRuns& rec : gListings)
+        if (RecordHolds(&rec, pNode))
+            return &rec;
+    return nullptr;
+}
+
+ListingRuns* TakeRecord(const QFatNode* pNode)
+{
+    ListingRuns* pTaken = &gListings[0];
+    for (ListingRuns& rec : gListings) {
+        if (rec.pOwner == pNode)
+            pTaken = &rec;
+        else if (pTaken->pOwner != pNode && rec.dwLastUse < pTaken->dwLastUse)
+            pTaken = &rec;
+    }
+    *pTaken = ListingRuns{};
+    pTaken->pOwner = pNode;
+    pTaken->pVol = pNode->pVol;
+    pTaken->wTimeStamp = pNode->pVol->wTimeStamp;
+    pTaken->dwAge = pNode->pVol->dwDirChainAge;
+    return pTaken;
+}
+
 // A listing reads its directory one set a call; the node keeps the walk along the chain
-// between the calls, so that the listing reads each link once. The whole chain is walked
-// once before a listing gives its first name (and again once the chain grew), so that a
-// chain that loops or runs on is refused at once.
+// between the calls. The whole chain is walked once before a listing gives its first name
+// (and again once the chain may have changed), so that a chain that loops or runs on is
+// refused at once; that walk records the chain's runs of consecutive clusters, and the
+// listing then goes through them, so that it reads each link once in all. Only a chain in
+// more runs than a record holds has the links past them read a second time.
 QFatErr CheckListedChain(QFatNode* pNode, uint32_t dwOffset, ComCxt* pCxt)
 {
     FatVolInfo* pVI = VI(pNode);
     if (pNode->dwCluster < 2 || IsFat16Root(pVI, pNode->dwCluster))
         return QFAT_OK;
-    if (pNode->bDirChainSound && dwOffset != 0 && pNode->stDirWalk.dwFirst == pNode->dwCluster)
+    ListingRuns* pRec = RecordOf(pNode);
+    if (pNode->bDirChainSound && dwOffset != 0 && pNode->stDirWalk.dwFirst == pNode->dwCluster && pRec != nullptr &&
+        pNode->stDirWalk.pRuns == &pRec->stRuns) {
+        pRec->dwLastUse = ++gListingClock;
         return QFAT_OK;
+    }
     pNode->bDirChainSound = false;
-    pNode->stDirWalk = FatChainWalk{};
+    pRec = TakeRecord(pNode);
+    pRec->dwLastUse = ++gListingClock;
     FatChainWalk whole{};
+    whole.pRuns = &pRec->stRuns;
     QFatErr r = QFATFS_FinishDirWalk(pVI, &whole, pNode->dwCluster, pCxt);
-    if (r < 0)
+    if (r < 0) {
+        pRec->pOwner = nullptr;
         return r;
+    }
+    pNode->stDirWalk = FatChainWalk{};
+    pNode->stDirWalk.pRuns = &pRec->stRuns;
     pNode->bDirChainSound = true;
     return QFAT_OK;
 }
@@ -354,6 +413,7 @@ QFatErr qfat_dir_expandAtEnd(QFatNode* pNode, uint32_t dwNewClusterCount, uint32
 {
     QFatVol* pVol = pNode->pVol;
     pNode->bDirChainSound = false;
+    ++pVol->dwDirChainAge;
     QFatCacheFlag dwCache = (pVol->dwFlag & VOL_SYNC_META) ? QFAT_CACHE_SYNC : QFAT_CACHE_NONE;
     QFatErr r = qfat_addon_expandDir(pNode, dwLastCluster, &dwCache, pCxt);
     if (r == QFAT_DONE || r < 0)
