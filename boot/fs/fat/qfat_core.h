@@ -40,6 +40,9 @@ struct QFatVol {
     // freed, FAT sectors written behind the engine, check disk): what a listing recorded of
     // a chain holds only while it stands.
     uint32_t dwDirChainAge;
+    // Counts the writes of sectors behind the engine and the checks of the disk: what the
+    // add-ons summarised of directories holds only while it stands.
+    uint32_t dwRawWriteAge;
 };
 
 // Holds a volume's read or write lock (unless the caller holds it already) and its busy

@@ -81,14 +81,17 @@ protected:
     uint32_t clusters = 0;
 };
 
+// A lookup that finds its name early still walks the chain to its end, so a looping
+// directory is refused whatever entry it stopped at; one that reads on from there to the
+// end (the directory-entry cache remembers what the first one read) walks it once more.
 TEST_F(LargeDirectoryTest, LookupReadsEachLinkOnce)
 {
     t_stat st{};
-    EXPECT_NE(qtl4_stat(u"/a/D/not there.txt", &st), 0);
-    EXPECT_EQ(LinkCounter::reads, clusters);
-    LinkCounter::reads = 0;
     EXPECT_EQ(qtl4_stat(u"/a/D/F3.TXT", &st), 0);
     EXPECT_EQ(LinkCounter::reads, clusters) << "a name found early still answers for the whole chain";
+    LinkCounter::reads = 0;
+    EXPECT_NE(qtl4_stat(u"/a/D/not there.txt", &st), 0);
+    EXPECT_EQ(LinkCounter::reads, clusters);
 }
 
 // Every name of a listing of /a/D, read to its end from one handle; a callback may act
