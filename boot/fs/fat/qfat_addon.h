@@ -1,9 +1,9 @@
 // The fixed points at which the core gives the optional features (log, hidden area,
 // extended entries and attributes, caches, special files) their say. A hook answers
 // QFAT_OK to let the core go on, QFAT_DONE when it did the whole job, or a failure.
-// Built in: owners and permissions, extended attributes, special files, NAND clean and the
-// (passive) debug file; the log, hidden area and caches are not, and their hooks let the
-// core do its own work.
+// Built in: owners and permissions, extended attributes, special files, NAND clean, the
+// (passive) debug file and the caches; the log and hidden area are not, and their hooks let
+// the core do its own work.
 #pragma once
 
 #include "qfat_core.h"

@@ -72,10 +72,10 @@ static_assert(sizeof(UserDEC) == 16);
 constexpr uint32_t kNodeSize = 32, kInfoSize = sizeof(_DECInfo), kEntrySize = sizeof(DECEntry);
 constexpr int32_t _COUNT_GDEC_BASE_ENTRY = QFAT_GDEC_BASE_ENTRY_COUNT;
 constexpr uint32_t _SIZE_GDEC_BASE = kNodeSize + kInfoSize + _COUNT_GDEC_BASE_ENTRY * kEntrySize;  // 844
-constexpr uint32_t _SIZE_GDEC_EXTEND = kInfoSize + _COUNT_GDEC_BASE_ENTRY * kEntrySize;             // 812
+constexpr uint32_t _SIZE_GDEC_EXTEND = kInfoSize + _COUNT_GDEC_BASE_ENTRY * kEntrySize;            // 812
 constexpr int32_t _COUNT_UDEC_MIN_ENTRY = 50;
 constexpr uint32_t _SIZE_MIN_UDEC = kNodeSize + kInfoSize + _COUNT_UDEC_MIN_ENTRY * kEntrySize;  // 844
-constexpr uint32_t kUserHead = sizeof(UserDEC) + kNodeSize + kInfoSize;                         // 60
+constexpr uint32_t kUserHead = sizeof(UserDEC) + kNodeSize + kInfoSize;                          // 60
 constexpr int32_t kBaseSlots = QFAT_GDEC_MEM_SIZE / _SIZE_GDEC_BASE;
 constexpr int32_t kExtendSlots = QFAT_GDEC_MEM_SIZE / _SIZE_GDEC_EXTEND;
 
@@ -105,7 +105,10 @@ struct DecView {
     bool bUser;
     _DECInfo* Block(DECRef r) const { return reinterpret_cast<_DECInfo*>(pBase + r); }
     DECRef Ref(const void* p) const { return static_cast<DECRef>(static_cast<const uint8_t*>(p) - pBase); }
-    static DECEntry* Slots(_DECInfo* b) { return reinterpret_cast<DECEntry*>(reinterpret_cast<uint8_t*>(b) + kInfoSize); }
+    static DECEntry* Slots(_DECInfo* b)
+    {
+        return reinterpret_cast<DECEntry*>(reinterpret_cast<uint8_t*>(b) + kInfoSize);
+    }
 };
 
 template <typename T>
@@ -178,10 +181,7 @@ void Settle(const DecView& v)
 
 // ---- The pool --------------------------------------------------------------------------
 
-DecView GlobalView(DECNode* pNode)
-{
-    return DecView{gGDEC.pBuffer, pNode, _COUNT_GDEC_BASE_ENTRY, false};
-}
+DecView GlobalView(DECNode* pNode) { return DecView{gGDEC.pBuffer, pNode, _COUNT_GDEC_BASE_ENTRY, false}; }
 DECNode* NodeAt(DECRef r) { return reinterpret_cast<DECNode*>(gGDEC.pBuffer + r); }
 bool BaseInUse(int32_t i) { return gGDEC.abBase[i]; }
 bool ExtendInUse(int32_t j) { return gGDEC.abExtend[j]; }
@@ -245,14 +245,20 @@ void _gdec_resetGDECNode(DECNode* pNode)
     RecomputeBounds();
 }
 
-// Moves a slot's bytes and repairs what points into it.
+// Moves a slot's bytes; the old place is left free.
+void MoveSlot(DECRef oldRef, DECRef newRef, uint32_t dwSize, bool* pOldTaken, bool* pNewTaken)
+{
+    std::memcpy(gGDEC.pBuffer + newRef, gGDEC.pBuffer + oldRef, dwSize);
+    std::memset(gGDEC.pBuffer + oldRef, 0xFF, dwSize);
+    *pOldTaken = false;
+    *pNewTaken = true;
+}
+
+// Moves a base and repairs what points into it.
 void MoveBase(int32_t from, int32_t to)
 {
     DECRef oldRef = static_cast<DECRef>(BaseAt(from)), newRef = static_cast<DECRef>(BaseAt(to));
-    std::memcpy(gGDEC.pBuffer + newRef, gGDEC.pBuffer + oldRef, _SIZE_GDEC_BASE);
-    std::memset(gGDEC.pBuffer + oldRef, 0xFF, _SIZE_GDEC_BASE);
-    gGDEC.abBase[from] = false;
-    gGDEC.abBase[to] = true;
+    MoveSlot(oldRef, newRef, _SIZE_GDEC_BASE, &gGDEC.abBase[from], &gGDEC.abBase[to]);
     DECNode* n = NodeAt(newRef);
     DecView v = GlobalView(n);
     DECRef oldBlock = static_cast<DECRef>(oldRef + kNodeSize), newBlock = static_cast<DECRef>(newRef + kNodeSize);
@@ -280,10 +286,7 @@ void MoveBase(int32_t from, int32_t to)
 void MoveExtend(int32_t from, int32_t to)
 {
     DECRef oldRef = static_cast<DECRef>(ExtendAt(from)), newRef = static_cast<DECRef>(ExtendAt(to));
-    std::memcpy(gGDEC.pBuffer + newRef, gGDEC.pBuffer + oldRef, _SIZE_GDEC_EXTEND);
-    std::memset(gGDEC.pBuffer + oldRef, 0xFF, _SIZE_GDEC_EXTEND);
-    gGDEC.abExtend[from] = false;
-    gGDEC.abExtend[to] = true;
+    MoveSlot(oldRef, newRef, _SIZE_GDEC_EXTEND, &gGDEC.abExtend[from], &gGDEC.abExtend[to]);
     DecView v = GlobalView(NodeAt(reinterpret_cast<_DECInfo*>(gGDEC.pBuffer + newRef)->wNode));
     _DECInfo* b = v.Block(newRef);
     v.Block(b->stListDECInfo.wPrev)->stListDECInfo.wNext = newRef;
@@ -567,16 +570,17 @@ QFatErr SummaryOfSet(QFatVol* pVol, const FatGetNodeDe& nde, wchar16* psScratch,
     const FatDeSFN* pS = &nde.pDE[nde.dwEntryCount - 1];
     bool bLabel = nde.dwEntryCount == 1 && (pS->bAttr & QFAT_ATTR_MASK) == QFAT_ATTR_VOLUME;
     int32_t len = 0;
-    QFatErr r = QFATFS_GenNameFromDirEntry(&pVol->stVolInfo, nde.pDE, nde.dwEntryCount, psScratch, &len,
-                                           FAT_GEN_NAME_LFN);
+    QFatErr r =
+        QFATFS_GenNameFromDirEntry(&pVol->stVolInfo, nde.pDE, nde.dwEntryCount, psScratch, &len, FAT_GEN_NAME_LFN);
     if (r < 0)
         return r;
     psScratch[len] = 0;
     if (!(pVol->dwFlag & VOL_CASE_SENSITIVE))
         qfat_common_towupper_str(psScratch, psScratch);
     int32_t tail = QFATFS_GetNumericTail(pS);
-    *pOut = MakeSummary(pVol, psScratch, len, pS->sName, nde.dwEntryCount > 1, tail > 0 ? static_cast<uint32_t>(tail) : 0,
-                        static_cast<uint16_t>(nde.dwDeStartOffset / FAT_DE_SIZE), bLabel);
+    *pOut =
+        MakeSummary(pVol, psScratch, len, pS->sName, nde.dwEntryCount > 1, tail > 0 ? static_cast<uint32_t>(tail) : 0,
+                    static_cast<uint16_t>(nde.dwDeStartOffset / FAT_DE_SIZE), bLabel);
     return QFAT_OK;
 }
 
@@ -710,7 +714,8 @@ QFatErr ReadOn(QFatNode* pParent, QFatNode* pChild, DecView* pView, const DECEnt
         // A full cache leaves the rest of the directory to be read without it.
         if (bCaching)
             bCaching = _insertEntry(pView, e, nde.dwDeEndOffset) >= 0;
-        if (IsCandidate(e, keys, bLfnOnly) && qfat_node_setHoldsName(pChild, nde, pNodeDE->psName, scratch.As<wchar16>())) {
+        if (IsCandidate(e, keys, bLfnOnly) &&
+            qfat_node_setHoldsName(pChild, nde, pNodeDE->psName, scratch.As<wchar16>())) {
             QFatErr w = qfat_dir_finishScan(pVol, &nde, QFAT_OK, pCxt);
             if (w < 0)
                 return w;
@@ -827,8 +832,8 @@ int32_t qfat_dec_summaryCount(const QFatNode* pNode)
     return _getDECNodeAndEntryCount(const_cast<QFatNode*>(pNode), &v) ? v.pNode->wValidEntryCount : -1;
 }
 
-QFatErr qfat_dec_lookup(QFatNode* pParent, QFatNode* pChild, const wchar16* psName, int32_t dwNameLen,
-                        uint32_t dwFlag, FatGetNodeDe* pNodeDE, ComCxt* pCxt)
+QFatErr qfat_dec_lookup(QFatNode* pParent, QFatNode* pChild, const wchar16* psName, int32_t dwNameLen, uint32_t dwFlag,
+                        FatGetNodeDe* pNodeDE, ComCxt* pCxt)
 {
     // Lookups that look for room, and those from an offset, are the directory layer's.
     if ((dwFlag & (QFAT_LOOKUP_FOR_CREATE | QFAT_LOOKUP_FOR_RENAME | QFAT_LOOKUP_FREE_DE)) || pNodeDE->dwOffset != 0)

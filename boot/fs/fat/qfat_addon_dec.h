@@ -33,8 +33,8 @@ QFatErr qfat_dec_deallocateGDEC(QFatNode* pNode);
 // A plain lookup of an upper-cased name (as stored on a case-sensitive volume):
 // QFAT_DONE with the set in pNodeDE, QFAT_ENOENT when the directory does not hold it,
 // QFAT_OK when the cache cannot tell, or a failure. pChild holds the name's short name.
-QFatErr qfat_dec_lookup(QFatNode* pParent, QFatNode* pChild, const wchar16* psName, int32_t dwNameLen,
-                        uint32_t dwFlag, FatGetNodeDe* pNodeDE, ComCxt* pCxt);
+QFatErr qfat_dec_lookup(QFatNode* pParent, QFatNode* pChild, const wchar16* psName, int32_t dwNameLen, uint32_t dwFlag,
+                        FatGetNodeDe* pNodeDE, ComCxt* pCxt);
 // The child's set was written at its place: its summary joins the parent's cache.
 QFatErr qfat_dec_insertEntry(QFatNode* pParent, QFatNode* pChild, const wchar16* psName, ComCxt* pCxt);
 // The cache stops covering the directory at an offset (a set written there that it does

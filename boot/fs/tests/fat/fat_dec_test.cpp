@@ -53,11 +53,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(volume.Formatted());
-        HostDir host;
-        ASSERT_TRUE(RunCommand("mkdir -p '" + host.Path() + "/D'"));
-        for (int i = 0; i < kFiles; ++i)
-            WriteHostFile(host.Path() + "/D/F" + std::to_string(i) + ".TXT", "");
-        ASSERT_TRUE(McopyIn(volume.Path(), host.Path()));
+        ASSERT_TRUE(CopyInDirectoryOfEmptyFiles(volume.Path(), "D", kFiles));
         ASSERT_EQ(volume.Mount(), 0);
         dir = nodes.Open(u"D");
         ASSERT_NE(dir, nullptr);

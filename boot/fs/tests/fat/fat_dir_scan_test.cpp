@@ -61,11 +61,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(volume.Formatted());
-        HostDir host;
-        ASSERT_TRUE(RunCommand("mkdir -p '" + host.Path() + "/D'"));
-        for (int i = 0; i < kFiles; ++i)
-            WriteHostFile(host.Path() + "/D/F" + std::to_string(i) + ".TXT", "");
-        ASSERT_TRUE(McopyIn(volume.Path(), host.Path()));
+        ASSERT_TRUE(CopyInDirectoryOfEmptyFiles(volume.Path(), "D", kFiles));
         ASSERT_EQ(volume.Mount(), 0);
         FatVolInfo* pVI = &volume.RootNode()->pVol->stVolInfo;
         uint32_t first = Fat16Patch(volume.Image()).EntryCluster("D          "), last = 0, after = 0;
