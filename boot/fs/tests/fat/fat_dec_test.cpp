@@ -159,6 +159,11 @@ TEST_F(DirEntryCacheTest, StaysRightThroughEveryChange)
     ASSERT_EQ(WritePackageFile(u"/a/D/GAP.TXT", "x"), 0);
     EXPECT_EQ(Lookup(u"gap.txt"), QFAT_OK);
 
+    // A rename whose new set lands in a gap inside the summarised part.
+    ASSERT_EQ(qtl4_unlink(u"/a/D/F20.TXT"), 0);
+    ASSERT_EQ(qtl4_rename(u"/a/D/F21.TXT", u"/a/D/R21.TXT"), 0);
+    EXPECT_EQ(Lookup(u"R21.TXT"), QFAT_OK);
+    EXPECT_EQ(Lookup(u"F21.TXT"), QFAT_ENOENT);
     ASSERT_EQ(qtl4_rename(u"/a/D/F11.TXT", u"/a/D/renamed.txt"), 0);
     EXPECT_EQ(Lookup(u"F11.TXT"), QFAT_ENOENT);
     EXPECT_EQ(Lookup(u"renamed.txt"), QFAT_OK);
