@@ -4,6 +4,7 @@
 #include "qfat_addon.h"
 
 #include "qfat_addon_chkdsk.h"
+#include "qfat_addon_dec.h"
 #include "qfat_addon_debug.h"
 #include "qfat_addon_fastseek.h"
 #include "qfat_addon_fcc.h"
@@ -35,10 +36,12 @@ QFatErr qfat_addon_init(bool bForce)
     r = qfat_fastseek_init(bForce);
     if (r < 0 && r != QFAT_EINIT_ALREADY)
         return r;
-    return qfat_fcc_init();
+    r = qfat_fcc_init();
+    return r < 0 ? r : qfat_dec_init();
 }
 QFatErr qfat_addon_terminate()
 {
+    qfat_dec_terminate();
     qfat_debug_terminate();
     qfat_fastseek_terminate();
     return qfat_fcc_terminate();
@@ -113,6 +116,21 @@ QFatErr CleanChainBeforeFree(QFatNode* pNode, uint32_t dwNewEOC, uint32_t dwGive
 
 QFatErr IsNotDebugFile(const QFatNode* pNode) { return qfat_debug_isAccessible(pNode); }
 
+// A user's buffer for one directory's entry cache, under the node's write lock and the
+// volume's read lock (no locks are taken in this build).
+QFatErr DirEntryCache(QFatNode* pNode, const QFatDECFlag* pdwFlag, QFatDirEntryCacheInfo* pInfo)
+{
+    if (pNode == nullptr || pdwFlag == nullptr)
+        return QFAT_EINVALID;
+    VolUse use(pNode->pVol, false);
+    switch (*pdwFlag) {
+        case QFAT_DEC_SET: return pInfo == nullptr ? QFAT_EINVALID : qfat_dec_setUDEC(pNode, pInfo);
+        case QFAT_DEC_RELEASE: return qfat_dec_releaseUDEC(pNode);
+        case QFAT_DEC_GET_INFO: return pInfo == nullptr ? QFAT_EINVALID : qfat_dec_getUDECInfo(pNode, pInfo);
+        default: return QFAT_EINVALID;
+    }
+}
+
 // The check holds the volume's write lock for its whole run.
 QFatErr Chkdsk(QFatVol* pVol, const QFatChkdskFlag* pdwFlag, ComCxt* pCxt)
 {
@@ -125,6 +143,8 @@ QFatErr Chkdsk(QFatVol* pVol, const QFatChkdskFlag* pdwFlag, ComCxt* pCxt)
     if (r < 0)
         return r;
     qfat_fastseek_dropVol(pVol);
+    ++pVol->dwDirChainAge;
+    ++pVol->dwRawWriteAge;
     r = qfat_addon_chkdsk(pVol, *pdwFlag, pCxt);
     QFatErr r2 = qfat_fcc_mount(pVol);
     return r < 0 ? r : (r2 < 0 ? r2 : r);
@@ -174,16 +194,20 @@ QFatErr CmdSetGuidPerm(uint32_t, void* p0, void* p1, void*, ComCxt* pCxt)
 {
     return SetGuidPerm(static_cast<QFatNode*>(p0), static_cast<QFatExtendedDirEntryInfo*>(p1), pCxt);
 }
+QFatErr CmdDirEntryCache(uint32_t, void* p0, void* p1, void* p2, ComCxt*)
+{
+    return DirEntryCache(static_cast<QFatNode*>(p0), static_cast<QFatDECFlag*>(p1),
+                         static_cast<QFatDirEntryCacheInfo*>(p2));
+}
 QFatErr CmdExtendedAttribute(uint32_t, void* p0, void* p1, void* p2, ComCxt* pCxt)
 {
     return ExtendedAttribute(static_cast<QFatNode*>(p0), static_cast<QFatXAttrInfo*>(p1), static_cast<uint32_t*>(p2),
                              pCxt);
 }
 
-// The directory-entry cache (0x2005) has no slot until it is built.
 constexpr AddonCmd _pCmdTable[] = {
     nullptr,          CmdCleanNand,   CmdReaddirUnlink,    CmdReaddirGetNode, CmdReaddirStat,
-    nullptr,          CmdFormat,      CmdCleanDir,         CmdChkdsk,         CmdShortLongName,
+    CmdDirEntryCache, CmdFormat,      CmdCleanDir,         CmdChkdsk,         CmdShortLongName,
     CmdShortLongName, CmdSetGuidPerm, CmdExtendedAttribute};
 static_assert(sizeof _pCmdTable / sizeof _pCmdTable[0] == (QFAT_FSCTL_ADDON_END & 0xFFF) + 1);
 
@@ -211,9 +235,13 @@ QFatErr qfat_addon_afterMount(QFatVol* pVol, QFatMountFlag* pdwFlag, ComCxt* pCx
     if (r >= 0)
         r = qfat_nand_mount(pVol, *pdwFlag, pCxt);
     if (r >= 0)
+        r = qfat_dec_mount(pVol);
+    if (r >= 0)
         r = qfat_fcc_mount(pVol);
-    if (r < 0)
+    if (r < 0) {
+        qfat_dec_umount(pVol);
         qfat_debug_umount(pVol);
+    }
     return r;
 }
 // A volume turned read-only writes its freed runs and gives up its cache; turned writable
@@ -235,6 +263,7 @@ QFatErr qfat_addon_umount(QFatVol* pVol, QFatMountFlag dwFlag, ComCxt* pCxt)
 {
     qfat_debug_umount(pVol);
     qfat_fastseek_umount(pVol);
+    qfat_dec_umount(pVol);
     return qfat_fcc_umount(pVol, dwFlag, pCxt);
 }
 QFatErr qfat_addon_syncVol(QFatVol* pVol, QFatCacheFlag dwFlag, ComCxt* pCxt)
@@ -243,17 +272,20 @@ QFatErr qfat_addon_syncVol(QFatVol* pVol, QFatCacheFlag dwFlag, ComCxt* pCxt)
 }
 QFatErr qfat_addon_afterSyncVol(QFatVol*, QFatCacheFlag, ComCxt*) { return QFAT_OK; }
 QFatErr qfat_addon_getVolumeStatus(QFatVol* pVol, ComCxt* pCxt) { return qfat_fcc_getVolumeStatus(pVol, pCxt); }
-// The root's directory-entry cache would be dropped here; none is kept yet.
-QFatErr qfat_addon_afterSetVolumeLabel(QFatVol*, ComCxt*) { return QFAT_OK; }
+// The root's label set changed: its summaries go.
+QFatErr qfat_addon_afterSetVolumeLabel(QFatVol* pVol, ComCxt*) { return qfat_dec_deallocateGDEC(pVol->pRoot); }
 // Written FAT sectors make every cached run and map of the volume a guess: both go, and
 // the cache of free runs starts again empty.
 QFatErr qfat_addon_afterLDevWrite(QFatVol* pVol, uint32_t dwSector, int32_t dwCount, ComCxt* pCxt)
 {
+    // Any sector may hold directory entries: every summary of the volume is a guess now.
+    ++pVol->dwRawWriteAge;
     const FatVolInfo* pVI = &pVol->stVolInfo;
     const uint64_t llFatEnd = static_cast<uint64_t>(pVI->dwFirstFatSector) + pVI->dwFatSize * pVI->dwFatCount;
     if (dwSector >= llFatEnd || dwSector + static_cast<uint64_t>(dwCount) <= pVI->dwFirstFatSector)
         return QFAT_OK;
     pVol->stVolInfo.stVolInfoCache.dwFreeClusterCount = QFATFS_FREE_CLUSTER_INVALID;
+    ++pVol->dwDirChainAge;
     qfat_fastseek_dropVol(pVol);
     if (pVol->stAddon.pFCC == nullptr)
         return QFAT_OK;
@@ -265,11 +297,18 @@ QFatErr qfat_addon_cacheCallBack(QFatVol*, uint32_t, QFatCacheFlag, ComCxt*) { r
 QFatErr qfat_addon_initNode(QFatNode* pNode)
 {
     pNode->stAddon = AddonNode{};
+    qfat_dec_initNode(pNode);
     QFatErr r = qfat_ea_initNode(pNode);
     return r < 0 ? r : qfat_fastseek_initNode(pNode);
 }
 QFatErr qfat_addon_terminateNode(QFatNode* pNode) { return qfat_fastseek_terminateNode(pNode); }
-QFatErr qfat_addon_afterCloseNode(QFatNode*, ComCxt*) { return QFAT_OK; }
+// A directory no longer open keeps no summaries in the shared pool.
+QFatErr qfat_addon_afterCloseNode(QFatNode* pNode, ComCxt*)
+{
+    if (NodeIsDir(pNode) && pNode->wRefCount == 0 && !(pNode->dwFlag & NODE_ROOT_DIR))
+        return qfat_dec_deallocateGDEC(pNode);
+    return QFAT_OK;
+}
 // A synchronised file leaves no freed cluster still chained in the FAT behind it.
 QFatErr qfat_addon_afterSyncNode(QFatNode* pNode, ComCxt* pCxt)
 {
@@ -321,10 +360,11 @@ QFatErr qfat_addon_afterMakeClusterChainVC(QFatNode*, uint32_t, QFatVC*, uint32_
     return QFAT_OK;
 }
 
-QFatErr qfat_addon_lookup(QFatNode*, QFatNode* pChild, const wchar16*, int32_t, uint32_t, FatGetNodeDe*, ComCxt*)
+QFatErr qfat_addon_lookup(QFatNode* pParent, QFatNode* pChild, const wchar16* psName, int32_t dwLen, uint32_t dwFlag,
+                          FatGetNodeDe* pNodeDE, ComCxt* pCxt)
 {
     qfat_xde_lookup(pChild);
-    return QFAT_OK;
+    return qfat_dec_lookup(pParent, pChild, psName, dwLen, dwFlag, pNodeDE, pCxt);
 }
 QFatErr qfat_addon_afterLookup(QFatNode*, QFatNode* pChild, uint32_t, ComCxt* pCxt)
 {
@@ -352,9 +392,11 @@ QFatErr qfat_addon_create(QFatNode*, QFatNode* pChild, const wchar16*, FatDeSFN*
     qfat_xde_create(pChild, pSet, pdwEntryCount, bCheckSum, static_cast<const XDEInfo*>(pAddonInfo));
     return QFAT_OK;
 }
-QFatErr qfat_addon_afterCreate(QFatNode* pParent, QFatNode* pChild, const wchar16*, const uint32_t* pdwClustersDE,
-                               int32_t dwClusterCountDE, bool bSuccess, ComCxt*)
+QFatErr qfat_addon_afterCreate(QFatNode* pParent, QFatNode* pChild, const wchar16* psName,
+                               const uint32_t* pdwClustersDE, int32_t dwClusterCountDE, bool bSuccess, ComCxt* pCxt)
 {
+    if (bSuccess)
+        qfat_dec_insertEntry(pParent, pChild, psName, pCxt);
     QFatErr r = qfat_fastseek_resetFrom(pChild, 0);
     if (r < 0 || !bSuccess)
         return r;
@@ -403,14 +445,22 @@ QFatErr qfat_addon_renameUpdateDE(QFatNode* pSrc, QFatNode* pNew, FatDeSFN* pDE,
     qfat_xde_renameUpdateDE(pSrc, pNew, pDE, pdwEntryCount, bCheckSum);
     return QFAT_OK;
 }
-QFatErr qfat_addon_afterRename(QFatNode*, QFatNode* pSrc, QFatNode* pDesParent, QFatNode* pDes, QFatNode* pNew,
-                               uint32_t dwFlag, bool bSuccess, const uint32_t* pdwClustersDE, int32_t dwClusterCountDE,
-                               ComCxt* pCxt)
+QFatErr qfat_addon_afterRename(QFatNode* pSrcParent, QFatNode* pSrc, QFatNode* pDesParent, QFatNode* pDes,
+                               QFatNode* pNew, uint32_t dwFlag, bool bSuccess, const uint32_t* pdwClustersDE,
+                               int32_t dwClusterCountDE, ComCxt* pCxt)
 {
+    bool bReplaced = (pDes->dwFlag & NODE_VALID) && !qfat_node_isSameNode(pSrc, pDes);
+    if (bSuccess) {
+        // The old sets go first, then the cache stops covering the directory where the new
+        // set was written, whose name this hook is not given: the next lookup reads it there.
+        qfat_dec_removeEntry(pSrcParent, pSrc);
+        if (bReplaced)
+            qfat_dec_removeEntry(pDesParent, pDes);
+        qfat_dec_forgetFrom(pDesParent, pNew->stDeInfo.dwDeStartOffset);
+    }
     QFatErr rSeek = qfat_fastseek_afterRename(pSrc, pDes, pNew);
     if (!bSuccess || rSeek < 0)
         return rSeek;
-    bool bReplaced = (pDes->dwFlag & NODE_VALID) && !qfat_node_isSameNode(pSrc, pDes);
     if (bReplaced && !(dwFlag & QFAT_RENAME_TARGET_OPENED)) {
         QFatErr r = qfat_ea_deallocate(pDes, pCxt);
         if (r < 0 && r != QFAT_ENOXATTR)
@@ -423,8 +473,10 @@ QFatErr qfat_addon_unlink(QFatNode*, QFatNode* pNode, QFatVC*, uint32_t, QFatCac
 {
     return IsNotDebugFile(pNode);
 }
-QFatErr qfat_addon_afterUnlink(QFatNode*, QFatNode* pNode, uint32_t dwNUFlag, bool bSuccess, ComCxt* pCxt)
+QFatErr qfat_addon_afterUnlink(QFatNode* pParent, QFatNode* pNode, uint32_t dwNUFlag, bool bSuccess, ComCxt* pCxt)
 {
+    if (bSuccess)
+        qfat_dec_removeEntry(pParent, pNode);
     if (!bSuccess || (dwNUFlag & NODE_UNLINK_OPEN))
         return QFAT_OK;
     QFatErr r = qfat_ea_deallocate(pNode, pCxt);

@@ -1,9 +1,9 @@
 // The fixed points at which the core gives the optional features (log, hidden area,
 // extended entries and attributes, caches, special files) their say. A hook answers
 // QFAT_OK to let the core go on, QFAT_DONE when it did the whole job, or a failure.
-// Built in: owners and permissions, extended attributes, special files, NAND clean and the
-// (passive) debug file; the log, hidden area and caches are not, and their hooks let the
-// core do its own work.
+// Built in: owners and permissions, extended attributes, special files, NAND clean, the
+// (passive) debug file and the caches; the log and hidden area are not, and their hooks let
+// the core do its own work.
 #pragma once
 
 #include "qfat_core.h"
@@ -19,14 +19,6 @@ constexpr uint32_t QFAT_FSCTL_CLEAN_NAND = 0x2001, QFAT_FSCTL_READDIR_UNLINK = 0
                    QFAT_FSCTL_EXTENDED_ATTRIBUTE = 0x200C;
 
 constexpr int32_t QFAT_VOLUME_NAME_MAX_LENGTH = 12;
-
-// The directory-entry cache command: what to do, and the caller's memory it works in.
-using QFatDECFlag = uint32_t;
-constexpr QFatDECFlag QFAT_DEC_SET = 1, QFAT_DEC_RELEASE = 2, QFAT_DEC_GET_INFO = 4;
-struct QFatDirEntryCacheInfo {
-    void* pBuff;
-    int32_t dwSize;
-};
 
 // What a directory read with status fills in for the glue.
 struct QFatReaddirStatInfo {

@@ -36,6 +36,13 @@ struct QFatVol {
     int16_t wRefCount;
     uint16_t wTimeStamp;
     uint16_t wMaxSizeDE;
+    // Counts the changes that can move or free a directory's clusters (a directory grown or
+    // freed, FAT sectors written behind the engine, check disk): what a listing recorded of
+    // a chain holds only while it stands.
+    uint32_t dwDirChainAge;
+    // Counts the writes of sectors behind the engine and the checks of the disk: what the
+    // add-ons summarised of directories holds only while it stands.
+    uint32_t dwRawWriteAge;
 };
 
 // Holds a volume's read or write lock (unless the caller holds it already) and its busy
@@ -95,6 +102,11 @@ struct NodeDeInfo {
     int32_t dwFreeOffset, dwFreeCount;
     uint32_t dwLastDeCluster;
     int32_t dwLastDeOffset;
+    // What the create lookup's walk met, so that placing the new set walks no link again:
+    // the clusters from the free run's start on (0 past the chain's end), and the chain's
+    // last cluster and length (0: not known, as in the FAT16 root).
+    uint32_t adwFreeClusters[NODE_MAX_CLUSTER_FOR_CREATE];
+    uint32_t dwDirLastCluster, dwDirClusterCount;
 };
 
 // The run of clusters a node used last: file offset, first cluster, length in clusters.

@@ -169,23 +169,82 @@ QFatErr ReadSet(QFatNode* pNode, FatGetNodeDe* pNodeDE, ReaddirFlag dwFlag, ComC
     return QFAT_OK;
 }
 
+// What listings recorded of their chains: a few records shared by the directories being
+// listed, the least recently used one taken over when none is free. A record holds for its
+// directory only while the directory's node, the volume and its chain age are the same.
+struct ListingRuns {
+    FatChainRuns stRuns;
+    const QFatNode* pOwner;
+    const QFatVol* pVol;
+    uint16_t wTimeStamp;
+    uint32_t dwAge;
+    uint32_t dwLastUse;
+};
+constexpr int32_t kListingRecords = 8;
+ListingRuns gListings[kListingRecords];
+uint32_t gListingClock;
+
+bool RecordHolds(const ListingRuns* pRec, const QFatNode* pNode)
+{
+    const QFatVol* pVol = pNode->pVol;
+    return pRec->pOwner == pNode && pRec->pVol == pVol && pRec->wTimeStamp == pVol->wTimeStamp &&
+           pRec->dwAge == pVol->dwDirChainAge && pRec->stRuns.dwFirst == pNode->dwCluster;
+}
+
+ListingRuns* RecordOf(const QFatNode* pNode)
+{
+    for (ListingRuns& rec : gListings)
+        if (RecordHolds(&rec, pNode))
+            return &rec;
+    return nullptr;
+}
+
+ListingRuns* TakeRecord(const QFatNode* pNode)
+{
+    ListingRuns* pTaken = &gListings[0];
+    for (ListingRuns& rec : gListings) {
+        if (rec.pOwner == pNode)
+            pTaken = &rec;
+        else if (pTaken->pOwner != pNode && rec.dwLastUse < pTaken->dwLastUse)
+            pTaken = &rec;
+    }
+    *pTaken = ListingRuns{};
+    pTaken->pOwner = pNode;
+    pTaken->pVol = pNode->pVol;
+    pTaken->wTimeStamp = pNode->pVol->wTimeStamp;
+    pTaken->dwAge = pNode->pVol->dwDirChainAge;
+    return pTaken;
+}
+
 // A listing reads its directory one set a call; the node keeps the walk along the chain
-// between the calls, so that the listing reads each link once. The whole chain is walked
-// once before a listing gives its first name (and again once the chain grew), so that a
-// chain that loops or runs on is refused at once.
+// between the calls. The whole chain is walked once before a listing gives its first name
+// (and again once the chain may have changed), so that a chain that loops or runs on is
+// refused at once; that walk records the chain's runs of consecutive clusters, and the
+// listing then goes through them, so that it reads each link once in all. Only a chain in
+// more runs than a record holds has the links past them read a second time.
 QFatErr CheckListedChain(QFatNode* pNode, uint32_t dwOffset, ComCxt* pCxt)
 {
     FatVolInfo* pVI = VI(pNode);
     if (pNode->dwCluster < 2 || IsFat16Root(pVI, pNode->dwCluster))
         return QFAT_OK;
-    if (pNode->bDirChainSound && dwOffset != 0 && pNode->stDirWalk.dwFirst == pNode->dwCluster)
+    ListingRuns* pRec = RecordOf(pNode);
+    if (pNode->bDirChainSound && dwOffset != 0 && pNode->stDirWalk.dwFirst == pNode->dwCluster && pRec != nullptr &&
+        pNode->stDirWalk.pRuns == &pRec->stRuns) {
+        pRec->dwLastUse = ++gListingClock;
         return QFAT_OK;
+    }
     pNode->bDirChainSound = false;
-    pNode->stDirWalk = FatChainWalk{};
+    pRec = TakeRecord(pNode);
+    pRec->dwLastUse = ++gListingClock;
     FatChainWalk whole{};
+    whole.pRuns = &pRec->stRuns;
     QFatErr r = QFATFS_FinishDirWalk(pVI, &whole, pNode->dwCluster, pCxt);
-    if (r < 0)
+    if (r < 0) {
+        pRec->pOwner = nullptr;
         return r;
+    }
+    pNode->stDirWalk = FatChainWalk{};
+    pNode->stDirWalk.pRuns = &pRec->stRuns;
     pNode->bDirChainSound = true;
     return QFAT_OK;
 }
@@ -346,17 +405,26 @@ QFatErr qfat_dir_expand(QFatNode* pNode, uint32_t dwNewClusterCount, uint32_t dw
     }
     if (dwHave == dwNewClusterCount)
         return QFAT_OK;
+    return qfat_dir_expandAtEnd(pNode, dwNewClusterCount - dwHave, dwCur, pdwClusters + dwHave, pCxt);
+}
+
+QFatErr qfat_dir_expandAtEnd(QFatNode* pNode, uint32_t dwNewClusterCount, uint32_t dwLastCluster, uint32_t* pdwClusters,
+                             ComCxt* pCxt)
+{
+    QFatVol* pVol = pNode->pVol;
     pNode->bDirChainSound = false;
+    ++pVol->dwDirChainAge;
     QFatCacheFlag dwCache = (pVol->dwFlag & VOL_SYNC_META) ? QFAT_CACHE_SYNC : QFAT_CACHE_NONE;
-    r = qfat_addon_expandDir(pNode, dwCur, &dwCache, pCxt);
+    QFatErr r = qfat_addon_expandDir(pNode, dwLastCluster, &dwCache, pCxt);
     if (r == QFAT_DONE || r < 0)
         return r < 0 ? r : QFAT_OK;
     QFatVCE entries[NODE_MAX_CLUSTER_FOR_CREATE];
     QFatVC vc{NODE_MAX_CLUSTER_FOR_CREATE, VC_NO_OFFSET, 0, 0, entries};
-    r = qfat_misc_getFreeClusterForDir(pNode, &vc, dwNewClusterCount - dwHave, pCxt);
-    if (r >= 0 && vc.dwTotalClusterCount < dwNewClusterCount - dwHave)
+    r = qfat_misc_getFreeClusterForDir(pNode, &vc, dwNewClusterCount, pCxt);
+    if (r >= 0 && vc.dwTotalClusterCount < dwNewClusterCount)
         r = QFAT_ENOSPC;
     // New directory clusters are zeroed before they join the chain.
+    uint32_t dwHave = 0;
     for (int32_t i = 0; r >= 0 && i < vc.dwValidEntryCount; ++i) {
         int32_t n = qfat_initCluster(pVol, pNode, entries[i].dwCluster, entries[i].dwCount, QFAT_CACHE_DATA_DE, pCxt);
         if (n < 0)
@@ -365,10 +433,10 @@ QFatErr qfat_dir_expand(QFatNode* pNode, uint32_t dwNewClusterCount, uint32_t dw
             pdwClusters[dwHave++] = entries[i].dwCluster + k;
     }
     if (r >= 0)
-        r = qfat_misc_makeClusterChainVC(pNode, dwCur, &vc, 0, dwCache, pCxt);
+        r = qfat_misc_makeClusterChainVC(pNode, dwLastCluster, &vc, 0, dwCache, pCxt);
     if (r < 0)
-        qfat_misc_deallocateCluster(pNode, dwCur, 0, 0, nullptr, FAT_DEALLOCATE_FORCE, dwCache | QFAT_CACHE_FORCE,
-                                    pCxt);
+        qfat_misc_deallocateCluster(pNode, dwLastCluster, 0, 0, nullptr, FAT_DEALLOCATE_FORCE,
+                                    dwCache | QFAT_CACHE_FORCE, pCxt);
     return r < 0 ? r : QFAT_OK;
 }
 
@@ -383,10 +451,11 @@ QFatErr qfat_dir_getSize(QFatNode* pNode, uint32_t* pdwSize, ComCxt* pCxt)
     }
     if (dwFirst == 0)
         dwFirst = pVI->dwRootCluster;
-    uint32_t dwLast = 0, dwCount = 0;
-    QFatErr r = qfat_misc_getLastCluster(pVol, dwFirst, &dwLast, &dwCount, pCxt);
+    // The count is of the links followed: the first cluster is one more.
+    uint32_t dwLast = 0, dwLinks = 0;
+    QFatErr r = qfat_misc_getLastCluster(pVol, dwFirst, &dwLast, &dwLinks, pCxt);
     if (r < 0)
         return r;
-    *pdwSize = dwCount << ClusterBits(pVol);
+    *pdwSize = (dwLinks + 1) << ClusterBits(pVol);
     return QFAT_OK;
 }

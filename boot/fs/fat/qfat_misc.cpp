@@ -100,8 +100,10 @@ QFatErr qfat_misc_deallocateCluster(QFatNode* pNode, uint32_t dwNewEOC, uint32_t
                                      dwFAFlag, dwCacheFlag, pNode, pCxt);
         if (r < 0)
             return r;
-        if (NodeIsDir(pNode))
+        if (NodeIsDir(pNode)) {
+            ++pNode->pVol->dwDirChainAge;
             r = QFATFS_SyncVol(VI(pNode), QFAT_CACHE_SYNC, pCxt);
+        }
         if (r < 0)
             return r;
     }

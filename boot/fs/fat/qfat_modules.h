@@ -146,6 +146,9 @@ QFatErr qfat_dir_remove(QFatNode* pNodeParent, QFatNode* pNode, NodeUnlinkFlag d
 QFatErr qfat_dir_initCluster(QFatNode* pNodeParent, QFatNode* pNode, ComCxt* pCxt);
 QFatErr qfat_dir_expand(QFatNode* pNode, uint32_t dwNewClusterCount, uint32_t dwLastCluster, uint32_t* pdwClusters,
                         ComCxt* pCxt);
+// Grows the chain by new clusters after its known last cluster, following no link.
+QFatErr qfat_dir_expandAtEnd(QFatNode* pNode, uint32_t dwNewClusterCount, uint32_t dwLastCluster, uint32_t* pdwClusters,
+                             ComCxt* pCxt);
 QFatErr qfat_dir_getSize(QFatNode* pNode, uint32_t* pdwSize, ComCxt* pCxt);
 
 // ---- Files -----------------------------------------------------------------------------

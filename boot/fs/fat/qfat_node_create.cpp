@@ -33,6 +33,35 @@ QFatErr RoomForSet(QFatNode* pParent, uint32_t dwEnd, ComCxt* pCxt)
     return qfat_dir_expand(pParent, dwMore, 0, dwClusters, pCxt);
 }
 
+// The clusters of a set placed where the create lookup's walk found room: the ones it kept,
+// then new ones after the chain's last cluster for what lies beyond the chain's end.
+QFatErr ClustersFromScan(QFatNode* pParent, const NodeDeInfo& d, uint32_t dwStart, uint32_t dwLast,
+                         uint32_t* pdwClusters, int32_t* pdwCount, ComCxt* pCxt)
+{
+    const uint32_t dwBits = ClusterBits(pParent->pVol);
+    const uint32_t dwFirstIndex = dwStart >> dwBits, dwLastIndex = dwLast >> dwBits;
+    if (dwLastIndex - dwFirstIndex >= static_cast<uint32_t>(NODE_MAX_CLUSTER_FOR_CREATE))
+        return QFAT_EDIRFULL;
+    uint32_t dwGrown[NODE_MAX_CLUSTER_FOR_CREATE] = {};
+    if (dwLastIndex >= d.dwDirClusterCount) {
+        uint32_t dwMore = dwLastIndex + 1 - d.dwDirClusterCount;
+        if (dwMore > static_cast<uint32_t>(NODE_MAX_CLUSTER_FOR_CREATE))
+            return QFAT_EDIRFULL;
+        QFatErr r = qfat_dir_expandAtEnd(pParent, dwMore, d.dwDirLastCluster, dwGrown, pCxt);
+        if (r < 0)
+            return r;
+    }
+    *pdwCount = 0;
+    for (uint32_t i = dwFirstIndex; i <= dwLastIndex; ++i) {
+        uint32_t dwCluster =
+            i < d.dwDirClusterCount ? d.adwFreeClusters[i - dwFirstIndex] : dwGrown[i - d.dwDirClusterCount];
+        if (dwCluster < 2)
+            return QFAT_EFAT;
+        pdwClusters[(*pdwCount)++] = dwCluster;
+    }
+    return QFAT_OK;
+}
+
 }  // namespace
 
 QFatErr qfat_node_placeEntrySet(QFatNode* pNodeParent, QFatNode* pNodeChild, uint32_t* pdwClustersDE,
@@ -42,6 +71,19 @@ QFatErr qfat_node_placeEntrySet(QFatNode* pNodeParent, QFatNode* pNodeChild, uin
     NodeDeInfo& d = pNodeChild->stDeInfo;
     uint32_t dwStart = static_cast<uint32_t>(d.dwFreeOffset);
     uint32_t dwEnd = dwStart + static_cast<uint32_t>(d.dwDeCount) * FAT_DE_SIZE;
+    if (d.dwDirClusterCount != 0 && !IsFat16Root(&pVol->stVolInfo, pNodeParent->dwCluster)) {
+        if (dwEnd - FAT_DE_SIZE > NODE_LAST_DE_OFFSET)
+            return QFAT_EDIRFULL;
+        QFatErr r =
+            ClustersFromScan(pNodeParent, d, dwStart, dwEnd - FAT_DE_SIZE, pdwClustersDE, pdwClusterCountDE, pCxt);
+        if (r < 0)
+            return r;
+        d.dwDeStartCluster = pdwClustersDE[0];
+        d.dwDeEndCluster = d.dwDeClusterSFNE = pdwClustersDE[*pdwClusterCountDE - 1];
+        d.dwDeStartOffset = dwStart;
+        d.dwDeEndOffset = d.dwDeOffsetSFNE = dwEnd - FAT_DE_SIZE;
+        return QFAT_OK;
+    }
     QFatErr r = RoomForSet(pNodeParent, dwEnd, pCxt);
     if (r < 0)
         return r;

@@ -62,9 +62,9 @@ bool IsVolumeLabel(const FatGetNodeDe& nde)
     return nde.dwEntryCount == 1 && (nde.pDE[0].bAttr & QFAT_ATTR_MASK) == QFAT_ATTR_VOLUME;
 }
 
-// Whether the set found holds the sought name: its long name equal ignoring case, or,
-// for a name that needs no numeric tail, the same short name.
-bool SetHoldsName(QFatNode* pChild, FatGetNodeDe& nde, const wchar16* psName, wchar16* psScratch)
+}  // namespace
+
+bool qfat_node_setHoldsName(QFatNode* pChild, const FatGetNodeDe& nde, const wchar16* psName, wchar16* psScratch)
 {
     if (IsVolumeLabel(nde))
         return false;
@@ -81,6 +81,8 @@ bool SetHoldsName(QFatNode* pChild, FatGetNodeDe& nde, const wchar16* psName, wc
         return std::memcmp(psScratch, psName, dwLen * sizeof(wchar16)) == 0;
     return qfat_common_wcsicmp(psScratch, psName, dwLen) == 0;
 }
+
+namespace {
 
 void MarkTailInUse(QFatNode* pChild, const FatDeSFN* pS, uint8_t* pBitmap)
 {
@@ -104,6 +106,13 @@ QFatErr ChooseTail(QFatNode* pChild, const uint8_t* pBitmap)
     return QFAT_EEXIST;
 }
 
+void KeepFreeClusters(NodeDeInfo* pInfo, const FatChainWalk& walk)
+{
+    static_assert(sizeof(pInfo->adwFreeClusters) == sizeof(walk.adwKept));
+    std::memcpy(pInfo->adwFreeClusters, walk.adwKept, sizeof(walk.adwKept));
+    pInfo->dwFreeCluster = walk.adwKept[0];
+}
+
 // Scans the whole directory once: the name itself, free room for the new set and the
 // numeric tails in use. Ends with QFAT_ENOENT when the name is not there.
 QFatErr LookupForCreate(QFatNode* pParent, QFatNode* pChild, const wchar16* psName, bool bMatch, LookupBuffers& b,
@@ -123,6 +132,11 @@ QFatErr LookupForCreate(QFatNode* pParent, QFatNode* pChild, const wchar16* psNa
     int64_t llPrevEnd = -static_cast<int64_t>(FAT_DE_SIZE);
     NodeDeInfo& d = pChild->stDeInfo;
     d.dwFreeCount = 0;
+    d.dwDirLastCluster = d.dwDirClusterCount = 0;
+    // The walk keeps the clusters from where the free room would start, so that placing
+    // the set walks no link again.
+    const uint32_t dwBits = ClusterBits(pVol);
+    FatWalkKeepFrom(&nde.stWalk, 0);
     for (;;) {
         QFatErr r = qfat_dir_getDirEntry(pVol, pParent, &nde, false, false, pCxt);
         if (r == QFAT_EEOF)
@@ -133,8 +147,9 @@ QFatErr LookupForCreate(QFatNode* pParent, QFatNode* pChild, const wchar16* psNa
         if (d.dwFreeCount == 0 && llGap >= static_cast<int64_t>(dwNeed) * FAT_DE_SIZE) {
             d.dwFreeOffset = static_cast<int32_t>(llPrevEnd + FAT_DE_SIZE);
             d.dwFreeCount = dwNeed;
+            KeepFreeClusters(&d, nde.stWalk);
         }
-        if (bMatch && SetHoldsName(pChild, nde, psName, b.upper.As<wchar16>())) {
+        if (bMatch && qfat_node_setHoldsName(pChild, nde, psName, b.upper.As<wchar16>())) {
             QFatErr w = qfat_dir_finishScan(pVol, &nde, QFAT_OK, pCxt);
             if (w < 0)
                 return w;
@@ -146,6 +161,8 @@ QFatErr LookupForCreate(QFatNode* pParent, QFatNode* pChild, const wchar16* psNa
             MarkTailInUse(pChild, &nde.pDE[nde.dwEntryCount - 1], bitmap.As<uint8_t>());
         llPrevEnd = nde.dwDeEndOffset;
         d.dwLastDeCluster = nde.dwDeEndCluster;
+        if (d.dwFreeCount == 0)
+            FatWalkKeepFrom(&nde.stWalk, (nde.dwDeEndOffset + FAT_DE_SIZE) >> dwBits);
         nde.dwOffset = nde.dwDeEndOffset + FAT_DE_SIZE;
         nde.dwClusterOfOffset = 0;
     }
@@ -157,6 +174,11 @@ QFatErr LookupForCreate(QFatNode* pParent, QFatNode* pChild, const wchar16* psNa
         // The room after the last set in use; placing the set grows the directory when needed.
         d.dwFreeOffset = static_cast<int32_t>(llPrevEnd + FAT_DE_SIZE);
         d.dwFreeCount = dwNeed;
+        KeepFreeClusters(&d, nde.stWalk);
+    }
+    if (nde.stWalk.bEnded) {
+        d.dwDirLastCluster = nde.stWalk.dwCluster;
+        d.dwDirClusterCount = nde.stWalk.dwIndex + 1;
     }
     if (bTail) {
         QFatErr r = ChooseTail(pChild, bitmap.As<uint8_t>());
@@ -166,7 +188,8 @@ QFatErr LookupForCreate(QFatNode* pParent, QFatNode* pChild, const wchar16* psNa
     return QFAT_ENOENT;
 }
 
-QFatErr PlainLookup(QFatNode* pParent, QFatNode* pChild, uint32_t dwOffset, LookupBuffers& b, ComCxt* pCxt)
+// The search record of a plain lookup of the child's name from an offset.
+FatGetNodeDe SoughtName(QFatNode* pParent, QFatNode* pChild, uint32_t dwOffset, LookupBuffers& b)
 {
     FatGetNodeDe nde{};
     nde.dwCluster = pParent->dwCluster;
@@ -178,6 +201,11 @@ QFatErr PlainLookup(QFatNode* pParent, QFatNode* pChild, uint32_t dwOffset, Look
     nde.psName = b.upper.As<wchar16>();
     nde.dwNameLen = pChild->wNameLen;
     nde.psShortName = pChild->stDE.sName;
+    return nde;
+}
+
+QFatErr PlainLookup(QFatNode* pParent, QFatNode* pChild, FatGetNodeDe& nde, ComCxt* pCxt)
+{
     QFatErr r = qfat_dir_finishScan(pParent->pVol, &nde,
                                     qfat_dir_getDirEntry(pParent->pVol, pParent, &nde, true, true, pCxt), pCxt);
     if (r == QFAT_EEOF)
@@ -229,13 +257,22 @@ QFatErr qfat_node_lookupName(QFatNode* pNodeParent, QFatNode* pNodeChild, const 
     QFatErr r = PrepareName(pNodeChild, psName, b.name.As<wchar16>(), b.upper.As<wchar16>());
     if (r < 0)
         return r;
-    r = qfat_addon_lookup(pNodeParent, pNodeChild, psName, pNodeChild->wNameLen, dwFlag, nullptr, pCxt);
+    // The add-ons may answer from what they know (the directory-entry cache): found, or
+    // not in the directory.
+    FatGetNodeDe nde = SoughtName(pNodeParent, pNodeChild, dwOffset, b);
+    r = qfat_addon_lookup(pNodeParent, pNodeChild, b.upper.As<wchar16>(), pNodeChild->wNameLen, dwFlag, &nde, pCxt);
     if (r < 0)
         return r;
     bool bCreate = (dwFlag & (QFAT_LOOKUP_FOR_CREATE | QFAT_LOOKUP_FOR_RENAME | QFAT_LOOKUP_FREE_DE)) != 0;
-    r = bCreate
-            ? LookupForCreate(pNodeParent, pNodeChild, b.name.As<wchar16>(), !(dwFlag & QFAT_LOOKUP_FREE_DE), b, pCxt)
-            : PlainLookup(pNodeParent, pNodeChild, dwOffset, b, pCxt);
+    if (r == QFAT_DONE) {
+        qfat_node_fillNodeInfo(pNodeChild, &nde, nullptr);
+        pNodeChild->dwFlag |= NODE_VALID;
+        r = QFAT_OK;
+    } else {
+        r = bCreate ? LookupForCreate(pNodeParent, pNodeChild, b.name.As<wchar16>(), !(dwFlag & QFAT_LOOKUP_FREE_DE), b,
+                                      pCxt)
+                    : PlainLookup(pNodeParent, pNodeChild, nde, pCxt);
+    }
     if (r >= 0)
         r = qfat_addon_afterLookup(pNodeParent, pNodeChild, dwFlag, pCxt);
     (void)pAddonInfo;

@@ -6,6 +6,7 @@
 #include "qfat_parvo_tables.h"
 #include "qfat_addon.h"
 #include "qfat_addon_chkdsk.h"
+#include "qfat_addon_dec.h"
 #include "qfat_addon_format.h"
 #include "qfat_addon_nand.h"
 #include "fs/boot_native_fs.h"
@@ -195,18 +196,18 @@ QFatErr fsctlCache(uint32_t dwCmd, FS_NATIVE_CACHE* pIn)
 // The directory-entry cache of an open directory; the cache memory stays the caller's.
 QFatErr _fsctlDEC(uint32_t dwCode, FS_DE_CACHE* pDEC)
 {
-    if (pDEC->pFcb == nullptr || pDEC->pFcb->pVnode == nullptr)
+    if (pDEC->pFcb == nullptr || pDEC->pFcb->pVnode == nullptr || pDEC->dwSize < 0)
         return QFAT_EINVALID;
     auto* pNode = static_cast<QFatNode*>(VnodeGetNative(pDEC->pFcb->pVnode));
     QFatDECFlag dwFlag = dwCode == FSCTL_NATIVE_SET_DEC       ? QFAT_DEC_SET
                          : dwCode == FSCTL_NATIVE_RELEASE_DEC ? QFAT_DEC_RELEASE
                                                               : QFAT_DEC_GET_INFO;
     QFatDirEntryCacheInfo info{dwFlag == QFAT_DEC_SET ? pDEC->pBuff : nullptr,
-                               dwFlag == QFAT_DEC_SET ? pDEC->dwSize : 0};
+                               dwFlag == QFAT_DEC_SET ? static_cast<uint32_t>(pDEC->dwSize) : 0u};
     QFatErr r = QFAT_FSCtl(QFAT_FSCTL_DIR_ENTRY_CACHE, pNode, &dwFlag, &info);
     if (r >= 0 && dwFlag == QFAT_DEC_GET_INFO) {
         pDEC->pBuff = static_cast<uint8_t*>(info.pBuff);
-        pDEC->dwSize = info.dwSize;
+        pDEC->dwSize = static_cast<int32_t>(info.dwSize);
     }
     return r;
 }

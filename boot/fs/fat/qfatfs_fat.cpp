@@ -219,12 +219,65 @@ uint32_t qfat_fs_fat_dirClusterLimit(const FatVolInfo* pVI)
 }
 
 namespace {
+void Keep(FatChainWalk* pWalk)
+{
+    uint32_t dwAt = pWalk->dwIndex - pWalk->dwKeepFrom;
+    if (pWalk->dwIndex >= pWalk->dwKeepFrom && dwAt < sizeof(pWalk->adwKept) / sizeof(pWalk->adwKept[0]))
+        pWalk->adwKept[dwAt] = pWalk->dwCluster;
+}
+
+bool Replays(const FatChainWalk* pWalk)
+{
+    return pWalk->pRuns != nullptr && pWalk->pRuns->dwFirst == pWalk->dwFirst && pWalk->pRuns->bComplete;
+}
+
+void RecordRun(FatChainRuns* pRuns, uint32_t dwCluster)
+{
+    if (pRuns->bOverflow)
+        return;
+    uint32_t last = pRuns->dwCount - 1;
+    if (pRuns->dwCount != 0 && pRuns->adwFirst[last] + pRuns->adwLength[last] == dwCluster) {
+        ++pRuns->adwLength[last];
+    } else if (pRuns->dwCount < kFatChainRunsMax) {
+        pRuns->adwFirst[pRuns->dwCount] = dwCluster;
+        pRuns->adwLength[pRuns->dwCount] = 1;
+        ++pRuns->dwCount;
+    } else {
+        pRuns->bOverflow = true;
+        return;
+    }
+    ++pRuns->dwClusters;
+}
+
 QFatErr WalkStart(const FatVolInfo* pVI, FatChainWalk* pWalk, uint32_t dwFirst)
 {
     if (!IsDataCluster(pVI, dwFirst))
         return QFAT_EFAT;
-    *pWalk = FatChainWalk{dwFirst, 0, dwFirst, 0, dwFirst, 1, false};
+    FatChainRuns* pRuns = pWalk->pRuns;
+    *pWalk = FatChainWalk{dwFirst, 0, dwFirst, 0, dwFirst, 1, false, pWalk->dwKeepFrom, {}, pRuns, 0, 0};
+    if (pRuns != nullptr && !Replays(pWalk)) {
+        *pRuns = FatChainRuns{};
+        pRuns->dwFirst = dwFirst;
+        RecordRun(pRuns, dwFirst);
+    }
+    Keep(pWalk);
     return QFAT_OK;
+}
+
+// The next cluster from the recorded runs; false past them.
+bool ReplayNext(FatChainWalk* pWalk, uint32_t* pdwNext)
+{
+    const FatChainRuns& runs = *pWalk->pRuns;
+    if (pWalk->dwIndex + 1 >= runs.dwClusters)
+        return false;
+    if (pWalk->dwIndex + 1 < pWalk->dwRunStart + runs.adwLength[pWalk->dwRun]) {
+        *pdwNext = pWalk->dwCluster + 1;
+        return true;
+    }
+    pWalk->dwRunStart += runs.adwLength[pWalk->dwRun];
+    ++pWalk->dwRun;
+    *pdwNext = runs.adwFirst[pWalk->dwRun];
+    return true;
 }
 
 // One link further. A loop is found without a second pointer: the walk remembers the
@@ -234,19 +287,35 @@ QFatErr WalkStep(FatVolInfo* pVI, FatChainWalk* pWalk)
 {
     if (pWalk->bEnded)
         return QFAT_EEOF;
+    bool bReplay = Replays(pWalk);
     uint32_t next = 0;
-    QFatErr r = pVI->pVolOp->pfGetNextCluster(pVI, pWalk->dwCluster, &next);
-    if (r < 0)
-        return r;
-    if (pVI->pVolOp->pfIsEOF(next)) {
-        pWalk->bEnded = true;
-        return QFAT_EEOF;
+    if (!bReplay || !ReplayNext(pWalk, &next)) {
+        if (bReplay && pWalk->pRuns->bWhole) {
+            pWalk->bEnded = true;
+            return QFAT_EEOF;
+        }
+        QFatErr r = pVI->pVolOp->pfGetNextCluster(pVI, pWalk->dwCluster, &next);
+        if (r < 0)
+            return r;
+        if (pVI->pVolOp->pfIsEOF(next)) {
+            pWalk->bEnded = true;
+            if (pWalk->pRuns != nullptr && !bReplay) {
+                pWalk->pRuns->bComplete = true;
+                pWalk->pRuns->bWhole = !pWalk->pRuns->bOverflow;
+            }
+            return QFAT_EEOF;
+        }
+        if (!IsDataCluster(pVI, next) || next == pWalk->dwMark ||
+            pWalk->dwIndex + 1 >= qfat_fs_fat_dirClusterLimit(pVI))
+            return QFAT_EFAT;
+        if (pWalk->pRuns != nullptr && !bReplay)
+            RecordRun(pWalk->pRuns, next);
     }
-    if (!IsDataCluster(pVI, next) || next == pWalk->dwMark || pWalk->dwIndex + 1 >= qfat_fs_fat_dirClusterLimit(pVI))
-        return QFAT_EFAT;
     pWalk->dwPrevious = pWalk->dwCluster;
     pWalk->dwCluster = next;
-    if (++pWalk->dwIndex == pWalk->dwNextMark) {
+    ++pWalk->dwIndex;
+    Keep(pWalk);
+    if (pWalk->dwIndex == pWalk->dwNextMark) {
         pWalk->dwMark = next;
         pWalk->dwNextMark *= 2;
     }

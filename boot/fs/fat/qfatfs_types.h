@@ -152,6 +152,22 @@ constexpr FatDeUpdateFlag FAT_UPDATE_DE_NONE = 0, FAT_UPDATE_DE_ATIME = 0x1, FAT
                           FAT_UPDATE_DE_WRITE_DE = 0x40, FAT_UPDATE_DE_FORCE = 0x80, FAT_UPDATE_DE_NEED_WRITE = 0x100,
                           FAT_UPDATE_REMOVE_DIRTY = 0x200, FAT_UPDATE_ONLY_DE_SIZE = 0x400;
 
+// The runs of consecutive clusters of one directory's chain, recorded by a walk that goes
+// from the chain's first cluster to its end, so that later walks of the same chain go
+// through them reading no link. A chain in more runs than fit keeps the first ones; walks
+// read the links past them from the FAT.
+constexpr uint32_t kFatChainRunsMax = 64;
+struct FatChainRuns {
+    uint32_t dwFirst;     // the chain's first cluster; 0 while nothing is recorded
+    uint32_t dwCount;     // runs recorded
+    uint32_t dwClusters;  // clusters they hold, from the chain's start
+    bool bOverflow;       // the chain went on past the runs that fit
+    bool bComplete;       // the recording walk met the chain's end
+    bool bWhole;          // and the runs reach it
+    uint32_t adwFirst[kFatChainRunsMax];
+    uint32_t adwLength[kFatChainRunsMax];
+};
+
 // A walk along one directory's cluster chain during a scan: where it stands, and the state
 // that finds a loop (a cluster remembered at each power of two of steps; meeting it again
 // means the chain went round). Zero-initialised it has not started; it starts at the
@@ -164,7 +180,25 @@ struct FatChainWalk {
     uint32_t dwMark;      // cluster remembered for loop detection
     uint32_t dwNextMark;  // index at which the next cluster is remembered
     bool bEnded;          // dwCluster is the chain's last cluster
+    // The clusters at positions dwKeepFrom and the two after it, kept as the walk passes
+    // them (0 where it has not), so that a scan can hand on where its free room lies.
+    uint32_t dwKeepFrom;
+    uint32_t adwKept[3];
+    // With runs: a walk that starts on an empty record fills it; one that starts on the
+    // chain it records goes through it, and reads links only past it.
+    FatChainRuns* pRuns;
+    uint32_t dwRun, dwRunStart;  // the run that holds dwCluster, and its position
 };
+
+// From now on the walk keeps the clusters from position dwIndex on (the one it stands on
+// when it is there already).
+inline void FatWalkKeepFrom(FatChainWalk* pWalk, uint32_t dwIndex)
+{
+    pWalk->dwKeepFrom = dwIndex;
+    pWalk->adwKept[0] = pWalk->adwKept[1] = pWalk->adwKept[2] = 0;
+    if (pWalk->dwFirst != 0 && pWalk->dwIndex == dwIndex)
+        pWalk->adwKept[0] = pWalk->dwCluster;
+}
 
 // What a directory search looks for, and where it found the entry set.
 struct FatGetNodeDe {

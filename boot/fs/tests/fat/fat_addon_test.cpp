@@ -19,6 +19,7 @@
 #include "fat/qfat_addon_xattr.h"
 #include "fat/qfat_api.h"
 #include "fs/rz_types.h"
+#include "fs/testing/fat_damage.h"
 
 namespace {
 
@@ -198,13 +199,15 @@ TEST_F(FatAddonTest, AnExtendedEntryThatOpensANewClusterIsFoundThere)
         EXPECT_EQ(QFAT_GetDeStartOffset(&node), (2 + 5 * i) * 32);
         QFAT_Close(&node, QFAT_NODE_CLOSE_RELEASE_RESOURCE);
     }
-    uint64_t first = ClusterOffset(volume.Image(), QFAT_GetCluster(dir));
+    uint32_t firstCluster = QFAT_GetCluster(dir);
     nodes.CloseAll();
     ASSERT_EQ(volume.Unmount(), 0);
-    std::vector<uint8_t> slots = volume.Image().Bytes(first, 16 * 32 + 32);
+    std::vector<uint8_t> slots = volume.Image().Bytes(ClusterOffset(volume.Image(), firstCluster), 16 * 32);
     EXPECT_EQ(slots[15 * 32 + 12] & 0x40, 0x40);
-    // The folder's clusters follow each other on a fresh volume.
-    EXPECT_EQ(std::string(slots.begin() + 16 * 32, slots.begin() + 16 * 32 + 10), ".dunx?xde*");
+    uint32_t second = Fat16Patch(volume.Image()).Link(firstCluster);
+    ASSERT_GE(second, 2u);
+    std::vector<uint8_t> next = volume.Image().Bytes(ClusterOffset(volume.Image(), second), 10);
+    EXPECT_EQ(std::string(next.begin(), next.end()), ".dunx?xde*");
 }
 
 TEST_F(FatAddonTest, PermissionsAndTheReadOnlyAttributeFollowEachOther)

@@ -4,9 +4,14 @@
 // within a few links of entering the loop.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "fat/qfat_api.h"
 #include "fat/qfat_core.h"
+#include "fat/qfat_modules.h"
 #include "fat/qfatfs_api.h"
 #include "fs/testing/fat_damage.h"
 #include "mounted_image.h"
@@ -56,11 +61,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(volume.Formatted());
-        HostDir host;
-        ASSERT_TRUE(RunCommand("mkdir -p '" + host.Path() + "/D'"));
-        for (int i = 0; i < kFiles; ++i)
-            WriteHostFile(host.Path() + "/D/F" + std::to_string(i) + ".TXT", "");
-        ASSERT_TRUE(McopyIn(volume.Path(), host.Path()));
+        ASSERT_TRUE(CopyInDirectoryOfEmptyFiles(volume.Path(), "D", kFiles));
         ASSERT_EQ(volume.Mount(), 0);
         FatVolInfo* pVI = &volume.RootNode()->pVol->stVolInfo;
         uint32_t first = Fat16Patch(volume.Image()).EntryCluster("D          "), last = 0, after = 0;
@@ -76,39 +77,202 @@ protected:
     uint32_t clusters = 0;
 };
 
+// A lookup that finds its name early still walks the chain to its end, so a looping
+// directory is refused whatever entry it stopped at; one that reads on from there to the
+// end (the directory-entry cache remembers what the first one read) walks it once more.
 TEST_F(LargeDirectoryTest, LookupReadsEachLinkOnce)
 {
     t_stat st{};
-    EXPECT_NE(qtl4_stat(u"/a/D/not there.txt", &st), 0);
-    EXPECT_EQ(LinkCounter::reads, clusters);
-    LinkCounter::reads = 0;
     EXPECT_EQ(qtl4_stat(u"/a/D/F3.TXT", &st), 0);
     EXPECT_EQ(LinkCounter::reads, clusters) << "a name found early still answers for the whole chain";
+    LinkCounter::reads = 0;
+    EXPECT_NE(qtl4_stat(u"/a/D/not there.txt", &st), 0);
+    EXPECT_EQ(LinkCounter::reads, clusters);
 }
 
-// A listing walks the chain once before its first name, then once more as it goes from
-// read to read: at most two reads of each link for the whole listing, however long.
-TEST_F(LargeDirectoryTest, ListingReadsEachLinkAtMostTwiceInAll)
+// Every name of a listing of /a/D, read to its end from one handle; a callback may act
+// after a given number of names.
+std::vector<std::u16string> ListD(int actAfter = -1, const std::function<void()>& act = {})
 {
+    std::vector<std::u16string> names;
     t_DIR* dir = qtl4_opendir(u"/a/D");
-    ASSERT_NE(dir, nullptr);
-    uint32_t names = 0;
+    EXPECT_NE(dir, nullptr);
+    if (dir == nullptr)
+        return names;
     t_stat st{};
-    while (qtl4_readdir_stat(dir, &st) != nullptr)
-        ++names;
+    while (const t_dirent* e = qtl4_readdir_stat(dir, &st)) {
+        names.emplace_back(e->d_name);
+        if (static_cast<int>(names.size()) == actAfter)
+            act();
+    }
     qtl4_closedir(dir);
-    EXPECT_EQ(names, kFiles + 2u);
-    EXPECT_LE(LinkCounter::reads, 2 * clusters);
+    return names;
 }
 
-// A creation is four walks: the lookup that finds the name free, the scan for room and
-// numeric tails, the directory's size and the cluster where the new set goes.
-TEST_F(LargeDirectoryTest, CreatingReadsEachLinkOnceInEachOfItsWalks)
+// A listing walks the chain once before its first name, recording its runs of
+// consecutive clusters, then goes from read to read through them: one read of each link
+// for the whole listing.
+TEST_F(LargeDirectoryTest, ListingReadsEachLinkOnceInAll)
 {
-    t_int32 fd = qtl4_open(u"/a/D/one more file.txt", QTL4_O_RDWR | QTL4_O_CREAT);
-    ASSERT_GE(fd, 0);
-    EXPECT_EQ(qtl4_close(fd), 0);
-    EXPECT_LE(LinkCounter::reads, 4 * clusters);
+    EXPECT_EQ(ListD().size(), kFiles + 2u);
+    EXPECT_EQ(LinkCounter::reads, clusters);
+    LinkCounter::reads = 0;
+    EXPECT_EQ(ListD().size(), kFiles + 2u) << "a second listing checks the chain again";
+    EXPECT_EQ(LinkCounter::reads, clusters);
+}
+
+// Names that another handle adds while a listing goes on are listed once it gets there,
+// whether they fill the room left in the last cluster or grow the directory.
+TEST_F(LargeDirectoryTest, AListingSeesWhatTheDirectoryGrewBy)
+{
+    constexpr int kAdded = 20;
+    std::vector<std::u16string> names = ListD(500, [] {
+        for (int i = 0; i < kAdded; ++i)
+            EXPECT_EQ(WritePackageFile(U16("/a/D/added " + std::to_string(i) + ".txt"), "x"), 0);
+    });
+    EXPECT_EQ(names.size(), kFiles + 2u + kAdded);
+    EXPECT_EQ(names.back(), U16("added " + std::to_string(kAdded - 1) + ".txt"));
+}
+
+// A FAT sector written behind the engine's back while a listing goes on (here: cutting /D's
+// chain after its tenth cluster) is what the rest of the listing follows, not the runs it
+// recorded before.
+TEST_F(LargeDirectoryTest, AListingFollowsAChainRewrittenUnderIt)
+{
+    QFatVol* vol = volume.RootNode()->pVol;
+    Fat16Patch fat(volume.Image());
+    uint32_t tenth = fat.EntryCluster("D          ");
+    for (int i = 1; i < 10; ++i)
+        tenth = fat.Link(tenth);
+    const FatVolInfo& vi = vol->stVolInfo;
+    uint32_t sector = vi.dwFirstFatSector + tenth * 2 / 512;
+    std::vector<uint8_t> bytes(512);
+    auto cut = [&] {
+        ComCxt cxt{};
+        ASSERT_EQ(qfat_cxt_create(&cxt), QFAT_OK);
+        QFatLDevIO io{QFAT_IO_READ_SECTOR, sector, 1, bytes.data()};
+        EXPECT_EQ(qfat_misc_ldevIO(vol, &io, &cxt), QFAT_OK);
+        bytes[tenth * 2 % 512] = 0xFF;
+        bytes[tenth * 2 % 512 + 1] = 0xFF;
+        io.dwFlag = QFAT_IO_WRITE_SECTOR;
+        EXPECT_EQ(qfat_misc_ldevIO(vol, &io, &cxt), QFAT_OK);
+        qfat_cxt_delete(&cxt);
+    };
+    std::vector<std::u16string> names = ListD(100, cut);
+    EXPECT_EQ(names.size(), 10u * 16u) << "the ten clusters left, every entry in use";
+}
+
+// A directory's size is its whole chain, the first cluster included.
+TEST_F(LargeDirectoryTest, SizeCountsEveryClusterOfTheChain)
+{
+    ASSERT_EQ(qtl4_mkdir(u"/a/NEW", 0), 0);
+    EngineNodes nodes(volume);
+    QFatNode* dirs[] = {nodes.Open(u"D"), nodes.Open(u"NEW")};
+    const uint32_t expected[] = {clusters * 512, 512};
+    // The engine's own calls take the private stack the API's would.
+    ComCxt cxt{};
+    ASSERT_EQ(qfat_cxt_create(&cxt), QFAT_OK);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NE(dirs[i], nullptr);
+        uint32_t size = 0;
+        EXPECT_EQ(qfat_dir_getSize(dirs[i], &size, &cxt), QFAT_OK);
+        EXPECT_EQ(size, expected[i]);
+    }
+    qfat_cxt_delete(&cxt);
+}
+
+// A creation is one scan: the create lookup finds the name free, room for the new set and
+// the numeric tails in use, and its walk also tells where that room lies and where the
+// chain ends, so that placing the set (growing the directory when it must) reads no link
+// again. Each case lands the set elsewhere: in the room left at the end, in
+// a gap of deleted entries, and past the chain's end in a new cluster; mtools and fsck.fat
+// then read the file where the engine put it.
+TEST_F(LargeDirectoryTest, CreatingReadsEachLinkOnce)
+{
+    struct Case {
+        const char* name;
+        int deleteFrom, deleteTo;  // files deleted first, to leave a gap
+        bool grows;
+    };
+    const std::string longName(60, 'n');
+    for (Case c :
+         {Case{"one more file.txt", 0, 0, false}, Case{"gap.txt", 100, 120, false}, Case{nullptr, 0, 0, true}}) {
+        std::string name = c.name != nullptr ? c.name : longName + ".txt";
+        SCOPED_TRACE(name);
+        for (int i = c.deleteFrom; i < c.deleteTo; ++i)
+            ASSERT_EQ(qtl4_unlink(U16("/a/D/F" + std::to_string(i) + ".TXT").c_str()), 0);
+        LinkCounter::reads = 0;
+        t_int32 fd = qtl4_open(U16("/a/D/" + name).c_str(), QTL4_O_RDWR | QTL4_O_CREAT);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(LinkCounter::reads, clusters);
+        EXPECT_EQ(qtl4_write(fd, name.data(), name.size()), static_cast<t_int32>(name.size()));
+        EXPECT_EQ(qtl4_close(fd), 0);
+        counted.reset();
+        ASSERT_EQ(volume.Unmount(), 0);
+        std::string bytes, report;
+        EXPECT_TRUE(ImageFileBytes(volume.Path(), "D/" + name, &bytes));
+        EXPECT_EQ(bytes, name);
+        EXPECT_TRUE(FsckClean(volume.Path(), &report)) << report;
+        ASSERT_EQ(volume.Mount(), 0);
+        counted = std::make_unique<CountedLinks>(volume);
+        ComCxt cxt{};
+        uint32_t last = 0, after = 0;
+        FatVolInfo* pVI = &volume.RootNode()->pVol->stVolInfo;
+        ASSERT_EQ(
+            QFATFS_GetLastCluster(pVI, Fat16Patch(volume.Image()).EntryCluster("D          "), &last, &after, &cxt),
+            QFAT_OK);
+        EXPECT_EQ(after + 1, clusters + (c.grows ? 1 : 0)) << "only a set past the chain's end grows it";
+    }
+}
+
+// The clusters of a directory's chain, its runs of consecutive clusters, and the clusters
+// the first kFatChainRunsMax runs hold, read before any counting.
+struct ChainShape {
+    uint32_t clusters = 1, runs = 1, recorded = 1;
+};
+ChainShape ShapeOfChain(FatVolInfo* pVI, uint32_t first)
+{
+    ChainShape shape;
+    uint32_t cur = first, next = 0;
+    while (pVI->pVolOp->pfGetNextCluster(pVI, cur, &next) >= 0 && !pVI->pVolOp->pfIsEOF(next)) {
+        ++shape.clusters;
+        shape.runs += next != cur + 1;
+        shape.recorded += shape.runs <= kFatChainRunsMax;
+        cur = next;
+    }
+    return shape;
+}
+
+// A directory whose files hold data grows between their clusters, so its chain is in
+// pieces: a listing goes through the pieces its first walk recorded, and only a chain in
+// more pieces than a record holds has the links past them read again; every name is
+// listed either way.
+TEST(FragmentedDirectoryTest, ListingGoesThroughEveryPiece)
+{
+    for (int files : {300, 1150}) {
+        SCOPED_TRACE(files);
+        MountedImage volume(8 * kMiB, 16, 1);
+        ASSERT_TRUE(volume.Formatted());
+        ASSERT_EQ(volume.Mount(), 0);
+        ASSERT_EQ(qtl4_mkdir(u"/a/D", 0), 0);
+        for (int i = 0; i < files; ++i) {
+            t_int32 fd = qtl4_open(U16("/a/D/F" + std::to_string(i) + ".TXT").c_str(), QTL4_O_RDWR | QTL4_O_CREAT);
+            ASSERT_GE(fd, 0);
+            EXPECT_EQ(qtl4_write(fd, "x", 1), 1);
+            EXPECT_EQ(qtl4_close(fd), 0);
+        }
+        ASSERT_EQ(volume.Unmount(), 0);
+        ASSERT_EQ(volume.Mount(), 0);
+        FatVolInfo* pVI = &volume.RootNode()->pVol->stVolInfo;
+        ChainShape chain = ShapeOfChain(pVI, Fat16Patch(volume.Image()).EntryCluster("D          "));
+        ASSERT_GT(chain.runs, 1u);
+        CountedLinks counted(volume);
+        EXPECT_EQ(ListD().size(), files + 2u);
+        // Past the recorded runs: the last recorded cluster's link and every one after it.
+        uint32_t again = chain.runs > kFatChainRunsMax ? chain.clusters - chain.recorded + 1 : 0;
+        EXPECT_EQ(LinkCounter::reads, chain.clusters + again) << chain.runs << " runs, " << chain.clusters;
+        EXPECT_EQ(chain.runs > kFatChainRunsMax, files > 1000);
+    }
 }
 
 // Every operation that scans a looping directory answers "corrupt" within a few links,

@@ -91,6 +91,16 @@ void EngineNodes::CloseAll()
     nodes_.clear();
 }
 
+bool CopyInDirectoryOfEmptyFiles(const std::string& image, const std::string& dirName, int files)
+{
+    HostDir host;
+    if (!RunCommand("mkdir -p '" + host.Path() + "/" + dirName + "'"))
+        return false;
+    for (int i = 0; i < files; ++i)
+        WriteHostFile(host.Path() + "/" + dirName + "/F" + std::to_string(i) + ".TXT", "");
+    return McopyIn(image, host.Path());
+}
+
 uint64_t RootEntryOffset(const DiskImage& image, const char* name11)
 {
     std::vector<uint8_t> bs = image.Bytes(0, 512);

@@ -84,6 +84,10 @@ private:
     std::vector<std::unique_ptr<QFatNode>> nodes_;
 };
 
+// Puts a directory of that many empty files F0.TXT, F1.TXT... into the image's root with
+// mcopy, as the host's directory listing orders them. True when the tools ran.
+bool CopyInDirectoryOfEmptyFiles(const std::string& image, const std::string& dirName, int files);
+
 // Where the short entry of the name (11 bytes, blank-padded as on disk) lies in a FAT16
 // image's root directory, or 0 when it is not there.
 uint64_t RootEntryOffset(const DiskImage& image, const char* name11);
