@@ -129,6 +129,8 @@ bool modificationTime(const void* file, YxDateTime& time)
 
 YxResult YxFileUtils::writeToBinaryFile(YxAbstractFile* file, const YxObject& object)
 {
+    if (!file)
+        return yx::kInvalidParameter;
     if (!file->create(1, YxAbstractFile::kRead | YxAbstractFile::kWrite))
         return lastFailure(file);
     YxDynamicBufferOutputStream out(kInitialBuffer);
@@ -146,6 +148,8 @@ YxResult YxFileUtils::verifyBinaryFile(YxAbstractFile* file) { return readBinary
 // Checks header, size and hash; with an object, also parses the payload into it.
 YxResult YxFileUtils::readBinaryFile(YxAbstractFile* file, YxObject* object)
 {
+    if (!file)
+        return yx::kInvalidParameter;
     if (!file->open(0, YxAbstractFile::kRead))
         return lastFailure(file);
     const auto verdict = [&]() -> YxResult {

@@ -61,7 +61,7 @@ public:
     FaultyFile(const std::string& path, Kind kind, int failAt) : inner_(engineFile(path)), kind_(kind), failAt_(failAt) {}
 
     void close() override { inner_->close(); }
-    bool create(int32_t mode, uint32_t access, uint32_t) override { return inner_->create(mode, access); }
+    bool create(int32_t mode, uint32_t access, uint32_t = 0) override { return inner_->create(mode, access); }
     bool createDir() override { return inner_->createDir(); }
     bool deleteFile(bool) override { return inner_->deleteFile(); }
     bool exists() override { return inner_->exists(); }
@@ -77,7 +77,7 @@ public:
     char16_t getPathSeparatorChar() override { return u'/'; }
     int32_t getSize() override { return inner_->getSize(); }
     void markForDeletion() override { inner_->markForDeletion(); }
-    bool open(int32_t mode, uint32_t access, uint32_t) override { return inner_->open(mode, access); }
+    bool open(int32_t mode, uint32_t access, uint32_t = 0) override { return inner_->open(mode, access); }
     int32_t read(void* buffer, int32_t length) override { return fails(kRead) ? -1 : inner_->read(buffer, length); }
     YxAbstractFile* getChild(const YxString& name) override { return inner_->getChild(name); }
     bool isDirectory() override { return inner_->isDirectory(); }
