@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "yx/base/format.h"
 #include "yx/base/layout.h"
 #include "yx/base/nonref_string.h"
 #include "yx/base/string_encoding.h"

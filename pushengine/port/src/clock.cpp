@@ -8,6 +8,7 @@
 #include "kwd/system/system_time.h"
 #include "yx/base/datetime.h"
 #include "yx/base/timezone.h"
+#include "yx/port/clock.h"
 #include "yx/port/conversions.h"
 
 namespace {
@@ -63,6 +64,12 @@ int64_t platformLocalToUtc(int64_t localMillis)
 const bool gZoneInstalled = (yx::setLocalToUtcConversion(platformLocalToUtc), true);
 
 }  // namespace
+
+void yxForgetClockReadings()
+{
+    gUtc = ClockReading{Kwd::Locales::UTC_TIME};
+    gLocal = ClockReading{Kwd::Locales::WALL_TIME};
+}
 
 YxDateTimeData::YxDateTimeData(bool local) : value(currentMillis(local ? gLocal : gUtc)) {}
 

@@ -12,6 +12,7 @@
 #include "kwd/host/write_faults.h"
 #include "kwdhost/host.h"
 #include "yx/base/abstract_file.h"
+#include "yx/port/clock.h"
 
 namespace yx::test {
 
@@ -36,7 +37,10 @@ inline std::string narrow(const YxString& text)
 
 class PortTest : public testing::Test {
 protected:
-    explicit PortTest(const std::string& profile = "[storage]\nHome=200000\n") : host(profile, "yxport") {}
+    explicit PortTest(const std::string& profile = "[storage]\nHome=200000\n") : host(profile, "yxport")
+    {
+        yxForgetClockReadings();  // the host restarted the virtual clock
+    }
     ~PortTest() override { Kwd::Host::WriteFaults::Reset(); }
 
     std::string hostPath(const std::string& path) const { return host.HostPath(path); }
