@@ -19,7 +19,10 @@
 namespace {
 
 constexpr int kPoolCount = 10;
-constexpr uint8_t kNone = 255;
+constexpr uint8_t kNone = 255;  // no chunk: the end of a free list, a large block without record
+// The link of a chunk in use: apart from kNone, which also ends a free list, so that a chunk
+// in use and the last free one can be told apart (a second free, a leak count).
+constexpr uint8_t kInUse = 254;
 constexpr int32_t kLargestChunk = 192;
 constexpr uint32_t kLargeMagic = 0xA1B2C3D4;
 constexpr uint32_t kSentry = 0xDEADBEEF;
@@ -390,7 +393,7 @@ void* yx_Alloc_AllocateFromPool(_YxAllocationPool* pool, std::size_t size, _YxAl
     _YxAllocationPage* page = pool->freePages;
     const uint8_t i = page->firstFree;
     page->firstFree = page->links()[i];
-    page->links()[i] = kNone;
+    page->links()[i] = kInUse;
     --page->freeCount;
     --pool->freeChunks;
     if (page->freeCount == 0)
@@ -436,7 +439,7 @@ bool yx_Alloc_FreePage(_YxAllocationPool* pool, _YxAllocationPage* page, int qui
     const uint8_t n = pool->chunksPerPage;
     if (pool == &allocator->trackingPool && page->freeCount != n) {
         for (uint8_t i = 0; i < n; ++i) {
-            if (page->links()[i] != kNone)
+            if (page->links()[i] != kInUse)
                 continue;
             auto* record = reinterpret_cast<LargeRecord*>(pool->chunk(page, i));
             if (!record->block)
@@ -480,7 +483,7 @@ bool yx_Alloc_FreeChunkFromPage(_YxAllocationPool* pool, _YxAllocationPage* page
 {
     if (i == kNone)
         return false;
-    if (page->links()[i] != kNone) {
+    if (page->links()[i] != kInUse) {
         // A second free would put the chunk twice on the free list and hand it out twice.
         AppLogException("yx_free: chunk %p of the %d byte pool freed twice", static_cast<void*>(pool->chunk(page, i)),
                         pool->chunkSize);
@@ -655,13 +658,14 @@ void* yx_reallocate_normal(void* p, std::size_t size)
     void* grown = Kwd_realloc(block, bytes + sizeof(LargeHeader));
     if (!grown)
         return nullptr;
+    // The new entry first: the registry gives its table back when it empties.
+    gLargeBlocks.insert(reinterpret_cast<uintptr_t>(callerBytes(grown)), grown);
     gLargeBlocks.erase(reinterpret_cast<uintptr_t>(p), block);
     LargeHeader* header = headerOf(grown);
     if (gAllocator && header->recordPage && header->recordIndex != kNone)
         yx_Alloc_FreeChunkFromPage(&gAllocator->trackingPool, header->recordPage, header->recordIndex);
     countMiss(bytes, false);
     track(grown, bytes + sizeof(LargeHeader));
-    gLargeBlocks.insert(reinterpret_cast<uintptr_t>(callerBytes(grown)), grown);
     return callerBytes(grown);
 }
 
