@@ -669,9 +669,6 @@ void* yx_reallocate_normal(void* p, std::size_t size)
     return callerBytes(grown);
 }
 
-void* yx_allocate(std::size_t size) { return yx_allocate_normal(size); }
-void yx_free(void* block) { yx_free_normal(block); }
-void* yx_reallocate(void* block, std::size_t size) { return yx_reallocate_normal(block, size); }
 
 // ---- sentries ----
 
