@@ -216,3 +216,6 @@ int main()
     }
     return 0;
 }
+
+// The heap's statistics go to the platform's log when the allocator goes; not measured here.
+void __App_info(const char*, int, const char*, ...) {}

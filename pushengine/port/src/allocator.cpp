@@ -27,7 +27,10 @@ constexpr int32_t kLargestChunk = 192;
 constexpr uint32_t kLargeMagic = 0xA1B2C3D4;
 constexpr uint32_t kSentry = 0xDEADBEEF;
 constexpr std::size_t kChunkAlignment = 16;
-constexpr unsigned kGranuleShift = 12;  // pages are smaller than a granule
+// Pages are indexed by the 512-byte granules they cover: a page covers at most six, and a
+// granule meets at most three pages.
+constexpr unsigned kGranuleShift = 9;
+constexpr std::size_t kGranulesPerPage = 6;
 
 // (chunk size, chunks per page), in increasing size.
 constexpr int16_t kPoolShapes[kPoolCount][2] = {{8, 32},  {16, 32}, {24, 32}, {32, 32},  {48, 12},
@@ -92,19 +95,19 @@ public:
         count_ = used_ = 0;
         for (std::size_t i = 0; i < oldCapacity; ++i)
             if (old[i].key > kTombstone)
-                insert(old[i].key, old[i].value);
+                insert(old[i].key, old[i].value, old[i].end);
         Kwd_free(old);
         return true;
     }
-    // After reserve.
-    void insert(uintptr_t key, void* value)
+    // After reserve. value stands for the addresses from itself up to end.
+    void insert(uintptr_t key, void* value, uintptr_t end)
     {
         std::size_t i = slot(key);
         while (entries_[i].key > kTombstone)
             i = (i + 1) & (capacity_ - 1);
         if (entries_[i].key == kEmpty)
             ++used_;
-        entries_[i] = {key, value};
+        entries_[i] = {key, value, end};
         ++count_;
     }
     void erase(uintptr_t key, const void* value)
@@ -121,17 +124,15 @@ public:
             capacity_ = used_ = 0;
         }
     }
-    template <typename Match>
-    void* find(uintptr_t key, Match match) const
+    // The value under key whose addresses hold address, or null.
+    void* find(uintptr_t key, uintptr_t address) const
     {
-        for (std::size_t i = slot(key); capacity_ && entries_[i].key != kEmpty; i = (i + 1) & (capacity_ - 1))
-            if (entries_[i].key == key && match(entries_[i].value))
-                return entries_[i].value;
+        for (std::size_t i = slot(key); capacity_ && entries_[i].key != kEmpty; i = (i + 1) & (capacity_ - 1)) {
+            const Entry& e = entries_[i];
+            if (e.key == key && address >= reinterpret_cast<uintptr_t>(e.value) && address < e.end)
+                return e.value;
+        }
         return nullptr;
-    }
-    bool contains(uintptr_t key) const
-    {
-        return find(key, [](void*) { return true; }) != nullptr;
     }
 
 private:
@@ -139,6 +140,7 @@ private:
     struct Entry {
         uintptr_t key;
         void* value;
+        uintptr_t end;
     };
     std::size_t slot(uintptr_t key) const
     {
@@ -312,15 +314,11 @@ void forEachGranule(_YxAllocationPage* page, const _YxAllocationPool* pool, Visi
         visit(g);
 }
 
+// The page whose block holds p (its header included: FreePtrFromPage refuses what is not a
+// chunk), or null.
 _YxAllocationPage* pageHolding(_YxAllocator* allocator, const void* p)
 {
-    const auto* address = static_cast<const uint8_t*>(p);
-    return static_cast<_YxAllocationPage*>(allocator->pages.find(granule(p), [address](void* candidate) {
-        auto* page = static_cast<_YxAllocationPage*>(candidate);
-        const auto* start = reinterpret_cast<const uint8_t*>(page) + page->pool->chunkOffset;
-        const auto* end = reinterpret_cast<const uint8_t*>(page) + page->pool->pageSize;
-        return address >= start && address < end;
-    }));
+    return static_cast<_YxAllocationPage*>(allocator->pages.find(granule(p), reinterpret_cast<uintptr_t>(p)));
 }
 
 void unlinkFree(_YxAllocationPool* pool, _YxAllocationPage* page)
@@ -354,7 +352,7 @@ void raise(int64_t& peak, int64_t value)
 _YxAllocationPage* yx_Alloc_AllocatePage(_YxAllocationPool* pool)
 {
     _YxAllocator* allocator = pool->owner;
-    if (!allocator->pages.reserve(2))
+    if (!allocator->pages.reserve(kGranulesPerPage))
         return nullptr;
     auto* page = static_cast<_YxAllocationPage*>(Kwd_alloc(static_cast<std::size_t>(pool->pageSize)));
     if (!page)
@@ -372,7 +370,8 @@ _YxAllocationPage* yx_Alloc_AllocatePage(_YxAllocationPool* pool)
     pool->allPages = page;
     page->nextFree = page->previousFree = nullptr;
     pushFree(pool, page);
-    forEachGranule(page, pool, [&](uintptr_t g) { allocator->pages.insert(g, page); });
+    const uintptr_t end = reinterpret_cast<uintptr_t>(page) + static_cast<uintptr_t>(pool->pageSize);
+    forEachGranule(page, pool, [&](uintptr_t g) { allocator->pages.insert(g, page, end); });
     YX_POISON(pool->chunk(page, 0), static_cast<std::size_t>(pool->chunkSize) * n);
 
     ++allocator->pageCount;
@@ -572,6 +571,13 @@ void countMiss(std::size_t bytes, bool alive)
     raise(gAllocator->largestMissed, static_cast<int64_t>(bytes));
 }
 
+// Registered by its caller bytes, standing for the block up to them.
+void registerLarge(void* block)
+{
+    const auto key = reinterpret_cast<uintptr_t>(callerBytes(block));
+    gLargeBlocks.insert(key, block, key + 1);
+}
+
 void* allocateLarge(std::size_t bytes)
 {
     if (bytes > SIZE_MAX - sizeof(LargeHeader) || !gLargeBlocks.reserve(1))
@@ -582,12 +588,16 @@ void* allocateLarge(std::size_t bytes)
         return nullptr;
     countMiss(bytes, true);
     track(block, total);
-    gLargeBlocks.insert(reinterpret_cast<uintptr_t>(callerBytes(block)), block);
+    registerLarge(block);
     return callerBytes(block);
 }
 
 // The block behind caller bytes the registry knows, or null.
-void* largeBlockOf(void* p) { return gLargeBlocks.find(reinterpret_cast<uintptr_t>(p), [](void*) { return true; }); }
+void* largeBlockOf(void* p)
+{
+    const auto key = reinterpret_cast<uintptr_t>(p);
+    return gLargeBlocks.find(key, key);
+}
 
 void freeLargeBlock(void* block)
 {
@@ -659,7 +669,7 @@ void* yx_reallocate_normal(void* p, std::size_t size)
     if (!grown)
         return nullptr;
     // The new entry first: the registry gives its table back when it empties.
-    gLargeBlocks.insert(reinterpret_cast<uintptr_t>(callerBytes(grown)), grown);
+    registerLarge(grown);
     gLargeBlocks.erase(reinterpret_cast<uintptr_t>(p), block);
     LargeHeader* header = headerOf(grown);
     if (gAllocator && header->recordPage && header->recordIndex != kNone)
