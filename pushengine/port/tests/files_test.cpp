@@ -4,7 +4,9 @@
 
 #include "port_fixture.h"
 #include "python_judge.h"
+#include "yx/base/containers.h"
 #include "yx/base/datetime.h"
+#include "yx/base/file_utils.h"
 #include "yx/port/qxv_file.h"
 
 using namespace yx::test;
@@ -226,4 +228,27 @@ TEST_F(PortFiles, SizesAndTimesEqualWhatPythonsStatSays)
     EXPECT_EQ(engineFile("/Home/missing")->getSize(), -1);
     YxDateTime modified;
     EXPECT_FALSE(engineFile("/Home/missing")->getFileTime(nullptr, &modified, nullptr));
+}
+
+TEST_F(PortFiles, FilesSortBySizeAndByModificationTime)
+{
+    putHostBytes("/Home/ten", "0123456789");
+    putHostBytes("/Home/none", "");
+    putHostBytes("/Home/also10", "abcdefghij");
+    fs::last_write_time(hostPath("/Home/ten"), fs::file_time_type::clock::now() - std::chrono::hours(2));
+    fs::last_write_time(hostPath("/Home/none"), fs::file_time_type::clock::now() - std::chrono::hours(1));
+    FilePtr ten = engineFile("/Home/ten"), none = engineFile("/Home/none"), also = engineFile("/Home/also10");
+    FilePtr missing = engineFile("/Home/missing");
+    EXPECT_EQ(YxFileUtils::fileSizeComparator(none.get(), ten.get()), -1);
+    EXPECT_EQ(YxFileUtils::fileSizeComparator(ten.get(), also.get()), 0);
+    EXPECT_EQ(YxFileUtils::fileModificationTimeComparator(ten.get(), none.get()), -1);
+    EXPECT_EQ(YxFileUtils::fileModificationTimeComparator(also.get(), none.get()), 1);
+    EXPECT_EQ(YxFileUtils::fileModificationTimeComparator(ten.get(), ten.get()), 0);
+    EXPECT_EQ(YxFileUtils::fileModificationTimeComparator(missing.get(), ten.get()), -1);
+    EXPECT_EQ(YxFileUtils::fileModificationTimeComparator(ten.get(), missing.get()), 1);
+
+    void* files[] = {also.get(), ten.get(), none.get()};
+    YxQuickSort(files, 3, true, YxFileUtils::fileModificationTimeComparator);
+    EXPECT_EQ(files[0], ten.get());
+    EXPECT_EQ(files[2], also.get());
 }
