@@ -148,9 +148,12 @@ double replay(const Heap& heap, const std::vector<Op>& trace, uint32_t blocks)
     return best(static_cast<int>(trace.size()), [&] {
         for (const Op& op : trace) {
             switch (op.kind) {
-            case Op::kAllocate: live[op.id] = heap.allocate(op.size); break;
-            case Op::kReallocate: live[op.id] = heap.reallocate(live[op.id], op.size); break;
-            case Op::kFree: heap.release(live[op.id]); live[op.id] = nullptr; break;
+                case Op::kAllocate: live[op.id] = heap.allocate(op.size); break;
+                case Op::kReallocate: live[op.id] = heap.reallocate(live[op.id], op.size); break;
+                case Op::kFree:
+                    heap.release(live[op.id]);
+                    live[op.id] = nullptr;
+                    break;
             }
         }
         for (void*& p : live) {

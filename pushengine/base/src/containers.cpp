@@ -233,10 +233,7 @@ public:
 };
 
 YxIteratorBase* YxDynamicArrayBase::iterate() { return new Iterator(this); }
-YxIteratorBase* YxDynamicArrayBase::iterate() const
-{
-    return new ConstIterator(const_cast<YxDynamicArrayBase*>(this));
-}
+YxIteratorBase* YxDynamicArrayBase::iterate() const { return new ConstIterator(const_cast<YxDynamicArrayBase*>(this)); }
 
 // ---- quick sort ----
 

@@ -11,18 +11,16 @@ const char* const kDayNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Th
 bool isFieldLetter(char c)
 {
     switch (c) {
-    case 'y':
-    case 'M':
-    case 'd':
-    case 'H':
-    case 'h':
-    case 'm':
-    case 's':
-    case 'S':
-    case 'E':
-        return true;
-    default:
-        return false;
+        case 'y':
+        case 'M':
+        case 'd':
+        case 'H':
+        case 'h':
+        case 'm':
+        case 's':
+        case 'S':
+        case 'E': return true;
+        default: return false;
     }
 }
 
@@ -84,7 +82,9 @@ const T* YxDateFormat<T>::format(const YxDateTime& dateTime)
         while (i + run < n && pattern_[i + run] == ch)
             ++run;
         i += run;
-        const char* name = ch == 'E' ? kDayNames[c.dayOfWeek] : ch == 'M' && run >= 3 ? kMonthNames[c.month - 1] : nullptr;
+        const char* name = ch == 'E'               ? kDayNames[c.dayOfWeek]
+                           : ch == 'M' && run >= 3 ? kMonthNames[c.month - 1]
+                                                   : nullptr;
         if (name) {
             for (uint32_t k = 0; k < run && name[k]; ++k)
                 output_.append(static_cast<T>(name[k]));
@@ -92,14 +92,14 @@ const T* YxDateFormat<T>::format(const YxDateTime& dateTime)
         }
         int32_t value = 0;
         switch (ch) {
-        case 'y': value = c.year; break;
-        case 'M': value = c.month; break;
-        case 'd': value = c.day; break;
-        case 'H': value = c.hour; break;
-        case 'h': value = c.hour % 12 == 0 ? 12 : c.hour % 12; break;
-        case 'm': value = c.minute; break;
-        case 's': value = c.second; break;
-        default: value = c.millis; break;
+            case 'y': value = c.year; break;
+            case 'M': value = c.month; break;
+            case 'd': value = c.day; break;
+            case 'H': value = c.hour; break;
+            case 'h': value = c.hour % 12 == 0 ? 12 : c.hour % 12; break;
+            case 'm': value = c.minute; break;
+            case 's': value = c.second; break;
+            default: value = c.millis; break;
         }
         // Zero-padded to the run; a longer number is never cut ("yy" prints the whole year).
         char digits[24];

@@ -40,7 +40,8 @@ YxResult YxAbstractFileInputStream::skip(uint32_t count, uint32_t* skipped)
     const int32_t end = file_->seek(0, YxAbstractFile::kFromEnd);
     if (before < 0 || end < 0)
         return yx::kUtilityError;
-    const int64_t target = std::min<int64_t>(int64_t{before} + std::min(count, kLargestFileCall), std::max(end, before));
+    const int64_t target =
+        std::min<int64_t>(int64_t{before} + std::min(count, kLargestFileCall), std::max(end, before));
     const int32_t after = file_->seek(static_cast<int32_t>(target), YxAbstractFile::kFromStart);
     if (after < 0)
         return yx::kUtilityError;

@@ -141,7 +141,10 @@ YxResult YxFileUtils::writeToBinaryFile(YxAbstractFile* file, const YxObject& ob
     return result;
 }
 
-YxResult YxFileUtils::readFromBinaryFile(YxAbstractFile* file, YxObject& object) { return readBinaryFile(file, &object); }
+YxResult YxFileUtils::readFromBinaryFile(YxAbstractFile* file, YxObject& object)
+{
+    return readBinaryFile(file, &object);
+}
 
 YxResult YxFileUtils::verifyBinaryFile(YxAbstractFile* file) { return readBinaryFile(file, nullptr); }
 
@@ -167,7 +170,8 @@ YxResult YxFileUtils::readBinaryFile(YxAbstractFile* file, YxObject* object)
         const int64_t read = readFully(file, payload.getData(), length);
         if (read < 0)
             return lastFailure(file);
-        if (read < length || YxsuperFastHash(payload.getData(), static_cast<int>(length)) != getLittleEndian(header + 8))
+        if (read < length ||
+            YxsuperFastHash(payload.getData(), static_cast<int>(length)) != getLittleEndian(header + 8))
             return yx::kPersistenceCorrupted;
         if (!object)
             return yx::kOk;

@@ -74,32 +74,28 @@ const char* YxPatternLayout::getHeader()
 const char* YxPatternLayout::convert(char conversion, const YxLogEvent* event, uint32_t& at)
 {
     switch (conversion) {
-    case 'd':
-        return event ? dateFormat_.format(event->getTimestamp()) : "Date";
-    case 'p':
-        return event ? event->getLevelString() : "Priority";
-    case 'c': {
-        int components = -1;
-        if (at + 2 < pattern_.length() && pattern_[at] == '{' && isDigit(pattern_[at + 1]) && pattern_[at + 2] == '}') {
-            components = pattern_[at + 1] - '0';
-            at += 3;
+        case 'd': return event ? dateFormat_.format(event->getTimestamp()) : "Date";
+        case 'p': return event ? event->getLevelString() : "Priority";
+        case 'c': {
+            int components = -1;
+            if (at + 2 < pattern_.length() && pattern_[at] == '{' && isDigit(pattern_[at + 1]) &&
+                pattern_[at + 2] == '}') {
+                components = pattern_[at + 1] - '0';
+                at += 3;
+            }
+            if (!event)
+                return "Category";
+            return components < 0 ? event->getCategory() : lastComponents(event->getCategory(), components);
         }
-        if (!event)
-            return "Category";
-        return components < 0 ? event->getCategory() : lastComponents(event->getCategory(), components);
-    }
-    case 'm':
-        return event ? event->getMessage() : "Message";
-    case 't':
-        if (!event)
-            return "Thread";
-        scratch_.clear();
-        scratch_.format("%u", event->getThreadId());
-        return scratch_.c_str();
-    case 'l':
-        return event ? "" : "Label";
-    default:
-        return nullptr;
+        case 'm': return event ? event->getMessage() : "Message";
+        case 't':
+            if (!event)
+                return "Thread";
+            scratch_.clear();
+            scratch_.format("%u", event->getThreadId());
+            return scratch_.c_str();
+        case 'l': return event ? "" : "Label";
+        default: return nullptr;
     }
 }
 

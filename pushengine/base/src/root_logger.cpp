@@ -16,9 +16,15 @@ struct LevelWord {
 };
 
 constexpr LevelWord kLevelWords[] = {
-    {"FATAL_ERROR", yx::log::kFatalError}, {"ERROR", yx::log::kError}, {"WARN", yx::log::kWarning},
-    {"WARNING", yx::log::kWarning},        {"INFO", yx::log::kInfo},   {"INFORMATION", yx::log::kInfo},
-    {"DEBUG", yx::log::kDebug},            {"TRACE", yx::log::kTrace}, {"FINE_TRACE", yx::log::kFineTrace},
+    {"FATAL_ERROR", yx::log::kFatalError},
+    {"ERROR", yx::log::kError},
+    {"WARN", yx::log::kWarning},
+    {"WARNING", yx::log::kWarning},
+    {"INFO", yx::log::kInfo},
+    {"INFORMATION", yx::log::kInfo},
+    {"DEBUG", yx::log::kDebug},
+    {"TRACE", yx::log::kTrace},
+    {"FINE_TRACE", yx::log::kFineTrace},
 };
 
 char* heapCopy(const char* text)

@@ -40,15 +40,15 @@ const T* YxStringTokenizerT<T>::getNextToken()
 template <typename T>
 const T* YxStringTokenizerT<T>::peekToken() const
 {
-    const YxNonRefStringT<T, YxMemOptimizedStringAllocator<T>>* token = tokens_.get(next_);
+    const Text* token = tokens_.get(next_);
     return token ? token->c_str() : nullptr;
 }
 
 // A token that cannot be stored for want of memory is dropped.
 template <typename T>
-void YxStringTokenizerT<T>::store(const YxNonRefStringT<T, YxMemOptimizedStringAllocator<T>>& token)
+void YxStringTokenizerT<T>::store(const Text& token)
 {
-    auto* copy = new (std::nothrow) YxNonRefStringT<T, YxMemOptimizedStringAllocator<T>>(token);
+    auto* copy = new (std::nothrow) Text(token);
     if (copy && !tokens_.add(copy))
         delete copy;
 }
@@ -58,7 +58,7 @@ void YxStringTokenizerT<T>::tokenize(const T* text, const T* delimiters, uint32_
 {
     if (!text)
         return;
-    YxNonRefStringT<T, YxMemOptimizedStringAllocator<T>> pending;
+    Text pending;
     T quote = 0;  // the quote of the span we are in, or 0
     int32_t backslashes = 0;
     const auto isQuote = [&](T c) {
@@ -100,7 +100,7 @@ void YxStringTokenizerT<T>::tokenize(const T* text, const T* delimiters, uint32_
         }
         flush();
         if (flags & kReturnDelimiters)
-            store(YxNonRefStringT<T, YxMemOptimizedStringAllocator<T>>(&c, 1));
+            store(Text(&c, 1));
     }
     flush();
 }

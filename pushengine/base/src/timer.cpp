@@ -114,7 +114,9 @@ void YxTimer::scheduleNext()
     if (entries_.size() == 0)
         return;
     const int64_t wait = entries_.get(0)->whenMillis() - YxDateTime::getEpochOffset();
-    const unsigned long delay = wait < 0 ? 0 : wait > INT64_C(0xFFFFFFFF) ? 0xFFFFFFFFUL : static_cast<unsigned long>(wait);
+    const unsigned long delay = wait < 0                     ? 0
+                                : wait > INT64_C(0xFFFFFFFF) ? 0xFFFFFFFFUL
+                                                             : static_cast<unsigned long>(wait);
     if (yx::failed(startTimer(delay))) {
         if (YxLogger* log = utilLog())
             log->warning("YxTimer failed to start timer");
@@ -165,9 +167,10 @@ void YxTimer::dump(const YxString& where)
     YxLogger* log = diagnostics_ ? utilLog() : nullptr;
     if (!log)
         return;
-    log->trace("YxTimer contents start @ %ws() "
-               "-----------------------------------------------------------------------",
-               where.c_str());
+    log->trace(
+        "YxTimer contents start @ %ws() "
+        "-----------------------------------------------------------------------",
+        where.c_str());
     for (int32_t i = 0; i < entries_.size(); ++i) {
         YxDateTime when;
         YxString comment;

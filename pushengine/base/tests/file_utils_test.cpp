@@ -26,7 +26,7 @@ TEST(FileUtils, TypesByExtensionIgnoringCaseAndExtensionsByExactType)
         const char16_t* type;
         const char16_t* extension;
     } byType[] = {
-        {u"text/plain", u"txt"}, {u"text/html", u"html"}, {u"image/jpeg", u"jpg"}, {u"image/tiff", u"tif"},
+        {u"text/plain", u"txt"}, {u"text/html", u"html"},    {u"image/jpeg", u"jpg"},      {u"image/tiff", u"tif"},
         {u"video/mpeg", u"mpg"}, {u"TEXT/PLAIN", u"<null>"}, {u"application/zip", u"zip"},
     };
     for (const auto& c : byType)

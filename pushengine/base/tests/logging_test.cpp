@@ -164,8 +164,8 @@ TEST_F(Logging, AppendersByNameOnALogger)
 TEST_F(Logging, LevelWords)
 {
     const std::map<std::string, YxLogLevel> words = {
-        {"fatal_error", 1}, {"ERROR", 2}, {"warn", 3},   {"Warning", 3}, {"info", 4},   {"INFORMATION", 4},
-        {"debug", 5},       {"TRACE", 6}, {"fine_trace", 7}, {"7", 7},   {"1", 1},      {"8", 255},
+        {"fatal_error", 1}, {"ERROR", 2}, {"warn", 3},        {"Warning", 3}, {"info", 4}, {"INFORMATION", 4},
+        {"debug", 5},       {"TRACE", 6}, {"fine_trace", 7},  {"7", 7},       {"1", 1},    {"8", 255},
         {"0", 255},         {"", 255},    {"Threshold", 255}, {"3x", 255},
     };
     for (const auto& [word, level] : words)
@@ -205,7 +205,9 @@ namespace {
 // One element of a configuration tree.
 class Node : public YxConfigurationProvider {
 public:
-    Node(const char16_t* name, std::map<std::u16string, std::u16string> attributes = {}) : name_(name), attributes_(std::move(attributes)) {}
+    Node(const char16_t* name, std::map<std::u16string, std::u16string> attributes = {})
+        : name_(name), attributes_(std::move(attributes))
+    {}
     ~Node() override
     {
         for (Node* child : children_)
@@ -280,11 +282,11 @@ TEST_F(Logging, AConfigurationSetsLevelsAndAppendersOfTheRootAndCategories)
     Node config(u"log4y");
     config.add(new Node(u"appender", {{u"name", u"lines"}, {u"factory-name", u"LinesFactory"}}))
         ->add(new Node(u"appender", {{u"name", u"orphan"}, {u"factory-name", u"Unknown"}}))
-        ->add((new Node(u"root"))->add(new Node(u"priority", {{u"value", u"debug"}}))
-                                   ->add(new Node(u"appender-ref", {{u"ref", u"lines"}}))
-                                   ->add(new Node(u"appender-ref", {{u"ref", u"orphan"}})))
-        ->add((new Node(u"category", {{u"name", u"transport"}}))
-                  ->add(new Node(u"priority", {{u"value", u"error"}})));
+        ->add((new Node(u"root"))
+                  ->add(new Node(u"priority", {{u"value", u"debug"}}))
+                  ->add(new Node(u"appender-ref", {{u"ref", u"lines"}}))
+                  ->add(new Node(u"appender-ref", {{u"ref", u"orphan"}})))
+        ->add((new Node(u"category", {{u"name", u"transport"}}))->add(new Node(u"priority", {{u"value", u"error"}})));
     EXPECT_TRUE(root()->applyConfiguration(&config));
     ASSERT_NE(LinesFactory::made, nullptr);
     EXPECT_EQ(root()->getLevel(), yx::log::kDebug);
@@ -347,7 +349,8 @@ TEST_F(Layouts, TheEnginesFileLine)
     EXPECT_EQ(formatted(layout, yx::log::kFatalError, "appcommon.blobbuilder", "m"),
               "05-31-2010 14:22:07:123 [ATAL_ERROR] [.blobbuilder] m");
     EXPECT_STREQ(layout.getHeader(), "Date [Priority  ] [Category    ] Message");
-    LinesAppender* file = attach(root(), u"file", new YxPatternLayout("%d{MM-dd-yyyy HH:mm:ss:SSS} [%10.10p] [%12.12c] %m"));
+    LinesAppender* file =
+        attach(root(), u"file", new YxPatternLayout("%d{MM-dd-yyyy HH:mm:ss:SSS} [%10.10p] [%12.12c] %m"));
     YxLogger::getLogger("sdapi.mail")->info("text");
     EXPECT_EQ(file->lines, std::vector<std::string>{"05-31-2010 14:22:07:123 [INFO      ] [sdapi.mail  ] text"});
 }
@@ -429,9 +432,8 @@ TEST(DateFormat, NamesRunsQuotesAndTheTwelveHourClock)
         const char* pattern;
         const char* expected;
     } cases[] = {
-        {"MMM", "Jan"}, {"MMMM", "Janu"}, {"MMMMMMMMM", "January"}, {"EEE", "Fri"}, {"E", "F"},
-        {"h a", "12 AM"}, {"d/M/yy", "1/1/2010"}, {"'at' HH'h'", "at 00h"}, {"''yyyy''", "'2010'"},
-        {"yyyy!", "2010!"},
+        {"MMM", "Jan"},   {"MMMM", "Janu"},       {"MMMMMMMMM", "January"}, {"EEE", "Fri"},         {"E", "F"},
+        {"h a", "12 AM"}, {"d/M/yy", "1/1/2010"}, {"'at' HH'h'", "at 00h"}, {"''yyyy''", "'2010'"}, {"yyyy!", "2010!"},
     };
     for (const auto& c : cases) {
         YxDateFormat<char> format(c.pattern);

@@ -188,9 +188,9 @@ struct _YxAllocationPool {
     {
         uint8_t* first = reinterpret_cast<uint8_t*>(page) + chunkOffset;
         switch (indexMode) {
-        case 1: return first + (std::size_t{i} << shift);
-        case 0: return first + (std::size_t{i} << shift) + (std::size_t{i} << secondShift);
-        default: return first + std::size_t{i} * static_cast<std::size_t>(chunkSize);
+            case 1: return first + (std::size_t{i} << shift);
+            case 0: return first + (std::size_t{i} << shift) + (std::size_t{i} << secondShift);
+            default: return first + std::size_t{i} * static_cast<std::size_t>(chunkSize);
         }
     }
     uint32_t indexOf(_YxAllocationPage* page, const void* p) const
@@ -262,8 +262,8 @@ void yx_Alloc_InitPool(_YxAllocationPool* pool, _YxAllocator* owner, int32_t chu
     } else {
         pool->indexMode = 2;
     }
-    pool->chunkOffset =
-        static_cast<int32_t>(roundUp(sizeof(_YxAllocationPage) + static_cast<std::size_t>(chunksPerPage), kChunkAlignment));
+    pool->chunkOffset = static_cast<int32_t>(
+        roundUp(sizeof(_YxAllocationPage) + static_cast<std::size_t>(chunksPerPage), kChunkAlignment));
     pool->pageSize = pool->chunkOffset + chunkSize * chunksPerPage;
 }
 
@@ -679,7 +679,6 @@ void* yx_reallocate_normal(void* p, std::size_t size)
     return callerBytes(grown);
 }
 
-
 // ---- sentries ----
 
 namespace {
@@ -765,9 +764,10 @@ void dumpPool(const _YxAllocationPool& pool)
     const int64_t n = pool.chunksPerPage;
     AppLog("***  %d byte pool:", pool.chunkSize);
     AppLog("    Total bytes asked:     %8lld", static_cast<long long>(pool.bytesAsked));
-    AppLog("    Total chunk bytes:     %8lld  (%lld chunks, [%lld percent overhead])",
-           static_cast<long long>(pool.totalChunkBytes), static_cast<long long>(pool.totalChunkBytes / pool.chunkSize),
-           static_cast<long long>(pool.bytesAsked ? (pool.totalChunkBytes - pool.bytesAsked) * 100 / pool.bytesAsked : 0));
+    AppLog(
+        "    Total chunk bytes:     %8lld  (%lld chunks, [%lld percent overhead])",
+        static_cast<long long>(pool.totalChunkBytes), static_cast<long long>(pool.totalChunkBytes / pool.chunkSize),
+        static_cast<long long>(pool.bytesAsked ? (pool.totalChunkBytes - pool.bytesAsked) * 100 / pool.bytesAsked : 0));
     AppLog("    Current chunk bytes:   %8lld  (leaked)", static_cast<long long>(pool.currentChunkBytes));
     AppLog("    Peak chunk bytes:      %8lld  (%lld chunks)", static_cast<long long>(pool.peakChunkBytes),
            static_cast<long long>(pool.peakChunkBytes / pool.chunkSize));
@@ -810,8 +810,9 @@ void yx_Alloc_DumpDiagnostics(int brief)
     AppLog(" Current allocator size:   %8lld (%lld percent efficiency)", static_cast<long long>(allocatorSize),
            static_cast<long long>(percentOf(currentTotal, allocatorSize)));
     AppLog(" Total bytes asked:        %8lld", static_cast<long long>(asked));
-    AppLog(" Total chunk bytes:        %8lld  (%lld chunks, [%lld percent overhead])", static_cast<long long>(chunkBytes),
-           static_cast<long long>(chunks), static_cast<long long>(scaledPercentOf(chunkBytes - asked, asked)));
+    AppLog(" Total chunk bytes:        %8lld  (%lld chunks, [%lld percent overhead])",
+           static_cast<long long>(chunkBytes), static_cast<long long>(chunks),
+           static_cast<long long>(scaledPercentOf(chunkBytes - asked, asked)));
     AppLog(" Total missed chunks:      %8lld  [%lld percent miss]", static_cast<long long>(a->missedChunks),
            static_cast<long long>(scaledPercentOf(a->missedChunks, chunks + a->missedChunks)));
     AppLog(" Total missed bytes:       %8lld  [%lld percent miss]", static_cast<long long>(a->missedBytes),

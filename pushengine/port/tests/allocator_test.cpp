@@ -107,7 +107,7 @@ TEST_F(EngineHeap, EachSizeComesFromItsPoolAlignedForTheHost)
     const struct {
         size_t size;
         int32_t pool;  // 0: the platform heap
-    } cases[] = {{0, 8},   {1, 8},   {8, 8},   {9, 16},  {24, 24},  {25, 32},  {33, 48},  {64, 64},
+    } cases[] = {{0, 8},   {1, 8},   {8, 8},    {9, 16},    {24, 24},   {25, 32},   {33, 48}, {64, 64},
                  {65, 80}, {96, 96}, {97, 160}, {160, 160}, {161, 192}, {192, 192}, {193, 0}, {5000, 0}};
     std::vector<void*> blocks;
     for (const auto& c : cases) {

@@ -123,7 +123,10 @@ void* key(int n) { return reinterpret_cast<void*>(static_cast<intptr_t>(n)); }
 
 class TimerQueue : public PortTest {
 protected:
-    TimerQueue() { host.Call([this] { ASSERT_EQ(timer.initialize(), 0u); }); }
+    TimerQueue()
+    {
+        host.Call([this] { ASSERT_EQ(timer.initialize(), 0u); });
+    }
     ~TimerQueue() override
     {
         host.Call([this] { timer.cancelTimer(); });

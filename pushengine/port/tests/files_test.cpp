@@ -120,7 +120,7 @@ TEST_F(PortFiles, NamesChildrenAndParents)
 {
     struct Case {
         const char* path;
-        const char* child;  // getChild("x")
+        const char* child;   // getChild("x")
         const char* parent;  // null: none
         const char* name;
     };

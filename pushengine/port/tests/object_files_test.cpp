@@ -190,7 +190,10 @@ TEST_F(ObjectFiles, FileStreamsCarryIntegersAndStopAtTheEnd)
         EXPECT_EQ(out.writeString(u"AB"), 0u);
         EXPECT_EQ(out.flush(), 0u);
         // What a flush promises is on the host's disk now.
-        EXPECT_EQ(hostBytes("/Home/s.bin"), std::string("\x00\x00\x01\x02\xff\xfe" "A\x00" "B\x00", 10));
+        EXPECT_EQ(hostBytes("/Home/s.bin"), std::string("\x00\x00\x01\x02\xff\xfe"
+                                                        "A\x00"
+                                                        "B\x00",
+                                                        10));
     }
     auto* file = YxAbstractFile::instantiate(YxString(u"/Home/s.bin"));
     ASSERT_TRUE(file->open(0, YxAbstractFile::kRead));

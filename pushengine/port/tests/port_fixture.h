@@ -25,7 +25,10 @@ struct Releaser {
 };
 using FilePtr = std::unique_ptr<YxAbstractFile, Releaser>;
 
-inline FilePtr engineFile(const std::string& path) { return FilePtr(YxAbstractFile::instantiate(YxString(path.c_str(), -1, YxStringEncoding::UTF8))); }
+inline FilePtr engineFile(const std::string& path)
+{
+    return FilePtr(YxAbstractFile::instantiate(YxString(path.c_str(), -1, YxStringEncoding::UTF8)));
+}
 
 inline std::string narrow(const YxString& text)
 {
@@ -62,7 +65,8 @@ protected:
 class FaultyFile : public YxAbstractFile {
 public:
     enum Kind { kRead, kWrite, kSeek, kFlush };
-    FaultyFile(const std::string& path, Kind kind, int failAt) : inner_(engineFile(path)), kind_(kind), failAt_(failAt) {}
+    FaultyFile(const std::string& path, Kind kind, int failAt) : inner_(engineFile(path)), kind_(kind), failAt_(failAt)
+    {}
 
     void close() override { inner_->close(); }
     bool create(int32_t mode, uint32_t access, uint32_t = 0) override { return inner_->create(mode, access); }

@@ -15,11 +15,13 @@ public:
     const T* format(const YxDateTime& dateTime);
 
 private:
+    using Text = YxNonRefStringT<T, YxMemOptimizedStringAllocator<T>>;
+
     void flushLiteral();
 
-    YxNonRefStringT<T, YxMemOptimizedStringAllocator<T>> pattern_;
-    YxNonRefStringT<T, YxMemOptimizedStringAllocator<T>> output_;
-    YxNonRefStringT<T, YxMemOptimizedStringAllocator<T>> literal_;
+    Text pattern_;
+    Text output_;
+    Text literal_;
 };
 
 extern template class YxDateFormat<char>;

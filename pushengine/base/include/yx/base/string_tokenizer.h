@@ -10,6 +10,8 @@
 template <typename T>
 class YxStringTokenizerT {
 public:
+    using Text = YxNonRefStringT<T, YxMemOptimizedStringAllocator<T>>;
+
     static constexpr uint32_t kReturnDelimiters = 1;
     static constexpr uint32_t kDoubleQuotes = 2;
     static constexpr uint32_t kSingleQuotes = 4;
@@ -36,9 +38,9 @@ public:
 
 private:
     void tokenize(const T* text, const T* delimiters, uint32_t flags);
-    void store(const YxNonRefStringT<T, YxMemOptimizedStringAllocator<T>>& token);
+    void store(const Text& token);
 
-    YxDynamicArray<YxNonRefStringT<T, YxMemOptimizedStringAllocator<T>>> tokens_;
+    YxDynamicArray<Text> tokens_;
     int32_t next_ = 0;
 };
 
