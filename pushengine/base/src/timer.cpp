@@ -56,24 +56,28 @@ YxResult YxTimer::insert(YxTimerInfo* info)
     return yx::kOk;
 }
 
-int32_t YxTimer::indexOf(void* data) const
+YxTimerInfo* YxTimer::takeOut(void* data, bool& wasFirst)
 {
-    for (int32_t i = 0; i < entries_.size(); ++i)
-        if (entries_.get(i)->data() == data)
-            return i;
-    return -1;
+    for (int32_t i = 0; i < entries_.size(); ++i) {
+        if (entries_.get(i)->data() != data)
+            continue;
+        YxTimerInfo* info = nullptr;
+        entries_.remove(i, &info);
+        wasFirst = i == 0;
+        return info;
+    }
+    return nullptr;
 }
 
 YxResult YxTimer::remove(void* data)
 {
     YxTimerLogger dumpAfter(this, u"remove");
-    const int32_t i = indexOf(data);
-    if (i < 0)
+    bool wasFirst = false;
+    YxTimerInfo* info = takeOut(data, wasFirst);
+    if (!info)
         return yx::kNotFound;
-    YxTimerInfo* info = nullptr;
-    entries_.remove(i, &info);
     info->release();
-    if (i == 0)
+    if (wasFirst)
         scheduleNext();
     return yx::kOk;
 }
@@ -81,11 +85,10 @@ YxResult YxTimer::remove(void* data)
 YxResult YxTimer::reschedule(void* data, const YxDateTime& when)
 {
     YxTimerLogger dumpAfter(this, u"reschedule");
-    const int32_t i = indexOf(data);
-    if (i < 0)
+    bool wasFirst = false;
+    YxTimerInfo* info = takeOut(data, wasFirst);
+    if (!info)
         return yx::kNotFound;
-    YxTimerInfo* info = nullptr;
-    entries_.remove(i, &info);
     if (YxLogger* log = utilLog()) {
         YxString comment;
         info->getComment(comment);
@@ -95,7 +98,7 @@ YxResult YxTimer::reschedule(void* data, const YxDateTime& when)
     const YxResult result = insert(info);
     if (yx::failed(result))
         info->release();
-    if (i == 0)
+    if (wasFirst)
         scheduleNext();
     return result;
 }

@@ -65,7 +65,8 @@ public:
 
 private:
     YxResult insert(YxTimerInfo* info);
-    int32_t indexOf(void* data) const;
+    // The first entry with that data pointer, out of the queue; null when none is queued.
+    YxTimerInfo* takeOut(void* data, bool& wasFirst);
 
     bool running_ = false;
     bool inCallback_ = false;
