@@ -106,7 +106,7 @@ public:
     virtual void setLevel(YxLogLevel level);
     virtual void logEvent(YxLogLevel level, const char* format, va_list args);
 
-    // Null for a null or empty name, or when there is no root (after destroyLogger).
+    // Null for a null or empty name, or when there is no root (after the service destroyed it).
     static YxLogger* getLogger(const char* name);
     static YxLogger* getLogger(const char* name, YxLoggerFactory* factory);
     static class YxRootLogger* getRootLogger();
