@@ -74,7 +74,14 @@ namespace {
 // many pages are held.
 class AddressIndex {
 public:
-    ~AddressIndex() { Kwd_free(entries_); }
+    // No destructor: the registry of large blocks must outlive every static destructor that
+    // may still free one.
+    void release()
+    {
+        Kwd_free(entries_);
+        entries_ = nullptr;
+        capacity_ = count_ = used_ = 0;
+    }
 
     // Room for `more` insertions without allocating; false when it cannot be had.
     bool reserve(std::size_t more)
@@ -118,11 +125,8 @@ public:
                 --count_;
                 break;
             }
-        if (count_ == 0) {
-            Kwd_free(entries_);
-            entries_ = nullptr;
-            capacity_ = used_ = 0;
-        }
+        if (count_ == 0)
+            release();
     }
     // The value under key whose addresses hold address, or null.
     void* find(uintptr_t key, uintptr_t address) const
@@ -298,7 +302,7 @@ _YxAllocator* createAllocator()
 
 void destroyAllocator(_YxAllocator* allocator)
 {
-    allocator->~_YxAllocator();
+    allocator->pages.release();
     Kwd_free(allocator);
 }
 

@@ -6,6 +6,13 @@
 
 namespace {
 
+// The platform's C mode: an emptied file for reading and writing, else by the access flags.
+const char16_t* accessString(bool truncate, uint32_t access)
+{
+    const bool read = access & YxAbstractFile::kRead, write = access & YxAbstractFile::kWrite;
+    return truncate ? u"w+" : read && write ? u"r+" : write ? u"a" : u"r";
+}
+
 bool isDotEntry(const Kwd::Base::String& name)
 {
     const std::u16string& units = name.GetUnits();
@@ -58,13 +65,7 @@ bool YxQXVFile::construct(const char16_t* access, bool forCreate)
 bool YxQXVFile::open(int32_t mode, uint32_t access, uint32_t)
 {
     close();
-    const bool readWrite = (access & (kRead | kWrite)) == (kRead | kWrite);
-    const char16_t* platformAccess = mode == 1 && !exists() ? u"w+"
-                                     : readWrite            ? u"r+"
-                                     : (access & kRead)     ? u"r"
-                                     : (access & kWrite)    ? u"a"
-                                                            : u"r";
-    return construct(platformAccess, false);
+    return construct(accessString(mode == 1 && !exists(), access), false);
 }
 
 bool YxQXVFile::create(int32_t mode, uint32_t access, uint32_t)
@@ -72,13 +73,7 @@ bool YxQXVFile::create(int32_t mode, uint32_t access, uint32_t)
     close();
     if (path_.isNull())
         return record(Kwd::E_FAILURE);
-    const bool readWrite = (access & (kRead | kWrite)) == (kRead | kWrite);
-    const char16_t* platformAccess = mode == 1 || (mode == 0 && !exists()) ? u"w+"
-                                     : readWrite                           ? u"r+"
-                                     : (access & kRead)                    ? u"r"
-                                     : (access & kWrite)                   ? u"a"
-                                                                           : u"r";
-    return construct(platformAccess, true);
+    return construct(accessString(mode == 1 || (mode == 0 && !exists()), access), true);
 }
 
 int32_t YxQXVFile::read(void* buffer, int32_t length)
