@@ -1,6 +1,7 @@
 // The engine's clock, zone and timer queue on the platform's settable (virtual) clock.
 #include "kwd/host/clock.h"
 #include "port_fixture.h"
+#include "yx/base/appender.h"
 #include "yx/base/hash.h"
 #include "yx/base/security_utils.h"
 #include "yx/base/timezone.h"
@@ -243,4 +244,62 @@ TEST(TimerModel, NewTimerNeedsAThreadWithAnEventLoop)
     ASSERT_NE(timer, nullptr);
     EXPECT_EQ(static_cast<YxQXVTimer*>(timer)->getMinimumInterval(), 50u);
     host.Call([&] { timer->release(); });
+}
+
+namespace {
+
+// The lines logged on one logger while it lives.
+class LogLines : public YxAppender {
+public:
+    explicit LogLines(const char* logger) : logger_(YxLogger::getLogger(logger))
+    {
+        addRef();  // ours, besides the logger's
+        logger_->setLevel(yx::log::kFineTrace);
+        logger_->addAppender(this);
+    }
+    ~LogLines() override = default;
+    void detach()
+    {
+        logger_->removeAppender(getName());
+        release();
+    }
+    bool applyConfiguration(YxConfigurationProvider*) override { return true; }
+    const char16_t* getName() override { return u"lines"; }
+    YxLayout* getLayout() override { return nullptr; }
+    bool setLayout(YxLayout*) override { return false; }
+    void logEvent(const YxLogEvent& event) override { lines.emplace_back(event.getMessage()); }
+    YxBaseLogInfoProvider* addBaseLogInfoProvider(YxBaseLogInfoProvider* provider) override { return provider; }
+    bool removeBaseLogInfoProvider(YxBaseLogInfoProvider*) override { return false; }
+
+    std::vector<std::string> lines;
+
+private:
+    YxLogger* logger_;
+};
+
+}  // namespace
+
+TEST_F(TimerQueue, WithDiagnosticsOnEachChangeDumpsTheQueue)
+{
+    auto* log = new LogLines("util");
+    host.Call([&] {
+        timer.add(100UL, &recorder, key(1), YxString(u"first"));
+        EXPECT_TRUE(std::any_of(log->lines.begin(), log->lines.end(), [](const std::string& line) {
+            return line.rfind("YxTimer::add first to execute at ", 0) == 0;
+        }));
+        EXPECT_TRUE(std::none_of(log->lines.begin(), log->lines.end(),
+                                 [](const std::string& line) { return line.rfind("YxTimer contents", 0) == 0; }));
+        log->lines.clear();
+        timer.enableDiagnostics(true);
+        timer.add(200UL, &recorder, key(2), YxString(u"second"));
+    });
+    ASSERT_GE(log->lines.size(), 4u);
+    EXPECT_EQ(log->lines[0], "YxTimer diagnostics enabled: 1");
+    EXPECT_EQ(log->lines[log->lines.size() - 4].rfind("YxTimer contents start @ add() ---", 0), 0u);
+    EXPECT_NE(log->lines[log->lines.size() - 3].find("  first"), std::string::npos);
+    EXPECT_NE(log->lines[log->lines.size() - 2].find("  second"), std::string::npos);
+    EXPECT_EQ(log->lines.back().rfind("YxTimer contents end, queue size is 2 ---", 0), 0u);
+    ASSERT_TRUE(host.Advance(100));
+    EXPECT_NE(std::find(log->lines.begin(), log->lines.end(), "onTimer executing task first"), log->lines.end());
+    host.Call([&] { log->detach(); });
 }
