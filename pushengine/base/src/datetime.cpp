@@ -234,6 +234,8 @@ YxDateTime::YxDateTime(uint32_t seconds, bool isUtc)
     : YxDateTime(isUtc ? int64_t{seconds} * 1000 : YxTimeZone::convertCurrentTimeZoneToUTC(int64_t{seconds} * 1000))
 {}
 
+YxDateTime YxDateTime::now(bool local) { return YxDateTime(YxObject(new YxDateTimeData(local))); }
+
 int32_t YxDateTime::CompareDateTo(const YxDateTime& other) const
 {
     const YxDateComponents a = dt()->components(), b = other.dt()->components();

@@ -88,6 +88,29 @@ uint32_t YxSimpleHashCodeFunction(const void* key)
 int qxv_wcsicmp(const char16_t* a, const char16_t* b) { return compareTexts(a, b, folded16); }
 int qxv_stricmp(const char* a, const char* b) { return compareTexts(a, b, folded); }
 
+int qxv_wcsnicmp(const char16_t* a, const char16_t* b, uint32_t count)
+{
+    if (!a || !b)
+        return a ? 1 : b ? -1 : 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const int ca = folded16(a[i]), cb = folded16(b[i]);
+        if (ca != cb || ca == 0)
+            return ca - cb;
+    }
+    return 0;
+}
+
+int qxv_wtoi(const char16_t* text)
+{
+    if (!text)
+        return 0;
+    const bool negative = *text == u'-';
+    uint32_t value = 0;  // wraps as the platform's did: no overflow is detected
+    for (const char16_t* p = text + (negative ? 1 : 0); *p >= u'0' && *p <= u'9'; ++p)
+        value = value * 10 + static_cast<uint32_t>(*p - u'0');
+    return static_cast<int>(negative ? 0u - value : value);
+}
+
 int YxwcharComparatorFunction(const void* a, const void* b)
 {
     return compareTexts(static_cast<const char16_t*>(a), static_cast<const char16_t*>(b), asIs16);

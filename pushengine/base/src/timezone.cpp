@@ -299,3 +299,12 @@ const char* YxTimeZone::getTimeZoneName(int32_t index)
 {
     return index >= 0 && index < YxTimeZoneData::kZoneCount ? kZones[index].name : nullptr;
 }
+
+YxTimeZone::YxTimeZone(int16_t bias, uint16_t standardMonth, uint16_t standardWeek, int16_t standardWeekday,
+                       int16_t standardHour, int16_t standardMinute, int16_t daylightBias, uint16_t daylightMonth,
+                       uint16_t daylightWeek, int16_t daylightWeekday, int16_t daylightHour, int16_t daylightMinute)
+    : YxTimeZone(YxTimeZoneFields{bias,
+                                  {standardMonth, standardWeek, standardWeekday, standardHour, standardMinute},
+                                  daylightBias,
+                                  {daylightMonth, daylightWeek, daylightWeekday, daylightHour, daylightMinute}})
+{}

@@ -42,5 +42,6 @@ def super_fast_hash(data):
     return h
 
 
-for line in sys.stdin:
-    print(super_fast_hash(bytes.fromhex(line.strip())))
+if __name__ == "__main__":
+    for line in sys.stdin:
+        print(super_fast_hash(bytes.fromhex(line.strip())))

@@ -27,6 +27,9 @@ struct YxDateComponents {
 class YxDateTimeData : public YxObjectData {
 public:
     explicit YxDateTimeData(int64_t millis = 0) : value(millis) {}
+    // The current date-time, on the device's wall clock when local, else UTC; never earlier
+    // than the last reading of its kind. Defined by the port.
+    explicit YxDateTimeData(bool local);
 
     YxObjectData* clone() const override { return new YxDateTimeData(value); }
     YxObjectType getType() const override { return YX_TYPE_DATETIME; }
@@ -114,6 +117,11 @@ public:
     // Year, then month, then day only: 1, -1 or 0.
     int32_t CompareDateTo(const YxDateTime& other) const;
     static YxDateTime createFromDataStream(YxInputStream* in, YxResult* result);
+    // The current date-time (local or UTC), or null when memory runs out.
+    static YxDateTime now(bool local);
+    // Milliseconds of the platform's tick counter, and the current UTC count: the port's.
+    static int64_t getTicks();
+    static int64_t getEpochOffset();
 
     YxDateTimeData* dt() const { return yx::dataOf<YxDateTimeData>(*this); }
 };

@@ -27,3 +27,9 @@ uint32_t YxNonRefStringHashCodeFunctionW(const void* key);
 // pair, or of the current characters where either text ends.
 int qxv_wcsicmp(const char16_t* a, const char16_t* b);
 int qxv_stricmp(const char* a, const char* b);
+// Over at most count characters; a null side sorts first.
+int qxv_wcsnicmp(const char16_t* a, const char16_t* b, uint32_t count);
+// An optional '-', then decimal digits up to the first other character.
+int qxv_wtoi(const char16_t* text);
+// The platform's test for letters and digits: the port's.
+bool qxv_iswalnum(char16_t c);

@@ -54,6 +54,9 @@ public:
     YxTimeZone() = default;
     explicit YxTimeZone(int32_t index) : YxObject(new YxTimeZoneData(index)) {}
     explicit YxTimeZone(const YxTimeZoneFields& fields) : YxObject(new YxTimeZoneData(fields)) {}
+    YxTimeZone(int16_t bias, uint16_t standardMonth, uint16_t standardWeek, int16_t standardWeekday,
+               int16_t standardHour, int16_t standardMinute, int16_t daylightBias, uint16_t daylightMonth,
+               uint16_t daylightWeek, int16_t daylightWeekday, int16_t daylightHour, int16_t daylightMinute);
     explicit YxTimeZone(const YxObject& other) : YxObject(other) {}
 
     const YxTimeZoneFields& getTimeZoneInformation() const { return zone()->fields; }
@@ -73,6 +76,9 @@ public:
     // Local time of the device's current zone as UTC, through the conversion the port
     // installs (yx::setLocalToUtcConversion); UTC itself until then.
     static int64_t convertCurrentTimeZoneToUTC(int64_t localMillis);
+    // The device's zone as the platform tells it; the table's "Pacific" when it cannot. The
+    // port's.
+    static YxTimeZone getCurrentTimeZone();
 
     YxTimeZoneData* zone() const { return yx::dataOf<YxTimeZoneData>(*this); }
 };

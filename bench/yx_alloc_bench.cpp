@@ -1,0 +1,224 @@
+// The push engine's heap beside glibc malloc, in one run:
+// - the decode trace: every allocation, reallocation and free that decoding 2,000 mail-like
+//   records makes, recorded once and replayed against each heap;
+// - a churn of small blocks: 1 to 192 bytes, a window of 4,096 live blocks freed at random;
+// - frees with many pages held: the same churn of 16-byte blocks beside 100 and beside
+//   10,000 pages of held blocks (a free must not get slower with the heap's size).
+// Best of several rounds, nanoseconds per operation.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <unordered_map>
+#include <vector>
+
+#include "yx/base/binary_form.h"
+#include "yx/base/blob.h"
+#include "yx/base/dynamic_buffer_stream.h"
+#include "yx/base/maps.h"
+#include "yx/base/object_list.h"
+#include "yx/base/scalars.h"
+#include "yx/base/streams.h"
+#include "yx/port/allocator.h"
+
+namespace {
+
+struct Op {
+    enum Kind : uint8_t { kAllocate, kReallocate, kFree } kind;
+    uint32_t id;  // the block's number in the trace
+    uint32_t size;
+};
+
+bool gRecording = false;
+std::vector<Op> gTrace;
+std::unordered_map<void*, uint32_t> gIds;
+uint32_t gNextId = 0;
+
+}  // namespace
+
+// The engine heap of this program: the engine's own, with a recorder in front.
+void* yx_allocate(std::size_t size)
+{
+    void* p = yx_allocate_normal(size);
+    if (gRecording && p) {
+        gIds[p] = gNextId;
+        gTrace.push_back({Op::kAllocate, gNextId++, static_cast<uint32_t>(size)});
+    }
+    return p;
+}
+
+void* yx_reallocate(void* block, std::size_t size)
+{
+    void* p = yx_reallocate_normal(block, size);
+    if (gRecording && p) {
+        const uint32_t id = block ? gIds[block] : gNextId++;
+        gIds.erase(block);
+        gIds[p] = id;
+        gTrace.push_back({block ? Op::kReallocate : Op::kAllocate, id, static_cast<uint32_t>(size)});
+    }
+    return p;
+}
+
+void yx_free(void* block)
+{
+    if (gRecording && block) {
+        auto it = gIds.find(block);
+        if (it != gIds.end()) {
+            gTrace.push_back({Op::kFree, it->second, 0});
+            gIds.erase(it);
+        }
+    }
+    yx_free_normal(block);
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kRounds = 7;
+
+struct Heap {
+    const char* name;
+    void* (*allocate)(std::size_t);
+    void* (*reallocate)(void*, std::size_t);
+    void (*release)(void*);
+};
+
+const Heap kHeaps[] = {
+    {"engine", yx_allocate_normal, yx_reallocate_normal, yx_free_normal},
+    {"glibc", std::malloc, std::realloc, std::free},
+};
+
+YxObject mailRecord(int i)
+{
+    YxIntArrayMap mail;
+    mail.put(1, YxString(u"Re: \uc548\ub155\ud558\uc138\uc694 caf\u00e9 meeting"));
+    mail.put(2, YxString(u"J\u00fcrgen M\u00fcller <juergen@example.org>"));
+    mail.put(3, YxString(u"Bonjour \u00e0 tous, the agenda for Thursday \u2014 \uc77c\uc815 \ud655\uc778"));
+    mail.put(4, YxDateTime(int64_t{1275315727123} + i));
+    mail.put(5, YxBoolean(i % 2 == 0));
+    mail.put(6, YxInteger(i));
+    YxObjectList to;
+    for (int k = 0; k < 4; ++k)
+        to.add(YxString(u"someone@example.org"));
+    mail.put(7, to);
+    std::vector<unsigned char> bytes(512, static_cast<unsigned char>(i));
+    mail.put(8, YxBlob(bytes.data(), static_cast<uint32_t>(bytes.size())));
+    for (int k = 9; k < 20; ++k)
+        mail.put(k, YxShort(static_cast<int16_t>(k)));
+    return mail;
+}
+
+std::vector<Op> recordDecodeTrace()
+{
+    YxDynamicBufferOutputStream out;
+    for (int i = 0; i < 2000; ++i)
+        mailRecord(i).serializeAll(&out);
+    gRecording = true;
+    {
+        YxMemoryBufferInputStream in(out.getBuffer(), out.getLength());
+        std::vector<YxObject> records;
+        for (int i = 0; i < 2000; ++i) {
+            YxResult result = 0;
+            records.push_back(YxObject::createFromStream(&in, &result));
+        }
+    }
+    gRecording = false;
+    return gTrace;
+}
+
+// Nanoseconds per operation, the best of the rounds.
+template <typename Work>
+double best(int operations, Work work)
+{
+    double fastest = 1e300;
+    for (int round = 0; round < kRounds; ++round) {
+        const auto start = Clock::now();
+        work();
+        const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+        fastest = std::min(fastest, ns / operations);
+    }
+    return fastest;
+}
+
+double replay(const Heap& heap, const std::vector<Op>& trace, uint32_t blocks)
+{
+    std::vector<void*> live(blocks);
+    return best(static_cast<int>(trace.size()), [&] {
+        for (const Op& op : trace) {
+            switch (op.kind) {
+                case Op::kAllocate: live[op.id] = heap.allocate(op.size); break;
+                case Op::kReallocate: live[op.id] = heap.reallocate(live[op.id], op.size); break;
+                case Op::kFree:
+                    heap.release(live[op.id]);
+                    live[op.id] = nullptr;
+                    break;
+            }
+        }
+        for (void*& p : live) {
+            heap.release(p);
+            p = nullptr;
+        }
+    });
+}
+
+// Allocations and frees of sizes from the list, a window of live blocks freed at random.
+double churn(const Heap& heap, const std::vector<uint32_t>& sizes, int window)
+{
+    std::vector<void*> live(static_cast<size_t>(window), nullptr);
+    std::mt19937 random(7);
+    std::vector<uint32_t> victims(sizes.size());
+    for (uint32_t& v : victims)
+        v = random() % static_cast<uint32_t>(window);
+    const double ns = best(static_cast<int>(sizes.size()) * 2, [&] {
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            void*& slot = live[victims[i]];
+            heap.release(slot);
+            slot = heap.allocate(sizes[i]);
+        }
+    });
+    for (void* p : live)
+        heap.release(p);
+    return ns;
+}
+
+}  // namespace
+
+int main()
+{
+    const std::vector<Op> trace = recordDecodeTrace();
+    std::printf("yx_alloc_bench: ns per operation, best of %d rounds\n\n", kRounds);
+    std::printf("%-44s %10s %10s\n", "workload", "engine", "glibc");
+    double engine = replay(kHeaps[0], trace, gNextId), glibc = replay(kHeaps[1], trace, gNextId);
+    std::printf("%-44s %10.1f %10.1f\n", "decode trace (2,000 records)", engine, glibc);
+
+    std::mt19937 random(11);
+    std::vector<uint32_t> small(1'000'000);
+    for (uint32_t& s : small)
+        s = 1 + random() % 192;
+    engine = churn(kHeaps[0], small, 4096);
+    glibc = churn(kHeaps[1], small, 4096);
+    std::printf("%-44s %10.1f %10.1f\n", "churn of 1-192 byte blocks", engine, glibc);
+
+    const std::vector<uint32_t> sixteen(1'000'000, 16);
+    for (int pages : {100, 10'000}) {
+        std::vector<void*> held[2];
+        double ns[2];
+        for (int h = 0; h < 2; ++h) {
+            for (int i = 0; i < pages * 32; ++i)  // 32 chunks fill a page of the 16-byte pool
+                held[h].push_back(kHeaps[h].allocate(16));
+            ns[h] = churn(kHeaps[h], sixteen, 64);
+        }
+        char label[64];
+        std::snprintf(label, sizeof label, "16-byte churn beside %d pages held", pages);
+        std::printf("%-44s %10.1f %10.1f\n", label, ns[0], ns[1]);
+        for (int h = 0; h < 2; ++h)
+            for (void* p : held[h])
+                kHeaps[h].release(p);
+    }
+    return 0;
+}
+
+// The heap's statistics go to the platform's log when the allocator goes; not measured here.
+void __App_info(const char*, int, const char*, ...) {}

@@ -1,0 +1,21 @@
+// The engine's lock. Everything runs on the platform's one event-loop thread, so it locks
+// nothing; it marks where the code would lock on a platform with threads.
+#pragma once
+
+class YxMutex {
+public:
+    void lock() {}
+    void unlock() {}
+    bool tryLock() { return true; }
+};
+
+class YxMutexLock {
+public:
+    explicit YxMutexLock(YxMutex& mutex) : mutex_(mutex) { mutex_.lock(); }
+    ~YxMutexLock() { mutex_.unlock(); }
+    YxMutexLock(const YxMutexLock&) = delete;
+    YxMutexLock& operator=(const YxMutexLock&) = delete;
+
+private:
+    YxMutex& mutex_;
+};

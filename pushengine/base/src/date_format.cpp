@@ -1,0 +1,114 @@
+#include "yx/base/date_format.h"
+
+#include <cstdio>
+
+namespace {
+
+const char* const kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
+                                   "July",    "August",   "September", "October", "November", "December"};
+const char* const kDayNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+
+bool isFieldLetter(char c)
+{
+    switch (c) {
+        case 'y':
+        case 'M':
+        case 'd':
+        case 'H':
+        case 'h':
+        case 'm':
+        case 's':
+        case 'S':
+        case 'E': return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+template <typename T>
+void YxDateFormat<T>::flushLiteral()
+{
+    output_.append(literal_);
+    literal_.clear();
+}
+
+template <typename T>
+const T* YxDateFormat<T>::format(const YxDateTime& dateTime)
+{
+    if (pattern_.isEmpty() || dateTime.isNull())
+        return nullptr;
+    const YxDateComponents c = dateTime.dt()->components();
+    output_.clear();
+    literal_.clear();
+    const uint32_t n = pattern_.length();
+    for (uint32_t i = 0; i < n;) {
+        const T ch = pattern_[i];
+        if (ch == '\'') {
+            if (i + 1 < n && pattern_[i + 1] == '\'') {
+                literal_.append(ch);
+                i += 2;
+                continue;
+            }
+            // Quoted text up to the next lone quote; '' inside stands for one quote.
+            for (++i;; ++i) {
+                if (i >= n)
+                    return nullptr;
+                if (pattern_[i] != '\'') {
+                    literal_.append(pattern_[i]);
+                } else if (i + 1 < n && pattern_[i + 1] == '\'') {
+                    literal_.append(pattern_[i]);
+                    ++i;
+                } else {
+                    break;
+                }
+            }
+            ++i;
+            continue;
+        }
+        if (ch == 'a') {
+            flushLiteral();
+            output_.append(c.hour < 12 ? "AM" : "PM", 2);
+            ++i;
+            continue;
+        }
+        if (!isFieldLetter(static_cast<char>(ch))) {
+            literal_.append(ch);
+            ++i;
+            continue;
+        }
+        flushLiteral();
+        uint32_t run = 1;
+        while (i + run < n && pattern_[i + run] == ch)
+            ++run;
+        i += run;
+        const char* name = ch == 'E'               ? kDayNames[c.dayOfWeek]
+                           : ch == 'M' && run >= 3 ? kMonthNames[c.month - 1]
+                                                   : nullptr;
+        if (name) {
+            for (uint32_t k = 0; k < run && name[k]; ++k)
+                output_.append(static_cast<T>(name[k]));
+            continue;
+        }
+        int32_t value = 0;
+        switch (ch) {
+            case 'y': value = c.year; break;
+            case 'M': value = c.month; break;
+            case 'd': value = c.day; break;
+            case 'H': value = c.hour; break;
+            case 'h': value = c.hour % 12 == 0 ? 12 : c.hour % 12; break;
+            case 'm': value = c.minute; break;
+            case 's': value = c.second; break;
+            default: value = c.millis; break;
+        }
+        // Zero-padded to the run; a longer number is never cut ("yy" prints the whole year).
+        char digits[24];
+        const int written = std::snprintf(digits, sizeof digits, "%0*d", static_cast<int>(run > 20 ? 20 : run), value);
+        for (int k = 0; k < written; ++k)
+            output_.append(static_cast<T>(digits[k]));
+    }
+    flushLiteral();  // text after the last field is printed
+    return output_.c_str();
+}
+
+template class YxDateFormat<char>;

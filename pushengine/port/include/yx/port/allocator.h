@@ -1,0 +1,44 @@
+// The engine heap: requests of up to 192 bytes come from ten pools of fixed-size chunks carved
+// from pages of the platform heap; larger ones go to the platform heap behind a 16-byte
+// header and are kept in a registry, so that a free never reads outside a block it does not
+// know. Statistics are kept and can be logged; the allocator makes itself on the first small
+// request and goes when its last page is freed. Not thread-safe: the engine has one thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "yx/base/allocator.h"
+
+// A size with this bit set asks for a chunk that is not zero-filled.
+inline constexpr std::size_t kYxNoZeroFill = 0x80000000u;
+
+void* yx_allocate_normal(std::size_t size);
+void yx_free_normal(void* block);
+void* yx_reallocate_normal(void* block, std::size_t size);
+
+// The same with a guard word before and after the caller's bytes, checked at free.
+void* yx_allocate_sentry(std::size_t size);
+void yx_free_sentry(void* block);
+void* yx_reallocate_sentry(void* block, std::size_t size);
+void setSentry(void* block, std::size_t length);
+bool checkSentry(void* callerBlock);
+
+// Logs the statistics on the platform's info log (brief: the totals only).
+void yx_Alloc_DumpDiagnostics(int brief);
+// Logs the statistics, frees every page and logs what was leaked.
+void YxAllocatorFree();
+void yx_Alloc_validate_heap();
+void yx_Alloc_dumpChunkTraces();
+
+// What tests and benchmarks look at.
+struct YxAllocatorCounters {
+    bool exists;
+    int64_t pageCount;
+    int64_t missedChunks;
+    int64_t currentMissedChunks;
+    int64_t currentSize;
+};
+YxAllocatorCounters yx_Alloc_Counters();
+// The chunk size of the pool a pointer lies in, or 0 when it is in none.
+int32_t yx_Alloc_ChunkSizeOf(const void* block);

@@ -1,0 +1,87 @@
+// The engine's clock and zone over the platform's. The platform tells the current time in
+// whole seconds; the milliseconds come from its tick counter, which runs on the same clock,
+// calibrated against each whole-second reading so that a reading is never more than the
+// tick resolution off, and never earlier than the last one of its kind.
+#include <memory>
+
+#include "kwd/locales/locale.h"
+#include "kwd/system/system_time.h"
+#include "yx/base/datetime.h"
+#include "yx/base/timezone.h"
+#include "yx/port/clock.h"
+#include "yx/port/conversions.h"
+
+namespace {
+
+struct ClockReading {
+    Kwd::Locales::TimeMode mode;
+    bool calibrated = false;
+    int64_t offset = 0;  // engine count minus ticks
+    int64_t last = INT64_MIN;
+};
+
+ClockReading gUtc{Kwd::Locales::UTC_TIME};
+ClockReading gLocal{Kwd::Locales::WALL_TIME};
+
+int64_t platformTicks()
+{
+    long long ticks = 0;
+    Kwd::System::SystemTime::GetTicks(ticks);
+    return ticks;
+}
+
+int64_t currentMillis(ClockReading& clock)
+{
+    const int64_t ticks = platformTicks();
+    Kwd::Base::DateTime now;
+    if (!IsFailed(Kwd::System::SystemTime::GetCurrentTime(clock.mode, now))) {
+        const int64_t second = kwdDateTimeToYxDateTime(now).getMillisValue();
+        int64_t estimate = ticks + clock.offset;
+        if (!clock.calibrated || estimate < second) {
+            clock.offset = second - ticks;  // a second began: we were behind
+            clock.calibrated = true;
+        } else if (estimate >= second + 1000) {
+            clock.offset = second + 999 - ticks;  // the clock was set back, or we ran ahead
+        }
+    }
+    int64_t value = ticks + clock.offset;
+    if (value < clock.last)
+        value = clock.last;
+    clock.last = value;
+    return value;
+}
+
+int64_t platformLocalToUtc(int64_t localMillis)
+{
+    Kwd::Locales::LocaleManager manager;
+    if (IsFailed(manager.Construct()))
+        return YxTimeZone::getCurrentTimeZone().zone()->convertToUTC(localMillis);
+    const Kwd::Base::DateTime wall = yxDateTimeToKwdDateTime(YxDateTime(localMillis));
+    return kwdDateTimeToYxDateTime(manager.GetSystemTimeZone().WallTimeToUtcTime(wall)).getMillisValue();
+}
+
+// Local seconds become UTC through the device's zone from the moment the port is loaded.
+const bool gZoneInstalled = (yx::setLocalToUtcConversion(platformLocalToUtc), true);
+
+}  // namespace
+
+void yxForgetClockReadings()
+{
+    gUtc = ClockReading{Kwd::Locales::UTC_TIME};
+    gLocal = ClockReading{Kwd::Locales::WALL_TIME};
+}
+
+YxDateTimeData::YxDateTimeData(bool local) : value(currentMillis(local ? gLocal : gUtc)) {}
+
+int64_t YxDateTime::getTicks() { return platformTicks(); }
+
+int64_t YxDateTime::getEpochOffset() { return currentMillis(gUtc); }
+
+YxTimeZone YxTimeZone::getCurrentTimeZone()
+{
+    constexpr int32_t kPacific = 60;
+    Kwd::Locales::LocaleManager manager;
+    if (IsFailed(manager.Construct()))
+        return YxTimeZone(kPacific);
+    return kwdTimeZoneToYxTimeZone(manager.GetSystemTimeZone());
+}

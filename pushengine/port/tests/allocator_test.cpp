@@ -1,0 +1,356 @@
+// The engine heap over a platform heap of this test's own: the C heap, counting the blocks it
+// holds and failing the Nth request on demand, with the platform's info log captured.
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "yx/port/allocator.h"
+
+namespace {
+
+long gFailAt = 0;  // the platform request that fails, counted from when it was set; 0 none
+long gRequests = 0;
+long gLiveBlocks = 0;
+std::vector<std::string> gLog;
+
+bool failsNow() { return gFailAt != 0 && ++gRequests == gFailAt; }
+
+void logLine(const char* format, va_list args)
+{
+    char line[512];
+    std::vsnprintf(line, sizeof line, format, args);
+    gLog.emplace_back(line);
+}
+
+}  // namespace
+
+void* Kwd_alloc(std::size_t size)
+{
+    if (failsNow())
+        return nullptr;
+    ++gLiveBlocks;
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+void* Kwd_realloc(void* block, std::size_t size)
+{
+    if (failsNow())
+        return nullptr;
+    if (!block)
+        ++gLiveBlocks;
+    return std::realloc(block, size);
+}
+
+void Kwd_free(void* block)
+{
+    if (block)
+        --gLiveBlocks;
+    std::free(block);
+}
+
+void __App_info(const char*, int, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    logLine(format, args);
+    va_end(args);
+}
+
+void __App_exception(const char*, int, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    logLine(format, args);
+    va_end(args);
+    std::fprintf(stderr, "%s\n", gLog.back().c_str());
+}
+
+namespace {
+
+class EngineHeap : public testing::Test {
+protected:
+    EngineHeap()
+    {
+        gFailAt = gRequests = 0;
+        gLog.clear();
+        liveAtStart_ = gLiveBlocks;
+    }
+    ~EngineHeap() override
+    {
+        gFailAt = 0;
+        EXPECT_FALSE(yx_Alloc_Counters().exists) << "the test left chunks behind";
+        EXPECT_EQ(gLiveBlocks, liveAtStart_) << "platform blocks leaked";
+    }
+    static void failPlatformRequest(long nth)
+    {
+        gRequests = 0;
+        gFailAt = nth;
+    }
+
+private:
+    long liveAtStart_;
+};
+
+size_t alignmentOf(const void* p) { return size_t{1} << __builtin_ctzll(reinterpret_cast<uintptr_t>(p) | 16); }
+
+}  // namespace
+
+TEST_F(EngineHeap, EachSizeComesFromItsPoolAlignedForTheHost)
+{
+    const struct {
+        size_t size;
+        int32_t pool;  // 0: the platform heap
+    } cases[] = {{0, 8},   {1, 8},   {8, 8},    {9, 16},    {24, 24},   {25, 32},   {33, 48}, {64, 64},
+                 {65, 80}, {96, 96}, {97, 160}, {160, 160}, {161, 192}, {192, 192}, {193, 0}, {5000, 0}};
+    std::vector<void*> blocks;
+    for (const auto& c : cases) {
+        void* p = yx_allocate(c.size);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(yx_Alloc_ChunkSizeOf(p), c.pool) << c.size;
+        const size_t wanted = c.pool == 0 ? 16 : std::min<size_t>(16, size_t{1} << __builtin_ctz(c.pool));
+        EXPECT_GE(alignmentOf(p), wanted) << c.size;
+        std::memset(p, 0x5A, c.size);  // the whole request is the caller's
+        blocks.push_back(p);
+    }
+    EXPECT_EQ(yx_Alloc_Counters().missedChunks, 2);
+    EXPECT_EQ(yx_Alloc_Counters().currentMissedChunks, 2);
+    for (void* p : blocks)
+        yx_free(p);
+}
+
+TEST_F(EngineHeap, ChunksAreZeroFilledUnlessTheFlagSaysNot)
+{
+    void* keeper = yx_allocate(40);  // keeps the page while the chunk goes and comes back
+    auto* p = static_cast<unsigned char*>(yx_allocate(40));
+    std::memset(p, 0xAB, 48);
+    yx_free(p);
+    auto* again = static_cast<unsigned char*>(yx_allocate(40));
+    ASSERT_EQ(again, p);
+    EXPECT_EQ(std::count(again, again + 48, 0), 48);
+    std::memset(again, 0xAB, 48);
+    yx_free(again);
+    auto* raw = static_cast<unsigned char*>(yx_allocate(40 | kYxNoZeroFill));
+    ASSERT_EQ(raw, p);
+    EXPECT_EQ(raw[0], 0xAB);
+    yx_free(raw);
+    yx_free(keeper);
+}
+
+TEST_F(EngineHeap, ReallocationStaysMovesOrGrows)
+{
+    auto* p = static_cast<unsigned char*>(yx_allocate(20));
+    for (int i = 0; i < 24; ++i)
+        p[i] = static_cast<unsigned char>(i);
+    EXPECT_EQ(yx_reallocate(p, 24), p);
+    auto* moved = static_cast<unsigned char*>(yx_reallocate(p, 25));
+    ASSERT_NE(moved, p);
+    EXPECT_EQ(yx_Alloc_ChunkSizeOf(moved), 32);
+    for (int i = 0; i < 24; ++i)
+        EXPECT_EQ(moved[i], i);
+    auto* large = static_cast<unsigned char*>(yx_reallocate(moved, 1000));
+    EXPECT_EQ(yx_Alloc_ChunkSizeOf(large), 0);
+    EXPECT_EQ(large[23], 23);
+    std::memset(large, 7, 1000);
+    auto* larger = static_cast<unsigned char*>(yx_reallocate(large, 100'000));
+    ASSERT_NE(larger, nullptr);
+    EXPECT_EQ(larger[999], 7);
+    EXPECT_EQ(alignmentOf(larger), 16u);
+    yx_free(larger);
+    void* fresh = yx_reallocate(nullptr, 3);
+    EXPECT_EQ(yx_Alloc_ChunkSizeOf(fresh), 8);
+    yx_free(fresh);
+}
+
+TEST_F(EngineHeap, TheAllocatorComesWithTheFirstChunkAndGoesWithTheLastPage)
+{
+    EXPECT_FALSE(yx_Alloc_Counters().exists);
+    void* a = yx_allocate(1);
+    void* b = yx_allocate(1);
+    EXPECT_TRUE(yx_Alloc_Counters().exists);
+    EXPECT_EQ(yx_Alloc_Counters().pageCount, 1);
+    yx_free(a);
+    EXPECT_TRUE(yx_Alloc_Counters().exists);
+    yx_free(b);
+    EXPECT_FALSE(yx_Alloc_Counters().exists);
+    EXPECT_FALSE(gLog.empty());  // its statistics, on going
+    void* c = yx_allocate(1);
+    EXPECT_TRUE(yx_Alloc_Counters().exists);
+    yx_free(c);
+    void* large = yx_allocate(300);  // the platform's alone: no allocator made
+    EXPECT_FALSE(yx_Alloc_Counters().exists);
+    yx_free(large);
+}
+
+TEST_F(EngineHeap, AnEmptyPageStaysCachedUntilThePoolHasFreeChunksEnough)
+{
+    std::vector<void*> chunks;
+    for (int i = 0; i < 33; ++i)
+        chunks.push_back(yx_allocate(8));
+    EXPECT_EQ(yx_Alloc_Counters().pageCount, 2);
+    yx_free(chunks.back());  // its page is empty, but the pool has only 32 free chunks
+    chunks.pop_back();
+    EXPECT_EQ(yx_Alloc_Counters().pageCount, 2);
+    for (int i = 0; i < 16; ++i) {
+        yx_free(chunks.back());
+        chunks.pop_back();
+    }
+    EXPECT_EQ(yx_Alloc_Counters().pageCount, 1);  // 48 free: the cached page went
+    for (void* p : chunks)
+        yx_free(p);
+}
+
+TEST_F(EngineHeap, PointersThatAreNotTheEnginesGoToThePlatformUnchanged)
+{
+    void* keeper = yx_allocate(8);
+    void* foreign = Kwd_alloc(100);
+    const long live = gLiveBlocks;
+    yx_free(foreign);
+    EXPECT_EQ(gLiveBlocks, live - 1);
+    yx_free(nullptr);
+    yx_free(keeper);
+}
+
+// Every platform request of a mixed workload fails in turn: each call answers a usable block
+// or null, never a broken one, and nothing stays held.
+TEST_F(EngineHeap, APlatformFailureAtEachStepGivesNullAndLosesNothing)
+{
+    for (long step = 1;; ++step) {
+        failPlatformRequest(step);
+        std::vector<void*> held;
+        for (size_t size : {1, 100, 192, 193, 4000, 16, 16, 600})
+            if (void* p = yx_allocate(size)) {
+                std::memset(p, 1, size);
+                held.push_back(p);
+            }
+        if (!held.empty())
+            if (void* grown = yx_reallocate(held.back(), 9000))
+                held.back() = grown;
+        const bool reached = gRequests >= step;
+        gFailAt = 0;
+        for (void* p : held)
+            yx_free(p);
+        ASSERT_FALSE(yx_Alloc_Counters().exists) << "step " << step;
+        if (!reached)
+            break;
+    }
+}
+
+TEST_F(EngineHeap, TheLeakReportOfASeededWorkload)
+{
+    std::mt19937 random(2010);
+    std::vector<std::pair<void*, size_t>> live;
+    for (int i = 0; i < 3000; ++i) {
+        if (!live.empty() && random() % 3 == 0) {
+            const size_t at = random() % live.size();
+            yx_free(live[at].first);
+            live.erase(live.begin() + static_cast<long>(at));
+        } else {
+            const size_t size = random() % 260;
+            live.emplace_back(yx_allocate(size), size);
+        }
+    }
+    std::map<int32_t, long> leakedByPool;
+    long largeLeaks = 0;
+    for (const auto& [p, size] : live) {
+        const int32_t pool = yx_Alloc_ChunkSizeOf(p);
+        if (pool)
+            ++leakedByPool[pool];
+        else
+            ++largeLeaks;
+    }
+    gLog.clear();
+    YxAllocatorFree();
+    EXPECT_FALSE(yx_Alloc_Counters().exists);
+    long reportedLarge = 0;
+    std::vector<std::pair<int, long>> poolLines;  // the ten pools, then the tracking pool
+    long total = -1;
+    for (const std::string& line : gLog) {
+        int pool = 0;
+        long chunks = 0, pages = 0, bytes = 0;
+        if (std::sscanf(line.c_str(), "***  %d byte pool: leaked %ld chunks from %ld pages. (%ld bytes)", &pool,
+                        &chunks, &pages, &bytes) == 4) {
+            EXPECT_EQ(bytes, chunks * pool);
+            poolLines.emplace_back(pool, chunks);
+        }
+        reportedLarge += line.rfind("Free Leaked bytes", 0) == 0;
+        std::sscanf(line.c_str(), "***  total: %ld bytes", &total);
+    }
+    ASSERT_FALSE(poolLines.empty());
+    EXPECT_EQ(poolLines.back(), std::make_pair(16, largeLeaks));  // one record per large block
+    poolLines.pop_back();
+    std::map<int32_t, long> reported;
+    for (const auto& [pool, chunks] : poolLines)
+        reported[pool] = chunks;
+    EXPECT_EQ(reported, leakedByPool);
+    EXPECT_EQ(reportedLarge, largeLeaks);
+    EXPECT_GT(total, 0);
+    EXPECT_NE(std::find(gLog.begin(), gLog.end(), "yx-allocate memory leak stats:"), gLog.end());
+}
+
+TEST_F(EngineHeap, StatisticsAreLoggedOnlyWhileTheAllocatorExists)
+{
+    yx_Alloc_DumpDiagnostics(0);
+    EXPECT_TRUE(gLog.empty());
+    void* p = yx_allocate(10);
+    yx_Alloc_DumpDiagnostics(1);
+    EXPECT_NE(std::find(gLog.begin(), gLog.end(), "yx-allocate memory usage stats:"), gLog.end());
+    EXPECT_EQ(std::find(gLog.begin(), gLog.end(), "***  8 byte pool:"), gLog.end());  // brief
+    gLog.clear();
+    yx_Alloc_DumpDiagnostics(0);
+    EXPECT_NE(std::find(gLog.begin(), gLog.end(), "***  16 byte pool:"), gLog.end());
+    EXPECT_NE(std::find(gLog.begin(), gLog.end(), " Current total bytes:            16"), gLog.end());
+    yx_Alloc_validate_heap();
+    yx_Alloc_dumpChunkTraces();
+    yx_free(p);
+}
+
+TEST_F(EngineHeap, SentriesCatchAnOverrunAtFree)
+{
+    auto* p = static_cast<unsigned char*>(yx_allocate_sentry(20));
+    EXPECT_EQ(alignmentOf(p), 16u);
+    std::memset(p, 1, 20);
+    EXPECT_TRUE(checkSentry(p));
+    p = static_cast<unsigned char*>(yx_reallocate_sentry(p, 300));
+    EXPECT_EQ(p[19], 1);
+    EXPECT_TRUE(checkSentry(p));
+    p[300] = 0;  // one byte past the end
+    EXPECT_FALSE(checkSentry(p));
+    EXPECT_EQ(gLog.back(), "checkSentry failed on end of chunk");
+    p[300] = 0xEF;
+    yx_free_sentry(p);
+}
+
+TEST_F(EngineHeap, ASecondFreeOfAChunkIsCaught)
+{
+    EXPECT_DEATH(
+        {
+            void* keeper = yx_allocate(16);
+            void* p = yx_allocate(16);
+            yx_free(p);
+            yx_free(p);
+            yx_free(keeper);
+        },
+        "freed twice");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+TEST_F(EngineHeap, UsingAFreedChunkIsCaughtUnderTheSanitizer)
+{
+    EXPECT_DEATH(
+        {
+            void* keeper = yx_allocate(16);
+            auto* p = static_cast<volatile char*>(yx_allocate(16));
+            yx_free(const_cast<char*>(p));
+            p[3] = 1;
+            yx_free(keeper);
+        },
+        "use-after-poison");
+}
+#endif
