@@ -1,0 +1,185 @@
+// A boot loader written in download mode, then the phone switched on: the PC's tool sends
+// the boot block and mainboot over the USB cable, the real writer puts them through the
+// flash layers of the simulated chip, and the boot ROM, preboot and nandboot then start
+// what was written. A cut of the power at any program or erase before the lock leaves
+// the copy that was there in charge.
+#include "chain_run.h"
+#include "core/testing/download_link.h"
+#include "core/testing/openssl_tool.h"
+
+#include "base/boot_mode.h"
+#include "base/boot_shared.h"
+#include "base/le_bytes.h"
+#include "core/NandFlashVLX.h"
+#include "core/SysSecBootSettings.h"
+#include "core/SysSecureBoot.h"
+#include "core/SysSecBootVersion.h"
+#include "core/dloadnand.h"
+#include "core/mainboot.h"
+#include "drivers/chipid_driver.h"
+#include "vorn_mkflash/boot_chain.h"
+
+namespace {
+
+using namespace chain_run;
+using usbtest::Bytes;
+using usbtest::DownloadLink;
+using A = std::array<uint32_t, 2>;
+
+// After the end of the copy the download brings.
+const std::string kNewMark = "DLOAD";
+
+// The version-signing key the phone trusts, and the boot loader's certificate record
+// signed with it: download mode takes no boot loader without one. The record holds its
+// version block alone; the phone stores no boot loader version yet, so it compares no
+// digest.
+struct Signer {
+    static constexpr uint32_t kStamp = 0x4C000000u;
+    static constexpr char kVersionText[] = "M2300+XX+JL1";
+
+    openssl_tool::WorkDir dir;
+    openssl_tool::RsaKey key = openssl_tool::make_key(dir, "development");
+    Bytes certificate = [this] {
+        Bytes content(gSecBootVersionPrefix, gSecBootVersionPrefix + SECBOOT_VERSION_PREFIX_SIZE);
+        content.resize(SECBOOT_VERSION_TEXT_OFFSET);
+        le32_put(content.data() + SECBOOT_VERSION_STAMP_OFFSET, kStamp);
+        content.insert(content.end(), kVersionText, kVersionText + sizeof kVersionText);
+        const Bytes version = openssl_tool::sign_raw(dir, key, content);
+        Bytes cert(SECBOOT_CERT_SIZE, 0);
+        le32_put(cert.data() + CERT_BINARY_MAGIC, SECBOOT_BINARY_MAGIC);
+        std::copy(version.begin(), version.end(), cert.begin() + CERT_ENC_VERSION);
+        return cert;
+    }();
+
+    static Signer& get()
+    {
+        static Signer signer;
+        return signer;
+    }
+};
+
+// The boot loader as the PC's tool sends it from address 0: the boot block, then the copy
+// of mainboot (the test program, marked) that goes to a slot.
+Bytes boot_loader_image()
+{
+    BootChain chain = test_chain(std::nullopt, std::nullopt);
+    chain.mainboot.insert(chain.mainboot.end(), kNewMark.begin(), kNewMark.end());
+    chain.second_mainboot.reset();
+    Bytes block, copy;
+    EXPECT_EQ(vorn::mkflash::boot_block(chain, &block), "");
+    EXPECT_EQ(vorn::mkflash::mainboot_copy(chain, 0, &copy), "");
+    block.insert(block.end(), copy.begin(), copy.end());
+    return block;
+}
+
+// One download session on the chip at `nand`: information, host record, the boot loader
+// at 0, the lock. Every change to the cells goes to `changes` when it is given.
+RunResult download(const std::string& nand, const std::string& changes = "")
+{
+    const Bytes image = boot_loader_image();
+    Signer& signer = Signer::get();
+    RunSetup setup;
+    setup.prepare = [&nand, &changes](Board& board) {
+        board.get<vorn::hw::Plexnand>().attach_image(nand);
+        if (!changes.empty())
+            board.get<vorn::hw::Plexnand>().image().record_changes(changes);
+    };
+    Phone phone;
+    return phone.run(setup, [&](Board& board) {
+        boot_mode = BOOT_MODE_DNLOAD;
+        Bbuff = phys_ptr<uint8_t>(BL_IMAGE_BUFF_ADDR);
+        BootShared_BootInit();
+        dload_nand_reset_state();
+        secureMode = 0;
+        stDevelopmentPublicKey = {uint16_t(signer.key.exponent.size()), signer.key.exponent.data(),
+                                  uint16_t(signer.key.modulus.size()), signer.key.modulus.data()};
+        if (Flash_Init(0) != FLASH_SUCCESS)
+            board.end_run(RunEnd::Fault, "the flash did not start");
+        DownloadLink link(board);
+        if (!link.start())
+            board.end_run(RunEnd::Fault, "the PC did not enumerate the phone");
+        const struct {
+            const char* what;
+            int answer;
+        } steps[] = {
+            {"host record", link.security()},
+            {"boot loader", link.send_image(0, image, signer.certificate)},
+            {"lock", link.answer(vorn::dload::cmd_lock())},
+        };
+        for (const auto& step : steps)
+            if (step.answer != 0)
+                board.end_run(RunEnd::Fault, std::string(step.what) + " answered " + std::to_string(step.answer));
+        board.end_run(RunEnd::Returned, "");
+    });
+}
+
+// Which copy ran: the one download mode wrote ("new"), the one that was there ("old"), or
+// none.
+std::string copy_that_ran(const std::string& nand, const std::function<void(PlexnandImage&)>& before = {})
+{
+    RunSetup setup;
+    setup.prepare = [&nand, &before](Board& board) {
+        auto& chip = board.get<vorn::hw::Plexnand>();
+        chip.attach_image(nand, 1, vorn::hw::ImageUse::Discard);
+        if (before)
+            before(chip.image());
+    };
+    Phone phone;
+    const RunResult result = phone.power_on(setup);
+    if (ran_marked(phone, result, kNewMark))
+        return "new";
+    return chain_run::copy_that_ran(phone, result) != 0 ? "old" : "none: " + result.detail + "\n" + result.uart;
+}
+
+Bytes physical_block_0(const std::string& nand)
+{
+    PlexnandImage cells(nand);
+    Bytes held;
+    uint8_t page[PlexnandImage::kPageBytes];
+    for (uint32_t p = 0; p < IMAGE_BL1_BL2_SIZE / kPageBytes; ++p) {
+        cells.read_page(0, p, page);
+        held.insert(held.end(), page, page + kPageBytes);
+    }
+    return held;
+}
+
+TEST(BootLoaderDownload, TheNewCopyBootsFromTheOlderSlotWithTheNextAge)
+{
+    // Copy 1 of age 1 in charge, copy 2 of age 0 the older.
+    const Nand nand(test_chain(A{1, 1}, A{0, 0}), "dload-slot");
+    ASSERT_EQ(nand.error(), "");
+    const RunResult written = download(nand.path());
+    ASSERT_EQ(written.end, RunEnd::Returned) << written.detail;
+
+    Phone phone;
+    RunSetup setup;
+    setup.prepare = [&nand](Board& board) { board.get<vorn::hw::Plexnand>().attach_image(nand.path()); };
+    const RunResult result = phone.power_on(setup);
+    EXPECT_TRUE(ran_marked(phone, result, kNewMark)) << result.detail << "\n" << result.uart;
+    for (const char* line : {"bl3_info_block 1 age = 1", "bl3_info_block 2 age = 2", "BL3_2 Loading"})
+        EXPECT_NE(result.uart.find(line), std::string::npos) << line << " in\n" << result.uart;
+}
+
+// Block 0 erased, no information block: the boot block download mode writes is the
+// whole first stage, and it boots.
+TEST(BootLoaderDownload, ABootBlockWrittenOverAnErasedBlockZeroBoots)
+{
+    const Nand nand(test_chain(std::nullopt, std::nullopt), "dload-blank");
+    ASSERT_EQ(nand.error(), "");
+    PlexnandImage(nand.path()).erase_pages(0, 0, PlexnandImage::kPagesPerBlock);
+    const RunResult written = download(nand.path());
+    ASSERT_EQ(written.end, RunEnd::Returned) << written.detail;
+
+    const Bytes image = boot_loader_image();
+    EXPECT_EQ(physical_block_0(nand.path()), Bytes(image.begin(), image.begin() + IMAGE_BL1_BL2_SIZE))
+        << "the boot block lands as it was sent: its first stage has no open copy to take";
+    Phone phone;
+    RunSetup setup;
+    setup.prepare = [&nand](Board& board) { board.get<vorn::hw::Plexnand>().attach_image(nand.path()); };
+    const RunResult result = phone.power_on(setup);
+    EXPECT_TRUE(ran_marked(phone, result, kNewMark)) << result.detail << "\n" << result.uart;
+    EXPECT_NE(result.uart.find("bl3_info_block 1 age = 1"), std::string::npos) << result.uart;
+    EXPECT_NE(result.uart.find("BL3_1 Loading"), std::string::npos) << result.uart;
+}
+
+}  // namespace
