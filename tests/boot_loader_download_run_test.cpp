@@ -9,6 +9,7 @@
 
 #include "base/boot_mode.h"
 #include "base/boot_shared.h"
+#include "base/bl3_info_block.h"
 #include "base/le_bytes.h"
 #include "core/NandFlashVLX.h"
 #include "core/SysSecBootSettings.h"
@@ -18,6 +19,9 @@
 #include "core/mainboot.h"
 #include "drivers/chipid_driver.h"
 #include "vorn_mkflash/boot_chain.h"
+
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -113,9 +117,15 @@ RunResult download(const std::string& nand, const std::string& changes = "")
     });
 }
 
-// Which copy ran: the one download mode wrote ("new"), the one that was there ("old"), or
-// none.
-std::string copy_that_ran(const std::string& nand, const std::function<void(PlexnandImage&)>& before = {})
+// A power-on of the chip at `nand` (which it leaves as it was, after `before` changed it
+// for the run): which copy ran, the one download mode wrote ("new"), the one that was
+// there ("old") or none, and what the early stages said.
+struct Boot {
+    std::string copy;
+    std::string uart;
+};
+
+Boot power_on(const std::string& nand, const std::function<void(PlexnandImage&)>& before = {})
 {
     RunSetup setup;
     setup.prepare = [&nand, &before](Board& board) {
@@ -127,8 +137,8 @@ std::string copy_that_ran(const std::string& nand, const std::function<void(Plex
     Phone phone;
     const RunResult result = phone.power_on(setup);
     if (ran_marked(phone, result, kNewMark))
-        return "new";
-    return chain_run::copy_that_ran(phone, result) != 0 ? "old" : "none: " + result.detail + "\n" + result.uart;
+        return {"new", result.uart};
+    return {copy_that_ran(phone, result) != 0 ? "old" : "none: " + result.detail, result.uart};
 }
 
 Bytes physical_block_0(const std::string& nand)
@@ -151,13 +161,10 @@ TEST(BootLoaderDownload, TheNewCopyBootsFromTheOlderSlotWithTheNextAge)
     const RunResult written = download(nand.path());
     ASSERT_EQ(written.end, RunEnd::Returned) << written.detail;
 
-    Phone phone;
-    RunSetup setup;
-    setup.prepare = [&nand](Board& board) { board.get<vorn::hw::Plexnand>().attach_image(nand.path()); };
-    const RunResult result = phone.power_on(setup);
-    EXPECT_TRUE(ran_marked(phone, result, kNewMark)) << result.detail << "\n" << result.uart;
+    const Boot boot = power_on(nand.path());
+    EXPECT_EQ(boot.copy, "new") << boot.uart;
     for (const char* line : {"bl3_info_block 1 age = 1", "bl3_info_block 2 age = 2", "BL3_2 Loading"})
-        EXPECT_NE(result.uart.find(line), std::string::npos) << line << " in\n" << result.uart;
+        EXPECT_NE(boot.uart.find(line), std::string::npos) << line << " in\n" << boot.uart;
 }
 
 // Block 0 erased, no information block: the boot block download mode writes is the
@@ -173,13 +180,85 @@ TEST(BootLoaderDownload, ABootBlockWrittenOverAnErasedBlockZeroBoots)
     const Bytes image = boot_loader_image();
     EXPECT_EQ(physical_block_0(nand.path()), Bytes(image.begin(), image.begin() + IMAGE_BL1_BL2_SIZE))
         << "the boot block lands as it was sent: its first stage has no open copy to take";
-    Phone phone;
-    RunSetup setup;
-    setup.prepare = [&nand](Board& board) { board.get<vorn::hw::Plexnand>().attach_image(nand.path()); };
-    const RunResult result = phone.power_on(setup);
-    EXPECT_TRUE(ran_marked(phone, result, kNewMark)) << result.detail << "\n" << result.uart;
-    EXPECT_NE(result.uart.find("bl3_info_block 1 age = 1"), std::string::npos) << result.uart;
-    EXPECT_NE(result.uart.find("BL3_1 Loading"), std::string::npos) << result.uart;
+    const Boot boot = power_on(nand.path());
+    EXPECT_EQ(boot.copy, "new") << boot.uart;
+    for (const char* line : {"bl3_info_block 1 age = 1", "BL3_1 Loading"})
+        EXPECT_NE(boot.uart.find(line), std::string::npos) << line << " in\n" << boot.uart;
 }
+
+}  // namespace
+
+namespace {
+
+// The sweep's cut points fall in this many shards, each its own test, so that they run
+// side by side.
+constexpr uint32_t kCutShards = 8;
+
+class BootLoaderDownloadCut : public ::testing::TestWithParam<uint32_t> {};
+
+// The phone as a cut of the power at each program or erase of the download leaves it, up
+// to the lock's commit of the new copy's information block and past it: replayed from the
+// changes one whole download made, the cut operation torn in half. Before the commit the
+// old copy boots, after it the new one; a commit cut short boots one or the other.
+TEST_P(BootLoaderDownloadCut, APowerCutBeforeTheLockLeavesTheOldCopyInCharge)
+{
+    const Nand nand(test_chain(A{1, 1}, A{0, 0}), "dload-cut-" + std::to_string(GetParam()));
+    ASSERT_EQ(nand.error(), "");
+    const std::string cursor_path = nand.path() + ".cursor", changes_path = nand.path() + ".changes";
+    PlexnandImage::copy(nand.path(), cursor_path);
+    const uint64_t ops0 = PlexnandImage(cursor_path).plan().ops;
+    const RunResult written = download(nand.path(), changes_path);
+    ASSERT_EQ(written.end, RunEnd::Returned) << written.detail;
+    std::vector<vorn::hw::PlexnandChange> changes;
+    {
+        vorn::hw::PlexnandChangeReader reader(changes_path);
+        for (vorn::hw::PlexnandChange c; reader.next(c);)
+            changes.push_back(std::move(c));
+    }
+    std::remove(changes_path.c_str());
+    ASSERT_FALSE(changes.empty());
+    // The lock's commit: the program that writes a valid information block.
+    const auto commit_change = std::find_if(changes.begin(), changes.end(), [](const vorn::hw::PlexnandChange& c) {
+        BL3IB info{};
+        return !c.erase && c.first == 0 && c.data.size() >= BL3_INFO_SIZE && BL3IB_Parse(c.data.data(), &info);
+    });
+    ASSERT_NE(commit_change, changes.end()) << "the lock committed no information block";
+    const uint64_t commit = commit_change->op, last = changes.back().op;
+
+    PlexnandImage cursor(cursor_path);
+    size_t next = 0;
+    for (uint64_t op = ops0 + 1; op <= last; ++op) {
+        for (; next < changes.size() && changes[next].op < op; ++next)
+            cursor.apply(changes[next]);
+        if ((op - ops0) % kCutShards != GetParam())
+            continue;
+        std::vector<vorn::hw::PlexnandChange> cut;
+        for (size_t i = next; i < changes.size() && changes[i].op == op; ++i)
+            cut.push_back(changes[i]);
+        SCOPED_TRACE(::testing::Message()
+                     << "power cut at flash operation " << op - ops0 << " of " << last - ops0 << ", the commit "
+                     << commit - ops0 << (cut.empty() || !cut.front().erase ? " (a program)" : " (an erase)"));
+        auto ran_after = [&](vorn::hw::CutMode mode) {
+            return power_on(cursor_path,
+                            [&cut, mode](PlexnandImage& cells) {
+                                for (const auto& c : cut)
+                                    cells.apply(c, mode);
+                            })
+                .copy;
+        };
+        if (op != commit) {
+            EXPECT_EQ(ran_after(vorn::hw::CutMode::Torn), op < commit ? "old" : "new");
+            continue;
+        }
+        EXPECT_EQ(ran_after(vorn::hw::CutMode::NotDone), "old");
+        const std::string torn = ran_after(vorn::hw::CutMode::Torn);
+        EXPECT_TRUE(torn == "old" || torn == "new") << torn;
+        EXPECT_EQ(ran_after(vorn::hw::CutMode::Done), "new");
+    }
+    std::remove(cursor_path.c_str());
+    std::remove((cursor_path + ".plan").c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, BootLoaderDownloadCut, ::testing::Range(0u, kCutShards));
 
 }  // namespace
