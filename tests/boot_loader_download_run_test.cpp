@@ -5,20 +5,15 @@
 // the copy that was there in charge.
 #include "chain_run.h"
 #include "core/testing/download_link.h"
-#include "core/testing/openssl_tool.h"
+#include "boot_loader_download.h"
 
 #include "base/boot_mode.h"
 #include "base/boot_shared.h"
 #include "base/bl3_info_block.h"
-#include "base/le_bytes.h"
 #include "core/NandFlashVLX.h"
-#include "core/SysSecBootSettings.h"
-#include "core/SysSecureBoot.h"
-#include "core/SysSecBootVersion.h"
 #include "core/dloadnand.h"
 #include "core/mainboot.h"
 #include "drivers/chipid_driver.h"
-#include "vorn_mkflash/boot_chain.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,6 +21,7 @@
 namespace {
 
 using namespace chain_run;
+using boot_loader_download::Signer;
 using usbtest::Bytes;
 using usbtest::DownloadLink;
 using A = std::array<uint32_t, 2>;
@@ -33,47 +29,14 @@ using A = std::array<uint32_t, 2>;
 // After the end of the copy the download brings.
 const std::string kNewMark = "DLOAD";
 
-// The version-signing key the phone trusts, and the boot loader's certificate record
-// signed with it: download mode takes no boot loader without one. The record holds its
-// version block alone; the phone stores no boot loader version yet, so it compares no
-// digest.
-struct Signer {
-    static constexpr uint32_t kStamp = 0x4C000000u;
-    static constexpr char kVersionText[] = "M2300+XX+JL1";
-
-    openssl_tool::WorkDir dir;
-    openssl_tool::RsaKey key = openssl_tool::make_key(dir, "development");
-    Bytes certificate = [this] {
-        Bytes content(gSecBootVersionPrefix, gSecBootVersionPrefix + SECBOOT_VERSION_PREFIX_SIZE);
-        content.resize(SECBOOT_VERSION_TEXT_OFFSET);
-        le32_put(content.data() + SECBOOT_VERSION_STAMP_OFFSET, kStamp);
-        content.insert(content.end(), kVersionText, kVersionText + sizeof kVersionText);
-        const Bytes version = openssl_tool::sign_raw(dir, key, content);
-        Bytes cert(SECBOOT_CERT_SIZE, 0);
-        le32_put(cert.data() + CERT_BINARY_MAGIC, SECBOOT_BINARY_MAGIC);
-        std::copy(version.begin(), version.end(), cert.begin() + CERT_ENC_VERSION);
-        return cert;
-    }();
-
-    static Signer& get()
-    {
-        static Signer signer;
-        return signer;
-    }
-};
-
-// The boot loader as the PC's tool sends it from address 0: the boot block, then the copy
-// of mainboot (the test program, marked) that goes to a slot.
+// The boot loader the tests send: the chain's boot block, and the test program, marked,
+// as mainboot.
 Bytes boot_loader_image()
 {
     BootChain chain = test_chain(std::nullopt, std::nullopt);
     chain.mainboot.insert(chain.mainboot.end(), kNewMark.begin(), kNewMark.end());
     chain.second_mainboot.reset();
-    Bytes block, copy;
-    EXPECT_EQ(vorn::mkflash::boot_block(chain, &block), "");
-    EXPECT_EQ(vorn::mkflash::mainboot_copy(chain, 0, &copy), "");
-    block.insert(block.end(), copy.begin(), copy.end());
-    return block;
+    return boot_loader_download::image_of(chain);
 }
 
 // One download session on the chip at `nand`: information, host record, the boot loader
@@ -95,8 +58,7 @@ RunResult download(const std::string& nand, const std::string& changes = "")
         BootShared_BootInit();
         dload_nand_reset_state();
         secureMode = 0;
-        stDevelopmentPublicKey = {uint16_t(signer.key.exponent.size()), signer.key.exponent.data(),
-                                  uint16_t(signer.key.modulus.size()), signer.key.modulus.data()};
+        stDevelopmentPublicKey = signer.public_key();
         if (Flash_Init(0) != FLASH_SUCCESS)
             board.end_run(RunEnd::Fault, "the flash did not start");
         DownloadLink link(board);
