@@ -154,8 +154,8 @@ TEST_F(VornDloadBootLoader, APowerCutBeforeTheLockBootsTheOldCopy)
     EXPECT_EQ(d.phone.end, RunEnd::PowerOff) << d.phone.detail;
 
     const std::string log = power_on_with_vorn_sim(nand_);
-    for (const char* line : {"bl3_info_block 1 age = 1", "bl3_info_block 2 not found", "BL3_1 Loading",
-                             "Bootloader Shadowing FINISHED"})
+    for (const char* line :
+         {"bl3_info_block 1 age = 1", "bl3_info_block 2 not found", "BL3_1 Loading", "Bootloader Shadowing FINISHED"})
         EXPECT_NE(log.find(line), std::string::npos) << line << " in\n" << log;
 }
 

@@ -3,9 +3,9 @@
 // flash layers of the simulated chip, and the boot ROM, preboot and nandboot then start
 // what was written. A cut of the power at any program or erase before the lock leaves
 // the copy that was there in charge.
+#include "boot_loader_download.h"
 #include "chain_run.h"
 #include "core/testing/download_link.h"
-#include "boot_loader_download.h"
 
 #include "base/boot_mode.h"
 #include "base/boot_shared.h"
@@ -147,10 +147,6 @@ TEST(BootLoaderDownload, ABootBlockWrittenOverAnErasedBlockZeroBoots)
     for (const char* line : {"bl3_info_block 1 age = 1", "BL3_1 Loading"})
         EXPECT_NE(boot.uart.find(line), std::string::npos) << line << " in\n" << boot.uart;
 }
-
-}  // namespace
-
-namespace {
 
 // The sweep's cut points fall in this many shards, each its own test, so that they run
 // side by side.
