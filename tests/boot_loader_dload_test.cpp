@@ -5,7 +5,7 @@
 // does; the PC's end of the cable is vorn-sim's.
 #include "boot_loader_download.h"
 #include "sim_run.h"
-#include "usb_bridge.h"
+#include "vorn_sim/usb_bridge.h"
 
 #include "hw/models/plexnand.h"
 #include "hw/phone.h"

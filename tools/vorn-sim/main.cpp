@@ -7,7 +7,7 @@
 #include "options.h"
 #include "hw/models/plexnand.h"
 #include "stop_signals.h"
-#include "usb_bridge.h"
+#include "vorn_sim/usb_bridge.h"
 
 #include <cstdio>
 #include <fstream>
