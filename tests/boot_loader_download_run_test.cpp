@@ -115,7 +115,7 @@ Bytes physical_block_0(const std::string& nand)
     return held;
 }
 
-TEST(BootLoaderDownload, TheNewCopyBootsFromTheOlderSlotWithTheNextAge)
+TEST(DownloadedBootLoader, TheNewCopyBootsFromTheOlderSlotWithTheNextAge)
 {
     // Copy 1 of age 1 in charge, copy 2 of age 0 the older.
     const Nand nand(test_chain(A{1, 1}, A{0, 0}), "dload-slot");
@@ -131,7 +131,7 @@ TEST(BootLoaderDownload, TheNewCopyBootsFromTheOlderSlotWithTheNextAge)
 
 // Block 0 erased, no information block: the boot block download mode writes is the
 // whole first stage, and it boots.
-TEST(BootLoaderDownload, ABootBlockWrittenOverAnErasedBlockZeroBoots)
+TEST(DownloadedBootLoader, ABootBlockWrittenOverAnErasedBlockZeroBoots)
 {
     const Nand nand(test_chain(std::nullopt, std::nullopt), "dload-blank");
     ASSERT_EQ(nand.error(), "");
