@@ -1,5 +1,6 @@
 // The simulator as scripts/run uses it: a scene from the command line, the boot log and
 // the screen saved next to each other. The screen is read back by netpbm's pngtopnm.
+#include "hw/testing/signing_key.h"
 #include "sim_run.h"
 #include "tools_common/run_command.h"
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -101,6 +103,48 @@ TEST(VornSim, SceneOptionsAreChecked)
     for (const char* bad :
          {"--cable hdmi", "--key 9", "--panel 4", "--cable-adc 32", "--power-on-reason", "--nand /nonexistent.img"})
         EXPECT_EQ(simulate(bad).exit_code, 2) << bad;
+}
+
+// The boot ROM's side of secure boot as the command line sets it, from power-on through a
+// chain signed for the fused key: the stages check with the key the ROM's context holds,
+// and the first stage, which hands revision 1 on, finds it only where revision 1 keeps it.
+TEST(VornSim, TheBootRomContextOptionsReachTheChain)
+{
+    const vorn::hw::testing::SigningKey key;
+    struct Case {
+        const char* options;
+        bool boots;  // nandboot runs and starts mainboot; else the run halts in preboot
+    } cases[] = {
+        {"--fuse-key KEY", true},
+        {"--fuse-key KEY --empty-rom-context", false},
+        {"--fuse-key KEY --chip-revision 2", false},
+        {"--chip-revision 2", true},
+    };
+    auto signed_nand = [&key](const std::string& nand) {
+        return std::system((std::string(VORN_MKFLASH_PATH) + " --quiet --stage-sign-key " + key.pem_path() + " " + nand)
+                               .c_str()) == 0;
+    };
+    for (const Case& c : cases) {
+        std::istringstream words(c.options);
+        std::vector<std::string> options{"--time-limit", "5"};
+        for (std::string word; words >> word;)
+            options.push_back(word == "KEY" ? key.pem_path() : word);
+        sim_run::SimRun run(signed_nand, options, sim_run::SimRun::Start::PowerOn);
+        EXPECT_TRUE(sim_run::exited_with(run.wait_for_end(), 0)) << c.options << "\n" << run.messages();
+        const std::string log = run.boot_log();
+        EXPECT_EQ(log.find("Bootloader Shadowing FINISHED") != std::string::npos, c.boots) << c.options << "\n" << log;
+        if (!c.boots)
+            EXPECT_NE(run.messages().find("run 1 ended: halted"), std::string::npos) << c.options;
+    }
+}
+
+TEST(VornSim, TheBootRomContextOptionsAreChecked)
+{
+    for (const char* bad : {"--empty-rom-context", "--chip-revision 0", "--chip-revision 3"})
+        EXPECT_EQ(simulate(bad).exit_code, 2) << bad;
+    const std::string help = vorn::tools::run_command(std::string(VORN_SIM_PATH) + " --help").out;
+    for (const char* option : {"--empty-rom-context", "--chip-revision N"})
+        EXPECT_NE(help.find(option), std::string::npos) << option << " is not in --help";
 }
 
 }  // namespace

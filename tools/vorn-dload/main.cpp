@@ -5,6 +5,7 @@
 #include "tools_common/command_line.h"
 #include "tools_common/progress_bar.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -31,6 +32,10 @@ const char kUsage[] =
     "  --timeout SECS       how long to wait for each answer (default 60)\n"
     "  --reset MODE         after the lock: 'normal' (default) leaves download mode,\n"
     "                       'download' comes back in download mode, 'none' does not reset\n"
+    "  --certificate ADDRESS=FILE\n"
+    "                       send the 512-byte certificate record in FILE with the image at\n"
+    "                       ADDRESS: the phone takes a boot loader (at 0) or a code image\n"
+    "                       only with the record that vouches for its version\n"
     "  --debug-level N      set the phone's download debug level first\n"
     "  --debug-log FILE     save the phone's log that follows a refusal to FILE\n"
     "  --quiet              no progress bar\n"
@@ -47,6 +52,8 @@ struct Image {
     uint32_t address;
     std::string path;
     Bytes data;
+    std::string certificate_path;  // none: the announcement carries an empty record
+    Bytes certificate;
 };
 
 struct Options {
@@ -58,6 +65,7 @@ struct Options {
     std::string debug_log;
     bool quiet = false;
     std::vector<Image> images;
+    std::vector<Image> certificates;  // by the address of their image
 };
 
 // An image to write: ADDRESS=FILE.
@@ -71,6 +79,23 @@ std::string take_image(const std::string& arg, std::vector<Image>& images)
     if (!n)
         return "'" + address + "' is no flash address";
     images.push_back({uint32_t(*n), arg.substr(equals + 1), {}});
+    return {};
+}
+
+// Gives each certificate to the image at its address; a complaint when one has none.
+std::string attach_certificates(Options& o)
+{
+    for (const Image& cert : o.certificates) {
+        const auto image = std::find_if(o.images.begin(), o.images.end(),
+                                        [&cert](const Image& i) { return i.address == cert.address; });
+        if (image == o.images.end()) {
+            char complaint[96];
+            std::snprintf(complaint, sizeof complaint, "--certificate for 0x%08X, where no image is written",
+                          cert.address);
+            return complaint;
+        }
+        image->certificate_path = cert.path;
+    }
     return {};
 }
 
@@ -92,9 +117,14 @@ std::optional<int> parse(int argc, char** argv, Options& o)
                 })
         .number("--debug-level", 0, 255, [&o](uint64_t level) { o.debug_level = int(level); })
         .text("--debug-log", o.debug_log)
+        .option("--certificate", [&o](const std::string& arg) { return take_image(arg, o.certificates); })
         .flag("--quiet", o.quiet)
         .operands([&o](const std::string& arg) { return take_image(arg, o.images); });
-    return line.parse(argc, argv);
+    if (const std::optional<int> status = line.parse(argc, argv))
+        return status;
+    if (const std::string complaint = attach_certificates(o); !complaint.empty())
+        return line.usage_error(complaint);
+    return std::nullopt;
 }
 
 bool load(Image& image)
@@ -107,6 +137,19 @@ bool load(Image& image)
     image.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (image.data.size() > 0xFFFFFFFFull) {
         std::fprintf(stderr, "vorn-dload: '%s' is too large for a flash image\n", image.path.c_str());
+        return false;
+    }
+    if (image.certificate_path.empty())
+        return true;
+    std::ifstream cert(image.certificate_path, std::ios::binary);
+    if (!cert) {
+        std::fprintf(stderr, "vorn-dload: cannot read '%s'\n", image.certificate_path.c_str());
+        return false;
+    }
+    image.certificate.assign(std::istreambuf_iterator<char>(cert), std::istreambuf_iterator<char>());
+    if (image.certificate.size() != vorn::dload::kCertificateSize) {
+        std::fprintf(stderr, "vorn-dload: the certificate record '%s' is %zu bytes, not %zu\n",
+                     image.certificate_path.c_str(), image.certificate.size(), vorn::dload::kCertificateSize);
         return false;
     }
     return true;
@@ -175,7 +218,7 @@ private:
     {
         char what[96];
         std::snprintf(what, sizeof what, "announcement of %s at 0x%08X", image.path.c_str(), image.address);
-        if (!command(what, vorn::dload::cmd_erase(image.address, uint32_t(image.data.size()), {})))
+        if (!command(what, vorn::dload::cmd_erase(image.address, uint32_t(image.data.size()), image.certificate)))
             return false;
         for (size_t at = 0; at < image.data.size(); at += vorn::dload::kMaxWriteChunk) {
             const size_t n = std::min<size_t>(vorn::dload::kMaxWriteChunk, image.data.size() - at);

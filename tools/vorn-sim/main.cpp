@@ -7,7 +7,7 @@
 #include "options.h"
 #include "hw/models/plexnand.h"
 #include "stop_signals.h"
-#include "usb_bridge.h"
+#include "vorn_sim/usb_bridge.h"
 
 #include <cstdio>
 #include <fstream>
@@ -133,12 +133,16 @@ int main(int argc, char** argv)
         const std::string suffix = run > 1 ? "-" + std::to_string(run) : "";
         const std::string screen_path = options->out_dir + "/screen" + suffix + ".png";
         auto scene = prepare_run(run == 1 ? options->scene : after_reset(options->scene), screen_path);
-        setup.prepare = [scene, usb_host, nand = options->nand, fuse_key](vorn::hw::Board& board) {
+        setup.prepare = [scene, usb_host, nand = options->nand, fuse_key, empty_context = options->empty_rom_context,
+                         revision = options->chip_revision](vorn::hw::Board& board) {
             if (!nand.empty())
                 board.get<vorn::hw::Plexnand>().attach_image(nand);
+            auto& rom = board.get<vorn::hw::BootRom>();
+            rom.revision = revision;
             if (fuse_key) {
                 board.get<vorn::hw::FuseBlock>().set_secure_key(vorn::hw::BootRom::fuse_words_for(*fuse_key));
-                board.get<vorn::hw::BootRom>().stage_key = *fuse_key;
+                if (!empty_context)
+                    rom.stage_key = *fuse_key;
             }
             scene(board);
             if (usb_host)

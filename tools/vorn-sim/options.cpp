@@ -15,6 +15,10 @@ const char kUsage[] =
     "                       and the early stages\n"
     "  --fuse-key PEM       burn secure boot's fuses for the public half of this 1,024-bit RSA\n"
     "                       key, which the boot ROM then places in its secure-boot context\n"
+    "  --empty-rom-context  with --fuse-key: the boot ROM leaves that context empty, so the\n"
+    "                       stages find no key to check with\n"
+    "  --chip-revision N    the processor's revision, 1 (default) or 2: its boot ROM keeps the\n"
+    "                       secure-boot context at 0xD0037580 on revision 1, at 0xD0039400 on 2\n"
     "  --out DIR            save the boot log and the screen (PNG) there (default: .)\n"
     "  --nand IMAGE         the NAND chip holds IMAGE (vorn-mkflash makes one) and keeps what\n"
     "                       the phone writes (default: a blank chip, gone after each run)\n"
@@ -79,6 +83,9 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code)
     line.help_alias("-h")
         .text("--mainboot", o.mainboot)
         .text("--fuse-key", o.fuse_key)
+        .flag("--empty-rom-context", o.empty_rom_context)
+        .number(
+            "--chip-revision", 1, 2, [&o](uint64_t revision) { o.chip_revision = unsigned(revision); }, "1 or 2")
         .text("--out", o.out_dir)
         .text("--nand", o.nand)
         .seconds("--time-limit",
@@ -94,10 +101,15 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code)
             "--usb-port", 1, 65535, [&o](uint64_t port) { o.usb_port = int(port); }, "a TCP port from 1 to 65535")
         .flag("--usb-full-speed", o.usb_full_speed);
     declare_scene_options(line, o.scene);
-    const std::optional<int> status = line.parse(argc, argv);
-    exit_code = status.value_or(0);
-    if (status)
+    if (const std::optional<int> status = line.parse(argc, argv)) {
+        exit_code = *status;
         return std::nullopt;
+    }
+    if (o.empty_rom_context && o.fuse_key.empty()) {
+        exit_code = line.usage_error("--empty-rom-context needs --fuse-key: only a fused chip has a context");
+        return std::nullopt;
+    }
+    exit_code = 0;
     return o;
 }
 

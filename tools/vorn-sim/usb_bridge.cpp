@@ -1,4 +1,4 @@
-#include "usb_bridge.h"
+#include "vorn_sim/usb_bridge.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

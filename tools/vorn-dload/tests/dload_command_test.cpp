@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -45,12 +46,18 @@ public:
 
     ~AgreeablePhone()
     {
-        shutdown(listen_fd_, SHUT_RDWR);  // wakes an accept that no tool came to
-        server_.join();
+        stop();
         close(listen_fd_);
     }
 
     uint16_t port() const { return port_; }
+
+    // The payloads of the commands the tool sent, once it has gone.
+    const std::vector<Bytes>& requests()
+    {
+        stop();
+        return requests_;
+    }
 
 private:
     static Bytes information_record()
@@ -74,6 +81,7 @@ private:
         uint8_t buffer[65536];
         for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;) {
             for (const vorn::dload::Frame& request : decoder.feed(buffer, size_t(n))) {
+                requests_.push_back(request.payload);
                 const bool info = !request.payload.empty() && request.payload[0] == vorn::dload::kCmdInfo;
                 const Bytes answer = vorn::dload::encode_frame(
                     request.number, info ? information_record() : Bytes{vorn::dload::kCmdAck});
@@ -84,10 +92,30 @@ private:
         close(fd);
     }
 
+    void stop()
+    {
+        shutdown(listen_fd_, SHUT_RDWR);  // wakes an accept that no tool came to
+        if (server_.joinable())
+            server_.join();
+    }
+
     int listen_fd_ = -1;
     uint16_t port_ = 0;
     std::thread server_;
+    std::vector<Bytes> requests_;
 };
+
+std::string scratch_file(const std::string& name, const std::string& bytes)
+{
+    const std::string path = ::testing::TempDir() + "dload-" + name + "-" + std::to_string(getpid()) + ".bin";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    EXPECT_NE(f, nullptr);
+    if (f) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    return path;
+}
 
 TEST(DloadCommand, HelpAndUsageErrors)
 {
@@ -116,14 +144,7 @@ TEST(DloadCommand, HelpAndUsageErrors)
 
 TEST(DloadCommand, PipedOutputHoldsNoProgressBarFrames)
 {
-    const std::string image = ::testing::TempDir() + "dload-piped-" + std::to_string(getpid()) + ".bin";
-    {
-        std::FILE* f = std::fopen(image.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        const std::string bytes(70000, 'v');  // five writes of at most 16 KB
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    }
+    const std::string image = scratch_file("piped", std::string(70000, 'v'));  // five writes of at most 16 KB
     AgreeablePhone phone;
     const Outcome o =
         dload("--port " + std::to_string(phone.port()) + " --wait 60 --timeout 60 --reset none 0x600000=" + image);
@@ -132,6 +153,46 @@ TEST(DloadCommand, PipedOutputHoldsNoProgressBarFrames)
     EXPECT_NE(o.out.find("phone VORN37, lowest tool version 5.6.5\n"), std::string::npos) << o.out;
     EXPECT_EQ(o.out.find('\r'), std::string::npos) << o.out;
     EXPECT_EQ(o.out.find("[#"), std::string::npos) << o.out;
+}
+
+// A certificate record goes with the announcement of its image, whole; one for no image,
+// or not a record's size, is refused before the phone is asked anything.
+TEST(DloadCommand, ACertificateRecordTravelsWithItsImagesAnnouncement)
+{
+    std::string record(vorn::dload::kCertificateSize, '\0');
+    for (size_t i = 0; i < record.size(); ++i)
+        record[i] = char(i * 7 + 1);
+    const std::string image = scratch_file("signed", std::string(5000, 's'));
+    const std::string cert = scratch_file("cert", record), short_cert = scratch_file("short", record.substr(1));
+
+    AgreeablePhone phone;
+    const Outcome o = dload("--port " + std::to_string(phone.port()) +
+                            " --wait 60 --reset none --certificate 0=" + cert + " 0x600000=" + image + " 0=" + image);
+    EXPECT_EQ(o.exit_code, 0) << o.out;
+    std::vector<Bytes> announcements;
+    for (const Bytes& request : phone.requests())
+        if (!request.empty() && request[0] == 0xEE)
+            announcements.push_back(request);
+    ASSERT_EQ(announcements.size(), 2u);
+    EXPECT_EQ(Bytes(announcements[0].begin() + 9, announcements[0].end()), Bytes(vorn::dload::kCertificateSize, 0))
+        << "the image without a certificate";
+    EXPECT_EQ(Bytes(announcements[1].begin() + 9, announcements[1].end()), Bytes(record.begin(), record.end()));
+
+    const struct {
+        std::string args, message;
+    } refused[] = {
+        {"--certificate 0x600000=" + cert + " 0=" + image,
+         "vorn-dload: --certificate for 0x00600000, where no image is written\nTry 'vorn-dload --help'.\n"},
+        {"--certificate 0=" + short_cert + " 0=" + image,
+         "vorn-dload: the certificate record '" + short_cert + "' is 511 bytes, not 512\n"},
+    };
+    for (const auto& r : refused) {
+        const Outcome bad = dload(r.args);
+        EXPECT_EQ(bad.exit_code, 2) << r.args;
+        EXPECT_EQ(bad.out, r.message) << r.args;
+    }
+    for (const std::string& path : {image, cert, short_cert})
+        std::remove(path.c_str());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "hw/arm_cpu.h"
 #include "hw/reg_access.h"
 
+#include <algorithm>
 #include <cstring>
 
 uint32_t bNewBL3Flag = 1;
@@ -40,6 +41,17 @@ bool erase_info_block(uint32_t addr)
         return true;
     EdbgOutputDebugString("Error: device failed during erase of bl3_info_block(0x%x)\n", addr);
     return false;
+}
+
+// Whether the page at 0x1F000 holds a non-secure copy of the first page. A first stage
+// that runs on open and fused chips alike, and is longer than a page, comes without one:
+// the page is left erased but for the version trailer at its end, and copying it would
+// put erased bytes over the start of a stage that boots as it stands.
+bool carries_open_first_page(const uint8_t* block)
+{
+    const uint8_t* copy = block + IMAGE_EVT1_NORMAL_LOCATION;
+    const uint8_t* trailer = block + IMAGE_BL_VER_INFO_LOCATION;
+    return std::any_of(copy, trailer, [](uint8_t b) { return b != 0xFF; });
 }
 
 uint32_t slot_end(uint32_t slotAddr) { return slotAddr == BL3_SLOT1_ADDR ? BL3_SLOT1_END : BL3_SLOT2_END; }
@@ -190,7 +202,7 @@ uint32_t dload_nand_sort_image(uint8_t* pBuffer)
         }
         EdbgOutputDebugString(kind == BL_BIN_SECURE_VER_1 ? "dload_nand_sort_image : BL_BIN_SECURE_VER_1\r\n"
                                                           : "dload_nand_sort_image : BL_BIN_SECURE_VER_2_DUAL\r\n");
-    } else if (kind != BL_BIN_NORMAL_VER_1) {
+    } else if (kind != BL_BIN_NORMAL_VER_1 && carries_open_first_page(pBuffer)) {
         // An open chip boots the non-secure copy of the first stage kept inside the block.
         std::memmove(pBuffer, pBuffer + IMAGE_EVT1_NORMAL_LOCATION, DLOAD_PAGE_SIZE);
     }

@@ -212,6 +212,32 @@ TEST_F(BootLoaderDownload, ABootBlockEqualToBlockZeroIsNotRewritten)
     EXPECT_EQ(FakeFlash::the().bytes(BL3_SLOT1_ADDR, 5000), Bytes(image.begin() + IMAGE_BL1_BL2_SIZE, image.end()));
 }
 
+// A first stage that boots on open and fused chips alike comes without a separate open
+// copy of its first page: the page at 0x1F000 is erased but for the trailer. Copying it
+// would wipe the start of that stage; the block must land as it stands.
+TEST_F(BootLoaderDownload, AnOpenChipTakesTheOpenFirstPageOnlyWhereTheBlockCarriesOne)
+{
+    struct Row {
+        const char* why;
+        uint8_t fill;  // of the page at 0x1F000 up to the trailer
+        bool copied;
+    } rows[] = {
+        {"an open copy at 0x1F000", 0x5A, true},
+        {"an erased page at 0x1F000", 0xFF, false},
+    };
+    uint32_t stamp = 0x4C000000;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        Bytes image = boot_loader_image(BL_BIN_SECURE_VER_2_DUAL, 5000);
+        std::fill(image.begin() + IMAGE_EVT1_NORMAL_LOCATION, image.begin() + IMAGE_BL_VER_INFO_LOCATION, r.fill);
+        ASSERT_EQ(security(), 0);
+        // Each download newer than the last, which the phone has recorded.
+        ASSERT_EQ(send_image(0, image, signed_certificate(image, stamp++)), 0);
+        const Bytes as_sent(image.begin(), image.begin() + IMAGE_BL1_BL2_SIZE);
+        EXPECT_EQ(FakeFlash::the().bytes(0, IMAGE_BL1_BL2_SIZE), r.copied ? sorted_boot_block(image) : as_sent);
+    }
+}
+
 TEST_F(BootLoaderDownload, ASecureChipRefusesAnOpenBootBlockAndResets)
 {
     secureMode = 1;
