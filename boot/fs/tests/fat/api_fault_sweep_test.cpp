@@ -4,10 +4,11 @@
 // volume, followed by what completes it (the close of what it opened and the unmount),
 // unless it promises its work at its return (fsync, close, sync, unmount): then the power
 // goes as soon as it returned 0. After each fault the child must have ended without a
-// crash or a sanitizer report, the volume must mount again, fsck.fat -n may find lost
-// clusters but never a cluster two chains share, a call that returned 0 (with what
-// completes it, for the calls that promise only then) did all it promised, and a rename
-// that answered an I/O error left every name where it was.
+// crash or a sanitizer report and the volume must mount again. fsck.fat -n may find lost
+// clusters but never a cluster two chains share, and nothing at all once the call kept its
+// promise; a call that returned 0 (with what completes it, for the calls that promise only
+// then) did all it promised, and a rename that answered an I/O error left every name
+// where it was.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -415,12 +416,13 @@ protected:
         EXPECT_EQ(v.Unmount(), 0);
         for (const std::string& p : tree.problems)
             ADD_FAILURE() << p;
-        for (const std::string& f : FsckFindings(v.Path(), Expect::kRemountedAfterFault))
+        bool bCallDone = outcome_->call == 0;
+        bool promised = bCallDone && (Call().bDurable || outcome_->completed == 0);
+        // Every write answered 0 reached the disk: no lost cluster, no FAT copy behind the other.
+        for (const std::string& f : FsckFindings(v.Path(), promised ? Expect::kClean : Expect::kRemountedAfterFault))
             ADD_FAILURE() << "fsck.fat: " << f;
         const std::string* keep = tree.File("/keep.bin");
         EXPECT_TRUE(keep != nullptr && *keep == kKeep) << "keep.bin";
-        bool bCallDone = outcome_->call == 0;
-        bool promised = bCallDone && (Call().bDurable || outcome_->completed == 0);
         Findings findings;
         Call().check(tree, promised, &findings);
         if (!bCallDone && TheFault() == Fault::kIoError && Call().undone != nullptr)
