@@ -51,8 +51,9 @@ Converted EncodeUtf8(uint8_t* out, uint32_t dwCap, const wchar16* in, uint32_t d
 // never saw.
 wchar16 Unrecognised(uint8_t b, bool bKeepByte) { return bKeepByte ? b : static_cast<wchar16>(0xFFFD); }
 
-// UTF-8 to UTF-16 into at most dwCap units, terminator included. Overlong forms and
-// encoded surrogates are not recognised: each of their bytes stands alone.
+// UTF-8 to UTF-16 into at most dwCap units, terminator included. Overlong forms, encoded
+// surrogates, sequences cut short and leads taken for tails are not recognised: each of
+// their bytes stands alone, and a valid sequence after them keeps its meaning.
 Converted DecodeUtf8(wchar16* out, uint32_t dwCap, const uint8_t* in, uint32_t dwCount, bool bKeepByte)
 {
     if (dwCap == 0)
@@ -66,7 +67,7 @@ Converted DecodeUtf8(wchar16* out, uint32_t dwCap, const uint8_t* in, uint32_t d
         uint32_t nUnits = 1, used = 1;
         if (b1 < 0x80) {
             units[0] = WmLngConvert1ByteChar(b1);
-        } else if (b1 >= 0xC0 && b1 <= 0xDF && left >= 2 && in[i + 1] >= 0x80) {
+        } else if (b1 >= 0xC0 && b1 <= 0xDF && left >= 2 && IsContinuation(in[i + 1])) {
             wchar16 u = WmLngConvert2ByteChar(b1, in[i + 1]);
             if (u >= 0x80) {
                 units[0] = u;
@@ -82,7 +83,7 @@ Converted DecodeUtf8(wchar16* out, uint32_t dwCap, const uint8_t* in, uint32_t d
                 nUnits = 2;
                 used = 4;
             }
-        } else if (b1 >= 0xE0 && left >= 3 && in[i + 1] >= 0x80 && in[i + 2] >= 0x80) {
+        } else if (b1 >= 0xE0 && b1 <= 0xEF && left >= 3 && IsContinuation(in[i + 1]) && IsContinuation(in[i + 2])) {
             wchar16 u = WmLngConvert3ByteChar(b1, in[i + 1], in[i + 2]);
             if (u >= 0x800 && !IsHighSurrogate(u) && !IsLowSurrogate(u)) {
                 units[0] = u;

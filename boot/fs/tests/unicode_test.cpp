@@ -227,6 +227,10 @@ TEST(Utf8InvalidTest, FallbacksForBytesIconvRefuses)
         {{0xED, 0xA0, 0x80}, u"\uFFFD\uFFFD\uFFFD", u"\u00ED\u00A0\u0080"},                    // a surrogate
         {{0xF0, 0x9F, 0x98}, u"\uFFFD\uFFFD\uFFFD", u"\u00F0\u009F\u0098"},                    // a cut 4-byte sequence
         {{0xF4, 0x90, 0x80, 0x80}, u"\uFFFD\uFFFD\uFFFD\uFFFD", u"\u00F4\u0090\u0080\u0080"},  // beyond U+10FFFF
+        {{0xF1, 0x80, 0x80}, u"\uFFFD\uFFFD\uFFFD", u"\u00F1\u0080\u0080"},                    // cut, not U+1000
+        {{0xF8, 0x88, 0x80}, u"\uFFFD\uFFFD\uFFFD", u"\u00F8\u0088\u0080"},                    // no such lead
+        {{0xC3, 0xC3, 0xA9}, u"\uFFFD\u00E9", u"\u00C3\u00E9"},                                // a lead is no tail
+        {{0xE2, 0xC2, 0xA9}, u"\uFFFD\u00A9", u"\u00E2\u00A9"},
     };
     for (const Case& c : cases) {
         Bytes refused;

@@ -4,9 +4,11 @@
 // volume, followed by what completes it (the close of what it opened and the unmount),
 // unless it promises its work at its return (fsync, close, sync, unmount): then the power
 // goes as soon as it returned 0. After each fault the child must have ended without a
-// crash or a sanitizer report, the volume must mount again, fsck.fat -n may find lost
-// clusters but never a cluster two chains share, and a call that returned 0 (with what
-// completes it, for the calls that promise only then) did all it promised.
+// crash or a sanitizer report and the volume must mount again. fsck.fat -n may find lost
+// clusters but never a cluster two chains share, and nothing at all once the call kept its
+// promise; a call that returned 0 (with what completes it, for the calls that promise only
+// then) did all it promised, and a rename that answered an I/O error left every name
+// where it was.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -29,6 +31,15 @@ const std::string kGone = PatternBytes(2000, 25);
 const std::string kInside = PatternBytes(1200, 26);
 const std::string kNewName = "a new long name.bin";
 constexpr uint32_t kCut = 1000;
+// In /deep, whose one-sector clusters hold 16 entries: the renamed file's set straddles
+// its first cluster boundary, and the moved folder's set its second, so that the folder
+// grows by a cluster for the set a rename places after it.
+const std::string kRenamed = PatternBytes(2200, 27);
+const std::string kReplaced = PatternBytes(1700, 28);
+const std::string kRenamedPath = "/deep/the file that is renamed.bin";
+const std::string kReplacedPath = "/deep/the target it replaces.bin";
+const std::string kMovingPath = "/deep/a folder that moves";
+const std::string kMovedPath = "/other/the folder it became";
 
 // What the call under test found open, to use and to close again.
 struct Session {
@@ -142,6 +153,48 @@ void MadeOrNot(const VolumeTree& t, bool promised, Findings* f)
         Require(t.dirs.count("/made") == 1, "the folder made is missing", f);
 }
 
+// The renamed file is under one name at most and the target under its name until the
+// rename stands; an I/O error answered loses neither.
+void ReplacedOrNot(const VolumeTree& t, bool promised, Findings* f)
+{
+    const std::string* atOld = t.File(kRenamedPath);
+    const std::string* atNew = t.File(kReplacedPath);
+    bool bMoved = atNew != nullptr && *atNew == kRenamed;
+    Require(atOld == nullptr || *atOld == kRenamed, "the renamed file's bytes changed", f);
+    Require(atNew == nullptr || bMoved || *atNew == kReplaced, "the target's bytes changed", f);
+    Require(!(atOld != nullptr && bMoved), "the renamed file under both names", f);
+    if (promised)
+        Require(atOld == nullptr && bMoved, "the target is not replaced", f);
+}
+
+void ReplaceUndone(const VolumeTree& t, Findings* f)
+{
+    const std::string* atNew = t.File(kReplacedPath);
+    Require(t.File(kRenamedPath) != nullptr && atNew != nullptr && *atNew == kReplaced, "the rename lost a file", f);
+}
+
+void MovedOrNot(const VolumeTree& t, bool promised, Findings* f)
+{
+    bool bAtOld = t.dirs.count(kMovingPath) == 1, bAtNew = t.dirs.count(kMovedPath) == 1;
+    Require(!(bAtOld && bAtNew), "the folder under both names", f);
+    for (const std::string& dir : {kMovingPath, kMovedPath}) {
+        const std::string* inside = t.File(dir + "/inside.bin");
+        Require(t.dirs.count(dir) == 0 || (inside != nullptr && *inside == kInside), dir + " lost its file", f);
+    }
+    if (promised)
+        Require(!bAtOld && bAtNew, "the folder is not under its new name", f);
+}
+
+void MoveUndone(const VolumeTree& t, Findings* f)
+{
+    Require(t.dirs.count(kMovingPath) == 1, "the move lost the folder", f);
+}
+
+void RenameUndone(const VolumeTree& t, Findings* f)
+{
+    Require(t.File("/victim.bin") != nullptr, "the rename lost victim.bin", f);
+}
+
 void PendingChangesDone(const VolumeTree& t, bool promised, Findings* f)
 {
     AppendedOrOld(t, promised, f);
@@ -157,6 +210,8 @@ struct ApiCall {
     t_int32 (*prepare)(Session&);
     t_int32 (*call)(Session&);
     void (*check)(const VolumeTree&, bool promised, Findings*);
+    // What an I/O error it answered must have left: nothing done (none: no more than check).
+    void (*undone)(const VolumeTree&, Findings*) = nullptr;
 };
 
 const ApiCall kCalls[] = {
@@ -199,7 +254,14 @@ const ApiCall kCalls[] = {
              Require(t.dirs.count("/rmme") == 0, "the folder removed is still there", f);
      }},
     {"Rename", false, Nothing,
-     [](Session&) { return Answer(qtl4_rename(u"/a/victim.bin", U16("/a/" + kNewName).c_str())); }, RenamedOrNot},
+     [](Session&) { return Answer(qtl4_rename(u"/a/victim.bin", U16("/a/" + kNewName).c_str())); }, RenamedOrNot,
+     RenameUndone},
+    {"RenameOver", false, Nothing,
+     [](Session&) { return Answer(qtl4_rename(U16("/a" + kRenamedPath).c_str(), U16("/a" + kReplacedPath).c_str())); },
+     ReplacedOrNot, ReplaceUndone},
+    {"MoveFolder", false, Nothing,
+     [](Session&) { return Answer(qtl4_rename(U16("/a" + kMovingPath).c_str(), U16("/a" + kMovedPath).c_str())); },
+     MovedOrNot, MoveUndone},
     {"Unlink", false, Nothing, [](Session&) { return Answer(qtl4_unlink(u"/a/gone.bin")); }, GoneOrNot},
     {"Cleandir", false,
      [](Session& s) {
@@ -239,6 +301,30 @@ const ApiCall kCalls[] = {
 
 };
 
+// Made through the API, one entry set after the other, so that the sets lie where the
+// names above say.
+t_int32 FillDeepFolder()
+{
+    t_int32 err = Answer(qtl4_mkdir(u"/a/deep", 0));
+    if (err == 0)
+        err = Answer(qtl4_mkdir(u"/a/other", 0));
+    auto fillers = [&err](char prefix, int count) {
+        for (int i = 1; i <= count && err == 0; ++i)
+            err = WritePackageFile(U16("/a/deep/" + std::string(1, prefix) + std::to_string(10 + i) + ".BIN"), "x");
+    };
+    fillers('F', 12);  // after "." and "..", entries 2 to 13
+    if (err == 0)
+        err = WritePackageFile(U16("/a" + kRenamedPath), kRenamed);  // 14 to 17
+    if (err == 0)
+        err = WritePackageFile(U16("/a" + kReplacedPath), kReplaced);  // 18 to 20
+    fillers('G', 9);                                                   // 21 to 29
+    if (err == 0)
+        err = Answer(qtl4_mkdir(U16("/a" + kMovingPath).c_str(), 0));  // 30 to 32
+    if (err == 0)
+        err = WritePackageFile(U16("/a" + kMovingPath + "/inside.bin"), kInside);
+    return err;
+}
+
 struct Volume {
     const char* name;
     uint64_t bytes;
@@ -275,6 +361,9 @@ protected:
         for (const char* name : {"one.bin", "two.bin", "a third with a long name.bin"})
             WriteHostFile(src.Path() + "/emptyme/" + name, kInside);
         ASSERT_TRUE(McopyIn(base_->Path(), src.Path()));
+        ASSERT_EQ(base_->Mount(), 0);
+        ASSERT_EQ(FillDeepFolder(), 0);
+        ASSERT_EQ(base_->Unmount(), 0);
         void* shared = mmap(nullptr, sizeof(Outcome), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
         ASSERT_NE(shared, MAP_FAILED);
         outcome_ = static_cast<Outcome*>(shared);
@@ -327,14 +416,17 @@ protected:
         EXPECT_EQ(v.Unmount(), 0);
         for (const std::string& p : tree.problems)
             ADD_FAILURE() << p;
-        for (const std::string& f : FsckFindings(v.Path(), Expect::kRemountedAfterFault))
+        bool bCallDone = outcome_->call == 0;
+        bool promised = bCallDone && (Call().bDurable || outcome_->completed == 0);
+        // Every write answered 0 reached the disk: no lost cluster, no FAT copy behind the other.
+        for (const std::string& f : FsckFindings(v.Path(), promised ? Expect::kClean : Expect::kRemountedAfterFault))
             ADD_FAILURE() << "fsck.fat: " << f;
         const std::string* keep = tree.File("/keep.bin");
         EXPECT_TRUE(keep != nullptr && *keep == kKeep) << "keep.bin";
-        bool bCallDone = outcome_->call == 0;
-        bool promised = bCallDone && (Call().bDurable || outcome_->completed == 0);
         Findings findings;
         Call().check(tree, promised, &findings);
+        if (!bCallDone && TheFault() == Fault::kIoError && Call().undone != nullptr)
+            Call().undone(tree, &findings);
         for (const std::string& f : findings)
             ADD_FAILURE() << f << " (the call answered " << outcome_->call << ", what completes it "
                           << outcome_->completed << ")";
