@@ -282,19 +282,19 @@ int BPointArray::makeArc(int32_t x, int32_t y, int32_t w, int32_t h, int32_t a1,
     double xL = 0, yL = 0, xB = 0, yB = 0, xTL = 0, yTL = 0, xBL = 0, yBL = 0, xBR = 0, yBR = 0;
     double halfW = w / 2;
     double halfH = h / 2;
-    matrix.map(double{x} + w, double{y} + halfH, &xP, &yP);
-    matrix.map(double{x} + halfW, double{y}, &xQ, &yQ);
-    matrix.map(double{x} + w, double{y}, &xK, &yK);
-    matrix.map(double{x}, double{y} + halfH, &xL, &yL);
-    matrix.map(double{x} + halfW, double{y} + h, &xB, &yB);
-    matrix.map(double{x}, double{y}, &xTL, &yTL);
-    matrix.map(double{x}, double{y} + h, &xBL, &yBL);
-    matrix.map(double{x} + w, double{y} + h, &xBR, &yBR);
+    matrix.map(static_cast<double>(x) + w, static_cast<double>(y) + halfH, &xP, &yP);
+    matrix.map(static_cast<double>(x) + halfW, static_cast<double>(y), &xQ, &yQ);
+    matrix.map(static_cast<double>(x) + w, static_cast<double>(y), &xK, &yK);
+    matrix.map(static_cast<double>(x), static_cast<double>(y) + halfH, &xL, &yL);
+    matrix.map(static_cast<double>(x) + halfW, static_cast<double>(y) + h, &xB, &yB);
+    matrix.map(static_cast<double>(x), static_cast<double>(y), &xTL, &yTL);
+    matrix.map(static_cast<double>(x), static_cast<double>(y) + h, &xBL, &yBL);
+    matrix.map(static_cast<double>(x) + w, static_cast<double>(y) + h, &xBR, &yBR);
 
     double distance = std::max(std::fabs(xP - xQ), std::fabs(yP - yQ));
-    int64_t d = static_cast<int64_t>(std::min(distance, 1e15)) * (full ? 1 : 32);
+    int64_t span = static_cast<int64_t>(std::min(distance, 1e15)) * (full ? 1 : 32);
     int m = 3;
-    while (m < 16 && 4 * (StepsPerQuarter(m) + 1) < d) {
+    while (m < 16 && 4 * (StepsPerQuarter(m) + 1) < span) {
         ++m;
     }
     BPointArray ellipse;
@@ -352,8 +352,8 @@ int BPointArray::makeEllipse2(int32_t x, int32_t y, int32_t w, int32_t h)
     }
     int32_t a = w >> 1;
     int32_t b = h >> 1;
-    double A = double{a} * a;
-    double B = double{b} * b;
+    double A = static_cast<double>(a) * a;
+    double B = static_cast<double>(b) * b;
     int32_t cx = x + a;
     int32_t cy = y + b;
 
@@ -364,14 +364,14 @@ int BPointArray::makeEllipse2(int32_t x, int32_t y, int32_t w, int32_t h)
     if (offsets.Add({qx, qy}) == nullptr) {
         return 0;
     }
-    double d = B - A * b + A / 4;
+    double decision = B - A * b + A / 4;
     while (A * (qy - 0.5) > B * (qx + 0.5)) {
-        double old = d;
+        double old = decision;
         int32_t oldY = qy;
         qy = old >= 0 ? qy - 1 : qy;
-        d += B * (2.0 * qx + 3);
+        decision += B * (2.0 * qx + 3);
         if (old >= 0) {
-            d += 2 * A * (1.0 - oldY);
+            decision += 2 * A * (1.0 - oldY);
         }
         qx += 1;
         if (offsets.Add({qx, qy}) == nullptr) {
@@ -381,17 +381,17 @@ int BPointArray::makeEllipse2(int32_t x, int32_t y, int32_t w, int32_t h)
     double t = 3 - 2.0 * qy;
     if (qy - 1 >= 0) {
         double y2 = qy - 1;
-        d = A * y2 * y2 + B * (qx + 0.5) * (qx + 0.5) - A * B;
+        decision = A * y2 * y2 + B * (qx + 0.5) * (qx + 0.5) - A * B;
     }
     for (int32_t row = qy - 1; row >= 0; --row) {
-        if (d < 0) {
-            d += 2 * B * (qx + 1.0);
+        if (decision < 0) {
+            decision += 2 * B * (qx + 1.0);
             qx += 1;
         }
         if (offsets.Add({qx, row}) == nullptr) {
             return 0;
         }
-        d += A * t;
+        decision += A * t;
         t += 2;
     }
 
@@ -468,8 +468,8 @@ int BPointArray::MakeArcCore(int32_t left, int32_t top, int32_t right, double st
 {
     int32_t rx = (right - left) / 2;
     int32_t ry = (bottom - top) / 2;
-    double cx = double{left} + rx;
-    double cy = double{top} + ry;
+    double cx = static_cast<double>(left) + rx;
+    double cy = static_cast<double>(top) + ry;
     if (!std::isfinite(startDeg) || !std::isfinite(endDeg)) {
         return 0;
     }
