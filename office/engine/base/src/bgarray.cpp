@@ -91,20 +91,19 @@ int BGArray::detach()
     if (d == nullptr || d->count <= 1) {
         return 1;
     }
-    char* copy = nullptr;
+    TqPoolBlock copy;
     if (d->len > 0) {
-        copy = static_cast<char*>(TqAllocOrTerminate(d->len));
-        if (copy == nullptr) {
+        copy = TqPoolBlock(TqAllocOrTerminate(d->len));
+        if (copy.get() == nullptr) {
             return 0;
         }
-        std::memcpy(copy, d->data, d->len);
+        std::memcpy(copy.get(), d->data, d->len);
     }
     array_data* fresh = newData();
     if (fresh == nullptr) {
-        TqFree(copy);
         return 0;
     }
-    fresh->data = copy;
+    fresh->data = static_cast<char*>(copy.release());
     fresh->len = d->len;
     --d->count;
     d = fresh;
@@ -125,8 +124,9 @@ BGArray& BGArray::assign(const BGArray& other)
 
 BGArray& BGArray::assign(char* bytes, uint32_t length)
 {
-    if (!Install(bytes, length, length)) {
-        TqFree(bytes);
+    TqPoolBlock adopted(bytes);
+    if (Install(bytes, length, length)) {
+        adopted.release();
     }
     return *this;
 }
@@ -142,13 +142,13 @@ BGArray& BGArray::TqDuplicate(const BGArray& other)
         return *this;
     }
     uint32_t length = other.size();
-    auto* copy = static_cast<char*>(TqAllocOrTerminate(length));
-    if (copy == nullptr) {
+    TqPoolBlock copy(TqAllocOrTerminate(length));
+    if (copy.get() == nullptr) {
         return *this;
     }
-    std::memcpy(copy, other.data(), length);
-    if (!Install(copy, length, length)) {
-        TqFree(copy);
+    std::memcpy(copy.get(), other.data(), length);
+    if (Install(copy.get<char>(), length, length)) {
+        copy.release();
     }
     return *this;
 }
@@ -163,13 +163,13 @@ BGArray& BGArray::TqDuplicate(const char* bytes, uint32_t length)
         std::memmove(d->data, bytes, length);
         return *this;
     }
-    auto* copy = static_cast<char*>(TqAllocOrTerminate(length));
-    if (copy == nullptr) {
+    TqPoolBlock copy(TqAllocOrTerminate(length));
+    if (copy.get() == nullptr) {
         return *this;
     }
-    std::memcpy(copy, bytes, length);
-    if (!Install(copy, length, length)) {
-        TqFree(copy);
+    std::memcpy(copy.get(), bytes, length);
+    if (Install(copy.get<char>(), length, length)) {
+        copy.release();
     }
     return *this;
 }
@@ -203,6 +203,9 @@ int BGArray::resize(uint32_t n)
         }
         d->data = grown;
         d->alloc = static_cast<uint32_t>(capacity);
+    } else if (n > d->len) {
+        // A shrink left old bytes behind; the elements a growth adds are new ones.
+        std::memset(d->data + d->len, 0, n - d->len);
     }
     d->len = n;
     return 1;

@@ -7,8 +7,16 @@
 
 BGList::BGList(const BGList& other) : BCollection()
 {
-    for (BLNode* node = other.firstNode_; node != nullptr; node = node->next) {
-        append(node->data);
+    // A constructor left by unwinding runs no destructor: give the nodes back here.
+    try {
+        for (BLNode* node = other.firstNode_; node != nullptr; node = node->next) {
+            if (append(node->data) == nullptr) {
+                break;
+            }
+        }
+    } catch (...) {
+        clear();
+        throw;
     }
 }
 

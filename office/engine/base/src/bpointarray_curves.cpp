@@ -129,7 +129,8 @@ int BPointArray::MakeBezierBy4Point(const tagBPoint pts[4], char append)
     int64_t extent = std::max(int64_t{bounds.right} - bounds.left, int64_t{bounds.bottom} - bounds.top);
     // The text sizes the buffer by the extent; the depth bound caps it.
     int64_t capacity = 2 * (std::min<int64_t>(extent, int64_t{1} << kMaxBezierDepth) + 2);
-    auto* buffer = static_cast<float*>(TqAllocOrTerminate(static_cast<size_t>(capacity) * sizeof(float)));
+    TqPoolBlock block(TqAllocOrTerminate(static_cast<size_t>(capacity) * sizeof(float)));
+    auto* buffer = block.get<float>();
     if (buffer == nullptr) {
         return 0;
     }
@@ -149,7 +150,6 @@ int BPointArray::MakeBezierBy4Point(const tagBPoint pts[4], char append)
         *curve.at(static_cast<uint32_t>(used / 2)) = pts[3];
         made = Take(curve, append != 0);
     }
-    TqFree(buffer);
     return made;
 }
 

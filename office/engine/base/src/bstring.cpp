@@ -22,17 +22,16 @@ BStringData* NewRecord(uint32_t capacity)
         return nullptr;
     }
     size_t units = std::max<uint32_t>(capacity, 1);
-    auto* buffer = static_cast<BChar*>(TqAllocOrTerminate(units * sizeof(BChar)));
-    if (buffer == nullptr) {
+    TqPoolBlock buffer(TqAllocOrTerminate(units * sizeof(BChar)));
+    if (buffer.get() == nullptr) {
         return nullptr;
     }
     auto* record = static_cast<BStringData*>(TqAllocOrTerminate(sizeof(BStringData)));
     if (record == nullptr) {
-        TqFree(buffer);
         return nullptr;
     }
     record->count = 1;
-    record->unicode = buffer;
+    record->unicode = static_cast<BChar*>(buffer.release());
     record->latin1 = nullptr;
     record->length = 0;
     record->capacity = capacity;
@@ -53,18 +52,17 @@ bool Inside(const BChar* units, const BStringData* record)
 }
 
 // A copy in the heap pool of units that lie in the string's own buffer, or the units
-// themselves; `owned` tells which.
-const BChar* Unaliased(const BChar* units, uint32_t n, const BStringData* record, BChar*& owned)
+// themselves; `owned` holds the copy.
+const BChar* Unaliased(const BChar* units, uint32_t n, const BStringData* record, TqPoolBlock& owned)
 {
-    owned = nullptr;
     if (units == nullptr || !Inside(units, record)) {
         return units;
     }
-    owned = static_cast<BChar*>(TqAllocOrTerminate(size_t{n} * sizeof(BChar)));
-    if (owned != nullptr) {
-        std::memcpy(owned, units, size_t{n} * sizeof(BChar));
+    owned = TqPoolBlock(TqAllocOrTerminate(size_t{n} * sizeof(BChar)));
+    if (owned.get() != nullptr) {
+        std::memcpy(owned.get(), units, size_t{n} * sizeof(BChar));
     }
-    return owned;
+    return owned.get<BChar>();
 }
 
 uint32_t LatinLength(const char* text, int n)
@@ -383,7 +381,7 @@ bool BString::insert(uint32_t i, const BChar* units, uint32_t n)
         TqTerminate();
         return false;
     }
-    BChar* owned = nullptr;
+    TqPoolBlock owned;
     const BChar* source = Unaliased(units, n, data(), owned);
     if (source == nullptr) {
         return false;
@@ -398,7 +396,6 @@ bool BString::insert(uint32_t i, const BChar* units, uint32_t n)
         }
         std::memcpy(buffer + i, source, size_t{n} * sizeof(BChar));
     }
-    TqFree(owned);
     return grown;
 }
 
@@ -458,7 +455,7 @@ bool BString::replace(uint32_t i, uint32_t n, const BChar* units, uint32_t m)
         d->latin1Stale = 1;
         return true;
     }
-    BChar* owned = nullptr;
+    TqPoolBlock owned;
     const BChar* source = m > 0 ? Unaliased(units, m, data(), owned) : units;
     if (m > 0 && source == nullptr) {
         return false;
@@ -475,7 +472,6 @@ bool BString::replace(uint32_t i, uint32_t n, const BChar* units, uint32_t m)
         remove(i, n);
         insert(i, source, m);
     }
-    TqFree(owned);
     return done;
 }
 

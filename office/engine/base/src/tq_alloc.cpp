@@ -35,3 +35,14 @@ bool TqSizeMul(size_t a, size_t b, size_t& product)
     product = a * b;
     return a == 0 || b <= kLargestRequest / a;
 }
+
+TqPoolBlock::~TqPoolBlock() { TqFree(block_); }
+
+TqPoolBlock& TqPoolBlock::operator=(TqPoolBlock&& other) noexcept
+{
+    if (this != &other) {
+        TqFree(block_);
+        block_ = other.release();
+    }
+    return *this;
+}
