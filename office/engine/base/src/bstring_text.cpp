@@ -199,13 +199,17 @@ BString BString::rightJustify(uint32_t width, BChar fill, bool truncate) const
     return result;
 }
 
+// Number text is never empty: a null result is a string that could not be made, and the
+// number's string keeps its value.
+BString& BString::AssignMade(const BString& made) { return made.isNull() ? *this : (*this = made); }
+
 BString& BString::setNum(int32_t n, int base)
 {
     uint32_t magnitude = n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
-    return *this = Digits(magnitude, n < 0, base);
+    return AssignMade(Digits(magnitude, n < 0, base));
 }
 
-BString& BString::setNum(uint32_t n, int base) { return *this = Digits(n, false, base); }
+BString& BString::setNum(uint32_t n, int base) { return AssignMade(Digits(n, false, base)); }
 
 // Only the C library's floating-point conversions take a double: any other letter would
 // hand it a format that reads arguments it was not given.
@@ -220,7 +224,7 @@ BString& BString::setNum(double x, char format, int precision)
     }
     char text[512];
     std::snprintf(text, sizeof text, pattern, x);
-    return *this = BString(text);
+    return AssignMade(BString(text));
 }
 
 BString BString::number(int32_t n, int base) { return BString().setNum(n, base); }

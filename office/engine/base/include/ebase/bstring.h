@@ -172,6 +172,7 @@ private:
     void Build(const BChar* units, uint32_t n, uint32_t capacity);
     int FindFrom(const BString& s, int index, bool cs, bool backwards) const;
     bool IsWordAt(int position, uint32_t n) const;
+    BString& AssignMade(const BString& made);
 
     BStringData* d;  // null (zero bytes in a BArray) counts as the shared null
 };
