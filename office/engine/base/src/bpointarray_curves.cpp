@@ -357,13 +357,16 @@ int BPointArray::makeEllipse2(int32_t x, int32_t y, int32_t w, int32_t h)
     int32_t cx = x + a;
     int32_t cy = y + b;
 
-    // The first quadrant's offsets from (0, b) to (a, 0).
+    // The first quadrant's offsets from (0, b) to (a, 0): each step moves x or y or both,
+    // so there are at most a + b + 1 of them, room made once.
     BArray<tagBPoint> offsets;
-    int32_t qx = 0;
-    int32_t qy = b;
-    if (offsets.Add({qx, qy}) == nullptr) {
+    if (offsets.resize(static_cast<uint32_t>(int64_t{a} + b + 1)) == 0) {
         return 0;
     }
+    uint32_t n = 0;
+    int32_t qx = 0;
+    int32_t qy = b;
+    *offsets.at(n++) = {qx, qy};
     double decision = B - A * b + A / 4;
     while (A * (qy - 0.5) > B * (qx + 0.5)) {
         double old = decision;
@@ -374,9 +377,7 @@ int BPointArray::makeEllipse2(int32_t x, int32_t y, int32_t w, int32_t h)
             decision += 2 * A * (1.0 - oldY);
         }
         qx += 1;
-        if (offsets.Add({qx, qy}) == nullptr) {
-            return 0;
-        }
+        *offsets.at(n++) = {qx, qy};
     }
     double t = 3 - 2.0 * qy;
     if (qy - 1 >= 0) {
@@ -388,14 +389,11 @@ int BPointArray::makeEllipse2(int32_t x, int32_t y, int32_t w, int32_t h)
             decision += 2 * B * (qx + 1.0);
             qx += 1;
         }
-        if (offsets.Add({qx, row}) == nullptr) {
-            return 0;
-        }
+        *offsets.at(n++) = {qx, row};
         decision += A * t;
         t += 2;
     }
 
-    uint32_t n = offsets.count();
     BPointArray ellipse;
     if (ellipse.resize(4 * n) == 0) {
         return 0;
