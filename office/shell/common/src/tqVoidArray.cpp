@@ -6,7 +6,7 @@
 
 #include "common/component_heap.h"
 
-tqVoidSlots::tqVoidSlots(int capacity) : capacity(std::max(capacity, 1))
+tqVoidSlots::tqVoidSlots(int slotCount) : capacity(std::max(slotCount, 1))
 {
     if (!Regrow(this->capacity, 0)) {
         this->capacity = 0;

@@ -12,15 +12,15 @@ public:
 
 class tqObList : public tqObject, public tqNodeList<tqObject*> {
 public:
-    explicit tqObList(int blockSize = 10) : tqNodeList(blockSize) {}
+    explicit tqObList(int nodesPerBlock = 10) : tqNodeList(nodesPerBlock) {}
 };
 
 class tqPtrList : public tqNodeList<void*> {
 public:
     static constexpr int kMinimumBlockSize = 5;
 
-    explicit tqPtrList(int blockSize = kMinimumBlockSize, bool keepFirstBlock = false)
-        : tqNodeList(blockSize < kMinimumBlockSize ? kMinimumBlockSize : blockSize)
+    explicit tqPtrList(int nodesPerBlock = kMinimumBlockSize, bool keepFirstBlock = false)
+        : tqNodeList(nodesPerBlock < kMinimumBlockSize ? kMinimumBlockSize : nodesPerBlock)
     {
         keepNewestBlock = keepFirstBlock;
     }

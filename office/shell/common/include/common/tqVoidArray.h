@@ -5,7 +5,7 @@
 
 class tqVoidSlots {
 public:
-    explicit tqVoidSlots(int capacity);
+    explicit tqVoidSlots(int slotCount);
     ~tqVoidSlots();
     tqVoidSlots(const tqVoidSlots&) = delete;
     tqVoidSlots& operator=(const tqVoidSlots&) = delete;
@@ -24,7 +24,7 @@ protected:
 class tqVoidArray : public tqVoidSlots {
 public:
     // A capacity of 0 counts as 1.
-    explicit tqVoidArray(int capacity = 1) : tqVoidSlots(capacity) {}
+    explicit tqVoidArray(int slotCount = 1) : tqVoidSlots(slotCount) {}
 
     int GetSize() const { return size; }
     // 1, or 0 when the array had to grow and the heap refused (nothing changed).
@@ -44,7 +44,7 @@ public:
 
 class tqVoidStack : public tqVoidSlots {
 public:
-    explicit tqVoidStack(int capacity = 1) : tqVoidSlots(capacity) {}
+    explicit tqVoidStack(int slotCount = 1) : tqVoidSlots(slotCount) {}
 
     int GetSize() const { return size; }
     // 1, or 0 when the stack was full and the heap refused to double it.

@@ -20,7 +20,7 @@ public:
         T data;
     };
 
-    explicit tqNodeList(int blockSize) : blockSize(blockSize > 0 ? blockSize : 1) {}
+    explicit tqNodeList(int nodesPerBlock) : blockSize(nodesPerBlock > 0 ? nodesPerBlock : 1) {}
     ~tqNodeList() { ReleaseBlocks(false); }
     tqNodeList(const tqNodeList&) = delete;
     tqNodeList& operator=(const tqNodeList&) = delete;
