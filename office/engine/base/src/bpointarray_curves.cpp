@@ -49,12 +49,10 @@ int pnt_on_line(const BPoint& p, const BPoint& q, const BPoint& t)
     if (std::llabs(qy * (int64_t{t.x} - p.x) - qx * (int64_t{t.y} - p.y)) >= std::max(std::llabs(qy), std::llabs(qx))) {
         return p == q && q == t ? 2 : 0;
     }
-    if ((q.x < p.x && p.x < t.x) || (q.y < p.y && p.y < t.y) || (t.x < p.x && p.x < q.x) ||
-        (t.y < p.y && p.y < q.y)) {
+    if ((q.x < p.x && p.x < t.x) || (q.y < p.y && p.y < t.y) || (t.x < p.x && p.x < q.x) || (t.y < p.y && p.y < q.y)) {
         return 1;
     }
-    if ((p.x < q.x && q.x < t.x) || (p.y < q.y && q.y < t.y) || (t.x < q.x && q.x < p.x) ||
-        (t.y < q.y && q.y < p.y)) {
+    if ((p.x < q.x && q.x < t.x) || (p.y < q.y && q.y < t.y) || (t.x < q.x && q.x < p.x) || (t.y < q.y && q.y < p.y)) {
         return 3;
     }
     return 2;
@@ -246,8 +244,9 @@ void qtr_elips(BPointArray& a, int& offset, double xP, double yP, double xQ, dou
     for (int64_t n = StepsPerQuarter(m); n >= 0; --n) {
         int64_t x = (rx + ox) >> 16;
         int64_t y = (ry + oy) >> 16;
-        *a.at(static_cast<uint32_t>(offset++)) = BPoint(static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX)),
-                                                        static_cast<int32_t>(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX)));
+        *a.at(static_cast<uint32_t>(offset++)) =
+            BPoint(static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX)),
+                   static_cast<int32_t>(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX)));
         fy -= Shift(ry, m);
         fx -= Shift(rx, m);
         ry += Shift(fy, m);
@@ -483,7 +482,8 @@ int BPointArray::MakeArcCore(int32_t left, int32_t top, int32_t right, double st
     float a = static_cast<float>(from / 360 * 6.283185);
     float b = static_cast<float>((from + sweep) / 360 * 6.283185);
     auto pointOf = [&](float angle) {
-        return BPoint(static_cast<int32_t>(cx + rx * TqCos(angle) + 0.5), static_cast<int32_t>(cy - ry * TqSin(angle) + 0.5));
+        return BPoint(static_cast<int32_t>(cx + rx * TqCos(angle) + 0.5),
+                      static_cast<int32_t>(cy - ry * TqSin(angle) + 0.5));
     };
     BPointArray arc;
     if (!noOpening && arc.addPoint(pointOf(a).x, pointOf(a).y) == 0) {

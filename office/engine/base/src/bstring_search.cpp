@@ -25,7 +25,8 @@ bool SameUnits(const BChar* a, const BChar* b, uint32_t n, bool cs)
 
 bool IsSeparator(BChar c)
 {
-    return std::find(std::begin(BString::BSEPARATOR), std::end(BString::BSEPARATOR), c) != std::end(BString::BSEPARATOR);
+    return std::find(std::begin(BString::BSEPARATOR), std::end(BString::BSEPARATOR), c) !=
+           std::end(BString::BSEPARATOR);
 }
 
 }  // namespace

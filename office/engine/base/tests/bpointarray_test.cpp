@@ -36,7 +36,9 @@ std::vector<BPoint> PointsOf(const BPointArray& a)
 // dense samples of the ellipse, refined by a golden-section search around it.
 double OffEllipse(const BPoint& p, double cx, double cy, double rx, double ry)
 {
-    auto distance = [&](double angle) { return std::hypot(cx + rx * std::cos(angle) - p.x, cy - ry * std::sin(angle) - p.y); };
+    auto distance = [&](double angle) {
+        return std::hypot(cx + rx * std::cos(angle) - p.x, cy - ry * std::sin(angle) - p.y);
+    };
     double guess = std::atan2(-(p.y - cy) / ry, (p.x - cx) / rx);
     double low = guess - 0.5;
     double high = guess + 0.5;
@@ -63,8 +65,12 @@ TEST_F(PointArray, EllipsesAndArcsLieOnTheEllipseOfTheirBox)
 {
     struct Box {
         int32_t x, y, w, h;
-    } boxes[] = {{0, 0, 101, 101}, {10, -20, 41, 201}, {-5000, 300, 12001, 7001}, {0, 0, 3, 3},
-                 {100000, -50000, 200001, 90001}, {-2000000, 0, 4000001, 4000001}};
+    } boxes[] = {{0, 0, 101, 101},
+                 {10, -20, 41, 201},
+                 {-5000, 300, 12001, 7001},
+                 {0, 0, 3, 3},
+                 {100000, -50000, 200001, 90001},
+                 {-2000000, 0, 4000001, 4000001}};
     for (const Box& b : boxes) {
         SCOPED_TRACE(::testing::Message() << b.x << "," << b.y << " " << b.w << "x" << b.h);
         double rx = (b.w - 1) / 2.0;
@@ -429,7 +435,8 @@ void SweepBuilders(bool escape)
         {"MakeBezierBy4Point appending", [](BPointArray& p) { p.MakeBezierBy4Point(kCubic, 1); }},
         {"MakeArcTo", [](BPointArray& p) { p.MakeArcTo(0, 0, 400, 10, 300, 300, 0); }},
         {"MakePie", [](BPointArray& p) { p.MakePie(&kBox, &kP1, &kP2); }},
-        {"addPoints", [](BPointArray& p) {
+        {"addPoints",
+         [](BPointArray& p) {
              for (int i = 0; i < 60; ++i) {
                  if (p.addPoint(i, i) == 0) {
                      break;

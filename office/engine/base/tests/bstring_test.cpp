@@ -19,7 +19,10 @@ using base_testing::SweepAllocationFailures;
 
 using BStringTest = EngineBase;
 
-std::u16string Units(const BString& s) { return std::u16string(reinterpret_cast<const char16_t*>(s.unicode()), s.length()); }
+std::u16string Units(const BString& s)
+{
+    return std::u16string(reinterpret_cast<const char16_t*>(s.unicode()), s.length());
+}
 
 BString Of(const std::u16string& text)
 {
@@ -230,80 +233,78 @@ TEST_F(BStringTest, SeededRunAgainstStdU16string)
         int n = static_cast<int>(model.size());
         int index = static_cast<int>(random() % static_cast<uint32_t>(n + 3)) - 1;
         switch (random() % 10) {
-        case 0: {
-            int want = -1;
-            int from = index < 0 ? index + n : index;
-            if (from >= 0 && from <= n) {
-                size_t at = model.find(w, static_cast<size_t>(from));
-                want = at == std::u16string::npos ? -1 : static_cast<int>(at);
-            }
-            ASSERT_EQ(s.find(bw, index), want) << "step " << step;
-            break;
-        }
-        case 1: {
-            int want = -1;
-            int from = index < 0 ? index + n : index;
-            if (from >= 0 && from <= n && w.size() <= model.size()) {
-                size_t at = model.rfind(w, static_cast<size_t>(from));
-                want = at == std::u16string::npos ? -1 : static_cast<int>(at);
-            }
-            ASSERT_EQ(s.findRev(bw, index), want) << "step " << step;
-            break;
-        }
-        case 2:
-            ASSERT_EQ(s.contains(bw), CountOverlapping(model, w)) << "step " << step;
-            break;
-        case 3:
-        case 4: {
-            uint32_t at = static_cast<uint32_t>(std::max(index, 0));
-            s.insert(at, bw);
-            if (!w.empty()) {
-                if (at > model.size()) {
-                    model.resize(at, u' ');
+            case 0: {
+                int want = -1;
+                int from = index < 0 ? index + n : index;
+                if (from >= 0 && from <= n) {
+                    size_t at = model.find(w, static_cast<size_t>(from));
+                    want = at == std::u16string::npos ? -1 : static_cast<int>(at);
                 }
-                model.insert(at, w);
+                ASSERT_EQ(s.find(bw, index), want) << "step " << step;
+                break;
             }
-            break;
-        }
-        case 5: {
-            uint32_t at = static_cast<uint32_t>(std::max(index, 0));
-            uint32_t k = static_cast<uint32_t>(random() % 5);
-            s.remove(at, k);
-            if (at < model.size()) {
-                model.erase(at, k);
+            case 1: {
+                int want = -1;
+                int from = index < 0 ? index + n : index;
+                if (from >= 0 && from <= n && w.size() <= model.size()) {
+                    size_t at = model.rfind(w, static_cast<size_t>(from));
+                    want = at == std::u16string::npos ? -1 : static_cast<int>(at);
+                }
+                ASSERT_EQ(s.findRev(bw, index), want) << "step " << step;
+                break;
             }
-            break;
-        }
-        case 6: {
-            uint32_t at = static_cast<uint32_t>(std::max(index, 0));
-            uint32_t k = static_cast<uint32_t>(random() % 4);
-            s.replace(at, k, bw);
-            if (at < model.size()) {
-                model.replace(at, k, w);
-            } else if (!w.empty()) {
-                model.resize(at, u' ');
+            case 2: ASSERT_EQ(s.contains(bw), CountOverlapping(model, w)) << "step " << step; break;
+            case 3:
+            case 4: {
+                uint32_t at = static_cast<uint32_t>(std::max(index, 0));
+                s.insert(at, bw);
+                if (!w.empty()) {
+                    if (at > model.size()) {
+                        model.resize(at, u' ');
+                    }
+                    model.insert(at, w);
+                }
+                break;
+            }
+            case 5: {
+                uint32_t at = static_cast<uint32_t>(std::max(index, 0));
+                uint32_t k = static_cast<uint32_t>(random() % 5);
+                s.remove(at, k);
+                if (at < model.size()) {
+                    model.erase(at, k);
+                }
+                break;
+            }
+            case 6: {
+                uint32_t at = static_cast<uint32_t>(std::max(index, 0));
+                uint32_t k = static_cast<uint32_t>(random() % 4);
+                s.replace(at, k, bw);
+                if (at < model.size()) {
+                    model.replace(at, k, w);
+                } else if (!w.empty()) {
+                    model.resize(at, u' ');
+                    model += w;
+                }
+                break;
+            }
+            case 7: {
+                BString copy = s;
+                copy += bw;
+                ASSERT_EQ(Units(s), model) << "a sharer's append leaves this string alone";
+                s = copy;
                 model += w;
+                break;
             }
-            break;
-        }
-        case 7: {
-            BString copy = s;
-            copy += bw;
-            ASSERT_EQ(Units(s), model) << "a sharer's append leaves this string alone";
-            s = copy;
-            model += w;
-            break;
-        }
-        case 8:
-            if (n > 200) {
-                s.truncate(static_cast<uint32_t>(n / 4));
-                model.resize(static_cast<size_t>(n / 4));
-            }
-            break;
-        default:
-            ASSERT_EQ(s.find(bw.upper(), index, false), s.find(bw, index)) << "step " << step;
-            ASSERT_EQ(s.findRev(bw.upper(), index, false), s.findRev(bw, index)) << "step " << step;
-            break;
+            case 8:
+                if (n > 200) {
+                    s.truncate(static_cast<uint32_t>(n / 4));
+                    model.resize(static_cast<size_t>(n / 4));
+                }
+                break;
+            default:
+                ASSERT_EQ(s.find(bw.upper(), index, false), s.find(bw, index)) << "step " << step;
+                ASSERT_EQ(s.findRev(bw.upper(), index, false), s.findRev(bw, index)) << "step " << step;
+                break;
         }
         ASSERT_EQ(Units(s), model) << "step " << step;
     }

@@ -135,86 +135,86 @@ TEST_F(SharedArray, SeededRunAgainstStdVector)
         int32_t value = static_cast<int32_t>(random() % 1000);
         uint32_t i = static_cast<uint32_t>(random() % (n + 3));
         switch (random() % 12) {
-        case 0:
-        case 1:
-            a.Add(value);
-            model.push_back(value);
-            break;
-        case 2:
-            if (a.InsertAt(i, value) != 0) {
-                model.insert(model.begin() + i, value);
-            } else {
-                ASSERT_GT(i, n);
-            }
-            break;
-        case 3: {
-            uint32_t k = static_cast<uint32_t>(random() % 4);
-            if (a.RemoveAt(i, k) != 0) {
-                model.erase(model.begin() + i, model.begin() + i + k);
-            } else {
-                ASSERT_TRUE(i >= n || i + k > n);
-            }
-            break;
-        }
-        case 4:
-            a.SetAt(i, value);
-            if (i < n) {
-                model[i] = value;
-            }
-            break;
-        case 5: {
-            uint32_t size = static_cast<uint32_t>(random() % 150);
-            a.resize(size);
-            model.resize(size, 0);
-            break;
-        }
-        case 6:
-            ASSERT_EQ(a.find(value, i), [&] {
-                auto it = i < model.size() ? std::find(model.begin() + i, model.end(), value) : model.end();
-                return it == model.end() ? -1 : static_cast<int>(it - model.begin());
-            }());
-            break;
-        case 7: {
-            uint32_t dst = static_cast<uint32_t>(random() % (n + 2));
-            uint32_t from = static_cast<uint32_t>(random() % (n + 1));
-            uint32_t k = static_cast<uint32_t>(random() % 5);
-            BArray<int32_t> source;
-            source.TqDuplicate(a);
-            std::vector<int32_t> before = model;
-            a.Copy(dst, source, from, k);
-            if (model.size() < dst + k) {
-                model.resize(dst + k, 0);
-            }
-            for (uint32_t j = 0; j < k && from + j < before.size(); ++j) {
-                model[dst + j] = before[from + j];
-            }
-            break;
-        }
-        case 8:
-            sharer.emplace(a);
-            sharerModel = model;
-            break;
-        case 9:
-            if (sharer) {
-                sharerModel = model;
-                sharer->detach();
+            case 0:
+            case 1:
                 a.Add(value);
                 model.push_back(value);
-                ASSERT_EQ(sharer->count(), sharerModel.size());
-                ASSERT_TRUE(sharerModel.empty() || std::equal(sharerModel.begin(), sharerModel.end(), sharer->at(0)))
-                    << step;
-                sharer.reset();
+                break;
+            case 2:
+                if (a.InsertAt(i, value) != 0) {
+                    model.insert(model.begin() + i, value);
+                } else {
+                    ASSERT_GT(i, n);
+                }
+                break;
+            case 3: {
+                uint32_t k = static_cast<uint32_t>(random() % 4);
+                if (a.RemoveAt(i, k) != 0) {
+                    model.erase(model.begin() + i, model.begin() + i + k);
+                } else {
+                    ASSERT_TRUE(i >= n || i + k > n);
+                }
+                break;
             }
-            break;
-        case 10:
-            if (n > 120) {
-                a.RemoveAll();
-                model.clear();
-                sharer.reset();
+            case 4:
+                a.SetAt(i, value);
+                if (i < n) {
+                    model[i] = value;
+                }
+                break;
+            case 5: {
+                uint32_t size = static_cast<uint32_t>(random() % 150);
+                a.resize(size);
+                model.resize(size, 0);
+                break;
             }
-            break;
-        default:
-            break;
+            case 6:
+                ASSERT_EQ(a.find(value, i), [&] {
+                    auto it = i < model.size() ? std::find(model.begin() + i, model.end(), value) : model.end();
+                    return it == model.end() ? -1 : static_cast<int>(it - model.begin());
+                }());
+                break;
+            case 7: {
+                uint32_t dst = static_cast<uint32_t>(random() % (n + 2));
+                uint32_t from = static_cast<uint32_t>(random() % (n + 1));
+                uint32_t k = static_cast<uint32_t>(random() % 5);
+                BArray<int32_t> source;
+                source.TqDuplicate(a);
+                std::vector<int32_t> before = model;
+                a.Copy(dst, source, from, k);
+                if (model.size() < dst + k) {
+                    model.resize(dst + k, 0);
+                }
+                for (uint32_t j = 0; j < k && from + j < before.size(); ++j) {
+                    model[dst + j] = before[from + j];
+                }
+                break;
+            }
+            case 8:
+                sharer.emplace(a);
+                sharerModel = model;
+                break;
+            case 9:
+                if (sharer) {
+                    sharerModel = model;
+                    sharer->detach();
+                    a.Add(value);
+                    model.push_back(value);
+                    ASSERT_EQ(sharer->count(), sharerModel.size());
+                    ASSERT_TRUE(sharerModel.empty() ||
+                                std::equal(sharerModel.begin(), sharerModel.end(), sharer->at(0)))
+                        << step;
+                    sharer.reset();
+                }
+                break;
+            case 10:
+                if (n > 120) {
+                    a.RemoveAll();
+                    model.clear();
+                    sharer.reset();
+                }
+                break;
+            default: break;
         }
         if (sharer && model.empty() && !old.empty()) {
             // Emptying leaves the sharers their bytes and ends the sharing.
@@ -290,60 +290,62 @@ TEST_F(PointerVector, SeededRunAgainstStdVector)
     std::iota(storage.begin(), storage.end(), 0);
     BVector<int32_t> v;
     std::vector<int32_t*> model;
-    auto countOf = [&] { return static_cast<uint32_t>(model.size() - std::count(model.begin(), model.end(), nullptr)); };
+    auto countOf = [&] {
+        return static_cast<uint32_t>(model.size() - std::count(model.begin(), model.end(), nullptr));
+    };
     for (int step = 0; step < 100000; ++step) {
         uint32_t size = v.size();
         int32_t* item = random() % 5 == 0 ? nullptr : &storage[random() % storage.size()];
         int i = static_cast<int>(random() % (size + 3)) - 1;
         switch (random() % 9) {
-        case 0:
-        case 1:
-            v.Add(item);
-            model.push_back(item);
-            break;
-        case 2:
-            if (v.InsertAt(i, item) != 0) {
-                model.insert(model.begin() + i, item);
+            case 0:
+            case 1:
+                v.Add(item);
+                model.push_back(item);
+                break;
+            case 2:
+                if (v.InsertAt(i, item) != 0) {
+                    model.insert(model.begin() + i, item);
+                }
+                break;
+            case 3: {
+                int k = static_cast<int>(random() % 4);
+                v.RemoveAt(i, k);
+                if (i >= 0 && static_cast<uint32_t>(i) < size && k > 0) {
+                    model.erase(model.begin() + i, model.begin() + std::min<int>(i + k, static_cast<int>(size)));
+                }
+                break;
             }
-            break;
-        case 3: {
-            int k = static_cast<int>(random() % 4);
-            v.RemoveAt(i, k);
-            if (i >= 0 && static_cast<uint32_t>(i) < size && k > 0) {
-                model.erase(model.begin() + i, model.begin() + std::min<int>(i + k, static_cast<int>(size)));
+            case 4:
+                if (v.insert(static_cast<uint32_t>(i), item) != 0) {
+                    model[static_cast<size_t>(i)] = item;
+                }
+                break;
+            case 5:
+                if (i >= 0 && static_cast<uint32_t>(i) < size) {
+                    ASSERT_EQ(v.take(static_cast<uint32_t>(i)), model[static_cast<size_t>(i)]);
+                    model[static_cast<size_t>(i)] = nullptr;
+                }
+                break;
+            case 6: {
+                uint32_t n = static_cast<uint32_t>(random() % 100);
+                v.resize(n);
+                model.resize(n, nullptr);
+                break;
             }
-            break;
-        }
-        case 4:
-            if (v.insert(static_cast<uint32_t>(i), item) != 0) {
-                model[static_cast<size_t>(i)] = item;
+            case 7: {
+                auto it = std::find(model.begin(), model.end(), item);
+                ASSERT_EQ(v.findRef(item), it == model.end() ? -1 : static_cast<int>(it - model.begin()));
+                ASSERT_EQ(v.containsRef(item), static_cast<uint32_t>(std::count(model.begin(), model.end(), item)));
+                break;
             }
-            break;
-        case 5:
-            if (i >= 0 && static_cast<uint32_t>(i) < size) {
-                ASSERT_EQ(v.take(static_cast<uint32_t>(i)), model[static_cast<size_t>(i)]);
-                model[static_cast<size_t>(i)] = nullptr;
-            }
-            break;
-        case 6: {
-            uint32_t n = static_cast<uint32_t>(random() % 100);
-            v.resize(n);
-            model.resize(n, nullptr);
-            break;
-        }
-        case 7: {
-            auto it = std::find(model.begin(), model.end(), item);
-            ASSERT_EQ(v.findRef(item), it == model.end() ? -1 : static_cast<int>(it - model.begin()));
-            ASSERT_EQ(v.containsRef(item), static_cast<uint32_t>(std::count(model.begin(), model.end(), item)));
-            break;
-        }
-        default:
-            if (static_cast<uint32_t>(i + 1) >= size) {
-                v.insertExpand(static_cast<uint32_t>(i + 1), item);
-                model.resize(std::max<size_t>(model.size(), static_cast<size_t>(i + 2)), nullptr);
-                model[static_cast<size_t>(i + 1)] = item;
-            }
-            break;
+            default:
+                if (static_cast<uint32_t>(i + 1) >= size) {
+                    v.insertExpand(static_cast<uint32_t>(i + 1), item);
+                    model.resize(std::max<size_t>(model.size(), static_cast<size_t>(i + 2)), nullptr);
+                    model[static_cast<size_t>(i + 1)] = item;
+                }
+                break;
         }
         ASSERT_EQ(v.size(), model.size()) << "step " << step;
         ASSERT_EQ(v.count(), countOf()) << "step " << step;
@@ -383,107 +385,107 @@ TEST_F(PointerVector, ListSeededRunAgainstStdList)
         void* fresh = &storage[nextItem++ % storage.size()];
         int i = static_cast<int>(random() % static_cast<uint32_t>(n + 2)) - (random() % 8 == 0 ? 1 : 0);
         switch (random() % 14) {
-        case 0:
-        case 1:
-            ASSERT_NE(list.append(fresh), nullptr);
-            model.push_back(fresh);
-            current = n;
-            break;
-        case 2:
-            list.prepend(fresh);
-            model.insert(model.begin(), fresh);
-            current = 0;
-            break;
-        case 3:
-            if (list.insertAt(static_cast<uint32_t>(std::max(i, 0)), fresh) != 0) {
-                model.insert(model.begin() + std::max(i, 0), fresh);
-                current = std::max(i, 0);
+            case 0:
+            case 1:
+                ASSERT_NE(list.append(fresh), nullptr);
+                model.push_back(fresh);
+                current = n;
+                break;
+            case 2:
+                list.prepend(fresh);
+                model.insert(model.begin(), fresh);
+                current = 0;
+                break;
+            case 3:
+                if (list.insertAt(static_cast<uint32_t>(std::max(i, 0)), fresh) != 0) {
+                    model.insert(model.begin() + std::max(i, 0), fresh);
+                    current = std::max(i, 0);
+                }
+                break;
+            case 4: {
+                BLNode* node = list.locate(i);
+                if (i >= 0 && i < n) {
+                    ASSERT_EQ(node->data, model[static_cast<size_t>(i)]);
+                    current = i;
+                } else {
+                    ASSERT_EQ(node, nullptr);
+                    if (current < 0 && n > 0 && i >= 0) {
+                        current = 0;
+                    }
+                }
+                break;
             }
-            break;
-        case 4: {
-            BLNode* node = list.locate(i);
-            if (i >= 0 && i < n) {
-                ASSERT_EQ(node->data, model[static_cast<size_t>(i)]);
-                current = i;
-            } else {
-                ASSERT_EQ(node, nullptr);
-                if (current < 0 && n > 0 && i >= 0) {
+            case 5:
+                if (list.takeAt(i) != nullptr) {
+                    unlinked(i);
+                } else if (current < 0 && n > 0 && i >= 0) {
+                    current = 0;  // locate makes the first node current on its way
+                }
+                break;
+            case 6:
+                if (n > 0) {
+                    void* item = model[static_cast<size_t>(random() % static_cast<uint32_t>(n))];
+                    int index = static_cast<int>(std::find(model.begin(), model.end(), item) - model.begin());
+                    ASSERT_EQ(list.removeRef(item), 1);
+                    unlinked(index);
+                }
+                break;
+            case 7:
+                if (list.next() != nullptr || current >= 0) {
+                    current = current + 1 < n ? current + 1 : -1;
+                }
+                break;
+            case 8:
+                if (list.prev() != nullptr || current >= 0) {
+                    current = current - 1;
+                }
+                break;
+            case 9:
+                if (n > 0 && random() % 2 == 0) {
+                    list.first();
+                    current = 0;
+                } else if (n > 0) {
+                    list.last();
+                    current = n - 1;
+                }
+                break;
+            case 10:
+                if (!iterator) {
+                    iterator.emplace(list);
+                    iteratorItem = n > 0 ? model[0] : nullptr;
+                } else if (random() % 3 == 0) {
+                    iterator.reset();
+                    iteratorItem = nullptr;
+                } else if (iteratorItem != nullptr) {
+                    ++*iterator;
+                    auto at = std::find(model.begin(), model.end(), iteratorItem);
+                    iteratorItem = at + 1 != model.end() ? *(at + 1) : nullptr;
+                }
+                break;
+            case 11:
+                if (i >= 0 && i < n) {
+                    BLNode* node = list.locate(i);
+                    list.relinkNode(node);
+                    void* item = model[static_cast<size_t>(i)];
+                    model.erase(model.begin() + i);
+                    model.insert(model.begin(), item);
                     current = 0;
                 }
-            }
-            break;
-        }
-        case 5:
-            if (list.takeAt(i) != nullptr) {
-                unlinked(i);
-            } else if (current < 0 && n > 0 && i >= 0) {
-                current = 0;  // locate makes the first node current on its way
-            }
-            break;
-        case 6:
-            if (n > 0) {
-                void* item = model[static_cast<size_t>(random() % static_cast<uint32_t>(n))];
-                int index = static_cast<int>(std::find(model.begin(), model.end(), item) - model.begin());
-                ASSERT_EQ(list.removeRef(item), 1);
-                unlinked(index);
-            }
-            break;
-        case 7:
-            if (list.next() != nullptr || current >= 0) {
-                current = current + 1 < n ? current + 1 : -1;
-            }
-            break;
-        case 8:
-            if (list.prev() != nullptr || current >= 0) {
-                current = current - 1;
-            }
-            break;
-        case 9:
-            if (n > 0 && random() % 2 == 0) {
-                list.first();
-                current = 0;
-            } else if (n > 0) {
-                list.last();
-                current = n - 1;
-            }
-            break;
-        case 10:
-            if (!iterator) {
-                iterator.emplace(list);
-                iteratorItem = n > 0 ? model[0] : nullptr;
-            } else if (random() % 3 == 0) {
-                iterator.reset();
-                iteratorItem = nullptr;
-            } else if (iteratorItem != nullptr) {
-                ++*iterator;
-                auto at = std::find(model.begin(), model.end(), iteratorItem);
-                iteratorItem = at + 1 != model.end() ? *(at + 1) : nullptr;
-            }
-            break;
-        case 11:
-            if (i >= 0 && i < n) {
-                BLNode* node = list.locate(i);
-                list.relinkNode(node);
-                void* item = model[static_cast<size_t>(i)];
-                model.erase(model.begin() + i);
-                model.insert(model.begin(), item);
-                current = 0;
-            }
-            break;
-        case 12:
-            if (n > 0 && current >= 0 && random() % 2 == 0) {
-                ASSERT_EQ(list.take(), model[static_cast<size_t>(current)]);
-                unlinked(current);
-            }
-            break;
-        default:
-            if (n > 300) {
-                list.clear();
-                model.clear();
-                current = -1;
-                iteratorItem = nullptr;
-            }
-            break;
+                break;
+            case 12:
+                if (n > 0 && current >= 0 && random() % 2 == 0) {
+                    ASSERT_EQ(list.take(), model[static_cast<size_t>(current)]);
+                    unlinked(current);
+                }
+                break;
+            default:
+                if (n > 300) {
+                    list.clear();
+                    model.clear();
+                    current = -1;
+                    iteratorItem = nullptr;
+                }
+                break;
         }
         ASSERT_EQ(list.count(), model.size()) << "step " << step;
         ASSERT_EQ(list.at(), current) << "step " << step;
@@ -573,7 +575,9 @@ TEST_F(PointerVector, SortsMatchStdSort)
             ASSERT_EQ(*vector.at(static_cast<uint32_t>(i)), expected[i]) << i;
             ASSERT_EQ(*static_cast<int32_t*>(node->data), expected[i]) << i;
         }
-        EXPECT_EQ(vector.bsearch(&expected[500]), static_cast<int>(std::lower_bound(expected.begin(), expected.end(), expected[500]) - expected.begin()));
+        EXPECT_EQ(
+            vector.bsearch(&expected[500]),
+            static_cast<int>(std::lower_bound(expected.begin(), expected.end(), expected[500]) - expected.begin()));
     }
 }
 
@@ -642,7 +646,8 @@ void SweepArray(bool escape)
         {"detach", [](BArray<int32_t>& a) { a.detach(); }},
         {"Copy", [](BArray<int32_t>& a) { a.Copy(300, a, 0, 4); }},
         {"fill", [](BArray<int32_t>& a) { a.fill(4, 500); }},
-        {"setExpand", [](BArray<int32_t>& a) {
+        {"setExpand",
+         [](BArray<int32_t>& a) {
              int32_t v = 3;
              a.setExpand(1000, &v, sizeof v);
          }},
@@ -756,7 +761,11 @@ void SweepVectorAndList(bool escape)
         {"list sort", 8, [&] { list->sort(); }},
         {"list copy", 8, [&] { IntList copy(*list); }},
         {"iterator registration", 8, [&] { iterator.emplace(*list); }},
-        {"toVector", 8, [&] { BVector<int32_t> out; list->toVector(&out); }},
+        {"toVector", 8,
+         [&] {
+             BVector<int32_t> out;
+             list->toVector(&out);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

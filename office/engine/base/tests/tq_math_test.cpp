@@ -107,14 +107,10 @@ TEST(TqMath, PolynomialsStayWithinTheirBounds)
         bool relative;
         double bound;
     } cases[] = {
-        {"sin", TqSin, StdSin, -4 * kPi, 4 * kPi, false, 1e-8},
-        {"cos", TqCos, StdCos, -4 * kPi, 4 * kPi, false, 1e-8},
-        {"log", TqLog, StdLog, 1e-3, 1e3, false, 1e-9},
-        {"log10", TqLog10, StdLog10, 1e-3, 1e3, false, 1e-6},
-        {"exp", TqExp, StdExp, -700, 700, true, 1e-12},
-        {"sqrt", TqSqrt, StdSqrt, 0, 1e6, true, 1e-15},
-        {"atan", TqAtan, StdAtan, -1e3, 1e3, false, 5e-8},
-        {"asin", TqAsin, StdAsin, -1, 1, false, 1e-14},
+        {"sin", TqSin, StdSin, -4 * kPi, 4 * kPi, false, 1e-8}, {"cos", TqCos, StdCos, -4 * kPi, 4 * kPi, false, 1e-8},
+        {"log", TqLog, StdLog, 1e-3, 1e3, false, 1e-9},         {"log10", TqLog10, StdLog10, 1e-3, 1e3, false, 1e-6},
+        {"exp", TqExp, StdExp, -700, 700, true, 1e-12},         {"sqrt", TqSqrt, StdSqrt, 0, 1e6, true, 1e-15},
+        {"atan", TqAtan, StdAtan, -1e3, 1e3, false, 5e-8},      {"asin", TqAsin, StdAsin, -1, 1, false, 1e-14},
         {"acos", TqAcos, StdAcos, -1, 1, false, 1e-14},
     };
     for (const Case& c : cases) {
@@ -185,8 +181,8 @@ TEST(TqMath, PowerMatchesTheLibrary)
 TEST(TqMath, EveryFunctionReturnsForHardArguments)
 {
     const double hard[] = {kNaN, kInf, -kInf, 1e300, -1e300, 0.0, -0.0, -1.0, -7.5, 5e-324};
-    double (*unary[])(double) = {TqSin, TqCos, TqTan,  TqLog,  TqLog10, TqExp,   TqSqrt,
-                                 TqAtan, TqAsin, TqAcos, TqFloor, TqCeil, TqReduc, TqFABS};
+    double (*unary[])(double) = {TqSin,  TqCos,  TqTan,  TqLog,   TqLog10, TqExp,   TqSqrt,
+                                 TqAtan, TqAsin, TqAcos, TqFloor, TqCeil,  TqReduc, TqFABS};
     for (double x : hard) {
         for (auto f : unary) {
             (void)f(x);

@@ -148,8 +148,14 @@ TEST(TqNumText, ReadingNumbers)
         int32_t decimal;
         int32_t hex;
     } cases[] = {
-        {"ab-12x", -12, 0xab}, {"12-3", 12, 0x12}, {"1F", 1, 31}, {"0x1F", 0, 0}, {"none", 0, 0xe}, {"", 0, 0},
-        {"--7", -7, -7}, {"4294967297", 1, static_cast<int32_t>(0x94967297u)},
+        {"ab-12x", -12, 0xab},
+        {"12-3", 12, 0x12},
+        {"1F", 1, 31},
+        {"0x1F", 0, 0},
+        {"none", 0, 0xe},
+        {"", 0, 0},
+        {"--7", -7, -7},
+        {"4294967297", 1, static_cast<int32_t>(0x94967297u)},
         {"-2147483648", INT32_MIN, static_cast<int32_t>(0u - 0x47483648u)},
     };
     for (const Case& c : cases) {
@@ -177,7 +183,8 @@ TEST(TqNumText, WritingNumbersMatchesTheCLibrary)
     for (int32_t v : {0, 1, -1, 255, 1000003, INT32_MAX, INT32_MIN + 1}) {
         for (int radix = 2; radix <= 36; ++radix) {
             TqItoa(v, out, radix);
-            long long back = radix == 10 ? std::strtoll(out, nullptr, 10) : static_cast<int32_t>(std::strtoul(out, nullptr, radix));
+            long long back =
+                radix == 10 ? std::strtoll(out, nullptr, 10) : static_cast<int32_t>(std::strtoul(out, nullptr, radix));
             ASSERT_EQ(back, v) << out << " in radix " << radix;
         }
     }
@@ -245,15 +252,16 @@ TEST_F(BCharJudged, NumberTextIsTheCLibrarysAndPythons)
         char format;
         int precision;
     } cases[] = {
-        {3.14159, 'f', 2}, {-0.5, 'f', 0},  {1e300, 'e', 3},   {123456789.0, 'g', 4}, {0.1, 'f', 99},
-        {-2.5e-7, 'E', 5}, {1.0 / 3, 'g', -1}, {42, 'f', 150},  {-0.0, 'g', 6},         {65536.5, 'G', 12},
+        {3.14159, 'f', 2}, {-0.5, 'f', 0},     {1e300, 'e', 3}, {123456789.0, 'g', 4}, {0.1, 'f', 99},
+        {-2.5e-7, 'E', 5}, {1.0 / 3, 'g', -1}, {42, 'f', 150},  {-0.0, 'g', 6},        {65536.5, 'G', 12},
     };
     std::string lines;
     for (const Case& c : cases) {
         BString text = BString::number(c.value, c.format, c.precision);
         char pattern[16];
         char expected[1024];
-        std::snprintf(pattern, sizeof pattern, c.precision >= 0 ? "%%.%d%c" : "%%%c", std::min(c.precision, 99), c.format);
+        std::snprintf(pattern, sizeof pattern, c.precision >= 0 ? "%%.%d%c" : "%%%c", std::min(c.precision, 99),
+                      c.format);
         if (c.precision >= 0) {
             std::snprintf(expected, sizeof expected, pattern, c.value);
         } else {

@@ -148,9 +148,15 @@ void* tqVoidList::MoveNext()
     return GetCurrent();
 }
 
-void* tqVoidList::GetPrev() const { return current != nullptr && current->prev != nullptr ? current->prev->data : nullptr; }
+void* tqVoidList::GetPrev() const
+{
+    return current != nullptr && current->prev != nullptr ? current->prev->data : nullptr;
+}
 
-void* tqVoidList::GetNext() const { return current != nullptr && current->next != nullptr ? current->next->data : nullptr; }
+void* tqVoidList::GetNext() const
+{
+    return current != nullptr && current->next != nullptr ? current->next->data : nullptr;
+}
 
 void tqVoidList::CutAfterward(void* data)
 {

@@ -47,60 +47,58 @@ TEST_F(ComponentContainers, PtrListAgainstStdList)
         int n = static_cast<int>(model.size());
         int i = static_cast<int>(random() % static_cast<uint32_t>(n + 2)) - 1;
         switch (random() % 9) {
-        case 0:
-            ASSERT_NE(list.AddHead(item), nullptr);
-            model.push_front(item);
-            break;
-        case 1:
-            ASSERT_NE(list.AddTail(item), nullptr);
-            model.push_back(item);
-            break;
-        case 2: {
-            TQPOSITION pos = list.FindIndex(i);
-            ASSERT_EQ(pos == nullptr, i < 0 || i >= n);
-            list.InsertBefore(pos, item);
-            auto at = model.begin();
-            std::advance(at, pos == nullptr ? 0 : i);
-            model.insert(at, item);
-            break;
-        }
-        case 3: {
-            TQPOSITION pos = list.FindIndex(i);
-            list.InsertAfter(pos, item);
-            auto at = model.begin();
-            std::advance(at, pos == nullptr ? n : i + 1);
-            model.insert(at, item);
-            break;
-        }
-        case 4:
-            ASSERT_EQ(list.RemoveHead(), model.empty() ? nullptr : model.front());
-            if (!model.empty()) {
-                model.pop_front();
+            case 0:
+                ASSERT_NE(list.AddHead(item), nullptr);
+                model.push_front(item);
+                break;
+            case 1:
+                ASSERT_NE(list.AddTail(item), nullptr);
+                model.push_back(item);
+                break;
+            case 2: {
+                TQPOSITION pos = list.FindIndex(i);
+                ASSERT_EQ(pos == nullptr, i < 0 || i >= n);
+                list.InsertBefore(pos, item);
+                auto at = model.begin();
+                std::advance(at, pos == nullptr ? 0 : i);
+                model.insert(at, item);
+                break;
             }
-            break;
-        case 5:
-            ASSERT_EQ(list.RemoveTail(), model.empty() ? nullptr : model.back());
-            if (!model.empty()) {
-                model.pop_back();
+            case 3: {
+                TQPOSITION pos = list.FindIndex(i);
+                list.InsertAfter(pos, item);
+                auto at = model.begin();
+                std::advance(at, pos == nullptr ? n : i + 1);
+                model.insert(at, item);
+                break;
             }
-            break;
-        case 6: {
-            auto found = std::find(model.begin(), model.end(), item);
-            ASSERT_EQ(list.RemoveData(item), found != model.end() ? 1 : 0);
-            if (found != model.end()) {
-                model.erase(found);
+            case 4:
+                ASSERT_EQ(list.RemoveHead(), model.empty() ? nullptr : model.front());
+                if (!model.empty()) {
+                    model.pop_front();
+                }
+                break;
+            case 5:
+                ASSERT_EQ(list.RemoveTail(), model.empty() ? nullptr : model.back());
+                if (!model.empty()) {
+                    model.pop_back();
+                }
+                break;
+            case 6: {
+                auto found = std::find(model.begin(), model.end(), item);
+                ASSERT_EQ(list.RemoveData(item), found != model.end() ? 1 : 0);
+                if (found != model.end()) {
+                    model.erase(found);
+                }
+                break;
             }
-            break;
-        }
-        case 7:
-            if (n >= 2) {
-                list.SwapNode(list.FindIndex(0), list.FindIndex(n - 1));
-                std::swap(model.front(), model.back());
-            }
-            break;
-        default:
-            ASSERT_EQ(list[i], i >= 0 && i < n ? *std::next(model.begin(), i) : nullptr);
-            break;
+            case 7:
+                if (n >= 2) {
+                    list.SwapNode(list.FindIndex(0), list.FindIndex(n - 1));
+                    std::swap(model.front(), model.back());
+                }
+                break;
+            default: ASSERT_EQ(list[i], i >= 0 && i < n ? *std::next(model.begin(), i) : nullptr); break;
         }
         ASSERT_EQ(list.GetCount(), static_cast<int>(model.size()));
         ASSERT_EQ(Contents(list), std::vector<void*>(model.begin(), model.end())) << "step " << step;
@@ -259,32 +257,30 @@ TEST_F(ComponentContainers, TreeAgainstStdMap)
         for (int step = 0; step < 20000; ++step) {
             int key = static_cast<int>(random() % 300);
             switch (random() % 3) {
-            case 0: {
-                auto* item = new Keyed(key, &deaths);
-                ++made;
-                int added = tree.Add(item, &key);
-                ASSERT_EQ(added, model.count(key) == 0 ? 1 : 0);
-                if (added != 0) {
-                    model[key] = item;
-                } else {
-                    delete item;
+                case 0: {
+                    auto* item = new Keyed(key, &deaths);
+                    ++made;
+                    int added = tree.Add(item, &key);
+                    ASSERT_EQ(added, model.count(key) == 0 ? 1 : 0);
+                    if (added != 0) {
+                        model[key] = item;
+                    } else {
+                        delete item;
+                    }
+                    break;
                 }
-                break;
-            }
-            case 1:
-                ASSERT_EQ(tree.Search(&key), model.count(key) != 0 ? model[key] : nullptr);
-                break;
-            default: {
-                tqVoidBTreeItem* gone = tree.Delete(&key);
-                ASSERT_EQ(gone, model.count(key) != 0 ? model[key] : nullptr);
-                if (gone != nullptr) {
-                    EXPECT_EQ(gone->left, nullptr);
-                    EXPECT_EQ(gone->right, nullptr);
-                    model.erase(key);
-                    delete gone;
+                case 1: ASSERT_EQ(tree.Search(&key), model.count(key) != 0 ? model[key] : nullptr); break;
+                default: {
+                    tqVoidBTreeItem* gone = tree.Delete(&key);
+                    ASSERT_EQ(gone, model.count(key) != 0 ? model[key] : nullptr);
+                    if (gone != nullptr) {
+                        EXPECT_EQ(gone->left, nullptr);
+                        EXPECT_EQ(gone->right, nullptr);
+                        model.erase(key);
+                        delete gone;
+                    }
+                    break;
                 }
-                break;
-            }
             }
         }
     }

@@ -41,8 +41,8 @@ public:
     static const BChar BSEPARATOR[40];
 
     BString();
-    BString(BChar c);                            // NOLINT(google-explicit-constructor)
-    BString(const char* text);                   // NOLINT(google-explicit-constructor)
+    BString(BChar c);           // NOLINT(google-explicit-constructor)
+    BString(const char* text);  // NOLINT(google-explicit-constructor)
     BString(const BChar* units, uint32_t n);
     // size 0: the shared null; otherwise empty with room for size units.
     BString(int size, bool);
