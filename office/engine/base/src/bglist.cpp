@@ -214,12 +214,12 @@ void* BGList::prev()
     return current();
 }
 
-int BGList::findRef(void* item, bool fromStart)
+int BGList::Search(void* item, bool fromStart, bool byReference)
 {
     BLNode* node = fromStart ? firstNode_ : curNode;
     int index = fromStart ? 0 : curIndex;
     for (; node != nullptr; node = node->next, ++index) {
-        if (node->data == item) {
+        if (byReference ? node->data == item : compareItems(node->data, item) == 0) {
             curNode = node;
             curIndex = index;
             return index;
@@ -230,39 +230,22 @@ int BGList::findRef(void* item, bool fromStart)
     return -1;
 }
 
-int BGList::find(void* item, bool fromStart)
-{
-    BLNode* node = fromStart ? firstNode_ : curNode;
-    int index = fromStart ? 0 : curIndex;
-    for (; node != nullptr; node = node->next, ++index) {
-        if (compareItems(node->data, item) == 0) {
-            curNode = node;
-            curIndex = index;
-            return index;
-        }
-    }
-    curNode = nullptr;
-    curIndex = -1;
-    return -1;
-}
+int BGList::findRef(void* item, bool fromStart) { return Search(item, fromStart, true); }
 
-uint32_t BGList::containsRef(void* item) const
+int BGList::find(void* item, bool fromStart) { return Search(item, fromStart, false); }
+
+uint32_t BGList::Count(void* item, bool byReference)
 {
     uint32_t found = 0;
     for (BLNode* node = firstNode_; node != nullptr; node = node->next) {
-        found += node->data == item ? 1 : 0;
+        found += (byReference ? node->data == item : compareItems(node->data, item) == 0) ? 1 : 0;
     }
     return found;
 }
 
-uint32_t BGList::contains(void* item)
-{
-    uint32_t found = 0;
-    for (BLNode* node = firstNode_; node != nullptr; node = node->next) {
-        found += compareItems(node->data, item) == 0 ? 1 : 0;
-    }
-    return found;
-}
+uint32_t BGList::containsRef(void* item) const { return const_cast<BGList*>(this)->Count(item, true); }
+
+uint32_t BGList::contains(void* item) { return Count(item, false); }
 
 // The next node becomes current with the same index, or the previous one with the index
 // one lower, or none when the list became empty; iterators on the node follow.

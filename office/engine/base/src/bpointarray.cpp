@@ -25,54 +25,39 @@ BPointArray::BPointArray(const BRect& r, bool closed)
     setPoints(closed ? 5 : 4, corners);
 }
 
-int BPointArray::setPoints(int count, const int32_t* xy)
+bool BPointArray::MakeRoom(uint32_t index, int count, bool exact)
 {
+    size_t end = 0;
+    if (count < 0 || !TqSizeAdd(index, static_cast<size_t>(count), end)) {
+        BGArrayRefuse();
+        return false;
+    }
     if (detach() == 0) {
-        return 0;
+        return false;
     }
-    if (count < 0 || resize(static_cast<uint32_t>(count)) == 0) {
-        return 0;
+    if (exact || end > this->count()) {
+        return resize(static_cast<uint32_t>(end)) != 0;
     }
-    for (int i = 0; i < count; ++i) {
-        *at(static_cast<uint32_t>(i)) = BPoint(xy[2 * i], xy[2 * i + 1]);
-    }
-    return 1;
+    return true;
 }
 
-int BPointArray::setPoints(int count, int32_t x0, int32_t y0, ...)
+void BPointArray::StorePairs(uint32_t index, int count, int32_t x0, int32_t y0, va_list rest)
 {
-    if (detach() == 0) {
-        return 0;
-    }
-    if (count <= 0 || resize(static_cast<uint32_t>(count)) == 0) {
-        return count == 0 ? resize(0) : 0;
-    }
-    *at(0) = BPoint(x0, y0);
-    va_list rest;
-    va_start(rest, y0);
+    *at(index) = BPoint(x0, y0);
     for (int i = 1; i < count; ++i) {
         int32_t x = va_arg(rest, int32_t);
         int32_t y = va_arg(rest, int32_t);
-        *at(static_cast<uint32_t>(i)) = BPoint(x, y);
+        *at(index + static_cast<uint32_t>(i)) = BPoint(x, y);
     }
-    va_end(rest);
-    return 1;
 }
 
-int BPointArray::putPoints(int index, int count, const int32_t* xy)
+int BPointArray::setPoints(int count, const int32_t* xy) { return putPoints(0, count, xy, true); }
+
+int BPointArray::putPoints(int index, int count, const int32_t* xy) { return putPoints(index, count, xy, false); }
+
+int BPointArray::putPoints(int index, int count, const int32_t* xy, bool exact)
 {
-    if (detach() == 0) {
-        return 0;
-    }
-    if (index < 0 || count < 0) {
-        return 0;
-    }
-    size_t end = 0;
-    if (!TqSizeAdd(static_cast<size_t>(index), static_cast<size_t>(count), end)) {
-        BGArrayRefuse();
-        return 0;
-    }
-    if (end > this->count() && resize(static_cast<uint32_t>(end)) == 0) {
+    if (index < 0 || !MakeRoom(static_cast<uint32_t>(index), count, exact)) {
         return 0;
     }
     for (int i = 0; i < count; ++i) {
@@ -81,68 +66,59 @@ int BPointArray::putPoints(int index, int count, const int32_t* xy)
     return 1;
 }
 
-int BPointArray::putPoints(int index, int count, int32_t x0, int32_t y0, ...)
+int BPointArray::setPoints(int count, int32_t x0, int32_t y0, ...)
 {
-    if (detach() == 0) {
+    if (count <= 0) {
+        return count == 0 && MakeRoom(0, 0, true) ? 1 : 0;
+    }
+    if (!MakeRoom(0, count, true)) {
         return 0;
     }
+    va_list rest;
+    va_start(rest, y0);
+    StorePairs(0, count, x0, y0, rest);
+    va_end(rest);
+    return 1;
+}
+
+int BPointArray::putPoints(int index, int count, int32_t x0, int32_t y0, ...)
+{
     if (index < 0 || count <= 0) {
         return count == 0 ? 1 : 0;
     }
-    size_t end = 0;
-    if (!TqSizeAdd(static_cast<size_t>(index), static_cast<size_t>(count), end)) {
-        BGArrayRefuse();
+    if (!MakeRoom(static_cast<uint32_t>(index), count, false)) {
         return 0;
     }
-    if (end > this->count() && resize(static_cast<uint32_t>(end)) == 0) {
-        return 0;
-    }
-    *at(static_cast<uint32_t>(index)) = BPoint(x0, y0);
     va_list rest;
     va_start(rest, y0);
-    for (int i = 1; i < count; ++i) {
-        int32_t x = va_arg(rest, int32_t);
-        int32_t y = va_arg(rest, int32_t);
-        *at(static_cast<uint32_t>(index + i)) = BPoint(x, y);
-    }
+    StorePairs(static_cast<uint32_t>(index), count, x0, y0, rest);
     va_end(rest);
     return 1;
 }
 
 int BPointArray::addPoints(int count, int32_t x0, int32_t y0, ...)
 {
-    if (detach() == 0) {
-        return 0;
-    }
     if (count <= 0) {
         return count == 0 ? 1 : 0;
     }
     uint32_t start = this->count();
-    if (resize(start + static_cast<uint32_t>(count)) == 0) {
+    if (!MakeRoom(start, count, false)) {
         return 0;
     }
-    *at(start) = BPoint(x0, y0);
     va_list rest;
     va_start(rest, y0);
-    for (int i = 1; i < count; ++i) {
-        int32_t x = va_arg(rest, int32_t);
-        int32_t y = va_arg(rest, int32_t);
-        *at(start + static_cast<uint32_t>(i)) = BPoint(x, y);
-    }
+    StorePairs(start, count, x0, y0, rest);
     va_end(rest);
     return 1;
 }
 
 int BPointArray::addPoints(const tagBPoint* pts, int count)
 {
-    if (detach() == 0) {
-        return 0;
-    }
     if (count <= 0) {
         return count == 0 ? 1 : 0;
     }
     uint32_t start = this->count();
-    if (resize(start + static_cast<uint32_t>(count)) == 0) {
+    if (!MakeRoom(start, count, false)) {
         return 0;
     }
     for (int i = 0; i < count; ++i) {

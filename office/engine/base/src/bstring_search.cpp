@@ -31,7 +31,8 @@ bool IsSeparator(BChar c)
 
 }  // namespace
 
-int BString::find(BChar c, int index, bool cs) const
+// Unit searches forwards (step 1) or backwards (step -1) from index.
+int BString::FindUnit(BChar c, int index, bool cs, int step) const
 {
     int n = static_cast<int>(length());
     if (index < 0) {
@@ -41,7 +42,7 @@ int BString::find(BChar c, int index, bool cs) const
         return -1;
     }
     uint16_t wanted = Folded(c, cs);
-    for (int i = index; i < n; ++i) {
+    for (int i = index; i >= 0 && i < n; i += step) {
         if (Folded(data()->unicode[i], cs) == wanted) {
             return i;
         }
@@ -49,23 +50,9 @@ int BString::find(BChar c, int index, bool cs) const
     return -1;
 }
 
-int BString::findRev(BChar c, int index, bool cs) const
-{
-    int n = static_cast<int>(length());
-    if (index < 0) {
-        index += n;
-    }
-    if (index < 0 || index >= n) {
-        return -1;
-    }
-    uint16_t wanted = Folded(c, cs);
-    for (int i = index; i >= 0; --i) {
-        if (Folded(data()->unicode[i], cs) == wanted) {
-            return i;
-        }
-    }
-    return -1;
-}
+int BString::find(BChar c, int index, bool cs) const { return FindUnit(c, index, cs, 1); }
+
+int BString::findRev(BChar c, int index, bool cs) const { return FindUnit(c, index, cs, -1); }
 
 int BString::FindFrom(const BString& s, int index, bool cs, bool backwards) const
 {

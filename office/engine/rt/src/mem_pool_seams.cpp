@@ -1,39 +1,19 @@
 #include "rt/mem_pool_seams.h"
 
+#include "common/refusal_countdown.h"
 #include "rt/mem_pool_layout.h"
 
 namespace rt {
 
 namespace {
-long g_refuseCountdown = 0;
-bool g_refuseSticky = false;
-bool g_refusalCame = false;
+common::RefusalCountdown g_refusal;
 }  // namespace
 
-void RefuseHeapPoolRequest(long n, bool sticky)
-{
-    g_refuseCountdown = n;
-    g_refuseSticky = sticky;
-    g_refusalCame = false;
-}
+void RefuseHeapPoolRequest(long n, bool sticky) { g_refusal.Arm(n, sticky); }
 
-bool HeapPoolRefusalPending() { return g_refuseCountdown != 0 && !g_refusalCame; }
+bool HeapPoolRefusalPending() { return g_refusal.Pending(); }
 
-bool HeapPoolRequestRefused()
-{
-    if (g_refuseCountdown == 0) {
-        return false;
-    }
-    if (g_refuseCountdown > 1) {
-        --g_refuseCountdown;
-        return false;
-    }
-    g_refusalCame = true;
-    if (!g_refuseSticky) {
-        g_refuseCountdown = 0;
-    }
-    return true;
-}
+bool HeapPoolRequestRefused() { return g_refusal.Refuses(); }
 
 long HeapPoolBlocksInUse()
 {

@@ -2,32 +2,18 @@
 
 #include <cstdlib>
 
-namespace {
-long g_refuseCountdown = 0;
-bool g_refuseSticky = false;
-long g_blocksInUse = 0;
+#include "common/refusal_countdown.h"
 
-bool Refused()
-{
-    if (g_refuseCountdown == 0) {
-        return false;
-    }
-    if (g_refuseCountdown > 1) {
-        --g_refuseCountdown;
-        return false;
-    }
-    if (!g_refuseSticky) {
-        g_refuseCountdown = 0;
-    }
-    return true;
-}
+namespace {
+common::RefusalCountdown g_refusal;
+long g_blocksInUse = 0;
 }  // namespace
 
 extern "C" {
 
 void* common_IHeapInl_Alloc(int size)
 {
-    if (size <= 0 || Refused()) {
+    if (size <= 0 || g_refusal.Refuses()) {
         return nullptr;
     }
     void* block = std::malloc(static_cast<size_t>(size));
@@ -47,11 +33,7 @@ void common_IHeapInl_Free(void* block)
 
 namespace common {
 
-void RefuseComponentHeapRequest(long n, bool sticky)
-{
-    g_refuseCountdown = n;
-    g_refuseSticky = sticky;
-}
+void RefuseComponentHeapRequest(long n, bool sticky) { g_refusal.Arm(n, sticky); }
 
 long ComponentHeapBlocksInUse() { return g_blocksInUse; }
 

@@ -82,6 +82,9 @@ private:
     void Register(BGListIterator* iterator);
     void Unregister(BGListIterator* iterator);
     int IndexOf(BLNode* node) const;
+    // The first matching node from the start or the current node, made current.
+    int Search(void* item, bool fromStart, bool byReference);
+    uint32_t Count(void* item, bool byReference);
 
     BLNode* firstNode_ = nullptr;
     BLNode* lastNode_ = nullptr;

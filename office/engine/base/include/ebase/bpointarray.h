@@ -4,6 +4,8 @@
 // downwards. A builder that cannot get memory leaves the array as it was.
 #pragma once
 
+#include <cstdarg>
+
 #include "ebase/bgarray.h"
 #include "ebase/brect.h"
 
@@ -67,6 +69,10 @@ public:
 private:
     // Puts a figure built aside in place of the content, or after it.
     int Take(const BPointArray& figure, bool append);
+    // A private array of at least (or, exact, of) index + count points.
+    bool MakeRoom(uint32_t index, int count, bool exact);
+    void StorePairs(uint32_t index, int count, int32_t x0, int32_t y0, va_list rest);
+    int putPoints(int index, int count, const int32_t* xy, bool exact);
 };
 
 // Where t lies against the line p-q: 0 off it, 1 beyond p, 3 beyond q, 2 on the segment.

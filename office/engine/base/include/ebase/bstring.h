@@ -171,6 +171,7 @@ private:
     // Fills a fresh string with n units (copied from units when not null).
     void Build(const BChar* units, uint32_t n, uint32_t capacity);
     int FindFrom(const BString& s, int index, bool cs, bool backwards) const;
+    int FindUnit(BChar c, int index, bool cs, int step) const;
     bool IsWordAt(int position, uint32_t n) const;
     BString& AssignMade(const BString& made);
 
