@@ -405,6 +405,17 @@ bool BString::insert(uint32_t i, const BString& s)
     return insert(i, kept.unicode(), kept.length());
 }
 
+// Appending one unit to a private string with room is the common case of text building.
+bool BString::append(BChar c)
+{
+    if (d != nullptr && d->count == 1 && d->length < d->capacity) {
+        d->unicode[d->length++] = c;
+        d->latin1Stale = 1;
+        return true;
+    }
+    return insert(length(), &c, 1);
+}
+
 BString& BString::operator+=(BChar c)
 {
     append(c);

@@ -117,7 +117,7 @@ public:
     bool prepend(const BString& s) { return insert(0, s); }
     bool prepend(BChar c) { return insert(0, c); }
     bool prepend(char c) { return insert(0, c); }
-    bool append(BChar c) { return insert(length(), c); }
+    bool append(BChar c);
     BString& operator+=(BChar c);
     BString& operator+=(char c);
     BString& operator+=(const BString& s);
