@@ -254,7 +254,7 @@ bool BString::Reserve(uint32_t n)
     // Geometric growth keeps a run of appends linear.
     uint32_t capacity = n;
     if (n > own->capacity) {
-        uint64_t grown = std::max<uint64_t>(uint64_t{own->capacity} + own->capacity / 2, uint64_t{own->capacity} + 50);
+        uint64_t grown = std::max<uint64_t>(2 * uint64_t{own->capacity}, uint64_t{own->capacity} + 50);
         capacity = static_cast<uint32_t>(std::min<uint64_t>(std::max<uint64_t>(n, grown), BStringData::kMaxCapacity));
         capacity = std::max(capacity, n);
     }
@@ -403,23 +403,6 @@ bool BString::insert(uint32_t i, const BString& s)
 {
     BString kept = s;  // s may be this string
     return insert(i, kept.unicode(), kept.length());
-}
-
-// Appending one unit to a private string with room is the common case of text building.
-bool BString::append(BChar c)
-{
-    if (d != nullptr && d->count == 1 && d->length < d->capacity) {
-        d->unicode[d->length++] = c;
-        d->latin1Stale = 1;
-        return true;
-    }
-    return insert(length(), &c, 1);
-}
-
-BString& BString::operator+=(BChar c)
-{
-    append(c);
-    return *this;
 }
 
 BString& BString::operator+=(char c)

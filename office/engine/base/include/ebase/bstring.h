@@ -117,8 +117,21 @@ public:
     bool prepend(const BString& s) { return insert(0, s); }
     bool prepend(BChar c) { return insert(0, c); }
     bool prepend(char c) { return insert(0, c); }
-    bool append(BChar c);
-    BString& operator+=(BChar c);
+    // Appending one unit to a private string with room is the common case of text building.
+    bool append(BChar c)
+    {
+        if (d != nullptr && d->count == 1 && d->length < d->capacity) {
+            d->unicode[d->length++] = c;
+            d->latin1Stale = 1;
+            return true;
+        }
+        return insert(length(), &c, 1);
+    }
+    BString& operator+=(BChar c)
+    {
+        append(c);
+        return *this;
+    }
     BString& operator+=(char c);
     BString& operator+=(const BString& s);
     bool remove(uint32_t i, uint32_t n);

@@ -135,18 +135,24 @@ protected:
         return node;
     }
 
-    // Unlinks a node and gives it back; the last one out empties the list.
+    // Unlinks a node and gives it back.
     T Take(Node* node)
     {
         T data = node->data;
         (node->prev != nullptr ? node->prev->next : head) = node->next;
         (node->next != nullptr ? node->next->prev : tail) = node->prev;
+        FreeNode(node);
+        return data;
+    }
+
+    // Puts a node back on the free list; the last one out empties the list.
+    void FreeNode(Node* node)
+    {
         node->next = freeNodes;
         freeNodes = node;
         if (--count == 0) {
             RemoveAll();
         }
-        return data;
     }
 
     int blockSize;
