@@ -15,6 +15,14 @@ struct Range {
         if (a == b) {
             return;
         }
+        // Pointer slots, the vectors' elements, move as one word.
+        if (width == sizeof(void*)) {
+            void* kept = nullptr;
+            std::memcpy(&kept, a, sizeof kept);
+            std::memcpy(a, b, sizeof kept);
+            std::memcpy(b, &kept, sizeof kept);
+            return;
+        }
         if (width <= kStagedWidth) {
             unsigned char staged[kStagedWidth];
             std::memcpy(staged, a, width);
@@ -33,6 +41,14 @@ struct Range {
     // named twice ends with the element that was to land there last.
     void Rotate(char* a, char* b, char* c) const
     {
+        if (width == sizeof(void*)) {
+            void* kept = nullptr;
+            std::memcpy(&kept, a, sizeof kept);
+            std::memmove(a, b, sizeof kept);
+            std::memmove(b, c, sizeof kept);
+            std::memcpy(c, &kept, sizeof kept);
+            return;
+        }
         if (width <= kStagedWidth) {
             unsigned char staged[kStagedWidth];
             std::memcpy(staged, a, width);
