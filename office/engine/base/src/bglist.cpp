@@ -337,7 +337,8 @@ int BGList::IndexOf(BLNode* node) const
     return -1;
 }
 
-void BGList::takeNode(BLNode* node)
+// Unlinks a given node, deleting its item or not; the first node is current afterwards.
+void BGList::UnlinkNode(BLNode* node, bool deleteIt)
 {
     int index = IndexOf(node);
     if (index < 0) {
@@ -345,21 +346,17 @@ void BGList::takeNode(BLNode* node)
     }
     curNode = node;
     curIndex = index;
-    TakeCurrent();
+    if (deleteIt) {
+        RemoveCurrent();
+    } else {
+        TakeCurrent();
+    }
     first();
 }
 
-void BGList::removeNode(BLNode* node)
-{
-    int index = IndexOf(node);
-    if (index < 0) {
-        return;
-    }
-    curNode = node;
-    curIndex = index;
-    RemoveCurrent();
-    first();
-}
+void BGList::takeNode(BLNode* node) { UnlinkNode(node, false); }
+
+void BGList::removeNode(BLNode* node) { UnlinkNode(node, true); }
 
 void BGList::relinkNode(BLNode* node)
 {

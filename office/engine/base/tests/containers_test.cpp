@@ -537,6 +537,18 @@ TEST_F(PointerVector, TakingTheLastNodeMakesItsPredecessorCurrent)
     EXPECT_EQ(list.current(), &items[1]);
     EXPECT_EQ(list.locate(-1), nullptr) << "a negative index is refused";
     EXPECT_EQ(list.at(), 1);
+    list.append(&items[2]);
+    list.takeNode(list.locate(1));
+    EXPECT_EQ(list.count(), 2u);
+    EXPECT_EQ(list.at(), 0) << "after taking a node the first is current";
+    list.last();
+    list.removeNode(list.lastNode());
+    EXPECT_EQ(list.count(), 1u);
+    EXPECT_EQ(list.current(), &items[0]);
+    list.append(&items[1]);
+    list.relinkNode(list.lastNode());
+    EXPECT_EQ(list.current(), &items[1]);
+    EXPECT_EQ(list.firstNode()->next->data, &items[0]);
 }
 
 std::vector<int32_t> Values(const char* kind, size_t n)

@@ -10,30 +10,11 @@ struct Range {
     size_t width;
     tq_compare compare;
 
+    // A rotation through the same place twice is an exchange.
     void Exchange(char* a, char* b) const
     {
-        if (a == b) {
-            return;
-        }
-        // Pointer slots, the vectors' elements, move as one word.
-        if (width == sizeof(void*)) {
-            void* kept = nullptr;
-            std::memcpy(&kept, a, sizeof kept);
-            std::memcpy(a, b, sizeof kept);
-            std::memcpy(b, &kept, sizeof kept);
-            return;
-        }
-        if (width <= kStagedWidth) {
-            unsigned char staged[kStagedWidth];
-            std::memcpy(staged, a, width);
-            std::memcpy(a, b, width);
-            std::memcpy(b, staged, width);
-            return;
-        }
-        for (size_t byte = 0; byte < width; ++byte) {
-            unsigned char kept = static_cast<unsigned char>(a[byte]);
-            a[byte] = b[byte];
-            b[byte] = static_cast<char>(kept);
+        if (a != b) {
+            Rotate(a, b, b);
         }
     }
 

@@ -82,6 +82,7 @@ private:
     void Register(BGListIterator* iterator);
     void Unregister(BGListIterator* iterator);
     int IndexOf(BLNode* node) const;
+    void UnlinkNode(BLNode* node, bool deleteIt);
     // The first matching node from the start or the current node, made current.
     int Search(void* item, bool fromStart, bool byReference);
     uint32_t Count(void* item, bool byReference);
