@@ -9,6 +9,7 @@
 #include "common/porting.h"
 #include "rt/engine_hooks.h"
 #include "rt/mem_pool_layout.h"
+#include "rt/mem_pool_seams.h"
 #include "rt/try_frame.h"
 
 rt::_B_MEMPOOL* gpMemPool = nullptr;
@@ -605,6 +606,12 @@ void* TqMalloc(int size)
         FennikHeapMemInit();
     }
     if (size <= 0 || gpMemPool->heapReady == 0) {
+        return nullptr;
+    }
+    if (HeapPoolRequestRefused()) {
+        if (static_cast<uint32_t>(size) < kLargeThreshold) {
+            TqTerminate();
+        }
         return nullptr;
     }
     return PoolMalloc(HeapPool(), size);

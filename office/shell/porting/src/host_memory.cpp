@@ -4,30 +4,15 @@
 #include <cstring>
 
 #include "common/porting.h"
+#include "common/refusal_countdown.h"
 #include "porting/host_seams.h"
 
 namespace {
 
 long g_outstanding = 0;
-long g_refuseCountdown = 0;
-bool g_refuseSticky = false;
-bool g_refusalCame = false;
+common::RefusalCountdown g_refusal;
 
-bool Refused()
-{
-    if (g_refuseCountdown == 0) {
-        return false;
-    }
-    if (g_refuseCountdown > 1) {
-        --g_refuseCountdown;
-        return false;
-    }
-    if (!g_refuseSticky) {
-        g_refuseCountdown = 0;
-    }
-    g_refusalCame = true;
-    return true;
-}
+bool Refused() { return g_refusal.Refuses(); }
 
 void* Obtain(int size)
 {
@@ -53,14 +38,9 @@ void Release(void* block)
 
 namespace porting {
 
-void RefuseHeapRequest(long n, bool sticky)
-{
-    g_refuseCountdown = n;
-    g_refuseSticky = sticky;
-    g_refusalCame = false;
-}
+void RefuseHeapRequest(long n, bool sticky) { g_refusal.Arm(n, sticky); }
 
-bool HeapRefusalPending() { return g_refuseCountdown != 0 && !g_refusalCame; }
+bool HeapRefusalPending() { return g_refusal.Pending(); }
 
 long OutstandingHeapBlocks() { return g_outstanding; }
 

@@ -28,6 +28,9 @@ struct FennikEngineHooks {
     int (*painterFlagWord)();
     // Bytes of page bitmaps in use (the layout manager's figure or the page map's).
     int (*imageBufferInUse)();
+    // The Painter's screen bitmap, and the zoom in percent it draws at.
+    void* (*painterScreenBitmap)();
+    int (*painterZoom)();
 };
 
 extern FennikEngineHooks gFennikEngineHooks;

@@ -1,0 +1,230 @@
+// The engine's byte array whose data record several arrays may share, and BArray, its
+// typed face. Sharing is explicit: a copy shares the record, every write is seen by all
+// sharers, and only detach or TqDuplicate gives an array a private copy.
+//
+// Memory comes from the heap pool. An allocation that fails is reported through
+// TqTerminate and the array keeps its previous state.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <type_traits>
+
+#include "ebase/tq_alloc.h"
+
+// The engine's empty root class.
+class TqBase {};
+
+class BGArray : public TqBase {
+public:
+    struct array_data {
+        uint32_t count;  // arrays using the record
+        char* data;      // owned; null when none
+        uint32_t len;
+        uint32_t alloc;  // 0 when not recorded
+    };
+
+    // Headroom added to every growth.
+    static constexpr uint32_t kHeadroom = 100;
+
+    BGArray() = default;
+    // n zero bytes, with room for n + 100; n <= 0 gives an empty array.
+    explicit BGArray(int n);
+    BGArray(const BGArray& other);
+    BGArray& operator=(const BGArray& other) { return assign(other); }
+    virtual ~BGArray();
+
+    // A private copy of a shared record; 0 (still shared) when memory fails.
+    virtual int detach();
+    virtual array_data* newData();
+    virtual void deleteData(array_data* record);
+
+    BGArray& assign(const BGArray& other);
+    // Adopts a buffer from TqMalloc.
+    BGArray& assign(char* bytes, uint32_t length);
+    BGArray& TqDuplicate(const BGArray& other);
+    BGArray& TqDuplicate(const char* bytes, uint32_t length);
+
+    // n in bytes; 1, or 0 with the array unchanged when memory fails. A shared record is
+    // changed for every sharer.
+    int resize(uint32_t n);
+    // count < 0 keeps the element count; every element becomes the size bytes at value.
+    int fill(const void* value, int count, uint32_t size);
+    int store(const void* bytes, uint32_t length);
+    // Lends the caller's bytes to the array, which must get them back with resetRawData
+    // before it is destroyed.
+    BGArray& setRawData(const char* bytes, uint32_t length);
+    char* resetRawData(const char* bytes, uint32_t length);
+    int find(const void* value, uint32_t start, uint32_t size) const;
+    int contains(const void* value, uint32_t size) const;
+    int setExpand(uint32_t index, const void* value, uint32_t size);
+    int isEqual(const BGArray& other) const;
+
+    char* at(uint32_t offset) const { return data() + offset; }
+    char* data() const { return d != nullptr ? d->data : nullptr; }
+    uint32_t size() const { return d != nullptr ? d->len : 0; }
+    // Bytes the buffer holds; 0 when not recorded.
+    uint32_t capacity() const { return d != nullptr ? d->alloc : 0; }
+    // Arrays sharing the record, this one included.
+    uint32_t sharers() const { return d != nullptr ? d->count : 1; }
+
+protected:
+    // The record, made on first need (null when memory fails).
+    array_data* Record() const;
+    // Leaves the record; the last user frees it with its buffer.
+    void Release();
+    // Drops the bytes: a shared record is left for none, a private buffer freed.
+    void DropBytes();
+    // Installs a new buffer of length bytes; false (nothing changed) when memory fails.
+    bool Install(char* bytes, uint32_t length, uint32_t capacity);
+
+    mutable array_data* d = nullptr;
+};
+
+// Consecutive T values in a BGArray. The array runs no constructor of T: new elements are
+// zero bytes and an element is written with T's assignment.
+template <class T>
+class BArray : public BGArray {
+public:
+    BArray() = default;
+    explicit BArray(int count) : BGArray(Bytes(count)) {}
+    BArray(const BArray&) = default;
+    BArray& operator=(const BArray& other)
+    {
+        assign(other);
+        return *this;
+    }
+    ~BArray() override
+    {
+        if (d != nullptr && d->count == 1) {
+            ReleaseElements(0, count());
+        }
+    }
+
+    uint32_t count() const { return size() / sizeof(T); }
+    int resize(uint32_t n)
+    {
+        size_t bytes = 0;
+        if (!TqSizeMul(n, sizeof(T), bytes)) {
+            return Refuse();
+        }
+        ReleaseElements(n, count());
+        return BGArray::resize(static_cast<uint32_t>(bytes));
+    }
+
+    T* at(uint32_t i) const { return reinterpret_cast<T*>(data()) + i; }
+    T* GetAt(uint32_t i) const { return at(i); }
+    T* GetAt(int i) const { return at(static_cast<uint32_t>(i)); }
+    T& operator[](uint32_t i) const { return *at(i); }
+    T& operator[](int i) const { return *at(static_cast<uint32_t>(i)); }
+
+    // The new last element, or null when the array cannot grow.
+    T* Add(const T& v)
+    {
+        T kept = v;  // v may live in this array's buffer
+        uint32_t n = count();
+        if (resize(n + 1) == 0) {
+            return nullptr;
+        }
+        *at(n) = kept;
+        return at(n);
+    }
+    void SetAt(uint32_t i, const T& v)
+    {
+        if (i < count()) {
+            *at(i) = v;
+        }
+    }
+    // Nothing when i is beyond the count; i equal to the count appends.
+    int InsertAt(uint32_t i, const T& v)
+    {
+        uint32_t n = count();
+        if (i > n) {
+            return 0;
+        }
+        T kept = v;
+        if (resize(n + 1) == 0) {
+            return 0;
+        }
+        for (uint32_t j = n; j > i; --j) {
+            *at(j) = *at(j - 1);
+        }
+        *at(i) = kept;
+        return 1;
+    }
+    // Nothing when i is not below the count or i + k passes it.
+    int RemoveAt(uint32_t i, uint32_t k = 1)
+    {
+        uint32_t n = count();
+        if (i >= n || k > n - i) {
+            return 0;
+        }
+        for (uint32_t j = i; j + k < n; ++j) {
+            *at(j) = *at(j + k);
+        }
+        return resize(n - k);
+    }
+    void RemoveAll() { resize(0); }
+    // Grows to at least dst + k elements and assigns up to k elements of src from `from`.
+    int Copy(uint32_t dst, const BArray& src, uint32_t from, uint32_t k)
+    {
+        size_t end = 0;
+        if (!TqSizeAdd(dst, k, end)) {
+            return Refuse();
+        }
+        if (end > count() && resize(static_cast<uint32_t>(end)) == 0) {
+            return 0;
+        }
+        for (uint32_t j = 0; j < k && from + j < src.count(); ++j) {
+            *at(dst + j) = *src.at(from + j);
+        }
+        return 1;
+    }
+    int Append(const BArray& src)
+    {
+        BArray kept = src;  // src may be this array
+        uint32_t n = count();
+        return Copy(n, kept, 0, kept.count());
+    }
+    int fill(const T& v, int n)
+    {
+        T kept = v;
+        uint32_t target = n < 0 ? count() : static_cast<uint32_t>(n);
+        if (resize(target) == 0) {
+            return 0;
+        }
+        for (uint32_t j = 0; j < target; ++j) {
+            *at(j) = kept;
+        }
+        return 1;
+    }
+    int find(const T& v, uint32_t start = 0) const { return BGArray::find(&v, start, sizeof(T)); }
+
+private:
+    static int Bytes(int count)
+    {
+        size_t bytes = 0;
+        return count > 0 && TqSizeMul(static_cast<size_t>(count), sizeof(T), bytes) ? static_cast<int>(bytes) : 0;
+    }
+    static int Refuse();
+    // Elements dropped by a shrink let go of what they refer to (a string's record).
+    void ReleaseElements(uint32_t from, uint32_t to)
+    {
+        if constexpr (!std::is_trivially_destructible_v<T>) {
+            for (uint32_t j = from; j < to; ++j) {
+                *at(j) = T();
+            }
+        }
+    }
+};
+
+// Reports a size the heap pool cannot take.
+void BGArrayRefuse();
+
+template <class T>
+int BArray<T>::Refuse()
+{
+    BGArrayRefuse();
+    return 0;
+}

@@ -1,0 +1,313 @@
+#include "ebase/bgarray.h"
+
+#include <algorithm>
+
+#include "rt/mem_pool.h"
+#include "rt/try_frame.h"
+
+void BGArrayRefuse() { TqTerminate(); }
+
+BGArray::BGArray(int n)
+{
+    if (n <= 0) {
+        return;
+    }
+    resize(static_cast<uint32_t>(n));
+}
+
+BGArray::BGArray(const BGArray& other)
+{
+    d = other.Record();
+    if (d != nullptr) {
+        ++d->count;
+    }
+}
+
+BGArray::~BGArray() { Release(); }
+
+BGArray::array_data* BGArray::newData()
+{
+    auto* record = static_cast<array_data*>(TqAllocOrTerminate(sizeof(array_data)));
+    if (record != nullptr) {
+        *record = {1, nullptr, 0, 0};
+    }
+    return record;
+}
+
+void BGArray::deleteData(array_data* record) { TqFree(record); }
+
+BGArray::array_data* BGArray::Record() const
+{
+    if (d == nullptr) {
+        d = const_cast<BGArray*>(this)->newData();
+    }
+    return d;
+}
+
+void BGArray::Release()
+{
+    if (d != nullptr && --d->count == 0) {
+        TqFree(d->data);
+        deleteData(d);
+    }
+    d = nullptr;
+}
+
+void BGArray::DropBytes()
+{
+    if (d == nullptr) {
+        return;
+    }
+    if (d->count > 1) {
+        Release();
+        return;
+    }
+    TqFree(d->data);
+    d->data = nullptr;
+    d->len = d->alloc = 0;
+}
+
+bool BGArray::Install(char* bytes, uint32_t length, uint32_t capacity)
+{
+    if (d != nullptr && d->count > 1) {
+        array_data* fresh = newData();
+        if (fresh == nullptr) {
+            return false;
+        }
+        --d->count;
+        d = fresh;
+    } else if (Record() == nullptr) {
+        return false;
+    }
+    TqFree(d->data);
+    d->data = bytes;
+    d->len = length;
+    d->alloc = capacity;
+    return true;
+}
+
+int BGArray::detach()
+{
+    if (d == nullptr || d->count <= 1) {
+        return 1;
+    }
+    TqPoolBlock copy;
+    if (d->len > 0) {
+        copy = TqPoolBlock(TqAllocOrTerminate(d->len));
+        if (copy.get() == nullptr) {
+            return 0;
+        }
+        std::memcpy(copy.get(), d->data, d->len);
+    }
+    array_data* fresh = newData();
+    if (fresh == nullptr) {
+        return 0;
+    }
+    fresh->data = static_cast<char*>(copy.release());
+    fresh->len = d->len;
+    --d->count;
+    d = fresh;
+    return 1;
+}
+
+BGArray& BGArray::assign(const BGArray& other)
+{
+    array_data* shared = other.Record();
+    if (shared == nullptr || shared == d) {
+        return *this;
+    }
+    ++shared->count;
+    Release();
+    d = shared;
+    return *this;
+}
+
+BGArray& BGArray::assign(char* bytes, uint32_t length)
+{
+    TqPoolBlock adopted(bytes);
+    if (Install(bytes, length, length)) {
+        adopted.release();
+    }
+    return *this;
+}
+
+BGArray& BGArray::TqDuplicate(const BGArray& other)
+{
+    if (d != nullptr && other.d == d) {
+        detach();
+        return *this;
+    }
+    if (other.size() == 0) {
+        DropBytes();
+        return *this;
+    }
+    uint32_t length = other.size();
+    TqPoolBlock copy(TqAllocOrTerminate(length));
+    if (copy.get() == nullptr) {
+        return *this;
+    }
+    std::memcpy(copy.get(), other.data(), length);
+    if (Install(copy.get<char>(), length, length)) {
+        copy.release();
+    }
+    return *this;
+}
+
+BGArray& BGArray::TqDuplicate(const char* bytes, uint32_t length)
+{
+    if (bytes == nullptr || length == 0) {
+        DropBytes();
+        return *this;
+    }
+    if (d != nullptr && d->count == 1 && d->len == length && d->data != nullptr) {
+        std::memmove(d->data, bytes, length);
+        return *this;
+    }
+    TqPoolBlock copy(TqAllocOrTerminate(length));
+    if (copy.get() == nullptr) {
+        return *this;
+    }
+    std::memcpy(copy.get(), bytes, length);
+    if (Install(copy.get<char>(), length, length)) {
+        copy.release();
+    }
+    return *this;
+}
+
+int BGArray::resize(uint32_t n)
+{
+    if (n == size()) {
+        return 1;
+    }
+    if (n == 0) {
+        DropBytes();
+        return 1;
+    }
+    if (Record() == nullptr) {
+        return 0;
+    }
+    if (d->data == nullptr || n > d->alloc) {
+        size_t capacity = 0;
+        if (!TqSizeAdd(n, kHeadroom, capacity)) {
+            BGArrayRefuse();
+            return 0;
+        }
+        auto* grown = static_cast<char*>(TqAllocOrTerminate(capacity));
+        if (grown == nullptr) {
+            return 0;
+        }
+        std::memset(grown, 0, capacity);
+        if (d->data != nullptr) {
+            std::memcpy(grown, d->data, std::min(n, d->len));
+            TqFree(d->data);
+        }
+        d->data = grown;
+        d->alloc = static_cast<uint32_t>(capacity);
+    } else if (n > d->len) {
+        // A shrink left old bytes behind; the elements a growth adds are new ones.
+        std::memset(d->data + d->len, 0, n - d->len);
+    }
+    d->len = n;
+    return 1;
+}
+
+int BGArray::fill(const void* value, int count, uint32_t size)
+{
+    if (size == 0) {
+        return 0;
+    }
+    uint32_t elements = count < 0 ? this->size() / size : static_cast<uint32_t>(count);
+    size_t bytes = 0;
+    if (!TqSizeMul(elements, size, bytes)) {
+        BGArrayRefuse();
+        return 0;
+    }
+    if (resize(static_cast<uint32_t>(bytes)) == 0) {
+        return 0;
+    }
+    for (uint32_t i = 0; i < elements; ++i) {
+        std::memcpy(at(i * size), value, size);
+    }
+    return 1;
+}
+
+int BGArray::store(const void* bytes, uint32_t length)
+{
+    if (resize(length) == 0) {
+        return 0;
+    }
+    if (length > 0) {
+        std::memmove(data(), bytes, length);
+    }
+    return 1;
+}
+
+BGArray& BGArray::setRawData(const char* bytes, uint32_t length)
+{
+    DropBytes();
+    if (Record() != nullptr) {
+        d->data = const_cast<char*>(bytes);
+        d->len = d->alloc = length;
+    }
+    return *this;
+}
+
+char* BGArray::resetRawData(const char* bytes, uint32_t length)
+{
+    char* old = data();
+    if (d != nullptr && d->data == bytes && d->len == length) {
+        d->data = nullptr;
+        d->len = d->alloc = 0;
+    }
+    return old;
+}
+
+int BGArray::find(const void* value, uint32_t start, uint32_t size) const
+{
+    if (size == 0) {
+        return -1;
+    }
+    uint32_t elements = this->size() / size;
+    for (uint32_t i = start; i < elements; ++i) {
+        if (std::memcmp(at(i * size), value, size) == 0) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+int BGArray::contains(const void* value, uint32_t size) const
+{
+    if (size == 0) {
+        return 0;
+    }
+    int found = 0;
+    uint32_t elements = this->size() / size;
+    for (uint32_t i = 0; i < elements; ++i) {
+        found += std::memcmp(at(i * size), value, size) == 0 ? 1 : 0;
+    }
+    return found;
+}
+
+int BGArray::setExpand(uint32_t index, const void* value, uint32_t size)
+{
+    size_t end = 0;
+    size_t bytes = 0;
+    if (!TqSizeAdd(index, 1, end) || !TqSizeMul(end, size, bytes)) {
+        BGArrayRefuse();
+        return 0;
+    }
+    if (bytes > this->size() && resize(static_cast<uint32_t>(bytes)) == 0) {
+        return 0;
+    }
+    std::memcpy(at(index * size), value, size);
+    return 1;
+}
+
+int BGArray::isEqual(const BGArray& other) const
+{
+    if (size() != other.size()) {
+        return 0;
+    }
+    return size() == 0 || data() == other.data() || std::memcmp(data(), other.data(), size()) == 0 ? 1 : 0;
+}

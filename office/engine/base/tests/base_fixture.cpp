@@ -1,0 +1,70 @@
+#include "base_fixture.h"
+
+#include "porting/host_seams.h"
+#include "rt/engine_context.h"
+#include "rt/engine_hooks.h"
+#include "rt/mem_pool_seams.h"
+#include "rt/testing/engine_floor.h"
+#include "rt/try_frame.h"
+
+namespace base_testing {
+
+void EngineBase::SetUp() { rt_testing::StartEngineFloor(); }
+
+void EngineBase::TearDown()
+{
+    rt::RefuseHeapPoolRequest(0);
+    rt_testing::StopEngineFloor();
+    gFennikEngineHooks = {};
+    EXPECT_EQ(porting::OutstandingHeapBlocks(), 0) << "a platform block was not returned";
+}
+
+namespace {
+void ClearError()
+{
+    g_FennikThreadAtom = FennikThreadAtom{};
+    Tqcontext.fatalErrorPending = 0;
+}
+}  // namespace
+
+int SweepAllocationFailures(const FailureSweep& sweep)
+{
+    for (long n = 1;; ++n) {
+        long before = rt::HeapPoolBlocksInUse();
+        sweep.prepare();
+        ClearError();
+        rt::RefuseHeapPoolRequest(n);
+        if (sweep.escape) {
+            FennikEscapePoint(0, [&] {
+                sweep.operation();
+                return 1;
+            });
+        } else {
+            sweep.operation();
+        }
+        bool refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        if (!refused) {
+            EXPECT_EQ(g_FennikThreadAtom.errorCode, 0) << "a run without a refusal reported one";
+            if (sweep.release) {
+                sweep.release();
+            }
+            EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << "blocks left after the complete run";
+            return static_cast<int>(n - 1);
+        }
+        SCOPED_TRACE(::testing::Message() << "request " << n << " refused");
+        EXPECT_EQ(g_FennikThreadAtom.errorCode, -1) << "the refusal was not reported";
+        EXPECT_EQ(Tqcontext.fatalErrorPending, 1);
+        sweep.check();
+        if (sweep.release) {
+            sweep.release();
+        }
+        EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << "a refused run leaked";
+        ClearError();
+        if (::testing::Test::HasFailure()) {
+            return static_cast<int>(n);
+        }
+    }
+}
+
+}  // namespace base_testing

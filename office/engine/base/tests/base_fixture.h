@@ -1,0 +1,32 @@
+// The engine's floor set up for the base types, and a sweep that fails each heap-pool
+// request of an operation in turn.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace base_testing {
+
+class EngineBase : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+// Runs `operation` with the heap pool refusing its 1st, 2nd, ... request until a run
+// completes without a refusal. Before each run `prepare` builds the state; after a refused
+// run `check(refused)` verifies it. Each refusal must be reported (TqTerminate's error
+// word) and the pool must hold no more blocks than before `prepare`. `escape` runs the
+// operation inside an engine escape point (TqTerminate unwinds) instead of letting
+// TqTerminate return. Returns the number of refusals swept.
+struct FailureSweep {
+    std::function<void()> prepare;
+    std::function<void()> operation;
+    std::function<void()> check;
+    std::function<void()> release;
+    bool escape = false;
+};
+int SweepAllocationFailures(const FailureSweep& sweep);
+
+}  // namespace base_testing

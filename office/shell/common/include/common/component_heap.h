@@ -1,0 +1,21 @@
+// The component heap: what the shell, the framework and the widgets allocate from, never
+// the engine pools. Until the component framework exists it is the host heap.
+#pragma once
+
+extern "C" {
+
+// Null for sizes of 0 or below and when the heap refuses; freeing null does nothing.
+void* common_IHeapInl_Alloc(int size);
+void common_IHeapInl_Free(void* block);
+
+}  // extern "C"
+
+namespace common {
+
+// The heap refuses its `n`th request from now on (1 = the next one) and every request after
+// it while `sticky`; 0 refuses nothing.
+void RefuseComponentHeapRequest(long n, bool sticky = false);
+// Blocks handed out and not yet returned.
+long ComponentHeapBlocksInUse();
+
+}  // namespace common
