@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kwd/base/collection/array_list.h"
+#include "listeners.h"
 #include "screen.h"
 
 namespace Kwd::Ui {
@@ -10,23 +11,9 @@ namespace Kwd::Ui {
 using Graphics::Point;
 using Graphics::Rectangle;
 
-namespace {
-
-template <typename T>
-void AddOnce(std::vector<T*>& listeners, T& listener)
-{
-    if (std::find(listeners.begin(), listeners.end(), &listener) == listeners.end()) {
-        listeners.push_back(&listener);
-    }
-}
-
-template <typename T>
-void RemoveFrom(std::vector<T*>& listeners, T& listener)
-{
-    listeners.erase(std::remove(listeners.begin(), listeners.end(), &listener), listeners.end());
-}
-
-}  // namespace
+using Internal::AddOnce;
+using Internal::Notify;
+using Internal::RemoveFrom;
 
 Control::Control() = default;
 
@@ -201,51 +188,36 @@ bool Control::HandleKey(KeyCode, KeyState) { return false; }
 
 void Control::DeliverTouch(TouchStatus status, const Point& position, const TouchEventInfo& info)
 {
-    auto alive = AliveToken();
-    std::vector<ITouchEventListener*> listeners = touchListeners_;
-    for (ITouchEventListener* listener : listeners) {
-        if (alive.expired()) {
-            return;
-        }
+    Notify(*this, touchListeners_, [&](ITouchEventListener& listener) {
         switch (status) {
-            case TOUCH_PRESSED: listener->OnTouchPressed(*this, position, info); break;
-            case TOUCH_LONG_PRESSED: listener->OnTouchLongPressed(*this, position, info); break;
-            case TOUCH_RELEASED: listener->OnTouchReleased(*this, position, info); break;
-            case TOUCH_MOVED: listener->OnTouchMoved(*this, position, info); break;
-            case TOUCH_DOUBLE_PRESSED: listener->OnTouchDoublePressed(*this, position, info); break;
-            case TOUCH_FOCUS_IN: listener->OnTouchFocusIn(*this, position, info); break;
+            case TOUCH_PRESSED: listener.OnTouchPressed(*this, position, info); break;
+            case TOUCH_LONG_PRESSED: listener.OnTouchLongPressed(*this, position, info); break;
+            case TOUCH_RELEASED: listener.OnTouchReleased(*this, position, info); break;
+            case TOUCH_MOVED: listener.OnTouchMoved(*this, position, info); break;
+            case TOUCH_DOUBLE_PRESSED: listener.OnTouchDoublePressed(*this, position, info); break;
+            case TOUCH_FOCUS_IN: listener.OnTouchFocusIn(*this, position, info); break;
             case TOUCH_FOCUS_OUT:
-            case TOUCH_CANCELED: listener->OnTouchFocusOut(*this, position, info); break;
+            case TOUCH_CANCELED: listener.OnTouchFocusOut(*this, position, info); break;
         }
-    }
+    });
 }
 
 void Control::DeliverKey(KeyCode key, KeyState state)
 {
-    auto alive = AliveToken();
-    std::vector<IKeyEventListener*> listeners = keyListeners_;
-    for (IKeyEventListener* listener : listeners) {
-        if (alive.expired()) {
-            return;
-        }
+    Notify(*this, keyListeners_, [&](IKeyEventListener& listener) {
         switch (state) {
-            case KEY_PRESSED: listener->OnKeyPressed(*this, key); break;
-            case KEY_RELEASED: listener->OnKeyReleased(*this, key); break;
-            case KEY_LONGPRESSED: listener->OnKeyLongPressed(*this, key); break;
+            case KEY_PRESSED: listener.OnKeyPressed(*this, key); break;
+            case KEY_RELEASED: listener.OnKeyReleased(*this, key); break;
+            case KEY_LONGPRESSED: listener.OnKeyLongPressed(*this, key); break;
         }
-    }
+    });
 }
 
 void Control::DeliverFocus(bool gained)
 {
-    auto alive = AliveToken();
-    std::vector<IFocusEventListener*> listeners = focusListeners_;
-    for (IFocusEventListener* listener : listeners) {
-        if (alive.expired()) {
-            return;
-        }
-        gained ? listener->OnFocusGained(*this) : listener->OnFocusLost(*this);
-    }
+    Notify(*this, focusListeners_, [&](IFocusEventListener& listener) {
+        gained ? listener.OnFocusGained(*this) : listener.OnFocusLost(*this);
+    });
 }
 
 void Control::AttachTo(Container* parent) { parent_ = parent; }
