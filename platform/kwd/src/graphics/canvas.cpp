@@ -87,12 +87,9 @@ result Canvas::ConstructOn(std::shared_ptr<Surface> surface, const Rectangle& ar
 
 result Canvas::SetClipBounds(const Rectangle& rect)
 {
-    Rectangle clip = rect.GetIntersection(GetBounds());
-    if (clip.IsEmpty()) {
-        return E_OUT_OF_RANGE;
-    }
-    clip_ = clip;
-    return E_SUCCESS;
+    // A clip outside the canvas leaves nothing to draw on, and says so.
+    clip_ = rect.GetIntersection(GetBounds());
+    return clip_.IsEmpty() ? E_OUT_OF_RANGE : E_SUCCESS;
 }
 
 result Canvas::Clear() { return Clear(GetBounds()); }

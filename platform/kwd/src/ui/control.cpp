@@ -122,9 +122,8 @@ Graphics::Canvas* Control::GetCanvasN(const Rectangle& rect) const
     auto* canvas = new Graphics::Canvas();
     result r = canvas->ConstructOn(Internal::Screen::Get().Surface(), area);
     if (!IsFailed(r)) {
-        // Nothing of the control shows: a clip of nothing, so that drawing lands nowhere.
-        r = visible.IsEmpty() ? canvas->SetClipBounds(Rectangle(0, 0, 0, 0)), E_SUCCESS
-            : canvas->SetClipBounds(Rectangle(visible.x - area.x, visible.y - area.y, visible.width, visible.height));
+        // Where nothing of the control shows, the clip is empty and drawing lands nowhere.
+        canvas->SetClipBounds(Rectangle(visible.x - area.x, visible.y - area.y, visible.width, visible.height));
     }
     SetLastResult(r);
     if (IsFailed(r)) {

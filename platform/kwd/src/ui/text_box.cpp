@@ -79,4 +79,13 @@ void DrawStretched(Graphics::Canvas& canvas, const Graphics::Bitmap& bitmap, con
     }
 }
 
+void SubCanvas(const Graphics::Canvas& parent, const Graphics::Rectangle& rect, Graphics::Canvas& out)
+{
+    Graphics::Rectangle area = parent.GetArea();
+    out.ConstructOn(parent.GetSurface(),
+                    Graphics::Rectangle(area.x + rect.x, area.y + rect.y, rect.width, rect.height));
+    Graphics::Rectangle clip = parent.GetClipBounds().GetIntersection(rect);
+    out.SetClipBounds(Graphics::Rectangle(clip.x - rect.x, clip.y - rect.y, clip.width, clip.height));
+}
+
 }  // namespace Kwd::Ui::Internal

@@ -25,4 +25,7 @@ std::unique_ptr<Graphics::Bitmap> CopyBitmap(const Graphics::Bitmap* bitmap);
 // A picture over a rectangle: a nine-patch one by its marks, another stretched.
 void DrawStretched(Graphics::Canvas& canvas, const Graphics::Bitmap& bitmap, const Graphics::Rectangle& rect);
 
+// A canvas over `rect` of another canvas (its origin at the rectangle), clipped to both.
+void SubCanvas(const Graphics::Canvas& parent, const Graphics::Rectangle& rect, Graphics::Canvas& out);
+
 }  // namespace Kwd::Ui::Internal
