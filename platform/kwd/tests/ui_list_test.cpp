@@ -191,9 +191,11 @@ TEST_F(ListTest, RendersAsTheGoldenImage)
 TEST_F(ListTest, AScreenOffTheGoldenFailsWithADiffImage)
 {
     Build();
-    ASSERT_TRUE(host.Drag(240, 600, 240, 300));
-    std::string actual = Scratch("scrolled.png");
+    // A row held down shows pressed: a 480 x 100 band off the golden.
+    ASSERT_TRUE(host.Press(240, 450));
+    std::string actual = Scratch("pressed.png");
     ASSERT_TRUE(host.Snapshot(actual));
+    ASSERT_TRUE(host.Release(240, 450));
     unsetenv("KWD_UPDATE_GOLDENS");
     testing::AssertionResult match = kwdhost::MatchesGolden(actual, std::string(KWD_GOLDEN_DIR) + "/form_list.png");
     EXPECT_FALSE(match);
