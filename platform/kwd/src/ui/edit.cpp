@@ -107,7 +107,11 @@ private:
 
 EditBase::EditBase() : target_(std::make_unique<Target>(*this)) {}
 
-EditBase::~EditBase() = default;
+EditBase::~EditBase()
+{
+    // The keypad holds our target, which goes before the control's own farewell.
+    Internal::Screen::Get().OverlayKeypad().Forget(*this);
+}
 
 result EditBase::ConstructEdit(const Rectangle& rect, int limitLength, bool multiLine)
 {
