@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "kwd/ui/controls/form.h"
+#include "kwd/ui/controls/custom_list.h"
 #include "kwd/ui/controls/header_footer.h"
+#include "kwd/ui/controls/icon_list_view.h"
 #include "kwd/ui/controls/list_view.h"
 #include "kwdhost/golden.h"
 #include "ui_fixture.h"
@@ -257,6 +259,102 @@ TEST_F(ListTest, GroupedRowsFollowTheirHeaders)
     ASSERT_TRUE(host.Tap(240, 650));  // 1.2
     host.Call([&] { EXPECT_EQ((std::vector<std::string>{"0.0 7", "1.0 7", "1.2 7"}), groups.taps); });
     ASSERT_TRUE(host.Snapshot(Scratch("grouped.png")));
+}
+
+}  // namespace
+
+namespace {
+
+// Twenty pictures of 100 x 100 in cells of 116: four a line on a 480-wide form.
+struct Icons : IIconListViewItemProvider, IIconListViewItemEventListener {
+    int GetItemCount() override { return 20; }
+    IconListViewItem* CreateItem(int index) override
+    {
+        asked.push_back(index);
+        Kwd::Graphics::Bitmap picture;
+        picture.Construct(Dimension(100, 100), Kwd::Graphics::BITMAP_PIXEL_FORMAT_RGB565);
+        return IconListViewItem::CreateIconListItemN(picture);
+    }
+    bool DeleteItem(int, IconListViewItem* item) override
+    {
+        delete item;
+        ++deleted;
+        return true;
+    }
+    void OnIconListViewItemStateChanged(IconListView&, int index, IconListViewItemStatus status) override
+    {
+        picked.push_back(std::to_string(index) + " " + std::to_string(status));
+    }
+    std::vector<int> asked;
+    std::vector<std::string> picked;
+    int deleted = 0;
+};
+
+TEST_F(ListTest, IconListsMakeTheLinesOnScreenAndReportTheCellTapped)
+{
+    Icons icons;
+    host.Call([&] {
+        form = new Form();
+        form->Construct(FORM_STYLE_NORMAL);
+        frame->AddControl(*form);
+        auto* grid = new IconListView();
+        ASSERT_EQ(E_SUCCESS, grid->Construct(Rectangle(0, 0, 480, 300), Dimension(100, 100)));
+        grid->AddIconListViewItemEventListener(icons);
+        form->AddControl(*grid);
+        grid->SetItemProvider(icons);
+    });
+    // 300 pixels of 116-pixel lines: three lines, twelve cells.
+    host.Call([&] { EXPECT_EQ(12u, icons.asked.size()); });
+    ASSERT_TRUE(host.Tap(120 + 60, 116 + 50));  // line 1, column 1
+    host.Call([&] { EXPECT_EQ((std::vector<std::string>{"5 2"}), icons.picked); });
+    ASSERT_TRUE(host.Drag(240, 290, 240, 10));
+    host.Call([&] { EXPECT_EQ(8, icons.deleted); });
+}
+
+struct Picks : ICustomItemEventListener {
+    void OnItemStateChanged(const Control&, int index, int itemId, ItemStatus) override
+    {
+        picks.push_back(std::to_string(index) + " " + std::to_string(itemId));
+    }
+    void OnItemStateChanged(const Control&, int index, int itemId, int elementId, ItemStatus) override
+    {
+        picks.push_back(std::to_string(index) + " " + std::to_string(itemId) + " " + std::to_string(elementId));
+    }
+    std::vector<std::string> picks;
+};
+
+TEST_F(ListTest, CustomListsKeepTheItemsTheyAreGiven)
+{
+    Picks picks;
+    CustomList* list = nullptr;
+    host.Call([&] {
+        form = new Form();
+        form->Construct(FORM_STYLE_NORMAL);
+        frame->AddControl(*form);
+        list = new CustomList();
+        list->Construct(Rectangle(0, 0, 480, 800), CUSTOM_LIST_STYLE_NORMAL);
+        list->AddCustomItemEventListener(picks);
+        form->AddControl(*list);
+        CustomListItemFormat format;
+        format.Construct();
+        format.AddElement(10001, Rectangle(10, 10, 300, 60), 30);
+        for (int i = 0; i < 3; ++i) {
+            auto* item = new CustomListItem();
+            item->Construct(80);
+            item->SetItemFormat(format);
+            item->SetElement(10001, Kwd::Base::String(("Product " + std::to_string(i)).c_str()));
+            EXPECT_EQ(Kwd::E_INVALID_ARG, item->SetElement(99, L"no slot"));
+            list->AddItem(*item, 700 + i);
+        }
+        EXPECT_EQ(E_SUCCESS, list->RemoveItemAt(0));
+    });
+    ASSERT_TRUE(host.Tap(100, 40));   // row 0 (was 1), on its element
+    ASSERT_TRUE(host.Tap(400, 120));  // row 1, beside the element
+    host.Call([&] {
+        EXPECT_EQ((std::vector<std::string>{"0 701 10001", "1 702"}), picks.picks);
+        EXPECT_EQ(2, list->GetItemCount());
+    });
+    ASSERT_TRUE(host.Snapshot(Scratch("custom.png")));
 }
 
 }  // namespace

@@ -20,7 +20,9 @@ ListBase::~ListBase()
     // The provider may be partly destroyed by now (a form is often the provider of the list
     // it holds): the rows still made are the list's, and it deletes them itself.
     for (auto& [row, item] : made_) {
-        delete item;
+        if (ownsRows_) {
+            delete item;
+        }
     }
 }
 

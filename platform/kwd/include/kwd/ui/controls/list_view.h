@@ -99,6 +99,8 @@ protected:
     void RemoveRow(int row);
     void RemakeRow(int row);
     ListItemBase* MadeRow(int row) const;
+    // A list whose rows stay its own (not made and handed back by a provider).
+    void KeepRows() { ownsRows_ = false; }
     void DropAll();
     int RowCount() const { return count_; }
     int RowAt(const Graphics::Point& position);
@@ -112,6 +114,7 @@ private:
     void SetScroll(int scroll);
 
     int count_ = 0;
+    bool ownsRows_ = true;
     int scroll_ = 0;
     int dragBase_ = 0;
     bool divider_ = true;
