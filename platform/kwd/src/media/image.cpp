@@ -67,6 +67,9 @@ std::optional<Pixels> Decode(const Bytes& data, ImageFormat format)
     }
 }
 
+// The names nine-patch pictures go by on the phone.
+bool IsNinePatchName(const Base::String& path) { return path.EndsWith(L".#.png") || path.EndsWith(L".9.png"); }
+
 bool ValidPixelFormat(Graphics::BitmapPixelFormat format)
 {
     return format == Graphics::BITMAP_PIXEL_FORMAT_RGB565 || format == Graphics::BITMAP_PIXEL_FORMAT_ARGB8888;
@@ -143,7 +146,7 @@ Graphics::Bitmap* Image::DecodeN(const Base::String& srcImagePath, Graphics::Bit
         SetLastResult(r);
         return nullptr;
     }
-    return MakeBitmap(data, IMG_FORMAT_NONE, pixelFormat, destWidth, destHeight, srcImagePath.EndsWith(L".#.png"));
+    return MakeBitmap(data, IMG_FORMAT_NONE, pixelFormat, destWidth, destHeight, IsNinePatchName(srcImagePath));
 }
 
 Graphics::Bitmap* Image::DecodeN(const Base::ByteBuffer& srcImageBuf, ImageFormat srcImageFormat,

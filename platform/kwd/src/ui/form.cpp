@@ -6,6 +6,7 @@
 #include "kwd/ui/controls/frame.h"
 #include "kwd/ui/controls/header_footer.h"
 #include "layout.h"
+#include "listeners.h"
 #include "metrics.h"
 #include "screen.h"
 
@@ -155,28 +156,18 @@ void Form::SetStatus(OrientationStatus status)
     Graphics::Dimension size = ScreenSize(status);
     SetBounds(0, 0, size.width, size.height);
     LayOutBars();
-    auto alive = AliveToken();
-    std::vector<IOrientationEventListener*> listeners = orientationListeners_;
-    for (IOrientationEventListener* listener : listeners) {
-        if (alive.expired()) {
-            return;
-        }
-        listener->OnOrientationChanged(*this, status);
-    }
+    Internal::Notify(*this, orientationListeners_,
+                     [&](IOrientationEventListener& listener) { listener.OnOrientationChanged(*this, status); });
 }
 
 void Form::AddOrientationEventListener(IOrientationEventListener& listener)
 {
-    if (std::find(orientationListeners_.begin(), orientationListeners_.end(), &listener) ==
-        orientationListeners_.end()) {
-        orientationListeners_.push_back(&listener);
-    }
+    Internal::AddOnce(orientationListeners_, listener);
 }
 
 void Form::RemoveOrientationEventListener(IOrientationEventListener& listener)
 {
-    orientationListeners_.erase(std::remove(orientationListeners_.begin(), orientationListeners_.end(), &listener),
-                                orientationListeners_.end());
+    Internal::RemoveFrom(orientationListeners_, listener);
 }
 
 void Form::RequestBack()

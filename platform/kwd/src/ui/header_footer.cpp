@@ -4,8 +4,10 @@
 
 #include "kwd/graphics/font.h"
 #include "kwd/ui/controls/form.h"
+#include "listeners.h"
 #include "metrics.h"
 #include "screen.h"
+#include "text_box.h"
 
 namespace Kwd::Ui::Controls {
 
@@ -61,15 +63,7 @@ result BarItem::SetText(const Base::String& text)
 
 namespace {
 
-std::shared_ptr<Graphics::Bitmap> CopyOf(const Graphics::Bitmap* bitmap)
-{
-    if (!bitmap || bitmap->GetWidth() == 0) {
-        return nullptr;
-    }
-    auto copy = std::make_shared<Graphics::Bitmap>();
-    copy->Construct(*bitmap, Rectangle(0, 0, bitmap->GetWidth(), bitmap->GetHeight()));
-    return copy;
-}
+std::shared_ptr<Graphics::Bitmap> CopyOf(const Graphics::Bitmap* bitmap) { return Internal::CopyBitmap(bitmap); }
 
 }  // namespace
 
@@ -120,28 +114,14 @@ result ButtonItem::Construct(ButtonItemStyle style, int actionId)
 
 // Bar
 
-void Bar::AddActionEventListener(IActionEventListener& listener)
-{
-    if (std::find(listeners_.begin(), listeners_.end(), &listener) == listeners_.end()) {
-        listeners_.push_back(&listener);
-    }
-}
+void Bar::AddActionEventListener(IActionEventListener& listener) { Internal::AddOnce(listeners_, listener); }
 
-void Bar::RemoveActionEventListener(IActionEventListener& listener)
-{
-    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), &listener), listeners_.end());
-}
+void Bar::RemoveActionEventListener(IActionEventListener& listener) { Internal::RemoveFrom(listeners_, listener); }
 
 void Bar::Fire(int actionId)
 {
-    auto alive = AliveToken();
-    std::vector<IActionEventListener*> listeners = listeners_;
-    for (IActionEventListener* listener : listeners) {
-        if (alive.expired()) {
-            return;
-        }
-        listener->OnActionPerformed(*this, actionId);
-    }
+    Internal::Notify(*this, listeners_,
+                     [&](IActionEventListener& listener) { listener.OnActionPerformed(*this, actionId); });
 }
 
 result Bar::AddSlot(const BarItem& item)
@@ -327,10 +307,7 @@ result Header::SetTitleTextColor(const Graphics::Color& color)
 
 result Header::SetTitleIcon(const Graphics::Bitmap* bitmap)
 {
-    titleIcon_ = bitmap ? std::make_shared<Graphics::Bitmap>() : nullptr;
-    if (titleIcon_) {
-        titleIcon_->Construct(*bitmap, Rectangle(0, 0, bitmap->GetWidth(), bitmap->GetHeight()));
-    }
+    titleIcon_ = CopyOf(bitmap);
     Invalidate(false);
     return E_SUCCESS;
 }

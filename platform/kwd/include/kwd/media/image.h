@@ -16,7 +16,7 @@ enum ImageFormat {
 
 // Decodes JPEG, PNG, GIF (first frame) and BMP files into bitmaps and encodes bitmaps as PNG
 // or JPEG. The format is found from the bytes, not the name. A file whose name ends in
-// ".#.png" is a nine-patch picture: its one-pixel frame of marks becomes the bitmap's stretch
+// ".#.png" or ".9.png" is a nine-patch picture: its one-pixel frame of marks becomes the bitmap's stretch
 // ranges (a frame without valid marks leaves a plain bitmap of the whole picture).
 // Missing, unsupported, damaged or truncated files, and pictures beyond 4096 x 4096 pixels,
 // give null with the last result saying why.
