@@ -7,6 +7,8 @@
 #include "kwd/ui/controls/animation.h"
 #include "kwd/ui/controls/edit.h"
 #include "kwd/ui/controls/form.h"
+#include "kwd/ui/controls/list.h"
+#include "kwd/ui/controls/text_box.h"
 #include "kwd/ui/controls/popup.h"
 #include "ui_fixture.h"
 
@@ -21,7 +23,8 @@ using Kwd::Graphics::Rectangle;
 
 namespace {
 
-struct Heard : IActionEventListener,
+struct Heard : IItemEventListener,
+               IActionEventListener,
                IAnimationEventListener,
                IClipboardPopupEventListener,
                ISearchBarEventListener,
@@ -29,6 +32,10 @@ struct Heard : IActionEventListener,
     void OnActionPerformed(const Control&, int actionId) override
     {
         lines.push_back("action " + std::to_string(actionId));
+    }
+    void OnItemStateChanged(const Control&, int index, int itemId, ItemStatus status) override
+    {
+        lines.push_back("item " + std::to_string(index) + " " + std::to_string(itemId) + " " + std::to_string(status));
     }
     void OnAnimationStopped(const Control&) override { lines.push_back("stopped"); }
     void OnClipboardPopupClosed(const ClipboardItem* item) override
@@ -205,6 +212,42 @@ TEST_F(ControlsTest, ExpandableEditAreaGrowsWithItsLines)
         EXPECT_EQ(60, area->GetHeight());
     });
     EXPECT_EQ((Lines_{"fewer 1"}), Lines());
+}
+
+TEST_F(ControlsTest, ListsOfTextsReportTheItemIdTapped)
+{
+    host.Call([&] {
+        auto* list = new List();
+        ASSERT_EQ(E_SUCCESS,
+                  list->Construct(Rectangle(0, 0, 480, 614), LIST_STYLE_NORMAL, LIST_ITEM_SINGLE_TEXT, 100, 0, 480, 0));
+        list->AddItemEventListener(heard);
+        form->AddControl(*list);
+        for (int i = 0; i < 3; ++i) {
+            String text(("Quick text " + std::to_string(i)).c_str());
+            list->AddItem(&text, nullptr, nullptr, nullptr, 40 + i);
+        }
+        list->RemoveItemAt(0);
+    });
+    ASSERT_TRUE(host.Tap(240, 110 + 150));  // the second row
+    EXPECT_EQ((Lines_{"item 1 42 0"}), Lines());
+}
+
+TEST_F(ControlsTest, TextBoxWrapsAndScrollsWhatDoesNotFit)
+{
+    TextBox* box = nullptr;
+    host.Call([&] {
+        box = new TextBox();
+        box->Construct(Rectangle(0, 0, 300, 120), TEXT_BOX_BORDER_NONE);
+        std::string text;
+        for (int i = 0; i < 40; ++i) {
+            text += "word" + std::to_string(i) + " ";
+        }
+        box->SetText(String(text.c_str()));
+        form->AddControl(*box);
+        EXPECT_GT(box->GetLineCount(), 5);
+    });
+    ASSERT_TRUE(host.Drag(100, 220, 100, 120));
+    ASSERT_TRUE(host.Snapshot(Scratch("textbox.png")));
 }
 
 }  // namespace

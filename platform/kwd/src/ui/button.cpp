@@ -2,7 +2,7 @@
 
 #include "listeners.h"
 #include "metrics.h"
-#include "text_box.h"
+#include "drawing.h"
 
 namespace Kwd::Ui::Controls {
 

@@ -1,7 +1,7 @@
 #include "kwd/ui/clipboard.h"
 
 #include "kwd/ui/controls/popup.h"
-#include "text_box.h"
+#include "drawing.h"
 
 namespace Kwd::Ui {
 

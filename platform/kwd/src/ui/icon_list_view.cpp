@@ -4,7 +4,7 @@
 
 #include "listeners.h"
 #include "metrics.h"
-#include "text_box.h"
+#include "drawing.h"
 
 namespace Kwd::Ui::Controls {
 

@@ -1,6 +1,6 @@
 #include "kwd/ui/controls/label.h"
 
-#include "text_box.h"
+#include "drawing.h"
 
 namespace Kwd::Ui::Controls {
 

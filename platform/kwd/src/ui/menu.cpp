@@ -5,7 +5,7 @@
 #include "listeners.h"
 #include "metrics.h"
 #include "screen.h"
-#include "text_box.h"
+#include "drawing.h"
 
 namespace Kwd::Ui::Controls {
 

@@ -3,7 +3,7 @@
 #include "kwd/host/clock.h"
 #include "metrics.h"
 #include "screen.h"
-#include "text_box.h"
+#include "drawing.h"
 
 namespace Kwd::Ui::Controls {
 

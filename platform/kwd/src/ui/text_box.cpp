@@ -1,91 +1,109 @@
-#include "text_box.h"
+#include "kwd/ui/controls/text_box.h"
 
-#include "kwd/graphics/enriched_text.h"
+#include <algorithm>
 
-namespace Kwd::Ui::Internal {
+#include "metrics.h"
+#include "drawing.h"
+
+namespace Kwd::Ui::Controls {
+
+using Graphics::Rectangle;
 
 namespace {
 
-void Prepare(Graphics::EnrichedText& rich, Graphics::TextElement& element, const Base::String& text,
-             const Graphics::Dimension& box, const TextLook& look)
-{
-    rich.Construct(box);
-    element.Construct(text);
-    Graphics::Font font;
-    if (IsFailed(font.Construct(look.style, look.size))) {
-        font.Construct(Graphics::FONT_STYLE_PLAIN, look.size > 0 ? look.size : 32);
-    }
-    element.SetFont(font);
-    element.SetTextColor(look.color);
-    rich.Add(element);
-    rich.SetTextWrapStyle(look.wrap ? Graphics::TEXT_WRAP_WORD_WRAP : Graphics::TEXT_WRAP_NONE);
-    rich.SetTextAbbreviationEnabled(true);
-    rich.SetHorizontalAlignment(static_cast<Graphics::TextHorizontalAlignment>(look.horizontal));
-    static const Graphics::TextVerticalAlignment vertical[] = {
-        Graphics::TEXT_ALIGNMENT_TOP, Graphics::TEXT_ALIGNMENT_MIDDLE, Graphics::TEXT_ALIGNMENT_BOTTOM};
-    rich.SetVerticalAlignment(vertical[look.vertical]);
-}
+constexpr int kPadding = 10;
+
+int LineHeight(int size) { return size + size / 4; }
 
 }  // namespace
 
-void DrawTextBox(Graphics::Canvas& canvas, const Base::String& text, const Graphics::Rectangle& box,
-                 const TextLook& look)
+TextBox::TextBox() = default;
+TextBox::~TextBox() = default;
+
+result TextBox::Construct(const Rectangle& rect, TextBoxBorder border)
 {
-    if (text.IsEmpty() || box.IsEmpty()) {
-        return;
-    }
-    Graphics::EnrichedText rich;
-    Graphics::TextElement element;
-    Prepare(rich, element, text, Graphics::Dimension(box.width, box.height), look);
-    canvas.DrawText(Graphics::Point(box.x, box.y), rich);
-    rich.RemoveAll(false);
+    border_ = border;
+    return ConstructControl(rect);
 }
 
-int CountTextLines(const Base::String& text, int width, int size)
+result TextBox::SetText(const Base::String& text)
 {
-    if (text.IsEmpty() || width <= 0) {
-        return 1;
-    }
-    Graphics::EnrichedText rich;
-    Graphics::TextElement element;
-    TextLook look;
-    look.size = size;
-    Prepare(rich, element, text, Graphics::Dimension(width, 100000), look);
-    rich.SetTextAbbreviationEnabled(false);
-    int lines = rich.GetTotalLineCount();
-    rich.RemoveAll(false);
-    return lines;
+    text_ = text;
+    scroll_ = 0;
+    Invalidate(false);
+    return E_SUCCESS;
 }
 
-std::unique_ptr<Graphics::Bitmap> CopyBitmap(const Graphics::Bitmap* bitmap)
+result TextBox::SetTextSize(int size)
 {
-    if (!bitmap || bitmap->GetWidth() == 0) {
-        return nullptr;
+    if (size < 1) {
+        return E_INVALID_ARG;
     }
-    auto copy = std::make_unique<Graphics::Bitmap>();
-    copy->Construct(*bitmap, Graphics::Rectangle(0, 0, bitmap->GetWidth(), bitmap->GetHeight()));
-    if (bitmap->IsNinePatchedBitmap()) {
-        copy->MarkNinePatch(bitmap->HorizontalStretches(), bitmap->VerticalStretches());
-    }
-    return copy;
+    size_ = size;
+    Invalidate(false);
+    return E_SUCCESS;
 }
 
-void DrawStretched(Graphics::Canvas& canvas, const Graphics::Bitmap& bitmap, const Graphics::Rectangle& rect)
+result TextBox::SetTextColor(const Graphics::Color& color)
 {
-    if (bitmap.IsNinePatchedBitmap()) {
-        canvas.DrawNinePatchedBitmap(rect, bitmap);
-    } else {
-        canvas.DrawBitmap(rect, bitmap);
+    color_ = color;
+    Invalidate(false);
+    return E_SUCCESS;
+}
+
+result TextBox::SetBackgroundColor(const Graphics::Color& color)
+{
+    background_ = color;
+    Invalidate(false);
+    return E_SUCCESS;
+}
+
+result TextBox::SetAutoLinkMask(unsigned long autoLinks)
+{
+    autoLinks_ = autoLinks;
+    return E_SUCCESS;
+}
+
+int TextBox::GetLineCount() const { return Internal::CountTextLines(text_, GetWidth() - 2 * kPadding, size_); }
+
+bool TextBox::HandleTouch(TouchStatus status, const Graphics::Point& position, const Graphics::Point& start)
+{
+    if (status == TOUCH_PRESSED) {
+        dragBase_ = scroll_;
+    } else if (status == TOUCH_MOVED) {
+        int content = GetLineCount() * LineHeight(size_) + 2 * kPadding;
+        scroll_ = std::clamp(dragBase_ - (position.y - start.y), 0, std::max(0, content - GetHeight()));
+        Invalidate(false);
     }
+    return true;
 }
 
-void SubCanvas(const Graphics::Canvas& parent, const Graphics::Rectangle& rect, Graphics::Canvas& out)
+void TextBox::Paint(Graphics::Canvas& canvas)
 {
-    Graphics::Rectangle area = parent.GetArea();
-    out.ConstructOn(parent.GetSurface(),
-                    Graphics::Rectangle(area.x + rect.x, area.y + rect.y, rect.width, rect.height));
-    Graphics::Rectangle clip = parent.GetClipBounds().GetIntersection(rect);
-    out.SetClipBounds(Graphics::Rectangle(clip.x - rect.x, clip.y - rect.y, clip.width, clip.height));
+    Rectangle all = canvas.GetBounds();
+    if (background_.GetAlpha()) {
+        canvas.FillRectangle(background_, all);
+    }
+    if (border_ == TEXT_BOX_BORDER_ROUNDED) {
+        canvas.SetForegroundColor(Metrics::kListDivider);
+        canvas.SetLineWidth(2);
+        canvas.DrawRoundRectangle(all, Graphics::Dimension(12, 12));
+    }
+    Internal::TextLook look;
+    look.size = size_;
+    look.color = color_;
+    look.vertical = ALIGNMENT_TOP;
+    // Laid out whole, so scrolling shows the lines below instead of an ellipsis.
+    int content = GetLineCount() * LineHeight(size_) + LineHeight(size_);
+    Graphics::Canvas inner;
+    Internal::SubCanvas(canvas, Rectangle(kPadding, kPadding, all.width - 2 * kPadding, all.height - 2 * kPadding),
+                        inner);
+    Internal::DrawTextBox(inner, text_, Rectangle(0, -scroll_, all.width - 2 * kPadding, content), look);
 }
 
-}  // namespace Kwd::Ui::Internal
+CustomControlBase::CustomControlBase() = default;
+CustomControlBase::~CustomControlBase() = default;
+
+result CustomControlBase::Construct(const Rectangle& rect, const Base::String&) { return ConstructControl(rect); }
+
+}  // namespace Kwd::Ui::Controls

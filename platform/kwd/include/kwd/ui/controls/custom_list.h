@@ -13,7 +13,6 @@ enum CustomListItemStatus {
     CUSTOM_LIST_ITEM_STATUS_SELECTED,
     CUSTOM_LIST_ITEM_STATUS_FOCUSED
 };
-inline constexpr int LIST_ITEM_UNSPECIFIED_ID = -1;
 
 // An element of a custom list item that the application draws itself.
 class ICustomListElement {

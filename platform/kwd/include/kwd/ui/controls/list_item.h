@@ -31,6 +31,8 @@ enum ListItemDrawingStatus {
 };
 enum ListContextItemStatus { LIST_CONTEXT_ITEM_STATUS_SELECTED = 0, LIST_CONTEXT_ITEM_STATUS_HIGHLIGHTED };
 enum ListRefreshType { LIST_REFRESH_TYPE_ITEM_ADD = 0, LIST_REFRESH_TYPE_ITEM_REMOVE, LIST_REFRESH_TYPE_ITEM_MODIFY };
+// The id of a row given none.
+inline constexpr int LIST_ITEM_UNSPECIFIED_ID = -1;
 enum SweepDirection { SWEEP_DIRECTION_LEFT = 0, SWEEP_DIRECTION_RIGHT };
 
 // An element of a custom item that the application draws itself.
