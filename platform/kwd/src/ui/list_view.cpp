@@ -120,6 +120,13 @@ void ListBase::Settle()
     }
 }
 
+void ListBase::DropRow(int, ListItemBase* item, int)
+{
+    if (ownsRows_) {
+        delete item;
+    }
+}
+
 void ListBase::DropAll()
 {
     std::map<int, ListItemBase*> made;

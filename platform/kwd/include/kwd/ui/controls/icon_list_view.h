@@ -71,8 +71,6 @@ protected:
     ListItemBase* MakeRow(int row, int width) override;
     void DropRow(int row, ListItemBase* item, int width) override;
     void RowTapped(int row, int elementId) override;
-    void ContextTapped(int, int) override {}
-    void RowSwept(int, SweepDirection) override {}
 
 private:
     int Columns() const;

@@ -38,10 +38,7 @@ public:
 protected:
     int CountRows() override { return GetItemCount(); }
     ListItemBase* MakeRow(int row, int width) override;
-    void DropRow(int, ListItemBase*, int) override {}
     void RowTapped(int row, int elementId) override;
-    void ContextTapped(int, int) override {}
-    void RowSwept(int, SweepDirection) override {}
 
 private:
     class Row;

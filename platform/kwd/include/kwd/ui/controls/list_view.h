@@ -89,10 +89,11 @@ protected:
     // The rows as the subclass sees them, numbered flat.
     virtual int CountRows() = 0;
     virtual ListItemBase* MakeRow(int row, int width) = 0;
-    virtual void DropRow(int row, ListItemBase* item, int width) = 0;
+    // A row leaving the screen; by default deleted unless the list keeps its rows.
+    virtual void DropRow(int row, ListItemBase* item, int width);
     virtual void RowTapped(int row, int elementId) = 0;
-    virtual void ContextTapped(int row, int elementId) = 0;
-    virtual void RowSwept(int row, SweepDirection direction) = 0;
+    virtual void ContextTapped(int row, int elementId) {}
+    virtual void RowSwept(int row, SweepDirection direction) {}
     virtual bool IsGroupRow(int) const { return false; }
     // A row added or removed at `row`: the rows after it keep their items under new numbers.
     void InsertRow(int row);
