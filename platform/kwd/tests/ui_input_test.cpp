@@ -1,9 +1,15 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
+#include "kwd/net/socket.h"
 #include "kwd/runtime/timer.h"
 #include "kwd/ui/controls/button.h"
 #include "kwd/ui/controls/edit.h"
@@ -240,6 +246,64 @@ TEST_F(InputTest, MessageBoxReturnsTheButtonPressedWhileEventsKeepComing)
     }
     app.join();
     EXPECT_EQ(MSGBOX_RESULT_NO, answer);
+}
+
+// Counts the datagrams that reach a socket's listener.
+struct Arrivals : Kwd::Net::Sockets::ISocketEventListener {
+    void OnSocketConnected(Kwd::Net::Sockets::Socket&) override {}
+    void OnSocketClosed(Kwd::Net::Sockets::Socket&, Kwd::Net::Sockets::NetSocketClosedReason) override {}
+    void OnSocketReadyToReceive(Kwd::Net::Sockets::Socket& socket) override
+    {
+        char byte;
+        int got = 0;
+        socket.Receive(&byte, 1, got);
+        count += got;
+    }
+    void OnSocketReadyToSend(Kwd::Net::Sockets::Socket&) override {}
+    void OnSocketAccept(Kwd::Net::Sockets::Socket&) override {}
+    std::atomic<int> count{0};
+};
+
+TEST_F(InputTest, SocketEventsArriveWhileAMessageBoxWaits)
+{
+    using namespace Kwd::Net::Sockets;
+    Arrivals arrivals;
+    Socket socket;
+    unsigned short port = 0;
+    host.Call([&] {
+        ASSERT_EQ(E_SUCCESS, socket.Construct(NET_SOCKET_AF_LOCAL, NET_SOCKET_TYPE_DATAGRAM, NET_SOCKET_PROTOCOL_UDP));
+        ASSERT_EQ(E_SUCCESS, socket.Bind(Kwd::Net::NetEndPoint(Kwd::Net::Ip4Address(L"127.0.0.1"), 0)));
+        socket.AddSocketListener(arrivals);
+        ASSERT_EQ(E_SUCCESS, socket.AsyncSelectByListener(2));
+        std::unique_ptr<Kwd::Net::NetEndPoint> local(socket.GetLocalEndPointN());
+        port = local->GetPort();
+    });
+    std::atomic<bool> showing{false};
+    std::atomic<int> answer{-1};
+    std::thread app([&] {
+        host.Call([&] {
+            MessageBox box;
+            box.Construct(L"", L"Waiting", MSGBOX_STYLE_OK);
+            showing = true;
+            int result = -1;
+            box.ShowAndWait(result);
+            answer = result;
+        });
+    });
+    ASSERT_TRUE(host.WaitFor([&] { return showing.load(); }));
+    int peer = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(1, sendto(peer, "x", 1, 0, reinterpret_cast<sockaddr*>(&to), sizeof to));
+    close(peer);
+    EXPECT_TRUE(host.WaitFor([&] { return arrivals.count == 1; }, std::chrono::seconds(10)));
+    EXPECT_EQ(-1, answer);
+    host.Key(KEY_BACK);
+    app.join();
+    EXPECT_EQ(MSGBOX_RESULT_CLOSE, answer);
+    host.Call([&] { socket.Close(); });
 }
 
 TEST_F(InputTest, MessageBoxTimesOutOnTheClock)
