@@ -13,6 +13,7 @@
 #include "kwd/host/clock.h"
 #include "kwd/host/device.h"
 #include "kwd/host/driving.h"
+#include "kwd/host/screen.h"
 #include "kwd/runtime/thread.h"
 
 namespace kwdhost {
@@ -136,6 +137,53 @@ bool Host::WaitFor(const std::function<bool()>& condition, std::chrono::millisec
 bool Host::Advance(long long milliseconds, std::chrono::milliseconds cap)
 {
     return Kwd::Host::Advance(milliseconds, cap);
+}
+
+bool Host::Press(int x, int y) { return Kwd::Host::Screen::Touch(Kwd::Ui::TOUCH_PRESSED, x, y) && RunUntilIdle(); }
+
+bool Host::Release(int x, int y) { return Kwd::Host::Screen::Touch(Kwd::Ui::TOUCH_RELEASED, x, y) && RunUntilIdle(); }
+
+bool Host::Tap(int x, int y) { return Press(x, y) && Release(x, y); }
+
+bool Host::Drag(int fromX, int fromY, int toX, int toY, int steps)
+{
+    if (!Press(fromX, fromY)) {
+        return false;
+    }
+    for (int i = 1; i <= steps; ++i) {
+        int x = fromX + (toX - fromX) * i / steps, y = fromY + (toY - fromY) * i / steps;
+        if (!Kwd::Host::Screen::Touch(Kwd::Ui::TOUCH_MOVED, x, y) || !RunUntilIdle()) {
+            return false;
+        }
+    }
+    return Release(toX, toY);
+}
+
+bool Host::LongPress(int x, int y)
+{
+    // Past the platform's long-press time (800 ms) on the clock.
+    return Press(x, y) && Advance(1000) && Release(x, y);
+}
+
+bool Host::Key(Kwd::Ui::KeyCode key)
+{
+    return Kwd::Host::Screen::Key(key, Kwd::Ui::KEY_PRESSED) && Kwd::Host::Screen::Key(key, Kwd::Ui::KEY_RELEASED) &&
+           RunUntilIdle();
+}
+
+bool Host::Type(const std::string& utf8) { return Kwd::Host::Screen::Type(utf8) && RunUntilIdle(); }
+
+bool Host::Turn(Kwd::Ui::OrientationStatus status) { return Kwd::Host::Screen::Turn(status) && RunUntilIdle(); }
+
+bool Host::Snapshot(const std::string& pngPath)
+{
+    RunUntilIdle();
+    std::string error;
+    if (!Kwd::Host::Screen::Snapshot(pngPath, error)) {
+        ADD_FAILURE() << "snapshot " << pngPath << ": " << error;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace kwdhost

@@ -161,6 +161,25 @@ void EventLoop::Run()
     currentLoop = outer;
 }
 
+bool EventLoop::RunNested(const std::function<bool()>& done)
+{
+    while (!quit_ && !done()) {
+        io_.poll_one();
+        if (quit_ || done()) {
+            break;
+        }
+        if (FireOneDueTimer()) {
+            continue;
+        }
+        if (io_.poll_one() == 0) {
+            PublishIdle();
+            ArmRealTimer();
+            io_.run_one();
+        }
+    }
+    return !quit_;
+}
+
 void EventLoop::WillRun()
 {
     std::lock_guard<std::mutex> lock(idleMutex_);

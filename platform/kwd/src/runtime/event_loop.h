@@ -38,6 +38,9 @@ public:
 
     // Runs on the calling thread until Quit.
     void Run();
+    // From inside one of this loop's handlers: runs the loop's work and timers until `done`
+    // holds or the loop quits (a modal box waiting on the UI thread). False when it quit.
+    bool RunNested(const std::function<bool()>& done);
     // Tells hosts that a thread is about to run the loop (or, Abandon, that none will): work
     // posted meanwhile is then waited for instead of taken for idle.
     void WillRun();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kwd/app/app_registry.h"
+#include "kwd/app/app_resource.h"
 #include "kwd/base/collection/interfaces.h"
 
 namespace Kwd::App {
@@ -59,6 +60,7 @@ public:
     // Queues a user event for the UI thread; safe from any thread.
     result SendUserEvent(RequestId requestId, const Base::Collection::IList* args);
     AppRegistry* GetAppRegistry() const;
+    AppResource* GetAppResource() const { return AppResource::GetInstance(); }
     AppState GetAppState() const;
     // A copy of the launch arguments given to Execute (a new list of new Strings, the
     // caller's); null with last result E_INVALID_STATE when this application does not run.

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "kwd/ui/events.h"
+
 // kwdhost: runs the platform in a test. It sets up a device folder and the virtual clock,
 // runs a UI thread with the platform's event loop, and drives it: RunUntilIdle,
 // WaitFor(condition, cap), Advance(ms). Other apps of the device run in child kwd-apphosts.
@@ -33,6 +35,21 @@ public:
     // passed (for work that comes from outside the loops: sockets, other processes).
     bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds cap = kDefaultCap);
     bool Advance(long long milliseconds, std::chrono::milliseconds cap = kDefaultCap);
+
+    // The phone's fingers, keys and screen (needs the app's frame; each waits until idle).
+    // Points are screen pixels as the phone is turned now.
+    bool Tap(int x, int y);
+    bool Press(int x, int y);
+    bool Release(int x, int y);
+    // A finger pressed at the start, moved in `steps` even steps and lifted at the end.
+    bool Drag(int fromX, int fromY, int toX, int toY, int steps = 8);
+    // Held past the long-press time on the clock, then lifted.
+    bool LongPress(int x, int y);
+    bool Key(Kwd::Ui::KeyCode key);
+    bool Type(const std::string& utf8);
+    bool Turn(Kwd::Ui::OrientationStatus status);
+    // Writes the screen as PNG; fails the test (and answers false) when it cannot.
+    bool Snapshot(const std::string& pngPath);
 
     const std::string& DeviceFolder() const { return deviceFolder_; }
     // The lines of one of the device's logs ("appcontrol", "notifications"), fields

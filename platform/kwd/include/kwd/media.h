@@ -1,0 +1,3 @@
+#pragma once
+
+#include "kwd/media/image.h"

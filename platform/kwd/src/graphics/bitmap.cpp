@@ -1,0 +1,269 @@
+#include "kwd/graphics/bitmap.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "kwd/graphics/canvas.h"
+#include "surface.h"
+
+namespace Kwd::Graphics {
+
+namespace {
+
+// Bitmaps larger than this many pixels are refused (a 4096 x 4096 picture).
+constexpr long long kMaxPixels = 4096LL * 4096LL;
+
+bool ValidSize(int width, int height)
+{
+    return width > 0 && height > 0 && static_cast<long long>(width) * height <= kMaxPixels;
+}
+
+}  // namespace
+
+std::uint16_t ArgbToRgb565(std::uint32_t argb)
+{
+    std::uint32_t r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+    return static_cast<std::uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
+
+std::uint32_t Rgb565ToArgb(std::uint16_t rgb)
+{
+    std::uint32_t r = (rgb >> 11) & 0x1F, g = (rgb >> 5) & 0x3F, b = rgb & 0x1F;
+    r = (r << 3) | (r >> 2);
+    g = (g << 2) | (g >> 4);
+    b = (b << 3) | (b >> 2);
+    return 0xFF000000u | (r << 16) | (g << 8) | b;
+}
+
+Bitmap::Bitmap() = default;
+Bitmap::~Bitmap() = default;
+
+result Bitmap::Construct(const Dimension& dim, BitmapPixelFormat pixelFormat)
+{
+    if (!ValidSize(dim.width, dim.height) ||
+        (pixelFormat != BITMAP_PIXEL_FORMAT_RGB565 && pixelFormat != BITMAP_PIXEL_FORMAT_ARGB8888)) {
+        return E_INVALID_ARG;
+    }
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(dim.width) * dim.height,
+                                      pixelFormat == BITMAP_PIXEL_FORMAT_RGB565 ? 0xFF000000u : 0u);
+    return ConstructFromArgb(dim.width, dim.height, pixels.data(), pixelFormat);
+}
+
+result Bitmap::ConstructFromArgb(int width, int height, const std::uint32_t* argb, BitmapPixelFormat pixelFormat)
+{
+    if (!ValidSize(width, height)) {
+        return E_INVALID_ARG;
+    }
+    width_ = width;
+    height_ = height;
+    format_ = pixelFormat;
+    // Marks describe the pixels they came with, not new or resampled ones.
+    MarkNinePatch({}, {});
+    std::size_t count = static_cast<std::size_t>(width) * height;
+    argb_.clear();
+    rgb565_.clear();
+    if (pixelFormat == BITMAP_PIXEL_FORMAT_RGB565) {
+        rgb565_.resize(count);
+        std::transform(argb, argb + count, rgb565_.begin(), ArgbToRgb565);
+    } else {
+        format_ = BITMAP_PIXEL_FORMAT_ARGB8888;
+        argb_.assign(argb, argb + count);
+    }
+    return E_SUCCESS;
+}
+
+result Bitmap::Construct(const Canvas& canvas, const Rectangle& rect)
+{
+    Rectangle area = rect.GetIntersection(canvas.GetBounds());
+    if (!canvas.GetSurface() || area.IsEmpty() || !(area == rect)) {
+        return E_INVALID_ARG;
+    }
+    cairo_surface_flush(canvas.GetSurface()->cairo);
+    Rectangle origin = canvas.GetArea();
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(rect.width) * rect.height);
+    for (int y = 0; y < rect.height; ++y) {
+        for (int x = 0; x < rect.width; ++x) {
+            pixels[static_cast<std::size_t>(y) * rect.width + x] =
+                canvas.GetSurface()->PixelArgb(origin.x + rect.x + x, origin.y + rect.y + y);
+        }
+    }
+    return ConstructFromArgb(rect.width, rect.height, pixels.data(), BITMAP_PIXEL_FORMAT_ARGB8888);
+}
+
+result Bitmap::Construct(const Bitmap& bitmap, const Rectangle& rect)
+{
+    Rectangle area = rect.GetIntersection(Rectangle(0, 0, bitmap.width_, bitmap.height_));
+    if (area.IsEmpty() || !(area == rect)) {
+        return E_INVALID_ARG;
+    }
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(rect.width) * rect.height);
+    for (int y = 0; y < rect.height; ++y) {
+        for (int x = 0; x < rect.width; ++x) {
+            pixels[static_cast<std::size_t>(y) * rect.width + x] = bitmap.PixelArgb(rect.x + x, rect.y + y);
+        }
+    }
+    return ConstructFromArgb(rect.width, rect.height, pixels.data(), bitmap.format_);
+}
+
+result Bitmap::Construct(const Base::ByteBuffer& buffer, const Dimension& dim, BitmapPixelFormat pixelFormat)
+{
+    if (!ValidSize(dim.width, dim.height)) {
+        return E_INVALID_ARG;
+    }
+    std::size_t count = static_cast<std::size_t>(dim.width) * dim.height;
+    std::size_t bytesPerPixel = pixelFormat == BITMAP_PIXEL_FORMAT_RGB565 ? 2 : 4;
+    if (static_cast<std::size_t>(buffer.GetLimit()) < count * bytesPerPixel ||
+        (pixelFormat != BITMAP_PIXEL_FORMAT_RGB565 && pixelFormat != BITMAP_PIXEL_FORMAT_ARGB8888)) {
+        return E_INVALID_ARG;
+    }
+    std::vector<std::uint32_t> pixels(count);
+    const auto* bytes = buffer.GetPointer();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (bytesPerPixel == 2) {
+            std::uint16_t v;
+            std::memcpy(&v, bytes + i * 2, sizeof v);
+            pixels[i] = Rgb565ToArgb(v);
+        } else {
+            std::memcpy(&pixels[i], bytes + i * 4, sizeof pixels[i]);
+        }
+    }
+    return ConstructFromArgb(dim.width, dim.height, pixels.data(), pixelFormat);
+}
+
+std::uint32_t Bitmap::PixelArgb(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+        return 0;
+    }
+    std::size_t i = static_cast<std::size_t>(y) * width_ + x;
+    return format_ == BITMAP_PIXEL_FORMAT_RGB565 ? Rgb565ToArgb(rgb565_[i]) : argb_[i];
+}
+
+void Bitmap::SetPixelArgb(int x, int y, std::uint32_t argb)
+{
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+        return;
+    }
+    std::size_t i = static_cast<std::size_t>(y) * width_ + x;
+    if (format_ == BITMAP_PIXEL_FORMAT_RGB565) {
+        rgb565_[i] = ArgbToRgb565(argb);
+    } else {
+        argb_[i] = argb;
+    }
+}
+
+result Bitmap::Scale(const Dimension& dim)
+{
+    if (!ValidSize(dim.width, dim.height) || width_ == 0) {
+        return E_INVALID_ARG;
+    }
+    if (dim.width == width_ && dim.height == height_) {
+        return E_SUCCESS;
+    }
+    Surface target(dim.width, dim.height);
+    CairoSurfacePtr source = SurfaceOfBitmap(*this);
+    cairo_t* cr = cairo_create(target.cairo);
+    cairo_scale(cr, static_cast<double>(dim.width) / width_, static_cast<double>(dim.height) / height_);
+    cairo_set_source_surface(cr, source.get(), 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(cairo_get_source(cr),
+                             quality_ == BITMAP_SCALING_QUALITY_LOW ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(target.cairo);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(dim.width) * dim.height);
+    for (int y = 0; y < dim.height; ++y) {
+        for (int x = 0; x < dim.width; ++x) {
+            pixels[static_cast<std::size_t>(y) * dim.width + x] = target.PixelArgb(x, y);
+        }
+    }
+    return ConstructFromArgb(dim.width, dim.height, pixels.data(), format_);
+}
+
+result Bitmap::Merge(const Point& destPoint, const Bitmap& srcBitmap, const Rectangle& srcRect)
+{
+    if (width_ == 0 || srcRect.IsEmpty()) {
+        return E_INVALID_ARG;
+    }
+    for (int y = 0; y < srcRect.height; ++y) {
+        for (int x = 0; x < srcRect.width; ++x) {
+            int sx = srcRect.x + x, sy = srcRect.y + y;
+            if (sx < 0 || sy < 0 || sx >= srcBitmap.width_ || sy >= srcBitmap.height_) {
+                continue;
+            }
+            std::uint32_t src = srcBitmap.PixelArgb(sx, sy);
+            std::uint32_t a = src >> 24;
+            if (a == 0xFF) {
+                SetPixelArgb(destPoint.x + x, destPoint.y + y, src);
+            } else if (a != 0) {
+                std::uint32_t dst = PixelArgb(destPoint.x + x, destPoint.y + y);
+                std::uint32_t da = dst >> 24;
+                std::uint32_t outA = a + da * (255 - a) / 255;
+                auto channel = [&](int shift) {
+                    std::uint32_t s = (src >> shift) & 0xFF, d = (dst >> shift) & 0xFF;
+                    return outA == 0 ? 0u : (s * a + d * da * (255 - a) / 255) / outA;
+                };
+                SetPixelArgb(destPoint.x + x, destPoint.y + y,
+                             (outA << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0));
+            }
+        }
+    }
+    return E_SUCCESS;
+}
+
+result Bitmap::SetScalingQuality(BitmapScalingQuality quality)
+{
+    quality_ = quality;
+    return E_SUCCESS;
+}
+
+result Bitmap::SetMaskingColor(const Color* color)
+{
+    masked_ = color != nullptr;
+    mask_ = color ? (color->GetRGB32() | 0xFF000000u) : 0;
+    return E_SUCCESS;
+}
+
+result Bitmap::Lock(BufferInfo& info, long)
+{
+    if (width_ == 0) {
+        return E_INVALID_STATE;
+    }
+    if (locked_) {
+        return E_INVALID_STATE;
+    }
+    locked_ = true;
+    info.width = width_;
+    info.height = height_;
+    if (format_ == BITMAP_PIXEL_FORMAT_RGB565) {
+        info.bitsPerPixel = 16;
+        info.pitch = width_ * static_cast<int>(sizeof(std::uint16_t));
+        info.pixelFormat = PIXEL_FORMAT_RGB565;
+        info.pPixels = rgb565_.data();
+    } else {
+        info.bitsPerPixel = 32;
+        info.pitch = width_ * static_cast<int>(sizeof(std::uint32_t));
+        info.pixelFormat = PIXEL_FORMAT_ARGB8888;
+        info.pPixels = argb_.data();
+    }
+    return E_SUCCESS;
+}
+
+result Bitmap::Unlock()
+{
+    if (!locked_) {
+        return E_INVALID_STATE;
+    }
+    locked_ = false;
+    return E_SUCCESS;
+}
+
+void Bitmap::MarkNinePatch(std::vector<Stretch> horizontal, std::vector<Stretch> vertical)
+{
+    ninePatch_ = !horizontal.empty() && !vertical.empty();
+    stretchX_ = std::move(horizontal);
+    stretchY_ = std::move(vertical);
+}
+
+}  // namespace Kwd::Graphics

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "kwd/graphics/bitmap.h"
+#include "kwd/graphics/canvas.h"
+
+namespace Kwd::Graphics {
+
+// Pixels a canvas draws on: a cairo image surface of premultiplied ARGB.
+struct Surface {
+    explicit Surface(int width, int height);
+    ~Surface();
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+
+    int Width() const { return cairo_image_surface_get_width(cairo); }
+    int Height() const { return cairo_image_surface_get_height(cairo); }
+    // Straight (not premultiplied) 0xAARRGGBB of one pixel; 0 outside.
+    std::uint32_t PixelArgb(int x, int y) const;
+
+    cairo_surface_t* cairo;
+};
+
+// A premultiplied cairo copy of a bitmap's pixels (its masking colour made transparent), to
+// draw it with.
+using CairoSurfacePtr = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+CairoSurfacePtr SurfaceOfBitmap(const Bitmap& bitmap);
+
+}  // namespace Kwd::Graphics

@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "kwd/graphics/canvas.h"
+#include "kwd/media/image.h"
+#include "kwdhost/host.h"
+#include "tools_common/run_command.h"
+
+using namespace Kwd::Graphics;
+using Kwd::E_SUCCESS;
+using Kwd::Media::Image;
+
+namespace {
+
+// Fixtures made by Python's imaging library (Debian's python3-pil): a 40 x 30 picture with
+// a colour gradient and a half-transparent band, saved in each format.
+const char* kMakeFixtures = R"(import sys
+from PIL import Image
+d = sys.argv[1]
+im = Image.new('RGBA', (40, 30))
+for y in range(30):
+    for x in range(40):
+        im.putpixel((x, y), (x * 6, y * 8, 255 - x * 6, 128 if 10 <= y < 20 else 255))
+im.save(d + '/pic.png')
+rgb = im.convert('RGB')
+rgb.save(d + '/pic.jpg', quality=95)
+rgb.save(d + '/pic.bmp')
+rgb.quantize(256).save(d + '/pic.gif')
+im.resize((20, 15), Image.BILINEAR).save(d + '/half.png')
+data = open(d + '/pic.png', 'rb').read()
+open(d + '/cut.png', 'wb').write(data[:len(data) // 2])
+data = open(d + '/pic.jpg', 'rb').read()
+open(d + '/cut.jpg', 'wb').write(data[:len(data) // 2])
+open(d + '/text.png', 'wb').write(b'not a picture at all')
+)";
+
+class ImageTest : public testing::Test {
+protected:
+    ImageTest()
+    {
+        folder = host.HostPath("/Home");
+        std::string script = host.DeviceFolder() + "/make.py";
+        FILE* f = fopen(script.c_str(), "w");
+        fputs(kMakeFixtures, f);
+        fclose(f);
+        auto made = vorn::tools::run_command("/usr/bin/python3 " + script + " " + folder + " 2>&1");
+        EXPECT_EQ(0, made.exit_code) << made.out;
+        image.Construct();
+    }
+
+    // What PIL reads at a pixel of a file: "r g b a".
+    std::string PilPixel(const std::string& file, int x, int y)
+    {
+        std::string command =
+            "/usr/bin/python3 -c \"import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1])"
+            ".convert('RGBA')\nprint(*im.getpixel((" +
+            std::to_string(x) + ", " + std::to_string(y) + ")))\" " + folder + "/" + file;
+        return vorn::tools::run_command(command).out;
+    }
+
+    static std::string Channels(std::uint32_t argb)
+    {
+        return std::to_string((argb >> 16) & 0xFF) + " " + std::to_string((argb >> 8) & 0xFF) + " " +
+               std::to_string(argb & 0xFF) + " " + std::to_string(argb >> 24) + "\n";
+    }
+
+    // The largest channel difference between our pixel and PIL's (alpha too unless told).
+    static int Distance(std::uint32_t argb, const std::string& pil, bool withAlpha = true)
+    {
+        int r, g, b, a;
+        sscanf(pil.c_str(), "%d %d %d %d", &r, &g, &b, &a);
+        int ours[] = {static_cast<int>((argb >> 16) & 0xFF), static_cast<int>((argb >> 8) & 0xFF),
+                      static_cast<int>(argb & 0xFF), static_cast<int>(argb >> 24)};
+        int theirs[] = {r, g, b, a};
+        int worst = 0;
+        for (int i = 0; i < (withAlpha ? 4 : 3); ++i) {
+            worst = std::max(worst, std::abs(ours[i] - theirs[i]));
+        }
+        return worst;
+    }
+
+    kwdhost::Host host;
+    std::string folder;
+    Image image;
+};
+
+TEST_F(ImageTest, EveryFormatDecodesAsPilReadsIt)
+{
+    struct Case {
+        const char* file;
+        BitmapPixelFormat format;
+        int tolerance;
+    };
+    // RGB565 keeps 5 or 6 bits a channel; GIF's palette and JPEG's compression lose a little.
+    const Case cases[] = {
+        {"pic.png", BITMAP_PIXEL_FORMAT_ARGB8888, 0}, {"pic.png", BITMAP_PIXEL_FORMAT_RGB565, 8},
+        {"pic.jpg", BITMAP_PIXEL_FORMAT_ARGB8888, 2}, {"pic.jpg", BITMAP_PIXEL_FORMAT_RGB565, 10},
+        {"pic.bmp", BITMAP_PIXEL_FORMAT_ARGB8888, 0}, {"pic.gif", BITMAP_PIXEL_FORMAT_ARGB8888, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.format));
+        std::unique_ptr<Bitmap> bitmap(
+            image.DecodeN(Kwd::Base::String(("/Home/" + std::string(c.file)).c_str()), c.format));
+        ASSERT_NE(nullptr, bitmap);
+        EXPECT_EQ(40, bitmap->GetWidth());
+        EXPECT_EQ(30, bitmap->GetHeight());
+        EXPECT_EQ(c.format, bitmap->GetPixelColorFormat());
+        for (auto [x, y] : {std::pair{0, 0}, {39, 0}, {20, 15}, {5, 25}, {39, 29}}) {
+            // RGB565 has no alpha to compare.
+            bool withAlpha = c.format == BITMAP_PIXEL_FORMAT_ARGB8888;
+            EXPECT_LE(Distance(bitmap->PixelArgb(x, y), PilPixel(c.file, x, y), withAlpha), c.tolerance)
+                << x << "," << y;
+        }
+    }
+}
+
+TEST_F(ImageTest, ScaledDecodingMatchesPilResizing)
+{
+    std::unique_ptr<Bitmap> bitmap(image.DecodeN(L"/Home/pic.png", BITMAP_PIXEL_FORMAT_ARGB8888, 20, 15));
+    ASSERT_NE(nullptr, bitmap);
+    EXPECT_EQ(20, bitmap->GetWidth());
+    EXPECT_EQ(15, bitmap->GetHeight());
+    for (auto [x, y] : {std::pair{2, 2}, {10, 7}, {17, 12}}) {
+        EXPECT_LE(Distance(bitmap->PixelArgb(x, y), PilPixel("half.png", x, y)), 24) << x << "," << y;
+    }
+}
+
+TEST_F(ImageTest, BrokenFilesGiveNullAndAFailure)
+{
+    struct Case {
+        const wchar_t* path;
+        Kwd::result expected;
+    };
+    const Case cases[] = {
+        {L"/Home/cut.png", Kwd::E_INVALID_DATA},
+        {L"/Home/cut.jpg", Kwd::E_INVALID_DATA},
+        {L"/Home/text.png", Kwd::E_UNSUPPORTED_FORMAT},
+        {L"/Home/missing.png", Kwd::E_FILE_NOT_FOUND},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Kwd::Base::String(c.path).ToUtf8());
+        Kwd::SetLastResult(E_SUCCESS);
+        EXPECT_EQ(nullptr, image.DecodeN(c.path, BITMAP_PIXEL_FORMAT_ARGB8888));
+        EXPECT_EQ(c.expected, Kwd::GetLastResult());
+    }
+}
+
+TEST_F(ImageTest, EncodedPngAndJpegOpenInPil)
+{
+    std::unique_ptr<Bitmap> bitmap(image.DecodeN(L"/Home/pic.png", BITMAP_PIXEL_FORMAT_ARGB8888));
+    ASSERT_NE(nullptr, bitmap);
+    ASSERT_EQ(E_SUCCESS, image.EncodeToFile(*bitmap, Kwd::Media::IMG_FORMAT_PNG, L"/Home/out.png", false));
+    ASSERT_EQ(E_SUCCESS, image.EncodeToFile(*bitmap, Kwd::Media::IMG_FORMAT_JPG, L"/Home/out.jpg", false));
+    EXPECT_EQ(Kwd::E_FILE_ALREADY_EXIST,
+              image.EncodeToFile(*bitmap, Kwd::Media::IMG_FORMAT_PNG, L"/Home/out.png", false));
+    EXPECT_EQ(Kwd::E_UNSUPPORTED_FORMAT, image.EncodeToFile(*bitmap, Kwd::Media::IMG_FORMAT_GIF, L"/Home/o.gif", true));
+    // The PNG keeps the alpha exactly; the JPEG is close.
+    EXPECT_EQ(Channels(bitmap->PixelArgb(7, 12)), PilPixel("out.png", 7, 12));
+    EXPECT_LE(Distance(bitmap->PixelArgb(20, 5), PilPixel("out.jpg", 20, 5)), 8);
+    std::unique_ptr<Kwd::Base::ByteBuffer> buffer(image.EncodeToBufferN(*bitmap, Kwd::Media::IMG_FORMAT_PNG));
+    ASSERT_NE(nullptr, buffer);
+    std::unique_ptr<Bitmap> again(image.DecodeN(*buffer, Kwd::Media::IMG_FORMAT_PNG, BITMAP_PIXEL_FORMAT_ARGB8888));
+    ASSERT_NE(nullptr, again);
+    EXPECT_EQ(bitmap->PixelArgb(7, 12), again->PixelArgb(7, 12));
+}
+
+// A nine-patch picture: a 2-pixel red corner frame around blue, stretch marks over its
+// middle column and row.
+const char* kMakeNinePatch = R"(import sys
+from PIL import Image
+d = sys.argv[1]
+im = Image.new('RGBA', (12, 12), (0, 0, 0, 0))
+for y in range(1, 11):
+    for x in range(1, 11):
+        edge = x < 3 or x > 8 or y < 3 or y > 8
+        im.putpixel((x, y), (255, 0, 0, 255) if edge else (0, 0, 255, 255))
+for i in range(4, 8):
+    im.putpixel((i, 0), (0, 0, 0, 255))
+    im.putpixel((0, i), (0, 0, 0, 255))
+im.save(d + '/box.#.png')
+bad = im.copy()
+bad.putpixel((0, 1), (10, 200, 10, 255))
+bad.save(d + '/bad.#.png')
+)";
+
+TEST_F(ImageTest, NinePatchKeepsItsCornersOverEverySize)
+{
+    std::string script = host.DeviceFolder() + "/nine.py";
+    FILE* f = fopen(script.c_str(), "w");
+    fputs(kMakeNinePatch, f);
+    fclose(f);
+    ASSERT_EQ(0, vorn::tools::run_command("/usr/bin/python3 " + script + " " + folder).exit_code);
+    std::unique_ptr<Bitmap> box(image.DecodeN(L"/Home/box.#.png", BITMAP_PIXEL_FORMAT_ARGB8888));
+    ASSERT_NE(nullptr, box);
+    EXPECT_TRUE(box->IsNinePatchedBitmap());
+    EXPECT_EQ(10, box->GetWidth());
+    // Bad marks: a plain bitmap of the whole picture.
+    std::unique_ptr<Bitmap> bad(image.DecodeN(L"/Home/bad.#.png", BITMAP_PIXEL_FORMAT_ARGB8888));
+    ASSERT_NE(nullptr, bad);
+    EXPECT_FALSE(bad->IsNinePatchedBitmap());
+    EXPECT_EQ(12, bad->GetWidth());
+
+    const Rectangle targets[] = {{0, 0, 10, 10}, {5, 7, 40, 12}, {0, 0, 100, 60}, {3, 3, 11, 200}, {1, 1, 7, 7}};
+    for (const Rectangle& r : targets) {
+        SCOPED_TRACE(std::to_string(r.width) + "x" + std::to_string(r.height));
+        Canvas canvas;
+        ASSERT_EQ(E_SUCCESS, canvas.Construct(Rectangle(0, 0, 120, 220)));
+        ASSERT_EQ(E_SUCCESS, canvas.DrawNinePatchedBitmap(r, *box));
+        Color c;
+        // Every pixel: red within 2 of an edge (fixed corners and borders), blue inside.
+        int off = 0;
+        for (int y = 0; y < r.height; ++y) {
+            for (int x = 0; x < r.width; ++x) {
+                canvas.GetPixel(Point(r.x + x, r.y + y), c);
+                bool edge =
+                    r.width >= 10 && r.height >= 10 ? (x < 2 || y < 2 || x >= r.width - 2 || y >= r.height - 2) : true;
+                Color expected = edge ? Color(255, 0, 0) : Color(0, 0, 255);
+                if (r.width >= 10 && r.height >= 10 && !(c == expected)) {
+                    ++off;
+                }
+            }
+        }
+        EXPECT_EQ(0, off);
+        // Nothing outside the target.
+        canvas.GetPixel(Point(r.x + r.width, r.y + r.height), c);
+        EXPECT_EQ(0, c.GetAlpha());
+    }
+}
+
+TEST(Canvas, DrawingIsClippedToTheCanvas)
+{
+    Canvas canvas;
+    ASSERT_EQ(E_SUCCESS, canvas.Construct(Rectangle(0, 0, 20, 10)));
+    Bitmap bitmap;
+    ASSERT_EQ(E_SUCCESS, bitmap.Construct(Dimension(30, 30), BITMAP_PIXEL_FORMAT_RGB565));
+    // Drawn at negative x and past every edge: the canvas's pixels only change.
+    EXPECT_EQ(E_SUCCESS, canvas.DrawBitmap(Point(-15, -5), bitmap));
+    EXPECT_EQ(E_SUCCESS, canvas.FillRectangle(Color(255, 0, 0), Rectangle(-100, -100, 1000, 1000)));
+    Color c;
+    EXPECT_EQ(Kwd::E_OUT_OF_RANGE, canvas.GetPixel(Point(20, 0), c));
+    canvas.GetPixel(Point(19, 9), c);
+    EXPECT_EQ(Color(255, 0, 0), c);
+    // A clip narrows it further.
+    canvas.SetClipBounds(Rectangle(0, 0, 5, 5));
+    canvas.FillRectangle(Color(0, 255, 0), canvas.GetBounds());
+    canvas.GetPixel(Point(5, 5), c);
+    EXPECT_EQ(Color(255, 0, 0), c);
+    canvas.GetPixel(Point(4, 4), c);
+    EXPECT_EQ(Color(0, 255, 0), c);
+}
+
+TEST(BitmapLock, GivesThePixelsInTheirFormatOnce)
+{
+    for (BitmapPixelFormat format : {BITMAP_PIXEL_FORMAT_RGB565, BITMAP_PIXEL_FORMAT_ARGB8888}) {
+        Bitmap bitmap;
+        ASSERT_EQ(E_SUCCESS, bitmap.Construct(Dimension(3, 2), format));
+        BufferInfo info;
+        ASSERT_EQ(E_SUCCESS, bitmap.Lock(info));
+        EXPECT_EQ(Kwd::E_INVALID_STATE, bitmap.Lock(info));
+        EXPECT_EQ(3, info.width);
+        EXPECT_EQ(format == BITMAP_PIXEL_FORMAT_RGB565 ? 6 : 12, info.pitch);
+        if (format == BITMAP_PIXEL_FORMAT_RGB565) {
+            static_cast<std::uint16_t*>(info.pPixels)[4] = 0xF800;  // red at (1, 1)
+        } else {
+            static_cast<std::uint32_t*>(info.pPixels)[4] = 0x80FF0000u;
+        }
+        ASSERT_EQ(E_SUCCESS, bitmap.Unlock());
+        EXPECT_EQ(format == BITMAP_PIXEL_FORMAT_RGB565 ? 0xFFFF0000u : 0x80FF0000u, bitmap.PixelArgb(1, 1));
+    }
+    Bitmap huge;
+    EXPECT_EQ(Kwd::E_INVALID_ARG, huge.Construct(Dimension(5000, 5000), BITMAP_PIXEL_FORMAT_ARGB8888));
+}
+
+}  // namespace

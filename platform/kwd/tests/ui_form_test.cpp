@@ -1,0 +1,186 @@
+#include <memory>
+
+#include "kwd/ui/controls/form.h"
+#include "kwd/host/screen.h"
+#include "kwd/ui/controls/header_footer.h"
+#include "ui_fixture.h"
+
+using namespace Kwd::Ui;
+using namespace Kwd::Ui::Controls;
+using Kwd::E_INVALID_ARG;
+using Kwd::result;
+using Kwd::Graphics::Rectangle;
+
+namespace {
+
+// A form that counts what the platform tells it.
+class CountingForm : public Form, public IFormBackEventListener, public IOrientationEventListener {
+public:
+    explicit CountingForm(std::shared_ptr<int> deleted) : deleted_(std::move(deleted)) {}
+    ~CountingForm() override { ++*deleted_; }
+    result OnInitializing() override
+    {
+        ++initialized;
+        AddOrientationEventListener(*this);
+        SetFormBackEventListener(this);
+        return E_SUCCESS;
+    }
+    result OnTerminating() override
+    {
+        ++terminated;
+        return E_SUCCESS;
+    }
+    void OnFormBackRequested(Form&) override { ++backs; }
+    void OnOrientationChanged(const Control&, OrientationStatus status) override { turns.push_back(status); }
+
+    int initialized = 0;
+    int terminated = 0;
+    int backs = 0;
+    std::vector<OrientationStatus> turns;
+
+private:
+    std::shared_ptr<int> deleted_;
+};
+
+using FormTest = UiTest;
+
+TEST_F(FormTest, StylesGiveTheirClientAreasInBothOrientations)
+{
+    struct Case {
+        unsigned long style;
+        Rectangle portrait;
+        Rectangle landscape;
+    };
+    const Case cases[] = {
+        {FORM_STYLE_NORMAL, {0, 0, 480, 800}, {0, 0, 800, 480}},
+        {FORM_STYLE_INDICATOR, {0, 38, 480, 762}, {0, 38, 800, 442}},
+        {FORM_STYLE_INDICATOR | FORM_STYLE_HEADER, {0, 110, 480, 690}, {0, 104, 800, 376}},
+        {FORM_STYLE_INDICATOR | FORM_STYLE_HEADER | FORM_STYLE_FOOTER, {0, 110, 480, 614}, {0, 104, 800, 312}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        auto deleted = std::make_shared<int>(0);
+        CountingForm* form = nullptr;
+        host.Call([&] {
+            form = new CountingForm(deleted);
+            ASSERT_EQ(E_SUCCESS, form->Construct(c.style));
+            ASSERT_EQ(E_SUCCESS, frame->AddControl(*form));
+            ASSERT_EQ(E_SUCCESS, frame->SetCurrentForm(*form));
+            form->SetOrientation(ORIENTATION_AUTOMATIC_FOUR_DIRECTION);
+            EXPECT_EQ(1, form->initialized);
+            EXPECT_EQ(c.portrait, form->GetClientAreaBounds());
+            EXPECT_EQ(c.style, form->GetFormStyle());
+            EXPECT_EQ((c.style & FORM_STYLE_HEADER) != 0, form->GetHeader() != nullptr);
+            EXPECT_EQ((c.style & FORM_STYLE_FOOTER) != 0, form->GetFooter() != nullptr);
+        });
+        ASSERT_TRUE(host.Turn(ORIENTATION_STATUS_LANDSCAPE));
+        host.Call([&] {
+            EXPECT_EQ(c.landscape, form->GetClientAreaBounds());
+            EXPECT_EQ(800, form->GetWidth());
+            EXPECT_EQ(std::vector<OrientationStatus>{ORIENTATION_STATUS_LANDSCAPE}, form->turns);
+        });
+        ASSERT_TRUE(host.Turn(ORIENTATION_STATUS_PORTRAIT));
+        host.Call([&] {
+            EXPECT_EQ(c.portrait, form->GetClientAreaBounds());
+            EXPECT_EQ(1, form->initialized);
+            EXPECT_EQ(0, form->terminated);
+            ASSERT_EQ(E_SUCCESS, frame->RemoveControl(*form));
+        });
+        EXPECT_EQ(1, *deleted);
+    }
+}
+
+TEST_F(FormTest, RemovalTerminatesDeletesAndBringsBackThePreviousForm)
+{
+    auto deleted = std::make_shared<int>(0);
+    CountingForm *first = nullptr, *second = nullptr;
+    host.Call([&] {
+        first = new CountingForm(deleted);
+        second = new CountingForm(deleted);
+        first->Construct(FORM_STYLE_INDICATOR);
+        second->Construct(FORM_STYLE_INDICATOR | FORM_STYLE_HEADER);
+        frame->AddControl(*first);
+        frame->AddControl(*second);
+        EXPECT_EQ(first, frame->GetCurrentForm());
+        frame->SetCurrentForm(*second);
+        EXPECT_EQ(E_INVALID_ARG, frame->AddControl(*second));
+        EXPECT_EQ(1, second->initialized);
+    });
+    int firstTerminated = -1;
+    host.Call([&] {
+        frame->RemoveControl(*second);
+        EXPECT_EQ(1, *deleted);
+        EXPECT_EQ(first, frame->GetCurrentForm());
+        firstTerminated = first->terminated;
+    });
+    EXPECT_EQ(0, firstTerminated);
+}
+
+TEST_F(FormTest, BackKeyAndFooterBackReachTheBackListener)
+{
+    auto deleted = std::make_shared<int>(0);
+    CountingForm* form = nullptr;
+    host.Call([&] {
+        form = new CountingForm(deleted);
+        form->Construct(FORM_STYLE_INDICATOR | FORM_STYLE_HEADER | FORM_STYLE_FOOTER);
+        frame->AddControl(*form);
+        form->GetFooter()->SetBackButton();
+    });
+    ASSERT_TRUE(host.Key(KEY_BACK));
+    host.Call([&] { EXPECT_EQ(1, form->backs); });
+    ASSERT_TRUE(host.Tap(470, 790));
+    host.Call([&] { EXPECT_EQ(2, form->backs); });
+    // A tap on the footer away from the back button is no back.
+    ASSERT_TRUE(host.Tap(100, 790));
+    host.Call([&] { EXPECT_EQ(2, form->backs); });
+}
+
+TEST_F(FormTest, FixedOrientationsIgnoreTheTurnsTheyDoNotAllow)
+{
+    auto deleted = std::make_shared<int>(0);
+    CountingForm* form = nullptr;
+    host.Call([&] {
+        form = new CountingForm(deleted);
+        form->Construct(FORM_STYLE_INDICATOR);
+        frame->AddControl(*form);
+        form->SetOrientation(ORIENTATION_AUTOMATIC);
+    });
+    ASSERT_TRUE(host.Turn(ORIENTATION_STATUS_LANDSCAPE_REVERSE));  // not among portrait and landscape
+    ASSERT_TRUE(host.Turn(ORIENTATION_STATUS_LANDSCAPE));
+    host.Call([&] {
+        EXPECT_EQ(std::vector<OrientationStatus>{ORIENTATION_STATUS_LANDSCAPE}, form->turns);
+        form->SetOrientation(ORIENTATION_PORTRAIT);
+        EXPECT_EQ(ORIENTATION_STATUS_PORTRAIT, form->GetOrientationStatus());
+    });
+    ASSERT_TRUE(host.Turn(ORIENTATION_STATUS_LANDSCAPE));
+    host.Call([&] { EXPECT_EQ(ORIENTATION_STATUS_PORTRAIT, form->GetOrientationStatus()); });
+}
+
+TEST_F(FormTest, SnapshotIsAScreenSizedPngThatPilOpens)
+{
+    auto deleted = std::make_shared<int>(0);
+    host.Call([&] {
+        auto* form = new CountingForm(deleted);
+        form->Construct(FORM_STYLE_INDICATOR | FORM_STYLE_HEADER | FORM_STYLE_FOOTER);
+        frame->AddControl(*form);
+        form->GetHeader()->SetTitleText(L"Title");
+        form->SetOrientation(ORIENTATION_AUTOMATIC_FOUR_DIRECTION);
+    });
+    std::string portrait = Scratch("portrait.png"), landscape = Scratch("landscape.png");
+    ASSERT_TRUE(host.Snapshot(portrait));
+    ASSERT_TRUE(host.Turn(ORIENTATION_STATUS_LANDSCAPE));
+    ASSERT_TRUE(host.Snapshot(landscape));
+    // The form's background shows in the client area.
+    EXPECT_EQ("480x800 RGBA\n(41, 51, 60, 255)\n", AskPil(portrait, "print(im.getpixel((240, 400)))"));
+    EXPECT_EQ("800x480 RGBA\n", AskPil(landscape));
+}
+
+TEST(FormWithoutFrame, SnapshotFailsClearly)
+{
+    kwdhost::Host host;
+    std::string error;
+    EXPECT_FALSE(Kwd::Host::Screen::Snapshot(host.DeviceFolder() + "/none.png", error));
+    EXPECT_EQ("no frame on the screen", error);
+}
+
+}  // namespace

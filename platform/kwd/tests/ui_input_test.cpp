@@ -1,0 +1,363 @@
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+#include "kwd/net/socket.h"
+#include "kwd/runtime/timer.h"
+#include "kwd/ui/controls/button.h"
+#include "kwd/ui/controls/edit.h"
+#include "kwd/ui/controls/form.h"
+#include "kwd/ui/controls/panel.h"
+#include "kwd/ui/controls/popup.h"
+#include "ui_fixture.h"
+
+using namespace Kwd::Ui;
+using namespace Kwd::Ui::Controls;
+using Kwd::E_SUCCESS;
+using Kwd::Graphics::Point;
+using Kwd::Graphics::Rectangle;
+
+namespace {
+
+// Everything the controls tell, in order, as lines.
+struct Recorder : IActionEventListener,
+                  ITouchEventListener,
+                  ITextEventListener,
+                  IKeypadEventListener,
+                  IScrollPanelEventListener {
+    void OnActionPerformed(const Control&, int actionId) override { Log("action " + std::to_string(actionId)); }
+    void OnTouchPressed(const Control&, const Point& p, const TouchEventInfo&) override { Log("pressed", p); }
+    void OnTouchLongPressed(const Control&, const Point& p, const TouchEventInfo&) override { Log("long", p); }
+    void OnTouchReleased(const Control&, const Point& p, const TouchEventInfo&) override { Log("released", p); }
+    void OnTouchMoved(const Control&, const Point&, const TouchEventInfo&) override { ++moves; }
+    void OnTouchDoublePressed(const Control&, const Point& p, const TouchEventInfo&) override { Log("double", p); }
+    void OnTouchFocusIn(const Control&, const Point&, const TouchEventInfo&) override {}
+    void OnTouchFocusOut(const Control&, const Point&, const TouchEventInfo&) override { Log("focus out"); }
+    void OnTextValueChanged(const Control& source) override
+    {
+        Log("text " + static_cast<const EditBase&>(source).GetText().ToUtf8());
+    }
+    void OnTextValueChangeCanceled(const Control&) override { Log("text canceled"); }
+    void OnKeypadWillOpen(Control&) override { Log("keypad will open"); }
+    void OnKeypadOpened(Control&) override { Log("keypad opened"); }
+    void OnKeypadClosed(Control&) override { Log("keypad closed"); }
+    void OnKeypadActionPerformed(Control&, KeypadAction action) override
+    {
+        Log("keypad action " + std::to_string(action));
+    }
+    void OnOverlayControlCreated(const Control&) override { Log("overlay created"); }
+    void OnOverlayControlOpened(const Control&) override { Log("overlay opened"); }
+    void OnOverlayControlClosed(const Control&) override { Log("overlay closed"); }
+    void OnOtherControlSelected(const Control&) override { Log("other selected"); }
+
+    void Log(const std::string& line, const Point& p)
+    {
+        Log(line + " " + std::to_string(p.x) + "," + std::to_string(p.y));
+    }
+    void Log(const std::string& line) { lines.push_back(line); }
+    std::vector<std::string> lines;
+    int moves = 0;
+};
+
+class InputTest : public UiTest {
+protected:
+    InputTest()
+    {
+        host.Call([this] {
+            form = new Form();
+            form->Construct(FORM_STYLE_INDICATOR | FORM_STYLE_HEADER | FORM_STYLE_FOOTER);
+            frame->AddControl(*form);
+            form->SetOrientation(ORIENTATION_AUTOMATIC_FOUR_DIRECTION);
+        });
+    }
+    std::vector<std::string> Lines()
+    {
+        std::vector<std::string> lines;
+        host.Call([&] { lines.swap(recorder.lines); });
+        return lines;
+    }
+    using Lines_ = std::vector<std::string>;
+
+    Form* form = nullptr;
+    Recorder recorder;
+};
+
+TEST_F(InputTest, TapsAreHitTestedThroughTheControlTree)
+{
+    host.Call([&] {
+        auto* panel = new Panel();
+        panel->Construct(Rectangle(40, 100, 400, 300));  // client area: screen y 210 to 510
+        form->AddControl(*panel);
+        auto* button = new Button();
+        button->Construct(Rectangle(50, 50, 200, 80), L"Go");
+        button->SetActionId(7);
+        button->AddActionEventListener(recorder);
+        button->AddTouchEventListener(recorder);
+        panel->AddControl(*button);
+        panel->AddTouchEventListener(recorder);
+    });
+    // The button lies at screen (90, 260) to (290, 340).
+    ASSERT_TRUE(host.Tap(100, 270));
+    EXPECT_EQ((Lines_{"pressed 10,10", "action 7", "released 10,10"}), Lines());
+    // Beside it, the panel gets the touch and no action fires.
+    ASSERT_TRUE(host.Tap(300, 270));
+    EXPECT_EQ((Lines_{"pressed 260,60", "released 260,60"}), Lines());
+    // Lifted away from the button: no action.
+    ASSERT_TRUE(host.Press(100, 270));
+    ASSERT_TRUE(host.Release(100, 450));
+    EXPECT_EQ((Lines_{"pressed 10,10", "released 10,190"}), Lines());
+}
+
+TEST_F(InputTest, LongPressFiresOnTheClockAndDoublePressIsSeen)
+{
+    host.Call([&] {
+        auto* button = new Button();
+        button->Construct(Rectangle(0, 0, 480, 200), L"Hold");
+        button->AddTouchEventListener(recorder);
+        form->AddControl(*button);
+    });
+    ASSERT_TRUE(host.Press(100, 200));
+    ASSERT_TRUE(host.Advance(700));
+    EXPECT_EQ((Lines_{"pressed 100,90"}), Lines());
+    ASSERT_TRUE(host.Advance(200));
+    ASSERT_TRUE(host.Release(100, 200));
+    EXPECT_EQ((Lines_{"long 100,90", "released 100,90"}), Lines());
+    ASSERT_TRUE(host.Advance(1000));
+    ASSERT_TRUE(host.Tap(100, 200));
+    ASSERT_TRUE(host.Tap(102, 201));
+    EXPECT_EQ((Lines_{"pressed 100,90", "released 100,90", "pressed 102,91", "double 102,91", "released 102,91"}),
+              Lines());
+}
+
+TEST_F(InputTest, EditFieldOpensTheOverlayKeypadAndShrinksTheClientArea)
+{
+    EditField* field = nullptr;
+    host.Call([&] {
+        auto* panel = new ScrollPanel();
+        panel->Construct(Rectangle(0, 0, 480, 614));
+        panel->AddScrollPanelEventListener(recorder);
+        form->AddControl(*panel);
+        field = new EditField();
+        field->Construct(Rectangle(20, 20, 440, 100), EDIT_FIELD_STYLE_NORMAL, INPUT_STYLE_OVERLAY, false, 10);
+        field->SetKeypadAction(KEYPAD_ACTION_DONE);
+        field->AddTextEventListener(recorder);
+        field->AddKeypadEventListener(recorder);
+        panel->AddControl(*field);
+    });
+    ASSERT_TRUE(host.Tap(100, 180));
+    EXPECT_EQ((Lines_{"keypad will open", "keypad opened", "overlay created", "overlay opened"}), Lines());
+    host.Call([&] {
+        EXPECT_TRUE(field->IsKeypadOpened());
+        EXPECT_EQ(Rectangle(0, 110, 480, 363), form->GetClientAreaBounds());
+    });
+    ASSERT_TRUE(host.Type("hello"));
+    EXPECT_EQ((Lines_{"text hello"}), Lines());
+    // The keypad's keys type too: its first row starts at y 473; "q" is its first key.
+    ASSERT_TRUE(host.Tap(5, 480));
+    // The length limit (10) cuts what does not fit.
+    ASSERT_TRUE(host.Type(" world"));
+    EXPECT_EQ((Lines_{"text helloq", "text helloq wor"}), Lines());
+    host.Call([&] { EXPECT_EQ(10, field->GetTextLength()); });
+    // The action key (bottom right).
+    ASSERT_TRUE(host.Tap(470, 790));
+    EXPECT_EQ((Lines_{"keypad action 8"}), Lines());
+    ASSERT_TRUE(host.Turn(ORIENTATION_STATUS_LANDSCAPE));
+    host.Call([&] { EXPECT_EQ(Rectangle(0, 104, 800, 130), form->GetClientAreaBounds()); });
+    ASSERT_TRUE(host.Key(KEY_BACK));
+    EXPECT_EQ((Lines_{"keypad closed", "overlay closed"}), Lines());
+    host.Call([&] {
+        EXPECT_FALSE(field->IsKeypadOpened());
+        EXPECT_EQ(Rectangle(0, 104, 800, 312), form->GetClientAreaBounds());
+    });
+}
+
+TEST_F(InputTest, DragMovesAScrollPanelAndCancelsThePress)
+{
+    ScrollPanel* panel = nullptr;
+    host.Call([&] {
+        panel = new ScrollPanel();
+        panel->Construct(Rectangle(0, 0, 480, 614));
+        form->AddControl(*panel);
+        for (int i = 0; i < 10; ++i) {
+            auto* button = new Button();
+            button->Construct(Rectangle(20, i * 150, 440, 120), L"Row");
+            button->SetActionId(i);
+            button->AddActionEventListener(recorder);
+            button->AddTouchEventListener(recorder);
+            panel->AddControl(*button);
+        }
+    });
+    ASSERT_TRUE(host.Drag(240, 600, 240, 300));
+    host.Call([&] { EXPECT_EQ(300, panel->GetScrollPosition()); });
+    EXPECT_EQ((Lines_{"pressed 220,40", "focus out"}), Lines());
+    ASSERT_TRUE(host.Drag(240, 300, 240, -2000));
+    host.Call([&] { EXPECT_EQ(10 * 150 - 30 - 614, panel->GetScrollPosition()); });
+    Lines();
+    // Taps now reach the rows moved under the finger: row 9 sits at 1350 - 856 = 494.
+    ASSERT_TRUE(host.Tap(240, 110 + 500));
+    EXPECT_EQ((Lines_{"pressed 220,6", "action 9", "released 220,6"}), Lines());
+}
+
+// A listener that answers the message box from inside the nested loop's events.
+struct Ticker : Kwd::Base::Runtime::ITimerEventListener {
+    void OnTimerExpired(Kwd::Base::Runtime::Timer&) override { ++fired; }
+    int fired = 0;
+};
+
+TEST_F(InputTest, MessageBoxReturnsTheButtonPressedWhileEventsKeepComing)
+{
+    std::atomic<int> answer{-1};
+    Ticker ticker;
+    Kwd::Base::Runtime::Timer timer;
+    std::atomic<bool> showing{false};
+    host.Call([&] { ASSERT_EQ(E_SUCCESS, timer.Construct(ticker)); });
+    std::thread app([&] {
+        host.Call([&] {
+            timer.Start(500);
+            showing = true;
+            MessageBox box;
+            box.Construct(L"Question", L"Go on?", MSGBOX_STYLE_YESNO);
+            int result = -1;
+            EXPECT_EQ(E_SUCCESS, box.ShowAndWait(result));
+            answer = result;
+        });
+    });
+    // The UI thread now waits in the box; the clock and other events still run there.
+    ASSERT_TRUE(host.WaitFor([&] { return showing.load(); }));
+    ASSERT_TRUE(host.Snapshot(Scratch("box.png")));
+    ASSERT_TRUE(host.Advance(600));
+    EXPECT_EQ(1, ticker.fired);
+    EXPECT_EQ(-1, answer);
+    // A tap beside the box's buttons answers nothing.
+    ASSERT_TRUE(host.Tap(240, 700));
+    EXPECT_EQ(-1, answer);
+    // Buttons of a 440 x 340 box centred in portrait (y 230 to 570): "No" is the right half
+    // of its bottom row.
+    host.Tap(350, 520);
+    if (answer == -1) {
+        host.Key(KEY_BACK);  // ends the wait, so that the test fails rather than hangs
+    }
+    app.join();
+    EXPECT_EQ(MSGBOX_RESULT_NO, answer);
+}
+
+// Counts the datagrams that reach a socket's listener.
+struct Arrivals : Kwd::Net::Sockets::ISocketEventListener {
+    void OnSocketConnected(Kwd::Net::Sockets::Socket&) override {}
+    void OnSocketClosed(Kwd::Net::Sockets::Socket&, Kwd::Net::Sockets::NetSocketClosedReason) override {}
+    void OnSocketReadyToReceive(Kwd::Net::Sockets::Socket& socket) override
+    {
+        char byte;
+        int got = 0;
+        socket.Receive(&byte, 1, got);
+        count += got;
+    }
+    void OnSocketReadyToSend(Kwd::Net::Sockets::Socket&) override {}
+    void OnSocketAccept(Kwd::Net::Sockets::Socket&) override {}
+    std::atomic<int> count{0};
+};
+
+TEST_F(InputTest, SocketEventsArriveWhileAMessageBoxWaits)
+{
+    using namespace Kwd::Net::Sockets;
+    Arrivals arrivals;
+    Socket socket;
+    unsigned short port = 0;
+    host.Call([&] {
+        ASSERT_EQ(E_SUCCESS, socket.Construct(NET_SOCKET_AF_LOCAL, NET_SOCKET_TYPE_DATAGRAM, NET_SOCKET_PROTOCOL_UDP));
+        ASSERT_EQ(E_SUCCESS, socket.Bind(Kwd::Net::NetEndPoint(Kwd::Net::Ip4Address(L"127.0.0.1"), 0)));
+        socket.AddSocketListener(arrivals);
+        ASSERT_EQ(E_SUCCESS, socket.AsyncSelectByListener(2));
+        std::unique_ptr<Kwd::Net::NetEndPoint> local(socket.GetLocalEndPointN());
+        port = local->GetPort();
+    });
+    std::atomic<bool> showing{false};
+    std::atomic<int> answer{-1};
+    std::thread app([&] {
+        host.Call([&] {
+            MessageBox box;
+            box.Construct(L"", L"Waiting", MSGBOX_STYLE_OK);
+            showing = true;
+            int result = -1;
+            box.ShowAndWait(result);
+            answer = result;
+        });
+    });
+    ASSERT_TRUE(host.WaitFor([&] { return showing.load(); }));
+    int peer = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(1, sendto(peer, "x", 1, 0, reinterpret_cast<sockaddr*>(&to), sizeof to));
+    close(peer);
+    EXPECT_TRUE(host.WaitFor([&] { return arrivals.count == 1; }, std::chrono::seconds(10)));
+    EXPECT_EQ(-1, answer);
+    host.Key(KEY_BACK);
+    app.join();
+    EXPECT_EQ(MSGBOX_RESULT_CLOSE, answer);
+    host.Call([&] { socket.Close(); });
+}
+
+TEST_F(InputTest, MessageBoxTimesOutOnTheClock)
+{
+    int answer = -1;
+    std::atomic<bool> showing{false};
+    std::thread app([&] {
+        host.Call([&] {
+            MessageBox box;
+            box.Construct(L"", L"Saved", MSGBOX_STYLE_NONE, 3000);
+            showing = true;
+            box.ShowAndWait(answer);
+        });
+    });
+    ASSERT_TRUE(host.WaitFor([&] { return showing.load(); }));
+    ASSERT_TRUE(host.Advance(2999));
+    EXPECT_EQ(-1, answer);
+    ASSERT_TRUE(host.Advance(1));
+    app.join();
+    EXPECT_EQ(MSGBOX_RESULT_CLOSE, answer);
+}
+
+// A popup deleted by the app while it waits modally: the wait ends and nothing of the popup
+// is touched again, not even by the finger that pressed it.
+struct PopupDeleter : Kwd::Base::Runtime::ITimerEventListener {
+    void OnTimerExpired(Kwd::Base::Runtime::Timer&) override { delete popup; }
+    Popup* popup = nullptr;
+};
+
+TEST_F(InputTest, APopupDeletedDuringItsModalWaitIsNotTouchedAgain)
+{
+    PopupDeleter deleter;
+    Kwd::Base::Runtime::Timer timer;
+    std::atomic<bool> waiting{false};
+    Kwd::result waited = E_SUCCESS;
+    int answer = -1;
+    host.Call([&] { timer.Construct(deleter); });
+    std::thread app([&] {
+        host.Call([&] {
+            deleter.popup = new Popup();
+            deleter.popup->Construct(true, Kwd::Graphics::Dimension(400, 300));
+            timer.Start(1000);
+            waiting = true;
+            waited = deleter.popup->DoModal(answer);
+        });
+    });
+    ASSERT_TRUE(host.WaitFor([&] { return waiting.load(); }));
+    ASSERT_TRUE(host.Press(240, 400));
+    ASSERT_TRUE(host.Advance(1000));
+    app.join();
+    EXPECT_EQ(Kwd::E_INVALID_STATE, waited);
+    EXPECT_EQ(MSGBOX_RESULT_CLOSE, answer);
+    ASSERT_TRUE(host.Release(240, 400));
+    ASSERT_TRUE(host.Snapshot(Scratch("after.png")));
+}
+
+}  // namespace

@@ -1,0 +1,360 @@
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "kwd/ui/controls/form.h"
+#include "kwd/ui/controls/custom_list.h"
+#include "kwd/ui/controls/header_footer.h"
+#include "kwd/ui/controls/icon_list_view.h"
+#include "kwd/ui/controls/list_view.h"
+#include "kwdhost/golden.h"
+#include "ui_fixture.h"
+
+using namespace Kwd::Ui;
+using namespace Kwd::Ui::Controls;
+using Kwd::Graphics::Color;
+using Kwd::Graphics::Dimension;
+using Kwd::Graphics::Rectangle;
+
+namespace {
+
+// A provider of numbered rows that keeps count of the rows it has out.
+struct Rows : IListViewItemProvider, IListViewItemEventListener {
+    int GetItemCount() override { return count; }
+    ListItemBase* CreateItem(int index, int itemWidth) override
+    {
+        asked.push_back(index);
+        if (index == emptyRow) {
+            return nullptr;
+        }
+        auto* item = new CustomItem();
+        item->Construct(Dimension(itemWidth, 100));
+        item->AddElement(Rectangle(20, 0, itemWidth - 40, 100), 1,
+                         Kwd::Base::String(("Row " + std::to_string(index) + suffix).c_str()), 36, Color(255, 255, 255),
+                         Color(255, 255, 255), Color(255, 255, 255));
+        if (withContext) {
+            ListContextItem context;
+            context.Construct();
+            context.AddElement(501, L"Call");
+            context.AddElement(502, L"Delete");
+            item->SetContextItem(&context);
+        }
+        out.insert(item);
+        return item;
+    }
+    bool DeleteItem(int, ListItemBase* item, int) override
+    {
+        out.erase(item);
+        delete item;
+        return true;
+    }
+    void OnListViewContextItemStateChanged(ListView&, int index, int elementId, ListContextItemStatus status) override
+    {
+        events.push_back("context " + std::to_string(index) + " " + std::to_string(elementId) + " " +
+                         std::to_string(status));
+    }
+    void OnListViewItemStateChanged(ListView&, int index, int elementId, ListItemStatus status) override
+    {
+        events.push_back("item " + std::to_string(index) + " " + std::to_string(elementId) + " " +
+                         std::to_string(status));
+    }
+    void OnListViewItemSwept(ListView&, int, SweepDirection) override {}
+
+    int count = 50;
+    int emptyRow = -1;
+    bool withContext = false;
+    std::string suffix;
+    std::vector<int> asked;
+    std::set<ListItemBase*> out;
+    std::vector<std::string> events;
+};
+
+class ListTest : public UiTest {
+protected:
+    // A form with a header title, three footer buttons and a list over its client area.
+    void Build()
+    {
+        host.Call([&] {
+            form = new Form();
+            form->Construct(FORM_STYLE_INDICATOR | FORM_STYLE_HEADER | FORM_STYLE_FOOTER);
+            frame->AddControl(*form);
+            form->GetHeader()->SetTitleText(L"Buddies");
+            const wchar_t* labels[] = {L"Add", L"Edit", L"More"};
+            for (int i = 0; i < 3; ++i) {
+                FooterItem item;
+                item.Construct(100 + i);
+                item.SetText(labels[i]);
+                form->GetFooter()->AddItem(item);
+            }
+            list = new ListView();
+            Rectangle client = form->GetClientAreaBounds();
+            list->Construct(Rectangle(0, 0, client.width, client.height));
+            list->AddListViewItemEventListener(rows);
+            form->AddControl(*list);
+            list->SetItemProvider(rows);
+        });
+    }
+    std::vector<int> Asked()
+    {
+        std::vector<int> asked;
+        host.Call([&] { asked.swap(rows.asked); });
+        return asked;
+    }
+    std::vector<std::string> Events()
+    {
+        std::vector<std::string> events;
+        host.Call([&] { events.swap(rows.events); });
+        return events;
+    }
+
+    Rows rows;
+    Form* form = nullptr;
+    ListView* list = nullptr;
+};
+
+TEST_F(ListTest, AsksOnlyForRowsOnScreenAndHandsBackThoseScrolledAway)
+{
+    Build();
+    // 614 pixels of 100-pixel rows: rows 0 to 6.
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5, 6}), Asked());
+    host.Call([&] { EXPECT_EQ(7u, rows.out.size()); });
+    ASSERT_TRUE(host.Drag(240, 600, 240, 300));  // content moved up by 300
+    EXPECT_EQ((std::vector<int>{7, 8, 9}), Asked());
+    host.Call([&] {
+        EXPECT_EQ(300, list->GetScrollPosition());
+        EXPECT_EQ(7u, rows.out.size());  // rows 3 to 9; 0 to 2 went back
+        EXPECT_EQ(7, list->MadeRowCount());
+    });
+}
+
+TEST_F(ListTest, ATapReportsTheRowAndALongPressShowsItsContextItem)
+{
+    rows.withContext = true;
+    Build();
+    // Row 3 spans screen y 410 to 510.
+    ASSERT_TRUE(host.Tap(240, 450));
+    EXPECT_EQ((std::vector<std::string>{"item 3 1 0"}), Events());
+    // Beside the text element: no element.
+    ASSERT_TRUE(host.Tap(5, 450));
+    EXPECT_EQ((std::vector<std::string>{"item 3 -1 0"}), Events());
+    ASSERT_TRUE(host.LongPress(240, 450));
+    EXPECT_EQ((std::vector<std::string>{}), Events());
+    // The context item's second element, "Delete", is the right half of the row.
+    ASSERT_TRUE(host.Tap(400, 450));
+    EXPECT_EQ((std::vector<std::string>{"context 3 502 0"}), Events());
+}
+
+TEST_F(ListTest, RefreshAddsRemovesAndRemakesRows)
+{
+    Build();
+    Asked();
+    host.Call([&] {
+        rows.count = 51;
+        rows.suffix = " new";
+        EXPECT_EQ(E_SUCCESS, list->RefreshList(0, LIST_REFRESH_TYPE_ITEM_ADD));
+        EXPECT_EQ(51, list->GetItemCount());
+    });
+    // The new row 0 is made; rows 1 to 6 are the old 0 to 5, kept; old row 6 scrolled away.
+    EXPECT_EQ((std::vector<int>{0}), Asked());
+    host.Call([&] {
+        EXPECT_EQ(7u, rows.out.size());
+        rows.count = 50;
+        EXPECT_EQ(E_SUCCESS, list->RefreshList(2, LIST_REFRESH_TYPE_ITEM_REMOVE));
+        EXPECT_EQ(50, list->GetItemCount());
+    });
+    EXPECT_EQ((std::vector<int>{6}), Asked());
+    host.Call([&] {
+        EXPECT_EQ(E_SUCCESS, list->RefreshList(4, LIST_REFRESH_TYPE_ITEM_MODIFY));
+        EXPECT_EQ(Kwd::E_OUT_OF_RANGE, list->RefreshList(50, LIST_REFRESH_TYPE_ITEM_MODIFY));
+        EXPECT_EQ(7u, rows.out.size());
+    });
+    EXPECT_EQ((std::vector<int>{4}), Asked());
+}
+
+TEST_F(ListTest, AProviderGivingNoItemLeavesAnEmptyRow)
+{
+    rows.emptyRow = 1;
+    Build();
+    ASSERT_TRUE(host.Tap(240, 250));  // row 1
+    EXPECT_EQ((std::vector<std::string>{"item 1 -1 0"}), Events());
+    ASSERT_TRUE(host.Snapshot(Scratch("empty-row.png")));
+}
+
+TEST_F(ListTest, RendersAsTheGoldenImage)
+{
+    Build();
+    std::string actual = Scratch("list.png");
+    ASSERT_TRUE(host.Snapshot(actual));
+    EXPECT_TRUE(kwdhost::MatchesGolden(actual, std::string(KWD_GOLDEN_DIR) + "/form_list.png"));
+    EXPECT_EQ("480x800 RGBA\n", AskPil(actual));
+}
+
+TEST_F(ListTest, AScreenOffTheGoldenFailsWithADiffImage)
+{
+    Build();
+    // A row held down shows pressed: a 480 x 100 band off the golden.
+    ASSERT_TRUE(host.Press(240, 450));
+    std::string actual = Scratch("pressed.png");
+    ASSERT_TRUE(host.Snapshot(actual));
+    ASSERT_TRUE(host.Release(240, 450));
+    unsetenv("KWD_UPDATE_GOLDENS");
+    testing::AssertionResult match = kwdhost::MatchesGolden(actual, std::string(KWD_GOLDEN_DIR) + "/form_list.png");
+    EXPECT_FALSE(match);
+    EXPECT_NE(std::string::npos, std::string(match.message()).find(actual + ".diff.png"));
+    EXPECT_EQ("480x800 RGBA\n", AskPil(actual + ".diff.png"));
+}
+
+// Two groups of three buddies under their header rows.
+struct Groups : IGroupedListViewItemProvider, IGroupedListViewItemEventListener {
+    int GetGroupCount() override { return 2; }
+    int GetItemCount(int) override { return 3; }
+    ListItemBase* CreateItem(int group, int index, int width) override
+    {
+        auto* item = new CustomItem();
+        item->Construct(Dimension(width, 100));
+        item->AddElement(Rectangle(20, 0, width - 40, 100), 7,
+                         Kwd::Base::String(("Buddy " + std::to_string(group) + "." + std::to_string(index)).c_str()));
+        return item;
+    }
+    bool DeleteItem(int, int, ListItemBase* item, int) override
+    {
+        delete item;
+        return true;
+    }
+    GroupItem* CreateGroupItem(int group, int width) override
+    {
+        auto* item = new GroupItem();
+        item->Construct(Dimension(width, 40));
+        item->SetElement(group == 0 ? L"Online" : L"Offline");
+        return item;
+    }
+    bool DeleteGroupItem(int, GroupItem*, int) override { return false; }  // the list deletes it
+    void OnGroupedListViewContextItemStateChanged(GroupedListView&, int, int, int, ListContextItemStatus) override {}
+    void OnGroupedListViewItemStateChanged(GroupedListView&, int group, int index, int element, ListItemStatus) override
+    {
+        taps.push_back(std::to_string(group) + "." + std::to_string(index) + " " + std::to_string(element));
+    }
+    void OnGroupedListViewItemSwept(GroupedListView&, int, int, SweepDirection) override {}
+    std::vector<std::string> taps;
+};
+
+TEST_F(ListTest, GroupedRowsFollowTheirHeaders)
+{
+    Groups groups;
+    host.Call([&] {
+        form = new Form();
+        form->Construct(FORM_STYLE_NORMAL);
+        frame->AddControl(*form);
+        auto* grouped = new GroupedListView();
+        grouped->Construct(Rectangle(0, 0, 480, 800), GROUPED_LIST_VIEW_STYLE_SECTION);
+        grouped->AddGroupedListViewItemEventListener(groups);
+        form->AddControl(*grouped);
+        grouped->SetItemProvider(groups);
+    });
+    // Header 0-40, items 40-340, header 340-380, items 380-680.
+    ASSERT_TRUE(host.Tap(240, 20));   // a header: nothing
+    ASSERT_TRUE(host.Tap(240, 100));  // 0.0
+    ASSERT_TRUE(host.Tap(240, 400));  // 1.0
+    ASSERT_TRUE(host.Tap(240, 650));  // 1.2
+    host.Call([&] { EXPECT_EQ((std::vector<std::string>{"0.0 7", "1.0 7", "1.2 7"}), groups.taps); });
+    ASSERT_TRUE(host.Snapshot(Scratch("grouped.png")));
+}
+
+}  // namespace
+
+namespace {
+
+// Twenty pictures of 100 x 100 in cells of 116: four a line on a 480-wide form.
+struct Icons : IIconListViewItemProvider, IIconListViewItemEventListener {
+    int GetItemCount() override { return 20; }
+    IconListViewItem* CreateItem(int index) override
+    {
+        asked.push_back(index);
+        Kwd::Graphics::Bitmap picture;
+        picture.Construct(Dimension(100, 100), Kwd::Graphics::BITMAP_PIXEL_FORMAT_RGB565);
+        return IconListViewItem::CreateIconListItemN(picture);
+    }
+    bool DeleteItem(int, IconListViewItem* item) override
+    {
+        delete item;
+        ++deleted;
+        return true;
+    }
+    void OnIconListViewItemStateChanged(IconListView&, int index, IconListViewItemStatus status) override
+    {
+        picked.push_back(std::to_string(index) + " " + std::to_string(status));
+    }
+    std::vector<int> asked;
+    std::vector<std::string> picked;
+    int deleted = 0;
+};
+
+TEST_F(ListTest, IconListsMakeTheLinesOnScreenAndReportTheCellTapped)
+{
+    Icons icons;
+    host.Call([&] {
+        form = new Form();
+        form->Construct(FORM_STYLE_NORMAL);
+        frame->AddControl(*form);
+        auto* grid = new IconListView();
+        ASSERT_EQ(E_SUCCESS, grid->Construct(Rectangle(0, 0, 480, 300), Dimension(100, 100)));
+        grid->AddIconListViewItemEventListener(icons);
+        form->AddControl(*grid);
+        grid->SetItemProvider(icons);
+    });
+    // 300 pixels of 116-pixel lines: three lines, twelve cells.
+    host.Call([&] { EXPECT_EQ(12u, icons.asked.size()); });
+    ASSERT_TRUE(host.Tap(120 + 60, 116 + 50));  // line 1, column 1
+    host.Call([&] { EXPECT_EQ((std::vector<std::string>{"5 2"}), icons.picked); });
+    ASSERT_TRUE(host.Drag(240, 290, 240, 10));
+    host.Call([&] { EXPECT_EQ(8, icons.deleted); });
+}
+
+struct Picks : ICustomItemEventListener {
+    void OnItemStateChanged(const Control&, int index, int itemId, ItemStatus) override
+    {
+        picks.push_back(std::to_string(index) + " " + std::to_string(itemId));
+    }
+    void OnItemStateChanged(const Control&, int index, int itemId, int elementId, ItemStatus) override
+    {
+        picks.push_back(std::to_string(index) + " " + std::to_string(itemId) + " " + std::to_string(elementId));
+    }
+    std::vector<std::string> picks;
+};
+
+TEST_F(ListTest, CustomListsKeepTheItemsTheyAreGiven)
+{
+    Picks picks;
+    CustomList* list = nullptr;
+    host.Call([&] {
+        form = new Form();
+        form->Construct(FORM_STYLE_NORMAL);
+        frame->AddControl(*form);
+        list = new CustomList();
+        list->Construct(Rectangle(0, 0, 480, 800), CUSTOM_LIST_STYLE_NORMAL);
+        list->AddCustomItemEventListener(picks);
+        form->AddControl(*list);
+        CustomListItemFormat format;
+        format.Construct();
+        format.AddElement(10001, Rectangle(10, 10, 300, 60), 30);
+        for (int i = 0; i < 3; ++i) {
+            auto* item = new CustomListItem();
+            item->Construct(80);
+            item->SetItemFormat(format);
+            item->SetElement(10001, Kwd::Base::String(("Product " + std::to_string(i)).c_str()));
+            EXPECT_EQ(Kwd::E_INVALID_ARG, item->SetElement(99, L"no slot"));
+            list->AddItem(*item, 700 + i);
+        }
+        EXPECT_EQ(E_SUCCESS, list->RemoveItemAt(0));
+    });
+    ASSERT_TRUE(host.Tap(100, 40));   // row 0 (was 1), on its element
+    ASSERT_TRUE(host.Tap(400, 120));  // row 1, beside the element
+    host.Call([&] {
+        EXPECT_EQ((std::vector<std::string>{"0 701 10001", "1 702"}), picks.picks);
+        EXPECT_EQ(2, list->GetItemCount());
+    });
+    ASSERT_TRUE(host.Snapshot(Scratch("custom.png")));
+}
+
+}  // namespace
