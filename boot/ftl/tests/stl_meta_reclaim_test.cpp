@@ -30,7 +30,7 @@ constexpr uint32_t kWarmUp = 1100;
 constexpr uint32_t kSwept = 2000;
 constexpr uint32_t kReclaimsSwept = 8;
 constexpr uint32_t kShards = 3;      // of the sweep, per cut mode
-constexpr uint32_t kPairShards = 4;  // of the two-cut reproduction
+constexpr uint32_t kPairShards = 6;  // of the two-cut reproduction
 
 // The zone's user pages: 669 blocks of 64 pages once the root, meta, buffer and free
 // blocks are taken.
