@@ -343,4 +343,89 @@ TEST(SecureBootRun, NoChangedByteOfTheCompressedImageOrAPlainSegmentIsStarted)
     });
 }
 
+// The firmware-update hand-off on the whole phone: the operating system has asked for an
+// update (the marker lies in its own build information, where it writes) and a package is
+// stored. The engine is entered only when the trusted key signed it as it lies in flash;
+// otherwise the boot goes on to the operating system and the log says why.
+constexpr uint32_t kEngineLoad = 0x44000000u;
+
+Bytes fota_engine()
+{
+    Bytes engine(64 * 1024);
+    for (size_t i = 0; i < engine.size(); ++i)
+        engine[i] = uint8_t(i * 7 + (i >> 9));
+    const char version[] = "FOTA_ENGINE_VER_INFO_2.0";
+    std::copy(version, version + 24, engine.begin() + 0x100);
+    le32_put(engine.data() + 0x200, kEngineLoad);
+    return engine;
+}
+
+struct FotaCase {
+    const char* what;
+    std::function<void(vorn::mkflash::ImageContents&, SignedImage&)> sign;
+    bool entered;
+};
+
+const FotaCase kFotaCases[] = {
+    {"engine signed by the trusted key",
+     [](vorn::mkflash::ImageContents& c, SignedImage& s) {
+         c.fota_engine_certificate.emplace();
+         EXPECT_EQ(vorn::mkflash::sign_fota_engine(s.trusted.pem, *c.fota_engine, &*c.fota_engine_certificate), "");
+     },
+     true},
+    {"unsigned engine", [](vorn::mkflash::ImageContents&, SignedImage&) {}, false},
+    {"engine signed by another key",
+     [](vorn::mkflash::ImageContents& c, SignedImage& s) {
+         c.fota_engine_certificate.emplace();
+         EXPECT_EQ(vorn::mkflash::sign_fota_engine(s.stranger.pem, *c.fota_engine, &*c.fota_engine_certificate), "");
+     },
+     false},
+    {"engine altered after it was signed",
+     [](vorn::mkflash::ImageContents& c, SignedImage& s) {
+         c.fota_engine_certificate.emplace();
+         EXPECT_EQ(vorn::mkflash::sign_fota_engine(s.trusted.pem, *c.fota_engine, &*c.fota_engine_certificate), "");
+         (*c.fota_engine)[0x8000] ^= 0x01;
+     },
+     false},
+};
+
+std::string fota_nand(const FotaCase& c)
+{
+    static const os_image::TestOs os = os_image::build_test_os({.build_info = true});
+    SignedImage& s = SignedImage::get();
+    vorn::mkflash::ImageContents contents;
+    contents.os_image = os.image;
+    contents.certificates = s.certificates(s.trusted, os_image::verified_ram(os));
+    contents.fota_engine = fota_engine();
+    contents.fota_package = true;
+    contents.fota_request = true;
+    c.sign(contents, s);
+    const std::string path = scratch("fota");
+    EXPECT_EQ(vorn::mkflash::build_flash_image(path, contents, {}), "");
+    return path;
+}
+
+void run_fota_cases(bool fused)
+{
+    for (const FotaCase& c : kFotaCases) {
+        SCOPED_TRACE(c.what);
+        const std::string nand = fota_nand(c);
+        const RunResult r = boot(nand, fused);
+        remove_image(nand);
+        const std::string log = vorn::hw::boot_log_of(r);
+        ASSERT_EQ(r.end, RunEnd::Jump) << r.detail << "\n" << log;
+        if (c.entered) {
+            EXPECT_EQ(r.jump()->entry, kEngineLoad) << log;
+            continue;
+        }
+        EXPECT_NE(r.jump()->entry, kEngineLoad) << "the engine was entered\n" << log;
+        EXPECT_EQ(r.word("guCodeLoadComplete"), 1u) << "the boot went on to the operating system";
+        EXPECT_NE(log.find("Fota_check: update engine refused"), std::string::npos) << log;
+    }
+}
+
+TEST(SecureBootRun, AFusedPhoneEntersOnlyASignedUpdateEngine) { run_fota_cases(true); }
+
+TEST(SecureBootRun, AnOpenPhoneEntersOnlyASignedUpdateEngineToo) { run_fota_cases(false); }
+
 }  // namespace

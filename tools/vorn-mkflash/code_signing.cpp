@@ -95,6 +95,18 @@ std::string sign_certificates(const std::string& pem_path, const std::vector<uin
     return "";
 }
 
+std::string sign_fota_engine(const std::string& pem_path, const std::vector<uint8_t>& engine, std::vector<uint8_t>* out)
+{
+    const Key key = load_key(pem_path);
+    if (!key)
+        return "cannot read an RSA private key from '" + pem_path + "'";
+    std::vector<uint8_t> version, digest;
+    if (!sign_raw(key.get(), version_content(), &version) || !sign_raw(key.get(), sha1(engine), &digest))
+        return "signing the update engine with '" + pem_path + "' failed: secure boot takes 512-bit RSA keys";
+    *out = certificate(version, digest, uint32_t(engine.size()));
+    return "";
+}
+
 std::string sign_stage(const std::string& pem_path, const std::vector<uint8_t>& data, std::vector<uint8_t>* signature)
 {
     const Key key = load_key(pem_path);

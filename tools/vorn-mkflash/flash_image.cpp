@@ -131,6 +131,8 @@ std::string write_fota(const ImageContents& contents, const Progress& progress)
     std::string error;
     if (contents.fota_engine)
         error = write("update engine", kFotaEngineAddr, *contents.fota_engine, progress);
+    if (error.empty() && contents.fota_engine_certificate)
+        error = write("update engine's certificate", kFotaEngineCertAddr, *contents.fota_engine_certificate, progress);
     if (error.empty() && contents.fota_package) {
         std::vector<uint8_t> marker(kFotaPackageMagic, kFotaPackageMagic + sizeof kFotaPackageMagic);
         error = write("update package marker", kFotaPackageMarkerAddr, marker, progress);
@@ -219,6 +221,11 @@ std::string check_contents(const ImageContents& contents)
     if (contents.fota_engine && contents.fota_engine->size() > kFotaEngineMaxSize)
         return "the update engine is " + std::to_string(contents.fota_engine->size()) + " bytes; at most " +
                std::to_string(kFotaEngineMaxSize) + " fit";
+    if (contents.fota_engine_certificate && !contents.fota_engine)
+        return "a certificate for an update engine that is not given";
+    if (contents.fota_engine_certificate && contents.fota_engine->size() > kFotaEngineCertAddr - kFotaEngineAddr)
+        return "a signed update engine is at most " + std::to_string(kFotaEngineCertAddr - kFotaEngineAddr) +
+               " bytes: its certificate follows it";
     if (contents.boot_chain)
         if (std::string error = check_boot_chain(*contents.boot_chain); !error.empty())
             return error;

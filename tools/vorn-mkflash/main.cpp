@@ -57,6 +57,12 @@ int main(int argc, char** argv)
         contents.fota_engine.emplace();
         if (!read_file(options->fota_engine, &*contents.fota_engine, &error))
             return std::fprintf(stderr, "vorn-mkflash: %s\n", error.c_str()), kFailed;
+        if (!options->sign_key.empty()) {
+            contents.fota_engine_certificate.emplace();
+            error = sign_fota_engine(options->sign_key, *contents.fota_engine, &*contents.fota_engine_certificate);
+            if (!error.empty())
+                return std::fprintf(stderr, "vorn-mkflash: %s\n", error.c_str()), kFailed;
+        }
     }
     if (options->boot_chain) {
         contents.boot_chain.emplace();

@@ -391,6 +391,13 @@ VLXResult VLX_BML_Open(uint32_t nVol, uint32_t nFlag)
                         r = VLX_BML_CRITICAL_ERROR;
                 }
             }
+            // A failed open leaves the volume closed: otherwise every later open would
+            // only count up and report success over the failure.
+            if (r != VLX_BML_SUCCESS) {
+                pstVol->bVolOpen = 0;
+                pstVol->nOpenCnt = 0;
+                CloseDevices(nVol);
+            }
         }
     }
     if (!VLX_PAM_ReleaseSL(*GetGlobalSM(nVol), 1))

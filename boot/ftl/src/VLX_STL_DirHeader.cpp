@@ -46,7 +46,8 @@ STLAge VLX_STL_HeaderAge(const STLDirHdr& h)
 VLXResult VLX_STL_ProgramHeader(STLFlashIO* io, const STLDirHdr& h, uint32_t nHeaderVbn)
 {
     uint8_t* f = VLX_STL_HeaderFm(h);
-    STLAge age = VLX_STL_HeaderAge(h);
+    const STLAge old = VLX_STL_HeaderAge(h);
+    STLAge age = old;
     VLX_STL_DecAge(&age);
     le32_put(f + HDR_AGE_HIGH, age.nHigh);
     le32_put(f + HDR_AGE_LOW, age.nLow);
@@ -57,8 +58,12 @@ VLXResult VLX_STL_ProgramHeader(STLFlashIO* io, const STLDirHdr& h, uint32_t nHe
         p.nSData2 = ~p.nSData1;
         p.nSData3 = VLX_STL_PairWord(VLX_STL_SetPTF(io->nZoneID, TF_META, MT_HEADER, 0, 0));
         const VLXResult r = VLX_STL_FlashProgram(io, HeaderVpn(io, nHeaderVbn, i), &p);
-        if (r != VLX_BML_SUCCESS)
+        if (r != VLX_BML_SUCCESS) {
+            // The header in RAM stays the one that stands on flash.
+            le32_put(f + HDR_AGE_HIGH, old.nHigh);
+            le32_put(f + HDR_AGE_LOW, old.nLow);
             return r;
+        }
     }
     le16_put(f + HDR_CP_OFFS, uint16_t(nPages));
     return VLX_STL_SUCCESS;

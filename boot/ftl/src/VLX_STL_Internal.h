@@ -322,6 +322,7 @@ constexpr uint32_t STL_MAX_CLUSTERS = 16;
 constexpr uint32_t STL_MAX_ACT_GRPS = 8, STL_MAX_INA_GRPS = 16;
 constexpr uint16_t STL_NO_DGN = 0xFFFF, STL_NO_VBN = 0xFFFF, STL_NO_LAN = 0xFFFF;
 constexpr uint32_t STL_NO_LPN = 0xFFFFFFFFu;
+constexpr uint32_t STL_NO_SLOT = 0xFFFFFFFFu;  // no free-list slot
 
 // Log groups held in RAM, most recently used first; each sits in one entry of its pool.
 // A group of a list is named by its position in it.
@@ -371,6 +372,7 @@ struct STLStats {
     uint64_t anPgsProgrammed[STL_NUM_CAUSES];
     uint64_t nErases;
     uint64_t nPgsRead;
+    uint64_t nMetaReclaims;  // meta blocks emptied by a reclaim
 };
 
 struct STLZoneObj {
@@ -1032,7 +1034,11 @@ VLXResult VLX_STL_CompactActLogGrp(STLZoneObj* z, uint32_t nDgn, uint32_t nSrcLo
 VLXResult VLX_STL_WearLevelFreeBlk(STLZoneObj* z, uint32_t nNum);
 // Before a header opens meta block nIdx: swaps it with the least-worn free block when it is
 // worn more than half the threshold past it; true when it did.
-bool VLX_STL_WearLevelMetaBlk(STLZoneObj* z, uint32_t nIdx);
+// The free-list slot whose block a new header should take in place of meta block nIdx,
+// worn more than half the threshold past it; STL_NO_SLOT when none.
+uint32_t VLX_STL_MetaWLFreeSlot(const STLZoneObj* z, uint32_t nIdx);
+// Meta block nIdx and free-list slot nSlot change places, with their erase counts.
+void VLX_STL_WearLevelMetaBlk(STLZoneObj* z, uint32_t nIdx, uint32_t nSlot);
 
 // ---------------------------------------------------------------------------------------
 // Wear levelling across zones
@@ -1084,7 +1090,9 @@ VLXResult VLX_STL_FlushAllMetaInfo(STLZoneObj* z);
 VLXResult VLX_STL_CloseZone(STLZoneObj* z);
 // Pages an active log got after the page map that names it was stored: adopted up to the
 // newest page that closed a request; the log takes no more pages.
-VLXResult VLX_STL_ScanActLogBlock(STLZoneObj* z, uint32_t nDgn, uint32_t nLog);
+// Adopts the pages of an open log written after its group's page map, up to the newest
+// confirmed one; a damaged page among them sets *pbLock and gives VLX_STL_CRITICAL_ERROR.
+VLXResult VLX_STL_ScanActLogBlock(STLZoneObj* z, uint32_t nDgn, uint32_t nLog, bool* pbLock);
 
 // ---------------------------------------------------------------------------------------
 // Zone operations

@@ -39,13 +39,21 @@ bool IsIdle(const STLZoneObj* z, uint32_t nIdx)
     return false;
 }
 
+// Set while a reclaim moves pages: the pages it stores carry the context's reclaim flag,
+// and they take no reclaim of their own.
+bool g_bReclaiming = false;
+
+// Idle meta blocks kept in reserve: a power cut during a reclaim, and the fresh header
+// block the open after it takes, leave one still idle.
+constexpr uint32_t kIdleReserve = 2;
+
 void DecCtxAge(STLZoneObj* z)
 {
     STLAge a{le32_get(z->pCtx + CTX_AGE_HIGH), le32_get(z->pCtx + CTX_AGE_LOW)};
     VLX_STL_DecAge(&a);
     le32_put(z->pCtx + CTX_AGE_HIGH, a.nHigh);
     le32_put(z->pCtx + CTX_AGE_LOW, a.nLow);
-    le16_put(z->pCtx + CTX_META_RECLAIM_FLAG, 0);
+    le16_put(z->pCtx + CTX_META_RECLAIM_FLAG, g_bReclaiming ? 1 : 0);
     VLX_STL_SetCfm(z->pCtx, z->stCO.nCfm);
 }
 
@@ -76,13 +84,16 @@ VLXResult ProgramMetaPage(STLZoneObj* z, uint32_t nSData1, uint32_t nMetaType, u
     return VLX_STL_SUCCESS;
 }
 
-bool g_bReclaiming = false;
-
 // Copies the live pages of the meta block with the fewest of them into the header block,
-// from the records in RAM, so that the block becomes idle.
-VLXResult ReclaimMeta(STLZoneObj* z)
+// from the records in RAM, so that the block becomes idle; only a block whose pages fit in
+// the room the header block has beyond nKeep pages. *pbFreed: a block became idle.
+VLXResult VLX_STL_ReclaimMeta(STLZoneObj* z, uint32_t nKeep, bool* pbFreed)
 {
-    const uint32_t nHdr = HdrField(z, HDR_HEADER_IDX);
+    *pbFreed = false;
+    const uint32_t nHdr = HdrField(z, HDR_HEADER_IDX), P = VLX_STL_MetaPgsPerBlk(z);
+    if (nHdr >= NumMeta(z) || HdrField(z, HDR_CP_OFFS) + nKeep >= P)
+        return VLX_STL_SUCCESS;
+    const uint32_t nRoom = P - HdrField(z, HDR_CP_OFFS) - nKeep;
     uint32_t nVictim = 0xFFFF, nMin = 0xFFFF;
     for (uint32_t i = 0; i < NumMeta(z); ++i) {
         const uint32_t n = le16_get(ValidCnt(z, i));
@@ -91,7 +102,6 @@ VLXResult ReclaimMeta(STLZoneObj* z)
             nVictim = i;
         }
     }
-    const uint32_t nRoom = VLX_STL_MetaPgsPerBlk(z) - HdrField(z, HDR_CP_OFFS);
     if (nVictim == 0xFFFF || nMin > nRoom)
         return VLX_STL_SUCCESS;
     le32_put(VLX_STL_HdrFm(z) + HDR_VICTIM_IDX, nVictim);
@@ -111,7 +121,25 @@ VLXResult ReclaimMeta(STLZoneObj* z)
             r = VLX_STL_StorePMTCtx(z, g);
     }
     g_bReclaiming = false;
+    *pbFreed = r == VLX_STL_SUCCESS && le16_get(ValidCnt(z, nVictim)) == 0;
+    if (*pbFreed)
+        ++z->pstStats->nMetaReclaims;
     return r;
+}
+
+// Reclaims meta blocks into the header block while fewer than the reserve are idle and a
+// victim fits beyond nKeep pages.
+VLXResult ReclaimWhileShort(STLZoneObj* z, uint32_t nKeep)
+{
+    if (g_bReclaiming)
+        return VLX_STL_SUCCESS;
+    while (HdrField(z, HDR_NUM_IDLE) < kIdleReserve) {
+        bool bFreed = false;
+        const VLXResult r = VLX_STL_ReclaimMeta(z, nKeep, &bFreed);
+        if (r != VLX_STL_SUCCESS || !bFreed)
+            return r;
+    }
+    return VLX_STL_SUCCESS;
 }
 
 uint8_t* SlotIn(const STLZoneObj* z, uint8_t* pPage, uint32_t s)
@@ -200,27 +228,50 @@ VLXResult VLX_STL_StoreDirHeader(STLZoneObj* z)
     // stands, so that it is never the block erased for it.
     if (HdrField(z, HDR_NUM_IDLE) == 0)
         return VLX_STL_CRITICAL_ERROR;
-    const uint32_t nOld = HdrField(z, HDR_HEADER_IDX);
-    const uint32_t nDst = PopIdle(z);
-    const bool bSwapped = VLX_STL_WearLevelMetaBlk(z, nDst);
-    const uint32_t nVbn = z->pstZI->aMetaVbnList[nDst];
-    le32_put(MetaEC(z, nDst), le32_get(MetaEC(z, nDst)) + 1);
+    const uint32_t nOld = HdrField(z, HDR_HEADER_IDX), nOldCP = HdrField(z, HDR_CP_OFFS);
+    const uint32_t nHead = HdrField(z, HDR_IDLE_HEAD), nIdle = HdrField(z, HDR_NUM_IDLE);
+    const uint32_t nDst = le16_get(z->pDirHdrBuf + 2 * nHead);
+    // No wear-levelling exchange while the reserve is short: its pages after the header
+    // would not be copies a renewal at open may drop.
+    const uint32_t nSlot = nIdle > kIdleReserve ? VLX_STL_MetaWLFreeSlot(z, nDst) : STL_NO_SLOT;
+    const uint32_t nVbn = nSlot != STL_NO_SLOT ? VLX_STL_FreeVbnAt(z, nSlot) : z->pstZI->aMetaVbnList[nDst];
+    const uint32_t nOldEC = le32_get(MetaEC(z, nDst));
+    const uint32_t nNewEC = (nSlot != STL_NO_SLOT ? VLX_STL_FreeECAt(z, nSlot) : nOldEC) + 1;
     {
         STLCauseScope cause(z, STL_CAUSE_META);
         VLX_STL_NoteErase(z);
         const VLXResult r = VLX_STL_FlashErase(&z->io, nVbn);
         if (r != VLX_BML_SUCCESS)
             return r;
+        // The header states the block taken: it leaves the queue, and the exchange is made,
+        // only once the header stands on flash.
+        (void)PopIdle(z);
         SetHdrField(z, HDR_HEADER_IDX, uint16_t(nDst));
+        le32_put(MetaEC(z, nDst), nNewEC);
         const STLDirHdr h{z->pstZI, z->pstML, z->pDirHdrBuf};
         VLX_STL_NotePrograms(z, z->pstZI->nNumDirHdrPgs);
         const VLXResult rp = VLX_STL_ProgramHeader(&z->io, h, nVbn);
-        if (rp != VLX_STL_SUCCESS)
+        if (rp != VLX_STL_SUCCESS) {
+            SetHdrField(z, HDR_IDLE_HEAD, uint16_t(nHead));
+            SetHdrField(z, HDR_NUM_IDLE, uint16_t(nIdle));
+            SetHdrField(z, HDR_HEADER_IDX, uint16_t(nOld));
+            SetHdrField(z, HDR_CP_OFFS, uint16_t(nOldCP));
+            // The erase stands: it is counted where the block belongs.
+            if (nSlot != STL_NO_SLOT) {
+                le32_put(MetaEC(z, nDst), nOldEC);
+                VLX_STL_SetFreeAt(z, nSlot, nVbn, nNewEC);
+            }
             return rp;
+        }
+    }
+    if (nSlot != STL_NO_SLOT) {
+        le32_put(MetaEC(z, nDst), nOldEC);
+        VLX_STL_WearLevelMetaBlk(z, nDst, nSlot);
+        le32_put(MetaEC(z, nDst), nNewEC);
     }
     if (nOld < NumMeta(z) && le16_get(ValidCnt(z, nOld)) == 0)
         PushIdle(z, nOld);
-    if (bSwapped) {
+    if (nSlot != STL_NO_SLOT) {
         // The free list lives in the context, the list of meta blocks in the root.
         VLXResult r = VLX_STL_StoreBMTCtx(z);
         if (r == VLX_STL_SUCCESS) {
@@ -231,13 +282,16 @@ VLXResult VLX_STL_StoreDirHeader(STLZoneObj* z)
         if (r != VLX_STL_SUCCESS)
             return r;
     }
-    if (HdrField(z, HDR_NUM_IDLE) < 2 && !g_bReclaiming)
-        return ReclaimMeta(z);
-    return VLX_STL_SUCCESS;
+    return ReclaimWhileShort(z, 0);
 }
 
 VLXResult VLX_STL_ReserveMetaPgs(STLZoneObj* z, uint32_t nPgs)
 {
+    // The reclaim starts while the header block still has room for it, so that the last
+    // idle block is not taken with nothing moved out of the way.
+    VLXResult r = ReclaimWhileShort(z, nPgs);
+    if (r != VLX_STL_SUCCESS)
+        return r;
     if (HdrField(z, HDR_HEADER_IDX) < NumMeta(z) && HdrField(z, HDR_CP_OFFS) + nPgs <= VLX_STL_MetaPgsPerBlk(z))
         return VLX_STL_SUCCESS;
     return VLX_STL_StoreDirHeader(z);

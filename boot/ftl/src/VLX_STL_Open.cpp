@@ -50,7 +50,23 @@ void ApplyMetaPage(STLZoneObj* z, uint32_t nType, uint16_t nPOffs)
         VLX_STL_PointPMTSet(z, nFirst, z->pMetaPgBuf + ml.nCtxBufSize, nPOffs);
 }
 
-VLXResult ReplayHeaderBlock(STLZoneObj* z, uint32_t nHdrIdx, bool* pbLock)
+// The context of the newest meta page the header names: that of a header block with no
+// page after its header.
+VLXResult LoadLatestContext(STLZoneObj* z)
+{
+    const uint32_t S = VLX_STL_Dev(z).nPagesPerSbShift;
+    const uint16_t nLatest = uint16_t((HdrField(z, HDR_LATEST_BLK_IDX) << S) + HdrField(z, HDR_LATEST_POFFS));
+    bool bValid = false;
+    VLXResult r = VLX_STL_SUCCESS;
+    const uint32_t nType = VLX_STL_ReadMetaPage(z, VLX_STL_MetaVpn(z, nLatest), &bValid, &r);
+    if (!bValid)
+        return VLX_STL_META_BROKEN;
+    std::memcpy(z->pCtx, z->pMetaPgBuf + VLX_STL_CtxOffsetIn(z, nType), z->pstML->nCtxBufSize);
+    return VLX_STL_SUCCESS;
+}
+
+// *pbOnlyCopies: every page after the header was stored by a reclaim.
+VLXResult ReplayHeaderBlock(STLZoneObj* z, uint32_t nHdrIdx, bool* pbLock, bool* pbOnlyCopies)
 {
     const uint32_t P = VLX_STL_MetaPgsPerBlk(z), S = VLX_STL_Dev(z).nPagesPerSbShift;
     bool bCtx = false;
@@ -68,20 +84,42 @@ VLXResult ReplayHeaderBlock(STLZoneObj* z, uint32_t nHdrIdx, bool* pbLock)
         // Broken meta data before a good page is not the trace of a power loss.
         if (z->bDamaged)
             *pbLock = true;
+        if (le16_get(z->pMetaPgBuf + VLX_STL_CtxOffsetIn(z, nType) + CTX_META_RECLAIM_FLAG) != 1)
+            *pbOnlyCopies = false;
         ApplyMetaPage(z, nType, nPOffs);
         bCtx = true;
     }
-    if (bCtx)
-        return VLX_STL_SUCCESS;
     // Nothing after the header: the context is that of the newest page before it.
-    const uint16_t nLatest = uint16_t((HdrField(z, HDR_LATEST_BLK_IDX) << S) + HdrField(z, HDR_LATEST_POFFS));
-    bool bValid = false;
-    VLXResult r = VLX_STL_SUCCESS;
-    const uint32_t nType = VLX_STL_ReadMetaPage(z, VLX_STL_MetaVpn(z, nLatest), &bValid, &r);
-    if (!bValid)
-        return VLX_STL_META_BROKEN;
-    std::memcpy(z->pCtx, z->pMetaPgBuf + VLX_STL_CtxOffsetIn(z, nType), z->pstML->nCtxBufSize);
-    return VLX_STL_SUCCESS;
+    return bCtx ? VLX_STL_SUCCESS : LoadLatestContext(z);
+}
+
+// No meta block is idle, so the next meta page has nowhere to go. That happens only when a
+// power cut came before the reclaim that followed the header's write had emptied a block:
+// the header block then holds its header and copies of pages that are still in their own
+// block. It is written afresh with the header as it was before the copies, whose originals
+// its directories name; a cut during this leaves the header before it the newest, with
+// the same directories.
+VLXResult RenewHeaderBlock(STLZoneObj* z, uint32_t nHdrIdx)
+{
+    const STLDirHdr h{z->pstZI, z->pstML, z->pDirHdrBuf};
+    const uint32_t nVbn = z->pstZI->aMetaVbnList[nHdrIdx];
+    VLXResult r = VLX_STL_ReadHeader(&z->io, h, nVbn);
+    if (r == VLX_STL_SUCCESS)
+        r = LoadLatestContext(z);
+    if (r != VLX_STL_SUCCESS)
+        return r;
+    uint8_t* pEC = z->pDirHdrBuf + z->stHO.nMetaBlksEC + 4 * nHdrIdx;
+    le32_put(pEC, le32_get(pEC) + 1);
+    {
+        STLCauseScope cause(z, STL_CAUSE_META);
+        VLX_STL_NoteErase(z);
+        r = VLX_STL_FlashErase(&z->io, nVbn);
+        if (r != VLX_BML_SUCCESS)
+            return r;
+        SetHdrField(z, HDR_HEADER_IDX, uint16_t(nHdrIdx));
+        VLX_STL_NotePrograms(z, z->pstZI->nNumDirHdrPgs);
+        return VLX_STL_ProgramHeader(&z->io, h, nVbn);
+    }
 }
 
 VLXResult LoadBMTs(STLZoneObj* z)
@@ -101,7 +139,7 @@ VLXResult LoadBMTs(STLZoneObj* z)
 
 // Logs the context names as open: their groups become the active groups again, with the
 // pages written after their page map adopted.
-VLXResult RescanActiveLogs(STLZoneObj* z)
+VLXResult RescanActiveLogs(STLZoneObj* z, bool* pbLock)
 {
     uint16_t aDgn[STL_MAX_ACT_LOGS], aVbn[STL_MAX_ACT_LOGS];
     uint32_t n = VLX_STL_NumActLogs(z);
@@ -126,7 +164,10 @@ VLXResult RescanActiveLogs(STLZoneObj* z)
             continue;
         r = VLX_STL_NewActLogGrp(z, aDgn[i]);
         if (r == VLX_STL_SUCCESS)
-            r = VLX_STL_ScanActLogBlock(z, aDgn[i], nLog);
+            r = VLX_STL_ScanActLogBlock(z, aDgn[i], nLog, pbLock);
+        // A log that lost a page locks the cluster: the open goes on, for reading.
+        if (r == VLX_STL_CRITICAL_ERROR && *pbLock)
+            r = VLX_STL_SUCCESS;
         if (r != VLX_STL_SUCCESS)
             return r;
         VLX_STL_AddActLogList(z, aDgn[i], nLog);
@@ -146,7 +187,15 @@ VLXResult OpenZone(STLZoneObj* z, bool* pbLock)
     if (r != VLX_STL_SUCCESS)
         return r;
     SetHdrField(z, HDR_HEADER_IDX, uint16_t(nHdrIdx));
-    r = ReplayHeaderBlock(z, nHdrIdx, pbLock);
+    bool bOnlyCopies = true, bRenewed = false;
+    r = ReplayHeaderBlock(z, nHdrIdx, pbLock, &bOnlyCopies);
+    if (r == VLX_STL_SUCCESS && !*pbLock) {
+        VLX_STL_CollectIdleMetaBlks(z);
+        if (HdrField(z, HDR_NUM_IDLE) == 0 && bOnlyCopies) {
+            r = RenewHeaderBlock(z, nHdrIdx);
+            bRenewed = true;
+        }
+    }
     // What the context notes has been applied to the header.
     VLX_STL_ResetCtxNote(z->pCtx);
     if (r == VLX_STL_SUCCESS)
@@ -156,13 +205,14 @@ VLXResult OpenZone(STLZoneObj* z, bool* pbLock)
     if (r != VLX_STL_SUCCESS)
         return r;
     // The next meta page opens a fresh meta block: nothing is appended after a page that
-    // a power loss may have cut.
-    SetHdrField(z, HDR_CP_OFFS, uint16_t(VLX_STL_MetaPgsPerBlk(z)));
+    // a power loss may have cut. A renewed header block was just written afresh.
+    if (!bRenewed)
+        SetHdrField(z, HDR_CP_OFFS, uint16_t(VLX_STL_MetaPgsPerBlk(z)));
     VLX_STL_CollectIdleMetaBlks(z);
     VLX_STL_LoadBMT(z, 0);
     r = VLX_STL_ScanBufferBlk(z);
     if (r == VLX_STL_SUCCESS)
-        r = RescanActiveLogs(z);
+        r = RescanActiveLogs(z, pbLock);
     if (r == VLX_STL_SUCCESS)
         r = VLX_STL_RecoverBufferUnit(z, *pbLock);
     if (r == VLX_STL_SUCCESS) {

@@ -203,17 +203,21 @@ VLXResult VLX_STL_WearLevelFreeBlk(STLZoneObj* z, uint32_t nNum)
     return VLX_STL_SUCCESS;
 }
 
-bool VLX_STL_WearLevelMetaBlk(STLZoneObj* z, uint32_t nIdx)
+uint32_t VLX_STL_MetaWLFreeSlot(const STLZoneObj* z, uint32_t nIdx)
 {
-    uint8_t* pEC = z->pDirHdrBuf + z->stHO.nMetaBlksEC + 4 * nIdx;
-    const uint32_t nMetaEC = le32_get(pEC);
+    const uint32_t nMetaEC = le32_get(z->pDirHdrBuf + z->stHO.nMetaBlksEC + 4 * nIdx);
     const uint32_t nBest = LeastWornFreeSlot(z);
     const uint32_t nMin = nBest == 0xFFFFFFFFu ? 0xFFFFFFFFu : VLX_STL_FreeECAt(z, nBest);
     if (nMetaEC == 0xFFFFFFFFu || nBest == 0xFFFFFFFFu || nMin >= nMetaEC || nMetaEC - nMin <= Threshold(z) / 2)
-        return false;
-    const uint32_t nOldVbn = z->pstZI->aMetaVbnList[nIdx];
-    z->pstZI->aMetaVbnList[nIdx] = VLX_STL_FreeVbnAt(z, nBest);
-    le32_put(pEC, nMin);
-    VLX_STL_SetFreeAt(z, nBest, nOldVbn, nMetaEC);
-    return true;
+        return STL_NO_SLOT;
+    return nBest;
+}
+
+void VLX_STL_WearLevelMetaBlk(STLZoneObj* z, uint32_t nIdx, uint32_t nSlot)
+{
+    uint8_t* pEC = z->pDirHdrBuf + z->stHO.nMetaBlksEC + 4 * nIdx;
+    const uint32_t nOldVbn = z->pstZI->aMetaVbnList[nIdx], nOldEC = le32_get(pEC);
+    z->pstZI->aMetaVbnList[nIdx] = VLX_STL_FreeVbnAt(z, nSlot);
+    le32_put(pEC, VLX_STL_FreeECAt(z, nSlot));
+    VLX_STL_SetFreeAt(z, nSlot, nOldVbn, nOldEC);
 }

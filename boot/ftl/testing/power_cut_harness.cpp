@@ -128,6 +128,8 @@ std::vector<uint32_t> sampled_cut_points(const SampledPowerCuts& sweep, uint32_t
         points.push_back(at);
         return points;
     }
+    if (sweep.choose)
+        return sweep.choose(total);
     return sample_points(total, sweep.points, sweep.seed);
 }
 

@@ -253,6 +253,42 @@ TEST_F(BmlData, TwoFlippedBitsQueueTheBlockAndARefreshCuresIt)
     EXPECT_TRUE(image_.open().plan().flips.empty()) << "the refresh erased the disturbed block";
 }
 
+// The refresh at open fails for good when the block it refreshes cannot be erased and no
+// spare block is left: the open reports it, and the volume is not left open behind it.
+TEST_F(BmlData, AnOpenWhoseRefreshFailsLeavesTheVolumeClosed)
+{
+    run([&] {
+        format_and_open();
+        ASSERT_EQ(write_pages(vpn_of(12), 6), VLX_BML_SUCCESS);
+        ASSERT_EQ(VLX_BML_FlushOp(0, 0), VLX_BML_SUCCESS);
+    });
+    faults([](hw::PlexnandImage& cells) {
+        cells.plan().flips[{12, 3, 1}] = 2;
+        for (uint32_t b = 100; b < 150; ++b)
+            cells.plan().bad_erase_blocks.insert(b);
+    });
+    run([&] {
+        ASSERT_EQ(open_volume(VLX_BML_FLAG_DO_NOT_REFRESH), VLX_BML_SUCCESS);
+        EXPECT_TRUE(pages_read_back(vpn_of(12), 6));
+        VLXResult r = VLX_BML_SUCCESS;
+        for (uint32_t nVun = 100; nVun < 150 && r == VLX_BML_SUCCESS; ++nVun) {
+            r = VLX_BML_Erase(0, &nVun, 1, 0);
+            if (r == VLX_BML_SUCCESS)
+                r = VLX_BML_FlushOp(0, 0);
+        }
+        ASSERT_EQ(r, VLX_BML_NO_RSV_BLK_POOL);
+        ASSERT_EQ(refresh_list_length(), 1u);
+    });
+    faults([](hw::PlexnandImage& cells) { cells.plan().bad_erase_blocks.insert(12); });
+    run([&] {
+        ASSERT_EQ(open_volume(), VLX_BML_CRITICAL_ERROR);
+        std::vector<uint8_t> page(4096);
+        EXPECT_EQ(VLX_BML_Read(0, vpn_of(12), 1, page.data(), nullptr, 0), VLX_BML_VOLUME_NOT_OPENED);
+        EXPECT_EQ(open_volume(), VLX_BML_CRITICAL_ERROR) << "a second open tries again, it does not only count";
+        EXPECT_EQ(VLX_BML_Close(0, 0), VLX_BML_VOLUME_NOT_OPENED);
+    });
+}
+
 TEST_F(BmlData, ARefreshListedBlockIsRefreshedByTheNextOpen)
 {
     run([&] {

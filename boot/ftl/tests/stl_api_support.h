@@ -34,6 +34,16 @@ inline VLXResult stl_bring_up(uint32_t nUnits, VLXStlInfo* pInfo)
     return VLX_STL_Open(0, VLX_PARTID_STL0, pInfo, 0);
 }
 
+// The sector layer started afresh on the volume as a boot finds it, and its partition
+// opened: what a phone does after a power loss.
+inline void stl_open_after_boot()
+{
+    ASSERT_EQ(VLX_STL_Init(), VLX_STL_SUCCESS);
+    ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
+    VLXStlInfo info{};
+    ASSERT_EQ(VLX_STL_Open(0, VLX_PARTID_STL0, &info, 0), VLX_STL_SUCCESS);
+}
+
 // Sector contents as they must read back; a sector that was deleted may read anything.
 class SectorReference {
 public:

@@ -151,14 +151,6 @@ void open_after_boot()
     ASSERT_EQ(VLX_STL_Open(0, P20, &info, 0), VLX_STL_SUCCESS);
 }
 
-// The block layer has no spare block left: a failed program or erase cannot be repaired.
-void use_up_spare_blocks()
-{
-    BmlReservoir* pR = GetDevCxt(0)->pstDie[0]->pstRsv;
-    for (uint32_t n = 0; GetFreeRB(pR, &n);) {
-    }
-}
-
 // The pages the chip copies from, as (block << 8 | page), once the recorder is on.
 std::vector<uint32_t> g_copySources;
 VLXResult (*g_pCopyBack)(uint32_t, LLDCpBkArg*, uint32_t) = nullptr;

@@ -3,9 +3,10 @@
 // all new in each logical block it touched, and no block is both free and in use.
 //
 // A small workload is cut at every program and erase; a large one, long enough for logs to
-// fill, groups to merge and compact, free blocks to be collected, meta blocks to be
-// reclaimed and wear levelling to move static data, at sampled points in every mode,
-// sharded so that the shards run in parallel. VORN_POWER_CUT_POINTS sets the points per
+// fill, groups to merge and compact, free blocks to be collected, new meta blocks to be
+// opened and wear levelling to move static data, at sampled points in every mode,
+// sharded so that the shards run in parallel. (This partition's few page maps never make
+// a meta block's reclaim necessary: stl_meta_reclaim_test cuts those.) VORN_POWER_CUT_POINTS sets the points per
 // mode of the large sweep; a failure names the cut and how to replay it alone
 // (VORN_POWER_CUT_AT with the failing shard's test name).
 #include "VLX_STL_Internal.h"
@@ -204,7 +205,7 @@ void check_after_cut(const std::vector<Request>& reqs, const Completed& done, co
 // What the layer has done besides storing user data.
 struct Housekeeping {
     uint64_t nCompacted = 0, nLevelled = 0;
-    uint32_t nMetaErases = 0;
+    uint32_t nMetaErases = 0;  // one per new directory header
 };
 
 Housekeeping housekeeping()
@@ -218,14 +219,14 @@ Housekeeping housekeeping()
     return h;
 }
 
-// A workload meant to reach compaction and collection, wear levelling and the reclaim of
-// meta blocks must have reached them, or its cuts test less than they claim.
+// A workload meant to reach compaction and collection, wear levelling and new meta blocks
+// must have reached them, or its cuts test less than they claim.
 void expect_housekeeping_since(const Housekeeping& before)
 {
     const Housekeeping after = housekeeping();
     EXPECT_GT(after.nCompacted, before.nCompacted) << "no compaction or collection";
     EXPECT_GT(after.nLevelled, before.nLevelled) << "no wear levelling";
-    EXPECT_GT(after.nMetaErases, before.nMetaErases) << "no meta block reclaimed";
+    EXPECT_GT(after.nMetaErases, before.nMetaErases) << "no new meta block opened";
 }
 
 void run_requests(const std::vector<Request>& reqs, const Journal& journal, bool bHousekeeping)

@@ -2,6 +2,7 @@
 // freshly formatted volume.
 #pragma once
 
+#include "VLX_BML_Internal.h"
 #include "VLX_STL_Internal.h"
 #include "ftl/testing/bml_test_support.h"
 
@@ -43,5 +44,13 @@ struct FlashIoRig {
         return r;
     }
 };
+
+// The block layer has no spare block left: a failed program or erase cannot be repaired.
+inline void use_up_spare_blocks()
+{
+    BmlReservoir* pR = GetDevCxt(0)->pstDie[0]->pstRsv;
+    for (uint32_t n = 0; GetFreeRB(pR, &n);) {
+    }
+}
 
 }  // namespace vorn::ftl_test

@@ -77,6 +77,22 @@ TEST(CodeSigning, OpensslRecoversTheDigestsAndTheVersionBlock)
     EXPECT_EQ(le32_get(certs.boot_loader.data() + CERT_HASH_AREA_LEN), 0u) << "the loader's image is not checked";
 }
 
+TEST(CodeSigning, TheUpdateEnginesDigestCoversTheWholeEngine)
+{
+    WorkDir dir;
+    ASSERT_TRUE(run("openssl genrsa -out " + dir.file("key.pem") + " 512"));
+    Bytes engine(64 * 1024 + 3);
+    for (size_t i = 0; i < engine.size(); ++i)
+        engine[i] = uint8_t(i * 5 + (i >> 7));
+    Bytes cert;
+    ASSERT_EQ(vorn::mkflash::sign_fota_engine(dir.file("key.pem"), engine, &cert), "");
+    ASSERT_EQ(cert.size(), SECBOOT_CERT_SIZE);
+    EXPECT_EQ(le32_get(cert.data() + CERT_BINARY_MAGIC), SECBOOT_BINARY_MAGIC);
+    EXPECT_EQ(le32_get(cert.data() + CERT_HASH_AREA_LEN), engine.size());
+    EXPECT_EQ(recovered(dir, cert, CERT_HASH), sha1_of(dir, engine));
+    EXPECT_NE(vorn::mkflash::sign_fota_engine(dir.file("missing.pem"), engine, &cert), "");
+}
+
 TEST(CodeSigning, KeysThatCannotSignAreRefused)
 {
     WorkDir dir;

@@ -131,12 +131,22 @@ TEST(FlashImage, ContentsThatDoNotFitAreRefusedBeforeTheFlashIsTouched)
     too_big_engine.fota_engine = std::vector<uint8_t>(kFotaEngineMaxSize + 1);
     ImageContents request_without_os;
     request_without_os.fota_request = true;
-    for (const ImageContents* c : {&too_big_os, &too_big_engine, &request_without_os})
+    ImageContents signed_engine_over_its_certificate;
+    signed_engine_over_its_certificate.fota_engine = std::vector<uint8_t>(kFotaEngineCertAddr - kFotaEngineAddr + 1);
+    signed_engine_over_its_certificate.fota_engine_certificate = std::vector<uint8_t>(512);
+    ImageContents certificate_without_engine;
+    certificate_without_engine.fota_engine_certificate = std::vector<uint8_t>(512);
+    for (const ImageContents* c : {&too_big_os, &too_big_engine, &request_without_os,
+                                   &signed_engine_over_its_certificate, &certificate_without_engine})
         EXPECT_NE(check_contents(*c), "");
     ImageContents fits;
     fits.os_image.resize(kFotaEngineAddr - kOsImageAddr);
     fits.fota_engine = std::vector<uint8_t>(kFotaEngineMaxSize);
     EXPECT_EQ(check_contents(fits), "");
+    ImageContents signed_fits;
+    signed_fits.fota_engine = std::vector<uint8_t>(kFotaEngineCertAddr - kFotaEngineAddr);
+    signed_fits.fota_engine_certificate = std::vector<uint8_t>(512);
+    EXPECT_EQ(check_contents(signed_fits), "");
 }
 
 }  // namespace

@@ -66,6 +66,8 @@ extern bool bSecBootMassProduction;
 uint32_t SysSecBootInit();
 uint32_t SysSecBootCheckHash(uint32_t type);
 uint32_t SysSecBootCompareHash(uint32_t binaryType, const uint8_t* pSignedHash, uint32_t nHashRange);
+// The same check of the `nHashRange` bytes of RAM at `uAddress` (at least 1,024, inside RAM).
+uint32_t SysSecBootCompareHashAt(uint32_t uAddress, const uint8_t* pSignedHash, uint32_t nHashRange);
 uint32_t SysSecBootDecryptHash(const uint8_t* pEncryped, uint8_t* pDecrypted, const struct tagSecRSAPublicKey* pPubKey);
 uint32_t SysSecBootDecryptVersion(const uint8_t* pEncryped, uint8_t* pDecrypted);
 // The keys a signed block may open with, in the order they are tried: mass production,

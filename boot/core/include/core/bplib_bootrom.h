@@ -1,6 +1,8 @@
 // The firmware-update hand-off: when the operating system has asked for an update and a
 // delta package is stored, the update engine is copied from flash into RAM and entered.
-// A missing or wrong engine is explained on the screen and the phone stops.
+// A missing or wrong engine is explained on the screen and the phone stops. The engine is
+// entered only when its certificate record, the 512 bytes before the package marker,
+// holds a digest signed by a product key over the engine as copied into RAM.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,8 @@ constexpr uint32_t FOTA_ENGINE_VERSION_SIZE = 24;
 constexpr uint32_t FOTA_ENGINE_VERSION_PREFIX_SIZE = 20;  // "FOTA_ENGINE_VER_INFO"
 constexpr uint32_t FOTA_ENGINE_LOAD_ADDR_ADDR = 0x09500200u;
 constexpr uint32_t FOTA_DELTA_PACKAGE_ADDR = 0x09780000u;
+constexpr uint32_t FOTA_ENGINE_CERT_ADDR = FOTA_DELTA_PACKAGE_ADDR - 512;
+constexpr uint32_t FOTA_ENGINE_MAX_SIGNED = FOTA_ENGINE_CERT_ADDR - FOTA_ENGINE_ADDR;  // bytes a digest may cover
 constexpr uint32_t FOTA_COPY_CHUNK = 8 * 1024;
 constexpr uint32_t FOTA_BUILD_INFO_VADDR = 0x40AF5000u;
 constexpr uint32_t FOTA_REQUEST_MARKER_OFFSET = 0x420;

@@ -60,8 +60,16 @@ void read_fifo_words(uint32_t ep, uint8_t* dst, uint32_t length)
 // The ring has one slot less than its size: a full ring would look empty.
 bool ring_has_room() { return uint16_t((g_Dload.wInBuffCnt + 1) % DLOAD_PACKET_BUFF_MAX) != g_Dload.wOutBuffCnt; }
 
+// A packet longer than a slot (the status field counts up to 2,047 bytes) is drained from
+// the FIFO and dropped: copied, it would spill into the next slot, or past the last one.
 void store_in_ring(uint32_t length)
 {
+    if (length > DLOAD_PACKET_SIZE) {
+        for (uint32_t i = 0; i < length; i += 4)
+            (void)link_read(EP_FIFO(USB_EP_BULK_OUT & 0x0F));
+        EdbgOutputDebugString("[USB] bulk-out packet of %d bytes dropped\n", int(length));
+        return;
+    }
     const uint16_t slot = g_Dload.wInBuffCnt;
     g_Dload.wRxByte[slot] = uint16_t(length);
     read_fifo_words(USB_EP_BULK_OUT & 0x0F, DloadRingSlot(slot), length);

@@ -2,6 +2,7 @@
 
 #include "core/NandFlashVLX.h"
 #include "core/boot_mode_select.h"
+#include "core/dloadnand.h"
 #include "base/boot_shared.h"
 #include "base/debug.h"
 #include "core/later_services.h"
@@ -9,21 +10,42 @@
 #include "hw/arm_cpu.h"
 #include "hw/reg_access.h"
 
+#include <cstring>
+
 uint8_t g_BootDebugBlockBuff[BOOT_DEBUG_BUFF_SIZE];
 
 namespace {
 
+constexpr uint32_t kPageBytes = 4096;
+
 bool in_log_area(uint32_t index) { return index >= BOOT_DEBUG_BUFF_START && index < BOOT_DEBUG_BUFF_SIZE; }
+
+bool erased(const uint8_t* page)
+{
+    for (uint32_t i = 0; i < kPageBytes; ++i)
+        if (page[i] != 0xFF)
+            return false;
+    return true;
+}
 
 }  // namespace
 
+// The record shares its unit with the image area before it, and a page is programmed once
+// per erase: the unit is read whole, erased and written back with the new record in it.
+// The boot-block read-back buffer serves as the unit's staging copy.
 void BootDebugBuffNandWrite()
 {
     EdbgOutputDebugString("\n=================================\n");
     EdbgOutputDebugString("\n BootDebugBuffNandWrite \n");
     EdbgOutputDebugString("\n=================================\n");
+    const uint32_t unitAddr = BOOT_DEBUG_FLASH_ADDR & ~(FLASH_UNIT_SIZE - 1);
+    uint8_t* unit = phys_ptr<uint8_t>(BL_READBACK_BUFF_ADDR);
     uint8_t* record = g_BootDebugBlockBuff;
-    Flash_Read_Data(record, BOOT_DEBUG_FLASH_ADDR, BOOT_DEBUG_BUFF_SIZE);
+    if (Flash_Read_Data(unit, unitAddr, FLASH_UNIT_SIZE) != FLASH_SUCCESS) {
+        EdbgOutputDebugString("BootDebugBuffNandWrite: read of 0x%x failed\n", unitAddr);
+        return;
+    }
+    std::memcpy(record, unit + (BOOT_DEBUG_FLASH_ADDR - unitAddr), BOOT_DEBUG_BUFF_SIZE);
     uint32_t index;
     if (le32_get(record) == BOOT_DEBUG_HEADER_MAGIC) {
         le32_put(record + BOOT_DEBUG_HEADER_DOWNLOAD_CNT, le32_get(record + BOOT_DEBUG_HEADER_DOWNLOAD_CNT) + 1);
@@ -43,7 +65,17 @@ void BootDebugBuffNandWrite()
             index = BOOT_DEBUG_BUFF_START;
     }
     le32_put(record + BOOT_DEBUG_HEADER_BUFF_INDEX, index);
-    Flash_Write_Data(record, BOOT_DEBUG_FLASH_ADDR, BOOT_DEBUG_BUFF_SIZE);
+    std::memcpy(unit + (BOOT_DEBUG_FLASH_ADDR - unitAddr), record, BOOT_DEBUG_BUFF_SIZE);
+    if (Flash_Erase(uint16_t(unitAddr >> FLASH_UNIT_SHIFT), 1) != FLASH_SUCCESS) {
+        EdbgOutputDebugString("BootDebugBuffNandWrite: erase of 0x%x failed\n", unitAddr);
+        return;
+    }
+    // Erased pages stay erased: the area before the record may still be written later.
+    for (uint32_t at = 0; at < FLASH_UNIT_SIZE; at += kPageBytes)
+        if (!erased(unit + at) && Flash_Write_Data(unit + at, unitAddr + at, kPageBytes) != FLASH_SUCCESS) {
+            EdbgOutputDebugString("BootDebugBuffNandWrite: write of 0x%x failed\n", unitAddr + at);
+            return;
+        }
 }
 
 void BootDebugBuffError()

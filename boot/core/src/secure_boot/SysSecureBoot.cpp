@@ -181,9 +181,13 @@ uint32_t SysSecBootCompareHash(uint32_t binaryType, const uint8_t* pSignedHash, 
         uAddress = SECBOOT_CODE_IMAGE_ADDR;
     else
         return SysSecBootResultHashFail;  // no code image in RAM, or the modem image, which is not kept in RAM
-    if (uint64_t{uAddress} + nHashRange > BM_RAM_END)
-        return SysSecBootResultHashFail;
+    return SysSecBootCompareHashAt(uAddress, pSignedHash, nHashRange);
+}
 
+uint32_t SysSecBootCompareHashAt(uint32_t uAddress, const uint8_t* pSignedHash, uint32_t nHashRange)
+{
+    if (nHashRange < kMinHashRange || uint64_t{uAddress} + nHashRange > BM_RAM_END)
+        return SysSecBootResultHashFail;
     uint8_t digest[SECBOOT_SHA1_SIZE];
     OemSysSecBootSHA1(digest, uAddress, nHashRange);
     const tagSecRSAPublicKey* keys[SECBOOT_TRUSTED_KEYS];

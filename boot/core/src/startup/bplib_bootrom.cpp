@@ -5,6 +5,7 @@
 #include "drivers/boot_screens.h"
 #include "base/boot_shared.h"
 #include "core/NandFlashVLX.h"
+#include "core/SysSecureBoot.h"
 #include "base/debug.h"
 #include "core/dloadloader.h"
 #include "base/le_bytes.h"
@@ -72,6 +73,26 @@ bool copy_engine(uint32_t load)
     return true;
 }
 
+// The engine as copied to `load` is the one a product key signed: its certificate record
+// carries the signed digest and the range it covers, checked as the code image's is, on a
+// fused and an open phone alike. "" when it is, else why not.
+const char* engine_refusal(uint32_t load)
+{
+    uint8_t cert[SECBOOT_CERT_SIZE];
+    if (Flash_Read_Data(cert, FOTA_ENGINE_CERT_ADDR, sizeof cert) != 0)
+        return "its certificate record cannot be read";
+    if (le32_get(cert + CERT_BINARY_MAGIC) != SECBOOT_BINARY_MAGIC)
+        return "it has no certificate record";
+    const uint32_t range = le32_get(cert + CERT_HASH_AREA_LEN);
+    if (range > FOTA_ENGINE_MAX_SIGNED)
+        return "its certificate covers more than the engine";
+    if (SysSecBootInit() != SysSecBootResultSuccess)
+        return "secure boot did not start";
+    if (SysSecBootCompareHashAt(load, cert + CERT_HASH, range) != SysSecBootResultSuccess)
+        return "its digest does not match a signed one";
+    return "";
+}
+
 }  // namespace
 
 int FotaMemcmp(const void* pMem1, const void* pMem2, uint32_t length)
@@ -126,6 +147,10 @@ uint32_t Fota_check()
     }
     if (!copy_engine(load))
         return 0;
+    if (const char* why = engine_refusal(load); *why) {
+        EdbgOutputDebugString("Fota_check: update engine refused: %s\r\n", why);
+        return 0;
+    }
     boot_mode = BOOT_MODE_NORMAL;
     BootShared_GetPowerOnAddr()->wRsetCheck = RESET_MAGIC_CODE;
     fota_via_r0(load, BOOT_SHARED_POWER_ON_ADDR);

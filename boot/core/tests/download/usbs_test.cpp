@@ -4,6 +4,8 @@
 
 #include "base/le_bytes.h"
 
+#include <algorithm>
+#include <cstring>
 #include <numeric>
 
 namespace {
@@ -158,6 +160,36 @@ TEST_F(UsbDevice, EachBulkPacketFillsOneRingSlotWithItsOwnCount)
     for (size_t i = 1; i < slots.size(); ++i)
         joined.insert(joined.end(), slots[i].begin(), slots[i].end());
     EXPECT_EQ(joined, big);
+}
+
+// The controller's status counts a packet up to 2,047 bytes. One longer than a ring slot
+// (here from an endpoint left with too large a maximum packet) is dropped: copied into the
+// last slot it would run over into the picture buffer that follows the ring.
+TEST_F(UsbDevice, APacketLongerThanASlotIsDroppedNotSpilled)
+{
+    start(UsbSpeed::High);
+    ASSERT_TRUE(host().enumerate());
+    const uint16_t last = DLOAD_PACKET_BUFF_MAX - 1;
+    g_Dload.wInBuffCnt = g_Dload.wOutBuffCnt = last;
+    uint8_t* after_ring = phys_ptr<uint8_t>(DLOAD_RING_ADDR + DLOAD_PACKET_BUFF_MAX * DLOAD_PACKET_SIZE);
+    std::memset(after_ring, 0x5A, 2048);
+    const uint32_t ctl = reg_read32(USBOTG_LINK_BASE + UsbOtgReg::DOEPCTL(3));
+    reg_write32(USBOTG_LINK_BASE + UsbOtgReg::DOEPCTL(3), (ctl & ~UsbOtg::kMaxPacketMask) | 2047u);
+    ASSERT_TRUE(otg().host_out(3, std::vector<uint8_t>(1500, 0xA5)));
+    ASSERT_TRUE(host().run_until([&] { return otg().rx_queue_depth() == 0; }));
+    board_->tick(UsbHost::kMicroframeNs);
+
+    EXPECT_TRUE(drain_ring().empty()) << "the long packet took no slot";
+    EXPECT_EQ(std::count(after_ring, after_ring + 2048, 0x5A), 2048) << "nothing past the ring was written";
+    reg_write32(USBOTG_LINK_BASE + UsbOtgReg::DOEPCTL(3),
+                (reg_read32(USBOTG_LINK_BASE + UsbOtgReg::DOEPCTL(3)) & ~UsbOtg::kMaxPacketMask) | 512u);
+    const std::vector<uint8_t> next = {1, 2, 3, 4, 5};
+    host().send(next.data(), next.size());
+    ASSERT_TRUE(host().run_until([&] { return host().pending_to_device() == 0 && otg().rx_queue_depth() == 0; }));
+    board_->tick(UsbHost::kMicroframeNs);
+    const auto slots = drain_ring();
+    ASSERT_EQ(slots.size(), 1u) << "the FIFO was drained: the next packet arrives whole";
+    EXPECT_EQ(slots[0], next);
 }
 
 TEST_F(UsbDevice, AFullRingHoldsTheHostOffInsteadOfOverwritingUnreadSlots)

@@ -1,14 +1,19 @@
 // The firmware-update hand-off over the fake flash: the request marker in the operating
-// system's build information, the engine's version, the package marker, the copy and
-// the jump, and the screen that explains a wrong engine.
+// system's build information, the engine's version, the package marker, the copy, the
+// check of the engine's signed digest and the jump, and the screen that explains a wrong
+// engine.
 #include "os_launch_fixture.h"
+
+#include "core/testing/secure_boot_fixture.h"
 
 #include "base/boot_mode.h"
 #include "base/boot_shared.h"
 #include "core/bplib_bootrom.h"
 #include "os_image/test_os.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <functional>
 #include <string>
 
 namespace {
@@ -49,8 +54,12 @@ std::vector<std::string> lines(std::initializer_list<std::pair<uint32_t, std::st
 
 class FotaHandOff : public OsLaunchTest {
 public:
-    FotaHandOff()
+    FotaHandOff() : keys(TestKeys::get())
     {
+        trust(stMassProductionPublicKey, keys.mass_production);
+        trust(stDevelopmentPublicKey, keys.development);
+        trust(stFuturePublicKey, keys.future);
+        forget_secure_boot_state();
         gScreenLines.clear();
         boot_mode = BOOT_MODE_LPM;
         BootShared_GetPowerOnAddr()->wRsetCheck = 0;
@@ -63,24 +72,41 @@ public:
         if (!with_build_info)
             flash().put(OS_IMAGE_FLASH_ADDR + FOTA_REQUEST_MARKER_OFFSET, le32_bytes(FOTA_REQUEST_MAGIC));
     }
-    Bytes engine(const std::string& version, uint32_t load = kLoad)
+    // The engine's area; with a certificate record whose digest `key` signed over the first
+    // `range` bytes, unless `key` is null.
+    Bytes engine(const std::string& version, uint32_t load = kLoad, const RsaKey* key = nullptr,
+                 uint32_t range = FOTA_ENGINE_MAX_SIGNED)
     {
         Bytes e(FOTA_ENGINE_SIZE);
         for (uint32_t i = 0; i < e.size(); ++i)
             e[i] = uint8_t(i * 5 + (i >> 12));
         std::memcpy(e.data() + 0x100, version.data(), version.size());
         le32_put(e.data() + 0x200, load);
+        if (key)
+            sign(e, *key, range);
         return e;
+    }
+    void sign(Bytes& e, const RsaKey& key, uint32_t range)
+    {
+        const Bytes covered(e.begin(), e.begin() + std::min<long>(range, FOTA_ENGINE_MAX_SIGNED));
+        const Bytes digest = openssl_tool::sign_raw(keys.dir, key, openssl_tool::sha1(keys.dir, covered));
+        uint8_t* cert = e.data() + (FOTA_ENGINE_CERT_ADDR - FOTA_ENGINE_ADDR);
+        std::memset(cert, 0, SECBOOT_CERT_SIZE);
+        le32_put(cert + CERT_BINARY_MAGIC, SECBOOT_BINARY_MAGIC);
+        std::memcpy(cert + CERT_HASH, digest.data(), SECBOOT_SIGNED_BLOCK_SIZE);
+        le32_put(cert + CERT_HASH_AREA_LEN, range);
     }
     void install_engine(const std::string& version, uint32_t load = kLoad)
     {
-        flash().put(FOTA_ENGINE_ADDR, engine(version, load));
+        flash().put(FOTA_ENGINE_ADDR, engine(version, load, &keys.mass_production));
     }
     void store_package() { flash().put(FOTA_DELTA_PACKAGE_ADDR, Bytes{'B', 'P', 'D', 'Z'}); }
     std::optional<vorn::hw::RunResult> check(uint32_t* result)
     {
         return vorn::hw::run_end_of([result] { *result = Fota_check(); });
     }
+
+    TestKeys& keys;
 };
 
 TEST_F(FotaHandOff, AMatchingEngineAndAPackageTakeOver)
@@ -101,7 +127,7 @@ TEST_F(FotaHandOff, AMatchingEngineAndAPackageTakeOver)
     // The whole 3 MB area is copied, the package marker inside it too.
     EXPECT_EQ(Bytes(phys_ptr<uint8_t>(kLoad), phys_ptr<uint8_t>(kLoad) + FOTA_ENGINE_SIZE),
               flash().bytes(FOTA_ENGINE_ADDR, FOTA_ENGINE_SIZE));
-    const Bytes installed = engine(FOTA_ENGINE_VERSION);
+    const Bytes installed = engine(FOTA_ENGINE_VERSION, kLoad, &keys.mass_production);
     EXPECT_EQ(Bytes(phys_ptr<uint8_t>(kLoad), phys_ptr<uint8_t>(kLoad) + 0x1000),
               Bytes(installed.begin(), installed.begin() + 0x1000));
     EXPECT_EQ(boot_mode, BOOT_MODE_NORMAL);
@@ -144,6 +170,64 @@ TEST_F(FotaHandOff, WithoutAHandOffTheBootGoesOn)
             EXPECT_EQ(Bytes(phys_ptr<uint8_t>(kLoad), phys_ptr<uint8_t>(kLoad) + 0x1000), Bytes(0x1000, 0))
                 << "the engine is not copied";
         }
+    }
+}
+
+// The request marker lies where the operating system writes: it can never be enough for
+// code to run. An engine without a product key's signature over what was copied is not
+// entered; the boot goes on and the log says why.
+TEST_F(FotaHandOff, OnlyAnEngineSignedByAProductKeyIsEntered)
+{
+    const uint32_t cert_at = FOTA_ENGINE_CERT_ADDR - FOTA_ENGINE_ADDR;
+    struct Case {
+        const char* what;
+        std::function<Bytes(FotaHandOff&)> area;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"no certificate record", [](FotaHandOff& t) { return t.engine(FOTA_ENGINE_VERSION); },
+         "it has no certificate record"},
+        {"signed by a key the phone does not trust",
+         [](FotaHandOff& t) { return t.engine(FOTA_ENGINE_VERSION, kLoad, &t.keys.stranger); },
+         "its digest does not match a signed one"},
+        {"one byte of the engine changed after signing",
+         [](FotaHandOff& t) {
+             Bytes e = t.engine(FOTA_ENGINE_VERSION, kLoad, &t.keys.mass_production);
+             e[0x12345] ^= 0x01;
+             return e;
+         },
+         "its digest does not match a signed one"},
+        {"the signed digest damaged",
+         [cert_at](FotaHandOff& t) {
+             Bytes e = t.engine(FOTA_ENGINE_VERSION, kLoad, &t.keys.mass_production);
+             e[cert_at + CERT_HASH + 10] ^= 0x01;
+             return e;
+         },
+         "its digest does not match a signed one"},
+        {"a range under 1,024 bytes",
+         [](FotaHandOff& t) { return t.engine(FOTA_ENGINE_VERSION, kLoad, &t.keys.mass_production, 1000); },
+         "its digest does not match a signed one"},
+        {"a range over the certificate record and the package",
+         [](FotaHandOff& t) { return t.engine(FOTA_ENGINE_VERSION, kLoad, &t.keys.mass_production, FOTA_ENGINE_SIZE); },
+         "its certificate covers more than the engine"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeFlash::the().reset();
+        forget_secure_boot_state();
+        request_update();
+        flash().put(FOTA_ENGINE_ADDR, c.area(*this));
+        store_package();
+        const size_t logged = log().size();
+        uint32_t result = 99;
+        const auto end = check(&result);
+        EXPECT_FALSE(end) << "no jump: " << (end ? end->detail : "");
+        EXPECT_EQ(result, 0u);
+        EXPECT_EQ(boot_mode, BOOT_MODE_LPM);
+        EXPECT_EQ(BootShared_GetPowerOnAddr()->wRsetCheck, 0u);
+        EXPECT_NE(log().substr(logged).find(std::string("Fota_check: update engine refused: ") + c.why),
+                  std::string::npos)
+            << log().substr(logged);
     }
 }
 

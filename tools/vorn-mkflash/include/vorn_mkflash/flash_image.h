@@ -17,6 +17,9 @@ constexpr uint32_t kOsImageAddr = 0x01300000u;
 constexpr uint32_t kNvAreaAddr = 0x1EC00000u, kNvRecordSize = 4096;
 constexpr uint32_t kFotaEngineAddr = 0x09500000u, kFotaEngineMaxSize = 0x300000u;
 constexpr uint32_t kFotaPackageMarkerAddr = 0x09780000u;
+// The engine's certificate record, in the 512 bytes before the package marker: a signed
+// engine ends before it.
+constexpr uint32_t kFotaEngineCertAddr = kFotaPackageMarkerAddr - 512;
 constexpr uint32_t kFotaAreaUnits = 12;
 constexpr uint32_t kFotaRequestMarker = 0xF07AF07Au, kFotaRequestOffset = 0x420;
 constexpr uint32_t kBuildInfoVaddr = 0x40AF5000u;
@@ -32,7 +35,8 @@ struct ImageContents {
     NvSettings nv;
     bool resources = true;  // resource header and its pictures
     std::optional<std::vector<uint8_t>> fota_engine;
-    bool fota_package = false;                 // the delta package marker
+    std::optional<std::vector<uint8_t>> fota_engine_certificate;  // none: the engine is not signed
+    bool fota_package = false;                                    // the delta package marker
     bool fota_request = false;                 // the update request in the OS image's build information
     std::optional<Certificates> certificates;  // secure boot's records of the loader and the code
     std::optional<BootChain> boot_chain;       // none: the boot block, slots and their blocks stay erased

@@ -68,6 +68,9 @@ struct SampledPowerCuts {
     // more than it has: every program and erase.
     uint32_t points = 0;
     uint64_t seed = 1;  // draws the points
+    // Given the operation's count of programs and erases, the points to cut at (ascending)
+    // in place of a drawn sample.
+    std::function<std::vector<uint32_t>(uint32_t total)> choose;
     // This run takes the points i with i % shards == shard, so that shards run in parallel.
     uint32_t shard = 0, shards = 1;
 };
