@@ -39,16 +39,24 @@ t_int32 _FsVolumeIoControl(const t_char* pwszMountPoint, uint32_t dwCode, void* 
 // Raw writes and erases below a mounted volume would leave the engine's and the buffer
 // cache's copies of those sectors stale; they are refused while any mounted partition
 // overlaps them. The partition's own sectors go through its volume instead.
-bool OverlapsMountedVolume(BLOCK_DEVICE* pDevice, uint32_t dwSector, uint32_t dwCount)
+bool OverlapsMountedVolume(BLOCK_DEVICE* pDevice, uint64_t llSector, uint32_t dwCount)
 {
-    const uint64_t llEnd = static_cast<uint64_t>(dwSector) + dwCount;
+    const uint64_t llEnd = llSector + dwCount;
     for (EssDList* p = pDevice->dlLogDisks.pNext; p != &pDevice->dlLogDisks; p = p->pNext) {
         const LOGICAL_DISK* disk = ESS_DLIST_GET_ENTRY(p, LOGICAL_DISK, dleSiblings);
-        if (disk->pVcb != nullptr && dwSector < static_cast<uint64_t>(disk->dwStartSectorNum) + disk->dwNumSectors &&
+        if (disk->pVcb != nullptr && llSector < static_cast<uint64_t>(disk->dwStartSectorNum) + disk->dwNumSectors &&
             disk->dwStartSectorNum < llEnd)
             return true;
     }
     return false;
+}
+
+// The logical disk may be the whole device, with a mounted partition inside it.
+bool ErasesBeneathAMountedVolume(const LOGICAL_DISK* pDisk, const t_ldev_ioctl* pReq)
+{
+    return pDisk->pVcb != nullptr ||
+           OverlapsMountedVolume(pDisk->pBlockDevice, static_cast<uint64_t>(pDisk->dwStartSectorNum) + pReq->dwSectorNo,
+                                 pReq->dwCount);
 }
 
 t_int32 PhysicalDeviceControl(LOGICAL_DISK* pDisk, t_qtl4_ioctl dwCommand, void* pBuff)
@@ -90,7 +98,7 @@ t_int32 LogicalDeviceControl(const t_char* pwszDevName, LOGICAL_DISK* pDisk, t_q
         case QTL4_IOCTL_LDEV_WRITE_SECTOR:
             return VolumeSectorIo(pwszDevName, dwCommand, static_cast<const t_ldev_ioctl*>(pBuff));
         case QTL4_IOCTL_LDEV_ERASE_SECTOR:
-            if (pDisk->pVcb != nullptr)
+            if (ErasesBeneathAMountedVolume(pDisk, static_cast<const t_ldev_ioctl*>(pBuff)))
                 return QTL4_EBUSY;
             return TranslateError(LdevIoControl(pDisk, IOCTL_LDEV_ERASE_SECTOR, pBuff, 12, nullptr, 12));
         case QTL4_IOCTL_LDEV_STAT:

@@ -206,9 +206,8 @@ QFatErr CmdExtendedAttribute(uint32_t, void* p0, void* p1, void* p2, ComCxt* pCx
 }
 
 constexpr AddonCmd _pCmdTable[] = {
-    nullptr,          CmdCleanNand,   CmdReaddirUnlink,    CmdReaddirGetNode, CmdReaddirStat,
-    CmdDirEntryCache, CmdFormat,      CmdCleanDir,         CmdChkdsk,         CmdShortLongName,
-    CmdShortLongName, CmdSetGuidPerm, CmdExtendedAttribute};
+    nullptr,     CmdCleanNand, CmdReaddirUnlink, CmdReaddirGetNode, CmdReaddirStat, CmdDirEntryCache,    CmdFormat,
+    CmdCleanDir, CmdChkdsk,    CmdShortLongName, CmdShortLongName,  CmdSetGuidPerm, CmdExtendedAttribute};
 static_assert(sizeof _pCmdTable / sizeof _pCmdTable[0] == (QFAT_FSCTL_ADDON_END & 0xFFF) + 1);
 
 }  // namespace

@@ -590,6 +590,8 @@ QFatErr _checkFAT(Run& run)
             case Verdict::kRepair: break;
         }
         r = QFATFS_FreeClusters(run.pVI, 1, &c, QFAT_CACHE_DATA_FAT, FAT_ALLOCATE_NONE, nullptr, run.pCxt);
+        if (r >= 0)
+            r = QFATFS_IncFreeClusterCount(run.pVI, 1, run.pCxt);
         if (r < 0)
             return r;
         _bUpdated = true;

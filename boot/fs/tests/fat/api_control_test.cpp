@@ -154,6 +154,11 @@ TEST_F(ApiControlTest, RawWritesAndErasesBeneathAMountedVolumeAreRefused)
     EXPECT_EQ(Ioctl(u"/dev/img", QTL4_IOCTL_PDEV_WRITE_SECTOR, &raw), QTL4_EBUSY);
     EXPECT_EQ(Ioctl(u"/dev/img", QTL4_IOCTL_PDEV_ERASE_SECTOR, &raw), QTL4_EBUSY);
     EXPECT_EQ(Ioctl(u"/dev/img0", QTL4_IOCTL_LDEV_ERASE_SECTOR, &erase), QTL4_EBUSY);
+    // The whole device's logical disk holds no volume itself, but the mounted partition
+    // lies inside it; the refusal comes before the device sees the request.
+    const uint32_t calls = volume.Calls();
+    EXPECT_EQ(Ioctl(u"/dev/img", QTL4_IOCTL_LDEV_ERASE_SECTOR, &erase), QTL4_EBUSY);
+    EXPECT_EQ(volume.Calls(), calls);
     // Reads are harmless.
     EXPECT_EQ(Ioctl(u"/dev/img", QTL4_IOCTL_PDEV_READ_SECTOR, &raw), 0);
     EXPECT_EQ(zeros, volume.Image().Bytes(0, 4 * kSector));

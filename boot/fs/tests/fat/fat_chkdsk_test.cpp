@@ -324,6 +324,27 @@ TEST(CheckDiskRepair, FailureAtAnyCallLeavesAMendableVolume)
     }
 }
 
+// What a repair frees, lost clusters and the cut-off end of a chain longer than its
+// size, counts as free at once: the volume's free count does not wait for a remount.
+TEST(CheckDiskRepair, WhatItFreesCountsAsFree)
+{
+    SeededVolume volume(16, 4);
+    ASSERT_TRUE(volume.Made());
+    const FatImage f = volume.Fat();
+    f.SetFat(500, 501);
+    f.SetFat(501, f.Eoc());
+    f.SetSize(f.Entry("A       BIN"), f.ClusterBytes());
+    ImageDevice& dev = volume.Device();
+    ASSERT_EQ(dev.Start(), 0);
+    ASSERT_EQ(dev.Mount(), 0);
+    t_statfs before{}, after{};
+    ASSERT_EQ(qtl4_statfs(u"/a/", &before), 0);
+    ASSERT_EQ(qtl4_chkdsk(u"/dev/img0", u"KFATFS", QTL4_CHKDSK_REPAIR), 0) << qtl4_get_errno();
+    ASSERT_EQ(qtl4_statfs(u"/a/", &after), 0);
+    EXPECT_EQ(after.f_bfree, before.f_bfree + 4) << "two lost clusters and A's two beyond its size";
+    dev.Stop();
+}
+
 // A consistent volume, one whose chain crosses the window boundary included, comes out
 // of a check, and of a repair run, byte for byte as it went in.
 TEST(CheckDiskClean, ChangesNothing)
