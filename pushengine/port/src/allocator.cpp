@@ -117,6 +117,12 @@ public:
         entries_[i] = {key, value, end};
         ++count_;
     }
+    // Gives the table back when it holds nothing, as after a reservation that went unused.
+    void trim()
+    {
+        if (count_ == 0)
+            release();
+    }
     void erase(uintptr_t key, const void* value)
     {
         for (std::size_t i = slot(key); capacity_ && entries_[i].key != kEmpty; i = (i + 1) & (capacity_ - 1))
@@ -125,8 +131,7 @@ public:
                 --count_;
                 break;
             }
-        if (count_ == 0)
-            release();
+        trim();
     }
     // The value under key whose addresses hold address, or null.
     void* find(uintptr_t key, uintptr_t address) const
@@ -435,6 +440,33 @@ void freeLargeBlock(void* block);
 
 }  // namespace
 
+namespace {
+
+// A chunk that is not in use would go twice on the free list and be handed out twice.
+void requireInUse(const _YxAllocationPool* pool, _YxAllocationPage* page, uint32_t i, const char* caller)
+{
+    if (page->links()[i] == kInUse)
+        return;
+    AppLogException("%s: chunk %p of the %d byte pool is not in use (freed twice)", caller,
+                    static_cast<void*>(pool->chunk(page, i)), pool->chunkSize);
+    std::abort();
+}
+
+// The index of the chunk p starts, which must be in use.
+uint32_t liveChunkIndex(_YxAllocationPage* page, const void* p, const char* caller)
+{
+    const _YxAllocationPool* pool = page->pool;
+    const uint32_t i = pool->indexOf(page, p);
+    if (pool->chunk(page, i) != p) {
+        AppLogException("%s: %p is not the start of a chunk", caller, p);
+        std::abort();
+    }
+    requireInUse(pool, page, i, caller);
+    return i;
+}
+
+}  // namespace
+
 // Frees a page whatever it still holds; true when the allocator went with it.
 bool yx_Alloc_FreePage(_YxAllocationPool* pool, _YxAllocationPage* page, int quiet)
 {
@@ -486,12 +518,7 @@ bool yx_Alloc_FreeChunkFromPage(_YxAllocationPool* pool, _YxAllocationPage* page
 {
     if (i == kNone)
         return false;
-    if (page->links()[i] != kInUse) {
-        // A second free would put the chunk twice on the free list and hand it out twice.
-        AppLogException("yx_free: chunk %p of the %d byte pool freed twice", static_cast<void*>(pool->chunk(page, i)),
-                        pool->chunkSize);
-        std::abort();
-    }
+    requireInUse(pool, page, i, "yx_free");
     uint8_t* chunk = pool->chunk(page, i);
     if (pool == &pool->owner->trackingPool)
         std::memset(chunk, 0, sizeof(LargeRecord));
@@ -518,13 +545,7 @@ bool yx_Alloc_FreeChunkFromPage(_YxAllocationPool* pool, _YxAllocationPage* page
 
 bool yx_Alloc_FreePtrFromPage(_YxAllocationPage* page, void* p)
 {
-    _YxAllocationPool* pool = page->pool;
-    const uint32_t i = pool->indexOf(page, p);
-    if (pool->chunk(page, i) != p) {
-        AppLogException("yx_free: %p is not the start of a chunk", p);
-        std::abort();
-    }
-    return yx_Alloc_FreeChunkFromPage(pool, page, i);
+    return yx_Alloc_FreeChunkFromPage(page->pool, page, liveChunkIndex(page, p, "yx_free"));
 }
 
 namespace {
@@ -588,8 +609,10 @@ void* allocateLarge(std::size_t bytes)
         return nullptr;
     const std::size_t total = bytes + sizeof(LargeHeader);
     void* block = Kwd_alloc(total);
-    if (!block)
+    if (!block) {
+        gLargeBlocks.trim();
         return nullptr;
+    }
     countMiss(bytes, true);
     track(block, total);
     registerLarge(block);
@@ -653,6 +676,7 @@ void* yx_reallocate_normal(void* p, std::size_t size)
         return yx_allocate_normal(size);
     const std::size_t bytes = withoutFlag(size);
     if (_YxAllocationPage* page = gAllocator ? pageHolding(gAllocator, p) : nullptr) {
+        liveChunkIndex(page, p, "yx_reallocate");
         const std::size_t chunkSize = static_cast<std::size_t>(page->pool->chunkSize);
         if (chunkSize >= bytes)
             return p;

@@ -1,7 +1,9 @@
 // The engine's clock and zone over the platform's. The platform tells the current time in
 // whole seconds; the milliseconds come from its tick counter, which runs on the same clock,
 // calibrated against each whole-second reading so that a reading is never more than the
-// tick resolution off, and never earlier than the last one of its kind.
+// tick resolution off, and never earlier than the last one. Local time is that reading moved
+// by the zone's current offset: it goes back only when the wall clock does, at the end of
+// summer time.
 #include <memory>
 
 #include "kwd/locales/locale.h"
@@ -21,7 +23,6 @@ struct ClockReading {
 };
 
 ClockReading gUtc{Kwd::Locales::UTC_TIME};
-ClockReading gLocal{Kwd::Locales::WALL_TIME};
 
 int64_t platformTicks()
 {
@@ -51,6 +52,20 @@ int64_t currentMillis(ClockReading& clock)
     return value;
 }
 
+// Wall-clock time minus UTC now, in whole minutes as zones have them (the two readings may
+// straddle a second).
+int64_t wallClockOffset()
+{
+    Kwd::Base::DateTime wall, utc;
+    if (IsFailed(Kwd::System::SystemTime::GetCurrentTime(Kwd::Locales::WALL_TIME, wall)) ||
+        IsFailed(Kwd::System::SystemTime::GetCurrentTime(Kwd::Locales::UTC_TIME, utc)))
+        return 0;
+    constexpr int64_t kMinute = 60'000;
+    const int64_t difference =
+        kwdDateTimeToYxDateTime(wall).getMillisValue() - kwdDateTimeToYxDateTime(utc).getMillisValue();
+    return (difference >= 0 ? difference + kMinute / 2 : difference - kMinute / 2) / kMinute * kMinute;
+}
+
 int64_t platformLocalToUtc(int64_t localMillis)
 {
     Kwd::Locales::LocaleManager manager;
@@ -65,13 +80,9 @@ const bool gZoneInstalled = (yx::setLocalToUtcConversion(platformLocalToUtc), tr
 
 }  // namespace
 
-void yxForgetClockReadings()
-{
-    gUtc = ClockReading{Kwd::Locales::UTC_TIME};
-    gLocal = ClockReading{Kwd::Locales::WALL_TIME};
-}
+void yxForgetClockReadings() { gUtc = ClockReading{Kwd::Locales::UTC_TIME}; }
 
-YxDateTimeData::YxDateTimeData(bool local) : value(currentMillis(local ? gLocal : gUtc)) {}
+YxDateTimeData::YxDateTimeData(bool local) : value(currentMillis(gUtc) + (local ? wallClockOffset() : 0)) {}
 
 int64_t YxDateTime::getTicks() { return platformTicks(); }
 

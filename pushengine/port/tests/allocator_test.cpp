@@ -2,6 +2,7 @@
 // holds and failing the Nth request on demand, with the platform's info log captured.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -18,9 +19,16 @@ namespace {
 long gFailAt = 0;  // the platform request that fails, counted from when it was set; 0 none
 long gRequests = 0;
 long gLiveBlocks = 0;
+std::size_t gLargestRequest = 0;
+// What this heap refuses, as a phone's would: no block is that large.
+constexpr std::size_t kPlatformLimit = std::size_t{1} << 30;
 std::vector<std::string> gLog;
 
-bool failsNow() { return gFailAt != 0 && ++gRequests == gFailAt; }
+bool failsNow(std::size_t size)
+{
+    gLargestRequest = std::max(gLargestRequest, size);
+    return size > kPlatformLimit || (gFailAt != 0 && ++gRequests == gFailAt);
+}
 
 void logLine(const char* format, va_list args)
 {
@@ -33,7 +41,7 @@ void logLine(const char* format, va_list args)
 
 void* Kwd_alloc(std::size_t size)
 {
-    if (failsNow())
+    if (failsNow(size))
         return nullptr;
     ++gLiveBlocks;
     return std::malloc(size == 0 ? 1 : size);
@@ -41,7 +49,7 @@ void* Kwd_alloc(std::size_t size)
 
 void* Kwd_realloc(void* block, std::size_t size)
 {
-    if (failsNow())
+    if (failsNow(size))
         return nullptr;
     if (!block)
         ++gLiveBlocks;
@@ -166,6 +174,19 @@ TEST_F(EngineHeap, ReallocationStaysMovesOrGrows)
     void* fresh = yx_reallocate(nullptr, 3);
     EXPECT_EQ(yx_Alloc_ChunkSizeOf(fresh), 8);
     yx_free(fresh);
+}
+
+// A size the host can ask for and the phone never could: never served by a smaller block.
+TEST_F(EngineHeap, AHugeRequestIsAskedOfThePlatformWhole)
+{
+    void* keeper = yx_allocate(8);
+    for (const std::size_t size : {std::size_t{1} << 31, (std::size_t{1} << 31) + 8, (std::size_t{1} << 32) + 8}) {
+        gLargestRequest = 0;
+        EXPECT_EQ(yx_allocate(size), nullptr) << size;
+        EXPECT_GE(gLargestRequest, size);
+        EXPECT_EQ(yx_reallocate(keeper, size), nullptr) << size;
+    }
+    yx_free(keeper);
 }
 
 TEST_F(EngineHeap, TheAllocatorComesWithTheFirstChunkAndGoesWithTheLastPage)
@@ -338,6 +359,33 @@ TEST_F(EngineHeap, ASecondFreeOfAChunkIsCaught)
             yx_free(keeper);
         },
         "freed twice");
+}
+
+// A pointer that is not a chunk in use would corrupt a page's free list, or hand a chunk out
+// twice: whatever reaches the heap with one stops the process.
+TEST_F(EngineHeap, APointerThatIsNotALiveChunkIsCaught)
+{
+    const struct {
+        const char* what;
+        void (*misuse)(char* freed, char* live);
+        const char* message;
+    } cases[] = {
+        {"free inside", [](char*, char* live) { yx_free(live + 8); }, "not the start of a chunk"},
+        {"grow freed", [](char* freed, char*) { yx_reallocate(freed, 100); }, "not in use"},
+        {"keep freed", [](char* freed, char*) { yx_reallocate(freed, 4); }, "not in use"},
+        {"grow inside", [](char*, char* live) { yx_reallocate(live + 8, 100); }, "not the start of a chunk"},
+        {"keep inside", [](char*, char* live) { yx_reallocate(live + 8, 4); }, "not the start of a chunk"},
+    };
+    for (const auto& c : cases)
+        EXPECT_DEATH(
+            {
+                auto* live = static_cast<char*>(yx_allocate(16));
+                auto* freed = static_cast<char*>(yx_allocate(16));
+                yx_free(freed);
+                c.misuse(freed, live);
+            },
+            c.message)
+            << c.what;
 }
 
 #if defined(__SANITIZE_ADDRESS__)

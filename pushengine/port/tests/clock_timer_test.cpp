@@ -19,6 +19,11 @@ protected:
     EngineClock() : PortTest("[device]\nzone=Asia/Seoul\n") {}
 };
 
+class EngineClockInBerlin : public PortTest {
+protected:
+    EngineClockInBerlin() : PortTest("[device]\nzone=Europe/Berlin\n") {}
+};
+
 }  // namespace
 
 TEST_F(EngineClock, ReadingsFollowThePlatformClockToTheMillisecond)
@@ -42,6 +47,20 @@ TEST_F(EngineClock, ReadingsNeverGoBackWhenTheClockIsSetBack)
     EXPECT_GE(YxDateTime::now(true).getMillisValue(), localBefore);
     Clock::SetVirtualTicks(3'600'000 + 1500);  // past the old reading again: the clock leads
     EXPECT_EQ(YxDateTime::getEpochOffset(), Clock::NowUtc());
+}
+
+// The wall clock goes back an hour when summer time ends: local readings go with it, as
+// the device's clock shows them, while UTC readings run on.
+TEST_F(EngineClockInBerlin, LocalReadingsFollowTheWallClockBackWhenSummerTimeEnds)
+{
+    constexpr int64_t kEnd = 1'792'890'000'000;  // 2026-10-25 01:00:00 UTC
+    Clock::UseVirtual(kEnd - 2000);
+    yxForgetClockReadings();
+    EXPECT_EQ(YxDateTime::now(true).getMillisValue(), kEnd - 2000 + 2 * 3'600'000);  // 02:59:58
+    const int64_t utcBefore = YxDateTime::getEpochOffset();
+    ASSERT_TRUE(host.Advance(2500));
+    EXPECT_EQ(YxDateTime::now(true).getMillisValue(), kEnd + 500 + 3'600'000);  // 02:00:00.500
+    EXPECT_EQ(YxDateTime::getEpochOffset(), utcBefore + 2500);
 }
 
 TEST_F(EngineClock, LocalSecondsBecomeUtcThroughTheDevicesZone)

@@ -99,6 +99,19 @@ TEST_F(PortFiles, ReadWriteAndSeekFromEachOrigin)
     EXPECT_EQ(file->seek(-1, YxAbstractFile::kFromStart), -1);
 }
 
+// The platform answers a failed read with no bytes, as it answers the end: the engine file
+// must tell them apart, or a reader takes an I/O error for a short file.
+TEST_F(PortFiles, AFailedPlatformReadIsAnErrorNotTheEnd)
+{
+    putHostBytes("/Home/written", "bytes");
+    FilePtr file = engineFile("/Home/written");
+    ASSERT_TRUE(file->open(0, YxAbstractFile::kWrite));  // appending: no read can succeed
+    char got[8];
+    EXPECT_EQ(file->read(got, 8), -1);
+    EXPECT_TRUE(yx::failed(file->getLastErrorCode()));
+    EXPECT_NE(file->getLastErrorCode(), 0xC0080002u);
+}
+
 TEST_F(PortFiles, SetFileSizeGrowsAndCutsTheFileOnTheDisk)
 {
     FilePtr file = engineFile("/Home/sized");

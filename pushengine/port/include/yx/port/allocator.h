@@ -10,8 +10,10 @@
 
 #include "yx/base/allocator.h"
 
-// A size with this bit set asks for a chunk that is not zero-filled.
-inline constexpr std::size_t kYxNoZeroFill = 0x80000000u;
+// A size with this bit set asks for a chunk that is not zero-filled: the top bit of a size,
+// which no request the heap could serve sets (0x80000000 on the phone; on a 64-bit host that
+// bit belongs to a real size, which must not be served by a smaller block).
+inline constexpr std::size_t kYxNoZeroFill = ~(~std::size_t{0} >> 1);
 
 void* yx_allocate_normal(std::size_t size);
 void yx_free_normal(void* block);
