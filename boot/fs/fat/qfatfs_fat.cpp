@@ -34,10 +34,10 @@ QFatErr Update(FatVolInfo* pVI, uint32_t dwCluster, uint32_t dwValue, QFatCacheF
     return h.Release();
 }
 
-// Appends the free clusters of [x, dwLast], which one FAT sector image in pBuff describes,
-// from index dwIndex on; false once the list is full or holds what was asked.
-bool TakeFreeOfSector(FatVolInfo* pVI, const uint8_t* pBuff, uint32_t x, uint32_t dwLast, uint32_t dwCount,
-                      QFatVC* pVC, uint32_t* pdwFound, bool bGetMoreCluster)
+// Appends the free clusters of [x, dwLast], all described by the one FAT sector image in
+// pBuff; false once the list is full or holds what was asked.
+bool TakeFreeOfSector(FatVolInfo* pVI, const uint8_t* pBuff, uint32_t x, uint32_t dwLast, uint32_t dwCount, QFatVC* pVC,
+                      uint32_t* pdwFound, bool bGetMoreCluster)
 {
     for (; x <= dwLast; ++x) {
         if (!FatValueIsFree(pVI, FatEntryAt(pVI, pBuff, FatIndexOfCluster(pVI, x))))
@@ -101,8 +101,8 @@ QFatErr GetFreeFromTo(FatVolInfo* pVI, uint32_t dwFrom, uint32_t dwTo, uint32_t 
         }
         for (uint32_t i = 0; more && i < n && x <= dwTo; ++i) {
             uint32_t last = LastClusterOfSectorFrom(pVI, x, dwTo);
-            more = TakeFreeOfSector(pVI, buf + (static_cast<size_t>(i) << pVI->wSectorSizeBits), x, last, dwCount,
-                                    pVC, pdwFound, bGetMoreCluster);
+            more = TakeFreeOfSector(pVI, buf + (static_cast<size_t>(i) << pVI->wSectorSizeBits), x, last, dwCount, pVC,
+                                    pdwFound, bGetMoreCluster);
             x = last + 1;
         }
     }
