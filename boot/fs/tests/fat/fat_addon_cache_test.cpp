@@ -273,25 +273,25 @@ TEST_F(AddonCacheFat32Test, CountingTheFatFeedsTheCache) { ExpectCountingFeedsTh
 // counts over the disk, so a cluster freed there and not yet written is found first.
 TEST_F(AddonCacheFat32Test, ASearchBehindALongFileReadsTheFatInFewRequests)
 {
-    constexpr uint32_t kFileClusters = 3000;
-    MakeFile(u"A.BIN", kFileClusters);
+    MakeFile(u"A.BIN", 3000);
     FatVolInfo* vi = &vol->stVolInfo;
-    const uint32_t first = FirstClusterOf("A       BIN");
-    auto firstFree = [vi] {
+    uint32_t expected = 2;
+    while (FatEntryOnDisk(expected) != 0)
+        ++expected;
+    ForgetFat();
+    Cxt cxt;  // after the sync that ForgetFat makes, which needs a context of its own
+    auto firstFree = [vi, &cxt] {
         std::vector<QFatVCE> runs(QFAT_VC_ENTRIES);
         QFatVC vc{QFAT_VC_ENTRIES, VC_NO_OFFSET, 0, 0, runs.data()};
-        Cxt cxt;
         EXPECT_EQ(QFATFS_GetFreeClusters(vi, 1, &vc, 2, false, &cxt), QFAT_OK);
         return vc.dwValidEntryCount == 1 ? runs[0].dwCluster : 0;
     };
-    ForgetFat();
-    EXPECT_EQ(firstFree(), first + kFileClusters);
-    const uint32_t sectors = ((first + kFileClusters) >> vi->wClusterPerFatSectorBits) + 1;
+    EXPECT_EQ(firstFree(), expected);
+    const uint32_t sectors = (expected >> vi->wClusterPerFatSectorBits) + 1;
     EXPECT_GT(sectors, 16u);
     EXPECT_LE(g_counter.dwReads, 4 + sectors / 16) << sectors << " FAT sectors";  // 1, 2, 4, 8, then 16
 
-    const uint32_t freed = first + 1000;  // in a FAT sector the search reads ahead
-    Cxt cxt;
+    const uint32_t freed = expected - 1000;  // in A, in a FAT sector the search reads ahead
     ASSERT_EQ(QFATFS_UpdateCluster(vi, freed, 0, QFAT_CACHE_NONE, nullptr, &cxt), QFAT_OK);
     EXPECT_EQ(firstFree(), freed);
     ASSERT_EQ(QFATFS_UpdateCluster(vi, freed, freed + 1, QFAT_CACHE_NONE, nullptr, &cxt), QFAT_OK);
