@@ -111,6 +111,8 @@ function(vorn_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${VORN_WARNINGS})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Boot libraries bring only the bare board (vorn_hw_core); any test may run the whole
+  # simulated phone.
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} vorn_hw GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 1200 COST ${ARG_COST})
 endfunction()

@@ -54,7 +54,8 @@ def parse_args(argv):
     parser.add_argument('--layer', action='append', default=[], metavar='NAME=LIBRARY',
                         help='a boot layer and its library, lowest layer first')
     parser.add_argument('--nm', default='nm', help='the nm to read libraries with')
-    parser.add_argument('--hw-library', help="the simulator's shared library")
+    parser.add_argument('--hw-library', action='append', default=[],
+                        help="a shared library of the simulator (given once for each)")
     parser.add_argument('--hw-uses', help='the compiled unit that refers to each simulator symbol boot code may use')
     parser.add_argument('--hw-include-dir', help="the folder the simulator's headers are included from")
     parser.add_argument('--hw-header', action='append', default=[], metavar='HEADER',
@@ -160,7 +161,7 @@ def overridden_weak_symbols(args, found, demangle):
 def simulator_symbols(args, found, demangle):
     if not args.hw_library:
         return []
-    simulator = defined(symbols(args.nm, args.hw_library))
+    simulator = set().union(*(defined(symbols(args.nm, library)) for library in args.hw_library))
     uses = symbols(args.nm, args.hw_uses)
     allowed = defined(uses) | uses.undefined
     offences = []

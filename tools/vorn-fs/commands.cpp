@@ -86,7 +86,8 @@ int List(const CommandArgs& args, std::ostream& out, std::ostream& err)
 int Get(const CommandArgs& args, std::ostream&, std::ostream& err)
 {
     std::u16string api = ImageSession::ApiPath(args[0]);
-    t_int32 fd = qtl4_open(api.c_str(), QTL4_O_RDONLY);
+    // Read once from start to end: past the buffer cache, each run of clusters in one request.
+    t_int32 fd = qtl4_open(api.c_str(), QTL4_O_RDONLY | QTL4_O_DIRECTIO);
     if (fd < 0)
         return Report(err, "get", args[0]);
     std::ofstream file(args[1], std::ios::binary | std::ios::trunc);

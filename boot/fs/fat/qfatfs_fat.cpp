@@ -34,39 +34,80 @@ QFatErr Update(FatVolInfo* pVI, uint32_t dwCluster, uint32_t dwValue, QFatCacheF
     return h.Release();
 }
 
+// Appends the free clusters of [x, dwLast], all described by the one FAT sector image in
+// pBuff; false once the list is full or holds what was asked.
+bool TakeFreeOfSector(FatVolInfo* pVI, const uint8_t* pBuff, uint32_t x, uint32_t dwLast, uint32_t dwCount, QFatVC* pVC,
+                      uint32_t* pdwFound, bool bGetMoreCluster)
+{
+    for (; x <= dwLast; ++x) {
+        if (!FatValueIsFree(pVI, FatEntryAt(pVI, pBuff, FatIndexOfCluster(pVI, x))))
+            continue;
+        if (!qfat_com_appendClusterToVC(pVC, x))
+            return false;
+        ++*pdwFound;
+        if (!bGetMoreCluster && *pdwFound == dwCount)
+            return false;
+    }
+    return !VC_IS_FULL(pVC) && *pdwFound < dwCount;
+}
+
+uint32_t LastClusterOfSectorFrom(const FatVolInfo* pVI, uint32_t x, uint32_t dwTo)
+{
+    uint32_t end = x | static_cast<uint32_t>(pVI->wClusterPerFatSector - 1);
+    return end < dwTo ? end : dwTo;
+}
+
+QFatErr FoundEnough(const QFatVC* pVC, uint32_t dwFound, uint32_t dwCount)
+{
+    return VC_IS_FULL(pVC) && dwFound < dwCount ? QFAT_ENOSPC : QFAT_OK;
+}
+
+// The first FAT sector comes through the sector cache, where the allocation that follows
+// finds it again. A scan that goes on past it (a new mount knows no free cluster, so it
+// starts at cluster 2) reads the sectors after it in requests that double up to
+// kScanReadSectors, past the cache but merged with what the cache holds dirty; without
+// room on the private stack for that, it goes on sector by sector through the cache.
+constexpr uint32_t kScanReadSectors = 16;
+
 QFatErr GetFreeFromTo(FatVolInfo* pVI, uint32_t dwFrom, uint32_t dwTo, uint32_t dwCount, QFatVC* pVC,
                       uint32_t* pdwFound, bool bGetMoreCluster)
 {
     *pdwFound = 0;
     if (dwTo < dwFrom)
         return QFAT_OK;
-    const uint32_t perSector = static_cast<uint32_t>(pVI->wClusterPerFatSector);
-    FatSectorHolder h(pVI, QFAT_CACHE_NONE, kReadPut, nullptr);
     uint32_t x = dwFrom;
-    while (x <= dwTo) {
-        QFatErr r = h.Take(x);
-        if (r < 0)
-            return r;
-        uint32_t sectorEnd = (x | (perSector - 1)) < dwTo ? (x | (perSector - 1)) : dwTo;
-        for (; x <= sectorEnd; ++x) {
-            if (!FatValueIsFree(pVI, h.Get(x)))
-                continue;
-            if (!qfat_com_appendClusterToVC(pVC, x))
+    const uint32_t bufSize = kScanReadSectors << pVI->wSectorSizeBits;
+    auto* buf = static_cast<uint8_t*>(qfat_common_localMalloc(bufSize, pVI->pCxt));
+    QFatErr r = QFAT_OK;
+    bool more = true;
+    for (uint32_t sectors = 1; more && x <= dwTo; sectors = sectors < kScanReadSectors ? sectors * 2 : sectors) {
+        if (buf == nullptr || sectors == 1) {
+            FatSectorHolder h(pVI, QFAT_CACHE_NONE, kReadPut, nullptr);
+            if ((r = h.Take(x)) < 0)
                 break;
-            ++*pdwFound;
-            if (!bGetMoreCluster && *pdwFound == dwCount)
-                return h.Release();
+            uint32_t last = LastClusterOfSectorFrom(pVI, x, dwTo);
+            more = TakeFreeOfSector(pVI, h.Data(), x, last, dwCount, pVC, pdwFound, bGetMoreCluster);
+            if ((r = h.Release()) < 0)
+                break;
+            x = last + 1;
+            continue;
         }
-        r = h.Release();
-        if (r < 0)
-            return r;
-        if (VC_IS_FULL(pVC))
-            return *pdwFound >= dwCount ? QFAT_OK : QFAT_ENOSPC;
-        if (*pdwFound >= dwCount)
-            return QFAT_OK;
-        x = sectorEnd + 1;
+        uint32_t first = FatSectorOfCluster(pVI, x), lastSector = FatSectorOfCluster(pVI, dwTo);
+        uint32_t n = lastSector - first + 1 < sectors ? lastSector - first + 1 : sectors;
+        if (qfat_fs_cache_readSector(first, buf, static_cast<int32_t>(n), QFAT_CACHE_DATA_FAT | QFAT_CACHE_META_IO,
+                                     pVI) != static_cast<int32_t>(n)) {
+            r = QFAT_EIO;
+            break;
+        }
+        for (uint32_t i = 0; more && i < n && x <= dwTo; ++i) {
+            uint32_t last = LastClusterOfSectorFrom(pVI, x, dwTo);
+            more = TakeFreeOfSector(pVI, buf + (static_cast<size_t>(i) << pVI->wSectorSizeBits), x, last, dwCount, pVC,
+                                    pdwFound, bGetMoreCluster);
+            x = last + 1;
+        }
     }
-    return QFAT_OK;
+    qfat_common_localFree(buf, bufSize, pVI->pCxt);
+    return r < 0 ? r : FoundEnough(pVC, *pdwFound, dwCount);
 }
 
 uint32_t ValidHint(const FatVolInfo* pVI, uint32_t dwHint)

@@ -147,6 +147,98 @@ TEST_F(BufferCacheTest, AGatheredVectorWriteIsFlushedTogetherWhenAskedToSync)
     VnodeRelease(v);
 }
 
+// Write-back gathers the dirty entries of consecutive blocks into requests of at most
+// 64 KiB (16 entries here): each case writes ranges, one call per range, then syncs.
+using Range = std::pair<uint32_t, uint32_t>;  // first block, count
+struct GatherCase {
+    const char* what;
+    std::vector<Range> dirty;
+    std::vector<Range> written;
+};
+
+TEST_F(BufferCacheTest, WriteBackGathersConsecutiveDirtyEntriesIntoOneRequest)
+{
+    std::vector<Range> twenty;
+    for (uint32_t i = 0; i < 20; ++i)
+        twenty.emplace_back(2048 + i * 8, 8);
+    const GatherCase cases[] = {
+        {"three whole entries", {{2048, 24}}, {{2048, 24}}},
+        {"from inside one entry to inside another", {{2051, 18}}, {{2051, 18}}},
+        {"an entry apart", {{2048, 8}, {2064, 8}}, {{2048, 8}, {2064, 8}}},
+        {"a run longer than one request", twenty, {{2048, 128}, {2176, 32}}},
+        {"an entry with two dirty runs joins neither neighbour",
+         {{2048, 8}, {2056, 2}, {2060, 4}, {2064, 8}},
+         {{2048, 8}, {2056, 2}, {2060, 4}, {2064, 8}}},
+        {"a partly written entry ends the run", {{2048, 8}, {2056, 4}, {2064, 8}}, {{2048, 12}, {2064, 8}}},
+    };
+    int n = 0;
+    for (const GatherCase& c : cases) {
+        VNODE* v = FileVnode((u"g" + std::u16string(1, static_cast<char16_t>(u'a' + n++))).c_str());
+        for (auto [block, count] : c.dirty) {
+            const std::vector<uint8_t> data(count * 512, static_cast<uint8_t>(block));
+            ASSERT_EQ(BcmWriteBuffer(Volume(), v, block, count, data.data(), BCM_OP_NONE), FERROR_NO_ERROR) << c.what;
+        }
+        disk.ResetCounters();
+        ASSERT_EQ(BcmSyncBuffer(Volume(), v), FERROR_NO_ERROR) << c.what;
+        EXPECT_EQ(disk.writes, c.written) << c.what;
+        for (auto [block, count] : c.dirty)
+            EXPECT_EQ(disk.Sector(block + count - 1)[0], static_cast<uint8_t>(block)) << c.what << " at " << block;
+        BcmDiscardBuffer(Volume(), v, 0, 0, BCM_OP_ALL);
+        VnodeRelease(v);
+    }
+}
+
+// A gathered request that fails leaves all its entries dirty, as the failed write of its
+// first entry alone would, and the sync reports it: entries written before stay clean,
+// and the next sync writes exactly what failed.
+TEST_F(BufferCacheTest, AFailedGatheredRequestLeavesAllItsEntriesDirty)
+{
+    struct FailCase {
+        const char* what;
+        uint32_t runEntries;
+        std::vector<Range> before, after;  // written up to the failure, then by the next sync
+    };
+    const FailCase cases[] = {
+        {"a run of three after a single entry", 3, {{3000, 8}}, {{2048, 24}}},
+        {"the second request of a long run", 20, {{3000, 8}, {2048, 128}}, {{2176, 32}}},
+    };
+    int n = 0;
+    for (const FailCase& c : cases) {
+        VNODE* v = FileVnode((u"fail" + std::u16string(1, static_cast<char16_t>(u'a' + n++))).c_str());
+        const std::vector<uint8_t> data(8 * 512, 0x5E);
+        ASSERT_EQ(BcmWriteBuffer(Volume(), v, 3000, 8, data.data(), BCM_OP_NONE), FERROR_NO_ERROR);
+        for (uint32_t i = 0; i < c.runEntries; ++i)
+            ASSERT_EQ(BcmWriteBuffer(Volume(), v, 2048 + i * 8, 8, data.data(), BCM_OP_NONE), FERROR_NO_ERROR);
+        disk.ResetCounters();
+        disk.failWriteNumber = static_cast<uint32_t>(c.before.size()) + 1;
+        EXPECT_EQ(BcmSyncBuffer(Volume(), v), FERROR_IO_ERROR) << c.what;
+        EXPECT_EQ(disk.writes, c.before) << c.what;
+        disk.failWriteNumber = 0;
+        disk.ResetCounters();
+        EXPECT_EQ(BcmSyncBuffer(Volume(), v), FERROR_NO_ERROR) << c.what;
+        EXPECT_EQ(disk.writes, c.after) << c.what;
+        BcmDiscardBuffer(Volume(), v, 0, 0, BCM_OP_ALL);
+        VnodeRelease(v);
+    }
+}
+
+// A volume's write-back goes on past a failed gathered request and reports it; the
+// request's entries stay dirty for the next, the other runs are written.
+TEST_F(BufferCacheTest, AVolumeWriteBackGoesOnPastAFailedGatheredRequest)
+{
+    const std::vector<uint8_t> data(24 * 512, 0x3A);
+    ASSERT_EQ(BcmWriteBuffer(Volume(), nullptr, 2048, 24, data.data(), BCM_OP_META), FERROR_NO_ERROR);
+    ASSERT_EQ(BcmWriteBuffer(Volume(), nullptr, 3000, 8, data.data(), BCM_OP_META), FERROR_NO_ERROR);
+    disk.ResetCounters();
+    disk.failWriteNumber = 1;  // the run, whose first entry lies in the first bucket
+    EXPECT_EQ(BcmSyncVolume(Volume()), FERROR_IO_ERROR);
+    EXPECT_EQ(disk.writes, (std::vector<Range>{{3000, 8}}));
+    disk.failWriteNumber = 0;
+    disk.ResetCounters();
+    EXPECT_EQ(BcmSyncVolume(Volume()), FERROR_NO_ERROR);
+    EXPECT_EQ(disk.writes, (std::vector<Range>{{2048, 24}}));
+}
+
 class UnalignedVolumeCacheTest : public BufferCacheTest {
 protected:
     UnalignedVolumeCacheTest() : BufferCacheTest(3) {}

@@ -1,7 +1,6 @@
 // The host side of reg_access.h and arm_cpu.h: every access goes to the current board.
 #include "hw/arm_cpu.h"
 #include "hw/board.h"
-#include "hw/models/boot_rom.h"
 #include "hw/reg_access.h"
 
 #include <cstdio>
@@ -75,8 +74,9 @@ uint32_t cpu_r8() { return Board::current().cpu().r8; }
 uint32_t cpu_call(uint32_t address, uint32_t a0, uint32_t a1, uint32_t a2, uint32_t a3, uint32_t a4, uint32_t a5)
 {
     Board& board = Board::current();
-    if (address >= vorn::hw::BootRom::kBase && address < vorn::hw::BootRom::kBase + vorn::hw::BootRom::kSize)
-        return board.get<vorn::hw::BootRom>().call(address, {a0, a1, a2, a3, a4, a5});
+    const vorn::hw::Bus::Window* window = board.bus().find(address);
+    if (auto* routines = window != nullptr ? dynamic_cast<vorn::hw::RoutineProvider*>(window->device) : nullptr)
+        return routines->call(address, {a0, a1, a2, a3, a4, a5});
     char detail[80];
     std::snprintf(detail, sizeof detail, "call of 0x%08X, where no code lies", address);
     board.end_run(vorn::hw::RunEnd::Fault, detail);

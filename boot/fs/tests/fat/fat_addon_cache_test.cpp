@@ -268,6 +268,35 @@ protected:
 
 TEST_F(AddonCacheFat32Test, CountingTheFatFeedsTheCache) { ExpectCountingFeedsTheCache(); }
 
+// The core's free-cluster search from cluster 2, as after a mount, behind a long file:
+// the FAT is read ahead in a few growing requests, and what the sector cache holds dirty
+// counts over the disk, so a cluster freed there and not yet written is found first.
+TEST_F(AddonCacheFat32Test, ASearchBehindALongFileReadsTheFatInFewRequests)
+{
+    MakeFile(u"A.BIN", 3000);
+    FatVolInfo* vi = &vol->stVolInfo;
+    uint32_t expected = 2;
+    while (FatEntryOnDisk(expected) != 0)
+        ++expected;
+    ForgetFat();
+    Cxt cxt;  // after the sync that ForgetFat makes, which needs a context of its own
+    auto firstFree = [vi, &cxt] {
+        std::vector<QFatVCE> runs(QFAT_VC_ENTRIES);
+        QFatVC vc{QFAT_VC_ENTRIES, VC_NO_OFFSET, 0, 0, runs.data()};
+        EXPECT_EQ(QFATFS_GetFreeClusters(vi, 1, &vc, 2, false, &cxt), QFAT_OK);
+        return vc.dwValidEntryCount == 1 ? runs[0].dwCluster : 0;
+    };
+    EXPECT_EQ(firstFree(), expected);
+    const uint32_t sectors = (expected >> vi->wClusterPerFatSectorBits) + 1;
+    EXPECT_GT(sectors, 16u);
+    EXPECT_LE(g_counter.dwReads, 4 + sectors / 16) << sectors << " FAT sectors";  // 1, 2, 4, 8, then 16
+
+    const uint32_t freed = expected - 1000;  // in A, in a FAT sector the search reads ahead
+    ASSERT_EQ(QFATFS_UpdateCluster(vi, freed, 0, QFAT_CACHE_NONE, nullptr, &cxt), QFAT_OK);
+    EXPECT_EQ(firstFree(), freed);
+    ASSERT_EQ(QFATFS_UpdateCluster(vi, freed, freed + 1, QFAT_CACHE_NONE, nullptr, &cxt), QFAT_OK);
+}
+
 TEST_F(AddonCacheTest, ASearchKeepsWhatItFoundBeyondTheRequest)
 {
     ASSERT_TRUE(Runs(vol).empty());

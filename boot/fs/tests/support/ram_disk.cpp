@@ -36,7 +36,7 @@ int32_t Read(uint32_t sector, uint8_t* buf, uint32_t count, uint32_t, void* user
 int32_t Write(uint32_t sector, uint8_t* buf, uint32_t count, uint32_t, void* user)
 {
     RamDisk* d = Of(user);
-    if (d->failWrites)
+    if (d->failWrites || ++d->writeAttempts == d->failWriteNumber)
         return -5;
     ++d->writeCalls;
     d->sectorsWritten += count;
@@ -60,6 +60,6 @@ RamDisk::RamDisk(std::u16string n, uint32_t sectors, uint32_t start, uint32_t si
 
 void RamDisk::ResetCounters()
 {
-    readCalls = writeCalls = sectorsRead = sectorsWritten = 0;
+    readCalls = writeCalls = writeAttempts = sectorsRead = sectorsWritten = 0;
     writes.clear();
 }

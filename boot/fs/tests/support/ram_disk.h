@@ -17,7 +17,8 @@ struct RamDisk {
     std::vector<uint8_t> bytes;
     uint32_t flags = 0;
     bool failWrites = false;
-    uint32_t readCalls = 0, writeCalls = 0, sectorsRead = 0, sectorsWritten = 0;
+    uint32_t failWriteNumber = 0;  // this write (from 1, counted since ResetCounters) fails
+    uint32_t readCalls = 0, writeCalls = 0, writeAttempts = 0, sectorsRead = 0, sectorsWritten = 0;
     std::vector<std::pair<uint32_t, uint32_t>> writes;  // (first sector, count) of each write
     t_physical_device_op op{};
 

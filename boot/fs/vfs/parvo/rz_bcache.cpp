@@ -129,12 +129,26 @@ FERROR DeviceTransfer(VOLUME_CONTROL_BLOCK* pVcb, uint32_t dwBlock, uint32_t dwC
 
 uint8_t* BlockData(BUFFER_ENTRY* e, uint32_t i) { return e->pData + i * e->pVcb->dwBlockSize; }
 
+uint32_t WriteFlags(const BUFFER_ENTRY* e) { return (e->dwEntryStatus & (BCM_BE_META | BCM_BE_HOT)) | LDEV_WRITE; }
+
+void MarkWritten(BUFFER_ENTRY* e)
+{
+    uint32_t bpe = e->pVcb->pVolBch->dwBlockPerEntry;
+    for (uint32_t i = 0; i < bpe; ++i)
+        e->pBlockStatus[i] &= ~BCM_BE_DIRTY;
+    e->dwEntryStatus &= ~BCM_BE_DIRTY;
+    if (e->dwEntryStatus & BCM_BE_VECTOR) {
+        ESS_DLIST_DEL_INIT(&e->dleVector);
+        e->dwEntryStatus &= ~BCM_BE_VECTOR;
+    }
+}
+
 FERROR FlushEntry(BUFFER_ENTRY* e)
 {
     if (!IsDirty(e))
         return FERROR_NO_ERROR;
     uint32_t bpe = e->pVcb->pVolBch->dwBlockPerEntry;
-    uint32_t flag = (e->dwEntryStatus & (BCM_BE_META | BCM_BE_HOT)) | LDEV_WRITE;
+    uint32_t flag = WriteFlags(e);
     if (e->dwEntryStatus & BCM_BE_UPTODATE) {
         FERROR err = DeviceTransfer(e->pVcb, e->dwLBN, bpe, e->pData, flag);
         if (err != FERROR_NO_ERROR)
@@ -154,12 +168,115 @@ FERROR FlushEntry(BUFFER_ENTRY* e)
             i += run;
         }
     }
-    for (uint32_t i = 0; i < bpe; ++i)
-        e->pBlockStatus[i] &= ~BCM_BE_DIRTY;
-    e->dwEntryStatus &= ~BCM_BE_DIRTY;
-    if (e->dwEntryStatus & BCM_BE_VECTOR) {
-        ESS_DLIST_DEL_INIT(&e->dleVector);
-        e->dwEntryStatus &= ~BCM_BE_VECTOR;
+    MarkWritten(e);
+    return FERROR_NO_ERROR;
+}
+
+// ---- Gathered write-back ----------------------------------------------------------------
+// Dirty entries of consecutive blocks are written back in one device request, copied
+// together here: a file's data written in entry-sized pieces reaches the disk as the file
+// system laid it out, not one entry at a time. A gathered request that fails leaves every
+// entry of it dirty and reports the error, as the write of its first entry alone would.
+
+constexpr uint32_t kGatherBytes = 65536;
+constexpr uint32_t kGatherEntries = kGatherBytes / BCACHE_MIN_BLOCK_SIZE;
+alignas(8) uint8_t g_abGather[kGatherBytes];
+BUFFER_ENTRY* g_apGather[kGatherEntries];
+
+// The blocks of a dirty entry that one request writes: all of them when it is up to date,
+// else its one run of dirty blocks; false when its dirty blocks lie apart.
+bool WrittenSpan(const BUFFER_ENTRY* e, uint32_t* pdwFirst, uint32_t* pdwEnd)
+{
+    uint32_t bpe = e->pVcb->pVolBch->dwBlockPerEntry;
+    if (e->dwEntryStatus & BCM_BE_UPTODATE) {
+        *pdwFirst = 0;
+        *pdwEnd = bpe;
+        return true;
+    }
+    auto dirty = [e](uint32_t i) { return (e->pBlockStatus[i] & BCM_BE_DIRTY) != 0; };
+    uint32_t i = 0;
+    while (i < bpe && !dirty(i))
+        ++i;
+    uint32_t end = i;
+    while (end < bpe && dirty(end))
+        ++end;
+    *pdwFirst = i;
+    *pdwEnd = end;
+    for (uint32_t k = end; k < bpe; ++k)
+        if (dirty(k))
+            return false;
+    return i < end;
+}
+
+// An entry of the volume by its first block, without touching its place in the LRU list.
+BUFFER_ENTRY* PeekEntry(VOLUME_CONTROL_BLOCK* pVcb, int64_t lbn)
+{
+    if (lbn < 0)
+        return nullptr;
+    EssDList* bucket = &pVcb->pVolBch->dlHash[static_cast<uint32_t>(lbn) & BCACHE_HASH_MASK];
+    for (EssDList* p = bucket->pNext; p != bucket; p = p->pNext)
+        if (OfHash(p)->dwLBN == static_cast<uint32_t>(lbn))
+            return OfHash(p);
+    return nullptr;
+}
+
+// Whether `next` continues the request that `e` ends: both dirty, owned as the write-back
+// asks (by `pOwner`, or by anyone for the whole volume) and written with the same flags,
+// and next's span starting where e's ends.
+bool Continues(const BUFFER_ENTRY* e, const BUFFER_ENTRY* next, const VNODE* pOwner, bool bAnyOwner)
+{
+    uint32_t first = 0, end = 0, nextFirst = 0, nextEnd = 0;
+    return e != nullptr && next != nullptr && IsDirty(e) && IsDirty(next) &&
+           (bAnyOwner || (e->pVnode == pOwner && next->pVnode == pOwner)) && WriteFlags(next) == WriteFlags(e) &&
+           WrittenSpan(e, &first, &end) && end == e->pVcb->pVolBch->dwBlockPerEntry &&
+           WrittenSpan(next, &nextFirst, &nextEnd) && nextFirst == 0;
+}
+
+// A dirty entry that no dirty entry before it continues: where a write-back request starts.
+bool StartsRun(VOLUME_CONTROL_BLOCK* pVcb, const BUFFER_ENTRY* e, const VNODE* pOwner, bool bAnyOwner)
+{
+    const BUFFER_ENTRY* prev = PeekEntry(pVcb, int64_t{e->dwLBN} - pVcb->pVolBch->dwBlockPerEntry);
+    return IsDirty(e) && !Continues(prev, e, pOwner, bAnyOwner);
+}
+
+// Writes back the run of dirty entries that `start` begins, in requests as large as the
+// gathering area allows; the first failure ends it and is returned.
+FERROR FlushRun(BUFFER_ENTRY* start, const VNODE* pOwner, bool bAnyOwner)
+{
+    VOLUME_CONTROL_BLOCK* pVcb = start->pVcb;
+    const int64_t bpe = pVcb->pVolBch->dwBlockPerEntry;
+    const uint32_t blockSize = pVcb->dwBlockSize;
+    uint32_t first = 0, end = 0;
+    while (start != nullptr) {
+        if (!WrittenSpan(start, &first, &end))
+            return FlushEntry(start);  // its dirty blocks lie apart: it continues nothing
+        const uint32_t firstBlock = start->dwLBN + first;
+        uint32_t count = 0, blocks = 0;
+        BUFFER_ENTRY* cur = start;
+        while (cur != nullptr && (count == 0 || (blocks + end - first) * blockSize <= kGatherBytes)) {
+            g_apGather[count++] = cur;
+            blocks += end - first;
+            BUFFER_ENTRY* next = PeekEntry(pVcb, cur->dwLBN + bpe);
+            cur = Continues(cur, next, pOwner, bAnyOwner) ? next : nullptr;
+            if (cur != nullptr)
+                WrittenSpan(cur, &first, &end);
+        }
+        FERROR err = count < 2 ? FlushEntry(start) : FERROR_NO_ERROR;
+        if (count >= 2) {
+            uint8_t* dst = g_abGather;
+            for (uint32_t i = 0; i < count; ++i) {
+                WrittenSpan(g_apGather[i], &first, &end);
+                const uint8_t* src = BlockData(g_apGather[i], first);
+                for (uint32_t k = 0; k < (end - first) * blockSize; ++k)
+                    *dst++ = src[k];
+            }
+            err = DeviceTransfer(pVcb, firstBlock, blocks, g_abGather, WriteFlags(start));
+            for (uint32_t i = 0; i < count && err == FERROR_NO_ERROR; ++i)
+                MarkWritten(g_apGather[i]);
+        }
+        if (err != FERROR_NO_ERROR)
+            return err;
+        start = cur;
     }
     return FERROR_NO_ERROR;
 }
@@ -644,8 +761,10 @@ FERROR BcmSyncBuffer(VOLUME_CONTROL_BLOCK*, VNODE* pVnode)
     VN_BUFFER_INFO* s = pVnode->pVnBch;
     if (s == nullptr)
         return FERROR_NO_ERROR;
+    // Every dirty entry of the vnode lies in a run that starts at one of them.
     for (EssDList* p = s->dlVnode.pNext; p != &s->dlVnode; p = p->pNext) {
-        FERROR err = FlushEntry(OfVnode(p));
+        BUFFER_ENTRY* e = OfVnode(p);
+        FERROR err = StartsRun(e->pVcb, e, pVnode, false) ? FlushRun(e, pVnode, false) : FERROR_NO_ERROR;
         if (err != FERROR_NO_ERROR)
             return err;
     }
@@ -657,8 +776,8 @@ FERROR BcmSyncVolume(VOLUME_CONTROL_BLOCK* pVcb)
     if (pVcb->pVolBch == nullptr)
         return FERROR_NO_ERROR;
     FERROR result = FERROR_NO_ERROR;
-    ForEachVolumeEntry(pVcb, [&result](BUFFER_ENTRY* e) {
-        FERROR err = FlushEntry(e);
+    ForEachVolumeEntry(pVcb, [pVcb, &result](BUFFER_ENTRY* e) {
+        FERROR err = StartsRun(pVcb, e, nullptr, true) ? FlushRun(e, nullptr, true) : FERROR_NO_ERROR;
         if (result == FERROR_NO_ERROR)
             result = err;
     });

@@ -37,6 +37,16 @@ public:
     virtual ~BoardPart() = default;
 };
 
+// Code a stage calls at fixed addresses (the boot ROM's routines), run by the model mapped
+// there: the board reaches it through this interface, not by the model's type.
+class RoutineProvider {
+public:
+    virtual ~RoutineProvider() = default;
+    // Runs the routine at `address` with the arguments a caller passes in r0 to r3 and on
+    // the stack.
+    virtual uint32_t call(uint32_t address, const std::array<uint32_t, 6>& args) = 0;
+};
+
 // Something that drives the processor's IRQ input.
 class InterruptSource {
 public:

@@ -25,7 +25,7 @@
 
 namespace vorn::hw {
 
-class BootRom : public FixedWords {
+class BootRom : public FixedWords, public RoutineProvider {
 public:
     static constexpr uint32_t kBase = 0x00000000u, kSize = 0x10000u;
     static constexpr uint32_t kRevisionSignatureOffset = 0x16C, kRevision0Signature = 0xD0030000u;
@@ -64,7 +64,7 @@ public:
     void fill_context();
     // Runs the routine at ROM address `address` with the arguments a caller passes in r0
     // to r3 and on the stack; a branch to anything else ends the run as a fault.
-    uint32_t call(uint32_t address, const std::array<uint32_t, 6>& args);
+    uint32_t call(uint32_t address, const std::array<uint32_t, 6>& args) override;
 
     // What the scene sets.
     uint32_t revision = 1;
