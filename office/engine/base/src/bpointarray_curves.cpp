@@ -46,7 +46,9 @@ int pnt_on_line(const BPoint& p, const BPoint& q, const BPoint& t)
 {
     int64_t qy = int64_t{q.y} - p.y;
     int64_t qx = int64_t{q.x} - p.x;
-    if (std::llabs(qy * (int64_t{t.x} - p.x) - qx * (int64_t{t.y} - p.y)) >= std::max(std::llabs(qy), std::llabs(qx))) {
+    // Differences of 32-bit coordinates take 33 bits, their products 66.
+    __int128 cross = static_cast<__int128>(qy) * (int64_t{t.x} - p.x) - static_cast<__int128>(qx) * (int64_t{t.y} - p.y);
+    if ((cross < 0 ? -cross : cross) >= std::max(std::llabs(qy), std::llabs(qx))) {
         return p == q && q == t ? 2 : 0;
     }
     if ((q.x < p.x && p.x < t.x) || (q.y < p.y && p.y < t.y) || (t.x < p.x && p.x < q.x) || (t.y < p.y && p.y < q.y)) {
@@ -470,13 +472,20 @@ int BPointArray::MakeArcCore(int32_t left, int32_t top, int32_t right, double st
     if (!std::isfinite(startDeg) || !std::isfinite(endDeg)) {
         return 0;
     }
-    // Whole turns add nothing but steps a float can no longer take.
-    double sweep = std::fmod(endDeg - startDeg, 360.0);
+    double sweep = endDeg - startDeg;
+    if (!std::isfinite(sweep)) {
+        return 0;
+    }
     if (!clockwise && sweep < 0) {
         sweep += 360;
     }
     if (clockwise && sweep > 0) {
         sweep -= 360;
+    }
+    // A turn beyond the second draws nothing new but steps a float can no longer take; a
+    // whole turn itself is a full circle.
+    if (std::fabs(sweep) > 720) {
+        sweep = std::copysign(360 + std::fmod(std::fabs(sweep), 360.0), sweep);
     }
     double from = std::fmod(startDeg, 360.0);
     float a = static_cast<float>(from / 360 * 6.283185);

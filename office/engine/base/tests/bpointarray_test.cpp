@@ -307,6 +307,12 @@ TEST_F(PointArray, LineTestsAndAngles)
         EXPECT_EQ(pnt_on_line(BPoint(0, 0), BPoint(10, 0), c.t), c.expected) << c.t.x << "," << c.t.y;
     }
     EXPECT_EQ(pnt_on_line(BPoint(3, 3), BPoint(3, 3), BPoint(3, 3)), 2);
+    // Coordinates at the ends of the 32-bit range: the cross product needs 66 bits.
+    BPoint low(INT32_MIN, INT32_MIN);
+    BPoint high(INT32_MAX, INT32_MAX);
+    EXPECT_EQ(pnt_on_line(low, high, BPoint(0, 0)), 2);
+    EXPECT_EQ(pnt_on_line(low, high, BPoint(INT32_MAX, INT32_MIN)), 0);
+    EXPECT_EQ(pnt_on_line(BPoint(INT32_MIN, 0), BPoint(INT32_MAX, 0), BPoint(0, INT32_MAX)), 0);
     EXPECT_EQ(BPointArray::getAngle(BPoint(0, 0), BPoint(0, -10)), 90);
     EXPECT_EQ(BPointArray::getAngle(BPoint(0, 0), BPoint(-10, 0)), 180);
     EXPECT_NEAR(BPointArray::getAngle(BPoint(0, 0), BPoint(10, 10)), 315, 1e-5);
@@ -399,6 +405,34 @@ TEST_F(PointArray, DegreeArcsPiesAndRoundRectangles)
     EXPECT_GE(bounds.top, 0);
     EXPECT_LE(bounds.right, 100);
     EXPECT_LE(bounds.bottom, 60);
+}
+
+// A sweep of a whole turn, either way, is the full circle, and turns beyond the first keep
+// drawing it: only the far end moves.
+TEST_F(PointArray, AWholeTurnOfDegreesIsAFullCircle)
+{
+    struct Case {
+        double start;
+        double end;
+        char clockwise;
+        double lastDegrees;
+    } cases[] = {{0, 360, 0, 360}, {0, -360, 1, -360}, {30, 390, 0, 390}, {0, 400, 0, 400}, {0, 3610, 0, 370}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.start << " to " << c.end);
+        BPointArray arc;
+        ASSERT_EQ(arc.MakeArcTo(0, 0, 200, c.start, c.end, 200, c.clockwise), 1);
+        ASSERT_GT(arc.count(), 100u);
+        EXPECT_LE(WorstOffEllipse(arc, 100, 100, 100, 100), 1.0);
+        BRect bounds = arc.boundingRect();
+        EXPECT_EQ(bounds.left, 0);
+        EXPECT_EQ(bounds.top, 0);
+        EXPECT_EQ(bounds.right, 200);
+        EXPECT_EQ(bounds.bottom, 200);
+        BPoint last = arc.point(arc.count() - 1);
+        double radians = c.lastDegrees * 3.141592653589793 / 180;
+        EXPECT_LE(std::hypot(last.x - (100 + 100 * std::cos(radians)), last.y - (100 - 100 * std::sin(radians))), 4)
+            << "ends near " << c.lastDegrees << " degrees";
+    }
 }
 
 TEST_F(PointArray, AMatrixMapsTheConstructionPoints)
