@@ -14,6 +14,7 @@
 #include "ebase/bgarray.h"
 #include "ebase/bglist.h"
 #include "ebase/bgvector.h"
+#include "ebase/bstring.h"
 #include "rt/mem_pool.h"
 #include "rt/mem_pool_seams.h"
 
@@ -119,6 +120,22 @@ TEST_F(SharedArray, TypedEdges)
     EXPECT_EQ(a.count(), 4u);
     EXPECT_EQ(a.resize(UINT32_MAX), 0) << "a count whose bytes overflow is refused";
     EXPECT_EQ(a.count(), 4u);
+}
+
+// An array of strings that one sharer empties still holds its strings for the others.
+TEST_F(SharedArray, EmptyingASharedStringArrayLeavesTheSharersTheirStrings)
+{
+    BArray<BString> a;
+    a.Add(BString("one"));
+    a.Add(BString("two"));
+    BArray<BString> sharer(a);
+    a.RemoveAll();
+    EXPECT_EQ(a.count(), 0u);
+    ASSERT_EQ(sharer.count(), 2u);
+    EXPECT_EQ(sharer[0], "one");
+    EXPECT_EQ(sharer[1], "two");
+    sharer.resize(1);
+    EXPECT_EQ(sharer[0], "one") << "a private shrink keeps what stays";
 }
 
 // One seeded run of array operations against std::vector.

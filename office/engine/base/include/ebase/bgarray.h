@@ -109,7 +109,10 @@ public:
         if (!TqSizeMul(n, sizeof(T), bytes)) {
             return Refuse();
         }
-        ReleaseElements(n, count());
+        // Emptying a shared array leaves the record, elements and all, to the other sharers.
+        if (n > 0 || sharers() == 1) {
+            ReleaseElements(n, count());
+        }
         return BGArray::resize(static_cast<uint32_t>(bytes));
     }
 
