@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <list>
 #include <numeric>
 #include <optional>
@@ -136,6 +137,48 @@ TEST_F(SharedArray, EmptyingASharedStringArrayLeavesTheSharersTheirStrings)
     EXPECT_EQ(sharer[1], "two");
     sharer.resize(1);
     EXPECT_EQ(sharer[0], "one") << "a private shrink keeps what stays";
+}
+
+// A private copy of a string array holds references of its own: changing or dropping one
+// copy leaves the other's strings alive, and the last holder gives every record back.
+TEST_F(SharedArray, CopiesOfAStringArrayHoldTheirOwnReferences)
+{
+    struct Case {
+        const char* name;
+        std::function<void(BArray<BString>& original, BArray<BString>& copy)> copy;
+    } cases[] = {
+        {"detach",
+         [](BArray<BString>& original, BArray<BString>& copy) {
+             copy = original;
+             ASSERT_EQ(copy.detach(), 1);
+         }},
+        {"TqDuplicate", [](BArray<BString>& original, BArray<BString>& copy) { copy.TqDuplicate(original); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        long before = rt::HeapPoolBlocksInUse();
+        {
+            BArray<BString> original;
+            original.Add(BString("kept text"));
+            {
+                BArray<BString> copy;
+                copy.Add(BString("replaced"));
+                c.copy(original, copy);
+                ASSERT_EQ(copy.count(), 1u);
+                EXPECT_NE(copy.at(0), original.at(0)) << "a private buffer";
+                copy[0] = BString("changed");
+            }
+            EXPECT_EQ(original[0], "kept text");
+        }
+        EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << "every string record given back";
+    }
+    long before = rt::HeapPoolBlocksInUse();
+    {
+        BArray<BString> a;
+        a.Add(BString("dropped when a takes another record"));
+        a = BArray<BString>();
+    }
+    EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << "assignment let go of the last user's strings";
 }
 
 // One seeded run of array operations against std::vector.
