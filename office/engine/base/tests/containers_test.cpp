@@ -787,6 +787,8 @@ void SweepVectorAndList(bool escape)
     std::optional<IntVector> vector;
     std::optional<IntList> list;
     std::optional<BGListIterator> iterator;
+    std::optional<IntVector> otherVector;
+    std::optional<IntList> otherList;
     std::vector<void*> slots;
     auto prepare = [&](uint32_t vectorSize) {
         vector.emplace();
@@ -832,6 +834,8 @@ void SweepVectorAndList(bool escape)
         {"list insertAt", 8, [&] { list->insertAt(4, &items[3]); }},
         {"list sort", 8, [&] { list->sort(); }},
         {"list copy", 8, [&] { IntList copy(*list); }},
+        {"vector assignment", 8, [&] { *vector = *otherVector; }},
+        {"list assignment", 8, [&] { *list = *otherList; }},
         {"iterator registration", 8, [&] { iterator.emplace(*list); }},
         {"toVector", 8,
          [&] {
@@ -839,6 +843,14 @@ void SweepVectorAndList(bool escape)
              list->toVector(&out);
          }},
     };
+    // What the assignments copy, made before any refusal.
+    otherVector.emplace();
+    otherVector->resize(70);
+    otherList.emplace();
+    for (int32_t& item : items) {
+        otherVector->insert(static_cast<uint32_t>(&item - items) * 9, &item);
+        otherList->prepend(&item);
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FailureSweep sweep;
