@@ -127,7 +127,7 @@ int BPointArray::MakeBezierBy4Point(const tagBPoint pts[4], char append)
 {
     BRect bounds = GetBoundary(pts, 4);
     int64_t extent = std::max(int64_t{bounds.right} - bounds.left, int64_t{bounds.bottom} - bounds.top);
-    // The text sizes the buffer by the extent; the depth bound caps it.
+    // The buffer grows with the extent up to what the depth bound can fill.
     int64_t capacity = 2 * (std::min<int64_t>(extent, int64_t{1} << kMaxBezierDepth) + 2);
     TqPoolBlock block(TqAllocOrTerminate(static_cast<size_t>(capacity) * sizeof(float)));
     auto* buffer = block.get<float>();
