@@ -407,6 +407,25 @@ TEST_F(PointArray, DegreeArcsPiesAndRoundRectangles)
     EXPECT_LE(bounds.bottom, 60);
 }
 
+// A document close drops the whole heap pool, the 16-bit scratch buffer with it: the next
+// use takes a new one instead of writing into, or freeing, the dropped one.
+TEST_F(PointArray, TheScratchBufferGoesWithTheHeap)
+{
+    {
+        BPointArray before;
+        before.setPoints(3, 1, 2, 3, 4, 5, 6);
+        ASSERT_NE(before.shortPoints(), nullptr);
+    }
+    FennikHeapMemFree();
+    BPointArray after;
+    after.setPoints(2, 7, 8, 9, 10);
+    int16_t* narrow = after.shortPoints();
+    ASSERT_NE(narrow, nullptr);
+    EXPECT_EQ(narrow[0], 7);
+    EXPECT_EQ(narrow[3], 10);
+    BPointArray::cleanBuffers();
+}
+
 // A sweep of a whole turn, either way, is the full circle, and turns beyond the first keep
 // drawing it: only the far end moves.
 TEST_F(PointArray, AWholeTurnOfDegreesIsAFullCircle)
