@@ -47,7 +47,8 @@ int pnt_on_line(const BPoint& p, const BPoint& q, const BPoint& t)
     int64_t qy = int64_t{q.y} - p.y;
     int64_t qx = int64_t{q.x} - p.x;
     // Differences of 32-bit coordinates take 33 bits, their products 66.
-    __int128 cross = static_cast<__int128>(qy) * (int64_t{t.x} - p.x) - static_cast<__int128>(qx) * (int64_t{t.y} - p.y);
+    __int128 cross =
+        static_cast<__int128>(qy) * (int64_t{t.x} - p.x) - static_cast<__int128>(qx) * (int64_t{t.y} - p.y);
     if ((cross < 0 ? -cross : cross) >= std::max(std::llabs(qy), std::llabs(qx))) {
         return p == q && q == t ? 2 : 0;
     }
