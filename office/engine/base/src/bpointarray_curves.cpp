@@ -266,12 +266,12 @@ int BPointArray::makeArc(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sta
 
 int BPointArray::makeArc(int32_t x, int32_t y, int32_t w, int32_t h, int32_t a1, int32_t a2, const BWMatrix& matrix)
 {
-    w -= 1;
-    h -= 1;
-    if (w < 0 || h < 0 || a2 == 0) {
+    if (w <= 0 || h <= 0 || a2 == 0) {
         RemoveAll();
         return 1;
     }
+    w -= 1;
+    h -= 1;
     bool rev = a2 < 0;
     a1 = TqFixAngle(rev ? static_cast<int32_t>(std::clamp<int64_t>(int64_t{a1} + a2, INT32_MIN, INT32_MAX)) : a1);
     if (a1 < 0) {
@@ -466,8 +466,10 @@ int BPointArray::makeRoundRect(int32_t x, int32_t y, int32_t x2, int32_t y2, int
 int BPointArray::MakeArcCore(int32_t left, int32_t top, int32_t right, double startDeg, double endDeg, int32_t bottom,
                              bool noOpening, bool clockwise)
 {
-    int32_t rx = (right - left) / 2;
-    int32_t ry = (bottom - top) / 2;
+    // Half of any 32-bit span fits 32 bits; the span itself may not.
+    auto half = [](int32_t from, int32_t to) { return static_cast<int32_t>((int64_t{to} - from) / 2); };
+    int32_t rx = half(left, right);
+    int32_t ry = half(top, bottom);
     double cx = static_cast<double>(left) + rx;
     double cy = static_cast<double>(top) + ry;
     if (!std::isfinite(startDeg) || !std::isfinite(endDeg)) {
@@ -491,10 +493,7 @@ int BPointArray::MakeArcCore(int32_t left, int32_t top, int32_t right, double st
     double from = std::fmod(startDeg, 360.0);
     float a = static_cast<float>(from / 360 * 6.283185);
     float b = static_cast<float>((from + sweep) / 360 * 6.283185);
-    auto pointOf = [&](float angle) {
-        return BPoint(static_cast<int32_t>(cx + rx * TqCos(angle) + 0.5),
-                      static_cast<int32_t>(cy - ry * TqSin(angle) + 0.5));
-    };
+    auto pointOf = [&](float angle) { return BPoint(cx + rx * TqCos(angle) + 0.5, cy - ry * TqSin(angle) + 0.5); };
     BPointArray arc;
     if (!noOpening && arc.addPoint(pointOf(a).x, pointOf(a).y) == 0) {
         return 0;
@@ -527,7 +526,8 @@ int BPointArray::MakeFillArcTo(int32_t left, int32_t top, int32_t right, double 
     if (figure.addPoint(first->x, first->y) == 0 ||
         figure.MakeArcCore(left, top, right, startDeg, endDeg, bottom, true, clockwise != 0) == 0 ||
         figure.addPoint(last->x, last->y) == 0 ||
-        figure.addPoint(left + (right - left) / 2, top + (bottom - top) / 2) == 0) {
+        figure.addPoint(static_cast<int32_t>(left + (int64_t{right} - left) / 2),
+                        static_cast<int32_t>(top + (int64_t{bottom} - top) / 2)) == 0) {
         return 0;
     }
     Take(figure, false);

@@ -407,6 +407,22 @@ TEST_F(PointArray, DegreeArcsPiesAndRoundRectangles)
     EXPECT_LE(bounds.bottom, 60);
 }
 
+// Boxes whose extent leaves 32 bits still give their figures (or none) without overflow.
+TEST_F(PointArray, BoxesAtTheEndsOfTheRange)
+{
+    BPointArray a;
+    ASSERT_EQ(a.makeArc(0, 0, INT32_MIN, 100, 0, 100), 1);
+    EXPECT_EQ(a.count(), 0u);
+    ASSERT_EQ(a.MakeArcTo(INT32_MIN, INT32_MIN, INT32_MAX, 0, 90, INT32_MAX, 0), 1);
+    ASSERT_GT(a.count(), 2u);
+    EXPECT_GE(a.point(0).x, INT32_MAX - 2) << "the right middle of the whole range";
+    EXPECT_EQ(a.point(0).y, 0);
+    BPoint first(1, 1);
+    BPoint last(2, 2);
+    ASSERT_EQ(a.MakeFillArcTo(INT32_MIN, INT32_MIN, INT32_MAX, 0, 90, INT32_MAX, &first, &last, 0), 1);
+    EXPECT_EQ(a.point(a.count() - 1), BPoint(-1, -1)) << "the centre";
+}
+
 // A document close drops the whole heap pool, the 16-bit scratch buffer with it: the next
 // use takes a new one instead of writing into, or freeing, the dropped one.
 TEST_F(PointArray, TheScratchBufferGoesWithTheHeap)
