@@ -25,17 +25,44 @@ BGList& BGList::operator=(const BGList& other)
     if (this == &other) {
         return *this;
     }
-    clear();
-    for (BLNode* node = other.firstNode_; node != nullptr; node = node->next) {
-        if (append(node->data) == nullptr) {
-            break;
+    // Every node is had before anything is cleared, so that a refusal leaves the list as
+    // it was.
+    BLNode* spare = nullptr;
+    try {
+        for (uint32_t i = 0; i < other.numNodes; ++i) {
+            auto* node = static_cast<BLNode*>(TqAllocOrTerminate(sizeof(BLNode)));
+            if (node == nullptr) {
+                FreeChain(spare);
+                return *this;
+            }
+            node->next = spare;
+            spare = node;
         }
+    } catch (...) {
+        FreeChain(spare);
+        throw;
+    }
+    clear();
+    for (BLNode* from = other.firstNode_; from != nullptr; from = from->next) {
+        BLNode* node = spare;
+        spare = spare->next;
+        *node = {newItem(from->data), nullptr, nullptr};
+        LinkBefore(node, nullptr, static_cast<int>(numNodes));
     }
     if (firstNode_ != nullptr) {
         curNode = firstNode_;
         curIndex = 0;
     }
     return *this;
+}
+
+void BGList::FreeChain(BLNode* node)
+{
+    while (node != nullptr) {
+        BLNode* next = node->next;
+        TqFree(node);
+        node = next;
+    }
 }
 
 BGList::~BGList()

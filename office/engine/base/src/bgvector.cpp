@@ -57,28 +57,37 @@ BGVector::BGVector(uint32_t n)
     }
 }
 
-BGVector::BGVector(const BGVector& other) : BCollection() { CopyFrom(other); }
+BGVector::BGVector(const BGVector& other) : BCollection()
+{
+    void** slots = other.items != nullptr ? NewSlots(other.alloc) : nullptr;
+    if (other.items == nullptr || slots != nullptr) {
+        CopyFrom(other, slots);
+    }
+}
 
+// The slot array is had before anything is cleared, so that a refusal leaves the vector
+// as it was.
 BGVector& BGVector::operator=(const BGVector& other)
 {
-    if (this != &other) {
-        clear();
-        CopyFrom(other);
+    if (this == &other) {
+        return *this;
     }
+    void** slots = other.items != nullptr ? NewSlots(other.alloc) : nullptr;
+    if (other.items != nullptr && slots == nullptr) {
+        return *this;
+    }
+    clear();
+    CopyFrom(other, slots);
     return *this;
 }
 
 BGVector::~BGVector() { clear(); }
 
-int BGVector::CopyFrom(const BGVector& other)
+void BGVector::CopyFrom(const BGVector& other, void** slots)
 {
-    if (other.items == nullptr) {
-        alloc = other.alloc;
-        return 1;
-    }
-    void** slots = NewSlots(other.alloc);
     if (slots == nullptr) {
-        return 0;
+        alloc = other.alloc;
+        return;
     }
     items = slots;
     size_ = other.size_;
@@ -87,7 +96,6 @@ int BGVector::CopyFrom(const BGVector& other)
     for (uint32_t i = 0; i < size_; ++i) {
         items[i] = other.items[i] != nullptr ? newItem(other.items[i]) : nullptr;
     }
-    return 1;
 }
 
 int BGVector::compareItems(void* a, void* b) { return a == b ? 0 : 1; }

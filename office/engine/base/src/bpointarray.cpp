@@ -9,9 +9,20 @@
 
 namespace {
 
-// The scratch buffer of shortPoints, shared by every array.
+// The scratch buffer of shortPoints, shared by every array, and the heap pool it was
+// taken from: a document close drops the whole heap, buffer and all.
 int16_t* s_shortBuffer = nullptr;
 int s_shortLength = 0;
+long s_shortGeneration = 0;
+
+void ForgetDroppedBuffer()
+{
+    if (s_shortGeneration != FennikHeapGeneration()) {
+        s_shortBuffer = nullptr;
+        s_shortLength = 0;
+        s_shortGeneration = FennikHeapGeneration();
+    }
+}
 
 int16_t Narrowed(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 
@@ -208,6 +219,7 @@ int16_t* BPointArray::shortPoints(int index, int n) const
     }
     uint32_t available = count() - static_cast<uint32_t>(index);
     uint32_t wanted = n < 0 ? available : std::min(static_cast<uint32_t>(n), available);
+    ForgetDroppedBuffer();
     if (static_cast<int>(wanted) > s_shortLength) {
         auto* grown = static_cast<int16_t*>(TqAllocOrTerminate(size_t{wanted} * 2 * sizeof(int16_t)));
         if (grown == nullptr) {
@@ -227,6 +239,7 @@ int16_t* BPointArray::shortPoints(int index, int n) const
 
 void BPointArray::cleanBuffers()
 {
+    ForgetDroppedBuffer();
     TqFree(s_shortBuffer);
     s_shortBuffer = nullptr;
     s_shortLength = 0;

@@ -46,7 +46,10 @@ int pnt_on_line(const BPoint& p, const BPoint& q, const BPoint& t)
 {
     int64_t qy = int64_t{q.y} - p.y;
     int64_t qx = int64_t{q.x} - p.x;
-    if (std::llabs(qy * (int64_t{t.x} - p.x) - qx * (int64_t{t.y} - p.y)) >= std::max(std::llabs(qy), std::llabs(qx))) {
+    // Differences of 32-bit coordinates take 33 bits, their products 66.
+    __int128 cross =
+        static_cast<__int128>(qy) * (int64_t{t.x} - p.x) - static_cast<__int128>(qx) * (int64_t{t.y} - p.y);
+    if ((cross < 0 ? -cross : cross) >= std::max(std::llabs(qy), std::llabs(qx))) {
         return p == q && q == t ? 2 : 0;
     }
     if ((q.x < p.x && p.x < t.x) || (q.y < p.y && p.y < t.y) || (t.x < p.x && p.x < q.x) || (t.y < p.y && p.y < q.y)) {
@@ -125,7 +128,7 @@ int BPointArray::MakeBezierBy4Point(const tagBPoint pts[4], char append)
 {
     BRect bounds = GetBoundary(pts, 4);
     int64_t extent = std::max(int64_t{bounds.right} - bounds.left, int64_t{bounds.bottom} - bounds.top);
-    // The text sizes the buffer by the extent; the depth bound caps it.
+    // The buffer grows with the extent up to what the depth bound can fill.
     int64_t capacity = 2 * (std::min<int64_t>(extent, int64_t{1} << kMaxBezierDepth) + 2);
     TqPoolBlock block(TqAllocOrTerminate(static_cast<size_t>(capacity) * sizeof(float)));
     auto* buffer = block.get<float>();
@@ -263,12 +266,12 @@ int BPointArray::makeArc(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sta
 
 int BPointArray::makeArc(int32_t x, int32_t y, int32_t w, int32_t h, int32_t a1, int32_t a2, const BWMatrix& matrix)
 {
-    w -= 1;
-    h -= 1;
-    if (w < 0 || h < 0 || a2 == 0) {
+    if (w <= 0 || h <= 0 || a2 == 0) {
         RemoveAll();
         return 1;
     }
+    w -= 1;
+    h -= 1;
     bool rev = a2 < 0;
     a1 = TqFixAngle(rev ? static_cast<int32_t>(std::clamp<int64_t>(int64_t{a1} + a2, INT32_MIN, INT32_MAX)) : a1);
     if (a1 < 0) {
@@ -463,28 +466,34 @@ int BPointArray::makeRoundRect(int32_t x, int32_t y, int32_t x2, int32_t y2, int
 int BPointArray::MakeArcCore(int32_t left, int32_t top, int32_t right, double startDeg, double endDeg, int32_t bottom,
                              bool noOpening, bool clockwise)
 {
-    int32_t rx = (right - left) / 2;
-    int32_t ry = (bottom - top) / 2;
+    // Half of any 32-bit span fits 32 bits; the span itself may not.
+    auto half = [](int32_t from, int32_t to) { return static_cast<int32_t>((int64_t{to} - from) / 2); };
+    int32_t rx = half(left, right);
+    int32_t ry = half(top, bottom);
     double cx = static_cast<double>(left) + rx;
     double cy = static_cast<double>(top) + ry;
     if (!std::isfinite(startDeg) || !std::isfinite(endDeg)) {
         return 0;
     }
-    // Whole turns add nothing but steps a float can no longer take.
-    double sweep = std::fmod(endDeg - startDeg, 360.0);
+    double sweep = endDeg - startDeg;
+    if (!std::isfinite(sweep)) {
+        return 0;
+    }
     if (!clockwise && sweep < 0) {
         sweep += 360;
     }
     if (clockwise && sweep > 0) {
         sweep -= 360;
     }
+    // A turn beyond the second draws nothing new but steps a float can no longer take; a
+    // whole turn itself is a full circle.
+    if (std::fabs(sweep) > 720) {
+        sweep = std::copysign(360 + std::fmod(std::fabs(sweep), 360.0), sweep);
+    }
     double from = std::fmod(startDeg, 360.0);
     float a = static_cast<float>(from / 360 * 6.283185);
     float b = static_cast<float>((from + sweep) / 360 * 6.283185);
-    auto pointOf = [&](float angle) {
-        return BPoint(static_cast<int32_t>(cx + rx * TqCos(angle) + 0.5),
-                      static_cast<int32_t>(cy - ry * TqSin(angle) + 0.5));
-    };
+    auto pointOf = [&](float angle) { return BPoint(cx + rx * TqCos(angle) + 0.5, cy - ry * TqSin(angle) + 0.5); };
     BPointArray arc;
     if (!noOpening && arc.addPoint(pointOf(a).x, pointOf(a).y) == 0) {
         return 0;
@@ -517,7 +526,8 @@ int BPointArray::MakeFillArcTo(int32_t left, int32_t top, int32_t right, double 
     if (figure.addPoint(first->x, first->y) == 0 ||
         figure.MakeArcCore(left, top, right, startDeg, endDeg, bottom, true, clockwise != 0) == 0 ||
         figure.addPoint(last->x, last->y) == 0 ||
-        figure.addPoint(left + (right - left) / 2, top + (bottom - top) / 2) == 0) {
+        figure.addPoint(static_cast<int32_t>(left + (int64_t{right} - left) / 2),
+                        static_cast<int32_t>(top + (int64_t{bottom} - top) / 2)) == 0) {
         return 0;
     }
     Take(figure, false);

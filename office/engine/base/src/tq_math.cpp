@@ -37,7 +37,7 @@ double WithBiasedExponent(double x, int exponent)
     return FromBits((Bits(x) & ~(uint64_t{0x7ff} << 52)) | (static_cast<uint64_t>(exponent & 0x7ff) << 52));
 }
 
-// A 32-bit conversion that truncates: the range test of the text's "trunc(d) converts".
+// Whether truncating d to a 32-bit integer converts without leaving the range.
 bool FitsInt32(double d) { return d > -kIntMax - 2 && d < kIntMax + 1; }
 
 }  // namespace

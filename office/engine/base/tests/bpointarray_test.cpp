@@ -307,6 +307,12 @@ TEST_F(PointArray, LineTestsAndAngles)
         EXPECT_EQ(pnt_on_line(BPoint(0, 0), BPoint(10, 0), c.t), c.expected) << c.t.x << "," << c.t.y;
     }
     EXPECT_EQ(pnt_on_line(BPoint(3, 3), BPoint(3, 3), BPoint(3, 3)), 2);
+    // Coordinates at the ends of the 32-bit range: the cross product needs 66 bits.
+    BPoint low(INT32_MIN, INT32_MIN);
+    BPoint high(INT32_MAX, INT32_MAX);
+    EXPECT_EQ(pnt_on_line(low, high, BPoint(0, 0)), 2);
+    EXPECT_EQ(pnt_on_line(low, high, BPoint(INT32_MAX, INT32_MIN)), 0);
+    EXPECT_EQ(pnt_on_line(BPoint(INT32_MIN, 0), BPoint(INT32_MAX, 0), BPoint(0, INT32_MAX)), 0);
     EXPECT_EQ(BPointArray::getAngle(BPoint(0, 0), BPoint(0, -10)), 90);
     EXPECT_EQ(BPointArray::getAngle(BPoint(0, 0), BPoint(-10, 0)), 180);
     EXPECT_NEAR(BPointArray::getAngle(BPoint(0, 0), BPoint(10, 10)), 315, 1e-5);
@@ -399,6 +405,69 @@ TEST_F(PointArray, DegreeArcsPiesAndRoundRectangles)
     EXPECT_GE(bounds.top, 0);
     EXPECT_LE(bounds.right, 100);
     EXPECT_LE(bounds.bottom, 60);
+}
+
+// Boxes whose extent leaves 32 bits still give their figures (or none) without overflow.
+TEST_F(PointArray, BoxesAtTheEndsOfTheRange)
+{
+    BPointArray a;
+    ASSERT_EQ(a.makeArc(0, 0, INT32_MIN, 100, 0, 100), 1);
+    EXPECT_EQ(a.count(), 0u);
+    ASSERT_EQ(a.MakeArcTo(INT32_MIN, INT32_MIN, INT32_MAX, 0, 90, INT32_MAX, 0), 1);
+    ASSERT_GT(a.count(), 2u);
+    EXPECT_GE(a.point(0).x, INT32_MAX - 2) << "the right middle of the whole range";
+    EXPECT_EQ(a.point(0).y, 0);
+    BPoint first(1, 1);
+    BPoint last(2, 2);
+    ASSERT_EQ(a.MakeFillArcTo(INT32_MIN, INT32_MIN, INT32_MAX, 0, 90, INT32_MAX, &first, &last, 0), 1);
+    EXPECT_EQ(a.point(a.count() - 1), BPoint(-1, -1)) << "the centre";
+}
+
+// A document close drops the whole heap pool, the 16-bit scratch buffer with it: the next
+// use takes a new one instead of writing into, or freeing, the dropped one.
+TEST_F(PointArray, TheScratchBufferGoesWithTheHeap)
+{
+    {
+        BPointArray before;
+        before.setPoints(3, 1, 2, 3, 4, 5, 6);
+        ASSERT_NE(before.shortPoints(), nullptr);
+    }
+    FennikHeapMemFree();
+    BPointArray after;
+    after.setPoints(2, 7, 8, 9, 10);
+    int16_t* narrow = after.shortPoints();
+    ASSERT_NE(narrow, nullptr);
+    EXPECT_EQ(narrow[0], 7);
+    EXPECT_EQ(narrow[3], 10);
+    BPointArray::cleanBuffers();
+}
+
+// A sweep of a whole turn, either way, is the full circle, and turns beyond the first keep
+// drawing it: only the far end moves.
+TEST_F(PointArray, AWholeTurnOfDegreesIsAFullCircle)
+{
+    struct Case {
+        double start;
+        double end;
+        char clockwise;
+        double lastDegrees;
+    } cases[] = {{0, 360, 0, 360}, {0, -360, 1, -360}, {30, 390, 0, 390}, {0, 400, 0, 400}, {0, 3610, 0, 370}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.start << " to " << c.end);
+        BPointArray arc;
+        ASSERT_EQ(arc.MakeArcTo(0, 0, 200, c.start, c.end, 200, c.clockwise), 1);
+        ASSERT_GT(arc.count(), 100u);
+        EXPECT_LE(WorstOffEllipse(arc, 100, 100, 100, 100), 1.0);
+        BRect bounds = arc.boundingRect();
+        EXPECT_EQ(bounds.left, 0);
+        EXPECT_EQ(bounds.top, 0);
+        EXPECT_EQ(bounds.right, 200);
+        EXPECT_EQ(bounds.bottom, 200);
+        BPoint last = arc.point(arc.count() - 1);
+        double radians = c.lastDegrees * 3.141592653589793 / 180;
+        EXPECT_LE(std::hypot(last.x - (100 + 100 * std::cos(radians)), last.y - (100 - 100 * std::sin(radians))), 4)
+            << "ends near " << c.lastDegrees << " degrees";
+    }
 }
 
 TEST_F(PointArray, AMatrixMapsTheConstructionPoints)

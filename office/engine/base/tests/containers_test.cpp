@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <list>
 #include <numeric>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "ebase/bgarray.h"
 #include "ebase/bglist.h"
 #include "ebase/bgvector.h"
+#include "ebase/bstring.h"
 #include "rt/mem_pool.h"
 #include "rt/mem_pool_seams.h"
 
@@ -119,6 +121,64 @@ TEST_F(SharedArray, TypedEdges)
     EXPECT_EQ(a.count(), 4u);
     EXPECT_EQ(a.resize(UINT32_MAX), 0) << "a count whose bytes overflow is refused";
     EXPECT_EQ(a.count(), 4u);
+}
+
+// An array of strings that one sharer empties still holds its strings for the others.
+TEST_F(SharedArray, EmptyingASharedStringArrayLeavesTheSharersTheirStrings)
+{
+    BArray<BString> a;
+    a.Add(BString("one"));
+    a.Add(BString("two"));
+    BArray<BString> sharer(a);
+    a.RemoveAll();
+    EXPECT_EQ(a.count(), 0u);
+    ASSERT_EQ(sharer.count(), 2u);
+    EXPECT_EQ(sharer[0], "one");
+    EXPECT_EQ(sharer[1], "two");
+    sharer.resize(1);
+    EXPECT_EQ(sharer[0], "one") << "a private shrink keeps what stays";
+}
+
+// A private copy of a string array holds references of its own: changing or dropping one
+// copy leaves the other's strings alive, and the last holder gives every record back.
+TEST_F(SharedArray, CopiesOfAStringArrayHoldTheirOwnReferences)
+{
+    struct Case {
+        const char* name;
+        std::function<void(BArray<BString>& original, BArray<BString>& copy)> copy;
+    } cases[] = {
+        {"detach",
+         [](BArray<BString>& original, BArray<BString>& copy) {
+             copy = original;
+             ASSERT_EQ(copy.detach(), 1);
+         }},
+        {"TqDuplicate", [](BArray<BString>& original, BArray<BString>& copy) { copy.TqDuplicate(original); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        long before = rt::HeapPoolBlocksInUse();
+        {
+            BArray<BString> original;
+            original.Add(BString("kept text"));
+            {
+                BArray<BString> copy;
+                copy.Add(BString("replaced"));
+                c.copy(original, copy);
+                ASSERT_EQ(copy.count(), 1u);
+                EXPECT_NE(copy.at(0), original.at(0)) << "a private buffer";
+                copy[0] = BString("changed");
+            }
+            EXPECT_EQ(original[0], "kept text");
+        }
+        EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << "every string record given back";
+    }
+    long before = rt::HeapPoolBlocksInUse();
+    {
+        BArray<BString> a;
+        a.Add(BString("dropped when a takes another record"));
+        a = BArray<BString>();
+    }
+    EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << "assignment let go of the last user's strings";
 }
 
 // One seeded run of array operations against std::vector.
@@ -727,6 +787,8 @@ void SweepVectorAndList(bool escape)
     std::optional<IntVector> vector;
     std::optional<IntList> list;
     std::optional<BGListIterator> iterator;
+    std::optional<IntVector> otherVector;
+    std::optional<IntList> otherList;
     std::vector<void*> slots;
     auto prepare = [&](uint32_t vectorSize) {
         vector.emplace();
@@ -772,6 +834,8 @@ void SweepVectorAndList(bool escape)
         {"list insertAt", 8, [&] { list->insertAt(4, &items[3]); }},
         {"list sort", 8, [&] { list->sort(); }},
         {"list copy", 8, [&] { IntList copy(*list); }},
+        {"vector assignment", 8, [&] { *vector = *otherVector; }},
+        {"list assignment", 8, [&] { *list = *otherList; }},
         {"iterator registration", 8, [&] { iterator.emplace(*list); }},
         {"toVector", 8,
          [&] {
@@ -779,6 +843,14 @@ void SweepVectorAndList(bool escape)
              list->toVector(&out);
          }},
     };
+    // What the assignments copy, made before any refusal.
+    otherVector.emplace();
+    otherVector->resize(70);
+    otherList.emplace();
+    for (int32_t& item : items) {
+        otherVector->insert(static_cast<uint32_t>(&item - items) * 9, &item);
+        otherList->prepend(&item);
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FailureSweep sweep;

@@ -177,7 +177,7 @@ TEST(TqMath, PowerMatchesTheLibrary)
     EXPECT_NEAR(TqPow2(-2.5, 4), 39.0625, 1e-13);
 }
 
-// Every function answers these; the text's loops would never end for some of them.
+// Every function answers these; plain series and Newton loops would never end for some.
 TEST(TqMath, EveryFunctionReturnsForHardArguments)
 {
     const double hard[] = {kNaN, kInf, -kInf, 1e300, -1e300, 0.0, -0.0, -1.0, -7.5, 5e-324};

@@ -698,6 +698,10 @@ void InitMemPool()
     gpMemPool->enabled = 1;
 }
 
+namespace {
+long g_heapGeneration = 0;
+}  // namespace
+
 void FennikHeapMemFree()
 {
     if (gFennikEngineHooks.closeFontLibrary != nullptr) {
@@ -707,7 +711,10 @@ void FennikHeapMemFree()
         FreeRing(HeapPool());
         gpMemPool->heapReady = 0;
     }
+    ++g_heapGeneration;
 }
+
+long FennikHeapGeneration() { return g_heapGeneration; }
 
 void FennikSysMemFree()
 {

@@ -90,16 +90,40 @@ public:
     BArray() = default;
     explicit BArray(int count) : BGArray(Bytes(count)) {}
     BArray(const BArray&) = default;
-    BArray& operator=(const BArray& other)
+    BArray& operator=(const BArray& other) { return assign(other); }
+    ~BArray() override { ReleaseIfLast(); }
+
+    using BGArray::assign;
+    using BGArray::TqDuplicate;
+    // Shares other's record; the last user of the old one lets go of its elements.
+    BArray& assign(const BArray& other)
     {
-        assign(other);
+        if (other.Record() != nullptr && other.d != d) {
+            ReleaseIfLast();
+            BGArray::assign(other);
+        }
         return *this;
     }
-    ~BArray() override
+    // A private copy; elements that refer to something (a string's record) are copied by
+    // assignment, so that both copies hold their references.
+    int detach() override
     {
-        if (d != nullptr && d->count == 1) {
-            ReleaseElements(0, count());
+        if constexpr (std::is_trivially_copyable_v<T>) {
+            return BGArray::detach();
+        } else {
+            return d == nullptr || d->count <= 1 ? 1 : CopyOf(*this);
         }
+    }
+    BArray& TqDuplicate(const BArray& other)
+    {
+        if constexpr (std::is_trivially_copyable_v<T>) {
+            BGArray::TqDuplicate(other);
+        } else if (d != nullptr && other.d == d) {
+            detach();
+        } else {
+            CopyOf(other);
+        }
+        return *this;
     }
 
     uint32_t count() const { return size() / sizeof(T); }
@@ -109,7 +133,10 @@ public:
         if (!TqSizeMul(n, sizeof(T), bytes)) {
             return Refuse();
         }
-        ReleaseElements(n, count());
+        // Emptying a shared array leaves the record, elements and all, to the other sharers.
+        if (n > 0 || sharers() == 1) {
+            ReleaseElements(n, count());
+        }
         return BGArray::resize(static_cast<uint32_t>(bytes));
     }
 
@@ -208,6 +235,27 @@ private:
         return count > 0 && TqSizeMul(static_cast<size_t>(count), sizeof(T), bytes) ? static_cast<int>(bytes) : 0;
     }
     static int Refuse();
+    void ReleaseIfLast()
+    {
+        if (d != nullptr && d->count == 1) {
+            ReleaseElements(0, count());
+        }
+    }
+    // Takes a new record holding other's elements, assigned one by one; 0 (this array
+    // unchanged) when memory fails.
+    int CopyOf(const BArray& other)
+    {
+        BArray copy;
+        uint32_t n = other.count();
+        if (n > 0 && copy.resize(n) == 0) {
+            return 0;
+        }
+        for (uint32_t j = 0; j < n; ++j) {
+            *copy.at(j) = *other.at(j);
+        }
+        assign(copy);
+        return 1;
+    }
     // Elements dropped by a shrink let go of what they refer to (a string's record).
     void ReleaseElements(uint32_t from, uint32_t to)
     {

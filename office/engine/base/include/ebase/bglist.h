@@ -74,6 +74,8 @@ private:
     friend class BGListIterator;
 
     BLNode* NewNode(void* item);
+    // Frees nodes chained by their next links.
+    static void FreeChain(BLNode* node);
     void LinkBefore(BLNode* node, BLNode* before, int index);
     // Cuts the current node out and returns it (see the .cpp for who becomes current).
     BLNode* unlink();

@@ -45,8 +45,9 @@ public:
     void warningIndexRange(uint32_t) const {}
 
 protected:
-    // Takes the slot array of another vector's figures through newItem.
-    int CopyFrom(const BGVector& other);
+    // Takes another vector's figures into `slots` (other's alloc of them, or null when it
+    // has none), its items through newItem.
+    void CopyFrom(const BGVector& other, void** slots);
     // Drops the pointers of slots [from, to) without deleting them.
     void ForgetSlots(uint32_t from, uint32_t to);
     void MoveSlots(uint32_t to, uint32_t from, uint32_t n);

@@ -1,5 +1,5 @@
 // Rounding, scaling, twips and device units, the screen and resolution globals, angles in
-// 1/16 degree and small helpers every engine component shares. The spec's `long` is 32
+// 1/16 degree and small helpers every engine component shares. The engine's `long` is 32
 // bits, so those arguments are int32_t.
 #pragma once
 

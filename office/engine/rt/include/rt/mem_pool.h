@@ -30,6 +30,9 @@ void InitMemPool();
 void FennikThreadMemInit();
 void FennikEventMemInit();
 void FennikHeapMemFree();
+// How many times the whole heap pool has been dropped: a block taken under another count is
+// gone and must not be freed or used.
+long FennikHeapGeneration();
 void FennikSysMemFree();
 void FennikThreadMemFree();
 void FennikEventMemFree();
