@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -9,6 +10,12 @@
 #include "kwd/media/image.h"
 #include "kwdhost/host.h"
 #include "tools_common/run_command.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's allocation hooks (its header is not installed with the compiler).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, std::size_t),
+                                                         void (*onFree)(const volatile void*));
+#endif
 
 using namespace Kwd::Graphics;
 using Kwd::E_SUCCESS;
@@ -304,10 +311,37 @@ frame = lambda w, h: b',' + struct.pack('<HHHHB', 0, 0, w, h, 0) + b'\x02\x02\x4
 open(d + '/huge.gif', 'wb').write(screen + frame(46000, 46000))
 open(d + '/cut.gif', 'wb').write((screen + frame(1, 1))[:-4])
 open(d + '/cut.bmp', 'wb').write(bmp(4, 4, 24, 0, b'', b'\0' * 48)[:70])
+jpeg = bytearray(open(d + '/pic.jpg', 'rb').read())
+at = jpeg.index(b'\xff\xc0') + 5
+jpeg[at:at + 4] = struct.pack('>HH', 65000, 65000)
+open(d + '/huge.jpg', 'wb').write(jpeg)
 )";
+
+// The largest single allocation seen, where the sanitizer can tell (its hooks cannot be
+// taken out again: they only count).
+std::atomic<std::size_t> largestAllocation{0};
+
+void WatchAllocations()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    static bool installed = [] {
+        __sanitizer_install_malloc_and_free_hooks(
+            [](const volatile void*, std::size_t size) {
+                std::size_t seen = largestAllocation.load();
+                while (size > seen && !largestAllocation.compare_exchange_weak(seen, size)) {
+                }
+            },
+            [](const volatile void*) {});
+        return true;
+    }();
+    (void)installed;
+#endif
+}
 
 TEST_F(ImageTest, HostileFilesGiveNullWithoutReadingOrAllocatingPastThem)
 {
+    WatchAllocations();
+    largestAllocation = 0;
     std::string script = host.DeviceFolder() + "/hostile.py";
     FILE* f = fopen(script.c_str(), "w");
     fputs(kMakeHostile, f);
@@ -316,7 +350,7 @@ TEST_F(ImageTest, HostileFilesGiveNullWithoutReadingOrAllocatingPastThem)
     ASSERT_EQ(0, made.exit_code) << made.out;
     for (const wchar_t* path : {L"/Home/huge.png", L"/Home/short.png", L"/Home/huge.bmp", L"/Home/tall.bmp",
                                 L"/Home/past.bmp", L"/Home/index.bmp", L"/Home/colours.bmp", L"/Home/huge.gif",
-                                L"/Home/cut.gif", L"/Home/cut.bmp"}) {
+                                L"/Home/cut.gif", L"/Home/cut.bmp", L"/Home/huge.jpg"}) {
         SCOPED_TRACE(Kwd::Base::String(path).ToUtf8());
         for (BitmapPixelFormat format : {BITMAP_PIXEL_FORMAT_RGB565, BITMAP_PIXEL_FORMAT_ARGB8888}) {
             Kwd::SetLastResult(E_SUCCESS);
@@ -324,6 +358,8 @@ TEST_F(ImageTest, HostileFilesGiveNullWithoutReadingOrAllocatingPastThem)
             EXPECT_EQ(Kwd::E_INVALID_DATA, Kwd::GetLastResult());
         }
     }
+    // No picture of the files asked for more than the largest allowed one takes.
+    EXPECT_LE(largestAllocation.load(), 4096u * 4096u * 4u);
 }
 
 TEST(Canvas, HugeAndNegativeSizesStayInsideTheCanvas)
