@@ -374,7 +374,7 @@ TEST(Canvas, HugeAndNegativeSizesStayInsideTheCanvas)
     Bitmap bitmap;
     ASSERT_EQ(E_SUCCESS, bitmap.Construct(Dimension(4, 4), BITMAP_PIXEL_FORMAT_ARGB8888));
     const Rectangle rects[] = {{small, small, big, big}, {big, big, big, big}, {-5, -5, -10, -10},
-                               {small, 0, big, 10},      {0, 0, big, big},    {5, 5, 0, 0}};
+                               {small, 0, big, 10},      {0, 0, big, big},     {5, 5, 0, 0}};
     for (const Rectangle& r : rects) {
         canvas.FillRectangle(Color(255, 0, 0), r);
         canvas.DrawRectangle(r);

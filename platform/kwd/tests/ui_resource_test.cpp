@@ -71,8 +71,9 @@ TEST_F(ResourceTest, LayoutsBuildFormsWithNamedControls)
             const wchar_t* id;
             Kwd::result expected;
         };
-        for (const Case& c : {Case{L"IDF_BAD", Kwd::E_INVALID_FORMAT}, Case{L"IDF_BROKEN", Kwd::E_INVALID_FORMAT}, Case{L"IDF_WIDE", Kwd::E_INVALID_FORMAT},
-                              Case{L"IDF_NONE", Kwd::E_FILE_NOT_FOUND}, Case{L"IDF_../x", Kwd::E_INVALID_ARG}}) {
+        for (const Case& c : {Case{L"IDF_BAD", Kwd::E_INVALID_FORMAT}, Case{L"IDF_BROKEN", Kwd::E_INVALID_FORMAT},
+                              Case{L"IDF_WIDE", Kwd::E_INVALID_FORMAT}, Case{L"IDF_NONE", Kwd::E_FILE_NOT_FOUND},
+                              Case{L"IDF_../x", Kwd::E_INVALID_ARG}}) {
             Form other;
             EXPECT_EQ(c.expected, other.Construct(String(c.id))) << String(c.id).ToUtf8();
         }
