@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -8,6 +10,12 @@
 #include "kwd/media/image.h"
 #include "kwdhost/host.h"
 #include "tools_common/run_command.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's allocation hooks (its header is not installed with the compiler).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, std::size_t),
+                                                         void (*onFree)(const volatile void*));
+#endif
 
 using namespace Kwd::Graphics;
 using Kwd::E_SUCCESS;
@@ -272,6 +280,121 @@ TEST(BitmapLock, GivesThePixelsInTheirFormatOnce)
     }
     Bitmap huge;
     EXPECT_EQ(Kwd::E_INVALID_ARG, huge.Construct(Dimension(5000, 5000), BITMAP_PIXEL_FORMAT_ARGB8888));
+}
+
+}  // namespace
+
+namespace {
+
+// Hostile files, written byte by byte with Python's standard library: sizes far past any
+// screen, lengths that point past the end, palette indices the palette does not have.
+const char* kMakeHostile = R"(import struct, sys, zlib
+d = sys.argv[1]
+def chunk(kind, data):
+    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+def png(w, h, body):
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 2, 0, 0, 0)) +
+            chunk(b'IDAT', zlib.compress(body)) + chunk(b'IEND', b''))
+open(d + '/huge.png', 'wb').write(png(60000, 60000, b'\0' * 1000))
+open(d + '/short.png', 'wb').write(png(4, 4, b'\0' * 5))
+def bmp(w, h, bits, colours, palette, pixels, offset=None):
+    head = 54 + len(palette)
+    return (b'BM' + struct.pack('<IHHI', head + len(pixels), 0, 0, offset if offset is not None else head) +
+            struct.pack('<IiiHHIIiiII', 40, w, h, 1, bits, 0, len(pixels), 0, 0, colours, 0) + palette + pixels)
+open(d + '/huge.bmp', 'wb').write(bmp(100000, 100000, 24, 0, b'', b'\0' * 64))
+open(d + '/tall.bmp', 'wb').write(bmp(4, -2**31, 24, 0, b'', b'\0' * 64))
+open(d + '/past.bmp', 'wb').write(bmp(4, 4, 24, 0, b'', b'\0' * 48, offset=1 << 31))
+open(d + '/index.bmp', 'wb').write(bmp(4, 1, 8, 2, b'\0\0\0\0\xff\xff\xff\0', bytes([0, 1, 200, 1])))
+open(d + '/colours.bmp', 'wb').write(bmp(4, 1, 8, 100000, b'\0' * 8, b'\0' * 4))
+screen = b'GIF89a' + struct.pack('<HHBBB', 10, 10, 0x80, 0, 0) + b'\0\0\0\xff\xff\xff'
+frame = lambda w, h: b',' + struct.pack('<HHHHB', 0, 0, w, h, 0) + b'\x02\x02\x44\x01\x00;'
+open(d + '/huge.gif', 'wb').write(screen + frame(46000, 46000))
+open(d + '/cut.gif', 'wb').write((screen + frame(1, 1))[:-4])
+open(d + '/cut.bmp', 'wb').write(bmp(4, 4, 24, 0, b'', b'\0' * 48)[:70])
+jpeg = bytearray(open(d + '/pic.jpg', 'rb').read())
+at = jpeg.index(b'\xff\xc0') + 5
+jpeg[at:at + 4] = struct.pack('>HH', 65000, 65000)
+open(d + '/huge.jpg', 'wb').write(jpeg)
+)";
+
+// The largest single allocation seen, where the sanitizer can tell (its hooks cannot be
+// taken out again: they only count).
+std::atomic<std::size_t> largestAllocation{0};
+
+void WatchAllocations()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    static bool installed = [] {
+        __sanitizer_install_malloc_and_free_hooks(
+            [](const volatile void*, std::size_t size) {
+                std::size_t seen = largestAllocation.load();
+                while (size > seen && !largestAllocation.compare_exchange_weak(seen, size)) {
+                }
+            },
+            [](const volatile void*) {});
+        return true;
+    }();
+    (void)installed;
+#endif
+}
+
+TEST_F(ImageTest, HostileFilesGiveNullWithoutReadingOrAllocatingPastThem)
+{
+    WatchAllocations();
+    largestAllocation = 0;
+    std::string script = host.DeviceFolder() + "/hostile.py";
+    FILE* f = fopen(script.c_str(), "w");
+    fputs(kMakeHostile, f);
+    fclose(f);
+    auto made = vorn::tools::run_command("/usr/bin/python3 " + script + " " + folder + " 2>&1");
+    ASSERT_EQ(0, made.exit_code) << made.out;
+    for (const wchar_t* path : {L"/Home/huge.png", L"/Home/short.png", L"/Home/huge.bmp", L"/Home/tall.bmp",
+                                L"/Home/past.bmp", L"/Home/index.bmp", L"/Home/colours.bmp", L"/Home/huge.gif",
+                                L"/Home/cut.gif", L"/Home/cut.bmp", L"/Home/huge.jpg"}) {
+        SCOPED_TRACE(Kwd::Base::String(path).ToUtf8());
+        for (BitmapPixelFormat format : {BITMAP_PIXEL_FORMAT_RGB565, BITMAP_PIXEL_FORMAT_ARGB8888}) {
+            Kwd::SetLastResult(E_SUCCESS);
+            EXPECT_EQ(nullptr, image.DecodeN(path, format, 30, 30));
+            EXPECT_EQ(Kwd::E_INVALID_DATA, Kwd::GetLastResult());
+        }
+    }
+    // No picture of the files asked for more than the largest allowed one takes.
+    EXPECT_LE(largestAllocation.load(), 4096u * 4096u * 4u);
+}
+
+TEST(Canvas, HugeAndNegativeSizesStayInsideTheCanvas)
+{
+    Canvas canvas;
+    ASSERT_EQ(E_SUCCESS, canvas.Construct(Rectangle(0, 0, 20, 10)));
+    const int big = std::numeric_limits<int>::max(), small = std::numeric_limits<int>::min();
+    // A clip reaching past the end of int keeps the part on the canvas.
+    EXPECT_EQ(E_SUCCESS, canvas.SetClipBounds(Rectangle(10, 5, big, big)));
+    EXPECT_EQ(Rectangle(10, 5, 10, 5), canvas.GetClipBounds());
+    EXPECT_EQ(E_SUCCESS, canvas.SetClipBounds(canvas.GetBounds()));
+    Bitmap bitmap;
+    ASSERT_EQ(E_SUCCESS, bitmap.Construct(Dimension(4, 4), BITMAP_PIXEL_FORMAT_ARGB8888));
+    const Rectangle rects[] = {{small, small, big, big}, {big, big, big, big}, {-5, -5, -10, -10},
+                               {small, 0, big, 10},      {0, 0, big, big},     {5, 5, 0, 0}};
+    for (const Rectangle& r : rects) {
+        canvas.FillRectangle(Color(255, 0, 0), r);
+        canvas.DrawRectangle(r);
+        canvas.FillEllipse(Color(0, 255, 0), r);
+        canvas.DrawBitmap(r, bitmap);
+        canvas.DrawBitmap(Rectangle(0, 0, 20, 10), bitmap, r);
+        canvas.Clear(r);
+    }
+    // Source rectangles far larger than the source only walk the source's pixels.
+    Bitmap black, merged;
+    ASSERT_EQ(E_SUCCESS, black.Construct(Dimension(4, 4), BITMAP_PIXEL_FORMAT_RGB565));
+    ASSERT_EQ(E_SUCCESS, merged.Construct(Dimension(8, 8), BITMAP_PIXEL_FORMAT_ARGB8888));
+    EXPECT_EQ(E_SUCCESS, merged.Merge(Point(big, big), black, Rectangle(small, small, big, big)));
+    EXPECT_EQ(E_SUCCESS, merged.Merge(Point(small, -2), black, Rectangle(-2, -2, 8, 8)));
+    EXPECT_EQ(0u, merged.PixelArgb(0, 0));
+    EXPECT_EQ(E_SUCCESS, merged.Merge(Point(2, 1), black, Rectangle(-1, 0, big, big)));
+    EXPECT_EQ(0u, merged.PixelArgb(2, 1));
+    EXPECT_EQ(0xFF000000u, merged.PixelArgb(3, 1));
+    EXPECT_EQ(0xFF000000u, merged.PixelArgb(6, 4));
+    EXPECT_EQ(0u, merged.PixelArgb(7, 5));
 }
 
 }  // namespace

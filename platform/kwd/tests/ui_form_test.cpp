@@ -170,8 +170,10 @@ TEST_F(FormTest, SnapshotIsAScreenSizedPngThatPilOpens)
     ASSERT_TRUE(host.Snapshot(portrait));
     ASSERT_TRUE(host.Turn(ORIENTATION_STATUS_LANDSCAPE));
     ASSERT_TRUE(host.Snapshot(landscape));
-    // The form's background shows in the client area.
+    // The form's background, the platform's colour apps can name, shows in the client area.
     EXPECT_EQ("480x800 RGBA\n(41, 51, 60, 255)\n", AskPil(portrait, "print(im.getpixel((240, 400)))"));
+    EXPECT_EQ(Kwd::Graphics::Color(41, 51, 60), SYSTEM_COLOR_FORM_BACKGROUND);
+    EXPECT_EQ(Kwd::Graphics::Color(255, 255, 255), SYSTEM_COLOR_LIST_ITEM_TEXT);
     EXPECT_EQ("800x480 RGBA\n", AskPil(landscape));
 }
 

@@ -361,3 +361,48 @@ TEST_F(InputTest, APopupDeletedDuringItsModalWaitIsNotTouchedAgain)
 }
 
 }  // namespace
+
+namespace {
+
+// Removes the form's other listener from the button, and deletes it, when tapped; or
+// removes the button itself.
+struct Remover : IActionEventListener {
+    void OnActionPerformed(const Control&, int) override
+    {
+        if (other) {
+            button->RemoveActionEventListener(*other);
+            other.reset();
+        }
+        if (removeButton) {
+            form->RemoveControl(*button);
+        }
+    }
+    Form* form = nullptr;
+    Button* button = nullptr;
+    std::unique_ptr<Recorder> other;
+    bool removeButton = false;
+};
+
+TEST_F(InputTest, AListenerRemovedByAnotherIsNotToldAndAButtonMayRemoveItself)
+{
+    Remover remover;
+    host.Call([&] {
+        remover.form = form;
+        remover.button = new Button();
+        remover.button->Construct(Rectangle(0, 0, 200, 100), L"Go");
+        form->AddControl(*remover.button);
+        remover.other = std::make_unique<Recorder>();
+        remover.button->AddActionEventListener(remover);
+        remover.button->AddActionEventListener(*remover.other);
+        remover.button->AddTouchEventListener(recorder);
+    });
+    Rectangle client;
+    host.Call([&] { client = form->GetClientAreaBounds(); });
+    ASSERT_TRUE(host.Tap(client.x + 50, client.y + 50));
+    host.Call([&] { remover.removeButton = true; });
+    ASSERT_TRUE(host.Tap(client.x + 50, client.y + 50));
+    host.Call([&] { EXPECT_EQ(0, form->GetControlCount()); });
+    ASSERT_TRUE(host.Snapshot(Scratch("removed.png")));
+}
+
+}  // namespace

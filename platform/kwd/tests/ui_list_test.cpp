@@ -181,6 +181,102 @@ TEST_F(ListTest, AProviderGivingNoItemLeavesAnEmptyRow)
     ASSERT_TRUE(host.Snapshot(Scratch("empty-row.png")));
 }
 
+TEST_F(ListTest, ARowRemadeWithoutItsContextItemTakesATapAsARow)
+{
+    rows.withContext = true;
+    Build();
+    ASSERT_TRUE(host.LongPress(240, 450));
+    // Remade while its context item shows: the new row has none, or no item at all.
+    host.Call([&] {
+        rows.withContext = false;
+        EXPECT_EQ(E_SUCCESS, list->RefreshList(3, LIST_REFRESH_TYPE_ITEM_MODIFY));
+    });
+    ASSERT_TRUE(host.Tap(400, 450));
+    host.Call([&] {
+        rows.emptyRow = 3;
+        rows.withContext = true;
+        EXPECT_EQ(E_SUCCESS, list->RefreshList(3, LIST_REFRESH_TYPE_ITEM_MODIFY));
+    });
+    ASSERT_TRUE(host.Tap(400, 450));
+    EXPECT_EQ((std::vector<std::string>{"item 3 1 0", "item 3 -1 0"}), Events());
+}
+
+// A provider that changes the list while the list asks it for a row.
+struct Meddler : Rows {
+    ListItemBase* CreateItem(int index, int itemWidth) override
+    {
+        if (index == 2 && list && !meddled) {
+            meddled = true;
+            count = 3;
+            list->UpdateList();
+        }
+        return Rows::CreateItem(index, itemWidth);
+    }
+    ListView* list = nullptr;
+    bool meddled = false;
+};
+
+// Rows whose drawing asks the list for an update, once.
+struct Updater : Rows, ICustomElement {
+    ListItemBase* CreateItem(int index, int itemWidth) override
+    {
+        auto* item = static_cast<CustomItem*>(Rows::CreateItem(index, itemWidth));
+        item->AddElement(Rectangle(0, 0, 10, 10), 2, *this);
+        return item;
+    }
+    bool OnDraw(Kwd::Graphics::Canvas&, const Rectangle&, ListItemDrawingStatus) override
+    {
+        if (list && !updated) {
+            updated = true;
+            list->UpdateList();
+        }
+        return true;
+    }
+    ListView* list = nullptr;
+    bool updated = false;
+};
+
+TEST_F(ListTest, ARowsDrawingMayUpdateTheList)
+{
+    Updater updater;
+    host.Call([&] {
+        form = new Form();
+        form->Construct(FORM_STYLE_NORMAL);
+        frame->AddControl(*form);
+        list = new ListView();
+        list->Construct(Rectangle(0, 0, 480, 800));
+        form->AddControl(*list);
+        list->SetItemProvider(updater);
+        updater.list = list;
+    });
+    ASSERT_TRUE(host.Snapshot(Scratch("updated.png")));
+    host.Call([&] {
+        EXPECT_TRUE(updater.updated);
+        EXPECT_EQ(8u, updater.out.size());
+    });
+}
+
+TEST_F(ListTest, AProviderUpdatingTheListWhileAskedForARowLosesNoRow)
+{
+    Meddler meddler;
+    host.Call([&] {
+        form = new Form();
+        form->Construct(FORM_STYLE_NORMAL);
+        frame->AddControl(*form);
+        list = new ListView();
+        list->Construct(Rectangle(0, 0, 480, 800));
+        form->AddControl(*list);
+        meddler.list = list;
+        list->SetItemProvider(meddler);
+    });
+    ASSERT_TRUE(host.Snapshot(Scratch("meddled.png")));
+    host.Call([&] {
+        EXPECT_EQ(3, list->GetItemCount());
+        EXPECT_EQ(3, list->MadeRowCount());
+        EXPECT_EQ(3u, meddler.out.size());
+    });
+}
+
 TEST_F(ListTest, RendersAsTheGoldenImage)
 {
     Build();

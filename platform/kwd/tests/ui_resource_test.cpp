@@ -54,6 +54,9 @@ TEST_F(ResourceTest, LayoutsBuildFormsWithNamedControls)
           "<form style=\"0\"><control type=\"Gauge\" id=\"IDC_X\" x=\"0\" y=\"0\" "
           "width=\"1\" height=\"1\"/></form>");
     Write("/Res/layouts/IDF_BROKEN.xml", "<form style=\"0\"><control");
+    Write("/Res/layouts/IDF_WIDE.xml",
+          "<form style=\"0\"><control type=\"Label\" id=\"IDC_X\" x=\"4294967306\" y=\"0\" "
+          "width=\"1\" height=\"1\"/></form>");
     host.Call([&] {
         auto form = std::make_unique<Form>();
         ASSERT_EQ(E_SUCCESS, form->Construct(String(L"IDF_MAIN")));
@@ -69,7 +72,8 @@ TEST_F(ResourceTest, LayoutsBuildFormsWithNamedControls)
             Kwd::result expected;
         };
         for (const Case& c : {Case{L"IDF_BAD", Kwd::E_INVALID_FORMAT}, Case{L"IDF_BROKEN", Kwd::E_INVALID_FORMAT},
-                              Case{L"IDF_NONE", Kwd::E_FILE_NOT_FOUND}, Case{L"IDF_../x", Kwd::E_INVALID_ARG}}) {
+                              Case{L"IDF_WIDE", Kwd::E_INVALID_FORMAT}, Case{L"IDF_NONE", Kwd::E_FILE_NOT_FOUND},
+                              Case{L"IDF_../x", Kwd::E_INVALID_ARG}}) {
             Form other;
             EXPECT_EQ(c.expected, other.Construct(String(c.id))) << String(c.id).ToUtf8();
         }

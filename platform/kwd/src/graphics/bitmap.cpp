@@ -186,30 +186,41 @@ result Bitmap::Merge(const Point& destPoint, const Bitmap& srcBitmap, const Rect
     if (width_ == 0 || srcRect.IsEmpty()) {
         return E_INVALID_ARG;
     }
-    for (int y = 0; y < srcRect.height; ++y) {
-        for (int x = 0; x < srcRect.width; ++x) {
-            int sx = srcRect.x + x, sy = srcRect.y + y;
-            if (sx < 0 || sy < 0 || sx >= srcBitmap.width_ || sy >= srcBitmap.height_) {
-                continue;
-            }
-            std::uint32_t src = srcBitmap.PixelArgb(sx, sy);
-            std::uint32_t a = src >> 24;
-            if (a == 0xFF) {
-                SetPixelArgb(destPoint.x + x, destPoint.y + y, src);
-            } else if (a != 0) {
-                std::uint32_t dst = PixelArgb(destPoint.x + x, destPoint.y + y);
-                std::uint32_t da = dst >> 24;
-                std::uint32_t outA = a + da * (255 - a) / 255;
-                auto channel = [&](int shift) {
-                    std::uint32_t s = (src >> shift) & 0xFF, d = (dst >> shift) & 0xFF;
-                    return outA == 0 ? 0u : (s * a + d * da * (255 - a) / 255) / outA;
-                };
-                SetPixelArgb(destPoint.x + x, destPoint.y + y,
-                             (outA << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0));
+    // Only the source's own pixels, and of those only the ones landing on this bitmap, are
+    // walked: a source rectangle or a point far off either costs nothing.
+    Rectangle source = srcRect.GetIntersection(Rectangle(0, 0, srcBitmap.width_, srcBitmap.height_));
+    long long shiftX = static_cast<long long>(destPoint.x) - srcRect.x;
+    long long shiftY = static_cast<long long>(destPoint.y) - srcRect.y;
+    for (int sy = source.y; sy < source.y + source.height; ++sy) {
+        for (int sx = source.x; sx < source.x + source.width; ++sx) {
+            long long dx = sx + shiftX, dy = sy + shiftY;
+            if (dx >= 0 && dy >= 0 && dx < width_ && dy < height_) {
+                Blend(static_cast<int>(dx), static_cast<int>(dy), srcBitmap.PixelArgb(sx, sy));
             }
         }
     }
     return E_SUCCESS;
+}
+
+// Source over: `src` laid on the pixel at x, y with its alpha.
+void Bitmap::Blend(int x, int y, std::uint32_t src)
+{
+    std::uint32_t a = src >> 24;
+    if (a == 0xFF) {
+        SetPixelArgb(x, y, src);
+        return;
+    }
+    if (a == 0) {
+        return;
+    }
+    std::uint32_t dst = PixelArgb(x, y);
+    std::uint32_t da = dst >> 24;
+    std::uint32_t outA = a + da * (255 - a) / 255;
+    auto channel = [&](int shift) {
+        std::uint32_t s = (src >> shift) & 0xFF, d = (dst >> shift) & 0xFF;
+        return outA == 0 ? 0u : (s * a + d * da * (255 - a) / 255) / outA;
+    };
+    SetPixelArgb(x, y, (outA << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0));
 }
 
 result Bitmap::SetScalingQuality(BitmapScalingQuality quality)

@@ -149,7 +149,8 @@ result Canvas::DrawRectangle(const Rectangle& rect)
     SetSource(cr, foreground_);
     cairo_set_line_width(cr, lineWidth_);
     double inset = lineWidth_ / 2.0;
-    cairo_rectangle(cr, rect.x + inset, rect.y + inset, rect.width - lineWidth_, rect.height - lineWidth_);
+    double line = lineWidth_;
+    cairo_rectangle(cr, rect.x + inset, rect.y + inset, rect.width - line, rect.height - line);
     cairo_stroke(cr);
     return E_SUCCESS;
 }

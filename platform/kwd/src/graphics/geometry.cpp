@@ -1,17 +1,25 @@
 #include "kwd/graphics/geometry.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Kwd::Graphics {
 
 Rectangle Rectangle::GetIntersection(const Rectangle& other) const
 {
+    // Far edges in long long: either rectangle may reach past the end of int.
+    auto end = [](int start, int length) { return static_cast<long long>(start) + length; };
     int left = std::max(x, other.x), top = std::max(y, other.y);
-    int right = std::min(x + width, other.x + other.width), bottom = std::min(y + height, other.y + other.height);
+    long long right = std::min(end(x, width), end(other.x, other.width));
+    long long bottom = std::min(end(y, height), end(other.y, other.height));
     if (right <= left || bottom <= top) {
         return Rectangle();
     }
-    return Rectangle(left, top, right - left, bottom - top);
+    // Wider than int only when both are: then clamped.
+    auto length = [](long long from, long long to) {
+        return static_cast<int>(std::min<long long>(to - from, std::numeric_limits<int>::max()));
+    };
+    return Rectangle(left, top, length(left, right), length(top, bottom));
 }
 
 const Color Color::COLOR_BLACK(0, 0, 0);

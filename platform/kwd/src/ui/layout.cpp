@@ -1,6 +1,8 @@
 #include "layout.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <limits>
 #include <functional>
 #include <map>
 
@@ -99,8 +101,11 @@ bool Number(const std::map<std::string, std::string>& attributes, const char* na
         return true;
     }
     char* end = nullptr;
+    errno = 0;
     out = std::strtol(it->second.c_str(), &end, 0);
-    return end && *end == '\0' && !it->second.empty();
+    // Pixels and styles are int: a number past it is a broken layout, not one cut to fit.
+    return end && *end == '\0' && !it->second.empty() && errno == 0 && out >= std::numeric_limits<int>::min() &&
+           out <= std::numeric_limits<int>::max();
 }
 
 }  // namespace

@@ -110,7 +110,8 @@ result CustomItem::Construct(const Graphics::Dimension& itemSize, ListAnnexStyle
 
 result CustomItem::AddElement(const Rectangle& rect, int elementId, const Base::String& text, bool textSliding)
 {
-    return AddElement(rect, elementId, text, 30, Metrics::kText, Metrics::kText, Metrics::kText, textSliding);
+    return AddElement(rect, elementId, text, 30, SYSTEM_COLOR_LIST_ITEM_TEXT, SYSTEM_COLOR_LIST_ITEM_TEXT,
+                      SYSTEM_COLOR_LIST_ITEM_TEXT, textSliding);
 }
 
 result CustomItem::AddElement(const Rectangle& rect, int elementId, const Base::String& text, int textSize,

@@ -94,7 +94,7 @@ void ListBase::Settle()
                 if (row == contextRow_) {
                     contextRow_ = -1;
                 }
-                DropRow(row, item, GetWidth());
+                Retire(row, item);
             } else {
                 ++it;
             }
@@ -103,7 +103,15 @@ void ListBase::Settle()
             if (made_.count(row)) {
                 continue;
             }
+            unsigned generation = generation_;
             ListItemBase* item = MakeRow(row, GetWidth());
+            if (generation != generation_) {
+                // The provider changed the list while asked for the row: the item is of the
+                // old list, and the rows to make are counted again.
+                Retire(row, item);
+                changed = true;
+                break;
+            }
             made_[row] = item;
             int h = item ? item->GetSize().height : estimate_;
             if (item) {
@@ -127,12 +135,22 @@ void ListBase::DropRow(int, ListItemBase* item, int)
     }
 }
 
+void ListBase::Retire(int row, ListItemBase* item)
+{
+    if (painting_) {
+        retired_.push_back({row, item});
+    } else {
+        DropRow(row, item, GetWidth());
+    }
+}
+
 void ListBase::DropAll()
 {
+    ++generation_;
     std::map<int, ListItemBase*> made;
     made.swap(made_);
     for (auto& [row, item] : made) {
-        DropRow(row, item, GetWidth());
+        Retire(row, item);
     }
     contextRow_ = pressedRow_ = -1;
 }
@@ -153,6 +171,12 @@ ListItemBase* ListBase::MadeRow(int row) const
     return it == made_.end() ? nullptr : it->second;
 }
 
+const ListContextItem* ListBase::ContextItemOf(int row) const
+{
+    ListItemBase* item = MadeRow(row);
+    return item ? item->GetContextItem() : nullptr;
+}
+
 void ListBase::InsertRow(int row)
 {
     ShiftRows(row, 1);
@@ -163,11 +187,14 @@ void ListBase::InsertRow(int row)
 
 void ListBase::RemoveRow(int row)
 {
+    if (contextRow_ == row) {
+        contextRow_ = -1;
+    }
     auto it = made_.find(row);
     if (it != made_.end()) {
         ListItemBase* item = it->second;
         made_.erase(it);
-        DropRow(row, item, GetWidth());
+        Retire(row, item);
     }
     ShiftRows(row + 1, -1);
     heights_.erase(heights_.begin() + row);
@@ -177,6 +204,7 @@ void ListBase::RemoveRow(int row)
 
 void ListBase::ShiftRows(int row, int delta)
 {
+    ++generation_;
     std::map<int, ListItemBase*> moved;
     for (auto& [r, item] : made_) {
         moved[r >= row ? r + delta : r] = item;
@@ -190,11 +218,15 @@ void ListBase::ShiftRows(int row, int delta)
 
 void ListBase::RemakeRow(int row)
 {
+    ++generation_;
+    if (contextRow_ == row) {
+        contextRow_ = -1;
+    }
     auto it = made_.find(row);
     if (it != made_.end()) {
         ListItemBase* item = it->second;
         made_.erase(it);
-        DropRow(row, item, GetWidth());
+        Retire(row, item);
     }
     Settle();
     Invalidate(false);
@@ -273,8 +305,7 @@ bool ListBase::HandleTouch(TouchStatus status, const Point& position, const Poin
         case TOUCH_CANCELED: pressedRow_ = -1; break;
         case TOUCH_LONG_PRESSED: {
             int row = RowAt(start);
-            auto it = made_.find(row);
-            if (row >= 0 && it != made_.end() && it->second && it->second->GetContextItem()) {
+            if (row >= 0 && ContextItemOf(row)) {
                 contextRow_ = row;
                 pressedRow_ = -1;
             }
@@ -289,11 +320,14 @@ bool ListBase::HandleTouch(TouchStatus status, const Point& position, const Poin
             }
             Rectangle rect = RowRect(row);
             Point inRow(position.x - rect.x, position.y - rect.y);
-            if (row == contextRow_) {
-                const auto& elements = made_[row]->GetContextItem()->Elements();
+            // The row may have been remade since its context item showed: the new one may
+            // have none, or be no item at all, and then the tap is a row's.
+            const ListContextItem* context = row == contextRow_ ? ContextItemOf(row) : nullptr;
+            contextRow_ = row == contextRow_ ? -1 : contextRow_;
+            if (context) {
+                const auto& elements = context->Elements();
                 auto count = static_cast<int>(elements.size());
                 int at = count ? std::clamp(inRow.x * count / std::max(1, rect.width), 0, count - 1) : -1;
-                contextRow_ = -1;
                 if (at >= 0 && elements[static_cast<std::size_t>(at)].enabled) {
                     ContextTapped(row, elements[static_cast<std::size_t>(at)].id);
                 }
@@ -313,6 +347,20 @@ bool ListBase::HandleTouch(TouchStatus status, const Point& position, const Poin
 }
 
 void ListBase::Paint(Graphics::Canvas& canvas)
+{
+    // A row's own drawing may change the list (a custom element asking for an update): rows
+    // dropped meanwhile go back once nothing draws them any more.
+    painting_ = true;
+    PaintRows(canvas);
+    painting_ = false;
+    std::vector<std::pair<int, ListItemBase*>> retired;
+    retired.swap(retired_);
+    for (auto& [row, item] : retired) {
+        DropRow(row, item, GetWidth());
+    }
+}
+
+void ListBase::PaintRows(Graphics::Canvas& canvas)
 {
     Settle();
     canvas.FillRectangle(background_, canvas.GetBounds());

@@ -6,7 +6,8 @@
 #include "kwd/ui/control.h"
 
 // Listener lists of the controls: added once, removed by identity, and told in order from a
-// copy, stopping when a listener deleted the control that tells them.
+// copy, stopping when a listener deleted the control that tells them and passing over the
+// ones an earlier listener removed (and may have deleted).
 namespace Kwd::Ui::Internal {
 
 template <typename T>
@@ -32,7 +33,9 @@ void Notify(const Control& source, const std::vector<T*>& listeners, Call call)
         if (alive.expired()) {
             return;
         }
-        call(*listener);
+        if (std::find(listeners.begin(), listeners.end(), listener) != listeners.end()) {
+            call(*listener);
+        }
     }
 }
 

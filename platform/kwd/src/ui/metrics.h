@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kwd/graphics/geometry.h"
+#include "kwd/ui/controls/system_colors.h"
 
 // The look of the platform's controls: one table of sizes and colours. The screen, the bars'
 // heights and the keypad's area are the phone's; the rest is ours.
@@ -39,7 +40,7 @@ inline const Graphics::Color kFieldFace{250, 250, 250};
 inline const Graphics::Color kFieldText{20, 20, 20};
 inline const Graphics::Color kGuideText{150, 150, 150};
 inline const Graphics::Color kFocusRing{34, 161, 211};
-inline const Graphics::Color kListFace{41, 51, 60};
+inline const Graphics::Color kListFace = Controls::SYSTEM_COLOR_FORM_BACKGROUND;
 inline const Graphics::Color kListPressed{34, 161, 211};
 inline const Graphics::Color kListDivider{60, 70, 80};
 inline const Graphics::Color kGroupFace{28, 34, 40};

@@ -87,6 +87,8 @@ public:
     std::uint32_t MaskingColor() const { return mask_; }
 
 private:
+    void Blend(int x, int y, std::uint32_t src);
+
     int width_ = 0;
     int height_ = 0;
     BitmapPixelFormat format_ = BITMAP_PIXEL_FORMAT_ARGB8888;

@@ -33,7 +33,12 @@ public:
     void SetBounds(int px, int py, int w, int h) { x = px, y = py, width = w, height = h; }
     void SetPosition(int px, int py) { x = px, y = py; }
     void SetSize(int w, int h) { width = w, height = h; }
-    bool Contains(const Point& p) const { return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height; }
+    // Edges in long long: a rectangle may reach past the end of int.
+    bool Contains(const Point& p) const
+    {
+        return p.x >= x && p.y >= y && p.x < static_cast<long long>(x) + width &&
+               p.y < static_cast<long long>(y) + height;
+    }
     bool IsEmpty() const { return width <= 0 || height <= 0; }
     // The overlap of both, empty (0 x 0) when they do not meet.
     Rectangle GetIntersection(const Rectangle& other) const;

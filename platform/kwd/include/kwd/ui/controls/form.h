@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kwd/ui/control.h"
+#include "kwd/ui/controls/system_colors.h"
 
 namespace Kwd::Ui::Controls {
 
@@ -75,7 +76,7 @@ private:
     unsigned long style_ = FORM_STYLE_NORMAL;
     Orientation orientation_ = ORIENTATION_PORTRAIT;
     OrientationStatus status_ = ORIENTATION_STATUS_PORTRAIT;
-    Graphics::Color background_{41, 51, 60};
+    Graphics::Color background_ = SYSTEM_COLOR_FORM_BACKGROUND;
     std::unique_ptr<Header> header_;
     std::unique_ptr<Footer> footer_;
     std::vector<IOrientationEventListener*> orientationListeners_;

@@ -6,6 +6,7 @@
 #include "kwd/graphics/bitmap.h"
 #include "kwd/graphics/canvas.h"
 #include "kwd/graphics/enriched_text.h"
+#include "kwd/ui/controls/system_colors.h"
 #include "kwd/ui/events.h"
 
 namespace Kwd::Ui::Controls {

@@ -100,9 +100,13 @@ protected:
     void RemoveRow(int row);
     void RemakeRow(int row);
     ListItemBase* MadeRow(int row) const;
+    const ListContextItem* ContextItemOf(int row) const;
     // A list whose rows stay its own (not made and handed back by a provider).
     void KeepRows() { ownsRows_ = false; }
     void DropAll();
+    // Hands a row back: at once, or after the drawing when the rows draw.
+    void Retire(int row, ListItemBase* item);
+    void PaintRows(Graphics::Canvas& canvas);
     int RowCount() const { return count_; }
     int RowAt(const Graphics::Point& position);
     Graphics::Rectangle RowRect(int row) const;
@@ -124,6 +128,11 @@ private:
     int estimate_ = 100;
     std::vector<int> heights_;
     std::map<int, ListItemBase*> made_;
+    // Counts the changes to the rows, so that making one can see the provider changed them.
+    unsigned generation_ = 0;
+    // While the rows draw, the ones dropped wait here.
+    bool painting_ = false;
+    std::vector<std::pair<int, ListItemBase*>> retired_;
     Base::String emptyText_;
     Graphics::Color dividerColor_;
     Graphics::Color background_;
