@@ -18,8 +18,10 @@
 #include <fstream>
 #include <memory>
 #include <netinet/in.h>
+#include <spawn.h>
+#include <sstream>
 #include <sys/socket.h>
-#include <thread>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -55,6 +57,33 @@ struct Download {
     vorn::tools::CommandOutcome tool;
 };
 
+// A shell command running beside the test as a process of its own, its output kept in a
+// file. Not a thread: the phone's process is forked from this one, and a lock a thread held
+// at that moment (the allocator's) would stay taken in the phone for ever.
+class BackgroundCommand {
+public:
+    explicit BackgroundCommand(const std::string& command) : out_(scratch("tool.out"))
+    {
+        const std::string line = command + " >" + out_ + " 2>&1";
+        const char* argv[] = {"/bin/sh", "-c", line.c_str(), nullptr};
+        if (posix_spawn(&pid_, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+            pid_ = -1;
+    }
+    vorn::tools::CommandOutcome wait()
+    {
+        int status = 0;
+        const bool exited = pid_ > 0 && waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status);
+        std::ostringstream out;
+        out << std::ifstream(out_).rdbuf();
+        std::remove(out_.c_str());
+        return {exited ? WEXITSTATUS(status) : -1, out.str(), {}};
+    }
+
+private:
+    pid_t pid_ = -1;
+    const std::string out_;
+};
+
 // The phone, its download keys held and its cable in a PC, on the chip at `nand`, while
 // vorn-dload writes the boot loader with its certificate, locks and resets it.
 Download download_with_vorn_dload(const std::string& nand)
@@ -69,11 +98,8 @@ Download download_with_vorn_dload(const std::string& nand)
     socklen_t size = sizeof addr;
     EXPECT_EQ(getsockname(listen_fd, reinterpret_cast<sockaddr*>(&addr), &size), 0);
     Download d;
-    std::thread tool([&d, &loader, &cert, port = ntohs(addr.sin_port)] {
-        d.tool = vorn::tools::run_command(std::string(VORN_DLOAD_PATH) + " --port " + std::to_string(port) +
-                                          " --wait 60 --timeout 60 --quiet --certificate 0=" + cert + " 0=" + loader +
-                                          " 2>&1");
-    });
+    BackgroundCommand tool(std::string(VORN_DLOAD_PATH) + " --port " + std::to_string(ntohs(addr.sin_port)) +
+                           " --wait 60 --timeout 60 --quiet --certificate 0=" + cert + " 0=" + loader);
     vorn::hw::RunSetup setup;
     setup.board.time_limit_ns = uint64_t(sim_run::kGenerousMs) * 1'000'000;
     setup.prepare = [&nand, listen_fd](vorn::hw::Board& board) {
@@ -93,7 +119,7 @@ Download download_with_vorn_dload(const std::string& nand)
     d.phone = phone.boot(MAINBOOT_PATH, setup);
     // A phone whose power was cut leaves the tool waiting on the port: closing it ends that.
     close(listen_fd);
-    tool.join();
+    d.tool = tool.wait();
     std::remove(loader.c_str());
     std::remove(cert.c_str());
     return d;

@@ -3,6 +3,7 @@
 #include "kwd/ui/controls/form.h"
 #include "kwd/host/screen.h"
 #include "kwd/ui/controls/header_footer.h"
+#include "kwd/ui/controls/panel.h"
 #include "ui_fixture.h"
 
 using namespace Kwd::Ui;
@@ -175,6 +176,43 @@ TEST_F(FormTest, SnapshotIsAScreenSizedPngThatPilOpens)
     EXPECT_EQ(Kwd::Graphics::Color(41, 51, 60), SYSTEM_COLOR_FORM_BACKGROUND);
     EXPECT_EQ(Kwd::Graphics::Color(255, 255, 255), SYSTEM_COLOR_LIST_ITEM_TEXT);
     EXPECT_EQ("800x480 RGBA\n", AskPil(landscape));
+}
+
+// A panel whose drawing removes a sibling, as a screen that rebuilds itself while drawn does.
+class SiblingRemover : public Panel {
+public:
+    result OnDraw() override
+    {
+        if (victim != nullptr) {
+            GetParent()->RemoveControl(*victim);
+            victim = nullptr;
+        }
+        return Kwd::E_SUCCESS;
+    }
+    Control* victim = nullptr;
+};
+
+TEST_F(FormTest, AControlMayRemoveASiblingWhileTheScreenIsDrawn)
+{
+    Form* form = nullptr;
+    int before = 0;
+    host.Call([&] {
+        form = new Form();
+        form->Construct(FORM_STYLE_NORMAL);
+        frame->AddControl(*form);
+        auto* remover = new SiblingRemover();
+        remover->Construct(Rectangle(0, 0, 100, 100));
+        auto* victim = new Panel();
+        victim->Construct(Rectangle(0, 100, 100, 100));
+        form->AddControl(*remover);
+        form->AddControl(*victim);
+        remover->victim = victim;
+        before = form->GetControlCount();
+    });
+    ASSERT_TRUE(host.Snapshot(Scratch("sibling.png")));
+    int after = 0;
+    host.Call([&] { after = form->GetControlCount(); });
+    EXPECT_EQ(before - 1, after);
 }
 
 TEST(FormWithoutFrame, SnapshotFailsClearly)

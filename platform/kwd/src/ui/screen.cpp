@@ -145,9 +145,19 @@ void Screen::PaintTree(Control& control, const Rectangle& clip)
         Rectangle area = container->ChildArea();
         Rectangle childClip =
             visible.GetIntersection(Rectangle(bounds.x + area.x, bounds.y + area.y, area.width, area.height));
-        std::vector<Control*> children = container->Children();
-        for (Control* child : children) {
-            PaintTree(*child, childClip);
+        // A child's OnDraw may delete a sibling or this container: each is checked before it
+        // is painted.
+        std::vector<std::pair<Control*, std::weak_ptr<int>>> children;
+        for (Control* child : container->Children()) {
+            children.emplace_back(child, child->AliveToken());
+        }
+        for (auto& [child, childAlive] : children) {
+            if (alive.expired()) {
+                return;
+            }
+            if (!childAlive.expired()) {
+                PaintTree(*child, childClip);
+            }
         }
     }
 }
