@@ -97,6 +97,12 @@ uint32_t prepare_slot(uint32_t end)
         EdbgOutputDebugString("Error: boot loader of %d bytes does not fit its slot\n", int(end - IMAGE_BL1_BL2_SIZE));
         return NAK_INVALID_LEN;
     }
+    if (bNewBL3Flag == 1 && uCurBL3Age == 0) {
+        // The other copy's age is the highest there is: one more wraps to 0, and the second
+        // boot stage would go on starting the old copy while this download reports success.
+        EdbgOutputDebugString("Error: bl3_info_block age 0x%x leaves no newer age\n", uCurBL3Age - 1);
+        return NAK_OP_NOT_PERMITTED;
+    }
     return dload_nand_invalidate_current_bl3();
 }
 
