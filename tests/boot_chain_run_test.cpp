@@ -184,6 +184,20 @@ TEST_F(FusedChain, RevisionTwoChecksWithItsOwnContext)
     }
 }
 
+// nandboot does not rely on preboot having stopped: started on a fused chip whose boot ROM
+// left the context empty, it starts neither copy, the signed one included.
+TEST_F(FusedChain, NandbootOnAFusedChipWithAnEmptyContextStartsNothing)
+{
+    const Nand nand(signed_chain());
+    Phone phone;
+    const std::vector<uint8_t> nandboot = read_file(VORN_CHAIN_NANDBOOT);
+    std::memcpy(phone.ram().view(kNandboot, uint32_t(nandboot.size())), nandboot.data(), nandboot.size());
+    const RunResult result =
+        phone.run(setup_for(nand, {nullptr, true}), [](Board& board) { board.start_stage(kNandboot, 1); });
+    EXPECT_EQ(result.end, RunEnd::Halted) << result.detail << "\n" << result.uart;
+    EXPECT_FALSE(started(result, kMainboot));
+}
+
 // openssl, not the boot ROM, judges the signatures the image builder wrote.
 TEST_F(FusedChain, OpensslAcceptsEachSignatureCutOutOfTheImage)
 {
