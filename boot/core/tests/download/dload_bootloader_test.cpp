@@ -108,17 +108,29 @@ TEST_F(BootLoaderDownload, NewLoaderGoesToTheOlderSlotAndIsCommittedWithTheNextA
     EXPECT_EQ(flash_word(BL3_INFO2_ADDR + 8), 7u) << "the other slot keeps its block";
 }
 
-TEST_F(BootLoaderDownload, ALoaderLongerThanItsSlotIsRefusedBeforeAnythingIsWritten)
+// A loader longer than its slot would overwrite the working copy; one longer than the
+// second boot stage reads of a copy would be committed and never run whole.
+TEST_F(BootLoaderDownload, ALoaderLongerThanItsSlotOrTheReadIsRefusedBeforeAnythingIsWritten)
 {
-    program_info_block(BL3_INFO1_ADDR, 5, 5);
-    program_info_block(BL3_INFO2_ADDR, 7, 7);
-    const Bytes image = boot_loader_image(BL_BIN_SECURE_VER_2_DUAL, BL3_SLOT1_END - BL3_SLOT1_ADDR + 4096);
+    uint32_t stamp = 0x4C000000;  // each download newer than the last
+    for (uint32_t length : {BL3_SLOT1_END - BL3_SLOT1_ADDR + 4096, BL3_READ_SIZE + 4096}) {
+        SCOPED_TRACE(length);
+        FakeFlash::the().reset();
+        dload_nand_reset_state();
+        FakeFlash::the().put(BL3_SLOT2_ADDR, slot2_);
+        program_info_block(BL3_INFO1_ADDR, 5, 5);
+        program_info_block(BL3_INFO2_ADDR, 7, 7);
+        const Bytes image = boot_loader_image(BL_BIN_SECURE_VER_2_DUAL, length);
+        ASSERT_EQ(security(), 0);
+        EXPECT_EQ(send_image(0, image, signed_certificate(image, stamp++)), NAK_INVALID_LEN);
+        EXPECT_EQ(FakeFlash::the().bytes(BL3_SLOT2_ADDR, 4096), slot2_);
+        EXPECT_EQ(flash_word(BL3_INFO2_ADDR + 8), 7u);
+        EXPECT_EQ(flash_word(BL3_INFO1_ADDR + 8), 5u) << "the older slot keeps its block, refused before its erase";
+        EXPECT_EQ(FakeFlash::the().bytes(0, 16), Bytes(16, 0xFF)) << "no boot block either";
+    }
+    const Bytes image = boot_loader_image(BL_BIN_SECURE_VER_2_DUAL, BL3_READ_SIZE);
     ASSERT_EQ(security(), 0);
-    EXPECT_EQ(send_image(0, image, signed_certificate(image)), NAK_INVALID_LEN);
-    EXPECT_EQ(FakeFlash::the().bytes(BL3_SLOT2_ADDR, 4096), slot2_);
-    EXPECT_EQ(flash_word(BL3_INFO2_ADDR + 8), 7u);
-    EXPECT_EQ(flash_word(BL3_INFO1_ADDR + 8), 5u) << "the older slot keeps its block, refused before its erase";
-    EXPECT_EQ(FakeFlash::the().bytes(0, 16), Bytes(16, 0xFF)) << "no boot block either";
+    EXPECT_EQ(send_image(0, image, signed_certificate(image, stamp)), 0) << "a loader as long as the read";
 }
 
 // A copy whose age is the highest there is has no newer one: age + 1 would wrap to 0 and
