@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <unistd.h>
 
 namespace {
@@ -33,23 +34,43 @@ TEST(BootChain, PowerOnReachesMainbootWithTheClockInInform3AndRevisionOneInR8)
         EXPECT_NE(result.uart.find(line), std::string::npos) << line << " in\n" << result.uart;
 }
 
-// The early stages read the flash and never change it: not a cell of the chip moves.
+// The early stages read the flash and never change it: not a cell of the chip moves, not
+// even where a read fails or needs its ECC, which a writing flash layer would repair.
 TEST(BootChain, TheEarlyStagesNeverWriteTheFlash)
 {
-    const Nand nand(test_chain(std::array<uint32_t, 2>{1, 1}, std::array<uint32_t, 2>{2, 2}));
-    const std::string changes = nand.path() + ".changes";
-    RunSetup setup = setup_for(nand, {});
-    setup.prepare = [prepare = setup.prepare, changes](Board& board) {
-        prepare(board);
-        board.get<vorn::hw::Plexnand>().image().record_changes(changes);
+    struct Case {
+        const char* what;
+        std::map<uint32_t, uint32_t> flipped_bits;  // flash address of a sector -> bits
     };
-    Phone phone;
-    const RunResult result = phone.power_on(setup);
-    ASSERT_TRUE(started(result, kMainboot)) << result.detail;
-    vorn::hw::PlexnandChangeReader reader(changes);
-    vorn::hw::PlexnandChange change;
-    EXPECT_FALSE(reader.next(change)) << "a cell of block " << change.block << " changed";
-    std::remove(changes.c_str());
+    const Case cases[] = {
+        {"a sound flash", {}},
+        {"the newer copy unreadable", {{kSlot[1] + 0x10000, 8}}},
+        {"the newer copy read with corrected bits", {{kSlot[1] + 0x10000, 1}, {kSlot[1] + 0x30000, 2}}},
+        {"information block 1 unreadable", {{0x1F200000u, 8}}},
+        {"nandboot's volume read with corrected bits", {{0x1F240000u, 2}, {kSlot[0], 1}}},
+    };
+    for (const Case& c : cases) {
+        const Nand nand(test_chain(std::array<uint32_t, 2>{1, 1}, std::array<uint32_t, 2>{2, 2}));
+        {
+            PlexnandImage image(nand.path());
+            for (auto [address, bits] : c.flipped_bits)
+                image.plan().flips[{address / kBlockBytes, address % kBlockBytes / kPageBytes, 0}] = bits;
+            image.save_plan();
+        }
+        const std::string changes = nand.path() + ".changes";
+        RunSetup setup = setup_for(nand, {});
+        setup.prepare = [prepare = setup.prepare, changes](Board& board) {
+            prepare(board);
+            board.get<vorn::hw::Plexnand>().image().record_changes(changes);
+        };
+        Phone phone;
+        const RunResult result = phone.power_on(setup);
+        EXPECT_TRUE(started(result, kMainboot)) << c.what << ": " << result.detail;
+        vorn::hw::PlexnandChangeReader reader(changes);
+        vorn::hw::PlexnandChange change;
+        EXPECT_FALSE(reader.next(change)) << c.what << ": a cell of block " << change.block << " changed";
+        std::remove(changes.c_str());
+    }
 }
 
 TEST(BootChain, TheInformationBlocksChooseTheCopy)
@@ -182,6 +203,20 @@ TEST_F(FusedChain, RevisionTwoChecksWithItsOwnContext)
         EXPECT_EQ(result.stage_starts().back(), (RunResult::StageStart{kMainboot, 2})) << c.what;
         EXPECT_EQ(phone.ram_read32(BootRom::kContextRevision1), 0u) << "the revision 1 context stays empty";
     }
+}
+
+// nandboot does not rely on preboot having stopped: started on a fused chip whose boot ROM
+// left the context empty, it starts neither copy, the signed one included.
+TEST_F(FusedChain, NandbootOnAFusedChipWithAnEmptyContextStartsNothing)
+{
+    const Nand nand(signed_chain());
+    Phone phone;
+    const std::vector<uint8_t> nandboot = read_file(VORN_CHAIN_NANDBOOT);
+    std::memcpy(phone.ram().view(kNandboot, uint32_t(nandboot.size())), nandboot.data(), nandboot.size());
+    const RunResult result =
+        phone.run(setup_for(nand, {nullptr, true}), [](Board& board) { board.start_stage(kNandboot, 1); });
+    EXPECT_EQ(result.end, RunEnd::Halted) << result.detail << "\n" << result.uart;
+    EXPECT_FALSE(started(result, kMainboot));
 }
 
 // openssl, not the boot ROM, judges the signatures the image builder wrote.

@@ -17,8 +17,11 @@ namespace vorn::mkflash {
 
 namespace {
 
+// The build stamp and the version text agree: May 2010, release 1. The text takes the
+// layout download mode parses (model, '+', two-letter operator, '+', release code), or
+// the phone would refuse every image signed here.
 constexpr uint32_t kBuildStamp = 0x4C000000u;
-constexpr char kVersionText[] = "VORN+SIM+01";
+constexpr char kVersionText[] = "VORN+SM+JE1";
 constexpr uint32_t kSha1Size = 20;
 constexpr size_t kStageSignatureSize = 128;
 

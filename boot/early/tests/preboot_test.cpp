@@ -218,18 +218,38 @@ protected:
     static inline std::unique_ptr<vorn::hw::testing::SigningKey> key_;
 };
 
+// Changes the second stage's first page in the cells once its staging copy is complete
+// (its last 16 bytes, `tail`, in place): whatever reads the flash after the check sees
+// other bytes than those checked.
+void change_the_flash_once_staged(Board& board, const uint8_t* tail)
+{
+    board.clock().schedule_in(1000, [&board, tail] {
+        const uint8_t* staged = board.dma_window(BL2_2_DOWNLOAD_ADDRESS_SECURE + BL2_2_IMAGE_SIZE - 16, 16);
+        if (std::memcmp(staged, tail, 16) != 0)
+            return change_the_flash_once_staged(board, tail);
+        PlexnandImage& cells = board.get<vorn::hw::Plexnand>().image();
+        uint8_t page[PlexnandImage::kPageBytes];
+        cells.read_page(0, BL2_2_START_PAGE_4K, page);
+        cells.erase_pages(0, BL2_2_START_PAGE_4K, 1);
+        page[0x100] ^= 0x40;
+        cells.program(0, BL2_2_START_PAGE_4K, page, 0, PlexnandImage::kPageBytes);
+    });
+}
+
 TEST_F(FusedPreboot, StartsTheCheckedStagingCopy)
 {
-    const Nand nand(signed_second_stage());
+    const std::vector<uint8_t> image = signed_second_stage();
+    const Nand nand(image);
     Phone phone;
     Scene scene;
     scene.rom_key = &key_->rom_key();
+    scene.more = [&image](Board& board) { change_the_flash_once_staged(board, image.data() + BL2_2_IMAGE_SIZE - 16); };
     const RunResult result = run_preboot(phone, nand, scene);
     ASSERT_EQ(result.end, RunEnd::Jump) << result.detail;
     EXPECT_EQ(result.stage_starts().back(), (RunResult::StageStart{BL2_2_DOWNLOAD_ADDRESS, 1}));
-    EXPECT_EQ(std::memcmp(phone.ram().view(BL2_2_DOWNLOAD_ADDRESS, BL2_2_IMAGE_SIZE),
-                          phone.ram().view(BL2_2_DOWNLOAD_ADDRESS_SECURE, BL2_2_IMAGE_SIZE), BL2_2_IMAGE_SIZE),
-              0);
+    EXPECT_EQ(std::memcmp(phone.ram().view(BL2_2_DOWNLOAD_ADDRESS, BL2_2_IMAGE_SIZE), image.data(), BL2_2_IMAGE_SIZE),
+              0)
+        << "the second stage runs as it was checked, not as the flash holds it later";
 }
 
 TEST_F(FusedPreboot, StopsBeforeAnyJumpWhenTheCheckFails)

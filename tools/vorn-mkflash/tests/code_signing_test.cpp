@@ -3,6 +3,8 @@
 #include "vorn_mkflash/code_signing.h"
 
 #include "core/SysSecBootSettings.h"
+#include "core/SysSecBootVersion.h"
+#include "core/testing/secure_boot_fixture.h"
 #include "core/SysSecureBoot.h"
 #include "base/le_bytes.h"
 
@@ -102,6 +104,32 @@ TEST(CodeSigning, KeysThatCannotSignAreRefused)
     ASSERT_TRUE(run("openssl genrsa -out " + dir.file("key.pem") + " 1024"));
     EXPECT_NE(vorn::mkflash::sign_certificates(dir.file("key.pem"), {1, 2, 3}, &certs).find("512-bit"),
               std::string::npos);
+}
+
+// A phone that trusts the key takes what the builder signed: its download mode opens the
+// version block, parses its text and weighs it against the phone's latest record.
+TEST(CodeSigning, DownloadModeAcceptsTheVersionOfEachCertificate)
+{
+    openssl_tool::WorkDir dir;
+    openssl_tool::RsaKey key = openssl_tool::make_key(dir, "trusted");
+    const tagSecRSAPublicKey trusted = stMassProductionPublicKey;
+    trust(stMassProductionPublicKey, key);
+    vorn::mkflash::Certificates certs;
+    ASSERT_EQ(vorn::mkflash::sign_certificates(key.pem, {1, 2, 3}, &certs), "");
+    for (auto [type, cert] : {std::pair{SysSecBootUSB, &certs.boot_loader}, std::pair{SysSecBootCode, &certs.code}}) {
+        const char* text = reinterpret_cast<const char*>(cert->data() + CERT_VERSION_TEXT);
+        SysSecBootParsedVersion parsed;
+        EXPECT_EQ(SysSecBootParseVersion(text, &parsed), uint32_t(SysSecBootResultSuccess)) << text;
+        for (bool massProduction : {false, true}) {
+            forget_secure_boot_state();
+            bSecBootMassProduction = massProduction;
+            EXPECT_EQ(SysSecBootCompareVersion(type, cert->data() + CERT_ENC_VERSION, cert->data() + CERT_HASH),
+                      uint32_t(SysSecBootResultSuccess))
+                << text << (massProduction ? " (mass production)" : "");
+        }
+    }
+    forget_secure_boot_state();
+    stMassProductionPublicKey = trusted;
 }
 
 }  // namespace

@@ -136,12 +136,26 @@ TEST(FlashImage, ContentsThatDoNotFitAreRefusedBeforeTheFlashIsTouched)
     signed_engine_over_its_certificate.fota_engine_certificate = std::vector<uint8_t>(512);
     ImageContents certificate_without_engine;
     certificate_without_engine.fota_engine_certificate = std::vector<uint8_t>(512);
-    for (const ImageContents* c : {&too_big_os, &too_big_engine, &request_without_os,
-                                   &signed_engine_over_its_certificate, &certificate_without_engine})
+    // Each boot stage one byte past its room, where it would run into the next one's.
+    std::vector<ImageContents> too_big_stages(4);
+    for (ImageContents& c : too_big_stages)
+        c.boot_chain = BootChain{};
+    too_big_stages[0].boot_chain->preboot.resize(kPrebootMaxSize + 1);
+    too_big_stages[1].boot_chain->nandboot.resize(kNandbootMaxSize + 1);
+    too_big_stages[2].boot_chain->mainboot.resize(kMainbootMaxSize + 1);
+    too_big_stages[3].boot_chain->second_mainboot = std::vector<uint8_t>(kMainbootMaxSize + 1);
+    for (const ImageContents* c :
+         {&too_big_os, &too_big_engine, &request_without_os, &signed_engine_over_its_certificate,
+          &certificate_without_engine, &too_big_stages[0], &too_big_stages[1], &too_big_stages[2], &too_big_stages[3]})
         EXPECT_NE(check_contents(*c), "");
     ImageContents fits;
     fits.os_image.resize(kFotaEngineAddr - kOsImageAddr);
     fits.fota_engine = std::vector<uint8_t>(kFotaEngineMaxSize);
+    fits.boot_chain = BootChain{};
+    fits.boot_chain->preboot.resize(kPrebootMaxSize);
+    fits.boot_chain->nandboot.resize(kNandbootMaxSize);
+    fits.boot_chain->mainboot.resize(kMainbootMaxSize);
+    fits.boot_chain->second_mainboot = std::vector<uint8_t>(kMainbootMaxSize);
     EXPECT_EQ(check_contents(fits), "");
     ImageContents signed_fits;
     signed_fits.fota_engine = std::vector<uint8_t>(kFotaEngineCertAddr - kFotaEngineAddr);

@@ -10,6 +10,8 @@
 constexpr uint32_t BL3_INFO1_ADDR = 0x1F200000u, BL3_INFO2_ADDR = 0x1F240000u;
 constexpr uint32_t BL3_INFO_MAGIC1 = 0x6FC193DFu, BL3_INFO_MAGIC2 = 0x90CF16DFu;
 constexpr uint32_t BL3_INFO_SIZE = 32;
+// How much of a copy nandboot reads and starts: a longer main boot loader never runs whole.
+constexpr uint32_t BL3_READ_SIZE = 0x180000u;
 
 struct BL3IB {
     uint32_t nMagic1[2];

@@ -92,10 +92,18 @@ uint32_t prepare_slot(uint32_t end)
     verifyBootloader = 1;
     dload_nand_find_curent_bl3();
     verifyBootloader = 0;
-    if (end > IMAGE_BL1_BL2_SIZE && end - IMAGE_BL1_BL2_SIZE > slot_end(uCurBL3Addr) - uCurBL3Addr) {
-        // It would run into the other slot, the working copy that must survive this download.
-        EdbgOutputDebugString("Error: boot loader of %d bytes does not fit its slot\n", int(end - IMAGE_BL1_BL2_SIZE));
+    const uint32_t length = end > IMAGE_BL1_BL2_SIZE ? end - IMAGE_BL1_BL2_SIZE : 0;
+    // Longer than its slot, it would run into the other slot, the working copy that must
+    // survive this download; longer than the second boot stage reads, it would never run.
+    if (length > std::min(slot_end(uCurBL3Addr) - uCurBL3Addr, BL3_READ_SIZE)) {
+        EdbgOutputDebugString("Error: boot loader of %d bytes does not fit its slot\n", int(length));
         return NAK_INVALID_LEN;
+    }
+    if (bNewBL3Flag == 1 && uCurBL3Age == 0) {
+        // The other copy's age is the highest there is: one more wraps to 0, and the second
+        // boot stage would go on starting the old copy while this download reports success.
+        EdbgOutputDebugString("Error: bl3_info_block age 0x%x leaves no newer age\n", uCurBL3Age - 1);
+        return NAK_OP_NOT_PERMITTED;
     }
     return dload_nand_invalidate_current_bl3();
 }

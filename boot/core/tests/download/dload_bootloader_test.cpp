@@ -108,17 +108,62 @@ TEST_F(BootLoaderDownload, NewLoaderGoesToTheOlderSlotAndIsCommittedWithTheNextA
     EXPECT_EQ(flash_word(BL3_INFO2_ADDR + 8), 7u) << "the other slot keeps its block";
 }
 
-TEST_F(BootLoaderDownload, ALoaderLongerThanItsSlotIsRefusedBeforeAnythingIsWritten)
+// A loader longer than its slot would overwrite the working copy; one longer than the
+// second boot stage reads of a copy would be committed and never run whole.
+TEST_F(BootLoaderDownload, ALoaderLongerThanItsSlotOrTheReadIsRefusedBeforeAnythingIsWritten)
 {
-    program_info_block(BL3_INFO1_ADDR, 5, 5);
-    program_info_block(BL3_INFO2_ADDR, 7, 7);
-    const Bytes image = boot_loader_image(BL_BIN_SECURE_VER_2_DUAL, BL3_SLOT1_END - BL3_SLOT1_ADDR + 4096);
+    uint32_t stamp = 0x4C000000;  // each download newer than the last
+    for (uint32_t length : {BL3_SLOT1_END - BL3_SLOT1_ADDR + 4096, BL3_READ_SIZE + 4096}) {
+        SCOPED_TRACE(length);
+        FakeFlash::the().reset();
+        dload_nand_reset_state();
+        FakeFlash::the().put(BL3_SLOT2_ADDR, slot2_);
+        program_info_block(BL3_INFO1_ADDR, 5, 5);
+        program_info_block(BL3_INFO2_ADDR, 7, 7);
+        const Bytes image = boot_loader_image(BL_BIN_SECURE_VER_2_DUAL, length);
+        ASSERT_EQ(security(), 0);
+        EXPECT_EQ(send_image(0, image, signed_certificate(image, stamp++)), NAK_INVALID_LEN);
+        EXPECT_EQ(FakeFlash::the().bytes(BL3_SLOT2_ADDR, 4096), slot2_);
+        EXPECT_EQ(flash_word(BL3_INFO2_ADDR + 8), 7u);
+        EXPECT_EQ(flash_word(BL3_INFO1_ADDR + 8), 5u) << "the older slot keeps its block, refused before its erase";
+        EXPECT_EQ(FakeFlash::the().bytes(0, 16), Bytes(16, 0xFF)) << "no boot block either";
+    }
+    const Bytes image = boot_loader_image(BL_BIN_SECURE_VER_2_DUAL, BL3_READ_SIZE);
     ASSERT_EQ(security(), 0);
-    EXPECT_EQ(send_image(0, image, signed_certificate(image)), NAK_INVALID_LEN);
-    EXPECT_EQ(FakeFlash::the().bytes(BL3_SLOT2_ADDR, 4096), slot2_);
-    EXPECT_EQ(flash_word(BL3_INFO2_ADDR + 8), 7u);
-    EXPECT_EQ(flash_word(BL3_INFO1_ADDR + 8), 5u) << "the older slot keeps its block, refused before its erase";
-    EXPECT_EQ(FakeFlash::the().bytes(0, 16), Bytes(16, 0xFF)) << "no boot block either";
+    EXPECT_EQ(send_image(0, image, signed_certificate(image, stamp)), 0) << "a loader as long as the read";
+}
+
+// A copy whose age is the highest there is has no newer one: age + 1 would wrap to 0 and
+// the second boot stage would keep starting the old copy after a download answered as done.
+TEST_F(BootLoaderDownload, AnAgeWithNoNextOneIsRefusedBeforeAnythingIsWritten)
+{
+    struct Row {
+        const char* why;
+        int64_t age1, age2;  // -1: block absent
+    } rows[] = {
+        {"block 1 at the highest age, block 2 older", 0xFFFFFFFF, 7},
+        {"block 2 at the highest age, block 1 older", 7, 0xFFFFFFFF},
+        {"block 1 alone at the highest age", 0xFFFFFFFF, -1},
+        {"block 2 alone at the highest age", -1, 0xFFFFFFFF},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        FakeFlash::the().reset();
+        dload_nand_reset_state();
+        FakeFlash::the().put(BL3_SLOT2_ADDR, slot2_);
+        for (auto [addr, age] : {std::pair{BL3_INFO1_ADDR, r.age1}, std::pair{BL3_INFO2_ADDR, r.age2}})
+            if (age >= 0)
+                program_info_block(addr, uint32_t(age), uint32_t(age));
+        const Bytes image = boot_loader_image(BL_BIN_SECURE_VER_2_DUAL, 5000);
+        ASSERT_EQ(security(), 0);
+        EXPECT_EQ(send_image(0, image, signed_certificate(image)), NAK_OP_NOT_PERMITTED);
+        const auto& w = FakeFlash::the().write_addresses;
+        EXPECT_EQ(std::count_if(w.begin(), w.end(), [](uint32_t a) { return a < FLASH_BL_CERT_ADDR; }), 0)
+            << "nothing of the boot loader was written";
+        for (auto [addr, age] : {std::pair{BL3_INFO1_ADDR, r.age1}, std::pair{BL3_INFO2_ADDR, r.age2}})
+            EXPECT_EQ(flash_word(addr + 8), age >= 0 ? uint32_t(age) : 0xFFFFFFFFu) << "both blocks as they were";
+        EXPECT_EQ(FakeFlash::the().bytes(BL3_SLOT2_ADDR, 4096), slot2_);
+    }
 }
 
 TEST_F(BootLoaderDownload, AFailedCommitIsReportedByTheLock)

@@ -13,6 +13,9 @@ namespace {
 
 constexpr uint32_t kSectorBytes = 512;
 constexpr uint32_t kOpenReadWrite = 1;
+// This stage never writes the flash: a page read with corrected bits is not queued for
+// the erase refresh, whose list the layer would otherwise program into its reservoir.
+constexpr uint32_t kReadOnly = VLX_BML_FLAG_IGNORE_READ_DISTURBANCE;
 
 uint32_t other_copy(uint32_t firstPage) { return firstPage == BL3_COPY1_PAGE ? BL3_COPY2_PAGE : BL3_COPY1_PAGE; }
 
@@ -21,7 +24,7 @@ uint32_t other_copy(uint32_t firstPage) { return firstPage == BL3_COPY1_PAGE ? B
 uint32_t Plexnand_BL_CheckValidBL3(uint32_t address, BL3IB* block)
 {
     uint8_t* page = phys_ptr<uint8_t>(BL3_PAGE_BUFFER_ADDR);
-    if (VLX_BML_Read(NANDBOOT_VOLUME, address >> NANDBOOT_PAGE_SHIFT, 1, page, nullptr, 0) != VLX_BML_SUCCESS)
+    if (VLX_BML_Read(NANDBOOT_VOLUME, address >> NANDBOOT_PAGE_SHIFT, 1, page, nullptr, kReadOnly) != VLX_BML_SUCCESS)
         return 0;
     return BL3IB_Parse(page, block) ? 1 : 0;
 }
@@ -88,8 +91,8 @@ uint32_t Plexnand_BL_ReadBL3(uint32_t firstPage)
     }
     const uint32_t pageBytes = spec.nSctsPerPg * kSectorBytes;
     const uint32_t pages = (BL3_READ_SIZE + pageBytes - 1) / pageBytes;
-    if (VLX_BML_Read(NANDBOOT_VOLUME, firstPage, pages, phys_ptr<uint8_t>(BL3_CODE_START_ADDRESS), nullptr, 0) !=
-        VLX_BML_SUCCESS) {
+    if (VLX_BML_Read(NANDBOOT_VOLUME, firstPage, pages, phys_ptr<uint8_t>(BL3_CODE_START_ADDRESS), nullptr,
+                     kReadOnly) != VLX_BML_SUCCESS) {
         NandbootError("[BM :ERR]   VLX_BML_Read Error\r\n");
         return 0;
     }

@@ -17,7 +17,6 @@ constexpr uint32_t BL3_PAGE_BUFFER_ADDR = 0x43000000u;
 constexpr uint32_t NANDBOOT_DIGEST_ADDR = 0x43001000u;
 
 constexpr uint32_t BL3_CODE_START_ADDRESS = 0x42080000u;
-constexpr uint32_t BL3_READ_SIZE = 0x180000u;
 constexpr uint32_t BL3_CODE_SIZE = 0x17FF80u, BL3_SIGNATURE_SIZE = 128;
 constexpr uint32_t BL3_COPY1_PAGE = 64, BL3_COPY2_PAGE = 512;
 constexpr uint32_t NANDBOOT_PAGE_SHIFT = 12;
