@@ -134,10 +134,14 @@ TEST(FlashImage, ContentsThatDoNotFitAreRefusedBeforeTheFlashIsTouched)
     ImageContents signed_engine_over_its_certificate;
     signed_engine_over_its_certificate.fota_engine = std::vector<uint8_t>(kFotaEngineCertAddr - kFotaEngineAddr + 1);
     signed_engine_over_its_certificate.fota_engine_certificate = std::vector<uint8_t>(512);
+    ImageContents signed_engine_too_short;
+    signed_engine_too_short.fota_engine = std::vector<uint8_t>(kFotaEngineMinSigned - 1);
+    signed_engine_too_short.fota_engine_certificate = std::vector<uint8_t>(512);
     ImageContents certificate_without_engine;
     certificate_without_engine.fota_engine_certificate = std::vector<uint8_t>(512);
-    for (const ImageContents* c : {&too_big_os, &too_big_engine, &request_without_os,
-                                   &signed_engine_over_its_certificate, &certificate_without_engine})
+    for (const ImageContents* c :
+         {&too_big_os, &too_big_engine, &request_without_os, &signed_engine_over_its_certificate,
+          &signed_engine_too_short, &certificate_without_engine})
         EXPECT_NE(check_contents(*c), "");
     ImageContents fits;
     fits.os_image.resize(kFotaEngineAddr - kOsImageAddr);
