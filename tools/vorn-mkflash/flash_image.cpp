@@ -226,6 +226,9 @@ std::string check_contents(const ImageContents& contents)
     if (contents.fota_engine_certificate && contents.fota_engine->size() > kFotaEngineCertAddr - kFotaEngineAddr)
         return "a signed update engine is at most " + std::to_string(kFotaEngineCertAddr - kFotaEngineAddr) +
                " bytes: its certificate follows it";
+    if (contents.fota_engine_certificate && contents.fota_engine->size() < kFotaEngineMinSigned)
+        return "a signed update engine is at least " + std::to_string(kFotaEngineMinSigned) +
+               " bytes: the phone checks no shorter digest";
     if (contents.boot_chain)
         if (std::string error = check_boot_chain(*contents.boot_chain); !error.empty())
             return error;

@@ -1,9 +1,9 @@
 // Meta blocks reclaimed under power cuts. On a partition large enough that its page maps
 // fill the meta blocks, one-page writes make the layer move the live meta pages out of old
-// meta blocks so that they can take new headers. Power is cut
-// inside those moves: twice in a row, and at every program and erase of several reclaims
-// in each of the chip's cut modes. After each cut the partition opens, takes writes, and
-// every write that completed reads back.
+// meta blocks so that they can take new headers. Power is cut inside those moves: twice in
+// a row, and at every program and erase of several reclaims in each of the chip's cut
+// modes; and each program and erase of a reclaim fails in turn. After each the partition
+// opens, takes writes, and every write that completed reads back.
 //
 // The sweep's shards run as separate tests; VORN_POWER_CUT_AT replays one cut of a shard.
 #include "VLX_STL_Internal.h"
@@ -256,6 +256,61 @@ TEST_P(StlMetaReclaim, TwoCutsInsideReclaimsLeaveAPartitionThatTakesWrites)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, StlMetaReclaim, ::testing::Range(0u, kPairShards));
+
+// --- A program or erase that fails inside a reclaim --------------------------------------
+
+class StlMetaReclaimFailure : public ::testing::Test, protected StlMetaReclaimRig {
+protected:
+    // Writes from the warm-up on, on `image` whose plan fails chip operation nOp, with no
+    // spare block left to repair it, up to the first write that fails. Returns that write.
+    uint32_t run_with_failure(const std::string& image, uint64_t nOp)
+    {
+        {
+            hw::PlexnandImage cells(image);
+            cells.plan().failing_ops.insert(nOp);
+            cells.save_plan();
+        }
+        const std::string result = image + ".failed";
+        run_checked(phone_, setup_for(image), [&](Board&) {
+            stl_open_after_boot();
+            use_up_spare_blocks();
+            uint32_t i = kWarmUp;
+            while (i < kWarmUp + kSwept && VLX_STL_Write(0, VLX_PARTID_STL0, page_of(i) * kSctsPerPg, kSctsPerPg,
+                                                         data_of(i).data(), 0) == VLX_STL_SUCCESS)
+                ++i;
+            std::ofstream(result) << i;
+            (void)VLX_STL_Close(0, VLX_PARTID_STL0);
+        });
+        uint32_t nFailed = kWarmUp + kSwept;
+        std::ifstream(result) >> nFailed;
+        std::remove(result.c_str());
+        hw::PlexnandImage cells(image);
+        cells.plan().failing_ops.clear();
+        cells.save_plan();
+        return nFailed;
+    }
+};
+
+// A program or erase that fails for good at any step of a reclaim (not a power cut: the
+// phone goes on) fails the write under way; once the partition is opened again, every
+// write that completed reads back and new writes are taken.
+TEST_F(StlMetaReclaimFailure, AFailedStepOfAReclaimLosesNoCompletedWrite)
+{
+    prepare();
+    const std::optional<Stretch> first = first_reclaim(image_.path(), kWarmUp);
+    ASSERT_TRUE(first) << "no meta block reclaimed";
+    const std::string work = image_.path() + ".failing";
+    for (uint64_t nOp = first->nFirstOp; nOp <= first->nLastOp; ++nOp) {
+        SCOPED_TRACE(::testing::Message() << "chip operation " << nOp << " fails");
+        hw::PlexnandImage::copy(image_.path(), work);
+        const uint32_t nFailed = run_with_failure(work, nOp);
+        EXPECT_LT(nFailed, kWarmUp + kSwept) << "the failure reached no write";
+        run_checked(phone_, setup_for(work), [&](Board&) { check_after_cut(nFailed); });
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    remove_image(work);
+}
 
 // --- A new header that fails ------------------------------------------------------------
 

@@ -162,34 +162,43 @@ TEST_F(UsbDevice, EachBulkPacketFillsOneRingSlotWithItsOwnCount)
     EXPECT_EQ(joined, big);
 }
 
-// The controller's status counts a packet up to 2,047 bytes. One longer than a ring slot
-// (here from an endpoint left with too large a maximum packet) is dropped: copied into the
-// last slot it would run over into the picture buffer that follows the ring.
-TEST_F(UsbDevice, APacketLongerThanASlotIsDroppedNotSpilled)
+// The controller's status counts a packet up to 2,047 bytes. At the last slot, one that
+// fits is stored whole; one longer than a slot (here from an endpoint left with too large
+// a maximum packet) is dropped: copied, it would run over into the picture buffer that
+// follows the ring. Either way the FIFO is drained and the next packet arrives whole.
+TEST_F(UsbDevice, AtTheLastSlotAPacketLongerThanASlotIsDroppedNotSpilled)
 {
     start(UsbSpeed::High);
     ASSERT_TRUE(host().enumerate());
-    const uint16_t last = DLOAD_PACKET_BUFF_MAX - 1;
-    g_Dload.wInBuffCnt = g_Dload.wOutBuffCnt = last;
+    const uint32_t ep_ctl = USBOTG_LINK_BASE + UsbOtgReg::DOEPCTL(3);
     uint8_t* after_ring = phys_ptr<uint8_t>(DLOAD_RING_ADDR + DLOAD_PACKET_BUFF_MAX * DLOAD_PACKET_SIZE);
-    std::memset(after_ring, 0x5A, 2048);
-    const uint32_t ctl = reg_read32(USBOTG_LINK_BASE + UsbOtgReg::DOEPCTL(3));
-    reg_write32(USBOTG_LINK_BASE + UsbOtgReg::DOEPCTL(3), (ctl & ~UsbOtg::kMaxPacketMask) | 2047u);
-    ASSERT_TRUE(otg().host_out(3, std::vector<uint8_t>(1500, 0xA5)));
-    ASSERT_TRUE(host().run_until([&] { return otg().rx_queue_depth() == 0; }));
-    board_->tick(UsbHost::kMicroframeNs);
+    for (const uint32_t length : {511u, 512u, 513u, 2047u}) {
+        SCOPED_TRACE(::testing::Message() << "a packet of " << length << " bytes");
+        g_Dload.wInBuffCnt = g_Dload.wOutBuffCnt = DLOAD_PACKET_BUFF_MAX - 1;
+        std::memset(after_ring, 0x5A, 2048);
+        reg_write32(ep_ctl, (reg_read32(ep_ctl) & ~UsbOtg::kMaxPacketMask) | 2047u);
+        const std::vector<uint8_t> packet(length, 0xA5);
+        ASSERT_TRUE(otg().host_out(3, packet));
+        ASSERT_TRUE(host().run_until([&] { return otg().rx_queue_depth() == 0; }));
+        board_->tick(UsbHost::kMicroframeNs);
 
-    EXPECT_TRUE(drain_ring().empty()) << "the long packet took no slot";
-    EXPECT_EQ(std::count(after_ring, after_ring + 2048, 0x5A), 2048) << "nothing past the ring was written";
-    reg_write32(USBOTG_LINK_BASE + UsbOtgReg::DOEPCTL(3),
-                (reg_read32(USBOTG_LINK_BASE + UsbOtgReg::DOEPCTL(3)) & ~UsbOtg::kMaxPacketMask) | 512u);
-    const std::vector<uint8_t> next = {1, 2, 3, 4, 5};
-    host().send(next.data(), next.size());
-    ASSERT_TRUE(host().run_until([&] { return host().pending_to_device() == 0 && otg().rx_queue_depth() == 0; }));
-    board_->tick(UsbHost::kMicroframeNs);
-    const auto slots = drain_ring();
-    ASSERT_EQ(slots.size(), 1u) << "the FIFO was drained: the next packet arrives whole";
-    EXPECT_EQ(slots[0], next);
+        const auto stored = drain_ring();
+        if (length <= DLOAD_PACKET_SIZE) {
+            ASSERT_EQ(stored.size(), 1u) << "a packet that fits takes the last slot";
+            EXPECT_EQ(stored[0], packet);
+        } else {
+            EXPECT_TRUE(stored.empty()) << "the long packet took no slot";
+        }
+        EXPECT_EQ(std::count(after_ring, after_ring + 2048, 0x5A), 2048) << "nothing past the ring was written";
+        reg_write32(ep_ctl, (reg_read32(ep_ctl) & ~UsbOtg::kMaxPacketMask) | 512u);
+        const std::vector<uint8_t> next = {1, 2, 3, 4, 5};
+        host().send(next.data(), next.size());
+        ASSERT_TRUE(host().run_until([&] { return host().pending_to_device() == 0 && otg().rx_queue_depth() == 0; }));
+        board_->tick(UsbHost::kMicroframeNs);
+        const auto slots = drain_ring();
+        ASSERT_EQ(slots.size(), 1u) << "the FIFO was drained: the next packet arrives whole";
+        EXPECT_EQ(slots[0], next);
+    }
 }
 
 TEST_F(UsbDevice, AFullRingHoldsTheHostOffInsteadOfOverwritingUnreadSlots)

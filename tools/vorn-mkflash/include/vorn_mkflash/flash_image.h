@@ -20,6 +20,8 @@ constexpr uint32_t kFotaPackageMarkerAddr = 0x09780000u;
 // The engine's certificate record, in the 512 bytes before the package marker: a signed
 // engine ends before it.
 constexpr uint32_t kFotaEngineCertAddr = kFotaPackageMarkerAddr - 512;
+// The phone refuses a digest over fewer bytes than this: a shorter signed engine never runs.
+constexpr uint32_t kFotaEngineMinSigned = 1024;
 constexpr uint32_t kFotaAreaUnits = 12;
 constexpr uint32_t kFotaRequestMarker = 0xF07AF07Au, kFotaRequestOffset = 0x420;
 constexpr uint32_t kBuildInfoVaddr = 0x40AF5000u;
