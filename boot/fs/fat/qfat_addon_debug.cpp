@@ -13,10 +13,7 @@ namespace {
 
 constexpr QFatCacheFlag kDataSync = QFAT_CACHE_DATA_FS | QFAT_CACHE_SYNC;
 
-uint32_t DebugFileSize(const QFatVol* pVol)
-{
-    return _DEBUG_FILE_SECTOR_COUNT << pVol->stVolInfo.wSectorSizeBits;
-}
+uint32_t DebugFileSize(const QFatVol* pVol) { return _DEBUG_FILE_SECTOR_COUNT << pVol->stVolInfo.wSectorSizeBits; }
 
 // The record, both sector buffers and the sector list in one block of engine memory.
 uint32_t InfoBytes(const QFatVol* pVol)

@@ -65,7 +65,7 @@ QFatErr ClustersFromScan(QFatNode* pParent, const NodeDeInfo& d, uint32_t dwStar
 }  // namespace
 
 QFatErr qfat_node_createExpandParent(QFatNode* pNodeParent, QFatNode* pNodeChild, uint32_t* pdwClustersDE,
-                                int32_t* pdwClusterCountDE, ComCxt* pCxt)
+                                     int32_t* pdwClusterCountDE, ComCxt* pCxt)
 {
     QFatVol* pVol = pNodeParent->pVol;
     NodeDeInfo& d = pNodeChild->stDeInfo;

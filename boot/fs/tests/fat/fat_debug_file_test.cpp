@@ -33,10 +33,7 @@ private:
 };
 
 // The file's header as the mount must write it into a new file.
-std::string NewHeader()
-{
-    return std::string("fdbg") + std::string("\x01\0\0\0", 4) + std::string(4, '\0') + "dunx";
-}
+std::string NewHeader() { return std::string("fdbg") + std::string("\x01\0\0\0", 4) + std::string(4, '\0') + "dunx"; }
 
 bool HasDebugFile(MountedImage& volume)
 {
@@ -167,11 +164,13 @@ TEST(DebugFileAccess, ChangesAreRefused)
         } kCalls[] = {
             {"write", [&] { return static_cast<QFatErr>(QFAT_Write(dbg, 0, &byte, 1, 0)); }},
             {"resize", [&] { return QFAT_ChangeSize(dbg, 0, QFAT_CHANGE_SIZE_NONE); }},
-            {"rename", [&] {
+            {"rename",
+             [&] {
                  QFatNode target{};
                  return QFAT_Rename(root, dbg, root, &target, u"moved.dbg", QFAT_RENAME_LOOKUP);
              }},
-            {"rename onto it", [&] {
+            {"rename onto it",
+             [&] {
                  QFatNode target{};
                  return QFAT_Rename(root, other, root, &target, u"dunx.dbg", QFAT_RENAME_LOOKUP);
              }},
