@@ -2,13 +2,12 @@
 // extended entries and attributes, caches, special files) their say. A hook answers
 // QFAT_OK to let the core go on, QFAT_DONE when it did the whole job, or a failure.
 // Built in: owners and permissions, extended attributes, special files, NAND clean, the
-// (passive) debug file and the caches; the log and hidden area are not, and their hooks let
+// debug file and the caches; the log and hidden area are not, and their hooks let
 // the core do its own work.
 #pragma once
 
+#include "qfat_api.h"
 #include "qfat_core.h"
-
-struct QFatNodeStatus;
 
 // Add-on control commands.
 constexpr uint32_t QFAT_FSCTL_READDIR_GET_NODE = 0x2003, QFAT_FSCTL_READDIR_STAT = 0x2004, QFAT_FSCTL_FORMAT = 0x2006,
@@ -28,7 +27,7 @@ struct QFatReaddirStatInfo {
     wchar16* psShortFileName;
     int32_t dwShortFileNameLen;
     const wchar16* psNameToSearch;
-    QFatNodeStatus* pStat;
+    QFatNodeStatus stStat;  // out: the entry's status
 };
 struct QFatReaddirGetNodeInfo {
     uint32_t dwOffset, dwOffsetNext;

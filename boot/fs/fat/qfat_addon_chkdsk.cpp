@@ -617,6 +617,44 @@ QFatErr CheckWindow(Run& run, uint32_t dwStart)
     return r >= 0 && run.bNoted ? QFAT_EFAT : r;
 }
 
+// A cut between the writes of a FAT sector's copies leaves them differing, and the first
+// copy, which the engine reads, may already hold the whole repair. So a repair run ends,
+// once its own changes are on disk, by making every other copy equal to the first.
+QFatErr _alignFatCopies(const Run& run)
+{
+    const FatVolInfo* pVI = run.pVI;
+    if (!(pVI->dwVIFlag & VI_FLAG_FAT_MIRROR) || pVI->dwFatCount < 2)
+        return QFAT_OK;
+    const uint32_t dwBits = static_cast<uint32_t>(pVI->wSectorSizeBits);
+    const uint32_t dwSector = 1u << dwBits;
+    const uint32_t dwChunk = dwBits >= 12 ? 1 : 4096u >> dwBits;
+    LocalBuffer first(dwChunk << dwBits, run.pCxt);
+    LocalBuffer copy(dwChunk << dwBits, run.pCxt);
+    if (!first.Ok() || !copy.Ok())
+        return QFAT_ENOMEM;
+    QFatCacheInfo ci{nullptr, pVI->pDevice, nullptr};
+    constexpr QFatCacheFlag kFat = QFAT_CACHE_DATA_FAT | QFAT_CACHE_META_IO;
+    for (uint32_t s = 0; s < pVI->dwFatSize; s += dwChunk) {
+        const auto n = static_cast<int32_t>(pVI->dwFatSize - s < dwChunk ? pVI->dwFatSize - s : dwChunk);
+        if (qfat_al_readSector(pVI->dwFirstFatSector + s, first.As<uint8_t>(), n, kFat, &ci) != n)
+            return QFAT_EIO;
+        for (uint32_t k = 1; k < pVI->dwFatCount; ++k) {
+            const uint32_t dwCopy = pVI->dwFirstFatSector + k * pVI->dwFatSize + s;
+            if (qfat_al_readSector(dwCopy, copy.As<uint8_t>(), n, kFat, &ci) != n)
+                return QFAT_EIO;
+            for (uint32_t i = 0; i < static_cast<uint32_t>(n); ++i) {
+                const uint8_t* pFirst = first.As<uint8_t>() + (i << dwBits);
+                if (std::memcmp(pFirst, copy.As<uint8_t>() + (i << dwBits), dwSector) == 0)
+                    continue;
+                Show(run, "chkdsk: FAT copy %u differs in sector %u\n", k + 1, s + i);
+                if (qfat_al_writeSector(dwCopy + i, pFirst, 1, kFat, &ci) != 1)
+                    return QFAT_EIO;
+            }
+        }
+    }
+    return QFAT_OK;
+}
+
 }  // namespace
 
 QFatErr qfat_addon_chkdsk(QFatVol* pVol, QFatChkdskFlag dwFlag, ComCxt* pCxt)
@@ -657,5 +695,7 @@ QFatErr qfat_addon_chkdsk(QFatVol* pVol, QFatChkdskFlag dwFlag, ComCxt* pCxt)
         if (r >= 0 && rs < 0)
             r = rs;
     }
+    if (r >= 0 && (dwFlag & QFAT_CHKDSK_REPAIR))
+        r = _alignFatCopies(run);
     return r;
 }

@@ -152,7 +152,7 @@ QFatErr qfat_addon_misc_readdirStat(QFatNode* pDir, QFatReaddirStatInfo* pInfo, 
         ri.dwLenLFN = pInfo->psName != nullptr ? pInfo->dwNameLen : FAT_NAME_MAX_LENGTH + 1;
         ri.psSFN = pInfo->psShortFileName;
         ri.dwLenSFN = pInfo->dwShortFileNameLen;
-        ri.pNodeStatus = pInfo->pStat;
+        ri.pNodeStatus = &pInfo->stStat;
         QFatErr r = qfat_dir_readdir(pDir, pInfo->dwOffset, &ri, dwFlag, pCxt);
         if (r < 0)
             return r;

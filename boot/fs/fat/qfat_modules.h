@@ -90,8 +90,8 @@ QFatErr qfat_node_getStatusFromDe(QFatNode* pNode, const FatDeSFN* pDE, uint32_t
                                   struct QFatNodeStatus* pStatus);
 QFatErr qfat_node_create(QFatNode* pNodeParent, QFatNode* pNodeChild, const wchar16* psName, uint32_t dwFlag,
                          void* pAddonInfo, ComCxt* pCxt);
-QFatErr qfat_node_placeEntrySet(QFatNode* pNodeParent, QFatNode* pNodeChild, uint32_t* pdwClustersDE,
-                                int32_t* pdwClusterCountDE, ComCxt* pCxt);
+QFatErr qfat_node_createExpandParent(QFatNode* pNodeParent, QFatNode* pNodeChild, uint32_t* pdwClustersDE,
+                                     int32_t* pdwClusterCountDE, ComCxt* pCxt);
 QFatErr qfat_node_writeDEs(QFatNode* pNodeParent, QFatNode* pNodeChild, FatDeSFN* pDE, int32_t dwEntryCount,
                            const uint32_t* pdwClustersDE, int32_t dwClusterCountDE, QFatCacheFlag dwCacheFlag,
                            ComCxt* pCxt);

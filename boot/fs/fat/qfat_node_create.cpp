@@ -64,8 +64,8 @@ QFatErr ClustersFromScan(QFatNode* pParent, const NodeDeInfo& d, uint32_t dwStar
 
 }  // namespace
 
-QFatErr qfat_node_placeEntrySet(QFatNode* pNodeParent, QFatNode* pNodeChild, uint32_t* pdwClustersDE,
-                                int32_t* pdwClusterCountDE, ComCxt* pCxt)
+QFatErr qfat_node_createExpandParent(QFatNode* pNodeParent, QFatNode* pNodeChild, uint32_t* pdwClustersDE,
+                                     int32_t* pdwClusterCountDE, ComCxt* pCxt)
 {
     QFatVol* pVol = pNodeParent->pVol;
     NodeDeInfo& d = pNodeChild->stDeInfo;
@@ -199,7 +199,7 @@ QFatErr qfat_node_create(QFatNode* pNodeParent, QFatNode* pNodeChild, const wcha
     bool bDir = (dwFlag & QFAT_CREATE_ATTR_DIR) != 0;
     uint32_t dwClusters[NODE_MAX_CLUSTER_FOR_CREATE];
     int32_t dwClusterCount = 0;
-    QFatErr r = qfat_node_placeEntrySet(pNodeParent, pNodeChild, dwClusters, &dwClusterCount, pCxt);
+    QFatErr r = qfat_node_createExpandParent(pNodeParent, pNodeChild, dwClusters, &dwClusterCount, pCxt);
     uint32_t dwFirst = 0;
     if (r >= 0 && bDir) {
         QFatVCE last{};

@@ -392,7 +392,7 @@ QFatErr qfat_node_rename(QFatNode* pNodeSrcParent, QFatNode* pNodeSrc, QFatNode*
     qfat_core_lock(pCxt);
     uint32_t dwClusters[NODE_MAX_CLUSTER_FOR_CREATE];
     int32_t dwClusterCount = 0;
-    r = qfat_node_placeEntrySet(pNodeDesParent, pWork, dwClusters, &dwClusterCount, pCxt);
+    r = qfat_node_createExpandParent(pNodeDesParent, pWork, dwClusters, &dwClusterCount, pCxt);
     QFatCacheFlag dwCache = MetaFlags(pVol, false);
     if (r >= 0) {
         TakeSource(pWork, pNodeSrc);

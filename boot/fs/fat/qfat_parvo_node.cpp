@@ -374,14 +374,13 @@ FERROR readdir(FILE_CONTROL_BLOCK* pFcb, const wchar16* pwszFileNameToSearch, DI
                uint32_t* pdwNumberOfRead)
 {
     VNODE* pDir = FcbGetVnode(pFcb);
-    QFatNodeStatus st{};
     QFatReaddirStatInfo info{};
+    QFatNodeStatus& st = info.stStat;
     const auto dwStart = static_cast<uint32_t>(FcbGetOffset(pFcb));
     info.dwOffset = dwStart;
     info.psName = pEntry->wszName;
     info.dwNameLen = kNameUnits;
     info.psNameToSearch = pwszFileNameToSearch;
-    info.pStat = &st;
     QFatErr r = QFAT_FSCtl(QFAT_FSCTL_READDIR_STAT, NodeOf(pDir), &info, nullptr);
     if (r < 0) {
         *pdwNumberOfRead = 0;

@@ -644,7 +644,6 @@ TEST_F(FatAddonTest, ReadingWithAPatternSkipsWhatDoesNotMatch)
     for (const char16_t* name : {u"/a/one.txt", u"/a/two.bin", u"/a/three.TXT", u"/a/four.txt.bak"})
         ASSERT_EQ(WritePackageFile(name, "x"), 0);
     std::vector<std::u16string> seen;
-    QFatNodeStatus st{};
     wchar16 name[256];
     for (uint32_t offset = 0;;) {
         QFatReaddirStatInfo info{};
@@ -652,7 +651,6 @@ TEST_F(FatAddonTest, ReadingWithAPatternSkipsWhatDoesNotMatch)
         info.psName = name;
         info.dwNameLen = 256;
         info.psNameToSearch = u"*.txt";
-        info.pStat = &st;
         QFatErr r = QFAT_FSCtl(QFAT_FSCTL_READDIR_STAT, volume.RootNode(), &info, nullptr);
         if (r == QFAT_ENOMOREENT)
             break;

@@ -324,6 +324,53 @@ TEST(CheckDiskRepair, FailureAtAnyCallLeavesAMendableVolume)
     }
 }
 
+// Power cut after each write of a repair of a FAT16 volume with two files that meet, one
+// chain longer than its size, a lost cluster and a wrong "..", then the repair run again:
+// fsck.fat finds the volume clean, FAT copies included (the first copy may hold the whole
+// repair when the cut came before the second), and a check finds nothing.
+TEST(CheckDiskRepair, PowerCutAtAnyWriteThenRepairAgainLeavesACleanVolume)
+{
+    const auto seed = [](const FatImage& f) {
+        std::vector<uint32_t> a = f.Chain(f.Cluster(f.Entry("A       BIN")));
+        f.SetFat(f.Cluster(f.Entry("B       BIN")), a[1]);
+        f.SetSize(f.Entry("A       BIN"), 5);
+        f.SetFat(700, f.Eoc());
+        uint32_t sub = f.Cluster(f.Entry("SUB        "));
+        f.SetCluster(f.Entry("..         ", sub), sub);
+    };
+    // The writes of the repair, cut after the given one (0: none); how many it made.
+    const auto repairCutAfter = [&](SeededVolume& volume, uint32_t cut) {
+        seed(volume.Fat());
+        ImageDevice& dev = volume.Device();
+        EXPECT_EQ(dev.Start(), 0);
+        EXPECT_EQ(dev.Mount(), 0);
+        const uint32_t before = dev.Writes();
+        if (cut != 0)
+            dev.Fault().dwPowerCutAfterWrite = before + cut;
+        t_int32 result = qtl4_chkdsk(u"/dev/img0", u"KFATFS", QTL4_CHKDSK_REPAIR);
+        EXPECT_TRUE(cut != 0 || result == 0) << qtl4_get_errno();
+        // What the cut kept from the disk is lost, as in the phone.
+        if (dev.Unmount() != 0)
+            qtl4_umount2(u"/a/", QTL4_UMOUNT_FORCE);
+        const uint32_t writes = dev.Writes() - before;
+        dev.Stop();
+        return writes;
+    };
+    SeededVolume probe(16, 4);
+    ASSERT_TRUE(probe.Made());
+    const uint32_t writes = repairCutAfter(probe, 0);
+    ASSERT_GT(writes, 2u);
+    for (uint32_t cut = 1; cut <= writes; ++cut) {
+        SeededVolume volume(16, 4);
+        ASSERT_TRUE(volume.Made());
+        repairCutAfter(volume, cut);
+        EXPECT_EQ(volume.Check(QTL4_CHKDSK_REPAIR), 0) << "cut after write " << cut;
+        std::string report;
+        EXPECT_TRUE(FsckClean(volume.Device().Path(), &report)) << "cut after write " << cut << "\n" << report;
+        EXPECT_EQ(volume.Check(QTL4_CHKDSK_CHECK_ONLY), 0) << "cut after write " << cut;
+    }
+}
+
 // What a repair frees, lost clusters and the cut-off end of a chain longer than its
 // size, counts as free at once: the volume's free count does not wait for a remount.
 TEST(CheckDiskRepair, WhatItFreesCountsAsFree)
