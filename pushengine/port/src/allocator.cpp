@@ -6,6 +6,7 @@
 
 #include "kwd/log.h"
 #include "kwd/memory.h"
+#include "page_map.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -27,10 +28,6 @@ constexpr int32_t kLargestChunk = 192;
 constexpr uint32_t kLargeMagic = 0xA1B2C3D4;
 constexpr uint32_t kSentry = 0xDEADBEEF;
 constexpr std::size_t kChunkAlignment = 16;
-// Pages are indexed by the 512-byte granules they cover: a page covers at most six, and a
-// granule meets at most three pages.
-constexpr unsigned kGranuleShift = 9;
-constexpr std::size_t kGranulesPerPage = 6;
 
 // (chunk size, chunks per page), in increasing size.
 constexpr int16_t kPoolShapes[kPoolCount][2] = {{8, 32},  {16, 32}, {24, 32}, {32, 32},  {48, 12},
@@ -64,12 +61,14 @@ struct LargeHeader {
     uint8_t recordIndex;
     _YxAllocationPage* recordPage;
 };
+// The page map needs every page longer than its granule; the smallest has 32 chunks of 8.
+static_assert(sizeof(_YxAllocationPage) + 32 * 8 > yx_port::PageMap::kGranule, "pages outgrow a granule");
 static_assert(sizeof(LargeHeader) == 16, "the caller's bytes follow at 16");
 
 namespace {
 
-// Addresses to pointers, with several values per key: the pages by the granules they
-// cover, and the live large blocks by their addresses. Its table comes from the platform
+// Addresses to pointers, with several values per key: the live large blocks by their
+// addresses. Its table comes from the platform
 // heap, never from the engine heap it serves; a free finds its page in constant time however
 // many pages are held.
 class AddressIndex {
@@ -180,6 +179,9 @@ struct _YxAllocationPool {
     int16_t freeThreshold;
     int32_t pageSize;
     int32_t chunkOffset;
+    // ceil(2^32 / chunk size): offset × this >> 32 is offset / chunk size for any offset in a
+    // page, without a division on every free.
+    uint64_t reciprocal;
     int64_t pageCount;
     int64_t freeChunks;
     _YxAllocator* owner;
@@ -206,7 +208,7 @@ struct _YxAllocationPool {
     {
         const std::size_t offset =
             static_cast<std::size_t>(static_cast<const uint8_t*>(p) - (reinterpret_cast<uint8_t*>(page) + chunkOffset));
-        return static_cast<uint32_t>(indexMode == 1 ? offset >> shift : offset / static_cast<std::size_t>(chunkSize));
+        return static_cast<uint32_t>(indexMode == 1 ? offset >> shift : (offset * reciprocal) >> 32);
     }
 };
 
@@ -224,7 +226,7 @@ struct _YxAllocator {
     int64_t currentSize;
     _YxAllocationPool pools[kPoolCount];
     _YxAllocationPool trackingPool;
-    AddressIndex pages;  // granule to page
+    yx_port::PageMap pages;
     // The pool for each size in steps of 8, so that choosing one costs no search.
     int8_t poolBySize[kLargestChunk / 8 + 1];
 };
@@ -259,6 +261,7 @@ void yx_Alloc_InitPool(_YxAllocationPool* pool, _YxAllocator* owner, int32_t chu
     pool->chunkSize = static_cast<int16_t>(chunkSize);
     pool->chunksPerPage = static_cast<uint8_t>(chunksPerPage);
     pool->freeThreshold = static_cast<int16_t>(chunksPerPage + chunksPerPage / 2);
+    pool->reciprocal = ((uint64_t{1} << 32) + static_cast<uint64_t>(chunkSize) - 1) / static_cast<uint64_t>(chunkSize);
     const uint32_t size = static_cast<uint32_t>(chunkSize);
     const uint32_t high = 1u << log2Of(size);
     if (high == size) {
@@ -311,23 +314,14 @@ void destroyAllocator(_YxAllocator* allocator)
     Kwd_free(allocator);
 }
 
-uintptr_t granule(const void* p) { return reinterpret_cast<uintptr_t>(p) >> kGranuleShift; }
-
-// Calls visit with each granule a page covers.
-template <typename Visit>
-void forEachGranule(_YxAllocationPage* page, const _YxAllocationPool* pool, Visit visit)
-{
-    const uintptr_t first = granule(page);
-    const uintptr_t last = granule(reinterpret_cast<uint8_t*>(page) + pool->pageSize - 1);
-    for (uintptr_t g = first; g <= last; ++g)
-        visit(g);
-}
-
 // The page whose block holds p (its header included: FreePtrFromPage refuses what is not a
 // chunk), or null.
-_YxAllocationPage* pageHolding(_YxAllocator* allocator, const void* p)
+[[gnu::always_inline]] inline _YxAllocationPage* pageHolding(_YxAllocator* allocator, const void* p)
 {
-    return static_cast<_YxAllocationPage*>(allocator->pages.find(granule(p), reinterpret_cast<uintptr_t>(p)));
+    auto* page = static_cast<_YxAllocationPage*>(allocator->pages.find(p));
+    if (page && static_cast<const uint8_t*>(p) >= reinterpret_cast<uint8_t*>(page) + page->pool->pageSize)
+        return nullptr;
+    return page;
 }
 
 void unlinkFree(_YxAllocationPool* pool, _YxAllocationPage* page)
@@ -361,11 +355,13 @@ void raise(int64_t& peak, int64_t value)
 _YxAllocationPage* yx_Alloc_AllocatePage(_YxAllocationPool* pool)
 {
     _YxAllocator* allocator = pool->owner;
-    if (!allocator->pages.reserve(kGranulesPerPage))
-        return nullptr;
     auto* page = static_cast<_YxAllocationPage*>(Kwd_alloc(static_cast<std::size_t>(pool->pageSize)));
     if (!page)
         return nullptr;
+    if (!allocator->pages.add(page, static_cast<std::size_t>(pool->pageSize))) {
+        Kwd_free(page);
+        return nullptr;
+    }
     const uint8_t n = pool->chunksPerPage;
     page->freeCount = n;
     page->firstFree = 0;
@@ -379,8 +375,6 @@ _YxAllocationPage* yx_Alloc_AllocatePage(_YxAllocationPool* pool)
     pool->allPages = page;
     page->nextFree = page->previousFree = nullptr;
     pushFree(pool, page);
-    const uintptr_t end = reinterpret_cast<uintptr_t>(page) + static_cast<uintptr_t>(pool->pageSize);
-    forEachGranule(page, pool, [&](uintptr_t g) { allocator->pages.insert(g, page, end); });
     YX_POISON(pool->chunk(page, 0), static_cast<std::size_t>(pool->chunkSize) * n);
 
     ++allocator->pageCount;
@@ -393,7 +387,20 @@ _YxAllocationPage* yx_Alloc_AllocatePage(_YxAllocationPool* pool)
     return page;
 }
 
-void* yx_Alloc_AllocateFromPool(_YxAllocationPool* pool, std::size_t size, _YxAllocationPage** outPage,
+namespace {
+
+// Chunks are a few words long: stores in line beat a call to memset (kept from turning into
+// one).
+[[gnu::optimize("no-tree-loop-distribute-patterns")]] void zeroChunk(uint8_t* chunk, std::size_t size)
+{
+    const uint64_t zero = 0;
+    for (std::size_t at = 0; at < size; at += sizeof zero)
+        std::memcpy(chunk + at, &zero, sizeof zero);
+}
+
+}  // namespace
+
+[[gnu::always_inline]] inline void* yx_Alloc_AllocateFromPool(_YxAllocationPool* pool, std::size_t size, _YxAllocationPage** outPage,
                                 uint8_t* outIndex)
 {
     if (!pool->freePages && !yx_Alloc_AllocatePage(pool))
@@ -416,7 +423,7 @@ void* yx_Alloc_AllocateFromPool(_YxAllocationPool* pool, std::size_t size, _YxAl
     uint8_t* chunk = pool->chunk(page, i);
     YX_UNPOISON(chunk, static_cast<std::size_t>(pool->chunkSize));
     if (!(size & kYxNoZeroFill))
-        std::memset(chunk, 0, static_cast<std::size_t>(pool->chunkSize));
+        zeroChunk(chunk, static_cast<std::size_t>(pool->chunkSize));
     if (outPage)
         *outPage = page;
     if (outIndex)
@@ -443,24 +450,34 @@ void freeLargeBlock(void* block);
 namespace {
 
 // A chunk that is not in use would go twice on the free list and be handed out twice.
-void requireInUse(const _YxAllocationPool* pool, _YxAllocationPage* page, uint32_t i, const char* caller)
+[[noreturn, gnu::cold, gnu::noinline]] void reportNotInUse(const _YxAllocationPool* pool, _YxAllocationPage* page,
+                                                             uint32_t i, const char* caller)
 {
-    if (page->links()[i] == kInUse)
-        return;
     AppLogException("%s: chunk %p of the %d byte pool is not in use (freed twice)", caller,
                     static_cast<void*>(pool->chunk(page, i)), pool->chunkSize);
     std::abort();
 }
 
+[[gnu::always_inline]] inline void requireInUse(const _YxAllocationPool* pool, _YxAllocationPage* page, uint32_t i,
+                                               const char* caller)
+{
+    if (page->links()[i] != kInUse)
+        reportNotInUse(pool, page, i, caller);
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] void reportNotAChunk(const void* p, const char* caller)
+{
+    AppLogException("%s: %p is not the start of a chunk", caller, p);
+    std::abort();
+}
+
 // The index of the chunk p starts, which must be in use.
-uint32_t liveChunkIndex(_YxAllocationPage* page, const void* p, const char* caller)
+[[gnu::always_inline]] inline uint32_t liveChunkIndex(_YxAllocationPage* page, const void* p, const char* caller)
 {
     const _YxAllocationPool* pool = page->pool;
     const uint32_t i = pool->indexOf(page, p);
-    if (pool->chunk(page, i) != p) {
-        AppLogException("%s: %p is not the start of a chunk", caller, p);
-        std::abort();
-    }
+    if (pool->chunk(page, i) != p)
+        reportNotAChunk(p, caller);
     requireInUse(pool, page, i, caller);
     return i;
 }
@@ -498,7 +515,7 @@ bool yx_Alloc_FreePage(_YxAllocationPool* pool, _YxAllocationPage* page, int qui
         page->nextPage->previousPage = page->previousPage;
     if (pool->cachedEmptyPage == page)
         pool->cachedEmptyPage = nullptr;
-    forEachGranule(page, pool, [&](uintptr_t g) { allocator->pages.erase(g, page); });
+    allocator->pages.remove(page, static_cast<std::size_t>(pool->pageSize));
     --pool->pageCount;
     pool->freeChunks -= page->freeCount;
     pool->currentChunkBytes -= int64_t{pool->chunkSize} * (n - page->freeCount);
@@ -514,7 +531,7 @@ bool yx_Alloc_FreePage(_YxAllocationPool* pool, _YxAllocationPage* page, int qui
 }
 
 // Returns chunk i to its page; true when the allocator went with the page.
-bool yx_Alloc_FreeChunkFromPage(_YxAllocationPool* pool, _YxAllocationPage* page, uint32_t i)
+[[gnu::always_inline]] inline bool yx_Alloc_FreeChunkFromPage(_YxAllocationPool* pool, _YxAllocationPage* page, uint32_t i)
 {
     if (i == kNone)
         return false;
@@ -543,7 +560,7 @@ bool yx_Alloc_FreeChunkFromPage(_YxAllocationPool* pool, _YxAllocationPage* page
     return false;
 }
 
-bool yx_Alloc_FreePtrFromPage(_YxAllocationPage* page, void* p)
+[[gnu::always_inline]] inline bool yx_Alloc_FreePtrFromPage(_YxAllocationPage* page, void* p)
 {
     return yx_Alloc_FreeChunkFromPage(page->pool, page, liveChunkIndex(page, p, "yx_free"));
 }
