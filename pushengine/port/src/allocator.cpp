@@ -165,6 +165,47 @@ private:
 // count it), so their registry stands apart.
 AddressIndex gLargeBlocks;
 
+// The caller addresses of the large blocks given back last. Once given back a block leaves the
+// registry and would pass for the platform's own: a second free would reach the platform heap
+// twice. A foreign block the platform has since placed at such an address exactly would be
+// taken for one too; the engine frees its own blocks only, so the window is kept short.
+class FreedLargeBlocks {
+public:
+    void add(const void* p)
+    {
+        addresses_[next_] = p;
+        next_ = (next_ + 1) % kKept;
+    }
+    bool holds(const void* p) const
+    {
+        for (const void* a : addresses_)
+            if (a == p)
+                return true;
+        return false;
+    }
+
+private:
+    static constexpr std::size_t kKept = 256;
+    const void* addresses_[kKept] = {};
+    std::size_t next_ = 0;
+};
+
+FreedLargeBlocks gFreedLarge;
+
+[[noreturn, gnu::cold, gnu::noinline]] void reportFreedLarge(const void* p, const char* caller)
+{
+    AppLogException("%s: large block %p is not in use (freed twice)", caller, p);
+    std::abort();
+}
+
+// A pointer that is neither a chunk nor a live large block: the platform's, unless the engine
+// gave it back already.
+void requireNotFreedLarge(const void* p, const char* caller)
+{
+    if (gFreedLarge.holds(p))
+        reportFreedLarge(p, caller);
+}
+
 }  // namespace
 
 struct _YxAllocator;
@@ -195,20 +236,17 @@ struct _YxAllocationPool {
     _YxAllocationPage* allPages;
     _YxAllocationPage* cachedEmptyPage;
 
+    // One multiplication for every pool: choosing between shifts by the index mode costs a
+    // mispredicted branch whenever requests of mixed sizes follow each other.
     uint8_t* chunk(_YxAllocationPage* page, uint32_t i) const
     {
-        uint8_t* first = reinterpret_cast<uint8_t*>(page) + chunkOffset;
-        switch (indexMode) {
-            case 1: return first + (std::size_t{i} << shift);
-            case 0: return first + (std::size_t{i} << shift) + (std::size_t{i} << secondShift);
-            default: return first + std::size_t{i} * static_cast<std::size_t>(chunkSize);
-        }
+        return reinterpret_cast<uint8_t*>(page) + chunkOffset + std::size_t{i} * static_cast<std::size_t>(chunkSize);
     }
     uint32_t indexOf(_YxAllocationPage* page, const void* p) const
     {
         const std::size_t offset =
             static_cast<std::size_t>(static_cast<const uint8_t*>(p) - (reinterpret_cast<uint8_t*>(page) + chunkOffset));
-        return static_cast<uint32_t>(indexMode == 1 ? offset >> shift : (offset * reciprocal) >> 32);
+        return static_cast<uint32_t>((offset * reciprocal) >> 32);
     }
 };
 
@@ -502,6 +540,7 @@ bool yx_Alloc_FreePage(_YxAllocationPool* pool, _YxAllocationPage* page, int qui
             void* block = record->block;
             record->block = nullptr;
             gLargeBlocks.erase(reinterpret_cast<uintptr_t>(block) + sizeof(LargeHeader), block);
+            gFreedLarge.add(static_cast<uint8_t*>(block) + sizeof(LargeHeader));
             Kwd_free(block);
         }
     }
@@ -646,6 +685,7 @@ void* largeBlockOf(void* p)
 void freeLargeBlock(void* block)
 {
     gLargeBlocks.erase(reinterpret_cast<uintptr_t>(callerBytes(block)), block);
+    gFreedLarge.add(callerBytes(block));
     untrack(block);
     Kwd_free(block);
 }
@@ -684,6 +724,7 @@ void yx_free_normal(void* p)
         freeLargeBlock(block);
         return;
     }
+    requireNotFreedLarge(p, "yx_free");
     Kwd_free(p);  // not the engine's: the platform's own
 }
 
@@ -705,8 +746,10 @@ void* yx_reallocate_normal(void* p, std::size_t size)
         return moved;
     }
     void* block = largeBlockOf(p);
-    if (!block)
+    if (!block) {
+        requireNotFreedLarge(p, "yx_reallocate");
         return Kwd_realloc(p, bytes);
+    }
     // Room in the registry first: once the platform moved the block, nothing may fail.
     if (bytes > SIZE_MAX - sizeof(LargeHeader) || !gLargeBlocks.reserve(1))
         return nullptr;
@@ -716,6 +759,8 @@ void* yx_reallocate_normal(void* p, std::size_t size)
     // The new entry first: the registry gives its table back when it empties.
     registerLarge(grown);
     gLargeBlocks.erase(reinterpret_cast<uintptr_t>(p), block);
+    if (grown != block)
+        gFreedLarge.add(p);
     LargeHeader* header = headerOf(grown);
     if (gAllocator && header->recordPage && header->recordIndex != kNone)
         yx_Alloc_FreeChunkFromPage(&gAllocator->trackingPool, header->recordPage, header->recordIndex);
