@@ -327,7 +327,7 @@ void yx_Alloc_AddPool(_YxAllocator* allocator, int32_t chunkSize, int32_t chunks
 
 namespace {
 
-_YxAllocator* createAllocator()
+[[gnu::noinline]] _YxAllocator* createAllocator()
 {
     void* memory = Kwd_alloc(sizeof(_YxAllocator));
     if (!memory)
@@ -390,7 +390,7 @@ void raise(int64_t& peak, int64_t value)
 
 }  // namespace
 
-_YxAllocationPage* yx_Alloc_AllocatePage(_YxAllocationPool* pool)
+[[gnu::noinline]] _YxAllocationPage* yx_Alloc_AllocatePage(_YxAllocationPool* pool)
 {
     _YxAllocator* allocator = pool->owner;
     auto* page = static_cast<_YxAllocationPage*>(Kwd_alloc(static_cast<std::size_t>(pool->pageSize)));
@@ -523,7 +523,7 @@ namespace {
 }  // namespace
 
 // Frees a page whatever it still holds; true when the allocator went with it.
-bool yx_Alloc_FreePage(_YxAllocationPool* pool, _YxAllocationPage* page, int quiet)
+[[gnu::noinline]] bool yx_Alloc_FreePage(_YxAllocationPool* pool, _YxAllocationPage* page, int quiet)
 {
     _YxAllocator* allocator = pool->owner;
     const uint8_t n = pool->chunksPerPage;
@@ -659,7 +659,7 @@ void registerLarge(void* block)
     gLargeBlocks.insert(key, block, key + 1);
 }
 
-void* allocateLarge(std::size_t bytes)
+[[gnu::noinline]] void* allocateLarge(std::size_t bytes)
 {
     if (bytes > SIZE_MAX - sizeof(LargeHeader) || !gLargeBlocks.reserve(1))
         return nullptr;
