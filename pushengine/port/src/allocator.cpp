@@ -438,8 +438,8 @@ namespace {
 
 }  // namespace
 
-[[gnu::always_inline]] inline void* yx_Alloc_AllocateFromPool(_YxAllocationPool* pool, std::size_t size, _YxAllocationPage** outPage,
-                                uint8_t* outIndex)
+[[gnu::always_inline]] inline void* yx_Alloc_AllocateFromPool(_YxAllocationPool* pool, std::size_t size,
+                                                              _YxAllocationPage** outPage, uint8_t* outIndex)
 {
     if (!pool->freePages && !yx_Alloc_AllocatePage(pool))
         return nullptr;
@@ -489,7 +489,7 @@ namespace {
 
 // A chunk that is not in use would go twice on the free list and be handed out twice.
 [[noreturn, gnu::cold, gnu::noinline]] void reportNotInUse(const _YxAllocationPool* pool, _YxAllocationPage* page,
-                                                             uint32_t i, const char* caller)
+                                                           uint32_t i, const char* caller)
 {
     AppLogException("%s: chunk %p of the %d byte pool is not in use (freed twice)", caller,
                     static_cast<void*>(pool->chunk(page, i)), pool->chunkSize);
@@ -497,7 +497,7 @@ namespace {
 }
 
 [[gnu::always_inline]] inline void requireInUse(const _YxAllocationPool* pool, _YxAllocationPage* page, uint32_t i,
-                                               const char* caller)
+                                                const char* caller)
 {
     if (page->links()[i] != kInUse)
         reportNotInUse(pool, page, i, caller);
@@ -570,7 +570,8 @@ namespace {
 }
 
 // Returns chunk i to its page; true when the allocator went with the page.
-[[gnu::always_inline]] inline bool yx_Alloc_FreeChunkFromPage(_YxAllocationPool* pool, _YxAllocationPage* page, uint32_t i)
+[[gnu::always_inline]] inline bool yx_Alloc_FreeChunkFromPage(_YxAllocationPool* pool, _YxAllocationPage* page,
+                                                              uint32_t i)
 {
     if (i == kNone)
         return false;

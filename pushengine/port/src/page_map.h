@@ -87,7 +87,10 @@ private:
     };
 
     // The slot of an address whose leaf exists.
-    Slot* slot(uintptr_t a) { return &leafFor(a >> kRegionShift, false)->slots[(a >> kGranuleShift) & (kSlotsPerLeaf - 1)]; }
+    Slot* slot(uintptr_t a)
+    {
+        return &leafFor(a >> kRegionShift, false)->slots[(a >> kGranuleShift) & (kSlotsPerLeaf - 1)];
+    }
 
     std::size_t home(uintptr_t region) const
     {

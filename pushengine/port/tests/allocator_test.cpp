@@ -385,7 +385,7 @@ TEST_F(EngineHeap, ASecondFreeOfALargeBlockIsCaught)
             << c.what;
         EXPECT_DEATH(
             {
-                void* p = yx_allocate(300);  // no allocator: the registry alone knows it
+                void* p = yx_allocate(300);               // no allocator: the registry alone knows it
                 void* moved = yx_reallocate(p, 1 << 20);  // past the platform's small blocks: moved
                 c.misuse(p);
                 yx_free(moved);
