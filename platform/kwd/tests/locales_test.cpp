@@ -182,6 +182,44 @@ TEST(LocaleManager, TakesLocaleAndZoneFromTheDeviceProfile)
     EXPECT_EQ(ticks, 1500);
 }
 
+namespace {
+
+std::vector<std::string> Ids(Collection::IList* list)
+{
+    std::vector<std::string> ids;
+    for (int i = 0; i < list->GetCount(); ++i) {
+        ids.push_back(static_cast<const String*>(list->GetAt(i))->ToUtf8());
+    }
+    list->RemoveAll(true);
+    delete list;
+    return ids;
+}
+
+}  // namespace
+
+// The zones of an offset are read once; every call, the first or a later one, must give what
+// each zone says of itself.
+TEST(LocaleManager, ZonesByOffsetAgreeWithEachZoneOnEveryCall)
+{
+    kwdhost::Host host;
+    LocaleManager locales;
+    locales.Construct();
+    std::vector<std::string> all = Ids(locales.GetAvailableTimeZonesN());
+    for (int minutes : {0, 9 * 60, -5 * 60, 5 * 60 + 30, 5 * 60 + 45, -(3 * 60 + 30)}) {
+        SCOPED_TRACE(minutes);
+        std::vector<std::string> expected;
+        for (const std::string& id : all) {
+            TimeZone zone;
+            if (!IsFailed(TimeZone::GetTimeZone(String(id.c_str()), zone)) && zone.GetRawOffset() == minutes) {
+                expected.push_back(id);
+            }
+        }
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(Ids(locales.GetAvailableTimeZonesN(minutes)), expected);
+        EXPECT_EQ(Ids(locales.GetAvailableTimeZonesN(minutes)), expected);
+    }
+}
+
 TEST(LocaleManager, DefaultsWithoutAProfile)
 {
     kwdhost::Host host;

@@ -6,6 +6,7 @@
 
 #include "kwd/log.h"
 #include "kwd/memory.h"
+#include "page_map.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -27,10 +28,6 @@ constexpr int32_t kLargestChunk = 192;
 constexpr uint32_t kLargeMagic = 0xA1B2C3D4;
 constexpr uint32_t kSentry = 0xDEADBEEF;
 constexpr std::size_t kChunkAlignment = 16;
-// Pages are indexed by the 512-byte granules they cover: a page covers at most six, and a
-// granule meets at most three pages.
-constexpr unsigned kGranuleShift = 9;
-constexpr std::size_t kGranulesPerPage = 6;
 
 // (chunk size, chunks per page), in increasing size.
 constexpr int16_t kPoolShapes[kPoolCount][2] = {{8, 32},  {16, 32}, {24, 32}, {32, 32},  {48, 12},
@@ -64,12 +61,14 @@ struct LargeHeader {
     uint8_t recordIndex;
     _YxAllocationPage* recordPage;
 };
+// The page map needs every page longer than its granule; the smallest has 32 chunks of 8.
+static_assert(sizeof(_YxAllocationPage) + 32 * 8 > yx_port::PageMap::kGranule, "pages outgrow a granule");
 static_assert(sizeof(LargeHeader) == 16, "the caller's bytes follow at 16");
 
 namespace {
 
-// Addresses to pointers, with several values per key: the pages by the granules they
-// cover, and the live large blocks by their addresses. Its table comes from the platform
+// Addresses to pointers, with several values per key: the live large blocks by their
+// addresses. Its table comes from the platform
 // heap, never from the engine heap it serves; a free finds its page in constant time however
 // many pages are held.
 class AddressIndex {
@@ -166,6 +165,47 @@ private:
 // count it), so their registry stands apart.
 AddressIndex gLargeBlocks;
 
+// The caller addresses of the large blocks given back last. Once given back a block leaves the
+// registry and would pass for the platform's own: a second free would reach the platform heap
+// twice. A foreign block the platform has since placed at such an address exactly would be
+// taken for one too; the engine frees its own blocks only, so the window is kept short.
+class FreedLargeBlocks {
+public:
+    void add(const void* p)
+    {
+        addresses_[next_] = p;
+        next_ = (next_ + 1) % kKept;
+    }
+    bool holds(const void* p) const
+    {
+        for (const void* a : addresses_)
+            if (a == p)
+                return true;
+        return false;
+    }
+
+private:
+    static constexpr std::size_t kKept = 256;
+    const void* addresses_[kKept] = {};
+    std::size_t next_ = 0;
+};
+
+FreedLargeBlocks gFreedLarge;
+
+[[noreturn, gnu::cold, gnu::noinline]] void reportFreedLarge(const void* p, const char* caller)
+{
+    AppLogException("%s: large block %p is not in use (freed twice)", caller, p);
+    std::abort();
+}
+
+// A pointer that is neither a chunk nor a live large block: the platform's, unless the engine
+// gave it back already.
+void requireNotFreedLarge(const void* p, const char* caller)
+{
+    if (gFreedLarge.holds(p))
+        reportFreedLarge(p, caller);
+}
+
 }  // namespace
 
 struct _YxAllocator;
@@ -180,6 +220,9 @@ struct _YxAllocationPool {
     int16_t freeThreshold;
     int32_t pageSize;
     int32_t chunkOffset;
+    // ceil(2^32 / chunk size): offset × this >> 32 is offset / chunk size for any offset in a
+    // page, without a division on every free.
+    uint64_t reciprocal;
     int64_t pageCount;
     int64_t freeChunks;
     _YxAllocator* owner;
@@ -193,20 +236,17 @@ struct _YxAllocationPool {
     _YxAllocationPage* allPages;
     _YxAllocationPage* cachedEmptyPage;
 
+    // One multiplication for every pool: choosing between shifts by the index mode costs a
+    // mispredicted branch whenever requests of mixed sizes follow each other.
     uint8_t* chunk(_YxAllocationPage* page, uint32_t i) const
     {
-        uint8_t* first = reinterpret_cast<uint8_t*>(page) + chunkOffset;
-        switch (indexMode) {
-            case 1: return first + (std::size_t{i} << shift);
-            case 0: return first + (std::size_t{i} << shift) + (std::size_t{i} << secondShift);
-            default: return first + std::size_t{i} * static_cast<std::size_t>(chunkSize);
-        }
+        return reinterpret_cast<uint8_t*>(page) + chunkOffset + std::size_t{i} * static_cast<std::size_t>(chunkSize);
     }
     uint32_t indexOf(_YxAllocationPage* page, const void* p) const
     {
         const std::size_t offset =
             static_cast<std::size_t>(static_cast<const uint8_t*>(p) - (reinterpret_cast<uint8_t*>(page) + chunkOffset));
-        return static_cast<uint32_t>(indexMode == 1 ? offset >> shift : offset / static_cast<std::size_t>(chunkSize));
+        return static_cast<uint32_t>((offset * reciprocal) >> 32);
     }
 };
 
@@ -224,7 +264,7 @@ struct _YxAllocator {
     int64_t currentSize;
     _YxAllocationPool pools[kPoolCount];
     _YxAllocationPool trackingPool;
-    AddressIndex pages;  // granule to page
+    yx_port::PageMap pages;
     // The pool for each size in steps of 8, so that choosing one costs no search.
     int8_t poolBySize[kLargestChunk / 8 + 1];
 };
@@ -259,6 +299,7 @@ void yx_Alloc_InitPool(_YxAllocationPool* pool, _YxAllocator* owner, int32_t chu
     pool->chunkSize = static_cast<int16_t>(chunkSize);
     pool->chunksPerPage = static_cast<uint8_t>(chunksPerPage);
     pool->freeThreshold = static_cast<int16_t>(chunksPerPage + chunksPerPage / 2);
+    pool->reciprocal = ((uint64_t{1} << 32) + static_cast<uint64_t>(chunkSize) - 1) / static_cast<uint64_t>(chunkSize);
     const uint32_t size = static_cast<uint32_t>(chunkSize);
     const uint32_t high = 1u << log2Of(size);
     if (high == size) {
@@ -286,7 +327,7 @@ void yx_Alloc_AddPool(_YxAllocator* allocator, int32_t chunkSize, int32_t chunks
 
 namespace {
 
-_YxAllocator* createAllocator()
+[[gnu::noinline]] _YxAllocator* createAllocator()
 {
     void* memory = Kwd_alloc(sizeof(_YxAllocator));
     if (!memory)
@@ -311,23 +352,14 @@ void destroyAllocator(_YxAllocator* allocator)
     Kwd_free(allocator);
 }
 
-uintptr_t granule(const void* p) { return reinterpret_cast<uintptr_t>(p) >> kGranuleShift; }
-
-// Calls visit with each granule a page covers.
-template <typename Visit>
-void forEachGranule(_YxAllocationPage* page, const _YxAllocationPool* pool, Visit visit)
-{
-    const uintptr_t first = granule(page);
-    const uintptr_t last = granule(reinterpret_cast<uint8_t*>(page) + pool->pageSize - 1);
-    for (uintptr_t g = first; g <= last; ++g)
-        visit(g);
-}
-
 // The page whose block holds p (its header included: FreePtrFromPage refuses what is not a
 // chunk), or null.
-_YxAllocationPage* pageHolding(_YxAllocator* allocator, const void* p)
+[[gnu::always_inline]] inline _YxAllocationPage* pageHolding(_YxAllocator* allocator, const void* p)
 {
-    return static_cast<_YxAllocationPage*>(allocator->pages.find(granule(p), reinterpret_cast<uintptr_t>(p)));
+    auto* page = static_cast<_YxAllocationPage*>(allocator->pages.find(p));
+    if (page && static_cast<const uint8_t*>(p) >= reinterpret_cast<uint8_t*>(page) + page->pool->pageSize)
+        return nullptr;
+    return page;
 }
 
 void unlinkFree(_YxAllocationPool* pool, _YxAllocationPage* page)
@@ -358,14 +390,16 @@ void raise(int64_t& peak, int64_t value)
 
 }  // namespace
 
-_YxAllocationPage* yx_Alloc_AllocatePage(_YxAllocationPool* pool)
+[[gnu::noinline]] _YxAllocationPage* yx_Alloc_AllocatePage(_YxAllocationPool* pool)
 {
     _YxAllocator* allocator = pool->owner;
-    if (!allocator->pages.reserve(kGranulesPerPage))
-        return nullptr;
     auto* page = static_cast<_YxAllocationPage*>(Kwd_alloc(static_cast<std::size_t>(pool->pageSize)));
     if (!page)
         return nullptr;
+    if (!allocator->pages.add(page, static_cast<std::size_t>(pool->pageSize))) {
+        Kwd_free(page);
+        return nullptr;
+    }
     const uint8_t n = pool->chunksPerPage;
     page->freeCount = n;
     page->firstFree = 0;
@@ -379,8 +413,6 @@ _YxAllocationPage* yx_Alloc_AllocatePage(_YxAllocationPool* pool)
     pool->allPages = page;
     page->nextFree = page->previousFree = nullptr;
     pushFree(pool, page);
-    const uintptr_t end = reinterpret_cast<uintptr_t>(page) + static_cast<uintptr_t>(pool->pageSize);
-    forEachGranule(page, pool, [&](uintptr_t g) { allocator->pages.insert(g, page, end); });
     YX_POISON(pool->chunk(page, 0), static_cast<std::size_t>(pool->chunkSize) * n);
 
     ++allocator->pageCount;
@@ -393,8 +425,21 @@ _YxAllocationPage* yx_Alloc_AllocatePage(_YxAllocationPool* pool)
     return page;
 }
 
-void* yx_Alloc_AllocateFromPool(_YxAllocationPool* pool, std::size_t size, _YxAllocationPage** outPage,
-                                uint8_t* outIndex)
+namespace {
+
+// Chunks are a few words long: stores in line beat a call to memset (kept from turning into
+// one).
+[[gnu::optimize("no-tree-loop-distribute-patterns")]] void zeroChunk(uint8_t* chunk, std::size_t size)
+{
+    const uint64_t zero = 0;
+    for (std::size_t at = 0; at < size; at += sizeof zero)
+        std::memcpy(chunk + at, &zero, sizeof zero);
+}
+
+}  // namespace
+
+[[gnu::always_inline]] inline void* yx_Alloc_AllocateFromPool(_YxAllocationPool* pool, std::size_t size,
+                                                              _YxAllocationPage** outPage, uint8_t* outIndex)
 {
     if (!pool->freePages && !yx_Alloc_AllocatePage(pool))
         return nullptr;
@@ -416,7 +461,7 @@ void* yx_Alloc_AllocateFromPool(_YxAllocationPool* pool, std::size_t size, _YxAl
     uint8_t* chunk = pool->chunk(page, i);
     YX_UNPOISON(chunk, static_cast<std::size_t>(pool->chunkSize));
     if (!(size & kYxNoZeroFill))
-        std::memset(chunk, 0, static_cast<std::size_t>(pool->chunkSize));
+        zeroChunk(chunk, static_cast<std::size_t>(pool->chunkSize));
     if (outPage)
         *outPage = page;
     if (outIndex)
@@ -443,24 +488,34 @@ void freeLargeBlock(void* block);
 namespace {
 
 // A chunk that is not in use would go twice on the free list and be handed out twice.
-void requireInUse(const _YxAllocationPool* pool, _YxAllocationPage* page, uint32_t i, const char* caller)
+[[noreturn, gnu::cold, gnu::noinline]] void reportNotInUse(const _YxAllocationPool* pool, _YxAllocationPage* page,
+                                                           uint32_t i, const char* caller)
 {
-    if (page->links()[i] == kInUse)
-        return;
     AppLogException("%s: chunk %p of the %d byte pool is not in use (freed twice)", caller,
                     static_cast<void*>(pool->chunk(page, i)), pool->chunkSize);
     std::abort();
 }
 
+[[gnu::always_inline]] inline void requireInUse(const _YxAllocationPool* pool, _YxAllocationPage* page, uint32_t i,
+                                                const char* caller)
+{
+    if (page->links()[i] != kInUse)
+        reportNotInUse(pool, page, i, caller);
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] void reportNotAChunk(const void* p, const char* caller)
+{
+    AppLogException("%s: %p is not the start of a chunk", caller, p);
+    std::abort();
+}
+
 // The index of the chunk p starts, which must be in use.
-uint32_t liveChunkIndex(_YxAllocationPage* page, const void* p, const char* caller)
+[[gnu::always_inline]] inline uint32_t liveChunkIndex(_YxAllocationPage* page, const void* p, const char* caller)
 {
     const _YxAllocationPool* pool = page->pool;
     const uint32_t i = pool->indexOf(page, p);
-    if (pool->chunk(page, i) != p) {
-        AppLogException("%s: %p is not the start of a chunk", caller, p);
-        std::abort();
-    }
+    if (pool->chunk(page, i) != p)
+        reportNotAChunk(p, caller);
     requireInUse(pool, page, i, caller);
     return i;
 }
@@ -468,7 +523,7 @@ uint32_t liveChunkIndex(_YxAllocationPage* page, const void* p, const char* call
 }  // namespace
 
 // Frees a page whatever it still holds; true when the allocator went with it.
-bool yx_Alloc_FreePage(_YxAllocationPool* pool, _YxAllocationPage* page, int quiet)
+[[gnu::noinline]] bool yx_Alloc_FreePage(_YxAllocationPool* pool, _YxAllocationPage* page, int quiet)
 {
     _YxAllocator* allocator = pool->owner;
     const uint8_t n = pool->chunksPerPage;
@@ -485,6 +540,7 @@ bool yx_Alloc_FreePage(_YxAllocationPool* pool, _YxAllocationPage* page, int qui
             void* block = record->block;
             record->block = nullptr;
             gLargeBlocks.erase(reinterpret_cast<uintptr_t>(block) + sizeof(LargeHeader), block);
+            gFreedLarge.add(static_cast<uint8_t*>(block) + sizeof(LargeHeader));
             Kwd_free(block);
         }
     }
@@ -498,7 +554,7 @@ bool yx_Alloc_FreePage(_YxAllocationPool* pool, _YxAllocationPage* page, int qui
         page->nextPage->previousPage = page->previousPage;
     if (pool->cachedEmptyPage == page)
         pool->cachedEmptyPage = nullptr;
-    forEachGranule(page, pool, [&](uintptr_t g) { allocator->pages.erase(g, page); });
+    allocator->pages.remove(page, static_cast<std::size_t>(pool->pageSize));
     --pool->pageCount;
     pool->freeChunks -= page->freeCount;
     pool->currentChunkBytes -= int64_t{pool->chunkSize} * (n - page->freeCount);
@@ -514,7 +570,8 @@ bool yx_Alloc_FreePage(_YxAllocationPool* pool, _YxAllocationPage* page, int qui
 }
 
 // Returns chunk i to its page; true when the allocator went with the page.
-bool yx_Alloc_FreeChunkFromPage(_YxAllocationPool* pool, _YxAllocationPage* page, uint32_t i)
+[[gnu::always_inline]] inline bool yx_Alloc_FreeChunkFromPage(_YxAllocationPool* pool, _YxAllocationPage* page,
+                                                              uint32_t i)
 {
     if (i == kNone)
         return false;
@@ -543,7 +600,7 @@ bool yx_Alloc_FreeChunkFromPage(_YxAllocationPool* pool, _YxAllocationPage* page
     return false;
 }
 
-bool yx_Alloc_FreePtrFromPage(_YxAllocationPage* page, void* p)
+[[gnu::always_inline]] inline bool yx_Alloc_FreePtrFromPage(_YxAllocationPage* page, void* p)
 {
     return yx_Alloc_FreeChunkFromPage(page->pool, page, liveChunkIndex(page, p, "yx_free"));
 }
@@ -603,7 +660,7 @@ void registerLarge(void* block)
     gLargeBlocks.insert(key, block, key + 1);
 }
 
-void* allocateLarge(std::size_t bytes)
+[[gnu::noinline]] void* allocateLarge(std::size_t bytes)
 {
     if (bytes > SIZE_MAX - sizeof(LargeHeader) || !gLargeBlocks.reserve(1))
         return nullptr;
@@ -629,6 +686,7 @@ void* largeBlockOf(void* p)
 void freeLargeBlock(void* block)
 {
     gLargeBlocks.erase(reinterpret_cast<uintptr_t>(callerBytes(block)), block);
+    gFreedLarge.add(callerBytes(block));
     untrack(block);
     Kwd_free(block);
 }
@@ -667,6 +725,7 @@ void yx_free_normal(void* p)
         freeLargeBlock(block);
         return;
     }
+    requireNotFreedLarge(p, "yx_free");
     Kwd_free(p);  // not the engine's: the platform's own
 }
 
@@ -688,8 +747,10 @@ void* yx_reallocate_normal(void* p, std::size_t size)
         return moved;
     }
     void* block = largeBlockOf(p);
-    if (!block)
+    if (!block) {
+        requireNotFreedLarge(p, "yx_reallocate");
         return Kwd_realloc(p, bytes);
+    }
     // Room in the registry first: once the platform moved the block, nothing may fail.
     if (bytes > SIZE_MAX - sizeof(LargeHeader) || !gLargeBlocks.reserve(1))
         return nullptr;
@@ -699,6 +760,8 @@ void* yx_reallocate_normal(void* p, std::size_t size)
     // The new entry first: the registry gives its table back when it empties.
     registerLarge(grown);
     gLargeBlocks.erase(reinterpret_cast<uintptr_t>(p), block);
+    if (grown != block)
+        gFreedLarge.add(p);
     LargeHeader* header = headerOf(grown);
     if (gAllocator && header->recordPage && header->recordIndex != kNone)
         yx_Alloc_FreeChunkFromPage(&gAllocator->trackingPool, header->recordPage, header->recordIndex);

@@ -361,6 +361,40 @@ TEST_F(EngineHeap, ASecondFreeOfAChunkIsCaught)
         "freed twice");
 }
 
+// A large block leaves the registry when it is given back: a second free, or a reallocation of
+// it, must not reach the platform heap as a foreign pointer.
+TEST_F(EngineHeap, ASecondFreeOfALargeBlockIsCaught)
+{
+    const struct {
+        const char* what;
+        void (*misuse)(void* freed);
+    } cases[] = {
+        {"free", [](void* freed) { yx_free(freed); }},
+        {"reallocate", [](void* freed) { yx_reallocate(freed, 500); }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DEATH(
+            {
+                void* keeper = yx_allocate(16);
+                void* p = yx_allocate(300);
+                yx_free(p);
+                c.misuse(p);
+                yx_free(keeper);
+            },
+            "freed twice")
+            << c.what;
+        EXPECT_DEATH(
+            {
+                void* p = yx_allocate(300);               // no allocator: the registry alone knows it
+                void* moved = yx_reallocate(p, 1 << 20);  // past the platform's small blocks: moved
+                c.misuse(p);
+                yx_free(moved);
+            },
+            "freed twice")
+            << c.what << " after a move";
+    }
+}
+
 // A pointer that is not a chunk in use would corrupt a page's free list, or hand a chunk out
 // twice: whatever reaches the heap with one stops the process.
 TEST_F(EngineHeap, APointerThatIsNotALiveChunkIsCaught)

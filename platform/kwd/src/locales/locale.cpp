@@ -63,10 +63,9 @@ Base::Collection::IList* LocaleManager::GetAvailableTimeZonesN() const
 Base::Collection::IList* LocaleManager::GetAvailableTimeZonesN(int rawOffset) const
 {
     auto* ids = new Base::Collection::ArrayList();
-    for (const std::string& id : ListZoneIds()) {
-        std::optional<ZoneTimeline> zone = LoadZone(id);
-        if (zone && zone->rule.rawOffset == rawOffset * 60000LL) {
-            ids->Add(*new Base::String(id.c_str()));
+    for (const ZoneOffset& zone : ZoneRawOffsets()) {
+        if (zone.rawOffset == rawOffset * 60000LL) {
+            ids->Add(*new Base::String(zone.id.c_str()));
         }
     }
     SetLastResult(E_SUCCESS);

@@ -343,4 +343,18 @@ std::vector<std::string> ListZoneIds()
     return ids;
 }
 
+const std::vector<ZoneOffset>& ZoneRawOffsets()
+{
+    static const std::vector<ZoneOffset> zones = [] {
+        std::vector<ZoneOffset> all;
+        for (const std::string& id : ListZoneIds()) {
+            if (std::optional<ZoneTimeline> zone = LoadZone(id)) {
+                all.push_back({id, zone->rule.rawOffset});
+            }
+        }
+        return all;
+    }();
+    return zones;
+}
+
 }  // namespace Kwd::Locales

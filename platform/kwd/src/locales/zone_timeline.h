@@ -43,4 +43,12 @@ std::optional<YearlyRule> ParsePosixRule(const std::string& text);
 // Zone ids listed by the zone data.
 std::vector<std::string> ListZoneIds();
 
+struct ZoneOffset {
+    std::string id;
+    long long rawOffset;  // milliseconds east of UTC
+};
+// Every readable zone with its standard offset, read from the zone data on the first call
+// only: the data does not change while a process runs, and reading it all takes a while.
+const std::vector<ZoneOffset>& ZoneRawOffsets();
+
 }  // namespace Kwd::Locales

@@ -1,0 +1,164 @@
+// The engine heap's pages by address, so that a free finds the page of a chunk in a few loads
+// however many pages are held, and knows a pointer that lies in no page for what it is.
+//
+// Address space is cut into 256-byte granules. Each granule's slot names the block that starts
+// in it and the block that covers its first byte: blocks are longer than a granule and never
+// overlap, so no granule has more of either. Slots come in leaves of 512 KiB of address space,
+// found through a small open-addressing table by region, with the last leaf used kept at hand
+// (a heap's pages lie close together). Its memory comes from the platform heap, never from the
+// heap it serves, and goes back with release().
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "kwd/memory.h"
+
+namespace yx_port {
+
+class PageMap {
+public:
+    static constexpr unsigned kGranuleShift = 8;
+    static constexpr std::size_t kGranule = std::size_t{1} << kGranuleShift;
+
+    // Records a block of size bytes (more than a granule); false, with nothing recorded, when
+    // the platform has no memory for a leaf.
+    bool add(void* block, std::size_t size)
+    {
+        const uintptr_t start = reinterpret_cast<uintptr_t>(block);
+        const uintptr_t end = start + size;
+        if (!leafFor(start >> kRegionShift, true) || !leafFor((end - 1) >> kRegionShift, true))
+            return false;
+        slot(start)->starting = block;
+        for (uintptr_t g = (start >> kGranuleShift) + 1; g <= (end - 1) >> kGranuleShift; ++g) {
+            Slot* s = slot(g << kGranuleShift);
+            s->covering = block;
+        }
+        return true;
+    }
+
+    void remove(void* block, std::size_t size)
+    {
+        const uintptr_t start = reinterpret_cast<uintptr_t>(block);
+        const uintptr_t end = start + size;
+        slot(start)->starting = nullptr;
+        for (uintptr_t g = (start >> kGranuleShift) + 1; g <= (end - 1) >> kGranuleShift; ++g) {
+            slot(g << kGranuleShift)->covering = nullptr;
+        }
+    }
+
+    // The block that starts in p's granule at or before p, else the one that covers the
+    // granule's start, or null: the caller checks that p lies before that block's end.
+    void* find(const void* p)
+    {
+        const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+        Leaf* leaf = leafFor(a >> kRegionShift, false);
+        if (!leaf)
+            return nullptr;
+        const Slot& s = leaf->slots[(a >> kGranuleShift) & (kSlotsPerLeaf - 1)];
+        if (s.starting && a >= reinterpret_cast<uintptr_t>(s.starting))
+            return s.starting;
+        return s.covering;
+    }
+
+    void release()
+    {
+        for (std::size_t i = 0; i < capacity_; ++i)
+            Kwd_free(table_[i].leaf);
+        Kwd_free(table_);
+        *this = PageMap();
+    }
+
+private:
+    static constexpr unsigned kRegionShift = 19;
+    static constexpr std::size_t kSlotsPerLeaf = std::size_t{1} << (kRegionShift - kGranuleShift);
+
+    struct Slot {
+        void* starting;
+        void* covering;
+    };
+    struct Leaf {
+        Slot slots[kSlotsPerLeaf];
+    };
+    struct Entry {
+        uintptr_t region;
+        Leaf* leaf;  // null: empty
+    };
+
+    // The slot of an address whose leaf exists.
+    Slot* slot(uintptr_t a)
+    {
+        return &leafFor(a >> kRegionShift, false)->slots[(a >> kGranuleShift) & (kSlotsPerLeaf - 1)];
+    }
+
+    std::size_t home(uintptr_t region) const
+    {
+        return static_cast<std::size_t>((region * 0x9E3779B97F4A7C15ull) >> 32) & (capacity_ - 1);
+    }
+
+    Leaf* leafFor(uintptr_t region, bool create)
+    {
+        if (lastLeaf_ && lastRegion_ == region)
+            return lastLeaf_;
+        if (capacity_) {
+            for (std::size_t i = home(region); table_[i].leaf; i = (i + 1) & (capacity_ - 1))
+                if (table_[i].region == region)
+                    return remember(region, table_[i].leaf);
+        }
+        if (!create || !reserveOne())
+            return nullptr;
+        auto* leaf = static_cast<Leaf*>(Kwd_alloc(sizeof(Leaf)));
+        if (!leaf)
+            return nullptr;
+        std::memset(static_cast<void*>(leaf), 0, sizeof(Leaf));
+        insert(region, leaf);
+        return remember(region, leaf);
+    }
+
+    Leaf* remember(uintptr_t region, Leaf* leaf)
+    {
+        lastRegion_ = region;
+        lastLeaf_ = leaf;
+        return leaf;
+    }
+
+    // Room for one more leaf at half load at most.
+    bool reserveOne()
+    {
+        if ((count_ + 1) * 2 <= capacity_)
+            return true;
+        const std::size_t capacity = capacity_ ? capacity_ * 2 : 16;
+        auto* fresh = static_cast<Entry*>(Kwd_alloc(capacity * sizeof(Entry)));
+        if (!fresh)
+            return false;
+        std::memset(static_cast<void*>(fresh), 0, capacity * sizeof(Entry));
+        Entry* old = table_;
+        const std::size_t oldCapacity = capacity_;
+        table_ = fresh;
+        capacity_ = capacity;
+        count_ = 0;
+        for (std::size_t i = 0; i < oldCapacity; ++i)
+            if (old[i].leaf)
+                insert(old[i].region, old[i].leaf);
+        Kwd_free(old);
+        return true;
+    }
+
+    void insert(uintptr_t region, Leaf* leaf)
+    {
+        std::size_t i = home(region);
+        while (table_[i].leaf)
+            i = (i + 1) & (capacity_ - 1);
+        table_[i] = {region, leaf};
+        ++count_;
+    }
+
+    Entry* table_ = nullptr;
+    std::size_t capacity_ = 0;
+    std::size_t count_ = 0;
+    uintptr_t lastRegion_ = 0;
+    Leaf* lastLeaf_ = nullptr;
+};
+
+}  // namespace yx_port
