@@ -95,6 +95,21 @@ protected:
             list->SetItemProvider(rows);
         });
     }
+    // A bare form whose whole screen is a list of `provider`'s rows, `provider` told the list.
+    template <typename Provider>
+    void BuildBare(Provider& provider)
+    {
+        host.Call([&] {
+            form = new Form();
+            form->Construct(FORM_STYLE_NORMAL);
+            frame->AddControl(*form);
+            list = new ListView();
+            list->Construct(Rectangle(0, 0, 480, 800));
+            form->AddControl(*list);
+            provider.list = list;
+            list->SetItemProvider(provider);
+        });
+    }
     std::vector<int> Asked()
     {
         std::vector<int> asked;
@@ -239,16 +254,7 @@ struct Updater : Rows, ICustomElement {
 TEST_F(ListTest, ARowsDrawingMayUpdateTheList)
 {
     Updater updater;
-    host.Call([&] {
-        form = new Form();
-        form->Construct(FORM_STYLE_NORMAL);
-        frame->AddControl(*form);
-        list = new ListView();
-        list->Construct(Rectangle(0, 0, 480, 800));
-        form->AddControl(*list);
-        list->SetItemProvider(updater);
-        updater.list = list;
-    });
+    BuildBare(updater);
     ASSERT_TRUE(host.Snapshot(Scratch("updated.png")));
     host.Call([&] {
         EXPECT_TRUE(updater.updated);
@@ -259,16 +265,7 @@ TEST_F(ListTest, ARowsDrawingMayUpdateTheList)
 TEST_F(ListTest, AProviderUpdatingTheListWhileAskedForARowLosesNoRow)
 {
     Meddler meddler;
-    host.Call([&] {
-        form = new Form();
-        form->Construct(FORM_STYLE_NORMAL);
-        frame->AddControl(*form);
-        list = new ListView();
-        list->Construct(Rectangle(0, 0, 480, 800));
-        form->AddControl(*list);
-        meddler.list = list;
-        list->SetItemProvider(meddler);
-    });
+    BuildBare(meddler);
     ASSERT_TRUE(host.Snapshot(Scratch("meddled.png")));
     host.Call([&] {
         EXPECT_EQ(3, list->GetItemCount());

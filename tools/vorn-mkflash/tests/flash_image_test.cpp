@@ -149,7 +149,8 @@ TEST(FlashImage, ContentsThatDoNotFitAreRefusedBeforeTheFlashIsTouched)
     too_big_stages[3].boot_chain->second_mainboot = std::vector<uint8_t>(kMainbootMaxSize + 1);
     for (const ImageContents* c :
          {&too_big_os, &too_big_engine, &request_without_os, &signed_engine_over_its_certificate,
-          &signed_engine_too_short, &certificate_without_engine, &too_big_stages[0], &too_big_stages[1], &too_big_stages[2], &too_big_stages[3]})
+          &signed_engine_too_short, &certificate_without_engine, &too_big_stages[0], &too_big_stages[1],
+          &too_big_stages[2], &too_big_stages[3]})
         EXPECT_NE(check_contents(*c), "");
     ImageContents fits;
     fits.os_image.resize(kFotaEngineAddr - kOsImageAddr);
