@@ -61,7 +61,31 @@ QFatErr fsctlIsValidBootSector(void* p0, void*, void*, ComCxt*)
         return QFAT_EINVALID;
     return QFATFS_IsValidBootSector(static_cast<const uint8_t*>(p0));
 }
-QFatErr fsctlAddCache(void*, void*, void*, ComCxt*) { return QFAT_ENOSUPPORT; }
+// The sector cache of one sector size in memory the caller lends until it takes it back.
+QFatErr fsctlAddCache(void* p0, void*, void*, ComCxt* pCxt)
+{
+    if (p0 == nullptr)
+        return QFAT_EINVALID;
+    const auto* pAdd = static_cast<const QFatAddCache*>(p0);
+    return QFATFS_AddCache(pAdd->pBuff, pAdd->dwSize, pAdd->dwSectorSize, pCxt);
+}
+QFatErr fsctlRemoveCache(void* p0, void*, void*, ComCxt* pCxt)
+{
+    if (p0 == nullptr)
+        return QFAT_EINVALID;
+    return QFATFS_RemoveCache(static_cast<QFatRemoveCache*>(p0)->pBuff, pCxt);
+}
+// QFAT_OK1 with the cache's memory in the record when a cache of its sector size exists.
+QFatErr fsctlChkCache(void* p0, void*, void*, ComCxt* pCxt)
+{
+    if (p0 == nullptr)
+        return QFAT_EINVALID;
+    auto* pRecord = static_cast<QFatAddCache*>(p0);
+    QFatCheckCache check{pRecord->pBuff, pRecord->dwSize, pRecord->dwSectorSize};
+    QFatErr r = QFATFS_ChkCache(&check, pCxt);
+    pRecord->pBuff = check.pBuff;
+    return r;
+}
 QFatErr fsctlLDevIO(void* p0, void* p1, void*, ComCxt* pCxt)
 {
     if (p0 == nullptr || p1 == nullptr)
@@ -70,10 +94,9 @@ QFatErr fsctlLDevIO(void* p0, void* p1, void*, ComCxt* pCxt)
 }
 
 using FSCtlHandler = QFatErr (*)(void*, void*, void*, ComCxt*);
-// Lending memory to the sector cache is not offered by this build's cache.
-const FSCtlHandler pFSCtlCmdTable[] = {fsctlIsVolFAT32, fsctlGetRootClusterNo,  fsctlGetRootNode,
-                                       fsctlSyncVol,    fsctlIsValidBootSector, fsctlAddCache,
-                                       fsctlAddCache,   fsctlAddCache,          fsctlLDevIO};
+const FSCtlHandler pFSCtlCmdTable[] = {fsctlIsVolFAT32,  fsctlGetRootClusterNo,  fsctlGetRootNode,
+                                       fsctlSyncVol,     fsctlIsValidBootSector, fsctlAddCache,
+                                       fsctlRemoveCache, fsctlChkCache,          fsctlLDevIO};
 
 QFatErr qfat_main_cacheCallBack(FatVolInfo* pVI, uint32_t dwSector, QFatCacheFlag dwFlag, ComCxt* pCxt)
 {
