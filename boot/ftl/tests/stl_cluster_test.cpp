@@ -7,6 +7,7 @@
 #include "stl_cluster_support.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vorn::ftl_test {
 namespace {
@@ -113,6 +114,50 @@ TEST(StlClusterGroup, AGroupMadeReadOnlyIsRefused)
         ASSERT_EQ(VLX_STL_Init(), VLX_STL_SUCCESS);
         VLXStlInfo info{};
         EXPECT_EQ(VLX_STL_Open(0, 21, &info, 0), kBadGroup);
+    });
+}
+
+// A cluster already mounted is kept as it stands by another set-up of its object: its root
+// information, its zones and their memory; a cluster left closed is laid out afresh.
+TEST(StlClusterGroup, SettingUpAMountedClusterAgainKeepsIt)
+{
+    ScratchImage image;
+    hw::Phone phone;
+    run_checked(phone, image.path(), [](Board&) {
+        constexpr uint32_t P20 = VLX_PARTID_STL0;
+        ASSERT_EQ(format_volume(partition_table({{20, kRW, 100}})), VLX_BML_SUCCESS);
+        ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
+        ASSERT_EQ(VLX_STL_Init(), VLX_STL_SUCCESS);
+        const VLXStlFmtInfo fi{VLX_STL_FORMAT_NONE, 0, 0, 0, 0, nullptr};
+        ASSERT_EQ(VLX_STL_Format(0, P20, &fi), VLX_STL_SUCCESS);
+        VLXStlInfo info{};
+        ASSERT_EQ(VLX_STL_Open(0, P20, &info, 0), VLX_STL_SUCCESS);
+        std::mt19937 rng(9);
+        SectorReference ref(info.nTotalLogScts);
+        const auto d = sector_data(rng, 40);
+        ASSERT_EQ(VLX_STL_Write(0, P20, 100, 40, d.data(), 0), VLX_STL_SUCCESS);
+        ref.write(100, 40, d.data());
+
+        STLClstObj* c = VLX_STL_GetClstObj(0);
+        ASSERT_NE(c, nullptr);
+        const STLRootInfo root = c->stRI;
+        uint8_t* pMem = c->astZone[0].pMem;
+        ASSERT_EQ(VLX_STL_InitCluster(0, 0, c->pstEnvVar), VLX_STL_SUCCESS);
+        EXPECT_EQ(VLX_STL_GetClstObj(0), c);
+        EXPECT_TRUE(c->astZone[0].bOpened);
+        EXPECT_EQ(c->astZone[0].pMem, pMem);
+        EXPECT_EQ(c->stRI.nNumZone, root.nNumZone);
+        EXPECT_EQ(std::memcmp(&c->stRI, &root, sizeof root), 0);
+        EXPECT_TRUE(reads_back(ref, P20, 100, 40));
+        ASSERT_EQ(VLX_STL_Close(0, P20), VLX_STL_SUCCESS);
+
+        // Closed, the object is set up anew over the same memory.
+        ASSERT_EQ(VLX_STL_InitCluster(0, 0, c->pstEnvVar), VLX_STL_SUCCESS);
+        EXPECT_EQ(c->stRI.nNumZone, 0u);
+        ASSERT_EQ(VLX_STL_Open(0, P20, &info, 0), VLX_STL_SUCCESS);
+        EXPECT_EQ(c->astZone[0].pMem, pMem);
+        EXPECT_TRUE(reads_back(ref, P20, 100, 40));
+        ASSERT_EQ(VLX_STL_Close(0, P20), VLX_STL_SUCCESS);
     });
 }
 
