@@ -12,10 +12,7 @@
 namespace nbm_setup {
 uint32_t nSteps, nFailAt, nIntsUp, nEventsUp;
 bool abCleared[8];
-bool Step()
-{
-    return ++nSteps != nFailAt;
-}
+bool Step() { return ++nSteps != nFailAt; }
 }  // namespace nbm_setup
 
 VLXResult VLX_PAM_InitInt(uint32_t)

@@ -240,7 +240,8 @@ TEST(VornFsTest, LoopingDirectoryIsRefusedAndTheRestStaysUsable)
         "self", [](const DiskImage& i) { return MakeLoopingDirectoryVolume(i, LoopingDirectory::kSelf); },
         "Circular cluster chain");
     ExpectDamagedDirectoryRefused(
-        "inside a file", [](const DiskImage& i) { return MakeLoopingDirectoryVolume(i, LoopingDirectory::kInsideFile); },
+        "inside a file",
+        [](const DiskImage& i) { return MakeLoopingDirectoryVolume(i, LoopingDirectory::kInsideFile); },
         "Circular cluster chain");
 }
 

@@ -94,9 +94,14 @@ TEST_F(StartClusterTest, AnEntryOutsideTheDataAreaIsRefusedAndNothingIsWritten)
         uint32_t cluster;
     };
     const std::vector<Start> starts = {
-        {"none", 0},          {"the FAT16 root area", 1}, {"the first data cluster", 2},
-        {"the last", lastCluster}, {"one past the last", lastCluster + 1}, {"the bad-cluster mark", 0xFFF7},
-        {"the first end mark", 0xFFF8}, {"the end mark", 0xFFFF},
+        {"none", 0},
+        {"the FAT16 root area", 1},
+        {"the first data cluster", 2},
+        {"the last", lastCluster},
+        {"one past the last", lastCluster + 1},
+        {"the bad-cluster mark", 0xFFF7},
+        {"the first end mark", 0xFFF8},
+        {"the end mark", 0xFFFF},
     };
     const std::vector<uint8_t> pristine = volume.Image().Bytes(0, 8 * kMiB);
     for (const Entry& e : kEntries) {
@@ -104,8 +109,8 @@ TEST_F(StartClusterTest, AnEntryOutsideTheDataAreaIsRefusedAndNothingIsWritten)
             const std::string label = std::string(Name(e.kind)) + " starting at " + s.what;
             volume.Image().Write(0, pristine);
             Fat16Patch(volume.Image()).SetEntryCluster(e.name11, s.cluster);
-            const bool sound = (s.cluster >= 2 && s.cluster <= lastCluster) ||
-                               (s.cluster == 0 && e.kind == Kind::kEmptyFile);
+            const bool sound =
+                (s.cluster >= 2 && s.cluster <= lastCluster) || (s.cluster == 0 && e.kind == Kind::kEmptyFile);
             const std::vector<uint8_t> before = volume.Image().Bytes(0, 8 * kMiB);
             ASSERT_EQ(volume.Mount(), 0) << label;
             if (sound) {
