@@ -161,6 +161,37 @@ TEST(StlClusterGroup, SettingUpAMountedClusterAgainKeepsIt)
     });
 }
 
+// The last close unmounts the cluster even when it is locked and its flash is left as it
+// is: a later open that fails then flushes nothing of what the cluster held before.
+TEST(StlClusterGroup, ALockedClusterIsUnmountedByItsLastClose)
+{
+    ScratchImage image;
+    hw::Phone phone;
+    run_checked(phone, image.path(), [](Board& board) {
+        constexpr uint32_t P20 = VLX_PARTID_STL0;
+        ASSERT_EQ(format_volume(partition_table({{20, kRW, 100}})), VLX_BML_SUCCESS);
+        ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
+        ASSERT_EQ(VLX_STL_Init(), VLX_STL_SUCCESS);
+        const VLXStlFmtInfo fi{VLX_STL_FORMAT_NONE, 0, 0, 0, 0, nullptr};
+        ASSERT_EQ(VLX_STL_Format(0, P20, &fi), VLX_STL_SUCCESS);
+        VLXStlInfo info{};
+        ASSERT_EQ(VLX_STL_Open(0, P20, &info, 0), VLX_STL_SUCCESS);
+        std::mt19937 rng(4);
+        const auto d = sector_data(rng, 40);
+        ASSERT_EQ(VLX_STL_Write(0, P20, 100, 40, d.data(), 0), VLX_STL_SUCCESS);
+        ASSERT_EQ(VLX_STL_LockPartition(0), VLX_STL_SUCCESS);
+        ASSERT_EQ(VLX_STL_Close(0, P20), VLX_STL_SUCCESS);
+        EXPECT_FALSE(VLX_STL_ClusterIsMounted(VLX_STL_GetClstObj(0)));
+
+        // The cluster's root blocks erased: the partition holds no cluster any more.
+        uint32_t aRoot[] = {10, 11, 12, 13};
+        ASSERT_EQ(VLX_BML_Erase(0, aRoot, 4, 0), VLX_BML_SUCCESS);
+        const uint64_t nOps = board.get<hw::Plexnand>().image().plan().ops;
+        EXPECT_EQ(VLX_STL_Open(0, P20, &info, 0), VLX_STL_UNFORMATTED);
+        EXPECT_EQ(board.get<hw::Plexnand>().image().plan().ops, nOps) << "the failed open wrote";
+    });
+}
+
 // The partitions of a group are one cluster: formatted through the first, mounted by the
 // first open of either, unmounted at the last close, answering for the whole cluster.
 TEST(StlClusterGroup, PartitionsOfAGroupShareOneMount)
