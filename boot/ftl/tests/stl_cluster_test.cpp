@@ -4,10 +4,13 @@
 // of this chip is large enough for a second zone of its own: a zone holds up to 2,048
 // units of 4 KiB pages, a volume has 2,004.)
 #include "VLX_BML_Internal.h"
+#include "ftl/VLX1OAM.h"
 #include "stl_cluster_support.h"
 
 #include <algorithm>
 #include <cstring>
+#include <set>
+#include <string>
 
 namespace vorn::ftl_test {
 namespace {
@@ -189,6 +192,84 @@ TEST(StlClusterGroup, ALockedClusterIsUnmountedByItsLastClose)
         const uint64_t nOps = board.get<hw::Plexnand>().image().plan().ops;
         EXPECT_EQ(VLX_STL_Open(0, P20, &info, 0), VLX_STL_UNFORMATTED);
         EXPECT_EQ(board.get<hw::Plexnand>().image().plan().ops, nOps) << "the failed open wrote";
+    });
+}
+
+// Bytes of the flash layers' pool handed out so far; the probe itself takes 4.
+uint32_t pool_used() { return uint32_t(reinterpret_cast<uintptr_t>(VLX_OAM_Malloc(0))) - VLX_OAM_POOL_BASE; }
+
+// The volume formatted with one sector partition of nUnits units and held open, as a
+// repartition leaves it.
+void repartition(uint16_t nUnits)
+{
+    VLX_BML_Close(0, 0);
+    ASSERT_EQ(format_volume(partition_table({{20, kRW, nUnits}})), VLX_BML_SUCCESS);
+    ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
+}
+
+// The sector partition formatted, opened and closed; the pool bytes that took.
+uint32_t format_open_close()
+{
+    const VLXStlFmtInfo fi{VLX_STL_FORMAT_NONE, 0, 0, 0, 0, nullptr};
+    VLXStlInfo info{};
+    const uint32_t nBefore = pool_used();
+    EXPECT_EQ(VLX_STL_Format(0, VLX_PARTID_STL0, &fi), VLX_STL_SUCCESS);
+    EXPECT_EQ(VLX_STL_Open(0, VLX_PARTID_STL0, &info, 0), VLX_STL_SUCCESS);
+    EXPECT_EQ(VLX_STL_Close(0, VLX_PARTID_STL0), VLX_STL_SUCCESS);
+    return pool_used() - nBefore - 4;
+}
+
+// The pool never takes memory back, so however often the partition changes size a zone
+// holds at most two blocks: the one its first layout needed and, once it outgrows that,
+// the one the largest zone needs.
+TEST(StlZoneMemory, RepartitionsTakeAtMostTwoBlocksForAZone)
+{
+    ScratchImage image;
+    hw::Phone phone;
+    run_checked(phone, image.path(), [](Board&) {
+        ASSERT_EQ(VLX_STL_Init(), VLX_STL_SUCCESS);
+        std::set<const uint8_t*> blocks;
+        uint32_t nRound = 0;
+        for (uint16_t nUnits : {100, 600, 1990, 100, 1200, 1990, 600, 1990}) {
+            SCOPED_TRACE("round " + std::to_string(nRound) + ": " + std::to_string(nUnits) + " units");
+            repartition(nUnits);
+            const uint32_t nTaken = format_open_close();
+            const STLZoneObj& z = VLX_STL_GetClstObj(0)->astZone[0];
+            blocks.insert(z.pMem);
+            if (nRound++ >= 2)
+                EXPECT_EQ(nTaken, 0u) << "the zone took memory again";
+        }
+        EXPECT_EQ(blocks.size(), 2u);
+    });
+}
+
+// A zone that cannot have a larger block keeps the one it has: the smaller layout it held
+// before is set up in it again without touching the exhausted pool.
+TEST(StlZoneMemory, AFailedAllocationKeepsTheOldBlock)
+{
+    ScratchImage image;
+    hw::Phone phone;
+    run_checked(phone, image.path(), [](Board&) {
+        ASSERT_EQ(VLX_STL_Init(), VLX_STL_SUCCESS);
+        repartition(100);
+        format_open_close();
+        STLClstObj* c = VLX_STL_GetClstObj(0);
+        STLZoneObj* z = &c->astZone[0];
+        const STLZoneInfo small = c->stRI.aZone[0];
+        uint8_t* const pMem = z->pMem;
+        const uint32_t nMemSize = z->nMemSize;
+
+        repartition(1990);
+        ASSERT_NE(VLX_OAM_Malloc(VLX_OAM_POOL_SIZE - pool_used() - 1024), nullptr);
+        const VLXStlFmtInfo fi{VLX_STL_FORMAT_NONE, 0, 0, 0, 0, nullptr};
+        EXPECT_EQ(VLX_STL_Format(0, VLX_PARTID_STL0, &fi), VLX_STL_OUT_OF_MEMORY);
+        EXPECT_EQ(z->pMem, pMem);
+        EXPECT_EQ(z->nMemSize, nMemSize);
+
+        c->stRI.aZone[0] = small;
+        EXPECT_EQ(VLX_STL_AllocZoneMem(z), VLX_STL_SUCCESS);
+        EXPECT_EQ(z->pMem, pMem);
+        EXPECT_EQ(VLX_OAM_Malloc(0), nullptr) << "the pool was not exhausted";
     });
 }
 
