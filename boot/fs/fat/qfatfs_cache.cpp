@@ -423,6 +423,9 @@ QFatErr qfat_fs_cache_putCache(QFatfsCacheInfo* pCache)
 
 QFatErr qfat_fs_cache_addCache(void* pBuff, int32_t dwSize, int32_t dwSectorSize)
 {
+    // A size without memory would lay the cache over address 0.
+    if (pBuff == nullptr)
+        return QFAT_EINVALID;
     if (lookupCache(dwSectorSize) != nullptr)
         return QFAT_EBUSY;
     QFatfsCacheInfo* c = nullptr;

@@ -261,6 +261,17 @@ TEST_F(ApiControlTest, SectorCachesAreReportedLentAndTakenBack)
 {
     for (uint32_t command : {QFAT_FSCTL_ADD_CACHE, QFAT_FSCTL_REMOVE_CACHE, QFAT_FSCTL_CHK_CACHE})
         EXPECT_EQ(QFAT_FSCtl(command, nullptr, nullptr, nullptr), QFAT_EINVALID) << command;
+    // A record without memory lends nothing; too little memory, or a sector size that is no
+    // power of two, is refused.
+    const QFatAddCache bad[] = {{nullptr, 64 * 1024, 2048}, {nullptr, 0, 2048}};
+    for (QFatAddCache record : bad)
+        EXPECT_EQ(QFAT_FSCtl(QFAT_FSCTL_ADD_CACHE, &record, nullptr, nullptr), QFAT_EINVALID) << record.dwSize;
+    std::vector<uint8_t> small(256);
+    QFatAddCache tooSmall{small.data(), static_cast<int32_t>(small.size()), 2048};
+    EXPECT_EQ(QFAT_FSCtl(QFAT_FSCTL_ADD_CACHE, &tooSmall, nullptr, nullptr), QFAT_ENOMEM);
+    std::vector<uint8_t> some(64 * 1024);
+    QFatAddCache oddSector{some.data(), static_cast<int32_t>(some.size()), 1000};
+    EXPECT_EQ(QFAT_FSCtl(QFAT_FSCTL_ADD_CACHE, &oddSector, nullptr, nullptr), QFAT_EINVALID);
 
     t_fsctl_add_cache mounted{nullptr, 0, kSector};
     ASSERT_EQ(Fsctl(u"dunx", QTL4_FSCTL_CHK_CACHE, &mounted), 0);
