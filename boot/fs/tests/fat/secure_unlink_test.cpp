@@ -6,10 +6,6 @@
 // searching its bytes.
 #include <gtest/gtest.h>
 
-#include <sys/mman.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "fat/qfat_api.h"
@@ -22,11 +18,9 @@ constexpr uint32_t kMiB = 1024 * 1024;
 const std::string kSecret = PatternBytes(5800, 41);
 const std::string kKeep = PatternBytes(3000, 42);
 
-enum class Fault { kPowerCut, kIoError };
-
 struct Outcome {
-    QFatErr unlink;
-    uint32_t calls, writes;  // of the unlink, in the run without a fault
+    QFatErr unlink = QFAT_EINVALID;
+    uint32_t calls = 0, writes = 0;  // of the unlink, in the run without a fault
 };
 
 // Whether any 512-byte piece of the secret still lies in the image.
@@ -41,7 +35,7 @@ bool TraceOfSecret(const DiskImage& image)
     return false;
 }
 
-class SecureUnlinkUnderFaults : public ::testing::TestWithParam<Fault> {
+class SecureUnlinkUnderFaults : public ::testing::TestWithParam<SweptFault> {
 protected:
     void SetUp() override
     {
@@ -51,44 +45,28 @@ protected:
         WriteHostFile(src.Path() + "/keep.bin", kKeep);
         ASSERT_TRUE(McopyIn(base_.Path(), src.Path()));
         ASSERT_TRUE(TraceOfSecret(base_.Image()));
-        void* shared = mmap(nullptr, sizeof(Outcome), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-        ASSERT_NE(shared, MAP_FAILED);
-        outcome_ = static_cast<Outcome*>(shared);
-    }
-    void TearDown() override
-    {
-        if (outcome_ != nullptr)
-            munmap(outcome_, sizeof(Outcome));
+        ASSERT_TRUE(outcome_.Ok());
     }
 
     // The unlink in a child process with the fault `at` writes or device calls into it
     // (none for 0); false when the child did not end cleanly.
-    bool RunInChild(MountedImage& v, uint32_t at)
+    bool RunUnlink(MountedImage& v, uint32_t at)
     {
-        *outcome_ = Outcome{QFAT_EINVALID, 0, 0};
-        pid_t child = fork();
-        if (child == 0) {
-            if (v.Mount() == 0) {
-                EngineNodes nodes(v);
-                QFatNode* node = nodes.Open(u"secret.bin");
-                if (node != nullptr) {
-                    uint32_t calls = v.Calls(), writes = v.Writes();
-                    if (at != 0 && GetParam() == Fault::kIoError)
-                        v.Fault().dwIoErrorAtCall = calls + at;
-                    if (at != 0 && GetParam() == Fault::kPowerCut)
-                        v.Fault().dwPowerCutAfterWrite = writes + at;
-                    outcome_->unlink = QFAT_SecureUnlink(v.RootNode(), node);
-                    outcome_->calls = v.Calls() - calls;
-                    outcome_->writes = v.Writes() - writes;
-                }
-                nodes.CloseAll();
-                v.Unmount();
+        *outcome_ = Outcome{};
+        return RunInChild([&] {
+            if (v.Mount() != 0)
+                return;
+            EngineNodes nodes(v);
+            if (QFatNode* node = nodes.Open(u"secret.bin")) {
+                uint32_t calls = v.Calls(), writes = v.Writes();
+                ArmFault(v, GetParam(), at);
+                outcome_->unlink = QFAT_SecureUnlink(v.RootNode(), node);
+                outcome_->calls = v.Calls() - calls;
+                outcome_->writes = v.Writes() - writes;
             }
-            _exit(0);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            nodes.CloseAll();
+            v.Unmount();
+        });
     }
 
     void Judge(const MountedImage& v)
@@ -107,7 +85,7 @@ protected:
     }
 
     MountedImage base_{8 * kMiB, 16, 1};
-    Outcome* outcome_ = nullptr;
+    SharedRecord<Outcome> outcome_;
 };
 
 TEST_P(SecureUnlinkUnderFaults, TheSecretIsNeverLeftOnUnclaimedClusters)
@@ -115,25 +93,26 @@ TEST_P(SecureUnlinkUnderFaults, TheSecretIsNeverLeftOnUnclaimedClusters)
     uint32_t points = 0;
     {
         MountedImage v(base_.Path());
-        ASSERT_TRUE(RunInChild(v, 0));
+        ASSERT_TRUE(RunUnlink(v, 0));
         ASSERT_EQ(outcome_->unlink, QFAT_OK);
         Judge(v);
         EXPECT_FALSE(TraceOfSecret(v.Image()));
-        points = GetParam() == Fault::kIoError ? outcome_->calls : outcome_->writes;
+        points = GetParam() == SweptFault::kIoError ? outcome_->calls : outcome_->writes;
     }
     ASSERT_GT(points, 0u);
     for (uint32_t at = 1; at <= points; ++at) {
-        SCOPED_TRACE((GetParam() == Fault::kIoError ? "I/O error at device call " : "power cut after write ") +
+        SCOPED_TRACE((GetParam() == SweptFault::kIoError ? "I/O error at device call " : "power cut after write ") +
                      std::to_string(at) + " of " + std::to_string(points));
         MountedImage v(base_.Path());
-        EXPECT_TRUE(RunInChild(v, at)) << "the unlink crashed or a sanitizer reported";
+        EXPECT_TRUE(RunUnlink(v, at)) << "the unlink crashed or a sanitizer reported";
         Judge(v);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, SecureUnlinkUnderFaults, ::testing::Values(Fault::kPowerCut, Fault::kIoError),
-                         [](const ::testing::TestParamInfo<Fault>& info) {
-                             return info.param == Fault::kPowerCut ? "PowerCut" : "IoError";
+INSTANTIATE_TEST_SUITE_P(Faults, SecureUnlinkUnderFaults,
+                         ::testing::Values(SweptFault::kPowerCut, SweptFault::kIoError),
+                         [](const ::testing::TestParamInfo<SweptFault>& info) {
+                             return info.param == SweptFault::kPowerCut ? "PowerCut" : "IoError";
                          });
 
 }  // namespace
