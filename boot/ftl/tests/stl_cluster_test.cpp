@@ -1,5 +1,6 @@
 // Clusters of several zones: the partition table's global wear-levelling groups that are
-// refused, and random workloads on groups of partitions, one zone each, on one die and on
+// refused, a cluster object set up again, the memory its zones take over repartitions, and
+// random workloads on groups of partitions, one zone each, on one die and on
 // two (two ways) against a plain reference, with closes and reopens between. (No partition
 // of this chip is large enough for a second zone of its own: a zone holds up to 2,048
 // units of 4 KiB pages, a volume has 2,004.)
@@ -22,6 +23,7 @@ constexpr uint16_t kRO = kStlSLC | VLX_BML_PI_ATTR_RO;
 constexpr VLXResult kBadGroup =
     VLXResult(uint32_t(VLX_BML_INVALID_PARTITION) | uint32_t(VLX_RETURN_MINOR(VLX_BML_INVALID_GLOBAL_WL)));
 constexpr uint32_t kNumParts = 5;
+const VLXStlFmtInfo kPlainFormat{VLX_STL_FORMAT_NONE, 0, 0, 0, 0, nullptr};
 
 // A partition table as the block layer holds it: attributes and sizes of partitions 20-24.
 struct TableCase {
@@ -120,6 +122,38 @@ TEST(StlClusterGroup, AGroupMadeReadOnlyIsRefused)
     });
 }
 
+// Bytes of the flash layers' pool handed out so far; the probe itself takes 4.
+uint32_t pool_used() { return uint32_t(reinterpret_cast<uintptr_t>(VLX_OAM_Malloc(0))) - VLX_OAM_POOL_BASE; }
+
+// The volume formatted with one sector partition of nUnits units and held open, as a
+// repartition leaves it.
+void repartition(uint16_t nUnits)
+{
+    VLX_BML_Close(0, 0);
+    ASSERT_EQ(format_volume(partition_table({{20, kRW, nUnits}})), VLX_BML_SUCCESS);
+    ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
+}
+
+// The sector partition formatted, opened and closed; the pool bytes that took.
+uint32_t format_open_close()
+{
+    VLXStlInfo info{};
+    const uint32_t nBefore = pool_used();
+    EXPECT_EQ(VLX_STL_Format(0, VLX_PARTID_STL0, &kPlainFormat), VLX_STL_SUCCESS);
+    EXPECT_EQ(VLX_STL_Open(0, VLX_PARTID_STL0, &info, 0), VLX_STL_SUCCESS);
+    EXPECT_EQ(VLX_STL_Close(0, VLX_PARTID_STL0), VLX_STL_SUCCESS);
+    return pool_used() - nBefore - 4;
+}
+
+// The sector partition of a fresh volume of 100 units, formatted and opened.
+void open_one_partition(VLXStlInfo* pInfo)
+{
+    repartition(100);
+    ASSERT_EQ(VLX_STL_Init(), VLX_STL_SUCCESS);
+    ASSERT_EQ(VLX_STL_Format(0, VLX_PARTID_STL0, &kPlainFormat), VLX_STL_SUCCESS);
+    ASSERT_EQ(VLX_STL_Open(0, VLX_PARTID_STL0, pInfo, 0), VLX_STL_SUCCESS);
+}
+
 // A cluster already mounted is kept as it stands by another set-up of its object: its root
 // information, its zones and their memory; a cluster left closed is laid out afresh.
 TEST(StlClusterGroup, SettingUpAMountedClusterAgainKeepsIt)
@@ -128,13 +162,8 @@ TEST(StlClusterGroup, SettingUpAMountedClusterAgainKeepsIt)
     hw::Phone phone;
     run_checked(phone, image.path(), [](Board&) {
         constexpr uint32_t P20 = VLX_PARTID_STL0;
-        ASSERT_EQ(format_volume(partition_table({{20, kRW, 100}})), VLX_BML_SUCCESS);
-        ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
-        ASSERT_EQ(VLX_STL_Init(), VLX_STL_SUCCESS);
-        const VLXStlFmtInfo fi{VLX_STL_FORMAT_NONE, 0, 0, 0, 0, nullptr};
-        ASSERT_EQ(VLX_STL_Format(0, P20, &fi), VLX_STL_SUCCESS);
         VLXStlInfo info{};
-        ASSERT_EQ(VLX_STL_Open(0, P20, &info, 0), VLX_STL_SUCCESS);
+        ASSERT_NO_FATAL_FAILURE(open_one_partition(&info));
         std::mt19937 rng(9);
         SectorReference ref(info.nTotalLogScts);
         const auto d = sector_data(rng, 40);
@@ -172,13 +201,8 @@ TEST(StlClusterGroup, ALockedClusterIsUnmountedByItsLastClose)
     hw::Phone phone;
     run_checked(phone, image.path(), [](Board& board) {
         constexpr uint32_t P20 = VLX_PARTID_STL0;
-        ASSERT_EQ(format_volume(partition_table({{20, kRW, 100}})), VLX_BML_SUCCESS);
-        ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
-        ASSERT_EQ(VLX_STL_Init(), VLX_STL_SUCCESS);
-        const VLXStlFmtInfo fi{VLX_STL_FORMAT_NONE, 0, 0, 0, 0, nullptr};
-        ASSERT_EQ(VLX_STL_Format(0, P20, &fi), VLX_STL_SUCCESS);
         VLXStlInfo info{};
-        ASSERT_EQ(VLX_STL_Open(0, P20, &info, 0), VLX_STL_SUCCESS);
+        ASSERT_NO_FATAL_FAILURE(open_one_partition(&info));
         std::mt19937 rng(4);
         const auto d = sector_data(rng, 40);
         ASSERT_EQ(VLX_STL_Write(0, P20, 100, 40, d.data(), 0), VLX_STL_SUCCESS);
@@ -193,30 +217,6 @@ TEST(StlClusterGroup, ALockedClusterIsUnmountedByItsLastClose)
         EXPECT_EQ(VLX_STL_Open(0, P20, &info, 0), VLX_STL_UNFORMATTED);
         EXPECT_EQ(board.get<hw::Plexnand>().image().plan().ops, nOps) << "the failed open wrote";
     });
-}
-
-// Bytes of the flash layers' pool handed out so far; the probe itself takes 4.
-uint32_t pool_used() { return uint32_t(reinterpret_cast<uintptr_t>(VLX_OAM_Malloc(0))) - VLX_OAM_POOL_BASE; }
-
-// The volume formatted with one sector partition of nUnits units and held open, as a
-// repartition leaves it.
-void repartition(uint16_t nUnits)
-{
-    VLX_BML_Close(0, 0);
-    ASSERT_EQ(format_volume(partition_table({{20, kRW, nUnits}})), VLX_BML_SUCCESS);
-    ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
-}
-
-// The sector partition formatted, opened and closed; the pool bytes that took.
-uint32_t format_open_close()
-{
-    const VLXStlFmtInfo fi{VLX_STL_FORMAT_NONE, 0, 0, 0, 0, nullptr};
-    VLXStlInfo info{};
-    const uint32_t nBefore = pool_used();
-    EXPECT_EQ(VLX_STL_Format(0, VLX_PARTID_STL0, &fi), VLX_STL_SUCCESS);
-    EXPECT_EQ(VLX_STL_Open(0, VLX_PARTID_STL0, &info, 0), VLX_STL_SUCCESS);
-    EXPECT_EQ(VLX_STL_Close(0, VLX_PARTID_STL0), VLX_STL_SUCCESS);
-    return pool_used() - nBefore - 4;
 }
 
 // The pool never takes memory back, so however often the partition changes size a zone
@@ -261,8 +261,7 @@ TEST(StlZoneMemory, AFailedAllocationKeepsTheOldBlock)
 
         repartition(1990);
         ASSERT_NE(VLX_OAM_Malloc(VLX_OAM_POOL_SIZE - pool_used() - 1024), nullptr);
-        const VLXStlFmtInfo fi{VLX_STL_FORMAT_NONE, 0, 0, 0, 0, nullptr};
-        EXPECT_EQ(VLX_STL_Format(0, VLX_PARTID_STL0, &fi), VLX_STL_OUT_OF_MEMORY);
+        EXPECT_EQ(VLX_STL_Format(0, VLX_PARTID_STL0, &kPlainFormat), VLX_STL_OUT_OF_MEMORY);
         EXPECT_EQ(z->pMem, pMem);
         EXPECT_EQ(z->nMemSize, nMemSize);
 
@@ -284,15 +283,14 @@ TEST(StlClusterGroup, PartitionsOfAGroupShareOneMount)
         ASSERT_EQ(format_volume(partition_table({{20, kRW | kGrp0, 60}, {21, kRW | kGrp0, 60}})), VLX_BML_SUCCESS);
         ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
         ASSERT_EQ(VLX_STL_Init(), VLX_STL_SUCCESS);
-        const VLXStlFmtInfo fi{VLX_STL_FORMAT_NONE, 0, 0, 0, 0, nullptr};
-        EXPECT_EQ(VLX_STL_Format(0, P21, &fi), VLX_STL_PROHIBIT_FORMAT_BY_GWL);
-        ASSERT_EQ(VLX_STL_Format(0, P20, &fi), VLX_STL_SUCCESS);
+        EXPECT_EQ(VLX_STL_Format(0, P21, &kPlainFormat), VLX_STL_PROHIBIT_FORMAT_BY_GWL);
+        ASSERT_EQ(VLX_STL_Format(0, P20, &kPlainFormat), VLX_STL_SUCCESS);
         VLXStlInfo info{};
         EXPECT_EQ(VLX_STL_Open(0, P20, &info, VLX_STL_FLAG_OPEN_READONLY), VLX_STL_INVALID_PARAM);
         ASSERT_EQ(VLX_STL_Open(0, P21, &info, 0), VLX_STL_SUCCESS);
         ASSERT_EQ(VLX_STL_Open(0, P20, &info, 0), VLX_STL_SUCCESS);
         EXPECT_EQ(VLX_STL_Open(0, P21, &info, 0), VLX_STL_PARTITION_ALREADY_OPENED);
-        EXPECT_EQ(VLX_STL_Format(0, P20, &fi), VLX_STL_PARTITION_ALREADY_OPENED);
+        EXPECT_EQ(VLX_STL_Format(0, P20, &kPlainFormat), VLX_STL_PARTITION_ALREADY_OPENED);
         EXPECT_EQ(VLX_STL_ChangePartAttr(0, P21, VLX_STL_FLAG_OPEN_READONLY), VLX_STL_PARTITION_ERROR);
         uint8_t out[4] = {};
         uint32_t nRet = 0;
@@ -363,8 +361,7 @@ TEST_P(StlClusterWorkload, ReadsBackWhatTheReferenceHolds)
         ASSERT_EQ(format_volume(partition_table(w.parts)), VLX_BML_SUCCESS);
         ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
         ASSERT_EQ(VLX_STL_Init(), VLX_STL_SUCCESS);
-        const VLXStlFmtInfo fi{VLX_STL_FORMAT_NONE, 0, 0, 0, 0, nullptr};
-        ASSERT_EQ(VLX_STL_Format(0, w.parts[0].nID, &fi), VLX_STL_SUCCESS);
+        ASSERT_EQ(VLX_STL_Format(0, w.parts[0].nID, &kPlainFormat), VLX_STL_SUCCESS);
         std::mt19937 rng(w.nSeed);
         std::vector<uint32_t> spans(w.parts.size());
         open_all(w, rng, &spans);
