@@ -186,7 +186,7 @@ void VLX_STL_InitZone(STLZoneObj* z)
     VLX_STL_ResetLogGrpLists(z);
     VLX_STL_LoadBMT(z, 0);
     std::memset(z->pGCScanBitmap, 0xFF, GCScanBitmapSize(z));
-    z->stBU = STLBUCtxObj{STL_BUFSTATE_CLEAN, 0, 0, STL_NO_DGN, STL_NO_LPN, 0xFFFFFFFFu};
+    VLX_STL_InitBUCtx(&z->stBU);
     VLX_STL_InitDelCtx(&z->stDel);
     z->bDamaged = false;
 }

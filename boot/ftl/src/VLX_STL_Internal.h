@@ -569,6 +569,8 @@ uint32_t VLX_STL_SlotsOfArea(const STLZoneInfo& z, uint32_t nLan);
 void VLX_STL_InitDirHdr(const STLZoneInfo& z, const STLMetaLayout& ml, uint8_t* pBuf);
 void VLX_STL_InitCtx(const STLZoneInfo& z, const STLMetaLayout& ml, uint8_t* pBuf);
 void VLX_STL_InitBMT(const STLZoneInfo& z, uint32_t nLan, uint8_t* pBuf);
+// Log nIdx of a group, unused and linked to no other.
+void VLX_STL_InitLog(uint8_t* pLog, uint32_t nIdx);
 void VLX_STL_InitLogGrp(const STLLogGrpOffsets& o, uint32_t K, uint8_t* pBuf);
 
 // ---------------------------------------------------------------------------------------
@@ -812,6 +814,8 @@ void VLX_STL_TouchActGrp(STLZoneObj* z, uint32_t nDgn);
 // The least recently written active group other than nSelfDgn (the only one when the list
 // holds one), or STL_NO_DGN.
 uint32_t VLX_STL_SelectVictimLogGrp(const STLZoneObj* z, uint32_t nSelfDgn);
+// A list with no group in it; its pool stays bound.
+void VLX_STL_InitLogGrpList(STLLogGrpList* l);
 // Both lists empty, nothing cached.
 void VLX_STL_ResetLogGrpLists(STLZoneObj* z);
 
@@ -990,6 +994,8 @@ VLXResult VLX_STL_FlushBufferPage(STLZoneObj* z, bool bMarkClean);
 // A log write of the parked page superseded it.
 VLXResult VLX_STL_BUSuperseded(STLZoneObj* z);
 
+// Nothing parked and the buffer block unwritten, as format leaves it.
+void VLX_STL_InitBUCtx(STLBUCtxObj* b);
 // Nothing is parked (RAM only).
 void VLX_STL_BUInvalidate(STLZoneObj* z);
 // Open: what the buffer block holds, before the active logs are scanned; after the scan,
