@@ -63,6 +63,7 @@ std::vector<std::pair<std::string, t_int32>> CallsOn(const Entry& e)
         if (fd >= 0)
             qtl4_close(fd);
         call("rename", qtl4_rename(path.c_str(), u"/a/MOVED.TXT"));
+        call("rename onto", qtl4_rename(u"/a/OK.TXT", path.c_str()));
         call("unlink", qtl4_unlink(path.c_str()));
     }
     return calls;
@@ -78,6 +79,7 @@ protected:
         WriteHostFile(host.Path() + "/D/IN.TXT", "inside\n");
         WriteHostFile(host.Path() + "/F.TXT", "abc");
         WriteHostFile(host.Path() + "/E.TXT", "");
+        WriteHostFile(host.Path() + "/OK.TXT", "ok");
         ASSERT_TRUE(McopyIn(volume.Path(), host.Path()));
         ASSERT_EQ(volume.Mount(), 0);
         lastCluster = volume.RootNode()->pVol->stVolInfo.dwClusterCount + 1;
@@ -141,7 +143,7 @@ TEST_F(StartClusterTest, TheParentStillListsTheDamagedEntry)
         names.emplace_back(d->d_name);
     qtl4_closedir(root);
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::u16string>{u"D", u"E.TXT", u"F.TXT"}));
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"D", u"E.TXT", u"F.TXT", u"OK.TXT"}));
     ASSERT_EQ(volume.Unmount(), 0);
     std::string report;
     EXPECT_FALSE(FsckClean(volume.Path(), &report));
