@@ -725,7 +725,9 @@ inline STLZoneObj* VLX_STL_ClstZone(STLZoneObj* z, uint32_t nZoneID) { return z 
 VLXResult VLX_STL_InitCluster(uint32_t nClstID, uint32_t nVolID, STLClstEnvVar* pstEnv);
 // Root information and meta layout from the page size, zones bound to them.
 VLXResult VLX_STL_InitClusterLayout(STLClstObj* c);
+// A zone of the cluster is open: some partition of it holds it open.
 bool VLX_STL_ClusterIsMounted(const STLClstObj* c);
+// Zone nZoneID bound to its cluster and closed; its memory block stays with it.
 void VLX_STL_ResetZoneObj(STLClstObj* c, uint32_t nZoneID);
 VLXResult VLX_STL_AllocZoneMem(STLZoneObj* z);
 // The zone's RAM state as format leaves it.
