@@ -3,7 +3,9 @@
 //
 // Address space is cut into 256-byte granules. Each granule's slot names the block that starts
 // in it and the block that covers its first byte: blocks are longer than a granule and never
-// overlap, so no granule has more of either. Slots come in leaves of 512 KiB of address space,
+// overlap, so no granule has more of either. A block is named by its address with a small tag
+// of the caller's in the low bits (blocks are aligned past them), so that what the caller
+// needs first comes with the slot rather than from the block. Slots come in leaves of 512 KiB of address space,
 // found through a small open-addressing table by region, with the last leaf used kept at hand
 // (a heap's pages lie close together). Its memory comes from the platform heap, never from the
 // heap it serves, and goes back with release().
@@ -21,45 +23,42 @@ class PageMap {
 public:
     static constexpr unsigned kGranuleShift = 8;
     static constexpr std::size_t kGranule = std::size_t{1} << kGranuleShift;
+    static constexpr unsigned kTagBits = 4;
+    static constexpr uintptr_t kTagMask = (uintptr_t{1} << kTagBits) - 1;
 
-    // Records a block of size bytes (more than a granule); false, with nothing recorded, when
-    // the platform has no memory for a leaf.
-    bool add(void* block, std::size_t size)
+    static bool canHold(const void* block) { return (reinterpret_cast<uintptr_t>(block) & kTagMask) == 0; }
+    static void* blockOf(uintptr_t named) { return reinterpret_cast<void*>(named & ~kTagMask); }
+    static unsigned tagOf(uintptr_t named) { return static_cast<unsigned>(named & kTagMask); }
+
+    // Records a block of size bytes (more than a granule, aligned as canHold asks) under a tag;
+    // false, with nothing recorded, when the platform has no memory for a leaf.
+    bool add(void* block, std::size_t size, unsigned tag)
     {
         const uintptr_t start = reinterpret_cast<uintptr_t>(block);
         const uintptr_t end = start + size;
         if (!leafFor(start >> kRegionShift, true) || !leafFor((end - 1) >> kRegionShift, true))
             return false;
-        slot(start)->starting = block;
-        for (uintptr_t g = (start >> kGranuleShift) + 1; g <= (end - 1) >> kGranuleShift; ++g) {
-            Slot* s = slot(g << kGranuleShift);
-            s->covering = block;
-        }
+        name(start, end, start | tag);
         return true;
     }
 
     void remove(void* block, std::size_t size)
     {
         const uintptr_t start = reinterpret_cast<uintptr_t>(block);
-        const uintptr_t end = start + size;
-        slot(start)->starting = nullptr;
-        for (uintptr_t g = (start >> kGranuleShift) + 1; g <= (end - 1) >> kGranuleShift; ++g) {
-            slot(g << kGranuleShift)->covering = nullptr;
-        }
+        name(start, start + size, 0);
     }
 
-    // The block that starts in p's granule at or before p, else the one that covers the
-    // granule's start, or null: the caller checks that p lies before that block's end.
-    void* find(const void* p)
+    // The block, with its tag, that starts in p's granule at or before p, else the one that
+    // covers the granule's start, or 0: the caller checks that p lies before that block's end.
+    uintptr_t find(const void* p)
     {
         const uintptr_t a = reinterpret_cast<uintptr_t>(p);
         Leaf* leaf = leafFor(a >> kRegionShift, false);
         if (!leaf)
-            return nullptr;
+            return 0;
         const Slot& s = leaf->slots[(a >> kGranuleShift) & (kSlotsPerLeaf - 1)];
-        if (s.starting && a >= reinterpret_cast<uintptr_t>(s.starting))
-            return s.starting;
-        return s.covering;
+        // A select rather than a branch: which of the two a free meets is anybody's guess.
+        return s.starting != 0 && a >= (s.starting & ~kTagMask) ? s.starting : s.covering;
     }
 
     void release()
@@ -75,8 +74,8 @@ private:
     static constexpr std::size_t kSlotsPerLeaf = std::size_t{1} << (kRegionShift - kGranuleShift);
 
     struct Slot {
-        void* starting;
-        void* covering;
+        uintptr_t starting;
+        uintptr_t covering;
     };
     struct Leaf {
         Slot slots[kSlotsPerLeaf];
@@ -85,6 +84,13 @@ private:
         uintptr_t region;
         Leaf* leaf;  // null: empty
     };
+
+    void name(uintptr_t start, uintptr_t end, uintptr_t named)
+    {
+        slot(start)->starting = named;
+        for (uintptr_t g = (start >> kGranuleShift) + 1; g <= (end - 1) >> kGranuleShift; ++g)
+            slot(g << kGranuleShift)->covering = named;
+    }
 
     // The slot of an address whose leaf exists.
     Slot* slot(uintptr_t a)
