@@ -2,6 +2,7 @@
 // - the decode trace: every allocation, reallocation and free that decoding 2,000 mail-like
 //   records makes, recorded once and replayed against each heap;
 // - a churn of small blocks: 1 to 192 bytes, a window of 4,096 live blocks freed at random;
+//   then the same with chunks the engine need not zero-fill, as malloc's are not;
 // - frees with many pages held: the same churn of 16-byte blocks beside 100 and beside
 //   10,000 pages of held blocks (a free must not get slower with the heap's size).
 // Best of several rounds, nanoseconds per operation.
@@ -89,6 +90,12 @@ const Heap kHeaps[] = {
     {"engine", yx_allocate_normal, yx_reallocate_normal, yx_free_normal},
     {"glibc", std::malloc, std::realloc, std::free},
 };
+
+// The engine heap asked for chunks that need not be zero-filled, as malloc's are not: what
+// filling every chunk costs.
+const Heap kEngineUnfilled = {
+    "engine, no zero fill", [](std::size_t size) { return yx_allocate_normal(size | kYxNoZeroFill); },
+    yx_reallocate_normal, yx_free_normal};
 
 YxObject mailRecord(int i)
 {
@@ -200,6 +207,9 @@ int main()
     engine = churn(kHeaps[0], small, 4096);
     glibc = churn(kHeaps[1], small, 4096);
     std::printf("%-44s %10.1f %10.1f\n", "churn of 1-192 byte blocks", engine, glibc);
+    engine = churn(kEngineUnfilled, small, 4096);
+    glibc = churn(kHeaps[1], small, 4096);
+    std::printf("%-44s %10.1f %10.1f\n", "  the same, chunks not zero-filled", engine, glibc);
 
     const std::vector<uint32_t> sixteen(1'000'000, 16);
     for (int pages : {100, 10'000}) {

@@ -553,6 +553,8 @@ namespace {
     const uint32_t i = static_cast<uint32_t>((offset * pool->reciprocal) >> 32);
     if (offset >= pool->chunkBytes || std::size_t{i} * static_cast<std::size_t>(pool->chunkSize) != offset)
         [[unlikely]] reportNotAChunk(p, caller);
+    if (i >= kMostChunksPerPage)
+        __builtin_unreachable();  // offset lies within the page's chunks
     requireInUse(pool, page, i, caller);
     return i;
 }

@@ -57,8 +57,10 @@ public:
         if (!leaf)
             return 0;
         const Slot& s = leaf->slots[(a >> kGranuleShift) & (kSlotsPerLeaf - 1)];
-        // A select rather than a branch: which of the two a free meets is anybody's guess.
-        return s.starting != 0 && a >= (s.starting & ~kTagMask) ? s.starting : s.covering;
+        // A mask rather than a branch: which of the two a free meets is anybody's guess.
+        const uintptr_t startingHolds =
+            -static_cast<uintptr_t>((s.starting != 0) & (a >= (s.starting & ~kTagMask)));
+        return (s.starting & startingHolds) | (s.covering & ~startingHolds);
     }
 
     void release()
