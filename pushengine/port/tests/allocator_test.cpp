@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,12 +40,38 @@ void logLine(const char* format, va_list args)
 
 }  // namespace
 
+namespace {
+
+// When set, blocks come 8 bytes past the C heap's 16-byte alignment, as a platform heap that
+// promises less might give them.
+bool gMisaligned = false;
+std::set<void*> gShifted;
+
+void* shifted(void* base)
+{
+    if (!base)
+        return nullptr;
+    void* block = static_cast<char*>(base) + 8;
+    gShifted.insert(block);
+    return block;
+}
+
+// The C heap's own block under a block of this heap.
+void* baseOf(void* block)
+{
+    if (gShifted.erase(block) == 0)
+        return block;
+    return static_cast<char*>(block) - 8;
+}
+
+}  // namespace
+
 void* Kwd_alloc(std::size_t size)
 {
     if (failsNow(size))
         return nullptr;
     ++gLiveBlocks;
-    return std::malloc(size == 0 ? 1 : size);
+    return gMisaligned ? shifted(std::malloc(size + 8)) : std::malloc(size == 0 ? 1 : size);
 }
 
 void* Kwd_realloc(void* block, std::size_t size)
@@ -53,6 +80,15 @@ void* Kwd_realloc(void* block, std::size_t size)
         return nullptr;
     if (!block)
         ++gLiveBlocks;
+    if (!block && gMisaligned)
+        return shifted(std::malloc(size + 8));
+    if (gShifted.count(block)) {
+        void* base = std::realloc(static_cast<char*>(block) - 8, size + 8);
+        if (!base)
+            return nullptr;
+        gShifted.erase(block);
+        return shifted(base);
+    }
     return std::realloc(block, size);
 }
 
@@ -60,7 +96,7 @@ void Kwd_free(void* block)
 {
     if (block)
         --gLiveBlocks;
-    std::free(block);
+    std::free(baseOf(block));
 }
 
 void __App_info(const char*, int, const char* format, ...)
@@ -238,6 +274,26 @@ TEST_F(EngineHeap, PointersThatAreNotTheEnginesGoToThePlatformUnchanged)
     yx_free(keeper);
 }
 
+// A page below the host's alignment would give misaligned chunks: such a page goes back and
+// the platform serves the request, and nothing is lost.
+TEST_F(EngineHeap, APageThePlatformGivesMisalignedIsNotUsed)
+{
+    gMisaligned = true;
+    std::vector<void*> blocks;
+    for (size_t size : {1, 16, 100, 192, 300})
+        blocks.push_back(yx_allocate(size));
+    for (void* p : blocks) {
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(yx_Alloc_ChunkSizeOf(p), 0);
+        std::memset(p, 1, 16);
+    }
+    blocks.back() = yx_reallocate(blocks.back(), 5000);
+    for (void* p : blocks)
+        yx_free(p);
+    gMisaligned = false;
+    EXPECT_TRUE(gShifted.empty());
+}
+
 // Every platform request of a mixed workload fails in turn: each call answers a usable block
 // or null, never a broken one, and nothing stays held.
 TEST_F(EngineHeap, APlatformFailureAtEachStepGivesNullAndLosesNothing)
@@ -409,6 +465,10 @@ TEST_F(EngineHeap, APointerThatIsNotALiveChunkIsCaught)
         {"keep freed", [](char* freed, char*) { yx_reallocate(freed, 4); }, "not in use"},
         {"grow inside", [](char*, char* live) { yx_reallocate(live + 8, 100); }, "not the start of a chunk"},
         {"keep inside", [](char*, char* live) { yx_reallocate(live + 8, 4); }, "not the start of a chunk"},
+        // The first chunk of the page: its header lies just before.
+        {"free in the page's header", [](char*, char* live) { yx_free(live - 16); }, "not the start of a chunk"},
+        {"grow in the page's header", [](char*, char* live) { yx_reallocate(live - 16, 100); },
+         "not the start of a chunk"},
     };
     for (const auto& c : cases)
         EXPECT_DEATH(
