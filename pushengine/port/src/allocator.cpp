@@ -1,5 +1,6 @@
 #include "yx/port/allocator.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +43,18 @@ struct LargeRecord {
 };
 
 constexpr std::size_t roundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
+
+// The pool for each size in steps of 8, so that choosing one costs no search, and no load that
+// waits for the allocator's address.
+constexpr auto kPoolBySize = [] {
+    std::array<int8_t, kLargestChunk / 8 + 1> table{};
+    for (int32_t step = 0, pool = 0; step <= kLargestChunk / 8; ++step) {
+        while (roundUp(static_cast<std::size_t>(kPoolShapes[pool][0]), 4) < static_cast<std::size_t>(step) * 8)
+            ++pool;
+        table[static_cast<std::size_t>(step)] = static_cast<int8_t>(pool);
+    }
+    return table;
+}();
 
 }  // namespace
 
@@ -270,9 +283,6 @@ struct _YxAllocator {
     int64_t largestMissed;
     int64_t peakSize;
     int64_t currentSize;
-    yx_port::PageMap pages;
-    // The pool for each size in steps of 8, so that choosing one costs no search.
-    int8_t poolBySize[kLargestChunk / 8 + 1];
     void* memory;  // the platform block this allocator stands in, aligned within it
 
     _YxAllocationPool* trackingPool() { return &pools[kTrackingPool]; }
@@ -281,6 +291,9 @@ struct _YxAllocator {
 namespace {
 
 _YxAllocator* gAllocator = nullptr;
+// The allocator's pages by address. Beside the allocator rather than in it, so that a free
+// looks a pointer up without first waiting for the allocator's address.
+yx_port::PageMap gPages;
 
 uint8_t log2Of(uint32_t n)
 {
@@ -348,17 +361,12 @@ namespace {
     for (const auto& shape : kPoolShapes)
         yx_Alloc_AddPool(allocator, shape[0], shape[1]);
     yx_Alloc_InitPool(allocator->trackingPool(), allocator, sizeof(LargeRecord), 32);
-    for (int32_t step = 0, pool = 0; step <= kLargestChunk / 8; ++step) {
-        while (allocator->pools[pool].chunkSize < step * 8)
-            ++pool;
-        allocator->poolBySize[step] = static_cast<int8_t>(pool);
-    }
     return allocator;
 }
 
 void destroyAllocator(_YxAllocator* allocator)
 {
-    allocator->pages.release();
+    gPages.release();
     Kwd_free(allocator->memory);
 }
 
@@ -372,7 +380,7 @@ struct PageOfPool {
 // The page whose block holds p, its header included, or none.
 PageOfPool pageHolding(_YxAllocator* allocator, const void* p)
 {
-    const uintptr_t named = allocator->pages.find(p);
+    const uintptr_t named = gPages.find(p);
     _YxAllocationPage* page = pageNamed(named);
     _YxAllocationPool* pool = &allocator->pools[yx_port::PageMap::tagOf(named)];
     if (!page || static_cast<std::size_t>(static_cast<const uint8_t*>(p) - reinterpret_cast<uint8_t*>(page)) >=
@@ -418,7 +426,7 @@ void raise(int64_t& peak, int64_t value)
     // A block below the host's alignment would give misaligned chunks, and has no room for
     // the pool's tag in the page map: the request goes to the platform heap instead.
     if (!yx_port::PageMap::canHold(page) ||
-        !allocator->pages.add(page, static_cast<std::size_t>(pool->pageSize),
+        !gPages.add(page, static_cast<std::size_t>(pool->pageSize),
                               static_cast<unsigned>(pool - allocator->pools))) {
         Kwd_free(page);
         return nullptr;
@@ -448,16 +456,27 @@ void raise(int64_t& peak, int64_t value)
 
 namespace {
 
-// Chunks are a few words long: stores in line beat a call to memset. Every chunk size is a
-// multiple of 8; the last 8 bytes are stored apart so the loop needs no tail.
+// Chunks are a few words long: stores in line beat a call to memset. Sizes are multiples of 8;
+// stores overlap where a size asks for fewer, so that chunks of every size but the smallest take
+// the same path (a loop over the size mispredicts its end whenever requests of mixed sizes
+// follow each other).
 [[gnu::always_inline]] inline void zeroChunk(uint8_t* chunk, std::size_t size)
 {
     const uint64_t zero[2] = {};
-    std::memcpy(chunk + size - 8, zero, 8);
-    for (std::size_t at = 0; at + 16 <= size; at += 16) {
-        std::memcpy(chunk + at, zero, 16);
-        asm("" : "+r"(at));  // keeps the loop from turning into a call to memset
+    if (size <= 16) {
+        std::memcpy(chunk, zero, 8);
+        std::memcpy(chunk + size - 8, zero, 8);
+        return;
     }
+    const std::size_t last = size - 16;
+    std::memcpy(chunk, zero, 16);
+    std::memcpy(chunk + last, zero, 16);
+    if (size <= 32)
+        return;
+    constexpr std::size_t kStores = kLargestChunk / 16;
+#pragma GCC unroll 16
+    for (std::size_t k = 1; k < kStores - 1; ++k)
+        std::memcpy(chunk + (k * 16 < last ? k * 16 : last), zero, 16);
 }
 
 // The page at the head of the free-page list has given its last free chunk.
@@ -590,7 +609,7 @@ namespace {
         page->nextPage->previousPage = page->previousPage;
     if (pool->cachedEmptyPage == page)
         pool->cachedEmptyPage = nullptr;
-    allocator->pages.remove(page, static_cast<std::size_t>(pool->pageSize));
+    gPages.remove(page, static_cast<std::size_t>(pool->pageSize));
     --pool->pageCount;
     pool->freeChunks -= page->freeCount;
     pool->currentChunkBytes -= int64_t{pool->chunkSize} * (n - page->freeCount);
@@ -747,7 +766,7 @@ void freeLargeBlock(void* block)
         if (!gAllocator)
             gAllocator = createAllocator();
         if (gAllocator) {
-            _YxAllocationPool* pool = &gAllocator->pools[gAllocator->poolBySize[(bytes + 7) / 8]];
+            _YxAllocationPool* pool = &gAllocator->pools[kPoolBySize[(bytes + 7) / 8]];
             if (void* chunk = yx_Alloc_AllocateFromPool(pool, size, nullptr, nullptr))
                 return chunk;
             if (gAllocator->pageCount == 0)
@@ -777,7 +796,7 @@ void* yx_allocate_normal(std::size_t size)
     const std::size_t bytes = withoutFlag(size);
     _YxAllocator* allocator = gAllocator;
     if (allocator && bytes <= static_cast<std::size_t>(kLargestChunk)) [[likely]] {
-        _YxAllocationPool* pool = &allocator->pools[allocator->poolBySize[(bytes + 7) / 8]];
+        _YxAllocationPool* pool = &allocator->pools[kPoolBySize[(bytes + 7) / 8]];
         if (pool->freePages) [[likely]]
             return yx_Alloc_AllocateFromPool(pool, size, nullptr, nullptr);
     }
@@ -789,7 +808,7 @@ void yx_free_normal(void* p)
     if (!p)
         return;
     if (_YxAllocator* allocator = gAllocator) [[likely]] {
-        const uintptr_t named = allocator->pages.find(p);
+        const uintptr_t named = gPages.find(p);
         if (_YxAllocationPage* page = pageNamed(named)) [[likely]] {
             _YxAllocationPool* pool = &allocator->pools[yx_port::PageMap::tagOf(named)];
             const std::size_t offset = offsetInChunks(page, p);

@@ -169,22 +169,33 @@ TEST_F(EngineHeap, EachSizeComesFromItsPoolAlignedForTheHost)
         yx_free(p);
 }
 
+// Each pool's chunk, dirtied and given back, comes back zero-filled to its last byte, and the
+// chunks on either side keep theirs.
 TEST_F(EngineHeap, ChunksAreZeroFilledUnlessTheFlagSaysNot)
 {
-    void* keeper = yx_allocate(40);  // keeps the page while the chunk goes and comes back
-    auto* p = static_cast<unsigned char*>(yx_allocate(40));
-    std::memset(p, 0xAB, 48);
-    yx_free(p);
-    auto* again = static_cast<unsigned char*>(yx_allocate(40));
-    ASSERT_EQ(again, p);
-    EXPECT_EQ(std::count(again, again + 48, 0), 48);
-    std::memset(again, 0xAB, 48);
-    yx_free(again);
-    auto* raw = static_cast<unsigned char*>(yx_allocate(40 | kYxNoZeroFill));
-    ASSERT_EQ(raw, p);
-    EXPECT_EQ(raw[0], 0xAB);
-    yx_free(raw);
-    yx_free(keeper);
+    for (const size_t size : {1, 16, 24, 32, 40, 64, 80, 96, 160, 192}) {
+        auto* before = static_cast<unsigned char*>(yx_allocate(size));  // also keeps the page
+        auto* p = static_cast<unsigned char*>(yx_allocate(size));
+        auto* after = static_cast<unsigned char*>(yx_allocate(size));
+        const auto chunk = static_cast<size_t>(yx_Alloc_ChunkSizeOf(p));
+        ASSERT_GE(chunk, size);
+        std::memset(before, 0x5A, chunk);
+        std::memset(after, 0x5A, chunk);
+        std::memset(p, 0xAB, chunk);
+        yx_free(p);
+        auto* again = static_cast<unsigned char*>(yx_allocate(size));
+        ASSERT_EQ(again, p) << size;
+        EXPECT_EQ(std::count(again, again + chunk, 0), static_cast<long>(chunk)) << size;
+        EXPECT_EQ(std::count(before, before + chunk, 0x5A), static_cast<long>(chunk)) << size;
+        EXPECT_EQ(std::count(after, after + chunk, 0x5A), static_cast<long>(chunk)) << size;
+        std::memset(again, 0xAB, chunk);
+        yx_free(again);
+        auto* raw = static_cast<unsigned char*>(yx_allocate(size | kYxNoZeroFill));
+        ASSERT_EQ(raw, p);
+        EXPECT_EQ(raw[0], 0xAB);
+        for (void* q : {before, raw, after})
+            yx_free(q);
+    }
 }
 
 TEST_F(EngineHeap, ReallocationStaysMovesOrGrows)
