@@ -480,7 +480,7 @@ namespace {
 }
 
 // The page at the head of the free-page list has given its last free chunk.
-[[gnu::noinline]] void dropFullHead(_YxAllocationPool* pool, _YxAllocationPage* page)
+void dropFullHead(_YxAllocationPool* pool, _YxAllocationPage* page)
 {
     pool->freePages = page->nextFree;
     if (page->nextFree)
@@ -626,8 +626,8 @@ namespace {
 
 namespace {
 
-// What a free does when a page changes standing: it was full, it became empty, or the pool
-// has free chunks enough to let its cached empty page go. True when the allocator went.
+// What a free does when the page became empty or the pool has free chunks enough to let its
+// cached empty page go. True when the allocator went.
 [[gnu::noinline]] bool settleFreedChunk(_YxAllocationPool* pool, _YxAllocationPage* page)
 {
     if (pool->cachedEmptyPage && pool->freeChunks >= pool->freeThreshold) {
@@ -635,8 +635,6 @@ namespace {
         pool->cachedEmptyPage = nullptr;
         yx_Alloc_FreePage(pool, cached, 0);
     }
-    if (page->freeCount == 1)
-        pushFree(pool, page);
     if (page->freeCount == pool->chunksPerPage) {
         if (pool->freeChunks >= pool->freeThreshold || pool->pageCount == 1)
             return yx_Alloc_FreePage(pool, page, 0);
@@ -658,8 +656,11 @@ namespace {
     const uint8_t freeCount = ++page->freeCount;
     const int32_t freeChunks = ++pool->freeChunks;
     pool->currentChunkBytes -= pool->chunkSize;
-    // One branch for the three rare cases.
-    if ((freeCount == 1) | (freeCount == pool->chunksPerPage) |
+    // A page that was full: in a heap that is mostly in use, nearly every free.
+    if (freeCount == 1)
+        pushFree(pool, page);
+    // One branch for the two rare cases.
+    if ((freeCount == pool->chunksPerPage) |
         ((pool->cachedEmptyPage != nullptr) & (freeChunks >= pool->freeThreshold))) [[unlikely]]
         return settleFreedChunk(pool, page);
     return false;
@@ -803,24 +804,49 @@ void* yx_allocate_normal(std::size_t size)
     return allocateAside(size);
 }
 
-void yx_free_normal(void* p)
+namespace {
+
+// Frees p when it lies in the page named; false when it lies past the page's end.
+[[gnu::always_inline]] inline bool freeInPage(uintptr_t named, void* p)
+{
+    _YxAllocationPage* page = pageNamed(named);
+    // A page exists only while the allocator does.
+    _YxAllocationPool* pool = &gAllocator->pools[yx_port::PageMap::tagOf(named)];
+    const std::size_t offset = offsetInChunks(page, p);
+    if (offset < pool->chunkBytes) [[likely]] {
+        yx_Alloc_FreeChunkFromPage(pool, page, liveChunkIndex(pool, page, p, offset, "yx_free"));
+        return true;
+    }
+    if (offset + kChunkOffset < static_cast<std::size_t>(pool->pageSize))
+        reportNotAChunk(p, "yx_free");  // in the page's header
+    return false;
+}
+
+// A free the region looked up last does not answer: null, a page elsewhere, a large block or a
+// foreign one.
+[[gnu::noinline]] void freeFar(void* p)
 {
     if (!p)
         return;
-    if (_YxAllocator* allocator = gAllocator) [[likely]] {
-        const uintptr_t named = gPages.find(p);
-        if (_YxAllocationPage* page = pageNamed(named)) [[likely]] {
-            _YxAllocationPool* pool = &allocator->pools[yx_port::PageMap::tagOf(named)];
-            const std::size_t offset = offsetInChunks(page, p);
-            if (offset < pool->chunkBytes) [[likely]] {
-                yx_Alloc_FreeChunkFromPage(pool, page, liveChunkIndex(pool, page, p, offset, "yx_free"));
-                return;
-            }
-            if (offset + kChunkOffset < static_cast<std::size_t>(pool->pageSize))
-                reportNotAChunk(p, "yx_free");  // in the page's header
-        }
-    }
+    if (const uintptr_t named = gPages.find(p); named && freeInPage(named, p))
+        return;
     freeAside(p);
+}
+
+}  // namespace
+
+// Kept free of calls that return, so the common path needs no stack frame.
+void yx_free_normal(void* p)
+{
+    const uintptr_t named = gPages.findNear(p);
+    if (named > yx_port::PageMap::kFar) [[likely]] {
+        if (!freeInPage(named, p))
+            freeAside(p);
+        return;
+    }
+    if (named == 0 && p)
+        return freeAside(p);
+    freeFar(p);
 }
 
 void* yx_reallocate_normal(void* p, std::size_t size)

@@ -5,10 +5,11 @@
 // in it and the block that covers its first byte: blocks are longer than a granule and never
 // overlap, so no granule has more of either. A block is named by its address with a small tag
 // of the caller's in the low bits (blocks are aligned past them), so that what the caller
-// needs first comes with the slot rather than from the block. Slots come in leaves of 512 KiB of address space,
-// found through a small open-addressing table by region, with the last leaf used kept at hand
-// (a heap's pages lie close together). Its memory comes from the platform heap, never from the
-// heap it serves, and goes back with release().
+// needs first comes with the slot rather than from the block. Slots come in leaves of 1 MiB of
+// address space, found through a small open-addressing table by region, with the leaf used
+// last and those of 16 neighbouring regions kept at hand (a heap's pages lie close together). Its
+// memory comes from the platform heap, never from the heap it serves, and goes back with
+// release().
 #pragma once
 
 #include <cstddef>
@@ -54,13 +55,18 @@ public:
     {
         const uintptr_t a = reinterpret_cast<uintptr_t>(p);
         Leaf* leaf = leafFor(a >> kRegionShift, false);
-        if (!leaf)
-            return 0;
-        const Slot& s = leaf->slots[(a >> kGranuleShift) & (kSlotsPerLeaf - 1)];
-        // A mask rather than a branch: which of the two a free meets is anybody's guess.
-        const uintptr_t startingHolds =
-            -static_cast<uintptr_t>((s.starting != 0) & (a >= (s.starting & ~kTagMask)));
-        return (s.starting & startingHolds) | (s.covering & ~startingHolds);
+        return leaf ? nameIn(*leaf, a) : 0;
+    }
+
+    // What find answers, for a p in the region looked up last, in a few instructions; kFar for
+    // any other p.
+    static constexpr uintptr_t kFar = 1;  // no block: blocks lie past address 0
+    uintptr_t findNear(const void* p) const
+    {
+        const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+        if ((a >> kRegionShift) != lastRegion_ || !lastLeaf_)
+            return kFar;
+        return nameIn(*lastLeaf_, a);
     }
 
     void release()
@@ -72,8 +78,9 @@ public:
     }
 
 private:
-    static constexpr unsigned kRegionShift = 19;
+    static constexpr unsigned kRegionShift = 20;
     static constexpr std::size_t kSlotsPerLeaf = std::size_t{1} << (kRegionShift - kGranuleShift);
+    static constexpr std::size_t kRecent = 16;
 
     struct Slot {
         uintptr_t starting;
@@ -94,6 +101,15 @@ private:
             slot(g << kGranuleShift)->covering = named;
     }
 
+    static uintptr_t nameIn(const Leaf& leaf, uintptr_t a)
+    {
+        const Slot& s = leaf.slots[(a >> kGranuleShift) & (kSlotsPerLeaf - 1)];
+        // A mask rather than a branch: which of the two a free meets is anybody's guess.
+        const uintptr_t startingHolds =
+            -static_cast<uintptr_t>((s.starting != 0) & (a >= (s.starting & ~kTagMask)));
+        return (s.starting & startingHolds) | (s.covering & ~startingHolds);
+    }
+
     // The slot of an address whose leaf exists.
     Slot* slot(uintptr_t a)
     {
@@ -109,6 +125,8 @@ private:
     {
         if (lastLeaf_ && lastRegion_ == region)
             return lastLeaf_;
+        if (const Entry& recent = recent_[region & (kRecent - 1)]; recent.leaf && recent.region == region)
+            return remember(region, recent.leaf);
         if (capacity_) {
             for (std::size_t i = home(region); table_[i].leaf; i = (i + 1) & (capacity_ - 1))
                 if (table_[i].region == region)
@@ -128,6 +146,7 @@ private:
     {
         lastRegion_ = region;
         lastLeaf_ = leaf;
+        recent_[region & (kRecent - 1)] = {region, leaf};
         return leaf;
     }
 
@@ -167,6 +186,8 @@ private:
     std::size_t count_ = 0;
     uintptr_t lastRegion_ = 0;
     Leaf* lastLeaf_ = nullptr;
+    // The leaves used last, one for each of kRecent neighbouring regions.
+    Entry recent_[kRecent] = {};
 };
 
 }  // namespace yx_port
