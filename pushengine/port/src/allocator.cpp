@@ -111,8 +111,10 @@ public:
     {
         if ((used_ + more) * 2 <= capacity_)
             return true;
+        // At most a quarter full after rehashing: a table left just under half full would be
+        // rehashed again at the next insertion, and at every one after it.
         std::size_t capacity = capacity_ ? capacity_ : 64;
-        while ((count_ + more) * 2 > capacity)
+        while ((count_ + more) * 4 > capacity)
             capacity *= 2;
         auto* fresh = static_cast<Entry*>(Kwd_alloc(capacity * sizeof(Entry)));
         if (!fresh)
