@@ -3,10 +3,10 @@
 //   records makes, recorded once and replayed against each heap;
 // - a churn of small blocks: 1 to 192 bytes, a window of 4,096 live blocks freed at random;
 //   then the same with chunks the engine need not zero-fill, as malloc's are not;
-// - a churn of blocks past the pools (512 bytes, 4,096 live): the platform heap's, with the
-//   engine's header, record and registry;
 // - frees with many pages held: the same churn of 16-byte blocks beside 100 and beside
-//   10,000 pages of held blocks (a free must not get slower with the heap's size).
+//   10,000 pages of held blocks (a free must not get slower with the heap's size);
+// - a churn of blocks past the pools (512 bytes, 4,096 live): the platform heap's, with the
+//   engine's header, record and registry.
 // Best of several rounds, nanoseconds per operation.
 #include <algorithm>
 #include <chrono>
@@ -213,11 +213,6 @@ int main()
     glibc = churn(kHeaps[1], small, 4096);
     std::printf("%-44s %10.1f %10.1f\n", "  the same, chunks not zero-filled", engine, glibc);
 
-    const std::vector<uint32_t> large(200'000, 512);
-    engine = churn(kHeaps[0], large, 4096);
-    glibc = churn(kHeaps[1], large, 4096);
-    std::printf("%-44s %10.1f %10.1f\n", "churn of 512-byte blocks", engine, glibc);
-
     const std::vector<uint32_t> sixteen(1'000'000, 16);
     for (int pages : {100, 10'000}) {
         std::vector<void*> held[2];
@@ -234,6 +229,11 @@ int main()
             for (void* p : held[h])
                 kHeaps[h].release(p);
     }
+    // Last: it leaves glibc's heap fragmented for whatever would follow.
+    const std::vector<uint32_t> large(200'000, 512);
+    engine = churn(kHeaps[0], large, 4096);
+    glibc = churn(kHeaps[1], large, 4096);
+    std::printf("%-44s %10.1f %10.1f\n", "churn of 512-byte blocks", engine, glibc);
     return 0;
 }
 

@@ -159,14 +159,22 @@ public:
         trim();
     }
     // The value under key whose addresses hold address, or null.
-    void* find(uintptr_t key, uintptr_t address) const
+    void* find(uintptr_t key, uintptr_t address)
     {
-        for (std::size_t i = slot(key); capacity_ && entries_[i].key != kEmpty; i = (i + 1) & (capacity_ - 1)) {
-            const Entry& e = entries_[i];
-            if (e.key == key && address >= reinterpret_cast<uintptr_t>(e.value) && address < e.end)
-                return e.value;
-        }
-        return nullptr;
+        const Entry* e = locate(key, address);
+        return e ? e->value : nullptr;
+    }
+    // find, and the entry found leaves the index.
+    void* take(uintptr_t key, uintptr_t address)
+    {
+        Entry* e = locate(key, address);
+        if (!e)
+            return nullptr;
+        e->key = kTombstone;
+        --count_;
+        void* value = e->value;
+        trim();
+        return value;
     }
 
 private:
@@ -176,6 +184,15 @@ private:
         void* value;
         uintptr_t end;
     };
+    Entry* locate(uintptr_t key, uintptr_t address)
+    {
+        for (std::size_t i = slot(key); capacity_ && entries_[i].key != kEmpty; i = (i + 1) & (capacity_ - 1)) {
+            Entry& e = entries_[i];
+            if (e.key == key && address >= reinterpret_cast<uintptr_t>(e.value) && address < e.end)
+                return &e;
+        }
+        return nullptr;
+    }
     std::size_t slot(uintptr_t key) const
     {
         return capacity_ ? static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & (capacity_ - 1) : 0;
@@ -752,9 +769,9 @@ void* largeBlockOf(void* p)
     return gLargeBlocks.find(key, key);
 }
 
+// Gives back a block the registry no longer holds.
 void freeLargeBlock(void* block)
 {
-    gLargeBlocks.erase(reinterpret_cast<uintptr_t>(callerBytes(block)), block);
     gFreedLarge.add(callerBytes(block));
     untrack(block);
     Kwd_free(block);
@@ -782,7 +799,8 @@ void freeLargeBlock(void* block)
 // A pointer in no page: a large block, or the platform's own.
 [[gnu::noinline]] void freeAside(void* p)
 {
-    if (void* block = largeBlockOf(p)) {
+    const auto key = reinterpret_cast<uintptr_t>(p);
+    if (void* block = gLargeBlocks.take(key, key)) {
         if (gAllocator)
             --gAllocator->currentMissedChunks;
         freeLargeBlock(block);

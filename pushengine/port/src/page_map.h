@@ -94,27 +94,30 @@ private:
         Leaf* leaf;  // null: empty
     };
 
+    // Names the block from start to end in the slots of its granules, whose leaves exist.
     void name(uintptr_t start, uintptr_t end, uintptr_t named)
     {
-        slot(start)->starting = named;
-        for (uintptr_t g = (start >> kGranuleShift) + 1; g <= (end - 1) >> kGranuleShift; ++g)
-            slot(g << kGranuleShift)->covering = named;
+        Leaf* leaf = leafFor(start >> kRegionShift, false);
+        leaf->slots[slotIndex(start)].starting = named;
+        for (uintptr_t g = (start >> kGranuleShift) + 1; g <= (end - 1) >> kGranuleShift; ++g) {
+            const uintptr_t granule = g << kGranuleShift;
+            if (slotIndex(granule) == 0)  // the next region's first granule
+                leaf = leafFor(granule >> kRegionShift, false);
+            leaf->slots[slotIndex(granule)].covering = named;
+        }
     }
+
+    static std::size_t slotIndex(uintptr_t a) { return (a >> kGranuleShift) & (kSlotsPerLeaf - 1); }
 
     static uintptr_t nameIn(const Leaf& leaf, uintptr_t a)
     {
-        const Slot& s = leaf.slots[(a >> kGranuleShift) & (kSlotsPerLeaf - 1)];
+        const Slot& s = leaf.slots[slotIndex(a)];
         // A mask rather than a branch: which of the two a free meets is anybody's guess.
         const uintptr_t startingHolds =
             -static_cast<uintptr_t>((s.starting != 0) & (a >= (s.starting & ~kTagMask)));
         return (s.starting & startingHolds) | (s.covering & ~startingHolds);
     }
 
-    // The slot of an address whose leaf exists.
-    Slot* slot(uintptr_t a)
-    {
-        return &leafFor(a >> kRegionShift, false)->slots[(a >> kGranuleShift) & (kSlotsPerLeaf - 1)];
-    }
 
     std::size_t home(uintptr_t region) const
     {
