@@ -95,9 +95,9 @@ const Heap kHeaps[] = {
 
 // The engine heap asked for chunks that need not be zero-filled, as malloc's are not: what
 // filling every chunk costs.
-const Heap kEngineUnfilled = {
-    "engine, no zero fill", [](std::size_t size) { return yx_allocate_normal(size | kYxNoZeroFill); },
-    yx_reallocate_normal, yx_free_normal};
+const Heap kEngineUnfilled = {"engine, no zero fill",
+                              [](std::size_t size) { return yx_allocate_normal(size | kYxNoZeroFill); },
+                              yx_reallocate_normal, yx_free_normal};
 
 YxObject mailRecord(int i)
 {

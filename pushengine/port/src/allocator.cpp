@@ -339,8 +339,8 @@ void yx_Alloc_InitPool(_YxAllocationPool* pool, _YxAllocator* owner, int32_t chu
     pool->chunksPerPage = static_cast<uint8_t>(chunksPerPage);
     pool->chunkBytes = static_cast<uint16_t>(chunkSize * chunksPerPage);
     pool->freeThreshold = static_cast<int16_t>(chunksPerPage + chunksPerPage / 2);
-    pool->reciprocal =
-        static_cast<uint32_t>(((uint64_t{1} << 32) + static_cast<uint64_t>(chunkSize) - 1) / static_cast<uint64_t>(chunkSize));
+    pool->reciprocal = static_cast<uint32_t>(((uint64_t{1} << 32) + static_cast<uint64_t>(chunkSize) - 1) /
+                                             static_cast<uint64_t>(chunkSize));
     const uint32_t size = static_cast<uint32_t>(chunkSize);
     const uint32_t high = 1u << log2Of(size);
     if (high == size) {
@@ -389,7 +389,10 @@ void destroyAllocator(_YxAllocator* allocator)
     Kwd_free(allocator->memory);
 }
 
-_YxAllocationPage* pageNamed(uintptr_t named) { return static_cast<_YxAllocationPage*>(yx_port::PageMap::blockOf(named)); }
+_YxAllocationPage* pageNamed(uintptr_t named)
+{
+    return static_cast<_YxAllocationPage*>(yx_port::PageMap::blockOf(named));
+}
 
 struct PageOfPool {
     _YxAllocationPage* page;  // null: none
@@ -445,8 +448,7 @@ void raise(int64_t& peak, int64_t value)
     // A block below the host's alignment would give misaligned chunks, and has no room for
     // the pool's tag in the page map: the request goes to the platform heap instead.
     if (!yx_port::PageMap::canHold(page) ||
-        !gPages.add(page, static_cast<std::size_t>(pool->pageSize),
-                              static_cast<unsigned>(pool - allocator->pools))) {
+        !gPages.add(page, static_cast<std::size_t>(pool->pageSize), static_cast<unsigned>(pool - allocator->pools))) {
         Kwd_free(page);
         return nullptr;
     }
@@ -589,8 +591,8 @@ namespace {
                                                       const void* p, std::size_t offset, const char* caller)
 {
     const uint32_t i = static_cast<uint32_t>((offset * pool->reciprocal) >> 32);
-    if (offset >= pool->chunkBytes || std::size_t{i} * static_cast<std::size_t>(pool->chunkSize) != offset)
-        [[unlikely]] reportNotAChunk(p, caller);
+    if (offset >= pool->chunkBytes || std::size_t{i} * static_cast<std::size_t>(pool->chunkSize) != offset) [[unlikely]]
+        reportNotAChunk(p, caller);
     if (i >= kMostChunksPerPage)
         __builtin_unreachable();  // offset lies within the page's chunks
     requireInUse(pool, page, i, caller);
@@ -679,14 +681,14 @@ namespace {
     if (freeCount == 1)
         pushFree(pool, page);
     // One branch for the two rare cases.
-    if ((freeCount == pool->chunksPerPage) |
-        ((pool->cachedEmptyPage != nullptr) & (freeChunks >= pool->freeThreshold))) [[unlikely]]
+    if ((freeCount == pool->chunksPerPage) | ((pool->cachedEmptyPage != nullptr) & (freeChunks >= pool->freeThreshold)))
+        [[unlikely]]
         return settleFreedChunk(pool, page);
     return false;
 }
 
-[[gnu::always_inline]] inline bool yx_Alloc_FreePtrFromPage(_YxAllocationPool* pool, _YxAllocationPage* page,
-                                                            void* p, const char* caller)
+[[gnu::always_inline]] inline bool yx_Alloc_FreePtrFromPage(_YxAllocationPool* pool, _YxAllocationPage* page, void* p,
+                                                            const char* caller)
 {
     return yx_Alloc_FreeChunkFromPage(pool, page, liveChunkIndex(pool, page, p, offsetInChunks(page, p), caller));
 }
@@ -834,7 +836,7 @@ namespace {
     _YxAllocationPool* pool = &gAllocator->pools[yx_port::PageMap::tagOf(named)];
     const std::size_t offset = offsetInChunks(page, p);
     if (offset < pool->chunkBytes) [[likely]] {
-        yx_Alloc_FreeChunkFromPage(pool, page, liveChunkIndex(pool, page, p, offset, "yx_free"));
+        yx_Alloc_FreePtrFromPage(pool, page, p, "yx_free");
         return true;
     }
     if (offset + kChunkOffset < static_cast<std::size_t>(pool->pageSize))

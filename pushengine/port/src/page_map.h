@@ -113,11 +113,9 @@ private:
     {
         const Slot& s = leaf.slots[slotIndex(a)];
         // A mask rather than a branch: which of the two a free meets is anybody's guess.
-        const uintptr_t startingHolds =
-            -static_cast<uintptr_t>((s.starting != 0) & (a >= (s.starting & ~kTagMask)));
+        const uintptr_t startingHolds = -static_cast<uintptr_t>((s.starting != 0) & (a >= (s.starting & ~kTagMask)));
         return (s.starting & startingHolds) | (s.covering & ~startingHolds);
     }
-
 
     std::size_t home(uintptr_t region) const
     {
