@@ -20,6 +20,7 @@ namespace {
 long gFailAt = 0;  // the platform request that fails, counted from when it was set; 0 none
 long gRequests = 0;
 long gLiveBlocks = 0;
+long gPlatformAllocations = 0;  // Kwd_alloc calls, successful or not
 std::size_t gLargestRequest = 0;
 // What this heap refuses, as a phone's would: no block is that large.
 constexpr std::size_t kPlatformLimit = std::size_t{1} << 30;
@@ -27,6 +28,7 @@ std::vector<std::string> gLog;
 
 bool failsNow(std::size_t size)
 {
+    ++gPlatformAllocations;
     gLargestRequest = std::max(gLargestRequest, size);
     return size > kPlatformLimit || (gFailAt != 0 && ++gRequests == gFailAt);
 }
@@ -303,6 +305,26 @@ TEST_F(EngineHeap, APageThePlatformGivesMisalignedIsNotUsed)
         yx_free(p);
     gMisaligned = false;
     EXPECT_TRUE(gShifted.empty());
+}
+
+// The registry of large blocks grows now and then, not at every block: a churn of large
+// blocks, a few thousand alive, asks the platform for the blocks and a handful of tables.
+TEST_F(EngineHeap, ALargeBlockChurnAsksThePlatformForLittleMoreThanTheBlocks)
+{
+    constexpr int kLive = 4096, kChurn = 20'000;
+    std::vector<void*> live;
+    for (int i = 0; i < kLive; ++i)
+        live.push_back(yx_allocate(300));
+    std::mt19937 random(27);
+    const long before = gPlatformAllocations;
+    for (int i = 0; i < kChurn; ++i) {
+        void*& victim = live[random() % kLive];
+        yx_free(victim);
+        victim = yx_allocate(300);
+    }
+    EXPECT_LE(gPlatformAllocations - before, kChurn + 16);
+    for (void* p : live)
+        yx_free(p);
 }
 
 // Every platform request of a mixed workload fails in turn: each call answers a usable block
