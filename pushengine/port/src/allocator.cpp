@@ -290,7 +290,6 @@ struct alignas(kCacheLine) _YxAllocationPool {
 static_assert(offsetof(_YxAllocationPool, shift) == kCacheLine, "the hot fields fill the first line");
 
 struct _YxAllocator {
-    _YxAllocationPool pools[kPoolCount + 1];  // the ten in increasing chunk size, then the tracking pool
     uint8_t created;
     uint8_t poolCount;
     int16_t largestChunk;
@@ -302,7 +301,8 @@ struct _YxAllocator {
     int64_t largestMissed;
     int64_t peakSize;
     int64_t currentSize;
-    void* memory;  // the platform block this allocator stands in, aligned within it
+    _YxAllocationPool pools[kPoolCount + 1];  // the ten in increasing chunk size, then the tracking pool
+    void* memory;                             // the platform block this allocator stands in, aligned within it
 
     _YxAllocationPool* trackingPool() { return &pools[kTrackingPool]; }
 };
@@ -478,9 +478,9 @@ void raise(int64_t& peak, int64_t value)
 namespace {
 
 // Chunks are a few words long: stores in line beat a call to memset. Sizes are multiples of 8;
-// stores overlap where a size asks for fewer, so that chunks of every size but the smallest take
-// the same path (a loop over the size mispredicts its end whenever requests of mixed sizes
-// follow each other).
+// stores overlap where a size asks for fewer, so that every chunk above 32 bytes takes one path
+// (a loop over the size mispredicts its end whenever requests of mixed sizes follow each
+// other).
 [[gnu::always_inline]] inline void zeroChunk(uint8_t* chunk, std::size_t size)
 {
     const uint64_t zero[2] = {};
