@@ -293,12 +293,12 @@ TEST_F(EngineHeap, APageThePlatformGivesMisalignedIsNotUsed)
 {
     gMisaligned = true;
     std::vector<void*> blocks;
-    for (size_t size : {1, 16, 100, 192, 300})
-        blocks.push_back(yx_allocate(size));
-    for (void* p : blocks) {
+    for (size_t size : {1, 16, 100, 192, 300}) {
+        void* p = yx_allocate(size);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(yx_Alloc_ChunkSizeOf(p), 0);
-        std::memset(p, 1, 16);
+        std::memset(p, 1, size);
+        blocks.push_back(p);
     }
     blocks.back() = yx_reallocate(blocks.back(), 5000);
     for (void* p : blocks)
