@@ -35,6 +35,7 @@ constexpr std::size_t kCacheLine = 64;
 // (chunk size, chunks per page), in increasing size.
 constexpr int16_t kPoolShapes[kPoolCount][2] = {{8, 32},  {16, 32}, {24, 32}, {32, 32},  {48, 12},
                                                 {64, 12}, {80, 12}, {96, 12}, {160, 12}, {192, 12}};
+constexpr int32_t kTrackingChunksPerPage = 32;
 
 // A large block's record in the tracking pool.
 struct LargeRecord {
@@ -76,7 +77,16 @@ struct _YxAllocationPage {
 namespace {
 constexpr int kMostChunksPerPage = 32;  // the bits of freeBits
 constexpr std::size_t kChunkOffset = roundUp(sizeof(_YxAllocationPage), kChunkAlignment);
+
+constexpr bool everyPageFitsItsFreeBits()
+{
+    for (const auto& shape : kPoolShapes)
+        if (roundUp(static_cast<std::size_t>(shape[1]), 4) > kMostChunksPerPage)
+            return false;
+    return kTrackingChunksPerPage <= kMostChunksPerPage;
+}
 }  // namespace
+static_assert(everyPageFitsItsFreeBits(), "a page has one free bit per chunk");
 
 // A large block's header: 16 bytes, so the caller's bytes keep the host's alignment.
 struct LargeHeader {
@@ -379,7 +389,7 @@ namespace {
     allocator->created = 1;
     for (const auto& shape : kPoolShapes)
         yx_Alloc_AddPool(allocator, shape[0], shape[1]);
-    yx_Alloc_InitPool(allocator->trackingPool(), allocator, sizeof(LargeRecord), 32);
+    yx_Alloc_InitPool(allocator->trackingPool(), allocator, sizeof(LargeRecord), kTrackingChunksPerPage);
     return allocator;
 }
 
@@ -722,8 +732,12 @@ void track(void* block, std::size_t total)
 void untrack(void* block)
 {
     LargeHeader* header = headerOf(block);
-    if (gAllocator && header->recordPage && header->recordIndex != kNone)
-        yx_Alloc_FreeChunkFromPage(gAllocator->trackingPool(), header->recordPage, header->recordIndex);
+    if (gAllocator && header->recordPage && header->recordIndex != kNone) {
+        _YxAllocationPool* pool = gAllocator->trackingPool();
+        // A record given back keeps no address of a block that may be gone.
+        std::memset(pool->chunk(header->recordPage, header->recordIndex), 0, sizeof(LargeRecord));
+        yx_Alloc_FreeChunkFromPage(pool, header->recordPage, header->recordIndex);
+    }
     header->recordPage = nullptr;
     header->recordIndex = kNone;
 }
