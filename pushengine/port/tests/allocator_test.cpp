@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <random>
 #include <set>
@@ -248,6 +249,44 @@ protected:
         gRequests = 0;
         gFailAt = nth;
     }
+    // Runs a workload with each of its platform requests failing in turn, until a run fails
+    // none: every block it holds (filled with 1) must be usable, and given back, nothing stays.
+    template <typename Workload>
+    static void failEachPlatformRequest(Workload workload)
+    {
+        for (long step = 1;; ++step) {
+            failPlatformRequest(step);
+            const std::vector<void*> held = workload();
+            const bool reached = gRequests >= step;
+            gFailAt = 0;
+            for (void* p : held)
+                EXPECT_EQ(static_cast<unsigned char*>(p)[0], 1) << "step " << step;
+            for (void* p : held)
+                yx_free(p);
+            ASSERT_FALSE(yx_Alloc_Counters().exists) << "step " << step;
+            if (!reached)
+                break;
+        }
+    }
+    // Blocks of the sizes that the heap gives, filled with 1, the last one grown to `grown`;
+    // beforeEach is told the index of each size before it is asked.
+    template <typename BeforeEach>
+    static std::vector<void*> filledBlocks(std::initializer_list<size_t> sizes, size_t grown, BeforeEach beforeEach)
+    {
+        std::vector<void*> held;
+        size_t index = 0;
+        for (const size_t size : sizes) {
+            beforeEach(index++);
+            if (void* p = yx_allocate(size)) {
+                std::memset(p, 1, size);
+                held.push_back(p);
+            }
+        }
+        if (!held.empty())
+            if (void* p = yx_reallocate(held.back(), grown))
+                held.back() = p;
+        return held;
+    }
 
 private:
     long liveAtStart_;
@@ -476,25 +515,7 @@ TEST_F(EngineHeap, ALargeBlockChurnAsksThePlatformForLittleMoreThanTheBlocks)
 // or null, never a broken one, and nothing stays held.
 TEST_F(EngineHeap, APlatformFailureAtEachStepGivesNullAndLosesNothing)
 {
-    for (long step = 1;; ++step) {
-        failPlatformRequest(step);
-        std::vector<void*> held;
-        for (size_t size : {1, 100, 192, 193, 4000, 16, 16, 600})
-            if (void* p = yx_allocate(size)) {
-                std::memset(p, 1, size);
-                held.push_back(p);
-            }
-        if (!held.empty())
-            if (void* grown = yx_reallocate(held.back(), 9000))
-                held.back() = grown;
-        const bool reached = gRequests >= step;
-        gFailAt = 0;
-        for (void* p : held)
-            yx_free(p);
-        ASSERT_FALSE(yx_Alloc_Counters().exists) << "step " << step;
-        if (!reached)
-            break;
-    }
+    failEachPlatformRequest([] { return filledBlocks({1, 100, 192, 193, 4000, 16, 16, 600}, 9000, [](size_t) {}); });
 }
 
 TEST_F(EngineHeap, TheLeakReportOfASeededWorkload)
@@ -805,31 +826,13 @@ TEST_F(EngineHeap, PagesInManyRegionsAreEachFoundAsTheirPoolsOwn)
 TEST_F(EngineHeap, APlatformFailureAtEachStepAcrossABorderLosesNothing)
 {
     PlacedPlatformHeap heap;
-    for (long step = 1;; ++step) {
-        heap->cutFrom(heap->region(1));
-        failPlatformRequest(step);
-        std::vector<void*> held;
-        for (size_t size : {8, 24, 24, 300, 64, 192}) {
-            if (void* p = yx_allocate(size)) {
-                std::memset(p, 1, size);
-                held.push_back(p);
-            }
-            if (size == 8)
-                heap->cutFrom(heap->region(2) - 96);  // the allocator before the border, pages across it
-        }
-        if (!held.empty())
-            if (void* grown = yx_reallocate(held.back(), 250))
-                held.back() = grown;
-        const bool reached = gRequests >= step;
-        gFailAt = 0;
-        for (void* p : held)
-            EXPECT_EQ(static_cast<unsigned char*>(p)[0], 1) << "step " << step;
-        for (void* p : held)
-            yx_free(p);
-        ASSERT_FALSE(yx_Alloc_Counters().exists) << "step " << step;
-        if (!reached)
-            break;
-    }
+    failEachPlatformRequest([&] {
+        return filledBlocks({8, 24, 24, 300, 64, 192}, 250, [&](size_t i) {
+            // The allocator before the border, the pages across it.
+            if (i < 2)
+                heap->cutFrom(i == 0 ? heap->region(1) : heap->region(2) - 96);
+        });
+    });
 }
 
 // Whatever the pool, a pointer that is not a chunk in use stops the process before it touches
