@@ -1,9 +1,14 @@
-// The push engine's heap beside glibc malloc, in one run:
+// The push engine's heap beside glibc malloc (and calloc where the engine zero-fills), in one run:
 // - the decode trace: every allocation, reallocation and free that decoding 2,000 mail-like
 //   records makes, recorded once and replayed against each heap;
 // - a churn of small blocks: 1 to 192 bytes, a window of 4,096 live blocks freed at random;
+//   then the same with chunks the engine need not zero-fill, as malloc's are not;
 // - frees with many pages held: the same churn of 16-byte blocks beside 100 and beside
-//   10,000 pages of held blocks (a free must not get slower with the heap's size).
+//   10,000 pages of held blocks (a free must not get slower with the heap's size);
+// - a churn of blocks past the pools (512 bytes, 4,096 live): the platform heap's, with the
+//   engine's header, record and registry.
+// The engine zero-fills every chunk it serves, so where it does, glibc calloc stands beside
+// malloc as the peer that does the same work.
 // Best of several rounds, nanoseconds per operation.
 #include <algorithm>
 #include <chrono>
@@ -85,10 +90,17 @@ struct Heap {
     void (*release)(void*);
 };
 
-const Heap kHeaps[] = {
-    {"engine", yx_allocate_normal, yx_reallocate_normal, yx_free_normal},
-    {"glibc", std::malloc, std::realloc, std::free},
-};
+void* callocOne(std::size_t size) { return std::calloc(1, size); }
+
+const Heap kEngine = {"engine", yx_allocate_normal, yx_reallocate_normal, yx_free_normal};
+const Heap kMalloc = {"malloc", std::malloc, std::realloc, std::free};
+const Heap kCalloc = {"calloc", callocOne, std::realloc, std::free};
+
+// The engine heap asked for chunks that need not be zero-filled, as malloc's are not: what
+// filling every chunk costs.
+const Heap kEngineUnfilled = {"engine, no zero fill",
+                              [](std::size_t size) { return yx_allocate_normal(size | kYxNoZeroFill); },
+                              yx_reallocate_normal, yx_free_normal};
 
 YxObject mailRecord(int i)
 {
@@ -183,40 +195,67 @@ double churn(const Heap& heap, const std::vector<uint32_t>& sizes, int window)
     return ns;
 }
 
+// The same churn of 16-byte blocks beside pages' worth of held blocks.
+double churnBesideHeld(const Heap& heap, const std::vector<uint32_t>& sizes, int pages)
+{
+    std::vector<void*> held;
+    for (int i = 0; i < pages * 32; ++i)  // 32 chunks fill a page of the 16-byte pool
+        held.push_back(heap.allocate(16));
+    const double ns = churn(heap, sizes, 64);
+    for (void* p : held)
+        heap.release(p);
+    return ns;
+}
+
+// One line of the table; calloc's figure only where the engine zero-fills what it serves.
+void row(const char* workload, double withEngine, double withMalloc, double withCalloc = -1)
+{
+    if (withCalloc < 0)
+        std::printf("%-44s %10.1f %10.1f %10s\n", workload, withEngine, withMalloc, "-");
+    else
+        std::printf("%-44s %10.1f %10.1f %10.1f\n", workload, withEngine, withMalloc, withCalloc);
+}
+
 }  // namespace
 
 int main()
 {
     const std::vector<Op> trace = recordDecodeTrace();
     std::printf("yx_alloc_bench: ns per operation, best of %d rounds\n\n", kRounds);
-    std::printf("%-44s %10s %10s\n", "workload", "engine", "glibc");
-    double engine = replay(kHeaps[0], trace, gNextId), glibc = replay(kHeaps[1], trace, gNextId);
-    std::printf("%-44s %10.1f %10.1f\n", "decode trace (2,000 records)", engine, glibc);
+    std::printf("%-44s %10s %10s %10s\n", "workload", kEngine.name, kMalloc.name, kCalloc.name);
+    // Each heap in turn, in the order of the columns.
+    double withEngine = replay(kEngine, trace, gNextId);
+    double withMalloc = replay(kMalloc, trace, gNextId);
+    double withCalloc = replay(kCalloc, trace, gNextId);
+    row("decode trace (2,000 records)", withEngine, withMalloc, withCalloc);
 
     std::mt19937 random(11);
     std::vector<uint32_t> small(1'000'000);
     for (uint32_t& s : small)
         s = 1 + random() % 192;
-    engine = churn(kHeaps[0], small, 4096);
-    glibc = churn(kHeaps[1], small, 4096);
-    std::printf("%-44s %10.1f %10.1f\n", "churn of 1-192 byte blocks", engine, glibc);
+    withEngine = churn(kEngine, small, 4096);
+    withMalloc = churn(kMalloc, small, 4096);
+    withCalloc = churn(kCalloc, small, 4096);
+    row("churn of 1-192 byte blocks", withEngine, withMalloc, withCalloc);
+    withEngine = churn(kEngineUnfilled, small, 4096);
+    withMalloc = churn(kMalloc, small, 4096);
+    row("  the same, chunks not zero-filled", withEngine, withMalloc);
 
     const std::vector<uint32_t> sixteen(1'000'000, 16);
     for (int pages : {100, 10'000}) {
-        std::vector<void*> held[2];
-        double ns[2];
-        for (int h = 0; h < 2; ++h) {
-            for (int i = 0; i < pages * 32; ++i)  // 32 chunks fill a page of the 16-byte pool
-                held[h].push_back(kHeaps[h].allocate(16));
-            ns[h] = churn(kHeaps[h], sixteen, 64);
-        }
+        withEngine = churnBesideHeld(kEngine, sixteen, pages);
+        withMalloc = churnBesideHeld(kMalloc, sixteen, pages);
+        withCalloc = churnBesideHeld(kCalloc, sixteen, pages);
         char label[64];
         std::snprintf(label, sizeof label, "16-byte churn beside %d pages held", pages);
-        std::printf("%-44s %10.1f %10.1f\n", label, ns[0], ns[1]);
-        for (int h = 0; h < 2; ++h)
-            for (void* p : held[h])
-                kHeaps[h].release(p);
+        row(label, withEngine, withMalloc, withCalloc);
     }
+    // Last: it leaves glibc's heap fragmented for whatever would follow. The engine passes these
+    // blocks to the platform heap unfilled: malloc is the peer.
+    const std::vector<uint32_t> large(200'000, 512);
+    withEngine = churn(kEngine, large, 4096);
+    withMalloc = churn(kMalloc, large, 4096);
+    row("churn of 512-byte blocks", withEngine, withMalloc);
     return 0;
 }
 

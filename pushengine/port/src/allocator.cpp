@@ -1,5 +1,7 @@
 #include "yx/port/allocator.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -20,18 +22,20 @@
 namespace {
 
 constexpr int kPoolCount = 10;
-constexpr uint8_t kNone = 255;  // no chunk: the end of a free list, a large block without record
-// The link of a chunk in use: apart from kNone, which also ends a free list, so that a chunk
-// in use and the last free one can be told apart (a second free, a leak count).
-constexpr uint8_t kInUse = 254;
+// The tracking pool stands after the ten in the allocator's pool array, so that a page's pool
+// is one index, whichever it is.
+constexpr int kTrackingPool = kPoolCount;
+constexpr uint8_t kNone = 255;  // a large block without record
 constexpr int32_t kLargestChunk = 192;
 constexpr uint32_t kLargeMagic = 0xA1B2C3D4;
 constexpr uint32_t kSentry = 0xDEADBEEF;
 constexpr std::size_t kChunkAlignment = 16;
+constexpr std::size_t kCacheLine = 64;
 
 // (chunk size, chunks per page), in increasing size.
 constexpr int16_t kPoolShapes[kPoolCount][2] = {{8, 32},  {16, 32}, {24, 32}, {32, 32},  {48, 12},
                                                 {64, 12}, {80, 12}, {96, 12}, {160, 12}, {192, 12}};
+constexpr int32_t kTrackingChunksPerPage = 32;
 
 // A large block's record in the tracking pool.
 struct LargeRecord {
@@ -39,21 +43,50 @@ struct LargeRecord {
     void* block;
 };
 
+constexpr std::size_t roundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
+
+// The pool for each size in steps of 8, so that choosing one costs no search, and no load that
+// waits for the allocator's address.
+constexpr auto kPoolBySize = [] {
+    std::array<int8_t, kLargestChunk / 8 + 1> table{};
+    for (int32_t step = 0, pool = 0; step <= kLargestChunk / 8; ++step) {
+        while (roundUp(static_cast<std::size_t>(kPoolShapes[pool][0]), 4) < static_cast<std::size_t>(step) * 8)
+            ++pool;
+        table[static_cast<std::size_t>(step)] = static_cast<int8_t>(pool);
+    }
+    return table;
+}();
+
 }  // namespace
 
 struct _YxAllocationPool;
 
+// A page: this header, then its chunks. Which chunks are free is one bit each (a page holds at
+// most 32): taking the lowest free chunk and giving one back cost a few instructions and no
+// branch, and a chunk that is free already shows in the same word.
 struct _YxAllocationPage {
+    uint32_t freeBits;
     uint8_t freeCount;
-    uint8_t firstFree;
     _YxAllocationPool* pool;
     _YxAllocationPage* nextFree;
     _YxAllocationPage* previousFree;
     _YxAllocationPage* nextPage;
     _YxAllocationPage* previousPage;
-    // Then one link byte per chunk, then the chunks from the pool's chunk offset.
-    uint8_t* links() { return reinterpret_cast<uint8_t*>(this + 1); }
 };
+
+namespace {
+constexpr int kMostChunksPerPage = 32;  // the bits of freeBits
+constexpr std::size_t kChunkOffset = roundUp(sizeof(_YxAllocationPage), kChunkAlignment);
+
+constexpr bool everyPageFitsItsFreeBits()
+{
+    for (const auto& shape : kPoolShapes)
+        if (roundUp(static_cast<std::size_t>(shape[1]), 4) > kMostChunksPerPage)
+            return false;
+    return kTrackingChunksPerPage <= kMostChunksPerPage;
+}
+}  // namespace
+static_assert(everyPageFitsItsFreeBits(), "a page has one free bit per chunk");
 
 // A large block's header: 16 bytes, so the caller's bytes keep the host's alignment.
 struct LargeHeader {
@@ -62,9 +95,10 @@ struct LargeHeader {
     _YxAllocationPage* recordPage;
 };
 // The page map needs every page longer than its granule; the smallest has 32 chunks of 8.
-static_assert(sizeof(_YxAllocationPage) + 32 * 8 > yx_port::PageMap::kGranule, "pages outgrow a granule");
+static_assert(kChunkOffset + 32 * 8 > yx_port::PageMap::kGranule, "pages outgrow a granule");
+static_assert(kChunkAlignment > yx_port::PageMap::kTagMask, "a page's tag fits below its alignment");
+static_assert(kTrackingPool <= static_cast<int>(yx_port::PageMap::kTagMask), "a pool index is a page's tag");
 static_assert(sizeof(LargeHeader) == 16, "the caller's bytes follow at 16");
-
 namespace {
 
 // Addresses to pointers, with several values per key: the live large blocks by their
@@ -87,8 +121,10 @@ public:
     {
         if ((used_ + more) * 2 <= capacity_)
             return true;
+        // At most a quarter full after rehashing: a table left just under half full would be
+        // rehashed again at the next insertion, and at every one after it.
         std::size_t capacity = capacity_ ? capacity_ : 64;
-        while ((count_ + more) * 2 > capacity)
+        while ((count_ + more) * 4 > capacity)
             capacity *= 2;
         auto* fresh = static_cast<Entry*>(Kwd_alloc(capacity * sizeof(Entry)));
         if (!fresh)
@@ -133,14 +169,22 @@ public:
         trim();
     }
     // The value under key whose addresses hold address, or null.
-    void* find(uintptr_t key, uintptr_t address) const
+    void* find(uintptr_t key, uintptr_t address)
     {
-        for (std::size_t i = slot(key); capacity_ && entries_[i].key != kEmpty; i = (i + 1) & (capacity_ - 1)) {
-            const Entry& e = entries_[i];
-            if (e.key == key && address >= reinterpret_cast<uintptr_t>(e.value) && address < e.end)
-                return e.value;
-        }
-        return nullptr;
+        const Entry* e = locate(key, address);
+        return e ? e->value : nullptr;
+    }
+    // find, and the entry found leaves the index.
+    void* take(uintptr_t key, uintptr_t address)
+    {
+        Entry* e = locate(key, address);
+        if (!e)
+            return nullptr;
+        e->key = kTombstone;
+        --count_;
+        void* value = e->value;
+        trim();
+        return value;
     }
 
 private:
@@ -150,6 +194,15 @@ private:
         void* value;
         uintptr_t end;
     };
+    Entry* locate(uintptr_t key, uintptr_t address)
+    {
+        for (std::size_t i = slot(key); capacity_ && entries_[i].key != kEmpty; i = (i + 1) & (capacity_ - 1)) {
+            Entry& e = entries_[i];
+            if (e.key == key && address >= reinterpret_cast<uintptr_t>(e.value) && address < e.end)
+                return &e;
+        }
+        return nullptr;
+    }
     std::size_t slot(uintptr_t key) const
     {
         return capacity_ ? static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & (capacity_ - 1) : 0;
@@ -210,45 +263,41 @@ void requireNotFreedLarge(const void* p, const char* caller)
 
 struct _YxAllocator;
 
-struct _YxAllocationPool {
-    uint8_t inUse;
-    uint8_t chunksPerPage;
-    uint8_t shift;
-    uint8_t secondShift;
-    int16_t chunkSize;
-    int16_t indexMode;  // 1 power of two, 0 sum of two powers of two, 2 any other size
-    int16_t freeThreshold;
-    int32_t pageSize;
-    int32_t chunkOffset;
-    // ceil(2^32 / chunk size): offset × this >> 32 is offset / chunk size for any offset in a
-    // page, without a division on every free.
-    uint64_t reciprocal;
-    int64_t pageCount;
-    int64_t freeChunks;
-    _YxAllocator* owner;
+// What every allocation and free of a pool reads and writes shares its first cache line; the
+// rest is read when a page comes or goes.
+struct alignas(kCacheLine) _YxAllocationPool {
+    _YxAllocationPage* freePages;
+    _YxAllocationPage* cachedEmptyPage;
     int64_t bytesAsked;
     int64_t currentChunkBytes;
     int64_t totalChunkBytes;
     int64_t peakChunkBytes;
+    int32_t freeChunks;
+    // ceil(2^32 / chunk size): offset × this >> 32 is offset / chunk size for any offset in a
+    // page, without a division on every free.
+    uint32_t reciprocal;
+    int16_t chunkSize;
+    int16_t freeThreshold;
+    uint16_t chunkBytes;  // chunks per page × chunk size
+    uint8_t chunksPerPage;
+    uint8_t inUse;
+
+    uint8_t shift;
+    uint8_t secondShift;
+    int16_t indexMode;  // 1 power of two, 0 sum of two powers of two, 2 any other size
+    int32_t pageSize;
+    int64_t pageCount;
+    _YxAllocator* owner;
     int64_t pagesEverAllocated;
     int64_t peakPageCount;
-    _YxAllocationPage* freePages;
     _YxAllocationPage* allPages;
-    _YxAllocationPage* cachedEmptyPage;
 
-    // One multiplication for every pool: choosing between shifts by the index mode costs a
-    // mispredicted branch whenever requests of mixed sizes follow each other.
     uint8_t* chunk(_YxAllocationPage* page, uint32_t i) const
     {
-        return reinterpret_cast<uint8_t*>(page) + chunkOffset + std::size_t{i} * static_cast<std::size_t>(chunkSize);
-    }
-    uint32_t indexOf(_YxAllocationPage* page, const void* p) const
-    {
-        const std::size_t offset =
-            static_cast<std::size_t>(static_cast<const uint8_t*>(p) - (reinterpret_cast<uint8_t*>(page) + chunkOffset));
-        return static_cast<uint32_t>((offset * reciprocal) >> 32);
+        return reinterpret_cast<uint8_t*>(page) + kChunkOffset + std::size_t{i} * static_cast<std::size_t>(chunkSize);
     }
 };
+static_assert(offsetof(_YxAllocationPool, shift) == kCacheLine, "the hot fields fill the first line");
 
 struct _YxAllocator {
     uint8_t created;
@@ -262,18 +311,18 @@ struct _YxAllocator {
     int64_t largestMissed;
     int64_t peakSize;
     int64_t currentSize;
-    _YxAllocationPool pools[kPoolCount];
-    _YxAllocationPool trackingPool;
-    yx_port::PageMap pages;
-    // The pool for each size in steps of 8, so that choosing one costs no search.
-    int8_t poolBySize[kLargestChunk / 8 + 1];
+    _YxAllocationPool pools[kPoolCount + 1];  // the ten in increasing chunk size, then the tracking pool
+    void* memory;                             // the platform block this allocator stands in, aligned within it
+
+    _YxAllocationPool* trackingPool() { return &pools[kTrackingPool]; }
 };
 
 namespace {
 
 _YxAllocator* gAllocator = nullptr;
-
-std::size_t roundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
+// The allocator's pages by address. Beside the allocator rather than in it, so that a free
+// looks a pointer up without first waiting for the allocator's address.
+yx_port::PageMap gPages;
 
 uint8_t log2Of(uint32_t n)
 {
@@ -298,8 +347,10 @@ void yx_Alloc_InitPool(_YxAllocationPool* pool, _YxAllocator* owner, int32_t chu
     pool->owner = owner;
     pool->chunkSize = static_cast<int16_t>(chunkSize);
     pool->chunksPerPage = static_cast<uint8_t>(chunksPerPage);
+    pool->chunkBytes = static_cast<uint16_t>(chunkSize * chunksPerPage);
     pool->freeThreshold = static_cast<int16_t>(chunksPerPage + chunksPerPage / 2);
-    pool->reciprocal = ((uint64_t{1} << 32) + static_cast<uint64_t>(chunkSize) - 1) / static_cast<uint64_t>(chunkSize);
+    pool->reciprocal = static_cast<uint32_t>(((uint64_t{1} << 32) + static_cast<uint64_t>(chunkSize) - 1) /
+                                             static_cast<uint64_t>(chunkSize));
     const uint32_t size = static_cast<uint32_t>(chunkSize);
     const uint32_t high = 1u << log2Of(size);
     if (high == size) {
@@ -312,9 +363,7 @@ void yx_Alloc_InitPool(_YxAllocationPool* pool, _YxAllocator* owner, int32_t chu
     } else {
         pool->indexMode = 2;
     }
-    pool->chunkOffset = static_cast<int32_t>(
-        roundUp(sizeof(_YxAllocationPage) + static_cast<std::size_t>(chunksPerPage), kChunkAlignment));
-    pool->pageSize = pool->chunkOffset + chunkSize * chunksPerPage;
+    pool->pageSize = static_cast<int32_t>(kChunkOffset) + chunkSize * chunksPerPage;
 }
 
 void yx_Alloc_AddPool(_YxAllocator* allocator, int32_t chunkSize, int32_t chunksPerPage)
@@ -329,37 +378,47 @@ namespace {
 
 [[gnu::noinline]] _YxAllocator* createAllocator()
 {
-    void* memory = Kwd_alloc(sizeof(_YxAllocator));
+    // The pools' hot lines must be lines: the platform promises 16-byte alignment only.
+    void* memory = Kwd_alloc(sizeof(_YxAllocator) + alignof(_YxAllocator));
     if (!memory)
         return nullptr;
-    std::memset(memory, 0, sizeof(_YxAllocator));
-    auto* allocator = new (memory) _YxAllocator();
+    void* aligned = reinterpret_cast<void*>(roundUp(reinterpret_cast<uintptr_t>(memory), alignof(_YxAllocator)));
+    std::memset(aligned, 0, sizeof(_YxAllocator));
+    auto* allocator = new (aligned) _YxAllocator();
+    allocator->memory = memory;
     allocator->created = 1;
-    yx_Alloc_InitPool(&allocator->trackingPool, allocator, sizeof(LargeRecord), 32);
     for (const auto& shape : kPoolShapes)
         yx_Alloc_AddPool(allocator, shape[0], shape[1]);
-    for (int32_t step = 0, pool = 0; step <= kLargestChunk / 8; ++step) {
-        while (allocator->pools[pool].chunkSize < step * 8)
-            ++pool;
-        allocator->poolBySize[step] = static_cast<int8_t>(pool);
-    }
+    yx_Alloc_InitPool(allocator->trackingPool(), allocator, sizeof(LargeRecord), kTrackingChunksPerPage);
     return allocator;
 }
 
 void destroyAllocator(_YxAllocator* allocator)
 {
-    allocator->pages.release();
-    Kwd_free(allocator);
+    gPages.release();
+    Kwd_free(allocator->memory);
 }
 
-// The page whose block holds p (its header included: FreePtrFromPage refuses what is not a
-// chunk), or null.
-[[gnu::always_inline]] inline _YxAllocationPage* pageHolding(_YxAllocator* allocator, const void* p)
+_YxAllocationPage* pageNamed(uintptr_t named)
 {
-    auto* page = static_cast<_YxAllocationPage*>(allocator->pages.find(p));
-    if (page && static_cast<const uint8_t*>(p) >= reinterpret_cast<uint8_t*>(page) + page->pool->pageSize)
-        return nullptr;
-    return page;
+    return static_cast<_YxAllocationPage*>(yx_port::PageMap::blockOf(named));
+}
+
+struct PageOfPool {
+    _YxAllocationPage* page;  // null: none
+    _YxAllocationPool* pool;
+};
+
+// The page whose block holds p, its header included, or none.
+PageOfPool pageHolding(_YxAllocator* allocator, const void* p)
+{
+    const uintptr_t named = gPages.find(p);
+    _YxAllocationPage* page = pageNamed(named);
+    _YxAllocationPool* pool = &allocator->pools[yx_port::PageMap::tagOf(named)];
+    if (!page || static_cast<std::size_t>(static_cast<const uint8_t*>(p) - reinterpret_cast<uint8_t*>(page)) >=
+                     static_cast<std::size_t>(pool->pageSize))
+        return {nullptr, nullptr};
+    return {page, pool};
 }
 
 void unlinkFree(_YxAllocationPool* pool, _YxAllocationPage* page)
@@ -396,16 +455,17 @@ void raise(int64_t& peak, int64_t value)
     auto* page = static_cast<_YxAllocationPage*>(Kwd_alloc(static_cast<std::size_t>(pool->pageSize)));
     if (!page)
         return nullptr;
-    if (!allocator->pages.add(page, static_cast<std::size_t>(pool->pageSize))) {
+    // A block below the host's alignment would give misaligned chunks, and has no room for
+    // the pool's tag in the page map: the request goes to the platform heap instead.
+    if (!yx_port::PageMap::canHold(page) ||
+        !gPages.add(page, static_cast<std::size_t>(pool->pageSize), static_cast<unsigned>(pool - allocator->pools))) {
         Kwd_free(page);
         return nullptr;
     }
     const uint8_t n = pool->chunksPerPage;
+    page->freeBits = n == kMostChunksPerPage ? ~uint32_t{0} : (uint32_t{1} << n) - 1;
     page->freeCount = n;
-    page->firstFree = 0;
     page->pool = pool;
-    for (uint8_t i = 0; i < n; ++i)
-        page->links()[i] = i + 1 < n ? static_cast<uint8_t>(i + 1) : kNone;
     page->previousPage = nullptr;
     page->nextPage = pool->allPages;
     if (pool->allPages)
@@ -413,7 +473,7 @@ void raise(int64_t& peak, int64_t value)
     pool->allPages = page;
     page->nextFree = page->previousFree = nullptr;
     pushFree(pool, page);
-    YX_POISON(pool->chunk(page, 0), static_cast<std::size_t>(pool->chunkSize) * n);
+    YX_POISON(pool->chunk(page, 0), static_cast<std::size_t>(pool->chunkBytes));
 
     ++allocator->pageCount;
     ++pool->pageCount;
@@ -427,13 +487,36 @@ void raise(int64_t& peak, int64_t value)
 
 namespace {
 
-// Chunks are a few words long: stores in line beat a call to memset (kept from turning into
-// one).
-[[gnu::optimize("no-tree-loop-distribute-patterns")]] void zeroChunk(uint8_t* chunk, std::size_t size)
+// Chunks are a few words long: stores in line beat a call to memset. Sizes are multiples of 8;
+// stores overlap where a size asks for fewer, so that every chunk above 32 bytes takes one path
+// (a loop over the size mispredicts its end whenever requests of mixed sizes follow each
+// other).
+[[gnu::always_inline]] inline void zeroChunk(uint8_t* chunk, std::size_t size)
 {
-    const uint64_t zero = 0;
-    for (std::size_t at = 0; at < size; at += sizeof zero)
-        std::memcpy(chunk + at, &zero, sizeof zero);
+    const uint64_t zero[2] = {};
+    if (size <= 16) {
+        std::memcpy(chunk, zero, 8);
+        std::memcpy(chunk + size - 8, zero, 8);
+        return;
+    }
+    const std::size_t last = size - 16;
+    std::memcpy(chunk, zero, 16);
+    std::memcpy(chunk + last, zero, 16);
+    if (size <= 32)
+        return;
+    constexpr std::size_t kStores = kLargestChunk / 16;
+#pragma GCC unroll 16
+    for (std::size_t k = 1; k < kStores - 1; ++k)
+        std::memcpy(chunk + (k * 16 < last ? k * 16 : last), zero, 16);
+}
+
+// The page at the head of the free-page list has given its last free chunk.
+void dropFullHead(_YxAllocationPool* pool, _YxAllocationPage* page)
+{
+    pool->freePages = page->nextFree;
+    if (page->nextFree)
+        page->nextFree->previousFree = nullptr;
+    page->nextFree = nullptr;
 }
 
 }  // namespace
@@ -441,31 +524,34 @@ namespace {
 [[gnu::always_inline]] inline void* yx_Alloc_AllocateFromPool(_YxAllocationPool* pool, std::size_t size,
                                                               _YxAllocationPage** outPage, uint8_t* outIndex)
 {
-    if (!pool->freePages && !yx_Alloc_AllocatePage(pool))
-        return nullptr;
     _YxAllocationPage* page = pool->freePages;
-    const uint8_t i = page->firstFree;
-    page->firstFree = page->links()[i];
-    page->links()[i] = kInUse;
-    --page->freeCount;
+    if (!page) [[unlikely]] {
+        page = yx_Alloc_AllocatePage(pool);
+        if (!page)
+            return nullptr;
+    }
+    const uint32_t freeBits = page->freeBits;
+    const uint32_t i = static_cast<uint32_t>(__builtin_ctz(freeBits));
+    page->freeBits = freeBits & (freeBits - 1);
     --pool->freeChunks;
-    if (page->freeCount == 0)
-        unlinkFree(pool, page);
+    if (--page->freeCount == 0)
+        dropFullHead(pool, page);
     if (pool->cachedEmptyPage == page)
         pool->cachedEmptyPage = nullptr;
-    const std::size_t asked = withoutFlag(size);
-    pool->bytesAsked += static_cast<int64_t>(asked);
-    pool->currentChunkBytes += pool->chunkSize;
-    pool->totalChunkBytes += pool->chunkSize;
-    raise(pool->peakChunkBytes, pool->currentChunkBytes);
+    const int64_t chunkSize = pool->chunkSize;
+    pool->bytesAsked += static_cast<int64_t>(withoutFlag(size));
+    pool->totalChunkBytes += chunkSize;
+    const int64_t current = pool->currentChunkBytes + chunkSize;
+    pool->currentChunkBytes = current;
+    pool->peakChunkBytes = current > pool->peakChunkBytes ? current : pool->peakChunkBytes;
     uint8_t* chunk = pool->chunk(page, i);
-    YX_UNPOISON(chunk, static_cast<std::size_t>(pool->chunkSize));
+    YX_UNPOISON(chunk, static_cast<std::size_t>(chunkSize));
     if (!(size & kYxNoZeroFill))
-        zeroChunk(chunk, static_cast<std::size_t>(pool->chunkSize));
+        zeroChunk(chunk, static_cast<std::size_t>(chunkSize));
     if (outPage)
         *outPage = page;
     if (outIndex)
-        *outIndex = i;
+        *outIndex = static_cast<uint8_t>(i);
     return chunk;
 }
 
@@ -481,13 +567,7 @@ void yx_Alloc_FreeAllocatorIfAppropriate(int quiet)
 
 namespace {
 
-void freeLargeBlock(void* block);
-
-}  // namespace
-
-namespace {
-
-// A chunk that is not in use would go twice on the free list and be handed out twice.
+// A chunk that is not in use would be handed out twice.
 [[noreturn, gnu::cold, gnu::noinline]] void reportNotInUse(const _YxAllocationPool* pool, _YxAllocationPage* page,
                                                            uint32_t i, const char* caller)
 {
@@ -499,7 +579,7 @@ namespace {
 [[gnu::always_inline]] inline void requireInUse(const _YxAllocationPool* pool, _YxAllocationPage* page, uint32_t i,
                                                 const char* caller)
 {
-    if (page->links()[i] != kInUse)
+    if (page->freeBits & (uint32_t{1} << i)) [[unlikely]]
         reportNotInUse(pool, page, i, caller);
 }
 
@@ -509,13 +589,22 @@ namespace {
     std::abort();
 }
 
-// The index of the chunk p starts, which must be in use.
-[[gnu::always_inline]] inline uint32_t liveChunkIndex(_YxAllocationPage* page, const void* p, const char* caller)
+// Where p lies past the page's header: wraps round for a p inside it.
+[[gnu::always_inline]] inline std::size_t offsetInChunks(const _YxAllocationPage* page, const void* p)
 {
-    const _YxAllocationPool* pool = page->pool;
-    const uint32_t i = pool->indexOf(page, p);
-    if (pool->chunk(page, i) != p)
+    return static_cast<std::size_t>(static_cast<const uint8_t*>(p) -
+                                    (reinterpret_cast<const uint8_t*>(page) + kChunkOffset));
+}
+
+// The index of the chunk that starts offset bytes into the page's chunks, which must be in use.
+[[gnu::always_inline]] inline uint32_t liveChunkIndex(const _YxAllocationPool* pool, _YxAllocationPage* page,
+                                                      const void* p, std::size_t offset, const char* caller)
+{
+    const uint32_t i = static_cast<uint32_t>((offset * pool->reciprocal) >> 32);
+    if (offset >= pool->chunkBytes || std::size_t{i} * static_cast<std::size_t>(pool->chunkSize) != offset) [[unlikely]]
         reportNotAChunk(p, caller);
+    if (i >= kMostChunksPerPage)
+        __builtin_unreachable();  // offset lies within the page's chunks
     requireInUse(pool, page, i, caller);
     return i;
 }
@@ -527,18 +616,15 @@ namespace {
 {
     _YxAllocator* allocator = pool->owner;
     const uint8_t n = pool->chunksPerPage;
-    if (pool == &allocator->trackingPool && page->freeCount != n) {
+    if (pool == allocator->trackingPool() && page->freeCount != n) {
         for (uint8_t i = 0; i < n; ++i) {
-            if (page->links()[i] != kInUse)
+            if (page->freeBits & (uint32_t{1} << i))
                 continue;
             auto* record = reinterpret_cast<LargeRecord*>(pool->chunk(page, i));
-            if (!record->block)
-                continue;
             AppLog("Free Leaked bytes 0x%lx (%lld bytes) from system pool",
                    static_cast<unsigned long>(reinterpret_cast<uintptr_t>(record->block)),
                    static_cast<long long>(record->size));
             void* block = record->block;
-            record->block = nullptr;
             gLargeBlocks.erase(reinterpret_cast<uintptr_t>(block) + sizeof(LargeHeader), block);
             gFreedLarge.add(static_cast<uint8_t*>(block) + sizeof(LargeHeader));
             Kwd_free(block);
@@ -554,7 +640,7 @@ namespace {
         page->nextPage->previousPage = page->previousPage;
     if (pool->cachedEmptyPage == page)
         pool->cachedEmptyPage = nullptr;
-    allocator->pages.remove(page, static_cast<std::size_t>(pool->pageSize));
+    gPages.remove(page, static_cast<std::size_t>(pool->pageSize));
     --pool->pageCount;
     pool->freeChunks -= page->freeCount;
     pool->currentChunkBytes -= int64_t{pool->chunkSize} * (n - page->freeCount);
@@ -569,29 +655,17 @@ namespace {
     return false;
 }
 
-// Returns chunk i to its page; true when the allocator went with the page.
-[[gnu::always_inline]] inline bool yx_Alloc_FreeChunkFromPage(_YxAllocationPool* pool, _YxAllocationPage* page,
-                                                              uint32_t i)
+namespace {
+
+// What a free does when the page became empty or the pool has free chunks enough to let its
+// cached empty page go. True when the allocator went.
+[[gnu::noinline]] bool settleFreedChunk(_YxAllocationPool* pool, _YxAllocationPage* page)
 {
-    if (i == kNone)
-        return false;
-    requireInUse(pool, page, i, "yx_free");
-    uint8_t* chunk = pool->chunk(page, i);
-    if (pool == &pool->owner->trackingPool)
-        std::memset(chunk, 0, sizeof(LargeRecord));
-    YX_POISON(chunk, static_cast<std::size_t>(pool->chunkSize));
-    page->links()[i] = page->firstFree;
-    page->firstFree = static_cast<uint8_t>(i);
-    ++page->freeCount;
-    ++pool->freeChunks;
-    pool->currentChunkBytes -= pool->chunkSize;
     if (pool->cachedEmptyPage && pool->freeChunks >= pool->freeThreshold) {
         _YxAllocationPage* cached = pool->cachedEmptyPage;
         pool->cachedEmptyPage = nullptr;
         yx_Alloc_FreePage(pool, cached, 0);
     }
-    if (page->freeCount == 1)
-        pushFree(pool, page);
     if (page->freeCount == pool->chunksPerPage) {
         if (pool->freeChunks >= pool->freeThreshold || pool->pageCount == 1)
             return yx_Alloc_FreePage(pool, page, 0);
@@ -600,9 +674,33 @@ namespace {
     return false;
 }
 
-[[gnu::always_inline]] inline bool yx_Alloc_FreePtrFromPage(_YxAllocationPage* page, void* p)
+}  // namespace
+
+// Returns chunk i, which is in use, to its page; true when the allocator went with the page.
+[[gnu::always_inline]] inline bool yx_Alloc_FreeChunkFromPage(_YxAllocationPool* pool, _YxAllocationPage* page,
+                                                              uint32_t i)
 {
-    return yx_Alloc_FreeChunkFromPage(page->pool, page, liveChunkIndex(page, p, "yx_free"));
+    if (i == kNone)
+        return false;
+    YX_POISON(pool->chunk(page, i), static_cast<std::size_t>(pool->chunkSize));
+    page->freeBits |= uint32_t{1} << i;
+    const uint8_t freeCount = ++page->freeCount;
+    const int32_t freeChunks = ++pool->freeChunks;
+    pool->currentChunkBytes -= pool->chunkSize;
+    // A page that was full: in a heap that is mostly in use, nearly every free.
+    if (freeCount == 1)
+        pushFree(pool, page);
+    // One branch for the two rare cases.
+    if ((freeCount == pool->chunksPerPage) | ((pool->cachedEmptyPage != nullptr) & (freeChunks >= pool->freeThreshold)))
+        [[unlikely]]
+        return settleFreedChunk(pool, page);
+    return false;
+}
+
+[[gnu::always_inline]] inline bool yx_Alloc_FreePtrFromPage(_YxAllocationPool* pool, _YxAllocationPage* page, void* p,
+                                                            const char* caller)
+{
+    return yx_Alloc_FreeChunkFromPage(pool, page, liveChunkIndex(pool, page, p, offsetInChunks(page, p), caller));
 }
 
 namespace {
@@ -622,7 +720,7 @@ void track(void* block, std::size_t total)
     _YxAllocationPage* page = nullptr;
     uint8_t index = kNone;
     auto* record = static_cast<LargeRecord*>(
-        yx_Alloc_AllocateFromPool(&gAllocator->trackingPool, sizeof(LargeRecord), &page, &index));
+        yx_Alloc_AllocateFromPool(gAllocator->trackingPool(), sizeof(LargeRecord), &page, &index));
     if (!record)
         return;
     record->size = static_cast<int64_t>(total);
@@ -634,8 +732,12 @@ void track(void* block, std::size_t total)
 void untrack(void* block)
 {
     LargeHeader* header = headerOf(block);
-    if (gAllocator && header->recordPage && header->recordIndex != kNone)
-        yx_Alloc_FreeChunkFromPage(&gAllocator->trackingPool, header->recordPage, header->recordIndex);
+    if (gAllocator && header->recordPage && header->recordIndex != kNone) {
+        _YxAllocationPool* pool = gAllocator->trackingPool();
+        // A record given back keeps no address of a block that may be gone.
+        std::memset(pool->chunk(header->recordPage, header->recordIndex), 0, sizeof(LargeRecord));
+        yx_Alloc_FreeChunkFromPage(pool, header->recordPage, header->recordIndex);
+    }
     header->recordPage = nullptr;
     header->recordIndex = kNone;
 }
@@ -683,24 +785,24 @@ void* largeBlockOf(void* p)
     return gLargeBlocks.find(key, key);
 }
 
+// Gives back a block the registry no longer holds.
 void freeLargeBlock(void* block)
 {
-    gLargeBlocks.erase(reinterpret_cast<uintptr_t>(callerBytes(block)), block);
     gFreedLarge.add(callerBytes(block));
     untrack(block);
     Kwd_free(block);
 }
 
-}  // namespace
-
-void* yx_allocate_normal(std::size_t size)
+// A request the pools did not serve: the first one, which makes the allocator, one whose pool
+// has no free chunk, or a large one.
+[[gnu::noinline]] void* allocateAside(std::size_t size)
 {
     const std::size_t bytes = withoutFlag(size);
     if (bytes <= static_cast<std::size_t>(kLargestChunk)) {
         if (!gAllocator)
             gAllocator = createAllocator();
         if (gAllocator) {
-            _YxAllocationPool* pool = &gAllocator->pools[gAllocator->poolBySize[(bytes + 7) / 8]];
+            _YxAllocationPool* pool = &gAllocator->pools[kPoolBySize[(bytes + 7) / 8]];
             if (void* chunk = yx_Alloc_AllocateFromPool(pool, size, nullptr, nullptr))
                 return chunk;
             if (gAllocator->pageCount == 0)
@@ -710,16 +812,11 @@ void* yx_allocate_normal(std::size_t size)
     return allocateLarge(bytes);
 }
 
-void yx_free_normal(void* p)
+// A pointer in no page: a large block, or the platform's own.
+[[gnu::noinline]] void freeAside(void* p)
 {
-    if (!p)
-        return;
-    if (gAllocator)
-        if (_YxAllocationPage* page = pageHolding(gAllocator, p)) {
-            yx_Alloc_FreePtrFromPage(page, p);
-            return;
-        }
-    if (void* block = largeBlockOf(p)) {
+    const auto key = reinterpret_cast<uintptr_t>(p);
+    if (void* block = gLargeBlocks.take(key, key)) {
         if (gAllocator)
             --gAllocator->currentMissedChunks;
         freeLargeBlock(block);
@@ -729,14 +826,73 @@ void yx_free_normal(void* p)
     Kwd_free(p);  // not the engine's: the platform's own
 }
 
+}  // namespace
+
+void* yx_allocate_normal(std::size_t size)
+{
+    const std::size_t bytes = withoutFlag(size);
+    _YxAllocator* allocator = gAllocator;
+    if (allocator && bytes <= static_cast<std::size_t>(kLargestChunk)) [[likely]] {
+        _YxAllocationPool* pool = &allocator->pools[kPoolBySize[(bytes + 7) / 8]];
+        if (pool->freePages) [[likely]]
+            return yx_Alloc_AllocateFromPool(pool, size, nullptr, nullptr);
+    }
+    return allocateAside(size);
+}
+
+namespace {
+
+// Frees p when it lies in the page named; false when it lies past the page's end.
+[[gnu::always_inline]] inline bool freeInPage(uintptr_t named, void* p)
+{
+    _YxAllocationPage* page = pageNamed(named);
+    // A page exists only while the allocator does.
+    _YxAllocationPool* pool = &gAllocator->pools[yx_port::PageMap::tagOf(named)];
+    const std::size_t offset = offsetInChunks(page, p);
+    if (offset < pool->chunkBytes) [[likely]] {
+        yx_Alloc_FreePtrFromPage(pool, page, p, "yx_free");
+        return true;
+    }
+    if (offset + kChunkOffset < static_cast<std::size_t>(pool->pageSize))
+        reportNotAChunk(p, "yx_free");  // in the page's header
+    return false;
+}
+
+// A free the region looked up last does not answer: null, a page elsewhere, a large block or a
+// foreign one.
+[[gnu::noinline]] void freeFar(void* p)
+{
+    if (!p)
+        return;
+    if (const uintptr_t named = gPages.find(p); named && freeInPage(named, p))
+        return;
+    freeAside(p);
+}
+
+}  // namespace
+
+// Kept free of calls that return, so the common path needs no stack frame.
+void yx_free_normal(void* p)
+{
+    const uintptr_t named = gPages.findNear(p);
+    if (named > yx_port::PageMap::kFar) [[likely]] {
+        if (!freeInPage(named, p))
+            freeAside(p);
+        return;
+    }
+    if (named == 0 && p)
+        return freeAside(p);
+    freeFar(p);
+}
+
 void* yx_reallocate_normal(void* p, std::size_t size)
 {
     if (!p)
         return yx_allocate_normal(size);
     const std::size_t bytes = withoutFlag(size);
-    if (_YxAllocationPage* page = gAllocator ? pageHolding(gAllocator, p) : nullptr) {
-        liveChunkIndex(page, p, "yx_reallocate");
-        const std::size_t chunkSize = static_cast<std::size_t>(page->pool->chunkSize);
+    if (const PageOfPool at = gAllocator ? pageHolding(gAllocator, p) : PageOfPool{nullptr, nullptr}; at.page) {
+        liveChunkIndex(at.pool, at.page, p, offsetInChunks(at.page, p), "yx_reallocate");
+        const std::size_t chunkSize = static_cast<std::size_t>(at.pool->chunkSize);
         if (chunkSize >= bytes)
             return p;
         void* moved = yx_allocate_normal(size);
@@ -762,9 +918,7 @@ void* yx_reallocate_normal(void* p, std::size_t size)
     gLargeBlocks.erase(reinterpret_cast<uintptr_t>(p), block);
     if (grown != block)
         gFreedLarge.add(p);
-    LargeHeader* header = headerOf(grown);
-    if (gAllocator && header->recordPage && header->recordIndex != kNone)
-        yx_Alloc_FreeChunkFromPage(&gAllocator->trackingPool, header->recordPage, header->recordIndex);
+    untrack(grown);
     countMiss(bytes, false);
     track(grown, bytes + sizeof(LargeHeader));
     return callerBytes(grown);
@@ -931,7 +1085,7 @@ void YxAllocatorFree()
     AppLog(" ");
     int64_t totalBytes = 0;
     for (int i = 0; i <= kPoolCount && gAllocator; ++i) {
-        _YxAllocationPool* pool = i < kPoolCount ? &gAllocator->pools[i] : &gAllocator->trackingPool;
+        _YxAllocationPool* pool = &gAllocator->pools[i];
         if (!pool->allPages)
             continue;
         const int16_t chunkSize = pool->chunkSize;
@@ -958,7 +1112,7 @@ void yx_Alloc_validate_heap()
     if (!gAllocator)
         return;
     for (int i = 0; i <= kPoolCount; ++i) {
-        const _YxAllocationPool* pool = i < kPoolCount ? &gAllocator->pools[i] : &gAllocator->trackingPool;
+        const _YxAllocationPool* pool = &gAllocator->pools[i];
         for (const _YxAllocationPage* page = pool->allPages; page; page = page->nextPage) {
         }
     }
@@ -978,6 +1132,6 @@ int32_t yx_Alloc_ChunkSizeOf(const void* block)
 {
     if (!gAllocator || !block)
         return 0;
-    const _YxAllocationPage* page = pageHolding(gAllocator, block);
-    return page ? page->pool->chunkSize : 0;
+    const PageOfPool at = pageHolding(gAllocator, block);
+    return at.page ? at.pool->chunkSize : 0;
 }

@@ -3,10 +3,13 @@
 //
 // Address space is cut into 256-byte granules. Each granule's slot names the block that starts
 // in it and the block that covers its first byte: blocks are longer than a granule and never
-// overlap, so no granule has more of either. Slots come in leaves of 512 KiB of address space,
-// found through a small open-addressing table by region, with the last leaf used kept at hand
-// (a heap's pages lie close together). Its memory comes from the platform heap, never from the
-// heap it serves, and goes back with release().
+// overlap, so no granule has more of either. A block is named by its address with a small tag
+// of the caller's in the low bits (blocks are aligned past them), so that what the caller
+// needs first comes with the slot rather than from the block. Slots come in leaves of 1 MiB of
+// address space, found through a small open-addressing table by region, with the leaf used
+// last and those of 16 neighbouring regions kept at hand (a heap's pages lie close together). Its
+// memory comes from the platform heap, never from the heap it serves, and goes back with
+// release().
 #pragma once
 
 #include <cstddef>
@@ -21,45 +24,49 @@ class PageMap {
 public:
     static constexpr unsigned kGranuleShift = 8;
     static constexpr std::size_t kGranule = std::size_t{1} << kGranuleShift;
+    static constexpr unsigned kTagBits = 4;
+    static constexpr uintptr_t kTagMask = (uintptr_t{1} << kTagBits) - 1;
 
-    // Records a block of size bytes (more than a granule); false, with nothing recorded, when
-    // the platform has no memory for a leaf.
-    bool add(void* block, std::size_t size)
+    static bool canHold(const void* block) { return (reinterpret_cast<uintptr_t>(block) & kTagMask) == 0; }
+    static void* blockOf(uintptr_t named) { return reinterpret_cast<void*>(named & ~kTagMask); }
+    static unsigned tagOf(uintptr_t named) { return static_cast<unsigned>(named & kTagMask); }
+
+    // Records a block of size bytes (more than a granule, aligned as canHold asks) under a tag;
+    // false, with nothing recorded, when the platform has no memory for a leaf.
+    bool add(void* block, std::size_t size, unsigned tag)
     {
         const uintptr_t start = reinterpret_cast<uintptr_t>(block);
         const uintptr_t end = start + size;
         if (!leafFor(start >> kRegionShift, true) || !leafFor((end - 1) >> kRegionShift, true))
             return false;
-        slot(start)->starting = block;
-        for (uintptr_t g = (start >> kGranuleShift) + 1; g <= (end - 1) >> kGranuleShift; ++g) {
-            Slot* s = slot(g << kGranuleShift);
-            s->covering = block;
-        }
+        name(start, end, start | tag);
         return true;
     }
 
     void remove(void* block, std::size_t size)
     {
         const uintptr_t start = reinterpret_cast<uintptr_t>(block);
-        const uintptr_t end = start + size;
-        slot(start)->starting = nullptr;
-        for (uintptr_t g = (start >> kGranuleShift) + 1; g <= (end - 1) >> kGranuleShift; ++g) {
-            slot(g << kGranuleShift)->covering = nullptr;
-        }
+        name(start, start + size, 0);
     }
 
-    // The block that starts in p's granule at or before p, else the one that covers the
-    // granule's start, or null: the caller checks that p lies before that block's end.
-    void* find(const void* p)
+    // The block, with its tag, that starts in p's granule at or before p, else the one that
+    // covers the granule's start, or 0: the caller checks that p lies before that block's end.
+    uintptr_t find(const void* p)
     {
         const uintptr_t a = reinterpret_cast<uintptr_t>(p);
         Leaf* leaf = leafFor(a >> kRegionShift, false);
-        if (!leaf)
-            return nullptr;
-        const Slot& s = leaf->slots[(a >> kGranuleShift) & (kSlotsPerLeaf - 1)];
-        if (s.starting && a >= reinterpret_cast<uintptr_t>(s.starting))
-            return s.starting;
-        return s.covering;
+        return leaf ? nameIn(*leaf, a) : 0;
+    }
+
+    // What find answers, for a p in the region looked up last, in a few instructions; kFar for
+    // any other p.
+    static constexpr uintptr_t kFar = 1;  // no block: blocks lie past address 0
+    uintptr_t findNear(const void* p) const
+    {
+        const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+        if ((a >> kRegionShift) != lastRegion_ || !lastLeaf_)
+            return kFar;
+        return nameIn(*lastLeaf_, a);
     }
 
     void release()
@@ -71,12 +78,13 @@ public:
     }
 
 private:
-    static constexpr unsigned kRegionShift = 19;
+    static constexpr unsigned kRegionShift = 20;
     static constexpr std::size_t kSlotsPerLeaf = std::size_t{1} << (kRegionShift - kGranuleShift);
+    static constexpr std::size_t kRecent = 16;
 
     struct Slot {
-        void* starting;
-        void* covering;
+        uintptr_t starting;
+        uintptr_t covering;
     };
     struct Leaf {
         Slot slots[kSlotsPerLeaf];
@@ -86,10 +94,27 @@ private:
         Leaf* leaf;  // null: empty
     };
 
-    // The slot of an address whose leaf exists.
-    Slot* slot(uintptr_t a)
+    // Names the block from start to end in the slots of its granules, whose leaves exist.
+    void name(uintptr_t start, uintptr_t end, uintptr_t named)
     {
-        return &leafFor(a >> kRegionShift, false)->slots[(a >> kGranuleShift) & (kSlotsPerLeaf - 1)];
+        Leaf* leaf = leafFor(start >> kRegionShift, false);
+        leaf->slots[slotIndex(start)].starting = named;
+        for (uintptr_t g = (start >> kGranuleShift) + 1; g <= (end - 1) >> kGranuleShift; ++g) {
+            const uintptr_t granule = g << kGranuleShift;
+            if (slotIndex(granule) == 0)  // the next region's first granule
+                leaf = leafFor(granule >> kRegionShift, false);
+            leaf->slots[slotIndex(granule)].covering = named;
+        }
+    }
+
+    static std::size_t slotIndex(uintptr_t a) { return (a >> kGranuleShift) & (kSlotsPerLeaf - 1); }
+
+    static uintptr_t nameIn(const Leaf& leaf, uintptr_t a)
+    {
+        const Slot& s = leaf.slots[slotIndex(a)];
+        // A mask rather than a branch: which of the two a free meets is anybody's guess.
+        const uintptr_t startingHolds = -static_cast<uintptr_t>((s.starting != 0) & (a >= (s.starting & ~kTagMask)));
+        return (s.starting & startingHolds) | (s.covering & ~startingHolds);
     }
 
     std::size_t home(uintptr_t region) const
@@ -101,6 +126,8 @@ private:
     {
         if (lastLeaf_ && lastRegion_ == region)
             return lastLeaf_;
+        if (const Entry& recent = recent_[region & (kRecent - 1)]; recent.leaf && recent.region == region)
+            return remember(region, recent.leaf);
         if (capacity_) {
             for (std::size_t i = home(region); table_[i].leaf; i = (i + 1) & (capacity_ - 1))
                 if (table_[i].region == region)
@@ -120,6 +147,7 @@ private:
     {
         lastRegion_ = region;
         lastLeaf_ = leaf;
+        recent_[region & (kRecent - 1)] = {region, leaf};
         return leaf;
     }
 
@@ -159,6 +187,8 @@ private:
     std::size_t count_ = 0;
     uintptr_t lastRegion_ = 0;
     Leaf* lastLeaf_ = nullptr;
+    // The leaves used last, one for each of kRecent neighbouring regions.
+    Entry recent_[kRecent] = {};
 };
 
 }  // namespace yx_port

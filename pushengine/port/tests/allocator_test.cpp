@@ -1,24 +1,32 @@
 // The engine heap over a platform heap of this test's own: the C heap, counting the blocks it
 // holds and failing the Nth request on demand, with the platform's info log captured.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "yx/port/allocator.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace {
 
 long gFailAt = 0;  // the platform request that fails, counted from when it was set; 0 none
 long gRequests = 0;
 long gLiveBlocks = 0;
+long gPlatformAllocations = 0;  // Kwd_alloc calls, successful or not
 std::size_t gLargestRequest = 0;
 // What this heap refuses, as a phone's would: no block is that large.
 constexpr std::size_t kPlatformLimit = std::size_t{1} << 30;
@@ -26,6 +34,7 @@ std::vector<std::string> gLog;
 
 bool failsNow(std::size_t size)
 {
+    ++gPlatformAllocations;
     gLargestRequest = std::max(gLargestRequest, size);
     return size > kPlatformLimit || (gFailAt != 0 && ++gRequests == gFailAt);
 }
@@ -39,12 +48,131 @@ void logLine(const char* format, va_list args)
 
 }  // namespace
 
+namespace {
+
+// When set, blocks come 8 bytes past the C heap's 16-byte alignment, as a platform heap that
+// promises less might give them.
+bool gMisaligned = false;
+std::set<void*> gShifted;
+
+void* shifted(void* base)
+{
+    if (!base)
+        return nullptr;
+    void* block = static_cast<char*>(base) + 8;
+    gShifted.insert(block);
+    return block;
+}
+
+// The C heap's own block under a block of this heap.
+void* baseOf(void* block)
+{
+    if (gShifted.erase(block) == 0)
+        return block;
+    return static_cast<char*>(block) - 8;
+}
+
+}  // namespace
+
+namespace {
+
+// When set, blocks are cut from one run of address space where a test wants them (across a
+// 1 MiB border, in many regions), and a block given back is given again to the next request
+// of its size, last freed first, as a platform heap with size classes would: a test sees an
+// address it freed come back, as a page of another pool, a large block or a foreign block.
+class Arena {
+public:
+    static constexpr std::size_t kRegion = std::size_t{1} << 20;
+    static constexpr std::size_t kRegions = 40;
+
+    Arena()
+    {
+        mapping_ = ::mmap(nullptr, (kRegions + 1) * kRegion, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (mapping_ == MAP_FAILED)
+            std::abort();
+        const auto at = reinterpret_cast<uintptr_t>(mapping_);
+        base_ = reinterpret_cast<char*>((at + kRegion - 1) & ~(kRegion - 1));
+        next_ = base_;
+    }
+    ~Arena()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        ASAN_UNPOISON_MEMORY_REGION(base_, kRegions * kRegion);
+#endif
+        ::munmap(mapping_, (kRegions + 1) * kRegion);
+    }
+    Arena(const Arena&) = delete;
+    Arena& operator=(const Arena&) = delete;
+
+    // The first address of region r: a border, for r > 0.
+    char* region(std::size_t r) const { return base_ + r * kRegion; }
+    // New blocks are cut from here on; blocks given back are no longer given again.
+    void cutFrom(char* at)
+    {
+        next_ = at;
+        freed_.clear();
+    }
+    bool holds(const void* p) const { return live_.count(const_cast<void*>(p)) != 0; }
+    // The size of the block cut last at p, whether it is held or was given back.
+    std::size_t sizeOf(void* p) const { return sizes_.at(p); }
+
+    void* allocate(std::size_t size)
+    {
+        std::vector<char*>& again = freed_[size];
+        char* block = nullptr;
+        if (!again.empty()) {
+            block = again.back();
+            again.pop_back();
+        } else {
+            block = next_;
+            next_ += (size + 15) / 16 * 16;
+            if (next_ > region(kRegions))
+                std::abort();
+        }
+        live_[block] = size;
+        sizes_[block] = size;
+        return block;
+    }
+    void release(void* block)
+    {
+        freed_[live_.at(block)].push_back(static_cast<char*>(block));
+        live_.erase(block);
+    }
+
+private:
+    void* mapping_;
+    char* base_;
+    char* next_;
+    std::map<void*, std::size_t> live_, sizes_;
+    std::map<std::size_t, std::vector<char*>> freed_;
+};
+
+Arena* gArena = nullptr;
+
+// The platform heap placed in an arena for one test.
+class PlacedPlatformHeap {
+public:
+    PlacedPlatformHeap() { gArena = &arena_; }
+    ~PlacedPlatformHeap() { gArena = nullptr; }
+    PlacedPlatformHeap(const PlacedPlatformHeap&) = delete;
+    PlacedPlatformHeap& operator=(const PlacedPlatformHeap&) = delete;
+    Arena* operator->() { return &arena_; }
+
+private:
+    Arena arena_;
+};
+
+}  // namespace
+
 void* Kwd_alloc(std::size_t size)
 {
     if (failsNow(size))
         return nullptr;
     ++gLiveBlocks;
-    return std::malloc(size == 0 ? 1 : size);
+    if (gArena)
+        return gArena->allocate(size);
+    return gMisaligned ? shifted(std::malloc(size + 8)) : std::malloc(size == 0 ? 1 : size);
 }
 
 void* Kwd_realloc(void* block, std::size_t size)
@@ -53,6 +181,23 @@ void* Kwd_realloc(void* block, std::size_t size)
         return nullptr;
     if (!block)
         ++gLiveBlocks;
+    if (gArena) {
+        void* moved = gArena->allocate(size);
+        if (block) {
+            std::memcpy(moved, block, std::min(size, gArena->sizeOf(block)));
+            gArena->release(block);
+        }
+        return moved;
+    }
+    if (!block && gMisaligned)
+        return shifted(std::malloc(size + 8));
+    if (gShifted.count(block)) {
+        void* base = std::realloc(static_cast<char*>(block) - 8, size + 8);
+        if (!base)
+            return nullptr;
+        gShifted.erase(block);
+        return shifted(base);
+    }
     return std::realloc(block, size);
 }
 
@@ -60,7 +205,10 @@ void Kwd_free(void* block)
 {
     if (block)
         --gLiveBlocks;
-    std::free(block);
+    if (gArena && gArena->holds(block))
+        gArena->release(block);
+    else
+        std::free(baseOf(block));
 }
 
 void __App_info(const char*, int, const char* format, ...)
@@ -101,12 +249,86 @@ protected:
         gRequests = 0;
         gFailAt = nth;
     }
+    // Runs a workload with each of its platform requests failing in turn, until a run fails
+    // none: every block it holds (filled with 1) must be usable, and given back, nothing stays.
+    template <typename Workload>
+    static void failEachPlatformRequest(Workload workload)
+    {
+        for (long step = 1;; ++step) {
+            failPlatformRequest(step);
+            const std::vector<void*> held = workload();
+            const bool reached = gRequests >= step;
+            gFailAt = 0;
+            for (void* p : held)
+                EXPECT_EQ(static_cast<unsigned char*>(p)[0], 1) << "step " << step;
+            for (void* p : held)
+                yx_free(p);
+            ASSERT_FALSE(yx_Alloc_Counters().exists) << "step " << step;
+            if (!reached)
+                break;
+        }
+    }
+    // Blocks of the sizes that the heap gives, filled with 1, the last one grown to `grown`;
+    // beforeEach is told the index of each size before it is asked.
+    template <typename BeforeEach>
+    static std::vector<void*> filledBlocks(std::initializer_list<size_t> sizes, size_t grown, BeforeEach beforeEach)
+    {
+        std::vector<void*> held;
+        size_t index = 0;
+        for (const size_t size : sizes) {
+            beforeEach(index++);
+            if (void* p = yx_allocate(size)) {
+                std::memset(p, 1, size);
+                held.push_back(p);
+            }
+        }
+        if (!held.empty())
+            if (void* p = yx_reallocate(held.back(), grown))
+                held.back() = p;
+        return held;
+    }
 
 private:
     long liveAtStart_;
 };
 
 size_t alignmentOf(const void* p) { return size_t{1} << __builtin_ctzll(reinterpret_cast<uintptr_t>(p) | 16); }
+
+// The pools as a caller sees them.
+struct PoolShape {
+    size_t chunk;
+    size_t perPage;
+};
+constexpr PoolShape kPools[] = {{8, 32},  {16, 32}, {24, 32}, {32, 32},  {48, 12},
+                                {64, 12}, {80, 12}, {96, 12}, {160, 12}, {192, 12}};
+
+// The chunk size that serves a request, 0 for the platform heap.
+int32_t poolFor(size_t size)
+{
+    for (const PoolShape& pool : kPools)
+        if (size <= pool.chunk)
+            return static_cast<int32_t>(pool.chunk);
+    return 0;
+}
+
+// One page of the pool, which has none yet: its chunks, which come lowest first.
+std::vector<char*> fillPage(const PoolShape& pool)
+{
+    std::vector<char*> chunks;
+    for (size_t i = 0; i < pool.perPage; ++i)
+        chunks.push_back(static_cast<char*>(yx_allocate(pool.chunk)));
+    return chunks;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+bool whollyPoisoned(const char* p, size_t size)
+{
+    for (size_t i = 0; i < size; ++i)
+        if (!__asan_address_is_poisoned(p + i))
+            return false;
+    return true;
+}
+#endif
 
 }  // namespace
 
@@ -133,22 +355,33 @@ TEST_F(EngineHeap, EachSizeComesFromItsPoolAlignedForTheHost)
         yx_free(p);
 }
 
+// Each pool's chunk, dirtied and given back, comes back zero-filled to its last byte, and the
+// chunks on either side keep theirs.
 TEST_F(EngineHeap, ChunksAreZeroFilledUnlessTheFlagSaysNot)
 {
-    void* keeper = yx_allocate(40);  // keeps the page while the chunk goes and comes back
-    auto* p = static_cast<unsigned char*>(yx_allocate(40));
-    std::memset(p, 0xAB, 48);
-    yx_free(p);
-    auto* again = static_cast<unsigned char*>(yx_allocate(40));
-    ASSERT_EQ(again, p);
-    EXPECT_EQ(std::count(again, again + 48, 0), 48);
-    std::memset(again, 0xAB, 48);
-    yx_free(again);
-    auto* raw = static_cast<unsigned char*>(yx_allocate(40 | kYxNoZeroFill));
-    ASSERT_EQ(raw, p);
-    EXPECT_EQ(raw[0], 0xAB);
-    yx_free(raw);
-    yx_free(keeper);
+    for (size_t size = 1; size <= 192; ++size) {
+        auto* before = static_cast<unsigned char*>(yx_allocate(size));  // also keeps the page
+        auto* p = static_cast<unsigned char*>(yx_allocate(size));
+        auto* after = static_cast<unsigned char*>(yx_allocate(size));
+        const auto chunk = static_cast<size_t>(yx_Alloc_ChunkSizeOf(p));
+        ASSERT_GE(chunk, size);
+        std::memset(before, 0x5A, chunk);
+        std::memset(after, 0x5A, chunk);
+        std::memset(p, 0xAB, chunk);
+        yx_free(p);
+        auto* again = static_cast<unsigned char*>(yx_allocate(size));
+        ASSERT_EQ(again, p) << size;
+        EXPECT_EQ(std::count(again, again + chunk, 0), static_cast<long>(chunk)) << size;
+        EXPECT_EQ(std::count(before, before + chunk, 0x5A), static_cast<long>(chunk)) << size;
+        EXPECT_EQ(std::count(after, after + chunk, 0x5A), static_cast<long>(chunk)) << size;
+        std::memset(again, 0xAB, chunk);
+        yx_free(again);
+        auto* raw = static_cast<unsigned char*>(yx_allocate(size | kYxNoZeroFill));
+        ASSERT_EQ(raw, p);
+        EXPECT_EQ(raw[0], 0xAB);
+        for (void* q : {before, raw, after})
+            yx_free(q);
+    }
 }
 
 TEST_F(EngineHeap, ReallocationStaysMovesOrGrows)
@@ -238,29 +471,51 @@ TEST_F(EngineHeap, PointersThatAreNotTheEnginesGoToThePlatformUnchanged)
     yx_free(keeper);
 }
 
+// A page below the host's alignment would give misaligned chunks: such a page goes back and
+// the platform serves the request, and nothing is lost.
+TEST_F(EngineHeap, APageThePlatformGivesMisalignedIsNotUsed)
+{
+    gMisaligned = true;
+    std::vector<void*> blocks;
+    for (size_t size : {1, 16, 100, 192, 300}) {
+        void* p = yx_allocate(size);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(yx_Alloc_ChunkSizeOf(p), 0);
+        std::memset(p, 1, size);
+        blocks.push_back(p);
+    }
+    blocks.back() = yx_reallocate(blocks.back(), 5000);
+    for (void* p : blocks)
+        yx_free(p);
+    gMisaligned = false;
+    EXPECT_TRUE(gShifted.empty());
+}
+
+// The registry of large blocks grows now and then, not at every block: a churn of large
+// blocks, a few thousand alive, asks the platform for the blocks and a handful of tables.
+TEST_F(EngineHeap, ALargeBlockChurnAsksThePlatformForLittleMoreThanTheBlocks)
+{
+    constexpr int kLive = 4096, kChurn = 20'000;
+    std::vector<void*> live;
+    for (int i = 0; i < kLive; ++i)
+        live.push_back(yx_allocate(300));
+    std::mt19937 random(27);
+    const long before = gPlatformAllocations;
+    for (int i = 0; i < kChurn; ++i) {
+        void*& victim = live[random() % kLive];
+        yx_free(victim);
+        victim = yx_allocate(300);
+    }
+    EXPECT_LE(gPlatformAllocations - before, kChurn + 16);
+    for (void* p : live)
+        yx_free(p);
+}
+
 // Every platform request of a mixed workload fails in turn: each call answers a usable block
 // or null, never a broken one, and nothing stays held.
 TEST_F(EngineHeap, APlatformFailureAtEachStepGivesNullAndLosesNothing)
 {
-    for (long step = 1;; ++step) {
-        failPlatformRequest(step);
-        std::vector<void*> held;
-        for (size_t size : {1, 100, 192, 193, 4000, 16, 16, 600})
-            if (void* p = yx_allocate(size)) {
-                std::memset(p, 1, size);
-                held.push_back(p);
-            }
-        if (!held.empty())
-            if (void* grown = yx_reallocate(held.back(), 9000))
-                held.back() = grown;
-        const bool reached = gRequests >= step;
-        gFailAt = 0;
-        for (void* p : held)
-            yx_free(p);
-        ASSERT_FALSE(yx_Alloc_Counters().exists) << "step " << step;
-        if (!reached)
-            break;
-    }
+    failEachPlatformRequest([] { return filledBlocks({1, 100, 192, 193, 4000, 16, 16, 600}, 9000, [](size_t) {}); });
 }
 
 TEST_F(EngineHeap, TheLeakReportOfASeededWorkload)
@@ -409,6 +664,10 @@ TEST_F(EngineHeap, APointerThatIsNotALiveChunkIsCaught)
         {"keep freed", [](char* freed, char*) { yx_reallocate(freed, 4); }, "not in use"},
         {"grow inside", [](char*, char* live) { yx_reallocate(live + 8, 100); }, "not the start of a chunk"},
         {"keep inside", [](char*, char* live) { yx_reallocate(live + 8, 4); }, "not the start of a chunk"},
+        // The first chunk of the page: its header lies just before.
+        {"free in the page's header", [](char*, char* live) { yx_free(live - 16); }, "not the start of a chunk"},
+        {"grow in the page's header", [](char*, char* live) { yx_reallocate(live - 16, 100); },
+         "not the start of a chunk"},
     };
     for (const auto& c : cases)
         EXPECT_DEATH(
@@ -434,5 +693,247 @@ TEST_F(EngineHeap, UsingAFreedChunkIsCaughtUnderTheSanitizer)
             yx_free(keeper);
         },
         "use-after-poison");
+}
+#endif
+
+// A page at a 1 MiB border of the address space: starting on it, ending on it, or across it with
+// the border in its header, its middle or its last chunk. Every chunk is found as its pool's,
+// on either side, and taken back.
+TEST_F(EngineHeap, APageAtARegionBorderServesAndTakesBackEveryChunk)
+{
+    PlacedPlatformHeap heap;
+    for (const PoolShape& pool : kPools) {
+        heap->cutFrom(heap->region(3));
+        yx_free(yx_allocate(pool.chunk));
+        const size_t pageSize = heap->sizeOf(heap->region(3));  // given back, but known
+        const size_t chunkBytes = pool.chunk * pool.perPage;
+        for (const size_t before : {size_t{0}, size_t{16}, chunkBytes / 32 * 16, chunkBytes - 16, pageSize}) {
+            SCOPED_TRACE(testing::Message() << pool.chunk << "-byte pool, " << before << " bytes before the border");
+            heap->cutFrom(heap->region(1));
+            void* keeper = yx_allocate(pool.chunk == 8 ? 16 : 8);  // the allocator, away from the border
+            char* const page = heap->region(2) - before;
+            heap->cutFrom(page);
+            const std::vector<char*> chunks = fillPage(pool);
+            ASSERT_GE(chunks[0], page);
+            ASSERT_LT(chunks[0], page + 64);
+            for (size_t i = 0; i < chunks.size(); ++i) {
+                ASSERT_EQ(chunks[i], chunks[0] + i * pool.chunk);
+                EXPECT_EQ(yx_Alloc_ChunkSizeOf(chunks[i]), pool.chunk);
+                EXPECT_EQ(yx_Alloc_ChunkSizeOf(chunks[i] + pool.chunk - 1), pool.chunk);
+                std::memset(chunks[i], 0x5A, pool.chunk);
+            }
+            EXPECT_EQ(yx_Alloc_ChunkSizeOf(page), pool.chunk);               // its header
+            EXPECT_EQ(yx_Alloc_ChunkSizeOf(chunks.back() + pool.chunk), 0);  // one past it
+            std::vector<char*> order = chunks;
+            std::shuffle(order.begin(), order.end(), std::mt19937(static_cast<unsigned>(before)));
+            for (char* p : order)
+                yx_free(p);
+            EXPECT_EQ(yx_Alloc_ChunkSizeOf(chunks[0]), 0);  // the pool's only page went with its last chunk
+            EXPECT_EQ(yx_Alloc_Counters().pageCount, 1);
+            yx_free(keeper);
+            ASSERT_FALSE(yx_Alloc_Counters().exists);
+        }
+    }
+}
+
+// A page given back leaves no trace in the page map, whatever the platform places at its
+// address next: a block of its own, a large block, a page of another pool; and the allocator
+// made again knows nothing of the one before.
+TEST_F(EngineHeap, APageGivenBackLeavesNoTraceWhateverThePlatformPutsInItsPlace)
+{
+    PlacedPlatformHeap heap;
+    heap->cutFrom(heap->region(1));
+    void* keeper = yx_allocate(8);
+    char* const page = heap->region(2) - 400;  // across a border: both its leaves looked up
+    heap->cutFrom(page);
+    auto* chunk = static_cast<char*>(yx_allocate(24));
+    ASSERT_TRUE(heap->holds(page));
+    const size_t pageSize = heap->sizeOf(page);
+    yx_free(chunk);  // the pool's only page: given back at once
+    ASSERT_FALSE(heap->holds(page));
+    const auto expectNoPage = [&](const char* what) {
+        for (size_t at = 0; at < pageSize; at += 8)
+            ASSERT_EQ(yx_Alloc_ChunkSizeOf(page + at), 0) << what << ", byte " << at;
+    };
+
+    void* foreign = Kwd_alloc(pageSize);
+    ASSERT_EQ(foreign, page);
+    expectNoPage("the platform's own block");
+    long live = gLiveBlocks;
+    yx_free(foreign);  // in the region a free looked up last
+    EXPECT_EQ(gLiveBlocks, live - 1);
+
+    auto* large = static_cast<char*>(yx_allocate(pageSize - 16));
+    ASSERT_TRUE(heap->holds(page));
+    expectNoPage("a large block");
+    std::memset(large, 1, pageSize - 16);
+    yx_free(large);
+    ASSERT_FALSE(heap->holds(page));
+
+    // The 64-byte pool's pages are as long as the 24-byte pool's.
+    auto* other = static_cast<char*>(yx_allocate(64));
+    ASSERT_TRUE(heap->holds(page));
+    ASSERT_GE(other, page);
+    ASSERT_LT(other, page + 64);
+    EXPECT_EQ(yx_Alloc_ChunkSizeOf(other), 64);
+    yx_free(other);
+
+    yx_free(keeper);
+    ASSERT_FALSE(yx_Alloc_Counters().exists);
+    for (int round = 0; round < 3; ++round) {
+        void* again = yx_allocate(8);  // the allocator, its pages and its map where the old ones were
+        foreign = Kwd_alloc(pageSize);
+        ASSERT_EQ(foreign, page);
+        expectNoPage("the platform's own block, the allocator made again");
+        live = gLiveBlocks;
+        yx_free(foreign);
+        EXPECT_EQ(gLiveBlocks, live - 1);
+        yx_free(again);
+        ASSERT_FALSE(yx_Alloc_Counters().exists);
+    }
+}
+
+// Pages in more regions than the page map keeps at hand, regions that share a place among its
+// recent leaves looked up in turn: each chunk is found as its own pool's and taken back.
+TEST_F(EngineHeap, PagesInManyRegionsAreEachFoundAsTheirPoolsOwn)
+{
+    PlacedPlatformHeap heap;
+    constexpr size_t kRegionsUsed = 36;
+    std::vector<std::vector<char*>> pages;
+    for (size_t r = 1; r <= kRegionsUsed; ++r) {
+        heap->cutFrom(heap->region(r) + 4096 * r);
+        pages.push_back(fillPage(kPools[r % std::size(kPools)]));
+    }
+    EXPECT_EQ(yx_Alloc_Counters().pageCount, static_cast<int64_t>(kRegionsUsed));
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t r = 0; r + 16 < kRegionsUsed; ++r)
+            for (const size_t at : {r, r + 16, r, r + 32 < kRegionsUsed ? r + 32 : r}) {
+                const size_t chunk = kPools[(at + 1) % std::size(kPools)].chunk;
+                for (char* p : {pages[at].front(), pages[at].back()})
+                    ASSERT_EQ(yx_Alloc_ChunkSizeOf(p), chunk) << "region " << at + 1;
+            }
+    std::vector<char*> all;
+    for (const auto& page : pages)
+        all.insert(all.end(), page.begin(), page.end());
+    std::shuffle(all.begin(), all.end(), std::mt19937(36));
+    for (char* p : all)
+        yx_free(p);
+    EXPECT_FALSE(yx_Alloc_Counters().exists);
+}
+
+// Each platform request of a workload with pages across a border fails in turn (the page, a
+// leaf of either region, the map's table, a large block): nothing is lost, nothing broken.
+TEST_F(EngineHeap, APlatformFailureAtEachStepAcrossABorderLosesNothing)
+{
+    PlacedPlatformHeap heap;
+    failEachPlatformRequest([&] {
+        return filledBlocks({8, 24, 24, 300, 64, 192}, 250, [&](size_t i) {
+            // The allocator before the border, the pages across it.
+            if (i < 2)
+                heap->cutFrom(i == 0 ? heap->region(1) : heap->region(2) - 96);
+        });
+    });
+}
+
+// Whatever the pool, a pointer that is not a chunk in use stops the process before it touches
+// the page: a second free of its first or last chunk, a pointer inside a chunk or in the page's
+// header, a freed chunk reallocated.
+TEST_F(EngineHeap, EveryPoolCatchesAPointerThatIsNotAChunkInUse)
+{
+    using Page = std::vector<char*>;
+    const struct {
+        const char* what;
+        void (*misuse)(const Page& page, size_t chunk);
+        const char* message;
+    } cases[] = {
+        {"second free of the first chunk", [](const Page& page, size_t) { yx_free(page[0]), yx_free(page[0]); },
+         "freed twice"},
+        {"second free of the last chunk", [](const Page& page, size_t) { yx_free(page.back()), yx_free(page.back()); },
+         "freed twice"},
+        {"inside a chunk", [](const Page& page, size_t chunk) { yx_free(page[1] + chunk / 2); },
+         "not the start of a chunk"},
+        {"inside the last chunk", [](const Page& page, size_t chunk) { yx_free(page.back() + chunk - 4); },
+         "not the start of a chunk"},
+        {"in the page's header", [](const Page& page, size_t) { yx_free(page[0] - 8); }, "not the start of a chunk"},
+        {"a freed chunk reallocated",
+         [](const Page& page, size_t chunk) { yx_free(page.back()), yx_reallocate(page.back(), chunk + 1); },
+         "not in use"},
+    };
+    for (const PoolShape& pool : kPools)
+        for (const auto& c : cases)
+            EXPECT_DEATH(c.misuse(fillPage(pool), pool.chunk), c.message) << pool.chunk << "-byte pool: " << c.what;
+}
+
+// A chunk keeps its place while its pool's chunk holds the new size, else moves with its bytes
+// to the pool, or the platform heap, that holds it; the old chunk is given back.
+TEST_F(EngineHeap, ReallocationFromEveryPool)
+{
+    for (const PoolShape& from : kPools)
+        for (const size_t to : {size_t{1}, from.chunk, from.chunk + 1, size_t{192}, size_t{193}, size_t{4000}}) {
+            SCOPED_TRACE(testing::Message() << from.chunk << " to " << to);
+            auto* p = static_cast<unsigned char*>(yx_allocate(from.chunk));
+            for (size_t i = 0; i < from.chunk; ++i)
+                p[i] = static_cast<unsigned char>(i + 1);
+            auto* q = static_cast<unsigned char*>(yx_reallocate(p, to));
+            ASSERT_NE(q, nullptr);
+            const bool stays = to <= from.chunk;
+            EXPECT_EQ(q == p, stays);
+            const int32_t pool = stays ? static_cast<int32_t>(from.chunk) : poolFor(to);
+            EXPECT_EQ(yx_Alloc_ChunkSizeOf(q), pool);
+            for (size_t i = 0; i < from.chunk; ++i)
+                ASSERT_EQ(q[i], i + 1) << i;
+            for (size_t i = from.chunk; i < static_cast<size_t>(pool); ++i)  // a fresh chunk's rest
+                ASSERT_EQ(q[i], 0) << i;
+            std::memset(q, 2, to);
+            yx_free(q);
+            ASSERT_FALSE(yx_Alloc_Counters().exists);  // the old chunk went back
+        }
+}
+
+// The allocator made and given back many times over, among blocks of the platform's own: each
+// time it starts from nothing, its page map included.
+TEST_F(EngineHeap, TheAllocatorMadeAgainAndAgainKnowsNothingOfTheOnesBefore)
+{
+    std::mt19937 random(30);
+    for (int round = 0; round < 100; ++round) {
+        std::vector<void*> held, foreign;
+        for (int i = 0; i < 40; ++i) {
+            held.push_back(yx_allocate(1 + random() % 260));
+            if (i % 8 == 0)
+                foreign.push_back(Kwd_alloc(1 + random() % 400));
+        }
+        std::shuffle(held.begin(), held.end(), random);
+        for (void* p : held)
+            yx_free(p);
+        ASSERT_FALSE(yx_Alloc_Counters().exists) << "round " << round;
+        const long live = gLiveBlocks;
+        for (void* p : foreign)
+            yx_free(p);  // where the allocator's pages may have been
+        ASSERT_EQ(gLiveBlocks, live - static_cast<long>(foreign.size())) << "round " << round;
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// Every free chunk of a page is poisoned to its last byte and every chunk in use wholly usable,
+// whatever the pool, so that the pools hide no use of a freed chunk from the sanitizer.
+TEST_F(EngineHeap, FreeChunksArePoisonedAndChunksInUseAreNot)
+{
+    for (const PoolShape& pool : kPools) {
+        SCOPED_TRACE(testing::Message() << pool.chunk << "-byte pool");
+        auto* first = static_cast<char*>(yx_allocate(pool.chunk));
+        for (size_t i = 1; i < pool.perPage; ++i)
+            EXPECT_TRUE(whollyPoisoned(first + i * pool.chunk, pool.chunk)) << "chunk " << i << " of a fresh page";
+        yx_free(first);
+        const std::vector<char*> page = fillPage(pool);
+        for (size_t i = 1; i < page.size(); i += 2)
+            yx_free(page[i]);
+        for (size_t i = 0; i < page.size(); ++i)
+            if (i % 2)
+                EXPECT_TRUE(whollyPoisoned(page[i], pool.chunk)) << "freed chunk " << i;
+            else
+                EXPECT_EQ(__asan_region_is_poisoned(page[i], pool.chunk), nullptr) << "chunk " << i << " in use";
+        for (size_t i = 0; i < page.size(); i += 2)
+            yx_free(page[i]);
+    }
 }
 #endif
