@@ -60,7 +60,10 @@ bool ReadAll(gz_stream* s, Buffer& buffer, int& length)
         }
         length += got;
         if (length < buffer.size) {
-            return true;
+            // A short read ends the data, or hit an error that the next read would report.
+            int error = Z_OK;
+            fennik_gzerror(s, &error);
+            return error != Z_DATA_ERROR && error != Z_ERRNO;
         }
         if (buffer.size > 0x7fffffff / 2) {
             return false;
