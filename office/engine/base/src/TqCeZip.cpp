@@ -10,6 +10,7 @@
 
 #include "ebase/tq_file.h"
 #include "rt/mem_pool.h"
+#include "tq_zip_crypt.h"
 
 namespace {
 
@@ -131,35 +132,49 @@ bool StaysInside(const char* name)
     return true;
 }
 
-// The current entry's data, passed in chunks to `sink`; false unless all of it arrived,
-// exactly its declared size, with a good checksum.
-template <class Sink>
-bool ReadCurrent(TqZipArchive* zip, const char* password, uint64_t declared, Sink sink)
+// Moves an entry's data from `read` to `sink` in chunks; true when exactly `declared`
+// bytes arrived.
+template <class Read, class Sink>
+bool Pump(Read read, uint64_t declared, Sink sink)
 {
-    const char* key = password != nullptr ? password : (zip->password[0] != '\0' ? zip->password : nullptr);
-    if (unzOpenCurrentFilePassword(zip->reader, key) != UNZ_OK) {
-        return false;
-    }
     static thread_local uint8_t chunk[kCopyChunk];
     uint64_t total = 0;
-    bool ok = true;
     for (;;) {
-        int n = unzReadCurrentFile(zip->reader, chunk, kCopyChunk);
+        int n = read(chunk, kCopyChunk);
         if (n < 0) {
-            ok = false;
-            break;
+            return false;
         }
         if (n == 0) {
-            break;
+            return total == declared;
         }
         if (total + static_cast<uint64_t>(n) > declared || !sink(chunk, n, total)) {
-            ok = false;
-            break;
+            return false;
         }
         total += static_cast<uint64_t>(n);
     }
-    int closed = unzCloseCurrentFile(zip->reader);
-    return ok && closed == UNZ_OK && total == declared;
+}
+
+// The current entry's data, passed in chunks to `sink`; false unless all of it arrived,
+// exactly its declared size, with a good checksum.
+template <class Sink>
+bool ReadCurrent(TqZipArchive* zip, const char* password, const unz_file_info64& info, Sink sink)
+{
+    const char* key = password != nullptr ? password : (zip->password[0] != '\0' ? zip->password : nullptr);
+    if ((info.flag & 1) != 0) {
+        ebase::ZipCryptReader crypt;
+        if (!crypt.Open(zip->reader, info, key)) {
+            return false;
+        }
+        bool ok = Pump([&crypt](uint8_t* buffer, int n) { return crypt.Read(buffer, n); }, info.uncompressed_size, sink);
+        return crypt.Close() && ok;
+    }
+    if (unzOpenCurrentFile(zip->reader) != UNZ_OK) {
+        return false;
+    }
+    unzFile reader = zip->reader;
+    bool ok = Pump([reader](uint8_t* buffer, int n) { return unzReadCurrentFile(reader, buffer, static_cast<unsigned>(n)); },
+                   info.uncompressed_size, sink);
+    return unzCloseCurrentFile(reader) == UNZ_OK && ok;
 }
 
 // Makes the folders on the way to `path`.
@@ -194,7 +209,7 @@ bool ExtractTo(TqZipArchive* zip, const char* password, const unz_file_info64& i
     if (out == nullptr) {
         return false;
     }
-    bool ok = ReadCurrent(zip, password, info.uncompressed_size,
+    bool ok = ReadCurrent(zip, password, info,
                           [out](const uint8_t* data, int n, uint64_t) { return TqFileWrite(out, data, n) == n; });
     ok = TqFileClose(out) == 0 && ok;
     if (ok && TqFileRename(partial, destination) == 0) {
@@ -212,12 +227,8 @@ uLong DosTimeNow()
                               second / 2);
 }
 
-bool AddFileData(zipFile writer, const char* path)
+bool AddFileData(zipFile writer, TqFILE* in)
 {
-    TqFILE* in = TqFileOpen(path, "rb", 0);
-    if (in == nullptr) {
-        return false;
-    }
     static thread_local uint8_t chunk[kCopyChunk];
     bool ok = true;
     for (int n; (n = TqFileRead(in, chunk, kCopyChunk)) > 0;) {
@@ -226,7 +237,6 @@ bool AddFileData(zipFile writer, const char* path)
             break;
         }
     }
-    TqFileClose(in);
     return ok;
 }
 
@@ -274,15 +284,21 @@ int TqZipAdd(TqZipArchive* zip, const char* basePath, const char* filePath)
         }
         name = folderName;
     }
+    // The file is opened first, so that one that cannot be read leaves no entry behind.
+    TqFILE* in = folder ? nullptr : TqFileOpen(filePath, "rb", 0);
+    if (!folder && in == nullptr) {
+        return 0;
+    }
     zip_fileinfo info{};
     info.dosDate = DosTimeNow();
     info.external_fa = folder ? 0x10 : 0x20;
-    if (zipOpenNewFileInZip64(zip->writer, name, &info, nullptr, 0, nullptr, 0, nullptr, folder ? 0 : Z_DEFLATED,
-                              Z_DEFAULT_COMPRESSION, 0) != ZIP_OK) {
-        return 0;
+    bool ok = zipOpenNewFileInZip64(zip->writer, name, &info, nullptr, 0, nullptr, 0, nullptr,
+                                    folder ? 0 : Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0) == ZIP_OK;
+    if (ok) {
+        ok = (folder || AddFileData(zip->writer, in)) && ok;
+        ok = zipCloseFileInZip(zip->writer) == ZIP_OK && ok;
     }
-    bool ok = folder || AddFileData(zip->writer, filePath);
-    ok = zipCloseFileInZip(zip->writer) == ZIP_OK && ok;
+    TqFileClose(in);
     if (ok && zip->progress != nullptr) {
         zip->progress(++zip->added);
     }
@@ -417,7 +433,7 @@ int TqZipExtractMemory(const char* password, TqZipArchive* zip, int index, void*
         return 0;
     }
     auto* out = static_cast<uint8_t*>(buffer);
-    return ReadCurrent(zip, password, info.uncompressed_size,
+    return ReadCurrent(zip, password, info,
                        [out](const uint8_t* data, int n, uint64_t at) {
                            std::memcpy(out + at, data, static_cast<size_t>(n));
                            return true;

@@ -33,6 +33,7 @@ ScratchFolder::~ScratchFolder()
 std::string ScratchFolder::Write(const std::string& name, const std::string& bytes) const
 {
     std::string file = path_ + "/" + name;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
     std::ofstream(file, std::ios::binary) << bytes;
     return file;
 }
