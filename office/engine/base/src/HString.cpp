@@ -607,8 +607,14 @@ bool InSet(const char* set, char c) { return c != '\0' && std::strchr(set, c) !=
 
 void CHString::TrimLeft() { TrimLeftWhile(IsSpaceByte); }
 void CHString::TrimRight() { TrimRightWhile(IsSpaceByte); }
-void CHString::TrimLeft(char ch) { TrimLeftWhile([ch](char c) { return c == ch; }); }
-void CHString::TrimRight(char ch) { TrimRightWhile([ch](char c) { return c == ch; }); }
+void CHString::TrimLeft(char ch)
+{
+    TrimLeftWhile([ch](char c) { return c == ch; });
+}
+void CHString::TrimRight(char ch)
+{
+    TrimRightWhile([ch](char c) { return c == ch; });
+}
 
 void CHString::TrimLeft(const char* set)
 {

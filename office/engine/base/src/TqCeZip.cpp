@@ -165,15 +165,17 @@ bool ReadCurrent(TqZipArchive* zip, const char* password, const unz_file_info64&
         if (!crypt.Open(zip->reader, info, key)) {
             return false;
         }
-        bool ok = Pump([&crypt](uint8_t* buffer, int n) { return crypt.Read(buffer, n); }, info.uncompressed_size, sink);
+        bool ok =
+            Pump([&crypt](uint8_t* buffer, int n) { return crypt.Read(buffer, n); }, info.uncompressed_size, sink);
         return crypt.Close() && ok;
     }
     if (unzOpenCurrentFile(zip->reader) != UNZ_OK) {
         return false;
     }
     unzFile reader = zip->reader;
-    bool ok = Pump([reader](uint8_t* buffer, int n) { return unzReadCurrentFile(reader, buffer, static_cast<unsigned>(n)); },
-                   info.uncompressed_size, sink);
+    bool ok =
+        Pump([reader](uint8_t* buffer, int n) { return unzReadCurrentFile(reader, buffer, static_cast<unsigned>(n)); },
+             info.uncompressed_size, sink);
     return unzCloseCurrentFile(reader) == UNZ_OK && ok;
 }
 
@@ -292,8 +294,8 @@ int TqZipAdd(TqZipArchive* zip, const char* basePath, const char* filePath)
     zip_fileinfo info{};
     info.dosDate = DosTimeNow();
     info.external_fa = folder ? 0x10 : 0x20;
-    bool ok = zipOpenNewFileInZip64(zip->writer, name, &info, nullptr, 0, nullptr, 0, nullptr,
-                                    folder ? 0 : Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0) == ZIP_OK;
+    bool ok = zipOpenNewFileInZip64(zip->writer, name, &info, nullptr, 0, nullptr, 0, nullptr, folder ? 0 : Z_DEFLATED,
+                                    Z_DEFAULT_COMPRESSION, 0) == ZIP_OK;
     if (ok) {
         ok = (folder || AddFileData(zip->writer, in)) && ok;
         ok = zipCloseFileInZip(zip->writer) == ZIP_OK && ok;

@@ -660,7 +660,8 @@ int fennik_gzclose(gz_stream* s)
         return Z_STREAM_ERROR;
     }
     if (s->mode == 'w') {
-        if (DoFlush(s, Z_FINISH) != Z_OK || !PutLong(s, s->crc) || !PutLong(s, static_cast<uLong>(s->in & 0xffffffff))) {
+        if (DoFlush(s, Z_FINISH) != Z_OK || !PutLong(s, s->crc) ||
+            !PutLong(s, static_cast<uLong>(s->in & 0xffffffff))) {
             s->z_err = Z_ERRNO;
         }
     }

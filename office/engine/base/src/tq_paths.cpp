@@ -69,8 +69,8 @@ int TqDeleteDirectory(const char* path)
 
 const char* TqGetDefaultFontFilePath()
 {
-    const char* path = gTqFontManagerHooks.defaultFontFilePath != nullptr ? gTqFontManagerHooks.defaultFontFilePath()
-                                                                           : nullptr;
+    const char* path =
+        gTqFontManagerHooks.defaultFontFilePath != nullptr ? gTqFontManagerHooks.defaultFontFilePath() : nullptr;
     return path != nullptr && path[0] != '\0' ? path : nullptr;
 }
 

@@ -73,7 +73,8 @@ double TqStrtod(const char* text, char** end)
         return 0.0;
     }
     double value = negative ? -sum : sum;
-    value = exponent < 0 ? value / PowerOfTen(static_cast<int>(-exponent)) : value * PowerOfTen(static_cast<int>(exponent));
+    value =
+        exponent < 0 ? value / PowerOfTen(static_cast<int>(-exponent)) : value * PowerOfTen(static_cast<int>(exponent));
     if (end != nullptr) {
         *end = value == 0.0 ? nullptr : const_cast<char*>(p);
     }

@@ -118,14 +118,13 @@ LenientStep LenientDecode(const uint8_t* p, size_t left, bool stopAtNul)
     switch (trail) {
         case 0: return {1, {b0, 0}, 1};
         case 1: return {1, {static_cast<uint16_t>(((b0 << 6) & 0x7FF) | (p[1] & 0x3F)), 0}, 2};
-        case 2:
-            return {1, {static_cast<uint16_t>((b0 << 12) | ((p[1] << 6) & 0xFFF) | (p[2] & 0x3F)), 0}, 3};
+        case 2: return {1, {static_cast<uint16_t>((b0 << 12) | ((p[1] << 6) & 0xFFF) | (p[2] & 0x3F)), 0}, 3};
         default: {
             uint32_t c = (((uint32_t{b0} << 18) & 0x1FFFFF) | ((uint32_t{p[1]} << 12) & 0x3FFFF) |
                           ((uint32_t{p[2]} << 6) & 0xFFF) | (p[3] & 0x3F)) -
                          0x10000;
-            return {2, {static_cast<uint16_t>(0xD800 + (c >> 10 & 0x3FF)), static_cast<uint16_t>(0xDC00 + (c & 0x3FF))},
-                    4};
+            return {
+                2, {static_cast<uint16_t>(0xD800 + (c >> 10 & 0x3FF)), static_cast<uint16_t>(0xDC00 + (c & 0x3FF))}, 4};
         }
     }
 }
@@ -160,7 +159,8 @@ int FennikUTF8ToWideChar(const char* bytes, int length, uint16_t* out, int capac
             value = value * 64 + p[i + k];
         }
         value -= kOffsets[n];
-        if (cut || n >= 5 || value > 0x10FFFF || (n > 1 && value < kSmallest[n]) || (value >= 0xD800 && value <= 0xDFFF)) {
+        if (cut || n >= 5 || value > 0x10FFFF || (n > 1 && value < kSmallest[n]) ||
+            (value >= 0xD800 && value <= 0xDFFF)) {
             break;
         }
         i += n;

@@ -13,7 +13,10 @@ namespace {
 
 class CHStringTest : public base_testing::EngineBase {};
 
-std::string Text(const CHString& s) { return std::string(static_cast<const char*>(s), static_cast<size_t>(s.GetLength())); }
+std::string Text(const CHString& s)
+{
+    return std::string(static_cast<const char*>(s), static_cast<size_t>(s.GetLength()));
+}
 
 TEST_F(CHStringTest, CopiesShareUntilOneWrites)
 {
@@ -111,13 +114,61 @@ TEST_F(CHStringTest, ChangingOperations)
         {"abc", [](CHString& s) { return s.Replace("", "x"); }, 0, "abc", "replace nothing"},
         {"abca", [](CHString& s) { return s.Replace('a', 'z'); }, 2, "zbcz", "replace a byte"},
         {"abca", [](CHString& s) { return s.Replace('a', 'a'); }, 0, "abca", "replace by itself"},
-        {"a\xb0" "ab", [](CHString& s) { return s.Remove('a'); }, 1, "\xb0" "ab", "a pair's trail is kept"},
-        {"Ab\xc1" "A", [](CHString& s) { s.MakeLower(); return 0; }, 0, "ab\xc1" "A", "lowering skips pairs"},
-        {"ab\xb0" "a", [](CHString& s) { s.MakeUpper(); return 0; }, 0, "AB\xb0" "a", "raising skips pairs"},
-        {" \t ab \n", [](CHString& s) { s.TrimLeft(); s.TrimRight(); return 0; }, 0, "ab", "white space"},
-        {"xxabx", [](CHString& s) { s.TrimLeft('x'); s.TrimRight('x'); return 0; }, 0, "ab", "a byte"},
-        {"-+ab+", [](CHString& s) { s.TrimLeft("+-"); s.TrimRight("+"); return 0; }, 0, "ab", "a set"},
-        {"ab", [](CHString& s) { s += 'c'; s += "de"; s += CHString("f"); return 0; }, 0, "abcdef", "appending"},
+        {"a\xb0"
+         "ab",
+         [](CHString& s) { return s.Remove('a'); }, 1,
+         "\xb0"
+         "ab",
+         "a pair's trail is kept"},
+        {"Ab\xc1"
+         "A",
+         [](CHString& s) {
+             s.MakeLower();
+             return 0;
+         },
+         0,
+         "ab\xc1"
+         "A",
+         "lowering skips pairs"},
+        {"ab\xb0"
+         "a",
+         [](CHString& s) {
+             s.MakeUpper();
+             return 0;
+         },
+         0,
+         "AB\xb0"
+         "a",
+         "raising skips pairs"},
+        {" \t ab \n",
+         [](CHString& s) {
+             s.TrimLeft();
+             s.TrimRight();
+             return 0;
+         },
+         0, "ab", "white space"},
+        {"xxabx",
+         [](CHString& s) {
+             s.TrimLeft('x');
+             s.TrimRight('x');
+             return 0;
+         },
+         0, "ab", "a byte"},
+        {"-+ab+",
+         [](CHString& s) {
+             s.TrimLeft("+-");
+             s.TrimRight("+");
+             return 0;
+         },
+         0, "ab", "a set"},
+        {"ab",
+         [](CHString& s) {
+             s += 'c';
+             s += "de";
+             s += CHString("f");
+             return 0;
+         },
+         0, "abcdef", "appending"},
     };
     for (const Case& c : cases) {
         CHString s(c.start);
@@ -177,7 +228,9 @@ TEST_F(CHStringTest, FromUtf16ThroughCp949)
 {
     const uint16_t korean[] = {0xAC00, 'a', 0};
     CHString s(korean);
-    EXPECT_EQ(Text(s), "\xb0\xa1" "a");
+    EXPECT_EQ(Text(s),
+              "\xb0\xa1"
+              "a");
     const uint16_t empty[] = {0};
     s = empty;
     EXPECT_EQ(s.GetData(), HafxDataNil);

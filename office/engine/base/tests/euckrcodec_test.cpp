@@ -16,7 +16,8 @@ class KoreanCodePage : public base_testing::EngineBase {};
 
 std::string FromUnicode(const std::u16string& text)
 {
-    BString s = BString().setUnicodeCodes(reinterpret_cast<const uint16_t*>(text.data()), static_cast<uint32_t>(text.size()));
+    BString s =
+        BString().setUnicodeCodes(reinterpret_cast<const uint16_t*>(text.data()), static_cast<uint32_t>(text.size()));
     int length = -1;
     char* bytes = fromUnicode(s, length);
     EXPECT_NE(bytes, nullptr);
@@ -52,7 +53,9 @@ TEST_F(KoreanCodePage, Strings)
 {
     EXPECT_EQ(FromUnicode(u"A\u00a0"), "A\xa0");
     EXPECT_EQ(FromUnicode(u"\u0100x"), "\xa1\xe0x") << "a white square, and the next character kept";
-    EXPECT_EQ(FromUnicode(std::u16string(u"a\0b", 3)), "a\xa1" "b");
+    EXPECT_EQ(FromUnicode(std::u16string(u"a\0b", 3)),
+              "a\xa1"
+              "b");
     EXPECT_EQ(FromUnicode(u""), "");
     EXPECT_EQ(ToUnicode("\xb0"), u"\u00b0") << "a lone lead byte at the end";
     EXPECT_EQ(ToUnicode("\xb0\xa1z"), u"\uac00z");
@@ -64,7 +67,9 @@ TEST_F(KoreanCodePage, Strings)
     int n = 2;
     EXPECT_EQ(fromUnicodeSlim(chars, buffer, n), 1);
     EXPECT_EQ(n, 3);
-    EXPECT_EQ(std::string(buffer, 3), "\xb0\xa1" "b");
+    EXPECT_EQ(std::string(buffer, 3),
+              "\xb0\xa1"
+              "b");
     EXPECT_EQ(fromUnicodeSlim(chars, nullptr, n), 0);
 
     uint16_t out[8] = {};

@@ -88,7 +88,10 @@ std::string Member(const std::string& data, int flags)
     return out;
 }
 
-gz_stream* OpenMemory(std::string& bytes) { return fennik_gzopenMem(reinterpret_cast<uint8_t*>(bytes.data()), static_cast<int>(bytes.size()), "rb"); }
+gz_stream* OpenMemory(std::string& bytes)
+{
+    return fennik_gzopenMem(reinterpret_cast<uint8_t*>(bytes.data()), static_cast<int>(bytes.size()), "rb");
+}
 
 TEST_F(Gzip, WhatTheEngineWritesPassesTheGzipTool)
 {
@@ -390,29 +393,36 @@ TEST_F(YieldingInflate, FourMegabytesInStepsOfAtMostSixteenKilobytes)
 {
     int result = -99;
     bool done = false;
-    Start(g_pLongProcessThread, [&] {
-        uLongf room = dest.size();
-        result = MemoryInflateYield(dest.data(), room, reinterpret_cast<const uint8_t*>(packed.data()),
-                                    static_cast<uLong>(packed.size()));
-        done = true;
-    }, 2);
+    Start(
+        g_pLongProcessThread,
+        [&] {
+            uLongf room = dest.size();
+            result = MemoryInflateYield(dest.data(), room, reinterpret_cast<const uint8_t*>(packed.data()),
+                                        static_cast<uLong>(packed.size()));
+            done = true;
+        },
+        2);
     size_t largestStep = 0;
     int turns = 0;
-    Start(g_pGeneralThread, [&] {
-        size_t seen = 0;
-        while (!done) {
-            size_t now = Written(seen);
-            largestStep = std::max(largestStep, now - seen);
-            seen = now;
-            ++turns;
-            FennikThreadYield(Tqcontext);
-        }
-    }, 0);
+    Start(
+        g_pGeneralThread,
+        [&] {
+            size_t seen = 0;
+            while (!done) {
+                size_t now = Written(seen);
+                largestStep = std::max(largestStep, now - seen);
+                seen = now;
+                ++turns;
+                FennikThreadYield(Tqcontext);
+            }
+        },
+        0);
     int progressBefore = g_FennikThreadAtom.progressTotal;
     B_OnTimeoutForThread(1000);
     ASSERT_TRUE(done);
     EXPECT_EQ(result, Z_OK);
-    EXPECT_TRUE(std::equal(dest.begin(), dest.end(), data.begin(), [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); }));
+    EXPECT_TRUE(std::equal(dest.begin(), dest.end(), data.begin(),
+                           [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); }));
     EXPECT_LE(largestStep, 16384u);
     EXPECT_GE(turns, static_cast<int>(data.size() / 16384));
     EXPECT_GE(g_FennikThreadAtom.progressTotal - progressBefore, static_cast<int>(data.size() / 16384));
@@ -423,18 +433,24 @@ TEST_F(YieldingInflate, EndedMidWayItFreesZlibsState)
 {
     long before = rt::HeapPoolBlocksInUse();
     bool finished = false;
-    Start(g_pLongProcessThread, [&] {
-        uLongf room = dest.size();
-        MemoryInflateYield(dest.data(), room, reinterpret_cast<const uint8_t*>(packed.data()),
-                           static_cast<uLong>(packed.size()));
-        finished = true;
-    }, 2);
-    Start(g_pGeneralThread, [&] {
-        for (int turn = 0; turn < 20; ++turn) {
-            FennikThreadYield(Tqcontext);
-        }
-        FennikYieldToMainThread(Tqcontext);
-    }, 0);
+    Start(
+        g_pLongProcessThread,
+        [&] {
+            uLongf room = dest.size();
+            MemoryInflateYield(dest.data(), room, reinterpret_cast<const uint8_t*>(packed.data()),
+                               static_cast<uLong>(packed.size()));
+            finished = true;
+        },
+        2);
+    Start(
+        g_pGeneralThread,
+        [&] {
+            for (int turn = 0; turn < 20; ++turn) {
+                FennikThreadYield(Tqcontext);
+            }
+            FennikYieldToMainThread(Tqcontext);
+        },
+        0);
     B_OnTimeoutForThread(1000);
     EXPECT_GT(rt::HeapPoolBlocksInUse(), before) << "zlib's state is held mid-way";
     EXPECT_EQ(B_TerminateThread(2, kTqThreadErrCancel), 1);

@@ -73,9 +73,7 @@ std::vector<std::string> Replay(TqFILE* handle, const std::vector<Step>& steps)
                 answers.push_back("read " + std::to_string(n) + ":" + buffer.substr(0, n > 0 ? n : 0));
                 break;
             }
-            case Step::Seek:
-                answers.push_back("seek " + std::to_string(TqFileSeek(handle, step.a, step.b)));
-                break;
+            case Step::Seek: answers.push_back("seek " + std::to_string(TqFileSeek(handle, step.a, step.b))); break;
             case Step::Tell: answers.push_back("tell " + std::to_string(TqFileTell(handle))); break;
         }
     }
@@ -85,10 +83,10 @@ std::vector<std::string> Replay(TqFILE* handle, const std::vector<Step>& steps)
 TEST_F(FileLayer, TheCopyAnswersEveryOperationAsTheFileDoes)
 {
     const std::vector<Step> steps = {
-        {Step::Read, 5, 0},  {Step::Tell, 0, 0},   {Step::Seek, 10, 0}, {Step::Read, 3, 0},  {Step::Seek, -4, 1},
-        {Step::Read, 2, 0},  {Step::Seek, -3, 2},  {Step::Read, 10, 0}, {Step::Tell, 0, 0},  {Step::Read, 4, 0},
-        {Step::Seek, 0, 2},  {Step::Tell, 0, 0},   {Step::Seek, 0, 0},  {Step::Read, 40, 0}, {Step::Seek, 7, 0},
-        {Step::Read, 1, 0},  {Step::Tell, 0, 0},
+        {Step::Read, 5, 0}, {Step::Tell, 0, 0},  {Step::Seek, 10, 0}, {Step::Read, 3, 0},  {Step::Seek, -4, 1},
+        {Step::Read, 2, 0}, {Step::Seek, -3, 2}, {Step::Read, 10, 0}, {Step::Tell, 0, 0},  {Step::Read, 4, 0},
+        {Step::Seek, 0, 2}, {Step::Tell, 0, 0},  {Step::Seek, 0, 0},  {Step::Read, 40, 0}, {Step::Seek, 7, 0},
+        {Step::Read, 1, 0}, {Step::Tell, 0, 0},
     };
     std::string path = OpenDocument(Digits(37));
     std::string other = scratch.Write("plain.bin", Digits(37));

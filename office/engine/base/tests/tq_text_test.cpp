@@ -90,24 +90,24 @@ TEST(StrictUtf8, StopsWhereAndOnlyWherePythonFindsMalformedBytes)
 {
     const std::vector<std::string> cases = {
         "plain ascii",
-        "caf\xc3\xa9 \xea\xb0\x80 \xf0\x9f\x98\x80",   // 2, 3 and 4 bytes
-        "\xc0\x80",                                     // over-long NUL
-        "a\xc1\xbf",                                    // over-long 2 bytes
-        "a\xe0\x80\xaf",                                // over-long 3 bytes
-        "a\xf0\x8f\xbf\xbf",                            // over-long 4 bytes
-        "ok\xed\xa0\x80",                               // high surrogate
-        "ok\xed\xbf\xbf",                               // low surrogate
-        "x\xf4\x90\x80\x80",                            // above U+10FFFF
-        "x\xf7\xbf\xbf\xbf",                            // far above
-        "cut\xe3\x81",                                  // cut at the end
-        "cut\xe3\x81z",                                 // cut by a non-continuation
-        "five\xf8\x88\x80\x80\x80",                     // 5 bytes
-        "six\xfc\x84\x80\x80\x80\x80",                  // 6 bytes
-        "lone\x80",                                     // continuation as a lead
-        "bad\xfe",                                      // never a lead
+        "caf\xc3\xa9 \xea\xb0\x80 \xf0\x9f\x98\x80",  // 2, 3 and 4 bytes
+        "\xc0\x80",                                   // over-long NUL
+        "a\xc1\xbf",                                  // over-long 2 bytes
+        "a\xe0\x80\xaf",                              // over-long 3 bytes
+        "a\xf0\x8f\xbf\xbf",                          // over-long 4 bytes
+        "ok\xed\xa0\x80",                             // high surrogate
+        "ok\xed\xbf\xbf",                             // low surrogate
+        "x\xf4\x90\x80\x80",                          // above U+10FFFF
+        "x\xf7\xbf\xbf\xbf",                          // far above
+        "cut\xe3\x81",                                // cut at the end
+        "cut\xe3\x81z",                               // cut by a non-continuation
+        "five\xf8\x88\x80\x80\x80",                   // 5 bytes
+        "six\xfc\x84\x80\x80\x80\x80",                // 6 bytes
+        "lone\x80",                                   // continuation as a lead
+        "bad\xfe",                                    // never a lead
         "bad\xff",
-        "\xf4\x8f\xbf\xbf",                             // U+10FFFF
-        "\xef\xbf\xbf\xee\x80\x80",                     // U+FFFF, U+E000
+        "\xf4\x8f\xbf\xbf",          // U+10FFFF
+        "\xef\xbf\xbf\xee\x80\x80",  // U+FFFF, U+E000
     };
     std::vector<std::string> hex;
     for (const auto& c : cases) {
@@ -200,8 +200,8 @@ TEST(Utf8Encoding, WholeCharactersOnlyAndReplacementForLoneSurrogates)
     };
     for (const Case& c : cases) {
         std::string out(16, '\x55');
-        int n = FennikWideCharToUTF8(reinterpret_cast<const uint16_t*>(c.units.data()), static_cast<int>(c.units.size()),
-                                     out.data(), c.size);
+        int n = FennikWideCharToUTF8(reinterpret_cast<const uint16_t*>(c.units.data()),
+                                     static_cast<int>(c.units.size()), out.data(), c.size);
         EXPECT_EQ(out.substr(0, static_cast<size_t>(n)), c.bytes) << c.why;
         EXPECT_EQ(out[static_cast<size_t>(n)], '\0') << c.why;
     }
@@ -213,7 +213,9 @@ TEST(Utf8Encoding, ThirtyTwoBitUnits)
     char out[16] = {};
     EXPECT_EQ(TqUnicodeToUTF8(units, 4, out, 12), 0) << "count x 3 must be below size";
     EXPECT_EQ(TqUnicodeToUTF8(units, 4, out, 13), 6);
-    EXPECT_STREQ(out, "A \xea\xb0\x80" "B");
+    EXPECT_STREQ(out,
+                 "A \xea\xb0\x80"
+                 "B");
     EXPECT_EQ(TqUnicodeToUTF8(nullptr, 4, out, 13), 0);
 }
 
@@ -225,8 +227,10 @@ TEST(Utf8Check, StructureOnly)
         int expected;
     };
     const Case cases[] = {
-        {"\xe3\x81", 2, 1},      {std::string("A\0B", 3), 3, 0}, {"", 0, 1},       {"abc", -1, 1},
-        {"\x80", 1, 0},          {"\xf8\x88", 2, 0},             {"\xc3\x41", 2, 0}, {"\xf0\x9f\x98\x80", 4, 1},
+        {"\xe3\x81", 2, 1}, {std::string("A\0B", 3), 3, 0},
+        {"", 0, 1},         {"abc", -1, 1},
+        {"\x80", 1, 0},     {"\xf8\x88", 2, 0},
+        {"\xc3\x41", 2, 0}, {"\xf0\x9f\x98\x80", 4, 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Fennik_IsUTF8Data(c.bytes.c_str(), c.n), c.expected) << Hex(c.bytes);
@@ -267,7 +271,9 @@ TEST_F(CodePages, UnitsNeededWithoutAnOutputAndBoundedWithOne)
     EXPECT_EQ(TqWideCharToMultiByte(949, text, 2, nullptr, 0), 3);
     char bytes[8];
     EXPECT_EQ(TqWideCharToMultiByte(949, text, 3, bytes, 3), 3) << "nothing beyond the size";
-    EXPECT_EQ(std::string(bytes, 3), "\xb0\xa1" "a");
+    EXPECT_EQ(std::string(bytes, 3),
+              "\xb0\xa1"
+              "a");
 }
 
 TEST(WideStrings, LengthCopyCompareAndLowering)

@@ -40,8 +40,10 @@ protected:
     // Entries as Python's zipfile lists them: "name size" lines.
     std::vector<std::string> PythonListing(const std::string& archive)
     {
-        std::istringstream out(Shell("python3 -c \"import zipfile,sys\nfor i in zipfile.ZipFile(sys.argv[1]).infolist(): "
-                                     "print(i.filename, i.file_size)\" " + archive));
+        std::istringstream out(
+            Shell("python3 -c \"import zipfile,sys\nfor i in zipfile.ZipFile(sys.argv[1]).infolist(): "
+                  "print(i.filename, i.file_size)\" " +
+                  archive));
         std::vector<std::string> lines;
         for (std::string line; std::getline(out, line);) {
             lines.push_back(line);
@@ -76,7 +78,8 @@ TEST_F(ZipArchives, ListAndExtractAsTheToolsReportFromAPathAndFromMemory)
         const char* options;
         const char* password;
     };
-    const Case cases[] = {{"stored.zip", "-0", nullptr}, {"deflated.zip", "-9", nullptr}, {"secret.zip", "-P s3cret", "s3cret"}};
+    const Case cases[] = {
+        {"stored.zip", "-0", nullptr}, {"deflated.zip", "-9", nullptr}, {"secret.zip", "-P s3cret", "s3cret"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string bytes = ZipTool(c.name, c.options);
@@ -148,9 +151,10 @@ TEST_F(ZipArchives, AWrongPasswordFailsAndLeavesNoFile)
 TEST_F(ZipArchives, EntriesNeverLandOutsideTheirFolder)
 {
     int code = -1;
-    Shell("python3 -c \"import zipfile\nz = zipfile.ZipFile('evil.zip', 'w')\n"
-          "for n in ['../up.txt', '/abs.txt', 'a/../../up2.txt', 'ok/fine.txt']: z.writestr(n, 'x')\"",
-          &code);
+    Shell(
+        "python3 -c \"import zipfile\nz = zipfile.ZipFile('evil.zip', 'w')\n"
+        "for n in ['../up.txt', '/abs.txt', 'a/../../up2.txt', 'ok/fine.txt']: z.writestr(n, 'x')\"",
+        &code);
     ASSERT_EQ(code, 0);
     // zipfile itself strips what points outside: write the names unchanged by patching.
     std::string bytes = scratch.Read("evil.zip");
@@ -173,9 +177,10 @@ TEST_F(ZipArchives, EntriesNeverLandOutsideTheirFolder)
 TEST_F(ZipArchives, ADeclaredSizeThatIsNotTheDataFails)
 {
     int code = -1;
-    Shell("python3 -c \"import zipfile\nz = zipfile.ZipFile('sizes.zip', 'w', zipfile.ZIP_DEFLATED)\n"
-          "z.writestr('data.bin', 'A' * 1000)\"",
-          &code);
+    Shell(
+        "python3 -c \"import zipfile\nz = zipfile.ZipFile('sizes.zip', 'w', zipfile.ZIP_DEFLATED)\n"
+        "z.writestr('data.bin', 'A' * 1000)\"",
+        &code);
     ASSERT_EQ(code, 0);
     for (uint32_t declared : {999u, 1001u, 10u}) {
         std::string bytes = scratch.Read("sizes.zip");

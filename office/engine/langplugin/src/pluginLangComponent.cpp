@@ -7,10 +7,10 @@ namespace langplugin {
 // ISO_8859_1 gets a Latin-1 converter of its own: CP949's would turn every accented
 // letter into a Korean pair.
 const ClassName kClassNames[8] = {
-    {"ZID:Lang:KS_C_5601", kClassKsc5601},   {"ZID:Lang:EUC_KR", kClassKsc5601},
-    {"ZID:Lang:US_ASCII", kClassAscii},      {"ZID:Lang:ISO_8859_1", kClassIso8859_1},
+    {"ZID:Lang:KS_C_5601", kClassKsc5601},    {"ZID:Lang:EUC_KR", kClassKsc5601},
+    {"ZID:Lang:US_ASCII", kClassAscii},       {"ZID:Lang:ISO_8859_1", kClassIso8859_1},
     {"ZID:Lang:ISO_8859_2", kClassIso8859_2}, {"ZID:Lang:KS_C_5601_1987", kClassKsc5601},
-    {"ZID:Lang:GB2312", kClassGb2312},       {"ZID:Lang:BIG5", kClassBig5},
+    {"ZID:Lang:GB2312", kClassGb2312},        {"ZID:Lang:BIG5", kClassBig5},
 };
 
 namespace {

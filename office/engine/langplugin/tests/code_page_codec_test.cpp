@@ -51,8 +51,9 @@ std::string Judge(const char* to, const char* from, const std::string& in)
 
 uint16_t OneUnit(const std::string& utf16)
 {
-    return utf16.size() == 2 ? static_cast<uint16_t>(static_cast<uint8_t>(utf16[0]) | static_cast<uint8_t>(utf16[1]) << 8)
-                             : 0;
+    return utf16.size() == 2
+               ? static_cast<uint16_t>(static_cast<uint8_t>(utf16[0]) | static_cast<uint8_t>(utf16[1]) << 8)
+               : 0;
 }
 
 class CodecVsIconv : public ::testing::TestWithParam<Page> {};
@@ -66,7 +67,9 @@ TEST_P(CodecVsIconv, EveryByteDecodesAsIconvOrByTheRules)
         uint8_t byte = static_cast<uint8_t>(b);
         size_t length = 0;
         uint16_t got = codec->DecodeOne(&byte, 1, &length);
-        uint16_t judged = b < p.identityBelow && !p.doubleByte ? byte : OneUnit(Judge("UTF-16LE", p.iconvName, std::string(1, static_cast<char>(b))));
+        uint16_t judged = b < p.identityBelow && !p.doubleByte
+                              ? byte
+                              : OneUnit(Judge("UTF-16LE", p.iconvName, std::string(1, static_cast<char>(b))));
         uint16_t expected = judged != 0 || b == 0 ? judged : (p.unmappedByte != 0 ? p.unmappedByte : byte);
         ASSERT_EQ(got, expected) << "byte " << std::hex << b;
         ASSERT_EQ(length, 1u);
@@ -91,8 +94,8 @@ TEST_P(CodecVsIconv, EveryPairIconvMapsDecodesToItsCharacter)
             char* target = out;
             size_t space = sizeof(out);
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
-            bool ok = iconv(cd, &source, &left, &target, &space) != static_cast<size_t>(-1) && left == 0 &&
-                      target - out == 2;
+            bool ok =
+                iconv(cd, &source, &left, &target, &space) != static_cast<size_t>(-1) && left == 0 && target - out == 2;
             const uint8_t bytes[2] = {static_cast<uint8_t>(lead), static_cast<uint8_t>(trail)};
             size_t length = 0;
             uint16_t got = codec->DecodeOne(bytes, 2, &length);

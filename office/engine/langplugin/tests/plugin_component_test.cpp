@@ -82,8 +82,8 @@ TEST(LangPluginComponent, RegistersTheEightClassNamesInOrderUnderItsInformalComp
     EXPECT_EQ(registry.informal, std::vector<std::string>{"LangPlugIn@liblangplugin.so"});
     const int32_t b = registry.baseId;
     std::vector<std::pair<std::string, ECLSID>> expected = {
-        {"ZID:Lang:KS_C_5601", b + 1},   {"ZID:Lang:EUC_KR", b + 1},       {"ZID:Lang:US_ASCII", b + 2},
-        {"ZID:Lang:ISO_8859_1", b + 16}, {"ZID:Lang:ISO_8859_2", b + 17},  {"ZID:Lang:KS_C_5601_1987", b + 1},
+        {"ZID:Lang:KS_C_5601", b + 1},   {"ZID:Lang:EUC_KR", b + 1},      {"ZID:Lang:US_ASCII", b + 2},
+        {"ZID:Lang:ISO_8859_1", b + 16}, {"ZID:Lang:ISO_8859_2", b + 17}, {"ZID:Lang:KS_C_5601_1987", b + 1},
         {"ZID:Lang:GB2312", b + 5},      {"ZID:Lang:BIG5", b + 6},
     };
     EXPECT_EQ(registry.classes, expected);
@@ -202,7 +202,10 @@ TEST(LangPluginConverters, EncodeByTheRules)
         {langplugin::kClassKsc5601, u"\u0100x", "?x", "unmapped: '?', never raw UTF-16 with a NUL"},
         {langplugin::kClassGb2312, u"\u00c0\u00e9", " \xa8\xa6", "GB2312 unmapped and mapped"},
         {langplugin::kClassBig5, u"\u0100\u4e00", " \xa4\x40", "Big5 unmapped and mapped"},
-        {langplugin::kClassAscii, u"\u0587A\u0100", "\xa2" "A?", "ARMSCII-8 unmapped: '?', not left unwritten"},
+        {langplugin::kClassAscii, u"\u0587A\u0100",
+         "\xa2"
+         "A?",
+         "ARMSCII-8 unmapped: '?', not left unwritten"},
         {langplugin::kClassIso8859_2, u"\u0104\u4e00", "\xa1?", "ISO 8859-2 unmapped: '?'"},
         {langplugin::kClassIso8859_1, u"\u00e9\u0100", "\xe9?", "Latin-1"},
     };

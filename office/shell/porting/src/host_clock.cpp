@@ -17,7 +17,7 @@ void Put(int* out, int value)
 extern "C" int BGetSystemTime(int* year, int* month, int* day, int* weekday, int* hour, int* minute, int* second)
 {
     std::time_t now = std::time(nullptr);
-    std::tm utc {};
+    std::tm utc{};
     if (gmtime_r(&now, &utc) == nullptr) {
         return 0;
     }

@@ -10,8 +10,8 @@
 // An open file: the porting layer's file, or a read position in the document copy. Each
 // handle onto the copy keeps its own position, so readers never disturb one another.
 struct TqFILE {
-    BFileObject* file;     // null for a handle onto the copy
-    uint8_t zeroId;        // the porting layer's handle value 0 was accepted as a file
+    BFileObject* file;  // null for a handle onto the copy
+    uint8_t zeroId;     // the porting layer's handle value 0 was accepted as a file
     uint8_t onCopy;
     int32_t copyPosition;
 };

@@ -33,14 +33,14 @@ constexpr int kGzBufferSize = 16384;
 
 struct gz_stream {
     z_stream stream;
-    int z_err;    // the last zlib or stream error
-    int z_eof;    // input exhausted
+    int z_err;  // the last zlib or stream error
+    int z_eof;  // input exhausted
     data_stream source;
     Bytef* inbuf;
     Bytef* outbuf;
-    uLong crc;    // CRC-32 of the uncompressed data
+    uLong crc;  // CRC-32 of the uncompressed data
     char* msg;
-    char* path;   // copy of the file name; null for memory
+    char* path;       // copy of the file name; null for memory
     int transparent;  // not gzip: passed through
     char mode;        // 'r', 'w' or 0
     long start;       // offset of the compressed data in the source

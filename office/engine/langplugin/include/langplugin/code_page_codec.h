@@ -35,8 +35,8 @@ public:
 private:
     const Rules& rules_;
     uint16_t singles_[256];
-    std::unique_ptr<uint16_t[]> pairs_;   // [lead - 0x80][trail - 0x40], kNoUnit when unmapped
-    std::unique_ptr<uint16_t[]> codes_;   // by unit; 0 when unmapped
+    std::unique_ptr<uint16_t[]> pairs_;  // [lead - 0x80][trail - 0x40], kNoUnit when unmapped
+    std::unique_ptr<uint16_t[]> codes_;  // by unit; 0 when unmapped
 };
 
 constexpr uint16_t kNoUnit = 0xFFFF;  // a noncharacter: never a mapping's result

@@ -1,6 +1,6 @@
 // The porting functions through which the engine reaches its platform: memory, files,
-// directories and paths, the clock, code pages and the trace output. Each platform supplies one back end; the engine never calls the
-// platform otherwise.
+// directories and paths, the clock, code pages and the trace output. Each platform supplies
+// one back end; the engine never calls the platform otherwise.
 #pragma once
 
 #include <cstdint>
