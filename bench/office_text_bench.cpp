@@ -77,21 +77,26 @@ void BM_Cp949DecodePlugin(benchmark::State& state)
 }
 BENCHMARK(BM_Cp949DecodePlugin)->Unit(benchmark::kMillisecond);
 
-void BM_Cp949DecodeIconv(benchmark::State& state)
+// Converts `size` bytes at `data` with iconv in every round.
+void IconvRounds(benchmark::State& state, const char* to, const char* from, const void* data, size_t size)
 {
-    const std::string& bytes = Cp949Text();
-    std::vector<char> out(bytes.size() * 2);
-    iconv_t cd = iconv_open("UTF-16LE", "CP949");
+    std::vector<char> out(size * 2);
+    iconv_t cd = iconv_open(to, from);
     for (auto _ : state) {
-        char* in = const_cast<char*>(bytes.data());
-        size_t inLeft = bytes.size();
+        char* in = static_cast<char*>(const_cast<void*>(data));
+        size_t inLeft = size;
         char* target = out.data();
         size_t outLeft = out.size();
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
         benchmark::DoNotOptimize(iconv(cd, &in, &inLeft, &target, &outLeft));
     }
     iconv_close(cd);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Cp949Text().size()));
+}
+
+void BM_Cp949DecodeIconv(benchmark::State& state)
+{
+    IconvRounds(state, "UTF-16LE", "CP949", Cp949Text().data(), Cp949Text().size());
 }
 BENCHMARK(BM_Cp949DecodeIconv)->Unit(benchmark::kMillisecond);
 
@@ -110,19 +115,7 @@ BENCHMARK(BM_Cp949EncodePlugin)->Unit(benchmark::kMillisecond);
 
 void BM_Cp949EncodeIconv(benchmark::State& state)
 {
-    const std::u16string& units = Utf16Text();
-    std::vector<char> out(units.size() * 2);
-    iconv_t cd = iconv_open("CP949", "UTF-16LE");
-    for (auto _ : state) {
-        char* in = reinterpret_cast<char*>(const_cast<char16_t*>(units.data()));
-        size_t inLeft = units.size() * 2;
-        char* target = out.data();
-        size_t outLeft = out.size();
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        benchmark::DoNotOptimize(iconv(cd, &in, &inLeft, &target, &outLeft));
-    }
-    iconv_close(cd);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Cp949Text().size()));
+    IconvRounds(state, "CP949", "UTF-16LE", Utf16Text().data(), Utf16Text().size() * 2);
 }
 BENCHMARK(BM_Cp949EncodeIconv)->Unit(benchmark::kMillisecond);
 

@@ -5,6 +5,7 @@
 #include <iconv.h>
 
 #include <cctype>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -33,27 +34,50 @@ const Page kPages[] = {
     {CodePage::Latin1, "ISO-8859-1", false, 0x100, 0xFFFD, '?'},
 };
 
-// iconv, the judge: the units it decodes `bytes` to, or the bytes it encodes `units` to;
-// empty when it refuses.
-std::string Judge(const char* to, const char* from, const std::string& in)
-{
-    iconv_t cd = iconv_open(to, from);
-    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
-    char out[16];
-    char* source = const_cast<char*>(in.data());
-    size_t left = in.size();
-    char* target = out;
-    size_t space = sizeof(out);
-    size_t r = iconv(cd, &source, &left, &target, &space);
-    iconv_close(cd);
-    return r == static_cast<size_t>(-1) || left != 0 ? std::string() : std::string(out, target);
-}
+// iconv, the judge, with one conversion descriptor for a whole sweep.
+class Iconv {
+public:
+    Iconv(const char* to, const char* from) : cd_(iconv_open(to, from))
+    {
+        EXPECT_NE(cd_, reinterpret_cast<iconv_t>(-1)) << from << " to " << to;
+    }
+    ~Iconv() { iconv_close(cd_); }
+    Iconv(const Iconv&) = delete;
+    Iconv& operator=(const Iconv&) = delete;
 
+    // What iconv makes of all of `in`; empty when it refuses any of it.
+    std::string operator()(const std::string& in)
+    {
+        char out[16];
+        char* source = const_cast<char*>(in.data());
+        size_t left = in.size();
+        char* target = out;
+        size_t space = sizeof(out);
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        size_t r = iconv(cd_, &source, &left, &target, &space);
+        return r == static_cast<size_t>(-1) || left != 0 ? std::string() : std::string(out, target);
+    }
+
+private:
+    iconv_t cd_;
+};
+
+// The unit of a 2-byte UTF-16LE text, or 0 for any other.
 uint16_t OneUnit(const std::string& utf16)
 {
-    return utf16.size() == 2
-               ? static_cast<uint16_t>(static_cast<uint8_t>(utf16[0]) | static_cast<uint8_t>(utf16[1]) << 8)
-               : 0;
+    if (utf16.size() != 2) {
+        return 0;
+    }
+    return static_cast<uint16_t>(static_cast<uint8_t>(utf16[0]) | static_cast<uint8_t>(utf16[1]) << 8);
+}
+
+std::string Bytes(std::initializer_list<unsigned> values)
+{
+    std::string bytes;
+    for (unsigned v : values) {
+        bytes += static_cast<char>(v);
+    }
+    return bytes;
 }
 
 class CodecVsIconv : public ::testing::TestWithParam<Page> {};
@@ -63,13 +87,12 @@ TEST_P(CodecVsIconv, EveryByteDecodesAsIconvOrByTheRules)
     const Page& p = GetParam();
     const CodePageCodec* codec = CodePageCodec::For(p.page);
     ASSERT_NE(codec, nullptr);
+    Iconv decode("UTF-16LE", p.iconvName);
     for (unsigned b = 0; b < 256; ++b) {
         uint8_t byte = static_cast<uint8_t>(b);
         size_t length = 0;
         uint16_t got = codec->DecodeOne(&byte, 1, &length);
-        uint16_t judged = b < p.identityBelow && !p.doubleByte
-                              ? byte
-                              : OneUnit(Judge("UTF-16LE", p.iconvName, std::string(1, static_cast<char>(b))));
+        uint16_t judged = b < p.identityBelow && !p.doubleByte ? byte : OneUnit(decode(Bytes({b})));
         uint16_t expected = judged != 0 || b == 0 ? judged : (p.unmappedByte != 0 ? p.unmappedByte : byte);
         ASSERT_EQ(got, expected) << "byte " << std::hex << b;
         ASSERT_EQ(length, 1u);
@@ -83,26 +106,17 @@ TEST_P(CodecVsIconv, EveryPairIconvMapsDecodesToItsCharacter)
         GTEST_SKIP() << "single-byte code page";
     }
     const CodePageCodec* codec = CodePageCodec::For(p.page);
-    iconv_t cd = iconv_open("UTF-16LE", p.iconvName);
+    Iconv decode("UTF-16LE", p.iconvName);
     int mapped = 0;
     for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
         for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
-            char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-            char out[8];
-            char* source = in;
-            size_t left = 2;
-            char* target = out;
-            size_t space = sizeof(out);
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-            bool ok =
-                iconv(cd, &source, &left, &target, &space) != static_cast<size_t>(-1) && left == 0 && target - out == 2;
-            const uint8_t bytes[2] = {static_cast<uint8_t>(lead), static_cast<uint8_t>(trail)};
+            std::string pair = Bytes({lead, trail});
+            uint16_t judged = OneUnit(decode(pair));
             size_t length = 0;
-            uint16_t got = codec->DecodeOne(bytes, 2, &length);
-            if (ok) {
+            uint16_t got = codec->DecodeOne(reinterpret_cast<const uint8_t*>(pair.data()), 2, &length);
+            if (judged != 0) {
                 ++mapped;
-                uint16_t unit = static_cast<uint16_t>(static_cast<uint8_t>(out[0]) | static_cast<uint8_t>(out[1]) << 8);
-                ASSERT_EQ(got, unit) << std::hex << lead << " " << trail;
+                ASSERT_EQ(got, judged) << std::hex << lead << " " << trail;
                 ASSERT_EQ(length, 2u);
             } else if (got != lead || length != 1) {
                 // Only CP949's user-defined rows map where iconv does not.
@@ -111,7 +125,6 @@ TEST_P(CodecVsIconv, EveryPairIconvMapsDecodesToItsCharacter)
             }
         }
     }
-    iconv_close(cd);
     EXPECT_GT(mapped, 7000);
 }
 
@@ -119,35 +132,25 @@ TEST_P(CodecVsIconv, EveryBmpCharacterEncodesToIconvsBytesOrByTheRules)
 {
     const Page& p = GetParam();
     const CodePageCodec* codec = CodePageCodec::For(p.page);
-    iconv_t cd = iconv_open(p.iconvName, "UTF-16LE");
+    Iconv encode(p.iconvName, "UTF-16LE");
     for (uint32_t u = 1; u < 0x10000; ++u) {
         if (u >= 0xD800 && u <= 0xDFFF) {
             continue;
         }
-        char in[2] = {static_cast<char>(u), static_cast<char>(u >> 8)};
-        char out[8];
-        char* source = in;
-        size_t left = 2;
-        char* target = out;
-        size_t space = sizeof(out);
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        bool ok = iconv(cd, &source, &left, &target, &space) != static_cast<size_t>(-1) && left == 0;
+        std::string judged = encode(Bytes({u & 0xFF, u >> 8}));
         uint16_t unit = static_cast<uint16_t>(u);
         uint8_t bytes[2] = {};
         size_t n = codec->Encode(&unit, 1, bytes, sizeof(bytes));
         std::string got(reinterpret_cast<char*>(bytes), n);
         if (u < p.identityBelow) {
-            ASSERT_EQ(got, std::string(1, static_cast<char>(u))) << std::hex << u;
-        } else if (ok) {
-            ASSERT_EQ(got, std::string(out, target)) << std::hex << u;
-        } else if (p.page != CodePage::Cp949 || !(u >= 0xE000 && u <= 0xE0BB)) {
-            // CP949's substitutes are checked by the converter tests; the rest is the fallback.
-            if (p.page != CodePage::Cp949 || n == 1) {
-                ASSERT_TRUE(n == 1 && (bytes[0] == p.unmappedChar || p.page == CodePage::Cp949)) << std::hex << u;
-            }
+            ASSERT_EQ(got, Bytes({u})) << std::hex << u;
+        } else if (!judged.empty()) {
+            ASSERT_EQ(got, judged) << std::hex << u;
+        } else if (p.page != CodePage::Cp949) {
+            // CP949's user rows and substitutes are the converter tests' cases.
+            ASSERT_EQ(got, Bytes({p.unmappedChar})) << std::hex << u;
         }
     }
-    iconv_close(cd);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, CodecVsIconv, ::testing::ValuesIn(kPages),
