@@ -299,11 +299,8 @@ private:
 bool Reading(gz_stream* s) { return s != nullptr && s->mode == 'r'; }
 bool Writing(gz_stream* s) { return s != nullptr && s->mode == 'w'; }
 
-}  // namespace
-
-extern "C" {
-
-gz_stream* fennik_gzopen(const char* path, const char* mode)
+// A stream over the file at path; its source owns the file.
+gz_stream* gz_open(const char* path, const char* mode)
 {
     if (path == nullptr || mode == nullptr) {
         return nullptr;
@@ -324,6 +321,12 @@ gz_stream* fennik_gzopen(const char* path, const char* mode)
     opening.get()->source.ownsFile = 1;
     return Start(opening.release());
 }
+
+}  // namespace
+
+extern "C" {
+
+gz_stream* fennik_gzopen(const char* path, const char* mode) { return gz_open(path, mode); }
 
 gz_stream* fennik_gzopenMem(uint8_t* buffer, int size, const char* mode)
 {
