@@ -5,6 +5,7 @@ extern "C" {
 
 const char* BGetTempPath() { return "./"; }
 const char* BGetBookmarkPath() { return "./kdwinfo.dat"; }
+const char* BGetBookclipPath() { return "kdwbookclip.dat"; }
 const char* BGetBookclipTempPath() { return "kdwbookcliptemp.dat"; }
 const char* BGetClipboardDirectory() { return "./.clipboard"; }
 const char* BGetPDFFontFilePath() { return "./langpack_cjk.dat"; }

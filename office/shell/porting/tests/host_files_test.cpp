@@ -116,6 +116,7 @@ TEST(HostPaths, FixedAnswers)
 {
     EXPECT_STREQ(BGetTempPath(), "./");
     EXPECT_STREQ(BGetClipboardDirectory(), "./.clipboard");
+    EXPECT_STREQ(BGetBookclipPath(), "kdwbookclip.dat");
     EXPECT_STREQ(BGetBookclipTempPath(), "kdwbookcliptemp.dat");
     EXPECT_EQ(BGetDocPassword(), nullptr);
     EXPECT_EQ(BGetFontDataSize(), 0);

@@ -64,6 +64,7 @@ int BDeleteDirectory(const char* path);
 // Configured paths; null when the platform has none.
 const char* BGetTempPath();
 const char* BGetBookmarkPath();
+const char* BGetBookclipPath();
 const char* BGetBookclipTempPath();
 const char* BGetClipboardDirectory();
 const char* BGetFontFilePath();
