@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ebase/euckrcodec.h"
 #include "ebase/tq_alloc.h"
 #include "ebase/tq_chars.h"
 #include "ebase/tq_text.h"
@@ -14,8 +15,6 @@ const char* const HafxPchNil = HafxInitData.text;
 const char* HAfxGetEmptyString() { return HafxPchNil; }
 
 namespace {
-
-constexpr int kCodePage949 = 949;
 
 bool IsLocked(const CHStringData* data) { return data->refs < 0 && data != HafxDataNil; }
 
@@ -295,11 +294,12 @@ CHString& CHString::operator=(const uint16_t* text)
         return *this;
     }
     CHString converted;
-    if (!converted.AllocBuffer(2 * n)) {
+    if (n > 0x3fffffff || !converted.AllocBuffer(2 * n)) {
         return *this;
     }
-    int bytes = TqWideCharToMultiByte(kCodePage949, text, n, converted.m_pchData, 2 * n + 1);
-    converted.SetLength(bytes);
+    int bytes = n;
+    fromUnicodeSlim(text, converted.m_pchData, bytes);
+    converted.SetLength(static_cast<int>(strnlen(converted.m_pchData, static_cast<size_t>(bytes))));
     return *this = converted;
 }
 

@@ -23,10 +23,8 @@ int DecodeInto(int codePage, const char* bytes, int length, uint16_t* out, int c
 
 int EncodeInto(int codePage, const uint16_t* units, int count, char* out, int size)
 {
-    if (codePage == kCodePageUtf8) {
-        return FennikWideCharToUTF8(units, count, out, size);
-    }
-    int bytes = BWideCharToMultiByte(codePage, units, count, out, size);
+    int bytes = codePage == kCodePageUtf8 ? FennikWideCharToUTF8(units, count, out, size)
+                                          : BWideCharToMultiByte(codePage, units, count, out, size);
     return static_cast<int>(strnlen(out, static_cast<size_t>(bytes)));
 }
 

@@ -436,13 +436,13 @@ int fennik_gzread(gz_stream* s, void* buffer, unsigned n)
             } else {
                 GetLong(s);
                 check_header(s);
-                if (s->z_err == Z_OK && !s->transparent) {
-                    inflateReset(&s->stream);
-                    s->crc = crc32(0L, Z_NULL, 0);
-                } else if (s->z_err == Z_OK) {
+                if (s->transparent) {
                     // Bytes after the last member that are not a member: the data ends here.
                     s->transparent = 0;
                     s->z_err = Z_STREAM_END;
+                } else if (s->z_err == Z_OK) {
+                    inflateReset(&s->stream);
+                    s->crc = crc32(0L, Z_NULL, 0);
                 }
             }
         } else if (s->z_err == Z_BUF_ERROR && s->z_eof) {

@@ -142,6 +142,7 @@ TEST_F(Gzip, HeaderFieldsMembersAndPlainData)
         {Member("one ", 8) + Member("two", 0), "one two", 0, "two members read as their concatenation"},
         {"not gzip at all", "not gzip at all", 1, "transparent"},
         {"x", "x", 1, "one byte"},
+        {Member("padded", 0) + std::string(4, '\0'), "padded", 0, "bytes after the last member are not data"},
     };
     for (Case c : cases) {
         gz_stream* s = OpenMemory(c.bytes);

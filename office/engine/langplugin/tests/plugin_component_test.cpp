@@ -166,6 +166,7 @@ TEST(LangPluginConverters, DecodeByTheRules)
         {langplugin::kClassBig5, "\xa4\x40", u"\u4e00", "Big5 pair"},
         {langplugin::kClassAscii, "\xa2", u"\u0587", "ARMSCII-8, not a replacement"},
         {langplugin::kClassAscii, "\x9f", u"\u009f", "below 0xA0: itself"},
+        {langplugin::kClassAscii, "\xa1z", u"\ufffdz", "unmapped: U+FFFD, never left unwritten"},
         {langplugin::kClassIso8859_2, "\xa1\xff", u"\u0104\u02d9", "ISO 8859-2"},
         {langplugin::kClassIso8859_1, "\xe9\xff", u"\u00e9\u00ff", "Latin-1, not a Korean pair"},
     };
