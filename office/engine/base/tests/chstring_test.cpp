@@ -228,7 +228,9 @@ TEST_F(CHStringTest, FromUtf16ThroughCp949)
 {
     const uint16_t korean[] = {0xAC00, 'a', 0x0100, 0};
     CHString s(korean);
-    EXPECT_EQ(Text(s), std::string("\xb0\xa1" "a\xa1\xe0")) << "what CP949 lacks is its white square";
+    EXPECT_EQ(Text(s), std::string("\xb0\xa1"
+                                   "a\xa1\xe0"))
+        << "what CP949 lacks is its white square";
     const uint16_t empty[] = {0};
     s = empty;
     EXPECT_EQ(s.GetData(), HafxDataNil);
