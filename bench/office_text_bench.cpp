@@ -119,12 +119,13 @@ void BM_Cp949EncodeIconv(benchmark::State& state)
 }
 BENCHMARK(BM_Cp949EncodeIconv)->Unit(benchmark::kMillisecond);
 
-// 50 MB of text-like data compressed into a gzip file in the temporary folder.
+// 50 MB of text-like data compressed into a gzip file in the temporary folder, removed at
+// exit. The path is never destroyed, so the exit handler may still read it.
 const std::string& GzipPath()
 {
-    static const std::string path = [] {
-        std::string name = "/tmp/office_text_bench_" + std::to_string(getpid()) + ".gz";
-        gzFile out = gzopen(name.c_str(), "wb6");
+    static const std::string* path = [] {
+        auto* name = new std::string("/tmp/office_text_bench_" + std::to_string(getpid()) + ".gz");
+        gzFile out = gzopen(name->c_str(), "wb6");
         std::mt19937 random(4);
         static const char* words[] = {"page ", "engine ", "stream ", "deflate\n", "0x1234 ", "zip "};
         std::string chunk;
@@ -139,7 +140,7 @@ const std::string& GzipPath()
         std::atexit([] { std::remove(GzipPath().c_str()); });
         return name;
     }();
-    return path;
+    return *path;
 }
 
 void BM_GzipReadEngine(benchmark::State& state)
