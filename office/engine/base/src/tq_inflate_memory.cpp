@@ -49,32 +49,37 @@ struct Buffer {
     int size;
 };
 
-// Reads the whole stream into a heap block that doubles while reads fill it.
+// Doubles the block, keeping its first `length` bytes.
+bool Grow(Buffer& buffer, int length)
+{
+    if (buffer.size > 0x7fffffff / 2) {
+        return false;
+    }
+    auto* larger = static_cast<uint8_t*>(TqMalloc(buffer.size * 2));
+    if (larger == nullptr) {
+        return false;
+    }
+    std::memcpy(larger, buffer.data, static_cast<size_t>(length));
+    TqFree(buffer.data);
+    buffer = {larger, buffer.size * 2};
+    return true;
+}
+
+// Reads the whole stream into a heap block that doubles while reads fill it. Only a read
+// of nothing ends the data: a short read may stop where the input ran out mid-member,
+// which the next read reports as an error.
 bool ReadAll(gz_stream* s, Buffer& buffer, int& length)
 {
     length = 0;
     for (;;) {
-        int got = fennik_gzread(s, buffer.data + length, static_cast<unsigned>(buffer.size - length));
-        if (got < 0) {
+        if (length == buffer.size && !Grow(buffer, length)) {
             return false;
+        }
+        int got = fennik_gzread(s, buffer.data + length, static_cast<unsigned>(buffer.size - length));
+        if (got <= 0) {
+            return got == 0;
         }
         length += got;
-        if (length < buffer.size) {
-            // A short read ends the data, or hit an error that the next read would report.
-            int error = Z_OK;
-            fennik_gzerror(s, &error);
-            return error != Z_DATA_ERROR && error != Z_ERRNO;
-        }
-        if (buffer.size > 0x7fffffff / 2) {
-            return false;
-        }
-        auto* larger = static_cast<uint8_t*>(TqMalloc(buffer.size * 2));
-        if (larger == nullptr) {
-            return false;
-        }
-        std::memcpy(larger, buffer.data, static_cast<size_t>(length));
-        TqFree(buffer.data);
-        buffer = {larger, buffer.size * 2};
     }
 }
 

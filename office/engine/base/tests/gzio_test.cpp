@@ -176,6 +176,60 @@ TEST_F(Gzip, ACorruptedOrCutMemberDeliversItsDataThenFails)
     fennik_gzclose(s);
 }
 
+// Every byte of a member flipped, and the member cut at every length: a read either fails
+// or delivers exactly the data; it never crashes and never succeeds with other bytes.
+TEST_F(Gzip, EveryCorruptedOrCutByteFailsOrDeliversTheData)
+{
+    std::string data = Sample(600, 9);
+    std::string good = Member(data, 2 | 8);
+    auto judge = [&data](std::string bytes, const std::string& why) {
+        gz_stream* s = OpenMemory(bytes);
+        ASSERT_NE(s, nullptr) << why;
+        std::string out;
+        bool failed = false;
+        char buffer[97];
+        for (int n; (n = fennik_gzread(s, buffer, sizeof(buffer))) != 0;) {
+            if (n < 0) {
+                failed = true;
+                break;
+            }
+            out.append(buffer, static_cast<size_t>(n));
+        }
+        failed = fennik_gzclose(s) != Z_OK || failed;
+        if (!failed) {
+            EXPECT_EQ(out, data) << why;
+        }
+        uint8_t* whole = nullptr;
+        int n = gzMemoryDeflate(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()), whole);
+        if (n > 0) {
+            EXPECT_EQ(std::string(reinterpret_cast<char*>(whole), static_cast<size_t>(n)), data) << why;
+            TqFree(whole);
+        }
+    };
+    // The magic is left alone: without it the bytes are plain data, read as they stand.
+    for (size_t at = 2; at < good.size(); ++at) {
+        for (int flip : {0x01, 0x10, 0x80, 0xFF}) {
+            std::string bytes = good;
+            bytes[at] = static_cast<char>(bytes[at] ^ flip);
+            judge(bytes, "byte " + std::to_string(at) + " ^ " + std::to_string(flip));
+        }
+    }
+    for (size_t length = 2; length < good.size(); ++length) {
+        std::string cut = good.substr(0, length);
+        gz_stream* s = OpenMemory(cut);
+        ASSERT_NE(s, nullptr);
+        std::string out;
+        char buffer[97];
+        for (int n; (n = fennik_gzread(s, buffer, sizeof(buffer))) > 0;) {
+            out.append(buffer, static_cast<size_t>(n));
+        }
+        EXPECT_NE(fennik_gzclose(s), Z_OK) << "cut at " << length;
+        uint8_t* whole = nullptr;
+        EXPECT_EQ(gzMemoryDeflate(reinterpret_cast<const uint8_t*>(cut.data()), static_cast<int>(length), whole), 0)
+            << "cut at " << length;
+    }
+}
+
 TEST_F(Gzip, AFailingFileReadIsAnErrorNotAnEnd)
 {
     std::mt19937 random(2);
