@@ -3,6 +3,7 @@
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -104,8 +105,27 @@ bool Select(TqZipArchive* zip, int index, unz_file_info64* info, char* name)
         }
     }
     char scratch[kZipNameLength];
-    return unzGetCurrentFileInfo64(zip->reader, info, name != nullptr ? name : scratch, kZipNameLength, nullptr, 0,
-                                   nullptr, 0) == UNZ_OK;
+    char* text = name != nullptr ? name : scratch;
+    if (unzGetCurrentFileInfo64(zip->reader, info, text, kZipNameLength, nullptr, 0, nullptr, 0) != UNZ_OK) {
+        return false;
+    }
+    // The library leaves a name that fills the buffer unterminated.
+    text[kZipNameLength - 1] = '\0';
+    return true;
+}
+
+// Whether `name` as Select left it is the entry's whole name: not cut to the record's
+// length, nor at a NUL inside it. Only whole names are extracted.
+bool IsWholeName(const unz_file_info64& info, const char* name)
+{
+    return info.size_filename < kZipNameLength && std::strlen(name) == info.size_filename;
+}
+
+// Sizes as the entry record holds them; a larger one reads as the largest, so that no
+// buffer sized from it is taken for room enough.
+int32_t RecordSize(ZPOS64_T size)
+{
+    return size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(size);
 }
 
 bool IsFolderName(const char* name)
@@ -179,22 +199,43 @@ bool ReadCurrent(TqZipArchive* zip, const char* password, const unz_file_info64&
     return unzCloseCurrentFile(reader) == UNZ_OK && ok;
 }
 
-// Makes the folders on the way to `path`.
-void MakeParents(const char* path)
+// Makes the folders on the way to `path`; returns how many were new. New folders are
+// always the deepest ones on the way, so the count is all that undoing them needs.
+int MakeParents(const char* path)
 {
     char folder[kZipNameLength * 2];
     size_t n = std::strlen(path);
     if (n >= sizeof(folder)) {
-        return;
+        return 0;
     }
     std::memcpy(folder, path, n + 1);
+    int made = 0;
     for (char* slash = std::strchr(folder, '/'); slash != nullptr; slash = std::strchr(slash + 1, '/')) {
         if (slash != folder) {
             *slash = '\0';
-            if (TqFileExist(folder) == 0) {
-                TqMakeDirectory(folder);
+            if (TqFileExist(folder) == 0 && TqMakeDirectory(folder) != 0) {
+                ++made;
             }
             *slash = '/';
+        }
+    }
+    return made;
+}
+
+// Removes the `made` deepest folders on the way to `path`, which MakeParents made.
+void RemoveParents(const char* path, int made)
+{
+    char folder[kZipNameLength * 2];
+    size_t n = std::strlen(path);
+    if (made == 0 || n >= sizeof(folder)) {
+        return;
+    }
+    std::memcpy(folder, path, n + 1);
+    for (char* slash = std::strrchr(folder, '/'); made > 0 && slash != nullptr; slash = std::strrchr(folder, '/')) {
+        *slash = '\0';
+        if (slash != folder && *(slash - 1) != '/') {
+            TqDeleteDirectory(folder);
+            --made;
         }
     }
 }
@@ -393,8 +434,8 @@ int TqZipGetItemAttribute(TqZipArchive* zip, ZIPENTRY* entry, int index)
     entry->attributes = static_cast<uint32_t>(info.external_fa & 0x37) | (IsFolderName(name) ? 0x10u : 0u);
     entry->dosDate = static_cast<int32_t>(info.dosDate >> 16);
     entry->dosTime = static_cast<int32_t>(info.dosDate & 0xFFFF);
-    entry->compressedSize = static_cast<int32_t>(info.compressed_size);
-    entry->uncompressedSize = static_cast<int32_t>(info.uncompressed_size);
+    entry->compressedSize = RecordSize(info.compressed_size);
+    entry->uncompressedSize = RecordSize(info.uncompressed_size);
     return 1;
 }
 
@@ -418,20 +459,27 @@ int TqZipExtractFile(const char* password, TqZipArchive* zip, int index)
 {
     unz_file_info64 info{};
     char name[kZipNameLength] = {};
-    if (index >= TqZipGetCount(zip) || !Select(zip, index, &info, name) || !StaysInside(name)) {
+    if (index >= TqZipGetCount(zip) || !Select(zip, index, &info, name) || !IsWholeName(info, name) ||
+        !StaysInside(name)) {
         return 0;
     }
-    MakeParents(name);
+    // A folder entry is made with its parents; a file's parents go again when it fails.
+    int made = MakeParents(name);
     if (IsFolderName(name)) {
-        return TqFileExist(name) != 0 || TqMakeDirectory(name) != 0 ? 1 : 0;
+        return made > 0 || TqFileExist(name) != 0 ? 1 : 0;
     }
-    return ExtractTo(zip, password, info, name) ? 1 : 0;
+    if (ExtractTo(zip, password, info, name)) {
+        return 1;
+    }
+    RemoveParents(name, made);
+    return 0;
 }
 
 int TqZipExtractMemory(const char* password, TqZipArchive* zip, int index, void* buffer)
 {
     unz_file_info64 info{};
-    if (buffer == nullptr || index >= TqZipGetCount(zip) || !Select(zip, index, &info, nullptr)) {
+    if (buffer == nullptr || index >= TqZipGetCount(zip) || !Select(zip, index, &info, nullptr) ||
+        info.uncompressed_size > INT32_MAX) {
         return 0;
     }
     auto* out = static_cast<uint8_t*>(buffer);
@@ -448,7 +496,8 @@ int TqZipExtractUserFile(const char* password, TqZipArchive* zip, int index, cha
 {
     unz_file_info64 info{};
     char name[kZipNameLength] = {};
-    if (path == nullptr || index >= TqZipGetCount(zip) || !Select(zip, index, &info, name)) {
+    if (path == nullptr || index >= TqZipGetCount(zip) || !Select(zip, index, &info, name) ||
+        !IsWholeName(info, name)) {
         return 0;
     }
     char destination[kZipNameLength];

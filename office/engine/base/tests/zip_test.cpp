@@ -129,22 +129,26 @@ TEST_F(ZipArchives, ListAndExtractAsTheToolsReportFromAPathAndFromMemory)
 
 TEST_F(ZipArchives, AWrongPasswordFailsAndLeavesNoFile)
 {
-    std::string bytes = ZipTool("secret.zip", "-P right");
+    ZipTool("secret.zip", "-P right");
     TqZipArchive* zip = TqZipFileOpen("secret.zip", nullptr, nullptr);
     InOut([&] {
         for (int i = 0; i < TqZipGetCount(zip); ++i) {
             char name[kZipNameLength];
             TqZipGetItemName(zip, name, i);
-            if (std::strcmp(name, "doc.txt") == 0) {
-                EXPECT_EQ(TqZipExtractFile("wrong", zip, i), 0);
-                EXPECT_EQ(TqFileExist("doc.txt"), 0);
-                EXPECT_EQ(TqFileExist("doc.txt.tqzip-part"), 0);
-                std::string content(5003, '\0');
-                EXPECT_EQ(TqZipExtractMemory("wrong", zip, i, content.data()), 0);
-                EXPECT_EQ(TqZipExtractMemory("right", zip, i, content.data()), 1);
+            if (name[std::strlen(name) - 1] == '/') {
+                continue;  // folders hold no data to decrypt
             }
+            SCOPED_TRACE(name);
+            EXPECT_EQ(TqZipExtractFile("wrong", zip, i), 0);
+            char path[kZipNameLength] = ".";
+            EXPECT_EQ(TqZipExtractUserFile("wrong", zip, i, path, 1), 0);
+            std::string content(static_cast<size_t>(TqZipGetItemSize(zip, i)), '\0');
+            EXPECT_EQ(TqZipExtractMemory("wrong", zip, i, content.data()), 0);
+            EXPECT_EQ(TqZipExtractMemory("right", zip, i, content.data()), 1);
+            EXPECT_EQ(content, scratch.Read(std::string("src/") + name));
         }
     });
+    EXPECT_EQ(Shell("find out -mindepth 1"), "") << "no file, no part of one, no folder made for one";
     TqZipClose(zip);
 }
 
@@ -153,10 +157,11 @@ TEST_F(ZipArchives, EntriesNeverLandOutsideTheirFolder)
     int code = -1;
     Shell(
         "python3 -c \"import zipfile\nz = zipfile.ZipFile('evil.zip', 'w')\n"
-        "for n in ['../up.txt', '/abs.txt', 'a/../../up2.txt', 'ok/fine.txt']: z.writestr(n, 'x')\"",
+        "for n in ['../up.txt', '/abs.txt', 'a/../../up2.txt', '..' + chr(92) + 'up3.txt', 'C:/drive.txt', 'c:rel.txt',"
+        " '..', 'ok/fine.txt']: z.writestr(n, 'x')\"",
         &code);
     ASSERT_EQ(code, 0);
-    // zipfile itself strips what points outside: write the names unchanged by patching.
+    // zipfile writes the names as given; only its extraction would clean them.
     std::string bytes = scratch.Read("evil.zip");
     TqZipArchive* zip = TqZipMemoryOpen(bytes.data(), static_cast<int>(bytes.size()), nullptr);
     ASSERT_NE(zip, nullptr);
@@ -166,7 +171,8 @@ TEST_F(ZipArchives, EntriesNeverLandOutsideTheirFolder)
             results.push_back(TqZipExtractFile(nullptr, zip, i));
         }
     });
-    EXPECT_EQ(results, (std::vector<int>{0, 0, 0, 1}));
+    EXPECT_EQ(results, (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(Shell("find out -type f"), "out/ok/fine.txt\n");
     EXPECT_EQ(TqFileExist("up.txt"), 0);
     EXPECT_EQ(TqFileExist("up2.txt"), 0);
     EXPECT_EQ(TqFileExist("/abs.txt"), 0);
@@ -204,6 +210,58 @@ TEST_F(ZipArchives, ADeclaredSizeThatIsNotTheDataFails)
         });
         TqZipClose(zip);
     }
+}
+
+TEST_F(ZipArchives, NamesAndSizesBeyondTheEntryRecordAreNeverTrusted)
+{
+    // A name longer than the entry record holds, one with a NUL inside, and a stored entry
+    // of 32 bytes whose zip64 size says 2^32 + 16 (16 in 32 bits).
+    int code = -1;
+    Shell(
+        "python3 -c \"import zipfile, struct, zlib\n"
+        "z = zipfile.ZipFile('names.zip', 'w')\n"
+        "z.writestr('d/' * 140 + 'x.txt', 'long')\n"
+        "z.writestr('aX/../../nul.txt', 'nul')\n"
+        "z.close()\n"
+        "b = open('names.zip', 'rb').read().replace(b'aX/', b'a\\x00/')\n"
+        "open('names.zip', 'wb').write(b)\n"
+        "data = b'B' * 32\n"
+        "crc = zlib.crc32(data)\n"
+        "name = b'big.bin'\n"
+        "local = struct.pack('<IHHHHHIIIHH', 0x04034b50, 45, 0, 0, 0, 0, crc, 32, 0xFFFFFFFF, len(name), 0) + name\n"
+        "extra = struct.pack('<HHQ', 1, 8, 2**32 + 16)\n"
+        "central = struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, 45, 45, 0, 0, 0, 0, crc, 32, 0xFFFFFFFF,"
+        " len(name), len(extra), 0, 0, 0, 0, 0) + name + extra\n"
+        "end = struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, 1, 1, len(central), len(local) + 32, 0)\n"
+        "open('big.zip', 'wb').write(local + data + central + end)\"",
+        &code);
+    ASSERT_EQ(code, 0);
+
+    TqZipArchive* names = TqZipFileOpen("names.zip", nullptr, nullptr);
+    ASSERT_NE(names, nullptr);
+    ASSERT_EQ(TqZipGetCount(names), 2);
+    char name[kZipNameLength];
+    ASSERT_EQ(TqZipGetItemName(names, name, 0), 1);
+    EXPECT_EQ(std::strlen(name), static_cast<size_t>(kZipNameLength - 1)) << "listed cut and terminated";
+    InOut([&] {
+        EXPECT_EQ(TqZipExtractFile(nullptr, names, 0), 0) << "a cut name is not the entry's";
+        EXPECT_EQ(TqZipExtractFile(nullptr, names, 1), 0) << "nor is a name cut at a NUL";
+        char path[kZipNameLength] = ".";
+        EXPECT_EQ(TqZipExtractUserFile(nullptr, names, 0, path, 1), 0);
+    });
+    EXPECT_EQ(Shell("find out -type f"), "");
+    TqZipClose(names);
+
+    TqZipArchive* big = TqZipFileOpen("big.zip", nullptr, nullptr);
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(TqZipGetItemSize(big, 0), INT_MAX) << "not the size's low 32 bits";
+    ZIPENTRY entry;
+    ASSERT_EQ(TqZipGetItemAttribute(big, &entry, 0), 1);
+    EXPECT_EQ(entry.uncompressedSize, INT_MAX);
+    std::vector<char> buffer(64, '\0');
+    EXPECT_EQ(TqZipExtractMemory(nullptr, big, 0, buffer.data()), 0) << "no buffer can have been sized for it";
+    EXPECT_EQ(buffer, std::vector<char>(64, '\0')) << "and nothing was written";
+    TqZipClose(big);
 }
 
 int g_progressCalls = 0;
