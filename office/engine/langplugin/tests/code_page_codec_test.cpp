@@ -153,6 +153,22 @@ TEST_P(CodecVsIconv, EveryBmpCharacterEncodesToIconvsBytesOrByTheRules)
     }
 }
 
+// Whatever a character encodes to, mapped, substituted or replaced, a reader gets the next
+// character back whole: no encoding ends in a lead byte that takes the next as its trail.
+TEST_P(CodecVsIconv, NoCharacterEncodesIntoTheNext)
+{
+    const CodePageCodec* codec = CodePageCodec::For(GetParam().page);
+    for (uint32_t u = 1; u < 0x10000; ++u) {
+        const uint16_t text[2] = {static_cast<uint16_t>(u), u'A'};
+        uint8_t bytes[4] = {};
+        size_t n = codec->Encode(text, 2, bytes, sizeof(bytes));
+        uint16_t units[4] = {};
+        size_t m = codec->Decode(bytes, n, units, 4);
+        ASSERT_GE(m, 1u) << std::hex << u;
+        ASSERT_EQ(units[m - 1], u'A') << std::hex << u;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Pages, CodecVsIconv, ::testing::ValuesIn(kPages),
                          [](const ::testing::TestParamInfo<Page>& page) {
                              std::string name;
