@@ -238,21 +238,54 @@ TEST_F(CHStringTest, FromUtf16ThroughCp949)
 
 TEST_F(CHStringTest, ARefusedBufferLeavesTheStringAsItWas)
 {
-    base_testing::SweepAllocationFailures({
-        [] {},
-        [] {
-            CHString s("start");
-            CHString keep(s);
-            s += " and more";
-            s.Insert(0, "<<");
-            s.Replace("a", "AAA");
-            s.SetAt(0, '#');
-            EXPECT_EQ(Text(keep), "start");
-        },
-        [] {},
-        nullptr,
-        true,
-    });
+    // Each change on a string that shares its buffer, and on one that holds it alone: every
+    // refused request leaves both texts as they were.
+    struct Change {
+        const char* name;
+        std::function<void(CHString&)> apply;
+    };
+    const Change changes[] = {
+        {"+= text", [](CHString& s) { s += " and more"; }},
+        {"+= char", [](CHString& s) { s += '!'; }},
+        {"Insert text", [](CHString& s) { s.Insert(0, "<<"); }},
+        {"Insert char", [](CHString& s) { s.Insert(2, 'c'); }},
+        {"Replace text", [](CHString& s) { s.Replace("a", "AAA"); }},
+        {"Replace char", [](CHString& s) { s.Replace('t', 'T'); }},
+        {"SetAt", [](CHString& s) { s.SetAt(0, '#'); }},
+        {"Delete", [](CHString& s) { s.Delete(1, 2); }},
+        {"Remove", [](CHString& s) { s.Remove('t'); }},
+        {"MakeUpper", [](CHString& s) { s.MakeUpper(); }},
+        {"TrimLeft", [](CHString& s) { s.TrimLeft('s'); }},
+        {"assign", [](CHString& s) { s = "another text"; }},
+        {"GetBuffer", [](CHString& s) { s.GetBuffer(100); }},
+        {"GetBufferSetLength", [](CHString& s) { s.GetBufferSetLength(3); }},
+        {"LockBuffer", [](CHString& s) { s.LockBuffer(); }},
+        {"FreeExtra", [](CHString& s) { s.FreeExtra(); }},
+    };
+    for (const Change& change : changes) {
+        for (bool shared : {true, false}) {
+            SCOPED_TRACE(std::string(change.name) + (shared ? ", shared" : ", alone"));
+            CHString* subject = nullptr;
+            CHString* other = nullptr;
+            base_testing::SweepAllocationFailures({
+                [&] {
+                    subject = new CHString("start");
+                    *subject += " text";  // room to spare for the in-place changes
+                    other = new CHString(shared ? *subject : CHString("start text"));
+                },
+                [&] { change.apply(*subject); },
+                [&] {
+                    EXPECT_EQ(Text(*subject), "start text");
+                    EXPECT_EQ(Text(*other), "start text");
+                },
+                [&] {
+                    delete subject;
+                    delete other;
+                },
+                true,
+            });
+        }
+    }
 }
 
 }  // namespace
