@@ -51,7 +51,7 @@ bool DecodeCode(uint32_t code, uint16_t* unit)
 {
     const char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code)};
     bool pair = code > 0xFF && (code & 0xFF) != 0;
-    const char* start = pair ? bytes : code > 0xFF ? bytes : bytes + 1;
+    const char* start = code > 0xFF ? bytes : bytes + 1;
     uint16_t units[2] = {};
     int n = TqMultiByteToWideChar(kCodePageDefault, start, pair ? 2 : 1, units, 2);
     *unit = units[0];

@@ -292,6 +292,11 @@ TEST(BitmapSizes, RowsImagesAndWholeBitmaps)
         {Header(4, 1, 8), 32, 4, 40 + 1024 + 4, "8 bits: a 256-colour palette"},
         {Header(4, 1, 8, 0, 16), 32, 4, 40 + 64 + 4, "colours used"},
         {Header(2, 1, 16, 3), 32, 4, 40 + 12 + 4, "bit-field masks"},
+        {Header(3, -2, 24), 32, 12, 40 + 24, "top-down rows"},
+        {Header(-3, 2, 24), 32, 0, 0, "a negative width is no bitmap"},
+        {Header(-100, 10, 24), 32, 0, 0, "nor is a wider negative one"},
+        {Header(65536, 65536, 32), 32, 262144, 0, "pixels beyond 2 GB: no size, not 40 bytes of header"},
+        {Header(1, 1, 1, 0, 0xFFFFFFFF), 32, 4, 0, "a palette beyond 2 GB"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TqROWSIZE(&c.header, c.alignment), c.row) << c.why;
