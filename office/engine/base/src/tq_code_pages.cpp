@@ -21,10 +21,12 @@ int DecodeInto(int codePage, const char* bytes, int length, uint16_t* out, int c
     return text;
 }
 
+// Into `size` bytes of zeroes, of which the last stays the terminator on every page, as
+// the UTF-8 coder keeps it: callers measure the text with strlen.
 int EncodeInto(int codePage, const uint16_t* units, int count, char* out, int size)
 {
     int bytes = codePage == kCodePageUtf8 ? FennikWideCharToUTF8(units, count, out, size)
-                                          : BWideCharToMultiByte(codePage, units, count, out, size);
+                                          : BWideCharToMultiByte(codePage, units, count, out, size - 1);
     return static_cast<int>(strnlen(out, static_cast<size_t>(bytes)));
 }
 

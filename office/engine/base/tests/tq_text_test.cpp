@@ -269,11 +269,17 @@ TEST_F(CodePages, UnitsNeededWithoutAnOutputAndBoundedWithOne)
     const uint16_t text[] = {0xAC00, 'a', 0xE9};
     EXPECT_EQ(TqWideCharToMultiByte(kCodePageUtf8, text, 3, nullptr, 0), 6);
     EXPECT_EQ(TqWideCharToMultiByte(949, text, 2, nullptr, 0), 3);
-    char bytes[8];
-    EXPECT_EQ(TqWideCharToMultiByte(949, text, 3, bytes, 3), 3) << "nothing beyond the size";
-    EXPECT_EQ(std::string(bytes, 3),
-              "\xb0\xa1"
-              "a");
+    for (int page : {949, kCodePageUtf8}) {
+        SCOPED_TRACE(page);
+        char bytes[8];
+        std::memset(bytes, '#', sizeof(bytes));
+        int n = TqWideCharToMultiByte(page, text, 3, bytes, 4);
+        EXPECT_EQ(n, 3) << "whole characters, and the terminator within the size";
+        EXPECT_EQ(bytes[n], '\0');
+        EXPECT_EQ(bytes[4], '#') << "nothing beyond the size";
+        EXPECT_EQ(TqWideCharToMultiByte(page, text, 3, bytes, 1), 0);
+        EXPECT_EQ(bytes[0], '\0');
+    }
 }
 
 TEST(WideStrings, LengthCopyCompareAndLowering)
