@@ -123,10 +123,7 @@ bool IsWholeName(const unz_file_info64& info, const char* name)
 
 // Sizes as the entry record holds them; a larger one reads as the largest, so that no
 // buffer sized from it is taken for room enough.
-int32_t RecordSize(ZPOS64_T size)
-{
-    return size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(size);
-}
+int32_t RecordSize(ZPOS64_T size) { return size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(size); }
 
 bool IsFolderName(const char* name)
 {

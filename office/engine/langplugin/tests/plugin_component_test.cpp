@@ -197,7 +197,10 @@ TEST(LangPluginConverters, EncodeByTheRules)
         {langplugin::kClassKsc5601, u"\u0080", "\x80", "U+0080 is its own byte"},
         {langplugin::kClassKsc5601, u"\u00a0", " ", "single-byte substitute"},
         {langplugin::kClassKsc5601, u"\u2013", "\xa1\xaa", "two-byte substitute"},
-        {langplugin::kClassKsc5601, u"\u22c5A", "\xa1\xa4" "A", "dot operator: the middle dot, not 22 C5 eating the A"},
+        {langplugin::kClassKsc5601, u"\u22c5A",
+         "\xa1\xa4"
+         "A",
+         "dot operator: the middle dot, not 22 C5 eating the A"},
         {langplugin::kClassKsc5601, u"\u2009", "\x3f\x20", "thin space"},
         {langplugin::kClassKsc5601, u"\uac00\ue000\ue0bb", "\xb0\xa1\xc9\xa1\xfe\xfe", "mapping and user rows"},
         {langplugin::kClassKsc5601, u"\u0100x", "?x", "unmapped: '?', never raw UTF-16 with a NUL"},
