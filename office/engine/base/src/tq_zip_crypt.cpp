@@ -88,14 +88,19 @@ int ZipCryptReader::Read(uint8_t* out, int n)
     } else {
         inflater_.next_out = out;
         inflater_.avail_out = static_cast<uInt>(n);
-        while (inflater_.avail_out > 0 && !ended_) {
-            if (inflater_.avail_in == 0 && !Fill()) {
-                return -1;
-            }
+        // Inflate before asking for input: the end of the stream may already sit in the
+        // bits zlib holds, with no input left to read.
+        while (inflater_.avail_out > 0) {
             int err = inflate(&inflater_, Z_NO_FLUSH);
             if (err == Z_STREAM_END) {
                 ended_ = true;
-            } else if (err != Z_OK) {
+                break;
+            }
+            if (err != Z_OK && err != Z_BUF_ERROR) {
+                return -1;
+            }
+            // Room is left, so zlib has used all its input.
+            if (inflater_.avail_out > 0 && !Fill()) {
                 return -1;
             }
         }

@@ -152,6 +152,73 @@ TEST_F(ZipArchives, AWrongPasswordFailsAndLeavesNoFile)
     TqZipClose(zip);
 }
 
+// An encrypted entry whose deflate stream is all read when the first 16 KB are out, its
+// end still in the bits zlib holds: the zip tool writes no such stream on purpose, so it
+// is made here, under the traditional encryption, and judged by unzip first.
+const char* const kTightArchiveScript = R"(import random, struct, zlib
+table = [0] * 256
+for i in range(256):
+    c = i
+    for _ in range(8):
+        c = (c >> 1) ^ 0xEDB88320 if c & 1 else c >> 1
+    table[i] = c
+def step(k, b):
+    return table[(k ^ b) & 0xFF] ^ (k >> 8)
+class Keys:
+    def __init__(self, password):
+        self.k = [0x12345678, 0x23456789, 0x34567890]
+        for b in password:
+            self.update(b)
+    def update(self, b):
+        k0, k1, k2 = self.k
+        k0 = step(k0, b)
+        k1 = ((k1 + (k0 & 0xFF)) * 134775813 + 1) & 0xFFFFFFFF
+        k2 = step(k2, k1 >> 24)
+        self.k = [k0, k1, k2]
+    def encrypt(self, data):
+        out = bytearray()
+        for b in data:
+            t = (self.k[2] | 2) & 0xFFFF
+            out.append(b ^ (((t * (t ^ 1)) >> 8) & 0xFF))
+            self.update(b)
+        return bytes(out)
+# Text whose fixed-Huffman stream is all consumed once the first 16384 bytes are out,
+# with the end of the stream still to be decoded from the bits already read.
+for seed in range(5000):
+    r = random.Random(seed)
+    data = bytes(r.choice(b'abcdefgh') for _ in range(16385))
+    c = zlib.compressobj(9, zlib.DEFLATED, -15, 9, zlib.Z_FIXED)
+    raw = c.compress(data) + c.flush()
+    d = zlib.decompressobj(-15)
+    if len(d.decompress(raw, 16384)) == 16384 and d.unconsumed_tail == b'' and not d.eof:
+        break
+crc = zlib.crc32(data)
+keys = Keys(b'pw')
+body = keys.encrypt(bytes(11) + bytes([crc >> 24]) + raw)
+name = b'tight.txt'
+local = struct.pack('<IHHHHHIIIHH', 0x04034B50, 20, 1, 8, 0, 0x21, crc, len(body), len(data), len(name), 0) + name
+central = struct.pack('<IHHHHHHIIIHHHHHII', 0x02014B50, 20, 20, 1, 8, 0, 0x21, crc, len(body), len(data), len(name),
+                      0, 0, 0, 0, 0, 0) + name
+end = struct.pack('<IHHHHIIH', 0x06054B50, 0, 0, 1, 1, len(central), len(local) + len(body), 0)
+open('tight.zip', 'wb').write(local + body + central + end)
+open('tight.txt', 'wb').write(data)
+)";
+
+TEST_F(ZipArchives, AnEncryptedEntryWhoseEndIsAlreadyReadExtracts)
+{
+    scratch.Write("tight.py", kTightArchiveScript);
+    int code = -1;
+    Shell("python3 tight.py && unzip -tq -P pw tight.zip", &code);
+    ASSERT_EQ(code, 0);
+    TqZipArchive* zip = TqZipFileOpen("tight.zip", "pw", nullptr);
+    ASSERT_NE(zip, nullptr);
+    std::string data = scratch.Read("tight.txt");
+    std::string out(static_cast<size_t>(TqZipGetItemSize(zip, 0)), '\0');
+    EXPECT_EQ(TqZipExtractMemory(nullptr, zip, 0, out.data()), 1);
+    EXPECT_EQ(out, data);
+    TqZipClose(zip);
+}
+
 TEST_F(ZipArchives, EntriesNeverLandOutsideTheirFolder)
 {
     int code = -1;
