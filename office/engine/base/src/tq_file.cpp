@@ -82,9 +82,11 @@ TqFILE* TqFileOpen(const char* path, const char* mode, int)
     *handle = TqFILE{};
     bool document = gDocumentCopy.tooLarge == 0 && IsDocumentPath(path);
     if (document && WritesFile(mode)) {
-        // The file changes under the copy: later reads must see the file.
+        // The file changes under the copy: later reads must see the file. A copy made
+        // while this handle writes holds what the file was then, so it goes at the close.
         TqFreeDocumentCopy();
         document = false;
+        handle->writesDocument = 1;
     }
     if (document && gDocumentCopy.buffer == nullptr) {
         MakeDocumentCopy(path);
@@ -134,6 +136,9 @@ int TqFileClose(TqFILE* handle)
         return 0;
     }
     int result = handle->onCopy != 0 ? 0 : TqFileCloseEx(handle);
+    if (handle->writesDocument != 0) {
+        TqFreeDocumentCopy();
+    }
     TqFree(handle);
     return result;
 }

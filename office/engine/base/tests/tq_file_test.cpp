@@ -156,6 +156,18 @@ TEST_F(FileLayer, AWriteModeOpenWritesTheFileAndDropsTheCopy)
     EXPECT_EQ(TqFileRead(reader, got, 8), 3);
     EXPECT_STREQ(got, "new") << "the next read sees what was written";
     TqFileClose(reader);
+
+    // A reader opened while the writer still writes copies the file as it was then; the
+    // writer's close drops that copy, and later readers see everything written.
+    writer = TqFileOpen(path.c_str(), "wb", 0);
+    TqFileClose(TqFileOpen(path.c_str(), "rb", 0));
+    EXPECT_EQ(TqFileWrite(writer, "newer", 5), 5);
+    TqFileClose(writer);
+    reader = TqFileOpen(path.c_str(), "rb", 0);
+    std::memset(got, 0, sizeof(got));
+    EXPECT_EQ(TqFileRead(reader, got, 8), 5);
+    EXPECT_STREQ(got, "newer") << "not the copy taken mid-write";
+    TqFileClose(reader);
 }
 
 TEST_F(FileLayer, ADocumentAboveTheLimitIsReadFromTheFileEveryTime)

@@ -13,6 +13,7 @@ struct TqFILE {
     BFileObject* file;  // null for a handle onto the copy
     uint8_t zeroId;     // the porting layer's handle value 0 was accepted as a file
     uint8_t onCopy;
+    uint8_t writesDocument;  // opened to write the document: its close drops any copy
     int32_t copyPosition;
 };
 
