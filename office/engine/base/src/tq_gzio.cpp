@@ -232,7 +232,9 @@ gz_stream* Start(gz_stream* s)
 {
     if (s->mode == 'w') {
         const uint8_t header[10] = {kMagic[0], kMagic[1], Z_DEFLATED, 0, 0, 0, 0, 0, 0, kOsCode};
-        s->source.write(header, sizeof(header));
+        if (s->source.write(header, sizeof(header)) != static_cast<int>(sizeof(header))) {
+            s->z_err = Z_ERRNO;
+        }
         s->start = 10;
     } else {
         check_header(s);
@@ -243,6 +245,9 @@ gz_stream* Start(gz_stream* s)
 
 int DoFlush(gz_stream* s, int flush)
 {
+    if (s->z_err == Z_ERRNO) {
+        return Z_ERRNO;
+    }
     bool done = false;
     s->stream.avail_in = 0;
     for (;;) {
@@ -498,6 +503,10 @@ int fennik_gzwrite(gz_stream* s, const void* data, unsigned n)
 {
     if (!Writing(s) || (data == nullptr && n > 0)) {
         return Z_STREAM_ERROR;
+    }
+    // Bytes already lost leave a broken stream: the error stays until the close reports it.
+    if (s->z_err == Z_ERRNO) {
+        return 0;
     }
     s->stream.next_in = static_cast<Bytef*>(const_cast<void*>(data));
     s->stream.avail_in = n;

@@ -249,6 +249,39 @@ TEST_F(Gzip, AFailingFileReadIsAnErrorNotAnEnd)
     fennik_gzclose(s);
 }
 
+// Each write to the file refused in turn, once, the writers' own answers ignored: the
+// close reports the loss, or the file is whole and the gzip tool reads it back.
+TEST_F(Gzip, AFailedWriteAtAnyStepIsReportedAtTheClose)
+{
+    // Bytes that do not compress, so that full buffers go out between the writers' calls.
+    std::mt19937 random(4);
+    std::string data(40000, '\0');
+    for (char& c : data) {
+        c = static_cast<char>(random());
+    }
+    for (long n = 1;; ++n) {
+        SCOPED_TRACE("write " + std::to_string(n) + " refused");
+        porting::FailFileCall(porting::FileCall::Write, n);
+        gz_stream* s = fennik_gzopen("w.gz", "wb");
+        ASSERT_NE(s, nullptr);
+        for (size_t at = 0; at < data.size(); at += 10000) {
+            fennik_gzwrite(s, data.data() + at, 10000);
+        }
+        fennik_gzputs(s, "end");
+        int closed = fennik_gzclose(s);
+        bool refused = !porting::FileCallFailurePending(porting::FileCall::Write);
+        porting::FailFileCall(porting::FileCall::Write, 0);
+        if (!refused) {
+            EXPECT_EQ(closed, Z_OK);
+            int code = -1;
+            EXPECT_EQ(Shell("gzip -dc w.gz", &code), data + "end");
+            EXPECT_EQ(code, 0);
+            break;
+        }
+        EXPECT_NE(closed, Z_OK);
+    }
+}
+
 TEST_F(Gzip, WritingIntoTooSmallABufferFailsAtClose)
 {
     std::string data = Sample(5000, 3);

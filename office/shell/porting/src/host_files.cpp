@@ -38,6 +38,8 @@ namespace porting {
 
 void FailFileCall(FileCall call, long n, bool sticky) { g_failures[static_cast<int>(call)].Arm(n, sticky); }
 
+bool FileCallFailurePending(FileCall call) { return g_failures[static_cast<int>(call)].Pending(); }
+
 long OpenFiles() { return g_openFiles; }
 
 }  // namespace porting

@@ -29,6 +29,8 @@ long OutstandingHeapBlocks();
 // or write transfers nothing, a failed seek answers -1.
 enum class FileCall { Open, Read, Write, Seek };
 void FailFileCall(FileCall call, long n, bool sticky = false);
+// Whether the failure armed for `call` has not come yet.
+bool FileCallFailurePending(FileCall call);
 // Files opened by BFopen and not yet closed.
 long OpenFiles();
 
