@@ -267,17 +267,19 @@ uLong DosTimeNow()
                               second / 2);
 }
 
-bool AddFileData(zipFile writer, TqFILE* in)
+// Copies the file's `size` bytes into the open entry; false unless all of them came, since
+// a failed read ends the data as the file's end does.
+bool AddFileData(zipFile writer, TqFILE* in, int size)
 {
     static thread_local uint8_t chunk[kCopyChunk];
-    bool ok = true;
+    int64_t total = 0;
     for (int n; (n = TqFileRead(in, chunk, kCopyChunk)) > 0;) {
         if (zipWriteInFileInZip(writer, chunk, static_cast<unsigned>(n)) != ZIP_OK) {
-            ok = false;
-            break;
+            return false;
         }
+        total += n;
     }
-    return ok;
+    return total == size;
 }
 
 }  // namespace
@@ -315,7 +317,9 @@ int TqZipAdd(TqZipArchive* zip, const char* basePath, const char* filePath)
     int size = 0;
     int attributes = 0;
     int mtime = 0;
-    TqGetFileInfoEx(filePath, &size, &mtime, &attributes);
+    if (TqGetFileInfoEx(filePath, &size, &mtime, &attributes) == 0) {
+        return 0;
+    }
     bool folder = (attributes & 2) != 0;
     char folderName[kZipNameLength * 2];
     if (folder && !IsFolderName(name)) {
@@ -335,7 +339,7 @@ int TqZipAdd(TqZipArchive* zip, const char* basePath, const char* filePath)
     bool ok = zipOpenNewFileInZip64(zip->writer, name, &info, nullptr, 0, nullptr, 0, nullptr, folder ? 0 : Z_DEFLATED,
                                     Z_DEFAULT_COMPRESSION, 0) == ZIP_OK;
     if (ok) {
-        ok = (folder || AddFileData(zip->writer, in)) && ok;
+        ok = (folder || AddFileData(zip->writer, in, size)) && ok;
         ok = zipCloseFileInZip(zip->writer) == ZIP_OK && ok;
     }
     TqFileClose(in);

@@ -12,6 +12,7 @@
 #include "base_fixture.h"
 #include "ebase/TqCeZip.h"
 #include "ebase/tq_file.h"
+#include "porting/host_seams.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -350,6 +351,33 @@ TEST_F(ZipArchives, CreatedArchivesPassUnzipWithNamesAfterTheBase)
     EXPECT_EQ(code, 0);
     EXPECT_EQ(Shell("unzip -Z1 made.zip"), "word/document.xml\nmedia/image1.png\nempty/\n");
     EXPECT_EQ(Shell("unzip -p made.zip media/image1.png"), scratch.Read("src/media/image1.png"));
+}
+
+// Each read of the added file refused in turn: an add that reports success stored it whole.
+TEST_F(ZipArchives, AFailedReadWhileAddingFailsTheAdd)
+{
+    std::string data(40000, '\0');
+    for (size_t i = 0; i < data.size(); ++i) {
+        data[i] = static_cast<char>(i * 7 % 251);
+    }
+    scratch.Write("src/big.bin", data);
+    for (long n = 1;; ++n) {
+        SCOPED_TRACE("read " + std::to_string(n) + " refused");
+        TqZipArchive* zip = TqZipCreate("made.zip", nullptr);
+        ASSERT_NE(zip, nullptr);
+        porting::FailFileCall(porting::FileCall::Read, n);
+        int added = TqZipAdd(zip, "src/", "src/big.bin");
+        bool refused = !porting::FileCallFailurePending(porting::FileCall::Read);
+        porting::FailFileCall(porting::FileCall::Read, 0);
+        EXPECT_EQ(TqZipClose(zip), 0);
+        if (added == 1) {
+            EXPECT_EQ(Shell("unzip -p made.zip big.bin"), data) << "added, so whole";
+        }
+        if (!refused) {
+            EXPECT_EQ(added, 1);
+            break;
+        }
+    }
 }
 
 TEST_F(ZipArchives, ExtractingToTheCallersPath)
