@@ -45,6 +45,12 @@ int DecodeEither(int first, int second, const char* bytes, int max, uint16_t* ou
     return units > 0 ? units : DecodeTerminated(second, bytes, max, out);
 }
 
+// The second byte of a CP949 pair: the extension's Latin letters or the upper half.
+bool IsTrailByte(uint8_t byte)
+{
+    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= 0x81 && byte <= 0xFE);
+}
+
 // The one character of a code (a lead byte alone when its trail is 0); false when the code
 // page has none.
 bool DecodeCode(uint32_t code, uint16_t* unit)
@@ -141,15 +147,11 @@ BString toUnicode(const char* bytes, int len)
     const auto* p = reinterpret_cast<const uint8_t*>(bytes);
     BString text(len, true);
     for (int i = 0; i < len;) {
-        uint16_t unit = p[i];
-        // A lead byte whose pair has no character stands for itself, and its trail is read
-        // as the next character rather than lost.
-        bool pair = i + 1 < len && IsDBCSLeadByte(p[i], p[i + 1]) && DecodeCode(uint32_t{p[i]} << 8 | p[i + 1], &unit);
-        if (!pair) {
-            unit = p[i];
-        }
+        // A lead byte takes its trail even when the pair has no character (a white square);
+        // a byte that cannot be a trail is read as the next character rather than lost.
+        bool pair = i + 1 < len && IsDBCSLeadByte(p[i], p[i + 1]) && IsTrailByte(p[i + 1]);
+        text += BChar(pair ? B_Ksc5601ToUnicode(uint32_t{p[i]} << 8 | p[i + 1]) : p[i]);
         i += pair ? 2 : 1;
-        text += BChar(unit);
     }
     return text;
 }

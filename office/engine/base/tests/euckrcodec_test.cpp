@@ -27,10 +27,14 @@ std::string FromUnicode(const std::u16string& text)
     return result;
 }
 
+std::u16string Text(const BString& s)
+{
+    return std::u16string(reinterpret_cast<const char16_t*>(s.unicode()), s.length());
+}
+
 std::u16string ToUnicode(const std::string& bytes)
 {
-    BString s = toUnicode(bytes.data(), static_cast<int>(bytes.size()));
-    return std::u16string(reinterpret_cast<const char16_t*>(s.unicode()), s.length());
+    return Text(toUnicode(bytes.data(), static_cast<int>(bytes.size())));
 }
 
 TEST_F(KoreanCodePage, CharacterCodes)
@@ -57,10 +61,6 @@ TEST_F(KoreanCodePage, Strings)
               "a\xa1"
               "b");
     EXPECT_EQ(FromUnicode(u""), "");
-    EXPECT_EQ(ToUnicode("\xb0"), u"\u00b0") << "a lone lead byte at the end";
-    EXPECT_EQ(ToUnicode("\xb0\xa1z"), u"\uac00z");
-    EXPECT_EQ(ToUnicode("\xb0 z"), u"\u00b0 z") << "a lead whose pair has no character keeps the next byte";
-    EXPECT_EQ(ToUnicode(""), u"");
 
     const uint16_t chars[] = {0xAC00, 'b'};
     char buffer[4] = {'#', '#', '#', '#'};
@@ -77,6 +77,33 @@ TEST_F(KoreanCodePage, Strings)
     EXPECT_EQ(out[0], 0xAC00);
     EXPECT_EQ(toUnicodeSlimEDITOR("\xea\xb0\x80", 8, out), 1) << "UTF-8 first";
     EXPECT_EQ(out[0], 0xAC00);
+}
+
+TEST_F(KoreanCodePage, BytesToText)
+{
+    struct Case {
+        std::string bytes;
+        std::u16string text;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"", u"", "nothing"},
+        {"\xb0", u"\u00b0", "a lone lead byte at the end"},
+        {"\xb0\xa1z", u"\uac00z", "a pair"},
+        {"\x81\x41z", u"\uac02z", "an extension pair with a letter for its trail"},
+        {"\xc8\x41z", u"\u25a1z", "a trail in range whose pair has no character: both bytes go"},
+        {"\xad\xa1z", u"\u25a1z", "a pair of an unassigned row"},
+        {"\xb0 z", u"\u00b0 z", "a byte outside the trail range is the next character"},
+        {"\xb0\x80z", u"\u00b0\u0080z", "0x80 is no trail"},
+        {"\xb0\xff", u"\u00b0\u00ff", "nor is 0xFF"},
+        {std::string("\xb0\0z", 3), std::u16string(u"\u00b0\0z", 3), "a lead before a 0 stands alone"},
+        {"a\x7f\x80", u"a\u007f\u0080", "bytes up to 0x80 are their own characters"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ToUnicode(c.bytes), c.text) << c.why;
+    }
+    EXPECT_EQ(Text(toUnicode("\xb0\xa1", 1)), u"\u00b0") << "the length ends the input inside a pair";
+    EXPECT_EQ(Text(toUnicode("x", -1)), u"");
 }
 
 TEST_F(KoreanCodePage, ARefusedBufferGivesNull)
