@@ -1,5 +1,6 @@
 #include "ebase/tq_file.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "rt/engine_context.h"
@@ -15,6 +16,33 @@ bool IsDocumentPath(const char* path) { return std::strcmp(path, Tqcontext.confi
 // Modes that write or create go to the file itself.
 bool WritesFile(const char* mode) { return mode != nullptr && std::strpbrk(mode, "wa+") != nullptr; }
 
+// A record of one holder whose bytes, `inlineBytes` of them, follow it; null when refused.
+TqCopyBytes* NewCopyBytes(int32_t inlineBytes)
+{
+    int64_t need = int64_t{inlineBytes} + static_cast<int64_t>(sizeof(TqCopyBytes));
+    if (inlineBytes < 0 || need > INT32_MAX) {
+        return nullptr;
+    }
+    auto* record = static_cast<TqCopyBytes*>(TqMalloc(static_cast<int>(need)));
+    if (record != nullptr) {
+        *record = TqCopyBytes{reinterpret_cast<const uint8_t*>(record + 1), inlineBytes, 1};
+    }
+    return record;
+}
+
+TqCopyBytes* HoldCopy(TqCopyBytes* copy)
+{
+    ++copy->holders;
+    return copy;
+}
+
+void ReleaseCopy(TqCopyBytes* copy)
+{
+    if (copy != nullptr && --copy->holders == 0) {
+        TqFree(copy);
+    }
+}
+
 // Reads the whole document file into a new copy when it fits the limit.
 void MakeDocumentCopy(const char* path)
 {
@@ -29,14 +57,12 @@ void MakeDocumentCopy(const char* path)
     TqFileSeek(&probe, 0, 0);
     if (size > gDocumentCopy.limit) {
         gDocumentCopy.tooLarge = 1;
-    } else if (size >= 0) {
-        auto* buffer = static_cast<uint8_t*>(TqMalloc(size > 0 ? size : 1));
-        if (buffer != nullptr && TqFileRead(&probe, buffer, size) == size) {
-            gDocumentCopy.buffer = buffer;
-            gDocumentCopy.size = size;
-            gDocumentCopy.ownedByEngine = 1;
+    } else if (TqCopyBytes* copy = NewCopyBytes(size)) {
+        auto* storage = reinterpret_cast<uint8_t*>(copy + 1);
+        if (TqFileRead(&probe, storage, size) == size) {
+            gDocumentCopy.copy = copy;
         } else {
-            TqFree(buffer);
+            ReleaseCopy(copy);
         }
     }
     TqFileCloseEx(&probe);
@@ -50,22 +76,22 @@ void TqResetDocumentCopy(int32_t limit)
     gDocumentCopy.tooLarge = 0;
 }
 
-void TqSetDocumentCopy(uint8_t* buffer, int32_t size)
+void TqSetDocumentCopy(const uint8_t* buffer, int32_t size)
 {
     TqFreeDocumentCopy();
-    gDocumentCopy.buffer = buffer;
-    gDocumentCopy.size = buffer != nullptr ? size : 0;
-    gDocumentCopy.ownedByEngine = 0;
+    if (buffer == nullptr) {
+        return;
+    }
+    if (TqCopyBytes* copy = NewCopyBytes(0)) {
+        *copy = TqCopyBytes{buffer, size, 1};
+        gDocumentCopy.copy = copy;
+    }
 }
 
 void TqFreeDocumentCopy()
 {
-    if (gDocumentCopy.ownedByEngine != 0) {
-        TqFree(gDocumentCopy.buffer);
-    }
-    gDocumentCopy.buffer = nullptr;
-    gDocumentCopy.size = 0;
-    gDocumentCopy.ownedByEngine = 0;
+    ReleaseCopy(gDocumentCopy.copy);
+    gDocumentCopy.copy = nullptr;
 }
 
 extern "C" {
@@ -88,11 +114,11 @@ TqFILE* TqFileOpen(const char* path, const char* mode, int)
         document = false;
         handle->writesDocument = 1;
     }
-    if (document && gDocumentCopy.buffer == nullptr) {
+    if (document && gDocumentCopy.copy == nullptr) {
         MakeDocumentCopy(path);
     }
-    if (document && gDocumentCopy.buffer != nullptr && gDocumentCopy.tooLarge == 0) {
-        handle->onCopy = 1;
+    if (document && gDocumentCopy.copy != nullptr && gDocumentCopy.tooLarge == 0) {
+        handle->copy = HoldCopy(gDocumentCopy.copy);
         return handle;
     }
     if (TqFileOpenEx(handle, path, mode) == 0) {
@@ -109,7 +135,8 @@ int TqFileOpenEx(TqFILE* handle, const char* path, const char* mode)
     }
     handle->file = BFopen(path, mode);
     handle->zeroId = 0;
-    handle->onCopy = 0;
+    ReleaseCopy(handle->copy);
+    handle->copy = nullptr;
     if (handle->file == nullptr) {
         if (BUseZeroFileID() == 0) {
             return 0;
@@ -135,7 +162,8 @@ int TqFileClose(TqFILE* handle)
     if (handle == nullptr) {
         return 0;
     }
-    int result = handle->onCopy != 0 ? 0 : TqFileCloseEx(handle);
+    int result = handle->copy != nullptr ? 0 : TqFileCloseEx(handle);
+    ReleaseCopy(handle->copy);
     if (handle->writesDocument != 0) {
         TqFreeDocumentCopy();
     }
@@ -148,15 +176,15 @@ int TqFileRead(TqFILE* handle, void* buffer, int n)
     if (handle == nullptr || buffer == nullptr || n <= 0) {
         return 0;
     }
-    if (handle->onCopy == 0) {
+    if (handle->copy == nullptr) {
         return BFread(buffer, 1, n, handle->file);
     }
-    int available = gDocumentCopy.size - handle->copyPosition;
+    int available = handle->copy->size - handle->copyPosition;
     int count = n < available ? n : available;
-    if (count <= 0 || gDocumentCopy.buffer == nullptr) {
+    if (count <= 0) {
         return 0;
     }
-    std::memcpy(buffer, gDocumentCopy.buffer + handle->copyPosition, static_cast<size_t>(count));
+    std::memcpy(buffer, handle->copy->bytes + handle->copyPosition, static_cast<size_t>(count));
     handle->copyPosition += count;
     return count;
 }
@@ -166,7 +194,7 @@ int TqFileWrite(TqFILE* handle, const void* data, int n)
     if (handle == nullptr || data == nullptr || n <= 0) {
         return 0;
     }
-    if (handle->onCopy == 0) {
+    if (handle->copy == nullptr) {
         return BFwrite(data, 1, n, handle->file);
     }
     // Handles onto the copy are opened only for reading.
@@ -178,12 +206,12 @@ int TqFileSeek(TqFILE* handle, int offset, int origin)
     if (handle == nullptr) {
         return -1;
     }
-    if (handle->onCopy == 0) {
+    if (handle->copy == nullptr) {
         return BFseek(handle->file, offset, origin) == 0 ? 0 : -1;
     }
-    int64_t base = origin == 0 ? 0 : origin == 1 ? handle->copyPosition : gDocumentCopy.size;
+    int64_t base = origin == 0 ? 0 : origin == 1 ? handle->copyPosition : handle->copy->size;
     int64_t target = base + offset;
-    if (target < 0 || target > gDocumentCopy.size) {
+    if (target < 0 || target > handle->copy->size) {
         return -1;
     }
     handle->copyPosition = static_cast<int32_t>(target);
@@ -195,7 +223,7 @@ int TqFileTell(TqFILE* handle)
     if (handle == nullptr) {
         return 0;
     }
-    return handle->onCopy != 0 ? handle->copyPosition : BFtell(handle->file);
+    return handle->copy != nullptr ? handle->copyPosition : BFtell(handle->file);
 }
 
 int TqGetFileInfo(const char* path, int* size, int* time)

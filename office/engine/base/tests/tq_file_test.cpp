@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -93,10 +94,10 @@ TEST_F(FileLayer, TheCopyAnswersEveryOperationAsTheFileDoes)
 
     TqFILE* onCopy = TqFileOpen(path.c_str(), "rb", 0);
     ASSERT_NE(onCopy, nullptr);
-    ASSERT_EQ(onCopy->onCopy, 1);
+    ASSERT_NE(onCopy->copy, nullptr);
     TqFILE* onFile = TqFileOpen(other.c_str(), "rb", 0);
     ASSERT_NE(onFile, nullptr);
-    ASSERT_EQ(onFile->onCopy, 0);
+    ASSERT_EQ(onFile->copy, nullptr);
     EXPECT_EQ(Replay(onCopy, steps), Replay(onFile, steps));
     EXPECT_EQ(TqFileClose(onCopy), 0);
     EXPECT_EQ(TqFileClose(onFile), 0);
@@ -139,12 +140,12 @@ TEST_F(FileLayer, AWriteModeOpenWritesTheFileAndDropsTheCopy)
 {
     std::string path = OpenDocument("old text");
     TqFileClose(TqFileOpen(path.c_str(), "rb", 0));
-    ASSERT_NE(gDocumentCopy.buffer, nullptr);
+    ASSERT_NE(gDocumentCopy.copy, nullptr);
     for (const char* mode : {"wb", "wb+", "ab", "rb+"}) {
         TqFILE* writer = TqFileOpen(path.c_str(), mode, 0);
         ASSERT_NE(writer, nullptr) << mode;
-        EXPECT_EQ(writer->onCopy, 0) << mode;
-        EXPECT_EQ(gDocumentCopy.buffer, nullptr) << mode;
+        EXPECT_EQ(writer->copy, nullptr) << mode;
+        EXPECT_EQ(gDocumentCopy.copy, nullptr) << mode;
         TqFileClose(writer);
     }
     TqFILE* writer = TqFileOpen(path.c_str(), "wb", 0);
@@ -170,19 +171,96 @@ TEST_F(FileLayer, AWriteModeOpenWritesTheFileAndDropsTheCopy)
     TqFileClose(reader);
 }
 
+// Whatever drops the copy, a reader already on it reads on to the end of what it opened,
+// the copy goes when that reader closes, and later opens read the file.
+TEST_F(FileLayer, AReaderKeepsItsCopyWhenTheCopyIsDropped)
+{
+    struct Case {
+        const char* why;
+        std::function<TqFILE*(const std::string& path)> drop;  // a writer to close at the end
+        std::string fileAfter;
+    };
+    const std::string old = Digits(30);
+    const Case cases[] = {
+        {"a write-mode open",
+         [](const std::string& path) {
+             TqFILE* writer = TqFileOpen(path.c_str(), "wb", 0);
+             EXPECT_EQ(TqFileWrite(writer, "new", 3), 3);
+             return writer;
+         },
+         "new"},
+        {"the document saved over", [](const std::string&) { return TqFreeDocumentCopy(), nullptr; }, old},
+        {"another document handed over", [](const std::string&) { return TqSetDocumentCopy(nullptr, 0), nullptr; },
+         old},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::string path = OpenDocument(old);
+        long blocks = rt::HeapPoolBlocksInUse();
+        TqFILE* reader = TqFileOpen(path.c_str(), "rb", 0);
+        ASSERT_NE(reader, nullptr);
+        ASSERT_NE(reader->copy, nullptr);
+        std::string got(old.size() + 1, '\0');
+        ASSERT_EQ(TqFileRead(reader, got.data(), 4), 4);
+        TqFILE* writer = c.drop(path);
+        EXPECT_EQ(gDocumentCopy.copy, nullptr);
+        EXPECT_EQ(TqFileRead(reader, got.data() + 4, static_cast<int>(got.size()) - 4),
+                  static_cast<int>(old.size()) - 4);
+        EXPECT_EQ(got.substr(0, old.size()), old) << "the rest of what the reader opened";
+        EXPECT_EQ(TqFileSeek(reader, -3, 2), 0);
+        EXPECT_EQ(TqFileRead(reader, got.data(), 4), 3);
+        TqFileClose(writer);
+        EXPECT_EQ(TqFileClose(reader), 0);
+        EXPECT_EQ(rt::HeapPoolBlocksInUse(), blocks) << "the last reader's close frees the copy";
+
+        reader = TqFileOpen(path.c_str(), "rb", 0);
+        ASSERT_NE(reader, nullptr);
+        std::string now(c.fileAfter.size() + 1, '\0');
+        EXPECT_EQ(TqFileRead(reader, now.data(), static_cast<int>(now.size())), static_cast<int>(c.fileAfter.size()));
+        EXPECT_EQ(now.substr(0, c.fileAfter.size()), c.fileAfter) << "a new open reads the file";
+        TqFileClose(reader);
+        TqFreeDocumentCopy();
+    }
+}
+
+TEST_F(FileLayer, ADocumentHandedOverInMemoryIsServedAndLeftToItsOwner)
+{
+    std::string path = OpenDocument("on disk");
+    const std::string memory = "in memory";
+    long blocks = rt::HeapPoolBlocksInUse();
+    TqSetDocumentCopy(reinterpret_cast<const uint8_t*>(memory.data()), static_cast<int32_t>(memory.size()));
+    TqFILE* reader = TqFileOpen(path.c_str(), "rb", 0);
+    ASSERT_NE(reader, nullptr);
+    TqFreeDocumentCopy();
+    std::string got(16, '\0');
+    EXPECT_EQ(TqFileRead(reader, got.data(), 16), 9);
+    EXPECT_EQ(got.substr(0, 9), memory);
+    TqFileClose(reader);
+    EXPECT_EQ(rt::HeapPoolBlocksInUse(), blocks);
+
+    rt::RefuseHeapPoolRequest(1);  // the record of the handed-over bytes
+    TqSetDocumentCopy(reinterpret_cast<const uint8_t*>(memory.data()), static_cast<int32_t>(memory.size()));
+    rt::RefuseHeapPoolRequest(0);
+    EXPECT_EQ(gDocumentCopy.copy, nullptr);
+    reader = TqFileOpen(path.c_str(), "rb", 0);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(TqFileRead(reader, got.data(), 16), 7) << "without the record, the file";
+    TqFileClose(reader);
+}
+
 TEST_F(FileLayer, ADocumentAboveTheLimitIsReadFromTheFileEveryTime)
 {
     std::string path = OpenDocument(Digits(100));
     TqResetDocumentCopy(99);
     TqFILE* handle = TqFileOpen(path.c_str(), "rb", 0);
     ASSERT_NE(handle, nullptr);
-    EXPECT_EQ(handle->onCopy, 0);
+    EXPECT_EQ(handle->copy, nullptr);
     EXPECT_EQ(gDocumentCopy.tooLarge, 1);
     TqFileClose(handle);
     TqResetDocumentCopy(100);
     handle = TqFileOpen(path.c_str(), "rb", 0);
-    EXPECT_EQ(handle->onCopy, 1) << "exactly the limit is copied";
-    EXPECT_EQ(gDocumentCopy.size, 100);
+    EXPECT_NE(handle->copy, nullptr) << "exactly the limit is copied";
+    EXPECT_EQ(gDocumentCopy.copy->size, 100);
     TqFileClose(handle);
 }
 
@@ -193,8 +271,8 @@ TEST_F(FileLayer, ACopyTheHeapCannotHoldLeavesReadsOnTheFile)
     TqFILE* handle = TqFileOpen(path.c_str(), "rb", 0);
     rt::RefuseHeapPoolRequest(0);
     ASSERT_NE(handle, nullptr);
-    EXPECT_EQ(handle->onCopy, 0);
-    EXPECT_EQ(gDocumentCopy.buffer, nullptr);
+    EXPECT_EQ(handle->copy, nullptr);
+    EXPECT_EQ(gDocumentCopy.copy, nullptr);
     char got[4];
     EXPECT_EQ(TqFileRead(handle, got, 4), 4);
     TqFileClose(handle);

@@ -7,23 +7,30 @@
 
 #include "common/porting.h"
 
-// An open file: the porting layer's file, or a read position in the document copy. Each
-// handle onto the copy keeps its own position, so readers never disturb one another.
+// The bytes of one copy of the document, held by the file layer while it serves them and by
+// every handle reading them, so that a reader keeps what it opened when the copy is dropped.
+// The last holder to let go frees the record; bytes the opener handed over stay its own.
+struct TqCopyBytes {
+    const uint8_t* bytes;
+    int32_t size;
+    int32_t holders;
+};
+
+// An open file: the porting layer's file, or a read position in a document copy. Each
+// handle onto a copy keeps its own position, so readers never disturb one another.
 struct TqFILE {
-    BFileObject* file;  // null for a handle onto the copy
-    uint8_t zeroId;     // the porting layer's handle value 0 was accepted as a file
-    uint8_t onCopy;
+    BFileObject* file;       // null for a handle onto a copy
+    uint8_t zeroId;          // the porting layer's handle value 0 was accepted as a file
     uint8_t writesDocument;  // opened to write the document: its close drops any copy
+    TqCopyBytes* copy;       // held until the close; null for a file
     int32_t copyPosition;
 };
 
 // The in-memory copy of the open document.
 struct TqDocumentCopy {
-    uint8_t* buffer = nullptr;  // null when there is no copy
-    int32_t size = 0;
-    int32_t limit = 0;          // the largest document copied
-    uint8_t tooLarge = 0;       // the document exceeded the limit: never tried again
-    uint8_t ownedByEngine = 0;  // made by the file layer, so freed by it
+    TqCopyBytes* copy = nullptr;  // null when there is no copy
+    int32_t limit = 0;            // the largest document copied
+    uint8_t tooLarge = 0;         // the document exceeded the limit: never tried again
 };
 extern TqDocumentCopy gDocumentCopy;
 
@@ -35,9 +42,11 @@ extern uint8_t gbMakeTmpDirectory;
 
 // A document open starts: no copy attempt has failed yet, and copies up to `limit` bytes.
 void TqResetDocumentCopy(int32_t limit);
-// The opener hands over a document already in memory; the engine does not free it.
-void TqSetDocumentCopy(uint8_t* buffer, int32_t size);
-// The document is closed or saved over: a copy the engine made is freed.
+// The opener hands over a document already in memory; the engine does not free it, so it
+// must outlive the handles reading it.
+void TqSetDocumentCopy(const uint8_t* buffer, int32_t size);
+// The document is closed or saved over: later opens read the file, and a copy the engine
+// made is freed once no handle reads it.
 void TqFreeDocumentCopy();
 
 extern "C" {
