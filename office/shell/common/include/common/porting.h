@@ -1,6 +1,6 @@
-// The porting functions through which the engine reaches its platform: memory, the tick
-// and the trace output. Each platform supplies one back end; the engine never calls the
-// platform otherwise.
+// The porting functions through which the engine reaches its platform: memory, files,
+// directories and paths, the clock, code pages and the trace output. Each platform supplies
+// one back end; the engine never calls the platform otherwise.
 #pragma once
 
 #include <cstdint>
@@ -29,5 +29,64 @@ int BGetElapsedTime(uint32_t tick);
 
 // The engine's trace output.
 void BTrace(const char* message);
+
+// Files. A handle is the platform's file object; modes are C-style ("rb", "wb+", ...).
+typedef struct BFileObject BFileObject;
+// Null when the file cannot be opened.
+BFileObject* BFopen(const char* path, const char* mode);
+// 0 on success; the object is gone either way.
+int BFclose(BFileObject* file);
+// Bytes transferred (size x count at most), not items.
+int BFread(void* buffer, int size, int count, BFileObject* file);
+int BFwrite(const void* data, int size, int count, BFileObject* file);
+// Origin 0 start, 1 current, 2 end; 0 or -1.
+int BFseek(BFileObject* file, int offset, int origin);
+// The position, -1 on failure.
+int BFtell(BFileObject* file);
+// Whether a file handle of value 0 is valid: never on this platform.
+int BUseZeroFileID();
+
+// File information: size and modification time (seconds since 1970), 0 and 0 when the
+// file cannot be read; the result is 1 when it could.
+int BGetFileInfo(const char* path, int* size, int* time);
+// As BGetFileInfo, plus attribute bits 1 read-only, 2 directory, 4 hidden, 8 system.
+int BGetFileInfoEx(const char* path, int* size, int* time, int* attributes);
+// Sets the access and modification times; positive on success.
+int BSetFileTime(const char* path, int accessTime, int modificationTime);
+// 0 on success, -1 on failure.
+int BRemove(const char* path);
+int BRename(const char* from, const char* to);
+int BFileExist(const char* path);
+// Non-zero when the directory exists afterwards / was removed with its contents.
+int BMakeDirectory(const char* path);
+int BDeleteDirectory(const char* path);
+
+// Configured paths; null when the platform has none.
+const char* BGetTempPath();
+const char* BGetBookmarkPath();
+const char* BGetBookclipPath();
+const char* BGetBookclipTempPath();
+const char* BGetClipboardDirectory();
+const char* BGetFontFilePath();
+const char* BGetFontFilePath2();
+const char* BGetFontFilePath3();
+const char* BGetPDFFontFilePath();
+const char* BGetDefaultPDFFontFilePath();
+char* BGetDocPassword();
+// Built-in font data: none on this platform.
+char* BGetFontDataAddress();
+int BGetFontDataSize();
+// Writes the system font's name (empty on this platform) into `name`.
+void BGetSystemFont(char* name);
+// A UI resource text by id into `destination` (size in bytes); its length in characters.
+int BGetResString(int id, uint16_t* destination, int size);
+
+// The current UTC date and time; null pointers are skipped. 1 on success.
+int BGetSystemTime(int* year, int* month, int* day, int* weekday, int* hour, int* minute, int* second);
+
+// Code pages: 65001 is UTF-8; others go to the code-set converter. The units or bytes
+// written (at most `capacity`), 0 when the code page has no converter.
+int BMultiByteToWideChar(int codePage, const char* bytes, int length, uint16_t* out, int capacity);
+int BWideCharToMultiByte(int codePage, const uint16_t* units, int count, char* out, int size);
 
 }  // extern "C"

@@ -1,5 +1,5 @@
 // What a host program or a test steers of the host porting back end: the clock the tick
-// reads, where trace lines go, and refusals of the platform heap.
+// reads, where trace lines go, refusals of the platform heap and failures of file calls.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,16 @@ void RefuseHeapRequest(long n, bool sticky = false);
 bool HeapRefusalPending();
 // Blocks handed out by BMalloc, BMallocEx and BFileMapMalloc and not yet returned.
 long OutstandingHeapBlocks();
+
+// File calls of the host back end fail from the `n`th of their kind on (1 = the next one),
+// and every later one while `sticky`; 0 fails none. A failed open gives null, a failed read
+// or write transfers nothing, a failed seek answers -1.
+enum class FileCall { Open, Read, Write, Seek };
+void FailFileCall(FileCall call, long n, bool sticky = false);
+// Whether the failure armed for `call` has not come yet.
+bool FileCallFailurePending(FileCall call);
+// Files opened by BFopen and not yet closed.
+long OpenFiles();
 
 // The budget BGetAvailableMemSize answers.
 constexpr int kAvailableMemorySize = 36700160;

@@ -1,0 +1,52 @@
+// The engine's text conversions at its edges: its own UTF-8 coders, the code-page
+// dispatchers that send every other code page to the porting layer, the UTF-8 check, the
+// wide-string and number helpers, the tick, and the clipboard working directory.
+#pragma once
+
+#include <cstdint>
+
+constexpr int kCodePageUtf8 = 65001;
+constexpr int kCodePageDefault = 0;
+
+extern "C" {
+
+// Strict UTF-8 into `out` (a zeroed buffer of `capacity` units); stops at the first
+// malformed sequence (over-long, surrogate, above U+10FFFF, cut, 5 or 6 bytes). The length
+// of the text written, up to its first 0 unit.
+int FennikUTF8ToWideChar(const char* bytes, int length, uint16_t* out, int capacity);
+// UTF-8 of `count` units, terminated; a surrogate pair becomes one 4-byte sequence and a
+// lone surrogate U+FFFD. The bytes written without the terminator.
+int FennikWideCharToUTF8(const uint16_t* units, int count, char* out, int size);
+// As FennikWideCharToUTF8 over the low 16 bits of 32-bit units, U+FFFD written as a space;
+// 0 unless count x 3 < size.
+int TqUnicodeToUTF8(const uint32_t* units, int count, char* out, int size);
+// Lenient UTF-8 in the style of the platform call: length -1 takes the text with its
+// terminator; capacity 0 counts.
+int FennikMultiByteToWideChar_UTF8(const char* bytes, int length, uint16_t* out, int capacity);
+int Fennik_IsUTF8Data(const char* bytes, int length);
+int Fennik_IsUTF16Data(const char* bytes, int length);
+
+// With an output: the length of the text converted into it; with neither output nor
+// capacity: the units the text needs.
+int TqMultiByteToWideChar(int codePage, const char* bytes, int length, uint16_t* out, int capacity);
+int TqWideCharToMultiByte(int codePage, const uint16_t* units, int count, char* out, int size);
+
+int TqWcsLen(const uint16_t* units);
+uint16_t* TqWcsCpy(uint16_t* out, const uint16_t* units);
+int TqWcscmp(const uint16_t* a, const uint16_t* b);
+char* TqStrlwr(char* text);
+double TqStrtod(const char* text, char** end);
+double TqAtof(const char* text);
+
+int TqGetTickCount();
+int TqGetElapsedTime(int tick);
+void* TqGetScreenBuffer();
+// Prepares a fresh clipboard working directory (slots 00 to 29 in turn) and leaves its
+// path in `buffer` (512 bytes); the result of creating it.
+int TqGetClipboardPath(char* buffer);
+
+void DebugMemInfo();
+void TqEventDebug(const char* message);
+void TqEventChronometry(const char* message);
+
+}  // extern "C"

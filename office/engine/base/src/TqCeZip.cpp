@@ -1,0 +1,529 @@
+#include "ebase/TqCeZip.h"
+
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <new>
+
+#include "ebase/tq_file.h"
+#include "rt/mem_pool.h"
+#include "tq_zip_crypt.h"
+
+namespace {
+
+constexpr int kCopyChunk = 16384;
+constexpr size_t kPasswordLength = 128;
+
+struct MemorySource {
+    const uint8_t* data;
+    uint64_t size;
+    uint64_t pos;
+};
+
+}  // namespace
+
+struct TqZipArchive {
+    zipFile writer = nullptr;
+    unzFile reader = nullptr;
+    TqZipProgress progress = nullptr;
+    int added = 0;
+    char password[kPasswordLength + 1] = {};
+    MemorySource memory{};
+};
+
+namespace {
+
+// --- the memory archive's I/O for the library -------------------------------------------
+
+voidpf MemoryOpen(voidpf opaque, const void*, int) { return opaque; }
+
+uLong MemoryRead(voidpf, voidpf stream, void* buffer, uLong size)
+{
+    auto* m = static_cast<MemorySource*>(stream);
+    uint64_t left = m->size - m->pos;
+    uLong n = size < left ? size : static_cast<uLong>(left);
+    std::memcpy(buffer, m->data + m->pos, n);
+    m->pos += n;
+    return n;
+}
+
+uLong MemoryWrite(voidpf, voidpf, const void*, uLong) { return 0; }
+
+ZPOS64_T MemoryTell(voidpf, voidpf stream) { return static_cast<MemorySource*>(stream)->pos; }
+
+long MemorySeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    auto* m = static_cast<MemorySource*>(stream);
+    uint64_t base = origin == ZLIB_FILEFUNC_SEEK_SET ? 0 : origin == ZLIB_FILEFUNC_SEEK_CUR ? m->pos : m->size;
+    if (offset > m->size || base + offset > m->size) {
+        return -1;
+    }
+    m->pos = base + offset;
+    return 0;
+}
+
+int MemoryClose(voidpf, voidpf) { return 0; }
+int MemoryError(voidpf, voidpf) { return 0; }
+
+// --- handles ----------------------------------------------------------------------------
+
+TqZipArchive* NewArchive(const char* password)
+{
+    void* block = TqMalloc(sizeof(TqZipArchive));
+    if (block == nullptr) {
+        return nullptr;
+    }
+    auto* zip = new (block) TqZipArchive();
+    if (password != nullptr) {
+        std::strncpy(zip->password, password, kPasswordLength);
+    }
+    return zip;
+}
+
+void FreeArchive(TqZipArchive* zip)
+{
+    zip->~TqZipArchive();
+    TqFree(zip);
+}
+
+// Makes `index` the library's current entry and describes it.
+bool Select(TqZipArchive* zip, int index, unz_file_info64* info, char* name)
+{
+    if (zip == nullptr || zip->reader == nullptr || index < 0) {
+        return false;
+    }
+    if (unzGoToFirstFile(zip->reader) != UNZ_OK) {
+        return false;
+    }
+    for (int i = 0; i < index; ++i) {
+        if (unzGoToNextFile(zip->reader) != UNZ_OK) {
+            return false;
+        }
+    }
+    char scratch[kZipNameLength];
+    char* text = name != nullptr ? name : scratch;
+    if (unzGetCurrentFileInfo64(zip->reader, info, text, kZipNameLength, nullptr, 0, nullptr, 0) != UNZ_OK) {
+        return false;
+    }
+    // The library leaves a name that fills the buffer unterminated.
+    text[kZipNameLength - 1] = '\0';
+    return true;
+}
+
+// Whether `name` as Select left it is the entry's whole name: not cut to the record's
+// length, nor at a NUL inside it. Only whole names are extracted.
+bool IsWholeName(const unz_file_info64& info, const char* name)
+{
+    return info.size_filename < kZipNameLength && std::strlen(name) == info.size_filename;
+}
+
+// Sizes as the entry record holds them; a larger one reads as the largest, so that no
+// buffer sized from it is taken for room enough.
+int32_t RecordSize(ZPOS64_T size) { return size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(size); }
+
+bool IsFolderName(const char* name)
+{
+    size_t n = std::strlen(name);
+    return n > 0 && name[n - 1] == '/';
+}
+
+// Whether an entry name stays inside the folder it is extracted to: relative, without
+// ".." components and without backslashes or drive letters that another reader might obey.
+bool StaysInside(const char* name)
+{
+    if (name[0] == '\0' || name[0] == '/' || std::strchr(name, '\\') != nullptr || std::strchr(name, ':') != nullptr) {
+        return false;
+    }
+    for (const char* part = name; *part != '\0';) {
+        const char* end = std::strchr(part, '/');
+        size_t n = end != nullptr ? static_cast<size_t>(end - part) : std::strlen(part);
+        if (n == 2 && part[0] == '.' && part[1] == '.') {
+            return false;
+        }
+        part += n + (end != nullptr ? 1 : 0);
+    }
+    return true;
+}
+
+// Moves an entry's data from `read` to `sink` in chunks; true when exactly `declared`
+// bytes arrived.
+template <class Read, class Sink>
+bool Pump(Read read, uint64_t declared, Sink sink)
+{
+    static thread_local uint8_t chunk[kCopyChunk];
+    uint64_t total = 0;
+    for (;;) {
+        int n = read(chunk, kCopyChunk);
+        if (n < 0) {
+            return false;
+        }
+        if (n == 0) {
+            return total == declared;
+        }
+        if (total + static_cast<uint64_t>(n) > declared || !sink(chunk, n, total)) {
+            return false;
+        }
+        total += static_cast<uint64_t>(n);
+    }
+}
+
+// The current entry's data, passed in chunks to `sink`; false unless all of it arrived,
+// exactly its declared size, with a good checksum.
+template <class Sink>
+bool ReadCurrent(TqZipArchive* zip, const char* password, const unz_file_info64& info, Sink sink)
+{
+    const char* key = password != nullptr ? password : (zip->password[0] != '\0' ? zip->password : nullptr);
+    if ((info.flag & 1) != 0) {
+        ebase::ZipCryptReader crypt;
+        if (!crypt.Open(zip->reader, info, key)) {
+            return false;
+        }
+        bool ok =
+            Pump([&crypt](uint8_t* buffer, int n) { return crypt.Read(buffer, n); }, info.uncompressed_size, sink);
+        return crypt.Close() && ok;
+    }
+    if (unzOpenCurrentFile(zip->reader) != UNZ_OK) {
+        return false;
+    }
+    unzFile reader = zip->reader;
+    bool ok =
+        Pump([reader](uint8_t* buffer, int n) { return unzReadCurrentFile(reader, buffer, static_cast<unsigned>(n)); },
+             info.uncompressed_size, sink);
+    return unzCloseCurrentFile(reader) == UNZ_OK && ok;
+}
+
+// Makes the folders on the way to `path`; returns how many were new. New folders are
+// always the deepest ones on the way, so the count is all that undoing them needs.
+int MakeParents(const char* path)
+{
+    char folder[kZipNameLength * 2];
+    size_t n = std::strlen(path);
+    if (n >= sizeof(folder)) {
+        return 0;
+    }
+    std::memcpy(folder, path, n + 1);
+    int made = 0;
+    for (char* slash = std::strchr(folder, '/'); slash != nullptr; slash = std::strchr(slash + 1, '/')) {
+        if (slash != folder) {
+            *slash = '\0';
+            if (TqFileExist(folder) == 0 && TqMakeDirectory(folder) != 0) {
+                ++made;
+            }
+            *slash = '/';
+        }
+    }
+    return made;
+}
+
+// Removes the `made` deepest folders on the way to `path`, which MakeParents made.
+void RemoveParents(const char* path, int made)
+{
+    char folder[kZipNameLength * 2];
+    size_t n = std::strlen(path);
+    if (made == 0 || n >= sizeof(folder)) {
+        return;
+    }
+    std::memcpy(folder, path, n + 1);
+    for (char* slash = std::strrchr(folder, '/'); made > 0 && slash != nullptr; slash = std::strrchr(folder, '/')) {
+        *slash = '\0';
+        if (slash != folder && *(slash - 1) != '/') {
+            TqDeleteDirectory(folder);
+            --made;
+        }
+    }
+}
+
+// Extracts the current entry to `destination` through a temporary file that replaces it
+// only when the whole entry arrived.
+bool ExtractTo(TqZipArchive* zip, const char* password, const unz_file_info64& info, const char* destination)
+{
+    char partial[kZipNameLength * 2 + 16];
+    if (std::snprintf(partial, sizeof(partial), "%s.tqzip-part", destination) >= static_cast<int>(sizeof(partial))) {
+        return false;
+    }
+    TqFILE* out = TqFileOpen(partial, "wb", 0);
+    if (out == nullptr) {
+        return false;
+    }
+    bool ok = ReadCurrent(zip, password, info,
+                          [out](const uint8_t* data, int n, uint64_t) { return TqFileWrite(out, data, n) == n; });
+    ok = TqFileClose(out) == 0 && ok;
+    if (ok && TqFileRename(partial, destination) == 0) {
+        return true;
+    }
+    TqFileRemove(partial);
+    return false;
+}
+
+uLong DosTimeNow()
+{
+    int year = 1980, month = 1, day = 1, weekday = 0, hour = 0, minute = 0, second = 0;
+    TqGetSystemTime(&year, &month, &day, &weekday, &hour, &minute, &second);
+    return static_cast<uLong>(((year - 1980) & 0x7F) << 25 | month << 21 | day << 16 | hour << 11 | minute << 5 |
+                              second / 2);
+}
+
+// Copies the file's `size` bytes into the open entry; false unless all of them came, since
+// a failed read ends the data as the file's end does.
+bool AddFileData(zipFile writer, TqFILE* in, int size)
+{
+    static thread_local uint8_t chunk[kCopyChunk];
+    int64_t total = 0;
+    for (int n; (n = TqFileRead(in, chunk, kCopyChunk)) > 0;) {
+        if (zipWriteInFileInZip(writer, chunk, static_cast<unsigned>(n)) != ZIP_OK) {
+            return false;
+        }
+        total += n;
+    }
+    return total == size;
+}
+
+}  // namespace
+
+extern "C" {
+
+TqZipArchive* TqZipCreate(const char* path, TqZipProgress progress)
+{
+    if (path == nullptr || path[0] == '\0') {
+        return nullptr;
+    }
+    TqZipArchive* zip = NewArchive(nullptr);
+    if (zip == nullptr) {
+        return nullptr;
+    }
+    zip->writer = zipOpen64(path, APPEND_STATUS_CREATE);
+    if (zip->writer == nullptr) {
+        FreeArchive(zip);
+        return nullptr;
+    }
+    zip->progress = progress;
+    return zip;
+}
+
+int TqZipAdd(TqZipArchive* zip, const char* basePath, const char* filePath)
+{
+    if (zip == nullptr || zip->writer == nullptr || basePath == nullptr || filePath == nullptr) {
+        return 0;
+    }
+    size_t skip = std::strlen(basePath);
+    if (std::strlen(filePath) <= skip) {
+        return 0;
+    }
+    const char* name = filePath + skip;
+    int size = 0;
+    int attributes = 0;
+    int mtime = 0;
+    if (TqGetFileInfoEx(filePath, &size, &mtime, &attributes) == 0) {
+        return 0;
+    }
+    bool folder = (attributes & 2) != 0;
+    char folderName[kZipNameLength * 2];
+    if (folder && !IsFolderName(name)) {
+        if (std::snprintf(folderName, sizeof(folderName), "%s/", name) >= static_cast<int>(sizeof(folderName))) {
+            return 0;
+        }
+        name = folderName;
+    }
+    // The file is opened first, so that one that cannot be read leaves no entry behind.
+    TqFILE* in = folder ? nullptr : TqFileOpen(filePath, "rb", 0);
+    if (!folder && in == nullptr) {
+        return 0;
+    }
+    zip_fileinfo info{};
+    info.dosDate = DosTimeNow();
+    info.external_fa = folder ? 0x10 : 0x20;
+    bool ok = zipOpenNewFileInZip64(zip->writer, name, &info, nullptr, 0, nullptr, 0, nullptr, folder ? 0 : Z_DEFLATED,
+                                    Z_DEFAULT_COMPRESSION, 0) == ZIP_OK;
+    if (ok) {
+        ok = (folder || AddFileData(zip->writer, in, size)) && ok;
+        ok = zipCloseFileInZip(zip->writer) == ZIP_OK && ok;
+    }
+    TqFileClose(in);
+    if (ok && zip->progress != nullptr) {
+        zip->progress(++zip->added);
+    }
+    return ok ? 1 : 0;
+}
+
+int TqZipClose(TqZipArchive* zip)
+{
+    if (zip == nullptr) {
+        return -1;
+    }
+    int result = zip->writer != nullptr ? zipClose(zip->writer, nullptr) : unzClose(zip->reader);
+    FreeArchive(zip);
+    return result;
+}
+
+TqZipArchive* TqZipMemoryOpen(const void* buffer, int length, const char* password)
+{
+    if (buffer == nullptr || length <= 0) {
+        return nullptr;
+    }
+    TqZipArchive* zip = NewArchive(password);
+    if (zip == nullptr) {
+        return nullptr;
+    }
+    zip->memory = {static_cast<const uint8_t*>(buffer), static_cast<uint64_t>(length), 0};
+    zlib_filefunc64_def io{};
+    io.zopen64_file = MemoryOpen;
+    io.zread_file = MemoryRead;
+    io.zwrite_file = MemoryWrite;
+    io.ztell64_file = MemoryTell;
+    io.zseek64_file = MemorySeek;
+    io.zclose_file = MemoryClose;
+    io.zerror_file = MemoryError;
+    io.opaque = &zip->memory;
+    zip->reader = unzOpen2_64("memory", &io);
+    if (zip->reader == nullptr) {
+        FreeArchive(zip);
+        return nullptr;
+    }
+    return zip;
+}
+
+TqZipArchive* TqZipFileOpen(const char* path, const char* password, TqZipProgress progress)
+{
+    if (path == nullptr || path[0] == '\0') {
+        return nullptr;
+    }
+    TqZipArchive* zip = NewArchive(password);
+    if (zip == nullptr) {
+        return nullptr;
+    }
+    zip->reader = unzOpen64(path);
+    if (zip->reader == nullptr) {
+        FreeArchive(zip);
+        return nullptr;
+    }
+    zip->progress = progress;
+    return zip;
+}
+
+int TqZipGetCount(TqZipArchive* zip)
+{
+    unz_global_info64 global{};
+    if (zip == nullptr || zip->reader == nullptr || unzGetGlobalInfo64(zip->reader, &global) != UNZ_OK) {
+        return 0;
+    }
+    return global.number_entry > 0x7fffffff ? 0x7fffffff : static_cast<int>(global.number_entry);
+}
+
+int TqZipGetItemAttribute(TqZipArchive* zip, ZIPENTRY* entry, int index)
+{
+    if (zip == nullptr || entry == nullptr) {
+        return 0;
+    }
+    if (index == -1) {
+        *entry = ZIPENTRY{};
+        entry->index = TqZipGetCount(zip);
+        return 1;
+    }
+    unz_file_info64 info{};
+    char name[kZipNameLength] = {};
+    if (index >= TqZipGetCount(zip) || !Select(zip, index, &info, name)) {
+        return 0;
+    }
+    *entry = ZIPENTRY{};
+    entry->index = index;
+    std::memcpy(entry->name, name, sizeof(name));
+    entry->name[kZipNameLength - 1] = '\0';
+    entry->attributes = static_cast<uint32_t>(info.external_fa & 0x37) | (IsFolderName(name) ? 0x10u : 0u);
+    entry->dosDate = static_cast<int32_t>(info.dosDate >> 16);
+    entry->dosTime = static_cast<int32_t>(info.dosDate & 0xFFFF);
+    entry->compressedSize = RecordSize(info.compressed_size);
+    entry->uncompressedSize = RecordSize(info.uncompressed_size);
+    return 1;
+}
+
+int TqZipGetItemName(TqZipArchive* zip, char* destination, int index)
+{
+    ZIPENTRY entry;
+    if (destination == nullptr || index < 0 || TqZipGetItemAttribute(zip, &entry, index) == 0) {
+        return 0;
+    }
+    std::memcpy(destination, entry.name, kZipNameLength);
+    return 1;
+}
+
+int TqZipGetItemSize(TqZipArchive* zip, int index)
+{
+    ZIPENTRY entry;
+    return index >= 0 && TqZipGetItemAttribute(zip, &entry, index) != 0 ? entry.uncompressedSize : 0;
+}
+
+int TqZipExtractFile(const char* password, TqZipArchive* zip, int index)
+{
+    unz_file_info64 info{};
+    char name[kZipNameLength] = {};
+    if (index >= TqZipGetCount(zip) || !Select(zip, index, &info, name) || !IsWholeName(info, name) ||
+        !StaysInside(name)) {
+        return 0;
+    }
+    // A folder entry is made with its parents; a file's parents go again when it fails.
+    int made = MakeParents(name);
+    if (IsFolderName(name)) {
+        return made > 0 || TqFileExist(name) != 0 ? 1 : 0;
+    }
+    if (ExtractTo(zip, password, info, name)) {
+        return 1;
+    }
+    RemoveParents(name, made);
+    return 0;
+}
+
+int TqZipExtractMemory(const char* password, TqZipArchive* zip, int index, void* buffer)
+{
+    unz_file_info64 info{};
+    if (buffer == nullptr || index >= TqZipGetCount(zip) || !Select(zip, index, &info, nullptr) ||
+        info.uncompressed_size > INT32_MAX) {
+        return 0;
+    }
+    auto* out = static_cast<uint8_t*>(buffer);
+    return ReadCurrent(zip, password, info,
+                       [out](const uint8_t* data, int n, uint64_t at) {
+                           std::memcpy(out + at, data, static_cast<size_t>(n));
+                           return true;
+                       })
+               ? 1
+               : 0;
+}
+
+int TqZipExtractUserFile(const char* password, TqZipArchive* zip, int index, char* path, int nameFlag)
+{
+    unz_file_info64 info{};
+    char name[kZipNameLength] = {};
+    if (path == nullptr || index >= TqZipGetCount(zip) || !Select(zip, index, &info, name) ||
+        !IsWholeName(info, name)) {
+        return 0;
+    }
+    char destination[kZipNameLength];
+    size_t n = strnlen(path, kZipNameLength);
+    if (n == kZipNameLength) {
+        return 0;
+    }
+    std::memcpy(destination, path, n + 1);
+    if (nameFlag != 0) {
+        const char* slash = std::strrchr(name, '/');
+        const char* last = slash != nullptr ? slash + 1 : name;
+        if (last[0] == '\0' || std::strcmp(last, "..") == 0 || std::strcmp(last, ".") == 0) {
+            return 0;
+        }
+        const char* separator = n > 0 && destination[n - 1] == '/' ? "" : "/";
+        int written = std::snprintf(destination + n, sizeof(destination) - n, "%s%s", separator, last);
+        if (written < 0 || static_cast<size_t>(written) >= sizeof(destination) - n) {
+            return 0;
+        }
+    }
+    if (!ExtractTo(zip, password, info, destination)) {
+        return 0;
+    }
+    std::memcpy(path, destination, std::strlen(destination) + 1);
+    return 1;
+}
+
+}  // extern "C"

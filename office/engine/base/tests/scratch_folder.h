@@ -1,0 +1,30 @@
+// A fresh folder for one test, made the working folder while the test runs and removed
+// with what it holds afterwards.
+#pragma once
+
+#include <string>
+
+namespace base_testing {
+
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    // Writes `bytes` to the file `name` in the folder; its path.
+    std::string Write(const std::string& name, const std::string& bytes) const;
+    std::string Read(const std::string& name) const;
+
+private:
+    std::string path_;
+    std::string previous_;
+};
+
+// Runs a shell command line in the working folder; its standard output, and the exit code
+// in *code.
+std::string Shell(const std::string& command, int* code = nullptr);
+
+}  // namespace base_testing

@@ -1,0 +1,113 @@
+// The component framework's base types: the object base `common_IUnknown`, the component
+// base `common_IComponent`, the test-suite base, the class-id registry interface that
+// components register into, the share object and the component-load record that a
+// component library's exported load function receives.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Class ids are 32-bit words on the phone.
+using ECLSID = int32_t;
+using ESDK_ObjectInfoType = int32_t;
+using tqResult = uint32_t;
+
+namespace common {
+
+// Result words. A set top bit is a failure.
+constexpr tqResult kResultOk = 0x40000000u;
+constexpr tqResult kResultFailed = 0x80000000u;
+constexpr tqResult kResultNoInterface = 0x80600000u;
+constexpr tqResult kRegistryNotOpen = 0x807e0100u;
+
+inline bool Succeeded(tqResult r) { return (r & 0x80000000u) == 0; }
+
+}  // namespace common
+
+// The base of every framework object. Slots 0 to 4 in this order, then the destructors.
+class common_IUnknown {
+public:
+    virtual tqResult AddRef() = 0;
+    virtual tqResult Release() = 0;
+    virtual tqResult Finalize() { return common::kResultOk; }
+    // No further interfaces by default: *out is cleared.
+    virtual tqResult QueryInterface(ECLSID id, void** out);
+    // No information by default: an empty text.
+    virtual tqResult GetInformation(ESDK_ObjectInfoType type, char* out, int size);
+    virtual ~common_IUnknown() = default;
+
+    // Framework objects live in the component heap; null when it refuses.
+    static void* operator new(size_t size) noexcept;
+    static void operator delete(void* block) noexcept;
+
+protected:
+    int32_t word_ = 0;
+};
+
+// An object counted by AddRef and Release that destroys itself when the count returns to 0.
+// The count starts at 0, as the framework's creators hand objects out uncounted.
+class common_IRefCounted : public common_IUnknown {
+public:
+    tqResult AddRef() override;
+    tqResult Release() override;
+    int32_t RefCount() const { return refs_; }
+
+protected:
+    int32_t refs_ = 0;
+};
+
+// The suite of self-tests a component may offer.
+class common_ITestSuite : public common_IRefCounted {
+public:
+    virtual tqResult RunTest(const char* name, void (*progress)(int32_t percent, int32_t userData),
+                             int32_t userData) = 0;
+};
+
+// Where components record their class ids and class names.
+class tqCLSIDRegistry {
+public:
+    virtual ~tqCLSIDRegistry() = default;
+    virtual tqResult RegisterComponent(uint32_t type, const char* library) = 0;
+    virtual tqResult UnregisterComponent(uint32_t type) = 0;
+    virtual tqResult RegisterDynamicClass(const char* className, ECLSID id) = 0;
+    // Looks up, or allocates, the class-id block of a named informal component and stores
+    // its base id in *base.
+    virtual tqResult RegisterInformalComponent(const char* name, const char* library, int32_t* base) = 0;
+};
+
+// The base of a component: it makes the objects of the class ids it offers.
+class common_IComponent {
+public:
+    // The name is copied (truncated to the room the object keeps).
+    explicit common_IComponent(const char* name);
+    virtual tqResult CreateInstance(ECLSID id, void** out) = 0;
+    virtual tqResult RegisterClass(tqCLSIDRegistry* registry, const char* library) = 0;
+    virtual tqResult UnregisterClass(tqCLSIDRegistry* registry) = 0;
+    // No middleware function table of its own: null.
+    virtual void* GetComponentFunctions() { return nullptr; }
+    virtual int CanUnload() { return 1; }
+    virtual ~common_IComponent() = default;
+
+    const char* Name() const { return name_; }
+
+    // Components live in the component heap.
+    static void* operator new(size_t size) noexcept;
+    static void operator delete(void* block) noexcept;
+
+private:
+    char name_[64] = {};
+};
+
+// The framework's share object: what every component library attaches to, so that all of
+// them find one framework.
+class tqCQuorlinShareObj {
+public:
+    static void AttachShareObj(tqCQuorlinShareObj* shared);
+    static tqCQuorlinShareObj* Attached();
+};
+
+// What the middleware hands a component library's load function.
+struct tqComponentLoadRecord {
+    tqCQuorlinShareObj* shareObj = nullptr;
+    common_IComponent* component = nullptr;  // filled by the load function
+};

@@ -1,0 +1,32 @@
+// The configured paths of the host back end, relative to the working directory.
+#include "common/porting.h"
+
+extern "C" {
+
+const char* BGetTempPath() { return "./"; }
+const char* BGetBookmarkPath() { return "./kdwinfo.dat"; }
+const char* BGetBookclipPath() { return "kdwbookclip.dat"; }
+const char* BGetBookclipTempPath() { return "kdwbookcliptemp.dat"; }
+const char* BGetClipboardDirectory() { return "./.clipboard"; }
+const char* BGetPDFFontFilePath() { return "./langpack_cjk.dat"; }
+
+// Fonts come from files that the font manager finds; no built-in data, no password.
+const char* BGetFontFilePath() { return nullptr; }
+const char* BGetFontFilePath2() { return nullptr; }
+const char* BGetFontFilePath3() { return nullptr; }
+const char* BGetDefaultPDFFontFilePath() { return nullptr; }
+char* BGetDocPassword() { return nullptr; }
+char* BGetFontDataAddress() { return nullptr; }
+int BGetFontDataSize() { return 0; }
+
+void BGetSystemFont(char* name)
+{
+    if (name != nullptr) {
+        name[0] = '\0';
+    }
+}
+
+// The UI's resource texts come with the screens; until then there are none.
+int BGetResString(int, uint16_t*, int) { return 0; }
+
+}  // extern "C"

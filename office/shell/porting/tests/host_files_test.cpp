@@ -1,0 +1,133 @@
+// The host back end's files, paths and code pages.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "common/porting.h"
+#include "porting/host_seams.h"
+
+namespace {
+
+class HostFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "porting-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        file = folder + "/f.bin";
+    }
+    void TearDown() override
+    {
+        std::filesystem::remove_all(folder);
+        EXPECT_EQ(porting::OpenFiles(), 0);
+    }
+    std::string folder;
+    std::string file;
+};
+
+TEST_F(HostFiles, ReadWriteSeekTellCountBytesNotItems)
+{
+    BFileObject* out = BFopen(file.c_str(), "wb+");
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(BFwrite("abcdef", 3, 2, out), 6);
+    EXPECT_EQ(BFseek(out, -2, 2), 0);
+    EXPECT_EQ(BFtell(out), 4);
+    EXPECT_EQ(BFseek(out, -1, 1), 0);
+    char got[8] = {};
+    EXPECT_EQ(BFread(got, 2, 4, out), 3);
+    EXPECT_STREQ(got, "def");
+    EXPECT_EQ(BFseek(out, -1, 0), -1);
+    EXPECT_EQ(BFclose(out), 0);
+    EXPECT_EQ(BFopen((folder + "/none").c_str(), "rb"), nullptr);
+    EXPECT_EQ(BUseZeroFileID(), 0);
+}
+
+TEST_F(HostFiles, InjectedFailures)
+{
+    BFileObject* out = BFopen(file.c_str(), "wb+");
+    porting::FailFileCall(porting::FileCall::Write, 1);
+    EXPECT_EQ(BFwrite("abc", 1, 3, out), 0);
+    EXPECT_EQ(BFwrite("abc", 1, 3, out), 3) << "only the one asked for fails";
+    porting::FailFileCall(porting::FileCall::Seek, 1);
+    EXPECT_EQ(BFseek(out, 0, 0), -1);
+    EXPECT_EQ(BFseek(out, 0, 0), 0);
+    porting::FailFileCall(porting::FileCall::Read, 1, true);
+    char got[4];
+    EXPECT_EQ(BFread(got, 1, 3, out), 0);
+    EXPECT_EQ(BFread(got, 1, 3, out), 0) << "sticky";
+    porting::FailFileCall(porting::FileCall::Read, 0);
+    EXPECT_EQ(BFread(got, 1, 3, out), 3);
+    BFclose(out);
+    porting::FailFileCall(porting::FileCall::Open, 1);
+    EXPECT_EQ(BFopen(file.c_str(), "rb"), nullptr);
+}
+
+TEST_F(HostFiles, DirectoriesAndInformation)
+{
+    std::string sub = folder + "/sub";
+    EXPECT_EQ(BMakeDirectory(sub.c_str()), 1);
+    EXPECT_EQ(BMakeDirectory(sub.c_str()), 1) << "it exists afterwards";
+    int size = -1;
+    int time = -1;
+    int attributes = 0;
+    EXPECT_EQ(BGetFileInfoEx(sub.c_str(), &size, &time, &attributes), 1);
+    EXPECT_EQ(attributes & 2, 2);
+    std::FILE* f = std::fopen((sub + "/x").c_str(), "wb");
+    std::fputs("xyz", f);
+    std::fclose(f);
+    EXPECT_EQ(BGetFileInfo((sub + "/x").c_str(), &size, &time), 1);
+    EXPECT_EQ(size, 3);
+    EXPECT_EQ(BGetFileInfo((sub + "/none").c_str(), &size, &time), 0);
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(BRename((sub + "/x").c_str(), (sub + "/y").c_str()), 0);
+    EXPECT_EQ(BFileExist((sub + "/y").c_str()), 1);
+    EXPECT_EQ(BRemove((sub + "/none").c_str()), -1);
+    EXPECT_EQ(BDeleteDirectory(sub.c_str()), 1);
+    EXPECT_EQ(BFileExist(sub.c_str()), 0);
+    EXPECT_EQ(BRemove(nullptr), -1);
+}
+
+TEST(HostCodePages, PagesGoToTheirConverters)
+{
+    uint16_t units[4] = {};
+    EXPECT_EQ(BMultiByteToWideChar(949, "\xb0\xa1", 2, units, 4), 1);
+    EXPECT_EQ(units[0], 0xAC00);
+    EXPECT_EQ(BMultiByteToWideChar(950, "\xa4\x40", 2, units, 4), 1);
+    EXPECT_EQ(units[0], 0x4E00);
+    EXPECT_EQ(BMultiByteToWideChar(936, "\xa8\xa6", -1, units, 4), 1);
+    EXPECT_EQ(units[0], 0x00E9);
+    EXPECT_EQ(BMultiByteToWideChar(28592, "\xa1", 1, units, 4), 1);
+    EXPECT_EQ(units[0], 0x0104);
+    EXPECT_EQ(BMultiByteToWideChar(1252, "\xb0\xa1", 2, units, 4), 1) << "other pages: the locale's, CP949";
+    EXPECT_EQ(BMultiByteToWideChar(65001, "a", 1, units, 4), 0) << "UTF-8 is the engine's own";
+    EXPECT_EQ(BMultiByteToWideChar(949, "ab", 2, units, 1), 1) << "bounded";
+    char bytes[4] = {};
+    const uint16_t text[] = {0xE9, 0x100};
+    EXPECT_EQ(BWideCharToMultiByte(28591, text, 2, bytes, 4), 2);
+    EXPECT_EQ(std::string(bytes, 2), "\xe9?");
+    EXPECT_EQ(BWideCharToMultiByte(949, text, 2, nullptr, 4), 0);
+}
+
+TEST(HostPaths, FixedAnswers)
+{
+    EXPECT_STREQ(BGetTempPath(), "./");
+    EXPECT_STREQ(BGetClipboardDirectory(), "./.clipboard");
+    EXPECT_STREQ(BGetBookclipPath(), "kdwbookclip.dat");
+    EXPECT_STREQ(BGetBookclipTempPath(), "kdwbookcliptemp.dat");
+    EXPECT_EQ(BGetDocPassword(), nullptr);
+    EXPECT_EQ(BGetFontDataSize(), 0);
+    char font[4] = {'x'};
+    BGetSystemFont(font);
+    EXPECT_EQ(font[0], '\0');
+    int year = 0;
+    int weekday = -1;
+    EXPECT_EQ(BGetSystemTime(&year, nullptr, nullptr, &weekday, nullptr, nullptr, nullptr), 1);
+    EXPECT_GE(year, 2024);
+    EXPECT_TRUE(weekday >= 0 && weekday <= 6);
+}
+
+}  // namespace
