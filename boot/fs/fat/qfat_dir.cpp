@@ -208,7 +208,10 @@ ListingRuns* TakeRecord(const QFatNode* pNode)
         else if (pTaken->pOwner != pNode && rec.dwLastUse < pTaken->dwLastUse)
             pTaken = &rec;
     }
+    FatChainRuns stRuns = pTaken->stRuns;
+    FatRunsClear(&stRuns);
     *pTaken = ListingRuns{};
+    pTaken->stRuns = stRuns;
     pTaken->pOwner = pNode;
     pTaken->pVol = pNode->pVol;
     pTaken->wTimeStamp = pNode->pVol->wTimeStamp;
@@ -220,8 +223,8 @@ ListingRuns* TakeRecord(const QFatNode* pNode)
 // between the calls. The whole chain is walked once before a listing gives its first name
 // (and again once the chain may have changed), so that a chain that loops or runs on is
 // refused at once; that walk records the chain's runs of consecutive clusters, and the
-// listing then goes through them, so that it reads each link once in all. Only a chain in
-// more runs than a record holds has the links past them read a second time.
+// listing then goes through them, so that it reads each link once in all, however many
+// pieces the chain is in.
 QFatErr CheckListedChain(QFatNode* pNode, uint32_t dwOffset, ComCxt* pCxt)
 {
     FatVolInfo* pVI = VI(pNode);
@@ -252,7 +255,14 @@ QFatErr CheckListedChain(QFatNode* pNode, uint32_t dwOffset, ComCxt* pCxt)
 }  // namespace
 
 QFatErr qfat_dir_init() { return QFAT_OK; }
-QFatErr qfat_dir_terminate() { return QFAT_OK; }
+QFatErr qfat_dir_terminate()
+{
+    for (ListingRuns& rec : gListings) {
+        FatRunsRelease(&rec.stRuns);
+        rec = ListingRuns{};
+    }
+    return QFAT_OK;
+}
 
 QFatErr qfat_dir_getDirEntry(QFatVol* pVol, QFatNode* pNode, FatGetNodeDe* pNodeDE, bool bIgnoreVolLabel,
                              bool bCheckAddon, ComCxt* pCxt)

@@ -4,6 +4,9 @@
 #include "qfatfs_cache.h"
 #include "qfatfs_fat_sector.h"
 
+#include <algorithm>
+#include <new>
+
 namespace {
 constexpr QFatCacheFlag kReadPut = QFAT_CACHE_DATA_FAT | QFAT_CACHE_UNLOCK;
 constexpr int32_t kStatusBufferSize = 16384;
@@ -272,17 +275,37 @@ bool Replays(const FatChainWalk* pWalk)
     return pWalk->pRuns != nullptr && pWalk->pRuns->dwFirst == pWalk->dwFirst && pWalk->pRuns->bComplete;
 }
 
-void RecordRun(FatChainRuns* pRuns, uint32_t dwCluster)
+constexpr uint32_t kFatChainRunsFirst = 64;
+
+// Room for one more run: the record doubles, never beyond a run for each cluster a
+// directory may hold, so that the chain's longest walk is recorded whole.
+bool GrowRuns(const FatVolInfo* pVI, FatChainRuns* pRuns)
+{
+    uint32_t limit = qfat_fs_fat_dirClusterLimit(pVI);
+    if (pRuns->dwCapacity >= limit)
+        return false;
+    uint32_t capacity = pRuns->dwCapacity == 0 ? kFatChainRunsFirst : pRuns->dwCapacity * 2;
+    if (capacity > limit)
+        capacity = limit;
+    FatChainRun* pRun = new (std::nothrow) FatChainRun[capacity];
+    if (pRun == nullptr)
+        return false;
+    std::copy(pRuns->pRun, pRuns->pRun + pRuns->dwCount, pRun);
+    delete[] pRuns->pRun;
+    pRuns->pRun = pRun;
+    pRuns->dwCapacity = capacity;
+    return true;
+}
+
+void RecordRun(const FatVolInfo* pVI, FatChainRuns* pRuns, uint32_t dwCluster)
 {
     if (pRuns->bOverflow)
         return;
-    uint32_t last = pRuns->dwCount - 1;
-    if (pRuns->dwCount != 0 && pRuns->adwFirst[last] + pRuns->adwLength[last] == dwCluster) {
-        ++pRuns->adwLength[last];
-    } else if (pRuns->dwCount < kFatChainRunsMax) {
-        pRuns->adwFirst[pRuns->dwCount] = dwCluster;
-        pRuns->adwLength[pRuns->dwCount] = 1;
-        ++pRuns->dwCount;
+    FatChainRun* pLast = pRuns->dwCount != 0 ? &pRuns->pRun[pRuns->dwCount - 1] : nullptr;
+    if (pLast != nullptr && pLast->dwFirst + pLast->dwLength == dwCluster) {
+        ++pLast->dwLength;
+    } else if (pRuns->dwCount < pRuns->dwCapacity || GrowRuns(pVI, pRuns)) {
+        pRuns->pRun[pRuns->dwCount++] = FatChainRun{dwCluster, 1};
     } else {
         pRuns->bOverflow = true;
         return;
@@ -297,9 +320,9 @@ QFatErr WalkStart(const FatVolInfo* pVI, FatChainWalk* pWalk, uint32_t dwFirst)
     FatChainRuns* pRuns = pWalk->pRuns;
     *pWalk = FatChainWalk{dwFirst, 0, dwFirst, 0, dwFirst, 1, false, pWalk->dwKeepFrom, {}, pRuns, 0, 0};
     if (pRuns != nullptr && !Replays(pWalk)) {
-        *pRuns = FatChainRuns{};
+        FatRunsClear(pRuns);
         pRuns->dwFirst = dwFirst;
-        RecordRun(pRuns, dwFirst);
+        RecordRun(pVI, pRuns, dwFirst);
     }
     Keep(pWalk);
     return QFAT_OK;
@@ -311,13 +334,13 @@ bool ReplayNext(FatChainWalk* pWalk, uint32_t* pdwNext)
     const FatChainRuns& runs = *pWalk->pRuns;
     if (pWalk->dwIndex + 1 >= runs.dwClusters)
         return false;
-    if (pWalk->dwIndex + 1 < pWalk->dwRunStart + runs.adwLength[pWalk->dwRun]) {
+    if (pWalk->dwIndex + 1 < pWalk->dwRunStart + runs.pRun[pWalk->dwRun].dwLength) {
         *pdwNext = pWalk->dwCluster + 1;
         return true;
     }
-    pWalk->dwRunStart += runs.adwLength[pWalk->dwRun];
+    pWalk->dwRunStart += runs.pRun[pWalk->dwRun].dwLength;
     ++pWalk->dwRun;
-    *pdwNext = runs.adwFirst[pWalk->dwRun];
+    *pdwNext = runs.pRun[pWalk->dwRun].dwFirst;
     return true;
 }
 
@@ -350,7 +373,7 @@ QFatErr WalkStep(FatVolInfo* pVI, FatChainWalk* pWalk)
             pWalk->dwIndex + 1 >= qfat_fs_fat_dirClusterLimit(pVI))
             return QFAT_EFAT;
         if (pWalk->pRuns != nullptr && !bReplay)
-            RecordRun(pWalk->pRuns, next);
+            RecordRun(pVI, pWalk->pRuns, next);
     }
     pWalk->dwPrevious = pWalk->dwCluster;
     pWalk->dwCluster = next;

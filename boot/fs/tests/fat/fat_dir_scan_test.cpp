@@ -225,10 +225,10 @@ TEST_F(LargeDirectoryTest, CreatingReadsEachLinkOnce)
     }
 }
 
-// The clusters of a directory's chain, its runs of consecutive clusters, and the clusters
-// the first kFatChainRunsMax runs hold, read before any counting.
+// The clusters of a directory's chain and its runs of consecutive clusters, read before
+// any counting.
 struct ChainShape {
-    uint32_t clusters = 1, runs = 1, recorded = 1;
+    uint32_t clusters = 1, runs = 1;
 };
 ChainShape ShapeOfChain(FatVolInfo* pVI, uint32_t first)
 {
@@ -237,19 +237,18 @@ ChainShape ShapeOfChain(FatVolInfo* pVI, uint32_t first)
     while (pVI->pVolOp->pfGetNextCluster(pVI, cur, &next) >= 0 && !pVI->pVolOp->pfIsEOF(next)) {
         ++shape.clusters;
         shape.runs += next != cur + 1;
-        shape.recorded += shape.runs <= kFatChainRunsMax;
         cur = next;
     }
     return shape;
 }
 
 // A directory whose files hold data grows between their clusters, so its chain is in
-// pieces: a listing goes through the pieces its first walk recorded, and only a chain in
-// more pieces than a record holds has the links past them read again; every name is
-// listed either way.
+// pieces, up to one a cluster: a listing goes through the pieces its first walk recorded,
+// however many there are, and reads each link once; every name is listed. The cases span a
+// chain in a few pieces and one in more than the record first makes room for (it grows).
 TEST(FragmentedDirectoryTest, ListingGoesThroughEveryPiece)
 {
-    for (int files : {300, 1150}) {
+    for (int files : {300, 1150, 2300}) {
         SCOPED_TRACE(files);
         MountedImage volume(8 * kMiB, 16, 1);
         ASSERT_TRUE(volume.Formatted());
@@ -265,13 +264,13 @@ TEST(FragmentedDirectoryTest, ListingGoesThroughEveryPiece)
         ASSERT_EQ(volume.Mount(), 0);
         FatVolInfo* pVI = &volume.RootNode()->pVol->stVolInfo;
         ChainShape chain = ShapeOfChain(pVI, Fat16Patch(volume.Image()).EntryCluster("D          "));
-        ASSERT_GT(chain.runs, 1u);
+        ASSERT_GT(chain.runs, files / 32u) << "a chain in pieces";
         CountedLinks counted(volume);
         EXPECT_EQ(ListD().size(), files + 2u);
-        // Past the recorded runs: the last recorded cluster's link and every one after it.
-        uint32_t again = chain.runs > kFatChainRunsMax ? chain.clusters - chain.recorded + 1 : 0;
-        EXPECT_EQ(LinkCounter::reads, chain.clusters + again) << chain.runs << " runs, " << chain.clusters;
-        EXPECT_EQ(chain.runs > kFatChainRunsMax, files > 1000);
+        EXPECT_EQ(LinkCounter::reads, chain.clusters) << chain.runs << " runs, " << chain.clusters;
+        LinkCounter::reads = 0;
+        EXPECT_EQ(ListD().size(), files + 2u) << "a record reused for the same directory";
+        EXPECT_EQ(LinkCounter::reads, chain.clusters);
     }
 }
 
