@@ -153,6 +153,44 @@ TEST_F(SecureData, ACopyWrittenUnderTheOlderKeyIsStillRead)
     EXPECT_EQ(out->uMagic, 0u);
 }
 
+// A copy is read whole or refused with the buffer cleared, wherever one of the bytes that
+// its magics or the key chain depend on is changed: in the first block (which a copy is
+// refused on before the rest is decrypted), in a later block's chained word, in the last
+// block; a blank unit is refused the same way.
+TEST_F(SecureData, ACopyIsReadWholeOrRefusedWhereverItIsDamaged)
+{
+    struct Case {
+        const char* what;
+        int64_t flipped;  // offset in the copy of the byte changed; -1: none, -2: the unit blank
+        uint32_t read;
+    };
+    const Case cases[] = {
+        {"untouched", -1, 1},
+        {"blank", -2, 0},
+        {"first byte", 0, 0},
+        {"end of the first block", 15, 0},
+        {"second block", 16, 0},
+        {"a chained word in the middle", SECDATA_RECORD_SIZE / 2 / 16 * 16 + 3, 0},
+        {"last byte", SECDATA_RECORD_SIZE - 1, 0},
+    };
+    for (const Case& c : cases) {
+        flash().erase(uint16_t(SECDATA_PRIMARY_ADDR / FakeFlash::kUnitSize), 1);
+        fill(*record, 9);
+        if (c.flipped != -2)
+            put_copy(kPrimary, *record, SysSecBootGet4thPhaseFixedKey);
+        if (c.flipped >= 0) {
+            const uint32_t at = kPrimary + uint32_t(c.flipped);
+            flash().put(at, Bytes{uint8_t(flash().bytes(at, 1)[0] ^ 0x01)});
+        }
+        *out = *record;
+        EXPECT_EQ(SysSecBootReadRawSecureData(out.get(), SECDATA_PRIMARY_ADDR), c.read) << c.what;
+        if (c.read)
+            EXPECT_EQ(plain(*out), plain(*record)) << c.what;
+        else
+            EXPECT_EQ(plain(*out), Bytes(SECDATA_RECORD_SIZE, 0)) << c.what;
+    }
+}
+
 TEST_F(SecureData, AWriteThatNeverTakesGivesUpAndKeepsTheOldCopy)
 {
     fill(*record, 3);
