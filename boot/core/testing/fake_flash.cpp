@@ -43,8 +43,9 @@ void FakeFlash::for_each_piece(uint32_t addr, uint32_t length, F f)
 template <typename F>
 void FakeFlash::for_each_run(uint32_t addr, uint32_t length, F f)
 {
-    for_each_piece(addr, length,
-                   [&](uint32_t index, uint32_t in_unit, uint32_t at, uint32_t n) { f(unit(index).data() + in_unit, at, n); });
+    for_each_piece(addr, length, [&](uint32_t index, uint32_t in_unit, uint32_t at, uint32_t n) {
+        f(unit(index).data() + in_unit, at, n);
+    });
 }
 
 bool FakeFlash::touches_page(const std::set<uint32_t>& pages, uint32_t addr, uint32_t n)

@@ -130,10 +130,12 @@ TEST_F(Decompress, EachKindOfGroup)
          {32 + 255 * 16, "1 1000 1 001 1", {0xFF, 3, 255}, first_group()},
          cycled({0x6600, 0x7700, 0x8800}, 8 + 255 * 8)},
         {"a repeat run at a distance longer than itself copies what lies there",
-         {80, "000 0 0010 1 1000 1 001 0 0001", {0xFF, 24},
+         {80,
+          "000 0 0010 1 1000 1 001 0 0001",
+          {0xFF, 24},
           first_group({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16})},
-         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 0x1100, 0x2200, 0x3300, 0x4400, 0x5500, 0x6600,
-          0x7700, 0x8800, 1, 2, 3, 4, 5, 6, 7, 8}},
+         {1,      2,      3,      4,      5,      6,      7,      8,      9, 10, 11, 12, 13, 14, 15, 16,
+          0x1100, 0x2200, 0x3300, 0x4400, 0x5500, 0x6600, 0x7700, 0x8800, 1, 2,  3,  4,  5,  6,  7,  8}},
         {"copies at a distance of zero leave the output as it was",
          {48, "1 1000 1 001 0 0001", {0xFF, 0}, first_group()},
          H(16, 0xCDCD)},
@@ -193,7 +195,8 @@ TEST_F(Decompress, ALiteralStreamThatRunsOutGivesWhatItHas)
         Bytes out;
         EXPECT_EQ(run({48, bits, {}, first_group({1, 2, 3})}, PAKROB_SBLK_SIZE, out), 0);
         const std::vector<uint16_t> got = halfwords(out);
-        EXPECT_EQ(std::vector<uint16_t>(got.begin() + 8, got.begin() + 13), (std::vector<uint16_t>{1, 2, 3, 0, 0xCDCD}));
+        EXPECT_EQ(std::vector<uint16_t>(got.begin() + 8, got.begin() + 13),
+                  (std::vector<uint16_t>{1, 2, 3, 0, 0xCDCD}));
     }
 }
 
