@@ -75,6 +75,37 @@ TEST_F(SecureBootCheck, DigestRangesThatCannotVouchForAnImageFail)
     EXPECT_EQ(board->get<vorn::hw::HashEngine>().transfers(), transfers);
 }
 
+// The range is hashed only for a digest block some trusted key opens: one no key opens
+// fails as before without the hash engine being started, however much RAM its range
+// covers; one a key opens is checked against the range's digest.
+TEST_F(SecureBootCheck, TheRangeIsHashedOnlyForADigestATrustedKeyOpens)
+{
+    install_images(keys.mass_production);
+    ASSERT_EQ(SysSecBootInit(), SysSecBootResultSuccess);
+    const uint32_t most_of_ram = 0x50000000u - SECBOOT_USB_IMAGE_ADDR;
+    struct Case {
+        const char* what;
+        Bytes block;
+        uint32_t range;
+        uint32_t result;
+        bool hashed;
+    };
+    const Case cases[] = {
+        {"signed by a stranger, over most of RAM", digest_block(keys.stranger, usb), most_of_ram,
+         SysSecBootResultHashFail, false},
+        {"no signature at all", Bytes(SECBOOT_SIGNED_BLOCK_SIZE, 0x5A), most_of_ram, SysSecBootResultHashFail, false},
+        {"genuine, for its own range", digest_block(keys.mass_production, usb), usb.hash_range, SysSecBootResultSuccess,
+         true},
+        {"genuine, for another range", digest_block(keys.mass_production, usb), usb.hash_range + 4,
+         SysSecBootResultHashFail, true},
+    };
+    for (const Case& c : cases) {
+        const uint32_t transfers = board->get<vorn::hw::HashEngine>().transfers();
+        EXPECT_EQ(SysSecBootCompareHashAt(SECBOOT_USB_IMAGE_ADDR, c.block.data(), c.range), c.result) << c.what;
+        EXPECT_EQ(board->get<vorn::hw::HashEngine>().transfers() != transfers, c.hashed) << c.what;
+    }
+}
+
 TEST_F(SecureBootCheck, WhichKeysATrustedDigestMayBeSignedWith)
 {
     install_images(keys.mass_production);
