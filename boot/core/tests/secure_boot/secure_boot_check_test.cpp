@@ -106,6 +106,8 @@ TEST_F(SecureBootCheck, TheRangeIsHashedOnlyForADigestATrustedKeyOpens)
     }
 }
 
+// The image is hashed only for a digest a key the phone trusts opens: never for the
+// development key's on a phone in mass production, nor a stranger's.
 TEST_F(SecureBootCheck, WhichKeysATrustedDigestMayBeSignedWith)
 {
     install_images(keys.mass_production);
@@ -114,21 +116,25 @@ TEST_F(SecureBootCheck, WhichKeysATrustedDigestMayBeSignedWith)
         RsaKey* key;
         bool mass_production;
         uint32_t result;
+        bool hashed;
     };
     // clang-format off
     const Case cases[] = {
-        {&keys.mass_production, true, SysSecBootResultSuccess},
-        {&keys.mass_production, false, SysSecBootResultSuccess},
-        {&keys.development, false, SysSecBootResultSuccess},
-        {&keys.development, true, SysSecBootResultHashFail},
-        {&keys.future, true, SysSecBootResultSuccess},
-        {&keys.stranger, false, SysSecBootResultHashFail},
+        {&keys.mass_production, true, SysSecBootResultSuccess, true},
+        {&keys.mass_production, false, SysSecBootResultSuccess, true},
+        {&keys.development, false, SysSecBootResultSuccess, true},
+        {&keys.development, true, SysSecBootResultHashFail, false},
+        {&keys.future, true, SysSecBootResultSuccess, true},
+        {&keys.stranger, false, SysSecBootResultHashFail, false},
     };
     // clang-format on
     for (const Case& c : cases) {
         bSecBootMassProduction = c.mass_production;
         const Bytes digest = digest_block(*c.key, usb);
+        const uint32_t transfers = board->get<vorn::hw::HashEngine>().transfers();
         EXPECT_EQ(SysSecBootCompareHash(SysSecBootUSB, digest.data(), usb.hash_range), c.result)
+            << c.key->pem << " mass production " << c.mass_production;
+        EXPECT_EQ(board->get<vorn::hw::HashEngine>().transfers() != transfers, c.hashed)
             << c.key->pem << " mass production " << c.mass_production;
     }
 }
