@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,23 @@
 #include "fat/qfat_modules.h"
 #include "fat/qfatfs_api.h"
 #include "fs/testing/fat_damage.h"
+#include "fs/testing/fat_tools.h"
 #include "mounted_image.h"
+
+// The engine's listing records grow by `new (std::nothrow)`; a test may have the n-th
+// such array allocation from now on refused, and counts them all.
+namespace {
+uint32_t gNothrowArrays = 0;
+uint32_t gRefuseArrayIn = 0;  // 0: refuse none
+}  // namespace
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    ++gNothrowArrays;
+    if (gRefuseArrayIn != 0 && --gRefuseArrayIn == 0)
+        return nullptr;
+    return ::operator new[](size);
+}
 
 namespace {
 
@@ -297,6 +314,72 @@ TEST(LoopingDirectoryTest, IsRefusedWithinAFewLinks)
         EXPECT_LE(LinkCounter::reads, 3u * 8u);
         EXPECT_EQ(qtl4_stat(u"/a/KEPT.BIN", &st), 0);
         EXPECT_EQ(st.st_size, 3000u);
+    }
+}
+
+// A directory of 2 MiB, the most a directory may hold, in 4,096 clusters none of which
+// follows the one before it: a listing's record of the chain's runs grows from 64 runs by
+// doubling to one a cluster. Should any growth be refused, the listing still gives every
+// name and reads the links past the runs it kept once more; the next listing grows the
+// record again and reads each link once. Each mount starts with the records its
+// predecessor's shutdown freed.
+TEST(ScatteredDirectoryTest, TheRunRecordGrowsOrFallsBackAtEachDoubling)
+{
+    constexpr uint32_t kClusters = 4096, kNames = kClusters - 1;
+    MountedImage volume(8 * kMiB, 16, 1);
+    ASSERT_TRUE(volume.Formatted());
+    {
+        HostDir host;
+        ASSERT_TRUE(RunCommand("mkdir '" + host.Path() + "/D'"));
+        ASSERT_TRUE(McopyIn(volume.Path(), host.Path()));
+    }
+    // The first cluster keeps "." and ".."; every cluster after it holds one name and
+    // deleted entries, so that the listing goes to the chain's end.
+    Fat16Patch fat(volume.Image());
+    std::vector<uint32_t> chain = {fat.EntryCluster("D          ")};
+    ASSERT_GE(chain[0], 2u);
+    std::vector<uint8_t> first = volume.Image().Bytes(fat.ClusterOffset(chain[0]), 512);
+    for (uint32_t e = 2; e < 16; ++e)
+        first[32 * e] = 0xE5;
+    volume.Image().Write(fat.ClusterOffset(chain[0]), first);
+    for (uint32_t k = 1; k < kClusters; ++k) {
+        chain.push_back(chain[0] + 1 + 2 * k);
+        std::vector<uint8_t> cluster(512, 0);
+        const std::string name = "F" + std::to_string(10000 + k).substr(1) + "   TXT";
+        std::copy(name.begin(), name.end(), cluster.begin());
+        cluster[11] = 0x20;
+        for (uint32_t e = 1; e < 16; ++e)
+            cluster[32 * e] = 0xE5;
+        volume.Image().Write(fat.ClusterOffset(chain.back()), cluster);
+    }
+    fat.SetChain(chain);
+
+    constexpr uint32_t kGrowths = 7;  // 64, 128, ... 4,096 runs
+    for (uint32_t refused = 0; refused <= kGrowths; ++refused) {
+        const bool bRefuses = refused < kGrowths;
+        SCOPED_TRACE(bRefuses ? "growth " + std::to_string(refused) + " refused" : "none refused");
+        ASSERT_EQ(volume.Mount(), 0);
+        {
+            CountedLinks counted(volume);
+            gNothrowArrays = 0;
+            gRefuseArrayIn = bRefuses ? refused + 1 : 0;
+            std::vector<std::u16string> names = ListD();
+            gRefuseArrayIn = 0;
+            EXPECT_EQ(names.size(), kNames + 2u);
+            EXPECT_EQ(names.back(), u"F4095.TXT");
+            EXPECT_EQ(gNothrowArrays, bRefuses ? refused + 1 : kGrowths);
+            // The runs kept: as many clusters as the record held before the refused growth.
+            const uint32_t kept = refused == 0 ? 0 : 64u << (refused - 1);
+            const uint32_t again = bRefuses ? kClusters - (kept == 0 ? 1 : kept) + 1 : 0;
+            EXPECT_EQ(LinkCounter::reads, kClusters + again);
+
+            LinkCounter::reads = 0;
+            gNothrowArrays = 0;
+            EXPECT_EQ(ListD().size(), kNames + 2u);
+            EXPECT_EQ(LinkCounter::reads, kClusters);
+            EXPECT_EQ(gNothrowArrays, bRefuses ? kGrowths - refused : 0u);
+        }
+        ASSERT_EQ(volume.Unmount(), 0);
     }
 }
 
