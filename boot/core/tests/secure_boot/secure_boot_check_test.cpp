@@ -75,10 +75,11 @@ TEST_F(SecureBootCheck, DigestRangesThatCannotVouchForAnImageFail)
     EXPECT_EQ(board->get<vorn::hw::HashEngine>().transfers(), transfers);
 }
 
-// The range is hashed only for a digest block some trusted key opens: one no key opens
-// fails as before without the hash engine being started, however much RAM its range
-// covers; one a key opens is checked against the range's digest.
-TEST_F(SecureBootCheck, TheRangeIsHashedOnlyForADigestATrustedKeyOpens)
+// Which keys a trusted digest may be signed with, and the range hashed only for a digest
+// block a key the phone trusts opens: never for the development key's on a phone in mass
+// production, a stranger's or no signature, however much RAM the range covers; a digest a
+// key opens is checked against the range's.
+TEST_F(SecureBootCheck, WhichKeysATrustedDigestMayBeSignedWith)
 {
     install_images(keys.mass_production);
     ASSERT_EQ(SysSecBootInit(), SysSecBootResultSuccess);
@@ -86,56 +87,35 @@ TEST_F(SecureBootCheck, TheRangeIsHashedOnlyForADigestATrustedKeyOpens)
     struct Case {
         const char* what;
         Bytes block;
-        uint32_t range;
-        uint32_t result;
-        bool hashed;
-    };
-    const Case cases[] = {
-        {"signed by a stranger, over most of RAM", digest_block(keys.stranger, usb), most_of_ram,
-         SysSecBootResultHashFail, false},
-        {"no signature at all", Bytes(SECBOOT_SIGNED_BLOCK_SIZE, 0x5A), most_of_ram, SysSecBootResultHashFail, false},
-        {"genuine, for its own range", digest_block(keys.mass_production, usb), usb.hash_range, SysSecBootResultSuccess,
-         true},
-        {"genuine, for another range", digest_block(keys.mass_production, usb), usb.hash_range + 4,
-         SysSecBootResultHashFail, true},
-    };
-    for (const Case& c : cases) {
-        const uint32_t transfers = board->get<vorn::hw::HashEngine>().transfers();
-        EXPECT_EQ(SysSecBootCompareHashAt(SECBOOT_USB_IMAGE_ADDR, c.block.data(), c.range), c.result) << c.what;
-        EXPECT_EQ(board->get<vorn::hw::HashEngine>().transfers() != transfers, c.hashed) << c.what;
-    }
-}
-
-// The image is hashed only for a digest a key the phone trusts opens: never for the
-// development key's on a phone in mass production, nor a stranger's.
-TEST_F(SecureBootCheck, WhichKeysATrustedDigestMayBeSignedWith)
-{
-    install_images(keys.mass_production);
-    ASSERT_EQ(SysSecBootInit(), SysSecBootResultSuccess);
-    struct Case {
-        RsaKey* key;
         bool mass_production;
-        uint32_t result;
+        uint32_t range, result;
         bool hashed;
     };
     // clang-format off
     const Case cases[] = {
-        {&keys.mass_production, true, SysSecBootResultSuccess, true},
-        {&keys.mass_production, false, SysSecBootResultSuccess, true},
-        {&keys.development, false, SysSecBootResultSuccess, true},
-        {&keys.development, true, SysSecBootResultHashFail, false},
-        {&keys.future, true, SysSecBootResultSuccess, true},
-        {&keys.stranger, false, SysSecBootResultHashFail, false},
+        {"mass-production key, in mass production", digest_block(keys.mass_production, usb), true, usb.hash_range,
+         SysSecBootResultSuccess, true},
+        {"mass-production key", digest_block(keys.mass_production, usb), false, usb.hash_range,
+         SysSecBootResultSuccess, true},
+        {"development key", digest_block(keys.development, usb), false, usb.hash_range, SysSecBootResultSuccess, true},
+        {"development key, in mass production", digest_block(keys.development, usb), true, usb.hash_range,
+         SysSecBootResultHashFail, false},
+        {"future key, in mass production", digest_block(keys.future, usb), true, usb.hash_range,
+         SysSecBootResultSuccess, true},
+        {"a stranger's key", digest_block(keys.stranger, usb), false, usb.hash_range, SysSecBootResultHashFail, false},
+        {"a stranger's key, over most of RAM", digest_block(keys.stranger, usb), false, most_of_ram,
+         SysSecBootResultHashFail, false},
+        {"no signature at all, over most of RAM", Bytes(SECBOOT_SIGNED_BLOCK_SIZE, 0x5A), false, most_of_ram,
+         SysSecBootResultHashFail, false},
+        {"mass-production key, for another range", digest_block(keys.mass_production, usb), false,
+         usb.hash_range + 4, SysSecBootResultHashFail, true},
     };
     // clang-format on
     for (const Case& c : cases) {
         bSecBootMassProduction = c.mass_production;
-        const Bytes digest = digest_block(*c.key, usb);
         const uint32_t transfers = board->get<vorn::hw::HashEngine>().transfers();
-        EXPECT_EQ(SysSecBootCompareHash(SysSecBootUSB, digest.data(), usb.hash_range), c.result)
-            << c.key->pem << " mass production " << c.mass_production;
-        EXPECT_EQ(board->get<vorn::hw::HashEngine>().transfers() != transfers, c.hashed)
-            << c.key->pem << " mass production " << c.mass_production;
+        EXPECT_EQ(SysSecBootCompareHash(SysSecBootUSB, c.block.data(), c.range), c.result) << c.what;
+        EXPECT_EQ(board->get<vorn::hw::HashEngine>().transfers() != transfers, c.hashed) << c.what;
     }
 }
 
