@@ -182,6 +182,7 @@ struct ListingRuns {
 };
 constexpr int32_t kListingRecords = 8;
 ListingRuns gListings[kListingRecords];
+FatChainRun gListingRunRoom[kListingRecords][kFatChainRunsMax];
 uint32_t gListingClock;
 
 bool RecordHolds(const ListingRuns* pRec, const QFatNode* pNode)
@@ -208,10 +209,9 @@ ListingRuns* TakeRecord(const QFatNode* pNode)
         else if (pTaken->pOwner != pNode && rec.dwLastUse < pTaken->dwLastUse)
             pTaken = &rec;
     }
-    FatChainRuns stRuns = pTaken->stRuns;
-    FatRunsClear(&stRuns);
     *pTaken = ListingRuns{};
-    pTaken->stRuns = stRuns;
+    pTaken->stRuns.pRun = gListingRunRoom[pTaken - gListings];
+    pTaken->stRuns.dwCapacity = kFatChainRunsMax;
     pTaken->pOwner = pNode;
     pTaken->pVol = pNode->pVol;
     pTaken->wTimeStamp = pNode->pVol->wTimeStamp;
@@ -257,10 +257,8 @@ QFatErr CheckListedChain(QFatNode* pNode, uint32_t dwOffset, ComCxt* pCxt)
 QFatErr qfat_dir_init() { return QFAT_OK; }
 QFatErr qfat_dir_terminate()
 {
-    for (ListingRuns& rec : gListings) {
-        FatRunsRelease(&rec.stRuns);
+    for (ListingRuns& rec : gListings)
         rec = ListingRuns{};
-    }
     return QFAT_OK;
 }
 

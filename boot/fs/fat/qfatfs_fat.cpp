@@ -4,9 +4,6 @@
 #include "qfatfs_cache.h"
 #include "qfatfs_fat_sector.h"
 
-#include <algorithm>
-#include <new>
-
 namespace {
 constexpr QFatCacheFlag kReadPut = QFAT_CACHE_DATA_FAT | QFAT_CACHE_UNLOCK;
 constexpr int32_t kStatusBufferSize = 16384;
@@ -275,36 +272,14 @@ bool Replays(const FatChainWalk* pWalk)
     return pWalk->pRuns != nullptr && pWalk->pRuns->dwFirst == pWalk->dwFirst && pWalk->pRuns->bComplete;
 }
 
-constexpr uint32_t kFatChainRunsFirst = 64;
-
-// Room for one more run: the record doubles, never beyond a run for each cluster a
-// directory may hold, so that the chain's longest walk is recorded whole.
-bool GrowRuns(const FatVolInfo* pVI, FatChainRuns* pRuns)
-{
-    uint32_t limit = qfat_fs_fat_dirClusterLimit(pVI);
-    if (pRuns->dwCapacity >= limit)
-        return false;
-    uint32_t capacity = pRuns->dwCapacity == 0 ? kFatChainRunsFirst : pRuns->dwCapacity * 2;
-    if (capacity > limit)
-        capacity = limit;
-    FatChainRun* pRun = new (std::nothrow) FatChainRun[capacity];
-    if (pRun == nullptr)
-        return false;
-    std::copy(pRuns->pRun, pRuns->pRun + pRuns->dwCount, pRun);
-    delete[] pRuns->pRun;
-    pRuns->pRun = pRun;
-    pRuns->dwCapacity = capacity;
-    return true;
-}
-
-void RecordRun(const FatVolInfo* pVI, FatChainRuns* pRuns, uint32_t dwCluster)
+void RecordRun(FatChainRuns* pRuns, uint32_t dwCluster)
 {
     if (pRuns->bOverflow)
         return;
     FatChainRun* pLast = pRuns->dwCount != 0 ? &pRuns->pRun[pRuns->dwCount - 1] : nullptr;
     if (pLast != nullptr && pLast->dwFirst + pLast->dwLength == dwCluster) {
         ++pLast->dwLength;
-    } else if (pRuns->dwCount < pRuns->dwCapacity || GrowRuns(pVI, pRuns)) {
+    } else if (pRuns->dwCount < pRuns->dwCapacity) {
         pRuns->pRun[pRuns->dwCount++] = FatChainRun{dwCluster, 1};
     } else {
         pRuns->bOverflow = true;
@@ -322,7 +297,7 @@ QFatErr WalkStart(const FatVolInfo* pVI, FatChainWalk* pWalk, uint32_t dwFirst)
     if (pRuns != nullptr && !Replays(pWalk)) {
         FatRunsClear(pRuns);
         pRuns->dwFirst = dwFirst;
-        RecordRun(pVI, pRuns, dwFirst);
+        RecordRun(pRuns, dwFirst);
     }
     Keep(pWalk);
     return QFAT_OK;
@@ -373,7 +348,7 @@ QFatErr WalkStep(FatVolInfo* pVI, FatChainWalk* pWalk)
             pWalk->dwIndex + 1 >= qfat_fs_fat_dirClusterLimit(pVI))
             return QFAT_EFAT;
         if (pWalk->pRuns != nullptr && !bReplay)
-            RecordRun(pVI, pWalk->pRuns, next);
+            RecordRun(pWalk->pRuns, next);
     }
     pWalk->dwPrevious = pWalk->dwCluster;
     pWalk->dwCluster = next;

@@ -154,9 +154,10 @@ constexpr FatDeUpdateFlag FAT_UPDATE_DE_NONE = 0, FAT_UPDATE_DE_ATIME = 0x1, FAT
 
 // The runs of consecutive clusters of one directory's chain, recorded by a walk that goes
 // from the chain's first cluster to its end, so that later walks of the same chain go
-// through them reading no link. The record grows with the chain's fragmentation, up to a
-// run for every cluster a directory may hold; should it fail to grow, it keeps the runs it
-// has and walks read the links past them from the FAT.
+// through them reading no link. Its room, fixed at start-up, holds a run for every cluster
+// the largest directory may have (2 MiB of 512-byte clusters), so that however fragmented
+// the chain, it is recorded whole.
+constexpr uint32_t kFatChainRunsMax = 4096;
 struct FatChainRun {
     uint32_t dwFirst;
     uint32_t dwLength;
@@ -168,7 +169,7 @@ struct FatChainRuns {
     bool bOverflow;       // the chain went on past the runs that fit
     bool bComplete;       // the recording walk met the chain's end
     bool bWhole;          // and the runs reach it
-    FatChainRun* pRun;    // dwCapacity runs, owned by the record and kept when it is cleared
+    FatChainRun* pRun;    // room for dwCapacity runs, lent to the record and kept when it is cleared
     uint32_t dwCapacity;
 };
 
@@ -180,12 +181,6 @@ inline void FatRunsClear(FatChainRuns* pRuns)
     *pRuns = FatChainRuns{};
     pRuns->pRun = pRun;
     pRuns->dwCapacity = dwCapacity;
-}
-
-inline void FatRunsRelease(FatChainRuns* pRuns)
-{
-    delete[] pRuns->pRun;
-    *pRuns = FatChainRuns{};
 }
 
 // A walk along one directory's cluster chain during a scan: where it stands, and the state

@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -17,21 +16,6 @@
 #include "fs/testing/fat_damage.h"
 #include "fs/testing/fat_tools.h"
 #include "mounted_image.h"
-
-// The engine's listing records grow by `new (std::nothrow)`; a test may have the n-th
-// such array allocation from now on refused, and counts them all.
-namespace {
-uint32_t gNothrowArrays = 0;
-uint32_t gRefuseArrayIn = 0;  // 0: refuse none
-}  // namespace
-
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    ++gNothrowArrays;
-    if (gRefuseArrayIn != 0 && --gRefuseArrayIn == 0)
-        return nullptr;
-    return ::operator new[](size);
-}
 
 namespace {
 
@@ -318,12 +302,10 @@ TEST(LoopingDirectoryTest, IsRefusedWithinAFewLinks)
 }
 
 // A directory of 2 MiB, the most a directory may hold, in 4,096 clusters none of which
-// follows the one before it: a listing's record of the chain's runs grows from 64 runs by
-// doubling to one a cluster. Should any growth be refused, the listing still gives every
-// name and reads the links past the runs it kept once more; the next listing grows the
-// record again and reads each link once. Each mount starts with the records its
-// predecessor's shutdown freed.
-TEST(ScatteredDirectoryTest, TheRunRecordGrowsOrFallsBackAtEachDoubling)
+// follows the one before it: a listing's record of the chain holds a run for each, so the
+// listing reads each link once, the next listing none it has not recorded, and each mount
+// starts afresh.
+TEST(ScatteredDirectoryTest, EveryPieceOfTheLargestDirectoryIsRecorded)
 {
     constexpr uint32_t kClusters = 4096, kNames = kClusters - 1;
     MountedImage volume(8 * kMiB, 16, 1);
@@ -354,30 +336,18 @@ TEST(ScatteredDirectoryTest, TheRunRecordGrowsOrFallsBackAtEachDoubling)
     }
     fat.SetChain(chain);
 
-    constexpr uint32_t kGrowths = 7;  // 64, 128, ... 4,096 runs
-    for (uint32_t refused = 0; refused <= kGrowths; ++refused) {
-        const bool bRefuses = refused < kGrowths;
-        SCOPED_TRACE(bRefuses ? "growth " + std::to_string(refused) + " refused" : "none refused");
+    for (int mount = 0; mount < 2; ++mount) {
+        SCOPED_TRACE(mount == 0 ? "first mount" : "second mount");
         ASSERT_EQ(volume.Mount(), 0);
         {
             CountedLinks counted(volume);
-            gNothrowArrays = 0;
-            gRefuseArrayIn = bRefuses ? refused + 1 : 0;
             std::vector<std::u16string> names = ListD();
-            gRefuseArrayIn = 0;
             EXPECT_EQ(names.size(), kNames + 2u);
             EXPECT_EQ(names.back(), u"F4095.TXT");
-            EXPECT_EQ(gNothrowArrays, bRefuses ? refused + 1 : kGrowths);
-            // The runs kept: as many clusters as the record held before the refused growth.
-            const uint32_t kept = refused == 0 ? 0 : 64u << (refused - 1);
-            const uint32_t again = bRefuses ? kClusters - (kept == 0 ? 1 : kept) + 1 : 0;
-            EXPECT_EQ(LinkCounter::reads, kClusters + again);
-
+            EXPECT_EQ(LinkCounter::reads, kClusters);
             LinkCounter::reads = 0;
-            gNothrowArrays = 0;
             EXPECT_EQ(ListD().size(), kNames + 2u);
             EXPECT_EQ(LinkCounter::reads, kClusters);
-            EXPECT_EQ(gNothrowArrays, bRefuses ? kGrowths - refused : 0u);
         }
         ASSERT_EQ(volume.Unmount(), 0);
     }
