@@ -25,17 +25,27 @@ std::vector<uint8_t>& FakeFlash::unit(uint32_t index)
     return it->second;
 }
 
-// Calls `f(cells, at, n)` for each run of the range [addr, addr + length) that lies in
-// one unit: `cells` is where the run starts in the unit, `at` its offset in the range.
+// Calls `f(index, in_unit, at, n)` for each run of the range [addr, addr + length) that lies
+// in one unit: `index` is the unit, `in_unit` where the run starts in it, `at` its offset in
+// the range.
 template <typename F>
-void FakeFlash::for_each_run(uint32_t addr, uint32_t length, F f)
+void FakeFlash::for_each_piece(uint32_t addr, uint32_t length, F f)
 {
     for (uint32_t at = 0; at < length;) {
         const uint32_t in_unit = (addr + at) % kUnitSize;
         const uint32_t n = std::min(length - at, kUnitSize - in_unit);
-        f(unit((addr + at) / kUnitSize).data() + in_unit, at, n);
+        f((addr + at) / kUnitSize, in_unit, at, n);
         at += n;
     }
+}
+
+// Calls `f(cells, at, n)` for each run of the range in one unit, the unit made when blank.
+template <typename F>
+void FakeFlash::for_each_run(uint32_t addr, uint32_t length, F f)
+{
+    for_each_piece(addr, length, [&](uint32_t index, uint32_t in_unit, uint32_t at, uint32_t n) {
+        f(unit(index).data() + in_unit, at, n);
+    });
 }
 
 bool FakeFlash::touches_page(const std::set<uint32_t>& pages, uint32_t addr, uint32_t n)
@@ -46,10 +56,38 @@ bool FakeFlash::touches_page(const std::set<uint32_t>& pages, uint32_t addr, uin
     return false;
 }
 
+// A unit never written reads as erased without being made, so that reading a large blank
+// range costs no more than filling the caller's buffer.
+const uint8_t* FakeFlash::stored_unit(uint32_t index) const
+{
+    auto it = units_.find(index);
+    return it == units_.end() ? nullptr : it->second.data();
+}
+
+// As for_each_run, but `cells` is null for a unit never written (it reads as erased).
+template <typename F>
+void FakeFlash::for_each_stored_run(uint32_t addr, uint32_t length, F f) const
+{
+    for_each_piece(addr, length, [&](uint32_t index, uint32_t in_unit, uint32_t at, uint32_t n) {
+        const uint8_t* cells = stored_unit(index);
+        f(cells != nullptr ? cells + in_unit : nullptr, at, n);
+    });
+}
+
+void FakeFlash::copy_out(uint32_t addr, uint32_t n, uint8_t* out) const
+{
+    for_each_stored_run(addr, n, [&](const uint8_t* cells, uint32_t at, uint32_t run) {
+        if (cells != nullptr)
+            std::memcpy(out + at, cells, run);
+        else
+            std::memset(out + at, 0xFF, run);
+    });
+}
+
 std::vector<uint8_t> FakeFlash::bytes(uint32_t addr, uint32_t n)
 {
     std::vector<uint8_t> out(n);
-    for_each_run(addr, n, [&](uint8_t* cells, uint32_t at, uint32_t run) { std::memcpy(&out[at], cells, run); });
+    copy_out(addr, n, out.data());
     return out;
 }
 
@@ -62,8 +100,8 @@ void FakeFlash::put(uint32_t addr, const std::vector<uint8_t>& data)
 bool FakeFlash::is_erased(uint32_t addr, uint32_t n)
 {
     bool erased = true;
-    for_each_run(addr, n, [&](uint8_t* cells, uint32_t, uint32_t run) {
-        erased = erased && std::all_of(cells, cells + run, [](uint8_t b) { return b == 0xFF; });
+    for_each_stored_run(addr, n, [&](const uint8_t* cells, uint32_t, uint32_t run) {
+        erased = erased && (cells == nullptr || std::all_of(cells, cells + run, [](uint8_t b) { return b == 0xFF; }));
     });
     return erased;
 }
@@ -74,9 +112,7 @@ uint32_t FakeFlash::read(uint8_t* buffer, uint32_t addr, uint32_t n)
         return 6;
     if (touches_page(failing_read_pages, addr, n))
         return 6;
-    const auto data = bytes(addr, n);
-    if (n)
-        std::memcpy(buffer, data.data(), n);
+    copy_out(addr, n, buffer);
     const uint32_t flipped = corrupt_at.value_or(addr + n / 2);
     if (corrupt_reads && flipped >= addr && flipped - addr < n) {
         --corrupt_reads;

@@ -187,6 +187,7 @@ struct ListingRuns {
 };
 constexpr int32_t kListingRecords = 8;
 ListingRuns gListings[kListingRecords];
+FatChainRun gListingRunRoom[kListingRecords][kFatChainRunsMax];
 uint32_t gListingClock;
 
 bool RecordHolds(const ListingRuns* pRec, const QFatNode* pNode)
@@ -214,6 +215,8 @@ ListingRuns* TakeRecord(const QFatNode* pNode)
             pTaken = &rec;
     }
     *pTaken = ListingRuns{};
+    pTaken->stRuns.pRun = gListingRunRoom[pTaken - gListings];
+    pTaken->stRuns.dwCapacity = kFatChainRunsMax;
     pTaken->pOwner = pNode;
     pTaken->pVol = pNode->pVol;
     pTaken->wTimeStamp = pNode->pVol->wTimeStamp;
@@ -225,8 +228,8 @@ ListingRuns* TakeRecord(const QFatNode* pNode)
 // between the calls. The whole chain is walked once before a listing gives its first name
 // (and again once the chain may have changed), so that a chain that loops or runs on is
 // refused at once; that walk records the chain's runs of consecutive clusters, and the
-// listing then goes through them, so that it reads each link once in all. Only a chain in
-// more runs than a record holds has the links past them read a second time.
+// listing then goes through them, so that it reads each link once in all, however many
+// pieces the chain is in.
 QFatErr CheckListedChain(QFatNode* pNode, uint32_t dwOffset, ComCxt* pCxt)
 {
     FatVolInfo* pVI = VI(pNode);
@@ -257,7 +260,12 @@ QFatErr CheckListedChain(QFatNode* pNode, uint32_t dwOffset, ComCxt* pCxt)
 }  // namespace
 
 QFatErr qfat_dir_init() { return QFAT_OK; }
-QFatErr qfat_dir_terminate() { return QFAT_OK; }
+QFatErr qfat_dir_terminate()
+{
+    for (ListingRuns& rec : gListings)
+        rec = ListingRuns{};
+    return QFAT_OK;
+}
 
 QFatErr qfat_dir_getDirEntry(QFatVol* pVol, QFatNode* pNode, FatGetNodeDe* pNodeDE, bool bIgnoreVolLabel,
                              bool bCheckAddon, ComCxt* pCxt)

@@ -276,13 +276,11 @@ void RecordRun(FatChainRuns* pRuns, uint32_t dwCluster)
 {
     if (pRuns->bOverflow)
         return;
-    uint32_t last = pRuns->dwCount - 1;
-    if (pRuns->dwCount != 0 && pRuns->adwFirst[last] + pRuns->adwLength[last] == dwCluster) {
-        ++pRuns->adwLength[last];
-    } else if (pRuns->dwCount < kFatChainRunsMax) {
-        pRuns->adwFirst[pRuns->dwCount] = dwCluster;
-        pRuns->adwLength[pRuns->dwCount] = 1;
-        ++pRuns->dwCount;
+    FatChainRun* pLast = pRuns->dwCount != 0 ? &pRuns->pRun[pRuns->dwCount - 1] : nullptr;
+    if (pLast != nullptr && pLast->dwFirst + pLast->dwLength == dwCluster) {
+        ++pLast->dwLength;
+    } else if (pRuns->dwCount < pRuns->dwCapacity) {
+        pRuns->pRun[pRuns->dwCount++] = FatChainRun{dwCluster, 1};
     } else {
         pRuns->bOverflow = true;
         return;
@@ -297,7 +295,7 @@ QFatErr WalkStart(const FatVolInfo* pVI, FatChainWalk* pWalk, uint32_t dwFirst)
     FatChainRuns* pRuns = pWalk->pRuns;
     *pWalk = FatChainWalk{dwFirst, 0, dwFirst, 0, dwFirst, 1, false, pWalk->dwKeepFrom, {}, pRuns, 0, 0};
     if (pRuns != nullptr && !Replays(pWalk)) {
-        *pRuns = FatChainRuns{};
+        FatRunsClear(pRuns);
         pRuns->dwFirst = dwFirst;
         RecordRun(pRuns, dwFirst);
     }
@@ -311,13 +309,13 @@ bool ReplayNext(FatChainWalk* pWalk, uint32_t* pdwNext)
     const FatChainRuns& runs = *pWalk->pRuns;
     if (pWalk->dwIndex + 1 >= runs.dwClusters)
         return false;
-    if (pWalk->dwIndex + 1 < pWalk->dwRunStart + runs.adwLength[pWalk->dwRun]) {
+    if (pWalk->dwIndex + 1 < pWalk->dwRunStart + runs.pRun[pWalk->dwRun].dwLength) {
         *pdwNext = pWalk->dwCluster + 1;
         return true;
     }
-    pWalk->dwRunStart += runs.adwLength[pWalk->dwRun];
+    pWalk->dwRunStart += runs.pRun[pWalk->dwRun].dwLength;
     ++pWalk->dwRun;
-    *pdwNext = runs.adwFirst[pWalk->dwRun];
+    *pdwNext = runs.pRun[pWalk->dwRun].dwFirst;
     return true;
 }
 

@@ -154,9 +154,14 @@ constexpr FatDeUpdateFlag FAT_UPDATE_DE_NONE = 0, FAT_UPDATE_DE_ATIME = 0x1, FAT
 
 // The runs of consecutive clusters of one directory's chain, recorded by a walk that goes
 // from the chain's first cluster to its end, so that later walks of the same chain go
-// through them reading no link. A chain in more runs than fit keeps the first ones; walks
-// read the links past them from the FAT.
-constexpr uint32_t kFatChainRunsMax = 64;
+// through them reading no link. Its room, fixed at start-up, holds a run for every cluster
+// the largest directory may have (2 MiB of 512-byte clusters), so that however fragmented
+// the chain, it is recorded whole.
+constexpr uint32_t kFatChainRunsMax = 4096;
+struct FatChainRun {
+    uint32_t dwFirst;
+    uint32_t dwLength;
+};
 struct FatChainRuns {
     uint32_t dwFirst;     // the chain's first cluster; 0 while nothing is recorded
     uint32_t dwCount;     // runs recorded
@@ -164,9 +169,19 @@ struct FatChainRuns {
     bool bOverflow;       // the chain went on past the runs that fit
     bool bComplete;       // the recording walk met the chain's end
     bool bWhole;          // and the runs reach it
-    uint32_t adwFirst[kFatChainRunsMax];
-    uint32_t adwLength[kFatChainRunsMax];
+    FatChainRun* pRun;    // room for dwCapacity runs, lent to the record and kept when it is cleared
+    uint32_t dwCapacity;
 };
+
+// The record emptied for another chain, its room kept for it.
+inline void FatRunsClear(FatChainRuns* pRuns)
+{
+    FatChainRun* pRun = pRuns->pRun;
+    uint32_t dwCapacity = pRuns->dwCapacity;
+    *pRuns = FatChainRuns{};
+    pRuns->pRun = pRun;
+    pRuns->dwCapacity = dwCapacity;
+}
 
 // A walk along one directory's cluster chain during a scan: where it stands, and the state
 // that finds a loop (a cluster remembered at each power of two of steps; meeting it again

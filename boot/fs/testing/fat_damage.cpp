@@ -14,6 +14,7 @@ Fat16Patch::Fat16Patch(const DiskImage& image) : image_(image)
 {
     std::vector<uint8_t> bs = image.Bytes(0, 512);
     sectorSize_ = le16_get(&bs[11]);
+    sectorsPerCluster_ = bs[13];
     reserved_ = le16_get(&bs[14]);
     fats_ = bs[16];
     rootEntries_ = le16_get(&bs[17]);
@@ -53,6 +54,25 @@ void Fat16Patch::SetLink(uint32_t cluster, uint32_t next) const
     for (uint32_t f = 0; f < fats_; ++f)
         image_.Write(uint64_t{reserved_ + f * fatSectors_} * sectorSize_ + cluster * 2u,
                      {static_cast<uint8_t>(next), static_cast<uint8_t>(next >> 8)});
+}
+
+void Fat16Patch::SetChain(const std::vector<uint32_t>& clusters) const
+{
+    const uint64_t fatBytes = uint64_t{fatSectors_} * sectorSize_;
+    for (uint32_t f = 0; f < fats_; ++f) {
+        const uint64_t at = uint64_t{reserved_ + f * fatSectors_} * sectorSize_;
+        std::vector<uint8_t> fat = image_.Bytes(at, fatBytes);
+        for (size_t i = 0; i < clusters.size(); ++i)
+            le16_put(&fat[clusters[i] * 2u], uint16_t(i + 1 < clusters.size() ? clusters[i + 1] : 0xFFFF));
+        image_.Write(at, fat);
+    }
+}
+
+uint64_t Fat16Patch::ClusterOffset(uint32_t cluster) const
+{
+    const uint64_t rootBytes = (uint64_t{rootEntries_} * kEntrySize + sectorSize_ - 1) / sectorSize_ * sectorSize_;
+    return uint64_t{reserved_ + fats_ * fatSectors_} * sectorSize_ + rootBytes +
+           uint64_t{cluster - 2} * sectorsPerCluster_ * sectorSize_;
 }
 
 namespace {

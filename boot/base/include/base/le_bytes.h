@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 constexpr uint16_t le16_get(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
@@ -37,8 +38,8 @@ struct ByteRecordReader {
     }
     void bytes(uint8_t* dst, uint32_t n)
     {
-        for (uint32_t i = 0; i < n; ++i)
-            dst[i] = *p++;
+        std::memcpy(dst, p, n);
+        p += n;
     }
     void skip(uint32_t n) { p += n; }
 };
@@ -57,12 +58,12 @@ struct ByteRecordWriter {
     }
     void bytes(const uint8_t* src, uint32_t n)
     {
-        for (uint32_t i = 0; i < n; ++i)
-            *p++ = src[i];
+        std::memcpy(p, src, n);
+        p += n;
     }
     void zeros(uint32_t n)
     {
-        for (uint32_t i = 0; i < n; ++i)
-            *p++ = 0;
+        std::memset(p, 0, n);
+        p += n;
     }
 };

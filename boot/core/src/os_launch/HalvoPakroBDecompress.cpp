@@ -7,6 +7,8 @@
 #include "base/debug.h"
 #include "base/le_bytes.h"
 
+#include <cstring>
+
 uint32_t MAX_BYTE;
 uint32_t g_halvo_read_byte;
 
@@ -140,14 +142,42 @@ private:
         return true;
     }
 
+    // Halfwords [at, at + n) from the literal stream, taken as a block: the stream is
+    // little-endian as the output is. A stream that runs out gives what it has, then a
+    // zero and the fault, as reading it value by value would.
+    void literals(uint32_t at, uint32_t n)
+    {
+        const uint32_t have = (litEnd_ - litPos_) / 2, taken = n < have ? n : have;
+        std::memcpy(dst_ + 2 * at, src_ + litPos_, 2 * taken);
+        litPos_ += 2 * taken;
+        if (taken < n)
+            put(at + taken, literal());
+    }
+
     uint32_t literal_group()
     {
         if (!grow(kGroupBytes))
             return 1;
-        const uint32_t at = position();
-        for (uint32_t k = 0; k < kGroupHalfwords && !failed_; ++k)
-            put(at + k, literal());
+        literals(position(), kGroupHalfwords);
         return 1;
+    }
+
+    // Halfwords [start, end) copied from distance_ halfwords back. A distance shorter than
+    // the run repeats the pattern it covers; the copy goes in pieces no longer than what
+    // lies between source and destination, so that no piece overlaps itself and each reads
+    // only output already made, as a copy value by value would.
+    void copy_back(uint32_t start, uint32_t end)
+    {
+        if (distance_ == 0)
+            return;  // each halfword copied onto itself
+        uint8_t* to = dst_ + 2 * start;
+        const uint8_t* from = to - 2 * distance_;
+        for (uint32_t left = 2 * (end - start); left > 0;) {
+            const uint32_t gap = uint32_t(to - from), piece = left < gap ? left : gap;
+            std::memcpy(to, from, piece);
+            to += piece;
+            left -= piece;
+        }
     }
 
     void update_distance() { distance_ = bit() ? byte() : literal(); }
@@ -201,11 +231,9 @@ private:
         if (repeat) {
             if (distance_ > start)
                 return fail("copy distance before the output start"), count;
-            for (uint32_t i = start; i < end; ++i)
-                put(i, le16_get(dst_ + 2 * (i - distance_)));
+            copy_back(start, end);
         } else {
-            for (uint32_t i = start; i < end && !failed_; ++i)
-                put(i, literal());
+            literals(start, end - start);
         }
         return count;
     }

@@ -50,18 +50,28 @@ void add_product_number(uint8_t* pKey)
     crypto_lib::cleanse(header, sizeof(header));
 }
 
-// Reads one copy and decrypts it with the key `build` makes; true when it is valid.
+// Reads one copy and decrypts it with the key `build` makes; true when it is valid. The
+// record opens with its magic, and the chain decrypts its first block on its own: a copy
+// whose first block does not open with it (a blank unit, the other key's copy) is refused
+// there, not after the 4,111 blocks of the whole record, which every start on a fresh
+// phone would otherwise decrypt twelve times over.
 bool read_copy_with(uint32_t address, KeyBuilder build, SysSecbootSecureData* pOut)
 {
     if (Flash_Read_Data(gSecureDataBytes, address + SECDATA_OFFSET_IN_UNIT, SECDATA_RECORD_SIZE) != 0)
         return false;
     uint8_t key[SECDATA_KEY_SIZE];
     build(key);
-    SecSeedChainDecrypt(key, gSecureDataBytes, kBlocks);
+    SecSeedChainDecrypt(key, gSecureDataBytes, 1);
+    const bool bOpens = le32_get(gSecureDataBytes) == gSecDataRecordMagic;
+    if (bOpens)
+        SecSeedChainDecrypt(key, gSecureDataBytes + SEC_SEED_BLOCK_SIZE, kBlocks - 1);
     crypto_lib::cleanse(key, sizeof(key));
-    SysSecBootSecureDataLoad(gSecureDataBytes, pOut);
+    if (bOpens)
+        SysSecBootSecureDataLoad(gSecureDataBytes, pOut);
+    else
+        std::memset(pOut, 0, sizeof(*pOut));
     crypto_lib::cleanse(gSecureDataBytes, sizeof(gSecureDataBytes));
-    return is_valid(*pOut);
+    return bOpens && is_valid(*pOut);
 }
 
 // A record no copy could give: fresh, its device key derived from the current key.

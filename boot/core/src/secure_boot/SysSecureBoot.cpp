@@ -50,15 +50,6 @@ uint32_t open_signed_block(const uint8_t* pBlock, uint8_t* pOut, uint32_t uOutSi
     return SysSecBootResultSuccess;
 }
 
-bool opens_to_digest(const uint8_t* pBlock, const tagSecRSAPublicKey* pKey, const uint8_t* pDigest, uint32_t* pResult)
-{
-    uint8_t content[SECBOOT_HASH_CONTENT_SIZE];
-    *pResult = SysSecBootDecryptHash(pBlock, content, pKey);
-    const bool bMatch = *pResult == SysSecBootResultSuccess && std::memcmp(content, pDigest, SECBOOT_SHA1_SIZE) == 0;
-    crypto_lib::cleanse(content, sizeof(content));
-    return bMatch;
-}
-
 bool extract_result_accepted(uint32_t result)
 {
     return result == SysSecBootResultSuccess || result == SysSecBootResultMagicNotMatched ||
@@ -184,19 +175,37 @@ uint32_t SysSecBootCompareHash(uint32_t binaryType, const uint8_t* pSignedHash, 
     return SysSecBootCompareHashAt(uAddress, pSignedHash, nHashRange);
 }
 
+// The signed digest is opened under every trusted key before the range is hashed: a
+// digest no key opens fails whatever the range holds, and the range, a field of the
+// stored record, may cover most of RAM.
 uint32_t SysSecBootCompareHashAt(uint32_t uAddress, const uint8_t* pSignedHash, uint32_t nHashRange)
 {
     if (nHashRange < kMinHashRange || uint64_t{uAddress} + nHashRange > BM_RAM_END)
         return SysSecBootResultHashFail;
-    uint8_t digest[SECBOOT_SHA1_SIZE];
-    OemSysSecBootSHA1(digest, uAddress, nHashRange);
     const tagSecRSAPublicKey* keys[SECBOOT_TRUSTED_KEYS];
     SysSecBootTrustedKeys(keys);
+    uint8_t contents[SECBOOT_TRUSTED_KEYS][SECBOOT_HASH_CONTENT_SIZE];
+    bool bOpened[SECBOOT_TRUSTED_KEYS] = {};
+    bool bAnyOpened = false;
     // The last key tried, the future key, has the say on how a failure is reported.
     uint32_t result = SysSecBootResultHashFail;
-    for (const tagSecRSAPublicKey* key : keys)
-        if (key && opens_to_digest(pSignedHash, key, digest, &result))
-            return SysSecBootResultSuccess;
+    for (uint32_t i = 0; i < SECBOOT_TRUSTED_KEYS; ++i) {
+        if (keys[i] == nullptr)
+            continue;
+        result = SysSecBootDecryptHash(pSignedHash, contents[i], keys[i]);
+        bOpened[i] = result == SysSecBootResultSuccess;
+        bAnyOpened = bAnyOpened || bOpened[i];
+    }
+    bool bMatch = false;
+    if (bAnyOpened) {
+        uint8_t digest[SECBOOT_SHA1_SIZE];
+        OemSysSecBootSHA1(digest, uAddress, nHashRange);
+        for (uint32_t i = 0; i < SECBOOT_TRUSTED_KEYS && !bMatch; ++i)
+            bMatch = bOpened[i] && std::memcmp(contents[i], digest, SECBOOT_SHA1_SIZE) == 0;
+    }
+    crypto_lib::cleanse(contents, sizeof(contents));
+    if (bMatch)
+        return SysSecBootResultSuccess;
     return result == SysSecBootResultSuccess ? SysSecBootResultHashFail : result;
 }
 

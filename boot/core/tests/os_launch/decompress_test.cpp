@@ -70,6 +70,15 @@ std::vector<uint16_t> repeated(const std::vector<uint16_t>& pattern, size_t time
     return out;
 }
 
+// `pattern` repeated until `count` halfwords.
+std::vector<uint16_t> cycled(const std::vector<uint16_t>& pattern, size_t count)
+{
+    std::vector<uint16_t> out;
+    for (size_t i = 0; i < count; ++i)
+        out.push_back(pattern[i % pattern.size()]);
+    return out;
+}
+
 class Decompress : public OsLaunchTest {
 protected:
     int32_t run(const BlockParts& parts, uint32_t maxByte, Bytes& out)
@@ -114,6 +123,22 @@ TEST_F(Decompress, EachKindOfGroup)
          {l6, l7, l6, l7, 0x5500, 0x6600, 0x7700, 0x8800}},
         {"a repeat run counted in 4 bits", {48, "001 0 0010", {}, first_group()}, repeated({l6, l7}, 8)},
         {"a repeat run counted in the byte stream", {48, "001 1", {2}, first_group()}, repeated({l6, l7}, 8)},
+        {"a repeat run at a distance of three continues the three halfwords' pattern",
+         {48, "1 1000 1 001 0 0001", {0xFF, 3}, first_group()},
+         cycled({0x6600, 0x7700, 0x8800}, 16)},
+        {"a long repeat run at a distance of three",
+         {32 + 255 * 16, "1 1000 1 001 1", {0xFF, 3, 255}, first_group()},
+         cycled({0x6600, 0x7700, 0x8800}, 8 + 255 * 8)},
+        {"a repeat run at a distance longer than itself copies what lies there",
+         {80,
+          "000 0 0010 1 1000 1 001 0 0001",
+          {0xFF, 24},
+          first_group({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16})},
+         {1,      2,      3,      4,      5,      6,      7,      8,      9, 10, 11, 12, 13, 14, 15, 16,
+          0x1100, 0x2200, 0x3300, 0x4400, 0x5500, 0x6600, 0x7700, 0x8800, 1, 2,  3,  4,  5,  6,  7,  8}},
+        {"copies at a distance of zero leave the output as it was",
+         {48, "1 1000 1 001 0 0001", {0xFF, 0}, first_group()},
+         H(16, 0xCDCD)},
         {"a run of literal groups",
          {48, "000 0 0010", {}, first_group({9, 8, 7, 6, 5, 4, 3, 2, 1, 2, 3, 4, 5, 6, 7, 8})},
          {9, 8, 7, 6, 5, 4, 3, 2, 1, 2, 3, 4, 5, 6, 7, 8}},
@@ -159,6 +184,20 @@ TEST_F(Decompress, ALargestBlockShortOfTheLimitEndsWithItsTailBytes)
     EXPECT_EQ(g_halvo_read_byte, n);
     EXPECT_EQ(Bytes(out.begin() + n - 8, out.begin() + n), (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(halfwords(Bytes(out.begin() + n - 12, out.begin() + n - 8)), (std::vector<uint16_t>{0x7700, 0x8800}));
+}
+
+// A literal stream that runs out inside a literal group or a run of them gives the values
+// it has, then a zero, and ends the block there.
+TEST_F(Decompress, ALiteralStreamThatRunsOutGivesWhatItHas)
+{
+    for (const char* bits : {"01", "000 0 0010"}) {
+        SCOPED_TRACE(bits);
+        Bytes out;
+        EXPECT_EQ(run({48, bits, {}, first_group({1, 2, 3})}, PAKROB_SBLK_SIZE, out), 0);
+        const std::vector<uint16_t> got = halfwords(out);
+        EXPECT_EQ(std::vector<uint16_t>(got.begin() + 8, got.begin() + 13),
+                  (std::vector<uint16_t>{1, 2, 3, 0, 0xCDCD}));
+    }
 }
 
 TEST_F(Decompress, StreamOffsetsLargerThanTheOutputAreRefusedUnread)

@@ -75,30 +75,47 @@ TEST_F(SecureBootCheck, DigestRangesThatCannotVouchForAnImageFail)
     EXPECT_EQ(board->get<vorn::hw::HashEngine>().transfers(), transfers);
 }
 
+// Which keys a trusted digest may be signed with, and the range hashed only for a digest
+// block a key the phone trusts opens: never for the development key's on a phone in mass
+// production, a stranger's or no signature, however much RAM the range covers; a digest a
+// key opens is checked against the range's.
 TEST_F(SecureBootCheck, WhichKeysATrustedDigestMayBeSignedWith)
 {
     install_images(keys.mass_production);
     ASSERT_EQ(SysSecBootInit(), SysSecBootResultSuccess);
+    const uint32_t most_of_ram = 0x50000000u - SECBOOT_USB_IMAGE_ADDR;
     struct Case {
-        RsaKey* key;
+        const char* what;
+        Bytes block;
         bool mass_production;
-        uint32_t result;
+        uint32_t range, result;
+        bool hashed;
     };
     // clang-format off
     const Case cases[] = {
-        {&keys.mass_production, true, SysSecBootResultSuccess},
-        {&keys.mass_production, false, SysSecBootResultSuccess},
-        {&keys.development, false, SysSecBootResultSuccess},
-        {&keys.development, true, SysSecBootResultHashFail},
-        {&keys.future, true, SysSecBootResultSuccess},
-        {&keys.stranger, false, SysSecBootResultHashFail},
+        {"mass-production key, in mass production", digest_block(keys.mass_production, usb), true, usb.hash_range,
+         SysSecBootResultSuccess, true},
+        {"mass-production key", digest_block(keys.mass_production, usb), false, usb.hash_range,
+         SysSecBootResultSuccess, true},
+        {"development key", digest_block(keys.development, usb), false, usb.hash_range, SysSecBootResultSuccess, true},
+        {"development key, in mass production", digest_block(keys.development, usb), true, usb.hash_range,
+         SysSecBootResultHashFail, false},
+        {"future key, in mass production", digest_block(keys.future, usb), true, usb.hash_range,
+         SysSecBootResultSuccess, true},
+        {"a stranger's key", digest_block(keys.stranger, usb), false, usb.hash_range, SysSecBootResultHashFail, false},
+        {"a stranger's key, over most of RAM", digest_block(keys.stranger, usb), false, most_of_ram,
+         SysSecBootResultHashFail, false},
+        {"no signature at all, over most of RAM", Bytes(SECBOOT_SIGNED_BLOCK_SIZE, 0x5A), false, most_of_ram,
+         SysSecBootResultHashFail, false},
+        {"mass-production key, for another range", digest_block(keys.mass_production, usb), false,
+         usb.hash_range + 4, SysSecBootResultHashFail, true},
     };
     // clang-format on
     for (const Case& c : cases) {
         bSecBootMassProduction = c.mass_production;
-        const Bytes digest = digest_block(*c.key, usb);
-        EXPECT_EQ(SysSecBootCompareHash(SysSecBootUSB, digest.data(), usb.hash_range), c.result)
-            << c.key->pem << " mass production " << c.mass_production;
+        const uint32_t transfers = board->get<vorn::hw::HashEngine>().transfers();
+        EXPECT_EQ(SysSecBootCompareHash(SysSecBootUSB, c.block.data(), c.range), c.result) << c.what;
+        EXPECT_EQ(board->get<vorn::hw::HashEngine>().transfers() != transfers, c.hashed) << c.what;
     }
 }
 

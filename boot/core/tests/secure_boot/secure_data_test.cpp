@@ -153,6 +153,91 @@ TEST_F(SecureData, ACopyWrittenUnderTheOlderKeyIsStillRead)
     EXPECT_EQ(out->uMagic, 0u);
 }
 
+// Where a copy is damaged: one of the bytes that its magics or the key chain depend on is
+// changed in the first block (which a copy is refused on before the rest is decrypted), in
+// a later block's chained word, in the last block; or the unit is blank.
+struct Damage {
+    const char* what;
+    int64_t at;  // offset in the copy of the byte changed; -1: none, -2: the unit blank
+};
+constexpr int64_t kUndamaged = -1, kBlank = -2;
+const Damage kDamages[] = {
+    {"untouched", kUndamaged},
+    {"blank", kBlank},
+    {"first byte", 0},
+    {"end of the first block", 15},
+    {"second block", 16},
+    {"a chained word in the middle", SECDATA_RECORD_SIZE / 2 / 16 * 16 + 3},
+    {"last byte", SECDATA_RECORD_SIZE - 1},
+};
+
+struct KeyKind {
+    const char* what;
+    void (*build)(uint8_t*);
+};
+const KeyKind kKeys[] = {{"current key", SysSecBootGet4thPhaseFixedKey}, {"older key", SysSecBootGet3rdPhaseFixedKey}};
+
+class DamagedCopy : public SecureData {
+public:
+    // The copy at `addr` (its unit erased first) as `key` writes the record, then damaged.
+    void put_damaged(uint32_t addr, const SysSecbootSecureData& d, const KeyKind& key, const Damage& damage)
+    {
+        flash().erase(uint16_t(addr / FakeFlash::kUnitSize), 1);
+        if (damage.at == kBlank)
+            return;
+        put_copy(addr, d, key.build);
+        if (damage.at >= 0) {
+            const uint32_t at = addr + uint32_t(damage.at);
+            flash().put(at, Bytes{uint8_t(flash().bytes(at, 1)[0] ^ 0x01)});
+        }
+    }
+};
+
+// A copy is read whole or refused with the buffer cleared, whichever key wrote it.
+TEST_F(DamagedCopy, IsReadWholeOrRefusedWhereverItIsDamaged)
+{
+    for (const KeyKind& key : kKeys) {
+        for (const Damage& damage : kDamages) {
+            SCOPED_TRACE(std::string(key.what) + ", " + damage.what);
+            fill(*record, 9);
+            put_damaged(kPrimary, *record, key, damage);
+            *out = *record;
+            const uint32_t read = damage.at == kUndamaged;
+            EXPECT_EQ(SysSecBootReadRawSecureData(out.get(), SECDATA_PRIMARY_ADDR), read);
+            EXPECT_EQ(plain(*out), read ? plain(*record) : Bytes(SECDATA_RECORD_SIZE, 0));
+        }
+    }
+}
+
+// A damaged copy, however young, gives way to the sound other one, which is delivered and
+// nothing erased; with the other damaged too, a fresh record is made.
+TEST_F(DamagedCopy, GivesWayToTheOtherCopy)
+{
+    for (const bool bPrimaryDamaged : {true, false}) {
+        for (const KeyKind& key : kKeys) {
+            for (const Damage& damage : kDamages) {
+                if (damage.at == kUndamaged)
+                    continue;
+                SCOPED_TRACE(std::string(bPrimaryDamaged ? "primary " : "secondary ") + key.what + ", " + damage.what);
+                const uint32_t damaged = bPrimaryDamaged ? kPrimary : kSecondary;
+                const uint32_t sound = bPrimaryDamaged ? kSecondary : kPrimary;
+                fill(*record, 9);
+                put_damaged(damaged, *record, key, damage);
+                fill(*record, 5);
+                put_damaged(sound, *record, key, kDamages[0]);
+                ASSERT_EQ(SysSecBootReadSecureData(out.get()), 1u);
+                EXPECT_EQ(plain(*out), plain(*record));
+                EXPECT_FALSE(flash().is_erased(sound, 16));
+
+                put_damaged(sound, *record, key, damage);
+                ASSERT_EQ(SysSecBootReadSecureData(out.get()), 1u);
+                EXPECT_EQ(out->uAge, 1u) << "a fresh record";
+                EXPECT_TRUE(flash().is_erased(kSecondary, SECDATA_RECORD_SIZE));
+            }
+        }
+    }
+}
+
 TEST_F(SecureData, AWriteThatNeverTakesGivesUpAndKeepsTheOldCopy)
 {
     fill(*record, 3);

@@ -14,6 +14,7 @@
 #include "fat/qfat_modules.h"
 #include "fat/qfatfs_api.h"
 #include "fs/testing/fat_damage.h"
+#include "fs/testing/fat_tools.h"
 #include "mounted_image.h"
 
 namespace {
@@ -225,10 +226,10 @@ TEST_F(LargeDirectoryTest, CreatingReadsEachLinkOnce)
     }
 }
 
-// The clusters of a directory's chain, its runs of consecutive clusters, and the clusters
-// the first kFatChainRunsMax runs hold, read before any counting.
+// The clusters of a directory's chain and its runs of consecutive clusters, read before
+// any counting.
 struct ChainShape {
-    uint32_t clusters = 1, runs = 1, recorded = 1;
+    uint32_t clusters = 1, runs = 1;
 };
 ChainShape ShapeOfChain(FatVolInfo* pVI, uint32_t first)
 {
@@ -237,19 +238,18 @@ ChainShape ShapeOfChain(FatVolInfo* pVI, uint32_t first)
     while (pVI->pVolOp->pfGetNextCluster(pVI, cur, &next) >= 0 && !pVI->pVolOp->pfIsEOF(next)) {
         ++shape.clusters;
         shape.runs += next != cur + 1;
-        shape.recorded += shape.runs <= kFatChainRunsMax;
         cur = next;
     }
     return shape;
 }
 
 // A directory whose files hold data grows between their clusters, so its chain is in
-// pieces: a listing goes through the pieces its first walk recorded, and only a chain in
-// more pieces than a record holds has the links past them read again; every name is
-// listed either way.
+// pieces, up to one a cluster: a listing goes through the pieces its first walk recorded,
+// however many there are, and reads each link once; every name is listed. The cases span a
+// chain in a few pieces and one in more than the record first makes room for (it grows).
 TEST(FragmentedDirectoryTest, ListingGoesThroughEveryPiece)
 {
-    for (int files : {300, 1150}) {
+    for (int files : {300, 1150, 2300}) {
         SCOPED_TRACE(files);
         MountedImage volume(8 * kMiB, 16, 1);
         ASSERT_TRUE(volume.Formatted());
@@ -265,13 +265,13 @@ TEST(FragmentedDirectoryTest, ListingGoesThroughEveryPiece)
         ASSERT_EQ(volume.Mount(), 0);
         FatVolInfo* pVI = &volume.RootNode()->pVol->stVolInfo;
         ChainShape chain = ShapeOfChain(pVI, Fat16Patch(volume.Image()).EntryCluster("D          "));
-        ASSERT_GT(chain.runs, 1u);
+        ASSERT_GT(chain.runs, files / 32u) << "a chain in pieces";
         CountedLinks counted(volume);
         EXPECT_EQ(ListD().size(), files + 2u);
-        // Past the recorded runs: the last recorded cluster's link and every one after it.
-        uint32_t again = chain.runs > kFatChainRunsMax ? chain.clusters - chain.recorded + 1 : 0;
-        EXPECT_EQ(LinkCounter::reads, chain.clusters + again) << chain.runs << " runs, " << chain.clusters;
-        EXPECT_EQ(chain.runs > kFatChainRunsMax, files > 1000);
+        EXPECT_EQ(LinkCounter::reads, chain.clusters) << chain.runs << " runs, " << chain.clusters;
+        LinkCounter::reads = 0;
+        EXPECT_EQ(ListD().size(), files + 2u) << "a record reused for the same directory";
+        EXPECT_EQ(LinkCounter::reads, chain.clusters);
     }
 }
 
@@ -298,6 +298,58 @@ TEST(LoopingDirectoryTest, IsRefusedWithinAFewLinks)
         EXPECT_LE(LinkCounter::reads, 3u * 8u);
         EXPECT_EQ(qtl4_stat(u"/a/KEPT.BIN", &st), 0);
         EXPECT_EQ(st.st_size, 3000u);
+    }
+}
+
+// A directory of 2 MiB, the most a directory may hold, in 4,096 clusters none of which
+// follows the one before it: a listing's record of the chain holds a run for each, so the
+// listing reads each link once, the next listing none it has not recorded, and each mount
+// starts afresh.
+TEST(ScatteredDirectoryTest, EveryPieceOfTheLargestDirectoryIsRecorded)
+{
+    constexpr uint32_t kClusters = 4096, kNames = kClusters - 1;
+    MountedImage volume(8 * kMiB, 16, 1);
+    ASSERT_TRUE(volume.Formatted());
+    {
+        HostDir host;
+        ASSERT_TRUE(RunCommand("mkdir '" + host.Path() + "/D'"));
+        ASSERT_TRUE(McopyIn(volume.Path(), host.Path()));
+    }
+    // The first cluster keeps "." and ".."; every cluster after it holds one name and
+    // deleted entries, so that the listing goes to the chain's end.
+    Fat16Patch fat(volume.Image());
+    std::vector<uint32_t> chain = {fat.EntryCluster("D          ")};
+    ASSERT_GE(chain[0], 2u);
+    std::vector<uint8_t> first = volume.Image().Bytes(fat.ClusterOffset(chain[0]), 512);
+    for (uint32_t e = 2; e < 16; ++e)
+        first[32 * e] = 0xE5;
+    volume.Image().Write(fat.ClusterOffset(chain[0]), first);
+    for (uint32_t k = 1; k < kClusters; ++k) {
+        chain.push_back(chain[0] + 1 + 2 * k);
+        std::vector<uint8_t> cluster(512, 0);
+        const std::string name = "F" + std::to_string(10000 + k).substr(1) + "   TXT";
+        std::copy(name.begin(), name.end(), cluster.begin());
+        cluster[11] = 0x20;
+        for (uint32_t e = 1; e < 16; ++e)
+            cluster[32 * e] = 0xE5;
+        volume.Image().Write(fat.ClusterOffset(chain.back()), cluster);
+    }
+    fat.SetChain(chain);
+
+    for (int mount = 0; mount < 2; ++mount) {
+        SCOPED_TRACE(mount == 0 ? "first mount" : "second mount");
+        ASSERT_EQ(volume.Mount(), 0);
+        {
+            CountedLinks counted(volume);
+            std::vector<std::u16string> names = ListD();
+            EXPECT_EQ(names.size(), kNames + 2u);
+            EXPECT_EQ(names.back(), u"F4095.TXT");
+            EXPECT_EQ(LinkCounter::reads, kClusters);
+            LinkCounter::reads = 0;
+            EXPECT_EQ(ListD().size(), kNames + 2u);
+            EXPECT_EQ(LinkCounter::reads, kClusters);
+        }
+        ASSERT_EQ(volume.Unmount(), 0);
     }
 }
 

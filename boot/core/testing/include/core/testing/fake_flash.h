@@ -52,6 +52,12 @@ private:
     std::vector<uint8_t>& unit(uint32_t index);
     static bool touches_page(const std::set<uint32_t>& pages, uint32_t addr, uint32_t n);
     template <typename F>
+    static void for_each_piece(uint32_t addr, uint32_t length, F f);
+    template <typename F>
     void for_each_run(uint32_t addr, uint32_t length, F f);
+    const uint8_t* stored_unit(uint32_t index) const;
+    template <typename F>
+    void for_each_stored_run(uint32_t addr, uint32_t length, F f) const;
+    void copy_out(uint32_t addr, uint32_t n, uint8_t* out) const;
     std::map<uint32_t, std::vector<uint8_t>> units_;
 };

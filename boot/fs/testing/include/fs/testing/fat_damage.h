@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class DiskImage;
 
@@ -16,11 +17,16 @@ public:
     void SetEntryCluster(const std::string& shortName, uint32_t cluster) const;
     uint32_t Link(uint32_t cluster) const;
     void SetLink(uint32_t cluster, uint32_t next) const;
+    // Links the clusters into one chain in the order given, its last the chain's end, in
+    // every FAT copy.
+    void SetChain(const std::vector<uint32_t>& clusters) const;
+    // Where a cluster's bytes lie in the image.
+    uint64_t ClusterOffset(uint32_t cluster) const;
 
 private:
     uint64_t RootEntryOffset(const std::string& shortName) const;
     const DiskImage& image_;
-    uint32_t sectorSize_, reserved_, fats_, fatSectors_, rootEntries_;
+    uint32_t sectorSize_, sectorsPerCluster_, reserved_, fats_, fatSectors_, rootEntries_;
 };
 
 // Directories whose chain loops: /E holds 14 files (f1.txt to f14.txt, filling its
