@@ -6,6 +6,7 @@
 #include "drivers/chipid_driver.h"
 #include "base/debug.h"
 #include "core/dloadloader.h"
+#include "core/drv_modem_booting.h"
 #include "core/dloadusb.h"
 #include "drivers/fsa9480.h"
 #include "drivers/gpio_driver_eint.h"
