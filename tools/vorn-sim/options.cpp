@@ -41,6 +41,10 @@ const char kUsage[] =
     "  --manual-reset       the power controller's manual-reset line is high\n"
     "  --hw-rev N           board revision straps, 0-4 (default: 4)\n"
     "  --panel N            panel type straps, 0-3 (default: 0)\n"
+    "  --modem M            how the modem answers its serial boot: normal (default), silent,\n"
+    "                       refusing, bad-fcs (every frame's check fails) or no-init (never\n"
+    "                       reports that its boot loader came up); for tests of the phone's\n"
+    "                       bounds also refuses-writes-once, silent-after-go, keeps-memory\n"
     "  --help               show this help and exit\n"
     "\n"
     "Exit status: 0 when the phone ended in a state a phone can end in (halted, powered off,\n"
@@ -65,6 +69,7 @@ void declare_scene_options(tools::CommandLine& line, vorn::hw::Scene& scene)
 {
     declare_named(line, "--power-on-reason", vorn::hw::reason_from_name, scene.reason);
     declare_named(line, "--cable", vorn::hw::cable_from_name, scene.cable);
+    declare_named(line, "--modem", vorn::hw::modem_from_name, scene.modem);
     line.number("--power-key-ms", 0, 3600000, [&scene](uint64_t ms) { scene.power_key_held_ms = uint32_t(ms); })
         .number("--cable-adc", 0, 31, [&scene](uint64_t adc) { scene.cable_adc = uint8_t(adc); })
         .number("--key", 0, scene.keys.size() - 1, [&scene](uint64_t key) { scene.keys[key] = true; })

@@ -306,7 +306,7 @@ void transmit_response(uint32_t index)
     } else {
         add_byte_to_packet(&response, DLOAD_CMD_NAK);
         add_byte_to_packet(&response, 0);
-        add_byte_to_packet(&response, kResponseCodes[index < RESPONSE_COUNT ? index : RESPONSE_FAILED]);
+        add_byte_to_packet(&response, kResponseCodes[index < RESPONSE_COUNT ? index : uint32_t(RESPONSE_FAILED)]);
     }
     finish_building_packet(&response);
     transmit_packet(&response);
