@@ -3,6 +3,7 @@
 #include "hw/models/board_pins.h"
 #include "hw/models/gpio.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vorn::hw {
@@ -141,7 +142,7 @@ void Modem::handle_write()
     const size_t at = addr - kDblAddr;
     if (dbl_.size() < at + length)
         dbl_.resize(at + length);
-    std::memcpy(dbl_.data() + at, frame_.data() + kWriteHeader, length);
+    std::copy_n(frame_.begin() + kWriteHeader, length, dbl_.begin() + ptrdiff_t(at));
     answer({kAck});
 }
 

@@ -144,8 +144,10 @@ bool DRV_CopyModemBootBinary()
     EdbgOutputDebugString("DRV_CopyQSCBootBinary!!!!!!!!!!!!!!!!!  \n");
     for (const CopyTarget& copy : kCopies) {
         uint32_t size = 0;
-        if (read_boot_bin(copy.id, phys_ptr<uint8_t>(copy.dest), copy.container, copy.end - copy.dest, &size) !=
-            BootBin::Read) {
+        const BootBin read =
+            read_boot_bin(copy.id, phys_ptr<uint8_t>(copy.dest), copy.container, copy.end - copy.dest, &size);
+        // A flash without the container copies nothing, as its DBL sent nothing.
+        if (read != BootBin::Read && read != BootBin::NotContainer) {
             EdbgOutputDebugString("DRV_CopyModemBootBinary: the %s image could not be copied\n", copy.name);
             return false;
         }
