@@ -26,6 +26,8 @@ const char kUsage[] =
     "  --max-resets N       watchdog resets to follow, RAM kept, before stopping (default: 3)\n"
     "  --quiet              do not echo the UART while the phone runs\n"
     "  --download           hold the download keys at power-on (--key 4 --key 6)\n"
+    "  --upload             leave the power-on block as an operating system that stopped on\n"
+    "                       a fatal error does (0xABCDEF12): the phone enters upload mode\n"
     "  --usb-port PORT      plug a USB cable into a PC whose serial port for the phone is the\n"
     "                       TCP port 127.0.0.1:PORT: the PC enumerates the phone, sets the line\n"
     "                       coding and carries the bulk pipes as one byte stream (for vorn-dload)\n"
@@ -102,6 +104,7 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code)
             "--max-resets", 0, 1000, [&o](uint64_t n) { o.max_resets = unsigned(n); }, "a count from 0 to 1000")
         .flag("--quiet", o.quiet)
         .flag("--download", o.download)
+        .flag("--upload", o.upload)
         .number(
             "--usb-port", 1, 65535, [&o](uint64_t port) { o.usb_port = int(port); }, "a TCP port from 1 to 65535")
         .flag("--usb-full-speed", o.usb_full_speed);

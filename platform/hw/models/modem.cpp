@@ -179,7 +179,8 @@ void Modem::watch_shared_memory()
     } else if (stage_ == Stage::ServingDumps && held_by_modem) {
         serve_dump();
     }
-    if (stage_ == Stage::Running)
+    // A halted processor never asks again; the run may end.
+    if (stage_ == Stage::Running || board_.halted())
         return;
     const uint64_t epoch = epoch_;
     board_.clock().schedule_in(kWatchPeriodNs, [this, epoch] {

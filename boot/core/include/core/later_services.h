@@ -13,5 +13,4 @@ void PfsShutDown();
 uint32_t PfsNandFormat();
 uint32_t PfsMassFormat();
 uint32_t WPMProcessBIN(const uint8_t* data, uint32_t addr, uint32_t len);
-// Upload mode.
-void UploadMain();
+

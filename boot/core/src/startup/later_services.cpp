@@ -6,7 +6,6 @@ namespace {
 constexpr uint32_t NAK_FAILED_CODE = 7;
 }  // namespace
 
-void UploadMain() { board_unbuilt_service("UploadMain"); }
 uint32_t PfsParser(const uint8_t*, uint32_t)
 {
     board_unbuilt_service("PfsParser");

@@ -12,6 +12,7 @@
 #include "drivers/gpio_driver_eint.h"
 #include "core/later_services.h"
 #include "core/mainboot.h"
+#include "core/upload.h"
 #include "drivers/max8998.h"
 #include "base/intr.h"
 #include "base/scatter.h"

@@ -180,7 +180,7 @@ TEST(MainbootStartup, EachBootModeTakesItsActionsInOrder)
          {},
          {{0x08, RESET_DUMP_VALID_MAGIC_NUMBER}},
          "disp_Upload_Init",
-         {"UploadMain"},
+         {},
          nullptr},
         {BOOT_MODE_DNLOAD, download_keys, {}, "disp_Dload_Init", {}, nullptr, "AST_DOWNLOAD\n"},
         {BOOT_MODE_USER_DNLOAD,
