@@ -179,11 +179,10 @@ void Modem::watch_shared_memory()
     } else if (stage_ == Stage::ServingDumps && held_by_modem) {
         serve_dump();
     }
-    // A halted processor never asks again; the run may end.
-    if (stage_ == Stage::Running || board_.halted())
+    if (stage_ == Stage::Running)
         return;
     const uint64_t epoch = epoch_;
-    board_.clock().schedule_in(kWatchPeriodNs, [this, epoch] {
+    board_.clock().schedule_background_in(kWatchPeriodNs, [this, epoch] {
         if (epoch == epoch_)
             watch_shared_memory();
     });

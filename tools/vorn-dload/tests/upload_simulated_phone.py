@@ -7,6 +7,7 @@ the simulator's USB port. The screen the simulator saves and the modem model's R
 pattern judge what the tool saved.
 """
 import os
+import socket
 import struct
 import subprocess
 import sys
@@ -31,6 +32,32 @@ def dump(start, end, name, timeout=10):
                           hex(start), hex(end), path], capture_output=True, text=True)
     data = open(path, "rb").read() if os.path.exists(path) else b""
     return run.returncode, data, run.stderr
+
+
+class RawLink:
+    """The phone's port without the tool: packets exactly as written."""
+
+    def __init__(self):
+        self.sock = socket.create_connection(("127.0.0.1", port), timeout=10)
+
+    def send(self, packet):
+        self.sock.sendall(packet)
+
+    def receive(self, n, timeout=5):
+        self.sock.settimeout(timeout)
+        data = b""
+        try:
+            while len(data) < n:
+                more = self.sock.recv(n - len(data))
+                if not more:
+                    break
+                data += more
+        except socket.timeout:
+            pass
+        return data
+
+    def close(self):
+        self.sock.close()
 
 
 def png_pixels(path):
@@ -108,6 +135,24 @@ try:
     check(status == 1 and "refused" in err, "an unmapped range is refused: %s" % err)
     status, again, err = dump(0x01FFFFFC, 0x01FFFFFF, "info2.bin")
     check(status == 0 and again == info, "the phone serves on after a refusal: %s" % err)
+
+    # Keywords are compared within the packet: one without its NUL is still a keyword, a
+    # full packet with no NUL none; a modem range is cut to the 64 KB window.
+    raw = RawLink()
+    ack = b"AcKnOwLeDgMeNt\0"
+    raw.send(b"A" * 512)
+    check(raw.receive(1, timeout=1) == b"", "a packet with no NUL gets no answer")
+    for packet in (b"PrEaMbLe", b"00000000\0", b"0001FFFF\0"):
+        raw.send(packet)
+        check(raw.receive(len(ack)) == ack, "acknowledged: %r" % packet)
+    raw.send(b"DaTaXfEr\0")
+    check(raw.receive(0x10000) == expected[:0x10000], "the first 64 KB window of a 128 KB modem range")
+    check(raw.receive(1, timeout=1) == b"", "nothing past the window")
+    raw.send(b"DaTaXfEr\0")
+    check(raw.receive(0x10000) == expected[0x10000:], "the second window")
+    raw.send(b"DaTaXfEr\0")
+    check(raw.receive(10) == b"PoStAmBlE\0", "the range is over")
+    raw.close()
 
     subprocess.run([tool, "--port", str(port), "--quiet", "powerdown"], check=True, capture_output=True)
     check(phone.wait(timeout=120) == 0, "the phone halts on PoWeRdOwN")

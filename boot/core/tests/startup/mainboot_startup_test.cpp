@@ -151,7 +151,7 @@ TEST(MainbootStartup, EachBootModeTakesItsActionsInOrder)
         const char* screen;
         std::vector<std::string> actions;
         const char* marker;
-        const char* last_words = "SpinForever...\r\n";  // the download modes wait for their host instead
+        const char* last_words = "SpinForever...\r\n";  // the download and upload modes wait for their host instead
     };
     Scene charger_plugged;
     charger_plugged.cable = Scene::Cable::Charger;
@@ -181,7 +181,8 @@ TEST(MainbootStartup, EachBootModeTakesItsActionsInOrder)
          {{0x08, RESET_DUMP_VALID_MAGIC_NUMBER}},
          "disp_Upload_Init",
          {},
-         nullptr},
+         nullptr,
+         "      Entering Upload Mode\t\t\t\t\n"},
         {BOOT_MODE_DNLOAD, download_keys, {}, "disp_Dload_Init", {}, nullptr, "AST_DOWNLOAD\n"},
         {BOOT_MODE_USER_DNLOAD,
          {},
