@@ -6,11 +6,10 @@
 
 #include <cstdint>
 
-// File packages and container binaries.
+// File packages.
 uint32_t PfsParser(const uint8_t* data, uint32_t len);
 void PfsSetFileInsertOnly();
 void PfsShutDown();
 uint32_t PfsNandFormat();
 uint32_t PfsMassFormat();
-uint32_t WPMProcessBIN(const uint8_t* data, uint32_t addr, uint32_t len);
 

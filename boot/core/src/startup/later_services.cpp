@@ -23,8 +23,3 @@ uint32_t PfsMassFormat()
     board_unbuilt_service("PfsMassFormat");
     return 0;
 }
-uint32_t WPMProcessBIN(const uint8_t*, uint32_t, uint32_t)
-{
-    board_unbuilt_service("WPMProcessBIN");
-    return NAK_FAILED_CODE;
-}
