@@ -280,9 +280,9 @@ private:
             return 0;
         }
         Bytes data;
-        const std::string error = client.read_range(o_.dump_start, o_.dump_end, data, [this](uint64_t done, uint64_t total) {
-            bar_.update(o_.dump_file, done, total);
-        });
+        const std::string error =
+            client.read_range(o_.dump_start, o_.dump_end, data,
+                              [this](uint64_t done, uint64_t total) { bar_.update(o_.dump_file, done, total); });
         bar_.finish();
         std::ofstream out(o_.dump_file, std::ios::binary);
         out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));

@@ -24,6 +24,17 @@ std::string hex(uint32_t v)
 
 }  // namespace
 
+std::optional<uint32_t> upload_special_length(uint32_t start, uint32_t end)
+{
+    if (start == kInfoStart && end == kInfoEnd)
+        return kInfoSize;
+    if (start == kDumpSizeStart && end == kDumpSizeEnd)
+        return 4;
+    if (start == kResetStart && end == kResetEnd)
+        return 0;
+    return std::nullopt;
+}
+
 bool upload_is_modem_ram(uint32_t addr) { return addr < kModemEnd || (addr >= kModemHigh && addr < kModemHighEnd); }
 
 uint32_t upload_chunk_length(uint32_t at, uint32_t end, uint32_t dump_size)
@@ -76,36 +87,36 @@ std::string UploadClient::request_range(uint32_t start, uint32_t end)
     return "";
 }
 
+std::string UploadClient::read_chunk(uint32_t at, uint32_t want, Bytes& out)
+{
+    if (!send_text("DaTaXfEr"))
+        return "the phone's port closed";
+    const Bytes chunk = link_.receive_raw(want, timeout_s_);
+    out.insert(out.end(), chunk.begin(), chunk.end());
+    if (chunk.size() != want)
+        return "the phone sent " + std::to_string(chunk.size()) + " of " + std::to_string(want) + " bytes at " +
+               hex(at) + ": the range is refused or the link was lost";
+    return "";
+}
+
 std::string UploadClient::read_piece(uint32_t start, uint32_t end, Bytes& out,
                                      const std::function<void(uint64_t, uint64_t)>& progress, uint64_t done,
                                      uint64_t total)
 {
     if (std::string e = request_range(start, end); !e.empty())
         return e;
-    const bool special = (start == kInfoStart && end == kInfoEnd) || (start == kDumpSizeStart && end == kDumpSizeEnd);
-    if (start == kResetStart && end == kResetEnd)
-        return send_text("DaTaXfEr") ? "" : "the phone's port closed";
-    uint64_t at = start;
-    for (;;) {
-        const uint32_t want = special ? (start == kInfoStart ? kInfoSize : 4)
-                              : at > end ? 0
-                                         : upload_chunk_length(uint32_t(at), end, dump_size_.value_or(0));
-        if (!special && at > end)
-            break;
+    // The phone answers a pseudo-range once and stays on it.
+    if (const std::optional<uint32_t> special = upload_special_length(start, end))
+        return *special ? read_chunk(start, *special, out) : (send_text("DaTaXfEr") ? "" : "the phone's port closed");
+    for (uint64_t at = start; at <= end;) {
+        const uint32_t want = upload_chunk_length(uint32_t(at), end, dump_size_.value_or(0));
         if (want == 0)
             return "the phone has nothing to send at " + hex(uint32_t(at));
-        if (!send_text("DaTaXfEr"))
-            return "the phone's port closed";
-        const Bytes chunk = link_.receive_raw(want, timeout_s_);
-        out.insert(out.end(), chunk.begin(), chunk.end());
-        if (chunk.size() != want)
-            return "the phone sent " + std::to_string(chunk.size()) + " of " + std::to_string(want) +
-                   " bytes at " + hex(uint32_t(at)) + ": the range is refused or the link was lost";
+        if (std::string e = read_chunk(uint32_t(at), want, out); !e.empty())
+            return e;
         at += want;
         if (progress)
             progress(done + (at - start), total);
-        if (special)
-            return "";
     }
     if (!send_text("DaTaXfEr"))
         return "the phone's port closed";
@@ -133,8 +144,7 @@ std::string UploadClient::read_range(uint32_t start, uint32_t end, Bytes& out,
         const uint32_t last = uint32_t(std::min<uint64_t>(at + piece - 1, end));
         if (std::string e = read_piece(uint32_t(at), last, out, progress, at - start, total); !e.empty())
             return e;
-        if ((uint32_t(at) == kInfoStart && last == kInfoEnd) || (uint32_t(at) == kDumpSizeStart && last == kDumpSizeEnd) ||
-            (uint32_t(at) == kResetStart && last == kResetEnd))
+        if (upload_special_length(uint32_t(at), last))
             break;
     }
     return "";

@@ -6,6 +6,7 @@
 #include "link.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace vorn::dload {
@@ -26,6 +27,7 @@ private:
     std::string expect(const char* keyword, const char* what);
     std::string read_piece(uint32_t start, uint32_t end, Bytes& out,
                            const std::function<void(uint64_t, uint64_t)>& progress, uint64_t done, uint64_t total);
+    std::string read_chunk(uint32_t at, uint32_t want, Bytes& out);
     bool send_text(const std::string& text);
 
     Link& link_;
@@ -37,5 +39,7 @@ private:
 // the flash dump being `dump_size` bytes.
 uint32_t upload_chunk_length(uint32_t at, uint32_t end, uint32_t dump_size);
 bool upload_is_modem_ram(uint32_t addr);
+// The answer's length for a pseudo-range (information, dump size, reset), or nothing.
+std::optional<uint32_t> upload_special_length(uint32_t start, uint32_t end);
 
 }  // namespace vorn::dload

@@ -102,7 +102,8 @@ void Modem::answer(const std::vector<uint8_t>& packet, bool corrupt_fcs)
 
 void Modem::handle_frame()
 {
-    if (frame_.size() < 3 || fcs16(frame_.data(), frame_.size() - 2) != (frame_[frame_.size() - 2] | frame_[frame_.size() - 1] << 8))
+    if (frame_.size() < 3 ||
+        fcs16(frame_.data(), frame_.size() - 2) != (frame_[frame_.size() - 2] | frame_[frame_.size() - 1] << 8))
         return;  // a broken frame is dropped: the phone's time-out resends
     frame_.resize(frame_.size() - 2);
     const uint8_t command = frame_[0];

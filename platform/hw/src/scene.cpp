@@ -91,10 +91,14 @@ constexpr Named<Scene::PowerOnReason> kReasonNames[] = {
 };
 
 constexpr Named<Modem::Behaviour> kModemNames[] = {
-    {"normal", Modem::Behaviour::Normal},   {"silent", Modem::Behaviour::Silent},
-    {"refusing", Modem::Behaviour::Refusing}, {"bad-fcs", Modem::Behaviour::BadFcs},
-    {"no-init", Modem::Behaviour::NoInit},  {"refuses-writes-once", Modem::Behaviour::RefusesWritesOnce},
-    {"silent-after-go", Modem::Behaviour::SilentAfterGo}, {"keeps-memory", Modem::Behaviour::KeepsMemory},
+    {"normal", Modem::Behaviour::Normal},
+    {"silent", Modem::Behaviour::Silent},
+    {"refusing", Modem::Behaviour::Refusing},
+    {"bad-fcs", Modem::Behaviour::BadFcs},
+    {"no-init", Modem::Behaviour::NoInit},
+    {"refuses-writes-once", Modem::Behaviour::RefusesWritesOnce},
+    {"silent-after-go", Modem::Behaviour::SilentAfterGo},
+    {"keeps-memory", Modem::Behaviour::KeepsMemory},
 };
 
 template <typename T, size_t N>

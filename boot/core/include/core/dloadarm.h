@@ -43,7 +43,12 @@ enum dload_response_type : uint8_t {
     RESPONSE_COUNT
 };
 
-enum dload_state_type : uint32_t { DLOAD_ACK_STATE = 0, DLOAD_PARA_STATE = 1, DLOAD_WRITE_STATE = 2, DLOAD_GO_STATE = 3 };
+enum dload_state_type : uint32_t {
+    DLOAD_ACK_STATE = 0,
+    DLOAD_PARA_STATE = 1,
+    DLOAD_WRITE_STATE = 2,
+    DLOAD_GO_STATE = 3
+};
 
 // dbl_download_status
 constexpr uint8_t DBL_DOWNLOAD_IN_PROGRESS = 1, DBL_DOWNLOAD_DONE = 2, DBL_DOWNLOAD_FAILED = 3;

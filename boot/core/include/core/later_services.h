@@ -12,4 +12,3 @@ void PfsSetFileInsertOnly();
 void PfsShutDown();
 uint32_t PfsNandFormat();
 uint32_t PfsMassFormat();
-

@@ -84,8 +84,8 @@ int32_t write_raw(uint8_t* piece, uint32_t length, uint32_t address, const WpxPa
 
 void WPMCreateHeaderInfo(WpxHeaderInfo* pstWpxHeaderInfo, WpxPartitionInfo* pstWpxPartitionInfo)
 {
-    *pstWpxHeaderInfo = WpxHeaderInfo{WPX_MAGIC, 0, WPX_HEADER_SIZE, WPX_HEADER_VERSION, 0, WPX_PARTITION_INFO_SIZE,
-                                      WPX_PARTITION_ALIGN, {}};
+    *pstWpxHeaderInfo = WpxHeaderInfo{
+        WPX_MAGIC, 0, WPX_HEADER_SIZE, WPX_HEADER_VERSION, 0, WPX_PARTITION_INFO_SIZE, WPX_PARTITION_ALIGN, {}};
     for (uint32_t i = 0; i < WPX_MAX_PARTITIONS; ++i)
         pstWpxPartitionInfo[i] = WpxPartitionInfo{};
 }
@@ -110,7 +110,7 @@ int32_t WPMOffsetToAddr(uint32_t iWpxPos, const WpxHeaderInfo* pstWpxHeaderInfo,
             continue;
         *pWpxPartitionType = p.uWpxPartitionType;
         *pAddr = p.uWpxPartitionType == WPX_BIN_TYPE_SFS ? uint32_t(iWpxPos - start)
-                                                          : uint32_t(p.uWpxPartitionDataRawAddr + (iWpxPos - start));
+                                                         : uint32_t(p.uWpxPartitionDataRawAddr + (iWpxPos - start));
         *pOutstWpxPartitionInfo = &p;
         return 0;
     }

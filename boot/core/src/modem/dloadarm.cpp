@@ -37,7 +37,10 @@ uint32_t g_rx_position;
 // only bad frames times out like a silent one.
 uint32_t g_wait_polls;
 
-const char* state_name(dload_state_type state) { return state == DLOAD_ACK_STATE ? "DLOAD_ACK_STATE" : "DLOAD_PARA_STATE"; }
+const char* state_name(dload_state_type state)
+{
+    return state == DLOAD_ACK_STATE ? "DLOAD_ACK_STATE" : "DLOAD_PARA_STATE";
+}
 
 void send_current_write()
 {
@@ -237,7 +240,8 @@ void time_out()
                 resend_handshake();
                 break;
             }
-            EdbgOutputDebugString("\r\n[DLOAD_T] %s: Retry(%d) failed\r\n", state_name(g_dload_state), int(g_retry_cnt));
+            EdbgOutputDebugString("\r\n[DLOAD_T] %s: Retry(%d) failed\r\n", state_name(g_dload_state),
+                                  int(g_retry_cnt));
             dbl_download_status = DBL_DOWNLOAD_FAILED;
             break;
         case DLOAD_WRITE_STATE:

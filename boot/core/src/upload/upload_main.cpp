@@ -43,15 +43,19 @@ struct PacketText {
     }
 };
 
-void answer(const char* keyword) { transmit_upload_data(reinterpret_cast<const uint8_t*>(keyword), uint32_t(std::strlen(keyword) + 1)); }
+void answer(const char* keyword)
+{
+    transmit_upload_data(reinterpret_cast<const uint8_t*>(keyword), uint32_t(std::strlen(keyword) + 1));
+}
 
 uint32_t parse_hex(const char* text)
 {
     uint32_t value = 0;
     for (uint32_t i = 0; i < UPLOAD_ADDR_TEXT_LEN; ++i) {
         const char c = text[i];
-        const uint32_t digit = c >= '0' && c <= '9' ? uint32_t(c - '0') : c >= 'a' && c <= 'z' ? uint32_t(c - 87)
-                                                                                                : uint32_t(c - 55);
+        const uint32_t digit = c >= '0' && c <= '9'   ? uint32_t(c - '0')
+                               : c >= 'a' && c <= 'z' ? uint32_t(c - 87)
+                                                      : uint32_t(c - 55);
         value = value << 4 | (digit & 0xF);
     }
     return value;
@@ -250,8 +254,8 @@ void UploadMain()
         }
         const uint16_t out = g_Dload.wOutBuffCnt;
         DBGDLOAD(5, "Packet Received %d %d %d\n", int(g_Dload.wInBuffCnt), int(out), int(g_Dload.wRxByte[out]));
-        process_upload_data(DloadRingSlot(out), g_Dload.wRxByte[out] < DLOAD_PACKET_SIZE ? g_Dload.wRxByte[out]
-                                                                                          : DLOAD_PACKET_SIZE);
+        process_upload_data(DloadRingSlot(out),
+                            g_Dload.wRxByte[out] < DLOAD_PACKET_SIZE ? g_Dload.wRxByte[out] : DLOAD_PACKET_SIZE);
         g_Dload.wOutBuffCnt = uint16_t((out + 1) % DLOAD_PACKET_BUFF_MAX);
         USBOTG_ResumeReceive();
     }

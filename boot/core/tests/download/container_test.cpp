@@ -93,9 +93,8 @@ protected:
 TEST_F(Container, ARawImageAndAPackageReachTheirPlaces)
 {
     const Bytes raw = pattern(kRawSize, 1), package = pattern(kPackageSize, 2);
-    const Bytes stream = container({{WPX_BIN_TYPE_BML, kRawPosition, kRawAddr, raw},
-                                    {WPX_BIN_TYPE_SFS, kPackagePosition, 0, package}},
-                                   2);
+    const Bytes stream = container(
+        {{WPX_BIN_TYPE_BML, kRawPosition, kRawAddr, raw}, {WPX_BIN_TYPE_SFS, kPackagePosition, 0, package}}, 2);
     struct Case {
         const char* what;
         uint32_t base;

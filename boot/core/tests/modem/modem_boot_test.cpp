@@ -54,8 +54,7 @@ struct ModemNand {
     }
     explicit ModemNand(const std::string& name)
         : ModemNand(name, test_modem().boot_container(), test_modem().main_container())
-    {
-    }
+    {}
     // Makes the page holding flash byte address `addr` unreadable.
     void break_page(uint32_t addr)
     {
@@ -175,7 +174,8 @@ TEST(ModemBoot, AMisbehavingModemNeverHangsTheBoot)
     const Case cases[] = {
         {"silent", Modem::Behaviour::Silent, RunEnd::Halted, "[DLOAD_T] DLOAD_ACK_STATE: Retry(2) failed"},
         {"bad FCS", Modem::Behaviour::BadFcs, RunEnd::Halted, "[DLOAD_T] DLOAD_ACK_STATE: Retry(2) failed"},
-        {"silent after go", Modem::Behaviour::SilentAfterGo, RunEnd::Halted, "DRV_Modem_BootingStart retry count = 10."},
+        {"silent after go", Modem::Behaviour::SilentAfterGo, RunEnd::Halted,
+         "DRV_Modem_BootingStart retry count = 10."},
         {"refusing", Modem::Behaviour::Refusing, RunEnd::WatchdogReset, "UploadReset"},
         {"no init", Modem::Behaviour::NoInit, RunEnd::WatchdogReset, "UploadReset"},
         {"keeps the memory", Modem::Behaviour::KeepsMemory, RunEnd::WatchdogReset, "UploadReset"},

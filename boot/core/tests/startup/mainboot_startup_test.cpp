@@ -168,13 +168,7 @@ TEST(MainbootStartup, EachBootModeTakesItsActionsInOrder)
     const char* no_image = "LaunchNucleus(): There is no ELF header\r\n";
     const std::vector<Case> cases = {
         {BOOT_MODE_NORMAL, {}, {}, "disp_Normal_Init", {}, "AST_POWERON\n", no_image},
-        {BOOT_MODE_LPM,
-         charger_plugged,
-         {},
-         "disp_LPM_Init",
-         {},
-         "AST_POWERON_LPM\n",
-         no_image},
+        {BOOT_MODE_LPM, charger_plugged, {}, "disp_LPM_Init", {}, "AST_POWERON_LPM\n", no_image},
         {BOOT_MODE_ALARM, alarm, {}, "disp_Alarm_Init", {}, "AST_POWERON_ALARM\n", no_image},
         {BOOT_MODE_UPLOAD,
          {},

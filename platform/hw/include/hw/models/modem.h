@@ -33,8 +33,7 @@ public:
 
     static constexpr uint32_t kDblAddr = 0x70800000u, kDblRoom = 0x10000u;
     static constexpr uint32_t kSemaphore = 0x25FFF800u, kRxMailbox = 0x25FFF820u, kTxMailbox = 0x25FFF840u;
-    static constexpr uint32_t kInitComplete = 0x12341234u, kBootingComplete = 0xABCDABCDu,
-                              kCopyComplete = 0x45674567u;
+    static constexpr uint32_t kInitComplete = 0x12341234u, kBootingComplete = 0xABCDABCDu, kCopyComplete = 0x45674567u;
     static constexpr uint32_t kUploadMode = 0xABCDEF12u, kNormalMode = 0x12ABCDEFu;
     // The upload window: magic, copy complete, read complete, start, end, then 64 KB.
     static constexpr uint32_t kUploadWindow = 0x25600000u, kUploadWindowData = kUploadWindow + 20,
