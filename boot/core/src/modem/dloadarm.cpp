@@ -57,6 +57,28 @@ void resend_handshake()
         param_req();
 }
 
+// A handshake request refused or left unanswered is sent once more, then given up;
+// true when given up.
+bool retry_handshake(const char* tag)
+{
+    if (++g_retry_cnt < kRetriesBeforeFailure) {
+        resend_handshake();
+        return false;
+    }
+    EdbgOutputDebugString("\r\n[%s] %s: Retry(%d) failed\r\n", tag, state_name(g_dload_state), int(g_retry_cnt));
+    return true;
+}
+
+// A write refused or left unanswered is sent again, up to a bound that fails the attempt.
+void retry_write(const char* tag)
+{
+    EdbgOutputDebugString("\r\n[%s] DLOAD_WRITE_STATE: Retry(%d)\r\n", tag, int(++g_retry_cnt));
+    if (g_retry_cnt > DLOAD_WRITE_RETRY_MAX)
+        dbl_download_status = DBL_DOWNLOAD_FAILED;
+    else
+        send_current_write();
+}
+
 void add_be(pkt_buffer_type* pkt, uint32_t value, int bytes)
 {
     for (int i = bytes - 1; i >= 0; --i)
@@ -208,21 +230,12 @@ void nak_cmd(const uint8_t* cmd_buf, uint32_t cmd_len)
     switch (g_dload_state) {
         case DLOAD_ACK_STATE:
         case DLOAD_PARA_STATE:
-            if (++g_retry_cnt < kRetriesBeforeFailure) {
-                resend_handshake();
-                break;
+            if (retry_handshake("DLOAD")) {
+                EdbgOutputDebugString("\r\n[DLOAD] SpinForever...\r\n");
+                bNAKFALSE = 1;
             }
-            EdbgOutputDebugString("\r\n[DLOAD] %s: Retry(%d) failed\r\n", state_name(g_dload_state), int(g_retry_cnt));
-            EdbgOutputDebugString("\r\n[DLOAD] SpinForever...\r\n");
-            bNAKFALSE = 1;
             break;
-        case DLOAD_WRITE_STATE:
-            EdbgOutputDebugString("\r\n[DLOAD] DLOAD_WRITE_STATE: Retry(%d)\r\n", int(++g_retry_cnt));
-            if (g_retry_cnt > DLOAD_WRITE_RETRY_MAX)
-                dbl_download_status = DBL_DOWNLOAD_FAILED;
-            else
-                send_current_write();
-            break;
+        case DLOAD_WRITE_STATE: retry_write("DLOAD"); break;
         case DLOAD_GO_STATE:
             EdbgOutputDebugString("\r\n[DLOAD] DLOAD_GO_STATE: SpinForever...\r\n");
             bNAKFALSE = 1;
@@ -236,21 +249,10 @@ void time_out()
     switch (g_dload_state) {
         case DLOAD_ACK_STATE:
         case DLOAD_PARA_STATE:
-            if (++g_retry_cnt < kRetriesBeforeFailure) {
-                resend_handshake();
-                break;
-            }
-            EdbgOutputDebugString("\r\n[DLOAD_T] %s: Retry(%d) failed\r\n", state_name(g_dload_state),
-                                  int(g_retry_cnt));
-            dbl_download_status = DBL_DOWNLOAD_FAILED;
-            break;
-        case DLOAD_WRITE_STATE:
-            EdbgOutputDebugString("\r\n[DLOAD_T] DLOAD_WRITE_STATE: Retry(%d)\r\n", int(++g_retry_cnt));
-            if (g_retry_cnt > DLOAD_WRITE_RETRY_MAX)
+            if (retry_handshake("DLOAD_T"))
                 dbl_download_status = DBL_DOWNLOAD_FAILED;
-            else
-                send_current_write();
             break;
+        case DLOAD_WRITE_STATE: retry_write("DLOAD_T"); break;
         case DLOAD_GO_STATE: dbl_download_status = DBL_DOWNLOAD_FAILED; break;
     }
 }
