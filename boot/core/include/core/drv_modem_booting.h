@@ -20,9 +20,11 @@ struct BIN_CFG {
     uint32_t dwSize;
     char sName[BIN_CFG_NAME_SIZE];
 };
+constexpr uint32_t BIN_IMAGE_DUMMY_SIZE = 24;
 struct BIN_IMAGE {
     uint32_t Magic;
     uint32_t count;
+    uint8_t dummy[BIN_IMAGE_DUMMY_SIZE];  // not interpreted
     BIN_CFG bin[BIN_IMAGE_MAX_IMAGES];
 };
 

@@ -20,7 +20,7 @@ uint32_t Flash_Read_Data_status2 = 100;
 namespace {
 
 constexpr uint32_t kFatalRefusalsAllowed = 2;
-constexpr uint32_t kBinCfgOffset = 32, kBinCfgSize = 32;
+constexpr uint32_t kBinCfgOffset = 8 + BIN_IMAGE_DUMMY_SIZE, kBinCfgSize = 32;
 
 // Where each image the modem boots from the shared memory goes, and its room there.
 struct CopyTarget {
@@ -40,6 +40,8 @@ BIN_IMAGE parse_header(const uint8_t* raw)
     BIN_IMAGE header{};
     header.Magic = le32_get(raw);
     header.count = le32_get(raw + 4);
+    for (uint32_t i = 0; i < BIN_IMAGE_DUMMY_SIZE; ++i)
+        header.dummy[i] = raw[8 + i];
     for (uint32_t i = 0; i < BIN_IMAGE_MAX_IMAGES; ++i) {
         const uint8_t* cfg = raw + kBinCfgOffset + i * kBinCfgSize;
         header.bin[i].dwStart = le32_get(cfg);
