@@ -15,6 +15,8 @@ constexpr uint8_t kAck = 0x02, kNak = 0x03, kGo = 0x05, kNop = 0x06, kParamReque
                   kWrite = 0x0F;
 constexpr uint8_t kInvalidCommand = 0x06, kInvalidDestination = 0x02, kFailed = 0x07;
 constexpr size_t kWriteHeader = 7, kMaxWrite = 512;
+// One byte more than the phone's receive buffer holds.
+constexpr size_t kOversizeFrame = 2049;
 
 // The PPP FCS, bit by bit: the modem's own code, not the phone's table.
 uint16_t fcs16(const uint8_t* data, size_t len)
@@ -113,11 +115,22 @@ void Modem::handle_frame()
         return;  // the phone's answers to our frames need none
     if (behaviour_ == Behaviour::Refusing)
         return answer({kNak, 0, kFailed});
+    if (behaviour_ == Behaviour::OversizeFrames) {
+        std::vector<uint8_t> padded(kOversizeFrame, 0);
+        padded[0] = command == kParamRequest ? kParams : kAck;
+        return answer(padded);
+    }
     const bool bad_fcs = behaviour_ == Behaviour::BadFcs;
     switch (command) {
         case kNop: return answer({kAck}, bad_fcs);
-        case kParamRequest: return answer({kParams, 1, 2, 3, 4, 5, 6, 7}, bad_fcs);
-        case kWrite: return handle_write();
+        case kParamRequest:
+            if (behaviour_ == Behaviour::AcksParamRequests)
+                return answer({kAck});
+            return answer({kParams, 1, 2, 3, 4, 5, 6, 7}, bad_fcs);
+        case kWrite:
+            if (behaviour_ == Behaviour::ParamsForWrites)
+                return answer({kParams, 1, 2, 3, 4, 5, 6, 7});
+            return handle_write();
         case kGo:
             ++gos_;
             if (behaviour_ == Behaviour::SilentAfterGo)

@@ -99,6 +99,9 @@ constexpr Named<Modem::Behaviour> kModemNames[] = {
     {"refuses-writes-once", Modem::Behaviour::RefusesWritesOnce},
     {"silent-after-go", Modem::Behaviour::SilentAfterGo},
     {"keeps-memory", Modem::Behaviour::KeepsMemory},
+    {"oversize-frames", Modem::Behaviour::OversizeFrames},
+    {"acks-param-requests", Modem::Behaviour::AcksParamRequests},
+    {"params-for-writes", Modem::Behaviour::ParamsForWrites},
 };
 
 template <typename T, size_t N>

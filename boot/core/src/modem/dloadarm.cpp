@@ -175,6 +175,11 @@ void go_req()
 
 void ack_cmd()
 {
+    // The parameter request is answered by the parameters alone: an acknowledgement there
+    // leaves the request awaited and its retries counted, so a modem that only ever
+    // acknowledges it fails the attempt instead of being asked forever.
+    if (g_dload_state == DLOAD_PARA_STATE)
+        return;
     g_timer_on = 0;
     g_retry_cnt = 0;
     switch (g_dload_state) {
@@ -205,12 +210,17 @@ void ack_cmd()
             g_dload_state = DLOAD_ACK_STATE;
             dbl_download_status = DBL_DOWNLOAD_DONE;
             break;
-        case DLOAD_PARA_STATE: break;
+        case DLOAD_PARA_STATE: break;  // taken above
     }
 }
 
 void pres_cmd(const uint8_t*, uint32_t cmd_len)
 {
+    // Parameters answer only the parameter request: taken in another state they would
+    // restart the transfer, and a modem sending them for every write would be fed the
+    // DBL's first write forever.
+    if (g_dload_state != DLOAD_PARA_STATE)
+        return;
     if (cmd_len < DLOAD_PARAMS_MIN_SIZE) {
         transmit_response(RESPONSE_EARLY_END);
         return;  // still awaiting usable parameters

@@ -179,6 +179,12 @@ TEST(ModemBoot, AMisbehavingModemNeverHangsTheBoot)
         {"refusing", Modem::Behaviour::Refusing, RunEnd::WatchdogReset, "UploadReset"},
         {"no init", Modem::Behaviour::NoInit, RunEnd::WatchdogReset, "UploadReset"},
         {"keeps the memory", Modem::Behaviour::KeepsMemory, RunEnd::WatchdogReset, "UploadReset"},
+        {"acknowledges the parameter request", Modem::Behaviour::AcksParamRequests, RunEnd::Halted,
+         "[DLOAD_T] DLOAD_PARA_STATE: Retry(2) failed"},
+        {"answers writes with parameters", Modem::Behaviour::ParamsForWrites, RunEnd::Halted,
+         "[DLOAD_T] DLOAD_WRITE_STATE: Retry(11)"},
+        {"frames over the receive buffer", Modem::Behaviour::OversizeFrames, RunEnd::Halted,
+         "[DLOAD_T] DLOAD_ACK_STATE: Retry(2) failed"},
     };
     ModemNand nand("modem-scenes");
     for (const Case& c : cases) {
@@ -216,6 +222,20 @@ TEST(ModemBoot, BadFramesFromTheModemAreAnsweredWithTheInvalidFcsRefusal)
     ASSERT_FALSE(refusals.empty());
     EXPECT_TRUE(std::all_of(refusals.begin(), refusals.end(), [](uint8_t code) { return code == 1; }));
     EXPECT_TRUE(run.writes().empty()) << "no bad frame moved the handshake on";
+}
+
+// A frame longer than the receive buffer is not taken for the packet it was cut to, however
+// good its FCS: the phone answers "invalid length" and never moves on.
+TEST(ModemBoot, FramesOverTheReceiveBufferAreRefusedWithInvalidLength)
+{
+    ModemNand nand("modem-oversize");
+    Phone phone;
+    ModemRun run = boot(phone, nand.file.path, Modem::Behaviour::OversizeFrames);
+    const auto& refusals = run.result.symbols.at("@modem.refusals");
+    ASSERT_FALSE(refusals.empty()) << run.log;
+    EXPECT_TRUE(std::all_of(refusals.begin(), refusals.end(), [](uint8_t code) { return code == 3; }));
+    EXPECT_TRUE(run.writes().empty()) << "no cut frame moved the handshake on";
+    EXPECT_EQ(run.cp_bootloader, 3u);
 }
 
 // Refused writes are resent a bounded number of times; the attempt after the failed one

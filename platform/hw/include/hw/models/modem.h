@@ -6,7 +6,9 @@
 // A scene makes it misbehave: silent, refusing every request, answering with frames
 // whose FCS is wrong, never reporting that it came up; and, for the phone's tests of its
 // bounds, refusing every write of its first start, silent after go, or keeping the
-// shared memory once the images are copied.
+// shared memory once the images are copied; or lying: answering with frames longer
+// than the phone's receive buffer, acknowledging the parameter request instead of
+// sending the parameters, or sending the parameters again for every write.
 #pragma once
 
 #include "hw/models/uart.h"
@@ -28,7 +30,10 @@ public:
         NoInit,
         RefusesWritesOnce,
         SilentAfterGo,
-        KeepsMemory
+        KeepsMemory,
+        OversizeFrames,
+        AcksParamRequests,
+        ParamsForWrites
     };
 
     static constexpr uint32_t kDblAddr = 0x70800000u, kDblRoom = 0x10000u;
