@@ -121,9 +121,19 @@ try:
     check(status == 0 and len(size) == 4, "dump size: %s" % err)
     dump_size = struct.unpack("<I", size)[0] if len(size) == 4 else 0
     check(dump_size > 0, "the flash dump has a size")
-    status, flash, err = dump(0xA0000000, 0xA0000000 + 0x50000 - 1, "flash.bin")
-    check(status == 0 and len(flash) == 0x50000, "flash dump's first 0x50000 bytes: %s" % err)
-    check(flash.count(0xFF) < len(flash), "the flash dump holds the boot block")
+    status, flash, err = dump(0xA0000000, 0xA0000000 + 0x90000 - 1, "flash.bin")
+    check(status == 0 and len(flash) == 0x90000, "flash dump's first 0x90000 bytes: %s" % err)
+    check(flash[:8] == b"VLXDHSIG", "the flash dump starts with its header")
+    # The first die's first dump entry: its blocks raw, main and spare of every page, as
+    # the NAND image holds them (the image file keeps every byte inverted).
+    first_pbn, _, _, entry_at, _ = struct.unpack_from("<5I", flash, 84 + 40)
+    block = 64 * (4096 + 128)
+    with open(os.path.join(work, "nand.img"), "rb") as nand:
+        nand.seek(first_pbn * block)
+        cells = bytes(b ^ 0xFF for b in nand.read(block))
+    shown = flash[entry_at:entry_at + block]
+    check(len(shown) == block and shown.count(0xFF) < block and shown == cells,
+          "the flash dump holds block %d as the NAND does" % first_pbn)
     status, _, err = dump(0xA0000000 + dump_size - 4, 0xA0000000 + dump_size, "past.bin")
     check(status == 1 and "the flash dump is" in err, "a range past the dump is refused by the tool: %s" % err)
 
