@@ -6,6 +6,7 @@
 #include "core/dloadnand.h"
 #include "core/later_services.h"
 
+#include <algorithm>
 #include <cstring>
 
 WpxHeaderInfo gstWpxHeaderInfo;
@@ -17,7 +18,7 @@ namespace {
 constexpr uint32_t kNewContainerMask = ~1u;  // odd addresses send containers too
 uint32_t g_package_bytes;                    // handed to the package parser in this container
 
-uint32_t round_up(uint32_t v, uint32_t to) { return uint32_t((uint64_t(v) + to - 1) / to * to); }
+uint64_t round_up(uint32_t v, uint32_t to) { return (uint64_t(v) + to - 1) / to * to; }
 
 void load_header(const uint8_t* b, WpxHeaderInfo* h)
 {
@@ -50,6 +51,33 @@ bool header_sound(const WpxHeaderInfo& h)
 {
     return h.uWpxPartitionCount <= WPX_MAX_PARTITIONS &&
            h.uWpxHeaderTotalSize >= WPX_HEADER_SIZE + h.uWpxPartitionCount * WPX_PARTITION_INFO_SIZE;
+}
+
+// Where a partition's pieces lie in the stream: its data, then padding to the alignment.
+uint64_t data_end(const WpxPartitionInfo& p)
+{
+    return uint64_t(p.uWpxPartitionPositionOfWpx) + p.uWpxPartitionDataSize;
+}
+uint64_t area_end(const WpxPartitionInfo& p)
+{
+    return p.uWpxPartitionPositionOfWpx + round_up(p.uWpxPartitionDataSize, WPX_PARTITION_ALIGN);
+}
+
+// Partitions whose pieces cannot be told apart lose data: one that starts off the
+// alignment, inside the header area or inside another, or whose data runs past the stream.
+bool partitions_sound(const WpxHeaderInfo& h, const WpxPartitionInfo* parts)
+{
+    const uint64_t header_end = round_up(h.uWpxHeaderTotalSize, WPX_PARTITION_ALIGN);
+    for (uint32_t i = 0; i < h.uWpxPartitionCount; ++i) {
+        const WpxPartitionInfo& p = parts[i];
+        if (p.uWpxPartitionPositionOfWpx % WPX_PARTITION_ALIGN || p.uWpxPartitionPositionOfWpx < header_end ||
+            data_end(p) > h.uWpxTotalSize)
+            return false;
+        for (uint32_t j = 0; j < i; ++j)
+            if (p.uWpxPartitionPositionOfWpx < area_end(parts[j]) && parts[j].uWpxPartitionPositionOfWpx < area_end(p))
+                return false;
+    }
+    return true;
 }
 
 int32_t refuse(const char* why, uint32_t position)
@@ -105,8 +133,7 @@ int32_t WPMOffsetToAddr(uint32_t iWpxPos, const WpxHeaderInfo* pstWpxHeaderInfo,
     for (uint32_t i = 0; i < count && i < WPX_MAX_PARTITIONS; ++i) {
         const WpxPartitionInfo& p = pstWpxPartitionInfo[i];
         const uint64_t start = p.uWpxPartitionPositionOfWpx;
-        const uint64_t end = start + round_up(p.uWpxPartitionDataSize, WPX_PARTITION_ALIGN);
-        if (iWpxPos < start || iWpxPos >= end)
+        if (iWpxPos < start || iWpxPos >= area_end(p))
             continue;
         *pWpxPartitionType = p.uWpxPartitionType;
         *pAddr = p.uWpxPartitionType == WPX_BIN_TYPE_SFS ? uint32_t(iWpxPos - start)
@@ -121,6 +148,9 @@ int32_t WPMProcessBINEx(uint32_t WpxOffset, uint32_t BufferSize, const uint8_t* 
                         WpxHeaderInfo* pstWpxHeaderInfo, WpxPartitionInfo* pstWpxPartitionInfo)
 {
     if (WpxOffset == 0 && BufferSize > WPX_HEADER_SIZE) {
+        // A header starts the container afresh: descriptions of an earlier one must not
+        // route this one's pieces.
+        WPMCreateHeaderInfo(pstWpxHeaderInfo, pstWpxPartitionInfo);
         g_package_bytes = 0;
         load_header(pbuffer, pstWpxHeaderInfo);
         if (!header_sound(*pstWpxHeaderInfo)) {
@@ -131,32 +161,43 @@ int32_t WPMProcessBINEx(uint32_t WpxOffset, uint32_t BufferSize, const uint8_t* 
     }
     if (uint64_t(WpxOffset) + BufferSize < pstWpxHeaderInfo->uWpxHeaderTotalSize)
         return WPX_HEADER_INCOMPLETE;
-    if (WpxOffset == 0 && pstWpxPartitionInfo[0].uWpxPartitionMagic != WPX_MAGIC)
+    if (WpxOffset == 0 && pstWpxPartitionInfo[0].uWpxPartitionMagic != WPX_MAGIC) {
         for (uint32_t i = 0; i < pstWpxHeaderInfo->uWpxPartitionCount; ++i)
             load_partition(pbuffer + WPX_HEADER_SIZE + i * WPX_PARTITION_INFO_SIZE, &pstWpxPartitionInfo[i]);
+        if (!partitions_sound(*pstWpxHeaderInfo, pstWpxPartitionInfo)) {
+            const int32_t refused = refuse("partitions overlapping, misplaced or past the stream", 0);
+            WPMCreateHeaderInfo(pstWpxHeaderInfo, pstWpxPartitionInfo);
+            return refused;
+        }
+    }
 
     // The writer takes its data as a writable buffer, as a USB packet is.
     uint8_t* packet = const_cast<uint8_t*>(pbuffer);
+    const uint64_t header_end = round_up(pstWpxHeaderInfo->uWpxHeaderTotalSize, WPX_PARTITION_ALIGN);
     for (uint32_t done = 0; done < BufferSize;) {
         const uint32_t position = WpxOffset + done;
-        uint32_t length = BufferSize - done < WPX_PARTITION_ALIGN ? BufferSize - done : WPX_PARTITION_ALIGN;
-        done += length;
+        // A piece never runs over a border of the stream's areas, so that a packet off the
+        // 4 KB grid loses nothing of the area that follows.
+        uint64_t length = BufferSize - done < WPX_PARTITION_ALIGN ? BufferSize - done : WPX_PARTITION_ALIGN;
         uint32_t type = 0, address = 0;
         const WpxPartitionInfo* part = nullptr;
         WPMOffsetToAddr(position, pstWpxHeaderInfo, pstWpxPartitionInfo, &type, &address, &part);
-        if (type == WPX_BIN_TYPE_META)
-            continue;  // the header, taken above
+        if (type == WPX_BIN_TYPE_META) {
+            done += uint32_t(std::min(length, header_end - position));  // the header, taken above
+            continue;
+        }
         if (!part || (type != WPX_BIN_TYPE_SFS && type != WPX_BIN_TYPE_BML))
             return refuse("a piece of no partition this parser writes", position);
         // Alignment padding after the data is neither written nor parsed.
-        const uint64_t data_end = uint64_t(part->uWpxPartitionPositionOfWpx) + part->uWpxPartitionDataSize;
-        if (position >= data_end)
+        if (position >= data_end(*part)) {
+            done += uint32_t(std::min(length, area_end(*part) - position));
             continue;
-        if (position + length > data_end)
-            length = uint32_t(data_end - position);
-        uint8_t* piece = packet + (position - WpxOffset);
-        const int32_t result = type == WPX_BIN_TYPE_SFS ? hand_to_package(piece, length, *part, position)
-                                                        : write_raw(piece, length, address, *part, position);
+        }
+        length = std::min(length, data_end(*part) - position);
+        uint8_t* piece = packet + done;
+        done += uint32_t(length);
+        const int32_t result = type == WPX_BIN_TYPE_SFS ? hand_to_package(piece, uint32_t(length), *part, position)
+                                                        : write_raw(piece, uint32_t(length), address, *part, position);
         if (result != 0)
             return result;
     }

@@ -74,11 +74,13 @@ protected:
     }
     void TearDown() override { g_package_pieces = nullptr; }
 
-    // Sends the stream in packets of at most 16 KB at `base` + offset; the first refusal.
-    int send(const Bytes& stream, uint32_t base, uint8_t command = 0)
+    // Sends the stream at `base` + offset in packets of at most `chunk` bytes, the first
+    // `first` bytes long when given; the first refusal.
+    int send(const Bytes& stream, uint32_t base, uint8_t command = 0, size_t first = 0,
+             size_t chunk = vorn::dload::kMaxWriteChunk)
     {
-        for (size_t at = 0; at < stream.size(); at += vorn::dload::kMaxWriteChunk) {
-            const size_t n = std::min<size_t>(vorn::dload::kMaxWriteChunk, stream.size() - at);
+        for (size_t at = 0, n = first ? first : chunk; at < stream.size(); at += n, n = chunk) {
+            n = std::min(n, stream.size() - at);
             Bytes payload = vorn::dload::cmd_write(base + uint32_t(at), stream.data() + at, uint16_t(n));
             if (command)
                 payload[0] = command;
@@ -142,6 +144,75 @@ TEST_F(Container, WhatTheParserCannotWriteIsRefused)
               NAK_INVALID_CONTENT)
         << "the same package bytes sent twice";
     EXPECT_EQ(pieces_.size(), 1u);
+}
+
+// Descriptions whose pieces cannot be told apart are refused before anything is written:
+// partitions overlapping, off the 4 KB grid, inside the header area or running past the
+// stream; none announced; and an image the flash has no room for at its address.
+TEST_F(Container, PartitionsThatCannotBeToldApartAreRefusedBeforeAnyWrite)
+{
+    const Bytes raw = pattern(kRawSize, 6), second = pattern(0x800, 7);
+    const uint32_t kOtherAddr = 0x03600000;
+    Bytes past = container({{WPX_BIN_TYPE_BML, kRawPosition, kRawAddr, raw}}, 1);
+    le32_put(&past[4], uint32_t(past.size() - 1));
+    struct Case {
+        const char* what;
+        Bytes stream;
+        int refusal;
+    };
+    const Case cases[] = {
+        {"overlapping partitions",
+         container({{WPX_BIN_TYPE_BML, kRawPosition, kRawAddr, raw}, {WPX_BIN_TYPE_BML, 0x4000, kOtherAddr, second}},
+                   2),
+         NAK_INVALID_CONTENT},
+        {"a partition inside the padding of another",
+         container({{WPX_BIN_TYPE_BML, kRawPosition, kRawAddr, raw}, {WPX_BIN_TYPE_BML, 0x4800, kOtherAddr, second}},
+                   2),
+         NAK_INVALID_CONTENT},
+        {"off the 4 KB grid", container({{WPX_BIN_TYPE_BML, 0x3800, kRawAddr, raw}}, 1), NAK_INVALID_CONTENT},
+        {"inside the header area", container({{WPX_BIN_TYPE_BML, 0x2000, kRawAddr, raw}}, 1, 0x2400),
+         NAK_INVALID_CONTENT},
+        {"data past the stream's size", past, NAK_INVALID_CONTENT},
+        {"no partition announced", container({{WPX_BIN_TYPE_BML, kRawPosition, kRawAddr, raw}}, 0),
+         NAK_INVALID_CONTENT},
+        {"an address past the flash", container({{WPX_BIN_TYPE_BML, kRawPosition, 0x7FFF0000, raw}}, 1),
+         NAK_INVALID_ADDR},
+    };
+    const Bytes before = FakeFlash::the().bytes(kRawAddr, kRawSize);
+    const Bytes other = FakeFlash::the().bytes(kOtherAddr, 0x800);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(send(c.stream, WPX_START_ADDR | 1), c.refusal);
+        EXPECT_EQ(FakeFlash::the().bytes(kRawAddr, kRawSize), before);
+        EXPECT_EQ(FakeFlash::the().bytes(kOtherAddr, 0x800), other);
+    }
+}
+
+// Packets off the 4 KB grid: a piece ends where the header area, a partition's data or its
+// padding ends, so the partition after it loses nothing.
+TEST_F(Container, PacketsOffTheGridLoseNothingAtAPartitionsBorder)
+{
+    const Bytes raw = pattern(kRawSize, 8), package = pattern(kPackageSize, 9);
+    const Bytes stream = container(
+        {{WPX_BIN_TYPE_BML, kRawPosition, kRawAddr, raw}, {WPX_BIN_TYPE_SFS, kPackagePosition, 0, package}}, 2);
+    ASSERT_EQ(send(stream, WPX_START_ADDR | 1, 0, kRawPosition + 0x400, 0x1000), 0);
+    EXPECT_EQ(FakeFlash::the().bytes(kRawAddr, kRawSize), raw);
+    Bytes handed;
+    for (const auto& piece : pieces_)
+        handed.insert(handed.end(), piece.begin(), piece.end());
+    EXPECT_EQ(handed, package);
+}
+
+// A header at stream offset 0 starts a container afresh, whatever address carried it: the
+// descriptions of the container before never route its pieces.
+TEST_F(Container, AHeaderAtOffsetZeroForgetsTheContainerBefore)
+{
+    const uint32_t kOtherAddr = 0x03600000;
+    const Bytes first = pattern(kRawSize, 10), second = pattern(kRawSize, 11);
+    ASSERT_EQ(send(container({{WPX_BIN_TYPE_BML, kRawPosition, kRawAddr, first}}, 1), WPX_START_ADDR | 1), 0);
+    ASSERT_EQ(send(container({{WPX_BIN_TYPE_BML, kRawPosition, kOtherAddr, second}}, 1), 1), 0);
+    EXPECT_EQ(FakeFlash::the().bytes(kRawAddr, kRawSize), first);
+    EXPECT_EQ(FakeFlash::the().bytes(kOtherAddr, kRawSize), second);
 }
 
 }  // namespace
