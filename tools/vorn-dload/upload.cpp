@@ -140,12 +140,15 @@ std::string UploadClient::read_range(uint32_t start, uint32_t end, Bytes& out,
     const uint64_t total = uint64_t(end) - start + 1;
     // The modem's RAM comes through a 64 KB window: one range a window.
     const uint64_t piece = upload_is_modem_ram(start) ? kModemChunkMax : total;
-    for (uint64_t at = start; at <= end; at += piece) {
-        const uint32_t last = uint32_t(std::min<uint64_t>(at + piece - 1, end));
-        if (std::string e = read_piece(uint32_t(at), last, out, progress, at - start, total); !e.empty())
+    if (upload_special_length(start, end))
+        return read_piece(start, end, out, progress, 0, total);
+    for (uint64_t at = start, last; at <= end; at = last + 1) {
+        last = std::min<uint64_t>(at + piece - 1, end);
+        // A piece that happens to be a pseudo-range would be answered as one: it is cut short.
+        if (upload_special_length(uint32_t(at), uint32_t(last)))
+            last -= 2;
+        if (std::string e = read_piece(uint32_t(at), uint32_t(last), out, progress, at - start, total); !e.empty())
             return e;
-        if (upload_special_length(uint32_t(at), last))
-            break;
     }
     return "";
 }

@@ -141,6 +141,11 @@ try:
     expected = bytes(((a * 0x9E3779B1) & 0xFFFFFFFF) >> 24 for a in range(0x20000))
     check(status == 0 and modem == expected, "the modem model's RAM in two 64 KB windows: %s" % err)
 
+    # Its last 64 KB window would be the information record's pseudo-range: still RAM.
+    status, tail, err = dump(0x01FEFFFC, 0x01FFFFFF, "modem-tail.bin")
+    check(status == 0 and tail == bytes(((a * 0x9E3779B1) & 0xFFFFFFFF) >> 24 for a in range(0x01FEFFFC, 0x02000000)),
+          "modem RAM up to the information record's addresses: %s" % err)
+
     status, _, err = dump(0x30000000, 0x3000FFFF, "unmapped.bin", timeout=2)
     check(status == 1 and "refused" in err, "an unmapped range is refused: %s" % err)
     status, again, err = dump(0x01FFFFFC, 0x01FFFFFF, "info2.bin")
