@@ -133,7 +133,8 @@ std::string UploadClient::read_range(uint32_t start, uint32_t end, Bytes& out,
         if (std::string e = read_piece(kDumpSizeStart, kDumpSizeEnd, size, {}, 0, 0); !e.empty())
             return e;
         dump_size_ = uint32_t(size[0]) | uint32_t(size[1]) << 8 | uint32_t(size[2]) << 16 | uint32_t(size[3]) << 24;
-        if (uint64_t(end) - kFlashDump >= *dump_size_)
+        // Past the dump the addresses are the processor's own again.
+        if (uint64_t(start) - kFlashDump < *dump_size_ && uint64_t(end) - kFlashDump >= *dump_size_)
             return "the flash dump is " + std::to_string(*dump_size_) + " bytes: it ends at " +
                    hex(kFlashDump + *dump_size_ - 1);
     }
