@@ -146,8 +146,12 @@ try:
     check(status == 0 and tail == bytes(((a * 0x9E3779B1) & 0xFFFFFFFF) >> 24 for a in range(0x01FEFFFC, 0x02000000)),
           "modem RAM up to the information record's addresses: %s" % err)
 
-    status, _, err = dump(0x30000000, 0x3000FFFF, "unmapped.bin", timeout=2)
-    check(status == 1 and "refused" in err, "an unmapped range is refused: %s" % err)
+    # Unmapped, across the shared memory's end, device space with nothing behind it, and
+    # the registers of the USB controller that carries the upload.
+    for start, end in ((0x30000000, 0x3000FFFF), (0x25FFFFF0, 0x2600000F), (0xFFFF0000, 0xFFFF00FF),
+                       (0xEC000000, 0xEC0010FF)):
+        status, _, err = dump(start, end, "unmapped.bin", timeout=2)
+        check(status == 1 and "refused" in err, "0x%08X-0x%08X is refused: %s" % (start, end, err))
     status, again, err = dump(0x01FFFFFC, 0x01FFFFFF, "info2.bin")
     check(status == 0 and again == info, "the phone serves on after a refusal: %s" % err)
 

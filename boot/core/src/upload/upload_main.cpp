@@ -61,8 +61,10 @@ uint32_t parse_hex(const char* text)
     return value;
 }
 
-// Whether the download mode's region map covers every byte of the range: a read of an
-// unmapped address would stop the phone with a data abort.
+// Whether the RAM regions of the download mode's region map cover every byte of the range.
+// A read of an unmapped address would stop the phone with a data abort; the device
+// regions are left out too: they hold holes that abort as well, and registers whose
+// reads change the device, the USB controller that carries the upload among them.
 bool range_mapped(uint32_t addr, uint32_t len)
 {
     uint64_t at = addr;
@@ -70,7 +72,8 @@ bool range_mapped(uint32_t addr, uint32_t len)
     while (at < end) {
         bool covered = false;
         for (const ESAL_GE_MEM_REGION& r : ESAL_DP_MEM_Region_Data_Download)
-            if (r.size && at >= r.physical_start_addr && at < uint64_t(r.physical_start_addr) + r.size) {
+            if (r.size && r.mem_type == ESAL_RAM && at >= r.physical_start_addr &&
+                at < uint64_t(r.physical_start_addr) + r.size) {
                 at = uint64_t(r.physical_start_addr) + r.size;
                 covered = true;
                 break;
