@@ -299,17 +299,40 @@ TEST(ModemBoot, ImagesThatDoNotFitAreRefused)
     }
 }
 
-// A failed flash read of any copied image resets the phone, the first as the last.
-TEST(ModemBoot, AFailedReadOfAnyImageResetsThePhone)
+// A failed flash read of any image stops its use: the DBL's fails every attempt before a
+// byte is sent, a copied image's (or its container header's) resets the phone before the
+// modem is told to run, the first as the last.
+TEST(ModemBoot, AFailedReadOfAnyImageStopsItsUse)
 {
-    const uint32_t fsbl_at = MODEM_BOOT_CONTAINER_ADDR + 0x1400 + 0x4000;  // inside the FSBL
-    ModemNand nand("modem-unreadable");
-    nand.break_page(fsbl_at);
-    Phone phone;
-    ModemRun run = boot(phone, nand.file.path);
-    EXPECT_EQ(run.result.end, RunEnd::WatchdogReset) << run.result.detail << "\n" << run.log;
-    EXPECT_NE(run.log.find("the FSBL image could not be copied"), std::string::npos) << run.log;
-    EXPECT_NE(run.tx_mailbox, AP_CODE_COPY_COMPLETE);
+    struct Case {
+        const char* what;
+        uint32_t page;  // the 4 KB page made unreadable
+        const char* line;
+    };
+    const Case cases[] = {
+        {"DBL", MODEM_BOOT_CONTAINER_ADDR + 0x1000, nullptr},
+        {"FSBL", MODEM_BOOT_CONTAINER_ADDR + 0x5000, "the FSBL image could not be copied"},
+        {"OSBL", MODEM_BOOT_CONTAINER_ADDR + 0x10000, "the OSBL image could not be copied"},
+        {"main image", MODEM_MAIN_CONTAINER_ADDR + 0x10000, "the modem main image could not be copied"},
+        {"main container header", MODEM_MAIN_CONTAINER_ADDR, "the modem main image could not be copied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModemNand nand("modem-unreadable");
+        nand.break_page(c.page);
+        Phone phone;
+        ModemRun run = boot(phone, nand.file.path);
+        EXPECT_NE(run.tx_mailbox, AP_CODE_COPY_COMPLETE) << "the modem was never told to run";
+        if (!c.line) {
+            EXPECT_EQ(run.result.end, RunEnd::Halted) << run.result.detail << "\n" << run.log;
+            EXPECT_TRUE(run.writes().empty());
+            EXPECT_EQ(run.resets(), MODEM_BOOT_ATTEMPTS);
+            EXPECT_EQ(run.cp_bootloader, 3u);
+            continue;
+        }
+        EXPECT_EQ(run.result.end, RunEnd::WatchdogReset) << run.result.detail << "\n" << run.log;
+        EXPECT_NE(run.log.find(c.line), std::string::npos) << run.log;
+    }
 }
 
 }  // namespace
