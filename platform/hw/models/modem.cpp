@@ -90,6 +90,9 @@ void Modem::answer(const std::vector<uint8_t>& packet, bool corrupt_fcs)
     const uint16_t fcs = uint16_t(fcs16(packet.data(), packet.size()) ^ (corrupt_fcs ? 0x0101 : 0));
     body.push_back(uint8_t(fcs));
     body.push_back(uint8_t(fcs >> 8));
+    // A cut frame stops half-way through its bytes, its FCS and closing flag never sent.
+    if (behaviour_ == Behaviour::CutsFrames)
+        body.resize(body.size() / 2);
     receive(kFlag);
     for (uint8_t b : body) {
         if (b == kFlag || b == kEscape) {
@@ -99,7 +102,8 @@ void Modem::answer(const std::vector<uint8_t>& packet, bool corrupt_fcs)
             receive(b);
         }
     }
-    receive(kFlag);
+    if (behaviour_ != Behaviour::CutsFrames)
+        receive(kFlag);
 }
 
 void Modem::handle_frame()

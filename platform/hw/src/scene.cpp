@@ -100,6 +100,7 @@ constexpr Named<Modem::Behaviour> kModemNames[] = {
     {"silent-after-go", Modem::Behaviour::SilentAfterGo},
     {"keeps-memory", Modem::Behaviour::KeepsMemory},
     {"oversize-frames", Modem::Behaviour::OversizeFrames},
+    {"cuts-frames", Modem::Behaviour::CutsFrames},
     {"acks-param-requests", Modem::Behaviour::AcksParamRequests},
     {"params-for-writes", Modem::Behaviour::ParamsForWrites},
 };

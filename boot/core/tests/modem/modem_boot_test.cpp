@@ -185,6 +185,8 @@ TEST(ModemBoot, AMisbehavingModemNeverHangsTheBoot)
          "[DLOAD_T] DLOAD_WRITE_STATE: Retry(11)"},
         {"frames over the receive buffer", Modem::Behaviour::OversizeFrames, RunEnd::Halted,
          "[DLOAD_T] DLOAD_ACK_STATE: Retry(2) failed"},
+        {"frames cut off mid-way", Modem::Behaviour::CutsFrames, RunEnd::Halted,
+         "[DLOAD_T] DLOAD_ACK_STATE: Retry(2) failed"},
     };
     ModemNand nand("modem-scenes");
     for (const Case& c : cases) {

@@ -7,8 +7,9 @@
 // whose FCS is wrong, never reporting that it came up; and, for the phone's tests of its
 // bounds, refusing every write of its first start, silent after go, or keeping the
 // shared memory once the images are copied; or lying: answering with frames longer
-// than the phone's receive buffer, acknowledging the parameter request instead of
-// sending the parameters, or sending the parameters again for every write.
+// than the phone's receive buffer, or cut off before their closing flag, acknowledging
+// the parameter request instead of sending the parameters, or sending the parameters
+// again for every write.
 #pragma once
 
 #include "hw/models/uart.h"
@@ -32,6 +33,7 @@ public:
         SilentAfterGo,
         KeepsMemory,
         OversizeFrames,
+        CutsFrames,
         AcksParamRequests,
         ParamsForWrites
     };
