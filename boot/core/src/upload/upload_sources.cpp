@@ -16,16 +16,19 @@ namespace {
 
 bool g_stl_up;
 uint32_t g_swap_pos;
-// The flash dump: the current piece in the read-back buffer and how much is handed out.
+// The flash dump: the current piece in the read-back buffer and how much is handed out;
+// whether the flash layer failed it.
 uint32_t g_piece_size, g_piece_pos, g_dump_handed;
+bool g_dump_failed;
 
-// The next piece of the dump image, or 0 when it is over (a failed piece ends it too).
+// The next piece of the dump image, or 0 when it is over or has failed.
 uint32_t next_dump_piece()
 {
     for (int tries = 0; tries < 2; ++tries) {
         uint32_t size = 0;
         if (tarvine_dump_img(&size) != 0) {
             EdbgOutputDebugString("read_vlx_dump: the flash dump failed (0x%x)\n", gErrorOemVlxFlash);
+            g_dump_failed = true;
             return 0;
         }
         if (size)
@@ -88,12 +91,13 @@ void read_swap_dump(uint8_t* buff, uint32_t, uint32_t uMaxSize, uint32_t* len)
 }
 
 // Hands out the dump image in order. A chunk is filled from as many pieces as it takes:
-// over a serial byte stream the PC cannot see where a shorter transfer ended.
+// over a serial byte stream the PC cannot see where a shorter transfer ended. A dump the
+// flash layer failed ends short, never padded as if it were complete.
 void read_vlx_dump(uint8_t* buff, uint32_t uReadAddr, uint32_t uMaxSize, uint32_t* uReadLen)
 {
     const uint32_t asked = *uReadLen;
     *uReadLen = 0;
-    if (uReadAddr >= uMaxSize || g_dump_handed >= uMaxSize)
+    if (uReadAddr >= uMaxSize || g_dump_handed >= uMaxSize || g_dump_failed)
         return;
     const uint32_t want = asked < uMaxSize - g_dump_handed ? asked : uMaxSize - g_dump_handed;
     uint32_t got = 0;
@@ -101,6 +105,8 @@ void read_vlx_dump(uint8_t* buff, uint32_t uReadAddr, uint32_t uMaxSize, uint32_
         if (g_piece_pos == g_piece_size) {
             g_piece_pos = 0;
             g_piece_size = next_dump_piece();
+            if (g_dump_failed)
+                break;
             if (g_piece_size == 0) {
                 std::memset(buff + got, 0xFF, want - got);
                 got = want;
