@@ -1,5 +1,6 @@
 #include "link.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -71,6 +72,24 @@ bool Link::send_all(const Bytes& bytes)
         sent += size_t(n);
     }
     return true;
+}
+
+Bytes Link::receive_raw(size_t n, double timeout_s)
+{
+    Bytes out;
+    out.reserve(n);
+    while (out.size() < n) {
+        pollfd p{fd_, POLLIN, 0};
+        if (poll(&p, 1, int(timeout_s * 1000) + 1) <= 0)
+            break;
+        uint8_t buffer[65536];
+        const size_t want = std::min(sizeof buffer, n - out.size());
+        const ssize_t r = recv(fd_, buffer, want, 0);
+        if (r <= 0)
+            break;
+        out.insert(out.end(), buffer, buffer + r);
+    }
+    return out;
 }
 
 std::optional<Frame> Link::next_frame(double timeout_s, bool& closed)

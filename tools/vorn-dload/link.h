@@ -23,8 +23,12 @@ public:
     // Sends one command frame and waits for its answer.
     Answer exchange(const Bytes& payload, double timeout_s);
 
-private:
+    // Upload mode's unframed bytes: all of `bytes` out; up to `n` bytes in, each within
+    // `timeout_s` of the one before (fewer on time-out or a closed stream).
     bool send_all(const Bytes& bytes);
+    Bytes receive_raw(size_t n, double timeout_s);
+
+private:
     // The next frame from the phone, or nothing on time-out or a closed stream.
     std::optional<Frame> next_frame(double timeout_s, bool& closed);
 

@@ -2,6 +2,7 @@
 // tool does: information request, host record, then per image an announcement and
 // writes of at most 16 KB, then lock and reset.
 #include "link.h"
+#include "upload.h"
 #include "tools_common/command_line.h"
 #include "tools_common/progress_bar.h"
 
@@ -22,8 +23,16 @@ using vorn::dload::Bytes;
 
 const char kUsage[] =
     "Usage: vorn-dload [OPTION]... ADDRESS=FILE...\n"
+    "       vorn-dload [OPTION]... dump START END FILE\n"
+    "       vorn-dload [OPTION]... powerdown\n"
     "Flash a Vorn phone in download mode: each FILE is written at its flash ADDRESS\n"
     "(decimal or 0x hex), then the download is locked and the phone reset.\n"
+    "\n"
+    "In upload mode, 'dump' saves the phone's memory from START to END (inclusive) to FILE:\n"
+    "RAM as it is; 0x00000000-0x01FFFFFF and 0x91000000-0x91FFFFFF the modem's RAM (read\n"
+    "64 KB at a time); 0xA0000000 on the flash dump image, whose size 0x01EEEFFC-0x01EEEFFF\n"
+    "gives; 0x50000000 on the swap partition (from its start); 0x01FFFFFC-0x01FFFFFF the\n"
+    "12-byte information record. 'powerdown' halts the phone.\n"
     "\n"
     "  --port PORT          the phone's serial port: TCP port on the host (default 7700;\n"
     "                       vorn-sim --usb-port PORT serves it for the simulated phone)\n"
@@ -66,6 +75,11 @@ struct Options {
     bool quiet = false;
     std::vector<Image> images;
     std::vector<Image> certificates;  // by the address of their image
+    std::vector<std::string> operands;
+    // Upload mode: the range to save and where, or a power-down.
+    bool dump = false, power_down = false;
+    uint32_t dump_start = 0, dump_end = 0;
+    std::string dump_file;
 };
 
 // An image to write: ADDRESS=FILE.
@@ -99,6 +113,41 @@ std::string attach_certificates(Options& o)
     return {};
 }
 
+std::string take_address(const std::string& text, uint32_t& address)
+{
+    const std::optional<uint64_t> n = vorn::tools::parse_whole_number(text, 0, 0xFFFFFFFFu);
+    if (!n)
+        return "'" + text + "' is no address";
+    address = uint32_t(*n);
+    return {};
+}
+
+// The operands: an upload command, or the images to write.
+std::string take_operands(Options& o)
+{
+    const std::vector<std::string>& ops = o.operands;
+    if (!ops.empty() && ops[0] == "dump") {
+        if (ops.size() != 4)
+            return "dump takes START END FILE";
+        o.dump = true;
+        o.dump_file = ops[3];
+        std::string complaint = take_address(ops[1], o.dump_start);
+        if (complaint.empty())
+            complaint = take_address(ops[2], o.dump_end);
+        if (complaint.empty() && o.dump_end < o.dump_start)
+            complaint = "the range ends before it starts";
+        return complaint;
+    }
+    if (!ops.empty() && ops[0] == "powerdown") {
+        o.power_down = true;
+        return ops.size() == 1 ? "" : "powerdown takes nothing more";
+    }
+    for (const std::string& arg : ops)
+        if (std::string complaint = take_image(arg, o.images); !complaint.empty())
+            return complaint;
+    return {};
+}
+
 std::optional<int> parse(int argc, char** argv, Options& o)
 {
     vorn::tools::CommandLine line("vorn-dload", kUsage);
@@ -119,9 +168,14 @@ std::optional<int> parse(int argc, char** argv, Options& o)
         .text("--debug-log", o.debug_log)
         .option("--certificate", [&o](const std::string& arg) { return take_image(arg, o.certificates); })
         .flag("--quiet", o.quiet)
-        .operands([&o](const std::string& arg) { return take_image(arg, o.images); });
+        .operands([&o](const std::string& arg) {
+            o.operands.push_back(arg);
+            return std::string();
+        });
     if (const std::optional<int> status = line.parse(argc, argv))
         return status;
+    if (const std::string complaint = take_operands(o); !complaint.empty())
+        return line.usage_error(complaint);
     if (const std::string complaint = attach_certificates(o); !complaint.empty())
         return line.usage_error(complaint);
     return std::nullopt;
@@ -188,6 +242,8 @@ public:
                          error.c_str());
             return 1;
         }
+        if (o_.dump || o_.power_down)
+            return upload();
         Answer info;
         if (!command("information request", vorn::dload::cmd_info(), &info))
             return 1;
@@ -214,6 +270,32 @@ public:
     }
 
 private:
+    int upload()
+    {
+        vorn::dload::UploadClient client(link_, o_.timeout_s);
+        if (o_.power_down) {
+            if (!client.power_down())
+                return std::fprintf(stderr, "vorn-dload: the phone's port closed\n"), 1;
+            std::fprintf(stderr, "phone halted\n");
+            return 0;
+        }
+        Bytes data;
+        const std::string error =
+            client.read_range(o_.dump_start, o_.dump_end, data,
+                              [this](uint64_t done, uint64_t total) { bar_.update(o_.dump_file, done, total); });
+        bar_.finish();
+        std::ofstream out(o_.dump_file, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+        if (!out)
+            return std::fprintf(stderr, "vorn-dload: cannot write '%s'\n", o_.dump_file.c_str()), 1;
+        if (!error.empty())
+            return std::fprintf(stderr, "vorn-dload: dump of 0x%08X-0x%08X: %s\n", o_.dump_start, o_.dump_end,
+                                error.c_str()),
+                   1;
+        std::fprintf(stderr, "%zu bytes saved to %s\n", data.size(), o_.dump_file.c_str());
+        return 0;
+    }
+
     bool send(const Image& image)
     {
         char what[96];

@@ -7,6 +7,7 @@
 #include "core/dloadnand.h"
 #include "hw/phone.h"
 #include "hw/models/plexnand.h"
+#include "vorn_mkflash/modem_images.h"
 #include "vorn_mkflash/resources.h"
 
 #include <cstdio>
@@ -194,6 +195,24 @@ std::string write_os_image(const ImageContents& contents, const Progress& progre
     return error.empty() ? write("operating-system image", kOsImageAddr, image, progress) : error;
 }
 
+std::string write_modem(const ImageContents& contents, const Progress& progress)
+{
+    const struct {
+        const char* step;
+        uint32_t addr;
+        const std::vector<uint8_t>& bytes;
+    } containers[] = {{"modem boot container", kModemBootContainerAddr, contents.modem_boot},
+                      {"modem main container", kModemMainContainerAddr, contents.modem_main}};
+    std::string error;
+    for (const auto& c : containers)
+        if (error.empty() && !c.bytes.empty()) {
+            error = erase(c.addr, c.bytes.size());
+            if (error.empty())
+                error = write(c.step, c.addr, c.bytes, progress);
+        }
+    return error;
+}
+
 }  // namespace
 
 uint32_t fota_request_offset(const std::vector<uint8_t>& os_image)
@@ -232,6 +251,8 @@ std::string check_contents(const ImageContents& contents)
     if (contents.boot_chain)
         if (std::string error = check_boot_chain(*contents.boot_chain); !error.empty())
             return error;
+    if (contents.modem_boot.size() > kModemBootContainerRoom || contents.modem_main.size() > kModemMainContainerRoom)
+        return "a modem container is larger than its area in the flash map";
     if (contents.fota_request && contents.os_image.empty())
         return "an update request is kept in the operating-system image: give one with --os-image";
     if (contents.fota_request && fota_request_offset(contents.os_image) + 4 > kFotaEngineAddr - kOsImageAddr)
@@ -249,6 +270,8 @@ std::string write_flash_image(const ImageContents& contents, const Progress& pro
         error = write_boot_chain(contents, progress);
     if (error.empty())
         error = write_os_image(contents, progress);
+    if (error.empty())
+        error = write_modem(contents, progress);
     if (error.empty())
         error = write_nv_and_resources(contents, progress);
     if (error.empty())

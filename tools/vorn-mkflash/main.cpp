@@ -1,5 +1,6 @@
 // vorn-mkflash: makes the NAND image of a simulated phone with the phone's own flash layers.
 #include "vorn_mkflash/flash_image.h"
+#include "vorn_mkflash/modem_images.h"
 #include "options.h"
 #include "os_image/test_os.h"
 #include "tools_common/progress_bar.h"
@@ -52,6 +53,11 @@ int main(int argc, char** argv)
             if (!error.empty())
                 return std::fprintf(stderr, "vorn-mkflash: %s\n", error.c_str()), kFailed;
         }
+    }
+    if (options->test_modem) {
+        const TestModem modem = build_test_modem();
+        contents.modem_boot = modem.boot_container();
+        contents.modem_main = modem.main_container();
     }
     if (!options->fota_engine.empty()) {
         contents.fota_engine.emplace();

@@ -16,6 +16,8 @@ const char kUsage[] =
     "\n"
     "  --os-image FILE      operating-system image, written at 0x01300000\n"
     "  --test-os            the built-in test operating system as that image\n"
+    "  --test-modem         the built-in stand-in modem's images: its boot container (DBL,\n"
+    "                       FSBL, OSBL) at 0x00400000 and its main image's at 0x00600000\n"
     "  --sign-key PEM       sign the test system as it lies in RAM once loaded, the boot\n"
     "                       loader's record and the update engine, for secure boot with\n"
     "                       this 512-bit RSA private key\n"
@@ -72,6 +74,7 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code)
                     o.debug_level = unsigned(*level);
                     return std::string();
                 })
+        .flag("--test-modem", o.test_modem)
         .flag("--usb-to-modem", o.usb_to_modem)
         .flag("--uart-to-modem", o.uart_to_modem)
         .flag("--no-resources", [&o] { o.resources = false; })

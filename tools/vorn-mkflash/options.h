@@ -11,6 +11,7 @@ struct Options {
     std::string os_image;     // operating-system image file, or none
     std::string fota_engine;  // update engine file, or none
     bool test_os = false;     // the built-in test operating system
+    bool test_modem = false;  // the built-in stand-in modem's containers
     std::string sign_key;     // private key that signs the test system's code, or none
     unsigned debug_level = 0;
     bool usb_to_modem = false, uart_to_modem = false;

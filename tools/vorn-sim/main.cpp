@@ -1,4 +1,5 @@
 // vorn-sim: boots the simulated phone and reports how each run ended.
+#include "base/boot_shared.h"
 #include "hw/boot_log_probe.h"
 #include "hw/models/boot_rom.h"
 #include "hw/phone.h"
@@ -106,6 +107,12 @@ int main(int argc, char** argv)
     if (options->download) {
         options->scene.keys[kDownloadKeys[0]] = true;
         options->scene.keys[kDownloadKeys[1]] = true;
+    }
+    if (options->upload) {
+        phone.ram_write32(BOOT_SHARED_BASE, BOOT_SHARED_MAGIC);
+        phone.ram_write32(BOOT_SHARED_POWER_ON_ADDR, BOOT_SHARED_ITEM_MAGIC);
+        phone.ram_write32(BOOT_SHARED_POWER_ON_ADDR + offsetof(BOOT_SHARED_POWER_ON, wMobileResetDump),
+                          RESET_DUMP_VALID_MAGIC_NUMBER);
     }
     // The PC end of the cable, for the first run only: after a reset the phone boots on by
     // itself with the cable pulled out.

@@ -26,6 +26,8 @@ const char kUsage[] =
     "  --max-resets N       watchdog resets to follow, RAM kept, before stopping (default: 3)\n"
     "  --quiet              do not echo the UART while the phone runs\n"
     "  --download           hold the download keys at power-on (--key 4 --key 6)\n"
+    "  --upload             leave the power-on block as an operating system that stopped on\n"
+    "                       a fatal error does (0xABCDEF12): the phone enters upload mode\n"
     "  --usb-port PORT      plug a USB cable into a PC whose serial port for the phone is the\n"
     "                       TCP port 127.0.0.1:PORT: the PC enumerates the phone, sets the line\n"
     "                       coding and carries the bulk pipes as one byte stream (for vorn-dload)\n"
@@ -41,6 +43,12 @@ const char kUsage[] =
     "  --manual-reset       the power controller's manual-reset line is high\n"
     "  --hw-rev N           board revision straps, 0-4 (default: 4)\n"
     "  --panel N            panel type straps, 0-3 (default: 0)\n"
+    "  --modem M            how the modem answers its serial boot: normal (default), silent,\n"
+    "                       refusing, bad-fcs (every frame's check fails) or no-init (never\n"
+    "                       reports that its boot loader came up); for tests of the phone's\n"
+    "                       bounds also refuses-writes-once, silent-after-go, keeps-memory,\n"
+    "                       oversize-frames, cuts-frames, acks-param-requests,\n"
+    "                       params-for-writes\n"
     "  --help               show this help and exit\n"
     "\n"
     "Exit status: 0 when the phone ended in a state a phone can end in (halted, powered off,\n"
@@ -65,6 +73,7 @@ void declare_scene_options(tools::CommandLine& line, vorn::hw::Scene& scene)
 {
     declare_named(line, "--power-on-reason", vorn::hw::reason_from_name, scene.reason);
     declare_named(line, "--cable", vorn::hw::cable_from_name, scene.cable);
+    declare_named(line, "--modem", vorn::hw::modem_from_name, scene.modem);
     line.number("--power-key-ms", 0, 3600000, [&scene](uint64_t ms) { scene.power_key_held_ms = uint32_t(ms); })
         .number("--cable-adc", 0, 31, [&scene](uint64_t adc) { scene.cable_adc = uint8_t(adc); })
         .number("--key", 0, scene.keys.size() - 1, [&scene](uint64_t key) { scene.keys[key] = true; })
@@ -97,6 +106,7 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code)
             "--max-resets", 0, 1000, [&o](uint64_t n) { o.max_resets = unsigned(n); }, "a count from 0 to 1000")
         .flag("--quiet", o.quiet)
         .flag("--download", o.download)
+        .flag("--upload", o.upload)
         .number(
             "--usb-port", 1, 65535, [&o](uint64_t port) { o.usb_port = int(port); }, "a TCP port from 1 to 65535")
         .flag("--usb-full-speed", o.usb_full_speed);

@@ -20,6 +20,7 @@ struct Options {
     bool quiet = false;              // no live UART echo
     bool time_limit_set = false;     // --time-limit was given
     bool download = false;           // start mainboot in download mode
+    bool upload = false;             // the power-on block asks for upload mode
     int usb_port = -1;               // TCP port offering the phone's USB serial port, -1: no cable
     bool usb_full_speed = false;     // the PC's port runs at full speed only
     vorn::hw::Scene scene;           // how the phone is switched on, what is plugged in, keys held

@@ -11,6 +11,7 @@
 #include "hw/models/i2c_bus.h"
 #include "hw/models/key_matrix.h"
 #include "hw/models/max8998.h"
+#include "hw/models/modem.h"
 #include "hw/models/panel.h"
 #include "hw/models/plexnand.h"
 #include "hw/models/register_file.h"
@@ -50,6 +51,10 @@ void populate_rk9x40(Board& board)
     // The managed NAND is fed through MASSMEMORY_EN (GPIO J2_7, flat pin 139).
     Gpio& gpio = board.get<Gpio>();
     SdHost::of(board, 0).set_supply([&gpio] { return gpio.output(kMassMemoryEnPin); });
+
+    // The modem hangs on its UART and on its reset line.
+    Modem& modem = board.add<Modem>(Uart::kModemBase, Uart::kSize);
+    board.add_end_hook([&modem](RunResult& result) { modem.report(result); });
 
     board.add<KeyMatrix>(KeyMatrix::kBase, KeyMatrix::kSize);
     board.add<DisplayController>(DisplayController::kBase, DisplayController::kSize);

@@ -90,6 +90,21 @@ constexpr Named<Scene::PowerOnReason> kReasonNames[] = {
     {"jig", Scene::PowerOnReason::Jig},
 };
 
+constexpr Named<Modem::Behaviour> kModemNames[] = {
+    {"normal", Modem::Behaviour::Normal},
+    {"silent", Modem::Behaviour::Silent},
+    {"refusing", Modem::Behaviour::Refusing},
+    {"bad-fcs", Modem::Behaviour::BadFcs},
+    {"no-init", Modem::Behaviour::NoInit},
+    {"refuses-writes-once", Modem::Behaviour::RefusesWritesOnce},
+    {"silent-after-go", Modem::Behaviour::SilentAfterGo},
+    {"keeps-memory", Modem::Behaviour::KeepsMemory},
+    {"oversize-frames", Modem::Behaviour::OversizeFrames},
+    {"cuts-frames", Modem::Behaviour::CutsFrames},
+    {"acks-param-requests", Modem::Behaviour::AcksParamRequests},
+    {"params-for-writes", Modem::Behaviour::ParamsForWrites},
+};
+
 template <typename T, size_t N>
 std::optional<T> named(const std::string& name, const Named<T> (&names)[N])
 {
@@ -112,10 +127,13 @@ void apply_scene(Board& board, const Scene& scene)
     KeyMatrix& keys = board.get<KeyMatrix>();
     for (unsigned i = 0; i < scene.keys.size(); ++i)
         keys.set_key(i, scene.keys[i]);
+    board.get<Modem>().set_behaviour(scene.modem);
 }
 
 std::optional<Scene::Cable> cable_from_name(const std::string& name) { return named(name, kCableNames); }
 
 std::optional<Scene::PowerOnReason> reason_from_name(const std::string& name) { return named(name, kReasonNames); }
+
+std::optional<Modem::Behaviour> modem_from_name(const std::string& name) { return named(name, kModemNames); }
 
 }  // namespace vorn::hw

@@ -8,7 +8,9 @@ void SimClock::fire_until(uint64_t limit_ns)
         auto node = events_.extract(events_.begin());
         if (node.key().when > now_ns_)
             now_ns_ = node.key().when;
-        node.mapped()();
+        if (!node.mapped().background)
+            --foreground_;
+        node.mapped().event();
     }
 }
 
@@ -22,16 +24,22 @@ void SimClock::advance(uint64_t ns)
 
 bool SimClock::run_next_event()
 {
-    if (events_.empty())
+    if (foreground_ == 0)
         return false;
-    fire_until(events_.begin()->first.when);
-    return true;
+    for (const auto& [key, scheduled] : events_)
+        if (!scheduled.background) {
+            fire_until(key.when);
+            return true;
+        }
+    return false;
 }
 
-SimClock::EventId SimClock::schedule_at(uint64_t when_ns, Event event)
+SimClock::EventId SimClock::schedule_at(uint64_t when_ns, Event event, bool background)
 {
     const EventId id = next_id_++;
-    events_.emplace(Key{when_ns < now_ns_ ? now_ns_ : when_ns, id}, std::move(event));
+    events_.emplace(Key{when_ns < now_ns_ ? now_ns_ : when_ns, id}, Scheduled{std::move(event), background});
+    if (!background)
+        ++foreground_;
     return id;
 }
 
@@ -39,6 +47,8 @@ void SimClock::cancel(EventId id)
 {
     for (auto it = events_.begin(); it != events_.end(); ++it) {
         if (it->first.id == id) {
+            if (!it->second.background)
+                --foreground_;
             events_.erase(it);
             return;
         }

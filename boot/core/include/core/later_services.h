@@ -6,17 +6,9 @@
 
 #include <cstdint>
 
-// The semaphore of the memory shared with the modem: nothing else takes it before the
-// modem's boot is built, so it is always granted.
-uint32_t Get_Twinara_Semaphore();
-uint32_t Twinara_Release_Semaphore();
-// File packages and container binaries.
+// File packages.
 uint32_t PfsParser(const uint8_t* data, uint32_t len);
 void PfsSetFileInsertOnly();
 void PfsShutDown();
 uint32_t PfsNandFormat();
 uint32_t PfsMassFormat();
-uint32_t WPMProcessBIN(const uint8_t* data, uint32_t addr, uint32_t len);
-// Modem and upload modes.
-void DRV_Modem_BootingStart();
-void UploadMain();

@@ -33,3 +33,5 @@ bool Plexnand_Init();
 void InitializeDisplay();
 [[noreturn]] void boot_hw_power_down();
 void OEMInitDebugSerial();
+// 8N1 at 115,200 baud from the peripheral clock, no FIFO, for the UART at `base`.
+void UartSetLine115200(uint32_t base);

@@ -7,7 +7,9 @@
 #include "base/debug.h"
 #include "drivers/fsa9480.h"
 #include "drivers/gpio_driver_port.h"
-#include "core/later_services.h"
+#include "core/drv_modem_booting.h"
+#include "core/twinara.h"
+#include "core/upload.h"
 #include "core/mainboot.h"
 #include "hw/reg_access.h"
 
@@ -37,7 +39,10 @@ void UARTSwitch(uint32_t sel)
 
 void Boot_CPSide_Upload_Setting()
 {
-    while (!Get_Twinara_Semaphore()) {
+    // A modem that never hands the memory back cannot be told the mode: a fresh boot tries again.
+    if (!Twinara_Wait_Semaphore(CP_WAIT_POLLS, CP_SEMAPHORE_WAIT_US)) {
+        EdbgOutputDebugString("Boot_CPSide_Upload_Setting: the modem keeps the shared memory\n");
+        UploadReset();
     }
     *phys_ptr<uint32_t>(CP_BOOT_MODE_ADDR) =
         boot_mode == BOOT_MODE_UPLOAD ? RESET_DUMP_VALID_MAGIC_NUMBER : NORMAL_BOOT;

@@ -5,6 +5,7 @@
 #include "core/dload.h"
 #include "core/dloadnand.h"
 #include "core/dloadusb.h"
+#include "core/OemWpmDownload.h"
 #include "core/later_services.h"
 #include "core/OemNandInfo.h"
 #include "core/NandFlashVLX.h"
@@ -83,7 +84,7 @@ uint32_t gather_boot_loader(const WriteRequest& req)
 uint32_t route_write(const WriteRequest& req)
 {
     if (req.address & 1u)
-        return WPMProcessBIN(req.data, req.address, req.length) & 0xFF;
+        return uint32_t(WPMProcessBIN(req.data, req.address, req.length)) & 0xFF;
     if (req.address & PFS_TYPE_FFS_START_ADDRESS) {
         PfsSetFileInsertOnly();
         return PfsParser(req.data, req.length);

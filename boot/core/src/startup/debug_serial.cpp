@@ -19,6 +19,21 @@ constexpr uint32_t kDivSlotTable[16] = {0x0000, 0x0080, 0x0808, 0x0888, 0x2222, 
 
 }  // namespace
 
+void UartSetLine115200(uint32_t base)
+{
+    reg_write32(base + UART_ULCON, kLineControl8N1);
+    reg_write32(base + UART_UCON, kUartControl);
+    reg_write32(base + UART_UFCON, 0);
+    reg_write32(base + UART_UMCON, 0);
+
+    const double pclkHz = double(SysCon_Drv_Get_kHz(SYSCON_PSYSPCLK)) * 1000.0;
+    const double divisor = pclkHz / kSixteenTimesBaud - 1.0;
+    const uint32_t whole = uint32_t(divisor);
+    const uint32_t sixteenths = uint32_t((divisor - double(whole)) * 16.0);
+    reg_write32(base + UART_UBRDIV, whole);
+    reg_write32(base + UART_UDIVSLOT, kDivSlotTable[sixteenths & 0xF]);
+}
+
 void OEMInitDebugSerial()
 {
     GPIO_Set_Data(MP0_5_7, GPIO_DAT_HIGH);
@@ -31,17 +46,7 @@ void OEMInitDebugSerial()
     GPIO_Set_Config(GPIO_A1_0, kUartFunction);
     GPIO_Set_Config(GPIO_A1_1, kUartFunction);
 
-    reg_write32(UART_Reg + UART_ULCON, kLineControl8N1);
-    reg_write32(UART_Reg + UART_UCON, kUartControl);
-    reg_write32(UART_Reg + UART_UFCON, 0);
-    reg_write32(UART_Reg + UART_UMCON, 0);
-
-    const double pclkHz = double(SysCon_Drv_Get_kHz(SYSCON_PSYSPCLK)) * 1000.0;
-    const double divisor = pclkHz / kSixteenTimesBaud - 1.0;
-    const uint32_t whole = uint32_t(divisor);
-    const uint32_t sixteenths = uint32_t((divisor - double(whole)) * 16.0);
-    reg_write32(UART_Reg + UART_UBRDIV, whole);
-    reg_write32(UART_Reg + UART_UDIVSLOT, kDivSlotTable[sixteenths & 0xF]);
+    UartSetLine115200(UART_Reg);
 
     BootDebugBuffInit();
 }

@@ -6,18 +6,6 @@ namespace {
 constexpr uint32_t NAK_FAILED_CODE = 7;
 }  // namespace
 
-uint32_t Get_Twinara_Semaphore()
-{
-    board_unbuilt_service("Get_Twinara_Semaphore");
-    return 1;
-}
-uint32_t Twinara_Release_Semaphore()
-{
-    board_unbuilt_service("Twinara_Release_Semaphore");
-    return 0;
-}
-void DRV_Modem_BootingStart() { board_unbuilt_service("DRV_Modem_BootingStart"); }
-void UploadMain() { board_unbuilt_service("UploadMain"); }
 uint32_t PfsParser(const uint8_t*, uint32_t)
 {
     board_unbuilt_service("PfsParser");
@@ -34,9 +22,4 @@ uint32_t PfsMassFormat()
 {
     board_unbuilt_service("PfsMassFormat");
     return 0;
-}
-uint32_t WPMProcessBIN(const uint8_t*, uint32_t, uint32_t)
-{
-    board_unbuilt_service("WPMProcessBIN");
-    return NAK_FAILED_CODE;
 }

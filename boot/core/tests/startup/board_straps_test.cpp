@@ -6,6 +6,7 @@
 #include "base/debug.h"
 #include "drivers/fsa9480.h"
 #include "drivers/i2c_gpio_line.h"
+#include "core/drv_modem_booting.h"
 #include "core/mainboot.h"
 #include "hw/models/fsa9480.h"
 #include "hw/models/gpio.h"
@@ -121,15 +122,32 @@ TEST_F(BoardStraps, UsbGoesToTheModemThroughTheSwitch)
 
 TEST_F(BoardStraps, TheModemReadsTheBootModeAndTheRevision)
 {
+    *phys_ptr<uint32_t>(TWINARASEMAPHOREADDR) = 1;  // the modem has handed the shared memory back
     boot_mode = BOOT_MODE_UPLOAD;
     Boot_CPSide_Upload_Setting();
     EXPECT_EQ(*phys_ptr<uint32_t>(CP_BOOT_MODE_ADDR), RESET_DUMP_VALID_MAGIC_NUMBER);
+    EXPECT_EQ(*phys_ptr<uint32_t>(TWINARASEMAPHOREADDR), 0u) << "handed to the modem again";
+    *phys_ptr<uint32_t>(TWINARASEMAPHOREADDR) = 1;
     boot_mode = BOOT_MODE_LPM;
     Boot_CPSide_Upload_Setting();
     EXPECT_EQ(*phys_ptr<uint32_t>(CP_BOOT_MODE_ADDR), NORMAL_BOOT);
     hwrev = 4;
     Boot_CPSide_HW_Version_Setting();
     EXPECT_EQ(*phys_ptr<uint32_t>(CP_HW_VERSION_ADDR), 4u);
+}
+
+// A modem that keeps the shared memory cannot be told the mode: after 40 polls 10 ms
+// apart the phone resets instead of waiting for ever.
+TEST_F(BoardStraps, AModemThatKeepsTheSharedMemoryResetsThePhone)
+{
+    *phys_ptr<uint32_t>(TWINARASEMAPHOREADDR) = 0;
+    *phys_ptr<uint32_t>(CP_BOOT_MODE_ADDR) = AP_CODE_COPY_COMPLETE;
+    const uint64_t start = board_->clock().now_ns();
+    const auto end = vorn::hw::run_end_of([] { Boot_CPSide_Upload_Setting(); });
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->end, vorn::hw::RunEnd::WatchdogReset);
+    EXPECT_GE(board_->clock().now_ns() - start, uint64_t{CP_WAIT_POLLS} * CP_SEMAPHORE_WAIT_US * 1000);
+    EXPECT_EQ(*phys_ptr<uint32_t>(CP_BOOT_MODE_ADDR), AP_CODE_COPY_COMPLETE) << "no mode word without the memory";
 }
 
 }  // namespace

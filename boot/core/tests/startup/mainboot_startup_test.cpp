@@ -92,10 +92,9 @@ TEST(MainbootStartup, ColdBootRunsTheStartUpStepsInOrder)
     EXPECT_EQ(phone.ram_read32(BOOT_SHARED_BASE), BOOT_SHARED_MAGIC);
     EXPECT_EQ(phone.ram_read32(BOOT_SHARED_POWER_ON_ADDR), BOOT_SHARED_ITEM_MAGIC);
 
-    // The flash and its layers are built; the modem's boot is the first service on the way
-    // that is not.
-    ASSERT_FALSE(r.unbuilt.empty());
-    EXPECT_EQ(r.unbuilt.front(), "DRV_Modem_BootingStart");
+    // Every service on the way to the operating system is built, the modem's boot included.
+    EXPECT_TRUE(r.unbuilt.empty()) << r.unbuilt.front();
+    EXPECT_NE(log.find("DRV_Modem_BootingStart retry count = 0."), std::string::npos) << log;
 }
 
 TEST(MainbootStartup, ZeroInitialisedDataIsClearedEvenWhenAResetLeftItDirty)
@@ -152,7 +151,7 @@ TEST(MainbootStartup, EachBootModeTakesItsActionsInOrder)
         const char* screen;
         std::vector<std::string> actions;
         const char* marker;
-        const char* last_words = "SpinForever...\r\n";  // the download modes wait for their host instead
+        const char* last_words = "SpinForever...\r\n";  // the download and upload modes wait for their host instead
     };
     Scene charger_plugged;
     charger_plugged.cable = Scene::Cable::Charger;
@@ -168,21 +167,16 @@ TEST(MainbootStartup, EachBootModeTakesItsActionsInOrder)
     // With no operating-system image in flash the launch stops at its header.
     const char* no_image = "LaunchNucleus(): There is no ELF header\r\n";
     const std::vector<Case> cases = {
-        {BOOT_MODE_NORMAL, {}, {}, "disp_Normal_Init", {"DRV_Modem_BootingStart"}, "AST_POWERON\n", no_image},
-        {BOOT_MODE_LPM,
-         charger_plugged,
-         {},
-         "disp_LPM_Init",
-         {"DRV_Modem_BootingStart"},
-         "AST_POWERON_LPM\n",
-         no_image},
-        {BOOT_MODE_ALARM, alarm, {}, "disp_Alarm_Init", {"DRV_Modem_BootingStart"}, "AST_POWERON_ALARM\n", no_image},
+        {BOOT_MODE_NORMAL, {}, {}, "disp_Normal_Init", {}, "AST_POWERON\n", no_image},
+        {BOOT_MODE_LPM, charger_plugged, {}, "disp_LPM_Init", {}, "AST_POWERON_LPM\n", no_image},
+        {BOOT_MODE_ALARM, alarm, {}, "disp_Alarm_Init", {}, "AST_POWERON_ALARM\n", no_image},
         {BOOT_MODE_UPLOAD,
          {},
          {{0x08, RESET_DUMP_VALID_MAGIC_NUMBER}},
          "disp_Upload_Init",
-         {"DRV_Modem_BootingStart", "UploadMain"},
-         nullptr},
+         {},
+         nullptr,
+         "      Entering Upload Mode\t\t\t\t\n"},
         {BOOT_MODE_DNLOAD, download_keys, {}, "disp_Dload_Init", {}, nullptr, "AST_DOWNLOAD\n"},
         {BOOT_MODE_USER_DNLOAD,
          {},
@@ -191,7 +185,7 @@ TEST(MainbootStartup, EachBootModeTakesItsActionsInOrder)
          {},
          nullptr,
          "AST_DOWNLOAD\n"},
-        {BOOT_MODE_FPM, factory_jig, {}, "disp_FPM_Init", {"DRV_Modem_BootingStart"}, nullptr, no_image},
+        {BOOT_MODE_FPM, factory_jig, {}, "disp_FPM_Init", {}, nullptr, no_image},
     };
     const std::vector<std::string> not_actions = {"OTGDEV_SetSoftDisconnect", "Flash_Unlock",    "OemCheckHomeDLFlag",
                                                   "OemDisableHomeDLFlag",     "Flash_Read_Data", "Flash_Init"};

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "hw/board.h"
+#include "hw/models/modem.h"
 
 #include <array>
 #include <cstdint>
@@ -31,6 +32,7 @@ struct Scene {
     // The two panel straps (MP0_1_5 the high bit, MP0_1_3 the low), 0-3, as revision 4
     // reads them; revision 3 reads the high one alone (0 or 3), the others neither.
     uint8_t panel_type = 0;
+    Modem::Behaviour modem = Modem::Behaviour::Normal;
 };
 
 // Sets the board's parts and pins as the scene says.
@@ -39,5 +41,6 @@ void apply_scene(Board& board, const Scene& scene);
 // Parsing of the simulator's words for the scene; nothing on an unknown word.
 std::optional<Scene::Cable> cable_from_name(const std::string& name);
 std::optional<Scene::PowerOnReason> reason_from_name(const std::string& name);
+std::optional<Modem::Behaviour> modem_from_name(const std::string& name);
 
 }  // namespace vorn::hw

@@ -21,8 +21,15 @@ public:
     // Jumps to the next scheduled event and fires it; false when none is scheduled.
     bool run_next_event();
 
-    EventId schedule_at(uint64_t when_ns, Event event);
+    EventId schedule_at(uint64_t when_ns, Event event, bool background = false);
     EventId schedule_in(uint64_t delay_ns, Event event) { return schedule_at(now_ns_ + delay_ns, std::move(event)); }
+    // An event of a part that runs on its own (a second processor watching memory): it
+    // fires as time passes, but a board waiting for something to happen does not wait
+    // for it alone, so a phone that waits for nothing still ends its run.
+    EventId schedule_background_in(uint64_t delay_ns, Event event)
+    {
+        return schedule_at(now_ns_ + delay_ns, std::move(event), true);
+    }
     void cancel(EventId id);
 
 private:
@@ -35,7 +42,12 @@ private:
 
     uint64_t now_ns_ = 0;
     EventId next_id_ = 1;
-    std::map<Key, Event> events_;
+    struct Scheduled {
+        Event event;
+        bool background;
+    };
+    std::map<Key, Scheduled> events_;
+    size_t foreground_ = 0;
 };
 
 }  // namespace vorn::hw

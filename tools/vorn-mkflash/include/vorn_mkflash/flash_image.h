@@ -42,6 +42,8 @@ struct ImageContents {
     bool fota_request = false;                 // the update request in the OS image's build information
     std::optional<Certificates> certificates;  // secure boot's records of the loader and the code
     std::optional<BootChain> boot_chain;       // none: the boot block, slots and their blocks stay erased
+    std::vector<uint8_t> modem_boot;           // the modem's containers; empty: left erased
+    std::vector<uint8_t> modem_main;
 };
 
 // One step of the work and how far it is, for a progress bar.

@@ -29,4 +29,7 @@ constexpr unsigned kKeyColumn0 = pin(kH2, 0), kKeyRow0 = pin(kH3, 0);
 constexpr unsigned kPanelReset = pin(kMp0_5, 5), kPanelCs = pin(kMp0_5, 1), kPanelClk = pin(kMp0_4, 1),
                    kPanelData = pin(kMp0_4, 3);
 
+// The modem's reset line: a pulse high, then low, starts its serial boot loader afresh.
+constexpr unsigned kModemReset = pin(kMp0_4, 4);
+
 }  // namespace vorn::hw::pins
