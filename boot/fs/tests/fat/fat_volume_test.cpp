@@ -56,6 +56,8 @@ protected:
     {
         QFatLDevInfo info = *QFAT_GetLDevInfo(Vol());
         info.dwFlag |= devFlags;
+        // It only reads: a log of its own would write behind the first mount's back.
+        flags |= QFAT_MOUNT_NO_LOG;
         return QFAT_Mount(&s->vol, &s->root, &flags, &info, Vol()->stVolInfo.pDevice);
     }
     MountedImage volume{8 * kMiB, 16, 1};
@@ -96,7 +98,8 @@ TEST_F(FatVolumeTest, RemountSwitchesReadOnlyAndBack)
     ASSERT_EQ(MountSecond(&s, QFAT_MOUNT_NO_FLAG, QFAT_DEV_REMOVABLE), QFAT_OK);
     QFatMountFlag flags = QFAT_MOUNT_RDONLY | QFAT_MOUNT_FAT_MIRROR | QFAT_MOUNT_SYNC_META;
     ASSERT_EQ(QFAT_Remount(&s.vol, &flags), QFAT_OK);
-    EXPECT_EQ(flags, QFAT_MOUNT_RDONLY);  // only the options a remount can change come back
+    // Only the options a remount can change come back, and that it runs without a log.
+    EXPECT_EQ(flags, QFAT_MOUNT_RDONLY | QFAT_MOUNT_NO_LOG);
     EXPECT_EQ(s.vol.dwFlag & (VOL_RDONLY | VOL_SYNC_META | VOL_SYNC_USER), VOL_RDONLY);
     ASSERT_EQ(QFAT_Umount(&s.vol, 0), QFAT_OK);
 
