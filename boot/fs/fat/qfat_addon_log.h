@@ -64,8 +64,7 @@ constexpr int32_t _RSVD_SIZE_ALLOCATE_FAT = _MIN_FAT_SUBLOG_SIZE, _RSVD_SIZE_DEA
                   _RSVD_SIZE_UPDTE_ROOT_EA = SUBLOG_UPDATE_ROOT_EA_SIZE, _RSVD_SIZE_LOG_TAIL = LOG_TAIL_SIZE;
 
 // The open-unlink slots.
-constexpr uint32_t LOG_OPEN_UNLINK_HEADER_SIZE = 32, LOG_OPEN_UNLINK_ENTRY_SLOT = 120,
-                   LOG_OPEN_UNLINK_BITMAP_BYTE = 15;
+constexpr uint32_t LOG_OPEN_UNLINK_HEADER_SIZE = 32, LOG_OPEN_UNLINK_ENTRY_SLOT = 120, LOG_OPEN_UNLINK_BITMAP_BYTE = 15;
 constexpr uint32_t LOG_MAX_OPEN_UNILNK_ENTRY = LOG_OPEN_UNLINK_SLOT * LOG_OPEN_UNLINK_ENTRY_SLOT;
 constexpr uint32_t _INVALID_ENTRY_INDEX = 0x7FFFFFFF;
 
@@ -123,10 +122,10 @@ struct SubLogView {
 // not known, a size past the record, or counts out of range.
 QFatErr qfat_log_nextSubLog(const uint8_t* pRecord, uint32_t dwUsedSize, uint32_t* pdwOffset, SubLogView* pView);
 
-// The log-creation record in a copy of the boot sector.
-bool qfat_log_getCreateInfo(const uint8_t* pBootSector, LogCreatInfo* pInfo);
-void qfat_log_putCreateInfo(uint8_t* pBootSector, const LogCreatInfo* pInfo);
-void qfat_log_clearCreateInfo(uint8_t* pBootSector);
+// The log-creation record, its 28 bytes as they lie at offset 176 of the boot sector.
+bool qfat_log_getCreateInfo(const uint8_t* pRecord, LogCreatInfo* pInfo);
+void qfat_log_putCreateInfo(uint8_t* pRecord, const LogCreatInfo* pInfo);
+void qfat_log_clearCreateInfo(uint8_t* pRecord);
 
 // A record under construction in a sector-sized buffer.
 struct LogRecord {

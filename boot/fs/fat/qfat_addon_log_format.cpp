@@ -168,9 +168,8 @@ QFatErr qfat_log_checkBatch(const uint8_t* pBatch, uint32_t dwSize, uint32_t* pd
     return HasBatchRecordsOnly(pBatch, dwSize, pdwLogSize) ? QFAT_OK : QFAT_ENOENT;
 }
 
-bool qfat_log_getCreateInfo(const uint8_t* pBootSector, LogCreatInfo* pInfo)
+bool qfat_log_getCreateInfo(const uint8_t* p, LogCreatInfo* pInfo)
 {
-    const uint8_t* p = pBootSector + ADDON_BPB_LOG_INFO_OFFSET;
     if (std::memcmp(p, QFAT_LOG_CREATE_INFO_SIGNATURE, QFAT_LOG_CREATE_INFO_SIGNATURE_SIZE) != 0)
         return false;
     pInfo->dwDeStartCluster = le32_get(p + 12);
@@ -180,9 +179,8 @@ bool qfat_log_getCreateInfo(const uint8_t* pBootSector, LogCreatInfo* pInfo)
     return true;
 }
 
-void qfat_log_putCreateInfo(uint8_t* pBootSector, const LogCreatInfo* pInfo)
+void qfat_log_putCreateInfo(uint8_t* p, const LogCreatInfo* pInfo)
 {
-    uint8_t* p = pBootSector + ADDON_BPB_LOG_INFO_OFFSET;
     std::memcpy(p, QFAT_LOG_CREATE_INFO_SIGNATURE, QFAT_LOG_CREATE_INFO_SIGNATURE_SIZE);
     le32_put(p + 12, pInfo->dwDeStartCluster);
     le32_put(p + 16, pInfo->dwDeStartOffset);
@@ -190,10 +188,7 @@ void qfat_log_putCreateInfo(uint8_t* pBootSector, const LogCreatInfo* pInfo)
     le32_put(p + 24, pInfo->dwStartCluster);
 }
 
-void qfat_log_clearCreateInfo(uint8_t* pBootSector)
-{
-    std::memset(pBootSector + ADDON_BPB_LOG_INFO_OFFSET, 0, LOG_CREATE_INFO_SIZE);
-}
+void qfat_log_clearCreateInfo(uint8_t* p) { std::memset(p, 0, LOG_CREATE_INFO_SIZE); }
 
 // ---- Building records ------------------------------------------------------------------------
 

@@ -6,13 +6,13 @@
 #include <initializer_list>
 
 #include "qfat_addon_log.h"
+#include "qfat_addon_xde.h"
 #include "qfat_api.h"
 #include "qfat_modules.h"
 #include "qfatfs_api.h"
 
 namespace {
 
-constexpr QFatCacheFlag kBootIO = QFAT_CACHE_DATA_FS | QFAT_CACHE_DIRECT_IO;
 constexpr QFatCacheFlag kFatSync = QFAT_CACHE_DATA_FAT | QFAT_CACHE_SYNC | QFAT_CACHE_FORCE;
 constexpr QFatCacheFlag kLogIO = QFAT_CACHE_DATA_LOG | QFAT_CACHE_DIRECT_IO;
 constexpr char16_t kLogFileName[] = u"qtl4_300.log";
@@ -21,25 +21,21 @@ constexpr char kLogShortName[] = "QTL4_300LOG";
 uint32_t SectorSize(const QFatVol* pVol) { return static_cast<uint32_t>(pVol->stVolInfo.dwSectorSize); }
 uint32_t LogFileSize(const QFatVol* pVol) { return LOG_SECTOR_COUNT << pVol->stVolInfo.wSectorSizeBits; }
 
-// The boot sector through the sector cache, changed by a callback and written straight
-// back to the disk.
+// The log-creation record, changed by a callback and written straight back to the boot
+// sector (and to a FAT32 volume's backup of it, which the tools hold equal).
 template <typename Change>
-QFatErr RewriteBootSector(QFatVol* pVol, ComCxt* pCxt, Change change)
+QFatErr RewriteCreateInfo(QFatVol* pVol, ComCxt* pCxt, Change change)
 {
-    LocalBuffer bs(SectorSize(pVol), pCxt);
-    if (!bs.Ok())
-        return QFAT_ENOMEM;
-    if (qfat_readWriteSectors(pVol, nullptr, 0, 1, bs.As<uint8_t>(), QFAT_CACHE_DATA_FS, true, pCxt) != 1)
-        return QFAT_EIO;
-    if (!change(bs.As<uint8_t>()))
-        return QFAT_OK;
-    return qfat_readWriteSectors(pVol, nullptr, 0, 1, bs.As<uint8_t>(), kBootIO, false, pCxt) == 1 ? QFAT_OK
-                                                                                                   : QFAT_EIO;
+    uint8_t rec[LOG_CREATE_INFO_SIZE];
+    QFatErr r = qfat_addon_bpbIO(pVol, ADDON_BPB_LOG_INFO_OFFSET, rec, sizeof rec, true, QFAT_CACHE_NONE, pCxt);
+    if (r < 0 || !change(rec))
+        return r;
+    return qfat_addon_bpbIO(pVol, ADDON_BPB_LOG_INFO_OFFSET, rec, sizeof rec, false, QFAT_CACHE_DIRECT_IO, pCxt);
 }
 
 QFatErr PutCreateInfo(QFatVol* pVol, const LogCreatInfo& info, ComCxt* pCxt)
 {
-    return RewriteBootSector(pVol, pCxt, [&](uint8_t* p) {
+    return RewriteCreateInfo(pVol, pCxt, [&](uint8_t* p) {
         qfat_log_putCreateInfo(p, &info);
         return true;
     });
@@ -47,7 +43,7 @@ QFatErr PutCreateInfo(QFatVol* pVol, const LogCreatInfo& info, ComCxt* pCxt)
 
 QFatErr ClearCreateInfo(QFatVol* pVol, ComCxt* pCxt)
 {
-    return RewriteBootSector(pVol, pCxt, [](uint8_t* p) {
+    return RewriteCreateInfo(pVol, pCxt, [](uint8_t* p) {
         LogCreatInfo info{};
         if (!qfat_log_getCreateInfo(p, &info))
             return false;
@@ -81,13 +77,12 @@ QFatErr RepairRootChain(QFatVol* pVol, ComCxt* pCxt)
 // A log file whose creation a cut interrupted: its clusters and entries go.
 QFatErr UndoInterruptedCreation(QFatVol* pVol, ComCxt* pCxt)
 {
-    LocalBuffer bs(SectorSize(pVol), pCxt);
-    if (!bs.Ok())
-        return QFAT_ENOMEM;
-    if (qfat_readWriteSectors(pVol, nullptr, 0, 1, bs.As<uint8_t>(), QFAT_CACHE_DATA_FS, true, pCxt) != 1)
-        return QFAT_EIO;
+    uint8_t rec[LOG_CREATE_INFO_SIZE];
+    QFatErr rRead = qfat_addon_bpbIO(pVol, ADDON_BPB_LOG_INFO_OFFSET, rec, sizeof rec, true, QFAT_CACHE_NONE, pCxt);
+    if (rRead < 0)
+        return rRead;
     LogCreatInfo info{};
-    if (!qfat_log_getCreateInfo(bs.As<uint8_t>(), &info))
+    if (!qfat_log_getCreateInfo(rec, &info))
         return QFAT_OK;
     FatVolInfo* pVI = &pVol->stVolInfo;
     if (info.dwStartCluster != 0) {
@@ -161,8 +156,8 @@ QFatErr TakeFileSectors(QFatNode* pNode, ComCxt* pCxt)
         return QFAT_ENOMEM;
     if (!IsDataCluster(&pVol->stVolInfo, pNode->dwCluster))
         return QFAT_ERR1;
-    QFatErr r = QFATFS_GetVectoredCluster(&pVol->stVolInfo, pNode->dwCluster,
-                                          ClustersForSize(pVol, LogFileSize(pVol)), vc.Get(), false, pCxt);
+    QFatErr r = QFATFS_GetVectoredCluster(&pVol->stVolInfo, pNode->dwCluster, ClustersForSize(pVol, LogFileSize(pVol)),
+                                          vc.Get(), false, pCxt);
     if (r < 0)
         return QFAT_ERR1;
     const auto dwPerCluster = static_cast<uint32_t>(pVol->stVolInfo.wSectorPerCluster);
@@ -374,7 +369,7 @@ QFatErr qfat_log_noteLogFileEntries(QFatNode* pChild, int32_t dwEntryCount, ComC
 
 QFatErr qfat_log_noteLogFileClusters(QFatNode* pNode, uint32_t dwFirstCluster, ComCxt* pCxt)
 {
-    return RewriteBootSector(pNode->pVol, pCxt, [&](uint8_t* p) {
+    return RewriteCreateInfo(pNode->pVol, pCxt, [&](uint8_t* p) {
         LogCreatInfo info{};
         if (!qfat_log_getCreateInfo(p, &info))
             return false;

@@ -15,8 +15,7 @@ class OUSlot {
 public:
     OUSlot(QFatVol* pVol, ComCxt* pCxt)
         : m_pVol(pVol), m_pCxt(pCxt), m_buf(static_cast<uint32_t>(pVol->stVolInfo.dwSectorSize), pCxt)
-    {
-    }
+    {}
     bool Ok() const { return m_buf.Ok(); }
     // Reads slot s; one that holds no valid slot is rewritten empty at once.
     QFatErr Load(uint32_t s)
@@ -177,8 +176,8 @@ QFatErr qfat_log_commitOU(QFatVol* pVol, ComCxt* pCxt)
 QFatErr qfat_log_unlinkOpenUnlinkedNode(QFatNode* pNode, ComCxt* pCxt)
 {
     QFatVol* pVol = pNode->pVol;
-    if (!LogIsOn(pVol) || (pNode->stAddon.stOUI[0] == _INVALID_ENTRY_INDEX &&
-                           pNode->stAddon.stOUI[1] == _INVALID_ENTRY_INDEX))
+    if (!LogIsOn(pVol) ||
+        (pNode->stAddon.stOUI[0] == _INVALID_ENTRY_INDEX && pNode->stAddon.stOUI[1] == _INVALID_ENTRY_INDEX))
         return QFAT_OK;
     if (qfat_log_isLogNode(pNode))
         return QFAT_EACCLOGFILE;

@@ -92,14 +92,39 @@ uint32_t TotalOf(const QFatVC* pVC)
 // Logging is being turned on: the only file made now is the log file itself.
 bool MakingLogFile(const QFatVol* pVol) { return LI(pVol) != nullptr && !(pVol->dwFlag & VOL_ADDON_LOGGING); }
 
+// The clusters a shrink gives up: the given list, else the chain after the new end.
+QFatErr ListFreed(QFatNode* pNode, uint32_t dwSize, uint32_t dwEOC, const QFatVC* pVC, QFatVC* pOut, ComCxt* pCxt)
+{
+    VC_INIT(pOut, VC_NO_OFFSET);
+    if (pVC != nullptr && !VC_IS_EMPTY(pVC)) {
+        for (int32_t i = 0; i < pVC->dwValidEntryCount && i < pOut->dwTotalEntryCount; ++i)
+            pOut->pVCE[i] = pVC->pVCE[i];
+        pOut->dwValidEntryCount =
+            pVC->dwValidEntryCount < pOut->dwTotalEntryCount ? pVC->dwValidEntryCount : pOut->dwTotalEntryCount;
+        return QFAT_OK;
+    }
+    FatVolInfo* pVI = VI(pNode);
+    uint32_t dwFirst = pNode->dwCluster;
+    if (dwSize != 0) {
+        if (!IsDataCluster(pVI, dwEOC))
+            return QFAT_OK;
+        QFatErr r = QFATFS_GetNextCluster(pVI, dwEOC, &dwFirst, pCxt);
+        if (r < 0)
+            return r;
+    }
+    if (!IsDataCluster(pVI, dwFirst) || IsEndOfChain(pVI, dwFirst))
+        return QFAT_OK;
+    return QFATFS_GetVectoredCluster(pVI, dwFirst, 0, pOut, false, pCxt);
+}
+
 bool OpenUnlinked(const QFatNode* pNode) { return (pNode->dwFlag & NODE_OPEN_UNLINK) != 0; }
 
 // A size change or write: [UPDATE_DE old -> new], then the cluster run.
 void GenSizeChange(LogRecord* pRec, QFatNode* pNode, const FatDeSFN* pNew, uint16_t uwFatType, const LogFatRun* pRun)
 {
     if (!OpenUnlinked(pNode)) {
-        qfat_log_genUpdateDe(pRec, pNode->stDeInfo.dwDeClusterSFNE, pNode->stDeInfo.dwDeOffsetSFNE, &pNode->stDE,
-                             pNew, false);
+        qfat_log_genUpdateDe(pRec, pNode->stDeInfo.dwDeClusterSFNE, pNode->stDeInfo.dwDeOffsetSFNE, &pNode->stDE, pNew,
+                             false);
         pRec->AddFlag(LM_FLAG_DE_DIRTY);
     }
     qfat_log_genFat(pRec, uwFatType, pRun, _RSVD_SIZE_LOG_TAIL, true);
@@ -241,10 +266,19 @@ QFatErr qfat_log_changeSize(QFatNode* pNode, uint32_t dwSize, uint32_t dwEOC, QF
         LogFatRun run{dwFirst, dwEOC, TotalOf(pVC), FirstOf(pVC), HpaType(pNode), pVC};
         GenSizeChange(&b.rec, pNode, &de, LM_SUBLOG_ALLOC_FAT, &run);
     } else {
+        // The chain past the new end is listed: the clusters a cut leaves half freed are
+        // all known to the redo, whatever the FAT shows of them then.
+        LocalVC freed(QFAT_VC_ENTRIES, pCxt);
+        if (!freed.Ok())
+            return QFAT_ENOMEM;
+        QFatErr r = ListFreed(pNode, dwSize, dwEOC, pVC, freed.Get(), pCxt);
+        if (r < 0)
+            return r;
+        if (VC_IS_FULL(freed.Get()))
+            b.rec.AddFlag(LM_FLAG_SYNC);
         FatDeSFN de = NewEntry(pNode, dwSize, dwSize == 0 ? 0 : dwFirst);
         uint32_t dwPrevEOF = dwSize == 0 ? 0 : dwEOC;
-        uint32_t dwRunFirst = dwSize == 0 ? dwFirst : FirstOf(pVC);
-        LogFatRun run{dwFirst, dwPrevEOF, bFull ? 1 : TotalOf(pVC), dwRunFirst, HpaType(pNode), pVC};
+        LogFatRun run{dwFirst, dwPrevEOF, TotalOf(freed.Get()), FirstOf(freed.Get()), HpaType(pNode), freed.Get()};
         GenSizeChange(&b.rec, pNode, &de, LM_SUBLOG_DEALLOC_FAT, &run);
     }
     QFatErr r = Commit(pVol, &b.rec, pdwCacheFlag, pCxt);
@@ -367,7 +401,9 @@ QFatErr qfat_log_setStatus(QFatNode* pNode, const QFatNodeStatus* pStatus, QFatC
     QFatVol* pVol = pNode->pVol;
     if (!LogIsOn(pVol))
         return QFAT_OK;
-    if (qfat_log_isAccessable(pNode, NODE_ACCESS_SET_STAT) < 0)
+    // The log file keeps its attributes; the times a read leaves behind may change.
+    bool bSameAttr = (pStatus->dwAttr & 0x3F) == (pNode->stDE.bAttr & 0x3F);
+    if (!bSameAttr && qfat_log_isAccessable(pNode, NODE_ACCESS_SET_STAT) < 0)
         return QFAT_EACCLOGFILE;
     if (OpenUnlinked(pNode))
         return QFAT_OK;

@@ -113,8 +113,8 @@ QFatErr Allocate(const Replay& x, Run* pRun)
     QFatErr r = RunHoldsOldOrNew(x, *pRun);
     if (r < 0)
         return r;
-    QFatVC vc{static_cast<int32_t>(pRun->dwExtents), VC_NO_OFFSET, pRun->dwCount,
-              static_cast<int32_t>(pRun->dwExtents), pRun->pVCE};
+    QFatVC vc{static_cast<int32_t>(pRun->dwExtents), VC_NO_OFFSET, pRun->dwCount, static_cast<int32_t>(pRun->dwExtents),
+              pRun->pVCE};
     return QFATFS_MakeClusterChainVC(VIOf(x), pRun->udwPrevEOF, &vc, FAT_UPDATE_FORCE, kFatForce, nullptr, x.pCxt);
 }
 
@@ -126,11 +126,11 @@ QFatErr Free(const Replay& x, Run* pRun)
     r = RunHoldsOldOrNew(x, *pRun);
     if (r < 0)
         return r;
-    QFatVC vc{static_cast<int32_t>(pRun->dwExtents), VC_NO_OFFSET, pRun->dwCount,
-              static_cast<int32_t>(pRun->dwExtents), pRun->pVCE};
+    QFatVC vc{static_cast<int32_t>(pRun->dwExtents), VC_NO_OFFSET, pRun->dwCount, static_cast<int32_t>(pRun->dwExtents),
+              pRun->pVCE};
     bool bList = pRun->dwExtents > 0;
-    FatAllocate a{static_cast<int32_t>(pRun->dwCount), 0, pRun->udwPrevEOF, pRun->udwFirstCluster, 0,
-                  bList ? &vc : nullptr};
+    FatAllocate a{
+        static_cast<int32_t>(pRun->dwCount), 0, pRun->udwPrevEOF, pRun->udwFirstCluster, 0, bList ? &vc : nullptr};
     uint32_t dwFreed = 0;
     return QFATFS_DeallocateCluster(VIOf(x), static_cast<int32_t>(bList ? pRun->dwCount : 0), &a, &dwFreed, nullptr,
                                     FAT_DEALLOCATE_FORCE, kFatForce, nullptr, x.pCxt);
@@ -217,8 +217,8 @@ QFatErr DeleteSet(const Replay& x, const SetPos& pos)
     QFatErr r = EntryHolds(x, pos.dwParent, bSameCluster ? ClusterOfStart(pos) : 0, dwSfn, pos.stDE, pos.stDE);
     if (r < 0)
         return r;
-    return qfat_deleteDEs(x.pVol, pos.dwParent, pos.dwOffset, ClusterOfStart(pos), pos.dwCount, false, kDeSync,
-                          nullptr, x.pCxt);
+    return qfat_deleteDEs(x.pVol, pos.dwParent, pos.dwOffset, ClusterOfStart(pos), pos.dwCount, false, kDeSync, nullptr,
+                          x.pCxt);
 }
 
 QFatErr CreateSet(const Replay& x, const SubLogView& v, const SetPos& pos)
@@ -236,8 +236,7 @@ QFatErr CreateSet(const Replay& x, const SubLogView& v, const SetPos& pos)
     if (wNameLen == 0) {
         pDE[0] = pos.stDE;
         uint32_t dwSfn = pos.dwOffset + static_cast<uint32_t>(pos.dwCount - 1) * FAT_DE_SIZE;
-        return qfat_writeDEs(x.pVol, pos.dwParent, 0, dwSfn, set.As<uint8_t>(), FAT_DE_SIZE, kDeSync, nullptr,
-                             x.pCxt);
+        return qfat_writeDEs(x.pVol, pos.dwParent, 0, dwSfn, set.As<uint8_t>(), FAT_DE_SIZE, kDeSync, nullptr, x.pCxt);
     }
     auto* psName = name.As<wchar16>();
     if (bInExtra) {

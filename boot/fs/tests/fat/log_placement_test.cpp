@@ -50,9 +50,8 @@ TEST_P(EngineFormatted, KeepsTheLogInTheReservedSectorsAndMakesNoFile)
     EXPECT_TRUE(FsckClean(v.Path(), &report)) << report;
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, EngineFormatted,
-                         ::testing::Values(LogLayout::kEngineFat16, LogLayout::kEngineFat32),
-                         [](const auto& info) { return std::string(LayoutName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Layouts, EngineFormatted, ::testing::Values(LogLayout::kEngineFat16, LogLayout::kEngineFat32),
+                         [](const auto& p) { return std::string(LayoutName(p.param)); });
 
 TEST(LogFile, AMkfsVolumeGetsTheFileOnceReadOnlyHiddenSystem)
 {
@@ -74,6 +73,14 @@ TEST(LogFile, AMkfsVolumeGetsTheFileOnceReadOnlyHiddenSystem)
 
     ASSERT_EQ(v.Mount(), 0);
     EXPECT_EQ(v.LogSector(0), first) << "the file is taken up again, not made anew";
+    // It reads like any file, and closes after the read; it cannot be changed.
+    t_int32 fd = qtl4_open(u"/a/qtl4_300.log", QTL4_O_RDONLY);
+    ASSERT_GE(fd, 0);
+    char buf[512];
+    EXPECT_EQ(qtl4_read(fd, buf, sizeof buf), 512);
+    EXPECT_EQ(qtl4_close(fd), 0);
+    EXPECT_NE(qtl4_unlink(u"/a/qtl4_300.log"), 0);
+    EXPECT_NE(qtl4_rename(u"/a/qtl4_300.log", u"/a/other.log"), 0);
     ASSERT_EQ(v.Unmount(), 0);
     EXPECT_EQ(Mdir(v.Path()), listing);
 }

@@ -39,11 +39,18 @@ LoggedVolume::~LoggedVolume() { Unmount(); }
 
 t_int32 LoggedVolume::Mount(t_mount_attr extra)
 {
-    fault_ = t_fault_ctx{};
+    t_int32 err = Start();
+    return err != 0 ? err : MountStarted(extra);
+}
+
+t_int32 LoggedVolume::Start()
+{
     started_ = true;
-    t_int32 err = StartImageStack(image_.Path(), &ctx_, &imageOp_, &op_, &fault_, FaultPlan{0, 0, 0});
-    if (err != 0)
-        return err;
+    return StartImageStack(image_.Path(), &ctx_, &imageOp_, &op_, &fault_, FaultPlan{0, 0, 0});
+}
+
+t_int32 LoggedVolume::MountStarted(t_mount_attr extra)
+{
     if (qtl4_mount(u"/dev/img0", u"/a/", u"KFATFS", QTL4_MOUNT_FAT_MIRROR | extra, nullptr) != 0)
         return qtl4_get_errno();
     mounted_ = true;

@@ -26,6 +26,9 @@ public:
     bool Formatted() const { return formatted_; }
     // Starts the stack and mounts with the log; 0 or the API's error number.
     t_int32 Mount(t_mount_attr extra = 0);
+    // The two halves of Mount, for a fault plan set in between.
+    t_int32 Start();
+    t_int32 MountStarted(t_mount_attr extra = 0);
     t_int32 Unmount();
     // Stops the stack as a power cut leaves it: nothing more reaches the image.
     void PowerOff();
