@@ -71,9 +71,9 @@ std::string PrefixAtLeast(const std::string* got, const std::string& full, size_
 std::string Untouched(const VolumeTree& t, const std::vector<std::string>& paths)
 {
     const std::map<std::string, const std::string*> base = {{"/keep.bin", &kKeep},
-                                                             {"/d1/old name of a file.txt", &kOld},
-                                                             {"/d2/target.txt", &kTarget},
-                                                             {"/grow.bin", &kGrow}};
+                                                            {"/d1/old name of a file.txt", &kOld},
+                                                            {"/d2/target.txt", &kTarget},
+                                                            {"/grow.bin", &kGrow}};
     for (const auto& [path, bytes] : base) {
         if (std::find(paths.begin(), paths.end(), path) != paths.end())
             continue;
@@ -173,8 +173,8 @@ std::vector<Scenario> Scenarios()
                      const std::string more = kAppend2;
                      if (p->steps == 1 &&
                          QFAT_Write(&node, node.dwSize, reinterpret_cast<const uint8_t*>(more.data()),
-                                    static_cast<uint32_t>(more.size()), QFAT_WRITE_NONE) ==
-                             static_cast<int32_t>(more.size()) &&
+                                    static_cast<uint32_t>(more.size()),
+                                    QFAT_WRITE_NONE) == static_cast<int32_t>(more.size()) &&
                          QFAT_Unlink(nullptr, &node, false) == QFAT_OK)
                          p->steps = 2;
                      QFAT_Close(&node, QFAT_NODE_CLOSE_RELEASE_RESOURCE);
@@ -200,9 +200,11 @@ std::vector<Scenario> Scenarios()
 const std::vector<std::string>& TouchedBy(const std::string& name)
 {
     static const std::map<std::string, std::vector<std::string>> touched = {
-        {"Append", {"/grow.bin"}},   {"Truncate", {"/keep.bin"}},
+        {"Append", {"/grow.bin"}},
+        {"Truncate", {"/keep.bin"}},
         {"RenameReplacing", {"/d1/old name of a file.txt", "/d2/target.txt"}},
-        {"Unlink", {"/keep.bin"}},   {"UnlinkOpen", {"/grow.bin"}},
+        {"Unlink", {"/keep.bin"}},
+        {"UnlinkOpen", {"/grow.bin"}},
         {"SetStatus", {"/keep.bin"}}};
     static const std::vector<std::string> none;
     auto it = touched.find(name);
@@ -274,7 +276,9 @@ Progress RunCut(LoggedVolume& v, const Scenario& s, uint32_t k, Cut cut)
         f.dwTearKeepSectors = cut == Cut::kTornSectors ? 1 : 0;
         f.dwTearKeepBytes = cut == Cut::kWhole ? 0 : 256;
         if (std::getenv("VORN_LOG_TRACE") != nullptr)
-            f.pfOnWrite = [](uint32_t sector, uint32_t count, void*) { fprintf(stderr, "write %u+%u\n", sector, count); };
+            f.pfOnWrite = [](uint32_t sector, uint32_t count, void*) {
+                fprintf(stderr, "write %u+%u\n", sector, count);
+            };
         s.run(v, &p);
         if (!f.bPowerLost)
             v.Unmount();
@@ -343,8 +347,8 @@ TEST_P(LogCrashSweep, RecoveryLeavesAConsistentVolumeAtEveryCut)
         for (Cut cut : {Cut::kWhole, Cut::kTornSectors, Cut::kTornHalfSector}) {
             base.Restore();
             Progress p = RunCut(v, s, k, cut);
-            std::string why = p.steps < 0 || p.steps == 100 ? "the cut run crashed or did not mount"
-                                                            : JudgeAfterRecovery(v, s, p);
+            std::string why =
+                p.steps < 0 || p.steps == 100 ? "the cut run crashed or did not mount" : JudgeAfterRecovery(v, s, p);
             v.Unmount();
             EXPECT_EQ(why, "") << s.name << ": cut " << CutName(cut) << " at write " << k << " of " << writes;
             if (!why.empty())

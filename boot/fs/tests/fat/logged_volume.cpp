@@ -108,3 +108,11 @@ uint32_t LoggedVolume::FirstFatSector() const
     std::vector<uint8_t> bs = image_.Bytes(0, 512);
     return le16_get(bs.data() + 14);
 }
+
+uint32_t LoggedVolume::FirstDataSector() const
+{
+    std::vector<uint8_t> bs = image_.Bytes(0, 512);
+    uint32_t fatSize = le16_get(bs.data() + 22) != 0 ? le16_get(bs.data() + 22) : le32_get(bs.data() + 36);
+    uint32_t rootSectors = (le16_get(bs.data() + 17) * 32 + 511) / 512;
+    return FirstFatSector() + bs[16] * fatSize + rootSectors;
+}

@@ -42,6 +42,8 @@ public:
     t_int32 CheckDisk();
     // The engine's FAT layout fields of the boot sector.
     uint32_t FirstFatSector() const;
+    // The first sector after the FATs and the FAT16 root area.
+    uint32_t FirstDataSector() const;
 
 private:
     DiskImage image_;
