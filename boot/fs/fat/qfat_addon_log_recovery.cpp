@@ -207,14 +207,35 @@ QFatErr ReadSetPos(const Replay& x, const SubLogView& v, uint32_t dwDeOff, SetPo
 
 uint32_t ClusterOfStart(const SetPos& pos) { return pos.dwParent == QFATFS_FAT16_ROOT_CLUSTER ? 0 : pos.dwStart; }
 
+// Every entry of a set's place is free, deleted, a long-name entry of the record's short
+// entry, or that short entry: nothing another writer put there is taken away or covered.
+QFatErr SetHolds(const Replay& x, const SetPos& pos)
+{
+    if (!x.bCheckState || pos.dwCount == 0)
+        return QFAT_OK;
+    LocalBuffer set(static_cast<uint32_t>(pos.dwCount) * FAT_DE_SIZE, x.pCxt);
+    if (!set.Ok())
+        return QFAT_ENOMEM;
+    QFatErr r = qfat_readDEs(x.pVol, pos.dwParent, ClusterOfStart(pos), pos.dwOffset, set.As<uint8_t>(),
+                             static_cast<uint32_t>(pos.dwCount) * FAT_DE_SIZE, kDeSync, nullptr, x.pCxt);
+    if (r < 0)
+        return r;
+    const uint8_t bSum = QFATFS_GetCheckSum(&pos.stDE);
+    for (int32_t i = 0; i < pos.dwCount; ++i) {
+        const FatDeSFN& e = set.As<FatDeSFN>()[i];
+        bool bFree = e.sName[0] == 0 || e.sName[0] == kDeleted;
+        bool bOurs = i + 1 == pos.dwCount ? SameName(e, pos.stDE) : DeIsLFN(&e) && AsLFN(&e)->bChecksum == bSum;
+        if (!bFree && !bOurs)
+            return QFAT_ERECOVERYFAIL;
+    }
+    return QFAT_OK;
+}
+
 QFatErr DeleteSet(const Replay& x, const SetPos& pos)
 {
     if (pos.dwCount == 0)
         return QFAT_OK;
-    uint32_t dwSfn = pos.dwOffset + static_cast<uint32_t>(pos.dwCount - 1) * FAT_DE_SIZE;
-    // The short entry lies in the start cluster only when the set does not cross a cluster.
-    bool bSameCluster = (dwSfn >> ClusterBits(x.pVol)) == (pos.dwOffset >> ClusterBits(x.pVol));
-    QFatErr r = EntryHolds(x, pos.dwParent, bSameCluster ? ClusterOfStart(pos) : 0, dwSfn, pos.stDE, pos.stDE);
+    QFatErr r = SetHolds(x, pos);
     if (r < 0)
         return r;
     return qfat_deleteDEs(x.pVol, pos.dwParent, pos.dwOffset, ClusterOfStart(pos), pos.dwCount, false, kDeSync, nullptr,
@@ -225,6 +246,9 @@ QFatErr CreateSet(const Replay& x, const SubLogView& v, const SetPos& pos)
 {
     if (pos.dwCount == 0)
         return QFAT_OK;
+    QFatErr rHolds = SetHolds(x, pos);
+    if (rHolds < 0)
+        return rHolds;
     auto wNameLen = static_cast<int16_t>(le16_get(v.p + 30));
     bool bInExtra = le16_get(v.p + 32) == 1;
     uint32_t dwSectorSize = static_cast<uint32_t>(x.pVol->stVolInfo.dwSectorSize);
@@ -365,6 +389,16 @@ QFatErr ReplayLast(Replay x, const uint8_t* pRec)
     }
 }
 
+// A slot record written whole ends with its inverted sequence number where its used size
+// says; a torn one does not.
+bool TailMatches(const uint8_t* pRec, uint32_t dwSize)
+{
+    auto used = static_cast<uint32_t>(static_cast<int16_t>(le16_get(pRec + 16)));
+    if (used < LOG_HEADER_SIZE + LOG_TAIL_SIZE || used > dwSize)
+        return used > dwSize;
+    return le32_get(pRec + used - LOG_TAIL_SIZE) == ~le32_get(pRec + 8);
+}
+
 // Reading the ring: slot records and lazy batches, one record at a time.
 class RingReader {
 public:
@@ -402,14 +436,15 @@ private:
             return r;
         QFatErr h = qfat_log_checkHeader(m_slot);
         if (h != QFAT_OK)
-            return h == QFAT_EINVALID ? QFAT_EINVALID : QFAT_ENOENT;
+            return h == QFAT_EINVALID && TailMatches(m_slot, dwSize) ? QFAT_EINVALID : QFAT_ENOENT;
         if (!(le32_get(m_slot + 4) & LM_LOG_FLAG_LLW)) {
-            // A record cut short by the power lies in its slot with a tail that does not
-            // match: it never started its operation, so the log ends before it.
-            if (qfat_log_checkSlotRecord(m_slot, dwSize) != QFAT_OK)
-                return QFAT_ENOENT;
             *ppRec = m_slot;
-            return QFAT_OK;
+            if (qfat_log_checkSlotRecord(m_slot, dwSize) == QFAT_OK)
+                return QFAT_OK;
+            // A record cut short by the power lies in its slot with a tail that does not
+            // match: it never started its operation, so the log ends before it. A whole
+            // record that does not hold together is no log of this engine's.
+            return TailMatches(m_slot, dwSize) ? QFAT_EINVALID : QFAT_ENOENT;
         }
         m_dwBatchSlots = LOG_LLW_CACHE_SIZE / dwSize;
         if (m_w + m_dwBatchSlots > LOG_MAX_SLOT)
@@ -479,7 +514,7 @@ QFatErr qfat_log_recovery(QFatVol* pVol, int32_t* pdwValidSlots, uint32_t* pudwS
     auto* pRing = new (reader.As<void>()) RingReader(pVol, pCxt);
     const uint8_t* pRec = nullptr;
     QFatErr r = pRing->Next(&pRec);
-    if (r < 0 && r != QFAT_ENOENT && r != QFAT_EINVALID)
+    if (r < 0 && r != QFAT_ENOENT)
         return r;
     if (r != QFAT_OK) {
         // Slot 0 holds no record to replay (empty, torn or foreign): nothing was pending.
@@ -494,12 +529,15 @@ QFatErr qfat_log_recovery(QFatVol* pVol, int32_t* pdwValidSlots, uint32_t* pudwS
     int32_t dwRecords = 1;
     for (;;) {
         r = pRing->Next(&pRec);
-        if (r == QFAT_ENOENT || r == QFAT_EINVALID)
+        if (r == QFAT_ENOENT)
             break;
-        if (r < 0)
+        if (r < 0 && r != QFAT_EINVALID)
             return r;
         if (le32_get(pRec + 4) == 0 || !qfat_log_isSuccessor(le32_get(cur.As<uint8_t>() + 8), le32_get(pRec + 8)))
             break;
+        // The next record of the log, whole but out of range: the log is refused.
+        if (r == QFAT_EINVALID)
+            return r;
         r = ReplayFinished(x, cur.As<uint8_t>());
         if (r < 0)
             return r;

@@ -299,8 +299,10 @@ TEST(LogWriteAhead, NoMetadataSectorPrecedesTheLogSectorsDescribingIt)
     const std::string bytes = PatternBytes(3000, 1);
     const std::vector<std::pair<const char*, std::function<t_int32()>>> ops = {
         {"mkdir", [] { return qtl4_mkdir(u"/a/a folder", 0); }},
-        {"create", [&] { return (fd = qtl4_open(u"/a/a folder/a long file name.bin", QTL4_O_RDWR | QTL4_O_CREAT)) < 0; }},
-        {"appends", [&] {
+        {"create",
+         [&] { return (fd = qtl4_open(u"/a/a folder/a long file name.bin", QTL4_O_RDWR | QTL4_O_CREAT)) < 0; }},
+        {"appends",
+         [&] {
              t_int32 r = 0;
              for (int i = 0; i < 3 && r == 0; ++i)
                  r = qtl4_write(fd, bytes.data(), bytes.size()) == 3000 ? 0 : -1;

@@ -1,5 +1,8 @@
 #include "logged_volume.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "base/le_bytes.h"
 #include "fat/qfat_addon_log.h"
 #include "fs/rz_nativefs.h"
@@ -115,4 +118,25 @@ uint32_t LoggedVolume::FirstDataSector() const
     uint32_t fatSize = le16_get(bs.data() + 22) != 0 ? le16_get(bs.data() + 22) : le32_get(bs.data() + 36);
     uint32_t rootSectors = (le16_get(bs.data() + 17) * 32 + 511) / 512;
     return FirstFatSector() + bs[16] * fatSize + rootSectors;
+}
+
+int LoggedVolume::RunCut(uint32_t writes, const std::function<void()>& work, uint32_t tearSectors, uint32_t tearBytes)
+{
+    pid_t child = fork();
+    if (child == 0) {
+        if (Start() != 0)
+            _exit(100);
+        fault_.dwPowerCutAfterWrite = fault_.dwWrites + writes;
+        fault_.dwTearKeepSectors = tearSectors;
+        fault_.dwTearKeepBytes = tearBytes;
+        if (MountStarted() != 0)
+            _exit(101);
+        work();
+        if (!fault_.bPowerLost)
+            Unmount();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
