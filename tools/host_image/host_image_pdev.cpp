@@ -243,7 +243,7 @@ int32_t qtl4_pdev_fault_get_op(t_physical_device_op* pOp, t_fault_ctx* pCtx, con
 {
     if (pOp == nullptr || pCtx == nullptr || pInner == nullptr)
         return QTL4_EINVAL;
-    *pCtx = t_fault_ctx{*pInner, dwIoErrorAtCall, dwPowerCutAfterWrite, 0, 0, false, 0, false};
+    *pCtx = t_fault_ctx{*pInner, dwIoErrorAtCall, dwPowerCutAfterWrite, 0, 0, false, 0, false, 0, nullptr, nullptr};
     *pOp = t_physical_device_op{};
     pOp->pfInit = fault_init;
     pOp->pfOpen = fault_open;

@@ -99,6 +99,50 @@ inline LogInfo* LI(const QFatVol* pVol) { return static_cast<LogInfo*>(pVol->stA
 inline bool LogIsOn(const QFatVol* pVol) { return (pVol->dwFlag & VOL_ADDON_LOGGING) != 0 && LI(pVol) != nullptr; }
 
 // ---- The on-disk format ----------------------------------------------------------------
+// Byte offsets of the records' fields, each read and written on its own (little-endian).
+namespace LogHeader {
+constexpr uint32_t udwLogVer = 0, udwLogType = 4, udwSeqNum = 8, uwFlag = 12, wUsedSize = 16, wDummy = 18;
+}
+namespace LogTail {
+constexpr uint32_t udwInvertedSeqNum = 0;  // from the record's used size minus 4
+}
+namespace LogConfirm {
+constexpr uint32_t udwInvertedLogVer = 0, dwLogSize = 4;
+}
+// Every sub-log begins with its continuation mark (_SubLogFlag) and its type (_SubLogType).
+namespace SubLogHeader {
+constexpr uint32_t uwNextSLFlag = 0, uwSublogType = 2;
+}
+namespace SubLogFat {
+constexpr uint32_t udwCluster = 4, udwPrevEOF = 8, dwCount = 12, udwFirstCluster = 16, udwHPAType = 20,
+                   dwValidEntryCount = 24, pVCE = 28;
+}
+namespace SubLogUpdateDe {
+constexpr uint32_t dwClusterSFNE = 4, dwOffsetSFNE = 8, stOldDE = 12, stNewDE = 44, bUpdateXDE = 76, stOldXDEInfo = 80,
+                   stNewXDEInfo = 92;
+}
+namespace SubLogCreateDe {
+constexpr uint32_t dwCluster = 4, dwDeStartCluster = 8, dwDeStartOffset = 12, dwDeCount = 16, udwUid = 20, udwGid = 24,
+                   uwPerm = 28, wNameLen = 30, wNameInExtra = 32, wExtraNo = 34, stDE = 36, psName = 68;
+}
+namespace SubLogDeleteDe {
+constexpr uint32_t udwCluster = 4, dwDeStartCluster = 8, dwDeStartOffset = 12, dwDeCount = 16, stDE = 20;
+}
+// Attribute-list sub-logs: this engine writes none (volumes with attribute lists keep no
+// log) and refuses a log that holds one.
+namespace SubLogEA {
+constexpr uint32_t udwFirstCluster = 4, udwDelOffset = 8, udwInsOffset = 12, stEAMain = 16, stEAEntry = 32;
+}
+namespace SubLogUpdateRootEA {
+constexpr uint32_t udwOldFirstCluster = 4, udwNewFirstCluster = 8;
+}
+namespace OULogHeader {
+constexpr uint32_t udwLogVer = 0, udwLogType = 4, udwValidEntry = 8, reserved = 12, pBitmap = 16, reserved1 = 31;
+}
+using _SubLogFlag = uint16_t;
+using _SubLogType = uint16_t;
+using _HPAType = uint32_t;
+
 // Classifies a record header: QFAT_OK, _ENO_VALID_LOG, _EINVALID_LOG_VER or QFAT_EINVALID.
 QFatErr qfat_log_checkHeader(const uint8_t* pRecord);
 // The log id of a type: log2 of its operation value plus 1, 19 for type 0.
@@ -237,6 +281,11 @@ QFatErr qfat_log_noteLogFileClusters(QFatNode* pNode, uint32_t dwFirstCluster, C
 QFatErr qfat_log_recovery(QFatVol* pVol, int32_t* pdwValidSlots, uint32_t* pudwSeqNum, ComCxt* pCxt);
 
 // ---- The open-unlink registry ---------------------------------------------------------------
+// A node's references into the registry live in its add-on record's stOUI: one for its data
+// chain, one for its attribute list, each (slot << 16) | entry or _INVALID_ENTRY_INDEX.
+namespace LogOUInfo {
+constexpr int dwOUEntryIndex = 0, dwEAEntryIndex = 1;
+}
 QFatErr qfat_log_registerOU(QFatNode* pNode, uint32_t dwOUCluster, uint32_t dwEACluster, ComCxt* pCxt);
 QFatErr qfat_log_dropOU(QFatNode* pNode, ComCxt* pCxt);
 QFatErr qfat_log_commitOU(QFatVol* pVol, ComCxt* pCxt);

@@ -7,7 +7,8 @@
 
 namespace {
 
-constexpr uint32_t kOffVer = 0, kOffType = 4, kOffSeq = 8, kOffFlag = 12, kOffUsed = 16;
+constexpr uint32_t kOffVer = LogHeader::udwLogVer, kOffType = LogHeader::udwLogType, kOffSeq = LogHeader::udwSeqNum,
+                   kOffFlag = LogHeader::uwFlag, kOffUsed = LogHeader::wUsedSize;
 constexpr uint32_t kMaxNameLen = 255;
 
 uint32_t SubLogBodySize(uint16_t uwType)
@@ -30,20 +31,20 @@ uint32_t SubLogBodySize(uint16_t uwType)
 int64_t SubLogTail(uint16_t uwType, const uint8_t* p)
 {
     if (uwType == LM_SUBLOG_ALLOC_FAT || uwType == LM_SUBLOG_DEALLOC_FAT) {
-        auto n = static_cast<int32_t>(le32_get(p + 24));
+        auto n = static_cast<int32_t>(le32_get(p + SubLogFat::dwValidEntryCount));
         return n < 0 ? -1 : int64_t{8} * n;
     }
     if (uwType == LM_SUBLOG_CREATE_DE) {
-        auto wNameLen = static_cast<int16_t>(le16_get(p + 30));
-        auto wInExtra = static_cast<int16_t>(le16_get(p + 32));
-        auto dwDeCount = static_cast<int32_t>(le32_get(p + 16));
+        auto wNameLen = static_cast<int16_t>(le16_get(p + SubLogCreateDe::wNameLen));
+        auto wInExtra = static_cast<int16_t>(le16_get(p + SubLogCreateDe::wNameInExtra));
+        auto dwDeCount = static_cast<int32_t>(le32_get(p + SubLogCreateDe::dwDeCount));
         if (wNameLen < 0 || static_cast<uint32_t>(wNameLen) > kMaxNameLen || wInExtra < 0 || wInExtra > 1 ||
             dwDeCount < 0 || dwDeCount > FAT_DE_COUNT_MAX + 1)
             return -1;
         return wInExtra == 0 ? int64_t{2} * ((wNameLen + 1) & ~1) : 0;
     }
     if (uwType == LM_SUBLOG_DELETE_DE) {
-        auto dwDeCount = static_cast<int32_t>(le32_get(p + 16));
+        auto dwDeCount = static_cast<int32_t>(le32_get(p + SubLogDeleteDe::dwDeCount));
         return dwDeCount < 0 || dwDeCount > FAT_DE_COUNT_MAX + 1 ? -1 : 0;
     }
     return 0;
@@ -57,7 +58,7 @@ bool HasBatchRecordsOnly(const uint8_t* p, uint32_t dwSize, uint32_t* pdwLogSize
         if (off + LOG_CONFIRM_SIZE > dwSize)
             return false;
         if (!bFirst && le32_get(p + off) == _LLW_CONFIRM) {
-            *pdwLogSize = le32_get(p + off + 4);
+            *pdwLogSize = le32_get(p + off + LogConfirm::dwLogSize);
             return *pdwLogSize == dwSum + LOG_CONFIRM_SIZE;
         }
         if (off + LOG_HEADER_SIZE > dwSize || qfat_log_checkHeader(p + off) != QFAT_OK)
@@ -126,8 +127,8 @@ QFatErr qfat_log_nextSubLog(const uint8_t* pRecord, uint32_t dwUsedSize, uint32_
     if (off + SUBLOG_NONE_SIZE > dwUsedSize)
         return QFAT_EINVALID;
     const uint8_t* p = pRecord + off;
-    pView->uwNextSLFlag = le16_get(p);
-    pView->uwSublogType = le16_get(p + 2);
+    pView->uwNextSLFlag = le16_get(p + SubLogHeader::uwNextSLFlag);
+    pView->uwSublogType = le16_get(p + SubLogHeader::uwSublogType);
     if (pView->uwNextSLFlag != LM_SUBLOG_FLAG_CONTINUE && pView->uwNextSLFlag != LM_SUBLOG_FLAG_LAST)
         return QFAT_EINVALID;
     uint32_t dwBase = SubLogBodySize(pView->uwSublogType);
@@ -152,7 +153,7 @@ QFatErr qfat_log_checkSlotRecord(const uint8_t* pRecord, uint32_t dwSectorSize)
     if (used < kMin || static_cast<uint32_t>(used) > dwSectorSize)
         return QFAT_EINVALID;
     uint32_t dwBody = static_cast<uint32_t>(used) - LOG_TAIL_SIZE;
-    if (le32_get(pRecord + dwBody) != ~le32_get(pRecord + kOffSeq))
+    if (le32_get(pRecord + dwBody + LogTail::udwInvertedSeqNum) != ~le32_get(pRecord + kOffSeq))
         return QFAT_EINVALID;
     uint32_t off = LOG_HEADER_SIZE;
     SubLogView v{};
@@ -214,8 +215,8 @@ void qfat_log_startRecord(LogRecord* pRec, uint8_t* pBuff, int32_t dwSectorSize,
 uint8_t* qfat_log_beginSubLog(LogRecord* pRec, uint16_t uwType, bool bLast)
 {
     uint8_t* p = pRec->p + pRec->UsedSize();
-    le16_put(p, bLast ? LM_SUBLOG_FLAG_LAST : LM_SUBLOG_FLAG_CONTINUE);
-    le16_put(p + 2, uwType);
+    le16_put(p + SubLogHeader::uwNextSLFlag, bLast ? LM_SUBLOG_FLAG_LAST : LM_SUBLOG_FLAG_CONTINUE);
+    le16_put(p + SubLogHeader::uwSublogType, uwType);
     return p;
 }
 
@@ -228,21 +229,21 @@ void qfat_log_genNone(LogRecord* pRec, bool bLast)
 void qfat_log_genFat(LogRecord* pRec, uint16_t uwType, const LogFatRun* pRun, int32_t dwReserve, bool bLast)
 {
     uint8_t* p = qfat_log_beginSubLog(pRec, uwType, bLast);
-    le32_put(p + 4, pRun->udwCluster);
-    le32_put(p + 8, pRun->udwPrevEOF);
-    le32_put(p + 12, pRun->dwCount);
-    le32_put(p + 16, pRun->udwFirstCluster);
-    le32_put(p + 20, pRun->udwHPAType);
+    le32_put(p + SubLogFat::udwCluster, pRun->udwCluster);
+    le32_put(p + SubLogFat::udwPrevEOF, pRun->udwPrevEOF);
+    le32_put(p + SubLogFat::dwCount, pRun->dwCount);
+    le32_put(p + SubLogFat::udwFirstCluster, pRun->udwFirstCluster);
+    le32_put(p + SubLogFat::udwHPAType, pRun->udwHPAType);
     int32_t n = pRun->pVC != nullptr ? pRun->pVC->dwValidEntryCount : 0;
     int32_t used = pRec->UsedSize() + SUBLOG_FAT_SIZE;
     if ((pRec->Flag() & LM_FLAG_SYNC) || used + 8 * n + dwReserve > pRec->dwSectorSize) {
-        le32_put(p + 24, 0);
+        le32_put(p + SubLogFat::dwValidEntryCount, 0);
         pRec->AddFlag(LM_FLAG_SYNC);
     } else {
-        le32_put(p + 24, static_cast<uint32_t>(n));
+        le32_put(p + SubLogFat::dwValidEntryCount, static_cast<uint32_t>(n));
         for (int32_t i = 0; i < n; ++i) {
-            le32_put(p + SUBLOG_FAT_SIZE + 8 * i, pRun->pVC->pVCE[i].dwCluster);
-            le32_put(p + SUBLOG_FAT_SIZE + 8 * i + 4, pRun->pVC->pVCE[i].dwCount);
+            le32_put(p + SubLogFat::pVCE + 8 * i, pRun->pVC->pVCE[i].dwCluster);
+            le32_put(p + SubLogFat::pVCE + 8 * i + 4, pRun->pVC->pVCE[i].dwCount);
         }
         used += 8 * n;
         if (n > 0)
@@ -255,12 +256,12 @@ void qfat_log_genUpdateDe(LogRecord* pRec, uint32_t dwCluster, uint32_t dwOffset
                           const FatDeSFN* pNew, bool bLast)
 {
     uint8_t* p = qfat_log_beginSubLog(pRec, LM_SUBLOG_UPDATE_DE, bLast);
-    le32_put(p + 4, dwCluster);
-    le32_put(p + 8, dwOffset);
+    le32_put(p + SubLogUpdateDe::dwClusterSFNE, dwCluster);
+    le32_put(p + SubLogUpdateDe::dwOffsetSFNE, dwOffset);
     if (pOld != nullptr)
-        std::memcpy(p + 12, pOld, FAT_DE_SIZE);
-    std::memcpy(p + 44, pNew, FAT_DE_SIZE);
-    le32_put(p + 76, 0);
+        std::memcpy(p + SubLogUpdateDe::stOldDE, pOld, FAT_DE_SIZE);
+    std::memcpy(p + SubLogUpdateDe::stNewDE, pNew, FAT_DE_SIZE);
+    le32_put(p + SubLogUpdateDe::bUpdateXDE, 0);
     pRec->SetUsedSize(pRec->UsedSize() + SUBLOG_UPDATE_DE_SIZE);
 }
 
@@ -268,28 +269,28 @@ void qfat_log_genCreateDe(LogRecord* pRec, const LogDeSet* pSet, const wchar16* 
                           int32_t dwReserve, bool bLast)
 {
     uint8_t* p = qfat_log_beginSubLog(pRec, LM_SUBLOG_CREATE_DE, bLast);
-    le32_put(p + 4, pSet->dwCluster);
-    le32_put(p + 8, pSet->dwDeStartCluster);
-    le32_put(p + 12, pSet->dwDeStartOffset);
-    le32_put(p + 16, static_cast<uint32_t>(pSet->dwDeCount));
-    le32_put(p + 20, pSet->udwUid);
-    le32_put(p + 24, pSet->udwGid);
-    le16_put(p + 28, pSet->uwPerm);
-    le16_put(p + 32, 0);
-    le16_put(p + 34, static_cast<uint16_t>(-1));
-    std::memcpy(p + 36, &pSet->stDE, FAT_DE_SIZE);
+    le32_put(p + SubLogCreateDe::dwCluster, pSet->dwCluster);
+    le32_put(p + SubLogCreateDe::dwDeStartCluster, pSet->dwDeStartCluster);
+    le32_put(p + SubLogCreateDe::dwDeStartOffset, pSet->dwDeStartOffset);
+    le32_put(p + SubLogCreateDe::dwDeCount, static_cast<uint32_t>(pSet->dwDeCount));
+    le32_put(p + SubLogCreateDe::udwUid, pSet->udwUid);
+    le32_put(p + SubLogCreateDe::udwGid, pSet->udwGid);
+    le16_put(p + SubLogCreateDe::uwPerm, pSet->uwPerm);
+    le16_put(p + SubLogCreateDe::wNameInExtra, 0);
+    le16_put(p + SubLogCreateDe::wExtraNo, static_cast<uint16_t>(-1));
+    std::memcpy(p + SubLogCreateDe::stDE, &pSet->stDE, FAT_DE_SIZE);
     int32_t used = pRec->UsedSize() + SUBLOG_CREATE_DE_SIZE;
     int32_t dwInline = 2 * ((dwNameLen + 1) & ~1);
     if (psName == nullptr || dwNameLen == 0) {
-        le16_put(p + 30, 0);
+        le16_put(p + SubLogCreateDe::wNameLen, 0);
         pRec->AddFlag(LM_FLAG_DE_DIRTY);
     } else if ((pRec->Flag() & LM_FLAG_SYNC) || used + dwInline + dwReserve > pRec->dwSectorSize) {
-        le16_put(p + 30, 0);
+        le16_put(p + SubLogCreateDe::wNameLen, 0);
         pRec->AddFlag(LM_FLAG_SYNC);
     } else {
-        le16_put(p + 30, static_cast<uint16_t>(dwNameLen));
+        le16_put(p + SubLogCreateDe::wNameLen, static_cast<uint16_t>(dwNameLen));
         for (int32_t i = 0; i < dwNameLen; ++i)
-            le16_put(p + SUBLOG_CREATE_DE_SIZE + 2 * i, psName[i]);
+            le16_put(p + SubLogCreateDe::psName + 2 * i, psName[i]);
         used += dwInline;
         pRec->AddFlag(LM_FLAG_DE_DIRTY);
     }
@@ -299,11 +300,11 @@ void qfat_log_genCreateDe(LogRecord* pRec, const LogDeSet* pSet, const wchar16* 
 void qfat_log_genDeleteDe(LogRecord* pRec, const LogDeSet* pSet, bool bLast)
 {
     uint8_t* p = qfat_log_beginSubLog(pRec, LM_SUBLOG_DELETE_DE, bLast);
-    le32_put(p + 4, pSet->dwCluster);
-    le32_put(p + 8, pSet->dwDeStartCluster);
-    le32_put(p + 12, pSet->dwDeStartOffset);
-    le32_put(p + 16, static_cast<uint32_t>(pSet->dwDeCount));
-    std::memcpy(p + 20, &pSet->stDE, FAT_DE_SIZE);
+    le32_put(p + SubLogDeleteDe::udwCluster, pSet->dwCluster);
+    le32_put(p + SubLogDeleteDe::dwDeStartCluster, pSet->dwDeStartCluster);
+    le32_put(p + SubLogDeleteDe::dwDeStartOffset, pSet->dwDeStartOffset);
+    le32_put(p + SubLogDeleteDe::dwDeCount, static_cast<uint32_t>(pSet->dwDeCount));
+    std::memcpy(p + SubLogDeleteDe::stDE, &pSet->stDE, FAT_DE_SIZE);
     pRec->SetUsedSize(pRec->UsedSize() + SUBLOG_DELETE_DE_SIZE);
 }
 
@@ -312,11 +313,11 @@ void qfat_log_genDeleteDe(LogRecord* pRec, const LogDeSet* pSet, bool bLast)
 bool qfat_log_decodeOUSlot(const uint8_t* pSector, OULogSlot* pSlot)
 {
     *pSlot = OULogSlot{};
-    uint32_t n = le32_get(pSector + 8);
-    if (le32_get(pSector) != _LOG_VERSION || le32_get(pSector + 4) != LM_LOG_OPEN_UNLINK ||
-        n > LOG_OPEN_UNLINK_ENTRY_SLOT)
+    uint32_t n = le32_get(pSector + OULogHeader::udwValidEntry);
+    if (le32_get(pSector + OULogHeader::udwLogVer) != _LOG_VERSION ||
+        le32_get(pSector + OULogHeader::udwLogType) != LM_LOG_OPEN_UNLINK || n > LOG_OPEN_UNLINK_ENTRY_SLOT)
         return false;
-    std::memcpy(pSlot->pBitmap, pSector + 16, LOG_OPEN_UNLINK_BITMAP_BYTE);
+    std::memcpy(pSlot->pBitmap, pSector + OULogHeader::pBitmap, LOG_OPEN_UNLINK_BITMAP_BYTE);
     uint32_t dwBits = 0;
     for (uint8_t b : pSlot->pBitmap)
         dwBits += static_cast<uint32_t>(__builtin_popcount(b));
@@ -334,10 +335,10 @@ bool qfat_log_decodeOUSlot(const uint8_t* pSector, OULogSlot* pSlot)
 void qfat_log_encodeOUSlot(const OULogSlot* pSlot, uint8_t* pSector, uint32_t dwSectorSize)
 {
     std::memset(pSector, 0, dwSectorSize);
-    le32_put(pSector, _LOG_VERSION);
-    le32_put(pSector + 4, LM_LOG_OPEN_UNLINK);
-    le32_put(pSector + 8, pSlot->udwValidEntry);
-    std::memcpy(pSector + 16, pSlot->pBitmap, LOG_OPEN_UNLINK_BITMAP_BYTE);
+    le32_put(pSector + OULogHeader::udwLogVer, _LOG_VERSION);
+    le32_put(pSector + OULogHeader::udwLogType, LM_LOG_OPEN_UNLINK);
+    le32_put(pSector + OULogHeader::udwValidEntry, pSlot->udwValidEntry);
+    std::memcpy(pSector + OULogHeader::pBitmap, pSlot->pBitmap, LOG_OPEN_UNLINK_BITMAP_BYTE);
     for (uint32_t i = 0; i < LOG_OPEN_UNLINK_ENTRY_SLOT; ++i)
         le32_put(pSector + LOG_OPEN_UNLINK_HEADER_SIZE + 4 * i, pSlot->pdwEntries[i]);
 }

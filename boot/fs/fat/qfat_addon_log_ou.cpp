@@ -119,9 +119,10 @@ QFatErr qfat_log_registerOU(QFatNode* pNode, uint32_t dwOUCluster, uint32_t dwEA
     OUSlot slot(pNode->pVol, pCxt);
     if (!slot.Ok())
         return QFAT_ENOMEM;
-    QFatErr r = dwOUCluster != 0 ? Register(pNode, &pNode->stAddon.stOUI[0], dwOUCluster, &slot) : QFAT_OK;
+    QFatErr r = dwOUCluster != 0 ? Register(pNode, &pNode->stAddon.stOUI[LogOUInfo::dwOUEntryIndex], dwOUCluster, &slot)
+                                 : QFAT_OK;
     if (r >= 0 && dwEACluster != 0)
-        r = Register(pNode, &pNode->stAddon.stOUI[1], dwEACluster, &slot);
+        r = Register(pNode, &pNode->stAddon.stOUI[LogOUInfo::dwEAEntryIndex], dwEACluster, &slot);
     return r;
 }
 
@@ -132,9 +133,9 @@ QFatErr qfat_log_dropOU(QFatNode* pNode, ComCxt* pCxt)
     OUSlot slot(pNode->pVol, pCxt);
     if (!slot.Ok())
         return QFAT_ENOMEM;
-    QFatErr r = Drop(&pNode->stAddon.stOUI[0], &slot);
+    QFatErr r = Drop(&pNode->stAddon.stOUI[LogOUInfo::dwOUEntryIndex], &slot);
     if (r >= 0)
-        r = Drop(&pNode->stAddon.stOUI[1], &slot);
+        r = Drop(&pNode->stAddon.stOUI[LogOUInfo::dwEAEntryIndex], &slot);
     if (r >= 0)
         LI(pNode->pVol)->udwOUFreeSectorHint = slot.Index();
     return r;
@@ -176,8 +177,8 @@ QFatErr qfat_log_commitOU(QFatVol* pVol, ComCxt* pCxt)
 QFatErr qfat_log_unlinkOpenUnlinkedNode(QFatNode* pNode, ComCxt* pCxt)
 {
     QFatVol* pVol = pNode->pVol;
-    if (!LogIsOn(pVol) ||
-        (pNode->stAddon.stOUI[0] == _INVALID_ENTRY_INDEX && pNode->stAddon.stOUI[1] == _INVALID_ENTRY_INDEX))
+    if (!LogIsOn(pVol) || (pNode->stAddon.stOUI[LogOUInfo::dwOUEntryIndex] == _INVALID_ENTRY_INDEX &&
+                           pNode->stAddon.stOUI[LogOUInfo::dwEAEntryIndex] == _INVALID_ENTRY_INDEX))
         return QFAT_OK;
     if (qfat_log_isLogNode(pNode))
         return QFAT_EACCLOGFILE;

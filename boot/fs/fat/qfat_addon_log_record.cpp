@@ -149,8 +149,8 @@ QFatErr qfat_log_isAccessable(const QFatNode* pNode, uint32_t dwFlag)
 
 void qfat_log_initNode(QFatNode* pNode)
 {
-    pNode->stAddon.stOUI[0] = _INVALID_ENTRY_INDEX;
-    pNode->stAddon.stOUI[1] = _INVALID_ENTRY_INDEX;
+    pNode->stAddon.stOUI[LogOUInfo::dwOUEntryIndex] = _INVALID_ENTRY_INDEX;
+    pNode->stAddon.stOUI[LogOUInfo::dwEAEntryIndex] = _INVALID_ENTRY_INDEX;
 }
 
 QFatErr qfat_log_writeThrough(QFatVol* pVol, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt)

@@ -45,11 +45,11 @@ struct Run {
 
 QFatErr ReadRun(const Replay& x, const SubLogView& v, Run* pRun)
 {
-    pRun->udwPrevEOF = le32_get(v.p + 8);
-    pRun->dwCount = le32_get(v.p + 12);
-    pRun->udwFirstCluster = le32_get(v.p + 16);
-    pRun->udwHPAType = le32_get(v.p + 20);
-    pRun->dwExtents = le32_get(v.p + 24);
+    pRun->udwPrevEOF = le32_get(v.p + SubLogFat::udwPrevEOF);
+    pRun->dwCount = le32_get(v.p + SubLogFat::dwCount);
+    pRun->udwFirstCluster = le32_get(v.p + SubLogFat::udwFirstCluster);
+    pRun->udwHPAType = le32_get(v.p + SubLogFat::udwHPAType);
+    pRun->dwExtents = le32_get(v.p + SubLogFat::dwValidEntryCount);
     if (pRun->udwHPAType != _Normal && pRun->udwHPAType != _HPA)
         return QFAT_EINVALID;
     if ((pRun->udwPrevEOF != 0 && !ValidCluster(x, pRun->udwPrevEOF)) ||
@@ -57,7 +57,7 @@ QFatErr ReadRun(const Replay& x, const SubLogView& v, Run* pRun)
         return QFAT_EINVALID;
     uint64_t dwTotal = 0;
     for (uint32_t i = 0; i < pRun->dwExtents; ++i) {
-        QFatVCE e{le32_get(v.p + SUBLOG_FAT_SIZE + 8 * i), le32_get(v.p + SUBLOG_FAT_SIZE + 8 * i + 4)};
+        QFatVCE e{le32_get(v.p + SubLogFat::pVCE + 8 * i), le32_get(v.p + SubLogFat::pVCE + 8 * i + 4)};
         if (e.dwCount == 0 || !ValidCluster(x, e.dwCluster) || !ValidCluster(x, e.dwCluster + e.dwCount - 1) ||
             e.dwCluster + e.dwCount - 1 < e.dwCluster)
             return QFAT_EINVALID;
@@ -161,15 +161,16 @@ QFatErr EntryHolds(const Replay& x, uint32_t dwCluster, uint32_t dwClusterOfOffs
 
 QFatErr UpdateDe(const Replay& x, const SubLogView& v, bool bRedo)
 {
-    uint32_t dwCluster = le32_get(v.p + 4), dwOffset = le32_get(v.p + 8);
+    uint32_t dwCluster = le32_get(v.p + SubLogUpdateDe::dwClusterSFNE);
+    uint32_t dwOffset = le32_get(v.p + SubLogUpdateDe::dwOffsetSFNE);
     if (!ValidDePosition(x, dwCluster, dwOffset))
         return QFAT_EINVALID;
     // Owners are never logged by this engine: such a record is not one of ours.
-    if (le32_get(v.p + 76) != 0)
+    if (le32_get(v.p + SubLogUpdateDe::bUpdateXDE) != 0)
         return QFAT_EINVALID;
     FatDeSFN oldDE{}, newDE{};
-    std::memcpy(&oldDE, v.p + 12, FAT_DE_SIZE);
-    std::memcpy(&newDE, v.p + 44, FAT_DE_SIZE);
+    std::memcpy(&oldDE, v.p + SubLogUpdateDe::stOldDE, FAT_DE_SIZE);
+    std::memcpy(&newDE, v.p + SubLogUpdateDe::stNewDE, FAT_DE_SIZE);
     QFatErr r = EntryHolds(x, dwCluster, dwCluster, dwOffset, oldDE, newDE);
     if (r < 0)
         return r;
@@ -190,10 +191,12 @@ struct SetPos {
 
 QFatErr ReadSetPos(const Replay& x, const SubLogView& v, uint32_t dwDeOff, SetPos* pPos)
 {
-    pPos->dwParent = le32_get(v.p + 4);
-    pPos->dwStart = le32_get(v.p + 8);
-    pPos->dwOffset = le32_get(v.p + 12);
-    pPos->dwCount = static_cast<int32_t>(le32_get(v.p + 16));
+    // The set's place lies at the same offsets in a CREATE_DE and a DELETE_DE sub-log.
+    static_assert(SubLogCreateDe::dwDeCount == SubLogDeleteDe::dwDeCount);
+    pPos->dwParent = le32_get(v.p + SubLogDeleteDe::udwCluster);
+    pPos->dwStart = le32_get(v.p + SubLogDeleteDe::dwDeStartCluster);
+    pPos->dwOffset = le32_get(v.p + SubLogDeleteDe::dwDeStartOffset);
+    pPos->dwCount = static_cast<int32_t>(le32_get(v.p + SubLogDeleteDe::dwDeCount));
     std::memcpy(&pPos->stDE, v.p + dwDeOff, FAT_DE_SIZE);
     bool bRootArea = pPos->dwParent == QFATFS_FAT16_ROOT_CLUSTER && !VolIsFat32(x.pVol);
     if (!bRootArea && (!ValidCluster(x, pPos->dwParent) || !ValidDePosition(x, pPos->dwStart, pPos->dwOffset)))
@@ -249,8 +252,8 @@ QFatErr CreateSet(const Replay& x, const SubLogView& v, const SetPos& pos)
     QFatErr rHolds = SetHolds(x, pos);
     if (rHolds < 0)
         return rHolds;
-    auto wNameLen = static_cast<int16_t>(le16_get(v.p + 30));
-    bool bInExtra = le16_get(v.p + 32) == 1;
+    auto wNameLen = static_cast<int16_t>(le16_get(v.p + SubLogCreateDe::wNameLen));
+    bool bInExtra = le16_get(v.p + SubLogCreateDe::wNameInExtra) == 1;
     uint32_t dwSectorSize = static_cast<uint32_t>(x.pVol->stVolInfo.dwSectorSize);
     LocalBuffer set(static_cast<uint32_t>(FAT_DE_COUNT_MAX + 1) * FAT_DE_SIZE, x.pCxt);
     LocalBuffer name(dwSectorSize, x.pCxt);
@@ -273,7 +276,7 @@ QFatErr CreateSet(const Replay& x, const SubLogView& v, const SetPos& pos)
             psName[i] = le16_get(name.As<uint8_t>() + 2 * i);
     } else {
         for (int32_t i = 0; i < wNameLen; ++i)
-            psName[i] = le16_get(v.p + SUBLOG_CREATE_DE_SIZE + 2 * i);
+            psName[i] = le16_get(v.p + SubLogCreateDe::psName + 2 * i);
     }
     psName[wNameLen] = 0;
     int32_t dwLFN = 0;
@@ -309,14 +312,14 @@ QFatErr Step(const Replay& x, LogType dwType, const SubLogView& v, bool bRedo)
         case LM_SUBLOG_UPDATE_DE: return UpdateDe(x, v, bRedo);
         case LM_SUBLOG_CREATE_DE: {
             SetPos pos{};
-            QFatErr r = ReadSetPos(x, v, 36, &pos);
+            QFatErr r = ReadSetPos(x, v, SubLogCreateDe::stDE, &pos);
             if (r < 0)
                 return r;
             return bRedo ? CreateSet(x, v, pos) : DeleteSet(x, pos);
         }
         case LM_SUBLOG_DELETE_DE: {
             SetPos pos{};
-            QFatErr r = ReadSetPos(x, v, 20, &pos);
+            QFatErr r = ReadSetPos(x, v, SubLogDeleteDe::stDE, &pos);
             if (r < 0)
                 return r;
             return bRedo ? DeleteSet(x, pos) : QFAT_OK;

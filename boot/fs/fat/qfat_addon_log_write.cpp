@@ -57,9 +57,9 @@ bool ViewLazy(uint8_t* pRec, LazyView* pView)
             return false;
         uint8_t* p = pRec + (v.p - pRec);
         if (v.uwSublogType == LM_SUBLOG_UPDATE_DE && pView->pNewDE == nullptr)
-            pView->pNewDE = p + 44;
+            pView->pNewDE = p + SubLogUpdateDe::stNewDE;
         else if (v.uwSublogType == LM_SUBLOG_CREATE_DE && pView->pNewDE == nullptr)
-            pView->pNewDE = p + 36;
+            pView->pNewDE = p + SubLogCreateDe::stDE;
         else if (v.uwSublogType == LM_SUBLOG_ALLOC_FAT && pView->pFat == nullptr)
             pView->pFat = p;
     } while (v.uwNextSLFlag != LM_SUBLOG_FLAG_LAST);
@@ -78,7 +78,7 @@ bool MergeLazy(QFatVol* pVol, LogLazyWriter* pLLW, LogRecord* pRec)
     if (pLLW->wRecentLLSize == 0)
         return false;
     uint8_t* pLast = pLLW->pCurPtr - pLLW->wRecentLLSize;
-    LogType tLast = le32_get(pLast + 4), tNew = pRec->Type();
+    LogType tLast = le32_get(pLast + LogHeader::udwLogType), tNew = pRec->Type();
     if (!((tLast & ~LM_LOG_FLAG_MASK) & LM_LOG_LLW_FLAG_MASK) || tLast != tNew)
         return false;
     LazyView a{}, b{};
@@ -86,16 +86,16 @@ bool MergeLazy(QFatVol* pVol, LogLazyWriter* pLLW, LogRecord* pRec)
         return false;
     if (DeFirstCluster(pVol, a.pNewDE) != DeFirstCluster(pVol, b.pNewDE))
         return false;
-    uint32_t na = le32_get(a.pFat + 24), nb = le32_get(b.pFat + 24);
+    uint32_t na = le32_get(a.pFat + SubLogFat::dwValidEntryCount), nb = le32_get(b.pFat + SubLogFat::dwValidEntryCount);
     uint32_t dwMax = (SectorSize(pVol) - 156) / 8;
     if (na + nb > dwMax)
         return false;
     // Extents are the last part of the record: the batch's end is the end of the list.
-    if (a.pFat + SUBLOG_FAT_SIZE + 8 * na != pLLW->pCurPtr)
+    if (a.pFat + SubLogFat::pVCE + 8 * na != pLLW->pCurPtr)
         return false;
-    uint32_t udwPrevEOF = le32_get(b.pFat + 8);
+    uint32_t udwPrevEOF = le32_get(b.pFat + SubLogFat::udwPrevEOF);
     if (na > 0 && udwPrevEOF != 0) {
-        const uint8_t* e = a.pFat + SUBLOG_FAT_SIZE + 8 * (na - 1);
+        const uint8_t* e = a.pFat + SubLogFat::pVCE + 8 * (na - 1);
         if (udwPrevEOF != le32_get(e) + le32_get(e + 4) - 1)
             return false;
     }
@@ -103,26 +103,27 @@ bool MergeLazy(QFatVol* pVol, LogLazyWriter* pLLW, LogRecord* pRec)
         return false;
     uint32_t dwAdded = 0;
     for (uint32_t i = 0; i < nb; ++i) {
-        uint32_t c = le32_get(b.pFat + SUBLOG_FAT_SIZE + 8 * i), n = le32_get(b.pFat + SUBLOG_FAT_SIZE + 8 * i + 4);
-        uint8_t* pTail = a.pFat + SUBLOG_FAT_SIZE + 8 * (na - 1);
+        uint32_t c = le32_get(b.pFat + SubLogFat::pVCE + 8 * i), n = le32_get(b.pFat + SubLogFat::pVCE + 8 * i + 4);
+        uint8_t* pTail = a.pFat + SubLogFat::pVCE + 8 * (na - 1);
         if (na > 0 && le32_get(pTail) + le32_get(pTail + 4) == c) {
             le32_put(pTail + 4, le32_get(pTail + 4) + n);
             continue;
         }
-        le32_put(a.pFat + SUBLOG_FAT_SIZE + 8 * na, c);
-        le32_put(a.pFat + SUBLOG_FAT_SIZE + 8 * na + 4, n);
+        le32_put(a.pFat + SubLogFat::pVCE + 8 * na, c);
+        le32_put(a.pFat + SubLogFat::pVCE + 8 * na + 4, n);
         ++na;
         ++dwAdded;
     }
     std::memcpy(a.pNewDE, b.pNewDE, FAT_DE_SIZE);
-    le32_put(a.pFat + 12, le32_get(a.pFat + 12) + le32_get(b.pFat + 12));
-    le32_put(a.pFat + 24, na);
-    if (le32_get(a.pFat + 16) == 0 && na > 0)
-        le32_put(a.pFat + 16, le32_get(a.pFat + SUBLOG_FAT_SIZE));
-    le16_put(pLast + 16, static_cast<uint16_t>(le16_get(pLast + 16) + 8 * dwAdded));
+    le32_put(a.pFat + SubLogFat::dwCount,
+             le32_get(a.pFat + SubLogFat::dwCount) + le32_get(b.pFat + SubLogFat::dwCount));
+    le32_put(a.pFat + SubLogFat::dwValidEntryCount, na);
+    if (le32_get(a.pFat + SubLogFat::udwFirstCluster) == 0 && na > 0)
+        le32_put(a.pFat + SubLogFat::udwFirstCluster, le32_get(a.pFat + SubLogFat::pVCE));
+    le16_put(pLast + LogHeader::wUsedSize, static_cast<uint16_t>(le16_get(pLast + LogHeader::wUsedSize) + 8 * dwAdded));
     pLLW->pCurPtr += 8 * dwAdded;
     pLLW->wRecentLLSize = static_cast<int16_t>(pLLW->wRecentLLSize + 8 * dwAdded);
-    le32_put(pLast + 12, le32_get(pLast + 12) | pRec->Flag());
+    le32_put(pLast + LogHeader::uwFlag, le32_get(pLast + LogHeader::uwFlag) | pRec->Flag());
     return true;
 }
 
@@ -159,7 +160,7 @@ QFatErr OfferLazy(QFatVol* pVol, LogRecord* pRec, ComCxt* pCxt)
         pLLW->wLogSlot = pLI->wCurSlot;
         pLI->dwFlag &= ~LI_FLAG_NO_LOG;
     }
-    le32_put(pRec->p + 8, NextSeq(pLI));
+    le32_put(pRec->p + LogHeader::udwSeqNum, NextSeq(pLI));
     std::memcpy(pLLW->pCurPtr, pRec->p, dwSize);
     pLLW->pCurPtr += dwSize;
     pLLW->wRecentLLSize = static_cast<int16_t>(dwSize);
@@ -245,7 +246,7 @@ QFatErr qfat_log_writeSlot(QFatVol* pVol, int32_t dwSlot, LogRecord* pRec, ComCx
 {
     LogInfo* pLI = LI(pVol);
     uint32_t seq = pLI->udwSeqNum + 1;
-    le32_put(pRec->p + 8, seq);
+    le32_put(pRec->p + LogHeader::udwSeqNum, seq);
     int16_t used = pRec->UsedSize();
     le32_put(pRec->p + used, ~seq);
     pRec->SetUsedSize(used + LOG_TAIL_SIZE);
@@ -267,8 +268,8 @@ QFatErr qfat_log_flushLLW(QFatVol* pVol, ComCxt* pCxt)
         return QFAT_OK;
     LogInfo* pLI = LI(pVol);
     auto dwData = static_cast<uint32_t>(pLLW->pCurPtr - pLLW->pBuff);
-    le32_put(pLLW->pCurPtr, _LLW_CONFIRM);
-    le32_put(pLLW->pCurPtr + 4, dwData + LOG_CONFIRM_SIZE);
+    le32_put(pLLW->pCurPtr + LogConfirm::udwInvertedLogVer, _LLW_CONFIRM);
+    le32_put(pLLW->pCurPtr + LogConfirm::dwLogSize, dwData + LOG_CONFIRM_SIZE);
     uint32_t dwSize = SectorSize(pVol);
     uint32_t dwTotal = dwData + LOG_CONFIRM_SIZE;
     uint32_t dwSectors = (dwTotal + dwSize - 1) / dwSize;

@@ -206,7 +206,8 @@ TEST_F(PendingRename, RecoveryIsIdempotent)
     for (uint32_t k = 1; k <= writes; ++k) {
         for (uint32_t tear : {0u, 256u}) {
             ASSERT_TRUE(RunCommand("cp '" + crashed + "' '" + v.Path() + "'"));
-            v.RunCut(k, [] {}, 0, tear);
+            v.RunCut(
+                k, [] {}, 0, tear);
             ASSERT_EQ(v.Mount(), 0) << "cut at write " << k;
             ASSERT_EQ(v.Unmount(), 0);
             EXPECT_EQ(v.Image().Dd(firstFat, dataStart - firstFat), fats) << "cut at write " << k;
