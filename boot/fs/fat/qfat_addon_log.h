@@ -265,9 +265,6 @@ QFatErr qfat_log_setStatus(QFatNode* pNode, const struct QFatNodeStatus* pStatus
                            ComCxt* pCxt);
 QFatErr qfat_log_expandDir(QFatNode* pNode, uint32_t dwPrevEOF, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
 QFatErr qfat_log_truncateDir(QFatNode* pNode, uint32_t dwNewEOC, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
-// An operation this log does not describe: the log is left clean and the core writes the
-// operation through, so a cut leaves it to the core's own write order.
-QFatErr qfat_log_writeThrough(QFatVol* pVol, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
 
 // ---- Mount, placement and recovery -----------------------------------------------------------
 QFatErr qfat_log_mount(QFatVol* pVol, QFatMountFlag* pdwFlag, ComCxt* pCxt);

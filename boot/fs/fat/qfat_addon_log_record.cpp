@@ -10,9 +10,10 @@
 
 namespace {
 
-constexpr uint32_t NODE_ACCESS_CREATE = 0x1, NODE_ACCESS_UNLINK = 0x2, NODE_ACCESS_TRUNCATE = 0x4,
-                   NODE_ACCESS_WRITE = 0x8, NODE_ACCESS_SET_STAT = 0x10, NODE_ACCESS_RENAME = 0x20,
-                   NODE_ACCESS_DELETE_NODE = 0x40, NODE_ACCESS_MASK = 0x1FF;
+using NodeAccessFlag = uint32_t;
+constexpr NodeAccessFlag NODE_ACCESS_CREATE = 0x1, NODE_ACCESS_UNLINK = 0x2, NODE_ACCESS_TRUNCATE = 0x4,
+                         NODE_ACCESS_WRITE = 0x8, NODE_ACCESS_SET_STAT = 0x10, NODE_ACCESS_RENAME = 0x20,
+                         NODE_ACCESS_DELETE_NODE = 0x40, NODE_ACCESS_MASK = 0x1FF;
 
 // A sector-sized record on the call's private stack.
 class RecordBuffer {
@@ -151,15 +152,6 @@ void qfat_log_initNode(QFatNode* pNode)
 {
     pNode->stAddon.stOUI[LogOUInfo::dwOUEntryIndex] = _INVALID_ENTRY_INDEX;
     pNode->stAddon.stOUI[LogOUInfo::dwEAEntryIndex] = _INVALID_ENTRY_INDEX;
-}
-
-QFatErr qfat_log_writeThrough(QFatVol* pVol, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt)
-{
-    if (!LogIsOn(pVol))
-        return QFAT_OK;
-    *pdwCacheFlag |= QFAT_CACHE_SYNC;
-    // The records before it must not be replayed over this operation's writes.
-    return qfat_log_reset(pVol, QFAT_CACHE_SYNC, pCxt);
 }
 
 QFatErr qfat_log_create(QFatNode* pParent, QFatNode* pChild, const wchar16* psName, int32_t dwEntryCount,
@@ -428,30 +420,31 @@ QFatErr qfat_log_setStatus(QFatNode* pNode, const QFatNodeStatus* pStatus, QFatC
     return Commit(pVol, &b.rec, pdwCacheFlag, pCxt);
 }
 
-QFatErr qfat_log_expandDir(QFatNode* pNode, uint32_t dwPrevEOF, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt)
+namespace {
+// A directory's chain grown or cut at its end: written through, the record holding only
+// where the chain ends, the run itself read from the FAT at recovery.
+QFatErr DirChainRecord(QFatNode* pNode, LogType dwType, uint16_t uwFatType, uint32_t dwEnd, QFatCacheFlag* pdwCacheFlag,
+                       ComCxt* pCxt)
 {
     QFatVol* pVol = pNode->pVol;
     if (!LogIsOn(pVol))
         return QFAT_OK;
     *pdwCacheFlag |= QFAT_CACHE_SYNC;
-    RecordBuffer b(pVol, LM_LOG_EXPAND_DIR, *pdwCacheFlag, pCxt);
+    RecordBuffer b(pVol, dwType, *pdwCacheFlag, pCxt);
     if (!b.Ok())
         return QFAT_ENOMEM;
-    LogFatRun run{pNode->dwCluster, dwPrevEOF, 0, 0, HpaType(pNode), nullptr};
-    qfat_log_genFat(&b.rec, LM_SUBLOG_ALLOC_FAT, &run, _RSVD_SIZE_LOG_TAIL, true);
+    LogFatRun run{pNode->dwCluster, dwEnd, 0, 0, HpaType(pNode), nullptr};
+    qfat_log_genFat(&b.rec, uwFatType, &run, _RSVD_SIZE_LOG_TAIL, true);
     return Commit(pVol, &b.rec, pdwCacheFlag, pCxt);
+}
+}  // namespace
+
+QFatErr qfat_log_expandDir(QFatNode* pNode, uint32_t dwPrevEOF, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt)
+{
+    return DirChainRecord(pNode, LM_LOG_EXPAND_DIR, LM_SUBLOG_ALLOC_FAT, dwPrevEOF, pdwCacheFlag, pCxt);
 }
 
 QFatErr qfat_log_truncateDir(QFatNode* pNode, uint32_t dwNewEOC, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt)
 {
-    QFatVol* pVol = pNode->pVol;
-    if (!LogIsOn(pVol))
-        return QFAT_OK;
-    *pdwCacheFlag |= QFAT_CACHE_SYNC;
-    RecordBuffer b(pVol, LM_LOG_TRUNCATE_DIR, *pdwCacheFlag, pCxt);
-    if (!b.Ok())
-        return QFAT_ENOMEM;
-    LogFatRun run{pNode->dwCluster, dwNewEOC, 0, 0, HpaType(pNode), nullptr};
-    qfat_log_genFat(&b.rec, LM_SUBLOG_DEALLOC_FAT, &run, _RSVD_SIZE_LOG_TAIL, true);
-    return Commit(pVol, &b.rec, pdwCacheFlag, pCxt);
+    return DirChainRecord(pNode, LM_LOG_TRUNCATE_DIR, LM_SUBLOG_DEALLOC_FAT, dwNewEOC, pdwCacheFlag, pCxt);
 }

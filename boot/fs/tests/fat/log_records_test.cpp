@@ -255,6 +255,27 @@ TEST_F(LogProtocol, ConfirmTwiceWritesOneCheckpoint)
     EXPECT_EQ(SeqOf(Slot(v, 0)), seq);
 }
 
+// A batch that could not be written is dropped whole: the next record starts a new batch
+// rather than following a confirmation the medium never got.
+TEST_F(LogProtocol, AFailedBatchWriteEmptiesTheLazyWriter)
+{
+    Begin();
+    Append(10, 100, 1, 512, 0);
+    v.Fault().dwIoErrorAtCall = v.Fault().dwCalls + 1;
+    EXPECT_LT(qfat_log_flushLLW(Vol(), cxt), 0);
+    const LogLazyWriter* pLLW = qfat_log_lazyWriter();
+    EXPECT_EQ(pLLW->pVol, nullptr);
+    EXPECT_EQ(pLLW->wLogSlot, _LLW_SLOT_NOT_ASSIGNED);
+    EXPECT_EQ(pLLW->pCurPtr, pLLW->pBuff);
+    Append(20, 200, 1, 512, 0);
+    ASSERT_EQ(qfat_log_flushLLW(Vol(), cxt), QFAT_OK);
+    std::vector<uint8_t> b = Batch(0);
+    uint32_t size = 0;
+    ASSERT_EQ(qfat_log_checkBatch(b.data(), LOG_LLW_CACHE_SIZE, &size), QFAT_OK);
+    EXPECT_EQ(size, le16_get(b.data() + LogHeader::wUsedSize) + LOG_CONFIRM_SIZE) << "the new record alone";
+    EXPECT_EQ(le32_get(b.data() + LOG_HEADER_SIZE + SUBLOG_UPDATE_DE_SIZE + SubLogFat::udwCluster), 20u);
+}
+
 TEST(LogRecordBuilder, FiftyExtentsDoNotFitAndTheRecordIsWrittenThrough)
 {
     uint8_t buf[kSector];
