@@ -60,18 +60,7 @@ t_int32 LoggedVolume::MountStarted(t_mount_attr extra)
     return 0;
 }
 
-t_int32 LoggedVolume::Unmount()
-{
-    t_int32 err = 0;
-    if (mounted_ && qtl4_umount(u"/a/") != 0)
-        err = qtl4_get_errno();
-    mounted_ = false;
-    if (started_ && qtl4_terminate() != 0 && err == 0)
-        err = qtl4_get_errno();
-    started_ = false;
-    qtl4_pdev_host_image_detach(&ctx_);
-    return err;
-}
+t_int32 LoggedVolume::Unmount() { return StopImageStack(&mounted_, &started_, &ctx_); }
 
 void LoggedVolume::PowerOff()
 {
