@@ -50,6 +50,19 @@ TEST_P(EngineFormatted, KeepsTheLogInTheReservedSectorsAndMakesNoFile)
     EXPECT_TRUE(FsckClean(v.Path(), &report)) << report;
 }
 
+TEST_P(EngineFormatted, AnEmptyLogMountsWithoutAWrite)
+{
+    LoggedVolume v(GetParam());
+    ASSERT_TRUE(v.Formatted());
+    ASSERT_EQ(v.Mount(), 0);
+    ASSERT_EQ(qtl4_mkdir(u"/a/dir", 0), 0);
+    ASSERT_EQ(v.Unmount(), 0);
+    ASSERT_EQ(v.Start(), 0);
+    const uint32_t before = v.Fault().dwWrites;
+    ASSERT_EQ(v.MountStarted(), 0);
+    EXPECT_EQ(v.Fault().dwWrites, before) << "slot 0 held the empty record: nothing to replay or clean";
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, EngineFormatted, ::testing::Values(LogLayout::kEngineFat16, LogLayout::kEngineFat32),
                          [](const auto& p) { return std::string(LayoutName(p.param)); });
 
