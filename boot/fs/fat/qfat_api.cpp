@@ -206,6 +206,91 @@ QFatErr QFAT_CheckPermission(QFatNode* pNode)
     return qfat_addon_isAccessable(pNode, 511) != 0 ? QFAT_EACCESS : QFAT_OK;
 }
 
+uint32_t QFAT_GetParentCluster(const QFatNode* pNode) { return pNode->dwClusterOfParent; }
+uint8_t QFAT_GetAttribute(const QFatNode* pNode) { return pNode->stDE.bAttr; }
+uint16_t QFAT_GetLastAccessDate(const QFatNode* pNode) { return le16_get(pNode->stDE.wLstAccDate); }
+// FAT keeps a date of last access only.
+uint16_t QFAT_GetLastAccessTime(const QFatNode*) { return 0; }
+uint16_t QFAT_GetWriteDate(const QFatNode* pNode) { return le16_get(pNode->stDE.wWrtDate); }
+uint16_t QFAT_GetWriteTime(const QFatNode* pNode) { return le16_get(pNode->stDE.wWrtTime); }
+uint16_t QFAT_GetCreateDate(const QFatNode* pNode) { return le16_get(pNode->stDE.wCrtDate); }
+uint16_t QFAT_GetCreateTime(const QFatNode* pNode) { return le16_get(pNode->stDE.wCrtTime); }
+int32_t QFAT_GetClusterSize(const QFatVol* pVol) { return pVol->stVolInfo.dwClusterSize; }
+int32_t QFAT_GetSectorSize(const QFatVol* pVol) { return pVol->stVolInfo.dwSectorSize; }
+int32_t QFAT_GetSectorSizeBits(const QFatVol* pVol) { return pVol->stVolInfo.wSectorSizeBits; }
+uint32_t QFAT_GetFirstDataSector(const QFatVol* pVol) { return pVol->stVolInfo.dwFirstDataSector; }
+int32_t QFAT_GetClusterCountPerFATSectorBits(const QFatVol* pVol) { return pVol->stVolInfo.wClusterPerFatSectorBits; }
+
+namespace {
+
+// The geometry of the volume given when it is mounted, else of a valid node's volume.
+const FatVolInfo* GeometryOf(const QFatVol* pVol, const QFatNode* pNode)
+{
+    if (pVol != nullptr && (pVol->dwFlag & VOL_MOUNTED) != 0)
+        return &pVol->stVolInfo;
+    if (pNode != nullptr && (pNode->dwFlag & NODE_VALID) != 0)
+        return &pNode->pVol->stVolInfo;
+    return nullptr;
+}
+
+template <typename Field>
+QFatErr GetGeometry(const QFatVol* pVol, const QFatNode* pNode, int32_t* pdwValue, Field field)
+{
+    const FatVolInfo* pVI = GeometryOf(pVol, pNode);
+    if (pVI == nullptr || pdwValue == nullptr)
+        return QFAT_EINVALID;
+    *pdwValue = field(*pVI);
+    return QFAT_OK;
+}
+
+}  // namespace
+
+QFatErr QFAT_GetClusterSizeBits(const QFatVol* pVol, const QFatNode* pNode, int32_t* pdwValue)
+{
+    return GetGeometry(pVol, pNode, pdwValue, [](const FatVolInfo& v) { return v.dwClusterSizeBits; });
+}
+QFatErr QFAT_GetClusterSizeMask(const QFatVol* pVol, const QFatNode* pNode, int32_t* pdwValue)
+{
+    return GetGeometry(pVol, pNode, pdwValue, [](const FatVolInfo& v) { return v.dwClusterSizeMask; });
+}
+QFatErr QFAT_GetSectorPerCluster(const QFatVol* pVol, const QFatNode* pNode, int32_t* pdwValue)
+{
+    return GetGeometry(pVol, pNode, pdwValue, [](const FatVolInfo& v) { return int32_t(v.wSectorPerCluster); });
+}
+QFatErr QFAT_GetSectorPerClusterBits(const QFatVol* pVol, const QFatNode* pNode, int32_t* pdwValue)
+{
+    return GetGeometry(pVol, pNode, pdwValue, [](const FatVolInfo& v) { return int32_t(v.wSectorPerClusterBits); });
+}
+QFatErr QFAT_GetSectorSizeMask(const QFatVol* pVol, const QFatNode* pNode, int32_t* pdwValue)
+{
+    return GetGeometry(pVol, pNode, pdwValue, [](const FatVolInfo& v) { return int32_t(v.wSectorSizeMask); });
+}
+uint32_t QFAT_GetFatSectorOfCluster(const QFatNode* pNode)
+{
+    const FatVolInfo& v = pNode->pVol->stVolInfo;
+    return (pNode->dwCluster >> v.wClusterPerFatSectorBits) + v.dwFirstFatSector;
+}
+uint32_t QFAT_GetOffsetOfFatSector(const QFatNode* pNode)
+{
+    const FatVolInfo& v = pNode->pVol->stVolInfo;
+    return pNode->dwCluster & ((1u << v.wClusterPerFatSectorBits) - 1);
+}
+QFatErr QFAT_GetRootNode(QFatVol* pVol, QFatNode* pNode)
+{
+    if (!Initialised())
+        return QFAT_EINIT;
+    *pNode = *pVol->pRoot;
+    return QFAT_OK;
+}
+void* QFAT_GetInode(const QFatNode* pNode) { return pNode->pInode; }
+bool QFAT_NodeIsFile(const QFatNode* pNode) { return !NodeIsDir(pNode); }
+bool QFAT_NodeIsSymbolicFile(const QFatNode* pNode) { return qfat_addon_isSymlink(pNode); }
+void QFAT_ResetNodeStruct(QFatNode* pNode) { qfat_node_resetNodeStruct(pNode); }
+QFatErr QFAT_GetGUIDFromNode(QFatNode* pNode, QFatExtendedDirEntryInfo* pXDEInfo)
+{
+    return qfat_addon_GetGUIDFromNode(pNode, pXDEInfo);
+}
+
 QFatErr QFAT_CreateSymlink(QFatNode* pNodeParent, QFatNode* pNodeChild, const wchar16* psName, const wchar16* psPath,
                            QFatCreateFlag dwFlag, void* pAddonInfo)
 {

@@ -125,6 +125,11 @@ QFatErr FillNode(QFatNode* pDir, FatGetNodeDe* pNodeDE, ReaddirInfo* pRI)
     if (r < 0)
         return r;
     qfat_node_fillNodeInfo(pRI->pNode, pNodeDE, nullptr);
+    r = qfat_node_checkDeStart(pRI->pNode);
+    if (r < 0) {
+        qfat_node_terminateNode(pRI->pNode);
+        return r;
+    }
     pRI->pNode->dwFlag |= NODE_VALID;
     return QFAT_OK;
 }

@@ -18,7 +18,7 @@ constexpr uint32_t INIT_COMMON = 0x01, INIT_DIR = 0x02, INIT_FILE = 0x04, INIT_N
 QFatVol* Vol(void* p) { return static_cast<QFatVol*>(p); }
 bool Mounted(void* p) { return (Vol(p)->dwFlag & VOL_MOUNTED) != 0; }
 
-QFatErr fsctlIsVolFAT32(void* p0, void* p1, void*, ComCxt*)
+QFatErr _fsctlIsVolFAT32(void* p0, void* p1, void*, ComCxt*)
 {
     if (!(gstQFatMain.dwFlag & QFAT_MAIN_INIT))
         return QFAT_EINIT;
@@ -27,7 +27,7 @@ QFatErr fsctlIsVolFAT32(void* p0, void* p1, void*, ComCxt*)
     *static_cast<bool*>(p1) = VolIsFat32(Vol(p0));
     return QFAT_OK;
 }
-QFatErr fsctlGetRootClusterNo(void* p0, void* p1, void*, ComCxt*)
+QFatErr _fsctlGetRootClusterNo(void* p0, void* p1, void*, ComCxt*)
 {
     if (!(gstQFatMain.dwFlag & QFAT_MAIN_INIT))
         return QFAT_EINIT;
@@ -38,7 +38,7 @@ QFatErr fsctlGetRootClusterNo(void* p0, void* p1, void*, ComCxt*)
     *static_cast<uint32_t*>(p1) = Vol(p0)->pRoot->dwCluster;
     return QFAT_OK;
 }
-QFatErr fsctlGetRootNode(void* p0, void* p1, void*, ComCxt*)
+QFatErr _fsctlGetRootNode(void* p0, void* p1, void*, ComCxt*)
 {
     if (p0 == nullptr || p1 == nullptr)
         return QFAT_EINVALID;
@@ -47,7 +47,7 @@ QFatErr fsctlGetRootNode(void* p0, void* p1, void*, ComCxt*)
     *static_cast<QFatNode*>(p1) = *Vol(p0)->pRoot;
     return QFAT_OK;
 }
-QFatErr fsctlSyncVol(void* p0, void*, void*, ComCxt* pCxt)
+QFatErr _fsctlSyncVol(void* p0, void*, void*, ComCxt* pCxt)
 {
     if (p0 == nullptr)
         return QFAT_EINVALID;
@@ -55,14 +55,38 @@ QFatErr fsctlSyncVol(void* p0, void*, void*, ComCxt* pCxt)
         return QFAT_EACCESS;
     return qfat_vol_sync(Vol(p0), true, pCxt);
 }
-QFatErr fsctlIsValidBootSector(void* p0, void*, void*, ComCxt*)
+QFatErr _fsctlIsValidBootSector(void* p0, void*, void*, ComCxt*)
 {
     if (p0 == nullptr)
         return QFAT_EINVALID;
     return QFATFS_IsValidBootSector(static_cast<const uint8_t*>(p0));
 }
-QFatErr fsctlAddCache(void*, void*, void*, ComCxt*) { return QFAT_ENOSUPPORT; }
-QFatErr fsctlLDevIO(void* p0, void* p1, void*, ComCxt* pCxt)
+// The sector cache of one sector size in memory the caller lends until it takes it back.
+QFatErr _fsctlAddCache(void* p0, void*, void*, ComCxt* pCxt)
+{
+    if (p0 == nullptr)
+        return QFAT_EINVALID;
+    const auto* pAdd = static_cast<const QFatAddCache*>(p0);
+    return QFATFS_AddCache(pAdd->pBuff, pAdd->dwSize, pAdd->dwSectorSize, pCxt);
+}
+QFatErr _fsctlRemoveCache(void* p0, void*, void*, ComCxt* pCxt)
+{
+    if (p0 == nullptr)
+        return QFAT_EINVALID;
+    return QFATFS_RemoveCache(static_cast<QFatRemoveCache*>(p0)->pBuff, pCxt);
+}
+// QFAT_OK1 with the cache's memory in the record when a cache of its sector size exists.
+QFatErr _fsctlChkCache(void* p0, void*, void*, ComCxt* pCxt)
+{
+    if (p0 == nullptr)
+        return QFAT_EINVALID;
+    auto* pRecord = static_cast<QFatAddCache*>(p0);
+    QFatCheckCache check{pRecord->pBuff, pRecord->dwSize, pRecord->dwSectorSize};
+    QFatErr r = QFATFS_ChkCache(&check, pCxt);
+    pRecord->pBuff = check.pBuff;
+    return r;
+}
+QFatErr _fsctlLDevIO(void* p0, void* p1, void*, ComCxt* pCxt)
 {
     if (p0 == nullptr || p1 == nullptr)
         return QFAT_EINVALID;
@@ -70,10 +94,9 @@ QFatErr fsctlLDevIO(void* p0, void* p1, void*, ComCxt* pCxt)
 }
 
 using FSCtlHandler = QFatErr (*)(void*, void*, void*, ComCxt*);
-// Lending memory to the sector cache is not offered by this build's cache.
-const FSCtlHandler pFSCtlCmdTable[] = {fsctlIsVolFAT32, fsctlGetRootClusterNo,  fsctlGetRootNode,
-                                       fsctlSyncVol,    fsctlIsValidBootSector, fsctlAddCache,
-                                       fsctlAddCache,   fsctlAddCache,          fsctlLDevIO};
+const FSCtlHandler pFSCtlCmdTable[] = {_fsctlIsVolFAT32,  _fsctlGetRootClusterNo,  _fsctlGetRootNode,
+                                       _fsctlSyncVol,     _fsctlIsValidBootSector, _fsctlAddCache,
+                                       _fsctlRemoveCache, _fsctlChkCache,          _fsctlLDevIO};
 
 QFatErr qfat_main_cacheCallBack(FatVolInfo* pVI, uint32_t dwSector, QFatCacheFlag dwFlag, ComCxt* pCxt)
 {

@@ -86,6 +86,8 @@ void qfat_node_resetNodeStruct(QFatNode* pNode);
 QFatErr qfat_node_lookup(QFatNode* pNodeParent, QFatNode* pNodeChild, const wchar16* psName, uint32_t dwOffset,
                          uint32_t dwFlag, void* pAddonInfo, ComCxt* pCxt);
 void qfat_node_fillNodeInfo(QFatNode* pNode, const FatGetNodeDe* pNodeDE, void* pAddonInfo);
+// QFAT_EFAT when the node's short entry names a first cluster that no entry may hold.
+QFatErr qfat_node_checkDeStart(const QFatNode* pNode);
 QFatErr qfat_node_getStatusFromDe(QFatNode* pNode, const FatDeSFN* pDE, uint32_t dwDeCluster, uint32_t dwDeOffset,
                                   struct QFatNodeStatus* pStatus);
 QFatErr qfat_node_create(QFatNode* pNodeParent, QFatNode* pNodeChild, const wchar16* psName, uint32_t dwFlag,

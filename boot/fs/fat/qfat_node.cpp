@@ -79,6 +79,25 @@ void qfat_node_fillNodeInfo(QFatNode* pNode, const FatGetNodeDe* pNodeDE, void* 
     qfat_addon_fillNodeInfo(pNode, pNodeDE, pAddonInfo);
 }
 
+// A node's chain starts in the data area, or nowhere for an empty file. Anything else
+// (cluster 1, which addresses the FAT16 root area, a cluster past the last, a bad-cluster
+// or end mark, a directory or a sized file without a cluster) would have the node's reads
+// and writes land in another directory or outside the data area, so the entry is refused
+// as damage. The dot entries of a subdirectory are no nodes of their own: ".." names the
+// root with 0.
+QFatErr qfat_node_checkDeStart(const QFatNode* pNode)
+{
+    const FatDeSFN* pDE = &pNode->stDE;
+    if ((pNode->dwFlag & NODE_ROOT_DIR) || std::memcmp(pDE->sName, FAT_DE_DOT, FAT_SFN_NAME_CHAR) == 0 ||
+        std::memcmp(pDE->sName, FAT_DE_DOTDOT, FAT_SFN_NAME_CHAR) == 0)
+        return QFAT_OK;
+    uint32_t dwCluster = DeGetCluster(pDE, VolIsFat32(pNode->pVol));
+    if (IsDataCluster(&pNode->pVol->stVolInfo, dwCluster))
+        return QFAT_OK;
+    bool bEmptyFile = !(pDE->bAttr & QFAT_ATTR_DIR) && DeGetSize(pDE) == 0;
+    return dwCluster == 0 && bEmptyFile ? QFAT_OK : QFAT_EFAT;
+}
+
 QFatErr qfat_node_getStatusFromDe(QFatNode* pNode, const FatDeSFN* pDE, uint32_t dwDeCluster, uint32_t dwDeOffset,
                                   QFatNodeStatus* pStatus)
 {

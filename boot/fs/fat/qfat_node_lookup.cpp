@@ -274,6 +274,8 @@ QFatErr qfat_node_lookupName(QFatNode* pNodeParent, QFatNode* pNodeChild, const 
                     : PlainLookup(pNodeParent, pNodeChild, nde, pCxt);
     }
     if (r >= 0)
+        r = qfat_node_checkDeStart(pNodeChild);
+    if (r >= 0)
         r = qfat_addon_afterLookup(pNodeParent, pNodeChild, dwFlag, pCxt);
     (void)pAddonInfo;
     return r;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "qfat_addon.h"
+#include "qfat_addon_misc.h"
 #include "qfat_api.h"
 #include "qfat_modules.h"
 #include "qfatfs_api.h"
@@ -61,6 +62,15 @@ QFatErr FreeChain(QFatNode* pNode, NodeUnlinkFlag dwNUFlag, QFatCacheFlag dwCach
     return qfat_misc_deallocateCluster(pNode, 0, pNode->dwCluster, 0, nullptr, dwFA, dwCache, pCxt);
 }
 
+// A secure unlink zeroes the chain while the entry still claims it, so that a cut or a
+// failed write leaves the file in place, to be unlinked again, never its bytes on clusters
+// that no entry claims. A volume that erases freed sectors erases them at the free instead.
+bool ZeroesChainFirst(QFatNode* pNode, NodeUnlinkFlag dwNUFlag)
+{
+    return (dwNUFlag & NODE_UNLINK_SECURE) && !(dwNUFlag & NODE_UNLINK_OPEN) &&
+           !(pNode->pVol->dwFlag & VOL_ADDON_ERASE_SECTOR) && IsDataCluster(VI(pNode), pNode->dwCluster);
+}
+
 bool SameVolumeMount(const QFatNode* a, const QFatNode* b)
 {
     return a->pVol == b->pVol && a->dwTimeStamp == b->dwTimeStamp;
@@ -91,12 +101,18 @@ QFatErr qfat_node_unlink(QFatNode* pNodeParent, QFatNode* pNode, NodeUnlinkFlag 
     ++pVol->wRefCount;
     QFatErr r = qfat_addon_unlink(pNodeParent, pNode, vc.Get(), dwNUFlag, &dwCache, pCxt);
     if (r >= 0 && r != QFAT_DONE) {
-        r = DeleteEntrySet(pNode, dwCache, true, pCxt);
+        NodeUnlinkFlag dwFreeFlag = dwNUFlag;
+        if (ZeroesChainFirst(pNode, dwNUFlag)) {
+            r = qfat_addon_misc_secureDeallocate(pVol, pNode->dwCluster, 0, pCxt);
+            dwFreeFlag &= ~NODE_UNLINK_SECURE;
+        }
+        if (r >= 0)
+            r = DeleteEntrySet(pNode, dwCache, true, pCxt);
         bool bFree = !(dwNUFlag & NODE_UNLINK_OPEN) && pNode->dwCluster != 0;
         if (r >= 0 && bFree)
             r = qfat_node_barrier(pVol, pCxt);
         if (r >= 0 && bFree)
-            r = FreeChain(pNode, dwNUFlag, dwCache, pCxt);
+            r = FreeChain(pNode, dwFreeFlag, dwCache, pCxt);
     }
     QFatErr r2 = qfat_addon_afterUnlink(pNodeParent, pNode, dwNUFlag, r >= 0, pCxt);
     if (r >= 0) {

@@ -185,7 +185,7 @@ QFatErr fsctlCache(uint32_t dwCmd, FS_NATIVE_CACHE* pIn)
 {
     QFatAddCache cache{pIn->pBuff, pIn->dwSize, pIn->dwSectorSize};
     QFatErr r = QFAT_FSCtl(dwCmd, &cache, nullptr, nullptr);
-    if (dwCmd != QFAT_FSCTL_CHK_CACHE)
+    if (dwCmd != QFAT_FSCTL_CHK_CACHE || r < 0)
         return r;
     if (r != QFAT_OK1)
         return QFAT_ENOENT;

@@ -423,6 +423,9 @@ QFatErr qfat_fs_cache_putCache(QFatfsCacheInfo* pCache)
 
 QFatErr qfat_fs_cache_addCache(void* pBuff, int32_t dwSize, int32_t dwSectorSize)
 {
+    // A size without memory would lay the cache over address 0.
+    if (pBuff == nullptr)
+        return QFAT_EINVALID;
     if (lookupCache(dwSectorSize) != nullptr)
         return QFAT_EBUSY;
     QFatfsCacheInfo* c = nullptr;
@@ -431,8 +434,12 @@ QFatErr qfat_fs_cache_addCache(void* pBuff, int32_t dwSize, int32_t dwSectorSize
 
 QFatErr qfat_fs_cache_removeCache(void* pBuff, ComCxt* pCxt)
 {
-    auto* c = reinterpret_cast<QFatfsCacheInfo*>(AlignUp(reinterpret_cast<uintptr_t>(pBuff)));
-    if (c->bSig != CACHE_SIG)
+    // Only a cache on the list is taken: the caller's pointer is never read as one.
+    QFatfsCacheInfo* c = nullptr;
+    for (EssDList* p = g_stMain.dlCaches.pNext; p != &g_stMain.dlCaches && c == nullptr; p = p->pNext)
+        if (reinterpret_cast<uintptr_t>(OfCacheList(p)) == AlignUp(reinterpret_cast<uintptr_t>(pBuff)))
+            c = OfCacheList(p);
+    if (c == nullptr)
         return QFAT_EINVALID;
     if (c->wRefCount > 0)
         return QFAT_EBUSY;

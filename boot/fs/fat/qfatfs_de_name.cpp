@@ -19,7 +19,7 @@ struct OemPart {
     int32_t dwWidth;
 };
 
-QFatErr convertToOemName(const FatVolInfo* pVI, const OemPart& part, FatNameType* pType, int32_t* pdwBytes)
+QFatErr _convertToOemName(const FatVolInfo* pVI, const OemPart& part, FatNameType* pType, int32_t* pdwBytes)
 {
     const bool os = IsOS(pVI);
     FatNameType t = *pType & ~(FAT_NAME_LOWER | FAT_NAME_UPPER);
@@ -91,7 +91,7 @@ QFatErr convertToOemName(const FatVolInfo* pVI, const OemPart& part, FatNameType
     return QFAT_OK;
 }
 
-uint8_t setDeSfnCaseType(bool bNameUpper, bool bExtUpper)
+uint8_t _setDeSfnCaseType(bool bNameUpper, bool bExtUpper)
 {
     uint8_t r = static_cast<uint8_t>((bNameUpper ? FAT_DE_SFN_NAME_UPPER : 0) | (bExtUpper ? FAT_DE_SFN_EXT_UPPER : 0));
     if (r == 0)
@@ -111,17 +111,18 @@ QFatErr NameOnly(const FatVolInfo* pVI, const wchar16* psUnits, int32_t dwLen, F
 {
     int32_t bytes = 0;
     QFatErr r =
-        convertToOemName(pVI, OemPart{psUnits, dwLen, pDE->sName, FAT_SFN_NAME_PART_LEN}, &pOut->dwType, &bytes);
+        _convertToOemName(pVI, OemPart{psUnits, dwLen, pDE->sName, FAT_SFN_NAME_PART_LEN}, &pOut->dwType, &bytes);
     if (r < 0)
         return r;
     memset(pDE->sName + FAT_SFN_NAME_PART_LEN, ' ', FAT_SFN_EXT_PART_LEN);
     pOut->dwSfnNameSize = bytes;
     pOut->dwExtPartLen = 0;
-    pDE->bNTRes = bCaseFlags ? setDeSfnCaseType((pOut->dwType & FAT_NAME_UPPER) != 0, false) : 0;
+    pDE->bNTRes = bCaseFlags ? _setDeSfnCaseType((pOut->dwType & FAT_NAME_UPPER) != 0, false) : 0;
     return QFAT_OK;
 }
 
-QFatErr genShortNameForDe(const FatVolInfo* pVI, const wchar16* psName, int32_t n, FatDeSFN* pDE, ShortNameResult* pOut)
+QFatErr _genShortNameForDe(const FatVolInfo* pVI, const wchar16* psName, int32_t n, FatDeSFN* pDE,
+                           ShortNameResult* pOut)
 {
     pOut->dwType = n <= FAT_DE_SFN_MAX_LENGTH ? FAT_NAME_SFN : 0;
     pDE->bNTRes = 0;
@@ -150,7 +151,7 @@ QFatErr genShortNameForDe(const FatVolInfo* pVI, const wchar16* psName, int32_t 
         r = NameOnly(pVI, psName + dot + 1, n - dot - 1, pDE, pOut, false);
     } else {
         int32_t bytes = 0;
-        r = convertToOemName(pVI, OemPart{psName, dot, pDE->sName, FAT_SFN_NAME_PART_LEN}, &pOut->dwType, &bytes);
+        r = _convertToOemName(pVI, OemPart{psName, dot, pDE->sName, FAT_SFN_NAME_PART_LEN}, &pOut->dwType, &bytes);
         if (r < 0) {
             pOut->dwType &= ~FAT_NAME_SFN;
             r = NameOnly(pVI, psName + dot + 1, n - dot - 1, pDE, pOut, false);
@@ -158,7 +159,7 @@ QFatErr genShortNameForDe(const FatVolInfo* pVI, const wchar16* psName, int32_t 
             bool nameUpper = (pOut->dwType & FAT_NAME_UPPER) != 0;
             pOut->dwSfnNameSize = bytes;
             int32_t extBytes = 0;
-            r = convertToOemName(
+            r = _convertToOemName(
                 pVI, OemPart{psName + dot + 1, n - dot - 1, pDE->sName + FAT_SFN_NAME_PART_LEN, FAT_SFN_EXT_PART_LEN},
                 &pOut->dwType, &extBytes);
             if (r == QFAT_EINVALID && n - dot - 1 == 0) {
@@ -167,7 +168,7 @@ QFatErr genShortNameForDe(const FatVolInfo* pVI, const wchar16* psName, int32_t 
             }
             if (r >= 0) {
                 bool extUpper = (pOut->dwType & FAT_NAME_UPPER) != 0;
-                pDE->bNTRes = setDeSfnCaseType(nameUpper, extUpper);
+                pDE->bNTRes = _setDeSfnCaseType(nameUpper, extUpper);
                 pOut->dwNamePartLen = dot;
                 pOut->dwExtPartLen = n - dot - 1;
             }
@@ -332,7 +333,7 @@ QFatErr qfat_fs_de_adjustNameToFatFormat(const FatVolInfo* pVI, wchar16* psName,
             return QFAT_EINVALID;
 
     ShortNameResult res{};
-    QFatErr r = genShortNameForDe(pVI, psName, n, pDE, &res);
+    QFatErr r = _genShortNameForDe(pVI, psName, n, pDE, &res);
     if (r < 0)
         return r;
     if ((pVI->dwVIFlag & VI_FLAG_LFN_ONLY) != 0) {
@@ -350,7 +351,7 @@ QFatErr qfat_fs_de_adjustNameToFatFormat(const FatVolInfo* pVI, wchar16* psName,
 QFatErr qfat_fs_de_genSFNE(const FatVolInfo* pVI, const wchar16* psName, int32_t dwNameLen, FatDeSFN* pDE)
 {
     ShortNameResult res{};
-    return genShortNameForDe(pVI, psName, dwNameLen, pDE, &res);
+    return _genShortNameForDe(pVI, psName, dwNameLen, pDE, &res);
 }
 
 int32_t qfat_fs_de_getNumericTail(const FatDeSFN* pDE)

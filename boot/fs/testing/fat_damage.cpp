@@ -55,7 +55,10 @@ void Fat16Patch::SetLink(uint32_t cluster, uint32_t next) const
                      {static_cast<uint8_t>(next), static_cast<uint8_t>(next >> 8)});
 }
 
-bool MakeLoopingDirectoryVolume(const DiskImage& image, LoopingDirectory kind)
+namespace {
+
+// /E with its 14 files, /F and /KEPT.BIN on a fresh FAT16 volume of 512-byte clusters.
+bool MakeDirectoriesToDamage(const DiskImage& image)
 {
     if (!MakeFat(image, 16, 1))
         return false;
@@ -67,7 +70,14 @@ bool MakeLoopingDirectoryVolume(const DiskImage& image, LoopingDirectory kind)
     WriteHostFile(host.Path() + "/KEPT.BIN", PatternBytes(3000, 5));
     // Three clusters of bytes that read as entries in use, never as the end of a directory.
     WriteHostFile(host.Path() + "/F", std::string(3 * 512, 'A'));
-    if (!McopyIn(image.Path(), host.Path()))
+    return McopyIn(image.Path(), host.Path());
+}
+
+}  // namespace
+
+bool MakeLoopingDirectoryVolume(const DiskImage& image, LoopingDirectory kind)
+{
+    if (!MakeDirectoriesToDamage(image))
         return false;
     Fat16Patch fat(image);
     uint32_t e = fat.EntryCluster("E          ");
@@ -83,5 +93,13 @@ bool MakeLoopingDirectoryVolume(const DiskImage& image, LoopingDirectory kind)
         return false;
     fat.SetEntryCluster("E          ", second);
     fat.SetLink(third, third);
+    return true;
+}
+
+bool MakeDirectoryInRootAreaVolume(const DiskImage& image)
+{
+    if (!MakeDirectoriesToDamage(image))
+        return false;
+    Fat16Patch(image).SetEntryCluster("E          ", 1);
     return true;
 }

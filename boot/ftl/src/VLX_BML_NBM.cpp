@@ -88,27 +88,66 @@ VLXResult VLX_BML_ResumeOp(uint32_t nVol)
     return VLX_BML_SUCCESS;
 }
 
+namespace {
+
+// Takes interrupts [0, nCount) down again, OS side then platform side, as blocking mode does.
+void ReleaseInts(uint32_t nCount)
+{
+    for (uint32_t i = 0; i < nCount; ++i) {
+        VLX_OAM_ClrNDisableInt(i);
+        VLX_OAM_DeinitInt(i);
+        VLX_PAM_DeinitInt(i);
+    }
+}
+
+// Sets up the 8 logical interrupts and the volume's event; a step that fails undoes the
+// steps before it, so that nothing is left half set up.
+VLXResult SetUpInterruptsAndEvent(BmlVolCxt* v)
+{
+    for (uint32_t i = 0; i < kLogicalInts; ++i) {
+        if (VLX_PAM_InitInt(i) != VLX_PAM_SUCCESS) {
+            ReleaseInts(i);
+            return VLX_BML_PAM_ACCESS_ERROR;
+        }
+        if (VLX_OAM_InitInt(i) != VLX_OAM_SUCCESS) {
+            VLX_PAM_DeinitInt(i);
+            ReleaseInts(i);
+            return VLX_BML_OAM_ACCESS_ERROR;
+        }
+        if (VLX_OAM_ClrNDisableInt(i) != VLX_OAM_SUCCESS) {
+            ReleaseInts(i + 1);
+            return VLX_BML_OAM_ACCESS_ERROR;
+        }
+    }
+    if (!VLX_OAM_CreateEvent(&v->nNBEvent)) {
+        ReleaseInts(kLogicalInts);
+        return VLX_BML_OAM_ACCESS_ERROR;
+    }
+    return VLX_BML_SUCCESS;
+}
+
+}  // namespace
+
+// The mode and its wrappers are taken only once the request is known to be one the layer
+// can serve and everything they wait on is set up: a failed request leaves the volume
+// blocking, and the next request tries the set-up again.
 VLXResult NBM_SetNonBlocking(uint32_t nVol, uint8_t nMode)
 {
     BmlVolCxt* v = GetVolCxt(nVol);
     if (v->bNonBlkMode)
         return VLX_BML_SUCCESS;
-    // The mode is only taken once the request is known to be one the layer can serve.
     if (nMode != VLX_BML_NBM_ALL_OPS && nMode != VLX_BML_NBM_NO_READ)
         return VLX_BML_INVALID_PARAM;
-    v->bNonBlkMode = 1;
+    const VLXResult r = SetUpInterruptsAndEvent(v);
+    if (r != VLX_BML_SUCCESS)
+        return r;
     if (nMode == VLX_BML_NBM_ALL_OPS)
         v->stLFT.LLD_Read = VLX_NBM_Read;
     v->stLFT.LLD_Write = VLX_NBM_Write;
     v->stLFT.LLD_CopyBack = VLX_NBM_CopyBack;
     v->stLFT.LLD_Erase = VLX_NBM_Erase;
-    for (uint32_t i = 0; i < kLogicalInts; ++i) {
-        if (VLX_PAM_InitInt(i) != VLX_PAM_SUCCESS)
-            return VLX_BML_PAM_ACCESS_ERROR;
-        if (VLX_OAM_InitInt(i) != VLX_OAM_SUCCESS || VLX_OAM_ClrNDisableInt(i) != VLX_OAM_SUCCESS)
-            return VLX_BML_OAM_ACCESS_ERROR;
-    }
-    return VLX_OAM_CreateEvent(&v->nNBEvent) ? VLX_BML_SUCCESS : VLX_BML_OAM_ACCESS_ERROR;
+    v->bNonBlkMode = 1;
+    return VLX_BML_SUCCESS;
 }
 
 VLXResult NBM_SetBlocking(uint32_t nVol)
@@ -123,10 +162,6 @@ VLXResult NBM_SetBlocking(uint32_t nVol)
     v->stLFT.LLD_CopyBack = d.LLD_CopyBack;
     v->stLFT.LLD_Erase = d.LLD_Erase;
     VLX_OAM_DeleteEvent(v->nNBEvent);
-    for (uint32_t i = 0; i < kLogicalInts; ++i) {
-        VLX_OAM_ClrNDisableInt(i);
-        VLX_OAM_DeinitInt(i);
-        VLX_PAM_DeinitInt(i);
-    }
+    ReleaseInts(kLogicalInts);
     return VLX_BML_SUCCESS;
 }

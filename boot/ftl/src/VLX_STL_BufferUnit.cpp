@@ -117,6 +117,11 @@ BUPage KindOf(const STLZoneObj* z, const VFLParam& p, const VFLExtParam& x)
 
 }  // namespace
 
+void VLX_STL_InitBUCtx(STLBUCtxObj* b)
+{
+    *b = STLBUCtxObj{STL_BUFSTATE_CLEAN, 0, 0, STL_NO_DGN, STL_NO_LPN, 0xFFFFFFFFu};
+}
+
 void VLX_STL_BUInvalidate(STLZoneObj* z)
 {
     STLBUCtxObj& b = z->stBU;

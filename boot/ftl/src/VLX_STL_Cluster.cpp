@@ -17,14 +17,24 @@ uint32_t NumGrpBufs(const STLZoneObj* z)
     return STL_MAX_ACT_GRPS + STL_MAX_INA_GRPS + z->pstZI->nNumLogGrpPerPMT + 1;
 }
 
-uint32_t GCScanBitmapSize(const STLZoneObj* z) { return RoundUp4((z->pstZI->nNumLA + 7u) / 8u); }
+uint32_t GCScanBitmapBytes(uint32_t nNumLA) { return RoundUp4((nNumLA + 7u) / 8u); }
+uint32_t GCScanBitmapSize(const STLZoneObj* z) { return GCScanBitmapBytes(z->pstZI->nNumLA); }
 
-uint32_t ZoneMemSize(const STLZoneObj* z)
+uint32_t ZoneMemSizeFor(const STLZoneObj* z, uint32_t nNumLA)
 {
     const STLMetaLayout& ml = *z->pstML;
     const uint32_t nPg = VLX_STL_Dev(z).nBytesPerVPg;
     return RoundUp4(ml.nDirHdrBufSize) + RoundUp4(ml.nCtxBufSize) + 3 * nPg + ml.nBytesPerLogGrp * NumGrpBufs(z) +
-           ml.nBMTBufSize * z->pstZI->nNumLA + GCScanBitmapSize(z);
+           ml.nBMTBufSize * nNumLA + GCScanBitmapBytes(nNumLA);
+}
+
+uint32_t ZoneMemSize(const STLZoneObj* z) { return ZoneMemSizeFor(z, z->pstZI->nNumLA); }
+
+// What the largest zone of the layout needs: a zone that outgrows its block takes this
+// much, so that no later repartition takes more from the pool for it.
+uint32_t LargestZoneMemSize(const STLZoneObj* z)
+{
+    return ZoneMemSizeFor(z, (z->pstML->nMaxBlksPerZone >> z->pstZI->nDBlksPerLAShift) + 1);
 }
 
 void BindList(STLLogGrpList* l, uint8_t* pPool, uint32_t nCap)
@@ -44,6 +54,10 @@ VLXResult VLX_STL_InitCluster(uint32_t nClstID, uint32_t nVolID, STLClstEnvVar* 
     if (nVolID >= VLX_MAX_VOLS)
         return VLX_STL_INVALID_VOLUME_ID;
     STLClstObj* c = g_apClst[nClstID];
+    // A cluster with an open zone is mounted: it is kept as it stands. Its page parameters
+    // are locals of each flash call, so there is no parameter pool to reset.
+    if (c != nullptr && VLX_STL_ClusterIsMounted(c))
+        return VLX_STL_SUCCESS;
     if (c == nullptr) {
         void* p = VLX_OAM_Malloc(sizeof(STLClstObj) + VLX_OAM_AlignSlack<STLClstObj>());
         if (p == nullptr)
@@ -76,25 +90,39 @@ VLXResult VLX_STL_InitClusterLayout(STLClstObj* c)
     if (r != VLX_STL_SUCCESS)
         return r;
     c->nMaxWriteReq = VLX_STL_MaxWriteReq(d.nBytesPerVPg, d.nSecPerSBlk);
-    for (uint32_t i = 0; i < STL_MAX_ZONES; ++i) {
-        STLZoneObj& z = c->astZone[i];
-        z.bOpened = false;
-        z.bDamaged = false;
-        z.nZoneID = i;
-        z.nK = c->stRI.nK;
-        z.nMaxWriteReq = c->nMaxWriteReq;
-        z.io.nVol = c->nVolID;
-        z.io.nZoneID = i;
-        z.io.nNShift = c->stRI.nNShift;
-        z.io.pstEnv = c->pstEnvVar;
-        z.io.pTempPgBuf = c->aTempPgBuf;
-        z.pstML = &c->stML;
-        z.pstRI = &c->stRI;
-        z.pstZI = &c->stRI.aZone[i];
-        z.pstStats = &c->stStats;
-        z.peCause = &c->eCause;
-    }
+    for (uint32_t i = 0; i < STL_MAX_ZONES; ++i)
+        VLX_STL_ResetZoneObj(c, i);
     return VLX_STL_SUCCESS;
+}
+
+bool VLX_STL_ClusterIsMounted(const STLClstObj* c)
+{
+    for (const STLZoneObj& z : c->astZone)
+        if (z.bOpened)
+            return true;
+    return false;
+}
+
+// Binds zone nZoneID to its cluster's volume, device, root information and layout, closed.
+// The zone keeps its memory block for its next open: the pool never takes memory back.
+void VLX_STL_ResetZoneObj(STLClstObj* c, uint32_t nZoneID)
+{
+    STLZoneObj& z = c->astZone[nZoneID];
+    z.bOpened = false;
+    z.bDamaged = false;
+    z.nZoneID = nZoneID;
+    z.nK = c->stRI.nK;
+    z.nMaxWriteReq = c->nMaxWriteReq;
+    z.io.nVol = c->nVolID;
+    z.io.nZoneID = nZoneID;
+    z.io.nNShift = c->stRI.nNShift;
+    z.io.pstEnv = c->pstEnvVar;
+    z.io.pTempPgBuf = c->aTempPgBuf;
+    z.pstML = &c->stML;
+    z.pstRI = &c->stRI;
+    z.pstZI = &c->stRI.aZone[nZoneID];
+    z.pstStats = &c->stStats;
+    z.peCause = &c->eCause;
 }
 
 VLXResult VLX_STL_AllocZoneMem(STLZoneObj* z)
@@ -103,13 +131,18 @@ VLXResult VLX_STL_AllocZoneMem(STLZoneObj* z)
     const STLZoneInfo& zi = *z->pstZI;
     const uint32_t nNeed = ZoneMemSize(z);
     if (z->pMem == nullptr || z->nMemSize < nNeed) {
-        // The pool never takes memory back: a zone keeps its buffers for later opens.
-        z->pMem = static_cast<uint8_t*>(VLX_OAM_Malloc(nNeed));
-        if (z->pMem == nullptr)
+        // The pool never takes memory back: a zone keeps its block for later opens, and a
+        // zone that outgrows it takes the largest zone's block at once, so a zone takes at
+        // most two blocks from the pool. A failed allocation leaves the zone its old block.
+        const uint32_t nLargest = LargestZoneMemSize(z);
+        const uint32_t nTake = z->pMem == nullptr || nLargest < nNeed ? nNeed : nLargest;
+        auto* pNew = static_cast<uint8_t*>(VLX_OAM_Malloc(nTake));
+        if (pNew == nullptr)
             return VLX_STL_OUT_OF_MEMORY;
-        if (!VLX_OAM_IsAligned(z->pMem))
+        if (!VLX_OAM_IsAligned(pNew))
             return VLX_OAM_MISALIGNED_MEMORY;
-        z->nMemSize = nNeed;
+        z->pMem = pNew;
+        z->nMemSize = nTake;
     }
     uint8_t* p = z->pMem;
     z->pDirHdrBuf = p;
@@ -153,7 +186,7 @@ void VLX_STL_InitZone(STLZoneObj* z)
     VLX_STL_ResetLogGrpLists(z);
     VLX_STL_LoadBMT(z, 0);
     std::memset(z->pGCScanBitmap, 0xFF, GCScanBitmapSize(z));
-    z->stBU = STLBUCtxObj{STL_BUFSTATE_CLEAN, 0, 0, STL_NO_DGN, STL_NO_LPN, 0xFFFFFFFFu};
+    VLX_STL_InitBUCtx(&z->stBU);
     VLX_STL_InitDelCtx(&z->stDel);
     z->bDamaged = false;
 }

@@ -64,12 +64,18 @@ void FillInfo(const STLPart* p, VLXStlInfo* pInfo)
     }
 }
 
-VLXResult CloseClusterZones(STLPart* pFirst)
+// The zones of a cluster that nothing holds open any more: flushed unless the cluster is
+// locked (its flash stays as it is), and closed in RAM even when a flush fails. A cluster
+// object outlives its close, and one with an open zone counts as mounted: the next open or
+// format must find it unmounted and read or lay it out afresh, never flush what it held.
+VLXResult CloseClusterZones(STLPart* pFirst, bool bFlush)
 {
     STLClstObj* c = VLX_STL_GetClstObj(pFirst->nClstID);
     VLXResult r = VLX_STL_SUCCESS;
-    for (uint32_t i = 0; c != nullptr && i < c->stRI.nNumZone; ++i) {
-        const VLXResult rz = VLX_STL_CloseZone(&c->astZone[i]);
+    for (uint32_t i = 0; c != nullptr && i < STL_MAX_ZONES; ++i) {
+        STLZoneObj* z = &c->astZone[i];
+        const VLXResult rz = bFlush && i < c->stRI.nNumZone ? VLX_STL_CloseZone(z) : VLX_STL_SUCCESS;
+        z->bOpened = false;
         if (r == VLX_STL_SUCCESS)
             r = rz;
     }
@@ -88,7 +94,7 @@ VLXResult MountCluster(STLPart* p)
     bool bLock = false;
     r = VLX_STL_OpenCluster(VLX_STL_GetClstObj(p->nClstID), nZones, &bLock);
     if (r != VLX_STL_SUCCESS) {
-        CloseClusterZones(pFirst);
+        CloseClusterZones(pFirst, true);
         return r;
     }
     if (bLock)
@@ -313,9 +319,7 @@ VLXResult VLX_STL_Close(uint32_t nVol, uint32_t nPartID)
     --p->nOpenCnt;
     STLPart* pFirst = p->pst1stPart;
     if (!ClusterOpen(pFirst)) {
-        // A locked cluster keeps its flash as it is.
-        if (!(pFirst->nOpenFlag & VLX_STL_FLAG_LOCK_PARTITION))
-            r = CloseClusterZones(pFirst);
+        r = CloseClusterZones(pFirst, !(pFirst->nOpenFlag & VLX_STL_FLAG_LOCK_PARTITION));
         const uint32_t nInit = pFirst->nInitOpenFlag;
         ForClusterParts(pFirst, [nInit](STLPart* q) { q->nOpenFlag = nInit; });
     }

@@ -569,6 +569,8 @@ uint32_t VLX_STL_SlotsOfArea(const STLZoneInfo& z, uint32_t nLan);
 void VLX_STL_InitDirHdr(const STLZoneInfo& z, const STLMetaLayout& ml, uint8_t* pBuf);
 void VLX_STL_InitCtx(const STLZoneInfo& z, const STLMetaLayout& ml, uint8_t* pBuf);
 void VLX_STL_InitBMT(const STLZoneInfo& z, uint32_t nLan, uint8_t* pBuf);
+// Log nIdx of a group, unused and linked to no other.
+void VLX_STL_InitLog(uint8_t* pLog, uint32_t nIdx);
 void VLX_STL_InitLogGrp(const STLLogGrpOffsets& o, uint32_t K, uint8_t* pBuf);
 
 // ---------------------------------------------------------------------------------------
@@ -723,6 +725,10 @@ inline STLZoneObj* VLX_STL_ClstZone(STLZoneObj* z, uint32_t nZoneID) { return z 
 VLXResult VLX_STL_InitCluster(uint32_t nClstID, uint32_t nVolID, STLClstEnvVar* pstEnv);
 // Root information and meta layout from the page size, zones bound to them.
 VLXResult VLX_STL_InitClusterLayout(STLClstObj* c);
+// A zone of the cluster is open: some partition of it holds it open.
+bool VLX_STL_ClusterIsMounted(const STLClstObj* c);
+// Zone nZoneID bound to its cluster and closed; its memory block stays with it.
+void VLX_STL_ResetZoneObj(STLClstObj* c, uint32_t nZoneID);
 VLXResult VLX_STL_AllocZoneMem(STLZoneObj* z);
 // The zone's RAM state as format leaves it.
 void VLX_STL_InitZone(STLZoneObj* z);
@@ -810,6 +816,8 @@ void VLX_STL_TouchActGrp(STLZoneObj* z, uint32_t nDgn);
 // The least recently written active group other than nSelfDgn (the only one when the list
 // holds one), or STL_NO_DGN.
 uint32_t VLX_STL_SelectVictimLogGrp(const STLZoneObj* z, uint32_t nSelfDgn);
+// A list with no group in it; its pool stays bound.
+void VLX_STL_InitLogGrpList(STLLogGrpList* l);
 // Both lists empty, nothing cached.
 void VLX_STL_ResetLogGrpLists(STLZoneObj* z);
 
@@ -988,6 +996,8 @@ VLXResult VLX_STL_FlushBufferPage(STLZoneObj* z, bool bMarkClean);
 // A log write of the parked page superseded it.
 VLXResult VLX_STL_BUSuperseded(STLZoneObj* z);
 
+// Nothing parked and the buffer block unwritten, as format leaves it.
+void VLX_STL_InitBUCtx(STLBUCtxObj* b);
 // Nothing is parked (RAM only).
 void VLX_STL_BUInvalidate(STLZoneObj* z);
 // Open: what the buffer block holds, before the active logs are scanned; after the scan,

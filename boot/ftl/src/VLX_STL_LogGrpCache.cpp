@@ -239,13 +239,16 @@ uint32_t VLX_STL_SelectVictimLogGrp(const STLZoneObj* z, uint32_t nSelfDgn)
     return STL_NO_DGN;
 }
 
+void VLX_STL_InitLogGrpList(STLLogGrpList* l)
+{
+    l->nNumLogGrps = 0;
+    std::memset(l->aDgn, 0xFF, sizeof l->aDgn);
+    std::memset(l->aSlot, 0, sizeof l->aSlot);
+}
+
 void VLX_STL_ResetLogGrpLists(STLZoneObj* z)
 {
-    STLLogGrpList* const apLists[] = {&z->stActList, &z->stInaCache};
-    for (STLLogGrpList* l : apLists) {
-        l->nNumLogGrps = 0;
-        std::memset(l->aDgn, 0xFF, sizeof l->aDgn);
-        std::memset(l->aSlot, 0, sizeof l->aSlot);
-    }
+    VLX_STL_InitLogGrpList(&z->stActList);
+    VLX_STL_InitLogGrpList(&z->stInaCache);
     z->stPMT.nSet = STL_NO_DGN;
 }

@@ -118,6 +118,15 @@ void VLX_STL_InitBMT(const STLZoneInfo& z, uint32_t nLan, uint8_t* p)
     VLX_STL_SetCfm(p, o.nCfm);
 }
 
+void VLX_STL_InitLog(uint8_t* l, uint32_t nIdx)
+{
+    std::memset(l, 0, STL_LOG_SIZE);
+    l[LOG_SELF_IDX] = uint8_t(nIdx);
+    l[LOG_PREV_IDX] = l[LOG_NEXT_IDX] = 255;
+    le16_put(l + LOG_VBN, 0xFFFF);
+    le16_put(l + LOG_LAST_LPO, 0xFFFF);
+}
+
 void VLX_STL_InitLogGrp(const STLLogGrpOffsets& o, uint32_t K, uint8_t* p)
 {
     std::memset(p, 0, o.nEnd);
@@ -126,13 +135,8 @@ void VLX_STL_InitLogGrp(const STLLogGrpOffsets& o, uint32_t K, uint8_t* p)
     p[LG_HEAD_IDX] = p[LG_TAIL_IDX] = 255;
     le16_put(p + LG_MIN_VBN, 0xFFFF);
     le32_put(p + LG_MIN_EC, 0xFFFFFFFFu);
-    for (uint32_t i = 0; i < K; ++i) {
-        uint8_t* l = p + o.nLogList + i * STL_LOG_SIZE;
-        l[LOG_SELF_IDX] = uint8_t(i);
-        l[LOG_PREV_IDX] = l[LOG_NEXT_IDX] = 255;
-        le16_put(l + LOG_VBN, 0xFFFF);
-        le16_put(l + LOG_LAST_LPO, 0xFFFF);
-    }
+    for (uint32_t i = 0; i < K; ++i)
+        VLX_STL_InitLog(p + o.nLogList + i * STL_LOG_SIZE, i);
     std::memset(p + o.nLbnList, 0xFF, o.nNumDBlks - o.nLbnList);
     std::memset(p + o.nMapTbl, 0xFF, o.nCfm - o.nMapTbl);
     VLX_STL_SetCfm(p, o.nCfm);

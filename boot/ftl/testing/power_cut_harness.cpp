@@ -1,5 +1,6 @@
 #include "ftl/testing/power_cut_harness.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -57,6 +58,8 @@ std::string cut_mode_label(hw::CutMode mode)
 }
 
 std::string cut_mode_test_name(const ::testing::TestParamInfo<hw::CutMode>& info) { return cut_mode_label(info.param); }
+
+Journal::~Journal() { std::remove(path_.c_str()); }
 
 void Journal::clear() const { std::ofstream(path_, std::ios::trunc); }
 

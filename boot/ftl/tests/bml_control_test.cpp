@@ -1,6 +1,65 @@
 #include "base/le_bytes.h"
 #include "ftl/testing/bml_test_support.h"
+#include "ftl/VLX1OAM.h"
+#include "ftl/VLX1PAM.h"
 #include "ftl/VLX_LLD_4K_Plexnand.h"
+#include "VLX_BML_Internal.h"
+
+// The interrupt and event set-up of non-blocking mode, standing in for the boot loader's
+// stubs: each step is counted, and the step numbered nFailAt (from 1) fails.
+// Clearing an interrupt counts as a step the first time after its OS-side set-up only:
+// taking it down again clears it too.
+namespace nbm_setup {
+uint32_t nSteps, nFailAt, nIntsUp, nEventsUp;
+bool abCleared[8];
+bool Step() { return ++nSteps != nFailAt; }
+}  // namespace nbm_setup
+
+VLXResult VLX_PAM_InitInt(uint32_t)
+{
+    if (!nbm_setup::Step())
+        return VLX_PAM_CRITICAL_ERROR;
+    ++nbm_setup::nIntsUp;
+    return VLX_PAM_SUCCESS;
+}
+VLXResult VLX_PAM_DeinitInt(uint32_t)
+{
+    --nbm_setup::nIntsUp;
+    return VLX_PAM_SUCCESS;
+}
+VLXResult VLX_OAM_InitInt(uint32_t nInt)
+{
+    if (!nbm_setup::Step())
+        return VLX_OAM_EVENT_FAILURE;
+    nbm_setup::nIntsUp += 0x100;
+    nbm_setup::abCleared[nInt] = false;
+    return VLX_OAM_SUCCESS;
+}
+VLXResult VLX_OAM_DeinitInt(uint32_t)
+{
+    nbm_setup::nIntsUp -= 0x100;
+    return VLX_OAM_SUCCESS;
+}
+VLXResult VLX_OAM_ClrNDisableInt(uint32_t nInt)
+{
+    if (nbm_setup::abCleared[nInt])
+        return VLX_OAM_SUCCESS;
+    nbm_setup::abCleared[nInt] = true;
+    return nbm_setup::Step() ? VLX_OAM_SUCCESS : VLX_OAM_EVENT_FAILURE;
+}
+uint32_t VLX_OAM_CreateEvent(uint32_t* pHandle)
+{
+    if (!nbm_setup::Step())
+        return 0;
+    *pHandle = 7;
+    ++nbm_setup::nEventsUp;
+    return VLX_OAM_TRUE;
+}
+uint32_t VLX_OAM_DeleteEvent(uint32_t)
+{
+    --nbm_setup::nEventsUp;
+    return VLX_OAM_TRUE;
+}
 
 namespace vorn::ftl_test {
 namespace {
@@ -216,6 +275,47 @@ TEST_F(BmlControl, ABadNonBlockingRequestLeavesTheVolumeBlocking)
         EXPECT_EQ(VLX_BML_IOCtl(0, VLX_BML_IOCTL_SET_BLOCKING, nullptr, 0, nullptr, 0, nullptr), VLX_BML_SUCCESS);
         EXPECT_EQ(ioctl_out(VLX_BML_IOCTL_GET_OPMODE_STAT), 0u);
         EXPECT_TRUE(pages_read_back(640, 3));
+    });
+}
+
+// Every step of the set-up (8 interrupts on the platform and OS sides, then the event)
+// fails in turn: the volume stays blocking with nothing left set up, and a retry really
+// sets everything up again.
+TEST_F(BmlControl, AFailedNonBlockingSetUpIsUndoneAndRetried)
+{
+    run([](Board&) {
+        format_and_open();
+        const VLXLowFuncTbl plain = GetVolCxt(0)->stLFT;
+        constexpr uint32_t kSetUpSteps = 8 * 3 + 1;
+        for (uint32_t at = 1; at <= kSetUpSteps; ++at) {
+            SCOPED_TRACE("set-up step " + std::to_string(at) + " fails");
+            nbm_setup::nSteps = 0;
+            nbm_setup::nFailAt = at;
+            const VLXResult expected =
+                at < kSetUpSteps && at % 3 == 1 ? VLX_BML_PAM_ACCESS_ERROR : VLX_BML_OAM_ACCESS_ERROR;
+            EXPECT_EQ(ioctl_in(VLX_BML_IOCTL_SET_NONBLOCKING, 15), expected);
+            EXPECT_EQ(nbm_setup::nSteps, at);
+            EXPECT_EQ(nbm_setup::nIntsUp, 0u) << "an interrupt was left set up";
+            EXPECT_EQ(nbm_setup::nEventsUp, 0u) << "the event was left";
+            EXPECT_EQ(ioctl_out(VLX_BML_IOCTL_GET_OPMODE_STAT), 0u);
+            EXPECT_EQ(GetVolCxt(0)->stLFT.LLD_Write, plain.LLD_Write);
+            EXPECT_EQ(GetVolCxt(0)->stLFT.LLD_Read, plain.LLD_Read);
+            EXPECT_EQ(write_pages(640 + at * 3, 3), VLX_BML_SUCCESS);
+
+            nbm_setup::nSteps = 0;
+            nbm_setup::nFailAt = 0;
+            EXPECT_EQ(ioctl_in(VLX_BML_IOCTL_SET_NONBLOCKING, 14), VLX_BML_SUCCESS);
+            EXPECT_EQ(nbm_setup::nSteps, kSetUpSteps) << "the retry did not set up again";
+            EXPECT_EQ(nbm_setup::nIntsUp, 8u * 0x101);
+            EXPECT_EQ(nbm_setup::nEventsUp, 1u);
+            EXPECT_EQ(ioctl_out(VLX_BML_IOCTL_GET_OPMODE_STAT), 1u);
+            EXPECT_EQ(GetVolCxt(0)->stLFT.LLD_Write, VLX_NBM_Write);
+            EXPECT_EQ(GetVolCxt(0)->stLFT.LLD_Read, plain.LLD_Read) << "mode 14 leaves reads blocking";
+            EXPECT_TRUE(pages_read_back(640 + at * 3, 3));
+            EXPECT_EQ(VLX_BML_IOCtl(0, VLX_BML_IOCTL_SET_BLOCKING, nullptr, 0, nullptr, 0, nullptr), VLX_BML_SUCCESS);
+            EXPECT_EQ(nbm_setup::nIntsUp, 0u);
+            EXPECT_EQ(nbm_setup::nEventsUp, 0u);
+        }
     });
 }
 

@@ -1,12 +1,17 @@
 // Clusters of several zones: the partition table's global wear-levelling groups that are
-// refused, and random workloads on groups of partitions, one zone each, on one die and on
+// refused, a cluster object set up again, the memory its zones take over repartitions, and
+// random workloads on groups of partitions, one zone each, on one die and on
 // two (two ways) against a plain reference, with closes and reopens between. (No partition
 // of this chip is large enough for a second zone of its own: a zone holds up to 2,048
 // units of 4 KiB pages, a volume has 2,004.)
 #include "VLX_BML_Internal.h"
+#include "ftl/VLX1OAM.h"
 #include "stl_cluster_support.h"
 
 #include <algorithm>
+#include <cstring>
+#include <set>
+#include <string>
 
 namespace vorn::ftl_test {
 namespace {
@@ -18,6 +23,7 @@ constexpr uint16_t kRO = kStlSLC | VLX_BML_PI_ATTR_RO;
 constexpr VLXResult kBadGroup =
     VLXResult(uint32_t(VLX_BML_INVALID_PARTITION) | uint32_t(VLX_RETURN_MINOR(VLX_BML_INVALID_GLOBAL_WL)));
 constexpr uint32_t kNumParts = 5;
+const VLXStlFmtInfo kPlainFormat{VLX_STL_FORMAT_NONE, 0, 0, 0, 0, nullptr};
 
 // A partition table as the block layer holds it: attributes and sizes of partitions 20-24.
 struct TableCase {
@@ -116,6 +122,156 @@ TEST(StlClusterGroup, AGroupMadeReadOnlyIsRefused)
     });
 }
 
+// Bytes of the flash layers' pool handed out so far; the probe itself takes 4.
+uint32_t pool_used() { return uint32_t(reinterpret_cast<uintptr_t>(VLX_OAM_Malloc(0))) - VLX_OAM_POOL_BASE; }
+
+// The volume formatted with one sector partition of nUnits units and held open, as a
+// repartition leaves it.
+void repartition(uint16_t nUnits)
+{
+    VLX_BML_Close(0, 0);
+    ASSERT_EQ(format_volume(partition_table({{20, kRW, nUnits}})), VLX_BML_SUCCESS);
+    ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
+}
+
+// The sector partition formatted, opened and closed; the pool bytes that took.
+uint32_t format_open_close()
+{
+    VLXStlInfo info{};
+    const uint32_t nBefore = pool_used();
+    EXPECT_EQ(VLX_STL_Format(0, VLX_PARTID_STL0, &kPlainFormat), VLX_STL_SUCCESS);
+    EXPECT_EQ(VLX_STL_Open(0, VLX_PARTID_STL0, &info, 0), VLX_STL_SUCCESS);
+    EXPECT_EQ(VLX_STL_Close(0, VLX_PARTID_STL0), VLX_STL_SUCCESS);
+    return pool_used() - nBefore - 4;
+}
+
+// The sector partition of a fresh volume of 100 units, formatted and opened.
+void open_one_partition(VLXStlInfo* pInfo)
+{
+    repartition(100);
+    ASSERT_EQ(VLX_STL_Init(), VLX_STL_SUCCESS);
+    ASSERT_EQ(VLX_STL_Format(0, VLX_PARTID_STL0, &kPlainFormat), VLX_STL_SUCCESS);
+    ASSERT_EQ(VLX_STL_Open(0, VLX_PARTID_STL0, pInfo, 0), VLX_STL_SUCCESS);
+}
+
+// A cluster already mounted is kept as it stands by another set-up of its object: its root
+// information, its zones and their memory; a cluster left closed is laid out afresh.
+TEST(StlClusterGroup, SettingUpAMountedClusterAgainKeepsIt)
+{
+    ScratchImage image;
+    hw::Phone phone;
+    run_checked(phone, image.path(), [](Board&) {
+        constexpr uint32_t P20 = VLX_PARTID_STL0;
+        VLXStlInfo info{};
+        ASSERT_NO_FATAL_FAILURE(open_one_partition(&info));
+        std::mt19937 rng(9);
+        SectorReference ref(info.nTotalLogScts);
+        const auto d = sector_data(rng, 40);
+        ASSERT_EQ(VLX_STL_Write(0, P20, 100, 40, d.data(), 0), VLX_STL_SUCCESS);
+        ref.write(100, 40, d.data());
+
+        STLClstObj* c = VLX_STL_GetClstObj(0);
+        ASSERT_NE(c, nullptr);
+        const STLRootInfo root = c->stRI;
+        uint8_t* pMem = c->astZone[0].pMem;
+        ASSERT_EQ(VLX_STL_InitCluster(0, 0, c->pstEnvVar), VLX_STL_SUCCESS);
+        EXPECT_EQ(VLX_STL_GetClstObj(0), c);
+        EXPECT_TRUE(c->astZone[0].bOpened);
+        EXPECT_EQ(c->astZone[0].pMem, pMem);
+        EXPECT_EQ(c->stRI.nNumZone, root.nNumZone);
+        EXPECT_EQ(std::memcmp(&c->stRI, &root, sizeof root), 0);
+        EXPECT_TRUE(reads_back(ref, P20, 100, 40));
+        ASSERT_EQ(VLX_STL_Close(0, P20), VLX_STL_SUCCESS);
+
+        // Closed, the object is set up anew over the same memory.
+        ASSERT_EQ(VLX_STL_InitCluster(0, 0, c->pstEnvVar), VLX_STL_SUCCESS);
+        EXPECT_EQ(c->stRI.nNumZone, 0u);
+        ASSERT_EQ(VLX_STL_Open(0, P20, &info, 0), VLX_STL_SUCCESS);
+        EXPECT_EQ(c->astZone[0].pMem, pMem);
+        EXPECT_TRUE(reads_back(ref, P20, 100, 40));
+        ASSERT_EQ(VLX_STL_Close(0, P20), VLX_STL_SUCCESS);
+    });
+}
+
+// The last close unmounts the cluster even when it is locked and its flash is left as it
+// is: a later open that fails then flushes nothing of what the cluster held before.
+TEST(StlClusterGroup, ALockedClusterIsUnmountedByItsLastClose)
+{
+    ScratchImage image;
+    hw::Phone phone;
+    run_checked(phone, image.path(), [](Board& board) {
+        constexpr uint32_t P20 = VLX_PARTID_STL0;
+        VLXStlInfo info{};
+        ASSERT_NO_FATAL_FAILURE(open_one_partition(&info));
+        std::mt19937 rng(4);
+        const auto d = sector_data(rng, 40);
+        ASSERT_EQ(VLX_STL_Write(0, P20, 100, 40, d.data(), 0), VLX_STL_SUCCESS);
+        ASSERT_EQ(VLX_STL_LockPartition(0), VLX_STL_SUCCESS);
+        ASSERT_EQ(VLX_STL_Close(0, P20), VLX_STL_SUCCESS);
+        EXPECT_FALSE(VLX_STL_ClusterIsMounted(VLX_STL_GetClstObj(0)));
+
+        // The cluster's root blocks erased: the partition holds no cluster any more.
+        uint32_t aRoot[] = {10, 11, 12, 13};
+        ASSERT_EQ(VLX_BML_Erase(0, aRoot, 4, 0), VLX_BML_SUCCESS);
+        const uint64_t nOps = board.get<hw::Plexnand>().image().plan().ops;
+        EXPECT_EQ(VLX_STL_Open(0, P20, &info, 0), VLX_STL_UNFORMATTED);
+        EXPECT_EQ(board.get<hw::Plexnand>().image().plan().ops, nOps) << "the failed open wrote";
+    });
+}
+
+// The pool never takes memory back, so however often the partition changes size a zone
+// holds at most two blocks: the one its first layout needed and, once it outgrows that,
+// the one the largest zone needs.
+TEST(StlZoneMemory, RepartitionsTakeAtMostTwoBlocksForAZone)
+{
+    ScratchImage image;
+    hw::Phone phone;
+    run_checked(phone, image.path(), [](Board&) {
+        ASSERT_EQ(VLX_STL_Init(), VLX_STL_SUCCESS);
+        std::set<const uint8_t*> blocks;
+        uint32_t nRound = 0;
+        for (uint16_t nUnits : {100, 600, 1990, 100, 1200, 1990, 600, 1990}) {
+            SCOPED_TRACE("round " + std::to_string(nRound) + ": " + std::to_string(nUnits) + " units");
+            repartition(nUnits);
+            const uint32_t nTaken = format_open_close();
+            const STLZoneObj& z = VLX_STL_GetClstObj(0)->astZone[0];
+            blocks.insert(z.pMem);
+            if (nRound++ >= 2)
+                EXPECT_EQ(nTaken, 0u) << "the zone took memory again";
+        }
+        EXPECT_EQ(blocks.size(), 2u);
+    });
+}
+
+// A zone that cannot have a larger block keeps the one it has: the smaller layout it held
+// before is set up in it again without touching the exhausted pool.
+TEST(StlZoneMemory, AFailedAllocationKeepsTheOldBlock)
+{
+    ScratchImage image;
+    hw::Phone phone;
+    run_checked(phone, image.path(), [](Board&) {
+        ASSERT_EQ(VLX_STL_Init(), VLX_STL_SUCCESS);
+        repartition(100);
+        format_open_close();
+        STLClstObj* c = VLX_STL_GetClstObj(0);
+        STLZoneObj* z = &c->astZone[0];
+        const STLZoneInfo small = c->stRI.aZone[0];
+        uint8_t* const pMem = z->pMem;
+        const uint32_t nMemSize = z->nMemSize;
+
+        repartition(1990);
+        ASSERT_NE(VLX_OAM_Malloc(VLX_OAM_POOL_SIZE - pool_used() - 1024), nullptr);
+        EXPECT_EQ(VLX_STL_Format(0, VLX_PARTID_STL0, &kPlainFormat), VLX_STL_OUT_OF_MEMORY);
+        EXPECT_EQ(z->pMem, pMem);
+        EXPECT_EQ(z->nMemSize, nMemSize);
+
+        c->stRI.aZone[0] = small;
+        EXPECT_EQ(VLX_STL_AllocZoneMem(z), VLX_STL_SUCCESS);
+        EXPECT_EQ(z->pMem, pMem);
+        EXPECT_EQ(VLX_OAM_Malloc(0), nullptr) << "the pool was not exhausted";
+    });
+}
+
 // The partitions of a group are one cluster: formatted through the first, mounted by the
 // first open of either, unmounted at the last close, answering for the whole cluster.
 TEST(StlClusterGroup, PartitionsOfAGroupShareOneMount)
@@ -127,15 +283,14 @@ TEST(StlClusterGroup, PartitionsOfAGroupShareOneMount)
         ASSERT_EQ(format_volume(partition_table({{20, kRW | kGrp0, 60}, {21, kRW | kGrp0, 60}})), VLX_BML_SUCCESS);
         ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
         ASSERT_EQ(VLX_STL_Init(), VLX_STL_SUCCESS);
-        const VLXStlFmtInfo fi{VLX_STL_FORMAT_NONE, 0, 0, 0, 0, nullptr};
-        EXPECT_EQ(VLX_STL_Format(0, P21, &fi), VLX_STL_PROHIBIT_FORMAT_BY_GWL);
-        ASSERT_EQ(VLX_STL_Format(0, P20, &fi), VLX_STL_SUCCESS);
+        EXPECT_EQ(VLX_STL_Format(0, P21, &kPlainFormat), VLX_STL_PROHIBIT_FORMAT_BY_GWL);
+        ASSERT_EQ(VLX_STL_Format(0, P20, &kPlainFormat), VLX_STL_SUCCESS);
         VLXStlInfo info{};
         EXPECT_EQ(VLX_STL_Open(0, P20, &info, VLX_STL_FLAG_OPEN_READONLY), VLX_STL_INVALID_PARAM);
         ASSERT_EQ(VLX_STL_Open(0, P21, &info, 0), VLX_STL_SUCCESS);
         ASSERT_EQ(VLX_STL_Open(0, P20, &info, 0), VLX_STL_SUCCESS);
         EXPECT_EQ(VLX_STL_Open(0, P21, &info, 0), VLX_STL_PARTITION_ALREADY_OPENED);
-        EXPECT_EQ(VLX_STL_Format(0, P20, &fi), VLX_STL_PARTITION_ALREADY_OPENED);
+        EXPECT_EQ(VLX_STL_Format(0, P20, &kPlainFormat), VLX_STL_PARTITION_ALREADY_OPENED);
         EXPECT_EQ(VLX_STL_ChangePartAttr(0, P21, VLX_STL_FLAG_OPEN_READONLY), VLX_STL_PARTITION_ERROR);
         uint8_t out[4] = {};
         uint32_t nRet = 0;
@@ -206,8 +361,7 @@ TEST_P(StlClusterWorkload, ReadsBackWhatTheReferenceHolds)
         ASSERT_EQ(format_volume(partition_table(w.parts)), VLX_BML_SUCCESS);
         ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
         ASSERT_EQ(VLX_STL_Init(), VLX_STL_SUCCESS);
-        const VLXStlFmtInfo fi{VLX_STL_FORMAT_NONE, 0, 0, 0, 0, nullptr};
-        ASSERT_EQ(VLX_STL_Format(0, w.parts[0].nID, &fi), VLX_STL_SUCCESS);
+        ASSERT_EQ(VLX_STL_Format(0, w.parts[0].nID, &kPlainFormat), VLX_STL_SUCCESS);
         std::mt19937 rng(w.nSeed);
         std::vector<uint32_t> spans(w.parts.size());
         open_all(w, rng, &spans);

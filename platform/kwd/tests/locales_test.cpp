@@ -69,6 +69,8 @@ std::vector<long long> AskZoneinfo(const std::string& zone, const std::string& d
     for (long long value = 0; judged >> value;) {
         answers.push_back(value);
     }
+    std::remove(scriptPath.c_str());
+    std::remove(inputPath.c_str());
     return answers;
 }
 

@@ -186,9 +186,10 @@ TEST(VornFsTest, MalformedImagesAreRefusedWithAMessage)
     EXPECT_EQ(VornFs(Q(good.Path()) + "@x ls /").exit_code, 1);
 }
 
-// A directory whose chain loops is refused by every command that reaches into it, with
-// nothing written; the rest of the volume goes on working.
-TEST(VornFsTest, LoopingDirectoryIsRefusedAndTheRestStaysUsable)
+// A directory that cannot be followed is refused by every command that reaches into it,
+// with nothing written; the rest of the volume goes on working. `damage` made the volume;
+// fsck.fat reports `finding` on it.
+void ExpectDamagedDirectoryRefused(const char* name, bool (*damage)(const DiskImage&), const char* finding)
 {
     HostDir host;
     WriteHostFile(host.Path() + "/n.txt", "new\n");
@@ -197,6 +198,7 @@ TEST(VornFsTest, LoopingDirectoryIsRefusedAndTheRestStaysUsable)
         "ls /E",
         "ls -l /E",
         "put " + newFile + " /E/",
+        "put " + newFile + " /E/x.txt",
         "mkdir /E/d",
         "rm /E/f1.txt",
         "rm /E/nothing",
@@ -205,34 +207,49 @@ TEST(VornFsTest, LoopingDirectoryIsRefusedAndTheRestStaysUsable)
         "rmdir /E",
         "get /E/f1.txt " + Q(host.Path() + "/o"),
     };
-    for (LoopingDirectory kind : {LoopingDirectory::kSelf, LoopingDirectory::kInsideFile}) {
-        const char* name = kind == LoopingDirectory::kSelf ? "self" : "inside a file";
-        DiskImage image(4 * kMiB);
-        ASSERT_TRUE(MakeLoopingDirectoryVolume(image, kind)) << name;
-        const std::string img = Q(image.Path());
-        const std::vector<uint8_t> before = image.Bytes(0, 4 * kMiB);
-        for (const std::string& c : commands) {
-            ToolRun r = VornFs(img + " " + c);
-            EXPECT_EQ(r.exit_code, 1) << name << ": " << c;
-            EXPECT_EQ(r.out, "") << name << ": " << c;
-            EXPECT_NE(r.err.find("file system corrupt"), std::string::npos) << name << ": " << c << ": " << r.err;
-        }
-        EXPECT_TRUE(image.Bytes(0, 4 * kMiB) == before) << name << ": a refused command wrote";
-
-        ToolRun root = VornFs(img + " ls /");
-        EXPECT_EQ(root.exit_code, 0) << name;
-        EXPECT_EQ(root.out, "E/\nF\nKEPT.BIN\n") << name;
-        EXPECT_EQ(VornFs(img + " mkdir /ok").exit_code, 0) << name;
-        EXPECT_EQ(VornFs(img + " put " + newFile + " /ok/").exit_code, 0) << name;
-        std::string bytes;
-        ASSERT_TRUE(ImageFileBytes(image.Path(), "/ok/n.txt", &bytes)) << name;
-        EXPECT_EQ(bytes, "new\n") << name;
-        ASSERT_TRUE(ImageFileBytes(image.Path(), "/KEPT.BIN", &bytes)) << name;
-        EXPECT_EQ(bytes, PatternBytes(3000, 5)) << name;
-        std::string report;
-        FsckClean(image.Path(), &report);
-        EXPECT_NE(report.find("Circular cluster chain"), std::string::npos) << name << ": " << report;
+    DiskImage image(4 * kMiB);
+    ASSERT_TRUE(damage(image)) << name;
+    const std::string img = Q(image.Path());
+    const std::vector<uint8_t> before = image.Bytes(0, 4 * kMiB);
+    for (const std::string& c : commands) {
+        ToolRun r = VornFs(img + " " + c);
+        EXPECT_EQ(r.exit_code, 1) << name << ": " << c;
+        EXPECT_EQ(r.out, "") << name << ": " << c;
+        EXPECT_NE(r.err.find("file system corrupt"), std::string::npos) << name << ": " << c << ": " << r.err;
     }
+    EXPECT_TRUE(image.Bytes(0, 4 * kMiB) == before) << name << ": a refused command wrote";
+
+    ToolRun root = VornFs(img + " ls /");
+    EXPECT_EQ(root.exit_code, 0) << name;
+    EXPECT_EQ(root.out, "E/\nF\nKEPT.BIN\n") << name;
+    EXPECT_EQ(VornFs(img + " mkdir /ok").exit_code, 0) << name;
+    EXPECT_EQ(VornFs(img + " put " + newFile + " /ok/").exit_code, 0) << name;
+    std::string bytes;
+    ASSERT_TRUE(ImageFileBytes(image.Path(), "/ok/n.txt", &bytes)) << name;
+    EXPECT_EQ(bytes, "new\n") << name;
+    ASSERT_TRUE(ImageFileBytes(image.Path(), "/KEPT.BIN", &bytes)) << name;
+    EXPECT_EQ(bytes, PatternBytes(3000, 5)) << name;
+    std::string report;
+    FsckClean(image.Path(), &report);
+    EXPECT_NE(report.find(finding), std::string::npos) << name << ": " << report;
+}
+
+TEST(VornFsTest, LoopingDirectoryIsRefusedAndTheRestStaysUsable)
+{
+    ExpectDamagedDirectoryRefused(
+        "self", [](const DiskImage& i) { return MakeLoopingDirectoryVolume(i, LoopingDirectory::kSelf); },
+        "Circular cluster chain");
+    ExpectDamagedDirectoryRefused(
+        "inside a file",
+        [](const DiskImage& i) { return MakeLoopingDirectoryVolume(i, LoopingDirectory::kInsideFile); },
+        "Circular cluster chain");
+}
+
+// Cluster 1 addresses the FAT16 root area: followed, /E would list the root and take in
+// new entries there.
+TEST(VornFsTest, DirectoryAtClusterOneIsRefusedAndTheRestStaysUsable)
+{
+    ExpectDamagedDirectoryRefused("at cluster 1", MakeDirectoryInRootAreaVolume, "Bad start cluster 1");
 }
 
 }  // namespace

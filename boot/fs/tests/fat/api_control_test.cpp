@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fat/qfat_api.h"
 #include "fs/qtl4_ioctl.h"
 #include "fs/testing/fat_tools.h"
 #include "mounted_image.h"
@@ -244,14 +245,56 @@ TEST_F(ApiControlTest, VolumeRequestsReachTheirTargetOrFailClearly)
     t_fsctl_add_cache cache{memory, sizeof memory, kSector};
     EXPECT_EQ(Fsctl(u"nofs", QTL4_FSCTL_ADD_CACHE, &cache), QTL4_EINVAL);
     EXPECT_EQ(Fsctl(u"dunx", QTL4_FSCTL_ADD_CACHE, nullptr), QTL4_EINVAL);
-    // The engine's sector cache borrows no memory in this build.
-    EXPECT_EQ(Fsctl(u"KFATFS", QTL4_FSCTL_ADD_CACHE, &cache), QTL4_ENOSUPPORT);
+    // The mounted volume's sectors have their cache already.
+    EXPECT_EQ(Fsctl(u"KFATFS", QTL4_FSCTL_ADD_CACHE, &cache), QTL4_EBUSY);
 
     t_fsctl_dec dec{nullptr, memory, sizeof memory};
     EXPECT_EQ(Fsctl(u"/a/", QTL4_FSCTL_DEC_SET, &dec), QTL4_EINVAL);
     t_Dir stale{QTL4_MAX_FILE_OPEN, {}};
     dec.pDir = &stale;
     EXPECT_EQ(Fsctl(u"/a/", QTL4_FSCTL_DEC_SET, &dec), QTL4_EBADF);
+}
+
+// The engine's sector caches: the one a mount made is reported; memory lent for another
+// sector size becomes that size's cache until it is taken back.
+TEST_F(ApiControlTest, SectorCachesAreReportedLentAndTakenBack)
+{
+    for (uint32_t command : {QFAT_FSCTL_ADD_CACHE, QFAT_FSCTL_REMOVE_CACHE, QFAT_FSCTL_CHK_CACHE})
+        EXPECT_EQ(QFAT_FSCtl(command, nullptr, nullptr, nullptr), QFAT_EINVALID) << command;
+    // A record without memory lends nothing; too little memory, or a sector size that is no
+    // power of two, is refused.
+    const QFatAddCache bad[] = {{nullptr, 64 * 1024, 2048}, {nullptr, 0, 2048}};
+    for (QFatAddCache record : bad)
+        EXPECT_EQ(QFAT_FSCtl(QFAT_FSCTL_ADD_CACHE, &record, nullptr, nullptr), QFAT_EINVALID) << record.dwSize;
+    std::vector<uint8_t> small(256);
+    QFatAddCache tooSmall{small.data(), static_cast<int32_t>(small.size()), 2048};
+    EXPECT_EQ(QFAT_FSCtl(QFAT_FSCTL_ADD_CACHE, &tooSmall, nullptr, nullptr), QFAT_ENOMEM);
+    std::vector<uint8_t> some(64 * 1024);
+    QFatAddCache oddSector{some.data(), static_cast<int32_t>(some.size()), 1000};
+    EXPECT_EQ(QFAT_FSCtl(QFAT_FSCTL_ADD_CACHE, &oddSector, nullptr, nullptr), QFAT_EINVALID);
+
+    t_fsctl_add_cache mounted{nullptr, 0, kSector};
+    ASSERT_EQ(Fsctl(u"dunx", QTL4_FSCTL_CHK_CACHE, &mounted), 0);
+    EXPECT_NE(mounted.pBuff, nullptr);
+
+    std::vector<uint8_t> memory(64 * 1024);
+    t_fsctl_add_cache lent{memory.data(), static_cast<t_uint32>(memory.size()), 2048};
+    t_fsctl_add_cache check{nullptr, 0, 2048};
+    EXPECT_EQ(Fsctl(u"dunx", QTL4_FSCTL_CHK_CACHE, &check), QTL4_ENOENT);
+    ASSERT_EQ(Fsctl(u"dunx", QTL4_FSCTL_ADD_CACHE, &lent), 0);
+    EXPECT_EQ(Fsctl(u"dunx", QTL4_FSCTL_ADD_CACHE, &lent), QTL4_EBUSY);
+    ASSERT_EQ(Fsctl(u"dunx", QTL4_FSCTL_CHK_CACHE, &check), 0);
+    EXPECT_GE(check.pBuff, memory.data());
+    EXPECT_LT(check.pBuff, memory.data() + 8);
+    // Only a cache the engine holds is taken back; its memory is then the caller's again.
+    t_fsctl_add_cache stranger{memory.data() + 1024, 1024, 2048};
+    EXPECT_EQ(Fsctl(u"dunx", QTL4_FSCTL_REMOVE_CACHE, &stranger), QTL4_EINVAL);
+    EXPECT_EQ(Fsctl(u"dunx", QTL4_FSCTL_REMOVE_CACHE, &lent), 0);
+    EXPECT_EQ(Fsctl(u"dunx", QTL4_FSCTL_CHK_CACHE, &check), QTL4_ENOENT);
+    EXPECT_EQ(Fsctl(u"dunx", QTL4_FSCTL_REMOVE_CACHE, &lent), QTL4_EINVAL);
+    // The mounted volume's own cache stays while the volume uses it.
+    EXPECT_EQ(Fsctl(u"dunx", QTL4_FSCTL_REMOVE_CACHE, &mounted), QTL4_EBUSY);
+    ASSERT_EQ(WritePackageFile(u"/a/STILL.BIN", std::string(3000, 's')), 0);
 }
 
 }  // namespace

@@ -10,9 +10,6 @@
 // then) did all it promised, and a rename that answered an I/O error left every name
 // where it was.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -333,8 +330,7 @@ struct Volume {
 const Volume kVolumes[] = {{"Fat16", 4 * kMiB, 16}, {"Fat32", 34 * kMiB, 32}};
 void PrintTo(const Volume& v, std::ostream* os) { *os << v.name; }
 
-enum class Fault { kIoError, kPowerCut };
-void PrintTo(Fault f, std::ostream* os) { *os << (f == Fault::kIoError ? "IoErrors" : "PowerCuts"); }
+void PrintTo(SweptFault f, std::ostream* os) { *os << (f == SweptFault::kIoError ? "IoErrors" : "PowerCuts"); }
 
 // What the child saw, in memory the parent shares.
 struct Outcome {
@@ -342,10 +338,10 @@ struct Outcome {
     uint32_t calls, writes;  // of the window swept, in the run without a fault
 };
 
-class ApiFaultSweep : public ::testing::TestWithParam<std::tuple<int, Volume, Fault>> {
+class ApiFaultSweep : public ::testing::TestWithParam<std::tuple<int, Volume, SweptFault>> {
 protected:
     const ApiCall& Call() const { return kCalls[std::get<0>(GetParam())]; }
-    Fault TheFault() const { return std::get<2>(GetParam()); }
+    SweptFault TheFault() const { return std::get<2>(GetParam()); }
 
     void SetUp() override
     {
@@ -364,33 +360,22 @@ protected:
         ASSERT_EQ(base_->Mount(), 0);
         ASSERT_EQ(FillDeepFolder(), 0);
         ASSERT_EQ(base_->Unmount(), 0);
-        void* shared = mmap(nullptr, sizeof(Outcome), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-        ASSERT_NE(shared, MAP_FAILED);
-        outcome_ = static_cast<Outcome*>(shared);
-    }
-    void TearDown() override
-    {
-        if (outcome_ != nullptr)
-            munmap(outcome_, sizeof(Outcome));
+        ASSERT_TRUE(outcome_.Ok());
     }
 
     // The call in a child process on the volume, with the fault `at` device calls or
     // writes into the call (none for 0); false when the child did not end cleanly.
-    bool RunInChild(MountedImage& v, uint32_t at)
+    bool RunCall(MountedImage& v, uint32_t at)
     {
         *outcome_ = Outcome{1, 1, 1, 0, 0};
-        pid_t child = fork();
-        if (child == 0) {
+        return RunInChild([&] {
             Session s;
             outcome_->prepared = v.Mount();
             if (outcome_->prepared == 0)
                 outcome_->prepared = Call().prepare(s);
             if (outcome_->prepared == 0) {
                 uint32_t calls = v.Calls(), writes = v.Writes();
-                if (at != 0 && TheFault() == Fault::kIoError)
-                    v.Fault().dwIoErrorAtCall = calls + at;
-                if (at != 0 && TheFault() == Fault::kPowerCut)
-                    v.Fault().dwPowerCutAfterWrite = writes + at;
+                ArmFault(v, TheFault(), at);
                 outcome_->call = Call().call(s);
                 // What a durable call promised is on the disk now: nothing after it counts.
                 bool bCutNow = Call().bDurable && outcome_->call == 0;
@@ -402,11 +387,7 @@ protected:
                     v.Fault().bPowerLost = true;
             }
             v.Unmount();
-            _exit(0);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        });
     }
 
     void Judge(MountedImage& v)
@@ -425,7 +406,7 @@ protected:
         EXPECT_TRUE(keep != nullptr && *keep == kKeep) << "keep.bin";
         Findings findings;
         Call().check(tree, promised, &findings);
-        if (!bCallDone && TheFault() == Fault::kIoError && Call().undone != nullptr)
+        if (!bCallDone && TheFault() == SweptFault::kIoError && Call().undone != nullptr)
             Call().undone(tree, &findings);
         for (const std::string& f : findings)
             ADD_FAILURE() << f << " (the call answered " << outcome_->call << ", what completes it "
@@ -433,7 +414,7 @@ protected:
     }
 
     std::unique_ptr<MountedImage> base_;
-    Outcome* outcome_ = nullptr;
+    SharedRecord<Outcome> outcome_;
 };
 
 TEST_P(ApiFaultSweep, NoCrashNoSharedClusterNoBrokenPromise)
@@ -441,21 +422,21 @@ TEST_P(ApiFaultSweep, NoCrashNoSharedClusterNoBrokenPromise)
     uint32_t points = 0;
     {
         MountedImage v(base_->Path());
-        ASSERT_TRUE(RunInChild(v, 0)) << "the call crashed without a fault";
+        ASSERT_TRUE(RunCall(v, 0)) << "the call crashed without a fault";
         ASSERT_EQ(outcome_->prepared, 0);
         ASSERT_EQ(outcome_->call, 0) << "the call fails without a fault";
         if (!Call().bDurable)
             ASSERT_EQ(outcome_->completed, 0);
         Judge(v);
-        points = TheFault() == Fault::kIoError ? outcome_->calls : outcome_->writes;
+        points = TheFault() == SweptFault::kIoError ? outcome_->calls : outcome_->writes;
     }
     ASSERT_GT(points, 0u) << "the call reaches no device";
     for (uint32_t at = 1; at <= points; ++at) {
-        SCOPED_TRACE((TheFault() == Fault::kIoError ? "I/O error at sector call " : "power cut after write ") +
+        SCOPED_TRACE((TheFault() == SweptFault::kIoError ? "I/O error at sector call " : "power cut after write ") +
                      std::to_string(at) + " of " + std::to_string(points));
         MountedImage v(base_->Path());
         ASSERT_TRUE(v.Formatted());
-        EXPECT_TRUE(RunInChild(v, at)) << "the call crashed or a sanitizer reported";
+        EXPECT_TRUE(RunCall(v, at)) << "the call crashed or a sanitizer reported";
         ASSERT_EQ(outcome_->prepared, 0);
         Judge(v);
         if (HasFatalFailure())
@@ -464,16 +445,16 @@ TEST_P(ApiFaultSweep, NoCrashNoSharedClusterNoBrokenPromise)
     RecordProperty("faults", static_cast<int>(points));
 }
 
-std::string NameOf(const ::testing::TestParamInfo<std::tuple<int, Volume, Fault>>& info)
+std::string NameOf(const ::testing::TestParamInfo<std::tuple<int, Volume, SweptFault>>& info)
 {
     return std::string(std::get<1>(info.param).name) + kCalls[std::get<0>(info.param)].name +
-           (std::get<2>(info.param) == Fault::kIoError ? "IoErrors" : "PowerCuts");
+           (std::get<2>(info.param) == SweptFault::kIoError ? "IoErrors" : "PowerCuts");
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, ApiFaultSweep,
                          ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kCalls))),
                                             ::testing::ValuesIn(kVolumes),
-                                            ::testing::Values(Fault::kIoError, Fault::kPowerCut)),
+                                            ::testing::Values(SweptFault::kIoError, SweptFault::kPowerCut)),
                          NameOf);
 
 }  // namespace

@@ -364,3 +364,66 @@ TEST(FatDamagedDirectoryTest, OverlongLongNameSetDoesNotStallADirectoryRead)
 }
 
 }  // namespace
+
+// The plain accessors answer what the boot sector and the entries on disk say.
+TEST_F(OpenNodeTest, AccessorsAnswerWhatTheVolumeHolds)
+{
+    ASSERT_EQ(qtl4_mkdir(u"/a/dir", 0), 0);
+    ASSERT_EQ(WritePackageFile(u"/a/dir/NOTE.TXT", std::string(5000, 'n')), 0);
+    QFatNode* dir = Lookup(volume.RootNode(), u"dir");
+    QFatNode* file = Lookup(dir, u"NOTE.TXT");
+    QFatVol* vol = QFAT_GetVol(file);
+
+    EXPECT_TRUE(QFAT_NodeIsFile(file));
+    EXPECT_FALSE(QFAT_NodeIsFile(dir));
+    EXPECT_FALSE(QFAT_NodeIsSymbolicFile(file));
+    EXPECT_EQ(QFAT_GetAttribute(dir) & 0x10, 0x10);
+    EXPECT_EQ(QFAT_GetParentCluster(file), QFAT_GetCluster(dir));
+    EXPECT_EQ(QFAT_GetInode(file), QFAT_NodeGetInode(file));
+    EXPECT_EQ(QFAT_GetLastAccessTime(file), 0);
+    QFatNode root{};
+    ASSERT_EQ(QFAT_GetRootNode(vol, &root), QFAT_OK);
+    EXPECT_TRUE(QFAT_NodeIsRoot(&root));
+
+    int32_t bits = 0;
+    EXPECT_EQ(QFAT_GetClusterSizeBits(nullptr, nullptr, &bits), QFAT_EINVALID);
+    ASSERT_EQ(QFAT_GetClusterSizeBits(nullptr, file, &bits), QFAT_OK);
+    EXPECT_EQ(1 << bits, QFAT_GetClusterSize(vol));
+    int32_t perCluster = 0, mask = 0;
+    ASSERT_EQ(QFAT_GetSectorPerCluster(vol, nullptr, &perCluster), QFAT_OK);
+    ASSERT_EQ(QFAT_GetSectorSizeMask(vol, nullptr, &mask), QFAT_OK);
+    EXPECT_EQ(mask, QFAT_GetSectorSize(vol) - 1);
+    EXPECT_EQ(1 << QFAT_GetSectorSizeBits(vol), QFAT_GetSectorSize(vol));
+
+    const uint32_t cluster = QFAT_GetCluster(file);
+    const uint32_t fatSector = QFAT_GetFatSectorOfCluster(file);
+    const uint32_t offset = QFAT_GetOffsetOfFatSector(file);
+    const uint32_t deCluster = QFAT_GetDeStartCluster(file);
+    const uint32_t deOffset = QFAT_GetDeStartOffset(file);
+    uint32_t deSector = 0;
+    ASSERT_EQ(QFAT_GetSectorOfCluster(vol, deCluster, &deSector), QFAT_OK);
+    const uint16_t writeDate = QFAT_GetWriteDate(file), writeTime = QFAT_GetWriteTime(file);
+    const uint16_t createDate = QFAT_GetCreateDate(file), createTime = QFAT_GetCreateTime(file);
+    const uint16_t accessDate = QFAT_GetLastAccessDate(file);
+    const uint32_t dataSector = QFAT_GetFirstDataSector(vol);
+    const uint32_t sectorSizeSeen = uint32_t(QFAT_GetSectorSize(vol));
+    ExpectCleanAfterUnmount();
+
+    // Judged from the image's own bytes.
+    const std::vector<uint8_t> disk = volume.Image().Bytes(0, 8 * kMiB);
+    const auto le16 = [&](size_t at) { return uint16_t(disk[at] | disk[at + 1] << 8); };
+    const uint32_t sectorSize = le16(11), reserved = le16(14), rootEntries = le16(17), fatSize = le16(22);
+    EXPECT_EQ(uint32_t(perCluster), disk[13]);
+    EXPECT_EQ(sectorSizeSeen, sectorSize);
+    EXPECT_EQ(dataSector, reserved + disk[16] * fatSize + rootEntries * 32 / sectorSize);
+    EXPECT_EQ(fatSector, reserved + cluster * 2 / sectorSize);
+    EXPECT_EQ(offset, cluster % (sectorSize / 2));
+    const size_t entry = size_t(deSector) * sectorSize + deOffset;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&disk[entry]), 11), "NOTE    TXT");
+    EXPECT_EQ(le16(entry + 26), cluster);
+    EXPECT_EQ(le16(entry + 14), createTime);
+    EXPECT_EQ(le16(entry + 16), createDate);
+    EXPECT_EQ(le16(entry + 18), accessDate);
+    EXPECT_EQ(le16(entry + 22), writeTime);
+    EXPECT_EQ(le16(entry + 24), writeDate);
+}

@@ -1,5 +1,8 @@
 #include "mounted_image.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <regex>
 #include <sstream>
@@ -72,6 +75,28 @@ QFatNode* EngineNodes::Open(const char16_t* name)
 
 EngineNodes::EngineNodes(MountedImage& volume) : volume_(volume) {}
 EngineNodes::~EngineNodes() { CloseAll(); }
+
+void ArmFault(MountedImage& volume, SweptFault fault, uint32_t at)
+{
+    if (at == 0)
+        return;
+    if (fault == SweptFault::kIoError)
+        volume.Fault().dwIoErrorAtCall = volume.Calls() + at;
+    else
+        volume.Fault().dwPowerCutAfterWrite = volume.Writes() + at;
+}
+
+bool RunInChild(const std::function<void()>& body)
+{
+    pid_t child = fork();
+    if (child == 0) {
+        body();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return child > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 void EngineNodes::CloseAll()
 {

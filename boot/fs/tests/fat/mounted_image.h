@@ -3,9 +3,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -54,6 +57,41 @@ private:
     t_fault_ctx fault_{};
     uint32_t addonFlags_ = 0;
 };
+
+// A fault swept through a call: an I/O error at one of its sector calls, or a power cut
+// after one of its writes. Armed `at` calls or writes from now (none for 0).
+enum class SweptFault { kIoError, kPowerCut };
+void ArmFault(MountedImage& volume, SweptFault fault, uint32_t at);
+
+// A record a test shares with the children it forks: a child writes what it saw, the
+// parent reads it once the child has ended.
+template <typename T>
+class SharedRecord {
+public:
+    SharedRecord()
+    {
+        void* p = mmap(nullptr, sizeof(T), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (p != MAP_FAILED)
+            p_ = new (p) T{};
+    }
+    ~SharedRecord()
+    {
+        if (p_ != nullptr)
+            munmap(p_, sizeof(T));
+    }
+    SharedRecord(const SharedRecord&) = delete;
+    SharedRecord& operator=(const SharedRecord&) = delete;
+    bool Ok() const { return p_ != nullptr; }
+    T* operator->() const { return p_; }
+    T& operator*() const { return *p_; }
+
+private:
+    T* p_ = nullptr;
+};
+
+// Runs `body` in a child process, which then ends; true when it ended cleanly (no crash,
+// no sanitizer report).
+bool RunInChild(const std::function<void()>& body);
 
 // A private stack for one direct call into the engine; the API's own calls need theirs,
 // so no two are open at once.

@@ -32,3 +32,5 @@ enum class LoopingDirectory {
 // Formats the image (FAT16, 512-byte clusters), fills it and damages it; also puts
 // /KEPT.BIN (bytes of PatternBytes(3000, 5)) beside them. True when every tool ran.
 bool MakeLoopingDirectoryVolume(const DiskImage& image, LoopingDirectory kind);
+// The same volume with /E's entry naming cluster 1, which addresses the root area.
+bool MakeDirectoryInRootAreaVolume(const DiskImage& image);

@@ -21,6 +21,10 @@ namespace vorn::ftl_test {
 class Journal {
 public:
     explicit Journal(std::string path) : path_(std::move(path)) {}
+    // The file is the journal's alone, so a passing test leaves nothing behind.
+    Journal(const Journal&) = delete;
+    Journal& operator=(const Journal&) = delete;
+    ~Journal();
     void clear() const;
     // Called in the phone once a step's effect is on flash.
     void completed(uint32_t step) const;
