@@ -36,6 +36,18 @@ uint32_t HpaType(const QFatNode* pNode) { return (pNode->stAddon.dwFlag & ADDON_
 
 bool PrevComplete(const QFatVol* pVol) { return (LI(pVol)->uwPrevDirtyFlag & LM_FLAG_SYNC) != 0; }
 
+// A change written through without a record of its own. The record still in slot 0, of
+// the operation written through before it, goes first: replayed after a cut it would redo
+// or undo its own change over this one (a new entry where it deleted one).
+QFatErr WriteThroughUnlogged(QFatVol* pVol, QFatCacheFlag* pdwCache, ComCxt* pCxt)
+{
+    *pdwCache |= QFAT_CACHE_SYNC;
+    const LogInfo* pLI = LI(pVol);
+    if ((pLI->dwFlag & LI_FLAG_NO_LOG) || pLI->udwPrevLogType == LM_LOG_CONFIRM)
+        return QFAT_OK;
+    return qfat_log_reset(pVol, QFAT_CACHE_SYNC, pCxt);
+}
+
 // Finishes a recorded operation: writes the record and tells the core how to write.
 QFatErr Commit(QFatVol* pVol, LogRecord* pRec, QFatCacheFlag* pdwCache, ComCxt* pCxt)
 {
@@ -167,10 +179,8 @@ QFatErr qfat_log_create(QFatNode* pParent, QFatNode* pChild, const wchar16* psNa
     auto dwSectorBits = static_cast<uint32_t>(pVol->stVolInfo.wSectorSizeBits);
     uint32_t dwLastOffset = d.dwDeStartOffset + static_cast<uint32_t>(dwEntryCount - 1) * FAT_DE_SIZE;
     bool bOneSector = (d.dwDeStartOffset >> dwSectorBits) == (dwLastOffset >> dwSectorBits);
-    if (!bDir && PrevComplete(pVol) && bOneSector && !(pVol->dwFlag & VOL_ADDON_FULL_LLW)) {
-        *pdwCacheFlag |= QFAT_CACHE_SYNC;
-        return QFAT_OK;
-    }
+    if (!bDir && PrevComplete(pVol) && bOneSector && !(pVol->dwFlag & VOL_ADDON_FULL_LLW))
+        return WriteThroughUnlogged(pVol, pdwCacheFlag, pCxt);
     RecordBuffer b(pVol, LM_LOG_CREATE_NEW, *pdwCacheFlag, pCxt);
     if (!b.Ok())
         return QFAT_ENOMEM;
@@ -240,10 +250,8 @@ QFatErr qfat_log_changeSize(QFatNode* pNode, uint32_t dwSize, uint32_t dwEOC, QF
     bool bGrow = dwSize > pNode->dwSize;
     if (!bGrow && dwSize == pNode->dwSize && !(dwCSFlag & QFAT_CHANGE_SIZE_RECOVERY_DIRTY_SIZE))
         return QFAT_OK;
-    if (PrevComplete(pVol) && (pVC == nullptr || VC_IS_EMPTY(pVC)) && bGrow) {
-        *pdwCacheFlag |= QFAT_CACHE_SYNC;
-        return QFAT_OK;
-    }
+    if (PrevComplete(pVol) && (pVC == nullptr || VC_IS_EMPTY(pVC)) && bGrow)
+        return WriteThroughUnlogged(pVol, pdwCacheFlag, pCxt);
     LogType t = bGrow ? LM_LOG_EXTEND | ((dwCSFlag & QFAT_CHANGE_SIZE_LAZY_SYNC) ? LM_LOG_FLAG_LLW : 0) : LM_LOG_SHRINK;
     RecordBuffer b(pVol, t, *pdwCacheFlag, pCxt);
     if (!b.Ok())
@@ -399,10 +407,8 @@ QFatErr qfat_log_setStatus(QFatNode* pNode, const QFatNodeStatus* pStatus, QFatC
         return QFAT_EACCLOGFILE;
     if (OpenUnlinked(pNode))
         return QFAT_OK;
-    if (PrevComplete(pVol)) {
-        *pdwCacheFlag |= QFAT_CACHE_SYNC;
-        return QFAT_OK;
-    }
+    if (PrevComplete(pVol))
+        return WriteThroughUnlogged(pVol, pdwCacheFlag, pCxt);
     RecordBuffer b(pVol, LM_LOG_SET_STATE, *pdwCacheFlag, pCxt);
     if (!b.Ok())
         return QFAT_ENOMEM;

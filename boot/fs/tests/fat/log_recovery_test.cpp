@@ -325,6 +325,34 @@ TEST(LogMount, TheRootChainGetsItsEndMarkBack)
     EXPECT_GE(le32_get(entry.data()) & 0x0FFFFFFF, 0x0FFFFFF8u);
 }
 
+// An operation written through leaves its record in slot 0 (a folder removed); a later
+// create whose entries fit one sector writes no record of its own and may take the place
+// that record names. A cut then must neither replay the old record over the new entry
+// nor refuse the volume.
+TEST(LogAfterWriteThrough, ARecordlessCreateInTheRemovedFoldersPlaceSurvivesACut)
+{
+    LoggedVolume v(LogLayout::kEngineFat16);
+    ASSERT_TRUE(v.Formatted());
+    ASSERT_EQ(v.Mount(), 0);
+    ASSERT_EQ(qtl4_mkdir(u"/a/d1", 0), 0);
+    ASSERT_EQ(v.Unmount(), 0);
+    const int status = v.RunCut(100000, [&v] {
+        if (qtl4_rmdir(u"/a/d1") != 0)
+            _exit(2);
+        // The first free entry of the root: where "D1" was.
+        if (qtl4_open(u"/a/new.txt", QTL4_O_RDWR | QTL4_O_CREAT) < 0)
+            _exit(3);
+        v.Fault().bPowerLost = true;
+        _exit(0);
+    });
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(v.Mount(), 0) << "the volume must mount after the cut";
+    EXPECT_EQ(v.CheckDisk(), 0);
+    ASSERT_EQ(v.Unmount(), 0);
+    std::vector<std::string> findings = FsckFindings(v.Path(), Expect::kClean);
+    EXPECT_TRUE(findings.empty()) << findings.front();
+}
+
 // A file unlinked while open keeps its chain through the registry: check disk counts it
 // as owned, and the mount after a power cut frees it.
 TEST(OpenUnlink, TheRegistryOwnsTheChainUntilTheLastCloseOrTheNextMount)
