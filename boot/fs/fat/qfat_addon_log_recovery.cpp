@@ -23,6 +23,9 @@ struct Replay {
     bool bFinished;
     // The last transaction must find what it touches in its old or new state.
     bool bCheckState;
+    // Every check of the record runs before its first write: a log refused part way
+    // would leave the volume changed by half a replay.
+    bool bDryRun;
 };
 
 FatVolInfo* VIOf(const Replay& x) { return &x.pVol->stVolInfo; }
@@ -111,7 +114,7 @@ QFatErr Allocate(const Replay& x, Run* pRun)
     if (pRun->dwExtents == 0)
         return QFAT_EPROG;
     QFatErr r = RunHoldsOldOrNew(x, *pRun);
-    if (r < 0)
+    if (r < 0 || x.bDryRun)
         return r;
     QFatVC vc{static_cast<int32_t>(pRun->dwExtents), VC_NO_OFFSET, pRun->dwCount, static_cast<int32_t>(pRun->dwExtents),
               pRun->pVCE};
@@ -124,7 +127,7 @@ QFatErr Free(const Replay& x, Run* pRun)
     if (r < 0 || pRun->udwFirstCluster == 0)
         return r;
     r = RunHoldsOldOrNew(x, *pRun);
-    if (r < 0)
+    if (r < 0 || x.bDryRun)
         return r;
     QFatVC vc{static_cast<int32_t>(pRun->dwExtents), VC_NO_OFFSET, pRun->dwCount, static_cast<int32_t>(pRun->dwExtents),
               pRun->pVCE};
@@ -172,7 +175,7 @@ QFatErr UpdateDe(const Replay& x, const SubLogView& v, bool bRedo)
     std::memcpy(&oldDE, v.p + SubLogUpdateDe::stOldDE, FAT_DE_SIZE);
     std::memcpy(&newDE, v.p + SubLogUpdateDe::stNewDE, FAT_DE_SIZE);
     QFatErr r = EntryHolds(x, dwCluster, dwCluster, dwOffset, oldDE, newDE);
-    if (r < 0)
+    if (r < 0 || x.bDryRun)
         return r;
     FatDeSFN* pDE = bRedo ? &newDE : &oldDE;
     // An old entry of zeros means there was none: nothing to restore.
@@ -239,7 +242,7 @@ QFatErr DeleteSet(const Replay& x, const SetPos& pos)
     if (pos.dwCount == 0)
         return QFAT_OK;
     QFatErr r = SetHolds(x, pos);
-    if (r < 0)
+    if (r < 0 || x.bDryRun)
         return r;
     return qfat_deleteDEs(x.pVol, pos.dwParent, pos.dwOffset, ClusterOfStart(pos), pos.dwCount, false, kDeSync, nullptr,
                           x.pCxt);
@@ -261,6 +264,8 @@ QFatErr CreateSet(const Replay& x, const SubLogView& v, const SetPos& pos)
         return QFAT_ENOMEM;
     auto* pDE = set.As<FatDeSFN>();
     if (wNameLen == 0) {
+        if (x.bDryRun)
+            return QFAT_OK;
         pDE[0] = pos.stDE;
         uint32_t dwSfn = pos.dwOffset + static_cast<uint32_t>(pos.dwCount - 1) * FAT_DE_SIZE;
         return qfat_writeDEs(x.pVol, pos.dwParent, 0, dwSfn, set.As<uint8_t>(), FAT_DE_SIZE, kDeSync, nullptr, x.pCxt);
@@ -286,6 +291,8 @@ QFatErr CreateSet(const Replay& x, const SubLogView& v, const SetPos& pos)
     // The rebuilt set must be the one the record placed.
     if (dwLFN + 1 != pos.dwCount)
         return QFAT_EINVALID;
+    if (x.bDryRun)
+        return QFAT_OK;
     pDE[dwLFN] = pos.stDE;
     return qfat_writeDEs(x.pVol, pos.dwParent, ClusterOfStart(pos), pos.dwOffset, set.As<uint8_t>(),
                          static_cast<uint32_t>(pos.dwCount) * FAT_DE_SIZE, kDeSync, nullptr, x.pCxt);
@@ -375,6 +382,7 @@ QFatErr ReplayLast(Replay x, const uint8_t* pRec)
     LogType op = le32_get(pRec + 4) & ~LM_LOG_FLAG_MASK;
     x.bFinished = false;
     x.bCheckState = true;
+    bool bRedo = false;
     switch (op) {
         case LM_LOG_NONE:
         case LM_LOG_CONFIRM: return QFAT_OK;
@@ -382,14 +390,20 @@ QFatErr ReplayLast(Replay x, const uint8_t* pRec)
         case LM_LOG_EXTEND:
         case LM_LOG_WRITE:
         case LM_LOG_EXPAND_DIR:
-        case LM_LOG_CREATE_SYMLINK: return Walk(x, pRec, false);
+        case LM_LOG_CREATE_SYMLINK: bRedo = false; break;
         case LM_LOG_UNLINK:
         case LM_LOG_SHRINK:
         case LM_LOG_RENAME:
         case LM_LOG_SET_STATE:
-        case LM_LOG_TRUNCATE_DIR: return Walk(x, pRec, true);
+        case LM_LOG_TRUNCATE_DIR: bRedo = true; break;
         default: return QFAT_EINVALID;
     }
+    x.bDryRun = true;
+    QFatErr r = Walk(x, pRec, bRedo);
+    if (r < 0)
+        return r;
+    x.bDryRun = false;
+    return Walk(x, pRec, bRedo);
 }
 
 // A slot record written whole ends with its inverted sequence number where its used size
@@ -527,7 +541,7 @@ QFatErr qfat_log_recovery(QFatVol* pVol, int32_t* pdwValidSlots, uint32_t* pudwS
                           : HighestSeq(pVol, pSlot, pCxt) + 1;
         return QFAT_OK;
     }
-    Replay x{pVol, pCxt, false, false};
+    Replay x{pVol, pCxt, false, false, false};
     CopyRecord(cur.As<uint8_t>(), pRec, dwSize);
     int32_t dwRecords = 1;
     for (;;) {

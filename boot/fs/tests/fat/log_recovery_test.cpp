@@ -160,6 +160,30 @@ TEST_F(PendingRename, ALogThatNoLongerFitsTheVolumeIsRefused)
     EXPECT_EQ(bytes, "another system's file");
 }
 
+// The place of the new name holds another system's entry while the source and target are
+// untouched: every check runs before the first write, so the refused log has deleted
+// neither of them.
+TEST_F(PendingRename, ARefusalComesBeforeAnyWrite)
+{
+    const std::vector<uint8_t> slot = SlotBytes();
+    const uint32_t create = SubLogOffset(LM_SUBLOG_CREATE_DE);
+    ASSERT_NE(create, 0u);
+    const uint32_t cluster = le32_get(slot.data() + create + SubLogCreateDe::dwDeStartCluster);
+    const uint32_t offset = le32_get(slot.data() + create + SubLogCreateDe::dwDeStartOffset);
+    const uint32_t count = le32_get(slot.data() + create + SubLogCreateDe::dwDeCount);
+    const uint32_t perCluster = v.Image().Bytes(0, kSector)[13];
+    const uint64_t sfn = (uint64_t{v.FirstDataSector()} + uint64_t{cluster - 2} * perCluster) * kSector +
+                         offset % (perCluster * kSector) + (count - 1) * 32;
+    std::vector<uint8_t> foreign(32, 0);
+    std::memcpy(foreign.data(), "FOREIGN TXT", 11);
+    foreign[11] = 0x20;
+    v.Image().Write(sfn, foreign);
+    ExpectRefused("another system's entry where the new name goes");
+    std::string bytes;
+    EXPECT_TRUE(ImageFileBytes(v.Path(), "/d1/old name of a file.txt", &bytes) && bytes == kOld);
+    EXPECT_TRUE(ImageFileBytes(v.Path(), "/d2/target.txt", &bytes) && bytes == kTarget);
+}
+
 // An I/O error at every sector call of the recovery: the mount fails with the log kept,
 // or succeeds whole; a mount after it finishes the job.
 TEST_F(PendingRename, AnIoErrorAtAnyCallOfTheRecoveryLosesNothing)
