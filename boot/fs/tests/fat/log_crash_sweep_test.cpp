@@ -193,7 +193,20 @@ std::vector<Scenario> Scenarios()
                      if (qtl4_stat_set(u"/a/keep.bin", &st) == 0)
                          p->steps = 1;
                  },
-                 [](const VolumeTree&, const Progress&) { return std::string(); }});
+                 [](const VolumeTree& t, const Progress&) {
+                     const std::string* f = t.File("/keep.bin");
+                     return Expect(f != nullptr && *f == kKeep, "keep.bin changed its bytes");
+                 }});
+    // A folder moved to another parent: its entry and its ".." move together.
+    s.push_back({"MoveFolder", 1,
+                 [](LoggedVolume&, Progress* p) {
+                     if (qtl4_rename(u"/a/d1/sub", u"/a/d2/the moved folder") == 0)
+                         p->steps = 1;
+                 },
+                 [](const VolumeTree& t, const Progress&) {
+                     bool bOld = t.dirs.count("/d1/sub") != 0, bNew = t.dirs.count("/d2/the moved folder") != 0;
+                     return Expect(bOld != bNew, "the folder is in both places or in none");
+                 }});
     return s;
 }
 
@@ -367,7 +380,7 @@ std::string ParamName(const ::testing::TestParamInfo<Param>& info)
 INSTANTIATE_TEST_SUITE_P(Ops, LogCrashSweep,
                          ::testing::Combine(::testing::Values(LogLayout::kEngineFat16, LogLayout::kEngineFat32,
                                                               LogLayout::kMkfsFat32),
-                                            ::testing::Range(0, 9), ::testing::Range(0u, kShards)),
+                                            ::testing::Range(0, 10), ::testing::Range(0u, kShards)),
                          ParamName);
 
 }  // namespace
