@@ -452,10 +452,10 @@ private:
         if (r < 0)
             return r;
         QFatErr h = qfat_log_checkHeader(m_slot);
+        *ppRec = m_slot;
         if (h != QFAT_OK)
             return h == QFAT_EINVALID && TailMatches(m_slot, dwSize) ? QFAT_EINVALID : QFAT_ENOENT;
         if (!(le32_get(m_slot + 4) & LM_LOG_FLAG_LLW)) {
-            *ppRec = m_slot;
             if (qfat_log_checkSlotRecord(m_slot, dwSize) == QFAT_OK)
                 return QFAT_OK;
             // A record cut short by the power lies in its slot with a tail that does not

@@ -241,6 +241,43 @@ TEST_F(PendingRename, RecoveryIsIdempotent)
     std::remove(crashed.c_str());
 }
 
+// A record of the log, as this engine writes one alone into a slot: header, one empty
+// sub-log, tail.
+std::vector<uint8_t> LoneRecord(LogType type, uint32_t seq, uint32_t flag)
+{
+    constexpr uint32_t kUsed = LOG_HEADER_SIZE + SUBLOG_NONE_SIZE + LOG_TAIL_SIZE;
+    std::vector<uint8_t> rec(kSector, 0);
+    le32_put(rec.data() + LogHeader::udwLogVer, _LOG_VERSION);
+    le32_put(rec.data() + LogHeader::udwLogType, type);
+    le32_put(rec.data() + LogHeader::udwSeqNum, seq);
+    le32_put(rec.data() + LogHeader::uwFlag, flag);
+    le16_put(rec.data() + LogHeader::wUsedSize, kUsed);
+    le16_put(rec.data() + LOG_HEADER_SIZE + SubLogHeader::uwNextSLFlag, LM_SUBLOG_FLAG_LAST);
+    le16_put(rec.data() + LOG_HEADER_SIZE + SubLogHeader::uwSublogType, LM_SUBLOG_NONE);
+    le32_put(rec.data() + kUsed - LOG_TAIL_SIZE, ~seq);
+    return rec;
+}
+
+// A lazy batch, then a whole record of no known type that continues its sequence: the
+// log is refused as such a record is anywhere else, and stays.
+TEST(HostileLog, AnUnknownRecordAfterABatchFailsTheMount)
+{
+    LoggedVolume v(LogLayout::kEngineFat16);
+    ASSERT_TRUE(v.Formatted());
+    const uint64_t slot0 = uint64_t{v.FirstFatSector() - LOG_SECTOR_COUNT} * kSector;
+    constexpr uint32_t kSeq = 500, kUsed = LOG_HEADER_SIZE + SUBLOG_NONE_SIZE;
+    // The batch: one record without its tail, then the confirmation.
+    std::vector<uint8_t> batch = LoneRecord(LM_LOG_WRITE | LM_LOG_FLAG_LLW, kSeq, LM_FLAG_LLW_BEGIN);
+    le16_put(batch.data() + LogHeader::wUsedSize, kUsed);
+    le32_put(batch.data() + kUsed + LogConfirm::udwInvertedLogVer, _LLW_CONFIRM);
+    le32_put(batch.data() + kUsed + LogConfirm::dwLogSize, kUsed + LOG_CONFIRM_SIZE);
+    v.Image().Write(slot0, batch);
+    v.Image().Write(slot0 + kSector, LoneRecord(0x00080000, kSeq + 1, 0));
+    EXPECT_NE(v.Mount(), 0);
+    v.Unmount();
+    EXPECT_EQ(v.Image().Bytes(slot0, kSector), batch) << "the log must stay";
+}
+
 // The log file of a volume made by mkfs.fat: a size or chain that cannot hold 258 log
 // sectors fails the mount (a short chain would map log sectors onto the boot sector),
 // unless the mount is forced, which goes on without a log.
