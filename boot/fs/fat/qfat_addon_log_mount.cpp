@@ -298,15 +298,16 @@ QFatErr Enable(QFatVol* pVol, QFatMountFlag* pdwFlag, bool bFirst, ComCxt* pCxt)
     }
     if (r >= 0) {
         pLI->udwSeqNum = udwSeq;
-        // The registry's slots are read and written through the log's own sector table.
-        r = qfat_log_commitOU(pVol, pCxt);
-    }
-    if (r >= 0) {
         // A log that held nothing stays as it is: slot 0 is not written again.
         if (dwValidSlots == 0)
             pLI->dwFlag |= LI_FLAG_NO_LOG;
+        // The replayed log is emptied before the registry frees its chains: replayed again
+        // after a cut in between, its records would link clusters freed since (the old end
+        // of an open-unlinked file's chain) and lose them.
         r = qfat_log_reset(pVol, QFAT_CACHE_SYNC, pCxt);
     }
+    if (r >= 0)
+        r = qfat_log_commitOU(pVol, pCxt);
     if (r >= 0)
         r = QFATFS_SyncVol(&pVol->stVolInfo, QFAT_CACHE_SYNC, pCxt);
     if (r >= 0) {

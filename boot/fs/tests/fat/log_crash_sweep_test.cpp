@@ -4,6 +4,7 @@
 // fsck.fat finds nothing, what was fsynced reads back (mtype agrees), a rename is all old
 // or all new, and nothing of a file unlinked while open stays allocated. Each ctest entry is
 // one operation on one layout, sharded by cut index; VORN_LOG_CUT=k replays cut k alone.
+// A second sweep cuts the recovery itself at each of its writes.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -369,6 +371,95 @@ TEST_P(LogCrashSweep, RecoveryLeavesAConsistentVolumeAtEveryCut)
         }
     }
 }
+
+// What a mount leaves: the FATs and the FAT16 root, and the tree with every file's bytes.
+struct Outcome {
+    std::vector<uint8_t> fats;
+    std::map<std::string, std::string> files;
+    std::set<std::string> dirs;
+    std::string problem;
+};
+
+Outcome MountAndRead(LoggedVolume& v)
+{
+    Outcome o;
+    if (v.Mount() != 0) {
+        o.problem = "the mount failed";
+        v.Unmount();
+        return o;
+    }
+    VolumeTree t = ReadVolumeTree();
+    o.files = t.files;
+    o.dirs = t.dirs;
+    if (!t.problems.empty())
+        o.problem = t.problems.front();
+    if (v.Unmount() != 0)
+        o.problem = "the unmount failed";
+    o.fats = v.Image().Dd(v.FirstFatSector(), v.FirstDataSector() - v.FirstFatSector());
+    return o;
+}
+
+// The writes of a mount, which replays what the image holds.
+uint32_t MountWrites(LoggedVolume& v)
+{
+    uint32_t n = 0;
+    if (v.Start() == 0) {
+        const uint32_t before = v.Fault().dwWrites;
+        if (v.MountStarted() == 0)
+            n = v.Fault().dwWrites - before;
+    }
+    v.Unmount();
+    return n;
+}
+
+class LogRecoveryCutSweep : public ::testing::TestWithParam<int> {};
+
+// Each operation cut where its recovery has the most to write; that recovery cut in turn
+// at every write, whole and inside a sector, then mounted again: the FATs and the tree are
+// those the uncut recovery leaves.
+TEST_P(LogRecoveryCutSweep, ARecoveryCutAtAnyWriteEndsWhereAnUncutOneEnds)
+{
+    const Scenario s = Scenarios()[static_cast<size_t>(GetParam())];
+    LoggedVolume v(LogLayout::kEngineFat16);
+    ASSERT_TRUE(MakeBase(&v));
+    Snapshot base(v.Path());
+    Progress whole;
+    const uint32_t writes = CountWrites(v, s, &whole);
+    uint32_t cut = 0, recoveryWrites = 0;
+    for (uint32_t k = 1; k <= writes; ++k) {
+        base.Restore();
+        RunCut(v, s, k, Cut::kWhole);
+        if (uint32_t n = MountWrites(v); n > recoveryWrites) {
+            recoveryWrites = n;
+            cut = k;
+        }
+    }
+    ASSERT_GT(recoveryWrites, 0u);
+    base.Restore();
+    RunCut(v, s, cut, Cut::kWhole);
+    Snapshot crashed(v.Path());
+    const Outcome uncut = MountAndRead(v);
+    ASSERT_EQ(uncut.problem, "") << s.name << ": cut at write " << cut;
+    for (uint32_t r = 1; r <= recoveryWrites; ++r) {
+        for (uint32_t tear : {0u, 256u}) {
+            crashed.Restore();
+            v.RunCut(r, [] {}, 0, tear);
+            const Outcome o = MountAndRead(v);
+            const std::string at = std::string(s.name) + ": recovery cut at write " + std::to_string(r) + " of " +
+                                   std::to_string(recoveryWrites) + (tear != 0 ? ", torn" : "");
+            EXPECT_EQ(o.problem, "") << at;
+            EXPECT_TRUE(o.fats == uncut.fats) << at << ": the FATs differ";
+            EXPECT_TRUE(o.files == uncut.files && o.dirs == uncut.dirs) << at << ": the tree differs";
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ops, LogRecoveryCutSweep, ::testing::Range(0, 10),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(Scenarios()[static_cast<size_t>(info.param)].name);
+                         });
 
 std::string ParamName(const ::testing::TestParamInfo<Param>& info)
 {
