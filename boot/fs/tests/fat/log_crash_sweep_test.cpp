@@ -443,7 +443,8 @@ TEST_P(LogRecoveryCutSweep, ARecoveryCutAtAnyWriteEndsWhereAnUncutOneEnds)
     for (uint32_t r = 1; r <= recoveryWrites; ++r) {
         for (uint32_t tear : {0u, 256u}) {
             crashed.Restore();
-            v.RunCut(r, [] {}, 0, tear);
+            v.RunCut(
+                r, [] {}, 0, tear);
             const Outcome o = MountAndRead(v);
             const std::string at = std::string(s.name) + ": recovery cut at write " + std::to_string(r) + " of " +
                                    std::to_string(recoveryWrites) + (tear != 0 ? ", torn" : "");
