@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <vector>
+
 #include "fs/qtl4_errno.h"
 #include "fs/rz_misc.h"
 
@@ -115,18 +118,48 @@ int32_t fault_read(uint32_t dwSector, uint8_t* pBuf, uint32_t dwCount, uint32_t 
     return ctx->stInner.pfReadSector(dwSector, pBuf, dwCount, dwType, ctx->stInner.pUser);
 }
 
+void NoteWrite(t_fault_ctx* ctx, uint32_t dwSector, uint32_t dwCount)
+{
+    if (ctx->pfOnWrite != nullptr && dwCount > 0)
+        ctx->pfOnWrite(dwSector, dwCount, ctx->pOnWriteArg);
+}
+
+// The cut inside a write: its first sectors whole, then the first bytes of the next one
+// over what that sector held.
+void TearWrite(t_fault_ctx* ctx, uint32_t dwSector, uint8_t* pBuf, uint32_t dwType)
+{
+    const t_physical_device_op& in = ctx->stInner;
+    uint32_t dwKeep = ctx->dwTearKeepSectors;
+    if (dwKeep > 0)
+        in.pfWriteSector(dwSector, pBuf, dwKeep, dwType, in.pUser);
+    NoteWrite(ctx, dwSector, dwKeep);
+    t_physical_device_info info{};
+    if (ctx->dwTearKeepBytes == 0 || in.pfReadStatus(&info, in.pUser) != 0 || info.dwSectorSize == 0)
+        return;
+    std::vector<uint8_t> sector(info.dwSectorSize);
+    if (in.pfReadSector(dwSector + dwKeep, sector.data(), 1, dwType, in.pUser) != 1)
+        return;
+    uint32_t dwBytes = ctx->dwTearKeepBytes < info.dwSectorSize ? ctx->dwTearKeepBytes : info.dwSectorSize;
+    std::memcpy(sector.data(), pBuf + static_cast<size_t>(dwKeep) * info.dwSectorSize, dwBytes);
+    in.pfWriteSector(dwSector + dwKeep, sector.data(), 1, dwType, in.pUser);
+    NoteWrite(ctx, dwSector + dwKeep, 1);
+}
+
 int32_t fault_write(uint32_t dwSector, uint8_t* pBuf, uint32_t dwCount, uint32_t dwType, void* pUser)
 {
     t_fault_ctx* ctx = FaultOf(pUser);
     if (!PassesFaults(ctx))
         return QTL4_EIO;
     bool bCutHere = ctx->dwWrites + 1 == ctx->dwPowerCutAfterWrite;
-    if (bCutHere && ctx->dwTearKeepSectors != 0 && dwCount > ctx->dwTearKeepSectors) {
-        ctx->stInner.pfWriteSector(dwSector, pBuf, ctx->dwTearKeepSectors, dwType, ctx->stInner.pUser);
+    bool bTears = ctx->dwTearKeepSectors != 0 || ctx->dwTearKeepBytes != 0;
+    if (bCutHere && bTears && dwCount > ctx->dwTearKeepSectors) {
+        TearWrite(ctx, dwSector, pBuf, dwType);
         ctx->bPowerLost = ctx->bTorn = true;
         return QTL4_EIO;
     }
     int32_t done = ctx->stInner.pfWriteSector(dwSector, pBuf, dwCount, dwType, ctx->stInner.pUser);
+    if (done > 0)
+        NoteWrite(ctx, dwSector, static_cast<uint32_t>(done));
     if (done == static_cast<int32_t>(dwCount) && ++ctx->dwWrites == ctx->dwPowerCutAfterWrite)
         ctx->bPowerLost = true;
     return done;
@@ -210,7 +243,7 @@ int32_t qtl4_pdev_fault_get_op(t_physical_device_op* pOp, t_fault_ctx* pCtx, con
 {
     if (pOp == nullptr || pCtx == nullptr || pInner == nullptr)
         return QTL4_EINVAL;
-    *pCtx = t_fault_ctx{*pInner, dwIoErrorAtCall, dwPowerCutAfterWrite, 0, 0, false, 0, false};
+    *pCtx = t_fault_ctx{*pInner, dwIoErrorAtCall, dwPowerCutAfterWrite, 0, 0, false, 0, false, 0, nullptr, nullptr};
     *pOp = t_physical_device_op{};
     pOp->pfInit = fault_init;
     pOp->pfOpen = fault_open;

@@ -237,7 +237,10 @@ t_int32 FsClose(FHANDLE hFile, t_boolean bFile)
         ExitOpenFile(fcb);
         return bFile ? QTL4_EISDIR : QTL4_ENOTDIR;
     }
-    if (bFile && (VnodeGetVcbFlag(VnodeGetVcb(v)) & MOUNT_READ_ONLY) == 0)
+    // A handle that could not write has nothing to write back, and a file that cannot be
+    // changed (the transaction log's) still closes after a read.
+    bool bWriter = FcbCheckAccessMode(fcb, false) == FERROR_NO_ERROR;
+    if (bFile && bWriter && (VnodeGetVcbFlag(VnodeGetVcb(v)) & MOUNT_READ_ONLY) == 0)
         err = TranslateError(FileSyncFile(v));
     if (err == 0)
         err = TranslateError(FileClose(fcb));

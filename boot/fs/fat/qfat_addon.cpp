@@ -9,6 +9,7 @@
 #include "qfat_addon_fastseek.h"
 #include "qfat_addon_fcc.h"
 #include "qfat_addon_format.h"
+#include "qfat_addon_log.h"
 #include "qfat_addon_misc.h"
 #include "qfat_addon_nand.h"
 #include "qfat_addon_spfile.h"
@@ -37,6 +38,8 @@ QFatErr qfat_addon_init(bool bForce)
     if (r < 0 && r != QFAT_EINIT_ALREADY)
         return r;
     r = qfat_fcc_init();
+    if (r >= 0)
+        r = qfat_log_init();
     return r < 0 ? r : qfat_dec_init();
 }
 QFatErr qfat_addon_terminate()
@@ -44,6 +47,7 @@ QFatErr qfat_addon_terminate()
     qfat_dec_terminate();
     qfat_debug_terminate();
     qfat_fastseek_terminate();
+    qfat_log_terminate();
     return qfat_fcc_terminate();
 }
 
@@ -220,6 +224,23 @@ QFatErr qfat_addon_fsctl(uint32_t dwCmd, void* pParam0, void* pParam1, void* pPa
     return pfn == nullptr ? QFAT_ENOSUPPORT : pfn(dwCmd, pParam0, pParam1, pParam2, pCxt);
 }
 
+namespace {
+// The log replays behind the free-cluster cache: the cache starts again from the FAT that
+// recovery left.
+QFatErr MountLog(QFatVol* pVol, QFatMountFlag* pdwFlag, ComCxt* pCxt)
+{
+    QFatErr r = qfat_log_mount(pVol, pdwFlag, pCxt);
+    if (r < 0 || pVol->stAddon.pFCC == nullptr || !(pVol->dwFlag & VOL_ADDON_LOGGING))
+        return r;
+    r = qfat_fcc_umount(pVol, QFAT_UMOUNT_FORCE, pCxt);
+    if (r >= 0)
+        r = qfat_fcc_mount(pVol);
+    if (r < 0)
+        qfat_log_umount(pVol, pCxt);
+    return r;
+}
+}  // namespace
+
 QFatErr qfat_addon_afterMount(QFatVol* pVol, QFatMountFlag* pdwFlag, ComCxt* pCxt)
 {
     // A hidden area cannot be combined with extended entries or attributes.
@@ -237,6 +258,8 @@ QFatErr qfat_addon_afterMount(QFatVol* pVol, QFatMountFlag* pdwFlag, ComCxt* pCx
         r = qfat_dec_mount(pVol);
     if (r >= 0)
         r = qfat_fcc_mount(pVol);
+    if (r >= 0)
+        r = MountLog(pVol, pdwFlag, pCxt);
     if (r < 0) {
         qfat_dec_umount(pVol);
         qfat_debug_umount(pVol);
@@ -248,18 +271,24 @@ QFatErr qfat_addon_afterMount(QFatVol* pVol, QFatMountFlag* pdwFlag, ComCxt* pCx
 QFatErr qfat_addon_remount(QFatVol* pVol, QFatMountFlag* pdwFlag, ComCxt* pCxt)
 {
     bool bRdOnly = (*pdwFlag & QFAT_MOUNT_RDONLY) != 0;
-    if (bRdOnly)
-        return qfat_fcc_umount(pVol, QFAT_MOUNT_NO_FLAG, pCxt);
-    if (pVol->stAddon.pFCC != nullptr)
-        return QFAT_OK;
-    VolFlag dwSaved = pVol->dwFlag;
-    pVol->dwFlag &= ~VOL_RDONLY;
-    QFatErr r = qfat_fcc_mount(pVol);
-    pVol->dwFlag = (dwSaved & ~VOL_ADDON_FCC) | (pVol->dwFlag & VOL_ADDON_FCC);
-    return r;
+    if (bRdOnly) {
+        QFatErr r = qfat_log_remount(pVol, pdwFlag, pCxt);
+        return r < 0 ? r : qfat_fcc_umount(pVol, QFAT_MOUNT_NO_FLAG, pCxt);
+    }
+    QFatErr r = QFAT_OK;
+    if (pVol->stAddon.pFCC == nullptr) {
+        VolFlag dwSaved = pVol->dwFlag;
+        pVol->dwFlag &= ~VOL_RDONLY;
+        r = qfat_fcc_mount(pVol);
+        pVol->dwFlag = (dwSaved & ~VOL_ADDON_FCC) | (pVol->dwFlag & VOL_ADDON_FCC);
+    }
+    return r < 0 ? r : qfat_log_remount(pVol, pdwFlag, pCxt);
 }
 QFatErr qfat_addon_umount(QFatVol* pVol, QFatMountFlag dwFlag, ComCxt* pCxt)
 {
+    // A forced unmount that cannot write the log leaves it for the next mount to replay.
+    if (qfat_log_umount(pVol, pCxt) < 0)
+        qfat_log_releaseInfo(pVol);
     qfat_debug_umount(pVol);
     qfat_fastseek_umount(pVol);
     qfat_dec_umount(pVol);
@@ -267,9 +296,13 @@ QFatErr qfat_addon_umount(QFatVol* pVol, QFatMountFlag dwFlag, ComCxt* pCxt)
 }
 QFatErr qfat_addon_syncVol(QFatVol* pVol, QFatCacheFlag dwFlag, ComCxt* pCxt)
 {
-    return qfat_fcc_syncVol(pVol, dwFlag, pCxt);
+    QFatErr r = qfat_log_syncVol(pVol, pCxt);
+    return r < 0 ? r : qfat_fcc_syncVol(pVol, dwFlag, pCxt);
 }
-QFatErr qfat_addon_afterSyncVol(QFatVol*, QFatCacheFlag, ComCxt*) { return QFAT_OK; }
+QFatErr qfat_addon_afterSyncVol(QFatVol* pVol, QFatCacheFlag dwFlag, ComCxt* pCxt)
+{
+    return qfat_log_afterSyncVol(pVol, dwFlag, pCxt);
+}
 QFatErr qfat_addon_getVolumeStatus(QFatVol* pVol, ComCxt* pCxt) { return qfat_fcc_getVolumeStatus(pVol, pCxt); }
 // The root's label set changed: its summaries go.
 QFatErr qfat_addon_afterSetVolumeLabel(QFatVol* pVol, ComCxt*) { return qfat_dec_deallocateGDEC(pVol->pRoot); }
@@ -291,11 +324,16 @@ QFatErr qfat_addon_afterLDevWrite(QFatVol* pVol, uint32_t dwSector, int32_t dwCo
     QFatErr r = qfat_fcc_umount(pVol, QFAT_UMOUNT_FORCE, pCxt);
     return r < 0 ? r : qfat_fcc_mount(pVol);
 }
-QFatErr qfat_addon_cacheCallBack(QFatVol*, uint32_t, QFatCacheFlag, ComCxt*) { return QFAT_OK; }
+// A sector that depends on the lazy writer's records goes to the disk after them.
+QFatErr qfat_addon_cacheCallBack(QFatVol* pVol, uint32_t, QFatCacheFlag, ComCxt* pCxt)
+{
+    return qfat_log_cacheCallBack(pVol, pCxt);
+}
 
 QFatErr qfat_addon_initNode(QFatNode* pNode)
 {
     pNode->stAddon = AddonNode{};
+    qfat_log_initNode(pNode);
     qfat_dec_initNode(pNode);
     QFatErr r = qfat_ea_initNode(pNode);
     return r < 0 ? r : qfat_fastseek_initNode(pNode);
@@ -311,9 +349,14 @@ QFatErr qfat_addon_afterCloseNode(QFatNode* pNode, ComCxt*)
 // A synchronised file leaves no freed cluster still chained in the FAT behind it.
 QFatErr qfat_addon_afterSyncNode(QFatNode* pNode, ComCxt* pCxt)
 {
-    return qfat_fcc_syncVol(pNode->pVol, QFAT_CACHE_SYNC, pCxt);
+    QFatErr r = qfat_fcc_syncVol(pNode->pVol, QFAT_CACHE_SYNC, pCxt);
+    return r < 0 ? r : qfat_log_confirm(pNode, pCxt);
 }
-QFatErr qfat_addon_isAccessable(QFatNode* pNode, uint32_t) { return qfat_debug_isAccessible(pNode); }
+QFatErr qfat_addon_isAccessable(QFatNode* pNode, uint32_t dwFlag)
+{
+    QFatErr r = qfat_log_isAccessable(pNode, dwFlag);
+    return r < 0 ? r : qfat_debug_isAccessible(pNode);
+}
 
 QFatErr qfat_addon_getFreeClusters(QFatNode* pNode, uint32_t dwCount, QFatVC* pVC, uint32_t dwHint,
                                    uint32_t* pdwFreeCount, uint32_t, ComCxt* pCxt)
@@ -381,21 +424,27 @@ QFatErr qfat_addon_GetGUIDFromNode(QFatNode* pNode, QFatExtendedDirEntryInfo* pI
 {
     return qfat_xde_getGUIDFromNode(pNode, pInfo);
 }
-QFatErr qfat_addon_expandDir(QFatNode*, uint32_t, QFatCacheFlag*, ComCxt*) { return QFAT_OK; }
+QFatErr qfat_addon_expandDir(QFatNode* pNode, uint32_t dwLastCluster, QFatCacheFlag* pdwCache, ComCxt* pCxt)
+{
+    return qfat_log_expandDir(pNode, dwLastCluster, pdwCache, pCxt);
+}
 
-QFatErr qfat_addon_create(QFatNode*, QFatNode* pChild, const wchar16*, FatDeSFN* pSet, int32_t* pdwEntryCount,
-                          uint8_t bCheckSum, void* pAddonInfo, uint32_t dwCreateFlag, QFatCacheFlag*, ComCxt*)
+QFatErr qfat_addon_create(QFatNode* pParent, QFatNode* pChild, const wchar16* psName, FatDeSFN* pSet,
+                          int32_t* pdwEntryCount, uint8_t bCheckSum, void* pAddonInfo, uint32_t dwCreateFlag,
+                          QFatCacheFlag* pdwCache, ComCxt* pCxt)
 {
     qfat_spfile_create(pChild, dwCreateFlag);
     pSet[*pdwEntryCount - 1] = pChild->stDE;
     qfat_xde_create(pChild, pSet, pdwEntryCount, bCheckSum, static_cast<const XDEInfo*>(pAddonInfo));
-    return QFAT_OK;
+    return qfat_log_create(pParent, pChild, psName, *pdwEntryCount, pdwCache, pCxt);
 }
 QFatErr qfat_addon_afterCreate(QFatNode* pParent, QFatNode* pChild, const wchar16* psName,
                                const uint32_t* pdwClustersDE, int32_t dwClusterCountDE, bool bSuccess, ComCxt* pCxt)
 {
     if (bSuccess)
         qfat_dec_insertEntry(pParent, pChild, psName, pCxt);
+    else
+        qfat_log_operationFail(pParent->pVol, LM_LOG_CREATE_NEW, nullptr, pCxt);
     QFatErr r = qfat_fastseek_resetFrom(pChild, 0);
     if (r < 0 || !bSuccess)
         return r;
@@ -412,31 +461,40 @@ QFatErr qfat_addon_readSymlink(QFatNode* pNode, wchar16* psPath, int32_t dwLen, 
 }
 bool qfat_addon_isSymlink(const QFatNode* pNode) { return (pNode->stAddon.dwFlag & ADDON_NODE_SYMLINK) != 0; }
 
-QFatErr qfat_addon_writeFile(QFatNode* pNode, uint32_t, uint32_t, QFatVC*, QFatVC*, uint32_t, QFatCacheFlag*, ComCxt*)
+QFatErr qfat_addon_writeFile(QFatNode* pNode, uint32_t dwLastOffset, uint32_t dwPrevEOF, QFatVC*, QFatVC* pVCNew,
+                             uint32_t dwWriteFlag, QFatCacheFlag* pdwCache, ComCxt* pCxt)
 {
-    return IsNotDebugFile(pNode);
+    QFatErr r = IsNotDebugFile(pNode);
+    return r < 0 ? r : qfat_log_writeFile(pNode, dwLastOffset, dwPrevEOF, pVCNew, dwWriteFlag, pdwCache, pCxt);
 }
-QFatErr qfat_addon_afterWriteFile(QFatNode* pNode, uint32_t dwSizeBefore, QFatCacheFlag, bool bSuccess, ComCxt*)
+QFatErr qfat_addon_afterWriteFile(QFatNode* pNode, uint32_t dwSizeBefore, QFatCacheFlag, bool bSuccess, ComCxt* pCxt)
 {
-    return bSuccess ? QFAT_OK : qfat_fastseek_resetFrom(pNode, dwSizeBefore);
+    if (bSuccess)
+        return QFAT_OK;
+    qfat_log_operationFail(pNode->pVol, LM_LOG_WRITE, nullptr, pCxt);
+    return qfat_fastseek_resetFrom(pNode, dwSizeBefore);
 }
-QFatErr qfat_addon_changeSize(QFatNode* pNode, uint32_t, uint32_t, QFatVC*, uint32_t, QFatCacheFlag*, ComCxt*)
+QFatErr qfat_addon_changeSize(QFatNode* pNode, uint32_t dwSize, uint32_t dwEOC, QFatVC* pVC, uint32_t dwCSFlag,
+                              QFatCacheFlag* pdwCache, ComCxt* pCxt)
 {
-    return IsNotDebugFile(pNode);
+    QFatErr r = IsNotDebugFile(pNode);
+    return r < 0 ? r : qfat_log_changeSize(pNode, dwSize, dwEOC, pVC, dwCSFlag, pdwCache, pCxt);
 }
-QFatErr qfat_addon_afterChangeSize(QFatNode* pNode, QFatVC*, uint32_t dwSizeBefore, bool, bool bSuccess, ComCxt*)
+QFatErr qfat_addon_afterChangeSize(QFatNode* pNode, QFatVC*, uint32_t dwSizeBefore, bool, bool bSuccess, ComCxt* pCxt)
 {
+    if (!bSuccess)
+        qfat_log_operationFail(pNode->pVol, LM_LOG_EXTEND, nullptr, pCxt);
     return qfat_fastseek_resetFrom(pNode, bSuccess ? pNode->dwSize : dwSizeBefore);
 }
-QFatErr qfat_addon_rename(QFatNode*, QFatNode* pSrc, QFatNode*, QFatNode* pDes, QFatNode* pNew, const wchar16*,
-                          uint32_t, QFatCacheFlag*, ComCxt*)
+QFatErr qfat_addon_rename(QFatNode* pSrcParent, QFatNode* pSrc, QFatNode* pDesParent, QFatNode* pDes, QFatNode* pNew,
+                          const wchar16* psName, uint32_t dwFlag, QFatCacheFlag* pdwCache, ComCxt* pCxt)
 {
     if (qfat_debug_isDubugFile(pSrc) || ((pDes->dwFlag & NODE_VALID) && qfat_debug_isDubugFile(pDes)))
         return QFAT_EACCESS;
     qfat_spfile_rename(pSrc, pNew);
     qfat_xde_rename(pSrc, pNew);
     qfat_ea_renameEA(pSrc, pNew);
-    return QFAT_OK;
+    return qfat_log_rename(pSrcParent, pSrc, pDesParent, pDes, pNew, psName, dwFlag, pdwCache, pCxt);
 }
 QFatErr qfat_addon_renameUpdateDE(QFatNode* pSrc, QFatNode* pNew, FatDeSFN* pDE, int32_t* pdwEntryCount,
                                   uint8_t bCheckSum)
@@ -457,6 +515,8 @@ QFatErr qfat_addon_afterRename(QFatNode* pSrcParent, QFatNode* pSrc, QFatNode* p
             qfat_dec_removeEntry(pDesParent, pDes);
         qfat_dec_forgetFrom(pDesParent, pNew->stDeInfo.dwDeStartOffset);
     }
+    if (!bSuccess)
+        qfat_log_operationFail(pSrc->pVol, LM_LOG_RENAME, pDes, pCxt);
     QFatErr rSeek = qfat_fastseek_afterRename(pSrc, pDes, pNew);
     if (!bSuccess || rSeek < 0)
         return rSeek;
@@ -468,27 +528,35 @@ QFatErr qfat_addon_afterRename(QFatNode* pSrcParent, QFatNode* pSrc, QFatNode* p
     return qfat_xde_afterRename(pDesParent, pNew, pdwClustersDE, dwClusterCountDE);
 }
 
-QFatErr qfat_addon_unlink(QFatNode*, QFatNode* pNode, QFatVC*, uint32_t, QFatCacheFlag*, ComCxt*)
+QFatErr qfat_addon_unlink(QFatNode*, QFatNode* pNode, QFatVC* pVC, uint32_t dwNUFlag, QFatCacheFlag* pdwCache,
+                          ComCxt* pCxt)
 {
-    return IsNotDebugFile(pNode);
+    QFatErr r = IsNotDebugFile(pNode);
+    return r < 0 ? r : qfat_log_unlink(pNode, pVC, dwNUFlag, pdwCache, pCxt);
 }
 QFatErr qfat_addon_afterUnlink(QFatNode* pParent, QFatNode* pNode, uint32_t dwNUFlag, bool bSuccess, ComCxt* pCxt)
 {
     if (bSuccess)
         qfat_dec_removeEntry(pParent, pNode);
+    else
+        qfat_log_operationFail(pNode->pVol, LM_LOG_UNLINK, pNode, pCxt);
     if (!bSuccess || (dwNUFlag & NODE_UNLINK_OPEN))
         return QFAT_OK;
     QFatErr r = qfat_ea_deallocate(pNode, pCxt);
     return r == QFAT_ENOXATTR ? QFAT_OK : r;
 }
-QFatErr qfat_addon_unlinkOpenUnlinkedNode(QFatNode* pNode, ComCxt*) { return IsNotDebugFile(pNode); }
+QFatErr qfat_addon_unlinkOpenUnlinkedNode(QFatNode* pNode, ComCxt* pCxt)
+{
+    QFatErr r = IsNotDebugFile(pNode);
+    return r < 0 ? r : qfat_log_unlinkOpenUnlinkedNode(pNode, pCxt);
+}
 QFatErr qfat_addon_afterUnlinkOpenUnlinkedNode(QFatNode* pNode, ComCxt* pCxt)
 {
     qfat_ea_deallocate(pNode, pCxt);
-    return QFAT_OK;
+    return qfat_log_afterUnlinkOpenUnlinkedNode(pNode, pCxt);
 }
 
-QFatErr qfat_addon_setStatus(QFatNode* pNode, QFatNodeStatus* pStatus, QFatCacheFlag*, ComCxt* pCxt)
+QFatErr qfat_addon_setStatus(QFatNode* pNode, QFatNodeStatus* pStatus, QFatCacheFlag* pdwCache, ComCxt* pCxt)
 {
     QFatErr r = IsNotDebugFile(pNode);
     if (r >= 0 && (pNode->pVol->dwFlag & VOL_ADDON_XATTR)) {
@@ -499,9 +567,14 @@ QFatErr qfat_addon_setStatus(QFatNode* pNode, QFatNodeStatus* pStatus, QFatCache
         r = qfat_spfile_setStatus(pNode, pStatus, pCxt);
     if (r >= 0)
         r = qfat_xde_setStatus(pNode, pStatus->dwAttr, pCxt);
+    if (r >= 0)
+        r = qfat_log_setStatus(pNode, pStatus, pdwCache, pCxt);
     return r;
 }
-QFatErr qfat_addon_afterSetStatus(QFatNode*, bool, ComCxt*) { return QFAT_OK; }
+QFatErr qfat_addon_afterSetStatus(QFatNode* pNode, bool bSuccess, ComCxt* pCxt)
+{
+    return bSuccess ? QFAT_OK : qfat_log_operationFail(pNode->pVol, LM_LOG_SET_STATE, nullptr, pCxt);
+}
 
 // The core's status, then what the add-ons know better: the creation time kept in an
 // attribute list, the list's clusters, and the kind of a special file.

@@ -9,6 +9,7 @@
 
 #include <cstring>
 
+#include "qfat_addon_log.h"
 #include "qfat_addon_xattr.h"
 #include "qfat_al.h"
 #include "qfat_api.h"
@@ -599,6 +600,28 @@ QFatErr _checkFAT(Run& run)
     return QFAT_OK;
 }
 
+// The chains of files unlinked while open are owned by the log's registry, not lost.
+QFatErr _markOpenUnlinked(Run& run)
+{
+    if (!(run.pVol->dwFlag & VOL_ADDON_LOGGING))
+        return QFAT_OK;
+    for (uint32_t i = 0;; ++i) {
+        uint32_t first = 0;
+        QFatErr r = qfat_log_getClusterOfOUEntry(run.pVol, i, &first, run.pCxt);
+        if (r == QFAT_ENOENT)
+            continue;
+        if (r == QFAT_EINVALID)
+            return QFAT_OK;
+        if (r < 0)
+            return r;
+        if (!IsDataCluster(run.pVI, first) || !_markChainIsNeeded(first))
+            continue;
+        uint32_t keep = 0;
+        if (_markChain(run, first, 0, &keep) < 0)
+            return QFAT_ENOSUPPORT;
+    }
+}
+
 QFatErr CheckWindow(Run& run, uint32_t dwStart)
 {
     std::memset(_gpMap, 0, _CHKDSK_MEM_SIZE);
@@ -608,6 +631,8 @@ QFatErr CheckWindow(Run& run, uint32_t dwStart)
     _mark_set(1);
     run.bNoted = false;
     QFatErr r = _checkDir(run, run.pVI->dwRootCluster, 0);
+    if (r >= 0)
+        r = _markOpenUnlinked(run);
     if (r >= 0) {
         ReportProgress(run, 0);
         r = _checkFAT(run);

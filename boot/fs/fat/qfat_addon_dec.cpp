@@ -53,8 +53,7 @@ struct DECNode {
     DECEntryRef pLastDECEntry;
     DECList stListDECNode;
     DECList stHeadDECInfo;  // first and last block
-    uint16_t wVolStamp;
-    uint16_t wReserved;
+    uint32_t dwVolStamp;
     uint32_t dwAge;     // the volume's raw-write age when the summaries were taken
     uint32_t dwReadOn;  // directory offset right after the last summary's set
 };
@@ -127,7 +126,7 @@ void InitBlock(uint8_t* pAt, DECRef wNode, int32_t dwSlots)
     b->wNode = wNode;
 }
 
-void InitNode(DECNode* pNode, uint32_t dwCluster, uint16_t wVolStamp, uint32_t dwAge, DECRef wFirstBlock)
+void InitNode(DECNode* pNode, uint32_t dwCluster, uint32_t dwVolStamp, uint32_t dwAge, DECRef wFirstBlock)
 {
     pNode->dwCluster = dwCluster;
     pNode->wValidEntryCount = 0;
@@ -135,7 +134,7 @@ void InitNode(DECNode* pNode, uint32_t dwCluster, uint16_t wVolStamp, uint32_t d
     pNode->pLastDECEntry = {kNoRef, 0};
     pNode->stListDECNode = {kNoRef, kNoRef};
     pNode->stHeadDECInfo = {wFirstBlock, wFirstBlock};
-    pNode->wVolStamp = wVolStamp;
+    pNode->dwVolStamp = dwVolStamp;
     pNode->dwAge = dwAge;
     pNode->dwReadOn = 0;
 }
@@ -345,7 +344,7 @@ DECNode* _gdec_allocateGDEC(uint32_t dwCluster, const QFatVol* pVol)
     gGDEC.abBase[i] = true;
     DECNode* n = Lay<DECNode>(at);
     DECRef self = static_cast<DECRef>(BaseAt(i));
-    InitNode(n, dwCluster, pVol->wTimeStamp, pVol->dwRawWriteAge, static_cast<DECRef>(self + kNodeSize));
+    InitNode(n, dwCluster, pVol->dwTimeStamp, pVol->dwRawWriteAge, static_cast<DECRef>(self + kNodeSize));
     InitBlock(at + kNodeSize, self, _COUNT_GDEC_BASE_ENTRY);
     PushFront(self);
     ++gGDEC.dwDECNodeCount;
@@ -394,11 +393,11 @@ int32_t _gdec_getFreeExtend(DECNode* pFor)
 bool _gdec_expandGDECNode(DECNode** ppNode)
 {
     uint32_t dwCluster = (*ppNode)->dwCluster;
-    uint16_t wStamp = (*ppNode)->wVolStamp;
+    uint32_t dwStamp = (*ppNode)->dwVolStamp;
     int32_t j = _gdec_getFreeExtend(*ppNode);
     if (j == -2) {
         for (DECRef r = gGDEC.stHeadDECNode.wNext; r != kNoRef; r = NodeLinks(r)->wNext)
-            if (NodeAt(r)->dwCluster == dwCluster && NodeAt(r)->wVolStamp == wStamp)
+            if (NodeAt(r)->dwCluster == dwCluster && NodeAt(r)->dwVolStamp == dwStamp)
                 *ppNode = NodeAt(r);
         j = _gdec_getFreeExtend(*ppNode);
     }
@@ -466,7 +465,7 @@ bool _getDECNodeAndEntryCount(QFatNode* pDir, DecView* pView)
             return false;
         DECRef found = kNoRef;
         for (DECRef r = gGDEC.stHeadDECNode.wNext; r != kNoRef && found == kNoRef; r = NodeLinks(r)->wNext)
-            if (NodeAt(r)->dwCluster == pDir->dwCluster && NodeAt(r)->wVolStamp == pDir->pVol->wTimeStamp)
+            if (NodeAt(r)->dwCluster == pDir->dwCluster && NodeAt(r)->dwVolStamp == pDir->pVol->dwTimeStamp)
                 found = r;
         if (found == kNoRef)
             return false;
@@ -479,14 +478,14 @@ bool _getDECNodeAndEntryCount(QFatNode* pDir, DecView* pView)
     return true;
 }
 
-void DropVolume(uint16_t wStamp)
+void DropVolume(uint32_t dwStamp)
 {
     if (!gGDEC.bUseGDEC)
         return;
     DECRef r = gGDEC.stHeadDECNode.wNext;
     while (r != kNoRef) {
         DECRef next = NodeLinks(r)->wNext;
-        if (NodeAt(r)->wVolStamp == wStamp)
+        if (NodeAt(r)->dwVolStamp == dwStamp)
             _gdec_resetGDECNode(NodeAt(r));
         r = next;
     }
@@ -755,12 +754,12 @@ QFatErr qfat_dec_terminate()
 
 QFatErr qfat_dec_mount(QFatVol* pVol)
 {
-    DropVolume(pVol->wTimeStamp);
+    DropVolume(pVol->dwTimeStamp);
     return QFAT_OK;
 }
 QFatErr qfat_dec_umount(QFatVol* pVol)
 {
-    DropVolume(pVol->wTimeStamp);
+    DropVolume(pVol->dwTimeStamp);
     return QFAT_OK;
 }
 
@@ -775,7 +774,7 @@ QFatErr qfat_dec_deallocateGDEC(QFatNode* pNode)
     if (!gGDEC.bUseGDEC || (pNode->stAddon.dwFlag & ADDON_NODE_UDEC))
         return QFAT_OK;
     for (DECRef r = gGDEC.stHeadDECNode.wNext; r != kNoRef; r = NodeLinks(r)->wNext) {
-        if (NodeAt(r)->dwCluster == pNode->dwCluster && NodeAt(r)->wVolStamp == pNode->pVol->wTimeStamp) {
+        if (NodeAt(r)->dwCluster == pNode->dwCluster && NodeAt(r)->dwVolStamp == pNode->pVol->dwTimeStamp) {
             _gdec_resetGDECNode(NodeAt(r));
             break;
         }
@@ -799,7 +798,7 @@ QFatErr qfat_dec_setUDEC(QFatNode* pNode, const QFatDirEntryCacheInfo* pInfo)
     UserDEC* u = Lay<UserDEC>(start);
     *u = UserDEC{pad, pInfo->dwSize, count, static_cast<uint32_t>(sizeof(UserDEC))};
     DECNode* n = Lay<DECNode>(start + u->pDECNode);
-    InitNode(n, pNode->dwCluster, pNode->pVol->wTimeStamp, pNode->pVol->dwRawWriteAge,
+    InitNode(n, pNode->dwCluster, pNode->pVol->dwTimeStamp, pNode->pVol->dwRawWriteAge,
              static_cast<DECRef>(sizeof(UserDEC) + kNodeSize));
     InitBlock(start + sizeof(UserDEC) + kNodeSize, static_cast<DECRef>(u->pDECNode), static_cast<int32_t>(count));
     pNode->stAddon.pUDEC = start;

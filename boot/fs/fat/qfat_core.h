@@ -34,7 +34,7 @@ struct QFatVol {
     AddonVol stAddon;
     VolFlag dwFlag;
     int16_t wRefCount;
-    uint16_t wTimeStamp;
+    uint32_t dwTimeStamp;
     uint16_t wMaxSizeDE;
     // Counts the changes that can move or free a directory's clusters (a directory grown or
     // freed, FAT sectors written behind the engine, check disk): what a listing recorded of
@@ -143,7 +143,7 @@ struct AddonNode {
 struct QFatNode {
     QFatVol* pVol;
     ComRWLock stRWLock;
-    uint16_t wTimeStamp;
+    uint32_t dwTimeStamp;
     int16_t wNameLen, wNamePartLen;
     uint8_t bExtPartLen, bSfnNameSize;
     uint32_t dwCluster, dwLastCluster, dwClusterOfParent, dwSize;
@@ -164,7 +164,7 @@ struct QFatNode {
 
 inline FatVolInfo* VI(QFatNode* pNode) { return &pNode->pVol->stVolInfo; }
 inline bool NodeIsDir(const QFatNode* pNode) { return (pNode->stDE.bAttr & QFAT_ATTR_DIR) != 0; }
-inline bool NodeIsStale(const QFatNode* pNode) { return pNode->wTimeStamp != pNode->pVol->wTimeStamp; }
+inline bool NodeIsStale(const QFatNode* pNode) { return pNode->dwTimeStamp != pNode->pVol->dwTimeStamp; }
 inline bool VolIsFat32(const QFatVol* pVol) { return pVol->stVolInfo.dwFatType == QFAT_FAT32; }
 inline bool VolIsRdOnly(const QFatVol* pVol) { return (pVol->dwFlag & VOL_RDONLY) != 0; }
 inline uint32_t ClusterSize(const QFatVol* pVol) { return static_cast<uint32_t>(pVol->stVolInfo.dwClusterSize); }

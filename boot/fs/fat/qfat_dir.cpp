@@ -181,7 +181,7 @@ struct ListingRuns {
     FatChainRuns stRuns;
     const QFatNode* pOwner;
     const QFatVol* pVol;
-    uint16_t wTimeStamp;
+    uint32_t dwTimeStamp;
     uint32_t dwAge;
     uint32_t dwLastUse;
 };
@@ -193,7 +193,7 @@ uint32_t gListingClock;
 bool RecordHolds(const ListingRuns* pRec, const QFatNode* pNode)
 {
     const QFatVol* pVol = pNode->pVol;
-    return pRec->pOwner == pNode && pRec->pVol == pVol && pRec->wTimeStamp == pVol->wTimeStamp &&
+    return pRec->pOwner == pNode && pRec->pVol == pVol && pRec->dwTimeStamp == pVol->dwTimeStamp &&
            pRec->dwAge == pVol->dwDirChainAge && pRec->stRuns.dwFirst == pNode->dwCluster;
 }
 
@@ -219,7 +219,7 @@ ListingRuns* TakeRecord(const QFatNode* pNode)
     pTaken->stRuns.dwCapacity = kFatChainRunsMax;
     pTaken->pOwner = pNode;
     pTaken->pVol = pNode->pVol;
-    pTaken->wTimeStamp = pNode->pVol->wTimeStamp;
+    pTaken->dwTimeStamp = pNode->pVol->dwTimeStamp;
     pTaken->dwAge = pNode->pVol->dwDirChainAge;
     return pTaken;
 }

@@ -134,7 +134,7 @@ QFatErr Terminate(bool bCheckInit, uint32_t dwState)
 
 QFatMainInfo* qfat_main_getMainInfo() { return &gstQFatMain; }
 
-uint16_t qfat_main_nextTimeStamp() { return static_cast<uint16_t>(++gstQFatMain.wCurTimeStamp); }
+uint32_t qfat_main_nextTimeStamp() { return ++gstQFatMain.dwCurTimeStamp; }
 
 QFatErr qfat_main_init(bool bForce)
 {
@@ -142,9 +142,9 @@ QFatErr qfat_main_init(bool bForce)
         return QFAT_EINIT_ALREADY;
     // A forced start keeps the time stamps running, so nodes of a volume mounted before
     // never look valid for a volume mounted after.
-    int16_t wStamp = gstQFatMain.wCurTimeStamp;
+    uint32_t dwStamp = gstQFatMain.dwCurTimeStamp;
     std::memset(&gstQFatMain, 0, sizeof(gstQFatMain));
-    gstQFatMain.wCurTimeStamp = wStamp;
+    gstQFatMain.dwCurTimeStamp = dwStamp;
     QFatErr r = qfat_al_init();
     if (r < 0)
         return r;

@@ -10,11 +10,11 @@ struct QFatMainInfo {
     void* pLock;
     int32_t dwRefCount;
     uint32_t dwFlag;
-    int16_t wCurTimeStamp;
+    uint32_t dwCurTimeStamp;
 };
 constexpr uint32_t QFAT_MAIN_NONE = 0, QFAT_MAIN_INIT = 0x1;
 QFatMainInfo* qfat_main_getMainInfo();
-uint16_t qfat_main_nextTimeStamp();
+uint32_t qfat_main_nextTimeStamp();
 QFatErr qfat_main_init(bool bForce);
 QFatErr qfat_main_terminate();
 QFatErr qfat_main_fsctl(uint32_t dwCmd, void* pParam0, void* pParam1, void* pParam2, ComCxt* pCxt);

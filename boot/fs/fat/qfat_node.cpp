@@ -16,10 +16,10 @@ QFatErr qfat_node_terminate() { return QFAT_OK; }
 QFatErr qfat_node_initNode(QFatVol* pVol, QFatNode* pNodeParent, uint32_t dwParentCluster, QFatNode* pNodeChild, bool)
 {
     std::memset(pNodeChild, 0, sizeof(*pNodeChild));
-    if (pNodeParent != nullptr && pNodeParent->wTimeStamp != pVol->wTimeStamp)
+    if (pNodeParent != nullptr && pNodeParent->dwTimeStamp != pVol->dwTimeStamp)
         return QFAT_EACCESS;
     pNodeChild->dwClusterOfParent = dwParentCluster;
-    pNodeChild->wTimeStamp = pVol->wTimeStamp;
+    pNodeChild->dwTimeStamp = pVol->dwTimeStamp;
     pNodeChild->pVol = pVol;
     QFatErr r = qfat_addon_initNode(pNodeChild);
     if (r < 0)

@@ -200,11 +200,17 @@ QFatErr qfat_node_create(QFatNode* pNodeParent, QFatNode* pNodeChild, const wcha
     uint32_t dwClusters[NODE_MAX_CLUSTER_FOR_CREATE];
     int32_t dwClusterCount = 0;
     QFatErr r = qfat_node_createExpandParent(pNodeParent, pNodeChild, dwClusters, &dwClusterCount, pCxt);
+    // A new directory's cluster is chosen first and chained only after the add-ons saw the
+    // new set: a log describes it before any of it reaches the disk.
     uint32_t dwFirst = 0;
+    QFatVCE stDirCluster{};
+    QFatVC vcDir{1, VC_NO_OFFSET, 0, 0, &stDirCluster};
     if (r >= 0 && bDir) {
-        QFatVCE last{};
-        r = qfat_misc_allocateCluster(pNodeParent, 0, 1, nullptr, &last, 0, dwCache, pCxt);
-        dwFirst = r >= 0 ? last.dwCluster : 0;
+        uint32_t dwFound = 0;
+        r = qfat_misc_getFreeClusters(pNodeParent, 1, &vcDir, 0, &dwFound, 0, pCxt);
+        dwFirst = r >= 0 && dwFound == 1 ? stDirCluster.dwCluster : 0;
+        if (r >= 0 && dwFirst == 0)
+            r = QFAT_ENOSPC;
     }
     FatDeSFN* pDE = &pNodeChild->stDE;
     if (r >= 0) {
@@ -218,12 +224,9 @@ QFatErr qfat_node_create(QFatNode* pNodeParent, QFatNode* pNodeChild, const wcha
         pNodeChild->dwSize = 0;
         pNodeChild->dwFlag = (pNodeChild->dwFlag & ~QFAT_ATTR_MASK) | pDE->bAttr;
         pNodeChild->dwClusterOfParent = pNodeParent->dwCluster;
+        // The dot entries are written into the cluster while no chain holds it yet.
         if (bDir)
             r = qfat_dir_initCluster(pNodeParent, pNodeChild, pCxt);
-        // A new directory's cluster and its chain reach the disk before the entry that
-        // points at them: a cut in between loses a cluster, never hands it out twice.
-        if (r >= 0 && bDir)
-            r = qfat_node_barrier(pVol, pCxt);
     }
     LocalBuffer set(pVol->wMaxSizeDE, pCxt);
     int32_t dwEntries = 0;
@@ -232,12 +235,22 @@ QFatErr qfat_node_create(QFatNode* pNodeParent, QFatNode* pNodeChild, const wcha
     if (r >= 0)
         r = qfat_addon_create(pNodeParent, pNodeChild, psName, set.As<FatDeSFN>(), &dwEntries, QFATFS_GetCheckSum(pDE),
                               pAddonInfo, dwFlag, &dwCache, pCxt);
-    if (r >= 0 && r != QFAT_DONE)
+    const bool bDone = r == QFAT_DONE;
+    bool bChained = false;
+    if (r >= 0 && bDir) {
+        r = qfat_misc_makeClusterChainVC(pNodeParent, 0, &vcDir, 0, dwCache, pCxt);
+        bChained = r >= 0;
+    }
+    // A new directory's cluster and its chain reach the disk before the entry that
+    // points at them: a cut in between loses a cluster, never hands it out twice.
+    if (r >= 0 && bDir)
+        r = qfat_node_barrier(pVol, pCxt);
+    if (r >= 0 && !bDone)
         r = qfat_node_writeDEs(pNodeParent, pNodeChild, set.As<FatDeSFN>(), dwEntries, dwClusters, dwClusterCount,
                                dwCache, pCxt);
     if (r >= 0)
         pNodeChild->dwFlag |= NODE_VALID;
-    if (r < 0 && dwFirst != 0)
+    if (r < 0 && bChained)
         qfat_misc_deallocateCluster(pNodeParent, 0, dwFirst, 1, nullptr, FAT_DEALLOCATE_FORCE,
                                     dwCache | QFAT_CACHE_FORCE, pCxt);
     QFatErr r2 = qfat_addon_afterCreate(pNodeParent, pNodeChild, psName, dwClusters, dwClusterCount, r >= 0, pCxt);

@@ -73,7 +73,7 @@ bool ZeroesChainFirst(QFatNode* pNode, NodeUnlinkFlag dwNUFlag)
 
 bool SameVolumeMount(const QFatNode* a, const QFatNode* b)
 {
-    return a->pVol == b->pVol && a->wTimeStamp == b->wTimeStamp;
+    return a->pVol == b->pVol && a->dwTimeStamp == b->dwTimeStamp;
 }
 
 }  // namespace
@@ -149,7 +149,7 @@ bool qfat_node_isSameNode(const QFatNode* a, const QFatNode* b)
         return true;
     return a->stDeInfo.dwDeStartOffset == b->stDeInfo.dwDeStartOffset &&
            a->stDeInfo.dwDeStartCluster == b->stDeInfo.dwDeStartCluster && a->dwCluster == b->dwCluster &&
-           a->dwClusterOfParent == b->dwClusterOfParent && a->wTimeStamp == b->wTimeStamp;
+           a->dwClusterOfParent == b->dwClusterOfParent && a->dwTimeStamp == b->dwTimeStamp;
 }
 
 namespace {
@@ -162,7 +162,7 @@ QFatErr CheckRename(QFatNode* pSrcParent, QFatNode* pSrc, QFatNode* pDesParent, 
         return QFAT_EXDEV;
     if (!NodeIsDir(pSrcParent) || !NodeIsDir(pDesParent))
         return QFAT_ENOTDIR;
-    if ((pDes->dwFlag & NODE_VALID) && pDes->wTimeStamp != pDesParent->wTimeStamp)
+    if ((pDes->dwFlag & NODE_VALID) && pDes->dwTimeStamp != pDesParent->dwTimeStamp)
         return QFAT_EXDEV;
     if (VolIsRdOnly(pSrc->pVol))
         return QFAT_EROFS;

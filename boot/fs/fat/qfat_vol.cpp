@@ -44,7 +44,7 @@ QFatErr qfat_vol_mount(QFatVol* pVol, QFatNode* pRoot, QFatMountFlag* pdwFlag, Q
     QFatErr r = QFATFS_Mount(&pVol->stVolInfo, pLDevInfo, pDev, pCxt, *pdwFlag);
     if (r >= 0) {
         pVol->stDevInfo = *pLDevInfo;
-        pVol->wTimeStamp = qfat_main_nextTimeStamp();
+        pVol->dwTimeStamp = qfat_main_nextTimeStamp();
         pVol->wMaxSizeDE = VOL_MAX_SIZE_DE;
         r = qfat_node_initRootNode(pVol, pRoot);
     }
@@ -107,7 +107,7 @@ QFatErr qfat_vol_umount(QFatVol* pVol, QFatMountFlag dwFlag, ComCxt* pCxt)
     // The volume leaves the sector cache whatever happens; a sector that could not be
     // written is lost and reported, and the unmount completes.
     r = QFATFS_Umount(&pVol->stVolInfo, QFAT_CACHE_SYNC | QFAT_CACHE_DISCARD | QFAT_CACHE_FORCE, pCxt);
-    pVol->wTimeStamp = qfat_main_nextTimeStamp();
+    pVol->dwTimeStamp = qfat_main_nextTimeStamp();
     pVol->dwFlag = VOL_FREE;
     QFatErr u = qfat_rwlock_putReadLock(&pVol->stRWLock);
     qfat_lock_terminateRWLock(&pVol->stRWLock);

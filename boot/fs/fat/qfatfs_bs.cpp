@@ -212,7 +212,7 @@ QFatErr qfat_fs_bs_mount(FatVolInfo* pVI, QFatLDevInfo* pLDevInfo, void* pDevice
     auto* buf = static_cast<uint8_t*>(qfat_common_localMalloc(bufSize, pCxt));
     if (buf == nullptr)
         return QFAT_ENOMEM;
-    pVI->wTimeStamp = qfat_fs_incTimeStamp();
+    pVI->dwTimeStamp = qfat_fs_incTimeStamp();
 
     QFatErr r = QFAT_OK;
     if (ReadBootSector(pDevice, 0, buf) != 1) {

@@ -40,23 +40,23 @@ uintptr_t AlignUp(uintptr_t p)
 bool IsDirty(const QFatfsCacheEntry* e) { return (e->dwFlag & QFAT_CACHE_DIRTY) != 0; }
 bool IsStale(const QFatfsCacheEntry* e, const FatVolInfo* pVI)
 {
-    return (pVI != nullptr && e->wTimeStamp != pVI->wTimeStamp) || e->wTimeStamp != e->pVolInfo->wTimeStamp;
+    return (pVI != nullptr && e->dwTimeStamp != pVI->dwTimeStamp) || e->dwTimeStamp != e->pVolInfo->dwTimeStamp;
 }
 
 struct SectorKey {
     uint32_t dwSector;
-    uint16_t wTimeStamp;
+    uint32_t dwTimeStamp;
 };
 bool qfat_fs_cache_entryCompare(void* pTarget, void* pEntry)
 {
     const auto* key = static_cast<const SectorKey*>(pTarget);
     const QFatfsCacheEntry* e = OfHash(static_cast<EssHashEntry*>(pEntry));
-    return e->dwSectorNo == key->dwSector && e->wTimeStamp == key->wTimeStamp;
+    return e->dwSectorNo == key->dwSector && e->dwTimeStamp == key->dwTimeStamp;
 }
 
 QFatfsCacheEntry* lookupSector(QFatfsCacheInfo* c, FatVolInfo* pVI, uint32_t dwSector)
 {
-    SectorKey key{dwSector, pVI->wTimeStamp};
+    SectorKey key{dwSector, pVI->dwTimeStamp};
     EssHashEntry* h = EssHash_Lookup(&c->stHash, dwSector & kBucketMask, &key, qfat_fs_cache_entryCompare);
     if (h == nullptr)
         return nullptr;
@@ -194,7 +194,7 @@ QFatErr getFreeEntry(QFatfsCacheInfo* c, FatVolInfo* pVI, QFatfsCacheEntry** ppE
         EssLru_RemoveInit(&e->stLruEntry);
     }
     e->pVolInfo = pVI;
-    e->wTimeStamp = pVI->wTimeStamp;
+    e->dwTimeStamp = pVI->dwTimeStamp;
     e->pNode = nullptr;
     e->dwFlag = 0;
     ESS_DLIST_ADD_HEAD(&c->stLru.stDListLru, &e->stLruEntry.stDListLru);

@@ -24,7 +24,7 @@ struct QFatfsCacheEntry {
     FatVolInfo* pVolInfo;
     uint32_t dwSectorNo;
     uint8_t* pBuff;
-    uint16_t wTimeStamp;
+    uint32_t dwTimeStamp;
     QFatNode* pNode;
 };
 

@@ -10,7 +10,7 @@ constexpr uint32_t kInitialized = 0x1;
 
 struct QFatfsMain {
     uint32_t dwFlag;
-    uint16_t wTimeStamp;
+    uint32_t dwTimeStamp;
     uint32_t dwSpare;
 };
 QFatfsMain stQFatfsMain;
@@ -23,7 +23,7 @@ QFatErr qfat_fs_init(bool bForce)
     if (qfat_fs_isInitialized() && !bForce)
         return QFAT_EINIT_ALREADY;
     stQFatfsMain = QFatfsMain{};
-    stQFatfsMain.wTimeStamp = 1;
+    stQFatfsMain.dwTimeStamp = 1;
     QFatErr r = qfat_fs_cache_init();
     if (r >= 0)
         r = qfat_fs_fat_init();
@@ -62,5 +62,5 @@ QFatErr qfat_fs_initVolInfo(FatVolInfo* pVI)
 
 QFatErr qfat_fs_fsctl(FatFSCtlCmd, void*, void*, void*) { return QFAT_ENOSUPPORT; }
 
-uint16_t qfat_fs_incTimeStamp() { return ++stQFatfsMain.wTimeStamp; }
-uint16_t qfat_fs_getTimeStamp() { return stQFatfsMain.wTimeStamp; }
+uint32_t qfat_fs_incTimeStamp() { return ++stQFatfsMain.dwTimeStamp; }
+uint32_t qfat_fs_getTimeStamp() { return stQFatfsMain.dwTimeStamp; }

@@ -13,5 +13,5 @@ QFatErr qfat_fs_init(bool bForce);
 QFatErr qfat_fs_terminate();
 QFatErr qfat_fs_initVolInfo(FatVolInfo* pVI);
 QFatErr qfat_fs_fsctl(FatFSCtlCmd dwCmd, void* pParam1, void* pParam2, void* pParam3);
-uint16_t qfat_fs_incTimeStamp();
-uint16_t qfat_fs_getTimeStamp();
+uint32_t qfat_fs_incTimeStamp();
+uint32_t qfat_fs_getTimeStamp();

@@ -50,7 +50,7 @@ struct FatVolInfo {
     int32_t dwRootSectorCount;
     uint32_t dwFirstRootSector;
     uint16_t wRootEntryCount;
-    uint16_t wTimeStamp;
+    uint32_t dwTimeStamp;
     uint32_t dwRootCluster;
     VolInfoFlag dwVIFlag;
     QFatFatType dwFatType;

@@ -150,7 +150,7 @@ TEST_F(CacheTest, MountsDoNotShareCachedSectors)
     v.WriteSector(sector, bytes);
     FatVolInfo second{};
     ASSERT_EQ(v.MountInto(&second), QFAT_OK);
-    EXPECT_NE(second.wTimeStamp, v.vi.wTimeStamp);
+    EXPECT_NE(second.dwTimeStamp, v.vi.dwTimeStamp);
     ASSERT_EQ(QFATFS_GetNextCluster(&second, 600, &next, &v.cxt), QFAT_OK);
     EXPECT_EQ(next, 0x1234u);
     EXPECT_EQ(QFATFS_Umount(&second, QFAT_CACHE_NONE, &v.cxt), QFAT_OK);

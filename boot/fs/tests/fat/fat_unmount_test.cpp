@@ -123,7 +123,7 @@ TEST(FatForcedUnmountSweep, AFailureAtAnyStepStillLetsTheVolumeGo)
         EXPECT_TRUE(r == 0 || qtl4_get_errno() == QTL4_EIO) << qtl4_get_errno();
         EXPECT_EQ(qtl4_open(u"/a/kept.bin", QTL4_O_RDONLY), QTL4_EERROR);
         EXPECT_EQ(qtl4_close(fd), 0);
-        v.Fault() = t_fault_ctx{v.Fault().stInner, 0, 0, 0, 0, false, 0, false};
+        v.Fault() = t_fault_ctx{v.Fault().stInner, 0, 0, 0, 0, false, 0, false, 0, nullptr, nullptr};
         ASSERT_EQ(qtl4_mount(u"/dev/img0", u"/a/", u"KFATFS", QTL4_MOUNT_FAT_MIRROR | QTL4_MOUNT_NO_LOG, nullptr), 0);
         EXPECT_TRUE(KeptFileReadsBack());
     }

@@ -8,6 +8,7 @@
 #include "mounted_image.h"
 #include "base/le_bytes.h"
 #include "fat/qfat_api.h"
+#include "fat/qfat_modules.h"
 
 namespace {
 
@@ -56,6 +57,8 @@ protected:
     {
         QFatLDevInfo info = *QFAT_GetLDevInfo(Vol());
         info.dwFlag |= devFlags;
+        // It only reads: a log of its own would write behind the first mount's back.
+        flags |= QFAT_MOUNT_NO_LOG;
         return QFAT_Mount(&s->vol, &s->root, &flags, &info, Vol()->stVolInfo.pDevice);
     }
     MountedImage volume{8 * kMiB, 16, 1};
@@ -96,7 +99,8 @@ TEST_F(FatVolumeTest, RemountSwitchesReadOnlyAndBack)
     ASSERT_EQ(MountSecond(&s, QFAT_MOUNT_NO_FLAG, QFAT_DEV_REMOVABLE), QFAT_OK);
     QFatMountFlag flags = QFAT_MOUNT_RDONLY | QFAT_MOUNT_FAT_MIRROR | QFAT_MOUNT_SYNC_META;
     ASSERT_EQ(QFAT_Remount(&s.vol, &flags), QFAT_OK);
-    EXPECT_EQ(flags, QFAT_MOUNT_RDONLY);  // only the options a remount can change come back
+    // Only the options a remount can change come back, and that it runs without a log.
+    EXPECT_EQ(flags, QFAT_MOUNT_RDONLY | QFAT_MOUNT_NO_LOG);
     EXPECT_EQ(s.vol.dwFlag & (VOL_RDONLY | VOL_SYNC_META | VOL_SYNC_USER), VOL_RDONLY);
     ASSERT_EQ(QFAT_Umount(&s.vol, 0), QFAT_OK);
 
@@ -156,18 +160,36 @@ TEST_F(FatVolumeTest, ANodeOfAnEarlierMountIsStale)
 {
     Second s;
     ASSERT_EQ(MountSecond(&s, QFAT_MOUNT_NO_FLAG), QFAT_OK);
-    EXPECT_NE(s.vol.wTimeStamp, Vol()->wTimeStamp);
+    EXPECT_NE(s.vol.dwTimeStamp, Vol()->dwTimeStamp);
     QFatNode node{};
     ASSERT_EQ(QFAT_Lookup(&s.root, &node, u"kept.bin", QFAT_LOOKUP_NONE, nullptr), QFAT_OK);
     uint8_t byte = 0;
     ASSERT_EQ(QFAT_Read(&node, 0, &byte, 1, 0), 1);
-    uint16_t stamp = s.vol.wTimeStamp;
+    uint32_t stamp = s.vol.dwTimeStamp;
     ASSERT_EQ(QFAT_Umount(&s.vol, 0), QFAT_OK);
     ASSERT_EQ(MountSecond(&s, QFAT_MOUNT_NO_FLAG), QFAT_OK);
-    EXPECT_NE(s.vol.wTimeStamp, stamp);
+    EXPECT_NE(s.vol.dwTimeStamp, stamp);
     EXPECT_EQ(QFAT_Read(&node, 0, &byte, 1, 0), QFAT_EXDEV);
     QFatNodeStatus status{};
     EXPECT_EQ(QFAT_GetNodeStatus(&node, &status), QFAT_EXDEV);
+    ASSERT_EQ(QFAT_Umount(&s.vol, 0), QFAT_OK);
+}
+
+// 65,536 mounts later the stamp has not come round again: the old node stays stale.
+TEST_F(FatVolumeTest, ANodeStaysStaleAfterSixtyFiveThousandMounts)
+{
+    Second s;
+    ASSERT_EQ(MountSecond(&s, QFAT_MOUNT_NO_FLAG), QFAT_OK);
+    QFatNode node{};
+    ASSERT_EQ(QFAT_Lookup(&s.root, &node, u"kept.bin", QFAT_LOOKUP_NONE, nullptr), QFAT_OK);
+    const uint32_t stamp = s.vol.dwTimeStamp;
+    ASSERT_EQ(QFAT_Umount(&s.vol, 0), QFAT_OK);
+    // The mounts in between, as a long run makes them: the counter moves on by as many.
+    qfat_main_getMainInfo()->dwCurTimeStamp = stamp + 65535;
+    ASSERT_EQ(MountSecond(&s, QFAT_MOUNT_NO_FLAG), QFAT_OK);
+    EXPECT_EQ(s.vol.dwTimeStamp, stamp + 65536);
+    uint8_t byte = 0;
+    EXPECT_EQ(QFAT_Read(&node, 0, &byte, 1, 0), QFAT_EXDEV);
     ASSERT_EQ(QFAT_Umount(&s.vol, 0), QFAT_OK);
 }
 

@@ -20,6 +20,19 @@ t_int32 StartImageStack(const std::string& path, t_host_image_ctx* ctx, t_physic
     return qtl4_pdev_reg(op, true, true) == 0 ? 0 : qtl4_get_errno();
 }
 
+t_int32 StopImageStack(bool* pbMounted, bool* pbStarted, t_host_image_ctx* ctx)
+{
+    t_int32 err = 0;
+    if (*pbMounted && qtl4_umount(u"/a/") != 0)
+        err = qtl4_get_errno();
+    *pbMounted = false;
+    if (*pbStarted && qtl4_terminate() != 0 && err == 0)
+        err = qtl4_get_errno();
+    *pbStarted = false;
+    qtl4_pdev_host_image_detach(ctx);
+    return err;
+}
+
 t_int32 ImageDevice::Start(uint32_t powerCutAfterWrite)
 {
     started_ = true;

@@ -47,6 +47,10 @@ struct FaultPlan {
 t_int32 StartImageStack(const std::string& path, t_host_image_ctx* ctx, t_physical_device_op* imageOp,
                         t_physical_device_op* op, t_fault_ctx* fault, const FaultPlan& plan);
 
+// Unmounts "/a/" when mounted, stops the stack when started and detaches the image: 0 or
+// the first error number.
+t_int32 StopImageStack(bool* pbMounted, bool* pbStarted, t_host_image_ctx* ctx);
+
 // A number in a tool's report: the one right after the text, or the one right before it;
 // -1 when the text is absent.
 long long NumberAfter(const std::string& report, const std::string& text);

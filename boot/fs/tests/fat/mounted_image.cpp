@@ -49,18 +49,7 @@ t_int32 MountedImage::Mount(uint32_t powerCutAfterWrite, uint32_t tearKeep, uint
     return 0;
 }
 
-t_int32 MountedImage::Unmount()
-{
-    t_int32 err = 0;
-    if (mounted_ && qtl4_umount(u"/a/") != 0)
-        err = qtl4_get_errno();
-    mounted_ = false;
-    if (started_ && qtl4_terminate() != 0 && err == 0)
-        err = qtl4_get_errno();
-    started_ = false;
-    qtl4_pdev_host_image_detach(&ctx_);
-    return err;
-}
+t_int32 MountedImage::Unmount() { return StopImageStack(&mounted_, &started_, &ctx_); }
 
 QFatNode* MountedImage::RootNode()
 {

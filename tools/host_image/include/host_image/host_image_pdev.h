@@ -29,6 +29,9 @@ int32_t qtl4_pdev_host_image_get_op(t_physical_device_op* pOp, t_host_image_ctx*
 // which nothing reaches the medium and every call fails. 0 disables a fault. With
 // dwTearKeepSectors set, the cut comes inside the Nth write instead when that write is
 // longer: only its first dwTearKeepSectors sectors reach the medium and the call fails.
+// dwTearKeepBytes tears inside a sector too: that many bytes of the sector after the kept
+// ones reach the medium, the rest of it keeps its old bytes. pfOnWrite, when set, sees
+// every write that reaches the driver (its start and sector count), torn ones included.
 struct t_fault_ctx {
     t_physical_device_op stInner;
     uint32_t dwIoErrorAtCall;
@@ -38,6 +41,9 @@ struct t_fault_ctx {
     bool bPowerLost;
     uint32_t dwTearKeepSectors;
     bool bTorn;  // the cut tore a write
+    uint32_t dwTearKeepBytes;
+    void (*pfOnWrite)(uint32_t dwSector, uint32_t dwCount, void* pArg);
+    void* pOnWriteArg;
 };
 
 int32_t qtl4_pdev_fault_get_op(t_physical_device_op* pOp, t_fault_ctx* pCtx, const t_physical_device_op* pInner,

@@ -1,0 +1,571 @@
+// Replaying the log at mount: the records from slot 0 on, as long as each is a whole,
+// valid successor of the one before, are redone when finished; the last one, possibly
+// interrupted, is redone or undone. Every field is checked before it steers a write, and
+// the last transaction is replayed only while what it touches holds its old or new state:
+// a log that does not fit the volume fails the mount and stays where it is.
+#include <cstring>
+#include <new>
+
+#include "qfat_addon_log.h"
+#include "qfat_modules.h"
+#include "qfatfs_api.h"
+
+namespace {
+
+constexpr QFatCacheFlag kDeSync = QFAT_CACHE_DATA_DE | QFAT_CACHE_SYNC;
+constexpr QFatCacheFlag kFatForce = QFAT_CACHE_SYNC | QFAT_CACHE_FORCE;
+constexpr uint32_t kMaxDirOffset = 0x200000;
+constexpr uint8_t kDeleted = 0xE5;
+
+struct Replay {
+    QFatVol* pVol;
+    ComCxt* pCxt;
+    bool bFinished;
+    // The last transaction must find what it touches in its old or new state.
+    bool bCheckState;
+    // Every check of the record runs before its first write: a log refused part way
+    // would leave the volume changed by half a replay.
+    bool bDryRun;
+};
+
+FatVolInfo* VIOf(const Replay& x) { return &x.pVol->stVolInfo; }
+
+bool ValidCluster(const Replay& x, uint32_t c) { return IsDataCluster(VIOf(x), c); }
+
+// A directory position: the cluster holding it (1 for the fixed root) and an offset.
+bool ValidDePosition(const Replay& x, uint32_t dwCluster, uint32_t dwOffset)
+{
+    bool bRoot = dwCluster == QFATFS_FAT16_ROOT_CLUSTER && !VolIsFat32(x.pVol);
+    return (bRoot || ValidCluster(x, dwCluster)) && dwOffset < kMaxDirOffset && dwOffset % FAT_DE_SIZE == 0;
+}
+
+// The FAT run of a sub-log, its fields checked.
+struct Run {
+    uint32_t udwPrevEOF, dwCount, udwFirstCluster, udwHPAType;
+    uint32_t dwExtents;
+    QFatVCE pVCE[64];
+};
+
+QFatErr ReadRun(const Replay& x, const SubLogView& v, Run* pRun)
+{
+    pRun->udwPrevEOF = le32_get(v.p + SubLogFat::udwPrevEOF);
+    pRun->dwCount = le32_get(v.p + SubLogFat::dwCount);
+    pRun->udwFirstCluster = le32_get(v.p + SubLogFat::udwFirstCluster);
+    pRun->udwHPAType = le32_get(v.p + SubLogFat::udwHPAType);
+    pRun->dwExtents = le32_get(v.p + SubLogFat::dwValidEntryCount);
+    if (pRun->udwHPAType != _Normal && pRun->udwHPAType != _HPA)
+        return QFAT_EINVALID;
+    if ((pRun->udwPrevEOF != 0 && !ValidCluster(x, pRun->udwPrevEOF)) ||
+        (pRun->udwFirstCluster != 0 && !ValidCluster(x, pRun->udwFirstCluster)) || pRun->dwExtents > 64)
+        return QFAT_EINVALID;
+    uint64_t dwTotal = 0;
+    for (uint32_t i = 0; i < pRun->dwExtents; ++i) {
+        QFatVCE e{le32_get(v.p + SubLogFat::pVCE + 8 * i), le32_get(v.p + SubLogFat::pVCE + 8 * i + 4)};
+        if (e.dwCount == 0 || !ValidCluster(x, e.dwCluster) || !ValidCluster(x, e.dwCluster + e.dwCount - 1) ||
+            e.dwCluster + e.dwCount - 1 < e.dwCluster)
+            return QFAT_EINVALID;
+        pRun->pVCE[i] = e;
+        dwTotal += e.dwCount;
+    }
+    if (pRun->dwExtents > 0 && dwTotal != pRun->dwCount)
+        return QFAT_EINVALID;
+    return pRun->dwCount > LastCluster(VIOf(x)) ? QFAT_EINVALID : QFAT_OK;
+}
+
+// The run's first cluster: given, or the one after its previous end in the FAT.
+QFatErr SettleFirst(const Replay& x, Run* pRun)
+{
+    if (pRun->udwFirstCluster != 0 || pRun->udwPrevEOF == 0)
+        return QFAT_OK;
+    uint32_t next = 0;
+    QFatErr r = QFATFS_GetNextCluster(VIOf(x), pRun->udwPrevEOF, &next, x.pCxt);
+    if (r < 0)
+        return r;
+    pRun->udwFirstCluster = ValidCluster(x, next) && !IsEndOfChain(VIOf(x), next) ? next : 0;
+    return QFAT_OK;
+}
+
+// Every cluster of the extents is free or linked as the run links it: the run's own two
+// states, and nothing a later writer made of those clusters.
+QFatErr RunHoldsOldOrNew(const Replay& x, const Run& run)
+{
+    if (!x.bCheckState)
+        return QFAT_OK;
+    for (uint32_t i = 0; i < run.dwExtents; ++i) {
+        for (uint32_t k = 0; k < run.pVCE[i].dwCount; ++k) {
+            uint32_t c = run.pVCE[i].dwCluster + k, v = 0;
+            QFatErr r = QFATFS_GetNextCluster(VIOf(x), c, &v, x.pCxt);
+            if (r < 0)
+                return r;
+            bool bLast = i + 1 == run.dwExtents && k + 1 == run.pVCE[i].dwCount;
+            uint32_t expect = k + 1 < run.pVCE[i].dwCount ? c + 1 : (bLast ? 0 : run.pVCE[i + 1].dwCluster);
+            bool bOk = v == 0 || (bLast ? IsEndOfChain(VIOf(x), v) : v == expect);
+            if (!bOk)
+                return QFAT_ERECOVERYFAIL;
+        }
+    }
+    return QFAT_OK;
+}
+
+QFatErr Allocate(const Replay& x, Run* pRun)
+{
+    if (pRun->dwCount == 0)
+        return QFAT_OK;
+    if (pRun->dwExtents == 0)
+        return QFAT_EPROG;
+    QFatErr r = RunHoldsOldOrNew(x, *pRun);
+    if (r < 0 || x.bDryRun)
+        return r;
+    QFatVC vc{static_cast<int32_t>(pRun->dwExtents), VC_NO_OFFSET, pRun->dwCount, static_cast<int32_t>(pRun->dwExtents),
+              pRun->pVCE};
+    return QFATFS_MakeClusterChainVC(VIOf(x), pRun->udwPrevEOF, &vc, FAT_UPDATE_FORCE, kFatForce, nullptr, x.pCxt);
+}
+
+QFatErr Free(const Replay& x, Run* pRun)
+{
+    QFatErr r = SettleFirst(x, pRun);
+    if (r < 0 || pRun->udwFirstCluster == 0)
+        return r;
+    r = RunHoldsOldOrNew(x, *pRun);
+    if (r < 0 || x.bDryRun)
+        return r;
+    QFatVC vc{static_cast<int32_t>(pRun->dwExtents), VC_NO_OFFSET, pRun->dwCount, static_cast<int32_t>(pRun->dwExtents),
+              pRun->pVCE};
+    bool bList = pRun->dwExtents > 0;
+    FatAllocate a{
+        static_cast<int32_t>(pRun->dwCount), 0, pRun->udwPrevEOF, pRun->udwFirstCluster, 0, bList ? &vc : nullptr};
+    uint32_t dwFreed = 0;
+    return QFATFS_DeallocateCluster(VIOf(x), static_cast<int32_t>(bList ? pRun->dwCount : 0), &a, &dwFreed, nullptr,
+                                    FAT_DEALLOCATE_FORCE, kFatForce, nullptr, x.pCxt);
+}
+
+// The short entry at a position, read past nothing: the sector cache is true to the disk.
+QFatErr ReadSfn(const Replay& x, uint32_t dwCluster, uint32_t dwClusterOfOffset, uint32_t dwOffset, FatDeSFN* pDE)
+{
+    return qfat_readDEs(x.pVol, dwCluster, dwClusterOfOffset, dwOffset, reinterpret_cast<uint8_t*>(pDE), FAT_DE_SIZE,
+                        kDeSync, nullptr, x.pCxt);
+}
+
+bool SameName(const FatDeSFN& a, const FatDeSFN& b) { return std::memcmp(a.sName, b.sName, 11) == 0; }
+
+// The entry at a position is free, deleted, or carries one of the two names.
+QFatErr EntryHolds(const Replay& x, uint32_t dwCluster, uint32_t dwClusterOfOffset, uint32_t dwOffset,
+                   const FatDeSFN& a, const FatDeSFN& b)
+{
+    if (!x.bCheckState)
+        return QFAT_OK;
+    FatDeSFN cur{};
+    QFatErr r = ReadSfn(x, dwCluster, dwClusterOfOffset, dwOffset, &cur);
+    if (r < 0)
+        return r;
+    bool bOk = cur.sName[0] == 0 || cur.sName[0] == kDeleted || SameName(cur, a) || SameName(cur, b);
+    return bOk ? QFAT_OK : QFAT_ERECOVERYFAIL;
+}
+
+QFatErr UpdateDe(const Replay& x, const SubLogView& v, bool bRedo)
+{
+    uint32_t dwCluster = le32_get(v.p + SubLogUpdateDe::dwClusterSFNE);
+    uint32_t dwOffset = le32_get(v.p + SubLogUpdateDe::dwOffsetSFNE);
+    if (!ValidDePosition(x, dwCluster, dwOffset))
+        return QFAT_EINVALID;
+    // Owners are never logged by this engine: such a record is not one of ours.
+    if (le32_get(v.p + SubLogUpdateDe::bUpdateXDE) != 0)
+        return QFAT_EINVALID;
+    FatDeSFN oldDE{}, newDE{};
+    std::memcpy(&oldDE, v.p + SubLogUpdateDe::stOldDE, FAT_DE_SIZE);
+    std::memcpy(&newDE, v.p + SubLogUpdateDe::stNewDE, FAT_DE_SIZE);
+    QFatErr r = EntryHolds(x, dwCluster, dwCluster, dwOffset, oldDE, newDE);
+    if (r < 0 || x.bDryRun)
+        return r;
+    FatDeSFN* pDE = bRedo ? &newDE : &oldDE;
+    // An old entry of zeros means there was none: nothing to restore.
+    if (!bRedo && oldDE.sName[0] == 0)
+        return QFAT_OK;
+    return qfat_writeDEs(x.pVol, dwCluster, dwCluster, dwOffset, reinterpret_cast<uint8_t*>(pDE), FAT_DE_SIZE, kDeSync,
+                         nullptr, x.pCxt);
+}
+
+// An entry set's position: parent's first cluster, cluster of the first entry, offset, count.
+struct SetPos {
+    uint32_t dwParent, dwStart, dwOffset;
+    int32_t dwCount;
+    FatDeSFN stDE;
+};
+
+QFatErr ReadSetPos(const Replay& x, const SubLogView& v, uint32_t dwDeOff, SetPos* pPos)
+{
+    // The set's place lies at the same offsets in a CREATE_DE and a DELETE_DE sub-log.
+    static_assert(SubLogCreateDe::dwDeCount == SubLogDeleteDe::dwDeCount);
+    pPos->dwParent = le32_get(v.p + SubLogDeleteDe::udwCluster);
+    pPos->dwStart = le32_get(v.p + SubLogDeleteDe::dwDeStartCluster);
+    pPos->dwOffset = le32_get(v.p + SubLogDeleteDe::dwDeStartOffset);
+    pPos->dwCount = static_cast<int32_t>(le32_get(v.p + SubLogDeleteDe::dwDeCount));
+    std::memcpy(&pPos->stDE, v.p + dwDeOff, FAT_DE_SIZE);
+    bool bRootArea = pPos->dwParent == QFATFS_FAT16_ROOT_CLUSTER && !VolIsFat32(x.pVol);
+    if (!bRootArea && (!ValidCluster(x, pPos->dwParent) || !ValidDePosition(x, pPos->dwStart, pPos->dwOffset)))
+        return QFAT_EINVALID;
+    if (bRootArea && (pPos->dwOffset >= kMaxDirOffset || pPos->dwOffset % FAT_DE_SIZE != 0))
+        return QFAT_EINVALID;
+    if (pPos->dwCount < 0 || pPos->dwCount > FAT_DE_COUNT_MAX + 1)
+        return QFAT_EINVALID;
+    return QFAT_OK;
+}
+
+uint32_t ClusterOfStart(const SetPos& pos) { return pos.dwParent == QFATFS_FAT16_ROOT_CLUSTER ? 0 : pos.dwStart; }
+
+// Every entry of a set's place is free, deleted, a long-name entry of the record's short
+// entry, or that short entry: nothing another writer put there is taken away or covered.
+QFatErr SetHolds(const Replay& x, const SetPos& pos)
+{
+    if (!x.bCheckState || pos.dwCount == 0)
+        return QFAT_OK;
+    LocalBuffer set(static_cast<uint32_t>(pos.dwCount) * FAT_DE_SIZE, x.pCxt);
+    if (!set.Ok())
+        return QFAT_ENOMEM;
+    QFatErr r = qfat_readDEs(x.pVol, pos.dwParent, ClusterOfStart(pos), pos.dwOffset, set.As<uint8_t>(),
+                             static_cast<uint32_t>(pos.dwCount) * FAT_DE_SIZE, kDeSync, nullptr, x.pCxt);
+    if (r < 0)
+        return r;
+    const uint8_t bSum = QFATFS_GetCheckSum(&pos.stDE);
+    for (int32_t i = 0; i < pos.dwCount; ++i) {
+        const FatDeSFN& e = set.As<FatDeSFN>()[i];
+        bool bFree = e.sName[0] == 0 || e.sName[0] == kDeleted;
+        bool bOurs = i + 1 == pos.dwCount ? SameName(e, pos.stDE) : DeIsLFN(&e) && AsLFN(&e)->bChecksum == bSum;
+        if (!bFree && !bOurs)
+            return QFAT_ERECOVERYFAIL;
+    }
+    return QFAT_OK;
+}
+
+QFatErr DeleteSet(const Replay& x, const SetPos& pos)
+{
+    if (pos.dwCount == 0)
+        return QFAT_OK;
+    QFatErr r = SetHolds(x, pos);
+    if (r < 0 || x.bDryRun)
+        return r;
+    return qfat_deleteDEs(x.pVol, pos.dwParent, pos.dwOffset, ClusterOfStart(pos), pos.dwCount, false, kDeSync, nullptr,
+                          x.pCxt);
+}
+
+QFatErr CreateSet(const Replay& x, const SubLogView& v, const SetPos& pos)
+{
+    if (pos.dwCount == 0)
+        return QFAT_OK;
+    QFatErr rHolds = SetHolds(x, pos);
+    if (rHolds < 0)
+        return rHolds;
+    auto wNameLen = static_cast<int16_t>(le16_get(v.p + SubLogCreateDe::wNameLen));
+    bool bInExtra = le16_get(v.p + SubLogCreateDe::wNameInExtra) == 1;
+    uint32_t dwSectorSize = static_cast<uint32_t>(x.pVol->stVolInfo.dwSectorSize);
+    LocalBuffer set(static_cast<uint32_t>(FAT_DE_COUNT_MAX + 1) * FAT_DE_SIZE, x.pCxt);
+    LocalBuffer name(dwSectorSize, x.pCxt);
+    if (!set.Ok() || !name.Ok())
+        return QFAT_ENOMEM;
+    auto* pDE = set.As<FatDeSFN>();
+    if (wNameLen == 0) {
+        if (x.bDryRun)
+            return QFAT_OK;
+        pDE[0] = pos.stDE;
+        uint32_t dwSfn = pos.dwOffset + static_cast<uint32_t>(pos.dwCount - 1) * FAT_DE_SIZE;
+        return qfat_writeDEs(x.pVol, pos.dwParent, 0, dwSfn, set.As<uint8_t>(), FAT_DE_SIZE, kDeSync, nullptr, x.pCxt);
+    }
+    auto* psName = name.As<wchar16>();
+    if (bInExtra) {
+        if (static_cast<uint32_t>(wNameLen + 1) * 2 > dwSectorSize)
+            return QFAT_EINVALID;
+        QFatErr r = qfat_log_readWriteLogSectors(x.pVol, LOG_MAX_SLOT, 1, name.As<uint8_t>(), true, x.pCxt);
+        if (r < 0)
+            return r;
+        for (int32_t i = 0; i < wNameLen; ++i)
+            psName[i] = le16_get(name.As<uint8_t>() + 2 * i);
+    } else {
+        for (int32_t i = 0; i < wNameLen; ++i)
+            psName[i] = le16_get(v.p + SubLogCreateDe::psName + 2 * i);
+    }
+    psName[wNameLen] = 0;
+    int32_t dwLFN = 0;
+    QFatErr r = QFATFS_GenLFNE(psName, static_cast<uint16_t>(wNameLen), pDE, &dwLFN, QFATFS_GetCheckSum(&pos.stDE));
+    if (r < 0)
+        return r;
+    // The rebuilt set must be the one the record placed.
+    if (dwLFN + 1 != pos.dwCount)
+        return QFAT_EINVALID;
+    if (x.bDryRun)
+        return QFAT_OK;
+    pDE[dwLFN] = pos.stDE;
+    return qfat_writeDEs(x.pVol, pos.dwParent, ClusterOfStart(pos), pos.dwOffset, set.As<uint8_t>(),
+                         static_cast<uint32_t>(pos.dwCount) * FAT_DE_SIZE, kDeSync, nullptr, x.pCxt);
+}
+
+QFatErr Step(const Replay& x, LogType dwType, const SubLogView& v, bool bRedo)
+{
+    switch (v.uwSublogType) {
+        case LM_SUBLOG_NONE: return QFAT_OK;
+        case LM_SUBLOG_ALLOC_FAT:
+        case LM_SUBLOG_DEALLOC_FAT: {
+            Run run{};
+            QFatErr r = ReadRun(x, v, &run);
+            if (r < 0)
+                return r;
+            bool bAlloc = (v.uwSublogType == LM_SUBLOG_ALLOC_FAT) == bRedo;
+            // A finished open unlink keeps its chain: the registry frees it.
+            if (bRedo && x.bFinished && (dwType & LM_LOG_OPEN_UNLINK) && v.uwSublogType == LM_SUBLOG_DEALLOC_FAT)
+                return QFAT_OK;
+            if (run.udwHPAType == _HPA)
+                return QFAT_ENOSUPPORT;
+            return bAlloc ? Allocate(x, &run) : Free(x, &run);
+        }
+        case LM_SUBLOG_UPDATE_DE: return UpdateDe(x, v, bRedo);
+        case LM_SUBLOG_CREATE_DE: {
+            SetPos pos{};
+            QFatErr r = ReadSetPos(x, v, SubLogCreateDe::stDE, &pos);
+            if (r < 0)
+                return r;
+            return bRedo ? CreateSet(x, v, pos) : DeleteSet(x, pos);
+        }
+        case LM_SUBLOG_DELETE_DE: {
+            SetPos pos{};
+            QFatErr r = ReadSetPos(x, v, SubLogDeleteDe::stDE, &pos);
+            if (r < 0)
+                return r;
+            return bRedo ? DeleteSet(x, pos) : QFAT_OK;
+        }
+        default:
+            // Attribute lists are not logged by this engine.
+            return QFAT_EINVALID;
+    }
+}
+
+// Walks the sub-logs in order; the record was checked whole when it was read.
+QFatErr Walk(const Replay& x, const uint8_t* pRec, bool bRedo)
+{
+    LogType t = le32_get(pRec + 4);
+    auto used = static_cast<uint32_t>(static_cast<int16_t>(le16_get(pRec + 16)));
+    uint32_t off = LOG_HEADER_SIZE;
+    SubLogView v{};
+    do {
+        QFatErr r = qfat_log_nextSubLog(pRec, used, &off, &v);
+        if (r >= 0)
+            r = Step(x, t, v, bRedo);
+        if (r < 0)
+            return r;
+    } while (v.uwNextSLFlag != LM_SUBLOG_FLAG_LAST);
+    return QFAT_OK;
+}
+
+QFatErr ReplayFinished(Replay x, const uint8_t* pRec)
+{
+    LogType op = le32_get(pRec + 4) & ~LM_LOG_FLAG_MASK;
+    uint32_t f = le32_get(pRec + 12);
+    x.bFinished = true;
+    x.bCheckState = false;
+    switch (op) {
+        case LM_LOG_NONE:
+        case LM_LOG_CONFIRM: return QFAT_OK;
+        case LM_LOG_CREATE_NEW:
+        case LM_LOG_UNLINK:
+        case LM_LOG_EXTEND:
+        case LM_LOG_SHRINK:
+        case LM_LOG_WRITE:
+        case LM_LOG_RENAME:
+        case LM_LOG_SET_STATE:
+        case LM_LOG_TRUNCATE_DIR:
+        case LM_LOG_EXPAND_DIR:
+        case LM_LOG_CREATE_SYMLINK: return (f & LM_FLAG_DIRTY) ? Walk(x, pRec, true) : QFAT_OK;
+        default: return QFAT_EINVALID;
+    }
+}
+
+QFatErr ReplayLast(Replay x, const uint8_t* pRec)
+{
+    LogType op = le32_get(pRec + 4) & ~LM_LOG_FLAG_MASK;
+    x.bFinished = false;
+    x.bCheckState = true;
+    bool bRedo = false;
+    switch (op) {
+        case LM_LOG_NONE:
+        case LM_LOG_CONFIRM: return QFAT_OK;
+        case LM_LOG_CREATE_NEW:
+        case LM_LOG_EXTEND:
+        case LM_LOG_WRITE:
+        case LM_LOG_EXPAND_DIR:
+        case LM_LOG_CREATE_SYMLINK: bRedo = false; break;
+        case LM_LOG_UNLINK:
+        case LM_LOG_SHRINK:
+        case LM_LOG_RENAME:
+        case LM_LOG_SET_STATE:
+        case LM_LOG_TRUNCATE_DIR: bRedo = true; break;
+        default: return QFAT_EINVALID;
+    }
+    x.bDryRun = true;
+    QFatErr r = Walk(x, pRec, bRedo);
+    if (r < 0)
+        return r;
+    x.bDryRun = false;
+    return Walk(x, pRec, bRedo);
+}
+
+// A slot record written whole ends with its inverted sequence number where its used size
+// says; a torn one does not.
+bool TailMatches(const uint8_t* pRec, uint32_t dwSize)
+{
+    auto used = static_cast<uint32_t>(static_cast<int16_t>(le16_get(pRec + 16)));
+    if (used < LOG_HEADER_SIZE + LOG_TAIL_SIZE || used > dwSize)
+        return used > dwSize;
+    return le32_get(pRec + used - LOG_TAIL_SIZE) == ~le32_get(pRec + 8);
+}
+
+// Reading the ring: slot records and lazy batches, one record at a time.
+class RingReader {
+public:
+    RingReader(QFatVol* pVol, ComCxt* pCxt) : m_pVol(pVol), m_pCxt(pCxt) {}
+
+    // The record at slot w or the next one in the current batch: QFAT_OK with it in
+    // *ppRec, QFAT_ENOENT when there is none that continues the log, or a read failure.
+    QFatErr Next(const uint8_t** ppRec)
+    {
+        if (m_pBatch != nullptr && m_dwBatchOff < m_dwBatchData) {
+            *ppRec = m_pBatch + m_dwBatchOff;
+            m_dwBatchOff += static_cast<uint32_t>(static_cast<int16_t>(le16_get(*ppRec + 16)));
+            return QFAT_OK;
+        }
+        if (m_pBatch != nullptr) {
+            m_w += m_dwBatchSlots;
+            m_pBatch = nullptr;
+        } else if (m_bStarted) {
+            ++m_w;
+        }
+        m_bStarted = true;
+        if (m_w >= LOG_MAX_SLOT)
+            return QFAT_ENOENT;
+        return ReadSlot(ppRec);
+    }
+    uint32_t Slot() const { return m_w; }
+    uint8_t* SlotBuffer() { return m_slot; }
+
+private:
+    QFatErr ReadSlot(const uint8_t** ppRec)
+    {
+        uint32_t dwSize = static_cast<uint32_t>(m_pVol->stVolInfo.dwSectorSize);
+        QFatErr r = qfat_log_readWriteLogSectors(m_pVol, m_w, 1, m_slot, true, m_pCxt);
+        if (r < 0)
+            return r;
+        QFatErr h = qfat_log_checkHeader(m_slot);
+        *ppRec = m_slot;
+        if (h != QFAT_OK)
+            return h == QFAT_EINVALID && TailMatches(m_slot, dwSize) ? QFAT_EINVALID : QFAT_ENOENT;
+        if (!(le32_get(m_slot + 4) & LM_LOG_FLAG_LLW)) {
+            if (qfat_log_checkSlotRecord(m_slot, dwSize) == QFAT_OK)
+                return QFAT_OK;
+            // A record cut short by the power lies in its slot with a tail that does not
+            // match: it never started its operation, so the log ends before it. A whole
+            // record that does not hold together is no log of this engine's.
+            return TailMatches(m_slot, dwSize) ? QFAT_EINVALID : QFAT_ENOENT;
+        }
+        m_dwBatchSlots = LOG_LLW_CACHE_SIZE / dwSize;
+        if (m_w + m_dwBatchSlots > LOG_MAX_SLOT)
+            return QFAT_ENOENT;
+        LogLazyWriter* pLLW = qfat_log_lazyWriter();
+        if (pLLW->pVol != nullptr) {
+            r = qfat_log_flushLLW(pLLW->pVol, m_pCxt);
+            if (r < 0)
+                return r;
+        }
+        r = qfat_log_readWriteLogSectors(m_pVol, m_w, m_dwBatchSlots, pLLW->pBuff, true, m_pCxt);
+        if (r < 0)
+            return r;
+        uint32_t dwLogSize = 0;
+        if (qfat_log_checkBatch(pLLW->pBuff, LOG_LLW_CACHE_SIZE, &dwLogSize) != QFAT_OK)
+            return QFAT_ENOENT;
+        m_pBatch = pLLW->pBuff;
+        m_dwBatchData = dwLogSize - LOG_CONFIRM_SIZE;
+        m_dwBatchSlots = (dwLogSize + dwSize - 1) / dwSize;
+        *ppRec = m_pBatch;
+        m_dwBatchOff = static_cast<uint32_t>(static_cast<int16_t>(le16_get(m_pBatch + 16)));
+        return QFAT_OK;
+    }
+
+    QFatVol* m_pVol;
+    ComCxt* m_pCxt;
+    uint32_t m_w = 0;
+    bool m_bStarted = false;
+    uint8_t* m_pBatch = nullptr;
+    uint32_t m_dwBatchOff = 0, m_dwBatchData = 0, m_dwBatchSlots = 0;
+    uint8_t m_slot[4096]{};
+};
+
+// The highest sequence number any slot holds, for a log whose slot 0 tells nothing: new
+// records must never be taken for successors of stale ones.
+uint32_t HighestSeq(QFatVol* pVol, uint8_t* pBuff, ComCxt* pCxt)
+{
+    uint32_t dwMax = 0;
+    for (uint32_t s = 0; s < LOG_MAX_SLOT; ++s)
+        if (qfat_log_readWriteLogSectors(pVol, s, 1, pBuff, true, pCxt) >= 0 && le32_get(pBuff + 8) > dwMax)
+            dwMax = le32_get(pBuff + 8);
+    return dwMax;
+}
+
+// A record copied out of its slot or batch: its used bytes, zeros after them.
+void CopyRecord(uint8_t* pDst, const uint8_t* pSrc, uint32_t dwSize)
+{
+    auto used = static_cast<uint32_t>(static_cast<int16_t>(le16_get(pSrc + 16)));
+    if (used > dwSize)
+        used = dwSize;
+    std::memcpy(pDst, pSrc, used);
+    std::memset(pDst + used, 0, dwSize - used);
+}
+
+}  // namespace
+
+QFatErr qfat_log_recovery(QFatVol* pVol, int32_t* pdwValidSlots, uint32_t* pudwSeqNum, ComCxt* pCxt)
+{
+    *pdwValidSlots = 0;
+    uint32_t dwSize = static_cast<uint32_t>(pVol->stVolInfo.dwSectorSize);
+    if (dwSize > 4096)
+        return QFAT_EINVALID;
+    LocalBuffer cur(dwSize, pCxt);
+    LocalBuffer reader(sizeof(RingReader), pCxt);
+    if (!cur.Ok() || !reader.Ok())
+        return QFAT_ENOMEM;
+    auto* pRing = new (reader.As<void>()) RingReader(pVol, pCxt);
+    const uint8_t* pRec = nullptr;
+    QFatErr r = pRing->Next(&pRec);
+    if (r < 0 && r != QFAT_ENOENT)
+        return r;
+    if (r != QFAT_OK) {
+        // Slot 0 holds no record to replay (empty, torn or foreign): nothing was pending.
+        uint8_t* pSlot = pRing->SlotBuffer();
+        *pudwSeqNum = (r == QFAT_ENOENT && qfat_log_checkHeader(pSlot) == _ENO_VALID_LOG)
+                          ? le32_get(pSlot + 8)
+                          : HighestSeq(pVol, pSlot, pCxt) + 1;
+        return QFAT_OK;
+    }
+    Replay x{pVol, pCxt, false, false, false};
+    CopyRecord(cur.As<uint8_t>(), pRec, dwSize);
+    int32_t dwRecords = 1;
+    for (;;) {
+        r = pRing->Next(&pRec);
+        if (r == QFAT_ENOENT)
+            break;
+        if (r < 0 && r != QFAT_EINVALID)
+            return r;
+        if (le32_get(pRec + 4) == 0 || !qfat_log_isSuccessor(le32_get(cur.As<uint8_t>() + 8), le32_get(pRec + 8)))
+            break;
+        // The next record of the log, whole but out of range: the log is refused.
+        if (r == QFAT_EINVALID)
+            return r;
+        r = ReplayFinished(x, cur.As<uint8_t>());
+        if (r < 0)
+            return r;
+        CopyRecord(cur.As<uint8_t>(), pRec, dwSize);
+        ++dwRecords;
+    }
+    r = ReplayLast(x, cur.As<uint8_t>());
+    if (r < 0)
+        return r;
+    *pudwSeqNum = le32_get(cur.As<uint8_t>() + 8);
+    bool bEmpty = dwRecords == 1 && (le32_get(cur.As<uint8_t>() + 4) & ~LM_LOG_FLAG_MASK) == LM_LOG_NONE;
+    *pdwValidSlots = bEmpty ? 0 : static_cast<int32_t>(pRing->Slot()) + 1;
+    return QFAT_OK;
+}

@@ -1,0 +1,478 @@
+// Power cuts at every device write of each logged operation, whole and torn (part of a
+// multi-sector write, half a sector), on engine-formatted FAT16 and FAT32 and on a mkfs.fat
+// FAT32 volume. After the next mount, which replays the log, check disk finds nothing,
+// fsck.fat finds nothing, what was fsynced reads back (mtype agrees), a rename is all old
+// or all new, and nothing of a file unlinked while open stays allocated. Each ctest entry is
+// one operation on one layout, sharded by cut index; VORN_LOG_CUT=k replays cut k alone.
+// A second sweep cuts the recovery itself at each of its writes.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <set>
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "fat/qfat_api.h"
+#include "fat/qfat_core.h"
+#include "fs/testing/fat_tools.h"
+#include "logged_volume.h"
+#include "mounted_image.h"
+
+namespace {
+
+constexpr uint32_t kShards = 4;
+const std::string kKeep = PatternBytes(5000, 1), kOld = PatternBytes(3000, 2), kTarget = PatternBytes(2000, 3),
+                  kGrow = PatternBytes(1000, 4), kAppend1 = PatternBytes(3000, 5), kAppend2 = PatternBytes(5000, 6),
+                  kNew = PatternBytes(3000, 7);
+constexpr char16_t kOldPath[] = u"/a/d1/old name of a file.txt";
+constexpr char16_t kTargetPath[] = u"/a/d2/target.txt";
+constexpr char16_t kNewPath[] = u"/a/d1/a new file with a long name.txt";
+
+// What a scenario reached before the cut: the last step that returned success.
+struct Progress {
+    int steps = 0;
+};
+
+t_int32 WriteAll(t_int32 fd, const std::string& bytes)
+{
+    return qtl4_write(fd, bytes.data(), bytes.size()) == static_cast<t_int32>(bytes.size()) ? 0 : -1;
+}
+
+struct Scenario {
+    const char* name;
+    int steps;
+    // Runs the operation, counting the steps that returned success.
+    std::function<void(LoggedVolume&, Progress*)> run;
+    // The tree after recovery, given how far the run got: empty when acceptable.
+    std::function<std::string(const VolumeTree&, const Progress&)> judge;
+};
+
+std::string Expect(bool ok, const std::string& what) { return ok ? "" : what; }
+
+// A file is the same as before, or a prefix of what the scenario wrote with at least the
+// part it had synced.
+std::string PrefixAtLeast(const std::string* got, const std::string& full, size_t synced, const std::string& path)
+{
+    if (got == nullptr)
+        return path + " is gone";
+    if (got->size() < synced || got->size() > full.size())
+        return path + " has " + std::to_string(got->size()) + " bytes, synced " + std::to_string(synced);
+    return Expect(full.compare(0, synced, *got, 0, synced) == 0, path + " lost synced bytes");
+}
+
+// Files no scenario touches read back whole.
+std::string Untouched(const VolumeTree& t, const std::vector<std::string>& paths)
+{
+    const std::map<std::string, const std::string*> base = {{"/keep.bin", &kKeep},
+                                                            {"/d1/old name of a file.txt", &kOld},
+                                                            {"/d2/target.txt", &kTarget},
+                                                            {"/grow.bin", &kGrow}};
+    for (const auto& [path, bytes] : base) {
+        if (std::find(paths.begin(), paths.end(), path) != paths.end())
+            continue;
+        const std::string* got = t.File(path);
+        if (got == nullptr || *got != *bytes)
+            return path + " changed";
+    }
+    return "";
+}
+
+std::vector<Scenario> Scenarios()
+{
+    std::vector<Scenario> s;
+    s.push_back({"Create", 1,
+                 [](LoggedVolume&, Progress* p) {
+                     t_int32 fd = qtl4_open(kNewPath, QTL4_O_RDWR | QTL4_O_CREAT);
+                     if (fd < 0)
+                         return;
+                     if (WriteAll(fd, kNew) == 0 && qtl4_fsync(fd) == 0)
+                         p->steps = 1;
+                     qtl4_close(fd);
+                 },
+                 [](const VolumeTree& t, const Progress& p) {
+                     const std::string* f = t.File("/d1/a new file with a long name.txt");
+                     if (f == nullptr)
+                         return Expect(p.steps == 0, "the synced new file is gone");
+                     return PrefixAtLeast(f, kNew, p.steps == 1 ? kNew.size() : 0, "new file");
+                 }});
+    s.push_back({"Append", 2,
+                 [](LoggedVolume&, Progress* p) {
+                     t_int32 fd = qtl4_open(u"/a/grow.bin", QTL4_O_RDWR);
+                     if (fd < 0 || qtl4_lseek(fd, 0, SEEKFILE_END) < 0)
+                         return;
+                     if (WriteAll(fd, kAppend1) == 0 && qtl4_fsync(fd) == 0)
+                         p->steps = 1;
+                     if (p->steps == 1 && WriteAll(fd, kAppend2) == 0)
+                         p->steps = 2;
+                     qtl4_close(fd);
+                 },
+                 [](const VolumeTree& t, const Progress& p) {
+                     size_t synced = kGrow.size() + (p.steps >= 1 ? kAppend1.size() : 0);
+                     return PrefixAtLeast(t.File("/grow.bin"), kGrow + kAppend1 + kAppend2, synced, "grow.bin");
+                 }});
+    s.push_back({"Truncate", 1,
+                 [](LoggedVolume&, Progress* p) {
+                     if (qtl4_truncate(u"/a/keep.bin", 1000) == 0)
+                         p->steps = 1;
+                 },
+                 [](const VolumeTree& t, const Progress&) {
+                     const std::string* f = t.File("/keep.bin");
+                     return Expect(f != nullptr && (*f == kKeep || *f == kKeep.substr(0, 1000)),
+                                   "keep.bin is neither whole nor cut to 1000 bytes");
+                 }});
+    s.push_back({"RenameReplacing", 1,
+                 [](LoggedVolume&, Progress* p) {
+                     if (qtl4_rename(kOldPath, kTargetPath) == 0)
+                         p->steps = 1;
+                 },
+                 [](const VolumeTree& t, const Progress&) {
+                     const std::string* o = t.File("/d1/old name of a file.txt");
+                     const std::string* d = t.File("/d2/target.txt");
+                     bool bOld = o != nullptr && *o == kOld && d != nullptr && *d == kTarget;
+                     bool bNew = o == nullptr && d != nullptr && *d == kOld;
+                     return Expect(bOld || bNew, "the rename is neither all old nor all new");
+                 }});
+    s.push_back({"Mkdir", 1,
+                 [](LoggedVolume&, Progress* p) {
+                     if (qtl4_mkdir(u"/a/d2/a new folder", 0) == 0)
+                         p->steps = 1;
+                 },
+                 [](const VolumeTree&, const Progress&) { return std::string(); }});
+    s.push_back({"Rmdir", 1,
+                 [](LoggedVolume&, Progress* p) {
+                     if (qtl4_rmdir(u"/a/d1/sub") == 0)
+                         p->steps = 1;
+                 },
+                 [](const VolumeTree&, const Progress&) { return std::string(); }});
+    s.push_back({"Unlink", 1,
+                 [](LoggedVolume&, Progress* p) {
+                     if (qtl4_unlink(u"/a/keep.bin") == 0)
+                         p->steps = 1;
+                 },
+                 [](const VolumeTree& t, const Progress&) {
+                     const std::string* f = t.File("/keep.bin");
+                     return Expect(f == nullptr || *f == kKeep, "keep.bin is damaged");
+                 }});
+    // Through the engine's own calls: the file-system API refuses to delete an open file.
+    s.push_back({"UnlinkOpen", 2,
+                 [](LoggedVolume& v, Progress* p) {
+                     QFatNode* root = v.Vol()->pRoot;
+                     QFatNode node{};
+                     if (QFAT_Lookup(root, &node, u"grow.bin", QFAT_LOOKUP_NONE, nullptr) != QFAT_OK ||
+                         QFAT_Open(&node, nullptr) != QFAT_OK)
+                         return;
+                     if (QFAT_Unlink(root, &node, true) == QFAT_OK)
+                         p->steps = 1;
+                     const std::string more = kAppend2;
+                     if (p->steps == 1 &&
+                         QFAT_Write(&node, node.dwSize, reinterpret_cast<const uint8_t*>(more.data()),
+                                    static_cast<uint32_t>(more.size()),
+                                    QFAT_WRITE_NONE) == static_cast<int32_t>(more.size()) &&
+                         QFAT_Unlink(nullptr, &node, false) == QFAT_OK)
+                         p->steps = 2;
+                     QFAT_Close(&node, QFAT_NODE_CLOSE_RELEASE_RESOURCE);
+                 },
+                 [](const VolumeTree& t, const Progress& p) {
+                     const std::string* f = t.File("/grow.bin");
+                     if (p.steps >= 1 && f != nullptr)
+                         return std::string("grow.bin is back after its unlink returned");
+                     return Expect(f == nullptr || *f == kGrow,
+                                   "grow.bin is damaged: " + std::to_string(f ? f->size() : 0) + " bytes");
+                 }});
+    s.push_back({"SetStatus", 1,
+                 [](LoggedVolume&, Progress* p) {
+                     t_stat st{};
+                     st.st_mode = READONLY_ATTR;
+                     if (qtl4_stat_set(u"/a/keep.bin", &st) == 0)
+                         p->steps = 1;
+                 },
+                 [](const VolumeTree& t, const Progress&) {
+                     const std::string* f = t.File("/keep.bin");
+                     return Expect(f != nullptr && *f == kKeep, "keep.bin changed its bytes");
+                 }});
+    // A folder moved to another parent: its entry and its ".." move together.
+    s.push_back({"MoveFolder", 1,
+                 [](LoggedVolume&, Progress* p) {
+                     if (qtl4_rename(u"/a/d1/sub", u"/a/d2/the moved folder") == 0)
+                         p->steps = 1;
+                 },
+                 [](const VolumeTree& t, const Progress&) {
+                     bool bOld = t.dirs.count("/d1/sub") != 0, bNew = t.dirs.count("/d2/the moved folder") != 0;
+                     return Expect(bOld != bNew, "the folder is in both places or in none");
+                 }});
+    return s;
+}
+
+const std::vector<std::string>& TouchedBy(const std::string& name)
+{
+    static const std::map<std::string, std::vector<std::string>> touched = {
+        {"Append", {"/grow.bin"}},
+        {"Truncate", {"/keep.bin"}},
+        {"RenameReplacing", {"/d1/old name of a file.txt", "/d2/target.txt"}},
+        {"Unlink", {"/keep.bin"}},
+        {"UnlinkOpen", {"/grow.bin"}},
+        {"SetStatus", {"/keep.bin"}}};
+    static const std::vector<std::string> none;
+    auto it = touched.find(name);
+    return it == touched.end() ? none : it->second;
+}
+
+// The starting tree, written and synced through a logged mount.
+bool MakeBase(LoggedVolume* v)
+{
+    if (!v->Formatted() || v->Mount() != 0)
+        return false;
+    bool ok = qtl4_mkdir(u"/a/d1", 0) == 0 && qtl4_mkdir(u"/a/d2", 0) == 0 && qtl4_mkdir(u"/a/d1/sub", 0) == 0 &&
+              WritePackageFile(u"/a/keep.bin", kKeep) == 0 && WritePackageFile(kOldPath, kOld) == 0 &&
+              WritePackageFile(kTargetPath, kTarget) == 0 && WritePackageFile(u"/a/grow.bin", kGrow) == 0;
+    return v->Unmount() == 0 && ok;
+}
+
+// The image's bytes, restored chunk by chunk where a run changed them.
+class Snapshot {
+public:
+    explicit Snapshot(const std::string& path) : path_(path)
+    {
+        int fd = ::open(path.c_str(), O_RDONLY);
+        off_t size = ::lseek(fd, 0, SEEK_END);
+        bytes_.resize(static_cast<size_t>(size));
+        ::pread(fd, bytes_.data(), bytes_.size(), 0);
+        ::close(fd);
+    }
+    void Restore() const
+    {
+        int fd = ::open(path_.c_str(), O_RDWR);
+        std::vector<uint8_t> chunk(kChunk);
+        for (size_t off = 0; off < bytes_.size(); off += kChunk) {
+            size_t n = std::min(kChunk, bytes_.size() - off);
+            if (::pread(fd, chunk.data(), n, static_cast<off_t>(off)) != static_cast<ssize_t>(n) ||
+                std::memcmp(chunk.data(), bytes_.data() + off, n) != 0)
+                ::pwrite(fd, bytes_.data() + off, n, static_cast<off_t>(off));
+        }
+        ::close(fd);
+    }
+
+private:
+    static constexpr size_t kChunk = 64 * 1024;
+    std::string path_;
+    std::vector<uint8_t> bytes_;
+};
+
+enum class Cut { kWhole, kTornSectors, kTornHalfSector };
+const char* CutName(Cut c)
+{
+    return c == Cut::kWhole ? "whole" : c == Cut::kTornSectors ? "torn after a sector" : "torn inside a sector";
+}
+
+using Param = std::tuple<LogLayout, int, uint32_t>;  // layout, scenario, shard
+
+class LogCrashSweep : public ::testing::TestWithParam<Param> {};
+
+// Runs the scenario (and the unmount after it) with the power cut at write k, in a child
+// process: the engine's state after a cut is thrown away with it, as a reboot does.
+Progress RunCut(LoggedVolume& v, const Scenario& s, uint32_t k, Cut cut)
+{
+    pid_t child = fork();
+    if (child == 0) {
+        Progress p;
+        if (v.Mount() != 0)
+            _exit(100);
+        t_fault_ctx& f = v.Fault();
+        f.dwPowerCutAfterWrite = f.dwWrites + k;
+        f.dwTearKeepSectors = cut == Cut::kTornSectors ? 1 : 0;
+        f.dwTearKeepBytes = cut == Cut::kWhole ? 0 : 256;
+        if (std::getenv("VORN_LOG_TRACE") != nullptr)
+            f.pfOnWrite = [](uint32_t sector, uint32_t count, void*) {
+                fprintf(stderr, "write %u+%u\n", sector, count);
+            };
+        s.run(v, &p);
+        if (!f.bPowerLost)
+            v.Unmount();
+        _exit(p.steps);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    Progress p;
+    p.steps = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return p;
+}
+
+// The writes of an uninterrupted run, and how far it got (every step, or the scenario
+// tests nothing).
+uint32_t CountWrites(LoggedVolume& v, const Scenario& s, Progress* p)
+{
+    if (v.Mount() != 0)
+        return 0;
+    uint32_t before = v.Fault().dwWrites;
+    s.run(v, p);
+    v.Unmount();
+    return v.Fault().dwWrites - before;
+}
+
+std::string JudgeAfterRecovery(LoggedVolume& v, const Scenario& s, const Progress& p)
+{
+    t_int32 err = v.Mount();
+    if (err != 0)
+        return "the mount after the cut failed: " + std::to_string(err);
+    if (t_int32 c = v.CheckDisk(); c != 0)
+        return "check disk: " + std::to_string(c);
+    VolumeTree t = ReadVolumeTree();
+    if (!t.problems.empty())
+        return t.problems.front();
+    std::string why = s.judge(t, p);
+    if (why.empty())
+        why = Untouched(t, TouchedBy(s.name));
+    if (!why.empty())
+        return why;
+    if (t_int32 u = v.Unmount(); u != 0)
+        return "the unmount after recovery failed: " + std::to_string(u);
+    std::vector<std::string> findings = FsckFindings(v.Path(), Expect::kClean);
+    if (!findings.empty())
+        return "fsck.fat: " + findings.front();
+    std::string bytes;
+    if (!ImageFileBytes(v.Path(), "/d2/target.txt", &bytes) || (bytes != kTarget && bytes != kOld))
+        return "mtype reads a different target.txt";
+    return "";
+}
+
+TEST_P(LogCrashSweep, RecoveryLeavesAConsistentVolumeAtEveryCut)
+{
+    const auto [layout, scenario, shard] = GetParam();
+    const Scenario s = Scenarios()[static_cast<size_t>(scenario)];
+    LoggedVolume v(layout);
+    ASSERT_TRUE(MakeBase(&v));
+    Snapshot base(v.Path());
+    Progress whole;
+    const uint32_t writes = CountWrites(v, s, &whole);
+    ASSERT_GT(writes, 0u);
+    ASSERT_EQ(whole.steps, s.steps) << "the scenario fails without a fault";
+    const char* only = std::getenv("VORN_LOG_CUT");
+    for (uint32_t k = 1 + shard; k <= writes; k += kShards) {
+        if (only != nullptr && std::to_string(k) != only)
+            continue;
+        for (Cut cut : {Cut::kWhole, Cut::kTornSectors, Cut::kTornHalfSector}) {
+            base.Restore();
+            Progress p = RunCut(v, s, k, cut);
+            std::string why =
+                p.steps < 0 || p.steps == 100 ? "the cut run crashed or did not mount" : JudgeAfterRecovery(v, s, p);
+            v.Unmount();
+            EXPECT_EQ(why, "") << s.name << ": cut " << CutName(cut) << " at write " << k << " of " << writes;
+            if (!why.empty())
+                return;
+        }
+    }
+}
+
+// What a mount leaves: the FATs and the FAT16 root, and the tree with every file's bytes.
+struct Outcome {
+    std::vector<uint8_t> fats;
+    std::map<std::string, std::string> files;
+    std::set<std::string> dirs;
+    std::string problem;
+};
+
+Outcome MountAndRead(LoggedVolume& v)
+{
+    Outcome o;
+    if (v.Mount() != 0) {
+        o.problem = "the mount failed";
+        v.Unmount();
+        return o;
+    }
+    VolumeTree t = ReadVolumeTree();
+    o.files = t.files;
+    o.dirs = t.dirs;
+    if (!t.problems.empty())
+        o.problem = t.problems.front();
+    if (v.Unmount() != 0)
+        o.problem = "the unmount failed";
+    o.fats = v.Image().Dd(v.FirstFatSector(), v.FirstDataSector() - v.FirstFatSector());
+    return o;
+}
+
+// The writes of a mount, which replays what the image holds.
+uint32_t MountWrites(LoggedVolume& v)
+{
+    uint32_t n = 0;
+    if (v.Start() == 0) {
+        const uint32_t before = v.Fault().dwWrites;
+        if (v.MountStarted() == 0)
+            n = v.Fault().dwWrites - before;
+    }
+    v.Unmount();
+    return n;
+}
+
+class LogRecoveryCutSweep : public ::testing::TestWithParam<int> {};
+
+// Each operation cut where its recovery has the most to write; that recovery cut in turn
+// at every write, whole and inside a sector, then mounted again: the FATs and the tree are
+// those the uncut recovery leaves.
+TEST_P(LogRecoveryCutSweep, ARecoveryCutAtAnyWriteEndsWhereAnUncutOneEnds)
+{
+    const Scenario s = Scenarios()[static_cast<size_t>(GetParam())];
+    LoggedVolume v(LogLayout::kEngineFat16);
+    ASSERT_TRUE(MakeBase(&v));
+    Snapshot base(v.Path());
+    Progress whole;
+    const uint32_t writes = CountWrites(v, s, &whole);
+    uint32_t cut = 0, recoveryWrites = 0;
+    for (uint32_t k = 1; k <= writes; ++k) {
+        base.Restore();
+        RunCut(v, s, k, Cut::kWhole);
+        if (uint32_t n = MountWrites(v); n > recoveryWrites) {
+            recoveryWrites = n;
+            cut = k;
+        }
+    }
+    ASSERT_GT(recoveryWrites, 0u);
+    base.Restore();
+    RunCut(v, s, cut, Cut::kWhole);
+    Snapshot crashed(v.Path());
+    const Outcome uncut = MountAndRead(v);
+    ASSERT_EQ(uncut.problem, "") << s.name << ": cut at write " << cut;
+    for (uint32_t r = 1; r <= recoveryWrites; ++r) {
+        for (uint32_t tear : {0u, 256u}) {
+            crashed.Restore();
+            v.RunCut(
+                r, [] {}, 0, tear);
+            const Outcome o = MountAndRead(v);
+            const std::string at = std::string(s.name) + ": recovery cut at write " + std::to_string(r) + " of " +
+                                   std::to_string(recoveryWrites) + (tear != 0 ? ", torn" : "");
+            EXPECT_EQ(o.problem, "") << at;
+            EXPECT_TRUE(o.fats == uncut.fats) << at << ": the FATs differ";
+            EXPECT_TRUE(o.files == uncut.files && o.dirs == uncut.dirs) << at << ": the tree differs";
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ops, LogRecoveryCutSweep, ::testing::Range(0, 10),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(Scenarios()[static_cast<size_t>(info.param)].name);
+                         });
+
+std::string ParamName(const ::testing::TestParamInfo<Param>& info)
+{
+    const auto [layout, scenario, shard] = info.param;
+    return std::string(LayoutName(layout)) + Scenarios()[static_cast<size_t>(scenario)].name + "Shard" +
+           std::to_string(shard);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ops, LogCrashSweep,
+                         ::testing::Combine(::testing::Values(LogLayout::kEngineFat16, LogLayout::kEngineFat32,
+                                                              LogLayout::kMkfsFat32),
+                                            ::testing::Range(0, 10), ::testing::Range(0u, kShards)),
+                         ParamName);
+
+}  // namespace

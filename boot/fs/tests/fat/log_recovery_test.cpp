@@ -1,0 +1,453 @@
+// The mount after a power cut: a log is replayed only when every field of it is in range
+// and what its last record touches still holds that record's old or new state; otherwise
+// the mount fails and the log stays for a look. A replay cut short and replayed again ends
+// where an uncut one ends.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/le_bytes.h"
+#include "fat/qfat_addon_log.h"
+#include "fat/qfat_api.h"
+#include "fat/qfat_core.h"
+#include "fs/testing/fat_tools.h"
+#include "logged_volume.h"
+#include "mounted_image.h"
+
+namespace {
+
+constexpr uint32_t kSector = 512;
+const std::string kOld = PatternBytes(3000, 2), kTarget = PatternBytes(2000, 3);
+
+std::string Mdir(const std::string& image)
+{
+    std::string out;
+    RunCommand("MTOOLS_SKIP_CHECK=1 mdir -/ -a -i '" + image + "' ::/ 2>&1", &out);
+    return out;
+}
+
+// A volume whose last logged operation, a rename replacing its target across folders,
+// was cut right after its record reached slot 0.
+class PendingRename : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(v.Formatted());
+        ASSERT_EQ(v.Mount(), 0);
+        ASSERT_EQ(qtl4_mkdir(u"/a/d1", 0), 0);
+        ASSERT_EQ(qtl4_mkdir(u"/a/d2", 0), 0);
+        ASSERT_EQ(WritePackageFile(u"/a/d1/old name of a file.txt", kOld), 0);
+        ASSERT_EQ(WritePackageFile(u"/a/d2/target.txt", kTarget), 0);
+        logStart = v.LogSector(0);
+        ASSERT_EQ(v.Unmount(), 0);
+        ASSERT_EQ(v.RunCut(1, [] { qtl4_rename(u"/a/d1/old name of a file.txt", u"/a/d2/target.txt"); }), 0);
+        std::vector<uint8_t> slot = SlotBytes();
+        ASSERT_EQ(le32_get(slot.data() + 4), LM_LOG_RENAME) << "the cut left the rename's record pending";
+    }
+    std::vector<uint8_t> SlotBytes() const { return v.Image().Bytes(uint64_t{logStart} * kSector, kSector); }
+    void PutSlot(const std::vector<uint8_t>& bytes) const { v.Image().Write(uint64_t{logStart} * kSector, bytes); }
+    // Where a sub-log of the pending record lies in slot 0.
+    uint32_t SubLogOffset(uint16_t type) const
+    {
+        std::vector<uint8_t> s = SlotBytes();
+        uint32_t off = LOG_HEADER_SIZE;
+        SubLogView view{};
+        while (qfat_log_nextSubLog(s.data(), le16_get(s.data() + 16) - LOG_TAIL_SIZE, &off, &view) == QFAT_OK) {
+            if (view.uwSublogType == type)
+                return static_cast<uint32_t>(view.p - s.data());
+            if (view.uwNextSLFlag == LM_SUBLOG_FLAG_LAST)
+                break;
+        }
+        return 0;
+    }
+    // The mount refuses the log and leaves it as it found it.
+    void ExpectRefused(const std::string& why)
+    {
+        const std::vector<uint8_t> before = SlotBytes();
+        EXPECT_NE(v.Mount(), 0) << why;
+        v.Unmount();
+        EXPECT_EQ(SlotBytes(), before) << why << ": the log must stay";
+    }
+    LoggedVolume v{LogLayout::kEngineFat16};
+    uint32_t logStart = 0;
+};
+
+TEST_F(PendingRename, IsRedoneWholeByTheNextMount)
+{
+    ASSERT_EQ(v.Mount(), 0);
+    EXPECT_EQ(v.CheckDisk(), 0);
+    std::string bytes;
+    EXPECT_FALSE(ReadWholeFile(u"/a/d1/old name of a file.txt", &bytes));
+    ASSERT_TRUE(ReadWholeFile(u"/a/d2/target.txt", &bytes));
+    EXPECT_EQ(bytes, kOld);
+    ASSERT_EQ(v.Unmount(), 0);
+    EXPECT_EQ(le32_get(SlotBytes().data() + 4), LM_LOG_NONE) << "the replayed log is cleaned";
+    std::vector<std::string> findings = FsckFindings(v.Path(), Expect::kClean);
+    EXPECT_TRUE(findings.empty()) << findings.front();
+}
+
+// Each field that steers a write, set out of range: the mount fails and the log stays.
+TEST_F(PendingRename, AFieldOutOfRangeFailsTheMountAndKeepsTheLog)
+{
+    const std::vector<uint8_t> pending = SlotBytes();
+    const uint32_t del = SubLogOffset(LM_SUBLOG_DELETE_DE), create = SubLogOffset(LM_SUBLOG_CREATE_DE);
+    const uint32_t fat = SubLogOffset(LM_SUBLOG_DEALLOC_FAT);
+    ASSERT_NE(del, 0u);
+    ASSERT_NE(create, 0u);
+    ASSERT_NE(fat, 0u);
+    struct Damage {
+        const char* what;
+        uint32_t offset;
+        uint32_t value;
+        bool word;
+    };
+    const Damage damages[] = {
+        {"an entry count of 500", del + 16, 500, true},
+        {"an entry offset past 2 MiB", del + 12, 0x300000, true},
+        {"an unaligned entry offset", del + 12, 7, true},
+        {"a parent cluster past the volume", del + 4, 0x7FFFFFF, true},
+        {"a name of 300 units", create + 30, 300, false},
+        {"an extent past the volume", fat + 28, 0x7FFFFFF, true},
+        {"an extent count past the record", fat + 24, 60, true},
+        {"a cluster count that disagrees with the extents", fat + 12, 99, true},
+        {"a used size past the sector", 16, 600, false},
+    };
+    for (const Damage& d : damages) {
+        std::vector<uint8_t> bad = pending;
+        if (d.word)
+            le32_put(bad.data() + d.offset, d.value);
+        else
+            le16_put(bad.data() + d.offset, static_cast<uint16_t>(d.value));
+        // The record stays whole to its tail: only the field is wrong.
+        uint32_t used = le16_get(bad.data() + 16);
+        if (used <= kSector - LOG_TAIL_SIZE && d.offset != 16)
+            le32_put(bad.data() + used - LOG_TAIL_SIZE, ~le32_get(bad.data() + 8));
+        PutSlot(bad);
+        ExpectRefused(d.what);
+    }
+}
+
+// A record whose tail does not match was cut while it was written: its operation never
+// began, and nothing of it is replayed.
+TEST_F(PendingRename, ATornRecordIsNotReplayed)
+{
+    std::vector<uint8_t> torn = SlotBytes();
+    le32_put(torn.data() + le16_get(torn.data() + 16) - LOG_TAIL_SIZE, 0x12345678);
+    PutSlot(torn);
+    ASSERT_EQ(v.Mount(), 0);
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(u"/a/d1/old name of a file.txt", &bytes));
+    EXPECT_EQ(bytes, kOld);
+    ASSERT_TRUE(ReadWholeFile(u"/a/d2/target.txt", &bytes));
+    EXPECT_EQ(bytes, kTarget);
+    EXPECT_EQ(v.CheckDisk(), 0);
+}
+
+// Another system changed the volume after the cut: the name the record would delete now
+// belongs to another file, and the log is refused rather than replayed over it.
+TEST_F(PendingRename, ALogThatNoLongerFitsTheVolumeIsRefused)
+{
+    ASSERT_TRUE(RunCommand("MTOOLS_SKIP_CHECK=1 mdel -i '" + v.Path() + "' '::/d1/old name of a file.txt'"));
+    HostDir src;
+    WriteHostFile(src.Path() + "/OTHER.TXT", "another system's file");
+    ASSERT_TRUE(RunCommand("MTOOLS_SKIP_CHECK=1 mcopy -i '" + v.Path() + "' '" + src.Path() + "/OTHER.TXT' ::/d1/"));
+    ExpectRefused("a foreign file where the record's entry was");
+    std::string bytes;
+    ASSERT_TRUE(ImageFileBytes(v.Path(), "/d1/OTHER.TXT", &bytes));
+    EXPECT_EQ(bytes, "another system's file");
+}
+
+// The place of the new name holds another system's entry while the source and target are
+// untouched: every check runs before the first write, so the refused log has deleted
+// neither of them.
+TEST_F(PendingRename, ARefusalComesBeforeAnyWrite)
+{
+    const std::vector<uint8_t> slot = SlotBytes();
+    const uint32_t create = SubLogOffset(LM_SUBLOG_CREATE_DE);
+    ASSERT_NE(create, 0u);
+    const uint32_t cluster = le32_get(slot.data() + create + SubLogCreateDe::dwDeStartCluster);
+    const uint32_t offset = le32_get(slot.data() + create + SubLogCreateDe::dwDeStartOffset);
+    const uint32_t count = le32_get(slot.data() + create + SubLogCreateDe::dwDeCount);
+    const uint32_t perCluster = v.Image().Bytes(0, kSector)[13];
+    const uint64_t sfn = (uint64_t{v.FirstDataSector()} + uint64_t{cluster - 2} * perCluster) * kSector +
+                         offset % (perCluster * kSector) + (count - 1) * 32;
+    std::vector<uint8_t> foreign(32, 0);
+    std::memcpy(foreign.data(), "FOREIGN TXT", 11);
+    foreign[11] = 0x20;
+    v.Image().Write(sfn, foreign);
+    ExpectRefused("another system's entry where the new name goes");
+    std::string bytes;
+    EXPECT_TRUE(ImageFileBytes(v.Path(), "/d1/old name of a file.txt", &bytes) && bytes == kOld);
+    EXPECT_TRUE(ImageFileBytes(v.Path(), "/d2/target.txt", &bytes) && bytes == kTarget);
+}
+
+// An I/O error at every sector call of the recovery: the mount fails with the log kept,
+// or succeeds whole; a mount after it finishes the job.
+TEST_F(PendingRename, AnIoErrorAtAnyCallOfTheRecoveryLosesNothing)
+{
+    const std::string crashed = v.Path() + ".crashed";
+    ASSERT_TRUE(RunCommand("cp '" + v.Path() + "' '" + crashed + "'"));
+    ASSERT_EQ(v.Start(), 0);
+    const uint32_t before = v.Fault().dwCalls;
+    ASSERT_EQ(v.MountStarted(), 0);
+    const uint32_t calls = v.Fault().dwCalls - before;
+    ASSERT_EQ(v.Unmount(), 0);
+    for (uint32_t k = 1; k <= calls; ++k) {
+        ASSERT_TRUE(RunCommand("cp '" + crashed + "' '" + v.Path() + "'"));
+        ASSERT_EQ(v.Start(), 0);
+        v.Fault().dwIoErrorAtCall = v.Fault().dwCalls + k;
+        if (v.MountStarted() == 0) {
+            EXPECT_EQ(v.CheckDisk(), 0) << "error at call " << k;
+        }
+        v.Unmount();
+        ASSERT_EQ(v.Mount(), 0) << "error at call " << k;
+        std::string bytes;
+        EXPECT_TRUE(ReadWholeFile(u"/a/d2/target.txt", &bytes) && bytes == kOld) << "error at call " << k;
+        EXPECT_EQ(v.CheckDisk(), 0) << "error at call " << k;
+        ASSERT_EQ(v.Unmount(), 0);
+    }
+    std::remove(crashed.c_str());
+}
+
+// A cut at every write of a recovery, then another mount: the FATs and the folders are
+// those an uncut recovery leaves.
+TEST_F(PendingRename, RecoveryIsIdempotent)
+{
+    const std::string crashed = v.Path() + ".crashed";
+    ASSERT_TRUE(RunCommand("cp '" + v.Path() + "' '" + crashed + "'"));
+    ASSERT_EQ(v.Start(), 0);
+    const uint32_t before = v.Fault().dwWrites;
+    ASSERT_EQ(v.MountStarted(), 0);
+    const uint32_t writes = v.Fault().dwWrites - before;
+    ASSERT_EQ(v.Unmount(), 0);
+    const uint32_t firstFat = v.FirstFatSector(), dataStart = v.FirstDataSector();
+    const std::vector<uint8_t> fats = v.Image().Dd(firstFat, dataStart - firstFat);
+    const std::string listing = Mdir(v.Path());
+    ASSERT_GT(writes, 1u);
+    for (uint32_t k = 1; k <= writes; ++k) {
+        for (uint32_t tear : {0u, 256u}) {
+            ASSERT_TRUE(RunCommand("cp '" + crashed + "' '" + v.Path() + "'"));
+            v.RunCut(
+                k, [] {}, 0, tear);
+            ASSERT_EQ(v.Mount(), 0) << "cut at write " << k;
+            ASSERT_EQ(v.Unmount(), 0);
+            EXPECT_EQ(v.Image().Dd(firstFat, dataStart - firstFat), fats) << "cut at write " << k;
+            EXPECT_EQ(Mdir(v.Path()), listing) << "cut at write " << k;
+        }
+    }
+    std::remove(crashed.c_str());
+}
+
+// A record of the log, as this engine writes one alone into a slot: header, one empty
+// sub-log, tail.
+std::vector<uint8_t> LoneRecord(LogType type, uint32_t seq, uint32_t flag)
+{
+    constexpr uint32_t kUsed = LOG_HEADER_SIZE + SUBLOG_NONE_SIZE + LOG_TAIL_SIZE;
+    std::vector<uint8_t> rec(kSector, 0);
+    le32_put(rec.data() + LogHeader::udwLogVer, _LOG_VERSION);
+    le32_put(rec.data() + LogHeader::udwLogType, type);
+    le32_put(rec.data() + LogHeader::udwSeqNum, seq);
+    le32_put(rec.data() + LogHeader::uwFlag, flag);
+    le16_put(rec.data() + LogHeader::wUsedSize, kUsed);
+    le16_put(rec.data() + LOG_HEADER_SIZE + SubLogHeader::uwNextSLFlag, LM_SUBLOG_FLAG_LAST);
+    le16_put(rec.data() + LOG_HEADER_SIZE + SubLogHeader::uwSublogType, LM_SUBLOG_NONE);
+    le32_put(rec.data() + kUsed - LOG_TAIL_SIZE, ~seq);
+    return rec;
+}
+
+// A lazy batch, then a whole record of no known type that continues its sequence: the
+// log is refused as such a record is anywhere else, and stays.
+TEST(HostileLog, AnUnknownRecordAfterABatchFailsTheMount)
+{
+    LoggedVolume v(LogLayout::kEngineFat16);
+    ASSERT_TRUE(v.Formatted());
+    const uint64_t slot0 = uint64_t{v.FirstFatSector() - LOG_SECTOR_COUNT} * kSector;
+    constexpr uint32_t kSeq = 500, kUsed = LOG_HEADER_SIZE + SUBLOG_NONE_SIZE;
+    // The batch: one record without its tail, then the confirmation.
+    std::vector<uint8_t> batch = LoneRecord(LM_LOG_WRITE | LM_LOG_FLAG_LLW, kSeq, LM_FLAG_LLW_BEGIN);
+    le16_put(batch.data() + LogHeader::wUsedSize, kUsed);
+    le32_put(batch.data() + kUsed + LogConfirm::udwInvertedLogVer, _LLW_CONFIRM);
+    le32_put(batch.data() + kUsed + LogConfirm::dwLogSize, kUsed + LOG_CONFIRM_SIZE);
+    v.Image().Write(slot0, batch);
+    v.Image().Write(slot0 + kSector, LoneRecord(0x00080000, kSeq + 1, 0));
+    EXPECT_NE(v.Mount(), 0);
+    v.Unmount();
+    EXPECT_EQ(v.Image().Bytes(slot0, kSector), batch) << "the log must stay";
+}
+
+// The log file of a volume made by mkfs.fat: a size or chain that cannot hold 258 log
+// sectors fails the mount (a short chain would map log sectors onto the boot sector),
+// unless the mount is forced, which goes on without a log.
+class LogFileDamage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(v.Formatted());
+        ASSERT_EQ(v.Mount(), 0);
+        first = LI(v.Vol())->dwFirstCluster;
+        ASSERT_EQ(v.Unmount(), 0);
+        entry = RootEntryOffsetOf("QTL4_300LOG");
+        ASSERT_NE(entry, 0u);
+    }
+    // The byte offset of a short entry in the FAT32 root's first cluster.
+    uint64_t RootEntryOffsetOf(const char* name11) const
+    {
+        std::vector<uint8_t> bs = v.Image().Bytes(0, kSector);
+        uint32_t reserved = le16_get(bs.data() + 14), fatSize = le32_get(bs.data() + 36);
+        uint64_t root = (uint64_t{reserved} + bs[16] * uint64_t{fatSize}) * kSector;
+        std::vector<uint8_t> dir = v.Image().Bytes(root, kSector * bs[13]);
+        for (uint32_t off = 0; off + 32 <= dir.size(); off += 32)
+            if (std::memcmp(dir.data() + off, name11, 11) == 0)
+                return root + off;
+        return 0;
+    }
+    void ExpectRefusedUnlessForced(const std::string& why)
+    {
+        EXPECT_NE(v.Mount(), 0) << why;
+        v.Unmount();
+        ASSERT_EQ(v.Mount(QTL4_MOUNT_NO_LOG), 0) << why;
+        // The engine's own mount, forced, takes the volume without a log.
+        QFatVol* vol = v.Vol();
+        QFatVol second{};
+        QFatNode root{};
+        QFatMountFlag flags = QFAT_MOUNT_FORCE;
+        QFatLDevInfo info = *QFAT_GetLDevInfo(vol);
+        ASSERT_EQ(QFAT_Mount(&second, &root, &flags, &info, vol->stVolInfo.pDevice), QFAT_OK) << why;
+        EXPECT_TRUE(flags & QFAT_MOUNT_NO_LOG) << why;
+        EXPECT_FALSE(second.dwFlag & VOL_ADDON_LOGGING) << why;
+        EXPECT_EQ(QFAT_Umount(&second, 0), QFAT_OK);
+        v.Unmount();
+    }
+    LoggedVolume v{LogLayout::kMkfsFat32};
+    uint32_t first = 0;
+    uint64_t entry = 0;
+};
+
+TEST_F(LogFileDamage, AWrongSizeFailsTheMount)
+{
+    std::vector<uint8_t> size(4);
+    le32_put(size.data(), 100 * kSector);
+    v.Image().Write(entry + 28, size);
+    ExpectRefusedUnlessForced("a log file of 100 sectors");
+}
+
+TEST_F(LogFileDamage, AChainTooShortFailsTheMount)
+{
+    std::vector<uint8_t> bs = v.Image().Bytes(0, kSector);
+    uint64_t fat = uint64_t{le16_get(bs.data() + 14)} * kSector;
+    std::vector<uint8_t> eoc(4);
+    le32_put(eoc.data(), 0x0FFFFFFF);
+    v.Image().Write(fat + 4 * uint64_t{first}, eoc);
+    ExpectRefusedUnlessForced("a log file of one cluster");
+}
+
+// A cut inside the log file's own creation leaves nothing of the half-made file once the
+// next mount has made it anew.
+TEST(LogFileCreation, ACutAtEveryWriteLeavesNoTraceOfAHalfMadeFile)
+{
+    LoggedVolume v(LogLayout::kMkfsFat32);
+    ASSERT_TRUE(v.Formatted());
+    const std::string blank = v.Path() + ".blank";
+    ASSERT_TRUE(RunCommand("cp --sparse=always '" + v.Path() + "' '" + blank + "'"));
+    ASSERT_EQ(v.Start(), 0);
+    const uint32_t before = v.Fault().dwWrites;
+    ASSERT_EQ(v.MountStarted(), 0);
+    const uint32_t writes = v.Fault().dwWrites - before;
+    ASSERT_EQ(v.Unmount(), 0);
+    const std::string made = Mdir(v.Path());
+    for (uint32_t k = 1; k <= writes; k += (k < 8 || k + 8 > writes) ? 1 : 37) {
+        ASSERT_TRUE(RunCommand("cp --sparse=always '" + blank + "' '" + v.Path() + "'"));
+        v.RunCut(k, [] {});
+        ASSERT_EQ(v.Mount(), 0) << "cut at write " << k;
+        EXPECT_EQ(v.CheckDisk(), 0) << "cut at write " << k;
+        ASSERT_EQ(v.Unmount(), 0);
+        EXPECT_EQ(Mdir(v.Path()), made) << "cut at write " << k;
+        std::vector<std::string> findings = FsckFindings(v.Path(), Expect::kClean);
+        EXPECT_TRUE(findings.empty()) << "cut at write " << k << ": " << findings.front();
+    }
+    std::remove(blank.c_str());
+}
+
+// A FAT32 root whose last cluster lost its end mark gets it back at the next mount.
+TEST(LogMount, TheRootChainGetsItsEndMarkBack)
+{
+    LoggedVolume v(LogLayout::kEngineFat32);
+    ASSERT_TRUE(v.Formatted());
+    std::vector<uint8_t> bs = v.Image().Bytes(0, kSector);
+    const uint64_t fat = uint64_t{le16_get(bs.data() + 14)} * kSector;
+    const uint32_t root = le32_get(bs.data() + 44);
+    v.Image().Write(fat + 4 * uint64_t{root}, std::vector<uint8_t>(4, 0));
+    ASSERT_EQ(v.Mount(), 0);
+    ASSERT_EQ(v.Unmount(), 0);
+    std::vector<uint8_t> entry = v.Image().Bytes(fat + 4 * uint64_t{root}, 4);
+    EXPECT_GE(le32_get(entry.data()) & 0x0FFFFFFF, 0x0FFFFFF8u);
+}
+
+// An operation written through leaves its record in slot 0 (a folder removed); a later
+// create whose entries fit one sector writes no record of its own and may take the place
+// that record names. A cut then must neither replay the old record over the new entry
+// nor refuse the volume.
+TEST(LogAfterWriteThrough, ARecordlessCreateInTheRemovedFoldersPlaceSurvivesACut)
+{
+    LoggedVolume v(LogLayout::kEngineFat16);
+    ASSERT_TRUE(v.Formatted());
+    ASSERT_EQ(v.Mount(), 0);
+    ASSERT_EQ(qtl4_mkdir(u"/a/d1", 0), 0);
+    ASSERT_EQ(v.Unmount(), 0);
+    const int status = v.RunCut(100000, [&v] {
+        if (qtl4_rmdir(u"/a/d1") != 0)
+            _exit(2);
+        // The first free entry of the root: where "D1" was.
+        if (qtl4_open(u"/a/new.txt", QTL4_O_RDWR | QTL4_O_CREAT) < 0)
+            _exit(3);
+        v.Fault().bPowerLost = true;
+        _exit(0);
+    });
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(v.Mount(), 0) << "the volume must mount after the cut";
+    EXPECT_EQ(v.CheckDisk(), 0);
+    ASSERT_EQ(v.Unmount(), 0);
+    std::vector<std::string> findings = FsckFindings(v.Path(), Expect::kClean);
+    EXPECT_TRUE(findings.empty()) << findings.front();
+}
+
+// A file unlinked while open keeps its chain through the registry: check disk counts it
+// as owned, and the mount after a power cut frees it.
+TEST(OpenUnlink, TheRegistryOwnsTheChainUntilTheLastCloseOrTheNextMount)
+{
+    LoggedVolume v(LogLayout::kEngineFat16);
+    ASSERT_TRUE(v.Formatted());
+    ASSERT_EQ(v.Mount(), 0);
+    ASSERT_EQ(WritePackageFile(u"/a/open.bin", PatternBytes(20000, 4)), 0);
+    ASSERT_EQ(v.Unmount(), 0);
+    const int status = v.RunCut(1000, [&v] {
+        QFatNode* root = v.Vol()->pRoot;
+        QFatNode node{};
+        if (QFAT_Lookup(root, &node, u"open.bin", QFAT_LOOKUP_NONE, nullptr) != QFAT_OK ||
+            QFAT_Open(&node, nullptr) != QFAT_OK || QFAT_Unlink(root, &node, true) != QFAT_OK)
+            _exit(2);
+        uint32_t cluster = 0;
+        {
+            EngineCxt cxt;
+            if (qfat_log_getClusterOfOUEntry(v.Vol(), 0, &cluster, &cxt) != QFAT_OK || cluster != node.dwCluster)
+                _exit(3);
+        }
+        if (v.CheckDisk() != 0)
+            _exit(4);
+        v.Fault().bPowerLost = true;  // the power fails with the file still open
+        _exit(0);
+    });
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(v.Mount(), 0);
+    EXPECT_EQ(v.CheckDisk(), 0) << "the registry's chain was freed, nothing is lost";
+    std::string bytes;
+    EXPECT_FALSE(ReadWholeFile(u"/a/open.bin", &bytes));
+    ASSERT_EQ(v.Unmount(), 0);
+    std::vector<std::string> findings = FsckFindings(v.Path(), Expect::kClean);
+    EXPECT_TRUE(findings.empty()) << findings.front();
+}
+
+}  // namespace

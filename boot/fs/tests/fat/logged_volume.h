@@ -1,0 +1,60 @@
+// A disk image mounted at "/a/" with the transaction log, as the boot loader mounts "/a/":
+// formatted by the engine (the log in the reserved sectors) or by mkfs.fat (the log in
+// "qtl4_300.log"), behind the fault wrapper for power cuts and torn writes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fs/qtl4_api.h"
+#include "fs/testing/disk_image.h"
+#include "host_image/host_image_pdev.h"
+
+struct QFatVol;
+
+enum class LogLayout { kEngineFat16, kEngineFat32, kMkfsFat32 };
+const char* LayoutName(LogLayout layout);
+
+class LoggedVolume {
+public:
+    explicit LoggedVolume(LogLayout layout, uint64_t bytes = 0);
+    ~LoggedVolume();
+    LoggedVolume(const LoggedVolume&) = delete;
+    LoggedVolume& operator=(const LoggedVolume&) = delete;
+
+    bool Formatted() const { return formatted_; }
+    // Starts the stack and mounts with the log; 0 or the API's error number.
+    t_int32 Mount(t_mount_attr extra = 0);
+    // The two halves of Mount, for a fault plan set in between.
+    t_int32 Start();
+    t_int32 MountStarted(t_mount_attr extra = 0);
+    t_int32 Unmount();
+    // Stops the stack as a power cut leaves it: nothing more reaches the image.
+    void PowerOff();
+    t_fault_ctx& Fault() { return fault_; }
+    const DiskImage& Image() const { return image_; }
+    const std::string& Path() const { return image_.Path(); }
+    QFatVol* Vol();
+    // The first sector of the log area as the engine placed it (0 when none).
+    uint32_t LogSector(uint32_t index);
+    // Check disk of the mounted volume through the API (without repair): 0 when clean.
+    t_int32 CheckDisk();
+    // The engine's FAT layout fields of the boot sector.
+    uint32_t FirstFatSector() const;
+    // Mounts in a child process, cuts the power after that many more writes (tearing the
+    // last one when asked), runs the work and drops the engine's state with the child, as
+    // a reboot does. The child's exit status, or -1 when it did not exit.
+    int RunCut(uint32_t writes, const std::function<void()>& work, uint32_t tearSectors = 0, uint32_t tearBytes = 0);
+    // The first sector after the FATs and the FAT16 root area.
+    uint32_t FirstDataSector() const;
+
+private:
+    DiskImage image_;
+    LogLayout layout_;
+    bool formatted_ = false, started_ = false, mounted_ = false;
+    t_host_image_ctx ctx_{-1, 0, 0, 0, {}};
+    t_physical_device_op imageOp_{}, op_{};
+    t_fault_ctx fault_{};
+};
