@@ -119,6 +119,10 @@ bool is_padding_packet(const Packet& p)
 
 PFS_PARSER_RESULT PfsHeaderParser(Packet& p)
 {
+    if (gEntriesLeft == 0 && is_padding_packet(p)) {
+        PfsClear();
+        return PFS_PARSER_OK;
+    }
     if (p.left() < PFS_HEADER_SIZE) {
         fail("a package header needs 96 bytes");
         return PFS_HEADER_PARSER_NOK;
@@ -126,10 +130,6 @@ PFS_PARSER_RESULT PfsHeaderParser(Packet& p)
     const PfsHeader header = PfsHeaderFromBytes(p.here());
     const PfsBinType type = PfsBinTypeOf(header);
     if (type == PFSBIN_MAX) {
-        if (gEntriesLeft == 0 && is_padding_packet(p)) {
-            PfsClear();
-            return PFS_PARSER_OK;
-        }
         fail("unknown package kind");
         return PFS_HEADER_PARSER_NOK;
     }
@@ -154,7 +154,8 @@ PFS_PARSER_RESULT PfsHeaderParser(Packet& p)
 
 PFS_PARSER_RESULT PfsDCBParser(Packet& p)
 {
-    if (gPfsOffset < PFS_HEADER_SIZE || gPfsOffset > entries_end() || gEntriesLeft == 0) {
+    const uint64_t dcbEnd = uint64_t{gPfsOffset} - gPartialDcbHave + PFS_DCB_SIZE;
+    if (gPfsOffset < PFS_HEADER_SIZE || dcbEnd > entries_end() || gEntriesLeft == 0) {
         fail("an entry outside the package");
         return PFS_DCB_NOK;
     }
