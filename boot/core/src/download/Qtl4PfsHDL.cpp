@@ -225,8 +225,7 @@ bool PfsOpenWriteFile(Packet& p)
                 return refused("cannot create a file");
             }
         }
-        if (qtl4_lseek(gFd, 0, 2) < 0 || (n > 0 && qtl4_write(gFd, p.here(), n) != int32_t(n)) ||
-            qtl4_fsync(gFd) < 0)
+        if (qtl4_lseek(gFd, 0, 2) < 0 || (n > 0 && qtl4_write(gFd, p.here(), n) != int32_t(n)) || qtl4_fsync(gFd) < 0)
             return refused("cannot write a file");
     }
     p.take(n);

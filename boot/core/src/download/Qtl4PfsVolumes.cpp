@@ -65,8 +65,8 @@ struct MassLayout {
     uint32_t sectors[kMaxMassPartitions];
 };
 const MassLayout kMassLayouts[] = {
-    {0x3D4000, {0x126000, 0xC4000, 0x1BBFFF, 0}},  {0x3A6000, {0x126000, 0xC4000, 0x1BBFFF, 0}},
-    {0x7A8000, {0x24C000, 0x188000, 0, 0}},        {0xF50000, {0x1EA000, 0x992000, 0, 0}},
+    {0x3D4000, {0x126000, 0xC4000, 0x1BBFFF, 0}}, {0x3A6000, {0x126000, 0xC4000, 0x1BBFFF, 0}},
+    {0x7A8000, {0x24C000, 0x188000, 0, 0}},       {0xF50000, {0x1EA000, 0x992000, 0, 0}},
     {0x1EA0000, {0x3D4000, 0x1324000, 0, 0}},
 };
 
@@ -74,10 +74,7 @@ constexpr uint8_t kPartitionFat16 = 6, kPartitionFat32 = 0x0B;
 
 bool gbNandInit, gbMassInit, gbUmsEraseFail, gbCardMounted;
 
-bool accepted(int32_t result, int32_t acceptedErrno)
-{
-    return result >= 0 || qtl4_get_errno() == acceptedErrno;
-}
+bool accepted(int32_t result, int32_t acceptedErrno) { return result >= 0 || qtl4_get_errno() == acceptedErrno; }
 
 bool start_file_system() { return accepted(qtl4_init(), QTL4_EINIT_ALREADY); }
 
@@ -204,8 +201,8 @@ bool PfsAppendText(const char16_t* pFile, const char* line)
     if (fd < 0)
         return false;
     const int32_t len = int32_t(std::strlen(line));
-    const bool written = qtl4_write(fd, line, size_t(len)) == len && qtl4_write(fd, "\r\n", 2) == 2 &&
-                         qtl4_fsync(fd) >= 0;
+    const bool written =
+        qtl4_write(fd, line, size_t(len)) == len && qtl4_write(fd, "\r\n", 2) == 2 && qtl4_fsync(fd) >= 0;
     return qtl4_close(fd) == 0 && written;
 }
 
@@ -292,7 +289,8 @@ uint32_t MemoryCardMount()
     t_physical_device_op op{};
     if (!start_file_system() || qtl4_pdev_mmc_mlp_get_op(&op) != 0 ||
         !accepted(qtl4_pdev_reg(&op, true, true), QTL4_EBUSY) ||
-        !accepted(qtl4_mount(kCardPartition, kCardVolume, kFsName, kMountFlags | QTL4_MOUNT_NO_LOG, nullptr), QTL4_EBUSY)) {
+        !accepted(qtl4_mount(kCardPartition, kCardVolume, kFsName, kMountFlags | QTL4_MOUNT_NO_LOG, nullptr),
+                  QTL4_EBUSY)) {
         ++gMemoryCardError;
         return 0;
     }
@@ -321,9 +319,9 @@ PfsFormatType PfsGetFormatType(uint32_t sectors)
         PfsFormatType type;
     };
     static const Step kSteps[] = {
-        {32680, {kPartitionFat16, 2}},       {0x40000, {kPartitionFat16, 4}},     {0x80000, {kPartitionFat16, 8}},
-        {0x100000, {kPartitionFat16, 16}},   {0x200000, {kPartitionFat16, 32}},   {0x400000, {kPartitionFat16, 64}},
-        {0x1000000, {kPartitionFat32, 8}},   {0x2000000, {kPartitionFat32, 16}},  {0x4000000, {kPartitionFat32, 32}},
+        {32680, {kPartitionFat16, 2}},     {0x40000, {kPartitionFat16, 4}},    {0x80000, {kPartitionFat16, 8}},
+        {0x100000, {kPartitionFat16, 16}}, {0x200000, {kPartitionFat16, 32}},  {0x400000, {kPartitionFat16, 64}},
+        {0x1000000, {kPartitionFat32, 8}}, {0x2000000, {kPartitionFat32, 16}}, {0x4000000, {kPartitionFat32, 32}},
     };
     for (const Step& step : kSteps)
         if (sectors <= step.upTo)

@@ -19,7 +19,7 @@
 struct PackageDevices {
     DiskImage* nand = nullptr;
     DiskImage* mass = nullptr;
-    uint32_t ioErrorAtCall = 0;      // of the NAND device, from its registration
+    uint32_t ioErrorAtCall = 0;  // of the NAND device, from its registration
     uint32_t powerCutAfterWrite = 0;
     t_fault_ctx nandFault{};
     uint32_t massErases = 0;

@@ -56,7 +56,7 @@ TEST(PfsFormatType, TheTypeRuleAndClusterSizes)
         uint8_t type;
         uint32_t cluster;
     };
-    const Case cases[] = {{32680, 6, 2},      {32681, 6, 4},        {0x3D3FFF, 6, 64}, {0x400000, 6, 64},
+    const Case cases[] = {{32680, 6, 2},       {32681, 6, 4},         {0x3D3FFF, 6, 64}, {0x400000, 6, 64},
                           {0x400001, 0x0B, 8}, {0x4000000, 0x0B, 32}, {0x4000001, 0, 0}};
     for (const Case& c : cases) {
         const PfsFormatType t = PfsGetFormatType(c.sectors);
@@ -83,7 +83,8 @@ TEST_F(PackageTest, HostileHeadersAndControlBlocksAreRefusedAndThePackageAbandon
          }},
         {"a file size past the package's end",
          [](std::vector<uint8_t>& p) { le32_put(&p[kPackageHeaderSize + 8], 0xFFFFFFF0u); }},
-        {"padding past the package's end", [](std::vector<uint8_t>& p) { le32_put(&p[kPackageHeaderSize + 12], 4096); }},
+        {"padding past the package's end",
+         [](std::vector<uint8_t>& p) { le32_put(&p[kPackageHeaderSize + 12], 4096); }},
         {"a path stepping out of the volume",
          [](std::vector<uint8_t>& p) {
              const std::u16string path = u"\\..\\g\\f.txt";
