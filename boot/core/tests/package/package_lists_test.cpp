@@ -20,10 +20,10 @@ protected:
     {
         PackageTest::SetUp();
         FormatNand();
-        ASSERT_EQ(Send(package_bytes({File(u"\\old.txt", "old"), Dir(u"\\olddir"), Dir(u"\\full"),
-                                      File(u"\\full\\x", "x")}),
-                       kPacket),
-                  0u);
+        ASSERT_EQ(
+            Send(package_bytes({File(u"\\old.txt", "old"), Dir(u"\\olddir"), Dir(u"\\full"), File(u"\\full\\x", "x")}),
+                 kPacket),
+            0u);
     }
     bool Exists(const std::string& path)
     {
@@ -113,9 +113,8 @@ TEST_F(PackageLists, ACscPackageDeletesWholeTreesAndMarksItsEnd)
 TEST_F(PackageLists, AHomeDownloadAddsItsIgnoreListWithoutReplacingAnything)
 {
     boot_mode = BOOT_MODE_USER_DNLOAD;
-    const std::vector<uint8_t> package =
-        package_bytes({File(u"\\csc.txt", "c"), File(u"\\old.txt", "replaced?"), File(u"\\added.txt", "added")},
-                      "CSCFS", 2);
+    const std::vector<uint8_t> package = package_bytes(
+        {File(u"\\csc.txt", "c"), File(u"\\old.txt", "replaced?"), File(u"\\added.txt", "added")}, "CSCFS", 2);
     // The ignore list ends in a later packet than the regular entries.
     ASSERT_EQ(Send(package, 1000), 0u);
     ShutDown();

@@ -1,0 +1,106 @@
+// A failing NAND under the parser: an I/O error at each of the device calls a package
+// makes, and a power cut after each of its writes. The parser answers and never crashes;
+// what it answered 0 for is on the volume, and the package sent again arrives whole.
+#include <string>
+#include <vector>
+
+#include "core/Qtl4PfsHDL.h"
+#include "fs/qtl4_api.h"
+#include "package_fixture.h"
+
+namespace {
+
+using vorn::dload::package_bytes;
+
+constexpr size_t kPacket = 4096;
+
+const std::vector<PackageEntry> kEntries = {Dir(u"\\d"), File(u"\\d\\a.bin", std::string(6000, 'a'), 2),
+                                            File(u"\\d\\b.bin", "b"), File(u"\\d\\empty", "")};
+
+bool OnlyLostClusters(const std::string& report)
+{
+    std::string rest = report;
+    for (const char* line : {"Reclaimed", "Leaving filesystem unchanged", "fsck.fat", ".img:"}) {
+        for (size_t at = rest.find(line); at != std::string::npos; at = rest.find(line)) {
+            const size_t start = rest.rfind('\n', at) == std::string::npos ? 0 : rest.rfind('\n', at);
+            const size_t end = rest.find('\n', at);
+            rest.erase(start, end == std::string::npos ? std::string::npos : end - start);
+        }
+    }
+    return rest.find_first_not_of(" \n") == std::string::npos;
+}
+
+// A power cut may leave clusters freed in memory but not yet on the disk: fsck.fat reclaims
+// them, and nothing else may be amiss.
+constexpr bool kLostClustersAllowed = true;
+
+void ExpectWhole(const std::string& image, bool lostClustersAllowed = false)
+{
+    std::string bytes, report;
+    EXPECT_TRUE(ImageFileBytes(image, "/d/a.bin", &bytes) && bytes == std::string(6000, 'a'));
+    EXPECT_TRUE(ImageFileBytes(image, "/d/b.bin", &bytes) && bytes == "b");
+    EXPECT_TRUE(ImageFileBytes(image, "/d/empty", &bytes) && bytes.empty());
+    const bool clean = FsckClean(image, &report);
+    EXPECT_TRUE(clean || (lostClustersAllowed && OnlyLostClusters(report))) << report;
+}
+
+class PackageFaults : public PackageTest {
+protected:
+    // Sends the package with the fault armed; the answer, and whether the fault was reached.
+    uint32_t SendFaulty(uint32_t ioErrorAt, uint32_t cutAfterWrite, bool* reached)
+    {
+        // Each try is a run of its own, with the boot log's time its own too.
+        board->start_next_run(vorn::hw::BoardConfig{}.time_limit_ns);
+        FormatNand();
+        Devices().ioErrorAtCall = ioErrorAt;
+        Devices().powerCutAfterWrite = cutAfterWrite;
+        const uint32_t answer = Send(package_bytes(kEntries), kPacket);
+        const t_fault_ctx& f = Devices().nandFault;
+        *reached = ioErrorAt ? f.dwCalls >= ioErrorAt : f.bPowerLost;
+        // As after a restart: nothing of the file system's state is kept.
+        PfsShutDown();
+        qtl4_terminate();
+        PfsForgetState();
+        Devices().ioErrorAtCall = Devices().powerCutAfterWrite = 0;
+        return answer;
+    }
+};
+
+TEST_F(PackageFaults, AnIoErrorAtEachDeviceCallIsAnsweredAndTheResentPackageArrivesWhole)
+{
+    bool reached = true;
+    uint32_t call = 1;
+    for (; reached; ++call) {
+        SCOPED_TRACE(call);
+        uint32_t answer = 0;
+        const auto ended = vorn::hw::run_end_of([&] { answer = SendFaulty(call, 0, &reached); });
+        ASSERT_FALSE(ended) << ended->detail;
+        EXPECT_LE(answer, 1u);
+        ASSERT_EQ(Send(package_bytes(kEntries), kPacket), 0u) << "sent again on a healthy device";
+        PfsShutDown();
+        ExpectWhole(nand->Path());
+        if (HasFailure())
+            break;
+    }
+    EXPECT_GT(call, 20u) << "the package makes device calls enough to be tested";
+}
+
+TEST_F(PackageFaults, APowerCutAfterEachWriteKeepsWhatWasAnswered)
+{
+    bool reached = true;
+    for (uint32_t write = 1; reached; ++write) {
+        SCOPED_TRACE(write);
+        const uint32_t answer = SendFaulty(0, write, &reached);
+        if (reached && answer == 0) {
+            // Every packet was answered 0 before the cut: all of it was synced.
+            ExpectWhole(nand->Path(), kLostClustersAllowed);
+        }
+        ASSERT_EQ(Send(package_bytes(kEntries), kPacket), 0u) << "sent again after the power came back";
+        PfsShutDown();
+        ExpectWhole(nand->Path(), kLostClustersAllowed);
+        if (HasFailure())
+            break;
+    }
+}
+
+}  // namespace
