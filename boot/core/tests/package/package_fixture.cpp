@@ -24,7 +24,7 @@ extern "C" int32_t __wrap__Z25qtl4_pdev_nand_vlx_get_opP20t_physical_device_op(t
     return qtl4_pdev_fault_get_op(pOp, &d.nandFault, &inner, d.ioErrorAtCall, d.powerCutAfterWrite);
 }
 
-extern "C" int32_t __wrap__Z26qtl4_pdev_kelt_mlp_get_opP20t_physical_device_op(t_physical_device_op* pOp)
+extern "C" int32_t __wrap__Z25qtl4_pdev_kelt_mlp_get_opP20t_physical_device_op(t_physical_device_op* pOp)
 {
     PackageDevices& d = Devices();
     if (d.mass == nullptr)
