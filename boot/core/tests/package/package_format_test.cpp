@@ -57,9 +57,9 @@ protected:
     {
         PackageTest::SetUp();
         mass = std::make_unique<DiskImage>(uint64_t{GetParam().sectors} * 512);
-        ASSERT_EQ(qtl4_pdev_host_image_attach(&mass->ctx, mass->Path().c_str(), u"/dev/ms",
-                                              HOST_IMAGE_DEFAULT_SECTOR_SIZE),
-                  0);
+        ASSERT_EQ(
+            qtl4_pdev_host_image_attach(&mass->ctx, mass->Path().c_str(), u"/dev/ms", HOST_IMAGE_DEFAULT_SECTOR_SIZE),
+            0);
         Devices().mass = mass.get();
     }
     void TearDown() override
@@ -99,7 +99,8 @@ TEST_P(MassFormat, TheCardIsPartitionedByTheLayoutTableAndPackagesReachIt)
               0u);
     ShutDown();
     std::string bytes;
-    EXPECT_TRUE(ImageFileBytes(Partition(1), "/a.mp3", &bytes) && bytes == "tune") << "\\Media\\a.mp3 lands as /g/a.mp3";
+    EXPECT_TRUE(ImageFileBytes(Partition(1), "/a.mp3", &bytes) && bytes == "tune")
+        << "\\Media\\a.mp3 lands as /g/a.mp3";
     EXPECT_TRUE(ImageFileBytes(Partition(0), "/Mass/m.txt", &bytes) && bytes == "mass");
     EXPECT_TRUE(ImageFileBytes(Partition(2), "/nuvra/k", &bytes) && bytes == "k");
 }
@@ -108,13 +109,11 @@ TEST_P(MassFormat, TheCardIsPartitionedByTheLayoutTableAndPackagesReachIt)
 // partition: FAT16 by the type rule. A size no row names keeps the configured sizes.
 INSTANTIATE_TEST_SUITE_P(
     Layouts, MassFormat,
-    ::testing::Values(MassCase{0x7A8000,
-                               {{1, 1, 0x24C000, 6, false},
-                                {2, 0x24C001, 0x188000, 6, false},
-                                {3, 0x3D4001, 0x3D3FFF, 6, false}}},
-                      MassCase{0x800000,
-                               {{1, 1, 0x126000, 6, false},
-                                {2, 0x126001, 0xC4000, 6, false},
-                                {3, 0x1EA001, 0x615FFF, 0x0B, false}}}));
+    ::testing::Values(
+        MassCase{0x7A8000,
+                 {{1, 1, 0x24C000, 6, false}, {2, 0x24C001, 0x188000, 6, false}, {3, 0x3D4001, 0x3D3FFF, 6, false}}},
+        MassCase{
+            0x800000,
+            {{1, 1, 0x126000, 6, false}, {2, 0x126001, 0xC4000, 6, false}, {3, 0x1EA001, 0x615FFF, 0x0B, false}}}));
 
 }  // namespace
