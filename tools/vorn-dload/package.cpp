@@ -88,6 +88,8 @@ std::vector<uint8_t> package_bytes(const std::vector<PackageEntry>& entries, con
         put_utf16(&out[at + 16], e.path);
         out.insert(out.end(), e.data.begin(), e.data.end());
         out.resize(out.size() + e.padding, 0);
+        if (out.size() > 0xFFFFFFFFu)
+            throw std::runtime_error("the package would pass 4 GB");
         data_size += uint32_t(e.data.size());
     }
     put_utf16(out.data(), utf8_to_utf16(magic));
