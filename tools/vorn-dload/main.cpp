@@ -43,6 +43,8 @@ const char kUsage[] =
     "  --timeout SECS       how long to wait for each answer (default 60)\n"
     "  --reset MODE         after the lock: 'normal' (default) leaves download mode,\n"
     "                       'download' comes back in download mode, 'none' does not reset\n"
+    "  --format             first format the phone's file systems: the NAND volume, and the\n"
+    "                       mass storage partitioned for its size\n"
     "  --package DIR        pack the folders and files under DIR into a file package and\n"
     "                       send it after the images: they land in the phone's file system\n"
     "                       (\\Media in /g, \\Kwd in /h/nuvra, the rest in /a); repeatable\n"
@@ -78,6 +80,7 @@ struct Options {
     int debug_level = -1;
     std::string debug_log;
     bool quiet = false;
+    bool format = false;
     std::vector<Image> images;
     std::vector<Image> certificates;  // by the address of their image
     std::vector<std::string> package_dirs;
@@ -182,6 +185,7 @@ std::optional<int> parse(int argc, char** argv, Options& o)
                     return std::string();
                 })
         .flag("--quiet", o.quiet)
+        .flag("--format", o.format)
         .operands([&o](const std::string& arg) {
             o.operands.push_back(arg);
             return std::string();
@@ -269,6 +273,8 @@ public:
         const Bytes record = vorn::dload::host_record(computer, "vorn", kToolMajor, kToolMinor, kToolRelease,
                                                       uint32_t(std::time(nullptr)));
         if (!command("host record", vorn::dload::cmd_security(record)))
+            return 1;
+        if (o_.format && !command("format", vorn::dload::cmd_format()))
             return 1;
         for (const Image& image : o_.images)
             if (!send(image))

@@ -5,6 +5,7 @@
 
 #include "Qtl4PfsInternal.h"
 #include "base/debug.h"
+#include "core/OemVlxFlash.h"
 #include "drivers/sd_mem.h"
 #include "fs/qtl4_api.h"
 #include "fs/qtl4_ioctl.h"
@@ -19,6 +20,7 @@ constexpr char16_t kFsName[] = u"KFATFS";
 constexpr char16_t kNandDevice[] = u"/dev/nf";
 constexpr char16_t kNandPartition[] = u"/dev/nf0";
 constexpr char16_t kNandVolume[] = u"/a/";
+constexpr uint32_t kNandStlPartition = 20;
 constexpr char16_t kDebugFolder[] = u"/a/Debug";
 constexpr char16_t kMassDevice[] = u"/dev/ms";
 constexpr char16_t kCardDevice[] = u"/dev/mmc";
@@ -76,18 +78,29 @@ bool gbNandInit, gbMassInit, gbUmsEraseFail, gbCardMounted;
 
 bool accepted(int32_t result, int32_t acceptedErrno) { return result >= 0 || qtl4_get_errno() == acceptedErrno; }
 
-bool start_file_system() { return accepted(qtl4_init(), QTL4_EINIT_ALREADY); }
+bool failed(const char* what)
+{
+    EdbgOutputDebugString("Pfs: %s failed (%d)\n", what, int(qtl4_get_errno()));
+    return false;
+}
 
+bool start_file_system() { return accepted(qtl4_init(), QTL4_EINIT_ALREADY) || failed("qtl4_init"); }
+
+// The device opens the sector partition itself and learns its geometry there; a handle the
+// download's format left open would hide that geometry from it.
 bool register_nand()
 {
+    (void)tarvine_stl_close(kNandStlPartition);
     t_physical_device_op op{};
-    return qtl4_pdev_nand_vlx_get_op(&op) == 0 && accepted(qtl4_pdev_reg(&op, true, true), QTL4_EBUSY);
+    return (qtl4_pdev_nand_vlx_get_op(&op) == 0 && accepted(qtl4_pdev_reg(&op, true, true), QTL4_EBUSY)) ||
+           failed("registering /dev/nf");
 }
 
 bool register_mass(bool bInit, bool bOpen)
 {
     t_physical_device_op op{};
-    return qtl4_pdev_kelt_mlp_get_op(&op) == 0 && accepted(qtl4_pdev_reg(&op, bInit, bOpen), QTL4_EBUSY);
+    return (qtl4_pdev_kelt_mlp_get_op(&op) == 0 && accepted(qtl4_pdev_reg(&op, bInit, bOpen), QTL4_EBUSY)) ||
+           failed("registering /dev/ms");
 }
 
 void unmount_nand()
@@ -256,7 +269,7 @@ uint32_t PfsNandFormat()
     unmount_nand();
     if (!start_file_system() || !register_nand())
         return 0;
-    const bool formatted = qtl4_format(kNandPartition, kFsName, u"FAT16", 0) == 0;
+    const bool formatted = qtl4_format(kNandPartition, kFsName, u"FAT16", 0) == 0 || failed("formatting /dev/nf0");
     (void)qtl4_pdev_unreg(kNandDevice, true, true);
     return formatted ? 1 : 0;
 }
