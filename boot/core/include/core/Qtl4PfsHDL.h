@@ -78,8 +78,9 @@ uint32_t PfsMassGetRealPath();
 uint32_t PfsCheckSupport();
 
 // Failures of the parser since start-up, and of the memory card.
+using MemoryCardError = uint32_t;
 extern uint32_t guErrCnt;
-extern uint32_t gMemoryCardError;
+extern MemoryCardError gMemoryCardError;
 
 // FAT variant and cluster size for a partition of `sectors`: partition type 6 (FAT16) up to
 // 0x400000 sectors, 0x0B (FAT32) above, 0 for what neither holds.

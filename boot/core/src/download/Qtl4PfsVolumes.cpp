@@ -12,7 +12,7 @@
 #include "fs/qtl4_pdev_nand_vlx.h"
 #include "fs/qtl4_pdev_sd.h"
 
-uint32_t gMemoryCardError;
+MemoryCardError gMemoryCardError;
 
 namespace {
 

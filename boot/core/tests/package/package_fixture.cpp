@@ -32,6 +32,14 @@ extern "C" int32_t __wrap__Z25qtl4_pdev_kelt_mlp_get_opP20t_physical_device_op(t
     return qtl4_pdev_host_image_get_op(pOp, &d.mass->ctx);
 }
 
+extern "C" int32_t __wrap__Z24qtl4_pdev_mmc_mlp_get_opP20t_physical_device_op(t_physical_device_op* pOp)
+{
+    PackageDevices& d = Devices();
+    if (d.card == nullptr)
+        return -1;
+    return qtl4_pdev_host_image_get_op(pOp, &d.card->ctx);
+}
+
 extern "C" int32_t __wrap__Z13SDHC_EraseAllv()
 {
     ++Devices().massErases;

@@ -19,6 +19,7 @@
 struct PackageDevices {
     DiskImage* nand = nullptr;
     DiskImage* mass = nullptr;
+    DiskImage* card = nullptr;   // the memory card
     uint32_t ioErrorAtCall = 0;  // of the NAND device, from its registration
     uint32_t powerCutAfterWrite = 0;
     t_fault_ctx nandFault{};
