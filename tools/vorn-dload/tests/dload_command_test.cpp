@@ -121,7 +121,8 @@ TEST(DloadCommand, HelpAndUsageErrors)
 {
     const Outcome help = dload("--help");
     EXPECT_EQ(help.exit_code, 0);
-    EXPECT_NE(help.out.find("Usage: vorn-dload [OPTION]... ADDRESS=FILE..."), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("Usage: vorn-dload [OPTION]... [--package DIR]... [ADDRESS=FILE]..."), std::string::npos)
+        << help.out;
     const struct {
         const char* args;
         const char* message;
@@ -134,12 +135,20 @@ TEST(DloadCommand, HelpAndUsageErrors)
         {"0x100000000=a.bin", "vorn-dload: '0x100000000' is no flash address\n"},
         {"a.bin", "vorn-dload: 'a.bin' is no ADDRESS=FILE\n"},
         {"--port=7700", "vorn-dload: unknown option --port=7700\n"},
+        {"--package d powerdown", "vorn-dload: --package writes in download mode, not with powerdown\n"},
     };
     for (const auto& c : cases) {
         const Outcome o = dload(c.args);
         EXPECT_EQ(o.exit_code, 2) << c.args;
         EXPECT_EQ(o.out, std::string(c.message) + "Try 'vorn-dload --help'.\n") << c.args;
     }
+}
+
+TEST(DloadCommand, APackageFolderThatCannotBePackedIsRefusedBeforeThePhoneIsAsked)
+{
+    const Outcome o = dload("--package /nonexistent-" + std::to_string(getpid()));
+    EXPECT_EQ(o.exit_code, 2);
+    EXPECT_NE(o.out.find("vorn-dload: cannot pack '/nonexistent-"), std::string::npos) << o.out;
 }
 
 TEST(DloadCommand, PipedOutputHoldsNoProgressBarFrames)
