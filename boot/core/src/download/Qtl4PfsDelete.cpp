@@ -76,25 +76,20 @@ uint32_t length16(const char16_t* s)
     return n;
 }
 
-bool remove_dir(const char16_t* pPath)
+// Removes a folder (empty) or a file and logs the outcome; `removed` is the log's remark on
+// success.
+bool remove_entry(const char16_t* pPath, bool dir, const char* removed)
 {
-    if (qtl4_rmdir(pPath) != 0) {
-        PfsLog(pPath, " [ERR:dir remove fail]");
+    if ((dir ? qtl4_rmdir(pPath) : qtl4_unlink(pPath)) != 0) {
+        PfsLog(pPath, dir ? " [ERR:dir remove fail]" : " [ERR:file remove fail]");
         return false;
     }
-    PfsLog(pPath, " [DELETE:DIR] - directory deleted.");
+    PfsLog(pPath, removed);
     return true;
 }
 
-bool remove_file(const char16_t* pPath)
-{
-    if (qtl4_unlink(pPath) != 0) {
-        PfsLog(pPath, " [ERR:file remove fail]");
-        return false;
-    }
-    PfsLog(pPath, " [DELETE:FILE] - file deleted.");
-    return true;
-}
+constexpr char kDirDeleted[] = " [DELETE:DIR] - directory deleted.";
+constexpr char kFileDeleted[] = " [DELETE:FILE] - file deleted.";
 
 // The folder at `path` and everything below it, depth first with one folder open at a
 // time: the first entry of the folder is taken, removed or entered, and the folder read
@@ -117,7 +112,7 @@ bool PfsDeleteDirEntryRecursively(char16_t* path)
                 name[i] = entry->d_name[i];
         (void)qtl4_closedir(dir);
         if (entry == nullptr) {
-            if (!remove_dir(path))
+            if (!remove_entry(path, true, kDirDeleted))
                 return false;
             if (len == top)
                 return true;
@@ -135,7 +130,7 @@ bool PfsDeleteDirEntryRecursively(char16_t* path)
         len += 1 + nameLen;
         if (QTL4_IS_DIR(st.st_mode))
             continue;
-        if (!remove_file(path))
+        if (!remove_entry(path, false, kFileDeleted))
             return false;
         len -= 1 + nameLen;
         path[len] = 0;
@@ -179,13 +174,7 @@ bool PfsDeleteFile()
         t_stat target{};
         if (*line == 0 || !volume_path(line, path) || qtl4_stat(path, &target) < 0)
             return true;
-        const bool dir = QTL4_IS_DIR(target.st_mode);
-        if ((dir ? qtl4_rmdir(path) : qtl4_unlink(path)) != 0) {
-            PfsLog(path, dir ? " [ERR:dir remove fail]" : " [ERR:file remove fail]");
-            return false;
-        }
-        PfsLog(path, " [deleted]");
-        return true;
+        return remove_entry(path, QTL4_IS_DIR(target.st_mode), " [deleted]");
     });
 }
 
@@ -204,6 +193,7 @@ bool PfsDeleteAllContentsRecursively()
             PfsLog(path, " [ERROR:NOT FOUND ENTRY] __PfsDeleteAllContentsRecursively -qtl4_stat failed.");
             return true;
         }
-        return QTL4_IS_DIR(target.st_mode) ? PfsDeleteDirEntryRecursively(path) : remove_file(path);
+        return QTL4_IS_DIR(target.st_mode) ? PfsDeleteDirEntryRecursively(path)
+                                           : remove_entry(path, false, kFileDeleted);
     });
 }
