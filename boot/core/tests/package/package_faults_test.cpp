@@ -88,7 +88,8 @@ TEST_F(PackageFaults, AnIoErrorAtEachDeviceCallIsAnsweredAndTheResentPackageArri
 TEST_F(PackageFaults, APowerCutAfterEachWriteKeepsWhatWasAnswered)
 {
     bool reached = true;
-    for (uint32_t write = 1; reached; ++write) {
+    uint32_t write = 1;
+    for (; reached; ++write) {
         SCOPED_TRACE(write);
         const uint32_t answer = SendFaulty(0, write, &reached);
         if (reached && answer == 0) {
@@ -101,6 +102,7 @@ TEST_F(PackageFaults, APowerCutAfterEachWriteKeepsWhatWasAnswered)
         if (HasFailure())
             break;
     }
+    EXPECT_GT(write, 20u) << "the package makes writes enough to be tested";
 }
 
 }  // namespace
