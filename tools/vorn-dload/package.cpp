@@ -19,13 +19,31 @@ void put_utf16(uint8_t* at, const std::u16string& text)
         le16_put(at + 2 * i, text[i]);
 }
 
+// The phone takes paths of at most this many characters.
+constexpr size_t kPhonePathChars = 257;
+
+// The child's path in the package; refused where the phone would read another path.
+std::u16string package_path(const std::u16string& prefix, const std::filesystem::path& child)
+{
+    const std::string name = child.filename().string();
+    if (name.find('\\') != std::string::npos)
+        throw std::runtime_error(child.string() + ": a backslash separates folders on the phone");
+    std::u16string path = prefix + u"\\" + utf8_to_utf16(name);
+    if (path.size() > kPhonePathChars)
+        throw std::runtime_error(child.string() + ": the phone takes paths of at most 257 characters");
+    return path;
+}
+
 void walk(const std::filesystem::path& dir, const std::u16string& prefix, std::vector<PackageEntry>& out)
 {
     std::vector<std::filesystem::directory_entry> children(std::filesystem::directory_iterator(dir), {});
     std::sort(children.begin(), children.end());
     for (const auto& child : children) {
+        // A link may lead out of the tree or round in a loop.
+        if (child.is_symlink())
+            throw std::runtime_error(child.path().string() + " is a symbolic link");
         PackageEntry e;
-        e.path = prefix + u"\\" + utf8_to_utf16(child.path().filename().string());
+        e.path = package_path(prefix, child.path());
         if (child.is_directory()) {
             out.push_back(e);
             walk(child.path(), e.path, out);

@@ -7,6 +7,7 @@
 
 #include <arpa/inet.h>
 #include <cstdio>
+#include <cstdlib>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
@@ -144,11 +145,35 @@ TEST(DloadCommand, HelpAndUsageErrors)
     }
 }
 
-TEST(DloadCommand, APackageFolderThatCannotBePackedIsRefusedBeforeThePhoneIsAsked)
+TEST(DloadCommand, AHostTreeThatCannotBePackedIsRefusedBeforeThePhoneIsAsked)
 {
-    const Outcome o = dload("--package /nonexistent-" + std::to_string(getpid()));
-    EXPECT_EQ(o.exit_code, 2);
-    EXPECT_NE(o.out.find("vorn-dload: cannot pack '/nonexistent-"), std::string::npos) << o.out;
+    struct Case {
+        const char* what;
+        std::string make;  // shell commands run in the fresh folder $D
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a missing folder", "rmdir \"$D\"", "is not a folder"},
+        {"a link looping back", "mkdir \"$D/x\" && ln -s .. \"$D/x/up\"", "is a symbolic link"},
+        {"a link to a file", "echo a > \"$D/t\" && ln -s t \"$D/u\"", "is a symbolic link"},
+        {"a named pipe", "mkfifo \"$D/p\"", "is neither a folder nor a regular file"},
+        {"a name that is not UTF-8", "touch \"$D/$(printf '\\377')\"", "is not UTF-8"},
+        {"a backslash in a name", "touch \"$D/a\\\\b\"", "a backslash separates folders on the phone"},
+        {"a path over 257 characters",
+         "mkdir \"$D/$(printf '%0200d' 0)\" && touch \"$D/$(printf '%0200d' 0)/$(printf '%060d' 0)\"",
+         "the phone takes paths of at most 257 characters"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = ::testing::TempDir() + "dload-tree-" + std::to_string(getpid());
+        ASSERT_EQ(std::system(("rm -rf '" + dir + "' && mkdir '" + dir + "' && D='" + dir + "' && " + c.make).c_str()),
+                  0);
+        const Outcome o = dload("--port 1 --wait 1 --package " + dir);
+        EXPECT_EQ(o.exit_code, 2);
+        EXPECT_NE(o.out.find("vorn-dload: cannot pack '" + dir + "': "), std::string::npos) << o.out;
+        EXPECT_NE(o.out.find(c.message), std::string::npos) << o.out;
+        std::system(("rm -rf '" + dir + "'").c_str());
+    }
 }
 
 TEST(DloadCommand, PipedOutputHoldsNoProgressBarFrames)

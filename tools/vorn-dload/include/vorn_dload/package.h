@@ -26,7 +26,8 @@ std::vector<uint8_t> package_bytes(const std::vector<PackageEntry>& entries, con
 
 // Every folder and file under `root`, each folder before what it holds, in name order;
 // files padded to four bytes. Paths start with `\`. Throws std::runtime_error for what is
-// neither a folder nor a regular file, or a name that is not UTF-8.
+// neither a folder nor a regular file (symbolic links included), a name that is not UTF-8
+// or holds a backslash, and a path longer than the phone's 257 characters.
 std::vector<PackageEntry> package_tree(const std::filesystem::path& root);
 
 std::u16string utf8_to_utf16(const std::string& text);
