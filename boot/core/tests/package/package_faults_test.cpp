@@ -76,6 +76,10 @@ TEST_F(PackageFaults, AnIoErrorAtEachDeviceCallIsAnsweredAndTheResentPackageArri
         const auto ended = vorn::hw::run_end_of([&] { answer = SendFaulty(call, 0, &reached); });
         ASSERT_FALSE(ended) << ended->detail;
         EXPECT_LE(answer, 1u);
+        if (reached && answer == 0) {
+            // Every packet was taken despite the error: then none of the package was lost.
+            ExpectWhole(nand->Path());
+        }
         ASSERT_EQ(Send(package_bytes(kEntries), kPacket), 0u) << "sent again on a healthy device";
         PfsShutDown();
         ExpectWhole(nand->Path());
