@@ -162,6 +162,8 @@ bool PfsDeleteFile()
 {
     t_stat st{};
     if (qtl4_stat(kDeleteList, &st) < 0) {
+        if (PfsEntryAt(kDeleteList) != PfsEntry::Missing)
+            return false;
         PfsLogText("PfsDeleteList.txt is not exist so default list is created.");
         return PfsCreateFile(kDeleteList);
     }
@@ -171,29 +173,38 @@ bool PfsDeleteFile()
     }
     return for_each_line(kDeleteList, [](const char* line) {
         char16_t path[PFS_PATH_CHARS];
-        t_stat target{};
-        if (*line == 0 || !volume_path(line, path) || qtl4_stat(path, &target) < 0)
+        if (*line == 0 || !volume_path(line, path))
             return true;
-        return remove_entry(path, QTL4_IS_DIR(target.st_mode), " [deleted]");
+        switch (PfsEntryAt(path)) {
+            case PfsEntry::Missing: return true;
+            case PfsEntry::Unknown: return false;
+            case PfsEntry::Folder: return remove_entry(path, true, " [deleted]");
+            case PfsEntry::File: return remove_entry(path, false, " [deleted]");
+        }
+        return false;
     });
 }
 
 bool PfsDeleteAllContentsRecursively()
 {
-    t_stat st{};
-    if (qtl4_stat(kCscDeleteList, &st) < 0)
-        return true;
+    switch (PfsEntryAt(kCscDeleteList)) {
+        case PfsEntry::Missing: return true;
+        case PfsEntry::Unknown: return false;
+        default: break;
+    }
     return for_each_line(kCscDeleteList, [](const char* line) {
         const char* text = skip_blanks(line);
         char16_t path[PFS_PATH_CHARS];
-        t_stat target{};
         if (*text == 0 || *text == ';' || !volume_path(text, path))
             return true;
-        if (qtl4_stat(path, &target) < 0) {
-            PfsLog(path, " [ERROR:NOT FOUND ENTRY] __PfsDeleteAllContentsRecursively -qtl4_stat failed.");
-            return true;
+        switch (PfsEntryAt(path)) {
+            case PfsEntry::Missing:
+                PfsLog(path, " [ERROR:NOT FOUND ENTRY] __PfsDeleteAllContentsRecursively -qtl4_stat failed.");
+                return true;
+            case PfsEntry::Unknown: return false;
+            case PfsEntry::Folder: return PfsDeleteDirEntryRecursively(path);
+            case PfsEntry::File: return remove_entry(path, false, kFileDeleted);
         }
-        return QTL4_IS_DIR(target.st_mode) ? PfsDeleteDirEntryRecursively(path)
-                                           : remove_entry(path, false, kFileDeleted);
+        return false;
     });
 }

@@ -190,9 +190,12 @@ void entry_done(const char* remark = "")
 
 bool make_directory()
 {
-    t_stat st{};
-    if (qtl4_stat(gDestPath, &st) >= 0)
-        return QTL4_IS_DIR(st.st_mode) || refused("a directory's name is taken by a file");
+    switch (PfsEntryAt(gDestPath)) {
+        case PfsEntry::Folder: return true;
+        case PfsEntry::File: return refused("a directory's name is taken by a file");
+        case PfsEntry::Unknown: return refused("cannot look a directory up");
+        case PfsEntry::Missing: break;
+    }
     return qtl4_mkdir(gDestPath, 0) == 0 || refused("cannot create a directory");
 }
 
@@ -202,9 +205,12 @@ bool start_file()
     gbFileKept = false;
     gFileDataLeft = gstDCB.uFileSize;
     gFilePaddingLeft = gstDCB.uPaddingSize;
-    t_stat st{};
-    if (qtl4_stat(gDestPath, &st) < 0)
-        return true;
+    // A file the look-up missed would take the new bytes after its old ones.
+    switch (PfsEntryAt(gDestPath)) {
+        case PfsEntry::Missing: return true;
+        case PfsEntry::Unknown: return refused("cannot look a file up");
+        default: break;
+    }
     if (gbCSCHomeDLMode) {
         gbFileKept = true;
         PfsLog(gDestPath, " [PASS:ADD ONLY MODE]");
@@ -308,7 +314,7 @@ bool take_ignore_list(Packet& p, uint32_t* pResult)
     return gEntriesLeft == 0;
 }
 
-uint32_t finish_package(Packet& p)
+uint32_t end_package(Packet& p)
 {
     close_file();
     const bool deleteListsSkipped = gbDeleteFileCheckSkip || gbCSCHomeDLMode;
@@ -335,6 +341,16 @@ uint32_t finish_package(Packet& p)
         return abandon("cannot create the flag file");
     PfsClear();
     return PFS_PARSER_OK;
+}
+
+// A package answered 0 at its end is on the devices: the delete list's removals and the
+// folders and flag files too, which no file's sync carries.
+uint32_t finish_package(Packet& p)
+{
+    const uint32_t result = end_package(p);
+    if (result != PFS_PARSER_OK || gbNewPfsBin)
+        return result;
+    return PfsSyncVolumes() ? PFS_PARSER_OK : fail("the package did not reach the devices");
 }
 
 }  // namespace

@@ -219,6 +219,15 @@ bool PfsAppendText(const char16_t* pFile, const char* line)
     return qtl4_close(fd) == 0 && written;
 }
 
+PfsEntry PfsEntryAt(const char16_t* pPath)
+{
+    t_stat st{};
+    if (qtl4_stat(pPath, &st) >= 0)
+        return QTL4_IS_DIR(st.st_mode) ? PfsEntry::Folder : PfsEntry::File;
+    const int32_t error = qtl4_get_errno();
+    return error == QTL4_ENOENT || error == QTL4_ENOTDIR ? PfsEntry::Missing : PfsEntry::Unknown;
+}
+
 bool PfsCreateFile(const char16_t* pPath)
 {
     const int32_t fd = qtl4_open(pPath, QTL4_O_RDWR | QTL4_O_CREAT | QTL4_O_NO_INIT_CLUSTER);
@@ -261,6 +270,15 @@ bool PfsMassInit()
     if (gbUmsEraseFail && gbNandInit)
         (void)PfsCreateFile(kUmsEraseFail);
     return true;
+}
+
+bool PfsSyncVolumes()
+{
+    bool synced = !gbNandInit || qtl4_sync(kNandPartition) == 0 || failed("syncing /dev/nf0");
+    if (gbMassInit)
+        for (const MassPartInfo& part : gstMassPartInfo)
+            synced = (qtl4_sync(part.wcsDevName) == 0 || failed("syncing a mass partition")) && synced;
+    return synced;
 }
 
 uint32_t PfsNandFormat()

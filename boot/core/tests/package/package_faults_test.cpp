@@ -47,11 +47,18 @@ void ExpectWhole(const std::string& image, bool lostClustersAllowed = false)
 class PackageFaults : public PackageTest {
 protected:
     // Sends the package with the fault armed; the answer, and whether the fault was reached.
-    uint32_t SendFaulty(uint32_t ioErrorAt, uint32_t cutAfterWrite, bool* reached)
+    // `before`, when given, is on the volume first: the package then replaces its files.
+    uint32_t SendFaulty(uint32_t ioErrorAt, uint32_t cutAfterWrite, bool* reached,
+                        const std::vector<PackageEntry>* before = nullptr)
     {
         // Each try is a run of its own, with the boot log's time its own too.
         board->start_next_run(vorn::hw::BoardConfig{}.time_limit_ns);
         FormatNand();
+        if (before != nullptr) {
+            EXPECT_EQ(Send(package_bytes(*before), kPacket), 0u);
+            // The faults count from the volume's next registration.
+            PfsShutDown();
+        }
         Devices().ioErrorAtCall = ioErrorAt;
         Devices().powerCutAfterWrite = cutAfterWrite;
         const uint32_t answer = Send(package_bytes(kEntries), kPacket);
@@ -66,28 +73,39 @@ protected:
     }
 };
 
-TEST_F(PackageFaults, AnIoErrorAtEachDeviceCallIsAnsweredAndTheResentPackageArrivesWhole)
+// Older files of the same names, which the package's files replace.
+const std::vector<PackageEntry> kOlder = {Dir(u"\\d"), File(u"\\d\\a.bin", std::string(3000, 'z')),
+                                          File(u"\\d\\b.bin", "old")};
+
+class PackageIoErrors : public PackageFaults, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PackageIoErrors, AnIoErrorAtEachDeviceCallIsAnsweredAndTheResentPackageArrivesWhole)
 {
+    const std::vector<PackageEntry>* before = GetParam() ? &kOlder : nullptr;
+    // A removal that fails half-way may leave an older file's cluster allocated.
+    const bool lostClustersAllowed = before != nullptr;
     bool reached = true;
     uint32_t call = 1;
     for (; reached; ++call) {
         SCOPED_TRACE(call);
         uint32_t answer = 0;
-        const auto ended = vorn::hw::run_end_of([&] { answer = SendFaulty(call, 0, &reached); });
+        const auto ended = vorn::hw::run_end_of([&] { answer = SendFaulty(call, 0, &reached, before); });
         ASSERT_FALSE(ended) << ended->detail;
         EXPECT_LE(answer, 1u);
         if (reached && answer == 0) {
             // Every packet was taken despite the error: then none of the package was lost.
-            ExpectWhole(nand->Path());
+            ExpectWhole(nand->Path(), lostClustersAllowed);
         }
         ASSERT_EQ(Send(package_bytes(kEntries), kPacket), 0u) << "sent again on a healthy device";
         PfsShutDown();
-        ExpectWhole(nand->Path());
+        ExpectWhole(nand->Path(), lostClustersAllowed);
         if (HasFailure())
             break;
     }
     EXPECT_GT(call, 20u) << "the package makes device calls enough to be tested";
 }
+
+INSTANTIATE_TEST_SUITE_P(OntoAFreshVolumeAndOverOlderFiles, PackageIoErrors, ::testing::Bool());
 
 TEST_F(PackageFaults, APowerCutAfterEachWriteKeepsWhatWasAnswered)
 {
@@ -107,6 +125,53 @@ TEST_F(PackageFaults, APowerCutAfterEachWriteKeepsWhatWasAnswered)
             break;
     }
     EXPECT_GT(write, 20u) << "the package makes writes enough to be tested";
+}
+
+// A power cut while a delete list runs: the entries it names are gone once a package
+// carrying it is taken, whether at once or when sent again after the cut.
+TEST_F(PackageFaults, APowerCutDuringTheDeleteListLeavesNoListedEntryBehind)
+{
+    const std::vector<uint8_t> base =
+        package_bytes({Dir(u"\\d"), File(u"\\d\\old1", "1"), File(u"\\d\\old2", std::string(5000, '2')),
+                       Dir(u"\\d\\olddir"), File(u"\\keep", "k")});
+    const std::vector<uint8_t> withList = package_bytes(
+        {File(u"\\Debug\\PfsDeleteList.txt", "/d/old1\r\n/d/olddir\r\n/d/old2\r\n"), File(u"\\new", "n")});
+    const auto expectListRun = [this] {
+        std::string bytes;
+        EXPECT_FALSE(ImageFileBytes(nand->Path(), "/d/old1", &bytes));
+        EXPECT_FALSE(ImageFileBytes(nand->Path(), "/d/old2", &bytes));
+        EXPECT_FALSE(RunCommand("MTOOLS_SKIP_CHECK=1 mdir -i '" + nand->Path() + "' ::/d/olddir >/dev/null 2>&1"));
+        EXPECT_EQ(NandFile("/keep"), "k");
+        EXPECT_EQ(NandFile("/new"), "n");
+        std::string report;
+        EXPECT_TRUE(FsckClean(nand->Path(), &report) || OnlyLostClusters(report)) << report;
+    };
+    bool reached = true;
+    uint32_t write = 1;
+    for (; reached; ++write) {
+        SCOPED_TRACE(write);
+        board->start_next_run(vorn::hw::BoardConfig{}.time_limit_ns);
+        FormatNand();
+        ASSERT_EQ(Send(base, kPacket), 0u);
+        PfsShutDown();
+        // Counted from the volume's next registration, which the package below makes.
+        Devices().powerCutAfterWrite = write;
+        const uint32_t answer = Send(withList, kPacket);
+        reached = Devices().nandFault.bPowerLost;
+        // Taken: it is on the device now, with no shut-down to write what the cache holds.
+        if (answer == 0)
+            expectListRun();
+        PfsShutDown();
+        qtl4_terminate();
+        PfsForgetState();
+        Devices().powerCutAfterWrite = 0;
+        ASSERT_EQ(Send(withList, kPacket), 0u) << "sent again after the power came back";
+        PfsShutDown();
+        expectListRun();
+        if (HasFailure())
+            break;
+    }
+    EXPECT_GT(write, 10u) << "the package makes writes enough to be tested";
 }
 
 }  // namespace
