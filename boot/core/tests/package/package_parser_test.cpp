@@ -83,7 +83,11 @@ TEST_F(PackageTest, AControlBlockCutAnywhereIsCompletedFromTheNextPacket)
         package_bytes({Dir(u"\\dir"), File(u"\\dir\\ten.bin", "0123456789", 6), File(u"\\dir\\two.bin", "ab")});
     const size_t secondDcb = vorn::dload::kPackageHeaderSize + vorn::dload::kPackageDcbSize;
     const size_t thirdDcb = secondDcb + vorn::dload::kPackageDcbSize + 16;
+    std::vector<size_t> everyByte;  // after the header, each byte a packet of its own
+    for (size_t at = vorn::dload::kPackageHeaderSize; at < package.size(); ++at)
+        everyByte.push_back(at);
     const std::vector<std::vector<size_t>> cuts = {
+        everyByte,
         {secondDcb + vorn::dload::kPackageDcbSize - 100},  // 100 bytes before the end of a control block
         {secondDcb + 1, secondDcb + 2},                    // one byte of a block alone in a packet
         {50},                                              // inside the header's first packet
