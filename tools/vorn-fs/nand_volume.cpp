@@ -1,6 +1,8 @@
 #include "vorn_fs/nand_volume.h"
 
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 
 #include "core/NandFlashVLX.h"
 #include "core/OemVlxFlash.h"
@@ -13,6 +15,7 @@
 namespace {
 
 constexpr char kSuffix[] = "@nf0";
+constexpr char kPlanSuffix[] = ".plan";  // the chip model's record beside its image
 constexpr char16_t kDevice[] = u"/dev/nf0";
 constexpr char16_t kMountPoint[] = u"/a/";
 
@@ -59,6 +62,14 @@ bool IsNandVolume(const std::string& imageArg, std::string* path)
 
 int RunOnNandVolume(const std::string& path, const Command& command, CommandArgs args)
 {
+    // The chip model would make a blank chip of anything else, wiping what the file holds.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error) ||
+        !std::filesystem::is_regular_file(path + kPlanSuffix, error)) {
+        std::cerr << "vorn-fs: '" << path << "' is no NAND image (one vorn-mkflash makes, with its '" << kPlanSuffix
+                  << "' beside it)\n";
+        return kExitFailure;
+    }
     vorn::hw::Phone phone;
     vorn::hw::RunSetup setup;
     setup.prepare = [&path](vorn::hw::Board& board) { board.get<vorn::hw::Plexnand>().attach_image(path); };
