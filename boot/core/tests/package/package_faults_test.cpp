@@ -46,42 +46,56 @@ void ExpectWhole(const std::string& image, bool lostClustersAllowed = false)
 
 class PackageFaults : public PackageTest {
 protected:
-    // Sends the package with the fault armed; the answer, and whether the fault was reached.
-    // `before`, when given, is on the volume first: the package then replaces its files.
-    uint32_t SendFaulty(uint32_t ioErrorAt, uint32_t cutAfterWrite, bool* reached,
-                        const std::vector<PackageEntry>* before = nullptr)
+    // A fresh volume holding `before` (when given), and the fault armed for the device calls
+    // of the next package.
+    void Arm(uint32_t ioErrorAt, uint32_t cutAfterWrite, const std::vector<uint8_t>* before = nullptr)
     {
         // Each try is a run of its own, with the boot log's time its own too.
         board->start_next_run(vorn::hw::BoardConfig{}.time_limit_ns);
         FormatNand();
         if (before != nullptr) {
-            EXPECT_EQ(Send(package_bytes(*before), kPacket), 0u);
+            EXPECT_EQ(Send(*before, kPacket), 0u);
             // The faults count from the volume's next registration.
             PfsShutDown();
         }
         Devices().ioErrorAtCall = ioErrorAt;
         Devices().powerCutAfterWrite = cutAfterWrite;
-        const uint32_t answer = Send(package_bytes(kEntries), kPacket);
+    }
+
+    // As after a restart: nothing of the file system's state is kept. Whether the armed
+    // fault was reached.
+    bool Restart()
+    {
         const t_fault_ctx& f = Devices().nandFault;
-        *reached = ioErrorAt ? f.dwCalls >= ioErrorAt : f.bPowerLost;
-        // As after a restart: nothing of the file system's state is kept.
+        const bool reached = Devices().ioErrorAtCall ? f.dwCalls >= Devices().ioErrorAtCall : f.bPowerLost;
         PfsShutDown();
         qtl4_terminate();
         PfsForgetState();
         Devices().ioErrorAtCall = Devices().powerCutAfterWrite = 0;
+        return reached;
+    }
+
+    // Sends the package with the fault armed; the answer, and whether the fault was reached.
+    // `before`, when given, is on the volume first: the package then replaces its files.
+    uint32_t SendFaulty(uint32_t ioErrorAt, uint32_t cutAfterWrite, bool* reached,
+                        const std::vector<uint8_t>* before = nullptr)
+    {
+        Arm(ioErrorAt, cutAfterWrite, before);
+        const uint32_t answer = Send(package_bytes(kEntries), kPacket);
+        *reached = Restart();
         return answer;
     }
 };
 
 // Older files of the same names, which the package's files replace.
-const std::vector<PackageEntry> kOlder = {Dir(u"\\d"), File(u"\\d\\a.bin", std::string(3000, 'z')),
-                                          File(u"\\d\\b.bin", "old")};
+const std::vector<uint8_t> kOlder =
+    package_bytes({Dir(u"\\d"), File(u"\\d\\a.bin", std::string(3000, 'z')), File(u"\\d\\b.bin", "old")});
 
 class PackageIoErrors : public PackageFaults, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(PackageIoErrors, AnIoErrorAtEachDeviceCallIsAnsweredAndTheResentPackageArrivesWhole)
 {
-    const std::vector<PackageEntry>* before = GetParam() ? &kOlder : nullptr;
+    const std::vector<uint8_t>* before = GetParam() ? &kOlder : nullptr;
     // A removal that fails half-way may leave an older file's cluster allocated.
     const bool lostClustersAllowed = before != nullptr;
     bool reached = true;
@@ -150,21 +164,11 @@ TEST_F(PackageFaults, APowerCutDuringTheDeleteListLeavesNoListedEntryBehind)
     uint32_t write = 1;
     for (; reached; ++write) {
         SCOPED_TRACE(write);
-        board->start_next_run(vorn::hw::BoardConfig{}.time_limit_ns);
-        FormatNand();
-        ASSERT_EQ(Send(base, kPacket), 0u);
-        PfsShutDown();
-        // Counted from the volume's next registration, which the package below makes.
-        Devices().powerCutAfterWrite = write;
-        const uint32_t answer = Send(withList, kPacket);
-        reached = Devices().nandFault.bPowerLost;
+        Arm(0, write, &base);
         // Taken: it is on the device now, with no shut-down to write what the cache holds.
-        if (answer == 0)
+        if (Send(withList, kPacket) == 0)
             expectListRun();
-        PfsShutDown();
-        qtl4_terminate();
-        PfsForgetState();
-        Devices().powerCutAfterWrite = 0;
+        reached = Restart();
         ASSERT_EQ(Send(withList, kPacket), 0u) << "sent again after the power came back";
         PfsShutDown();
         expectListRun();
