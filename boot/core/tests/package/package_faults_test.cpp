@@ -85,6 +85,30 @@ protected:
         *reached = Restart();
         return answer;
     }
+
+    // The fault at each device call (I/O errors) or after each write (power cuts) in turn:
+    // every answer is 0 or 1, a package taken in full is whole, and sent again it arrives.
+    void Sweep(bool ioErrors, const std::vector<uint8_t>* before, bool lostClustersAllowed)
+    {
+        bool reached = true;
+        uint32_t at = 1;
+        for (; reached; ++at) {
+            SCOPED_TRACE(at);
+            uint32_t answer = 0;
+            const auto ended = vorn::hw::run_end_of(
+                [&] { answer = SendFaulty(ioErrors ? at : 0, ioErrors ? 0 : at, &reached, before); });
+            ASSERT_FALSE(ended) << ended->detail;
+            EXPECT_LE(answer, 1u);
+            if (reached && answer == 0)
+                ExpectWhole(nand->Path(), lostClustersAllowed);
+            ASSERT_EQ(Send(package_bytes(kEntries), kPacket), 0u) << "sent again on a healthy device";
+            PfsShutDown();
+            ExpectWhole(nand->Path(), lostClustersAllowed);
+            if (HasFailure())
+                break;
+        }
+        EXPECT_GT(at, 20u) << "the package makes device calls and writes enough to be tested";
+    }
 };
 
 // Older files of the same names, which the package's files replace.
@@ -95,51 +119,13 @@ class PackageIoErrors : public PackageFaults, public ::testing::WithParamInterfa
 
 TEST_P(PackageIoErrors, AnIoErrorAtEachDeviceCallIsAnsweredAndTheResentPackageArrivesWhole)
 {
-    const std::vector<uint8_t>* before = GetParam() ? &kOlder : nullptr;
     // A removal that fails half-way may leave an older file's cluster allocated.
-    const bool lostClustersAllowed = before != nullptr;
-    bool reached = true;
-    uint32_t call = 1;
-    for (; reached; ++call) {
-        SCOPED_TRACE(call);
-        uint32_t answer = 0;
-        const auto ended = vorn::hw::run_end_of([&] { answer = SendFaulty(call, 0, &reached, before); });
-        ASSERT_FALSE(ended) << ended->detail;
-        EXPECT_LE(answer, 1u);
-        if (reached && answer == 0) {
-            // Every packet was taken despite the error: then none of the package was lost.
-            ExpectWhole(nand->Path(), lostClustersAllowed);
-        }
-        ASSERT_EQ(Send(package_bytes(kEntries), kPacket), 0u) << "sent again on a healthy device";
-        PfsShutDown();
-        ExpectWhole(nand->Path(), lostClustersAllowed);
-        if (HasFailure())
-            break;
-    }
-    EXPECT_GT(call, 20u) << "the package makes device calls enough to be tested";
+    Sweep(true, GetParam() ? &kOlder : nullptr, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(OntoAFreshVolumeAndOverOlderFiles, PackageIoErrors, ::testing::Bool());
 
-TEST_F(PackageFaults, APowerCutAfterEachWriteKeepsWhatWasAnswered)
-{
-    bool reached = true;
-    uint32_t write = 1;
-    for (; reached; ++write) {
-        SCOPED_TRACE(write);
-        const uint32_t answer = SendFaulty(0, write, &reached);
-        if (reached && answer == 0) {
-            // Every packet was answered 0 before the cut: all of it was synced.
-            ExpectWhole(nand->Path(), kLostClustersAllowed);
-        }
-        ASSERT_EQ(Send(package_bytes(kEntries), kPacket), 0u) << "sent again after the power came back";
-        PfsShutDown();
-        ExpectWhole(nand->Path(), kLostClustersAllowed);
-        if (HasFailure())
-            break;
-    }
-    EXPECT_GT(write, 20u) << "the package makes writes enough to be tested";
-}
+TEST_F(PackageFaults, APowerCutAfterEachWriteKeepsWhatWasAnswered) { Sweep(false, nullptr, kLostClustersAllowed); }
 
 // A power cut while a delete list runs: the entries it names are gone once a package
 // carrying it is taken, whether at once or when sent again after the cut.
