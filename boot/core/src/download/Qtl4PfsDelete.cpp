@@ -11,7 +11,7 @@ constexpr char16_t kDeleteList[] = u"/a/Debug/PfsDeleteList.txt";
 constexpr char16_t kCscDeleteList[] = u"/a/Debug/_CSC_FsDeleteList.ini";
 constexpr uint32_t kLineStep = 258;  // a package path and its CR
 
-enum class Line { Read, End, TooLong };
+enum class Line { Read, End, TooLong, Failed };
 
 // One line at a time from the position after the previous one.
 class ListReader {
@@ -27,9 +27,11 @@ public:
     Line next(char (&line)[kLineStep + 1])
     {
         if (qtl4_lseek(fd_, int(pos_), 0) < 0)
-            return Line::End;
+            return Line::Failed;
         const int32_t n = qtl4_read(fd_, line, kLineStep);
-        if (n <= 0)
+        if (n < 0)
+            return Line::Failed;
+        if (n == 0)
             return Line::End;
         int32_t end = 0;
         while (end < n && line[end] != '\n')
@@ -149,6 +151,7 @@ bool for_each_line(const char16_t* pList, Act act)
         switch (reader.next(line)) {
             case Line::End: return true;
             case Line::TooLong: PfsLogText("a delete list line is longer than a path"); return false;
+            case Line::Failed: return false;  // the rest of the list unread is no success
             case Line::Read:
                 if (!act(line))
                     return false;

@@ -48,12 +48,16 @@ class PackageFaults : public PackageTest {
 protected:
     // A fresh volume holding `before` (when given), and the fault armed for the device calls
     // of the next package.
-    void Arm(uint32_t ioErrorAt, uint32_t cutAfterWrite, const std::vector<uint8_t>* before = nullptr)
+    // `before` is written insert-only when asked: a delete list it brings waits for the next.
+    void Arm(uint32_t ioErrorAt, uint32_t cutAfterWrite, const std::vector<uint8_t>* before = nullptr,
+             bool beforeInsertOnly = false)
     {
         // Each try is a run of its own, with the boot log's time its own too.
         board->start_next_run(vorn::hw::BoardConfig{}.time_limit_ns);
         FormatNand();
         if (before != nullptr) {
+            if (beforeInsertOnly)
+                PfsSetFileInsertOnly();
             EXPECT_EQ(Send(*before, kPacket), 0u);
             // The faults count from the volume's next registration.
             PfsShutDown();
@@ -127,15 +131,19 @@ INSTANTIATE_TEST_SUITE_P(OntoAFreshVolumeAndOverOlderFiles, PackageIoErrors, ::t
 
 TEST_F(PackageFaults, APowerCutAfterEachWriteKeepsWhatWasAnswered) { Sweep(false, nullptr, kLostClustersAllowed); }
 
-// A power cut while a delete list runs: the entries it names are gone once a package
-// carrying it is taken, whether at once or when sent again after the cut.
-TEST_F(PackageFaults, APowerCutDuringTheDeleteListLeavesNoListedEntryBehind)
+// An I/O error at each device call, or a power cut after each write, of a package whose
+// delete list runs: the entries it names are gone once a package carrying it is taken,
+// whether at once or when sent again.
+class PackageDeleteListFaults : public PackageFaults, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PackageDeleteListFaults, NoListedEntryIsLeftBehindOnceThePackageIsTaken)
 {
-    const std::vector<uint8_t> base =
-        package_bytes({Dir(u"\\d"), File(u"\\d\\old1", "1"), File(u"\\d\\old2", std::string(5000, '2')),
-                       Dir(u"\\d\\olddir"), File(u"\\keep", "k")});
-    const std::vector<uint8_t> withList = package_bytes(
-        {File(u"\\Debug\\PfsDeleteList.txt", "/d/old1\r\n/d/olddir\r\n/d/old2\r\n"), File(u"\\new", "n")});
+    const bool ioErrors = GetParam();
+    // The list is on the device, not in the cache, when the package after it reads it.
+    const std::vector<uint8_t> base = package_bytes(
+        {Dir(u"\\d"), File(u"\\d\\old1", "1"), File(u"\\d\\old2", std::string(5000, '2')), Dir(u"\\d\\olddir"),
+         File(u"\\keep", "k"), File(u"\\Debug\\PfsDeleteList.txt", "/d/old1\r\n/d/olddir\r\n/d/old2\r\n")});
+    const std::vector<uint8_t> withList = package_bytes({File(u"\\new", "n")});
     const auto expectListRun = [this] {
         std::string bytes;
         EXPECT_FALSE(ImageFileBytes(nand->Path(), "/d/old1", &bytes));
@@ -147,21 +155,23 @@ TEST_F(PackageFaults, APowerCutDuringTheDeleteListLeavesNoListedEntryBehind)
         EXPECT_TRUE(FsckClean(nand->Path(), &report) || OnlyLostClusters(report)) << report;
     };
     bool reached = true;
-    uint32_t write = 1;
-    for (; reached; ++write) {
-        SCOPED_TRACE(write);
-        Arm(0, write, &base);
+    uint32_t at = 1;
+    for (; reached; ++at) {
+        SCOPED_TRACE(at);
+        Arm(ioErrors ? at : 0, ioErrors ? 0 : at, &base, true);
         // Taken: it is on the device now, with no shut-down to write what the cache holds.
         if (Send(withList, kPacket) == 0)
             expectListRun();
         reached = Restart();
-        ASSERT_EQ(Send(withList, kPacket), 0u) << "sent again after the power came back";
+        ASSERT_EQ(Send(withList, kPacket), 0u) << "sent again on a healthy device";
         PfsShutDown();
         expectListRun();
         if (HasFailure())
             break;
     }
-    EXPECT_GT(write, 10u) << "the package makes writes enough to be tested";
+    EXPECT_GT(at, 10u) << "the package makes device calls and writes enough to be tested";
 }
+
+INSTANTIATE_TEST_SUITE_P(PowerCutsAndIoErrors, PackageDeleteListFaults, ::testing::Bool());
 
 }  // namespace
