@@ -3,6 +3,7 @@
 // writes of at most 16 KB, then lock and reset.
 #include "link.h"
 #include "upload.h"
+#include "vorn_dload/package.h"
 #include "tools_common/command_line.h"
 #include "tools_common/progress_bar.h"
 
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -22,7 +24,7 @@ using vorn::dload::Answer;
 using vorn::dload::Bytes;
 
 const char kUsage[] =
-    "Usage: vorn-dload [OPTION]... ADDRESS=FILE...\n"
+    "Usage: vorn-dload [OPTION]... [--package DIR]... [ADDRESS=FILE]...\n"
     "       vorn-dload [OPTION]... dump START END FILE\n"
     "       vorn-dload [OPTION]... powerdown\n"
     "Flash a Vorn phone in download mode: each FILE is written at its flash ADDRESS\n"
@@ -41,6 +43,11 @@ const char kUsage[] =
     "  --timeout SECS       how long to wait for each answer (default 60)\n"
     "  --reset MODE         after the lock: 'normal' (default) leaves download mode,\n"
     "                       'download' comes back in download mode, 'none' does not reset\n"
+    "  --format             first format the phone's file systems: the NAND volume, and the\n"
+    "                       mass storage partitioned for its size\n"
+    "  --package DIR        pack the folders and files under DIR into a file package and\n"
+    "                       send it after the images: they land in the phone's file system\n"
+    "                       (\\Media in /g, \\Kwd in /h/nuvra, the rest in /a); repeatable\n"
     "  --certificate ADDRESS=FILE\n"
     "                       send the 512-byte certificate record in FILE with the image at\n"
     "                       ADDRESS: the phone takes a boot loader (at 0) or a code image\n"
@@ -73,8 +80,11 @@ struct Options {
     int debug_level = -1;
     std::string debug_log;
     bool quiet = false;
+    bool format = false;
     std::vector<Image> images;
     std::vector<Image> certificates;  // by the address of their image
+    std::vector<std::string> package_dirs;
+    std::vector<Bytes> packages;
     std::vector<std::string> operands;
     // Upload mode: the range to save and where, or a power-down.
     bool dump = false, power_down = false;
@@ -139,6 +149,8 @@ std::string take_operands(Options& o)
         return complaint;
     }
     if (!ops.empty() && ops[0] == "powerdown") {
+        if (!o.package_dirs.empty())
+            return "--package writes in download mode, not with powerdown";
         o.power_down = true;
         return ops.size() == 1 ? "" : "powerdown takes nothing more";
     }
@@ -167,7 +179,13 @@ std::optional<int> parse(int argc, char** argv, Options& o)
         .number("--debug-level", 0, 255, [&o](uint64_t level) { o.debug_level = int(level); })
         .text("--debug-log", o.debug_log)
         .option("--certificate", [&o](const std::string& arg) { return take_image(arg, o.certificates); })
+        .option("--package",
+                [&o](const std::string& dir) {
+                    o.package_dirs.push_back(dir);
+                    return std::string();
+                })
         .flag("--quiet", o.quiet)
+        .flag("--format", o.format)
         .operands([&o](const std::string& arg) {
             o.operands.push_back(arg);
             return std::string();
@@ -256,8 +274,13 @@ public:
                                                       uint32_t(std::time(nullptr)));
         if (!command("host record", vorn::dload::cmd_security(record)))
             return 1;
+        if (o_.format && !command("format", vorn::dload::cmd_format()))
+            return 1;
         for (const Image& image : o_.images)
             if (!send(image))
+                return 1;
+        for (size_t i = 0; i < o_.packages.size(); ++i)
+            if (!send_package(o_.package_dirs[i], o_.packages[i]))
                 return 1;
         if (!command("lock", vorn::dload::cmd_lock()))
             return 1;
@@ -314,6 +337,23 @@ private:
         return true;
     }
 
+    // The package in packets of at most 16 KB, cut wherever the count falls, also inside an
+    // entry's control block: the phone takes the stream as it comes.
+    bool send_package(const std::string& dir, const Bytes& package)
+    {
+        char what[160];
+        for (size_t at = 0; at < package.size(); at += vorn::dload::kMaxWriteChunk) {
+            const size_t n = std::min<size_t>(vorn::dload::kMaxWriteChunk, package.size() - at);
+            std::snprintf(what, sizeof what, "package %s at byte %zu", dir.c_str(), at);
+            if (!command(what, vorn::dload::cmd_write(uint32_t(at), package.data() + at, uint16_t(n),
+                                                      vorn::dload::kCmdWritePackage)))
+                return false;
+            bar_.update(dir, at + n, package.size());
+        }
+        bar_.finish();
+        return true;
+    }
+
     void report_phone(const Bytes& payload)
     {
         if (payload.size() != 1 + vorn::dload::kPhoneInfoSize || payload[0] != vorn::dload::kCmdInfo) {
@@ -349,5 +389,13 @@ int main(int argc, char** argv)
     for (Image& image : options.images)
         if (!load(image))
             return 2;
+    for (const std::string& dir : options.package_dirs) {
+        try {
+            options.packages.push_back(vorn::dload::package_bytes(vorn::dload::package_tree(dir)));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "vorn-dload: cannot pack '%s': %s\n", dir.c_str(), e.what());
+            return 2;
+        }
+    }
     return Session(options).run();
 }

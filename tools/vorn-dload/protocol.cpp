@@ -166,9 +166,9 @@ Bytes cmd_erase(uint32_t address, uint32_t length, const Bytes& certificate)
     return out;
 }
 
-Bytes cmd_write(uint32_t address, const uint8_t* data, uint16_t length)
+Bytes cmd_write(uint32_t address, const uint8_t* data, uint16_t length, uint8_t command)
 {
-    Bytes out{0xDD};
+    Bytes out{command};
     append_le32(out, address);
     append_le16(out, length);
     out.insert(out.end(), data, data + length);

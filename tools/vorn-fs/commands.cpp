@@ -1,13 +1,16 @@
 #include "vorn_fs/commands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iomanip>
 #include <optional>
 #include <ostream>
+#include <vector>
 
 #include "fs/glue_oam.h"
 #include "fs/qtl4_api.h"
+#include "fs/qtl4_ioctl.h"
 #include "tools_common/command_line.h"
 #include "tools_common/progress_bar.h"
 #include "vorn_fs/session.h"
@@ -286,6 +289,38 @@ int CheckFs(const CommandArgs& args, std::ostream& out, std::ostream& err)
     return kExitOk;
 }
 
+// The volume's sectors as they are, through the mounted volume, so that the standard tools
+// can judge a volume they cannot reach themselves (one behind the phone's flash layers).
+int Export(const CommandArgs& args, std::ostream& out, std::ostream& err)
+{
+    t_logical_device_info info{};
+    if (qtl4_ioctl(args.device.c_str(), QTL4_IOCTL_LDEV_STAT, &info) != 0)
+        return Report(err, "export", "/");
+    std::ofstream file(args[0], std::ios::binary | std::ios::trunc);
+    if (!file) {
+        err << "vorn-fs: export: cannot write '" << args[0] << "'\n";
+        return kExitFailure;
+    }
+    constexpr uint32_t kSectors = kChunk / 512;
+    std::vector<uint8_t> buffer(kChunk);
+    vorn::tools::ProgressBar bar(stderr);
+    for (uint32_t at = 0; at < info.dwSectorCount; at += kSectors) {
+        const uint32_t n = std::min(kSectors, info.dwSectorCount - at);
+        t_ldev_ioctl request{at, n, buffer.data()};
+        if (qtl4_ioctl(args.device.c_str(), QTL4_IOCTL_LDEV_READ_SECTOR, &request) != 0)
+            return Report(err, "export", "/");
+        file.write(reinterpret_cast<const char*>(buffer.data()), std::streamsize(n) * 512);
+        bar.update(args[0], at + n, info.dwSectorCount);
+    }
+    bar.finish();
+    if (!file.flush()) {
+        err << "vorn-fs: export: cannot write '" << args[0] << "'\n";
+        return kExitFailure;
+    }
+    out << info.dwSectorCount << " sectors exported\n";
+    return kExitOk;
+}
+
 const std::vector<Command> kCommands = {
     {"ls", "[-l] [PATH]", "list a directory (or show one file)", {"-l"}, 0, 1, ImageUse::kRead, List},
     {"get", "PATH FILE", "copy a file out of the volume into FILE", {}, 2, 2, ImageUse::kRead, Get},
@@ -295,6 +330,14 @@ const std::vector<Command> kCommands = {
     {"rmdir", "PATH", "remove an empty directory", {}, 1, 1, ImageUse::kWrite, RemoveDir},
     {"mv", "PATH NEWPATH", "rename or move a file or directory", {}, 2, 2, ImageUse::kWrite, Move},
     {"df", "", "show the volume's size and free space", {}, 0, 0, ImageUse::kRead, DiskFree},
+    {"export",
+     "FILE",
+     "copy the whole volume, sector by sector, into the image FILE",
+     {},
+     1,
+     1,
+     ImageUse::kRead,
+     Export},
     {"mkfs",
      "[--fat 16|32] [--label L] [--cluster-sectors N]",
      "make a new, empty volume (FAT32 where it fits, else FAT16)",

@@ -1,10 +1,12 @@
 // vorn-fs IMAGE[@PARTITION] COMMAND [ARGS]: works on a FAT volume in a disk image through
 // the boot loader's own file-system stack.
 #include <iostream>
+#include <string>
 #include <variant>
 
 #include "invocation.h"
 #include "vorn_fs/commands.h"
+#include "vorn_fs/nand_volume.h"
 #include "vorn_fs/session.h"
 
 int main(int argc, char** argv)
@@ -14,6 +16,8 @@ int main(int argc, char** argv)
         return *status;
     Invocation invocation = std::get<Invocation>(read);
     const Command& command = *invocation.command;
+    if (std::string nandImage; IsNandVolume(invocation.image, &nandImage))
+        return RunOnNandVolume(nandImage, command, invocation.args);
     ImageSession session;
     if (!session.Open(invocation.image, !Writes(command, invocation.args), command.use != ImageUse::kDevice)) {
         std::cerr << "vorn-fs: " << session.Error() << "\n";

@@ -1,6 +1,7 @@
 #include "vorn_mkflash/flash_image.h"
 
 #include "base/le_bytes.h"
+#include "core/Qtl4PfsHDL.h"
 #include "core/NandFlashVLX.h"
 #include "core/OemVlxFlash.h"
 #include "core/SysSecureBoot.h"
@@ -84,6 +85,9 @@ std::string format_sector_partitions()
         if (tarvine_stl_format(partition) != 0)
             return "formatting sector partition " + std::to_string(partition) + " failed (status " +
                    hex(gErrorOemVlxFlash) + ")";
+    // The phone's file packages land in the FAT volume of the first sector partition.
+    if (PfsNandFormat() != 1)
+        return "formatting the file system of sector partition " + std::to_string(kFirstSectorPartition) + " failed";
     return "";
 }
 

@@ -7,6 +7,7 @@
 #include "hw/screen_png.h"
 #include "options.h"
 #include "hw/models/plexnand.h"
+#include "hw/models/sd_host.h"
 #include "stop_signals.h"
 #include "vorn_sim/usb_bridge.h"
 
@@ -20,6 +21,8 @@
 #include <vector>
 
 namespace {
+
+constexpr unsigned kMassStorageChannel = 0;  // the managed NAND: SD channel 0
 
 // The two keys of the 3 x 3 matrix that, held at power-on, ask for the download mode.
 constexpr size_t kDownloadKeys[] = {4, 6};
@@ -87,6 +90,14 @@ int main(int argc, char** argv)
                      options->nand.c_str());
         return 2;
     }
+    struct stat massStat {};
+    if (!options->mass.empty() &&
+        (access(options->mass.c_str(), R_OK | W_OK) != 0 || stat(options->mass.c_str(), &massStat) != 0 ||
+         massStat.st_size <= 0 || massStat.st_size % 512 != 0)) {
+        std::fprintf(stderr, "vorn-sim: cannot use the mass storage image '%s' (a file of whole 512-byte sectors)\n",
+                     options->mass.c_str());
+        return 2;
+    }
     std::optional<std::vector<uint8_t>> fuse_key;
     if (!options->fuse_key.empty()) {
         std::string error;
@@ -140,10 +151,15 @@ int main(int argc, char** argv)
         const std::string suffix = run > 1 ? "-" + std::to_string(run) : "";
         const std::string screen_path = options->out_dir + "/screen" + suffix + ".png";
         auto scene = prepare_run(run == 1 ? options->scene : after_reset(options->scene), screen_path);
-        setup.prepare = [scene, usb_host, nand = options->nand, fuse_key, empty_context = options->empty_rom_context,
+        setup.prepare = [scene, usb_host, nand = options->nand, mass = options->mass, massBytes = massStat.st_size,
+                         fuse_key, empty_context = options->empty_rom_context,
                          revision = options->chip_revision](vorn::hw::Board& board) {
             if (!nand.empty())
                 board.get<vorn::hw::Plexnand>().attach_image(nand);
+            if (!mass.empty())
+                vorn::hw::SdHost::of(board, kMassStorageChannel)
+                    .insert_card(std::make_unique<vorn::hw::SdCard>(board.clock(), vorn::hw::SdCard::Kind::Emmc, mass,
+                                                                    uint64_t(massBytes)));
             auto& rom = board.get<vorn::hw::BootRom>();
             rom.revision = revision;
             if (fuse_key) {

@@ -22,6 +22,9 @@ const char kUsage[] =
     "  --out DIR            save the boot log and the screen (PNG) there (default: .)\n"
     "  --nand IMAGE         the NAND chip holds IMAGE (vorn-mkflash makes one) and keeps what\n"
     "                       the phone writes (default: a blank chip, gone after each run)\n"
+    "  --mass IMAGE         fit the managed NAND (the mass storage on SD channel 0) holding\n"
+    "                       IMAGE, whose size is the part's; the download's format\n"
+    "                       partitions and formats it\n"
     "  --time-limit SECS    simulated seconds after which a run counts as hung (default: 120)\n"
     "  --max-resets N       watchdog resets to follow, RAM kept, before stopping (default: 3)\n"
     "  --quiet              do not echo the UART while the phone runs\n"
@@ -97,6 +100,7 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code)
             "--chip-revision", 1, 2, [&o](uint64_t revision) { o.chip_revision = unsigned(revision); }, "1 or 2")
         .text("--out", o.out_dir)
         .text("--nand", o.nand)
+        .text("--mass", o.mass)
         .seconds("--time-limit",
                  [&o](double s) {
                      o.time_limit_s = s;

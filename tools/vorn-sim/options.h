@@ -15,6 +15,7 @@ struct Options {
     unsigned chip_revision = 1;      // the processor's revision, which places that context
     std::string out_dir = ".";       // where the boot log and screens are saved
     std::string nand;                // the NAND chip's image file; empty: a blank chip for each run
+    std::string mass;                // the managed NAND's image file; empty: none fitted
     double time_limit_s = 120.0;     // simulated seconds before a run counts as hung
     unsigned max_resets = 3;         // watchdog resets followed before giving up
     bool quiet = false;              // no live UART echo

@@ -1,7 +1,6 @@
 #include "core/testing/fake_flash.h"
 
 #include "core/dloadloader.h"
-#include "core/later_services.h"
 #include "core/OemNandInfo.h"
 #include "core/NandFlashVLX.h"
 #include "core/OemVlxFlash.h"

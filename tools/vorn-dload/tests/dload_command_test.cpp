@@ -7,6 +7,7 @@
 
 #include <arpa/inet.h>
 #include <cstdio>
+#include <cstdlib>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
@@ -121,7 +122,8 @@ TEST(DloadCommand, HelpAndUsageErrors)
 {
     const Outcome help = dload("--help");
     EXPECT_EQ(help.exit_code, 0);
-    EXPECT_NE(help.out.find("Usage: vorn-dload [OPTION]... ADDRESS=FILE..."), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("Usage: vorn-dload [OPTION]... [--package DIR]... [ADDRESS=FILE]..."), std::string::npos)
+        << help.out;
     const struct {
         const char* args;
         const char* message;
@@ -134,11 +136,43 @@ TEST(DloadCommand, HelpAndUsageErrors)
         {"0x100000000=a.bin", "vorn-dload: '0x100000000' is no flash address\n"},
         {"a.bin", "vorn-dload: 'a.bin' is no ADDRESS=FILE\n"},
         {"--port=7700", "vorn-dload: unknown option --port=7700\n"},
+        {"--package d powerdown", "vorn-dload: --package writes in download mode, not with powerdown\n"},
     };
     for (const auto& c : cases) {
         const Outcome o = dload(c.args);
         EXPECT_EQ(o.exit_code, 2) << c.args;
         EXPECT_EQ(o.out, std::string(c.message) + "Try 'vorn-dload --help'.\n") << c.args;
+    }
+}
+
+TEST(DloadCommand, AHostTreeThatCannotBePackedIsRefusedBeforeThePhoneIsAsked)
+{
+    struct Case {
+        const char* what;
+        std::string make;  // shell commands run in the fresh folder $D
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a missing folder", "rmdir \"$D\"", "is not a folder"},
+        {"a link looping back", "mkdir \"$D/x\" && ln -s .. \"$D/x/up\"", "is a symbolic link"},
+        {"a link to a file", "echo a > \"$D/t\" && ln -s t \"$D/u\"", "is a symbolic link"},
+        {"a named pipe", "mkfifo \"$D/p\"", "is neither a folder nor a regular file"},
+        {"a name that is not UTF-8", "touch \"$D/$(printf '\\377')\"", "is not UTF-8"},
+        {"a backslash in a name", "touch \"$D/a\\\\b\"", "a backslash separates folders on the phone"},
+        {"a path over 257 characters",
+         "mkdir \"$D/$(printf '%0200d' 0)\" && touch \"$D/$(printf '%0200d' 0)/$(printf '%060d' 0)\"",
+         "the phone takes paths of at most 257 characters"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = ::testing::TempDir() + "dload-tree-" + std::to_string(getpid());
+        ASSERT_EQ(std::system(("rm -rf '" + dir + "' && mkdir '" + dir + "' && D='" + dir + "' && " + c.make).c_str()),
+                  0);
+        const Outcome o = dload("--port 1 --wait 1 --package " + dir);
+        EXPECT_EQ(o.exit_code, 2);
+        EXPECT_NE(o.out.find("vorn-dload: cannot pack '" + dir + "': "), std::string::npos) << o.out;
+        EXPECT_NE(o.out.find(c.message), std::string::npos) << o.out;
+        std::system(("rm -rf '" + dir + "'").c_str());
     }
 }
 

@@ -2,6 +2,8 @@
 // judged by mtools and fsck.fat, and malformed images that must end in a message.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "fs/testing/disk_image.h"
 #include "fs/testing/fat_damage.h"
 #include "fs/testing/fat_tools.h"
@@ -184,6 +186,17 @@ TEST(VornFsTest, MalformedImagesAreRefusedWithAMessage)
     EXPECT_EQ(none.exit_code, 1);
     EXPECT_NE(none.err.find("cannot open image"), std::string::npos) << none.err;
     EXPECT_EQ(VornFs(Q(good.Path()) + "@x ls /").exit_code, 1);
+
+    // The NAND volume is reached only in a NAND image: any other file is left as it is.
+    const std::string noNand[] = {dir.Path() + "/none.img", dir.Path() + "/short.img", dir.Path()};
+    for (const std::string& path : noNand) {
+        ToolRun r = VornFs(Q(path) + "@nf0 ls /");
+        EXPECT_EQ(r.exit_code, 1) << path;
+        EXPECT_NE(r.err.find("is no NAND image"), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/none.img"));
+    EXPECT_EQ(std::filesystem::file_size(dir.Path() + "/short.img"), 10u);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/short.img.plan"));
 }
 
 // A directory that cannot be followed is refused by every command that reaches into it,

@@ -5,7 +5,6 @@
 #include "base/boot_shared.h"
 #include "base/debug.h"
 #include "drivers/gpio_driver_port.h"
-#include "core/later_services.h"
 #include "core/OemNandInfo.h"
 #include "drivers/pwm_driver_delay.h"
 #include "hw/reg_access.h"

@@ -8,7 +8,6 @@
 #include "base/debug.h"
 #include "drivers/fsa9480.h"
 #include "drivers/gpio_driver_port.h"
-#include "core/later_services.h"
 #include "core/OemNandInfo.h"
 #include "core/mainboot.h"
 #include "drivers/max8998.h"

@@ -4,7 +4,7 @@
 #include "base/le_bytes.h"
 #include "core/dload.h"
 #include "core/dloadnand.h"
-#include "core/later_services.h"
+#include "core/Qtl4PfsHDL.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,7 +6,7 @@
 #include "core/dload.h"
 #include "core/dloadloader.h"
 #include "core/dloadusb.h"
-#include "core/later_services.h"
+#include "core/Qtl4PfsHDL.h"
 #include "core/OemVlxFlash.h"
 #include "core/NandFlashVLX.h"
 #include "base/le_bytes.h"

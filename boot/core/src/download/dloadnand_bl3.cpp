@@ -6,7 +6,6 @@
 #include "core/dload.h"
 #include "core/dloadnand.h"
 #include "core/dloadusb.h"
-#include "core/later_services.h"
 #include "core/NandFlashVLX.h"
 #include "core/OemVlxFlash.h"
 #include "base/le_bytes.h"

@@ -4,7 +4,6 @@
 #include "base/cortex_cp15.h"
 #include "base/debug.h"
 #include "core/dload.h"
-#include "core/later_services.h"
 #include "core/mmu_region_map.h"
 #include "core/usbs.h"
 #include "hw/arm_cpu.h"

@@ -6,7 +6,7 @@
 #include "core/dloadnand.h"
 #include "core/dloadusb.h"
 #include "core/OemWpmDownload.h"
-#include "core/later_services.h"
+#include "core/Qtl4PfsHDL.h"
 #include "core/OemNandInfo.h"
 #include "core/NandFlashVLX.h"
 #include "base/le_bytes.h"

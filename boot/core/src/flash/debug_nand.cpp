@@ -5,7 +5,6 @@
 #include "core/dloadnand.h"
 #include "base/boot_shared.h"
 #include "base/debug.h"
-#include "core/later_services.h"
 #include "base/le_bytes.h"
 #include "hw/arm_cpu.h"
 #include "hw/reg_access.h"

@@ -2,7 +2,6 @@
 #include "core/SysSecBootVersion.h"
 
 #include "core/SysSecureBoot.h"
-#include "core/later_services.h"
 #include "core/NandFlashVLX.h"
 #include "base/le_bytes.h"
 #include "SecCryptoLib.h"

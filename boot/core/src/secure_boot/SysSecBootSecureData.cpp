@@ -3,7 +3,6 @@
 #include "core/SecCrypto.h"
 #include "core/SysSecBootSettings.h"
 #include "core/SysSecureBoot.h"
-#include "core/later_services.h"
 #include "core/OemNandInfo.h"
 #include "core/NandFlashVLX.h"
 #include "base/le_bytes.h"

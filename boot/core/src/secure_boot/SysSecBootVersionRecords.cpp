@@ -4,7 +4,6 @@
 
 #include "core/SysSecBootSettings.h"
 #include "core/SysSecureBoot.h"
-#include "core/later_services.h"
 #include "core/NandFlashVLX.h"
 #include "base/le_bytes.h"
 

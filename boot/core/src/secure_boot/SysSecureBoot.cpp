@@ -7,7 +7,6 @@
 #include "core/SysSecBootVersion.h"
 #include "base/debug.h"
 #include "core/dloadloader.h"
-#include "core/later_services.h"
 #include "core/NandFlashVLX.h"
 #include "base/le_bytes.h"
 #include "hw/arm_cpu.h"

@@ -10,7 +10,6 @@
 #include "core/dloadusb.h"
 #include "drivers/fsa9480.h"
 #include "drivers/gpio_driver_eint.h"
-#include "core/later_services.h"
 #include "core/mainboot.h"
 #include "core/upload.h"
 #include "drivers/max8998.h"

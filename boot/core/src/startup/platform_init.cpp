@@ -2,7 +2,6 @@
 #include "base/debug.h"
 #include "drivers/gpio_driver_port.h"
 #include "drivers/lcd_driver.h"
-#include "core/later_services.h"
 #include "core/NandFlashVLX.h"
 #include "core/mainboot.h"
 #include "drivers/max8998.h"

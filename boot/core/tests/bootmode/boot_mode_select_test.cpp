@@ -7,7 +7,6 @@
 #include "drivers/gpio_driver_port.h"
 #include "drivers/i2c_gpio_line.h"
 #include "core/mainboot.h"
-#include "core/later_services.h"
 #include "core/OemNandInfo.h"
 #include "drivers/syscon_driver_rk9x40.h"
 #include "hw/models/max8998.h"

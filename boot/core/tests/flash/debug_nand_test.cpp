@@ -3,7 +3,6 @@
 #include "base/boot_shared.h"
 #include "base/debug.h"
 #include "core/debug_nand.h"
-#include "core/later_services.h"
 #include "base/le_bytes.h"
 #include "flash_run.h"
 #include "hw/reg_access.h"

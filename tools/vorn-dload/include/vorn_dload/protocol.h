@@ -54,7 +54,9 @@ Bytes cmd_info();
 Bytes cmd_set_debug_level(uint8_t level);
 Bytes cmd_security(const Bytes& host_record);
 Bytes cmd_erase(uint32_t address, uint32_t length, const Bytes& certificate);
-Bytes cmd_write(uint32_t address, const uint8_t* data, uint16_t length);
+constexpr uint8_t kCmdWrite = 0xDD;
+constexpr uint8_t kCmdWritePackage = 0xB4;  // a file package's next packet; the address is not used
+Bytes cmd_write(uint32_t address, const uint8_t* data, uint16_t length, uint8_t command = kCmdWrite);
 Bytes cmd_lock();
 Bytes cmd_format();
 Bytes cmd_reset(bool back_to_download);
