@@ -13,18 +13,12 @@ import random
 import shutil
 import subprocess
 import sys
-import tempfile
+
+from sim_session import SimSession
 
 sim, tool, mkflash, vornfs = sys.argv[1:5]
-work = tempfile.mkdtemp(prefix="vorn-package-")
-port = 20000 + os.getpid() % 20000
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAIL:", what)
+session = SimSession("vorn-package-")
+work, port, failures, check = session.work, session.port, session.failures, session.check
 
 
 def write(path, size, seed):

@@ -11,19 +11,13 @@ import socket
 import struct
 import subprocess
 import sys
-import tempfile
 import zlib
 
+from sim_session import SimSession
+
 sim, tool, mkflash = sys.argv[1:4]
-work = tempfile.mkdtemp(prefix="vorn-upload-")
-port = 20000 + os.getpid() % 20000
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAIL:", what)
+session = SimSession("vorn-upload-")
+work, port, failures, check = session.work, session.port, session.failures, session.check
 
 
 def dump(start, end, name, timeout=10):
