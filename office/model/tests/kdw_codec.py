@@ -110,7 +110,8 @@ def enc_font(w, rec):
     w.units(face + [0] * (32 - len(face)))
     put_fields(w, rec, FONT_FIXED)
     for g in FONT_GROUPS:
-        put_fields(w, rec, g)
+        if all(n in rec for n, _ in g):
+            put_fields(w, rec, g)
 
 
 FORMAT = [("penWidth", "H"), ("lineStyle", "b"), ("penColor", "i"), ("fillColor", "i"), ("extra", "h"),
@@ -766,7 +767,7 @@ def decode_page(data):
             sub["thumbnail"] = read_record(c, {81: (dec_image_body, enc_image_body)})["fields"] if present else None
         else:
             sub["raw"] = content.hex()
-        if c.left() != 0 and t != 0:
+        if c.left() != 0 and "raw" not in sub:
             raise ValueError("sub-block %d has %d bytes after its content" % (t, c.left()))
         page["subs"].append(sub)
     return page

@@ -3,6 +3,9 @@
 and every geometry sub-kind (0 to 6), in the JSON form of kdw_codec.py.
 
   kdw_fixture.py full      the document with everything (pages 1 and 2, two master pages)
+  kdw_fixture.py versions  records of older (shorter) and newer (longer) writers, kinds,
+                           sub-blocks and blocks no reader knows, three master pages, and
+                           pages 1 to 3 of which page 2 is the current one
 """
 import json
 import sys
@@ -72,8 +75,8 @@ def sheet():
         rec(61, cells=[cell, None, plain]),
         {"kind": 61, "empty": True},
         rec(61, cells=[plain]),
-        rec(63, firstCol=1, firstRow=1, lastCol=2, lastRow=2),
         rec(63, firstCol=0, firstRow=0, lastCol=0, lastRow=0),
+        rec(63, firstCol=1, firstRow=1, lastCol=2, lastRow=2),
     ]}}
 
 
@@ -151,5 +154,63 @@ def full():
     ]}
 
 
+def cut(record, n):
+    record["cut"] = n
+    return record
+
+
+def extra(record, hex_bytes):
+    record["extra"] = hex_bytes
+    return record
+
+
+def raw_record(kind, body_hex):
+    return {"raw": ((kind << 24) | (len(body_hex) // 2)).to_bytes(4, "little").hex() + body_hex}
+
+
+def versions():
+    full_font = dict(faceName="Old", size=240, bold=1, italic=1, underline=0, strikeOut=0, color=0x0A0B0C, outline=1,
+                     shadowColor=5, emboss=1, engrave=1, widthRatio=80, backColor=7, position=2)
+    sheet_format = dict(hAlign=3, vAlign=2, fillPattern=1, fontId=1, textOption=0, wrap=0, fillColor=9, reserved=0,
+                        leftStyle=1, topStyle=1, rightStyle=1, bottomStyle=1, leftColor=1, topColor=2, rightColor=3,
+                        bottomColor=4, fillBackColor=5, diagonalKind=1, diagonalStyle=2, diagonalColor=6,
+                        numberFormat=7, extraFlag=1)
+    doc_records = [
+        rec(50, type=3, pageCount=3, resolution=96, currentPage=2, charsetName="KSC-5601"),
+        cut(rec(51, **full_font), 74),
+        extra(rec(51, **dict(full_font, faceName="New")), "0102030405"),
+        cut(rec(53, **sheet_format), 33),
+        cut(rec(53, **sheet_format), 43),
+        raw_record(70, "deadbeef"),
+        rec(77, linkKind=9, target="mailto:a@b", page=-1),
+        {"kind": 97, "fields": []},
+    ]
+    shadow = dict(on=1, preset=0, value=3, opacity=10)
+    shadow.update({"v%d" % i: i for i in range(14)})
+    tmpl = template(1, with_props=False)
+    tmpl["fields"]["props"] = [rec(0, value=30), raw_record(30, "00112233"), cut(rec(7, **shadow), 60),
+                               rec(16, arrowKind=2, arrowSize=1)]
+    page2 = page(2, "current", [
+        text_line([run("now", 0)]),
+        cut(rec(56, **RECT, imageId=0, linkId=4, flipH=1, flipV=1), 18),
+        raw_record(70, "00" * 10),
+        extra(rec(57, **RECT, formatId=1, kind=3, linkId=2, fillAlpha=9), "ffffffffff"),
+        tmpl,
+    ])
+    page2["page"]["property"] = cut(page2["page"]["property"], 8)
+    page2["page"]["subs"].insert(2, {"type": 9, "raw": "cafe"})
+    return {"header": "KDW-Other-2", "blocks": [
+        {"type": 1, "records": doc_records},
+        {"type": 7, "raw": "0011223344"},
+        page(0, "a", [], master=1),
+        page(0, "bb", [], master=2),
+        page(0, "cccc", [rec(105, pageNum=1)], master=3),
+        page(1, "", [text_line([run("one", 0)])]),
+        page2,
+        page(3, "", [text_line([run("three", 0)])]),
+        {"type": 13, "images": [image("aa", 30)]},
+    ]}
+
+
 if __name__ == "__main__":
-    print(json.dumps(full()))
+    print(json.dumps(versions() if sys.argv[1:] == ["versions"] else full()))
