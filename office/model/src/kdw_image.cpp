@@ -366,7 +366,11 @@ void KDWPolyData::GetSaveSize(int& total)
     total += 27 + 2 * static_cast<int>(CountOf(polygonCount)) + 8 * static_cast<int>(TotalPoints());
 }
 
-KDWCurveData::~KDWCurveData() { FreeArrays(); }
+KDWCurveData::~KDWCurveData()
+{
+    FreeArrays();
+    TqFree(values);
+}
 
 void KDWCurveData::FreeArrays()
 {

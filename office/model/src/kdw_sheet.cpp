@@ -272,7 +272,9 @@ void KDWMergeCellsManage::SortMergedCells()
                           (order[at - 1]->firstRow == r->firstRow && order[at - 1]->firstCol > r->firstCol))) {
             --at;
         }
-        order.InsertAt(at, r);
+        if (order.InsertAt(at, r) == 0) {
+            return;  // memory failed: the ranges stay as they were, unsorted
+        }
     }
     if (order.count() == 0) {
         minRow = maxRow = minCol = maxCol = 0;

@@ -104,7 +104,7 @@ int KDWTmplLinePoints::Read(KDWStream* stream, uint32_t length)
     uint16_t n = 0;
     body >> closed >> n;
     uint32_t count = body.Fits(n, 8) ? n : body.Left() / 8;
-    points.resize(count);
+    count = KDWResize(points, count);
     for (uint32_t i = 0; i < count; ++i) {
         body >> points[i].x >> points[i].y;
     }
@@ -129,7 +129,7 @@ int KDWTmplLinePointsSegments::Read(KDWStream* stream, uint32_t length)
     uint16_t n = 0;
     body >> n;
     uint32_t count = body.Fits(n, 4) ? n : body.Left() / 4;
-    segments.resize(count);
+    count = KDWResize(segments, count);
     for (uint32_t i = 0; i < count; ++i) {
         body >> segments[i];
     }
@@ -156,7 +156,7 @@ int KDWTmplPropWordArt::Read(KDWStream* stream, uint32_t length)
     uint16_t n = 0;
     body >> size >> bold >> italic >> underline >> strikeOut >> color >> n;
     uint32_t count = body.Fits(n, 2) ? n : body.Left() / 2;
-    text.resize(count);
+    count = KDWResize(text, count);
     for (uint32_t i = 0; i < count; ++i) {
         body >> text[i];
     }
@@ -348,7 +348,9 @@ int KDWGeometryAtts::Read(KDWStream* stream, uint32_t length)
             int32_t*& lock = sub == kXLock ? xLock : yLock;
             if (lock == nullptr && body.Left() >= 4) {
                 lock = KDWNew<int32_t>(0);
-                body >> *lock;
+                if (lock != nullptr) {
+                    body >> *lock;
+                }
             }
             break;
         }

@@ -174,7 +174,7 @@ int KDWText::Read(KDWBodyReader& body)
     if (!body.Fits(n, 2)) {
         n = body.Left() / 2;
     }
-    chars.resize(n);
+    n = KDWResize(chars, n);
     for (uint32_t i = 0; i < n; ++i) {
         body >> chars[i];
     }
@@ -184,12 +184,12 @@ int KDWText::Read(KDWBodyReader& body)
     if (!body.Fits(m, 2)) {
         m = body.Left() / 2;
     }
-    positions.resize(m);
+    m = KDWResize(positions, m);
     for (uint32_t i = 0; i < m; ++i) {
         body >> positions[i];
     }
     positionCount = static_cast<int16_t>(positions.count());
-    marks.resize(chars.count());
+    KDWResize(marks, chars.count());
     for (uint32_t i = 0; i < marks.count(); ++i) {
         marks[i] = 0;
     }
@@ -498,10 +498,15 @@ int KDWBitmapFontText::Read(KDWBodyReader& body)
     if (!body.Fits(n, 12)) {
         n = body.Left() / 12;
     }
-    glyphIds.resize(n);
-    origins.resize(n);
-    extents.resize(n);
-    chars.resize(n);
+    if (KDWResize(glyphIds, n) != n || KDWResize(origins, n) != n || KDWResize(extents, n) != n ||
+        KDWResize(chars, n) != n) {
+        glyphIds.resize(0);
+        origins.resize(0);
+        extents.resize(0);
+        chars.resize(0);
+        body.Skip(12 * n);
+        n = 0;
+    }
     for (uint32_t i = 0; i < n; ++i) {
         body >> glyphIds[i];
     }
@@ -515,8 +520,8 @@ int KDWBitmapFontText::Read(KDWBodyReader& body)
         body >> chars[i];
     }
     count = static_cast<int16_t>(n);
-    marks.resize(n);
-    for (uint32_t i = 0; i < n; ++i) {
+    KDWResize(marks, n);
+    for (uint32_t i = 0; i < marks.count(); ++i) {
         marks[i] = 0;
     }
     return static_cast<int>(body.Consumed() - before);

@@ -180,5 +180,17 @@ private:
     }
 };
 
+// Sizes an array to n elements; the count it then holds (0 when memory fails, the array
+// emptied), so that a reader never walks elements it did not get.
+template <class T>
+uint32_t KDWResize(BArray<T>& a, uint32_t n)
+{
+    if (a.resize(n) != 0) {
+        return n;
+    }
+    a.resize(0);
+    return 0;
+}
+
 // A new data object of a page-stream kind with its defaults; null for other kinds.
 KDWData* KDWCreateData(uint8_t kind);
