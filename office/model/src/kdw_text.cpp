@@ -412,9 +412,10 @@ int KDWTextLine::Read(KDWStream* stream, uint32_t length)
 namespace {
 
 // The written runs of a line: the non-null ones, in order.
-BArray<KDWText*> StoredRuns(const BArray<KDWText*>& runs)
+template <class Run>
+BArray<Run*> StoredRuns(const BArray<Run*>& runs)
 {
-    BArray<KDWText*> stored;
+    BArray<Run*> stored;
     for (uint32_t i = 0; i < runs.count(); ++i) {
         if (runs[i] != nullptr) {
             stored.Add(runs[i]);
@@ -612,23 +613,24 @@ int KDWBitmapFontTextLine::Read(KDWStream* stream, uint32_t length)
     return static_cast<int>(body.Finish());
 }
 
+// Like a text line, a line of more than 127 glyph runs is written as several records.
 int KDWBitmapFontTextLine::Write(KDWStream* stream)
 {
-    uint32_t n = 0;
-    for (uint32_t i = 0; i < runs.count() && n < kMaxRunsPerLine; ++i) {
-        n += runs[i] != nullptr ? 1 : 0;
-    }
-    return KDWWriteFramed(stream, kKDWBitmapFontTextLine, [&] {
-        *stream << x << y << width << height << static_cast<int8_t>(n);
-        uint32_t done = 0;
-        for (uint32_t i = 0; i < runs.count() && done < n; ++i) {
-            if (runs[i] != nullptr) {
-                runs[i]->Write(stream);
-                ++done;
+    BArray<KDWBitmapFontText*> stored = StoredRuns(runs);
+    int written = 0;
+    uint32_t from = 0;
+    do {
+        uint32_t n = std::min<uint32_t>(stored.count() - from, kMaxRunsPerLine);
+        written += KDWWriteFramed(stream, kKDWBitmapFontTextLine, [&] {
+            *stream << x << y << width << height << static_cast<int8_t>(n);
+            for (uint32_t i = 0; i < n; ++i) {
+                stored[from + i]->Write(stream);
             }
-        }
-        *stream << linkId << extra2;
-    });
+            *stream << linkId << extra2;
+        });
+        from += n;
+    } while (from < stored.count());
+    return written;
 }
 
 void KDWBitmapFontTextLine::GetSaveSize(int& total)

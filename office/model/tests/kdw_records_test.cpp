@@ -234,6 +234,28 @@ TEST_F(KDWRecords, ALineOfMoreThan127RunsIsSplit)
     EXPECT_EQ(second->bidiRuns[0]->end, 13);
 }
 
+TEST_F(KDWRecords, AGlyphLineOfMoreThan127RunsIsSplit)
+{
+    KDWComposer composer;
+    KDWPage* page = composer.AddPage();
+    KDWData* line = composer.AddData(page, kKDWBitmapFontTextLine);
+    for (uint32_t color = 0; color < 130; ++color) {
+        KDWBitmapFontText* run = composer.AddBitmapFontText(line, color);
+        run->color = static_cast<int32_t>(color);
+        run->chars.Add('g');
+    }
+    KDWBitmapFontText* fifth = static_cast<KDWBitmapFontTextLine*>(line)->runs[5];
+    EXPECT_EQ(composer.AddBitmapFontText(line, 5), fifth) << "a run of that colour is reused";
+    KDWMemStream s(nullptr, 1024);
+    uint32_t size = static_cast<uint32_t>(page->Write(&s));
+    s.Seek(0);
+    KDWPage back;
+    back.Read(&s, size);
+    ASSERT_EQ(back.GetDataSize(), 2);
+    EXPECT_EQ(static_cast<KDWBitmapFontTextLine*>(back.dataObjects[0])->GetTextSize(), 127);
+    EXPECT_EQ(static_cast<KDWBitmapFontTextLine*>(back.dataObjects[1])->GetTotalTextLength(), 3);
+}
+
 TEST_F(KDWRecords, RightToLeftAndSearchMarks)
 {
     KDWTextLine line;
