@@ -12,25 +12,25 @@
 KDWData* KDWCreateData(uint8_t kind)
 {
     switch (kind) {
-    case kKDWTextLine: return KDWNew<KDWTextLine>();
-    case kKDWImageInfo: return KDWNew<KDWImageInfo>();
-    case kKDWGraph: return KDWNew<KDWGraph>();
-    case kKDWSheet: return KDWNew<KDWSheet>();
-    case kKDWPolyData: return KDWNew<KDWPolyData>();
-    case kKDWBookMark: return KDWNew<KDWBookMark>();
-    case kKDWEmbedPage: return KDWNew<KDWEmbedPage>();
-    case kKDWBitmapFontTextLine: return KDWNew<KDWBitmapFontTextLine>();
-    case kKDWTextImageInfo: return KDWNew<KDWTextImageInfo>();
-    case kKDWCacheImageInfo: return KDWNew<KDWCacheImageInfo>();
-    case kKDWTemplate: return KDWNew<KDWTemplate>();
-    case kKDWTemplateGroup: return KDWNew<KDWTemplateGroup>();
-    case kKDWCurveData: return KDWNew<KDWCurveData>();
-    case kKDWDirectDraw: return KDWNew<KDWDirectDraw>();
-    case kKDWPdfContent: return KDWNew<KDWPdfContent>();
-    case kKDWPdfObject: return KDWNew<KDWPdfObject>();
-    case kKDWTag: return KDWNew<KDWTag>();
-    case kKDWMediaLink: return KDWNew<KDWMediaLink>();
-    default: return nullptr;
+        case kKDWTextLine: return KDWNew<KDWTextLine>();
+        case kKDWImageInfo: return KDWNew<KDWImageInfo>();
+        case kKDWGraph: return KDWNew<KDWGraph>();
+        case kKDWSheet: return KDWNew<KDWSheet>();
+        case kKDWPolyData: return KDWNew<KDWPolyData>();
+        case kKDWBookMark: return KDWNew<KDWBookMark>();
+        case kKDWEmbedPage: return KDWNew<KDWEmbedPage>();
+        case kKDWBitmapFontTextLine: return KDWNew<KDWBitmapFontTextLine>();
+        case kKDWTextImageInfo: return KDWNew<KDWTextImageInfo>();
+        case kKDWCacheImageInfo: return KDWNew<KDWCacheImageInfo>();
+        case kKDWTemplate: return KDWNew<KDWTemplate>();
+        case kKDWTemplateGroup: return KDWNew<KDWTemplateGroup>();
+        case kKDWCurveData: return KDWNew<KDWCurveData>();
+        case kKDWDirectDraw: return KDWNew<KDWDirectDraw>();
+        case kKDWPdfContent: return KDWNew<KDWPdfContent>();
+        case kKDWPdfObject: return KDWNew<KDWPdfObject>();
+        case kKDWTag: return KDWNew<KDWTag>();
+        case kKDWMediaLink: return KDWNew<KDWMediaLink>();
+        default: return nullptr;
     }
 }
 
@@ -140,8 +140,8 @@ KDWFont* KDWComposer::AddFont(int16_t& index, int16_t size, int8_t bold, int8_t 
         const KDWFont& f = doc.fonts[i];
         if (f.size == size && f.bold == bold && f.italic == italic && f.underline == underline &&
             f.strikeOut == strikeOut && f.outline == outline && f.color == color && f.backColor == backColor &&
-            f.shadowColor == shadowColor && f.emboss == emboss && f.engrave == engrave &&
-            f.widthRatio == widthRatio && f.position == position && SameFace(f.faceName, faceName)) {
+            f.shadowColor == shadowColor && f.emboss == emboss && f.engrave == engrave && f.widthRatio == widthRatio &&
+            f.position == position && SameFace(f.faceName, faceName)) {
             index = static_cast<int16_t>(i);
             return doc.fonts.at(i);
         }
@@ -177,8 +177,8 @@ KDWFont* KDWComposer::AddFont()
     return doc.fonts.Add(zeroed);
 }
 
-KDWFormat* KDWComposer::AddFormat(int16_t& index, uint16_t penWidth, int8_t lineStyle, int8_t penType,
-                                  int32_t penColor, int32_t fillColor, int16_t extra)
+KDWFormat* KDWComposer::AddFormat(int16_t& index, uint16_t penWidth, int8_t lineStyle, int8_t penType, int32_t penColor,
+                                  int32_t fillColor, int16_t extra)
 {
     for (uint32_t i = 0; i < doc.formats.count(); ++i) {
         const KDWFormat* f = doc.formats[i];
@@ -202,10 +202,7 @@ KDWFormat* KDWComposer::AddFormat(int16_t& index, uint16_t penWidth, int8_t line
     return format;
 }
 
-KDWSheetFormat** KDWComposer::AddSheetFormat()
-{
-    return doc.sheetFormats.Add(nullptr);
-}
+KDWSheetFormat** KDWComposer::AddSheetFormat() { return doc.sheetFormats.Add(nullptr); }
 
 KDWHyperLink* KDWComposer::AddHyperLink(int16_t& index, const BString& target, int16_t length, int8_t kind,
                                         int16_t page)

@@ -9,7 +9,6 @@
 using kdw::CountOf;
 using kdw::ResizeOwned;
 
-
 int KDWDocProperty::Read(KDWStream* stream, uint32_t length)
 {
     KDWBodyReader body(stream, length);
@@ -111,8 +110,7 @@ int KDWDoc::saveProperty()
         }
     }
     *savedProperty = KDWSavedProperty{static_cast<int16_t>(property.pageCount),
-                                      static_cast<int16_t>(property.currentPage),
-                                      static_cast<int16_t>(fonts.count())};
+                                      static_cast<int16_t>(property.currentPage), static_cast<int16_t>(fonts.count())};
     return 1;
 }
 

@@ -83,23 +83,20 @@ int KDWDoc::WriteDocPropertyStream(KDWStream* stream)
     int estimate = 0;
     GetSaveSizeDocPropertyStream(estimate);
     uint32_t capacity = std::max<uint32_t>(kDocBlockEstimate, static_cast<uint32_t>(estimate));
-    return static_cast<int>(kdw::WriteBlock(stream, kdw::kDocBlock, 0, capacity, kdw::Compression::kAlways,
-                                            [this](KDWStream* out) {
-                                                property.Write(out);
-                                                WriteTable(out, kKDWFont, fonts.count(), fonts,
-                                                           [out](const BArray<KDWFont>& list, uint32_t i) {
-                                                               KDWWriteFramed(out, kKDWFont,
-                                                                              [&] { list[i].Write(out); });
-                                                               return true;
-                                                           });
-                                                WritePointerTable(out, kKDWFormat, formats);
-                                                WritePointerTable(out, kKDWSheetFormat, sheetFormats);
-                                                WritePointerTable(out, kKDWHyperLink, hyperlinks);
-                                                WritePointerTable(out, kKDWBandCountInfo, bandCounts);
-                                                WritePointerTable(out, kKDWBitmapFont, bitmapFonts);
-                                                KDWWriteFramed(out, kKDWCacheImageTable,
-                                                               [&] { kdw::WriteImageList(out, cacheImages); });
-                                            }));
+    return static_cast<int>(
+        kdw::WriteBlock(stream, kdw::kDocBlock, 0, capacity, kdw::Compression::kAlways, [this](KDWStream* out) {
+            property.Write(out);
+            WriteTable(out, kKDWFont, fonts.count(), fonts, [out](const BArray<KDWFont>& list, uint32_t i) {
+                KDWWriteFramed(out, kKDWFont, [&] { list[i].Write(out); });
+                return true;
+            });
+            WritePointerTable(out, kKDWFormat, formats);
+            WritePointerTable(out, kKDWSheetFormat, sheetFormats);
+            WritePointerTable(out, kKDWHyperLink, hyperlinks);
+            WritePointerTable(out, kKDWBandCountInfo, bandCounts);
+            WritePointerTable(out, kKDWBitmapFont, bitmapFonts);
+            KDWWriteFramed(out, kKDWCacheImageTable, [&] { kdw::WriteImageList(out, cacheImages); });
+        }));
 }
 
 int KDWDoc::WritePageStream(KDWStream* stream)
@@ -144,35 +141,20 @@ int KDWDoc::Write(KDWStream* stream)
 void KDWDoc::ReadBlockOneRecord(KDWStream* stream, uint8_t kind, uint32_t length)
 {
     switch (kind) {
-    case kKDWDocProperty:
-        property.Read(stream, length);
-        break;
-    case kKDWFont: {
-        KDWFont font;
-        font.Read(stream, length);
-        fonts.Add(font);
-        break;
-    }
-    case kKDWFormat:
-        AppendRead(formats, stream, length);
-        break;
-    case kKDWSheetFormat:
-        AppendRead(sheetFormats, stream, length);
-        break;
-    case kKDWHyperLink:
-        AppendRead(hyperlinks, stream, length);
-        break;
-    case kKDWBandCountInfo:
-        AppendRead(bandCounts, stream, length);
-        break;
-    case kKDWBitmapFont:
-        AppendRead(bitmapFonts, stream, length);
-        break;
-    case kKDWCacheImageTable:
-        ReadCacheImage(stream, length);
-        break;
-    default:
-        break;
+        case kKDWDocProperty: property.Read(stream, length); break;
+        case kKDWFont: {
+            KDWFont font;
+            font.Read(stream, length);
+            fonts.Add(font);
+            break;
+        }
+        case kKDWFormat: AppendRead(formats, stream, length); break;
+        case kKDWSheetFormat: AppendRead(sheetFormats, stream, length); break;
+        case kKDWHyperLink: AppendRead(hyperlinks, stream, length); break;
+        case kKDWBandCountInfo: AppendRead(bandCounts, stream, length); break;
+        case kKDWBitmapFont: AppendRead(bitmapFonts, stream, length); break;
+        case kKDWCacheImageTable: ReadCacheImage(stream, length); break;
+        default: break;
     }
 }
 
@@ -280,37 +262,34 @@ int KDWDoc::Read(KDWStream* stream, uint32_t total)
         }
         uint32_t stored = std::min(h.storedSize, Remaining(count, total));
         switch (h.type) {
-        case kdw::kDocBlock: {
-            char* bytes = kdw::ReadBuffer(stream, stored);
-            if (bytes == nullptr) {
+            case kdw::kDocBlock: {
+                char* bytes = kdw::ReadBuffer(stream, stored);
+                if (bytes == nullptr) {
+                    break;
+                }
+                uint32_t length = stored;
+                uint64_t limit = std::min<uint64_t>(uint64_t{h.size} * 2, INT32_MAX);
+                char* inflated = kdw::Inflate(bytes, stored, static_cast<uint32_t>(limit), length);
+                if (inflated != nullptr) {
+                    TqFree(bytes);
+                    bytes = inflated;
+                } else {
+                    length = stored;
+                }
+                KDWMemStream content(bytes, length);
+                ReadDocPropertyStream(&content, length);
+                TqFree(bytes);
                 break;
             }
-            uint32_t length = stored;
-            uint64_t limit = std::min<uint64_t>(uint64_t{h.size} * 2, INT32_MAX);
-            char* inflated = kdw::Inflate(bytes, stored, static_cast<uint32_t>(limit), length);
-            if (inflated != nullptr) {
-                TqFree(bytes);
-                bytes = inflated;
-            } else {
-                length = stored;
-            }
-            KDWMemStream content(bytes, length);
-            ReadDocPropertyStream(&content, length);
-            TqFree(bytes);
-            break;
-        }
-        case kdw::kPageBlock:
-            if (h.index == 0) {
-                ReadMasterPage(stream, stored);
-            } else if (static_cast<int16_t>(h.index) == static_cast<int16_t>(property.currentPage)) {
-                ReadPageStream(stream, stored);
-            }
-            break;
-        case kdw::kLinkedFileBlock:
-            SetLinkedFileStream(stream, stored);
-            break;
-        default:
-            break;
+            case kdw::kPageBlock:
+                if (h.index == 0) {
+                    ReadMasterPage(stream, stored);
+                } else if (static_cast<int16_t>(h.index) == static_cast<int16_t>(property.currentPage)) {
+                    ReadPageStream(stream, stored);
+                }
+                break;
+            case kdw::kLinkedFileBlock: SetLinkedFileStream(stream, stored); break;
+            default: break;
         }
         count += stored;
     }
@@ -347,7 +326,8 @@ bool FindBlock(KDWStream* stream, uint32_t total, _StreamHeader& found, Match&& 
 int KDWDoc::ReadPage(KDWStream* stream, uint32_t total, uint32_t n)
 {
     _StreamHeader h;
-    if (!FindBlock(stream, total, h, [n](const _StreamHeader& b) { return b.type == kdw::kPageBlock && b.index == n; })) {
+    if (!FindBlock(stream, total, h,
+                   [n](const _StreamHeader& b) { return b.type == kdw::kPageBlock && b.index == n; })) {
         return 0;
     }
     return ReadPageStream(stream, h.storedSize);

@@ -90,7 +90,8 @@ int KDWTag::Read(KDWStream* stream, uint32_t length)
 int KDWTag::Write(KDWStream* stream)
 {
     return KDWWriteFramed(stream, kKDWTag, [&] {
-        *stream << x << y << width << height << tagKind << static_cast<uint8_t>(paragraph != nullptr ? hasParagraph : 0);
+        *stream << x << y << width << height << tagKind
+                << static_cast<uint8_t>(paragraph != nullptr ? hasParagraph : 0);
         if (paragraph != nullptr) {
             const KDWParagraph& p = *paragraph;
             *stream << p.first << p.rect << p.align << p.values[0] << p.values[1] << p.values[2] << p.last;
@@ -143,18 +144,14 @@ int KDWPdfContent::Write(KDWStream* stream)
 uint32_t KDWPdfObject::ValueSize() const
 {
     switch (objectKind) {
-    case 0:
-    case 1:
-        return 4;
-    case 2:
-    case 9:
-        return 8;
-    case 3:
-    case 4:
-    case 10:
-        return 4 + (bytes != nullptr ? byteLength : 0);
-    default:
-        return 0;
+        case 0:
+        case 1: return 4;
+        case 2:
+        case 9: return 8;
+        case 3:
+        case 4:
+        case 10: return 4 + (bytes != nullptr ? byteLength : 0);
+        default: return 0;
     }
 }
 

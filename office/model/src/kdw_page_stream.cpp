@@ -26,14 +26,14 @@ int KDWPage::ReadPageProperty(KDWStream* stream, uint32_t length) { return prope
 int KDWPage::WriteDataStream(KDWStream* stream)
 {
     uint32_t estimate = static_cast<uint32_t>(Estimate(this, &KDWPage::GetSaveSizeDataStream)) + kdw::kStoreLimit;
-    return static_cast<int>(kdw::WriteBlock(stream, kdw::kDataSub, 0, estimate, kdw::Compression::kAboveLimit,
-                                            [this](KDWStream* out) {
-                                                for (uint32_t i = 0; i < dataObjects.count(); ++i) {
-                                                    if (dataObjects[i] != nullptr) {
-                                                        dataObjects[i]->Write(out);
-                                                    }
-                                                }
-                                            }));
+    return static_cast<int>(
+        kdw::WriteBlock(stream, kdw::kDataSub, 0, estimate, kdw::Compression::kAboveLimit, [this](KDWStream* out) {
+            for (uint32_t i = 0; i < dataObjects.count(); ++i) {
+                if (dataObjects[i] != nullptr) {
+                    dataObjects[i]->Write(out);
+                }
+            }
+        }));
 }
 
 int KDWPage::WriteImageStream(KDWStream* stream)
@@ -45,8 +45,7 @@ int KDWPage::WriteImageStream(KDWStream* stream)
 
 int KDWPage::WriteTextImageStream(KDWStream* stream)
 {
-    uint32_t estimate =
-        static_cast<uint32_t>(Estimate(this, &KDWPage::GetSaveSizeTextImageStream)) + kdw::kStoreLimit;
+    uint32_t estimate = static_cast<uint32_t>(Estimate(this, &KDWPage::GetSaveSizeTextImageStream)) + kdw::kStoreLimit;
     return static_cast<int>(kdw::WriteBlock(stream, kdw::kTextImageSub, 0, estimate, kdw::Compression::kAboveLimit,
                                             [this](KDWStream* out) { kdw::WriteImageList(out, textImages); }));
 }
@@ -180,36 +179,33 @@ int KDWPage::Read(KDWStream* stream, uint32_t size)
             continue;
         }
         switch (h.type) {
-        case kdw::kDataSub:
-            ReadPackedSubBlock(stream, h, stored, [this](KDWStream* s, uint32_t n) { ReadDataStream(s, n); });
-            break;
-        case kdw::kImageSub:
-            ReadPackedSubBlock(stream, h, stored, [this](KDWStream* s, uint32_t n) { ReadImageStream(s, n); });
-            break;
-        case kdw::kTextImageSub:
-            ReadPackedSubBlock(stream, h, stored, [this](KDWStream* s, uint32_t n) { ReadTextImageStream(s, n); });
-            break;
-        case kdw::kThumbnailSub: {
-            uint16_t present = 0;
-            *stream >> present;
-            KDWDelete(thumbnail);
-            thumbnail = nullptr;
-            if (present != 0 && stored >= 2 + kKDWCommonHeaderSize) {
-                thumbnail = KDWNew<KDWImage>();
-                if (thumbnail != nullptr) {
-                    uint8_t kind = 0;
-                    uint32_t length = 0;
-                    stream->ReadCommonHeader(kind, length);
-                    thumbnail->ReadImage(stream, std::min(length, stored - 2 - kKDWCommonHeaderSize));
+            case kdw::kDataSub:
+                ReadPackedSubBlock(stream, h, stored, [this](KDWStream* s, uint32_t n) { ReadDataStream(s, n); });
+                break;
+            case kdw::kImageSub:
+                ReadPackedSubBlock(stream, h, stored, [this](KDWStream* s, uint32_t n) { ReadImageStream(s, n); });
+                break;
+            case kdw::kTextImageSub:
+                ReadPackedSubBlock(stream, h, stored, [this](KDWStream* s, uint32_t n) { ReadTextImageStream(s, n); });
+                break;
+            case kdw::kThumbnailSub: {
+                uint16_t present = 0;
+                *stream >> present;
+                KDWDelete(thumbnail);
+                thumbnail = nullptr;
+                if (present != 0 && stored >= 2 + kKDWCommonHeaderSize) {
+                    thumbnail = KDWNew<KDWImage>();
+                    if (thumbnail != nullptr) {
+                        uint8_t kind = 0;
+                        uint32_t length = 0;
+                        stream->ReadCommonHeader(kind, length);
+                        thumbnail->ReadImage(stream, std::min(length, stored - 2 - kKDWCommonHeaderSize));
+                    }
                 }
+                break;
             }
-            break;
-        }
-        case kdw::kFileSub:
-            ReadFileStream(stream, stored);
-            break;
-        default:
-            break;
+            case kdw::kFileSub: ReadFileStream(stream, stored); break;
+            default: break;
         }
         // Every sub-block, an unknown one too, is passed by its stored size: that is how
         // many bytes follow its header.

@@ -301,7 +301,8 @@ void KDWMergeCellsManage::BuildTable()
 {
     int64_t cols = static_cast<int64_t>(maxCol) - minCol + 1;
     int64_t rowsSpan = static_cast<int64_t>(maxRow) - minRow + 1;
-    if (cols <= 0 || rowsSpan <= 0 || static_cast<uint64_t>(cols) * static_cast<uint64_t>(rowsSpan) >= kMaxTableEntries) {
+    if (cols <= 0 || rowsSpan <= 0 ||
+        static_cast<uint64_t>(cols) * static_cast<uint64_t>(rowsSpan) >= kMaxTableEntries) {
         return;
     }
     auto entries = static_cast<uint32_t>(cols * rowsSpan);
@@ -501,8 +502,7 @@ int KDWSheet::ReadSheetInfo(KDWStream* stream, uint32_t length)
 int KDWSheet::WriteSheetInfo(KDWStream* stream)
 {
     return KDWWriteFramed(stream, kKDWSheetInfo, [&] {
-        *stream << defaultColWidth << defaultRowHeight << showGridLines << view1 << view2 << view3 << view4
-                << rowCount;
+        *stream << defaultColWidth << defaultRowHeight << showGridLines << view1 << view2 << view3 << view4 << rowCount;
         *stream << viewFlag << sheetFlag << print.printGridLines << print.leftMargin << print.rightMargin
                 << print.topMargin << print.bottomMargin << print.headerMargin << print.footerMargin;
         auto headerLength = static_cast<uint16_t>(std::min<uint32_t>(print.header.length(), UINT16_MAX));
@@ -606,29 +606,26 @@ int KDWSheet::Read(KDWStream* stream, uint32_t length)
     rowCursor = 0;
     uint32_t consumed = ForEachSubRecord(stream, length, [&](uint8_t kind, uint32_t subLength, uint32_t after) {
         switch (kind) {
-        case kKDWSheetInfo:
-            if (subLength > 0) {
-                ReadSheetInfo(stream, subLength);
-            }
-            // Every row slot takes at least its 4-byte header: more slots than the body
-            // can hold are not made.
-            RowReSize(std::min(rowCount, after / kKDWCommonHeaderSize));
-            break;
-        case kKDWRCInfo:
-            if (subLength > 0) {
-                ReadRCInfo(stream, subLength);
-            }
-            break;
-        case kKDWRow:
-            ReadRow(stream, subLength);
-            break;
-        case kKDWMergedCell:
-            if (subLength > 0) {
-                ReadMergedCell(stream, subLength);
-            }
-            break;
-        default:
-            break;
+            case kKDWSheetInfo:
+                if (subLength > 0) {
+                    ReadSheetInfo(stream, subLength);
+                }
+                // Every row slot takes at least its 4-byte header: more slots than the body
+                // can hold are not made.
+                RowReSize(std::min(rowCount, after / kKDWCommonHeaderSize));
+                break;
+            case kKDWRCInfo:
+                if (subLength > 0) {
+                    ReadRCInfo(stream, subLength);
+                }
+                break;
+            case kKDWRow: ReadRow(stream, subLength); break;
+            case kKDWMergedCell:
+                if (subLength > 0) {
+                    ReadMergedCell(stream, subLength);
+                }
+                break;
+            default: break;
         }
     });
     rowCursor = 0;

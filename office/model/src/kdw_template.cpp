@@ -258,30 +258,19 @@ void KDWGeometryAtts::SetAtts(BArray<_tagShapeProperty>* props, char ownsArrays)
     for (uint32_t i = 0; props != nullptr && i < props->count(); ++i) {
         const _tagShapeProperty& p = (*props)[i];
         switch (p.type) {
-        case 1:
-            rect = reinterpret_cast<BRect*>(p.value);
-            break;
-        case 2:
-            guides = reinterpret_cast<BArray<_tagCSCalculation>*>(p.value);
-            break;
-        case 3:
-            vertices = reinterpret_cast<BArray<_tagShapeVertices>*>(p.value);
-            break;
-        case 4:
-            segments = reinterpret_cast<BArray<_tagShapeSegment>*>(p.value);
-            break;
-        case 5:
-        case 6: {
-            int32_t*& lock = p.type == 5 ? xLock : yLock;
-            TqFree(lock);
-            lock = KDWNew<int32_t>(static_cast<int32_t>(p.value));
-            break;
-        }
-        case 7:
-            shading = reinterpret_cast<BArray<int>*>(p.value);
-            break;
-        default:
-            break;
+            case 1: rect = reinterpret_cast<BRect*>(p.value); break;
+            case 2: guides = reinterpret_cast<BArray<_tagCSCalculation>*>(p.value); break;
+            case 3: vertices = reinterpret_cast<BArray<_tagShapeVertices>*>(p.value); break;
+            case 4: segments = reinterpret_cast<BArray<_tagShapeSegment>*>(p.value); break;
+            case 5:
+            case 6: {
+                int32_t*& lock = p.type == 5 ? xLock : yLock;
+                TqFree(lock);
+                lock = KDWNew<int32_t>(static_cast<int32_t>(p.value));
+                break;
+            }
+            case 7: shading = reinterpret_cast<BArray<int>*>(p.value); break;
+            default: break;
         }
     }
     owns = static_cast<uint8_t>(ownsArrays != 0 ? 1 : 0);
@@ -309,62 +298,61 @@ int KDWGeometryAtts::Read(KDWStream* stream, uint32_t length)
             body >> n;
         }
         switch (sub) {
-        case kRect:
-            if (rect == nullptr && body.Left() >= 16) {
-                rect = KDWNew<BRect>();
-                if (rect != nullptr) {
-                    body >> rect->left >> rect->top >> rect->right >> rect->bottom;
+            case kRect:
+                if (rect == nullptr && body.Left() >= 16) {
+                    rect = KDWNew<BRect>();
+                    if (rect != nullptr) {
+                        body >> rect->left >> rect->top >> rect->right >> rect->bottom;
+                    }
                 }
-            }
-            break;
-        case kGuides:
-            if (guides == nullptr && (guides = ListFor<_tagCSCalculation>(body, n, 8)) != nullptr) {
-                for (uint32_t i = 0; i < n; ++i) {
-                    _tagCSCalculation& g = (*guides)[i];
-                    body >> g.flags >> g.params[0] >> g.params[1] >> g.params[2];
+                break;
+            case kGuides:
+                if (guides == nullptr && (guides = ListFor<_tagCSCalculation>(body, n, 8)) != nullptr) {
+                    for (uint32_t i = 0; i < n; ++i) {
+                        _tagCSCalculation& g = (*guides)[i];
+                        body >> g.flags >> g.params[0] >> g.params[1] >> g.params[2];
+                    }
                 }
-            }
-            break;
-        case kVertices:
-            if (vertices == nullptr && (vertices = ListFor<_tagShapeVertices>(body, n, 12)) != nullptr) {
-                for (uint32_t i = 0; i < n; ++i) {
-                    _tagShapeVertices& v = (*vertices)[i];
-                    body >> v.xKind >> v.x >> v.yKind >> v.y;
+                break;
+            case kVertices:
+                if (vertices == nullptr && (vertices = ListFor<_tagShapeVertices>(body, n, 12)) != nullptr) {
+                    for (uint32_t i = 0; i < n; ++i) {
+                        _tagShapeVertices& v = (*vertices)[i];
+                        body >> v.xKind >> v.x >> v.yKind >> v.y;
+                    }
                 }
-            }
-            break;
-        case kSegments:
-            if (segments == nullptr &&
-                (segments = ListFor<_tagShapeSegment>(body, n, kSegmentStored)) != nullptr) {
-                for (uint32_t i = 0; i < n; ++i) {
-                    _tagShapeSegment& s = (*segments)[i];
-                    body >> s.kind >> s.count;
-                    s.extra = 0;
+                break;
+            case kSegments:
+                if (segments == nullptr && (segments = ListFor<_tagShapeSegment>(body, n, kSegmentStored)) != nullptr) {
+                    for (uint32_t i = 0; i < n; ++i) {
+                        _tagShapeSegment& s = (*segments)[i];
+                        body >> s.kind >> s.count;
+                        s.extra = 0;
+                    }
                 }
-            }
-            break;
-        case kXLock:
-        case kYLock: {
-            int32_t*& lock = sub == kXLock ? xLock : yLock;
-            if (lock == nullptr && body.Left() >= 4) {
-                lock = KDWNew<int32_t>(0);
-                if (lock != nullptr) {
-                    body >> *lock;
+                break;
+            case kXLock:
+            case kYLock: {
+                int32_t*& lock = sub == kXLock ? xLock : yLock;
+                if (lock == nullptr && body.Left() >= 4) {
+                    lock = KDWNew<int32_t>(0);
+                    if (lock != nullptr) {
+                        body >> *lock;
+                    }
                 }
+                break;
             }
-            break;
-        }
-        case kShading:
-            if (shading == nullptr && (shading = ListFor<int>(body, n, 4)) != nullptr) {
-                for (uint32_t i = 0; i < n; ++i) {
-                    body >> (*shading)[i];
+            case kShading:
+                if (shading == nullptr && (shading = ListFor<int>(body, n, 4)) != nullptr) {
+                    for (uint32_t i = 0; i < n; ++i) {
+                        body >> (*shading)[i];
+                    }
                 }
-            }
-            break;
-        default:
-            body.Skip(subLength);
-            (void)at;
-            break;
+                break;
+            default:
+                body.Skip(subLength);
+                (void)at;
+                break;
         }
     }
     return static_cast<int>(body.Finish());
@@ -439,7 +427,6 @@ void KDWGeometryAtts::GetSaveSize(int& total)
 
 KDWTemplate::~KDWTemplate()
 {
-
     for (uint32_t i = 0; i < props.count(); ++i) {
         KDWDelete(props[i]);
     }
@@ -452,31 +439,31 @@ KDWTemplate::~KDWTemplate()
 KDWTmplProp* KDWTemplate::CreateTmplProp(uint16_t kind)
 {
     switch (kind) {
-    case 0: return KDWNew<KDWTmplPropRotate>();
-    case 1: return KDWNew<KDWTmplPropFlip>();
-    case 2: return KDWNew<KDWTmplPropFillType>();
-    case 3: return KDWNew<KDWTmplPropFillColor>();
-    case 4: return KDWNew<KDWTmplPropBackColor>();
-    case 5: return KDWNew<KDWTmplPropImageInfo>();
-    case 6: return KDWNew<KDWTmplPropGradientType>();
-    case 7: return KDWNew<KDWTmplPropShadow>();
-    case 8: return KDWNew<KDWTmplPropAdjust>();
-    case 9: return KDWNew<KDWTmplPropPattern>();
-    case 10: return KDWNew<KDWTmplPropSemiTrans>();
-    case 11: return KDWNew<KDWTmplPropDashStyle>();
-    case 12: return KDWNew<KDWTmplPropLineStyle>();
-    case 13: return KDWNew<KDWTmplPropLineFColor>();
-    case 14: return KDWNew<KDWTmplPropLineBColor>();
-    case 15: return KDWNew<KDWTmplPropLineWidth>();
-    case 16: return KDWNew<KDWTmplPropArrow>(char{1});
-    case 17: return KDWNew<KDWTmplPropArrow>(char{0});
-    case 18: return KDWNew<KDWTmplLinePoints>();
-    case 19: return KDWNew<KDWTmplPropWordArt>();
-    case 20: return KDWNew<KDWTmplLinePointsSegments>();
-    case 21: return KDWNew<KDWTmplLinePattern>();
-    case 22: return KDWNew<KDWTmplPropBullet>();
-    case 23: return KDWNew<KDWGeometryAtts>();
-    default: return nullptr;
+        case 0: return KDWNew<KDWTmplPropRotate>();
+        case 1: return KDWNew<KDWTmplPropFlip>();
+        case 2: return KDWNew<KDWTmplPropFillType>();
+        case 3: return KDWNew<KDWTmplPropFillColor>();
+        case 4: return KDWNew<KDWTmplPropBackColor>();
+        case 5: return KDWNew<KDWTmplPropImageInfo>();
+        case 6: return KDWNew<KDWTmplPropGradientType>();
+        case 7: return KDWNew<KDWTmplPropShadow>();
+        case 8: return KDWNew<KDWTmplPropAdjust>();
+        case 9: return KDWNew<KDWTmplPropPattern>();
+        case 10: return KDWNew<KDWTmplPropSemiTrans>();
+        case 11: return KDWNew<KDWTmplPropDashStyle>();
+        case 12: return KDWNew<KDWTmplPropLineStyle>();
+        case 13: return KDWNew<KDWTmplPropLineFColor>();
+        case 14: return KDWNew<KDWTmplPropLineBColor>();
+        case 15: return KDWNew<KDWTmplPropLineWidth>();
+        case 16: return KDWNew<KDWTmplPropArrow>(char{1});
+        case 17: return KDWNew<KDWTmplPropArrow>(char{0});
+        case 18: return KDWNew<KDWTmplLinePoints>();
+        case 19: return KDWNew<KDWTmplPropWordArt>();
+        case 20: return KDWNew<KDWTmplLinePointsSegments>();
+        case 21: return KDWNew<KDWTmplLinePattern>();
+        case 22: return KDWNew<KDWTmplPropBullet>();
+        case 23: return KDWNew<KDWGeometryAtts>();
+        default: return nullptr;
     }
 }
 
@@ -515,8 +502,8 @@ int KDWTemplate::ReadTmplProps(KDWStream* stream, uint32_t length)
             prop->Read(stream, propLength);
             if (props.Add(prop) == nullptr) {
                 KDWDelete(prop);
-            } else if (shape != nullptr && gKDWShapeHooks.setTmplProperty != nullptr) {
-                gKDWShapeHooks.setTmplProperty(shape, prop, 0, 0);
+            } else if (shape != nullptr && gKDWShapeHooks.SetTmplProperty != nullptr) {
+                gKDWShapeHooks.SetTmplProperty(shape, prop, 0, 0);
             }
         }
         body.Skip(kKDWCommonHeaderSize + propLength);
@@ -572,8 +559,8 @@ void KDWTemplate::GetSaveSize(int& total)
 
 bool KDWTemplate::IsShapeType(int type)
 {
-    return (type >= 0 && type <= 202) || type == 206 || (type >= 210 && type <= 212) ||
-           (type >= 300 && type <= 327) || (type >= 331 && type <= 337) || type == 401;
+    return (type >= 0 && type <= 202) || type == 206 || (type >= 210 && type <= 212) || (type >= 300 && type <= 327) ||
+           (type >= 331 && type <= 337) || type == 401;
 }
 
 KDWShape* KDWTemplate::CreateKDWShape(char reflow)
@@ -591,8 +578,8 @@ KDWShape* KDWTemplate::CreateKDWShape(char reflow)
     int32_t dx = reflow != 0 ? GetX(0) - GetX(1) : 0;
     int32_t dy = reflow != 0 ? GetY(0) - GetY(1) : 0;
     for (uint32_t i = 0; i < props.count(); ++i) {
-        if (props[i] != nullptr && gKDWShapeHooks.setTmplProperty != nullptr) {
-            gKDWShapeHooks.setTmplProperty(shape, props[i], dx, dy);
+        if (props[i] != nullptr && gKDWShapeHooks.SetTmplProperty != nullptr) {
+            gKDWShapeHooks.SetTmplProperty(shape, props[i], dx, dy);
         }
     }
     if (gKDWShapeHooks.finish != nullptr) {
@@ -611,8 +598,8 @@ void KDWTemplate::ResetReflowData()
     }
     for (uint32_t i = 0; i < props.count(); ++i) {
         if (props[i] != nullptr && props[i]->kind == 18) {
-            if (gKDWShapeHooks.setTmplProperty != nullptr) {
-                gKDWShapeHooks.setTmplProperty(shape, props[i], GetX(0) - GetX(1), GetY(0) - GetY(1));
+            if (gKDWShapeHooks.SetTmplProperty != nullptr) {
+                gKDWShapeHooks.SetTmplProperty(shape, props[i], GetX(0) - GetX(1), GetY(0) - GetY(1));
             }
             break;
         }

@@ -29,9 +29,8 @@ uint32_t CountOf(int16_t n) { return n > 0 ? static_cast<uint32_t>(n) : 0; }
 
 int IsArabicCodepage(int langId)
 {
-    static const int kRightToLeft[] = {0x0001, 0x0401, 0x0801, 0x0C01, 0x1001, 0x1401, 0x1801,
-                                       0x1C01, 0x2001, 0x2401, 0x2801, 0x2C01, 0x3001, 0x3401,
-                                       0x3801, 0x3C01, 0x4001, 0x040D, 0x0429};
+    static const int kRightToLeft[] = {0x0001, 0x0401, 0x0801, 0x0C01, 0x1001, 0x1401, 0x1801, 0x1C01, 0x2001, 0x2401,
+                                       0x2801, 0x2C01, 0x3001, 0x3401, 0x3801, 0x3C01, 0x4001, 0x040D, 0x0429};
     return std::find(std::begin(kRightToLeft), std::end(kRightToLeft), langId) != std::end(kRightToLeft) ? 1 : 0;
 }
 

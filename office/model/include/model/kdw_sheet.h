@@ -169,10 +169,7 @@ public:
     int RCInfoReSize(uint32_t n);
     int GetMergedCellSize() const { return static_cast<int>(merged.ranges.count()); }
     int MergedCellReSize(uint32_t n) { return merged.ReSize(n); }
-    KDWMergedCell* getMergedCells(uint32_t i) const
-    {
-        return i < merged.ranges.count() ? merged.ranges[i] : nullptr;
-    }
+    KDWMergedCell* getMergedCells(uint32_t i) const { return i < merged.ranges.count() ? merged.ranges[i] : nullptr; }
     int AddMergeCell(KDWMergedCell* range) { return merged.Add(range); }
     KDWMergedCell* GetMergedCells(int32_t row, int32_t col) const { return merged.GetMergedCells(row, col); }
     void SortMergedCells() { merged.SortMergedCells(); }

@@ -259,7 +259,7 @@ class KDWShape;
 struct KDWShapeHooks {
     // A new shape of the type, with the box and centre set; null for none.
     KDWShape* (*create)(int16_t shapeType, int32_t left, int32_t top, int32_t width, int32_t height);
-    void (*setTmplProperty)(KDWShape* shape, KDWTmplProp* prop, int32_t dx, int32_t dy);
+    void (*SetTmplProperty)(KDWShape* shape, KDWTmplProp* prop, int32_t dx, int32_t dy);
     void (*setBox)(KDWShape* shape, int32_t left, int32_t top, int32_t width, int32_t height);
     void (*finish)(KDWShape* shape, int8_t fromDrawingML, int8_t keepBox);  // copies, then makeUnitShape
     void (*destroy)(KDWShape* shape);
