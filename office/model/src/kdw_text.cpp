@@ -25,6 +25,30 @@ void WriteFaceName(KDWStream* stream, const uint16_t (&face)[32])
 // A signed 16-bit count from a file, as an element count (negative counts none).
 uint32_t CountOf(int16_t n) { return n > 0 ? static_cast<uint32_t>(n) : 0; }
 
+// The characters of a line's runs, in order, and their number: both kinds of line hold
+// their runs alike.
+template <class Run>
+BString JoinRuns(const BArray<Run*>& runs)
+{
+    BString s;
+    for (uint32_t i = 0; i < runs.count(); ++i) {
+        if (runs[i] != nullptr) {
+            s += runs[i]->toString();
+        }
+    }
+    return s;
+}
+
+template <class Run>
+int TotalLength(const BArray<Run*>& runs)
+{
+    int total = 0;
+    for (uint32_t i = 0; i < runs.count(); ++i) {
+        total += runs[i] != nullptr ? static_cast<int>(runs[i]->chars.count()) : 0;
+    }
+    return total;
+}
+
 }  // namespace
 
 int IsArabicCodepage(int langId)
@@ -245,14 +269,7 @@ KDWTextLine::~KDWTextLine()
 
 int KDWTextLine::TextReSize(int16_t n) { return runs.resize(CountOf(n)); }
 
-int KDWTextLine::GetTotalTextLength() const
-{
-    int total = 0;
-    for (uint32_t i = 0; i < runs.count(); ++i) {
-        total += runs[i] != nullptr ? static_cast<int>(runs[i]->chars.count()) : 0;
-    }
-    return total;
-}
+int KDWTextLine::GetTotalTextLength() const { return TotalLength(runs); }
 
 int KDWTextLine::AddOneBidiInfo(BIDIInfo* info) { return info != nullptr && bidiRuns.Add(info) != nullptr ? 1 : 0; }
 
@@ -342,16 +359,7 @@ void KDWTextLine::SetReflowPos(int i, int px, int py, int lineHeight, int runInd
     reflowChar[index] = charIndex;
 }
 
-BString KDWTextLine::toString() const
-{
-    BString s;
-    for (uint32_t i = 0; i < runs.count(); ++i) {
-        if (runs[i] != nullptr) {
-            s += runs[i]->toString();
-        }
-    }
-    return s;
-}
+BString KDWTextLine::toString() const { return JoinRuns(runs); }
 
 int KDWTextLine::Read(KDWStream* stream, uint32_t length)
 {
@@ -571,25 +579,9 @@ KDWBitmapFontTextLine::~KDWBitmapFontTextLine() { KDWDeleteAll(runs); }
 
 int KDWBitmapFontTextLine::TextReSize(int16_t n) { return runs.resize(CountOf(n)); }
 
-int KDWBitmapFontTextLine::GetTotalTextLength() const
-{
-    int total = 0;
-    for (uint32_t i = 0; i < runs.count(); ++i) {
-        total += runs[i] != nullptr ? static_cast<int>(runs[i]->chars.count()) : 0;
-    }
-    return total;
-}
+int KDWBitmapFontTextLine::GetTotalTextLength() const { return TotalLength(runs); }
 
-BString KDWBitmapFontTextLine::toString() const
-{
-    BString s;
-    for (uint32_t i = 0; i < runs.count(); ++i) {
-        if (runs[i] != nullptr) {
-            s += runs[i]->toString();
-        }
-    }
-    return s;
-}
+BString KDWBitmapFontTextLine::toString() const { return JoinRuns(runs); }
 
 int KDWBitmapFontTextLine::Read(KDWStream* stream, uint32_t length)
 {

@@ -19,18 +19,7 @@ using model_testing::ReadFile;
 using model_testing::StreamOf;
 using model_testing::WriteFile;
 
-class KDWJudge : public ModelTest {
-protected:
-    // The stream the Python encoder makes of a fixture variant.
-    std::string Encoded(const std::string& variant)
-    {
-        std::string json = Scratch(variant + ".json");
-        std::string stream = Scratch(variant + ".kdw");
-        WriteFile(json, Fixture(variant));
-        Codec("encode '" + json + "' '" + stream + "'");
-        return stream;
-    }
-};
+class KDWJudge : public ModelTest {};
 
 // The first offset where two byte strings differ, for a readable failure.
 std::string FirstDifference(const std::string& a, const std::string& b)

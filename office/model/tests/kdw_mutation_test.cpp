@@ -73,15 +73,6 @@ private:
 
 class KDWMutations : public ModelTest {
 protected:
-    std::string Encoded(const std::string& variant)
-    {
-        std::string json = Scratch(variant + ".json");
-        std::string stream = Scratch(variant + ".kdw");
-        WriteFile(json, Fixture(variant));
-        Codec("encode '" + json + "' '" + stream + "'");
-        return stream;
-    }
-
     std::vector<size_t> Boundaries(const std::string& path)
     {
         std::istringstream in(Codec("boundaries '" + path + "'"));

@@ -312,11 +312,7 @@ TEST_F(KDWPageStream, WriteFailsWhenAnyWriteOfTheFileFails)
 // freed, and nothing behind.
 TEST_F(KDWPageStream, ReadingSurvivesEveryRefusedAllocation)
 {
-    std::string encoded = Scratch("full.json");
-    WriteFile(encoded, model_testing::Fixture("full"));
-    std::string path = Scratch("full.kdw");
-    Codec("encode '" + encoded + "' '" + path + "'");
-    std::string bytes = ReadFile(path);
+    std::string bytes = ReadFile(Encoded("full"));
     long before = rt::HeapPoolBlocksInUse();
     int refusals = 0;
     for (long n = 1;; ++n) {

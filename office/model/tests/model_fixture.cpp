@@ -41,6 +41,15 @@ void ModelTest::TearDown()
 
 std::string ModelTest::Scratch(const std::string& name) const { return folder_ + "/" + name; }
 
+std::string ModelTest::Encoded(const std::string& variant) const
+{
+    std::string json = Scratch(variant + ".json");
+    std::string stream = Scratch(variant + ".kdw");
+    WriteFile(json, Fixture(variant));
+    Codec("encode '" + json + "' '" + stream + "'");
+    return stream;
+}
+
 std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -18,6 +18,8 @@ protected:
     void TearDown() override;
     // A path in this test's own scratch folder.
     std::string Scratch(const std::string& name) const;
+    // The stream file the Python encoder makes of a fixture variant ("full", "versions").
+    std::string Encoded(const std::string& variant) const;
 
 private:
     std::string folder_;
