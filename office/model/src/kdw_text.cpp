@@ -49,6 +49,16 @@ int TotalLength(const BArray<Run*>& runs)
     return total;
 }
 
+template <class Run>
+void AddRunEstimates(const BArray<Run*>& runs, int& total)
+{
+    for (uint32_t i = 0; i < runs.count(); ++i) {
+        if (runs[i] != nullptr) {
+            runs[i]->GetSaveSize(total);
+        }
+    }
+}
+
 }  // namespace
 
 int IsArabicCodepage(int langId)
@@ -486,11 +496,7 @@ int KDWTextLine::Write(KDWStream* stream)
 void KDWTextLine::GetSaveSize(int& total)
 {
     total += 18;
-    for (uint32_t i = 0; i < runs.count(); ++i) {
-        if (runs[i] != nullptr) {
-            runs[i]->GetSaveSize(total);
-        }
-    }
+    AddRunEstimates(runs, total);
     total += 3 + 2 + 8 * static_cast<int>(bidiRuns.count()) + 23;
     // Each record beyond the first of a split line carries its own fixed part.
     total += 44 * static_cast<int>(runs.count() / kMaxRunsPerLine);
@@ -627,10 +633,6 @@ int KDWBitmapFontTextLine::Write(KDWStream* stream)
 void KDWBitmapFontTextLine::GetSaveSize(int& total)
 {
     total += 17;
-    for (uint32_t i = 0; i < runs.count(); ++i) {
-        if (runs[i] != nullptr) {
-            runs[i]->GetSaveSize(total);
-        }
-    }
+    AddRunEstimates(runs, total);
     total += 8;
 }
