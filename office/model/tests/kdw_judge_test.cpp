@@ -152,6 +152,20 @@ TEST_F(KDWJudge, OlderAndNewerRecordsAndUnknownKindsReadAsTheLayoutSays)
     EXPECT_EQ(doc.ReadPage(5), nullptr);
     KDWDelete(page);
     doc.Reset();
+
+    // The master pages taken from the file one block at a time, and a page found by
+    // walking an open stream.
+    KDWDoc masters{BString()};
+    masters.streamFile = BString(path.c_str());
+    ASSERT_EQ(masters.ReadMasterPages()->count(), 3u);
+    EXPECT_EQ(masters.GetMasterPage(2)->slideNote, "bb");
+    std::string bytes = ReadFile(path);
+    model_testing::BytesStream in(bytes);
+    EXPECT_GT(masters.ReadPage(&in.stream, static_cast<uint32_t>(bytes.size()), 1), 0);
+    ASSERT_NE(masters.GetPage(), nullptr);
+    EXPECT_EQ(static_cast<KDWTextLine*>(masters.GetPage()->dataObjects[0])->toString(), "one");
+    EXPECT_EQ(masters.ReadPage(&in.stream, static_cast<uint32_t>(bytes.size()), 9), 0);
+    masters.Reset();
 }
 
 // A document with one of each thing the composer adds, written to a file through the
