@@ -217,11 +217,21 @@ int KDWStream::Write(const BString& s, uint32_t n)
     return static_cast<int>(2 * n);
 }
 
+namespace {
+// A count read from the stream, bounded by the bytes the stream still holds.
+uint32_t Bounded(KDWStream& stream, uint32_t n, uint32_t each)
+{
+    uint32_t size = stream.size();
+    uint32_t at = stream.Tell();
+    return std::min(n, at < size ? (size - at) / each : 0);
+}
+}  // namespace
+
 KDWStream& KDWStream::Read16BitString(BString& s)
 {
     uint32_t n = 0;
     *this >> n;
-    Read(s, n);
+    Read(s, Bounded(*this, n, 2));
     return *this;
 }
 
@@ -229,6 +239,7 @@ KDWStream& KDWStream::Read8BitString(BString& s)
 {
     uint32_t n = 0;
     *this >> n;
+    n = Bounded(*this, n, 1);
     if (n == 0) {
         return *this;
     }

@@ -136,6 +136,13 @@ TEST_F(KDWStreams, TextHelpers)
     EXPECT_EQ(wide, "hi");
     EXPECT_EQ(narrow, "xyz");
     EXPECT_EQ(untouched, "same");
+
+    // A count beyond the stream's bytes takes what is there, not what the count asks.
+    char forged[6] = {'\xff', '\xff', '\xff', '\x7f', 'o', 0};
+    KDWMemStream huge(forged, 6);
+    BString got;
+    huge.Read16BitString(got);
+    EXPECT_EQ(got, "o");
 }
 
 TEST_F(KDWStreams, Headers)
