@@ -309,8 +309,8 @@ void KDWStream::WriteCommonHeader(uint8_t kind, uint32_t length)
 KDWMemStream::KDWMemStream(char* buffer, uint32_t size) : buffer_(buffer), size_(size), owned_(buffer == nullptr)
 {
     if (buffer_ == nullptr) {
-        buffer_ =
-            static_cast<char*>(size > 0 ? TqMalloc(static_cast<int>(std::min<uint32_t>(size, INT32_MAX))) : nullptr);
+        size_ = std::min<uint32_t>(size, INT32_MAX);
+        buffer_ = static_cast<char*>(size_ > 0 ? TqMalloc(static_cast<int>(size_)) : nullptr);
         if (buffer_ == nullptr) {
             size_ = 0;
         }
