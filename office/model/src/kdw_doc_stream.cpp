@@ -277,6 +277,7 @@ int KDWDoc::Read(KDWStream* stream, uint32_t total)
                     length = stored;
                 }
                 KDWMemStream content(bytes, length);
+                content.SetOwnCache(stream->ResolvesRenderers());
                 ReadDocPropertyStream(&content, length);
                 TqFree(bytes);
                 break;

@@ -139,6 +139,9 @@ void ReadPackedSubBlock(KDWStream* stream, const _StreamHeader& h, uint32_t stor
     uint32_t length = 0;
     char* content = kdw::BlockContent(stored, storedSize, h.size, h.size, length);
     KDWMemStream memory(content, length);
+    // The content read from the engine's own cache is that cache too: its pictures keep
+    // their renderers.
+    memory.SetOwnCache(stream->ResolvesRenderers());
     reader(&memory, length);
     TqFree(content);
 }

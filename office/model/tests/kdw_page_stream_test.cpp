@@ -195,6 +195,56 @@ TEST_F(KDWPageStream, APageCountsItsSlideNoteAs4Plus2n)
     }
 }
 
+// A self-drawing picture of the producer, counting its references.
+class CountedRenderer : public KDWImageRenderer {
+public:
+    void AddRef() override { ++references; }
+    void Release() override { --references; }
+    int references = 1;
+};
+
+// A page the engine caches and reads back keeps its self-drawing pictures in every image
+// list, whether the list's sub-block is stored or compressed and whatever block holds it;
+// a stream that is not the engine's own cache resolves none of them.
+TEST_F(KDWPageStream, ACachedPageKeepsItsSelfDrawingPicturesInEveryList)
+{
+    CountedRenderer renderer;
+    for (uint32_t bytes : {4u, 5000u}) {
+        SCOPED_TRACE(bytes);
+        KDWComposer composer;
+        composer.doc.property.currentPage = 1;
+        KDWPage* page = composer.AddPage();
+        std::string picture(bytes, 'p');
+        for (KDWImage* image : {composer.AddImage(page), composer.AddTextImage(page), composer.AddFile(page),
+                                composer.AddThumbnail(page), composer.AddCacheImage()}) {
+            image->SetData(picture.data(), static_cast<int32_t>(bytes));
+            image->SetRenderer(&renderer);
+        }
+        std::string s = StreamOf(composer.doc);
+        for (bool own : {true, false}) {
+            SCOPED_TRACE(own ? "own cache" : "stored stream");
+            BytesStream in(s);
+            in.stream.SetOwnCache(own);
+            KDWDoc doc{BString()};
+            doc.Read(&in.stream, static_cast<uint32_t>(s.size()));
+            KDWPage* back = doc.GetPage();
+            ASSERT_NE(back, nullptr);
+            ASSERT_NE(back->thumbnail, nullptr);
+            ASSERT_EQ(doc.GetCacheImageSize(), 1);
+            KDWImageRenderer* expected = own ? &renderer : nullptr;
+            EXPECT_EQ(back->GetImage(0)->renderer, expected) << "page images";
+            EXPECT_EQ(back->GetTextImage(0)->renderer, expected) << "text images";
+            EXPECT_EQ(back->GetFile(0)->renderer, expected) << "files";
+            EXPECT_EQ(back->thumbnail->renderer, expected) << "thumbnail";
+            EXPECT_EQ(doc.GetCacheImage(0)->renderer, expected) << "cache images";
+            EXPECT_EQ(back->GetImage(0)->length, static_cast<int32_t>(bytes));
+            doc.Reset();
+        }
+    }
+    KDWRendererTable::Reset();
+    EXPECT_EQ(renderer.references, 1);
+}
+
 class KDWLookups : public ModelTest {
 protected:
     // A stream file with pages 1 to 4 (page i holding i text lines) and two linked files.
