@@ -488,10 +488,10 @@ int KDWFileStream::Write(const uint16_t* buffer, uint32_t count)
 
 uint32_t KDWFileStream::Seek(uint32_t position)
 {
-    if (handle_ == nullptr) {
-        return 0;
+    if (handle_ == nullptr || position > INT32_MAX || TqFileSeek(handle_, static_cast<int>(position), 0) != 0) {
+        NoteMissedSeek();
+        return Tell();
     }
-    TqFileSeek(handle_, static_cast<int>(std::min<uint32_t>(position, INT32_MAX)), 0);
     return Tell();
 }
 

@@ -428,17 +428,53 @@ int KDWTextLine::Read(KDWStream* stream, uint32_t length)
 
 namespace {
 
-// The written runs of a line: the non-null ones, in order.
+// The runs of a line are written in records of at most 127 non-null runs. A record takes the
+// runs of [begin, end) of the run array: its n runs, its characters, and the null slots among
+// and after them, so that the last record ends the array. No list is built for it: a writer
+// that ran out of memory would otherwise drop runs and still report the line written.
 template <class Run>
-BArray<Run*> StoredRuns(const BArray<Run*>& runs)
+uint32_t PieceEnd(const BArray<Run*>& runs, uint32_t begin, uint32_t& n, int& chars)
 {
-    BArray<Run*> stored;
-    for (uint32_t i = 0; i < runs.count(); ++i) {
+    n = 0;
+    chars = 0;
+    uint32_t end = begin;
+    while (end < runs.count() && (n < kMaxRunsPerLine || runs[end] == nullptr)) {
+        if (runs[end] != nullptr) {
+            ++n;
+            chars += static_cast<int>(runs[end]->chars.count());
+        }
+        ++end;
+    }
+    return end;
+}
+
+template <class Run>
+void WriteRuns(KDWStream* stream, const BArray<Run*>& runs, uint32_t begin, uint32_t end)
+{
+    for (uint32_t i = begin; i < end; ++i) {
         if (runs[i] != nullptr) {
-            stored.Add(runs[i]);
+            runs[i]->Write(stream);
         }
     }
-    return stored;
+}
+
+// The part of a right-to-left run that falls in a record's characters [first, first + n),
+// counted from the record's first character; false when none does.
+bool BidiPart(const BIDIInfo* info, int first, int n, bool whole, BIDIInfo& part)
+{
+    if (info == nullptr) {
+        return false;
+    }
+    part = *info;
+    if (whole) {
+        return true;
+    }
+    if (info->end < first || info->start >= first + n) {
+        return false;
+    }
+    part.start = static_cast<int16_t>(std::max<int>(info->start, first) - first);
+    part.end = static_cast<int16_t>(std::min<int>(info->end, first + n - 1) - first);
+    return true;
 }
 
 }  // namespace
@@ -449,47 +485,35 @@ BArray<Run*> StoredRuns(const BArray<Run*>& runs)
 // that holds their characters, counted from that record's first character.
 int KDWTextLine::Write(KDWStream* stream)
 {
-    BArray<KDWText*> stored = StoredRuns(runs);
     int written = 0;
     int firstChar = 0;
-    uint32_t from = 0;
+    uint32_t begin = 0;
     do {
-        uint32_t n = std::min<uint32_t>(stored.count() - from, kMaxRunsPerLine);
+        uint32_t n = 0;
         int pieceChars = 0;
-        for (uint32_t i = 0; i < n; ++i) {
-            pieceChars += static_cast<int>(stored[from + i]->chars.count());
-        }
-        bool whole = from == 0 && n == stored.count();
-        BArray<BIDIInfo> bidi;
+        uint32_t end = PieceEnd(runs, begin, n, pieceChars);
+        bool whole = begin == 0 && end == runs.count();
+        int16_t bidiCount = 0;
+        BIDIInfo part;
         for (uint32_t i = 0; i < bidiRuns.count(); ++i) {
-            const BIDIInfo* info = bidiRuns[i];
-            if (info == nullptr) {
-                continue;
-            }
-            if (whole) {
-                bidi.Add(*info);
-            } else if (info->end >= firstChar && info->start < firstChar + pieceChars) {
-                BIDIInfo part = *info;
-                part.start = static_cast<int16_t>(std::max<int>(info->start, firstChar) - firstChar);
-                part.end = static_cast<int16_t>(std::min<int>(info->end, firstChar + pieceChars - 1) - firstChar);
-                bidi.Add(part);
-            }
+            bidiCount =
+                static_cast<int16_t>(bidiCount + (BidiPart(bidiRuns[i], firstChar, pieceChars, whole, part) ? 1 : 0));
         }
         written += KDWWriteFramed(stream, kKDWTextLine, [&] {
             *stream << x << y << width << height << align << static_cast<int8_t>(n);
-            for (uint32_t i = 0; i < n; ++i) {
-                stored[from + i]->Write(stream);
-            }
-            *stream << decoration << static_cast<int16_t>(bidi.count());
-            for (uint32_t i = 0; i < bidi.count(); ++i) {
-                *stream << bidi[i].langId << bidi[i].level << bidi[i].start << bidi[i].end;
+            WriteRuns(stream, runs, begin, end);
+            *stream << decoration << bidiCount;
+            for (uint32_t i = 0; i < bidiRuns.count(); ++i) {
+                if (BidiPart(bidiRuns[i], firstChar, pieceChars, whole, part)) {
+                    *stream << part.langId << part.level << part.start << part.end;
+                }
             }
             *stream << rightToLeft << horzScale << rotation << vertical << centerX << centerY;
             *stream << bulletFlag << lineGap << descent;
         });
-        from += n;
+        begin = end;
         firstChar += pieceChars;
-    } while (from < stored.count());
+    } while (begin < runs.count());
     return written;
 }
 
@@ -613,20 +637,19 @@ int KDWBitmapFontTextLine::Read(KDWStream* stream, uint32_t length)
 // Like a text line, a line of more than 127 glyph runs is written as several records.
 int KDWBitmapFontTextLine::Write(KDWStream* stream)
 {
-    BArray<KDWBitmapFontText*> stored = StoredRuns(runs);
     int written = 0;
-    uint32_t from = 0;
+    uint32_t begin = 0;
     do {
-        uint32_t n = std::min<uint32_t>(stored.count() - from, kMaxRunsPerLine);
+        uint32_t n = 0;
+        int chars = 0;
+        uint32_t end = PieceEnd(runs, begin, n, chars);
         written += KDWWriteFramed(stream, kKDWBitmapFontTextLine, [&] {
             *stream << x << y << width << height << static_cast<int8_t>(n);
-            for (uint32_t i = 0; i < n; ++i) {
-                stored[from + i]->Write(stream);
-            }
+            WriteRuns(stream, runs, begin, end);
             *stream << linkId << extra2;
         });
-        from += n;
-    } while (from < stored.count());
+        begin = end;
+    } while (begin < runs.count());
     return written;
 }
 

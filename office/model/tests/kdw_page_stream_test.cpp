@@ -358,6 +358,102 @@ TEST_F(KDWPageStream, WriteFailsWhenAnyWriteOfTheFileFails)
     EXPECT_GT(failures, 10);
 }
 
+// A small document with a page of every list, written through the composer.
+struct SmallDocument {
+    SmallDocument()
+    {
+        composer.doc.property.currentPage = 1;
+        composer.doc.property.charsetName = "UNICODE";
+        int16_t font = -1;
+        const uint16_t face[] = {'S', 'a', 'n', 's', 0};
+        composer.AddFont(font, 200, 0, 0, 0, 0, 0, face, 0, -1, -1, 0, 0, 100, 0);
+        KDWPage* page = composer.AddPage();
+        page->slideNote = "note";
+        KDWText* run = composer.AddText(composer.AddData(page, kKDWTextLine));
+        for (char c : std::string("words")) {
+            run->chars.Add(static_cast<uint16_t>(c));
+        }
+        static_cast<KDWTextLine*>(page->dataObjects[0])->AddBidiInfo(1, 1, 3);
+        composer.AddBitmapFontText(composer.AddData(page, kKDWBitmapFontTextLine), 0x10)->chars.Add('g');
+        std::string picture(3000, 'x');
+        composer.AddImage(page)->SetData(picture.data(), 3000);
+        composer.AddFile(page)->SetData("f", 1);
+        composer.AddThumbnail(page)->SetData("BM", 2);
+        composer.AddLinkedFile()->SetData("linked", 6);
+    }
+    KDWComposer composer;
+};
+
+// What a stream file holds, as the model reads it back and writes it again: equal for two
+// files that differ only in how their blocks were stored.
+std::string ReadBack(const std::string& path)
+{
+    KDWDoc doc{BString()};
+    doc.streamFile = BString(path.c_str());
+    KDWDecomposer decomposer(doc.streamFile, 0);
+    decomposer.ReadDoc(&doc);
+    for (uint32_t n = 1; n <= doc.linkedFiles.count(); ++n) {
+        doc.ReadLinkedFile(n);
+    }
+    std::string s = StreamOf(doc);
+    doc.Reset();
+    return s;
+}
+
+// A seek of the file layer that fails while the stream is written (the back-patching of a
+// header, say) is reported like a failed write: the file is never taken for good when its
+// headers may stand in the wrong place.
+TEST_F(KDWPageStream, WriteFailsWhenAnySeekOfTheFileFails)
+{
+    SmallDocument small;
+    std::string path = Scratch("seek.kdw");
+    ASSERT_EQ(small.composer.Write(BString(path.c_str()), 0), 1);
+    std::string good = ReadBack(path);
+    int failures = 0;
+    for (long n = 1;; ++n) {
+        porting::FailFileCall(porting::FileCall::Seek, n);
+        int result = small.composer.Write(BString(path.c_str()), 0);
+        bool failed = !porting::FileCallFailurePending(porting::FileCall::Seek);
+        porting::FailFileCall(porting::FileCall::Seek, 0);
+        if (!failed) {
+            EXPECT_EQ(result, 1);
+            break;
+        }
+        ++failures;
+        if (result == 1) {
+            EXPECT_TRUE(ReadBack(path) == good) << "seek " << n << " failed unnoticed";
+        }
+    }
+    EXPECT_GT(failures, 10);
+}
+
+// Memory that runs out while a stream is assembled changes how blocks are stored, never
+// what the file holds: every refused heap-pool request gives a file that reads back as the
+// document, or a refusal.
+TEST_F(KDWPageStream, WritingSurvivesEveryRefusedAllocation)
+{
+    SmallDocument small;
+    std::string path = Scratch("memory.kdw");
+    ASSERT_EQ(small.composer.Write(BString(path.c_str()), 0), 1);
+    std::string good = ReadBack(path);
+    int refusals = 0;
+    for (long n = 1;; ++n) {
+        rt::RefuseHeapPoolRequest(n);
+        int result = small.composer.Write(BString(path.c_str()), 0);
+        bool refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        if (!refused) {
+            EXPECT_EQ(result, 1);
+            break;
+        }
+        ++refusals;
+        if (result == 1) {
+            EXPECT_TRUE(ReadBack(path) == good) << "refusal " << n;
+        }
+    }
+    EXPECT_GT(refusals, 5);
+}
+
 // Every refused heap-pool request while a stream is read leaves a document that can be
 // freed, and nothing behind.
 TEST_F(KDWPageStream, ReadingSurvivesEveryRefusedAllocation)

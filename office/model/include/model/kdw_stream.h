@@ -106,7 +106,7 @@ public:
     // True when image records read from this stream may resolve renderer handles: only the
     // engine's own page cache, never a stored stream.
     virtual bool ResolvesRenderers() const { return false; }
-    // True once a write moved fewer bytes than asked.
+    // True once a write moved fewer bytes than asked or a seek missed its position.
     bool Failed() const { return failed_ != 0; }
 
     uint8_t littleEndian;
@@ -114,6 +114,8 @@ public:
 protected:
     // Records a short write; the count moved.
     int NoteWrite(int moved, uint32_t asked);
+    // Records a seek that did not reach its position: what is written next lands elsewhere.
+    void NoteMissedSeek() { failed_ = 1; }
 
 private:
     // n bytes in stream order into out, zeros for what the stream lacks.
