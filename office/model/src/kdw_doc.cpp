@@ -223,10 +223,12 @@ KDWPage* KDWDoc::ReadPage(uint32_t n)
     if (block == nullptr) {
         return nullptr;
     }
+    KDWPage* before = GetPage();
     KDWMemStream memory(block, size);
     ReadPageStream(&memory, size);
     KDWPage* page = GetPage();
-    if (page == nullptr) {
+    // No new page when memory ran out: the one read before is not page n.
+    if (page == nullptr || page == before) {
         TqFree(block);
         return nullptr;
     }

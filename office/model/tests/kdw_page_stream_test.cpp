@@ -315,6 +315,45 @@ TEST_F(KDWLookups, LinkedFilesAreFoundByNumberFromOne)
     EXPECT_EQ(std::string(first->data, first->length), "first");
 }
 
+// Memory that runs out while a page or a linked file is taken from the file gives nothing,
+// or what could be read of the right one: never the page read before in place of the one
+// asked for, and nothing left behind.
+TEST_F(KDWLookups, OnDemandReadersSurviveEveryRefusedAllocation)
+{
+    BString path(FourPages().c_str());
+    int refusals = 0;
+    for (long n = 1;; ++n) {
+        KDWDoc doc{BString()};
+        doc.streamFile = path;
+        KDWPage* first = doc.ReadPage(1);
+        ASSERT_NE(first, nullptr);
+        long before = rt::HeapPoolBlocksInUse();
+        rt::RefuseHeapPoolRequest(n);
+        KDWPage* third = doc.ReadPage(3);
+        KDWImage* linked = doc.ReadLinkedFile(2);
+        bool refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        EXPECT_NE(third, first) << "refusal " << n;
+        if (linked != nullptr && linked->data != nullptr) {
+            EXPECT_EQ(std::string(linked->data, linked->length), "second") << "refusal " << n;
+        }
+        // The pages read belong to the caller.
+        doc.PageReSize(0);
+        if (third != first) {
+            KDWDelete(third);
+        }
+        KDWDelete(first);
+        doc.Reset();
+        EXPECT_LE(rt::HeapPoolBlocksInUse(), before) << "refusal " << n;
+        if (!refused) {
+            EXPECT_NE(third, nullptr);
+            break;
+        }
+        ++refusals;
+    }
+    EXPECT_GT(refusals, 3);
+}
+
 TEST_F(KDWLookups, AStreamThatDoesNotOpenAnswersNothing)
 {
     KDWDecomposer d(BString(Scratch("missing.kdw").c_str()), 0);
