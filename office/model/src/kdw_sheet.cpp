@@ -296,16 +296,32 @@ void KDWMergeCellsManage::SortMergedCells()
 
 // The table covers the bounds of all ranges with one pointer per cell. Its size is counted
 // in 64 bits from the file's values and taken only under the limit; a range whose first
-// exceeds its last holds no cell and is left out.
+// exceeds its last holds no cell and is left out. Merged ranges never overlap, so together
+// they cover no more cells than the table has: ranges that do (a forged sheet repeating one
+// range) would make filling the table cost far more than the table, and stay in list mode.
 void KDWMergeCellsManage::BuildTable()
 {
     int64_t cols = static_cast<int64_t>(maxCol) - minCol + 1;
     int64_t rowsSpan = static_cast<int64_t>(maxRow) - minRow + 1;
-    if (cols <= 0 || rowsSpan <= 0 ||
-        static_cast<uint64_t>(cols) * static_cast<uint64_t>(rowsSpan) >= kMaxTableEntries) {
+    // Each side is checked first: two sides of 2^32 multiply to 0 in 64 bits.
+    auto fits = [](int64_t w, int64_t h, int64_t limit) {
+        return w > 0 && h > 0 && w < limit && h < limit && w * h < limit;
+    };
+    const auto limit = static_cast<int64_t>(kMaxTableEntries);
+    if (!fits(cols, rowsSpan, limit)) {
         return;
     }
     auto entries = static_cast<uint32_t>(cols * rowsSpan);
+    int64_t covered = 0;
+    for (uint32_t i = 0; i < ranges.count(); ++i) {
+        const KDWMergedCell* r = ranges[i];
+        int64_t w = static_cast<int64_t>(r->lastCol) - r->firstCol + 1;
+        int64_t h = static_cast<int64_t>(r->lastRow) - r->firstRow + 1;
+        covered += w > 0 && h > 0 ? w * h : 0;
+        if (covered > entries) {
+            return;
+        }
+    }
     table = static_cast<KDWMergedCell**>(TqCalloc(static_cast<int>(entries), static_cast<int>(sizeof(KDWMergedCell*))));
     if (table == nullptr) {
         return;

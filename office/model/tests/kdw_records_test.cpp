@@ -609,6 +609,17 @@ TEST_F(KDWRecords, MergedRangeTablesStayBounded)
     reversed.Add(Range(3, 3, 1, 1));
     reversed.SortMergedCells();
     EXPECT_EQ(reversed.GetMergedCells(2, 2), nullptr);
+
+    // One range of 100 x 100 cells repeated: within the table's bounds, but filling a table
+    // would write every cell once per copy.
+    KDWMergeCellsManage repeated;
+    for (int i = 0; i < 3; ++i) {
+        repeated.Add(Range(0, 0, 99, 99));
+    }
+    repeated.SortMergedCells();
+    EXPECT_EQ(repeated.table, nullptr);
+    EXPECT_EQ(repeated.GetMergedCells(50, 50), repeated.ranges[2]);
+    EXPECT_EQ(repeated.GetMergedCells(100, 0), nullptr);
 }
 
 // ---- document and page objects
