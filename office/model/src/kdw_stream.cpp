@@ -301,6 +301,9 @@ void KDWStream::ReadCommonHeader(uint8_t& kind, uint32_t& length)
 
 void KDWStream::WriteCommonHeader(uint8_t kind, uint32_t length)
 {
+    if (length > kKDWMaxRecordLength) {
+        failed_ = 1;
+    }
     *this << (static_cast<uint32_t>(kind) << 24 | (length & kKDWMaxRecordLength));
 }
 

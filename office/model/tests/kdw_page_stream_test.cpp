@@ -493,6 +493,41 @@ TEST_F(KDWPageStream, WritingSurvivesEveryRefusedAllocation)
     EXPECT_GT(refusals, 5);
 }
 
+// A record body fits a 24-bit length; one longer would misframe every record after it, so
+// the writer reports it instead of writing a stream that reads back wrong.
+TEST_F(KDWPageStream, ARecordLongerThanItsHeaderCanSayFailsTheWrite)
+{
+    struct Case {
+        uint32_t body;
+        bool fails;
+    };
+    for (Case c : {Case{0xFFFFFF, false}, Case{0x1000000, true}}) {
+        SCOPED_TRACE(c.body);
+        for (bool framed : {false, true}) {
+            KDWMemStream out(nullptr, 64);
+            std::string bytes(c.body - 8, 'b');  // both records spend 8 bytes before their data
+            if (framed) {
+                KDWPdfObject string;
+                string.objectKind = 3;
+                string.bytes = static_cast<char*>(TqMalloc(static_cast<int>(bytes.size())));
+                std::memcpy(string.bytes, bytes.data(), bytes.size());
+                string.byteLength = static_cast<uint32_t>(bytes.size());
+                string.Write(&out);
+            } else {
+                KDWPdfContent content;
+                content.data = static_cast<char*>(TqMalloc(static_cast<int>(bytes.size())));
+                std::memcpy(content.data, bytes.data(), bytes.size());
+                content.dataLength = static_cast<uint32_t>(bytes.size());
+                content.Write(&out);
+            }
+            EXPECT_EQ(out.Failed(), c.fails) << (framed ? "framed" : "direct");
+        }
+    }
+    OnePage one(std::string(0x1000000, 'c'));
+    std::string path = Scratch("long.kdw");
+    EXPECT_EQ(one.composer.Write(BString(path.c_str()), 0), 0);
+}
+
 // Every refused heap-pool request while a stream is read leaves a document that can be
 // freed, and nothing behind.
 TEST_F(KDWPageStream, ReadingSurvivesEveryRefusedAllocation)

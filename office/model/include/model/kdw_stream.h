@@ -100,13 +100,16 @@ public:
     int Read(BArray<_TqRect>& a, uint32_t n);
     int Write(const BArray<_TqRect>& a, uint32_t n);
     void ReadCommonHeader(uint8_t& kind, uint32_t& length);
+    // A length the 24 bits cannot hold marks the stream failed: the record would misframe
+    // every record after it.
     void WriteCommonHeader(uint8_t kind, uint32_t length);
     void LittleBufReSize(int16_t n);
 
     // True when image records read from this stream may resolve renderer handles: only the
     // engine's own page cache, never a stored stream.
     virtual bool ResolvesRenderers() const { return false; }
-    // True once a write moved fewer bytes than asked or a seek missed its position.
+    // True once a write moved fewer bytes than asked, a seek missed its position or a record
+    // outgrew its header.
     bool Failed() const { return failed_ != 0; }
 
     uint8_t littleEndian;
