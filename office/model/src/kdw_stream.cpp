@@ -329,6 +329,8 @@ void KDWMemStream::Clear()
     }
     buffer_ = nullptr;
     size_ = 0;
+    position_ = 0;
+    written_ = 0;
 }
 
 char* KDWMemStream::Detach()

@@ -107,6 +107,14 @@ TEST_F(KDWStreams, WritesGrowTheBufferToCoverThemWhereverThePositionStands)
     KDWMemStream lent(fixed, 4);
     EXPECT_EQ(lent.Write(ten, 10), 0);
     EXPECT_TRUE(lent.Failed());
+
+    // A cleared stream holds nothing: written to a file, it gives an empty one.
+    s.Clear();
+    EXPECT_EQ(s.Tell(), 0u);
+    EXPECT_EQ(s.HighWaterMark(), 0u);
+    std::string path = Scratch("cleared.bin");
+    EXPECT_EQ(s.Write(BString(path.c_str())), 0);
+    EXPECT_EQ(ReadFile(path), "");
 }
 
 TEST_F(KDWStreams, TextHelpers)
