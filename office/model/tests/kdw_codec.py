@@ -9,7 +9,8 @@ struct and zlib: the independent judge of the model's writer and readers.
 
 A record in a description may carry "cut": n (its body is cut to n bytes, an older writer)
 or "extra": hex (bytes appended to its body, a newer writer); a block, sub-block or record
-may also be {"raw": hex} (bytes written as they stand, for kinds no reader knows).
+may also be {"raw": hex} (bytes written as they stand, for kinds no reader knows); a raw
+block or sub-block may declare a "size" of its own, as a newer writer's compressed one would.
 """
 import json
 import struct
@@ -755,7 +756,7 @@ def decode_page(data):
         sub = {"type": t, "flag": flag, "index": index, "stored": stored, "size": size}
         if t in (3, 4, 16):
             content = decode_packed(content, size, sub)
-        elif stored != size:
+        elif stored != size and t in (8, 12):
             raise ValueError("sub-block %d stored %d size %d" % (t, stored, size))
         c = Reader(content)
         if t == 3:
@@ -817,7 +818,7 @@ def encode_page(page):
         t = sub["type"]
         if "raw" in sub:
             content = bytes.fromhex(sub["raw"])
-            w.put("BBIII", t, 1, 0, len(content), len(content))
+            w.put("BBIII", t, 1, 0, len(content), sub.get("size", len(content)))
             w.out += content
         elif t == 3:
             pack(w, t, 0, bytes_of(write_records, sub["records"], DATA_KINDS), "above")
@@ -843,7 +844,7 @@ def encode(doc):
         t = block["type"]
         if "raw" in block:
             content = bytes.fromhex(block["raw"])
-            w.put("BBIII", t, 1, block.get("index", 0), len(content), len(content))
+            w.put("BBIII", t, 1, block.get("index", 0), len(content), block.get("size", len(content)))
             w.out += content
         elif t == 1:
             pack(w, 1, 0, bytes_of(write_records, block["records"], DOC_KINDS),

@@ -198,10 +198,12 @@ def versions():
         tmpl,
     ])
     page2["page"]["property"] = cut(page2["page"]["property"], 8)
-    page2["page"]["subs"].insert(2, {"type": 9, "raw": "cafe"})
+    # Unknown blocks whose size differs from the bytes stored, as compressed ones of a newer
+    # writer: they are passed by what is stored.
+    page2["page"]["subs"].insert(2, {"type": 9, "raw": "cafe", "size": 77})
     return {"header": "KDW-Other-2", "blocks": [
         {"type": 1, "records": doc_records},
-        {"type": 7, "raw": "0011223344"},
+        {"type": 7, "raw": "0011223344", "size": 400},
         page(0, "a", [], master=1),
         page(0, "bb", [], master=2),
         page(0, "cccc", [rec(105, pageNum=1)], master=3),
