@@ -433,7 +433,7 @@ namespace {
 // and after them, so that the last record ends the array. No list is built for it: a writer
 // that ran out of memory would otherwise drop runs and still report the line written.
 template <class Run>
-uint32_t PieceEnd(const BArray<Run*>& runs, uint32_t begin, uint32_t& n, int& chars)
+uint32_t RecordEnd(const BArray<Run*>& runs, uint32_t begin, uint32_t& n, int& chars)
 {
     n = 0;
     chars = 0;
@@ -490,21 +490,21 @@ int KDWTextLine::Write(KDWStream* stream)
     uint32_t begin = 0;
     do {
         uint32_t n = 0;
-        int pieceChars = 0;
-        uint32_t end = PieceEnd(runs, begin, n, pieceChars);
+        int recordChars = 0;
+        uint32_t end = RecordEnd(runs, begin, n, recordChars);
         bool whole = begin == 0 && end == runs.count();
         int16_t bidiCount = 0;
         BIDIInfo part;
         for (uint32_t i = 0; i < bidiRuns.count(); ++i) {
             bidiCount =
-                static_cast<int16_t>(bidiCount + (BidiPart(bidiRuns[i], firstChar, pieceChars, whole, part) ? 1 : 0));
+                static_cast<int16_t>(bidiCount + (BidiPart(bidiRuns[i], firstChar, recordChars, whole, part) ? 1 : 0));
         }
         written += KDWWriteFramed(stream, kKDWTextLine, [&] {
             *stream << x << y << width << height << align << static_cast<int8_t>(n);
             WriteRuns(stream, runs, begin, end);
             *stream << decoration << bidiCount;
             for (uint32_t i = 0; i < bidiRuns.count(); ++i) {
-                if (BidiPart(bidiRuns[i], firstChar, pieceChars, whole, part)) {
+                if (BidiPart(bidiRuns[i], firstChar, recordChars, whole, part)) {
                     *stream << part.langId << part.level << part.start << part.end;
                 }
             }
@@ -512,7 +512,7 @@ int KDWTextLine::Write(KDWStream* stream)
             *stream << bulletFlag << lineGap << descent;
         });
         begin = end;
-        firstChar += pieceChars;
+        firstChar += recordChars;
     } while (begin < runs.count());
     return written;
 }
@@ -642,7 +642,7 @@ int KDWBitmapFontTextLine::Write(KDWStream* stream)
     do {
         uint32_t n = 0;
         int chars = 0;
-        uint32_t end = PieceEnd(runs, begin, n, chars);
+        uint32_t end = RecordEnd(runs, begin, n, chars);
         written += KDWWriteFramed(stream, kKDWBitmapFontTextLine, [&] {
             *stream << x << y << width << height << static_cast<int8_t>(n);
             WriteRuns(stream, runs, begin, end);

@@ -212,10 +212,10 @@ TEST_F(KDWRecords, ALineOfMoreThan127RunsIsSplit)
     std::u16string text;
     int runs[3] = {};
     for (int i = 0; i < 3; ++i) {
-        auto* piece = static_cast<KDWTextLine*>(back.dataObjects[i]);
-        EXPECT_EQ(piece->x, 9);
-        runs[i] = piece->GetTextSize();
-        BString t = piece->toString();
+        auto* split = static_cast<KDWTextLine*>(back.dataObjects[i]);
+        EXPECT_EQ(split->x, 9);
+        runs[i] = split->GetTextSize();
+        BString t = split->toString();
         for (uint32_t j = 0; j < t.length(); ++j) {
             text += static_cast<char16_t>(t.at(j).unicode);
         }
