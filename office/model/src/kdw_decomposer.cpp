@@ -23,15 +23,16 @@ KDWDecomposer::~KDWDecomposer()
     }
 }
 
-const KDWBlockIndex* KDWDecomposer::Index()
+const KDWBlockIndex* KDWDecomposer::Index(bool rescan)
 {
     if (stream == nullptr) {
         return nullptr;
     }
     uint32_t total = stream->size();
-    if (index_->built != 0 && index_->fileSize == total) {
+    if (!rescan && index_->built != 0 && index_->fileSize == total) {
         return index_;
     }
+    scanned_ = true;
     index_->entries.resize(0);
     index_->fileSize = total;
     index_->built = 1;
@@ -55,9 +56,21 @@ const KDWBlockIndex* KDWDecomposer::Index()
     return index_;
 }
 
-const KDWBlockIndex::Entry* KDWDecomposer::Find(uint8_t type, bool anyIndex, uint32_t index)
+bool KDWDecomposer::Holds(const KDWBlockIndex::Entry& entry)
 {
-    const KDWBlockIndex* blocks = Index();
+    if (entry.offset < kKDWStreamHeaderSize) {
+        return false;
+    }
+    stream->Seek(entry.offset - kKDWStreamHeaderSize);
+    _StreamHeader h;
+    *stream >> h;
+    return h.type == entry.type && h.index == entry.index && h.size == entry.size &&
+           std::min(h.storedSize, Remaining(entry.offset, index_->fileSize)) == entry.stored;
+}
+
+const KDWBlockIndex::Entry* KDWDecomposer::FindIn(uint8_t type, bool anyIndex, uint32_t index, bool rescan)
+{
+    const KDWBlockIndex* blocks = Index(rescan);
     for (uint32_t i = 0; blocks != nullptr && i < blocks->entries.count(); ++i) {
         const KDWBlockIndex::Entry& e = blocks->entries[i];
         if (e.type == type && (anyIndex || e.index == index)) {
@@ -65,6 +78,18 @@ const KDWBlockIndex::Entry* KDWDecomposer::Find(uint8_t type, bool anyIndex, uin
         }
     }
     return nullptr;
+}
+
+const KDWBlockIndex::Entry* KDWDecomposer::Find(uint8_t type, bool anyIndex, uint32_t index)
+{
+    const KDWBlockIndex::Entry* e = FindIn(type, anyIndex, index, false);
+    // An index kept from an earlier lookup may describe the file as it was before it was
+    // written again to the same size: an entry is trusted only while its header still
+    // stands in front of it, and a miss is looked up again in a fresh scan.
+    if (!scanned_ && (e == nullptr || !Holds(*e))) {
+        e = FindIn(type, anyIndex, index, true);
+    }
+    return e;
 }
 
 char* KDWDecomposer::ReadContent(const KDWBlockIndex::Entry& entry)
@@ -113,6 +138,11 @@ char* KDWDecomposer::MakeDocPropertyBlock(uint32_t& size)
 int KDWDecomposer::MakeMastersBlock(uint32_t* sizes, char** blocks)
 {
     const KDWBlockIndex* all = Index();
+    for (uint32_t i = 0; !scanned_ && all != nullptr && i < all->entries.count(); ++i) {
+        if (!Holds(all->entries[i])) {
+            all = Index(true);
+        }
+    }
     int n = 0;
     for (uint32_t i = 0; all != nullptr && i < all->entries.count() && n < kMaxMasters; ++i) {
         KDWBlockIndex::Entry e = all->entries[i];

@@ -354,6 +354,33 @@ TEST_F(KDWLookups, OnDemandReadersSurviveEveryRefusedAllocation)
     EXPECT_GT(refusals, 3);
 }
 
+// The document remembers where the blocks of its file start; a file written again to the
+// same size with its blocks elsewhere is still read right.
+TEST_F(KDWLookups, AFileRewrittenToTheSameSizeIsReadAfresh)
+{
+    std::string path = Scratch("rewritten.kdw");
+    auto write = [&](const char* first, const char* second) {
+        KDWComposer composer;
+        composer.AddPage()->slideNote = first;
+        composer.AddPage()->slideNote = second;
+        ASSERT_EQ(composer.Write(BString(path.c_str()), 0), 1);
+    };
+    write("long first note", "");
+    KDWDoc doc{BString()};
+    doc.streamFile = BString(path.c_str());
+    KDWPage* before = doc.ReadPage(2);
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(before->slideNote, "");
+    size_t size = ReadFile(path).size();
+    write("", "long first note");
+    ASSERT_EQ(ReadFile(path).size(), size);
+    KDWPage* after = doc.ReadPage(2);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->slideNote, "long first note");
+    KDWDelete(before);
+    doc.Reset();
+}
+
 TEST_F(KDWLookups, AStreamThatDoesNotOpenAnswersNothing)
 {
     KDWDecomposer d(BString(Scratch("missing.kdw").c_str()), 0);

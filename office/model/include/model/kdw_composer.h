@@ -56,7 +56,8 @@ public:
 
 // Where each block of a stored stream starts, found by one scan and kept by whoever reads
 // the same file again (the document), so that a lookup costs the same in a long stream as
-// in a short one. It is rebuilt when the file's size changes.
+// in a short one. It is rebuilt when the file's size changes, and when the file, written
+// again to the same size, no longer has the header an entry expects or lacks a block.
 struct KDWBlockIndex {
     struct Entry {
         uint8_t type;
@@ -90,12 +91,18 @@ public:
     KDWFileStream* stream = nullptr;
 
 private:
-    // The index of the open file, scanned on first need; null without a stream.
-    const KDWBlockIndex* Index();
+    // The index of the open file, scanned on first need (or again when `rescan`); null
+    // without a stream.
+    const KDWBlockIndex* Index(bool rescan = false);
+    // Whether the header in front of an entry's content still says what the entry says.
+    bool Holds(const KDWBlockIndex::Entry& entry);
+    const KDWBlockIndex::Entry* FindIn(uint8_t type, bool anyIndex, uint32_t index, bool rescan);
     const KDWBlockIndex::Entry* Find(uint8_t type, bool anyIndex, uint32_t index);
     // The content of an entry in a new heap-pool buffer; null when memory fails.
     char* ReadContent(const KDWBlockIndex::Entry& entry);
 
     KDWBlockIndex ownIndex_;
     KDWBlockIndex* index_;
+    // Whether this decomposer scanned the file itself (its index is then current).
+    bool scanned_ = false;
 };
