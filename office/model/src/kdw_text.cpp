@@ -49,6 +49,25 @@ int TotalLength(const BArray<Run*>& runs)
     return total;
 }
 
+// Reads up to n runs of a line, while the body has room for the fixed part (`smallest`
+// bytes) of one more; the line's earlier runs are freed first.
+template <class Run>
+void ReadRuns(KDWBodyReader& body, BArray<Run*>& runs, uint32_t n, uint32_t smallest)
+{
+    KDWDeleteAll(runs);
+    for (uint32_t i = 0; i < n && body.Left() >= smallest; ++i) {
+        Run* run = KDWNew<Run>();
+        if (run == nullptr) {
+            break;
+        }
+        run->Read(body);
+        if (runs.Add(run) == nullptr) {
+            KDWDelete(run);
+            break;
+        }
+    }
+}
+
 template <class Run>
 void AddRunEstimates(const BArray<Run*>& runs, int& total)
 {
@@ -376,18 +395,7 @@ int KDWTextLine::Read(KDWStream* stream, uint32_t length)
     KDWBodyReader body(stream, length);
     int8_t runCount = 0;
     body >> x >> y >> width >> height >> align >> runCount;
-    KDWDeleteAll(runs);
-    for (uint32_t i = 0; i < CountOf(runCount) && body.Left() >= 11; ++i) {
-        KDWText* run = KDWNew<KDWText>();
-        if (run == nullptr) {
-            break;
-        }
-        run->Read(body);
-        if (runs.Add(run) == nullptr) {
-            KDWDelete(run);
-            break;
-        }
-    }
+    ReadRuns(body, runs, CountOf(runCount), 11);
     if (body.More()) {
         body >> decoration;
     }
@@ -618,18 +626,7 @@ int KDWBitmapFontTextLine::Read(KDWStream* stream, uint32_t length)
     KDWBodyReader body(stream, length);
     int8_t runCount = 0;
     body >> x >> y >> width >> height >> runCount;
-    KDWDeleteAll(runs);
-    for (uint32_t i = 0; i < CountOf(runCount) && body.Left() >= 6; ++i) {
-        KDWBitmapFontText* run = KDWNew<KDWBitmapFontText>();
-        if (run == nullptr) {
-            break;
-        }
-        run->Read(body);
-        if (runs.Add(run) == nullptr) {
-            KDWDelete(run);
-            break;
-        }
-    }
+    ReadRuns(body, runs, CountOf(runCount), 6);
     body >> linkId >> extra2;
     return static_cast<int>(body.Finish());
 }
