@@ -505,6 +505,73 @@ TEST_F(KDWRecords, FormatLookup)
     }
 }
 
+// Which neighbours a cell's text may flow into, by its horizontal alignment; wrapped text
+// flows nowhere.
+TEST_F(KDWRecords, CellTextFlowsByItsAlignment)
+{
+    struct Case {
+        int8_t hAlign;
+        bool right;
+        bool left;
+    };
+    for (Case c : {Case{0, true, false}, Case{1, true, false}, Case{2, true, true}, Case{3, false, true},
+                   Case{4, false, false}, Case{5, false, false}, Case{6, true, true}, Case{7, false, false}}) {
+        KDWSheetFormat format;
+        format.hAlign = c.hAlign;
+        EXPECT_EQ(format.doesTextFlowRight(), c.right) << int{c.hAlign};
+        EXPECT_EQ(format.doesTextFlowLeft(), c.left) << int{c.hAlign};
+        format.wrap = 1;
+        EXPECT_FALSE(format.doesTextFlowRight());
+        EXPECT_FALSE(format.doesTextFlowLeft());
+        KDWSheetFormat copy;
+        copy.TqCopy(&format);
+        EXPECT_EQ(copy.hAlign, c.hAlign);
+        EXPECT_EQ(copy.wrap, 1);
+    }
+}
+
+// Search hits of a cell: every hit, the current one, and a reset that forgets both.
+TEST_F(KDWRecords, CellSearchHits)
+{
+    KDWCell cell;
+    cell.AddSearchIndex(2, 4);
+    cell.AddSearchIndex(9, 9);
+    cell.SetSearchIndex(9, 9);
+    for (int32_t i = 0; i < 12; ++i) {
+        EXPECT_EQ(cell.InSearchRange(i), (i >= 2 && i <= 4) || i == 9) << i;
+        EXPECT_EQ(cell.InCurrentSearchRange(i), i == 9) << i;
+    }
+    cell.ResetFindMark();
+    EXPECT_FALSE(cell.InSearchRange(3));
+    EXPECT_FALSE(cell.InCurrentSearchRange(9));
+    EXPECT_EQ(cell.currentFirst, -1);
+}
+
+// The reflow layout's lines: set beyond the arrays, they grow; asked beyond them, 0.
+TEST_F(KDWRecords, ReflowPositionsOfALine)
+{
+    KDWTextLine line;
+    line.SetReflowPos(2, 100, 200, 300, 1, 7);
+    EXPECT_EQ(line.GetReflowPos(2, 1), 100);
+    EXPECT_EQ(line.GetReflowPos(2, 0), 200);
+    EXPECT_EQ(line.GetReflowLineHeight(2), 300);
+    EXPECT_EQ(line.GetReflowKDWTextIndex(2), 1);
+    EXPECT_EQ(line.GetReflowTextarrayIndex(2), 7);
+    EXPECT_EQ(line.GetReflowPos(0, 1), 0) << "a slot grown over stays 0";
+    for (int outside : {-1, 3}) {
+        EXPECT_EQ(line.GetReflowPos(outside, 1), 0);
+        EXPECT_EQ(line.GetReflowLineHeight(outside), 0);
+        EXPECT_EQ(line.GetReflowKDWTextIndex(outside), 0);
+        EXPECT_EQ(line.GetReflowTextarrayIndex(outside), 0);
+    }
+    line.reflowCount = 6;
+    line.SetReflowPos(4, 1, 2, 3, 4, 5);
+    EXPECT_EQ(line.GetReflowTextarrayIndex(4), 5);
+    EXPECT_EQ(line.GetReflowLineHeight(5), 0) << "grown to the reflow count";
+    line.SetReflowPos(-1, 9, 9, 9, 9, 9);
+    EXPECT_EQ(line.GetReflowPos(0, 1), 0);
+}
+
 TEST_F(KDWRecords, SheetsRoundTripWithEmptyParts)
 {
     KDWComposer composer;
