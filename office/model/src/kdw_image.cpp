@@ -1,5 +1,6 @@
 #include "model/kdw_image.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -229,7 +230,8 @@ int KDWImage::Skip(KDWStream* stream)
         return 4;
     }
     stream->SeekRel(static_cast<uint32_t>(n) + 4);
-    return n + 8;
+    // A forged length near 2^31 must not overflow the count.
+    return static_cast<int>(std::min<int64_t>(int64_t{n} + 8, INT32_MAX));
 }
 
 // ---- placements

@@ -415,6 +415,26 @@ public:
     int references = 1;
 };
 
+// Skip passes an image body over from its length field: the data and the type behind it;
+// a forged length gives a count that does not overflow.
+TEST_F(KDWRecords, SkippingAnImageBody)
+{
+    struct Case {
+        std::string body;
+        int counted;
+        uint32_t after;
+    };
+    for (const Case& c : {Case{std::string("\x05\0\0\0abcde\x01\0\0\0\0\0\0\0", 17), 13, 13},
+                          Case{std::string(8, '\0'), 4, 4}, Case{std::string("\xff\xff\xff\x7f", 4), INT32_MAX, 0}}) {
+        KDWMemStream s(const_cast<char*>(c.body.data()), static_cast<uint32_t>(c.body.size()));
+        KDWImage image;
+        EXPECT_EQ(image.Skip(&s), c.counted);
+        if (c.after != 0) {
+            EXPECT_EQ(s.Tell(), c.after);
+        }
+    }
+}
+
 // A self-drawing picture is written as a handle into the engine's table: a stored stream
 // never names an object, and only the engine's own cache resolves one.
 TEST_F(KDWRecords, RenderersTravelAsHandles)
