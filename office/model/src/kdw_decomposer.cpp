@@ -137,12 +137,9 @@ char* KDWDecomposer::MakeDocPropertyBlock(uint32_t& size)
 
 int KDWDecomposer::MakeMastersBlock(uint32_t* sizes, char** blocks)
 {
-    const KDWBlockIndex* all = Index();
-    for (uint32_t i = 0; !scanned_ && all != nullptr && i < all->entries.count(); ++i) {
-        if (!Holds(all->entries[i])) {
-            all = Index(true);
-        }
-    }
+    // The masters are taken once per document, and a kept index cannot tell a master it
+    // lacks: the file is scanned afresh.
+    const KDWBlockIndex* all = Index(true);
     int n = 0;
     for (uint32_t i = 0; all != nullptr && i < all->entries.count() && n < kMaxMasters; ++i) {
         KDWBlockIndex::Entry e = all->entries[i];
