@@ -359,9 +359,14 @@ TEST_F(KDWLookups, OnDemandReadersSurviveEveryRefusedAllocation)
 TEST_F(KDWLookups, AFileRewrittenToTheSameSizeIsReadAfresh)
 {
     std::string path = Scratch("rewritten.kdw");
-    auto write = [&](const char* first, const char* second) {
+    // One note moves from the master to page 2: the size stays, the blocks move.
+    auto write = [&](const char* masterNote, const char* second) {
         KDWComposer composer;
-        composer.AddPage()->slideNote = first;
+        KDWPage* master = KDWNew<KDWPage>();
+        master->property.masterNumber = 1;
+        master->slideNote = masterNote;
+        composer.doc.AddMasterPage(master);
+        composer.AddPage();
         composer.AddPage()->slideNote = second;
         ASSERT_EQ(composer.Write(BString(path.c_str()), 0), 1);
     };
@@ -377,6 +382,8 @@ TEST_F(KDWLookups, AFileRewrittenToTheSameSizeIsReadAfresh)
     KDWPage* after = doc.ReadPage(2);
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(after->slideNote, "long first note");
+    ASSERT_EQ(doc.ReadMasterPages()->count(), 1u);
+    EXPECT_EQ(doc.GetMasterPage(1)->slideNote, "");
     KDWDelete(before);
     doc.Reset();
 }
