@@ -231,4 +231,200 @@ TEST_F(KDWJudge, AComposedDocumentDecodesInPythonAndEncodesToTheSameBytes)
     EXPECT_NE(json.find("\"target\": \"http://a/\""), std::string::npos);
 }
 
+// Every field of the main records set through the model to a value of its own: the Python
+// decoder finds each under its own name, so no two fields trade places in the writer (a
+// reader and a writer that swapped two fields alike would still give the same bytes back).
+TEST_F(KDWJudge, EveryFieldWrittenFromTheModelDecodesUnderItsOwnName)
+{
+    KDWComposer composer;
+    KDWDoc& doc = composer.doc;
+    doc.property.type = 39;
+    doc.property.pageCount = 1801;
+    doc.property.resolution = 1802;
+    doc.property.currentPage = 1803;
+    KDWFont* font = composer.AddFont();
+    font->size = 1101;
+    font->bold = 11;
+    font->italic = 12;
+    font->underline = 13;
+    font->strikeOut = 14;
+    font->color = 1102;
+    font->outline = 15;
+    font->shadowColor = 1103;
+    font->emboss = 16;
+    font->engrave = 17;
+    font->widthRatio = 1104;
+    font->backColor = 1105;
+    font->position = 18;
+    int16_t index = 0;
+    composer.AddFormat(index, 1201, 21, 22, 1202, 1203, 1204);
+    auto* cell = KDWNew<KDWSheetFormat>();
+    *composer.AddSheetFormat() = cell;
+    cell->hAlign = 23;
+    cell->vAlign = 24;
+    cell->fillPattern = 1301;
+    cell->fontId = 1302;
+    cell->textOption = 25;
+    cell->wrap = 26;
+    cell->fillColor = 1303;
+    cell->fillBackColor = 1304;
+    cell->leftStyle = 27;
+    cell->topStyle = 28;
+    cell->rightStyle = 29;
+    cell->bottomStyle = 30;
+    cell->diagonalStyle = 31;
+    cell->diagonalKind = 32;
+    cell->leftColor = 1305;
+    cell->topColor = 1306;
+    cell->rightColor = 1307;
+    cell->bottomColor = 1308;
+    cell->diagonalColor = 1309;
+    cell->numberFormat = 1310;
+    cell->extraFlag = 33;
+
+    KDWPage* page = composer.AddPage();
+    page->property.width = 1701;
+    page->property.height = 1702;
+    page->property.masterFlags = 38;
+    page->property.backColor = 1703;
+    page->property.masterNumber = 1704;
+    auto* line = static_cast<KDWTextLine*>(composer.AddData(page, kKDWTextLine));
+    line->x = 1911;
+    line->y = 1912;
+    line->width = 1913;
+    line->height = 1914;
+    line->align = 40;
+    line->decoration = 41;
+    line->horzScale = 1901;
+    line->rotation = 1902;
+    line->vertical = 42;
+    line->centerX = 1903;
+    line->centerY = 1904;
+    line->bulletFlag = 43;
+    line->lineGap = 1905;
+    line->descent = 1906;
+    KDWText* run = composer.AddText(line);
+    run->fontId = 1601;
+    run->linkId = 1602;
+    run->runMode = 1603;
+    run->runFlag = 37;
+    run->chars.Add('r');
+    auto* placement = static_cast<KDWImageInfo*>(composer.AddData(page, kKDWImageInfo));
+    placement->x = 1501;
+    placement->y = 1502;
+    placement->width = 1503;
+    placement->height = 1504;
+    placement->imageId = 1505;
+    placement->linkId = 1506;
+    placement->flipH = 35;
+    placement->flipV = 36;
+    auto* graph = static_cast<KDWGraph*>(composer.AddData(page, kKDWGraph));
+    graph->x = 1401;
+    graph->y = 1402;
+    graph->width = 1403;
+    graph->height = 1404;
+    graph->formatId = 1405;
+    graph->kind = 34;
+    graph->linkId = 1406;
+    graph->fillAlpha = 200;
+
+    std::string path = Scratch("fields.kdw");
+    ASSERT_EQ(composer.Write(BString(path.c_str()), 0), 1);
+    std::string json = Codec("decode '" + path + "'");
+    struct Field {
+        const char* name;
+        long value;
+    };
+    const Field fields[] = {
+        {"type", 39},
+        {"pageCount", 1801},
+        {"resolution", 1802},
+        {"currentPage", 1803},
+        {"size", 1101},
+        {"bold", 11},
+        {"italic", 12},
+        {"underline", 13},
+        {"strikeOut", 14},
+        {"color", 1102},
+        {"outline", 15},
+        {"shadowColor", 1103},
+        {"emboss", 16},
+        {"engrave", 17},
+        {"widthRatio", 1104},
+        {"backColor", 1105},
+        {"position", 18},
+        {"penWidth", 1201},
+        {"lineStyle", 21},
+        {"penType", 22},
+        {"penColor", 1202},
+        {"fillColor", 1203},
+        {"extra", 1204},
+        {"hAlign", 23},
+        {"vAlign", 24},
+        {"fillPattern", 1301},
+        {"fontId", 1302},
+        {"textOption", 25},
+        {"wrap", 26},
+        {"fillColor", 1303},
+        {"fillBackColor", 1304},
+        {"leftStyle", 27},
+        {"topStyle", 28},
+        {"rightStyle", 29},
+        {"bottomStyle", 30},
+        {"diagonalStyle", 31},
+        {"diagonalKind", 32},
+        {"leftColor", 1305},
+        {"topColor", 1306},
+        {"rightColor", 1307},
+        {"bottomColor", 1308},
+        {"diagonalColor", 1309},
+        {"numberFormat", 1310},
+        {"extraFlag", 33},
+        {"width", 1701},
+        {"height", 1702},
+        {"masterFlags", 38},
+        {"backColor", 1703},
+        {"masterNumber", 1704},
+        {"x", 1911},
+        {"y", 1912},
+        {"width", 1913},
+        {"height", 1914},
+        {"align", 40},
+        {"decoration", 41},
+        {"horzScale", 1901},
+        {"rotation", 1902},
+        {"vertical", 42},
+        {"centerX", 1903},
+        {"centerY", 1904},
+        {"bulletFlag", 43},
+        {"lineGap", 1905},
+        {"descent", 1906},
+        {"fontId", 1601},
+        {"linkId", 1602},
+        {"runMode", 1603},
+        {"runFlag", 37},
+        {"x", 1501},
+        {"y", 1502},
+        {"width", 1503},
+        {"height", 1504},
+        {"imageId", 1505},
+        {"linkId", 1506},
+        {"flipH", 35},
+        {"flipV", 36},
+        {"x", 1401},
+        {"y", 1402},
+        {"width", 1403},
+        {"height", 1404},
+        {"formatId", 1405},
+        {"kind", 34},
+        {"linkId", 1406},
+        {"fillAlpha", 200},
+    };
+    for (const Field& f : fields) {
+        std::string pair = "\"" + std::string(f.name) + "\": " + std::to_string(f.value) + ",";
+        std::string last = "\"" + std::string(f.name) + "\": " + std::to_string(f.value) + "\n";
+        EXPECT_TRUE(json.find(pair) != std::string::npos || json.find(last) != std::string::npos) << pair;
+    }
+}
+
 }  // namespace
