@@ -1,0 +1,140 @@
+// The viewer document: its property record, the tables pages refer to by index, the pages
+// and master pages, and the on-demand readers that take single blocks from the page
+// stream file.
+#pragma once
+
+#include <cstdint>
+
+#include "model/kdw_link.h"
+#include "model/kdw_page.h"
+#include "model/kdw_text.h"
+
+class KDWDocProperty {
+public:
+    virtual ~KDWDocProperty() = default;
+    virtual void GetSaveSize(int& total) { total += 4 + 15 + 2 * static_cast<int>(charsetName.length()); }
+    int Read(KDWStream* stream, uint32_t length);
+    int Write(KDWStream* stream) const;
+
+    int8_t type = 0;
+    int32_t pageCount = 0;
+    int32_t resolution = 0;
+    int32_t currentPage = 0;
+    BString charsetName;
+};
+
+struct KDWBlockIndex;
+
+struct KDWSavedProperty {
+    int16_t pageCount;
+    int16_t currentPage;
+    int16_t fontCount;
+};
+
+class KDWDoc {
+public:
+    explicit KDWDoc(const BString& path);
+    KDWDoc(const KDWDoc&) = delete;
+    KDWDoc& operator=(const KDWDoc&) = delete;
+    virtual ~KDWDoc();
+
+    virtual void GetSaveSize(int& total);
+    virtual void GetSaveSizeDocPropertyStream(int& total);
+    virtual void GetSaveSizePageStream(int& total);
+    virtual void GetSaveSizeLinkedFileStream(int& total);
+
+    void Reset();
+
+    int GetFontSize() const { return static_cast<int16_t>(fonts.count()); }
+    int FontReSize(int16_t n);
+    int GetBitmapFontSize() const { return static_cast<int16_t>(bitmapFonts.count()); }
+    int BitmapFontReSize(int16_t n);
+    int GetFormatSize() const { return static_cast<int16_t>(formats.count()); }
+    int FormatReSize(int16_t n);
+    int GetSheetFormatSize() const { return static_cast<int16_t>(sheetFormats.count()); }
+    int SheetFormatReSize(int16_t n);
+    int GetHyperLinkSize() const { return static_cast<int16_t>(hyperlinks.count()); }
+    int HyperLinkReSize(int16_t n);
+    int GetBandCountInfoSize() const { return static_cast<int16_t>(bandCounts.count()); }
+    int BandCountInfoReSize(int16_t n);
+    int GetCacheImageSize() const { return static_cast<uint16_t>(cacheImages.count()); }
+    int CacheImageReSize(int n);
+    int GetLinkedFileCount() const { return static_cast<uint16_t>(linkedFiles.count()); }
+    int LinkedFileReSize(int n);
+    int GetPageSize() const { return static_cast<int16_t>(pages.count()); }
+    int PageReSize(int16_t n);
+    int GetMasterSize() const { return static_cast<int>(masterPages.count()); }
+    int MasterPageReSize(int16_t n);
+
+    KDWFont* GetKDWFont(uint32_t i) const { return i < fonts.count() ? fonts.at(i) : nullptr; }
+    KDWBitmapFont* GetKDWBitmapFont(uint32_t i) const { return i < bitmapFonts.count() ? bitmapFonts[i] : nullptr; }
+    KDWFormat* GetFormat(uint32_t i) const { return i < formats.count() ? formats[i] : nullptr; }
+    KDWSheetFormat* GetSheetFormat(uint32_t i) const { return i < sheetFormats.count() ? sheetFormats[i] : nullptr; }
+    KDWHyperLink* GetHyperLink(uint32_t i) const { return i < hyperlinks.count() ? hyperlinks[i] : nullptr; }
+    KDWImage* GetCacheImage(uint32_t i) const { return i < cacheImages.count() ? cacheImages[i] : nullptr; }
+    KDWPage* GetPage() const { return pages.count() > 0 ? pages[0] : nullptr; }
+    BArray<KDWPage*>* GetPages() { return &pages; }
+    BArray<KDWPage*>* GetMasterPages() { return &masterPages; }
+    KDWPage* GetMasterPage(int number) const;
+    int AddPage(KDWPage* page);
+    KDWPage* AddMasterPage(KDWPage* page);
+
+    // The page stream.
+    int Write(KDWStream* stream);
+    int WriteDocPropertyStream(KDWStream* stream);
+    int WritePageStream(KDWStream* stream);
+    int WriteLinkedFileStream(KDWStream* stream);
+    int Read(KDWStream* stream, uint32_t total);
+    int ReadDocPropertyStream(KDWStream* stream, uint32_t size);
+    int ReadPageStream(KDWStream* stream, uint32_t size);
+    int ReadMasterPage(KDWStream* stream, uint32_t size);
+    int ReadCacheImage(KDWStream* stream, uint32_t size);
+    int SetLinkedFileStream(KDWStream* stream, uint32_t size);
+    int InitLinkedFileStream(KDWStream* stream, uint32_t total);
+
+    // On demand, from streamFile.
+    KDWPage* ReadPage(uint32_t n);
+    int ReadPage(KDWStream* stream, uint32_t total, uint32_t n);
+    BArray<KDWPage*>* ReadMasterPages();
+    KDWImage* ReadLinkedFile(uint32_t n);
+
+    int saveProperty();
+    void restoreProperty();
+    int releaseProperty();
+    void FixupFormatColor() {}
+    void deleteFile(const BString&, int) {}
+
+    int32_t lastDirection = -1;
+    int32_t searchPos = -1;
+    int32_t hitLength = 0;
+    int32_t lineIndex = 0;
+    int32_t runIndex = 0;
+    int32_t hitPos = 0;
+    int32_t cellRow = 0;
+    int32_t cellColumn = 0;
+    int32_t hitLine = -1;
+    int32_t hitRun = -1;
+    int32_t selection[4] = {};
+    int32_t selectionExtra[4] = {};
+    KDWDocProperty property;
+    BArray<KDWFont> fonts;
+    BArray<KDWBitmapFont*> bitmapFonts;
+    BArray<KDWFormat*> formats;
+    BArray<KDWHyperLink*> hyperlinks;
+    BArray<KDWSheetFormat*> sheetFormats;
+    BArray<KDWImage*> linkedFiles;
+    BArray<KDWBandCountInfo*> bandCounts;
+    BArray<KDWImage*> cacheImages;
+    BString streamFile;
+    int32_t openFlags = 0;
+    BString path;
+    int32_t firstSlideNumber = 1;
+    BArray<KDWPage*> pages;
+    BArray<KDWPage*> masterPages;
+    KDWSavedProperty* savedProperty = nullptr;
+    // Where the blocks of streamFile start, for the on-demand readers.
+    KDWBlockIndex* blockIndex = nullptr;
+
+private:
+    void ReadBlockOneRecord(KDWStream* stream, uint8_t kind, uint32_t length);
+};

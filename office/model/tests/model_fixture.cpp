@@ -1,0 +1,111 @@
+#include "model_fixture.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "model/kdw_doc.h"
+#include "model/kdw_image.h"
+#include "model/kdw_painter_hooks.h"
+#include "porting/host_seams.h"
+#include "rt/engine_hooks.h"
+#include "rt/mem_pool_seams.h"
+#include "rt/testing/engine_floor.h"
+
+namespace model_testing {
+
+void ModelTest::SetUp()
+{
+    rt_testing::StartEngineFloor();
+    std::string pattern = ::testing::TempDir() + "kdw-" + std::to_string(getpid()) + "-XXXXXX";
+    char* made = mkdtemp(pattern.data());
+    ASSERT_NE(made, nullptr);
+    folder_ = made;
+}
+
+void ModelTest::TearDown()
+{
+    rt::RefuseHeapPoolRequest(0);
+    porting::FailFileCall(porting::FileCall::Write, 0);
+    KDWRendererTable::Reset();
+    gKDWPainterHooks = {};
+    rt_testing::StopEngineFloor();
+    gFennikEngineHooks = {};
+    std::string command = "rm -rf '" + folder_ + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+std::string ModelTest::Scratch(const std::string& name) const { return folder_ + "/" + name; }
+
+std::string ModelTest::Encoded(const std::string& variant) const
+{
+    std::string json = Scratch(variant + ".json");
+    std::string stream = Scratch(variant + ".kdw");
+    WriteFile(json, Fixture(variant));
+    Codec("encode '" + json + "' '" + stream + "'");
+    return stream;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+namespace {
+
+std::string Run(const std::string& command, int* code)
+{
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    if (pipe == nullptr) {
+        ADD_FAILURE() << "cannot run " << command;
+        return output;
+    }
+    std::array<char, 4096> chunk{};
+    size_t n = 0;
+    while ((n = fread(chunk.data(), 1, chunk.size(), pipe)) > 0) {
+        output.append(chunk.data(), n);
+    }
+    int status = pclose(pipe);
+    int exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (code != nullptr) {
+        *code = exit;
+    } else {
+        EXPECT_EQ(exit, 0) << command;
+    }
+    return output;
+}
+
+}  // namespace
+
+std::string Codec(const std::string& arguments, int* code)
+{
+    return Run(std::string("python3 '") + KDW_TESTS_DIR + "/kdw_codec.py' " + arguments, code);
+}
+
+std::string Fixture(const std::string& arguments)
+{
+    return Run(std::string("python3 '") + KDW_TESTS_DIR + "/kdw_fixture.py' " + arguments, nullptr);
+}
+
+std::string StreamOf(KDWDoc& doc)
+{
+    KDWMemStream memory(nullptr, 1024);
+    doc.Write(&memory);
+    return std::string(memory.GetDataBuf(), memory.HighWaterMark());
+}
+
+}  // namespace model_testing
