@@ -11,7 +11,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
 #include <thread>
+#include <vector>
+
+#include "kwd/host/network.h"
 
 #include "connection_up.h"
 #include "runtime/event_loop.h"
@@ -41,11 +45,35 @@ struct Socket::State {
     std::unique_ptr<asio::posix::stream_descriptor> watch;
     bool waitingRead = false;
     bool waitingWrite = false;
+    bool dropped = false;  // its data connection went: the close is a reset
+    std::uint64_t serial = 0;
 };
 
 namespace {
 
 using State = Socket::State;
+
+// What hosts read of the sockets (the event trace) and do to them (drop the family 2 ones).
+struct SocketBook {
+    std::mutex mutex;
+    std::uint64_t nextSerial = 1;
+    std::vector<Host::SocketSelection> trace;
+    std::vector<std::weak_ptr<State>> onConnections;
+};
+
+SocketBook& Book()
+{
+    static SocketBook book;
+    return book;
+}
+
+std::string EndPointText(const NetEndPoint* endPoint)
+{
+    if (endPoint == nullptr) {
+        return std::string();
+    }
+    return endPoint->GetAddress().ToString().ToUtf8() + ":" + std::to_string(endPoint->GetPort());
+}
 
 result ErrnoToSocketResult(int error)
 {
@@ -126,6 +154,15 @@ result Retry(State& state, short events, Call call)
 
 void Arm(const std::shared_ptr<State>& state);
 
+// A wake-up with nothing to read is the peer's close only when the stream says so: a wait
+// that another wait's receive overtook finds the socket empty but open.
+bool PeerGone(int fd)
+{
+    char byte = 0;
+    ssize_t n = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+}
+
 void Deliver(const std::weak_ptr<State>& weak, bool readable)
 {
     std::shared_ptr<State> state = weak.lock();
@@ -161,14 +198,14 @@ void Deliver(const std::weak_ptr<State>& weak, bool readable)
         } else if (ready > 0 || state->type == NET_SOCKET_TYPE_DATAGRAM) {
             state->readNotified = true;
             listener.OnSocketReadyToReceive(socket);
-        } else if (!state->peerClosed) {
+        } else if (!state->peerClosed && PeerGone(state->fd)) {
             state->peerClosed = true;
             int error = 0;
             socklen_t length = sizeof error;
             ::getsockopt(state->fd, SOL_SOCKET, SO_ERROR, &error, &length);
             if (state->selected & NET_SOCKET_EVENT_CLOSE) {
-                listener.OnSocketClosed(socket,
-                                        error == 0 ? NET_SOCKET_CLOSED_REASON_NORMAL : NET_SOCKET_CLOSED_REASON_RESET);
+                listener.OnSocketClosed(socket, error == 0 && !state->dropped ? NET_SOCKET_CLOSED_REASON_NORMAL
+                                                                              : NET_SOCKET_CLOSED_REASON_RESET);
             }
         }
     }
@@ -222,7 +259,12 @@ void Rearm(const std::shared_ptr<State>& state)
 
 }  // namespace
 
-Socket::Socket() : state_(std::make_shared<State>()) { state_->owner = this; }
+Socket::Socket() : state_(std::make_shared<State>())
+{
+    state_->owner = this;
+    std::lock_guard<std::mutex> lock(Book().mutex);
+    state_->serial = Book().nextSerial++;
+}
 
 Socket::~Socket() { Close(); }
 
@@ -246,6 +288,12 @@ result Socket::Open(NetSocketAddressFamily family, NetSocketType type)
     state_->wakeFd = wake;
     state_->family = family;
     state_->type = type;
+    if (family == NET_SOCKET_AF_IPV4) {
+        std::lock_guard<std::mutex> lock(Book().mutex);
+        auto& sockets = Book().onConnections;
+        std::erase_if(sockets, [](const std::weak_ptr<State>& s) { return s.expired(); });
+        sockets.push_back(state_);
+    }
     return E_SUCCESS;
 }
 
@@ -299,6 +347,12 @@ result Socket::AsyncSelectByListener(unsigned long socketEventTypes)
     }
     state_->blocking = false;
     state_->selected = socketEventTypes;
+    {
+        std::unique_ptr<NetEndPoint> local(GetLocalEndPointN());
+        std::unique_ptr<NetEndPoint> peer(GetPeerEndPointN());
+        std::lock_guard<std::mutex> lock(Book().mutex);
+        Book().trace.push_back({state_->serial, socketEventTypes, EndPointText(local.get()), EndPointText(peer.get())});
+    }
     // A selection may be meant for what already waits: ask again.
     state_->readNotified = false;
     state_->wantWrite = (socketEventTypes & NET_SOCKET_EVENT_WRITE) != 0;
@@ -389,6 +443,10 @@ Socket* Socket::AcceptN()
     accepted->state_->fd = fd;
     accepted->state_->wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     accepted->state_->family = state->family;
+    if (state->family == NET_SOCKET_AF_IPV4) {
+        std::lock_guard<std::mutex> lock(Book().mutex);
+        Book().onConnections.push_back(accepted->state_);
+    }
     accepted->state_->type = NET_SOCKET_TYPE_STREAM;
     SetLastResult(E_SUCCESS);
     return accepted;
@@ -600,3 +658,54 @@ NetEndPoint* Socket::GetPeerEndPointN() const
 }
 
 }  // namespace Kwd::Net::Sockets
+
+namespace Kwd::Internal {
+
+// Each family 2 socket is shut on its own loop, where its events run, so the close reaches
+// its listener as the peer's would.
+void DropConnectionSockets()
+{
+    using Net::Sockets::Book;
+    std::vector<std::shared_ptr<Net::Sockets::Socket::State>> sockets;
+    {
+        std::lock_guard<std::mutex> lock(Book().mutex);
+        for (auto& weak : Book().onConnections) {
+            if (auto state = weak.lock()) {
+                sockets.push_back(state);
+            }
+        }
+        Book().onConnections.clear();
+    }
+    for (auto& state : sockets) {
+        std::weak_ptr<Net::Sockets::Socket::State> weak = state;
+        auto shut = [weak] {
+            if (auto alive = weak.lock(); alive && !alive->closed && alive->fd >= 0) {
+                alive->dropped = true;
+                ::shutdown(alive->fd, SHUT_RDWR);
+            }
+        };
+        if (auto loop = state->loop.lock()) {
+            loop->Post(shut);
+        } else {
+            shut();
+        }
+    }
+}
+
+}  // namespace Kwd::Internal
+
+namespace Kwd::Host {
+
+std::vector<SocketSelection> SocketTrace()
+{
+    std::lock_guard<std::mutex> lock(Net::Sockets::Book().mutex);
+    return Net::Sockets::Book().trace;
+}
+
+void ClearSocketTrace()
+{
+    std::lock_guard<std::mutex> lock(Net::Sockets::Book().mutex);
+    Net::Sockets::Book().trace.clear();
+}
+
+}  // namespace Kwd::Host

@@ -40,6 +40,9 @@ public:
     void setFamily(uint8_t family) { family_ = family; }
     const YxHostAddress& getAddr() const { return address_; }
     void setAddr(const YxHostAddress& address) { address_ = address; }
+    // Only addresses with a port (YxSockAddrIN) keep one; a socket fills in either kind.
+    virtual uint16_t getPort() const { return 0; }
+    virtual void setPort(uint16_t) {}
 
 private:
     uint8_t family_ = kFamilyNotSet;
@@ -56,8 +59,8 @@ public:
 
     void setIPAddr(uint32_t address);
     uint32_t getIPAddr() const { return getAddr().getIPv4(); }
-    uint16_t getPort() const { return port_; }
-    void setPort(uint16_t port) { port_ = port; }
+    uint16_t getPort() const override { return port_; }
+    void setPort(uint16_t port) override { port_ = port; }
     bool isLoopback() const { return getIPAddr() == 0x7F000001u; }
     // "a.b.c.d", most significant byte first.
     YxString ntoa() const;
