@@ -155,12 +155,14 @@ result Retry(State& state, short events, Call call)
 void Arm(const std::shared_ptr<State>& state);
 
 // A wake-up with nothing to read is the peer's close only when the stream says so: a wait
-// that another wait's receive overtook finds the socket empty but open.
-bool PeerGone(int fd)
+// that another wait's receive overtook finds the socket empty but open. A reset shows as the
+// peek's error, which the peek consumes: `error` keeps it.
+bool PeerGone(int fd, int& error)
 {
     char byte = 0;
     ssize_t n = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+    error = n < 0 ? errno : 0;
+    return n == 0 || (n < 0 && error != EAGAIN && error != EWOULDBLOCK && error != EINTR);
 }
 
 void Deliver(const std::weak_ptr<State>& weak, bool readable)
@@ -188,6 +190,8 @@ void Deliver(const std::weak_ptr<State>& weak, bool readable)
             state->wantWrite = false;
             listener.OnSocketReadyToSend(socket);
         }
+    } else if (state->connecting) {
+        state->waitingRead = false;  // armed before the connect began: its event tells
     } else {
         state->waitingRead = false;
         int ready = 0;
@@ -198,11 +202,12 @@ void Deliver(const std::weak_ptr<State>& weak, bool readable)
         } else if (ready > 0 || state->type == NET_SOCKET_TYPE_DATAGRAM) {
             state->readNotified = true;
             listener.OnSocketReadyToReceive(socket);
-        } else if (!state->peerClosed && PeerGone(state->fd)) {
+        } else if (int error = 0; !state->peerClosed && PeerGone(state->fd, error)) {
             state->peerClosed = true;
-            int error = 0;
-            socklen_t length = sizeof error;
-            ::getsockopt(state->fd, SOL_SOCKET, SO_ERROR, &error, &length);
+            if (error == 0) {
+                socklen_t length = sizeof error;
+                ::getsockopt(state->fd, SOL_SOCKET, SO_ERROR, &error, &length);
+            }
             if (state->selected & NET_SOCKET_EVENT_CLOSE) {
                 listener.OnSocketClosed(socket, error == 0 && !state->dropped ? NET_SOCKET_CLOSED_REASON_NORMAL
                                                                               : NET_SOCKET_CLOSED_REASON_RESET);
@@ -214,33 +219,45 @@ void Deliver(const std::weak_ptr<State>& weak, bool readable)
     }
 }
 
+// The loop's waits hear of changes only, so a socket that is ready already (writable when
+// ready-to-send is selected, say) is told at once, on its loop, rather than at the next
+// change, which may never come.
+void Await(const std::shared_ptr<State>& state, bool readable)
+{
+    std::weak_ptr<State> weak = state;
+    pollfd now{state->fd, static_cast<short>(readable ? POLLIN : POLLOUT), 0};
+    // POLLHUP alone (a socket not yet connected) is no readiness.
+    if (auto loop = state->loop.lock(); loop && ::poll(&now, 1, 0) == 1 && (now.revents & now.events) != 0) {
+        loop->Post([weak, readable] { Deliver(weak, readable); });
+        return;
+    }
+    state->watch->async_wait(readable ? asio::posix::descriptor_base::wait_read
+                                      : asio::posix::descriptor_base::wait_write,
+                             [weak, readable](const asio::error_code& error) {
+                                 if (!error) {
+                                     Deliver(weak, readable);
+                                 }
+                             });
+}
+
 // Waits, on the owner's loop, for what the selected events need next.
 void Arm(const std::shared_ptr<State>& state)
 {
     if (!state->watch || state->closed) {
         return;
     }
-    std::weak_ptr<State> weak = state;
     bool wantRead = !state->readNotified && !state->peerClosed && !state->connecting &&
                     (state->selected &
                      (state->listening ? NET_SOCKET_EVENT_ACCEPT : NET_SOCKET_EVENT_READ | NET_SOCKET_EVENT_CLOSE));
     if (wantRead && !state->waitingRead) {
         state->waitingRead = true;
-        state->watch->async_wait(asio::posix::descriptor_base::wait_read, [weak](const asio::error_code& error) {
-            if (!error) {
-                Deliver(weak, true);
-            }
-        });
+        Await(state, true);
     }
     bool wantWrite = (state->connecting && (state->selected & (NET_SOCKET_EVENT_CONNECT | NET_SOCKET_EVENT_CLOSE))) ||
                      (state->wantWrite && (state->selected & NET_SOCKET_EVENT_WRITE));
     if (wantWrite && !state->waitingWrite) {
         state->waitingWrite = true;
-        state->watch->async_wait(asio::posix::descriptor_base::wait_write, [weak](const asio::error_code& error) {
-            if (!error) {
-                Deliver(weak, false);
-            }
-        });
+        Await(state, false);
     }
 }
 
