@@ -4,7 +4,8 @@
 // 4 KiB blocks, no limit, no timeout) over a platform socket to 127.0.0.1, read out of the
 // synchronizer of the accepted socket on the other end, everything on the platform's event
 // loop; the writer keeps at most 32 packets queued. Peer: the same bytes written with one
-// send() per packet on a non-blocking socket and read with poll() and recv(), one thread.
+// send() per packet on a non-blocking socket and read with poll() and recv(), one thread; and
+// the same pair letting its reader run after each 20,480 bytes, as the engine's socket does.
 // Best of three rounds; loggers at their default levels.
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -26,6 +27,7 @@
 #include "yx/base/logger.h"
 #include "yx/base/socket_synchronizer.h"
 #include "yx/port/clock.h"
+#include "yx/port/qxv_async_socket.h"
 #include "yx/port/qxv_net_manager.h"
 
 namespace {
@@ -144,8 +146,7 @@ double engineSeconds(kwdhost::Host& host, YxQXVNetManager& manager, const Worklo
         start = Clock::now();
         writer.topUp();
     });
-    host.WaitFor([&] { return reader.received >= total || writer.failed || reader.failed; },
-                 std::chrono::minutes(10));
+    host.WaitFor([&] { return reader.received >= total || writer.failed || reader.failed; }, std::chrono::minutes(10));
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     host.Call([&] {
         out.setSocket(nullptr);
@@ -186,7 +187,9 @@ bool posixPair(int& a, int& b)
     return b >= 0;
 }
 
-double posixSeconds(const Workload& w)
+// `slice`: bytes sent before the writer lets the reader run (0: until the socket is full),
+// as the engine's socket yields after 20,480 bytes.
+double posixSeconds(const Workload& w, uint64_t slice)
 {
     int writer = -1, reader = -1;
     if (!posixPair(writer, reader))
@@ -198,12 +201,13 @@ double posixSeconds(const Workload& w)
     while (received < total) {
         pollfd fds[2] = {{writer, static_cast<short>(sent < total ? POLLOUT : 0), 0}, {reader, POLLIN, 0}};
         ::poll(fds, 2, -1);
-        while (sent < total) {
+        for (uint64_t round = 0; sent < total && (slice == 0 || round < slice);) {
             const uint64_t offset = sent % w.packetSize;
             const ssize_t n = ::send(writer, packet.data() + offset, w.packetSize - offset, MSG_NOSIGNAL);
             if (n <= 0)
                 break;
             sent += static_cast<uint64_t>(n);
+            round += static_cast<uint64_t>(n);
         }
         for (ssize_t n; (n = ::recv(reader, buffer.data(), buffer.size(), 0)) > 0;)
             received += static_cast<uint64_t>(n);
@@ -232,23 +236,26 @@ int main(int argc, char** argv)
     std::unique_ptr<YxQXVNetManager> manager;
     host.Call([&] { manager.reset(new YxQXVNetManager(nullptr)); });
 
-    std::printf("%-32s %-10s %14s %14s %8s\n", "workload", "direction", "engine", "POSIX pair", "ratio");
+    std::printf("%-30s %-9s %14s %14s %6s %14s\n", "workload", "direction", "engine", "POSIX pair", "ratio",
+                "POSIX sliced");
     for (const Workload& w : kWorkloads) {
         for (bool reverse : {false, true}) {
-            double engine = 1e9, posix = 1e9;
+            double engine = 1e9, posix = 1e9, sliced = 1e9;
             for (int round = 0; round < 3; ++round) {
                 const double e = engineSeconds(host, *manager, w, reverse);
-                const double p = posixSeconds(w);
-                if (e <= 0 || p <= 0)
+                const double p = posixSeconds(w, 0);
+                const double q = posixSeconds(w, YxQXVAsyncSocket::kSendSliceBytes);
+                if (e <= 0 || p <= 0 || q <= 0)
                     return 1;
                 engine = std::min(engine, e);
                 posix = std::min(posix, p);
+                sliced = std::min(sliced, q);
             }
             const bool large = w.packetSize >= 4096;
             const double scale = large ? double(w.packetSize) * w.packets / (1 << 20) : double(w.packets) / 1e6;
-            std::printf("%-32s %-10s %10.1f %s %10.1f %s %7.2f\n", w.name, reverse ? "accepted" : "client",
-                        scale / engine, large ? "MiB/s" : "Mp/s ", scale / posix, large ? "MiB/s" : "Mp/s ",
-                        posix / engine);
+            const char* unit = large ? "MiB/s" : "Mp/s ";
+            std::printf("%-30s %-9s %8.1f %s %8.1f %s %6.2f %8.1f %s\n", w.name, reverse ? "accepted" : "client",
+                        scale / engine, unit, scale / posix, unit, posix / engine, scale / sliced, unit);
         }
     }
     host.Call([&] { manager.reset(); });

@@ -248,8 +248,8 @@ TEST_F(Synchronizer, AFullReceiveBufferReachesTheListenerAsBufferFull)
     sync->dataReceived(&socket, yx::kOk, data, 4096);
     sync->dataReceived(&socket, yx::kOk, data, 1);
     sync->dataReceived(&socket, 0xC004000C, data, 1);
-    EXPECT_EQ(recorder.events, (std::vector<std::string>{"received:00000000", "received:00000000",
-                                                         "received:C0030003", "received:C004000C"}));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"received:00000000", "received:00000000", "received:C0030003",
+                                                         "received:C004000C"}));
     EXPECT_EQ(sync->getAvailableBytes(), 8192u) << "neither the refused nor the failed bytes are kept";
 }
 
@@ -283,8 +283,8 @@ TEST(SockAddr, DottedTextAndLoopback)
         bool loopback;
     };
     const Row rows[] = {
-        {0x7F000001, "127.0.0.1", true},  {0x7F000002, "127.0.0.2", false}, {0x0100007F, "1.0.0.127", false},
-        {0x00000000, "0.0.0.0", false},   {0xFFFFFFFF, "255.255.255.255", false},
+        {0x7F000001, "127.0.0.1", true}, {0x7F000002, "127.0.0.2", false},       {0x0100007F, "1.0.0.127", false},
+        {0x00000000, "0.0.0.0", false},  {0xFFFFFFFF, "255.255.255.255", false},
     };
     for (const Row& row : rows) {
         const YxSockAddrIN address(row.address, 80);

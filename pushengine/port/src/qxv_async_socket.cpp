@@ -189,7 +189,8 @@ YxResult YxQXVAsyncSocket::send(const unsigned char* data, uint32_t length)
     }
     if (sendData_) {
         if (log)
-            log->error("YxQXVAsyncSocket::send returns Yx_E_INVALID_STATE because the current buffer wasn't exhausted.");
+            log->error(
+                "YxQXVAsyncSocket::send returns Yx_E_INVALID_STATE because the current buffer wasn't exhausted.");
         return yx::kInvalidState;
     }
     sendData_ = data;
@@ -356,7 +357,8 @@ void YxQXVAsyncSocket::OnSocketClosed(Socket&, NetSocketClosedReason reason)
         return;
     }
     // What the peer sent before it went is the engine's, and comes before the close.
-    for (unsigned long ready = 0; socket_ && IsFailed(socket_->Ioctl(NET_SOCKET_FIONREAD, ready)) == false && ready > 0;) {
+    for (unsigned long ready = 0;
+         socket_ && IsFailed(socket_->Ioctl(NET_SOCKET_FIONREAD, ready)) == false && ready > 0;) {
         if (log)
             log->debug("YxQXVAsyncSocket::OnSocketClosed: some data still pending for read on close");
         if (!receiveReady())

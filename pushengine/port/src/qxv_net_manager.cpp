@@ -216,9 +216,10 @@ void YxQXVNetManager::OnNetConnectionStarted(NetConnection&, Kwd::result r)
 void YxQXVNetManager::OnNetConnectionStopped(NetConnection&, Kwd::result r)
 {
     if (YxLogger* log = platLog())
-        log->info("YxQXVNetManager::OnNetConnectionStopped(%d) LinkInProgress=%d m_bShuttingDownNetConnection=%d "
-                  "m_pNetworkLinkListener=%x",
-                  r, linkInProgress_, stoppingConnection_, linkListener_);
+        log->info(
+            "YxQXVNetManager::OnNetConnectionStopped(%d) LinkInProgress=%d m_bShuttingDownNetConnection=%d "
+            "m_pNetworkLinkListener=%x",
+            r, linkInProgress_, stoppingConnection_, linkListener_);
     if (stoppingConnection_) {
         stoppingConnection_ = false;
         linkInProgress_ = false;

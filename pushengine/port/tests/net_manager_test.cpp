@@ -69,15 +69,18 @@ INSTANTIATE_TEST_SUITE_P(
     Profiles, BearerChoice,
     testing::Values(
         Choice{"WifiJoined", "[accounts]\nSNS=1:1\nWIFI=3:3\n[wifi]\nssid=AP\n", true, {"established:00000000"}, 3},
-        Choice{"WifiNotAllowed", "[accounts]\nSNS=1:1\nWIFI=3:3\n[wifi]\nssid=AP\n", false, {"established:00000000"}, 1},
-        Choice{"WifiOnButNotJoined", "[accounts]\nSNS=1:1\nWIFI=3:3\n[wifi]\nactivated=1\n", true,
-               {"established:00000000"}, 1},
+        Choice{
+            "WifiNotAllowed", "[accounts]\nSNS=1:1\nWIFI=3:3\n[wifi]\nssid=AP\n", false, {"established:00000000"}, 1},
+        Choice{"WifiOnButNotJoined",
+               "[accounts]\nSNS=1:1\nWIFI=3:3\n[wifi]\nactivated=1\n",
+               true,
+               {"established:00000000"},
+               1},
         Choice{"NoWifiAccount", "[accounts]\nSNS=1:1\n[wifi]\nssid=AP\n", true, {"established:00000000"}, 1},
         Choice{"EMailWithoutSns", "[accounts]\nEMail=2:1\n", true, {"established:00000000"}, 2},
         Choice{"SnsBeforeEMail", "[accounts]\nEMail=2:1\nSNS=1:1\n", true, {"established:00000000"}, 1},
         Choice{"NoAccountAtAll", "[accounts]\nOther=5:1\n", true, {"resumed:C0010004"}, -1},
-        Choice{"NoDataService", "[accounts]\nSNS=1:1\n[telephony]\ndata_service=0\n", true, {"resumed:C0010004"},
-               -1}),
+        Choice{"NoDataService", "[accounts]\nSNS=1:1\n[telephony]\ndata_service=0\n", true, {"resumed:C0010004"}, -1}),
     [](const testing::TestParamInfo<Choice>& info) { return std::string(info.param.name); });
 
 TEST_F(NetManager, ATaggedWifiFailureMakesOneResetSkipWifi)
@@ -109,14 +112,8 @@ TEST_F(NetManager, DataServiceFollowsTheNetworkStatusAndItsFailures)
         bool available;
     };
     const Row rows[] = {
-        {E_SUCCESS, true},
-        {0xA0000961, false},
-        {0xA000057E, false},
-        {0xA0000B5A, false},
-        {0xA0000B61, false},
-        {Kwd::E_TIMEOUT, true},
-        {Kwd::E_FAILURE, true},
-        {Kwd::E_INVALID_STATE, true},
+        {E_SUCCESS, true},   {0xA0000961, false},    {0xA000057E, false},    {0xA0000B5A, false},
+        {0xA0000B61, false}, {Kwd::E_TIMEOUT, true}, {Kwd::E_FAILURE, true}, {Kwd::E_INVALID_STATE, true},
     };
     for (const Row& row : rows) {
         Kwd::Host::FailNetworkStatus(row.failure);

@@ -51,11 +51,8 @@ TEST_F(Resolver, AnswersAndFailuresAsTheEngineSeesThem)
         uint32_t address;  // 0: left as it was
     };
     const Row rows[] = {
-        {"relay.test", yx::kOk, kOtherHost},
-        {"two.test", yx::kOk, 0x0A010203},  // the first address
-        {"unknown.test", 0xC004000F, 0},
-        {"empty.test", 0xC004000F, 0},
-        {"v6only.test", 0xC004000C, 0},
+        {"relay.test", yx::kOk, kOtherHost}, {"two.test", yx::kOk, 0x0A010203},  // the first address
+        {"unknown.test", 0xC004000F, 0},     {"empty.test", 0xC004000F, 0},     {"v6only.test", 0xC004000C, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -76,9 +73,7 @@ TEST_F(Resolver, AResolvedNameLeadsTheSocketToTheServerBoundThere)
     ASSERT_TRUE(waitFor([&] { return !heard.events.empty(); }));
     SocketEvents& events = newEvents();
     YxAsyncSocket* socket = newSocket(events);
-    ui([&] {
-        EXPECT_EQ(socket->connect(YxSockAddrIN(address, echo.Port())), yx::kOk);
-    });
+    ui([&] { EXPECT_EQ(socket->connect(YxSockAddrIN(address, echo.Port())), yx::kOk); });
     ASSERT_TRUE(waitFor([&] { return !events.events.empty(); }));
     ui([&] { socket->send(reinterpret_cast<const unsigned char*>("ping"), 4); });
     ASSERT_TRUE(waitFor([&] { return events.received.size() >= 4; }));

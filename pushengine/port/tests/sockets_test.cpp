@@ -321,8 +321,7 @@ TEST_F(Sockets, ASendStalledByAPeerThatStopsReadingFinishesOnceItDrains)
     std::ofstream(go) << "go";
     // The peer answers once it has read everything, then closes.
     ASSERT_TRUE(waitFor([&] { return events.heard("closeIssued:C004000C"); }));
-    EXPECT_EQ(events.events,
-              (std::vector<std::string>{"connect:00000000", "sent:00000000", "closeIssued:C004000C"}));
+    EXPECT_EQ(events.events, (std::vector<std::string>{"connect:00000000", "sent:00000000", "closeIssued:C004000C"}));
     EXPECT_EQ(events.received, "ok " + std::to_string(total)) << "every byte once, in order";
 }
 

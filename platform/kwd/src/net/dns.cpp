@@ -7,7 +7,6 @@
 #include <deque>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -15,6 +14,7 @@
 #include "kwd/host/device.h"
 #include "kwd/host/network.h"
 #include "connection_up.h"
+#include "host/per_device.h"
 #include "runtime/event_loop.h"
 
 namespace Kwd::Net {
@@ -27,30 +27,17 @@ struct Answer {
     std::vector<std::string> addresses;
 };
 
-// The device's answers and the held deliveries; reset when another device opens.
+// The device's answers and the held deliveries.
 struct Seam {
-    std::mutex mutex;
-    std::string device;
     std::map<std::string, Answer> set;
     bool holding = false;
     std::deque<std::function<void(bool cancelled)>> held;
 };
 
-Seam& TheSeam()
+Internal::PerDevice<Seam>& TheSeam()
 {
-    static Seam seam;
+    static Internal::PerDevice<Seam> seam;
     return seam;
-}
-
-void Refresh(Seam& seam)
-{
-    std::string device = Host::Device::Folder();
-    if (device != seam.device) {
-        seam.device = device;
-        seam.set.clear();
-        seam.holding = false;
-        seam.held.clear();
-    }
 }
 
 std::vector<std::string> SplitAddresses(const std::string& text)
@@ -69,13 +56,12 @@ std::vector<std::string> SplitAddresses(const std::string& text)
 
 std::optional<Answer> DeviceAnswer(const std::string& name)
 {
-    Seam& seam = TheSeam();
-    {
-        std::lock_guard<std::mutex> lock(seam.mutex);
-        Refresh(seam);
-        if (auto found = seam.set.find(name); found != seam.set.end()) {
-            return found->second;
-        }
+    std::optional<Answer> set = TheSeam().With([&](Seam& seam) -> std::optional<Answer> {
+        auto found = seam.set.find(name);
+        return found == seam.set.end() ? std::nullopt : std::optional<Answer>(found->second);
+    });
+    if (set) {
+        return set;
     }
     if (auto text = Host::Device::Profile("dns", name)) {
         Answer answer;
@@ -132,13 +118,13 @@ void Deliver(std::weak_ptr<Internal::EventLoop> owner, std::function<void(bool c
             asker->Post([tell, cancelled] { tell(cancelled); });
         }
     };
-    Seam& seam = TheSeam();
-    std::lock_guard<std::mutex> lock(seam.mutex);
-    if (seam.holding) {
-        seam.held.push_back(post);
-    } else {
-        post(false);
-    }
+    TheSeam().With([&](Seam& seam) {
+        if (seam.holding) {
+            seam.held.push_back(post);
+        } else {
+            post(false);
+        }
+    });
 }
 
 }  // namespace
@@ -200,32 +186,24 @@ namespace Kwd::Host {
 
 void SetDnsAnswer(const std::string& name, const std::string& addresses, result r)
 {
-    Net::Seam& seam = Net::TheSeam();
-    std::lock_guard<std::mutex> lock(seam.mutex);
-    Net::Refresh(seam);
     Net::Answer answer;
     answer.addresses = Net::SplitAddresses(addresses);
     answer.r = r;
-    seam.set[name] = answer;
+    Net::TheSeam().With([&](Net::Seam& seam) { seam.set[name] = answer; });
 }
 
 void HoldDnsAnswers()
 {
-    Net::Seam& seam = Net::TheSeam();
-    std::lock_guard<std::mutex> lock(seam.mutex);
-    Net::Refresh(seam);
-    seam.holding = true;
+    Net::TheSeam().With([](Net::Seam& seam) { seam.holding = true; });
 }
 
 void ReleaseDnsAnswers(bool cancel)
 {
-    Net::Seam& seam = Net::TheSeam();
     std::deque<std::function<void(bool)>> held;
-    {
-        std::lock_guard<std::mutex> lock(seam.mutex);
+    Net::TheSeam().With([&](Net::Seam& seam) {
         seam.holding = false;
         held.swap(seam.held);
-    }
+    });
     for (auto& post : held) {
         post(cancel);
     }
@@ -233,9 +211,7 @@ void ReleaseDnsAnswers(bool cancel)
 
 int HeldDnsAnswers()
 {
-    Net::Seam& seam = Net::TheSeam();
-    std::lock_guard<std::mutex> lock(seam.mutex);
-    return static_cast<int>(seam.held.size());
+    return Net::TheSeam().With([](Net::Seam& seam) { return static_cast<int>(seam.held.size()); });
 }
 
 }  // namespace Kwd::Host

@@ -156,7 +156,8 @@ void NetConnection::FollowTheDevice()
         }
         Internal::RadioChange change = event.change;
         bool wifi = bearer_ == NET_BEARER_WIFI;
-        if ((change == Internal::RadioChange::WifiDisconnected && wifi) || change == Internal::RadioChange::DataDropped) {
+        if ((change == Internal::RadioChange::WifiDisconnected && wifi) ||
+            change == Internal::RadioChange::DataDropped) {
             StopFollowing();
             state_ = NET_CONNECTION_STATE_STOPPED;
             if (listener_ != nullptr) {

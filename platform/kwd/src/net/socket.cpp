@@ -231,13 +231,13 @@ void Await(const std::shared_ptr<State>& state, bool readable)
         loop->Post([weak, readable] { Deliver(weak, readable); });
         return;
     }
-    state->watch->async_wait(readable ? asio::posix::descriptor_base::wait_read
-                                      : asio::posix::descriptor_base::wait_write,
-                             [weak, readable](const asio::error_code& error) {
-                                 if (!error) {
-                                     Deliver(weak, readable);
-                                 }
-                             });
+    state->watch->async_wait(
+        readable ? asio::posix::descriptor_base::wait_read : asio::posix::descriptor_base::wait_write,
+        [weak, readable](const asio::error_code& error) {
+            if (!error) {
+                Deliver(weak, readable);
+            }
+        });
 }
 
 // Waits, on the owner's loop, for what the selected events need next.

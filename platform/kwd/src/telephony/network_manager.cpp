@@ -1,37 +1,23 @@
 #include "kwd/telephony/network_manager.h"
 
-#include <mutex>
-#include <string>
-
 #include "kwd/host/device.h"
 #include "kwd/host/network.h"
+#include "host/per_device.h"
 
 namespace Kwd::Telephony {
 
 namespace {
 
-// What hosts set, for the device it was set on; reset when another device opens.
+// What hosts set of the cellular network.
 struct Cellular {
-    std::mutex mutex;
-    std::string device;
     int dataService = -1;  // -1: as the profile says
     result failure = E_SUCCESS;
 };
 
-Cellular& TheCellular()
+Internal::PerDevice<Cellular>& TheCellular()
 {
-    static Cellular cellular;
+    static Internal::PerDevice<Cellular> cellular;
     return cellular;
-}
-
-void Refresh(Cellular& cellular)
-{
-    std::string device = Host::Device::Folder();
-    if (device != cellular.device) {
-        cellular.device = device;
-        cellular.dataService = -1;
-        cellular.failure = E_SUCCESS;
-    }
 }
 
 }  // namespace
@@ -47,14 +33,12 @@ result NetworkManager::GetNetworkStatus(NetworkStatus& status) const
     if (!constructed_) {
         return Kwd::E_INVALID_STATE;
     }
-    Cellular& cellular = TheCellular();
-    std::lock_guard<std::mutex> lock(cellular.mutex);
-    Refresh(cellular);
-    if (IsFailed(cellular.failure)) {
-        return cellular.failure;
+    Cellular now = TheCellular().With([](Cellular& cellular) { return cellular; });
+    if (IsFailed(now.failure)) {
+        return now.failure;
     }
-    status.dataService_ = cellular.dataService >= 0
-                              ? cellular.dataService == 1
+    status.dataService_ = now.dataService >= 0
+                              ? now.dataService == 1
                               : Host::Device::Profile("telephony", "data_service").value_or("1") != "0";
     return E_SUCCESS;
 }
@@ -65,18 +49,12 @@ namespace Kwd::Host {
 
 void SetDataServiceAvailable(bool available)
 {
-    Telephony::Cellular& cellular = Telephony::TheCellular();
-    std::lock_guard<std::mutex> lock(cellular.mutex);
-    Telephony::Refresh(cellular);
-    cellular.dataService = available ? 1 : 0;
+    Telephony::TheCellular().With([&](Telephony::Cellular& cellular) { cellular.dataService = available ? 1 : 0; });
 }
 
 void FailNetworkStatus(result r)
 {
-    Telephony::Cellular& cellular = Telephony::TheCellular();
-    std::lock_guard<std::mutex> lock(cellular.mutex);
-    Telephony::Refresh(cellular);
-    cellular.failure = r;
+    Telephony::TheCellular().With([&](Telephony::Cellular& cellular) { cellular.failure = r; });
 }
 
 }  // namespace Kwd::Host

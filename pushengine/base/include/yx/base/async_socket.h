@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "yx/base/result.h"
 #include "yx/base/string.h"
@@ -105,9 +106,7 @@ public:
     // Returns the listener it replaces.
     virtual YxAsyncSocketListener* setAsyncSocketListener(YxAsyncSocketListener* listener)
     {
-        YxAsyncSocketListener* previous = listener_;
-        listener_ = listener;
-        return previous;
+        return std::exchange(listener_, listener);
     }
     virtual void closeInput() {}
 
@@ -131,9 +130,7 @@ public:
     virtual void cancelGetByName() = 0;
     YxHostResolverListener* setHostResolverListener(YxHostResolverListener* listener)
     {
-        YxHostResolverListener* previous = listener_;
-        listener_ = listener;
-        return previous;
+        return std::exchange(listener_, listener);
     }
 
 protected:
@@ -169,9 +166,7 @@ public:
     virtual YxResult getCurrentAddress(YxHostAddress& /*out*/) { return yx::kUnsupported; }
     YxNetManagerListener* setNetManagerListener(YxNetManagerListener* listener)
     {
-        YxNetManagerListener* previous = listener_;
-        listener_ = listener;
-        return previous;
+        return std::exchange(listener_, listener);
     }
 
 protected:

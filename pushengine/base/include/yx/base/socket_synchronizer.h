@@ -66,7 +66,7 @@ private:
 
     YxDynamicByteBuffer receiveBuffer_;
     YxDynamicByteBuffer sendBuffer_;
-    YxAsyncSocket* socket_ = nullptr;                     // not owned
+    YxAsyncSocket* socket_ = nullptr;                    // not owned
     YxAsyncSocketListener* previousListener_ = nullptr;  // every event goes on to it
     bool marked_ = false;
     bool sending_ = false;
