@@ -62,16 +62,14 @@ YxResult YxAsyncSocketSynchronizer::write(const unsigned char* bytes, uint32_t c
         pendingLength_ += count;
         return yx::kOk;
     }
-    if (result != yx::kBufferFull)
-        return result;
+    // A full buffer or no memory: the packet cannot go whole, so none of it goes, and its
+    // later writes up to the flush would arrive as a truncated packet of their own.
     const YxResult revoked = sendBuffer_.revokeData(pendingLength_);
     if (yx::failed(revoked))
         return revoked;
-    // The packet is gone: its later writes up to the flush would arrive as a truncated
-    // packet of their own.
     pendingLength_ = 0;
     discarding_ = true;
-    return yx::kBufferFull;
+    return result;
 }
 
 YxResult YxAsyncSocketSynchronizer::flush()

@@ -8,6 +8,7 @@
 #include "yx/base/async_socket.h"
 #include "yx/base/socket_synchronizer.h"
 #include "yx/port/clock.h"
+#include "yx/testing/failing_allocator.h"
 
 namespace {
 
@@ -296,4 +297,40 @@ TEST(SockAddr, DottedTextAndLoopback)
     EXPECT_EQ(YxSockAddr().getFamily(), YxSockAddr::kFamilyNotSet);
     EXPECT_EQ(YxSockAddrIN().getFamily(), YxSockAddr::kFamilyIPv4);
     EXPECT_EQ(YxSockAddrIN().getAddr().getCount(), 4u);
+}
+
+// Running out of memory at any step of building and queueing packets loses whole packets
+// only: what reaches the socket is the packets that were queued, each complete, in order.
+TEST_F(Synchronizer, OutOfMemoryAtEachStepNeverSendsAPartOfAPacket)
+{
+    const std::string a = bytes(5000, 'a'), b = bytes(9000, 'b'), c = bytes(40, 'c');
+    std::vector<std::string> results;
+    yx::testing::runOutOfMemoryAtEachStep(
+        [&] {
+            socket.sends.clear();
+            sync.reset();
+            socket.setAsyncSocketListener(&recorder);
+            sync = std::make_unique<YxAsyncSocketSynchronizer>(4096, 2, 0, 0);
+            if (!sync)
+                return;  // not even the synchronizer could be had
+            sync->setSocket(&socket);
+            for (const std::string* packet : {&a, &b, &c}) {
+                const size_t half = packet->size() / 2;
+                put(*sync, packet->substr(0, half));
+                put(*sync, packet->substr(half));
+                sync->flush();
+            }
+            for (int i = 0; i < 16 && sync->getQueuedPackets() > 0; ++i)
+                complete();
+        },
+        [&](bool) {
+            std::string sent;
+            for (const std::string& s : socket.sends)
+                sent += s;
+            // Whole packets, in order, any of them missing.
+            bool whole = false;
+            for (int mask = 0; mask < 8 && !whole; ++mask)
+                whole = sent == ((mask & 1) ? a : "") + ((mask & 2) ? b : "") + ((mask & 4) ? c : "");
+            EXPECT_TRUE(whole) << sent.size() << " bytes sent";
+        });
 }

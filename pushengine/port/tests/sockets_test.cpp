@@ -11,6 +11,7 @@
 #include "network_fixture.h"
 #include "yx/base/socket_synchronizer.h"
 #include "yx/port/qxv_async_socket.h"
+#include "yx/testing/failing_allocator.h"
 
 using namespace yx::test;
 
@@ -337,4 +338,28 @@ TEST_F(Sockets, CloseReportsAtOnceAndALocalSocketLeavesTheLinkUp)
     EXPECT_FALSE(socket->isConnected());
     host.RunUntilIdle();
     EXPECT_NE(manager->getNetConnection(), nullptr) << "a local socket never tears the link down";
+}
+
+// Bytes that arrive when no memory can hold them end the link: the engine hears it rather
+// than waiting on a socket that tells it nothing more.
+TEST_F(Sockets, AReceiveWithoutMemoryEndsTheLinkInsteadOfHangingIt)
+{
+    ASSERT_EQ(establish(false), yx::kOk);
+    for (const Family& family : kFamilies) {
+        SCOPED_TRACE(family.name);
+        auto echo = peer("echo", family.address);
+        SocketEvents& events = newEvents();
+        YxAsyncSocket* socket = newSocket(events);
+        connectTo(socket, events, family.address, echo.Port());
+        ui([&] {
+            yx::testing::failAllocationsFrom(0);
+            socket->send(reinterpret_cast<const unsigned char*>("ping"), 4);
+        });
+        ASSERT_TRUE(waitFor([&] { return events.events.size() >= 3; }));
+        yx::testing::allowAllocations();
+        EXPECT_EQ(events.events,
+                  (std::vector<std::string>{"connect:00000000", "sent:00000000",
+                                            family.needsLink ? "received:C0010001" : "closeIssued:C0010001"}));
+        EXPECT_TRUE(events.received.empty());
+    }
 }

@@ -1,6 +1,7 @@
 // The blocking-style streams the protocol code reads and writes over one asynchronous socket.
 // Writes between two flushes form one packet; a packet is handed to the socket whole, one
 // after the other, and one that waited past the timeout is dropped before any of it goes.
+// A packet that cannot be queued whole (the buffer is full, memory ran out) is dropped whole.
 #pragma once
 
 #include "yx/base/async_socket.h"
