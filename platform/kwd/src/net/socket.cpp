@@ -67,14 +67,6 @@ SocketBook& Book()
     return book;
 }
 
-std::string EndPointText(const NetEndPoint* endPoint)
-{
-    if (endPoint == nullptr) {
-        return std::string();
-    }
-    return endPoint->GetAddress().ToString().ToUtf8() + ":" + std::to_string(endPoint->GetPort());
-}
-
 result ErrnoToSocketResult(int error)
 {
     switch (error) {
@@ -104,6 +96,20 @@ sockaddr_in ToSockaddr(const NetEndPoint& endPoint)
 NetEndPoint FromSockaddr(const sockaddr_in& address)
 {
     return NetEndPoint(Ip4Address(ntohl(address.sin_addr.s_addr)), ntohs(address.sin_port));
+}
+
+// "a.b.c.d:port" of a socket's own or peer address, empty when it has none.
+std::string AddressText(int fd, bool peer)
+{
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    int got = peer ? ::getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length)
+                   : ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    if (got != 0) {
+        return std::string();
+    }
+    NetEndPoint endPoint = FromSockaddr(address);
+    return endPoint.GetAddress().ToString().ToUtf8() + ":" + std::to_string(endPoint.GetPort());
 }
 
 // Waits, for a blocking call, until the socket is ready or Close wakes it.
@@ -365,10 +371,10 @@ result Socket::AsyncSelectByListener(unsigned long socketEventTypes)
     state_->blocking = false;
     state_->selected = socketEventTypes;
     {
-        std::unique_ptr<NetEndPoint> local(GetLocalEndPointN());
-        std::unique_ptr<NetEndPoint> peer(GetPeerEndPointN());
+        Host::SocketSelection selection{state_->serial, socketEventTypes, AddressText(state_->fd, false),
+                                        AddressText(state_->fd, true)};
         std::lock_guard<std::mutex> lock(Book().mutex);
-        Book().trace.push_back({state_->serial, socketEventTypes, EndPointText(local.get()), EndPointText(peer.get())});
+        Book().trace.push_back(std::move(selection));
     }
     // A selection may be meant for what already waits: ask again.
     state_->readNotified = false;
