@@ -363,3 +363,20 @@ TEST_F(Sockets, AReceiveWithoutMemoryEndsTheLinkInsteadOfHangingIt)
         EXPECT_TRUE(events.received.empty());
     }
 }
+
+// A peer that resets in the middle of a long send: the engine hears it, as a failed send or as
+// the close, and never waits on in silence.
+TEST_F(Sockets, APeerResetDuringALongSendIsHeard)
+{
+    auto reset = peer("greet-reset", kLocalHost, 0);
+    SocketEvents& events = newEvents();
+    YxAsyncSocket* socket = newSocket(events);
+    connectTo(socket, events, kLocalHost, reset.Port());
+    const std::string data = pattern(16u << 20);
+    ui([&] { socket->send(reinterpret_cast<const unsigned char*>(data.data()), static_cast<uint32_t>(data.size())); });
+    ASSERT_TRUE(waitFor([&] { return events.events.size() >= 2; }));
+    host.RunUntilIdle();
+    ASSERT_GE(events.events.size(), 2u);
+    const std::string& heard = events.events[1];
+    EXPECT_TRUE(heard == "closeIssued:C004000C" || (heard.rfind("sent:", 0) == 0 && heard != "sent:00000000")) << heard;
+}
