@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -53,11 +54,13 @@ namespace {
 
 using State = Socket::State;
 
+constexpr std::size_t kTraceLength = 10000;
+
 // What hosts read of the sockets (the event trace) and do to them (drop the family 2 ones).
 struct SocketBook {
     std::mutex mutex;
     std::uint64_t nextSerial = 1;
-    std::vector<Host::SocketSelection> trace;
+    std::deque<Host::SocketSelection> trace;  // the latest kTraceLength selections
     std::vector<std::weak_ptr<State>> onConnections;
 };
 
@@ -375,6 +378,9 @@ result Socket::AsyncSelectByListener(unsigned long socketEventTypes)
                                         AddressText(state_->fd, true)};
         std::lock_guard<std::mutex> lock(Book().mutex);
         Book().trace.push_back(std::move(selection));
+        if (Book().trace.size() > kTraceLength) {
+            Book().trace.pop_front();
+        }
     }
     // A selection may be meant for what already waits: ask again.
     state_->readNotified = false;
@@ -722,7 +728,7 @@ namespace Kwd::Host {
 std::vector<SocketSelection> SocketTrace()
 {
     std::lock_guard<std::mutex> lock(Net::Sockets::Book().mutex);
-    return Net::Sockets::Book().trace;
+    return {Net::Sockets::Book().trace.begin(), Net::Sockets::Book().trace.end()};
 }
 
 void ClearSocketTrace()

@@ -53,9 +53,9 @@ int HeldDnsAnswers();
 void SetDataServiceAvailable(bool available);
 void FailNetworkStatus(result r);
 
-// Each event selection of a socket, in order: which socket (numbered from 1 per process),
-// the selected event bits, and its addresses at that moment ("a.b.c.d:port", empty when
-// it has none).
+// Each event selection of a socket, in order (the latest 10,000): which socket (numbered
+// from 1 per process), the selected event bits, and its addresses at that moment
+// ("a.b.c.d:port", empty when it has none).
 struct SocketSelection {
     std::uint64_t socket;
     unsigned long events;
