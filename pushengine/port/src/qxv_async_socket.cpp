@@ -269,11 +269,18 @@ void YxQXVAsyncSocket::OnSocketReadyToSend(Socket&)
     sendMore();
 }
 
+unsigned long YxQXVAsyncSocket::bytesReady() const
+{
+    unsigned long ready = 0;
+    if (!socket_ || IsFailed(socket_->Ioctl(NET_SOCKET_FIONREAD, ready)))
+        return 0;
+    return ready;
+}
+
 bool YxQXVAsyncSocket::receiveReady()
 {
     YxLogger* log = platLog();
-    unsigned long ready = 0;
-    socket_->Ioctl(NET_SOCKET_FIONREAD, ready);
+    const unsigned long ready = bytesReady();
     const bool datagram = type_ == Yx_SOCKET_DATAGRAM;
     if (ready == 0 && !datagram) {
         if (log)
@@ -357,8 +364,7 @@ void YxQXVAsyncSocket::OnSocketClosed(Socket&, NetSocketClosedReason reason)
         return;
     }
     // What the peer sent before it went is the engine's, and comes before the close.
-    for (unsigned long ready = 0;
-         socket_ && IsFailed(socket_->Ioctl(NET_SOCKET_FIONREAD, ready)) == false && ready > 0;) {
+    while (bytesReady() > 0) {
         if (log)
             log->debug("YxQXVAsyncSocket::OnSocketClosed: some data still pending for read on close");
         if (!receiveReady())

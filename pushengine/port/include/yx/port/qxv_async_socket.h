@@ -47,6 +47,7 @@ private:
     YxResult select(unsigned long events, const char* what);
     YxResult sendMore();
     void forgetSendBuffer();
+    unsigned long bytesReady() const;
     // Reads what is ready; false when the link broke and the listener was told.
     bool receiveReady();
     // The peer or the network ended the link: IPv4 sockets hear it as received data with a
