@@ -125,7 +125,8 @@ void YxAsyncSocketSynchronizer::sendNext()
         return;
     sending_ = true;
     const YxResult result = socket_->send(bytes, count);
-    if (yx::failed(result))
+    // A socket may have reported the failure through dataSent already: one report only.
+    if (yx::failed(result) && sending_)
         dataSent(socket_, result);
 }
 

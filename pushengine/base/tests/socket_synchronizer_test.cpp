@@ -19,6 +19,8 @@ struct ScriptedSocket : YxAsyncSocket {
     YxResult send(const unsigned char* data, uint32_t length) override
     {
         sends.emplace_back(reinterpret_cast<const char*>(data), length);
+        if (reportFailureInSend && yx::failed(sendResult) && listener_)
+            listener_->dataSent(this, sendResult);
         return sendResult;
     }
     YxResult close(bool) override { return yx::kOk; }
@@ -31,6 +33,7 @@ struct ScriptedSocket : YxAsyncSocket {
 
     std::vector<std::string> sends;
     YxResult sendResult = yx::kOk;
+    bool reportFailureInSend = false;  // as the platform socket does: dataSent, then the result
 };
 
 // Records what the synchronizer passes on, as "event:result".
@@ -202,14 +205,21 @@ TEST_F(Synchronizer, DroppedPacketsNeverReachTheSocketInPart)
     }
 }
 
-TEST_F(Synchronizer, ASendThatFailsAtOnceReachesTheListenerAndStopsSending)
+// Whether the socket only returns the failure or also reports it before returning, the
+// listener hears it once.
+TEST_F(Synchronizer, ASendThatFailsAtOnceReachesTheListenerOnceAndStopsSending)
 {
-    attach();
-    socket.sendResult = 0xC0010007;
-    put(*sync, bytes(5, 'a'));
-    sync->flush();
-    EXPECT_EQ(recorder.events, std::vector<std::string>{"sent:C0010007"});
-    EXPECT_EQ(sync->getQueuedPackets(), 1u) << "a failure leaves the packet queued";
+    for (bool reported : {false, true}) {
+        SCOPED_TRACE(reported ? "reported and returned" : "returned");
+        recorder.events.clear();
+        attach();
+        socket.sendResult = 0xC0010007;
+        socket.reportFailureInSend = reported;
+        put(*sync, bytes(5, 'a'));
+        sync->flush();
+        EXPECT_EQ(recorder.events, std::vector<std::string>{"sent:C0010007"});
+        EXPECT_EQ(sync->getQueuedPackets(), 1u) << "a failure leaves the packet queued";
+    }
 }
 
 TEST_F(Synchronizer, WritingWithoutASocketIsNoConnection)

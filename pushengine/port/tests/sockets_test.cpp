@@ -380,3 +380,28 @@ TEST_F(Sockets, APeerResetDuringALongSendIsHeard)
     const std::string& heard = events.events[1];
     EXPECT_TRUE(heard == "closeIssued:C004000C" || (heard.rfind("sent:", 0) == 0 && heard != "sent:00000000")) << heard;
 }
+
+// A packet flushed after the peer reset: the platform socket reports the failed send and
+// returns it too; the synchronizer's listener hears it once, on either family.
+TEST_F(Sockets, ASendOnAResetLinkFailsOnceThroughTheSynchronizer)
+{
+    ASSERT_EQ(establish(false), yx::kOk);
+    for (const Family& family : kFamilies) {
+        SCOPED_TRACE(family.name);
+        auto reset = peer("greet-reset", family.address, 0);
+        SocketEvents& events = newEvents();
+        YxAsyncSocket* socket = newSocket(events);
+        auto& sync = *syncs.emplace_back(new YxAsyncSocketSynchronizer(4096, 2, 0, 0));
+        ui([&] { sync.setSocket(socket); });
+        connectTo(socket, events, family.address, reset.Port());
+        ASSERT_TRUE(waitFor([&] { return events.events.size() >= 2; })) << "the reset is heard";
+        ui([&] {
+            sync.write(reinterpret_cast<const unsigned char*>("late"), 4);
+            sync.flush();
+        });
+        host.RunUntilIdle();
+        ASSERT_EQ(events.events.size(), 3u);
+        EXPECT_EQ(events.events[2].substr(0, 7), "sent:C0") << events.events[2];
+        ui([&] { sync.setSocket(nullptr); });
+    }
+}
