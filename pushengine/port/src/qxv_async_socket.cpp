@@ -181,14 +181,14 @@ void YxQXVAsyncSocket::OnSocketConnected(Socket&)
 
 YxResult YxQXVAsyncSocket::send(const unsigned char* data, uint32_t length)
 {
-    YxLogger* log = platLog();
+    // The logger is looked up on the refusals only: a flood of small packets passes here once each.
     if (!socket_) {
-        if (log)
+        if (YxLogger* log = platLog())
             log->error("YxQXVAsyncSocket::send returns Yx_E_INVALID_STATE due to socket is NULL.");
         return yx::kInvalidState;
     }
     if (sendData_) {
-        if (log)
+        if (YxLogger* log = platLog())
             log->error(
                 "YxQXVAsyncSocket::send returns Yx_E_INVALID_STATE because the current buffer wasn't exhausted.");
         return yx::kInvalidState;
