@@ -370,6 +370,8 @@ void YxQXVAsyncSocket::OnSocketClosed(Socket&, NetSocketClosedReason reason)
         if (!receiveReady())
             return;
     }
+    if (!socket_)
+        return;  // the listener closed it on the last bytes: that close was reported
     reportBroken(kSocketError);
 }
 

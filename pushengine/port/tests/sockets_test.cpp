@@ -303,45 +303,67 @@ TEST_F(Sockets, AnAcceptedSocketHearsItsPeerCloseAfterItsBytes)
 }
 
 // The platform may report a peer's close while its last bytes still wait unread: they reach
-// the listener first, then the close.
+// the listener first, then the close, unless the listener closed the socket on them.
 TEST_F(Sockets, BytesStillUnreadWhenThePeerClosesArriveBeforeTheClose)
 {
-    SocketEvents& serverEvents = newEvents();
-    SocketEvents& acceptedEvents = newEvents();
-    YxAsyncSocket* server = newSocket(serverEvents);
-    YxSockAddrIN at;
-    ui([&] {
-        server->listen(YxSockAddrIN(kLocalHost, 0), 1);
-        server->getSocketAddress(at);
-    });
-    const int peer = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(at.getPort());
-    to.sin_addr.s_addr = htonl(kLocalHost);
-    ASSERT_EQ(::connect(peer, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
-    ASSERT_TRUE(waitFor([&] { return serverEvents.accepted != nullptr; }));
-    ui([&] {
-        serverEvents.accepted->setAsyncSocketListener(&acceptedEvents);
-        // The loop is held here, so the bytes wait unread until the close is reported.
-        ASSERT_EQ(::send(peer, "abc", 3, 0), 3);
-        tcp_info info{};
-        socklen_t length = sizeof info;
-        for (int i = 0; i < 5000; ++i) {  // until the socket holds them (they are acknowledged)
-            ::getsockopt(peer, IPPROTO_TCP, TCP_INFO, &info, &length);
-            if (info.tcpi_unacked == 0)
-                break;
-            ::usleep(1000);
+    struct Listener : SocketEvents {
+        bool closeOnData = false;
+        void dataReceived(YxAsyncSocket* socket, YxResult r, const unsigned char* data, uint32_t length) override
+        {
+            SocketEvents::dataReceived(socket, r, data, length);
+            if (closeOnData && yx::succeeded(r))
+                socket->close(false);
         }
-        ASSERT_EQ(info.tcpi_unacked, 0u);
-        Kwd::Net::Sockets::Socket unused;
-        static_cast<YxQXVAsyncSocket*>(serverEvents.accepted.get())
-            ->OnSocketClosed(unused, Kwd::Net::Sockets::NET_SOCKET_CLOSED_REASON_NORMAL);
-        EXPECT_EQ(acceptedEvents.received, "abc");
-        EXPECT_EQ(acceptedEvents.events, std::vector<std::string>{"closeIssued:C004000C"});
-        serverEvents.accepted->setAsyncSocketListener(nullptr);
-    });
-    ::close(peer);
+    };
+    struct Case {
+        const char* name;
+        bool closeOnData;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"kept", false, {"closeIssued:C004000C"}},
+        {"closed by the listener on its bytes", true, {"closeCompleted:00000000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SocketEvents& serverEvents = newEvents();
+        Listener acceptedEvents;
+        acceptedEvents.closeOnData = c.closeOnData;
+        YxAsyncSocket* server = newSocket(serverEvents);
+        YxSockAddrIN at;
+        ui([&] {
+            server->listen(YxSockAddrIN(kLocalHost, 0), 1);
+            server->getSocketAddress(at);
+        });
+        const int peer = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(at.getPort());
+        to.sin_addr.s_addr = htonl(kLocalHost);
+        ASSERT_EQ(::connect(peer, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+        ASSERT_TRUE(waitFor([&] { return serverEvents.accepted != nullptr; }));
+        ui([&] {
+            serverEvents.accepted->setAsyncSocketListener(&acceptedEvents);
+            // The loop is held here, so the bytes wait unread until the close is reported.
+            ASSERT_EQ(::send(peer, "abc", 3, 0), 3);
+            tcp_info info{};
+            socklen_t length = sizeof info;
+            for (int i = 0; i < 20000; ++i) {  // until the socket holds them (they are acknowledged)
+                ::getsockopt(peer, IPPROTO_TCP, TCP_INFO, &info, &length);
+                if (info.tcpi_unacked == 0)
+                    break;
+                ::usleep(1000);
+            }
+            ASSERT_EQ(info.tcpi_unacked, 0u);
+            Kwd::Net::Sockets::Socket unused;
+            static_cast<YxQXVAsyncSocket*>(serverEvents.accepted.get())
+                ->OnSocketClosed(unused, Kwd::Net::Sockets::NET_SOCKET_CLOSED_REASON_NORMAL);
+            EXPECT_EQ(acceptedEvents.received, "abc");
+            EXPECT_EQ(acceptedEvents.events, c.events);
+            serverEvents.accepted->setAsyncSocketListener(nullptr);
+        });
+        ::close(peer);
+    }
 }
 
 TEST_F(Sockets, ASendStalledByAPeerThatStopsReadingFinishesOnceItDrains)
