@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -469,4 +470,34 @@ TEST_F(Sockets, ASendOnAResetLinkFailsOnceThroughTheSynchronizer)
         EXPECT_EQ(events.events[2].substr(0, 7), "sent:C0") << events.events[2];
         ui([&] { sync.setSocket(nullptr); });
     }
+}
+
+// A connection that arrives when no memory is left for its socket: the listener hears the
+// failure with no socket, and the peer sees the connection end rather than wait on it.
+TEST_F(Sockets, AnAcceptWithoutMemoryFailsAndLetsThePeerGo)
+{
+    SocketEvents& serverEvents = newEvents();
+    YxAsyncSocket* server = newSocket(serverEvents);
+    YxSockAddrIN at;
+    ui([&] {
+        server->listen(YxSockAddrIN(kLocalHost, 0), 1);
+        server->getSocketAddress(at);
+        yx::testing::failAllocationsFrom(0);
+    });
+    const int peer = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(at.getPort());
+    to.sin_addr.s_addr = htonl(kLocalHost);
+    ASSERT_EQ(::connect(peer, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+    const bool heard = waitFor([&] { return serverEvents.events.size() >= 2; });
+    yx::testing::allowAllocations();
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(serverEvents.events, (std::vector<std::string>{"listen:00000000", "accept:C0010001"}));
+    EXPECT_EQ(serverEvents.accepted, nullptr);
+    const timeval cap{20, 0};  // a connection left open fails here instead of hanging
+    ::setsockopt(peer, SOL_SOCKET, SO_RCVTIMEO, &cap, sizeof cap);
+    char byte = 0;
+    EXPECT_EQ(::recv(peer, &byte, 1, 0), 0) << "the refused connection is closed";
+    ::close(peer);
 }
