@@ -76,6 +76,34 @@ public:
     }
     std::vector<std::unique_ptr<YxAsyncSocketSynchronizer>> syncs;
 
+    // An engine socket listening on 127.0.0.1; `then` runs on the UI thread right after.
+    uint16_t listenLocally(SocketEvents& events, const std::function<void()>& then = {})
+    {
+        YxAsyncSocket* server = newSocket(events);
+        YxSockAddrIN at;
+        ui([&] {
+            server->listen(YxSockAddrIN(kLocalHost, 0), 1);
+            server->getSocketAddress(at);
+            if (then)
+                then();
+        });
+        return at.getPort();
+    }
+    // A plain POSIX peer connected to 127.0.0.1:port, -1 when the connect fails.
+    static int connectPlain(uint16_t port)
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        to.sin_addr.s_addr = htonl(kLocalHost);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+
     void connectTo(YxAsyncSocket* socket, SocketEvents& events, uint32_t address, uint16_t port)
     {
         YxResult r = yx::kFailed;
@@ -281,18 +309,8 @@ TEST_F(Sockets, AnAcceptedSocketHearsItsPeerCloseAfterItsBytes)
 {
     SocketEvents& serverEvents = newEvents();
     SocketEvents& acceptedEvents = newEvents();
-    YxAsyncSocket* server = newSocket(serverEvents);
-    YxSockAddrIN at;
-    ui([&] {
-        server->listen(YxSockAddrIN(kLocalHost, 0), 1);
-        server->getSocketAddress(at);
-    });
-    const int peer = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(at.getPort());
-    to.sin_addr.s_addr = htonl(kLocalHost);
-    ASSERT_EQ(::connect(peer, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+    const int peer = connectPlain(listenLocally(serverEvents));
+    ASSERT_GE(peer, 0);
     ASSERT_TRUE(waitFor([&] { return serverEvents.accepted != nullptr; }));
     ui([&] { serverEvents.accepted->setAsyncSocketListener(&acceptedEvents); });
     ASSERT_EQ(::send(peer, "abc", 3, 0), 3);
@@ -330,18 +348,8 @@ TEST_F(Sockets, BytesStillUnreadWhenThePeerClosesArriveBeforeTheClose)
         SocketEvents& serverEvents = newEvents();
         Listener acceptedEvents;
         acceptedEvents.closeOnData = c.closeOnData;
-        YxAsyncSocket* server = newSocket(serverEvents);
-        YxSockAddrIN at;
-        ui([&] {
-            server->listen(YxSockAddrIN(kLocalHost, 0), 1);
-            server->getSocketAddress(at);
-        });
-        const int peer = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(at.getPort());
-        to.sin_addr.s_addr = htonl(kLocalHost);
-        ASSERT_EQ(::connect(peer, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+        const int peer = connectPlain(listenLocally(serverEvents));
+        ASSERT_GE(peer, 0);
         ASSERT_TRUE(waitFor([&] { return serverEvents.accepted != nullptr; }));
         ui([&] {
             serverEvents.accepted->setAsyncSocketListener(&acceptedEvents);
@@ -477,21 +485,10 @@ TEST_F(Sockets, ASendOnAResetLinkFailsOnceThroughTheSynchronizer)
 TEST_F(Sockets, AnAcceptWithoutMemoryFailsAndLetsThePeerGo)
 {
     SocketEvents& serverEvents = newEvents();
-    YxAsyncSocket* server = newSocket(serverEvents);
-    YxSockAddrIN at;
-    ui([&] {
-        server->listen(YxSockAddrIN(kLocalHost, 0), 1);
-        server->getSocketAddress(at);
-        yx::testing::failAllocationsFrom(0);
-    });
-    const int peer = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(at.getPort());
-    to.sin_addr.s_addr = htonl(kLocalHost);
-    ASSERT_EQ(::connect(peer, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+    const int peer = connectPlain(listenLocally(serverEvents, [] { yx::testing::failAllocationsFrom(0); }));
     const bool heard = waitFor([&] { return serverEvents.events.size() >= 2; });
     yx::testing::allowAllocations();
+    ASSERT_GE(peer, 0);
     ASSERT_TRUE(heard);
     EXPECT_EQ(serverEvents.events, (std::vector<std::string>{"listen:00000000", "accept:C0010001"}));
     EXPECT_EQ(serverEvents.accepted, nullptr);
