@@ -56,6 +56,7 @@ void YxQXVNetManager::releaseConnection()
     delete accountManager_;
     accountManager_ = nullptr;
     hasConnection_ = false;
+    stoppingConnection_ = false;  // a stop asked of the released connection is moot
 }
 
 YxResult YxQXVNetManager::resetNetConnection(bool wifiAllowed)
@@ -205,7 +206,8 @@ void YxQXVNetManager::OnNetConnectionStarted(NetConnection&, Kwd::result r)
 {
     if (YxLogger* log = platLog())
         log->info("YxQXVNetManager::OnNetConnectionStarted(%d)", r);
-    stoppingConnection_ = false;
+    // A teardown asked before this start was reported stays asked: its stopped event follows
+    // and must release the connection silently, not read as the link's loss.
     if (linkInProgress_) {
         linkInProgress_ = false;
         if (linkListener_)

@@ -166,6 +166,36 @@ TEST_F(NetManager, ATeardownReleasesSilently)
     EXPECT_EQ(r, yx::kInvalidState) << "nothing left to tear down";
 }
 
+// Torn down before the platform reported the start: its started and stopped events both come
+// afterwards, and neither may read as news to the engine, which asked for the teardown.
+TEST_F(NetManager, ATeardownBeforeTheStartIsReportedStaysSilent)
+{
+    YxResult established = yx::kFailed, tornDown = yx::kFailed;
+    ui([&] {
+        established = manager->establishNetworkLink(false);
+        tornDown = manager->teardownNetworkLink();
+    });
+    EXPECT_EQ(established, yx::kOk);
+    EXPECT_EQ(tornDown, yx::kOk);
+    host.RunUntilIdle();
+    EXPECT_EQ(link.events, std::vector<std::string>{});
+    EXPECT_EQ(manager->getNetConnection(), nullptr);
+    ASSERT_EQ(establish(false), yx::kOk);
+    EXPECT_EQ(link.events, std::vector<std::string>{"established:00000000"}) << "a new link comes up as before";
+
+    // A teardown whose connection is replaced before it stops leaves nothing behind: the new
+    // link's loss is still heard.
+    link.events.clear();
+    ui([&] {
+        EXPECT_EQ(manager->teardownNetworkLink(), yx::kOk);
+        EXPECT_EQ(manager->establishNetworkLink(false), yx::kOk);
+    });
+    ASSERT_TRUE(waitFor([&] { return !link.events.empty(); }));
+    Kwd::Host::DropDataConnections();
+    ASSERT_TRUE(waitFor([&] { return link.events.size() >= 2; }));
+    EXPECT_EQ(link.events, (std::vector<std::string>{"established:00000000", "lost"}));
+}
+
 TEST_F(NetManager, ClosingAnIPv4SocketTearsTheLinkDown)
 {
     ASSERT_EQ(establish(false), yx::kOk);
