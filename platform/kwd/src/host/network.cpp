@@ -33,4 +33,12 @@ void SetWifiRssi(long dbm)
 
 void SetDataConnectionsSuspended(bool suspended) { Internal::SetDataSuspended(suspended); }
 
+void DropDataConnections()
+{
+    Internal::DropData();
+    Internal::DropConnectionSockets();
+}
+
+void FailDataConnectionStarts(result r) { Internal::SetStartFailure(r); }
+
 }  // namespace Kwd::Host

@@ -156,7 +156,8 @@ void NetConnection::FollowTheDevice()
         }
         Internal::RadioChange change = event.change;
         bool wifi = bearer_ == NET_BEARER_WIFI;
-        if (change == Internal::RadioChange::WifiDisconnected && wifi) {
+        if ((change == Internal::RadioChange::WifiDisconnected && wifi) ||
+            change == Internal::RadioChange::DataDropped) {
             StopFollowing();
             state_ = NET_CONNECTION_STATE_STOPPED;
             if (listener_ != nullptr) {
@@ -192,6 +193,12 @@ result NetConnection::Start()
     }
     if (bearer_ == NET_BEARER_WIFI && !Internal::CurrentWifi().connected) {
         return Kwd::E_NETWORK_UNAVAILABLE;
+    }
+    if (result failure = Internal::StartFailure(); IsFailed(failure)) {
+        // The start is accepted; the network refuses it afterwards, as a real one does.
+        state_ = NET_CONNECTION_STATE_STOPPED;
+        Report(true, failure);
+        return E_SUCCESS;
     }
     state_ = NET_CONNECTION_STATE_STARTED;
     info_.bearer_ = bearer_;

@@ -20,6 +20,7 @@ struct Watcher {
 struct Radio {
     std::string device;  // the device folder the state was read for
     WifiState wifi;
+    result startFailure = E_SUCCESS;
     std::map<std::uint64_t, Watcher> watchers;
     std::uint64_t nextId = 1;
 };
@@ -39,6 +40,7 @@ void Refresh()
         return;
     }
     radio.device = device;
+    radio.startFailure = E_SUCCESS;
     radio.wifi.ssid = Host::Device::Profile("wifi", "ssid").value_or("");
     radio.wifi.connected = !radio.wifi.ssid.empty();
     radio.wifi.activated = radio.wifi.connected || ProfileFlag("activated");
@@ -94,6 +96,26 @@ void SetDataSuspended(bool suspended)
 {
     std::lock_guard<std::mutex> lock(radioMutex);
     Broadcast({{suspended ? RadioChange::DataSuspended : RadioChange::DataResumed, ""}});
+}
+
+void DropData()
+{
+    std::lock_guard<std::mutex> lock(radioMutex);
+    Broadcast({{RadioChange::DataDropped, ""}});
+}
+
+result StartFailure()
+{
+    std::lock_guard<std::mutex> lock(radioMutex);
+    Refresh();
+    return radio.startFailure;
+}
+
+void SetStartFailure(result r)
+{
+    std::lock_guard<std::mutex> lock(radioMutex);
+    Refresh();
+    radio.startFailure = r;
 }
 
 std::string DeviceAddress() { return Host::Device::Profile("network", "address").value_or("127.0.0.1"); }

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "kwd/result.h"
+
 // The device's radios as hosts steer them: its Wi-Fi (from the profile's [wifi] section at
 // first, then as hosts set it) and the suspension of packet data. Wi-Fi managers and started
 // connections watch them and hear of each change on their own loops.
@@ -24,7 +26,8 @@ enum class RadioChange {
     WifiDisconnected,
     WifiRssiChanged,
     DataSuspended,
-    DataResumed
+    DataResumed,
+    DataDropped  // every started connection goes, whatever its bearer
 };
 
 struct RadioEvent {
@@ -36,6 +39,12 @@ struct RadioEvent {
 WifiState CurrentWifi();
 void SetWifi(const WifiState& wanted);
 void SetDataSuspended(bool suspended);
+void DropData();
+// Shuts every family 2 socket (socket.cpp).
+void DropConnectionSockets();
+// What the next connection starts report (E_SUCCESS: they start).
+result StartFailure();
+void SetStartFailure(result r);
 // The device's own address on its networks: the profile's [network] address, else loopback,
 // the only address of this host the device's peers surely reach.
 std::string DeviceAddress();

@@ -11,7 +11,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <deque>
+#include <mutex>
 #include <thread>
+#include <vector>
+
+#include "kwd/host/network.h"
 
 #include "connection_up.h"
 #include "runtime/event_loop.h"
@@ -41,11 +46,29 @@ struct Socket::State {
     std::unique_ptr<asio::posix::stream_descriptor> watch;
     bool waitingRead = false;
     bool waitingWrite = false;
+    bool dropped = false;  // its data connection went: the close is a reset
+    std::uint64_t serial = 0;
 };
 
 namespace {
 
 using State = Socket::State;
+
+constexpr std::size_t kTraceLength = 10000;
+
+// What hosts read of the sockets (the event trace) and do to them (drop the family 2 ones).
+struct SocketBook {
+    std::mutex mutex;
+    std::uint64_t nextSerial = 1;
+    std::deque<Host::SocketSelection> trace;  // the latest kTraceLength selections
+    std::vector<std::weak_ptr<State>> onConnections;
+};
+
+SocketBook& Book()
+{
+    static SocketBook book;
+    return book;
+}
 
 result ErrnoToSocketResult(int error)
 {
@@ -76,6 +99,20 @@ sockaddr_in ToSockaddr(const NetEndPoint& endPoint)
 NetEndPoint FromSockaddr(const sockaddr_in& address)
 {
     return NetEndPoint(Ip4Address(ntohl(address.sin_addr.s_addr)), ntohs(address.sin_port));
+}
+
+// "a.b.c.d:port" of a socket's own or peer address, empty when it has none.
+std::string AddressText(int fd, bool peer)
+{
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    int got = peer ? ::getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length)
+                   : ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    if (got != 0) {
+        return std::string();
+    }
+    NetEndPoint endPoint = FromSockaddr(address);
+    return endPoint.GetAddress().ToString().ToUtf8() + ":" + std::to_string(endPoint.GetPort());
 }
 
 // Waits, for a blocking call, until the socket is ready or Close wakes it.
@@ -126,6 +163,17 @@ result Retry(State& state, short events, Call call)
 
 void Arm(const std::shared_ptr<State>& state);
 
+// A wake-up with nothing to read is the peer's close only when the stream says so: a wait
+// that another wait's receive overtook finds the socket empty but open. A reset shows as the
+// peek's error, which the peek consumes: `error` keeps it.
+bool PeerGone(int fd, int& error)
+{
+    char byte = 0;
+    ssize_t n = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    error = n < 0 ? errno : 0;
+    return n == 0 || (n < 0 && error != EAGAIN && error != EWOULDBLOCK && error != EINTR);
+}
+
 void Deliver(const std::weak_ptr<State>& weak, bool readable)
 {
     std::shared_ptr<State> state = weak.lock();
@@ -151,6 +199,8 @@ void Deliver(const std::weak_ptr<State>& weak, bool readable)
             state->wantWrite = false;
             listener.OnSocketReadyToSend(socket);
         }
+    } else if (state->connecting) {
+        state->waitingRead = false;  // armed before the connect began: its event tells
     } else {
         state->waitingRead = false;
         int ready = 0;
@@ -161,14 +211,15 @@ void Deliver(const std::weak_ptr<State>& weak, bool readable)
         } else if (ready > 0 || state->type == NET_SOCKET_TYPE_DATAGRAM) {
             state->readNotified = true;
             listener.OnSocketReadyToReceive(socket);
-        } else if (!state->peerClosed) {
+        } else if (int error = 0; !state->peerClosed && PeerGone(state->fd, error)) {
             state->peerClosed = true;
-            int error = 0;
-            socklen_t length = sizeof error;
-            ::getsockopt(state->fd, SOL_SOCKET, SO_ERROR, &error, &length);
+            if (error == 0) {
+                socklen_t length = sizeof error;
+                ::getsockopt(state->fd, SOL_SOCKET, SO_ERROR, &error, &length);
+            }
             if (state->selected & NET_SOCKET_EVENT_CLOSE) {
-                listener.OnSocketClosed(socket,
-                                        error == 0 ? NET_SOCKET_CLOSED_REASON_NORMAL : NET_SOCKET_CLOSED_REASON_RESET);
+                listener.OnSocketClosed(socket, error == 0 && !state->dropped ? NET_SOCKET_CLOSED_REASON_NORMAL
+                                                                              : NET_SOCKET_CLOSED_REASON_RESET);
             }
         }
     }
@@ -177,33 +228,45 @@ void Deliver(const std::weak_ptr<State>& weak, bool readable)
     }
 }
 
+// The loop's waits hear of changes only, so a socket that is ready already (writable when
+// ready-to-send is selected, say) is told at once, on its loop, rather than at the next
+// change, which may never come.
+void Await(const std::shared_ptr<State>& state, bool readable)
+{
+    std::weak_ptr<State> weak = state;
+    pollfd now{state->fd, static_cast<short>(readable ? POLLIN : POLLOUT), 0};
+    // POLLHUP alone (a socket not yet connected) is no readiness.
+    if (auto loop = state->loop.lock(); loop && ::poll(&now, 1, 0) == 1 && (now.revents & now.events) != 0) {
+        loop->Post([weak, readable] { Deliver(weak, readable); });
+        return;
+    }
+    state->watch->async_wait(
+        readable ? asio::posix::descriptor_base::wait_read : asio::posix::descriptor_base::wait_write,
+        [weak, readable](const asio::error_code& error) {
+            if (!error) {
+                Deliver(weak, readable);
+            }
+        });
+}
+
 // Waits, on the owner's loop, for what the selected events need next.
 void Arm(const std::shared_ptr<State>& state)
 {
     if (!state->watch || state->closed) {
         return;
     }
-    std::weak_ptr<State> weak = state;
     bool wantRead = !state->readNotified && !state->peerClosed && !state->connecting &&
                     (state->selected &
                      (state->listening ? NET_SOCKET_EVENT_ACCEPT : NET_SOCKET_EVENT_READ | NET_SOCKET_EVENT_CLOSE));
     if (wantRead && !state->waitingRead) {
         state->waitingRead = true;
-        state->watch->async_wait(asio::posix::descriptor_base::wait_read, [weak](const asio::error_code& error) {
-            if (!error) {
-                Deliver(weak, true);
-            }
-        });
+        Await(state, true);
     }
     bool wantWrite = (state->connecting && (state->selected & (NET_SOCKET_EVENT_CONNECT | NET_SOCKET_EVENT_CLOSE))) ||
                      (state->wantWrite && (state->selected & NET_SOCKET_EVENT_WRITE));
     if (wantWrite && !state->waitingWrite) {
         state->waitingWrite = true;
-        state->watch->async_wait(asio::posix::descriptor_base::wait_write, [weak](const asio::error_code& error) {
-            if (!error) {
-                Deliver(weak, false);
-            }
-        });
+        Await(state, false);
     }
 }
 
@@ -222,7 +285,12 @@ void Rearm(const std::shared_ptr<State>& state)
 
 }  // namespace
 
-Socket::Socket() : state_(std::make_shared<State>()) { state_->owner = this; }
+Socket::Socket() : state_(std::make_shared<State>())
+{
+    state_->owner = this;
+    std::lock_guard<std::mutex> lock(Book().mutex);
+    state_->serial = Book().nextSerial++;
+}
 
 Socket::~Socket() { Close(); }
 
@@ -246,6 +314,12 @@ result Socket::Open(NetSocketAddressFamily family, NetSocketType type)
     state_->wakeFd = wake;
     state_->family = family;
     state_->type = type;
+    if (family == NET_SOCKET_AF_IPV4) {
+        std::lock_guard<std::mutex> lock(Book().mutex);
+        auto& sockets = Book().onConnections;
+        std::erase_if(sockets, [](const std::weak_ptr<State>& s) { return s.expired(); });
+        sockets.push_back(state_);
+    }
     return E_SUCCESS;
 }
 
@@ -299,6 +373,15 @@ result Socket::AsyncSelectByListener(unsigned long socketEventTypes)
     }
     state_->blocking = false;
     state_->selected = socketEventTypes;
+    {
+        Host::SocketSelection selection{state_->serial, socketEventTypes, AddressText(state_->fd, false),
+                                        AddressText(state_->fd, true)};
+        std::lock_guard<std::mutex> lock(Book().mutex);
+        Book().trace.push_back(std::move(selection));
+        if (Book().trace.size() > kTraceLength) {
+            Book().trace.pop_front();
+        }
+    }
     // A selection may be meant for what already waits: ask again.
     state_->readNotified = false;
     state_->wantWrite = (socketEventTypes & NET_SOCKET_EVENT_WRITE) != 0;
@@ -389,6 +472,10 @@ Socket* Socket::AcceptN()
     accepted->state_->fd = fd;
     accepted->state_->wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     accepted->state_->family = state->family;
+    if (state->family == NET_SOCKET_AF_IPV4) {
+        std::lock_guard<std::mutex> lock(Book().mutex);
+        Book().onConnections.push_back(accepted->state_);
+    }
     accepted->state_->type = NET_SOCKET_TYPE_STREAM;
     SetLastResult(E_SUCCESS);
     return accepted;
@@ -600,3 +687,54 @@ NetEndPoint* Socket::GetPeerEndPointN() const
 }
 
 }  // namespace Kwd::Net::Sockets
+
+namespace Kwd::Internal {
+
+// Each family 2 socket is shut on its own loop, where its events run, so the close reaches
+// its listener as the peer's would.
+void DropConnectionSockets()
+{
+    using Net::Sockets::Book;
+    std::vector<std::shared_ptr<Net::Sockets::Socket::State>> sockets;
+    {
+        std::lock_guard<std::mutex> lock(Book().mutex);
+        for (auto& weak : Book().onConnections) {
+            if (auto state = weak.lock()) {
+                sockets.push_back(state);
+            }
+        }
+        Book().onConnections.clear();
+    }
+    for (auto& state : sockets) {
+        std::weak_ptr<Net::Sockets::Socket::State> weak = state;
+        auto shut = [weak] {
+            if (auto alive = weak.lock(); alive && !alive->closed && alive->fd >= 0) {
+                alive->dropped = true;
+                ::shutdown(alive->fd, SHUT_RDWR);
+            }
+        };
+        if (auto loop = state->loop.lock()) {
+            loop->Post(shut);
+        } else {
+            shut();
+        }
+    }
+}
+
+}  // namespace Kwd::Internal
+
+namespace Kwd::Host {
+
+std::vector<SocketSelection> SocketTrace()
+{
+    std::lock_guard<std::mutex> lock(Net::Sockets::Book().mutex);
+    return {Net::Sockets::Book().trace.begin(), Net::Sockets::Book().trace.end()};
+}
+
+void ClearSocketTrace()
+{
+    std::lock_guard<std::mutex> lock(Net::Sockets::Book().mutex);
+    Net::Sockets::Book().trace.clear();
+}
+
+}  // namespace Kwd::Host

@@ -12,11 +12,13 @@ namespace Kwd::Net {
 class IpHostEntry : public Base::Object {
 public:
     ~IpHostEntry() override;
-    // The IPv4 addresses (Ip4Address), owned by the entry.
+    // The addresses (Ip4Address, or Ip6Address where a name has one), owned by the entry.
     const Base::Collection::IList* GetAddressList() const { return &addresses_; }
 
+    // Takes the address over.
+    void AddAddress(Base::Object& address);
+
 private:
-    friend class Dns;
     Base::Collection::ArrayList addresses_;
 };
 
@@ -27,8 +29,9 @@ public:
     virtual void OnDnsResolutionCompletedN(IpHostEntry* ipHostEntry, result r) = 0;
 };
 
-// Host-name resolution by the host's resolver, answered on the loop of the thread that asked.
-// A Dns destroyed before the answer tells no one.
+// Host-name resolution, answered on the loop of the thread that asked: the device's own
+// answers first (kwd/host/network.h), else the host's resolver (IPv4 only). A Dns destroyed
+// before the answer tells no one.
 class Dns : public Base::Object {
 public:
     Dns();

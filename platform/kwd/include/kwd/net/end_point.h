@@ -22,6 +22,16 @@ private:
     bool valid_ = false;
 };
 
+// An IPv6 address, as text: a name may answer with one, and sockets here take none.
+class Ip6Address : public Base::Object {
+public:
+    explicit Ip6Address(const Base::String& text) : text_(text) {}
+    Base::String ToString() const { return text_; }
+
+private:
+    Base::String text_;
+};
+
 // An IPv4 address and a port.
 class NetEndPoint : public Base::Object {
 public:

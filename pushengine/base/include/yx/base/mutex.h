@@ -19,3 +19,24 @@ public:
 private:
     YxMutex& mutex_;
 };
+
+// The scoped lock over an optional mutex: code ported from threaded platforms passes null
+// where it needs no lock.
+class YxLock {
+public:
+    explicit YxLock(YxMutex* mutex) : mutex_(mutex)
+    {
+        if (mutex_)
+            mutex_->lock();
+    }
+    ~YxLock()
+    {
+        if (mutex_)
+            mutex_->unlock();
+    }
+    YxLock(const YxLock&) = delete;
+    YxLock& operator=(const YxLock&) = delete;
+
+private:
+    YxMutex* mutex_;
+};
