@@ -388,6 +388,7 @@ YxResult YxZippedLogs::writeEntry(YxAbstractFile* source, int32_t windowBits, co
     YxDateTime created(int64_t{0}), modified(int64_t{0});
     source->getFileTime(&created, &modified, nullptr);
     const int32_t size = source->getSize();
+    entry->staged = true;
     EntryFields& f = entry->fields;
     f.method = windowBits ? kDeflated : kStored;
     f.dosDateTime = toDosDateTime(YxDateTime::now(true));
