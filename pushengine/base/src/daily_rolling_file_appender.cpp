@@ -138,7 +138,7 @@ void YxDailyRollingFileAppender::logEvent(const YxLogEvent& event)
     if (!headerPrinted_ && !fileOpen_ && !openForFirstEvent(justOpened, rolled, rollResult))
         return;
     if (!justOpened) {
-        const YxDateTime now = YxDateTime::now(true);
+        const YxDateTime& now = event.getTimestamp();  // read once: the platform's clock is costly
         if (now.getMillisValue() > currentDate_.getMillisValue() && onAnotherDay(now, currentDate_)) {
             const YxDateTime remembered = currentDate_;
             currentDate_ = now;

@@ -33,7 +33,7 @@ void YxQXVDailyRollingFileAppender::printLine(const char* line)
 {
     YxFileAppender::printLine(line);
     if (fileOpen_)
-        file_->flush();
+        loggingFile()->writePending();
 }
 
 YxResult YxQXVDailyRollingFileAppender::rollOver(const YxDateTime& date, bool withTime, YxString* rolledName,
@@ -65,7 +65,7 @@ void YxQXVDailyRollingFileAppender::setLogBufferSize(uint32_t bytes)
 
 void YxQXVDailyRollingFileAppender::flush()
 {
-    if (fileOpen_ && loggingFile()->hasBufferedData())
+    if (fileOpen_)
         file_->flush();
 }
 

@@ -18,11 +18,11 @@ public:
     // Non-zero when a buffer of that size exists afterwards.
     int32_t setBufferSize(uint32_t bytes);
     bool hasBufferedData() const { return used_ > 0; }
-
-private:
-    // Writes what the buffer holds; false when the platform refused it (the bytes stay).
+    // Hands what the buffer holds to the platform file, without asking for it to be put on
+    // storage (flush does that); false when the platform refused it (the bytes stay).
     bool writePending();
 
+private:
     uint8_t* buffer_ = nullptr;
     uint32_t capacity_ = 0;
     uint32_t used_ = 0;
@@ -38,6 +38,9 @@ public:
     void setMaxFileSize(int32_t bytes) override;
     YxAbstractFile* createFileObject() override;
     const char* getLineSeparator() override { return "\r\n"; }
+    // Each line reaches the platform file at once: a crash of the engine loses none. It is
+    // put on storage at each roll, at close and by flush(), not at every line: the storage
+    // flush costs a hundred times the line.
     void printLine(const char* line) override;
     YxResult rollOver(const YxDateTime& date, bool withTime, YxString* rolledName, bool removeOld) override;
     void removeOldLogFiles() override;
