@@ -84,7 +84,10 @@ double stdioRound(const kwdhost::Host& host, int lines, bool durable)
     FILE* file = std::fopen(host.HostPath("/Home/logs/stdio.log").c_str(), "wb");
     if (!file)
         return 0;
-    std::fputs("\xEF\xBB\xBF" "Date [Priority  ] [Category    ] Message\r\n", file);
+    std::fputs(
+        "\xEF\xBB\xBF"
+        "Date [Priority  ] [Category    ] Message\r\n",
+        file);
     const Clock::time_point start = Clock::now();
     for (int i = 0; i < lines; ++i) {
         const std::string address = maskedAddress(kAddresses[i % 4]);

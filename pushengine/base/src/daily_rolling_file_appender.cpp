@@ -33,10 +33,10 @@ std::pair<YxString, YxString> splitExtension(const YxString& name)
 YxDateTime backupDate(YxAbstractFile* backup, uint32_t baseLength)
 {
     const YxString name = backup->getFileName();
-    const YxString stamp = splitExtension(name.length() > baseLength + 1
-                                              ? name.substring(baseLength + 1, name.length() - baseLength - 1)
-                                              : YxString())
-                               .first;
+    const YxString stamp =
+        splitExtension(name.length() > baseLength + 1 ? name.substring(baseLength + 1, name.length() - baseLength - 1)
+                                                      : YxString())
+            .first;
     const char16_t* text = stamp.c_str();
     int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0;
     if (stamp.length() > 8) {

@@ -25,7 +25,8 @@ void* YxIniReader::operator new(std::size_t size) noexcept { return yx_allocate(
 void YxIniReader::operator delete(void* block) noexcept { yx_free(block); }
 
 YxIniReader::YxIniReader(YxAbstractFile* file, bool latin1, bool keepLeadingKeys)
-    : sections_(YxWcharIHashCodeFunction, YxwcharIComparatorFunction), latin1_(latin1),
+    : sections_(YxWcharIHashCodeFunction, YxwcharIComparatorFunction),
+      latin1_(latin1),
       keepLeadingKeys_(keepLeadingKeys)
 {
     if (!file || !file->open(0, YxAbstractFile::kRead))
@@ -36,7 +37,8 @@ YxIniReader::YxIniReader(YxAbstractFile* file, bool latin1, bool keepLeadingKeys
 }
 
 YxIniReader::YxIniReader(YxInputStream* stream, bool latin1, bool keepLeadingKeys)
-    : sections_(YxWcharIHashCodeFunction, YxwcharIComparatorFunction), latin1_(latin1),
+    : sections_(YxWcharIHashCodeFunction, YxwcharIComparatorFunction),
+      latin1_(latin1),
       keepLeadingKeys_(keepLeadingKeys)
 {
     if (stream)

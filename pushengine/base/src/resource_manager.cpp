@@ -149,7 +149,8 @@ YxStringPair* YxStringContainer::addString(const char16_t* section, const char16
     if (YxStringPair* existing = target->get(&name))
         return existing;
     const YxNarrowString utf8 = value.getNonUnicodeChars(YxStringEncoding::UTF8, nullptr);
-    auto* pair = new (std::nothrow) YxStringPair{heapCopy(utf8.data(), utf8.length()), heapCopy(value.c_str(), value.length())};
+    auto* pair =
+        new (std::nothrow) YxStringPair{heapCopy(utf8.data(), utf8.length()), heapCopy(value.c_str(), value.length())};
     auto* pairKey = new (std::nothrow) YxNarrowString(name);
     if (!pair || !pair->utf8 || !pair->utf16 || !pairKey || !target->put(pairKey, pair)) {
         if (pair) {
@@ -170,8 +171,8 @@ void YxStringProvider::operator delete(void* block) noexcept { yx_free(block); }
 
 YxStringProvider::YxStringProvider(const char16_t* currentLocale, const char16_t* defaultLocale)
 {
-    for (auto [locale, kind, field] : {std::tuple{currentLocale, "current", &current_},
-                                       std::tuple{defaultLocale, "default", &default_}}) {
+    for (auto [locale, kind, field] :
+         {std::tuple{currentLocale, "current", &current_}, std::tuple{defaultLocale, "default", &default_}}) {
         if (validLocaleLength(locale)) {
             *field = locale;
             continue;
@@ -417,7 +418,8 @@ const char16_t* YxResourceManager::getString(const char16_t* section, const char
 
 const char16_t* YxResourceManager::getString(const char* section, const char* key)
 {
-    return getString(YxString(section, -1, YxStringEncoding::UTF8).c_str(), YxString(key, -1, YxStringEncoding::UTF8).c_str());
+    return getString(YxString(section, -1, YxStringEncoding::UTF8).c_str(),
+                     YxString(key, -1, YxStringEncoding::UTF8).c_str());
 }
 
 YxString YxResourceManager::getString(const char* section, const char* key, const YxString& defaultValue)

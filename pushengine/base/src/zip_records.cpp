@@ -43,8 +43,7 @@ void writeCentralHeader(uint8_t (&out)[kCentralHeaderSize], const EntryFields& e
     put32(out + 42, entry.localHeaderOffset);
 }
 
-void writeEndRecord(uint8_t (&out)[kEndRecordSize], uint16_t entries, uint32_t directorySize,
-                    uint32_t directoryOffset)
+void writeEndRecord(uint8_t (&out)[kEndRecordSize], uint16_t entries, uint32_t directorySize, uint32_t directoryOffset)
 {
     put32(out, kEndRecordSignature);
     put16(out + 4, 0);
@@ -84,8 +83,7 @@ EntryFields readCentralHeader(const uint8_t* record)
     return entry;
 }
 
-void writeLocalTimestamp(uint8_t (&out)[kLocalTimestampSize], uint32_t modified, uint32_t accessed,
-                         uint32_t created)
+void writeLocalTimestamp(uint8_t (&out)[kLocalTimestampSize], uint32_t modified, uint32_t accessed, uint32_t created)
 {
     put16(out, kTimestampTag);
     put16(out + 2, kLocalTimestampSize - 4);

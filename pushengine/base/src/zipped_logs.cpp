@@ -65,7 +65,8 @@ YxResult readText(YxAbstractFile* file, uint32_t offset, uint32_t count, YxNarro
 YxResult findEndRecord(YxAbstractFile* file, uint32_t fileSize, uint32_t& at)
 {
     uint8_t window[kWindow];
-    for (uint32_t start = fileSize > kWindow ? fileSize - kWindow : 0;; start = start > kWindowStep ? start - kWindowStep : 0) {
+    for (uint32_t start = fileSize > kWindow ? fileSize - kWindow : 0;;
+         start = start > kWindowStep ? start - kWindowStep : 0) {
         const uint32_t length = std::min(kWindow, fileSize - start);
         const YxResult r = readAt(file, start, window, length);
         if (yx::failed(r))
@@ -96,7 +97,8 @@ YxResult readLocalHeader(YxAbstractFile* file, zlist* entry, uint32_t directoryO
         return yx::kInvalidData;
     const uint16_t nameLength = get16(header + 26), extraLength = get16(header + 28);
     entry->fields.localExtraLength = extraLength;
-    const uint64_t dataEnd = uint64_t{offset} + kLocalHeaderSize + nameLength + extraLength + entry->fields.compressedSize;
+    const uint64_t dataEnd =
+        uint64_t{offset} + kLocalHeaderSize + nameLength + extraLength + entry->fields.compressedSize;
     if (dataEnd > directoryOffset)
         return yx::kInvalidData;
     if (yx::failed(r = readText(file, offset + kLocalHeaderSize, nameLength, entry->localName)) ||
@@ -106,7 +108,8 @@ YxResult readLocalHeader(YxAbstractFile* file, zlist* entry, uint32_t directoryO
         // A foreign entry whose sizes follow its data, with or without a signature.
         uint8_t signature[4];
         entry->trailerBytes = 12;
-        if (dataEnd + 4 <= directoryOffset && yx::succeeded(readAt(file, static_cast<uint32_t>(dataEnd), signature, 4)) &&
+        if (dataEnd + 4 <= directoryOffset &&
+            yx::succeeded(readAt(file, static_cast<uint32_t>(dataEnd), signature, 4)) &&
             get32(signature) == kDataDescriptorSignature)
             entry->trailerBytes = kDataDescriptorSize;
         if (dataEnd + entry->trailerBytes > directoryOffset)
@@ -403,7 +406,8 @@ YxResult YxZippedLogs::writeEntry(YxAbstractFile* source, int32_t windowBits, co
     writeLocalTimestamp(localExtra, unixSeconds(modified), unixSeconds(modified), unixSeconds(created));
     writeCentralTimestamp(centralExtra, unixSeconds(modified));
     writeLocalHeader(header, f);
-    if (!entry->centralName.assign(name.data(), name.length()) || !entry->localName.assign(name.data(), name.length()) ||
+    if (!entry->centralName.assign(name.data(), name.length()) ||
+        !entry->localName.assign(name.data(), name.length()) ||
         !entry->localExtra.assign(reinterpret_cast<char*>(localExtra), sizeof localExtra) ||
         !entry->centralExtra.assign(reinterpret_cast<char*>(centralExtra), sizeof centralExtra)) {
         delete entry;
@@ -419,9 +423,9 @@ YxResult YxZippedLogs::writeEntry(YxAbstractFile* source, int32_t windowBits, co
     uint8_t sizes[12];
     writeSizes(sizes, f);
     const uint32_t patchAt = f.localHeaderOffset + kLocalCrcOffset;
-    if (yx::succeeded(r) && (staging_->seek(static_cast<int32_t>(patchAt), YxAbstractFile::kFromStart) !=
-                                 static_cast<int32_t>(patchAt) ||
-                             staging_->write(sizes, sizeof sizes) != sizeof sizes))
+    if (yx::succeeded(r) &&
+        (staging_->seek(static_cast<int32_t>(patchAt), YxAbstractFile::kFromStart) != static_cast<int32_t>(patchAt) ||
+         staging_->write(sizes, sizeof sizes) != sizeof sizes))
         r = fileFailure(staging_, yx::kFailed);
     if (yx::failed(r)) {
         // Its bytes stay in the staging file, listed nowhere.
@@ -626,7 +630,8 @@ YxResult YxZippedLogs::remove(int32_t index)
         target = target->next;
     if (index < 0 || !target)
         return finish(yx::kNotFound);
-    removeWhere(nullptr, [](const zlist* entry, const void* wanted) { return entry == wanted; }, target);
+    removeWhere(
+        nullptr, [](const zlist* entry, const void* wanted) { return entry == wanted; }, target);
     return finish(yx::kOk);
 }
 
@@ -672,9 +677,8 @@ YxResult YxZippedLogs::truncate(uint32_t maxBytes, int32_t* count)
     std::vector<const zlist*> byAge;
     for (const zlist* e = entries_; e; e = e->next)
         byAge.push_back(e);
-    std::stable_sort(byAge.begin(), byAge.end(), [](const zlist* a, const zlist* b) {
-        return a->fields.dosDateTime < b->fields.dosDateTime;
-    });
+    std::stable_sort(byAge.begin(), byAge.end(),
+                     [](const zlist* a, const zlist* b) { return a->fields.dosDateTime < b->fields.dosDateTime; });
     std::vector<const zlist*> doomed;
     for (const zlist* e : byAge) {
         if (total <= maxBytes)
@@ -696,8 +700,8 @@ YxObjectList YxZippedLogs::getContents() const
 {
     YxObjectList names;
     for (const zlist* e = entries_; e; e = e->next)
-        names.add(YxString(e->centralName.data(), static_cast<int32_t>(e->centralName.length()),
-                           YxStringEncoding::ISO88591));
+        names.add(
+            YxString(e->centralName.data(), static_cast<int32_t>(e->centralName.length()), YxStringEncoding::ISO88591));
     return names;
 }
 

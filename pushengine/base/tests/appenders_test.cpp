@@ -105,15 +105,14 @@ TEST_F(Appenders, ConfigurationNamesTheAppenderAndPicksItsLayout)
     EXPECT_FALSE(appender->applyConfiguration(nameless));
     nameless->release();
 
-    Node* unknownLayout = (new Node(u"appender", {{u"name", u"a"}}))
-                              ->add(new Node(u"layout", {{u"factory-name", u"NoSuchFactory"}}));
+    Node* unknownLayout =
+        (new Node(u"appender", {{u"name", u"a"}}))->add(new Node(u"layout", {{u"factory-name", u"NoSuchFactory"}}));
     EXPECT_FALSE(appender->applyConfiguration(unknownLayout));
     unknownLayout->release();
 
-    Node* element =
-        (new Node(u"appender", {{u"name", u"capture"}}))
-            ->add((new Node(u"layout", {{u"factory-name", u"PatternLayoutFactory"}}))
-                      ->add(param(u"ConversionPattern", u"<%m>")));
+    Node* element = (new Node(u"appender", {{u"name", u"capture"}}))
+                        ->add((new Node(u"layout", {{u"factory-name", u"PatternLayoutFactory"}}))
+                                  ->add(param(u"ConversionPattern", u"<%m>")));
     EXPECT_TRUE(appender->applyConfiguration(element));
     element->release();
     EXPECT_EQ(std::u16string(appender->getName()), u"capture");

@@ -20,9 +20,12 @@ struct MaskCase {
 };
 
 const MaskCase kCases[] = {
-    {"subject 2+3", [](const YxString& s) { return YxgetConfidentialEmailSubject(s, 2, 3); }, u"Quarterly", u"Qu****rly"},
-    {"subject kept whole", [](const YxString& s) { return YxgetConfidentialEmailSubject(s, 2, 3); }, u"Hello", u"Hello"},
-    {"subject one masked", [](const YxString& s) { return YxgetConfidentialEmailSubject(s, 2, 3); }, u"Hello!", u"He*lo!"},
+    {"subject 2+3", [](const YxString& s) { return YxgetConfidentialEmailSubject(s, 2, 3); }, u"Quarterly",
+     u"Qu****rly"},
+    {"subject kept whole", [](const YxString& s) { return YxgetConfidentialEmailSubject(s, 2, 3); }, u"Hello",
+     u"Hello"},
+    {"subject one masked", [](const YxString& s) { return YxgetConfidentialEmailSubject(s, 2, 3); }, u"Hello!",
+     u"He*lo!"},
     {"sms 0+0", [](const YxString& s) { return YxgetConfidentialSMSBody(s, 0, 0); }, u"abc", u"***"},
     {"task body", [](const YxString& s) { return YxgetConfidentialTaskBody(s, 1, 1); }, u"abcd", u"a**d"},
     {"task summary", [](const YxString& s) { return YxgetConfidentialTaskSummary(s, 3, 0); }, u"abcd", u"abc*"},
@@ -59,8 +62,7 @@ const MaskCase kCases[] = {
     {"settings of 12", YxgetConfidentialSettingsString, u"abcdefghijkl", u"abcdefgh*jkl"},
     {"settings of 11", YxgetConfidentialSettingsString, u"abcdefghijk", u"abcdefghijk"},
     {"settings breaks, short", YxgetConfidentialSettingsString, u"a\r\nb", u"a\\r\\nb"},
-    {"settings breaks, masked", YxgetConfidentialSettingsString, u"line1\nline2\r\nline3",
-     u"line1\\nli*******ne3"},
+    {"settings breaks, masked", YxgetConfidentialSettingsString, u"line1\nline2\r\nline3", u"line1\\nli*******ne3"},
     {"empty", YxgetConfidentialEmailAddress, u"", u""},
 };
 

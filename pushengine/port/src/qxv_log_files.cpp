@@ -10,7 +10,8 @@ constexpr const char16_t* kLiveLog = u"/Home/logs/yx.log";
 
 bool endsWith(const YxString& text, const YxString& end)
 {
-    return text.length() >= end.length() && text.substring(text.length() - end.length(), end.length()).text() == end.text();
+    return text.length() >= end.length() &&
+           text.substring(text.length() - end.length(), end.length()).text() == end.text();
 }
 
 YxString packagePath(const YxString& directory)
@@ -34,8 +35,7 @@ YxObjectList filesToSend(const YxString& directory, const YxString& archiveName)
     for (YxAbstractFile* child = folder->getFirstChildFile(); child; child = folder->getNextChildFile()) {
         const YxString path = child->getFullFileName();
         child->release();
-        if ((endsWith(path, YxString(u".log")) && !endsWith(path, YxString(kLiveLog))) ||
-            endsWith(path, archiveName))
+        if ((endsWith(path, YxString(u".log")) && !endsWith(path, YxString(kLiveLog))) || endsWith(path, archiveName))
             taken.add(path);
     }
     folder->release();
@@ -76,7 +76,8 @@ YxObjectList YxQXVLogFiles::getLogFilePaths(YxResult* result)
         *result = yx::kOk;
     YxString archiveName(u"yx.zip");
     YxRootLogger* root = YxLogger::getRootLogger();
-    if (auto* appender = dynamic_cast<YxQXVDailyRollingFileAppender*>(root ? root->getAppender(u"FileAppender") : nullptr)) {
+    if (auto* appender =
+            dynamic_cast<YxQXVDailyRollingFileAppender*>(root ? root->getAppender(u"FileAppender") : nullptr)) {
         appender->flush();
         appender->rollOverBeforeSendLogs();
         archiveName = appender->getRolledZipPackageName();

@@ -159,10 +159,12 @@ TEST_F(LogFiles, ADayOfRollsLeavesTheBackupsAsNamed)
     EXPECT_LT(size, 524288u + 2 * 8100u);
     EXPECT_EQ(judged.at("yx 2011-03-09.log").first, kRolled);
     const std::string lastDay = hostBytes("/Home/logs/yx 2011-03-10.log");
-    EXPECT_EQ(lastDay.find("\xEF\xBB\xBF" "Date [Priority  ] [Category    ] Message\r\n03-10-2011 00:10:00:000 [INFO      ] "
+    EXPECT_EQ(lastDay.find("\xEF\xBB\xBF"
+                           "Date [Priority  ] [Category    ] Message\r\n03-10-2011 00:10:00:000 [INFO      ] "
                            "[fileappender] " +
-                           std::string(kRolled) + "\r\n03-10-2011 00:10:00:000 [INFO      ] [sdapi       ] after the "
-                                                  "second midnight\r\n"),
+                           std::string(kRolled) +
+                           "\r\n03-10-2011 00:10:00:000 [INFO      ] [sdapi       ] after the "
+                           "second midnight\r\n"),
               0u);
 }
 

@@ -71,9 +71,9 @@ TEST(ResourceLocales, TheBestFileForTheDeviceLocale)
 TEST(ResourceLocales, WhichNamesAreLocaleFiles)
 {
     const std::pair<const char16_t*, bool> names[] = {
-        {u"strings-en_US.lan", true}, {u"strings-en_US.LAN", true}, {u"xx_en_US.lan", true},
-        {u"en_US.lan", true},         {u"strings-en_US.txt", false}, {u"strings-eng.lan", false},
-        {u"strings-en.lan", false},   {u"en_US", false},             {u"strings-en_USA.lan", true},
+        {u"strings-en_US.lan", true},  {u"strings-en_US.LAN", true}, {u"xx_en_US.lan", true},    {u"en_US.lan", true},
+        {u"strings-en_US.txt", false}, {u"strings-eng.lan", false},  {u"strings-en.lan", false}, {u"en_US", false},
+        {u"strings-en_USA.lan", true},
     };
     for (const auto& [name, locale] : names)
         EXPECT_EQ(YxResourceManager::isLocaleFile(name), locale) << utf8(name);
@@ -101,8 +101,8 @@ TEST_F(Resources, ValuesEscapesOverridesAndTypedGetters)
     ASSERT_EQ(resources->initialize(), yx::kOk);
     ASSERT_EQ(resources->initialize(), yx::kOk);
     const std::pair<const char*, const char*> texts[] = {
-        {"lines", "a\nb\r"},       {"backslash", "c:\\new\\n"}, {"slash", "a/b"},
-        {"other", "\\t\\x\\"},      {"missing", "<none>"},       {"blank", "<none>"},
+        {"lines", "a\nb\r"},   {"backslash", "c:\\new\\n"}, {"slash", "a/b"},
+        {"other", "\\t\\x\\"}, {"missing", "<none>"},       {"blank", "<none>"},
     };
     for (const auto& [key, value] : texts)
         EXPECT_EQ(utf8(resources->getString("common_strings", key)), value) << key;
@@ -149,17 +149,29 @@ TEST_F(Resources, TheConfigurationDefaults)
     ASSERT_EQ(resources->initialize(), yx::kOk);
     using namespace yx::config;
     const std::pair<IntKey, int32_t> ints[] = {
-        {kRelayPort, 7735},         {kBinaryVersionMajor, 1},   {kBrandVersionMajor, 1},   {kTriggerPort, 0},
-        {kInactivityTimeout, 180},  {kKeepaliveInterval, 300},  {kKeepaliveIntervalMin, 60},
-        {kKeepaliveIntervalMax, 900}, {kKeepaliveIntervalStep, 120}, {kKeepaliveTimeout, 120},
-        {kWeekdayStart, 7},         {kWeekdayStop, 21},         {kWeekendStart, 7},        {kWeekendStop, 21},
-        {kEmailsFromPastDays, 7},   {kEmailTruncationKb, 5},    {kUpgradeCheckIntervalMin, 0},
+        {kRelayPort, 7735},
+        {kBinaryVersionMajor, 1},
+        {kBrandVersionMajor, 1},
+        {kTriggerPort, 0},
+        {kInactivityTimeout, 180},
+        {kKeepaliveInterval, 300},
+        {kKeepaliveIntervalMin, 60},
+        {kKeepaliveIntervalMax, 900},
+        {kKeepaliveIntervalStep, 120},
+        {kKeepaliveTimeout, 120},
+        {kWeekdayStart, 7},
+        {kWeekdayStop, 21},
+        {kWeekendStart, 7},
+        {kWeekendStop, 21},
+        {kEmailsFromPastDays, 7},
+        {kEmailTruncationKb, 5},
+        {kUpgradeCheckIntervalMin, 0},
     };
     for (const auto& [key, value] : ints)
         EXPECT_EQ(get(*resources, key), value) << key.key;
     const std::pair<BoolKey, bool> bools[] = {
-        {kEnableTrigger, false},  {kInactivityDisconnect, true}, {kKeepaliveDefault, true},
-        {kAlwaysOnHome, true},    {kAlwaysOnRoam, true},         {kMsisdnValidationAtStartup, false},
+        {kEnableTrigger, false},     {kInactivityDisconnect, true}, {kKeepaliveDefault, true},
+        {kAlwaysOnHome, true},       {kAlwaysOnRoam, true},         {kMsisdnValidationAtStartup, false},
         {kEmailAddSignature, false},
     };
     for (const auto& [key, value] : bools)

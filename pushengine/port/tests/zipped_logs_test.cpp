@@ -138,7 +138,8 @@ TEST_F(ZippedLogs, RemovingTheMiddleEntryCompactsTheRest)
     // The second entry's local header follows the first entry's data directly.
     const std::string bytes = hostBytes(kArchive);
     const uint32_t compressed = static_cast<uint8_t>(bytes[18]) | static_cast<uint8_t>(bytes[19]) << 8 |
-                                static_cast<uint8_t>(bytes[20]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(bytes[21])) << 24;
+                                static_cast<uint8_t>(bytes[20]) << 16 |
+                                static_cast<uint32_t>(static_cast<uint8_t>(bytes[21])) << 24;
     EXPECT_EQ(bytes.substr(30 + 5 + 17 + compressed, 4), std::string("PK\x03\x04"));
 }
 

@@ -70,7 +70,10 @@ inline constexpr TextKey kUndeliverablePrefix{"error.undeliverable_prefix", u""}
 inline constexpr TextKey kUndeliverableNotice{"error.undeliverable_notice", u""};
 inline constexpr TextKey kProductName{"general.product_name", u""};
 
-inline int32_t get(YxResourceManager& resources, const IntKey& k) { return resources.getInt(kSection, k.key, k.fallback); }
+inline int32_t get(YxResourceManager& resources, const IntKey& k)
+{
+    return resources.getInt(kSection, k.key, k.fallback);
+}
 inline bool get(YxResourceManager& resources, const BoolKey& k)
 {
     return resources.getBoolean(kSection, k.key, k.fallback);

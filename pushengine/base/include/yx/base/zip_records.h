@@ -66,8 +66,7 @@ inline uint32_t get32(const uint8_t* at) { return get16(at) | static_cast<uint32
 
 void writeLocalHeader(uint8_t (&out)[kLocalHeaderSize], const EntryFields& entry);
 void writeCentralHeader(uint8_t (&out)[kCentralHeaderSize], const EntryFields& entry);
-void writeEndRecord(uint8_t (&out)[kEndRecordSize], uint16_t entries, uint32_t directorySize,
-                    uint32_t directoryOffset);
+void writeEndRecord(uint8_t (&out)[kEndRecordSize], uint16_t entries, uint32_t directorySize, uint32_t directoryOffset);
 // The CRC-32 and the two sizes, as they stand at kLocalCrcOffset.
 void writeSizes(uint8_t (&out)[12], const EntryFields& entry);
 // The fields of a directory record (its signature checked by the caller).
@@ -75,8 +74,7 @@ EntryFields readCentralHeader(const uint8_t* record);
 
 // "UT", its size, flags 7, then the modification, access and creation times (local) or the
 // modification time alone (central); times in seconds since 1970.
-void writeLocalTimestamp(uint8_t (&out)[kLocalTimestampSize], uint32_t modified, uint32_t accessed,
-                         uint32_t created);
+void writeLocalTimestamp(uint8_t (&out)[kLocalTimestampSize], uint32_t modified, uint32_t accessed, uint32_t created);
 void writeCentralTimestamp(uint8_t (&out)[kCentralTimestampSize], uint32_t modified);
 
 // MS-DOS time and date of a wall-clock date-time; dates before 1980 (which the format cannot
