@@ -47,7 +47,10 @@ YxDynamicIniReader::YxDynamicIniReader(YxAbstractFile* file)
 
 YxDynamicIniReader::~YxDynamicIniReader()
 {
-    yx::ini::freeTable(sections_, [](void* section) { delete static_cast<Section*>(section); });
+    yx::ini::freeTable(sections_, [](char16_t* name, Section* section) {
+        delete section;
+        yx_free(name);
+    });
     file_->close();
     file_->release();
 }
@@ -107,20 +110,7 @@ bool YxDynamicIniReader::readLineAt(uint32_t offset, YxNarrowString& line, uint3
 
 YxDynamicIniReader::Section* YxDynamicIniReader::section(const char16_t* name, bool create)
 {
-    Section* found = sections_.get(name);
-    if (found || !create)
-        return found;
-    const uint32_t n = YxWideString::_strlen(name) + 1;
-    char16_t* key = yx::allocateArray<char16_t>(n);
-    auto* fresh = new (std::nothrow) Section;
-    if (key)
-        std::memcpy(key, name, n * sizeof(char16_t));
-    if (!key || !fresh || !sections_.put(key, fresh)) {
-        yx_free(key);
-        delete fresh;
-        return nullptr;
-    }
-    return fresh;
+    return yx::ini::findOrMakeSection(sections_, name, create, [] { return new (std::nothrow) Section; });
 }
 
 bool YxDynamicIniReader::parseFile()

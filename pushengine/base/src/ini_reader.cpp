@@ -47,9 +47,13 @@ YxIniReader::YxIniReader(YxInputStream* stream, bool latin1, bool keepLeadingKey
 
 YxIniReader::~YxIniReader()
 {
-    yx::ini::freeTable(sections_, [](void* section) {
-        yx::ini::freeTable(*static_cast<Section*>(section), [](void* value) { yx_free(value); });
-        delete static_cast<Section*>(section);
+    yx::ini::freeTable(sections_, [](char16_t* name, Section* section) {
+        yx::ini::freeTable(*section, [](char16_t* key, char16_t* value) {
+            yx_free(key);
+            yx_free(value);
+        });
+        delete section;
+        yx_free(name);
     });
 }
 
@@ -98,20 +102,8 @@ char16_t* YxIniReader::decode(const char* text, uint32_t length) const
 
 YxIniReader::Section* YxIniReader::section(const char16_t* name, bool create)
 {
-    Section* found = sections_.get(name);
-    if (found || !create)
-        return found;
-    const uint32_t n = YxWideString::_strlen(name) + 1;
-    char16_t* key = yx::allocateArray<char16_t>(n);
-    auto* fresh = new Section(YxWcharIHashCodeFunction, YxwcharIComparatorFunction);
-    if (key)
-        std::memcpy(key, name, n * sizeof(char16_t));
-    if (!key || !fresh || !sections_.put(key, fresh)) {
-        yx_free(key);
-        delete fresh;
-        return nullptr;
-    }
-    return fresh;
+    return yx::ini::findOrMakeSection(sections_, name, create,
+                                      [] { return new Section(YxWcharIHashCodeFunction, YxwcharIComparatorFunction); });
 }
 
 void YxIniReader::parseLine()
@@ -188,28 +180,15 @@ YxIniFile::~YxIniFile()
 
 bool YxIniFile::getString(const char16_t* section, const char16_t* key, YxString& value) const
 {
-    const char16_t* found = reader_ ? reader_->get(section, key) : nullptr;
-    if (!found)
-        return false;
-    value = YxString(found);
-    return true;
+    return yx::ini::lookUp(reader_, section, key, [&](const char16_t* text) { value = YxString(text); });
 }
 
 bool YxIniFile::getInt(const char16_t* section, const char16_t* key, int& value) const
 {
-    const char16_t* found = reader_ ? reader_->get(section, key) : nullptr;
-    if (!found)
-        return false;
-    value = qxv_wtoi(found);
-    return true;
+    return yx::ini::lookUp(reader_, section, key, [&](const char16_t* text) { value = qxv_wtoi(text); });
 }
 
 bool YxIniFile::getBool(const char16_t* section, const char16_t* key, bool& value) const
 {
-    const char16_t* found = reader_ ? reader_->get(section, key) : nullptr;
-    if (!found)
-        return false;
-    const YxWideString text(found);
-    value = text == u"1" || text == u"true";
-    return true;
+    return yx::ini::lookUp(reader_, section, key, [&](const char16_t* text) { value = yx::ini::isTrue(text); });
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -29,23 +30,60 @@ inline void trim(const char* text, uint32_t& begin, uint32_t& end, const char* s
         --end;
 }
 
-// Frees every key (an engine-heap copy) and hands every value to freeValue; the table is
-// read whole before anything is freed, as its lookups compare keys.
-template <typename Table, typename FreeValue>
-void freeTable(Table& table, FreeValue freeValue)
+// Hands every entry to freeEntry(key, value) after reading the whole table and emptying
+// it: its lookups compare keys, which must not be freed while it still holds them.
+template <typename K, typename V, typename FreeEntry>
+void freeTable(YxHashTable<K, V>& table, FreeEntry freeEntry)
 {
-    std::vector<std::pair<char16_t*, void*>> entries;
-    YxIterator<char16_t> keys(table.iterateKeys());
-    for (char16_t* key = nullptr; keys.getNext(key);)
+    std::vector<std::pair<K*, V*>> entries;
+    YxIterator<K> keys(table.iterateKeys());
+    for (K* key = nullptr; keys.getNext(key);)
         entries.emplace_back(key, table.get(key));
     table.clear();
-    for (auto& [key, value] : entries) {
-        freeValue(value);
+    for (auto& [key, value] : entries)
+        freeEntry(key, value);
+}
+
+// The section of that name, made (with a heap copy of the name as its key) when missing
+// and asked for; null when memory runs out.
+template <typename Section, typename Make>
+Section* findOrMakeSection(YxHashTable<char16_t, Section>& sections, const char16_t* name, bool create, Make make)
+{
+    Section* found = sections.get(name);
+    if (found || !create)
+        return found;
+    const uint32_t n = YxWideString::_strlen(name) + 1;
+    char16_t* key = yx::allocateArray<char16_t>(n);
+    Section* fresh = make();
+    if (key)
+        std::memcpy(key, name, n * sizeof(char16_t));
+    if (!key || !fresh || !sections.put(key, fresh)) {
         yx_free(key);
+        delete fresh;
+        return nullptr;
     }
+    return fresh;
 }
 
 // A heap copy of the text as UTF-16 from the engine heap, or null when memory runs out.
 char16_t* decodeCopy(const char* text, uint32_t length, YxStringEncoding::Type type);
+
+// "1" and "true" exactly.
+inline bool isTrue(const char16_t* text)
+{
+    const YxWideString word(text);
+    return word == u"1" || word == u"true";
+}
+
+// Hands the value of section and key to use, when the reader has one.
+template <typename Reader, typename Use>
+bool lookUp(const Reader* reader, const char16_t* section, const char16_t* key, Use use)
+{
+    const char16_t* text = reader ? reader->get(section, key) : nullptr;
+    if (!text)
+        return false;
+    use(text);
+    return true;
+}
 
 }  // namespace yx::ini

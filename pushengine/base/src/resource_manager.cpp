@@ -1,5 +1,7 @@
 #include "yx/base/resource_manager.h"
 
+#include "ini_text.h"
+
 #include <cstring>
 #include <new>
 #include <tuple>
@@ -42,20 +44,16 @@ bool validLocaleLength(const char16_t* locale)
 
 bool sameLanguage(const char16_t* a, const char16_t* b) { return qxv_wcsnicmp(a, b, 2) == 0; }
 
-void freeSection(YxStringContainer::Section* section)
+void freeSection(YxNarrowString* name, YxStringContainer::Section* section)
 {
-    std::vector<std::pair<YxNarrowString*, YxStringPair*>> entries;
-    YxIterator<YxNarrowString> keys(section->iterateKeys());
-    for (YxNarrowString* key = nullptr; keys.getNext(key);)
-        entries.emplace_back(key, section->get(key));
-    section->clear();
-    for (auto& [key, pair] : entries) {
+    yx::ini::freeTable(*section, [](YxNarrowString* key, YxStringPair* pair) {
         yx_free(pair->utf8);
         yx_free(pair->utf16);
         delete pair;
         delete key;
-    }
+    });
     delete section;
+    delete name;
 }
 
 }  // namespace
@@ -91,18 +89,7 @@ YxStringContainer::YxStringContainer(const char16_t* locale)
     : locale_(locale), cache_(YxNonRefStringHashCodeFunctionA, YxNonRefStringComparatorFunctionA)
 {}
 
-YxStringContainer::~YxStringContainer()
-{
-    std::vector<std::pair<YxNarrowString*, Section*>> sections;
-    YxIterator<YxNarrowString> names(cache_.iterateKeys());
-    for (YxNarrowString* name = nullptr; names.getNext(name);)
-        sections.emplace_back(name, cache_.get(name));
-    cache_.clear();
-    for (auto& [name, section] : sections) {
-        freeSection(section);
-        delete name;
-    }
-}
+YxStringContainer::~YxStringContainer() { yx::ini::freeTable(cache_, freeSection); }
 
 YxStringContainer::Section* YxStringContainer::getSection(const char16_t* name)
 {

@@ -1,4 +1,4 @@
-#include "yx/base/hash.h"
+#include "yx/base/allocator.h"
 #include "yx/port/qxv_debug_config.h"
 
 namespace {
@@ -7,18 +7,8 @@ YxQXVDebugConfig* gDebugConfig = nullptr;
 
 }  // namespace
 
-YxQXVDebugConfig::YxQXVDebugConfig() : file_(YxAbstractFile::instantiate(YxString(kPath)))
-{
-    if (file_ && file_->exists())
-        reader_ = new YxIniReader(file_, false, false);
-}
-
-YxQXVDebugConfig::~YxQXVDebugConfig()
-{
-    delete reader_;
-    if (file_)
-        file_->release();
-}
+void* YxQXVDebugConfig::operator new(std::size_t size) noexcept { return yx_allocate(size); }
+void YxQXVDebugConfig::operator delete(void* block) noexcept { yx_free(block); }
 
 YxQXVDebugConfig* YxQXVDebugConfig::getDebugConfig()
 {
@@ -33,37 +23,19 @@ void YxQXVDebugConfig::destroyDebugConfig()
     gDebugConfig = nullptr;
 }
 
-const char16_t* YxQXVDebugConfig::find(const char16_t* section, const char16_t* key) const
-{
-    return reader_ ? reader_->get(section, key) : nullptr;
-}
-
 bool YxQXVDebugConfig::getString(const char16_t* section, const char16_t* key, YxString& value) const
 {
-    const char16_t* text = find(section, key);
-    if (!text)
-        return false;
-    value = YxString(text);
-    return true;
+    return file_.getString(section, key, value);
 }
 
 bool YxQXVDebugConfig::getBool(const char16_t* section, const char16_t* key, bool& value) const
 {
-    const char16_t* text = find(section, key);
-    if (!text)
-        return false;
-    const YxWideString word(text);
-    value = word == u"1" || word == u"true";
-    return true;
+    return file_.getBool(section, key, value);
 }
 
 bool YxQXVDebugConfig::getInt(const char16_t* section, const char16_t* key, int& value) const
 {
-    const char16_t* text = find(section, key);
-    if (!text)
-        return false;
-    value = qxv_wtoi(text);
-    return true;
+    return file_.getInt(section, key, value);
 }
 
 namespace yx::debug {

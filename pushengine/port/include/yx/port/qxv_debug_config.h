@@ -22,12 +22,12 @@ public:
     bool getInt(const char16_t* section, const char16_t* key, int& value) const;
 
 private:
-    YxQXVDebugConfig();
-    ~YxQXVDebugConfig();
-    const char16_t* find(const char16_t* section, const char16_t* key) const;
+    YxQXVDebugConfig() : file_(kPath) {}
+    static void* operator new(std::size_t size) noexcept;
+    static void operator delete(void* block) noexcept;
 
-    YxAbstractFile* file_ = nullptr;
-    YxIniReader* reader_ = nullptr;
+    // The file and, when it exists, its reader.
+    YxIniFile file_;
 };
 
 // The debug keys that have a default, as their callers read them.
