@@ -349,3 +349,29 @@ TEST_F(LogFileFaults, AFailedRenameKeepsTheLogAndSaysSo)
     }
     EXPECT_TRUE(sawRenameFail);
 }
+
+// The log file's buffer gathers the pieces of a line and keeps them through a failed write.
+TEST_F(LogFiles, TheLoggingFileBuffersInOrderAndKeepsWhatItCouldNotWrite)
+{
+    fs::create_directories(hostPath("/Home/logs"));
+    auto* file = new YxQXVLoggingFile(YxString(u"/Home/logs/b.log"), 16);
+    ASSERT_TRUE(file->create(1, YxAbstractFile::kRead | YxAbstractFile::kWrite));
+    EXPECT_EQ(file->write("0123456789", 10), 10);
+    EXPECT_TRUE(file->hasBufferedData());
+    EXPECT_EQ(hostBytes("/Home/logs/b.log"), "");
+    EXPECT_EQ(file->write("abcdefghij", 10), 10);  // the first ten go out first
+    EXPECT_EQ(hostBytes("/Home/logs/b.log"), "0123456789");
+    EXPECT_EQ(file->write("ABCDEFGHIJKLMNOPQRST", 20), 20);  // past the buffer: written at once, after
+    EXPECT_EQ(hostBytes("/Home/logs/b.log"), "0123456789abcdefghijABCDEFGHIJKLMNOPQRST");
+    EXPECT_EQ(file->write("tail", 4), 4);
+    Kwd::Host::WriteFaults::Reset();
+    Kwd::Host::WriteFaults::FailAt(1, Kwd::E_STORAGE_FULL);
+    EXPECT_FALSE(file->writePending());
+    EXPECT_TRUE(file->hasBufferedData()) << "the bytes stay for the next try";
+    Kwd::Host::WriteFaults::Reset();
+    EXPECT_EQ(file->setBufferSize(0), 0);
+    EXPECT_FALSE(file->hasBufferedData());
+    EXPECT_EQ(file->write("!", 1), 1);
+    EXPECT_EQ(hostBytes("/Home/logs/b.log"), "0123456789abcdefghijABCDEFGHIJKLMNOPQRSTtail!");
+    file->release();
+}

@@ -40,7 +40,7 @@ class ZippedLogs : public PortTest {
 protected:
     static constexpr const char* kArchive = "/Home/logs/yx.zip";
 
-    ZippedLogs() { fs::create_directories(hostPath("/Home/logs")); }
+    ZippedLogs() : PortTest("") { fs::create_directories(hostPath("/Home/logs")); }
 
     // A log file with known bytes; returns them.
     std::string putLog(const std::string& name, int seed, size_t bytes = 20000)
@@ -388,4 +388,25 @@ TEST_F(ZippedLogsFaults, ACutAtAnyStepLosesNothing)
         if (done)
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
+}
+
+// The directory's entry count has 16 bits: past 65,535 entries an addition or a merge is
+// refused, not wrapped.
+TEST_F(ZippedLogs, NoMoreEntriesThanTheCountCanHold)
+{
+    constexpr uint32_t kPerMerge = 340;  // a directory of one-letter names that opens
+    runPython("zip_judge.py --make-many '" + hostPath("/Home/logs/many.zip") + "' " + std::to_string(kPerMerge) + " x");
+    putHostBytes("/Home/logs/one.log", "x");
+    auto* archive = openArchive();
+    uint32_t count = 0;
+    for (; count + kPerMerge <= 0xFFFF; count += kPerMerge)
+        ASSERT_EQ(archive->addZip(ys("/Home/logs/many.zip")), yx::kOk) << count;
+    EXPECT_EQ(archive->addZip(ys("/Home/logs/many.zip")), yx::kTooManyItems);
+    for (; count < 0xFFFF; ++count)
+        ASSERT_EQ(archive->add(ys("/Home/logs/one.log"), 0, YxString()), yx::kOk) << count;
+    EXPECT_EQ(archive->add(ys("/Home/logs/one.log"), 0, YxString()), yx::kTooManyItems);
+    EXPECT_EQ(archive->fileNumber(), 0xFFFF);
+    delete archive;  // never closed: nothing written
+    EXPECT_FALSE(exists(kArchive));
+    EXPECT_FALSE(exists("/Home/logs/yx.zip.tmp"));
 }

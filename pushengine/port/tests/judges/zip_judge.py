@@ -2,10 +2,11 @@
 engine promises. Prints one line per entry: name, SHA-256 of its bytes, method, flags, the
 extended timestamp flags in the local and central extra fields (or -) and the Unix mode;
 "damaged" and exit 1 when zipfile cannot read it. With --hash, the SHA-256 of each file named;
-with --make-many PATH N, an archive of N small entries."""
+with --make-many PATH N [NAME], an archive of N small entries (all named NAME)."""
 import hashlib
 import struct
 import sys
+import warnings
 import zipfile
 
 
@@ -50,17 +51,19 @@ def hashes(paths):
     return 0
 
 
-def make_many(path, count):
-    """An archive whose central directory is larger than the engine reads."""
+def make_many(path, count, name=None):
+    """An archive of count small entries, each named name or numbered."""
+    warnings.simplefilter("ignore")  # the same name again is what is asked for
     with zipfile.ZipFile(path, "w") as archive:
         for i in range(int(count)):
-            archive.writestr("entry-%04d-%s.log" % (i, "x" * 20), "line %d\r\n" % i)
+            entry = name or "entry-%04d-%s.log" % (i, "x" * 20)
+            archive.writestr(entry, "line %d\r\n" % i)
     return 0
 
 
 if __name__ == "__main__":
     if sys.argv[1] == "--make-many":
-        sys.exit(make_many(sys.argv[2], sys.argv[3]))
+        sys.exit(make_many(*sys.argv[2:5]))
     if sys.argv[1] == "--hash":
         sys.exit(hashes(sys.argv[2:]))
     sys.exit(main(sys.argv[1]))
