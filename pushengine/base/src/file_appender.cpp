@@ -119,14 +119,14 @@ void YxFileAppender::printLine(const char* line)
         if (!openFile(append_))
             return;
     }
-    YxNarrowString block;
+    block_.clear();
     if (empty_)
-        block.append(kByteOrderMark, 3);
-    block.append(line, yx::kNpos);
-    block.append(getLineSeparator(), yx::kNpos);
-    if (file_->write(block.data(), static_cast<int32_t>(block.length())) < 0)
+        block_.append(kByteOrderMark, 3);
+    block_.append(line, yx::kNpos);
+    block_.append(getLineSeparator(), yx::kNpos);
+    if (file_->write(block_.data(), static_cast<int32_t>(block_.length())) < 0)
         return;
     empty_ = false;
     if (sizeAtOpen_ != -1)
-        writtenSinceOpen_ += static_cast<int32_t>(block.length());
+        writtenSinceOpen_ += static_cast<int32_t>(block_.length());
 }

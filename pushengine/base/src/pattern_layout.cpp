@@ -102,7 +102,8 @@ const char* YxPatternLayout::convert(char conversion, const YxLogEvent* event, u
 const char* YxPatternLayout::format(const YxLogEvent* event)
 {
     output_.clear();
-    YxNarrowString literal;
+    YxNarrowBuilder& literal = literal_;
+    literal.clear();
     const uint32_t n = pattern_.length();
     uint32_t i = 0;
     while (i < n) {

@@ -77,7 +77,8 @@ protected:
     int32_t maxFileSize_ = kDefaultMaxFileSize;
     int32_t sizeAtOpen_ = -1;
     int32_t writtenSinceOpen_ = -1;
-    bool empty_ = false;  // nothing written since the file was opened empty
+    bool empty_ = false;     // nothing written since the file was opened empty
+    YxNarrowBuilder block_;  // one line and its end, written at once; kept from line to line
 };
 
 class YxDailyRollingFileAppender : public YxFileAppender {
