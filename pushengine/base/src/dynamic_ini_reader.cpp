@@ -17,7 +17,7 @@ constexpr const char* kBlanks = " \t";
 bool lessIgnoringCase(const std::u16string& a, const char16_t* b) { return qxv_wcsicmp(a.c_str(), b) < 0; }
 
 // "key = value" split at its first '=', both trimmed; false without one.
-bool splitLine(const YxNarrowString& line, YxString& key, YxString& value)
+bool splitLine(const YxNarrowBuilder& line, YxString& key, YxString& value)
 {
     const char* text = line.data();
     const uint32_t equals = line.find('=');
@@ -76,7 +76,7 @@ YxDynamicIniReader* YxDynamicIniReader::createIniReader(const YxString& path)
     return reader;
 }
 
-bool YxDynamicIniReader::readLineAt(uint32_t offset, YxNarrowString& line, uint32_t& next, uint32_t& start)
+bool YxDynamicIniReader::readLineAt(uint32_t offset, YxNarrowBuilder& line, uint32_t& next, uint32_t& start)
 {
     line.clear();
     if (file_->seek(static_cast<int32_t>(offset), YxAbstractFile::kFromStart) != static_cast<int32_t>(offset))
@@ -118,7 +118,7 @@ bool YxDynamicIniReader::parseFile()
     uint8_t mark[3] = {};
     uint32_t offset = file_->read(mark, 3) == 3 && std::memcmp(mark, yx::ini::kByteOrderMark, 3) == 0 ? 3 : 0;
     Section* current = nullptr;
-    YxNarrowString line;
+    YxNarrowBuilder line;
     for (uint32_t next = 0, start = 0; readLineAt(offset, line, next, start); offset = next) {
         const char* text = line.data();
         uint32_t begin = 0, end = line.length();
@@ -155,7 +155,7 @@ YxString YxDynamicIniReader::getValue(const YxString& sectionName, const YxStrin
     if (!found || key.isNull())
         return YxString(YxObject());
     size_t low = 0, high = found->offsets.size();
-    YxNarrowString line;
+    YxNarrowBuilder line;
     while (low < high) {
         const size_t middle = low + (high - low) / 2;
         uint32_t next = 0, start = 0;

@@ -108,6 +108,35 @@ TEST_F(IniFiles, TheFirstLineKeepsItsBytesBeyondAscii)
     EXPECT_EQ(text(latin1.get(u"", u"\u00e9t\u00e9")), "\xC3\xA9");
 }
 
+// Lines longer than each reader's buffer (512 and 4,096 bytes), and a last line without
+// its line end, read whole; a file of nothing but a mark, part of one, or blanks holds no key.
+TEST_F(IniFiles, LongLinesAndBareEndsReadWhole)
+{
+    const std::string longValue(70000, 'v');
+    const std::string longKey = "k" + std::string(600, 'e') + "y";
+    putHostBytes("/Home/t.ini", "[s]\nlong=" + longValue + "\n" + longKey + "=2\nlast=end");
+    YxIniReader memory(engineFile("/Home/t.ini").get(), false, false);
+    std::unique_ptr<YxDynamicIniReader> dynamic(YxDynamicIniReader::createIniReader(YxString(u"/Home/t.ini")));
+    ASSERT_NE(dynamic, nullptr);
+    const YxString wideKey(longKey.c_str(), static_cast<int32_t>(longKey.size()), YxStringEncoding::UTF8);
+    const struct {
+        const char16_t* key;
+        std::string value;
+    } cases[] = {{u"long", longValue}, {wideKey.c_str(), "2"}, {u"last", "end"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(text(memory.get(u"s", c.key)), c.value) << text(c.key).substr(0, 8);
+        EXPECT_EQ(text(dynamic->getValue(YxString(u"s"), YxString(c.key))), c.value) << text(c.key).substr(0, 8);
+    }
+    for (const char* bare : {"\xEF\xBB\xBF", " \t\r\n\n", "\xEF\xBB"}) {
+        putHostBytes("/Home/t.ini", bare);
+        YxIniReader none(engineFile("/Home/t.ini").get(), false, true);
+        EXPECT_EQ(none.get(u"", u"x"), nullptr);
+        std::unique_ptr<YxDynamicIniReader> empty(YxDynamicIniReader::createIniReader(YxString(u"/Home/t.ini")));
+        ASSERT_NE(empty, nullptr);
+        EXPECT_TRUE(empty->getValue(YxString(u""), YxString(u"x")).isNull());
+    }
+}
+
 TEST_F(IniFiles, LeadingKeysAreDroppedUnlessKept)
 {
     putHostBytes("/Home/t.ini", "lead=1\n[s]\nk=2\n");

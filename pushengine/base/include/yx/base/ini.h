@@ -46,7 +46,7 @@ private:
     uint32_t filled_ = 0;
     uint32_t position_ = 0;
     bool atStart_ = true;
-    YxNarrowString line_;
+    YxNarrowBuilder line_;  // grown by doubling: a long line costs no copy per byte
     Section* current_ = nullptr;
     bool latin1_;
     bool keepLeadingKeys_;
@@ -94,7 +94,7 @@ private:
     explicit YxDynamicIniReader(YxAbstractFile* file);
     bool parseFile();
     // The line at `offset`, without its line end; false at the end of the file.
-    bool readLineAt(uint32_t offset, YxNarrowString& line, uint32_t& next, uint32_t& start);
+    bool readLineAt(uint32_t offset, YxNarrowBuilder& line, uint32_t& next, uint32_t& start);
     Section* section(const char16_t* name, bool create);
 
     YxAbstractFile* file_;
