@@ -29,3 +29,16 @@ TEST(ZipRecords, DosTimesRoundTripWithinTheRangeAndClampOutside)
         EXPECT_EQ(back.getSecond(), c.backSecond) << c.why;
     }
 }
+
+// A foreign archive may carry any 32 bits as its time: month 0 or 15, day 0, hour 31,
+// minute 63. Reading them back must give some date, never fault, and keep the order of
+// days (entries are aged and trimmed by it).
+TEST(ZipRecords, ForeignTimesOutsideTheCalendarStillGiveADate)
+{
+    const uint32_t times[] = {0, 0xFFFFFFFF, 0x00000000 | 0x0000FFFF, 0xFFFF0000, 0x00200000, 0x01E00000};
+    for (uint32_t t : times) {
+        const YxDateTime when = yx::zip::fromDosDateTime(t);
+        EXPECT_GE(when.getYear(), 1979) << std::hex << t;
+        EXPECT_LE(when.getYear(), 2108) << std::hex << t;
+    }
+}
