@@ -375,3 +375,19 @@ TEST_F(LogFiles, TheLoggingFileBuffersInOrderAndKeepsWhatItCouldNotWrite)
     EXPECT_EQ(hostBytes("/Home/logs/b.log"), "0123456789abcdefghijABCDEFGHIJKLMNOPQRSTtail!");
     file->release();
 }
+
+// Each line is in the file the moment it is logged, shorter or longer than the buffer, with
+// nothing asked of the storage: a crash of the engine loses no line.
+TEST_F(LogFiles, EachLineIsInTheFileOnceLogged)
+{
+    removeLogs();
+    start(false);
+    std::string expected;
+    for (const std::string& text : {std::string("short"), std::string(3000, 'L'), std::string("after the long one")}) {
+        log("transport", text);
+        const std::string bytes = hostBytes("/Home/logs/yx.log");
+        ASSERT_GE(bytes.size(), text.size() + 2);
+        EXPECT_EQ(bytes.substr(bytes.size() - text.size() - 2), text + "\r\n") << text.substr(0, 20);
+    }
+    YxQXVLogging::destroyLogger();
+}
