@@ -8,6 +8,7 @@
 #include "yx/base/file_results.h"
 #include "yx/base/hash.h"
 #include "yx/base/string_utils.h"
+#include "yx/base/timezone.h"
 
 namespace {
 
@@ -18,6 +19,9 @@ bool named(YxConfigurationProvider* param, const char16_t* name)
 }
 
 bool onAnotherDay(const YxDateTime& a, const YxDateTime& b) { return a.CompareDateTo(b) != 0; }
+
+// The platform tells file times in UTC; the log's days and names are the wall clock's.
+YxDateTime wallClockTime(const YxDateTime& utc) { return YxTimeZone::getCurrentTimeZone().convertFromUTC(utc); }
 
 // "yx" and ".log" of "yx.log"; no dot, no extension.
 std::pair<YxString, YxString> splitExtension(const YxString& name)
@@ -52,6 +56,7 @@ YxDateTime backupDate(YxAbstractFile* backup, uint32_t baseLength)
     if (!year || !month || !day) {
         YxDateTime created(int64_t{0});
         backup->getFileTime(&created, nullptr, nullptr);
+        created = wallClockTime(created);
         year = created.getYear();
         month = created.getMonth();
         day = created.getDay();
@@ -101,8 +106,8 @@ bool YxDailyRollingFileAppender::openForFirstEvent(bool& justOpened, bool& rolle
         return false;
     const bool existed = file_->exists();
     YxDateTime modified(int64_t{0});
-    if (existed)
-        file_->getFileTime(nullptr, &modified, nullptr);
+    if (existed && file_->getFileTime(nullptr, &modified, nullptr))
+        modified = wallClockTime(modified);
     if (existed && (!append_ || (modified.getMillisValue() < currentDate_.getMillisValue() &&
                                  onAnotherDay(modified, currentDate_)))) {
         rollResult = rollOver(modified, !append_, nullptr, true);

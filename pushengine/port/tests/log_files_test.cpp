@@ -391,3 +391,48 @@ TEST_F(LogFiles, EachLineIsInTheFileOnceLogged)
     }
     YxQXVLogging::destroyLogger();
 }
+
+// The platform tells a file's times in UTC; the log's days are those of the device's wall
+// clock. A restart in append mode rolls the log exactly when its last line was written on
+// another day there, and names the backup after that day.
+struct RestartDay {
+    const char* zone;
+    int lastWrite[4];  // UTC: month, day, hour, minute
+    int restart[4];
+    std::vector<std::string> files;
+};
+
+class LogFileDays : public LogFiles, public testing::WithParamInterface<RestartDay> {
+protected:
+    LogFileDays() : LogFiles(std::string("[device]\nzone=") + GetParam().zone + "\n") {}
+};
+
+TEST_P(LogFileDays, ARestartJudgesTheLastLinesDayOnTheWallClock)
+{
+    const RestartDay& c = GetParam();
+    advanceTo(2011, c.lastWrite[0], c.lastWrite[1], c.lastWrite[2], c.lastWrite[3], 0);
+    start(false);
+    log("sdapi", "the last line before the restart");
+    YxQXVLogging::destroyLogger();
+    stampModified("/Home/logs/yx.log",
+                  utcMillis(2011, c.lastWrite[0], c.lastWrite[1], c.lastWrite[2], c.lastWrite[3], 0));
+    advanceTo(2011, c.restart[0], c.restart[1], c.restart[2], c.restart[3], 0);
+    start(false);
+    log("sdapi", "after the restart");
+    YxQXVLogging::destroyLogger();
+    EXPECT_EQ(logFiles(), c.files);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, LogFileDays,
+                         testing::Values(
+                             // 01:00 and 18:00 on the tenth in Seoul: the same day.
+                             RestartDay{"Asia/Seoul", {3, 9, 16, 0}, {3, 10, 9, 0}, {"yx.log"}},
+                             // 21:00 on the ninth, then 08:00 on the tenth in New York.
+                             RestartDay{
+                                 "America/New_York", {3, 10, 2, 0}, {3, 10, 13, 0}, {"yx 2011-03-09.log", "yx.log"}},
+                             RestartDay{"GMT", {3, 9, 23, 0}, {3, 10, 1, 0}, {"yx 2011-03-09.log", "yx.log"}}),
+                         [](const testing::TestParamInfo<RestartDay>& info) {
+                             std::string name = info.param.zone;
+                             std::replace(name.begin(), name.end(), '/', '_');
+                             return name;
+                         });
