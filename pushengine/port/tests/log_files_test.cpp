@@ -323,6 +323,42 @@ TEST_F(LogFileFaults, AFailedWriteThroughARollLosesNoLine)
     }
 }
 
+// The run ends at each write step of a zipped roll in turn: after the next start finishes
+// what the archive's close left, the archive reads whole and the marker logged before the
+// roll is in the live log, a loose backup or the archive.
+TEST_F(LogFileFaults, ACutAtAnyStepOfARollLosesNoLine)
+{
+    bool done = false;
+    for (long step = 1; !done; ++step) {
+        ASSERT_LT(step, 60);
+        const std::string marker = "cut marker " + std::to_string(step);
+        removeLogs();
+        start(true);
+        log("transport", "an earlier day");
+        fileAppender()->rollOverBeforeSendLogs();  // an archive to change
+        log("transport", marker);
+        const pid_t child = fork();
+        if (child == 0) {
+            Kwd::Host::WriteFaults::Reset();
+            Kwd::Host::WriteFaults::CutAt(step);
+            _exit(yx::succeeded(fileAppender()->rollOverBeforeSendLogs()) ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        const bool cut = WIFEXITED(status) && WEXITSTATUS(status) == Kwd::Host::WriteFaults::kCutExitCode;
+        YxQXVLogging::destroyLogger();  // the parent's own copy: nothing of it is unwritten
+        delete YxZippedLogs::open(YxString(u"/Home/logs/yx.zip"));
+        EXPECT_EQ(find(marker), "found") << "step " << step;
+        bool damaged = false;
+        if (fs::exists(hostPath("/Home/logs/yx.zip")))
+            judgeZip(hostPath("/Home/logs/yx.zip"), &damaged);
+        EXPECT_FALSE(damaged) << "step " << step;
+        done = !cut;
+        if (done)
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "step " << step;
+    }
+}
+
 // Each step of a plain roll fails in turn: the one that fails the rename leaves one log,
 // appended to, and the roll reports it.
 TEST_F(LogFileFaults, AFailedRenameKeepsTheLogAndSaysSo)
