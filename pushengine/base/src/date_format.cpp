@@ -27,12 +27,12 @@ bool isFieldLetter(char c)
 template <typename T, typename Text>
 void appendPadded(Text& output, int32_t value, uint32_t run)
 {
-    char digits[24];
-    char* const end = digits + sizeof digits;
-    char* at = end;
+    T digits[24];
+    T* const end = digits + sizeof digits / sizeof digits[0];
+    T* at = end;
     uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
     do {
-        *--at = static_cast<char>('0' + magnitude % 10);
+        *--at = static_cast<T>('0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude);
     const uint32_t width = (run > 20 ? 20 : run) - (value < 0 ? 1 : 0);
@@ -40,8 +40,7 @@ void appendPadded(Text& output, int32_t value, uint32_t run)
         *--at = '0';
     if (value < 0)
         *--at = '-';
-    for (; at < end; ++at)
-        output.append(static_cast<T>(*at));
+    output.append(at, static_cast<uint32_t>(end - at));
 }
 
 }  // namespace
@@ -106,8 +105,11 @@ const T* YxDateFormat<T>::format(const YxDateTime& dateTime)
                            : ch == 'M' && run >= 3 ? kMonthNames[c.month - 1]
                                                    : nullptr;
         if (name) {
-            for (uint32_t k = 0; k < run && name[k]; ++k)
-                output_.append(static_cast<T>(name[k]));
+            T text[16];
+            uint32_t k = 0;
+            for (; k < run && k < sizeof text / sizeof text[0] && name[k]; ++k)
+                text[k] = static_cast<T>(name[k]);
+            output_.append(text, k);
             continue;
         }
         int32_t value = 0;
