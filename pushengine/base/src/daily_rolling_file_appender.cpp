@@ -21,7 +21,12 @@ bool named(YxConfigurationProvider* param, const char16_t* name)
 bool onAnotherDay(const YxDateTime& a, const YxDateTime& b) { return a.CompareDateTo(b) != 0; }
 
 // The platform tells file times in UTC; the log's days and names are the wall clock's.
-YxDateTime wallClockTime(const YxDateTime& utc) { return YxTimeZone::getCurrentTimeZone().convertFromUTC(utc); }
+// Where memory ran out (a null zone or time) the time stays as it is.
+YxDateTime wallClockTime(const YxDateTime& utc)
+{
+    const YxTimeZone zone = YxTimeZone::getCurrentTimeZone();
+    return zone.isNull() || utc.isNull() ? utc : zone.convertFromUTC(utc);
+}
 
 // "yx" and ".log" of "yx.log"; no dot, no extension.
 std::pair<YxString, YxString> splitExtension(const YxString& name)
@@ -33,8 +38,8 @@ std::pair<YxString, YxString> splitExtension(const YxString& name)
 }
 
 // The date and time a backup's name carries after the log's base name, or its creation
-// time when the name has none.
-YxDateTime backupDate(YxAbstractFile* backup, uint32_t baseLength)
+// time when the name has none; in milliseconds, with nothing allocated but its texts.
+int64_t backupDate(YxAbstractFile* backup, uint32_t baseLength)
 {
     const YxString name = backup->getFileName();
     const YxString stamp =
@@ -52,19 +57,21 @@ YxDateTime backupDate(YxAbstractFile* backup, uint32_t baseLength)
             minute = qxv_wtoi(text + 14);
         }
     }
-    YxDateTime date(int64_t{0});
     if (!year || !month || !day) {
         YxDateTime created(int64_t{0});
         backup->getFileTime(&created, nullptr, nullptr);
         created = wallClockTime(created);
+        if (created.isNull())
+            return 0;  // memory ran out: aged as the oldest, as a nameless file of 1970 would be
         year = created.getYear();
         month = created.getMonth();
         day = created.getDay();
         hour = created.getHour();
         minute = created.getMinute();
     }
+    YxDateTimeData date(int64_t{0});
     date.setDate(year, month, day, hour, minute, 0, 0);
-    return date;
+    return date.value;
 }
 
 }  // namespace
@@ -108,7 +115,10 @@ bool YxDailyRollingFileAppender::openForFirstEvent(bool& justOpened, bool& rolle
     YxDateTime modified(int64_t{0});
     if (existed && file_->getFileTime(nullptr, &modified, nullptr))
         modified = wallClockTime(modified);
-    if (existed && (!append_ || (modified.getMillisValue() < currentDate_.getMillisValue() &&
+    // Without a time (memory ran out) an appended log is not rolled; an emptied one is
+    // rolled, and its roll fails and keeps it.
+    const bool dated = !modified.isNull() && !currentDate_.isNull();
+    if (existed && (!append_ || (dated && modified.getMillisValue() < currentDate_.getMillisValue() &&
                                  onAnotherDay(modified, currentDate_)))) {
         rollResult = rollOver(modified, !append_, nullptr, true);
         rolled = true;
@@ -118,7 +128,9 @@ bool YxDailyRollingFileAppender::openForFirstEvent(bool& justOpened, bool& rolle
     if (!file_ || !openFile(append))
         return false;
     justOpened = !(existed && !rolled);
-    currentDate_ = YxDateTime::now(true);
+    const YxDateTime now = YxDateTime::now(true);
+    if (!now.isNull())
+        currentDate_ = now;
     return true;
 }
 
@@ -142,8 +154,11 @@ void YxDailyRollingFileAppender::logEvent(const YxLogEvent& event)
     YxResult rollResult = yx::kOk;
     if (!headerPrinted_ && !fileOpen_ && !openForFirstEvent(justOpened, rolled, rollResult))
         return;
-    if (!justOpened) {
-        const YxDateTime& now = event.getTimestamp();  // read once: the platform's clock is costly
+    const YxDateTime& now = event.getTimestamp();  // read once: the platform's clock is costly
+    // An event without a time (memory ran out) rolls nothing: the next one looks again.
+    if (!justOpened && !now.isNull() && currentDate_.isNull()) {
+        currentDate_ = now;
+    } else if (!justOpened && !now.isNull()) {
         if (now.getMillisValue() > currentDate_.getMillisValue() && onAnotherDay(now, currentDate_)) {
             const YxDateTime remembered = currentDate_;
             currentDate_ = now;
@@ -164,6 +179,8 @@ YxResult YxDailyRollingFileAppender::rollOver(const YxDateTime& date, bool withT
 {
     if (!file_)
         return yx::kInvalidState;
+    if (date.isNull())
+        return yx::kOutOfMemory;  // no name for the backup: the log stays as it is
     const bool headerWasPrinted = headerPrinted_;
     file_->close();
     fileOpen_ = false;
@@ -254,10 +271,10 @@ void YxDailyRollingFileAppender::removeOldLogFiles()
     std::sort(backups.begin(), backups.end());  // oldest first: the names carry the dates
     const uint32_t baseLength = splitExtension(file_->getFileName()).first.length();
     std::vector<YxAbstractFile*> kept;
-    if (maxBackupFileAge_ >= 0) {
-        const int64_t now = YxDateTime::now(true).getMillisValue();
+    const YxDateTime now = YxDateTime::now(true);
+    if (maxBackupFileAge_ >= 0 && !now.isNull()) {  // without a time, nothing is aged
         for (auto& [name, backup] : backups) {
-            const int64_t minutes = (now - backupDate(backup, baseLength).getMillisValue()) / 60000;
+            const int64_t minutes = (now.getMillisValue() - backupDate(backup, baseLength)) / 60000;
             if (minutes >= int64_t{maxBackupFileAge_} * 1440 && backup->deleteFile())
                 backup->release();
             else

@@ -116,14 +116,16 @@ void YxFileAppender::printLine(const char* line)
         maxFileSizeExceeded();
     if (!fileOpen_) {
         resetCounters();
-        if (!openFile(append_))
+        if (!openFile(append_)) {
+            headerPrinted_ = false;  // the file that opens later begins with its header
             return;
+        }
     }
+    // A line is written whole or not at all: a block that could not be built is dropped.
     block_.clear();
-    if (empty_)
-        block_.append(kByteOrderMark, 3);
-    block_.append(line, yx::kNpos);
-    block_.append(getLineSeparator(), yx::kNpos);
+    if ((empty_ && !block_.append(kByteOrderMark, 3)) || !block_.append(line, yx::kNpos) ||
+        !block_.append(getLineSeparator(), yx::kNpos))
+        return;
     if (file_->write(block_.data(), static_cast<int32_t>(block_.length())) < 0)
         return;
     empty_ = false;

@@ -103,6 +103,8 @@ void writeCentralTimestamp(uint8_t (&out)[kCentralTimestampSize], uint32_t modif
 
 uint32_t toDosDateTime(const YxDateTime& dateTime)
 {
+    if (dateTime.isNull())
+        return (0u << 9 | 1u << 5 | 1u) << 16;
     const YxDateComponents c = dateTime.dt()->components();
     if (c.year < 1980)
         return (0u << 9 | 1u << 5 | 1u) << 16;
@@ -113,18 +115,22 @@ uint32_t toDosDateTime(const YxDateTime& dateTime)
     return date << 16 | time;
 }
 
-YxDateTime fromDosDateTime(uint32_t dosDateTime)
+int64_t dosDateTimeMillis(uint32_t dosDateTime)
 {
     const uint32_t date = dosDateTime >> 16, time = dosDateTime & 0xFFFF;
-    YxDateTime out(int64_t{0});
+    YxDateTimeData out(int64_t{0});
     out.setDate(static_cast<int32_t>((date >> 9) + 1980), static_cast<int32_t>(date >> 5 & 15),
                 static_cast<int32_t>(date & 31), static_cast<int32_t>(time >> 11), static_cast<int32_t>(time >> 5 & 63),
                 static_cast<int32_t>((time & 31) * 2), 0);
-    return out;
+    return out.value;
 }
+
+YxDateTime fromDosDateTime(uint32_t dosDateTime) { return YxDateTime(dosDateTimeMillis(dosDateTime)); }
 
 uint32_t unixSeconds(const YxDateTime& dateTime)
 {
+    if (dateTime.isNull())
+        return 0;
     const int64_t seconds = dateTime.getMillisValue() / 1000;
     return seconds < 0 ? 0 : seconds > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(seconds);
 }

@@ -48,7 +48,8 @@ void YxZippedDailyRollingFileAppender::removeOldLogFiles(YxZippedLogs* archive)
 {
     if (maxBackupFileAge_ >= 1) {
         YxDateTime limit = YxDateTime::now(true);
-        limit.dt()->addDays(-maxBackupFileAge_);
+        if (!limit.isNull())  // else memory ran out: the entries wait for the next roll
+            limit.dt()->addDays(-maxBackupFileAge_);
         archive->removeOld(limit, nullptr);
     }
     if (maxBackupFileTotalSizes_ >= 1)

@@ -385,7 +385,9 @@ YxResult YxZippedLogs::add(YxAbstractFile* file, int32_t windowBits, const YxStr
 
 YxResult YxZippedLogs::writeEntry(YxAbstractFile* source, int32_t windowBits, const YxNarrowString& name)
 {
-    auto* entry = new zlist;
+    // Entries age by the moment they were archived: without it, none is made.
+    const YxDateTime archived = YxDateTime::now(true);
+    auto* entry = archived.isNull() ? nullptr : new zlist;
     if (!entry)
         return yx::kOutOfMemory;
     YxDateTime created(int64_t{0}), modified(int64_t{0});
@@ -394,7 +396,7 @@ YxResult YxZippedLogs::writeEntry(YxAbstractFile* source, int32_t windowBits, co
     entry->staged = true;
     EntryFields& f = entry->fields;
     f.method = windowBits ? kDeflated : kStored;
-    f.dosDateTime = toDosDateTime(YxDateTime::now(true));
+    f.dosDateTime = toDosDateTime(archived);
     f.compressedSize = windowBits || size < 0 ? 0 : static_cast<uint32_t>(size);
     f.uncompressedSize = size < 0 ? 0 : static_cast<uint32_t>(size);
     f.nameLength = static_cast<uint16_t>(name.length());
@@ -637,11 +639,16 @@ YxResult YxZippedLogs::remove(int32_t index)
 
 YxResult YxZippedLogs::removeOld(const YxDateTime& date, int32_t* count)
 {
+    if (date.isNull()) {
+        if (count)
+            *count = 0;
+        return finish(yx::kOutOfMemory);
+    }
     const int64_t limit = date.getMillisValue();
     removeWhere(
         count,
         [](const zlist* entry, const void* before) {
-            return fromDosDateTime(entry->fields.dosDateTime).getMillisValue() < *static_cast<const int64_t*>(before);
+            return dosDateTimeMillis(entry->fields.dosDateTime) < *static_cast<const int64_t*>(before);
         },
         &limit);
     return finish(yx::kOk);

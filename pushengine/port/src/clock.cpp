@@ -39,7 +39,7 @@ int64_t currentMillis(ClockReading& clock, int64_t* second = nullptr)
     Kwd::Base::DateTime now;
     int64_t platformSecond = INT64_MIN;
     if (!IsFailed(Kwd::System::SystemTime::GetCurrentTime(clock.mode, now))) {
-        platformSecond = kwdDateTimeToYxDateTime(now).getMillisValue();
+        platformSecond = kwdDateTimeToYxMillis(now);
         int64_t estimate = ticks + clock.offset;
         if (!clock.calibrated || estimate < platformSecond) {
             clock.offset = platformSecond - ticks;  // a second began: we were behind
@@ -68,7 +68,7 @@ int64_t currentLocalMillis()
     if (utcSecond == INT64_MIN || IsFailed(Kwd::System::SystemTime::GetCurrentTime(Kwd::Locales::WALL_TIME, wall)))
         return utc;
     constexpr int64_t kMinute = 60'000;
-    const int64_t difference = kwdDateTimeToYxDateTime(wall).getMillisValue() - utcSecond;
+    const int64_t difference = kwdDateTimeToYxMillis(wall) - utcSecond;
     return utc + (difference >= 0 ? difference + kMinute / 2 : difference - kMinute / 2) / kMinute * kMinute;
 }
 
@@ -78,7 +78,7 @@ int64_t platformLocalToUtc(int64_t localMillis)
     if (IsFailed(manager.Construct()))
         return YxTimeZone::getCurrentTimeZone().zone()->convertToUTC(localMillis);
     const Kwd::Base::DateTime wall = yxDateTimeToKwdDateTime(YxDateTime(localMillis));
-    return kwdDateTimeToYxDateTime(manager.GetSystemTimeZone().WallTimeToUtcTime(wall)).getMillisValue();
+    return kwdDateTimeToYxMillis(manager.GetSystemTimeZone().WallTimeToUtcTime(wall));
 }
 
 // Local seconds become UTC through the device's zone from the moment the port is loaded.

@@ -15,6 +15,8 @@
 #include "yx/base/zipped_logs.h"
 #include "yx/port/qxv_logging.h"
 #include "zip_fixture.h"
+// After the fixtures: yx::testing would hide ::testing inside yx.
+#include "yx/testing/failing_allocator.h"
 
 using namespace yx::test;
 namespace fs = std::filesystem;
@@ -472,3 +474,48 @@ INSTANTIATE_TEST_SUITE_P(Zones, LogFileDays,
                              std::replace(name.begin(), name.end(), '/', '_');
                              return name;
                          });
+
+// Memory runs out at each allocation of a logging call in turn, a roll included (the log
+// is past its size limit): the call may drop its line or write it without what it could
+// not format (its date, its message), never crash; every file keeps whole lines, the
+// archive opens, and the next line is written.
+TEST_F(LogFiles, RunningOutOfMemoryWhileLoggingNeverBreaksTheFiles)
+{
+    for (bool zipLogs : {false, true}) {
+        int64_t step = 0;
+        const int runs = yx::testing::runOutOfMemoryAtEachStep(
+            [&] {
+                yx::testing::allowAllocations();
+                removeLogs();
+                start(zipLogs);
+                fileAppender()->setMaxFileSize(20000);
+                for (int i = 0; i < 3; ++i)
+                    log("transport", kBig);
+                yx::testing::resetAllocationCount();
+                yx::testing::failAllocationsFrom(step);
+                if (YxLogger* logger = YxLogger::getLogger("transport"))
+                    logger->info("%s %ls", "under pressure", u"w");
+            },
+            [&](bool) {
+                const std::string when = (zipLogs ? "zipped, step " : "step ") + std::to_string(step++);
+                log("transport", "afterwards");
+                YxQXVLogging::destroyLogger();
+                for (const std::string& name : logFiles()) {
+                    const std::string bytes = hostBytes("/Home/logs/" + name);
+                    if (name == "yx.zip") {
+                        std::unique_ptr<YxZippedLogs> archive(YxZippedLogs::open(YxString(u"/Home/logs/yx.zip")));
+                        EXPECT_EQ(archive->getStatus(), yx::kOk) << when;
+                        continue;
+                    }
+                    EXPECT_EQ(bytes.compare(0, 3, "\xEF\xBB\xBF"), 0) << when << " " << name;
+                    EXPECT_EQ(bytes.compare(bytes.size() - 2, 2, "\r\n"), 0) << when << " " << name;
+                    for (size_t at = 0; (at = bytes.find_first_of("\r\n", at)) != std::string::npos; at += 2)
+                        ASSERT_EQ(bytes.compare(at, 2, "\r\n"), 0) << when << " " << name << " at " << at;
+                }
+                const std::string live = hostBytes("/Home/logs/yx.log");
+                EXPECT_NE(live.find("Date [Priority  ] [Category    ] Message\r\n"), std::string::npos) << when;
+                EXPECT_NE(live.find("afterwards\r\n"), std::string::npos) << when;
+            });
+        EXPECT_GT(runs, 5) << zipLogs;
+    }
+}

@@ -11,6 +11,8 @@
 #include "yx/base/file_results.h"
 #include "yx/base/zipped_logs.h"
 #include "zip_fixture.h"
+// After the fixtures: yx::testing would hide ::testing inside yx.
+#include "yx/testing/failing_allocator.h"
 
 using namespace yx::test;
 using namespace std::string_literals;
@@ -312,6 +314,8 @@ protected:
     YxResult work()
     {
         ArchivePtr archive(openArchive());
+        if (!archive)
+            return yx::kOutOfMemory;
         YxResult r = archive->move(ys("/Home/logs/b.log"), 15, YxString());
         if (yx::succeeded(r))
             r = archive->move(ys("/Home/logs/c.log"), 0, YxString());
@@ -388,6 +392,28 @@ TEST_F(ZippedLogsFaults, ACutAtAnyStepLosesNothing)
         if (done)
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
+}
+
+// Out of memory at each allocation in turn: the archive still reads as the old one or the
+// new one, and no moved log is lost.
+TEST_F(ZippedLogsFaults, RunningOutOfMemoryAtAnyStepLosesNothing)
+{
+    int64_t step = 0;
+    YxResult r = yx::kOk;
+    const int runs = yx::testing::runOutOfMemoryAtEachStep(
+        [&] {
+            yx::testing::allowAllocations();
+            restore();
+            yx::testing::resetAllocationCount();
+            yx::testing::failAllocationsFrom(step);
+            r = work();
+        },
+        [&](bool failedRun) {
+            const bool whole = checkOutcome("out of memory at allocation " + std::to_string(step++));
+            if (!failedRun)
+                EXPECT_TRUE(whole && r == yx::kOk);
+        });
+    EXPECT_GT(runs, 10);
 }
 
 // The directory's entry count has 16 bits: past 65,535 entries an addition or a merge is

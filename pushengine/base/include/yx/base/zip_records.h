@@ -78,10 +78,13 @@ void writeLocalTimestamp(uint8_t (&out)[kLocalTimestampSize], uint32_t modified,
 void writeCentralTimestamp(uint8_t (&out)[kCentralTimestampSize], uint32_t modified);
 
 // MS-DOS time and date of a wall-clock date-time; dates before 1980 (which the format cannot
-// hold) become 1980-01-01 00:00:00 and dates after 2107 the last second of 2107.
+// hold) become 1980-01-01 00:00:00 and dates after 2107 the last second of 2107. A null
+// date-time (memory ran out making it) counts as the earliest.
 uint32_t toDosDateTime(const YxDateTime& dateTime);
 YxDateTime fromDosDateTime(uint32_t dosDateTime);
-// Seconds since 1970 as the extended timestamp holds them, 0 before 1970.
+// The same as a count of milliseconds, with nothing allocated.
+int64_t dosDateTimeMillis(uint32_t dosDateTime);
+// Seconds since 1970 as the extended timestamp holds them, 0 before 1970 (and for a null one).
 uint32_t unixSeconds(const YxDateTime& dateTime);
 
 // An entry name as stored: ISO-8859-1, cut to kMaxNameBytes.
