@@ -20,14 +20,6 @@ bool named(YxConfigurationProvider* param, const char16_t* name)
 
 bool onAnotherDay(const YxDateTime& a, const YxDateTime& b) { return a.CompareDateTo(b) != 0; }
 
-// The platform tells file times in UTC; the log's days and names are the wall clock's.
-// Where memory ran out (a null zone or time) the time stays as it is.
-YxDateTime wallClockTime(const YxDateTime& utc)
-{
-    const YxTimeZone zone = YxTimeZone::getCurrentTimeZone();
-    return zone.isNull() || utc.isNull() ? utc : zone.convertFromUTC(utc);
-}
-
 // "yx" and ".log" of "yx.log"; no dot, no extension.
 std::pair<YxString, YxString> splitExtension(const YxString& name)
 {
@@ -60,7 +52,7 @@ int64_t backupDate(YxAbstractFile* backup, uint32_t baseLength)
     if (!year || !month || !day) {
         YxDateTime created(int64_t{0});
         backup->getFileTime(&created, nullptr, nullptr);
-        created = wallClockTime(created);
+        created = yx::wallClockTime(created);
         if (created.isNull())
             return 0;  // memory ran out: aged as the oldest, as a nameless file of 1970 would be
         year = created.getYear();
@@ -114,7 +106,7 @@ bool YxDailyRollingFileAppender::openForFirstEvent(bool& justOpened, bool& rolle
     const bool existed = file_->exists();
     YxDateTime modified(int64_t{0});
     if (existed && file_->getFileTime(nullptr, &modified, nullptr))
-        modified = wallClockTime(modified);
+        modified = yx::wallClockTime(modified);
     // Without a time (memory ran out) an appended log is not rolled; an emptied one is
     // rolled, and its roll fails and keeps it.
     const bool dated = !modified.isNull() && !currentDate_.isNull();

@@ -8,6 +8,7 @@
 #include "yx/base/allocator.h"
 #include "yx/base/hash.h"
 #include "yx/base/security_utils.h"
+#include "yx/base/timezone.h"
 
 using namespace yx::zip;
 
@@ -226,7 +227,7 @@ ZRESULT TZip::open(Source& source, const void* from, uint64_t length, uint32_t k
         source.file->getFileTime(&source.created, &source.modified, nullptr);
         return ZR_OK;
     }
-    source.modified = source.created = YxDateTime::now(true);
+    source.modified = source.created = YxDateTime::now(false);  // UTC, as the platform tells file times
     if (kind == ZIP_MEMORY) {
         if (!from || length == 0)
             return ZR_ARGS;
@@ -398,7 +399,7 @@ ZRESULT TZip::Add(const char16_t* name, const void* from, uint64_t length, uint3
     f.method = kind == ZIP_FOLDER || isStoredExtension(entryName) ? kStored : kDeflated;
     f.flags = static_cast<uint16_t>(kFlagDescriptor | (f.method == kDeflated ? kFlagMaximum : 0) |
                                     (password_ ? kFlagEncrypted : 0));
-    f.dosDateTime = toDosDateTime(source.modified);
+    f.dosDateTime = toDosDateTime(yx::wallClockTime(source.modified));  // zip tools read it as local
     f.compressedSize = f.method == kDeflated ? 0 : static_cast<uint32_t>(source.length);
     f.uncompressedSize = static_cast<uint32_t>(source.length);
     f.nameLength = static_cast<uint16_t>(entry->name.length());

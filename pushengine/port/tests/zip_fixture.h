@@ -14,7 +14,7 @@ namespace yx::test {
 
 // One entry as the judge sees it.
 struct JudgedEntry {
-    std::string name, digest, method, flags, localTimes, centralTimes, mode;
+    std::string name, digest, method, flags, localTimes, centralTimes, mode, dosTime;
 };
 
 // The entries zipfile reads, or nothing with `damaged` set when it cannot.
@@ -32,7 +32,8 @@ inline std::vector<JudgedEntry> judgeZip(const std::string& hostPath, bool* dama
         std::istringstream fields(line);
         JudgedEntry e;
         std::getline(fields, e.name, '\t');
-        fields >> e.digest >> e.method >> e.flags >> e.localTimes >> e.centralTimes >> e.mode;
+        fields >> e.digest >> e.method >> e.flags >> e.localTimes >> e.centralTimes >> e.mode >> std::ws;
+        std::getline(fields, e.dosTime);
         entries.push_back(e);
     }
     return entries;

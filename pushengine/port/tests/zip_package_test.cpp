@@ -1,5 +1,9 @@
 // The package writer, judged by Python's zipfile and unzip -t: methods and names, folders
 // and memory blocks, its result codes, and a failed write at every step.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 
 #include "yx/base/zip_package.h"
@@ -116,6 +120,43 @@ TEST_F(ZipPackage, ResultCodesOfMisuse)
     ASSERT_EQ(entries.size(), 1u) << "the entries before a failure stay";
     EXPECT_EQ(entries[0].name, "a.log");
 }
+
+// Zip tools read an entry's MS-DOS time as local time: a log file's is its modification
+// on the device's wall clock, whatever zone the device is in.
+struct ZoneTime {
+    const char* zone;
+    const char* dosTime;
+};
+
+class ZipPackageTimes : public PortTest, public testing::WithParamInterface<ZoneTime> {
+protected:
+    ZipPackageTimes() : PortTest(std::string("[device]\nzone=") + GetParam().zone + "\n") {}
+};
+
+TEST_P(ZipPackageTimes, AnEntrysTimeIsOnTheDevicesWallClock)
+{
+    fs::create_directories(hostPath("/Home/logs"));
+    putHostBytes("/Home/logs/yx.log", logText(1, 500));
+    const timespec times[2] = {{1299679533, 0}, {1299679533, 0}};  // 2011-03-09 14:05:33 UTC
+    ASSERT_EQ(utimensat(AT_FDCWD, hostPath("/Home/logs/yx.log").c_str(), times, 0), 0);
+    HZIP zip = CreateZipZ(u"/Home/logs/send-logs.zip", nullptr);
+    ASSERT_NE(zip, nullptr);
+    ASSERT_EQ(ZipAdd(zip, u"yx.log", u"/Home/logs/yx.log"), ZR_OK);
+    ASSERT_EQ(CloseZipZ(zip), ZR_OK);
+    const std::vector<JudgedEntry> entries = judgeZip(hostPath("/Home/logs/send-logs.zip"));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].dosTime, GetParam().dosTime);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, ZipPackageTimes,
+                         testing::Values(ZoneTime{"GMT", "2011-03-09 14:05:32"},
+                                         ZoneTime{"Asia/Seoul", "2011-03-09 23:05:32"},
+                                         ZoneTime{"America/New_York", "2011-03-09 09:05:32"}),
+                         [](const testing::TestParamInfo<ZoneTime>& info) {
+                             std::string name = info.param.zone;
+                             std::replace(name.begin(), name.end(), '/', '_');
+                             return name;
+                         });
 
 TEST(ZipMessages, TextsOfTheCodes)
 {

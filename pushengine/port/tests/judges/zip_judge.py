@@ -1,6 +1,7 @@
 """Judges a zip file with Python's zipfile alone: every entry's CRC, and the fields the
 engine promises. Prints one line per entry: name, SHA-256 of its bytes, method, flags, the
-extended timestamp flags in the local and central extra fields (or -) and the Unix mode;
+extended timestamp flags in the local and central extra fields (or -), the Unix mode and the
+MS-DOS date and time (YYYY-MM-DD HH:MM:SS);
 "damaged" and exit 1 when zipfile cannot read it. With --hash, the SHA-256 of each file named;
 with --make-many PATH N [NAME], an archive of N small entries (all named NAME)."""
 import hashlib
@@ -37,7 +38,8 @@ def main(path):
                 data = archive.read(info)
                 print("\t".join([info.filename, hashlib.sha256(data).hexdigest(), str(info.compress_type),
                                  str(info.flag_bits), timestamp_flags(local_extra(raw, info)),
-                                 timestamp_flags(info.extra), oct(info.external_attr >> 16)]))
+                                 timestamp_flags(info.extra), oct(info.external_attr >> 16),
+                                 "%04d-%02d-%02d %02d:%02d:%02d" % info.date_time]))
     except (zipfile.BadZipFile, OSError, EOFError) as error:
         print("damaged", error)
         return 1
