@@ -281,14 +281,28 @@ TEST(LogLevels, RuntimeValuesGiveRootLevels)
 // roll is reported in the log.
 class LogFileFaults : public LogFiles {
 protected:
-    // Logs a marker, rolls (failing at `step` when given), and logs what the roll said.
-    void run(long step, const std::string& marker)
+    // A zipped log with an archive to change, and the marker as its last line.
+    void prepare(const std::string& marker)
     {
         removeLogs();
         start(true);
         log("transport", "an earlier day");
-        fileAppender()->rollOverBeforeSendLogs();  // an archive to change
+        fileAppender()->rollOverBeforeSendLogs();
         log("transport", marker);
+    }
+    // The marker's line is in the live log, a loose backup or the archive, which reads whole.
+    void expectKept(const std::string& marker, long step)
+    {
+        EXPECT_EQ(find(marker), "found") << "step " << step;
+        bool damaged = false;
+        if (fs::exists(hostPath("/Home/logs/yx.zip")))
+            judgeZip(hostPath("/Home/logs/yx.zip"), &damaged);
+        EXPECT_FALSE(damaged) << "step " << step;
+    }
+    // Logs a marker, rolls (failing at `step` when given), and logs what the roll said.
+    void run(long step, const std::string& marker)
+    {
+        prepare(marker);
         Kwd::Host::WriteFaults::Reset();
         if (step)
             Kwd::Host::WriteFaults::FailAt(step, Kwd::E_STORAGE_FULL);
@@ -316,11 +330,7 @@ TEST_F(LogFileFaults, AFailedWriteThroughARollLosesNoLine)
         ASSERT_LT(step, 60);
         const std::string marker = "marker " + std::to_string(step);
         run(step, marker);
-        EXPECT_EQ(find(marker), "found") << "step " << step;
-        bool damaged = false;
-        if (fs::exists(hostPath("/Home/logs/yx.zip")))
-            judgeZip(hostPath("/Home/logs/yx.zip"), &damaged);
-        EXPECT_FALSE(damaged) << "step " << step;
+        expectKept(marker, step);
         done = !reached_;
     }
 }
@@ -334,11 +344,7 @@ TEST_F(LogFileFaults, ACutAtAnyStepOfARollLosesNoLine)
     for (long step = 1; !done; ++step) {
         ASSERT_LT(step, 60);
         const std::string marker = "cut marker " + std::to_string(step);
-        removeLogs();
-        start(true);
-        log("transport", "an earlier day");
-        fileAppender()->rollOverBeforeSendLogs();  // an archive to change
-        log("transport", marker);
+        prepare(marker);
         const pid_t child = fork();
         if (child == 0) {
             Kwd::Host::WriteFaults::Reset();
@@ -350,11 +356,7 @@ TEST_F(LogFileFaults, ACutAtAnyStepOfARollLosesNoLine)
         const bool cut = WIFEXITED(status) && WEXITSTATUS(status) == Kwd::Host::WriteFaults::kCutExitCode;
         YxQXVLogging::destroyLogger();  // the parent's own copy: nothing of it is unwritten
         delete YxZippedLogs::open(YxString(u"/Home/logs/yx.zip"));
-        EXPECT_EQ(find(marker), "found") << "step " << step;
-        bool damaged = false;
-        if (fs::exists(hostPath("/Home/logs/yx.zip")))
-            judgeZip(hostPath("/Home/logs/yx.zip"), &damaged);
-        EXPECT_FALSE(damaged) << "step " << step;
+        expectKept(marker, step);
         done = !cut;
         if (done)
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "step " << step;
