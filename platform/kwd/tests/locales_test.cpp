@@ -184,6 +184,33 @@ TEST(LocaleManager, TakesLocaleAndZoneFromTheDeviceProfile)
     EXPECT_EQ(ticks, 1500);
 }
 
+// The clock keeps the zone it read; a profile naming another zone, or none, must be followed
+// at once, back and forth.
+TEST(LocaleManager, FollowsTheProfileWhenItNamesAnotherZone)
+{
+    struct Case {
+        const char* profile;
+        const wchar_t* zone;
+        const wchar_t* wall;  // at the virtual clock's start, 2011-03-01 09:00:00 UTC
+    };
+    const Case cases[] = {
+        {"[device]\nzone=Asia/Seoul\n", L"Asia/Seoul", L"2011-03-01 18:00:00.000"},
+        {"[device]\nzone=Europe/Berlin\n", L"Europe/Berlin", L"2011-03-01 10:00:00.000"},
+        {"", L"GMT", L"2011-03-01 09:00:00.000"},
+        {"[device]\nzone=No/Such_Zone\n", L"GMT", L"2011-03-01 09:00:00.000"},
+        {"[device]\nzone=Asia/Seoul\n", L"Asia/Seoul", L"2011-03-01 18:00:00.000"},
+    };
+    for (const Case& c : cases) {
+        kwdhost::Host host(c.profile);
+        LocaleManager locales;
+        ASSERT_EQ(locales.Construct(), E_SUCCESS);
+        EXPECT_EQ(locales.GetSystemTimeZone().GetId(), String(c.zone)) << c.profile;
+        DateTime now;
+        ASSERT_EQ(System::SystemTime::GetCurrentTime(System::WALL_TIME, now), E_SUCCESS);
+        EXPECT_EQ(now.ToString(), String(c.wall)) << c.profile;
+    }
+}
+
 namespace {
 
 std::vector<std::string> Ids(Collection::IList* list)

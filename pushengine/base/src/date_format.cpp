@@ -1,7 +1,5 @@
 #include "yx/base/date_format.h"
 
-#include <cstdio>
-
 namespace {
 
 const char* const kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
@@ -22,6 +20,27 @@ bool isFieldLetter(char c)
         case 'E': return true;
         default: return false;
     }
+}
+
+// Zero-padded to the run (at most 20 digits); a longer number is never cut ("yy" prints the
+// whole year). Every line of the log prints seven of these: no printf.
+template <typename T, typename Text>
+void appendPadded(Text& output, int32_t value, uint32_t run)
+{
+    T digits[24];
+    T* const end = digits + sizeof digits / sizeof digits[0];
+    T* at = end;
+    uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    do {
+        *--at = static_cast<T>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    const uint32_t width = (run > 20 ? 20 : run) - (value < 0 ? 1 : 0);
+    while (static_cast<uint32_t>(end - at) < width)
+        *--at = '0';
+    if (value < 0)
+        *--at = '-';
+    output.append(at, static_cast<uint32_t>(end - at));
 }
 
 }  // namespace
@@ -86,8 +105,11 @@ const T* YxDateFormat<T>::format(const YxDateTime& dateTime)
                            : ch == 'M' && run >= 3 ? kMonthNames[c.month - 1]
                                                    : nullptr;
         if (name) {
-            for (uint32_t k = 0; k < run && name[k]; ++k)
-                output_.append(static_cast<T>(name[k]));
+            T text[16];
+            uint32_t k = 0;
+            for (; k < run && k < sizeof text / sizeof text[0] && name[k]; ++k)
+                text[k] = static_cast<T>(name[k]);
+            output_.append(text, k);
             continue;
         }
         int32_t value = 0;
@@ -101,11 +123,7 @@ const T* YxDateFormat<T>::format(const YxDateTime& dateTime)
             case 's': value = c.second; break;
             default: value = c.millis; break;
         }
-        // Zero-padded to the run; a longer number is never cut ("yy" prints the whole year).
-        char digits[24];
-        const int written = std::snprintf(digits, sizeof digits, "%0*d", static_cast<int>(run > 20 ? 20 : run), value);
-        for (int k = 0; k < written; ++k)
-            output_.append(static_cast<T>(digits[k]));
+        appendPadded<T>(output_, value, run);
     }
     flushLiteral();  // text after the last field is printed
     return output_.c_str();

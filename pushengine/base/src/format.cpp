@@ -212,7 +212,11 @@ public:
             const T c = *p;
             if (stage_ == Stage::kLiteral) {
                 if (c != '%') {
-                    out_.append(c);
+                    const T* end = p + 1;  // the literal run, in one piece
+                    while (*end && *end != '%')
+                        ++end;
+                    out_.append(p, static_cast<uint32_t>(end - p));
+                    p = end - 1;
                 } else if (p[1] == '%') {
                     out_.append(c);
                     ++p;
@@ -342,7 +346,8 @@ private:
         if (s_.precision >= 0)
             s_.zero = false;
         const T pad = static_cast<T>(s_.space ? ' ' : '0');
-        Builder<T> field;
+        Builder<T>& field = field_;  // kept from field to field: a conversion costs no allocation
+        field.clear();
         if (cls == 1 || cls == 2)
             field.append(static_cast<T>(va_arg(args_, int)));
         else if (cls == 3 || cls == 4 || cls == 7)
@@ -375,6 +380,7 @@ private:
     Stage stage_ = Stage::kLiteral;
     Spec s_;
     Builder<T> spec_;
+    Builder<T> field_;
     bool incomplete_ = false;
 };
 

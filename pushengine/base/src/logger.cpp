@@ -1,7 +1,6 @@
 #include "yx/base/logger.h"
 
 #include <cstring>
-#include <memory>
 
 #include "yx/base/appender.h"
 #include "yx/base/format.h"
@@ -80,11 +79,11 @@ void YxLogger::logEvent(YxLogLevel level, const char* format, va_list args)
         holder = holder->parent_;
     if (!holder)
         return;
-    std::unique_ptr<YxStringEncoding> utf8(YxStringEncoding::getStringEncoding(YxStringEncoding::UTF8));
+    YxUTF8StringEncoding utf8;  // holds nothing: on the stack, not from the heap at every line
     YxNarrowString message;
     va_list copy;
     va_copy(copy, args);
-    message.formatAppendva(format, copy, utf8.get());
+    message.formatAppendva(format, copy, &utf8);
     va_end(copy);
     const YxLogEvent event(level, getName(), message.c_str(), 0);
     for (int32_t i = 0; i < holder->appenders_.size(); ++i) {

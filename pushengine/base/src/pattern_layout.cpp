@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -20,6 +21,13 @@ const char* YxSimpleLayout::format(const YxLogEvent* event)
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+void appendSpaces(YxNarrowBuilder& out, int32_t count)
+{
+    static constexpr char kSpaces[] = "                                ";
+    for (; count > 0; count -= static_cast<int32_t>(sizeof kSpaces - 1))
+        out.append(kSpaces, static_cast<uint32_t>(std::min<int32_t>(count, sizeof kSpaces - 1)));
+}
 
 // The text after the n-th dot from the end; the whole name with fewer dots; empty for 0.
 const char* lastComponents(const char* name, int n)
@@ -102,15 +110,19 @@ const char* YxPatternLayout::convert(char conversion, const YxLogEvent* event, u
 const char* YxPatternLayout::format(const YxLogEvent* event)
 {
     output_.clear();
-    YxNarrowString literal;
+    YxNarrowBuilder& literal = literal_;
+    literal.clear();
     const uint32_t n = pattern_.length();
     uint32_t i = 0;
     while (i < n) {
-        const char c = pattern_[i++];
-        if (c != '%') {
-            literal.append(c);
+        if (pattern_[i] != '%') {
+            const uint32_t start = i;
+            while (i < n && pattern_[i] != '%')
+                ++i;
+            literal.append(pattern_.c_str() + start, i - start);
             continue;
         }
+        ++i;
         if (i >= n)
             break;
         if (pattern_[i] == '%') {
@@ -143,12 +155,10 @@ const char* YxPatternLayout::format(const YxLogEvent* event)
         const int32_t length = static_cast<int32_t>(std::char_traits<char>::length(value));
         if (minimum > length) {
             if (rightAlign)
-                for (int32_t k = length; k < minimum; ++k)
-                    output_.append(' ');
+                appendSpaces(output_, minimum - length);
             output_ += value;
             if (!rightAlign)
-                for (int32_t k = length; k < minimum; ++k)
-                    output_.append(' ');
+                appendSpaces(output_, minimum - length);
         } else if (maximum >= 0 && maximum < length) {
             output_ += value + (length - maximum);
         } else {

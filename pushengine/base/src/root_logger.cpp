@@ -78,18 +78,7 @@ YxNarrowString narrow(const char16_t* text)
     return out;
 }
 
-// Each child of that element name, in order.
-template <typename Visit>
-void forEachChild(YxConfigurationProvider* node, const char16_t* elementName, Visit visit)
-{
-    YxIteratorBase* children = node->getChildren(elementName);
-    if (!children)
-        return;
-    for (void* child = nullptr; children->getNext(&child);)
-        if (!visit(static_cast<YxConfigurationProvider*>(child)))
-            break;
-    children->release();
-}
+using yx::log::forEachChild;
 
 YxRootLogger* makeInitialRoot() { return new YxRootLogger; }
 

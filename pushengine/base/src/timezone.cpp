@@ -308,3 +308,9 @@ YxTimeZone::YxTimeZone(int16_t bias, uint16_t standardMonth, uint16_t standardWe
                                   daylightBias,
                                   {daylightMonth, daylightWeek, daylightWeekday, daylightHour, daylightMinute}})
 {}
+
+YxDateTime yx::wallClockTime(const YxDateTime& utc)
+{
+    const YxTimeZone zone = YxTimeZone::getCurrentTimeZone();
+    return zone.isNull() || utc.isNull() ? utc : zone.convertFromUTC(utc);
+}

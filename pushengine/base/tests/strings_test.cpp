@@ -36,6 +36,26 @@ TEST(NonRefStrings, SpeedOptimisedCapacityDoublesAndShrinksLate)
     EXPECT_EQ(big.getCapacity(), 62u);
 }
 
+// A buffer cleared and built again piece by piece, as the log builds every line, keeps its
+// room: growing through a quarter of it is no reason to shrink.
+TEST(NonRefStrings, SpeedOptimisedRebuiltAfterClearKeepsItsRoom)
+{
+    Builder s;
+    while (s.length() < 102)
+        s.append('x');
+    ASSERT_EQ(s.getCapacity(), 206u);
+    for (int round = 0; round < 3; ++round) {
+        s.clear();
+        EXPECT_EQ(s.getCapacity(), 206u);
+        while (s.length() < 100) {
+            s.append('y');
+            ASSERT_EQ(s.getCapacity(), 206u) << "at " << s.length();
+        }
+    }
+    s.deleteRange(30, 1000);  // shorter, far below a quarter: the room goes back
+    EXPECT_EQ(s.getCapacity(), 62u);
+}
+
 TEST(NonRefStrings, MemoryOptimisedFitsExactly)
 {
     YxNarrowString s("abc");

@@ -31,20 +31,25 @@ int64_t platformTicks()
     return ticks;
 }
 
-int64_t currentMillis(ClockReading& clock)
+// The engine count now. `second`, when given, receives the platform's whole-second reading
+// the count was checked against, or INT64_MIN when the platform could not tell the time.
+int64_t currentMillis(ClockReading& clock, int64_t* second = nullptr)
 {
     const int64_t ticks = platformTicks();
     Kwd::Base::DateTime now;
+    int64_t platformSecond = INT64_MIN;
     if (!IsFailed(Kwd::System::SystemTime::GetCurrentTime(clock.mode, now))) {
-        const int64_t second = kwdDateTimeToYxDateTime(now).getMillisValue();
+        platformSecond = kwdDateTimeToYxMillis(now);
         int64_t estimate = ticks + clock.offset;
-        if (!clock.calibrated || estimate < second) {
-            clock.offset = second - ticks;  // a second began: we were behind
+        if (!clock.calibrated || estimate < platformSecond) {
+            clock.offset = platformSecond - ticks;  // a second began: we were behind
             clock.calibrated = true;
-        } else if (estimate >= second + 1000) {
-            clock.offset = second + 999 - ticks;  // the clock was set back, or we ran ahead
+        } else if (estimate >= platformSecond + 1000) {
+            clock.offset = platformSecond + 999 - ticks;  // the clock was set back, or we ran ahead
         }
     }
+    if (second)
+        *second = platformSecond;
     int64_t value = ticks + clock.offset;
     if (value < clock.last)
         value = clock.last;
@@ -52,18 +57,19 @@ int64_t currentMillis(ClockReading& clock)
     return value;
 }
 
-// Wall-clock time minus UTC now, in whole minutes as zones have them (the two readings may
-// straddle a second).
-int64_t wallClockOffset()
+// The local count now: the UTC count moved by the wall clock's offset from the UTC second it
+// was read with, in whole minutes as zones have them (the two readings may straddle a
+// second). Two platform readings, not three: each one asks for the device's zone.
+int64_t currentLocalMillis()
 {
-    Kwd::Base::DateTime wall, utc;
-    if (IsFailed(Kwd::System::SystemTime::GetCurrentTime(Kwd::Locales::WALL_TIME, wall)) ||
-        IsFailed(Kwd::System::SystemTime::GetCurrentTime(Kwd::Locales::UTC_TIME, utc)))
-        return 0;
+    int64_t utcSecond = INT64_MIN;
+    const int64_t utc = currentMillis(gUtc, &utcSecond);
+    Kwd::Base::DateTime wall;
+    if (utcSecond == INT64_MIN || IsFailed(Kwd::System::SystemTime::GetCurrentTime(Kwd::Locales::WALL_TIME, wall)))
+        return utc;
     constexpr int64_t kMinute = 60'000;
-    const int64_t difference =
-        kwdDateTimeToYxDateTime(wall).getMillisValue() - kwdDateTimeToYxDateTime(utc).getMillisValue();
-    return (difference >= 0 ? difference + kMinute / 2 : difference - kMinute / 2) / kMinute * kMinute;
+    const int64_t difference = kwdDateTimeToYxMillis(wall) - utcSecond;
+    return utc + (difference >= 0 ? difference + kMinute / 2 : difference - kMinute / 2) / kMinute * kMinute;
 }
 
 int64_t platformLocalToUtc(int64_t localMillis)
@@ -72,7 +78,7 @@ int64_t platformLocalToUtc(int64_t localMillis)
     if (IsFailed(manager.Construct()))
         return YxTimeZone::getCurrentTimeZone().zone()->convertToUTC(localMillis);
     const Kwd::Base::DateTime wall = yxDateTimeToKwdDateTime(YxDateTime(localMillis));
-    return kwdDateTimeToYxDateTime(manager.GetSystemTimeZone().WallTimeToUtcTime(wall)).getMillisValue();
+    return kwdDateTimeToYxMillis(manager.GetSystemTimeZone().WallTimeToUtcTime(wall));
 }
 
 // Local seconds become UTC through the device's zone from the moment the port is loaded.
@@ -82,7 +88,7 @@ const bool gZoneInstalled = (yx::setLocalToUtcConversion(platformLocalToUtc), tr
 
 void yxForgetClockReadings() { gUtc = ClockReading{Kwd::Locales::UTC_TIME}; }
 
-YxDateTimeData::YxDateTimeData(bool local) : value(currentMillis(gUtc) + (local ? wallClockOffset() : 0)) {}
+YxDateTimeData::YxDateTimeData(bool local) : value(local ? currentLocalMillis() : currentMillis(gUtc)) {}
 
 int64_t YxDateTime::getTicks() { return platformTicks(); }
 

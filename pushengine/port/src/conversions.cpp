@@ -128,10 +128,9 @@ Kwd::Base::String yxStringToKwdString(const YxString& text)
     return Kwd::Base::String(std::u16string(text.c_str(), text.length()));
 }
 
-YxDateTime kwdDateTimeToYxDateTime(const Kwd::Base::DateTime& time)
-{
-    return YxDateTime(time.GetTime().GetTicks() - kPlatformEpoch);
-}
+int64_t kwdDateTimeToYxMillis(const Kwd::Base::DateTime& time) { return time.GetTime().GetTicks() - kPlatformEpoch; }
+
+YxDateTime kwdDateTimeToYxDateTime(const Kwd::Base::DateTime& time) { return YxDateTime(kwdDateTimeToYxMillis(time)); }
 
 Kwd::Base::DateTime yxDateTimeToKwdDateTime(const YxDateTime& time)
 {

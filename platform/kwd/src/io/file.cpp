@@ -170,11 +170,16 @@ result File::Write(const void* buffer, int length)
     if (buffer == nullptr || length < 0) {
         return Kwd::E_INVALID_ARG;
     }
-    long long position = append_ ? FileSize(fd_) : ::lseek(fd_, 0, SEEK_CUR);
-    Host::ResolvedPath where{hostPath_, rootFolder_, static_cast<Host::Root>(root_), false};
-    r = CheckQuota(where, position + length - FileSize(fd_));
-    if (IsFailed(r)) {
-        return r;
+    // The growth is measured only under a quota: most roots have none, and a log writes
+    // many short lines, each of which would pay two more system calls.
+    if (Host::Device::Quota(static_cast<Host::Root>(root_)) >= 0) {
+        long long size = FileSize(fd_);
+        long long position = append_ ? size : ::lseek(fd_, 0, SEEK_CUR);
+        Host::ResolvedPath where{hostPath_, rootFolder_, static_cast<Host::Root>(root_), false};
+        r = CheckQuota(where, position + length - size);
+        if (IsFailed(r)) {
+            return r;
+        }
     }
     return WriteAll(fd_, static_cast<const char*>(buffer), static_cast<std::size_t>(length));
 }

@@ -1,7 +1,11 @@
 #include "kwd/locales/locale.h"
 
+#include <mutex>
+#include <string>
+
 #include "kwd/base/collection/array_list.h"
 #include "kwd/host/device.h"
+#include "system_zone.h"
 #include "zone_timeline.h"
 
 namespace Kwd::Locales {
@@ -40,15 +44,25 @@ Locale LocaleManager::GetSystemLocale() const
     return Locale(Base::String(code.substr(0, underscore).c_str()), Base::String(code.substr(underscore + 1).c_str()));
 }
 
-TimeZone LocaleManager::GetSystemTimeZone() const
+std::shared_ptr<const TimeZone> SystemZone()
 {
+    static std::mutex mutex;
+    static std::string loadedId;
+    static std::shared_ptr<const TimeZone> loaded;
     std::string id = Host::Device::Profile("device", "zone").value_or("GMT");
-    TimeZone zone;
-    if (IsFailed(TimeZone::GetTimeZone(Base::String(id.c_str()), zone))) {
-        return TimeZone::GetGmtTimeZone();
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!loaded || id != loadedId) {
+        auto zone = std::make_shared<TimeZone>();
+        if (IsFailed(TimeZone::GetTimeZone(Base::String(id.c_str()), *zone))) {
+            *zone = TimeZone::GetGmtTimeZone();
+        }
+        loaded = std::move(zone);
+        loadedId = std::move(id);
     }
-    return zone;
+    return loaded;
 }
+
+TimeZone LocaleManager::GetSystemTimeZone() const { return *SystemZone(); }
 
 Base::Collection::IList* LocaleManager::GetAvailableTimeZonesN() const
 {

@@ -1,7 +1,7 @@
 #include "kwd/system/system_time.h"
 
 #include "kwd/host/clock.h"
-#include "kwd/locales/locale.h"
+#include "locales/system_zone.h"
 
 namespace Kwd::System {
 
@@ -19,12 +19,10 @@ result SystemTime::GetCurrentTime(TimeMode timeMode, Base::DateTime& currentTime
     if (IsFailed(r)) {
         return r;
     }
-    Locales::LocaleManager locales;
-    locales.Construct();
     switch (timeMode) {
         case UTC_TIME: currentTime = utc; return E_SUCCESS;
-        case STANDARD_TIME: currentTime = locales.GetSystemTimeZone().UtcTimeToStandardTime(utc); return E_SUCCESS;
-        case WALL_TIME: currentTime = locales.GetSystemTimeZone().UtcTimeToWallTime(utc); return E_SUCCESS;
+        case STANDARD_TIME: currentTime = Locales::SystemZone()->UtcTimeToStandardTime(utc); return E_SUCCESS;
+        case WALL_TIME: currentTime = Locales::SystemZone()->UtcTimeToWallTime(utc); return E_SUCCESS;
     }
     return Kwd::E_INVALID_ARG;
 }

@@ -16,12 +16,14 @@ public:
 
 private:
     using Text = YxNonRefStringT<T, YxMemOptimizedStringAllocator<T>>;
+    // Built again for every line: kept, and grown by doubling, so a line costs no allocation.
+    using Builder = YxNonRefStringT<T, YxSpeedOptimizedStringAllocator<T>>;
 
     void flushLiteral();
 
     Text pattern_;
-    Text output_;
-    Text literal_;
+    Builder output_;
+    Builder literal_;
 };
 
 extern template class YxDateFormat<char>;

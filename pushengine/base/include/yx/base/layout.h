@@ -47,10 +47,12 @@ private:
     const char* convert(char conversion, const YxLogEvent* event, uint32_t& at);
 
     YxNarrowString pattern_;
-    YxNarrowString output_;
+    // Built again for every line: kept, and grown by doubling, so a line costs no allocation.
+    YxNarrowBuilder output_;
+    YxNarrowBuilder literal_;
     YxNarrowString header_;
     YxDateFormat<char> dateFormat_;
-    YxNarrowString scratch_;
+    YxNarrowBuilder scratch_;
 };
 
 class YxSimpleLayoutFactory : public YxLayoutFactory {

@@ -55,6 +55,23 @@ public:
     virtual YxIteratorBase* getChildren(const char16_t* elementName) = 0;
 };
 
+namespace yx::log {
+
+// Each child of that element name, in order, while visit answers true.
+template <typename Visit>
+void forEachChild(YxConfigurationProvider* node, const char16_t* elementName, Visit visit)
+{
+    YxIteratorBase* children = node->getChildren(elementName);
+    if (!children)
+        return;
+    for (void* child = nullptr; children->getNext(&child);)
+        if (!visit(static_cast<YxConfigurationProvider*>(child)))
+            break;
+    children->release();
+}
+
+}  // namespace yx::log
+
 class YxLayoutFactory : public YxReleasable {
 public:
     virtual const char16_t* getName() = 0;

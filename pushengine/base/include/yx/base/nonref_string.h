@@ -58,7 +58,8 @@ public:
     uint32_t getCapacity(T* buffer, uint32_t length) const { return buffer ? length + 1 : 0; }
 };
 
-// Doubles when it grows and shrinks only far below its size: strings built piece by piece.
+// Doubles when it grows and shrinks only far below its size, and only when the text gets
+// shorter: strings built piece by piece, again and again after a clear.
 template <typename T>
 class YxSpeedOptimizedStringAllocator {
 public:
@@ -66,12 +67,14 @@ public:
 
     bool ensureCapacity(uint32_t count, T** buffer)
     {
+        const bool shorter = count < lastCount;
+        lastCount = count;
         uint64_t wanted;
         if (capacity == kNoBuffer || capacity < count) {
             wanted = 2 * uint64_t{count};
             if (wanted < minimumCapacity)
                 wanted = minimumCapacity;
-        } else if (count >= capacity / 4 || 2 * uint64_t{count} <= minimumCapacity) {
+        } else if (!shorter || count >= capacity / 4 || 2 * uint64_t{count} <= minimumCapacity) {
             return true;
         } else {
             wanted = 2 * uint64_t{count};
@@ -96,6 +99,7 @@ public:
 
     uint32_t capacity = kNoBuffer;
     uint32_t minimumCapacity = 50;
+    uint32_t lastCount = 0;  // the length asked for last, with its terminator
 };
 
 class YxStringEncoding;

@@ -82,3 +82,11 @@ public:
 
     YxTimeZoneData* zone() const { return yx::dataOf<YxTimeZoneData>(*this); }
 };
+
+namespace yx {
+
+// A file time as the platform tells it (UTC) on the device's wall clock, in its current
+// zone; unchanged where memory ran out (a null zone or time).
+YxDateTime wallClockTime(const YxDateTime& utc);
+
+}  // namespace yx

@@ -20,6 +20,9 @@ Kwd::Base::String yxStringToKwdString(const YxString& text);
 
 // Platform instants count from 0001-01-01, the engine's from 1970-01-01.
 YxDateTime kwdDateTimeToYxDateTime(const Kwd::Base::DateTime& time);
+// The same as the engine's count, with nothing allocated (the clock must answer when memory
+// has run out).
+int64_t kwdDateTimeToYxMillis(const Kwd::Base::DateTime& time);
 Kwd::Base::DateTime yxDateTimeToKwdDateTime(const YxDateTime& time);
 
 YxTimeZone kwdTimeZoneToYxTimeZone(const Kwd::Locales::TimeZone& zone);

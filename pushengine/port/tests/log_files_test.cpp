@@ -1,0 +1,523 @@
+// The engine's log files on the virtual clock, judged from their bytes by a Python script:
+// daily and size roll-overs, backup names and their ageing, the zipped archive, the copy in
+// the platform's log, the root level from the platform, and failed or cut writes through
+// a roll.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <mutex>
+
+#include "kwd/host/clock.h"
+#include "kwd/host/log_sink.h"
+#include "yx/base/file_results.h"
+#include "yx/base/zipped_logs.h"
+#include "yx/port/qxv_logging.h"
+#include "zip_fixture.h"
+// After the fixtures: yx::testing would hide ::testing inside yx.
+#include "yx/testing/failing_allocator.h"
+
+using namespace yx::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct JudgedLog {
+    std::string verdict;
+    int lines = 0;
+    std::string first;
+};
+
+// name -> verdict of each file (or zip entry) given.
+std::map<std::string, JudgedLog> judgeLogs(const std::vector<std::string>& hostPaths)
+{
+    std::string arguments;
+    for (const std::string& path : hostPaths)
+        arguments += " '" + path + "'";
+    std::map<std::string, JudgedLog> out;
+    for (const std::string& line : runPython("log_judge.py" + arguments)) {
+        std::istringstream fields(line);
+        std::string name, lines;
+        JudgedLog log;
+        std::getline(fields, name, '\t');
+        std::getline(fields, log.verdict, '\t');
+        std::getline(fields, lines, '\t');
+        std::getline(fields, log.first, '\t');
+        log.lines = std::atoi(lines.c_str());
+        out[name] = log;
+    }
+    return out;
+}
+
+class LogFiles : public PortTest {
+protected:
+    LogFiles(const std::string& runtime = "") : PortTest("[storage]\nHome=50000000\n" + runtime)
+    {
+        Kwd::Host::SetLogSink([](const Kwd::Host::LogLine&) {});  // the copies are another test's
+    }
+    ~LogFiles() override
+    {
+        Kwd::Host::SetLogSink(nullptr);
+        YxQXVLogging::destroyLogger();
+        YxLogger::setRootLogger(new YxRootLogger, true);  // as a new engine finds it
+    }
+
+    static int64_t utcMillis(int y, int mo, int d, int h, int mi, int s)
+    {
+        YxDateTime t(int64_t{0});
+        t.setDate(y, mo, d, h, mi, s, 0);
+        return t.getMillisValue();
+    }
+    void advanceTo(int y, int mo, int d, int h, int mi, int s)
+    {
+        const int64_t target = utcMillis(y, mo, d, h, mi, s);
+        ASSERT_GE(target, Kwd::Host::Clock::NowUtc());
+        ASSERT_TRUE(host.Advance(target - Kwd::Host::Clock::NowUtc()));
+    }
+    // The host keeps real file times; the phone's would be those of its own clock.
+    void stampModified(const std::string& path, int64_t utc)
+    {
+        const timespec times[2] = {{utc / 1000, 0}, {utc / 1000, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, hostPath(path).c_str(), times, 0), 0);
+    }
+    void start(bool zipLogs)
+    {
+        YxLogger::setRootLogger(new YxRootLogger, true);
+        ASSERT_EQ(YxQXVLogging::createLogger(1024, zipLogs), 0);
+    }
+    static void log(const char* logger, const std::string& text)
+    {
+        YxLogger* l = YxLogger::getLogger(logger);
+        ASSERT_NE(l, nullptr);
+        l->info("%s", text.c_str());
+    }
+    void removeLogs() const { fs::remove_all(hostPath("/Home/logs")); }
+    std::vector<std::string> logFiles() const
+    {
+        std::vector<std::string> names;
+        if (!fs::exists(hostPath("/Home/logs")))
+            return names;
+        for (const auto& entry : fs::directory_iterator(hostPath("/Home/logs")))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::vector<std::string> hostLogPaths() const
+    {
+        std::vector<std::string> paths;
+        for (const std::string& name : logFiles())
+            paths.push_back(hostPath("/Home/logs/" + name));
+        return paths;
+    }
+    static YxQXVDailyRollingFileAppender* fileAppender()
+    {
+        return static_cast<YxQXVDailyRollingFileAppender*>(YxLogger::getRootLogger()->getAppender(u"FileAppender"));
+    }
+};
+
+const std::string kBig(8000, 'x');
+constexpr const char* kRolled = "The previous log file was successfully rolled.";
+
+}  // namespace
+
+// Two midnights, a log past 524,288 bytes twice in one second, a restart in append mode a
+// day later: the backups' names, their ageing and every file's bytes.
+TEST_F(LogFiles, ADayOfRollsLeavesTheBackupsAsNamed)
+{
+    advanceTo(2011, 3, 8, 23, 0, 0);
+    start(false);
+    log("sdapi.mail", "before the first midnight");
+    advanceTo(2011, 3, 9, 0, 30, 0);
+    log("sdapi.mail", "after the first midnight");
+    advanceTo(2011, 3, 9, 14, 5, 33);
+    for (int i = 0; i < 2 * 70; ++i)  // past 524,288 bytes twice in the same second
+        log("transport", kBig);
+    advanceTo(2011, 3, 10, 0, 10, 0);
+    log("sdapi", "after the second midnight");
+    YxQXVLogging::destroyLogger();
+    stampModified("/Home/logs/yx.log", utcMillis(2011, 3, 10, 0, 10, 0));
+
+    advanceTo(2011, 3, 11, 9, 0, 0);
+    start(false);
+    log("sdapi", "a day later");
+    YxQXVLogging::destroyLogger();
+
+    EXPECT_EQ(logFiles(), (std::vector<std::string>{"yx 2011-03-09 14.05.33 (#2).log", "yx 2011-03-09 14.05.33.log",
+                                                    "yx 2011-03-09.log", "yx 2011-03-10.log", "yx.log"}))
+        << "yx 2011-03-08.log was three days old at the last roll";
+    const auto judged = judgeLogs(hostLogPaths());
+    for (const auto& [name, log] : judged)
+        EXPECT_EQ(log.verdict, "ok") << name;
+    EXPECT_EQ(judged.at("yx 2011-03-09 14.05.33.log").first, kRolled);
+    EXPECT_EQ(judged.at("yx 2011-03-09 14.05.33 (#2).log").first, kRolled);
+    EXPECT_EQ(judged.at("yx 2011-03-10.log").first, kRolled);
+    EXPECT_EQ(judged.at("yx.log").first, kRolled);
+    EXPECT_EQ(judged.at("yx.log").lines, 3) << "notice, initialisation, a day later";
+    // The size roll comes on the first event after the limit: a backup holds the limit and
+    // at most one more line.
+    const auto size = fs::file_size(hostPath("/Home/logs/yx 2011-03-09 14.05.33 (#2).log"));
+    EXPECT_GT(size, 524288u);
+    EXPECT_LT(size, 524288u + 2 * 8100u);
+    EXPECT_EQ(judged.at("yx 2011-03-09.log").first, kRolled);
+    const std::string lastDay = hostBytes("/Home/logs/yx 2011-03-10.log");
+    EXPECT_EQ(lastDay.find("\xEF\xBB\xBF"
+                           "Date [Priority  ] [Category    ] Message\r\n03-10-2011 00:10:00:000 [INFO      ] "
+                           "[fileappender] " +
+                           std::string(kRolled) +
+                           "\r\n03-10-2011 00:10:00:000 [INFO      ] [sdapi       ] after the "
+                           "second midnight\r\n"),
+              0u);
+}
+
+TEST_F(LogFiles, BackupsPastTheTotalSizeGoOldestFirst)
+{
+    start(false);
+    fileAppender()->setMaxFileSize(20000);
+    EXPECT_EQ(fileAppender()->getMaxBackupFileTotalSizes(), 5242880);
+    fileAppender()->setMaxBackupFileTotalSizes(50000);
+    for (int second = 0; second < 5; ++second) {
+        for (int i = 0; i < 3; ++i)
+            log("util", kBig);
+        ASSERT_TRUE(host.Advance(1000));
+    }
+    fileAppender()->setMaxFileSize(-1);
+    YxQXVLogging::destroyLogger();
+    const std::vector<std::string> names = logFiles();
+    ASSERT_EQ(names.size(), 3u) << "two backups of ~24 KB fit in 50,000 bytes";
+    EXPECT_EQ(names[0], "yx 2011-03-01 09.00.03.log");
+    EXPECT_EQ(names[1], "yx 2011-03-01 09.00.04.log");
+    EXPECT_EQ(names[2], "yx.log");
+}
+
+TEST_F(LogFiles, ZippedRollsMoveIntoTheArchive)
+{
+    start(true);
+    log("sdapi.mail", "day one");
+    ASSERT_TRUE(host.Advance(24LL * 3600 * 1000));
+    log("sdapi.mail", "day two");
+    ASSERT_TRUE(host.Advance(24LL * 3600 * 1000));
+    log("sdapi.mail", "day three");
+    ASSERT_EQ(fileAppender()->rollOverBeforeSendLogs(), yx::kOk);
+    const YxString zipName = fileAppender()->getRolledZipPackageName();
+    EXPECT_EQ(narrow(zipName), "/Home/logs/yx.zip");
+    YxQXVLogging::destroyLogger();
+    EXPECT_EQ(logFiles(), (std::vector<std::string>{"yx.log", "yx.zip"}));
+    EXPECT_TRUE(unzipTests(hostPath("/Home/logs/yx.zip")));
+    const auto judged = judgeLogs({hostPath("/Home/logs/yx.zip")});
+    ASSERT_EQ(judged.size(), 3u);
+    for (const auto& [name, log] : judged)
+        EXPECT_EQ(log.verdict, "ok") << name;
+    EXPECT_EQ(judged.count("yx 2011-03-01.log"), 1u);
+    EXPECT_EQ(judged.count("yx 2011-03-02.log"), 1u);
+    EXPECT_EQ(judged.count("yx 2011-03-03 09.00.00.log"), 1u);
+    for (const JudgedEntry& e : judgeZip(hostPath("/Home/logs/yx.zip"))) {
+        EXPECT_EQ(e.flags, "0");
+        EXPECT_EQ(e.mode, "0o100600");
+    }
+}
+
+TEST_F(LogFiles, AZippedRollOfAnEmptyLogDoesNothingAndSaysSo)
+{
+    start(true);
+    log("util", "one line");
+    YxQXVLogging::destroyLogger();
+    putHostBytes("/Home/logs/yx.log", "");
+    stampModified("/Home/logs/yx.log", utcMillis(2011, 2, 27, 9, 0, 0));
+    start(true);
+    log("util", "next");
+    YxQXVLogging::destroyLogger();
+    EXPECT_EQ(logFiles(), (std::vector<std::string>{"yx.log"}));
+    const auto judged = judgeLogs({hostPath("/Home/logs/yx.log")});
+    EXPECT_EQ(judged.at("yx.log").first, kRolled);
+}
+
+TEST_F(LogFiles, EveryLineGoesToThePlatformLogToo)
+{
+    std::mutex lock;
+    std::vector<Kwd::Host::LogLine> lines;
+    Kwd::Host::SetLogSink([&](const Kwd::Host::LogLine& line) {
+        std::lock_guard<std::mutex> hold(lock);
+        lines.push_back(line);
+    });
+    start(false);
+    log("sdapi.mail", "to both");
+    Kwd::Host::SetLogSink(nullptr);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].function, "void yxlog(const char*)");
+    EXPECT_EQ(lines[0].line, 49);
+    EXPECT_EQ(lines[0].text, "Date Message");
+    EXPECT_EQ(lines[1].text, "03-01-2011 09:00:00:000 log initialized. logbufferSize=1024, zipLogs=0");
+    EXPECT_EQ(lines[2].text.substr(24), "to both");
+}
+
+// The platform's debugging level decides the root's.
+TEST(LogLevels, RuntimeValuesGiveRootLevels)
+{
+    struct Case {
+        const char* runtime;
+        YxLogLevel level;
+    } const cases[] = {
+        {"", yx::log::kTrace},  // no value: the preset 1
+        {"[runtime]\nLevelofDebugging4Kwd=0\n", yx::log::kFatalError},
+        {"[runtime]\nLevelofDebugging4Kwd=1\n", yx::log::kTrace},
+        {"[runtime]\nLevelofDebugging4Kwd=2\n", yx::log::kTrace},
+        {"[runtime]\nLevelofDebugging4Kwd=3\n", yx::log::kDebug},
+        {"[runtime]\nLevelofDebugging4Kwd=-1\n", yx::log::kDebug},
+    };
+    for (const Case& c : cases) {
+        kwdhost::Host host(std::string("[storage]\nHome=200000\n") + c.runtime, "yxlevels");
+        YxLogger::setRootLogger(new YxRootLogger, true);
+        YxQXVLogging::createLogger(0, false);
+        EXPECT_EQ(YxLogger::getRootLogger()->getLevel(), c.level) << c.runtime;
+        YxQXVLogging::destroyLogger();
+        EXPECT_EQ(YxLogger::getLogger("sdapi"), nullptr);
+    }
+    YxLogger::setRootLogger(new YxRootLogger, true);
+}
+
+// The promise of the zipped log: whatever write fails through a roll and the archive's
+// close, each line logged is in the live log, a loose backup or the archive, and a failed
+// roll is reported in the log.
+class LogFileFaults : public LogFiles {
+protected:
+    // A zipped log with an archive to change, and the marker as its last line.
+    void prepare(const std::string& marker)
+    {
+        removeLogs();
+        start(true);
+        log("transport", "an earlier day");
+        fileAppender()->rollOverBeforeSendLogs();
+        log("transport", marker);
+    }
+    // The marker's line is in the live log, a loose backup or the archive, which reads whole.
+    void expectKept(const std::string& marker, long step)
+    {
+        EXPECT_EQ(find(marker), "found") << "step " << step;
+        bool damaged = false;
+        if (fs::exists(hostPath("/Home/logs/yx.zip")))
+            judgeZip(hostPath("/Home/logs/yx.zip"), &damaged);
+        EXPECT_FALSE(damaged) << "step " << step;
+    }
+    // Logs a marker, rolls (failing at `step` when given), and logs what the roll said.
+    void run(long step, const std::string& marker)
+    {
+        prepare(marker);
+        Kwd::Host::WriteFaults::Reset();
+        if (step)
+            Kwd::Host::WriteFaults::FailAt(step, Kwd::E_STORAGE_FULL);
+        const YxResult r = fileAppender()->rollOverBeforeSendLogs();
+        reached_ = step && Kwd::Host::WriteFaults::Steps() >= step;
+        Kwd::Host::WriteFaults::Reset();
+        log("transport", yx::failed(r) ? "roll failed" : "roll done");
+        YxQXVLogging::destroyLogger();
+    }
+    std::string find(const std::string& text)
+    {
+        std::string arguments;
+        for (const std::string& path : hostLogPaths())
+            arguments += " '" + path + "'";
+        const auto answer = runPython("log_judge.py --find '" + text + "'" + arguments);
+        return answer.empty() ? "" : answer[0];
+    }
+    bool reached_ = false;
+};
+
+TEST_F(LogFileFaults, AFailedWriteThroughARollLosesNoLine)
+{
+    bool done = false;
+    for (long step = 1; !done; ++step) {
+        ASSERT_LT(step, 60);
+        const std::string marker = "marker " + std::to_string(step);
+        run(step, marker);
+        expectKept(marker, step);
+        done = !reached_;
+    }
+}
+
+// The run ends at each write step of a zipped roll in turn: after the next start finishes
+// what the archive's close left, the archive reads whole and the marker logged before the
+// roll is in the live log, a loose backup or the archive.
+TEST_F(LogFileFaults, ACutAtAnyStepOfARollLosesNoLine)
+{
+    bool done = false;
+    for (long step = 1; !done; ++step) {
+        ASSERT_LT(step, 60);
+        const std::string marker = "cut marker " + std::to_string(step);
+        prepare(marker);
+        const pid_t child = fork();
+        if (child == 0) {
+            Kwd::Host::WriteFaults::Reset();
+            Kwd::Host::WriteFaults::CutAt(step);
+            _exit(yx::succeeded(fileAppender()->rollOverBeforeSendLogs()) ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        const bool cut = WIFEXITED(status) && WEXITSTATUS(status) == Kwd::Host::WriteFaults::kCutExitCode;
+        YxQXVLogging::destroyLogger();  // the parent's own copy: nothing of it is unwritten
+        delete YxZippedLogs::open(YxString(u"/Home/logs/yx.zip"));
+        expectKept(marker, step);
+        done = !cut;
+        if (done)
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "step " << step;
+    }
+}
+
+// Each step of a plain roll fails in turn: the one that fails the rename leaves one log,
+// appended to, and the roll reports it.
+TEST_F(LogFileFaults, AFailedRenameKeepsTheLogAndSaysSo)
+{
+    bool sawRenameFail = false;
+    for (long step = 1; step < 10 && !sawRenameFail; ++step) {
+        removeLogs();
+        start(false);
+        log("transport", "kept");
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::FailAt(step, Kwd::E_STORAGE_FULL);
+        const YxResult r = fileAppender()->rollOverBeforeSendLogs();
+        Kwd::Host::WriteFaults::Reset();
+        log("transport", "after");
+        YxQXVLogging::destroyLogger();
+        if (logFiles() != std::vector<std::string>{"yx.log"})
+            continue;
+        sawRenameFail = true;
+        EXPECT_EQ(r, yx::kFileError);
+        const std::string bytes = hostBytes("/Home/logs/yx.log");
+        EXPECT_NE(bytes.find("kept\r\n"), std::string::npos);
+        EXPECT_NE(bytes.find("after\r\n"), std::string::npos);
+        EXPECT_EQ(judgeLogs({hostPath("/Home/logs/yx.log")}).at("yx.log").verdict, "ok");
+    }
+    EXPECT_TRUE(sawRenameFail);
+}
+
+// The log file's buffer gathers the pieces of a line and keeps them through a failed write.
+TEST_F(LogFiles, TheLoggingFileBuffersInOrderAndKeepsWhatItCouldNotWrite)
+{
+    fs::create_directories(hostPath("/Home/logs"));
+    auto* file = new YxQXVLoggingFile(YxString(u"/Home/logs/b.log"), 16);
+    ASSERT_TRUE(file->create(1, YxAbstractFile::kRead | YxAbstractFile::kWrite));
+    EXPECT_EQ(file->write("0123456789", 10), 10);
+    EXPECT_TRUE(file->hasBufferedData());
+    EXPECT_EQ(hostBytes("/Home/logs/b.log"), "");
+    EXPECT_EQ(file->write("abcdefghij", 10), 10);  // the first ten go out first
+    EXPECT_EQ(hostBytes("/Home/logs/b.log"), "0123456789");
+    EXPECT_EQ(file->write("ABCDEFGHIJKLMNOPQRST", 20), 20);  // past the buffer: written at once, after
+    EXPECT_EQ(hostBytes("/Home/logs/b.log"), "0123456789abcdefghijABCDEFGHIJKLMNOPQRST");
+    EXPECT_EQ(file->write("tail", 4), 4);
+    Kwd::Host::WriteFaults::Reset();
+    Kwd::Host::WriteFaults::FailAt(1, Kwd::E_STORAGE_FULL);
+    EXPECT_FALSE(file->writePending());
+    EXPECT_TRUE(file->hasBufferedData()) << "the bytes stay for the next try";
+    Kwd::Host::WriteFaults::Reset();
+    EXPECT_EQ(file->setBufferSize(0), 0);
+    EXPECT_FALSE(file->hasBufferedData());
+    EXPECT_EQ(file->write("!", 1), 1);
+    EXPECT_EQ(hostBytes("/Home/logs/b.log"), "0123456789abcdefghijABCDEFGHIJKLMNOPQRSTtail!");
+    file->release();
+}
+
+// Each line is in the file the moment it is logged, shorter or longer than the buffer, with
+// nothing asked of the storage: a crash of the engine loses no line.
+TEST_F(LogFiles, EachLineIsInTheFileOnceLogged)
+{
+    removeLogs();
+    start(false);
+    std::string expected;
+    for (const std::string& text : {std::string("short"), std::string(3000, 'L'), std::string("after the long one")}) {
+        log("transport", text);
+        const std::string bytes = hostBytes("/Home/logs/yx.log");
+        ASSERT_GE(bytes.size(), text.size() + 2);
+        EXPECT_EQ(bytes.substr(bytes.size() - text.size() - 2), text + "\r\n") << text.substr(0, 20);
+    }
+    YxQXVLogging::destroyLogger();
+}
+
+// The platform tells a file's times in UTC; the log's days are those of the device's wall
+// clock. A restart in append mode rolls the log exactly when its last line was written on
+// another day there, and names the backup after that day.
+struct RestartDay {
+    const char* zone;
+    int lastWrite[4];  // UTC: month, day, hour, minute
+    int restart[4];
+    std::vector<std::string> files;
+};
+
+class LogFileDays : public LogFiles, public testing::WithParamInterface<RestartDay> {
+protected:
+    LogFileDays() : LogFiles(std::string("[device]\nzone=") + GetParam().zone + "\n") {}
+};
+
+TEST_P(LogFileDays, ARestartJudgesTheLastLinesDayOnTheWallClock)
+{
+    const RestartDay& c = GetParam();
+    advanceTo(2011, c.lastWrite[0], c.lastWrite[1], c.lastWrite[2], c.lastWrite[3], 0);
+    start(false);
+    log("sdapi", "the last line before the restart");
+    YxQXVLogging::destroyLogger();
+    stampModified("/Home/logs/yx.log",
+                  utcMillis(2011, c.lastWrite[0], c.lastWrite[1], c.lastWrite[2], c.lastWrite[3], 0));
+    advanceTo(2011, c.restart[0], c.restart[1], c.restart[2], c.restart[3], 0);
+    start(false);
+    log("sdapi", "after the restart");
+    YxQXVLogging::destroyLogger();
+    EXPECT_EQ(logFiles(), c.files);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, LogFileDays,
+                         testing::Values(
+                             // 01:00 and 18:00 on the tenth in Seoul: the same day.
+                             RestartDay{"Asia/Seoul", {3, 9, 16, 0}, {3, 10, 9, 0}, {"yx.log"}},
+                             // 21:00 on the ninth, then 08:00 on the tenth in New York.
+                             RestartDay{
+                                 "America/New_York", {3, 10, 2, 0}, {3, 10, 13, 0}, {"yx 2011-03-09.log", "yx.log"}},
+                             RestartDay{"GMT", {3, 9, 23, 0}, {3, 10, 1, 0}, {"yx 2011-03-09.log", "yx.log"}}),
+                         [](const testing::TestParamInfo<RestartDay>& info) {
+                             std::string name = info.param.zone;
+                             std::replace(name.begin(), name.end(), '/', '_');
+                             return name;
+                         });
+
+// Memory runs out at each allocation of a logging call in turn, a roll included (the log
+// is past its size limit): the call may drop its line or write it without what it could
+// not format (its date, its message), never crash; every file keeps whole lines, the
+// archive opens, and the next line is written.
+TEST_F(LogFiles, RunningOutOfMemoryWhileLoggingNeverBreaksTheFiles)
+{
+    for (bool zipLogs : {false, true}) {
+        int64_t step = 0;
+        const int runs = yx::testing::runOutOfMemoryAtEachStep(
+            [&] {
+                yx::testing::allowAllocations();
+                removeLogs();
+                start(zipLogs);
+                fileAppender()->setMaxFileSize(20000);
+                for (int i = 0; i < 3; ++i)
+                    log("transport", kBig);
+                yx::testing::resetAllocationCount();
+                yx::testing::failAllocationsFrom(step);
+                if (YxLogger* logger = YxLogger::getLogger("transport"))
+                    logger->info("%s %ls", "under pressure", u"w");
+            },
+            [&](bool) {
+                const std::string when = (zipLogs ? "zipped, step " : "step ") + std::to_string(step++);
+                log("transport", "afterwards");
+                YxQXVLogging::destroyLogger();
+                for (const std::string& name : logFiles()) {
+                    const std::string bytes = hostBytes("/Home/logs/" + name);
+                    if (name == "yx.zip") {
+                        std::unique_ptr<YxZippedLogs> archive(YxZippedLogs::open(YxString(u"/Home/logs/yx.zip")));
+                        EXPECT_EQ(archive->getStatus(), yx::kOk) << when;
+                        continue;
+                    }
+                    EXPECT_EQ(bytes.compare(0, 3, "\xEF\xBB\xBF"), 0) << when << " " << name;
+                    EXPECT_EQ(bytes.compare(bytes.size() - 2, 2, "\r\n"), 0) << when << " " << name;
+                    for (size_t at = 0; (at = bytes.find_first_of("\r\n", at)) != std::string::npos; at += 2)
+                        ASSERT_EQ(bytes.compare(at, 2, "\r\n"), 0) << when << " " << name << " at " << at;
+                }
+                const std::string live = hostBytes("/Home/logs/yx.log");
+                EXPECT_NE(live.find("Date [Priority  ] [Category    ] Message\r\n"), std::string::npos) << when;
+                EXPECT_NE(live.find("afterwards\r\n"), std::string::npos) << when;
+            });
+        EXPECT_GT(runs, 5) << zipLogs;
+    }
+}

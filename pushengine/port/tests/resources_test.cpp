@@ -1,0 +1,197 @@
+// The resource manager: the locale chosen for the device's, locale file names, escapes,
+// overrides, the typed getters and the configuration defaults.
+#include <filesystem>
+#include <memory>
+
+#include "port_fixture.h"
+#include "yx/base/config_defaults.h"
+#include "yx/port/qxv_resource_manager.h"
+
+using namespace yx::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string utf8(const char16_t* text)
+{
+    return text ? YxString(text).getNonUnicodeChars(YxStringEncoding::UTF8, nullptr).c_str() : "<none>";
+}
+
+class Resources : public PortTest {
+protected:
+    explicit Resources(const std::string& locale = "en_US")
+        : PortTest("[storage]\nHome=200000\n[device]\nlocale=" + locale + "\n")
+    {
+        fs::create_directories(hostPath("/Home/res"));
+    }
+    void putLanguage(const std::string& name, const std::string& text) { putHostBytes("/Home/res/" + name, text); }
+    std::unique_ptr<YxResourceManager> manager()
+    {
+        return std::unique_ptr<YxResourceManager>(YxResourceManager::createResourceManager(YxString(u"/Home/res")));
+    }
+};
+
+struct LocaleCase {
+    const char* why;
+    const char* device;
+    std::vector<std::string> files;
+    const char* chosen;  // null: initialize fails
+};
+
+}  // namespace
+
+TEST(ResourceLocales, TheBestFileForTheDeviceLocale)
+{
+    const LocaleCase cases[] = {
+        {"the language matches", "de_AT", {"strings-de_DE.lan", "strings-en_US.lan"}, "de_DE"},
+        {"English before any other", "fr_FR", {"strings-de_DE.lan", "strings-en_US.lan"}, "en_US"},
+        {"the first file", "fr_FR", {"strings-ja_JP.lan"}, "ja_JP"},
+        {"exact, in any case", "de_de", {"strings-de_AT.lan", "strings-de_DE.lan"}, "de_DE"},
+        {"a language without a country", "en", {"strings-de_DE.lan", "strings-en_GB.lan"}, "en_GB"},
+        {"no locale file", "en_US", {"strings.txt", "strings-eng.lan"}, nullptr},
+    };
+    for (const LocaleCase& c : cases) {
+        kwdhost::Host host(std::string("[device]\nlocale=") + c.device + "\n", "yxres");
+        fs::create_directories(host.HostPath("/Home/res"));
+        for (const std::string& file : c.files)
+            std::ofstream(host.HostPath("/Home/res/" + file)) << "[common_strings]\nwhich=" << file << "\n";
+        std::unique_ptr<YxResourceManager> resources(YxResourceManager::createResourceManager(YxString(u"/Home/res")));
+        YxString chosen;
+        EXPECT_EQ(resources->findBestMatchedLocale(chosen), c.chosen != nullptr) << c.why;
+        EXPECT_EQ(resources->initialize(), c.chosen ? yx::kOk : yx::kFailed) << c.why;
+        if (c.chosen) {
+            EXPECT_EQ(narrow(chosen), c.chosen) << c.why;
+            EXPECT_EQ(utf8(resources->getString("common_strings", "which")),
+                      std::string("strings-") + c.chosen + ".lan")
+                << c.why;
+        }
+    }
+}
+
+TEST(ResourceLocales, WhichNamesAreLocaleFiles)
+{
+    const std::pair<const char16_t*, bool> names[] = {
+        {u"strings-en_US.lan", true},  {u"strings-en_US.LAN", true}, {u"xx_en_US.lan", true},    {u"en_US.lan", true},
+        {u"strings-en_US.txt", false}, {u"strings-eng.lan", false},  {u"strings-en.lan", false}, {u"en_US", false},
+        {u"strings-en_USA.lan", true},
+    };
+    for (const auto& [name, locale] : names)
+        EXPECT_EQ(YxResourceManager::isLocaleFile(name), locale) << utf8(name);
+    EXPECT_EQ(narrow(YxResourceManager::getLocaleOf(YxString(u"strings-en_USA.lan"))), "en_US");
+}
+
+TEST_F(Resources, ValuesEscapesOverridesAndTypedGetters)
+{
+    putLanguage("strings-en_US.lan",
+                "[common_strings]\n"
+                "lines=a\\nb\\r\n"
+                "backslash=c:\\\\new\\\\n\n"
+                "slash=a\\/b\n"
+                "other=\\t\\x\\\n"
+                "general.relay_port=1234\n"
+                "truth=true\n"
+                "one= 1 \n"
+                "word=abc\n"
+                "blank=   \n"
+                "padded=  text  \n");
+    std::unique_ptr<YxResourceManager> resources = manager();
+    // Before initialize nothing is consulted, overrides included.
+    resources->setOverloadedValue(u"common_strings", u"word", u"7");
+    EXPECT_EQ(resources->getInt("common_strings", "word", 99), 99);
+    ASSERT_EQ(resources->initialize(), yx::kOk);
+    ASSERT_EQ(resources->initialize(), yx::kOk);
+    const std::pair<const char*, const char*> texts[] = {
+        {"lines", "a\nb\r"},   {"backslash", "c:\\new\\n"}, {"slash", "a/b"},
+        {"other", "\\t\\x\\"}, {"missing", "<none>"},       {"blank", "<none>"},
+    };
+    for (const auto& [key, value] : texts)
+        EXPECT_EQ(utf8(resources->getString("common_strings", key)), value) << key;
+    EXPECT_EQ(resources->getInt("common_strings", "general.relay_port", 7735), 1234);
+    resources->setOverloadedValue(u"common_strings", u"general.relay_port", u"4321");
+    EXPECT_EQ(resources->getInt("common_strings", "general.relay_port", 7735), 4321);
+    EXPECT_EQ(resources->getInt("common_strings", "word", 99), 7) << "the override";
+    resources->setOverloadedValue(u"common_strings", u"word", u"abc");
+    EXPECT_EQ(resources->getInt("common_strings", "word", 99), 0);
+    EXPECT_EQ(resources->getInt("common_strings", "missing", 99), 99);
+    EXPECT_FALSE(resources->getBoolean("common_strings", "truth", true));
+    EXPECT_TRUE(resources->getBoolean("common_strings", "one", false));
+    EXPECT_TRUE(resources->getBoolean("common_strings", "blank", true));
+    EXPECT_FALSE(resources->getBoolean("common_strings", "blank", false));
+    EXPECT_EQ(narrow(resources->getString("common_strings", "padded", YxString(u"d"))), "text");
+    EXPECT_EQ(narrow(resources->getString("common_strings", "missing", YxString(u"d"))), "d");
+    EXPECT_EQ(narrow(resources->getString("nowhere", "padded", YxString(u"d"))), "d");
+}
+
+TEST_F(Resources, AFolderWithoutLanguageFilesFails)
+{
+    EXPECT_EQ(manager()->initialize(), yx::kFailed);
+    std::unique_ptr<YxResourceManager> missing(YxResourceManager::createResourceManager(YxString(u"/Home/none")));
+    EXPECT_EQ(missing->initialize(), yx::kFailed);
+    EXPECT_EQ(missing->getInt("common_strings", "general.relay_port", 7735), 7735);
+}
+
+TEST(ResourceProvider, InvalidLocalesBecomeEnUs)
+{
+    const std::pair<const char16_t*, const char*> cases[] = {
+        {u"abc", "en_US"}, {nullptr, "en_US"}, {u"de", "de"}, {u"de_DE", "de_DE"}, {u"de_DE_x", "en_US"}};
+    for (const auto& [locale, expected] : cases) {
+        YxStringProvider provider(locale, u"en_US");
+        EXPECT_EQ(utf8(provider.getCurrentLocale()), expected);
+    }
+}
+
+// Each configuration key reads its default from a language file without it, and the
+// value of an override.
+TEST_F(Resources, TheConfigurationDefaults)
+{
+    putLanguage("strings-en_US.lan", "[common_strings]\nsomething.else=1\n");
+    std::unique_ptr<YxResourceManager> resources = manager();
+    ASSERT_EQ(resources->initialize(), yx::kOk);
+    using namespace yx::config;
+    const std::pair<IntKey, int32_t> ints[] = {
+        {kRelayPort, 7735},
+        {kBinaryVersionMajor, 1},
+        {kBrandVersionMajor, 1},
+        {kTriggerPort, 0},
+        {kInactivityTimeout, 180},
+        {kKeepaliveInterval, 300},
+        {kKeepaliveIntervalMin, 60},
+        {kKeepaliveIntervalMax, 900},
+        {kKeepaliveIntervalStep, 120},
+        {kKeepaliveTimeout, 120},
+        {kWeekdayStart, 7},
+        {kWeekdayStop, 21},
+        {kWeekendStart, 7},
+        {kWeekendStop, 21},
+        {kEmailsFromPastDays, 7},
+        {kEmailTruncationKb, 5},
+        {kUpgradeCheckIntervalMin, 0},
+    };
+    for (const auto& [key, value] : ints)
+        EXPECT_EQ(get(*resources, key), value) << key.key;
+    const std::pair<BoolKey, bool> bools[] = {
+        {kEnableTrigger, false},     {kInactivityDisconnect, true}, {kKeepaliveDefault, true},
+        {kAlwaysOnHome, true},       {kAlwaysOnRoam, true},         {kMsisdnValidationAtStartup, false},
+        {kEmailAddSignature, false},
+    };
+    for (const auto& [key, value] : bools)
+        EXPECT_EQ(get(*resources, key), value) << key.key;
+    EXPECT_EQ(narrow(get(*resources, kBinaryVersion)), "0.0.0.0");
+    EXPECT_EQ(narrow(get(*resources, kBrandId)), "default");
+    EXPECT_EQ(narrow(get(*resources, kTriggerHeader)), "");
+    resources->setOverloadedValue(u"common_strings", u"settings.keepalive_default", u"0");
+    resources->setOverloadedValue(u"common_strings", u"general.brand_id", u" acme ");
+    EXPECT_FALSE(get(*resources, kKeepaliveDefault));
+    EXPECT_EQ(narrow(get(*resources, kBrandId)), "acme");
+}
+
+TEST(DeviceLocale, FromTheSystemLocale)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"[device]\nlocale=ko_KR\n", "ko_KR"}, {"[device]\nlocale=en\n", "en"}, {"", "en_US"}};
+    for (const auto& [profile, expected] : cases) {
+        kwdhost::Host host(profile, "yxlocale");
+        YxQXVResourceManager resources(YxString(u"/Home/res"));
+        EXPECT_EQ(narrow(resources.getDeviceLocaleString()), expected) << profile;
+    }
+}
