@@ -690,7 +690,9 @@ int FennikFont::FTLoadChar(FT_Face face, uint32_t c, int32_t flags, int32_t face
             return 0;
         }
     }
-    if (render && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) {
+    FT_Render_Mode mode = (flags & FT_LOAD_MONOCHROME) != 0 ? FT_RENDER_MODE_MONO
+                                                           : static_cast<FT_Render_Mode>(FT_LOAD_TARGET_MODE(flags));
+    if (render && FT_Render_Glyph(slot, mode) != 0) {
         slot->bitmap.width = 0;
         slot->bitmap.rows = 0;
     }
