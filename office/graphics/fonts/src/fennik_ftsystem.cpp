@@ -8,6 +8,7 @@
 
 namespace {
 
+long blocksInUse = 0;
 long refuseAt = 0;
 bool refuseSticky = false;
 
@@ -54,13 +55,33 @@ void RefuseFontPoolRequest(long n, bool sticky)
 
 bool FontPoolRefusalPending() { return refuseAt > 0 && !refuseSticky; }
 
+long FontPoolBlocksInUse() { return blocksInUse; }
+
 }  // namespace fonts_testing
 
 FT_Memory gTTF_memory = nullptr;
 
-void* TqFontPoolTryMalloc(int n) { return Refused() ? nullptr : TqSysTryMalloc(n); }
+void* TqFontPoolTryMalloc(int n)
+{
+    void* block = Refused() ? nullptr : TqSysTryMalloc(n);
+    blocksInUse += block != nullptr ? 1 : 0;
+    return block;
+}
 
-void* TqFontPoolTryRealloc(void* block, int n) { return Refused() ? nullptr : TqSysTryRealloc(block, n); }
+void* TqFontPoolTryRealloc(void* block, int n)
+{
+    void* moved = Refused() ? nullptr : TqSysTryRealloc(block, n);
+    blocksInUse += moved != nullptr && block == nullptr ? 1 : 0;
+    return moved;
+}
+
+void TqFontSysFree(void* block)
+{
+    if (block != nullptr) {
+        --blocksInUse;
+        TqSysFree(block);
+    }
+}
 
 void* TqFontSysMalloc(int n)
 {
@@ -77,7 +98,7 @@ void* fennik_ft_alloc(FT_Memory, long n)
     return n > 0 && n <= INT_MAX ? TqFontSysMalloc(static_cast<int>(n)) : nullptr;
 }
 
-void fennik_ft_free(FT_Memory, void* block) { TqSysFree(block); }
+void fennik_ft_free(FT_Memory, void* block) { TqFontSysFree(block); }
 
 void* fennik_ft_realloc(FT_Memory, long, long newSize, void* block)
 {

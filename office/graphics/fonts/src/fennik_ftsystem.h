@@ -17,6 +17,8 @@ void* TqFontPoolTryRealloc(void* block, int n);
 // cache is empty; then tries once more. Null when even that fails.
 void* TqFontSysMalloc(int n);
 void* TqFontSysReAlloc(void* block, int n);
+// Every font-pool block of the font manager and FreeType goes back through here.
+void TqFontSysFree(void* block);
 
 // The memory record of the process's FreeType library (gTTF_library).
 extern FT_Memory gTTF_memory;

@@ -9,6 +9,20 @@
 
 _TqFontManager* gpFontManager = nullptr;
 
+namespace {
+
+void CloseFreeTypeLibrary()
+{
+    if (gTTF_library != nullptr) {
+        FT_Done_Library(gTTF_library);
+        FENNIK_FT_Done_Memory(gTTF_memory);
+        gTTF_library = nullptr;
+        gTTF_memory = nullptr;
+    }
+}
+
+}  // namespace
+
 _TqFontManager* createFontManager()
 {
     if (gpFontManager != nullptr) {
@@ -22,10 +36,15 @@ _TqFontManager* createFontManager()
     record->currentFont = nullptr;
     // The glyph allocations reach the cache through the record while Init runs.
     gpFontManager = record;
+    const bool hadLibrary = gTTF_library != nullptr;
     if (record->font == nullptr || record->font->glyphCache == nullptr || record->font->Init() == 0) {
         delete record->font;
         gpFontManager = nullptr;
-        TqSysFree(record);
+        TqFontSysFree(record);
+        // Nothing stays allocated: a library this call made goes too.
+        if (!hadLibrary) {
+            CloseFreeTypeLibrary();
+        }
         return nullptr;
     }
     return record;
@@ -39,14 +58,9 @@ void EndFontManager(_TqFontManager* manager)
         if (gpFontManager == manager) {
             gpFontManager = nullptr;
         }
-        TqSysFree(manager);
+        TqFontSysFree(manager);
     }
-    if (gTTF_library != nullptr) {
-        FT_Done_Library(gTTF_library);
-        FENNIK_FT_Done_Memory(gTTF_memory);
-        gTTF_library = nullptr;
-        gTTF_memory = nullptr;
-    }
+    CloseFreeTypeLibrary();
 }
 
 void CloseTTFLibrary() {}

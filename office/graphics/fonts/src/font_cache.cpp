@@ -44,7 +44,7 @@ Font_MEMIDHash::Font_MEMIDHash()
 Font_MEMIDHash::~Font_MEMIDHash()
 {
     free_MEMIDHash();
-    TqSysFree(buckets);
+    TqFontSysFree(buckets);
 }
 
 void Font_MEMIDHash::init_MEMIDHash()
@@ -201,7 +201,7 @@ void* Font_MEMIDHash::CacheMalloc(size_t n)
 void Font_MEMIDHash::CacheFree(void* block, size_t n)
 {
     bytesUsed -= static_cast<int32_t>(n);
-    TqSysFree(block);
+    TqFontSysFree(block);
 }
 
 int IsSkipDrawChar(uint32_t c)

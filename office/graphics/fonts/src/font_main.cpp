@@ -68,7 +68,7 @@ FT_Face NewMemoryFace(const uint8_t* data, int32_t size)
 
 void* TqSysBase::operator new(size_t n) noexcept { return n <= INT32_MAX ? TqFontSysMalloc(static_cast<int>(n)) : nullptr; }
 
-void TqSysBase::operator delete(void* block) noexcept { TqSysFree(block); }
+void TqSysBase::operator delete(void* block) noexcept { TqFontSysFree(block); }
 
 FennikFont::FennikFont()
 {
@@ -76,7 +76,7 @@ FennikFont::FennikFont()
     glyphCache = cache != nullptr ? new (cache) Font_MEMIDHash : nullptr;
     if (glyphCache != nullptr && !glyphCache->valid()) {
         glyphCache->~Font_MEMIDHash();
-        TqSysFree(glyphCache);
+        TqFontSysFree(glyphCache);
         glyphCache = nullptr;
     }
     charmapIndex = static_cast<uint8_t*>(TqFontSysMalloc(kMaxFaces));
@@ -106,14 +106,14 @@ FennikFont::~FennikFont()
             face = nullptr;
         }
     }
-    TqSysFree(charmapIndex);
+    TqFontSysFree(charmapIndex);
     if (glyphCache != nullptr) {
         glyphCache->~Font_MEMIDHash();
-        TqSysFree(glyphCache);
+        TqFontSysFree(glyphCache);
         glyphCache = nullptr;
     }
     baseFontData = nullptr;
-    TqSysFree(nameUTF16);
+    TqFontSysFree(nameUTF16);
 }
 
 int FennikFont::Init()
@@ -218,12 +218,12 @@ int FennikFont::Append(const char* path)
     }
     std::memset(stream, 0, sizeof(FT_StreamRec));
     if (FENNIK_FT_Stream_Open(stream, path) != 0) {
-        TqSysFree(stream);
+        TqFontSysFree(stream);
         return 0;
     }
     stream->close = [](FT_Stream s) {
         fennik_ft_ansi_stream_close(s);
-        TqSysFree(s);
+        TqFontSysFree(s);
     };
     FT_Open_Args args = {};
     args.flags = FT_OPEN_STREAM;
@@ -300,7 +300,7 @@ int32_t FennikFont::SetFontName(const uint16_t* name, int32_t length)
         matchedFace = previousMatch;
         return family;
     }
-    TqSysFree(nameUTF16);
+    TqFontSysFree(nameUTF16);
     nameUTF16 = static_cast<uint16_t*>(TqFontSysMalloc(static_cast<int>(sizeof(uint16_t) * (length + 1))));
     nameUTF16Length = 0;
     if (nameUTF16 != nullptr) {

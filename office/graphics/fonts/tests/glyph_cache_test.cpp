@@ -11,6 +11,7 @@
 #include "rt/mem_pool.h"
 
 void* TqFontSysMalloc(int n);
+void TqFontSysFree(void* block);
 
 namespace fonts_testing {
 namespace {
@@ -146,7 +147,7 @@ TEST_F(Cache, FreeTypeAllocationsEmptyTheCacheBeforeFailing)
     void* block = TqFontSysMalloc(64);
     EXPECT_NE(block, nullptr);
     EXPECT_EQ(cache.entryCount, cached - 1) << "one glyph gave way, then the request was met";
-    TqSysFree(block);
+    TqFontSysFree(block);
 
     // Every request refused: a new size makes FreeType allocate; the cache empties, the load
     // fails quietly and the operation goes on.

@@ -19,5 +19,7 @@ void ForgetEmbeddedFontData();
 // later one while `sticky`; 0 refuses none.
 void RefuseFontPoolRequest(long n, bool sticky = false);
 bool FontPoolRefusalPending();
+// Font-pool blocks the font manager, its cache and FreeType hold.
+long FontPoolBlocksInUse();
 
 }  // namespace fonts_testing
