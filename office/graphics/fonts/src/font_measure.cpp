@@ -250,7 +250,9 @@ void FennikFont::RenderHollow(FT_GlyphSlot slot)
         return;
     }
     FT_Outline_Copy(&slot->outline, &inner);
+    // Thinning moves only the right and top borders: centre the result by half of it.
     FT_Outline_Embolden(&inner, -128);
+    FT_Outline_Translate(&inner, 64, 64);
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0 || slot->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) {
         FT_Outline_Done(gTTF_library, &inner);
         return;
