@@ -173,6 +173,34 @@ TEST_F(FileStreams, CopyBlockCopiesExactlyN)
     EXPECT_EQ(out.copyBlock(nullptr, 4), -1);
 }
 
+TEST_F(FileStreams, ACopyThatFailsSaysSo)
+{
+    ScratchFolder folder;
+    folder.Write("src", std::string(5000, 'x'));
+    struct Case {
+        porting::FileCall call;
+        long nth;  // counted from the copy's first call of that kind
+        int result;
+    };
+    const Case cases[] = {
+        {porting::FileCall::Read, 1, -1},
+        {porting::FileCall::Write, 1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.call));
+        BFile in;
+        ASSERT_EQ(in.Open(BString("src"), "rb"), 1);
+        BDataStream out(Name("dst"), "wb");
+        porting::FailFileCall(c.call, c.nth);
+        EXPECT_EQ(out.copyBlock(&in, 5000), c.result);
+        porting::FailFileCall(c.call, 0);
+        BDataStream memory;
+        porting::FailFileCall(porting::FileCall::Read, 1);
+        EXPECT_EQ(memory.copyRawBytes(&in, 10), 0) << "fewer than n arrived";
+        porting::FailFileCall(porting::FileCall::Read, 0);
+    }
+}
+
 TEST_F(FileStreams, CopiesIntoABufferStream)
 {
     ScratchFolder folder;
