@@ -17,11 +17,11 @@ BDataStream::BDataStream(const BArray<char>& name, const char* mode)
     // The 8-bit name is read as UTF-8, the porting layer's path encoding, and as Latin-1
     // only when it is not valid UTF-8.
     std::vector<uint16_t> units(name.size() + 1, 0);
-    int n = FennikUTF8ToWideChar(name.data(), static_cast<int>(name.size()), units.data(),
-                                 static_cast<int>(units.size()));
+    int n =
+        FennikUTF8ToWideChar(name.data(), static_cast<int>(name.size()), units.data(), static_cast<int>(units.size()));
     BString path;
-    if (n == static_cast<int>(std::count_if(name.data(), name.data() + name.size(),
-                                             [](char c) { return (c & 0xC0) != 0x80; }))) {
+    if (n == static_cast<int>(
+                 std::count_if(name.data(), name.data() + name.size(), [](char c) { return (c & 0xC0) != 0x80; }))) {
         path.setUnicodeCodes(units.data(), static_cast<uint32_t>(n));
     } else {
         path = BString::fromLatin1(name.data(), static_cast<int>(name.size()));

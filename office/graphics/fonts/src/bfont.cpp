@@ -38,8 +38,8 @@ void BFont::setFontName(const uint16_t* text, int n)
     matrixMode = 0;
 }
 
-void BFont::setFontInfo(int32_t newSize, uint8_t newBold, uint8_t newUnderline, uint8_t newStrikeout,
-                        uint8_t newItalic, int32_t newShadow, uint16_t newRotation, uint8_t newOutline)
+void BFont::setFontInfo(int32_t newSize, uint8_t newBold, uint8_t newUnderline, uint8_t newStrikeout, uint8_t newItalic,
+                        int32_t newShadow, uint16_t newRotation, uint8_t newOutline)
 {
     size = newSize <= 0 ? 1 : newSize;
     bold = newBold;
@@ -368,6 +368,9 @@ const uint8_t* BFont::GetEmFontData(int type, int row, int32_t* outSize, int kin
 
 int BFont::GetFamilyFontCount() { return Manager() != nullptr ? GetFontFamilyCount_UTF(Manager()) : 0; }
 
-int BFont::GetFamilyFontNames(char** names) { return Manager() != nullptr ? GetFamilyFontNames_UTF(Manager(), names) : 0; }
+int BFont::GetFamilyFontNames(char** names)
+{
+    return Manager() != nullptr ? GetFamilyFontNames_UTF(Manager(), names) : 0;
+}
 
 int BFont::IsAvailableThinMatrixMode() { return 0; }

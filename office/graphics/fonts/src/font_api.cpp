@@ -107,7 +107,10 @@ void SetFontCoordinateType_UTF(_TqFontManager* m, uint8_t type, int16_t zoom, in
 }
 
 void SetFontColor_UTF(_TqFontManager* m, uint8_t r, uint8_t g, uint8_t b) { m->font->SetColor(r, g, b); }
-void SetFontBackgroundColor_UTF(_TqFontManager* m, uint8_t r, uint8_t g, uint8_t b) { m->font->SetBackgroundColor(r, g, b); }
+void SetFontBackgroundColor_UTF(_TqFontManager* m, uint8_t r, uint8_t g, uint8_t b)
+{
+    m->font->SetBackgroundColor(r, g, b);
+}
 void SetFontOutline_UTF(_TqFontManager* m, int on) { m->font->SetOutline(on); }
 void SetFontBold_UTF(_TqFontManager* m, int on) { m->font->SetBold(on != 0); }
 void SetFontItalic_UTF(_TqFontManager* m, int on) { m->font->SetItalic(on != 0); }

@@ -227,8 +227,7 @@ void fontrotatePoint(TqPointI centre, TqPointI& point, int degrees)
     point.y = centre.y + static_cast<int32_t>(std::trunc(dy * c + dx * s));
 }
 
-void copy_image_bytealign(uint8_t* destination, const uint8_t* source, int32_t rowBytes, int32_t rows,
-                          int32_t pitch)
+void copy_image_bytealign(uint8_t* destination, const uint8_t* source, int32_t rowBytes, int32_t rows, int32_t pitch)
 {
     for (int32_t r = 0; r < rows; ++r) {
         std::memcpy(destination + static_cast<size_t>(r) * rowBytes, source + static_cast<ptrdiff_t>(r) * pitch,

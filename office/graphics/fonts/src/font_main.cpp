@@ -66,7 +66,10 @@ FT_Face NewMemoryFace(const uint8_t* data, int32_t size)
 
 }  // namespace
 
-void* TqSysBase::operator new(size_t n) noexcept { return n <= INT32_MAX ? TqFontSysMalloc(static_cast<int>(n)) : nullptr; }
+void* TqSysBase::operator new(size_t n) noexcept
+{
+    return n <= INT32_MAX ? TqFontSysMalloc(static_cast<int>(n)) : nullptr;
+}
 
 void TqSysBase::operator delete(void* block) noexcept { TqFontSysFree(block); }
 
@@ -393,7 +396,7 @@ bool FennikFont::IsJapaneseFont() const
 
 int FennikFont::GetSpecialFontFlag() const
 {
-    static const char* const dingbats[] = {"Wingdings", "wingdings", "Wingdings 2", "wingdings 2", "Wingdings 3",
+    static const char* const dingbats[] = {"Wingdings",   "wingdings", "Wingdings 2", "wingdings 2", "Wingdings 3",
                                            "wingdings 3", "Webdings",  "webdings",    nullptr};
     static const char* const symbols[] = {"Symbol", "symbol", nullptr};
     if (family == 107 || NameIs(dingbats)) {
@@ -657,8 +660,8 @@ int FennikFont::FTLoadChar(FT_Face face, uint32_t c, int32_t flags, int32_t face
     if (selected && face->charmap != nullptr) {
         FT_Encoding encoding = face->charmap->encoding;
         int special = GetSpecialFontFlag();
-        if ((special == 1 || special == 2) &&
-            (encoding == FT_ENCODING_UNICODE || encoding == FT_ENCODING_MS_SYMBOL) && c >= 33 && c <= 254) {
+        if ((special == 1 || special == 2) && (encoding == FT_ENCODING_UNICODE || encoding == FT_ENCODING_MS_SYMBOL) &&
+            c >= 33 && c <= 254) {
             code = c | 0xF000;
         } else if (encoding == FT_ENCODING_WANSUNG && c > 128) {
             uint16_t unit = static_cast<uint16_t>(c);
@@ -691,7 +694,7 @@ int FennikFont::FTLoadChar(FT_Face face, uint32_t c, int32_t flags, int32_t face
         }
     }
     FT_Render_Mode mode = (flags & FT_LOAD_MONOCHROME) != 0 ? FT_RENDER_MODE_MONO
-                                                           : static_cast<FT_Render_Mode>(FT_LOAD_TARGET_MODE(flags));
+                                                            : static_cast<FT_Render_Mode>(FT_LOAD_TARGET_MODE(flags));
     if (render && FT_Render_Glyph(slot, mode) != 0) {
         slot->bitmap.width = 0;
         slot->bitmap.rows = 0;

@@ -21,7 +21,10 @@ constexpr uint32_t kIdeographicSpace = 0x3000;
 constexpr int kWorkbook = 10;
 constexpr uint32_t kWhite = 0x00FFFFFF;
 
-bool IsCjk(uint32_t c) { return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FAF) || (c >= 0xF900 && c <= 0xFAFF); }
+bool IsCjk(uint32_t c)
+{
+    return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FAF) || (c >= 0xF900 && c <= 0xFAFF);
+}
 
 bool IsHangul(uint32_t c) { return (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0x3130 && c <= 0x318F); }
 
@@ -34,22 +37,20 @@ bool IsNarrowGlyph(uint32_t c)
 bool InSymbolSet(uint32_t c)
 {
     static const uint32_t ranges[][2] = {
-        {0x2010, 0x2010}, {0x2015, 0x2015}, {0x2025, 0x2026}, {0x2030, 0x2030}, {0x203B, 0x203B},
-        {0x2103, 0x2103}, {0x2116, 0x2116}, {0x2121, 0x2121}, {0x212B, 0x212B}, {0x2160, 0x2169},
-        {0x2190, 0x2190}, {0x2192, 0x2192}, {0x21D2, 0x21D2}, {0x21D4, 0x21D4}, {0x2200, 0x2200},
-        {0x2203, 0x2203}, {0x2207, 0x2208}, {0x220B, 0x220B}, {0x2211, 0x2211}, {0x221D, 0x221D},
-        {0x221F, 0x2220}, {0x2227, 0x222A}, {0x222C, 0x222C}, {0x222E, 0x222E}, {0x2234, 0x2235},
-        {0x223D, 0x223D}, {0x2252, 0x2252}, {0x2261, 0x2261}, {0x2266, 0x2267}, {0x226A, 0x226B},
-        {0x2282, 0x2283}, {0x2286, 0x2287}, {0x22A5, 0x22A5}, {0x22BF, 0x22BF}, {0x2312, 0x2312},
-        {0x2460, 0x2473}, {0x2500, 0x254B}, {0x25A0, 0x25A1}, {0x25B2, 0x25B3}, {0x25BC, 0x25BD},
-        {0x25C6, 0x25C7}, {0x25CB, 0x25CB}, {0x25CE, 0x25CF}, {0x25EF, 0x25EF}, {0x2605, 0x2606},
-        {0x266D, 0x266D}, {0x3001, 0x3003}, {0x3008, 0x3015}, {0x301D, 0x301D}, {0x301F, 0x301F},
-        {0x308E, 0x308E}, {0x3231, 0x3232}, {0x3239, 0x3239}, {0x32A4, 0x32A8}, {0x3303, 0x3303},
-        {0x330D, 0x330D}, {0x3314, 0x3314}, {0x3318, 0x3318}, {0x3322, 0x3323}, {0x3326, 0x3327},
-        {0x332B, 0x332B}, {0x3336, 0x3336}, {0x333B, 0x333B}, {0x3349, 0x334A}, {0x334D, 0x334D},
-        {0x3351, 0x3351}, {0x3357, 0x3357}, {0x337B, 0x337E}, {0x338E, 0x338F}, {0x339C, 0x339E},
-        {0x33A1, 0x33A1}, {0x33C4, 0x33C4}, {0x33CD, 0x33CD}, {0x4EDD, 0x4EDD}, {0xFF01, 0xFF0F},
-        {0xFF1A, 0xFF20}, {0xFF3B, 0xFF40}, {0xFF5B, 0xFF5E}, {0xFFE0, 0xFFE6},
+        {0x2010, 0x2010}, {0x2015, 0x2015}, {0x2025, 0x2026}, {0x2030, 0x2030}, {0x203B, 0x203B}, {0x2103, 0x2103},
+        {0x2116, 0x2116}, {0x2121, 0x2121}, {0x212B, 0x212B}, {0x2160, 0x2169}, {0x2190, 0x2190}, {0x2192, 0x2192},
+        {0x21D2, 0x21D2}, {0x21D4, 0x21D4}, {0x2200, 0x2200}, {0x2203, 0x2203}, {0x2207, 0x2208}, {0x220B, 0x220B},
+        {0x2211, 0x2211}, {0x221D, 0x221D}, {0x221F, 0x2220}, {0x2227, 0x222A}, {0x222C, 0x222C}, {0x222E, 0x222E},
+        {0x2234, 0x2235}, {0x223D, 0x223D}, {0x2252, 0x2252}, {0x2261, 0x2261}, {0x2266, 0x2267}, {0x226A, 0x226B},
+        {0x2282, 0x2283}, {0x2286, 0x2287}, {0x22A5, 0x22A5}, {0x22BF, 0x22BF}, {0x2312, 0x2312}, {0x2460, 0x2473},
+        {0x2500, 0x254B}, {0x25A0, 0x25A1}, {0x25B2, 0x25B3}, {0x25BC, 0x25BD}, {0x25C6, 0x25C7}, {0x25CB, 0x25CB},
+        {0x25CE, 0x25CF}, {0x25EF, 0x25EF}, {0x2605, 0x2606}, {0x266D, 0x266D}, {0x3001, 0x3003}, {0x3008, 0x3015},
+        {0x301D, 0x301D}, {0x301F, 0x301F}, {0x308E, 0x308E}, {0x3231, 0x3232}, {0x3239, 0x3239}, {0x32A4, 0x32A8},
+        {0x3303, 0x3303}, {0x330D, 0x330D}, {0x3314, 0x3314}, {0x3318, 0x3318}, {0x3322, 0x3323}, {0x3326, 0x3327},
+        {0x332B, 0x332B}, {0x3336, 0x3336}, {0x333B, 0x333B}, {0x3349, 0x334A}, {0x334D, 0x334D}, {0x3351, 0x3351},
+        {0x3357, 0x3357}, {0x337B, 0x337E}, {0x338E, 0x338F}, {0x339C, 0x339E}, {0x33A1, 0x33A1}, {0x33C4, 0x33C4},
+        {0x33CD, 0x33CD}, {0x4EDD, 0x4EDD}, {0xFF01, 0xFF0F}, {0xFF1A, 0xFF20}, {0xFF3B, 0xFF40}, {0xFF5B, 0xFF5E},
+        {0xFFE0, 0xFFE6},
     };
     for (const auto& r : ranges) {
         if (c >= r[0] && c <= r[1]) {
@@ -201,8 +202,8 @@ void FennikFont::SetCorrectionWidth(uint32_t c, int32_t baseWidth, int32_t table
 
 uint8_t* FennikFont::MakeHashKey(uint32_t c, int32_t kind)
 {
-    FennikGlyphKeyFields fields{c,          pixelHeight, pixelWidth, italic,      rotation,  bold,
-                                outline,    kind,        widthRatio, currentFace, familySlot};
+    FennikGlyphKeyFields fields{c,       pixelHeight, pixelWidth, italic,      rotation,  bold,
+                                outline, kind,        widthRatio, currentFace, familySlot};
     PackGlyphKey(fields, hashKey);
     return hashKey;
 }
@@ -237,7 +238,8 @@ FENNIK_BITMAP_FONT* FennikFont::MakeFennikBitmap(FT_Face face)
     }
     // Rows are copied by the bitmap's pitch: FreeType pads them, and an upward-flowing
     // bitmap starts with its bottom row.
-    const uint8_t* top = bitmap.pitch >= 0 ? bitmap.buffer : bitmap.buffer + static_cast<ptrdiff_t>(-bitmap.pitch) * (record->rows - 1);
+    const uint8_t* top =
+        bitmap.pitch >= 0 ? bitmap.buffer : bitmap.buffer + static_cast<ptrdiff_t>(-bitmap.pitch) * (record->rows - 1);
     copy_image_bytealign(record->bits, top, rowBytes, record->rows, bitmap.pitch);
     return record;
 }
@@ -448,7 +450,8 @@ int32_t FennikFont::GetCharOutlineWidth(uint32_t c)
 int32_t FennikFont::GetCharHeight()
 {
     FT_Face face = familySlot != -1 ? familyFaces[familySlot] : GetCurrFace();
-    return face != nullptr ? static_cast<int32_t>((face->size->metrics.ascender - face->size->metrics.descender) >> 6) : 0;
+    return face != nullptr ? static_cast<int32_t>((face->size->metrics.ascender - face->size->metrics.descender) >> 6)
+                           : 0;
 }
 
 int32_t FennikFont::GetCharAscent()
@@ -481,8 +484,7 @@ int32_t FennikFont::GetCharGlyphOutline(_tTqOutlineInfo* record, uint32_t c)
     uint32_t code = face->charmap != nullptr && face->charmap->encoding == FT_ENCODING_MS_SYMBOL && c >= 33 && c <= 254
                         ? (c | 0xF000)
                         : c;
-    if (FT_Get_Char_Index(face, code) == 0 ||
-        FT_Load_Char(face, code, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
+    if (FT_Get_Char_Index(face, code) == 0 || FT_Load_Char(face, code, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
         face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
         return 0;
     }
@@ -512,7 +514,8 @@ void FennikFont::DrawGlyph(TqTextTarget* dc, const FENNIK_BITMAP_FONT* glyph, in
     if (shadowColour != -1) {
         int32_t d = pixelHeight / 30 + 1;
         auto s = static_cast<uint32_t>(shadowColour);
-        auto s16 = static_cast<uint16_t>(((s & 0xFF) >> 3) << 11 | (((s >> 8) & 0xFF) >> 2) << 5 | (((s >> 16) & 0xFF) >> 3));
+        auto s16 =
+            static_cast<uint16_t>(((s & 0xFF) >> 3) << 11 | (((s >> 8) & 0xFF) >> 2) << 5 | (((s >> 16) & 0xFF) >> 3));
         dc->drawBitmapText(x + d, y + d, glyph, s, s16);
     }
     dc->drawBitmapText(x, y, glyph, colour, colour16);
@@ -630,8 +633,8 @@ int32_t FennikFont::DrawString(TqTextTarget* dc, int32_t x, int32_t y, const uin
                 break;
             }
             bool missing = false;
-            glyph = GlyphFor(face, index, code, t - b, rotation == 0, t != b || widthRatio != 100, b, t, &missing,
-                             &owned);
+            glyph =
+                GlyphFor(face, index, code, t - b, rotation == 0, t != b || widthRatio != 100, b, t, &missing, &owned);
             if (missing) {
                 // A glyph the face lacks takes a space; the replacement glyph itself none.
                 pen += code == c ? SpaceWidthPx() : 0;

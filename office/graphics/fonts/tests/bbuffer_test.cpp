@@ -31,11 +31,11 @@ TEST_F(Buffer, GrowsByADoublingIncrement)
         uint32_t increment;
     };
     const Step steps[] = {
-        {0, 10, 16, 32},   // one step of 16
-        {10, 30, 48, 64},  // 40 passes 16 by 24: one step of 32
-        {40, 7, 48, 64},   // 47 stays below 48
-        {47, 1, 112, 128}, // reaching the capacity grows it
-        {0, 200, 240, 256},// (200 - 112) / 128 + 1 = 1 step of 128
+        {0, 10, 16, 32},     // one step of 16
+        {10, 30, 48, 64},    // 40 passes 16 by 24: one step of 32
+        {40, 7, 48, 64},     // 47 stays below 48
+        {47, 1, 112, 128},   // reaching the capacity grows it
+        {0, 200, 240, 256},  // (200 - 112) / 128 + 1 = 1 step of 128
     };
     BBuffer b;
     ASSERT_EQ(b.capacity(), 0u);
@@ -142,7 +142,8 @@ TEST_F(Buffer, OpenModes)
         EXPECT_EQ(b.position(), c.position);
         EXPECT_EQ(Bytes(b), c.bytes);
         EXPECT_EQ(b.capacity(), c.capacity);
-        EXPECT_EQ(b.flagWord(), BBuffer::kClosedFlags | BBuffer::kStateOpen | c.mode) << "the mode replaces the low byte only";
+        EXPECT_EQ(b.flagWord(), BBuffer::kClosedFlags | BBuffer::kStateOpen | c.mode)
+            << "the mode replaces the low byte only";
         EXPECT_EQ(b.open(c.mode), 0) << "already open";
         EXPECT_EQ(b.setBuffer(ArrayOf("x")), 0) << "refused while open";
         b.close();

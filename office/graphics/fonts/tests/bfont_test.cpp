@@ -157,7 +157,8 @@ TEST_F(Font, CoordinateConversions)
         int32_t toDevice;
         int32_t toTwips;
     };
-    const Case cases[] = {{0, 77, 77, 77}, {1, 200, 10, 4000}, {1, 210, 11, 4200}, {2, 1440, 96, 21600}, {2, 15, 1, 225}};
+    const Case cases[] = {
+        {0, 77, 77, 77}, {1, 200, 10, 4000}, {1, 210, 11, 4200}, {2, 1440, 96, 21600}, {2, 15, 1, 225}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         BFont f;

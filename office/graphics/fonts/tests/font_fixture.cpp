@@ -15,9 +15,12 @@ std::string DebianFont(const std::string& relative) { return std::string(kDebian
 
 std::vector<std::string> PlatformFontFolder()
 {
-    return {DebianFont("liberation2/LiberationSans-Regular.ttf"), DebianFont("liberation2/LiberationSerif-Regular.ttf"),
-            DebianFont("liberation2/LiberationMono-Regular.ttf"), DebianFont("dejavu/DejaVuSans.ttf"),
-            DebianFont("nanum/NanumGothic.ttf"),                  DebianFont("nanum/NanumMyeongjo.ttf")};
+    return {DebianFont("liberation2/LiberationSans-Regular.ttf"),
+            DebianFont("liberation2/LiberationSerif-Regular.ttf"),
+            DebianFont("liberation2/LiberationMono-Regular.ttf"),
+            DebianFont("dejavu/DejaVuSans.ttf"),
+            DebianFont("nanum/NanumGothic.ttf"),
+            DebianFont("nanum/NanumMyeongjo.ttf")};
 }
 
 void FontEngine::SetUp() { EngineBase::SetUp(); }
@@ -54,7 +57,8 @@ std::string RunPython(const std::string& program)
     FILE* f = fdopen(fd, "w");
     std::fputs(program.c_str(), f);
     std::fclose(f);
-    vorn::tools::CommandOutcome outcome = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " + path + " 2>&1");
+    vorn::tools::CommandOutcome outcome =
+        vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " + path + " 2>&1");
     std::remove(path);
     EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
     return outcome.out;

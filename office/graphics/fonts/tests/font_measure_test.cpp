@@ -139,7 +139,9 @@ TEST_F(Measure, MeasuredTableRowsAgreeWithTheStandInAdvances)
     ASSERT_EQ(font().matchedFace, -1);
     std::string program =
         "from fontTools.ttLib import TTFont\n"
-        "font = TTFont('" + DebianFont("liberation2/LiberationSans-Regular.ttf") + "')\n"
+        "font = TTFont('" +
+        DebianFont("liberation2/LiberationSans-Regular.ttf") +
+        "')\n"
         "cmap = font.getBestCmap()\n"
         "print(font['head'].unitsPerEm)\n"
         "for c in range(33, 127):\n"
@@ -271,7 +273,8 @@ TEST_F(Measure, WorkbookItalicsAdvanceByUprightWidths)
     EXPECT_NE(positions(0, true), positions(0, false)) << "elsewhere italic glyphs advance by their own width";
     gDocType = 10;
     SetFontItalic_UTF(manager, true);
-    EXPECT_EQ(GetFontCharWidthForString(manager, 'W'), (SetFontItalic_UTF(manager, false), GetFontCharWidthForString(manager, 'W')));
+    EXPECT_EQ(GetFontCharWidthForString(manager, 'W'),
+              (SetFontItalic_UTF(manager, false), GetFontCharWidthForString(manager, 'W')));
 }
 
 TEST_F(Measure, DingbatNamesSubstituteTheirCharacters)
@@ -356,10 +359,10 @@ TEST_F(Measure, RatioByWidthAnswers100WhereNoRatioExists)
         int32_t ratio;
     };
     const Case cases[] = {
-        {u"", 10, 20, 100},             // family 0
-        {u"Arial", 0, 20, 100},         // zero width
-        {u"Garamond", 10, 20, 100},     // no average for family 12
-        {u"Arial", 88, 88, 227},        // (88 / 88) / (88 / 200) x 100
+        {u"", 10, 20, 100},                 // family 0
+        {u"Arial", 0, 20, 100},             // zero width
+        {u"Garamond", 10, 20, 100},         // no average for family 12
+        {u"Arial", 88, 88, 227},            // (88 / 88) / (88 / 200) x 100
         {u"Times New Roman", 80, 40, 125},  // (40 / 80) / (80 / 200) x 100
     };
     for (const Case& c : cases) {

@@ -25,7 +25,9 @@ TEST_F(Styles, WidthFittingTransforms)
     SetFontSize_UTF(manager, 100, 1000);
     ASSERT_EQ(font().fixedPitchBase, 0);
     // The narrow glyphs' limit: the table width of a over its base width, bold or not.
-    auto limit = [&] { return static_cast<double>(font().GetTableWidth('a', false)) / font().GetTableWidth('a', true); };
+    auto limit = [&] {
+        return static_cast<double>(font().GetTableWidth('a', false)) / font().GetTableWidth('a', true);
+    };
     struct Case {
         const char* why;
         uint32_t c;

@@ -18,10 +18,7 @@ namespace {
 
 class Cache : public FontEngine {};
 
-FennikGlyphKeyFields BaseKey()
-{
-    return {0x41, 20, 20, 0, 0, 0, 0, 0, 100, 3, -1};
-}
+FennikGlyphKeyFields BaseKey() { return {0x41, 20, 20, 0, 0, 0, 0, 0, 100, 3, -1}; }
 
 std::string KeyOf(const FennikGlyphKeyFields& f)
 {
@@ -58,8 +55,8 @@ TEST(GlyphKey, EveryFieldTellsRenderingsApart)
 
 TEST(GlyphHelpers, SkipCharactersAndRotation)
 {
-    const std::pair<uint32_t, int> skips[] = {{9, 1}, {10, 1}, {13, 1}, {160, 1}, {0xE5E5, 2}, {0x10009, 1},
-                                              {32, 0}, {0x3000, 0}, {0xE5E6, 0}, {11, 0}};
+    const std::pair<uint32_t, int> skips[] = {{9, 1},       {10, 1}, {13, 1},     {160, 1},    {0xE5E5, 2},
+                                              {0x10009, 1}, {32, 0}, {0x3000, 0}, {0xE5E6, 0}, {11, 0}};
     for (const auto& [c, expected] : skips) {
         EXPECT_EQ(IsSkipDrawChar(c), expected) << c;
     }
@@ -70,8 +67,8 @@ TEST(GlyphHelpers, SkipCharactersAndRotation)
     };
     const Turn turns[] = {
         // 6.06 and 3.5 truncate to 6 and 3; negative ones toward zero too, not down.
-        {{10, 0}, 90, {0, 10}}, {{7, 0}, 30, {6, 3}}, {{-7, 0}, 30, {-6, -3}}, {{10, 0}, 45, {7, 7}},
-        {{-10, 0}, 45, {-7, -7}}, {{3, 4}, 0, {3, 4}},
+        {{10, 0}, 90, {0, 10}}, {{7, 0}, 30, {6, 3}},     {{-7, 0}, 30, {-6, -3}},
+        {{10, 0}, 45, {7, 7}},  {{-10, 0}, 45, {-7, -7}}, {{3, 4}, 0, {3, 4}},
     };
     for (const Turn& t : turns) {
         TqPointI p = t.point;
@@ -107,7 +104,8 @@ TEST_F(Cache, EvictsTheOldestFirstEvenWhenJustUsed)
         FennikGlyphKeyFields f = BaseKey();
         f.character = c;
         keys.push_back(KeyOf(f));
-        ASSERT_GE(cache.add_MEMIDHash(reinterpret_cast<const uint8_t*>(keys.back().data()), Record(cache, glyphBytes)), 0);
+        ASSERT_GE(cache.add_MEMIDHash(reinterpret_cast<const uint8_t*>(keys.back().data()), Record(cache, glyphBytes)),
+                  0);
     }
     ASSERT_EQ(cache.entryCount, 10);
     EXPECT_LE(cache.bytesUsed, Font_MEMIDHash::kBudget);
@@ -118,7 +116,8 @@ TEST_F(Cache, EvictsTheOldestFirstEvenWhenJustUsed)
         FennikGlyphKeyFields f = BaseKey();
         f.character = c;
         keys.push_back(KeyOf(f));
-        ASSERT_GE(cache.add_MEMIDHash(reinterpret_cast<const uint8_t*>(keys.back().data()), Record(cache, glyphBytes)), 0);
+        ASSERT_GE(cache.add_MEMIDHash(reinterpret_cast<const uint8_t*>(keys.back().data()), Record(cache, glyphBytes)),
+                  0);
         EXPECT_EQ(cache.lookup_MEMIDHash(reinterpret_cast<const uint8_t*>(oldest.data())), nullptr)
             << "looked up a moment ago, still the first to go";
         EXPECT_NE(cache.lookup_MEMIDHash(reinterpret_cast<const uint8_t*>(keys[c - 9].data())), nullptr);
@@ -179,7 +178,9 @@ TEST_F(Cache, RecordsHoldExactlyFreeTypesCoverage)
     // that renders that wide and prints the rows it rendered, row by row without padding.
     std::string program =
         "import freetype\n"
-        "face = freetype.Face('" + face + "')\n"
+        "face = freetype.Face('" +
+        face +
+        "')\n"
         "modes = {'grey': freetype.FT_LOAD_NO_HINTING | freetype.FT_LOAD_RENDER,\n"
         "         'mono': freetype.FT_LOAD_NO_HINTING | freetype.FT_LOAD_RENDER | freetype.FT_LOAD_MONOCHROME\n"
         "                 | freetype.FT_LOAD_TARGET_MONO}\n"

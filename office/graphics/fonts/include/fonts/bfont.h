@@ -12,9 +12,22 @@
 class BFont {
 public:
     enum Dirty : uint32_t {
-        kName = 0x1, kItalic = 0x2, kBold = 0x4, kUnderline = 0x8, kStrikeout = 0x10, kShadow = 0x20,
-        kRotation = 0x40, kOutline = 0x80, kSize = 0x100, kColour = 0x200, kCoordinates = 0x400,
-        kBackground = 0x800, kWidthRatio = 0x1000, kHorizScale = 0x2000, kEmboss = 0x4000, kEngrave = 0x8000,
+        kName = 0x1,
+        kItalic = 0x2,
+        kBold = 0x4,
+        kUnderline = 0x8,
+        kStrikeout = 0x10,
+        kShadow = 0x20,
+        kRotation = 0x40,
+        kOutline = 0x80,
+        kSize = 0x100,
+        kColour = 0x200,
+        kCoordinates = 0x400,
+        kBackground = 0x800,
+        kWidthRatio = 0x1000,
+        kHorizScale = 0x2000,
+        kEmboss = 0x4000,
+        kEngrave = 0x8000,
     };
     static constexpr int kMaxName = 32;
 

@@ -191,8 +191,8 @@ private:
     bool SelectWindowsCharmap(FT_Face face, int32_t faceIndex);
     // A glyph from the cache or freshly rendered (and cached): null when the face has no
     // glyph for c (*missing set) or it is empty; `owned` set when the caller must free it.
-    FENNIK_BITMAP_FONT* GlyphFor(FT_Face face, int32_t faceIndex, uint32_t c, int32_t kind, bool useCache,
-                                 bool fit, int32_t base, int32_t table, bool* missing, bool* owned);
+    FENNIK_BITMAP_FONT* GlyphFor(FT_Face face, int32_t faceIndex, uint32_t c, int32_t kind, bool useCache, bool fit,
+                                 int32_t base, int32_t table, bool* missing, bool* owned);
     int32_t MeasureGlyph(uint32_t c, int32_t kind, bool fit, int32_t base, int32_t table);
     int32_t Record(int32_t callerWidth);
     int32_t Px(int32_t caller) const { return GetCoordinateX(caller, false); }

@@ -97,5 +97,4 @@ void fontrotatePoint(TqPointI centre, TqPointI& point, int degrees);
 
 // Copies `rows` rows of `rowBytes` from source rows `pitch` bytes apart (negative: the
 // bitmap runs upwards) into consecutive destination rows.
-void copy_image_bytealign(uint8_t* destination, const uint8_t* source, int32_t rowBytes, int32_t rows,
-                          int32_t pitch);
+void copy_image_bytealign(uint8_t* destination, const uint8_t* source, int32_t rowBytes, int32_t rows, int32_t pitch);
