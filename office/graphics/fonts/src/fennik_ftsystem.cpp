@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "common/refusal_countdown.h"
 #include "ebase/tq_file.h"
 #include "fonts/fennik_font.h"
 #include "fonts/font_seams.h"
@@ -9,23 +10,9 @@
 namespace {
 
 long blocksInUse = 0;
-long refuseAt = 0;
-bool refuseSticky = false;
+common::RefusalCountdown refusals;
 
-bool Refused()
-{
-    if (refuseAt == 0) {
-        return false;
-    }
-    if (refuseAt > 1) {
-        --refuseAt;
-        return false;
-    }
-    if (!refuseSticky) {
-        refuseAt = 0;
-    }
-    return true;
-}
+bool Refused() { return refusals.Refuses(); }
 
 Font_MEMIDHash* Cache()
 {
@@ -47,13 +34,9 @@ void* EvictingAttempt(Attempt attempt)
 
 namespace fonts_testing {
 
-void RefuseFontPoolRequest(long n, bool sticky)
-{
-    refuseAt = n;
-    refuseSticky = sticky;
-}
+void RefuseFontPoolRequest(long n, bool sticky) { refusals.Arm(n, sticky); }
 
-bool FontPoolRefusalPending() { return refuseAt > 0 && !refuseSticky; }
+bool FontPoolRefusalPending() { return refusals.Pending(); }
 
 long FontPoolBlocksInUse() { return blocksInUse; }
 

@@ -405,11 +405,15 @@ int FennikFont::GetSpecialFontFlag() const
     return NameIs(symbols) ? 1 : 0;
 }
 
-uint32_t FennikFont::GetWingdingMatchTable(uint32_t c) const
+bool FennikFont::IsWingdings23Name() const
 {
     static const char* const names[] = {"Wingdings 2", "wingdings 2", "Wingdings 3", "wingdings 3", nullptr};
-    return c == 164 && NameIs(names) ? 112 : c;
+    return NameIs(names);
 }
+
+uint32_t FennikFont::GetWingdingMatchTable(uint32_t c) const { return c == 164 && IsWingdings23Name() ? 112 : c; }
+
+uint32_t FennikFont::DingbatSubstitute(uint32_t c) const { return c == 164 ? GetWingdingMatchTable(c) : 108; }
 
 bool FennikFont::SelectWindowsCharmap(FT_Face face, int32_t faceIndex)
 {

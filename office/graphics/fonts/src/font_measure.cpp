@@ -325,9 +325,8 @@ int32_t FennikFont::Record(int32_t callerWidth)
 
 uint32_t FennikFont::SymbolSetSubstitute(uint32_t c) const
 {
-    static const char* const dingbat23[] = {"Wingdings 2", "wingdings 2", "Wingdings 3", "wingdings 3", nullptr};
-    if (NameIs(dingbat23)) {
-        return c == 164 ? GetWingdingMatchTable(c) : 108;
+    if (IsWingdings23Name()) {
+        return DingbatSubstitute(c);
     }
     return !IsJapaneseFont() && InSymbolSet(c) ? kPerMille : c;
 }
@@ -342,31 +341,17 @@ int32_t FennikFont::MeasureGlyph(uint32_t c, int32_t kind, bool fit, int32_t bas
         if (face == nullptr) {
             return 0;
         }
-        uint8_t key[kGlyphKeySize];
-        std::memcpy(key, MakeHashKey(code, kind), kGlyphKeySize);
-        if (glyphCache != nullptr) {
-            if (const FENNIK_BITMAP_FONT* hit = glyphCache->lookup_MEMIDHash(key)) {
-                return hit->left + hit->width;
-            }
-        }
-        if (fit) {
-            SetCorrectionWidth(code, base, table, widthRatio, 0, 0);
-        }
-        int loaded = FTLoadChar(face, code, loadFlags, index);
-        if (fit) {
-            SetCorrectionWidth(code, 0, 0, 100, 0, 0);
-        }
-        if (loaded == 0 && SlotHasPixels(face->glyph)) {
-            int32_t extent = SlotExtent(face->glyph);
-            if (FENNIK_BITMAP_FONT* record = MakeFennikBitmap(face)) {
-                if (glyphCache->add_MEMIDHash(key, record) < 0) {
-                    glyphCache->FreeRecord(record);
-                }
+        bool missing = false;
+        bool owned = false;
+        if (FENNIK_BITMAP_FONT* glyph = GlyphFor(face, index, code, kind, true, fit, base, table, &missing, &owned)) {
+            int32_t extent = glyph->left + glyph->width;
+            if (owned) {
+                glyphCache->FreeRecord(glyph);
             }
             return extent;
         }
-        if (code == kReplacementGlyph) {
-            break;
+        if (!missing && SlotHasPixels(face->glyph)) {
+            return SlotExtent(face->glyph);
         }
     }
     return 0;
@@ -447,22 +432,24 @@ int32_t FennikFont::GetCharOutlineWidth(uint32_t c)
     return Caller(face->glyph->bitmap_left + static_cast<int32_t>((face->glyph->metrics.width + 32) >> 6));
 }
 
+FT_Face FennikFont::MetricsFace() const { return familySlot != -1 ? familyFaces[familySlot] : GetCurrFace(); }
+
 int32_t FennikFont::GetCharHeight()
 {
-    FT_Face face = familySlot != -1 ? familyFaces[familySlot] : GetCurrFace();
+    FT_Face face = MetricsFace();
     return face != nullptr ? static_cast<int32_t>((face->size->metrics.ascender - face->size->metrics.descender) >> 6)
                            : 0;
 }
 
 int32_t FennikFont::GetCharAscent()
 {
-    FT_Face face = familySlot != -1 ? familyFaces[familySlot] : GetCurrFace();
+    FT_Face face = MetricsFace();
     return face != nullptr ? static_cast<int32_t>((face->size->metrics.ascender + 32) >> 6) : 0;
 }
 
 int32_t FennikFont::GetCharDescent()
 {
-    FT_Face face = familySlot != -1 ? familyFaces[familySlot] : GetCurrFace();
+    FT_Face face = MetricsFace();
     return face != nullptr ? static_cast<int32_t>((32 - face->size->metrics.descender) >> 6) : 0;
 }
 
@@ -599,14 +586,13 @@ int32_t FennikFont::DrawString(TqTextTarget* dc, int32_t x, int32_t y, const uin
         SetItalic(true);
     }
     static const char* const webdings[] = {"Webdings", "webdings", nullptr};
-    static const char* const dingbat23[] = {"Wingdings 2", "wingdings 2", "Wingdings 3", "wingdings 3", nullptr};
     const bool allWebdings = NameIs(webdings);
-    const bool wingdings23 = NameIs(dingbat23);
+    const bool wingdings23 = IsWingdings23Name();
     int32_t pen = 0;
     for (int32_t i = 0; i < count; ++i) {
         uint32_t c = text[i];
         if (wingdings23) {
-            c = c == 164 ? GetWingdingMatchTable(c) : 108;
+            c = DingbatSubstitute(c);
         } else if (allWebdings) {
             c = 108;
         }

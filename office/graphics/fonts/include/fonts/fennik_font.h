@@ -202,6 +202,12 @@ private:
     uint32_t SymbolSetSubstitute(uint32_t c) const;
     void DrawGlyph(TqTextTarget* dc, const FENNIK_BITMAP_FONT* glyph, int32_t x, int32_t y, bool effects);
     bool NameIs(const char* const* names) const;
+    // The names under which every character is measured and drawn as the dingbat 108
+    // (164 as 112).
+    bool IsWingdings23Name() const;
+    uint32_t DingbatSubstitute(uint32_t c) const;
+    // The face whose size metrics give the line height: the family slot's, else the current.
+    FT_Face MetricsFace() const;
     // Renders the slot's outline as its contour only: the glyph less the glyph shrunk by a
     // pixel on every side.
     void RenderHollow(FT_GlyphSlot slot);
