@@ -251,6 +251,25 @@ TEST_F(Measure, ACharacterNoFaceHasDrawsTheReplacementGlyph)
     EXPECT_EQ(line.drawn[1].x, 100 + a + space);
 }
 
+TEST_F(Measure, DrawingStopsAtTheStringsEnd)
+{
+    Start(PlatformFontFolder());
+    SetName(u"DejaVu Sans");
+    SetFontSize_UTF(manager, 30, 1000);
+    BString ab("AB");
+    RecordingTarget whole;
+    const int32_t width = DrawString_UTF(manager, &whole, 0, 30, &ab, 2, nullptr);
+    // A count past the string and advances for it: only the string's two characters are
+    // drawn and only their two advances read.
+    const int32_t advances[2] = {0, 0};
+    RecordingTarget dc;
+    EXPECT_EQ(DrawString_UTF(manager, &dc, 0, 30, &ab, 500, advances), width);
+    EXPECT_EQ(dc.drawn.size(), 2u);
+    BString none;
+    EXPECT_EQ(DrawString_UTF(manager, &dc, 0, 30, &none, 3, nullptr), 0);
+    EXPECT_EQ(DrawString_UTF(manager, &dc, 0, 30, nullptr, 3, nullptr), 0);
+}
+
 TEST_F(Measure, WorkbookItalicsAdvanceByUprightWidths)
 {
     Start(PlatformFontFolder());

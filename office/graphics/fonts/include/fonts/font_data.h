@@ -22,6 +22,19 @@ extern FennikEmbeddedFont arrEFPool[8];
 // Bold, italic and bold-italic faces of slot 0.
 extern FennikEmbeddedFont arrEFTPool[3];
 
+// The pools' entries by the names of their roles.
+inline FennikEmbeddedFont& pEF_Times = arrEFPool[0];
+inline FennikEmbeddedFont& pEF_Arial = arrEFPool[1];
+inline FennikEmbeddedFont& pEF_Tahoma = arrEFPool[2];
+inline FennikEmbeddedFont& pEF_Cour = arrEFPool[3];
+inline FennikEmbeddedFont& pEF_Verdana = arrEFPool[4];
+inline FennikEmbeddedFont& pEF_Gulim = arrEFPool[5];
+inline FennikEmbeddedFont& pEF_Dotum = arrEFPool[6];
+inline FennikEmbeddedFont& pEF_Batang = arrEFPool[7];
+inline FennikEmbeddedFont& pEF_TimesBold = arrEFTPool[0];
+inline FennikEmbeddedFont& pEF_TimesItalic = arrEFTPool[1];
+inline FennikEmbeddedFont& pEF_TimesBoldItalic = arrEFTPool[2];
+
 // The platform's own fonts (none on this host unless a test lists some): up to 30 entries,
 // each a file path (memory flag 0) or data in memory (flag 1) with its size.
 struct FennikSystemFont {
