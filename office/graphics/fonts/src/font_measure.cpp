@@ -200,10 +200,10 @@ void FennikFont::SetCorrectionWidth(uint32_t c, int32_t baseWidth, int32_t table
 
 // ---- the glyph record ----
 
-uint8_t* FennikFont::MakeHashKey(uint32_t c, int32_t kind)
+uint8_t* FennikFont::MakeHashKey(uint32_t c, int32_t kind, int32_t faceIndex)
 {
-    FennikGlyphKeyFields fields{c,       pixelHeight, pixelWidth, italic,      rotation,  bold,
-                                outline, kind,        widthRatio, currentFace, familySlot};
+    FennikGlyphKeyFields fields{c,       pixelHeight, pixelWidth, italic,    rotation,  bold,
+                                outline, kind,        widthRatio, faceIndex, familySlot};
     PackGlyphKey(fields, hashKey);
     return hashKey;
 }
@@ -287,7 +287,7 @@ FENNIK_BITMAP_FONT* FennikFont::GlyphFor(FT_Face face, int32_t faceIndex, uint32
     *missing = false;
     *owned = false;
     uint8_t key[kGlyphKeySize];
-    std::memcpy(key, MakeHashKey(c, kind), kGlyphKeySize);
+    std::memcpy(key, MakeHashKey(c, kind, faceIndex), kGlyphKeySize);
     if (useCache && glyphCache != nullptr) {
         if (FENNIK_BITMAP_FONT* hit = glyphCache->lookup_MEMIDHash(key)) {
             return hit;

@@ -312,6 +312,24 @@ TEST_F(Measure, DingbatNamesSubstituteTheirCharacters)
         EXPECT_EQ(any.drawn[i].rows, ell.drawn[i].rows);
         EXPECT_EQ(any.drawn[i].x, ell.drawn[i].x);
     }
+    // U+00E9 under Symbol is the symbol face's glyph at U+F0E9; under a name without a face
+    // it is the base face's letter, not the cached symbol (both measure from the glyph).
+    SetName(u"Symbol");
+    RecordingTarget symbol;
+    Draw(symbol, u"\u00E9");
+    SetName(u"Futura");
+    RecordingTarget letter;
+    Draw(letter, u"\u00E9");
+    RecordingTarget base;
+    font().glyphCache->reset_MEMIDHash();
+    Draw(base, u"\u00E9");
+    ASSERT_EQ(letter.drawn.size(), 1u);
+    ASSERT_EQ(base.drawn.size(), 1u);
+    EXPECT_EQ(letter.drawn[0].width, base.drawn[0].width);
+    EXPECT_EQ(letter.drawn[0].rows, base.drawn[0].rows);
+    ASSERT_EQ(symbol.drawn.size(), 1u);
+    EXPECT_NE(symbol.drawn[0].rows * 1000 + symbol.drawn[0].width, base.drawn[0].rows * 1000 + base.drawn[0].width);
+
     SetName(u"Wingdings 2");
     EXPECT_EQ(font().GetWingdingMatchTable(164), 112u);
     EXPECT_EQ(font().GetWingdingMatchTable(165), 165u);

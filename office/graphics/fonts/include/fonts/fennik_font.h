@@ -122,7 +122,9 @@ public:
     int32_t GetCharGlyphOutline(_tTqOutlineInfo* record, uint32_t c);
 
     // Glyph records and the cache key.
-    uint8_t* MakeHashKey(uint32_t c, int32_t kind);
+    // The key of c rendered from the face at `faceIndex`: the face that drew a glyph, not the
+    // current one, so a symbol glyph never stands in for a letter under another name.
+    uint8_t* MakeHashKey(uint32_t c, int32_t kind, int32_t faceIndex);
     FENNIK_BITMAP_FONT* MakeFennikBitmap(FT_Face face);
 
     FT_Face faces[kMaxFaces] = {};
