@@ -185,7 +185,8 @@ void BFont::setFontAllAttribute()
     if (send(kColour)) {
         SetFontColor_UTF(m, color[0], color[1], color[2]);
     }
-    if (send(kRotation)) {
+    // The size just sent puts the manager upright: an angle goes again whenever there is one.
+    if (send(kRotation) || rotation != 0) {
         SetFontRotate_UTF(m, static_cast<int16_t>(rotation));
     }
     if (send(kOutline)) {

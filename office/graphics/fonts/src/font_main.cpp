@@ -731,7 +731,7 @@ void FennikFont::SetFontSize(int32_t /*scaledSize*/, int32_t newSize, bool /*sca
 {
     size = newSize;
     pixelHeight = pixelWidth = GetCoordinateY(size, false);
-    rotation = 0;
+    ClearRotation();
     ForgetNarrowLimit();
     ClearFamilyTransFont();
     auto px = static_cast<FT_UInt>(std::max(pixelHeight, 1));
@@ -760,7 +760,26 @@ void FennikFont::SetItalic(bool on)
 
 void FennikFont::SetOutline(int v) { outline = v == 1 ? 1 : 0; }
 
-void FennikFont::SetRotateAngle(int32_t degrees) { rotation = static_cast<uint16_t>(degrees == 0 ? 0 : 360 - degrees); }
+void FennikFont::SetRotateAngle(int32_t degrees)
+{
+    if (degrees == 0) {
+        ClearRotation();
+        return;
+    }
+    rotation = static_cast<uint16_t>(360 - degrees);
+}
+
+// The faces keep the rotation matrix the last rotated glyph was loaded with; left there it
+// would turn (and cache as upright) every glyph loaded after the rotation is gone.
+void FennikFont::ClearRotation()
+{
+    if (rotation == 0) {
+        return;
+    }
+    rotation = 0;
+    FT_Matrix shear = {kOne, kShear, 0, kOne};
+    SetTransForm(italic != 0 ? &shear : nullptr, nullptr);
+}
 
 void FennikFont::RotatebyAngle(int32_t x, int32_t y)
 {

@@ -148,6 +148,32 @@ TEST_F(Font, SettersAndTheirDirtyBits)
     EXPECT_EQ(r.getRotateAngle(), -30);
 }
 
+// The size, sent every time, puts the manager upright: a rotated font keeps its angle through
+// any later change of another attribute.
+TEST_F(Font, ARotatedFontStaysRotatedAfterOtherChanges)
+{
+    Start();
+    BFont f;
+    f.setFontSize(30, 1000);
+    f.setFontRotate(90);
+    f.getCharWidth('A');
+    ASSERT_EQ(font().rotation, 270);
+    const std::pair<const char*, void (*)(BFont&)> changes[] = {
+        {"colour", [](BFont& x) { x.setFontColor(0x0000FFu); }},
+        {"size", [](BFont& x) { x.setFontSize(31, 1000); }},
+        {"bold", [](BFont& x) { x.setBold(1); }},
+    };
+    for (const auto& [why, change] : changes) {
+        SCOPED_TRACE(why);
+        change(f);
+        f.getCharWidth('A');
+        EXPECT_EQ(font().rotation, 270);
+    }
+    f.setFontRotate(0);
+    f.getCharWidth('A');
+    EXPECT_EQ(font().rotation, 0);
+}
+
 TEST_F(Font, CoordinateConversions)
 {
     Start();

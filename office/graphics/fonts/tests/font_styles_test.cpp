@@ -102,6 +102,37 @@ TEST_F(Styles, RotatedStringsTurnAroundTheirOrigin)
     EXPECT_TRUE(offTarget.drawn.empty()) << "glyphs right of or below the target are not drawn";
 }
 
+// Once the rotation is back at 0, by either way it can be cleared, glyphs are upright again:
+// the rotation matrix a rotated string left on the faces must not render (and be cached as)
+// an upright glyph.
+TEST_F(Styles, ClearingTheRotationRestoresUprightGlyphs)
+{
+    Start(PlatformFontFolder());
+    SetName(u"DejaVu Sans");
+    SetFontSize_UTF(manager, 40, 1000);
+    const uint32_t probe = 0x00E8;  // not a table character: measured from its glyph
+    const int32_t upright = GetFontBCharWidth_UTF(manager, BChar(static_cast<uint16_t>(probe)));
+    ASSERT_GT(upright, 0);
+    const std::pair<const char*, void (*)(_TqFontManager*)> clears[] = {
+        {"rotation set to 0", [](_TqFontManager* m) { SetFontRotate_UTF(m, 0); }},
+        {"a new size", [](_TqFontManager* m) { SetFontSize_UTF(m, 40, 1000); }},
+    };
+    BString text("Hj");
+    for (const auto& [why, clear] : clears) {
+        SCOPED_TRACE(why);
+        SetFontRotate_UTF(manager, 90);
+        RecordingTarget turned;
+        DrawString_UTF(manager, &turned, 500, 500, &text, 2, nullptr);
+        clear(manager);
+        font().glyphCache->reset_MEMIDHash();
+        EXPECT_EQ(GetFontBCharWidth_UTF(manager, BChar(static_cast<uint16_t>(probe))), upright);
+        FT_Matrix m = {};
+        FT_Get_Transform(font().faces[0], &m, nullptr);
+        EXPECT_EQ(m.xx, 0x10000);
+        EXPECT_EQ(m.yx, 0);
+    }
+}
+
 TEST_F(Styles, HollowOutlinesKeepOnlyTheContour)
 {
     Start(PlatformFontFolder());

@@ -190,6 +190,8 @@ private:
     int32_t DefaultFaceIndex() const;
     FT_Face FaceAt(int32_t index) const;
     void ForgetNarrowLimit() { narrowGlyphLimit = 0; }
+    // Rotation 0, and the faces' transform back to upright (the italic shear or none).
+    void ClearRotation();
     bool SelectWindowsCharmap(FT_Face face, int32_t faceIndex);
     // A glyph from the cache or freshly rendered (and cached): null when the face has no
     // glyph for c (*missing set) or it is empty; `owned` set when the caller must free it.
