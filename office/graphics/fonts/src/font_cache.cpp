@@ -7,11 +7,8 @@
 
 int32_t GlyphRowBytes(const FENNIK_BITMAP_FONT& glyph)
 {
-    switch (glyph.pixelMode) {
-        case FT_PIXEL_MODE_MONO: return (glyph.width + 7) / 8;
-        case FT_PIXEL_MODE_LCD: return glyph.width * 3;
-        default: return glyph.width;
-    }
+    // A sub-pixel bitmap's width already counts the three samples of each pixel.
+    return glyph.pixelMode == FT_PIXEL_MODE_MONO ? (glyph.width + 7) / 8 : glyph.width;
 }
 
 void PackGlyphKey(const FennikGlyphKeyFields& f, uint8_t* key)

@@ -231,5 +231,32 @@ TEST_F(Cache, RecordsHoldExactlyFreeTypesCoverage)
     }
 }
 
+// Sub-pixel glyphs: FreeType's width already counts the three samples of a pixel, so a row
+// is that many bytes, taken by the bitmap's pitch.
+TEST_F(Cache, SubPixelRecordsHoldTheirRowsAsRendered)
+{
+    Start(PlatformFontFolder());
+    SetName(u"DejaVu Sans");
+    SetFontSize_UTF(manager, 23, 1000);
+    for (uint32_t c : {uint32_t{'l'}, uint32_t{'W'}, uint32_t{'g'}, uint32_t{0x416}}) {
+        SCOPED_TRACE(c);
+        int32_t index = 0;
+        FT_Face f = font().GetFontFace(c, false, &index, nullptr);
+        ASSERT_EQ(font().FTLoadChar(f, c, FT_LOAD_NO_HINTING | FT_LOAD_RENDER | FT_LOAD_TARGET_LCD, index), 0);
+        const FT_Bitmap& rendered = f->glyph->bitmap;
+        ASSERT_EQ(rendered.pixel_mode, FT_PIXEL_MODE_LCD);
+        FENNIK_BITMAP_FONT* record = font().MakeFennikBitmap(f);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->width, static_cast<int32_t>(rendered.width));
+        ASSERT_EQ(GlyphRowBytes(*record), static_cast<int32_t>(rendered.width));
+        for (int32_t r = 0; r < record->rows; ++r) {
+            EXPECT_EQ(Hex(record->bits + static_cast<size_t>(r) * rendered.width, rendered.width),
+                      Hex(rendered.buffer + static_cast<ptrdiff_t>(r) * rendered.pitch, rendered.width))
+                << "row " << r;
+        }
+        font().glyphCache->FreeRecord(record);
+    }
+}
+
 }  // namespace
 }  // namespace fonts_testing

@@ -6,7 +6,8 @@
 #include <cstdint>
 
 // One rendered glyph as drawing reads it. Rows follow one another: (width + 7) / 8 bytes a
-// row in pixel mode 1, width bytes in mode 2, 3 x width bytes in mode 5.
+// row in pixel mode 1, width bytes in modes 2 and 5 (in mode 5 the width counts the three
+// samples of each pixel).
 struct FENNIK_BITMAP_FONT {
     int32_t width;
     int32_t rows;
