@@ -30,6 +30,7 @@ void PackGlyphKey(const FennikGlyphKeyFields& f, uint8_t* key)
     put(f.widthRatio, 2);
     put(static_cast<uint32_t>(f.currentFace), 4);
     put(static_cast<uint8_t>(f.familySlot), 1);
+    put(static_cast<uint32_t>(f.scale), 4);
 }
 
 Font_MEMIDHash::Font_MEMIDHash()

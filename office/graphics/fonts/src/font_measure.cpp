@@ -160,34 +160,31 @@ int32_t FennikFont::GetFontRatiobyWidth(int32_t width, int32_t target)
     return static_cast<int16_t>(static_cast<int32_t>(ratio));
 }
 
+FT_Fixed FennikFont::CorrectionScale(uint32_t c, int32_t baseWidth, int32_t tableWidth, int32_t ratio)
+{
+    // A base width of 0 gives nothing to fit against: the ratio alone applies.
+    if (baseWidth == tableWidth || baseWidth == 0 || fixedPitchBase != 0) {
+        return ratio == 100 ? 0x10000 : ratio * 65536 / 100;
+    }
+    double fit = static_cast<double>(tableWidth) / baseWidth;
+    if (IsNarrowGlyph(c)) {
+        if (narrowGlyphLimit == 0) {
+            int32_t base = GetTableWidth('a', true);
+            narrowGlyphLimit = base != 0 ? static_cast<double>(GetTableWidth('a', false)) / base : 1.0;
+        }
+        return static_cast<FT_Fixed>(std::min(fit, narrowGlyphLimit) * 65536);
+    }
+    if (bold != 0 && zoom <= 99 && fit > 1) {
+        return static_cast<FT_Fixed>(0.9 * fit * 65536);
+    }
+    return static_cast<FT_Fixed>(fit * 65536);
+}
+
 void FennikFont::SetCorrectionWidth(uint32_t c, int32_t baseWidth, int32_t tableWidth, int32_t ratio, int32_t x,
                                     int32_t y)
 {
-    FT_Matrix m = {0x10000, italic != 0 ? 0x4000 : 0, 0, 0x10000};
-    bool plain = false;
-    // A base width of 0 gives nothing to fit against: the ratio alone applies.
-    if (baseWidth == tableWidth || baseWidth == 0) {
-        if (ratio == 100) {
-            plain = true;
-        } else {
-            m.xx = ratio * 65536 / 100;
-        }
-    } else if (fixedPitchBase != 0) {
-        m.xx = ratio == 100 ? 0x10000 : ratio * 65536 / 100;
-    } else {
-        double fit = static_cast<double>(tableWidth) / baseWidth;
-        if (IsNarrowGlyph(c)) {
-            if (narrowGlyphLimit == 0) {
-                int32_t base = GetTableWidth('a', true);
-                narrowGlyphLimit = base != 0 ? static_cast<double>(GetTableWidth('a', false)) / base : 1.0;
-            }
-            m.xx = static_cast<FT_Fixed>(std::min(fit, narrowGlyphLimit) * 65536);
-        } else if (bold != 0 && zoom <= 99 && fit > 1) {
-            m.xx = static_cast<FT_Fixed>(0.9 * fit * 65536);
-        } else {
-            m.xx = static_cast<FT_Fixed>(fit * 65536);
-        }
-    }
+    FT_Matrix m = {CorrectionScale(c, baseWidth, tableWidth, ratio), italic != 0 ? 0x4000 : 0, 0, 0x10000};
+    bool plain = (baseWidth == tableWidth || baseWidth == 0) && ratio == 100;
     if (plain && italic == 0) {
         SetTransForm(nullptr, nullptr);
     } else {
@@ -200,10 +197,10 @@ void FennikFont::SetCorrectionWidth(uint32_t c, int32_t baseWidth, int32_t table
 
 // ---- the glyph record ----
 
-uint8_t* FennikFont::MakeHashKey(uint32_t c, int32_t kind, int32_t faceIndex)
+uint8_t* FennikFont::MakeHashKey(uint32_t c, int32_t kind, int32_t faceIndex, int32_t scale)
 {
-    FennikGlyphKeyFields fields{c,       pixelHeight, pixelWidth, italic,    rotation,  bold,
-                                outline, kind,        widthRatio, faceIndex, familySlot};
+    FennikGlyphKeyFields fields{c,       pixelHeight, pixelWidth, italic,    rotation,   bold,
+                                outline, kind,        widthRatio, faceIndex, familySlot, scale};
     PackGlyphKey(fields, hashKey);
     return hashKey;
 }
@@ -287,7 +284,8 @@ FENNIK_BITMAP_FONT* FennikFont::GlyphFor(FT_Face face, int32_t faceIndex, uint32
     *missing = false;
     *owned = false;
     uint8_t key[kGlyphKeySize];
-    std::memcpy(key, MakeHashKey(c, kind, faceIndex), kGlyphKeySize);
+    const int32_t scale = fit ? static_cast<int32_t>(CorrectionScale(c, base, table, widthRatio)) : 0x10000;
+    std::memcpy(key, MakeHashKey(c, kind, faceIndex, scale), kGlyphKeySize);
     if (useCache && glyphCache != nullptr) {
         if (FENNIK_BITMAP_FONT* hit = glyphCache->lookup_MEMIDHash(key)) {
             return hit;

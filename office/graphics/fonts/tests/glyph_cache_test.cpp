@@ -18,7 +18,7 @@ namespace {
 
 class Cache : public FontEngine {};
 
-FennikGlyphKeyFields BaseKey() { return {0x41, 20, 20, 0, 0, 0, 0, 0, 100, 3, -1}; }
+FennikGlyphKeyFields BaseKey() { return {0x41, 20, 20, 0, 0, 0, 0, 0, 100, 3, -1, 0x10000}; }
 
 std::string KeyOf(const FennikGlyphKeyFields& f)
 {
@@ -44,6 +44,7 @@ TEST(GlyphKey, EveryFieldTellsRenderingsApart)
         {"ratio", [](FennikGlyphKeyFields& f) { f.widthRatio = 356; }},
         {"face", [](FennikGlyphKeyFields& f) { f.currentFace = 259; }},
         {"slot", [](FennikGlyphKeyFields& f) { f.familySlot = 0; }},
+        {"scale", [](FennikGlyphKeyFields& f) { f.scale = 0x10000 * 9 / 10; }},
     };
     std::set<std::string> keys = {KeyOf(BaseKey())};
     for (const auto& [name, change] : changes) {
@@ -91,6 +92,35 @@ FENNIK_BITMAP_FONT* Record(Font_MEMIDHash& cache, int32_t bits)
     }
     *r = {bits, 1, 0, 0, FT_PIXEL_MODE_GRAY, static_cast<uint8_t*>(cache.CacheMalloc(static_cast<size_t>(bits)))};
     return r;
+}
+
+// Two fitted renderings with the same size, fitting kind and face but another horizontal
+// scale (a bold letter narrowed at a zoom below 100) are two glyphs, not one.
+TEST_F(Cache, GlyphsFittedToAnotherScaleAreOtherGlyphs)
+{
+    Start();
+    SetName(u"Futura");  // family 23: no face of that name, widths from its table
+    SetFontSize_UTF(manager, 100, 1000);
+    font().SetBold(true);
+    uint32_t wide = 0;
+    for (uint32_t c = 'A'; c <= 'Z' && wide == 0; ++c) {
+        if (font().GetTableWidth(c, false) * 10 >= font().GetTableWidth(c, true) * 12) {
+            wide = c;
+        }
+    }
+    ASSERT_NE(wide, 0u) << "a letter Futura makes wider than the base face";
+    auto drawnWidth = [&](int16_t zoom) {
+        font().SetCoordinateType(0, zoom, 96, 96);
+        RecordingTarget dc;
+        DrawChar_UTF(manager, &dc, 0, 100, wide);
+        EXPECT_EQ(dc.drawn.size(), 1u);
+        return dc.drawn.empty() ? 0 : dc.drawn[0].width;
+    };
+    const int32_t atFull = drawnWidth(100);
+    const int32_t narrowed = drawnWidth(80);
+    EXPECT_LT(narrowed, atFull) << "not the glyph cached at zoom 100";
+    font().glyphCache->reset_MEMIDHash();
+    EXPECT_EQ(drawnWidth(80), narrowed);
 }
 
 TEST_F(Cache, EvictsTheOldestFirstEvenWhenJustUsed)

@@ -113,6 +113,8 @@ public:
     int32_t GetTableWidth(uint32_t c, bool useBase);
     int32_t GetFontRatiobyWidth(int32_t width, int32_t target);
     void SetCorrectionWidth(uint32_t c, int32_t baseWidth, int32_t tableWidth, int32_t ratio, int32_t x, int32_t y);
+    // The horizontal scale (16.16) of a glyph fitted from baseWidth to tableWidth at ratio.
+    FT_Fixed CorrectionScale(uint32_t c, int32_t baseWidth, int32_t tableWidth, int32_t ratio);
     int32_t GetCharWidthForString(uint32_t c);
     int32_t GetCharWidthExact(uint32_t c);
     int32_t GetCharOutlineWidth(uint32_t c);
@@ -123,8 +125,10 @@ public:
 
     // Glyph records and the cache key.
     // The key of c rendered from the face at `faceIndex`: the face that drew a glyph, not the
-    // current one, so a symbol glyph never stands in for a letter under another name.
-    uint8_t* MakeHashKey(uint32_t c, int32_t kind, int32_t faceIndex);
+    // current one, so a symbol glyph never stands in for a letter under another name; and
+    // with the fitting's horizontal `scale`, which the kind alone does not fix (the zoom and
+    // the family's limit for narrow letters change it too).
+    uint8_t* MakeHashKey(uint32_t c, int32_t kind, int32_t faceIndex, int32_t scale);
     FENNIK_BITMAP_FONT* MakeFennikBitmap(FT_Face face);
 
     FT_Face faces[kMaxFaces] = {};

@@ -22,7 +22,7 @@ int32_t GlyphRowBytes(const FENNIK_BITMAP_FONT& glyph);
 
 // The cache key: every field at its full width, little-endian, so two renderings never
 // share a key (a ratio of 100 and one of 356 once did).
-constexpr size_t kGlyphKeySize = 28;
+constexpr size_t kGlyphKeySize = 32;
 struct FennikGlyphKeyFields {
     uint32_t character;
     int32_t pixelHeight;
@@ -35,6 +35,7 @@ struct FennikGlyphKeyFields {
     uint16_t widthRatio;
     int32_t currentFace;
     int8_t familySlot;  // -1 none
+    int32_t scale;      // the fitting's horizontal scale, 16.16 (0x10000 none)
 };
 void PackGlyphKey(const FennikGlyphKeyFields& fields, uint8_t* key);
 
