@@ -570,9 +570,6 @@ int32_t FennikFont::DrawString(TqTextTarget* dc, int32_t x, int32_t y, const uin
     }
     const int32_t w = dc->targetWidth();
     const int32_t h = dc->targetHeight();
-    if (rotation != 0) {
-        RotatebyAngle(0, 0);
-    }
     bool workbook = IsWorkbook();
     std::vector<int32_t> upright;
     if (italic != 0 && count > 1 && workbook) {
@@ -582,6 +579,10 @@ int32_t FennikFont::DrawString(TqTextTarget* dc, int32_t x, int32_t y, const uin
             upright[static_cast<size_t>(i)] = Px(GetCharWidthForString(text[i]));
         }
         SetItalic(true);
+    }
+    // After the pre-pass, whose italic switches set the faces' transform anew.
+    if (rotation != 0) {
+        RotatebyAngle(0, 0);
     }
     static const char* const webdings[] = {"Webdings", "webdings", nullptr};
     const bool allWebdings = NameIs(webdings);

@@ -296,6 +296,32 @@ TEST_F(Measure, WorkbookItalicsAdvanceByUprightWidths)
               (SetFontItalic_UTF(manager, false), GetFontCharWidthForString(manager, 'W')));
 }
 
+// The workbook's upright pre-pass switches italic off and on again; the glyphs drawn after
+// it are still turned by the rotation.
+TEST_F(Measure, RotatedWorkbookItalicsStayRotated)
+{
+    Start(PlatformFontFolder());
+    gFennikEngineHooks.getDocType = DocType;
+    SetName(u"DejaVu Sans");
+    SetFontSize_UTF(manager, 48, 1000);
+    SetFontItalic_UTF(manager, true);
+    SetFontRotate_UTF(manager, 90);
+    auto shapes = [&](int docType) {
+        gDocType = docType;
+        RecordingTarget dc;
+        Draw(dc, u"Hj");
+        std::vector<std::pair<int32_t, int32_t>> sizes;
+        for (const DrawnGlyph& g : dc.drawn) {
+            sizes.emplace_back(g.width, g.rows);
+        }
+        return sizes;
+    };
+    const auto elsewhere = shapes(0);
+    ASSERT_EQ(elsewhere.size(), 2u);
+    EXPECT_GT(elsewhere[0].first, elsewhere[0].second) << "a turned H is wider than tall";
+    EXPECT_EQ(shapes(10), elsewhere);
+}
+
 TEST_F(Measure, DingbatNamesSubstituteTheirCharacters)
 {
     Start();
