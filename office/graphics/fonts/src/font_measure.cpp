@@ -321,12 +321,12 @@ int32_t FennikFont::Record(int32_t callerWidth)
     return callerWidth;
 }
 
+uint32_t FennikFont::MeasuredDingbat(uint32_t c) const { return IsWingdings23Name() ? DingbatSubstitute(c) : c; }
+
+// Only for characters measured from their glyph: a table character keeps its table width.
 uint32_t FennikFont::SymbolSetSubstitute(uint32_t c) const
 {
-    if (IsWingdings23Name()) {
-        return DingbatSubstitute(c);
-    }
-    return !IsJapaneseFont() && InSymbolSet(c) ? kPerMille : c;
+    return !IsWingdings23Name() && !IsJapaneseFont() && InSymbolSet(c) ? kPerMille : c;
 }
 
 // Measures c from its glyph: the cache or a load fitted as asked, then the replacement
@@ -359,14 +359,14 @@ int32_t FennikFont::MeasureGlyph(uint32_t c, int32_t kind, bool fit, int32_t bas
 
 int32_t FennikFont::GetCharWidth(uint32_t c)
 {
-    c = SymbolSetSubstitute(c);
+    c = MeasuredDingbat(c);
     if (SearchTable(c, matchedFace) != 0 || family == 107 || family == 108) {
         return GetTableWidth(c, false);
     }
     if (IsSkipDrawChar(c) == 1) {
         return 0;
     }
-    return Record(Caller(MeasureGlyph(c, 0, widthRatio != 100, 0, 0)));
+    return Record(Caller(MeasureGlyph(SymbolSetSubstitute(c), 0, widthRatio != 100, 0, 0)));
 }
 
 int32_t FennikFont::GetCharWidthForString(uint32_t c)
@@ -376,9 +376,10 @@ int32_t FennikFont::GetCharWidthForString(uint32_t c)
         SetItalic(false);
     }
     int32_t result = 0;
-    c = SymbolSetSubstitute(c);
+    c = MeasuredDingbat(c);
     if (IsSkipDrawChar(c) != 1) {
         bool table = SearchTable(c, matchedFace) != 0;
+        c = table ? c : SymbolSetSubstitute(c);
         int32_t t = table ? Px(GetTableWidth(c, fixedPitchBase != 0)) : 0;
         int32_t b = table ? Px(GetTableWidth(c, true)) : 0;
         if (c == 32) {
@@ -395,8 +396,9 @@ int32_t FennikFont::GetCharWidthForString(uint32_t c)
 
 int32_t FennikFont::GetCharWidthExact(uint32_t c)
 {
-    c = SymbolSetSubstitute(c);
-    if (SearchTable(c, matchedFace) != 0) {
+    c = MeasuredDingbat(c);
+    const bool table = SearchTable(c, matchedFace) != 0;
+    if (table) {
         if (fixedPitchBase == 0) {
             return GetTableWidth(c, false);
         }
@@ -408,6 +410,7 @@ int32_t FennikFont::GetCharWidthExact(uint32_t c)
     } else if (glyphCache == nullptr) {
         return GetTableWidth(32, true);
     }
+    c = table ? c : SymbolSetSubstitute(c);
     return static_cast<int16_t>(Record(Caller(MeasureGlyph(c, 0, widthRatio != 100, 0, 0))));
 }
 

@@ -322,6 +322,33 @@ TEST_F(Measure, RotatedWorkbookItalicsStayRotated)
     EXPECT_EQ(shapes(10), elsewhere);
 }
 
+// The symbol set measures as U+2030 unless the name is Japanese; a table character among it
+// (U+4EDD, an ideograph) keeps its table width while no face matched the name.
+TEST_F(Measure, SymbolSetCharactersMeasureAsPerMille)
+{
+    Start(PlatformFontFolder());
+    SetFontSize_UTF(manager, 60, 1000);
+    const uint16_t symbols[] = {0x2010, 0x2116, 0x2500, 0x25A0, 0x3001, 0x301F, 0xFF01, 0xFFE6};
+    SetName(u"DejaVu Sans");
+    const int32_t perMille = GetFontBCharWidth_UTF(manager, 0x2030);
+    ASSERT_GT(perMille, 0);
+    for (uint16_t c : symbols) {
+        EXPECT_EQ(GetFontBCharWidth_UTF(manager, c), perMille) << std::hex << c;
+        EXPECT_EQ(GetFontCharWidthForString(manager, c), GetFontCharWidthForString(manager, 0x2030)) << std::hex << c;
+    }
+    SetName(u"MS PMincho");
+    int own = 0;
+    for (uint16_t c : symbols) {
+        own += GetFontBCharWidth_UTF(manager, c) != perMille ? 1 : 0;
+    }
+    EXPECT_GT(own, 0) << "a Japanese name measures each character's own glyph";
+
+    SetName(u"Futura");  // no face of that name: ideographs take the table's width
+    ASSERT_EQ(font().matchedFace, -1);
+    EXPECT_EQ(GetFontBCharWidth_UTF(manager, 0x4EDD), font().GetTableWidth(0x4E00, false));
+    EXPECT_EQ(GetFontBCharWidthExact_UTF(manager, 0x4EDD), font().GetTableWidth(0x4E00, false));
+}
+
 TEST_F(Measure, DingbatNamesSubstituteTheirCharacters)
 {
     Start();

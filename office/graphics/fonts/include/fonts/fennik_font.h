@@ -207,6 +207,9 @@ private:
     int32_t Caller(int32_t device) const { return GetCoordinateX(device, true); }
     int32_t SpaceWidthPx();
     bool IsWorkbook() const;
+    // The character the three width measurements take: the dingbat under the Wingdings 2
+    // and 3 names; then, measured from a glyph, U+2030 for the symbol set.
+    uint32_t MeasuredDingbat(uint32_t c) const;
     uint32_t SymbolSetSubstitute(uint32_t c) const;
     void DrawGlyph(TqTextTarget* dc, const FENNIK_BITMAP_FONT* glyph, int32_t x, int32_t y, bool effects);
     bool NameIs(const char* const* names) const;
