@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <tuple>
 
 #include "../src/fennik_ftsystem.h"
 #include "font_fixture.h"
@@ -108,6 +109,68 @@ TEST_F(Failures, AFaceFileThatDoesNotLoadAddsNoFace)
     EXPECT_EQ(font().Append(DebianFont("dejavu/DejaVuSans.ttf").c_str()), 1);
     EXPECT_EQ(font().faceCount, faces + 1);
     std::remove(path);
+}
+
+// Drawing and measuring with the font pool refusing each request in turn, or the platform
+// face files failing each read: nothing ends the operation, nothing is left behind, and the
+// same text draws as before once the refusals stop.
+TEST_F(Failures, DrawingThroughRefusalsEndsCleanly)
+{
+    Start(PlatformFontFolder());
+    SetName(u"DejaVu Sans");
+    SetFontSize_UTF(manager, 33, 1000);
+    const std::u16string text = u"Wj\uD55C\uAE00 \u00E9\uFDD0\u4E00g";
+    BString s(reinterpret_cast<const BChar*>(text.data()), static_cast<uint32_t>(text.size()));
+    const int32_t count = static_cast<int32_t>(text.size());
+    struct Style {
+        const char* why;
+        int bold;
+        int outline;
+        int ratio;
+    };
+    const Style styles[] = {{"plain", 0, 0, 100}, {"bold, hollow, narrowed", 1, 1, 60}};
+    Font_MEMIDHash& cache = *font().glyphCache;
+    for (const Style& style : styles) {
+        SCOPED_TRACE(style.why);
+        SetFontBold_UTF(manager, style.bold);
+        SetFontOutline_UTF(manager, style.outline);
+        SetFontWidthRatio_UTF(manager, style.ratio);
+        auto draw = [&] {
+            RecordingTarget dc;
+            int32_t advance = DrawString_UTF(manager, &dc, 10, 50, &s, count, nullptr);
+            int32_t width = GetFontStringWidth_UTF(manager, &s, count);
+            return std::make_tuple(advance, width, dc.drawn.size());
+        };
+        // FreeType keeps some blocks from the first rendering on (sizes, glyph slots' bitmaps).
+        const auto expected = draw();
+        cache.reset_MEMIDHash();
+        const long blocks = FontPoolBlocksInUse();
+        for (bool files : {false, true}) {
+            for (long n = 1;; ++n) {
+                SCOPED_TRACE(::testing::Message() << (files ? "read " : "font-pool request ") << n);
+                cache.reset_MEMIDHash();
+                g_FennikThreadAtom.errorCode = 0;
+                if (files) {
+                    porting::FailFileCall(porting::FileCall::Read, n);
+                } else {
+                    RefuseFontPoolRequest(n);
+                }
+                draw();
+                const bool reached =
+                    files ? !porting::FileCallFailurePending(porting::FileCall::Read) : !FontPoolRefusalPending();
+                porting::FailFileCall(porting::FileCall::Read, 0);
+                RefuseFontPoolRequest(0);
+                EXPECT_EQ(g_FennikThreadAtom.errorCode, 0) << "a refusal never ends the operation";
+                cache.reset_MEMIDHash();
+                EXPECT_EQ(draw(), expected) << "the same text draws again";
+                cache.reset_MEMIDHash();
+                EXPECT_EQ(FontPoolBlocksInUse(), blocks) << "blocks left behind";
+                if (!reached) {
+                    break;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
