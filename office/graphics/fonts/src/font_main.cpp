@@ -457,8 +457,11 @@ void FennikFont::SetEmFamilyFontIndex(int32_t familyNumber)
     int slot = EmbeddedSlotOfFamily(familyNumber);
     if (slot >= 0 && familyFaces[slot] != nullptr) {
         familySlot = static_cast<int8_t>(slot);
+        // The face takes the size and slant set while another face was in use.
         FT_Set_Pixel_Sizes(familyFaces[slot], static_cast<FT_UInt>(std::max(pixelWidth, 1)),
                            static_cast<FT_UInt>(std::max(pixelHeight, 1)));
+        FT_Matrix shear = {kOne, kShear, 0, kOne};
+        FT_Set_Transform(familyFaces[slot], italic != 0 ? &shear : nullptr, nullptr);
     }
     ClearFamilyTransFont();
 }

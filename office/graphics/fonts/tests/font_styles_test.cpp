@@ -133,6 +133,29 @@ TEST_F(Styles, ClearingTheRotationRestoresUprightGlyphs)
     }
 }
 
+// Italic set before a name that selects another family face slants that face's glyphs too.
+TEST_F(Styles, ItalicReachesTheFamilyFaceANameSelects)
+{
+    Start();
+    SetName(u"Verdana");
+    SetFontSize_UTF(manager, 60, 1000);
+    SetFontItalic_UTF(manager, 1);
+    SetName(u"Arial");
+    ASSERT_EQ(font().familySlot, 1);
+    auto drawnH = [&] {
+        font().glyphCache->reset_MEMIDHash();
+        RecordingTarget dc;
+        DrawChar_UTF(manager, &dc, 0, 100, 'H');
+        EXPECT_EQ(dc.drawn.size(), 1u);
+        return dc.drawn.empty() ? 0 : dc.drawn[0].width;
+    };
+    const int32_t slanted = drawnH();
+    SetFontItalic_UTF(manager, 1);  // now said while the slot is in use
+    EXPECT_EQ(slanted, drawnH());
+    SetFontItalic_UTF(manager, 0);
+    EXPECT_LT(drawnH(), slanted) << "an upright H is narrower";
+}
+
 TEST_F(Styles, HollowOutlinesKeepOnlyTheContour)
 {
     Start(PlatformFontFolder());
