@@ -493,11 +493,7 @@ FT_Face FennikFont::GetFamilyFontFace()
         } else if (bold != 0 && boldFace != nullptr) {
             chosen = boldFace;
             familyBold = 1;
-            if (italic != 0) {
-                familyItalic = 1;
-                FT_Matrix shear = {kOne, kShear, 0, kOne};
-                FT_Set_Transform(boldFace, &shear, nullptr);
-            }
+            familyItalic = italic;
         } else if (italic != 0 && italicFace != nullptr) {
             chosen = italicFace;
             familyItalic = 1;
@@ -506,6 +502,13 @@ FT_Face FennikFont::GetFamilyFontFace()
             familyStyleChosen = 0;
             FT_Set_Pixel_Sizes(chosen, static_cast<FT_UInt>(std::max(pixelWidth, 1)),
                                static_cast<FT_UInt>(std::max(pixelHeight, 1)));
+            // The bold face slanted when no bold-italic face exists; turned when rotated.
+            if (rotation != 0) {
+                RotatebyAngle(0, 0);
+            } else {
+                FT_Matrix shear = {kOne, kShear, 0, kOne};
+                FT_Set_Transform(chosen, chosen == boldFace && italic != 0 ? &shear : nullptr, nullptr);
+            }
         }
     }
     if (familyStyleChosen == 0) {
@@ -756,8 +759,9 @@ void FennikFont::SetBold(bool on)
 void FennikFont::SetItalic(bool on)
 {
     italic = on ? 1 : 0;
-    FT_Matrix shear = {kOne, kShear, 0, kOne};
-    SetTransForm(on ? &shear : nullptr, nullptr);
+    FT_Matrix shear = {kOne, on ? kShear : 0, 0, kOne};
+    FT_Matrix upright = {kOne, 0, 0, kOne};
+    ApplyTransform(shear, upright, nullptr);
     ForgetNarrowLimit();
 }
 
@@ -780,8 +784,9 @@ void FennikFont::ClearRotation()
         return;
     }
     rotation = 0;
-    FT_Matrix shear = {kOne, kShear, 0, kOne};
-    SetTransForm(italic != 0 ? &shear : nullptr, nullptr);
+    FT_Matrix shear = {kOne, italic != 0 ? kShear : 0, 0, kOne};
+    FT_Matrix upright = {kOne, 0, 0, kOne};
+    ApplyTransform(shear, upright, nullptr);
 }
 
 void FennikFont::RotatebyAngle(int32_t x, int32_t y)
@@ -794,13 +799,37 @@ void FennikFont::RotatebyAngle(int32_t x, int32_t y)
     m.xy = static_cast<FT_Fixed>(-s * 65536 * (italic != 0 ? 2 : 1));
     m.yx = static_cast<FT_Fixed>(s * 65536);
     m.yy = static_cast<FT_Fixed>(c * 65536);
+    FT_Matrix upright = m;
+    upright.xy = static_cast<FT_Fixed>(-s * 65536);
     FT_Vector delta = {x, y};
-    SetTransForm(&m, x != 0 || y != 0 ? &delta : nullptr);
+    ApplyTransform(m, upright, x != 0 || y != 0 ? &delta : nullptr);
 }
 
 void FennikFont::SetTransForm(FT_Matrix* matrix, FT_Vector* delta)
 {
-    ForEachActiveFace([matrix, delta](FT_Face face) { FT_Set_Transform(face, matrix, delta); });
+    FT_Matrix identity = {kOne, 0, 0, kOne};
+    const FT_Matrix& m = matrix != nullptr ? *matrix : identity;
+    ApplyTransform(m, m, delta);
+}
+
+FT_Face FennikFont::StyleFaceInUse() const
+{
+    if (familyStyleChosen != 0 || familySlot != 0) {
+        return nullptr;
+    }
+    if (familyBold != 0) {
+        return familyItalic != 0 && serifStyleFaces[2] != nullptr ? serifStyleFaces[2] : serifStyleFaces[0];
+    }
+    return familyItalic != 0 ? serifStyleFaces[1] : nullptr;
+}
+
+void FennikFont::ApplyTransform(FT_Matrix matrix, FT_Matrix uprightMatrix, FT_Vector* delta)
+{
+    ForEachActiveFace([&matrix, delta](FT_Face face) { FT_Set_Transform(face, &matrix, delta); });
+    if (FT_Face style = StyleFaceInUse()) {
+        bool slantedByDesign = style == serifStyleFaces[1] || style == serifStyleFaces[2];
+        FT_Set_Transform(style, slantedByDesign ? &uprightMatrix : &matrix, delta);
+    }
 }
 
 void FennikFont::SetColor(uint8_t r, uint8_t g, uint8_t b)

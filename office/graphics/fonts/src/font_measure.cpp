@@ -184,12 +184,9 @@ void FennikFont::SetCorrectionWidth(uint32_t c, int32_t baseWidth, int32_t table
                                     int32_t y)
 {
     FT_Matrix m = {CorrectionScale(c, baseWidth, tableWidth, ratio), italic != 0 ? 0x4000 : 0, 0, 0x10000};
-    bool plain = (baseWidth == tableWidth || baseWidth == 0) && ratio == 100;
-    if (plain && italic == 0) {
-        SetTransForm(nullptr, nullptr);
-    } else {
-        SetTransForm(&m, nullptr);
-    }
+    FT_Matrix upright = m;
+    upright.xy = 0;
+    ApplyTransform(m, upright, nullptr);
     if (rotation != 0) {
         RotatebyAngle(x, y);
     }

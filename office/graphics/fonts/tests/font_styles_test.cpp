@@ -156,6 +156,46 @@ TEST_F(Styles, ItalicReachesTheFamilyFaceANameSelects)
     EXPECT_LT(drawnH(), slanted) << "an upright H is narrower";
 }
 
+// The bold and italic faces of the serif family are transformed like every face in use: a
+// width ratio narrows their glyphs and a rotation turns them.
+TEST_F(Styles, SerifStyleFacesTakeRatioAndRotation)
+{
+    Start();
+    SetName(u"Times New Roman");
+    SetFontSize_UTF(manager, 60, 1000);
+    ASSERT_EQ(font().familySlot, 0);
+    struct Style {
+        const char* why;
+        int bold;
+        int italic;
+    };
+    const Style styles[] = {{"bold", 1, 0}, {"italic", 0, 1}, {"bold italic", 1, 1}};
+    for (const Style& style : styles) {
+        SCOPED_TRACE(style.why);
+        SetFontBold_UTF(manager, style.bold);
+        SetFontItalic_UTF(manager, style.italic);
+        auto drawnH = [&](int ratio, int angle) {
+            SetFontWidthRatio_UTF(manager, ratio);
+            SetFontSize_UTF(manager, 60, 1000);  // the style face is chosen anew
+            SetFontRotate_UTF(manager, angle);
+            font().glyphCache->reset_MEMIDHash();
+            RecordingTarget dc;
+            BString text("H");
+            DrawString_UTF(manager, &dc, 100, 100, &text, 1, nullptr);
+            EXPECT_EQ(dc.drawn.size(), 1u);
+            return dc.drawn.empty() ? std::make_pair(0, 0) : std::make_pair(dc.drawn[0].width, dc.drawn[0].rows);
+        };
+        const auto full = drawnH(100, 0);
+        ASSERT_NE(font().GetFamilyFontFace(), font().familyFaces[0]) << "a style face draws";
+        EXPECT_LT(drawnH(50, 0).first * 10, full.first * 7) << "narrowed";
+        const auto turned = drawnH(100, 90);
+        EXPECT_NEAR(turned.first, full.second, 2) << "turned: the upright height across";
+        EXPECT_NEAR(turned.second, full.first, 2) << "and the upright width down";
+        SetFontRotate_UTF(manager, 0);
+        EXPECT_EQ(drawnH(100, 0), full) << "and upright again, slanted only as before";
+    }
+}
+
 TEST_F(Styles, HollowOutlinesKeepOnlyTheContour)
 {
     Start(PlatformFontFolder());

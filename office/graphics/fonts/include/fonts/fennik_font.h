@@ -196,6 +196,11 @@ private:
     void ForgetNarrowLimit() { narrowGlyphLimit = 0; }
     // Rotation 0, and the faces' transform back to upright (the italic shear or none).
     void ClearRotation();
+    // The serif style face drawing for the family slot, or null.
+    FT_Face StyleFaceInUse() const;
+    // Sets `matrix` on every face in use; the serif style face in use takes it too, as
+    // `uprightMatrix` (the same without the italic shear) when the face is italic by design.
+    void ApplyTransform(FT_Matrix matrix, FT_Matrix uprightMatrix, FT_Vector* delta);
     bool SelectWindowsCharmap(FT_Face face, int32_t faceIndex);
     // A glyph from the cache or freshly rendered (and cached): null when the face has no
     // glyph for c (*missing set) or it is empty; `owned` set when the caller must free it.
