@@ -297,6 +297,9 @@ void ReleaseChunk(_B_MEMORY* block, pack* chunk)
     tq_minsert(block, merged);
 }
 
+// Above zero while a request must answer null rather than end the running operation.
+int gQuietRequests = 0;
+
 void* PoolMalloc(PoolRing pool, int size)
 {
     size_t n = 0;
@@ -311,7 +314,7 @@ void* PoolMalloc(PoolRing pool, int size)
     _B_MEMORY* block = nullptr;
     pack* chunk = GetBlockBySize(pool, n, block);
     if (chunk == nullptr) {
-        if (static_cast<uint32_t>(size) < kLargeThreshold) {
+        if (static_cast<uint32_t>(size) < kLargeThreshold && gQuietRequests == 0) {
             TqTerminate();
         }
         return nullptr;
@@ -588,7 +591,7 @@ void FennikHeapMemInit()
 
 void FennikSysMemInit()
 {
-    if (AllocMemBlock(gpMemPool->fontRing, nullptr, gMemoryMap.fontBlockSize) == nullptr) {
+    if (AllocMemBlock(gpMemPool->fontRing, nullptr, gMemoryMap.fontBlockSize) == nullptr && gQuietRequests == 0) {
         TqTerminate();
     }
 }
@@ -650,6 +653,22 @@ void* TqSysMalloc(int size)
         return nullptr;
     }
     return PoolMalloc(FontPool(), size);
+}
+
+void* TqSysTryMalloc(int size)
+{
+    ++gQuietRequests;
+    void* block = TqSysMalloc(size);
+    --gQuietRequests;
+    return block;
+}
+
+void* TqSysTryRealloc(void* ptr, int size)
+{
+    ++gQuietRequests;
+    void* block = TqSysRealloc(ptr, size);
+    --gQuietRequests;
+    return block;
 }
 
 void* TqSysCalloc(int count, int size) { return PoolCalloc(TqSysMalloc, count, size); }

@@ -31,6 +31,8 @@ struct FennikEngineHooks {
     // The Painter's screen bitmap, and the zoom in percent it draws at.
     void* (*painterScreenBitmap)();
     int (*painterZoom)();
+    // The open document's type code (getDocType): 10 a workbook, for the font manager.
+    int (*getDocType)();
 };
 
 extern FennikEngineHooks gFennikEngineHooks;

@@ -17,6 +17,10 @@ void* TqSysMalloc(int size);
 void* TqSysCalloc(int count, int size);
 void* TqSysRealloc(void* ptr, int size);
 void TqSysFree(void* ptr);
+// As TqSysMalloc and TqSysRealloc, but a request that cannot be met gives null and never
+// ends the running operation: for hooks handed to a C library, which must not be unwound.
+void* TqSysTryMalloc(int size);
+void* TqSysTryRealloc(void* ptr, int size);
 
 // Fixed regions: 65,536 bytes or more from the stack region, less from the event region.
 // Never ends the operation.

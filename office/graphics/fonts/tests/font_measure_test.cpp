@@ -1,0 +1,466 @@
+// Measuring and drawing: glyph extents and line metrics against fontTools' reading of each
+// face, width tables against the stand-in faces' advances, width families with fitting and
+// centring, width ratios, workbook italics, skipped and missing characters, dingbats and the
+// drawing effects, all through a target that records each glyph drawn.
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+
+#include "font_fixture.h"
+#include "fonts/font_seams.h"
+#include "rt/engine_hooks.h"
+
+namespace fonts_testing {
+namespace {
+
+class Measure : public FontEngine {
+protected:
+    void TearDown() override
+    {
+        gFennikEngineHooks.getDocType = nullptr;
+        FontEngine::TearDown();
+        if (!folder_.empty()) {
+            ForgetEmbeddedFontData();
+            SetFontFolders("", "");
+            std::filesystem::remove_all(folder_);
+        }
+    }
+    // The built-in roles read from a folder holding only the Nanum and DejaVu fonts: no
+    // Liberation face, so Arial and Times have no family face.
+    void StartWithoutLiberation()
+    {
+        folder_ = std::filesystem::temp_directory_path() / ("fonts-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder_);
+        std::filesystem::create_directory_symlink(DebianFont("nanum"), folder_ / "nanum");
+        std::filesystem::create_directory_symlink(DebianFont("dejavu"), folder_ / "dejavu");
+        ForgetEmbeddedFontData();
+        SetFontFolders(folder_.string(), "");
+        Start();
+        ASSERT_EQ(font().familyFaces[1], nullptr);
+    }
+    int32_t Draw(RecordingTarget& dc, const std::u16string& text, const int32_t* advances = nullptr)
+    {
+        BString s(reinterpret_cast<const BChar*>(text.data()), static_cast<uint32_t>(text.size()));
+        return DrawString_UTF(manager, &dc, 100, 100, &s, static_cast<int32_t>(text.size()), advances);
+    }
+
+    std::filesystem::path folder_;
+};
+
+int gDocType = 0;
+int DocType() { return gDocType; }
+
+TEST_F(Measure, GlyphExtentsAndLineMetricsAgreeWithFontTools)
+{
+    const std::vector<std::string> faces = PlatformFontFolder();
+    Start(faces);
+    const std::u16string characters = u"AgW%m\u00E9\uAC00";
+    const int sizes[] = {8, 13, 24, 40, 72};
+    std::ostringstream program;
+    program << "from fontTools.ttLib import TTFont\n"
+               "for path in [";
+    for (const std::string& f : faces) {
+        program << "'" << f << "',";
+    }
+    program << "]:\n"
+               "    font = TTFont(path)\n"
+               "    upem = font['head'].unitsPerEm\n"
+               "    cmap = font.getBestCmap()\n"
+               "    glyf = font['glyf']\n"
+               "    print(font['name'].getDebugName(1), upem, font['hhea'].ascent, font['hhea'].descent)\n"
+               "    for c in [";
+    for (char16_t c : characters) {
+        program << static_cast<int>(c) << ",";
+    }
+    program << "]:\n"
+               "        g = glyf[cmap[c]] if c in cmap else None\n"
+               "        if g is not None and g.numberOfContours != 0:\n"
+               "            g.recalcBounds(glyf)  # from the outline, not the stored header\n"
+               "        print(c, g.xMin if g is not None and hasattr(g, 'xMax') else 'none',\n"
+               "              g.xMax if g is not None and hasattr(g, 'xMax') else 'none')\n";
+    std::istringstream judged(RunPython(program.str()));
+    for (size_t f = 0; f < faces.size(); ++f) {
+        std::string familyName;
+        std::string line;
+        std::getline(judged, line);
+        std::istringstream header(line);
+        std::string word;
+        double upem = 0, ascent = 0, descent = 0;
+        std::vector<std::string> words;
+        while (header >> word) {
+            words.push_back(word);
+        }
+        ASSERT_GE(words.size(), 4u) << line;
+        upem = std::stod(words[words.size() - 3]);
+        ascent = std::stod(words[words.size() - 2]);
+        descent = std::stod(words[words.size() - 1]);
+        for (size_t w = 0; w + 3 < words.size(); ++w) {
+            familyName += (w > 0 ? " " : "") + words[w];
+        }
+        SCOPED_TRACE(familyName);
+        std::vector<std::pair<double, double>> extents;
+        for (size_t i = 0; i < characters.size(); ++i) {
+            std::getline(judged, line);
+            std::istringstream row(line);
+            int c;
+            std::string lo, hi;
+            row >> c >> lo >> hi;
+            extents.emplace_back(lo == "none" ? -1e9 : std::stod(lo), hi == "none" ? -1e9 : std::stod(hi));
+        }
+        SetName(u"");
+        SetName(std::u16string(familyName.begin(), familyName.end()));
+        ASSERT_GE(font().matchedFace, 0);
+        for (int px : sizes) {
+            SCOPED_TRACE(px);
+            SetFontSize_UTF(manager, px, 1000);
+            EXPECT_NEAR(GetFontCharAscent_UTF(manager), ascent * px / upem, 1.0);
+            EXPECT_NEAR(GetFontCharDescent_UTF(manager), -descent * px / upem, 1.0);
+            for (size_t i = 0; i < characters.size(); ++i) {
+                if (extents[i].second < -1e8 || font().GetCurrFace() == nullptr ||
+                    FT_Get_Char_Index(font().GetCurrFace(), characters[i]) == 0) {
+                    continue;
+                }
+                SCOPED_TRACE(static_cast<int>(characters[i]));
+                double xMax = extents[i].second * px / upem;
+                EXPECT_NEAR(GetFontBCharWidth_UTF(manager, characters[i]), xMax, 1.0);
+                // The bitmap's left edge plus the outline's width.
+                double xMin = extents[i].first * px / upem;
+                EXPECT_NEAR(GetFontCharOutlineWidth_UTF(manager, characters[i]), std::floor(xMin) + (xMax - xMin), 1.0);
+            }
+        }
+    }
+}
+
+TEST_F(Measure, MeasuredTableRowsAgreeWithTheStandInAdvances)
+{
+    Start();
+    SetName(u"Calibri");  // family 27, measured from Liberation Sans
+    ASSERT_EQ(font().family, 27);
+    ASSERT_EQ(font().matchedFace, -1);
+    std::string program =
+        "from fontTools.ttLib import TTFont\n"
+        "font = TTFont('" +
+        DebianFont("liberation2/LiberationSans-Regular.ttf") +
+        "')\n"
+        "cmap = font.getBestCmap()\n"
+        "print(font['head'].unitsPerEm)\n"
+        "for c in range(33, 127):\n"
+        "    print(c, font['hmtx'][cmap[c]][0])\n";
+    std::istringstream judged(RunPython(program));
+    double upem = 0;
+    judged >> upem;
+    for (int px : {8, 20, 72, 200}) {
+        SetFontSize_UTF(manager, px, 1000);
+        std::istringstream rows(judged.str());
+        rows >> upem;
+        int c = 0;
+        double advance = 0;
+        while (rows >> c >> advance) {
+            SCOPED_TRACE(c);
+            // Tabulated at 200 to the em, rounded there, and scaled down with truncation.
+            EXPECT_NEAR(GetFontCharWidth_UTF(manager, static_cast<uint8_t>(c)), advance * px / upem, 1.0 + px / 400.0);
+        }
+    }
+}
+
+TEST_F(Measure, AnAbsentFamilyTakesItsTableWidthFittedAndCentred)
+{
+    StartWithoutLiberation();
+    SetName(u"Arial");
+    ASSERT_EQ(font().family, 4);
+    ASSERT_EQ(font().familySlot, -1);
+    for (int32_t size : {20, 57, 200}) {
+        SCOPED_TRACE(size);
+        SetFontSize_UTF(manager, size, 1000);
+        const int32_t table = size * 133 / 200;
+        EXPECT_EQ(GetFontCharWidth_UTF(manager, 'A'), table);
+        EXPECT_EQ(GetFontCharWidth_UTF(manager, ' '), size * 56 / 200);
+        RecordingTarget dc;
+        int32_t advance = DrawChar_UTF(manager, &dc, 10, 10, 'A');
+        ASSERT_EQ(dc.drawn.size(), 1u);
+        const DrawnGlyph& g = dc.drawn[0];
+        EXPECT_EQ(advance, g.left + g.width);
+        EXPECT_NEAR(g.left + g.width, table, 1 + size / 50) << "squeezed or stretched to the table width";
+        if (g.width < table) {
+            EXPECT_EQ(g.x, 10 + (table - g.width) / 2) << "centred";
+        }
+    }
+}
+
+TEST_F(Measure, AWidthRatioScalesTablesAndGlyphs)
+{
+    StartWithoutLiberation();
+    SetName(u"Arial");
+    SetFontSize_UTF(manager, 200, 1000);
+    const int32_t plainCyrillic = GetFontBCharWidth_UTF(manager, 0x0416);
+    ASSERT_GT(plainCyrillic, 0);
+    SetFontWidthRatio_UTF(manager, 50);
+    for (int c : {'A', 'W', 'i', ' '}) {
+        SCOPED_TRACE(c);
+        int16_t entry = 0;
+        SetFontWidthRatio_UTF(manager, 100);
+        entry = static_cast<int16_t>(GetFontCharWidth_UTF(manager, static_cast<uint8_t>(c)));
+        SetFontWidthRatio_UTF(manager, 50);
+        EXPECT_EQ(GetFontCharWidth_UTF(manager, static_cast<uint8_t>(c)), entry / 2);
+    }
+    EXPECT_NEAR(GetFontBCharWidth_UTF(manager, 0x0416), plainCyrillic / 2.0, 2.0) << "rendered at half width";
+}
+
+TEST_F(Measure, SkippedCharactersMeasureAndDrawNothing)
+{
+    Start(PlatformFontFolder());
+    SetName(u"DejaVu Sans");
+    SetFontSize_UTF(manager, 30, 1000);
+    for (char16_t c : {u'\t', u'\n', u'\r', u'\u00A0'}) {
+        SCOPED_TRACE(static_cast<int>(c));
+        RecordingTarget dc;
+        EXPECT_EQ(GetFontBCharWidth_UTF(manager, c), 0);
+        EXPECT_EQ(font().GetCharWidthExact(c), 0);
+        EXPECT_EQ(GetFontCharWidthForString(manager, c), 0);
+        EXPECT_EQ(DrawChar_UTF(manager, &dc, 0, 0, c), 0);
+        EXPECT_EQ(Draw(dc, std::u16string(1, c)), 0);
+        EXPECT_TRUE(dc.drawn.empty());
+    }
+    RecordingTarget dc;
+    EXPECT_EQ(Draw(dc, u"\u3000"), font().GetTableWidth(32, font().fixedPitchBase != 0));
+    EXPECT_TRUE(dc.drawn.empty()) << "U+3000 advances by a space and draws nothing";
+    EXPECT_EQ(Draw(dc, u"\uE5E5"), 0);
+    EXPECT_TRUE(dc.drawn.empty());
+}
+
+TEST_F(Measure, ACharacterNoFaceHasDrawsTheReplacementGlyph)
+{
+    Start(PlatformFontFolder());
+    SetName(u"DejaVu Sans");
+    SetFontSize_UTF(manager, 40, 1000);
+    RecordingTarget box;
+    int32_t boxAdvance = DrawChar_UTF(manager, &box, 0, 0, 0x25A1);
+    ASSERT_EQ(box.drawn.size(), 1u);
+    RecordingTarget dc;
+    EXPECT_EQ(DrawChar_UTF(manager, &dc, 0, 0, 0xFDD0), boxAdvance);
+    ASSERT_EQ(dc.drawn.size(), 1u);
+    EXPECT_EQ(dc.drawn[0].width, box.drawn[0].width);
+    EXPECT_EQ(dc.drawn[0].rows, box.drawn[0].rows);
+    EXPECT_EQ(GetFontBCharWidth_UTF(manager, 0xFDD0), boxAdvance) << "U+25A1's own glyph, not U+2030's";
+
+    RecordingTarget line;
+    const int32_t a = GetFontCharWidth_UTF(manager, 'A');
+    const int32_t space = font().GetTableWidth(32, font().fixedPitchBase != 0);
+    EXPECT_EQ(Draw(line, u"A\uFDD0A"), 2 * a + space);
+    ASSERT_EQ(line.drawn.size(), 2u) << "the missing character is not drawn";
+    EXPECT_EQ(line.drawn[1].x, 100 + a + space);
+}
+
+TEST_F(Measure, DrawingStopsAtTheStringsEnd)
+{
+    Start(PlatformFontFolder());
+    SetName(u"DejaVu Sans");
+    SetFontSize_UTF(manager, 30, 1000);
+    BString ab("AB");
+    RecordingTarget whole;
+    const int32_t width = DrawString_UTF(manager, &whole, 0, 30, &ab, 2, nullptr);
+    // A count past the string and advances for it: only the string's two characters are
+    // drawn and only their two advances read.
+    const int32_t advances[2] = {0, 0};
+    RecordingTarget dc;
+    EXPECT_EQ(DrawString_UTF(manager, &dc, 0, 30, &ab, 500, advances), width);
+    EXPECT_EQ(dc.drawn.size(), 2u);
+    BString none;
+    EXPECT_EQ(DrawString_UTF(manager, &dc, 0, 30, &none, 3, nullptr), 0);
+    EXPECT_EQ(DrawString_UTF(manager, &dc, 0, 30, nullptr, 3, nullptr), 0);
+}
+
+TEST_F(Measure, WorkbookItalicsAdvanceByUprightWidths)
+{
+    Start(PlatformFontFolder());
+    gFennikEngineHooks.getDocType = DocType;
+    SetName(u"DejaVu Sans");
+    SetFontSize_UTF(manager, 48, 1000);
+    const std::u16string text = u"AVfWj";
+    auto positions = [&](int docType, bool italic) {
+        gDocType = docType;
+        SetFontItalic_UTF(manager, italic);
+        RecordingTarget dc;
+        Draw(dc, text);
+        std::vector<int32_t> xs;
+        for (const DrawnGlyph& g : dc.drawn) {
+            xs.push_back(g.x);
+        }
+        return xs;
+    };
+    EXPECT_EQ(positions(10, true), positions(10, false)) << "a workbook keeps upright advances";
+    EXPECT_NE(positions(0, true), positions(0, false)) << "elsewhere italic glyphs advance by their own width";
+    gDocType = 10;
+    SetFontItalic_UTF(manager, true);
+    EXPECT_EQ(GetFontCharWidthForString(manager, 'W'),
+              (SetFontItalic_UTF(manager, false), GetFontCharWidthForString(manager, 'W')));
+}
+
+// The workbook's upright pre-pass switches italic off and on again; the glyphs drawn after
+// it are still turned by the rotation.
+TEST_F(Measure, RotatedWorkbookItalicsStayRotated)
+{
+    Start(PlatformFontFolder());
+    gFennikEngineHooks.getDocType = DocType;
+    SetName(u"DejaVu Sans");
+    SetFontSize_UTF(manager, 48, 1000);
+    SetFontItalic_UTF(manager, true);
+    SetFontRotate_UTF(manager, 90);
+    auto shapes = [&](int docType) {
+        gDocType = docType;
+        RecordingTarget dc;
+        Draw(dc, u"Hj");
+        std::vector<std::pair<int32_t, int32_t>> sizes;
+        for (const DrawnGlyph& g : dc.drawn) {
+            sizes.emplace_back(g.width, g.rows);
+        }
+        return sizes;
+    };
+    const auto elsewhere = shapes(0);
+    ASSERT_EQ(elsewhere.size(), 2u);
+    EXPECT_GT(elsewhere[0].first, elsewhere[0].second) << "a turned H is wider than tall";
+    EXPECT_EQ(shapes(10), elsewhere);
+}
+
+// The symbol set measures as U+2030 unless the name is Japanese; a table character among it
+// (U+4EDD, an ideograph) keeps its table width while no face matched the name.
+TEST_F(Measure, SymbolSetCharactersMeasureAsPerMille)
+{
+    Start(PlatformFontFolder());
+    SetFontSize_UTF(manager, 60, 1000);
+    const uint16_t symbols[] = {0x2010, 0x2116, 0x2500, 0x25A0, 0x3001, 0x301F, 0xFF01, 0xFFE6};
+    SetName(u"DejaVu Sans");
+    const int32_t perMille = GetFontBCharWidth_UTF(manager, 0x2030);
+    ASSERT_GT(perMille, 0);
+    for (uint16_t c : symbols) {
+        EXPECT_EQ(GetFontBCharWidth_UTF(manager, c), perMille) << std::hex << c;
+        EXPECT_EQ(GetFontCharWidthForString(manager, c), GetFontCharWidthForString(manager, 0x2030)) << std::hex << c;
+    }
+    SetName(u"MS PMincho");
+    int own = 0;
+    for (uint16_t c : symbols) {
+        own += GetFontBCharWidth_UTF(manager, c) != perMille ? 1 : 0;
+    }
+    EXPECT_GT(own, 0) << "a Japanese name measures each character's own glyph";
+
+    SetName(u"Futura");  // no face of that name: ideographs take the table's width
+    ASSERT_EQ(font().matchedFace, -1);
+    EXPECT_EQ(GetFontBCharWidth_UTF(manager, 0x4EDD), font().GetTableWidth(0x4E00, false));
+    EXPECT_EQ(GetFontBCharWidthExact_UTF(manager, 0x4EDD), font().GetTableWidth(0x4E00, false));
+}
+
+TEST_F(Measure, DingbatNamesSubstituteTheirCharacters)
+{
+    Start();
+    SetName(u"Webdings");
+    SetFontSize_UTF(manager, 30, 1000);
+    RecordingTarget any;
+    Draw(any, u"ab\u00E9");
+    RecordingTarget ell;
+    Draw(ell, u"lll");
+    ASSERT_EQ(any.drawn.size(), 3u);
+    ASSERT_EQ(ell.drawn.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(any.drawn[i].width, ell.drawn[i].width);
+        EXPECT_EQ(any.drawn[i].rows, ell.drawn[i].rows);
+        EXPECT_EQ(any.drawn[i].x, ell.drawn[i].x);
+    }
+    // U+00E9 under Symbol is the symbol face's glyph at U+F0E9; under a name without a face
+    // it is the base face's letter, not the cached symbol (both measure from the glyph).
+    SetName(u"Symbol");
+    RecordingTarget symbol;
+    Draw(symbol, u"\u00E9");
+    SetName(u"Futura");
+    RecordingTarget letter;
+    Draw(letter, u"\u00E9");
+    RecordingTarget base;
+    font().glyphCache->reset_MEMIDHash();
+    Draw(base, u"\u00E9");
+    ASSERT_EQ(letter.drawn.size(), 1u);
+    ASSERT_EQ(base.drawn.size(), 1u);
+    EXPECT_EQ(letter.drawn[0].width, base.drawn[0].width);
+    EXPECT_EQ(letter.drawn[0].rows, base.drawn[0].rows);
+    ASSERT_EQ(symbol.drawn.size(), 1u);
+    EXPECT_NE(symbol.drawn[0].rows * 1000 + symbol.drawn[0].width, base.drawn[0].rows * 1000 + base.drawn[0].width);
+
+    SetName(u"Wingdings 2");
+    EXPECT_EQ(font().GetWingdingMatchTable(164), 112u);
+    EXPECT_EQ(font().GetWingdingMatchTable(165), 165u);
+}
+
+TEST_F(Measure, EffectsLandAtTheirOffsets)
+{
+    Start(PlatformFontFolder());
+    SetName(u"DejaVu Sans");
+    SetFontSize_UTF(manager, 60, 1000);
+    SetFontColor_UTF(manager, 0x10, 0x20, 0x30);
+    const uint32_t text = 0x302010;
+    const uint32_t white = 0xFFFFFF;
+    const uint32_t red = 0x0000FF;
+    const int32_t d = 60 / 30 + 1;
+    struct Copy {
+        int32_t dx;  // from the glyph in the text colour
+        int32_t dy;
+        uint32_t colour;
+    };
+    struct Case {
+        int emboss;
+        int engrave;
+        int32_t shadow;
+        std::vector<Copy> drawn;  // in drawing order
+    };
+    const Case cases[] = {
+        {0, 0, -1, {{0, 0, text}}},
+        {1, 0, -1, {{0, 0, text}, {-1, -1, white}}},
+        {0, 1, -1, {{0, 0, text}, {1, 1, white}}},
+        {1, 1, -1, {{0, 0, text}, {-1, -1, white}}},  // emboss wins
+        {0, 0, static_cast<int32_t>(red), {{d, d, red}, {0, 0, text}}},
+        {1, 0, static_cast<int32_t>(red), {{d, d, red}, {0, 0, text}, {-1, -1, white}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.emboss << c.engrave << c.shadow);
+        SetFontEmboss_UTF(manager, c.emboss);
+        SetFontEngrave_UTF(manager, c.engrave);
+        SetFontShadow_UTF(manager, c.shadow);
+        RecordingTarget dc;
+        Draw(dc, u"A");
+        ASSERT_EQ(dc.drawn.size(), c.drawn.size());
+        const DrawnGlyph* main = nullptr;
+        for (const DrawnGlyph& g : dc.drawn) {
+            main = g.colour == text ? &g : main;
+        }
+        ASSERT_NE(main, nullptr);
+        for (size_t i = 0; i < c.drawn.size(); ++i) {
+            EXPECT_EQ(dc.drawn[i].x - main->x, c.drawn[i].dx) << i;
+            EXPECT_EQ(dc.drawn[i].y - main->y, c.drawn[i].dy) << i;
+            EXPECT_EQ(dc.drawn[i].colour, c.drawn[i].colour) << i;
+        }
+        EXPECT_EQ(main->colour16, (0x10 >> 3) << 11 | (0x20 >> 2) << 5 | (0x30 >> 3));
+    }
+}
+
+TEST_F(Measure, RatioByWidthAnswers100WhereNoRatioExists)
+{
+    Start();
+    struct Case {
+        std::u16string name;
+        int32_t width;
+        int32_t target;
+        int32_t ratio;
+    };
+    const Case cases[] = {
+        {u"", 10, 20, 100},                 // family 0
+        {u"Arial", 0, 20, 100},             // zero width
+        {u"Garamond", 10, 20, 100},         // no average for family 12
+        {u"Arial", 88, 88, 227},            // (88 / 88) / (88 / 200) x 100
+        {u"Times New Roman", 80, 40, 125},  // (40 / 80) / (80 / 200) x 100
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ratio);
+        SetName(c.name);
+        EXPECT_EQ(GetRatiobyWidth_UTF(manager, c.width, c.target), c.ratio);
+    }
+}
+
+}  // namespace
+}  // namespace fonts_testing
