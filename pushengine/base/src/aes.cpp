@@ -35,7 +35,8 @@ constexpr Tables makeTables()
         for (int y = 1; y < 256 && x != 0; ++y)
             if (gmul(static_cast<uint8_t>(x), static_cast<uint8_t>(y)) == 1)
                 inverse = static_cast<uint8_t>(y);
-        const uint8_t s = inverse ^ rotl8(inverse, 1) ^ rotl8(inverse, 2) ^ rotl8(inverse, 3) ^ rotl8(inverse, 4) ^ 0x63;
+        const uint8_t s =
+            inverse ^ rotl8(inverse, 1) ^ rotl8(inverse, 2) ^ rotl8(inverse, 3) ^ rotl8(inverse, 4) ^ 0x63;
         t.sbox[x] = s;
         t.inverseSbox[s] = static_cast<uint8_t>(x);
     }
@@ -43,7 +44,8 @@ constexpr Tables makeTables()
         const uint8_t s = t.sbox[x];
         t.encrypt[x] = uint32_t{gmul(s, 2)} << 24 | uint32_t{s} << 16 | uint32_t{s} << 8 | gmul(s, 3);
         const uint8_t v = t.inverseSbox[x];
-        t.decrypt[x] = uint32_t{gmul(v, 14)} << 24 | uint32_t{gmul(v, 9)} << 16 | uint32_t{gmul(v, 13)} << 8 | gmul(v, 11);
+        t.decrypt[x] =
+            uint32_t{gmul(v, 14)} << 24 | uint32_t{gmul(v, 9)} << 16 | uint32_t{gmul(v, 13)} << 8 | gmul(v, 11);
     }
     return t;
 }
@@ -52,7 +54,10 @@ constexpr Tables kTables = makeTables();
 
 constexpr uint32_t rotr(uint32_t x, int n) { return x >> n | x << (32 - n); }
 
-uint32_t load(const unsigned char* p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }
+uint32_t load(const unsigned char* p)
+{
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
 
 void store(unsigned char* p, uint32_t v)
 {
@@ -92,19 +97,21 @@ void cryptBlock(const uint32_t* schedule, int rounds, const unsigned char* in, u
         s[i] = load(in + 4 * i) ^ schedule[i];
     for (int round = 1; round < rounds; ++round) {
         for (int i = 0; i < 4; ++i)
-            t[i] = roundColumn(table, s[i], s[(i + step1) % 4], s[(i + step2) % 4], s[(i + step3) % 4]) ^ schedule[4 * round + i];
+            t[i] = roundColumn(table, s[i], s[(i + step1) % 4], s[(i + step2) % 4], s[(i + step3) % 4]) ^
+                   schedule[4 * round + i];
         std::memcpy(s, t, sizeof s);
     }
     for (int i = 0; i < 4; ++i)
-        store(out + 4 * i,
-              lastColumn(box, s[i], s[(i + step1) % 4], s[(i + step2) % 4], s[(i + step3) % 4]) ^ schedule[4 * rounds + i]);
+        store(out + 4 * i, lastColumn(box, s[i], s[(i + step1) % 4], s[(i + step2) % 4], s[(i + step3) % 4]) ^
+                               schedule[4 * rounds + i]);
 }
 
 // InvMixColumns of one round-key word, for the equivalent inverse cipher.
 uint32_t inverseMixWord(uint32_t w)
 {
-    return roundColumn(kTables.decrypt, uint32_t{kTables.sbox[w >> 24]} << 24, uint32_t{kTables.sbox[w >> 16 & 0xFF]} << 16,
-                       uint32_t{kTables.sbox[w >> 8 & 0xFF]} << 8, kTables.sbox[w & 0xFF]);
+    return roundColumn(kTables.decrypt, uint32_t{kTables.sbox[w >> 24]} << 24,
+                       uint32_t{kTables.sbox[w >> 16 & 0xFF]} << 16, uint32_t{kTables.sbox[w >> 8 & 0xFF]} << 8,
+                       kTables.sbox[w & 0xFF]);
 }
 
 }  // namespace
@@ -156,8 +163,8 @@ void YxSecurityUtils::aesDecryptBlock(const uint32_t* schedule, int rounds, cons
     cryptBlock(schedule, rounds, in, out, true);
 }
 
-int YxSecurityUtils::encrypt_Rijndael_128_CBC(unsigned char* out, const unsigned char* key, const unsigned char* chaining,
-                                              const unsigned char* in, uint32_t length)
+int YxSecurityUtils::encrypt_Rijndael_128_CBC(unsigned char* out, const unsigned char* key,
+                                              const unsigned char* chaining, const unsigned char* in, uint32_t length)
 {
     uint32_t schedule[kAesScheduleWords];
     const int rounds = aesSetUpEncryptionKey(key, schedule, 128);
@@ -175,8 +182,8 @@ int YxSecurityUtils::encrypt_Rijndael_128_CBC(unsigned char* out, const unsigned
     return 1;
 }
 
-int YxSecurityUtils::decrypt_Rijndael_128_CBC(unsigned char* out, const unsigned char* key, const unsigned char* chaining,
-                                              const unsigned char* in, uint32_t length)
+int YxSecurityUtils::decrypt_Rijndael_128_CBC(unsigned char* out, const unsigned char* key,
+                                              const unsigned char* chaining, const unsigned char* in, uint32_t length)
 {
     uint32_t schedule[kAesScheduleWords];
     const int rounds = aesSetUpDecryptionKey(key, schedule, 128);

@@ -249,14 +249,10 @@ void YxHMAC::operator delete(void* block) noexcept { yx_free(block); }
 YxDigestOutputStream* YxHMAC::getHasher(uint16_t kind)
 {
     switch (kind) {
-    case yx::kDigestMD5:
-        return new (std::nothrow) YxMD5DigestOutputStream;
-    case yx::kDigestSHA1:
-        return new (std::nothrow) YxSHA1DigestOutputStream;
-    case yx::kDigestSHA256:
-        return new (std::nothrow) YxSHA256DigestOutputStream;
-    default:
-        return nullptr;
+        case yx::kDigestMD5: return new (std::nothrow) YxMD5DigestOutputStream;
+        case yx::kDigestSHA1: return new (std::nothrow) YxSHA1DigestOutputStream;
+        case yx::kDigestSHA256: return new (std::nothrow) YxSHA256DigestOutputStream;
+        default: return nullptr;
     }
 }
 

@@ -52,7 +52,8 @@ bool YxSecurityUtils::setInstallationValues(const char* engineKeyHex, const char
 {
     YxInstallationValues values{};
     if (!engineKeyHex || std::strlen(engineKeyHex) != 32 ||
-        !std::all_of(engineKeyHex, engineKeyHex + 32, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }) ||
+        !std::all_of(engineKeyHex, engineKeyHex + 32,
+                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }) ||
         YxHexToBinary(engineKeyHex, values.engineKey, 16) != 16)
         return false;
     if (!challengeLabel || std::strlen(challengeLabel) != sizeof values.challengeLabel)
@@ -70,7 +71,10 @@ void YxSecurityUtils::clearInstallationValues()
     gInstallationSet = false;
 }
 
-const YxInstallationValues* YxSecurityUtils::getInstallationValues() { return gInstallationSet ? &gInstallation : nullptr; }
+const YxInstallationValues* YxSecurityUtils::getInstallationValues()
+{
+    return gInstallationSet ? &gInstallation : nullptr;
+}
 
 YxSecurityUtils::YxSecurityUtils()
 {

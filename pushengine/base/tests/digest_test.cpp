@@ -110,7 +110,8 @@ TEST(Digest, OpensslAgreesOnATenMebibyteFile)
     const std::string path = ::testing::TempDir() + "yx_digest_" + std::to_string(getpid());
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), data.size());
     for (uint16_t kind = 1; kind <= 3; ++kind) {
-        const auto outcome = vorn::tools::run_command(std::string("openssl dgst -") + kDigestNames[kind] + " -r '" + path + "'");
+        const auto outcome =
+            vorn::tools::run_command(std::string("openssl dgst -") + kDigestNames[kind] + " -r '" + path + "'");
         ASSERT_EQ(outcome.exit_code, 0);
         EXPECT_EQ(outcome.out.substr(0, outcome.out.find(' ')), digestHex(kind, data, 4093)) << kDigestNames[kind];
     }

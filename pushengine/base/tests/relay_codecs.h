@@ -40,8 +40,9 @@ protected:
     void SetUp() override
     {
         auto values = installationValues();
-        ASSERT_TRUE(YxSecurityUtils::setInstallationValues(values["engine_key"].c_str(), values["challenge_label"].c_str(),
-                                                           static_cast<uint32_t>(std::stoul(values["whitening"], nullptr, 0))));
+        ASSERT_TRUE(
+            YxSecurityUtils::setInstallationValues(values["engine_key"].c_str(), values["challenge_label"].c_str(),
+                                                   static_cast<uint32_t>(std::stoul(values["whitening"], nullptr, 0))));
     }
     void TearDown() override { YxSecurityUtils::clearInstallationValues(); }
 };
@@ -55,8 +56,8 @@ inline std::vector<std::string> askRelayCodecs(const std::vector<std::string>& l
             file << line << '\n';
     }
     const auto outcome = vorn::tools::run_command(std::string("cd '") + YX_WIRE_JUDGE_DIR +
-                                                  "' && python3 -m yxrelay.yxcodecs --installation '" + YX_INSTALLATION_INI +
-                                                  "' --judge '" + path + "'");
+                                                  "' && python3 -m yxrelay.yxcodecs --installation '" +
+                                                  YX_INSTALLATION_INI + "' --judge '" + path + "'");
     std::remove(path.c_str());
     EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
     std::vector<std::string> answers;

@@ -68,10 +68,12 @@ TEST(Aes, BlocksAndCbcEqualTheCryptographyPackage)
         const ByteVector key = randomBytes(rng, 16), iv = randomBytes(rng, 16);
         const ByteVector data = randomBytes(rng, 16 * (rng() % 12));
         ByteVector out(data.size());
-        ASSERT_EQ(YxSecurityUtils::encrypt_Rijndael_128_CBC(out.data(), key.data(), iv.data(), data.data(), data.size()), 1);
+        ASSERT_EQ(
+            YxSecurityUtils::encrypt_Rijndael_128_CBC(out.data(), key.data(), iv.data(), data.data(), data.size()), 1);
         questions.push_back("cbc-enc " + hexOf(key) + " " + hexOf(iv) + " " + hexOf(data));
         ours.push_back(hexOf(out));
-        ASSERT_EQ(YxSecurityUtils::decrypt_Rijndael_128_CBC(out.data(), key.data(), iv.data(), data.data(), data.size()), 1);
+        ASSERT_EQ(
+            YxSecurityUtils::decrypt_Rijndael_128_CBC(out.data(), key.data(), iv.data(), data.data(), data.size()), 1);
         questions.push_back("cbc-dec " + hexOf(key) + " " + hexOf(iv) + " " + hexOf(data));
         ours.push_back(hexOf(out));
     }
@@ -254,7 +256,8 @@ TEST(Adler32, ContinuesFromTheInitialValue)
 {
     const YxBlob wiki(reinterpret_cast<const unsigned char*>("Wikipedia"), 9);
     EXPECT_EQ(YxSecurityUtils::adler32(wiki, 1), 0x11E60398u);
-    const YxBlob head(reinterpret_cast<const unsigned char*>("Wiki"), 4), tail(reinterpret_cast<const unsigned char*>("pedia"), 5);
+    const YxBlob head(reinterpret_cast<const unsigned char*>("Wiki"), 4),
+        tail(reinterpret_cast<const unsigned char*>("pedia"), 5);
     EXPECT_EQ(YxSecurityUtils::adler32(tail, YxSecurityUtils::adler32(head, 1)), 0x11E60398u);
 }
 
@@ -328,5 +331,6 @@ TEST(Curve25519, RefusesWrongSizesAndLowOrderPeerKeys)
         "e0eb7a7c3b41b8ae1656e3faf19fc46ada098deb9c32b1fd866205165f49b800",
     };
     for (const char* point : lowOrder)
-        EXPECT_TRUE(YxSecurityUtils::generateCurve25519SharedSecret(keys[0], blobOf(bytesOfHex(point))).isNull()) << point;
+        EXPECT_TRUE(YxSecurityUtils::generateCurve25519SharedSecret(keys[0], blobOf(bytesOfHex(point))).isNull())
+            << point;
 }
