@@ -7,11 +7,13 @@ is the hex of the result:
   aes-enc KEY BLOCK, aes-dec KEY BLOCK   one AES block with a 128-, 192- or 256-bit key
   cbc-enc KEY IV DATA, cbc-dec ...       AES-CBC over whole blocks, no padding
   x25519 SCALAR POINT                    RFC 7748 X25519 (the library clamps the scalar)
+  deflate LEVEL DATA, inflate DATA       zlib's format (LEVEL one hex byte, 0 to 9)
 """
 
 import hashlib
 import hmac
 import sys
+import zlib
 
 from cryptography.hazmat.primitives.asymmetric.x25519 import X25519PrivateKey, X25519PublicKey
 from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
@@ -40,6 +42,10 @@ def answer(kind, args):
         return aes(args[0], modes.ECB(), args[1], kind == "aes-dec")
     if kind in ("cbc-enc", "cbc-dec"):
         return aes(args[0], modes.CBC(args[1]), args[2], kind == "cbc-dec")
+    if kind == "deflate":
+        return zlib.compress(args[1], args[0][0])
+    if kind == "inflate":
+        return zlib.decompress(args[0])
     if kind == "x25519":
         return x25519(args[0], args[1])
     raise ValueError(kind)
