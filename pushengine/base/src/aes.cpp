@@ -20,11 +20,15 @@ constexpr uint8_t gmul(uint8_t a, uint8_t b)
 
 constexpr uint8_t rotl8(uint8_t x, int n) { return static_cast<uint8_t>(x << n | x >> (8 - n)); }
 
+constexpr uint32_t rotr(uint32_t x, int n) { return n == 0 ? x : x >> n | x << (32 - n); }
+
+// Per direction, the S-box and the round table in its four byte rotations, so a round is
+// sixteen lookups and XORs with no shifts of table words.
 struct Tables {
     std::array<uint8_t, 256> sbox{};
     std::array<uint8_t, 256> inverseSbox{};
-    std::array<uint32_t, 256> encrypt{};  // column of MixColumns times S(x), rotated per row
-    std::array<uint32_t, 256> decrypt{};  // column of InvMixColumns times S^-1(x)
+    std::array<std::array<uint32_t, 256>, 4> encrypt{};  // MixColumns column times S(x)
+    std::array<std::array<uint32_t, 256>, 4> decrypt{};  // InvMixColumns column times S^-1(x)
 };
 
 constexpr Tables makeTables()
@@ -42,17 +46,19 @@ constexpr Tables makeTables()
     }
     for (int x = 0; x < 256; ++x) {
         const uint8_t s = t.sbox[x];
-        t.encrypt[x] = uint32_t{gmul(s, 2)} << 24 | uint32_t{s} << 16 | uint32_t{s} << 8 | gmul(s, 3);
+        const uint32_t e = uint32_t{gmul(s, 2)} << 24 | uint32_t{s} << 16 | uint32_t{s} << 8 | gmul(s, 3);
         const uint8_t v = t.inverseSbox[x];
-        t.decrypt[x] =
+        const uint32_t d =
             uint32_t{gmul(v, 14)} << 24 | uint32_t{gmul(v, 9)} << 16 | uint32_t{gmul(v, 13)} << 8 | gmul(v, 11);
+        for (int r = 0; r < 4; ++r) {
+            t.encrypt[r][x] = rotr(e, 8 * r);
+            t.decrypt[r][x] = rotr(d, 8 * r);
+        }
     }
     return t;
 }
 
 constexpr Tables kTables = makeTables();
-
-constexpr uint32_t rotr(uint32_t x, int n) { return x >> n | x << (32 - n); }
 
 uint32_t load(const unsigned char* p)
 {
@@ -73,13 +79,15 @@ uint32_t subWord(uint32_t w)
            uint32_t{kTables.sbox[w >> 8 & 0xFF]} << 8 | kTables.sbox[w & 0xFF];
 }
 
+using RoundTables = std::array<std::array<uint32_t, 256>, 4>;
+
 // One column of a round: the table lookups of the four bytes taken along the row shift.
-uint32_t roundColumn(const std::array<uint32_t, 256>& table, uint32_t a, uint32_t b, uint32_t c, uint32_t d)
+inline uint32_t roundColumn(const RoundTables& table, uint32_t a, uint32_t b, uint32_t c, uint32_t d)
 {
-    return table[a >> 24] ^ rotr(table[b >> 16 & 0xFF], 8) ^ rotr(table[c >> 8 & 0xFF], 16) ^ rotr(table[d & 0xFF], 24);
+    return table[0][a >> 24] ^ table[1][b >> 16 & 0xFF] ^ table[2][c >> 8 & 0xFF] ^ table[3][d & 0xFF];
 }
 
-uint32_t lastColumn(const std::array<uint8_t, 256>& box, uint32_t a, uint32_t b, uint32_t c, uint32_t d)
+inline uint32_t lastColumn(const std::array<uint8_t, 256>& box, uint32_t a, uint32_t b, uint32_t c, uint32_t d)
 {
     return uint32_t{box[a >> 24]} << 24 | uint32_t{box[b >> 16 & 0xFF]} << 16 | uint32_t{box[c >> 8 & 0xFF]} << 8 |
            box[d & 0xFF];
@@ -87,23 +95,25 @@ uint32_t lastColumn(const std::array<uint8_t, 256>& box, uint32_t a, uint32_t b,
 
 // Both directions share the round structure; decryption takes its columns in the inverse
 // shift order (3, 2, 1 instead of 1, 2, 3).
-void cryptBlock(const uint32_t* schedule, int rounds, const unsigned char* in, unsigned char* out, bool inverse)
+template <bool Inverse>
+void cryptBlock(const uint32_t* schedule, int rounds, const unsigned char* in, unsigned char* out)
 {
-    const auto& table = inverse ? kTables.decrypt : kTables.encrypt;
-    const auto& box = inverse ? kTables.inverseSbox : kTables.sbox;
-    const int step1 = inverse ? 3 : 1, step2 = 2, step3 = inverse ? 1 : 3;
+    const RoundTables& table = Inverse ? kTables.decrypt : kTables.encrypt;
+    const auto& box = Inverse ? kTables.inverseSbox : kTables.sbox;
+    constexpr int k1 = Inverse ? 3 : 1, k3 = Inverse ? 1 : 3;
     uint32_t s[4], t[4];
     for (int i = 0; i < 4; ++i)
         s[i] = load(in + 4 * i) ^ schedule[i];
     for (int round = 1; round < rounds; ++round) {
+        const uint32_t* key = schedule + 4 * round;
+        for (int i = 0; i < 4; ++i)  // constant indices once unrolled: the state stays in registers
+            t[i] = roundColumn(table, s[i], s[(i + k1) & 3], s[(i + 2) & 3], s[(i + k3) & 3]) ^ key[i];
         for (int i = 0; i < 4; ++i)
-            t[i] = roundColumn(table, s[i], s[(i + step1) % 4], s[(i + step2) % 4], s[(i + step3) % 4]) ^
-                   schedule[4 * round + i];
-        std::memcpy(s, t, sizeof s);
+            s[i] = t[i];
     }
+    const uint32_t* key = schedule + 4 * rounds;
     for (int i = 0; i < 4; ++i)
-        store(out + 4 * i, lastColumn(box, s[i], s[(i + step1) % 4], s[(i + step2) % 4], s[(i + step3) % 4]) ^
-                               schedule[4 * rounds + i]);
+        store(out + 4 * i, lastColumn(box, s[i], s[(i + k1) & 3], s[(i + 2) & 3], s[(i + k3) & 3]) ^ key[i]);
 }
 
 // InvMixColumns of one round-key word, for the equivalent inverse cipher.
@@ -155,12 +165,12 @@ int YxSecurityUtils::aesSetUpDecryptionKey(const unsigned char* key, uint32_t* s
 
 void YxSecurityUtils::aesEncryptBlock(const uint32_t* schedule, int rounds, const unsigned char* in, unsigned char* out)
 {
-    cryptBlock(schedule, rounds, in, out, false);
+    cryptBlock<false>(schedule, rounds, in, out);
 }
 
 void YxSecurityUtils::aesDecryptBlock(const uint32_t* schedule, int rounds, const unsigned char* in, unsigned char* out)
 {
-    cryptBlock(schedule, rounds, in, out, true);
+    cryptBlock<true>(schedule, rounds, in, out);
 }
 
 int YxSecurityUtils::encrypt_Rijndael_128_CBC(unsigned char* out, const unsigned char* key,

@@ -75,49 +75,58 @@ YxResult YxAESEncryptionStream::finish()
 
 YxAESDecryptionStream::YxAESDecryptionStream(YxSecurityUtils* security, YxBlob& key, YxInputStream* upstream,
                                              bool checkPadding)
-    : security_(security), key_(key), upstream_(upstream), checkPadding_(checkPadding), rounds_(expandKey(key, schedule_, true))
+    : security_(security),
+      key_(key),
+      upstream_(upstream),
+      checkPadding_(checkPadding),
+      rounds_(expandKey(key, schedule_, true))
 {}
 
 YxAESDecryptionStream::~YxAESDecryptionStream() { std::memset(schedule_, 0, sizeof schedule_); }
 
-// Reads and decrypts the next block; the one that the upstream leaves nothing after is the
-// last, whose padding is checked and cut.
+// Reads and decrypts the next run of whole blocks; the upstream's having nothing after a
+// block marks it as the last, whose padding is checked and cut. The first block of the
+// stream is the random one and is dropped.
 YxResult YxAESDecryptionStream::fillBlock()
 {
     if (rounds_ == 0)
         return yx::kEncryptionFailed;
-    while (cipherCount_ < 16) {
+    uint32_t filled = 0;
+    while (filled == 0 || filled % 16 != 0) {
         uint32_t got = 0;
-        const YxResult r = upstream_->read(cipherBlock_ + cipherCount_, 16 - cipherCount_, &got);
+        const YxResult r = upstream_->read(cipher_ + filled, static_cast<uint32_t>(sizeof cipher_) - filled, &got);
         if (yx::failed(r))
             return yx::kEncryptionFailed;
         if (got == 0)
             return yx::kNotEnoughData;
-        cipherCount_ += got;
+        filled += got;
     }
-    cipherCount_ = 0;
     const bool last = upstream_->getAvailableBytes() == 0;
-    YxSecurityUtils::aesDecryptBlock(schedule_, rounds_, cipherBlock_, plain_);
-    for (int i = 0; i < 16; ++i)
-        plain_[i] ^= chaining_[i];
-    std::memcpy(chaining_, cipherBlock_, 16);
+    for (uint32_t at = 0; at < filled; at += 16) {
+        YxSecurityUtils::aesDecryptBlock(schedule_, rounds_, cipher_ + at, plain_ + at);
+        for (int i = 0; i < 16; ++i)
+            plain_[at + i] ^= chaining_[i];
+        std::memcpy(chaining_, cipher_ + at, 16);
+    }
     plainPosition_ = 0;
-    plainEnd_ = 16;
+    plainEnd_ = filled;
     if (firstBlockPending_) {
         firstBlockPending_ = false;
-        plainEnd_ = 0;
-        return last ? yx::kNotEnoughData : fillBlock();
+        plainPosition_ = 16;
+        if (last && filled == 16)
+            return yx::kNotEnoughData;
     }
     if (last) {
         endOfData_ = true;
         if (checkPadding_) {
-            const unsigned char padding = plain_[15];
+            const unsigned char* block = plain_ + filled - 16;
+            const unsigned char padding = block[15];
             if (padding == 0 || padding > 16)
                 return yx::kEncryptionFailed;
             for (int i = 16 - padding; i < 15; ++i)
-                if (plain_[i] != padding)
+                if (block[i] != padding)
                     return yx::kEncryptionFailed;
-            plainEnd_ = 16u - padding;
+            plainEnd_ = filled - padding;
         }
     }
     return yx::kOk;
@@ -148,7 +157,10 @@ YxResult YxAESDecryptionStream::read(unsigned char* buffer, uint32_t count, uint
     return *got == 0 && count > 0 ? yx::kEndOfStream : yx::kOk;
 }
 
-YxResult YxAESDecryptionStream::skip(uint32_t count, uint32_t* skipped) { return yx::skipByReading(this, count, skipped); }
+YxResult YxAESDecryptionStream::skip(uint32_t count, uint32_t* skipped)
+{
+    return yx::skipByReading(this, count, skipped);
+}
 
 uint32_t YxAESDecryptionStream::getAvailableBytes()
 {

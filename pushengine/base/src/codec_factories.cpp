@@ -44,7 +44,8 @@ YxInputStream* YxAESEncryptionCodec::getDecoder(YxSecurityUtils* security, YxBlo
     return new (std::nothrow) YxAESDecryptionStream(security, key, upstream, true);
 }
 
-YxOutputStream* YxHMACCodec::getEncoder(YxSecurityUtils* security, YxBlob& key, YxOutputStream* downstream, uint16_t kind)
+YxOutputStream* YxHMACCodec::getEncoder(YxSecurityUtils* security, YxBlob& key, YxOutputStream* downstream,
+                                        uint16_t kind)
 {
     return new (std::nothrow) YxHMACSignatureStream(security, key, downstream, kind);
 }

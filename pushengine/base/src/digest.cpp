@@ -126,6 +126,7 @@ const unsigned char* YxMD5DigestOutputStream::getDigest()
 
 YxSHA1DigestOutputStream::YxSHA1DigestOutputStream() : h_{0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0} {}
 
+// The four round kinds in their own loops, so the hot loop has no branch per step.
 void YxSHA1DigestOutputStream::processBlock(const unsigned char* block)
 {
     uint32_t w[80];
@@ -134,28 +135,22 @@ void YxSHA1DigestOutputStream::processBlock(const unsigned char* block)
     for (int t = 16; t < 80; ++t)
         w[t] = rotl(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
     uint32_t a = h_[0], b = h_[1], c = h_[2], d = h_[3], e = h_[4];
-    for (int t = 0; t < 80; ++t) {
-        uint32_t f, k;
-        if (t < 20) {
-            f = (b & c) | (~b & d);
-            k = 0x5A827999;
-        } else if (t < 40) {
-            f = b ^ c ^ d;
-            k = 0x6ED9EBA1;
-        } else if (t < 60) {
-            f = (b & c) | (b & d) | (c & d);
-            k = 0x8F1BBCDC;
-        } else {
-            f = b ^ c ^ d;
-            k = 0xCA62C1D6;
-        }
-        const uint32_t temp = rotl(a, 5) + f + e + k + w[t];
+    auto step = [&](uint32_t f, uint32_t k, uint32_t word) {
+        const uint32_t temp = rotl(a, 5) + f + e + k + word;
         e = d;
         d = c;
         c = rotl(b, 30);
         b = a;
         a = temp;
-    }
+    };
+    for (int t = 0; t < 20; ++t)
+        step(d ^ (b & (c ^ d)), 0x5A827999, w[t]);
+    for (int t = 20; t < 40; ++t)
+        step(b ^ c ^ d, 0x6ED9EBA1, w[t]);
+    for (int t = 40; t < 60; ++t)
+        step((b & c) | (d & (b | c)), 0x8F1BBCDC, w[t]);
+    for (int t = 60; t < 80; ++t)
+        step(b ^ c ^ d, 0xCA62C1D6, w[t]);
     h_[0] += a;
     h_[1] += b;
     h_[2] += c;

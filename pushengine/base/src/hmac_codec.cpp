@@ -7,7 +7,8 @@ namespace {
 constexpr uint32_t kMacLength = 16;
 }
 
-YxHMACSignatureStream::YxHMACSignatureStream(YxSecurityUtils* security, YxBlob& key, YxOutputStream* downstream, uint16_t kind)
+YxHMACSignatureStream::YxHMACSignatureStream(YxSecurityUtils* security, YxBlob& key, YxOutputStream* downstream,
+                                             uint16_t kind)
     : security_(security), key_(key), hmac_(key, kind), downstream_(downstream)
 {}
 
@@ -80,7 +81,10 @@ YxResult YxHMACVerificationStream::read(unsigned char* buffer, uint32_t count, u
     return *got == 0 ? yx::kEndOfStream : yx::kOk;
 }
 
-YxResult YxHMACVerificationStream::skip(uint32_t count, uint32_t* skipped) { return yx::skipByReading(this, count, skipped); }
+YxResult YxHMACVerificationStream::skip(uint32_t count, uint32_t* skipped)
+{
+    return yx::skipByReading(this, count, skipped);
+}
 
 uint32_t YxHMACVerificationStream::getAvailableBytes()
 {

@@ -114,12 +114,13 @@ YxZLIBDecompressionStream::~YxZLIBDecompressionStream()
     YxLogger* log = codecLog();
     if (initResult_ != Z_OK) {
         if (log)
-            log->warning("Problem %d encountered initializing zlib decompression codec.  Skipping cleanup.", initResult_);
+            log->warning("Problem %d encountered initializing zlib decompression codec.  Skipping cleanup.",
+                         initResult_);
         return;
     }
     if (log && log->isDebugEnabled())
-        log->debug("decompressed payload (was %d, now %d bytes, an inflation of %d%%)", static_cast<int>(zlib_.total_in),
-                   static_cast<int>(zlib_.total_out),
+        log->debug("decompressed payload (was %d, now %d bytes, an inflation of %d%%)",
+                   static_cast<int>(zlib_.total_in), static_cast<int>(zlib_.total_out),
                    percentOf(static_cast<long>(zlib_.total_out) - static_cast<long>(zlib_.total_in),
                              static_cast<long>(zlib_.total_in)));
     inflateEnd(&zlib_);
@@ -140,7 +141,8 @@ YxResult YxZLIBDecompressionStream::checkNothingFollows()
     uint32_t got = 0;
     if (zlib_.avail_in > 0 || upstream_->getAvailableBytes() > 0 ||
         (yx::succeeded(upstream_->read(&extra, 1, &got)) && got > 0))
-        return fail("decompression failed: %d bytes after the end of the compressed data", static_cast<int>(zlib_.avail_in + got));
+        return fail("decompression failed: %d bytes after the end of the compressed data",
+                    static_cast<int>(zlib_.avail_in + got));
     return yx::kOk;
 }
 
@@ -189,7 +191,10 @@ YxResult YxZLIBDecompressionStream::read(unsigned char* buffer, uint32_t count, 
     return *got == 0 && ended_ ? yx::kEndOfStream : yx::kOk;
 }
 
-YxResult YxZLIBDecompressionStream::skip(uint32_t count, uint32_t* skipped) { return yx::skipByReading(this, count, skipped); }
+YxResult YxZLIBDecompressionStream::skip(uint32_t count, uint32_t* skipped)
+{
+    return yx::skipByReading(this, count, skipped);
+}
 
 uint32_t YxZLIBDecompressionStream::getAvailableBytes()
 {

@@ -15,30 +15,24 @@ namespace yx::test {
 inline YxOutputStream* encoderOf(uint16_t id, YxSecurityUtils* security, YxBlob& key, YxOutputStream* below)
 {
     switch (id) {
-    case kCodecZLib:
-        return YxZLibCompressionCodec::getEncoder(below);
-    case kCodecAES:
-        return YxAESEncryptionCodec::getEncoder(security, key, below);
-    default:
-        return YxHMACCodec::getEncoder(security, key, below, id == kCodecHMACMD5 ? kDigestMD5 : kDigestSHA1);
+        case kCodecZLib: return YxZLibCompressionCodec::getEncoder(below);
+        case kCodecAES: return YxAESEncryptionCodec::getEncoder(security, key, below);
+        default: return YxHMACCodec::getEncoder(security, key, below, id == kCodecHMACMD5 ? kDigestMD5 : kDigestSHA1);
     }
 }
 
 inline YxInputStream* decoderOf(uint16_t id, YxSecurityUtils* security, YxBlob& key, YxInputStream* below)
 {
     switch (id) {
-    case kCodecZLib:
-        return YxZLibCompressionCodec::getDecoder(below);
-    case kCodecAES:
-        return YxAESEncryptionCodec::getDecoder(security, key, below);
-    default:
-        return YxHMACCodec::getDecoder(security, key, below, id == kCodecHMACMD5 ? kDigestMD5 : kDigestSHA1);
+        case kCodecZLib: return YxZLibCompressionCodec::getDecoder(below);
+        case kCodecAES: return YxAESEncryptionCodec::getDecoder(security, key, below);
+        default: return YxHMACCodec::getDecoder(security, key, below, id == kCodecHMACMD5 ? kDigestMD5 : kDigestSHA1);
     }
 }
 
 // The payload through the chain (plain order) into out; the result of the write or finish.
-inline YxResult encodeChain(const std::vector<uint16_t>& chain, YxSecurityUtils* security, YxBlob& key, const ByteVector& payload,
-                            YxOutputStream* out)
+inline YxResult encodeChain(const std::vector<uint16_t>& chain, YxSecurityUtils* security, YxBlob& key,
+                            const ByteVector& payload, YxOutputStream* out)
 {
     std::vector<std::unique_ptr<YxOutputStream>> encoders;
     YxOutputStream* below = out;
@@ -53,7 +47,8 @@ inline YxResult encodeChain(const std::vector<uint16_t>& chain, YxSecurityUtils*
     return failed(flushed) ? flushed : below->finish();
 }
 
-inline ByteVector encodeChain(const std::vector<uint16_t>& chain, YxSecurityUtils* security, YxBlob& key, const ByteVector& payload)
+inline ByteVector encodeChain(const std::vector<uint16_t>& chain, YxSecurityUtils* security, YxBlob& key,
+                              const ByteVector& payload)
 {
     YxDynamicBufferOutputStream out;
     EXPECT_EQ(encodeChain(chain, security, key, payload, &out), kOk);

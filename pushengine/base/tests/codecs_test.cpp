@@ -27,7 +27,8 @@ std::vector<uint16_t> reversed(std::vector<uint16_t> ids) { return {ids.rbegin()
 // A mail-like payload: headers and words that repeat, so that zlib has work to do.
 ByteVector mailLike(std::mt19937& rng, size_t size)
 {
-    static const char* const kWords[] = {"Subject: ", "Re: ", "meeting ", "tomorrow ", "the ", "budget ", "\r\n", "From: ", "regards "};
+    static const char* const kWords[] = {"Subject: ", "Re: ", "meeting ", "tomorrow ", "the ",
+                                         "budget ",   "\r\n", "From: ",   "regards "};
     ByteVector text;
     while (text.size() < size) {
         const std::string word = kWords[rng() % 9];
@@ -54,6 +55,22 @@ public:
 
 private:
     uint32_t budget_;
+};
+
+// Hands out at most a few bytes per read, as a socket might.
+class TricklingInputStream : public YxMemoryBufferInputStream {
+public:
+    TricklingInputStream(const ByteVector& bytes, uint32_t most)
+        : YxMemoryBufferInputStream(bytes.data(), static_cast<uint32_t>(bytes.size())), most_(most)
+    {}
+    using YxMemoryBufferInputStream::read;
+    YxResult read(unsigned char* buffer, uint32_t count, uint32_t* got) override
+    {
+        return YxMemoryBufferInputStream::read(buffer, count < most_ ? count : most_, got);
+    }
+
+private:
+    uint32_t most_;
 };
 
 class Codecs : public InstallationFixture {
@@ -99,8 +116,10 @@ TEST_F(Codecs, ChainsAgreeWithTheRelayBothWays)
                 continue;
             payloads.push_back(mailLike(rng, size));
             const ByteVector stream = encodeChain(chain, &security, key, payloads.back());
-            questions.push_back("decode " + idsText(reversed(chain)) + " " + hexOf(keyBytes) + " " + (stream.empty() ? "-" : hexOf(stream)));
-            questions.push_back("encode " + idsText(chain) + " " + hexOf(keyBytes) + " " + (size ? hexOf(payloads.back()) : "-"));
+            questions.push_back("decode " + idsText(reversed(chain)) + " " + hexOf(keyBytes) + " " +
+                                (stream.empty() ? "-" : hexOf(stream)));
+            questions.push_back("encode " + idsText(chain) + " " + hexOf(keyBytes) + " " +
+                                (size ? hexOf(payloads.back()) : "-"));
         }
     const auto answers = askRelayCodecs(questions);
     ASSERT_EQ(answers.size(), questions.size());
@@ -130,12 +149,14 @@ TEST_F(Codecs, StreamShapesOfTheAesAndMacCodecs)
     EXPECT_TRUE(back.payload.empty());
     const ByteVector payload(40, 'p');
     const ByteVector signed97 = encodeChain({97}, &security, key, payload);
-    EXPECT_EQ(hexOf(ByteVector(signed97.end() - 16, signed97.end())), hexOf(YxSecurityUtils::hmac(key, blobOf(payload), yx::kDigestSHA1)));
+    EXPECT_EQ(hexOf(ByteVector(signed97.end() - 16, signed97.end())),
+              hexOf(YxSecurityUtils::hmac(key, blobOf(payload), yx::kDigestSHA1)));
 
     // The random first block makes two encryptions of one payload differ in every block.
     const ByteVector one = encodeChain({64}, &security, key, payload), two = encodeChain({64}, &security, key, payload);
     for (size_t block = 0; block < one.size(); block += 16)
-        EXPECT_NE(ByteVector(one.begin() + block, one.begin() + block + 16), ByteVector(two.begin() + block, two.begin() + block + 16));
+        EXPECT_NE(ByteVector(one.begin() + block, one.begin() + block + 16),
+                  ByteVector(two.begin() + block, two.begin() + block + 16));
 }
 
 // Cut, padded and changed streams of each codec; the MAC codecs hand out nothing from a
@@ -148,7 +169,8 @@ TEST_F(Codecs, DamagedStreamsGiveTheirResults)
     const ByteVector mac = encodeChain({96}, &security, key, payload);
     auto cipherOf = [&](ByteVector plain) {
         ByteVector out(plain.size());
-        YxSecurityUtils::encrypt_Rijndael_128_CBC(out.data(), keyBytes.data(), ByteVector(16).data(), plain.data(), plain.size());
+        YxSecurityUtils::encrypt_Rijndael_128_CBC(out.data(), keyBytes.data(), ByteVector(16).data(), plain.data(),
+                                                  plain.size());
         return out;
     };
     ByteVector lastZero(32, 1), lastSeventeen(32, 1), unequal(32, 3);
@@ -163,8 +185,20 @@ TEST_F(Codecs, DamagedStreamsGiveTheirResults)
     };
     const Case cases[] = {
         {"zlib cut", 32, ByteVector(zlib.begin(), zlib.end() - 5), yx::kCompressionFailed},
-        {"zlib trailing byte", 32, [&] { auto s = zlib; s.push_back(0); return s; }(), yx::kCompressionFailed},
-        {"zlib changed header", 32, [&] { auto s = zlib; s[0] ^= 0x40; return s; }(), yx::kCompressionFailed},
+        {"zlib trailing byte", 32,
+         [&] {
+             auto s = zlib;
+             s.push_back(0);
+             return s;
+         }(),
+         yx::kCompressionFailed},
+        {"zlib changed header", 32,
+         [&] {
+             auto s = zlib;
+             s[0] ^= 0x40;
+             return s;
+         }(),
+         yx::kCompressionFailed},
         {"zlib empty", 32, {}, yx::kCompressionFailed},
         {"aes 16 bytes", 64, ByteVector(aes.begin(), aes.begin() + 16), yx::kNotEnoughData},
         {"aes 20 bytes", 64, ByteVector(aes.begin(), aes.begin() + 20), yx::kNotEnoughData},
@@ -175,7 +209,13 @@ TEST_F(Codecs, DamagedStreamsGiveTheirResults)
         {"aes unequal padding", 64, cipherOf(unequal), yx::kEncryptionFailed},
         {"mac 15 bytes", 96, ByteVector(mac.begin(), mac.begin() + 15), yx::kNotEnoughData},
         {"mac cut", 96, ByteVector(mac.begin(), mac.end() - 1), yx::kEncryptionFailed},
-        {"mac extra byte", 96, [&] { auto s = mac; s.push_back(0); return s; }(), yx::kEncryptionFailed},
+        {"mac extra byte", 96,
+         [&] {
+             auto s = mac;
+             s.push_back(0);
+             return s;
+         }(),
+         yx::kEncryptionFailed},
     };
     for (const Case& c : cases) {
         const Decoded decoded = decodeChain({c.codec}, &security, key, c.stream);
@@ -262,4 +302,27 @@ TEST_F(Codecs, AesRefusesShortKeysAndAnUnseededGenerator)
     EXPECT_EQ(encodeChain({64}, &unseeded, key, {1, 2, 3}, &refused), yx::kEncryptionFailed);
     EXPECT_EQ(refused.getLength(), 0u);
     YxSecurityUtils::setRandomSource(nullptr);
+}
+
+TEST_F(Codecs, ChainsDecodeFromAPacketThatTrickles)
+{
+    std::mt19937 rng(1242);
+    const ByteVector payload = mailLike(rng, 3000);
+    for (const std::vector<uint16_t>& chain : {std::vector<uint16_t>{32, 64, 97}, {64}, {64, 96}, {32}})
+        for (uint32_t most : {1u, 7u, 17u}) {
+            const ByteVector stream = encodeChain(chain, &security, key, payload);
+            TricklingInputStream packet(stream, most);
+            std::vector<std::unique_ptr<YxInputStream>> decoders;
+            YxInputStream* top = &packet;
+            for (uint16_t id : reversed(chain)) {
+                decoders.emplace_back(decoderOf(id, &security, key, top));
+                top = decoders.back().get();
+            }
+            ByteVector back(payload.size());
+            EXPECT_EQ(top->readAll(back.data(), static_cast<uint32_t>(back.size())), yx::kOk)
+                << idsText(chain) << " " << most;
+            EXPECT_EQ(back, payload) << idsText(chain) << " " << most;
+            uint32_t got = 0;
+            EXPECT_EQ(top->read(back.data(), 1, &got), yx::kEndOfStream);
+        }
 }

@@ -72,7 +72,7 @@ private:
 
     YxInputStream* upstream_;
     z_stream zlib_{};
-    unsigned char buffer_[255];
+    unsigned char buffer_[4096];  // inflate slows down sharply when fed 255 bytes at a time
     int initResult_;
     uint32_t limit_ = yx::kDefaultInflationLimit;
     bool ended_ = false;
@@ -117,9 +117,9 @@ private:
     YxSecurityUtils* security_;
     YxBlob key_;
     YxInputStream* upstream_;
-    unsigned char cipherBlock_[16] = {};
-    uint32_t cipherCount_ = 0;
-    unsigned char plain_[16] = {};
+    // A run of up to 16 blocks per fill, so a packet costs few calls to the stream below.
+    unsigned char cipher_[256] = {};
+    unsigned char plain_[256] = {};
     uint32_t plainPosition_ = 0;
     uint32_t plainEnd_ = 0;
     unsigned char chaining_[16] = {};
@@ -183,6 +183,7 @@ public:
 
 class YxHMACCodec {
 public:
-    static YxOutputStream* getEncoder(YxSecurityUtils* security, YxBlob& key, YxOutputStream* downstream, uint16_t kind);
+    static YxOutputStream* getEncoder(YxSecurityUtils* security, YxBlob& key, YxOutputStream* downstream,
+                                      uint16_t kind);
     static YxInputStream* getDecoder(YxSecurityUtils* security, YxBlob& key, YxInputStream* upstream, uint16_t kind);
 };
