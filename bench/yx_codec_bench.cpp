@@ -28,7 +28,7 @@ const unsigned char kKey[20] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 1
 
 Bytes mailLike(std::mt19937& rng)
 {
-    static const char* const kWords[] = {"Subject: ", "Re: ", "meeting ", "tomorrow ", "the ", "budget ",
+    static const char* const kWords[] = {"Subject: ", "Re: ",   "meeting ", "tomorrow ",  "the ",    "budget ",
                                          "\r\n",      "From: ", "regards ", "quarterly ", "numbers "};
     Bytes text;
     while (text.size() < kPayloadSize) {
@@ -153,7 +153,8 @@ int main()
     // Each side decodes the other's streams too: the two chains must be one format.
     bool crossOk = true;
     for (int i = 0; i < kPayloads; ++i)
-        crossOk = crossOk && peerDecode(ours[i]) == payloads[i] && engineDecode(&security, key, theirs[i]) == payloads[i];
+        crossOk =
+            crossOk && peerDecode(ours[i]) == payloads[i] && engineDecode(&security, key, theirs[i]) == payloads[i];
     const double engineDecodeRate = bestMegabytesPerSecond([&] {
         bool ok = true;
         for (int i = 0; i < kPayloads; ++i)
@@ -170,8 +171,10 @@ int main()
     std::printf("chain 32-64-97, %d payloads of %zu KiB, best of %d rounds (MB/s of payload)\n", kPayloads,
                 kPayloadSize / 1024, kRounds);
     std::printf("%-8s %12s %12s %8s\n", "", "YxEngine", "zlib+EVP", "ratio");
-    std::printf("%-8s %12.1f %12.1f %8.2f\n", "encode", engineEncodeRate, peerEncodeRate, engineEncodeRate / peerEncodeRate);
-    std::printf("%-8s %12.1f %12.1f %8.2f\n", "decode", engineDecodeRate, peerDecodeRate, engineDecodeRate / peerDecodeRate);
+    std::printf("%-8s %12.1f %12.1f %8.2f\n", "encode", engineEncodeRate, peerEncodeRate,
+                engineEncodeRate / peerEncodeRate);
+    std::printf("%-8s %12.1f %12.1f %8.2f\n", "decode", engineDecodeRate, peerDecodeRate,
+                engineDecodeRate / peerDecodeRate);
     std::printf("streams decode across both sides: %s\n", crossOk ? "yes" : "NO");
     const bool goal = engineEncodeRate >= peerEncodeRate / 2 && engineDecodeRate >= peerDecodeRate / 2;
     std::printf("goal (at least half the peer's throughput both ways): %s\n", goal ? "met" : "MISSED");
