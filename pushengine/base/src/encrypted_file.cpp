@@ -227,9 +227,10 @@ int32_t YxEncryptedFile::seek(int32_t offset, int32_t method)
     const int64_t target = base + offset;
     if (method < kFromStart || method > kFromEnd || target < 0 || target > plainSize_) {
         if (YxLogger* log = fileLog())
-            log->warning("Attempt to seek beyond end of file '%lls': current position: %d, file size: %d, requested amount: %d, "
-                         "requested method: %d",
-                         getFullFileName().c_str(), plainPosition_, plainSize_, offset, method);
+            log->warning(
+                "Attempt to seek beyond end of file '%lls': current position: %d, file size: %d, requested amount: %d, "
+                "requested method: %d",
+                getFullFileName().c_str(), plainPosition_, plainSize_, offset, method);
         return -1;
     }
     if (!moveTo(blockStartOf(static_cast<uint32_t>(target))))
@@ -259,8 +260,9 @@ bool YxEncryptedFile::setFileSize(int32_t size)
         static const unsigned char kZeros[kStagingSize] = {};
         plainPosition_ = plainSize_;
         while (plainPosition_ < size) {
-            const int32_t piece = size - plainPosition_ < static_cast<int32_t>(kStagingSize) ? size - plainPosition_
-                                                                                           : static_cast<int32_t>(kStagingSize);
+            const int32_t piece = size - plainPosition_ < static_cast<int32_t>(kStagingSize)
+                                      ? size - plainPosition_
+                                      : static_cast<int32_t>(kStagingSize);
             if (write(kZeros, piece) != piece)
                 return false;
         }
@@ -318,8 +320,8 @@ bool YxEncryptedFile::getUnencryptedFileSize()
     bool valid = size >= 0 && file_->seek(0, kFromStart) == 0;
     if (valid && size % static_cast<int32_t>(kBlock) != 0) {
         if (log)
-            log->error("Size of file '%lls' is not multiple of %d, file cannot contain valid encrypted data", name.c_str(),
-                       static_cast<int>(kBlock));
+            log->error("Size of file '%lls' is not multiple of %d, file cannot contain valid encrypted data",
+                       name.c_str(), static_cast<int>(kBlock));
         valid = false;
     }
     if (valid && size > 0) {
@@ -329,15 +331,17 @@ bool YxEncryptedFile::getUnencryptedFileSize()
         const unsigned char padding = last[kBlock - 1];
         if (valid && (padding == 0 || padding > kBlock)) {
             if (log)
-                log->error("Invalid padding value %d at the end of file '%lls', not valid encrypted data", padding, name.c_str());
+                log->error("Invalid padding value %d at the end of file '%lls', not valid encrypted data", padding,
+                           name.c_str());
             valid = false;
         }
         for (uint32_t i = kBlock - padding; valid && i + 1 < kBlock; ++i)
             if (last[i] != padding) {
                 if (log)
-                    log->error("Not all supposed padding bytes had the same value (%d) at the end of file '%lls', not valid "
-                               "encrypted data",
-                               padding, name.c_str());
+                    log->error(
+                        "Not all supposed padding bytes had the same value (%d) at the end of file '%lls', not valid "
+                        "encrypted data",
+                        padding, name.c_str());
                 valid = false;
             }
         if (valid)

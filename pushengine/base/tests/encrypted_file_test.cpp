@@ -75,7 +75,8 @@ TEST_F(EncryptedFile, AgreesWithAPythonReaderAndWriterBothWays)
             for (size_t at = 0; at < size; at += 37)  // uneven pieces
                 file.write(plains.back().data() + at, static_cast<int32_t>(std::min<size_t>(37, size - at)));
             file.close();
-            questions.push_back("read " + hexOf(keys.back()) + " " + whiteningHex() + " " + (disk->empty() ? "-" : hexOf(*disk)));
+            questions.push_back("read " + hexOf(keys.back()) + " " + whiteningHex() + " " +
+                                (disk->empty() ? "-" : hexOf(*disk)));
             questions.push_back("write " + hexOf(keys.back()) + " " + whiteningHex() + " " +
                                 (size ? hexOf(plains.back()) : "-"));
         }
@@ -101,48 +102,50 @@ TEST_F(EncryptedFile, RandomWritesSeeksResizesAndReopensMatchAPlainModel)
         ASSERT_TRUE(file.create(1, YxAbstractFile::kWrite));
         for (int step = 0; step < 60; ++step) {
             switch (rng() % 6) {
-            case 0:
-            case 1: {
-                const ByteVector data = randomBytes(rng, rng() % 3 == 0 ? rng() % 3000 : rng() % 40);
-                ASSERT_EQ(file.write(data.data(), static_cast<int32_t>(data.size())), static_cast<int32_t>(data.size()));
-                if (model.size() < position + data.size())
-                    model.resize(position + data.size());
-                std::copy(data.begin(), data.end(), model.begin() + static_cast<long>(position));
-                position += data.size();
-                break;
-            }
-            case 2: {
-                const size_t target = model.empty() ? 0 : rng() % (model.size() + 1);
-                ASSERT_EQ(file.seek(static_cast<int32_t>(target), YxAbstractFile::kFromStart), static_cast<int32_t>(target));
-                position = target;
-                break;
-            }
-            case 3: {
-                const size_t length = rng() % 100;
-                ByteVector back(length);
-                const size_t expected = std::min(length, model.size() - position);
-                ASSERT_EQ(file.read(back.data(), static_cast<int32_t>(length)), static_cast<int32_t>(expected));
-                ASSERT_TRUE(std::equal(back.begin(), back.begin() + static_cast<long>(expected),
-                                       model.begin() + static_cast<long>(position)))
-                    << "trial " << trial << " step " << step;
-                position += expected;
-                break;
-            }
-            case 4: {
-                const size_t size = rng() % (model.size() + 50);
-                ASSERT_TRUE(file.setFileSize(static_cast<int32_t>(size)));
-                model.resize(size);
-                position = std::min(position, size);
-                ASSERT_EQ(file.seek(0, YxAbstractFile::kFromCurrent), static_cast<int32_t>(position));
-                break;
-            }
-            default:
-                file.close();
-                ASSERT_TRUE(file.open(0, YxAbstractFile::kWrite));
-                position = 0;
-                ASSERT_EQ(readAll(file), model) << "trial " << trial << " step " << step;
-                ASSERT_EQ(disk->size(), model.empty() ? 0 : model.size() - model.size() % 16 + 16);
-                file.seek(0, YxAbstractFile::kFromStart);
+                case 0:
+                case 1: {
+                    const ByteVector data = randomBytes(rng, rng() % 3 == 0 ? rng() % 3000 : rng() % 40);
+                    ASSERT_EQ(file.write(data.data(), static_cast<int32_t>(data.size())),
+                              static_cast<int32_t>(data.size()));
+                    if (model.size() < position + data.size())
+                        model.resize(position + data.size());
+                    std::copy(data.begin(), data.end(), model.begin() + static_cast<long>(position));
+                    position += data.size();
+                    break;
+                }
+                case 2: {
+                    const size_t target = model.empty() ? 0 : rng() % (model.size() + 1);
+                    ASSERT_EQ(file.seek(static_cast<int32_t>(target), YxAbstractFile::kFromStart),
+                              static_cast<int32_t>(target));
+                    position = target;
+                    break;
+                }
+                case 3: {
+                    const size_t length = rng() % 100;
+                    ByteVector back(length);
+                    const size_t expected = std::min(length, model.size() - position);
+                    ASSERT_EQ(file.read(back.data(), static_cast<int32_t>(length)), static_cast<int32_t>(expected));
+                    ASSERT_TRUE(std::equal(back.begin(), back.begin() + static_cast<long>(expected),
+                                           model.begin() + static_cast<long>(position)))
+                        << "trial " << trial << " step " << step;
+                    position += expected;
+                    break;
+                }
+                case 4: {
+                    const size_t size = rng() % (model.size() + 50);
+                    ASSERT_TRUE(file.setFileSize(static_cast<int32_t>(size)));
+                    model.resize(size);
+                    position = std::min(position, size);
+                    ASSERT_EQ(file.seek(0, YxAbstractFile::kFromCurrent), static_cast<int32_t>(position));
+                    break;
+                }
+                default:
+                    file.close();
+                    ASSERT_TRUE(file.open(0, YxAbstractFile::kWrite));
+                    position = 0;
+                    ASSERT_EQ(readAll(file), model) << "trial " << trial << " step " << step;
+                    ASSERT_EQ(disk->size(), model.empty() ? 0 : model.size() - model.size() % 16 + 16);
+                    file.seek(0, YxAbstractFile::kFromStart);
             }
             ASSERT_EQ(file.getSize(), static_cast<int32_t>(model.size()));
         }

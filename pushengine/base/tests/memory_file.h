@@ -58,7 +58,9 @@ public:
     {
         if (failing())
             return -1;
-        const int64_t base = method == kFromStart ? 0 : method == kFromCurrent ? static_cast<int64_t>(position_) : bytes_->size();
+        const int64_t base = method == kFromStart     ? 0
+                             : method == kFromCurrent ? static_cast<int64_t>(position_)
+                                                      : bytes_->size();
         if (base + offset < 0)
             return -1;
         position_ = static_cast<size_t>(base + offset);

@@ -27,7 +27,10 @@ public:
     {
         return file_->getFileTime(created, modified, accessed);
     }
-    YxResult rename(const YxString& oldPath, const YxString& newPath) override { return file_->rename(oldPath, newPath); }
+    YxResult rename(const YxString& oldPath, const YxString& newPath) override
+    {
+        return file_->rename(oldPath, newPath);
+    }
     YxResult getLastErrorCode() override { return file_->getLastErrorCode(); }
     uint32_t getPlatformLastErrorCode() override { return file_->getPlatformLastErrorCode(); }
     YxAbstractFile* getFirstChildFile() override { return file_->getFirstChildFile(); }
