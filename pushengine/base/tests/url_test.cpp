@@ -3,6 +3,7 @@
 
 #include <random>
 
+#include "json_text.h"
 #include "python_judge.h"
 #include "yx/base/scalars.h"
 #include "yx/base/url.h"
@@ -26,32 +27,6 @@ std::string hexUtf8(const YxString& text)
         hex += kDigits[c & 15];
     }
     return hex;
-}
-
-// The value as Python's json.dumps writes it with ensure_ascii.
-std::string jsonQuoted(const YxString& text)
-{
-    if (text.isNull())
-        return "null";
-    std::string out = "\"";
-    for (const char16_t* c = text.c_str(); *c; ++c) {
-        char escaped[8];
-        switch (*c) {
-        case u'"': out += "\\\""; break;
-        case u'\\': out += "\\\\"; break;
-        case u'\n': out += "\\n"; break;
-        case u'\r': out += "\\r"; break;
-        case u'\t': out += "\\t"; break;
-        default:
-            if (*c < 0x20 || *c > 0x7E) {
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(*c));
-                out += escaped;
-            } else {
-                out += static_cast<char>(*c);
-            }
-        }
-    }
-    return out + "\"";
 }
 
 std::string queryOf(const YxUrl& url)
@@ -105,12 +80,8 @@ TEST(Url, EncodesAllButUnreservedCharactersAsUtf8)
         const char16_t* text;
         const char* encoded;
     } cases[] = {
-        {u"a/b c=d", "a%2fb%20c%3dd"},
-        {u"\u00e9", "%c3%a9"},
-        {u"\r\n<>\"'\t", "%0d%0a%3c%3e%22%27%09"},
-        {u"-._~AZaz09", "-._~AZaz09"},
-        {u"\U0001F600", "%f0%9f%98%80"},
-        {u"\xD800x", "%ef%bf%bdx"},
+        {u"a/b c=d", "a%2fb%20c%3dd"}, {u"\u00e9", "%c3%a9"},           {u"\r\n<>\"'\t", "%0d%0a%3c%3e%22%27%09"},
+        {u"-._~AZaz09", "-._~AZaz09"}, {u"\U0001F600", "%f0%9f%98%80"}, {u"\xD800x", "%ef%bf%bdx"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(utf8(YxUrl::encodeURL(YxString(c.text))), c.encoded) << c.encoded;
@@ -139,9 +110,10 @@ TEST(Url, QueryArgumentsAndPathsChangeInPlace)
 TEST(Url, PythonSplitsTheEnginesUrlsIntoTheirParts)
 {
     std::mt19937 rng(112);
-    const std::u16string alphabet[] = {u"a", u"Z", u"9", u" ", u"&", u"=", u"?", u"/", u"#", u"%", u"+", u":", u";", u"@", u"!",
-                                       u"$", u"'", u"(", u")", u"*", u",", u"[", u"]", u"<", u">", u"\"", u"\r", u"\n",
-                                       u"\t", u"~", u"-", u".", u"_", u"\u00e9", u"\u4e2d", u"\U0001F600"};
+    const std::u16string alphabet[] = {u"a",  u"Z",  u"9", u" ", u"&", u"=", u"?",      u"/",      u"#",
+                                       u"%",  u"+",  u":", u";", u"@", u"!", u"$",      u"'",      u"(",
+                                       u")",  u"*",  u",", u"[", u"]", u"<", u">",      u"\"",     u"\r",
+                                       u"\n", u"\t", u"~", u"-", u".", u"_", u"\u00e9", u"\u4e2d", u"\U0001F600"};
     std::vector<std::string> questions;
     std::vector<YxUrl> urls;
     for (int i = 0; i < 60; ++i) {
@@ -170,7 +142,8 @@ TEST(Url, PythonSplitsTheEnginesUrlsIntoTheirParts)
                                utf8(url.getString(YxUrl::kHost)) + "\", \"port\": ";
         const YxObject port = url.get(YxUrl::kPort);
         expected += port.isNull() ? "null" : std::to_string(static_cast<uint16_t>(YxShort(port).getValue()));
-        expected += ", \"path\": \"" + (url.getPath().isNull() ? std::string() : utf8(url.getPath())) + "\", \"query\": [";
+        expected +=
+            ", \"path\": \"" + (url.getPath().isNull() ? std::string() : utf8(url.getPath())) + "\", \"query\": [";
         const YxArrayMap args = url.getQueryArgs();
         for (int32_t a = args.isNull() ? -1 : args.getCount() - 1; a >= 0; --a) {
             expected += "[\"" + utf8(YxString(args.getKeyAt(a))) + "\", " + jsonQuoted(YxString(args.getAt(a))) + "]";
@@ -198,7 +171,8 @@ TEST(Url, ParsesTheUrlsPythonBuilds)
         EXPECT_EQ(utf8(url.getString(YxUrl::kScheme)), fields[1]) << line;
         EXPECT_EQ(utf8(url.getString(YxUrl::kHost)), fields[2]) << line;
         const YxObject port = url.get(YxUrl::kPort);
-        EXPECT_EQ(port.isNull() ? "-" : std::to_string(static_cast<uint16_t>(YxShort(port).getValue())), fields[3]) << line;
+        EXPECT_EQ(port.isNull() ? "-" : std::to_string(static_cast<uint16_t>(YxShort(port).getValue())), fields[3])
+            << line;
         EXPECT_EQ(url.getPath().isNull() ? "" : utf8(url.getPath()), fields[4]) << line;
         EXPECT_EQ(queryOf(url), fields[5]) << line;
         if (fields[5].empty()) {  // without arguments, whose order the engine reverses, the text comes back as it was
