@@ -406,4 +406,3 @@ const char16_t* YxGetKeyName(unsigned long key)
     }
     return low < sizeof kKeyNames / sizeof kKeyNames[0] && kKeyNames[low].key == key ? kKeyNames[low].name : nullptr;
 }
-

@@ -95,7 +95,8 @@ YxXMLElement* YxXMLElement::getChild(const char16_t* name, bool ignoreCase) cons
     return nullptr;
 }
 
-YxXMLElement* YxXMLElement::getChildWithAttribute(const char16_t* attribute, const char16_t* value, bool ignoreCase) const
+YxXMLElement* YxXMLElement::getChildWithAttribute(const char16_t* attribute, const char16_t* value,
+                                                  bool ignoreCase) const
 {
     if (!attribute)
         return nullptr;
@@ -229,33 +230,17 @@ YxString YxXMLElement::escapeString(const YxString& text)
         return out;
     for (const char16_t* c = text.c_str(); *c; ++c) {
         switch (*c) {
-        case u'\n':
-            out.append(u"&#10;");
-            break;
-        case u'\r':
-            out.append(u"&#13;");
-            break;
-        case u'\t':
-            out.append(u"&#9;");
-            break;
-        case u'\'':
-            out.append(u"&apos;");
-            break;
-        case u'<':
-            out.append(u"&lt;");
-            break;
-        case u'>':
-            out.append(u"&gt;");
-            break;
-        case u'"':
-            out.append(u"&quot;");
-            break;
-        case u'&':
-            out.append(u"&amp;");
-            break;
-        default:
-            if (*c >= 0x20)
-                out.append(*c);
+            case u'\n': out.append(u"&#10;"); break;
+            case u'\r': out.append(u"&#13;"); break;
+            case u'\t': out.append(u"&#9;"); break;
+            case u'\'': out.append(u"&apos;"); break;
+            case u'<': out.append(u"&lt;"); break;
+            case u'>': out.append(u"&gt;"); break;
+            case u'"': out.append(u"&quot;"); break;
+            case u'&': out.append(u"&amp;"); break;
+            default:
+                if (*c >= 0x20)
+                    out.append(*c);
         }
     }
     return out;
@@ -281,8 +266,8 @@ YxXMLElement* YxXMLElement::clone() const
     return copy;
 }
 
-YxResult YxXMLElement::writeDataToStream(YxOutputStream* out, YxStringEncoding* encoding, uint32_t indent, uint32_t step,
-                                         bool pretty) const
+YxResult YxXMLElement::writeDataToStream(YxOutputStream* out, YxStringEncoding* encoding, uint32_t indent,
+                                         uint32_t step, bool pretty) const
 {
     return YxXMLStreamWriter::writeDataToStream(this, out, encoding, indent, step, pretty);
 }
@@ -299,7 +284,8 @@ YxString YxXMLElement::toYxString(YxResult* result, uint32_t indent, uint32_t st
     }
     if (result)
         *result = yx::kOk;
-    return YxString(reinterpret_cast<const char*>(out.getBuffer()), static_cast<int32_t>(out.getLength()), YxStringEncoding::UTF8);
+    return YxString(reinterpret_cast<const char*>(out.getBuffer()), static_cast<int32_t>(out.getLength()),
+                    YxStringEncoding::UTF8);
 }
 
 YxXMLDocument::YxXMLDocument(const YxString& rootName) : root_(new YxXMLElement(rootName)) {}
@@ -316,13 +302,14 @@ void YxXMLDocument::setRootElement(YxXMLElement* root)
     root_ = root;
 }
 
-YxResult YxXMLDocument::writeDataToStream(YxOutputStream* out, YxStringEncoding* encoding, uint32_t indent, uint32_t step,
-                                          bool pretty) const
+YxResult YxXMLDocument::writeDataToStream(YxOutputStream* out, YxStringEncoding* encoding, uint32_t indent,
+                                          uint32_t step, bool pretty) const
 {
     return root_ ? YxXMLStreamWriter::writeDataToStream(root_, out, encoding, indent, step, pretty) : yx::kInvalidState;
 }
 
-YxResult YxXMLStreamWriter::writeString(YxOutputStream* out, YxStringEncoding* encoding, const char16_t* text, long count)
+YxResult YxXMLStreamWriter::writeString(YxOutputStream* out, YxStringEncoding* encoding, const char16_t* text,
+                                        long count)
 {
     const YxResult streamed = encoding->encode(text, static_cast<int32_t>(count), out, false);
     if (streamed != yx::kUnsupported)
@@ -340,8 +327,8 @@ YxResult YxXMLStreamWriter::writeString(YxOutputStream* out, YxStringEncoding* e
     return text.isNull() ? yx::kOk : writeString(out, encoding, text.c_str(), static_cast<long>(text.length()));
 }
 
-YxResult YxXMLStreamWriter::writeDataToStream(const YxXMLElement* element, YxOutputStream* out, YxStringEncoding* encoding,
-                                              uint32_t indent, uint32_t step, bool pretty)
+YxResult YxXMLStreamWriter::writeDataToStream(const YxXMLElement* element, YxOutputStream* out,
+                                              YxStringEncoding* encoding, uint32_t indent, uint32_t step, bool pretty)
 {
     YxResult result = yx::kOk;
     auto put = [&](const YxString& text) {

@@ -109,7 +109,8 @@ std::string printable(const char* bytes)
 std::string utf8Of(const YxString& text)
 {
     YxResult result = yx::kOk;
-    return text.isNull() ? std::string() : std::string(text.getNonUnicodeChars(YxStringEncoding::UTF8, &result).c_str());
+    return text.isNull() ? std::string()
+                         : std::string(text.getNonUnicodeChars(YxStringEncoding::UTF8, &result).c_str());
 }
 
 }  // namespace
@@ -136,8 +137,13 @@ YxXMLParser::YxXMLParser(YxAbstractFile* file, YxStringEncoding* encoding, bool 
     parseFile(file);
 }
 
-YxXMLParser::YxXMLParser(YxXMLDocument* document, YxAbstractFile* file, YxStringEncoding* encoding, bool, bool mixedContent)
-    : encoding_(encoding), collapseWhitespace_(true), mixedContent_(mixedContent), document_(document), ownsDocument_(false)
+YxXMLParser::YxXMLParser(YxXMLDocument* document, YxAbstractFile* file, YxStringEncoding* encoding, bool,
+                         bool mixedContent)
+    : encoding_(encoding),
+      collapseWhitespace_(true),
+      mixedContent_(mixedContent),
+      document_(document),
+      ownsDocument_(false)
 {
     parseFile(file);
 }
@@ -379,8 +385,8 @@ bool YxXMLParser::skipComment()
     while (!peekIs("-->")) {
         unsigned char c;
         if (!getNextChar(&c)) {
-            error_.append(YxString((" (no ending found for comment starting at line " + std::to_string(startLine) + ", char " +
-                                    std::to_string(startColumn) + ")")
+            error_.append(YxString((" (no ending found for comment starting at line " + std::to_string(startLine) +
+                                    ", char " + std::to_string(startColumn) + ")")
                                        .c_str(),
                                    -1, YxStringEncoding::UTF8)
                               .c_str());
@@ -446,7 +452,8 @@ bool YxXMLParser::readAttributeValue(YxString* value)
     for (unsigned char c; getNextChar(&c);) {
         if (c == quote) {
             if (!decode(bytes, value)) {
-                fail("Decoding string '%s' at line %d, char %d failed", printable(bytes.c_str()).c_str(), line_, column_);
+                fail("Decoding string '%s' at line %d, char %d failed", printable(bytes.c_str()).c_str(), line_,
+                     column_);
                 return false;
             }
             *value = decodeEntities(*value);

@@ -15,10 +15,11 @@
 
 namespace {
 
-const char16_t* const kVerboseNames[] = {u"yx-null", u"yx-bool",   u"yx-short", u"yx-int",   u"yx-long", u"yx-string", u"yx-date-time",
-                                         u"yx-blob", u"yx-buffer", u"yx-list",  u"yx-map",   u"yx-int-map", u"yx-err", u"yx-time-zone",
-                                         u"yx-entry", u"key",      u"key-name", u"code",     u"result",  u"desc"};
-const char16_t* const kCompactNames[] = {u"nu", u"b",  u"sh", u"int", u"lo", u"s", u"dt", u"bl", u"bu", u"li",
+const char16_t* const kVerboseNames[] = {u"yx-null",   u"yx-bool",      u"yx-short", u"yx-int",       u"yx-long",
+                                         u"yx-string", u"yx-date-time", u"yx-blob",  u"yx-buffer",    u"yx-list",
+                                         u"yx-map",    u"yx-int-map",   u"yx-err",   u"yx-time-zone", u"yx-entry",
+                                         u"key",       u"key-name",     u"code",     u"result",       u"desc"};
+const char16_t* const kCompactNames[] = {u"nu", u"b",  u"sh", u"int", u"lo",  u"s", u"dt", u"bl", u"bu", u"li",
                                          u"m",  u"im", u"e",  u"tz",  u"ent", u"k", u"kn", u"c",  u"r",  u"d"};
 const char16_t* const kZoneAttributes[] = {u"sb", u"ssmo", u"ssd", u"ssdow", u"ssh", u"ssm",
                                            u"db", u"dsmo", u"dsd", u"dsdow", u"dsh", u"dsm"};
@@ -55,25 +56,20 @@ YxString base64Of(const YxBlob& blob)
     YxBase64OutputStream encoder(&out, 0);
     if (yx::failed(encoder.write(blob.getData(), blob.getSize())) || yx::failed(encoder.finish()))
         return YxString(YxObject());
-    return YxString(reinterpret_cast<const char*>(out.getBuffer()), static_cast<int32_t>(out.getLength()), YxStringEncoding::UTF8);
+    return YxString(reinterpret_cast<const char*>(out.getBuffer()), static_cast<int32_t>(out.getLength()),
+                    YxStringEncoding::UTF8);
 }
 
 int16_t zoneField(const YxTimeZoneFields& f, int i)
 {
     const YxTimeZoneRule& rule = i < 6 ? f.standard : f.daylight;
     switch (i % 6) {
-    case 0:
-        return i < 6 ? f.bias : f.daylightBias;
-    case 1:
-        return static_cast<int16_t>(rule.month);
-    case 2:
-        return static_cast<int16_t>(rule.week);
-    case 3:
-        return rule.weekday;
-    case 4:
-        return rule.hour;
-    default:
-        return rule.minute;
+        case 0: return i < 6 ? f.bias : f.daylightBias;
+        case 1: return static_cast<int16_t>(rule.month);
+        case 2: return static_cast<int16_t>(rule.week);
+        case 3: return rule.weekday;
+        case 4: return rule.hour;
+        default: return rule.minute;
     }
 }
 
@@ -82,23 +78,12 @@ void setZoneField(YxTimeZoneFields& f, int i, int64_t value)
     YxTimeZoneRule& rule = i < 6 ? f.standard : f.daylight;
     const int16_t v = static_cast<int16_t>(value);
     switch (i % 6) {
-    case 0:
-        (i < 6 ? f.bias : f.daylightBias) = v;
-        break;
-    case 1:
-        rule.month = static_cast<uint16_t>(v);
-        break;
-    case 2:
-        rule.week = static_cast<uint16_t>(v);
-        break;
-    case 3:
-        rule.weekday = v;
-        break;
-    case 4:
-        rule.hour = v;
-        break;
-    default:
-        rule.minute = v;
+        case 0: (i < 6 ? f.bias : f.daylightBias) = v; break;
+        case 1: rule.month = static_cast<uint16_t>(v); break;
+        case 2: rule.week = static_cast<uint16_t>(v); break;
+        case 3: rule.weekday = v; break;
+        case 4: rule.hour = v; break;
+        default: rule.minute = v;
     }
 }
 
@@ -135,81 +120,70 @@ YxXMLElement* YxXMLSerializer::yxobjectToXMLElement(const YxObject& object)
     const YxObjectType type = object.getType();
     if (nesting.tooDeep() || type < YX_TYPE_NULL || type > YX_TYPE_TIMEZONE)
         return nullptr;
-    static const Role kRoleOfType[] = {kNull,   kBoolean, kShort, kInteger,  kLong,   kStringName, kDateTime,
-                                       kBlob,   kBuffer,  kList,  kArrayMap, kIntMap, kError,      kTimeZone};
+    static const Role kRoleOfType[] = {kNull, kBoolean, kShort, kInteger,  kLong,   kStringName, kDateTime,
+                                       kBlob, kBuffer,  kList,  kArrayMap, kIntMap, kError,      kTimeZone};
     YxXMLElement* element = new YxXMLElement(names_[kRoleOfType[type]]);
     if (!element)
         return nullptr;
     bool ok = true;
     switch (type) {
-    case YX_TYPE_NULL:
-        break;
-    case YX_TYPE_BOOLEAN:
-        element->setText(YxString(YxBoolean(object).getValue() ? u"true" : u"false"));
-        break;
-    case YX_TYPE_SHORT:
-        element->setText(decimal(YxShort(object).getValue()));
-        break;
-    case YX_TYPE_INTEGER:
-        element->setText(decimal(YxInteger(object).getValue()));
-        break;
-    case YX_TYPE_LONG:
-        element->setText(decimal(YxLong(object).getValue()));
-        break;
-    case YX_TYPE_STRING:
-        element->setText(YxString(object));
-        break;
-    case YX_TYPE_DATETIME:
-        element->setText(decimal(YxDateTime(object).getMillisValue()));
-        break;
-    case YX_TYPE_BLOB:
-    case YX_TYPE_BUFFER:
-        if (YxBlob(object).getSize() > 0)
-            ok = setText(element, base64Of(YxBlob(object)));
-        break;
-    case YX_TYPE_LIST: {
-        const YxObjectList list(object);
-        for (uint32_t i = 0; ok && i < list.getSize(); ++i)
-            ok = element->addChild(yxobjectToXMLElement(list.getAt(i)));
-        break;
-    }
-    case YX_TYPE_ARRAY_MAP: {
-        const YxArrayMap map(object);
-        for (int32_t i = 0; ok && i < map.getCount(); ++i) {
-            YxXMLElement* entry = element->addChild(names_[kEntry]);
-            ok = entry && entry->addChild(yxobjectToXMLElement(map.getKeyAt(i))) &&
-                 entry->addChild(yxobjectToXMLElement(map.getAt(i)));
+        case YX_TYPE_NULL: break;
+        case YX_TYPE_BOOLEAN: element->setText(YxString(YxBoolean(object).getValue() ? u"true" : u"false")); break;
+        case YX_TYPE_SHORT: element->setText(decimal(YxShort(object).getValue())); break;
+        case YX_TYPE_INTEGER: element->setText(decimal(YxInteger(object).getValue())); break;
+        case YX_TYPE_LONG: element->setText(decimal(YxLong(object).getValue())); break;
+        case YX_TYPE_STRING: element->setText(YxString(object)); break;
+        case YX_TYPE_DATETIME: element->setText(decimal(YxDateTime(object).getMillisValue())); break;
+        case YX_TYPE_BLOB:
+        case YX_TYPE_BUFFER:
+            if (YxBlob(object).getSize() > 0)
+                ok = setText(element, base64Of(YxBlob(object)));
+            break;
+        case YX_TYPE_LIST: {
+            const YxObjectList list(object);
+            for (uint32_t i = 0; ok && i < list.getSize(); ++i)
+                ok = element->addChild(yxobjectToXMLElement(list.getAt(i)));
+            break;
         }
-        break;
-    }
-    case YX_TYPE_INT_ARRAY_MAP: {
-        const YxIntArrayMap map(object);
-        for (int32_t i = 0; ok && i < map.getCount(); ++i) {
-            YxXMLElement* entry = element->addChild(names_[kEntry]);
-            ok = entry && entry->addAttribute(names_[kKeyAttribute], decimal(map.getKeyAt(i)), false, false);
-            const char16_t* keyName = ok && lookup_ ? lookup_->getKeyName(static_cast<uint32_t>(map.getKeyAt(i))) : nullptr;
-            if (keyName)  // stored plain: the writer escapes every attribute value once
-                ok = entry->addAttribute(names_[kKeyNameAttribute], YxString(keyName), false, false);
-            ok = ok && entry->addChild(yxobjectToXMLElement(map.getAt(i)));
+        case YX_TYPE_ARRAY_MAP: {
+            const YxArrayMap map(object);
+            for (int32_t i = 0; ok && i < map.getCount(); ++i) {
+                YxXMLElement* entry = element->addChild(names_[kEntry]);
+                ok = entry && entry->addChild(yxobjectToXMLElement(map.getKeyAt(i))) &&
+                     entry->addChild(yxobjectToXMLElement(map.getAt(i)));
+            }
+            break;
         }
-        break;
-    }
-    case YX_TYPE_ERROR: {
-        const YxError error(object);
-        ok = element->addAttribute(names_[kCodeAttribute], decimal(error.getCode()), false, false) &&
-             element->addAttribute(names_[kResultAttribute], decimal(static_cast<int32_t>(error.getResult())), false, false);
-        if (ok && !error.getDescription().isNull())
-            ok = element->addAttribute(names_[kDescriptionAttribute], error.getDescription(), false, false);
-        if (ok && !error.getNestedError().isNull())
-            ok = element->addChild(yxobjectToXMLElement(error.getNestedError()));
-        break;
-    }
-    case YX_TYPE_TIMEZONE: {
-        const YxTimeZoneFields& fields = YxTimeZone(object).getTimeZoneInformation();
-        for (int i = 0; ok && i < 12; ++i)
-            ok = element->addAttribute(YxString(kZoneAttributes[i]), decimal(zoneField(fields, i)), false, false);
-        break;
-    }
+        case YX_TYPE_INT_ARRAY_MAP: {
+            const YxIntArrayMap map(object);
+            for (int32_t i = 0; ok && i < map.getCount(); ++i) {
+                YxXMLElement* entry = element->addChild(names_[kEntry]);
+                ok = entry && entry->addAttribute(names_[kKeyAttribute], decimal(map.getKeyAt(i)), false, false);
+                const char16_t* keyName =
+                    ok && lookup_ ? lookup_->getKeyName(static_cast<uint32_t>(map.getKeyAt(i))) : nullptr;
+                if (keyName)  // stored plain: the writer escapes every attribute value once
+                    ok = entry->addAttribute(names_[kKeyNameAttribute], YxString(keyName), false, false);
+                ok = ok && entry->addChild(yxobjectToXMLElement(map.getAt(i)));
+            }
+            break;
+        }
+        case YX_TYPE_ERROR: {
+            const YxError error(object);
+            ok = element->addAttribute(names_[kCodeAttribute], decimal(error.getCode()), false, false) &&
+                 element->addAttribute(names_[kResultAttribute], decimal(static_cast<int32_t>(error.getResult())),
+                                       false, false);
+            if (ok && !error.getDescription().isNull())
+                ok = element->addAttribute(names_[kDescriptionAttribute], error.getDescription(), false, false);
+            if (ok && !error.getNestedError().isNull())
+                ok = element->addChild(yxobjectToXMLElement(error.getNestedError()));
+            break;
+        }
+        case YX_TYPE_TIMEZONE: {
+            const YxTimeZoneFields& fields = YxTimeZone(object).getTimeZoneInformation();
+            for (int i = 0; ok && i < 12; ++i)
+                ok = element->addAttribute(YxString(kZoneAttributes[i]), decimal(zoneField(fields, i)), false, false);
+            break;
+        }
     }
     if (!ok) {
         delete element;
@@ -222,31 +196,31 @@ YxObject YxXMLSerializer::readTypedText(int32_t type, YxXMLElement* element)
 {
     const YxString text = element->getContent();
     switch (type) {
-    case YX_TYPE_BOOLEAN:
-        return YxBoolean(!text.isNull() && text.equals(YxString(u"true")));
-    case YX_TYPE_SHORT:
-        return YxShort(static_cast<int16_t>(leadingDecimal(text)));
-    case YX_TYPE_INTEGER:
-        return YxInteger(static_cast<int32_t>(leadingDecimal(text)));
-    case YX_TYPE_LONG:
-        return YxLong(lenientLong(text));
-    case YX_TYPE_STRING:
-        return text.isNull() ? YxString(u"") : text;
-    case YX_TYPE_DATETIME:
-        return YxDateTime(lenientLong(text));
-    case YX_TYPE_BLOB:
-    case YX_TYPE_BUFFER:
-        return YxBlob::createFromBase64(text.isNull() ? YxString(u"") : text);
-    default:
-        return YxObject();
+        case YX_TYPE_BOOLEAN: return YxBoolean(!text.isNull() && text.equals(YxString(u"true")));
+        case YX_TYPE_SHORT: return YxShort(static_cast<int16_t>(leadingDecimal(text)));
+        case YX_TYPE_INTEGER: return YxInteger(static_cast<int32_t>(leadingDecimal(text)));
+        case YX_TYPE_LONG: return YxLong(lenientLong(text));
+        case YX_TYPE_STRING: return text.isNull() ? YxString(u"") : text;
+        case YX_TYPE_DATETIME: return YxDateTime(lenientLong(text));
+        case YX_TYPE_BLOB:
+        case YX_TYPE_BUFFER: return YxBlob::createFromBase64(text.isNull() ? YxString(u"") : text);
+        default: return YxObject();
     }
 }
 
 int32_t YxXMLSerializer::entryKey(YxXMLElement* entry)
 {
     const YxString text = entry->getAttributeString(names_[kKeyAttribute].c_str());
-    const int32_t key = text.isNull() || text.length() == 0 ? -1 : static_cast<int32_t>(lenientLong(text));
-    if ((key == 0 || key == -1) && lookup_ && !text.isNull() && text.length() > 0)
+    if (text.isNull() || text.length() == 0)
+        return -1;
+    const int32_t key = static_cast<int32_t>(lenientLong(text));
+    // A name in place of the number is looked up, never read as digits it does not have; a
+    // number, -1 and 0 included, stays the number.
+    const char16_t* c = text.c_str() + (text.c_str()[0] == u'-' ? 1 : 0);
+    bool decimalText = *c != 0;
+    for (; *c; ++c)
+        decimalText = decimalText && *c >= u'0' && *c <= u'9';
+    if (!decimalText && lookup_)
         return static_cast<int32_t>(lookup_->getKeyValue(text.c_str()));
     return key;
 }
@@ -261,56 +235,55 @@ YxObject YxXMLSerializer::xmlElementToYxObject(YxXMLElement* element)
     while (role <= kTimeZone && !name.equals(names_[role]))
         ++role;
     switch (role) {
-    case kList: {
-        YxObjectList list;
-        for (uint32_t i = 0; i < element->getChildCount(); ++i)
-            list.add(xmlElementToYxObject(element->getChild(i)));
-        return list;
-    }
-    case kArrayMap: {
-        YxArrayMap map;
-        for (uint32_t i = 0; i < element->getChildCount(); ++i) {
-            YxXMLElement* entry = element->getChild(i);
-            if (entry->getChildCount() >= 2)
-                map.put(xmlElementToYxObject(entry->getChild(0u)), xmlElementToYxObject(entry->getChild(1u)));
+        case kList: {
+            YxObjectList list;
+            for (uint32_t i = 0; i < element->getChildCount(); ++i)
+                list.add(xmlElementToYxObject(element->getChild(i)));
+            return list;
         }
-        return map;
-    }
-    case kIntMap: {
-        YxIntArrayMap map;
-        for (uint32_t i = 0; i < element->getChildCount(); ++i) {
-            YxXMLElement* entry = element->getChild(i);
-            if (entry->getChildCount() >= 1)
-                map.put(entryKey(entry), xmlElementToYxObject(entry->getChild(0u)));
+        case kArrayMap: {
+            YxArrayMap map;
+            for (uint32_t i = 0; i < element->getChildCount(); ++i) {
+                YxXMLElement* entry = element->getChild(i);
+                if (entry->getChildCount() >= 2)
+                    map.put(xmlElementToYxObject(entry->getChild(0u)), xmlElementToYxObject(entry->getChild(1u)));
+            }
+            return map;
         }
-        return map;
-    }
-    case kError: {
-        YxXMLElement* nested = element->getChild(names_[kError].c_str(), false);
-        return YxError(static_cast<int32_t>(lenientLong(element->getAttributeString(names_[kCodeAttribute].c_str()))),
-                       static_cast<YxResult>(lenientLong(element->getAttributeString(names_[kResultAttribute].c_str()))),
-                       element->getAttributeString(names_[kDescriptionAttribute].c_str()),
-                       nested ? YxError(xmlElementToYxObject(nested)) : YxError());
-    }
-    case kTimeZone: {
-        YxTimeZoneFields fields;
-        for (int i = 0; i < 12; ++i) {
-            const YxString value = element->getAttributeString(kZoneAttributes[i]);
-            setZoneField(fields, i, value.isNull() ? -1 : leadingDecimal(value));
+        case kIntMap: {
+            YxIntArrayMap map;
+            for (uint32_t i = 0; i < element->getChildCount(); ++i) {
+                YxXMLElement* entry = element->getChild(i);
+                if (entry->getChildCount() >= 1)
+                    map.put(entryKey(entry), xmlElementToYxObject(entry->getChild(0u)));
+            }
+            return map;
         }
-        return YxTimeZone(fields);
-    }
-    case kBoolean:
-    case kShort:
-    case kInteger:
-    case kLong:
-    case kStringName:
-    case kDateTime:
-    case kBlob:
-    case kBuffer:
-        return readTypedText(role, element);
-    default:
-        return YxObject();
+        case kError: {
+            YxXMLElement* nested = element->getChild(names_[kError].c_str(), false);
+            return YxError(
+                static_cast<int32_t>(lenientLong(element->getAttributeString(names_[kCodeAttribute].c_str()))),
+                static_cast<YxResult>(lenientLong(element->getAttributeString(names_[kResultAttribute].c_str()))),
+                element->getAttributeString(names_[kDescriptionAttribute].c_str()),
+                nested ? YxError(xmlElementToYxObject(nested)) : YxError());
+        }
+        case kTimeZone: {
+            YxTimeZoneFields fields;
+            for (int i = 0; i < 12; ++i) {
+                const YxString value = element->getAttributeString(kZoneAttributes[i]);
+                setZoneField(fields, i, value.isNull() ? -1 : leadingDecimal(value));
+            }
+            return YxTimeZone(fields);
+        }
+        case kBoolean:
+        case kShort:
+        case kInteger:
+        case kLong:
+        case kStringName:
+        case kDateTime:
+        case kBlob:
+        case kBuffer: return readTypedText(role, element);
+        default: return YxObject();
     }
 }
 
@@ -325,74 +298,62 @@ YxXMLElement* YxXMLSerializer::objectToXMLElement(const char16_t* name, const Yx
         return nullptr;
     bool ok = element->addAttributeUint(YxString(u"type"), static_cast<uint32_t>(type), false);
     switch (type) {
-    case YX_TYPE_NULL:
-        break;
-    case YX_TYPE_BOOLEAN:
-        element->setText(YxString(YxBoolean(object).getValue() ? u"true" : u"false"));
-        break;
-    case YX_TYPE_SHORT:
-        element->setText(decimal(YxShort(object).getValue()));
-        break;
-    case YX_TYPE_INTEGER:
-        element->setText(decimal(YxInteger(object).getValue()));
-        break;
-    case YX_TYPE_LONG:
-        element->setText(decimal(YxLong(object).getValue()));
-        break;
-    case YX_TYPE_STRING:
-        element->setText(YxString(object));
-        break;
-    case YX_TYPE_DATETIME:
-        element->setText(decimal(YxDateTime(object).getMillisValue()));
-        break;
-    case YX_TYPE_BLOB:
-    case YX_TYPE_BUFFER:
-        if (YxBlob(object).getSize() > 0)
-            ok = ok && setText(element, base64Of(YxBlob(object)));
-        break;
-    case YX_TYPE_LIST: {
-        const YxObjectList list(object);
-        for (uint32_t i = 0; ok && i < list.getSize(); ++i)
-            ok = element->addChild(objectToXMLElement(u"li", list.getAt(i)));
-        break;
-    }
-    case YX_TYPE_ARRAY_MAP: {
-        const YxArrayMap map(object);
-        for (int32_t i = 0; ok && i < map.getCount(); ++i) {
-            YxXMLElement* entry = element->addChild(YxString(u"mi"));
-            ok = entry && entry->addChild(objectToXMLElement(u"key", map.getKeyAt(i))) &&
-                 entry->addChild(objectToXMLElement(u"value", map.getAt(i)));
+        case YX_TYPE_NULL: break;
+        case YX_TYPE_BOOLEAN: element->setText(YxString(YxBoolean(object).getValue() ? u"true" : u"false")); break;
+        case YX_TYPE_SHORT: element->setText(decimal(YxShort(object).getValue())); break;
+        case YX_TYPE_INTEGER: element->setText(decimal(YxInteger(object).getValue())); break;
+        case YX_TYPE_LONG: element->setText(decimal(YxLong(object).getValue())); break;
+        case YX_TYPE_STRING: element->setText(YxString(object)); break;
+        case YX_TYPE_DATETIME: element->setText(decimal(YxDateTime(object).getMillisValue())); break;
+        case YX_TYPE_BLOB:
+        case YX_TYPE_BUFFER:
+            if (YxBlob(object).getSize() > 0)
+                ok = ok && setText(element, base64Of(YxBlob(object)));
+            break;
+        case YX_TYPE_LIST: {
+            const YxObjectList list(object);
+            for (uint32_t i = 0; ok && i < list.getSize(); ++i)
+                ok = element->addChild(objectToXMLElement(u"li", list.getAt(i)));
+            break;
         }
-        break;
-    }
-    case YX_TYPE_INT_ARRAY_MAP: {
-        const YxIntArrayMap map(object);
-        for (int32_t i = 0; ok && i < map.getCount(); ++i) {
-            const uint32_t key = static_cast<uint32_t>(map.getKeyAt(i));
-            const unsigned char bytes[4] = {static_cast<unsigned char>(key), static_cast<unsigned char>(key >> 8),
-                                            static_cast<unsigned char>(key >> 16), static_cast<unsigned char>(key >> 24)};
-            char hex[9];
-            YxBinaryToHex(bytes, 4, hex, sizeof hex);
-            YxString childName(u"x");
-            childName.append(hex, 8, YxStringEncoding::UTF8);
-            ok = element->addChild(objectToXMLElement(childName.c_str(), map.getAt(i)));
+        case YX_TYPE_ARRAY_MAP: {
+            const YxArrayMap map(object);
+            for (int32_t i = 0; ok && i < map.getCount(); ++i) {
+                YxXMLElement* entry = element->addChild(YxString(u"mi"));
+                ok = entry && entry->addChild(objectToXMLElement(u"key", map.getKeyAt(i))) &&
+                     entry->addChild(objectToXMLElement(u"value", map.getAt(i)));
+            }
+            break;
         }
-        break;
-    }
-    case YX_TYPE_ERROR: {
-        const YxError error(object);
-        ok = ok && element->addChild(objectToXMLElement(u"err", YxInteger(error.getCode()))) &&
-             element->addChild(objectToXMLElement(u"res", YxInteger(static_cast<int32_t>(error.getResult())))) &&
-             element->addChild(objectToXMLElement(u"desc", error.getDescription())) &&
-             element->addChild(objectToXMLElement(u"nested", error.getNestedError()));
-        break;
-    }
-    case YX_TYPE_TIMEZONE: {
-        const YxTimeZoneFields& fields = YxTimeZone(object).getTimeZoneInformation();
-        for (int i = 0; ok && i < 12; ++i)
-            ok = element->addChild(objectToXMLElement(kZoneChildren[i], YxShort(zoneField(fields, i))));
-        break;
-    }
+        case YX_TYPE_INT_ARRAY_MAP: {
+            const YxIntArrayMap map(object);
+            for (int32_t i = 0; ok && i < map.getCount(); ++i) {
+                const uint32_t key = static_cast<uint32_t>(map.getKeyAt(i));
+                const unsigned char bytes[4] = {static_cast<unsigned char>(key), static_cast<unsigned char>(key >> 8),
+                                                static_cast<unsigned char>(key >> 16),
+                                                static_cast<unsigned char>(key >> 24)};
+                char hex[9];
+                YxBinaryToHex(bytes, 4, hex, sizeof hex);
+                YxString childName(u"x");
+                childName.append(hex, 8, YxStringEncoding::UTF8);
+                ok = element->addChild(objectToXMLElement(childName.c_str(), map.getAt(i)));
+            }
+            break;
+        }
+        case YX_TYPE_ERROR: {
+            const YxError error(object);
+            ok = ok && element->addChild(objectToXMLElement(u"err", YxInteger(error.getCode()))) &&
+                 element->addChild(objectToXMLElement(u"res", YxInteger(static_cast<int32_t>(error.getResult())))) &&
+                 element->addChild(objectToXMLElement(u"desc", error.getDescription())) &&
+                 element->addChild(objectToXMLElement(u"nested", error.getNestedError()));
+            break;
+        }
+        case YX_TYPE_TIMEZONE: {
+            const YxTimeZoneFields& fields = YxTimeZone(object).getTimeZoneInformation();
+            for (int i = 0; ok && i < 12; ++i)
+                ok = element->addChild(objectToXMLElement(kZoneChildren[i], YxShort(zoneField(fields, i))));
+            break;
+        }
     }
     if (!ok) {
         delete element;
@@ -407,59 +368,62 @@ YxObject YxXMLSerializer::xmlElementToObject(YxXMLElement* element)
     if (!element || nesting.tooDeep())
         return YxObject();
     const YxString typeText = element->getAttributeString(u"type");
-    const int64_t type = typeText.isNull() ? YX_TYPE_STRING : leadingDecimal(typeText);
+    const int64_t type = typeText.isNull() ? int64_t{YX_TYPE_STRING} : leadingDecimal(typeText);
     auto childValue = [&](const char16_t* name) {
         YxXMLElement* child = element->getChild(name, false);
         return child ? xmlElementToObject(child) : YxObject();
     };
     switch (type) {
-    case YX_TYPE_LIST: {
-        YxObjectList list;
-        for (uint32_t i = 0; i < element->getChildCount(); ++i)
-            list.add(xmlElementToObject(element->getChild(i)));
-        return list;
-    }
-    case YX_TYPE_ARRAY_MAP: {
-        YxArrayMap map;
-        for (uint32_t i = 0; i < element->getChildCount(); ++i) {
-            YxXMLElement* key = element->getChild(i)->getChild(u"key", false);
-            YxXMLElement* value = element->getChild(i)->getChild(u"value", false);
-            if (key && value)
-                map.put(xmlElementToObject(key), xmlElementToObject(value));
+        case YX_TYPE_LIST: {
+            YxObjectList list;
+            for (uint32_t i = 0; i < element->getChildCount(); ++i)
+                list.add(xmlElementToObject(element->getChild(i)));
+            return list;
         }
-        return map;
-    }
-    case YX_TYPE_INT_ARRAY_MAP: {
-        YxIntArrayMap map;
-        for (uint32_t i = 0; i < element->getChildCount(); ++i) {
-            YxXMLElement* child = element->getChild(i);
-            unsigned char bytes[4] = {};
-            const YxString name = child->getName();
-            if (name.length() > 1)
-                YxHexToBinary(name.c_str() + 1, bytes, 4);
-            const int32_t key = static_cast<int32_t>(uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
-                                                     uint32_t{bytes[3]} << 24);
-            map.put(key, xmlElementToObject(child));
+        case YX_TYPE_ARRAY_MAP: {
+            YxArrayMap map;
+            for (uint32_t i = 0; i < element->getChildCount(); ++i) {
+                YxXMLElement* key = element->getChild(i)->getChild(u"key", false);
+                YxXMLElement* value = element->getChild(i)->getChild(u"value", false);
+                if (key && value)
+                    map.put(xmlElementToObject(key), xmlElementToObject(value));
+            }
+            return map;
         }
-        return map;
-    }
-    case YX_TYPE_ERROR: {
-        const YxObject code = childValue(u"err"), result = childValue(u"res"), description = childValue(u"desc");
-        const YxObject nested = childValue(u"nested");
-        return YxError(code.getType() == YX_TYPE_INTEGER ? YxInteger(code).getValue() : 0,
-                       result.getType() == YX_TYPE_INTEGER ? static_cast<YxResult>(YxInteger(result).getValue()) : 0,
-                       description.getType() == YX_TYPE_STRING ? YxString(description) : YxString(YxObject()),
-                       nested.getType() == YX_TYPE_ERROR ? YxError(nested) : YxError());
-    }
-    case YX_TYPE_TIMEZONE: {
-        YxTimeZoneFields fields;
-        for (int i = 0; i < 12; ++i) {
-            const YxObject value = childValue(kZoneChildren[i]);
-            setZoneField(fields, i, value.getType() == YX_TYPE_SHORT ? YxShort(value).getValue() : 0);
+        case YX_TYPE_INT_ARRAY_MAP: {
+            YxIntArrayMap map;
+            for (uint32_t i = 0; i < element->getChildCount(); ++i) {
+                YxXMLElement* child = element->getChild(i);
+                unsigned char bytes[4] = {};
+                const YxString name = child->getName();
+                if (name.length() > 1)
+                    YxHexToBinary(name.c_str() + 1, bytes, 4);
+                const int32_t key = static_cast<int32_t>(uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 |
+                                                         uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24);
+                map.put(key, xmlElementToObject(child));
+            }
+            return map;
         }
-        return YxTimeZone(fields);
-    }
-    default:
-        return type >= YX_TYPE_BOOLEAN && type <= YX_TYPE_BUFFER ? readTypedText(static_cast<int32_t>(type), element) : YxObject();
+        case YX_TYPE_ERROR: {
+            const YxObject code = childValue(u"err"), result = childValue(u"res"), description = childValue(u"desc");
+            const YxObject nested = childValue(u"nested");
+            return YxError(
+                code.getType() == YX_TYPE_INTEGER ? YxInteger(code).getValue() : 0,
+                result.getType() == YX_TYPE_INTEGER ? static_cast<YxResult>(YxInteger(result).getValue()) : 0,
+                description.getType() == YX_TYPE_STRING ? YxString(description) : YxString(YxObject()),
+                nested.getType() == YX_TYPE_ERROR ? YxError(nested) : YxError());
+        }
+        case YX_TYPE_TIMEZONE: {
+            YxTimeZoneFields fields;
+            for (int i = 0; i < 12; ++i) {
+                const YxObject value = childValue(kZoneChildren[i]);
+                setZoneField(fields, i, value.getType() == YX_TYPE_SHORT ? YxShort(value).getValue() : 0);
+            }
+            return YxTimeZone(fields);
+        }
+        default:
+            return type >= YX_TYPE_BOOLEAN && type <= YX_TYPE_BUFFER
+                       ? readTypedText(static_cast<int32_t>(type), element)
+                       : YxObject();
     }
 }

@@ -43,8 +43,8 @@ std::string treeOf(const YxXMLElement* e)
 // Hands out a few bytes per read and gives no exact count of what is left.
 class TricklingStream : public YxMemoryBufferInputStream {
 public:
-    using YxMemoryBufferInputStream::YxMemoryBufferInputStream;
     using YxMemoryBufferInputStream::read;
+    using YxMemoryBufferInputStream::YxMemoryBufferInputStream;
     YxResult read(unsigned char* buffer, uint32_t count, uint32_t* got) override
     {
         return YxMemoryBufferInputStream::read(buffer, count < 7 ? count : 7, got);
@@ -60,7 +60,8 @@ struct Parsed {
 
 Parsed parse(const std::string& text, bool collapse = true, bool mixed = false, bool document = false)
 {
-    YxMemoryBufferInputStream in(reinterpret_cast<const unsigned char*>(text.data()), static_cast<uint32_t>(text.size()));
+    YxMemoryBufferInputStream in(reinterpret_cast<const unsigned char*>(text.data()),
+                                 static_cast<uint32_t>(text.size()));
     YxUTF8StringEncoding utf8Encoding;
     Parsed p;
     p.parser = std::make_unique<YxXMLParser>(&in, &utf8Encoding, document, collapse, mixed);
@@ -98,8 +99,9 @@ TEST(Xml, ParsesWhatElementTreeReadsToTheSameTree)
 TEST(Xml, ElementTreeReadsTheEnginesDocumentsAsTheyWereBuilt)
 {
     std::mt19937 rng(1111);
-    const char16_t* const pieces[] = {u"a", u"Z", u"0", u" ", u"<", u">", u"&", u"\"", u"'", u"\t", u"\n", u"\r", u"]]>",
-                                      u"\u00e9", u"\u4e2d", u"\U0001F600", u"&amp;", u"&#10;"};
+    const char16_t* const pieces[] = {u"a",   u"Z",      u"0",      u" ",          u"<",     u">",
+                                      u"&",   u"\"",     u"'",      u"\t",         u"\n",    u"\r",
+                                      u"]]>", u"\u00e9", u"\u4e2d", u"\U0001F600", u"&amp;", u"&#10;"};
     auto randomText = [&](int most) {
         YxString text(u"");
         for (int i = 0, n = static_cast<int>(rng() % most); i < n; ++i)
@@ -150,9 +152,12 @@ TEST(Xml, ContentAttributesAndWhitespace)
         bool collapse;
         const char* content;
     } whitespace[] = {
-        {"<a>  x   y  </a>", true, "x y"},   {"<a>  x   y  </a>", false, "  x   y  "},
-        {"<a>   </a>", true, ""},            {"<a>   </a>", false, "   "},
-        {"<a>\r\n x\ty\n</a>", true, "x y"}, {"<a><![CDATA[x]]]></a>", true, "x]"},
+        {"<a>  x   y  </a>", true, "x y"},
+        {"<a>  x   y  </a>", false, "  x   y  "},
+        {"<a>   </a>", true, ""},
+        {"<a>   </a>", false, "   "},
+        {"<a>\r\n x\ty\n</a>", true, "x y"},
+        {"<a><![CDATA[x]]]></a>", true, "x]"},
         {"<a>&#65;&#x42;&#x1F600;&#0;&#xD800;&#65</a>", true, "AB\U0001F600&#0;&#xD800;&#65"},
         {"<a>&#013;&#010;&#9;</a>", true, "\r\n\t"},
     };
@@ -167,8 +172,8 @@ TEST(Xml, ContentAttributesAndWhitespace)
 
 TEST(Xml, DeclarationsCommentsAndTheByteOrderMark)
 {
-    for (const char* text : {"<?xml version=\"1.0\"?>\n<!-- c -->\n<a/>", "\xEF\xBB\xBF<a/>", "<!-- c --><!-- d --><a/>",
-                             "<a/><b>ignored after the root"}) {
+    for (const char* text : {"<?xml version=\"1.0\"?>\n<!-- c -->\n<a/>", "\xEF\xBB\xBF<a/>",
+                             "<!-- c --><!-- d --><a/>", "<a/><b>ignored after the root"}) {
         Parsed p = parse(text);
         ASSERT_TRUE(p.root) << text << ": " << p.error;
         EXPECT_EQ(utf8(p.root->getName()), "a");
@@ -203,7 +208,8 @@ TEST(Xml, MalformedInputGivesItsMessage)
         {"<a>", "Unexpected end of file (line 1, char 4)"},
         {"", "Unexpected end of file (line 1, char 1)"},
         {"<a><![CDATA[x</a>", "Unexpected end of CDATA segment (line 1, char 18)"},
-        {"<?xml version='1.0'", "Unexpected end of file (line 1, char 20) (no ending found for declaration starting at line 1, char 1)"},
+        {"<?xml version='1.0'",
+         "Unexpected end of file (line 1, char 20) (no ending found for declaration starting at line 1, char 1)"},
         {"<!-- c", "Unexpected end of file (line 1, char 7) (no ending found for comment starting at line 1, char 1)"},
         {"<a k=1/>", "Unexpected character at line 1, char 7. Expected '\"', found '1'"},
         {"<a/ >", "Unexpected character at line 1, char 5. Expected '>', found ' '"},
@@ -220,8 +226,9 @@ TEST(Xml, MalformedInputGivesItsMessage)
         EXPECT_EQ(p.error, c.message) << c.text;
     }
     YxUTF8StringEncoding encoding;
-    EXPECT_EQ(utf8(YxXMLParser(static_cast<YxInputStream*>(nullptr), &encoding, false, true, false).getErrorDescription()),
-              "Invalid input stream");
+    EXPECT_EQ(
+        utf8(YxXMLParser(static_cast<YxInputStream*>(nullptr), &encoding, false, true, false).getErrorDescription()),
+        "Invalid input stream");
     YxMemoryBufferInputStream in(static_cast<const unsigned char*>(nullptr), 0);
     EXPECT_EQ(utf8(YxXMLParser(&in, nullptr, false, true, false).getErrorDescription()), "No file encoding specified");
 }

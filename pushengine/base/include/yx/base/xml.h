@@ -62,7 +62,8 @@ public:
     // A new tree sharing names, contents and attribute lists with this one; null when memory
     // runs out.
     YxXMLElement* clone() const;
-    YxResult writeDataToStream(YxOutputStream* out, YxStringEncoding* encoding, uint32_t indent, uint32_t step, bool pretty) const;
+    YxResult writeDataToStream(YxOutputStream* out, YxStringEncoding* encoding, uint32_t indent, uint32_t step,
+                               bool pretty) const;
     YxString toYxString(YxResult* result, uint32_t indent, uint32_t step, bool pretty) const;
 
     static void* operator new(std::size_t size) noexcept;
@@ -91,7 +92,8 @@ public:
     virtual YxXMLElement* createElement(const YxString& name);
     YxXMLElement* getRootElement() const { return root_; }
     void setRootElement(YxXMLElement* root);
-    YxResult writeDataToStream(YxOutputStream* out, YxStringEncoding* encoding, uint32_t indent, uint32_t step, bool pretty) const;
+    YxResult writeDataToStream(YxOutputStream* out, YxStringEncoding* encoding, uint32_t indent, uint32_t step,
+                               bool pretty) const;
 
     static void* operator new(std::size_t size) noexcept;
     static void operator delete(void* block) noexcept;
@@ -119,7 +121,8 @@ public:
     YxXMLParser(YxInputStream* in, YxStringEncoding* encoding, bool createDocument, bool collapseWhitespace,
                 bool mixedContent);
     YxXMLParser(YxAbstractFile* file, YxStringEncoding* encoding, bool createDocument, bool mixedContent);
-    YxXMLParser(YxXMLDocument* document, YxAbstractFile* file, YxStringEncoding* encoding, bool unused, bool mixedContent);
+    YxXMLParser(YxXMLDocument* document, YxAbstractFile* file, YxStringEncoding* encoding, bool unused,
+                bool mixedContent);
     ~YxXMLParser();
     YxXMLParser(const YxXMLParser&) = delete;
     YxXMLParser& operator=(const YxXMLParser&) = delete;

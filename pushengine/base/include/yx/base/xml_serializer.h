@@ -41,8 +41,26 @@ public:
 
 private:
     enum Role {
-        kNull, kBoolean, kShort, kInteger, kLong, kStringName, kDateTime, kBlob, kBuffer, kList, kArrayMap, kIntMap, kError,
-        kTimeZone, kEntry, kKeyAttribute, kKeyNameAttribute, kCodeAttribute, kResultAttribute, kDescriptionAttribute,
+        kNull,
+        kBoolean,
+        kShort,
+        kInteger,
+        kLong,
+        kStringName,
+        kDateTime,
+        kBlob,
+        kBuffer,
+        kList,
+        kArrayMap,
+        kIntMap,
+        kError,
+        kTimeZone,
+        kEntry,
+        kKeyAttribute,
+        kKeyNameAttribute,
+        kCodeAttribute,
+        kResultAttribute,
+        kDescriptionAttribute,
         kRoleCount
     };
 
