@@ -124,7 +124,52 @@ const unsigned char* YxMD5DigestOutputStream::getDigest()
 
 // SHA-1 ------------------------------------------------------------------------------------
 
-YxSHA1DigestOutputStream::YxSHA1DigestOutputStream() : h_{0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0} {}
+namespace yx {
+
+template <int Words>
+ShaDigestOutputStream<Words>::ShaDigestOutputStream(const uint32_t (&initial)[Words])
+{
+    std::memcpy(h_, initial, sizeof h_);
+}
+
+template <int Words>
+YxResult ShaDigestOutputStream<Words>::write(const unsigned char* bytes, uint32_t count)
+{
+    if (finalized_)
+        return kStreamFinalized;
+    buffer_.append(bytes, count, [this](const unsigned char* block) { processBlock(block); });
+    return kOk;
+}
+
+template <int Words>
+void ShaDigestOutputStream<Words>::finalize()
+{
+    if (finalized_)
+        return;
+    buffer_.pad([this](const unsigned char* block) { processBlock(block); });
+    storeBigEndian(digest_, h_, Words);
+    finalized_ = true;
+}
+
+template <int Words>
+const unsigned char* ShaDigestOutputStream<Words>::getDigest()
+{
+    finalize();
+    return digest_;
+}
+
+template class ShaDigestOutputStream<5>;
+template class ShaDigestOutputStream<8>;
+
+}  // namespace yx
+
+namespace {
+constexpr uint32_t kSha1Initial[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
+constexpr uint32_t kSha256Initial[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+                                        0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+}  // namespace
+
+YxSHA1DigestOutputStream::YxSHA1DigestOutputStream() : ShaDigestOutputStream(kSha1Initial) {}
 
 // The four round kinds in their own loops, so the hot loop has no branch per step.
 void YxSHA1DigestOutputStream::processBlock(const unsigned char* block)
@@ -158,34 +203,9 @@ void YxSHA1DigestOutputStream::processBlock(const unsigned char* block)
     h_[4] += e;
 }
 
-YxResult YxSHA1DigestOutputStream::write(const unsigned char* bytes, uint32_t count)
-{
-    if (finalized_)
-        return yx::kStreamFinalized;
-    buffer_.append(bytes, count, [this](const unsigned char* block) { processBlock(block); });
-    return yx::kOk;
-}
-
-void YxSHA1DigestOutputStream::finalize()
-{
-    if (finalized_)
-        return;
-    buffer_.pad([this](const unsigned char* block) { processBlock(block); });
-    storeBigEndian(digest_, h_, 5);
-    finalized_ = true;
-}
-
-const unsigned char* YxSHA1DigestOutputStream::getDigest()
-{
-    finalize();
-    return digest_;
-}
-
 // SHA-256 ----------------------------------------------------------------------------------
 
-YxSHA256DigestOutputStream::YxSHA256DigestOutputStream()
-    : h_{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19}
-{}
+YxSHA256DigestOutputStream::YxSHA256DigestOutputStream() : ShaDigestOutputStream(kSha256Initial) {}
 
 void YxSHA256DigestOutputStream::processBlock(const unsigned char* block)
 {
@@ -211,29 +231,6 @@ void YxSHA256DigestOutputStream::processBlock(const unsigned char* block)
     }
     for (int i = 0; i < 8; ++i)
         h_[i] += v[i];
-}
-
-YxResult YxSHA256DigestOutputStream::write(const unsigned char* bytes, uint32_t count)
-{
-    if (finalized_)
-        return yx::kStreamFinalized;
-    buffer_.append(bytes, count, [this](const unsigned char* block) { processBlock(block); });
-    return yx::kOk;
-}
-
-void YxSHA256DigestOutputStream::finalize()
-{
-    if (finalized_)
-        return;
-    buffer_.pad([this](const unsigned char* block) { processBlock(block); });
-    storeBigEndian(digest_, h_, 8);
-    finalized_ = true;
-}
-
-const unsigned char* YxSHA256DigestOutputStream::getDigest()
-{
-    finalize();
-    return digest_;
 }
 
 // HMAC -------------------------------------------------------------------------------------

@@ -202,8 +202,15 @@ YxBlob YxSecurityUtils::decryptAES(const YxBlob& key, const YxBlob& data)
     unsigned char* bytes = plain.getData();
     if (!bytes || !decrypt_Rijndael_128_CBC(bytes, key.getData(), zeroBlock_, data.getData(), size))
         return YxBlob();
+    // Every padding byte is checked: a garbled last block must not pass as sixteen bytes of
+    // padding after intact data.
     const uint32_t padding = bytes[size - 1];
     if (padding < 1 || padding > 16 || size < 32 + padding)
+        return YxBlob();
+    unsigned char paddingMismatch = 0;
+    for (uint32_t i = size - padding; i < size; ++i)
+        paddingMismatch |= bytes[i] ^ static_cast<unsigned char>(padding);
+    if (paddingMismatch != 0)
         return YxBlob();
     YxBlob result(bytes + 32, size - 32 - padding);
     unsigned char expected[16];

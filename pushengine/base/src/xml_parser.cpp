@@ -356,47 +356,31 @@ bool YxXMLParser::readCDATASegment(YxXMLElement* parent)
     return true;
 }
 
-bool YxXMLParser::skipDeclaration()
+// Skips from the opener to the end marker; without an ending the error says what started where.
+bool YxXMLParser::skipPast(uint32_t openerLength, const char* end, const char* what, uint32_t startColumn)
 {
-    const uint32_t startLine = line_, startColumn = column_;
-    position_ += 2;
-    column_ += 2;
-    while (!peekIs("?>")) {
+    const uint32_t startLine = line_;
+    position_ += openerLength;
+    column_ += openerLength;
+    while (!peekIs(end)) {
         unsigned char c;
         if (!getNextChar(&c)) {
-            error_.append(YxString((" (no ending found for declaration starting at line " + std::to_string(startLine) +
-                                    ", char " + std::to_string(startColumn) + ")")
-                                       .c_str(),
-                                   -1, YxStringEncoding::UTF8)
-                              .c_str());
+            const std::string suffix = std::string(" (no ending found for ") + what + " starting at line " +
+                                       std::to_string(startLine) + ", char " + std::to_string(startColumn) + ")";
+            error_.append(YxString(suffix.c_str(), -1, YxStringEncoding::UTF8).c_str());
             return false;
         }
     }
-    position_ += 2;
-    column_ += 2;
+    const uint32_t endLength = static_cast<uint32_t>(std::strlen(end));
+    position_ += endLength;
+    column_ += endLength;
     return true;
 }
 
-bool YxXMLParser::skipComment()
-{
-    const uint32_t startLine = line_, startColumn = column_ - 1;
-    position_ += 3;
-    column_ += 3;
-    while (!peekIs("-->")) {
-        unsigned char c;
-        if (!getNextChar(&c)) {
-            error_.append(YxString((" (no ending found for comment starting at line " + std::to_string(startLine) +
-                                    ", char " + std::to_string(startColumn) + ")")
-                                       .c_str(),
-                                   -1, YxStringEncoding::UTF8)
-                              .c_str());
-            return false;
-        }
-    }
-    position_ += 3;
-    column_ += 3;
-    return true;
-}
+bool YxXMLParser::skipDeclaration() { return skipPast(2, "?>", "declaration", column_); }
+
+// The '<' before "!--" was read already.
+bool YxXMLParser::skipComment() { return skipPast(3, "-->", "comment", column_ - 1); }
 
 bool YxXMLParser::getElementName(Bytes* name, bool* closing)
 {

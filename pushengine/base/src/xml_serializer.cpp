@@ -87,11 +87,28 @@ void setZoneField(YxTimeZoneFields& f, int i, int64_t value)
     }
 }
 
-bool setText(YxXMLElement* element, const YxString& text)
+// The text of a value of types 0 to 8, the same in both forms; false when the Base64 text
+// could not be made.
+bool writeScalarText(YxXMLElement* element, const YxObject& object)
 {
-    if (text.isNull())
-        return false;
-    element->setText(text);
+    switch (object.getType()) {
+        case YX_TYPE_BOOLEAN: element->setText(YxString(YxBoolean(object).getValue() ? u"true" : u"false")); break;
+        case YX_TYPE_SHORT: element->setText(decimal(YxShort(object).getValue())); break;
+        case YX_TYPE_INTEGER: element->setText(decimal(YxInteger(object).getValue())); break;
+        case YX_TYPE_LONG: element->setText(decimal(YxLong(object).getValue())); break;
+        case YX_TYPE_STRING: element->setText(YxString(object)); break;
+        case YX_TYPE_DATETIME: element->setText(decimal(YxDateTime(object).getMillisValue())); break;
+        case YX_TYPE_BLOB:
+        case YX_TYPE_BUFFER:
+            if (YxBlob(object).getSize() > 0) {
+                const YxString text = base64Of(YxBlob(object));
+                if (text.isNull())
+                    return false;
+                element->setText(text);
+            }
+            break;
+        default: break;
+    }
     return true;
 }
 
@@ -127,18 +144,15 @@ YxXMLElement* YxXMLSerializer::yxobjectToXMLElement(const YxObject& object)
         return nullptr;
     bool ok = true;
     switch (type) {
-        case YX_TYPE_NULL: break;
-        case YX_TYPE_BOOLEAN: element->setText(YxString(YxBoolean(object).getValue() ? u"true" : u"false")); break;
-        case YX_TYPE_SHORT: element->setText(decimal(YxShort(object).getValue())); break;
-        case YX_TYPE_INTEGER: element->setText(decimal(YxInteger(object).getValue())); break;
-        case YX_TYPE_LONG: element->setText(decimal(YxLong(object).getValue())); break;
-        case YX_TYPE_STRING: element->setText(YxString(object)); break;
-        case YX_TYPE_DATETIME: element->setText(decimal(YxDateTime(object).getMillisValue())); break;
+        case YX_TYPE_NULL:
+        case YX_TYPE_BOOLEAN:
+        case YX_TYPE_SHORT:
+        case YX_TYPE_INTEGER:
+        case YX_TYPE_LONG:
+        case YX_TYPE_STRING:
+        case YX_TYPE_DATETIME:
         case YX_TYPE_BLOB:
-        case YX_TYPE_BUFFER:
-            if (YxBlob(object).getSize() > 0)
-                ok = setText(element, base64Of(YxBlob(object)));
-            break;
+        case YX_TYPE_BUFFER: ok = writeScalarText(element, object); break;
         case YX_TYPE_LIST: {
             const YxObjectList list(object);
             for (uint32_t i = 0; ok && i < list.getSize(); ++i)
@@ -298,18 +312,15 @@ YxXMLElement* YxXMLSerializer::objectToXMLElement(const char16_t* name, const Yx
         return nullptr;
     bool ok = element->addAttributeUint(YxString(u"type"), static_cast<uint32_t>(type), false);
     switch (type) {
-        case YX_TYPE_NULL: break;
-        case YX_TYPE_BOOLEAN: element->setText(YxString(YxBoolean(object).getValue() ? u"true" : u"false")); break;
-        case YX_TYPE_SHORT: element->setText(decimal(YxShort(object).getValue())); break;
-        case YX_TYPE_INTEGER: element->setText(decimal(YxInteger(object).getValue())); break;
-        case YX_TYPE_LONG: element->setText(decimal(YxLong(object).getValue())); break;
-        case YX_TYPE_STRING: element->setText(YxString(object)); break;
-        case YX_TYPE_DATETIME: element->setText(decimal(YxDateTime(object).getMillisValue())); break;
+        case YX_TYPE_NULL:
+        case YX_TYPE_BOOLEAN:
+        case YX_TYPE_SHORT:
+        case YX_TYPE_INTEGER:
+        case YX_TYPE_LONG:
+        case YX_TYPE_STRING:
+        case YX_TYPE_DATETIME:
         case YX_TYPE_BLOB:
-        case YX_TYPE_BUFFER:
-            if (YxBlob(object).getSize() > 0)
-                ok = ok && setText(element, base64Of(YxBlob(object)));
-            break;
+        case YX_TYPE_BUFFER: ok = ok && writeScalarText(element, object); break;
         case YX_TYPE_LIST: {
             const YxObjectList list(object);
             for (uint32_t i = 0; ok && i < list.getSize(); ++i)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "value_json.h"
 #include "yx/base/blob.h"
 
 namespace yx::test {
@@ -18,17 +19,6 @@ inline ByteVector randomBytes(std::mt19937& rng, size_t count)
     for (unsigned char& b : bytes)
         b = static_cast<unsigned char>(rng());
     return bytes;
-}
-
-inline std::string hexOf(const unsigned char* bytes, size_t count)
-{
-    static const char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (size_t i = 0; i < count; ++i) {
-        text += kDigits[bytes[i] >> 4];
-        text += kDigits[bytes[i] & 15];
-    }
-    return text;
 }
 
 inline std::string hexOf(const ByteVector& bytes) { return hexOf(bytes.data(), bytes.size()); }

@@ -9,6 +9,7 @@
 #include "python_judge.h"
 #include "relay_codecs.h"
 #include "yx/base/curve25519.h"
+#include "yx/base/digest.h"
 #include "yx/base/security_utils.h"
 #include "yx/base/streams.h"
 #include "yx/base/transport_address.h"
@@ -333,4 +334,26 @@ TEST(Curve25519, RefusesWrongSizesAndLowOrderPeerKeys)
     for (const char* point : lowOrder)
         EXPECT_TRUE(YxSecurityUtils::generateCurve25519SharedSecret(keys[0], blobOf(bytesOfHex(point))).isNull())
             << point;
+}
+
+// Intact data and MAC behind a padding whose bytes disagree: refused, not passed on.
+TEST(BlobEncryption, EveryPaddingByteIsChecked)
+{
+    const ByteVector key(16, 0x42), data{'d', 'a', 't', 'a'};
+    ByteVector plain(16, 0);
+    const YxBlob mac = YxSecurityUtils::hmac(blobOf(key), blobOf(data), yx::kDigestMD5);
+    plain.insert(plain.end(), mac.getData(), mac.getData() + 16);
+    plain.insert(plain.end(), data.begin(), data.end());
+    plain.insert(plain.end(), 12, 12);
+    plain[plain.size() - 5] = 7;
+    ByteVector blob(plain.size());
+    const ByteVector zero(16, 0);
+    ASSERT_EQ(
+        YxSecurityUtils::encrypt_Rijndael_128_CBC(blob.data(), key.data(), zero.data(), plain.data(), plain.size()), 1);
+    YxSecurityUtils security;
+    EXPECT_TRUE(security.decryptAES(blobOf(key), blobOf(blob)).isNull());
+    plain[plain.size() - 5] = 12;
+    ASSERT_EQ(
+        YxSecurityUtils::encrypt_Rijndael_128_CBC(blob.data(), key.data(), zero.data(), plain.data(), plain.size()), 1);
+    EXPECT_EQ(bytesOf(security.decryptAES(blobOf(key), blobOf(blob))), data);
 }

@@ -53,64 +53,56 @@ public:
     YxObject value(int depth)
     {
         switch (rng_() % (depth > 3 ? 9 : 14)) {
-        case 0:
-            return YxObject();
-        case 1:
-            return YxBoolean(rng_() % 2 == 0);
-        case 2:
-            return YxShort(static_cast<int16_t>(rng_()));
-        case 3:
-            return YxInteger(static_cast<int32_t>(rng_()));
-        case 4:
-            return YxLong(static_cast<int64_t>(uint64_t{rng_()} << 32 | rng_()));
-        case 5:
-            return text();
-        case 6:
-            return YxDateTime(static_cast<int64_t>(uint64_t{rng_()} << 20 | rng_()) - (int64_t{1} << 50));
-        case 7: {
-            std::vector<unsigned char> bytes(rng_() % 40);
-            for (unsigned char& b : bytes)
-                b = static_cast<unsigned char>(rng_());
-            // Buffers read back as blobs, which lists and maps tell apart: they have their own test.
-            return YxBlob(bytes.data(), static_cast<uint32_t>(bytes.size()));
-        }
-        case 8:
-            return YxTimeZone(static_cast<int32_t>(rng_() % 86));
-        case 9: {
-            YxObjectList list;
-            for (int i = 0, n = static_cast<int>(rng_() % 4); i < n; ++i)
-                list.add(value(depth + 1));
-            return list;
-        }
-        case 10: {
-            YxArrayMap map;
-            for (int i = 0, n = static_cast<int>(rng_() % 4); i < n; ++i)
-                map.put(YxInteger(i), value(depth + 1));
-            if (rng_() % 2)
-                map.put(text(), value(depth + 1));
-            return map;
-        }
-        case 11: {
-            YxIntArrayMap map;
-            static const int32_t kKeys[] = {0x10700A, 0x101801, -1, 0, 7, 0x7FFFFFFF, static_cast<int32_t>(0x80000000)};
-            for (int32_t key : kKeys)
+            case 0: return YxObject();
+            case 1: return YxBoolean(rng_() % 2 == 0);
+            case 2: return YxShort(static_cast<int16_t>(rng_()));
+            case 3: return YxInteger(static_cast<int32_t>(rng_()));
+            case 4: return YxLong(static_cast<int64_t>(uint64_t{rng_()} << 32 | rng_()));
+            case 5: return text();
+            case 6: return YxDateTime(static_cast<int64_t>(uint64_t{rng_()} << 20 | rng_()) - (int64_t{1} << 50));
+            case 7: {
+                std::vector<unsigned char> bytes(rng_() % 40);
+                for (unsigned char& b : bytes)
+                    b = static_cast<unsigned char>(rng_());
+                // Buffers read back as blobs, which lists and maps tell apart: they have their own test.
+                return YxBlob(bytes.data(), static_cast<uint32_t>(bytes.size()));
+            }
+            case 8: return YxTimeZone(static_cast<int32_t>(rng_() % 86));
+            case 9: {
+                YxObjectList list;
+                for (int i = 0, n = static_cast<int>(rng_() % 4); i < n; ++i)
+                    list.add(value(depth + 1));
+                return list;
+            }
+            case 10: {
+                YxArrayMap map;
+                for (int i = 0, n = static_cast<int>(rng_() % 4); i < n; ++i)
+                    map.put(YxInteger(i), value(depth + 1));
                 if (rng_() % 2)
-                    map.put(key, value(depth + 1));
-            return map;
-        }
-        case 12:
-            return YxError(static_cast<int32_t>(rng_()), rng_(), rng_() % 2 ? text() : YxString(YxObject()),
-                           rng_() % 2 ? YxError(3, 0xC0010005) : YxError());
-        default:
-            return YxTimeZone(YxTimeZoneFields{});
+                    map.put(text(), value(depth + 1));
+                return map;
+            }
+            case 11: {
+                YxIntArrayMap map;
+                static const int32_t kKeys[] = {
+                    0x10700A, 0x101801, -1, 0, 7, 0x7FFFFFFF, static_cast<int32_t>(0x80000000)};
+                for (int32_t key : kKeys)
+                    if (rng_() % 2)
+                        map.put(key, value(depth + 1));
+                return map;
+            }
+            case 12:
+                return YxError(static_cast<int32_t>(rng_()), rng_(), rng_() % 2 ? text() : YxString(YxObject()),
+                               rng_() % 2 ? YxError(3, 0xC0010005) : YxError());
+            default: return YxTimeZone(YxTimeZoneFields{});
         }
     }
 
 private:
     YxString text()
     {
-        static const char16_t* const kPieces[] = {u"a", u" ", u"<", u"&", u"\"", u"'", u"\t", u"\n", u"\r",
-                                                  u"\u00e9", u"\U0001F600", u"]]>", u"x y", u"&amp;"};
+        static const char16_t* const kPieces[] = {u"a",  u" ",  u"<",      u"&",          u"\"",  u"'",   u"\t",
+                                                  u"\n", u"\r", u"\u00e9", u"\U0001F600", u"]]>", u"x y", u"&amp;"};
         YxString out(u"");
         for (int i = 0, n = static_cast<int>(rng_() % 6); i < n; ++i)
             out.append(kPieces[rng_() % std::size(kPieces)]);
@@ -127,7 +119,8 @@ std::unique_ptr<YxXMLElement> throughText(const YxXMLElement& element, std::stri
     const YxString written = element.toYxString(&result, 0, 2, true);
     EXPECT_EQ(result, yx::kOk);
     *text = utf8(written);
-    YxMemoryBufferInputStream in(reinterpret_cast<const unsigned char*>(text->data()), static_cast<uint32_t>(text->size()));
+    YxMemoryBufferInputStream in(reinterpret_cast<const unsigned char*>(text->data()),
+                                 static_cast<uint32_t>(text->size()));
     YxUTF8StringEncoding encoding;
     YxXMLParser parser(&in, &encoding, false, false, false);
     EXPECT_STREQ(utf8(YxString(parser.getErrorDescription())).c_str(), "") << *text;
@@ -152,7 +145,8 @@ TEST(XmlSerializer, RandomValueTreesRoundTripThroughBothFormsAndText)
             std::string text;
             const std::unique_ptr<YxXMLElement> parsed = throughText(*element, &text);
             ASSERT_TRUE(parsed) << text;
-            const YxObject back = form == 4 ? serializer.xmlElementToObject(parsed.get()) : serializer.xmlElementToYxObject(parsed.get());
+            const YxObject back =
+                form == 4 ? serializer.xmlElementToObject(parsed.get()) : serializer.xmlElementToYxObject(parsed.get());
             EXPECT_TRUE(back.equals(value)) << "form " << form << "\n" << text;
         }
     }
@@ -177,8 +171,9 @@ TEST(XmlSerializer, TheTypedFormsNamesAndKeys)
               "<yx-int-map><yx-entry key=\"1077258\"><yx-string>go</yx-string></yx-entry></yx-int-map>");
     verbose.setKeyNameLookupInterface(&lookup);
     const std::unique_ptr<YxXMLElement> named(verbose.yxobjectToXMLElement(map));
-    EXPECT_EQ(utf8(named->toYxString(nullptr, 0, 0, false)),
-              "<yx-int-map><yx-entry key=\"1077258\" key-name=\"ipc_cmd\"><yx-string>go</yx-string></yx-entry></yx-int-map>");
+    EXPECT_EQ(
+        utf8(named->toYxString(nullptr, 0, 0, false)),
+        "<yx-int-map><yx-entry key=\"1077258\" key-name=\"ipc_cmd\"><yx-string>go</yx-string></yx-entry></yx-int-map>");
 
     const struct {
         const char* attribute;  // null: no key attribute

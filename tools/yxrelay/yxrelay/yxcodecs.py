@@ -140,7 +140,7 @@ def decrypt_blob(key, blob):
         return None
     plain = _cbc(key, blob, True)
     n = plain[-1]
-    if n < 1 or n > 16 or len(plain) < 32 + n:
+    if n < 1 or n > 16 or len(plain) < 32 + n or plain[-n:] != bytes([n]) * n:
         return None
     data = plain[32:-n]
     if not hmac.compare_digest(plain[16:32], hmac.new(key, data, "md5").digest()[:16]):

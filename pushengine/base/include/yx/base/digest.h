@@ -61,40 +61,47 @@ private:
     bool finalized_ = false;
 };
 
-class YxSHA1DigestOutputStream : public YxDigestOutputStream {
+namespace yx {
+
+// What SHA-1 and SHA-256 share: the block buffer, the chaining words and the big-endian
+// digest; each supplies its block function.
+template <int Words>
+class ShaDigestOutputStream : public YxDigestOutputStream {
 public:
-    YxSHA1DigestOutputStream();
     using YxDigestOutputStream::write;
     YxResult write(const unsigned char* bytes, uint32_t count) override;
     const unsigned char* getDigest() override;
-    uint32_t getDigestLength() override { return 20; }
+    uint32_t getDigestLength() override { return 4 * Words; }
     virtual void finalize();
 
-private:
-    void processBlock(const unsigned char* block);
+protected:
+    explicit ShaDigestOutputStream(const uint32_t (&initial)[Words]);
+    virtual void processBlock(const unsigned char* block) = 0;
 
-    uint32_t h_[5];
-    yx::DigestBlockBuffer buffer_;
-    unsigned char digest_[20] = {};
+    uint32_t h_[Words];
+
+private:
+    DigestBlockBuffer buffer_;
+    unsigned char digest_[4 * Words] = {};
     bool finalized_ = false;
 };
 
-class YxSHA256DigestOutputStream : public YxDigestOutputStream {
+}  // namespace yx
+
+class YxSHA1DigestOutputStream : public yx::ShaDigestOutputStream<5> {
 public:
-    YxSHA256DigestOutputStream();
-    using YxDigestOutputStream::write;
-    YxResult write(const unsigned char* bytes, uint32_t count) override;
-    const unsigned char* getDigest() override;
-    uint32_t getDigestLength() override { return 32; }
-    virtual void finalize();
+    YxSHA1DigestOutputStream();
 
 private:
-    void processBlock(const unsigned char* block);
+    void processBlock(const unsigned char* block) override;
+};
 
-    uint32_t h_[8];
-    yx::DigestBlockBuffer buffer_;
-    unsigned char digest_[32] = {};
-    bool finalized_ = false;
+class YxSHA256DigestOutputStream : public yx::ShaDigestOutputStream<8> {
+public:
+    YxSHA256DigestOutputStream();
+
+private:
+    void processBlock(const unsigned char* block) override;
 };
 
 class YxHMAC {

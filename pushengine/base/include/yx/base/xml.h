@@ -147,6 +147,7 @@ private:
     bool readCDATASegment(YxXMLElement* parent);
     bool skipDeclaration();
     bool skipComment();
+    bool skipPast(uint32_t openerLength, const char* end, const char* what, uint32_t startColumn);
     bool getElementName(Bytes* name, bool* closing);
     bool readToken(Bytes* token);
     bool readAttributeValue(YxString* value);
