@@ -84,49 +84,63 @@ YxAESDecryptionStream::YxAESDecryptionStream(YxSecurityUtils* security, YxBlob& 
 
 YxAESDecryptionStream::~YxAESDecryptionStream() { std::memset(schedule_, 0, sizeof schedule_); }
 
-// Reads and decrypts the next run of whole blocks; the upstream's having nothing after a
-// block marks it as the last, whose padding is checked and cut. The first block of the
-// stream is the random one and is dropped.
+// Reads and decrypts the next run of whole blocks. The last block read is held back until
+// more cipher text follows it or the stream below ends, so the block that carries the
+// padding is known by reading, not by the available-bytes guess of the stream below,
+// which a decoder there cannot answer exactly. The first block of the stream is the
+// random one and is dropped.
 YxResult YxAESDecryptionStream::fillBlock()
 {
     if (rounds_ == 0)
         return yx::kEncryptionFailed;
     uint32_t filled = 0;
-    while (filled == 0 || filled % 16 != 0) {
+    if (holdingBlock_) {
+        std::memcpy(cipher_, heldBlock_, 16);
+        filled = 16;
+    }
+    bool last = false;
+    while (filled % 16 != 0 || filled < 32) {
         uint32_t got = 0;
         const YxResult r = upstream_->read(cipher_ + filled, static_cast<uint32_t>(sizeof cipher_) - filled, &got);
         if (yx::failed(r))
             return yx::kEncryptionFailed;
-        if (got == 0)
-            return yx::kNotEnoughData;
+        if (got == 0) {
+            if (filled % 16 != 0 || filled == 0)
+                return yx::kNotEnoughData;
+            last = true;
+            break;
+        }
         filled += got;
     }
-    const bool last = upstream_->getAvailableBytes() == 0;
-    for (uint32_t at = 0; at < filled; at += 16) {
+    holdingBlock_ = !last;
+    const uint32_t ready = last ? filled : filled - 16;
+    if (holdingBlock_)
+        std::memcpy(heldBlock_, cipher_ + ready, 16);
+    for (uint32_t at = 0; at < ready; at += 16) {
         YxSecurityUtils::aesDecryptBlock(schedule_, rounds_, cipher_ + at, plain_ + at);
         for (int i = 0; i < 16; ++i)
             plain_[at + i] ^= chaining_[i];
         std::memcpy(chaining_, cipher_ + at, 16);
     }
     plainPosition_ = 0;
-    plainEnd_ = filled;
+    plainEnd_ = ready;
     if (firstBlockPending_) {
         firstBlockPending_ = false;
         plainPosition_ = 16;
-        if (last && filled == 16)
+        if (last && ready == 16)
             return yx::kNotEnoughData;
     }
     if (last) {
         endOfData_ = true;
         if (checkPadding_) {
-            const unsigned char* block = plain_ + filled - 16;
+            const unsigned char* block = plain_ + ready - 16;
             const unsigned char padding = block[15];
             if (padding == 0 || padding > 16)
                 return yx::kEncryptionFailed;
             for (int i = 16 - padding; i < 15; ++i)
                 if (block[i] != padding)
                     return yx::kEncryptionFailed;
-            plainEnd_ = filled - padding;
+            plainEnd_ = ready - padding;
         }
     }
     return yx::kOk;
@@ -168,5 +182,5 @@ uint32_t YxAESDecryptionStream::getAvailableBytes()
         return plainEnd_ - plainPosition_;
     if (endOfData_ || yx::failed(failure_))
         return 0;
-    return upstream_->getAvailableBytes() > 0 ? 1 : 0;
+    return holdingBlock_ || upstream_->getAvailableBytes() > 0 ? 1 : 0;
 }

@@ -134,13 +134,19 @@ YxResult YxZLIBDecompressionStream::fail(const char* format, int code)
     return failure_;
 }
 
-// Bytes after the end of the compressed data mean a damaged or forged packet.
+// Bytes after the end of the compressed data mean a damaged or forged packet. The stream
+// below is read, not asked for its available bytes: a decoder there may still hold only
+// its padding, and reading it to its end checks that padding too.
 YxResult YxZLIBDecompressionStream::checkNothingFollows()
 {
     unsigned char extra;
     uint32_t got = 0;
-    if (zlib_.avail_in > 0 || upstream_->getAvailableBytes() > 0 ||
-        (yx::succeeded(upstream_->read(&extra, 1, &got)) && got > 0))
+    const YxResult r = zlib_.avail_in > 0 ? yx::kOk : upstream_->read(&extra, 1, &got);
+    if (yx::failed(r)) {
+        failure_ = r;
+        return r;
+    }
+    if (zlib_.avail_in > 0 || got > 0)
         return fail("decompression failed: %d bytes after the end of the compressed data",
                     static_cast<int>(zlib_.avail_in + got));
     return yx::kOk;

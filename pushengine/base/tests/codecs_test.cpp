@@ -304,25 +304,29 @@ TEST_F(Codecs, AesRefusesShortKeysAndAnUnseededGenerator)
     YxSecurityUtils::setRandomSource(nullptr);
 }
 
+// Random bytes deflate to 11 bytes more, so the 4085-byte payload compresses to 4096: the
+// zlib data ends where a read of the layer below ends, before the padding block. Over a
+// zlib decoder (chain 64, 32) the AES decoder cannot trust the bytes said to be available.
 TEST_F(Codecs, ChainsDecodeFromAPacketThatTrickles)
 {
     std::mt19937 rng(1242);
-    const ByteVector payload = mailLike(rng, 3000);
-    for (const std::vector<uint16_t>& chain : {std::vector<uint16_t>{32, 64, 97}, {64}, {64, 96}, {32}})
-        for (uint32_t most : {1u, 7u, 17u}) {
-            const ByteVector stream = encodeChain(chain, &security, key, payload);
-            TricklingInputStream packet(stream, most);
-            std::vector<std::unique_ptr<YxInputStream>> decoders;
-            YxInputStream* top = &packet;
-            for (uint16_t id : reversed(chain)) {
-                decoders.emplace_back(decoderOf(id, &security, key, top));
-                top = decoders.back().get();
+    for (const ByteVector& payload : {mailLike(rng, 3000), randomBytes(rng, 4085), randomBytes(rng, 230)})
+        for (const std::vector<uint16_t>& chain :
+             {std::vector<uint16_t>{32, 64, 97}, {32, 64}, {64}, {64, 96}, {32}, {64, 32}, {97, 64}})
+            for (uint32_t most : {1u, 7u, 17u}) {
+                const ByteVector stream = encodeChain(chain, &security, key, payload);
+                TricklingInputStream packet(stream, most);
+                std::vector<std::unique_ptr<YxInputStream>> decoders;
+                YxInputStream* top = &packet;
+                for (uint16_t id : reversed(chain)) {
+                    decoders.emplace_back(decoderOf(id, &security, key, top));
+                    top = decoders.back().get();
+                }
+                ByteVector back(payload.size());
+                EXPECT_EQ(top->readAll(back.data(), static_cast<uint32_t>(back.size())), yx::kOk)
+                    << idsText(chain) << " " << most;
+                EXPECT_EQ(back, payload) << idsText(chain) << " " << most;
+                uint32_t got = 0;
+                EXPECT_EQ(top->read(back.data(), 1, &got), yx::kEndOfStream);
             }
-            ByteVector back(payload.size());
-            EXPECT_EQ(top->readAll(back.data(), static_cast<uint32_t>(back.size())), yx::kOk)
-                << idsText(chain) << " " << most;
-            EXPECT_EQ(back, payload) << idsText(chain) << " " << most;
-            uint32_t got = 0;
-            EXPECT_EQ(top->read(back.data(), 1, &got), yx::kEndOfStream);
-        }
 }

@@ -120,6 +120,8 @@ private:
     // A run of up to 16 blocks per fill, so a packet costs few calls to the stream below.
     unsigned char cipher_[256] = {};
     unsigned char plain_[256] = {};
+    unsigned char heldBlock_[16] = {};  // the run's last block, until the next run or the end
+    bool holdingBlock_ = false;
     uint32_t plainPosition_ = 0;
     uint32_t plainEnd_ = 0;
     unsigned char chaining_[16] = {};
