@@ -235,15 +235,17 @@ void YxSHA256DigestOutputStream::processBlock(const unsigned char* block)
 
 // HMAC -------------------------------------------------------------------------------------
 
+void* YxDigestOutputStream::operator new(std::size_t size) noexcept { return yx_allocate(size); }
+void YxDigestOutputStream::operator delete(void* block) noexcept { yx_free(block); }
 void* YxHMAC::operator new(std::size_t size) noexcept { return yx_allocate(size); }
 void YxHMAC::operator delete(void* block) noexcept { yx_free(block); }
 
 YxDigestOutputStream* YxHMAC::getHasher(uint16_t kind)
 {
     switch (kind) {
-        case yx::kDigestMD5: return new (std::nothrow) YxMD5DigestOutputStream;
-        case yx::kDigestSHA1: return new (std::nothrow) YxSHA1DigestOutputStream;
-        case yx::kDigestSHA256: return new (std::nothrow) YxSHA256DigestOutputStream;
+        case yx::kDigestMD5: return new YxMD5DigestOutputStream;
+        case yx::kDigestSHA1: return new YxSHA1DigestOutputStream;
+        case yx::kDigestSHA256: return new YxSHA256DigestOutputStream;
         default: return nullptr;
     }
 }
@@ -259,6 +261,8 @@ YxHMAC::YxHMAC(const YxBlob& key, uint16_t kind) : key_(key), kind_(kind)
             keyDigest->write(keyBytes, keyLength);
             keyBytes = keyDigest->getDigest();
             keyLength = keyDigest->getDigestLength();
+        } else {
+            keyLost_ = true;
         }
     }
     if (keyLength <= 64 && keyLength > 0)
@@ -284,26 +288,28 @@ void YxHMAC::update(const unsigned char* bytes, uint32_t count)
 
 void YxHMAC::update(const YxBlob& bytes) { update(bytes.getData(), bytes.getSize()); }
 
-void YxHMAC::finishToLength(unsigned char* out, int32_t len)
+bool YxHMAC::finishToLength(unsigned char* out, int32_t len)
 {
     YxDigestOutputStream* outer = getHasher(kind_);
-    if (!inner_ || !outer || len < 0 || static_cast<uint32_t>(len) > outer->getDigestLength()) {
+    if (keyLost_ || !inner_ || !outer || len < 0 || static_cast<uint32_t>(len) > outer->getDigestLength()) {
         delete outer;
         std::memset(out, 0, len > 0 ? static_cast<std::size_t>(len) : 0);
-        return;
+        return false;
     }
     outer->write(pads_ + 64, 64);
     outer->write(inner_->getDigest(), inner_->getDigestLength());
     std::memcpy(out, outer->getDigest(), static_cast<std::size_t>(len));
     delete outer;
+    return true;
 }
 
 YxBlob YxHMAC::finishToLength(int32_t len)
 {
     YxBlob mac(static_cast<uint32_t>(len < 0 ? 0 : len));
-    if (mac.getData() || len == 0)
-        finishToLength(mac.getData(), len);
-    return mac;
+    if (!mac.getData() && len > 0)
+        return YxBlob();
+    unsigned char none;
+    return finishToLength(mac.getData() ? mac.getData() : &none, len) ? mac : YxBlob();
 }
 
 YxBlob YxHMAC::finishFullLength()

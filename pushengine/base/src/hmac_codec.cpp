@@ -21,7 +21,8 @@ YxResult YxHMACSignatureStream::write(const unsigned char* bytes, uint32_t count
 YxResult YxHMACSignatureStream::finish()
 {
     unsigned char mac[kMacLength];
-    hmac_.finishToLength(mac, kMacLength);
+    if (!hmac_.finishToLength(mac, kMacLength))
+        return yx::kOutOfMemory;
     const YxResult r = downstream_->write(mac, kMacLength);
     return yx::failed(r) ? r : downstream_->finish();
 }
@@ -53,7 +54,8 @@ YxResult YxHMACVerificationStream::verify()
     const uint32_t payload = total - kMacLength;
     unsigned char expected[kMacLength];
     hmac_.update(data_.getData(), payload);
-    hmac_.finishToLength(expected, kMacLength);
+    if (!hmac_.finishToLength(expected, kMacLength))
+        return yx::kOutOfMemory;
     if (!yx::constantTimeEqual(expected, data_.getData() + payload, kMacLength))
         return yx::kEncryptionFailed;
     yx::dataOf<YxBufferData>(data_)->used = payload;

@@ -184,7 +184,8 @@ YxBlob YxSecurityUtils::encryptAES(const YxBlob& key, const YxBlob& data)
         return YxBlob();
     YxHMAC mac(key, yx::kDigestMD5);
     mac.update(data);
-    mac.finishToLength(bytes + 16, 16);
+    if (!mac.finishToLength(bytes + 16, 16))
+        return YxBlob();
     if (size > 0)
         std::memcpy(bytes + 32, data.getData(), size);
     std::memset(bytes + 32 + size, static_cast<int>(padding), padding);
@@ -216,8 +217,7 @@ YxBlob YxSecurityUtils::decryptAES(const YxBlob& key, const YxBlob& data)
     unsigned char expected[16];
     YxHMAC mac(key, yx::kDigestMD5);
     mac.update(result);
-    mac.finishToLength(expected, 16);
-    if (!yx::constantTimeEqual(expected, bytes + 16, 16))
+    if (!mac.finishToLength(expected, 16) || !yx::constantTimeEqual(expected, bytes + 16, 16))
         return YxBlob();
     return result;
 }

@@ -9,6 +9,7 @@
 #include "codec_chain.h"
 #include "python_judge.h"
 #include "relay_codecs.h"
+#include "yx/testing/failing_allocator.h"
 
 using namespace yx::test;
 
@@ -329,4 +330,40 @@ TEST_F(Codecs, ChainsDecodeFromAPacketThatTrickles)
                 uint32_t got = 0;
                 EXPECT_EQ(top->read(back.data(), 1, &got), yx::kEndOfStream);
             }
+}
+
+// Memory that runs out at each allocation of a MAC codec never lets a MAC of zeros pass for
+// one computed: the forged stream is refused, and the signer reports the failure.
+TEST_F(Codecs, MacCodecsFailClosedWhenMemoryRunsOut)
+{
+    const ByteVector payload(40, 'z');
+    ByteVector forged = payload;
+    forged.insert(forged.end(), 16, 0);
+    YxBlob longKey = blobOf(ByteVector(80, 7));  // hashed first: one more allocation
+    for (YxBlob* macKey : {&key, &longKey})
+        for (uint16_t codec : {96, 97})
+            for (int64_t nth = 0; nth < 12; ++nth) {
+                yx::testing::failAllocationsFrom(nth);
+                const Decoded decoded = decodeChain({codec}, &security, *macKey, forged);
+                YxDynamicBufferOutputStream out;
+                const YxResult encoded = encodeChain({codec}, &security, *macKey, payload, &out);
+                yx::testing::allowAllocations();
+                EXPECT_TRUE(yx::failed(decoded.result)) << codec << " allocation " << nth;
+                EXPECT_TRUE(decoded.payload.empty()) << codec << " allocation " << nth;
+                if (yx::succeeded(encoded)) {
+                    const ByteVector stream(out.getBuffer(), out.getBuffer() + out.getLength());
+                    EXPECT_EQ(decodeChain({codec}, &security, *macKey, stream).payload, payload)
+                        << codec << " allocation " << nth;
+                }
+            }
+    ByteVector zeros(16);
+    for (int64_t nth = 0; nth < 6; ++nth) {
+        yx::testing::failAllocationsFrom(nth);
+        YxHMAC mac(longKey, yx::kDigestSHA256);
+        const bool computed = mac.finishToLength(zeros.data(), 16);
+        const YxBlob blob = YxSecurityUtils::hmac(longKey, YxBlob(), yx::kDigestMD5);
+        yx::testing::allowAllocations();
+        EXPECT_EQ(computed, hexOf(zeros) != std::string(32, '0')) << nth;
+        EXPECT_TRUE(blob.isNull() || blob.equals(YxSecurityUtils::hmac(longKey, YxBlob(), yx::kDigestMD5))) << nth;
+    }
 }

@@ -23,6 +23,9 @@ public:
     // Finalises on the first call; the bytes stay valid while the stream lives.
     virtual const unsigned char* getDigest() = 0;
     virtual uint32_t getDigestLength() = 0;
+
+    static void* operator new(std::size_t size) noexcept;
+    static void operator delete(void* block) noexcept;
 };
 
 namespace yx {
@@ -114,7 +117,10 @@ public:
     void update(const unsigned char* bytes, uint32_t count);
     void update(const YxBlob& bytes);
     // The first len bytes of the HMAC; len at most the digest length. An HMAC finishes once.
-    void finishToLength(unsigned char* out, int32_t len);
+    // False, with out zeroed, when a digest stream could not be had: a MAC of zeros must
+    // never be taken for one computed.
+    bool finishToLength(unsigned char* out, int32_t len);
+    // A null blob when the MAC could not be computed.
     YxBlob finishToLength(int32_t len);
     YxBlob finish() { return finishToLength(16); }
     YxBlob finishFullLength();
@@ -129,6 +135,7 @@ private:
     unsigned char pads_[128] = {};  // inner pad, then outer pad
     uint16_t kind_;
     YxDigestOutputStream* inner_ = nullptr;
+    bool keyLost_ = false;  // a long key whose digest could not be taken
 };
 
 namespace yx {
