@@ -96,13 +96,16 @@ YxString decodeEntities(const YxString& text)
     return out;
 }
 
+// A byte shown in a message: one that is not printable ASCII would make the message text
+// undecodable (and so empty), or cut it short.
+char printable(unsigned char c) { return c < 0x20 || c > 0x7E ? '?' : static_cast<char>(c); }
+
 // Bytes that did not decode, shown as ASCII in a message.
 std::string printable(const char* bytes)
 {
     std::string text(bytes);
     for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
-            c = '?';
+        c = printable(static_cast<unsigned char>(c));
     return text;
 }
 
@@ -189,7 +192,8 @@ void YxXMLParser::fail(const char* format, ...)
 
 void YxXMLParser::unexpected(char expected, unsigned char found)
 {
-    fail("Unexpected character at line %d, char %d. Expected '%c', found '%c'", line_, column_, expected, found);
+    fail("Unexpected character at line %d, char %d. Expected '%c', found '%c'", line_, column_, expected,
+         printable(found));
 }
 
 void YxXMLParser::commonInit()
@@ -408,7 +412,7 @@ bool YxXMLParser::getElementName(Bytes* name, bool* closing)
         return false;
     if (name->length() == 0) {
         const unsigned char found = ensure(1) ? buffer_[position_] : ' ';
-        fail("Line %d, char %d: Expected element name, found '%c'", line_, column_, found);
+        fail("Line %d, char %d: Expected element name, found '%c'", line_, column_, printable(found));
         return false;
     }
     return true;

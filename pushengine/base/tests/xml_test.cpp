@@ -219,6 +219,8 @@ TEST(Xml, MalformedInputGivesItsMessage)
         {"<a>\xFF</a>", "Failed to decode content text ending at line 1, char 5"},
         {"<\xFF/>", "Decoding string '?' at line 1, char 3 failed"},
         {"<a>\n<b>\n</c>", "Line 3, char 5: Incorrectly nested tag </c>. Expected </b>"},
+        {"<!-- c -->\xFF<a/>", "Unexpected character at line 1, char 12. Expected '<', found '?'"},
+        {"<a k=\x01/>", "Unexpected character at line 1, char 7. Expected '\"', found '?'"},
     };
     for (const auto& c : cases) {
         const Parsed p = parse(c.text);
@@ -249,6 +251,30 @@ TEST(Xml, NestingIsBounded)
     EXPECT_EQ(deep.root, nullptr);
     EXPECT_EQ(deep.error.rfind("Elements nest deeper than", 0), 0u) << deep.error;
     EXPECT_EQ(parse(std::string(100000, '<')).root, nullptr);
+}
+
+// A document cut at every byte fails with a message and leaves no tree; one with any byte
+// changed parses or fails, but never reads outside what it was given.
+TEST(Xml, CutOrChangedDocumentsFailCleanly)
+{
+    const std::string text =
+        "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- c --><a x=\"1 &amp; 2\" y='&#x41;' z>\n"
+        "  <b>t &lt; u &#233;</b><c><![CDATA[raw <x> ]]]></c><d/>\n</a>";
+    ASSERT_TRUE(parse(text).root) << parse(text).error;
+    for (size_t cut = 0; cut < text.size(); ++cut) {
+        for (bool collapse : {true, false}) {
+            const Parsed p = parse(text.substr(0, cut), collapse);
+            EXPECT_EQ(p.root, nullptr) << cut;
+            EXPECT_FALSE(p.error.empty()) << cut;
+        }
+    }
+    for (size_t at = 0; at < text.size(); ++at)
+        for (char byte : {'<', '>', '/', '&', '"', '\'', ';', '!', '?', '\0', '\xFF', ' '}) {
+            std::string changed = text;
+            changed[at] = byte;
+            const Parsed p = parse(changed, at % 2 == 0, at % 3 == 0);
+            EXPECT_TRUE(p.root || !p.error.empty()) << at << " " << int(byte);
+        }
 }
 
 // A document larger than the parser's window, read through a stream that hands out a few
