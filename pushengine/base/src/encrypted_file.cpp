@@ -13,6 +13,10 @@ YxLogger* fileLog() { return YxLogger::getLogger("util.encfile"); }
 
 uint32_t blockStartOf(uint32_t position) { return position - position % kBlock; }
 
+// Where the wrapped file stands after a call of it failed, perhaps part way: the next move
+// must seek.
+constexpr uint32_t kUnknownPosition = 0xFFFFFFFFu;
+
 }  // namespace
 
 YxEncryptedFile::YxEncryptedFile(YxAbstractFile* file, const unsigned char* key, uint32_t keyLength)
@@ -56,8 +60,10 @@ bool YxEncryptedFile::moveTo(uint32_t physical)
 {
     if (physical == physicalPosition_)
         return true;
-    if (file_->seek(static_cast<int32_t>(physical), kFromStart) != static_cast<int32_t>(physical))
+    if (file_->seek(static_cast<int32_t>(physical), kFromStart) != static_cast<int32_t>(physical)) {
+        physicalPosition_ = kUnknownPosition;
         return false;
+    }
     physicalPosition_ = physical;
     return true;
 }
@@ -65,8 +71,12 @@ bool YxEncryptedFile::moveTo(uint32_t physical)
 bool YxEncryptedFile::readBlock(uint32_t offset, unsigned char* plain)
 {
     unsigned char cipher[kBlock];
-    if (!moveTo(offset) || file_->read(cipher, kBlock) != static_cast<int32_t>(kBlock))
+    if (!moveTo(offset))
         return false;
+    if (file_->read(cipher, kBlock) != static_cast<int32_t>(kBlock)) {
+        physicalPosition_ = kUnknownPosition;
+        return false;
+    }
     physicalPosition_ += kBlock;
     YxSecurityUtils::aesDecryptBlock(decryptSchedule_, decryptRounds_, cipher, plain);
     whiten(plain, offset);
@@ -88,8 +98,10 @@ bool YxEncryptedFile::writeBlocks(uint32_t offset, const unsigned char* plain, u
             whiten(block, offset + at);
             YxSecurityUtils::aesEncryptBlock(encryptSchedule_, encryptRounds_, block, staging + at);
         }
-        if (file_->write(staging, static_cast<int32_t>(run)) != static_cast<int32_t>(run))
+        if (file_->write(staging, static_cast<int32_t>(run)) != static_cast<int32_t>(run)) {
+            physicalPosition_ = kUnknownPosition;
             return false;
+        }
         physicalPosition_ += run;
         offset += run;
         plain += run;
@@ -189,8 +201,12 @@ int32_t YxEncryptedFile::read(void* buffer, int32_t length)
         if (!(cacheValid_ && cacheOffset_ == start)) {
             const uint32_t wanted = blockStartOf(end - 1) + kBlock - start;
             const uint32_t size = wanted < kStagingSize ? wanted : kStagingSize;
-            if (!moveTo(start) || file_->read(run, static_cast<int32_t>(size)) != static_cast<int32_t>(size))
+            if (!moveTo(start))
                 return -1;
+            if (file_->read(run, static_cast<int32_t>(size)) != static_cast<int32_t>(size)) {
+                physicalPosition_ = kUnknownPosition;
+                return -1;
+            }
             physicalPosition_ += size;
             for (uint32_t at = 0; at < size; at += kBlock) {
                 YxSecurityUtils::aesDecryptBlock(decryptSchedule_, decryptRounds_, run + at, cache_);
@@ -251,7 +267,7 @@ bool YxEncryptedFile::setFileSize(int32_t size)
             return false;
         if (!file_->setFileSize(static_cast<int32_t>(start)))
             return false;
-        physicalPosition_ = static_cast<uint32_t>(-1);  // unknown after the cut: the next move seeks
+        physicalPosition_ = kUnknownPosition;  // after the cut: the next move seeks
         cacheValid_ = false;
         plainSize_ = size;
         pendingCount_ = kept;
@@ -354,6 +370,6 @@ bool YxEncryptedFile::getUnencryptedFileSize()
         reset();
         return false;
     }
-    physicalPosition_ = static_cast<uint32_t>(-1);
+    physicalPosition_ = kUnknownPosition;
     return moveTo(0);
 }

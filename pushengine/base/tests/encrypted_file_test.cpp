@@ -241,7 +241,9 @@ TEST_F(EncryptedFile, AFailingWrappedFileIsReportedAtEveryStep)
 {
     std::mt19937 rng(1266);
     const ByteVector first = randomBytes(rng, 100), second = randomBytes(rng, 3000);
-    for (int failAt = 1; failAt < 40; ++failAt) {
+    for (int step = 1; step < 80; ++step) {
+        const int failAt = step < 40 ? step : step - 39;
+        wrapped.setShortFailures(step >= 40);  // failed transfers that move nothing, then half
         disk->clear();
         YxEncryptedFile file(&wrapped, key.data(), 16);
         ASSERT_TRUE(file.create(1, YxAbstractFile::kWrite));
@@ -252,8 +254,15 @@ TEST_F(EncryptedFile, AFailingWrappedFileIsReportedAtEveryStep)
         const bool wrote = file.seek(50, YxAbstractFile::kFromStart) == 50 && file.write(second.data(), 3000) == 3000 &&
                            file.setFileSize(2000) && file.flush() == yx::kOk;
         wrapped.heal();
+        wrapped.setShortFailures(false);
         file.close();
-        ASSERT_TRUE(file.open(0, YxAbstractFile::kRead) || !wrote) << failAt;
+        const bool opens = file.open(0, YxAbstractFile::kRead);
+        ASSERT_TRUE(opens || !wrote) << failAt;
+        if (opens && !wrote) {  // the blocks before the one the failed write patched are intact
+            ByteVector head(48);
+            ASSERT_EQ(file.read(head.data(), 48), 48) << failAt;
+            EXPECT_EQ(head, ByteVector(first.begin(), first.begin() + 48)) << failAt;
+        }
         if (wrote) {
             ByteVector expected(first.begin(), first.begin() + 50);
             expected.insert(expected.end(), second.begin(), second.begin() + 1950);
@@ -262,5 +271,44 @@ TEST_F(EncryptedFile, AFailingWrappedFileIsReportedAtEveryStep)
         if (failAt == 1) {
             EXPECT_FALSE(wrote);
         }
+    }
+}
+
+// A read or write of the wrapped file that fails part way leaves it somewhere unknown: the
+// next operation seeks again instead of trusting the position it had, so a retry neither
+// reads nor overwrites the wrong blocks.
+TEST_F(EncryptedFile, ARetryAfterAShortTransferUsesTheRightBlocks)
+{
+    std::mt19937 rng(1267);
+    const ByteVector first = randomBytes(rng, 100), second = randomBytes(rng, 70);
+    wrapped.setShortFailures(true);
+    for (bool failRead : {true, false}) {
+        disk->clear();
+        YxEncryptedFile file(&wrapped, key.data(), 16);
+        ASSERT_TRUE(file.create(1, YxAbstractFile::kWrite));
+        ASSERT_EQ(file.write(first.data(), 100), 100);
+        ASSERT_EQ(file.flush(), yx::kOk);
+        ASSERT_EQ(file.seek(0, YxAbstractFile::kFromStart), 0);
+        ByteVector model = first;
+        wrapped.failFrom(1);
+        if (failRead) {
+            ByteVector lost(64);
+            EXPECT_EQ(file.read(lost.data(), 64), -1);
+        } else {
+            EXPECT_EQ(file.write(second.data(), 70), -1);
+        }
+        wrapped.heal();
+        ASSERT_EQ(file.seek(0, YxAbstractFile::kFromStart), 0);
+        if (!failRead) {
+            ASSERT_EQ(file.write(second.data(), 70), 70);
+            std::copy(second.begin(), second.end(), model.begin());
+            ASSERT_EQ(file.seek(0, YxAbstractFile::kFromStart), 0);
+        }
+        ByteVector back(100);
+        EXPECT_EQ(file.read(back.data(), 100), 100) << failRead;
+        EXPECT_EQ(back, model) << failRead;
+        file.close();
+        ASSERT_TRUE(file.open(0, YxAbstractFile::kRead)) << failRead;
+        EXPECT_EQ(readAll(file), model) << failRead;
     }
 }

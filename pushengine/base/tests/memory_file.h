@@ -1,6 +1,7 @@
 // An engine file in memory whose calls fail on demand: the n-th call of read, write, seek,
 // setFileSize, flush or getSize from now on fails, and so does every later one while it
-// stays armed.
+// stays armed. A failing read or write either moves nothing or, with short failures on,
+// half of what was asked, as a disk that fills or a medium that errs part way.
 #pragma once
 
 #include <cstring>
@@ -17,6 +18,7 @@ public:
 
     void failFrom(int call) { failAt_ = calls_ + call; }
     void heal() { failAt_ = -1; }
+    void setShortFailures(bool on) { short_ = on; }
     int calls() const { return calls_; }
     bool isOpen() const { return open_; }
 
@@ -44,8 +46,13 @@ public:
     bool open(int32_t, uint32_t, uint32_t) override { return open_ = true, position_ = 0, true; }
     int32_t read(void* buffer, int32_t length) override
     {
-        if (failing() || !open_)
+        if (!open_)
             return -1;
+        if (failing()) {
+            if (!short_)
+                return -1;
+            length /= 2;
+        }
         const size_t n = std::min(static_cast<size_t>(length), bytes_->size() - std::min(position_, bytes_->size()));
         if (n > 0)
             std::memcpy(buffer, bytes_->data() + position_, n);
@@ -75,8 +82,13 @@ public:
     }
     int32_t write(const void* data, int32_t length) override
     {
-        if (failing() || !open_)
+        if (!open_)
             return -1;
+        if (failing()) {
+            if (!short_)
+                return -1;
+            length /= 2;
+        }
         if (bytes_->size() < position_ + length)
             bytes_->resize(position_ + length);
         std::memcpy(bytes_->data() + position_, data, static_cast<size_t>(length));
@@ -91,6 +103,7 @@ private:
     std::shared_ptr<std::vector<unsigned char>> bytes_;
     size_t position_ = 0;
     bool open_ = false;
+    bool short_ = false;
     int calls_ = 0;
     int failAt_ = -1;
 };

@@ -62,7 +62,6 @@ private:
     bool readBlock(uint32_t offset, unsigned char* plain);
     bool writeBlocks(uint32_t offset, const unsigned char* plain, uint32_t length);
     bool writePendingAndPadding();
-    bool patchBlock(uint32_t blockStart, const unsigned char* bytes, uint32_t at, uint32_t count);
 
     YxAbstractFile* file_;
     int32_t plainPosition_ = 0;
