@@ -323,10 +323,13 @@ TEST(Curve25519, RefusesWrongSizesAndLowOrderPeerKeys)
     for (uint32_t size : {0u, 31u, 33u})
         EXPECT_TRUE(YxSecurityUtils::generateCurve25519SharedSecret(keys[0], YxBlob(size)).isNull()) << size;
     EXPECT_TRUE(YxSecurityUtils::generateCurve25519SharedSecret(YxBlob(), keys[1]).isNull());
-    // Points of small order: 0, 1, and p - 1 (with and without bit 255), whose products are 0.
+    // Points of small order: 0, 1, and p - 1 (with and without bit 255), whose products are
+    // 0, and p and p + 1, which read as 0 and 1.
     const char* const lowOrder[] = {
         "0000000000000000000000000000000000000000000000000000000000000000",
         "0100000000000000000000000000000000000000000000000000000000000000",
+        "edffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f",
+        "eeffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff",
         "ecffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f",
         "ecffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff",
         "e0eb7a7c3b41b8ae1656e3faf19fc46ada098deb9c32b1fd866205165f49b800",
@@ -356,4 +359,42 @@ TEST(BlobEncryption, EveryPaddingByteIsChecked)
     ASSERT_EQ(
         YxSecurityUtils::encrypt_Rijndael_128_CBC(blob.data(), key.data(), zero.data(), plain.data(), plain.size()), 1);
     EXPECT_EQ(bytesOf(security.decryptAES(blobOf(key), blobOf(blob))), data);
+}
+
+// With the scalar 1 the ladder hands back its point, so what comes out is the point read
+// (bit 255 dropped) and fully reduced: this judges the unpacking and the final reduction at
+// the edges of the field, where random points rarely land.
+TEST(Curve25519, PointsAreReadWithoutBit255AndReducedModP)
+{
+    const ByteVector one = bytesOfHex("0100000000000000000000000000000000000000000000000000000000000000");
+    const struct {
+        const char* point;
+        const char* reduced;
+    } cases[] = {
+        // p - 1, p, p + 1, p + 18 = 2^255 - 1, each also with bit 255 set
+        {"ecffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f",
+         "ecffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f"},
+        {"edffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f",
+         "0000000000000000000000000000000000000000000000000000000000000000"},
+        {"eeffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f",
+         "0100000000000000000000000000000000000000000000000000000000000000"},
+        {"ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f",
+         "1200000000000000000000000000000000000000000000000000000000000000"},
+        {"ecffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff",
+         "ecffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f"},
+        {"ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff",
+         "1200000000000000000000000000000000000000000000000000000000000000"},
+        // 2^254 - 1 and 2^254: limbs full to the top, then one past
+        {"ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff3f",
+         "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff3f"},
+        {"0000000000000000000000000000000000000000000000000000000000000040",
+         "0000000000000000000000000000000000000000000000000000000000000040"},
+        {"0900000000000000000000000000000000000000000000000000000000000080",
+         "0900000000000000000000000000000000000000000000000000000000000000"},
+    };
+    for (const auto& c : cases) {
+        ByteVector out(32);
+        curve25519(out.data(), one.data(), bytesOfHex(c.point).data());
+        EXPECT_EQ(hexOf(out), c.reduced) << c.point;
+    }
 }
