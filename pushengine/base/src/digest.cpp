@@ -9,46 +9,6 @@
 
 namespace yx {
 
-template <typename BlockFunction>
-void DigestBlockBuffer::append(const unsigned char* bytes, uint32_t count, BlockFunction&& processBlock)
-{
-    byteCount_ += count;
-    while (count > 0) {
-        if (filled_ == 0 && count >= 64) {
-            processBlock(bytes);
-            bytes += 64;
-            count -= 64;
-            continue;
-        }
-        const uint32_t take = count < 64 - filled_ ? count : 64 - filled_;
-        std::memcpy(block_ + filled_, bytes, take);
-        filled_ += take;
-        bytes += take;
-        count -= take;
-        if (filled_ == 64) {
-            processBlock(block_);
-            filled_ = 0;
-        }
-    }
-}
-
-template <typename BlockFunction>
-void DigestBlockBuffer::pad(BlockFunction&& processBlock)
-{
-    const uint64_t bitLength = byteCount_ * 8;
-    block_[filled_++] = 0x80;
-    if (filled_ > 56) {
-        std::memset(block_ + filled_, 0, 64 - filled_);
-        processBlock(block_);
-        filled_ = 0;
-    }
-    std::memset(block_ + filled_, 0, 56 - filled_);
-    for (int i = 0; i < 8; ++i)
-        block_[56 + i] = static_cast<unsigned char>(bitLength >> (56 - 8 * i));
-    processBlock(block_);
-    filled_ = 0;
-}
-
 bool constantTimeEqual(const unsigned char* a, const unsigned char* b, uint32_t length)
 {
     unsigned char difference = 0;

@@ -117,3 +117,21 @@ TEST(Digest, OpensslAgreesOnATenMebibyteFile)
     }
     std::remove(path.c_str());
 }
+
+// The length field past 4 GiB: 65,537 writes of 64 KiB through the block buffer with a
+// block function that only counts, then the padding's length bytes. A 32-bit count would
+// give 0x80000 bits.
+TEST(Digest, TheLengthFieldCountsPastFourGibibytes)
+{
+    yx::DigestBlockBuffer buffer;
+    const ByteVector chunk(65536, 0xA5);
+    uint64_t blocks = 0;
+    auto count = [&](const unsigned char*) { ++blocks; };
+    for (int i = 0; i < 65537; ++i)
+        buffer.append(chunk.data(), static_cast<uint32_t>(chunk.size()), count);
+    buffer.append(chunk.data(), 3, count);
+    ByteVector last;
+    buffer.pad([&](const unsigned char* block) { last.assign(block, block + 64); });
+    EXPECT_EQ(blocks, (uint64_t{65537} << 16) / 64);
+    EXPECT_EQ(hexOf(ByteVector(last.begin() + 56, last.end())), "0000000800080018");
+}

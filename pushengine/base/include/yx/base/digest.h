@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "yx/base/blob.h"
 #include "yx/base/streams.h"
@@ -45,6 +46,46 @@ private:
     uint32_t filled_ = 0;
     uint64_t byteCount_ = 0;  // 64 bits, so inputs from 4 GiB on hash right
 };
+
+template <typename BlockFunction>
+void DigestBlockBuffer::append(const unsigned char* bytes, uint32_t count, BlockFunction&& processBlock)
+{
+    byteCount_ += count;
+    while (count > 0) {
+        if (filled_ == 0 && count >= 64) {
+            processBlock(bytes);
+            bytes += 64;
+            count -= 64;
+            continue;
+        }
+        const uint32_t take = count < 64 - filled_ ? count : 64 - filled_;
+        std::memcpy(block_ + filled_, bytes, take);
+        filled_ += take;
+        bytes += take;
+        count -= take;
+        if (filled_ == 64) {
+            processBlock(block_);
+            filled_ = 0;
+        }
+    }
+}
+
+template <typename BlockFunction>
+void DigestBlockBuffer::pad(BlockFunction&& processBlock)
+{
+    const uint64_t bitLength = byteCount_ * 8;
+    block_[filled_++] = 0x80;
+    if (filled_ > 56) {
+        std::memset(block_ + filled_, 0, 64 - filled_);
+        processBlock(block_);
+        filled_ = 0;
+    }
+    std::memset(block_ + filled_, 0, 56 - filled_);
+    for (int i = 0; i < 8; ++i)
+        block_[56 + i] = static_cast<unsigned char>(bitLength >> (56 - 8 * i));
+    processBlock(block_);
+    filled_ = 0;
+}
 
 }  // namespace yx
 
