@@ -152,9 +152,14 @@ bool YxXMLElement::addAttribute(const YxString& name, const YxString& value, boo
             return false;
         return yx::succeeded(attributeValues_.setAt(static_cast<uint32_t>(index), value));
     }
+    return appendAttribute(name, escape && !value.isNull() ? escapeString(value) : value);
+}
+
+bool YxXMLElement::appendAttribute(const YxString& name, const YxString& value)
+{
     if (yx::failed(attributeNames_.add(name)))
         return false;
-    if (yx::failed(attributeValues_.add(escape && !value.isNull() ? escapeString(value) : value))) {
+    if (yx::failed(attributeValues_.add(value))) {
         attributeNames_.remove();
         return false;
     }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 
 #include "yx/base/abstract_file.h"
 #include "yx/base/allocator.h"
@@ -351,12 +352,13 @@ bool YxXMLParser::readCDATASegment(YxXMLElement* parent)
         fail("Failed to decode CDATA ending at line %d, char %d", line_, column_);
         return false;
     }
-    // A section split to carry "]]>" continues the one before it.
-    if (parent->isCDATA() && parent->getContent().length() > 0) {
-        YxString joined(parent->getContent().c_str());
-        text = joined.append(text);
-    }
-    parent->setCDATA(text);
+    // A section split to carry "]]>" continues the one before it. The content is the
+    // parser's own string, so it grows in place: many sections cost no copying of the whole.
+    YxString content = parent->getContent();
+    if (parent->isCDATA() && content.length() > 0)
+        content.append(text);
+    else
+        parent->setCDATA(text);
     return true;
 }
 
@@ -469,6 +471,8 @@ YxXMLParser::Item YxXMLParser::parseElement(YxXMLElement* parent, const Bytes& n
         fail("Out of memory");
         return Item::kFailed;
     }
+    // The names seen, so that many attributes cost no search each ("the first stays").
+    std::unordered_set<std::u16string> attributeNames;
     for (;;) {
         if (!skipWhitespaces(nullptr))
             return Item::kFailed;
@@ -507,7 +511,11 @@ YxXMLParser::Item YxXMLParser::parseElement(YxXMLElement* parent, const Bytes& n
                  column_);
             return Item::kFailed;
         }
-        element->addAttribute(attribute, value, false, false);
+        if (attributeNames.emplace(attribute.c_str(), attribute.length()).second &&
+            !element->appendAttribute(attribute, value)) {
+            fail("Out of memory");
+            return Item::kFailed;
+        }
     }
     openNames_.add(name);
     for (;;) {
@@ -602,10 +610,10 @@ YxXMLParser::Item YxXMLParser::readContent(YxXMLElement* parent, const Bytes& le
         return Item::kFailed;
     }
     text = decodeEntities(text);
-    if (mixedContent_) {
-        YxString joined(parent->getContent().isNull() ? u"" : parent->getContent().c_str());
-        joined.append(text);
-        parent->setText(joined);
+    YxString content = parent->getContent();
+    if (mixedContent_ && !content.isNull() && content.length() > 0) {
+        content.append(text);  // in place, as for CDATA sections
+        parent->setText(content);
     } else {
         parent->setText(text);
     }

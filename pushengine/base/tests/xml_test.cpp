@@ -158,6 +158,7 @@ TEST(Xml, ContentAttributesAndWhitespace)
         {"<a>   </a>", false, "   "},
         {"<a>\r\n x\ty\n</a>", true, "x y"},
         {"<a><![CDATA[x]]]></a>", true, "x]"},
+        {"<a><![CDATA[x]]]]><![CDATA[>y]]><![CDATA[z]]></a>", true, "x]]>yz"},
         {"<a>&#65;&#x42;&#x1F600;&#0;&#xD800;&#65</a>", true, "AB\U0001F600&#0;&#xD800;&#65"},
         {"<a>&#013;&#010;&#9;</a>", true, "\r\n\t"},
     };
@@ -166,8 +167,10 @@ TEST(Xml, ContentAttributesAndWhitespace)
         ASSERT_TRUE(w.root) << c.text << ": " << w.error;
         EXPECT_EQ(utf8(w.root->getContent()), c.content) << c.text;
     }
-    Parsed duplicate = parse("<a k='1' k='2'/>");
+    Parsed duplicate = parse("<a k='1' j k='2' j='3'/>");
     EXPECT_EQ(utf8(duplicate.root->getAttributeString(u"k")), "1");
+    EXPECT_EQ(utf8(duplicate.root->getAttributeString(u"j")), "");
+    EXPECT_EQ(duplicate.root->getAttributeNames().getSize(), 2u);
 }
 
 TEST(Xml, DeclarationsCommentsAndTheByteOrderMark)

@@ -70,7 +70,10 @@ public:
     static void operator delete(void* block) noexcept;
 
 private:
+    friend class YxXMLParser;  // which knows its attribute names are new without a search
+
     int32_t attributeIndex(const char16_t* name) const;
+    bool appendAttribute(const YxString& name, const YxString& value);
 
     YxString name_;
     YxObjectList attributeNames_;
