@@ -204,20 +204,22 @@ YxBlob YxSecurityUtils::decryptAES(const YxBlob& key, const YxBlob& data)
     if (!bytes || !decrypt_Rijndael_128_CBC(bytes, key.getData(), zeroBlock_, data.getData(), size))
         return YxBlob();
     // Every padding byte is checked: a garbled last block must not pass as sixteen bytes of
-    // padding after intact data.
-    const uint32_t padding = bytes[size - 1];
-    if (padding < 1 || padding > 16 || size < 32 + padding)
-        return YxBlob();
+    // padding after intact data. The padding and the MAC are both checked before either
+    // verdict counts, so the time taken does not tell a bad padding from a bad MAC.
+    if (size < 48)
+        return YxBlob();  // no room for a byte of padding: a length anyone can see
+    const uint32_t last = bytes[size - 1];
+    const bool lengthOk = last >= 1 && last <= 16;
+    const uint32_t padding = lengthOk ? last : 16;
     unsigned char paddingMismatch = 0;
     for (uint32_t i = size - padding; i < size; ++i)
         paddingMismatch |= bytes[i] ^ static_cast<unsigned char>(padding);
-    if (paddingMismatch != 0)
-        return YxBlob();
     YxBlob result(bytes + 32, size - 32 - padding);
     unsigned char expected[16];
     YxHMAC mac(key, yx::kDigestMD5);
     mac.update(result);
-    if (!mac.finishToLength(expected, 16) || !yx::constantTimeEqual(expected, bytes + 16, 16))
+    const bool macOk = mac.finishToLength(expected, 16) && yx::constantTimeEqual(expected, bytes + 16, 16);
+    if (!(lengthOk & (paddingMismatch == 0) & macOk) || (result.isNull() && size - 32 - padding > 0))
         return YxBlob();
     return result;
 }
