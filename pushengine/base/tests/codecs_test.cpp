@@ -367,3 +367,29 @@ TEST_F(Codecs, MacCodecsFailClosedWhenMemoryRunsOut)
         EXPECT_TRUE(blob.isNull() || blob.equals(YxSecurityUtils::hmac(longKey, YxBlob(), yx::kDigestMD5))) << nth;
     }
 }
+
+// A stream cut at any length fails: zlib misses its end, and a chain with a MAC misses its
+// MAC; a chain with a MAC refuses any changed byte and hands out nothing.
+TEST_F(Codecs, EveryCutAndEveryChangedByteOfAChainFails)
+{
+    std::mt19937 rng(1243);
+    const ByteVector payload = mailLike(rng, 700);
+    for (const std::vector<uint16_t>& chain : {std::vector<uint16_t>{32}, {32, 64, 97}, {32, 64, 96}}) {
+        const ByteVector stream = encodeChain(chain, &security, key, payload);
+        const bool signed_ = chain.back() != 32;
+        for (size_t cut = 0; cut < stream.size(); ++cut) {
+            const Decoded decoded =
+                decodeChain(reversed(chain), &security, key, ByteVector(stream.begin(), stream.begin() + cut));
+            EXPECT_TRUE(yx::failed(decoded.result)) << idsText(chain) << " cut " << cut;
+            if (signed_)
+                EXPECT_TRUE(decoded.payload.empty()) << idsText(chain) << " cut " << cut;
+        }
+        for (size_t at = 0; signed_ && at < stream.size(); ++at) {
+            ByteVector changed = stream;
+            changed[at] ^= static_cast<unsigned char>(1 + rng() % 255);
+            const Decoded decoded = decodeChain(reversed(chain), &security, key, changed);
+            EXPECT_TRUE(yx::failed(decoded.result)) << idsText(chain) << " byte " << at;
+            EXPECT_TRUE(decoded.payload.empty()) << idsText(chain) << " byte " << at;
+        }
+    }
+}
