@@ -42,10 +42,10 @@ int64_t leadingDecimal(const YxString& text)
     const bool negative = *c == u'-';
     if (negative)
         ++c;
-    int64_t value = 0;
+    uint64_t value = 0;  // unsigned: digits past 64 bits wrap as they are cut anyway, with no overflow
     for (; *c >= u'0' && *c <= u'9'; ++c)
-        value = value * 10 + (*c - u'0');
-    return negative ? -value : value;
+        value = value * 10 + static_cast<uint64_t>(*c - u'0');
+    return static_cast<int64_t>(negative ? 0 - value : value);
 }
 
 int64_t lenientLong(const YxString& text) { return text.isNull() ? 0 : yxttoi<char16_t, long long>(text.c_str()); }

@@ -257,3 +257,27 @@ TEST(XmlSerializer, NestingIsBounded)
         ++depth;
     EXPECT_EQ(depth, YxXMLSerializer::kMaxDepth);  // the deepest list read holds a null in place of the rest
 }
+
+// Numbers of any length from a local client: read by the lenient parse, cut to the type's
+// width, never an arithmetic overflow (the sanitizers of the test build stop on one).
+TEST(XmlSerializer, OverlongNumbersAreCutNotOverflowed)
+{
+    YxXMLSerializer verbose(false);
+    const std::u16string digits(40, u'9');
+    for (const char16_t* name : {u"yx-short", u"yx-int", u"yx-long", u"yx-date-time"})
+        for (const std::u16string& text : {digits, u"-" + digits, std::u16string(u"-9223372036854775808")}) {
+            YxXMLElement element{YxString(name)};
+            element.setText(YxString(text.c_str()));
+            EXPECT_FALSE(verbose.xmlElementToYxObject(&element).isNull());
+            YxXMLElement named{YxString(u"v")};
+            named.addAttribute(YxString(u"type"), YxString(text.c_str()), false, false);
+            named.setText(YxString(text.c_str()));
+            verbose.xmlElementToObject(&named);
+        }
+    YxXMLElement zone{YxString(u"yx-time-zone")};
+    zone.addAttribute(YxString(u"sb"), YxString((u"-" + digits).c_str()), false, false);
+    EXPECT_EQ(verbose.xmlElementToYxObject(&zone).getType(), YX_TYPE_TIMEZONE);
+    YxXMLElement wrapped{YxString(u"yx-int")};
+    wrapped.setText(YxString(u"4294967297"));  // 2^32 + 1
+    EXPECT_EQ(YxInteger(verbose.xmlElementToYxObject(&wrapped)).getValue(), 1);
+}
