@@ -41,8 +41,8 @@ YxResult YxHMACVerificationStream::verify()
     for (;;) {
         uint32_t got = 0;
         const YxResult r = upstream_->read(chunk, sizeof chunk, &got);
-        if (yx::failed(r))
-            return r;
+        if (yx::failed(r))  // before a whole MAC's worth arrived, the stream is not one
+            return data_.getSize() < kMacLength ? yx::kEncryptionFailed : r;
         if (got == 0 || r == yx::kEndOfStream)
             break;
         if (yx::failed(data_.append(chunk, got)))
@@ -50,7 +50,7 @@ YxResult YxHMACVerificationStream::verify()
     }
     const uint32_t total = data_.getSize();
     if (total < kMacLength)
-        return yx::kNotEnoughData;
+        return yx::kEncryptionFailed;
     const uint32_t payload = total - kMacLength;
     unsigned char expected[kMacLength];
     hmac_.update(data_.getData(), payload);

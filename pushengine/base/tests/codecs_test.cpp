@@ -222,6 +222,20 @@ TEST_F(Codecs, DamagedStreamsGiveTheirResults)
         const Decoded decoded = decodeChain({c.codec}, &security, key, c.stream);
         EXPECT_EQ(decoded.result, c.expected) << c.name;
     }
+    // Under a stream that cannot count what it holds, a MAC stream too short to hold a MAC
+    // fails as a bad MAC.
+    struct Uncounted : TricklingInputStream {
+        using TricklingInputStream::TricklingInputStream;
+        bool supportsAccurateAvailableBytes() override { return false; }
+    };
+    for (uint32_t size : {0u, 15u}) {
+        const ByteVector shortStream(mac.begin(), mac.begin() + size);
+        Uncounted packet(shortStream, 4);
+        YxHMACVerificationStream decoder(&security, key, &packet, yx::kDigestMD5);
+        unsigned char byte;
+        uint32_t got = 0;
+        EXPECT_EQ(decoder.read(&byte, 1, &got), yx::kEncryptionFailed) << size;
+    }
     for (uint16_t codec : {96, 97}) {
         const ByteVector good = encodeChain({codec}, &security, key, payload);
         for (size_t i = 0; i < good.size(); ++i) {
