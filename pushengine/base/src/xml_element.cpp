@@ -134,7 +134,7 @@ void YxXMLElement::removeAllChildren()
 
 int32_t YxXMLElement::attributeIndex(const char16_t* name) const
 {
-    if (isNullOrEmpty(name))
+    if (isNullOrEmpty(name) || attributeNames_.isNull())  // a list the heap could not give holds none
         return -1;
     for (uint32_t i = 0; i < attributeNames_.getSize(); ++i)
         if (sameText(YxString(attributeNames_.getAt(i)).c_str(), name, false))
@@ -157,7 +157,7 @@ bool YxXMLElement::addAttribute(const YxString& name, const YxString& value, boo
 
 bool YxXMLElement::appendAttribute(const YxString& name, const YxString& value)
 {
-    if (yx::failed(attributeNames_.add(name)))
+    if (attributeNames_.isNull() || attributeValues_.isNull() || yx::failed(attributeNames_.add(name)))
         return false;
     if (yx::failed(attributeValues_.add(value))) {
         attributeNames_.remove();
@@ -287,10 +287,12 @@ YxString YxXMLElement::toYxString(YxResult* result, uint32_t indent, uint32_t st
             *result = written;
         return YxString(u"");
     }
+    const YxString text(reinterpret_cast<const char*>(out.getBuffer()), static_cast<int32_t>(out.getLength()),
+                        YxStringEncoding::UTF8);
+    const bool made = !text.isNull() && (text.length() > 0 || out.getLength() == 0);
     if (result)
-        *result = yx::kOk;
-    return YxString(reinterpret_cast<const char*>(out.getBuffer()), static_cast<int32_t>(out.getLength()),
-                    YxStringEncoding::UTF8);
+        *result = made ? yx::kOk : yx::kOutOfMemory;
+    return made ? text : YxString(u"");
 }
 
 YxXMLDocument::YxXMLDocument(const YxString& rootName) : root_(new YxXMLElement(rootName)) {}
@@ -349,7 +351,7 @@ YxResult YxXMLStreamWriter::writeDataToStream(const YxXMLElement* element, YxOut
     put(YxString(u"<"));
     put(element->getName());
     const YxObjectList names = element->getAttributeNames();
-    for (uint32_t i = 0; i < names.getSize(); ++i) {
+    for (uint32_t i = 0; !names.isNull() && i < names.getSize(); ++i) {
         put(YxString(u" "));
         put(YxString(names.getAt(i)));
         const YxString value = element->getAttributeString(YxString(names.getAt(i)).c_str());

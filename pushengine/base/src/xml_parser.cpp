@@ -112,9 +112,11 @@ std::string printable(const char* bytes)
 
 std::string utf8Of(const YxString& text)
 {
+    if (text.isNull())
+        return std::string();
     YxResult result = yx::kOk;
-    return text.isNull() ? std::string()
-                         : std::string(text.getNonUnicodeChars(YxStringEncoding::UTF8, &result).c_str());
+    const YxNarrowString bytes = text.getNonUnicodeChars(YxStringEncoding::UTF8, &result);
+    return bytes.c_str() ? std::string(bytes.c_str()) : std::string();  // none when the heap gave none
 }
 
 }  // namespace
@@ -181,8 +183,9 @@ YxXMLElement* YxXMLParser::getRootElement() const { return document_ ? document_
 
 void YxXMLParser::fail(const char* format, ...)
 {
-    if (error_.length() > 0)
-        return;  // the first failure is the one to report
+    if (failed_)
+        return;      // the first failure is the one to report
+    failed_ = true;  // even when the heap cannot give the message below
     char text[512];
     va_list args;
     va_start(args, format);
@@ -207,7 +210,7 @@ void YxXMLParser::commonInit()
     Item item = Item::kParsed;
     while (!rootParsed_ && item == Item::kParsed)
         item = parseEntity(nullptr, 0);
-    if (error_.length() > 0 && !document_) {
+    if (failed_ && !document_) {
         delete root_;
         root_ = nullptr;
     }
@@ -339,6 +342,7 @@ bool YxXMLParser::readCDATASegment(YxXMLElement* parent)
         unsigned char c;
         if (!ensure(1)) {
             error_ = YxWideString();
+            failed_ = false;
             fail("Unexpected end of CDATA segment (line %d, char %d)", line_, column_);
             return false;
         }
@@ -426,7 +430,7 @@ bool YxXMLParser::readToken(Bytes* token)
         token->append(static_cast<char>(buffer_[position_++]));
         ++column_;
     }
-    return error_.length() == 0;
+    return !failed_;
 }
 
 bool YxXMLParser::readAttributeValue(YxString* value)

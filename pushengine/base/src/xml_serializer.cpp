@@ -56,8 +56,9 @@ YxString base64Of(const YxBlob& blob)
     YxBase64OutputStream encoder(&out, 0);
     if (yx::failed(encoder.write(blob.getData(), blob.getSize())) || yx::failed(encoder.finish()))
         return YxString(YxObject());
-    return YxString(reinterpret_cast<const char*>(out.getBuffer()), static_cast<int32_t>(out.getLength()),
-                    YxStringEncoding::UTF8);
+    const YxString text(reinterpret_cast<const char*>(out.getBuffer()), static_cast<int32_t>(out.getLength()),
+                        YxStringEncoding::UTF8);
+    return text.length() == out.getLength() ? text : YxString(YxObject());  // short only when memory ran out
 }
 
 int16_t zoneField(const YxTimeZoneFields& f, int i)
@@ -87,11 +88,12 @@ void setZoneField(YxTimeZoneFields& f, int i, int64_t value)
     }
 }
 
-// The text of a value of types 0 to 8, the same in both forms; false when the Base64 text
-// could not be made.
+// The text of a value of types 0 to 8, the same in both forms; false when the text could not
+// be made, so that no value is written as an empty element in place of its own.
 bool writeScalarText(YxXMLElement* element, const YxObject& object)
 {
-    switch (object.getType()) {
+    const YxObjectType type = object.getType();
+    switch (type) {
         case YX_TYPE_BOOLEAN: element->setText(YxString(YxBoolean(object).getValue() ? u"true" : u"false")); break;
         case YX_TYPE_SHORT: element->setText(decimal(YxShort(object).getValue())); break;
         case YX_TYPE_INTEGER: element->setText(decimal(YxInteger(object).getValue())); break;
@@ -109,7 +111,7 @@ bool writeScalarText(YxXMLElement* element, const YxObject& object)
             break;
         default: break;
     }
-    return true;
+    return type < YX_TYPE_BOOLEAN || type > YX_TYPE_DATETIME || !element->getContent().isNull();
 }
 
 }  // namespace

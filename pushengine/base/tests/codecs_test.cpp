@@ -355,31 +355,40 @@ TEST_F(Codecs, MacCodecsFailClosedWhenMemoryRunsOut)
     forged.insert(forged.end(), 16, 0);
     YxBlob longKey = blobOf(ByteVector(80, 7));  // hashed first: one more allocation
     for (YxBlob* macKey : {&key, &longKey})
-        for (uint16_t codec : {96, 97})
-            for (int64_t nth = 0; nth < 12; ++nth) {
-                yx::testing::failAllocationsFrom(nth);
-                const Decoded decoded = decodeChain({codec}, &security, *macKey, forged);
-                YxDynamicBufferOutputStream out;
-                const YxResult encoded = encodeChain({codec}, &security, *macKey, payload, &out);
-                yx::testing::allowAllocations();
-                EXPECT_TRUE(yx::failed(decoded.result)) << codec << " allocation " << nth;
-                EXPECT_TRUE(decoded.payload.empty()) << codec << " allocation " << nth;
-                if (yx::succeeded(encoded)) {
-                    const ByteVector stream(out.getBuffer(), out.getBuffer() + out.getLength());
-                    EXPECT_EQ(decodeChain({codec}, &security, *macKey, stream).payload, payload)
-                        << codec << " allocation " << nth;
-                }
-            }
+        for (uint16_t codec : {96, 97}) {
+            Decoded decoded;
+            YxResult encoded = yx::kOk;
+            std::unique_ptr<YxDynamicBufferOutputStream> out;
+            const int runs = yx::testing::runOutOfMemoryAtEachStep(
+                [&] {
+                    decoded = decodeChain({codec}, &security, *macKey, forged);
+                    out = std::make_unique<YxDynamicBufferOutputStream>();
+                    encoded = encodeChain({codec}, &security, *macKey, payload, out.get());
+                },
+                [&](bool) {
+                    EXPECT_TRUE(yx::failed(decoded.result)) << codec;
+                    EXPECT_TRUE(decoded.payload.empty()) << codec;
+                    if (yx::succeeded(encoded)) {
+                        const ByteVector stream(out->getBuffer(), out->getBuffer() + out->getLength());
+                        EXPECT_EQ(decodeChain({codec}, &security, *macKey, stream).payload, payload) << codec;
+                    }
+                });
+            EXPECT_GT(runs, 2) << codec;
+        }
     ByteVector zeros(16);
-    for (int64_t nth = 0; nth < 6; ++nth) {
-        yx::testing::failAllocationsFrom(nth);
-        YxHMAC mac(longKey, yx::kDigestSHA256);
-        const bool computed = mac.finishToLength(zeros.data(), 16);
-        const YxBlob blob = YxSecurityUtils::hmac(longKey, YxBlob(), yx::kDigestMD5);
-        yx::testing::allowAllocations();
-        EXPECT_EQ(computed, hexOf(zeros) != std::string(32, '0')) << nth;
-        EXPECT_TRUE(blob.isNull() || blob.equals(YxSecurityUtils::hmac(longKey, YxBlob(), yx::kDigestMD5))) << nth;
-    }
+    bool computed = false;
+    YxBlob blob;
+    yx::testing::runOutOfMemoryAtEachStep(
+        [&] {
+            YxHMAC mac(longKey, yx::kDigestSHA256);
+            computed = mac.finishToLength(zeros.data(), 16);
+            blob = YxSecurityUtils::hmac(longKey, YxBlob(), yx::kDigestMD5);
+        },
+        [&](bool failedRun) {
+            EXPECT_EQ(computed, hexOf(zeros) != std::string(32, '0'));
+            EXPECT_TRUE(blob.isNull() || blob.equals(YxSecurityUtils::hmac(longKey, YxBlob(), yx::kDigestMD5)));
+            EXPECT_TRUE(failedRun || (computed && !blob.isNull()));
+        });
 }
 
 // A stream cut at any length fails: zlib misses its end, and a chain with a MAC misses its

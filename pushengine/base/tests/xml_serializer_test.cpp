@@ -16,6 +16,7 @@
 #include "yx/base/timezone.h"
 #include "yx/base/xml.h"
 #include "yx/base/xml_serializer.h"
+#include "yx/testing/failing_allocator.h"
 
 namespace {
 
@@ -280,4 +281,43 @@ TEST(XmlSerializer, OverlongNumbersAreCutNotOverflowed)
     YxXMLElement wrapped{YxString(u"yx-int")};
     wrapped.setText(YxString(u"4294967297"));  // 2^32 + 1
     EXPECT_EQ(YxInteger(verbose.xmlElementToYxObject(&wrapped)).getValue(), 1);
+}
+
+// Memory running out at each allocation in turn while a value is written as elements, the
+// elements as text, and the text parsed: each step gives nothing or the whole, and nothing
+// leaks. (With no memory left even the parser's message cannot be had; the missing root
+// tells the failure.)
+TEST(XmlSerializer, RunningOutOfMemoryAtEachStepGivesNothingOrTheWhole)
+{
+    YxXMLSerializer verbose(false);
+    const YxObject value = RandomValues(1051).value(0);
+    YxIntArrayMap map;
+    map.put(1, value);
+    map.put(2, YxString(u"a<b & c"));
+    map.put(3, YxBlob(reinterpret_cast<const unsigned char*>("blob"), 4));
+    const std::unique_ptr<YxXMLElement> whole(verbose.yxobjectToXMLElement(map));
+    ASSERT_TRUE(whole);
+    const std::string text = utf8(whole->toYxString(nullptr, 0, 0, false));
+    std::unique_ptr<YxXMLElement> element;
+    YxResult result = yx::kOk;
+    YxString written;
+    std::unique_ptr<YxXMLParser> parser;
+    YxUTF8StringEncoding encoding;
+    yx::testing::runOutOfMemoryAtEachStep(
+        [&] {
+            element.reset(verbose.yxobjectToXMLElement(map));
+            written = whole->toYxString(&result, 0, 0, false);
+            YxMemoryBufferInputStream in(reinterpret_cast<const unsigned char*>(text.data()),
+                                         static_cast<uint32_t>(text.size()));
+            parser = std::make_unique<YxXMLParser>(&in, &encoding, false, true, false);
+        },
+        [&](bool failedRun) {
+            if (element)
+                EXPECT_EQ(utf8(element->toYxString(nullptr, 0, 0, false)), text);
+            if (yx::succeeded(result))
+                EXPECT_EQ(utf8(written), text);
+            if (parser->getRootElement())
+                EXPECT_EQ(utf8(parser->getRootElement()->toYxString(nullptr, 0, 0, false)), text);
+            EXPECT_TRUE(failedRun || (element && yx::succeeded(result) && parser->getRootElement()));
+        });
 }

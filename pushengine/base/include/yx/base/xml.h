@@ -178,6 +178,7 @@ private:
     bool ownsDocument_ = true;
     YxXMLElement* root_ = nullptr;
     YxWideString error_;
+    bool failed_ = false;
     bool firstFill_ = true;
     bool rootParsed_ = false;
 };
