@@ -1,0 +1,184 @@
+// A small, practical XML: elements with attributes and text (or CDATA), parsed from a byte
+// stream by a recursive-descent parser and written back by a stream writer. Names, text and
+// values are decoded with the caller's encoding; no DTD, namespaces or validation.
+#pragma once
+
+#include <cstdint>
+
+#include "yx/base/containers.h"
+#include "yx/base/nonref_string.h"
+#include "yx/base/object_list.h"
+#include "yx/base/string.h"
+
+class YxAbstractFile;
+class YxInputStream;
+class YxOutputStream;
+class YxStringEncoding;
+
+class YxXMLElement {
+public:
+    explicit YxXMLElement(const YxString& name);
+    virtual ~YxXMLElement();
+    YxXMLElement(const YxXMLElement&) = delete;
+    YxXMLElement& operator=(const YxXMLElement&) = delete;
+
+    YxString getName() const { return name_; }
+    void setName(const YxString& name) { name_ = name; }
+    YxString getContent() const { return content_; }
+    bool isCDATA() const { return contentIsCDATA_; }
+    void setText(const YxString& text);
+    void setCDATA(const YxString& text);
+
+    // False for a null child or one without a name; else this element owns it.
+    bool addChild(YxXMLElement* child);
+    // The new child, or null for a null or empty name.
+    YxXMLElement* addChild(const YxString& name);
+    uint32_t getChildCount() const { return static_cast<uint32_t>(children_.size()); }
+    YxXMLElement* getChild(uint32_t index) const;
+    YxXMLElement* getChild(const char16_t* name, bool ignoreCase) const;
+    // The first child with the attribute, and with that value when value is not null.
+    YxXMLElement* getChildWithAttribute(const char16_t* attribute, const char16_t* value, bool ignoreCase) const;
+    YxXMLElement* getParent() const { return parent_; }
+    bool removeChild(YxXMLElement* child);
+    bool remove();
+    void removeAllChildren();
+
+    bool addAttribute(const YxString& name, const YxString& value, bool escape, bool replace);
+    bool addAttributeBool(const YxString& name, bool value, bool replace);
+    bool addAttributeInt(const YxString& name, int32_t value, bool replace);
+    bool addAttributeUint(const YxString& name, uint32_t value, bool replace);
+    bool addAttributeLong(const YxString& name, int64_t value, bool replace);
+    YxObjectList getAttributeNames() const { return attributeNames_; }
+    YxString getAttributeString(const char16_t* name) const;
+    const char16_t* getAttribute(const char16_t* name) const;
+    bool hasAttribute(const char16_t* name) const;
+    bool getAttributeBool(const char16_t* name) const;
+    int32_t getAttributeInt(const char16_t* name) const;
+    int64_t getAttributeLong(const char16_t* name) const;
+
+    // Entities for the markup characters, character references for CR, LF and tab; the
+    // other control characters, which XML 1.0 cannot carry, are dropped.
+    static YxString escapeString(const YxString& text);
+    // A new tree sharing names, contents and attribute lists with this one; null when memory
+    // runs out.
+    YxXMLElement* clone() const;
+    YxResult writeDataToStream(YxOutputStream* out, YxStringEncoding* encoding, uint32_t indent, uint32_t step,
+                               bool pretty) const;
+    YxString toYxString(YxResult* result, uint32_t indent, uint32_t step, bool pretty) const;
+
+    static void* operator new(std::size_t size) noexcept;
+    static void operator delete(void* block) noexcept;
+
+private:
+    friend class YxXMLParser;  // which knows its attribute names are new without a search
+
+    int32_t attributeIndex(const char16_t* name) const;
+    bool appendAttribute(const YxString& name, const YxString& value);
+
+    YxString name_;
+    YxObjectList attributeNames_;
+    YxObjectList attributeValues_;
+    YxString content_;
+    bool contentIsCDATA_ = false;
+    YxDynamicArray<YxXMLElement> children_;
+    YxXMLElement* parent_ = nullptr;
+};
+
+class YxXMLDocument {
+public:
+    explicit YxXMLDocument(const YxString& rootName);
+    virtual ~YxXMLDocument();
+    YxXMLDocument(const YxXMLDocument&) = delete;
+    YxXMLDocument& operator=(const YxXMLDocument&) = delete;
+
+    // The parser makes every element of a document through this.
+    virtual YxXMLElement* createElement(const YxString& name);
+    YxXMLElement* getRootElement() const { return root_; }
+    void setRootElement(YxXMLElement* root);
+    YxResult writeDataToStream(YxOutputStream* out, YxStringEncoding* encoding, uint32_t indent, uint32_t step,
+                               bool pretty) const;
+
+    static void* operator new(std::size_t size) noexcept;
+    static void operator delete(void* block) noexcept;
+
+private:
+    YxXMLElement* root_;
+};
+
+class YxXMLStreamWriter {
+public:
+    // No XML declaration is written; the first failing write's result.
+    static YxResult writeDataToStream(const YxXMLElement* element, YxOutputStream* out, YxStringEncoding* encoding,
+                                      uint32_t indent, uint32_t step, bool pretty);
+    static YxResult writeString(YxOutputStream* out, YxStringEncoding* encoding, const char16_t* text, long count);
+    static YxResult writeString(YxOutputStream* out, YxStringEncoding* encoding, const YxString& text);
+};
+
+// Parses the whole document in its constructor and owns the tree it built (or, when the
+// caller gave it a document to fill, leaves that document to the caller).
+class YxXMLParser {
+public:
+    // Elements deeper than this are refused: local clients must not exhaust the stack.
+    static constexpr uint32_t kMaxDepth = 200;
+
+    YxXMLParser(YxInputStream* in, YxStringEncoding* encoding, bool createDocument, bool collapseWhitespace,
+                bool mixedContent);
+    YxXMLParser(YxAbstractFile* file, YxStringEncoding* encoding, bool createDocument, bool mixedContent);
+    YxXMLParser(YxXMLDocument* document, YxAbstractFile* file, YxStringEncoding* encoding, bool unused,
+                bool mixedContent);
+    ~YxXMLParser();
+    YxXMLParser(const YxXMLParser&) = delete;
+    YxXMLParser& operator=(const YxXMLParser&) = delete;
+
+    YxXMLElement* getRootElement() const;
+    YxXMLDocument* getDocument() const { return document_; }
+    // Empty on success.
+    const char16_t* getErrorDescription() const { return error_.c_str(); }
+
+private:
+    enum class Item { kParsed, kClosed, kFailed };
+    using Bytes = YxNonRefStringT<char, YxMemOptimizedStringAllocator<char>>;
+
+    void parseFile(YxAbstractFile* file);
+    void commonInit();
+    bool fillBuffer();
+    bool ensure(uint32_t count);
+    bool getNextChar(unsigned char* c);
+    bool peekIs(const char* text);
+    bool skipWhitespaces(Bytes* collected);
+    Item parseEntity(YxXMLElement* parent, uint32_t depth);
+    bool readCDATASegment(YxXMLElement* parent);
+    bool skipDeclaration();
+    bool skipComment();
+    bool skipPast(uint32_t openerLength, const char* end, const char* what, uint32_t startColumn);
+    bool getElementName(Bytes* name, bool* closing);
+    bool readToken(Bytes* token);
+    bool readAttributeValue(YxString* value);
+    Item readContent(YxXMLElement* parent, const Bytes& leadingWhitespace);
+    Item parseElement(YxXMLElement* parent, const Bytes& name, uint32_t depth);
+    Item closeElement(YxXMLElement* parent, const Bytes& name, const Bytes& whitespace);
+    bool decode(const Bytes& bytes, YxString* text);
+    bool attach(YxXMLElement* parent, YxXMLElement* element);
+    void fail(const char* format, ...);
+    void unexpected(char expected, unsigned char found);
+
+    YxInputStream* in_ = nullptr;
+    YxStringEncoding* encoding_;
+    unsigned char* buffer_ = nullptr;
+    uint32_t bufferLength_ = 0;
+    uint32_t bufferCapacity_ = 1000;
+    uint32_t position_ = 0;
+    bool endOfInput_ = false;
+    bool collapseWhitespace_;
+    bool mixedContent_;
+    YxObjectList openNames_;  // the names of the open elements, innermost last
+    uint32_t line_ = 1;
+    uint32_t column_ = 1;
+    YxXMLDocument* document_ = nullptr;
+    bool ownsDocument_ = true;
+    YxXMLElement* root_ = nullptr;
+    YxWideString error_;
+    bool failed_ = false;
+    bool firstFill_ = true;
+    bool rootParsed_ = false;
+};

@@ -1,0 +1,625 @@
+// The recursive-descent parser: one call per item (text, CDATA, element, closing tag,
+// declaration or comment), reading through a window of 1000 bytes that keeps the last 100
+// behind the read position.
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unordered_set>
+
+#include "yx/base/abstract_file.h"
+#include "yx/base/allocator.h"
+#include "yx/base/file_streams.h"
+#include "yx/base/string_encoding.h"
+#include "yx/base/xml.h"
+
+namespace {
+
+constexpr uint32_t kKeptBehind = 100;
+
+bool isWhitespace(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool endsToken(unsigned char c) { return isWhitespace(c) || std::strchr("!\"'/<=>?", c) != nullptr; }
+
+// One numeric character reference's code point, or 0 when the text is none.
+char32_t characterReference(const char16_t* text, uint32_t length, uint32_t* used)
+{
+    if (length < 4 || text[1] != u'#')
+        return 0;
+    const bool hex = text[2] == u'x';
+    char32_t value = 0;
+    uint32_t i = hex ? 3 : 2;
+    const uint32_t digitsStart = i;
+    for (; i < length && text[i] != u';'; ++i) {
+        const char16_t c = text[i];
+        int digit;
+        if (c >= u'0' && c <= u'9')
+            digit = c - u'0';
+        else if (hex && c >= u'a' && c <= u'f')
+            digit = c - u'a' + 10;
+        else if (hex && c >= u'A' && c <= u'F')
+            digit = c - u'A' + 10;
+        else
+            return 0;
+        value = value * (hex ? 16 : 10) + static_cast<char32_t>(digit);
+        if (value > 0x10FFFF)
+            return 0;
+    }
+    if (i == length || i == digitsStart || value == 0 || (value >= 0xD800 && value <= 0xDFFF))
+        return 0;
+    *used = i + 1;
+    return value;
+}
+
+// The five entities and every character reference, in one pass: what a reference produces
+// is never decoded again.
+YxString decodeEntities(const YxString& text)
+{
+    if (text.find(u'&') == yx::kNpos)
+        return text;
+    static const struct {
+        const char16_t* name;
+        char16_t character;
+    } kEntities[] = {{u"&quot;", u'"'}, {u"&apos;", u'\''}, {u"&amp;", u'&'}, {u"&lt;", u'<'}, {u"&gt;", u'>'}};
+    YxString out(u"");
+    const char16_t* units = text.c_str();
+    const uint32_t length = text.length();
+    for (uint32_t i = 0; i < length;) {
+        if (units[i] != u'&') {
+            out.append(units[i++]);
+            continue;
+        }
+        bool done = false;
+        for (const auto& entity : kEntities) {
+            const uint32_t n = static_cast<uint32_t>(std::char_traits<char16_t>::length(entity.name));
+            if (i + n <= length && std::char_traits<char16_t>::compare(units + i, entity.name, n) == 0) {
+                out.append(entity.character);
+                i += n;
+                done = true;
+                break;
+            }
+        }
+        uint32_t used = 0;
+        if (done)
+            continue;
+        if (const char32_t c = characterReference(units + i, length - i, &used)) {
+            if (c >= 0x10000) {
+                out.append(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+                out.append(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+            } else {
+                out.append(static_cast<char16_t>(c));
+            }
+            i += used;
+            continue;
+        }
+        out.append(units[i++]);
+    }
+    return out;
+}
+
+// A byte shown in a message: one that is not printable ASCII would make the message text
+// undecodable (and so empty), or cut it short.
+char printable(unsigned char c) { return c < 0x20 || c > 0x7E ? '?' : static_cast<char>(c); }
+
+// Bytes that did not decode, shown as ASCII in a message.
+std::string printable(const char* bytes)
+{
+    std::string text(bytes);
+    for (char& c : text)
+        c = printable(static_cast<unsigned char>(c));
+    return text;
+}
+
+std::string utf8Of(const YxString& text)
+{
+    if (text.isNull())
+        return std::string();
+    YxResult result = yx::kOk;
+    const YxNarrowString bytes = text.getNonUnicodeChars(YxStringEncoding::UTF8, &result);
+    return bytes.c_str() ? std::string(bytes.c_str()) : std::string();  // none when the heap gave none
+}
+
+}  // namespace
+
+YxXMLParser::YxXMLParser(YxInputStream* in, YxStringEncoding* encoding, bool createDocument, bool collapseWhitespace,
+                         bool mixedContent)
+    : in_(in), encoding_(encoding), collapseWhitespace_(collapseWhitespace), mixedContent_(mixedContent)
+{
+    if (createDocument)
+        document_ = new YxXMLDocument(YxString(u"root"));
+    if (!in)
+        fail("Invalid input stream");
+    else if (!encoding)
+        fail("No file encoding specified");
+    else
+        commonInit();
+}
+
+YxXMLParser::YxXMLParser(YxAbstractFile* file, YxStringEncoding* encoding, bool createDocument, bool mixedContent)
+    : encoding_(encoding), collapseWhitespace_(true), mixedContent_(mixedContent)
+{
+    if (createDocument)
+        document_ = new YxXMLDocument(YxString(u"root"));
+    parseFile(file);
+}
+
+YxXMLParser::YxXMLParser(YxXMLDocument* document, YxAbstractFile* file, YxStringEncoding* encoding, bool,
+                         bool mixedContent)
+    : encoding_(encoding),
+      collapseWhitespace_(true),
+      mixedContent_(mixedContent),
+      document_(document),
+      ownsDocument_(false)
+{
+    parseFile(file);
+}
+
+YxXMLParser::~YxXMLParser()
+{
+    if (ownsDocument_)
+        delete document_;
+    delete root_;
+    yx_free(buffer_);
+}
+
+void YxXMLParser::parseFile(YxAbstractFile* file)
+{
+    if (!file || !file->exists() || !file->open(0, YxAbstractFile::kRead)) {
+        fail("Invalid or non-existant file");
+        return;
+    }
+    if (!encoding_) {
+        fail("No file encoding specified");
+    } else {
+        YxAbstractFileInputStream stream(file, false);
+        in_ = &stream;
+        commonInit();
+        in_ = nullptr;
+    }
+    file->close();
+}
+
+YxXMLElement* YxXMLParser::getRootElement() const { return document_ ? document_->getRootElement() : root_; }
+
+void YxXMLParser::fail(const char* format, ...)
+{
+    if (failed_)
+        return;      // the first failure is the one to report
+    failed_ = true;  // even when the heap cannot give the message below
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    error_ = YxWideString(YxString(text, -1, YxStringEncoding::UTF8).c_str());
+}
+
+void YxXMLParser::unexpected(char expected, unsigned char found)
+{
+    fail("Unexpected character at line %d, char %d. Expected '%c', found '%c'", line_, column_, expected,
+         printable(found));
+}
+
+void YxXMLParser::commonInit()
+{
+    buffer_ = static_cast<unsigned char*>(yx_allocate(bufferCapacity_));
+    if (!buffer_) {
+        fail("Out of memory");
+        return;
+    }
+    Item item = Item::kParsed;
+    while (!rootParsed_ && item == Item::kParsed)
+        item = parseEntity(nullptr, 0);
+    if (failed_ && !document_) {
+        delete root_;
+        root_ = nullptr;
+    }
+}
+
+bool YxXMLParser::fillBuffer()
+{
+    if (!firstFill_) {
+        const uint32_t keep = position_ < kKeptBehind ? position_ : kKeptBehind;
+        const uint32_t drop = position_ - keep;
+        std::memmove(buffer_, buffer_ + drop, bufferLength_ - drop);
+        bufferLength_ -= drop;
+        position_ -= drop;
+    }
+    const uint32_t room = bufferCapacity_ - bufferLength_;
+    uint32_t got = 0;
+    YxResult result = yx::kOk;
+    if (in_->supportsAccurateAvailableBytes()) {
+        const uint32_t available = in_->getAvailableBytes();
+        got = available < room ? available : room;
+        if (got > 0)
+            result = in_->readAll(buffer_ + bufferLength_, got);
+    } else {
+        result = in_->read(buffer_ + bufferLength_, room, &got);
+    }
+    if (yx::failed(result)) {
+        fail("Read file failed: %x", result);
+        return false;
+    }
+    if (got < room && (got == 0 || in_->getAvailableBytes() == 0))
+        endOfInput_ = true;
+    bufferLength_ += got;
+    if (firstFill_ && bufferLength_ >= 3 && buffer_[0] == 0xEF && buffer_[1] == 0xBB && buffer_[2] == 0xBF)
+        position_ = 3;
+    firstFill_ = false;
+    return true;
+}
+
+bool YxXMLParser::ensure(uint32_t count)
+{
+    while (bufferLength_ - position_ < count && !endOfInput_)
+        if (!fillBuffer())
+            return false;
+    return bufferLength_ - position_ >= count;
+}
+
+bool YxXMLParser::getNextChar(unsigned char* c)
+{
+    if (!ensure(1)) {
+        fail("Unexpected end of file (line %d, char %d)", line_, column_);
+        return false;
+    }
+    *c = buffer_[position_++];
+    ++column_;
+    return true;
+}
+
+bool YxXMLParser::peekIs(const char* text)
+{
+    const uint32_t n = static_cast<uint32_t>(std::strlen(text));
+    return ensure(n) && std::memcmp(buffer_ + position_, text, n) == 0;
+}
+
+bool YxXMLParser::skipWhitespaces(Bytes* collected)
+{
+    for (;;) {
+        if (!ensure(1)) {
+            fail("Unexpected end of file (line %d, char %d)", line_, column_);
+            return false;
+        }
+        const unsigned char c = buffer_[position_];
+        if (c == ' ' || c == '\t') {
+            ++column_;
+        } else if (c == '\n') {
+            ++line_;
+            column_ = 1;
+        } else if (c != '\r') {
+            return true;
+        }
+        ++position_;
+        if (collected)
+            collected->append(static_cast<char>(c));
+    }
+}
+
+bool YxXMLParser::decode(const Bytes& bytes, YxString* text)
+{
+    if (bytes.length() == 0) {
+        *text = YxString(u"");
+        return true;
+    }
+    char16_t* units = nullptr;
+    int32_t count = 0, consumed = 0;
+    const YxResult result = encoding_->decode(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                              static_cast<int32_t>(bytes.length()), &units, &count, true, &consumed);
+    if (yx::failed(result) || !units) {
+        delete[] units;
+        return false;
+    }
+    *text = YxString(units);
+    delete[] units;
+    return true;
+}
+
+YxXMLParser::Item YxXMLParser::parseEntity(YxXMLElement* parent, uint32_t depth)
+{
+    Bytes whitespace;
+    if (!skipWhitespaces(collapseWhitespace_ ? nullptr : &whitespace))
+        return Item::kFailed;
+    if (parent && peekIs("<![CDATA["))
+        return readCDATASegment(parent) ? Item::kParsed : Item::kFailed;
+    if (peekIs("<?"))
+        return skipDeclaration() ? Item::kParsed : Item::kFailed;
+    if (buffer_[position_] != '<')
+        return readContent(parent, whitespace);
+    Bytes name;
+    bool closing = false;
+    if (!getElementName(&name, &closing))
+        return Item::kFailed;
+    return closing ? closeElement(parent, name, whitespace) : parseElement(parent, name, depth);
+}
+
+bool YxXMLParser::readCDATASegment(YxXMLElement* parent)
+{
+    position_ += 9;
+    column_ += 9;
+    Bytes bytes;
+    while (!peekIs("]]>")) {
+        unsigned char c;
+        if (!ensure(1)) {
+            error_ = YxWideString();
+            failed_ = false;
+            fail("Unexpected end of CDATA segment (line %d, char %d)", line_, column_);
+            return false;
+        }
+        getNextChar(&c);
+        bytes.append(static_cast<char>(c));
+    }
+    position_ += 3;
+    column_ += 3;
+    YxString text;
+    if (!decode(bytes, &text)) {
+        fail("Failed to decode CDATA ending at line %d, char %d", line_, column_);
+        return false;
+    }
+    // A section split to carry "]]>" continues the one before it. The content is the
+    // parser's own string, so it grows in place: many sections cost no copying of the whole.
+    YxString content = parent->getContent();
+    if (parent->isCDATA() && content.length() > 0)
+        content.append(text);
+    else
+        parent->setCDATA(text);
+    return true;
+}
+
+// Skips from the opener to the end marker; without an ending the error says what started where.
+bool YxXMLParser::skipPast(uint32_t openerLength, const char* end, const char* what, uint32_t startColumn)
+{
+    const uint32_t startLine = line_;
+    position_ += openerLength;
+    column_ += openerLength;
+    while (!peekIs(end)) {
+        unsigned char c;
+        if (!getNextChar(&c)) {
+            const std::string suffix = std::string(" (no ending found for ") + what + " starting at line " +
+                                       std::to_string(startLine) + ", char " + std::to_string(startColumn) + ")";
+            error_.append(YxString(suffix.c_str(), -1, YxStringEncoding::UTF8).c_str());
+            return false;
+        }
+    }
+    const uint32_t endLength = static_cast<uint32_t>(std::strlen(end));
+    position_ += endLength;
+    column_ += endLength;
+    return true;
+}
+
+bool YxXMLParser::skipDeclaration() { return skipPast(2, "?>", "declaration", column_); }
+
+// The '<' before "!--" was read already.
+bool YxXMLParser::skipComment() { return skipPast(3, "-->", "comment", column_ - 1); }
+
+bool YxXMLParser::getElementName(Bytes* name, bool* closing)
+{
+    for (;;) {
+        unsigned char c;
+        if (!getNextChar(&c))
+            return false;
+        if (c != '<') {
+            unexpected('<', c);
+            return false;
+        }
+        if (!peekIs("!--"))
+            break;
+        if (!skipComment() || !skipWhitespaces(nullptr))
+            return false;
+    }
+    if (!skipWhitespaces(nullptr))
+        return false;
+    if (buffer_[position_] == '/') {
+        *closing = true;
+        ++position_;
+        ++column_;
+    }
+    if (!readToken(name))
+        return false;
+    if (name->length() == 0) {
+        const unsigned char found = ensure(1) ? buffer_[position_] : ' ';
+        fail("Line %d, char %d: Expected element name, found '%c'", line_, column_, printable(found));
+        return false;
+    }
+    return true;
+}
+
+bool YxXMLParser::readToken(Bytes* token)
+{
+    while (ensure(1) && !endsToken(buffer_[position_])) {
+        token->append(static_cast<char>(buffer_[position_++]));
+        ++column_;
+    }
+    return !failed_;
+}
+
+bool YxXMLParser::readAttributeValue(YxString* value)
+{
+    unsigned char quote;
+    if (!skipWhitespaces(nullptr) || !getNextChar(&quote))
+        return false;
+    if (quote != '"' && quote != '\'') {
+        unexpected('"', quote);
+        return false;
+    }
+    Bytes bytes;
+    for (unsigned char c; getNextChar(&c);) {
+        if (c == quote) {
+            if (!decode(bytes, value)) {
+                fail("Decoding string '%s' at line %d, char %d failed", printable(bytes.c_str()).c_str(), line_,
+                     column_);
+                return false;
+            }
+            *value = decodeEntities(*value);
+            return true;
+        }
+        bytes.append(static_cast<char>(c));
+    }
+    return false;
+}
+
+YxXMLParser::Item YxXMLParser::parseElement(YxXMLElement* parent, const Bytes& nameBytes, uint32_t depth)
+{
+    if (depth >= kMaxDepth) {
+        fail("Elements nest deeper than %d levels (line %d, char %d)", static_cast<int>(kMaxDepth), line_, column_);
+        return Item::kFailed;
+    }
+    YxString name;
+    if (!decode(nameBytes, &name)) {
+        fail("Decoding string '%s' at line %d, char %d failed", printable(nameBytes.c_str()).c_str(), line_, column_);
+        return Item::kFailed;
+    }
+    YxXMLElement* element = document_ ? document_->createElement(name) : new YxXMLElement(name);
+    if (!element || !attach(parent, element)) {
+        delete element;
+        fail("Out of memory");
+        return Item::kFailed;
+    }
+    // The names seen, so that many attributes cost no search each ("the first stays").
+    std::unordered_set<std::u16string> attributeNames;
+    for (;;) {
+        if (!skipWhitespaces(nullptr))
+            return Item::kFailed;
+        unsigned char c = buffer_[position_];
+        if (c == '/' || c == '>') {
+            getNextChar(&c);
+            if (c == '/') {
+                if (!getNextChar(&c))
+                    return Item::kFailed;
+                if (c != '>') {
+                    unexpected('>', c);
+                    return Item::kFailed;
+                }
+                return Item::kParsed;
+            }
+            break;
+        }
+        Bytes attributeBytes;
+        YxString attribute, value(u"");
+        if (!readToken(&attributeBytes))
+            return Item::kFailed;
+        if (attributeBytes.length() == 0) {
+            unexpected('>', c);
+            return Item::kFailed;
+        }
+        if (!skipWhitespaces(nullptr))
+            return Item::kFailed;
+        if (buffer_[position_] == '=') {
+            ++position_;
+            ++column_;
+            if (!readAttributeValue(&value))
+                return Item::kFailed;
+        }
+        if (!decode(attributeBytes, &attribute)) {
+            fail("Decoding string '%s' at line %d, char %d failed", printable(attributeBytes.c_str()).c_str(), line_,
+                 column_);
+            return Item::kFailed;
+        }
+        if (attributeNames.emplace(attribute.c_str(), attribute.length()).second &&
+            !element->appendAttribute(attribute, value)) {
+            fail("Out of memory");
+            return Item::kFailed;
+        }
+    }
+    openNames_.add(name);
+    for (;;) {
+        const Item item = parseEntity(element, depth + 1);
+        if (item == Item::kFailed)
+            return item;
+        if (item == Item::kClosed)
+            return Item::kParsed;
+    }
+}
+
+bool YxXMLParser::attach(YxXMLElement* parent, YxXMLElement* element)
+{
+    if (parent)
+        return parent->addChild(element);
+    rootParsed_ = true;
+    if (document_)
+        document_->setRootElement(element);
+    else
+        root_ = element;
+    return true;
+}
+
+YxXMLParser::Item YxXMLParser::closeElement(YxXMLElement* parent, const Bytes& nameBytes, const Bytes& whitespace)
+{
+    unsigned char c;
+    if (!skipWhitespaces(nullptr) || !getNextChar(&c))
+        return Item::kFailed;
+    if (c != '>') {
+        unexpected('>', c);
+        return Item::kFailed;
+    }
+    YxString name;
+    if (!decode(nameBytes, &name)) {
+        fail("Decoding string '%s' at line %d, char %d failed", printable(nameBytes.c_str()).c_str(), line_, column_);
+        return Item::kFailed;
+    }
+    if (openNames_.getSize() == 0) {
+        fail("Unexpected tag </%s> while stack was empty at line %d, char %d", utf8Of(name).c_str(), line_, column_);
+        return Item::kFailed;
+    }
+    const YxString expected(openNames_.getAt(openNames_.getSize() - 1));
+    if (!name.equals(expected)) {
+        fail("Line %d, char %d: Incorrectly nested tag </%s>. Expected </%s>", line_, column_, utf8Of(name).c_str(),
+             utf8Of(expected).c_str());
+        return Item::kFailed;
+    }
+    openNames_.remove();
+    if (!collapseWhitespace_ && parent && parent->getChildCount() == 0 && parent->getContent().length() == 0 &&
+        whitespace.length() > 0) {
+        YxString text;
+        if (decode(whitespace, &text))
+            parent->setText(text);
+    }
+    return Item::kClosed;
+}
+
+YxXMLParser::Item YxXMLParser::readContent(YxXMLElement* parent, const Bytes& leadingWhitespace)
+{
+    Bytes bytes(collapseWhitespace_ ? Bytes() : leadingWhitespace);
+    for (;;) {
+        if (!ensure(1)) {
+            fail("Unexpected end of file (line %d, char %d)", line_, column_);
+            return Item::kFailed;
+        }
+        const unsigned char c = buffer_[position_];
+        if (c == '<')
+            break;
+        ++position_;
+        ++column_;
+        if (collapseWhitespace_ && isWhitespace(c)) {
+            if (bytes.length() == 0 || bytes.c_str()[bytes.length() - 1] != ' ')
+                bytes.append(' ');
+        } else {
+            bytes.append(static_cast<char>(c));
+        }
+    }
+    if (collapseWhitespace_ && bytes.length() > 0 && bytes.c_str()[bytes.length() - 1] == ' ')
+        bytes = Bytes(bytes.c_str(), bytes.length() - 1);
+    const bool closingFollows = peekIs("</");
+    if (!parent && (mixedContent_ || closingFollows)) {
+        fail("Text outside the root element (line %d, char %d)", line_, column_);
+        return Item::kFailed;
+    }
+    if (!parent || (!closingFollows && !mixedContent_)) {
+        fail("Missing terminating entity (line %d, char %d)", line_, column_);
+        return Item::kFailed;
+    }
+    YxString text;
+    if (!decode(bytes, &text)) {
+        fail("Failed to decode content text ending at line %d, char %d", line_, column_);
+        return Item::kFailed;
+    }
+    text = decodeEntities(text);
+    YxString content = parent->getContent();
+    if (mixedContent_ && !content.isNull() && content.length() > 0) {
+        content.append(text);  // in place, as for CDATA sections
+        parent->setText(content);
+    } else {
+        parent->setText(text);
+    }
+    return Item::kParsed;
+}

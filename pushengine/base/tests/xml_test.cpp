@@ -1,0 +1,386 @@
+// The XML parser, element tree and writer: against ElementTree both ways, the document
+// shapes of the engine's clients, and every malformed input the parser names.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+
+#include "crypto_support.h"
+#include "json_text.h"
+#include "memory_file.h"
+#include "python_judge.h"
+#include "yx/base/dynamic_buffer_stream.h"
+#include "yx/base/string_encoding.h"
+#include "yx/base/xml.h"
+
+using namespace yx::test;
+
+namespace {
+
+std::string utf8(const YxString& text)
+{
+    YxResult result = yx::kOk;
+    return text.isNull() ? "<null>" : text.getNonUnicodeChars(YxStringEncoding::UTF8, &result).c_str();
+}
+
+std::string utf8(const char16_t* text) { return utf8(YxString(text)); }
+
+// The engine's tree in the judge's description.
+std::string treeOf(const YxXMLElement* e)
+{
+    std::string out = "[" + jsonQuoted(e->getName()) + ", [";
+    const YxObjectList names = e->getAttributeNames();
+    for (uint32_t i = 0; i < names.getSize(); ++i) {
+        const YxString name(names.getAt(i));
+        out += (i ? ", [" : "[") + jsonQuoted(name) + ", " + jsonQuoted(e->getAttributeString(name.c_str())) + "]";
+    }
+    out += "], " + (e->getChildCount() ? std::string("\"\"") : jsonQuoted(e->getContent())) + ", [";
+    for (uint32_t i = 0; i < e->getChildCount(); ++i)
+        out += (i ? ", " : "") + treeOf(e->getChild(i));
+    return out + "]]";
+}
+
+// Hands out a few bytes per read and gives no exact count of what is left.
+class TricklingStream : public YxMemoryBufferInputStream {
+public:
+    using YxMemoryBufferInputStream::read;
+    using YxMemoryBufferInputStream::YxMemoryBufferInputStream;
+    YxResult read(unsigned char* buffer, uint32_t count, uint32_t* got) override
+    {
+        return YxMemoryBufferInputStream::read(buffer, count < 7 ? count : 7, got);
+    }
+    bool supportsAccurateAvailableBytes() override { return false; }
+};
+
+struct Parsed {
+    std::unique_ptr<YxXMLParser> parser;
+    std::string error;
+    YxXMLElement* root;
+};
+
+Parsed parse(const std::string& text, bool collapse = true, bool mixed = false, bool document = false)
+{
+    YxMemoryBufferInputStream in(reinterpret_cast<const unsigned char*>(text.data()),
+                                 static_cast<uint32_t>(text.size()));
+    YxUTF8StringEncoding utf8Encoding;
+    Parsed p;
+    p.parser = std::make_unique<YxXMLParser>(&in, &utf8Encoding, document, collapse, mixed);
+    p.error = utf8(p.parser->getErrorDescription());
+    p.root = p.parser->getRootElement();
+    return p;
+}
+
+std::string written(const YxXMLElement& e, uint32_t indent = 0, uint32_t step = 0, bool pretty = false)
+{
+    YxResult result = yx::kFailed;
+    const std::string text = utf8(e.toYxString(&result, indent, step, pretty));
+    EXPECT_EQ(result, yx::kOk);
+    return text;
+}
+
+}  // namespace
+
+// Documents in ElementTree's shapes parse in the engine to ElementTree's tree.
+TEST(Xml, ParsesWhatElementTreeReadsToTheSameTree)
+{
+    const auto lines = runPython("xml_judge.py --build 150 111");
+    ASSERT_EQ(lines.size(), 150u);
+    for (const std::string& line : lines) {
+        const size_t tab = line.find('\t');
+        const ByteVector bytes = bytesOfHex(line.substr(0, tab));
+        const Parsed p = parse(std::string(bytes.begin(), bytes.end()), false);
+        ASSERT_TRUE(p.root) << p.error << "\n" << std::string(bytes.begin(), bytes.end());
+        EXPECT_EQ(treeOf(p.root), line.substr(tab + 1)) << std::string(bytes.begin(), bytes.end());
+    }
+}
+
+// Trees built here, with every character that needs escaping in names' values and text,
+// written by the engine and parsed by ElementTree.
+TEST(Xml, ElementTreeReadsTheEnginesDocumentsAsTheyWereBuilt)
+{
+    std::mt19937 rng(1111);
+    const char16_t* const pieces[] = {u"a",   u"Z",      u"0",      u" ",          u"<",     u">",
+                                      u"&",   u"\"",     u"'",      u"\t",         u"\n",    u"\r",
+                                      u"]]>", u"\u00e9", u"\u4e2d", u"\U0001F600", u"&amp;", u"&#10;"};
+    auto randomText = [&](int most) {
+        YxString text(u"");
+        for (int i = 0, n = static_cast<int>(rng() % most); i < n; ++i)
+            text.append(pieces[rng() % std::size(pieces)]);
+        return text;
+    };
+    std::vector<std::string> questions, ours;
+    for (int doc = 0; doc < 40; ++doc) {
+        YxXMLElement root(YxString(u"root"));
+        std::vector<YxXMLElement*> open{&root};
+        for (int i = 0; i < 12; ++i) {
+            YxXMLElement* parent = open[rng() % open.size()];
+            if (parent->getContent().length() > 0)
+                continue;
+            YxXMLElement* child = parent->addChild(YxString(i % 2 ? u"item" : u"yx-entry"));
+            for (int a = 0, n = static_cast<int>(rng() % 3); a < n; ++a)
+                child->addAttribute(YxString(a ? u"k" : u"key-name"), randomText(8), false, false);
+            if (rng() % 2)
+                open.push_back(child);
+            else if (rng() % 3 == 0)
+                child->setCDATA(randomText(6));
+            else
+                child->setText(randomText(10));
+        }
+        const std::string text = written(root);
+        questions.push_back("tree " + hexOf(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
+        ours.push_back(treeOf(&root));
+    }
+    const auto answers = askPython("xml_judge.py", questions);
+    ASSERT_EQ(answers.size(), ours.size());
+    for (size_t i = 0; i < answers.size(); ++i) {
+        // The writer drops the control characters XML cannot carry; CR, LF and tab survive.
+        EXPECT_EQ(answers[i], ours[i]);
+    }
+}
+
+TEST(Xml, ContentAttributesAndWhitespace)
+{
+    Parsed p = parse("<a x=\"1\" y = '2' z>t &amp;lt; u</a>");
+    ASSERT_TRUE(p.root) << p.error;
+    EXPECT_EQ(utf8(p.root->getAttributeString(u"x")), "1");
+    EXPECT_EQ(utf8(p.root->getAttributeString(u"y")), "2");
+    EXPECT_EQ(utf8(p.root->getAttributeString(u"z")), "");
+    EXPECT_EQ(utf8(p.root->getContent()), "t &lt; u");
+
+    const struct {
+        const char* text;
+        bool collapse;
+        const char* content;
+    } whitespace[] = {
+        {"<a>  x   y  </a>", true, "x y"},
+        {"<a>  x   y  </a>", false, "  x   y  "},
+        {"<a>   </a>", true, ""},
+        {"<a>   </a>", false, "   "},
+        {"<a>\r\n x\ty\n</a>", true, "x y"},
+        {"<a><![CDATA[x]]]></a>", true, "x]"},
+        {"<a><![CDATA[x]]]]><![CDATA[>y]]><![CDATA[z]]></a>", true, "x]]>yz"},
+        {"<a>&#65;&#x42;&#x1F600;&#0;&#xD800;&#65</a>", true, "AB\U0001F600&#0;&#xD800;&#65"},
+        {"<a>&#013;&#010;&#9;</a>", true, "\r\n\t"},
+    };
+    for (const auto& c : whitespace) {
+        Parsed w = parse(c.text, c.collapse);
+        ASSERT_TRUE(w.root) << c.text << ": " << w.error;
+        EXPECT_EQ(utf8(w.root->getContent()), c.content) << c.text;
+    }
+    Parsed duplicate = parse("<a k='1' j k='2' j='3'/>");
+    EXPECT_EQ(utf8(duplicate.root->getAttributeString(u"k")), "1");
+    EXPECT_EQ(utf8(duplicate.root->getAttributeString(u"j")), "");
+    EXPECT_EQ(duplicate.root->getAttributeNames().getSize(), 2u);
+}
+
+TEST(Xml, DeclarationsCommentsAndTheByteOrderMark)
+{
+    for (const char* text : {"<?xml version=\"1.0\"?>\n<!-- c -->\n<a/>", "\xEF\xBB\xBF<a/>",
+                             "<!-- c --><!-- d --><a/>", "<a/><b>ignored after the root"}) {
+        Parsed p = parse(text);
+        ASSERT_TRUE(p.root) << text << ": " << p.error;
+        EXPECT_EQ(utf8(p.root->getName()), "a");
+        EXPECT_EQ(p.root->getChildCount(), 0u);
+    }
+    Parsed inside = parse("<a><!-- c --><b/><?pi x?><c/></a>");
+    ASSERT_TRUE(inside.root) << inside.error;
+    EXPECT_EQ(inside.root->getChildCount(), 2u);
+}
+
+TEST(Xml, MixedContentJoinsTheText)
+{
+    Parsed refused = parse("<a>x<b/>y</a>");
+    EXPECT_EQ(refused.root, nullptr);
+    EXPECT_EQ(refused.error.rfind("Missing terminating entity (line 1, char ", 0), 0u) << refused.error;
+    Parsed mixed = parse("<a>x<b/>y</a>", true, true);
+    ASSERT_TRUE(mixed.root) << mixed.error;
+    EXPECT_EQ(utf8(mixed.root->getContent()), "xy");
+    EXPECT_EQ(mixed.root->getChildCount(), 1u);
+}
+
+// Every malformed input the parser names, with the message it gives.
+TEST(Xml, MalformedInputGivesItsMessage)
+{
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"<!DOCTYPE a><a/>", "Line 1, char 2: Expected element name, found '!'"},
+        {"<a><b></a>", "Line 1, char 11: Incorrectly nested tag </a>. Expected </b>"},
+        {"</a>", "Unexpected tag </a> while stack was empty at line 1, char 5"},
+        {"<a>", "Unexpected end of file (line 1, char 4)"},
+        {"", "Unexpected end of file (line 1, char 1)"},
+        {"<a><![CDATA[x</a>", "Unexpected end of CDATA segment (line 1, char 18)"},
+        {"<?xml version='1.0'",
+         "Unexpected end of file (line 1, char 20) (no ending found for declaration starting at line 1, char 1)"},
+        {"<!-- c", "Unexpected end of file (line 1, char 7) (no ending found for comment starting at line 1, char 1)"},
+        {"<a k=1/>", "Unexpected character at line 1, char 7. Expected '\"', found '1'"},
+        {"<a/ >", "Unexpected character at line 1, char 5. Expected '>', found ' '"},
+        {"<a></a x>", "Unexpected character at line 1, char 9. Expected '>', found 'x'"},
+        {"<a><!-- c -->x</a>", "Unexpected character at line 1, char 15. Expected '<', found 'x'"},
+        {"text<a/>", "Missing terminating entity (line 1, char 5)"},
+        {"<a>\xFF</a>", "Failed to decode content text ending at line 1, char 5"},
+        {"<\xFF/>", "Decoding string '?' at line 1, char 3 failed"},
+        {"<a>\n<b>\n</c>", "Line 3, char 5: Incorrectly nested tag </c>. Expected </b>"},
+        {"<!-- c -->\xFF<a/>", "Unexpected character at line 1, char 12. Expected '<', found '?'"},
+        {"<a k=\x01/>", "Unexpected character at line 1, char 7. Expected '\"', found '?'"},
+    };
+    for (const auto& c : cases) {
+        const Parsed p = parse(c.text);
+        EXPECT_EQ(p.root, nullptr) << c.text;
+        EXPECT_EQ(p.error, c.message) << c.text;
+    }
+    YxUTF8StringEncoding encoding;
+    EXPECT_EQ(
+        utf8(YxXMLParser(static_cast<YxInputStream*>(nullptr), &encoding, false, true, false).getErrorDescription()),
+        "Invalid input stream");
+    YxMemoryBufferInputStream in(static_cast<const unsigned char*>(nullptr), 0);
+    EXPECT_EQ(utf8(YxXMLParser(&in, nullptr, false, true, false).getErrorDescription()), "No file encoding specified");
+}
+
+// Local clients must not steer the parser into unbounded recursion.
+TEST(Xml, NestingIsBounded)
+{
+    auto nested = [](uint32_t depth) {
+        std::string text;
+        for (uint32_t i = 0; i < depth; ++i)
+            text += "<a>";
+        for (uint32_t i = 0; i < depth; ++i)
+            text += "</a>";
+        return text;
+    };
+    EXPECT_TRUE(parse(nested(YxXMLParser::kMaxDepth)).root);
+    const Parsed deep = parse(nested(YxXMLParser::kMaxDepth + 1));
+    EXPECT_EQ(deep.root, nullptr);
+    EXPECT_EQ(deep.error.rfind("Elements nest deeper than", 0), 0u) << deep.error;
+    EXPECT_EQ(parse(std::string(100000, '<')).root, nullptr);
+}
+
+// A document cut at every byte fails with a message and leaves no tree; one with any byte
+// changed parses or fails, but never reads outside what it was given.
+TEST(Xml, CutOrChangedDocumentsFailCleanly)
+{
+    const std::string text =
+        "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- c --><a x=\"1 &amp; 2\" y='&#x41;' z>\n"
+        "  <b>t &lt; u &#233;</b><c><![CDATA[raw <x> ]]]></c><d/>\n</a>";
+    ASSERT_TRUE(parse(text).root) << parse(text).error;
+    for (size_t cut = 0; cut < text.size(); ++cut) {
+        for (bool collapse : {true, false}) {
+            const Parsed p = parse(text.substr(0, cut), collapse);
+            EXPECT_EQ(p.root, nullptr) << cut;
+            EXPECT_FALSE(p.error.empty()) << cut;
+        }
+    }
+    for (size_t at = 0; at < text.size(); ++at)
+        for (char byte : {'<', '>', '/', '&', '"', '\'', ';', '!', '?', '\0', '\xFF', ' '}) {
+            std::string changed = text;
+            changed[at] = byte;
+            const Parsed p = parse(changed, at % 2 == 0, at % 3 == 0);
+            EXPECT_TRUE(p.root || !p.error.empty()) << at << " " << int(byte);
+        }
+}
+
+// A document larger than the parser's window, read through a stream that hands out a few
+// bytes at a time and one whose available count is not exact.
+TEST(Xml, LargeDocumentsReadThroughTheWindow)
+{
+    std::string text = "<list>";
+    for (int i = 0; i < 3000; ++i)
+        text += "<item n=\"" + std::to_string(i) + "\">value " + std::to_string(i) + " &amp; more</item>\n";
+    text += "</list>";
+    const Parsed p = parse(text);
+    ASSERT_TRUE(p.root) << p.error;
+    ASSERT_EQ(p.root->getChildCount(), 3000u);
+    EXPECT_EQ(utf8(p.root->getChild(2999u)->getContent()), "value 2999 & more");
+    EXPECT_EQ(p.root->getChild(1234u)->getAttributeInt(u"n"), 1234);
+
+    TricklingStream in(reinterpret_cast<const unsigned char*>(text.data()), static_cast<uint32_t>(text.size()));
+    YxUTF8StringEncoding encoding;
+    YxXMLParser trickled(&in, &encoding, false, true, false);
+    ASSERT_TRUE(trickled.getRootElement()) << utf8(trickled.getErrorDescription());
+    EXPECT_EQ(treeOf(trickled.getRootElement()), treeOf(p.root));
+}
+
+TEST(Xml, TheParserFillsACallersDocumentAndReadsFiles)
+{
+    auto disk = std::make_shared<ByteVector>();
+    const std::string text = "<cfg><relay host=\"h.example\" port=\"7735\"/></cfg>";
+    disk->assign(text.begin(), text.end());
+    MemoryFile file(disk);
+    YxUTF8StringEncoding encoding;
+    YxXMLDocument document(YxString(u"root"));
+    {
+        YxXMLParser parser(&document, &file, &encoding, false, false);
+        EXPECT_EQ(utf8(parser.getErrorDescription()), "");
+    }
+    ASSERT_TRUE(document.getRootElement());  // the caller's document outlives the parser
+    EXPECT_EQ(utf8(document.getRootElement()->getChild(u"RELAY", true)->getAttribute(u"port")), "7735");
+    YxXMLParser own(&file, &encoding, true, false);
+    ASSERT_TRUE(own.getDocument());
+    EXPECT_EQ(utf8(own.getRootElement()->getName()), "cfg");
+    EXPECT_FALSE(file.isOpen());
+}
+
+TEST(Xml, WriterEscapesAndIndents)
+{
+    YxXMLElement a(YxString(u"a"));
+    a.addAttribute(YxString(u"q"), YxString(u"a<\"b"), false, false);
+    a.setText(YxString(u"x\ty\n\x01"));
+    EXPECT_EQ(written(a), "<a q=\"a&lt;&quot;b\">x&#9;y&#10;</a>");
+
+    YxXMLElement parent(YxString(u"a"));
+    parent.addChild(YxString(u"b"));
+    EXPECT_EQ(written(parent, 2, 4, true), "  <a>\r\n      <b/>\r\n  </a>\r\n");
+
+    YxXMLElement cdata(YxString(u"c"));
+    cdata.setCDATA(YxString(u"x]]>y"));
+    const std::string text = written(cdata);
+    const Parsed back = parse(text);
+    ASSERT_TRUE(back.root) << text;
+    EXPECT_EQ(utf8(back.root->getContent()), "x]]>y");
+}
+
+TEST(Xml, ElementOperations)
+{
+    YxXMLElement root(YxString(u"root"));
+    EXPECT_EQ(root.addChild(YxString(u"")), nullptr);
+    EXPECT_FALSE(root.addChild(static_cast<YxXMLElement*>(nullptr)));
+    YxXMLElement* b = root.addChild(YxString(u"b"));
+    YxXMLElement* c = root.addChild(YxString(u"C"));
+    b->addAttribute(YxString(u"id"), YxString(u"One"), false, false);
+    c->addAttribute(YxString(u"id"), YxString(u"two"), false, false);
+    EXPECT_EQ(root.getChild(u"c", true), c);
+    EXPECT_EQ(root.getChild(u"c", false), nullptr);
+    EXPECT_EQ(root.getChildWithAttribute(u"id", u"one", true), b);
+    EXPECT_EQ(root.getChildWithAttribute(u"id", u"one", false), nullptr);
+    EXPECT_EQ(root.getChildWithAttribute(u"id", nullptr, false), b);
+    EXPECT_EQ(b->getParent(), &root);
+
+    EXPECT_FALSE(b->addAttribute(YxString(u"id"), YxString(u"x"), false, false));
+    EXPECT_TRUE(b->addAttribute(YxString(u"id"), YxString(u"<x>"), true, true));
+    EXPECT_EQ(utf8(b->getAttributeString(u"id")), "<x>");  // a replaced value is stored as given
+    EXPECT_TRUE(b->addAttribute(YxString(u"e"), YxString(u"<"), true, false));
+    EXPECT_EQ(utf8(b->getAttributeString(u"e")), "&lt;");
+    EXPECT_TRUE(b->addAttributeInt(YxString(u"n"), -12, false));
+    EXPECT_TRUE(b->addAttributeLong(YxString(u"l"), -5000000000LL, false));
+    EXPECT_TRUE(b->addAttributeBool(YxString(u"t"), true, false));
+    EXPECT_EQ(b->getAttributeInt(u"n"), -12);
+    EXPECT_EQ(b->getAttributeLong(u"l"), -5000000000LL);
+    EXPECT_EQ(b->getAttributeInt(u"missing"), -1);
+    EXPECT_TRUE(b->getAttributeBool(u"t"));
+    b->addAttribute(YxString(u"u"), YxString(u"TRUE"), false, false);
+    EXPECT_FALSE(b->getAttributeBool(u"u"));
+
+    std::unique_ptr<YxXMLElement> copy(root.clone());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(written(*copy), written(root));
+    copy->getChild(0u)->addAttribute(YxString(u"shared"), YxString(u"yes"), false, false);
+    EXPECT_TRUE(b->hasAttribute(u"shared"));  // clones share their attribute lists
+
+    EXPECT_TRUE(c->remove());
+    EXPECT_EQ(root.getChildCount(), 1u);
+    YxXMLElement stranger(YxString(u"s"));
+    EXPECT_FALSE(root.removeChild(&stranger));
+    root.removeAllChildren();
+    EXPECT_EQ(root.getChildCount(), 0u);
+}
