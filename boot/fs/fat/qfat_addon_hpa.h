@@ -1,0 +1,85 @@
+// The hidden protected area: a directory tree under a configured root name whose clusters
+// stay apart from the rest of the volume. Its clusters come preferably from FAT sectors
+// given wholly to it (full sectors, counted from the end of the FAT), else are marked one by
+// one in the cluster map (partial sectors). Its bookkeeping lies in the last clusters of the
+// volume: from the end, the information cluster, the area's root directory, the full-sector
+// bitmap and the cluster map.
+#pragma once
+
+#include "qfat_core.h"
+
+// The information record at the start of the last cluster's first sector.
+constexpr uint32_t HPA_SIG1 = 0x19761225, HPA_SIG2 = ~HPA_SIG1;
+constexpr uint32_t HPA_INFO_RECORD_SIZE = 100;
+constexpr uint32_t HPA_ROOT_DE_MAX = 2;
+namespace HPAInfoOffset {
+constexpr uint32_t dwSig1 = 0, dwHPARootCluster = 4, dwFSMCluster = 8, dwCMCluster = 12, dwEntryCount = 16,
+                   dwDummy = 20, pHPARootDE = 32, dwSig2 = 96;
+}
+constexpr uint32_t HPA_ROOT_DE_OFFSET = HPAInfoOffset::pHPARootDE;
+
+struct HPAInfoSector {
+    uint32_t dwSig1;
+    uint32_t dwHPARootCluster, dwFSMCluster, dwCMCluster;
+    uint32_t dwEntryCount;
+    uint8_t pHPARootDE[HPA_ROOT_DE_MAX * FAT_DE_SIZE];
+    uint32_t dwSig2;
+};
+
+// Where an area's own clusters lie on a volume, from the volume's geometry alone.
+struct HPALayout {
+    uint32_t dwFatSectorCount;  // FAT sectors of the first FAT that describe valid clusters
+    uint32_t dwFSMBytes, dwCMBytes;
+    uint32_t dwFSMClusterCount, dwCMClusterCount;
+    uint32_t dwInfoCluster, dwRootCluster, dwFSMCluster, dwCMCluster;
+};
+
+using HPAFlag = uint32_t;
+constexpr HPAFlag HPA_FREE_FAT_CHECKED = 0x1, HPA_VALID_FREE_BITMAP = 0x2, HPA_VALID_UPDATE_BITMAP = 0x4,
+                  HPA_FAT_UPDATED = 0x8, HPA_NO_FREE_CLUSTER = 0x10;
+
+// The state of an active area; a volume's add-on record points at it.
+struct HPAInfo {
+    HPAFlag dwFlag;
+    uint32_t dwInfoCluster, dwRootCluster, dwFSMCluster, dwCMCluster;
+    uint32_t dwCMSector;
+    uint32_t dwFreeClusterHint;
+    uint32_t dwTotalClusterCount;
+    uint8_t pRootDe[HPA_ROOT_DE_MAX * FAT_DE_SIZE];
+    uint32_t dwEntryCount;
+    // One bit per FAT sector index of the first FAT, dwBitmapBytes bytes each.
+    uint8_t* pBitmapFullHPA;
+    uint8_t* pBitmapPartialHPA;
+    uint8_t* pBitmapFree;
+    uint8_t* pBitmapUpdated;
+    uint32_t dwBitmapBytes;
+    uint32_t dwFreeFATSectorsNormal;
+    uint32_t dwLowestFullHPASector, dwHighestFreeFullHPASector;
+    EssDList slFree;
+};
+
+inline HPAInfo* VOL_HPA(const QFatVol* pVol) { return static_cast<HPAInfo*>(pVol->stAddon.pHPA); }
+
+// The layout of an area on the volume. QFAT_ENOSUPPORT when the first FAT has more sectors
+// than dwBitmapBytes of bitmap hold; QFAT_ENOSPC when the volume is too small to hold the
+// area's own clusters.
+QFatErr qfat_hpa_getLayout(const FatVolInfo* pVI, uint32_t dwBitmapBytes, HPALayout* pLayout);
+
+void qfat_hpa_encodeInfoSector(const HPAInfoSector* pInfo, uint8_t* pRecord);
+void qfat_hpa_decodeInfoSector(const uint8_t* pRecord, HPAInfoSector* pInfo);
+// Whether a decoded record can describe an area on this volume: both signatures, its
+// clusters inside the data area and one or two root entries. Its name and FAT entries are
+// the caller's to check.
+bool qfat_hpa_isInfoSectorSound(const FatVolInfo* pVI, const HPAInfoSector* pInfo);
+
+uint32_t qfat_hpa_getBitmapSize(const QFatVol* pVol);
+uint32_t qfat_hpa_getClusterBitmapSize(const QFatVol* pVol);
+bool qfat_hpa_isActivated(const QFatVol* pVol);
+
+// Whether a sector of any FAT copy is a full (or partial) sector of the area.
+bool qfat_hpa_isFullSector(const QFatVol* pVol, uint32_t dwSector);
+bool qfat_hpa_isPartialSector(const QFatVol* pVol, uint32_t dwSector);
+
+inline bool HpaBit(const uint8_t* pBitmap, uint32_t i) { return (pBitmap[i >> 3] >> (i & 7)) & 1; }
+inline void HpaSetBit(uint8_t* pBitmap, uint32_t i) { pBitmap[i >> 3] = uint8_t(pBitmap[i >> 3] | 1u << (i & 7)); }
+inline void HpaClearBit(uint8_t* pBitmap, uint32_t i) { pBitmap[i >> 3] = uint8_t(pBitmap[i >> 3] & ~(1u << (i & 7))); }
