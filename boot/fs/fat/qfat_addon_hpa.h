@@ -83,3 +83,18 @@ bool qfat_hpa_isPartialSector(const QFatVol* pVol, uint32_t dwSector);
 inline bool HpaBit(const uint8_t* pBitmap, uint32_t i) { return (pBitmap[i >> 3] >> (i & 7)) & 1; }
 inline void HpaSetBit(uint8_t* pBitmap, uint32_t i) { pBitmap[i >> 3] = uint8_t(pBitmap[i >> 3] | 1u << (i & 7)); }
 inline void HpaClearBit(uint8_t* pBitmap, uint32_t i) { pBitmap[i >> 3] = uint8_t(pBitmap[i >> 3] & ~(1u << (i & 7))); }
+
+// The sectors of the full-sector bitmap that hold the bits of FAT sectors F1 to F2 of the
+// first FAT, as indexes from the bitmap's first sector: all written whole from the bitmap
+// but the bitmap's own last sector, of which dwLastSectorBytes are written.
+struct HPAFSMSpan {
+    uint32_t dwFirstSector, dwLastSector;
+    uint32_t dwLastSectorBytes;
+};
+QFatErr qfat_hpa_getFSMSpan(const FatVolInfo* pVI, uint32_t dwFatSector1, uint32_t dwFatSector2, HPAFSMSpan* pSpan);
+
+// Takes dwBytes of the cluster map, starting dwOffset bytes into it: every FAT sector with
+// one of its clusters marked becomes partial and stops being full. True when a full bit
+// was cleared, so that the full-sector bitmap on the medium must be stored again.
+bool qfat_hpa_applyClusterMap(HPAInfo* pHPA, const FatVolInfo* pVI, uint32_t dwOffset, const uint8_t* pBytes,
+                              uint32_t dwBytes);

@@ -202,3 +202,83 @@ TEST(HpaSectorTest, SizesAreZeroAndNoSectorIsTheAreasWithoutAnActiveArea)
 }
 
 }  // namespace
+
+namespace {
+
+struct SpanCase {
+    const char* name;
+    uint32_t dwClusterCount;
+    uint32_t dwFrom, dwTo;  // FAT sector indexes
+    QFatErr expected;
+    HPAFSMSpan span;
+};
+
+class HpaFsmSpan : public ::testing::TestWithParam<SpanCase> {};
+
+TEST_P(HpaFsmSpan, CoversTheBitsOfTheChangedFatSectors)
+{
+    const SpanCase& c = GetParam();
+    const FatVolInfo vi = Fat32(c.dwClusterCount, 4096);
+    HPAFSMSpan span{};
+    ASSERT_EQ(qfat_hpa_getFSMSpan(&vi, vi.dwFirstFatSector + c.dwFrom, vi.dwFirstFatSector + c.dwTo, &span),
+              c.expected);
+    if (c.expected != QFAT_OK)
+        return;
+    EXPECT_EQ(span.dwFirstSector, c.span.dwFirstSector);
+    EXPECT_EQ(span.dwLastSector, c.span.dwLastSector);
+    EXPECT_EQ(span.dwLastSectorBytes, c.span.dwLastSectorBytes);
+}
+
+// 100,000 clusters: FAT sector indexes 0 to 781, a 98-byte bitmap in one sector.
+// 639,999 clusters: indexes 0 to 5,000, a 626-byte bitmap whose second sector holds 114;
+// in that last sector only the bytes up to the one holding the last changed bit are written.
+INSTANTIATE_TEST_SUITE_P(Ranges, HpaFsmSpan,
+                         ::testing::Values(SpanCase{"WholeSmall", 100000, 0, 781, QFAT_OK, {0, 0, 98}},
+                                           SpanCase{"FirstSectorOnly", 100000, 0, 0, QFAT_OK, {0, 0, 1}},
+                                           SpanCase{"WholeFirstSectorOfTwo", 639999, 0, 4095, QFAT_OK, {0, 0, 512}},
+                                           SpanCase{"LastFatSector", 639999, 5000, 5000, QFAT_OK, {1, 1, 114}},
+                                           SpanCase{"AcrossSectors", 639999, 4000, 4100, QFAT_OK, {0, 1, 1}},
+                                           SpanCase{"FromAfterTo", 100000, 5, 4, QFAT_EINVALID, {}},
+                                           SpanCase{"PastLastFatSector", 100000, 0, 782, QFAT_EINVALID, {}}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(HpaFsmSpan, RefusesSectorsBeforeTheFirstFat)
+{
+    const FatVolInfo vi = Fat32(100000, 4096);
+    HPAFSMSpan span{};
+    EXPECT_EQ(qfat_hpa_getFSMSpan(&vi, vi.dwFirstFatSector - 1, vi.dwFirstFatSector, &span), QFAT_EINVALID);
+}
+
+// With 128 clusters per FAT sector, each FAT sector's bits are 16 bytes of the cluster map.
+TEST(HpaClusterMap, AMarkedClusterMakesItsFatSectorPartialAndNoLongerFull)
+{
+    ActiveArea a;
+    std::vector<uint8_t> cm(4096);
+    cm[3 * 16 + 15] = 0x80;  // the last cluster of FAT sector 3, which was full
+    cm[7 * 16] = 0x01;       // the first cluster of FAT sector 7
+    EXPECT_TRUE(qfat_hpa_applyClusterMap(&a.hpa, &a.vol->stVolInfo, 0, cm.data(), 4096));
+    EXPECT_TRUE(HpaBit(a.partial.data(), 3));
+    EXPECT_FALSE(HpaBit(a.full.data(), 3));
+    EXPECT_TRUE(HpaBit(a.partial.data(), 7));
+    EXPECT_FALSE(HpaBit(a.partial.data(), 4));
+    EXPECT_FALSE(HpaBit(a.partial.data(), 6));
+
+    // A later cluster of the map, read on its own: no full bit left to clear.
+    std::vector<uint8_t> next(4096);
+    next[0] = 0x10;
+    EXPECT_FALSE(qfat_hpa_applyClusterMap(&a.hpa, &a.vol->stVolInfo, 4096, next.data(), 4096));
+    EXPECT_TRUE(HpaBit(a.partial.data(), 256));
+}
+
+TEST(HpaClusterMap, BytesPastTheLastClusterMarkNothing)
+{
+    ActiveArea a;
+    const std::vector<uint8_t> before = a.partial;
+    // The map's fourth cluster ends at byte 16,383: groups 782 and beyond describe no FAT sector.
+    std::vector<uint8_t> tail(4096, 0xFF);
+    qfat_hpa_applyClusterMap(&a.hpa, &a.vol->stVolInfo, 782 * 16, tail.data(), static_cast<uint32_t>(tail.size()));
+    EXPECT_EQ(a.partial, before);
+    EXPECT_TRUE(HpaBit(a.full.data(), 782)) << "left as it was";
+}
+
+}  // namespace
