@@ -98,3 +98,13 @@ QFatErr qfat_hpa_getFSMSpan(const FatVolInfo* pVI, uint32_t dwFatSector1, uint32
 // was cleared, so that the full-sector bitmap on the medium must be stored again.
 bool qfat_hpa_applyClusterMap(HPAInfo* pHPA, const FatVolInfo* pVI, uint32_t dwOffset, const uint8_t* pBytes,
                               uint32_t dwBytes);
+
+// The information record on the medium: read from the first sector of the volume's last
+// cluster (QFAT_EIO when that sector cannot be read), written as its first 100 bytes.
+QFatErr qfat_hpa_readInfoSector(QFatVol* pVol, HPAInfoSector* pInfo, ComCxt* pCxt);
+QFatErr qfat_hpa_writeInfoSector(QFatVol* pVol, const HPAInfoSector* pInfo, ComCxt* pCxt);
+// Writes the full-sector bitmap's bits of FAT sectors F1 to F2 of the first FAT.
+QFatErr qfat_hpa_storeFSM(QFatVol* pVol, uint32_t dwFatSector1, uint32_t dwFatSector2, ComCxt* pCxt);
+// Reads the full-sector bitmap and the cluster map into the active area's bitmaps; a full
+// sector with a cluster marked in the map becomes partial, on the medium too.
+QFatErr qfat_hpa_loadBitmaps(QFatVol* pVol, ComCxt* pCxt);

@@ -1,0 +1,135 @@
+// The hidden area's records on a mounted mkfs.fat FAT32 volume: the information record in
+// the last cluster, the full-sector bitmap stored and loaded, and a cluster marked in the
+// map turning a full FAT sector partial on the medium too.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "base/le_bytes.h"
+#include "fat/qfat_addon_hpa.h"
+#include "fat/qfat_core.h"
+#include "fat/qfat_modules.h"
+#include "mounted_image.h"
+
+namespace {
+
+constexpr uint64_t kMiB = 1024 * 1024;
+constexpr uint32_t kBitmapBytes = 2048;
+
+// An area bound to the mounted volume by hand, laid out as creation lays it out.
+struct BoundArea {
+    MountedImage image{34 * kMiB, 32, 1};
+    QFatVol* vol = nullptr;
+    HPALayout layout{};
+    HPAInfo hpa{};
+    std::vector<uint8_t> full = std::vector<uint8_t>(kBitmapBytes), partial = std::vector<uint8_t>(kBitmapBytes);
+
+    void Bind()
+    {
+        ASSERT_TRUE(image.Formatted());
+        ASSERT_EQ(image.Mount(), 0);
+        vol = image.RootNode()->pVol;
+        ASSERT_EQ(qfat_hpa_getLayout(&vol->stVolInfo, kBitmapBytes, &layout), QFAT_OK);
+        hpa.dwInfoCluster = layout.dwInfoCluster;
+        hpa.dwRootCluster = layout.dwRootCluster;
+        hpa.dwFSMCluster = layout.dwFSMCluster;
+        hpa.dwCMCluster = layout.dwCMCluster;
+        hpa.dwCMSector = FirstSectorOfCluster(&vol->stVolInfo, layout.dwCMCluster);
+        hpa.pBitmapFullHPA = full.data();
+        hpa.pBitmapPartialHPA = partial.data();
+        hpa.dwBitmapBytes = kBitmapBytes;
+        vol->stAddon.pHPA = &hpa;
+    }
+    ~BoundArea()
+    {
+        if (vol != nullptr)
+            vol->stAddon.pHPA = nullptr;
+    }
+    uint32_t LastIndex() const { return vol->stVolInfo.dwLVFSOFF - vol->stVolInfo.dwFirstFatSector; }
+    std::vector<uint8_t> Raw(uint32_t dwCluster, uint32_t dwBytes) const
+    {
+        const uint64_t sector = FirstSectorOfCluster(&vol->stVolInfo, dwCluster);
+        return image.Image().Bytes(sector * vol->stVolInfo.dwSectorSize, dwBytes);
+    }
+};
+
+TEST(HpaRecords, InformationRecordReachesTheLastClusterAndReadsBack)
+{
+    BoundArea a;
+    a.Bind();
+    HPAInfoSector in{HPA_SIG1, a.layout.dwRootCluster, a.layout.dwFSMCluster, a.layout.dwCMCluster, 1, {}, HPA_SIG2};
+    in.pHPARootDE[0] = 'H';
+    {
+        EngineCxt cxt;
+        ASSERT_EQ(qfat_hpa_writeInfoSector(a.vol, &in, &cxt), QFAT_OK);
+    }
+    const std::vector<uint8_t> raw = a.Raw(a.layout.dwInfoCluster, HPA_INFO_RECORD_SIZE);
+    EXPECT_EQ(le32_get(&raw[0]), HPA_SIG1) << "written through to the medium";
+    EXPECT_EQ(le32_get(&raw[4]), a.layout.dwRootCluster);
+    EXPECT_EQ(le32_get(&raw[96]), HPA_SIG2);
+
+    HPAInfoSector out{};
+    {
+        EngineCxt cxt;
+        ASSERT_EQ(qfat_hpa_readInfoSector(a.vol, &out, &cxt), QFAT_OK);
+    }
+    EXPECT_TRUE(qfat_hpa_isInfoSectorSound(&a.vol->stVolInfo, &out));
+    EXPECT_EQ(out.dwCMCluster, a.layout.dwCMCluster);
+    EXPECT_EQ(out.pHPARootDE[0], 'H');
+}
+
+TEST(HpaRecords, AMarkedClusterInAFullSectorMakesItPartialOnTheMediumToo)
+{
+    BoundArea a;
+    a.Bind();
+    // The last four FAT sectors are full, as an area that has grown past its own clusters.
+    const uint32_t firstFull = a.LastIndex() - 3, marked = a.LastIndex() - 1;
+    for (uint32_t i = firstFull; i <= a.LastIndex(); ++i)
+        HpaSetBit(a.full.data(), i);
+    const FatVolInfo* vi = &a.vol->stVolInfo;
+    const uint32_t groupBytes = static_cast<uint32_t>(vi->wClusterPerFatSector) / 8;
+    {
+        EngineCxt cxt;
+        ASSERT_EQ(qfat_hpa_storeFSM(a.vol, vi->dwFirstFatSector, vi->dwLVFSOFF, &cxt), QFAT_OK);
+        std::vector<uint8_t> zero(a.vol->stVolInfo.dwClusterSize);
+        for (uint32_t c = 0; c < a.layout.dwCMClusterCount; ++c)
+            ASSERT_EQ(qfat_readWriteCluster(a.vol, nullptr, a.layout.dwCMCluster + c, zero.data(), 1, false,
+                                            QFAT_CACHE_DATA_FS | QFAT_CACHE_SYNC, &cxt),
+                      1);
+        uint8_t one = 0x04;
+        const uint32_t at = marked * groupBytes + 3;
+        ASSERT_EQ(qfat_readWritePartialCluster(a.vol, nullptr, a.layout.dwCMCluster + (at >> vi->dwClusterSizeBits),
+                                               at & static_cast<uint32_t>(vi->dwClusterSize - 1), 1, &one, false,
+                                               QFAT_CACHE_DATA_FS | QFAT_CACHE_SYNC, &cxt),
+                  1);
+    }
+    // What a mount finds: the bitmaps start empty and are read from the medium.
+    std::fill(a.full.begin(), a.full.end(), 0);
+    {
+        EngineCxt cxt;
+        ASSERT_EQ(qfat_hpa_loadBitmaps(a.vol, &cxt), QFAT_OK);
+    }
+    EXPECT_TRUE(HpaBit(a.full.data(), firstFull));
+    EXPECT_FALSE(HpaBit(a.full.data(), marked));
+    EXPECT_TRUE(HpaBit(a.partial.data(), marked));
+    EXPECT_TRUE(HpaBit(a.full.data(), a.LastIndex()));
+    EXPECT_FALSE(HpaBit(a.full.data(), a.LastIndex() + 1)) << "nothing read past the bitmap's bytes";
+
+    const std::vector<uint8_t> fsm = a.Raw(a.layout.dwFSMCluster, a.layout.dwFSMBytes);
+    EXPECT_FALSE(HpaBit(fsm.data(), marked)) << "the bitmap on the medium was stored again";
+    EXPECT_TRUE(HpaBit(fsm.data(), firstFull));
+    EXPECT_TRUE(HpaBit(fsm.data(), a.LastIndex()));
+}
+
+TEST(HpaRecords, MapsRunningPastTheLastClusterAreRefusedUntouched)
+{
+    BoundArea a;
+    a.Bind();
+    a.hpa.dwCMCluster = a.layout.dwInfoCluster;  // the map would run past the volume's end
+    a.hpa.dwCMSector = FirstSectorOfCluster(&a.vol->stVolInfo, a.hpa.dwCMCluster);
+    EngineCxt cxt;
+    EXPECT_EQ(qfat_hpa_loadBitmaps(a.vol, &cxt), QFAT_EFAT);
+    EXPECT_EQ(a.partial, std::vector<uint8_t>(kBitmapBytes));
+}
+
+}  // namespace
