@@ -9,6 +9,7 @@
 #include "qfat_addon_fastseek.h"
 #include "qfat_addon_fcc.h"
 #include "qfat_addon_format.h"
+#include "qfat_addon_hpa.h"
 #include "qfat_addon_log.h"
 #include "qfat_addon_misc.h"
 #include "qfat_addon_nand.h"
@@ -39,6 +40,8 @@ QFatErr qfat_addon_init(bool bForce)
         return r;
     r = qfat_fcc_init();
     if (r >= 0)
+        r = qfat_hpa_init();
+    if (r >= 0)
         r = qfat_log_init();
     return r < 0 ? r : qfat_dec_init();
 }
@@ -48,6 +51,7 @@ QFatErr qfat_addon_terminate()
     qfat_debug_terminate();
     qfat_fastseek_terminate();
     qfat_log_terminate();
+    qfat_hpa_terminate();
     return qfat_fcc_terminate();
 }
 

@@ -108,3 +108,12 @@ QFatErr qfat_hpa_storeFSM(QFatVol* pVol, uint32_t dwFatSector1, uint32_t dwFatSe
 // Reads the full-sector bitmap and the cluster map into the active area's bitmaps; a full
 // sector with a cluster marked in the map becomes partial, on the medium too.
 QFatErr qfat_hpa_loadBitmaps(QFatVol* pVol, ComCxt* pCxt);
+
+// The records of active areas, made once at engine start (wHPAVolCount records, each with
+// its four bitmaps of wHPABitmapSize bytes), and the configured root name.
+QFatErr qfat_hpa_init();
+QFatErr qfat_hpa_terminate();
+// A free record, or null when every one is bound to a volume.
+HPAInfo* qfat_hpa_takeRecord();
+void qfat_hpa_giveRecord(HPAInfo* pHPA);
+const wchar16* qfat_hpa_rootName(int32_t* pdwLen);
