@@ -117,3 +117,8 @@ QFatErr qfat_hpa_terminate();
 HPAInfo* qfat_hpa_takeRecord();
 void qfat_hpa_giveRecord(HPAInfo* pHPA);
 const wchar16* qfat_hpa_rootName(int32_t* pdwLen);
+// Looks for a valid information record: sound (as above), naming the configured root (in any
+// case unless the volume is case-sensitive), and with the FAT entries of its root and both
+// maps in use. QFAT_OK with the record, QFAT_ENOENT when there is none, QFAT_EIO when the
+// sector cannot be read.
+QFatErr qfat_hpa_findInfoSector(QFatVol* pVol, HPAInfoSector* pInfo, ComCxt* pCxt);

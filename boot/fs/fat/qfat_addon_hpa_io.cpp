@@ -1,6 +1,7 @@
 // The hidden area's records between the medium and memory: the information record, the
 // full-sector bitmap and the cluster map.
 #include <algorithm>
+#include <cstring>
 
 #include "qfat_addon_hpa.h"
 #include "qfat_modules.h"
@@ -81,7 +82,49 @@ QFatErr ReadCM(QFatVol* pVol, HPAInfo* pHPA, bool* pbClearedFull, ComCxt* pCxt)
     return QFAT_OK;
 }
 
+bool NamesTheRoot(const QFatVol* pVol, const HPAInfoSector* pInfo)
+{
+    int32_t wantedLen = 0;
+    const wchar16* wanted = qfat_hpa_rootName(&wantedLen);
+    FatDeSFN de[HPA_ROOT_DE_MAX];
+    memcpy(de, pInfo->pHPARootDE, sizeof(de));
+    // Two entries name at most one long-name entry's 13 units, or an 8.3 short name.
+    wchar16 name[FAT_LFN_CHAR + 1] = {};
+    int32_t len = 0;
+    if (wanted == nullptr || QFATFS_GenNameFromDirEntry(&pVol->stVolInfo, de, static_cast<int32_t>(pInfo->dwEntryCount),
+                                                        name, &len, FAT_GEN_NAME_LFN) < 0)
+        return false;
+    if (len != wantedLen)
+        return false;
+    if (pVol->dwFlag & VOL_CASE_SENSITIVE)
+        return memcmp(name, wanted, sizeof(wchar16) * static_cast<size_t>(len)) == 0;
+    return qfat_common_wcsicmp(name, wanted, len) == 0;
+}
+
+QFatErr ClustersInUse(QFatVol* pVol, const HPAInfoSector* pInfo, ComCxt* pCxt)
+{
+    for (uint32_t c : {pInfo->dwHPARootCluster, pInfo->dwFSMCluster, pInfo->dwCMCluster}) {
+        uint32_t entry = 0;
+        QFatErr r = QFATFS_GetNextCluster(&pVol->stVolInfo, c, &entry, pCxt);
+        if (r < 0)
+            return r;
+        if (entry == 0)
+            return QFAT_ENOENT;
+    }
+    return QFAT_OK;
+}
+
 }  // namespace
+
+QFatErr qfat_hpa_findInfoSector(QFatVol* pVol, HPAInfoSector* pInfo, ComCxt* pCxt)
+{
+    QFatErr r = qfat_hpa_readInfoSector(pVol, pInfo, pCxt);
+    if (r < 0)
+        return r;
+    if (!qfat_hpa_isInfoSectorSound(&pVol->stVolInfo, pInfo) || !NamesTheRoot(pVol, pInfo))
+        return QFAT_ENOENT;
+    return ClustersInUse(pVol, pInfo, pCxt);
+}
 
 QFatErr qfat_hpa_readInfoSector(QFatVol* pVol, HPAInfoSector* pInfo, ComCxt* pCxt)
 {

@@ -3,12 +3,15 @@
 // map turning a full FAT sector partial on the medium too.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "base/le_bytes.h"
 #include "fat/qfat_addon_hpa.h"
 #include "fat/qfat_core.h"
 #include "fat/qfat_modules.h"
+#include "fat/qfatfs_api.h"
 #include "mounted_image.h"
 
 namespace {
@@ -131,5 +134,68 @@ TEST(HpaRecords, MapsRunningPastTheLastClusterAreRefusedUntouched)
     EXPECT_EQ(qfat_hpa_loadBitmaps(a.vol, &cxt), QFAT_EFAT);
     EXPECT_EQ(a.partial, std::vector<uint8_t>(kBitmapBytes));
 }
+
+// The entries creation gives "__hidden__": one long-name entry, then the short entry.
+void PutRootEntries(HPAInfoSector* pInfo, const std::u16string& name, uint32_t dwRootCluster)
+{
+    uint8_t* lfn = pInfo->pHPARootDE;
+    uint8_t* sfn = pInfo->pHPARootDE + FAT_DE_SIZE;
+    memcpy(sfn, "__HIDD~1   ", 11);
+    sfn[11] = 0x16;
+    le16_put(sfn + 20, static_cast<uint16_t>(dwRootCluster >> 16));
+    le16_put(sfn + 26, static_cast<uint16_t>(dwRootCluster));
+    uint8_t sum = 0;
+    for (int i = 0; i < 11; ++i)
+        sum = static_cast<uint8_t>(((sum & 1) << 7) + (sum >> 1) + sfn[i]);
+    lfn[0] = 0x41;
+    lfn[11] = 0x0F;
+    lfn[13] = sum;
+    const uint32_t offsets[13] = {1, 3, 5, 7, 9, 14, 16, 18, 20, 22, 24, 28, 30};
+    for (uint32_t i = 0; i < 13; ++i) {
+        const uint16_t unit = i < name.size() ? name[i] : i == name.size() ? 0 : 0xFFFF;
+        le16_put(lfn + offsets[i], unit);
+    }
+    pInfo->dwEntryCount = 2;
+}
+
+struct SearchCase {
+    const char* name;
+    std::u16string rootName;
+    bool bChainRoot;
+    uint32_t dwSig2;
+    QFatErr expected;
+};
+
+class HpaInfoSearch : public ::testing::TestWithParam<SearchCase> {};
+
+TEST_P(HpaInfoSearch, FindsOnlyARecordOfTheConfiguredRootWithItsClustersInUse)
+{
+    const SearchCase& c = GetParam();
+    BoundArea a;
+    a.Bind();
+    a.vol->stAddon.pHPA = nullptr;  // the search runs before any area is active
+    HPAInfoSector in{HPA_SIG1, a.layout.dwRootCluster, a.layout.dwFSMCluster, a.layout.dwCMCluster, 0, {}, c.dwSig2};
+    PutRootEntries(&in, c.rootName, a.layout.dwRootCluster);
+    EngineCxt cxt;
+    ASSERT_EQ(qfat_hpa_writeInfoSector(a.vol, &in, &cxt), QFAT_OK);
+    FatVolInfo* vi = &a.vol->stVolInfo;
+    for (uint32_t cl : {a.layout.dwFSMCluster, a.layout.dwCMCluster})
+        ASSERT_EQ(QFATFS_UpdateCluster(vi, cl, vi->dwEOC, QFAT_CACHE_DATA_FAT, nullptr, &cxt), QFAT_OK);
+    if (c.bChainRoot) {
+        ASSERT_EQ(QFATFS_UpdateCluster(vi, a.layout.dwRootCluster, vi->dwEOC, QFAT_CACHE_DATA_FAT, nullptr, &cxt),
+                  QFAT_OK);
+    }
+    HPAInfoSector out{};
+    EXPECT_EQ(qfat_hpa_findInfoSector(a.vol, &out, &cxt), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, HpaInfoSearch,
+                         ::testing::Values(SearchCase{"Valid", u"__hidden__", true, HPA_SIG2, QFAT_OK},
+                                           SearchCase{"NameInCapitals", u"__HIDDEN__", true, HPA_SIG2, QFAT_OK},
+                                           SearchCase{"OtherName", u"__hidden_x", true, HPA_SIG2, QFAT_ENOENT},
+                                           SearchCase{"LongerName", u"__hidden__x", true, HPA_SIG2, QFAT_ENOENT},
+                                           SearchCase{"RootClusterFree", u"__hidden__", false, HPA_SIG2, QFAT_ENOENT},
+                                           SearchCase{"BadSignature", u"__hidden__", true, HPA_SIG1, QFAT_ENOENT}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
