@@ -122,3 +122,9 @@ const wchar16* qfat_hpa_rootName(int32_t* pdwLen);
 // maps in use. QFAT_OK with the record, QFAT_ENOENT when there is none, QFAT_EIO when the
 // sector cannot be read.
 QFatErr qfat_hpa_findInfoSector(QFatVol* pVol, HPAInfoSector* pInfo, ComCxt* pCxt);
+
+// Binds a pool record to the volume and fills it from the medium: QFAT_ENOENT without a
+// valid record, QFAT_ENOMEM with every record bound, QFAT_ENOSUPPORT for a FAT longer than
+// the bitmaps hold. A failure leaves the volume without an active area.
+QFatErr qfat_hpa_activate(QFatVol* pVol, ComCxt* pCxt);
+QFatErr qfat_hpa_umount(QFatVol* pVol, ComCxt* pCxt);

@@ -198,4 +198,76 @@ INSTANTIATE_TEST_SUITE_P(Records, HpaInfoSearch,
                                            SearchCase{"BadSignature", u"__hidden__", true, HPA_SIG1, QFAT_ENOENT}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// An area on the medium as creation leaves it, the last two FAT sectors full.
+void WriteArea(BoundArea& a, ComCxt* pCxt)
+{
+    HPAInfoSector in{HPA_SIG1, a.layout.dwRootCluster, a.layout.dwFSMCluster, a.layout.dwCMCluster, 0, {}, HPA_SIG2};
+    PutRootEntries(&in, u"__hidden__", a.layout.dwRootCluster);
+    ASSERT_EQ(qfat_hpa_writeInfoSector(a.vol, &in, pCxt), QFAT_OK);
+    FatVolInfo* vi = &a.vol->stVolInfo;
+    for (uint32_t cl : {a.layout.dwRootCluster, a.layout.dwFSMCluster, a.layout.dwCMCluster})
+        ASSERT_EQ(QFATFS_UpdateCluster(vi, cl, vi->dwEOC, QFAT_CACHE_DATA_FAT, nullptr, pCxt), QFAT_OK);
+    HpaSetBit(a.full.data(), a.LastIndex() - 1);
+    HpaSetBit(a.full.data(), a.LastIndex());
+    ASSERT_EQ(qfat_hpa_storeFSM(a.vol, vi->dwFirstFatSector, vi->dwLVFSOFF, pCxt), QFAT_OK);
+    std::vector<uint8_t> zero(static_cast<size_t>(vi->dwClusterSize));
+    for (uint32_t c = 0; c < a.layout.dwCMClusterCount; ++c)
+        ASSERT_EQ(qfat_readWriteCluster(a.vol, nullptr, a.layout.dwCMCluster + c, zero.data(), 1, false,
+                                        QFAT_CACHE_DATA_FS | QFAT_CACHE_SYNC, pCxt),
+                  1);
+    a.vol->stAddon.pHPA = nullptr;
+}
+
+TEST(HpaActivation, BindsAPoolRecordFilledFromTheMediumAndGivesItBack)
+{
+    BoundArea a;
+    a.Bind();
+    EngineCxt cxt;
+    WriteArea(a, &cxt);
+    ASSERT_EQ(qfat_hpa_activate(a.vol, &cxt), QFAT_OK);
+    const HPAInfo* h = VOL_HPA(a.vol);
+    ASSERT_NE(h, nullptr);
+    EXPECT_NE(h, &a.hpa) << "a record of the pool";
+    const FatVolInfo* vi = &a.vol->stVolInfo;
+    EXPECT_EQ(h->dwInfoCluster, a.layout.dwInfoCluster);
+    EXPECT_EQ(h->dwRootCluster, a.layout.dwRootCluster);
+    EXPECT_EQ(h->dwCMSector, FirstSectorOfCluster(vi, a.layout.dwCMCluster));
+    EXPECT_EQ(h->dwEntryCount, 2u);
+    EXPECT_EQ(h->dwTotalClusterCount, QFAT_FREE_CLUSTER_INVALID);
+    EXPECT_EQ(h->dwLowestFullHPASector, vi->dwLVFSOFF - 1);
+    EXPECT_EQ(h->dwHighestFreeFullHPASector, vi->dwLVFSOFF);
+    EXPECT_EQ(h->dwFreeClusterHint, (vi->dwLVFSOFF - vi->dwFirstFatSector) * vi->wClusterPerFatSector);
+    EXPECT_TRUE(qfat_hpa_isFullSector(a.vol, vi->dwLVFSOFF - 1));
+    EXPECT_FALSE(qfat_hpa_isFullSector(a.vol, vi->dwLVFSOFF - 2));
+    EXPECT_TRUE(HpaBit(h->pBitmapUpdated, a.LastIndex()));
+    EXPECT_FALSE(HpaBit(h->pBitmapUpdated, a.LastIndex() + 1));
+    EXPECT_EQ(qfat_hpa_takeRecord(), nullptr) << "the only record is bound";
+
+    EXPECT_EQ(qfat_hpa_umount(a.vol, &cxt), QFAT_OK);
+    EXPECT_FALSE(qfat_hpa_isActivated(a.vol));
+    HPAInfo* back = qfat_hpa_takeRecord();
+    EXPECT_NE(back, nullptr);
+    qfat_hpa_giveRecord(back);
+}
+
+TEST(HpaActivation, FailuresLeaveNoAreaAndTheRecordFree)
+{
+    BoundArea a;
+    a.Bind();
+    a.vol->stAddon.pHPA = nullptr;
+    EngineCxt cxt;
+    EXPECT_EQ(qfat_hpa_activate(a.vol, &cxt), QFAT_ENOENT) << "no record on a fresh volume";
+    EXPECT_FALSE(qfat_hpa_isActivated(a.vol));
+
+    a.vol->stAddon.pHPA = &a.hpa;  // to store the bitmap as creation would
+    WriteArea(a, &cxt);
+    HPAInfo* taken = qfat_hpa_takeRecord();
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(qfat_hpa_activate(a.vol, &cxt), QFAT_ENOMEM) << "every record bound";
+    EXPECT_FALSE(qfat_hpa_isActivated(a.vol));
+    qfat_hpa_giveRecord(taken);
+    EXPECT_EQ(qfat_hpa_activate(a.vol, &cxt), QFAT_OK);
+    EXPECT_EQ(qfat_hpa_umount(a.vol, &cxt), QFAT_OK);
+}
+
 }  // namespace
