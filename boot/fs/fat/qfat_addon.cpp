@@ -243,6 +243,32 @@ QFatErr MountLog(QFatVol* pVol, QFatMountFlag* pdwFlag, ComCxt* pCxt)
         qfat_log_umount(pVol, pCxt);
     return r;
 }
+
+// The log replays runs of the hidden area's files into its cluster map: an area the caller
+// asks for is active before the replay. One that is not there yet is made after it.
+QFatErr ActivateHPAForReplay(QFatVol* pVol, QFatMountFlag dwFlag, ComCxt* pCxt)
+{
+    if (!(dwFlag & QFAT_MOUNT_HPA))
+        return QFAT_OK;
+    QFatErr r = qfat_hpa_activate(pVol, pCxt);
+    return r == QFAT_ENOENT ? QFAT_OK : r;
+}
+
+// After the replay, so that a creation is logged and a volume the log left half-made is
+// judged as the replay left it. A creation chains clusters behind the free-cluster cache,
+// which starts again from the FAT.
+QFatErr MountHPA(QFatVol* pVol, QFatMountFlag dwFlag, ComCxt* pCxt)
+{
+    QFatErr r = qfat_hpa_mount(pVol, dwFlag, pCxt);
+    if (r >= 0 && (dwFlag & QFAT_MOUNT_HPA_CREATE) && pVol->stAddon.pFCC != nullptr) {
+        r = qfat_fcc_umount(pVol, QFAT_UMOUNT_FORCE, pCxt);
+        if (r >= 0)
+            r = qfat_fcc_mount(pVol);
+    }
+    if (r < 0 && (pVol->dwFlag & VOL_ADDON_LOGGING))
+        qfat_log_umount(pVol, pCxt);
+    return r;
+}
 }  // namespace
 
 QFatErr qfat_addon_afterMount(QFatVol* pVol, QFatMountFlag* pdwFlag, ComCxt* pCxt)
@@ -263,8 +289,13 @@ QFatErr qfat_addon_afterMount(QFatVol* pVol, QFatMountFlag* pdwFlag, ComCxt* pCx
     if (r >= 0)
         r = qfat_fcc_mount(pVol);
     if (r >= 0)
+        r = ActivateHPAForReplay(pVol, *pdwFlag, pCxt);
+    if (r >= 0)
         r = MountLog(pVol, pdwFlag, pCxt);
+    if (r >= 0)
+        r = MountHPA(pVol, *pdwFlag, pCxt);
     if (r < 0) {
+        qfat_hpa_umount(pVol, pCxt);
         qfat_dec_umount(pVol);
         qfat_debug_umount(pVol);
     }
@@ -293,6 +324,7 @@ QFatErr qfat_addon_umount(QFatVol* pVol, QFatMountFlag dwFlag, ComCxt* pCxt)
     // A forced unmount that cannot write the log leaves it for the next mount to replay.
     if (qfat_log_umount(pVol, pCxt) < 0)
         qfat_log_releaseInfo(pVol);
+    qfat_hpa_umount(pVol, pCxt);
     qfat_debug_umount(pVol);
     qfat_fastseek_umount(pVol);
     qfat_dec_umount(pVol);
@@ -334,9 +366,10 @@ QFatErr qfat_addon_cacheCallBack(QFatVol* pVol, uint32_t, QFatCacheFlag, ComCxt*
     return qfat_log_cacheCallBack(pVol, pCxt);
 }
 
-QFatErr qfat_addon_initNode(QFatNode* pNode)
+QFatErr qfat_addon_initNode(QFatNode* pParent, QFatNode* pNode)
 {
     pNode->stAddon = AddonNode{};
+    qfat_hpa_initNode(pParent, pNode);
     qfat_log_initNode(pNode);
     qfat_dec_initNode(pNode);
     QFatErr r = qfat_ea_initNode(pNode);
@@ -410,10 +443,14 @@ QFatErr qfat_addon_lookup(QFatNode* pParent, QFatNode* pChild, const wchar16* ps
                           FatGetNodeDe* pNodeDE, ComCxt* pCxt)
 {
     qfat_xde_lookup(pChild);
+    QFatErr r = qfat_hpa_lookup(pParent, pChild, psName, dwLen, dwFlag, pNodeDE);
+    if (r != QFAT_OK)
+        return r;
     return qfat_dec_lookup(pParent, pChild, psName, dwLen, dwFlag, pNodeDE, pCxt);
 }
-QFatErr qfat_addon_afterLookup(QFatNode*, QFatNode* pChild, uint32_t, ComCxt* pCxt)
+QFatErr qfat_addon_afterLookup(QFatNode* pParent, QFatNode* pChild, uint32_t, ComCxt* pCxt)
 {
+    qfat_hpa_afterLookup(pParent, pChild);
     return qfat_spfile_afterLookup(pChild, nullptr, pCxt);
 }
 QFatErr qfat_addon_afterGetNodeDE(QFatVol* pVol, FatGetNodeDe* pNodeDE, ComCxt* pCxt)
@@ -495,6 +532,9 @@ QFatErr qfat_addon_rename(QFatNode* pSrcParent, QFatNode* pSrc, QFatNode* pDesPa
 {
     if (qfat_debug_isDubugFile(pSrc) || ((pDes->dwFlag & NODE_VALID) && qfat_debug_isDubugFile(pDes)))
         return QFAT_EACCESS;
+    QFatErr r = qfat_hpa_rename(pSrc, pDesParent, pDes, pNew);
+    if (r < 0)
+        return r;
     qfat_spfile_rename(pSrc, pNew);
     qfat_xde_rename(pSrc, pNew);
     qfat_ea_renameEA(pSrc, pNew);
@@ -536,6 +576,8 @@ QFatErr qfat_addon_unlink(QFatNode*, QFatNode* pNode, QFatVC* pVC, uint32_t dwNU
                           ComCxt* pCxt)
 {
     QFatErr r = IsNotDebugFile(pNode);
+    if (r >= 0 && NodeIsDir(pNode))
+        r = qfat_hpa_removeDir(pNode);
     return r < 0 ? r : qfat_log_unlink(pNode, pVC, dwNUFlag, pdwCache, pCxt);
 }
 QFatErr qfat_addon_afterUnlink(QFatNode* pParent, QFatNode* pNode, uint32_t dwNUFlag, bool bSuccess, ComCxt* pCxt)
@@ -563,6 +605,8 @@ QFatErr qfat_addon_afterUnlinkOpenUnlinkedNode(QFatNode* pNode, ComCxt* pCxt)
 QFatErr qfat_addon_setStatus(QFatNode* pNode, QFatNodeStatus* pStatus, QFatCacheFlag* pdwCache, ComCxt* pCxt)
 {
     QFatErr r = IsNotDebugFile(pNode);
+    if (r >= 0)
+        r = qfat_hpa_setStatus(pNode);
     if (r >= 0 && (pNode->pVol->dwFlag & VOL_ADDON_XATTR)) {
         r = qfat_ea_setStatus(pNode, pStatus, pCxt);
         r = r == QFAT_ENOXATTR ? QFAT_OK : r;

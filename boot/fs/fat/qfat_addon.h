@@ -1,9 +1,6 @@
 // The fixed points at which the core gives the optional features (log, hidden area,
 // extended entries and attributes, caches, special files) their say. A hook answers
 // QFAT_OK to let the core go on, QFAT_DONE when it did the whole job, or a failure.
-// Built in: owners and permissions, extended attributes, special files, NAND clean, the
-// debug file and the caches; the log and hidden area are not, and their hooks let
-// the core do its own work.
 #pragma once
 
 #include "qfat_api.h"
@@ -51,7 +48,7 @@ QFatErr qfat_addon_afterSetVolumeLabel(QFatVol* pVol, ComCxt* pCxt);
 QFatErr qfat_addon_afterLDevWrite(QFatVol* pVol, uint32_t dwSector, int32_t dwCount, ComCxt* pCxt);
 QFatErr qfat_addon_cacheCallBack(QFatVol* pVol, uint32_t dwSector, QFatCacheFlag dwFlag, ComCxt* pCxt);
 
-QFatErr qfat_addon_initNode(QFatNode* pNode);
+QFatErr qfat_addon_initNode(QFatNode* pParent, QFatNode* pNode);
 QFatErr qfat_addon_terminateNode(QFatNode* pNode);
 QFatErr qfat_addon_afterCloseNode(QFatNode* pNode, ComCxt* pCxt);
 QFatErr qfat_addon_afterSyncNode(QFatNode* pNode, ComCxt* pCxt);

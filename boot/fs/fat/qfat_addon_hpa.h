@@ -117,14 +117,42 @@ QFatErr qfat_hpa_terminate();
 HPAInfo* qfat_hpa_takeRecord();
 void qfat_hpa_giveRecord(HPAInfo* pHPA);
 const wchar16* qfat_hpa_rootName(int32_t* pdwLen);
+// Whether a name is the configured root name: exactly on a case-sensitive volume, else in
+// any case.
+bool qfat_hpa_isRootName(const QFatVol* pVol, const wchar16* psName, int32_t dwLen);
 // Looks for a valid information record: sound (as above), naming the configured root (in any
 // case unless the volume is case-sensitive), and with the FAT entries of its root and both
 // maps in use. QFAT_OK with the record, QFAT_ENOENT when there is none, QFAT_EIO when the
 // sector cannot be read.
 QFatErr qfat_hpa_findInfoSector(QFatVol* pVol, HPAInfoSector* pInfo, ComCxt* pCxt);
 
+// Everything of a record but its bitmap buffers afresh: no sector full or partial, every
+// one waiting to have its free state examined.
+void qfat_hpa_resetRecord(HPAInfo* pHPA, const FatVolInfo* pVI);
+
+// The mount's decision: without area flags a volume that carries an area is refused
+// (QFAT_EACCESS) unless QFAT_MOUNT_HPA_NO_CHECK; with them the area is activated, or created
+// and activated. Runs after the log is mounted, so that a creation is logged.
+QFatErr qfat_hpa_mount(QFatVol* pVol, QFatMountFlag dwFlag, ComCxt* pCxt);
+// Undoes a creation a failure or a power cut interrupted: the information record is
+// cleared, then the FAT links the creation made are freed. No valid record is left.
+QFatErr qfat_hpa_undoHPACreate(QFatVol* pVol, ComCxt* pCxt);
+
 // Binds a pool record to the volume and fills it from the medium: QFAT_ENOENT without a
 // valid record, QFAT_ENOMEM with every record bound, QFAT_ENOSUPPORT for a FAT longer than
 // the bitmaps hold. A failure leaves the volume without an active area.
 QFatErr qfat_hpa_activate(QFatVol* pVol, ComCxt* pCxt);
 QFatErr qfat_hpa_umount(QFatVol* pVol, ComCxt* pCxt);
+
+// The naming rules that hide and guard the area's root: only an exact lookup of its name in
+// the volume's root directory reaches it (answered from the information record, QFAT_DONE);
+// nodes below it carry ADDON_NODE_HPA; it is neither removed nor changed (QFAT_EACCESS);
+// no rename carries anything across its border (QFAT_ENOSUPPORT). Without an active area
+// each answers QFAT_OK.
+QFatErr qfat_hpa_lookup(QFatNode* pNodeParent, QFatNode* pNodeChild, const wchar16* psName, int32_t dwLen,
+                        uint32_t dwFlag, FatGetNodeDe* pGetNodeDE);
+QFatErr qfat_hpa_afterLookup(QFatNode* pNodeParent, QFatNode* pNodeChild);
+QFatErr qfat_hpa_initNode(QFatNode* pNodeParent, QFatNode* pNodeChild);
+QFatErr qfat_hpa_removeDir(QFatNode* pNode);
+QFatErr qfat_hpa_rename(QFatNode* pNodeSrc, QFatNode* pNodeDesParent, QFatNode* pNodeDes, QFatNode* pNodeDesNew);
+QFatErr qfat_hpa_setStatus(QFatNode* pNode);

@@ -84,21 +84,15 @@ QFatErr ReadCM(QFatVol* pVol, HPAInfo* pHPA, bool* pbClearedFull, ComCxt* pCxt)
 
 bool NamesTheRoot(const QFatVol* pVol, const HPAInfoSector* pInfo)
 {
-    int32_t wantedLen = 0;
-    const wchar16* wanted = qfat_hpa_rootName(&wantedLen);
     FatDeSFN de[HPA_ROOT_DE_MAX];
     memcpy(de, pInfo->pHPARootDE, sizeof(de));
     // Two entries name at most one long-name entry's 13 units, or an 8.3 short name.
     wchar16 name[FAT_LFN_CHAR + 1] = {};
     int32_t len = 0;
-    if (wanted == nullptr || QFATFS_GenNameFromDirEntry(&pVol->stVolInfo, de, static_cast<int32_t>(pInfo->dwEntryCount),
-                                                        name, &len, FAT_GEN_NAME_LFN) < 0)
+    if (QFATFS_GenNameFromDirEntry(&pVol->stVolInfo, de, static_cast<int32_t>(pInfo->dwEntryCount), name, &len,
+                                   FAT_GEN_NAME_LFN) < 0)
         return false;
-    if (len != wantedLen)
-        return false;
-    if (pVol->dwFlag & VOL_CASE_SENSITIVE)
-        return memcmp(name, wanted, sizeof(wchar16) * static_cast<size_t>(len)) == 0;
-    return qfat_common_wcsicmp(name, wanted, len) == 0;
+    return qfat_hpa_isRootName(pVol, name, len);
 }
 
 QFatErr ClustersInUse(QFatVol* pVol, const HPAInfoSector* pInfo, ComCxt* pCxt)
@@ -115,6 +109,17 @@ QFatErr ClustersInUse(QFatVol* pVol, const HPAInfoSector* pInfo, ComCxt* pCxt)
 }
 
 }  // namespace
+
+bool qfat_hpa_isRootName(const QFatVol* pVol, const wchar16* psName, int32_t dwLen)
+{
+    int32_t wantedLen = 0;
+    const wchar16* wanted = qfat_hpa_rootName(&wantedLen);
+    if (wanted == nullptr || dwLen != wantedLen)
+        return false;
+    if (pVol->dwFlag & VOL_CASE_SENSITIVE)
+        return memcmp(psName, wanted, sizeof(wchar16) * static_cast<size_t>(dwLen)) == 0;
+    return qfat_common_wcsicmp(psName, wanted, dwLen) == 0;
+}
 
 QFatErr qfat_hpa_findInfoSector(QFatVol* pVol, HPAInfoSector* pInfo, ComCxt* pCxt)
 {

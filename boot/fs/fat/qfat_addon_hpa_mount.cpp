@@ -5,11 +5,9 @@
 #include "qfat_addon_hpa.h"
 #include "qfatfs_api.h"
 
-namespace {
-
 // Everything but the bitmap buffers starts afresh; every FAT sector waits to have its free
 // state examined.
-void Reset(HPAInfo* pHPA, const FatVolInfo* pVI)
+void qfat_hpa_resetRecord(HPAInfo* pHPA, const FatVolInfo* pVI)
 {
     HPAInfo fresh{};
     fresh.pBitmapFullHPA = pHPA->pBitmapFullHPA;
@@ -27,6 +25,8 @@ void Reset(HPAInfo* pHPA, const FatVolInfo* pVI)
     for (uint32_t i = 0; i < sectors; ++i)
         HpaSetBit(pHPA->pBitmapUpdated, i);
 }
+
+namespace {
 
 uint32_t LowestFullSector(const HPAInfo* pHPA, const FatVolInfo* pVI)
 {
@@ -70,7 +70,7 @@ QFatErr qfat_hpa_activate(QFatVol* pVol, ComCxt* pCxt)
     HPALayout layout{};
     QFatErr r = qfat_hpa_getLayout(&pVol->stVolInfo, pHPA->dwBitmapBytes, &layout);
     if (r >= 0) {
-        Reset(pHPA, &pVol->stVolInfo);
+        qfat_hpa_resetRecord(pHPA, &pVol->stVolInfo);
         pVol->stAddon.pHPA = pHPA;
         r = Fill(pVol, pHPA, pCxt);
     }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "qfat_addon_hpa.h"
 #include "qfat_addon_log.h"
 #include "qfat_modules.h"
 #include "qfatfs_api.h"
@@ -373,6 +374,8 @@ QFatErr ReplayFinished(Replay x, const uint8_t* pRec)
         case LM_LOG_TRUNCATE_DIR:
         case LM_LOG_EXPAND_DIR:
         case LM_LOG_CREATE_SYMLINK: return (f & LM_FLAG_DIRTY) ? Walk(x, pRec, true) : QFAT_OK;
+        // Written through, it is only ever the last transaction.
+        case LM_LOG_HPA_CREATE: return QFAT_EPROG;
         default: return QFAT_EINVALID;
     }
 }
@@ -396,6 +399,11 @@ QFatErr ReplayLast(Replay x, const uint8_t* pRec)
         case LM_LOG_RENAME:
         case LM_LOG_SET_STATE:
         case LM_LOG_TRUNCATE_DIR: bRedo = true; break;
+        case LM_LOG_HPA_CREATE:
+            // What the creation touched is found from the geometry, not from the record;
+            // the undo checks each FAT link before it frees it.
+            qfat_hpa_undoHPACreate(x.pVol, x.pCxt);
+            return QFAT_OK;
         default: return QFAT_EINVALID;
     }
     x.bDryRun = true;

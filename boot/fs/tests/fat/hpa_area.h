@@ -1,0 +1,33 @@
+// A logged FAT32 volume that carries a hidden area, and what the medium says about that
+// area: read from the image file itself, never through the engine.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fat/qfat_addon_hpa.h"
+#include "fs/qtl4_api.h"
+#include "logged_volume.h"
+
+constexpr t_mount_attr kHpaCreate = QTL4_MOUNT_HPA | QTL4_MOUNT_HPA_CREATE;
+
+// The geometry the tests judge an image by, taken from its boot sector.
+struct ImageGeometry {
+    uint32_t dwSectorSize, dwSectorsPerCluster, dwFirstFatSector, dwFatSize, dwFatCount, dwFirstDataSector;
+    uint32_t dwClusterCount, dwLVFSOFF, dwClustersPerFatSector;
+    HPALayout stLayout;
+};
+ImageGeometry ReadGeometry(const DiskImage& image);
+
+// FAT entry of a cluster in FAT copy `copy` (28 bits), and raw bytes of a cluster.
+uint32_t FatEntry(const DiskImage& image, const ImageGeometry& g, uint32_t cluster, uint32_t copy = 0);
+std::vector<uint8_t> ClusterBytes(const DiskImage& image, const ImageGeometry& g, uint32_t cluster, uint32_t bytes);
+
+// What the medium holds of an area: nothing valid, or a whole one (record, chains, maps as
+// creation leaves them). Empty when it is whole, else why not.
+std::string WholeAreaOnMedium(const DiskImage& image);
+bool RecordOnMedium(const DiskImage& image);
+
+// The names mdir lists in the image's root directory, hidden ones too.
+std::vector<std::string> MdirRoot(const std::string& imagePath);

@@ -1,0 +1,314 @@
+// The hidden area at mount on logged FAT32 volumes (engine-formatted and mkfs.fat): the
+// mount's decision, the creation and what it leaves on the medium, the naming rules that
+// hide the area's root, and power cuts at every write of a creation.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "base/le_bytes.h"
+#include "fat/qfat_core.h"
+#include "fat/qfat_types.h"
+#include "fs/testing/fat_tools.h"
+#include "hpa_area.h"
+#include "mounted_image.h"
+
+namespace {
+
+std::string Lower(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+bool Listed(const std::vector<std::string>& names, const std::string& name)
+{
+    return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return Lower(n) == name; });
+}
+
+std::vector<std::string> ApiListing(const char16_t* dir)
+{
+    std::vector<std::string> names;
+    t_DIR* d = qtl4_opendir(dir);
+    if (d == nullptr)
+        return names;
+    while (t_dirent* e = qtl4_readdir(d)) {
+        std::string n;
+        for (const t_char* p = e->d_name; *p != 0; ++p)
+            n.push_back(static_cast<char>(*p));
+        names.push_back(n);
+    }
+    qtl4_closedir(d);
+    return names;
+}
+
+bool IsDirectory(const char16_t* path)
+{
+    t_stat st{};
+    return qtl4_stat(path, &st) == 0 && (st.st_mode & DIR_NOARCHI_ATTR) != 0;
+}
+
+class HpaCreation : public ::testing::TestWithParam<LogLayout> {};
+
+TEST_P(HpaCreation, AtMountLeavesAWholeAreaThatNoListingShows)
+{
+    LoggedVolume v(GetParam());
+    ASSERT_TRUE(v.Formatted());
+    ASSERT_EQ(v.Mount(kHpaCreate), 0);
+    EXPECT_EQ(WholeAreaOnMedium(v.Image()), "") << "creation is on the medium before the mount returns";
+    EXPECT_FALSE(Listed(ApiListing(u"/a"), "__hidden__"));
+    for (const char16_t* name : {u"/a/__hidden__", u"/a/__HIDDEN__", u"/a/__Hidden__"})
+        EXPECT_TRUE(IsDirectory(name)) << "an exact lookup in any case finds the root";
+    EXPECT_FALSE(IsDirectory(u"/a/__hidden_")) << "only the whole name";
+    ASSERT_EQ(qtl4_mkdir(u"/a/__hidden__/inner", 0), 0);
+    const std::string bytes = PatternBytes(6000, 21);
+    ASSERT_EQ(WritePackageFile(u"/a/__hidden__/inner/kept.bin", bytes), 0);
+    EXPECT_EQ(ApiListing(u"/a/__hidden__").size(), 3u) << ". .. and inner";
+    EXPECT_EQ(v.CheckDisk(), 0);
+    ASSERT_EQ(v.Unmount(), 0);
+    EXPECT_FALSE(Listed(MdirRoot(v.Path()), "__hidden__")) << "mtools sees no entry either";
+
+    EXPECT_EQ(v.Mount(), QTL4_EACCES) << "a volume with an area is mounted only by who asks for it";
+    v.Unmount();
+    ASSERT_EQ(v.Mount(QTL4_MOUNT_HPA), 0);
+    std::string back;
+    EXPECT_TRUE(ReadWholeFile(u"/a/__hidden__/inner/kept.bin", &back));
+    EXPECT_EQ(back, bytes);
+    EXPECT_EQ(v.CheckDisk(), 0);
+}
+
+TEST_P(HpaCreation, ASecondCreationChangesNothing)
+{
+    LoggedVolume v(GetParam());
+    ASSERT_TRUE(v.Formatted());
+    ASSERT_EQ(v.Mount(kHpaCreate), 0);
+    ASSERT_EQ(v.Unmount(), 0);
+    const ImageGeometry g = ReadGeometry(v.Image());
+    const auto fats = v.Image().Dd(g.dwFirstFatSector, g.dwFatCount * g.dwFatSize, g.dwSectorSize);
+    const auto own = ClusterBytes(v.Image(), g, g.stLayout.dwCMCluster,
+                                  (g.stLayout.dwInfoCluster - g.stLayout.dwCMCluster + 1) * g.dwSectorSize *
+                                      g.dwSectorsPerCluster);
+    ASSERT_EQ(v.Mount(kHpaCreate), 0);
+    ASSERT_EQ(v.Unmount(), 0);
+    EXPECT_EQ(v.Image().Dd(g.dwFirstFatSector, g.dwFatCount * g.dwFatSize, g.dwSectorSize), fats);
+    EXPECT_EQ(ClusterBytes(v.Image(), g, g.stLayout.dwCMCluster, static_cast<uint32_t>(own.size())), own);
+}
+
+// A plain volume (no area) and one with an area, mounted with each flag set.
+struct DecisionCase {
+    const char* name;
+    bool bArea;
+    t_mount_attr flags;
+    t_int32 expected;
+};
+
+class HpaMountDecision : public ::testing::TestWithParam<DecisionCase> {};
+
+TEST_P(HpaMountDecision, FollowsTheFlags)
+{
+    const DecisionCase& c = GetParam();
+    LoggedVolume v(LogLayout::kMkfsFat32);
+    ASSERT_TRUE(v.Formatted());
+    if (c.bArea) {
+        ASSERT_EQ(v.Mount(kHpaCreate), 0);
+        ASSERT_EQ(v.Unmount(), 0);
+    }
+    EXPECT_EQ(v.Mount(c.flags), c.expected);
+    v.Unmount();
+    EXPECT_EQ(RecordOnMedium(v.Image()), c.bArea || (c.flags & QTL4_MOUNT_HPA_CREATE) != 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, HpaMountDecision,
+    ::testing::Values(DecisionCase{"PlainWithout", false, 0, 0},
+                      DecisionCase{"PlainAskingForTheArea", false, QTL4_MOUNT_HPA, QTL4_ENOENT},
+                      DecisionCase{"PlainCreating", false, QTL4_MOUNT_HPA_CREATE, 0},
+                      DecisionCase{"PlainAskingOrCreating", false, kHpaCreate, 0},
+                      DecisionCase{"AreaWithout", true, 0, QTL4_EACCES},
+                      DecisionCase{"AreaAskingForIt", true, QTL4_MOUNT_HPA, 0},
+                      DecisionCase{"AreaCreatingAgain", true, QTL4_MOUNT_HPA_CREATE, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Flags the file-system API does not pass, straight to the engine on a volume mounted
+// without an area.
+TEST(HpaMountDecision, EngineFlagsTheApiDoesNotPass)
+{
+    LoggedVolume v(LogLayout::kMkfsFat32);
+    ASSERT_TRUE(v.Formatted());
+    ASSERT_EQ(v.Mount(), 0);
+    QFatVol* vol = v.Vol();
+    ASSERT_NE(vol, nullptr);
+    {
+        EngineCxt cxt;
+        EXPECT_EQ(qfat_hpa_mount(vol, QFAT_MOUNT_HPA_SHOW, &cxt), QFAT_ENOSUPPORT);
+        EXPECT_EQ(qfat_hpa_mount(vol, QFAT_MOUNT_HPA_REMOVE, &cxt), QFAT_ENOSUPPORT);
+        EXPECT_EQ(qfat_hpa_mount(vol, QFAT_MOUNT_RDONLY | QFAT_MOUNT_HPA_CREATE, &cxt), QFAT_EROFS);
+    }
+    EXPECT_FALSE(qfat_hpa_isActivated(vol));
+    ASSERT_EQ(v.Unmount(), 0);
+    EXPECT_FALSE(RecordOnMedium(v.Image()));
+
+    ASSERT_EQ(v.Mount(kHpaCreate), 0);
+    ASSERT_EQ(v.Unmount(), 0);
+    // The check is skipped on request: the area stays unopened and unchanged.
+    ASSERT_EQ(v.Start(), 0);
+    ASSERT_EQ(v.MountStarted(QTL4_MOUNT_HPA), 0);
+    vol = v.Vol();
+    EngineCxt cxt;
+    EXPECT_EQ(qfat_hpa_mount(vol, QFAT_MOUNT_HPA_NO_CHECK, &cxt), QFAT_OK);
+    EXPECT_EQ(qfat_hpa_mount(vol, QFAT_MOUNT_NO_FLAG, &cxt), QFAT_EACCESS);
+}
+
+TEST(HpaCreationRefused, ANameAlreadyInTheRootDirectory)
+{
+    LoggedVolume v(LogLayout::kMkfsFat32);
+    ASSERT_TRUE(v.Formatted());
+    ASSERT_EQ(v.Mount(), 0);
+    ASSERT_EQ(qtl4_mkdir(u"/a/__HIDDEN__", 0), 0);
+    ASSERT_EQ(v.Unmount(), 0);
+    EXPECT_EQ(v.Mount(kHpaCreate), QTL4_EEXIST);
+    v.Unmount();
+    EXPECT_FALSE(RecordOnMedium(v.Image()));
+    ASSERT_EQ(v.Mount(), 0);
+    EXPECT_EQ(v.CheckDisk(), 0);
+}
+
+// A cluster in use where the area's own clusters would go: creation takes nothing.
+TEST(HpaCreationRefused, AnEndOfTheFatThatIsNotEntirelyFree)
+{
+    LoggedVolume v(LogLayout::kMkfsFat32);
+    ASSERT_TRUE(v.Formatted());
+    ASSERT_EQ(v.Mount(), 0);
+    ASSERT_EQ(WritePackageFile(u"/a/user.bin", PatternBytes(2000, 3)), 0);
+    ASSERT_EQ(v.Unmount(), 0);
+    const ImageGeometry g = ReadGeometry(v.Image());
+    // Moves the file's one cluster into the last FAT sector, as a full volume leaves it.
+    const uint32_t moved = g.stLayout.dwInfoCluster - 3;
+    {
+        const std::vector<uint8_t> before = v.Image().Dd(g.dwFirstFatSector, g.dwFatCount * g.dwFatSize);
+        std::vector<uint8_t> fats = before;
+        for (uint32_t copy = 0; copy < g.dwFatCount; ++copy)
+            le32_put(&fats[(copy * g.dwFatSize) * g.dwSectorSize + 4 * moved], 0x0FFFFFFF);
+        v.Image().Write(uint64_t{g.dwFirstFatSector} * g.dwSectorSize, fats);
+    }
+    EXPECT_EQ(v.Mount(kHpaCreate), QTL4_ENOSPC);
+    v.Unmount();
+    EXPECT_FALSE(RecordOnMedium(v.Image()));
+    EXPECT_EQ(FatEntry(v.Image(), g, g.stLayout.dwInfoCluster), 0u);
+    EXPECT_EQ(FatEntry(v.Image(), g, moved), 0x0FFFFFFFu);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fat32, HpaCreation, ::testing::Values(LogLayout::kEngineFat32, LogLayout::kMkfsFat32),
+                         [](const auto& info) { return std::string(LayoutName(info.param)); });
+
+// ---- Power cuts ----------------------------------------------------------------------------
+
+constexpr uint32_t kShards = 2;
+
+enum class Cut { kWhole, kTornSectors, kTornHalfSector };
+
+// The creating mount in a child process, the power cut after k more writes; the engine's
+// state goes with the child, as a reboot drops it.
+void CutCreation(LoggedVolume& v, uint32_t k, Cut cut)
+{
+    pid_t child = fork();
+    if (child == 0) {
+        if (v.Start() != 0)
+            _exit(100);
+        t_fault_ctx& f = v.Fault();
+        f.dwPowerCutAfterWrite = f.dwWrites + k;
+        f.dwTearKeepSectors = cut == Cut::kTornSectors ? 1 : 0;
+        f.dwTearKeepBytes = cut == Cut::kWhole ? 0 : 256;
+        if (v.MountStarted(kHpaCreate) == 0 && !f.bPowerLost)
+            v.Unmount();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+}
+
+// Either no area and a plain volume, or a whole area; a creating mount afterwards works.
+std::string JudgeAfterCut(LoggedVolume& v)
+{
+    t_int32 plain = v.Mount();
+    if (plain == 0) {
+        t_int32 c = v.CheckDisk();
+        v.Unmount();
+        if (c != 0)
+            return "check disk of the plain volume: " + std::to_string(c);
+        std::vector<std::string> findings = FsckFindings(v.Path(), Expect::kClean);
+        if (!findings.empty())
+            return "fsck.fat: " + findings.front();
+    } else {
+        v.Unmount();
+        if (plain != QTL4_EACCES)
+            return "the plain mount failed: " + std::to_string(plain);
+        if (t_int32 m = v.Mount(QTL4_MOUNT_HPA); m != 0)
+            return "the area's mount failed: " + std::to_string(m);
+        t_int32 c = v.CheckDisk();
+        v.Unmount();
+        if (c != 0)
+            return "check disk of the area: " + std::to_string(c);
+        if (std::string why = WholeAreaOnMedium(v.Image()); !why.empty())
+            return "half an area: " + why;
+    }
+    if (t_int32 m = v.Mount(kHpaCreate); m != 0)
+        return "the creating mount after the cut failed: " + std::to_string(m);
+    t_int32 c = v.CheckDisk();
+    v.Unmount();
+    if (c != 0)
+        return "check disk after creating again: " + std::to_string(c);
+    return WholeAreaOnMedium(v.Image());
+}
+
+using SweepParam = std::tuple<LogLayout, uint32_t>;
+class HpaCreationCutSweep : public ::testing::TestWithParam<SweepParam> {};
+
+TEST_P(HpaCreationCutSweep, LeavesNoAreaOrAWholeOneAtEveryCut)
+{
+    const auto [layout, shard] = GetParam();
+    LoggedVolume v(layout);
+    ASSERT_TRUE(v.Formatted());
+    ASSERT_EQ(v.Mount(), 0);
+    ASSERT_EQ(WritePackageFile(u"/a/user.bin", PatternBytes(5000, 9)), 0);
+    ASSERT_EQ(v.Unmount(), 0);
+    Snapshot base(v.Path());
+    ASSERT_EQ(v.Start(), 0);
+    const uint32_t before = v.Fault().dwWrites;
+    ASSERT_EQ(v.MountStarted(kHpaCreate), 0);
+    ASSERT_EQ(v.Unmount(), 0);
+    const uint32_t writes = v.Fault().dwWrites - before;
+    ASSERT_GT(writes, 4u);
+    const char* only = std::getenv("VORN_HPA_CUT");
+    for (uint32_t k = 1 + shard; k <= writes; k += kShards) {
+        if (only != nullptr && std::to_string(k) != only)
+            continue;
+        for (Cut cut : {Cut::kWhole, Cut::kTornSectors, Cut::kTornHalfSector}) {
+            base.Restore();
+            CutCreation(v, k, cut);
+            const std::string why = JudgeAfterCut(v);
+            EXPECT_EQ(why, "") << "cut " << static_cast<int>(cut) << " at write " << k << " of " << writes;
+            if (!why.empty())
+                return;
+            std::string user;
+            EXPECT_TRUE(ImageFileBytes(v.Path(), "/user.bin", &user) && user == PatternBytes(5000, 9))
+                << "a file outside the area is untouched";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fat32, HpaCreationCutSweep,
+                         ::testing::Combine(::testing::Values(LogLayout::kEngineFat32, LogLayout::kMkfsFat32),
+                                            ::testing::Range(0u, kShards)),
+                         [](const auto& info) {
+                             return std::string(LayoutName(std::get<0>(info.param))) + "_shard" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
+}  // namespace
