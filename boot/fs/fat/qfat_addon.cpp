@@ -339,7 +339,11 @@ QFatErr qfat_addon_afterSyncVol(QFatVol* pVol, QFatCacheFlag dwFlag, ComCxt* pCx
 {
     return qfat_log_afterSyncVol(pVol, dwFlag, pCxt);
 }
-QFatErr qfat_addon_getVolumeStatus(QFatVol* pVol, ComCxt* pCxt) { return qfat_fcc_getVolumeStatus(pVol, pCxt); }
+QFatErr qfat_addon_getVolumeStatus(QFatVol* pVol, QFatVolumeStatus* pStatus, ComCxt* pCxt)
+{
+    QFatErr r = qfat_hpa_getVolumeStatus(pVol, pStatus, pCxt);
+    return r != QFAT_OK ? r : qfat_fcc_getVolumeStatus(pVol, pCxt);
+}
 // The root's label set changed: its summaries go.
 QFatErr qfat_addon_afterSetVolumeLabel(QFatVol* pVol, ComCxt*) { return qfat_dec_deallocateGDEC(pVol->pRoot); }
 // Written FAT sectors make every cached run and map of the volume a guess: both go, and
@@ -396,17 +400,30 @@ QFatErr qfat_addon_isAccessable(QFatNode* pNode, uint32_t dwFlag)
 }
 
 QFatErr qfat_addon_getFreeClusters(QFatNode* pNode, uint32_t dwCount, QFatVC* pVC, uint32_t dwHint,
-                                   uint32_t* pdwFreeCount, uint32_t, ComCxt* pCxt)
+                                   uint32_t* pdwFreeCount, uint32_t dwAllocFlag, ComCxt* pCxt)
 {
+    *pdwFreeCount = 0;
+    QFatErr r = qfat_hpa_getFreeClusters(pNode, dwCount, pVC, dwHint, pdwFreeCount, dwAllocFlag, pCxt);
+    if (r != QFAT_OK)
+        return r;
     return qfat_fcc_getFreeClusters(pNode, dwCount, pVC, dwHint, pdwFreeCount, pCxt);
 }
-QFatErr qfat_addon_getAvailableClusterCountForNode(QFatNode*, uint32_t*, ComCxt*) { return QFAT_OK; }
+QFatErr qfat_addon_getAvailableClusterCountForNode(QFatNode* pNode, uint32_t* pdwCount, ComCxt* pCxt)
+{
+    return qfat_hpa_getAvailableClusterCountForNode(pNode, pdwCount, pCxt);
+}
 
 QFatErr qfat_addon_deallocateCluster(QFatNode* pNode, uint32_t dwNewEOC, uint32_t* pdwFirstCluster, uint32_t dwCount,
                                      uint32_t* pdwDeallocCount, QFatVC* pVC, uint32_t dwFAFlag,
                                      QFatCacheFlag dwCacheFlag, ComCxt* pCxt)
 {
     QFatErr r = CleanChainBeforeFree(pNode, dwNewEOC, *pdwFirstCluster, dwCount, pVC, dwFAFlag, pCxt);
+    if (r >= 0 && qfat_hpa_isActivated(pNode->pVol)) {
+        uint32_t dwFirst = 0;
+        r = FirstToFree(pNode, dwNewEOC, *pdwFirstCluster, &dwFirst, pCxt);
+        if (r >= 0 && (IsDataCluster(VI(pNode), dwFirst) || (pVC != nullptr && !VC_IS_EMPTY(pVC))))
+            r = qfat_hpa_deallocateClusters(pNode, dwFirst, dwCount, pVC, dwCacheFlag, pCxt);
+    }
     if (r < 0)
         return r;
     return qfat_fcc_deallocateCluster(pNode, dwNewEOC, pdwFirstCluster, dwCount, pdwDeallocCount, pVC, dwFAFlag,
@@ -430,13 +447,22 @@ QFatErr qfat_addon_getVectoredCluster(QFatNode* pNode, uint32_t dwCluster, uint3
 }
 // Whoever frees a node's clusters (a truncation, a shrinking directory) changes its chain:
 // the map goes whole rather than guess where the cut was.
-QFatErr qfat_addon_afterDeallocateCluster(QFatNode* pNode, QFatVC*, uint32_t, uint32_t, ComCxt*)
+QFatErr qfat_addon_afterDeallocateCluster(QFatNode* pNode, QFatVC* pVC, uint32_t dwFirstCluster, uint32_t dwCount,
+                                          ComCxt* pCxt)
 {
-    return qfat_fastseek_deallocateGFSE(pNode);
+    QFatErr r = qfat_fastseek_deallocateGFSE(pNode);
+    if (r < 0 || dwCount == 0 || !qfat_hpa_isActivated(pNode->pVol))
+        return r;
+    // Without a list the first cluster stands for what was freed; the count tells the area
+    // that more went, and every sector is looked at again.
+    QFatVCE one{dwFirstCluster, 1};
+    QFatVC vcOne{1, VC_NO_OFFSET, 1, 1, &one};
+    return qfat_hpa_afterDeallocateCluster(pNode, pVC != nullptr && !VC_IS_EMPTY(pVC) ? pVC : &vcOne, dwCount, pCxt);
 }
-QFatErr qfat_addon_afterMakeClusterChainVC(QFatNode*, uint32_t, QFatVC*, uint32_t, QFatCacheFlag, ComCxt*)
+QFatErr qfat_addon_afterMakeClusterChainVC(QFatNode* pNode, uint32_t, QFatVC* pVC, uint32_t, QFatCacheFlag dwCacheFlag,
+                                           ComCxt* pCxt)
 {
-    return QFAT_OK;
+    return qfat_hpa_makeClusterChainVCAfter(pNode, pVC, dwCacheFlag, pCxt);
 }
 
 QFatErr qfat_addon_lookup(QFatNode* pParent, QFatNode* pChild, const wchar16* psName, int32_t dwLen, uint32_t dwFlag,

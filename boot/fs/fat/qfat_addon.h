@@ -42,7 +42,7 @@ QFatErr qfat_addon_remount(QFatVol* pVol, QFatMountFlag* pdwFlag, ComCxt* pCxt);
 QFatErr qfat_addon_umount(QFatVol* pVol, QFatMountFlag dwFlag, ComCxt* pCxt);
 QFatErr qfat_addon_syncVol(QFatVol* pVol, QFatCacheFlag dwFlag, ComCxt* pCxt);
 QFatErr qfat_addon_afterSyncVol(QFatVol* pVol, QFatCacheFlag dwFlag, ComCxt* pCxt);
-QFatErr qfat_addon_getVolumeStatus(QFatVol* pVol, ComCxt* pCxt);
+QFatErr qfat_addon_getVolumeStatus(QFatVol* pVol, QFatVolumeStatus* pStatus, ComCxt* pCxt);
 QFatErr qfat_addon_afterSetVolumeLabel(QFatVol* pVol, ComCxt* pCxt);
 // Sectors of a mounted volume were written behind the engine's back.
 QFatErr qfat_addon_afterLDevWrite(QFatVol* pVol, uint32_t dwSector, int32_t dwCount, ComCxt* pCxt);

@@ -8,6 +8,8 @@
 
 #include "qfat_core.h"
 
+struct QFatVolumeStatus;
+
 // The information record at the start of the last cluster's first sector.
 constexpr uint32_t HPA_SIG1 = 0x19761225, HPA_SIG2 = ~HPA_SIG1;
 constexpr uint32_t HPA_INFO_RECORD_SIZE = 100;
@@ -156,3 +158,47 @@ QFatErr qfat_hpa_initNode(QFatNode* pNodeParent, QFatNode* pNodeChild);
 QFatErr qfat_hpa_removeDir(QFatNode* pNode);
 QFatErr qfat_hpa_rename(QFatNode* pNodeSrc, QFatNode* pNodeDesParent, QFatNode* pNodeDes, QFatNode* pNodeDesNew);
 QFatErr qfat_hpa_setStatus(QFatNode* pNode);
+
+// ---- Cluster allocation and accounting -----------------------------------------------------
+// FAT sectors as the allocation sees them: index from the first FAT sector, the clusters a
+// sector describes (the first one from cluster 2, the last one up to the last cluster).
+inline uint32_t HpaIndex(const FatVolInfo* pVI, uint32_t dwSector) { return dwSector - pVI->dwFirstFatSector; }
+inline uint32_t HpaFirstCluster(const FatVolInfo* pVI, uint32_t dwSector)
+{
+    const uint32_t c = HpaIndex(pVI, dwSector) << pVI->wClusterPerFatSectorBits;
+    return c < 2 ? 2 : c;
+}
+inline uint32_t HpaLastCluster(const FatVolInfo* pVI, uint32_t dwSector)
+{
+    const uint32_t c = ((HpaIndex(pVI, dwSector) + 1) << pVI->wClusterPerFatSectorBits) - 1;
+    return c > LastCluster(pVI) ? LastCluster(pVI) : c;
+}
+inline bool HpaCountsValid(const HPAInfo* pHPA) { return pHPA->dwTotalClusterCount != QFAT_FREE_CLUSTER_INVALID; }
+uint32_t qfat_hpa_lowestFullSector(const HPAInfo* pHPA, const FatVolInfo* pVI);
+
+// Before clusters are taken for a node: QFAT_OK when the volume has no active area (the
+// free-cluster cache serves), else QFAT_DONE with dwCount clusters in pVC, or QFAT_ENOSPC.
+// The area's files take clusters from its full sectors, then from sectors it takes over
+// whole, then (marked in the cluster map) from the rest; other files take the area's
+// free clusters last, turning those sectors partial.
+QFatErr qfat_hpa_getFreeClusters(QFatNode* pNode, uint32_t dwCount, QFatVC* pVC, uint32_t dwHint,
+                                 uint32_t* pdwFreeCount, uint32_t dwAllocFlag, ComCxt* pCxt);
+QFatErr qfat_hpa_makeClusterChainVCAfter(QFatNode* pNode, QFatVC* pVC, QFatCacheFlag dwFlag, ComCxt* pCxt);
+QFatErr qfat_hpa_deallocateClusters(QFatNode* pNode, uint32_t dwCluster, uint32_t dwCount, QFatVC* pVC,
+                                    QFatCacheFlag dwFlag, ComCxt* pCxt);
+QFatErr qfat_hpa_afterDeallocateCluster(QFatNode* pNode, QFatVC* pVC, uint32_t dwDeallocCount, ComCxt* pCxt);
+// Marks (bBitmapSet) or clears the clusters of a list, then of the chain after it (or from
+// dwFirstCluster without a list), in the cluster map where their FAT sector is not full.
+QFatErr qfat_hpa_updatePartialHPA(QFatVol* pVol, QFatNode* pNode, uint32_t dwFirstCluster, uint32_t dwCount,
+                                  QFatVC* pVC, bool bBitmapSet, QFatCacheFlag dwFlag, ComCxt* pCxt);
+// The counts the volume status reports: QFAT_OK and 0 without an area, else QFAT_DONE with
+// the area's clusters in use and the volume's free count brought up to date.
+QFatErr qfat_hpa_getVolumeStatus(QFatVol* pVol, QFatVolumeStatus* pStatus, ComCxt* pCxt);
+QFatErr qfat_hpa_getAvailableClusterCountForNode(QFatNode* pNode, uint32_t* pdwCount, ComCxt* pCxt);
+// A full sector turned partial: its clusters in use stay the area's (marked in the map),
+// its free ones become normal. A failure only leaves clusters counted as the area's.
+QFatErr qfat_hpa_makePartialSector(QFatVol* pVol, uint32_t dwSector, ComCxt* pCxt);
+// A candidate sector's free state, examined in the FAT.
+QFatErr qfat_hpa_examineSector(QFatVol* pVol, uint32_t dwSector, ComCxt* pCxt);
+// Hands entirely free full sectors (all but the last FAT sector) back to the normal area.
+QFatErr qfat_hpa_handBackFreeSectors(QFatVol* pVol, ComCxt* pCxt);

@@ -26,9 +26,7 @@ void qfat_hpa_resetRecord(HPAInfo* pHPA, const FatVolInfo* pVI)
         HpaSetBit(pHPA->pBitmapUpdated, i);
 }
 
-namespace {
-
-uint32_t LowestFullSector(const HPAInfo* pHPA, const FatVolInfo* pVI)
+uint32_t qfat_hpa_lowestFullSector(const HPAInfo* pHPA, const FatVolInfo* pVI)
 {
     const uint32_t sectors = pVI->dwLVFSOFF - pVI->dwFirstFatSector + 1;
     for (uint32_t i = 0; i < sectors; ++i)
@@ -36,6 +34,8 @@ uint32_t LowestFullSector(const HPAInfo* pHPA, const FatVolInfo* pVI)
             return pVI->dwFirstFatSector + i;
     return pVI->dwLVFSOFF + 1;
 }
+
+namespace {
 
 QFatErr Fill(QFatVol* pVol, HPAInfo* pHPA, ComCxt* pCxt)
 {
@@ -54,7 +54,7 @@ QFatErr Fill(QFatVol* pVol, HPAInfo* pHPA, ComCxt* pCxt)
     pHPA->dwEntryCount = info.dwEntryCount;
     if ((r = qfat_hpa_loadBitmaps(pVol, pCxt)) < 0)
         return r;
-    pHPA->dwLowestFullHPASector = LowestFullSector(pHPA, pVI);
+    pHPA->dwLowestFullHPASector = qfat_hpa_lowestFullSector(pHPA, pVI);
     pHPA->dwHighestFreeFullHPASector = FatSectorOfCluster(pVI, pHPA->dwInfoCluster);
     return QFATFS_GetFirstClusterOfFatSector(pVI, pHPA->dwHighestFreeFullHPASector, &pHPA->dwFreeClusterHint);
 }

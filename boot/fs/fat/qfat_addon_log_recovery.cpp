@@ -140,6 +140,21 @@ QFatErr Free(const Replay& x, Run* pRun)
                                     FAT_DEALLOCATE_FORCE, kFatForce, nullptr, x.pCxt);
 }
 
+// The run's clusters marked in (or cleared from) the hidden area's cluster map: its extents,
+// or the chain from its first cluster.
+QFatErr MarkAreaRun(const Replay& x, Run run, bool bSet)
+{
+    if (x.bDryRun || run.dwCount == 0)
+        return QFAT_OK;
+    QFatErr r = SettleFirst(x, &run);
+    if (r < 0 || (run.udwFirstCluster == 0 && run.dwExtents == 0))
+        return r;
+    QFatVC vc{static_cast<int32_t>(run.dwExtents), VC_NO_OFFSET, run.dwCount, static_cast<int32_t>(run.dwExtents),
+              run.pVCE};
+    return qfat_hpa_updatePartialHPA(x.pVol, nullptr, run.udwFirstCluster, run.dwCount,
+                                     run.dwExtents > 0 ? &vc : nullptr, bSet, kFatForce, x.pCxt);
+}
+
 // The short entry at a position, read past nothing: the sector cache is true to the disk.
 QFatErr ReadSfn(const Replay& x, uint32_t dwCluster, uint32_t dwClusterOfOffset, uint32_t dwOffset, FatDeSFN* pDE)
 {
@@ -313,9 +328,17 @@ QFatErr Step(const Replay& x, LogType dwType, const SubLogView& v, bool bRedo)
             // A finished open unlink keeps its chain: the registry frees it.
             if (bRedo && x.bFinished && (dwType & LM_LOG_OPEN_UNLINK) && v.uwSublogType == LM_SUBLOG_DEALLOC_FAT)
                 return QFAT_OK;
-            if (run.udwHPAType == _HPA)
+            const bool bArea = run.udwHPAType == _HPA;
+            // Runs of the hidden area's files keep its cluster map: only with the area active.
+            if (bArea && !qfat_hpa_isActivated(x.pVol))
                 return QFAT_ENOSUPPORT;
-            return bAlloc ? Allocate(x, &run) : Free(x, &run);
+            if (bAlloc) {
+                r = Allocate(x, &run);
+                return r >= 0 && bArea ? MarkAreaRun(x, run, true) : r;
+            }
+            if (bArea && (r = MarkAreaRun(x, run, false)) < 0)
+                return r;
+            return Free(x, &run);
         }
         case LM_SUBLOG_UPDATE_DE: return UpdateDe(x, v, bRedo);
         case LM_SUBLOG_CREATE_DE: {

@@ -1,0 +1,199 @@
+// Where the clusters of files go on a volume with a hidden area, judged from the medium
+// alone: the area's clusters are those of its full FAT sectors and those marked in its
+// cluster map, its files' clusters are all among them and no other file's are. Files of the
+// area take over free sectors from the top, other files take the area's free clusters only
+// when nothing else is left, and emptied sectors go back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/le_bytes.h"
+#include "fs/testing/fat_tools.h"
+#include "hpa_area.h"
+#include "mounted_image.h"
+
+namespace {
+
+// The area as the medium describes it.
+struct AreaOnMedium {
+    ImageGeometry g;
+    std::vector<uint8_t> fsm, cm;
+    explicit AreaOnMedium(const DiskImage& image) : g(ReadGeometry(image))
+    {
+        fsm = ClusterBytes(image, g, g.stLayout.dwFSMCluster, g.stLayout.dwFSMBytes);
+        cm = ClusterBytes(image, g, g.stLayout.dwCMCluster, g.stLayout.dwCMBytes);
+    }
+    bool Full(uint32_t sectorIndex) const { return (fsm[sectorIndex / 8] >> (sectorIndex % 8)) & 1; }
+    bool Marked(uint32_t c) const { return (cm[c / 8] >> (c % 8)) & 1; }
+    bool IsArea(uint32_t c) const { return Full(c / g.dwClustersPerFatSector) || Marked(c); }
+    uint32_t FullCount() const
+    {
+        uint32_t n = 0;
+        for (uint32_t i = 0; i <= g.dwLVFSOFF - g.dwFirstFatSector; ++i)
+            n += Full(i);
+        return n;
+    }
+    bool AnyMarked() const
+    {
+        return std::any_of(cm.begin(), cm.end(), [](uint8_t b) { return b != 0; });
+    }
+};
+
+// The clusters of a file whose short entry (11 bytes as on disk) lies in a directory of
+// one cluster, followed through the first FAT.
+std::vector<uint32_t> FileChain(const DiskImage& image, const ImageGeometry& g, uint32_t dirCluster,
+                                const char* name11)
+{
+    const uint32_t bytes = g.dwSectorSize * g.dwSectorsPerCluster;
+    for (uint32_t dir = dirCluster; dir >= 2 && dir < 0x0FFFFFF8; dir = FatEntry(image, g, dir)) {
+        const std::vector<uint8_t> d = ClusterBytes(image, g, dir, bytes);
+        for (uint32_t off = 0; off < bytes; off += 32) {
+            if (std::string(reinterpret_cast<const char*>(&d[off]), 11) != name11)
+                continue;
+            std::vector<uint32_t> chain;
+            uint32_t c = (uint32_t{le16_get(&d[off + 20])} << 16) | le16_get(&d[off + 26]);
+            while (c >= 2 && c < 0x0FFFFFF8 && chain.size() <= g.dwClusterCount) {
+                chain.push_back(c);
+                c = FatEntry(image, g, c);
+            }
+            return chain;
+        }
+    }
+    return {};
+}
+
+uint32_t RootCluster(const DiskImage& image) { return le32_get(image.Bytes(44, 4).data()); }
+
+uint32_t Clusters(size_t bytes) { return static_cast<uint32_t>((bytes + 511) / 512); }
+
+class HpaAllocation : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(v_.Formatted());
+        ASSERT_EQ(v_.Mount(kHpaCreate), 0);
+        ASSERT_EQ(v_.Unmount(), 0);
+        created_ = AreaOnMedium(v_.Image()).FullCount();
+        ASSERT_EQ(v_.Mount(QTL4_MOUNT_HPA), 0);
+    }
+    // Every cluster of the area's files and bookkeeping is the area's; no other file's is.
+    std::string Partition(const std::vector<const char*>& inside, const std::vector<const char*>& outside)
+    {
+        const AreaOnMedium a(v_.Image());
+        const HPALayout& l = a.g.stLayout;
+        for (uint32_t c = l.dwCMCluster; c <= l.dwInfoCluster; ++c)
+            if (!a.IsArea(c))
+                return "bookkeeping cluster " + std::to_string(c) + " left the area";
+        for (const char* name : inside)
+            for (uint32_t c : FileChain(v_.Image(), a.g, l.dwRootCluster, name))
+                if (!a.IsArea(c))
+                    return std::string(name) + " has cluster " + std::to_string(c) + " outside the area";
+        for (const char* name : outside)
+            for (uint32_t c : FileChain(v_.Image(), a.g, RootCluster(v_.Image()), name))
+                if (a.IsArea(c))
+                    return std::string(name) + " has cluster " + std::to_string(c) + " inside the area";
+        return "";
+    }
+    uint32_t FreeBytes()
+    {
+        t_statfs st{};
+        return qtl4_statfs(u"/a", &st) == 0 ? st.f_bfree * st.f_bsize : 0;
+    }
+    uint32_t AreaClusters()
+    {
+        t_statfs st{};
+        return qtl4_statfs(u"/a", &st) == 0 ? st.stHPA.f_blocks : 0;
+    }
+    uint32_t Bookkeeping() const
+    {
+        const HPALayout& l = ReadGeometry(v_.Image()).stLayout;
+        return l.dwInfoCluster - l.dwCMCluster + 1;
+    }
+    // Synced to the medium, then judged there.
+    void Sync() { ASSERT_EQ(qtl4_sync(u"/dev/img0"), 0); }
+
+    LoggedVolume v_{LogLayout::kMkfsFat32};
+    uint32_t created_ = 0;
+};
+
+TEST_F(HpaAllocation, AreaFilesTakeOverFreeSectorsFromTheTopAndGiveThemBack)
+{
+    // Three FAT sectors' worth of clusters: more than the full sectors of a new area hold.
+    const std::string big = PatternBytes(3 * 128 * 512 + 1000, 41);
+    ASSERT_EQ(WritePackageFile(u"/a/__hidden__/BIG.BIN", big), 0);
+    ASSERT_EQ(WritePackageFile(u"/a/OUT.BIN", PatternBytes(20000, 42)), 0);
+    Sync();
+    const AreaOnMedium grown(v_.Image());
+    EXPECT_GE(grown.FullCount(), created_ + 3) << "the sectors taken over are full on the medium";
+    EXPECT_FALSE(grown.AnyMarked()) << "nothing came from a normal sector";
+    const std::vector<uint32_t> chain =
+        FileChain(v_.Image(), grown.g, grown.g.stLayout.dwRootCluster, "BIG     BIN");
+    ASSERT_EQ(chain.size(), Clusters(big.size()));
+    EXPECT_GT(*std::min_element(chain.begin(), chain.end()), grown.g.dwClusterCount / 2) << "from the top";
+    EXPECT_EQ(Partition({"BIG     BIN"}, {"OUT     BIN"}), "");
+    EXPECT_EQ(AreaClusters(), Bookkeeping() + Clusters(big.size()));
+    EXPECT_EQ(v_.CheckDisk(), 0);
+
+    ASSERT_EQ(qtl4_unlink(u"/a/__hidden__/BIG.BIN"), 0);
+    Sync();
+    EXPECT_EQ(AreaOnMedium(v_.Image()).FullCount(), created_) << "emptied sectors return to the normal area";
+    EXPECT_EQ(AreaClusters(), Bookkeeping());
+    EXPECT_EQ(v_.CheckDisk(), 0);
+}
+
+TEST_F(HpaAllocation, OtherFilesTakeTheAreasFreeClustersLastAndAreaFilesThenMarkTheirs)
+{
+    const std::string a = PatternBytes(3 * 512, 43);
+    ASSERT_EQ(WritePackageFile(u"/a/__hidden__/A.BIN", a), 0);
+    Sync();
+    EXPECT_FALSE(AreaOnMedium(v_.Image()).AnyMarked()) << "A came from the area's own sectors";
+    // Everything that is left, the area's free clusters last.
+    const std::string fill = PatternBytes(FreeBytes(), 44);
+    ASSERT_EQ(WritePackageFile(u"/a/FILL.BIN", fill), 0);
+    EXPECT_EQ(FreeBytes(), 0u);
+    Sync();
+    const AreaOnMedium full(v_.Image());
+    EXPECT_LT(full.FullCount(), created_) << "sectors with free clusters became partial";
+    EXPECT_TRUE(full.AnyMarked()) << "their clusters in use stay the area's";
+    EXPECT_EQ(Partition({"A       BIN"}, {"FILL    BIN"}), "");
+    EXPECT_EQ(v_.CheckDisk(), 0);
+
+    // Ten clusters freed inside one sector: no sector is entirely free to take over.
+    ASSERT_EQ(qtl4_truncate(u"/a/FILL.BIN", static_cast<t_int32>(fill.size() - 10 * 512)), 0);
+    const std::string b = PatternBytes(5 * 512, 45);
+    ASSERT_EQ(WritePackageFile(u"/a/__hidden__/B.BIN", b), 0);
+    Sync();
+    const AreaOnMedium after(v_.Image());
+    for (uint32_t c : FileChain(v_.Image(), after.g, after.g.stLayout.dwRootCluster, "B       BIN")) {
+        EXPECT_FALSE(after.Full(c / after.g.dwClustersPerFatSector));
+        EXPECT_TRUE(after.Marked(c)) << "cluster " << c << " of B";
+    }
+    EXPECT_EQ(Partition({"A       BIN", "B       BIN"}, {"FILL    BIN"}), "");
+    EXPECT_EQ(AreaClusters(), Bookkeeping() + Clusters(a.size()) + Clusters(b.size()));
+    EXPECT_EQ(v_.CheckDisk(), 0);
+
+    // Freed, B's clusters lose their marks.
+    ASSERT_EQ(qtl4_unlink(u"/a/__hidden__/B.BIN"), 0);
+    Sync();
+    EXPECT_EQ(AreaClusters(), Bookkeeping() + Clusters(a.size()));
+    EXPECT_EQ(Partition({"A       BIN"}, {"FILL    BIN"}), "");
+    EXPECT_EQ(v_.CheckDisk(), 0);
+}
+
+// The counts survive a remount: made afresh from the maps and the FAT.
+TEST_F(HpaAllocation, TheAreasCountIsTheSameAfterARemount)
+{
+    ASSERT_EQ(qtl4_mkdir(u"/a/__hidden__/DIR", 0), 0);
+    ASSERT_EQ(WritePackageFile(u"/a/__hidden__/DIR/C.BIN", PatternBytes(7 * 512, 46)), 0);
+    const uint32_t before = AreaClusters();
+    EXPECT_EQ(before, Bookkeeping() + 1 + 7);
+    ASSERT_EQ(v_.Unmount(), 0);
+    ASSERT_EQ(v_.Mount(QTL4_MOUNT_HPA), 0);
+    EXPECT_EQ(AreaClusters(), before);
+    EXPECT_EQ(v_.CheckDisk(), 0);
+}
+
+}  // namespace
