@@ -357,12 +357,17 @@ QFatErr qfat_addon_afterLDevWrite(QFatVol* pVol, uint32_t dwSector, int32_t dwCo
     if (dwSector >= llFatEnd || dwSector + static_cast<uint64_t>(dwCount) <= pVI->dwFirstFatSector)
         return QFAT_OK;
     pVol->stVolInfo.stVolInfoCache.dwFreeClusterCount = QFATFS_FREE_CLUSTER_INVALID;
+    qfat_hpa_forgetCounts(pVol);
     ++pVol->dwDirChainAge;
     qfat_fastseek_dropVol(pVol);
     if (pVol->stAddon.pFCC == nullptr)
         return QFAT_OK;
     QFatErr r = qfat_fcc_umount(pVol, QFAT_UMOUNT_FORCE, pCxt);
     return r < 0 ? r : qfat_fcc_mount(pVol);
+}
+QFatErr qfat_addon_ldevIO(QFatVol* pVol, QFatLDevIO* pLDevIO, ComCxt* pCxt)
+{
+    return qfat_hpa_ldevIO(pVol, pLDevIO, pCxt);
 }
 // A sector that depends on the lazy writer's records goes to the disk after them.
 QFatErr qfat_addon_cacheCallBack(QFatVol* pVol, uint32_t, QFatCacheFlag, ComCxt* pCxt)

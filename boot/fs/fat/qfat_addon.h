@@ -44,6 +44,9 @@ QFatErr qfat_addon_syncVol(QFatVol* pVol, QFatCacheFlag dwFlag, ComCxt* pCxt);
 QFatErr qfat_addon_afterSyncVol(QFatVol* pVol, QFatCacheFlag dwFlag, ComCxt* pCxt);
 QFatErr qfat_addon_getVolumeStatus(QFatVol* pVol, QFatVolumeStatus* pStatus, ComCxt* pCxt);
 QFatErr qfat_addon_afterSetVolumeLabel(QFatVol* pVol, ComCxt* pCxt);
+// Raw sector access to a mounted volume: QFAT_DONE when an add-on served it,
+// QFAT_ENOSUPPORT when the core performs the plain request.
+QFatErr qfat_addon_ldevIO(QFatVol* pVol, struct QFatLDevIO* pLDevIO, ComCxt* pCxt);
 // Sectors of a mounted volume were written behind the engine's back.
 QFatErr qfat_addon_afterLDevWrite(QFatVol* pVol, uint32_t dwSector, int32_t dwCount, ComCxt* pCxt);
 QFatErr qfat_addon_cacheCallBack(QFatVol* pVol, uint32_t dwSector, QFatCacheFlag dwFlag, ComCxt* pCxt);

@@ -111,6 +111,15 @@ QFatErr qfat_hpa_storeFSM(QFatVol* pVol, uint32_t dwFatSector1, uint32_t dwFatSe
 // sector with a cluster marked in the map becomes partial, on the medium too.
 QFatErr qfat_hpa_loadBitmaps(QFatVol* pVol, ComCxt* pCxt);
 
+// The device routines the device-I/O filter reaches the medium with, by request type
+// (read, write, erase), bound at engine start.
+using HPASectorRoutine = int32_t (*)(uint32_t dwSector, uint8_t* pBuff, int32_t dwCount, QFatCacheFlag dwFlag,
+                                     const QFatCacheInfo* pCI);
+struct HPASectorIO {
+    HPASectorRoutine pfRoutine[3];
+};
+const HPASectorIO* qfat_hpa_sectorIO();
+
 // The records of active areas, made once at engine start (wHPAVolCount records, each with
 // its four bitmaps of wHPABitmapSize bytes), and the configured root name.
 QFatErr qfat_hpa_init();
@@ -202,3 +211,14 @@ QFatErr qfat_hpa_makePartialSector(QFatVol* pVol, uint32_t dwSector, ComCxt* pCx
 QFatErr qfat_hpa_examineSector(QFatVol* pVol, uint32_t dwSector, ComCxt* pCxt);
 // Hands entirely free full sectors (all but the last FAT sector) back to the normal area.
 QFatErr qfat_hpa_handBackFreeSectors(QFatVol* pVol, ComCxt* pCxt);
+
+// ---- Device-I/O filter ---------------------------------------------------------------------
+// Raw sector access to a volume with an active area, region by region: FAT sectors wholly the
+// area's read as bad clusters and are never written; the area's entries in partial sectors
+// read as bad clusters and keep their values when the sector is written; data sectors of
+// its clusters are neither read nor written (QFAT_EIO). QFAT_ENOSUPPORT without an area.
+QFatErr qfat_hpa_ldevIO(QFatVol* pVol, struct QFatLDevIO* pLDevIO, ComCxt* pCxt);
+// Whether cluster c is marked in the area's cluster map.
+QFatErr qfat_hpa_isMarkedCluster(QFatVol* pVol, uint32_t dwCluster, bool* pbMarked, ComCxt* pCxt);
+// FAT sectors written behind the engine's back: the counts are made afresh.
+void qfat_hpa_forgetCounts(QFatVol* pVol);

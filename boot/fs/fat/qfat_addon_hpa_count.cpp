@@ -338,3 +338,25 @@ QFatErr qfat_hpa_makePartialSector(QFatVol* pVol, uint32_t dwSector, ComCxt* pCx
 }
 
 QFatErr qfat_hpa_examineSector(QFatVol* pVol, uint32_t dwSector, ComCxt* pCxt) { return Examine(pVol, dwSector, pCxt); }
+
+QFatErr qfat_hpa_isMarkedCluster(QFatVol* pVol, uint32_t dwCluster, bool* pbMarked, ComCxt* pCxt)
+{
+    MapSector map(pVol, QFAT_CACHE_NONE, pCxt);
+    uint8_t* p = nullptr;
+    QFatErr r = map.Ok() ? map.Byte(dwCluster, &p) : QFAT_ENOMEM;
+    if (r >= 0)
+        *pbMarked = (*p >> (dwCluster & 7)) & 1;
+    return r;
+}
+
+void qfat_hpa_forgetCounts(QFatVol* pVol)
+{
+    HPAInfo* pHPA = VOL_HPA(pVol);
+    if (pHPA == nullptr)
+        return;
+    pHPA->dwTotalClusterCount = QFAT_FREE_CLUSTER_INVALID;
+    pHPA->dwFlag &= ~(HPA_VALID_FREE_BITMAP | HPA_VALID_UPDATE_BITMAP | HPA_FREE_FAT_CHECKED | HPA_NO_FREE_CLUSTER);
+    const FatVolInfo* pVI = &pVol->stVolInfo;
+    for (uint32_t i = 0; i <= HpaIndex(pVI, pVI->dwLVFSOFF); ++i)
+        HpaSetBit(pHPA->pBitmapUpdated, i);
+}

@@ -9,10 +9,21 @@ namespace {
 
 constexpr uint32_t kBitmapsPerRecord = 4;
 
+// Erase takes no buffer: the adapter gives it the shape of the other two.
+int32_t EraseAdapter(uint32_t dwSector, uint8_t*, int32_t dwCount, QFatCacheFlag dwFlag, const QFatCacheInfo* pCI)
+{
+    return qfat_al_eraseSector(dwSector, dwCount, dwFlag, pCI);
+}
+int32_t WriteAdapter(uint32_t dwSector, uint8_t* pBuff, int32_t dwCount, QFatCacheFlag dwFlag, const QFatCacheInfo* pCI)
+{
+    return qfat_al_writeSector(dwSector, pBuff, dwCount, dwFlag, pCI);
+}
+
 struct HPAMain {
     wchar16 psRootName[QFAT_LOG_FILE_NAME_MAX_LENGTH];
     int32_t dwRootNameLen;
     QFatHPAConfig stConfig;
+    HPASectorIO stIO;
     HPAInfo* pRecords;
     uint8_t* pBitmaps;
     EssDList dlFree;
@@ -41,6 +52,7 @@ QFatErr qfat_hpa_init()
     if (g_pHPA == nullptr)
         return QFAT_ENOMEM;
     g_pHPA->stConfig = config;
+    g_pHPA->stIO = HPASectorIO{qfat_al_readSector, WriteAdapter, EraseAdapter};
     for (int32_t i = 0; i < QFAT_LOG_FILE_NAME_MAX_LENGTH; ++i)
         g_pHPA->psRootName[i] = config.psHPARootName[i];
     g_pHPA->dwRootNameLen = NameLength(config.psHPARootName);
@@ -105,3 +117,5 @@ const wchar16* qfat_hpa_rootName(int32_t* pdwLen)
     *pdwLen = g_pHPA->dwRootNameLen;
     return g_pHPA->psRootName;
 }
+
+const HPASectorIO* qfat_hpa_sectorIO() { return g_pHPA != nullptr ? &g_pHPA->stIO : nullptr; }

@@ -256,16 +256,22 @@ QFatErr qfat_misc_ldevIO(QFatVol* pVol, QFatLDevIO* pIO, ComCxt* pCxt)
     if (static_cast<uint64_t>(pIO->dwSectorNo) + static_cast<uint32_t>(pIO->dwCount) > pVol->stVolInfo.dwSectorCount ||
         pIO->dwFlag > QFAT_IO_ERASE_SECTOR)
         return QFAT_EINVALID;
-    if (pIO->dwFlag == QFAT_IO_ERASE_SECTOR)
-        return QFAT_ENOSUPPORT;
-    bool bWrite = pIO->dwFlag == QFAT_IO_WRITE_SECTOR;
+    bool bWrite = pIO->dwFlag != QFAT_IO_READ_SECTOR;
     // Freed runs still waiting reach the FAT first, or they would later overwrite what
     // the caller writes there.
     QFatErr r = bWrite ? qfat_addon_syncVol(pVol, QFAT_CACHE_SYNC, pCxt) : QFAT_OK;
     if (r >= 0)
         r = qfat_misc_flushVol(pVol, pCxt);
-    if (r < 0)
+    if (r >= 0)
+        r = qfat_addon_ldevIO(pVol, pIO, pCxt);
+    if (r == QFAT_DONE) {
+        r = bWrite ? qfat_addon_afterLDevWrite(pVol, pIO->dwSectorNo, pIO->dwCount, pCxt) : QFAT_OK;
+        return r < 0 ? r : QFAT_OK;
+    }
+    if (r != QFAT_ENOSUPPORT)
         return r;
+    if (pIO->dwFlag == QFAT_IO_ERASE_SECTOR)
+        return QFAT_ENOSUPPORT;
     QFatCacheInfo ci{nullptr, pVol->stVolInfo.pDevice, nullptr};
     int32_t n = bWrite ? qfat_al_writeSector(pIO->dwSectorNo, pIO->pBuff, pIO->dwCount, QFAT_CACHE_DIRECT_IO, &ci)
                        : qfat_al_readSector(pIO->dwSectorNo, pIO->pBuff, pIO->dwCount, QFAT_CACHE_DIRECT_IO, &ci);
