@@ -159,7 +159,9 @@ QFatErr AllocateOutside(QFatVol* pVol, uint32_t dwHint, Want* pWant, ComCxt* pCx
         return QFAT_ENOSPC;
     const uint32_t lowest = pHPA->dwLowestFullHPASector;
     const bool bFull = lowest <= pVI->dwLVFSOFF;
-    const uint32_t limit = !bFull ? LastCluster(pVI) : lowest == pVI->dwFirstFatSector ? 1 : HpaLastCluster(pVI, lowest - 1);
+    const uint32_t limit = !bFull                            ? LastCluster(pVI)
+                           : lowest == pVI->dwFirstFatSector ? 1
+                                                             : HpaLastCluster(pVI, lowest - 1);
     uint32_t hint = dwHint;
     if (!IsDataCluster(pVI, hint))
         hint = IsDataCluster(pVI, pVI->stVolInfoCache.dwFreeClusterHint) ? pVI->stVolInfoCache.dwFreeClusterHint : 2;
@@ -170,8 +172,8 @@ QFatErr AllocateOutside(QFatVol* pVol, uint32_t dwHint, Want* pWant, ComCxt* pCx
         r = SearchSectors(pVol, Pick::kNotFull, Order::kUp, 2, HpaFirstCluster(pVI, lowest + 1), LastCluster(pVI),
                           pWant, pCxt);
     if (r == QFAT_OK && bFull)
-        r = SearchSectors(pVol, Pick::kFull, Order::kUp, 2, HpaFirstCluster(pVI, lowest), LastCluster(pVI), pWant,
-                          pCxt, true);
+        r = SearchSectors(pVol, Pick::kFull, Order::kUp, 2, HpaFirstCluster(pVI, lowest), LastCluster(pVI), pWant, pCxt,
+                          true);
     if (r != QFAT_OK)
         return r;
     if (HpaCountsValid(pHPA))
@@ -189,7 +191,8 @@ void ForEachSectorPiece(const FatVolInfo* pVI, const QFatVC* pVC, F&& f)
         const QFatVCE& e = pVC->pVCE[i];
         for (uint32_t c = e.dwCluster; c < e.dwCluster + e.dwCount;) {
             const uint32_t s = FatSectorOfCluster(pVI, c);
-            const uint32_t end = std::min(e.dwCluster + e.dwCount, ((HpaIndex(pVI, s) + 1) << pVI->wClusterPerFatSectorBits));
+            const uint32_t end =
+                std::min(e.dwCluster + e.dwCount, ((HpaIndex(pVI, s) + 1) << pVI->wClusterPerFatSectorBits));
             f(s, c, end - c);
             c = end;
         }
@@ -208,8 +211,8 @@ QFatErr qfat_hpa_getFreeClusters(QFatNode* pNode, uint32_t dwCount, QFatVC* pVC,
     Want want{dwCount, pVC, 0};
     const int32_t dwRuns = pVC->dwValidEntryCount;
     const uint32_t dwTotal = pVC->dwTotalClusterCount;
-    QFatErr r = IsHPANode(pNode) ? AllocateForArea(pVol, dwHint, &want, pCxt)
-                                 : AllocateOutside(pVol, dwHint, &want, pCxt);
+    QFatErr r =
+        IsHPANode(pNode) ? AllocateForArea(pVol, dwHint, &want, pCxt) : AllocateOutside(pVol, dwHint, &want, pCxt);
     if (r == QFAT_DONE || (r == QFAT_ENOSPC && VC_IS_FULL(pVC))) {
         *pdwFreeCount = want.dwFound;
         return r;

@@ -20,7 +20,9 @@ constexpr QFatCacheFlag kMapWrite = QFAT_CACHE_DATA_FS | QFAT_CACHE_SYNC;
 class MapSector {
 public:
     MapSector(QFatVol* pVol, QFatCacheFlag dwFlag, ComCxt* pCxt)
-        : m_pVol(pVol), m_dwFlag(dwFlag | QFAT_CACHE_DATA_FS), m_pCxt(pCxt),
+        : m_pVol(pVol),
+          m_dwFlag(dwFlag | QFAT_CACHE_DATA_FS),
+          m_pCxt(pCxt),
           m_buf(static_cast<uint32_t>(pVol->stVolInfo.dwSectorSize), pCxt)
     {}
     bool Ok() const { return m_buf.Ok(); }

@@ -24,8 +24,8 @@ uint32_t BitmapBytes() { return static_cast<uint32_t>(qfat_al_getConfig()->stHPA
 // the next cluster of its map.
 uint32_t CreatedLink(const FatVolInfo* pVI, const HPALayout& l, uint32_t c)
 {
-    const bool bLast = c == l.dwInfoCluster || c == l.dwRootCluster || c == l.dwRootCluster - 1 ||
-                       c == l.dwFSMCluster - 1;
+    const bool bLast =
+        c == l.dwInfoCluster || c == l.dwRootCluster || c == l.dwRootCluster - 1 || c == l.dwFSMCluster - 1;
     return bLast ? pVI->dwEOC : c + 1;
 }
 
@@ -63,8 +63,8 @@ QFatErr BuildRootEntries(QFatNode* pNode, HPAInfoSector* pInfo)
     int32_t dwNamePart = 0, dwExtPart = 0, dwSfnSize = 0;
     FatNameType dwType = 0;
     memset(&pNode->stDE, 0, sizeof(pNode->stDE));
-    QFatErr r = QFATFS_AdjustNameToFatFormat(&pNode->pVol->stVolInfo, name, &dwLen, &dwNamePart, &dwExtPart,
-                                             &dwSfnSize, &dwType, &pNode->stDE);
+    QFatErr r = QFATFS_AdjustNameToFatFormat(&pNode->pVol->stVolInfo, name, &dwLen, &dwNamePart, &dwExtPart, &dwSfnSize,
+                                             &dwType, &pNode->stDE);
     if (r < 0)
         return r;
     if (dwLen > FAT_LFN_CHAR)
@@ -92,7 +92,8 @@ QFatErr ChainOwnClusters(QFatVol* pVol, const HPALayout& l, ComCxt* pCxt)
     QFatErr r = QFATFS_UpdateCluster(pVI, l.dwInfoCluster, pVI->dwEOC, QFAT_CACHE_DATA_FAT, nullptr, pCxt);
     if (r >= 0)
         r = QFATFS_UpdateCluster(pVI, l.dwRootCluster, pVI->dwEOC, QFAT_CACHE_DATA_FAT, nullptr, pCxt);
-    for (const QFatVCE& run : {QFatVCE{l.dwFSMCluster, l.dwFSMClusterCount}, QFatVCE{l.dwCMCluster, l.dwCMClusterCount}}) {
+    for (const QFatVCE& run :
+         {QFatVCE{l.dwFSMCluster, l.dwFSMClusterCount}, QFatVCE{l.dwCMCluster, l.dwCMClusterCount}}) {
         QFatVCE e = run;
         QFatVC vc{1, VC_NO_OFFSET, e.dwCount, 1, &e};
         if (r >= 0)
@@ -120,8 +121,7 @@ QFatErr StoreFullSectors(QFatVol* pVol, HPAInfo* pHPA, const HPALayout& l, ComCx
 }
 
 // Steps after the root node is set up; any failure is undone by the caller.
-QFatErr WriteArea(QFatVol* pVol, QFatNode* pNode, HPAInfoSector* pInfo, HPAInfo* pHPA, const HPALayout& l,
-                  ComCxt* pCxt)
+QFatErr WriteArea(QFatVol* pVol, QFatNode* pNode, HPAInfoSector* pInfo, HPAInfo* pHPA, const HPALayout& l, ComCxt* pCxt)
 {
     QFatErr r = BuildRootEntries(pNode, pInfo);
     if (r >= 0)

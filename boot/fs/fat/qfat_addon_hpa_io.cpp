@@ -36,6 +36,13 @@ QFatErr CheckMaps(const QFatVol* pVol, const HPAInfo* pHPA)
     return fits ? QFAT_OK : QFAT_EFAT;
 }
 
+// The volume's area, its maps checked to fit the volume.
+QFatErr BoundMaps(QFatVol* pVol, HPAInfo** ppHPA)
+{
+    *ppHPA = VOL_HPA(pVol);
+    return *ppHPA == nullptr ? QFAT_EINVALID : CheckMaps(pVol, *ppHPA);
+}
+
 QFatErr ReadFSM(QFatVol* pVol, HPAInfo* pHPA, ComCxt* pCxt)
 {
     const uint32_t bytes = qfat_hpa_getBitmapSize(pVol);
@@ -154,10 +161,8 @@ QFatErr qfat_hpa_writeInfoSector(QFatVol* pVol, const HPAInfoSector* pInfo, ComC
 
 QFatErr qfat_hpa_storeFSM(QFatVol* pVol, uint32_t dwFatSector1, uint32_t dwFatSector2, ComCxt* pCxt)
 {
-    HPAInfo* pHPA = VOL_HPA(pVol);
-    if (pHPA == nullptr)
-        return QFAT_EINVALID;
-    QFatErr r = CheckMaps(pVol, pHPA);
+    HPAInfo* pHPA = nullptr;
+    QFatErr r = BoundMaps(pVol, &pHPA);
     if (r < 0)
         return r;
     HPAFSMSpan span{};
@@ -182,10 +187,8 @@ QFatErr qfat_hpa_storeFSM(QFatVol* pVol, uint32_t dwFatSector1, uint32_t dwFatSe
 
 QFatErr qfat_hpa_loadBitmaps(QFatVol* pVol, ComCxt* pCxt)
 {
-    HPAInfo* pHPA = VOL_HPA(pVol);
-    if (pHPA == nullptr)
-        return QFAT_EINVALID;
-    QFatErr r = CheckMaps(pVol, pHPA);
+    HPAInfo* pHPA = nullptr;
+    QFatErr r = BoundMaps(pVol, &pHPA);
     if (r < 0)
         return r;
     if ((r = ReadFSM(pVol, pHPA, pCxt)) < 0)

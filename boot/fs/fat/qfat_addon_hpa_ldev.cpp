@@ -153,7 +153,8 @@ QFatErr ServeRun(Request& q, uint32_t n)
 QFatErr ServeFats(Request& q)
 {
     const FatVolInfo* pVI = &q.pVol->stVolInfo;
-    const uint32_t end = std::min<uint64_t>(q.dwEnd, uint64_t{pVI->dwFirstFatSector} + uint64_t{pVI->dwFatSize} * pVI->dwFatCount);
+    const uint32_t end =
+        std::min<uint64_t>(q.dwEnd, uint64_t{pVI->dwFirstFatSector} + uint64_t{pVI->dwFatSize} * pVI->dwFatCount);
     while (q.dwSector < end) {
         const bool bFull = qfat_hpa_isFullSector(q.pVol, q.dwSector);
         uint32_t n = 1;

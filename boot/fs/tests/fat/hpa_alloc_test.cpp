@@ -17,35 +17,9 @@
 
 namespace {
 
-// The area as the medium describes it.
-struct AreaOnMedium {
-    ImageGeometry g;
-    std::vector<uint8_t> fsm, cm;
-    explicit AreaOnMedium(const DiskImage& image) : g(ReadGeometry(image))
-    {
-        fsm = ClusterBytes(image, g, g.stLayout.dwFSMCluster, g.stLayout.dwFSMBytes);
-        cm = ClusterBytes(image, g, g.stLayout.dwCMCluster, g.stLayout.dwCMBytes);
-    }
-    bool Full(uint32_t sectorIndex) const { return (fsm[sectorIndex / 8] >> (sectorIndex % 8)) & 1; }
-    bool Marked(uint32_t c) const { return (cm[c / 8] >> (c % 8)) & 1; }
-    bool IsArea(uint32_t c) const { return Full(c / g.dwClustersPerFatSector) || Marked(c); }
-    uint32_t FullCount() const
-    {
-        uint32_t n = 0;
-        for (uint32_t i = 0; i <= g.dwLVFSOFF - g.dwFirstFatSector; ++i)
-            n += Full(i);
-        return n;
-    }
-    bool AnyMarked() const
-    {
-        return std::any_of(cm.begin(), cm.end(), [](uint8_t b) { return b != 0; });
-    }
-};
-
 // The clusters of a file whose short entry (11 bytes as on disk) lies in a directory of
 // one cluster, followed through the first FAT.
-std::vector<uint32_t> FileChain(const DiskImage& image, const ImageGeometry& g, uint32_t dirCluster,
-                                const char* name11)
+std::vector<uint32_t> FileChain(const DiskImage& image, const ImageGeometry& g, uint32_t dirCluster, const char* name11)
 {
     const uint32_t bytes = g.dwSectorSize * g.dwSectorsPerCluster;
     for (uint32_t dir = dirCluster; dir >= 2 && dir < 0x0FFFFFF8; dir = FatEntry(image, g, dir)) {
@@ -129,8 +103,7 @@ TEST_F(HpaAllocation, AreaFilesTakeOverFreeSectorsFromTheTopAndGiveThemBack)
     const AreaOnMedium grown(v_.Image());
     EXPECT_GE(grown.FullCount(), created_ + 3) << "the sectors taken over are full on the medium";
     EXPECT_FALSE(grown.AnyMarked()) << "nothing came from a normal sector";
-    const std::vector<uint32_t> chain =
-        FileChain(v_.Image(), grown.g, grown.g.stLayout.dwRootCluster, "BIG     BIN");
+    const std::vector<uint32_t> chain = FileChain(v_.Image(), grown.g, grown.g.stLayout.dwRootCluster, "BIG     BIN");
     ASSERT_EQ(chain.size(), Clusters(big.size()));
     EXPECT_GT(*std::min_element(chain.begin(), chain.end()), grown.g.dwClusterCount / 2) << "from the top";
     EXPECT_EQ(Partition({"BIG     BIN"}, {"OUT     BIN"}), "");
@@ -168,7 +141,7 @@ TEST_F(HpaAllocation, OtherFilesTakeTheAreasFreeClustersLastAndAreaFilesThenMark
     Sync();
     const AreaOnMedium after(v_.Image());
     for (uint32_t c : FileChain(v_.Image(), after.g, after.g.stLayout.dwRootCluster, "B       BIN")) {
-        EXPECT_FALSE(after.Full(c / after.g.dwClustersPerFatSector));
+        EXPECT_FALSE(after.FullIndex(c / after.g.dwClustersPerFatSector));
         EXPECT_TRUE(after.Marked(c)) << "cluster " << c << " of B";
     }
     EXPECT_EQ(Partition({"A       BIN", "B       BIN"}, {"FILL    BIN"}), "");

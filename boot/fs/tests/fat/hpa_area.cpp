@@ -1,5 +1,6 @@
 #include "hpa_area.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -76,10 +77,10 @@ std::string WholeAreaOnMedium(const DiskImage& image)
         return "no information record";
     if (le32_get(&r[4]) != l.dwRootCluster || le32_get(&r[8]) != l.dwFSMCluster || le32_get(&r[12]) != l.dwCMCluster)
         return "the record names other clusters";
-    for (const std::string& why : {ChainIs(image, g, l.dwInfoCluster, 1, "information"),
-                                   ChainIs(image, g, l.dwRootCluster, 1, "root"),
-                                   ChainIs(image, g, l.dwFSMCluster, l.dwFSMClusterCount, "full-sector map"),
-                                   ChainIs(image, g, l.dwCMCluster, l.dwCMClusterCount, "cluster map")})
+    for (const std::string& why :
+         {ChainIs(image, g, l.dwInfoCluster, 1, "information"), ChainIs(image, g, l.dwRootCluster, 1, "root"),
+          ChainIs(image, g, l.dwFSMCluster, l.dwFSMClusterCount, "full-sector map"),
+          ChainIs(image, g, l.dwCMCluster, l.dwCMClusterCount, "cluster map")})
         if (!why.empty())
             return why;
     const std::vector<uint8_t> fsm = ClusterBytes(image, g, l.dwFSMCluster, l.dwFSMBytes);
@@ -115,4 +116,29 @@ std::vector<std::string> MdirRoot(const std::string& imagePath)
     }
     pclose(p);
     return names;
+}
+
+AreaOnMedium::AreaOnMedium(const DiskImage& image) : g(ReadGeometry(image))
+{
+    fsm = ClusterBytes(image, g, g.stLayout.dwFSMCluster, g.stLayout.dwFSMBytes);
+    cm = ClusterBytes(image, g, g.stLayout.dwCMCluster, g.stLayout.dwCMBytes);
+}
+
+bool AreaOnMedium::FullSector(uint32_t sector) const
+{
+    const uint32_t i = (sector - g.dwFirstFatSector) % g.dwFatSize;
+    return i <= g.dwLVFSOFF - g.dwFirstFatSector && FullIndex(i);
+}
+
+uint32_t AreaOnMedium::FullCount() const
+{
+    uint32_t n = 0;
+    for (uint32_t i = 0; i <= g.dwLVFSOFF - g.dwFirstFatSector; ++i)
+        n += FullIndex(i);
+    return n;
+}
+
+bool AreaOnMedium::AnyMarked() const
+{
+    return std::any_of(cm.begin(), cm.end(), [](uint8_t b) { return b != 0; });
 }

@@ -31,3 +31,17 @@ bool RecordOnMedium(const DiskImage& image);
 
 // The names mdir lists in the image's root directory, hidden ones too.
 std::vector<std::string> MdirRoot(const std::string& imagePath);
+
+// The area's maps as the medium holds them.
+struct AreaOnMedium {
+    ImageGeometry g;
+    std::vector<uint8_t> fsm, cm;
+    explicit AreaOnMedium(const DiskImage& image);
+    // A sector of either FAT whose first-FAT counterpart the area holds wholly.
+    bool FullSector(uint32_t sector) const;
+    bool FullIndex(uint32_t index) const { return (fsm[index / 8] >> (index % 8)) & 1; }
+    bool Marked(uint32_t c) const { return (cm[c / 8] >> (c % 8)) & 1; }
+    bool IsArea(uint32_t c) const { return FullIndex(c / g.dwClustersPerFatSector) || Marked(c); }
+    uint32_t FullCount() const;
+    bool AnyMarked() const;
+};

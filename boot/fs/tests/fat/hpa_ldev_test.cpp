@@ -33,21 +33,9 @@ t_int32 RawWrite(uint32_t sector, std::vector<uint8_t> bytes)
     return qtl4_ioctl(u"/dev/img0", QTL4_IOCTL_LDEV_WRITE_SECTOR, &request) == 0 ? 0 : qtl4_get_errno();
 }
 
-struct Medium {
-    ImageGeometry g;
-    std::vector<uint8_t> fsm, cm;
-    explicit Medium(const DiskImage& image) : g(ReadGeometry(image))
-    {
-        fsm = ClusterBytes(image, g, g.stLayout.dwFSMCluster, g.stLayout.dwFSMBytes);
-        cm = ClusterBytes(image, g, g.stLayout.dwCMCluster, g.stLayout.dwCMBytes);
-    }
-    // Full: a sector of either FAT whose first-FAT counterpart the area holds wholly.
-    bool Full(uint32_t sector) const
-    {
-        const uint32_t i = (sector - g.dwFirstFatSector) % g.dwFatSize;
-        return i <= g.dwLVFSOFF - g.dwFirstFatSector && ((fsm[i / 8] >> (i % 8)) & 1);
-    }
-    bool Marked(uint32_t c) const { return (cm[c / 8] >> (c % 8)) & 1; }
+// Where the area lies, for raw requests.
+struct Medium : AreaOnMedium {
+    using AreaOnMedium::AreaOnMedium;
     uint32_t FirstCluster(uint32_t sector) const
     {
         return ((sector - g.dwFirstFatSector) % g.dwFatSize) * g.dwClustersPerFatSector;
@@ -55,7 +43,7 @@ struct Medium {
     uint32_t LowestFull() const
     {
         for (uint32_t s = g.dwFirstFatSector;; ++s)
-            if (Full(s))
+            if (FullSector(s))
                 return s;
     }
     uint32_t DataSector(uint32_t c) const { return g.dwFirstDataSector + (c - 2) * g.dwSectorsPerCluster; }
@@ -96,12 +84,12 @@ TEST_F(HpaRawAccess, FullSectorsReadAsBadClustersInBothFatsAndAreNeverWritten)
         const uint32_t s = m.g.dwFirstFatSector + k;
         for (uint32_t off = 0; off < 512; off += 4) {
             const uint32_t at = k * 512 + off;
-            if (m.Full(s))
+            if (m.FullSector(s))
                 ASSERT_EQ(le32_get(&got[at]), 0x0FFFFFF7u) << "sector " << s;
             else
                 ASSERT_EQ(le32_get(&got[at]), le32_get(&onDisk[at])) << "sector " << s;
         }
-        fullSeen += m.Full(s);
+        fullSeen += m.FullSector(s);
     }
     EXPECT_GE(fullSeen, 2u) << "in the first FAT and its mirror";
 
@@ -158,7 +146,7 @@ TEST_F(HpaRawAccess, PartialSectorsShowAndKeepOnlyTheAreasEntries)
     const uint32_t b = FirstClusterOf(m.g.stLayout.dwRootCluster, "B       BIN");
     ASSERT_TRUE(m.Marked(b));
     const uint32_t s = m.g.dwFirstFatSector + b / m.g.dwClustersPerFatSector;
-    ASSERT_FALSE(m.Full(s));
+    ASSERT_FALSE(m.FullSector(s));
 
     std::vector<uint8_t> got;
     ASSERT_EQ(RawRead(s, 1, &got), 0);

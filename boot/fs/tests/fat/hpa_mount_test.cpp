@@ -3,9 +3,6 @@
 // hide the area's root, and power cuts at every write of a creation.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -91,9 +88,9 @@ TEST_P(HpaCreation, ASecondCreationChangesNothing)
     ASSERT_EQ(v.Unmount(), 0);
     const ImageGeometry g = ReadGeometry(v.Image());
     const auto fats = v.Image().Dd(g.dwFirstFatSector, g.dwFatCount * g.dwFatSize, g.dwSectorSize);
-    const auto own = ClusterBytes(v.Image(), g, g.stLayout.dwCMCluster,
-                                  (g.stLayout.dwInfoCluster - g.stLayout.dwCMCluster + 1) * g.dwSectorSize *
-                                      g.dwSectorsPerCluster);
+    const auto own =
+        ClusterBytes(v.Image(), g, g.stLayout.dwCMCluster,
+                     (g.stLayout.dwInfoCluster - g.stLayout.dwCMCluster + 1) * g.dwSectorSize * g.dwSectorsPerCluster);
     ASSERT_EQ(v.Mount(kHpaCreate), 0);
     ASSERT_EQ(v.Unmount(), 0);
     EXPECT_EQ(v.Image().Dd(g.dwFirstFatSector, g.dwFatCount * g.dwFatSize, g.dwSectorSize), fats);
@@ -124,16 +121,15 @@ TEST_P(HpaMountDecision, FollowsTheFlags)
     EXPECT_EQ(RecordOnMedium(v.Image()), c.bArea || (c.flags & QTL4_MOUNT_HPA_CREATE) != 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Flags, HpaMountDecision,
-    ::testing::Values(DecisionCase{"PlainWithout", false, 0, 0},
-                      DecisionCase{"PlainAskingForTheArea", false, QTL4_MOUNT_HPA, QTL4_ENOENT},
-                      DecisionCase{"PlainCreating", false, QTL4_MOUNT_HPA_CREATE, 0},
-                      DecisionCase{"PlainAskingOrCreating", false, kHpaCreate, 0},
-                      DecisionCase{"AreaWithout", true, 0, QTL4_EACCES},
-                      DecisionCase{"AreaAskingForIt", true, QTL4_MOUNT_HPA, 0},
-                      DecisionCase{"AreaCreatingAgain", true, QTL4_MOUNT_HPA_CREATE, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Flags, HpaMountDecision,
+                         ::testing::Values(DecisionCase{"PlainWithout", false, 0, 0},
+                                           DecisionCase{"PlainAskingForTheArea", false, QTL4_MOUNT_HPA, QTL4_ENOENT},
+                                           DecisionCase{"PlainCreating", false, QTL4_MOUNT_HPA_CREATE, 0},
+                                           DecisionCase{"PlainAskingOrCreating", false, kHpaCreate, 0},
+                                           DecisionCase{"AreaWithout", true, 0, QTL4_EACCES},
+                                           DecisionCase{"AreaAskingForIt", true, QTL4_MOUNT_HPA, 0},
+                                           DecisionCase{"AreaCreatingAgain", true, QTL4_MOUNT_HPA_CREATE, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Flags the file-system API does not pass, straight to the engine on a volume mounted
 // without an area.
@@ -213,26 +209,6 @@ constexpr uint32_t kShards = 2;
 
 enum class Cut { kWhole, kTornSectors, kTornHalfSector };
 
-// The creating mount in a child process, the power cut after k more writes; the engine's
-// state goes with the child, as a reboot drops it.
-void CutCreation(LoggedVolume& v, uint32_t k, Cut cut)
-{
-    pid_t child = fork();
-    if (child == 0) {
-        if (v.Start() != 0)
-            _exit(100);
-        t_fault_ctx& f = v.Fault();
-        f.dwPowerCutAfterWrite = f.dwWrites + k;
-        f.dwTearKeepSectors = cut == Cut::kTornSectors ? 1 : 0;
-        f.dwTearKeepBytes = cut == Cut::kWhole ? 0 : 256;
-        if (v.MountStarted(kHpaCreate) == 0 && !f.bPowerLost)
-            v.Unmount();
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-}
-
 // Either no area and a plain volume, or a whole area; a creating mount afterwards works.
 std::string JudgeAfterCut(LoggedVolume& v)
 {
@@ -291,7 +267,8 @@ TEST_P(HpaCreationCutSweep, LeavesNoAreaOrAWholeOneAtEveryCut)
             continue;
         for (Cut cut : {Cut::kWhole, Cut::kTornSectors, Cut::kTornHalfSector}) {
             base.Restore();
-            CutCreation(v, k, cut);
+            v.RunCut(
+                k, [] {}, cut == Cut::kTornSectors ? 1 : 0, cut == Cut::kWhole ? 0 : 256, kHpaCreate);
             const std::string why = JudgeAfterCut(v);
             EXPECT_EQ(why, "") << "cut " << static_cast<int>(cut) << " at write " << k << " of " << writes;
             if (!why.empty())
