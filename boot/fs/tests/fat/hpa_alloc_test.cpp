@@ -17,30 +17,6 @@
 
 namespace {
 
-// The clusters of a file whose short entry (11 bytes as on disk) lies in a directory of
-// one cluster, followed through the first FAT.
-std::vector<uint32_t> FileChain(const DiskImage& image, const ImageGeometry& g, uint32_t dirCluster, const char* name11)
-{
-    const uint32_t bytes = g.dwSectorSize * g.dwSectorsPerCluster;
-    for (uint32_t dir = dirCluster; dir >= 2 && dir < 0x0FFFFFF8; dir = FatEntry(image, g, dir)) {
-        const std::vector<uint8_t> d = ClusterBytes(image, g, dir, bytes);
-        for (uint32_t off = 0; off < bytes; off += 32) {
-            if (std::string(reinterpret_cast<const char*>(&d[off]), 11) != name11)
-                continue;
-            std::vector<uint32_t> chain;
-            uint32_t c = (uint32_t{le16_get(&d[off + 20])} << 16) | le16_get(&d[off + 26]);
-            while (c >= 2 && c < 0x0FFFFFF8 && chain.size() <= g.dwClusterCount) {
-                chain.push_back(c);
-                c = FatEntry(image, g, c);
-            }
-            return chain;
-        }
-    }
-    return {};
-}
-
-uint32_t RootCluster(const DiskImage& image) { return le32_get(image.Bytes(44, 4).data()); }
-
 uint32_t Clusters(size_t bytes) { return static_cast<uint32_t>((bytes + 511) / 512); }
 
 class HpaAllocation : public ::testing::Test {
@@ -53,23 +29,9 @@ protected:
         created_ = AreaOnMedium(v_.Image()).FullCount();
         ASSERT_EQ(v_.Mount(QTL4_MOUNT_HPA), 0);
     }
-    // Every cluster of the area's files and bookkeeping is the area's; no other file's is.
     std::string Partition(const std::vector<const char*>& inside, const std::vector<const char*>& outside)
     {
-        const AreaOnMedium a(v_.Image());
-        const HPALayout& l = a.g.stLayout;
-        for (uint32_t c = l.dwCMCluster; c <= l.dwInfoCluster; ++c)
-            if (!a.IsArea(c))
-                return "bookkeeping cluster " + std::to_string(c) + " left the area";
-        for (const char* name : inside)
-            for (uint32_t c : FileChain(v_.Image(), a.g, l.dwRootCluster, name))
-                if (!a.IsArea(c))
-                    return std::string(name) + " has cluster " + std::to_string(c) + " outside the area";
-        for (const char* name : outside)
-            for (uint32_t c : FileChain(v_.Image(), a.g, RootCluster(v_.Image()), name))
-                if (a.IsArea(c))
-                    return std::string(name) + " has cluster " + std::to_string(c) + " inside the area";
-        return "";
+        return AreaPartition(v_.Image(), inside, outside);
     }
     uint32_t FreeBytes()
     {

@@ -142,3 +142,44 @@ bool AreaOnMedium::AnyMarked() const
 {
     return std::any_of(cm.begin(), cm.end(), [](uint8_t b) { return b != 0; });
 }
+
+std::vector<uint32_t> FileChain(const DiskImage& image, const ImageGeometry& g, uint32_t dirCluster, const char* name11)
+{
+    const uint32_t bytes = g.dwSectorSize * g.dwSectorsPerCluster;
+    for (uint32_t dir = dirCluster; dir >= 2 && dir < 0x0FFFFFF8; dir = FatEntry(image, g, dir)) {
+        const std::vector<uint8_t> d = ClusterBytes(image, g, dir, bytes);
+        for (uint32_t off = 0; off < bytes; off += 32) {
+            if (std::string(reinterpret_cast<const char*>(&d[off]), 11) != name11)
+                continue;
+            std::vector<uint32_t> chain;
+            uint32_t c = (uint32_t{le16_get(&d[off + 20])} << 16) | le16_get(&d[off + 26]);
+            while (c >= 2 && c < 0x0FFFFFF8 && chain.size() <= g.dwClusterCount) {
+                chain.push_back(c);
+                c = FatEntry(image, g, c);
+            }
+            return chain;
+        }
+    }
+    return {};
+}
+
+uint32_t VolumeRootCluster(const DiskImage& image) { return le32_get(image.Bytes(44, 4).data()); }
+
+std::string AreaPartition(const DiskImage& image, const std::vector<const char*>& inside,
+                          const std::vector<const char*>& outside)
+{
+    const AreaOnMedium a(image);
+    const HPALayout& l = a.g.stLayout;
+    for (uint32_t c = l.dwCMCluster; c <= l.dwInfoCluster; ++c)
+        if (!a.IsArea(c))
+            return "bookkeeping cluster " + std::to_string(c) + " left the area";
+    for (const char* name : inside)
+        for (uint32_t c : FileChain(image, a.g, l.dwRootCluster, name))
+            if (!a.IsArea(c))
+                return std::string(name) + " has cluster " + std::to_string(c) + " outside the area";
+    for (const char* name : outside)
+        for (uint32_t c : FileChain(image, a.g, VolumeRootCluster(image), name))
+            if (a.IsArea(c))
+                return std::string(name) + " has cluster " + std::to_string(c) + " inside the area";
+    return "";
+}

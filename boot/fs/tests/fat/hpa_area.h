@@ -45,3 +45,13 @@ struct AreaOnMedium {
     uint32_t FullCount() const;
     bool AnyMarked() const;
 };
+
+// The clusters of a file whose short entry (11 bytes as on disk) lies in a directory,
+// followed through the first FAT; the volume's root directory's first cluster.
+std::vector<uint32_t> FileChain(const DiskImage& image, const ImageGeometry& g, uint32_t dirCluster,
+                                const char* name11);
+uint32_t VolumeRootCluster(const DiskImage& image);
+// Every cluster of the area's bookkeeping and of the files named in its root is the area's;
+// no cluster of the files named in the volume's root is. Empty when so, else why not.
+std::string AreaPartition(const DiskImage& image, const std::vector<const char*>& inside,
+                          const std::vector<const char*>& outside);

@@ -12,6 +12,7 @@
 #include "base/le_bytes.h"
 #include "fat/qfat_core.h"
 #include "fat/qfat_types.h"
+#include "fs/rz_types.h"
 #include "fs/testing/fat_tools.h"
 #include "hpa_area.h"
 #include "mounted_image.h"
@@ -203,6 +204,34 @@ TEST(HpaCreationRefused, AnEndOfTheFatThatIsNotEntirelyFree)
 INSTANTIATE_TEST_SUITE_P(Fat32, HpaCreation, ::testing::Values(LogLayout::kEngineFat32, LogLayout::kMkfsFat32),
                          [](const auto& info) { return std::string(LayoutName(info.param)); });
 
+// 100,000 clusters of 4 KiB: 782 FAT sectors describe them, so the full-sector map takes 98
+// bytes (one cluster) and the cluster map 12,501 bytes (four clusters), right below the
+// area's root and information cluster.
+TEST(HpaCreation, MapsOfAHundredThousandClusterVolumeOnTheMedium)
+{
+    MountedImage image(801600ull * 512, 32, 8);
+    ASSERT_TRUE(MkfsFat(image.Path(), "-F 32 -s 8 -S 512 -f 2 -g 1/32"));
+    const ImageGeometry g = ReadGeometry(image.Image());
+    ASSERT_EQ(g.dwClusterCount, 100000u);
+    image.SetAddonFlags(MOUNT_HPA | MOUNT_HPA_CREATE);
+    ASSERT_EQ(image.Mount(), 0);
+    EXPECT_EQ(qtl4_chkdsk(u"/dev/img0", u"KFATFS", QTL4_CHKDSK_CHECK_ONLY), 0);
+    ASSERT_EQ(image.Unmount(), 0);
+
+    const uint32_t lcn = 100001;
+    EXPECT_GE(FatEntry(image.Image(), g, lcn), 0x0FFFFFF8u) << "information cluster";
+    EXPECT_GE(FatEntry(image.Image(), g, lcn - 1), 0x0FFFFFF8u) << "root";
+    EXPECT_GE(FatEntry(image.Image(), g, lcn - 2), 0x0FFFFFF8u) << "a one-cluster full-sector map";
+    for (uint32_t c = lcn - 6; c < lcn - 3; ++c)
+        EXPECT_EQ(FatEntry(image.Image(), g, c), c + 1) << "the cluster map's chain";
+    EXPECT_GE(FatEntry(image.Image(), g, lcn - 3), 0x0FFFFFF8u) << "four clusters";
+    EXPECT_EQ(FatEntry(image.Image(), g, lcn - 7), 0u) << "and no more";
+    const std::vector<uint8_t> fsm = ClusterBytes(image.Image(), g, lcn - 2, 4096);
+    EXPECT_NE(fsm[97], 0) << "the last of its 98 bytes holds the last FAT sector's bit";
+    EXPECT_TRUE(std::all_of(fsm.begin() + 98, fsm.end(), [](uint8_t b) { return b == 0; }));
+    EXPECT_EQ(WholeAreaOnMedium(image.Image()), "");
+}
+
 // ---- Power cuts ----------------------------------------------------------------------------
 
 constexpr uint32_t kShards = 2;
@@ -287,5 +316,65 @@ INSTANTIATE_TEST_SUITE_P(Fat32, HpaCreationCutSweep,
                              return std::string(LayoutName(std::get<0>(info.param))) + "_shard" +
                                     std::to_string(std::get<1>(info.param));
                          });
+
+// Files of the area written and removed under power cuts: the log replays their runs into
+// the area's cluster map, so after any cut the area's files lie in the area and no other
+// file does, and check disk is clean.
+const std::string kNewInArea = PatternBytes(300 * 512, 71);
+
+std::string JudgeAreaFilesAfterCut(LoggedVolume& v)
+{
+    if (t_int32 m = v.Mount(QTL4_MOUNT_HPA); m != 0)
+        return "the mount after the cut failed: " + std::to_string(m);
+    std::string why;
+    if (t_int32 c = v.CheckDisk(); c != 0)
+        why = "check disk: " + std::to_string(c);
+    std::string got;
+    if (why.empty() && ReadWholeFile(u"/a/__hidden__/NEW.BIN", &got) &&
+        (got.size() > kNewInArea.size() || kNewInArea.compare(0, got.size(), got) != 0))
+        why = "NEW.BIN is not a part of what was written";
+    if (t_int32 u = v.Unmount(); why.empty() && u != 0)
+        why = "the unmount failed: " + std::to_string(u);
+    return why.empty() ? AreaPartition(v.Image(), {"NEW     BIN", "OLD     BIN"}, {"OUT     BIN"}) : why;
+}
+
+class HpaFileCutSweep : public ::testing::TestWithParam<uint32_t> {};
+
+TEST_P(HpaFileCutSweep, KeepsTheAreasFilesInsideItAtEveryCut)
+{
+    LoggedVolume v(LogLayout::kEngineFat32);
+    ASSERT_TRUE(v.Formatted());
+    ASSERT_EQ(v.Mount(kHpaCreate), 0);
+    ASSERT_EQ(WritePackageFile(u"/a/__hidden__/OLD.BIN", PatternBytes(3 * 512, 72)), 0);
+    ASSERT_EQ(WritePackageFile(u"/a/OUT.BIN", PatternBytes(5 * 512, 73)), 0);
+    ASSERT_EQ(v.Unmount(), 0);
+    Snapshot base(v.Path());
+    const auto work = [] {
+        if (WritePackageFile(u"/a/__hidden__/NEW.BIN", kNewInArea) == 0)
+            qtl4_unlink(u"/a/__hidden__/OLD.BIN");
+    };
+    ASSERT_EQ(v.Start(), 0);
+    const uint32_t before = v.Fault().dwWrites;
+    ASSERT_EQ(v.MountStarted(QTL4_MOUNT_HPA), 0);
+    work();
+    ASSERT_EQ(v.Unmount(), 0);
+    const uint32_t writes = v.Fault().dwWrites - before;
+    ASSERT_EQ(AreaPartition(v.Image(), {"NEW     BIN"}, {"OUT     BIN"}), "");
+    const char* only = std::getenv("VORN_HPA_CUT");
+    for (uint32_t k = 1 + GetParam(); k <= writes; k += kShards) {
+        if (only != nullptr && std::to_string(k) != only)
+            continue;
+        for (Cut cut : {Cut::kWhole, Cut::kTornSectors, Cut::kTornHalfSector}) {
+            base.Restore();
+            v.RunCut(k, work, cut == Cut::kTornSectors ? 1 : 0, cut == Cut::kWhole ? 0 : 256, QTL4_MOUNT_HPA);
+            const std::string why = JudgeAreaFilesAfterCut(v);
+            EXPECT_EQ(why, "") << "cut " << static_cast<int>(cut) << " at write " << k << " of " << writes;
+            if (!why.empty())
+                return;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, HpaFileCutSweep, ::testing::Range(0u, kShards));
 
 }  // namespace
