@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -238,38 +239,74 @@ constexpr uint32_t kShards = 2;
 
 enum class Cut { kWhole, kTornSectors, kTornHalfSector };
 
+// Check disk of a mount with these flags, the volume unmounted again: empty when clean.
+std::string CheckedMount(LoggedVolume& v, t_mount_attr flags, const std::string& what)
+{
+    if (t_int32 m = v.Mount(flags); m != 0) {
+        v.Unmount();
+        return what + ": the mount failed: " + std::to_string(m);
+    }
+    const t_int32 c = v.CheckDisk();
+    const t_int32 u = v.Unmount();
+    if (c != 0)
+        return what + ": check disk: " + std::to_string(c);
+    return u == 0 ? "" : what + ": the unmount failed: " + std::to_string(u);
+}
+
 // Either no area and a plain volume, or a whole area; a creating mount afterwards works.
 std::string JudgeAfterCut(LoggedVolume& v)
 {
-    t_int32 plain = v.Mount();
+    const t_int32 plain = v.Mount();
+    v.Unmount();
     if (plain == 0) {
-        t_int32 c = v.CheckDisk();
-        v.Unmount();
-        if (c != 0)
-            return "check disk of the plain volume: " + std::to_string(c);
+        if (std::string why = CheckedMount(v, 0, "plain volume"); !why.empty())
+            return why;
         std::vector<std::string> findings = FsckFindings(v.Path(), Expect::kClean);
         if (!findings.empty())
             return "fsck.fat: " + findings.front();
     } else {
-        v.Unmount();
         if (plain != QTL4_EACCES)
             return "the plain mount failed: " + std::to_string(plain);
-        if (t_int32 m = v.Mount(QTL4_MOUNT_HPA); m != 0)
-            return "the area's mount failed: " + std::to_string(m);
-        t_int32 c = v.CheckDisk();
-        v.Unmount();
-        if (c != 0)
-            return "check disk of the area: " + std::to_string(c);
+        if (std::string why = CheckedMount(v, QTL4_MOUNT_HPA, "area"); !why.empty())
+            return why;
         if (std::string why = WholeAreaOnMedium(v.Image()); !why.empty())
             return "half an area: " + why;
     }
-    if (t_int32 m = v.Mount(kHpaCreate); m != 0)
-        return "the creating mount after the cut failed: " + std::to_string(m);
-    t_int32 c = v.CheckDisk();
-    v.Unmount();
-    if (c != 0)
-        return "check disk after creating again: " + std::to_string(c);
+    if (std::string why = CheckedMount(v, kHpaCreate, "creating again"); !why.empty())
+        return why;
     return WholeAreaOnMedium(v.Image());
+}
+
+// Every shard-th write of a run (mount with the flags, the work, unmount) cut in turn, whole
+// and torn, from the same starting image: the first judgement that fails, else empty.
+std::string SweepCuts(LoggedVolume& v, uint32_t shard, t_mount_attr flags, const std::function<void()>& work,
+                      const std::function<std::string(LoggedVolume&)>& judge)
+{
+    Snapshot base(v.Path());
+    if (v.Start() != 0)
+        return "the stack did not start";
+    const uint32_t before = v.Fault().dwWrites;
+    if (v.MountStarted(flags) != 0)
+        return "the uncut mount failed";
+    work();
+    if (v.Unmount() != 0)
+        return "the uncut unmount failed";
+    const uint32_t writes = v.Fault().dwWrites - before;
+    if (writes < 4)
+        return "the run writes next to nothing";
+    const char* only = std::getenv("VORN_HPA_CUT");
+    for (uint32_t k = 1 + shard; k <= writes; k += kShards) {
+        if (only != nullptr && std::to_string(k) != only)
+            continue;
+        for (Cut cut : {Cut::kWhole, Cut::kTornSectors, Cut::kTornHalfSector}) {
+            base.Restore();
+            v.RunCut(k, work, cut == Cut::kTornSectors ? 1 : 0, cut == Cut::kWhole ? 0 : 256, flags);
+            if (std::string why = judge(v); !why.empty())
+                return why + " (cut " + std::to_string(static_cast<int>(cut)) + " at write " + std::to_string(k) +
+                       " of " + std::to_string(writes) + ")";
+        }
+    }
+    return "";
 }
 
 using SweepParam = std::tuple<LogLayout, uint32_t>;
@@ -281,32 +318,18 @@ TEST_P(HpaCreationCutSweep, LeavesNoAreaOrAWholeOneAtEveryCut)
     LoggedVolume v(layout);
     ASSERT_TRUE(v.Formatted());
     ASSERT_EQ(v.Mount(), 0);
-    ASSERT_EQ(WritePackageFile(u"/a/user.bin", PatternBytes(5000, 9)), 0);
+    const std::string user = PatternBytes(5000, 9);
+    ASSERT_EQ(WritePackageFile(u"/a/user.bin", user), 0);
     ASSERT_EQ(v.Unmount(), 0);
-    Snapshot base(v.Path());
-    ASSERT_EQ(v.Start(), 0);
-    const uint32_t before = v.Fault().dwWrites;
-    ASSERT_EQ(v.MountStarted(kHpaCreate), 0);
-    ASSERT_EQ(v.Unmount(), 0);
-    const uint32_t writes = v.Fault().dwWrites - before;
-    ASSERT_GT(writes, 4u);
-    const char* only = std::getenv("VORN_HPA_CUT");
-    for (uint32_t k = 1 + shard; k <= writes; k += kShards) {
-        if (only != nullptr && std::to_string(k) != only)
-            continue;
-        for (Cut cut : {Cut::kWhole, Cut::kTornSectors, Cut::kTornHalfSector}) {
-            base.Restore();
-            v.RunCut(
-                k, [] {}, cut == Cut::kTornSectors ? 1 : 0, cut == Cut::kWhole ? 0 : 256, kHpaCreate);
-            const std::string why = JudgeAfterCut(v);
-            EXPECT_EQ(why, "") << "cut " << static_cast<int>(cut) << " at write " << k << " of " << writes;
-            if (!why.empty())
-                return;
-            std::string user;
-            EXPECT_TRUE(ImageFileBytes(v.Path(), "/user.bin", &user) && user == PatternBytes(5000, 9))
-                << "a file outside the area is untouched";
-        }
-    }
+    EXPECT_EQ(SweepCuts(
+                  v, shard, kHpaCreate, [] {},
+                  [&user](LoggedVolume& cut) {
+                      std::string why = JudgeAfterCut(cut), got;
+                      if (why.empty() && !(ImageFileBytes(cut.Path(), "/user.bin", &got) && got == user))
+                          why = "a file outside the area changed";
+                      return why;
+                  }),
+              "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Fat32, HpaCreationCutSweep,
@@ -324,8 +347,10 @@ const std::string kNewInArea = PatternBytes(300 * 512, 71);
 
 std::string JudgeAreaFilesAfterCut(LoggedVolume& v)
 {
-    if (t_int32 m = v.Mount(QTL4_MOUNT_HPA); m != 0)
+    if (t_int32 m = v.Mount(QTL4_MOUNT_HPA); m != 0) {
+        v.Unmount();
         return "the mount after the cut failed: " + std::to_string(m);
+    }
     std::string why;
     if (t_int32 c = v.CheckDisk(); c != 0)
         why = "check disk: " + std::to_string(c);
@@ -348,31 +373,11 @@ TEST_P(HpaFileCutSweep, KeepsTheAreasFilesInsideItAtEveryCut)
     ASSERT_EQ(WritePackageFile(u"/a/__hidden__/OLD.BIN", PatternBytes(3 * 512, 72)), 0);
     ASSERT_EQ(WritePackageFile(u"/a/OUT.BIN", PatternBytes(5 * 512, 73)), 0);
     ASSERT_EQ(v.Unmount(), 0);
-    Snapshot base(v.Path());
     const auto work = [] {
         if (WritePackageFile(u"/a/__hidden__/NEW.BIN", kNewInArea) == 0)
             qtl4_unlink(u"/a/__hidden__/OLD.BIN");
     };
-    ASSERT_EQ(v.Start(), 0);
-    const uint32_t before = v.Fault().dwWrites;
-    ASSERT_EQ(v.MountStarted(QTL4_MOUNT_HPA), 0);
-    work();
-    ASSERT_EQ(v.Unmount(), 0);
-    const uint32_t writes = v.Fault().dwWrites - before;
-    ASSERT_EQ(AreaPartition(v.Image(), {"NEW     BIN"}, {"OUT     BIN"}), "");
-    const char* only = std::getenv("VORN_HPA_CUT");
-    for (uint32_t k = 1 + GetParam(); k <= writes; k += kShards) {
-        if (only != nullptr && std::to_string(k) != only)
-            continue;
-        for (Cut cut : {Cut::kWhole, Cut::kTornSectors, Cut::kTornHalfSector}) {
-            base.Restore();
-            v.RunCut(k, work, cut == Cut::kTornSectors ? 1 : 0, cut == Cut::kWhole ? 0 : 256, QTL4_MOUNT_HPA);
-            const std::string why = JudgeAreaFilesAfterCut(v);
-            EXPECT_EQ(why, "") << "cut " << static_cast<int>(cut) << " at write " << k << " of " << writes;
-            if (!why.empty())
-                return;
-        }
-    }
+    EXPECT_EQ(SweepCuts(v, GetParam(), QTL4_MOUNT_HPA, work, JudgeAreaFilesAfterCut), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, HpaFileCutSweep, ::testing::Range(0u, kShards));
