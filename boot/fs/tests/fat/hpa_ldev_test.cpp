@@ -172,4 +172,39 @@ TEST_F(HpaRawAccess, PartialSectorsShowAndKeepOnlyTheAreasEntries)
     }
 }
 
+TEST_F(HpaRawAccess, AWriteRefusedAtTheAreasDataStillCountsWhatItWroteToTheFat)
+{
+    // One request over both FATs and the data up to the area: the FATs go out (one free
+    // cluster marked used, as another host allocating would), then the area's data refuses
+    // the rest. The engine must not go on trusting what it knew of the free clusters.
+    const Medium m(v_.Image());
+    t_statfs before{};
+    ASSERT_EQ(qtl4_statfs(u"/a", &before), 0);
+    const uint32_t first = m.g.dwFirstFatSector;
+    const uint32_t count = m.DataSector(m.g.stLayout.dwInfoCluster) + 1 - first;
+    const uint32_t fats = m.g.dwFatCount * m.g.dwFatSize;
+    std::vector<uint8_t> bytes = v_.Image().Dd(first, fats);
+    bytes.resize(static_cast<size_t>(count) * 512);
+    uint32_t taken = 0;
+    for (uint32_t c = 3; c < m.FirstCluster(m.LowestFull()) && taken == 0; ++c)
+        if (le32_get(&bytes[c * 4]) == 0)
+            taken = c;
+    ASSERT_NE(taken, 0u);
+    for (uint32_t copy = 0; copy < m.g.dwFatCount; ++copy)
+        le32_put(&bytes[copy * m.g.dwFatSize * 512 + taken * 4], 0x0FFFFFFF);
+    t_ldev_ioctl request{first, count, bytes.data()};
+    ASSERT_NE(qtl4_ioctl(u"/dev/img0", QTL4_IOCTL_LDEV_WRITE_SECTOR, &request), 0);
+    EXPECT_EQ(qtl4_get_errno(), QTL4_EIO);
+    ASSERT_EQ(FatEntry(v_.Image(), m.g, taken), 0x0FFFFFFFu) << "the FATs were written";
+
+    t_statfs after{};
+    ASSERT_EQ(qtl4_statfs(u"/a", &after), 0);
+    EXPECT_EQ(after.f_bfree + 1, before.f_bfree) << "the cluster the write took is no longer free";
+    ASSERT_EQ(WritePackageFile(u"/a/NEXT.BIN", PatternBytes(40 * 512, 55)), 0);
+    ASSERT_EQ(qtl4_sync(u"/dev/img0"), 0);
+    const std::vector<uint32_t> chain = FileChain(v_.Image(), m.g, VolumeRootCluster(v_.Image()), "NEXT    BIN");
+    EXPECT_EQ(std::count(chain.begin(), chain.end(), taken), 0) << "nor handed to a file";
+    EXPECT_EQ(FatEntry(v_.Image(), m.g, taken), 0x0FFFFFFFu);
+}
+
 }  // namespace
