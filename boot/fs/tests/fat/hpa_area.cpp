@@ -15,11 +15,15 @@ ImageGeometry ReadGeometry(const DiskImage& image)
     g.dwSectorsPerCluster = bs[13];
     g.dwFirstFatSector = le16_get(&bs[14]);
     g.dwFatCount = bs[16];
-    g.dwFatSize = le32_get(&bs[36]);
+    // A 16-bit FAT size names FAT16, whose fixed root area lies between the FATs and the data.
+    g.dwEntryBytes = le16_get(&bs[22]) != 0 ? 2 : 4;
+    g.dwFatSize = g.dwEntryBytes == 2 ? le16_get(&bs[22]) : le32_get(&bs[36]);
     const uint32_t total = le16_get(&bs[19]) != 0 ? le16_get(&bs[19]) : le32_get(&bs[32]);
-    g.dwFirstDataSector = g.dwFirstFatSector + g.dwFatCount * g.dwFatSize;
+    g.dwRootSector = g.dwFirstFatSector + g.dwFatCount * g.dwFatSize;
+    g.dwRootSectors = (le16_get(&bs[17]) * 32u + g.dwSectorSize - 1) / g.dwSectorSize;
+    g.dwFirstDataSector = g.dwRootSector + g.dwRootSectors;
     g.dwClusterCount = (total - g.dwFirstDataSector) / g.dwSectorsPerCluster;
-    g.dwClustersPerFatSector = g.dwSectorSize / 4;
+    g.dwClustersPerFatSector = g.dwSectorSize / g.dwEntryBytes;
     g.dwLVFSOFF = g.dwFirstFatSector + (g.dwClusterCount + 1) / g.dwClustersPerFatSector;
     FatVolInfo vi{};
     vi.dwFirstFatSector = g.dwFirstFatSector;
@@ -32,9 +36,13 @@ ImageGeometry ReadGeometry(const DiskImage& image)
 
 uint32_t FatEntry(const DiskImage& image, const ImageGeometry& g, uint32_t cluster, uint32_t copy)
 {
-    const uint64_t at = (uint64_t{g.dwFirstFatSector} + uint64_t{copy} * g.dwFatSize) * g.dwSectorSize + 4ull * cluster;
-    const std::vector<uint8_t> b = image.Bytes(at, 4);
-    return le32_get(b.data()) & 0x0FFFFFFF;
+    const uint64_t at = (uint64_t{g.dwFirstFatSector} + uint64_t{copy} * g.dwFatSize) * g.dwSectorSize +
+                        uint64_t{g.dwEntryBytes} * cluster;
+    const std::vector<uint8_t> b = image.Bytes(at, g.dwEntryBytes);
+    if (g.dwEntryBytes == 4)
+        return le32_get(b.data()) & 0x0FFFFFFF;
+    const uint32_t v = le16_get(b.data());
+    return v >= 0xFFF7 ? v | 0x0FFF0000 : v;
 }
 
 std::vector<uint8_t> ClusterBytes(const DiskImage& image, const ImageGeometry& g, uint32_t cluster, uint32_t bytes)
@@ -145,9 +153,12 @@ bool AreaOnMedium::AnyMarked() const
 
 std::vector<uint32_t> FileChain(const DiskImage& image, const ImageGeometry& g, uint32_t dirCluster, const char* name11)
 {
-    const uint32_t bytes = g.dwSectorSize * g.dwSectorsPerCluster;
-    for (uint32_t dir = dirCluster; dir >= 2 && dir < 0x0FFFFFF8; dir = FatEntry(image, g, dir)) {
-        const std::vector<uint8_t> d = ClusterBytes(image, g, dir, bytes);
+    // Cluster 0 names the fixed root area of FAT16, read in one piece.
+    const bool bFixed = dirCluster == 0;
+    for (uint32_t dir = dirCluster; bFixed || (dir >= 2 && dir < 0x0FFFFFF8); dir = FatEntry(image, g, dir)) {
+        const uint32_t bytes = bFixed ? g.dwRootSectors * g.dwSectorSize : g.dwSectorSize * g.dwSectorsPerCluster;
+        const std::vector<uint8_t> d =
+            bFixed ? image.Bytes(uint64_t{g.dwRootSector} * g.dwSectorSize, bytes) : ClusterBytes(image, g, dir, bytes);
         for (uint32_t off = 0; off < bytes; off += 32) {
             if (std::string(reinterpret_cast<const char*>(&d[off]), 11) != name11)
                 continue;
@@ -159,11 +170,16 @@ std::vector<uint32_t> FileChain(const DiskImage& image, const ImageGeometry& g, 
             }
             return chain;
         }
+        if (bFixed)
+            break;
     }
     return {};
 }
 
-uint32_t VolumeRootCluster(const DiskImage& image) { return le32_get(image.Bytes(44, 4).data()); }
+uint32_t VolumeRootCluster(const DiskImage& image)
+{
+    return ReadGeometry(image).dwEntryBytes == 2 ? 0 : le32_get(image.Bytes(44, 4).data());
+}
 
 std::string AreaPartition(const DiskImage& image, const std::vector<const char*>& inside,
                           const std::vector<const char*>& outside)

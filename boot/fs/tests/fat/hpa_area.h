@@ -15,12 +15,15 @@ constexpr t_mount_attr kHpaCreate = QTL4_MOUNT_HPA | QTL4_MOUNT_HPA_CREATE;
 // The geometry the tests judge an image by, taken from its boot sector.
 struct ImageGeometry {
     uint32_t dwSectorSize, dwSectorsPerCluster, dwFirstFatSector, dwFatSize, dwFatCount, dwFirstDataSector;
+    uint32_t dwEntryBytes;                 // 2 on FAT16, 4 on FAT32
+    uint32_t dwRootSector, dwRootSectors;  // FAT16's fixed root area; no sectors on FAT32
     uint32_t dwClusterCount, dwLVFSOFF, dwClustersPerFatSector;
     HPALayout stLayout;
 };
 ImageGeometry ReadGeometry(const DiskImage& image);
 
-// FAT entry of a cluster in FAT copy `copy` (28 bits), and raw bytes of a cluster.
+// FAT entry of a cluster in FAT copy `copy` (28 bits; a FAT16 bad or end mark reads as its
+// FAT32 form), and raw bytes of a cluster.
 uint32_t FatEntry(const DiskImage& image, const ImageGeometry& g, uint32_t cluster, uint32_t copy = 0);
 std::vector<uint8_t> ClusterBytes(const DiskImage& image, const ImageGeometry& g, uint32_t cluster, uint32_t bytes);
 
@@ -47,7 +50,8 @@ struct AreaOnMedium {
 };
 
 // The clusters of a file whose short entry (11 bytes as on disk) lies in a directory,
-// followed through the first FAT; the volume's root directory's first cluster.
+// followed through the first FAT (cluster 0: FAT16's fixed root area); the volume's root
+// directory's first cluster (0 on FAT16).
 std::vector<uint32_t> FileChain(const DiskImage& image, const ImageGeometry& g, uint32_t dirCluster,
                                 const char* name11);
 uint32_t VolumeRootCluster(const DiskImage& image);

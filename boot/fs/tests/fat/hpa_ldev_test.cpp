@@ -207,4 +207,45 @@ TEST_F(HpaRawAccess, AWriteRefusedAtTheAreasDataStillCountsWhatItWroteToTheFat)
     EXPECT_EQ(FatEntry(v_.Image(), m.g, taken), 0x0FFFFFFFu);
 }
 
+// FAT16 entries are 16 bits: the area's full sectors read as 0xFFF7 in every entry, and the
+// fixed root area between the FATs and the data passes through in the same request.
+TEST(HpaRawAccessFat16, FullSectorsReadAs16BitBadClustersAndTheRootAreaPassesThrough)
+{
+    LoggedVolume v(LogLayout::kEngineFat16);
+    ASSERT_TRUE(v.Formatted());
+    ASSERT_EQ(v.Mount(kHpaCreate), 0);
+    ASSERT_EQ(WritePackageFile(u"/a/__hidden__/A.BIN", PatternBytes(3 * 512, 56)), 0);
+    ASSERT_EQ(WritePackageFile(u"/a/OUT.BIN", PatternBytes(2 * 512, 57)), 0);
+    ASSERT_EQ(qtl4_sync(u"/dev/img0"), 0);
+    const Medium m(v.Image());
+    ASSERT_EQ(m.g.dwEntryBytes, 2u);
+    ASSERT_NE(m.g.dwRootSectors, 0u);
+    EXPECT_EQ(AreaPartition(v.Image(), {"A       BIN"}, {"OUT     BIN"}), "");
+
+    const uint32_t n = m.g.dwFirstDataSector - m.g.dwFirstFatSector + 2;
+    std::vector<uint8_t> got;
+    ASSERT_EQ(RawRead(m.g.dwFirstFatSector, n, &got), 0);
+    const std::vector<uint8_t> disk = v.Image().Dd(m.g.dwFirstFatSector, n);
+    uint32_t fullSeen = 0;
+    for (uint32_t k = 0; k < m.g.dwFatCount * m.g.dwFatSize; ++k) {
+        const uint32_t s = m.g.dwFirstFatSector + k;
+        for (uint32_t off = 0; off < 512; off += 2)
+            ASSERT_EQ(le16_get(&got[k * 512 + off]), m.FullSector(s) ? 0xFFF7u : le16_get(&disk[k * 512 + off]))
+                << "sector " << s;
+        fullSeen += m.FullSector(s);
+    }
+    EXPECT_GE(fullSeen, 2u) << "in the first FAT and its mirror";
+    EXPECT_TRUE(std::equal(got.begin() + (n - 2 - m.g.dwRootSectors) * 512, got.end(),
+                           disk.begin() + (n - 2 - m.g.dwRootSectors) * 512))
+        << "the root area and the first data sectors as they are";
+
+    for (uint32_t c : {m.g.stLayout.dwInfoCluster, m.g.stLayout.dwRootCluster, m.g.stLayout.dwCMCluster})
+        EXPECT_EQ(RawRead(m.DataSector(c), 1, &got), QTL4_EIO) << "cluster " << c;
+    const uint32_t full = m.LowestFull();
+    const std::vector<uint8_t> before = v.Image().Dd(full, 1);
+    EXPECT_EQ(RawWrite(full, std::vector<uint8_t>(512, 0)), 0);
+    EXPECT_EQ(v.Image().Dd(full, 1), before);
+    EXPECT_EQ(v.CheckDisk(), 0);
+}
+
 }  // namespace

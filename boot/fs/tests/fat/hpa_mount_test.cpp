@@ -202,7 +202,8 @@ TEST(HpaCreationRefused, AnEndOfTheFatThatIsNotEntirelyFree)
     EXPECT_EQ(FatEntry(v.Image(), g, moved), 0x0FFFFFFFu);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fat32, HpaCreation, ::testing::Values(LogLayout::kEngineFat32, LogLayout::kMkfsFat32),
+INSTANTIATE_TEST_SUITE_P(Layouts, HpaCreation,
+                         ::testing::Values(LogLayout::kEngineFat16, LogLayout::kEngineFat32, LogLayout::kMkfsFat32),
                          [](const auto& info) { return std::string(LayoutName(info.param)); });
 
 // 100,000 clusters of 4 KiB: 782 FAT sectors describe them, so the full-sector map takes 98
@@ -310,6 +311,10 @@ std::string SweepCuts(LoggedVolume& v, uint32_t shard, t_mount_attr flags, const
 }
 
 using SweepParam = std::tuple<LogLayout, uint32_t>;
+std::string SweepName(const ::testing::TestParamInfo<SweepParam>& info)
+{
+    return std::string(LayoutName(std::get<0>(info.param))) + "_shard" + std::to_string(std::get<1>(info.param));
+}
 class HpaCreationCutSweep : public ::testing::TestWithParam<SweepParam> {};
 
 TEST_P(HpaCreationCutSweep, LeavesNoAreaOrAWholeOneAtEveryCut)
@@ -332,13 +337,11 @@ TEST_P(HpaCreationCutSweep, LeavesNoAreaOrAWholeOneAtEveryCut)
               "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Fat32, HpaCreationCutSweep,
-                         ::testing::Combine(::testing::Values(LogLayout::kEngineFat32, LogLayout::kMkfsFat32),
+INSTANTIATE_TEST_SUITE_P(Layouts, HpaCreationCutSweep,
+                         ::testing::Combine(::testing::Values(LogLayout::kEngineFat16, LogLayout::kEngineFat32,
+                                                              LogLayout::kMkfsFat32),
                                             ::testing::Range(0u, kShards)),
-                         [](const auto& info) {
-                             return std::string(LayoutName(std::get<0>(info.param))) + "_shard" +
-                                    std::to_string(std::get<1>(info.param));
-                         });
+                         SweepName);
 
 // Files of the area written and removed under power cuts: the log replays their runs into
 // the area's cluster map, so after any cut the area's files lie in the area and no other
@@ -363,11 +366,12 @@ std::string JudgeAreaFilesAfterCut(LoggedVolume& v)
     return why.empty() ? AreaPartition(v.Image(), {"NEW     BIN", "OLD     BIN"}, {"OUT     BIN"}) : why;
 }
 
-class HpaFileCutSweep : public ::testing::TestWithParam<uint32_t> {};
+class HpaFileCutSweep : public ::testing::TestWithParam<SweepParam> {};
 
 TEST_P(HpaFileCutSweep, KeepsTheAreasFilesInsideItAtEveryCut)
 {
-    LoggedVolume v(LogLayout::kEngineFat32);
+    const auto [layout, shard] = GetParam();
+    LoggedVolume v(layout);
     ASSERT_TRUE(v.Formatted());
     ASSERT_EQ(v.Mount(kHpaCreate), 0);
     ASSERT_EQ(WritePackageFile(u"/a/__hidden__/OLD.BIN", PatternBytes(3 * 512, 72)), 0);
@@ -377,9 +381,12 @@ TEST_P(HpaFileCutSweep, KeepsTheAreasFilesInsideItAtEveryCut)
         if (WritePackageFile(u"/a/__hidden__/NEW.BIN", kNewInArea) == 0)
             qtl4_unlink(u"/a/__hidden__/OLD.BIN");
     };
-    EXPECT_EQ(SweepCuts(v, GetParam(), QTL4_MOUNT_HPA, work, JudgeAreaFilesAfterCut), "");
+    EXPECT_EQ(SweepCuts(v, shard, QTL4_MOUNT_HPA, work, JudgeAreaFilesAfterCut), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, HpaFileCutSweep, ::testing::Range(0u, kShards));
+INSTANTIATE_TEST_SUITE_P(Layouts, HpaFileCutSweep,
+                         ::testing::Combine(::testing::Values(LogLayout::kEngineFat16, LogLayout::kEngineFat32),
+                                            ::testing::Range(0u, kShards)),
+                         SweepName);
 
 }  // namespace
