@@ -389,4 +389,59 @@ INSTANTIATE_TEST_SUITE_P(Layouts, HpaFileCutSweep,
                                             ::testing::Range(0u, kShards)),
                          SweepName);
 
+// An area file that made the area take over free FAT sectors, removed under power cuts: the
+// emptied sectors go back to the normal area (full-sector map rewritten after the FAT), and
+// at every cut check disk is clean and whatever is left of the file lies in the area.
+std::string JudgeHandBackAfterCut(LoggedVolume& v)
+{
+    if (t_int32 m = v.Mount(QTL4_MOUNT_HPA); m != 0) {
+        v.Unmount();
+        return "the mount after the cut failed: " + std::to_string(m);
+    }
+    std::string why;
+    if (t_int32 c = v.CheckDisk(); c != 0)
+        why = "check disk: " + std::to_string(c);
+    // A later file outside takes what the hand-back freed, never the area's.
+    if (why.empty() && WritePackageFile(u"/a/LATER.BIN", PatternBytes(200 * 512, 75)) != 0)
+        why = "a file outside could not be written";
+    if (t_int32 u = v.Unmount(); why.empty() && u != 0)
+        why = "the unmount failed: " + std::to_string(u);
+    return why.empty() ? AreaPartition(v.Image(), {"BIG     BIN"}, {"OUT     BIN", "LATER   BIN"}) : why;
+}
+
+class HpaHandBackCutSweep : public ::testing::TestWithParam<SweepParam> {};
+
+TEST_P(HpaHandBackCutSweep, KeepsTheAreaApartAtEveryCut)
+{
+    const auto [layout, shard] = GetParam();
+    LoggedVolume v(layout);
+    ASSERT_TRUE(v.Formatted());
+    ASSERT_EQ(v.Mount(kHpaCreate), 0);
+    ASSERT_EQ(v.Unmount(), 0);
+    const uint32_t created = AreaOnMedium(v.Image()).FullCount();
+    ASSERT_EQ(v.Mount(QTL4_MOUNT_HPA), 0);
+    const uint32_t perSector = ReadGeometry(v.Image()).dwClustersPerFatSector;
+    ASSERT_EQ(WritePackageFile(u"/a/__hidden__/BIG.BIN", PatternBytes(3 * perSector * 512, 74)), 0);
+    ASSERT_EQ(WritePackageFile(u"/a/OUT.BIN", PatternBytes(5 * 512, 73)), 0);
+    ASSERT_EQ(v.Unmount(), 0);
+    ASSERT_GT(AreaOnMedium(v.Image()).FullCount(), created) << "the file made the area take over sectors";
+    {
+        // Uncut, the sectors go back.
+        Snapshot filled(v.Path());
+        ASSERT_EQ(v.Mount(QTL4_MOUNT_HPA), 0);
+        ASSERT_EQ(qtl4_unlink(u"/a/__hidden__/BIG.BIN"), 0);
+        ASSERT_EQ(v.Unmount(), 0);
+        EXPECT_EQ(AreaOnMedium(v.Image()).FullCount(), created);
+        filled.Restore();
+    }
+    EXPECT_EQ(SweepCuts(
+                  v, shard, QTL4_MOUNT_HPA, [] { qtl4_unlink(u"/a/__hidden__/BIG.BIN"); }, JudgeHandBackAfterCut),
+              "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, HpaHandBackCutSweep,
+                         ::testing::Combine(::testing::Values(LogLayout::kEngineFat16, LogLayout::kEngineFat32),
+                                            ::testing::Range(0u, kShards)),
+                         SweepName);
+
 }  // namespace
