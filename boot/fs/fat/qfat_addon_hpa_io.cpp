@@ -196,7 +196,9 @@ QFatErr qfat_hpa_loadBitmaps(QFatVol* pVol, ComCxt* pCxt)
     bool clearedFull = false;
     if ((r = ReadCM(pVol, pHPA, &clearedFull, pCxt)) < 0)
         return r;
-    if (!clearedFull)
+    // A read-only mount leaves the medium as it is: the cluster map says the same again at
+    // the next writable mount, which stores the bitmap then.
+    if (!clearedFull || VolIsRdOnly(pVol))
         return QFAT_OK;
     const FatVolInfo* pVI = &pVol->stVolInfo;
     return qfat_hpa_storeFSM(pVol, pVI->dwFirstFatSector, pVI->dwLVFSOFF, pCxt);

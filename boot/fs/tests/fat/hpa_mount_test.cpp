@@ -444,4 +444,30 @@ INSTANTIATE_TEST_SUITE_P(Layouts, HpaHandBackCutSweep,
                                             ::testing::Range(0u, kShards)),
                          SweepName);
 
+// A read-only mount of an area whose cluster map marks a cluster of a full sector: the
+// sector is partial in memory, but nothing reaches the medium.
+TEST(HpaReadOnly, AMountThatFindsAPartialSectorWritesNothing)
+{
+    LoggedVolume v(LogLayout::kEngineFat32);
+    ASSERT_TRUE(v.Formatted());
+    ASSERT_EQ(v.Mount(kHpaCreate), 0);
+    ASSERT_EQ(v.Unmount(), 0);
+    const ImageGeometry g = ReadGeometry(v.Image());
+    const HPALayout& l = g.stLayout;
+    const uint32_t cmAt = (g.dwFirstDataSector + (l.dwCMCluster - 2) * g.dwSectorsPerCluster) * g.dwSectorSize;
+    v.Image().Write(cmAt + l.dwInfoCluster / 8, {static_cast<uint8_t>(1u << (l.dwInfoCluster % 8))});
+    const std::vector<uint8_t> before = v.Image().Bytes(0, uint64_t{g.dwFirstDataSector} * g.dwSectorSize);
+    const std::vector<uint8_t> fsmBefore = ClusterBytes(v.Image(), g, l.dwFSMCluster, l.dwFSMBytes);
+
+    ASSERT_EQ(v.Mount(QTL4_MOUNT_HPA | QTL4_MOUNT_RDONLY), 0);
+    EXPECT_TRUE(IsDirectory(u"/a/__hidden__"));
+    v.Unmount();
+    EXPECT_EQ(ClusterBytes(v.Image(), g, l.dwFSMCluster, l.dwFSMBytes), fsmBefore);
+    EXPECT_EQ(v.Image().Bytes(0, uint64_t{g.dwFirstDataSector} * g.dwSectorSize), before);
+
+    ASSERT_EQ(v.Mount(QTL4_MOUNT_HPA), 0) << "a writable mount stores the map";
+    v.Unmount();
+    EXPECT_NE(ClusterBytes(v.Image(), g, l.dwFSMCluster, l.dwFSMBytes), fsmBefore);
+}
+
 }  // namespace
