@@ -7,7 +7,9 @@
 #include <cctype>
 #include <cstdlib>
 #include <functional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/le_bytes.h"
@@ -310,6 +312,43 @@ std::string SweepCuts(LoggedVolume& v, uint32_t shard, t_mount_attr flags, const
     return "";
 }
 
+// A failing call costs a whole judged remount: these sweeps are cut finer.
+constexpr uint32_t kIoShards = 4;
+
+// Every kIoShards-th device call of a run (mount with the flags, the work, unmount) fails in
+// turn, once, from the same starting image; the run goes on as far as the engine lets it
+// and the volume is judged by a later mount: the first judgement that fails, else empty.
+std::string SweepIoErrors(LoggedVolume& v, uint32_t shard, t_mount_attr flags, const std::function<void()>& work,
+                          const std::function<std::string(LoggedVolume&)>& judge)
+{
+    Snapshot base(v.Path());
+    if (v.Start() != 0)
+        return "the stack did not start";
+    const uint32_t before = v.Fault().dwCalls;
+    if (v.MountStarted(flags) != 0)
+        return "the clean mount failed";
+    work();
+    if (v.Unmount() != 0)
+        return "the clean unmount failed";
+    const uint32_t calls = v.Fault().dwCalls - before;
+    const char* only = std::getenv("VORN_HPA_CALL");
+    for (uint32_t k = 1 + shard; k <= calls; k += kIoShards) {
+        if (only != nullptr && std::to_string(k) != only)
+            continue;
+        base.Restore();
+        if (v.Start() != 0)
+            return "the stack did not start";
+        v.Fault().dwIoErrorAtCall = v.Fault().dwCalls + k;
+        if (v.MountStarted(flags) == 0)
+            work();
+        v.Unmount();
+        v.Fault().dwIoErrorAtCall = 0;
+        if (std::string why = judge(v); !why.empty())
+            return why + " (I/O error at call " + std::to_string(k) + " of " + std::to_string(calls) + ")";
+    }
+    return "";
+}
+
 using SweepParam = std::tuple<LogLayout, uint32_t>;
 std::string SweepName(const ::testing::TestParamInfo<SweepParam>& info)
 {
@@ -469,5 +508,91 @@ TEST(HpaReadOnly, AMountThatFindsAPartialSectorWritesNothing)
     v.Unmount();
     EXPECT_NE(ClusterBytes(v.Image(), g, l.dwFSMCluster, l.dwFSMBytes), fsmBefore);
 }
+
+// A single failing device call anywhere in a creating mount: no area or a whole one, a clean
+// volume, and the next creating mount works.
+class HpaCreationIoErrorSweep : public ::testing::TestWithParam<SweepParam> {};
+
+TEST_P(HpaCreationIoErrorSweep, LeavesNoAreaOrAWholeOneAtEveryFailingCall)
+{
+    const auto [layout, shard] = GetParam();
+    LoggedVolume v(layout);
+    ASSERT_TRUE(v.Formatted());
+    EXPECT_EQ(SweepIoErrors(
+                  v, shard, kHpaCreate, [] {}, JudgeAfterCut),
+              "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, HpaCreationIoErrorSweep,
+                         ::testing::Combine(::testing::Values(LogLayout::kEngineFat16, LogLayout::kEngineFat32),
+                                            ::testing::Range(0u, kIoShards)),
+                         SweepName);
+
+// After a failing device call a logged volume may keep a lost cluster (the failed
+// operation's own leak, on any volume); what the area promises holds all the same: no
+// cluster shared by two files or by a file and the area's bookkeeping, the area's files
+// inside it and no other file there, and check disk clean once it has freed what was lost.
+std::string JudgeAreaFilesAfterIoError(LoggedVolume& v)
+{
+    if (t_int32 m = v.Mount(QTL4_MOUNT_HPA); m != 0) {
+        v.Unmount();
+        return "the mount after the error failed: " + std::to_string(m);
+    }
+    std::string got, why;
+    if (ReadWholeFile(u"/a/__hidden__/NEW.BIN", &got) &&
+        (got.size() > kNewInArea.size() || kNewInArea.compare(0, got.size(), got) != 0))
+        why = "NEW.BIN is not a part of what was written";
+    if (t_int32 u = v.Unmount(); why.empty() && u != 0)
+        why = "the unmount failed: " + std::to_string(u);
+    if (!why.empty())
+        return why;
+    const ImageGeometry g = ReadGeometry(v.Image());
+    const HPALayout& l = g.stLayout;
+    std::set<uint32_t> seen;
+    for (uint32_t c = l.dwCMCluster; c <= l.dwInfoCluster; ++c)
+        seen.insert(c);
+    for (const auto& [dir, name] :
+         {std::pair{l.dwRootCluster, "NEW     BIN"}, std::pair{l.dwRootCluster, "OLD     BIN"},
+          std::pair{VolumeRootCluster(v.Image()), "OUT     BIN"}})
+        for (uint32_t c : FileChain(v.Image(), g, dir, name))
+            if (!seen.insert(c).second)
+                return std::string(name) + " shares cluster " + std::to_string(c);
+    if (why = AreaPartition(v.Image(), {"NEW     BIN", "OLD     BIN"}, {"OUT     BIN"}); !why.empty())
+        return why;
+    if (t_int32 m = v.Mount(QTL4_MOUNT_HPA); m != 0) {
+        v.Unmount();
+        return "the second mount failed: " + std::to_string(m);
+    }
+    const bool repaired = qtl4_chkdsk(u"/dev/img0", u"KFATFS", QTL4_CHKDSK_REPAIR) == 0;
+    const t_int32 c = v.CheckDisk();
+    v.Unmount();
+    if (!repaired || c != 0)
+        return "check disk after repair: " + std::to_string(c);
+    return "";
+}
+
+// A single failing device call while a file of the area is written and another removed.
+class HpaFileIoErrorSweep : public ::testing::TestWithParam<SweepParam> {};
+
+TEST_P(HpaFileIoErrorSweep, KeepsTheAreasFilesInsideItAtEveryFailingCall)
+{
+    const auto [layout, shard] = GetParam();
+    LoggedVolume v(layout);
+    ASSERT_TRUE(v.Formatted());
+    ASSERT_EQ(v.Mount(kHpaCreate), 0);
+    ASSERT_EQ(WritePackageFile(u"/a/__hidden__/OLD.BIN", PatternBytes(3 * 512, 72)), 0);
+    ASSERT_EQ(WritePackageFile(u"/a/OUT.BIN", PatternBytes(5 * 512, 73)), 0);
+    ASSERT_EQ(v.Unmount(), 0);
+    const auto work = [] {
+        if (WritePackageFile(u"/a/__hidden__/NEW.BIN", kNewInArea) == 0)
+            qtl4_unlink(u"/a/__hidden__/OLD.BIN");
+    };
+    EXPECT_EQ(SweepIoErrors(v, shard, QTL4_MOUNT_HPA, work, JudgeAreaFilesAfterIoError), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, HpaFileIoErrorSweep,
+                         ::testing::Combine(::testing::Values(LogLayout::kEngineFat16, LogLayout::kEngineFat32),
+                                            ::testing::Range(0u, kIoShards)),
+                         SweepName);
 
 }  // namespace
