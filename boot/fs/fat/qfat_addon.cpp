@@ -245,10 +245,11 @@ QFatErr MountLog(QFatVol* pVol, QFatMountFlag* pdwFlag, ComCxt* pCxt)
 }
 
 // The log replays runs of the hidden area's files into its cluster map: an area the caller
-// asks for is active before the replay. One that is not there yet is made after it.
+// asks for, or asks to create (which opens the one that is there), is active before the
+// replay. One that is not there yet is made after it.
 QFatErr ActivateHPAForReplay(QFatVol* pVol, QFatMountFlag dwFlag, ComCxt* pCxt)
 {
-    if (!(dwFlag & QFAT_MOUNT_HPA))
+    if (!(dwFlag & (QFAT_MOUNT_HPA | QFAT_MOUNT_HPA_CREATE)))
         return QFAT_OK;
     QFatErr r = qfat_hpa_activate(pVol, pCxt);
     return r == QFAT_ENOENT ? QFAT_OK : r;

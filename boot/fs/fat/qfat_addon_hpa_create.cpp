@@ -209,9 +209,11 @@ QFatErr qfat_hpa_mount(QFatVol* pVol, QFatMountFlag dwFlag, ComCxt* pCxt)
         if (r < 0)
             return r == QFAT_ENOENT ? QFAT_EROFS : r;
     }
+    // Opened before the log's replay: the area is there, and asking to create it changes
+    // nothing.
+    if (qfat_hpa_isActivated(pVol))
+        return QFAT_OK;
     if (dwFlag & QFAT_MOUNT_HPA) {
-        if (qfat_hpa_isActivated(pVol))
-            return QFAT_OK;
         QFatErr r = qfat_hpa_activate(pVol, pCxt);
         if (r == QFAT_ENOENT && (dwFlag & QFAT_MOUNT_HPA_CREATE))
             r = CreateThenActivate(pVol, pCxt);

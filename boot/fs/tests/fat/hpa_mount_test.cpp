@@ -387,9 +387,12 @@ INSTANTIATE_TEST_SUITE_P(Layouts, HpaCreationCutSweep,
 // file does, and check disk is clean.
 const std::string kNewInArea = PatternBytes(300 * 512, 71);
 
-std::string JudgeAreaFilesAfterCut(LoggedVolume& v)
+// The mount after the cut asks for the area, or only to create it,
+// which activates the area that is there: either way the log's runs of the area's files
+// are replayed with the area active.
+std::string JudgeAreaFilesAfterCut(LoggedVolume& v, t_mount_attr flags)
 {
-    if (t_int32 m = v.Mount(QTL4_MOUNT_HPA); m != 0) {
+    if (t_int32 m = v.Mount(flags); m != 0) {
         v.Unmount();
         return "the mount after the cut failed: " + std::to_string(m);
     }
@@ -420,7 +423,11 @@ TEST_P(HpaFileCutSweep, KeepsTheAreasFilesInsideItAtEveryCut)
         if (WritePackageFile(u"/a/__hidden__/NEW.BIN", kNewInArea) == 0)
             qtl4_unlink(u"/a/__hidden__/OLD.BIN");
     };
-    EXPECT_EQ(SweepCuts(v, shard, QTL4_MOUNT_HPA, work, JudgeAreaFilesAfterCut), "");
+    // FAT16 volumes are judged by a mount that only asks to create the area.
+    const t_mount_attr judged = layout == LogLayout::kEngineFat16 ? QTL4_MOUNT_HPA_CREATE : QTL4_MOUNT_HPA;
+    EXPECT_EQ(SweepCuts(v, shard, QTL4_MOUNT_HPA, work,
+                        [judged](LoggedVolume& cut) { return JudgeAreaFilesAfterCut(cut, judged); }),
+              "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, HpaFileCutSweep,
