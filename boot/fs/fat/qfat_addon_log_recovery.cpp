@@ -330,8 +330,10 @@ QFatErr Step(const Replay& x, LogType dwType, const SubLogView& v, bool bRedo)
                 return QFAT_OK;
             const bool bArea = run.udwHPAType == _HPA;
             // Runs of the hidden area's files keep its cluster map: only with the area active.
+            // A mount that did not ask for the area is refused as any mount of a volume that
+            // carries one, and the log stays for a mount that does.
             if (bArea && !qfat_hpa_isActivated(x.pVol))
-                return QFAT_ENOSUPPORT;
+                return QFAT_EACCESS;
             if (bAlloc) {
                 r = Allocate(x, &run);
                 return r >= 0 && bArea ? MarkAreaRun(x, run, true) : r;

@@ -239,6 +239,8 @@ TEST(HpaCreation, MapsOfAHundredThousandClusterVolumeOnTheMedium)
 // ---- Power cuts ----------------------------------------------------------------------------
 
 constexpr uint32_t kShards = 2;
+// Sweeps whose every step costs a whole judged remount are cut finer.
+constexpr uint32_t kIoShards = 4;
 
 enum class Cut { kWhole, kTornSectors, kTornHalfSector };
 
@@ -280,10 +282,10 @@ std::string JudgeAfterCut(LoggedVolume& v)
     return WholeAreaOnMedium(v.Image());
 }
 
-// Every shard-th write of a run (mount with the flags, the work, unmount) cut in turn, whole
+// Every shards-th write of a run (mount with the flags, the work, unmount) cut in turn, whole
 // and torn, from the same starting image: the first judgement that fails, else empty.
 std::string SweepCuts(LoggedVolume& v, uint32_t shard, t_mount_attr flags, const std::function<void()>& work,
-                      const std::function<std::string(LoggedVolume&)>& judge)
+                      const std::function<std::string(LoggedVolume&)>& judge, uint32_t shards = kShards)
 {
     Snapshot base(v.Path());
     if (v.Start() != 0)
@@ -298,7 +300,7 @@ std::string SweepCuts(LoggedVolume& v, uint32_t shard, t_mount_attr flags, const
     if (writes < 4)
         return "the run writes next to nothing";
     const char* only = std::getenv("VORN_HPA_CUT");
-    for (uint32_t k = 1 + shard; k <= writes; k += kShards) {
+    for (uint32_t k = 1 + shard; k <= writes; k += shards) {
         if (only != nullptr && std::to_string(k) != only)
             continue;
         for (Cut cut : {Cut::kWhole, Cut::kTornSectors, Cut::kTornHalfSector}) {
@@ -311,9 +313,6 @@ std::string SweepCuts(LoggedVolume& v, uint32_t shard, t_mount_attr flags, const
     }
     return "";
 }
-
-// A failing call costs a whole judged remount: these sweeps are cut finer.
-constexpr uint32_t kIoShards = 4;
 
 // Every kIoShards-th device call of a run (mount with the flags, the work, unmount) fails in
 // turn, once, from the same starting image; the run goes on as far as the engine lets it
@@ -601,5 +600,23 @@ INSTANTIATE_TEST_SUITE_P(Layouts, HpaFileIoErrorSweep,
                          ::testing::Combine(::testing::Values(LogLayout::kEngineFat16, LogLayout::kEngineFat32),
                                             ::testing::Range(0u, kIoShards)),
                          SweepName);
+
+// Creation and the first files of the area in one mount, cut anywhere: no area or a whole
+// one; a plain mount after a cut among the files' writes is refused as for any volume that
+// carries an area (the log keeps their runs for a mount that asks for it).
+class HpaCreationAndFilesCutSweep : public ::testing::TestWithParam<uint32_t> {};
+
+TEST_P(HpaCreationAndFilesCutSweep, LeavesNoAreaOrAWholeOneAtEveryCut)
+{
+    LoggedVolume v(LogLayout::kEngineFat16);
+    ASSERT_TRUE(v.Formatted());
+    const auto work = [] {
+        if (WritePackageFile(u"/a/__hidden__/A.BIN", PatternBytes(3 * 512, 5)) == 0)
+            qtl4_mkdir(u"/a/__hidden__/d", 0);
+    };
+    EXPECT_EQ(SweepCuts(v, GetParam(), kHpaCreate, work, JudgeAfterCut, kIoShards), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, HpaCreationAndFilesCutSweep, ::testing::Range(0u, kIoShards));
 
 }  // namespace
