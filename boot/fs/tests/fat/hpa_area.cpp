@@ -153,7 +153,7 @@ bool AreaOnMedium::AnyMarked() const
 
 std::vector<uint32_t> FileChain(const DiskImage& image, const ImageGeometry& g, uint32_t dirCluster, const char* name11)
 {
-    // Cluster 0 names the fixed root area of FAT16, read in one piece.
+    // Cluster 0 names the fixed root area of FAT16, read whole.
     const bool bFixed = dirCluster == 0;
     for (uint32_t dir = dirCluster; bFixed || (dir >= 2 && dir < 0x0FFFFFF8); dir = FatEntry(image, g, dir)) {
         const uint32_t bytes = bFixed ? g.dwRootSectors * g.dwSectorSize : g.dwSectorSize * g.dwSectorsPerCluster;

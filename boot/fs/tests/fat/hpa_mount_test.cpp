@@ -314,11 +314,11 @@ std::string SweepCuts(LoggedVolume& v, uint32_t shard, t_mount_attr flags, const
     return "";
 }
 
-// Every kIoShards-th device call of a run (mount with the flags, the work, unmount) fails in
+// Every shards-th device call of a run (mount with the flags, the work, unmount) fails in
 // turn, once, from the same starting image; the run goes on as far as the engine lets it
 // and the volume is judged by a later mount: the first judgement that fails, else empty.
 std::string SweepIoErrors(LoggedVolume& v, uint32_t shard, t_mount_attr flags, const std::function<void()>& work,
-                          const std::function<std::string(LoggedVolume&)>& judge)
+                          const std::function<std::string(LoggedVolume&)>& judge, uint32_t shards = kIoShards)
 {
     Snapshot base(v.Path());
     if (v.Start() != 0)
@@ -331,7 +331,7 @@ std::string SweepIoErrors(LoggedVolume& v, uint32_t shard, t_mount_attr flags, c
         return "the clean unmount failed";
     const uint32_t calls = v.Fault().dwCalls - before;
     const char* only = std::getenv("VORN_HPA_CALL");
-    for (uint32_t k = 1 + shard; k <= calls; k += kIoShards) {
+    for (uint32_t k = 1 + shard; k <= calls; k += shards) {
         if (only != nullptr && std::to_string(k) != only)
             continue;
         base.Restore();
@@ -434,61 +434,6 @@ INSTANTIATE_TEST_SUITE_P(Layouts, HpaFileCutSweep,
                                             ::testing::Range(0u, kShards)),
                          SweepName);
 
-// An area file that made the area take over free FAT sectors, removed under power cuts: the
-// emptied sectors go back to the normal area (full-sector map rewritten after the FAT), and
-// at every cut check disk is clean and whatever is left of the file lies in the area.
-std::string JudgeHandBackAfterCut(LoggedVolume& v)
-{
-    if (t_int32 m = v.Mount(QTL4_MOUNT_HPA); m != 0) {
-        v.Unmount();
-        return "the mount after the cut failed: " + std::to_string(m);
-    }
-    std::string why;
-    if (t_int32 c = v.CheckDisk(); c != 0)
-        why = "check disk: " + std::to_string(c);
-    // A later file outside takes what the hand-back freed, never the area's.
-    if (why.empty() && WritePackageFile(u"/a/LATER.BIN", PatternBytes(200 * 512, 75)) != 0)
-        why = "a file outside could not be written";
-    if (t_int32 u = v.Unmount(); why.empty() && u != 0)
-        why = "the unmount failed: " + std::to_string(u);
-    return why.empty() ? AreaPartition(v.Image(), {"BIG     BIN"}, {"OUT     BIN", "LATER   BIN"}) : why;
-}
-
-class HpaHandBackCutSweep : public ::testing::TestWithParam<SweepParam> {};
-
-TEST_P(HpaHandBackCutSweep, KeepsTheAreaApartAtEveryCut)
-{
-    const auto [layout, shard] = GetParam();
-    LoggedVolume v(layout);
-    ASSERT_TRUE(v.Formatted());
-    ASSERT_EQ(v.Mount(kHpaCreate), 0);
-    ASSERT_EQ(v.Unmount(), 0);
-    const uint32_t created = AreaOnMedium(v.Image()).FullCount();
-    ASSERT_EQ(v.Mount(QTL4_MOUNT_HPA), 0);
-    const uint32_t perSector = ReadGeometry(v.Image()).dwClustersPerFatSector;
-    ASSERT_EQ(WritePackageFile(u"/a/__hidden__/BIG.BIN", PatternBytes(3 * perSector * 512, 74)), 0);
-    ASSERT_EQ(WritePackageFile(u"/a/OUT.BIN", PatternBytes(5 * 512, 73)), 0);
-    ASSERT_EQ(v.Unmount(), 0);
-    ASSERT_GT(AreaOnMedium(v.Image()).FullCount(), created) << "the file made the area take over sectors";
-    {
-        // Uncut, the sectors go back.
-        Snapshot filled(v.Path());
-        ASSERT_EQ(v.Mount(QTL4_MOUNT_HPA), 0);
-        ASSERT_EQ(qtl4_unlink(u"/a/__hidden__/BIG.BIN"), 0);
-        ASSERT_EQ(v.Unmount(), 0);
-        EXPECT_EQ(AreaOnMedium(v.Image()).FullCount(), created);
-        filled.Restore();
-    }
-    EXPECT_EQ(SweepCuts(
-                  v, shard, QTL4_MOUNT_HPA, [] { qtl4_unlink(u"/a/__hidden__/BIG.BIN"); }, JudgeHandBackAfterCut),
-              "");
-}
-
-INSTANTIATE_TEST_SUITE_P(Layouts, HpaHandBackCutSweep,
-                         ::testing::Combine(::testing::Values(LogLayout::kEngineFat16, LogLayout::kEngineFat32),
-                                            ::testing::Range(0u, kShards)),
-                         SweepName);
-
 // A read-only mount of an area whose cluster map marks a cluster of a full sector: the
 // sector is partial in memory, but nothing reaches the medium.
 TEST(HpaReadOnly, AMountThatFindsAPartialSectorWritesNothing)
@@ -538,7 +483,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, HpaCreationIoErrorSweep,
 // operation's own leak, on any volume); what the area promises holds all the same: no
 // cluster shared by two files or by a file and the area's bookkeeping, the area's files
 // inside it and no other file there, and check disk clean once it has freed what was lost.
-std::string JudgeAreaFilesAfterIoError(LoggedVolume& v)
+std::string JudgeApartAfterIoError(LoggedVolume& v, const std::vector<const char*>& inside,
+                                   const std::vector<const char*>& outside)
 {
     if (t_int32 m = v.Mount(QTL4_MOUNT_HPA); m != 0) {
         v.Unmount();
@@ -557,13 +503,16 @@ std::string JudgeAreaFilesAfterIoError(LoggedVolume& v)
     std::set<uint32_t> seen;
     for (uint32_t c = l.dwCMCluster; c <= l.dwInfoCluster; ++c)
         seen.insert(c);
-    for (const auto& [dir, name] :
-         {std::pair{l.dwRootCluster, "NEW     BIN"}, std::pair{l.dwRootCluster, "OLD     BIN"},
-          std::pair{VolumeRootCluster(v.Image()), "OUT     BIN"}})
+    std::vector<std::pair<uint32_t, const char*>> files;
+    for (const char* name : inside)
+        files.emplace_back(l.dwRootCluster, name);
+    for (const char* name : outside)
+        files.emplace_back(VolumeRootCluster(v.Image()), name);
+    for (const auto& [dir, name] : files)
         for (uint32_t c : FileChain(v.Image(), g, dir, name))
             if (!seen.insert(c).second)
                 return std::string(name) + " shares cluster " + std::to_string(c);
-    if (why = AreaPartition(v.Image(), {"NEW     BIN", "OLD     BIN"}, {"OUT     BIN"}); !why.empty())
+    if (why = AreaPartition(v.Image(), inside, outside); !why.empty())
         return why;
     if (t_int32 m = v.Mount(QTL4_MOUNT_HPA); m != 0) {
         v.Unmount();
@@ -593,7 +542,11 @@ TEST_P(HpaFileIoErrorSweep, KeepsTheAreasFilesInsideItAtEveryFailingCall)
         if (WritePackageFile(u"/a/__hidden__/NEW.BIN", kNewInArea) == 0)
             qtl4_unlink(u"/a/__hidden__/OLD.BIN");
     };
-    EXPECT_EQ(SweepIoErrors(v, shard, QTL4_MOUNT_HPA, work, JudgeAreaFilesAfterIoError), "");
+    EXPECT_EQ(SweepIoErrors(v, shard, QTL4_MOUNT_HPA, work,
+                            [](LoggedVolume& failed) {
+                                return JudgeApartAfterIoError(failed, {"NEW     BIN", "OLD     BIN"}, {"OUT     BIN"});
+                            }),
+              "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, HpaFileIoErrorSweep,
@@ -618,5 +571,81 @@ TEST_P(HpaCreationAndFilesCutSweep, LeavesNoAreaOrAWholeOneAtEveryCut)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, HpaCreationAndFilesCutSweep, ::testing::Range(0u, kIoShards));
+
+// An area file that made the area take over free FAT sectors, removed under power cuts and
+// failing device calls: the emptied sectors go back to the normal area (full-sector map
+// rewritten after the FAT), and at every step whatever is left of the file lies in the area.
+std::string JudgeHandBackAfterCut(LoggedVolume& v)
+{
+    if (t_int32 m = v.Mount(QTL4_MOUNT_HPA); m != 0) {
+        v.Unmount();
+        return "the mount after the cut failed: " + std::to_string(m);
+    }
+    std::string why;
+    if (t_int32 c = v.CheckDisk(); c != 0)
+        why = "check disk: " + std::to_string(c);
+    // A later file outside takes what the hand-back freed, never the area's.
+    if (why.empty() && WritePackageFile(u"/a/LATER.BIN", PatternBytes(200 * 512, 75)) != 0)
+        why = "a file outside could not be written";
+    if (t_int32 u = v.Unmount(); why.empty() && u != 0)
+        why = "the unmount failed: " + std::to_string(u);
+    return why.empty() ? AreaPartition(v.Image(), {"BIG     BIN"}, {"OUT     BIN", "LATER   BIN"}) : why;
+}
+
+class HpaHandBackCutSweep : public ::testing::TestWithParam<SweepParam> {};
+
+TEST_P(HpaHandBackCutSweep, KeepsTheAreaApartAtEveryCut)
+{
+    const auto [layout, shard] = GetParam();
+    LoggedVolume v(layout);
+    ASSERT_TRUE(v.Formatted());
+    ASSERT_EQ(v.Mount(kHpaCreate), 0);
+    ASSERT_EQ(v.Unmount(), 0);
+    const uint32_t created = AreaOnMedium(v.Image()).FullCount();
+    ASSERT_EQ(v.Mount(QTL4_MOUNT_HPA), 0);
+    const uint32_t perSector = ReadGeometry(v.Image()).dwClustersPerFatSector;
+    ASSERT_EQ(WritePackageFile(u"/a/__hidden__/BIG.BIN", PatternBytes(3 * perSector * 512, 74)), 0);
+    ASSERT_EQ(WritePackageFile(u"/a/OUT.BIN", PatternBytes(5 * 512, 73)), 0);
+    ASSERT_EQ(v.Unmount(), 0);
+    ASSERT_GT(AreaOnMedium(v.Image()).FullCount(), created) << "the file made the area take over sectors";
+    {
+        // Uncut, the sectors go back.
+        Snapshot filled(v.Path());
+        ASSERT_EQ(v.Mount(QTL4_MOUNT_HPA), 0);
+        ASSERT_EQ(qtl4_unlink(u"/a/__hidden__/BIG.BIN"), 0);
+        ASSERT_EQ(v.Unmount(), 0);
+        EXPECT_EQ(AreaOnMedium(v.Image()).FullCount(), created);
+        filled.Restore();
+    }
+    const auto work = [] { qtl4_unlink(u"/a/__hidden__/BIG.BIN"); };
+    EXPECT_EQ(SweepCuts(v, shard, QTL4_MOUNT_HPA, work, JudgeHandBackAfterCut), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, HpaHandBackCutSweep,
+                         ::testing::Combine(::testing::Values(LogLayout::kEngineFat16, LogLayout::kEngineFat32),
+                                            ::testing::Range(0u, kShards)),
+                         SweepName);
+
+// The same on FAT16 alone: every failing call costs a judged remount and a repair.
+class HpaHandBackIoErrorSweep : public ::testing::TestWithParam<uint32_t> {};
+
+TEST_P(HpaHandBackIoErrorSweep, KeepsTheAreaApartAtEveryFailingCall)
+{
+    LoggedVolume v(LogLayout::kEngineFat16);
+    ASSERT_TRUE(v.Formatted());
+    ASSERT_EQ(v.Mount(kHpaCreate), 0);
+    const uint32_t perSector = ReadGeometry(v.Image()).dwClustersPerFatSector;
+    ASSERT_EQ(WritePackageFile(u"/a/__hidden__/BIG.BIN", PatternBytes(3 * perSector * 512, 74)), 0);
+    ASSERT_EQ(WritePackageFile(u"/a/OUT.BIN", PatternBytes(5 * 512, 73)), 0);
+    ASSERT_EQ(v.Unmount(), 0);
+    const auto work = [] { qtl4_unlink(u"/a/__hidden__/BIG.BIN"); };
+    EXPECT_EQ(SweepIoErrors(v, GetParam(), QTL4_MOUNT_HPA, work,
+                            [](LoggedVolume& failed) {
+                                return JudgeApartAfterIoError(failed, {"BIG     BIN"}, {"OUT     BIN"});
+                            }),
+              "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, HpaHandBackIoErrorSweep, ::testing::Range(0u, kIoShards));
 
 }  // namespace
