@@ -648,4 +648,58 @@ TEST_P(HpaHandBackIoErrorSweep, KeepsTheAreaApartAtEveryFailingCall)
 
 INSTANTIATE_TEST_SUITE_P(Shards, HpaHandBackIoErrorSweep, ::testing::Range(0u, kIoShards));
 
+// A full volume leaves no free FAT sector to take over: an area file then takes clusters of
+// normal sectors, marked in the cluster map. Cut anywhere, the log replays the marks with the
+// chain, so the file's clusters stay the area's and the big file outside keeps none of them.
+std::string JudgePartialAfterCut(LoggedVolume& v, const std::string& written)
+{
+    if (t_int32 m = v.Mount(QTL4_MOUNT_HPA); m != 0) {
+        v.Unmount();
+        return "the mount after the cut failed: " + std::to_string(m);
+    }
+    std::string why, got;
+    if (t_int32 c = v.CheckDisk(); c != 0)
+        why = "check disk: " + std::to_string(c);
+    if (why.empty() && ReadWholeFile(u"/a/__hidden__/B.BIN", &got) &&
+        (got.size() > written.size() || written.compare(0, got.size(), got) != 0))
+        why = "B.BIN is not a part of what was written";
+    // A file outside then takes every free cluster: none the map still marks as the area's.
+    t_statfs st{};
+    if (why.empty() &&
+        (qtl4_statfs(u"/a", &st) != 0 ||
+         (st.f_bfree != 0 && WritePackageFile(u"/a/LATER.BIN", PatternBytes(st.f_bfree * st.f_bsize, 78)) != 0)))
+        why = "the free clusters could not be filled";
+    if (t_int32 u = v.Unmount(); why.empty() && u != 0)
+        why = "the unmount failed: " + std::to_string(u);
+    return why.empty() ? AreaPartition(v.Image(), {"B       BIN", "C       BIN"}, {"FILL    BIN", "LATER   BIN"}) : why;
+}
+
+class HpaPartialCutSweep : public ::testing::TestWithParam<uint32_t> {};
+
+TEST_P(HpaPartialCutSweep, KeepsTheMarkedClustersTheAreasAtEveryCut)
+{
+    LoggedVolume v(LogLayout::kEngineFat16);
+    ASSERT_TRUE(v.Formatted());
+    ASSERT_EQ(v.Mount(kHpaCreate), 0);
+    t_statfs st{};
+    ASSERT_EQ(qtl4_statfs(u"/a", &st), 0);
+    const std::string fill = PatternBytes(st.f_bfree * st.f_bsize, 76);
+    ASSERT_EQ(WritePackageFile(u"/a/FILL.BIN", fill), 0);
+    ASSERT_EQ(qtl4_truncate(u"/a/FILL.BIN", static_cast<t_int32>(fill.size() - 10 * st.f_bsize)), 0);
+    ASSERT_EQ(WritePackageFile(u"/a/__hidden__/C.BIN", PatternBytes(3 * st.f_bsize, 79)), 0);
+    ASSERT_EQ(v.Unmount(), 0);
+    ASSERT_TRUE(AreaOnMedium(v.Image()).AnyMarked()) << "the area's files lie in partial sectors";
+    const std::string written = PatternBytes(4 * st.f_bsize, 77);
+    // One area file written there, another removed: marks set and cleared.
+    const auto work = [&written] {
+        if (WritePackageFile(u"/a/__hidden__/B.BIN", written) == 0)
+            qtl4_unlink(u"/a/__hidden__/C.BIN");
+    };
+    EXPECT_EQ(SweepCuts(v, GetParam(), QTL4_MOUNT_HPA, work,
+                        [&written](LoggedVolume& cut) { return JudgePartialAfterCut(cut, written); }),
+              "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, HpaPartialCutSweep, ::testing::Range(0u, kShards));
+
 }  // namespace
