@@ -282,21 +282,33 @@ std::string JudgeAfterCut(LoggedVolume& v)
     return WholeAreaOnMedium(v.Image());
 }
 
+// A run (mount with the flags, the work, unmount) without faults: the writes and device
+// calls it makes, or why it failed.
+std::string CleanRun(LoggedVolume& v, t_mount_attr flags, const std::function<void()>& work, uint32_t* pdwWrites,
+                     uint32_t* pdwCalls)
+{
+    if (v.Start() != 0)
+        return "the stack did not start";
+    const uint32_t writes = v.Fault().dwWrites, calls = v.Fault().dwCalls;
+    if (v.MountStarted(flags) != 0)
+        return "the clean mount failed";
+    work();
+    if (v.Unmount() != 0)
+        return "the clean unmount failed";
+    *pdwWrites = v.Fault().dwWrites - writes;
+    *pdwCalls = v.Fault().dwCalls - calls;
+    return "";
+}
+
 // Every shards-th write of a run (mount with the flags, the work, unmount) cut in turn, whole
 // and torn, from the same starting image: the first judgement that fails, else empty.
 std::string SweepCuts(LoggedVolume& v, uint32_t shard, t_mount_attr flags, const std::function<void()>& work,
                       const std::function<std::string(LoggedVolume&)>& judge, uint32_t shards = kShards)
 {
     Snapshot base(v.Path());
-    if (v.Start() != 0)
-        return "the stack did not start";
-    const uint32_t before = v.Fault().dwWrites;
-    if (v.MountStarted(flags) != 0)
-        return "the uncut mount failed";
-    work();
-    if (v.Unmount() != 0)
-        return "the uncut unmount failed";
-    const uint32_t writes = v.Fault().dwWrites - before;
+    uint32_t writes = 0, calls = 0;
+    if (std::string why = CleanRun(v, flags, work, &writes, &calls); !why.empty())
+        return why;
     if (writes < 4)
         return "the run writes next to nothing";
     const char* only = std::getenv("VORN_HPA_CUT");
@@ -321,15 +333,9 @@ std::string SweepIoErrors(LoggedVolume& v, uint32_t shard, t_mount_attr flags, c
                           const std::function<std::string(LoggedVolume&)>& judge, uint32_t shards = kIoShards)
 {
     Snapshot base(v.Path());
-    if (v.Start() != 0)
-        return "the stack did not start";
-    const uint32_t before = v.Fault().dwCalls;
-    if (v.MountStarted(flags) != 0)
-        return "the clean mount failed";
-    work();
-    if (v.Unmount() != 0)
-        return "the clean unmount failed";
-    const uint32_t calls = v.Fault().dwCalls - before;
+    uint32_t writes = 0, calls = 0;
+    if (std::string why = CleanRun(v, flags, work, &writes, &calls); !why.empty())
+        return why;
     const char* only = std::getenv("VORN_HPA_CALL");
     for (uint32_t k = 1 + shard; k <= calls; k += shards) {
         if (only != nullptr && std::to_string(k) != only)
@@ -407,24 +413,33 @@ std::string JudgeAreaFilesAfterCut(LoggedVolume& v, t_mount_attr flags)
     return why.empty() ? AreaPartition(v.Image(), {"NEW     BIN", "OLD     BIN"}, {"OUT     BIN"}) : why;
 }
 
+// An area with OLD.BIN in it and OUT.BIN outside, unmounted; the work writes NEW.BIN into
+// the area, then removes OLD.BIN.
+void WithAreaFiles(LoggedVolume& v)
+{
+    ASSERT_TRUE(v.Formatted());
+    ASSERT_EQ(v.Mount(kHpaCreate), 0);
+    ASSERT_EQ(WritePackageFile(u"/a/__hidden__/OLD.BIN", PatternBytes(3 * 512, 72)), 0);
+    ASSERT_EQ(WritePackageFile(u"/a/OUT.BIN", PatternBytes(5 * 512, 73)), 0);
+    ASSERT_EQ(v.Unmount(), 0);
+}
+
+void WriteNewRemoveOld()
+{
+    if (WritePackageFile(u"/a/__hidden__/NEW.BIN", kNewInArea) == 0)
+        qtl4_unlink(u"/a/__hidden__/OLD.BIN");
+}
+
 class HpaFileCutSweep : public ::testing::TestWithParam<SweepParam> {};
 
 TEST_P(HpaFileCutSweep, KeepsTheAreasFilesInsideItAtEveryCut)
 {
     const auto [layout, shard] = GetParam();
     LoggedVolume v(layout);
-    ASSERT_TRUE(v.Formatted());
-    ASSERT_EQ(v.Mount(kHpaCreate), 0);
-    ASSERT_EQ(WritePackageFile(u"/a/__hidden__/OLD.BIN", PatternBytes(3 * 512, 72)), 0);
-    ASSERT_EQ(WritePackageFile(u"/a/OUT.BIN", PatternBytes(5 * 512, 73)), 0);
-    ASSERT_EQ(v.Unmount(), 0);
-    const auto work = [] {
-        if (WritePackageFile(u"/a/__hidden__/NEW.BIN", kNewInArea) == 0)
-            qtl4_unlink(u"/a/__hidden__/OLD.BIN");
-    };
+    ASSERT_NO_FATAL_FAILURE(WithAreaFiles(v));
     // FAT16 volumes are judged by a mount that only asks to create the area.
     const t_mount_attr judged = layout == LogLayout::kEngineFat16 ? QTL4_MOUNT_HPA_CREATE : QTL4_MOUNT_HPA;
-    EXPECT_EQ(SweepCuts(v, shard, QTL4_MOUNT_HPA, work,
+    EXPECT_EQ(SweepCuts(v, shard, QTL4_MOUNT_HPA, WriteNewRemoveOld,
                         [judged](LoggedVolume& cut) { return JudgeAreaFilesAfterCut(cut, judged); }),
               "");
 }
@@ -533,16 +548,8 @@ TEST_P(HpaFileIoErrorSweep, KeepsTheAreasFilesInsideItAtEveryFailingCall)
 {
     const auto [layout, shard] = GetParam();
     LoggedVolume v(layout);
-    ASSERT_TRUE(v.Formatted());
-    ASSERT_EQ(v.Mount(kHpaCreate), 0);
-    ASSERT_EQ(WritePackageFile(u"/a/__hidden__/OLD.BIN", PatternBytes(3 * 512, 72)), 0);
-    ASSERT_EQ(WritePackageFile(u"/a/OUT.BIN", PatternBytes(5 * 512, 73)), 0);
-    ASSERT_EQ(v.Unmount(), 0);
-    const auto work = [] {
-        if (WritePackageFile(u"/a/__hidden__/NEW.BIN", kNewInArea) == 0)
-            qtl4_unlink(u"/a/__hidden__/OLD.BIN");
-    };
-    EXPECT_EQ(SweepIoErrors(v, shard, QTL4_MOUNT_HPA, work,
+    ASSERT_NO_FATAL_FAILURE(WithAreaFiles(v));
+    EXPECT_EQ(SweepIoErrors(v, shard, QTL4_MOUNT_HPA, WriteNewRemoveOld,
                             [](LoggedVolume& failed) {
                                 return JudgeApartAfterIoError(failed, {"NEW     BIN", "OLD     BIN"}, {"OUT     BIN"});
                             }),
@@ -592,22 +599,33 @@ std::string JudgeHandBackAfterCut(LoggedVolume& v)
     return why.empty() ? AreaPartition(v.Image(), {"BIG     BIN"}, {"OUT     BIN", "LATER   BIN"}) : why;
 }
 
+// A new area, then BIG.BIN in it, three FAT sectors' worth of clusters, so that the area
+// takes over free sectors, and OUT.BIN outside; unmounted. *pdwCreated: the full sectors the
+// new area had.
+void WithBigAreaFile(LoggedVolume& v, uint32_t* pdwCreated)
+{
+    ASSERT_TRUE(v.Formatted());
+    ASSERT_EQ(v.Mount(kHpaCreate), 0);
+    ASSERT_EQ(v.Unmount(), 0);
+    *pdwCreated = AreaOnMedium(v.Image()).FullCount();
+    ASSERT_EQ(v.Mount(QTL4_MOUNT_HPA), 0);
+    const uint32_t perSector = ReadGeometry(v.Image()).dwClustersPerFatSector;
+    ASSERT_EQ(WritePackageFile(u"/a/__hidden__/BIG.BIN", PatternBytes(3 * perSector * 512, 74)), 0);
+    ASSERT_EQ(WritePackageFile(u"/a/OUT.BIN", PatternBytes(5 * 512, 73)), 0);
+    ASSERT_EQ(v.Unmount(), 0);
+    ASSERT_GT(AreaOnMedium(v.Image()).FullCount(), *pdwCreated) << "the file made the area take over sectors";
+}
+
+void RemoveBig() { qtl4_unlink(u"/a/__hidden__/BIG.BIN"); }
+
 class HpaHandBackCutSweep : public ::testing::TestWithParam<SweepParam> {};
 
 TEST_P(HpaHandBackCutSweep, KeepsTheAreaApartAtEveryCut)
 {
     const auto [layout, shard] = GetParam();
     LoggedVolume v(layout);
-    ASSERT_TRUE(v.Formatted());
-    ASSERT_EQ(v.Mount(kHpaCreate), 0);
-    ASSERT_EQ(v.Unmount(), 0);
-    const uint32_t created = AreaOnMedium(v.Image()).FullCount();
-    ASSERT_EQ(v.Mount(QTL4_MOUNT_HPA), 0);
-    const uint32_t perSector = ReadGeometry(v.Image()).dwClustersPerFatSector;
-    ASSERT_EQ(WritePackageFile(u"/a/__hidden__/BIG.BIN", PatternBytes(3 * perSector * 512, 74)), 0);
-    ASSERT_EQ(WritePackageFile(u"/a/OUT.BIN", PatternBytes(5 * 512, 73)), 0);
-    ASSERT_EQ(v.Unmount(), 0);
-    ASSERT_GT(AreaOnMedium(v.Image()).FullCount(), created) << "the file made the area take over sectors";
+    uint32_t created = 0;
+    ASSERT_NO_FATAL_FAILURE(WithBigAreaFile(v, &created));
     {
         // Uncut, the sectors go back.
         Snapshot filled(v.Path());
@@ -617,8 +635,7 @@ TEST_P(HpaHandBackCutSweep, KeepsTheAreaApartAtEveryCut)
         EXPECT_EQ(AreaOnMedium(v.Image()).FullCount(), created);
         filled.Restore();
     }
-    const auto work = [] { qtl4_unlink(u"/a/__hidden__/BIG.BIN"); };
-    EXPECT_EQ(SweepCuts(v, shard, QTL4_MOUNT_HPA, work, JudgeHandBackAfterCut), "");
+    EXPECT_EQ(SweepCuts(v, shard, QTL4_MOUNT_HPA, RemoveBig, JudgeHandBackAfterCut), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, HpaHandBackCutSweep,
@@ -632,14 +649,9 @@ class HpaHandBackIoErrorSweep : public ::testing::TestWithParam<uint32_t> {};
 TEST_P(HpaHandBackIoErrorSweep, KeepsTheAreaApartAtEveryFailingCall)
 {
     LoggedVolume v(LogLayout::kEngineFat16);
-    ASSERT_TRUE(v.Formatted());
-    ASSERT_EQ(v.Mount(kHpaCreate), 0);
-    const uint32_t perSector = ReadGeometry(v.Image()).dwClustersPerFatSector;
-    ASSERT_EQ(WritePackageFile(u"/a/__hidden__/BIG.BIN", PatternBytes(3 * perSector * 512, 74)), 0);
-    ASSERT_EQ(WritePackageFile(u"/a/OUT.BIN", PatternBytes(5 * 512, 73)), 0);
-    ASSERT_EQ(v.Unmount(), 0);
-    const auto work = [] { qtl4_unlink(u"/a/__hidden__/BIG.BIN"); };
-    EXPECT_EQ(SweepIoErrors(v, GetParam(), QTL4_MOUNT_HPA, work,
+    uint32_t created = 0;
+    ASSERT_NO_FATAL_FAILURE(WithBigAreaFile(v, &created));
+    EXPECT_EQ(SweepIoErrors(v, GetParam(), QTL4_MOUNT_HPA, RemoveBig,
                             [](LoggedVolume& failed) {
                                 return JudgeApartAfterIoError(failed, {"BIG     BIN"}, {"OUT     BIN"});
                             }),
