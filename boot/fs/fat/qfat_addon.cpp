@@ -9,6 +9,7 @@
 #include "qfat_addon_fastseek.h"
 #include "qfat_addon_fcc.h"
 #include "qfat_addon_format.h"
+#include "qfat_addon_hpa.h"
 #include "qfat_addon_log.h"
 #include "qfat_addon_misc.h"
 #include "qfat_addon_nand.h"
@@ -39,6 +40,8 @@ QFatErr qfat_addon_init(bool bForce)
         return r;
     r = qfat_fcc_init();
     if (r >= 0)
+        r = qfat_hpa_init();
+    if (r >= 0)
         r = qfat_log_init();
     return r < 0 ? r : qfat_dec_init();
 }
@@ -48,6 +51,7 @@ QFatErr qfat_addon_terminate()
     qfat_debug_terminate();
     qfat_fastseek_terminate();
     qfat_log_terminate();
+    qfat_hpa_terminate();
     return qfat_fcc_terminate();
 }
 
@@ -239,6 +243,33 @@ QFatErr MountLog(QFatVol* pVol, QFatMountFlag* pdwFlag, ComCxt* pCxt)
         qfat_log_umount(pVol, pCxt);
     return r;
 }
+
+// The log replays runs of the hidden area's files into its cluster map: an area the caller
+// asks for, or asks to create (which opens the one that is there), is active before the
+// replay. One that is not there yet is made after it.
+QFatErr ActivateHPAForReplay(QFatVol* pVol, QFatMountFlag dwFlag, ComCxt* pCxt)
+{
+    if (!(dwFlag & (QFAT_MOUNT_HPA | QFAT_MOUNT_HPA_CREATE)))
+        return QFAT_OK;
+    QFatErr r = qfat_hpa_activate(pVol, pCxt);
+    return r == QFAT_ENOENT ? QFAT_OK : r;
+}
+
+// After the replay, so that a creation is logged and a volume the log left half-made is
+// judged as the replay left it. A creation chains clusters behind the free-cluster cache,
+// which starts again from the FAT.
+QFatErr MountHPA(QFatVol* pVol, QFatMountFlag dwFlag, ComCxt* pCxt)
+{
+    QFatErr r = qfat_hpa_mount(pVol, dwFlag, pCxt);
+    if (r >= 0 && (dwFlag & QFAT_MOUNT_HPA_CREATE) && pVol->stAddon.pFCC != nullptr) {
+        r = qfat_fcc_umount(pVol, QFAT_UMOUNT_FORCE, pCxt);
+        if (r >= 0)
+            r = qfat_fcc_mount(pVol);
+    }
+    if (r < 0 && (pVol->dwFlag & VOL_ADDON_LOGGING))
+        qfat_log_umount(pVol, pCxt);
+    return r;
+}
 }  // namespace
 
 QFatErr qfat_addon_afterMount(QFatVol* pVol, QFatMountFlag* pdwFlag, ComCxt* pCxt)
@@ -259,8 +290,13 @@ QFatErr qfat_addon_afterMount(QFatVol* pVol, QFatMountFlag* pdwFlag, ComCxt* pCx
     if (r >= 0)
         r = qfat_fcc_mount(pVol);
     if (r >= 0)
+        r = ActivateHPAForReplay(pVol, *pdwFlag, pCxt);
+    if (r >= 0)
         r = MountLog(pVol, pdwFlag, pCxt);
+    if (r >= 0)
+        r = MountHPA(pVol, *pdwFlag, pCxt);
     if (r < 0) {
+        qfat_hpa_umount(pVol, pCxt);
         qfat_dec_umount(pVol);
         qfat_debug_umount(pVol);
     }
@@ -289,6 +325,7 @@ QFatErr qfat_addon_umount(QFatVol* pVol, QFatMountFlag dwFlag, ComCxt* pCxt)
     // A forced unmount that cannot write the log leaves it for the next mount to replay.
     if (qfat_log_umount(pVol, pCxt) < 0)
         qfat_log_releaseInfo(pVol);
+    qfat_hpa_umount(pVol, pCxt);
     qfat_debug_umount(pVol);
     qfat_fastseek_umount(pVol);
     qfat_dec_umount(pVol);
@@ -303,7 +340,11 @@ QFatErr qfat_addon_afterSyncVol(QFatVol* pVol, QFatCacheFlag dwFlag, ComCxt* pCx
 {
     return qfat_log_afterSyncVol(pVol, dwFlag, pCxt);
 }
-QFatErr qfat_addon_getVolumeStatus(QFatVol* pVol, ComCxt* pCxt) { return qfat_fcc_getVolumeStatus(pVol, pCxt); }
+QFatErr qfat_addon_getVolumeStatus(QFatVol* pVol, QFatVolumeStatus* pStatus, ComCxt* pCxt)
+{
+    QFatErr r = qfat_hpa_getVolumeStatus(pVol, pStatus, pCxt);
+    return r != QFAT_OK ? r : qfat_fcc_getVolumeStatus(pVol, pCxt);
+}
 // The root's label set changed: its summaries go.
 QFatErr qfat_addon_afterSetVolumeLabel(QFatVol* pVol, ComCxt*) { return qfat_dec_deallocateGDEC(pVol->pRoot); }
 // Written FAT sectors make every cached run and map of the volume a guess: both go, and
@@ -317,6 +358,7 @@ QFatErr qfat_addon_afterLDevWrite(QFatVol* pVol, uint32_t dwSector, int32_t dwCo
     if (dwSector >= llFatEnd || dwSector + static_cast<uint64_t>(dwCount) <= pVI->dwFirstFatSector)
         return QFAT_OK;
     pVol->stVolInfo.stVolInfoCache.dwFreeClusterCount = QFATFS_FREE_CLUSTER_INVALID;
+    qfat_hpa_forgetCounts(pVol);
     ++pVol->dwDirChainAge;
     qfat_fastseek_dropVol(pVol);
     if (pVol->stAddon.pFCC == nullptr)
@@ -324,15 +366,20 @@ QFatErr qfat_addon_afterLDevWrite(QFatVol* pVol, uint32_t dwSector, int32_t dwCo
     QFatErr r = qfat_fcc_umount(pVol, QFAT_UMOUNT_FORCE, pCxt);
     return r < 0 ? r : qfat_fcc_mount(pVol);
 }
+QFatErr qfat_addon_ldevIO(QFatVol* pVol, QFatLDevIO* pLDevIO, ComCxt* pCxt)
+{
+    return qfat_hpa_ldevIO(pVol, pLDevIO, pCxt);
+}
 // A sector that depends on the lazy writer's records goes to the disk after them.
 QFatErr qfat_addon_cacheCallBack(QFatVol* pVol, uint32_t, QFatCacheFlag, ComCxt* pCxt)
 {
     return qfat_log_cacheCallBack(pVol, pCxt);
 }
 
-QFatErr qfat_addon_initNode(QFatNode* pNode)
+QFatErr qfat_addon_initNode(QFatNode* pParent, QFatNode* pNode)
 {
     pNode->stAddon = AddonNode{};
+    qfat_hpa_initNode(pParent, pNode);
     qfat_log_initNode(pNode);
     qfat_dec_initNode(pNode);
     QFatErr r = qfat_ea_initNode(pNode);
@@ -359,17 +406,30 @@ QFatErr qfat_addon_isAccessable(QFatNode* pNode, uint32_t dwFlag)
 }
 
 QFatErr qfat_addon_getFreeClusters(QFatNode* pNode, uint32_t dwCount, QFatVC* pVC, uint32_t dwHint,
-                                   uint32_t* pdwFreeCount, uint32_t, ComCxt* pCxt)
+                                   uint32_t* pdwFreeCount, uint32_t dwAllocFlag, ComCxt* pCxt)
 {
+    *pdwFreeCount = 0;
+    QFatErr r = qfat_hpa_getFreeClusters(pNode, dwCount, pVC, dwHint, pdwFreeCount, dwAllocFlag, pCxt);
+    if (r != QFAT_OK)
+        return r;
     return qfat_fcc_getFreeClusters(pNode, dwCount, pVC, dwHint, pdwFreeCount, pCxt);
 }
-QFatErr qfat_addon_getAvailableClusterCountForNode(QFatNode*, uint32_t*, ComCxt*) { return QFAT_OK; }
+QFatErr qfat_addon_getAvailableClusterCountForNode(QFatNode* pNode, uint32_t* pdwCount, ComCxt* pCxt)
+{
+    return qfat_hpa_getAvailableClusterCountForNode(pNode, pdwCount, pCxt);
+}
 
 QFatErr qfat_addon_deallocateCluster(QFatNode* pNode, uint32_t dwNewEOC, uint32_t* pdwFirstCluster, uint32_t dwCount,
                                      uint32_t* pdwDeallocCount, QFatVC* pVC, uint32_t dwFAFlag,
                                      QFatCacheFlag dwCacheFlag, ComCxt* pCxt)
 {
     QFatErr r = CleanChainBeforeFree(pNode, dwNewEOC, *pdwFirstCluster, dwCount, pVC, dwFAFlag, pCxt);
+    if (r >= 0 && qfat_hpa_isActivated(pNode->pVol)) {
+        uint32_t dwFirst = 0;
+        r = FirstToFree(pNode, dwNewEOC, *pdwFirstCluster, &dwFirst, pCxt);
+        if (r >= 0 && (IsDataCluster(VI(pNode), dwFirst) || (pVC != nullptr && !VC_IS_EMPTY(pVC))))
+            r = qfat_hpa_deallocateClusters(pNode, dwFirst, dwCount, pVC, dwCacheFlag, pCxt);
+    }
     if (r < 0)
         return r;
     return qfat_fcc_deallocateCluster(pNode, dwNewEOC, pdwFirstCluster, dwCount, pdwDeallocCount, pVC, dwFAFlag,
@@ -393,23 +453,36 @@ QFatErr qfat_addon_getVectoredCluster(QFatNode* pNode, uint32_t dwCluster, uint3
 }
 // Whoever frees a node's clusters (a truncation, a shrinking directory) changes its chain:
 // the map goes whole rather than guess where the cut was.
-QFatErr qfat_addon_afterDeallocateCluster(QFatNode* pNode, QFatVC*, uint32_t, uint32_t, ComCxt*)
+QFatErr qfat_addon_afterDeallocateCluster(QFatNode* pNode, QFatVC* pVC, uint32_t dwFirstCluster, uint32_t dwCount,
+                                          ComCxt* pCxt)
 {
-    return qfat_fastseek_deallocateGFSE(pNode);
+    QFatErr r = qfat_fastseek_deallocateGFSE(pNode);
+    if (r < 0 || dwCount == 0 || !qfat_hpa_isActivated(pNode->pVol))
+        return r;
+    // Without a list the first cluster stands for what was freed; the count tells the area
+    // that more went, and every sector is looked at again.
+    QFatVCE one{dwFirstCluster, 1};
+    QFatVC vcOne{1, VC_NO_OFFSET, 1, 1, &one};
+    return qfat_hpa_afterDeallocateCluster(pNode, pVC != nullptr && !VC_IS_EMPTY(pVC) ? pVC : &vcOne, dwCount, pCxt);
 }
-QFatErr qfat_addon_afterMakeClusterChainVC(QFatNode*, uint32_t, QFatVC*, uint32_t, QFatCacheFlag, ComCxt*)
+QFatErr qfat_addon_afterMakeClusterChainVC(QFatNode* pNode, uint32_t, QFatVC* pVC, uint32_t, QFatCacheFlag dwCacheFlag,
+                                           ComCxt* pCxt)
 {
-    return QFAT_OK;
+    return qfat_hpa_makeClusterChainVCAfter(pNode, pVC, dwCacheFlag, pCxt);
 }
 
 QFatErr qfat_addon_lookup(QFatNode* pParent, QFatNode* pChild, const wchar16* psName, int32_t dwLen, uint32_t dwFlag,
                           FatGetNodeDe* pNodeDE, ComCxt* pCxt)
 {
     qfat_xde_lookup(pChild);
+    QFatErr r = qfat_hpa_lookup(pParent, pChild, psName, dwLen, dwFlag, pNodeDE);
+    if (r != QFAT_OK)
+        return r;
     return qfat_dec_lookup(pParent, pChild, psName, dwLen, dwFlag, pNodeDE, pCxt);
 }
-QFatErr qfat_addon_afterLookup(QFatNode*, QFatNode* pChild, uint32_t, ComCxt* pCxt)
+QFatErr qfat_addon_afterLookup(QFatNode* pParent, QFatNode* pChild, uint32_t, ComCxt* pCxt)
 {
+    qfat_hpa_afterLookup(pParent, pChild);
     return qfat_spfile_afterLookup(pChild, nullptr, pCxt);
 }
 QFatErr qfat_addon_afterGetNodeDE(QFatVol* pVol, FatGetNodeDe* pNodeDE, ComCxt* pCxt)
@@ -491,6 +564,9 @@ QFatErr qfat_addon_rename(QFatNode* pSrcParent, QFatNode* pSrc, QFatNode* pDesPa
 {
     if (qfat_debug_isDubugFile(pSrc) || ((pDes->dwFlag & NODE_VALID) && qfat_debug_isDubugFile(pDes)))
         return QFAT_EACCESS;
+    QFatErr r = qfat_hpa_rename(pSrc, pDesParent, pDes, pNew);
+    if (r < 0)
+        return r;
     qfat_spfile_rename(pSrc, pNew);
     qfat_xde_rename(pSrc, pNew);
     qfat_ea_renameEA(pSrc, pNew);
@@ -532,6 +608,8 @@ QFatErr qfat_addon_unlink(QFatNode*, QFatNode* pNode, QFatVC* pVC, uint32_t dwNU
                           ComCxt* pCxt)
 {
     QFatErr r = IsNotDebugFile(pNode);
+    if (r >= 0 && NodeIsDir(pNode))
+        r = qfat_hpa_removeDir(pNode);
     return r < 0 ? r : qfat_log_unlink(pNode, pVC, dwNUFlag, pdwCache, pCxt);
 }
 QFatErr qfat_addon_afterUnlink(QFatNode* pParent, QFatNode* pNode, uint32_t dwNUFlag, bool bSuccess, ComCxt* pCxt)
@@ -559,6 +637,8 @@ QFatErr qfat_addon_afterUnlinkOpenUnlinkedNode(QFatNode* pNode, ComCxt* pCxt)
 QFatErr qfat_addon_setStatus(QFatNode* pNode, QFatNodeStatus* pStatus, QFatCacheFlag* pdwCache, ComCxt* pCxt)
 {
     QFatErr r = IsNotDebugFile(pNode);
+    if (r >= 0)
+        r = qfat_hpa_setStatus(pNode);
     if (r >= 0 && (pNode->pVol->dwFlag & VOL_ADDON_XATTR)) {
         r = qfat_ea_setStatus(pNode, pStatus, pCxt);
         r = r == QFAT_ENOXATTR ? QFAT_OK : r;

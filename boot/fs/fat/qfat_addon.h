@@ -1,9 +1,6 @@
 // The fixed points at which the core gives the optional features (log, hidden area,
 // extended entries and attributes, caches, special files) their say. A hook answers
 // QFAT_OK to let the core go on, QFAT_DONE when it did the whole job, or a failure.
-// Built in: owners and permissions, extended attributes, special files, NAND clean, the
-// debug file and the caches; the log and hidden area are not, and their hooks let
-// the core do its own work.
 #pragma once
 
 #include "qfat_api.h"
@@ -45,13 +42,16 @@ QFatErr qfat_addon_remount(QFatVol* pVol, QFatMountFlag* pdwFlag, ComCxt* pCxt);
 QFatErr qfat_addon_umount(QFatVol* pVol, QFatMountFlag dwFlag, ComCxt* pCxt);
 QFatErr qfat_addon_syncVol(QFatVol* pVol, QFatCacheFlag dwFlag, ComCxt* pCxt);
 QFatErr qfat_addon_afterSyncVol(QFatVol* pVol, QFatCacheFlag dwFlag, ComCxt* pCxt);
-QFatErr qfat_addon_getVolumeStatus(QFatVol* pVol, ComCxt* pCxt);
+QFatErr qfat_addon_getVolumeStatus(QFatVol* pVol, QFatVolumeStatus* pStatus, ComCxt* pCxt);
 QFatErr qfat_addon_afterSetVolumeLabel(QFatVol* pVol, ComCxt* pCxt);
+// Raw sector access to a mounted volume: QFAT_DONE when an add-on served it,
+// QFAT_ENOSUPPORT when the core performs the plain request.
+QFatErr qfat_addon_ldevIO(QFatVol* pVol, struct QFatLDevIO* pLDevIO, ComCxt* pCxt);
 // Sectors of a mounted volume were written behind the engine's back.
 QFatErr qfat_addon_afterLDevWrite(QFatVol* pVol, uint32_t dwSector, int32_t dwCount, ComCxt* pCxt);
 QFatErr qfat_addon_cacheCallBack(QFatVol* pVol, uint32_t dwSector, QFatCacheFlag dwFlag, ComCxt* pCxt);
 
-QFatErr qfat_addon_initNode(QFatNode* pNode);
+QFatErr qfat_addon_initNode(QFatNode* pParent, QFatNode* pNode);
 QFatErr qfat_addon_terminateNode(QFatNode* pNode);
 QFatErr qfat_addon_afterCloseNode(QFatNode* pNode, ComCxt* pCxt);
 QFatErr qfat_addon_afterSyncNode(QFatNode* pNode, ComCxt* pCxt);

@@ -9,6 +9,7 @@
 
 #include <cstring>
 
+#include "qfat_addon_hpa.h"
 #include "qfat_addon_log.h"
 #include "qfat_addon_xattr.h"
 #include "qfat_al.h"
@@ -622,6 +623,31 @@ QFatErr _markOpenUnlinked(Run& run)
     }
 }
 
+// The hidden area's own clusters have no directory entry: its maps and information cluster
+// are marked from its record, each chain as long as its map.
+QFatErr _markClustersHPA(Run& run)
+{
+    const HPAInfo* pHPA = VOL_HPA(run.pVol);
+    if (qfat_hpa_getClusterBitmapSize(run.pVol) == 0 || pHPA == nullptr)
+        return QFAT_OK;
+    const struct {
+        uint32_t dwFirst, dwClusters;
+    } chains[] = {{pHPA->dwCMCluster, ClustersForSize(run.pVol, qfat_hpa_getClusterBitmapSize(run.pVol))},
+                  {pHPA->dwFSMCluster, ClustersForSize(run.pVol, qfat_hpa_getBitmapSize(run.pVol))},
+                  {pHPA->dwInfoCluster, 1}};
+    for (const auto& chain : chains) {
+        if (!_markChainIsNeeded(chain.dwFirst))
+            continue;
+        uint32_t keep = 0;
+        QFatErr r = _markChain(run, chain.dwFirst, chain.dwClusters, &keep);
+        if (r < 0) {
+            Show(run, "chkdsk: the hidden area's chain at cluster %u is damaged\n", chain.dwFirst);
+            return r;
+        }
+    }
+    return QFAT_OK;
+}
+
 QFatErr CheckWindow(Run& run, uint32_t dwStart)
 {
     std::memset(_gpMap, 0, _CHKDSK_MEM_SIZE);
@@ -630,7 +656,11 @@ QFatErr CheckWindow(Run& run, uint32_t dwStart)
     _mark_set(0);
     _mark_set(1);
     run.bNoted = false;
-    QFatErr r = _checkDir(run, run.pVI->dwRootCluster, 0);
+    QFatErr r = _markClustersHPA(run);
+    if (r >= 0)
+        r = _checkDir(run, run.pVI->dwRootCluster, 0);
+    if (r >= 0 && qfat_hpa_isActivated(run.pVol))
+        r = _checkDir(run, VOL_HPA(run.pVol)->dwRootCluster, 0);
     if (r >= 0)
         r = _markOpenUnlinked(run);
     if (r >= 0) {

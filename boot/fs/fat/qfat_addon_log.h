@@ -265,6 +265,9 @@ QFatErr qfat_log_setStatus(QFatNode* pNode, const struct QFatNodeStatus* pStatus
                            ComCxt* pCxt);
 QFatErr qfat_log_expandDir(QFatNode* pNode, uint32_t dwPrevEOF, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
 QFatErr qfat_log_truncateDir(QFatNode* pNode, uint32_t dwNewEOC, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
+// A hidden-area transaction (LM_LOG_HPA_CREATE): written through with metadata flushed
+// before it, so that it stands alone as the last transaction until the volume is synced.
+QFatErr qfat_log_hpa(QFatVol* pVol, LogType dwLogType, ComCxt* pCxt);
 
 // ---- Mount, placement and recovery -----------------------------------------------------------
 QFatErr qfat_log_mount(QFatVol* pVol, QFatMountFlag* pdwFlag, ComCxt* pCxt);

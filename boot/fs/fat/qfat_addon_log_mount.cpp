@@ -323,7 +323,9 @@ QFatErr Enable(QFatVol* pVol, QFatMountFlag* pdwFlag, bool bFirst, ComCxt* pCxt)
     NoLog(pdwFlag);
     if (*pdwFlag & QFAT_MOUNT_FORCE)
         return QFAT_OK;
-    return r == QFAT_ENOMEM || r == QFAT_EIO || r == QFAT_ENOSPC ? r : QFAT_ERECOVERYFAIL;
+    // A log that holds runs of a hidden area's files refuses a mount that did not ask for
+    // the area as the area itself would.
+    return r == QFAT_ENOMEM || r == QFAT_EIO || r == QFAT_ENOSPC || r == QFAT_EACCESS ? r : QFAT_ERECOVERYFAIL;
 }
 
 }  // namespace

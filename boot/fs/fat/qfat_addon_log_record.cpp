@@ -454,3 +454,15 @@ QFatErr qfat_log_truncateDir(QFatNode* pNode, uint32_t dwNewEOC, QFatCacheFlag* 
 {
     return DirChainRecord(pNode, LM_LOG_TRUNCATE_DIR, LM_SUBLOG_DEALLOC_FAT, dwNewEOC, pdwCacheFlag, pCxt);
 }
+
+QFatErr qfat_log_hpa(QFatVol* pVol, LogType dwLogType, ComCxt* pCxt)
+{
+    if (!LogIsOn(pVol))
+        return QFAT_OK;
+    QFatCacheFlag dwCache = QFAT_CACHE_SYNC;
+    RecordBuffer b(pVol, dwLogType, dwCache, pCxt);
+    if (!b.Ok())
+        return QFAT_ENOMEM;
+    qfat_log_genNone(&b.rec, true);
+    return Commit(pVol, &b.rec, &dwCache, pCxt);
+}

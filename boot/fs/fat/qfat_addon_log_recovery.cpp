@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "qfat_addon_hpa.h"
 #include "qfat_addon_log.h"
 #include "qfat_modules.h"
 #include "qfatfs_api.h"
@@ -137,6 +138,21 @@ QFatErr Free(const Replay& x, Run* pRun)
     uint32_t dwFreed = 0;
     return QFATFS_DeallocateCluster(VIOf(x), static_cast<int32_t>(bList ? pRun->dwCount : 0), &a, &dwFreed, nullptr,
                                     FAT_DEALLOCATE_FORCE, kFatForce, nullptr, x.pCxt);
+}
+
+// The run's clusters marked in (or cleared from) the hidden area's cluster map: its extents,
+// or the chain from its first cluster.
+QFatErr MarkAreaRun(const Replay& x, Run run, bool bSet)
+{
+    if (x.bDryRun || run.dwCount == 0)
+        return QFAT_OK;
+    QFatErr r = SettleFirst(x, &run);
+    if (r < 0 || (run.udwFirstCluster == 0 && run.dwExtents == 0))
+        return r;
+    QFatVC vc{static_cast<int32_t>(run.dwExtents), VC_NO_OFFSET, run.dwCount, static_cast<int32_t>(run.dwExtents),
+              run.pVCE};
+    return qfat_hpa_updatePartialHPA(x.pVol, nullptr, run.udwFirstCluster, run.dwCount,
+                                     run.dwExtents > 0 ? &vc : nullptr, bSet, kFatForce, x.pCxt);
 }
 
 // The short entry at a position, read past nothing: the sector cache is true to the disk.
@@ -312,9 +328,19 @@ QFatErr Step(const Replay& x, LogType dwType, const SubLogView& v, bool bRedo)
             // A finished open unlink keeps its chain: the registry frees it.
             if (bRedo && x.bFinished && (dwType & LM_LOG_OPEN_UNLINK) && v.uwSublogType == LM_SUBLOG_DEALLOC_FAT)
                 return QFAT_OK;
-            if (run.udwHPAType == _HPA)
-                return QFAT_ENOSUPPORT;
-            return bAlloc ? Allocate(x, &run) : Free(x, &run);
+            const bool bArea = run.udwHPAType == _HPA;
+            // Runs of the hidden area's files keep its cluster map: only with the area active.
+            // A mount that did not ask for the area is refused as any mount of a volume that
+            // carries one, and the log stays for a mount that does.
+            if (bArea && !qfat_hpa_isActivated(x.pVol))
+                return QFAT_EACCESS;
+            if (bAlloc) {
+                r = Allocate(x, &run);
+                return r >= 0 && bArea ? MarkAreaRun(x, run, true) : r;
+            }
+            if (bArea && (r = MarkAreaRun(x, run, false)) < 0)
+                return r;
+            return Free(x, &run);
         }
         case LM_SUBLOG_UPDATE_DE: return UpdateDe(x, v, bRedo);
         case LM_SUBLOG_CREATE_DE: {
@@ -373,6 +399,8 @@ QFatErr ReplayFinished(Replay x, const uint8_t* pRec)
         case LM_LOG_TRUNCATE_DIR:
         case LM_LOG_EXPAND_DIR:
         case LM_LOG_CREATE_SYMLINK: return (f & LM_FLAG_DIRTY) ? Walk(x, pRec, true) : QFAT_OK;
+        // Written through, it is only ever the last transaction.
+        case LM_LOG_HPA_CREATE: return QFAT_EPROG;
         default: return QFAT_EINVALID;
     }
 }
@@ -396,6 +424,11 @@ QFatErr ReplayLast(Replay x, const uint8_t* pRec)
         case LM_LOG_RENAME:
         case LM_LOG_SET_STATE:
         case LM_LOG_TRUNCATE_DIR: bRedo = true; break;
+        case LM_LOG_HPA_CREATE:
+            // What the creation touched is found from the geometry, not from the record;
+            // the undo checks each FAT link before it frees it.
+            qfat_hpa_undoHPACreate(x.pVol, x.pCxt);
+            return QFAT_OK;
         default: return QFAT_EINVALID;
     }
     x.bDryRun = true;

@@ -251,14 +251,28 @@ QFatErr qfat_misc_flushVol(QFatVol* pVol, ComCxt* pCxt)
     return QFATFS_FlushVol(&pVol->stVolInfo, QFAT_CACHE_NONE, pCxt);
 }
 
+namespace {
+
+// The flush before a raw request left no sector of the volume cached; what the add-ons keep
+// of the FATs goes once anything may have been written, also by a request that failed part
+// of the way (its first sectors may be on the medium already). The request's own failure
+// is what the caller hears.
+QFatErr AfterLDevWrite(QFatVol* pVol, const QFatLDevIO* pIO, bool bWrite, QFatErr r, ComCxt* pCxt)
+{
+    const QFatErr rAfter = bWrite ? qfat_addon_afterLDevWrite(pVol, pIO->dwSectorNo, pIO->dwCount, pCxt) : QFAT_OK;
+    if (r < 0)
+        return r;
+    return rAfter < 0 ? rAfter : QFAT_OK;
+}
+
+}  // namespace
+
 QFatErr qfat_misc_ldevIO(QFatVol* pVol, QFatLDevIO* pIO, ComCxt* pCxt)
 {
     if (static_cast<uint64_t>(pIO->dwSectorNo) + static_cast<uint32_t>(pIO->dwCount) > pVol->stVolInfo.dwSectorCount ||
         pIO->dwFlag > QFAT_IO_ERASE_SECTOR)
         return QFAT_EINVALID;
-    if (pIO->dwFlag == QFAT_IO_ERASE_SECTOR)
-        return QFAT_ENOSUPPORT;
-    bool bWrite = pIO->dwFlag == QFAT_IO_WRITE_SECTOR;
+    bool bWrite = pIO->dwFlag != QFAT_IO_READ_SECTOR;
     // Freed runs still waiting reach the FAT first, or they would later overwrite what
     // the caller writes there.
     QFatErr r = bWrite ? qfat_addon_syncVol(pVol, QFAT_CACHE_SYNC, pCxt) : QFAT_OK;
@@ -266,14 +280,13 @@ QFatErr qfat_misc_ldevIO(QFatVol* pVol, QFatLDevIO* pIO, ComCxt* pCxt)
         r = qfat_misc_flushVol(pVol, pCxt);
     if (r < 0)
         return r;
+    r = qfat_addon_ldevIO(pVol, pIO, pCxt);
+    if (r != QFAT_ENOSUPPORT)
+        return AfterLDevWrite(pVol, pIO, bWrite, r, pCxt);
+    if (pIO->dwFlag == QFAT_IO_ERASE_SECTOR)
+        return QFAT_ENOSUPPORT;
     QFatCacheInfo ci{nullptr, pVol->stVolInfo.pDevice, nullptr};
     int32_t n = bWrite ? qfat_al_writeSector(pIO->dwSectorNo, pIO->pBuff, pIO->dwCount, QFAT_CACHE_DIRECT_IO, &ci)
                        : qfat_al_readSector(pIO->dwSectorNo, pIO->pBuff, pIO->dwCount, QFAT_CACHE_DIRECT_IO, &ci);
-    if (n <= 0)
-        return n < 0 ? n : QFAT_EIO;
-    if (!bWrite)
-        return QFAT_OK;
-    // The flush above left no sector of the volume cached; what the add-ons keep goes now.
-    r = qfat_addon_afterLDevWrite(pVol, pIO->dwSectorNo, pIO->dwCount, pCxt);
-    return r < 0 ? r : QFAT_OK;
+    return AfterLDevWrite(pVol, pIO, bWrite, n < 0 ? n : n == 0 ? QFAT_EIO : QFAT_OK, pCxt);
 }

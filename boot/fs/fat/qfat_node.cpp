@@ -21,7 +21,7 @@ QFatErr qfat_node_initNode(QFatVol* pVol, QFatNode* pNodeParent, uint32_t dwPare
     pNodeChild->dwClusterOfParent = dwParentCluster;
     pNodeChild->dwTimeStamp = pVol->dwTimeStamp;
     pNodeChild->pVol = pVol;
-    QFatErr r = qfat_addon_initNode(pNodeChild);
+    QFatErr r = qfat_addon_initNode(pNodeParent, pNodeChild);
     if (r < 0)
         return r;
     pNodeChild->wSig = NODE_SIG;

@@ -146,7 +146,7 @@ QFatErr qfat_vol_getStatus(QFatVol* pVol, QFatVolumeStatus* pStatus, uint8_t* pB
         return QFAT_EACCESS;
     VolUse use(pVol, false);
     std::memset(pStatus, 0, sizeof(*pStatus));
-    QFatErr r = qfat_addon_getVolumeStatus(pVol, pCxt);
+    QFatErr r = qfat_addon_getVolumeStatus(pVol, pStatus, pCxt);
     r = r == QFAT_DONE ? QFAT_OK : QFATFS_UpdateVolumeStatus(&pVol->stVolInfo, pBuff, dwSize, pCxt);
     const FatVolInfo* pVI = &pVol->stVolInfo;
     pStatus->dwFatType = pVI->dwFatType;

@@ -237,36 +237,6 @@ bool MakeBase(LoggedVolume* v)
     return v->Unmount() == 0 && ok;
 }
 
-// The image's bytes, restored chunk by chunk where a run changed them.
-class Snapshot {
-public:
-    explicit Snapshot(const std::string& path) : path_(path)
-    {
-        int fd = ::open(path.c_str(), O_RDONLY);
-        off_t size = ::lseek(fd, 0, SEEK_END);
-        bytes_.resize(static_cast<size_t>(size));
-        ::pread(fd, bytes_.data(), bytes_.size(), 0);
-        ::close(fd);
-    }
-    void Restore() const
-    {
-        int fd = ::open(path_.c_str(), O_RDWR);
-        std::vector<uint8_t> chunk(kChunk);
-        for (size_t off = 0; off < bytes_.size(); off += kChunk) {
-            size_t n = std::min(kChunk, bytes_.size() - off);
-            if (::pread(fd, chunk.data(), n, static_cast<off_t>(off)) != static_cast<ssize_t>(n) ||
-                std::memcmp(chunk.data(), bytes_.data() + off, n) != 0)
-                ::pwrite(fd, bytes_.data() + off, n, static_cast<off_t>(off));
-        }
-        ::close(fd);
-    }
-
-private:
-    static constexpr size_t kChunk = 64 * 1024;
-    std::string path_;
-    std::vector<uint8_t> bytes_;
-};
-
 enum class Cut { kWhole, kTornSectors, kTornHalfSector };
 const char* CutName(Cut c)
 {

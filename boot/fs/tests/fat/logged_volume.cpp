@@ -109,7 +109,8 @@ uint32_t LoggedVolume::FirstDataSector() const
     return FirstFatSector() + bs[16] * fatSize + rootSectors;
 }
 
-int LoggedVolume::RunCut(uint32_t writes, const std::function<void()>& work, uint32_t tearSectors, uint32_t tearBytes)
+int LoggedVolume::RunCut(uint32_t writes, const std::function<void()>& work, uint32_t tearSectors, uint32_t tearBytes,
+                         t_mount_attr extra)
 {
     pid_t child = fork();
     if (child == 0) {
@@ -118,7 +119,7 @@ int LoggedVolume::RunCut(uint32_t writes, const std::function<void()>& work, uin
         fault_.dwPowerCutAfterWrite = fault_.dwWrites + writes;
         fault_.dwTearKeepSectors = tearSectors;
         fault_.dwTearKeepBytes = tearBytes;
-        if (MountStarted() != 0)
+        if (MountStarted(extra) != 0)
             _exit(101);
         work();
         if (!fault_.bPowerLost)

@@ -43,10 +43,11 @@ public:
     t_int32 CheckDisk();
     // The engine's FAT layout fields of the boot sector.
     uint32_t FirstFatSector() const;
-    // Mounts in a child process, cuts the power after that many more writes (tearing the
+    // Mounts (with the extra flags) in a child process, cuts the power after that many more writes (tearing the
     // last one when asked), runs the work and drops the engine's state with the child, as
     // a reboot does. The child's exit status, or -1 when it did not exit.
-    int RunCut(uint32_t writes, const std::function<void()>& work, uint32_t tearSectors = 0, uint32_t tearBytes = 0);
+    int RunCut(uint32_t writes, const std::function<void()>& work, uint32_t tearSectors = 0, uint32_t tearBytes = 0,
+               t_mount_attr extra = 0);
     // The first sector after the FATs and the FAT16 root area.
     uint32_t FirstDataSector() const;
 

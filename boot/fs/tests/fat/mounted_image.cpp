@@ -1,8 +1,10 @@
 #include "mounted_image.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <regex>
 #include <sstream>
@@ -246,4 +248,26 @@ std::vector<std::string> FsckFindings(const std::string& image, Expect expect)
     if (!findings.empty())
         findings.insert(findings.begin(), report);
     return findings;
+}
+
+Snapshot::Snapshot(const std::string& path) : path_(path)
+{
+    int fd = ::open(path.c_str(), O_RDONLY);
+    off_t size = ::lseek(fd, 0, SEEK_END);
+    bytes_.resize(static_cast<size_t>(size));
+    ::pread(fd, bytes_.data(), bytes_.size(), 0);
+    ::close(fd);
+}
+
+void Snapshot::Restore() const
+{
+    int fd = ::open(path_.c_str(), O_RDWR);
+    std::vector<uint8_t> chunk(kChunk);
+    for (size_t off = 0; off < bytes_.size(); off += kChunk) {
+        size_t n = std::min(kChunk, bytes_.size() - off);
+        if (::pread(fd, chunk.data(), n, static_cast<off_t>(off)) != static_cast<ssize_t>(n) ||
+            std::memcmp(chunk.data(), bytes_.data() + off, n) != 0)
+            ::pwrite(fd, bytes_.data() + off, n, static_cast<off_t>(off));
+    }
+    ::close(fd);
 }

@@ -93,6 +93,18 @@ private:
 // no sanitizer report).
 bool RunInChild(const std::function<void()>& body);
 
+// The image's bytes, restored chunk by chunk where a run changed them.
+class Snapshot {
+public:
+    explicit Snapshot(const std::string& path);
+    void Restore() const;
+
+private:
+    static constexpr size_t kChunk = 64 * 1024;
+    std::string path_;
+    std::vector<uint8_t> bytes_;
+};
+
 // A private stack for one direct call into the engine; the API's own calls need theirs,
 // so no two are open at once.
 class EngineCxt {
