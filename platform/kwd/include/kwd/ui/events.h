@@ -56,8 +56,8 @@ enum TouchStatus {
 class TouchInfo : public Base::Object {
 public:
     TouchInfo() = default;
-    TouchInfo(unsigned long id, const Graphics::Point& position, TouchStatus status)
-        : id(id), position(position), status(status)
+    TouchInfo(unsigned long finger, const Graphics::Point& at, TouchStatus what)
+        : id(finger), position(at), status(what)
     {}
     unsigned long id = 0;
     Graphics::Point position;
