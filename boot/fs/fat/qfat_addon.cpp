@@ -504,11 +504,13 @@ QFatErr qfat_addon_expandDir(QFatNode* pNode, uint32_t dwLastCluster, QFatCacheF
 
 QFatErr qfat_addon_create(QFatNode* pParent, QFatNode* pChild, const wchar16* psName, FatDeSFN* pSet,
                           int32_t* pdwEntryCount, uint8_t bCheckSum, void* pAddonInfo, uint32_t dwCreateFlag,
-                          QFatCacheFlag* pdwCache, ComCxt* pCxt)
+                          const QFatVC* pBodyVC, QFatCacheFlag* pdwCache, ComCxt* pCxt)
 {
     qfat_spfile_create(pChild, dwCreateFlag);
     pSet[*pdwEntryCount - 1] = pChild->stDE;
     qfat_xde_create(pChild, pSet, pdwEntryCount, bCheckSum, static_cast<const XDEInfo*>(pAddonInfo));
+    if (pBodyVC != nullptr)
+        return qfat_log_createSymlink(pParent, pChild, psName, *pdwEntryCount, pBodyVC, pdwCache, pCxt);
     return qfat_log_create(pParent, pChild, psName, *pdwEntryCount, pdwCache, pCxt);
 }
 QFatErr qfat_addon_afterCreate(QFatNode* pParent, QFatNode* pChild, const wchar16* psName,

@@ -83,10 +83,11 @@ QFatErr qfat_addon_afterLookup(QFatNode* pParent, QFatNode* pChild, uint32_t dwF
 QFatErr qfat_addon_afterGetNodeDE(QFatVol* pVol, FatGetNodeDe* pNodeDE, ComCxt* pCxt);
 QFatErr qfat_addon_expandDir(QFatNode* pNode, uint32_t dwPrevEOC, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
 // pSet is the new node's entry set, its short entry last of *pdwEntryCount; the add-ons
-// may append to it. pAddonInfo is the owner record (QFatExtendedDirEntryInfo) or null.
+// may append to it. pAddonInfo is the owner record (QFatExtendedDirEntryInfo) or null;
+// pBodyVC the clusters of a link's body, null for any other node.
 QFatErr qfat_addon_create(QFatNode* pParent, QFatNode* pChild, const wchar16* psName, FatDeSFN* pSet,
                           int32_t* pdwEntryCount, uint8_t bCheckSum, void* pAddonInfo, uint32_t dwCreateFlag,
-                          QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
+                          const QFatVC* pBodyVC, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
 QFatErr qfat_addon_afterCreate(QFatNode* pParent, QFatNode* pChild, const wchar16* psName,
                                const uint32_t* pdwClustersDE, int32_t dwClusterCountDE, bool bSuccess, ComCxt* pCxt);
 void qfat_addon_fillNodeInfo(QFatNode* pNode, const FatGetNodeDe* pNodeDE, void* pAddonInfo);

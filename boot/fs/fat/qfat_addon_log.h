@@ -253,6 +253,8 @@ QFatErr qfat_log_isAccessable(const QFatNode* pNode, uint32_t dwFlag);
 void qfat_log_initNode(QFatNode* pNode);
 QFatErr qfat_log_create(QFatNode* pParent, QFatNode* pChild, const wchar16* psName, int32_t dwEntryCount,
                         QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
+QFatErr qfat_log_createSymlink(QFatNode* pParent, QFatNode* pChild, const wchar16* psName, int32_t dwEntryCount,
+                               const QFatVC* pVC, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
 QFatErr qfat_log_unlink(QFatNode* pNode, QFatVC* pVC, NodeUnlinkFlag dwNUFlag, QFatCacheFlag* pdwCacheFlag,
                         ComCxt* pCxt);
 QFatErr qfat_log_changeSize(QFatNode* pNode, uint32_t dwSize, uint32_t dwEOC, QFatVC* pVC, uint32_t dwCSFlag,

@@ -197,6 +197,30 @@ QFatErr qfat_log_create(QFatNode* pParent, QFatNode* pChild, const wchar16* psNa
     return Commit(pVol, &b.rec, pdwCacheFlag, pCxt);
 }
 
+// A link's entry set and its body's clusters in one record: a cut anywhere leaves the
+// whole link or nothing, never an empty or unmarked file where the link was.
+QFatErr qfat_log_createSymlink(QFatNode* pParent, QFatNode* pChild, const wchar16* psName, int32_t dwEntryCount,
+                               const QFatVC* pVC, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt)
+{
+    QFatVol* pVol = pParent->pVol;
+    if (!LogIsOn(pVol)) {
+        *pdwCacheFlag |= QFAT_CACHE_SYNC;
+        return QFAT_OK;
+    }
+    if (qfat_log_isAccessable(pParent, NODE_ACCESS_CREATE) < 0)
+        return QFAT_EACCLOGFILE;
+    RecordBuffer b(pVol, LM_LOG_CREATE_SYMLINK, *pdwCacheFlag, pCxt);
+    if (!b.Ok())
+        return QFAT_ENOMEM;
+    LogDeSet set = SetOf(pChild, dwEntryCount, pCxt);
+    bool bSfn = (pChild->dwFlag & NODE_NAME_SFN) != 0;
+    qfat_log_genCreateDe(&b.rec, &set, bSfn ? nullptr : psName, bSfn ? 0 : pChild->wNameLen, 40, false);
+    uint32_t dwFirst = pVC->dwValidEntryCount > 0 ? pVC->pVCE[0].dwCluster : 0;
+    LogFatRun run{0, 0, TotalOf(pVC), dwFirst, HpaType(pChild), pVC};
+    qfat_log_genFat(&b.rec, LM_SUBLOG_ALLOC_FAT, &run, _RSVD_SIZE_LOG_TAIL, true);
+    return Commit(pVol, &b.rec, pdwCacheFlag, pCxt);
+}
+
 QFatErr qfat_log_unlink(QFatNode* pNode, QFatVC* pVC, NodeUnlinkFlag dwNUFlag, QFatCacheFlag* pdwCacheFlag,
                         ComCxt* pCxt)
 {

@@ -68,20 +68,17 @@ QFatErr _getPathAndTimeTenth(QFatNode* pNode, wchar16* psPath, uint32_t dwCapaci
     return QFAT_OK;
 }
 
-QFatErr WriteLink(QFatNode* pChild, const wchar16* psPath, uint32_t dwLen, ComCxt* pCxt)
+struct LinkPath {
+    const wchar16* psPath;
+    uint32_t dwLen;
+};
+
+// The data keeps the entry's own creation tenths; the entry's become the link's marker.
+void SealLink(QFatNode* pChild, NodeCreateBody* pBody)
 {
-    uint8_t data[kLinkFileMax];
-    uint32_t dwSize = SymlinkFileSize(dwLen);
-    BuildLinkData(data, psPath, dwLen, pChild->stDE.bCrtTimeTenth);
-    int32_t n = qfat_file_write(pChild, 0, data, dwSize, QFAT_WRITE_NO_LOCK, pCxt);
-    if (n != static_cast<int32_t>(dwSize))
-        return n < 0 ? n : QFAT_ENOSPC;
-    QFatErr r = qfat_node_sync(pChild, dwSize, NODE_SYNC_NO_LOCK, pCxt);
-    if (r < 0)
-        return r;
-    // The data is on the disk before the marker that makes the file a link.
+    const auto* pPath = static_cast<const LinkPath*>(pBody->pArg);
+    BuildLinkData(pBody->pData, pPath->psPath, pPath->dwLen, pChild->stDE.bCrtTimeTenth);
     pChild->stDE.bCrtTimeTenth = _SYMLINK_CRT_TIME_TENTH;
-    return qfat_node_updateSFNE(pChild, 0, 0, 0, FAT_UPDATE_DE_WRITE_DE | FAT_UPDATE_DE_FORCE, QFAT_CACHE_SYNC, pCxt);
 }
 
 }  // namespace
@@ -118,8 +115,8 @@ void qfat_spfile_create(QFatNode* pChild, uint32_t dwCreateFlag)
     }
 }
 
-// A link is made as the core makes an empty file, then gets its data, then its marker: a
-// cut on the way leaves an empty or an unmarked regular file, never a half link.
+// A link is made whole: its data goes to free clusters first, then one log record names
+// its entry set and its chain, then the chain and the marked entry are written.
 QFatErr qfat_spfile_createSymlink(QFatNode* pParent, QFatNode* pChild, const wchar16* psName, const wchar16* psPath,
                                   uint32_t dwFlag, const XDEInfo* pInfo, ComCxt* pCxt)
 {
@@ -137,15 +134,12 @@ QFatErr qfat_spfile_createSymlink(QFatNode* pParent, QFatNode* pChild, const wch
         return QFAT_EINVALID;
     uint32_t dwCreate = (dwFlag & (QFAT_CREATE_ATTR_MASK | QFAT_CREATE_LOOKUP | QFAT_CREATE_EXCL)) &
                         ~(QFAT_CREATE_ATTR_DIR | QFAT_CREATE_ATTR_VOLUME | QFAT_CREATE_ATTR_RO);
-    QFatErr r = qfat_node_create(pParent, pChild, psName, dwCreate, const_cast<XDEInfo*>(pInfo), pCxt);
+    uint8_t data[kLinkFileMax];
+    LinkPath path{psPath, dwLen};
+    NodeCreateBody body{data, SymlinkFileSize(dwLen), SealLink, &path};
+    QFatErr r = qfat_node_createWithBody(pParent, pChild, psName, dwCreate, const_cast<XDEInfo*>(pInfo), &body, pCxt);
     if (r < 0)
         return r;
-    r = WriteLink(pChild, psPath, dwLen, pCxt);
-    if (r < 0) {
-        qfat_node_unlink(pParent, pChild, NODE_UNLINK_SYNC, pCxt);
-        pChild->dwFlag &= ~NODE_VALID;
-        return r;
-    }
     pChild->stAddon.dwFlag |= ADDON_NODE_SYMLINK;
     return QFAT_OK;
 }

@@ -92,11 +92,24 @@ QFatErr qfat_node_getStatusFromDe(QFatNode* pNode, const FatDeSFN* pDE, uint32_t
                                   struct QFatNodeStatus* pStatus);
 QFatErr qfat_node_create(QFatNode* pNodeParent, QFatNode* pNodeChild, const wchar16* psName, uint32_t dwFlag,
                          void* pAddonInfo, ComCxt* pCxt);
+// A node made whole at its creation (a link): its body is written to clusters chosen for
+// it and described to the log with its entry set in one record. pfnSeal builds the body
+// once the new short entry has its times, and may change that entry.
+struct NodeCreateBody {
+    uint8_t* pData;
+    uint32_t dwSize;
+    void (*pfnSeal)(QFatNode* pChild, NodeCreateBody* pBody);
+    const void* pArg;
+};
+QFatErr qfat_node_createWithBody(QFatNode* pNodeParent, QFatNode* pNodeChild, const wchar16* psName, uint32_t dwFlag,
+                                 void* pAddonInfo, NodeCreateBody* pBody, ComCxt* pCxt);
 QFatErr qfat_node_createExpandParent(QFatNode* pNodeParent, QFatNode* pNodeChild, uint32_t* pdwClustersDE,
                                      int32_t* pdwClusterCountDE, ComCxt* pCxt);
 QFatErr qfat_node_writeDEs(QFatNode* pNodeParent, QFatNode* pNodeChild, FatDeSFN* pDE, int32_t dwEntryCount,
                            const uint32_t* pdwClustersDE, int32_t dwClusterCountDE, QFatCacheFlag dwCacheFlag,
                            ComCxt* pCxt);
+// Deletes a node's entry set where its position says, the short entry's sector first.
+QFatErr qfat_node_deleteEntrySet(QFatNode* pNode, QFatCacheFlag dwCache, bool bIntelligent, ComCxt* pCxt);
 int32_t qfat_node_setPieces(const QFatVol* pVol, uint32_t dwStartOffset, int32_t dwEntryCount, NodeSetPiece* pPieces);
 QFatErr qfat_node_barrier(QFatVol* pVol, ComCxt* pCxt);
 QFatErr qfat_node_buildEntrySet(QFatNode* pNode, const wchar16* psName, FatDeSFN* pDE, int32_t* pdwEntryCount);

@@ -172,8 +172,65 @@ QFatErr qfat_node_writeDEs(QFatNode* pNodeParent, QFatNode* pNodeChild, FatDeSFN
     return r;
 }
 
+namespace {
+
+// A body fits in one cluster run or two: a link's data is under 600 bytes.
+constexpr int32_t kMaxFirstRuns = 2;
+
+// The clusters a new node holds from its creation on: a directory's one, a body's.
+struct FirstClusters {
+    QFatVCE pVCE[kMaxFirstRuns]{};
+    QFatVC vc{kMaxFirstRuns, VC_NO_OFFSET, 0, 0, pVCE};
+    uint32_t dwCount = 0;
+    uint32_t First() const { return vc.dwValidEntryCount > 0 ? pVCE[0].dwCluster : 0; }
+    uint32_t Last() const
+    {
+        if (vc.dwValidEntryCount == 0)
+            return 0;
+        const QFatVCE& e = pVCE[vc.dwValidEntryCount - 1];
+        return e.dwCluster + e.dwCount - 1;
+    }
+};
+
+QFatErr TakeFirstClusters(QFatNode* pNodeParent, FirstClusters* pFC, ComCxt* pCxt)
+{
+    if (pFC->dwCount == 0)
+        return QFAT_OK;
+    uint32_t dwFound = 0;
+    QFatErr r = qfat_misc_getFreeClusters(pNodeParent, pFC->dwCount, &pFC->vc, 0, &dwFound, 0, pCxt);
+    if (r >= 0 && dwFound != pFC->dwCount)
+        r = QFAT_ENOSPC;
+    return r;
+}
+
+// The body goes straight to clusters no chain holds yet: before the record that names them.
+QFatErr WriteBody(QFatNode* pNode, const NodeCreateBody* pBody, const FirstClusters& fc, ComCxt* pCxt)
+{
+    QFatVol* pVol = pNode->pVol;
+    uint32_t cs = ClusterSize(pVol), dwDone = 0;
+    for (int32_t i = 0; i < fc.vc.dwValidEntryCount; ++i)
+        for (uint32_t c = 0; c < fc.pVCE[i].dwCount && dwDone < pBody->dwSize; ++c) {
+            uint32_t dwPiece = pBody->dwSize - dwDone < cs ? pBody->dwSize - dwDone : cs;
+            int32_t n =
+                qfat_readWritePartialCluster(pVol, pNode, fc.pVCE[i].dwCluster + c, 0, dwPiece, pBody->pData + dwDone,
+                                             false, QFAT_CACHE_DATA_FS | QFAT_CACHE_DIRECT_IO, pCxt);
+            if (n != static_cast<int32_t>(dwPiece))
+                return n < 0 ? n : QFAT_EIO;
+            dwDone += dwPiece;
+        }
+    return QFAT_OK;
+}
+
+}  // namespace
+
 QFatErr qfat_node_create(QFatNode* pNodeParent, QFatNode* pNodeChild, const wchar16* psName, uint32_t dwFlag,
                          void* pAddonInfo, ComCxt* pCxt)
+{
+    return qfat_node_createWithBody(pNodeParent, pNodeChild, psName, dwFlag, pAddonInfo, nullptr, pCxt);
+}
+
+QFatErr qfat_node_createWithBody(QFatNode* pNodeParent, QFatNode* pNodeChild, const wchar16* psName, uint32_t dwFlag,
+                                 void* pAddonInfo, NodeCreateBody* pBody, ComCxt* pCxt)
 {
     QFatVol* pVol = pNodeParent->pVol;
     if (!NodeIsDir(pNodeParent))
@@ -200,33 +257,34 @@ QFatErr qfat_node_create(QFatNode* pNodeParent, QFatNode* pNodeChild, const wcha
     uint32_t dwClusters[NODE_MAX_CLUSTER_FOR_CREATE];
     int32_t dwClusterCount = 0;
     QFatErr r = qfat_node_createExpandParent(pNodeParent, pNodeChild, dwClusters, &dwClusterCount, pCxt);
-    // A new directory's cluster is chosen first and chained only after the add-ons saw the
-    // new set: a log describes it before any of it reaches the disk.
-    uint32_t dwFirst = 0;
-    QFatVCE stDirCluster{};
-    QFatVC vcDir{1, VC_NO_OFFSET, 0, 0, &stDirCluster};
-    if (r >= 0 && bDir) {
-        uint32_t dwFound = 0;
-        r = qfat_misc_getFreeClusters(pNodeParent, 1, &vcDir, 0, &dwFound, 0, pCxt);
-        dwFirst = r >= 0 && dwFound == 1 ? stDirCluster.dwCluster : 0;
-        if (r >= 0 && dwFirst == 0)
-            r = QFAT_ENOSPC;
-    }
+    // A new directory's cluster (a body's clusters) is chosen first and chained only after
+    // the add-ons saw the new set: a log describes it before any of it reaches the disk.
+    FirstClusters fc;
+    fc.dwCount = bDir ? 1 : pBody != nullptr ? ClustersForSize(pVol, pBody->dwSize) : 0;
+    if (r >= 0)
+        r = TakeFirstClusters(pNodeParent, &fc, pCxt);
+    uint32_t dwFirst = r >= 0 ? fc.First() : 0;
     FatDeSFN* pDE = &pNodeChild->stDE;
     if (r >= 0) {
+        uint32_t dwSize = pBody != nullptr ? pBody->dwSize : 0;
         pDE->bAttr = static_cast<uint8_t>(dwFlag & QFAT_CREATE_ATTR_MASK & ~QFAT_CREATE_ATTR_VOLUME);
         if (!bDir)
             pDE->bAttr |= QFAT_ATTR_ARCH;
         QFATFS_SetDeCluster(pDE, dwFirst);
-        QFATFS_SetDeSize(pDE, 0);
+        QFATFS_SetDeSize(pDE, dwSize);
         QFATFS_SetDeTime(pDE, FAT_UPDATE_DE_ALL_TIME, nullptr);
-        pNodeChild->dwCluster = pNodeChild->dwLastCluster = dwFirst;
-        pNodeChild->dwSize = 0;
+        pNodeChild->dwCluster = dwFirst;
+        pNodeChild->dwLastCluster = fc.Last();
+        pNodeChild->dwSize = dwSize;
         pNodeChild->dwFlag = (pNodeChild->dwFlag & ~QFAT_ATTR_MASK) | pDE->bAttr;
         pNodeChild->dwClusterOfParent = pNodeParent->dwCluster;
         // The dot entries are written into the cluster while no chain holds it yet.
         if (bDir)
             r = qfat_dir_initCluster(pNodeParent, pNodeChild, pCxt);
+        if (pBody != nullptr) {
+            pBody->pfnSeal(pNodeChild, pBody);
+            r = WriteBody(pNodeChild, pBody, fc, pCxt);
+        }
     }
     LocalBuffer set(pVol->wMaxSizeDE, pCxt);
     int32_t dwEntries = 0;
@@ -234,24 +292,31 @@ QFatErr qfat_node_create(QFatNode* pNodeParent, QFatNode* pNodeChild, const wcha
         r = set.Ok() ? qfat_node_buildEntrySet(pNodeChild, psName, set.As<FatDeSFN>(), &dwEntries) : QFAT_ENOMEM;
     if (r >= 0)
         r = qfat_addon_create(pNodeParent, pNodeChild, psName, set.As<FatDeSFN>(), &dwEntries, QFATFS_GetCheckSum(pDE),
-                              pAddonInfo, dwFlag, &dwCache, pCxt);
+                              pAddonInfo, dwFlag, pBody != nullptr ? &fc.vc : nullptr, &dwCache, pCxt);
     const bool bDone = r == QFAT_DONE;
     bool bChained = false;
-    if (r >= 0 && bDir) {
-        r = qfat_misc_makeClusterChainVC(pNodeParent, 0, &vcDir, 0, dwCache, pCxt);
+    if (r >= 0 && fc.dwCount > 0) {
+        r = qfat_misc_makeClusterChainVC(pNodeParent, 0, &fc.vc, 0, dwCache, pCxt);
         bChained = r >= 0;
     }
-    // A new directory's cluster and its chain reach the disk before the entry that
-    // points at them: a cut in between loses a cluster, never hands it out twice.
-    if (r >= 0 && bDir)
+    // The new node's clusters and their chain reach the disk before the entry that points
+    // at them: a cut in between loses clusters, never hands them out twice.
+    if (r >= 0 && fc.dwCount > 0)
         r = qfat_node_barrier(pVol, pCxt);
-    if (r >= 0 && !bDone)
+    bool bSetTried = false;
+    if (r >= 0 && !bDone) {
+        bSetTried = true;
         r = qfat_node_writeDEs(pNodeParent, pNodeChild, set.As<FatDeSFN>(), dwEntries, dwClusters, dwClusterCount,
                                dwCache, pCxt);
+    }
     if (r >= 0)
         pNodeChild->dwFlag |= NODE_VALID;
+    // A set whose write failed may still sit dirty in the cache: it goes before the chain
+    // it points at, or a later flush would write an entry naming free clusters.
+    if (r < 0 && bSetTried && bChained)
+        qfat_node_deleteEntrySet(pNodeChild, dwCache | QFAT_CACHE_FORCE, false, pCxt);
     if (r < 0 && bChained)
-        qfat_misc_deallocateCluster(pNodeParent, 0, dwFirst, 1, nullptr, FAT_DEALLOCATE_FORCE,
+        qfat_misc_deallocateCluster(pNodeParent, 0, dwFirst, fc.dwCount, nullptr, FAT_DEALLOCATE_FORCE,
                                     dwCache | QFAT_CACHE_FORCE, pCxt);
     QFatErr r2 = qfat_addon_afterCreate(pNodeParent, pNodeChild, psName, dwClusters, dwClusterCount, r >= 0, pCxt);
     qfat_core_unlock(pCxt);

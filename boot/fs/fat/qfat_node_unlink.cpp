@@ -29,27 +29,6 @@ uint32_t KnownClusterOf(const QFatVol* pVol, const NodeDeInfo& d, uint32_t dwOff
     return 0;
 }
 
-// A set across sectors leaves the disk a sector at a time, the short entry's sector first, so
-// that a cut in between leaves long-name entries without their short entry (see
-// qfat_node_writeDEs).
-QFatErr DeleteEntrySet(QFatNode* pNode, QFatCacheFlag dwCache, bool bIntelligent, ComCxt* pCxt)
-{
-    QFatVol* pVol = pNode->pVol;
-    const NodeDeInfo& d = pNode->stDeInfo;
-    NodeSetPiece pieces[NODE_MAX_SET_PIECES];
-    int32_t dwPieces = qfat_node_setPieces(pVol, d.dwDeStartOffset, d.dwDeCount, pieces);
-    QFatErr r = QFAT_OK;
-    for (int32_t i = dwPieces - 1; i >= 0 && r >= 0; --i) {
-        const NodeSetPiece& p = pieces[i];
-        if (i < dwPieces - 1)
-            r = qfat_node_barrier(pVol, pCxt);
-        if (r >= 0)
-            r = qfat_deleteDEs(pVol, pNode->dwClusterOfParent, p.dwOffset, KnownClusterOf(pVol, d, p.dwOffset),
-                               p.dwCount, bIntelligent, dwCache, pNode, pCxt);
-    }
-    return r;
-}
-
 QFatErr FreeChain(QFatNode* pNode, NodeUnlinkFlag dwNUFlag, QFatCacheFlag dwCache, ComCxt* pCxt)
 {
     if (pNode->dwCluster == 0 || pNode->dwCluster == QFATFS_FAT16_ROOT_CLUSTER)
@@ -107,7 +86,7 @@ QFatErr qfat_node_unlink(QFatNode* pNodeParent, QFatNode* pNode, NodeUnlinkFlag 
             dwFreeFlag &= ~NODE_UNLINK_SECURE;
         }
         if (r >= 0)
-            r = DeleteEntrySet(pNode, dwCache, true, pCxt);
+            r = qfat_node_deleteEntrySet(pNode, dwCache, true, pCxt);
         bool bFree = !(dwNUFlag & NODE_UNLINK_OPEN) && pNode->dwCluster != 0;
         if (r >= 0 && bFree)
             r = qfat_node_barrier(pVol, pCxt);
@@ -276,9 +255,9 @@ QFatErr SaveOldSets(const RenameJob& j, const OldSets& old, ComCxt* pCxt)
 
 QFatErr DeleteOldSets(const RenameJob& j, ComCxt* pCxt)
 {
-    QFatErr r = DeleteEntrySet(j.pSrc, j.dwCache, false, pCxt);
+    QFatErr r = qfat_node_deleteEntrySet(j.pSrc, j.dwCache, false, pCxt);
     if (r >= 0 && j.bTarget)
-        r = DeleteEntrySet(j.pDes, j.dwCache, false, pCxt);
+        r = qfat_node_deleteEntrySet(j.pDes, j.dwCache, false, pCxt);
     return r >= 0 ? qfat_node_barrier(j.pSrc->pVol, pCxt) : r;
 }
 
@@ -319,7 +298,7 @@ QFatErr _renameUpdateDEs(const RenameJob& j, ComCxt* pCxt)
 // disk may the old sets come back.
 QFatErr RemoveNewSet(const RenameJob& j, ComCxt* pCxt)
 {
-    QFatErr r = DeleteEntrySet(j.pWork, j.dwCache, false, pCxt);
+    QFatErr r = qfat_node_deleteEntrySet(j.pWork, j.dwCache, false, pCxt);
     // A directory back under its old name matters more than a ".." left pointing at the
     // parent it was to move to, so a failure here does not stop the put-back.
     if (r >= 0 && j.bMovedDir)
@@ -438,4 +417,25 @@ QFatErr qfat_node_rename(QFatNode* pNodeSrcParent, QFatNode* pNodeSrc, QFatNode*
     }
     --pVol->wRefCount;
     return r < 0 ? r : r2;
+}
+
+// A set across sectors leaves the disk a sector at a time, the short entry's sector first, so
+// that a cut in between leaves long-name entries without their short entry (see
+// qfat_node_writeDEs).
+QFatErr qfat_node_deleteEntrySet(QFatNode* pNode, QFatCacheFlag dwCache, bool bIntelligent, ComCxt* pCxt)
+{
+    QFatVol* pVol = pNode->pVol;
+    const NodeDeInfo& d = pNode->stDeInfo;
+    NodeSetPiece pieces[NODE_MAX_SET_PIECES];
+    int32_t dwPieces = qfat_node_setPieces(pVol, d.dwDeStartOffset, d.dwDeCount, pieces);
+    QFatErr r = QFAT_OK;
+    for (int32_t i = dwPieces - 1; i >= 0 && r >= 0; --i) {
+        const NodeSetPiece& p = pieces[i];
+        if (i < dwPieces - 1)
+            r = qfat_node_barrier(pVol, pCxt);
+        if (r >= 0)
+            r = qfat_deleteDEs(pVol, pNode->dwClusterOfParent, p.dwOffset, KnownClusterOf(pVol, d, p.dwOffset),
+                               p.dwCount, bIntelligent, dwCache, pNode, pCxt);
+    }
+    return r;
 }

@@ -277,10 +277,9 @@ const ApiCall kCalls[] = {
      }},
     {"Symlink", false, Nothing, [](Session&) { return Answer(qtl4_symlink(u"/a/keep.bin", u"/a/link")); },
      [](const VolumeTree& t, bool promised, Findings* f) {
-         // A link is made as an empty file, given its target, then marked: a fault on the way
-         // may leave a plain file holding no more than a link's data, never a link elsewhere.
+         // A link is made whole or not at all: never an empty or unmarked file in its place.
          const std::string* link = t.File("/link");
-         Require(link == nullptr || *link == kKeep || link->size() < kKeep.size(), "the link leads elsewhere", f);
+         Require(link == nullptr || *link == kKeep, "a half-made link", f);
          if (promised)
              Require(link != nullptr, "the link is missing", f);
      }},

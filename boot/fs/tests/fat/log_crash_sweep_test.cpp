@@ -30,6 +30,7 @@
 namespace {
 
 constexpr uint32_t kShards = 4;
+constexpr int kScenarios = 11;
 const std::string kKeep = PatternBytes(5000, 1), kOld = PatternBytes(3000, 2), kTarget = PatternBytes(2000, 3),
                   kGrow = PatternBytes(1000, 4), kAppend1 = PatternBytes(3000, 5), kAppend2 = PatternBytes(5000, 6),
                   kNew = PatternBytes(3000, 7);
@@ -208,6 +209,17 @@ std::vector<Scenario> Scenarios()
                  [](const VolumeTree& t, const Progress&) {
                      bool bOld = t.dirs.count("/d1/sub") != 0, bNew = t.dirs.count("/d2/the moved folder") != 0;
                      return Expect(bOld != bNew, "the folder is in both places or in none");
+                 }});
+    // A link's entry and its body in one record: the link is there whole, or not at all (as
+    // any creation, it is undone until a later record or the unmount's reset follows it).
+    s.push_back({"Symlink", 1,
+                 [](LoggedVolume&, Progress* p) {
+                     if (qtl4_symlink(u"/a/keep.bin", u"/a/d2/a link with a long name") == 0)
+                         p->steps = 1;
+                 },
+                 [](const VolumeTree& t, const Progress&) {
+                     const std::string* link = t.File("/d2/a link with a long name");
+                     return Expect(link == nullptr || *link == kKeep, "a half-made link");
                  }});
     return s;
 }
@@ -427,7 +439,7 @@ TEST_P(LogRecoveryCutSweep, ARecoveryCutAtAnyWriteEndsWhereAnUncutOneEnds)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ops, LogRecoveryCutSweep, ::testing::Range(0, 10),
+INSTANTIATE_TEST_SUITE_P(Ops, LogRecoveryCutSweep, ::testing::Range(0, kScenarios),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::string(Scenarios()[static_cast<size_t>(info.param)].name);
                          });
@@ -442,7 +454,7 @@ std::string ParamName(const ::testing::TestParamInfo<Param>& info)
 INSTANTIATE_TEST_SUITE_P(Ops, LogCrashSweep,
                          ::testing::Combine(::testing::Values(LogLayout::kEngineFat16, LogLayout::kEngineFat32,
                                                               LogLayout::kMkfsFat32),
-                                            ::testing::Range(0, 10), ::testing::Range(0u, kShards)),
+                                            ::testing::Range(0, kScenarios), ::testing::Range(0u, kShards)),
                          ParamName);
 
 }  // namespace

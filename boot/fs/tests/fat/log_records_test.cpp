@@ -110,6 +110,26 @@ TEST_F(LogRecords, AShortNameIsLeftOutOfItsCreateRecord)
     EXPECT_EQ(le32_get(subs[1].p + 24), 1u);
 }
 
+// A link is one record, the newest: its entry set and every cluster of its body.
+TEST_F(LogRecords, ALinkIsOneRecordNamingItsEntrySetAndItsBodysClusters)
+{
+    const std::u16string target = u"/a/" + std::u16string(250, u't');
+    ASSERT_EQ(qtl4_symlink(target.c_str(), u"/a/a link"), 0);
+    std::vector<uint8_t> s = Slot(v, NewestSlot());
+    ASSERT_EQ(TypeOf(s), LM_LOG_CREATE_SYMLINK);
+    std::vector<SubLogView> subs = SubLogs(s.data(), UsedOf(s) - LOG_TAIL_SIZE);
+    ASSERT_EQ(subs.size(), 2u);
+    EXPECT_EQ(subs[0].uwSublogType, LM_SUBLOG_CREATE_DE);
+    EXPECT_EQ(le16_get(subs[0].p + 30), 6u) << "the name, inline";
+    ASSERT_EQ(subs[1].uwSublogType, LM_SUBLOG_ALLOC_FAT);
+    const uint32_t body = ((2 * 253 + 5) & ~3u) + 16, cluster = ClusterSize(v.Vol());
+    EXPECT_EQ(le32_get(subs[1].p + 8), 0u) << "a new chain: no previous end";
+    EXPECT_EQ(le32_get(subs[1].p + 12), (body + cluster - 1) / cluster);
+    ASSERT_GE(le32_get(subs[1].p + 24), 1u);
+    EXPECT_EQ(le32_get(subs[1].p + 16), le32_get(subs[1].p + 28)) << "the first cluster is the first extent's";
+    EXPECT_TRUE(FlagOf(s) & LM_FLAG_FAT_DIRTY);
+}
+
 TEST_F(LogRecords, ALongNewNameOfARenameGoesToTheExtraSlot)
 {
     ASSERT_EQ(WritePackageFile(u"/a/short.txt", "data"), 0);
