@@ -263,7 +263,10 @@ bool takesOwnWidth(int cls, Length length)
 template <typename T>
 class Formatter {
 public:
-    Formatter(va_list& args, YxStringEncoding* encoding) : args_(args), encoding_(encoding) {}
+    Formatter(va_list& args, YxStringEncoding* encoding) : args_(args), encoding_(encoding)
+    {
+        out_.allocator().minimumCapacity = kFirstCapacity;
+    }
 
     void run(const T* format)
     {
@@ -325,6 +328,9 @@ public:
     Builder<T> out_;
 
 private:
+    // Room for a usual log line at the first allocation, which is the only one then.
+    static constexpr uint32_t kFirstCapacity = 256;
+
     bool isFlagStage() const { return stage_ == Stage::kAfterPercent || stage_ == Stage::kFlags; }
 
     void startSpec(const T* at)
