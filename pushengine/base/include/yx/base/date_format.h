@@ -19,7 +19,6 @@ private:
     // Built again for every line: kept, and grown by doubling, so a line costs no allocation.
     using Builder = YxNonRefStringT<T, YxSpeedOptimizedStringAllocator<T>>;
 
-
     Text pattern_;
     Builder output_;
 };
