@@ -22,10 +22,41 @@ bool isFieldLetter(char c)
     }
 }
 
+// A date's text, gathered on the stack and handed to the output in large pieces: a date is
+// some twenty short runs, each an append of its own otherwise.
+template <typename T, typename Text>
+class Staging {
+public:
+    explicit Staging(Text& output) : output_(output) {}
+
+    void append(T c)
+    {
+        if (used_ == kSize)
+            flush();
+        buffer_[used_++] = c;
+    }
+    void append(const T* text, uint32_t count)
+    {
+        for (uint32_t k = 0; k < count; ++k)
+            append(text[k]);
+    }
+    void flush()
+    {
+        output_.append(buffer_, used_);
+        used_ = 0;
+    }
+
+private:
+    static constexpr uint32_t kSize = 64;
+    Text& output_;
+    T buffer_[kSize];
+    uint32_t used_ = 0;
+};
+
 // Zero-padded to the run (at most 20 digits); a longer number is never cut ("yy" prints the
 // whole year). Every line of the log prints seven of these: no printf.
-template <typename T, typename Text>
-void appendPadded(Text& output, int32_t value, uint32_t run)
+template <typename T, typename Output>
+void appendPadded(Output& output, int32_t value, uint32_t run)
 {
     T digits[24];
     T* const end = digits + sizeof digits / sizeof digits[0];
@@ -46,26 +77,19 @@ void appendPadded(Text& output, int32_t value, uint32_t run)
 }  // namespace
 
 template <typename T>
-void YxDateFormat<T>::flushLiteral()
-{
-    output_.append(literal_);
-    literal_.clear();
-}
-
-template <typename T>
 const T* YxDateFormat<T>::format(const YxDateTime& dateTime)
 {
     if (pattern_.isEmpty() || dateTime.isNull())
         return nullptr;
     const YxDateComponents c = dateTime.dt()->components();
     output_.clear();
-    literal_.clear();
+    Staging<T, Builder> out(output_);
     const uint32_t n = pattern_.length();
     for (uint32_t i = 0; i < n;) {
         const T ch = pattern_[i];
         if (ch == '\'') {
             if (i + 1 < n && pattern_[i + 1] == '\'') {
-                literal_.append(ch);
+                out.append(ch);
                 i += 2;
                 continue;
             }
@@ -74,9 +98,9 @@ const T* YxDateFormat<T>::format(const YxDateTime& dateTime)
                 if (i >= n)
                     return nullptr;
                 if (pattern_[i] != '\'') {
-                    literal_.append(pattern_[i]);
+                    out.append(pattern_[i]);
                 } else if (i + 1 < n && pattern_[i + 1] == '\'') {
-                    literal_.append(pattern_[i]);
+                    out.append(pattern_[i]);
                     ++i;
                 } else {
                     break;
@@ -86,17 +110,15 @@ const T* YxDateFormat<T>::format(const YxDateTime& dateTime)
             continue;
         }
         if (ch == 'a') {
-            flushLiteral();
-            output_.append(c.hour < 12 ? "AM" : "PM", 2);
+            out.append(c.hour < 12 ? "AM" : "PM", 2);
             ++i;
             continue;
         }
         if (!isFieldLetter(static_cast<char>(ch))) {
-            literal_.append(ch);
+            out.append(ch);
             ++i;
             continue;
         }
-        flushLiteral();
         uint32_t run = 1;
         while (i + run < n && pattern_[i + run] == ch)
             ++run;
@@ -109,7 +131,7 @@ const T* YxDateFormat<T>::format(const YxDateTime& dateTime)
             uint32_t k = 0;
             for (; k < run && k < sizeof text / sizeof text[0] && name[k]; ++k)
                 text[k] = static_cast<T>(name[k]);
-            output_.append(text, k);
+            out.append(text, k);
             continue;
         }
         int32_t value = 0;
@@ -123,9 +145,9 @@ const T* YxDateFormat<T>::format(const YxDateTime& dateTime)
             case 's': value = c.second; break;
             default: value = c.millis; break;
         }
-        appendPadded<T>(output_, value, run);
+        appendPadded<T>(out, value, run);
     }
-    flushLiteral();  // text after the last field is printed
+    out.flush();
     return output_.c_str();
 }
 

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <typeinfo>
 
 #include "yx/base/format.h"
 
@@ -46,25 +48,69 @@ bool isDigit(T c)
     return c >= '0' && c <= '9';
 }
 
+// One conversion's text, built in place at the end of the output: positions count from the
+// field's start, so a conversion needs no buffer of its own.
 template <typename T>
-void appendAscii(Builder<T>& out, const char* text)
+class Field {
+public:
+    explicit Field(Builder<T>& out) : out_(out), start_(out.length()) {}
+
+    uint32_t length() const { return out_.length() - start_; }
+    T getCharAt(uint32_t pos) const { return out_.getCharAt(start_ + pos); }
+    bool append(T c) { return out_.append(c); }
+    bool append(const T* text, uint32_t count) { return out_.append(text, count); }
+    bool insert(T c, uint32_t pos) { return out_.insert(c, start_ + pos); }
+
+    // Inserts count copies of c at pos, in one move.
+    bool insertRepeated(uint32_t pos, T c, uint32_t count)
+    {
+        const uint32_t total = out_.length();
+        if (count == 0)
+            return true;
+        if (count > yx::kNpos - 2 - total) {
+            out_.allocator().refused = true;
+            return false;
+        }
+        T* buffer = out_.getBuffer(total + count);
+        if (!buffer)
+            return false;
+        T* const at = buffer + start_ + pos;
+        std::memmove(at + count, at, (total - start_ - pos) * sizeof(T));
+        std::fill(at, at + count, c);
+        return true;
+    }
+
+    // Room for at most count more characters, to be written at the pointer returned; commit
+    // then says how many were.
+    T* reserve(uint32_t count)
+    {
+        reserved_ = out_.length();
+        if (count > yx::kNpos - 2 - reserved_)
+            return nullptr;
+        T* buffer = out_.getBuffer(reserved_ + count);
+        return buffer ? buffer + reserved_ : nullptr;
+    }
+    void commit(uint32_t count) { out_.getBuffer(reserved_ + count); }
+
+private:
+    Builder<T>& out_;
+    const uint32_t start_;
+    uint32_t reserved_ = 0;
+};
+
+template <typename T>
+void appendAscii(Field<T>& out, const char* text)
 {
     for (; *text; ++text)
         out.append(static_cast<T>(*text));
 }
 
-// Inserts pad characters at `at` until the field is length long, in one move.
+// Inserts pad characters at `at` until the field is length long.
 template <typename T>
-void padAt(Builder<T>& field, uint32_t at, T pad, uint32_t length)
+void padAt(Field<T>& field, uint32_t at, T pad, uint32_t length)
 {
-    if (field.length() >= length)
-        return;
-    Builder<T> run;
-    for (uint32_t n = length - field.length(); n > 0; --n)
-        if (!run.append(pad))
-            break;
-    field.insert(run, at);
-    field.allocator().refused = field.allocator().refused || run.allocator().refused;
+    if (field.length() < length)
+        field.insertRepeated(at, pad, length - field.length());
 }
 
 // Reads the integer argument in the width the length modifier gives.
@@ -97,7 +143,7 @@ void digitsOf(int64_t value, int bits, int32_t radix, bool isUnsigned, bool uppe
 }
 
 template <typename T>
-void decimalField(Builder<T>& field, va_list& args, const Spec& spec, int cls, T pad)
+void decimalField(Field<T>& field, va_list& args, const Spec& spec, int cls, T pad)
 {
     int bits;
     const bool isUnsigned = cls == 4;
@@ -116,7 +162,7 @@ void decimalField(Builder<T>& field, va_list& args, const Spec& spec, int cls, T
 }
 
 template <typename T>
-void hexField(Builder<T>& field, va_list& args, const Spec& spec, int cls, T pad)
+void hexField(Field<T>& field, va_list& args, const Spec& spec, int cls, T pad)
 {
     int64_t value;
     int bits = 32;
@@ -147,8 +193,21 @@ uint32_t cutLength(uint32_t length, const Spec& spec)
                                                                                  : length;
 }
 
-void convertOtherWidth(Builder<char>& field, const char16_t* text, uint32_t units, YxStringEncoding* encoding)
+// UTF-8, the log's encoding, goes straight into the field in one pass: at most three bytes
+// a unit (a surrogate pair is two units for four bytes).
+bool appendUtf8(Field<char>& field, const char16_t* text, uint32_t units)
 {
+    char* out = units <= yx::kNpos / 3 ? field.reserve(units * 3) : nullptr;
+    if (!out)
+        return false;
+    field.commit(static_cast<uint32_t>(yx::utf8::encodeInto(text, units, reinterpret_cast<unsigned char*>(out))));
+    return true;
+}
+
+void convertOtherWidth(Field<char>& field, const char16_t* text, uint32_t units, YxStringEncoding* encoding)
+{
+    if (typeid(*encoding) == typeid(YxUTF8StringEncoding) && appendUtf8(field, text, units))
+        return;
     unsigned char* bytes = nullptr;
     int32_t n = 0;
     if (yx::succeeded(encoding->encode(text, static_cast<int32_t>(units), &bytes, &n)) && bytes) {
@@ -159,7 +218,7 @@ void convertOtherWidth(Builder<char>& field, const char16_t* text, uint32_t unit
     }
 }
 
-void convertOtherWidth(Builder<char16_t>& field, const char* text, uint32_t bytes, YxStringEncoding* encoding)
+void convertOtherWidth(Field<char16_t>& field, const char* text, uint32_t bytes, YxStringEncoding* encoding)
 {
     char16_t* units = nullptr;
     int32_t n = 0;
@@ -174,7 +233,7 @@ void convertOtherWidth(Builder<char16_t>& field, const char* text, uint32_t byte
 }
 
 template <typename T, typename Other>
-void stringField(Builder<T>& field, va_list& args, const Spec& spec, bool ownWidth, YxStringEncoding* encoding)
+void stringField(Field<T>& field, va_list& args, const Spec& spec, bool ownWidth, YxStringEncoding* encoding)
 {
     if (ownWidth) {
         const T* text = va_arg(args, const T*);
@@ -204,11 +263,15 @@ bool takesOwnWidth(int cls, Length length)
 template <typename T>
 class Formatter {
 public:
-    Formatter(va_list& args, YxStringEncoding* encoding) : args_(args), encoding_(encoding) {}
+    Formatter(va_list& args, YxStringEncoding* encoding) : args_(args), encoding_(encoding)
+    {
+        out_.allocator().minimumCapacity = kFirstCapacity;
+    }
 
     void run(const T* format)
     {
-        for (const T* p = format; *p; ++p) {
+        const T* p = format;
+        for (; *p; ++p) {
             const T c = *p;
             if (stage_ == Stage::kLiteral) {
                 if (c != '%') {
@@ -221,11 +284,10 @@ public:
                     out_.append(c);
                     ++p;
                 } else {
-                    startSpec(c);
+                    startSpec(p);
                 }
                 continue;
             }
-            spec_.append(c);
             if (isFlagStage() && setFlag(c))
                 continue;
             if (isFlagStage() && c >= '1' && c <= '9') {
@@ -254,26 +316,35 @@ public:
             }
             if (stage_ < Stage::kLength && readLength(p))
                 continue;
-            convert(c);
+            convert(p);
         }
         if (stage_ != Stage::kLiteral)
-            out_.append(spec_);
+            out_.append(specStart_, static_cast<uint32_t>(p - specStart_));
     }
 
     // Whether some text was lost for want of memory.
-    bool incomplete() { return incomplete_ || out_.allocator().refused || spec_.allocator().refused; }
+    bool incomplete() { return out_.allocator().refused; }
 
     Builder<T> out_;
 
 private:
+    // Room for a usual log line at the first allocation, which is the only one then.
+    static constexpr uint32_t kFirstCapacity = 256;
+
     bool isFlagStage() const { return stage_ == Stage::kAfterPercent || stage_ == Stage::kFlags; }
 
-    void startSpec(T c)
+    void startSpec(const T* at)
     {
         s_ = Spec();
-        spec_.clear();
-        spec_.append(c);
+        specStart_ = at;
         stage_ = Stage::kAfterPercent;
+    }
+
+    // The conversion as written, up to and with `last`: what a malformed one prints.
+    void copySpec(const T* last)
+    {
+        out_.append(specStart_, static_cast<uint32_t>(last + 1 - specStart_));
+        stage_ = Stage::kLiteral;
     }
 
     bool setFlag(T c)
@@ -295,7 +366,7 @@ private:
     {
         const T c = *p;
         if (c == 'l' && p[1] == 'l') {
-            spec_.append(*++p);
+            ++p;
             s_.length = Length::k64;
         } else if (c == 'l') {
             s_.length = Length::k32;
@@ -307,8 +378,7 @@ private:
             s_.length = Length::k32;
             if ((p[1] == '3' && p[2] == '2') || (p[1] == '6' && p[2] == '4')) {
                 s_.length = p[1] == '6' ? Length::k64 : Length::k32;
-                spec_.append(*++p);
-                spec_.append(*++p);
+                p += 2;
             }
             if (formatClass(p[1]) == -1) {
                 // The I form with no letter after it is a complete d conversion.
@@ -322,21 +392,16 @@ private:
         return true;
     }
 
-    void convert(T letter)
+    void convert(const T* letter)
     {
-        const int cls = formatClass(letter);
+        const int cls = formatClass(*letter);
         const bool invalid = cls == -1 || (s_.zero && s_.space) || (s_.plus && (cls == 5 || cls == 6)) ||
                              ((s_.zero || s_.space) && s_.width == 0) || (cls == 10 && s_.length != Length::kNone);
-        if (invalid) {
-            out_.append(spec_);
-            stage_ = Stage::kLiteral;
-            return;
-        }
+        if (invalid)
+            return copySpec(letter);
         if (cls == 8) {
             va_arg(args_, double);
-            out_.append(spec_);
-            stage_ = Stage::kLiteral;
-            return;
+            return copySpec(letter);
         }
         emit(cls);
     }
@@ -346,8 +411,7 @@ private:
         if (s_.precision >= 0)
             s_.zero = false;
         const T pad = static_cast<T>(s_.space ? ' ' : '0');
-        Builder<T>& field = field_;  // kept from field to field: a conversion costs no allocation
-        field.clear();
+        Field<T> field(out_);
         if (cls == 1 || cls == 2)
             field.append(static_cast<T>(va_arg(args_, int)));
         else if (cls == 3 || cls == 4 || cls == 7)
@@ -363,25 +427,20 @@ private:
             else
                 padAt(field, 0, pad, s_.width);
         }
-        out_.append(field);
-        incomplete_ = incomplete_ || field.allocator().refused;
         stage_ = Stage::kLiteral;
     }
 
-    void padRight(Builder<T>& field, T pad)
+    void padRight(Field<T>& field, T pad)
     {
-        while (field.length() < s_.width)
-            if (!field.append(pad))
-                return;
+        if (field.length() < s_.width)
+            field.insertRepeated(field.length(), pad, s_.width - field.length());
     }
 
     va_list& args_;
     YxStringEncoding* encoding_;
     Stage stage_ = Stage::kLiteral;
     Spec s_;
-    Builder<T> spec_;
-    Builder<T> field_;
-    bool incomplete_ = false;
+    const T* specStart_ = nullptr;
 };
 
 }  // namespace
@@ -412,28 +471,46 @@ int YxsprintfFormatType(char c)
 }
 
 template <typename T>
-int32_t Yxsprintf(const T* format, va_list args, T** result, YxStringEncoding* encoding)
+bool yx::formatInto(const T* format, va_list args, YxStringEncoding* encoding,
+                    bool (*deliver)(void* context, const T* text, uint32_t length), void* context)
 {
     if (!format)
-        return 0;
+        return false;
     YxISO88591StringEncoding latin1;
     va_list copy;
     va_copy(copy, args);
     Formatter<T> formatter(copy, encoding ? encoding : &latin1);
     formatter.run(format);
     va_end(copy);
-    if (formatter.incomplete())
-        return 0;
-    const uint32_t n = formatter.out_.length();
-    T* text = new (std::nothrow) T[n + 1];
-    if (!text)
-        return 0;
-    std::memcpy(text, formatter.out_.data(), n * sizeof(T));
-    text[n] = 0;
-    *result = text;
-    return static_cast<int32_t>(n);
+    return !formatter.incomplete() && deliver(context, formatter.out_.data(), formatter.out_.length());
 }
 
+template <typename T>
+int32_t Yxsprintf(const T* format, va_list args, T** result, YxStringEncoding* encoding)
+{
+    struct Copy {
+        T* text = nullptr;
+        uint32_t length = 0;
+    } copy;
+    const auto intoArray = [](void* context, const T* text, uint32_t length) {
+        T* array = new (std::nothrow) T[length + 1];
+        if (!array)
+            return false;
+        std::memcpy(array, text, length * sizeof(T));
+        array[length] = 0;
+        *static_cast<Copy*>(context) = Copy{array, length};
+        return true;
+    };
+    if (!yx::formatInto<T>(format, args, encoding, intoArray, &copy))
+        return 0;
+    *result = copy.text;
+    return static_cast<int32_t>(copy.length);
+}
+
+template bool yx::formatInto<char>(const char*, va_list, YxStringEncoding*, bool (*)(void*, const char*, uint32_t),
+                                   void*);
+template bool yx::formatInto<char16_t>(const char16_t*, va_list, YxStringEncoding*,
+                                       bool (*)(void*, const char16_t*, uint32_t), void*);
 template int32_t Yxsprintf<char>(const char*, va_list, char**, YxStringEncoding*);
 template int32_t Yxsprintf<char16_t>(const char16_t*, va_list, char16_t**, YxStringEncoding*);
 

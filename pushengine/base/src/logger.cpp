@@ -79,13 +79,28 @@ void YxLogger::logEvent(YxLogLevel level, const char* format, va_list args)
         holder = holder->parent_;
     if (!holder)
         return;
+    struct Line {
+        YxLogger* logger;
+        YxLogger* holder;
+        YxLogLevel level;
+    } line{this, holder, level};
+    // The appenders read the formatted text where printf built it: no copy of it a line.
+    const auto dispatch = [](void* context, const char* message, uint32_t) {
+        const Line& l = *static_cast<Line*>(context);
+        l.logger->dispatchEvent(YxLogEvent(l.level, l.logger->getName(), message, 0), l.holder);
+        return true;
+    };
     YxUTF8StringEncoding utf8;  // holds nothing: on the stack, not from the heap at every line
-    YxNarrowString message;
     va_list copy;
     va_copy(copy, args);
-    message.formatAppendva(format, copy, &utf8);
+    const bool formatted = format && yx::formatInto<char>(format, copy, &utf8, dispatch, &line);
     va_end(copy);
-    const YxLogEvent event(level, getName(), message.c_str(), 0);
+    if (!formatted)
+        dispatch(&line, "", 0);  // out of memory: the line still goes out, without its text
+}
+
+void YxLogger::dispatchEvent(const YxLogEvent& event, YxLogger* holder)
+{
     for (int32_t i = 0; i < holder->appenders_.size(); ++i) {
         YxAppender* appender = holder->appenders_.get(i);
         appender->addRef();

@@ -153,16 +153,17 @@ const char* YxPatternLayout::format(const YxLogEvent* event)
         output_.append(literal);
         literal.clear();
         const int32_t length = static_cast<int32_t>(std::char_traits<char>::length(value));
+        const auto measured = static_cast<uint32_t>(length);  // measured once: the message is most of a line
         if (minimum > length) {
             if (rightAlign)
                 appendSpaces(output_, minimum - length);
-            output_ += value;
+            output_.append(value, measured);
             if (!rightAlign)
                 appendSpaces(output_, minimum - length);
         } else if (maximum >= 0 && maximum < length) {
-            output_ += value + (length - maximum);
+            output_.append(value + (length - maximum), static_cast<uint32_t>(maximum));
         } else {
-            output_ += value;
+            output_.append(value, measured);
         }
     }
     output_.append(literal);

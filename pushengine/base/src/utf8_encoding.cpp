@@ -234,7 +234,10 @@ size_t yx::utf8::encodedLength(const char16_t* text, size_t units) { return enco
 
 size_t yx::utf8::encodeInto(const char16_t* text, size_t units, unsigned char* out)
 {
-    return encodeBytes(text, units, false, true, out);
+    size_t ascii = 0;  // the usual text: one byte a unit, with no walk
+    for (; ascii < units && text[ascii] < 0x80; ++ascii)
+        out[ascii] = static_cast<unsigned char>(text[ascii]);
+    return ascii + encodeBytes(text + ascii, units - ascii, false, true, out + ascii);
 }
 
 bool yx::utf8::decodedLength(const unsigned char* bytes, size_t count, size_t* units)

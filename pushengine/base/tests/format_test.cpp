@@ -10,15 +10,31 @@
 
 namespace {
 
+std::string formattedva(YxStringEncoding* encoding, const char* fmt, va_list args)
+{
+    char* out = nullptr;
+    const int32_t n = Yxsprintf<char>(fmt, args, &out, encoding);
+    std::string text(out ? out : "", static_cast<size_t>(n));
+    delete[] out;
+    return text;
+}
+
 std::string formatted(const char* fmt, ...)
 {
     va_list args;
     va_start(args, fmt);
-    char* out = nullptr;
-    const int32_t n = Yxsprintf<char>(fmt, args, &out, nullptr);
+    std::string text = formattedva(nullptr, fmt, args);
     va_end(args);
-    std::string text(out ? out : "", static_cast<size_t>(n));
-    delete[] out;
+    return text;
+}
+
+std::string formattedUtf8(const char* fmt, ...)
+{
+    YxUTF8StringEncoding utf8;
+    va_list args;
+    va_start(args, fmt);
+    std::string text = formattedva(&utf8, fmt, args);
+    va_end(args);
     return text;
 }
 
@@ -153,16 +169,50 @@ TEST(Format, WideFieldsKeepTheSignFirst)
 }
 
 // Formatting that runs out of memory at any step gives no text rather than part of it.
+// Wide arguments in a narrow line as the log writes them: UTF-8, cut by precision in units,
+// padded by width in bytes.
+TEST(Format, WideArgumentsInUtf8)
+{
+    const char16_t pair[] = u"a\U0001F600b";
+    const char16_t loneHigh[] = {u'x', 0xD800, u'y', 0};
+    const char16_t highAtEnd[] = {u'x', 0xD800, 0};
+    const char16_t loneLow[] = {0xDC00, u'z', 0};
+    struct Case {
+        std::string got;
+        const char* expected;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {formattedUtf8("%ws", u"plain ascii"), "plain ascii"},
+        {formattedUtf8("[%ws]", u"k\u00e9\u20ac!"), "[k\xC3\xA9\xE2\x82\xAC!]"},
+        {formattedUtf8("%ws", pair), "a\xF0\x9F\x98\x80" "b"},
+        {formattedUtf8("%ws|%ws|%ws", loneHigh, highAtEnd, loneLow), "x?y|x|?z"},
+        {formattedUtf8("%.2ws", u"\u00e9\u00e9\u00e9"), "\xC3\xA9\xC3\xA9"},
+        {formattedUtf8("% 6ws|%-06ws", u"\u20ac", u"\u20ac"), "   \xE2\x82\xAC|\xE2\x82\xAC" "000"},
+        {formattedUtf8("%ws", u""), ""},
+        {formattedUtf8("%ws", static_cast<const char16_t*>(nullptr)), "<null>"},
+        {formattedUtf8("%d %ws %d", 1, u"\u00e9", 2), "1 \xC3\xA9 2"},
+    };
+    // clang-format on
+    for (const Case& c : cases)
+        EXPECT_EQ(c.got, c.expected);
+}
+
 TEST(Format, RunningOutOfMemoryGivesNoText)
 {
-    const std::string whole = formatted("%s-%08x-%5d-%ls %s", "abcdefghijklmnopqrstuvwxyz", 255, 42, u"\u00e9", "tail");
-    yx::testing::runOutOfMemoryAtEachStep(
-        [&] {
-            const std::string got =
-                formatted("%s-%08x-%5d-%ls %s", "abcdefghijklmnopqrstuvwxyz", 255, 42, u"\u00e9", "tail");
-            EXPECT_TRUE(got.empty() || got == whole) << got;
-        },
-        [](bool) {});
+    for (const auto format : {formatted, formattedUtf8}) {
+        const auto run = [format] {
+            return format("%s-%08x-%5d-%ls %s % 9ls", "abcdefghijklmnopqrstuvwxyz", 255, 42, u"\u00e9", "tail",
+                          u"\u20ac");
+        };
+        const std::string whole = run();
+        yx::testing::runOutOfMemoryAtEachStep(
+            [&] {
+                const std::string got = run();
+                EXPECT_TRUE(got.empty() || got == whole) << got;
+            },
+            [](bool) {});
+    }
 }
 
 }  // namespace

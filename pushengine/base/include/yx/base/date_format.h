@@ -19,11 +19,8 @@ private:
     // Built again for every line: kept, and grown by doubling, so a line costs no allocation.
     using Builder = YxNonRefStringT<T, YxSpeedOptimizedStringAllocator<T>>;
 
-    void flushLiteral();
-
     Text pattern_;
     Builder output_;
-    Builder literal_;
 };
 
 extern template class YxDateFormat<char>;

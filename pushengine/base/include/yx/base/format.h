@@ -18,6 +18,16 @@ int YxsprintfFormatType(char c);
 template <typename T>
 int32_t Yxsprintf(const T* format, va_list args, T** result, YxStringEncoding* encoding);
 
+namespace yx {
+
+// Formats as Yxsprintf does and hands the whole text to deliver once, with no copy of its
+// own; false, with nothing delivered, when memory runs out or deliver fails.
+template <typename T>
+bool formatInto(const T* format, va_list args, YxStringEncoding* encoding,
+                bool (*deliver)(void* context, const T* text, uint32_t length), void* context);
+
+}  // namespace yx
+
 // Digits of value in radix 2 to 36 (empty text otherwise); buffer holds at least 66
 // characters. A negative value in radix 10 gets a '-', in any other radix (or unsigned) it
 // is its two's complement in the width of S.
@@ -31,13 +41,14 @@ S yxttoi(const T* text);
 template <typename T, typename A>
 bool YxNonRefStringT<T, A>::formatAppendva(const T* fmt, va_list args, YxStringEncoding* encoding)
 {
-    T* text = nullptr;
-    const int32_t n = Yxsprintf<T>(fmt, args, &text, encoding);
-    if (!text)
-        return fmt == nullptr;
-    const bool appended = append(text, static_cast<uint32_t>(n));
-    delete[] text;
-    return appended;
+    if (!fmt)
+        return true;
+    return yx::formatInto<T>(
+        fmt, args, encoding,
+        [](void* self, const T* text, uint32_t length) {
+            return static_cast<YxNonRefStringT*>(self)->append(text, length);
+        },
+        this);
 }
 
 template <typename T, typename A>

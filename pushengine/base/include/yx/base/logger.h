@@ -140,6 +140,9 @@ protected:
     bool hasAppenders_ = false;
     YxLogLevel level_ = yx::log::kNotSet;
     bool levelSet_ = false;
+
+private:
+    void dispatchEvent(const YxLogEvent& event, YxLogger* holder);
 };
 
 class YxRootLogger : public YxLogger {

@@ -469,7 +469,8 @@ private:
         }
         if (!resize(length_ + count + 1))
             return false;
-        std::memmove(buffer_ + pos + count, buffer_ + pos, (length_ - pos) * sizeof(T));
+        if (pos < length_)  // most runs go at the end, with nothing to move
+            std::memmove(buffer_ + pos + count, buffer_ + pos, (length_ - pos) * sizeof(T));
         std::memcpy(buffer_ + pos, text, count * sizeof(T));
         length_ += count;
         buffer_[length_] = 0;
