@@ -182,9 +182,11 @@ namespace {
 
 bool InRange(int c, int first, int last) { return c >= first && c <= last; }
 bool IsAsciiLetter(int c) { return InRange(c, 'a', 'z') || InRange(c, 'A', 'Z'); }
+// All of ASCII's punctuation, square brackets and U+005C–U+0060 included: a closing ']'
+// left out of a range would show unmirrored against its mirrored partner.
 bool IsAsciiPunctuation(int c)
 {
-    return InRange(c, 0x21, 0x2F) || InRange(c, 0x3A, 0x40) || InRange(c, 0x7B, 0x7E);
+    return InRange(c, 0x21, 0x2F) || InRange(c, 0x3A, 0x40) || InRange(c, 0x5B, 0x60) || InRange(c, 0x7B, 0x7E);
 }
 
 // The scan of one run for right-to-left ranges; indexes are the run's own, recorded as
@@ -369,7 +371,8 @@ public:
 private:
     void SkipEmpty()
     {
-        while (run_ < line_.runs.count() && (line_.runs[run_] == nullptr || index_ >= line_.runs[run_]->chars.count())) {
+        while (run_ < line_.runs.count() &&
+               (line_.runs[run_] == nullptr || index_ >= line_.runs[run_]->chars.count())) {
             ++run_;
             index_ = 0;
         }
@@ -473,7 +476,7 @@ int GetArrangedTextlineForArab(KDWTextLine* line, KDWTextLine* out, int /*level*
     int n = line->GetTotalTextLength();
     BArray<int32_t> bounds;
     BidiLists lists;
-    if (n <= 0 || !SegmentBoundaries(line->bidiRuns, bounds) || !lists.Reset(static_cast<uint32_t>(n))) {
+    if (n <= 0 || !lists.Reset(static_cast<uint32_t>(n)) || !SegmentBoundaries(line->bidiRuns, bounds)) {
         return 0;
     }
     bool rtlLine = line->rightToLeft != 0;

@@ -151,14 +151,10 @@ uint16_t GetArabicCodeToDisplay(uint16_t ch, uint16_t previous, uint16_t next, i
         *kind = form;
     }
     switch (form) {
-    case kFormMedial:
-        return Form(index, kArabicMedial);
-    case kFormInitial:
-        return Form(index, kArabicInitial);
-    case kFormFinal:
-        return Form(index, kArabicFinal);
-    default:
-        return Form(index, kArabicIsolated);
+        case kFormMedial: return Form(index, kArabicMedial);
+        case kFormInitial: return Form(index, kArabicInitial);
+        case kFormFinal: return Form(index, kArabicFinal);
+        default: return Form(index, kArabicIsolated);
     }
 }
 
@@ -167,17 +163,17 @@ bool IsArabicHarakat(uint16_t ch) { return InRange(ch, 0x064B, 0x0655); }
 void ChangeSpecialSymbolForArabic(uint16_t& ch)
 {
     switch (ch) {
-    case '(': ch = ')'; break;
-    case ')': ch = '('; break;
-    case '[': ch = ']'; break;
-    case ']': ch = '['; break;
-    case '{': ch = '}'; break;
-    case '}': ch = '{'; break;
-    case '<': ch = '>'; break;
-    case '>': ch = '<'; break;
-    case 0x2039: ch = '>'; break;
-    case 0x203A: ch = '<'; break;
-    default: break;
+        case '(': ch = ')'; break;
+        case ')': ch = '('; break;
+        case '[': ch = ']'; break;
+        case ']': ch = '['; break;
+        case '{': ch = '}'; break;
+        case '}': ch = '{'; break;
+        case '<': ch = '>'; break;
+        case '>': ch = '<'; break;
+        case 0x2039: ch = '>'; break;
+        case 0x203A: ch = '<'; break;
+        default: break;
     }
 }
 

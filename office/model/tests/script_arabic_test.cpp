@@ -77,14 +77,14 @@ TEST_F(Arabic, LetterTableHoldsUnicodedatasPresentationForms)
 
 TEST_F(Arabic, LamAlefTableHoldsUnicodedatasLigatures)
 {
-    std::vector<long> judged = Numbers(RunPython(
-        "import unicodedata\n"
-        "for alef in (0x0622, 0x0623, 0x0625, 0x0627):\n"
-        "    found = {}\n"
-        "    for c in range(0xFB50, 0xFEFD):\n"
-        "        d = unicodedata.decomposition(chr(c)).split()\n"
-        "        if d[1:] == ['0644', '%04X' % alef]: found[d[0]] = c\n"
-        "    print(found.get('<final>', 0), found.get('<isolated>', 0), alef)\n"));
+    std::vector<long> judged =
+        Numbers(RunPython("import unicodedata\n"
+                          "for alef in (0x0622, 0x0623, 0x0625, 0x0627):\n"
+                          "    found = {}\n"
+                          "    for c in range(0xFB50, 0xFEFD):\n"
+                          "        d = unicodedata.decomposition(chr(c)).split()\n"
+                          "        if d[1:] == ['0644', '%04X' % alef]: found[d[0]] = c\n"
+                          "    print(found.get('<final>', 0), found.get('<isolated>', 0), alef)\n"));
     ASSERT_EQ(judged.size(), 12u);
     for (size_t row = 0; row < 4; ++row) {
         EXPECT_EQ(fennik_arabic_ligature[row][0], judged[3 * row]) << row;
@@ -102,19 +102,19 @@ TEST_F(Arabic, ContextualFormsFollowTheNeighboursJoins)
         uint16_t ch, previous, next, want;
         int kind;
     } rows[] = {
-        {0x0628, 0, 0, 0xFE8F, kFormIsolated},            // beh alone
-        {0x0628, 0, 0x0628, 0xFE91, kFormInitial},        // before a letter
-        {0x0628, 0x0628, 0x0628, 0xFE92, kFormMedial},    // between dual letters
-        {0x0628, 0x0628, 0, 0xFE90, kFormFinal},          // after a dual letter
-        {0x0628, 0x0627, 0x0628, 0xFE91, kFormInitial},   // alef does not join forward
+        {0x0628, 0, 0, 0xFE8F, kFormIsolated},           // beh alone
+        {0x0628, 0, 0x0628, 0xFE91, kFormInitial},       // before a letter
+        {0x0628, 0x0628, 0x0628, 0xFE92, kFormMedial},   // between dual letters
+        {0x0628, 0x0628, 0, 0xFE90, kFormFinal},         // after a dual letter
+        {0x0628, 0x0627, 0x0628, 0xFE91, kFormInitial},  // alef does not join forward
         {0x0628, 0x0627, 0, 0xFE8F, kFormIsolated},
-        {0x0627, 0x0628, 0, 0xFE8E, kFormFinal},          // right-joining after dual
+        {0x0627, 0x0628, 0, 0xFE8E, kFormFinal},  // right-joining after dual
         {0x0627, 0x0628, 0x0628, 0xFE8E, kFormFinal},
         {0x0627, 0, 0x0628, 0xFE8D, kFormIsolated},
-        {0x0628, 0, 0x0621, 0xFE8F, kFormIsolated},       // hamza joins nothing
+        {0x0628, 0, 0x0621, 0xFE8F, kFormIsolated},  // hamza joins nothing
         {0x0628, 0x0628, 0x0621, 0xFE90, kFormFinal},
-        {0x0628, 0, 0x06C2, 0xFE8F, kFormIsolated},       // nor do the letters without forms
-        {0x06C2, 0x0628, 0, 0x06C2, kFormFinal},          // a missing form falls back to isolated
+        {0x0628, 0, 0x06C2, 0xFE8F, kFormIsolated},  // nor do the letters without forms
+        {0x06C2, 0x0628, 0, 0x06C2, kFormFinal},     // a missing form falls back to isolated
         {0x0621, 0x0628, 0x0628, 0xFE80, kFormFinal},
         {0x0628, 0x0041, 0x0020, 0xFE8F, kFormIsolated},  // non-letters are no neighbours
         {0x0041, 0x0628, 0x0628, 0x0041, kFormNone},      // non-letters keep their code
@@ -138,8 +138,8 @@ std::u16string ShapeLogical(const std::u16string& text)
     KDWTextLine holder;
     holder.AddBidiInfo(1, 0, static_cast<int16_t>(text.size() - 1));
     BString out;
-    EXPECT_EQ(GetArrangedStringForArab(holder.bidiRuns, Str(text), out, 0, static_cast<int>(text.size()) - 1,
-                                       nullptr, nullptr, 1),
+    EXPECT_EQ(GetArrangedStringForArab(holder.bidiRuns, Str(text), out, 0, static_cast<int>(text.size()) - 1, nullptr,
+                                       nullptr, 1),
               1);
     std::u16string visual = Units(out);
     return {visual.rbegin(), visual.rend()};
@@ -152,10 +152,10 @@ std::u16string IcuShape(const std::u16string& text)
 {
     std::vector<UChar> out(text.size() + 8);
     UErrorCode status = U_ZERO_ERROR;
-    int32_t n = u_shapeArabic(reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()),
-                              out.data(), static_cast<int32_t>(out.size()),
-                              U_SHAPE_LETTERS_SHAPE | U_SHAPE_TEXT_DIRECTION_LOGICAL | U_SHAPE_LENGTH_GROW_SHRINK,
-                              &status);
+    int32_t n =
+        u_shapeArabic(reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()), out.data(),
+                      static_cast<int32_t>(out.size()),
+                      U_SHAPE_LETTERS_SHAPE | U_SHAPE_TEXT_DIRECTION_LOGICAL | U_SHAPE_LENGTH_GROW_SHRINK, &status);
     EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
     static const char16_t kHarakatForms[16] = {0x064B, 0x064B, 0x064C, 0,      0x064D, 0,      0x064E, 0x064E,
                                                0x064F, 0x064F, 0x0650, 0x0650, 0x0651, 0x0651, 0x0652, 0x0652};
@@ -219,13 +219,13 @@ TEST_F(Arabic, LamAlefBecomesOneLigature)
         std::u16string logical;
         std::u16string shaped;
     } rows[] = {
-        {u"\u0644\u0627", u"\uFEFB"},                // initial lam: the isolated ligature
-        {u"\u0628\u0644\u0627", u"\uFE91\uFEFC"},    // after a joining letter: the final one
-        {u"\u0627\u0644\u0627", u"\uFE8D\uFEFB"},    // alef does not join forward
-        {u"\u0644\u064E\u0623", u"\u064E\uFEF7"},    // one harakat between them is passed over
+        {u"\u0644\u0627", u"\uFEFB"},              // initial lam: the isolated ligature
+        {u"\u0628\u0644\u0627", u"\uFE91\uFEFC"},  // after a joining letter: the final one
+        {u"\u0627\u0644\u0627", u"\uFE8D\uFEFB"},  // alef does not join forward
+        {u"\u0644\u064E\u0623", u"\u064E\uFEF7"},  // one harakat between them is passed over
         {u"\u0644\u0625", u"\uFEF9"},
         {u"\u0628\u0644\u0622", u"\uFE91\uFEF6"},
-        {u"\u0644 \u0627", u"\uFEDD \uFE8D"},        // a space parts them
+        {u"\u0644 \u0627", u"\uFEDD \uFE8D"},  // a space parts them
     };
     for (const Row& row : rows) {
         std::u16string got = ShapeLogical(row.logical);
@@ -238,13 +238,13 @@ TEST_F(Arabic, ReorderingClassesOfCharactersInTheirContext)
     struct Row {
         int ch, previous, next, want;
     } rows[] = {
-        {0x0628, -1, -1, 1},   {0x05D0, -1, -1, 1},   {' ', 'a', 'b', 1},     {'(', -1, -1, 1},
-        {0x00E9, -1, -1, 1},   {0x2013, -1, -1, 1},   {0x266D, -1, -1, 1},    {0x266E, -1, -1, 4},
-        {'-', -1, 'x', 1},     {'-', -1, '5', 2},     {'5', -1, -1, 2},       {0x0661, -1, -1, 2},
-        {0x066D, -1, -1, 2},   {'.', '1', '2', 2},    {',', -1, '2', 2},      {':', 'a', '2', 2},
-        {0x060C, -1, '3', 2},  {'.', '1', -1, 1},     {'.', 0x0661, 0x0662, 2}, {'.', 0x0661, 'x', 1},
-        {0x060C, 0x0661, 0x0662, 2}, {'a', -1, -1, 3}, {'Z', -1, -1, 3},      {0x0100, -1, -1, 4},
-        {0x4E00, -1, -1, 4},   {0x06F0, -1, -1, 1},
+        {0x0628, -1, -1, 1},         {0x05D0, -1, -1, 1}, {' ', 'a', 'b', 1},       {'(', -1, -1, 1},
+        {0x00E9, -1, -1, 1},         {0x2013, -1, -1, 1}, {0x266D, -1, -1, 1},      {0x266E, -1, -1, 4},
+        {'-', -1, 'x', 1},           {'-', -1, '5', 2},   {'5', -1, -1, 2},         {0x0661, -1, -1, 2},
+        {0x066D, -1, -1, 2},         {'.', '1', '2', 2},  {',', -1, '2', 2},        {':', 'a', '2', 2},
+        {0x060C, -1, '3', 2},        {'.', '1', -1, 1},   {'.', 0x0661, 0x0662, 2}, {'.', 0x0661, 'x', 1},
+        {0x060C, 0x0661, 0x0662, 2}, {'a', -1, -1, 3},    {'Z', -1, -1, 3},         {0x0100, -1, -1, 4},
+        {0x4E00, -1, -1, 4},         {0x06F0, -1, -1, 1},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(GetBIDICodeType(row.ch, row.previous, row.next), row.want)
@@ -279,8 +279,8 @@ TEST_F(Arabic, RightToLeftTextAndRangeTests)
     EXPECT_EQ(IsRTLText(Str(u"\u058F\u0700"), 0, 2), 0);
 
     KDWTextLine line;
-    line.AddBidiInfo(0, 0, 3);      // left to right
-    line.AddBidiInfo(1, 2, 6);      // overlaps: the first holding a position decides
+    line.AddBidiInfo(0, 0, 3);  // left to right
+    line.AddBidiInfo(1, 2, 6);  // overlaps: the first holding a position decides
     auto* hebrew = KDWNew<BIDIInfo>();
     hebrew->langId = 0x040D;
     hebrew->start = 10;

@@ -61,15 +61,13 @@ inline BString Str(const std::u16string& s)
     return b;
 }
 
-inline std::u16string Units(const BString& b)
-{
-    return {reinterpret_cast<const char16_t*>(b.unicode()), b.length()};
-}
+inline std::u16string Units(const BString& b) { return {reinterpret_cast<const char16_t*>(b.unicode()), b.length()}; }
 
 inline std::u16string Units(const KDWText& run)
 {
-    return run.chars.count() == 0 ? std::u16string()
-                                  : std::u16string(reinterpret_cast<const char16_t*>(run.chars.at(0)), run.chars.count());
+    return run.chars.count() == 0
+               ? std::u16string()
+               : std::u16string(reinterpret_cast<const char16_t*>(run.chars.at(0)), run.chars.count());
 }
 
 // A run of the page model holding text, with search marks for its first characters.

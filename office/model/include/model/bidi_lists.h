@@ -8,8 +8,8 @@
 
 struct BIDIItemNode {
     int16_t used;
-    uint16_t code;     // the character, later its display form
-    int16_t mark;      // the character's search mark
+    uint16_t code;  // the character, later its display form
+    int16_t mark;   // the character's search mark
     BIDIItemNode* prev;
     BIDIItemNode* next;
     uint16_t display;  // the shaped code
@@ -21,7 +21,7 @@ struct BIDIHeadNode {
     BIDIHeadNode* next;
     BIDIItemNode* items;
     BIDIItemNode* tail;
-    const void* key;     // the text run or string of the segment; null: the entry is free
+    const void* key;  // the text run or string of the segment; null: the entry is free
     uint32_t classType;
 };
 
