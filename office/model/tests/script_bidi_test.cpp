@@ -32,15 +32,15 @@ std::u16string IcuVisual(const std::u16string& logical, UBiDiLevel level)
 {
     std::vector<UChar> shaped(logical.size() + 8);
     UErrorCode status = U_ZERO_ERROR;
-    int32_t n = u_shapeArabic(reinterpret_cast<const UChar*>(logical.data()), static_cast<int32_t>(logical.size()),
-                              shaped.data(), static_cast<int32_t>(shaped.size()),
-                              U_SHAPE_LETTERS_SHAPE | U_SHAPE_TEXT_DIRECTION_LOGICAL | U_SHAPE_LENGTH_GROW_SHRINK,
-                              &status);
+    int32_t n =
+        u_shapeArabic(reinterpret_cast<const UChar*>(logical.data()), static_cast<int32_t>(logical.size()),
+                      shaped.data(), static_cast<int32_t>(shaped.size()),
+                      U_SHAPE_LETTERS_SHAPE | U_SHAPE_TEXT_DIRECTION_LOGICAL | U_SHAPE_LENGTH_GROW_SHRINK, &status);
     UBiDi* bidi = ubidi_open();
     ubidi_setPara(bidi, shaped.data(), n, level, nullptr, &status);
     std::vector<UChar> visual(static_cast<size_t>(n) + 8);
-    int32_t m = ubidi_writeReordered(bidi, visual.data(), static_cast<int32_t>(visual.size()), UBIDI_DO_MIRRORING,
-                                     &status);
+    int32_t m =
+        ubidi_writeReordered(bidi, visual.data(), static_cast<int32_t>(visual.size()), UBIDI_DO_MIRRORING, &status);
     ubidi_close(bidi);
     EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
     return {reinterpret_cast<const char16_t*>(visual.data()), static_cast<size_t>(std::max(m, 0))};
@@ -88,20 +88,18 @@ public:
     {
         std::u16string w;
         switch (random_() % 4) {
-        case 0:
-            for (size_t i = 0, n = 2 + random_() % 5; i < n; ++i) {
-                w.push_back(static_cast<char16_t>('a' + random_() % 26));
-            }
-            return w;
-        case 1:
-            for (size_t i = 0, n = 1 + random_() % 4; i < n; ++i) {
-                w.push_back(static_cast<char16_t>('0' + random_() % 10));
-            }
-            return w;
-        case 2:
-            return u"(" + RtlWord() + u")";
-        default:
-            return u"[" + std::u16string(1, static_cast<char16_t>('0' + random_() % 10)) + u"]";
+            case 0:
+                for (size_t i = 0, n = 2 + random_() % 5; i < n; ++i) {
+                    w.push_back(static_cast<char16_t>('a' + random_() % 26));
+                }
+                return w;
+            case 1:
+                for (size_t i = 0, n = 1 + random_() % 4; i < n; ++i) {
+                    w.push_back(static_cast<char16_t>('0' + random_() % 10));
+                }
+                return w;
+            case 2: return u"(" + RtlWord() + u")";
+            default: return u"[" + std::u16string(1, static_cast<char16_t>('0' + random_() % 10)) + u"]";
         }
     }
     // Tokens joined by single spaces; the positions just after each space.
@@ -172,9 +170,9 @@ TEST_F(Bidi, TheEdgeRowsOfTheRule)
     } rows[] = {
         {u"\u05D0\u05D1 12 \u05D2\u05D3", u"\u05D3\u05D2 12 \u05D1\u05D0"},    // "12" keeps its order
         {u"\u05D0\u05D1 abc \u05D2\u05D3", u"\u05D3\u05D2 abc \u05D1\u05D0"},  // and so does "abc"
-        {u"\u05D0 (\u05D1)", u"(\u05D1) \u05D0"},                               // '(' shows as ')'
+        {u"\u05D0 (\u05D1)", u"(\u05D1) \u05D0"},                              // '(' shows as ')'
         {u"\u05D0 3.14 \u05D1", u"\u05D1 3.14 \u05D0"},
-        {u"\u05D0\u200F\u05D1", u"\u05D1\u05D0"},                               // marks are dropped
+        {u"\u05D0\u200F\u05D1", u"\u05D1\u05D0"},  // marks are dropped
     };
     for (const Row& row : rows) {
         BString out = Str(u"kept:");
@@ -363,8 +361,8 @@ TEST_F(Bidi, StringHitsAreMarkedInStepWithTheirCharacters)
     ends.Add(5);
     BString out;
     BArray<int8_t> marks;
-    ASSERT_EQ(GetArrangedStringForArab(holder.bidiRuns, Str(u"\u05D0\u05D1\u05D2 ab\u05D3"), out, 0, 6, &starts,
-                                       &ends, 1, &marks),
+    ASSERT_EQ(GetArrangedStringForArab(holder.bidiRuns, Str(u"\u05D0\u05D1\u05D2 ab\u05D3"), out, 0, 6, &starts, &ends,
+                                       1, &marks),
               1);
     EXPECT_EQ(Units(out), u"\u05D3ab \u05D2\u05D1\u05D0");
     const int8_t want[] = {0, 0, 1, 0, 1, 1, 0};

@@ -17,7 +17,8 @@
 
 namespace script_testing {
 
-// Runs the program with Debian's python3; its standard output. A failing exit fails the test.
+// Runs the program with Debian's python3 (its fontTools and unicodedata); its standard output. A failing exit fails the
+// test.
 inline std::string RunPython(const std::string& program)
 {
     std::string path = ::testing::TempDir() + "script-judge-" + std::to_string(getpid()) + "-XXXXXX.py";
@@ -29,7 +30,7 @@ inline std::string RunPython(const std::string& program)
     FILE* file = fdopen(fd, "w");
     std::fputs(program.c_str(), file);
     std::fclose(file);
-    FILE* pipe = popen(("python3 '" + path + "'").c_str(), "r");
+    FILE* pipe = popen((std::string(VORN_SYSTEM_PYTHON) + " '" + path + "'").c_str(), "r");
     std::string output;
     std::array<char, 4096> chunk{};
     size_t n = 0;
