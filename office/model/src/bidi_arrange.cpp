@@ -4,62 +4,15 @@
 #include <climits>
 #include <iterator>
 
+#include "bidi_internal.h"
 #include "model/bidi_lists.h"
 #include "model/kdw_text.h"
 #include "model/script_arabic.h"
 
+using bidi_detail::LineRanges;
+using bidi_detail::TextPiece;
+
 namespace {
-
-// An item with the head that holds it, for walking across heads in display order.
-struct Cursor {
-    BIDIHeadNode* head;
-    BIDIItemNode* item;
-};
-
-Cursor DisplayLeft(Cursor at)
-{
-    if (at.item->prev != nullptr) {
-        return {at.head, at.item->prev};
-    }
-    for (BIDIHeadNode* h = at.head->prev; h != nullptr; h = h->prev) {
-        if (h->tail != nullptr) {
-            return {h, h->tail};
-        }
-    }
-    return {nullptr, nullptr};
-}
-
-Cursor DisplayRight(Cursor at)
-{
-    if (at.item->next != nullptr) {
-        return {at.head, at.item->next};
-    }
-    for (BIDIHeadNode* h = at.head->next; h != nullptr; h = h->next) {
-        if (h->items != nullptr) {
-            return {h, h->items};
-        }
-    }
-    return {nullptr, nullptr};
-}
-
-// The neighbour on one side, passing over one harakat, which does not break a join.
-BIDIItemNode* NeighbourPastHarakat(Cursor at, Cursor (*step)(Cursor))
-{
-    Cursor n = step(at);
-    if (n.item != nullptr && IsArabicHarakat(n.item->code)) {
-        n = step(n);
-    }
-    return n.item;
-}
-
-BIDIHeadNode* LastHead(BIDIHeadNode* top)
-{
-    BIDIHeadNode* h = top;
-    while (h != nullptr && h->next != nullptr) {
-        h = h->next;
-    }
-    return h;
-}
 
 bool ShowsInOutput(uint16_t code) { return code != 0 && IsRTLSpecialCode(code) == 0; }
 
@@ -73,44 +26,6 @@ bool InSearchHit(int position, const BArray<int>* starts, const BArray<int>* end
     }
     return false;
 }
-
-}  // namespace
-
-void ChangeToDisplayArabicCodes(BIDIHeadNode* topHead)
-{
-    for (BIDIHeadNode* head = LastHead(topHead); head != nullptr; head = head->prev) {
-        for (BIDIItemNode* item = head->tail; item != nullptr; item = item->prev) {
-            if (GetCharIndex(item->code) < 0) {
-                continue;
-            }
-            Cursor at{head, item};
-            BIDIItemNode* following = NeighbourPastHarakat(at, DisplayLeft);
-            BIDIItemNode* preceding = NeighbourPastHarakat(at, DisplayRight);
-            int kind = kFormNone;
-            item->display = GetArabicCodeToDisplay(item->code, preceding != nullptr ? preceding->code : 0,
-                                                   following != nullptr ? following->code : 0, &kind);
-            item->form = static_cast<int8_t>(kind);
-            if (preceding != nullptr && preceding->code == kArabicLam && preceding->display != 0) {
-                uint16_t ligature = GetLigature(item->code, preceding->form);
-                if (ligature != 0) {
-                    item->display = ligature;
-                    preceding->display = 0;  // the lam is drawn inside the ligature
-                }
-            }
-        }
-    }
-}
-
-void SetChangedArabicCodes(BIDIHeadNode* topHead)
-{
-    for (BIDIHeadNode* head = topHead; head != nullptr; head = head->next) {
-        for (BIDIItemNode* item = head->items; item != nullptr; item = item->next) {
-            item->code = item->display;
-        }
-    }
-}
-
-namespace {
 
 // Shapes the arranged lists and hands each displayed item, head by head in display order.
 template <class Emit>
@@ -180,183 +95,23 @@ int GetArrangedStringForArab(const BArray<BIDIInfo*>& runs, const BString& sourc
 
 namespace {
 
-bool InRange(int c, int first, int last) { return c >= first && c <= last; }
-bool IsAsciiLetter(int c) { return InRange(c, 'a', 'z') || InRange(c, 'A', 'Z'); }
-// All of ASCII's punctuation, square brackets and U+005C–U+0060 included: a closing ']'
-// left out of a range would show unmirrored against its mirrored partner.
-bool IsAsciiPunctuation(int c)
-{
-    return InRange(c, 0x21, 0x2F) || InRange(c, 0x3A, 0x40) || InRange(c, 0x5B, 0x60) || InRange(c, 0x7B, 0x7E);
-}
-
-// The scan of one run for right-to-left ranges; indexes are the run's own, recorded as
-// the run's offset in the line plus the index.
-class RangeScan {
+// The characters of a line's pieces one after another, with their neighbours.
+class PieceWalk {
 public:
-    RangeScan(KDWTextLine* line, int offset, bool rtlLine) : line_(line), offset_(offset), rtlLine_(rtlLine) {}
-
-    void Scan(const KDWText& run)
-    {
-        int n = static_cast<int>(run.chars.count());
-        for (int i = 0; i < n; ++i) {
-            int next = i + 1 < n ? run.chars[static_cast<uint32_t>(i + 1)] : 0;
-            Step(run.chars[static_cast<uint32_t>(i)], i, next);
-        }
-        Close(n - 1);
-    }
-
-private:
-    bool Open() const { return start_ >= 0; }
-    bool Belongs(int j) const { return Open() && j >= 0 && (j == start_ || j == last_ || j == lastDigit_); }
-
-    void Step(int c, int i, int next)
-    {
-        bool bit13 = (c & 0x2000) != 0 && !InRange(c, 0x0590, 0x06FF);
-        if (!bit13) {
-            fixedLast_ = false;
-        }
-        if (InRange(c, 0x0590, 0x06FF) && c != 0x066A && c != 0x06E9) {
-            if (!Open()) {
-                start_ = i;
-            }
-            last_ = i;
-            lastDigit_ = -1;
-            arabicDigits_ = InRange(c, 0x0660, 0x066D);
-        } else if (c == 0x066A || c == 0x06E9) {
-            arabicDigits_ = false;
-        } else if (c == ' ') {
-            if (!rtlLine_) {
-                Close(i - 1);
-            } else if (!Open()) {
-                if (!IsAsciiLetter(next)) {
-                    start_ = i;
-                }
-            } else if (Belongs(i - 1)) {
-                last_ = i;
-            }
-        } else if (c == '\t' || c == '\n') {
-            if (Belongs(i - 1)) {
-                last_ = i;
-            }
-        } else if (IsAsciiPunctuation(c) || c == 0x060C) {
-            if (arabicDigits_ && InRange(next, 0x0660, 0x066D)) {
-                if (Open()) {
-                    last_ = i;
-                }
-            } else if (rtlLine_) {
-                if (!Open()) {
-                    start_ = i;
-                } else {
-                    last_ = i;
-                }
-            } else {
-                Close(i - 1);
-            }
-        } else if (bit13) {
-            if (Open() && !fixedLast_) {
-                last_ = i - 1;
-                fixedLast_ = true;
-            }
-        } else if (InRange(c, '0', '9')) {
-            if (arabicDigits_) {
-                Close(i - 1);
-            } else if (Open()) {
-                lastDigit_ = i;
-            }
-        } else if (IsAsciiLetter(c) || c >= 0x0100 || c == 0x0B) {
-            Close(i - 1);
-        }
-    }
-
-    // Records the open range, ending at the later of last and lastDigit, else at fallback.
-    void Close(int fallback)
-    {
-        if (!Open()) {
-            return;
-        }
-        int end = std::max(last_, lastDigit_);
-        if (end < start_) {
-            end = std::max(fallback, start_);
-        }
-        long first = static_cast<long>(offset_) + start_;
-        long final = static_cast<long>(offset_) + end;
-        if (final <= INT16_MAX) {
-            line_->AddBidiInfo(kFoundRangeLevel, static_cast<int16_t>(first), static_cast<int16_t>(final));
-        }
-        start_ = -1;
-        last_ = -1;
-        lastDigit_ = -1;
-    }
-
-    KDWTextLine* line_;
-    int offset_;
-    bool rtlLine_;
-    int start_ = -1;
-    int last_ = -1;
-    int lastDigit_ = -1;
-    bool arabicDigits_ = false;
-    bool fixedLast_ = false;
-};
-
-}  // namespace
-
-void MakeBidiInfoFromString(KDWTextLine* line)
-{
-    if (line == nullptr) {
-        return;
-    }
-    int offset = 0;
-    for (uint32_t r = 0; r < line->runs.count(); ++r) {
-        const KDWText* run = line->runs[r];
-        if (run == nullptr) {
-            continue;
-        }
-        RangeScan(line, offset, line->rightToLeft != 0).Scan(*run);
-        offset += static_cast<int>(run->chars.count());
-    }
-}
-
-namespace {
-
-// Segment boundaries: 0, then each right-to-left range's start and end + 1, in order and
-// without repeats. All are kept: a line from a file may hold any number of ranges.
-bool SegmentBoundaries(const BArray<BIDIInfo*>& ranges, BArray<int32_t>& bounds)
-{
-    if (bounds.Add(0) == nullptr) {
-        return false;
-    }
-    for (uint32_t i = 0; i < ranges.count(); ++i) {
-        const BIDIInfo* info = ranges[i];
-        if (info == nullptr || (info->level == 0 && IsArabicCodepage(info->langId) == 0)) {
-            continue;
-        }
-        if (bounds.Add(info->start) == nullptr || bounds.Add(info->end + 1) == nullptr) {
-            return false;
-        }
-    }
-    // Ranges read from a file need not come in order.
-    std::sort(bounds.at(0), bounds.at(0) + bounds.count());
-    int32_t* end = std::unique(bounds.at(0), bounds.at(0) + bounds.count());
-    return bounds.resize(static_cast<uint32_t>(end - bounds.at(0))) != 0;
-}
-
-// The characters of a line one after another across its runs, with their neighbours.
-class LineWalk {
-public:
-    explicit LineWalk(const KDWTextLine& line) : line_(line) { SkipEmpty(); }
-    bool Done() const { return run_ >= line_.runs.count(); }
-    KDWText* Run() const { return line_.runs[run_]; }
-    uint32_t Index() const { return index_; }
-    int Char() const { return Run()->chars[index_]; }
+    PieceWalk(const TextPiece* pieces, uint32_t count) : pieces_(pieces), count_(count) { SkipEmpty(); }
+    bool Done() const { return piece_ >= count_; }
+    const TextPiece& Piece() const { return pieces_[piece_]; }
+    int Char() const { return Piece().chars[index_]; }
+    int8_t Mark() const { return index_ < Piece().markCount ? Piece().marks[index_] : 0; }
     int Previous() const { return previous_; }
     int Next() const
     {
-        if (index_ + 1 < Run()->chars.count()) {
-            return Run()->chars[index_ + 1];
+        if (index_ + 1 < Piece().count) {
+            return Piece().chars[index_ + 1];
         }
-        for (uint32_t r = run_ + 1; r < line_.runs.count(); ++r) {
-            if (line_.runs[r] != nullptr && line_.runs[r]->chars.count() > 0) {
-                return line_.runs[r]->chars[0u];
+        for (uint32_t p = piece_ + 1; p < count_; ++p) {
+            if (pieces_[p].count > 0) {
+                return pieces_[p].chars[0];
             }
         }
         return -1;
@@ -371,18 +126,69 @@ public:
 private:
     void SkipEmpty()
     {
-        while (run_ < line_.runs.count() &&
-               (line_.runs[run_] == nullptr || index_ >= line_.runs[run_]->chars.count())) {
-            ++run_;
+        while (piece_ < count_ && index_ >= pieces_[piece_].count) {
+            ++piece_;
             index_ = 0;
         }
     }
 
-    const KDWTextLine& line_;
-    uint32_t run_ = 0;
+    const TextPiece* pieces_;
+    uint32_t count_;
+    uint32_t piece_ = 0;
     uint32_t index_ = 0;
     int previous_ = -1;
 };
+
+// Arranges the pieces into the lists: at each segment boundary a new segment, put before
+// the others on a right-to-left line and after them on a left-to-right one; inside a
+// segment a head per class and piece, right-to-left characters reversed.
+bool ArrangePieces(const TextPiece* pieces, uint32_t count, const LineRanges& ranges, bool rtlLine, BidiLists& lists)
+{
+    BIDIHeadNode* current = lists.GetTopHead();
+    BIDIHeadNode* segmentFirst = nullptr;
+    bidi_detail::RangeCursor cursor(ranges);
+    int k = ranges.firstPosition;
+    for (PieceWalk walk(pieces, count); !walk.Done(); walk.Advance(), ++k) {
+        const void* key = walk.Piece().key;
+        bool atBound = false;
+        bool inRange = false;
+        cursor.Step(k, atBound, inRange);
+        atBound = atBound || segmentFirst == nullptr;
+        uint32_t classType = inRange ? static_cast<uint32_t>(GetBIDICodeType(walk.Char(), walk.Previous(), walk.Next()))
+                                     : (rtlLine ? kBidiOtherLtr : kBidiOutside);
+        if (atBound) {
+            current = lists.GetNewHead(current, key);
+            if (current == nullptr) {
+                return false;
+            }
+            current->classType = classType;
+            // A left-to-right line keeps its segments in reading order and reverses only
+            // inside its ranges.
+            if (rtlLine) {
+                lists.MoveToPrevHead(lists.GetTopHead(), current);
+            } else {
+                lists.MoveToNextHead(lists.GetLastHead(), current);
+            }
+            segmentFirst = current;
+        } else {
+            current = lists.GetNewHeadByCodeInBound(segmentFirst, current, key, classType);
+        }
+        uint16_t ch = static_cast<uint16_t>(walk.Char());
+        if (inRange) {
+            ChangeSpecialSymbolForArabic(ch);
+        }
+        BIDIItemNode* item = current != nullptr ? lists.GetNewItemNode(ch, walk.Mark()) : nullptr;
+        if (item == nullptr) {
+            return false;
+        }
+        if (atBound || classType == kBidiRtl) {
+            BidiLists::MoveToTopNode(current, item);
+        } else {
+            BidiLists::MoveToTailNode(current, item);
+        }
+    }
+    return true;
+}
 
 // Where the line's positions start: 0, or the start of the last range when the first
 // range starts at the caller's non-zero start.
@@ -432,38 +238,46 @@ void CopyLineGeometry(KDWTextLine& line, KDWTextLine& out)
     }
 }
 
-// One run of the arranged line per head, in display order.
+// One run of the arranged line per head, in display order; each run's arrays are sized
+// once, since the heap pool's requests are what arranging costs most.
 int EmitRuns(BIDIHeadNode* top, KDWTextLine& out)
 {
-    KDWText* run = nullptr;
-    int added = 0;
-    auto startRun = [&](BIDIHeadNode* head) {
-        run = KDWNew<KDWText>();
-        if (run == nullptr || out.runs.Add(run) == nullptr) {
-            KDWDelete(run);
-            run = nullptr;
-            return;
-        }
-        run->fontId = static_cast<const KDWText*>(head->key)->fontId;
-        ++added;
-    };
     ChangeToDisplayArabicCodes(top);
     SetChangedArabicCodes(top);
+    uint32_t heads = 0;
+    for (BIDIHeadNode* head = top; head != nullptr; head = head->next) {
+        heads += head->key != nullptr ? 1 : 0;
+    }
+    uint32_t first = out.runs.count();
+    if (heads == 0 || out.runs.resize(first + heads) == 0) {
+        return 0;
+    }
+    uint32_t at = first;
     for (BIDIHeadNode* head = top; head != nullptr; head = head->next) {
         if (head->key == nullptr) {
             continue;
         }
-        startRun(head);
-        for (BIDIItemNode* item = head->items; run != nullptr && item != nullptr; item = item->next) {
-            if (ShowsInOutput(item->code) && run->chars.Add(item->code) != nullptr) {
-                run->marks.Add(static_cast<int8_t>(item->mark));
+        uint32_t shown = 0;
+        for (BIDIItemNode* item = head->items; item != nullptr; item = item->next) {
+            shown += ShowsInOutput(item->code) ? 1 : 0;
+        }
+        auto* run = KDWNew<KDWText>();
+        out.runs[at++] = run;
+        if (run == nullptr || (shown > 0 && (run->chars.resize(shown) == 0 || run->marks.resize(shown) == 0))) {
+            continue;
+        }
+        run->fontId = static_cast<const KDWText*>(head->key)->fontId;
+        uint32_t i = 0;
+        for (BIDIItemNode* item = head->items; item != nullptr; item = item->next) {
+            if (ShowsInOutput(item->code)) {
+                run->chars[i] = item->code;
+                run->marks[i] = static_cast<int8_t>(item->mark);
+                ++i;
             }
         }
-        if (run != nullptr) {
-            run->ResizeMark();
-        }
+        run->charCount = static_cast<int16_t>(std::min<uint32_t>(shown, INT16_MAX));
     }
-    return added;
+    return static_cast<int>(heads);
 }
 
 }  // namespace
@@ -474,57 +288,25 @@ int GetArrangedTextlineForArab(KDWTextLine* line, KDWTextLine* out, int /*level*
         return 0;
     }
     int n = line->GetTotalTextLength();
-    BArray<int32_t> bounds;
     BidiLists lists;
-    if (n <= 0 || !lists.Reset(static_cast<uint32_t>(n)) || !SegmentBoundaries(line->bidiRuns, bounds)) {
+    if (n <= 0 || !lists.Reset(static_cast<uint32_t>(n))) {
         return 0;
     }
-    bool rtlLine = line->rightToLeft != 0;
-    BIDIHeadNode* current = lists.GetTopHead();
-    BIDIHeadNode* segmentFirst = nullptr;
-    uint32_t nextBound = 0;
-    int k = FirstPosition(*line, start);
-    for (LineWalk walk(*line); !walk.Done(); walk.Advance(), ++k) {
-        KDWText* run = walk.Run();
-        bool inRange = IsBIDIBlock(line->bidiRuns, k) != 0;
-        uint32_t classType = inRange ? static_cast<uint32_t>(GetBIDICodeType(walk.Char(), walk.Previous(), walk.Next()))
-                                     : (rtlLine ? kBidiOtherLtr : kBidiOutside);
-        bool atBound = segmentFirst == nullptr;
-        while (nextBound < bounds.count() && bounds[nextBound] <= k) {
-            atBound = atBound || bounds[nextBound] == k;
-            ++nextBound;
-        }
-        if (atBound) {
-            current = lists.GetNewHead(current, run);
-            if (current == nullptr) {
-                return 0;
-            }
-            current->classType = classType;
-            // A right-to-left line shows its segments from right to left; a left-to-right
-            // line keeps them in reading order and reverses only inside its ranges.
-            if (rtlLine) {
-                lists.MoveToPrevHead(lists.GetTopHead(), current);
-            } else {
-                lists.MoveToNextHead(lists.GetLastHead(), current);
-            }
-            segmentFirst = current;
-        } else {
-            current = lists.GetNewHeadByCodeInBound(segmentFirst, current, run, classType);
-        }
-        uint16_t ch = static_cast<uint16_t>(walk.Char());
-        if (inRange) {
-            ChangeSpecialSymbolForArabic(ch);
-        }
-        int8_t mark = walk.Index() < run->marks.count() ? run->marks[walk.Index()] : 0;
-        BIDIItemNode* item = current != nullptr ? lists.GetNewItemNode(ch, mark) : nullptr;
-        if (item == nullptr) {
-            return 0;
-        }
-        if (atBound || classType == kBidiRtl) {
-            BidiLists::MoveToTopNode(current, item);
-        } else {
-            BidiLists::MoveToTailNode(current, item);
-        }
+    BArray<TextPiece> pieces;
+    LineRanges ranges;
+    if (pieces.resize(line->runs.count()) == 0 ||
+        !bidi_detail::BuildLineRanges(line->bidiRuns, FirstPosition(*line, start), static_cast<uint32_t>(n), ranges)) {
+        return 0;
+    }
+    for (uint32_t r = 0; r < line->runs.count(); ++r) {
+        const KDWText* run = line->runs[r];
+        uint32_t count = run != nullptr ? run->chars.count() : 0;
+        uint32_t marks = run != nullptr ? run->marks.count() : 0;
+        pieces[r] = TextPiece{run, count > 0 ? run->chars.at(0) : nullptr, count,
+                              marks > 0 ? run->marks.at(0) : nullptr, marks};
+    }
+    if (!ArrangePieces(pieces.at(0), pieces.count(), ranges, line->rightToLeft != 0, lists)) {
+        return 0;
     }
     int added = EmitRuns(lists.GetTopHead(), *out);
     CopyLineGeometry(*line, *out);
@@ -533,36 +315,63 @@ int GetArrangedTextlineForArab(KDWTextLine* line, KDWTextLine* out, int /*level*
 
 namespace {
 
-// Arranges n units through a temporary one-run line; the arranged units go to emit.
-template <class Emit>
-bool ArrangeUnits(const uint16_t* units, uint32_t n, int direction, Emit emit)
+// Collects the ranges a scan finds as first-last pairs.
+class CollectPairs : public bidi_detail::RangeSink {
+public:
+    explicit CollectPairs(BArray<int32_t>& pairs) : pairs_(pairs) {}
+    void Range(int first, int last) override
+    {
+        pairs_.Add(first);
+        pairs_.Add(last);
+    }
+
+private:
+    BArray<int32_t>& pairs_;
+};
+
+// Arranges n units as a one-run line (right to left as a whole when direction is 2) and
+// hands the displayed characters, in order, to emit after telling their count to size.
+// false when the text cannot be arranged. It is what a temporary line with one run, its
+// ranges found and arranged as a line, gives, without building the line's records.
+template <class Size, class Emit>
+bool ArrangeUnits(const uint16_t* units, uint32_t n, int direction, Size size, Emit emit)
 {
     if (n == 0 || n > static_cast<uint32_t>(INT16_MAX)) {
         return false;  // positions of a line are 16-bit
     }
-    KDWTextLine line;
-    line.rightToLeft = direction == 2 ? 1 : 0;
-    KDWText* run = KDWNew<KDWText>();
-    if (run == nullptr || line.runs.Add(run) == nullptr) {
-        KDWDelete(run);
+    bool rtlLine = direction == 2;
+    int key = 0;  // the one run's identity
+    TextPiece piece{&key, units, n, nullptr, 0};
+    BArray<int32_t> pairs;
+    CollectPairs collect(pairs);
+    bidi_detail::ScanRanges(piece, 0, rtlLine, collect);
+    if (pairs.count() == 0) {
+        if (!rtlLine) {
+            return false;  // nothing right to left: not arranged
+        }
+        pairs.Add(0);
+        pairs.Add(static_cast<int32_t>(n) - 1);
+    }
+    BidiLists lists;
+    LineRanges ranges;
+    bidi_detail::UsePairs(pairs, ranges);
+    if (!lists.Reset(n) || !ArrangePieces(&piece, 1, ranges, rtlLine, lists)) {
         return false;
     }
-    if (run->chars.resize(n) == 0) {
+    uint32_t shown = 0;
+    ShapeAndEmit(lists.GetTopHead(), [&](BIDIHeadNode*, BIDIItemNode*) { ++shown; });
+    uint16_t* to = size(shown);
+    if (to == nullptr && shown > 0) {
         return false;
     }
-    std::copy(units, units + n, run->chars.at(0));
-    run->ResizeMark();
-    MakeBidiInfoFromString(&line);
-    KDWTextLine arranged;
-    if (GetArrangedTextlineForArab(&line, &arranged, 0, 0) == 0) {
-        return false;
-    }
-    for (uint32_t r = 0; r < arranged.runs.count(); ++r) {
-        const KDWText* piece = arranged.runs[r];
-        for (uint32_t i = 0; i < piece->chars.count(); ++i) {
-            emit(piece->chars[i]);
+    for (BIDIHeadNode* head = lists.GetTopHead(); head != nullptr; head = head->next) {
+        for (BIDIItemNode* item = head->items; item != nullptr; item = item->next) {
+            if (ShowsInOutput(item->code)) {
+                *to++ = item->code;
+            }
         }
     }
+    emit();
     return true;
 }
 
@@ -571,24 +380,32 @@ bool ArrangeUnits(const uint16_t* units, uint32_t n, int direction, Emit emit)
 int MakeBidiString(const BArray<uint16_t>& in, BArray<uint16_t>& out, int direction)
 {
     uint32_t n = in.count();
-    const uint16_t* units = n > 0 ? in.at(0) : nullptr;
-    if (ArrangeUnits(units, n, direction, [&](uint16_t c) { out.Add(c); })) {
+    uint32_t at = out.count();
+    auto size = [&](uint32_t shown) { return out.resize(at + shown) != 0 && shown > 0 ? out.at(at) : nullptr; };
+    if (ArrangeUnits(n > 0 ? in.at(0) : nullptr, n, direction, size, [] {})) {
         return 1;
     }
-    for (uint32_t i = 0; i < n; ++i) {
-        out.Add(in[i]);
+    out.resize(at);
+    if (n > 0 && out.resize(at + n) != 0) {
+        std::copy(in.at(0), in.at(0) + n, out.at(at));
     }
     return 0;
 }
 
 int MakeBidiString(const BString& in, BString& out, int direction)
 {
-    const auto* units = reinterpret_cast<const uint16_t*>(in.unicode());
-    BString arranged;
-    if (ArrangeUnits(units, in.length(), direction, [&](uint16_t c) { arranged.append(BChar(c)); })) {
-        out += arranged;
+    uint32_t at = out.length();
+    // out grows once and the arranged characters are written in place.
+    auto size = [&](uint32_t shown) -> uint16_t* {
+        if (shown == 0 || !out.setLength(at + shown)) {
+            return nullptr;
+        }
+        return reinterpret_cast<uint16_t*>(const_cast<BChar*>(out.unicode())) + at;
+    };
+    if (ArrangeUnits(reinterpret_cast<const uint16_t*>(in.unicode()), in.length(), direction, size, [] {})) {
         return 1;
     }
+    out.truncate(at);
     out += in;
     return 0;
 }

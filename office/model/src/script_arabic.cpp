@@ -94,6 +94,9 @@ bool JoinsToPrevious(int index) { return index >= 0 && fennik_arabic_codes[index
 
 int GetCharIndex(uint16_t ch)
 {
+    if (ch < 0x0621 || ch > 0x06D3) {
+        return -1;
+    }
     if (InRange(ch, 0x0621, 0x063A)) {
         return ch - 0x0621;
     }

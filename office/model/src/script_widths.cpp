@@ -24,8 +24,8 @@ int32_t Exact(BFont* font, uint16_t ch) { return font->getBCharWidthExactEx(BCha
 
 }  // namespace
 
-int TqGetCharWidth(BFont* font, int32_t& width, uint16_t& ch, uint16_t previous, uint16_t beforePrevious,
-                   uint16_t next, uint16_t afterNext)
+int TqGetCharWidth(BFont* font, int32_t& width, uint16_t& ch, uint16_t previous, uint16_t beforePrevious, uint16_t next,
+                   uint16_t afterNext)
 {
     width = 0;
     if (ch == '\r' || ch == '\t' || ch == '\v' || ch == kNoBreakSpace) {
@@ -136,8 +136,7 @@ void Distribute(int32_t available, int32_t text, int32_t count, int32_t spaces, 
 }  // namespace
 
 void checkLineSpaceToDisplay(const TqLineSpaceView& view, KDWTextLine* line, int firstRun, BFont* font,
-                             const BString* text, int count, int32_t textWidth, int32_t accumulated,
-                             TqLineSpacing& out)
+                             const BString* text, int count, int32_t textWidth, int32_t accumulated, TqLineSpacing& out)
 {
     out = TqLineSpacing{};
     if (line == nullptr || text == nullptr) {

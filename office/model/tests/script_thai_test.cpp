@@ -125,8 +125,8 @@ TEST_F(Thai, EveryStepOfTheMarkOffsets)
         Expr result, dx, dy;
     } rows[] = {
         {"tone over consonant", u"\u0E01\u0E48", 1, [](int32_t w, int32_t) { return -w; }, zero, zero},
-        {"tone over consonant before sara am", u"\u0E01\u0E48\u0E33", 1, [](int32_t w, int32_t) { return -w; },
-         zero, [](int32_t, int32_t h) { return -h / 4; }},
+        {"tone over consonant before sara am", u"\u0E01\u0E48\u0E33", 1, [](int32_t w, int32_t) { return -w; }, zero,
+         [](int32_t, int32_t h) { return -h / 4; }},
         {"sara am after consonant", u"\u0E01\u0E33", 1, [](int32_t w, int32_t) { return -(w / 3); }, zero, zero},
         {"sara am after tone", u"\u0E01\u0E49\u0E33", 2, [](int32_t w, int32_t) { return -(w / 3); }, zero, zero},
         {"sara am after no nu and tone", u"\u0E19\u0E48\u0E33", 2, [](int32_t w, int32_t) { return -(w / 3); },

@@ -14,8 +14,8 @@ class KDWTextLine;
 // ch's width after previous and before next (beforePrevious and afterNext stand in for a
 // neighbour that is a harakat). 1 when measured, 0 for carriage return, tab, vertical tab
 // and no-break space (width 0). A Hebrew or Arabic ch is replaced by its display form.
-int TqGetCharWidth(BFont* font, int32_t& width, uint16_t& ch, uint16_t previous, uint16_t beforePrevious,
-                   uint16_t next, uint16_t afterNext);
+int TqGetCharWidth(BFont* font, int32_t& width, uint16_t& ch, uint16_t previous, uint16_t beforePrevious, uint16_t next,
+                   uint16_t afterNext);
 // Thai through its advance correction, everything else measured exactly.
 int32_t getCharWidthToDisplay(BFont* font, uint16_t previous, uint16_t ch, int32_t width);
 // The width of the first n characters; 0 for a null font or string or n of 0.
