@@ -26,7 +26,8 @@ const std::vector<std::u16string>& Lines()
         auto arabic = [&] {
             std::u16string w;
             for (size_t i = 0, n = 2 + random() % 6; i < n; ++i) {
-                w += random() % 9 == 0 ? u"\u0644\u0627" : std::u16string(1, static_cast<char16_t>(0x0628 + random() % 19));
+                w += random() % 9 == 0 ? u"\u0644\u0627"
+                                       : std::u16string(1, static_cast<char16_t>(0x0628 + random() % 19));
             }
             return w;
         };
@@ -45,11 +46,11 @@ const std::vector<std::u16string>& Lines()
                     line += u' ';
                 }
                 switch (random() % 8) {
-                case 0: line += u"word"; break;
-                case 1: line += u"2026"; break;
-                case 2: line += u"(" + arabic() + u")"; break;
-                case 3: line += hebrew(); break;
-                default: line += arabic(); break;
+                    case 0: line += u"word"; break;
+                    case 1: line += u"2026"; break;
+                    case 2: line += u"(" + arabic() + u")"; break;
+                    case 3: line += hebrew(); break;
+                    default: line += arabic(); break;
                 }
             }
             made.push_back(line);
@@ -94,11 +95,10 @@ void BM_Icu_ShapeAndReorder(benchmark::State& state)
     for (auto _ : state) {
         for (const std::u16string& line : Lines()) {
             UErrorCode status = U_ZERO_ERROR;
-            int32_t n = u_shapeArabic(reinterpret_cast<const UChar*>(line.data()), static_cast<int32_t>(line.size()),
-                                      shaped.data(), static_cast<int32_t>(shaped.size()),
-                                      U_SHAPE_LETTERS_SHAPE | U_SHAPE_TEXT_DIRECTION_LOGICAL |
-                                          U_SHAPE_LENGTH_GROW_SHRINK,
-                                      &status);
+            int32_t n = u_shapeArabic(
+                reinterpret_cast<const UChar*>(line.data()), static_cast<int32_t>(line.size()), shaped.data(),
+                static_cast<int32_t>(shaped.size()),
+                U_SHAPE_LETTERS_SHAPE | U_SHAPE_TEXT_DIRECTION_LOGICAL | U_SHAPE_LENGTH_GROW_SHRINK, &status);
             ubidi_setPara(bidi, shaped.data(), n, 1, nullptr, &status);
             int32_t m = ubidi_writeReordered(bidi, visual.data(), static_cast<int32_t>(visual.size()),
                                              UBIDI_DO_MIRRORING, &status);

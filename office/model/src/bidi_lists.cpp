@@ -187,15 +187,14 @@ void BidiLists::MoveToNextHead(BIDIHeadNode* after, BIDIHeadNode* head)
     if (after == head || after->next == head) {
         return;
     }
-    Unlink(head);
-    head->next = after->next;
-    head->prev = after;
     if (after->next != nullptr) {
-        after->next->prev = head;
-    } else {
-        last_ = head;
+        MoveToPrevHead(after->next, head);
+        return;
     }
+    Unlink(head);  // after is the last head and keeps its place
+    head->prev = after;
     after->next = head;
+    last_ = head;
 }
 
 void BidiLists::MoveToBlockTopHead(BIDIHeadNode* head)
@@ -208,23 +207,35 @@ void BidiLists::MoveToBlockTopHead(BIDIHeadNode* head)
 
 BIDIHeadNode* BidiLists::MoveToTailHead(BIDIHeadNode* head) const { return last_ != nullptr ? last_ : head; }
 
-BIDIHeadNode* BidiLists::GetNewHeadByCode(BIDIHeadNode* head, const void* key, uint32_t classType)
+BIDIHeadNode* BidiLists::NewHeadOfClass(BIDIHeadNode* head, const void* key, uint32_t classType, bool& toTop)
 {
+    toTop = false;
     if (head->classType == classType && head->key == key) {
         return head;
     }
     BIDIHeadNode* fresh = GetNewHead(head, key);
-    if (fresh == nullptr || fresh == head) {
-        if (fresh != nullptr) {
-            fresh->classType = classType;
-        }
+    if (fresh == nullptr) {
+        return nullptr;
+    }
+    uint32_t before = head->classType;
+    fresh->classType = classType;
+    if (fresh == head) {
         return fresh;
     }
-    fresh->classType = classType;
-    if (classType != head->classType || classType == 1) {
-        MoveToBlockTopHead(fresh);
+    if (classType != before || classType == kRightToLeftClass) {
+        toTop = true;
     } else {
         MoveToNextHead(head, fresh);
+    }
+    return fresh;
+}
+
+BIDIHeadNode* BidiLists::GetNewHeadByCode(BIDIHeadNode* head, const void* key, uint32_t classType)
+{
+    bool toTop = false;
+    BIDIHeadNode* fresh = NewHeadOfClass(head, key, classType, toTop);
+    if (toTop) {
+        MoveToBlockTopHead(fresh);
     }
     return fresh;
 }
@@ -232,22 +243,11 @@ BIDIHeadNode* BidiLists::GetNewHeadByCode(BIDIHeadNode* head, const void* key, u
 BIDIHeadNode* BidiLists::GetNewHeadByCodeInBound(BIDIHeadNode*& bound, BIDIHeadNode* head, const void* key,
                                                  uint32_t classType)
 {
-    if (head->classType == classType && head->key == key) {
-        return head;
-    }
-    BIDIHeadNode* fresh = GetNewHead(head, key);
-    if (fresh == nullptr || fresh == head) {
-        if (fresh != nullptr) {
-            fresh->classType = classType;
-        }
-        return fresh;
-    }
-    fresh->classType = classType;
-    if (classType != head->classType || classType == 1) {
+    bool toTop = false;
+    BIDIHeadNode* fresh = NewHeadOfClass(head, key, classType, toTop);
+    if (toTop) {
         MoveToBlockTopHeadInBound(bound, fresh);
         bound = fresh;
-    } else {
-        MoveToNextHead(head, fresh);
     }
     return fresh;
 }

@@ -91,4 +91,3 @@ void SetChangedArabicCodes(BIDIHeadNode* topHead)
         }
     }
 }
-

@@ -61,7 +61,12 @@ public:
     static uint32_t PoolCount(uint32_t n) { return n + 16; }
 
 private:
+    static constexpr uint32_t kRightToLeftClass = 1;
+
     void Unlink(BIDIHeadNode* head);
+    // head itself, or a new head of the class; toTop when it must go to the top of its
+    // block (its class changed or is right-to-left), else it was put after head.
+    BIDIHeadNode* NewHeadOfClass(BIDIHeadNode* head, const void* key, uint32_t classType, bool& toTop);
 
     BIDIHeadNode* heads_ = nullptr;
     BIDIItemNode* items_ = nullptr;
