@@ -74,10 +74,14 @@ void ChangeToDisplayArabicCodes(BIDIHeadNode* topHead)
             item->form = static_cast<int8_t>(kind);
             if (preceding != nullptr && preceding->code == kArabicLam && preceding->display != 0) {
                 uint16_t ligature = GetLigature(item->code, preceding->form);
-                if (ligature != 0) {
-                    item->display = ligature;
-                    preceding->display = 0;  // the lam is drawn inside the ligature
+                if (ligature == 0) {
+                    continue;
                 }
+                // The ligature stands where the lam stood when a harakat parts the two, so
+                // that the harakat still follows its letter; else in the alef's place.
+                bool parted = DisplayRight(at).item != preceding;
+                (parted ? preceding : item)->display = ligature;
+                (parted ? item : preceding)->display = 0;  // drawn inside the ligature
             }
         }
     }

@@ -202,10 +202,8 @@ TEST_F(Arabic, RandomLettersShapeAsIcuShapesThem)
         for (size_t i = 0; i < n; ++i) {
             char16_t letter = letters[random() % letters.size()];
             text.push_back(letter);
-            // At most one harakat between letters; ICU moves one that parts lam from alef
-            // behind their ligature, so none goes there.
-            bool lamAlef = letter == kArabicLam;
-            if (random() % 3 == 0 && !lamAlef) {
+            // At most one harakat between letters, lam and alef included.
+            if (random() % 3 == 0) {
                 text.push_back(static_cast<char16_t>(0x064B + random() % 8));
             }
         }
@@ -222,7 +220,8 @@ TEST_F(Arabic, LamAlefBecomesOneLigature)
         {u"\u0644\u0627", u"\uFEFB"},              // initial lam: the isolated ligature
         {u"\u0628\u0644\u0627", u"\uFE91\uFEFC"},  // after a joining letter: the final one
         {u"\u0627\u0644\u0627", u"\uFE8D\uFEFB"},  // alef does not join forward
-        {u"\u0644\u064E\u0623", u"\u064E\uFEF7"},  // one harakat between them is passed over
+        {u"\u0644\u064E\u0623", u"\uFEF7\u064E"},  // one harakat between them stays after the ligature
+        {u"\u0628\u0644\u0650\u0627\u0628", u"\uFE91\uFEFC\u0650\uFE8F"},
         {u"\u0644\u0625", u"\uFEF9"},
         {u"\u0628\u0644\u0622", u"\uFE91\uFEF6"},
         {u"\u0644 \u0627", u"\uFEDD \uFE8D"},  // a space parts them
@@ -230,6 +229,7 @@ TEST_F(Arabic, LamAlefBecomesOneLigature)
     for (const Row& row : rows) {
         std::u16string got = ShapeLogical(row.logical);
         EXPECT_EQ(got, row.shaped);
+        EXPECT_EQ(got, IcuShape(row.logical));
     }
 }
 
