@@ -238,8 +238,18 @@ void CopyLineGeometry(KDWTextLine& line, KDWTextLine& out)
     }
 }
 
+// Takes back the runs added to out from position first on.
+void DropRunsFrom(KDWTextLine& out, uint32_t first)
+{
+    for (uint32_t r = first; r < out.runs.count(); ++r) {
+        KDWDelete(out.runs[r]);
+    }
+    out.runs.resize(first);
+}
+
 // One run of the arranged line per head, in display order; each run's arrays are sized
-// once, since the heap pool's requests are what arranging costs most.
+// once, since the heap pool's requests are what arranging costs most. All or nothing: 0
+// with out as it was when memory fails.
 int EmitRuns(BIDIHeadNode* top, KDWTextLine& out)
 {
     ChangeToDisplayArabicCodes(top);
@@ -252,6 +262,7 @@ int EmitRuns(BIDIHeadNode* top, KDWTextLine& out)
     if (heads == 0 || out.runs.resize(first + heads) == 0) {
         return 0;
     }
+    std::fill(out.runs.at(first), out.runs.at(first) + heads, nullptr);
     uint32_t at = first;
     for (BIDIHeadNode* head = top; head != nullptr; head = head->next) {
         if (head->key == nullptr) {
@@ -264,7 +275,8 @@ int EmitRuns(BIDIHeadNode* top, KDWTextLine& out)
         auto* run = KDWNew<KDWText>();
         out.runs[at++] = run;
         if (run == nullptr || (shown > 0 && (run->chars.resize(shown) == 0 || run->marks.resize(shown) == 0))) {
-            continue;
+            DropRunsFrom(out, first);
+            return 0;
         }
         run->fontId = static_cast<const KDWText*>(head->key)->fontId;
         uint32_t i = 0;
@@ -309,7 +321,9 @@ int GetArrangedTextlineForArab(KDWTextLine* line, KDWTextLine* out, int /*level*
         return 0;
     }
     int added = EmitRuns(lists.GetTopHead(), *out);
-    CopyLineGeometry(*line, *out);
+    if (added > 0) {
+        CopyLineGeometry(*line, *out);
+    }
     return added;
 }
 
@@ -319,14 +333,18 @@ namespace {
 class CollectPairs : public bidi_detail::RangeSink {
 public:
     explicit CollectPairs(BArray<int32_t>& pairs) : pairs_(pairs) {}
-    void Range(int first, int last) override
+    void Range(int first, int last) override { Add(first, last); }
+    // false once a pair could not be kept: arranging without it would misplace its text.
+    bool Add(int first, int last)
     {
-        pairs_.Add(first);
-        pairs_.Add(last);
+        kept_ = kept_ && pairs_.Add(first) != nullptr && pairs_.Add(last) != nullptr;
+        return kept_;
     }
+    bool Kept() const { return kept_; }
 
 private:
     BArray<int32_t>& pairs_;
+    bool kept_ = true;
 };
 
 // Arranges n units as a one-run line (right to left as a whole when direction is 2) and
@@ -345,12 +363,13 @@ bool ArrangeUnits(const uint16_t* units, uint32_t n, int direction, Size size, E
     BArray<int32_t> pairs;
     CollectPairs collect(pairs);
     bidi_detail::ScanRanges(piece, 0, rtlLine, collect);
+    if (!collect.Kept()) {
+        return false;
+    }
     if (pairs.count() == 0) {
-        if (!rtlLine) {
-            return false;  // nothing right to left: not arranged
+        if (!rtlLine || !collect.Add(0, static_cast<int>(n) - 1)) {
+            return false;  // nothing right to left (not arranged), or no memory
         }
-        pairs.Add(0);
-        pairs.Add(static_cast<int32_t>(n) - 1);
     }
     BidiLists lists;
     LineRanges ranges;

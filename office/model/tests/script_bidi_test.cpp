@@ -6,6 +6,7 @@
 #include <unicode/ubidi.h>
 #include <unicode/ushape.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -415,6 +416,139 @@ TEST_F(Bidi, TextThatCannotBeArrangedIsAppendedAsItIs)
     EXPECT_EQ(refused, 0);
     EXPECT_EQ(LineText(out2), u"before");
     EXPECT_GT(GetArrangedTextlineForArab(&line, &out2, 1, 0), 0);  // and works once the heap gives
+}
+
+// Every heap request of arranging refused in turn: the line or string is arranged right, or
+// the call says it was not (0) and leaves the line untouched or appends the logical text.
+TEST_F(Bidi, ARefusedRequestAtEachStepFailsCleanly)
+{
+    const std::u16string logical = u"\u05D0\u05D1 abc \u0628\u062A (12) \u05D2";
+    const std::u16string want = IcuVisual(logical, 1);
+    int refusals = 0;
+    for (long n = 1;; ++n) {
+        BString in = Str(logical);
+        BString out = Str(u">");
+        rt::RefuseHeapPoolRequest(n);
+        int result = MakeBidiString(in, out, 2);
+        bool refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        if (result == 1) {
+            EXPECT_EQ(Units(out), u">" + want) << "string, refusal " << n;
+        } else {
+            EXPECT_TRUE(Units(out) == u">" + logical || Units(out) == u">") << "string, refusal " << n;
+        }
+        if (!refused) {
+            EXPECT_EQ(result, 1);
+            break;
+        }
+        ++refusals;
+    }
+    EXPECT_GT(refusals, 0);
+
+    refusals = 0;
+    for (long n = 1;; ++n) {
+        InitBidiMemBlock();  // the block is taken again, so its request is refused in turn too
+        KDWTextLine line;
+        line.rightToLeft = 1;
+        FillLine(line, logical, {3, 7});
+        MakeBidiInfoFromString(&line);
+        KDWTextLine out;
+        out.runs.Add(MakeRun(u"before"));
+        rt::RefuseHeapPoolRequest(n);
+        int result = GetArrangedTextlineForArab(&line, &out, 1, 0);
+        bool refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        for (uint32_t r = 0; r < out.runs.count(); ++r) {
+            ASSERT_NE(out.runs[r], nullptr) << "line, refusal " << n;
+        }
+        if (result > 0) {
+            EXPECT_EQ(LineText(out), u"before" + want) << "line, refusal " << n;
+        } else {
+            EXPECT_EQ(LineText(out), u"before") << "line, refusal " << n;
+        }
+        if (!refused) {
+            EXPECT_GT(result, 0);
+            break;
+        }
+        ++refusals;
+    }
+    EXPECT_GT(refusals, 0);
+}
+
+// Ranges read from a file may lie anywhere: before the line, past its end, backwards or
+// overlapping. Arranging keeps every character all the same (these arrange without
+// changing any code: no Arabic letters, no brackets).
+TEST_F(Bidi, HostileRangesLoseNoCharacter)
+{
+    std::mt19937 random(3939);
+    const std::u16string alphabet = u"\u05D0\u05D1\u05D2 ab1.-\u200F";
+    for (int round = 0; round < 300; ++round) {
+        std::u16string logical;
+        for (size_t i = 0, n = 1 + random() % 40; i < n; ++i) {
+            logical.push_back(alphabet[random() % alphabet.size()]);
+        }
+        KDWTextLine line;
+        line.rightToLeft = static_cast<int8_t>(random() % 2);
+        std::vector<size_t> cuts;
+        for (size_t at = 1; at < logical.size(); ++at) {
+            if (random() % 6 == 0) {
+                cuts.push_back(at);
+            }
+        }
+        FillLine(line, logical, cuts);
+        if (random() % 4 == 0) {
+            line.runs.Add(nullptr);
+        }
+        const int span = static_cast<int>(logical.size()) + 10;
+        for (size_t i = 0, n = random() % 6; i < n; ++i) {
+            auto* info = KDWNew<BIDIInfo>();
+            info->level = static_cast<int16_t>(random() % 2);
+            info->langId = random() % 3 == 0 ? 0x0401 : 0;
+            info->start = static_cast<int16_t>(static_cast<int>(random() % span) - 5);
+            info->end = static_cast<int16_t>(static_cast<int>(random() % span) - 5);
+            line.AddOneBidiInfo(info);
+        }
+        int start = random() % 2 == 0 || line.bidiRuns.count() == 0 ? 0 : line.bidiRuns[0u]->start;
+        bool applies = line.CanApplyForBIDI() != 0;
+        KDWTextLine out;
+        int result = GetArrangedTextlineForArab(&line, &out, 1, start);
+        if (!applies) {
+            EXPECT_EQ(result, 0) << "round " << round;
+            continue;
+        }
+        ASSERT_GT(result, 0) << "round " << round;
+        std::u16string shown;
+        for (char16_t c : logical) {
+            if (c != u'\u200F') {
+                shown.push_back(c);
+            }
+        }
+        std::u16string got = LineText(out);
+        std::sort(shown.begin(), shown.end());
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, shown) << "round " << round;
+    }
+}
+
+// A piece of a line that begins at its first range: positions count from that range.
+TEST_F(Bidi, ALinePieceCountsPositionsFromItsFirstRange)
+{
+    const std::u16string logical = u"\u05D0\u05D1\u05D2 xy";
+    struct Row {
+        int start;
+        std::u16string visual;
+    } rows[] = {
+        {5, u"\u05D2\u05D1\u05D0 xy"},  // the range of positions 5 to 7 holds the Hebrew word
+        {0, logical},                    // from 0 it holds only the 'y'
+    };
+    for (const Row& row : rows) {
+        KDWTextLine line;
+        FillLine(line, logical);
+        line.AddBidiInfo(1, 5, 7);
+        KDWTextLine out;
+        EXPECT_GT(GetArrangedTextlineForArab(&line, &out, 1, row.start), 0) << row.start;
+        EXPECT_EQ(LineText(out), row.visual) << row.start;
+    }
 }
 
 TEST_F(Bidi, TheScratchBlockGrowsOnlyAndGoesWithTheHeap)

@@ -37,7 +37,7 @@ void MakeBidiInfoFromString(KDWTextLine* line);
 
 // Fills out (an empty line) with the line's runs in display order, one run per segment of
 // equal class, shaped, with the line's geometry. The number of runs of out; 0 when the line
-// is not right-to-left, has no runs, or the scratch block cannot be had (out untouched).
+// is not right-to-left, has no runs, or memory fails (out untouched).
 int GetArrangedTextlineForArab(KDWTextLine* line, KDWTextLine* out, int level, int start);
 
 // Arranges a string through a temporary one-run line (right-to-left as a whole when
