@@ -539,7 +539,7 @@ TEST_F(Bidi, ALinePieceCountsPositionsFromItsFirstRange)
         std::u16string visual;
     } rows[] = {
         {5, u"\u05D2\u05D1\u05D0 xy"},  // the range of positions 5 to 7 holds the Hebrew word
-        {0, logical},                    // from 0 it holds only the 'y'
+        {0, logical},                   // from 0 it holds only the 'y'
     };
     for (const Row& row : rows) {
         KDWTextLine line;
