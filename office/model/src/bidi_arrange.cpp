@@ -224,9 +224,10 @@ void CopyLineGeometry(KDWTextLine& line, KDWTextLine& out)
     out.descent2 = line.descent2;
     if (line.reflowRect != nullptr) {
         out.AddReflowData(line.reflowRect[0], line.reflowRect[1], line.reflowRect[2], line.reflowRect[3]);
-        for (uint32_t i = 0; i < line.reflowPos.count(); ++i) {
-            out.SetReflowPos(static_cast<int>(i), line.reflowPos[i].x, line.reflowPos[i].y, line.reflowHeight[i],
-                             line.reflowRun[i], line.reflowChar[i]);
+        // Through the getters: the four arrays need not hold the same number of entries.
+        for (int i = 0; i < static_cast<int>(std::min<uint32_t>(line.reflowPos.count(), INT_MAX)); ++i) {
+            out.SetReflowPos(i, line.GetReflowPos(i, 1), line.GetReflowPos(i, 0), line.GetReflowLineHeight(i),
+                             line.GetReflowKDWTextIndex(i), line.GetReflowTextarrayIndex(i));
         }
         out.reflowCount = line.reflowCount;
     }

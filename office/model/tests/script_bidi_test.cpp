@@ -348,6 +348,16 @@ TEST_F(Bidi, SearchMarksAndTheLinesGeometryComeAlong)
     EXPECT_EQ(out.reflowRect[3], 4);
     EXPECT_EQ(out.GetReflowPos(1, 0), 22);
     EXPECT_EQ(out.GetReflowTextarrayIndex(1), 5);
+
+    // Reflow entries whose arrays did not all grow: only what each holds is copied.
+    line.reflowHeight.resize(1);
+    line.reflowChar.resize(0);
+    KDWTextLine uneven;
+    ASSERT_GT(GetArrangedTextlineForArab(&line, &uneven, 1, 0), 0);
+    EXPECT_EQ(uneven.GetReflowPos(1, 1), 21);
+    EXPECT_EQ(uneven.GetReflowLineHeight(0), 13);
+    EXPECT_EQ(uneven.GetReflowLineHeight(1), 0);
+    EXPECT_EQ(uneven.GetReflowTextarrayIndex(0), 0);
 }
 
 TEST_F(Bidi, StringHitsAreMarkedInStepWithTheirCharacters)
