@@ -194,7 +194,9 @@ TEST_F(Arabic, RandomLettersShapeAsIcuShapesThem)
             letters.push_back(c);
         }
     }
-    EXPECT_EQ(letters.size(), 49u);  // all but U+06C2, U+06C3 (no forms) and U+0649
+    // All but U+06C2, U+06C3 (no forms), U+06BA (Unicode joins it on both sides, its forms
+    // only on the right) and U+0649.
+    EXPECT_EQ(letters.size(), 49u);
     std::mt19937 random(39);
     for (int round = 0; round < 400; ++round) {
         std::u16string text;
@@ -208,6 +210,12 @@ TEST_F(Arabic, RandomLettersShapeAsIcuShapesThem)
             }
         }
         EXPECT_EQ(ShapeLogical(text), IcuShape(text)) << "round " << round;
+    }
+    // A letter alone, which arranging a range copies as it is, is shaped on a string.
+    for (char16_t letter : letters) {
+        BString out;
+        EXPECT_EQ(MakeBidiString(Str(std::u16string(1, letter)), out, 2), 1);
+        EXPECT_EQ(Units(out), IcuShape(std::u16string(1, letter))) << std::hex << int{letter};
     }
 }
 
