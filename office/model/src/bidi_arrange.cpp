@@ -349,11 +349,11 @@ private:
 };
 
 // Arranges n units as a one-run line (right to left as a whole when direction is 2) and
-// hands the displayed characters, in order, to emit after telling their count to size.
+// writes the displayed characters, in order, where size (told their count) points.
 // false when the text cannot be arranged. It is what a temporary line with one run, its
 // ranges found and arranged as a line, gives, without building the line's records.
-template <class Size, class Emit>
-bool ArrangeUnits(const uint16_t* units, uint32_t n, int direction, Size size, Emit emit)
+template <class Size>
+bool ArrangeUnits(const uint16_t* units, uint32_t n, int direction, Size size)
 {
     if (n == 0 || n > static_cast<uint32_t>(INT16_MAX)) {
         return false;  // positions of a line are 16-bit
@@ -391,7 +391,6 @@ bool ArrangeUnits(const uint16_t* units, uint32_t n, int direction, Size size, E
             }
         }
     }
-    emit();
     return true;
 }
 
@@ -402,7 +401,7 @@ int MakeBidiString(const BArray<uint16_t>& in, BArray<uint16_t>& out, int direct
     uint32_t n = in.count();
     uint32_t at = out.count();
     auto size = [&](uint32_t shown) { return out.resize(at + shown) != 0 && shown > 0 ? out.at(at) : nullptr; };
-    if (ArrangeUnits(n > 0 ? in.at(0) : nullptr, n, direction, size, [] {})) {
+    if (ArrangeUnits(n > 0 ? in.at(0) : nullptr, n, direction, size)) {
         return 1;
     }
     out.resize(at);
@@ -422,7 +421,7 @@ int MakeBidiString(const BString& in, BString& out, int direction)
         }
         return reinterpret_cast<uint16_t*>(const_cast<BChar*>(out.unicode())) + at;
     };
-    if (ArrangeUnits(reinterpret_cast<const uint16_t*>(in.unicode()), in.length(), direction, size, [] {})) {
+    if (ArrangeUnits(reinterpret_cast<const uint16_t*>(in.unicode()), in.length(), direction, size)) {
         return 1;
     }
     out.truncate(at);

@@ -1,6 +1,7 @@
 // Thai levels, composition and every step of the mark offsets, and the widths of Thai text
-// measured with Debian's Garuda face, judged by fontTools' advances; the widths that apply
-// the script rules before measuring, and the spreading of a justified line's free pixels.
+// measured with Debian's Garuda face, judged by fontTools' reading of its glyphs; the widths
+// that apply the script rules before measuring, and the spreading of a justified line's free
+// pixels.
 #include <gtest/gtest.h>
 
 #include <functional>
