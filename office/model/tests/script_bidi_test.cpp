@@ -179,6 +179,14 @@ TEST_F(Bidi, TheEdgeRowsOfTheRule)
         BString out = Str(u"kept:");
         EXPECT_EQ(MakeBidiString(Str(row.logical), out, 2), 1);
         EXPECT_EQ(Units(out), u"kept:" + row.visual);
+
+        // The text appended to itself, arranged or as it was.
+        BString self = Str(row.logical);
+        EXPECT_EQ(MakeBidiString(self, self, 2), 1);
+        EXPECT_EQ(Units(self), row.logical + row.visual);
+        BString plain = Str(u"abc");
+        EXPECT_EQ(MakeBidiString(plain, plain, 0), 0);
+        EXPECT_EQ(Units(plain), u"abcabc");
     }
 }
 
