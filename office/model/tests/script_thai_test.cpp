@@ -326,6 +326,15 @@ TEST_F(Thai, JustifiedLinesSpreadTheirFreePixels)
         EXPECT_EQ(got.remainder, row.want.remainder) << row.name;
         EXPECT_EQ(got.spaces, row.want.spaces) << row.name;
         EXPECT_EQ(got.perSpace, row.want.perSpace) << row.name;
+
+        // A first run outside the line, or a count past the string, measures only the string.
+        for (auto [firstRun, count] : {std::pair{-3, 0}, std::pair{7, 0}, std::pair{0, 1000}}) {
+            TqLineSpacing far;
+            checkLineSpaceToDisplay(view, &line, firstRun, &font, &s,
+                                    count != 0 ? count : static_cast<int>(row.text.size()), row.textTwips, 0, far);
+            EXPECT_EQ(far.gap, row.want.gap) << row.name << " from run " << firstRun;
+            EXPECT_EQ(far.spaces, row.want.spaces) << row.name << " from run " << firstRun;
+        }
     }
 }
 
