@@ -647,10 +647,11 @@ QFatErr qfat_addon_setStatus(QFatNode* pNode, QFatNodeStatus* pStatus, QFatCache
     }
     if (r >= 0)
         r = qfat_spfile_setStatus(pNode, pStatus, pCxt);
-    if (r >= 0)
-        r = qfat_xde_setStatus(pNode, pStatus->dwAttr, pCxt);
+    // The record goes first: it carries the owner change the extended entry takes next.
     if (r >= 0)
         r = qfat_log_setStatus(pNode, pStatus, pdwCache, pCxt);
+    if (r >= 0)
+        r = qfat_xde_setStatus(pNode, pStatus->dwAttr, pCxt);
     return r;
 }
 QFatErr qfat_addon_afterSetStatus(QFatNode* pNode, bool bSuccess, ComCxt* pCxt)

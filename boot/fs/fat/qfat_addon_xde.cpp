@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "qfat_addon_debug.h"
+#include "qfat_addon_log.h"
 #include "qfat_api.h"
 #include "qfat_modules.h"
 #include "qfatfs_api.h"
@@ -274,15 +275,25 @@ QFatErr qfat_xde_updateXDE(QFatNode* pNode, const XDEInfo* pInfo, ComCxt* pCxt)
     if (pNode->dwFlag & NODE_OPEN_UNLINK)
         return QFAT_OK;
     bool bRoot = (pNode->dwFlag & NODE_ROOT_DIR) != 0;
+    QFatCacheFlag dwCache = QFAT_CACHE_NONE;
     if (!bRoot) {
+        // The log hears of the change first: the attribute and the owners reach the disk in
+        // two writes, which a cut must not split.
+        if (Active(pVol)) {
+            QFatErr r = qfat_log_updateXDE(pNode, pInfo, &dwCache, pCxt);
+            if (r < 0)
+                return r;
+        }
         bool bWrites = (pInfo->dwPerm & QFAT_XDE_WRITES) != 0, bReadOnly = (pNode->stDE.bAttr & QFAT_ATTR_RO) != 0;
         if (bWrites == bReadOnly) {
             auto bAttr =
                 static_cast<uint8_t>(bWrites ? pNode->stDE.bAttr & ~QFAT_ATTR_RO : pNode->stDE.bAttr | QFAT_ATTR_RO);
-            QFatErr r = qfat_node_updateSFNE(pNode, 0, bAttr, 0, FAT_UPDATE_DE_ATTR | FAT_UPDATE_DE_WRITE_DE,
-                                             QFAT_CACHE_NONE, pCxt);
-            if (r < 0)
+            QFatErr r =
+                qfat_node_updateSFNE(pNode, 0, bAttr, 0, FAT_UPDATE_DE_ATTR | FAT_UPDATE_DE_WRITE_DE, dwCache, pCxt);
+            if (r < 0) {
+                qfat_log_operationFail(pVol, LM_LOG_SET_STATE, nullptr, pCxt);
                 return r;
+            }
         }
     }
     XDEInfo before = pNode->stAddon.stXDE;
@@ -293,10 +304,12 @@ QFatErr qfat_xde_updateXDE(QFatNode* pNode, const XDEInfo* pInfo, ComCxt* pCxt)
     if (bRoot)
         r = WriteRootXDE(pVol, pNode->stAddon.stXDE, pCxt);
     else if (pNode->stDE.bNTRes & ADDON_SFNE_MARK_XDE)
-        r = WriteInPlace(pNode, QFAT_CACHE_NONE, pCxt);
+        r = WriteInPlace(pNode, dwCache, pCxt);
     // A failed write leaves the disk as it was; so is the node.
-    if (r < 0)
+    if (r < 0) {
         pNode->stAddon.stXDE = before;
+        qfat_log_operationFail(pVol, LM_LOG_SET_STATE, nullptr, pCxt);
+    }
     return r;
 }
 

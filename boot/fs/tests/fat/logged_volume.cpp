@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "api/qtl4_api_internal.h"
 #include "base/le_bytes.h"
 #include "fat/qfat_addon_log.h"
 #include "fs/rz_nativefs.h"
@@ -54,8 +55,13 @@ t_int32 LoggedVolume::Start()
 
 t_int32 LoggedVolume::MountStarted(t_mount_attr extra)
 {
-    if (qtl4_mount(u"/dev/img0", u"/a/", u"KFATFS", QTL4_MOUNT_FAT_MIRROR | extra, nullptr) != 0)
+    if (addonFlags_ != 0) {
+        t_int32 err = FsMountVolume(u"/dev/img0", u"/a/", u"dunx", MOUNT_FAT_MIRROR | MOUNT_FILE_SPECIAL | addonFlags_);
+        if (err != 0)
+            return err;
+    } else if (qtl4_mount(u"/dev/img0", u"/a/", u"KFATFS", QTL4_MOUNT_FAT_MIRROR | extra, nullptr) != 0) {
         return qtl4_get_errno();
+    }
     mounted_ = true;
     return 0;
 }

@@ -25,6 +25,9 @@ public:
     LoggedVolume& operator=(const LoggedVolume&) = delete;
 
     bool Formatted() const { return formatted_; }
+    // Later mounts go through the VFS with these add-on flags (owners, attribute lists),
+    // the log on: the file-system API has no flags for them.
+    void SetAddonFlags(uint32_t vfsFlags) { addonFlags_ = vfsFlags; }
     // Starts the stack and mounts with the log; 0 or the API's error number.
     t_int32 Mount(t_mount_attr extra = 0);
     // The two halves of Mount, for a fault plan set in between.
@@ -55,6 +58,7 @@ private:
     DiskImage image_;
     LogLayout layout_;
     bool formatted_ = false, started_ = false, mounted_ = false;
+    uint32_t addonFlags_ = 0;
     t_host_image_ctx ctx_{-1, 0, 0, 0, {}};
     t_physical_device_op imageOp_{}, op_{};
     t_fault_ctx fault_{};
