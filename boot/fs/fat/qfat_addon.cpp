@@ -614,13 +614,29 @@ QFatErr qfat_addon_unlink(QFatNode*, QFatNode* pNode, QFatVC* pVC, uint32_t dwNU
         r = qfat_hpa_removeDir(pNode);
     return r < 0 ? r : qfat_log_unlink(pNode, pVC, dwNUFlag, pdwCache, pCxt);
 }
+namespace {
+// Whether a node's short entry is deleted, as the sector cache holds it.
+bool EntryGone(QFatNode* pNode, ComCxt* pCxt)
+{
+    const NodeDeInfo& d = pNode->stDeInfo;
+    FatDeSFN de{};
+    QFatErr r = qfat_readDEs(pNode->pVol, pNode->dwClusterOfParent, d.dwDeClusterSFNE, d.dwDeOffsetSFNE,
+                             reinterpret_cast<uint8_t*>(&de), FAT_DE_SIZE, QFAT_CACHE_DATA_DE, nullptr, pCxt);
+    return r >= 0 && (de.sName[0] == 0xE5 || de.sName[0] == 0);
+}
+}  // namespace
+
 QFatErr qfat_addon_afterUnlink(QFatNode* pParent, QFatNode* pNode, uint32_t dwNUFlag, bool bSuccess, ComCxt* pCxt)
 {
     if (bSuccess)
         qfat_dec_removeEntry(pParent, pNode);
-    else
+    // An unlink that failed once its entries were gone still gives its chains up: no entry
+    // claims them any more. Its record lists them; without a log the list goes here.
+    bool bGone = !bSuccess && EntryGone(pNode, pCxt);
+    bool bReplayed = bGone && qfat_log_replayLastRecord(pNode->pVol, pCxt) == QFAT_OK && LogIsOn(pNode->pVol);
+    if (!bSuccess)
         qfat_log_operationFail(pNode->pVol, LM_LOG_UNLINK, pNode, pCxt);
-    if (!bSuccess || (dwNUFlag & NODE_UNLINK_OPEN))
+    if ((!bSuccess && (!bGone || bReplayed)) || (dwNUFlag & NODE_UNLINK_OPEN))
         return QFAT_OK;
     QFatErr r = qfat_ea_deallocate(pNode, pCxt);
     return r == QFAT_ENOXATTR ? QFAT_OK : r;

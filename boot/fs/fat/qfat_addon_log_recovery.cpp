@@ -890,3 +890,27 @@ QFatErr qfat_log_recovery(QFatVol* pVol, int32_t* pdwValidSlots, uint32_t* pudwS
     *pdwValidSlots = bEmpty ? 0 : static_cast<int32_t>(pRing->Slot()) + 1;
     return QFAT_OK;
 }
+
+QFatErr qfat_log_replayLastRecord(QFatVol* pVol, ComCxt* pCxt)
+{
+    const LogInfo* pLI = LI(pVol);
+    if (!LogIsOn(pVol) || (pLI->dwFlag & LI_FLAG_NO_LOG))
+        return QFAT_OK;
+    LogLazyWriter* pLLW = pLI->pLLW;
+    // A record in the lazy writer is not the last one of a slot: nothing is replayed then.
+    if (pLLW != nullptr && pLLW->pVol == pVol)
+        return QFAT_OK;
+    const bool bSync = (pLI->uwPrevDirtyFlag & LM_FLAG_SYNC) != 0;
+    const uint32_t dwSlot = bSync ? 0 : (static_cast<uint32_t>(pLI->wCurSlot) + LOG_MAX_SLOT - 1) % LOG_MAX_SLOT;
+    uint32_t dwSize = static_cast<uint32_t>(pVol->stVolInfo.dwSectorSize);
+    LocalBuffer rec(dwSize, pCxt);
+    if (!rec.Ok())
+        return QFAT_ENOMEM;
+    QFatErr r = qfat_log_readWriteLogSectors(pVol, dwSlot, 1, rec.As<uint8_t>(), true, pCxt);
+    if (r < 0)
+        return r;
+    if (qfat_log_checkSlotRecord(rec.As<uint8_t>(), dwSize) != QFAT_OK ||
+        le32_get(rec.As<uint8_t>() + LogHeader::udwSeqNum) != pLI->udwSeqNum)
+        return QFAT_ENOENT;
+    return ReplayLast(Replay{pVol, pCxt, false, false, false}, rec.As<uint8_t>());
+}

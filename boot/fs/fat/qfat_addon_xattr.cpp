@@ -252,21 +252,36 @@ QFatErr FreeChain(QFatNode* pNode, uint32_t dwFirst, ComCxt* pCxt)
                                        QFAT_CACHE_SYNC | QFAT_CACHE_FORCE, pCxt);
 }
 
-// Points the node's anchor at a list (0: none). A short entry keeps its creation time in
-// the list's header meanwhile.
-QFatErr SetAnchor(QFatNode* pNode, uint32_t dwFirst, FatDeUpdateFlag dwExtra, QFatCacheFlag dwFlag, ComCxt* pCxt)
+constexpr QFatCacheFlag kRepair = QFAT_CACHE_FORCE | QFAT_CACHE_SYNC;
+
+QFatErr WriteShortEntry(QFatNode* pNode, FatDeUpdateFlag dwExtra, QFatCacheFlag dwFlag, ComCxt* pCxt)
 {
-    if (IsRoot(pNode))
-        return qfat_ea_setRootEAFirstCluster(pNode->pVol, dwFirst, dwFlag, pCxt);
+    return qfat_node_updateSFNE(pNode, 0, 0, 0,
+                                dwExtra | FAT_UPDATE_DE_WRITE_DE | FAT_UPDATE_DE_NEED_WRITE | FAT_UPDATE_DE_FORCE, dwFlag,
+                                pCxt);
+}
+
+// Points the node's anchor at a list (0: none). A short entry keeps its creation time in
+// the list's header meanwhile. A write that fails puts the old anchor back: the sector it
+// lies in would otherwise keep the new one, to be written with the next flush.
+QFatErr SetAnchor(QFatNode* pNode, uint32_t dwFirst, uint32_t dwOld, FatDeUpdateFlag dwExtra, QFatCacheFlag dwFlag,
+                  ComCxt* pCxt)
+{
+    if (IsRoot(pNode)) {
+        QFatErr r = qfat_ea_setRootEAFirstCluster(pNode->pVol, dwFirst, dwFlag, pCxt);
+        if (r < 0)
+            qfat_ea_setRootEAFirstCluster(pNode->pVol, dwOld, kRepair, pCxt);
+        return r;
+    }
     FatDeSFN stUndo = pNode->stDE;
     le16_put(pNode->stDE.wCrtTime, dwFirst & 0xFFFF);
     le16_put(pNode->stDE.wCrtDate, dwFirst >> 16);
     pNode->stDE.bNTRes |= ADDON_SFNE_MARK_XATTR;
-    QFatErr r = qfat_node_updateSFNE(pNode, 0, 0, 0,
-                                     dwExtra | FAT_UPDATE_DE_WRITE_DE | FAT_UPDATE_DE_NEED_WRITE | FAT_UPDATE_DE_FORCE,
-                                     dwFlag, pCxt);
-    if (r < 0)
+    QFatErr r = WriteShortEntry(pNode, dwExtra, dwFlag, pCxt);
+    if (r < 0) {
         pNode->stDE = stUndo;
+        WriteShortEntry(pNode, FAT_UPDATE_DE_NONE, kRepair, pCxt);
+    }
     return r;
 }
 
@@ -322,7 +337,7 @@ QFatErr _createEA(QFatNode* pNode, const EAEntry& e, const QFatXAttrInfo* pInfo,
         if (r >= 0)
             r = qfat_node_barrier(pVol, pCxt);
         if (r >= 0)
-            r = SetAnchor(pNode, dwFirst, FAT_UPDATE_DE_NONE, dwFlag, pCxt);
+            r = SetAnchor(pNode, dwFirst, 0, FAT_UPDATE_DE_NONE, dwFlag, pCxt);
     }
     if (r >= 0) {
         pNode->stAddon.stEA = {dwFirst, dwTotal};
@@ -395,11 +410,11 @@ QFatErr _compactEA(QFatNode* pNode, uint32_t* pdwFirst, EAMain* pMain, ComCxt* p
     if (r >= 0)
         r = qfat_node_barrier(pVol, pCxt);
     if (r >= 0)
-        r = SetAnchor(pNode, dwNew, FAT_UPDATE_DE_ATIME | FAT_UPDATE_DE_MTIME, dwFlag, pCxt);
+        r = SetAnchor(pNode, dwNew, dwOld, FAT_UPDATE_DE_ATIME | FAT_UPDATE_DE_MTIME, dwFlag, pCxt);
     if (r >= 0) {
         r = FreeChain(pNode, dwOld, pCxt);
         if (r < 0)
-            SetAnchor(pNode, dwOld, FAT_UPDATE_DE_NONE, dwFlag | QFAT_CACHE_FORCE, pCxt);
+            SetAnchor(pNode, dwOld, dwNew, FAT_UPDATE_DE_NONE, dwFlag | QFAT_CACHE_FORCE, pCxt);
     }
     if (r < 0) {
         if (bChained)
@@ -464,9 +479,9 @@ QFatErr AppendEntry(QFatNode* pNode, uint32_t dwFirst, EAMain m, const EAEntry& 
     }
     if (r >= 0 && bReplace) {
         r = qfat_node_barrier(pVol, pCxt);
+        bOldRemoved = r >= 0;
         if (r >= 0)
             r = WriteType(pNode, dwFirst, dwOldOffset, EA_ENTRY_DELETE, dwFlag, pCxt);
-        bOldRemoved = r >= 0;
         m.udwUsedSpace -= old.udwEntryLength;
         --m.uwValidCount;
         if (r >= 0)
@@ -475,7 +490,9 @@ QFatErr AppendEntry(QFatNode* pNode, uint32_t dwFirst, EAMain m, const EAEntry& 
     if (r >= 0) {
         pNode->stAddon.stEA.dwTotalSize = m.udwTotalSpace;
     } else {
-        QFatCacheFlag dwRepair = QFAT_CACHE_FORCE | QFAT_CACHE_SYNC;
+        // Every byte a failed step may have left in the sector cache is written back as it
+        // was, whether its own write failed or not.
+        QFatCacheFlag dwRepair = kRepair;
         if (bOldRemoved)
             WriteType(pNode, dwFirst, dwOldOffset, EA_ENTRY_USED, dwRepair, pCxt);
         if (bHeaderTried) {
@@ -615,8 +632,11 @@ QFatErr qfat_ea_delete(QFatNode* pNode, const QFatXAttrInfo* pInfo, ComCxt* pCxt
         m.udwUsedSpace -= f.e.udwEntryLength;
         --m.uwValidCount;
         r = WriteMain(pNode, f.dwFirst, m, dwFlag, pCxt);
-        if (r < 0)
-            WriteType(pNode, f.dwFirst, f.dwOffset, EA_ENTRY_USED, QFAT_CACHE_FORCE | QFAT_CACHE_SYNC, pCxt);
+    }
+    // A failed write leaves its bytes in the sector cache: both go back as they were.
+    if (r < 0) {
+        WriteType(pNode, f.dwFirst, f.dwOffset, EA_ENTRY_USED, kRepair, pCxt);
+        WriteMain(pNode, f.dwFirst, f.m, kRepair, pCxt);
     }
     TellLogFailed(pNode, r < 0, LM_LOG_EA_DELETE, pCxt);
     return r;

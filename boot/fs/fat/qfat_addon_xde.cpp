@@ -97,6 +97,27 @@ QFatErr WriteInPlace(QFatNode* pNode, QFatCacheFlag dwFlag, ComCxt* pCxt)
                          dwFlag | QFAT_CACHE_DATA_DE | QFAT_CACHE_SYNC, pNode, pCxt);
 }
 
+// The node's owners written in place; a failed write puts the old ones back, in the node
+// and in the sector cache, which would otherwise write the new ones with its next flush.
+QFatErr WriteOwnersOrRestore(QFatNode* pNode, const XDEInfo& before, ComCxt* pCxt,
+                             QFatCacheFlag dwFlag = QFAT_CACHE_NONE)
+{
+    QFatErr r = WriteInPlace(pNode, dwFlag, pCxt);
+    if (r < 0) {
+        pNode->stAddon.stXDE = before;
+        WriteInPlace(pNode, QFAT_CACHE_FORCE, pCxt);
+    }
+    return r;
+}
+
+// A short entry's attribute written back after a failure, past a cache that may hold the
+// new one.
+void RestoreAttr(QFatNode* pNode, uint8_t bAttr, ComCxt* pCxt)
+{
+    qfat_node_updateSFNE(pNode, 0, bAttr, 0, FAT_UPDATE_DE_ATTR | FAT_UPDATE_DE_WRITE_DE,
+                         QFAT_CACHE_FORCE | QFAT_CACHE_SYNC, pCxt);
+}
+
 QFatErr WriteRootXDE(QFatVol* pVol, const XDEInfo& info, ComCxt* pCxt)
 {
     uint8_t bytes[FAT_DE_SIZE];
@@ -249,6 +270,7 @@ QFatErr qfat_xde_afterRename(QFatNode* pDesParent, QFatNode* pNew, const uint32_
 
 QFatErr qfat_xde_setStatus(QFatNode* pNode, uint32_t dwAttr, ComCxt* pCxt)
 {
+    const XDEInfo before = pNode->stAddon.stXDE;
     uint32_t& perm = pNode->stAddon.stXDE.dwPerm;
     bool bWritable = (perm & QFAT_XDE_WRITES) != 0, bReadOnly = (dwAttr & QFAT_NODE_RO) != 0;
     if (bWritable && bReadOnly)
@@ -259,7 +281,7 @@ QFatErr qfat_xde_setStatus(QFatNode* pNode, uint32_t dwAttr, ComCxt* pCxt)
         return QFAT_OK;
     if ((pNode->dwFlag & NODE_OPEN_UNLINK) || !Active(pNode->pVol) || !(pNode->stDE.bNTRes & ADDON_SFNE_MARK_XDE))
         return QFAT_OK;
-    return WriteInPlace(pNode, QFAT_CACHE_NONE, pCxt);
+    return WriteOwnersOrRestore(pNode, before, pCxt);
 }
 
 QFatErr qfat_xde_updateXDE(QFatNode* pNode, const XDEInfo* pInfo, ComCxt* pCxt)
@@ -274,7 +296,8 @@ QFatErr qfat_xde_updateXDE(QFatNode* pNode, const XDEInfo* pInfo, ComCxt* pCxt)
         return QFAT_EACCESS;
     if (pNode->dwFlag & NODE_OPEN_UNLINK)
         return QFAT_OK;
-    bool bRoot = (pNode->dwFlag & NODE_ROOT_DIR) != 0;
+    bool bRoot = (pNode->dwFlag & NODE_ROOT_DIR) != 0, bAttrChanged = false;
+    const uint8_t bOldAttr = pNode->stDE.bAttr;
     QFatCacheFlag dwCache = QFAT_CACHE_NONE;
     if (!bRoot) {
         // The log hears of the change first: the attribute and the owners reach the disk in
@@ -285,12 +308,14 @@ QFatErr qfat_xde_updateXDE(QFatNode* pNode, const XDEInfo* pInfo, ComCxt* pCxt)
                 return r;
         }
         bool bWrites = (pInfo->dwPerm & QFAT_XDE_WRITES) != 0, bReadOnly = (pNode->stDE.bAttr & QFAT_ATTR_RO) != 0;
-        if (bWrites == bReadOnly) {
+        bAttrChanged = bWrites == bReadOnly;
+        if (bAttrChanged) {
             auto bAttr =
                 static_cast<uint8_t>(bWrites ? pNode->stDE.bAttr & ~QFAT_ATTR_RO : pNode->stDE.bAttr | QFAT_ATTR_RO);
             QFatErr r =
                 qfat_node_updateSFNE(pNode, 0, bAttr, 0, FAT_UPDATE_DE_ATTR | FAT_UPDATE_DE_WRITE_DE, dwCache, pCxt);
             if (r < 0) {
+                RestoreAttr(pNode, bOldAttr, pCxt);
                 qfat_log_operationFail(pVol, LM_LOG_SET_STATE, nullptr, pCxt);
                 return r;
             }
@@ -304,8 +329,10 @@ QFatErr qfat_xde_updateXDE(QFatNode* pNode, const XDEInfo* pInfo, ComCxt* pCxt)
     if (bRoot)
         r = WriteRootXDE(pVol, pNode->stAddon.stXDE, pCxt);
     else if (pNode->stDE.bNTRes & ADDON_SFNE_MARK_XDE)
-        r = WriteInPlace(pNode, dwCache, pCxt);
-    // A failed write leaves the disk as it was; so is the node.
+        r = WriteOwnersOrRestore(pNode, before, pCxt, dwCache);
+    // The attribute written before goes back with the owners: both old or both new.
+    if (r < 0 && bAttrChanged)
+        RestoreAttr(pNode, bOldAttr, pCxt);
     if (r < 0) {
         pNode->stAddon.stXDE = before;
         qfat_log_operationFail(pVol, LM_LOG_SET_STATE, nullptr, pCxt);

@@ -4,7 +4,10 @@
 // fsck.fat finds nothing, what was fsynced reads back (mtype agrees), a rename is all old
 // or all new, and nothing of a file unlinked while open stays allocated. Each ctest entry is
 // one operation on one layout, sharded by cut index; VORN_LOG_CUT=k replays cut k alone.
-// A second sweep cuts the recovery itself at each of its writes.
+// A second sweep cuts the recovery itself at each of its writes. Owner, status and
+// attribute-list changes, and file operations on a volume with owners and attribute lists,
+// are judged by check disk and the engine's reads of owners and attributes (all old or all
+// new); a third sweep fails each of their device calls in turn.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -103,39 +106,10 @@ const std::string kBig1 = PatternBytes(16384, 8), kBig2 = PatternBytes(16384, 9)
 // Sets of the big value that leave its list just short of compaction: the next one compacts.
 constexpr int kBigSets = 7;
 
-// A file's engine node (in the root or in one of its folders), looked up afresh: the
-// add-on calls go to the engine itself.
-class RootFile {
-public:
-    RootFile(LoggedVolume& v, const char16_t* name, const char16_t* folder = nullptr)
-    {
-        QFatNode* parent = v.Vol()->pRoot;
-        if (folder != nullptr) {
-            if (QFAT_Lookup(parent, &dir_, folder, QFAT_LOOKUP_NONE, nullptr) != QFAT_OK)
-                return;
-            parent = &dir_;
-        }
-        ok_ = QFAT_Lookup(parent, &node_, name, QFAT_LOOKUP_NONE, nullptr) == QFAT_OK &&
-              QFAT_Open(&node_, nullptr) == QFAT_OK;
-    }
-    ~RootFile()
-    {
-        if (ok_)
-            QFAT_Close(&node_, QFAT_NODE_CLOSE_RELEASE_RESOURCE);
-    }
-    RootFile(const RootFile&) = delete;
-    RootFile& operator=(const RootFile&) = delete;
-    QFatNode* Node() { return ok_ ? &node_ : nullptr; }
-
-private:
-    QFatNode dir_{}, node_{};
-    bool ok_ = false;
-};
-
 bool SetAttr(LoggedVolume& v, const char16_t* file, const char* name, const std::string& value,
              const char16_t* folder = nullptr)
 {
-    RootFile f(v, file, folder);
+    EngineFile f(v, file, folder);
     return f.Node() != nullptr && Xattr(f.Node(), QFAT_XATTR_CMD_SET, QFAT_XATTR_NS_USER, name,
                                         const_cast<char*>(value.data()), static_cast<int32_t>(value.size())) == QFAT_OK;
 }
@@ -143,7 +117,7 @@ bool SetAttr(LoggedVolume& v, const char16_t* file, const char* name, const std:
 // An attribute's value, "-" when the file has none of that name.
 std::string Attr(LoggedVolume& v, const char16_t* file, const char* name)
 {
-    RootFile f(v, file);
+    EngineFile f(v, file);
     if (f.Node() == nullptr)
         return "!no file";
     uint32_t size = 0;
@@ -158,7 +132,7 @@ std::string Attr(LoggedVolume& v, const char16_t* file, const char* name)
 // Owners, permissions and the read-only attribute: "uid gid perm ro|rw".
 std::string Owner(LoggedVolume& v, const char16_t* file)
 {
-    RootFile f(v, file);
+    EngineFile f(v, file);
     QFatNodeStatus st{};
     if (f.Node() == nullptr || QFAT_GetNodeStatus(f.Node(), &st) != QFAT_OK)
         return "!no file";
@@ -213,14 +187,14 @@ void AddAddonScenarios(std::vector<Scenario>* s)
     s->push_back(AddonScenario(
         "OwnerReadOnly",
         [](LoggedVolume& v) {
-            RootFile f(v, u"keep.bin");
+            EngineFile f(v, u"keep.bin");
             return f.Node() != nullptr && SetOwner(f.Node(), 5, 6, 0444) == QFAT_OK;
         },
         [](LoggedVolume& v) { return Owner(v, u"keep.bin"); }, OneOf({"0 0 755 rw"}, {"5 6 444 ro"})));
     s->push_back(AddonScenario(
         "StatusReadOnly",
         [](LoggedVolume& v) {
-            RootFile f(v, u"keep.bin");
+            EngineFile f(v, u"keep.bin");
             QFatNodeStatus st{};
             if (f.Node() == nullptr || QFAT_GetNodeStatus(f.Node(), &st) != QFAT_OK)
                 return false;
@@ -244,7 +218,7 @@ void AddAddonScenarios(std::vector<Scenario>* s)
     s->push_back(AddonScenario(
         "AttrRemove",
         [](LoggedVolume& v) {
-            RootFile f(v, u"keep.bin");
+            EngineFile f(v, u"keep.bin");
             return f.Node() != nullptr &&
                    Xattr(f.Node(), QFAT_XATTR_CMD_REMOVE, QFAT_XATTR_NS_USER, "b", nullptr, 0) == QFAT_OK;
         },
@@ -451,9 +425,9 @@ using Param = std::tuple<LogLayout, int, uint32_t>;  // layout, scenario, shard
 
 class LogCrashSweep : public ::testing::TestWithParam<Param> {};
 
-// Runs the scenario (and the unmount after it) with the power cut at write k, in a child
-// process: the engine's state after a cut is thrown away with it, as a reboot does.
-Progress RunCut(LoggedVolume& v, const Scenario& s, uint32_t k, Cut cut)
+// Runs the scenario (and the unmount after it) in a child process with a fault armed after
+// the mount: the engine's state after a cut is thrown away with it, as a reboot does.
+Progress RunArmed(LoggedVolume& v, const Scenario& s, const std::function<void(t_fault_ctx&)>& arm)
 {
     pid_t child = fork();
     if (child == 0) {
@@ -461,9 +435,7 @@ Progress RunCut(LoggedVolume& v, const Scenario& s, uint32_t k, Cut cut)
         if (v.Mount() != 0)
             _exit(100);
         t_fault_ctx& f = v.Fault();
-        f.dwPowerCutAfterWrite = f.dwWrites + k;
-        f.dwTearKeepSectors = cut == Cut::kTornSectors ? 1 : 0;
-        f.dwTearKeepBytes = cut == Cut::kWhole ? 0 : 256;
+        arm(f);
         if (std::getenv("VORN_LOG_TRACE") != nullptr)
             f.pfOnWrite = [](uint32_t sector, uint32_t count, void*) {
                 fprintf(stderr, "write %u+%u\n", sector, count);
@@ -478,6 +450,16 @@ Progress RunCut(LoggedVolume& v, const Scenario& s, uint32_t k, Cut cut)
     Progress p;
     p.steps = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return p;
+}
+
+// The power cut at write k, whole or torn.
+Progress RunCut(LoggedVolume& v, const Scenario& s, uint32_t k, Cut cut)
+{
+    return RunArmed(v, s, [&](t_fault_ctx& f) {
+        f.dwPowerCutAfterWrite = f.dwWrites + k;
+        f.dwTearKeepSectors = cut == Cut::kTornSectors ? 1 : 0;
+        f.dwTearKeepBytes = cut == Cut::kWhole ? 0 : 256;
+    });
 }
 
 // The writes of an uninterrupted run, and how far it got (every step, or the scenario
@@ -547,6 +529,46 @@ TEST_P(LogCrashSweep, RecoveryLeavesAConsistentVolumeAtEveryCut)
             if (!why.empty())
                 return;
         }
+    }
+}
+
+// The device calls of an uninterrupted run.
+uint32_t CountCalls(LoggedVolume& v, const Scenario& s)
+{
+    if (v.Mount() != 0)
+        return 0;
+    const uint32_t before = v.Fault().dwCalls;
+    Progress p;
+    s.run(v, &p);
+    const uint32_t calls = v.Fault().dwCalls - before;
+    v.Unmount();
+    return calls;
+}
+
+using IoParam = std::tuple<int, uint32_t>;  // scenario, shard
+
+class LogIoErrorSweep : public ::testing::TestWithParam<IoParam> {};
+
+// Each device call of an owner or attribute-list change fails in turn (the unmount after it
+// runs too): the call reports the failure or did its work, and the next mount finds a whole
+// volume, no cluster lost or shared, the owners and attributes old or new.
+TEST_P(LogIoErrorSweep, AFailingDeviceCallLeavesNothingHalfDone)
+{
+    const auto [scenario, shard] = GetParam();
+    const Scenario s = Scenarios()[static_cast<size_t>(scenario)];
+    LoggedVolume v(LogLayout::kEngineFat16);
+    ASSERT_TRUE(MakeBase(&v, s));
+    Snapshot base(v.Path());
+    const uint32_t calls = CountCalls(v, s);
+    ASSERT_GT(calls, 0u);
+    for (uint32_t k = 1 + shard; k <= calls; k += kShards) {
+        base.Restore();
+        Progress p = RunArmed(v, s, [k](t_fault_ctx& f) { f.dwIoErrorAtCall = f.dwCalls + k; });
+        std::string why = p.steps < 0 || p.steps == 100 ? "the run crashed or did not mount" : JudgeAfterRecovery(v, s, p);
+        v.Unmount();
+        EXPECT_EQ(why, "") << s.name << ": device call " << k << " of " << calls << " failed";
+        if (!why.empty())
+            return;
     }
 }
 
@@ -645,6 +667,26 @@ INSTANTIATE_TEST_SUITE_P(Ops, LogRecoveryCutSweep, ::testing::Range(0, kScenario
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::string(Scenarios()[static_cast<size_t>(info.param)].name);
                          });
+
+int FirstAddonScenario()
+{
+    const std::vector<Scenario> all = Scenarios();
+    int i = 0;
+    while (i < static_cast<int>(all.size()) && all[static_cast<size_t>(i)].addonFlags == 0)
+        ++i;
+    return i;
+}
+
+std::string IoParamName(const ::testing::TestParamInfo<IoParam>& info)
+{
+    const auto [scenario, shard] = info.param;
+    return std::string(Scenarios()[static_cast<size_t>(scenario)].name) + "Shard" + std::to_string(shard);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ops, LogIoErrorSweep,
+                         ::testing::Combine(::testing::Range(FirstAddonScenario(), kScenarios),
+                                            ::testing::Range(0u, kShards)),
+                         IoParamName);
 
 std::string ParamName(const ::testing::TestParamInfo<Param>& info)
 {

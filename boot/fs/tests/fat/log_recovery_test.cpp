@@ -6,13 +6,17 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "addon_calls.h"
 #include "base/le_bytes.h"
 #include "fat/qfat_addon_log.h"
+#include "fat/qfat_addon_xattr.h"
 #include "fat/qfat_api.h"
 #include "fat/qfat_core.h"
+#include "fs/rz_types.h"
 #include "fs/testing/fat_tools.h"
 #include "logged_volume.h"
 #include "mounted_image.h"
@@ -260,6 +264,131 @@ std::vector<uint8_t> LoneRecord(LogType type, uint32_t seq, uint32_t flag)
 
 // A lazy batch, then a whole record of no known type that continues its sequence: the
 // log is refused as such a record is anywhere else, and stays.
+// ---- Owners and attribute lists -------------------------------------------------------------
+
+// A file in a folder of a volume with owners and attribute lists, with two attributes; the
+// last logged change to it cut right after its record reached slot 0. What the record
+// touches is then changed as another system might: the mount refuses the log and keeps it.
+class PendingAddonChange : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(v.Formatted());
+        v.SetAddonFlags(MOUNT_FILE_GUID | MOUNT_FILE_XATTR);
+        ASSERT_EQ(v.Mount(), 0);
+        ASSERT_EQ(qtl4_mkdir(u"/a/d1", 0), 0);
+        ASSERT_EQ(WritePackageFile(u"/a/d1/file.bin", kOld), 0);
+        ASSERT_EQ(Set("a", "alpha"), QFAT_OK);
+        ASSERT_EQ(Set("b", "beta"), QFAT_OK);
+        logStart = v.LogSector(0);
+        ASSERT_EQ(v.Unmount(), 0);
+    }
+    QFatErr Set(const char* name, const std::string& value)
+    {
+        EngineFile f(v, u"file.bin", u"d1");
+        return f.Node() == nullptr ? QFAT_ENOENT
+                                   : Xattr(f.Node(), QFAT_XATTR_CMD_SET, QFAT_XATTR_NS_USER, name,
+                                           const_cast<char*>(value.data()), static_cast<int32_t>(value.size()));
+    }
+    std::vector<uint8_t> SlotBytes() const { return v.Image().Bytes(uint64_t{logStart} * kSector, kSector); }
+    // Cuts the change at the first write after which its record lies in slot 0.
+    void CutAfterRecord(LogType type, const std::function<void()>& change)
+    {
+        Snapshot base(v.Path());
+        for (uint32_t k = 1; k < 40; ++k) {
+            base.Restore();
+            v.RunCut(k, change);
+            if (le32_get(SlotBytes().data() + 4) == type)
+                return;
+        }
+        FAIL() << "no cut left the record pending";
+    }
+    // The first sub-log of the pending record.
+    const uint8_t* FirstSubLog(std::vector<uint8_t>* slot) const
+    {
+        *slot = SlotBytes();
+        return slot->data() + LOG_HEADER_SIZE;
+    }
+    uint64_t ClusterByte(uint32_t cluster) const
+    {
+        const uint32_t perCluster = v.Image().Bytes(13, 1)[0];
+        return (uint64_t{v.FirstDataSector()} + uint64_t{cluster - 2} * perCluster) * kSector;
+    }
+    void ExpectRefused(const std::string& why)
+    {
+        const std::vector<uint8_t> before = SlotBytes();
+        EXPECT_NE(v.Mount(), 0) << why;
+        v.Unmount();
+        EXPECT_EQ(SlotBytes(), before) << why << ": the log must stay";
+    }
+    LoggedVolume v{LogLayout::kEngineFat16};
+    uint32_t logStart = 0;
+};
+
+TEST_F(PendingAddonChange, ARemovalWhoseListAnotherWriterChangedIsRefused)
+{
+    CutAfterRecord(LM_LOG_EA_DELETE, [this] {
+        EngineFile f(v, u"file.bin", u"d1");
+        Xattr(f.Node(), QFAT_XATTR_CMD_REMOVE, QFAT_XATTR_NS_USER, "b", nullptr, 0);
+    });
+    std::vector<uint8_t> slot;
+    const uint8_t* sub = FirstSubLog(&slot);
+    const uint64_t header = ClusterByte(le32_get(sub + SubLogEA::udwFirstCluster));
+    std::vector<uint8_t> bytes = v.Image().Bytes(header, EA_MAIN_SIZE);
+    le32_put(bytes.data() + 8, le32_get(bytes.data() + 8) + 64);  // a total space the record never saw
+    v.Image().Write(header, bytes);
+    ExpectRefused("a list grown by another writer");
+}
+
+TEST_F(PendingAddonChange, ASetWhoseListLostItsHeaderIsRefused)
+{
+    CutAfterRecord(LM_LOG_EA_SET, [this] { Set("a", "ALPHA"); });
+    std::vector<uint8_t> slot;
+    const uint8_t* sub = FirstSubLog(&slot);
+    const uint64_t header = ClusterByte(le32_get(sub + SubLogEA::udwFirstCluster));
+    v.Image().Write(header, std::vector<uint8_t>(EA_MAIN_SIZE, 0x5A));
+    ExpectRefused("a list whose header another writer replaced");
+}
+
+TEST_F(PendingAddonChange, AnOwnerChangeWhoseExtendedEntryIsGoneIsRefused)
+{
+    CutAfterRecord(LM_LOG_SET_STATE, [this] {
+        EngineFile f(v, u"file.bin", u"d1");
+        SetOwner(f.Node(), 7, 8, 0444);
+    });
+    std::vector<uint8_t> slot;
+    const uint8_t* sub = FirstSubLog(&slot);
+    ASSERT_EQ(le32_get(sub + SubLogUpdateDe::bUpdateXDE), 1u);
+    const uint32_t cluster = le32_get(sub + SubLogUpdateDe::dwClusterSFNE);
+    const uint32_t offset = le32_get(sub + SubLogUpdateDe::dwOffsetSFNE) % (v.Image().Bytes(13, 1)[0] * kSector);
+    std::vector<uint8_t> plain(32, 0);
+    std::memcpy(plain.data(), "OTHER   TXT", 11);
+    plain[11] = 0x20;
+    ASSERT_LT(offset + 32, v.Image().Bytes(13, 1)[0] * kSector) << "the extended entry opens the next cluster";
+    v.Image().Write(ClusterByte(cluster) + offset + 32, plain);
+    ExpectRefused("an ordinary entry where the extended entry was");
+}
+
+// The record's extended entries are rebuilt only where owners are on: a mount without them
+// is refused, a mount with them replays the change.
+TEST_F(PendingAddonChange, OwnersAreReplayedOnlyByAMountWithOwners)
+{
+    CutAfterRecord(LM_LOG_SET_STATE, [this] {
+        EngineFile f(v, u"file.bin", u"d1");
+        SetOwner(f.Node(), 7, 8, 0444);
+    });
+    v.SetAddonFlags(MOUNT_FILE_XATTR);
+    ExpectRefused("a mount without owners");
+    v.SetAddonFlags(MOUNT_FILE_GUID | MOUNT_FILE_XATTR);
+    ASSERT_EQ(v.Mount(), 0);
+    EXPECT_EQ(v.CheckDisk(), 0);
+    EngineFile f(v, u"file.bin", u"d1");
+    ASSERT_NE(f.Node(), nullptr);
+    EXPECT_EQ(f.Node()->stAddon.stXDE.dwUID, 7u);
+    EXPECT_EQ(f.Node()->stAddon.stXDE.dwPerm, 0444u);
+    EXPECT_EQ(f.Node()->stDE.bAttr & QFAT_ATTR_RO, QFAT_ATTR_RO);
+}
+
 TEST(HostileLog, AnUnknownRecordAfterABatchFailsTheMount)
 {
     LoggedVolume v(LogLayout::kEngineFat16);

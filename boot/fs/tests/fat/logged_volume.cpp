@@ -6,6 +6,8 @@
 #include "api/qtl4_api_internal.h"
 #include "base/le_bytes.h"
 #include "fat/qfat_addon_log.h"
+#include "fat/qfat_api.h"
+#include "fat/qfat_core.h"
 #include "fs/rz_nativefs.h"
 #include "fs/rz_vfs.h"
 #include "fs/testing/fat_tools.h"
@@ -136,3 +138,28 @@ int LoggedVolume::RunCut(uint32_t writes, const std::function<void()>& work, uin
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+struct EngineFile::Nodes {
+    QFatNode dir{}, node{};
+};
+
+EngineFile::EngineFile(LoggedVolume& v, const char16_t* name, const char16_t* folder) : nodes_(new Nodes)
+{
+    QFatNode* parent = v.Vol()->pRoot;
+    if (folder != nullptr) {
+        if (QFAT_Lookup(parent, &nodes_->dir, folder, QFAT_LOOKUP_NONE, nullptr) != QFAT_OK)
+            return;
+        parent = &nodes_->dir;
+    }
+    ok_ = QFAT_Lookup(parent, &nodes_->node, name, QFAT_LOOKUP_NONE, nullptr) == QFAT_OK &&
+          QFAT_Open(&nodes_->node, nullptr) == QFAT_OK;
+}
+
+EngineFile::~EngineFile()
+{
+    if (ok_)
+        QFAT_Close(&nodes_->node, QFAT_NODE_CLOSE_RELEASE_RESOURCE);
+    delete nodes_;
+}
+
+QFatNode* EngineFile::Node() { return ok_ ? &nodes_->node : nullptr; }

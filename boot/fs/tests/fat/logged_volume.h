@@ -13,6 +13,7 @@
 #include "host_image/host_image_pdev.h"
 
 struct QFatVol;
+struct QFatNode;
 
 enum class LogLayout { kEngineFat16, kEngineFat32, kMkfsFat32 };
 const char* LayoutName(LogLayout layout);
@@ -62,4 +63,21 @@ private:
     t_host_image_ctx ctx_{-1, 0, 0, 0, {}};
     t_physical_device_op imageOp_{}, op_{};
     t_fault_ctx fault_{};
+};
+
+// A file's engine node (in the root or in one of its folders) on the mounted volume, looked
+// up afresh and open while this lives: the add-on calls go to the engine itself, whose
+// nodes the API's do not see.
+class EngineFile {
+public:
+    EngineFile(LoggedVolume& v, const char16_t* name, const char16_t* folder = nullptr);
+    ~EngineFile();
+    EngineFile(const EngineFile&) = delete;
+    EngineFile& operator=(const EngineFile&) = delete;
+    QFatNode* Node();
+
+private:
+    struct Nodes;
+    Nodes* nodes_;
+    bool ok_ = false;
 };
