@@ -277,8 +277,8 @@ QFatErr qfat_log_updateXDE(QFatNode* pNode, const XDEInfo* pNewXDE, QFatCacheFla
 // Attribute lists: each record is written through and stands alone as the last transaction.
 QFatErr qfat_log_createEA(QFatNode* pNode, const QFatVC* pVC, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
 QFatErr qfat_log_setEA(QFatNode* pNode, const QFatVC* pVCOld, const QFatVC* pVCNew, uint32_t udwDelOffset,
-                       uint32_t udwInsOffset, const EAMain* pMain, const EAEntry* pOldEntry, QFatCacheFlag* pdwCacheFlag,
-                       ComCxt* pCxt);
+                       uint32_t udwInsOffset, const EAMain* pMain, const EAEntry* pOldEntry,
+                       QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
 QFatErr qfat_log_deleteEA(QFatNode* pNode, uint32_t udwFirstCluster, uint32_t udwDelOffset, const EAMain* pMain,
                           const EAEntry* pEntry, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
 QFatErr qfat_log_compactEA(QFatNode* pNode, const QFatVC* pVCOld, const QFatVC* pVCNew, QFatCacheFlag* pdwCacheFlag,

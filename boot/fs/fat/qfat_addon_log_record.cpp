@@ -604,9 +604,17 @@ QFatErr CommitThrough(QFatVol* pVol, LogRecord* pRec, QFatCacheFlag* pdwCache, C
     return Commit(pVol, pRec, pdwCache, pCxt);
 }
 
-QFatErr AttributeAccess(QFatNode* pNode)
+// The start of an attribute-list record: QFAT_OK to build it, QFAT_DONE when logging is
+// off (the change is written through), or a refusal.
+QFatErr OpenAttributeRecord(QFatNode* pNode, const RecordBuffer& b, QFatCacheFlag* pdwCache)
 {
-    return qfat_log_isAccessable(pNode, NODE_ACCESS_WRITE) < 0 ? QFAT_EACCLOGFILE : QFAT_OK;
+    if (!LogIsOn(pNode->pVol)) {
+        *pdwCache |= QFAT_CACHE_SYNC;
+        return QFAT_DONE;
+    }
+    if (qfat_log_isAccessable(pNode, NODE_ACCESS_WRITE) < 0)
+        return QFAT_EACCLOGFILE;
+    return b.Ok() ? QFAT_OK : QFAT_ENOMEM;
 }
 
 }  // namespace
@@ -637,15 +645,9 @@ QFatErr qfat_log_updateXDE(QFatNode* pNode, const XDEInfo* pNewXDE, QFatCacheFla
 QFatErr qfat_log_createEA(QFatNode* pNode, const QFatVC* pVC, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt)
 {
     QFatVol* pVol = pNode->pVol;
-    if (!LogIsOn(pVol)) {
-        *pdwCacheFlag |= QFAT_CACHE_SYNC;
-        return QFAT_OK;
-    }
-    if (AttributeAccess(pNode) < 0)
-        return QFAT_EACCLOGFILE;
     RecordBuffer b(pVol, LM_LOG_EA_CREATE, QFAT_CACHE_NONE, pCxt);
-    if (!b.Ok())
-        return QFAT_ENOMEM;
+    if (QFatErr r = OpenAttributeRecord(pNode, b, pdwCacheFlag); r != QFAT_OK)
+        return r == QFAT_DONE ? QFAT_OK : r;
     GenAnchor(&b.rec, pNode, 0, FirstOf(pVC));
     LogFatRun run{pNode->dwCluster, 0, TotalOf(pVC), FirstOf(pVC), HpaType(pNode), pVC};
     qfat_log_genFat(&b.rec, LM_SUBLOG_ALLOC_FAT, &run, _RSVD_SIZE_LOG_TAIL, true);
@@ -656,19 +658,13 @@ QFatErr qfat_log_createEA(QFatNode* pNode, const QFatVC* pVC, QFatCacheFlag* pdw
 }
 
 QFatErr qfat_log_setEA(QFatNode* pNode, const QFatVC* pVCOld, const QFatVC* pVCNew, uint32_t udwDelOffset,
-                       uint32_t udwInsOffset, const EAMain* pMain, const EAEntry* pOldEntry, QFatCacheFlag* pdwCacheFlag,
-                       ComCxt* pCxt)
+                       uint32_t udwInsOffset, const EAMain* pMain, const EAEntry* pOldEntry,
+                       QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt)
 {
     QFatVol* pVol = pNode->pVol;
-    if (!LogIsOn(pVol)) {
-        *pdwCacheFlag |= QFAT_CACHE_SYNC;
-        return QFAT_OK;
-    }
-    if (AttributeAccess(pNode) < 0)
-        return QFAT_EACCLOGFILE;
     RecordBuffer b(pVol, LM_LOG_EA_SET, QFAT_CACHE_NONE, pCxt);
-    if (!b.Ok())
-        return QFAT_ENOMEM;
+    if (QFatErr r = OpenAttributeRecord(pNode, b, pdwCacheFlag); r != QFAT_OK)
+        return r == QFAT_DONE ? QFAT_OK : r;
     bool bGrow = pVCNew != nullptr && !VC_IS_EMPTY(pVCNew);
     qfat_log_genEA(&b.rec, LM_SUBLOG_SET_EA, FirstOf(pVCOld), udwDelOffset, udwInsOffset, pMain, pOldEntry, !bGrow);
     if (bGrow) {
@@ -682,15 +678,9 @@ QFatErr qfat_log_deleteEA(QFatNode* pNode, uint32_t udwFirstCluster, uint32_t ud
                           const EAEntry* pEntry, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt)
 {
     QFatVol* pVol = pNode->pVol;
-    if (!LogIsOn(pVol)) {
-        *pdwCacheFlag |= QFAT_CACHE_SYNC;
-        return QFAT_OK;
-    }
-    if (AttributeAccess(pNode) < 0)
-        return QFAT_EACCLOGFILE;
     RecordBuffer b(pVol, LM_LOG_EA_DELETE, QFAT_CACHE_NONE, pCxt);
-    if (!b.Ok())
-        return QFAT_ENOMEM;
+    if (QFatErr r = OpenAttributeRecord(pNode, b, pdwCacheFlag); r != QFAT_OK)
+        return r == QFAT_DONE ? QFAT_OK : r;
     qfat_log_genEA(&b.rec, LM_SUBLOG_DELETE_EA, udwFirstCluster, udwDelOffset, 0, pMain, pEntry, true);
     return CommitThrough(pVol, &b.rec, pdwCacheFlag, pCxt);
 }
@@ -699,14 +689,9 @@ QFatErr qfat_log_compactEA(QFatNode* pNode, const QFatVC* pVCOld, const QFatVC* 
                            ComCxt* pCxt)
 {
     QFatVol* pVol = pNode->pVol;
-    *pdwCacheFlag |= QFAT_CACHE_SYNC;
-    if (!LogIsOn(pVol))
-        return QFAT_OK;
-    if (AttributeAccess(pNode) < 0)
-        return QFAT_EACCLOGFILE;
     RecordBuffer b(pVol, LM_LOG_EA_COMPACTION, QFAT_CACHE_NONE, pCxt);
-    if (!b.Ok())
-        return QFAT_ENOMEM;
+    if (QFatErr r = OpenAttributeRecord(pNode, b, pdwCacheFlag); r != QFAT_OK)
+        return r == QFAT_DONE ? QFAT_OK : r;
     GenAnchor(&b.rec, pNode, FirstOf(pVCOld), FirstOf(pVCNew));
     LogFatRun old{pNode->dwCluster, 0, TotalOf(pVCOld), FirstOf(pVCOld), HpaType(pNode), pVCOld};
     qfat_log_genFat(&b.rec, LM_SUBLOG_DEALLOC_FAT, &old, 40, false);

@@ -407,6 +407,12 @@ bool ValidListOffset(uint32_t dwOffset, uint32_t dwEnd)
 
 QFatErr ReadEAChange(const Replay& x, const SubLogView& v, EAChange* pC)
 {
+    // A set inserts at the old end; a removal names what it removes.
+    if (v.uwSublogType == LM_SUBLOG_SET_EA &&
+        le32_get(v.p + SubLogEA::udwInsOffset) != qfat_ea_getMain(v.p + SubLogEA::stEAMain).udwTotalSpace)
+        return QFAT_EINVALID;
+    if (v.uwSublogType == LM_SUBLOG_DELETE_EA && le32_get(v.p + SubLogEA::udwDelOffset) == 0)
+        return QFAT_EINVALID;
     pC->udwFirstCluster = le32_get(v.p + SubLogEA::udwFirstCluster);
     pC->udwDelOffset = le32_get(v.p + SubLogEA::udwDelOffset);
     pC->udwInsOffset = le32_get(v.p + SubLogEA::udwInsOffset);
@@ -426,9 +432,11 @@ QFatErr ReadEAChange(const Replay& x, const SubLogView& v, EAChange* pC)
 }
 
 // The list's header and, at the removed offset, the affected attribute's head as the disk
-// holds them.
+// holds them (only the last transaction's are read).
 QFatErr ReadListState(const Replay& x, const EAChange& c, EAMain* pMain, EAEntry* pEntry)
 {
+    if (!x.bCheckState)
+        return QFAT_OK;
     uint8_t b[EA_MAIN_SIZE];
     QFatErr r = qfat_ea_readList(x.pVol, c.udwFirstCluster, 0, b, EA_MAIN_SIZE, x.pCxt);
     if (r < 0)
@@ -446,6 +454,24 @@ QFatErr ReadListState(const Replay& x, const EAChange& c, EAMain* pMain, EAEntry
     return QFAT_OK;
 }
 
+// An attribute-list step: its fields checked, the list's state judged (for the last
+// transaction), then applied unless this is the dry run.
+template <typename Holds, typename Apply>
+QFatErr EAStep(const Replay& x, const SubLogView& v, Holds holds, Apply apply)
+{
+    EAChange c{};
+    EAMain m{};
+    EAEntry e{};
+    QFatErr r = ReadEAChange(x, v, &c);
+    if (r >= 0)
+        r = ReadListState(x, c, &m, &e);
+    if (r < 0)
+        return r;
+    if (x.bCheckState && !holds(c, m, e))
+        return QFAT_ERECOVERYFAIL;
+    return x.bDryRun ? QFAT_OK : apply(c);
+}
+
 // The attribute at the removed offset is the record's, live or removed.
 bool SameAttribute(const EAEntry& a, const EAEntry& b)
 {
@@ -458,52 +484,35 @@ bool SameAttribute(const EAEntry& a, const EAEntry& b)
 // that took in one more entry appended at the old end.
 QFatErr UndoSetEA(const Replay& x, const SubLogView& v)
 {
-    EAChange c{};
-    QFatErr r = ReadEAChange(x, v, &c);
-    if (r >= 0 && c.udwInsOffset != c.stMain.udwTotalSpace)
-        r = QFAT_EINVALID;
-    if (r < 0)
-        return r;
-    if (x.bCheckState) {
-        EAMain m{};
-        EAEntry e{};
-        if ((r = ReadListState(x, c, &m, &e)) < 0)
-            return r;
-        uint32_t dwGrown = m.udwTotalSpace - c.stMain.udwTotalSpace;
-        bool bOld = m.udwTotalSpace == c.stMain.udwTotalSpace;
-        bool bNew = m.udwTotalSpace > c.stMain.udwTotalSpace && dwGrown <= kMaxEntryLength;
-        if ((!bOld && !bNew) || (c.udwDelOffset != 0 && !SameAttribute(e, c.stEntry)))
-            return QFAT_ERECOVERYFAIL;
-    }
-    if (x.bDryRun)
-        return QFAT_OK;
-    return qfat_ea_undoSetEA(x.pVol, c.udwFirstCluster, c.udwDelOffset, c.udwInsOffset, &c.stMain, &c.stEntry, x.pCxt);
+    return EAStep(
+        x, v,
+        [](const EAChange& c, const EAMain& m, const EAEntry& e) {
+            bool bOld = m.udwTotalSpace == c.stMain.udwTotalSpace;
+            bool bNew =
+                m.udwTotalSpace > c.stMain.udwTotalSpace && m.udwTotalSpace - c.stMain.udwTotalSpace <= kMaxEntryLength;
+            return (bOld || bNew) && (c.udwDelOffset == 0 || SameAttribute(e, c.stEntry));
+        },
+        [&x](const EAChange& c) {
+            return qfat_ea_undoSetEA(x.pVol, c.udwFirstCluster, c.udwDelOffset, c.udwInsOffset, &c.stMain, &c.stEntry,
+                                     x.pCxt);
+        });
 }
 
 // Redo of a removal: the list must hold the attribute, live or already removed, under the
 // header before the removal or after it.
 QFatErr RedoDeleteEA(const Replay& x, const SubLogView& v)
 {
-    EAChange c{};
-    QFatErr r = ReadEAChange(x, v, &c);
-    if (r >= 0 && c.udwDelOffset == 0)
-        r = QFAT_EINVALID;
-    if (r < 0)
-        return r;
-    if (x.bCheckState) {
-        EAMain m{};
-        EAEntry e{};
-        if ((r = ReadListState(x, c, &m, &e)) < 0)
-            return r;
-        bool bOld = m.udwUsedSpace == c.stMain.udwUsedSpace && m.uwValidCount == c.stMain.uwValidCount;
-        bool bNew = m.udwUsedSpace + c.stEntry.udwEntryLength == c.stMain.udwUsedSpace &&
-                    m.uwValidCount + 1 == c.stMain.uwValidCount;
-        if (m.udwTotalSpace != c.stMain.udwTotalSpace || (!bOld && !bNew) || !SameAttribute(e, c.stEntry))
-            return QFAT_ERECOVERYFAIL;
-    }
-    if (x.bDryRun)
-        return QFAT_OK;
-    return qfat_ea_redoDeleteEA(x.pVol, c.udwFirstCluster, c.udwDelOffset, &c.stMain, &c.stEntry, x.pCxt);
+    return EAStep(
+        x, v,
+        [](const EAChange& c, const EAMain& m, const EAEntry& e) {
+            bool bOld = m.udwUsedSpace == c.stMain.udwUsedSpace && m.uwValidCount == c.stMain.uwValidCount;
+            bool bNew = m.udwUsedSpace + c.stEntry.udwEntryLength == c.stMain.udwUsedSpace &&
+                        m.uwValidCount + 1 == c.stMain.uwValidCount;
+            return m.udwTotalSpace == c.stMain.udwTotalSpace && (bOld || bNew) && SameAttribute(e, c.stEntry);
+        },
+        [&x](const EAChange& c) {
+            return qfat_ea_redoDeleteEA(x.pVol, c.udwFirstCluster, c.udwDelOffset, &c.stMain, &c.stEntry, x.pCxt);
+        });
 }
 
 struct RootAnchor {

@@ -41,7 +41,6 @@ QFatCacheFlag MetaSync(const QFatVol* pVol, bool bAlways = false)
 }
 uint32_t Align(uint32_t n) { return (n + _EA_BYTE_ALIGN - 1) & ~(_EA_BYTE_ALIGN - 1); }
 
-
 // Bytes of a list at a byte offset from the start of its first cluster.
 QFatErr ListIO(QFatNode* pNode, uint32_t dwFirst, uint32_t dwOffset, void* pBuff, uint32_t dwSize, bool bRead,
                QFatCacheFlag dwFlag, ComCxt* pCxt)
@@ -257,8 +256,8 @@ constexpr QFatCacheFlag kRepair = QFAT_CACHE_FORCE | QFAT_CACHE_SYNC;
 QFatErr WriteShortEntry(QFatNode* pNode, FatDeUpdateFlag dwExtra, QFatCacheFlag dwFlag, ComCxt* pCxt)
 {
     return qfat_node_updateSFNE(pNode, 0, 0, 0,
-                                dwExtra | FAT_UPDATE_DE_WRITE_DE | FAT_UPDATE_DE_NEED_WRITE | FAT_UPDATE_DE_FORCE, dwFlag,
-                                pCxt);
+                                dwExtra | FAT_UPDATE_DE_WRITE_DE | FAT_UPDATE_DE_NEED_WRITE | FAT_UPDATE_DE_FORCE,
+                                dwFlag, pCxt);
 }
 
 // Points the node's anchor at a list (0: none). A short entry keeps its creation time in
@@ -299,6 +298,29 @@ QFatErr WriteEntry(QFatNode* pNode, uint32_t dwFirst, uint32_t dwOffset, const E
     return r;
 }
 
+// How far new clusters got: the record naming them written, their chain made.
+struct NewChain {
+    bool bLogged = false, bChained = false;
+};
+
+// After the record that names new clusters: clusters it could not be written for go back to
+// the free-cluster cache, else they are chained after the previous end (0: a chain of their
+// own).
+QFatErr ChainAfterRecord(QFatNode* pNode, QFatErr rLog, uint32_t dwPrevEOF, QFatVC* pVC, QFatCacheFlag dwFlag,
+                         NewChain* pChain, ComCxt* pCxt)
+{
+    pChain->bLogged = rLog >= 0;
+    if (rLog < 0) {
+        if (!VC_IS_EMPTY(pVC))
+            qfat_fcc_addFreeClustersVC(pNode->pVol, pVC, pCxt);
+        return rLog;
+    }
+    if (VC_IS_EMPTY(pVC))
+        return QFAT_OK;
+    pChain->bChained = true;
+    return qfat_misc_makeClusterChainVC(pNode, dwPrevEOF, pVC, 0, dwFlag, pCxt);
+}
+
 // A change that failed after its record: the log forgets it (its own repairs are done).
 void TellLogFailed(QFatNode* pNode, bool bLogged, LogType dwType, ComCxt* pCxt)
 {
@@ -316,16 +338,10 @@ QFatErr _createEA(QFatNode* pNode, const EAEntry& e, const QFatXAttrInfo* pInfo,
         return QFAT_ENOMEM;
     qfat_core_lock(pCxt);
     QFatErr r = ChooseClusters(pNode, 0, ClustersForSize(pVol, dwTotal), vc.Get(), pCxt);
-    bool bLogged = false, bChained = false;
+    NewChain chain;
     if (r >= 0) {
-        r = qfat_log_createEA(pNode, vc.Get(), &dwFlag, pCxt);
-        bLogged = r >= 0;
-        if (r < 0)
-            qfat_fcc_addFreeClustersVC(pVol, vc.Get(), pCxt);
-    }
-    if (r >= 0) {
-        bChained = true;
-        r = qfat_misc_makeClusterChainVC(pNode, 0, vc.Get(), 0, dwFlag, pCxt);
+        QFatErr rLog = qfat_log_createEA(pNode, vc.Get(), &dwFlag, pCxt);
+        r = ChainAfterRecord(pNode, rLog, 0, vc.Get(), dwFlag, &chain, pCxt);
     }
     const uint32_t dwFirst = FirstOf(vc.Get());
     if (r >= 0) {
@@ -342,9 +358,9 @@ QFatErr _createEA(QFatNode* pNode, const EAEntry& e, const QFatXAttrInfo* pInfo,
     if (r >= 0) {
         pNode->stAddon.stEA = {dwFirst, dwTotal};
     } else {
-        if (bChained)
+        if (chain.bChained)
             FreeChain(pNode, dwFirst, pCxt);
-        TellLogFailed(pNode, bLogged, LM_LOG_EA_CREATE, pCxt);
+        TellLogFailed(pNode, chain.bLogged, LM_LOG_EA_CREATE, pCxt);
     }
     qfat_core_unlock(pCxt);
     return r;
@@ -359,7 +375,8 @@ QFatErr CopyLiveEntries(QFatNode* pNode, uint32_t dwOld, uint32_t dwNew, const E
         pNode, dwOld, m, false,
         [&](uint32_t dwFrom, const EAEntry& e) -> QFatErr {
             for (uint32_t done = 0; done < e.udwEntryLength;) {
-                uint32_t n = e.udwEntryLength - done < _EA_TEMP_BUFF_SIZE ? e.udwEntryLength - done : _EA_TEMP_BUFF_SIZE;
+                uint32_t n =
+                    e.udwEntryLength - done < _EA_TEMP_BUFF_SIZE ? e.udwEntryLength - done : _EA_TEMP_BUFF_SIZE;
                 QFatErr rr = ListIO(pNode, dwOld, dwFrom + done, pCopy, n, true, QFAT_CACHE_NONE, pCxt);
                 if (rr >= 0)
                     rr = ListIO(pNode, dwNew, dwTo + done, pCopy, n, false, dwFlag, pCxt);
@@ -389,16 +406,10 @@ QFatErr _compactEA(QFatNode* pNode, uint32_t* pdwFirst, EAMain* pMain, ComCxt* p
     QFatErr r = MapList(pNode, dwOld, pMain->udwTotalSpace, vcOld.Get(), pCxt);
     if (r >= 0)
         r = ChooseClusters(pNode, 0, ClustersForSize(pVol, pMain->udwUsedSpace), vcNew.Get(), pCxt);
-    bool bLogged = false, bChained = false;
+    NewChain chain;
     if (r >= 0) {
-        r = qfat_log_compactEA(pNode, vcOld.Get(), vcNew.Get(), &dwFlag, pCxt);
-        bLogged = r >= 0;
-        if (r < 0)
-            qfat_fcc_addFreeClustersVC(pVol, vcNew.Get(), pCxt);
-    }
-    if (r >= 0) {
-        bChained = true;
-        r = qfat_misc_makeClusterChainVC(pNode, 0, vcNew.Get(), 0, dwFlag, pCxt);
+        QFatErr rLog = qfat_log_compactEA(pNode, vcOld.Get(), vcNew.Get(), &dwFlag, pCxt);
+        r = ChainAfterRecord(pNode, rLog, 0, vcNew.Get(), dwFlag, &chain, pCxt);
     }
     const uint32_t dwNew = FirstOf(vcNew.Get());
     EAMain m = *pMain;
@@ -417,9 +428,9 @@ QFatErr _compactEA(QFatNode* pNode, uint32_t* pdwFirst, EAMain* pMain, ComCxt* p
             SetAnchor(pNode, dwOld, dwNew, FAT_UPDATE_DE_NONE, dwFlag | QFAT_CACHE_FORCE, pCxt);
     }
     if (r < 0) {
-        if (bChained)
+        if (chain.bChained)
             FreeChain(pNode, dwNew, pCxt);
-        TellLogFailed(pNode, bLogged, LM_LOG_EA_COMPACTION, pCxt);
+        TellLogFailed(pNode, chain.bLogged, LM_LOG_EA_COMPACTION, pCxt);
     } else {
         *pdwFirst = dwNew;
         *pMain = m;
@@ -446,24 +457,19 @@ QFatErr AppendEntry(QFatNode* pNode, uint32_t dwFirst, EAMain m, const EAEntry& 
     uint32_t dwHave = ClustersForSize(pVol, m.udwTotalSpace);
     uint32_t dwNeed = ClustersForSize(pVol, m.udwTotalSpace + e.udwEntryLength);
     QFatErr r = MapList(pNode, dwFirst, m.udwTotalSpace, vcOld.Get(), pCxt);
-    const QFatVCE& tail = vcOld.Get()->pVCE[vcOld.Get()->dwValidEntryCount > 0 ? vcOld.Get()->dwValidEntryCount - 1 : 0];
+    const QFatVCE& tail =
+        vcOld.Get()->pVCE[vcOld.Get()->dwValidEntryCount > 0 ? vcOld.Get()->dwValidEntryCount - 1 : 0];
     const uint32_t dwLast = r >= 0 ? tail.dwCluster + tail.dwCount - 1 : 0;
     VC_INIT(vcNew.Get(), VC_NO_OFFSET);
     if (r >= 0 && dwNeed > dwHave)
         r = ChooseClusters(pNode, dwLast, dwNeed - dwHave, vcNew.Get(), pCxt);
     const EAMain before = m;
     const uint32_t dwInsert = m.udwTotalSpace;
-    bool bLogged = false, bChained = false;
+    NewChain chain;
     if (r >= 0) {
-        r = qfat_log_setEA(pNode, vcOld.Get(), vcNew.Get(), bReplace ? dwOldOffset : 0, dwInsert, &before,
-                           &old, &dwFlag, pCxt);
-        bLogged = r >= 0;
-        if (r < 0 && !VC_IS_EMPTY(vcNew.Get()))
-            qfat_fcc_addFreeClustersVC(pVol, vcNew.Get(), pCxt);
-    }
-    if (r >= 0 && !VC_IS_EMPTY(vcNew.Get())) {
-        bChained = true;
-        r = qfat_misc_makeClusterChainVC(pNode, dwLast, vcNew.Get(), 0, dwFlag, pCxt);
+        QFatErr rLog = qfat_log_setEA(pNode, vcOld.Get(), vcNew.Get(), bReplace ? dwOldOffset : 0, dwInsert, &before,
+                                      &old, &dwFlag, pCxt);
+        r = ChainAfterRecord(pNode, rLog, dwLast, vcNew.Get(), dwFlag, &chain, pCxt);
     }
     bool bHeaderTried = false, bOldRemoved = false;
     if (r >= 0)
@@ -499,9 +505,9 @@ QFatErr AppendEntry(QFatNode* pNode, uint32_t dwFirst, EAMain m, const EAEntry& 
             WriteType(pNode, dwFirst, dwInsert, EA_ENTRY_DELETE, dwRepair, pCxt);
             WriteMain(pNode, dwFirst, before, dwRepair, pCxt);
         }
-        if (bChained)
+        if (chain.bChained)
             qfat_misc_deallocateCluster(pNode, dwLast, 0, 0, nullptr, FAT_DEALLOCATE_FORCE, dwRepair, pCxt);
-        TellLogFailed(pNode, bLogged, LM_LOG_EA_SET, pCxt);
+        TellLogFailed(pNode, chain.bLogged, LM_LOG_EA_SET, pCxt);
     }
     qfat_core_unlock(pCxt);
     return r;

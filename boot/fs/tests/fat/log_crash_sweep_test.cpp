@@ -98,7 +98,6 @@ std::string Untouched(const VolumeTree& t, const std::vector<std::string>& paths
     return "";
 }
 
-
 // ---- Owners and attribute lists -----------------------------------------------------------
 
 constexpr uint32_t kAddons = MOUNT_FILE_GUID | MOUNT_FILE_XATTR;
@@ -121,8 +120,8 @@ std::string Attr(LoggedVolume& v, const char16_t* file, const char* name)
     if (f.Node() == nullptr)
         return "!no file";
     uint32_t size = 0;
-    QFatErr r = Xattr(f.Node(), QFAT_XATTR_CMD_GET, QFAT_XATTR_NS_USER, name, nullptr, 0, QFAT_XATTR_SET_FLAG_NONE,
-                      &size);
+    QFatErr r =
+        Xattr(f.Node(), QFAT_XATTR_CMD_GET, QFAT_XATTR_NS_USER, name, nullptr, 0, QFAT_XATTR_SET_FLAG_NONE, &size);
     std::string value(size, '\0');
     if (r >= 0 && size > 0)
         r = Xattr(f.Node(), QFAT_XATTR_CMD_GET, QFAT_XATTR_NS_USER, name, value.data(), static_cast<int32_t>(size));
@@ -564,7 +563,8 @@ TEST_P(LogIoErrorSweep, AFailingDeviceCallLeavesNothingHalfDone)
     for (uint32_t k = 1 + shard; k <= calls; k += kShards) {
         base.Restore();
         Progress p = RunArmed(v, s, [k](t_fault_ctx& f) { f.dwIoErrorAtCall = f.dwCalls + k; });
-        std::string why = p.steps < 0 || p.steps == 100 ? "the run crashed or did not mount" : JudgeAfterRecovery(v, s, p);
+        std::string why =
+            p.steps < 0 || p.steps == 100 ? "the run crashed or did not mount" : JudgeAfterRecovery(v, s, p);
         v.Unmount();
         EXPECT_EQ(why, "") << s.name << ": device call " << k << " of " << calls << " failed";
         if (!why.empty())

@@ -330,7 +330,6 @@ TEST(LogRecordBuilder, SequenceNumbersRunOnFromTheLastToZero)
     EXPECT_FALSE(qfat_log_isSuccessor(8, 7));
 }
 
-
 // ---- Owners and attribute lists -------------------------------------------------------------
 
 // A volume mounted with owners and attribute lists, the log on, and one file on it.

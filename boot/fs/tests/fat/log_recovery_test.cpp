@@ -33,9 +33,24 @@ std::string Mdir(const std::string& image)
     return out;
 }
 
-// A volume whose last logged operation, a rename replacing its target across folders,
-// was cut right after its record reached slot 0.
-class PendingRename : public ::testing::Test {
+// A volume whose last logged operation was cut right after its record reached slot 0.
+class PendingLog : public ::testing::Test {
+protected:
+    std::vector<uint8_t> SlotBytes() const { return v.Image().Bytes(uint64_t{logStart} * kSector, kSector); }
+    // The mount refuses the log and leaves it as it found it.
+    void ExpectRefused(const std::string& why)
+    {
+        const std::vector<uint8_t> before = SlotBytes();
+        EXPECT_NE(v.Mount(), 0) << why;
+        v.Unmount();
+        EXPECT_EQ(SlotBytes(), before) << why << ": the log must stay";
+    }
+    LoggedVolume v{LogLayout::kEngineFat16};
+    uint32_t logStart = 0;
+};
+
+// The pending operation is a rename replacing its target across folders.
+class PendingRename : public PendingLog {
 protected:
     void SetUp() override
     {
@@ -51,7 +66,6 @@ protected:
         std::vector<uint8_t> slot = SlotBytes();
         ASSERT_EQ(le32_get(slot.data() + 4), LM_LOG_RENAME) << "the cut left the rename's record pending";
     }
-    std::vector<uint8_t> SlotBytes() const { return v.Image().Bytes(uint64_t{logStart} * kSector, kSector); }
     void PutSlot(const std::vector<uint8_t>& bytes) const { v.Image().Write(uint64_t{logStart} * kSector, bytes); }
     // Where a sub-log of the pending record lies in slot 0.
     uint32_t SubLogOffset(uint16_t type) const
@@ -67,16 +81,6 @@ protected:
         }
         return 0;
     }
-    // The mount refuses the log and leaves it as it found it.
-    void ExpectRefused(const std::string& why)
-    {
-        const std::vector<uint8_t> before = SlotBytes();
-        EXPECT_NE(v.Mount(), 0) << why;
-        v.Unmount();
-        EXPECT_EQ(SlotBytes(), before) << why << ": the log must stay";
-    }
-    LoggedVolume v{LogLayout::kEngineFat16};
-    uint32_t logStart = 0;
 };
 
 TEST_F(PendingRename, IsRedoneWholeByTheNextMount)
@@ -269,7 +273,7 @@ std::vector<uint8_t> LoneRecord(LogType type, uint32_t seq, uint32_t flag)
 // A file in a folder of a volume with owners and attribute lists, with two attributes; the
 // last logged change to it cut right after its record reached slot 0. What the record
 // touches is then changed as another system might: the mount refuses the log and keeps it.
-class PendingAddonChange : public ::testing::Test {
+class PendingAddonChange : public PendingLog {
 protected:
     void SetUp() override
     {
@@ -290,7 +294,6 @@ protected:
                                    : Xattr(f.Node(), QFAT_XATTR_CMD_SET, QFAT_XATTR_NS_USER, name,
                                            const_cast<char*>(value.data()), static_cast<int32_t>(value.size()));
     }
-    std::vector<uint8_t> SlotBytes() const { return v.Image().Bytes(uint64_t{logStart} * kSector, kSector); }
     // Cuts the change at the first write after which its record lies in slot 0.
     void CutAfterRecord(LogType type, const std::function<void()>& change)
     {
@@ -314,15 +317,6 @@ protected:
         const uint32_t perCluster = v.Image().Bytes(13, 1)[0];
         return (uint64_t{v.FirstDataSector()} + uint64_t{cluster - 2} * perCluster) * kSector;
     }
-    void ExpectRefused(const std::string& why)
-    {
-        const std::vector<uint8_t> before = SlotBytes();
-        EXPECT_NE(v.Mount(), 0) << why;
-        v.Unmount();
-        EXPECT_EQ(SlotBytes(), before) << why << ": the log must stay";
-    }
-    LoggedVolume v{LogLayout::kEngineFat16};
-    uint32_t logStart = 0;
 };
 
 TEST_F(PendingAddonChange, ARemovalWhoseListAnotherWriterChangedIsRefused)
