@@ -38,16 +38,22 @@ uint32_t HpaType(const QFatNode* pNode) { return (pNode->stAddon.dwFlag & ADDON_
 
 bool PrevComplete(const QFatVol* pVol) { return (LI(pVol)->uwPrevDirtyFlag & LM_FLAG_SYNC) != 0; }
 
-// A change written through without a record of its own. The record still in slot 0, of
-// the operation written through before it, goes first: replayed after a cut it would redo
-// or undo its own change over this one (a new entry where it deleted one).
-QFatErr WriteThroughUnlogged(QFatVol* pVol, QFatCacheFlag* pdwCache, ComCxt* pCxt)
+// Before a change that gets no record of its own: the last record still in the log goes
+// first, with the metadata it describes. Replayed after a cut it would redo or undo its own
+// change over this one (a new entry where it deleted one, older owners over newer ones).
+QFatErr RetireLastRecord(QFatVol* pVol, ComCxt* pCxt)
 {
-    *pdwCache |= QFAT_CACHE_SYNC;
     const LogInfo* pLI = LI(pVol);
     if ((pLI->dwFlag & LI_FLAG_NO_LOG) || pLI->udwPrevLogType == LM_LOG_CONFIRM)
         return QFAT_OK;
     return qfat_log_reset(pVol, QFAT_CACHE_SYNC, pCxt);
+}
+
+// A change written through without a record of its own.
+QFatErr WriteThroughUnlogged(QFatVol* pVol, QFatCacheFlag* pdwCache, ComCxt* pCxt)
+{
+    *pdwCache |= QFAT_CACHE_SYNC;
+    return RetireLastRecord(pVol, pCxt);
 }
 
 // Finishes a recorded operation: writes the record and tells the core how to write.
@@ -629,7 +635,7 @@ QFatErr qfat_log_updateXDE(QFatNode* pNode, const XDEInfo* pNewXDE, QFatCacheFla
     bool bWrites = (pNewXDE->dwPerm & QFAT_XDE_WRITES) != 0, bReadOnly = (pNode->stDE.bAttr & QFAT_ATTR_RO) != 0;
     // Owners alone are one write inside one entry; with the read-only attribute two.
     if (bWrites != bReadOnly)
-        return QFAT_OK;
+        return RetireLastRecord(pVol, pCxt);
     RecordBuffer b(pVol, LM_LOG_SET_STATE, *pdwCacheFlag, pCxt);
     if (!b.Ok())
         return QFAT_ENOMEM;

@@ -266,8 +266,6 @@ std::vector<uint8_t> LoneRecord(LogType type, uint32_t seq, uint32_t flag)
     return rec;
 }
 
-// A lazy batch, then a whole record of no known type that continues its sequence: the
-// log is refused as such a record is anywhere else, and stays.
 // ---- Owners and attribute lists -------------------------------------------------------------
 
 // A file in a folder of a volume with owners and attribute lists, with two attributes; the
@@ -383,6 +381,52 @@ TEST_F(PendingAddonChange, OwnersAreReplayedOnlyByAMountWithOwners)
     EXPECT_EQ(f.Node()->stDE.bAttr & QFAT_ATTR_RO, QFAT_ATTR_RO);
 }
 
+// Owners changed again without a record (the read-only attribute stays), after a change
+// whose record is still the last one in the log: once the newer owners reached the disk, no
+// cut brings the older ones back by replaying that record.
+TEST_F(PendingAddonChange, OwnersWrittenAfterAPendingOwnerRecordAreNeverRolledBack)
+{
+    const uint32_t addons = MOUNT_FILE_GUID | MOUNT_FILE_XATTR;
+    auto owners = [this] {
+        EngineFile f(v, u"file.bin", u"d1");
+        if (f.Node() == nullptr)
+            return std::string("!no file");
+        const XDEInfo& x = f.Node()->stAddon.stXDE;
+        return std::to_string(x.dwUID) + " " + std::to_string(x.dwGID) + " " + std::to_string(x.dwPerm);
+    };
+    const std::string newest = "7 8 " + std::to_string(0400);
+    Snapshot base(v.Path());
+    int onDisk = 0;
+    for (uint32_t k = 1; k <= 40; ++k) {
+        base.Restore();
+        v.RunCut(k, [this] {
+            EngineFile f(v, u"file.bin", u"d1");
+            SetOwner(f.Node(), 5, 6, 0444);
+            SetOwner(f.Node(), 7, 8, 0400);
+            qtl4_sync(u"/dev/img0");
+        });
+        Snapshot crashed(v.Path());
+        // What the disk holds, read by a mount that replays nothing.
+        v.SetAddonFlags(addons | MOUNT_TRANSACTION_OFF);
+        ASSERT_EQ(v.Mount(), 0) << "cut at write " << k;
+        const std::string before = owners();
+        v.Unmount();
+        crashed.Restore();
+        v.SetAddonFlags(addons);
+        ASSERT_EQ(v.Mount(), 0) << "cut at write " << k;
+        const std::string after = owners();
+        EXPECT_EQ(v.CheckDisk(), 0) << "cut at write " << k;
+        v.Unmount();
+        if (before == newest) {
+            ++onDisk;
+            EXPECT_EQ(after, newest) << "cut at write " << k << ": the replay took the owners back";
+        }
+    }
+    EXPECT_GT(onDisk, 0) << "no cut left the newer owners on the disk";
+}
+
+// A lazy batch, then a whole record of no known type that continues its sequence: the
+// log is refused as such a record is anywhere else, and stays.
 TEST(HostileLog, AnUnknownRecordAfterABatchFailsTheMount)
 {
     LoggedVolume v(LogLayout::kEngineFat16);
