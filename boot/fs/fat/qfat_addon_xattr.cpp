@@ -321,6 +321,14 @@ QFatErr ChainAfterRecord(QFatNode* pNode, QFatErr rLog, uint32_t dwPrevEOF, QFat
     return qfat_misc_makeClusterChainVC(pNode, dwPrevEOF, pVC, 0, dwFlag, pCxt);
 }
 
+// The clusters a failed change chained, or began to chain, freed by their runs: a chain cut
+// short or never linked would hide some of them from a walk along it. The old chain, when
+// there is one, ends at dwPrevEOF again.
+void FreeNewRuns(QFatNode* pNode, uint32_t dwPrevEOF, QFatVC* pVC, ComCxt* pCxt)
+{
+    qfat_misc_deallocateCluster(pNode, dwPrevEOF, 0, CountOf(pVC), pVC, FAT_DEALLOCATE_FORCE, kRepair, pCxt);
+}
+
 // A change that failed after its record: the log forgets it (its own repairs are done).
 void TellLogFailed(QFatNode* pNode, bool bLogged, LogType dwType, ComCxt* pCxt)
 {
@@ -359,7 +367,7 @@ QFatErr _createEA(QFatNode* pNode, const EAEntry& e, const QFatXAttrInfo* pInfo,
         pNode->stAddon.stEA = {dwFirst, dwTotal};
     } else {
         if (chain.bChained)
-            FreeChain(pNode, dwFirst, pCxt);
+            FreeNewRuns(pNode, 0, vc.Get(), pCxt);
         TellLogFailed(pNode, chain.bLogged, LM_LOG_EA_CREATE, pCxt);
     }
     qfat_core_unlock(pCxt);
@@ -429,7 +437,7 @@ QFatErr _compactEA(QFatNode* pNode, uint32_t* pdwFirst, EAMain* pMain, ComCxt* p
     }
     if (r < 0) {
         if (chain.bChained)
-            FreeChain(pNode, dwNew, pCxt);
+            FreeNewRuns(pNode, 0, vcNew.Get(), pCxt);
         TellLogFailed(pNode, chain.bLogged, LM_LOG_EA_COMPACTION, pCxt);
     } else {
         *pdwFirst = dwNew;
@@ -506,7 +514,7 @@ QFatErr AppendEntry(QFatNode* pNode, uint32_t dwFirst, EAMain m, const EAEntry& 
             WriteMain(pNode, dwFirst, before, dwRepair, pCxt);
         }
         if (chain.bChained)
-            qfat_misc_deallocateCluster(pNode, dwLast, 0, 0, nullptr, FAT_DEALLOCATE_FORCE, dwRepair, pCxt);
+            FreeNewRuns(pNode, dwLast, vcNew.Get(), pCxt);
         TellLogFailed(pNode, chain.bLogged, LM_LOG_EA_SET, pCxt);
     }
     qfat_core_unlock(pCxt);
