@@ -299,6 +299,7 @@ QFatErr qfat_log_noteLogFileEntries(QFatNode* pChild, int32_t dwEntryCount, ComC
 QFatErr qfat_log_noteLogFileClusters(QFatNode* pNode, uint32_t dwFirstCluster, ComCxt* pCxt);
 // The last record written to a slot, replayed now as the next mount would replay it: an
 // operation that failed half way is finished or taken back from its own description.
+// QFAT_ENOENT when no slot holds it (no log, or the record went to the lazy writer).
 QFatErr qfat_log_replayLastRecord(QFatVol* pVol, ComCxt* pCxt);
 // Replays the log: the number of valid slots and the newest sequence number.
 QFatErr qfat_log_recovery(QFatVol* pVol, int32_t* pdwValidSlots, uint32_t* pudwSeqNum, ComCxt* pCxt);

@@ -904,11 +904,12 @@ QFatErr qfat_log_replayLastRecord(QFatVol* pVol, ComCxt* pCxt)
 {
     const LogInfo* pLI = LI(pVol);
     if (!LogIsOn(pVol) || (pLI->dwFlag & LI_FLAG_NO_LOG))
-        return QFAT_OK;
+        return QFAT_ENOENT;
+    // A record still in the lazy writer, or in a batch, is not the last one of a slot: the
+    // caller finishes the operation without it.
     LogLazyWriter* pLLW = pLI->pLLW;
-    // A record in the lazy writer is not the last one of a slot: nothing is replayed then.
     if (pLLW != nullptr && pLLW->pVol == pVol)
-        return QFAT_OK;
+        return QFAT_ENOENT;
     const bool bSync = (pLI->uwPrevDirtyFlag & LM_FLAG_SYNC) != 0;
     const uint32_t dwSlot = bSync ? 0 : (static_cast<uint32_t>(pLI->wCurSlot) + LOG_MAX_SLOT - 1) % LOG_MAX_SLOT;
     uint32_t dwSize = static_cast<uint32_t>(pVol->stVolInfo.dwSectorSize);

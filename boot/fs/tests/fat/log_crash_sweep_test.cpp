@@ -180,6 +180,21 @@ Scenario OnAddonVolume(Scenario s, const char* name)
     return s;
 }
 
+Scenario FullyLazy(Scenario s, const char* name)
+{
+    s.name = name;
+    s.addonFlags |= MOUNT_FULL_LLW;
+    return s;
+}
+
+Scenario Named(const std::vector<Scenario>& all, const std::string& name)
+{
+    for (const Scenario& s : all)
+        if (s.name == name)
+            return s;
+    return {};
+}
+
 void AddAddonScenarios(std::vector<Scenario>* s)
 {
     // A change of owners that makes the file read-only: two writes, one record.
@@ -376,6 +391,9 @@ std::vector<Scenario> Scenarios()
     s.push_back(OnAddonVolume(s[3], "OwnersRenameReplacing"));
     s.push_back(OnAddonVolume(s[6], "OwnersUnlink"));
     AddAddonScenarios(&s);
+    // Under the fully lazy writer every record not written through waits in its buffer.
+    s.push_back(FullyLazy(Named(s, "OwnersUnlink"), "FullLazyOwnersUnlink"));
+    s.push_back(FullyLazy(Named(s, "OwnerReadOnly"), "FullLazyOwnerReadOnly"));
     return s;
 }
 
@@ -391,7 +409,8 @@ const std::vector<std::string>& TouchedBy(const std::string& name)
         {"UnlinkOpen", {"/grow.bin"}},
         {"SetStatus", {"/keep.bin"}},
         {"OwnersRenameReplacing", {"/d1/old name of a file.txt", "/d2/target.txt"}},
-        {"OwnersUnlink", {"/keep.bin"}}};
+        {"OwnersUnlink", {"/keep.bin"}},
+        {"FullLazyOwnersUnlink", {"/keep.bin"}}};
     static const std::vector<std::string> none;
     auto it = touched.find(name);
     return it == touched.end() ? none : it->second;
@@ -435,10 +454,14 @@ Progress RunArmed(LoggedVolume& v, const Scenario& s, const std::function<void(t
             _exit(100);
         t_fault_ctx& f = v.Fault();
         arm(f);
-        if (std::getenv("VORN_LOG_TRACE") != nullptr)
-            f.pfOnWrite = [](uint32_t sector, uint32_t count, void*) {
-                fprintf(stderr, "write %u+%u\n", sector, count);
+        if (std::getenv("VORN_LOG_TRACE") != nullptr) {
+            fprintf(stderr, "device call %u fails, write %u cuts\n", f.dwIoErrorAtCall, f.dwPowerCutAfterWrite);
+            f.pOnWriteArg = &f;
+            f.pfOnWrite = [](uint32_t sector, uint32_t count, void* arg) {
+                fprintf(stderr, "write %u+%u at device call %u\n", sector, count,
+                        static_cast<t_fault_ctx*>(arg)->dwCalls);
             };
+        }
         s.run(v, &p);
         if (!f.bPowerLost)
             v.Unmount();
@@ -544,18 +567,16 @@ uint32_t CountCalls(LoggedVolume& v, const Scenario& s)
     return calls;
 }
 
-using IoParam = std::tuple<int, uint32_t>;  // scenario, shard
-
-class LogIoErrorSweep : public ::testing::TestWithParam<IoParam> {};
+class LogIoErrorSweep : public ::testing::TestWithParam<Param> {};
 
 // Each device call of an owner or attribute-list change fails in turn (the unmount after it
 // runs too): the call reports the failure or did its work, and the next mount finds a whole
 // volume, no cluster lost or shared, the owners and attributes old or new.
 TEST_P(LogIoErrorSweep, AFailingDeviceCallLeavesNothingHalfDone)
 {
-    const auto [scenario, shard] = GetParam();
+    const auto [layout, scenario, shard] = GetParam();
     const Scenario s = Scenarios()[static_cast<size_t>(scenario)];
-    LoggedVolume v(LogLayout::kEngineFat16);
+    LoggedVolume v(layout);
     ASSERT_TRUE(MakeBase(&v, s));
     Snapshot base(v.Path());
     const uint32_t calls = CountCalls(v, s);
@@ -677,23 +698,19 @@ int FirstAddonScenario()
     return i;
 }
 
-std::string IoParamName(const ::testing::TestParamInfo<IoParam>& info)
-{
-    const auto [scenario, shard] = info.param;
-    return std::string(Scenarios()[static_cast<size_t>(scenario)].name) + "Shard" + std::to_string(shard);
-}
-
-INSTANTIATE_TEST_SUITE_P(Ops, LogIoErrorSweep,
-                         ::testing::Combine(::testing::Range(FirstAddonScenario(), kScenarios),
-                                            ::testing::Range(0u, kShards)),
-                         IoParamName);
-
 std::string ParamName(const ::testing::TestParamInfo<Param>& info)
 {
     const auto [layout, scenario, shard] = info.param;
     return std::string(LayoutName(layout)) + Scenarios()[static_cast<size_t>(scenario)].name + "Shard" +
            std::to_string(shard);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ops, LogIoErrorSweep,
+                         ::testing::Combine(::testing::Values(LogLayout::kEngineFat16, LogLayout::kEngineFat32,
+                                                              LogLayout::kMkfsFat32),
+                                            ::testing::Range(FirstAddonScenario(), kScenarios),
+                                            ::testing::Range(0u, kShards)),
+                         ParamName);
 
 INSTANTIATE_TEST_SUITE_P(Ops, LogCrashSweep,
                          ::testing::Combine(::testing::Values(LogLayout::kEngineFat16, LogLayout::kEngineFat32,
