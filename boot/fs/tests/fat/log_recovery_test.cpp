@@ -37,6 +37,7 @@ std::string Mdir(const std::string& image)
 class PendingLog : public ::testing::Test {
 protected:
     std::vector<uint8_t> SlotBytes() const { return v.Image().Bytes(uint64_t{logStart} * kSector, kSector); }
+    void PutSlot(const std::vector<uint8_t>& bytes) const { v.Image().Write(uint64_t{logStart} * kSector, bytes); }
     // The mount refuses the log and leaves it as it found it.
     void ExpectRefused(const std::string& why)
     {
@@ -44,6 +45,31 @@ protected:
         EXPECT_NE(v.Mount(), 0) << why;
         v.Unmount();
         EXPECT_EQ(SlotBytes(), before) << why << ": the log must stay";
+    }
+    // One field of the pending record, a word or a half word, set out of range.
+    struct Damage {
+        const char* what;
+        uint32_t offset;
+        uint32_t value;
+        bool word;
+    };
+    // Each damage alone: the mount fails and the log stays.
+    void ExpectEachRefused(const std::vector<Damage>& damages)
+    {
+        const std::vector<uint8_t> pending = SlotBytes();
+        for (const Damage& d : damages) {
+            std::vector<uint8_t> bad = pending;
+            if (d.word)
+                le32_put(bad.data() + d.offset, d.value);
+            else
+                le16_put(bad.data() + d.offset, static_cast<uint16_t>(d.value));
+            // The record stays whole to its tail: only the field is wrong.
+            uint32_t used = le16_get(bad.data() + 16);
+            if (used <= kSector - LOG_TAIL_SIZE && d.offset != 16)
+                le32_put(bad.data() + used - LOG_TAIL_SIZE, ~le32_get(bad.data() + 8));
+            PutSlot(bad);
+            ExpectRefused(d.what);
+        }
     }
     LoggedVolume v{LogLayout::kEngineFat16};
     uint32_t logStart = 0;
@@ -66,7 +92,6 @@ protected:
         std::vector<uint8_t> slot = SlotBytes();
         ASSERT_EQ(le32_get(slot.data() + 4), LM_LOG_RENAME) << "the cut left the rename's record pending";
     }
-    void PutSlot(const std::vector<uint8_t>& bytes) const { v.Image().Write(uint64_t{logStart} * kSector, bytes); }
     // Where a sub-log of the pending record lies in slot 0.
     uint32_t SubLogOffset(uint16_t type) const
     {
@@ -100,19 +125,12 @@ TEST_F(PendingRename, IsRedoneWholeByTheNextMount)
 // Each field that steers a write, set out of range: the mount fails and the log stays.
 TEST_F(PendingRename, AFieldOutOfRangeFailsTheMountAndKeepsTheLog)
 {
-    const std::vector<uint8_t> pending = SlotBytes();
     const uint32_t del = SubLogOffset(LM_SUBLOG_DELETE_DE), create = SubLogOffset(LM_SUBLOG_CREATE_DE);
     const uint32_t fat = SubLogOffset(LM_SUBLOG_DEALLOC_FAT);
     ASSERT_NE(del, 0u);
     ASSERT_NE(create, 0u);
     ASSERT_NE(fat, 0u);
-    struct Damage {
-        const char* what;
-        uint32_t offset;
-        uint32_t value;
-        bool word;
-    };
-    const Damage damages[] = {
+    ExpectEachRefused({
         {"an entry count of 500", del + 16, 500, true},
         {"an entry offset past 2 MiB", del + 12, 0x300000, true},
         {"an unaligned entry offset", del + 12, 7, true},
@@ -122,20 +140,7 @@ TEST_F(PendingRename, AFieldOutOfRangeFailsTheMountAndKeepsTheLog)
         {"an extent count past the record", fat + 24, 60, true},
         {"a cluster count that disagrees with the extents", fat + 12, 99, true},
         {"a used size past the sector", 16, 600, false},
-    };
-    for (const Damage& d : damages) {
-        std::vector<uint8_t> bad = pending;
-        if (d.word)
-            le32_put(bad.data() + d.offset, d.value);
-        else
-            le16_put(bad.data() + d.offset, static_cast<uint16_t>(d.value));
-        // The record stays whole to its tail: only the field is wrong.
-        uint32_t used = le16_get(bad.data() + 16);
-        if (used <= kSector - LOG_TAIL_SIZE && d.offset != 16)
-            le32_put(bad.data() + used - LOG_TAIL_SIZE, ~le32_get(bad.data() + 8));
-        PutSlot(bad);
-        ExpectRefused(d.what);
-    }
+    });
 }
 
 // A record whose tail does not match was cut while it was written: its operation never
@@ -379,6 +384,46 @@ TEST_F(PendingAddonChange, OwnersAreReplayedOnlyByAMountWithOwners)
     EXPECT_EQ(f.Node()->stAddon.stXDE.dwUID, 7u);
     EXPECT_EQ(f.Node()->stAddon.stXDE.dwPerm, 0444u);
     EXPECT_EQ(f.Node()->stDE.bAttr & QFAT_ATTR_RO, QFAT_ATTR_RO);
+}
+
+// Each field of an attribute-list or owner sub-log that steers a write, set out of range: the
+// mount fails and the log stays.
+TEST_F(PendingAddonChange, AnAttributeSetFieldOutOfRangeFailsTheMount)
+{
+    CutAfterRecord(LM_LOG_EA_SET, [this] { Set("a", "ALPHA"); });
+    const uint32_t ea = LOG_HEADER_SIZE, main = ea + SubLogEA::stEAMain, entry = ea + SubLogEA::stEAEntry;
+    ASSERT_EQ(le16_get(SlotBytes().data() + ea + 2), LM_SUBLOG_SET_EA);
+    const uint32_t total = le32_get(SlotBytes().data() + main + 8);
+    ExpectEachRefused({
+        {"a list past the volume", ea + SubLogEA::udwFirstCluster, 0x7FFFFFF, true},
+        {"a list at cluster 0", ea + SubLogEA::udwFirstCluster, 0, true},
+        {"an insertion away from the list's end", ea + SubLogEA::udwInsOffset, total + 4, true},
+        {"a removed entry inside the header", ea + SubLogEA::udwDelOffset, 4, true},
+        {"an unaligned removed entry", ea + SubLogEA::udwDelOffset, EA_MAIN_SIZE + 2, true},
+        {"a removed entry past the list", ea + SubLogEA::udwDelOffset, total, true},
+        {"a header without its signature", main, 0x1234, false},
+        {"a list larger than compaction allows", main + 8, 0x40000, true},
+        {"more space used than the list holds", main + 12, total + 4, true},
+        {"200 live attributes", main + 6, 200, false},
+        {"a removed entry longer than the list", entry + 4, 0x10000, true},
+        {"a removed entry shorter than its head", entry + 4, 4, true},
+    });
+}
+
+TEST_F(PendingAddonChange, AnOwnerFieldOutOfRangeFailsTheMount)
+{
+    CutAfterRecord(LM_LOG_SET_STATE, [this] {
+        EngineFile f(v, u"file.bin", u"d1");
+        SetOwner(f.Node(), 7, 8, 0444);
+    });
+    const uint32_t de = LOG_HEADER_SIZE;
+    ASSERT_EQ(le16_get(SlotBytes().data() + de + 2), LM_SUBLOG_UPDATE_DE);
+    ExpectEachRefused({
+        {"an owner flag of 2", de + SubLogUpdateDe::bUpdateXDE, 2, true},
+        {"permission bits past 16 bits", de + SubLogUpdateDe::stNewXDEInfo + 8, 0x10000, true},
+        {"an entry past the directory's reach", de + SubLogUpdateDe::dwOffsetSFNE, 0x300000, true},
+        {"a new entry without its extended entry mark", de + SubLogUpdateDe::stNewDE + 12, 0, false},
+    });
 }
 
 // Owners changed again without a record (the read-only attribute stays), after a change
