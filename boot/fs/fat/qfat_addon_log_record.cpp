@@ -610,6 +610,18 @@ QFatErr CommitThrough(QFatVol* pVol, LogRecord* pRec, QFatCacheFlag* pdwCache, C
     return Commit(pVol, pRec, pdwCache, pCxt);
 }
 
+// A new list's run closes its record, which is written through; an open-unlinked node
+// registers the new list for release at its last close.
+QFatErr CommitNewList(QFatNode* pNode, LogRecord* pRec, const QFatVC* pVC, QFatCacheFlag* pdwCache, ComCxt* pCxt)
+{
+    LogFatRun run{pNode->dwCluster, 0, TotalOf(pVC), FirstOf(pVC), HpaType(pNode), pVC};
+    qfat_log_genFat(pRec, LM_SUBLOG_ALLOC_FAT, &run, _RSVD_SIZE_LOG_TAIL, true);
+    QFatErr r = CommitThrough(pNode->pVol, pRec, pdwCache, pCxt);
+    if (r >= 0 && OpenUnlinked(pNode))
+        r = qfat_log_registerOU(pNode, 0, FirstOf(pVC), pCxt);
+    return r;
+}
+
 // The start of an attribute-list record: QFAT_OK to build it, QFAT_DONE when logging is
 // off (the change is written through), or a refusal.
 QFatErr OpenAttributeRecord(QFatNode* pNode, const RecordBuffer& b, QFatCacheFlag* pdwCache)
@@ -655,12 +667,7 @@ QFatErr qfat_log_createEA(QFatNode* pNode, const QFatVC* pVC, QFatCacheFlag* pdw
     if (QFatErr r = OpenAttributeRecord(pNode, b, pdwCacheFlag); r != QFAT_OK)
         return r == QFAT_DONE ? QFAT_OK : r;
     GenAnchor(&b.rec, pNode, 0, FirstOf(pVC));
-    LogFatRun run{pNode->dwCluster, 0, TotalOf(pVC), FirstOf(pVC), HpaType(pNode), pVC};
-    qfat_log_genFat(&b.rec, LM_SUBLOG_ALLOC_FAT, &run, _RSVD_SIZE_LOG_TAIL, true);
-    QFatErr r = CommitThrough(pVol, &b.rec, pdwCacheFlag, pCxt);
-    if (r >= 0 && OpenUnlinked(pNode))
-        r = qfat_log_registerOU(pNode, 0, FirstOf(pVC), pCxt);
-    return r;
+    return CommitNewList(pNode, &b.rec, pVC, pdwCacheFlag, pCxt);
 }
 
 QFatErr qfat_log_setEA(QFatNode* pNode, const QFatVC* pVCOld, const QFatVC* pVCNew, uint32_t udwDelOffset,
@@ -701,10 +708,5 @@ QFatErr qfat_log_compactEA(QFatNode* pNode, const QFatVC* pVCOld, const QFatVC* 
     GenAnchor(&b.rec, pNode, FirstOf(pVCOld), FirstOf(pVCNew));
     LogFatRun old{pNode->dwCluster, 0, TotalOf(pVCOld), FirstOf(pVCOld), HpaType(pNode), pVCOld};
     qfat_log_genFat(&b.rec, LM_SUBLOG_DEALLOC_FAT, &old, 40, false);
-    LogFatRun run{pNode->dwCluster, 0, TotalOf(pVCNew), FirstOf(pVCNew), HpaType(pNode), pVCNew};
-    qfat_log_genFat(&b.rec, LM_SUBLOG_ALLOC_FAT, &run, _RSVD_SIZE_LOG_TAIL, true);
-    QFatErr r = CommitThrough(pVol, &b.rec, pdwCacheFlag, pCxt);
-    if (r >= 0 && OpenUnlinked(pNode))
-        r = qfat_log_registerOU(pNode, 0, FirstOf(pVCNew), pCxt);
-    return r;
+    return CommitNewList(pNode, &b.rec, pVCNew, pdwCacheFlag, pCxt);
 }

@@ -64,8 +64,8 @@ struct Scenario {
     // owners and attributes the operation touches as the engine reads them, and whether
     // that state is acceptable.
     uint32_t addonFlags = 0;
-    std::function<std::string(LoggedVolume&)> state;
-    std::function<std::string(const std::string&, const Progress&)> judgeState;
+    std::function<std::string(LoggedVolume&)> state{};
+    std::function<std::string(const std::string&, const Progress&)> judgeState{};
 };
 
 std::string Expect(bool ok, const std::string& what) { return ok ? "" : what; }
@@ -685,8 +685,8 @@ TEST_P(LogRecoveryCutSweep, ARecoveryCutAtAnyWriteEndsWhereAnUncutOneEnds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ops, LogRecoveryCutSweep, ::testing::Range(0, kScenarios),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return std::string(Scenarios()[static_cast<size_t>(info.param)].name);
+                         [](const ::testing::TestParamInfo<int>& scenario) {
+                             return std::string(Scenarios()[static_cast<size_t>(scenario.param)].name);
                          });
 
 int FirstAddonScenario()
@@ -705,12 +705,11 @@ std::string ParamName(const ::testing::TestParamInfo<Param>& info)
            std::to_string(shard);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ops, LogIoErrorSweep,
-                         ::testing::Combine(::testing::Values(LogLayout::kEngineFat16, LogLayout::kEngineFat32,
-                                                              LogLayout::kMkfsFat32),
-                                            ::testing::Range(FirstAddonScenario(), kScenarios),
-                                            ::testing::Range(0u, kShards)),
-                         ParamName);
+INSTANTIATE_TEST_SUITE_P(
+    Ops, LogIoErrorSweep,
+    ::testing::Combine(::testing::Values(LogLayout::kEngineFat16, LogLayout::kEngineFat32, LogLayout::kMkfsFat32),
+                       ::testing::Range(FirstAddonScenario(), kScenarios), ::testing::Range(0u, kShards)),
+    ParamName);
 
 INSTANTIATE_TEST_SUITE_P(Ops, LogCrashSweep,
                          ::testing::Combine(::testing::Values(LogLayout::kEngineFat16, LogLayout::kEngineFat32,
