@@ -485,11 +485,7 @@ bool OwnerAfterStatus(const QFatNode* pNode, uint32_t dwAttr, XDEInfo* pNew)
     if (!(pNode->pVol->dwFlag & VOL_ADDON_XDE) || !(pNode->stDE.bNTRes & ADDON_SFNE_MARK_XDE))
         return false;
     *pNew = pNode->stAddon.stXDE;
-    bool bWritable = (pNew->dwPerm & QFAT_XDE_WRITES) != 0, bReadOnly = (dwAttr & QFAT_NODE_RO) != 0;
-    if (bWritable != bReadOnly)
-        return false;
-    pNew->dwPerm = bReadOnly ? pNew->dwPerm & ~QFAT_XDE_WRITES : pNew->dwPerm | QFAT_XDE_WRITES;
-    return true;
+    return qfat_xde_permAfterStatus(pNew->dwPerm, dwAttr, &pNew->dwPerm);
 }
 }  // namespace
 

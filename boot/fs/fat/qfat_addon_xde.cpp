@@ -268,16 +268,19 @@ QFatErr qfat_xde_afterRename(QFatNode* pDesParent, QFatNode* pNew, const uint32_
     return QFAT_OK;
 }
 
+bool qfat_xde_permAfterStatus(uint32_t dwPerm, uint32_t dwAttr, uint32_t* pdwNew)
+{
+    bool bWritable = (dwPerm & QFAT_XDE_WRITES) != 0, bReadOnly = (dwAttr & QFAT_NODE_RO) != 0;
+    if (bWritable != bReadOnly)
+        return false;
+    *pdwNew = bReadOnly ? dwPerm & ~QFAT_XDE_WRITES : dwPerm | QFAT_XDE_WRITES;
+    return true;
+}
+
 QFatErr qfat_xde_setStatus(QFatNode* pNode, uint32_t dwAttr, ComCxt* pCxt)
 {
     const XDEInfo before = pNode->stAddon.stXDE;
-    uint32_t& perm = pNode->stAddon.stXDE.dwPerm;
-    bool bWritable = (perm & QFAT_XDE_WRITES) != 0, bReadOnly = (dwAttr & QFAT_NODE_RO) != 0;
-    if (bWritable && bReadOnly)
-        perm &= ~QFAT_XDE_WRITES;
-    else if (!bWritable && !bReadOnly)
-        perm |= QFAT_XDE_WRITES;
-    else
+    if (!qfat_xde_permAfterStatus(before.dwPerm, dwAttr, &pNode->stAddon.stXDE.dwPerm))
         return QFAT_OK;
     if ((pNode->dwFlag & NODE_OPEN_UNLINK) || !Active(pNode->pVol) || !(pNode->stDE.bNTRes & ADDON_SFNE_MARK_XDE))
         return QFAT_OK;
