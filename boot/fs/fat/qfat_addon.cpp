@@ -614,14 +614,43 @@ QFatErr qfat_addon_unlink(QFatNode*, QFatNode* pNode, QFatVC* pVC, uint32_t dwNU
         r = qfat_hpa_removeDir(pNode);
     return r < 0 ? r : qfat_log_unlink(pNode, pVC, dwNUFlag, pdwCache, pCxt);
 }
+namespace {
+// Whether a node's short entry is deleted, as the sector cache holds it.
+bool EntryGone(QFatNode* pNode, ComCxt* pCxt)
+{
+    const NodeDeInfo& d = pNode->stDeInfo;
+    FatDeSFN de{};
+    QFatErr r = qfat_readDEs(pNode->pVol, pNode->dwClusterOfParent, d.dwDeClusterSFNE, d.dwDeOffsetSFNE,
+                             reinterpret_cast<uint8_t*>(&de), FAT_DE_SIZE, QFAT_CACHE_DATA_DE, nullptr, pCxt);
+    return r >= 0 && (de.sName[0] == 0xE5 || de.sName[0] == 0);
+}
+
+// The data chain of a node whose unlink failed once its entries were gone, with no record to
+// finish it (no log, or a record that never reached it). The deleted entries reach the disk
+// first: a cut leaves lost clusters at worst, never an entry on freed ones.
+void FreeOrphanedChain(QFatNode* pNode, ComCxt* pCxt)
+{
+    if (!IsDataCluster(VI(pNode), pNode->dwCluster) || qfat_node_barrier(pNode->pVol, pCxt) < 0)
+        return;
+    qfat_misc_deallocateCluster(pNode, 0, pNode->dwCluster, 0, nullptr, FAT_DEALLOCATE_FORCE,
+                                QFAT_CACHE_SYNC | QFAT_CACHE_FORCE, pCxt);
+}
+}  // namespace
+
 QFatErr qfat_addon_afterUnlink(QFatNode* pParent, QFatNode* pNode, uint32_t dwNUFlag, bool bSuccess, ComCxt* pCxt)
 {
     if (bSuccess)
         qfat_dec_removeEntry(pParent, pNode);
-    else
+    // An unlink that failed once its entries were gone still gives its chains up: no entry
+    // claims them any more. Its record lists them; without one they go here.
+    bool bGone = !bSuccess && EntryGone(pNode, pCxt);
+    bool bReplayed = bGone && qfat_log_replayLastRecord(pNode->pVol, pCxt) == QFAT_OK;
+    if (!bSuccess)
         qfat_log_operationFail(pNode->pVol, LM_LOG_UNLINK, pNode, pCxt);
-    if (!bSuccess || (dwNUFlag & NODE_UNLINK_OPEN))
+    if ((!bSuccess && (!bGone || bReplayed)) || (dwNUFlag & NODE_UNLINK_OPEN))
         return QFAT_OK;
+    if (bGone)
+        FreeOrphanedChain(pNode, pCxt);
     QFatErr r = qfat_ea_deallocate(pNode, pCxt);
     return r == QFAT_ENOXATTR ? QFAT_OK : r;
 }
@@ -647,10 +676,11 @@ QFatErr qfat_addon_setStatus(QFatNode* pNode, QFatNodeStatus* pStatus, QFatCache
     }
     if (r >= 0)
         r = qfat_spfile_setStatus(pNode, pStatus, pCxt);
-    if (r >= 0)
-        r = qfat_xde_setStatus(pNode, pStatus->dwAttr, pCxt);
+    // The record goes first: it carries the owner change the extended entry takes next.
     if (r >= 0)
         r = qfat_log_setStatus(pNode, pStatus, pdwCache, pCxt);
+    if (r >= 0)
+        r = qfat_xde_setStatus(pNode, pStatus->dwAttr, pCxt);
     return r;
 }
 QFatErr qfat_addon_afterSetStatus(QFatNode* pNode, bool bSuccess, ComCxt* pCxt)

@@ -8,6 +8,8 @@
 #include "qfat_core.h"
 
 struct LOGICAL_DISK;
+struct EAMain;
+struct EAEntry;
 
 constexpr uint32_t LOG_MAX_SLOT = 64, LOG_EXT_SLOT = 1, LOG_OPEN_UNLINK_SLOT = 64;
 constexpr uint32_t LOG_SLOT_COUNT = LOG_MAX_SLOT + LOG_EXT_SLOT + LOG_OPEN_UNLINK_SLOT;
@@ -128,8 +130,8 @@ constexpr uint32_t dwCluster = 4, dwDeStartCluster = 8, dwDeStartOffset = 12, dw
 namespace SubLogDeleteDe {
 constexpr uint32_t udwCluster = 4, dwDeStartCluster = 8, dwDeStartOffset = 12, dwDeCount = 16, stDE = 20;
 }
-// Attribute-list sub-logs: this engine writes none (volumes with attribute lists keep no
-// log) and refuses a log that holds one.
+// Attribute-list sub-logs: a set or removal, with the list's header and the affected
+// attribute's head as they were before it; the root's anchor moving to a new list.
 namespace SubLogEA {
 constexpr uint32_t udwFirstCluster = 4, udwDelOffset = 8, udwInsOffset = 12, stEAMain = 16, stEAEntry = 32;
 }
@@ -194,8 +196,10 @@ struct LogFatRun {
     const QFatVC* pVC;
 };
 void qfat_log_genFat(LogRecord* pRec, uint16_t uwType, const LogFatRun* pRun, int32_t dwReserve, bool bLast);
+// With owners given, the extended entry after the short entry changes with it.
 void qfat_log_genUpdateDe(LogRecord* pRec, uint32_t dwCluster, uint32_t dwOffset, const FatDeSFN* pOld,
-                          const FatDeSFN* pNew, bool bLast);
+                          const FatDeSFN* pNew, bool bLast, const XDEInfo* pOldOwner = nullptr,
+                          const XDEInfo* pNewOwner = nullptr);
 struct LogDeSet {
     uint32_t dwCluster, dwDeStartCluster, dwDeStartOffset;
     int32_t dwDeCount;
@@ -208,6 +212,9 @@ struct LogDeSet {
 void qfat_log_genCreateDe(LogRecord* pRec, const LogDeSet* pSet, const wchar16* psName, int32_t dwNameLen,
                           int32_t dwReserve, bool bLast);
 void qfat_log_genDeleteDe(LogRecord* pRec, const LogDeSet* pSet, bool bLast);
+void qfat_log_genEA(LogRecord* pRec, uint16_t uwType, uint32_t udwFirstCluster, uint32_t udwDelOffset,
+                    uint32_t udwInsOffset, const EAMain* pMain, const EAEntry* pEntry, bool bLast);
+void qfat_log_genUpdateRootEA(LogRecord* pRec, uint32_t udwOldFirstCluster, uint32_t udwNewFirstCluster, bool bLast);
 
 // ---- The open-unlink slot codec ------------------------------------------------------------
 struct OULogSlot {
@@ -265,6 +272,17 @@ QFatErr qfat_log_rename(QFatNode* pSrcParent, QFatNode* pSrc, QFatNode* pDesPare
                         const wchar16* psName, uint32_t dwFlag, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
 QFatErr qfat_log_setStatus(QFatNode* pNode, const struct QFatNodeStatus* pStatus, QFatCacheFlag* pdwCacheFlag,
                            ComCxt* pCxt);
+// Owners and permissions of a node whose read-only attribute follows them.
+QFatErr qfat_log_updateXDE(QFatNode* pNode, const XDEInfo* pNewXDE, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
+// Attribute lists: each record is written through and stands alone as the last transaction.
+QFatErr qfat_log_createEA(QFatNode* pNode, const QFatVC* pVC, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
+QFatErr qfat_log_setEA(QFatNode* pNode, const QFatVC* pVCOld, const QFatVC* pVCNew, uint32_t udwDelOffset,
+                       uint32_t udwInsOffset, const EAMain* pMain, const EAEntry* pOldEntry,
+                       QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
+QFatErr qfat_log_deleteEA(QFatNode* pNode, uint32_t udwFirstCluster, uint32_t udwDelOffset, const EAMain* pMain,
+                          const EAEntry* pEntry, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
+QFatErr qfat_log_compactEA(QFatNode* pNode, const QFatVC* pVCOld, const QFatVC* pVCNew, QFatCacheFlag* pdwCacheFlag,
+                           ComCxt* pCxt);
 QFatErr qfat_log_expandDir(QFatNode* pNode, uint32_t dwPrevEOF, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
 QFatErr qfat_log_truncateDir(QFatNode* pNode, uint32_t dwNewEOC, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
 // A hidden-area transaction (LM_LOG_HPA_CREATE): written through with metadata flushed
@@ -279,6 +297,10 @@ QFatErr qfat_log_umount(QFatVol* pVol, ComCxt* pCxt);
 // where its entries go, then its first cluster, each before the core writes them.
 QFatErr qfat_log_noteLogFileEntries(QFatNode* pChild, int32_t dwEntryCount, ComCxt* pCxt);
 QFatErr qfat_log_noteLogFileClusters(QFatNode* pNode, uint32_t dwFirstCluster, ComCxt* pCxt);
+// The last record written to a slot, replayed now as the next mount would replay it: an
+// operation that failed half way is finished or taken back from its own description.
+// QFAT_ENOENT when no slot holds it (no log, or the record went to the lazy writer).
+QFatErr qfat_log_replayLastRecord(QFatVol* pVol, ComCxt* pCxt);
 // Replays the log: the number of valid slots and the newest sequence number.
 QFatErr qfat_log_recovery(QFatVol* pVol, int32_t* pdwValidSlots, uint32_t* pudwSeqNum, ComCxt* pCxt);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "qfat_addon_log.h"
+#include "qfat_addon_xattr.h"
 
 namespace {
 
@@ -252,8 +253,17 @@ void qfat_log_genFat(LogRecord* pRec, uint16_t uwType, const LogFatRun* pRun, in
     pRec->SetUsedSize(used);
 }
 
+namespace {
+void PutOwner(uint8_t* p, const XDEInfo& o)
+{
+    le32_put(p, o.dwUID);
+    le32_put(p + 4, o.dwGID);
+    le32_put(p + 8, o.dwPerm);
+}
+}  // namespace
+
 void qfat_log_genUpdateDe(LogRecord* pRec, uint32_t dwCluster, uint32_t dwOffset, const FatDeSFN* pOld,
-                          const FatDeSFN* pNew, bool bLast)
+                          const FatDeSFN* pNew, bool bLast, const XDEInfo* pOldOwner, const XDEInfo* pNewOwner)
 {
     uint8_t* p = qfat_log_beginSubLog(pRec, LM_SUBLOG_UPDATE_DE, bLast);
     le32_put(p + SubLogUpdateDe::dwClusterSFNE, dwCluster);
@@ -261,7 +271,12 @@ void qfat_log_genUpdateDe(LogRecord* pRec, uint32_t dwCluster, uint32_t dwOffset
     if (pOld != nullptr)
         std::memcpy(p + SubLogUpdateDe::stOldDE, pOld, FAT_DE_SIZE);
     std::memcpy(p + SubLogUpdateDe::stNewDE, pNew, FAT_DE_SIZE);
-    le32_put(p + SubLogUpdateDe::bUpdateXDE, 0);
+    bool bOwner = pOldOwner != nullptr && pNewOwner != nullptr;
+    le32_put(p + SubLogUpdateDe::bUpdateXDE, bOwner ? 1 : 0);
+    if (bOwner) {
+        PutOwner(p + SubLogUpdateDe::stOldXDEInfo, *pOldOwner);
+        PutOwner(p + SubLogUpdateDe::stNewXDEInfo, *pNewOwner);
+    }
     pRec->SetUsedSize(pRec->UsedSize() + SUBLOG_UPDATE_DE_SIZE);
 }
 
@@ -306,6 +321,26 @@ void qfat_log_genDeleteDe(LogRecord* pRec, const LogDeSet* pSet, bool bLast)
     le32_put(p + SubLogDeleteDe::dwDeCount, static_cast<uint32_t>(pSet->dwDeCount));
     std::memcpy(p + SubLogDeleteDe::stDE, &pSet->stDE, FAT_DE_SIZE);
     pRec->SetUsedSize(pRec->UsedSize() + SUBLOG_DELETE_DE_SIZE);
+}
+
+void qfat_log_genEA(LogRecord* pRec, uint16_t uwType, uint32_t udwFirstCluster, uint32_t udwDelOffset,
+                    uint32_t udwInsOffset, const EAMain* pMain, const EAEntry* pEntry, bool bLast)
+{
+    uint8_t* p = qfat_log_beginSubLog(pRec, uwType, bLast);
+    le32_put(p + SubLogEA::udwFirstCluster, udwFirstCluster);
+    le32_put(p + SubLogEA::udwDelOffset, udwDelOffset);
+    le32_put(p + SubLogEA::udwInsOffset, udwInsOffset);
+    qfat_ea_putMain(p + SubLogEA::stEAMain, *pMain);
+    qfat_ea_putEntry(p + SubLogEA::stEAEntry, *pEntry);
+    pRec->SetUsedSize(pRec->UsedSize() + SUBLOG_EA_SIZE);
+}
+
+void qfat_log_genUpdateRootEA(LogRecord* pRec, uint32_t udwOldFirstCluster, uint32_t udwNewFirstCluster, bool bLast)
+{
+    uint8_t* p = qfat_log_beginSubLog(pRec, LM_SUBLOG_UPDATE_ROOT_EA, bLast);
+    le32_put(p + SubLogUpdateRootEA::udwOldFirstCluster, udwOldFirstCluster);
+    le32_put(p + SubLogUpdateRootEA::udwNewFirstCluster, udwNewFirstCluster);
+    pRec->SetUsedSize(pRec->UsedSize() + SUBLOG_UPDATE_ROOT_EA_SIZE);
 }
 
 // ---- Open-unlink slots ---------------------------------------------------------------------

@@ -333,10 +333,7 @@ QFatErr Enable(QFatVol* pVol, QFatMountFlag* pdwFlag, bool bFirst, ComCxt* pCxt)
 QFatErr qfat_log_mount(QFatVol* pVol, QFatMountFlag* pdwFlag, ComCxt* pCxt)
 {
     pVol->stAddon.pLI = nullptr;
-    // Owners and attribute lists are outside what this log describes: such volumes keep
-    // the core's own write order.
-    QFatMountFlag dwNoLog = QFAT_MOUNT_NO_LOG | QFAT_MOUNT_RDONLY | QFAT_MOUNT_XDE | QFAT_MOUNT_XATTR;
-    if (*pdwFlag & dwNoLog) {
+    if (*pdwFlag & (QFAT_MOUNT_NO_LOG | QFAT_MOUNT_RDONLY)) {
         pVol->dwFlag &= ~VOL_ADDON_LOGGING;
         NoLog(pdwFlag);
         return QFAT_OK;
@@ -349,7 +346,7 @@ QFatErr qfat_log_remount(QFatVol* pVol, QFatMountFlag* pdwFlag, ComCxt* pCxt)
     QFatErr r = Disable(pVol, pCxt);
     if (r < 0)
         return r;
-    if ((*pdwFlag & (QFAT_MOUNT_NO_LOG | QFAT_MOUNT_RDONLY)) || (pVol->dwFlag & (VOL_ADDON_XDE | VOL_ADDON_XATTR))) {
+    if (*pdwFlag & (QFAT_MOUNT_NO_LOG | QFAT_MOUNT_RDONLY)) {
         NoLog(pdwFlag);
         return QFAT_OK;
     }

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "qfat_addon_log.h"
+#include "qfat_addon_xattr.h"
+#include "qfat_addon_xde.h"
 #include "qfat_api.h"
 #include "qfat_modules.h"
 #include "qfatfs_api.h"
@@ -36,16 +38,22 @@ uint32_t HpaType(const QFatNode* pNode) { return (pNode->stAddon.dwFlag & ADDON_
 
 bool PrevComplete(const QFatVol* pVol) { return (LI(pVol)->uwPrevDirtyFlag & LM_FLAG_SYNC) != 0; }
 
-// A change written through without a record of its own. The record still in slot 0, of
-// the operation written through before it, goes first: replayed after a cut it would redo
-// or undo its own change over this one (a new entry where it deleted one).
-QFatErr WriteThroughUnlogged(QFatVol* pVol, QFatCacheFlag* pdwCache, ComCxt* pCxt)
+// Before a change that gets no record of its own: the last record still in the log goes
+// first, with the metadata it describes. Replayed after a cut it would redo or undo its own
+// change over this one (a new entry where it deleted one, older owners over newer ones).
+QFatErr RetireLastRecord(QFatVol* pVol, ComCxt* pCxt)
 {
-    *pdwCache |= QFAT_CACHE_SYNC;
     const LogInfo* pLI = LI(pVol);
     if ((pLI->dwFlag & LI_FLAG_NO_LOG) || pLI->udwPrevLogType == LM_LOG_CONFIRM)
         return QFAT_OK;
     return qfat_log_reset(pVol, QFAT_CACHE_SYNC, pCxt);
+}
+
+// A change written through without a record of its own.
+QFatErr WriteThroughUnlogged(QFatVol* pVol, QFatCacheFlag* pdwCache, ComCxt* pCxt)
+{
+    *pdwCache |= QFAT_CACHE_SYNC;
+    return RetireLastRecord(pVol, pCxt);
 }
 
 // Finishes a recorded operation: writes the record and tells the core how to write.
@@ -146,6 +154,41 @@ void GenSizeChange(LogRecord* pRec, QFatNode* pNode, const FatDeSFN* pNew, uint1
         pRec->AddFlag(LM_FLAG_FAT_DIRTY);
 }
 
+bool HasAttributeList(QFatNode* pNode, ComCxt* pCxt)
+{
+    uint32_t dwFirst = 0;
+    return (pNode->pVol->dwFlag & VOL_ADDON_XATTR) && qfat_ea_getEAFirstCluster(pNode, &dwFirst, pCxt) >= 0;
+}
+
+// The release of a node's attribute list, when it has one: its chain listed into a record
+// (a list too long for it is freed through: the record is written through). The list's
+// first cluster, 0 when there is none.
+QFatErr AttributeRun(QFatNode* pNode, LogRecord* pRec, int32_t dwReserve, ComCxt* pCxt, uint32_t* pdwFirst,
+                     bool bLast = false)
+{
+    *pdwFirst = 0;
+    if (!(pNode->pVol->dwFlag & VOL_ADDON_XATTR))
+        return QFAT_OK;
+    QFatErr r = qfat_ea_getEAFirstCluster(pNode, pdwFirst, pCxt);
+    if (r == QFAT_ENOXATTR) {
+        *pdwFirst = 0;
+        return QFAT_OK;
+    }
+    if (r < 0)
+        return r;
+    LocalVC vc(QFAT_VC_ENTRIES, pCxt);
+    if (!vc.Ok())
+        return QFAT_ENOMEM;
+    uint32_t dwCount = 0;
+    if (QFATFS_GetVectoredCluster(VI(pNode), *pdwFirst, 0, vc.Get(), false, pCxt) >= 0 && !VC_IS_FULL(vc.Get()))
+        dwCount = TotalOf(vc.Get());
+    else
+        pRec->AddFlag(LM_FLAG_SYNC);
+    LogFatRun run{*pdwFirst, 0, dwCount, *pdwFirst, HpaType(pNode), vc.Get()};
+    qfat_log_genFat(pRec, LM_SUBLOG_DEALLOC_FAT, &run, dwReserve, bLast);
+    return QFAT_OK;
+}
+
 }  // namespace
 
 bool qfat_log_isLogNode(const QFatNode* pNode)
@@ -239,6 +282,10 @@ QFatErr qfat_log_unlink(QFatNode* pNode, QFatVC* pVC, NodeUnlinkFlag dwNUFlag, Q
     RecordBuffer b(pVol, LM_LOG_UNLINK | (bOpen ? LM_LOG_OPEN_UNLINK : 0), *pdwCacheFlag, pCxt);
     if (!b.Ok())
         return QFAT_ENOMEM;
+    uint32_t dwEAFirst = 0;
+    QFatErr rEA = AttributeRun(pNode, &b.rec, 92, pCxt, &dwEAFirst);
+    if (rEA < 0)
+        return rEA;
     uint32_t dwCount = 0;
     VC_INIT(pVC, VC_NO_OFFSET);
     if (pNode->dwCluster != 0 && IsDataCluster(VI(pNode), pNode->dwCluster)) {
@@ -257,7 +304,7 @@ QFatErr qfat_log_unlink(QFatNode* pNode, QFatVC* pVC, NodeUnlinkFlag dwNUFlag, Q
     b.rec.AddFlag(LM_FLAG_DE_DIRTY);
     QFatErr r = Commit(pVol, &b.rec, pdwCacheFlag, pCxt);
     if (r >= 0 && bOpen)
-        r = qfat_log_registerOU(pNode, pNode->dwCluster, 0, pCxt);
+        r = qfat_log_registerOU(pNode, pNode->dwCluster, dwEAFirst, pCxt);
     return r;
 }
 
@@ -411,14 +458,36 @@ QFatErr qfat_log_rename(QFatNode* pSrcParent, QFatNode* pSrc, QFatNode* pDesPare
             b.rec.AddFlag(LM_FLAG_SYNC);
             dwCount = 0;
         }
+        bool bEA = HasAttributeList(pDes, pCxt);
         LogFatRun run{pDes->dwCluster, 0, dwCount, pDes->dwCluster, HpaType(pDes), vc.Get()};
-        qfat_log_genFat(&b.rec, LM_SUBLOG_DEALLOC_FAT, &run, _RSVD_SIZE_LOG_TAIL, true);
+        qfat_log_genFat(&b.rec, LM_SUBLOG_DEALLOC_FAT, &run, bEA ? 40 : _RSVD_SIZE_LOG_TAIL, !bEA);
+        if (bEA) {
+            uint32_t dwEAFirst = 0;
+            QFatErr rEA = AttributeRun(pDes, &b.rec, _RSVD_SIZE_LOG_TAIL, pCxt, &dwEAFirst, true);
+            if (rEA < 0)
+                return rEA;
+        }
     }
+    uint32_t dwEAOpen = 0;
+    if (bTarget && bOpen && qfat_ea_getEAFirstCluster(pDes, &dwEAOpen, pCxt) < 0)
+        dwEAOpen = 0;
     QFatErr r = Commit(pVol, &b.rec, pdwCacheFlag, pCxt);
     if (r >= 0 && bTarget && bOpen)
-        r = qfat_log_registerOU(pDes, pDes->dwCluster, 0, pCxt);
+        r = qfat_log_registerOU(pDes, pDes->dwCluster, dwEAOpen, pCxt);
     return r;
 }
+
+namespace {
+// On a volume with extended entries the write bits follow the read-only attribute: the
+// owner record after the status change, when it changes.
+bool OwnerAfterStatus(const QFatNode* pNode, uint32_t dwAttr, XDEInfo* pNew)
+{
+    if (!(pNode->pVol->dwFlag & VOL_ADDON_XDE) || !(pNode->stDE.bNTRes & ADDON_SFNE_MARK_XDE))
+        return false;
+    *pNew = pNode->stAddon.stXDE;
+    return qfat_xde_permAfterStatus(pNew->dwPerm, dwAttr, &pNew->dwPerm);
+}
+}  // namespace
 
 QFatErr qfat_log_setStatus(QFatNode* pNode, const QFatNodeStatus* pStatus, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt)
 {
@@ -431,7 +500,9 @@ QFatErr qfat_log_setStatus(QFatNode* pNode, const QFatNodeStatus* pStatus, QFatC
         return QFAT_EACCLOGFILE;
     if (OpenUnlinked(pNode))
         return QFAT_OK;
-    if (PrevComplete(pVol))
+    XDEInfo stOwner{};
+    bool bOwner = OwnerAfterStatus(pNode, pStatus->dwAttr, &stOwner);
+    if (PrevComplete(pVol) && !bOwner)
         return WriteThroughUnlogged(pVol, pdwCacheFlag, pCxt);
     RecordBuffer b(pVol, LM_LOG_SET_STATE, *pdwCacheFlag, pCxt);
     if (!b.Ok())
@@ -445,7 +516,7 @@ QFatErr qfat_log_setStatus(QFatNode* pNode, const QFatNodeStatus* pStatus, QFatC
     de.bCrtTimeTenth = static_cast<uint8_t>(pStatus->dwCTimeTenth);
     de.bAttr = static_cast<uint8_t>((de.bAttr & ~0x3F) | (pStatus->dwAttr & 0x3F));
     qfat_log_genUpdateDe(&b.rec, pNode->stDeInfo.dwDeClusterSFNE, pNode->stDeInfo.dwDeOffsetSFNE, &pNode->stDE, &de,
-                         true);
+                         true, bOwner ? &pNode->stAddon.stXDE : nullptr, bOwner ? &stOwner : nullptr);
     b.rec.AddFlag(LM_FLAG_DE_DIRTY);
     return Commit(pVol, &b.rec, pdwCacheFlag, pCxt);
 }
@@ -489,4 +560,149 @@ QFatErr qfat_log_hpa(QFatVol* pVol, LogType dwLogType, ComCxt* pCxt)
         return QFAT_ENOMEM;
     qfat_log_genNone(&b.rec, true);
     return Commit(pVol, &b.rec, &dwCache, pCxt);
+}
+
+namespace {
+
+bool IsRootDir(const QFatNode* pNode) { return (pNode->dwFlag & NODE_ROOT_DIR) != 0; }
+
+uint32_t LastOf(const QFatVC* pVC)
+{
+    if (pVC == nullptr || VC_IS_EMPTY(pVC))
+        return 0;
+    const QFatVCE& e = pVC->pVCE[pVC->dwValidEntryCount - 1];
+    return e.dwCluster + e.dwCount - 1;
+}
+
+// A short entry whose creation fields hold an attribute list's first cluster, marked.
+FatDeSFN MarkedEntry(const QFatNode* pNode, uint32_t dwFirst)
+{
+    FatDeSFN de = pNode->stDE;
+    le16_put(de.wCrtTime, static_cast<uint16_t>(dwFirst & 0xFFFF));
+    le16_put(de.wCrtDate, static_cast<uint16_t>(dwFirst >> 16));
+    de.bNTRes |= ADDON_SFNE_MARK_XATTR;
+    return de;
+}
+
+// The list's anchor moving from one first cluster to another: the root's in the boot
+// sector, any other node's in its short entry (an open-unlinked node has none).
+void GenAnchor(LogRecord* pRec, const QFatNode* pNode, uint32_t dwOld, uint32_t dwNew)
+{
+    if (IsRootDir(pNode)) {
+        qfat_log_genUpdateRootEA(pRec, dwOld, dwNew, false);
+    } else if (!OpenUnlinked(pNode)) {
+        FatDeSFN de = MarkedEntry(pNode, dwNew);
+        qfat_log_genUpdateDe(pRec, pNode->stDeInfo.dwDeClusterSFNE, pNode->stDeInfo.dwDeOffsetSFNE, &pNode->stDE, &de,
+                             false);
+    }
+}
+
+// Attribute-list records are written through and replayed only as the last transaction.
+// Their cluster runs keep their extents where they fit: the replay then frees exactly the
+// clusters the operation took and checks each of them first.
+QFatErr CommitThrough(QFatVol* pVol, LogRecord* pRec, QFatCacheFlag* pdwCache, ComCxt* pCxt)
+{
+    pRec->AddFlag(LM_FLAG_SYNC);
+    return Commit(pVol, pRec, pdwCache, pCxt);
+}
+
+// A new list's run closes its record, which is written through; an open-unlinked node
+// registers the new list for release at its last close.
+QFatErr CommitNewList(QFatNode* pNode, LogRecord* pRec, const QFatVC* pVC, QFatCacheFlag* pdwCache, ComCxt* pCxt)
+{
+    LogFatRun run{pNode->dwCluster, 0, TotalOf(pVC), FirstOf(pVC), HpaType(pNode), pVC};
+    qfat_log_genFat(pRec, LM_SUBLOG_ALLOC_FAT, &run, _RSVD_SIZE_LOG_TAIL, true);
+    QFatErr r = CommitThrough(pNode->pVol, pRec, pdwCache, pCxt);
+    if (r >= 0 && OpenUnlinked(pNode))
+        r = qfat_log_registerOU(pNode, 0, FirstOf(pVC), pCxt);
+    return r;
+}
+
+// The start of an attribute-list record: QFAT_OK to build it, QFAT_DONE when logging is
+// off (the change is written through), or a refusal.
+QFatErr OpenAttributeRecord(QFatNode* pNode, const RecordBuffer& b, QFatCacheFlag* pdwCache)
+{
+    if (!LogIsOn(pNode->pVol)) {
+        *pdwCache |= QFAT_CACHE_SYNC;
+        return QFAT_DONE;
+    }
+    if (qfat_log_isAccessable(pNode, NODE_ACCESS_WRITE) < 0)
+        return QFAT_EACCLOGFILE;
+    return b.Ok() ? QFAT_OK : QFAT_ENOMEM;
+}
+
+}  // namespace
+
+QFatErr qfat_log_updateXDE(QFatNode* pNode, const XDEInfo* pNewXDE, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt)
+{
+    QFatVol* pVol = pNode->pVol;
+    if (!LogIsOn(pVol) || OpenUnlinked(pNode))
+        return QFAT_OK;
+    if (qfat_log_isAccessable(pNode, NODE_ACCESS_SET_STAT) < 0)
+        return QFAT_EACCLOGFILE;
+    bool bWrites = (pNewXDE->dwPerm & QFAT_XDE_WRITES) != 0, bReadOnly = (pNode->stDE.bAttr & QFAT_ATTR_RO) != 0;
+    // Owners alone are one write inside one entry; with the read-only attribute two.
+    if (bWrites != bReadOnly)
+        return RetireLastRecord(pVol, pCxt);
+    RecordBuffer b(pVol, LM_LOG_SET_STATE, *pdwCacheFlag, pCxt);
+    if (!b.Ok())
+        return QFAT_ENOMEM;
+    FatDeSFN de = pNode->stDE;
+    de.bAttr = static_cast<uint8_t>(bWrites ? de.bAttr & ~QFAT_ATTR_RO : de.bAttr | QFAT_ATTR_RO);
+    XDEInfo stNew{pNewXDE->dwUID, pNewXDE->dwGID, pNewXDE->dwPerm & (QFAT_XDE_RWX | QFAT_XDE_EXTRA_ALL)};
+    qfat_log_genUpdateDe(&b.rec, pNode->stDeInfo.dwDeClusterSFNE, pNode->stDeInfo.dwDeOffsetSFNE, &pNode->stDE, &de,
+                         true, &pNode->stAddon.stXDE, &stNew);
+    b.rec.AddFlag(LM_FLAG_DE_DIRTY);
+    return Commit(pVol, &b.rec, pdwCacheFlag, pCxt);
+}
+
+QFatErr qfat_log_createEA(QFatNode* pNode, const QFatVC* pVC, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt)
+{
+    QFatVol* pVol = pNode->pVol;
+    RecordBuffer b(pVol, LM_LOG_EA_CREATE, QFAT_CACHE_NONE, pCxt);
+    if (QFatErr r = OpenAttributeRecord(pNode, b, pdwCacheFlag); r != QFAT_OK)
+        return r == QFAT_DONE ? QFAT_OK : r;
+    GenAnchor(&b.rec, pNode, 0, FirstOf(pVC));
+    return CommitNewList(pNode, &b.rec, pVC, pdwCacheFlag, pCxt);
+}
+
+QFatErr qfat_log_setEA(QFatNode* pNode, const QFatVC* pVCOld, const QFatVC* pVCNew, uint32_t udwDelOffset,
+                       uint32_t udwInsOffset, const EAMain* pMain, const EAEntry* pOldEntry,
+                       QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt)
+{
+    QFatVol* pVol = pNode->pVol;
+    RecordBuffer b(pVol, LM_LOG_EA_SET, QFAT_CACHE_NONE, pCxt);
+    if (QFatErr r = OpenAttributeRecord(pNode, b, pdwCacheFlag); r != QFAT_OK)
+        return r == QFAT_DONE ? QFAT_OK : r;
+    bool bGrow = pVCNew != nullptr && !VC_IS_EMPTY(pVCNew);
+    qfat_log_genEA(&b.rec, LM_SUBLOG_SET_EA, FirstOf(pVCOld), udwDelOffset, udwInsOffset, pMain, pOldEntry, !bGrow);
+    if (bGrow) {
+        LogFatRun run{FirstOf(pVCOld), LastOf(pVCOld), TotalOf(pVCNew), FirstOf(pVCNew), HpaType(pNode), pVCNew};
+        qfat_log_genFat(&b.rec, LM_SUBLOG_ALLOC_FAT, &run, _RSVD_SIZE_LOG_TAIL, true);
+    }
+    return CommitThrough(pVol, &b.rec, pdwCacheFlag, pCxt);
+}
+
+QFatErr qfat_log_deleteEA(QFatNode* pNode, uint32_t udwFirstCluster, uint32_t udwDelOffset, const EAMain* pMain,
+                          const EAEntry* pEntry, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt)
+{
+    QFatVol* pVol = pNode->pVol;
+    RecordBuffer b(pVol, LM_LOG_EA_DELETE, QFAT_CACHE_NONE, pCxt);
+    if (QFatErr r = OpenAttributeRecord(pNode, b, pdwCacheFlag); r != QFAT_OK)
+        return r == QFAT_DONE ? QFAT_OK : r;
+    qfat_log_genEA(&b.rec, LM_SUBLOG_DELETE_EA, udwFirstCluster, udwDelOffset, 0, pMain, pEntry, true);
+    return CommitThrough(pVol, &b.rec, pdwCacheFlag, pCxt);
+}
+
+QFatErr qfat_log_compactEA(QFatNode* pNode, const QFatVC* pVCOld, const QFatVC* pVCNew, QFatCacheFlag* pdwCacheFlag,
+                           ComCxt* pCxt)
+{
+    QFatVol* pVol = pNode->pVol;
+    RecordBuffer b(pVol, LM_LOG_EA_COMPACTION, QFAT_CACHE_NONE, pCxt);
+    if (QFatErr r = OpenAttributeRecord(pNode, b, pdwCacheFlag); r != QFAT_OK)
+        return r == QFAT_DONE ? QFAT_OK : r;
+    GenAnchor(&b.rec, pNode, FirstOf(pVCOld), FirstOf(pVCNew));
+    LogFatRun old{pNode->dwCluster, 0, TotalOf(pVCOld), FirstOf(pVCOld), HpaType(pNode), pVCOld};
+    qfat_log_genFat(&b.rec, LM_SUBLOG_DEALLOC_FAT, &old, 40, false);
+    return CommitNewList(pNode, &b.rec, pVCNew, pdwCacheFlag, pCxt);
 }

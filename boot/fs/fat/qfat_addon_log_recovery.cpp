@@ -8,6 +8,8 @@
 
 #include "qfat_addon_hpa.h"
 #include "qfat_addon_log.h"
+#include "qfat_addon_xattr.h"
+#include "qfat_addon_xde.h"
 #include "qfat_modules.h"
 #include "qfatfs_api.h"
 
@@ -178,24 +180,75 @@ QFatErr EntryHolds(const Replay& x, uint32_t dwCluster, uint32_t dwClusterOfOffs
     return bOk ? QFAT_OK : QFAT_ERECOVERYFAIL;
 }
 
+bool OwnsExtendedEntry(const FatDeSFN& de) { return (de.bNTRes & ADDON_SFNE_MARK_XDE) != 0; }
+constexpr uint8_t kXdeAttr = 0xCF;
+
+// Where the entry after a short entry lies: the same cluster, or the next one of the chain
+// when the short entry ends its cluster (the fixed root area has no clusters).
+QFatErr NextEntryPosition(const Replay& x, uint32_t dwCluster, uint32_t dwOffset, uint32_t* pdwCluster)
+{
+    *pdwCluster = dwCluster;
+    const FatVolInfo* pVI = VIOf(x);
+    bool bRoot = dwCluster == QFATFS_FAT16_ROOT_CLUSTER && !VolIsFat32(x.pVol);
+    if (bRoot || ((dwOffset + FAT_DE_SIZE) & static_cast<uint32_t>(pVI->dwClusterSizeMask)) != 0)
+        return QFAT_OK;
+    QFatErr r = QFATFS_GetNextCluster(VIOf(x), dwCluster, pdwCluster, x.pCxt);
+    if (r < 0)
+        return r;
+    return ValidCluster(x, *pdwCluster) && !IsEndOfChain(pVI, *pdwCluster) ? QFAT_OK : QFAT_ERECOVERYFAIL;
+}
+
+XDEInfo OwnerAt(const uint8_t* p) { return {le32_get(p), le32_get(p + 4), le32_get(p + 8)}; }
+
+// The extended entry after a short entry, rebuilt from the short entry and its owners. Only
+// a mount with owners replays it (a plain one is refused and the log stays), and what lies
+// there must be an extended entry already: the record only changes owners.
+QFatErr WriteOwners(const Replay& x, uint32_t dwCluster, uint32_t dwOffset, const FatDeSFN& de, const XDEInfo& owner)
+{
+    if (!(x.pVol->dwFlag & VOL_ADDON_XDE))
+        return QFAT_EACCESS;
+    if (!OwnsExtendedEntry(de) || owner.dwPerm > 0xFFFF)
+        return QFAT_EINVALID;
+    uint32_t dwXdeCluster = 0;
+    QFatErr r = NextEntryPosition(x, dwCluster, dwOffset, &dwXdeCluster);
+    if (r < 0)
+        return r;
+    const uint32_t dwXdeOffset = dwOffset + FAT_DE_SIZE;
+    if (x.bCheckState) {
+        FatDeSFN cur{};
+        r = ReadSfn(x, dwCluster, dwXdeCluster, dwXdeOffset, &cur);
+        if (r < 0)
+            return r;
+        if (cur.bAttr != kXdeAttr)
+            return QFAT_ERECOVERYFAIL;
+    }
+    if (x.bDryRun)
+        return QFAT_OK;
+    FatDeSFN xde{};
+    qfat_xde_generateXDE(x.pVol, &de, &xde, owner.dwUID, owner.dwGID, static_cast<uint16_t>(owner.dwPerm), 0);
+    return qfat_writeDEs(x.pVol, dwCluster, dwXdeCluster, dwXdeOffset, reinterpret_cast<uint8_t*>(&xde), FAT_DE_SIZE,
+                         kDeSync, nullptr, x.pCxt);
+}
+
 QFatErr UpdateDe(const Replay& x, const SubLogView& v, bool bRedo)
 {
     uint32_t dwCluster = le32_get(v.p + SubLogUpdateDe::dwClusterSFNE);
     uint32_t dwOffset = le32_get(v.p + SubLogUpdateDe::dwOffsetSFNE);
-    if (!ValidDePosition(x, dwCluster, dwOffset))
-        return QFAT_EINVALID;
-    // Owners are never logged by this engine: such a record is not one of ours.
-    if (le32_get(v.p + SubLogUpdateDe::bUpdateXDE) != 0)
+    uint32_t bUpdateXDE = le32_get(v.p + SubLogUpdateDe::bUpdateXDE);
+    if (!ValidDePosition(x, dwCluster, dwOffset) || bUpdateXDE > 1)
         return QFAT_EINVALID;
     FatDeSFN oldDE{}, newDE{};
     std::memcpy(&oldDE, v.p + SubLogUpdateDe::stOldDE, FAT_DE_SIZE);
     std::memcpy(&newDE, v.p + SubLogUpdateDe::stNewDE, FAT_DE_SIZE);
     QFatErr r = EntryHolds(x, dwCluster, dwCluster, dwOffset, oldDE, newDE);
-    if (r < 0 || x.bDryRun)
+    if (r < 0)
         return r;
     FatDeSFN* pDE = bRedo ? &newDE : &oldDE;
+    const uint8_t* pOwner = v.p + (bRedo ? SubLogUpdateDe::stNewXDEInfo : SubLogUpdateDe::stOldXDEInfo);
+    if (bUpdateXDE && (r = WriteOwners(x, dwCluster, dwOffset, *pDE, OwnerAt(pOwner))) < 0)
+        return r;
     // An old entry of zeros means there was none: nothing to restore.
-    if (!bRedo && oldDE.sName[0] == 0)
+    if (x.bDryRun || (!bRedo && oldDE.sName[0] == 0))
         return QFAT_OK;
     return qfat_writeDEs(x.pVol, dwCluster, dwCluster, dwOffset, reinterpret_cast<uint8_t*>(pDE), FAT_DE_SIZE, kDeSync,
                          nullptr, x.pCxt);
@@ -227,6 +280,12 @@ QFatErr ReadSetPos(const Replay& x, const SubLogView& v, uint32_t dwDeOff, SetPo
     return QFAT_OK;
 }
 
+// A set written on a volume with owners ends with its extended entry.
+int32_t ExtendedEntries(const Replay& x, const SetPos& pos)
+{
+    return (x.pVol->dwFlag & VOL_ADDON_XDE) && OwnsExtendedEntry(pos.stDE) && pos.dwCount >= 2 ? 1 : 0;
+}
+
 uint32_t ClusterOfStart(const SetPos& pos) { return pos.dwParent == QFATFS_FAT16_ROOT_CLUSTER ? 0 : pos.dwStart; }
 
 // Every entry of a set's place is free, deleted, a long-name entry of the record's short
@@ -243,10 +302,13 @@ QFatErr SetHolds(const Replay& x, const SetPos& pos)
     if (r < 0)
         return r;
     const uint8_t bSum = QFATFS_GetCheckSum(&pos.stDE);
+    const int32_t dwShort = pos.dwCount - 1 - ExtendedEntries(x, pos);
     for (int32_t i = 0; i < pos.dwCount; ++i) {
         const FatDeSFN& e = set.As<FatDeSFN>()[i];
         bool bFree = e.sName[0] == 0 || e.sName[0] == kDeleted;
-        bool bOurs = i + 1 == pos.dwCount ? SameName(e, pos.stDE) : DeIsLFN(&e) && AsLFN(&e)->bChecksum == bSum;
+        bool bOurs = i == dwShort  ? SameName(e, pos.stDE)
+                     : i > dwShort ? e.bAttr == kXdeAttr
+                                   : DeIsLFN(&e) && AsLFN(&e)->bChecksum == bSum;
         if (!bFree && !bOurs)
             return QFAT_ERECOVERYFAIL;
     }
@@ -279,12 +341,24 @@ QFatErr CreateSet(const Replay& x, const SubLogView& v, const SetPos& pos)
     if (!set.Ok() || !name.Ok())
         return QFAT_ENOMEM;
     auto* pDE = set.As<FatDeSFN>();
+    // The set's extended entry is rebuilt from the short entry and the record's owners;
+    // only a mount with owners can (a plain one is refused and the log stays).
+    if (OwnsExtendedEntry(pos.stDE) && !(x.pVol->dwFlag & VOL_ADDON_XDE))
+        return QFAT_EACCESS;
+    const int32_t dwXde = ExtendedEntries(x, pos);
+    auto PutXde = [&](FatDeSFN* pAt) {
+        if (dwXde != 0)
+            qfat_xde_generateXDE(x.pVol, &pos.stDE, pAt, le32_get(v.p + SubLogCreateDe::udwUid),
+                                 le32_get(v.p + SubLogCreateDe::udwGid), le16_get(v.p + SubLogCreateDe::uwPerm), 0);
+    };
     if (wNameLen == 0) {
         if (x.bDryRun)
             return QFAT_OK;
         pDE[0] = pos.stDE;
-        uint32_t dwSfn = pos.dwOffset + static_cast<uint32_t>(pos.dwCount - 1) * FAT_DE_SIZE;
-        return qfat_writeDEs(x.pVol, pos.dwParent, 0, dwSfn, set.As<uint8_t>(), FAT_DE_SIZE, kDeSync, nullptr, x.pCxt);
+        PutXde(&pDE[1]);
+        uint32_t dwSfn = pos.dwOffset + static_cast<uint32_t>(pos.dwCount - 1 - dwXde) * FAT_DE_SIZE;
+        return qfat_writeDEs(x.pVol, pos.dwParent, 0, dwSfn, set.As<uint8_t>(),
+                             static_cast<uint32_t>(1 + dwXde) * FAT_DE_SIZE, kDeSync, nullptr, x.pCxt);
     }
     auto* psName = name.As<wchar16>();
     if (bInExtra) {
@@ -305,17 +379,226 @@ QFatErr CreateSet(const Replay& x, const SubLogView& v, const SetPos& pos)
     if (r < 0)
         return r;
     // The rebuilt set must be the one the record placed.
-    if (dwLFN + 1 != pos.dwCount)
+    if (dwLFN + 1 + dwXde != pos.dwCount)
         return QFAT_EINVALID;
     if (x.bDryRun)
         return QFAT_OK;
     pDE[dwLFN] = pos.stDE;
+    PutXde(&pDE[dwLFN + 1]);
     return qfat_writeDEs(x.pVol, pos.dwParent, ClusterOfStart(pos), pos.dwOffset, set.As<uint8_t>(),
                          static_cast<uint32_t>(pos.dwCount) * FAT_DE_SIZE, kDeSync, nullptr, x.pCxt);
 }
 
+// ---- Attribute lists ---------------------------------------------------------------------
+
+// The longest entry a set appends: its head, a name and a value at their limits.
+constexpr uint32_t kMaxEntryLength = (EA_ENTRY_SIZE + QFAT_EA_NAME_SIZE_MAX + QFAT_EA_VALUE_SIZE_MAX + 3) & ~3u;
+
+struct EAChange {
+    uint32_t udwFirstCluster, udwDelOffset, udwInsOffset;
+    EAMain stMain;
+    EAEntry stEntry;
+};
+
+bool ValidListOffset(uint32_t dwOffset, uint32_t dwEnd)
+{
+    return dwOffset >= EA_MAIN_SIZE && dwOffset < dwEnd && dwOffset % 4 == 0;
+}
+
+QFatErr ReadEAChange(const Replay& x, const SubLogView& v, EAChange* pC)
+{
+    // A set inserts at the old end; a removal names what it removes.
+    if (v.uwSublogType == LM_SUBLOG_SET_EA &&
+        le32_get(v.p + SubLogEA::udwInsOffset) != qfat_ea_getMain(v.p + SubLogEA::stEAMain).udwTotalSpace)
+        return QFAT_EINVALID;
+    if (v.uwSublogType == LM_SUBLOG_DELETE_EA && le32_get(v.p + SubLogEA::udwDelOffset) == 0)
+        return QFAT_EINVALID;
+    pC->udwFirstCluster = le32_get(v.p + SubLogEA::udwFirstCluster);
+    pC->udwDelOffset = le32_get(v.p + SubLogEA::udwDelOffset);
+    pC->udwInsOffset = le32_get(v.p + SubLogEA::udwInsOffset);
+    pC->stMain = qfat_ea_getMain(v.p + SubLogEA::stEAMain);
+    pC->stEntry = qfat_ea_getEntry(v.p + SubLogEA::stEAEntry);
+    const EAMain& m = pC->stMain;
+    bool bOk = ValidCluster(x, pC->udwFirstCluster) && m.uwSig == EA_SIG &&
+               m.udwTotalSpace <= EA_COMPACTION_THRESHOLD && m.udwUsedSpace <= m.udwTotalSpace &&
+               m.uwValidCount <= QFAT_EA_ENTRY_COUNT_MAX;
+    if (pC->udwDelOffset != 0) {
+        const EAEntry& e = pC->stEntry;
+        bOk = bOk && ValidListOffset(pC->udwDelOffset, m.udwTotalSpace) &&
+              e.udwEntryLength <= m.udwTotalSpace - pC->udwDelOffset && e.udwEntryLength <= m.udwUsedSpace &&
+              e.udwEntryLength >= EA_ENTRY_SIZE && m.uwValidCount > 0;
+    }
+    return bOk ? QFAT_OK : QFAT_EINVALID;
+}
+
+// The list's header and, at the removed offset, the affected attribute's head as the disk
+// holds them (only the last transaction's are read).
+QFatErr ReadListState(const Replay& x, const EAChange& c, EAMain* pMain, EAEntry* pEntry)
+{
+    if (!x.bCheckState)
+        return QFAT_OK;
+    uint8_t b[EA_MAIN_SIZE];
+    QFatErr r = qfat_ea_readList(x.pVol, c.udwFirstCluster, 0, b, EA_MAIN_SIZE, x.pCxt);
+    if (r < 0)
+        return r == QFAT_EFAT ? QFAT_ERECOVERYFAIL : r;
+    *pMain = qfat_ea_getMain(b);
+    if (pMain->uwSig != EA_SIG)
+        return QFAT_ERECOVERYFAIL;
+    if (c.udwDelOffset == 0)
+        return QFAT_OK;
+    uint8_t e[EA_ENTRY_SIZE];
+    r = qfat_ea_readList(x.pVol, c.udwFirstCluster, c.udwDelOffset, e, EA_ENTRY_SIZE, x.pCxt);
+    if (r < 0)
+        return r == QFAT_EFAT ? QFAT_ERECOVERYFAIL : r;
+    *pEntry = qfat_ea_getEntry(e);
+    return QFAT_OK;
+}
+
+// An attribute-list step: its fields checked, the list's state judged (for the last
+// transaction), then applied unless this is the dry run.
+template <typename Holds, typename Apply>
+QFatErr EAStep(const Replay& x, const SubLogView& v, Holds holds, Apply apply)
+{
+    EAChange c{};
+    EAMain m{};
+    EAEntry e{};
+    QFatErr r = ReadEAChange(x, v, &c);
+    if (r >= 0)
+        r = ReadListState(x, c, &m, &e);
+    if (r < 0)
+        return r;
+    if (x.bCheckState && !holds(c, m, e))
+        return QFAT_ERECOVERYFAIL;
+    return x.bDryRun ? QFAT_OK : apply(c);
+}
+
+// The attribute at the removed offset is the record's, live or removed.
+bool SameAttribute(const EAEntry& a, const EAEntry& b)
+{
+    return a.ubNameSpaceID == b.ubNameSpaceID && a.uwNameSize == b.uwNameSize && a.udwEntryLength == b.udwEntryLength &&
+           (a.ubTypeFlag == EA_ENTRY_USED || a.ubTypeFlag == EA_ENTRY_DELETE);
+}
+
+// Undo of a set: the header as it was, the replaced attribute live again, the new one
+// removed. The list must show the set's old state or its new one: the old header, or one
+// that took in one more entry appended at the old end.
+QFatErr UndoSetEA(const Replay& x, const SubLogView& v)
+{
+    return EAStep(
+        x, v,
+        [](const EAChange& c, const EAMain& m, const EAEntry& e) {
+            bool bOld = m.udwTotalSpace == c.stMain.udwTotalSpace;
+            bool bNew =
+                m.udwTotalSpace > c.stMain.udwTotalSpace && m.udwTotalSpace - c.stMain.udwTotalSpace <= kMaxEntryLength;
+            return (bOld || bNew) && (c.udwDelOffset == 0 || SameAttribute(e, c.stEntry));
+        },
+        [&x](const EAChange& c) {
+            return qfat_ea_undoSetEA(x.pVol, c.udwFirstCluster, c.udwDelOffset, c.udwInsOffset, &c.stMain, &c.stEntry,
+                                     x.pCxt);
+        });
+}
+
+// Redo of a removal: the list must hold the attribute, live or already removed, under the
+// header before the removal or after it.
+QFatErr RedoDeleteEA(const Replay& x, const SubLogView& v)
+{
+    return EAStep(
+        x, v,
+        [](const EAChange& c, const EAMain& m, const EAEntry& e) {
+            bool bOld = m.udwUsedSpace == c.stMain.udwUsedSpace && m.uwValidCount == c.stMain.uwValidCount;
+            bool bNew = m.udwUsedSpace + c.stEntry.udwEntryLength == c.stMain.udwUsedSpace &&
+                        m.uwValidCount + 1 == c.stMain.uwValidCount;
+            return m.udwTotalSpace == c.stMain.udwTotalSpace && (bOld || bNew) && SameAttribute(e, c.stEntry);
+        },
+        [&x](const EAChange& c) {
+            return qfat_ea_redoDeleteEA(x.pVol, c.udwFirstCluster, c.udwDelOffset, &c.stMain, &c.stEntry, x.pCxt);
+        });
+}
+
+struct RootAnchor {
+    uint32_t udwOld, udwNew;
+};
+
+QFatErr ReadRootAnchor(const Replay& x, const SubLogView& v, RootAnchor* pA, uint32_t* pdwNow)
+{
+    pA->udwOld = le32_get(v.p + SubLogUpdateRootEA::udwOldFirstCluster);
+    pA->udwNew = le32_get(v.p + SubLogUpdateRootEA::udwNewFirstCluster);
+    if ((pA->udwOld != 0 && !ValidCluster(x, pA->udwOld)) || !ValidCluster(x, pA->udwNew))
+        return QFAT_EINVALID;
+    QFatErr r = qfat_ea_getRootEAFirstCluster(x.pVol, pdwNow, x.pCxt);
+    if (r < 0)
+        return r;
+    return x.bCheckState && *pdwNow != pA->udwOld && *pdwNow != pA->udwNew ? QFAT_ERECOVERYFAIL : QFAT_OK;
+}
+
+// Undo of the root's anchor move: the boot sector points at the old list again.
+QFatErr UndoRootAnchor(const Replay& x, const SubLogView& v)
+{
+    RootAnchor a{};
+    uint32_t dwNow = 0;
+    QFatErr r = ReadRootAnchor(x, v, &a, &dwNow);
+    if (r < 0 || x.bDryRun)
+        return r;
+    return qfat_ea_setRootEAFirstCluster(x.pVol, a.udwOld, kFatForce, x.pCxt);
+}
+
+uint32_t ListClusterOf(const FatDeSFN& de)
+{
+    return (static_cast<uint32_t>(le16_get(de.wCrtDate)) << 16) | le16_get(de.wCrtTime);
+}
+
+// A compaction cut short: its anchor, on the disk, tells whether the new list took over.
+// QFAT_OK with *pbRedo, or a failure when the anchor names neither list.
+QFatErr CompactionTookOver(const Replay& x, const uint8_t* pRec, bool* pbRedo)
+{
+    auto used = static_cast<uint32_t>(static_cast<int16_t>(le16_get(pRec + 16)));
+    uint32_t off = LOG_HEADER_SIZE;
+    SubLogView v{};
+    QFatErr r = qfat_log_nextSubLog(pRec, used, &off, &v);
+    if (r < 0)
+        return r;
+    *pbRedo = true;
+    uint32_t dwNow = 0, dwOld = 0, dwNew = 0;
+    if (v.uwSublogType == LM_SUBLOG_UPDATE_DE) {
+        uint32_t dwCluster = le32_get(v.p + SubLogUpdateDe::dwClusterSFNE);
+        uint32_t dwOffset = le32_get(v.p + SubLogUpdateDe::dwOffsetSFNE);
+        if (!ValidDePosition(x, dwCluster, dwOffset))
+            return QFAT_EINVALID;
+        FatDeSFN cur{}, oldDE{}, newDE{};
+        if ((r = ReadSfn(x, dwCluster, dwCluster, dwOffset, &cur)) < 0)
+            return r;
+        std::memcpy(&oldDE, v.p + SubLogUpdateDe::stOldDE, FAT_DE_SIZE);
+        std::memcpy(&newDE, v.p + SubLogUpdateDe::stNewDE, FAT_DE_SIZE);
+        dwNow = ListClusterOf(cur);
+        dwOld = ListClusterOf(oldDE);
+        dwNew = ListClusterOf(newDE);
+    } else if (v.uwSublogType == LM_SUBLOG_UPDATE_ROOT_EA) {
+        RootAnchor a{};
+        if ((r = ReadRootAnchor(x, v, &a, &dwNow)) < 0)
+            return r;
+        dwOld = a.udwOld;
+        dwNew = a.udwNew;
+    } else {
+        return QFAT_OK;  // an open-unlinked node: nothing points at either list
+    }
+    if (dwNow != dwOld && dwNow != dwNew)
+        return QFAT_EINVALID;
+    *pbRedo = dwNow == dwNew;
+    return QFAT_OK;
+}
+
+// A compaction replays only its runs: the one the anchor left behind is freed.
+bool CompactionSkips(LogType dwType, uint16_t uwSublogType, bool bRedo)
+{
+    if ((dwType & ~LM_LOG_FLAG_MASK) != LM_LOG_EA_COMPACTION)
+        return false;
+    return uwSublogType != (bRedo ? LM_SUBLOG_DEALLOC_FAT : LM_SUBLOG_ALLOC_FAT);
+}
+
 QFatErr Step(const Replay& x, LogType dwType, const SubLogView& v, bool bRedo)
 {
+    if (CompactionSkips(dwType, v.uwSublogType, bRedo))
+        return QFAT_OK;
     switch (v.uwSublogType) {
         case LM_SUBLOG_NONE: return QFAT_OK;
         case LM_SUBLOG_ALLOC_FAT:
@@ -357,9 +640,10 @@ QFatErr Step(const Replay& x, LogType dwType, const SubLogView& v, bool bRedo)
                 return r;
             return bRedo ? DeleteSet(x, pos) : QFAT_OK;
         }
-        default:
-            // Attribute lists are not logged by this engine.
-            return QFAT_EINVALID;
+        case LM_SUBLOG_SET_EA: return bRedo ? QFAT_OK : UndoSetEA(x, v);
+        case LM_SUBLOG_DELETE_EA: return bRedo ? RedoDeleteEA(x, v) : QFAT_OK;
+        case LM_SUBLOG_UPDATE_ROOT_EA: return bRedo ? QFAT_OK : UndoRootAnchor(x, v);
+        default: return QFAT_EINVALID;
     }
 }
 
@@ -399,8 +683,12 @@ QFatErr ReplayFinished(Replay x, const uint8_t* pRec)
         case LM_LOG_TRUNCATE_DIR:
         case LM_LOG_EXPAND_DIR:
         case LM_LOG_CREATE_SYMLINK: return (f & LM_FLAG_DIRTY) ? Walk(x, pRec, true) : QFAT_OK;
-        // Written through, it is only ever the last transaction.
-        case LM_LOG_HPA_CREATE: return QFAT_EPROG;
+        // Written through, they are only ever the last transaction.
+        case LM_LOG_HPA_CREATE:
+        case LM_LOG_EA_CREATE:
+        case LM_LOG_EA_SET:
+        case LM_LOG_EA_DELETE:
+        case LM_LOG_EA_COMPACTION: return QFAT_EPROG;
         default: return QFAT_EINVALID;
     }
 }
@@ -418,12 +706,21 @@ QFatErr ReplayLast(Replay x, const uint8_t* pRec)
         case LM_LOG_EXTEND:
         case LM_LOG_WRITE:
         case LM_LOG_EXPAND_DIR:
+        case LM_LOG_EA_CREATE:
+        case LM_LOG_EA_SET:
         case LM_LOG_CREATE_SYMLINK: bRedo = false; break;
         case LM_LOG_UNLINK:
         case LM_LOG_SHRINK:
         case LM_LOG_RENAME:
         case LM_LOG_SET_STATE:
-        case LM_LOG_TRUNCATE_DIR: bRedo = true; break;
+        case LM_LOG_TRUNCATE_DIR:
+        case LM_LOG_EA_DELETE: bRedo = true; break;
+        case LM_LOG_EA_COMPACTION: {
+            QFatErr r = CompactionTookOver(x, pRec, &bRedo);
+            if (r < 0)
+                return r;
+            break;
+        }
         case LM_LOG_HPA_CREATE:
             // What the creation touched is found from the geometry, not from the record;
             // the undo checks each FAT link before it frees it.
@@ -601,4 +898,29 @@ QFatErr qfat_log_recovery(QFatVol* pVol, int32_t* pdwValidSlots, uint32_t* pudwS
     bool bEmpty = dwRecords == 1 && (le32_get(cur.As<uint8_t>() + 4) & ~LM_LOG_FLAG_MASK) == LM_LOG_NONE;
     *pdwValidSlots = bEmpty ? 0 : static_cast<int32_t>(pRing->Slot()) + 1;
     return QFAT_OK;
+}
+
+QFatErr qfat_log_replayLastRecord(QFatVol* pVol, ComCxt* pCxt)
+{
+    const LogInfo* pLI = LI(pVol);
+    if (!LogIsOn(pVol) || (pLI->dwFlag & LI_FLAG_NO_LOG))
+        return QFAT_ENOENT;
+    // A record still in the lazy writer, or in a batch, is not the last one of a slot: the
+    // caller finishes the operation without it.
+    LogLazyWriter* pLLW = pLI->pLLW;
+    if (pLLW != nullptr && pLLW->pVol == pVol)
+        return QFAT_ENOENT;
+    const bool bSync = (pLI->uwPrevDirtyFlag & LM_FLAG_SYNC) != 0;
+    const uint32_t dwSlot = bSync ? 0 : (static_cast<uint32_t>(pLI->wCurSlot) + LOG_MAX_SLOT - 1) % LOG_MAX_SLOT;
+    uint32_t dwSize = static_cast<uint32_t>(pVol->stVolInfo.dwSectorSize);
+    LocalBuffer rec(dwSize, pCxt);
+    if (!rec.Ok())
+        return QFAT_ENOMEM;
+    QFatErr r = qfat_log_readWriteLogSectors(pVol, dwSlot, 1, rec.As<uint8_t>(), true, pCxt);
+    if (r < 0)
+        return r;
+    if (qfat_log_checkSlotRecord(rec.As<uint8_t>(), dwSize) != QFAT_OK ||
+        le32_get(rec.As<uint8_t>() + LogHeader::udwSeqNum) != pLI->udwSeqNum)
+        return QFAT_ENOENT;
+    return ReplayLast(Replay{pVol, pCxt, false, false, false}, rec.As<uint8_t>());
 }

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "qfat_addon_debug.h"
+#include "qfat_addon_fcc.h"
+#include "qfat_addon_log.h"
 #include "qfat_addon_xde.h"
 #include "qfat_api.h"
 #include "qfat_modules.h"
@@ -12,6 +14,7 @@ namespace {
 
 constexpr uint32_t _INIT_EA_CLUSTER = 1, _NO_EA_CLUSTER = 0;
 constexpr uint32_t _EA_BYTE_ALIGN = 4, _EA_TEMP_BUFF_SIZE = 1024;
+constexpr int32_t EA_VCE_BUFF_SIZE = 256;
 
 struct NameSpace {
     QFatXAttrNSID dwID;
@@ -37,29 +40,6 @@ QFatCacheFlag MetaSync(const QFatVol* pVol, bool bAlways = false)
     return (bAlways || (pVol->dwFlag & VOL_SYNC_META)) ? QFAT_CACHE_SYNC : QFAT_CACHE_NONE;
 }
 uint32_t Align(uint32_t n) { return (n + _EA_BYTE_ALIGN - 1) & ~(_EA_BYTE_ALIGN - 1); }
-
-void PutMain(uint8_t* p, const EAMain& m)
-{
-    le16_put(p, m.uwSig);
-    le16_put(p + 2, m.uwCrtTime);
-    le16_put(p + 4, m.uwCrtDate);
-    le16_put(p + 6, m.uwValidCount);
-    le32_put(p + 8, m.udwTotalSpace);
-    le32_put(p + 12, m.udwUsedSpace);
-}
-EAMain GetMain(const uint8_t* p)
-{
-    return {le16_get(p), le16_get(p + 2), le16_get(p + 4), le16_get(p + 6), le32_get(p + 8), le32_get(p + 12)};
-}
-void PutEntry(uint8_t* p, const EAEntry& e)
-{
-    p[0] = e.ubTypeFlag;
-    p[1] = e.ubNameSpaceID;
-    le16_put(p + 2, e.uwNameSize);
-    le32_put(p + 4, e.udwEntryLength);
-    le32_put(p + 8, e.udwValueSize);
-}
-EAEntry GetEntry(const uint8_t* p) { return {p[0], p[1], le16_get(p + 2), le32_get(p + 4), le32_get(p + 8)}; }
 
 // Bytes of a list at a byte offset from the start of its first cluster.
 QFatErr ListIO(QFatNode* pNode, uint32_t dwFirst, uint32_t dwOffset, void* pBuff, uint32_t dwSize, bool bRead,
@@ -91,7 +71,7 @@ QFatErr ListIO(QFatNode* pNode, uint32_t dwFirst, uint32_t dwOffset, void* pBuff
 QFatErr WriteMain(QFatNode* pNode, uint32_t dwFirst, const EAMain& m, QFatCacheFlag dwFlag, ComCxt* pCxt)
 {
     uint8_t b[EA_MAIN_SIZE];
-    PutMain(b, m);
+    qfat_ea_putMain(b, m);
     return ListIO(pNode, dwFirst, 0, b, EA_MAIN_SIZE, false, dwFlag, pCxt);
 }
 QFatErr WriteType(QFatNode* pNode, uint32_t dwFirst, uint32_t dwOffset, uint8_t bType, QFatCacheFlag dwFlag,
@@ -152,7 +132,7 @@ QFatErr _getEAMain(QFatNode* pNode, uint32_t* pdwFirst, EAMain* pMain, ComCxt* p
         return r == QFAT_EFAT ? r : QFAT_EIO;
     }
     *pdwFirst = ea.dwEAFirstCluster;
-    *pMain = GetMain(b);
+    *pMain = qfat_ea_getMain(b);
     ea.dwTotalSize = pMain->udwTotalSpace;
     return QFAT_OK;
 }
@@ -170,7 +150,7 @@ QFatErr WalkEntries(QFatNode* pNode, uint32_t dwFirst, const EAMain& m, bool bAl
         QFatErr r = ListIO(pNode, dwFirst, dwOffset, b, EA_ENTRY_SIZE, true, QFAT_CACHE_NONE, pCxt);
         if (r < 0)
             return r;
-        EAEntry e = GetEntry(b);
+        EAEntry e = qfat_ea_getEntry(b);
         if (e.udwEntryLength < EA_ENTRY_SIZE + e.uwNameSize || e.udwEntryLength > m.udwTotalSpace - dwOffset)
             return QFAT_EFAT;
         if (e.ubTypeFlag == EA_ENTRY_USED) {
@@ -230,18 +210,39 @@ QFatErr FindNamed(QFatNode* pNode, const QFatXAttrInfo* pInfo, uint32_t dwNameSi
     return r == QFAT_ENOENT ? QFAT_ENOXATTR : r;
 }
 
-// New clusters for a list: a chain of its own (dwEOC 0) or joined after dwEOC. The first
-// new cluster, or an error with nothing left allocated.
-QFatErr TakeClusters(QFatNode* pNode, uint32_t dwEOC, uint32_t dwCount, QFatCacheFlag dwFlag, uint32_t* pdwFirst,
-                     ComCxt* pCxt)
+// Free clusters for a list, chosen but not chained yet: the log names them before the FAT
+// links them.
+QFatErr ChooseClusters(QFatNode* pNode, uint32_t dwHint, uint32_t dwCount, QFatVC* pVC, ComCxt* pCxt)
 {
-    LocalVC vc(QFAT_VC_ENTRIES, pCxt);
-    if (!vc.Ok())
-        return QFAT_ENOMEM;
-    QFatErr r = qfat_misc_allocateCluster(pNode, dwEOC, dwCount, vc.Get(), nullptr, 0, dwFlag, pCxt);
-    if (r >= 0)
-        *pdwFirst = vc.Get()->pVCE[0].dwCluster;
+    VC_INIT(pVC, VC_NO_OFFSET);
+    uint32_t dwFound = 0;
+    QFatErr r = qfat_misc_getFreeClusters(pNode, dwCount, pVC, dwHint, &dwFound, 0, pCxt);
+    if (r >= 0 && dwFound != dwCount)
+        r = QFAT_ENOSPC;
+    if (r < 0 && !VC_IS_EMPTY(pVC))
+        qfat_fcc_addFreeClustersVC(pNode->pVol, pVC, pCxt);
     return r;
+}
+
+uint32_t FirstOf(const QFatVC* pVC) { return VC_IS_EMPTY(pVC) ? 0 : pVC->pVCE[0].dwCluster; }
+
+uint32_t CountOf(const QFatVC* pVC)
+{
+    uint32_t n = 0;
+    for (int32_t i = 0; i < pVC->dwValidEntryCount; ++i)
+        n += pVC->pVCE[i].dwCount;
+    return n;
+}
+
+// The whole chain of a list, for its record: as many clusters as its total space fills
+// (EA_VCE_BUFF_SIZE runs hold the longest list), else the list is damaged.
+QFatErr MapList(QFatNode* pNode, uint32_t dwFirst, uint32_t dwTotalSpace, QFatVC* pVC, ComCxt* pCxt)
+{
+    VC_INIT(pVC, VC_NO_OFFSET);
+    QFatErr r = QFATFS_GetVectoredCluster(VI(pNode), dwFirst, 0, pVC, false, pCxt);
+    if (r < 0)
+        return r == QFAT_EEOF ? QFAT_EFAT : r;
+    return CountOf(pVC) == ClustersForSize(pNode->pVol, dwTotalSpace) ? QFAT_OK : QFAT_EFAT;
 }
 
 QFatErr FreeChain(QFatNode* pNode, uint32_t dwFirst, ComCxt* pCxt)
@@ -250,21 +251,36 @@ QFatErr FreeChain(QFatNode* pNode, uint32_t dwFirst, ComCxt* pCxt)
                                        QFAT_CACHE_SYNC | QFAT_CACHE_FORCE, pCxt);
 }
 
-// Points the node's anchor at a list (0: none). A short entry keeps its creation time in
-// the list's header meanwhile.
-QFatErr SetAnchor(QFatNode* pNode, uint32_t dwFirst, FatDeUpdateFlag dwExtra, QFatCacheFlag dwFlag, ComCxt* pCxt)
+constexpr QFatCacheFlag kRepair = QFAT_CACHE_FORCE | QFAT_CACHE_SYNC;
+
+QFatErr WriteShortEntry(QFatNode* pNode, FatDeUpdateFlag dwExtra, QFatCacheFlag dwFlag, ComCxt* pCxt)
 {
-    if (IsRoot(pNode))
-        return qfat_ea_setRootEAFirstCluster(pNode->pVol, dwFirst, dwFlag, pCxt);
+    return qfat_node_updateSFNE(pNode, 0, 0, 0,
+                                dwExtra | FAT_UPDATE_DE_WRITE_DE | FAT_UPDATE_DE_NEED_WRITE | FAT_UPDATE_DE_FORCE,
+                                dwFlag, pCxt);
+}
+
+// Points the node's anchor at a list (0: none). A short entry keeps its creation time in
+// the list's header meanwhile. A write that fails puts the old anchor back: the sector it
+// lies in would otherwise keep the new one, to be written with the next flush.
+QFatErr SetAnchor(QFatNode* pNode, uint32_t dwFirst, uint32_t dwOld, FatDeUpdateFlag dwExtra, QFatCacheFlag dwFlag,
+                  ComCxt* pCxt)
+{
+    if (IsRoot(pNode)) {
+        QFatErr r = qfat_ea_setRootEAFirstCluster(pNode->pVol, dwFirst, dwFlag, pCxt);
+        if (r < 0)
+            qfat_ea_setRootEAFirstCluster(pNode->pVol, dwOld, kRepair, pCxt);
+        return r;
+    }
     FatDeSFN stUndo = pNode->stDE;
     le16_put(pNode->stDE.wCrtTime, dwFirst & 0xFFFF);
     le16_put(pNode->stDE.wCrtDate, dwFirst >> 16);
     pNode->stDE.bNTRes |= ADDON_SFNE_MARK_XATTR;
-    QFatErr r = qfat_node_updateSFNE(pNode, 0, 0, 0,
-                                     dwExtra | FAT_UPDATE_DE_WRITE_DE | FAT_UPDATE_DE_NEED_WRITE | FAT_UPDATE_DE_FORCE,
-                                     dwFlag, pCxt);
-    if (r < 0)
+    QFatErr r = WriteShortEntry(pNode, dwExtra, dwFlag, pCxt);
+    if (r < 0) {
         pNode->stDE = stUndo;
+        WriteShortEntry(pNode, FAT_UPDATE_DE_NONE, kRepair, pCxt);
+    }
     return r;
 }
 
@@ -272,7 +288,7 @@ QFatErr WriteEntry(QFatNode* pNode, uint32_t dwFirst, uint32_t dwOffset, const E
                    QFatCacheFlag dwFlag, ComCxt* pCxt)
 {
     uint8_t b[EA_ENTRY_SIZE];
-    PutEntry(b, e);
+    qfat_ea_putEntry(b, e);
     QFatErr r = ListIO(pNode, dwFirst, dwOffset, b, EA_ENTRY_SIZE, false, dwFlag, pCxt);
     if (r >= 0 && e.uwNameSize > 0)
         r = ListIO(pNode, dwFirst, dwOffset + EA_ENTRY_SIZE, pInfo->psName, e.uwNameSize, false, dwFlag, pCxt);
@@ -282,14 +298,60 @@ QFatErr WriteEntry(QFatNode* pNode, uint32_t dwFirst, uint32_t dwOffset, const E
     return r;
 }
 
+// How far new clusters got: the record naming them written, their chain made.
+struct NewChain {
+    bool bLogged = false, bChained = false;
+};
+
+// After the record that names new clusters: clusters it could not be written for go back to
+// the free-cluster cache, else they are chained after the previous end (0: a chain of their
+// own).
+QFatErr ChainAfterRecord(QFatNode* pNode, QFatErr rLog, uint32_t dwPrevEOF, QFatVC* pVC, QFatCacheFlag dwFlag,
+                         NewChain* pChain, ComCxt* pCxt)
+{
+    pChain->bLogged = rLog >= 0;
+    if (rLog < 0) {
+        if (!VC_IS_EMPTY(pVC))
+            qfat_fcc_addFreeClustersVC(pNode->pVol, pVC, pCxt);
+        return rLog;
+    }
+    if (VC_IS_EMPTY(pVC))
+        return QFAT_OK;
+    pChain->bChained = true;
+    return qfat_misc_makeClusterChainVC(pNode, dwPrevEOF, pVC, 0, dwFlag, pCxt);
+}
+
+// The clusters a failed change chained, or began to chain, freed by their runs: a chain cut
+// short or never linked would hide some of them from a walk along it. The old chain, when
+// there is one, ends at dwPrevEOF again.
+void FreeNewRuns(QFatNode* pNode, uint32_t dwPrevEOF, QFatVC* pVC, ComCxt* pCxt)
+{
+    qfat_misc_deallocateCluster(pNode, dwPrevEOF, 0, CountOf(pVC), pVC, FAT_DEALLOCATE_FORCE, kRepair, pCxt);
+}
+
+// A change that failed after its record: the log forgets it (its own repairs are done).
+void TellLogFailed(QFatNode* pNode, bool bLogged, LogType dwType, ComCxt* pCxt)
+{
+    if (bLogged)
+        qfat_log_operationFail(pNode->pVol, dwType, nullptr, pCxt);
+}
+
 QFatErr _createEA(QFatNode* pNode, const EAEntry& e, const QFatXAttrInfo* pInfo, ComCxt* pCxt)
 {
     QFatVol* pVol = pNode->pVol;
     uint32_t dwTotal = EA_MAIN_SIZE + e.udwEntryLength;
     QFatCacheFlag dwFlag = MetaSync(pVol, IsRoot(pNode));
+    LocalVC vc(EA_VCE_BUFF_SIZE, pCxt);
+    if (!vc.Ok())
+        return QFAT_ENOMEM;
     qfat_core_lock(pCxt);
-    uint32_t dwFirst = 0;
-    QFatErr r = TakeClusters(pNode, 0, ClustersForSize(pVol, dwTotal), dwFlag, &dwFirst, pCxt);
+    QFatErr r = ChooseClusters(pNode, 0, ClustersForSize(pVol, dwTotal), vc.Get(), pCxt);
+    NewChain chain;
+    if (r >= 0) {
+        QFatErr rLog = qfat_log_createEA(pNode, vc.Get(), &dwFlag, pCxt);
+        r = ChainAfterRecord(pNode, rLog, 0, vc.Get(), dwFlag, &chain, pCxt);
+    }
+    const uint32_t dwFirst = FirstOf(vc.Get());
     if (r >= 0) {
         EAMain m{EA_SIG, le16_get(pNode->stDE.wCrtTime), le16_get(pNode->stDE.wCrtDate), 1, dwTotal, dwTotal};
         r = WriteMain(pNode, dwFirst, m, dwFlag, pCxt);
@@ -299,14 +361,42 @@ QFatErr _createEA(QFatNode* pNode, const EAEntry& e, const QFatXAttrInfo* pInfo,
         if (r >= 0)
             r = qfat_node_barrier(pVol, pCxt);
         if (r >= 0)
-            r = SetAnchor(pNode, dwFirst, FAT_UPDATE_DE_NONE, dwFlag, pCxt);
-        if (r >= 0)
-            pNode->stAddon.stEA = {dwFirst, dwTotal};
-        else
-            FreeChain(pNode, dwFirst, pCxt);
+            r = SetAnchor(pNode, dwFirst, 0, FAT_UPDATE_DE_NONE, dwFlag, pCxt);
+    }
+    if (r >= 0) {
+        pNode->stAddon.stEA = {dwFirst, dwTotal};
+    } else {
+        if (chain.bChained)
+            FreeNewRuns(pNode, 0, vc.Get(), pCxt);
+        TellLogFailed(pNode, chain.bLogged, LM_LOG_EA_CREATE, pCxt);
     }
     qfat_core_unlock(pCxt);
     return r;
+}
+
+// Copies the live entries of the old chain into the new one, from the header on.
+QFatErr CopyLiveEntries(QFatNode* pNode, uint32_t dwOld, uint32_t dwNew, const EAMain& m, QFatCacheFlag dwFlag,
+                        uint8_t* pCopy, ComCxt* pCxt)
+{
+    uint32_t dwTo = EA_MAIN_SIZE;
+    QFatErr r = WalkEntries(
+        pNode, dwOld, m, false,
+        [&](uint32_t dwFrom, const EAEntry& e) -> QFatErr {
+            for (uint32_t done = 0; done < e.udwEntryLength;) {
+                uint32_t n =
+                    e.udwEntryLength - done < _EA_TEMP_BUFF_SIZE ? e.udwEntryLength - done : _EA_TEMP_BUFF_SIZE;
+                QFatErr rr = ListIO(pNode, dwOld, dwFrom + done, pCopy, n, true, QFAT_CACHE_NONE, pCxt);
+                if (rr >= 0)
+                    rr = ListIO(pNode, dwNew, dwTo + done, pCopy, n, false, dwFlag, pCxt);
+                if (rr < 0)
+                    return rr;
+                done += n;
+            }
+            dwTo += e.udwEntryLength;
+            return QFAT_OK;
+        },
+        pCxt);
+    return r >= 0 && dwTo != m.udwUsedSpace ? QFAT_EFAT : r;
 }
 
 // Copies the live entries into a new chain as long as the used space, points the anchor
@@ -316,51 +406,39 @@ QFatErr _compactEA(QFatNode* pNode, uint32_t* pdwFirst, EAMain* pMain, ComCxt* p
     QFatVol* pVol = pNode->pVol;
     QFatCacheFlag dwFlag = MetaSync(pVol, IsRoot(pNode));
     LocalBuffer copy(_EA_TEMP_BUFF_SIZE, pCxt);
-    if (!copy.Ok())
+    LocalVC vcOld(EA_VCE_BUFF_SIZE, pCxt), vcNew(EA_VCE_BUFF_SIZE, pCxt);
+    if (!copy.Ok() || !vcOld.Ok() || !vcNew.Ok())
         return QFAT_ENOMEM;
     qfat_core_lock(pCxt);
-    uint32_t dwOld = *pdwFirst, dwNew = 0;
-    QFatErr r = TakeClusters(pNode, 0, ClustersForSize(pVol, pMain->udwUsedSpace), dwFlag, &dwNew, pCxt);
-    if (r < 0) {
-        qfat_core_unlock(pCxt);
-        return r;
+    const uint32_t dwOld = *pdwFirst;
+    QFatErr r = MapList(pNode, dwOld, pMain->udwTotalSpace, vcOld.Get(), pCxt);
+    if (r >= 0)
+        r = ChooseClusters(pNode, 0, ClustersForSize(pVol, pMain->udwUsedSpace), vcNew.Get(), pCxt);
+    NewChain chain;
+    if (r >= 0) {
+        QFatErr rLog = qfat_log_compactEA(pNode, vcOld.Get(), vcNew.Get(), &dwFlag, pCxt);
+        r = ChainAfterRecord(pNode, rLog, 0, vcNew.Get(), dwFlag, &chain, pCxt);
     }
+    const uint32_t dwNew = FirstOf(vcNew.Get());
     EAMain m = *pMain;
     m.udwTotalSpace = m.udwUsedSpace;
-    r = WriteMain(pNode, dwNew, m, dwFlag, pCxt);
-    uint32_t dwTo = EA_MAIN_SIZE;
     if (r >= 0)
-        r = WalkEntries(
-            pNode, dwOld, *pMain, false,
-            [&](uint32_t dwFrom, const EAEntry& e) -> QFatErr {
-                for (uint32_t done = 0; done < e.udwEntryLength;) {
-                    uint32_t n =
-                        e.udwEntryLength - done < _EA_TEMP_BUFF_SIZE ? e.udwEntryLength - done : _EA_TEMP_BUFF_SIZE;
-                    QFatErr rr =
-                        ListIO(pNode, dwOld, dwFrom + done, copy.As<uint8_t>(), n, true, QFAT_CACHE_NONE, pCxt);
-                    if (rr >= 0)
-                        rr = ListIO(pNode, dwNew, dwTo + done, copy.As<uint8_t>(), n, false, dwFlag, pCxt);
-                    if (rr < 0)
-                        return rr;
-                    done += n;
-                }
-                dwTo += e.udwEntryLength;
-                return QFAT_OK;
-            },
-            pCxt);
-    if (r >= 0 && dwTo != m.udwUsedSpace)
-        r = QFAT_EFAT;
+        r = WriteMain(pNode, dwNew, m, dwFlag, pCxt);
+    if (r >= 0)
+        r = CopyLiveEntries(pNode, dwOld, dwNew, *pMain, dwFlag, copy.As<uint8_t>(), pCxt);
     if (r >= 0)
         r = qfat_node_barrier(pVol, pCxt);
     if (r >= 0)
-        r = SetAnchor(pNode, dwNew, FAT_UPDATE_DE_ATIME | FAT_UPDATE_DE_MTIME, dwFlag, pCxt);
+        r = SetAnchor(pNode, dwNew, dwOld, FAT_UPDATE_DE_ATIME | FAT_UPDATE_DE_MTIME, dwFlag, pCxt);
     if (r >= 0) {
         r = FreeChain(pNode, dwOld, pCxt);
         if (r < 0)
-            SetAnchor(pNode, dwOld, FAT_UPDATE_DE_NONE, dwFlag | QFAT_CACHE_FORCE, pCxt);
+            SetAnchor(pNode, dwOld, dwNew, FAT_UPDATE_DE_NONE, dwFlag | QFAT_CACHE_FORCE, pCxt);
     }
     if (r < 0) {
-        FreeChain(pNode, dwNew, pCxt);
+        if (chain.bChained)
+            FreeNewRuns(pNode, 0, vcNew.Get(), pCxt);
+        TellLogFailed(pNode, chain.bLogged, LM_LOG_EA_COMPACTION, pCxt);
     } else {
         *pdwFirst = dwNew;
         *pMain = m;
@@ -380,21 +458,27 @@ QFatErr AppendEntry(QFatNode* pNode, uint32_t dwFirst, EAMain m, const EAEntry& 
 {
     QFatVol* pVol = pNode->pVol;
     QFatCacheFlag dwFlag = MetaSync(pVol);
+    LocalVC vcOld(EA_VCE_BUFF_SIZE, pCxt), vcNew(EA_VCE_BUFF_SIZE, pCxt);
+    if (!vcOld.Ok() || !vcNew.Ok())
+        return QFAT_ENOMEM;
     qfat_core_lock(pCxt);
     uint32_t dwHave = ClustersForSize(pVol, m.udwTotalSpace);
     uint32_t dwNeed = ClustersForSize(pVol, m.udwTotalSpace + e.udwEntryLength);
-    uint32_t dwLast = 0, dwCount = 0, dwAdded = 0;
-    QFatErr r = QFAT_OK;
-    if (dwNeed > dwHave) {
-        r = qfat_misc_getLastCluster(pVol, dwFirst, &dwLast, &dwCount, pCxt);
-        // The count is of the links after the first cluster.
-        if (r >= 0 && dwCount + 1 != dwHave)
-            r = QFAT_EFAT;
-        if (r >= 0)
-            r = TakeClusters(pNode, dwLast, dwNeed - dwHave, dwFlag, &dwAdded, pCxt);
-    }
+    QFatErr r = MapList(pNode, dwFirst, m.udwTotalSpace, vcOld.Get(), pCxt);
+    const QFatVCE& tail =
+        vcOld.Get()->pVCE[vcOld.Get()->dwValidEntryCount > 0 ? vcOld.Get()->dwValidEntryCount - 1 : 0];
+    const uint32_t dwLast = r >= 0 ? tail.dwCluster + tail.dwCount - 1 : 0;
+    VC_INIT(vcNew.Get(), VC_NO_OFFSET);
+    if (r >= 0 && dwNeed > dwHave)
+        r = ChooseClusters(pNode, dwLast, dwNeed - dwHave, vcNew.Get(), pCxt);
     const EAMain before = m;
-    uint32_t dwInsert = m.udwTotalSpace;
+    const uint32_t dwInsert = m.udwTotalSpace;
+    NewChain chain;
+    if (r >= 0) {
+        QFatErr rLog = qfat_log_setEA(pNode, vcOld.Get(), vcNew.Get(), bReplace ? dwOldOffset : 0, dwInsert, &before,
+                                      &old, &dwFlag, pCxt);
+        r = ChainAfterRecord(pNode, rLog, dwLast, vcNew.Get(), dwFlag, &chain, pCxt);
+    }
     bool bHeaderTried = false, bOldRemoved = false;
     if (r >= 0)
         r = WriteEntry(pNode, dwFirst, dwInsert, e, pInfo, dwFlag, pCxt);
@@ -409,9 +493,9 @@ QFatErr AppendEntry(QFatNode* pNode, uint32_t dwFirst, EAMain m, const EAEntry& 
     }
     if (r >= 0 && bReplace) {
         r = qfat_node_barrier(pVol, pCxt);
+        bOldRemoved = r >= 0;
         if (r >= 0)
             r = WriteType(pNode, dwFirst, dwOldOffset, EA_ENTRY_DELETE, dwFlag, pCxt);
-        bOldRemoved = r >= 0;
         m.udwUsedSpace -= old.udwEntryLength;
         --m.uwValidCount;
         if (r >= 0)
@@ -420,21 +504,47 @@ QFatErr AppendEntry(QFatNode* pNode, uint32_t dwFirst, EAMain m, const EAEntry& 
     if (r >= 0) {
         pNode->stAddon.stEA.dwTotalSize = m.udwTotalSpace;
     } else {
-        QFatCacheFlag dwRepair = QFAT_CACHE_FORCE | QFAT_CACHE_SYNC;
+        // Every byte a failed step may have left in the sector cache is written back as it
+        // was, whether its own write failed or not.
+        QFatCacheFlag dwRepair = kRepair;
         if (bOldRemoved)
             WriteType(pNode, dwFirst, dwOldOffset, EA_ENTRY_USED, dwRepair, pCxt);
         if (bHeaderTried) {
             WriteType(pNode, dwFirst, dwInsert, EA_ENTRY_DELETE, dwRepair, pCxt);
             WriteMain(pNode, dwFirst, before, dwRepair, pCxt);
         }
-        if (dwAdded != 0)
-            qfat_misc_deallocateCluster(pNode, dwLast, 0, 0, nullptr, FAT_DEALLOCATE_FORCE, dwRepair, pCxt);
+        if (chain.bChained)
+            FreeNewRuns(pNode, dwLast, vcNew.Get(), pCxt);
+        TellLogFailed(pNode, chain.bLogged, LM_LOG_EA_SET, pCxt);
     }
     qfat_core_unlock(pCxt);
     return r;
 }
 
 }  // namespace
+
+void qfat_ea_putMain(uint8_t* p, const EAMain& m)
+{
+    le16_put(p, m.uwSig);
+    le16_put(p + 2, m.uwCrtTime);
+    le16_put(p + 4, m.uwCrtDate);
+    le16_put(p + 6, m.uwValidCount);
+    le32_put(p + 8, m.udwTotalSpace);
+    le32_put(p + 12, m.udwUsedSpace);
+}
+EAMain qfat_ea_getMain(const uint8_t* p)
+{
+    return {le16_get(p), le16_get(p + 2), le16_get(p + 4), le16_get(p + 6), le32_get(p + 8), le32_get(p + 12)};
+}
+void qfat_ea_putEntry(uint8_t* p, const EAEntry& e)
+{
+    p[0] = e.ubTypeFlag;
+    p[1] = e.ubNameSpaceID;
+    le16_put(p + 2, e.uwNameSize);
+    le32_put(p + 4, e.udwEntryLength);
+    le32_put(p + 8, e.udwValueSize);
+}
+EAEntry qfat_ea_getEntry(const uint8_t* p) { return {p[0], p[1], le16_get(p + 2), le32_get(p + 4), le32_get(p + 8)}; }
 
 QFatErr qfat_ea_mount(QFatVol* pVol, QFatMountFlag dwFlag)
 {
@@ -527,14 +637,22 @@ QFatErr qfat_ea_delete(QFatNode* pNode, const QFatXAttrInfo* pInfo, ComCxt* pCxt
     if (r < 0)
         return r;
     QFatCacheFlag dwFlag = MetaSync(pNode->pVol);
-    r = WriteType(pNode, f.dwFirst, f.dwOffset, EA_ENTRY_DELETE, dwFlag, pCxt);
+    r = qfat_log_deleteEA(pNode, f.dwFirst, f.dwOffset, &f.m, &f.e, &dwFlag, pCxt);
     if (r < 0)
         return r;
-    f.m.udwUsedSpace -= f.e.udwEntryLength;
-    --f.m.uwValidCount;
-    r = WriteMain(pNode, f.dwFirst, f.m, dwFlag, pCxt);
-    if (r < 0)
-        WriteType(pNode, f.dwFirst, f.dwOffset, EA_ENTRY_USED, QFAT_CACHE_FORCE | QFAT_CACHE_SYNC, pCxt);
+    r = WriteType(pNode, f.dwFirst, f.dwOffset, EA_ENTRY_DELETE, dwFlag, pCxt);
+    if (r >= 0) {
+        EAMain m = f.m;
+        m.udwUsedSpace -= f.e.udwEntryLength;
+        --m.uwValidCount;
+        r = WriteMain(pNode, f.dwFirst, m, dwFlag, pCxt);
+    }
+    // A failed write leaves its bytes in the sector cache: both go back as they were.
+    if (r < 0) {
+        WriteType(pNode, f.dwFirst, f.dwOffset, EA_ENTRY_USED, kRepair, pCxt);
+        WriteMain(pNode, f.dwFirst, f.m, kRepair, pCxt);
+    }
+    TellLogFailed(pNode, r < 0, LM_LOG_EA_DELETE, pCxt);
     return r;
 }
 
@@ -712,6 +830,14 @@ QFatErr qfat_ea_undoSetEA(QFatVol* pVol, uint32_t dwFirstCluster, uint32_t dwRem
     if (rc == QFAT_EFAT || rc == QFAT_EEOF || IsEndOfChain(&pVol->stVolInfo, dwCluster))
         return QFAT_OK;
     return WriteType(pRoot, dwFirstCluster, dwInsertedOffset, EA_ENTRY_DELETE, QFAT_CACHE_SYNC, pCxt);
+}
+
+QFatErr qfat_ea_readList(QFatVol* pVol, uint32_t dwFirstCluster, uint32_t dwOffset, uint8_t* pBuff, uint32_t dwSize,
+                         ComCxt* pCxt)
+{
+    if (!IsDataCluster(&pVol->stVolInfo, dwFirstCluster))
+        return QFAT_EFAT;
+    return ListIO(pVol->pRoot, dwFirstCluster, dwOffset, pBuff, dwSize, true, QFAT_CACHE_SYNC, pCxt);
 }
 
 QFatErr qfat_ea_redoDeleteEA(QFatVol* pVol, uint32_t dwFirstCluster, uint32_t dwRemovedOffset, const EAMain* pMain,

@@ -50,6 +50,11 @@ struct EAEntry {
 constexpr uint16_t EA_SIG = 0x1097;
 constexpr uint8_t EA_ENTRY_NONE = 0, EA_ENTRY_USED = 1, EA_ENTRY_DELETE = 2;
 constexpr uint32_t EA_MAIN_SIZE = 16, EA_ENTRY_SIZE = 12;
+// The list header and an entry head as bytes (in a list, or kept in a log record).
+void qfat_ea_putMain(uint8_t* p, const EAMain& m);
+EAMain qfat_ea_getMain(const uint8_t* p);
+void qfat_ea_putEntry(uint8_t* p, const EAEntry& e);
+EAEntry qfat_ea_getEntry(const uint8_t* p);
 
 QFatErr qfat_ea_mount(QFatVol* pVol, QFatMountFlag dwFlag);
 QFatErr qfat_ea_initNode(QFatNode* pNode);
@@ -68,5 +73,8 @@ QFatErr qfat_ea_setRootEAFirstCluster(QFatVol* pVol, uint32_t dwCluster, QFatCac
 QFatErr qfat_ea_checkEA(QFatNode* pNode, ComCxt* pCxt);
 QFatErr qfat_ea_undoSetEA(QFatVol* pVol, uint32_t dwFirstCluster, uint32_t dwRemovedOffset, uint32_t dwInsertedOffset,
                           const EAMain* pMain, const EAEntry* pOldEntry, ComCxt* pCxt);
+// Bytes of a list at an offset from its start, for the log's checks before a replay.
+QFatErr qfat_ea_readList(QFatVol* pVol, uint32_t dwFirstCluster, uint32_t dwOffset, uint8_t* pBuff, uint32_t dwSize,
+                         ComCxt* pCxt);
 QFatErr qfat_ea_redoDeleteEA(QFatVol* pVol, uint32_t dwFirstCluster, uint32_t dwRemovedOffset, const EAMain* pMain,
                              const EAEntry* pEntry, ComCxt* pCxt);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "qfat_addon_debug.h"
+#include "qfat_addon_log.h"
 #include "qfat_api.h"
 #include "qfat_modules.h"
 #include "qfatfs_api.h"
@@ -94,6 +95,27 @@ QFatErr WriteInPlace(QFatNode* pNode, QFatCacheFlag dwFlag, ComCxt* pCxt)
     return qfat_writeDEs(pNode->pVol, pNode->dwClusterOfParent, d.dwDeEndCluster,
                          d.dwDeEndOffset + _XDE_UPDATE_POSITION, bytes, _XDE_UPDATE_SIZE,
                          dwFlag | QFAT_CACHE_DATA_DE | QFAT_CACHE_SYNC, pNode, pCxt);
+}
+
+// The node's owners written in place; a failed write puts the old ones back, in the node
+// and in the sector cache, which would otherwise write the new ones with its next flush.
+QFatErr WriteOwnersOrRestore(QFatNode* pNode, const XDEInfo& before, ComCxt* pCxt,
+                             QFatCacheFlag dwFlag = QFAT_CACHE_NONE)
+{
+    QFatErr r = WriteInPlace(pNode, dwFlag, pCxt);
+    if (r < 0) {
+        pNode->stAddon.stXDE = before;
+        WriteInPlace(pNode, QFAT_CACHE_FORCE, pCxt);
+    }
+    return r;
+}
+
+// A short entry's attribute written back after a failure, past a cache that may hold the
+// new one.
+void RestoreAttr(QFatNode* pNode, uint8_t bAttr, ComCxt* pCxt)
+{
+    qfat_node_updateSFNE(pNode, 0, bAttr, 0, FAT_UPDATE_DE_ATTR | FAT_UPDATE_DE_WRITE_DE,
+                         QFAT_CACHE_FORCE | QFAT_CACHE_SYNC, pCxt);
 }
 
 QFatErr WriteRootXDE(QFatVol* pVol, const XDEInfo& info, ComCxt* pCxt)
@@ -246,19 +268,23 @@ QFatErr qfat_xde_afterRename(QFatNode* pDesParent, QFatNode* pNew, const uint32_
     return QFAT_OK;
 }
 
+bool qfat_xde_permAfterStatus(uint32_t dwPerm, uint32_t dwAttr, uint32_t* pdwNew)
+{
+    bool bWritable = (dwPerm & QFAT_XDE_WRITES) != 0, bReadOnly = (dwAttr & QFAT_NODE_RO) != 0;
+    if (bWritable != bReadOnly)
+        return false;
+    *pdwNew = bReadOnly ? dwPerm & ~QFAT_XDE_WRITES : dwPerm | QFAT_XDE_WRITES;
+    return true;
+}
+
 QFatErr qfat_xde_setStatus(QFatNode* pNode, uint32_t dwAttr, ComCxt* pCxt)
 {
-    uint32_t& perm = pNode->stAddon.stXDE.dwPerm;
-    bool bWritable = (perm & QFAT_XDE_WRITES) != 0, bReadOnly = (dwAttr & QFAT_NODE_RO) != 0;
-    if (bWritable && bReadOnly)
-        perm &= ~QFAT_XDE_WRITES;
-    else if (!bWritable && !bReadOnly)
-        perm |= QFAT_XDE_WRITES;
-    else
+    const XDEInfo before = pNode->stAddon.stXDE;
+    if (!qfat_xde_permAfterStatus(before.dwPerm, dwAttr, &pNode->stAddon.stXDE.dwPerm))
         return QFAT_OK;
     if ((pNode->dwFlag & NODE_OPEN_UNLINK) || !Active(pNode->pVol) || !(pNode->stDE.bNTRes & ADDON_SFNE_MARK_XDE))
         return QFAT_OK;
-    return WriteInPlace(pNode, QFAT_CACHE_NONE, pCxt);
+    return WriteOwnersOrRestore(pNode, before, pCxt);
 }
 
 QFatErr qfat_xde_updateXDE(QFatNode* pNode, const XDEInfo* pInfo, ComCxt* pCxt)
@@ -273,16 +299,29 @@ QFatErr qfat_xde_updateXDE(QFatNode* pNode, const XDEInfo* pInfo, ComCxt* pCxt)
         return QFAT_EACCESS;
     if (pNode->dwFlag & NODE_OPEN_UNLINK)
         return QFAT_OK;
-    bool bRoot = (pNode->dwFlag & NODE_ROOT_DIR) != 0;
+    bool bRoot = (pNode->dwFlag & NODE_ROOT_DIR) != 0, bAttrChanged = false;
+    const uint8_t bOldAttr = pNode->stDE.bAttr;
+    QFatCacheFlag dwCache = QFAT_CACHE_NONE;
     if (!bRoot) {
-        bool bWrites = (pInfo->dwPerm & QFAT_XDE_WRITES) != 0, bReadOnly = (pNode->stDE.bAttr & QFAT_ATTR_RO) != 0;
-        if (bWrites == bReadOnly) {
-            auto bAttr =
-                static_cast<uint8_t>(bWrites ? pNode->stDE.bAttr & ~QFAT_ATTR_RO : pNode->stDE.bAttr | QFAT_ATTR_RO);
-            QFatErr r = qfat_node_updateSFNE(pNode, 0, bAttr, 0, FAT_UPDATE_DE_ATTR | FAT_UPDATE_DE_WRITE_DE,
-                                             QFAT_CACHE_NONE, pCxt);
+        // The log hears of the change first: the attribute and the owners reach the disk in
+        // two writes, which a cut must not split.
+        if (Active(pVol)) {
+            QFatErr r = qfat_log_updateXDE(pNode, pInfo, &dwCache, pCxt);
             if (r < 0)
                 return r;
+        }
+        bool bWrites = (pInfo->dwPerm & QFAT_XDE_WRITES) != 0, bReadOnly = (pNode->stDE.bAttr & QFAT_ATTR_RO) != 0;
+        bAttrChanged = bWrites == bReadOnly;
+        if (bAttrChanged) {
+            auto bAttr =
+                static_cast<uint8_t>(bWrites ? pNode->stDE.bAttr & ~QFAT_ATTR_RO : pNode->stDE.bAttr | QFAT_ATTR_RO);
+            QFatErr r =
+                qfat_node_updateSFNE(pNode, 0, bAttr, 0, FAT_UPDATE_DE_ATTR | FAT_UPDATE_DE_WRITE_DE, dwCache, pCxt);
+            if (r < 0) {
+                RestoreAttr(pNode, bOldAttr, pCxt);
+                qfat_log_operationFail(pVol, LM_LOG_SET_STATE, nullptr, pCxt);
+                return r;
+            }
         }
     }
     XDEInfo before = pNode->stAddon.stXDE;
@@ -293,10 +332,14 @@ QFatErr qfat_xde_updateXDE(QFatNode* pNode, const XDEInfo* pInfo, ComCxt* pCxt)
     if (bRoot)
         r = WriteRootXDE(pVol, pNode->stAddon.stXDE, pCxt);
     else if (pNode->stDE.bNTRes & ADDON_SFNE_MARK_XDE)
-        r = WriteInPlace(pNode, QFAT_CACHE_NONE, pCxt);
-    // A failed write leaves the disk as it was; so is the node.
-    if (r < 0)
+        r = WriteOwnersOrRestore(pNode, before, pCxt, dwCache);
+    // The attribute written before goes back with the owners: both old or both new.
+    if (r < 0 && bAttrChanged)
+        RestoreAttr(pNode, bOldAttr, pCxt);
+    if (r < 0) {
         pNode->stAddon.stXDE = before;
+        qfat_log_operationFail(pVol, LM_LOG_SET_STATE, nullptr, pCxt);
+    }
     return r;
 }
 

@@ -53,6 +53,9 @@ void qfat_xde_rename(QFatNode* pSrc, QFatNode* pNew);
 void qfat_xde_renameUpdateDE(QFatNode* pSrc, QFatNode* pNew, FatDeSFN* pSet, int32_t* pdwEntryCount, uint8_t bCheckSum);
 QFatErr qfat_xde_afterRename(QFatNode* pDesParent, QFatNode* pNew, const uint32_t* pdwClustersDE,
                              int32_t dwClusterCountDE);
+// The permissions after a status change, whose write bits follow the read-only attribute:
+// false when they stay as they are.
+bool qfat_xde_permAfterStatus(uint32_t dwPerm, uint32_t dwAttr, uint32_t* pdwNew);
 QFatErr qfat_xde_setStatus(QFatNode* pNode, uint32_t dwAttr, ComCxt* pCxt);
 QFatErr qfat_xde_updateXDE(QFatNode* pNode, const XDEInfo* pInfo, ComCxt* pCxt);
 void qfat_xde_generateXDE(QFatVol* pVol, const FatDeSFN* pSFN, FatDeSFN* pXDE, uint32_t dwUID, uint32_t dwGID,

@@ -4,7 +4,10 @@
 // fsck.fat finds nothing, what was fsynced reads back (mtype agrees), a rename is all old
 // or all new, and nothing of a file unlinked while open stays allocated. Each ctest entry is
 // one operation on one layout, sharded by cut index; VORN_LOG_CUT=k replays cut k alone.
-// A second sweep cuts the recovery itself at each of its writes.
+// A second sweep cuts the recovery itself at each of its writes. Owner, status and
+// attribute-list changes, and file operations on a volume with owners and attribute lists,
+// are judged by check disk and the engine's reads of owners and attributes (all old or all
+// new); a third sweep fails each of their device calls in turn.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -21,8 +24,10 @@
 #include <tuple>
 #include <vector>
 
+#include "addon_calls.h"
 #include "fat/qfat_api.h"
 #include "fat/qfat_core.h"
+#include "fs/rz_types.h"
 #include "fs/testing/fat_tools.h"
 #include "logged_volume.h"
 #include "mounted_image.h"
@@ -30,7 +35,6 @@
 namespace {
 
 constexpr uint32_t kShards = 4;
-constexpr int kScenarios = 11;
 const std::string kKeep = PatternBytes(5000, 1), kOld = PatternBytes(3000, 2), kTarget = PatternBytes(2000, 3),
                   kGrow = PatternBytes(1000, 4), kAppend1 = PatternBytes(3000, 5), kAppend2 = PatternBytes(5000, 6),
                   kNew = PatternBytes(3000, 7);
@@ -55,6 +59,13 @@ struct Scenario {
     std::function<void(LoggedVolume&, Progress*)> run;
     // The tree after recovery, given how far the run got: empty when acceptable.
     std::function<std::string(const VolumeTree&, const Progress&)> judge;
+    // On a volume mounted with owners and attribute lists (fsck.fat and the mtools read
+    // those as damage: check disk and the engine's reads judge it): the add-on flags, the
+    // owners and attributes the operation touches as the engine reads them, and whether
+    // that state is acceptable.
+    uint32_t addonFlags = 0;
+    std::function<std::string(LoggedVolume&)> state{};
+    std::function<std::string(const std::string&, const Progress&)> judgeState{};
 };
 
 std::string Expect(bool ok, const std::string& what) { return ok ? "" : what; }
@@ -85,6 +96,161 @@ std::string Untouched(const VolumeTree& t, const std::vector<std::string>& paths
             return path + " changed";
     }
     return "";
+}
+
+// ---- Owners and attribute lists -----------------------------------------------------------
+
+constexpr uint32_t kAddons = MOUNT_FILE_GUID | MOUNT_FILE_XATTR;
+const std::string kBig1 = PatternBytes(16384, 8), kBig2 = PatternBytes(16384, 9), kGrowValue = PatternBytes(5000, 10);
+// Sets of the big value that leave its list just short of compaction: the next one compacts.
+constexpr int kBigSets = 7;
+
+bool SetAttr(LoggedVolume& v, const char16_t* file, const char* name, const std::string& value,
+             const char16_t* folder = nullptr)
+{
+    EngineFile f(v, file, folder);
+    return f.Node() != nullptr && Xattr(f.Node(), QFAT_XATTR_CMD_SET, QFAT_XATTR_NS_USER, name,
+                                        const_cast<char*>(value.data()), static_cast<int32_t>(value.size())) == QFAT_OK;
+}
+
+// An attribute's value, "-" when the file has none of that name.
+std::string Attr(LoggedVolume& v, const char16_t* file, const char* name)
+{
+    EngineFile f(v, file);
+    if (f.Node() == nullptr)
+        return "!no file";
+    uint32_t size = 0;
+    QFatErr r =
+        Xattr(f.Node(), QFAT_XATTR_CMD_GET, QFAT_XATTR_NS_USER, name, nullptr, 0, QFAT_XATTR_SET_FLAG_NONE, &size);
+    std::string value(size, '\0');
+    if (r >= 0 && size > 0)
+        r = Xattr(f.Node(), QFAT_XATTR_CMD_GET, QFAT_XATTR_NS_USER, name, value.data(), static_cast<int32_t>(size));
+    return r == QFAT_ENOXATTR ? "-" : r < 0 ? "!" + std::to_string(r) : value;
+}
+
+// Owners, permissions and the read-only attribute: "uid gid perm ro|rw".
+std::string Owner(LoggedVolume& v, const char16_t* file)
+{
+    EngineFile f(v, file);
+    QFatNodeStatus st{};
+    if (f.Node() == nullptr || QFAT_GetNodeStatus(f.Node(), &st) != QFAT_OK)
+        return "!no file";
+    const XDEInfo& x = f.Node()->stAddon.stXDE;
+    char text[64];
+    snprintf(text, sizeof text, "%u %u %o %s", x.dwUID, x.dwGID, x.dwPerm, (st.dwAttr & QFAT_NODE_RO) ? "ro" : "rw");
+    return text;
+}
+
+// The state is one of those listed; the last one only once the call returned.
+std::function<std::string(const std::string&, const Progress&)> OneOf(std::vector<std::string> before,
+                                                                      std::vector<std::string> after)
+{
+    return [before, after](const std::string& state, const Progress& p) {
+        auto in = [&](const std::vector<std::string>& v) { return std::find(v.begin(), v.end(), state) != v.end(); };
+        if (in(after) || (p.steps == 0 && in(before)))
+            return std::string();
+        return "owners or attributes neither all old nor all new: " + state.substr(0, 80);
+    };
+}
+
+std::string KeepAttrs(LoggedVolume& v) { return Attr(v, u"keep.bin", "a") + "|" + Attr(v, u"keep.bin", "b"); }
+
+Scenario AddonScenario(const char* name, std::function<bool(LoggedVolume&)> call,
+                       std::function<std::string(LoggedVolume&)> state,
+                       std::function<std::string(const std::string&, const Progress&)> judgeState)
+{
+    Scenario s{name, 1,
+               [call](LoggedVolume& v, Progress* p) {
+                   if (call(v))
+                       p->steps = 1;
+               },
+               [](const VolumeTree&, const Progress&) { return std::string(); }};
+    s.addonFlags = kAddons;
+    s.state = std::move(state);
+    s.judgeState = std::move(judgeState);
+    return s;
+}
+
+// The same file operations on a volume with owners and attribute lists: the files they
+// remove carry attribute lists, which go with them.
+Scenario OnAddonVolume(Scenario s, const char* name)
+{
+    s.name = name;
+    s.addonFlags = kAddons;
+    return s;
+}
+
+Scenario FullyLazy(Scenario s, const char* name)
+{
+    s.name = name;
+    s.addonFlags |= MOUNT_FULL_LLW;
+    return s;
+}
+
+Scenario Named(const std::vector<Scenario>& all, const std::string& name)
+{
+    for (const Scenario& s : all)
+        if (s.name == name)
+            return s;
+    return {};
+}
+
+void AddAddonScenarios(std::vector<Scenario>* s)
+{
+    // A change of owners that makes the file read-only: two writes, one record.
+    s->push_back(AddonScenario(
+        "OwnerReadOnly",
+        [](LoggedVolume& v) {
+            EngineFile f(v, u"keep.bin");
+            return f.Node() != nullptr && SetOwner(f.Node(), 5, 6, 0444) == QFAT_OK;
+        },
+        [](LoggedVolume& v) { return Owner(v, u"keep.bin"); }, OneOf({"0 0 755 rw"}, {"5 6 444 ro"})));
+    s->push_back(AddonScenario(
+        "StatusReadOnly",
+        [](LoggedVolume& v) {
+            EngineFile f(v, u"keep.bin");
+            QFatNodeStatus st{};
+            if (f.Node() == nullptr || QFAT_GetNodeStatus(f.Node(), &st) != QFAT_OK)
+                return false;
+            st.dwAttr |= QFAT_NODE_RO;
+            return QFAT_SetNodeStatus(f.Node(), &st) == QFAT_OK;
+        },
+        [](LoggedVolume& v) { return Owner(v, u"keep.bin"); }, OneOf({"0 0 755 rw"}, {"0 0 555 ro"})));
+    // Written through and replayed as the last transaction, a creation, a set or a
+    // compaction is undone until a later record or the unmount's reset follows it: after
+    // the call returned the old state is as good as the new.
+    s->push_back(AddonScenario(
+        "AttrCreate", [](LoggedVolume& v) { return SetAttr(v, u"grow.bin", "n", "a new value"); },
+        [](LoggedVolume& v) { return Attr(v, u"grow.bin", "n"); }, OneOf({"-", "a new value"}, {"-", "a new value"})));
+    s->push_back(AddonScenario(
+        "AttrReplace", [](LoggedVolume& v) { return SetAttr(v, u"keep.bin", "a", "ALPHA"); }, KeepAttrs,
+        OneOf({"alpha|beta", "ALPHA|beta"}, {"alpha|beta", "ALPHA|beta"})));
+    s->push_back(AddonScenario(
+        "AttrGrow", [](LoggedVolume& v) { return SetAttr(v, u"keep.bin", "c", kGrowValue); },
+        [](LoggedVolume& v) { return KeepAttrs(v) + "|" + Attr(v, u"keep.bin", "c"); },
+        OneOf({"alpha|beta|-", "alpha|beta|" + kGrowValue}, {"alpha|beta|-", "alpha|beta|" + kGrowValue})));
+    s->push_back(AddonScenario(
+        "AttrRemove",
+        [](LoggedVolume& v) {
+            EngineFile f(v, u"keep.bin");
+            return f.Node() != nullptr &&
+                   Xattr(f.Node(), QFAT_XATTR_CMD_REMOVE, QFAT_XATTR_NS_USER, "b", nullptr, 0) == QFAT_OK;
+        },
+        KeepAttrs, OneOf({"alpha|beta"}, {"alpha|-"})));
+    s->push_back(AddonScenario(
+        "AttrCompact", [](LoggedVolume& v) { return SetAttr(v, u"big.bin", "v", kBig2); },
+        [](LoggedVolume& v) { return Attr(v, u"big.bin", "v"); }, OneOf({kBig1, kBig2}, {kBig1, kBig2})));
+}
+
+// The base's owners and attribute lists: two attributes on keep.bin, one on target.txt, and
+// a list on big.bin one set short of its compaction.
+bool MakeAddonBase(LoggedVolume* v)
+{
+    bool ok = WritePackageFile(u"/a/big.bin", "big") == 0 && SetAttr(*v, u"keep.bin", "a", "alpha") &&
+              SetAttr(*v, u"keep.bin", "b", "beta") && SetAttr(*v, u"target.txt", "t", "tango", u"d2");
+    for (int i = 0; i < kBigSets && ok; ++i)
+        ok = SetAttr(*v, u"big.bin", "v", kBig1);
+    return ok;
 }
 
 std::vector<Scenario> Scenarios()
@@ -221,8 +387,17 @@ std::vector<Scenario> Scenarios()
                      const std::string* link = t.File("/d2/a link with a long name");
                      return Expect(link == nullptr || *link == kKeep, "a half-made link");
                  }});
+    s.push_back(OnAddonVolume(s[0], "OwnersCreate"));
+    s.push_back(OnAddonVolume(s[3], "OwnersRenameReplacing"));
+    s.push_back(OnAddonVolume(s[6], "OwnersUnlink"));
+    AddAddonScenarios(&s);
+    // Under the fully lazy writer every record not written through waits in its buffer.
+    s.push_back(FullyLazy(Named(s, "OwnersUnlink"), "FullLazyOwnersUnlink"));
+    s.push_back(FullyLazy(Named(s, "OwnerReadOnly"), "FullLazyOwnerReadOnly"));
     return s;
 }
+
+const int kScenarios = static_cast<int>(Scenarios().size());
 
 const std::vector<std::string>& TouchedBy(const std::string& name)
 {
@@ -232,20 +407,29 @@ const std::vector<std::string>& TouchedBy(const std::string& name)
         {"RenameReplacing", {"/d1/old name of a file.txt", "/d2/target.txt"}},
         {"Unlink", {"/keep.bin"}},
         {"UnlinkOpen", {"/grow.bin"}},
-        {"SetStatus", {"/keep.bin"}}};
+        {"SetStatus", {"/keep.bin"}},
+        {"OwnersRenameReplacing", {"/d1/old name of a file.txt", "/d2/target.txt"}},
+        {"OwnersUnlink", {"/keep.bin"}},
+        {"FullLazyOwnersUnlink", {"/keep.bin"}}};
     static const std::vector<std::string> none;
     auto it = touched.find(name);
     return it == touched.end() ? none : it->second;
 }
 
-// The starting tree, written and synced through a logged mount.
-bool MakeBase(LoggedVolume* v)
+// The starting tree, written and synced through a logged mount (with the scenario's
+// add-ons, whose owners and attributes it gets too).
+bool MakeBase(LoggedVolume* v, const Scenario& s)
 {
+    v->SetAddonFlags(s.addonFlags);
     if (!v->Formatted() || v->Mount() != 0)
         return false;
     bool ok = qtl4_mkdir(u"/a/d1", 0) == 0 && qtl4_mkdir(u"/a/d2", 0) == 0 && qtl4_mkdir(u"/a/d1/sub", 0) == 0 &&
               WritePackageFile(u"/a/keep.bin", kKeep) == 0 && WritePackageFile(kOldPath, kOld) == 0 &&
               WritePackageFile(kTargetPath, kTarget) == 0 && WritePackageFile(u"/a/grow.bin", kGrow) == 0;
+    // Through the engine's own nodes, after the last call of the API: its nodes of these
+    // files would not see the lists.
+    if (ok && s.addonFlags != 0)
+        ok = MakeAddonBase(v);
     return v->Unmount() == 0 && ok;
 }
 
@@ -259,9 +443,9 @@ using Param = std::tuple<LogLayout, int, uint32_t>;  // layout, scenario, shard
 
 class LogCrashSweep : public ::testing::TestWithParam<Param> {};
 
-// Runs the scenario (and the unmount after it) with the power cut at write k, in a child
-// process: the engine's state after a cut is thrown away with it, as a reboot does.
-Progress RunCut(LoggedVolume& v, const Scenario& s, uint32_t k, Cut cut)
+// Runs the scenario (and the unmount after it) in a child process with a fault armed after
+// the mount: the engine's state after a cut is thrown away with it, as a reboot does.
+Progress RunArmed(LoggedVolume& v, const Scenario& s, const std::function<void(t_fault_ctx&)>& arm)
 {
     pid_t child = fork();
     if (child == 0) {
@@ -269,13 +453,15 @@ Progress RunCut(LoggedVolume& v, const Scenario& s, uint32_t k, Cut cut)
         if (v.Mount() != 0)
             _exit(100);
         t_fault_ctx& f = v.Fault();
-        f.dwPowerCutAfterWrite = f.dwWrites + k;
-        f.dwTearKeepSectors = cut == Cut::kTornSectors ? 1 : 0;
-        f.dwTearKeepBytes = cut == Cut::kWhole ? 0 : 256;
-        if (std::getenv("VORN_LOG_TRACE") != nullptr)
-            f.pfOnWrite = [](uint32_t sector, uint32_t count, void*) {
-                fprintf(stderr, "write %u+%u\n", sector, count);
+        arm(f);
+        if (std::getenv("VORN_LOG_TRACE") != nullptr) {
+            fprintf(stderr, "device call %u fails, write %u cuts\n", f.dwIoErrorAtCall, f.dwPowerCutAfterWrite);
+            f.pOnWriteArg = &f;
+            f.pfOnWrite = [](uint32_t sector, uint32_t count, void* arg) {
+                fprintf(stderr, "write %u+%u at device call %u\n", sector, count,
+                        static_cast<t_fault_ctx*>(arg)->dwCalls);
             };
+        }
         s.run(v, &p);
         if (!f.bPowerLost)
             v.Unmount();
@@ -286,6 +472,16 @@ Progress RunCut(LoggedVolume& v, const Scenario& s, uint32_t k, Cut cut)
     Progress p;
     p.steps = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return p;
+}
+
+// The power cut at write k, whole or torn.
+Progress RunCut(LoggedVolume& v, const Scenario& s, uint32_t k, Cut cut)
+{
+    return RunArmed(v, s, [&](t_fault_ctx& f) {
+        f.dwPowerCutAfterWrite = f.dwWrites + k;
+        f.dwTearKeepSectors = cut == Cut::kTornSectors ? 1 : 0;
+        f.dwTearKeepBytes = cut == Cut::kWhole ? 0 : 256;
+    });
 }
 
 // The writes of an uninterrupted run, and how far it got (every step, or the scenario
@@ -313,10 +509,14 @@ std::string JudgeAfterRecovery(LoggedVolume& v, const Scenario& s, const Progres
     std::string why = s.judge(t, p);
     if (why.empty())
         why = Untouched(t, TouchedBy(s.name));
+    if (why.empty() && s.state)
+        why = s.judgeState(s.state(v), p);
     if (!why.empty())
         return why;
     if (t_int32 u = v.Unmount(); u != 0)
         return "the unmount after recovery failed: " + std::to_string(u);
+    if (s.addonFlags != 0)
+        return "";
     std::vector<std::string> findings = FsckFindings(v.Path(), Expect::kClean);
     if (!findings.empty())
         return "fsck.fat: " + findings.front();
@@ -331,7 +531,7 @@ TEST_P(LogCrashSweep, RecoveryLeavesAConsistentVolumeAtEveryCut)
     const auto [layout, scenario, shard] = GetParam();
     const Scenario s = Scenarios()[static_cast<size_t>(scenario)];
     LoggedVolume v(layout);
-    ASSERT_TRUE(MakeBase(&v));
+    ASSERT_TRUE(MakeBase(&v, s));
     Snapshot base(v.Path());
     Progress whole;
     const uint32_t writes = CountWrites(v, s, &whole);
@@ -354,15 +554,55 @@ TEST_P(LogCrashSweep, RecoveryLeavesAConsistentVolumeAtEveryCut)
     }
 }
 
+// The device calls of an uninterrupted run.
+uint32_t CountCalls(LoggedVolume& v, const Scenario& s)
+{
+    if (v.Mount() != 0)
+        return 0;
+    const uint32_t before = v.Fault().dwCalls;
+    Progress p;
+    s.run(v, &p);
+    const uint32_t calls = v.Fault().dwCalls - before;
+    v.Unmount();
+    return calls;
+}
+
+class LogIoErrorSweep : public ::testing::TestWithParam<Param> {};
+
+// Each device call of an owner or attribute-list change fails in turn (the unmount after it
+// runs too): the call reports the failure or did its work, and the next mount finds a whole
+// volume, no cluster lost or shared, the owners and attributes old or new.
+TEST_P(LogIoErrorSweep, AFailingDeviceCallLeavesNothingHalfDone)
+{
+    const auto [layout, scenario, shard] = GetParam();
+    const Scenario s = Scenarios()[static_cast<size_t>(scenario)];
+    LoggedVolume v(layout);
+    ASSERT_TRUE(MakeBase(&v, s));
+    Snapshot base(v.Path());
+    const uint32_t calls = CountCalls(v, s);
+    ASSERT_GT(calls, 0u);
+    for (uint32_t k = 1 + shard; k <= calls; k += kShards) {
+        base.Restore();
+        Progress p = RunArmed(v, s, [k](t_fault_ctx& f) { f.dwIoErrorAtCall = f.dwCalls + k; });
+        std::string why =
+            p.steps < 0 || p.steps == 100 ? "the run crashed or did not mount" : JudgeAfterRecovery(v, s, p);
+        v.Unmount();
+        EXPECT_EQ(why, "") << s.name << ": device call " << k << " of " << calls << " failed";
+        if (!why.empty())
+            return;
+    }
+}
+
 // What a mount leaves: the FATs and the FAT16 root, and the tree with every file's bytes.
 struct Outcome {
     std::vector<uint8_t> fats;
     std::map<std::string, std::string> files;
     std::set<std::string> dirs;
+    std::string addonState;
     std::string problem;
 };
 
-Outcome MountAndRead(LoggedVolume& v)
+Outcome MountAndRead(LoggedVolume& v, const Scenario& s)
 {
     Outcome o;
     if (v.Mount() != 0) {
@@ -373,6 +613,10 @@ Outcome MountAndRead(LoggedVolume& v)
     VolumeTree t = ReadVolumeTree();
     o.files = t.files;
     o.dirs = t.dirs;
+    if (s.state)
+        o.addonState = s.state(v);
+    if (s.addonFlags != 0 && v.CheckDisk() != 0)
+        o.problem = "check disk";
     if (!t.problems.empty())
         o.problem = t.problems.front();
     if (v.Unmount() != 0)
@@ -403,7 +647,7 @@ TEST_P(LogRecoveryCutSweep, ARecoveryCutAtAnyWriteEndsWhereAnUncutOneEnds)
 {
     const Scenario s = Scenarios()[static_cast<size_t>(GetParam())];
     LoggedVolume v(LogLayout::kEngineFat16);
-    ASSERT_TRUE(MakeBase(&v));
+    ASSERT_TRUE(MakeBase(&v, s));
     Snapshot base(v.Path());
     Progress whole;
     const uint32_t writes = CountWrites(v, s, &whole);
@@ -420,19 +664,20 @@ TEST_P(LogRecoveryCutSweep, ARecoveryCutAtAnyWriteEndsWhereAnUncutOneEnds)
     base.Restore();
     RunCut(v, s, cut, Cut::kWhole);
     Snapshot crashed(v.Path());
-    const Outcome uncut = MountAndRead(v);
+    const Outcome uncut = MountAndRead(v, s);
     ASSERT_EQ(uncut.problem, "") << s.name << ": cut at write " << cut;
     for (uint32_t r = 1; r <= recoveryWrites; ++r) {
         for (uint32_t tear : {0u, 256u}) {
             crashed.Restore();
             v.RunCut(
                 r, [] {}, 0, tear);
-            const Outcome o = MountAndRead(v);
+            const Outcome o = MountAndRead(v, s);
             const std::string at = std::string(s.name) + ": recovery cut at write " + std::to_string(r) + " of " +
                                    std::to_string(recoveryWrites) + (tear != 0 ? ", torn" : "");
             EXPECT_EQ(o.problem, "") << at;
             EXPECT_TRUE(o.fats == uncut.fats) << at << ": the FATs differ";
             EXPECT_TRUE(o.files == uncut.files && o.dirs == uncut.dirs) << at << ": the tree differs";
+            EXPECT_TRUE(o.addonState == uncut.addonState) << at << ": owners or attributes differ";
             if (HasFailure())
                 return;
         }
@@ -440,9 +685,18 @@ TEST_P(LogRecoveryCutSweep, ARecoveryCutAtAnyWriteEndsWhereAnUncutOneEnds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ops, LogRecoveryCutSweep, ::testing::Range(0, kScenarios),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return std::string(Scenarios()[static_cast<size_t>(info.param)].name);
+                         [](const ::testing::TestParamInfo<int>& scenario) {
+                             return std::string(Scenarios()[static_cast<size_t>(scenario.param)].name);
                          });
+
+int FirstAddonScenario()
+{
+    const std::vector<Scenario> all = Scenarios();
+    int i = 0;
+    while (i < static_cast<int>(all.size()) && all[static_cast<size_t>(i)].addonFlags == 0)
+        ++i;
+    return i;
+}
 
 std::string ParamName(const ::testing::TestParamInfo<Param>& info)
 {
@@ -450,6 +704,12 @@ std::string ParamName(const ::testing::TestParamInfo<Param>& info)
     return std::string(LayoutName(layout)) + Scenarios()[static_cast<size_t>(scenario)].name + "Shard" +
            std::to_string(shard);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ops, LogIoErrorSweep,
+    ::testing::Combine(::testing::Values(LogLayout::kEngineFat16, LogLayout::kEngineFat32, LogLayout::kMkfsFat32),
+                       ::testing::Range(FirstAddonScenario(), kScenarios), ::testing::Range(0u, kShards)),
+    ParamName);
 
 INSTANTIATE_TEST_SUITE_P(Ops, LogCrashSweep,
                          ::testing::Combine(::testing::Values(LogLayout::kEngineFat16, LogLayout::kEngineFat32,

@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "addon_calls.h"
 #include "base/le_bytes.h"
 #include "fat/qfat_addon_log.h"
+#include "fat/qfat_addon_xattr.h"
 #include "fat/qfat_core.h"
+#include "fs/rz_types.h"
 #include "fs/testing/fat_tools.h"
 #include "logged_volume.h"
 #include "mounted_image.h"
@@ -44,6 +47,20 @@ std::vector<SubLogView> SubLogs(const uint8_t* rec, uint32_t used)
     return out;
 }
 
+// The slot of the newest slot record.
+uint32_t NewestSlotOf(LoggedVolume& v)
+{
+    uint32_t best = 0, seq = 0;
+    for (uint32_t i = 0; i < LOG_MAX_SLOT; ++i) {
+        std::vector<uint8_t> s = Slot(v, i);
+        if (qfat_log_checkSlotRecord(s.data(), kSector) == QFAT_OK && SeqOf(s) >= seq) {
+            seq = SeqOf(s);
+            best = i;
+        }
+    }
+    return best;
+}
+
 class LogRecords : public ::testing::Test {
 protected:
     void SetUp() override
@@ -51,19 +68,7 @@ protected:
         ASSERT_TRUE(v.Formatted());
         ASSERT_EQ(v.Mount(), 0);
     }
-    // The slot of the newest slot record.
-    uint32_t NewestSlot()
-    {
-        uint32_t best = 0, seq = 0;
-        for (uint32_t i = 0; i < LOG_MAX_SLOT; ++i) {
-            std::vector<uint8_t> s = Slot(v, i);
-            if (qfat_log_checkSlotRecord(s.data(), kSector) == QFAT_OK && SeqOf(s) >= seq) {
-                seq = SeqOf(s);
-                best = i;
-            }
-        }
-        return best;
-    }
+    uint32_t NewestSlot() { return NewestSlotOf(v); }
     LoggedVolume v{LogLayout::kEngineFat16};
 };
 
@@ -323,6 +328,203 @@ TEST(LogRecordBuilder, SequenceNumbersRunOnFromTheLastToZero)
     EXPECT_TRUE(qfat_log_isSuccessor(7, 8));
     EXPECT_FALSE(qfat_log_isSuccessor(7, 9));
     EXPECT_FALSE(qfat_log_isSuccessor(8, 7));
+}
+
+// ---- Owners and attribute lists -------------------------------------------------------------
+
+// A volume mounted with owners and attribute lists, the log on, and one file on it.
+class LogAddonRecords : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(v.Formatted());
+        v.SetAddonFlags(MOUNT_FILE_GUID | MOUNT_FILE_XATTR);
+        ASSERT_EQ(v.Mount(), 0);
+        ASSERT_EQ(WritePackageFile(u"/a/file.txt", "data"), 0);
+        ASSERT_EQ(QFAT_Lookup(v.Vol()->pRoot, &node, u"file.txt", QFAT_LOOKUP_NONE, nullptr), QFAT_OK);
+        ASSERT_EQ(QFAT_Open(&node, nullptr), QFAT_OK);
+        open = true;
+    }
+    void TearDown() override
+    {
+        if (open)
+            QFAT_Close(&node, QFAT_NODE_CLOSE_RELEASE_RESOURCE);
+    }
+    // The newest record and its sub-logs.
+    std::vector<SubLogView> Newest(LogType expected)
+    {
+        newest = Slot(v, NewestSlotOf(v));
+        EXPECT_EQ(TypeOf(newest), expected);
+        return SubLogs(newest.data(), UsedOf(newest) - LOG_TAIL_SIZE);
+    }
+    QFatErr Set(QFatNode* n, const char* name, const std::string& value)
+    {
+        return Xattr(n, QFAT_XATTR_CMD_SET, QFAT_XATTR_NS_USER, name, const_cast<char*>(value.data()),
+                     static_cast<int32_t>(value.size()));
+    }
+    static FatDeSFN EntryAt(const uint8_t* p)
+    {
+        FatDeSFN de{};
+        std::memcpy(&de, p, sizeof de);
+        return de;
+    }
+    static uint32_t ListCluster(const FatDeSFN& de) { return (le16_get(de.wCrtDate) << 16) | le16_get(de.wCrtTime); }
+    LoggedVolume v{LogLayout::kEngineFat16};
+    QFatNode node{};
+    bool open = false;
+    std::vector<uint8_t> newest;
+};
+
+TEST_F(LogAddonRecords, OwnersThatMakeAFileReadOnlyAreOneRecordWithTheOldAndNewOwners)
+{
+    ASSERT_EQ(SetOwner(&node, 5, 6, 0444), QFAT_OK);
+    std::vector<SubLogView> subs = Newest(LM_LOG_SET_STATE);
+    ASSERT_EQ(subs.size(), 1u);
+    const uint8_t* p = subs[0].p;
+    ASSERT_EQ(subs[0].uwSublogType, LM_SUBLOG_UPDATE_DE);
+    EXPECT_EQ(le32_get(p + SubLogUpdateDe::bUpdateXDE), 1u);
+    EXPECT_EQ(le32_get(p + SubLogUpdateDe::stOldXDEInfo + 8), 0755u) << "the default owners before";
+    EXPECT_EQ(le32_get(p + SubLogUpdateDe::stNewXDEInfo), 5u);
+    EXPECT_EQ(le32_get(p + SubLogUpdateDe::stNewXDEInfo + 4), 6u);
+    EXPECT_EQ(le32_get(p + SubLogUpdateDe::stNewXDEInfo + 8), 0444u);
+    EXPECT_EQ(EntryAt(p + SubLogUpdateDe::stOldDE).bAttr & QFAT_ATTR_RO, 0);
+    EXPECT_EQ(EntryAt(p + SubLogUpdateDe::stNewDE).bAttr & QFAT_ATTR_RO, QFAT_ATTR_RO);
+}
+
+// One write inside one extended entry needs no record.
+TEST_F(LogAddonRecords, OwnersThatKeepTheReadOnlyAttributeWriteNoRecord)
+{
+    const uint32_t before = SeqOf(Slot(v, NewestSlotOf(v)));
+    ASSERT_EQ(SetOwner(&node, 5, 6, 0644), QFAT_OK);
+    EXPECT_EQ(SeqOf(Slot(v, NewestSlotOf(v))), before);
+}
+
+TEST_F(LogAddonRecords, AStatusChangeOnAVolumeWithOwnersCarriesTheWriteBitsItClears)
+{
+    QFatNodeStatus st{};
+    ASSERT_EQ(QFAT_GetNodeStatus(&node, &st), QFAT_OK);
+    st.dwAttr |= QFAT_NODE_RO;
+    ASSERT_EQ(QFAT_SetNodeStatus(&node, &st), QFAT_OK);
+    std::vector<SubLogView> subs = Newest(LM_LOG_SET_STATE);
+    ASSERT_EQ(subs.size(), 1u);
+    EXPECT_EQ(le32_get(subs[0].p + SubLogUpdateDe::bUpdateXDE), 1u);
+    EXPECT_EQ(le32_get(subs[0].p + SubLogUpdateDe::stNewXDEInfo + 8), 0555u);
+}
+
+TEST_F(LogAddonRecords, AListsCreationNamesTheMarkedEntryAndItsClusters)
+{
+    ASSERT_EQ(Set(&node, "one", "v"), QFAT_OK);
+    std::vector<SubLogView> subs = Newest(LM_LOG_EA_CREATE);
+    EXPECT_TRUE(FlagOf(newest) & LM_FLAG_SYNC);
+    ASSERT_EQ(subs.size(), 2u);
+    ASSERT_EQ(subs[0].uwSublogType, LM_SUBLOG_UPDATE_DE);
+    ASSERT_EQ(subs[1].uwSublogType, LM_SUBLOG_ALLOC_FAT);
+    const FatDeSFN before = EntryAt(subs[0].p + SubLogUpdateDe::stOldDE),
+                   after = EntryAt(subs[0].p + SubLogUpdateDe::stNewDE);
+    const uint32_t first = le32_get(subs[1].p + SubLogFat::udwFirstCluster);
+    EXPECT_EQ(before.bNTRes & ADDON_SFNE_MARK_XATTR, 0);
+    EXPECT_EQ(after.bNTRes & ADDON_SFNE_MARK_XATTR, ADDON_SFNE_MARK_XATTR);
+    EXPECT_EQ(ListCluster(after), first) << "the anchor names the new chain";
+    EXPECT_EQ(le32_get(subs[1].p + SubLogFat::udwPrevEOF), 0u);
+    EXPECT_EQ(le32_get(subs[1].p + SubLogFat::dwCount), 1u);
+    ASSERT_EQ(le32_get(subs[1].p + SubLogFat::dwValidEntryCount), 1u) << "its extents, for an exact undo";
+    EXPECT_EQ(le32_get(subs[1].p + SubLogFat::pVCE), first);
+}
+
+TEST_F(LogAddonRecords, TheRootsListMovesItsBootSectorAnchor)
+{
+    ASSERT_EQ(Set(v.Vol()->pRoot, "root", "v"), QFAT_OK);
+    std::vector<SubLogView> subs = Newest(LM_LOG_EA_CREATE);
+    ASSERT_EQ(subs.size(), 2u);
+    ASSERT_EQ(subs[0].uwSublogType, LM_SUBLOG_UPDATE_ROOT_EA);
+    EXPECT_EQ(le32_get(subs[0].p + SubLogUpdateRootEA::udwOldFirstCluster), 0u);
+    EXPECT_EQ(le32_get(subs[0].p + SubLogUpdateRootEA::udwNewFirstCluster),
+              le32_get(subs[1].p + SubLogFat::udwFirstCluster));
+}
+
+// A replacing set that needs one more cluster: the header and the replaced head as they
+// were, the insertion at the old end, the new clusters after the old last one.
+TEST_F(LogAddonRecords, ASetThatGrowsTheListKeepsTheOldHeaderAndTheReplacedHead)
+{
+    ASSERT_EQ(Set(&node, "one", "v"), QFAT_OK);
+    const std::string big(ClusterSize(v.Vol()), 'b');
+    ASSERT_EQ(Set(&node, "one", big), QFAT_OK);
+    std::vector<SubLogView> subs = Newest(LM_LOG_EA_SET);
+    EXPECT_TRUE(FlagOf(newest) & LM_FLAG_SYNC);
+    ASSERT_EQ(subs.size(), 2u);
+    ASSERT_EQ(subs[0].uwSublogType, LM_SUBLOG_SET_EA);
+    const uint8_t* p = subs[0].p;
+    const EAMain m = qfat_ea_getMain(p + SubLogEA::stEAMain);
+    const EAEntry e = qfat_ea_getEntry(p + SubLogEA::stEAEntry);
+    const uint32_t first = le32_get(p + SubLogEA::udwFirstCluster);
+    EXPECT_EQ(le32_get(p + SubLogEA::udwDelOffset), EA_MAIN_SIZE) << "the replaced entry is the first";
+    EXPECT_EQ(m.udwTotalSpace, EA_MAIN_SIZE + 16) << "12 bytes of head, 3 of name, 1 of value, aligned";
+    EXPECT_EQ(le32_get(p + SubLogEA::udwInsOffset), m.udwTotalSpace);
+    EXPECT_EQ(m.uwValidCount, 1);
+    EXPECT_EQ(e.ubTypeFlag, EA_ENTRY_USED);
+    EXPECT_EQ(e.uwNameSize, 3);
+    ASSERT_EQ(subs[1].uwSublogType, LM_SUBLOG_ALLOC_FAT);
+    EXPECT_EQ(le32_get(subs[1].p + SubLogFat::udwPrevEOF), first) << "the old one-cluster list's end";
+    EXPECT_GE(le32_get(subs[1].p + SubLogFat::dwCount), 1u);
+}
+
+TEST_F(LogAddonRecords, ARemovalNamesTheEntryAndNoInsertion)
+{
+    ASSERT_EQ(Set(&node, "one", "v"), QFAT_OK);
+    ASSERT_EQ(Set(&node, "two", "w"), QFAT_OK);
+    ASSERT_EQ(Xattr(&node, QFAT_XATTR_CMD_REMOVE, QFAT_XATTR_NS_USER, "two", nullptr, 0), QFAT_OK);
+    std::vector<SubLogView> subs = Newest(LM_LOG_EA_DELETE);
+    ASSERT_EQ(subs.size(), 1u);
+    ASSERT_EQ(subs[0].uwSublogType, LM_SUBLOG_DELETE_EA);
+    EXPECT_EQ(le32_get(subs[0].p + SubLogEA::udwDelOffset), EA_MAIN_SIZE + 16);
+    EXPECT_EQ(le32_get(subs[0].p + SubLogEA::udwInsOffset), 0u);
+    EXPECT_EQ(qfat_ea_getMain(subs[0].p + SubLogEA::stEAMain).uwValidCount, 2);
+}
+
+TEST_F(LogAddonRecords, AnUnlinkFreesTheListBeforeTheData)
+{
+    ASSERT_EQ(Set(&node, "one", "v"), QFAT_OK);
+    const uint32_t list = ListCluster(node.stDE);
+    QFAT_Close(&node, QFAT_NODE_CLOSE_RELEASE_RESOURCE);
+    open = false;
+    QFatNode closed{};
+    ASSERT_EQ(QFAT_Lookup(v.Vol()->pRoot, &closed, u"file.txt", QFAT_LOOKUP_NONE, nullptr), QFAT_OK);
+    ASSERT_EQ(QFAT_Unlink(v.Vol()->pRoot, &closed, false), QFAT_OK);
+    std::vector<SubLogView> subs = Newest(LM_LOG_UNLINK);
+    ASSERT_EQ(subs.size(), 3u);
+    EXPECT_EQ(subs[0].uwSublogType, LM_SUBLOG_DEALLOC_FAT);
+    EXPECT_EQ(le32_get(subs[0].p + SubLogFat::udwFirstCluster), list);
+    EXPECT_EQ(le32_get(subs[0].p + SubLogFat::dwCount), 1u);
+    EXPECT_EQ(subs[1].uwSublogType, LM_SUBLOG_DEALLOC_FAT);
+    EXPECT_EQ(subs[2].uwSublogType, LM_SUBLOG_DELETE_DE);
+}
+
+// Built directly: a compaction record lies in the log only until the set that follows it.
+TEST_F(LogAddonRecords, ACompactionNamesTheAnchorsMoveAndBothChains)
+{
+    ASSERT_EQ(Set(&node, "one", "v"), QFAT_OK);
+    ASSERT_EQ(qtl4_sync(u"/dev/img0"), 0);
+    const uint32_t oldFirst = ListCluster(node.stDE);
+    QFatVCE oldRuns[] = {{oldFirst, 1}}, newRuns[] = {{300, 2}};
+    QFatVC oldVC{1, VC_NO_OFFSET, 1, 1, oldRuns}, newVC{1, VC_NO_OFFSET, 2, 1, newRuns};
+    QFatCacheFlag flags = QFAT_CACHE_NONE;
+    {
+        EngineCxt engine;
+        ASSERT_EQ(qfat_log_compactEA(&node, &oldVC, &newVC, &flags, &engine), QFAT_OK);
+    }
+    EXPECT_TRUE(flags & QFAT_CACHE_SYNC);
+    std::vector<SubLogView> subs = Newest(LM_LOG_EA_COMPACTION);
+    ASSERT_EQ(subs.size(), 3u);
+    ASSERT_EQ(subs[0].uwSublogType, LM_SUBLOG_UPDATE_DE);
+    EXPECT_EQ(ListCluster(EntryAt(subs[0].p + SubLogUpdateDe::stOldDE)), oldFirst);
+    EXPECT_EQ(ListCluster(EntryAt(subs[0].p + SubLogUpdateDe::stNewDE)), 300u);
+    ASSERT_EQ(subs[1].uwSublogType, LM_SUBLOG_DEALLOC_FAT);
+    EXPECT_EQ(le32_get(subs[1].p + SubLogFat::pVCE), oldFirst);
+    ASSERT_EQ(subs[2].uwSublogType, LM_SUBLOG_ALLOC_FAT);
+    EXPECT_EQ(le32_get(subs[2].p + SubLogFat::dwCount), 2u);
+    EXPECT_EQ(le32_get(subs[2].p + SubLogFat::pVCE + 4), 2u);
+    // Not replayed over the volume: its clusters were never taken.
+    ASSERT_EQ(qtl4_sync(u"/dev/img0"), 0);
 }
 
 // After a sync nothing is pending: the first FAT or directory sector an operation writes

@@ -6,13 +6,17 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "addon_calls.h"
 #include "base/le_bytes.h"
 #include "fat/qfat_addon_log.h"
+#include "fat/qfat_addon_xattr.h"
 #include "fat/qfat_api.h"
 #include "fat/qfat_core.h"
+#include "fs/rz_types.h"
 #include "fs/testing/fat_tools.h"
 #include "logged_volume.h"
 #include "mounted_image.h"
@@ -29,9 +33,50 @@ std::string Mdir(const std::string& image)
     return out;
 }
 
-// A volume whose last logged operation, a rename replacing its target across folders,
-// was cut right after its record reached slot 0.
-class PendingRename : public ::testing::Test {
+// A volume whose last logged operation was cut right after its record reached slot 0.
+class PendingLog : public ::testing::Test {
+protected:
+    std::vector<uint8_t> SlotBytes() const { return v.Image().Bytes(uint64_t{logStart} * kSector, kSector); }
+    void PutSlot(const std::vector<uint8_t>& bytes) const { v.Image().Write(uint64_t{logStart} * kSector, bytes); }
+    // The mount refuses the log and leaves it as it found it.
+    void ExpectRefused(const std::string& why)
+    {
+        const std::vector<uint8_t> before = SlotBytes();
+        EXPECT_NE(v.Mount(), 0) << why;
+        v.Unmount();
+        EXPECT_EQ(SlotBytes(), before) << why << ": the log must stay";
+    }
+    // One field of the pending record, a word or a half word, set out of range.
+    struct Damage {
+        const char* what;
+        uint32_t offset;
+        uint32_t value;
+        bool word;
+    };
+    // Each damage alone: the mount fails and the log stays.
+    void ExpectEachRefused(const std::vector<Damage>& damages)
+    {
+        const std::vector<uint8_t> pending = SlotBytes();
+        for (const Damage& d : damages) {
+            std::vector<uint8_t> bad = pending;
+            if (d.word)
+                le32_put(bad.data() + d.offset, d.value);
+            else
+                le16_put(bad.data() + d.offset, static_cast<uint16_t>(d.value));
+            // The record stays whole to its tail: only the field is wrong.
+            uint32_t used = le16_get(bad.data() + 16);
+            if (used <= kSector - LOG_TAIL_SIZE && d.offset != 16)
+                le32_put(bad.data() + used - LOG_TAIL_SIZE, ~le32_get(bad.data() + 8));
+            PutSlot(bad);
+            ExpectRefused(d.what);
+        }
+    }
+    LoggedVolume v{LogLayout::kEngineFat16};
+    uint32_t logStart = 0;
+};
+
+// The pending operation is a rename replacing its target across folders.
+class PendingRename : public PendingLog {
 protected:
     void SetUp() override
     {
@@ -47,8 +92,6 @@ protected:
         std::vector<uint8_t> slot = SlotBytes();
         ASSERT_EQ(le32_get(slot.data() + 4), LM_LOG_RENAME) << "the cut left the rename's record pending";
     }
-    std::vector<uint8_t> SlotBytes() const { return v.Image().Bytes(uint64_t{logStart} * kSector, kSector); }
-    void PutSlot(const std::vector<uint8_t>& bytes) const { v.Image().Write(uint64_t{logStart} * kSector, bytes); }
     // Where a sub-log of the pending record lies in slot 0.
     uint32_t SubLogOffset(uint16_t type) const
     {
@@ -63,16 +106,6 @@ protected:
         }
         return 0;
     }
-    // The mount refuses the log and leaves it as it found it.
-    void ExpectRefused(const std::string& why)
-    {
-        const std::vector<uint8_t> before = SlotBytes();
-        EXPECT_NE(v.Mount(), 0) << why;
-        v.Unmount();
-        EXPECT_EQ(SlotBytes(), before) << why << ": the log must stay";
-    }
-    LoggedVolume v{LogLayout::kEngineFat16};
-    uint32_t logStart = 0;
 };
 
 TEST_F(PendingRename, IsRedoneWholeByTheNextMount)
@@ -92,19 +125,12 @@ TEST_F(PendingRename, IsRedoneWholeByTheNextMount)
 // Each field that steers a write, set out of range: the mount fails and the log stays.
 TEST_F(PendingRename, AFieldOutOfRangeFailsTheMountAndKeepsTheLog)
 {
-    const std::vector<uint8_t> pending = SlotBytes();
     const uint32_t del = SubLogOffset(LM_SUBLOG_DELETE_DE), create = SubLogOffset(LM_SUBLOG_CREATE_DE);
     const uint32_t fat = SubLogOffset(LM_SUBLOG_DEALLOC_FAT);
     ASSERT_NE(del, 0u);
     ASSERT_NE(create, 0u);
     ASSERT_NE(fat, 0u);
-    struct Damage {
-        const char* what;
-        uint32_t offset;
-        uint32_t value;
-        bool word;
-    };
-    const Damage damages[] = {
+    ExpectEachRefused({
         {"an entry count of 500", del + 16, 500, true},
         {"an entry offset past 2 MiB", del + 12, 0x300000, true},
         {"an unaligned entry offset", del + 12, 7, true},
@@ -114,20 +140,7 @@ TEST_F(PendingRename, AFieldOutOfRangeFailsTheMountAndKeepsTheLog)
         {"an extent count past the record", fat + 24, 60, true},
         {"a cluster count that disagrees with the extents", fat + 12, 99, true},
         {"a used size past the sector", 16, 600, false},
-    };
-    for (const Damage& d : damages) {
-        std::vector<uint8_t> bad = pending;
-        if (d.word)
-            le32_put(bad.data() + d.offset, d.value);
-        else
-            le16_put(bad.data() + d.offset, static_cast<uint16_t>(d.value));
-        // The record stays whole to its tail: only the field is wrong.
-        uint32_t used = le16_get(bad.data() + 16);
-        if (used <= kSector - LOG_TAIL_SIZE && d.offset != 16)
-            le32_put(bad.data() + used - LOG_TAIL_SIZE, ~le32_get(bad.data() + 8));
-        PutSlot(bad);
-        ExpectRefused(d.what);
-    }
+    });
 }
 
 // A record whose tail does not match was cut while it was written: its operation never
@@ -256,6 +269,205 @@ std::vector<uint8_t> LoneRecord(LogType type, uint32_t seq, uint32_t flag)
     le16_put(rec.data() + LOG_HEADER_SIZE + SubLogHeader::uwSublogType, LM_SUBLOG_NONE);
     le32_put(rec.data() + kUsed - LOG_TAIL_SIZE, ~seq);
     return rec;
+}
+
+// ---- Owners and attribute lists -------------------------------------------------------------
+
+// A file in a folder of a volume with owners and attribute lists, with two attributes; the
+// last logged change to it cut right after its record reached slot 0. What the record
+// touches is then changed as another system might: the mount refuses the log and keeps it.
+class PendingAddonChange : public PendingLog {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(v.Formatted());
+        v.SetAddonFlags(MOUNT_FILE_GUID | MOUNT_FILE_XATTR);
+        ASSERT_EQ(v.Mount(), 0);
+        ASSERT_EQ(qtl4_mkdir(u"/a/d1", 0), 0);
+        ASSERT_EQ(WritePackageFile(u"/a/d1/file.bin", kOld), 0);
+        ASSERT_EQ(Set("a", "alpha"), QFAT_OK);
+        ASSERT_EQ(Set("b", "beta"), QFAT_OK);
+        logStart = v.LogSector(0);
+        ASSERT_EQ(v.Unmount(), 0);
+    }
+    QFatErr Set(const char* name, const std::string& value)
+    {
+        EngineFile f(v, u"file.bin", u"d1");
+        return f.Node() == nullptr ? QFAT_ENOENT
+                                   : Xattr(f.Node(), QFAT_XATTR_CMD_SET, QFAT_XATTR_NS_USER, name,
+                                           const_cast<char*>(value.data()), static_cast<int32_t>(value.size()));
+    }
+    // Cuts the change at the first write after which its record lies in slot 0.
+    void CutAfterRecord(LogType type, const std::function<void()>& change)
+    {
+        Snapshot base(v.Path());
+        for (uint32_t k = 1; k < 40; ++k) {
+            base.Restore();
+            v.RunCut(k, change);
+            if (le32_get(SlotBytes().data() + 4) == type)
+                return;
+        }
+        FAIL() << "no cut left the record pending";
+    }
+    // The first sub-log of the pending record.
+    const uint8_t* FirstSubLog(std::vector<uint8_t>* slot) const
+    {
+        *slot = SlotBytes();
+        return slot->data() + LOG_HEADER_SIZE;
+    }
+    uint64_t ClusterByte(uint32_t cluster) const
+    {
+        const uint32_t perCluster = v.Image().Bytes(13, 1)[0];
+        return (uint64_t{v.FirstDataSector()} + uint64_t{cluster - 2} * perCluster) * kSector;
+    }
+};
+
+TEST_F(PendingAddonChange, ARemovalWhoseListAnotherWriterChangedIsRefused)
+{
+    CutAfterRecord(LM_LOG_EA_DELETE, [this] {
+        EngineFile f(v, u"file.bin", u"d1");
+        Xattr(f.Node(), QFAT_XATTR_CMD_REMOVE, QFAT_XATTR_NS_USER, "b", nullptr, 0);
+    });
+    std::vector<uint8_t> slot;
+    const uint8_t* sub = FirstSubLog(&slot);
+    const uint64_t header = ClusterByte(le32_get(sub + SubLogEA::udwFirstCluster));
+    std::vector<uint8_t> bytes = v.Image().Bytes(header, EA_MAIN_SIZE);
+    le32_put(bytes.data() + 8, le32_get(bytes.data() + 8) + 64);  // a total space the record never saw
+    v.Image().Write(header, bytes);
+    ExpectRefused("a list grown by another writer");
+}
+
+TEST_F(PendingAddonChange, ASetWhoseListLostItsHeaderIsRefused)
+{
+    CutAfterRecord(LM_LOG_EA_SET, [this] { Set("a", "ALPHA"); });
+    std::vector<uint8_t> slot;
+    const uint8_t* sub = FirstSubLog(&slot);
+    const uint64_t header = ClusterByte(le32_get(sub + SubLogEA::udwFirstCluster));
+    v.Image().Write(header, std::vector<uint8_t>(EA_MAIN_SIZE, 0x5A));
+    ExpectRefused("a list whose header another writer replaced");
+}
+
+TEST_F(PendingAddonChange, AnOwnerChangeWhoseExtendedEntryIsGoneIsRefused)
+{
+    CutAfterRecord(LM_LOG_SET_STATE, [this] {
+        EngineFile f(v, u"file.bin", u"d1");
+        SetOwner(f.Node(), 7, 8, 0444);
+    });
+    std::vector<uint8_t> slot;
+    const uint8_t* sub = FirstSubLog(&slot);
+    ASSERT_EQ(le32_get(sub + SubLogUpdateDe::bUpdateXDE), 1u);
+    const uint32_t cluster = le32_get(sub + SubLogUpdateDe::dwClusterSFNE);
+    const uint32_t offset = le32_get(sub + SubLogUpdateDe::dwOffsetSFNE) % (v.Image().Bytes(13, 1)[0] * kSector);
+    std::vector<uint8_t> plain(32, 0);
+    std::memcpy(plain.data(), "OTHER   TXT", 11);
+    plain[11] = 0x20;
+    ASSERT_LT(offset + 32, v.Image().Bytes(13, 1)[0] * kSector) << "the extended entry opens the next cluster";
+    v.Image().Write(ClusterByte(cluster) + offset + 32, plain);
+    ExpectRefused("an ordinary entry where the extended entry was");
+}
+
+// The record's extended entries are rebuilt only where owners are on: a mount without them
+// is refused, a mount with them replays the change.
+TEST_F(PendingAddonChange, OwnersAreReplayedOnlyByAMountWithOwners)
+{
+    CutAfterRecord(LM_LOG_SET_STATE, [this] {
+        EngineFile f(v, u"file.bin", u"d1");
+        SetOwner(f.Node(), 7, 8, 0444);
+    });
+    v.SetAddonFlags(MOUNT_FILE_XATTR);
+    ExpectRefused("a mount without owners");
+    v.SetAddonFlags(MOUNT_FILE_GUID | MOUNT_FILE_XATTR);
+    ASSERT_EQ(v.Mount(), 0);
+    EXPECT_EQ(v.CheckDisk(), 0);
+    EngineFile f(v, u"file.bin", u"d1");
+    ASSERT_NE(f.Node(), nullptr);
+    EXPECT_EQ(f.Node()->stAddon.stXDE.dwUID, 7u);
+    EXPECT_EQ(f.Node()->stAddon.stXDE.dwPerm, 0444u);
+    EXPECT_EQ(f.Node()->stDE.bAttr & QFAT_ATTR_RO, QFAT_ATTR_RO);
+}
+
+// Each field of an attribute-list or owner sub-log that steers a write, set out of range: the
+// mount fails and the log stays.
+TEST_F(PendingAddonChange, AnAttributeSetFieldOutOfRangeFailsTheMount)
+{
+    CutAfterRecord(LM_LOG_EA_SET, [this] { Set("a", "ALPHA"); });
+    const uint32_t ea = LOG_HEADER_SIZE, main = ea + SubLogEA::stEAMain, entry = ea + SubLogEA::stEAEntry;
+    ASSERT_EQ(le16_get(SlotBytes().data() + ea + 2), LM_SUBLOG_SET_EA);
+    const uint32_t total = le32_get(SlotBytes().data() + main + 8);
+    ExpectEachRefused({
+        {"a list past the volume", ea + SubLogEA::udwFirstCluster, 0x7FFFFFF, true},
+        {"a list at cluster 0", ea + SubLogEA::udwFirstCluster, 0, true},
+        {"an insertion away from the list's end", ea + SubLogEA::udwInsOffset, total + 4, true},
+        {"a removed entry inside the header", ea + SubLogEA::udwDelOffset, 4, true},
+        {"an unaligned removed entry", ea + SubLogEA::udwDelOffset, EA_MAIN_SIZE + 2, true},
+        {"a removed entry past the list", ea + SubLogEA::udwDelOffset, total, true},
+        {"a header without its signature", main, 0x1234, false},
+        {"a list larger than compaction allows", main + 8, 0x40000, true},
+        {"more space used than the list holds", main + 12, total + 4, true},
+        {"200 live attributes", main + 6, 200, false},
+        {"a removed entry longer than the list", entry + 4, 0x10000, true},
+        {"a removed entry shorter than its head", entry + 4, 4, true},
+    });
+}
+
+TEST_F(PendingAddonChange, AnOwnerFieldOutOfRangeFailsTheMount)
+{
+    CutAfterRecord(LM_LOG_SET_STATE, [this] {
+        EngineFile f(v, u"file.bin", u"d1");
+        SetOwner(f.Node(), 7, 8, 0444);
+    });
+    const uint32_t de = LOG_HEADER_SIZE;
+    ASSERT_EQ(le16_get(SlotBytes().data() + de + 2), LM_SUBLOG_UPDATE_DE);
+    ExpectEachRefused({
+        {"an owner flag of 2", de + SubLogUpdateDe::bUpdateXDE, 2, true},
+        {"permission bits past 16 bits", de + SubLogUpdateDe::stNewXDEInfo + 8, 0x10000, true},
+        {"an entry past the directory's reach", de + SubLogUpdateDe::dwOffsetSFNE, 0x300000, true},
+        {"a new entry without its extended entry mark", de + SubLogUpdateDe::stNewDE + 12, 0, false},
+    });
+}
+
+// Owners changed again without a record (the read-only attribute stays), after a change
+// whose record is still the last one in the log: once the newer owners reached the disk, no
+// cut brings the older ones back by replaying that record.
+TEST_F(PendingAddonChange, OwnersWrittenAfterAPendingOwnerRecordAreNeverRolledBack)
+{
+    const uint32_t addons = MOUNT_FILE_GUID | MOUNT_FILE_XATTR;
+    auto owners = [this] {
+        EngineFile f(v, u"file.bin", u"d1");
+        if (f.Node() == nullptr)
+            return std::string("!no file");
+        const XDEInfo& x = f.Node()->stAddon.stXDE;
+        return std::to_string(x.dwUID) + " " + std::to_string(x.dwGID) + " " + std::to_string(x.dwPerm);
+    };
+    const std::string newest = "7 8 " + std::to_string(0400);
+    Snapshot base(v.Path());
+    int onDisk = 0;
+    for (uint32_t k = 1; k <= 40; ++k) {
+        base.Restore();
+        v.RunCut(k, [this] {
+            EngineFile f(v, u"file.bin", u"d1");
+            SetOwner(f.Node(), 5, 6, 0444);
+            SetOwner(f.Node(), 7, 8, 0400);
+            qtl4_sync(u"/dev/img0");
+        });
+        Snapshot crashed(v.Path());
+        // What the disk holds, read by a mount that replays nothing.
+        v.SetAddonFlags(addons | MOUNT_TRANSACTION_OFF);
+        ASSERT_EQ(v.Mount(), 0) << "cut at write " << k;
+        const std::string before = owners();
+        v.Unmount();
+        crashed.Restore();
+        v.SetAddonFlags(addons);
+        ASSERT_EQ(v.Mount(), 0) << "cut at write " << k;
+        const std::string after = owners();
+        EXPECT_EQ(v.CheckDisk(), 0) << "cut at write " << k;
+        v.Unmount();
+        if (before == newest) {
+            ++onDisk;
+            EXPECT_EQ(after, newest) << "cut at write " << k << ": the replay took the owners back";
+        }
+    }
+    EXPECT_GT(onDisk, 0) << "no cut left the newer owners on the disk";
 }
 
 // A lazy batch, then a whole record of no known type that continues its sequence: the

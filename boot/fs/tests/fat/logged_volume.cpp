@@ -3,8 +3,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "api/qtl4_api_internal.h"
 #include "base/le_bytes.h"
 #include "fat/qfat_addon_log.h"
+#include "fat/qfat_api.h"
+#include "fat/qfat_core.h"
 #include "fs/rz_nativefs.h"
 #include "fs/rz_vfs.h"
 #include "fs/testing/fat_tools.h"
@@ -54,8 +57,13 @@ t_int32 LoggedVolume::Start()
 
 t_int32 LoggedVolume::MountStarted(t_mount_attr extra)
 {
-    if (qtl4_mount(u"/dev/img0", u"/a/", u"KFATFS", QTL4_MOUNT_FAT_MIRROR | extra, nullptr) != 0)
+    if (addonFlags_ != 0) {
+        t_int32 err = FsMountVolume(u"/dev/img0", u"/a/", u"dunx", MOUNT_FAT_MIRROR | MOUNT_FILE_SPECIAL | addonFlags_);
+        if (err != 0)
+            return err;
+    } else if (qtl4_mount(u"/dev/img0", u"/a/", u"KFATFS", QTL4_MOUNT_FAT_MIRROR | extra, nullptr) != 0) {
         return qtl4_get_errno();
+    }
     mounted_ = true;
     return 0;
 }
@@ -130,3 +138,28 @@ int LoggedVolume::RunCut(uint32_t writes, const std::function<void()>& work, uin
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+struct EngineFile::Nodes {
+    QFatNode dir{}, node{};
+};
+
+EngineFile::EngineFile(LoggedVolume& v, const char16_t* name, const char16_t* folder) : nodes_(new Nodes)
+{
+    QFatNode* parent = v.Vol()->pRoot;
+    if (folder != nullptr) {
+        if (QFAT_Lookup(parent, &nodes_->dir, folder, QFAT_LOOKUP_NONE, nullptr) != QFAT_OK)
+            return;
+        parent = &nodes_->dir;
+    }
+    ok_ = QFAT_Lookup(parent, &nodes_->node, name, QFAT_LOOKUP_NONE, nullptr) == QFAT_OK &&
+          QFAT_Open(&nodes_->node, nullptr) == QFAT_OK;
+}
+
+EngineFile::~EngineFile()
+{
+    if (ok_)
+        QFAT_Close(&nodes_->node, QFAT_NODE_CLOSE_RELEASE_RESOURCE);
+    delete nodes_;
+}
+
+QFatNode* EngineFile::Node() { return ok_ ? &nodes_->node : nullptr; }

@@ -13,6 +13,7 @@
 #include "host_image/host_image_pdev.h"
 
 struct QFatVol;
+struct QFatNode;
 
 enum class LogLayout { kEngineFat16, kEngineFat32, kMkfsFat32 };
 const char* LayoutName(LogLayout layout);
@@ -25,6 +26,9 @@ public:
     LoggedVolume& operator=(const LoggedVolume&) = delete;
 
     bool Formatted() const { return formatted_; }
+    // Later mounts go through the VFS with these add-on flags (owners, attribute lists),
+    // the log on: the file-system API has no flags for them.
+    void SetAddonFlags(uint32_t vfsFlags) { addonFlags_ = vfsFlags; }
     // Starts the stack and mounts with the log; 0 or the API's error number.
     t_int32 Mount(t_mount_attr extra = 0);
     // The two halves of Mount, for a fault plan set in between.
@@ -55,7 +59,25 @@ private:
     DiskImage image_;
     LogLayout layout_;
     bool formatted_ = false, started_ = false, mounted_ = false;
+    uint32_t addonFlags_ = 0;
     t_host_image_ctx ctx_{-1, 0, 0, 0, {}};
     t_physical_device_op imageOp_{}, op_{};
     t_fault_ctx fault_{};
+};
+
+// A file's engine node (in the root or in one of its folders) on the mounted volume, looked
+// up afresh and open while this lives: the add-on calls go to the engine itself, whose
+// nodes the API's do not see.
+class EngineFile {
+public:
+    EngineFile(LoggedVolume& v, const char16_t* name, const char16_t* folder = nullptr);
+    ~EngineFile();
+    EngineFile(const EngineFile&) = delete;
+    EngineFile& operator=(const EngineFile&) = delete;
+    QFatNode* Node();
+
+private:
+    struct Nodes;
+    Nodes* nodes_;
+    bool ok_ = false;
 };
