@@ -41,20 +41,8 @@ enum : uint16_t {
     kEventHiddenPageBgLoad = 1023,
 };
 
-// Request codes the entry and the builders single out.
-enum : uint16_t {
-    kRequestInit = 0,
-    kRequestFinalize = 1,
-    kRequestOpen = 2,
-    kRequestOpenEx = 3,
-    kRequestClose = 4,
-    kRequestTimer = 46,
-    kRequestSuspend = 47,
-    kRequestResume = 48,
-    kRequestCancel = 49,
-    kRequestNewDocument = 261,
-    kPageCacheRequestCode = 0xFFFF,
-};
+// The request code field of a page-cache event from the timer.
+constexpr uint16_t kPageCacheRequestCode = 0xFFFF;
 
 // What the builders read of the Painter and the engine above them; the engine fills these
 // when it starts. A hook left null answers as for the plain viewer with nothing under way.
