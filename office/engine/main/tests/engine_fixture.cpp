@@ -28,7 +28,10 @@ uint32_t VirtualTick() { return g_tick; }
 struct TestDocument {
     int pages;
     int errorCode;
+    int pagesAtOpen;  // 0: all; else the rest is read in the background
 };
+
+TestDocument g_document{};
 
 bool ReadHeader(const char* path, TestDocument& document)
 {
@@ -40,7 +43,8 @@ bool ReadHeader(const char* path, TestDocument& document)
     const int got = BFread(header, 1, sizeof header - 1, file);
     BFclose(file);
     document = {};
-    return got > 0 && std::sscanf(header, "VTD %d %d", &document.pages, &document.errorCode) >= 1 &&
+    return got > 0 &&
+           std::sscanf(header, "VTD %d %d %d", &document.pages, &document.errorCode, &document.pagesAtOpen) >= 1 &&
            document.pages > 0;
 }
 
@@ -51,8 +55,10 @@ int OpenTestDocument(Painter* painter, const char* path)
         g_FennikThreadAtom.errorCode = -2;
         return 0;
     }
-    g_FennikThreadAtom.progressTotal = document.pages;
-    for (int page = 1; page <= document.pages; ++page) {
+    g_document = document;
+    const int atOpen = document.pagesAtOpen > 0 ? document.pagesAtOpen : document.pages;
+    g_FennikThreadAtom.progressTotal = atOpen;
+    for (int page = 1; page <= atOpen; ++page) {
         // Each page's record is a heap block, as a filter's pages are.
         if (TqMalloc(64) == nullptr) {
             return 0;
@@ -66,7 +72,20 @@ int OpenTestDocument(Painter* painter, const char* path)
         g_FennikThreadAtom.errorCode = document.errorCode;
         return 0;
     }
-    painter->totalPages = document.pages;
+    painter->totalPages = atOpen == document.pages ? document.pages : kPageCountUnknown;
+    return 1;
+}
+
+int LoadTestPage(Painter* painter, int page)
+{
+    if (page != painter->loadedPages + 1 || page > g_document.pages || TqMalloc(64) == nullptr) {
+        return 0;
+    }
+    g_tick += kPageWorkMs;
+    painter->loadedPages = page;
+    if (page == g_document.pages) {
+        painter->totalPages = page;
+    }
     return 1;
 }
 
@@ -84,7 +103,7 @@ int ReadTestPage(Painter* painter, int page)
     return 1;
 }
 
-const PainterDocumentFilter kTestDocumentFilter{".vtd", 1, 40, 3, OpenTestDocument, ReadTestPage, nullptr};
+const PainterDocumentFilter kTestDocumentFilter{".vtd", 1, 40, 3, OpenTestDocument, ReadTestPage, LoadTestPage};
 
 }  // namespace
 
@@ -134,13 +153,13 @@ std::vector<Recorded> ResultsOfType(uint32_t type)
     return found;
 }
 
-std::string WriteTestDocument(const std::string& name, int pages, int errorCode)
+std::string WriteTestDocument(const std::string& name, int pages, int errorCode, int pagesAtOpen)
 {
     std::FILE* file = std::fopen(name.c_str(), "wb");
     if (file == nullptr) {
         return {};
     }
-    std::fprintf(file, "VTD %d %d\n", pages, errorCode);
+    std::fprintf(file, "VTD %d %d %d\n", pages, errorCode, pagesAtOpen);
     std::fclose(file);
     return name;
 }

@@ -134,6 +134,27 @@ TEST_F(EventLoopTest, TimerRequestLendsTheBudgetOfTheVirtualClock)
     }
 }
 
+// A document whose pages are not all read by the open: the idle timer queues one background
+// page load after another until the count is known, and the count reaches the UI.
+TEST_F(EventLoopTest, IdleTimerLoadsTheRemainingPagesInTheBackground)
+{
+    ASSERT_EQ(Open(WriteTestDocument("doc.vtd", 6, 0, 2)), 1);
+    RunTimer();
+    ASSERT_NE(gpPaint, nullptr);
+    EXPECT_EQ(gpPaint->loadedPages, 6);
+    EXPECT_EQ(B_GetPageCount(), 6);
+    EXPECT_EQ(B_IsPageBgLoad(), 0) << "the background load ends with the last page";
+    const auto moved = ResultsOfType(kResultPageMove);
+    ASSERT_GE(moved.size(), 2u);
+    EXPECT_EQ(moved.front().values[2], kPageCountUnknown) << "the open does not know the count yet";
+    EXPECT_EQ(moved.back().request, kRequestTimer);
+    EXPECT_EQ(moved.back().values[2], 6);
+    EXPECT_FALSE(TimerRunning());
+    for (const Recorded& result : g_results) {
+        EXPECT_TRUE(result.onMainFiber) << "result type " << result.type;
+    }
+}
+
 TEST_F(EventLoopTest, FailedOpenIsReportedThenClosedByTheTimer)
 {
     struct Case {
