@@ -143,8 +143,8 @@ int B_Open(const char* path, const FennikOpenParameters* parameters, FennikResul
     const bool accepted = checkDocumentFilename(path) != 0;
     if (given.screenWidth != 0 && given.screenHeight != 0 &&
         (given.screenWidth != gEngineScreen.width || given.screenHeight != gEngineScreen.height)) {
-        gEngineScreen = {given.screenWidth, given.screenHeight, given.screenWidth, given.screenHeight,
-                         gEngineScreen.bitsPerPixel, gEngineScreen.resolution};
+        gEngineScreen = {given.screenWidth,  given.screenHeight,         given.screenWidth,
+                         given.screenHeight, gEngineScreen.bitsPerPixel, gEngineScreen.resolution};
     }
     return OpenDocument(path, accepted, BGetDocPassword(), given.flags, callback, callback);
 }

@@ -42,9 +42,7 @@ void InstallEngineHooks()
 
     FennikBuilderHooks& builders = gFennikBuilderHooks;
     builders.editorMode = [] { return gpPaint != nullptr ? static_cast<int>(gpPaint->editorMode) : 0; };
-    builders.textPlayerOn = [] {
-        return gpPaint != nullptr && (gpPaint->flags & kPainterTextPlayerFlag) != 0 ? 1 : 0;
-    };
+    builders.textPlayerOn = [] { return gpPaint != nullptr && (gpPaint->flags & kPainterTextPlayerFlag) != 0 ? 1 : 0; };
     builders.documentType = [] { return static_cast<int>(Tqcontext.config.documentType); };
     builders.documentShown = ShownDocument;
     builders.closeDocument = B_CloseDoc;
@@ -52,8 +50,9 @@ void InstallEngineHooks()
 
 void TakeRequestSettings(const FennikInitRequest& request)
 {
-    gEngineScreen = {request.screenWidth, request.screenHeight, request.screenWidth, request.screenHeight,
-                     kBitsPerPixel, request.resolution != 0 ? request.resolution : kDefaultResolution};
+    gEngineScreen = {request.screenWidth, request.screenHeight,
+                     request.screenWidth, request.screenHeight,
+                     kBitsPerPixel,       request.resolution != 0 ? request.resolution : kDefaultResolution};
     Tqcontext = FennikThreadAppContext{};
     FennikThreadingContextContainer& container = Tqcontext.container;
     container.bookmarkInfoSaving = request.bookmarkInfoSaving;

@@ -58,18 +58,10 @@ int SearchStopRequest()
 bool RunAtOnce(const FennikRequest* request, FennikResultCallback callback, int& result, bool& queued)
 {
     switch (request->requestCode) {
-        case kRequestInit:
-            result = B_Init(reinterpret_cast<const FennikInitRequest*>(request), callback);
-            return true;
-        case kRequestFinalize:
-            result = FinalizeRequest(request, callback);
-            return true;
-        case kRequestClose:
-            result = CloseRequest(callback);
-            return true;
-        case kRequestTimer:
-            result = RunTimerRequest(request, callback, queued);
-            return true;
+        case kRequestInit: result = B_Init(reinterpret_cast<const FennikInitRequest*>(request), callback); return true;
+        case kRequestFinalize: result = FinalizeRequest(request, callback); return true;
+        case kRequestClose: result = CloseRequest(callback); return true;
+        case kRequestTimer: result = RunTimerRequest(request, callback, queued); return true;
         case kRequestSuspend:
             B_SuspendViewer();
             StopTimer(callback);
@@ -85,11 +77,8 @@ bool RunAtOnce(const FennikRequest* request, FennikResultCallback callback, int&
             Send_Fennik_CancelResult(callback);
             result = kGuiHandled;
             return true;
-        case kResultRequestSearchStop:
-            result = SearchStopRequest();
-            return true;
-        default:
-            return false;
+        case kResultRequestSearchStop: result = SearchStopRequest(); return true;
+        default: return false;
     }
 }
 

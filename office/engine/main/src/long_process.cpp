@@ -89,17 +89,14 @@ int FinishFilterStage(const _tagBASEEVENTTYPE* event, int result)
     FennikAtomicOperation atomic(Tqcontext);
     switch (event->eventCode) {
         case kEventOpen:
-        case kEventOpenEx:
-            OpenEnded(event, result);
-            break;
+        case kEventOpenEx: OpenEnded(event, result); break;
         case kEventPage:
         case kEventPdfPageJump:
             if (result != 0 && g_FennikThreadAtom.thumbnailMode == 2) {
                 g_FennikThreadAtom.thumbnailMode = 0;
             }
             break;
-        default:
-            break;
+        default: break;
     }
     return result;
 }
@@ -145,18 +142,10 @@ int process_filter(FennikThreadAppContext&, const _tagBASEEVENTTYPE* event)
 {
     int result = 0;
     switch (event->eventCode) {
-        case kEventOpen:
-            result = OpenStage(event);
-            break;
-        case kEventOpenEx:
-            result = OpenExStage(event);
-            break;
-        case kEventPage:
-            result = PageMoveStage(event);
-            break;
-        case kEventSearch:
-            result = SearchStage();
-            break;
+        case kEventOpen: result = OpenStage(event); break;
+        case kEventOpenEx: result = OpenExStage(event); break;
+        case kEventPage: result = PageMoveStage(event); break;
+        case kEventSearch: result = SearchStage(); break;
         case kEventBookmark:
         case kEventBookClip:
         case kEventPdfPageJump:
@@ -167,8 +156,8 @@ int process_filter(FennikThreadAppContext&, const _tagBASEEVENTTYPE* event)
             result = 0;
             break;
         default:
-            result = reload_currentpage(gpPaint, gpPaint != nullptr ? gpPaint->currentPage : 0, event) != nullptr ? 1
-                                                                                                                : 0;
+            result =
+                reload_currentpage(gpPaint, gpPaint != nullptr ? gpPaint->currentPage : 0, event) != nullptr ? 1 : 0;
             break;
     }
     return FinishFilterStage(event, result);

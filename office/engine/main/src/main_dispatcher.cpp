@@ -134,47 +134,21 @@ void RunMainQ(FennikThreadAppContext&, _tagBASEEVENTTYPE* event, CInterfaceProc*
 {
     switch (event->eventCode) {
         case kEventOpen:
-        case kEventOpenEx:
-            OpenEvent(event);
-            break;
-        case kEventPage:
-            PageMoveEvent(event, consumer);
-            break;
-        case kEventPageRequest:
-            PageRequestEvent(event, consumer);
-            break;
-        case kEventScale:
-            ScaleEvent(event);
-            break;
-        case kEventScroll:
-            ScrollEvent(event);
-            break;
-        case kEventRotate:
-            RotateEvent(event);
-            break;
-        case kEventBgLoad:
-            BackgroundLoadEvent(event);
-            break;
-        case kEventSearch:
-            SearchEvent(event);
-            break;
-        case kEventRedraw:
-            RedrawEvent(event);
-            break;
-        case kEventActionScale:
-            RunActionScale(gpPaint, event);
-            break;
-        case kEventActionScroll:
-            RunActionScroll(gpPaint, event);
-            break;
-        case kEventFlick:
-            RunFlickScroll(gpPaint, gActionHelper, event);
-            break;
+        case kEventOpenEx: OpenEvent(event); break;
+        case kEventPage: PageMoveEvent(event, consumer); break;
+        case kEventPageRequest: PageRequestEvent(event, consumer); break;
+        case kEventScale: ScaleEvent(event); break;
+        case kEventScroll: ScrollEvent(event); break;
+        case kEventRotate: RotateEvent(event); break;
+        case kEventBgLoad: BackgroundLoadEvent(event); break;
+        case kEventSearch: SearchEvent(event); break;
+        case kEventRedraw: RedrawEvent(event); break;
+        case kEventActionScale: RunActionScale(gpPaint, event); break;
+        case kEventActionScroll: RunActionScroll(gpPaint, event); break;
+        case kEventFlick: RunFlickScroll(gpPaint, gActionHelper, event); break;
         case kEventReload:
         case kEventBookClip:
-        case kEventPdfPageJump:
-            start_longprocess(event);
-            break;
+        case kEventPdfPageJump: start_longprocess(event); break;
         default:
             // The editors' dispatch and the remaining viewer rows come with the painter.
             break;

@@ -144,8 +144,8 @@ void* readPage_Painter(Painter* painter, int* page, int*)
 
 int setPage_Painter(Painter* painter, unsigned page, char, unsigned*)
 {
-    if (painter == nullptr || page == 0 || (painter->totalPages != kPageCountUnknown &&
-                                            static_cast<int32_t>(page) > painter->totalPages)) {
+    if (painter == nullptr || page == 0 ||
+        (painter->totalPages != kPageCountUnknown && static_cast<int32_t>(page) > painter->totalPages)) {
         return 0;
     }
     int target = static_cast<int>(page);

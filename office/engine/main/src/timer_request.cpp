@@ -34,8 +34,7 @@ void StopTimer(FennikResultCallback callback) { Send_Fennik_TimerRequest(0, 0, c
 void SendTemporaryImageWhenDue(FennikResultCallback callback)
 {
     const uint32_t now = BGetTickCount();
-    if (NeedTmpDraw(gpPaint) == 0 ||
-        now - static_cast<uint32_t>(Tqcontext.tmpDrawTick) < Tqcontext.tmpDrawInterval) {
+    if (NeedTmpDraw(gpPaint) == 0 || now - static_cast<uint32_t>(Tqcontext.tmpDrawTick) < Tqcontext.tmpDrawInterval) {
         return;
     }
     _tagBASEEVENTTYPE timer{kRequestTimer, sizeof(_tagBASEEVENTTYPE), kRequestTimer, 0, callback};

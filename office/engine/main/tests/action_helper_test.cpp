@@ -61,8 +61,7 @@ TEST(ActionHelperTest, ZoomAccelerationNeverPassesTheTarget)
         {100, 200, 100, 50, 125},  // a quarter of the way in a quarter of the time
         {100, 200, 190, 50, 200},  // limited to the target
         {200, 100, 200, 50, 175},  // zooming out
-        {200, 100, 110, 50, 100},
-        {100, 100, 100, 50, 100},
+        {200, 100, 110, 50, 100}, {100, 100, 100, 50, 100},
     };
     for (const Case& c : cases) {
         ActionHelper helper;

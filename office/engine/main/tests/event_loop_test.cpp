@@ -106,8 +106,8 @@ TEST_F(EventLoopTest, TimerBudgets)
         bool progress;
         int budget;
     } cases[] = {
-        {0, false, 20}, {3000, false, 20}, {0, true, 20},    {99, true, 20},     {100, true, 40},
-        {500, true, 120}, {501, true, 100}, {2999, true, 200}, {3000, true, 250}, {100000, true, 250},
+        {0, false, 20},   {3000, false, 20}, {0, true, 20},     {99, true, 20},    {100, true, 40},
+        {500, true, 120}, {501, true, 100},  {2999, true, 200}, {3000, true, 250}, {100000, true, 250},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TimerBudget(c.elapsed, c.progress), c.budget) << c.elapsed << " ms, progress " << c.progress;

@@ -54,7 +54,7 @@ struct Painter {
     int32_t cachedPage;   // the page the cache thread last read, 0 none
     int32_t screenWidth;
     int32_t screenHeight;
-    uint16_t* screenBitmap;  // the page pixmap, screenWidth x screenHeight, heap pool
+    uint16_t* screenBitmap;   // the page pixmap, screenWidth x screenHeight, heap pool
     void* currentViewerPage;  // the filter's record of the current page
     const PainterDocumentFilter* filter;
     void* filterData;  // the filter's own state, heap pool
