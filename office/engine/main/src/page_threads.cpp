@@ -43,10 +43,6 @@ void ReloadPage(FennikResultCallback callback, bool reload)
 
 }  // namespace
 
-CBgLoadThread::CBgLoadThread(FennikThreadAppContext& owner, int32_t page, FennikResultCallback resultCallback)
-    : FennikThreadImpl(owner, {1, kWorkerStackSize}), argument(page), callback(resultCallback)
-{}
-
 void CBgLoadThread::Run(FennikThreadAppContext& appContext)
 {
     FennikPMTTry(
@@ -70,10 +66,6 @@ void CBgLoadThread::Run(FennikThreadAppContext& appContext)
             ReThrowTqThreadError(appContext, frame.errorType);
         });
 }
-
-CCacheThread::CCacheThread(FennikThreadAppContext& owner, int32_t value, FennikResultCallback resultCallback)
-    : FennikThreadImpl(owner, {1, kWorkerStackSize}), argument(value), callback(resultCallback)
-{}
 
 void CCacheThread::Run(FennikThreadAppContext& appContext)
 {

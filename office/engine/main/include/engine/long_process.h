@@ -21,24 +21,30 @@ public:
     FennikEvent event;
 };
 
-class CBgLoadThread : public FennikThreadImpl {
+// A thread of slot 1: a page argument and the callback of the event that started it.
+class CSlotOneThread : public FennikThreadImpl {
 public:
-    CBgLoadThread(FennikThreadAppContext& context, int32_t page, FennikResultCallback callback);
-    void Run(FennikThreadAppContext& context) override;
+    CSlotOneThread(FennikThreadAppContext& owner, int32_t value, FennikResultCallback resultCallback)
+        : FennikThreadImpl(owner, {1, kWorkerStackSize}), argument(value), callback(resultCallback)
+    {}
 
     int32_t argument;
     FennikResultCallback callback;
     FennikEvent event;
 };
 
-class CCacheThread : public FennikThreadImpl {
+// Reads page `argument` of a document still loading.
+class CBgLoadThread : public CSlotOneThread {
 public:
-    CCacheThread(FennikThreadAppContext& context, int32_t argument, FennikResultCallback callback);
-    void Run(FennikThreadAppContext& context) override;
+    using CSlotOneThread::CSlotOneThread;
+    void Run(FennikThreadAppContext& appContext) override;
+};
 
-    int32_t argument;
-    FennikResultCallback callback;
-    FennikEvent event;
+// Fills the page cache for `argument`.
+class CCacheThread : public CSlotOneThread {
+public:
+    using CSlotOneThread::CSlotOneThread;
+    void Run(FennikThreadAppContext& appContext) override;
 };
 
 extern "C" {
