@@ -61,8 +61,10 @@ int PageMoveStage(const _tagBASEEVENTTYPE* event)
 }
 
 // The search needs the page painter's text search; it ends at once, found nothing.
-int SearchStage()
+int SearchStage(const _tagBASEEVENTTYPE* event)
 {
+    g_FennikThreadAtom.searchResult = 3;
+    COM_Send_Fennik_SearchResult(*event, g_FennikThreadAtom.searchResult);
     g_FennikThreadAtom.searchState = kSearchEnded;
     return 0;
 }
@@ -145,7 +147,7 @@ int process_filter(FennikThreadAppContext&, const _tagBASEEVENTTYPE* event)
         case kEventOpen: result = OpenStage(event); break;
         case kEventOpenEx: result = OpenExStage(event); break;
         case kEventPage: result = PageMoveStage(event); break;
-        case kEventSearch: result = SearchStage(); break;
+        case kEventSearch: result = SearchStage(event); break;
         case kEventBookmark:
         case kEventBookClip:
         case kEventPdfPageJump:

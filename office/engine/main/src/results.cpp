@@ -101,7 +101,7 @@ void Send_Fennik_DrawBitmap(const _tagBASEEVENTTYPE* event)
                                  event->eventCode == 262;
     const bool openEvent = event->eventCode == 0 || event->eventCode == 1;
     FennikBitmapPayload payload{};
-    payload.bitmap = GetImageBufferFrame_Painter(gpPaint, 0, &payload.width, &payload.height);
+    payload.bitmap = B_GetImageBufferFrame(&payload.width, &payload.height);
     payload.status = statusAlwaysOne ? 1 : B_GetErrorCode(openEvent ? 1 : 0);
     payload.pageFlag = gpPaint != nullptr && (gpPaint->editorMode == 1 || gpPaint->editorMode == 3 ||
                                               gpPaint->currentViewerPage != nullptr)

@@ -126,7 +126,9 @@ void RecordResult(void* record)
                 break;
             case kResultOpened:
             case kResultOpenFailed:
-            case kResultPageMove: std::memcpy(recorded.values, result.payload, 3 * sizeof(int32_t)); break;
+            case kResultPageMove:
+            case kResultChangeScreenFor44:
+            case kResultChangeScreen: std::memcpy(recorded.values, result.payload, 3 * sizeof(int32_t)); break;
             case kResultProgressStart:
             case kResultProgress: std::memcpy(recorded.values, result.payload, 2 * sizeof(int32_t)); break;
             default: std::memcpy(recorded.values, result.payload, sizeof(int32_t)); break;

@@ -103,5 +103,64 @@ TEST_F(ResultsTest, FailedOpenCarriesTheErrorCode)
     EXPECT_EQ(g_results[1].values[0], 1);
 }
 
+TEST_F(ResultsTest, SheetEditorResultTypeFollowsTheEventCode)
+{
+    struct Case {
+        uint16_t event;
+        int32_t type;  // -1: nothing is sent
+        int16_t second;
+        int16_t third;
+    } cases[] = {
+        {30, 37, 0, 0},   {256, 256, 0, 0}, {257, 257, 0, 0}, {261, 512, 0, 0}, {262, 261, 0, 0}, {263, 262, 0, 0},
+        {307, 262, 0, 0}, {264, 263, 0, 0}, {265, 264, 0, 0}, {271, 264, 0, 0}, {272, 265, 7, 0}, {273, 266, 7, 0},
+        {274, -1, 0, 0},  {275, 268, 0, 0}, {283, 276, 0, 0}, {284, 277, 7, 0}, {285, 278, 0, 0}, {288, 281, 0, 0},
+        {289, 282, 0, 0}, {306, 282, 0, 0}, {290, -1, 0, 0},  {294, 287, 0, 0}, {299, 293, 0, 0}, {309, 293, 0, 0},
+        {302, 296, 0, 0}, {303, 297, 0, 0}, {768, 768, 0, 0}, {773, 773, 9, 0}, {777, 777, 7, 0}, {778, 778, 7, 5},
+        {782, 782, 7, 6}, {792, 792, 0, 0}, {793, -1, 0, 0},  {1023, -1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        g_results.clear();
+        // Parameters from position 12: a 16-bit 7, then the bytes 5 and 6 (the 16-bit 9 at 14).
+        struct {
+            _tagBASEEVENTTYPE header;
+            uint16_t at12;
+            uint8_t at14;
+            uint8_t at15;
+        } event{{c.event, 0, 777, 0, RecordResult}, 7, 5, 6};
+        event.header.size = sizeof event;
+        _tagFENNIKSHEETEDITORRESULT record{};
+        if (c.event == 773) {
+            event.at14 = 9;
+            event.at15 = 0;
+        }
+        Send_Fennik_SheetEditorResult(&event.header, &record, 1);
+        if (c.type < 0) {
+            EXPECT_TRUE(g_results.empty()) << "event " << c.event;
+            continue;
+        }
+        ASSERT_EQ(g_results.size(), 1u) << "event " << c.event;
+        EXPECT_EQ(g_results[0].request, 777u);
+        EXPECT_EQ(g_results[0].type, static_cast<uint32_t>(c.type)) << "event " << c.event;
+        EXPECT_EQ(record.code, 1);
+        EXPECT_EQ(record.second, c.second) << "event " << c.event;
+        EXPECT_EQ(record.third, c.third) << "event " << c.event;
+    }
+}
+
+TEST_F(ResultsTest, ChangeScreenResultForRequest44AndOthers)
+{
+    FennikScreenEvent screen{{8, sizeof(FennikScreenEvent), 44, 0, RecordResult}, 480, 320, 0, 1, 0};
+    Send_Fennik_ChangeScreenResult(&screen.header, 1);
+    screen.header.requestCode = 33;
+    Send_Fennik_ChangeScreenResult(&screen.header, 1);
+    ASSERT_EQ(g_results.size(), 2u);
+    EXPECT_EQ(g_results[0].type, 11u);
+    EXPECT_EQ(g_results[0].values[0], 1);
+    EXPECT_EQ(g_results[0].values[1], 480);
+    EXPECT_EQ(g_results[1].type, 12u);
+    EXPECT_EQ(g_results[1].values[0], 480);
+    EXPECT_EQ(g_results[1].values[2], 1);
+}
+
 }  // namespace
 }  // namespace engine_testing

@@ -38,6 +38,9 @@ enum : uint32_t {
     kResultBookmark = 17,
     kResultCancel = 18,
     kResultFatalError = 19,
+    kResultChangeScreenFor44 = 11,
+    kResultChangeScreen = 12,
+    kResultScreenCapture = 15,
     kResultChangeDisplay = 30,
 };
 
@@ -55,6 +58,8 @@ enum : uint16_t {
     kRequestRedraw = 50,
     kResultRequestMemo = 38,
     kResultRequestPrint = 40,
+    kResultRequestScreenCapture = 41,
+    kResultRequestChangeScreen = 44,
     kResultRequestSearchStop = 51,
 };
 
@@ -92,6 +97,26 @@ struct FennikProgressPayload {
 struct FennikTimerPayload {
     uint8_t timerId;
     int32_t interval;
+};
+
+struct FennikSearchPayload {
+    int32_t code;
+    int32_t values[3];  // by code: see Send_Fennik_SearchResult
+};
+
+// The change-screen result: for request 44 {code, width, height, rotation, 0, 0, mode};
+// for the others {width, height, code, 0, 0}.
+struct FennikChangeScreenPayload {
+    int32_t words[6];
+    uint16_t screenMode;
+};
+
+// What the sheet editor reports of an operation.
+struct _tagFENNIKSHEETEDITORRESULT {
+    int32_t code;
+    int16_t second;
+    int16_t third;
+    void* exchange;  // the clipboard exchange record of the edit events
 };
 
 struct FennikChangeDisplayPayload {
@@ -150,6 +175,15 @@ void Send_Fennik_TimerRequest(int start, int id, FennikResultCallback callback, 
 void Send_Fennik_CancelResult(FennikResultCallback callback);
 void Send_Fennik_ChangeDisplayResult(const _tagBASEEVENTTYPE* event, int value, int mode);
 void Send_Fennik_FatalError(FennikResultCallback callback);
+void Send_Fennik_SearchResult(const _tagBASEEVENTTYPE* event, int code);
+void Send_Fennik_ScreenCapture(const _tagBASEEVENTTYPE* event);
+// `event` is a change-screen event (engine/gui_events.h FennikScreenEvent).
+void Send_Fennik_ChangeScreenResult(const _tagBASEEVENTTYPE* event, int code);
+// The result type follows the event code; codes without a sheet result send nothing.
+void Send_Fennik_SheetEditorResult(const _tagBASEEVENTTYPE* event, _tagFENNIKSHEETEDITORRESULT* record, int result);
+void Send_Fennik_TableActionResult(const _tagBASEEVENTTYPE* event, const _tagFENNIKEVENTPROCESS* record, int value);
+// The screen image of the Painter, with its size; null without one.
+const void* B_GetImageBufferFrame(int* width, int* height);
 // Kept for callers; they send nothing.
 void Send_Fennik_MemoList_Update(const _tagBASEEVENTTYPE* event);
 void Send_Fennik_PivotScreen(const _tagBASEEVENTTYPE* event);
@@ -158,5 +192,7 @@ void Send_Fennik_PivotScreen(const _tagBASEEVENTTYPE* event);
 void COM_Send_Fennik_OpenResult(_tagBASEEVENTTYPE event, int code);
 void COM_Send_Fennik_DrawBitmap(_tagBASEEVENTTYPE event);
 void COM_Send_Fennik_TmpImage_DrawBitmap(_tagBASEEVENTTYPE event);
+void COM_Send_Fennik_SearchResult(_tagBASEEVENTTYPE event, int code);
+void COM_Send_Fennik_ChangeScreenResult(FennikScreenEvent event, int code);
 
 }  // extern "C"
