@@ -5,9 +5,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 
 #include "builder_fixture.h"
+#include "common/porting.h"
 #include "engine/engine_properties.h"
 #include "fonts/fennik_font.h"
 #include "porting/host_seams.h"
@@ -282,8 +287,39 @@ TEST(CheckStringAtFile, MissingAndEmptyFiles)
     EXPECT_EQ(porting::OutstandingHeapBlocks(), 0);
 }
 
+std::set<std::string> Listing(const std::string& directory)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
 std::string gTrace;
 void CollectTrace(const char* message) { gTrace += message; }
+
+// The host's temporary and bookmark paths are relative to the working directory: the
+// diagnosis runs in a scratch one.
+class ScratchWorkingDirectory {
+public:
+    ScratchWorkingDirectory()
+    {
+        char name[] = "/tmp/engine-diag-XXXXXX";
+        path_ = mkdtemp(name) != nullptr ? name : "";
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(path_);
+    }
+    ~ScratchWorkingDirectory()
+    {
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(path_);
+    }
+
+private:
+    std::string path_;
+    std::filesystem::path previous_;
+};
 
 std::string Diagnose(const char* testFile)
 {
@@ -296,6 +332,7 @@ std::string Diagnose(const char* testFile)
 
 TEST(LibraryDiagnosis, RunsEveryStepInOrder)
 {
+    ScratchWorkingDirectory scratch;
     ScratchFile file(std::string(4096, 'd'));
     const std::string trace = Diagnose(file.path());
     const char* inOrder[] = {"Vantor RazUruzed V3.51 Diagnosis Start[Oct  9 2011 17:23:40]\n",
@@ -323,6 +360,7 @@ TEST(LibraryDiagnosis, RunsEveryStepInOrder)
 
 TEST(LibraryDiagnosis, ReportsAMissingTestFileAndGoesOn)
 {
+    ScratchWorkingDirectory scratch;
     std::string trace = Diagnose(nullptr);
     EXPECT_NE(trace.find("Fail : File Open Test\n"), std::string::npos);
     EXPECT_EQ(trace.find("4. File read"), std::string::npos);
@@ -337,6 +375,28 @@ TEST(LibraryDiagnosis, ReportsAMissingTestFileAndGoesOn)
     EXPECT_NE(trace.find("Function error : BFseek, BFtell\n"), std::string::npos);
     EXPECT_NE(trace.find("Function error : BFread\n"), std::string::npos);
     EXPECT_EQ(porting::OutstandingHeapBlocks(), 0);
+}
+
+// The checks of the temporary directory and the bookmark file work beside what the
+// platform keeps there: nothing of it is deleted or overwritten, and nothing is left.
+TEST(LibraryDiagnosis, LeavesTheTemporaryDirectoryAndTheBookmarksAlone)
+{
+    ScratchWorkingDirectory scratch;
+    const std::string bookmarks = "remembered positions";
+    std::ofstream(BGetBookmarkPath()) << bookmarks;
+    std::ofstream(std::string(BGetTempPath()) + "open-document.tmp") << "kept";
+    std::filesystem::create_directory(std::string(BGetTempPath()) + "diagnosis0");
+    const std::set<std::string> before = Listing(BGetTempPath());
+
+    const std::string trace = Diagnose(nullptr);
+    EXPECT_EQ(trace.find("Function error : BMakeDirectory"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("Function error : BDeleteDirectory"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("Function error : BFwrite"), std::string::npos) << trace;
+
+    EXPECT_EQ(Listing(BGetTempPath()), before);
+    std::ifstream kept(BGetBookmarkPath());
+    std::string read((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(read, bookmarks);
 }
 
 }  // namespace
