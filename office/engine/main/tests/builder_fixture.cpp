@@ -33,6 +33,13 @@ void InstallHooks()
         ++gPainter.saveBookmarkCalls;
         return 1;
     };
+    gFennikBuilderHooks.currentPage = [] { return gPainter.currentPage; };
+    gFennikBuilderHooks.totalPages = [] { return gPainter.totalPages; };
+    gFennikBuilderHooks.pageCached = [](int page) { return page == gPainter.cachedPage ? 1 : 0; };
+    gFennikBuilderHooks.continuousLayout = [] { return gPainter.continuous ? 1 : 0; };
+    gFennikBuilderHooks.thumbnailPage = [] { return gPainter.thumbnailPage; };
+    gFennikBuilderHooks.setPageDirection = [](int, int y) { gPainter.directionY = y; };
+    gFennikBuilderHooks.backgroundLoadRunning = [] { return gPainter.backgroundLoad ? 1 : 0; };
     gFennikEngineHooks.screenWidth = [] { return gPainter.screenWidth; };
     gFennikEngineHooks.screenHeight = [] { return gPainter.screenHeight; };
 }

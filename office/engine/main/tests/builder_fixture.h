@@ -23,6 +23,13 @@ struct PainterState {
     int lastUseBookmark = -1;
     int saveBookmarkCalls = 0;
     int closeCalls = 0;
+    int currentPage = 1;
+    int totalPages = 1;
+    int cachedPage = 0;
+    bool continuous = false;
+    int thumbnailPage = 0;
+    int directionY = 0;
+    bool backgroundLoad = false;
 };
 
 extern PainterState gPainter;

@@ -28,16 +28,16 @@ TEST(FilterType, ByExtension)
         uint32_t type;
     };
     const Row rows[] = {
-        {"a.ppt", 4},      {"a.POT", 4},       {"a.pps", 4},       {"a.sms", 1},      {"a.htm", 1},
-        {"a.html", 1},     {"a.mht", 1},       {"a.mhtml", 1},     {"a.doc", 1},      {"a.dot", 1},
-        {"a.hwp", 1},      {"a.xls", 2},       {"a.PDF", 8},       {"a.docx", 1},     {"a.dotx", 1},
-        {"a.xlsx", 4098},  {"a.pptx", 4100},   {"a.PotX", 4100},   {"a.ppsx", 4100},  {"a.jpg", 16},
-        {"a.jpeg", 16},    {"a.bmp", 16},      {"a.gif", 16},      {"a.png", 16},     {"a.tif", 16},
-        {"a.tiff", 16},    {"a.wmf", 16},      {"a.emf", 16},      {"a.wmz", 16},     {"a.emz", 16},
-        {"a.wbmp", 16},    {"a.pcx", 16},      {"a.rtf", 1},       {"a.txt", 1},      {"a.asc", 1},
-        {"a.vcf", 1},      {"a.vcd", 1},       {"a.vcs", 1},       {"a.vmg", 1},      {"a.vnt", 1},
-        {"a.kdw", 0},      {"a.KDW", 0},       {"noextension", 0}, {"a.abcdefgh", 0}, {"a.abcdef", 0},
-        {"dir.pdf/file", 0}, {"a.pdf.zip", 0}, {"/x/y.z/a.Doc", 1}, {".pdf", 8},      {"a.", 0},
+        {"a.ppt", 4},        {"a.POT", 4},     {"a.pps", 4},        {"a.sms", 1},      {"a.htm", 1},
+        {"a.html", 1},       {"a.mht", 1},     {"a.mhtml", 1},      {"a.doc", 1},      {"a.dot", 1},
+        {"a.hwp", 1},        {"a.xls", 2},     {"a.PDF", 8},        {"a.docx", 1},     {"a.dotx", 1},
+        {"a.xlsx", 4098},    {"a.pptx", 4100}, {"a.PotX", 4100},    {"a.ppsx", 4100},  {"a.jpg", 16},
+        {"a.jpeg", 16},      {"a.bmp", 16},    {"a.gif", 16},       {"a.png", 16},     {"a.tif", 16},
+        {"a.tiff", 16},      {"a.wmf", 16},    {"a.emf", 16},       {"a.wmz", 16},     {"a.emz", 16},
+        {"a.wbmp", 16},      {"a.pcx", 16},    {"a.rtf", 1},        {"a.txt", 1},      {"a.asc", 1},
+        {"a.vcf", 1},        {"a.vcd", 1},     {"a.vcs", 1},        {"a.vmg", 1},      {"a.vnt", 1},
+        {"a.kdw", 0},        {"a.KDW", 0},     {"noextension", 0},  {"a.abcdefgh", 0}, {"a.abcdef", 0},
+        {"dir.pdf/file", 0}, {"a.pdf.zip", 0}, {"/x/y.z/a.Doc", 1}, {".pdf", 8},       {"a.", 0},
         {"a.\xC4pdf", 0},
     };
     for (const Row& row : rows) {
@@ -147,9 +147,13 @@ TEST_F(PropertiesTest, SetRules)
         int64_t value;
         int64_t stored;
     };
-#define PROPERTY(field) \
-    #field, [](_tagEV_PROPERTIES& p, int64_t v) { p.field = static_cast<decltype(p.field)>(v); }, \
-        [](const _tagEV_PROPERTIES& p) { return static_cast<int64_t>(p.field); }
+#define PROPERTY(field)                                                                      \
+#field,                                                                                  \
+        [](_tagEV_PROPERTIES & p,                                                            \
+           int64_t                                                                           \
+               v) { p.field = static_cast<decltype(p.field)>(v); },                          \
+                                                                 [](const _tagEV_PROPERTIES& \
+                                                                        p) { return static_cast<int64_t>(p.field); }
     const Row rows[] = {
         {PROPERTY(pageGap), 0, 0},
         {PROPERTY(pageGap), 1, 2},
@@ -266,8 +270,13 @@ TEST(CheckStringAtFile, CaseBlindSearch)
         const char* text;
         int found;
     };
-    const Row rows[] = {{"quick brown fox", 1}, {"THE", 1}, {"jumps\n", 1}, {"", 1},
-                        {"lazy dog", 0},        {"foxes", 0}, {"0123456789012345678901234567890", 0},
+    const Row rows[] = {{"quick brown fox", 1},
+                        {"THE", 1},
+                        {"jumps\n", 1},
+                        {"", 1},
+                        {"lazy dog", 0},
+                        {"foxes", 0},
+                        {"0123456789012345678901234567890", 0},
                         {"01234567890123456789012345678901", 0}};
     for (const Row& row : rows) {
         EXPECT_EQ(checkStringAtFile(file.path(), row.text), row.found) << row.text;

@@ -26,8 +26,8 @@ TEST_F(BuilderTest, CodesWithoutABuilderAreUnsupportedAndQueueNothing)
         uint16_t last;
     };
     // The entry's own at-once requests (0, 1, 4, 46 to 49, 51) have no builder either.
-    const Range unsupported[] = {{0, 1},     {4, 4},     {46, 49},   {51, 51},   {55, 55},     {58, 58},
-                                 {62, 70},   {72, 255},  {291, 291}, {310, 511}, {536, 536},   {541, 541},
+    const Range unsupported[] = {{0, 1},     {4, 4},      {46, 49},     {51, 51},      {55, 55},   {58, 58},
+                                 {62, 70},   {72, 255},   {291, 291},   {310, 511},    {536, 536}, {541, 541},
                                  {546, 767}, {793, 1022}, {1038, 1200}, {65535, 65535}};
     for (const Range& range : unsupported) {
         for (unsigned code = range.first; code <= range.last; ++code) {
@@ -146,11 +146,16 @@ TEST_F(BuilderTest, NewDocumentTakesItsTypeFromTheExtension)
         int expected;
         int type;
     };
-    const Row rows[] = {{"/docs/a.PPTX", kGuiHandled, 20}, {"/docs/b.xls", kGuiHandled, 10},
-                        {"/docs/c.Xlsx", kGuiHandled, 19}, {"/docs/d.doc", kGuiHandled, 3},
-                        {"/docs/e.ppt", kGuiHandled, 11},  {"/docs/f.docx", kGuiHandled, 15},
-                        {"/docs/a.txt", kGuiNothingQueued, 0}, {"/docs/noext", kGuiNothingQueued, 0},
-                        {"/docs/a.pptx.bak", kGuiNothingQueued, 0}, {"", kGuiNotHandled, 0},
+    const Row rows[] = {{"/docs/a.PPTX", kGuiHandled, 20},
+                        {"/docs/b.xls", kGuiHandled, 10},
+                        {"/docs/c.Xlsx", kGuiHandled, 19},
+                        {"/docs/d.doc", kGuiHandled, 3},
+                        {"/docs/e.ppt", kGuiHandled, 11},
+                        {"/docs/f.docx", kGuiHandled, 15},
+                        {"/docs/a.txt", kGuiNothingQueued, 0},
+                        {"/docs/noext", kGuiNothingQueued, 0},
+                        {"/docs/a.pptx.bak", kGuiNothingQueued, 0},
+                        {"", kGuiNotHandled, 0},
                         {nullptr, kGuiNotHandled, 0}};
     for (const Row& row : rows) {
         Tqcontext.config.documentType = 0;
@@ -376,8 +381,11 @@ TEST_F(BuilderTest, SlideNoteCountMustLeaveRoomForTheTerminator)
         int32_t count;
         int expected;
     };
-    const Row rows[] = {{0, kGuiHandled}, {2047, kGuiHandled}, {2048, kGuiNothingQueued},
-                        {100000, kGuiNothingQueued}, {-1, kGuiNothingQueued}};
+    const Row rows[] = {{0, kGuiHandled},
+                        {2047, kGuiHandled},
+                        {2048, kGuiNothingQueued},
+                        {100000, kGuiNothingQueued},
+                        {-1, kGuiNothingQueued}};
     for (const Row& row : rows) {
         FennikSlideNoteRequest request{1031, row.count, 4, reinterpret_cast<const uint16_t*>(text.data())};
         ASSERT_EQ(Build(&request), row.expected) << row.count;
@@ -426,9 +434,9 @@ TEST_F(BuilderTest, ViewerBuildersNeedTheViewerIdle)
         bool refusedWithoutDocument;
         bool refusedInThumbnailList;
     };
-    const Row rows[] = {{28, true, true},  {30, true, true},   {39, true, true},   {44, true, true},
-                        {45, true, true},  {50, true, true},   {52, true, true},   {53, true, true},
-                        {56, true, false}, {57, true, false},  {59, true, false},  {61, true, false},
+    const Row rows[] = {{28, true, true},   {30, true, true},   {39, true, true},  {44, true, true},
+                        {45, true, true},   {50, true, true},   {52, true, true},  {53, true, true},
+                        {56, true, false},  {57, true, false},  {59, true, false}, {61, true, false},
                         {33, false, false}, {60, false, false}, {71, true, false}};
     for (const Row& row : rows) {
         auto request = Words(row.code);
@@ -450,10 +458,10 @@ TEST_F(BuilderTest, EventCodesAndTheRequestCodeField)
         uint16_t requestField;
     };
     // Player, find word and hyperlink carry a parameter in the request code field.
-    const Row rows[] = {{39, 21, 7},       {52, 18, 1},       {53, 20, 7},       {28, 19, 28},
-                        {31, 7, 31},       {60, 29, 60},      {61, 30, 61},      {71, 50, 71},
+    const Row rows[] = {{39, 21, 7},        {52, 18, 1},        {53, 20, 7},        {28, 19, 28},
+                        {31, 7, 31},        {60, 29, 60},       {61, 30, 61},       {71, 50, 71},
                         {1030, 1031, 1030}, {1024, 1024, 1024}, {1026, 1026, 1026}, {1034, 1034, 1034},
-                        {256, 256, 256},   {263, 263, 263},   {792, 792, 792},   {545, 545, 545}};
+                        {256, 256, 256},    {263, 263, 263},    {792, 792, 792},    {545, 545, 545}};
     for (const Row& row : rows) {
         auto request = Words(row.request);
         request.value = 1;
@@ -473,11 +481,11 @@ TEST_F(BuilderTest, BuildersHandedACodeTheyDoNotKnow)
         uint16_t code;
         int expected;
     };
-    const Row rows[] = {{setGUIViewModeEvent, 261, kGuiNotHandled},   {setGUIUnRedoEvent, 265, kGuiNotHandled},
-                        {SetGUIInputCharEvent, 284, kGuiNotHandled},  {SetGUISelectInfoEvent, 519, kGuiNotHandled},
-                        {SetGUICellFunctionEvent, 529, kGuiNothingQueued},
-                        {setGUIPPTSlideInDelEvent, 1026, kGuiNothingQueued},
-                        {setGUIPPTSlideInDelEvent, 1031, kGuiNothingQueued}};
+    const Row rows[] = {
+        {setGUIViewModeEvent, 261, kGuiNotHandled},         {setGUIUnRedoEvent, 265, kGuiNotHandled},
+        {SetGUIInputCharEvent, 284, kGuiNotHandled},        {SetGUISelectInfoEvent, 519, kGuiNotHandled},
+        {SetGUICellFunctionEvent, 529, kGuiNothingQueued},  {setGUIPPTSlideInDelEvent, 1026, kGuiNothingQueued},
+        {setGUIPPTSlideInDelEvent, 1031, kGuiNothingQueued}};
     for (const Row& row : rows) {
         auto request = Words(row.code);
         EXPECT_EQ(row.builder(reinterpret_cast<const FennikRequest*>(&request), nullptr), row.expected) << row.code;
@@ -741,6 +749,110 @@ TEST_F(BuilderTest, InputCharactersCarryTheirValuesByCode)
         EXPECT_EQ(event.value12, 12);
         TqFlushEvent();
     }
+}
+
+TEST_F(BuilderTest, PageMoves)
+{
+    struct Row {
+        uint16_t code;
+        int32_t requested;  // req+4, request 11's page
+        int current;
+        int total;
+        int expected;
+        int32_t target;
+        int32_t hint;
+        int directionY;
+    };
+    const Row rows[] = {
+        {5, 0, 3, 9, kGuiHandled, 1, 0, -1}, {5, 0, 1, 9, kGuiBusy, 0, 0, 0},      {6, 0, 3, 9, kGuiHandled, 2, 0, -1},
+        {6, 0, 1, 9, kGuiBusy, 0, 0, 0},     {7, 0, 3, 9, kGuiHandled, 2, 32, -1}, {8, 0, 3, 9, kGuiHandled, 4, 0, 1},
+        {8, 0, 9, 9, kGuiBusy, 0, 0, 0},     {9, 0, 3, 9, kGuiHandled, 4, 8, 1},   {10, 0, 3, 9, kGuiHandled, 9, 0, 1},
+        {10, 0, 9, 9, kGuiBusy, 0, 0, 0},    {11, 6, 3, 9, kGuiHandled, 6, 0, 1},  {11, 2, 3, 9, kGuiHandled, 2, 0, -1},
+        {11, 3, 3, 9, kGuiBusy, 0, 0, 0},    {11, 10, 3, 9, kGuiBusy, 0, 0, 0},    {11, 0, 3, 9, kGuiBusy, 0, 0, 0},
+        {11, -4, 3, 9, kGuiBusy, 0, 0, 0},
+    };
+    for (const Row& row : rows) {
+        gPainter.currentPage = row.current;
+        gPainter.totalPages = row.total;
+        gPainter.cachedPage = 4;
+        gPainter.directionY = 0;
+        auto request = Words(row.code);
+        request.words[0] = row.requested;
+        ASSERT_EQ(Build(&request), row.expected) << row.code << " from " << row.current;
+        if (row.expected != kGuiHandled) {
+            EXPECT_TRUE(Queued().empty());
+            continue;
+        }
+        const auto& event = QueuedAs<FennikPageEvent>(0);
+        EXPECT_EQ(event.header.eventCode, kEventPage);
+        EXPECT_EQ(event.targetPage, row.target) << row.code;
+        EXPECT_EQ(event.constant64, 64);
+        EXPECT_EQ(event.cacheValid, row.target == 4 ? 1 : 0) << row.code;
+        EXPECT_EQ(event.pageEndHint, row.hint) << row.code;
+        EXPECT_EQ(gPainter.directionY, row.directionY) << row.code;
+        TqFlushEvent();
+    }
+}
+
+TEST_F(BuilderTest, PageMoveStates)
+{
+    gPainter.currentPage = 3;
+    gPainter.totalPages = 9;
+    auto again = Words(11);
+    again.words[0] = 3;
+    gPainter.continuous = true;
+    EXPECT_EQ(Build(&again), kGuiHandled) << "the continuous layout may ask for the shown page";
+    gPainter.continuous = false;
+    gPainter.editorMode = 3;
+    EXPECT_EQ(Build(&again), kGuiHandled) << "so may the slide editor";
+    gPainter.editorMode = 0;
+    TqFlushEvent();
+
+    // Thumbnail mode 3 moves from its own page and asks for the page instead.
+    g_FennikThreadAtom.thumbnailMode = 3;
+    gPainter.thumbnailPage = 6;
+    auto next = Words(8);
+    ASSERT_EQ(Build(&next), kGuiHandled);
+    const auto& pageRequest = QueuedAs<FennikPageRequestEvent>(0);
+    EXPECT_EQ(pageRequest.header.eventCode, kEventPageRequest);
+    EXPECT_EQ(pageRequest.header.requestCode, 11);
+    EXPECT_EQ(pageRequest.page, 7);
+    g_FennikThreadAtom.thumbnailMode = 0;
+    TqFlushEvent();
+
+    // A PDF document jumps by the second page word.
+    Tqcontext.config.documentExtension = 6;
+    auto jump = Words(11);
+    jump.words[1] = 40;
+    ASSERT_EQ(Build(&jump), kGuiHandled);
+    const auto& pdf = QueuedAs<FennikPdfPageJumpEvent>(0);
+    EXPECT_EQ(pdf.header.eventCode, kEventPdfPageJump);
+    EXPECT_EQ(pdf.currentPage, 3);
+    EXPECT_EQ(pdf.targetPage, 40);
+    Tqcontext.config.documentExtension = 0;
+    TqFlushEvent();
+
+    gPainter.shown = false;
+    EXPECT_EQ(Build(&next), kGuiBusy);
+    g_FennikThreadAtom.viewerSuspended = 1;
+    EXPECT_EQ(setGUISetPageEvent(reinterpret_cast<const FennikRequest*>(&next), nullptr), kGuiSuspended);
+    g_FennikThreadAtom.viewerSuspended = 0;
+    EXPECT_TRUE(Queued().empty());
+}
+
+TEST_F(BuilderTest, PageCacheEventFromTheTimer)
+{
+    FennikRequest timer{46};
+    ASSERT_EQ(setGUIPageCacheEvent(&timer, nullptr), kGuiHandled);
+    EXPECT_EQ(Queued().at(0)->eventCode, kEventPageRequest);
+    EXPECT_EQ(Queued().at(0)->requestCode, kPageCacheRequestCode);
+    TqFlushEvent();
+    gPainter.backgroundLoad = true;
+    EXPECT_EQ(setGUIPageCacheEvent(&timer, nullptr), kGuiBusy);
+    gPainter.backgroundLoad = false;
+    gPainter.shown = false;
+    EXPECT_EQ(setGUIPageCacheEvent(&timer, nullptr), kGuiBusy);
+    EXPECT_TRUE(Queued().empty());
 }
 
 }  // namespace

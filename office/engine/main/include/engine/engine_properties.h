@@ -65,7 +65,6 @@ struct _tagEV_PROPERTIES {
     uint8_t thumbnailSizeOption;
 };
 
-
 // What these services need of the Painter, which sits above them; the engine fills these
 // at start-up. Null hooks answer as when the Painter has nothing to give.
 struct FennikPropertyHooks {
