@@ -1,0 +1,100 @@
+// The Painter: the single view state of the open document, as far as the event loop and the
+// life cycle use it, until the page painter replaces it. Documents come from filters that
+// register for an extension; with none registered every document type is refused. Operations
+// that need real page painting (zoom, scroll, rotate, find, print) refuse.
+#pragma once
+
+#include <cstdint>
+
+#include "rt/engine_context.h"
+#include "rt/event_queue.h"
+
+struct Painter;
+
+// What a document filter offers the Painter. The extension is compared without case.
+struct PainterDocumentFilter {
+    const char* extension;  // with its dot: ".vtd"
+    uint16_t filterMode;
+    int8_t documentExtension;
+    int8_t documentType;
+    // Opens the document into `painter` (its total page count, the pages it has read):
+    // 1, or 0 with the error code of the status record set.
+    int (*open)(Painter* painter, const char* path);
+    // Reads page `page` (1-based) as the current viewer page: 1, or 0.
+    int (*readPage)(Painter* painter, int page);
+    // Reads the next page of a document still loading: 1, or 0.
+    int (*loadPage)(Painter* painter, int page);
+};
+
+// Adds a filter (the engine keeps the pointer); false when the table is full.
+bool RegisterDocumentFilter(const PainterDocumentFilter* filter);
+void UnregisterDocumentFilters();
+
+constexpr int kPainterPasswordLength = 256;
+constexpr int32_t kPageCountUnknown = 0x7FFFFFFF;
+constexpr uint8_t kPainterTextPlayerFlag = 0x20;
+constexpr int kBitsPerPixel = 16;
+
+struct Painter {
+    int16_t resolutionX;
+    int16_t resolutionY;
+    int16_t zoom;  // percent
+    int32_t rotation;
+    uint8_t editorMode;  // 0 viewer, 1 word, 2 sheet, 3 slide editor
+    uint8_t flags;       // kPainterTextPlayerFlag while the text player runs
+    uint8_t editFlag;    // opened for editing
+    uint8_t documentShown;
+    uint8_t printing;
+    uint8_t suppressTerminate;
+    uint8_t threeSecondFlags[2];
+    uint32_t threeSecondTick;
+    int32_t currentPage;
+    int32_t totalPages;   // kPageCountUnknown while the filter has not counted them
+    int32_t loadedPages;  // pages the filter has read so far
+    int32_t cachedPage;   // the page the cache thread last read, 0 none
+    int32_t screenWidth;
+    int32_t screenHeight;
+    uint16_t* screenBitmap;   // the page pixmap, screenWidth x screenHeight, heap pool
+    void* currentViewerPage;  // the filter's record of the current page
+    const PainterDocumentFilter* filter;
+    void* filterData;  // the filter's own state, heap pool
+    char password[kPainterPasswordLength];
+};
+
+extern "C" {
+
+// 1 when the path names a document a registered filter opens: the path becomes the
+// context's document name with its filter mode and extension code. Else 0, with error code
+// -4 (no path, a path longer than the document name, no filter for its type) or -3 (no
+// extension).
+int checkDocumentFilename(const char* path);
+int init_Painter(Painter* painter);
+void free_Painter(Painter* painter);
+void readMemoInfo_Painter(Painter* painter, const char* path);
+int OpenFilter_Painter(Painter* painter, int memory, const char* path, int length, FennikResultCallback callback);
+int NewFilter_Painter(Painter* painter, int templateId);
+int setViewMode_Painter(Painter* painter, int mode, int flag);
+// Reads `page` through the document's filter as the current viewer page; null on failure.
+void* readPage_Painter(Painter* painter, int* page, int* out);
+int setPage_Painter(Painter* painter, unsigned page, char keep, unsigned* position);
+int makePagePixmapWithPageMap_Painter2(Painter* painter);
+const uint16_t* GetImageBufferFrame_Painter(Painter* painter, char flag, int* width, int* height);
+int getTotalPageCount_Painter(Painter* painter, char editable);
+int GetEditProtect_ZAD();
+// Painting that waits for the page painter: each refuses (0).
+int setZoom_Painter(Painter* painter, unsigned zoom, int releaseKeyMode);
+int scrollByOffset_Painter(Painter* painter, int dx, int dy);
+int setRotate_Painter(Painter* painter, unsigned short angle, char relative);
+int FindAndGo_Painter(Painter* painter, unsigned char* text, char a, char b, char c, void* event);
+
+// The context defaults, and the thread manager started; 0 when it cannot start.
+int initViewerConfig();
+// Reads the next page of a document still loading; 1 when a page was read.
+int B_LoadPageData(int page);
+int B_GetPageCount();
+int B_GetLoadPageCount();
+// Whether a page background load runs (set by the open, cleared when all pages are read).
+void B_SetPageBgLoad(int on);
+int B_IsPageBgLoad();
+
+}  // extern "C"

@@ -1,0 +1,199 @@
+// RunMainQ: each queued viewer event carried out, short work here, long work on the
+// long-process fiber. Rows that need the page painter's drawing reach its operations, which
+// refuse until it lands.
+#include "common/porting.h"
+#include "engine/event_loop.h"
+#include "engine/gui_event_builders.h"
+#include "engine/lifecycle.h"
+#include "engine/long_process.h"
+#include "engine/painter.h"
+#include "engine/results.h"
+#include "rt/thread_manager.h"
+
+namespace {
+
+constexpr uint16_t kEventReload = 25;
+
+template <class Thread, class... Arguments>
+void StartSlotThread(fennik_auto_ptr& slot, Arguments... arguments)
+{
+    if (FennikThread* thread = MakeThread<Thread>(Tqcontext, slot, arguments...)) {
+        Tqcontext.container.manager.RunThread(thread);
+    }
+}
+
+void StopBackgroundLoadUnlessPaging()
+{
+    if (B_IsPageBgLoad() == 0) {
+        B_TerminateThread(1, kTqThreadErrCancel);
+    }
+}
+
+void OpenEvent(_tagBASEEVENTTYPE* event)
+{
+    B_ResetErrorCode();
+    B_ReadyLoadStatus();
+    start_longprocess(event);
+}
+
+void PageMoveEvent(_tagBASEEVENTTYPE* event, CInterfaceProc* consumer)
+{
+    B_ResetErrorCode();
+    Painter* painter = gpPaint;
+    if (painter == nullptr || CanLongProcessThreadCancel() == 0) {
+        return;
+    }
+    const auto* move = reinterpret_cast<const FennikPageEvent*>(event);
+    B_TerminateThread(2, kTqThreadErrCancel);
+    if (gActionHelper.currentAction >= 6 && gActionHelper.currentAction <= 9) {
+        // The animated page turn needs the page painter: the move is shown at once.
+        gActionHelper.Clear();
+    } else {
+        SetBitmapWithCache(painter, Tqcontext, event);
+    }
+    Send_Fennik_PageMoveResult(event, 1, move->targetPage, B_GetPageCount());
+    if (consumer != nullptr) {
+        FennikYieldToMainThread(Tqcontext);
+    }
+    start_longprocess(event);
+}
+
+void PageRequestEvent(_tagBASEEVENTTYPE* event, CInterfaceProc* consumer)
+{
+    if (g_FennikThreadAtom.thumbnailMode == 5 && consumer != nullptr) {
+        if (B_IsThreadRunning(1) != 0) {
+            if (B_IsPageBgLoad() != 0) {
+                consumer->event.Wait();
+            } else {
+                B_TerminateThread(1, kTqThreadErrCancel);
+            }
+        } else if (B_IsThreadRunning(2) != 0) {
+            consumer->event.Wait();
+        }
+    }
+    if (B_IsThreadRunning(1) == 0) {
+        const int32_t argument = reinterpret_cast<const FennikPageRequestEvent*>(event)->page;
+        StartSlotThread<CCacheThread>(g_pCacheThread, argument, event->callback);
+    }
+}
+
+void BackgroundLoadEvent(_tagBASEEVENTTYPE* event)
+{
+    if (B_IsThreadRunning(1) == 0) {
+        const int32_t page = reinterpret_cast<const FennikBgLoadEvent*>(event)->page;
+        StartSlotThread<CBgLoadThread>(g_pCacheThread, page, event->callback);
+    }
+}
+
+void ScaleEvent(_tagBASEEVENTTYPE* event)
+{
+    const auto* scale = reinterpret_cast<const FennikScaleEvent*>(event);
+    if (setZoom_Painter(gpPaint, scale->zoomPercent, 0) != 0) {
+        start_longprocess(event);
+    }
+}
+
+void ScrollEvent(_tagBASEEVENTTYPE* event)
+{
+    const auto* scroll = reinterpret_cast<const FennikScrollEvent*>(event);
+    if (scrollByOffset_Painter(gpPaint, scroll->x, scroll->y) != 0) {
+        start_longprocess(event);
+    }
+}
+
+void RotateEvent(_tagBASEEVENTTYPE* event)
+{
+    if (setRotate_Painter(gpPaint, 90, 1) != 0) {
+        StopBackgroundLoadUnlessPaging();
+        start_longprocess(event);
+    }
+}
+
+void SearchEvent(_tagBASEEVENTTYPE* event)
+{
+    StopBackgroundLoadUnlessPaging();
+    if (start_longprocess(event) != 0) {
+        B_ReadySearchStatus();
+    }
+}
+
+void RedrawEvent(_tagBASEEVENTTYPE* event)
+{
+    if (g_FennikThreadAtom.thumbnailMode == 2) {
+        g_FennikThreadAtom.thumbnailMode = 0;
+    }
+    if (B_IsThreadRunning(2) == 0 && gActionHelper.currentAction == 0) {
+        Send_Fennik_MemoList_Update(event);
+        Send_Fennik_DrawBitmap(event);
+    }
+}
+
+}  // namespace
+
+void RunMainQ(FennikThreadAppContext&, _tagBASEEVENTTYPE* event, CInterfaceProc* consumer)
+{
+    switch (event->eventCode) {
+        case kEventOpen:
+        case kEventOpenEx: OpenEvent(event); break;
+        case kEventPage: PageMoveEvent(event, consumer); break;
+        case kEventPageRequest: PageRequestEvent(event, consumer); break;
+        case kEventScale: ScaleEvent(event); break;
+        case kEventScroll: ScrollEvent(event); break;
+        case kEventRotate: RotateEvent(event); break;
+        case kEventBgLoad: BackgroundLoadEvent(event); break;
+        case kEventSearch: SearchEvent(event); break;
+        case kEventRedraw: RedrawEvent(event); break;
+        case kEventActionScale: RunActionScale(gpPaint, event); break;
+        case kEventActionScroll: RunActionScroll(gpPaint, event); break;
+        case kEventFlick: RunFlickScroll(gpPaint, gActionHelper, event); break;
+        case kEventReload:
+        case kEventBookClip:
+        case kEventPdfPageJump: start_longprocess(event); break;
+        default:
+            // The editors' dispatch and the remaining viewer rows come with the painter.
+            break;
+    }
+}
+
+// The scroll and zoom steps are the page painter's: an action ends at once, cleared.
+int RunActionScroll(Painter*, const _tagBASEEVENTTYPE*)
+{
+    gActionHelper.Clear();
+    return 0;
+}
+
+int RunFlickScroll(Painter*, ActionHelper& helper, const _tagBASEEVENTTYPE*)
+{
+    helper.Clear();
+    return 0;
+}
+
+int RunActionScale(Painter*, const _tagBASEEVENTTYPE*)
+{
+    gActionHelper.Clear();
+    return 0;
+}
+
+CInterfaceProc::CInterfaceProc(FennikThreadAppContext& owner) : FennikThreadImpl(owner, {0, kConsumerStackSize}) {}
+
+CInterfaceProc::~CInterfaceProc() { TqEventFreeEx(currentEvent); }
+
+void CInterfaceProc::Run(FennikThreadAppContext& appContext)
+{
+    currentEvent = TqGetEvent();
+    FennikPMTTry(
+        appContext,
+        [this, &appContext] {
+            while (currentEvent != nullptr) {
+                FennikYieldToMainThread(appContext);
+                RunMainQ(appContext, currentEvent, this);
+                TqEventFreeEx(currentEvent);
+                currentEvent = TqGetEvent();
+            }
+        },
+        [this, &appContext](FennikPMTTryHelper& frame) {
+            TqEventFreeEx(currentEvent);
+            currentEvent = nullptr;
+            ReThrowTqThreadError(appContext, frame.errorType);
+        });
+}

@@ -1,0 +1,344 @@
+// The scripted UI drives opens, page moves, cancels and closes through TqSetGUIEvent and the
+// UI timer on the virtual clock.
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "engine/event_loop.h"
+#include "engine/gui_event_builders.h"
+#include "engine/long_process.h"
+#include "engine/painter.h"
+#include "engine_fixture.h"
+#include "porting/host_seams.h"
+#include "rt/mem_pool_seams.h"
+#include "rt/thread_manager.h"
+
+namespace engine_testing {
+namespace {
+
+class EventLoopTest : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        ASSERT_EQ(Start(), 1);
+        g_results.clear();
+    }
+
+    // Opens a document and runs the timer until it is shown (or the timer stops).
+    void OpenShown(int pages)
+    {
+        ASSERT_EQ(Open(WriteTestDocument("doc.vtd", pages)), 1);
+        RunTimer();
+        ASSERT_NE(gpPaint, nullptr);
+        ASSERT_EQ(gpPaint->documentShown, 1);
+        g_results.clear();
+    }
+
+    int SendWords(uint16_t code, std::initializer_list<int32_t> words)
+    {
+        FennikWordsRequest request{};
+        request.requestCode = code;
+        std::copy(words.begin(), words.end(), request.words);
+        return TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&request), RecordResult);
+    }
+
+    int PagesLoaded() const { return gpPaint != nullptr ? gpPaint->loadedPages : 0; }
+};
+
+std::vector<int> ProgressPercents()
+{
+    std::vector<int> percents;
+    for (const Recorded& result : g_results) {
+        if (result.type == kResultProgressStart || result.type == kResultProgress) {
+            percents.push_back(result.values[1]);
+        }
+    }
+    return percents;
+}
+
+TEST_F(EventLoopTest, OpenReportsProgressOpenPageAndBitmapOnTheMainFiber)
+{
+    ASSERT_EQ(Open(WriteTestDocument("doc.vtd", 8)), 1);
+    ASSERT_FALSE(g_results.empty());
+    EXPECT_EQ(g_results[0].type, kResultTimerStart);
+    RunTimer();
+    EXPECT_FALSE(TimerRunning()) << "the timer stops once nothing is left to do";
+
+    const std::vector<int> percents = ProgressPercents();
+    ASSERT_GE(percents.size(), 3u);
+    EXPECT_EQ(percents.front(), 0);
+    EXPECT_EQ(percents.back(), 100);
+    EXPECT_TRUE(std::adjacent_find(percents.begin(), percents.end(), std::greater_equal<>()) == percents.end())
+        << "progress must rise without repeats";
+
+    const auto opened = ResultsOfType(kResultOpened);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].request, kRequestOpen);
+    EXPECT_EQ(opened[0].values[0], 1);
+    const auto moved = ResultsOfType(kResultPageMove);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0].values[0], 1);
+    EXPECT_EQ(moved[0].values[1], 1);
+    EXPECT_EQ(moved[0].values[2], 8);
+    const auto bitmaps = ResultsOfType(kResultBitmap);
+    ASSERT_FALSE(bitmaps.empty());
+    EXPECT_EQ(bitmaps[0].request, kRequestOpen);
+    EXPECT_EQ(bitmaps[0].values[0], 320);
+    EXPECT_EQ(bitmaps[0].values[1], 480);
+
+    auto index = [](uint32_t type) {
+        return std::find_if(g_results.begin(), g_results.end(), [type](const Recorded& r) { return r.type == type; }) -
+               g_results.begin();
+    };
+    EXPECT_LT(index(kResultOpened), index(kResultPageMove));
+    EXPECT_LT(index(kResultPageMove), index(kResultBitmap));
+    for (const Recorded& result : g_results) {
+        EXPECT_TRUE(result.onMainFiber) << "result type " << result.type << " reached the UI on an engine fiber";
+    }
+    EXPECT_EQ(g_FennikThreadAtom.loadState, kLoadEnded);
+}
+
+TEST_F(EventLoopTest, TimerBudgets)
+{
+    struct Case {
+        uint32_t elapsed;
+        bool progress;
+        int budget;
+    } cases[] = {
+        {0, false, 20},   {3000, false, 20}, {0, true, 20},     {99, true, 20},    {100, true, 40},
+        {500, true, 120}, {501, true, 100},  {2999, true, 200}, {3000, true, 250}, {100000, true, 250},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TimerBudget(c.elapsed, c.progress), c.budget) << c.elapsed << " ms, progress " << c.progress;
+    }
+}
+
+// The budget decides how much work one timer request lets the open do: pages take 30 ms, and
+// the fibers run until the budget is over, so a budget of b ms reads b / 30 + 1 pages.
+TEST_F(EventLoopTest, TimerRequestLendsTheBudgetOfTheVirtualClock)
+{
+    ASSERT_EQ(Open(WriteTestDocument("doc.vtd", 200)), 1);
+    while (Tqcontext.container.progressActive == 0 && TimerRunning()) {
+        Send(kRequestTimer);
+    }
+    struct Case {
+        uint32_t elapsed;
+        int pages;
+    } cases[] = {{500, 5}, {501, 4}, {3000, 9}, {4000, 9}};
+    for (const Case& c : cases) {
+        g_tick = nStartTime + c.elapsed;
+        const int before = PagesLoaded();
+        Send(kRequestTimer);
+        EXPECT_EQ(PagesLoaded() - before, c.pages) << "at " << c.elapsed << " ms";
+    }
+}
+
+// A document whose pages are not all read by the open: the idle timer queues one background
+// page load after another until the count is known, and the count reaches the UI.
+TEST_F(EventLoopTest, IdleTimerLoadsTheRemainingPagesInTheBackground)
+{
+    ASSERT_EQ(Open(WriteTestDocument("doc.vtd", 6, 0, 2)), 1);
+    RunTimer();
+    ASSERT_NE(gpPaint, nullptr);
+    EXPECT_EQ(gpPaint->loadedPages, 6);
+    EXPECT_EQ(B_GetPageCount(), 6);
+    EXPECT_EQ(B_IsPageBgLoad(), 0) << "the background load ends with the last page";
+    const auto moved = ResultsOfType(kResultPageMove);
+    ASSERT_GE(moved.size(), 2u);
+    EXPECT_EQ(moved.front().values[2], kPageCountUnknown) << "the open does not know the count yet";
+    EXPECT_EQ(moved.back().request, kRequestTimer);
+    EXPECT_EQ(moved.back().values[2], 6);
+    EXPECT_FALSE(TimerRunning());
+    for (const Recorded& result : g_results) {
+        EXPECT_TRUE(result.onMainFiber) << "result type " << result.type;
+    }
+}
+
+TEST_F(EventLoopTest, FailedOpenIsReportedThenClosedByTheTimer)
+{
+    struct Case {
+        int error;
+        size_t reports;
+    } cases[] = {{-10, 2}, {-5, 1}, {-22, 1}};
+    for (const Case& c : cases) {
+        g_results.clear();
+        ASSERT_EQ(Open(WriteTestDocument("bad.vtd", 2, c.error)), 1);
+        RunTimer();
+        const auto failed = ResultsOfType(kResultOpenFailed);
+        ASSERT_EQ(failed.size(), c.reports) << "error " << c.error;
+        for (const Recorded& report : failed) {
+            EXPECT_EQ(report.request, kRequestOpen);
+            EXPECT_EQ(report.values[0], c.error);
+        }
+        EXPECT_TRUE(ResultsOfType(kResultOpened).empty());
+        EXPECT_EQ(gpPaint, nullptr) << "the timer closes the failed document";
+        EXPECT_EQ(Tqcontext.openFailurePending, 0);
+        EXPECT_FALSE(TimerRunning());
+    }
+}
+
+TEST_F(EventLoopTest, FailingFileCallsFailTheOpen)
+{
+    for (porting::FileCall call : {porting::FileCall::Open, porting::FileCall::Read}) {
+        g_results.clear();
+        const std::string path = WriteTestDocument("doc.vtd", 3);
+        porting::FailFileCall(call, 1);
+        ASSERT_EQ(Open(path), 1);
+        RunTimer();
+        porting::FailFileCall(call, 0);
+        const auto failed = ResultsOfType(kResultOpenFailed);
+        ASSERT_FALSE(failed.empty());
+        EXPECT_EQ(failed[0].values[0], -2);
+        EXPECT_EQ(gpPaint, nullptr);
+    }
+}
+
+TEST_F(EventLoopTest, OnlyCloseFinalizeAndResumePassWhileSuspended)
+{
+    OpenShown(3);
+    EXPECT_EQ(Send(kRequestSuspend), 1);
+    EXPECT_FALSE(TimerRunning());
+    for (uint16_t code : {2, 5, 12, 21, 46, 47, 49, 50, 54}) {
+        EXPECT_EQ(Send(code), -258) << "request " << code;
+    }
+    EXPECT_EQ(Send(kRequestResume), 1);
+    EXPECT_TRUE(TimerRunning());
+    EXPECT_EQ(g_FennikThreadAtom.viewerSuspended, 0);
+
+    EXPECT_EQ(Send(kRequestSuspend), 1);
+    EXPECT_EQ(Send(kRequestClose), 1);
+    EXPECT_EQ(g_FennikThreadAtom.viewerSuspended, 0) << "a close ends the suspension";
+    EXPECT_EQ(gpPaint, nullptr);
+}
+
+// While the consumer fiber runs, a queued request is left to it (-257) and carried out in
+// turn after the events before it.
+TEST_F(EventLoopTest, RequestsQueuedBehindTheConsumerRunInOrder)
+{
+    OpenShown(8);
+    FennikSearchRequest search{};
+    search.requestCode = 45;
+    search.text = "word";
+    ASSERT_EQ(TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&search), RecordResult), 1);
+    ASSERT_EQ(B_IsThreadRunning(0), 1) << "a search runs on the consumer fiber";
+    for (int32_t page : {3, 5}) {
+        FennikPageEvent move{{kEventPage, sizeof(FennikPageEvent), 11, 0, RecordResult}, page, 64, 0, 0};
+        ASSERT_EQ(TqSetEvent(&move.header), 1);
+    }
+    EXPECT_EQ(Send(kRequestRedraw), -257) << "a redraw behind the consumer";
+    EXPECT_EQ(TqFindEvent(kEventRedraw), 1) << "it stays queued for the consumer";
+    RunTimer();
+    const auto moved = ResultsOfType(kResultPageMove);
+    ASSERT_EQ(moved.size(), 2u);
+    EXPECT_EQ(moved[0].values[1], 3);
+    EXPECT_EQ(moved[1].values[1], 5);
+    EXPECT_EQ(gpPaint->currentPage, 5);
+    EXPECT_EQ(B_IsThreadRunning(0), 0);
+    EXPECT_EQ(TqFindEvent(kEventRedraw), 0) << "the consumer took it";
+}
+
+TEST_F(EventLoopTest, CancelDuringAnOpenStopsTheLongProcess)
+{
+    ASSERT_EQ(Open(WriteTestDocument("doc.vtd", 50)), 1);
+    RunTimer(3);
+    ASSERT_EQ(B_IsThreadRunning(2), 1);
+    g_results.clear();
+    EXPECT_EQ(Send(kRequestCancel), 1);
+    EXPECT_EQ(B_IsThreadRunning(2), 0);
+    const auto cancelled = ResultsOfType(kResultCancel);
+    ASSERT_EQ(cancelled.size(), 1u);
+    EXPECT_EQ(cancelled[0].request, kRequestCancel);
+    EXPECT_EQ(cancelled[0].values[0], 1);
+    EXPECT_TRUE(ResultsOfType(kResultOpened).empty());
+}
+
+TEST_F(EventLoopTest, CloseMidOpenEndsTheThreadsKeepsTheFolderAndDropsTheHeap)
+{
+    ASSERT_EQ(Open(WriteTestDocument("doc.vtd", 50)), 1);
+    RunTimer(3);
+    ASSERT_EQ(B_IsThreadRunning(2), 1);
+    ASSERT_NE(g_FennikThreadAtom.loadState, kLoadEnded);
+    ASSERT_TRUE(std::filesystem::is_directory(TqEngineTempDirectory()));
+    g_results.clear();
+    EXPECT_EQ(Send(kRequestClose), 1);
+    for (int id = 0; id <= 2; ++id) {
+        EXPECT_EQ(B_IsThreadRunning(id), 0) << "thread " << id;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(TqEngineTempDirectory())) << "a load that did not end keeps it";
+    EXPECT_EQ(gpPaint, nullptr);
+    EXPECT_EQ(rt::HeapPoolBlocksInUse(), 0);
+    EXPECT_FALSE(TimerRunning());
+    const auto closed = ResultsOfType(kResultCloseDoc);
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_EQ(closed[0].request, kRequestClose);
+}
+
+TEST_F(EventLoopTest, CloseAfterAnEndedLoadDeletesTheFolder)
+{
+    OpenShown(2);
+    ASSERT_TRUE(std::filesystem::is_directory(TqEngineTempDirectory()));
+    EXPECT_EQ(Send(kRequestClose), 1);
+    EXPECT_FALSE(std::filesystem::exists(TqEngineTempDirectory()));
+    EXPECT_TRUE(std::filesystem::exists(folder)) << "only the engine's own folder goes";
+}
+
+// A heap request refused at each step of an open ends the long process through TqTerminate;
+// the next entry then cleans up and reports it, and the engine is usable again.
+TEST_F(EventLoopTest, RefusedHeapRequestAtEachStepOfAnOpen)
+{
+    const std::string path = WriteTestDocument("doc.vtd", 3);
+    for (long step = 1;; ++step) {
+        g_results.clear();
+        ASSERT_EQ(Open(path), 1);
+        rt::RefuseHeapPoolRequest(step);
+        RunTimer();
+        const bool refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        if (!refused) {
+            EXPECT_EQ(ResultsOfType(kResultOpened).size(), 1u) << "step " << step;
+            break;
+        }
+        const auto fatal = ResultsOfType(kResultFatalError);
+        if (fatal.empty()) {
+            // A large block refused (the page pixmap) gives null, and the open goes on.
+            EXPECT_EQ(ResultsOfType(kResultOpened).size(), 1u) << "step " << step;
+            continue;
+        }
+        ASSERT_EQ(fatal.size(), 1u) << "step " << step;
+        EXPECT_EQ(fatal[0].request, kRequestTimer);
+        EXPECT_TRUE(ResultsOfType(kResultOpened).empty()) << "step " << step;
+        EXPECT_EQ(gpPaint, nullptr) << "step " << step;
+        EXPECT_EQ(rt::HeapPoolBlocksInUse(), 0) << "step " << step;
+        EXPECT_FALSE(std::filesystem::exists(TqEngineTempDirectory())) << "step " << step;
+        EXPECT_EQ(Tqcontext.fatalErrorPending, 0);
+        EXPECT_FALSE(TimerRunning());
+        ASSERT_LT(step, 1000);
+    }
+}
+
+TEST_F(EventLoopTest, OpenRefusesPathsItCannotKeep)
+{
+    const std::string tooLong = std::string(1100, 'a') + ".vtd";
+    struct Case {
+        const char* why;
+        std::string path;
+        int error;
+    } cases[] = {
+        {"a path longer than the document name", tooLong, -4},
+        {"no path", "", -4},
+        {"no extension", "document", -3},
+        {"a type no filter opens", "document.doc", -4},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(B_Open(c.path.c_str(), nullptr, RecordResult), 0) << c.why;
+        EXPECT_EQ(g_FennikThreadAtom.errorCode, c.error) << c.why;
+        EXPECT_EQ(g_FennikThreadAtom.loadResult, c.error) << c.why;
+        EXPECT_EQ(g_FennikThreadAtom.loadState, kLoadEnded) << c.why;
+        EXPECT_EQ(Tqcontext.config.documentFileName[0], '\0') << c.why;
+        B_CloseDoc();
+    }
+}
+
+}  // namespace
+}  // namespace engine_testing
