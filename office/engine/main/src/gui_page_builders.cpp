@@ -20,18 +20,13 @@ struct PageTarget {
 PageTarget TargetOf(uint16_t code, int32_t current, int32_t total, int32_t requested)
 {
     switch (code) {
-    case 5:
-        return {current == 1 ? 0 : 1, 0};
-    case 6:
-    case 7:
-        return {current <= 1 ? 0 : current - 1, code == 7 ? kShownAtItsEnd : 0};
-    case 8:
-    case 9:
-        return {current >= total ? 0 : current + 1, code == 9 ? kShownAtItsStart : 0};
-    case 10:
-        return {current >= total ? 0 : total, 0};
-    default:
-        return {requested, 0};
+        case 5: return {current == 1 ? 0 : 1, 0};
+        case 6:
+        case 7: return {current <= 1 ? 0 : current - 1, code == 7 ? kShownAtItsEnd : 0};
+        case 8:
+        case 9: return {current >= total ? 0 : current + 1, code == 9 ? kShownAtItsStart : 0};
+        case 10: return {current >= total ? 0 : total, 0};
+        default: return {requested, 0};
     }
 }
 
