@@ -14,6 +14,7 @@
 #include "builder_fixture.h"
 #include "common/porting.h"
 #include "engine/engine_properties.h"
+#include "engine/results.h"
 #include "fonts/fennik_font.h"
 #include "porting/host_seams.h"
 #include "rt/engine_context.h"
@@ -240,6 +241,71 @@ TEST_F(PropertiesTest, NothingHappensBeforeTheEngineStarts)
     _tagEV_PROPERTIES out{};
     TqGetViewerProperties(&out);
     EXPECT_EQ(out.pageGap, 4) << "a write without the font manager is ignored";
+}
+
+struct VersionResult {
+    int calls = 0;
+    uint32_t request = 0;
+    uint32_t type = 99;
+    FennikVersionInfo info{};
+};
+VersionResult gVersion;
+
+TEST_F(BuilderTest, VersionImageGoesToTheCallback)
+{
+    static const uint16_t kPixels[4] = {1, 2, 3, 4};
+    gVersion = VersionResult{};
+    const FennikResultCallback record = [](void* result) {
+        const auto* process = static_cast<const _tagFENNIKEVENTPROCESS*>(result);
+        ++gVersion.calls;
+        gVersion.request = process->request;
+        gVersion.type = process->type;
+        gVersion.info = *static_cast<const FennikVersionInfo*>(process->payload);
+    };
+    EXPECT_EQ(TqShowVersionInfo(record), 0) << "no image to show";
+    gFennikPropertyHooks.versionImage = [](int* width, int* height) -> const void* {
+        *width = 2;
+        *height = 2;
+        return kPixels;
+    };
+    gPainter.shown = false;
+    EXPECT_EQ(TqShowVersionInfo(record), 0) << "not idle";
+    EXPECT_EQ(gVersion.calls, 0);
+    gPainter.shown = true;
+    ASSERT_EQ(TqShowVersionInfo(record), 1);
+    gFennikPropertyHooks = {};
+    EXPECT_EQ(gVersion.calls, 1);
+    EXPECT_EQ(gVersion.request, 8U);
+    EXPECT_EQ(gVersion.type, 0U);
+    EXPECT_EQ(gVersion.info.pixels, kPixels) << "the buffer's address is passed whole";
+    EXPECT_EQ(gVersion.info.width, 2);
+    EXPECT_EQ(gVersion.info.height, 2);
+    EXPECT_EQ(gVersion.info.one, 1);
+}
+
+TEST_F(BuilderTest, ImageInfoOnlyForImageDocuments)
+{
+    gFennikPropertyHooks.imageInfo = [](int* width, int* height, int* third) {
+        *width = 640;
+        *height = 480;
+        *third = 24;
+        return 1;
+    };
+    struct Row {
+        int8_t documentType;
+        bool image;
+    };
+    for (const Row& row : {Row{16, true}, Row{3, false}}) {
+        Tqcontext.config.documentType = row.documentType;
+        int width = -1;
+        int height = -1;
+        int third = -1;
+        TqGetImageInfo(&width, &height, &third);
+        EXPECT_EQ(width, row.image ? 640 : -1) << int{row.documentType};
+        EXPECT_EQ(height, row.image ? 480 : -1);
+        EXPECT_EQ(third, row.image ? 24 : -1);
+    }
+    gFennikPropertyHooks = {};
 }
 
 class ScratchFile {
