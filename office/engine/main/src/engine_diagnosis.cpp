@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "common/porting.h"
 #include "engine/engine_properties.h"
@@ -90,13 +91,27 @@ BFileObject* CheckTestFile(const char* testFile)
     return file;
 }
 
+// A name beside `path` (path + suffix + a number) that names nothing yet, so that a check
+// never touches what the platform keeps there.
+std::string UnusedNameBeside(const char* path, const char* suffix)
+{
+    for (int n = 0;; ++n) {
+        std::string name = std::string(path) + suffix + std::to_string(n);
+        if (BFileExist(name.c_str()) == 0) {
+            return name;
+        }
+    }
+}
+
+// Creating and writing a file where the bookmarks are kept, without overwriting them.
 void CheckBookmarkFile()
 {
     const char* path = BGetBookmarkPath();
     if (!Present(path)) {
         return;
     }
-    BFileObject* file = BFopen(path, "wb+");
+    const std::string probe = UnusedNameBeside(path, ".diagnosis");
+    BFileObject* file = BFopen(probe.c_str(), "wb+");
     if (file == nullptr) {
         Trace("Function error : BFopen - can't create file");
         return;
@@ -106,19 +121,23 @@ void CheckBookmarkFile()
         Trace("Function error : BFwrite");
     }
     BFclose(file);
+    BRemove(probe.c_str());
 }
 
+// Making and deleting a directory in the temporary path: a new one, because deleting a
+// directory removes everything in it.
 void CheckTempDirectory()
 {
     const char* path = BGetTempPath();
     if (!Present(path)) {
         return;
     }
-    if (BMakeDirectory(path) == 0) {
-        Trace("Function error : BMakeDirectory %s", path);
+    const std::string directory = UnusedNameBeside(path, "diagnosis");
+    if (BMakeDirectory(directory.c_str()) == 0) {
+        Trace("Function error : BMakeDirectory %s", directory.c_str());
     }
-    if (BDeleteDirectory(path) == 0) {
-        Trace("Function error : BDeleteDirectory %s", path);
+    if (BDeleteDirectory(directory.c_str()) == 0) {
+        Trace("Function error : BDeleteDirectory %s", directory.c_str());
     }
 }
 

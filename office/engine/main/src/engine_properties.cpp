@@ -65,8 +65,8 @@ uint8_t PageGap(uint8_t gap)
 
 bool MarginFits(int32_t margin)
 {
-    const int shorter = std::min(CallEngineHook(gFennikEngineHooks.screenWidth, 0),
-                                 CallEngineHook(gFennikEngineHooks.screenHeight, 0));
+    const int shorter =
+        std::min(CallEngineHook(gFennikEngineHooks.screenWidth, 0), CallEngineHook(gFennikEngineHooks.screenHeight, 0));
     return margin >= 0 && margin < shorter / 2;
 }
 

@@ -18,16 +18,16 @@ struct FilterRow {
 };
 
 constexpr FilterRow kFilterTypes[] = {
-    {".ppt", kFilterSlide},   {".pot", kFilterSlide},     {".pps", kFilterSlide},     {".sms", kFilterWord},
-    {".htm", kFilterWord},    {".html", kFilterWord},     {".mht", kFilterWord},      {".mhtml", kFilterWord},
-    {".doc", kFilterWord},    {".dot", kFilterWord},      {".hwp", kFilterWord},      {".xls", kFilterSheet},
-    {".pdf", kFilterPdf},     {".docx", kFilterWord},     {".dotx", kFilterWord},     {".xlsx", kFilterSheetXml},
+    {".ppt", kFilterSlide},     {".pot", kFilterSlide},     {".pps", kFilterSlide},     {".sms", kFilterWord},
+    {".htm", kFilterWord},      {".html", kFilterWord},     {".mht", kFilterWord},      {".mhtml", kFilterWord},
+    {".doc", kFilterWord},      {".dot", kFilterWord},      {".hwp", kFilterWord},      {".xls", kFilterSheet},
+    {".pdf", kFilterPdf},       {".docx", kFilterWord},     {".dotx", kFilterWord},     {".xlsx", kFilterSheetXml},
     {".pptx", kFilterSlideXml}, {".potx", kFilterSlideXml}, {".ppsx", kFilterSlideXml}, {".jpg", kFilterImage},
-    {".jpeg", kFilterImage},  {".bmp", kFilterImage},     {".gif", kFilterImage},     {".png", kFilterImage},
-    {".tif", kFilterImage},   {".tiff", kFilterImage},    {".wmf", kFilterImage},     {".emf", kFilterImage},
-    {".wmz", kFilterImage},   {".emz", kFilterImage},     {".wbmp", kFilterImage},    {".pcx", kFilterImage},
-    {".rtf", kFilterWord},    {".txt", kFilterWord},      {".asc", kFilterWord},      {".vcf", kFilterWord},
-    {".vcd", kFilterWord},    {".vcs", kFilterWord},      {".vmg", kFilterWord},      {".vnt", kFilterWord},
+    {".jpeg", kFilterImage},    {".bmp", kFilterImage},     {".gif", kFilterImage},     {".png", kFilterImage},
+    {".tif", kFilterImage},     {".tiff", kFilterImage},    {".wmf", kFilterImage},     {".emf", kFilterImage},
+    {".wmz", kFilterImage},     {".emz", kFilterImage},     {".wbmp", kFilterImage},    {".pcx", kFilterImage},
+    {".rtf", kFilterWord},      {".txt", kFilterWord},      {".asc", kFilterWord},      {".vcf", kFilterWord},
+    {".vcd", kFilterWord},      {".vcs", kFilterWord},      {".vmg", kFilterWord},      {".vnt", kFilterWord},
 };
 
 // The extension from the last full stop, lower-cased (A to Z only); false when there is

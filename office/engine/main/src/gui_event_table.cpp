@@ -65,6 +65,7 @@ struct BuilderRow {
 constexpr BuilderRow kBuilders[] = {
     {2, 2, setGUIOpenEvent},
     {3, 3, setGUIOpenExEvent},
+    {5, 11, setGUISetPageEvent},
     {21, 27, ScrollRequest},
     {28, 28, setGUIPagemapScrollEvent},
     {30, 32, setGUIRotateEvent},
@@ -165,10 +166,7 @@ constexpr BuilderRow kBuilders[] = {
     {1032, 1037, SetGUIPPTSlidePageImgEvent},
 };
 
-bool TextPlayerAllows(uint16_t code)
-{
-    return CodeBetween(code, 5, 11) || CodeIn(code, {33, 39, 44, 50});
-}
+bool TextPlayerAllows(uint16_t code) { return CodeBetween(code, 5, 11) || CodeIn(code, {33, 39, 44, 50}); }
 
 bool SheetEditorRefuses(uint16_t code)
 {

@@ -1,1 +1,859 @@
+// The builders: which codes have one, what each refuses, and what reaches the queue.
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "builder_fixture.h"
+#include "engine/engine_properties.h"
+#include "rt/engine_context.h"
+#include "rt/mem_pool_layout.h"
+
+namespace engine_testing {
+namespace {
+
+FennikWordsRequest Words(uint16_t code)
+{
+    FennikWordsRequest request{};
+    request.requestCode = code;
+    return request;
+}
+
+TEST_F(BuilderTest, CodesWithoutABuilderAreUnsupportedAndQueueNothing)
+{
+    struct Range {
+        uint16_t first;
+        uint16_t last;
+    };
+    // The entry's own at-once requests (0, 1, 4, 46 to 49, 51) have no builder either.
+    const Range unsupported[] = {{0, 1},     {4, 4},      {46, 49},     {51, 51},      {55, 55},   {58, 58},
+                                 {62, 70},   {72, 255},   {291, 291},   {310, 511},    {536, 536}, {541, 541},
+                                 {546, 767}, {793, 1022}, {1038, 1200}, {65535, 65535}};
+    for (const Range& range : unsupported) {
+        for (unsigned code = range.first; code <= range.last; ++code) {
+            auto request = Words(static_cast<uint16_t>(code));
+            ASSERT_EQ(Build(&request), kGuiUnsupported) << "request " << code;
+            ASSERT_TRUE(Queued().empty()) << "request " << code;
+        }
+    }
+    EXPECT_EQ(TqBuildGUIEvent(nullptr, nullptr), kGuiUnsupported);
+}
+
+TEST_F(BuilderTest, MemoAndScreenCaptureAreAlwaysBusy)
+{
+    for (bool shown : {true, false}) {
+        gPainter.shown = shown;
+        for (uint16_t code : {38, 41}) {
+            auto request = Words(code);
+            EXPECT_EQ(Build(&request), kGuiBusy) << code;
+        }
+    }
+    EXPECT_TRUE(Queued().empty());
+}
+
+TEST_F(BuilderTest, BlockingRules)
+{
+    struct Row {
+        const char* state;
+        std::function<void()> set;
+        uint16_t code;
+        int expected;
+    };
+    const auto suspended = [] { g_FennikThreadAtom.viewerSuspended = 1; };
+    const auto tvOut = [] { gFennikTvOutMode = 1; };
+    const auto player = [] { gPainter.textPlayer = true; };
+    const auto sheet = [] { gPainter.editorMode = 2; };
+    const auto wordSaving = [] {
+        gPainter.editorMode = 1;
+        g_FennikThreadAtom.saveState = 16386;
+    };
+    const auto viewer = [] {};
+    const Row rows[] = {
+        {"suspended", suspended, 1, kGuiHandled},
+        {"suspended", suspended, 4, kGuiHandled},
+        {"suspended", suspended, 48, kGuiHandled},
+        {"suspended", suspended, 0, kGuiSuspended},
+        {"suspended", suspended, 46, kGuiSuspended},
+        {"suspended", suspended, 47, kGuiSuspended},
+        {"suspended", suspended, 8, kGuiSuspended},
+        {"TV-out", tvOut, 40, kGuiBlockedInTvOut},
+        {"TV-out", tvOut, 29, kGuiBlockedInTvOut},
+        {"TV-out", tvOut, 33, kGuiHandled},
+        {"TV-out", tvOut, 37, kGuiHandled},
+        {"TV-out", tvOut, 44, kGuiHandled},
+        {"text player", player, 8, kGuiHandled},
+        {"text player", player, 33, kGuiHandled},
+        {"text player", player, 39, kGuiHandled},
+        {"text player", player, 44, kGuiHandled},
+        {"text player", player, 50, kGuiHandled},
+        {"text player", player, 46, kGuiHandled},
+        {"text player", player, 12, kGuiBusy},
+        {"text player", player, 2, kGuiBusy},
+        {"text player", player, 0, kGuiBusy},
+        {"text player", player, 272, kGuiBusy},
+        {"viewer", viewer, 12, kGuiHandled},
+        {"viewer", viewer, 300, kGuiHandled},
+        {"word editor saving", wordSaving, 272, kGuiNothingQueued},
+        {"word editor saving", wordSaving, 4, kGuiHandled},
+        {"sheet editor", sheet, 20, kGuiUnsupported},
+        {"sheet editor", sheet, 31, kGuiUnsupported},
+        {"sheet editor", sheet, 38, kGuiUnsupported},
+        {"sheet editor", sheet, 53, kGuiUnsupported},
+        {"sheet editor", sheet, 57, kGuiUnsupported},
+        {"sheet editor", sheet, 45, kGuiHandled},
+        {"sheet editor", sheet, 773, kGuiHandled},
+    };
+    for (const Row& row : rows) {
+        gPainter = PainterState{};
+        g_FennikThreadAtom.viewerSuspended = 0;
+        g_FennikThreadAtom.saveState = kSaveIdle;
+        gFennikTvOutMode = 0;
+        row.set();
+        EXPECT_EQ(IsBlockingEvent(row.code), row.expected) << row.state << ", request " << row.code;
+    }
+    gFennikTvOutMode = 0;
+    g_FennikThreadAtom.viewerSuspended = 0;
+    g_FennikThreadAtom.saveState = kSaveIdle;
+}
+
+TEST(BlockingBeforeStart, OnlyTheStartPasses)
+{
+    ASSERT_EQ(gpMemPool, nullptr);
+    EXPECT_EQ(IsBlockingEvent(0), kGuiHandled);
+    for (uint16_t code : {1, 2, 4, 46, 300}) {
+        EXPECT_EQ(IsBlockingEvent(code), kGuiNotInitialised) << code;
+    }
+}
+
+TEST(ContinuousActions, WhichRequestsQualify)
+{
+    struct Row {
+        int code;
+        int keyState;
+        int expected;
+    };
+    const Row rows[] = {{12, 0, 1}, {13, 1, 1}, {14, 0, 1}, {21, 1, 1}, {24, 0, 1}, {27, 0, 1}, {15, 0, 0},
+                        {20, 1, 0}, {25, 0, 0}, {26, 1, 0}, {11, 0, 0}, {28, 0, 0}, {15, 2, 1}, {99, 2, 1}};
+    for (const Row& row : rows) {
+        EXPECT_EQ(IsUsableAction(row.code, row.keyState), row.expected) << row.code << " key " << row.keyState;
+    }
+}
+
+TEST_F(BuilderTest, NewDocumentTakesItsTypeFromTheExtension)
+{
+    struct Row {
+        const char* path;
+        int expected;
+        int type;
+    };
+    const Row rows[] = {{"/docs/a.PPTX", kGuiHandled, 20},
+                        {"/docs/b.xls", kGuiHandled, 10},
+                        {"/docs/c.Xlsx", kGuiHandled, 19},
+                        {"/docs/d.doc", kGuiHandled, 3},
+                        {"/docs/e.ppt", kGuiHandled, 11},
+                        {"/docs/f.docx", kGuiHandled, 15},
+                        {"/docs/a.txt", kGuiNothingQueued, 0},
+                        {"/docs/noext", kGuiNothingQueued, 0},
+                        {"/docs/a.pptx.bak", kGuiNothingQueued, 0},
+                        {"", kGuiNotHandled, 0},
+                        {nullptr, kGuiNotHandled, 0}};
+    for (const Row& row : rows) {
+        Tqcontext.config.documentType = 0;
+        FennikNewDocumentRequest request{};
+        request.requestCode = 261;
+        request.path = row.path;
+        request.templateKind = 2;
+        request.screenWidth = 320;
+        request.screenHeight = 480;
+        request.landscape = 1;
+        const char* shown = row.path != nullptr ? row.path : "(null)";
+        ASSERT_EQ(Build(&request), row.expected) << shown;
+        if (row.expected != kGuiHandled) {
+            EXPECT_TRUE(Queued().empty()) << shown;
+            continue;
+        }
+        const auto& event = QueuedAs<FennikNewDocumentEvent>(0);
+        EXPECT_EQ(event.header.eventCode, 261);
+        EXPECT_EQ(event.header.size, sizeof(FennikNewDocumentEvent));
+        EXPECT_STREQ(event.path, row.path);
+        EXPECT_EQ(event.templateKind, 2);
+        EXPECT_EQ(event.screenWidth, 320);
+        EXPECT_EQ(event.screenHeight, 480);
+        EXPECT_EQ(Tqcontext.config.documentType, row.type) << shown;
+        EXPECT_EQ(Tqcontext.config.landscape, 1);
+        TqFlushEvent();
+    }
+}
+
+TEST_F(BuilderTest, NewDocumentEmptiesTheQueueFirst)
+{
+    auto redraw = Words(50);
+    ASSERT_EQ(Build(&redraw), kGuiHandled);
+    FennikNewDocumentRequest request{};
+    request.requestCode = 261;
+    request.path = "new.docx";
+    ASSERT_EQ(Build(&request), kGuiHandled);
+    ASSERT_EQ(Queued().size(), 1U);
+    EXPECT_EQ(Queued()[0]->eventCode, 261);
+}
+
+TEST_F(BuilderTest, OpenClosesTheDocumentAndKeepsTheBufferPointer)
+{
+    auto redraw = Words(50);
+    ASSERT_EQ(Build(&redraw), kGuiHandled);
+    // An address above 4 GiB: a 32-bit field would lose its high half.
+    const auto* buffer = reinterpret_cast<const void*>(uintptr_t{0x7f1234567890});
+    FennikOpenRequest request{};
+    request.requestCode = 2;
+    request.path = "C:\\docs\\a.pdf";
+    request.openFlags = 1;
+    request.buffer = buffer;
+    request.length = 4096;
+    request.openParameters[4] = 55;
+    request.pageRange[0] = 3;
+    request.viewerOption = 9;
+    ASSERT_EQ(Build(&request), kGuiHandled);
+    EXPECT_EQ(gPainter.closeCalls, 1);
+    ASSERT_EQ(Queued().size(), 1U);
+    const auto& event = QueuedAs<FennikOpenEvent>(0);
+    EXPECT_EQ(event.header.eventCode, kEventOpen);
+    EXPECT_EQ(event.header.requestCode, 2);
+    EXPECT_STREQ(event.path, "C:/docs/a.pdf");
+    EXPECT_EQ(event.buffer, buffer);
+    EXPECT_EQ(event.length, 4096);
+    EXPECT_EQ(event.openParameters[4], 55);
+    EXPECT_EQ(Tqcontext.pageLimit, 0xffffff) << "not a partial open";
+    EXPECT_EQ(Tqcontext.viewerOptions[0], 9);
+}
+
+TEST_F(BuilderTest, PartialOpenTakesThePageRange)
+{
+    struct Row {
+        uint16_t flags;
+        const char* path;
+        bool partial;
+    };
+    const Row rows[] = {{0x10, "a.doc", true},  {0x30, "a.doc", false}, {0x40, "a.TXT", true},
+                        {0x40, "a.epub", true}, {0x40, "a.doc", false}, {0x00, "a.txt", false}};
+    for (const Row& row : rows) {
+        FennikOpenRequest request{};
+        request.requestCode = 2;
+        request.path = row.path;
+        request.openFlags = row.flags;
+        request.pageRange[0] = 7;
+        request.pageRange[1] = 2;
+        ASSERT_EQ(Build(&request), kGuiHandled);
+        EXPECT_EQ(Tqcontext.pageLimit, row.partial ? 7 : 0xffffff) << row.flags << " " << row.path;
+        EXPECT_EQ(Tqcontext.firstPage, row.partial ? 2 : 0) << row.flags << " " << row.path;
+    }
+}
+
+// Each text a builder copies into a fixed area: the longest that fits is queued whole, one
+// byte more is refused and nothing is queued.
+TEST_F(BuilderTest, TextsLongerThanTheirAreaAreRefused)
+{
+    struct Row {
+        const char* field;
+        size_t area;
+        std::function<int(const char*)> build;
+    };
+    const auto search = [](const char* text, const char* replacement, uint8_t mode) {
+        FennikSearchRequest request{};
+        request.requestCode = 45;
+        request.text = text;
+        request.replacement = replacement;
+        request.replaceMode = mode;
+        return TqBuildGUIEvent(reinterpret_cast<const FennikRequest*>(&request), nullptr);
+    };
+    const Row rows[] = {
+        {"search text", 256, [&](const char* t) { return search(t, nullptr, 0); }},
+        {"replacement", 256, [&](const char* t) { return search("x", t, 1); }},
+        {"replacement (mode 2)", 256, [&](const char* t) { return search("x", t, 2); }},
+        {"font name", 32,
+         [](const char* t) {
+             FennikFontRequest request{};
+             request.requestCode = 289;
+             request.fontName = t;
+             return Build(&request);
+         }},
+        {"bookmark name", 1026,
+         [](const char* t) {
+             FennikBookmarkRequest request{};
+             request.requestCode = 37;
+             request.name = t;
+             return Build(&request);
+         }},
+        {"book clip first", 256,
+         [](const char* t) {
+             FennikBookClipRequest request{60, t, nullptr};
+             return Build(&request);
+         }},
+        {"book clip second", 1024,
+         [](const char* t) {
+             FennikBookClipRequest request{60, "a", t};
+             return Build(&request);
+         }},
+        {"image path", 1024,
+         [](const char* t) {
+             FennikImageInsertRequest request{};
+             request.requestCode = 512;
+             request.path = t;
+             return Build(&request);
+         }},
+        {"editor bookmark name", 130,
+         [](const char* t) {
+             FennikBookmarkEditorRequest request{531, 1, t};
+             return Build(&request);
+         }},
+        {"hyperlink first", 2083,
+         [](const char* t) {
+             FennikHyperlinkEditorRequest request{532, t, nullptr};
+             return Build(&request);
+         }},
+        {"hyperlink second", 2085,
+         [](const char* t) {
+             FennikHyperlinkEditorRequest request{532, "a", t};
+             return Build(&request);
+         }},
+        {"inserted string", 512,
+         [](const char* t) {
+             FennikInsertStringRequest request{};
+             request.requestCode = 538;
+             request.text = t;
+             return Build(&request);
+         }},
+        {"open path", 1024,
+         [](const char* t) {
+             FennikOpenRequest request{};
+             request.requestCode = 2;
+             request.path = t;
+             return Build(&request);
+         }},
+        {"password", 256,
+         [](const char* t) {
+             FennikOpenExRequest request{3, "a.pdf", t, 0};
+             return Build(&request);
+         }},
+        {"new document path", 1024,
+         [](const char* t) {
+             std::string path(t);
+             path.replace(path.size() - 4, 4, ".doc");
+             FennikNewDocumentRequest request{};
+             request.requestCode = 261;
+             request.path = path.c_str();
+             return Build(&request);
+         }},
+    };
+    for (const Row& row : rows) {
+        const std::string fits(row.area - 1, 'f');
+        ASSERT_EQ(row.build(fits.c_str()), kGuiHandled) << row.field;
+        ASSERT_EQ(Queued().size(), 1U) << row.field;
+        TqFlushEvent();
+        const std::string longer(row.area, 'l');
+        EXPECT_EQ(row.build(longer.c_str()), kGuiNothingQueued) << row.field;
+        EXPECT_TRUE(Queued().empty()) << row.field;
+    }
+}
+
+TEST_F(BuilderTest, SheetTextsAreCutTo93Characters)
+{
+    const std::string text(200, 'c');
+    FennikSheetEditRequest edit{};
+    edit.requestCode = 773;
+    edit.text = text.c_str();
+    ASSERT_EQ(Build(&edit), kGuiHandled);
+    EXPECT_EQ(std::string(QueuedAs<FennikSheetEditEvent>(0).text), text.substr(0, 93));
+
+    FennikChartRequest chart{};
+    chart.requestCode = 790;
+    chart.title = text.c_str();
+    chart.yTitle = "axis";
+    ASSERT_EQ(Build(&chart), kGuiHandled);
+    const auto& event = QueuedAs<FennikChartEvent>(1);
+    EXPECT_EQ(std::string(event.title), text.substr(0, 93));
+    EXPECT_STREQ(event.yTitle, "axis");
+}
+
+TEST_F(BuilderTest, SlideNoteCountMustLeaveRoomForTheTerminator)
+{
+    std::u16string text(3000, u'n');
+    struct Row {
+        int32_t count;
+        int expected;
+    };
+    const Row rows[] = {{0, kGuiHandled},
+                        {2047, kGuiHandled},
+                        {2048, kGuiNothingQueued},
+                        {100000, kGuiNothingQueued},
+                        {-1, kGuiNothingQueued}};
+    for (const Row& row : rows) {
+        FennikSlideNoteRequest request{1031, row.count, 4, reinterpret_cast<const uint16_t*>(text.data())};
+        ASSERT_EQ(Build(&request), row.expected) << row.count;
+        if (row.expected != kGuiHandled) {
+            EXPECT_TRUE(Queued().empty()) << row.count;
+            continue;
+        }
+        const auto& event = QueuedAs<FennikSlideNoteEvent>(0);
+        EXPECT_EQ(event.header.eventCode, 1030);
+        EXPECT_EQ(event.count, row.count);
+        EXPECT_EQ(event.slide, 4);
+        EXPECT_EQ(event.text[row.count], 0);
+        if (row.count > 0) {
+            EXPECT_EQ(event.text[row.count - 1], u'n');
+        }
+        TqFlushEvent();
+    }
+    FennikSlideNoteRequest missing{1031, 5, 1, nullptr};
+    EXPECT_EQ(Build(&missing), kGuiNothingQueued);
+}
+
+// When the queue cannot take the copy, the builder says nothing was queued.
+TEST_F(BuilderTest, ALostQueuedCopyIsReported)
+{
+    FennikSearchRequest search{};
+    search.requestCode = 45;
+    search.text = "find";
+    FennikSlideNoteRequest note{1031, 0, 1, nullptr};
+    auto redraw = Words(50);
+    auto selectAll = Words(288);
+    auto rotate = Words(30);
+    const void* requests[] = {&search, &note, &redraw, &selectAll, &rotate};
+    for (const void* request : requests) {
+        FillQueue();
+        const uint16_t code = static_cast<const FennikRequest*>(request)->requestCode;
+        EXPECT_EQ(Build(request), kGuiNothingQueued) << "request " << code;
+        EXPECT_EQ(Queued().size(), static_cast<size_t>(kEventQueueSlots)) << "request " << code;
+        TqFlushEvent();
+    }
+}
+
+TEST_F(BuilderTest, ViewerBuildersNeedTheViewerIdle)
+{
+    struct Row {
+        uint16_t code;
+        bool refusedWithoutDocument;
+        bool refusedInThumbnailList;
+    };
+    const Row rows[] = {{28, true, true},   {30, true, true},   {39, true, true},  {44, true, true},
+                        {45, true, true},   {50, true, true},   {52, true, true},  {53, true, true},
+                        {56, true, false},  {57, true, false},  {59, true, false}, {61, true, false},
+                        {33, false, false}, {60, false, false}, {71, true, false}};
+    for (const Row& row : rows) {
+        auto request = Words(row.code);
+        gPainter.shown = false;
+        EXPECT_EQ(Build(&request), row.refusedWithoutDocument ? kGuiBusy : kGuiHandled) << row.code;
+        gPainter.shown = true;
+        g_FennikThreadAtom.thumbnailMode = 2;
+        EXPECT_EQ(Build(&request), row.refusedInThumbnailList ? kGuiBusy : kGuiHandled) << row.code;
+        g_FennikThreadAtom.thumbnailMode = 0;
+        TqFlushEvent();
+    }
+}
+
+TEST_F(BuilderTest, EventCodesAndTheRequestCodeField)
+{
+    struct Row {
+        uint16_t request;
+        uint16_t eventCode;
+        uint16_t requestField;
+    };
+    // Player, find word and hyperlink carry a parameter in the request code field.
+    const Row rows[] = {{39, 21, 7},        {52, 18, 1},        {53, 20, 7},        {28, 19, 28},
+                        {31, 7, 31},        {60, 29, 60},       {61, 30, 61},       {71, 50, 71},
+                        {1030, 1031, 1030}, {1024, 1024, 1024}, {1026, 1026, 1026}, {1034, 1034, 1034},
+                        {256, 256, 256},    {263, 263, 263},    {792, 792, 792},    {545, 545, 545}};
+    for (const Row& row : rows) {
+        auto request = Words(row.request);
+        request.value = 1;
+        request.words[0] = 7;
+        ASSERT_EQ(Build(&request), kGuiHandled) << row.request;
+        const _tagBASEEVENTTYPE* event = Queued().at(0);
+        EXPECT_EQ(event->eventCode, row.eventCode) << row.request;
+        EXPECT_EQ(event->requestCode, row.requestField) << row.request;
+        TqFlushEvent();
+    }
+}
+
+TEST_F(BuilderTest, BuildersHandedACodeTheyDoNotKnow)
+{
+    struct Row {
+        int (*builder)(const FennikRequest*, FennikResultCallback);
+        uint16_t code;
+        int expected;
+    };
+    const Row rows[] = {
+        {setGUIViewModeEvent, 261, kGuiNotHandled},         {setGUIUnRedoEvent, 265, kGuiNotHandled},
+        {SetGUIInputCharEvent, 284, kGuiNotHandled},        {SetGUISelectInfoEvent, 519, kGuiNotHandled},
+        {SetGUICellFunctionEvent, 529, kGuiNothingQueued},  {setGUIPPTSlideInDelEvent, 1026, kGuiNothingQueued},
+        {setGUIPPTSlideInDelEvent, 1031, kGuiNothingQueued}};
+    for (const Row& row : rows) {
+        auto request = Words(row.code);
+        EXPECT_EQ(row.builder(reinterpret_cast<const FennikRequest*>(&request), nullptr), row.expected) << row.code;
+    }
+    EXPECT_TRUE(Queued().empty());
+}
+
+TEST_F(BuilderTest, ApplyFlagEventsSendUnknownCodesAsThePlainOne)
+{
+    struct Row {
+        uint16_t code;
+        uint16_t eventCode;
+        int flagWord;
+        uint8_t apply;
+    };
+    const Row rows[] = {{294, 294, 10, 1}, {308, 308, 10, 0}, {299, 299, 9, 1}, {309, 309, 9, 0}, {777, 294, 10, 1}};
+    for (const Row& row : rows) {
+        auto request = Words(row.code);
+        request.words[0] = 11;
+        request.words[row.flagWord] = 0;
+        const auto builder = row.flagWord == 10 ? SetGUIObjectAttEvent : setGUIBorderEvent;
+        ASSERT_EQ(builder(reinterpret_cast<const FennikRequest*>(&request), nullptr), kGuiHandled);
+        const auto& event = QueuedAs<FennikApplyWordsEvent<9>>(0);
+        EXPECT_EQ(event.header.eventCode, row.eventCode) << row.code;
+        EXPECT_EQ(event.values[0], 11);
+        const uint8_t apply = row.flagWord == 10 ? QueuedAs<FennikApplyWordsEvent<10>>(0).apply : event.apply;
+        EXPECT_EQ(apply, row.apply) << row.code;
+        TqFlushEvent();
+    }
+
+    FennikFontRequest font{};
+    font.requestCode = 291;
+    font.fontName = "Sans";
+    font.value52 = 5;
+    ASSERT_EQ(setGUISetFontEvent(reinterpret_cast<const FennikRequest*>(&font), nullptr), kGuiHandled);
+    const auto& fontEvent = QueuedAs<FennikFontEvent>(0);
+    EXPECT_EQ(fontEvent.header.eventCode, 289);
+    EXPECT_EQ(fontEvent.value52, 0) << "only 290 carries positions 64 and 66";
+    EXPECT_EQ(fontEvent.apply, 1);
+    EXPECT_STREQ(fontEvent.fontName, "Sans");
+}
+
+TEST_F(BuilderTest, IndentTurnsEveryOtherCodeIntoOutdent)
+{
+    FennikRequest request{600};
+    ASSERT_EQ(SetGUIIndentDepthEvent(&request, nullptr), kGuiHandled);
+    EXPECT_EQ(request.requestCode, 530) << "the caller's record is written back";
+    EXPECT_EQ(Queued().at(0)->eventCode, 530);
+}
+
+TEST_F(BuilderTest, ParagraphAttributesNegateTheSixthOnTheSignFlag)
+{
+    for (int sign : {0, 1}) {
+        auto request = Words(534);
+        for (int i = 0; i < 13; ++i) {
+            request.words[i] = 10 + i;
+        }
+        request.words[4] = sign;
+        ASSERT_EQ(Build(&request), kGuiHandled);
+        const auto& event = QueuedAs<FennikParaAttEvent>(0);
+        EXPECT_EQ(event.values[4], sign == 1 ? -15 : 15);
+        EXPECT_EQ(event.values[3], 13);
+        EXPECT_EQ(event.values[5], 16);
+        EXPECT_EQ(event.values[9], 21) << "req+48";
+        EXPECT_EQ(event.apply, 1);
+        TqFlushEvent();
+    }
+}
+
+TEST_F(BuilderTest, PointerFieldsKeepTheirFullWidth)
+{
+    const auto* data = reinterpret_cast<const void*>(uintptr_t{0x7ffe00001234});
+    FennikEditRequest paste{};
+    paste.requestCode = 287;
+    paste.data = data;
+    paste.length = 99;
+    ASSERT_EQ(Build(&paste), kGuiHandled);
+    EXPECT_EQ(QueuedAs<FennikEditEvent>(0).data, data);
+    EXPECT_EQ(QueuedAs<FennikEditEvent>(0).command, 287);
+
+    FennikImageInsertRequest image{};
+    image.requestCode = 512;
+    image.path = "ignored.png";
+    image.data = data;
+    image.values[3] = 4;
+    ASSERT_EQ(Build(&image), kGuiHandled);
+    const auto& event = QueuedAs<FennikInsertImageEvent>(1);
+    EXPECT_EQ(event.data, data);
+    EXPECT_EQ(event.values[3], 4);
+    EXPECT_STREQ(event.path, "") << "a picture in memory carries no path";
+}
+
+TEST_F(BuilderTest, SpreadsheetScrollKeysMoveTheCaret)
+{
+    for (int type : {10, 19}) {
+        gPainter.documentType = type;
+        for (uint16_t code = 21; code <= 24; ++code) {
+            FennikScrollRequest request{};
+            request.requestCode = code;
+            ASSERT_EQ(Build(&request), kGuiHandled);
+            EXPECT_EQ(Queued().at(0)->eventCode, code - 21 + 276);
+            TqFlushEvent();
+        }
+        for (uint16_t code : {25, 26}) {
+            FennikScrollRequest request{};
+            request.requestCode = code;
+            EXPECT_EQ(Build(&request), kGuiNotHandled) << code;
+        }
+    }
+    EXPECT_TRUE(Queued().empty());
+}
+
+TEST_F(BuilderTest, SearchInASpreadsheetIsFindAndReplace)
+{
+    gPainter.documentType = 19;
+    FennikFindReplaceRequest request{};
+    request.requestCode = 45;
+    request.find = "total";
+    request.replacement = "sum";
+    request.findFormat[107] = 0xAB;
+    request.value476 = 3;
+    ASSERT_EQ(Build(&request), kGuiHandled);
+    const auto& event = QueuedAs<FennikFindReplaceEvent>(0);
+    EXPECT_EQ(event.header.eventCode, kEventSearch);
+    EXPECT_EQ(event.header.size, sizeof(FennikFindReplaceEvent));
+    EXPECT_STREQ(event.find, "total");
+    EXPECT_STREQ(event.replacement, "sum");
+    EXPECT_EQ(event.findFormat[107], 0xAB);
+    EXPECT_EQ(event.value476, 3);
+}
+
+TEST_F(BuilderTest, SearchCarriesTheReplacementOnlyWhenReplacing)
+{
+    struct Row {
+        uint8_t mode;
+        int32_t value148;
+        bool replacement;
+        uint16_t option3;
+    };
+    const Row rows[] = {{0, 0, false, 9}, {1, 0, true, 9}, {2, -4, true, 9}, {3, 5, false, 0}};
+    for (const Row& row : rows) {
+        FennikSearchRequest request{};
+        request.requestCode = 45;
+        request.text = "word";
+        request.replacement = "other";
+        request.replaceMode = row.mode;
+        request.options[3] = 9;
+        request.value148 = row.value148;
+        ASSERT_EQ(Build(&request), kGuiHandled);
+        const auto& event = QueuedAs<FennikSearchEvent>(0);
+        EXPECT_STREQ(event.text, "word");
+        EXPECT_STREQ(event.replacement, row.replacement ? "other" : "") << int{row.mode};
+        EXPECT_EQ(event.options[3], row.option3) << row.value148;
+        TqFlushEvent();
+    }
+}
+
+TEST_F(BuilderTest, ChangeScreenToTheDeviceScreenOnlyRedraws)
+{
+    struct Row {
+        int32_t width;
+        int32_t height;
+        int32_t value12;
+        uint16_t eventCode;
+    };
+    const Row rows[] = {{480, 800, 0, kEventRedraw}, {480, 800, 1, kEventScreen}, {800, 480, 0, kEventScreen}};
+    for (const Row& row : rows) {
+        auto request = Words(44);
+        request.words[0] = row.width;
+        request.words[1] = row.height;
+        request.words[2] = row.value12;
+        request.words[5] = 77;
+        ASSERT_EQ(Build(&request), kGuiHandled);
+        ASSERT_EQ(Queued().at(0)->eventCode, row.eventCode);
+        if (row.eventCode == kEventScreen) {
+            const auto& event = QueuedAs<FennikScreenEvent>(0);
+            EXPECT_EQ(event.width, row.width);
+            EXPECT_EQ(event.value24, 77);
+        }
+        TqFlushEvent();
+    }
+}
+
+TEST_F(BuilderTest, BookmarkRequests)
+{
+    FennikBookmarkRequest use{34, 1, 0, nullptr};
+    gPainter.shown = false;
+    EXPECT_EQ(Build(&use), kGuiUnsupported);
+    EXPECT_EQ(gPainter.useBookmarkCalls, 1) << "switched at once while not idle";
+    EXPECT_EQ(gPainter.lastUseBookmark, 1);
+    FennikBookmarkRequest apply{36, 0, 0, nullptr};
+    EXPECT_EQ(Build(&apply), kGuiUnsupported);
+    EXPECT_EQ(gPainter.useBookmarkCalls, 1);
+
+    gPainter.shown = true;
+    FennikBookmarkRequest saveNow{35, 1, 0, nullptr};
+    EXPECT_EQ(Build(&saveNow), kGuiNothingQueued);
+    EXPECT_EQ(gPainter.saveBookmarkCalls, 1);
+    EXPECT_TRUE(Queued().empty());
+
+    g_FennikThreadAtom.thumbnailMode = 2;
+    EXPECT_EQ(Build(&apply), kGuiBusy);
+    g_FennikThreadAtom.thumbnailMode = 0;
+
+    FennikBookmarkRequest remove{37, 0, 1, "chapter"};
+    ASSERT_EQ(Build(&remove), kGuiHandled);
+    ASSERT_EQ(Build(&use), kGuiHandled);
+    const auto& removed = QueuedAs<FennikBookmarkEvent>(0);
+    EXPECT_EQ(removed.removeAll, 1);
+    EXPECT_STREQ(removed.name, "chapter");
+    EXPECT_EQ(QueuedAs<FennikBookmarkEvent>(1).on, 1);
+}
+
+TEST_F(BuilderTest, FlickOnDocumentType17IsAcceptedAndDropped)
+{
+    gPainter.documentType = 17;
+    auto request = Words(61);
+    EXPECT_EQ(Build(&request), kGuiHandled);
+    EXPECT_TRUE(Queued().empty());
+}
+
+TEST_F(BuilderTest, ViewModeEmptiesTheQueueFirst)
+{
+    auto redraw = Words(50);
+    ASSERT_EQ(Build(&redraw), kGuiHandled);
+    auto request = Words(257);
+    request.words[0] = 320;
+    request.words[2] = 1;
+    ASSERT_EQ(Build(&request), kGuiHandled);
+    ASSERT_EQ(Queued().size(), 1U);
+    const auto& event = QueuedAs<FennikViewModeEvent>(0);
+    EXPECT_EQ(event.header.eventCode, 257);
+    EXPECT_EQ(event.screenWidth, 320);
+    EXPECT_EQ(event.drawAfter, 1);
+    gPainter.shown = false;
+    EXPECT_EQ(Build(&request), kGuiBusy);
+}
+
+TEST_F(BuilderTest, InputCharactersCarryTheirValuesByCode)
+{
+    struct Row {
+        uint16_t code;
+        uint16_t character;
+        uint16_t value6;
+    };
+    const Row rows[] = {{272, 'a', 0}, {275, 'a', 6}, {276, 0, 0}, {282, 0, 6}};
+    for (const Row& row : rows) {
+        FennikHalvesRequest request{};
+        request.requestCode = row.code;
+        request.halves[0] = 'a';
+        request.halves[1] = 4;
+        request.halves[2] = 6;
+        request.halves[3] = 8;
+        request.halves[5] = 12;
+        ASSERT_EQ(Build(&request), kGuiHandled);
+        const auto& event = QueuedAs<FennikInputCharEvent>(0);
+        EXPECT_EQ(event.character, row.character) << row.code;
+        EXPECT_EQ(event.value6, row.value6) << row.code;
+        EXPECT_EQ(event.value4, 4);
+        EXPECT_EQ(event.value8, 8);
+        EXPECT_EQ(event.value12, 12);
+        TqFlushEvent();
+    }
+}
+
+TEST_F(BuilderTest, PageMoves)
+{
+    struct Row {
+        uint16_t code;
+        int32_t requested;  // req+4, request 11's page
+        int current;
+        int total;
+        int expected;
+        int32_t target;
+        int32_t hint;
+        int directionY;
+    };
+    const Row rows[] = {
+        {5, 0, 3, 9, kGuiHandled, 1, 0, -1}, {5, 0, 1, 9, kGuiBusy, 0, 0, 0},      {6, 0, 3, 9, kGuiHandled, 2, 0, -1},
+        {6, 0, 1, 9, kGuiBusy, 0, 0, 0},     {7, 0, 3, 9, kGuiHandled, 2, 32, -1}, {8, 0, 3, 9, kGuiHandled, 4, 0, 1},
+        {8, 0, 9, 9, kGuiBusy, 0, 0, 0},     {9, 0, 3, 9, kGuiHandled, 4, 8, 1},   {10, 0, 3, 9, kGuiHandled, 9, 0, 1},
+        {10, 0, 9, 9, kGuiBusy, 0, 0, 0},    {11, 6, 3, 9, kGuiHandled, 6, 0, 1},  {11, 2, 3, 9, kGuiHandled, 2, 0, -1},
+        {11, 3, 3, 9, kGuiBusy, 0, 0, 0},    {11, 10, 3, 9, kGuiBusy, 0, 0, 0},    {11, 0, 3, 9, kGuiBusy, 0, 0, 0},
+        {11, -4, 3, 9, kGuiBusy, 0, 0, 0},
+    };
+    for (const Row& row : rows) {
+        gPainter.currentPage = row.current;
+        gPainter.totalPages = row.total;
+        gPainter.cachedPage = 4;
+        gPainter.directionY = 0;
+        auto request = Words(row.code);
+        request.words[0] = row.requested;
+        ASSERT_EQ(Build(&request), row.expected) << row.code << " from " << row.current;
+        if (row.expected != kGuiHandled) {
+            EXPECT_TRUE(Queued().empty());
+            continue;
+        }
+        const auto& event = QueuedAs<FennikPageEvent>(0);
+        EXPECT_EQ(event.header.eventCode, kEventPage);
+        EXPECT_EQ(event.targetPage, row.target) << row.code;
+        EXPECT_EQ(event.constant64, 64);
+        EXPECT_EQ(event.cacheValid, row.target == 4 ? 1 : 0) << row.code;
+        EXPECT_EQ(event.pageEndHint, row.hint) << row.code;
+        EXPECT_EQ(gPainter.directionY, row.directionY) << row.code;
+        TqFlushEvent();
+    }
+}
+
+TEST_F(BuilderTest, PageMoveStates)
+{
+    gPainter.currentPage = 3;
+    gPainter.totalPages = 9;
+    auto again = Words(11);
+    again.words[0] = 3;
+    gPainter.continuous = true;
+    EXPECT_EQ(Build(&again), kGuiHandled) << "the continuous layout may ask for the shown page";
+    gPainter.continuous = false;
+    gPainter.editorMode = 3;
+    EXPECT_EQ(Build(&again), kGuiHandled) << "so may the slide editor";
+    gPainter.editorMode = 0;
+    TqFlushEvent();
+
+    // Thumbnail mode 3 moves from its own page and asks for the page instead.
+    g_FennikThreadAtom.thumbnailMode = 3;
+    gPainter.thumbnailPage = 6;
+    auto next = Words(8);
+    ASSERT_EQ(Build(&next), kGuiHandled);
+    const auto& pageRequest = QueuedAs<FennikPageRequestEvent>(0);
+    EXPECT_EQ(pageRequest.header.eventCode, kEventPageRequest);
+    EXPECT_EQ(pageRequest.header.requestCode, 11);
+    EXPECT_EQ(pageRequest.page, 7);
+    g_FennikThreadAtom.thumbnailMode = 0;
+    TqFlushEvent();
+
+    // A PDF document jumps by the second page word.
+    Tqcontext.config.documentExtension = 6;
+    auto jump = Words(11);
+    jump.words[1] = 40;
+    ASSERT_EQ(Build(&jump), kGuiHandled);
+    const auto& pdf = QueuedAs<FennikPdfPageJumpEvent>(0);
+    EXPECT_EQ(pdf.header.eventCode, kEventPdfPageJump);
+    EXPECT_EQ(pdf.currentPage, 3);
+    EXPECT_EQ(pdf.targetPage, 40);
+    Tqcontext.config.documentExtension = 0;
+    TqFlushEvent();
+
+    gPainter.shown = false;
+    EXPECT_EQ(Build(&next), kGuiBusy);
+    g_FennikThreadAtom.viewerSuspended = 1;
+    EXPECT_EQ(setGUISetPageEvent(reinterpret_cast<const FennikRequest*>(&next), nullptr), kGuiSuspended);
+    g_FennikThreadAtom.viewerSuspended = 0;
+    EXPECT_TRUE(Queued().empty());
+}
+
+TEST_F(BuilderTest, PageCacheEventFromTheTimer)
+{
+    FennikRequest timer{46};
+    ASSERT_EQ(setGUIPageCacheEvent(&timer, nullptr), kGuiHandled);
+    EXPECT_EQ(Queued().at(0)->eventCode, kEventPageRequest);
+    EXPECT_EQ(Queued().at(0)->requestCode, kPageCacheRequestCode);
+    TqFlushEvent();
+    gPainter.backgroundLoad = true;
+    EXPECT_EQ(setGUIPageCacheEvent(&timer, nullptr), kGuiBusy);
+    gPainter.backgroundLoad = false;
+    gPainter.shown = false;
+    EXPECT_EQ(setGUIPageCacheEvent(&timer, nullptr), kGuiBusy);
+    EXPECT_TRUE(Queued().empty());
+}
+
+}  // namespace
+}  // namespace engine_testing

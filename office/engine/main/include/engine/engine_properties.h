@@ -65,14 +65,23 @@ struct _tagEV_PROPERTIES {
     uint8_t thumbnailSizeOption;
 };
 
+// The payload of the version result (result code 8): the Painter's version image.
+struct FennikVersionInfo {
+    const void* pixels;
+    int32_t width;
+    int32_t height;
+    int32_t one;
+    int32_t reserved[2];
+};
 
 // What these services need of the Painter, which sits above them; the engine fills these
 // at start-up. Null hooks answer as when the Painter has nothing to give.
 struct FennikPropertyHooks {
     // The Painter's image information: width, height, third value (image documents only).
     int (*imageInfo)(int* width, int* height, int* third);
-    // The Painter's version-information image; null when it has none.
-    void* (*versionImage)(int* width, int* height);
+    // The Painter's version-information image (GetImageBufferFrameVersioninfo_Painter);
+    // null when it has none.
+    const void* (*versionImage)(int* width, int* height);
 };
 
 extern FennikPropertyHooks gFennikPropertyHooks;
@@ -88,6 +97,9 @@ uint32_t getFilterType(const char* path);
 int BlockEvent_in_tvoutmode(int request);
 _tagEV_PROPERTIES* TqGetViewerProperties(_tagEV_PROPERTIES* properties);
 int TqSetViewerProperties(const _tagEV_PROPERTIES* properties);
+// Sends the version image to `callback` (result code 8, type 0); 1 when sent, 0 when the
+// viewer is not idle or the Painter has no image.
+int TqShowVersionInfo(FennikResultCallback callback);
 void TqLibraryDiagnosis(const char* testFile);
 int checkStringAtFile(const char* path, const char* text);
 

@@ -61,6 +61,17 @@ struct FennikBuilderHooks {
     // and saving the bookmark with its report to the UI (B_SetBookmark, Send_Fennik_Bookmark).
     int (*useBookmark)(int on);
     int (*saveBookmarkNow)(FennikResultCallback callback);
+    // The page moves: the Painter's current page and page count, whether its page cache
+    // holds a valid entry for a page, whether the layout is continuous, the thumbnail page of
+    // thumbnail mode 3 (0 none), and the page-turn direction (DirectionMgr::SetDirection).
+    int (*currentPage)();
+    int (*totalPages)();
+    int (*pageCached)(int page);
+    int (*continuousLayout)();
+    int (*thumbnailPage)();
+    void (*setPageDirection)(int x, int y);
+    // 1 while a background page load runs.
+    int (*backgroundLoadRunning)();
 };
 
 extern FennikBuilderHooks gFennikBuilderHooks;
@@ -82,6 +93,7 @@ int setGUIOpenExEvent(const FennikRequest* request, FennikResultCallback callbac
 int setGUINewEvent(const FennikRequest* request, FennikResultCallback callback);
 
 // Viewer builders.
+int setGUISetPageEvent(const FennikRequest* request, FennikResultCallback callback);
 int setGUIRotateEvent(const FennikRequest* request, FennikResultCallback callback);
 int setGUIPivotScreenEvent(const FennikRequest* request, FennikResultCallback callback);
 int setGUIChangeScreenEvent(const FennikRequest* request, FennikResultCallback callback);

@@ -306,7 +306,7 @@ struct FennikPageRequestEvent {  // 4 from a page move or the thumbnails
 struct FennikScaleEvent {  // 5
     _tagBASEEVENTTYPE header;
     uint16_t zoomPercent;
-    int16_t fitMode;   // -1 none
+    int16_t fitMode;    // -1 none
     uint16_t zoomKind;  // 2 percent, 1 page fit, 0 neither
     int32_t region[4];
 };
