@@ -46,6 +46,11 @@ void InstallEngineHooks()
     builders.documentType = [] { return static_cast<int>(Tqcontext.config.documentType); };
     builders.documentShown = ShownDocument;
     builders.closeDocument = B_CloseDoc;
+    builders.currentPage = [] { return gpPaint != nullptr ? static_cast<int>(gpPaint->currentPage) : 0; };
+    builders.totalPages = B_GetPageCount;
+    builders.pageCached = [](int page) { return gpPaint != nullptr && gpPaint->cachedPage == page ? 1 : 0; };
+    builders.continuousLayout = [] { return 0; };
+    builders.backgroundLoadRunning = [] { return B_IsPageBgLoad() != 0 && B_IsThreadRunning(1) != 0 ? 1 : 0; };
 }
 
 void TakeRequestSettings(const FennikInitRequest& request)

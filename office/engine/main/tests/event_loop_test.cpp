@@ -238,6 +238,40 @@ TEST_F(EventLoopTest, RequestsQueuedBehindTheConsumerRunInOrder)
     EXPECT_EQ(TqFindEvent(kEventRedraw), 0) << "the consumer took it";
 }
 
+TEST_F(EventLoopTest, SecondPageMoveWhileTheConsumerRunsIsLeftToIt)
+{
+    OpenShown(8);
+    FennikSearchRequest search{};
+    search.requestCode = 45;
+    search.text = "word";
+    ASSERT_EQ(TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&search), RecordResult), 1);
+    ASSERT_EQ(B_IsThreadRunning(0), 1);
+    EXPECT_EQ(SendWords(11, {3}), -257);
+    EXPECT_EQ(SendWords(11, {6}), -257);
+    RunTimer();
+    const auto moved = ResultsOfType(kResultPageMove);
+    ASSERT_EQ(moved.size(), 2u);
+    EXPECT_EQ(moved[0].values[1], 3);
+    EXPECT_EQ(moved[1].values[1], 6);
+    EXPECT_EQ(gpPaint->currentPage, 6);
+}
+
+TEST_F(EventLoopTest, PageMoveReadsThePageAndSendsItsBitmap)
+{
+    OpenShown(4);
+    EXPECT_EQ(SendWords(11, {4}), 1);
+    RunTimer();
+    const auto moved = ResultsOfType(kResultPageMove);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0].values[1], 4);
+    EXPECT_EQ(moved[0].values[2], 4);
+    EXPECT_EQ(gpPaint->currentPage, 4);
+    EXPECT_FALSE(ResultsOfType(kResultBitmap).empty());
+    for (const Recorded& result : g_results) {
+        EXPECT_TRUE(result.onMainFiber) << "result type " << result.type;
+    }
+}
+
 TEST_F(EventLoopTest, CancelDuringAnOpenStopsTheLongProcess)
 {
     ASSERT_EQ(Open(WriteTestDocument("doc.vtd", 50)), 1);
