@@ -4,6 +4,7 @@
 #include "ebase/bstring.h"
 #include "engine/lifecycle.h"
 #include "engine/painter.h"
+#include "engine/results.h"
 #include "rt/mem_pool.h"
 #include "rt/mem_pool_layout.h"
 #include "rt/thread_manager.h"
@@ -73,6 +74,23 @@ int B_ViewMode(int mode, int argument, int)
     }
     B_TerminateThread(2, kTqThreadErrCancel);
     return setViewMode_Painter(gpPaint, mode, argument);
+}
+
+const void* TqPivotScreen(int landscape, int* width, int* height, FennikResultCallback)
+{
+    Tqcontext.config.landscape = static_cast<uint8_t>(landscape);
+    Painter* painter = gpPaint;
+    if (painter == nullptr || width == nullptr || height == nullptr) {
+        return nullptr;
+    }
+    if (B_IsPageBgLoad() == 0) {
+        B_TerminateThread(1, kTqThreadErrCancel);
+    }
+    // Turning the page image is the page painter's: without it there is no image to give.
+    if (pivot_Painter(painter, *width, *height) == 0) {
+        return nullptr;
+    }
+    return B_GetImageBufferFrame(width, height);
 }
 
 }  // extern "C"

@@ -182,6 +182,7 @@ int getTotalPageCount_Painter(Painter* painter, char)
 int setZoom_Painter(Painter*, unsigned, int) { return 0; }
 int scrollByOffset_Painter(Painter*, int, int) { return 0; }
 int setRotate_Painter(Painter*, unsigned short, char) { return 0; }
+int pivot_Painter(Painter*, int, int) { return 0; }
 int FindAndGo_Painter(Painter*, unsigned char*, char, char, char, void*) { return 0; }
 
 int initViewerConfig()

@@ -84,6 +84,8 @@ int B_OpenEx(const char* path, const char* password, FennikResultCallback callba
 int B_New(const char* path, int flags, int width, int height, int templateId, FennikResultCallback callback);
 int B_CloseDoc();
 int B_ViewMode(int mode, int argument, int bookmarkInfo);
+// The screen image for a new orientation, or null (no document, or no image can be made).
+const void* TqPivotScreen(int landscape, int* width, int* height, FennikResultCallback callback);
 // The engine's working folder inside the platform's temporary path (never that path
 // itself), made by an open; 1 when it exists afterwards.
 int TqMakeEngineTempDirectory();

@@ -85,6 +85,7 @@ int GetEditProtect_ZAD();
 int setZoom_Painter(Painter* painter, unsigned zoom, int releaseKeyMode);
 int scrollByOffset_Painter(Painter* painter, int dx, int dy);
 int setRotate_Painter(Painter* painter, unsigned short angle, char relative);
+int pivot_Painter(Painter* painter, int width, int height);
 int FindAndGo_Painter(Painter* painter, unsigned char* text, char a, char b, char c, void* event);
 
 // The context defaults, and the thread manager started; 0 when it cannot start.
