@@ -43,6 +43,16 @@ protected:
         return TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&request), RecordResult);
     }
 
+    // A search: the consumer fiber runs until the timer lets it take its events.
+    void StartSearchOnTheConsumer()
+    {
+        FennikSearchRequest search{};
+        search.requestCode = 45;
+        search.text = "word";
+        ASSERT_EQ(TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&search), RecordResult), 1);
+        ASSERT_EQ(B_IsThreadRunning(0), 1) << "a search runs on the consumer fiber";
+    }
+
     int PagesLoaded() const { return gpPaint != nullptr ? gpPaint->loadedPages : 0; }
 };
 
@@ -217,11 +227,7 @@ TEST_F(EventLoopTest, OnlyCloseFinalizeAndResumePassWhileSuspended)
 TEST_F(EventLoopTest, RequestsQueuedBehindTheConsumerRunInOrder)
 {
     OpenShown(8);
-    FennikSearchRequest search{};
-    search.requestCode = 45;
-    search.text = "word";
-    ASSERT_EQ(TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&search), RecordResult), 1);
-    ASSERT_EQ(B_IsThreadRunning(0), 1) << "a search runs on the consumer fiber";
+    StartSearchOnTheConsumer();
     for (int32_t page : {3, 5}) {
         FennikPageEvent move{{kEventPage, sizeof(FennikPageEvent), 11, 0, RecordResult}, page, 64, 0, 0};
         ASSERT_EQ(TqSetEvent(&move.header), 1);
@@ -241,11 +247,7 @@ TEST_F(EventLoopTest, RequestsQueuedBehindTheConsumerRunInOrder)
 TEST_F(EventLoopTest, SecondPageMoveWhileTheConsumerRunsIsLeftToIt)
 {
     OpenShown(8);
-    FennikSearchRequest search{};
-    search.requestCode = 45;
-    search.text = "word";
-    ASSERT_EQ(TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&search), RecordResult), 1);
-    ASSERT_EQ(B_IsThreadRunning(0), 1);
+    StartSearchOnTheConsumer();
     EXPECT_EQ(SendWords(11, {3}), -257);
     EXPECT_EQ(SendWords(11, {6}), -257);
     RunTimer();
