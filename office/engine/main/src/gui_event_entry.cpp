@@ -54,7 +54,7 @@ int SearchStopRequest()
     return kGuiHandled;
 }
 
-// The requests carried out here; false when `code` is not one of them.
+// The requests carried out here (the start aside); false when `code` is not one of them.
 bool RunAtOnce(const FennikRequest* request, FennikResultCallback callback, int& result, bool& queued)
 {
     switch (request->requestCode) {
