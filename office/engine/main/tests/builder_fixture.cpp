@@ -1,5 +1,7 @@
 #include "builder_fixture.h"
 
+#include "engine/action_helper.h"
+
 #include "fonts/fennik_font.h"
 #include "rt/engine_context.h"
 #include "rt/engine_hooks.h"
@@ -40,6 +42,7 @@ void InstallHooks()
     gFennikBuilderHooks.thumbnailPage = [] { return gPainter.thumbnailPage; };
     gFennikBuilderHooks.setPageDirection = [](int, int y) { gPainter.directionY = y; };
     gFennikBuilderHooks.backgroundLoadRunning = [] { return gPainter.backgroundLoad ? 1 : 0; };
+    gFennikBuilderHooks.zoomState = [] { return &gPainter.zoom; };
     gFennikEngineHooks.screenWidth = [] { return gPainter.screenWidth; };
     gFennikEngineHooks.screenHeight = [] { return gPainter.screenHeight; };
 }
@@ -50,6 +53,7 @@ void BuilderTest::SetUp()
 {
     EngineBase::SetUp();
     gPainter = PainterState{};
+    gPainter.zoom = FennikZoomState{10, 400, -1, -1, 0, 0};
     InstallHooks();
     gpPaint = reinterpret_cast<Painter*>(gPainterStandIn);
 }
@@ -59,6 +63,7 @@ void BuilderTest::TearDown()
     TqFlushEvent();
     gpPaint = nullptr;
     gFennikBuilderHooks = {};
+    gActionHelper.Clear();
     EngineBase::TearDown();
 }
 

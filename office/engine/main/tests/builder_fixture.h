@@ -30,6 +30,7 @@ struct PainterState {
     int thumbnailPage = 0;
     int directionY = 0;
     bool backgroundLoad = false;
+    FennikZoomState zoom{};
 };
 
 extern PainterState gPainter;

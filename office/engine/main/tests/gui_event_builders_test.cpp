@@ -5,6 +5,7 @@
 #include <string>
 
 #include "builder_fixture.h"
+#include "engine/action_helper.h"
 #include "engine/engine_properties.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool_layout.h"
@@ -853,6 +854,124 @@ TEST_F(BuilderTest, PageCacheEventFromTheTimer)
     gPainter.shown = false;
     EXPECT_EQ(setGUIPageCacheEvent(&timer, nullptr), kGuiBusy);
     EXPECT_TRUE(Queued().empty());
+}
+
+FennikScaleRequest Scale(uint16_t code, uint8_t keyState = 0)
+{
+    FennikScaleRequest request{};
+    request.requestCode = code;
+    request.keyState = keyState;
+    return request;
+}
+
+// Requests that are no continuous action: one scale event.
+TEST_F(BuilderTest, ScaleEvents)
+{
+    struct Row {
+        uint16_t code;
+        uint16_t percent;
+        int16_t fitMode;
+        uint16_t kind;
+    };
+    const Row rows[] = {{16, 0, 1, 1}, {17, 0, 2, 1}, {18, 100, -1, 2}, {19, 0, 0, 1}, {20, 0, -1, 0}, {29, 0, -1, 0}};
+    for (const Row& row : rows) {
+        auto request = Scale(row.code);
+        ASSERT_EQ(Build(&request), kGuiHandled) << row.code;
+        const auto& event = QueuedAs<FennikScaleEvent>(0);
+        EXPECT_EQ(event.header.eventCode, kEventScale) << row.code;
+        EXPECT_EQ(event.zoomPercent, row.percent) << row.code;
+        EXPECT_EQ(event.fitMode, row.fitMode) << row.code;
+        EXPECT_EQ(event.zoomKind, row.kind) << row.code;
+        TqFlushEvent();
+    }
+    auto region = Scale(15);
+    region.region[0] = 1;
+    region.region[3] = 4;
+    ASSERT_EQ(Build(&region), kGuiHandled);
+    const auto& event = QueuedAs<FennikScaleEvent>(0);
+    EXPECT_EQ(event.region[0], 1);
+    EXPECT_EQ(event.region[3], 4);
+    EXPECT_EQ(event.fitMode, -1);
+}
+
+TEST_F(BuilderTest, ScaleRefusals)
+{
+    auto request = Scale(16);
+    gPainter.zoom.rememberedZoom = 120;
+    gPainter.shown = false;
+    EXPECT_EQ(setGUIScaleEvent(reinterpret_cast<const FennikRequest*>(&request), nullptr), kGuiBusy);
+    gPainter.shown = true;
+    gPainter.textPlayer = true;
+    EXPECT_EQ(setGUIScaleEvent(reinterpret_cast<const FennikRequest*>(&request), nullptr), kGuiBusy);
+    gPainter.textPlayer = false;
+    g_FennikThreadAtom.thumbnailMode = 2;
+    EXPECT_EQ(setGUIScaleEvent(reinterpret_cast<const FennikRequest*>(&request), nullptr), kGuiBusy);
+    g_FennikThreadAtom.thumbnailMode = 0;
+    EXPECT_TRUE(Queued().empty());
+    EXPECT_EQ(gPainter.zoom.rememberedZoom, 120);
+    ASSERT_EQ(Build(&request), kGuiHandled);
+    EXPECT_EQ(gPainter.zoom.rememberedZoom, 0) << "a zoom forgets the zoom kept across a screen change";
+}
+
+TEST_F(BuilderTest, ContinuousZoom)
+{
+    auto start = Scale(12, kKeyActionStart);
+    ASSERT_EQ(Build(&start), kGuiHandled);
+    EXPECT_EQ(gActionHelper.currentAction, 12);
+    auto again = Scale(12, kKeyActionStart);
+    ASSERT_EQ(Build(&again), kGuiHandled);
+    auto end = Scale(12, kKeyActionEnd);
+    ASSERT_EQ(Build(&end), kGuiHandled);
+    // The end drops the later queued action events and adds its own.
+    ASSERT_EQ(Queued().size(), 2U);
+    EXPECT_EQ(QueuedAs<FennikActionScaleEvent>(0).state, 1);
+    EXPECT_EQ(QueuedAs<FennikActionScaleEvent>(1).state, 2);
+    TqFlushEvent();
+
+    // Zoom to a clamped percent sets the action's target within the limits.
+    auto clamp = Scale(14);
+    clamp.clamp = 1;
+    clamp.zoomPercent = 900;
+    clamp.pointGiven = 1;
+    clamp.pointX = 1000;
+    clamp.pointY = 20;
+    ASSERT_EQ(Build(&clamp), kGuiHandled);
+    EXPECT_EQ(gActionHelper.targetZoom, 400);
+    EXPECT_EQ(QueuedAs<FennikActionScaleEvent>(0).state, 1);
+    EXPECT_EQ(gPainter.zoom.centreX, 479) << "the point is kept on the screen";
+    EXPECT_EQ(gPainter.zoom.centreY, 20);
+}
+
+TEST_F(BuilderTest, SingleZoomStepIsTwoActionEvents)
+{
+    gActionHelper.currentAction = 21;
+    gActionHelper.targetZoom = 300;
+    auto step = Scale(14);
+    step.zoomPercent = 150;
+    ASSERT_EQ(Build(&step), kGuiHandled);
+    ASSERT_EQ(Queued().size(), 2U);
+    EXPECT_EQ(QueuedAs<FennikActionScaleEvent>(0).state, 1);
+    EXPECT_EQ(QueuedAs<FennikActionScaleEvent>(1).state, 2);
+    EXPECT_EQ(QueuedAs<FennikActionScaleEvent>(1).zoom, 150);
+    EXPECT_EQ(gActionHelper.currentAction, 0) << "a single step resets the action state";
+    EXPECT_EQ(gActionHelper.targetZoom, 0);
+    EXPECT_EQ(gPainter.zoom.centreX, -1);
+    TqFlushEvent();
+
+    // Zoom in and out single steps too; the action runner takes the step.
+    for (uint16_t code : {12, 13}) {
+        auto zoomStep = Scale(code);
+        ASSERT_EQ(Build(&zoomStep), kGuiHandled) << code;
+        ASSERT_EQ(Queued().size(), 2U) << code;
+        EXPECT_EQ(Queued()[0]->eventCode, kEventActionScale) << code;
+        TqFlushEvent();
+    }
+
+    // Only one of the two fits: the step is reported as not queued.
+    FillQueue();
+    TqGetEvent();
+    auto zoomIn = Scale(12);
+    EXPECT_EQ(Build(&zoomIn), kGuiNothingQueued);
 }
 
 }  // namespace

@@ -44,6 +44,18 @@ enum : uint16_t {
 // The request code field of a page-cache event from the timer.
 constexpr uint16_t kPageCacheRequestCode = 0xFFFF;
 
+// The zoom state the scale builder reads and writes: the context's zoom limits, and the
+// Painter's zoom centre, the zoom it remembers across a change of screen size and its
+// rotation.
+struct FennikZoomState {
+    int32_t minimumZoom;
+    int32_t maximumZoom;
+    int32_t centreX;  // -1 none
+    int32_t centreY;
+    int32_t rememberedZoom;
+    int32_t rotation;  // degrees
+};
+
 // What the builders read of the Painter and the engine above them; the engine fills these
 // when it starts. A hook left null answers as for the plain viewer with nothing under way.
 struct FennikBuilderHooks {
@@ -72,6 +84,8 @@ struct FennikBuilderHooks {
     void (*setPageDirection)(int x, int y);
     // 1 while a background page load runs.
     int (*backgroundLoadRunning)();
+    // The zoom state; null when there is none (no Painter).
+    FennikZoomState* (*zoomState)();
 };
 
 extern FennikBuilderHooks gFennikBuilderHooks;
@@ -94,6 +108,7 @@ int setGUINewEvent(const FennikRequest* request, FennikResultCallback callback);
 
 // Viewer builders.
 int setGUISetPageEvent(const FennikRequest* request, FennikResultCallback callback);
+int setGUIScaleEvent(const FennikRequest* request, FennikResultCallback callback);
 int setGUIRotateEvent(const FennikRequest* request, FennikResultCallback callback);
 int setGUIPivotScreenEvent(const FennikRequest* request, FennikResultCallback callback);
 int setGUIChangeScreenEvent(const FennikRequest* request, FennikResultCallback callback);
