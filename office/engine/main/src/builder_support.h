@@ -93,6 +93,8 @@ inline int ViewerReady(bool notList)
 }
 
 int EditorMode();
+// The view state, or a neutral one (no Painter): zoom limits 10 to 1000, no centre.
+FennikViewState& ViewState();
 int DocumentType();
 bool IsSpreadsheetDocument();
 

@@ -41,7 +41,7 @@ int ScrollRequest(const FennikRequest* request, FennikResultCallback callback)
     if (IsSpreadsheetDocument() && request->requestCode <= 26) {
         return SpreadsheetScroll(request, callback);
     }
-    return kGuiUnsupported;
+    return setGUIScrollEvent(request, callback);
 }
 
 int SearchRequest(const FennikRequest* request, FennikResultCallback callback)

@@ -16,29 +16,9 @@ constexpr int16_t kNoFitMode = -1;
 enum : uint16_t { kZoomKindFit = 1, kZoomKindPercent = 2 };  // 0: neither
 enum : uint16_t { kActionStep = 1, kActionEnd = 2 };
 
-FennikZoomState NoZoom()
-{
-    FennikZoomState none{};
-    none.maximumZoom = 1000;
-    none.centreX = -1;
-    none.centreY = -1;
-    return none;
-}
-
-FennikZoomState& Zoom()
-{
-    static FennikZoomState none;
-    FennikZoomState* state = CallEngineHook(gFennikBuilderHooks.zoomState, static_cast<FennikZoomState*>(nullptr));
-    if (state != nullptr) {
-        return *state;
-    }
-    none = NoZoom();
-    return none;
-}
-
 // The point moved into the device screen as the rotation turns it (the Painter's
 // GetValidRotatePoint).
-void SetZoomCentre(FennikZoomState& zoom, const FennikScaleRequest& scale)
+void SetZoomCentre(FennikViewState& zoom, const FennikScaleRequest& scale)
 {
     if (scale.pointGiven == 0) {
         zoom.centreX = -1;
@@ -65,7 +45,7 @@ int QueueActionScale(const FennikRequest* request, FennikResultCallback callback
 int ActionScale(const FennikScaleRequest& scale, FennikResultCallback callback)
 {
     const auto* request = reinterpret_cast<const FennikRequest*>(&scale);
-    FennikZoomState& zoom = Zoom();
+    FennikViewState& zoom = ViewState();
     const bool zoomTo = scale.requestCode == 14;
     if (scale.keyState == kKeyActionStart || scale.clamp != 0) {
         uint16_t state = scale.keyState;
@@ -106,12 +86,11 @@ int ActionScale(const FennikScaleRequest& scale, FennikResultCallback callback)
 
 extern "C" int setGUIScaleEvent(const FennikRequest* request, FennikResultCallback callback)
 {
-    if (IsViewerIdleMode() == 0 || CallEngineHook(gFennikBuilderHooks.textPlayerOn, 0) != 0 ||
-        ThumbnailListShown()) {
+    if (IsViewerIdleMode() == 0 || CallEngineHook(gFennikBuilderHooks.textPlayerOn, 0) != 0 || ThumbnailListShown()) {
         return kGuiBusy;
     }
     const auto& scale = As<FennikScaleRequest>(request);
-    Zoom().rememberedZoom = 0;
+    ViewState().rememberedZoom = 0;
     if (IsUsableAction(scale.requestCode, scale.keyState) != 0) {
         return ActionScale(scale, callback);
     }
@@ -119,18 +98,18 @@ extern "C" int setGUIScaleEvent(const FennikRequest* request, FennikResultCallba
     event.fitMode = kNoFitMode;
     // Zoom in, out and to a percent (12 to 14) always qualify as actions and never get here.
     switch (scale.requestCode) {
-    case 15: std::copy(std::begin(scale.region), std::end(scale.region), std::begin(event.region)); break;
-    case 16:
-    case 17:
-    case 19:
-        event.fitMode = static_cast<int16_t>(scale.requestCode == 16 ? 1 : (scale.requestCode == 17 ? 2 : 0));
-        event.zoomKind = kZoomKindFit;
-        break;
-    case 18:
-        event.zoomPercent = 100;
-        event.zoomKind = kZoomKindPercent;
-        break;
-    default: break;
+        case 15: std::copy(std::begin(scale.region), std::end(scale.region), std::begin(event.region)); break;
+        case 16:
+        case 17:
+        case 19:
+            event.fitMode = static_cast<int16_t>(scale.requestCode == 16 ? 1 : (scale.requestCode == 17 ? 2 : 0));
+            event.zoomKind = kZoomKindFit;
+            break;
+        case 18:
+            event.zoomPercent = 100;
+            event.zoomKind = kZoomKindPercent;
+            break;
+        default: break;
     }
     return Queue(event);
 }

@@ -42,7 +42,7 @@ void InstallHooks()
     gFennikBuilderHooks.thumbnailPage = [] { return gPainter.thumbnailPage; };
     gFennikBuilderHooks.setPageDirection = [](int, int y) { gPainter.directionY = y; };
     gFennikBuilderHooks.backgroundLoadRunning = [] { return gPainter.backgroundLoad ? 1 : 0; };
-    gFennikBuilderHooks.zoomState = [] { return &gPainter.zoom; };
+    gFennikBuilderHooks.viewState = [] { return &gPainter.view; };
     gFennikEngineHooks.screenWidth = [] { return gPainter.screenWidth; };
     gFennikEngineHooks.screenHeight = [] { return gPainter.screenHeight; };
 }
@@ -53,7 +53,7 @@ void BuilderTest::SetUp()
 {
     EngineBase::SetUp();
     gPainter = PainterState{};
-    gPainter.zoom = FennikZoomState{10, 400, -1, -1, 0, 0};
+    gPainter.view = FennikViewState{10, 400, -1, -1, 0, 0, 0, 0, 0, {0, 0}};
     InstallHooks();
     gpPaint = reinterpret_cast<Painter*>(gPainterStandIn);
 }

@@ -30,7 +30,7 @@ struct PainterState {
     int thumbnailPage = 0;
     int directionY = 0;
     bool backgroundLoad = false;
-    FennikZoomState zoom{};
+    FennikViewState view{};
 };
 
 extern PainterState gPainter;

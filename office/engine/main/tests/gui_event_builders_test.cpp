@@ -897,7 +897,7 @@ TEST_F(BuilderTest, ScaleEvents)
 TEST_F(BuilderTest, ScaleRefusals)
 {
     auto request = Scale(16);
-    gPainter.zoom.rememberedZoom = 120;
+    gPainter.view.rememberedZoom = 120;
     gPainter.shown = false;
     EXPECT_EQ(setGUIScaleEvent(reinterpret_cast<const FennikRequest*>(&request), nullptr), kGuiBusy);
     gPainter.shown = true;
@@ -908,9 +908,9 @@ TEST_F(BuilderTest, ScaleRefusals)
     EXPECT_EQ(setGUIScaleEvent(reinterpret_cast<const FennikRequest*>(&request), nullptr), kGuiBusy);
     g_FennikThreadAtom.thumbnailMode = 0;
     EXPECT_TRUE(Queued().empty());
-    EXPECT_EQ(gPainter.zoom.rememberedZoom, 120);
+    EXPECT_EQ(gPainter.view.rememberedZoom, 120);
     ASSERT_EQ(Build(&request), kGuiHandled);
-    EXPECT_EQ(gPainter.zoom.rememberedZoom, 0) << "a zoom forgets the zoom kept across a screen change";
+    EXPECT_EQ(gPainter.view.rememberedZoom, 0) << "a zoom forgets the zoom kept across a screen change";
 }
 
 TEST_F(BuilderTest, ContinuousZoom)
@@ -938,8 +938,8 @@ TEST_F(BuilderTest, ContinuousZoom)
     ASSERT_EQ(Build(&clamp), kGuiHandled);
     EXPECT_EQ(gActionHelper.targetZoom, 400);
     EXPECT_EQ(QueuedAs<FennikActionScaleEvent>(0).state, 1);
-    EXPECT_EQ(gPainter.zoom.centreX, 479) << "the point is kept on the screen";
-    EXPECT_EQ(gPainter.zoom.centreY, 20);
+    EXPECT_EQ(gPainter.view.centreX, 479) << "the point is kept on the screen";
+    EXPECT_EQ(gPainter.view.centreY, 20);
 }
 
 TEST_F(BuilderTest, SingleZoomStepIsTwoActionEvents)
@@ -955,7 +955,7 @@ TEST_F(BuilderTest, SingleZoomStepIsTwoActionEvents)
     EXPECT_EQ(QueuedAs<FennikActionScaleEvent>(1).zoom, 150);
     EXPECT_EQ(gActionHelper.currentAction, 0) << "a single step resets the action state";
     EXPECT_EQ(gActionHelper.targetZoom, 0);
-    EXPECT_EQ(gPainter.zoom.centreX, -1);
+    EXPECT_EQ(gPainter.view.centreX, -1);
     TqFlushEvent();
 
     // Zoom in and out single steps too; the action runner takes the step.

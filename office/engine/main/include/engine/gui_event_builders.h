@@ -44,16 +44,23 @@ enum : uint16_t {
 // The request code field of a page-cache event from the timer.
 constexpr uint16_t kPageCacheRequestCode = 0xFFFF;
 
-// The zoom state the scale builder reads and writes: the context's zoom limits, and the
-// Painter's zoom centre, the zoom it remembers across a change of screen size and its
-// rotation.
-struct FennikZoomState {
+// The view state the zoom and scroll builders read and write: the context's zoom limits;
+// the Painter's zoom centre, the zoom it remembers across a change of screen size and its
+// rotation; the scroll maximum, the scroll-info word (B_GetScrollInfo: bit 0 the view can
+// still scroll left, 1 up, 2 right, 3 down, 4 at the top with a previous page, 5 at the
+// bottom with a next page), the page-turn kind as checkScrollType gives it (bit 0
+// horizontal page turn, 1 row wrap, 2 vertical page turn) and the two-page layout.
+struct FennikViewState {
     int32_t minimumZoom;
     int32_t maximumZoom;
     int32_t centreX;  // -1 none
     int32_t centreY;
     int32_t rememberedZoom;
-    int32_t rotation;  // degrees
+    int32_t rotation;  // degrees: 0, 90, 180, 270
+    int32_t scrollMaximum;
+    uint32_t scrollInfo;
+    uint32_t pageTurnKind;
+    uint8_t twoPageFlags[2];
 };
 
 // What the builders read of the Painter and the engine above them; the engine fills these
@@ -84,8 +91,10 @@ struct FennikBuilderHooks {
     void (*setPageDirection)(int x, int y);
     // 1 while a background page load runs.
     int (*backgroundLoadRunning)();
-    // The zoom state; null when there is none (no Painter).
-    FennikZoomState* (*zoomState)();
+    // The view state; null when there is none (no Painter).
+    FennikViewState* (*viewState)();
+    // 1 when the point lies in the page cache's rectangle of the page (thumbnail list).
+    int (*pointInPageRect)(int page, int x, int y);
 };
 
 extern FennikBuilderHooks gFennikBuilderHooks;
@@ -109,6 +118,7 @@ int setGUINewEvent(const FennikRequest* request, FennikResultCallback callback);
 // Viewer builders.
 int setGUISetPageEvent(const FennikRequest* request, FennikResultCallback callback);
 int setGUIScaleEvent(const FennikRequest* request, FennikResultCallback callback);
+int setGUIScrollEvent(const FennikRequest* request, FennikResultCallback callback);
 int setGUIRotateEvent(const FennikRequest* request, FennikResultCallback callback);
 int setGUIPivotScreenEvent(const FennikRequest* request, FennikResultCallback callback);
 int setGUIChangeScreenEvent(const FennikRequest* request, FennikResultCallback callback);
