@@ -1,6 +1,5 @@
 // Scroll requests (21 to 27): a scroll by step or by offset, turned into a page move at the
 // edge of a page, or into action-scroll events while a scroll key is held.
-#include <cmath>
 #include <cstdlib>
 
 #include "builder_support.h"
@@ -33,32 +32,36 @@ struct Vector {
 uint16_t ApplyScrollFactor(int32_t factor)
 {
     switch (factor) {
-    case 0: Tqcontext.container.keyScrollStep = 40; return 0;
-    case -2: return 1;
-    case -1: return 2;
-    default: Tqcontext.container.keyScrollStep = factor < 1 ? 1 : factor; return 0;
+        case 0: Tqcontext.container.keyScrollStep = 40; return 0;
+        case -2: return 1;
+        case -1: return 2;
+        default: Tqcontext.container.keyScrollStep = factor < 1 ? 1 : factor; return 0;
     }
 }
 
 Vector DirectionOf(const FennikScrollRequest& scroll)
 {
     switch (scroll.requestCode) {
-    case 21: return {0, -1};
-    case 22: return {0, 1};
-    case 23: return {-1, 0};
-    case 24: return {1, 0};
-    case 27: return {scroll.x, scroll.y};
-    default: return {0, 0};
+        case 21: return {0, -1};
+        case 22: return {0, 1};
+        case 23: return {-1, 0};
+        case 24: return {1, 0};
+        case 27: return {scroll.x, scroll.y};
+        default: return {0, 0};
     }
 }
 
-// The vector turned by the negated rotation, each component truncated.
+// The vector turned by the negated rotation. The rotation is a multiple of 90 degrees, so
+// the sine and cosine are taken exactly: in floating point a half turn of 5 gives 4.99...,
+// which truncates to 4.
 Vector Rotated(Vector v, int32_t rotation)
 {
-    const double a = -rotation * M_PI / 180.0;
-    const double c = std::cos(a);
-    const double s = std::sin(a);
-    return {static_cast<int32_t>(v.x * c - v.y * s), static_cast<int32_t>(v.y * c + v.x * s)};
+    const int quarter = ((-rotation / 90) % 4 + 4) % 4;
+    static constexpr int kCos[4] = {1, 0, -1, 0};
+    static constexpr int kSin[4] = {0, 1, 0, -1};
+    const int c = kCos[quarter];
+    const int s = kSin[quarter];
+    return {v.x * c - v.y * s, v.y * c + v.x * s};
 }
 
 // The four can-scroll bits as the screen is turned: one bit to the left for every 90
@@ -89,7 +92,8 @@ int ThumbnailListDrag(const FennikScrollRequest& scroll, FennikResultCallback ca
     const auto* request = reinterpret_cast<const FennikRequest*>(&scroll);
     const int current = CallEngineHook(gFennikBuilderHooks.currentPage, 0);
     const bool last = current >= CallEngineHook(gFennikBuilderHooks.totalPages, 0);
-    const bool inPrevious = CallEngineHook(gFennikBuilderHooks.pointInPageRect, 0, current - 1, scroll.x, scroll.y) != 0;
+    const bool inPrevious =
+        CallEngineHook(gFennikBuilderHooks.pointInPageRect, 0, current - 1, scroll.x, scroll.y) != 0;
     const bool inNext = CallEngineHook(gFennikBuilderHooks.pointInPageRect, 0, current + 1, scroll.x, scroll.y) != 0;
     if (last && inPrevious) {
         return PageRequest(request, callback, 7);
@@ -104,7 +108,8 @@ int ThumbnailListDrag(const FennikScrollRequest& scroll, FennikResultCallback ca
 }
 
 // At an edge the scroll may turn the page; 0 when it does not, else the page move's result.
-int TurnAtEdge(const FennikScrollRequest& scroll, FennikResultCallback callback, Vector turned, FennikScrollEvent& event)
+int TurnAtEdge(const FennikScrollRequest& scroll, FennikResultCallback callback, Vector turned,
+               FennikScrollEvent& event)
 {
     const FennikViewState& view = ViewState();
     const uint32_t bits = RotatedScrollBits(view.scrollInfo, view.rotation);

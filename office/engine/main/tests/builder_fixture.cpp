@@ -43,6 +43,9 @@ void InstallHooks()
     gFennikBuilderHooks.setPageDirection = [](int, int y) { gPainter.directionY = y; };
     gFennikBuilderHooks.backgroundLoadRunning = [] { return gPainter.backgroundLoad ? 1 : 0; };
     gFennikBuilderHooks.viewState = [] { return &gPainter.view; };
+    gFennikBuilderHooks.pointInPageRect = [](int page, int, int) {
+        return page < gPainter.currentPage ? gPainter.previousRectHit : gPainter.nextRectHit;
+    };
     gFennikEngineHooks.screenWidth = [] { return gPainter.screenWidth; };
     gFennikEngineHooks.screenHeight = [] { return gPainter.screenHeight; };
 }

@@ -31,6 +31,8 @@ struct PainterState {
     int directionY = 0;
     bool backgroundLoad = false;
     FennikViewState view{};
+    int previousRectHit = 0;  // page rectangles of the thumbnail list that the point lies in
+    int nextRectHit = 0;
 };
 
 extern PainterState gPainter;

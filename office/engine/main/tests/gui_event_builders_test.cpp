@@ -974,5 +974,254 @@ TEST_F(BuilderTest, SingleZoomStepIsTwoActionEvents)
     EXPECT_EQ(Build(&zoomIn), kGuiNothingQueued);
 }
 
+FennikScrollRequest ScrollOf(uint16_t code, uint8_t keyState = 0, int32_t factor = 10)
+{
+    FennikScrollRequest request{};
+    request.requestCode = code;
+    request.keyState = keyState;
+    request.scrollFactor = factor;
+    return request;
+}
+
+TEST_F(BuilderTest, ScrollRefusals)
+{
+    auto up = ScrollOf(21);
+    gPainter.shown = false;
+    EXPECT_EQ(Build(&up), kGuiBusy);
+    gPainter.shown = true;
+    auto released = ScrollOf(22, kKeyActionEnd);
+    EXPECT_EQ(Build(&released), kGuiBusy) << "a key released with no action under way";
+    g_FennikThreadAtom.thumbnailMode = 2;
+    EXPECT_EQ(Build(&up), kGuiBusy);
+    g_FennikThreadAtom.thumbnailMode = 0;
+    EXPECT_TRUE(Queued().empty());
+}
+
+TEST_F(BuilderTest, ScrollFactorSetsTheStepOrThePageStep)
+{
+    struct Row {
+        int32_t factor;
+        int32_t step;
+        uint16_t pageStep;
+    };
+    const Row rows[] = {{0, 40, 0}, {5, 5, 0}, {80, 80, 0}, {7, 7, 0}, {-5, 1, 0}, {-2, 33, 1}, {-1, 33, 2}};
+    for (const Row& row : rows) {
+        Tqcontext.container.keyScrollStep = 33;
+        auto request = ScrollOf(25, 0, row.factor);
+        ASSERT_EQ(Build(&request), kGuiHandled) << row.factor;
+        const auto& event = QueuedAs<FennikScrollEvent>(0);
+        EXPECT_EQ(event.header.eventCode, kEventScroll);
+        EXPECT_EQ(event.kind, 2);
+        EXPECT_EQ(event.x, -32767);
+        EXPECT_EQ(event.y, -32767);
+        EXPECT_EQ(event.pageStep, row.pageStep) << row.factor;
+        EXPECT_EQ(Tqcontext.container.keyScrollStep, row.step) << row.factor;
+        TqFlushEvent();
+    }
+    auto end = ScrollOf(26);
+    ASSERT_EQ(Build(&end), kGuiHandled);
+    EXPECT_EQ(QueuedAs<FennikScrollEvent>(0).x, 32767);
+}
+
+// A scroll key pressed and released is one action step: two action-scroll events.
+TEST_F(BuilderTest, ScrollDirectionsFollowTheRotation)
+{
+    struct Row {
+        uint16_t code;
+        int32_t rotation;
+        uint16_t direction;
+    };
+    const Row rows[] = {{21, 0, 11},  {22, 0, 12},   {23, 0, 308},  {24, 0, 309},
+                        {24, 90, 11}, {21, 90, 308}, {21, 180, 12}, {23, 270, 11}};
+    for (const Row& row : rows) {
+        gPainter.view.rotation = row.rotation;
+        gPainter.view.scrollInfo = 0xF;
+        auto request = ScrollOf(row.code);
+        ASSERT_EQ(Build(&request), kGuiHandled) << row.code << " at " << row.rotation;
+        ASSERT_EQ(Queued().size(), 2U);
+        const auto& first = QueuedAs<FennikActionScrollEvent>(0);
+        EXPECT_EQ(first.header.eventCode, kEventActionScroll);
+        EXPECT_EQ(first.direction, row.direction) << row.code << " at " << row.rotation;
+        EXPECT_EQ(first.state, 1);
+        EXPECT_EQ(QueuedAs<FennikActionScrollEvent>(1).state, 2);
+        EXPECT_EQ(gActionHelper.currentAction, row.code);
+        gActionHelper.Clear();
+        TqFlushEvent();
+    }
+}
+
+TEST_F(BuilderTest, ScrollAtAnEdgeTurnsThePage)
+{
+    struct Row {
+        const char* reason;
+        uint16_t code;
+        int32_t rotation;
+        uint32_t scrollInfo;
+        uint32_t pageTurnKind;
+        int32_t scrollMaximum;
+        uint16_t kind;
+        uint16_t direction;
+        uint16_t pageStep;
+        int32_t x;
+        int32_t y;
+    };
+    const Row rows[] = {
+        {"left edge turns back", 23, 0, 0xE, 1, 2, 1, 309, 2, 0, 0},
+        {"one page: no turn", 23, 0, 0xE, 1, 1, 1, 308, 0, 0, 0},
+        {"can still scroll left", 23, 0, 0xF, 1, 2, 1, 308, 0, 0, 0},
+        {"right edge turns on", 24, 0, 0xB, 1, 2, 1, 308, 2, 0, 0},
+        {"row wrap up", 23, 0, 0x2, 2, 0, 2, 308, 0, 32767, -20},
+        {"row wrap down", 24, 0, 0x8, 2, 0, 2, 309, 0, -32767, 20},
+        {"row wrap, nothing above", 23, 0, 0x0, 2, 0, 1, 308, 0, 0, 0},
+        // Turned a quarter, the can-up bit of the screen is the page's can-left bit.
+        {"rotated, can scroll", 21, 90, 0x2, 1, 2, 1, 308, 0, 0, 0},
+        {"rotated, at the edge", 21, 90, 0x1, 1, 2, 1, 309, 2, 0, 0},
+    };
+    for (const Row& row : rows) {
+        gPainter.view.rotation = row.rotation;
+        gPainter.view.scrollInfo = row.scrollInfo;
+        gPainter.view.pageTurnKind = row.pageTurnKind;
+        gPainter.view.scrollMaximum = row.scrollMaximum;
+        gPainter.editorMode = 0;
+        Tqcontext.container.keyScrollStep = 20;
+        auto request = ScrollOf(row.code, 0, 20);
+        ASSERT_EQ(Build(&request), kGuiHandled) << row.reason;
+        const auto& event = QueuedAs<FennikActionScrollEvent>(0);
+        EXPECT_EQ(event.kind, row.kind) << row.reason;
+        EXPECT_EQ(event.direction, row.direction) << row.reason;
+        EXPECT_EQ(event.pageStep, row.pageStep) << row.reason;
+        EXPECT_EQ(event.x, static_cast<int16_t>(row.x)) << row.reason;
+        EXPECT_EQ(event.y, static_cast<int16_t>(row.y)) << row.reason;
+        gActionHelper.Clear();
+        TqFlushEvent();
+    }
+}
+
+TEST_F(BuilderTest, ScrollPastTheTopOrBottomMovesThePage)
+{
+    gPainter.currentPage = 3;
+    gPainter.totalPages = 9;
+    gPainter.view.pageTurnKind = 4;
+    struct Row {
+        const char* reason;
+        uint16_t code;
+        uint32_t scrollInfo;
+        bool continuous;
+        bool twoPages;
+        int32_t target;  // 0: no page move
+        int32_t hint;
+    };
+    const Row rows[] = {
+        {"up into the previous page", 21, 0x10, false, false, 2, 32},
+        {"down into the next page", 22, 0x20, false, false, 4, 8},
+        {"not at the top", 21, 0x20, false, false, 0, 0},
+        {"continuous layout", 21, 0x10, true, false, 0, 0},
+        {"two pages side by side", 22, 0x20, false, true, 0, 0},
+    };
+    for (const Row& row : rows) {
+        gPainter.view.scrollInfo = row.scrollInfo;
+        gPainter.continuous = row.continuous;
+        gPainter.view.twoPageFlags[0] = gPainter.view.twoPageFlags[1] = row.twoPages ? 1 : 0;
+        auto request = ScrollOf(row.code);
+        ASSERT_EQ(Build(&request), kGuiHandled) << row.reason;
+        const _tagBASEEVENTTYPE* first = Queued().at(0);
+        if (row.target == 0) {
+            EXPECT_EQ(first->eventCode, kEventActionScroll) << row.reason;
+        } else {
+            ASSERT_EQ(first->eventCode, kEventPage) << row.reason;
+            EXPECT_EQ(QueuedAs<FennikPageEvent>(0).targetPage, row.target) << row.reason;
+            EXPECT_EQ(QueuedAs<FennikPageEvent>(0).pageEndHint, row.hint) << row.reason;
+        }
+        gActionHelper.Clear();
+        TqFlushEvent();
+    }
+}
+
+TEST_F(BuilderTest, HeldScrollKey)
+{
+    gPainter.view.scrollInfo = 0xF;
+    auto start = ScrollOf(22, kKeyActionStart);
+    ASSERT_EQ(Build(&start), kGuiHandled);
+    EXPECT_EQ(gActionHelper.currentAction, 22);
+    // While the action runs no page is turned and the direction stays 0.
+    ASSERT_EQ(Build(&start), kGuiHandled);
+    EXPECT_EQ(QueuedAs<FennikActionScrollEvent>(1).direction, 0);
+    auto end = ScrollOf(22, kKeyActionEnd);
+    ASSERT_EQ(Build(&end), kGuiHandled);
+    ASSERT_EQ(Queued().size(), 2U) << "later action events are dropped";
+    EXPECT_EQ(QueuedAs<FennikActionScrollEvent>(0).state, 1);
+    EXPECT_EQ(QueuedAs<FennikActionScrollEvent>(1).state, 2);
+}
+
+TEST_F(BuilderTest, DragScrollsByTheTurnedOffsets)
+{
+    struct Row {
+        int32_t rotation;
+        int32_t x;
+        int32_t y;
+    };
+    for (const Row& row : {Row{0, 30, -5}, Row{180, -30, 5}}) {
+        gPainter.view.rotation = row.rotation;
+        gPainter.view.scrollInfo = 0xF;
+        auto drag = ScrollOf(27);
+        drag.x = 30;
+        drag.y = -5;
+        ASSERT_EQ(Build(&drag), kGuiHandled);
+        const auto& event = QueuedAs<FennikActionScrollEvent>(0);
+        EXPECT_EQ(event.kind, 2);
+        EXPECT_EQ(event.x, row.x) << row.rotation;
+        EXPECT_EQ(event.y, row.y) << row.rotation;
+        gActionHelper.Clear();
+        TqFlushEvent();
+    }
+    // In an editor the drag is a plain scroll event.
+    gPainter.editorMode = 1;
+    gPainter.view.rotation = 0;
+    auto drag = ScrollOf(27);
+    drag.x = 12;
+    ASSERT_EQ(Build(&drag), kGuiHandled);
+    EXPECT_EQ(QueuedAs<FennikScrollEvent>(0).header.eventCode, kEventScroll);
+    EXPECT_EQ(QueuedAs<FennikScrollEvent>(0).x, 12);
+}
+
+TEST_F(BuilderTest, DragOverTheThumbnailList)
+{
+    struct Row {
+        const char* reason;
+        int current;
+        int previousHit;
+        int nextHit;
+        int expected;
+        uint16_t eventCode;
+        int32_t target;
+    };
+    const Row rows[] = {
+        {"last page, onto the previous", 9, 1, 0, kGuiHandled, kEventPage, 8},
+        {"onto the next", 3, 0, 1, kGuiHandled, kEventPage, 4},
+        {"onto neither", 3, 0, 0, kGuiBusy, 0, 0},
+        {"onto the previous, not last", 3, 1, 0, kGuiHandled, kEventRedraw, 0},
+    };
+    for (const Row& row : rows) {
+        g_FennikThreadAtom.thumbnailMode = 2;
+        gPainter.currentPage = row.current;
+        gPainter.totalPages = 9;
+        gPainter.previousRectHit = row.previousHit;
+        gPainter.nextRectHit = row.nextHit;
+        auto drag = ScrollOf(27);
+        ASSERT_EQ(Build(&drag), row.expected) << row.reason;
+        if (row.expected == kGuiHandled) {
+            EXPECT_EQ(Queued().at(0)->eventCode, row.eventCode) << row.reason;
+            if (row.eventCode == kEventPage) {
+                EXPECT_EQ(QueuedAs<FennikPageEvent>(0).targetPage, row.target) << row.reason;
+            }
+        } else {
+            EXPECT_TRUE(Queued().empty());
+        }
+        gActionHelper.Clear();
+        TqFlushEvent();
+    }
+    g_FennikThreadAtom.thumbnailMode = 0;
+}
+
 }  // namespace
 }  // namespace engine_testing
