@@ -23,11 +23,6 @@ enum : uint32_t {
 enum : uint32_t { kHorizontalPageTurn = 1, kRowWrap = 2, kVerticalPageTurn = 4 };
 constexpr int32_t kFarEdge = 32767;
 
-struct Vector {
-    int32_t x;
-    int32_t y;
-};
-
 // The scroll factor: a step in pixels, kept in the context, or a page step.
 uint16_t ApplyScrollFactor(int32_t factor)
 {
@@ -39,7 +34,7 @@ uint16_t ApplyScrollFactor(int32_t factor)
     }
 }
 
-Vector DirectionOf(const FennikScrollRequest& scroll)
+ScreenVector DirectionOf(const FennikScrollRequest& scroll)
 {
     switch (scroll.requestCode) {
         case 21: return {0, -1};
@@ -49,31 +44,6 @@ Vector DirectionOf(const FennikScrollRequest& scroll)
         case 27: return {scroll.x, scroll.y};
         default: return {0, 0};
     }
-}
-
-// The vector turned by the negated rotation. The rotation is a multiple of 90 degrees, so
-// the sine and cosine are taken exactly: in floating point a half turn of 5 gives 4.99...,
-// which truncates to 4.
-Vector Rotated(Vector v, int32_t rotation)
-{
-    const int quarter = ((-rotation / 90) % 4 + 4) % 4;
-    static constexpr int kCos[4] = {1, 0, -1, 0};
-    static constexpr int kSin[4] = {0, 1, 0, -1};
-    const int c = kCos[quarter];
-    const int s = kSin[quarter];
-    return {v.x * c - v.y * s, v.y * c + v.x * s};
-}
-
-// The four can-scroll bits as the screen is turned: one bit to the left for every 90
-// degrees of (360 - rotation).
-uint32_t RotatedScrollBits(uint32_t info, int32_t rotation)
-{
-    const int turns = (((360 - rotation) / 90) % 4 + 4) % 4;
-    uint32_t bits = info & 0xF;
-    for (int i = 0; i < turns; ++i) {
-        bits = ((bits << 1) | (bits >> 3)) & 0xF;
-    }
-    return (info & ~0xFU) | bits;
 }
 
 int PageRequest(const FennikRequest* request, FennikResultCallback callback, uint16_t code)
@@ -108,11 +78,11 @@ int ThumbnailListDrag(const FennikScrollRequest& scroll, FennikResultCallback ca
 }
 
 // At an edge the scroll may turn the page; 0 when it does not, else the page move's result.
-int TurnAtEdge(const FennikScrollRequest& scroll, FennikResultCallback callback, Vector turned,
+int TurnAtEdge(const FennikScrollRequest& scroll, FennikResultCallback callback, ScreenVector turned,
                FennikScrollEvent& event)
 {
     const FennikViewState& view = ViewState();
-    const uint32_t bits = RotatedScrollBits(view.scrollInfo, view.rotation);
+    const uint32_t bits = TurnedScrollBits(view.scrollInfo, view.rotation);
     const bool sideways = std::abs(turned.y) < std::abs(turned.x);
     const bool canTurnPages = view.scrollMaximum >= 2 && (view.pageTurnKind & kHorizontalPageTurn) != 0;
     const bool rowWrap = (view.pageTurnKind & kRowWrap) != 0;
@@ -209,7 +179,7 @@ extern "C" int setGUIScrollEvent(const FennikRequest* request, FennikResultCallb
         return ThumbnailListDrag(scroll, callback);
     }
     const bool viewer = EditorMode() == 0;
-    const Vector turned = Rotated(DirectionOf(scroll), ViewState().rotation);
+    const ScreenVector turned = TurnedByRotation(DirectionOf(scroll), ViewState().rotation);
     if (viewer && noAction) {
         if (int turnedPage = TurnAtEdge(scroll, callback, turned, event); turnedPage != 0) {
             return turnedPage;

@@ -39,7 +39,7 @@ FennikViewState& ViewState()
         return *state;
     }
     static FennikViewState neutral;
-    neutral = FennikViewState{10, 1000, -1, -1, 0, 0, 0, 0, 0, {0, 0}};
+    neutral = FennikViewState{100, 10, 1000, -1, -1, 0, 0, 0, 0, 0, {0, 0}};
     return neutral;
 }
 int DocumentType() { return CallEngineHook(gFennikBuilderHooks.documentType, 0); }

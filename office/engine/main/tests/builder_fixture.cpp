@@ -56,7 +56,7 @@ void BuilderTest::SetUp()
 {
     EngineBase::SetUp();
     gPainter = PainterState{};
-    gPainter.view = FennikViewState{10, 400, -1, -1, 0, 0, 0, 0, 0, {0, 0}};
+    gPainter.view = FennikViewState{100, 10, 400, -1, -1, 0, 0, 0, 0, 0, {0, 0}};
     InstallHooks();
     gpPaint = reinterpret_cast<Painter*>(gPainterStandIn);
 }

@@ -7,6 +7,8 @@
 
 #include "engine/gui_events.h"
 
+class ActionHelper;
+
 // Event codes the dispatchers switch on (editor requests keep their code as event code).
 enum : uint16_t {
     kEventOpen = 0,
@@ -51,6 +53,7 @@ constexpr uint16_t kPageCacheRequestCode = 0xFFFF;
 // bottom with a next page), the page-turn kind as checkScrollType gives it (bit 0
 // horizontal page turn, 1 row wrap, 2 vertical page turn) and the two-page layout.
 struct FennikViewState {
+    int32_t zoom;  // the Painter's zoom in percent
     int32_t minimumZoom;
     int32_t maximumZoom;
     int32_t centreX;  // -1 none
@@ -95,6 +98,9 @@ struct FennikBuilderHooks {
     FennikViewState* (*viewState)();
     // 1 when the point lies in the page cache's rectangle of the page (thumbnail list).
     int (*pointInPageRect)(int page, int x, int y);
+    // 1 when the Painter makes thumbnails outside its fixed mode: a held zoom key may then
+    // zoom while the long-process fiber runs.
+    int (*zoomWhileBusy)();
 };
 
 extern FennikBuilderHooks gFennikBuilderHooks;
@@ -109,6 +115,11 @@ int TqBuildGUIEvent(const FennikRequest* request, FennikResultCallback callback)
 int IsBlockingEvent(uint16_t requestCode);
 // 1 when the request can run as a continuous action.
 int IsUsableAction(int requestCode, int keyState);
+
+// The timer's step of a continuous action (request 46 while `currentAction` is not 0):
+// queues the next action event; `queued` tells whether one was queued. 1, or -261 when the
+// event could not be queued.
+int ProcessActionEvent(uint8_t* queued, ActionHelper* helper, FennikResultCallback callback, int currentAction);
 
 // Life-cycle builders.
 int setGUIOpenEvent(const FennikRequest* request, FennikResultCallback callback);
