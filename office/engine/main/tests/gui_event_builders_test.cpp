@@ -6,6 +6,7 @@
 
 #include "builder_fixture.h"
 #include "engine/action_helper.h"
+#include "porting/host_seams.h"
 #include "engine/engine_properties.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool_layout.h"
@@ -1221,6 +1222,135 @@ TEST_F(BuilderTest, DragOverTheThumbnailList)
         TqFlushEvent();
     }
     g_FennikThreadAtom.thumbnailMode = 0;
+}
+
+uint32_t gTick = 0;
+
+class ActionPumpTest : public BuilderTest {
+protected:
+    void SetUp() override
+    {
+        BuilderTest::SetUp();
+        gTick = 10000;
+        porting::SetTickSource([] { return gTick; });
+    }
+    void TearDown() override
+    {
+        porting::SetTickSource(nullptr);
+        BuilderTest::TearDown();
+    }
+    int Pump(int action)
+    {
+        queued_ = 0xFF;
+        return ProcessActionEvent(&queued_, &gActionHelper, nullptr, action);
+    }
+    uint8_t queued_ = 0;
+};
+
+TEST_F(ActionPumpTest, NothingToDo)
+{
+    for (int action : {0, 15, 20, 27}) {
+        EXPECT_EQ(Pump(action), kGuiHandled) << action;
+        EXPECT_EQ(queued_, 0) << action;
+    }
+    EXPECT_TRUE(Queued().empty());
+}
+
+TEST_F(ActionPumpTest, HeldScrollKeySendsOneStepAtATime)
+{
+    struct Row {
+        int action;
+        int32_t rotation;
+        uint16_t direction;
+    };
+    const Row rows[] = {{21, 0, 11}, {22, 0, 12}, {23, 0, 308}, {24, 0, 309}, {24, 90, 11}, {22, 270, 308}};
+    for (const Row& row : rows) {
+        gPainter.view.rotation = row.rotation;
+        ASSERT_EQ(Pump(row.action), kGuiHandled);
+        EXPECT_EQ(queued_, 1);
+        const auto& event = QueuedAs<FennikActionScrollEvent>(0);
+        EXPECT_EQ(event.header.requestCode, row.action);
+        EXPECT_EQ(event.kind, 1);
+        EXPECT_EQ(event.state, 1);
+        EXPECT_EQ(event.direction, row.direction) << row.action << " at " << row.rotation;
+        ASSERT_EQ(Pump(row.action), kGuiHandled);
+        EXPECT_EQ(queued_, 0) << "one step waits in the queue already";
+        EXPECT_EQ(Queued().size(), 1U);
+        TqFlushEvent();
+    }
+}
+
+TEST_F(ActionPumpTest, FlickMovesUntilItCannot)
+{
+    struct Row {
+        const char* reason;
+        double vx;
+        double vy;
+        uint32_t scrollInfo;
+        uint16_t state;
+    };
+    const Row rows[] = {
+        {"free to move", 300, 0, 0xF, 1},
+        {"right edge reached", 300, 0, 0xB, 2},
+        {"up, can still scroll up", 0, -300, 0x2, 1},
+        {"up, top reached", 0, -300, 0xD, 2},
+        {"stopped", 0, 0, 0xF, 2},
+    };
+    for (const Row& row : rows) {
+        gActionHelper.Clear();
+        gActionHelper.setVelocity(row.vx, row.vy);
+        gPainter.view.scrollInfo = row.scrollInfo;
+        gTick += 100;
+        ASSERT_EQ(Pump(61), kGuiHandled) << row.reason;
+        EXPECT_EQ(queued_, 1);
+        const auto& event = QueuedAs<FennikActionScrollEvent>(0);
+        EXPECT_EQ(event.kind, 2) << row.reason;
+        EXPECT_EQ(event.state, row.state) << row.reason;
+        EXPECT_EQ(event.x > 0, row.vx > 0) << row.reason;
+        EXPECT_EQ(event.y < 0, row.vy < 0) << row.reason;
+        TqFlushEvent();
+    }
+    gPainter.editorMode = 1;
+    EXPECT_EQ(Pump(61), kGuiHandled);
+    EXPECT_TRUE(Queued().empty()) << "the editors flick on their own";
+}
+
+TEST_F(ActionPumpTest, HeldZoomKeyAndZoomTowardsATarget)
+{
+    ASSERT_EQ(Pump(12), kGuiHandled);
+    EXPECT_EQ(queued_, 1);
+    ASSERT_EQ(Queued().size(), 1U);
+    EXPECT_EQ(QueuedAs<FennikActionScaleEvent>(0).state, 1);
+    ASSERT_EQ(Pump(12), kGuiHandled);
+    EXPECT_EQ(Queued().size(), 1U) << "one zoom step at a time";
+    TqFlushEvent();
+
+    gPainter.view.zoom = 100;
+    gActionHelper.targetZoom = 200;
+    gActionHelper.setZoomAccelationTime(100);
+    gTick += 100;
+    ASSERT_EQ(Pump(14), kGuiHandled);
+    const auto& step = QueuedAs<FennikActionScaleEvent>(0);
+    EXPECT_EQ(step.state, 1);
+    EXPECT_EQ(step.zoom, 150) << "halfway through the zoom's time";
+    TqFlushEvent();
+
+    gPainter.view.zoom = 200;
+    ASSERT_EQ(Pump(14), kGuiHandled);
+    EXPECT_EQ(QueuedAs<FennikActionScaleEvent>(0).state, 2) << "the target is reached";
+    TqFlushEvent();
+
+    gActionHelper.targetZoom = 0;
+    ASSERT_EQ(Pump(14), kGuiHandled);
+    EXPECT_EQ(queued_, 0);
+    EXPECT_TRUE(Queued().empty());
+}
+
+TEST_F(ActionPumpTest, ALostStepIsReported)
+{
+    FillQueue();
+    EXPECT_EQ(Pump(22), kGuiNothingQueued);
+    EXPECT_EQ(queued_, 0);
 }
 
 }  // namespace
