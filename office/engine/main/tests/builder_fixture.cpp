@@ -39,12 +39,16 @@ void InstallHooks()
     gFennikBuilderHooks.totalPages = [] { return gPainter.totalPages; };
     gFennikBuilderHooks.pageCached = [](int page) { return page == gPainter.cachedPage ? 1 : 0; };
     gFennikBuilderHooks.continuousLayout = [] { return gPainter.continuous ? 1 : 0; };
-    gFennikBuilderHooks.thumbnailPage = [] { return gPainter.thumbnailPage; };
     gFennikBuilderHooks.setPageDirection = [](int, int y) { gPainter.directionY = y; };
     gFennikBuilderHooks.backgroundLoadRunning = [] { return gPainter.backgroundLoad ? 1 : 0; };
     gFennikBuilderHooks.viewState = [] { return &gPainter.view; };
     gFennikBuilderHooks.pointInPageRect = [](int page, int, int) {
         return page < gPainter.currentPage ? gPainter.previousRectHit : gPainter.nextRectHit;
+    };
+    gFennikBuilderHooks.thumbnailState = [] { return &gPainter.thumbnails; };
+    gFennikBuilderHooks.applyPageMap = [](const FennikPageMapEvent* settings) {
+        ++gPainter.pageMapApplied;
+        gPainter.pageMap = *settings;
     };
     gFennikEngineHooks.screenWidth = [] { return gPainter.screenWidth; };
     gFennikEngineHooks.screenHeight = [] { return gPainter.screenHeight; };

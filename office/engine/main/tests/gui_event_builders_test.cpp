@@ -812,7 +812,7 @@ TEST_F(BuilderTest, PageMoveStates)
 
     // Thumbnail mode 3 moves from its own page and asks for the page instead.
     g_FennikThreadAtom.thumbnailMode = 3;
-    gPainter.thumbnailPage = 6;
+    gPainter.thumbnails.page = 6;
     auto next = Words(8);
     ASSERT_EQ(Build(&next), kGuiHandled);
     const auto& pageRequest = QueuedAs<FennikPageRequestEvent>(0);

@@ -66,6 +66,24 @@ struct FennikViewState {
     uint8_t twoPageFlags[2];
 };
 
+constexpr int kThumbnailTextLength = 1024;
+
+// The page thumbnails' state of the status record: whether the feature is on, the maximum
+// and current count, the thumbnail page (mode 3) and target page (mode 5), the started
+// flag, the values the modes store and the text of mode 5.
+struct FennikThumbnailState {
+    uint8_t featureOn;
+    int32_t maximum;
+    int32_t count;
+    int32_t page;
+    int32_t targetPage;
+    uint8_t started;
+    int32_t value12;
+    int32_t value16;
+    int32_t value24;
+    char text[kThumbnailTextLength];
+};
+
 // What the builders read of the Painter and the engine above them; the engine fills these
 // when it starts. A hook left null answers as for the plain viewer with nothing under way.
 struct FennikBuilderHooks {
@@ -84,13 +102,12 @@ struct FennikBuilderHooks {
     int (*useBookmark)(int on);
     int (*saveBookmarkNow)(FennikResultCallback callback);
     // The page moves: the Painter's current page and page count, whether its page cache
-    // holds a valid entry for a page, whether the layout is continuous, the thumbnail page of
-    // thumbnail mode 3 (0 none), and the page-turn direction (DirectionMgr::SetDirection).
+    // holds a valid entry for a page, whether the layout is continuous, and the page-turn
+    // direction (DirectionMgr::SetDirection).
     int (*currentPage)();
     int (*totalPages)();
     int (*pageCached)(int page);
     int (*continuousLayout)();
-    int (*thumbnailPage)();
     void (*setPageDirection)(int x, int y);
     // 1 while a background page load runs.
     int (*backgroundLoadRunning)();
@@ -101,6 +118,11 @@ struct FennikBuilderHooks {
     // 1 when the Painter makes thumbnails outside its fixed mode: a held zoom key may then
     // zoom while the long-process fiber runs.
     int (*zoomWhileBusy)();
+    // The thumbnails' state; null when the engine keeps none (the feature is then off).
+    FennikThumbnailState* (*thumbnailState)();
+    // The page-map settings applied at once (the page map switched off): the context byte,
+    // position, draw mode, view, margins and fixed zoom as the page-map event carries them.
+    void (*applyPageMap)(const FennikPageMapEvent* settings);
 };
 
 extern FennikBuilderHooks gFennikBuilderHooks;
@@ -130,6 +152,8 @@ int setGUINewEvent(const FennikRequest* request, FennikResultCallback callback);
 int setGUISetPageEvent(const FennikRequest* request, FennikResultCallback callback);
 int setGUIScaleEvent(const FennikRequest* request, FennikResultCallback callback);
 int setGUIScrollEvent(const FennikRequest* request, FennikResultCallback callback);
+int setGUISetThunmnailEvent(const FennikRequest* request, FennikResultCallback callback);
+int setGUIPageThumbnailValue(const FennikRequest* request, FennikResultCallback callback);
 int setGUIRotateEvent(const FennikRequest* request, FennikResultCallback callback);
 int setGUIPivotScreenEvent(const FennikRequest* request, FennikResultCallback callback);
 int setGUIChangeScreenEvent(const FennikRequest* request, FennikResultCallback callback);
