@@ -87,28 +87,25 @@ int setGUIPageThumbnailValue(const FennikRequest* request, FennikResultCallback 
     if (g_FennikThreadAtom.thumbnailMode == 3 && mode == 0 && thumbnails.page != 0) {
         return LeaveThumbnails(request, callback, *state, thumbnails.page);
     }
-    if (mode == 5 && thumbnails.text != nullptr && strnlen(thumbnails.text, kThumbnailTextLength) >= kThumbnailTextLength) {
+    if (mode == 5 && thumbnails.text != nullptr &&
+        strnlen(thumbnails.text, kThumbnailTextLength) >= kThumbnailTextLength) {
         return kGuiNothingQueued;
     }
     g_FennikThreadAtom.thumbnailMode = static_cast<uint16_t>(mode);
     const int32_t count = std::min(thumbnails.count, state->maximum);
     switch (mode) {
-    case 0:
-        state->page = 0;
-        return QueueRedrawEvent(request, callback);
-    case 2:
-        state->count = count;
-        return Queue(MakeEvent<FennikBareEvent>(kEventPageThumbnails, request, callback));
-    case 1:
-    case 3:
-    case 4:
-    case 5:
-        state->started = 1;
-        state->count = count;
-        state->value12 = thumbnails.value12;
-        state->value16 = thumbnails.value16;
-        break;
-    default: return StartTimerInstead(callback);
+        case 0: state->page = 0; return QueueRedrawEvent(request, callback);
+        case 2: state->count = count; return Queue(MakeEvent<FennikBareEvent>(kEventPageThumbnails, request, callback));
+        case 1:
+        case 3:
+        case 4:
+        case 5:
+            state->started = 1;
+            state->count = count;
+            state->value12 = thumbnails.value12;
+            state->value16 = thumbnails.value16;
+            break;
+        default: return StartTimerInstead(callback);
     }
     if (mode == 3) {
         state->page = Tqcontext.config.currentPage;

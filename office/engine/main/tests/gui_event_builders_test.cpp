@@ -1224,6 +1224,161 @@ TEST_F(BuilderTest, DragOverTheThumbnailList)
     g_FennikThreadAtom.thumbnailMode = 0;
 }
 
+TEST_F(BuilderTest, PageMapOnQueuesOffAppliesAtOnce)
+{
+    auto request = Words(42);
+    request.words[0] = 1;
+    request.words[1] = 3;
+    request.words[4] = 9;
+    request.words[5] = 12;
+    request.words[7] = 1;
+    ASSERT_EQ(Build(&request), kGuiHandled);
+    const auto& event = QueuedAs<FennikPageMapEvent>(0);
+    EXPECT_EQ(event.header.eventCode, kEventPageMap);
+    EXPECT_EQ(event.on, 1);
+    EXPECT_EQ(event.position, 3);
+    EXPECT_EQ(event.value20, 9);
+    EXPECT_EQ(event.leftRightMargin, 12);
+    EXPECT_EQ(event.fixedZoom, 1);
+    EXPECT_EQ(gPainter.pageMapApplied, 0);
+    TqFlushEvent();
+
+    // Off, or while an action runs: applied at once, nothing queued.
+    for (bool action : {false, true}) {
+        request.words[0] = action ? 1 : 0;
+        request.words[7] = 2;
+        gActionHelper.currentAction = action ? 22 : 0;
+        ASSERT_EQ(Build(&request), kGuiHandled);
+        EXPECT_TRUE(Queued().empty());
+        EXPECT_EQ(gPainter.pageMap.position, 3);
+        EXPECT_EQ(gPainter.pageMap.fixedZoom, 0) << "fixed zoom only for the value 1";
+    }
+    EXPECT_EQ(gPainter.pageMapApplied, 2);
+
+    g_FennikThreadAtom.thumbnailMode = 2;
+    EXPECT_EQ(Build(&request), kGuiBusy);
+    g_FennikThreadAtom.thumbnailMode = 0;
+    gPainter.shown = false;
+    EXPECT_EQ(Build(&request), kGuiBusy);
+}
+
+class ThumbnailTest : public BuilderTest {
+protected:
+    void SetUp() override
+    {
+        BuilderTest::SetUp();
+        gPainter.thumbnails.featureOn = 1;
+        gPainter.thumbnails.maximum = 20;
+        Tqcontext.config.currentPage = 4;
+        gPainter.currentPage = 4;
+        gPainter.totalPages = 9;
+    }
+    static FennikThumbnailRequest Thumbnails(int32_t mode, int32_t count = 50, int32_t page = 0)
+    {
+        FennikThumbnailRequest request{};
+        request.requestCode = 54;
+        request.mode = mode;
+        request.count = count;
+        request.value12 = 12;
+        request.value16 = 16;
+        request.page = page;
+        request.value24 = 24;
+        return request;
+    }
+};
+
+TEST_F(ThumbnailTest, EachModeAndWhatItQueues)
+{
+    struct Row {
+        int32_t mode;
+        int32_t page;
+        int expected;
+        int eventCode;  // 0: none
+        int32_t eventPage;
+        bool started;
+    };
+    const Row rows[] = {
+        {0, 0, kGuiHandled, kEventRedraw, 0, false},     {2, 0, kGuiHandled, kEventPageThumbnails, 0, false},
+        {3, 0, kGuiHandled, kEventPageRequest, 4, true}, {5, 7, kGuiHandled, kEventPageRequest, 7, true},
+        {4, 7, kGuiNothingQueued, 0, 0, true},           {1, 0, kGuiNothingQueued, 0, 0, true},
+        {6, 0, kGuiNothingQueued, 0, 0, false},
+    };
+    for (const Row& row : rows) {
+        gPainter.thumbnails = FennikThumbnailState{};
+        gPainter.thumbnails.featureOn = 1;
+        gPainter.thumbnails.maximum = 20;
+        g_FennikThreadAtom.thumbnailMode = 0;
+        auto request = Thumbnails(row.mode, 50, row.page);
+        ASSERT_EQ(Build(&request), row.expected) << "mode " << row.mode;
+        EXPECT_EQ(g_FennikThreadAtom.thumbnailMode, row.mode);
+        EXPECT_EQ(gPainter.thumbnails.started, row.started ? 1 : 0) << "mode " << row.mode;
+        if (row.mode != 0 && row.mode != 6) {
+            EXPECT_EQ(gPainter.thumbnails.count, 20) << "mode " << row.mode << ": the count keeps to the maximum";
+        }
+        if (row.eventCode == 0) {
+            EXPECT_TRUE(Queued().empty()) << "mode " << row.mode;
+            continue;
+        }
+        ASSERT_EQ(Queued().size(), 1U) << "mode " << row.mode;
+        EXPECT_EQ(Queued()[0]->eventCode, row.eventCode) << "mode " << row.mode;
+        if (row.eventCode == kEventPageRequest) {
+            EXPECT_EQ(QueuedAs<FennikPageRequestEvent>(0).page, row.eventPage);
+            EXPECT_EQ(QueuedAs<FennikPageRequestEvent>(0).header.requestCode, 54);
+        }
+        TqFlushEvent();
+    }
+}
+
+TEST_F(ThumbnailTest, ModeFiveResetsTheActionAndKeepsItsText)
+{
+    gActionHelper.currentAction = 61;
+    auto request = Thumbnails(5, 5, 3);
+    request.text = "chapter 3";
+    ASSERT_EQ(Build(&request), kGuiHandled);
+    EXPECT_EQ(gActionHelper.currentAction, 0);
+    EXPECT_EQ(gPainter.thumbnails.targetPage, 3);
+    EXPECT_EQ(gPainter.thumbnails.value24, 24);
+    EXPECT_STREQ(gPainter.thumbnails.text, "chapter 3");
+    TqFlushEvent();
+
+    const std::string longer(kThumbnailTextLength, 't');
+    request.text = longer.c_str();
+    EXPECT_EQ(Build(&request), kGuiNothingQueued);
+    EXPECT_TRUE(Queued().empty());
+    EXPECT_STREQ(gPainter.thumbnails.text, "chapter 3");
+}
+
+TEST_F(ThumbnailTest, LeavingModeThreeForAPage)
+{
+    for (int32_t page : {4, 6}) {
+        g_FennikThreadAtom.thumbnailMode = 3;
+        gPainter.thumbnails.page = 2;
+        auto request = Thumbnails(0, 0, page);
+        ASSERT_EQ(Build(&request), kGuiHandled) << page;
+        EXPECT_EQ(g_FennikThreadAtom.thumbnailMode, 0);
+        EXPECT_EQ(gPainter.thumbnails.page, 0);
+        if (page == 4) {
+            EXPECT_EQ(Queued().at(0)->eventCode, kEventRedraw) << "the shown page: a redraw";
+        } else {
+            EXPECT_EQ(Queued().at(0)->eventCode, kEventPage);
+            EXPECT_EQ(QueuedAs<FennikPageEvent>(0).targetPage, 6);
+        }
+        TqFlushEvent();
+    }
+}
+
+TEST_F(ThumbnailTest, NeedsTheFeatureAndTheViewerIdle)
+{
+    auto request = Thumbnails(2);
+    gPainter.thumbnails.featureOn = 0;
+    EXPECT_EQ(Build(&request), kGuiBusy);
+    gPainter.thumbnails.featureOn = 1;
+    gPainter.shown = false;
+    EXPECT_EQ(Build(&request), kGuiBusy);
+    EXPECT_TRUE(Queued().empty());
+    EXPECT_EQ(g_FennikThreadAtom.thumbnailMode, 0);
+}
+
 uint32_t gTick = 0;
 
 class ActionPumpTest : public BuilderTest {
