@@ -92,7 +92,37 @@ inline int ViewerReady(bool notList)
     return kGuiHandled;
 }
 
+struct ScreenVector {
+    int32_t x;
+    int32_t y;
+};
+
+// The vector turned by the negated rotation. The rotation is a multiple of 90 degrees, so
+// the sine and cosine are taken exactly: in floating point a half turn of 5 gives 4.99...,
+// which truncates to 4.
+inline ScreenVector TurnedByRotation(ScreenVector v, int32_t rotation)
+{
+    const int quarter = ((-rotation / 90) % 4 + 4) % 4;
+    static constexpr int kCos[4] = {1, 0, -1, 0};
+    static constexpr int kSin[4] = {0, 1, 0, -1};
+    return {v.x * kCos[quarter] - v.y * kSin[quarter], v.y * kCos[quarter] + v.x * kSin[quarter]};
+}
+
+// The four can-scroll bits of the scroll-info word as the screen is turned: one bit to the
+// left for every 90 degrees of (360 - rotation); the other bits stay.
+inline uint32_t TurnedScrollBits(uint32_t info, int32_t rotation)
+{
+    const int turns = (((360 - rotation) / 90) % 4 + 4) % 4;
+    uint32_t bits = info & 0xF;
+    for (int i = 0; i < turns; ++i) {
+        bits = ((bits << 1) | (bits >> 3)) & 0xF;
+    }
+    return (info & ~0xFU) | bits;
+}
+
 int EditorMode();
+// The view state, or a neutral one (no Painter): zoom limits 10 to 1000, no centre.
+FennikViewState& ViewState();
 int DocumentType();
 bool IsSpreadsheetDocument();
 

@@ -41,7 +41,7 @@ int ScrollRequest(const FennikRequest* request, FennikResultCallback callback)
     if (IsSpreadsheetDocument() && request->requestCode <= 26) {
         return SpreadsheetScroll(request, callback);
     }
-    return kGuiUnsupported;
+    return setGUIScrollEvent(request, callback);
 }
 
 int SearchRequest(const FennikRequest* request, FennikResultCallback callback)
@@ -66,19 +66,23 @@ constexpr BuilderRow kBuilders[] = {
     {2, 2, setGUIOpenEvent},
     {3, 3, setGUIOpenExEvent},
     {5, 11, setGUISetPageEvent},
+    {12, 20, setGUIScaleEvent},
     {21, 27, ScrollRequest},
     {28, 28, setGUIPagemapScrollEvent},
+    {29, 29, setGUIScaleEvent},
     {30, 32, setGUIRotateEvent},
     {33, 33, setGUIPivotScreenEvent},
     {34, 37, setGUIBookMarkEvent},
     {38, 38, setGUIMemoEvent},
     {39, 39, setGUIPlayerEvent},
     {41, 41, setGUIScreenCaptureEvent},
+    {42, 43, setGUISetThunmnailEvent},
     {44, 44, setGUIChangeScreenEvent},
     {45, 45, SearchRequest},
     {50, 50, RedrawRequest},
     {52, 52, setGUIFindWordEvent},
     {53, 53, setGUIHyperLinkEvent},
+    {54, 54, setGUIPageThumbnailValue},
     {56, 56, setGUIChangePageDisplayEvent},
     {57, 57, setGUISendInternalStringEvent},
     {59, 59, setGUIMediaLinkEvent},

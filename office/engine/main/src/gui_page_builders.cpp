@@ -34,8 +34,9 @@ int CurrentPage()
 {
     const int painterPage = CallEngineHook(gFennikBuilderHooks.currentPage, 0);
     if (g_FennikThreadAtom.thumbnailMode == 3) {
-        const int thumbnailPage = CallEngineHook(gFennikBuilderHooks.thumbnailPage, 0);
-        return thumbnailPage != 0 ? thumbnailPage : painterPage;
+        const FennikThumbnailState* thumbnails =
+            CallEngineHook(gFennikBuilderHooks.thumbnailState, static_cast<FennikThumbnailState*>(nullptr));
+        return thumbnails != nullptr && thumbnails->page != 0 ? thumbnails->page : painterPage;
     }
     return painterPage;
 }

@@ -31,6 +31,17 @@ int QueueBare(uint16_t eventCode, const FennikRequest* request, FennikResultCall
 namespace engine_builders {
 
 int EditorMode() { return CallEngineHook(gFennikBuilderHooks.editorMode, 0); }
+
+FennikViewState& ViewState()
+{
+    if (FennikViewState* state =
+            CallEngineHook(gFennikBuilderHooks.viewState, static_cast<FennikViewState*>(nullptr))) {
+        return *state;
+    }
+    static FennikViewState neutral;
+    neutral = FennikViewState{100, 10, 1000, -1, -1, 0, 0, 0, 0, 0, {0, 0}};
+    return neutral;
+}
 int DocumentType() { return CallEngineHook(gFennikBuilderHooks.documentType, 0); }
 bool IsSpreadsheetDocument()
 {

@@ -1,5 +1,7 @@
 #include "builder_fixture.h"
 
+#include "engine/action_helper.h"
+
 #include "fonts/fennik_font.h"
 #include "rt/engine_context.h"
 #include "rt/engine_hooks.h"
@@ -37,9 +39,17 @@ void InstallHooks()
     gFennikBuilderHooks.totalPages = [] { return gPainter.totalPages; };
     gFennikBuilderHooks.pageCached = [](int page) { return page == gPainter.cachedPage ? 1 : 0; };
     gFennikBuilderHooks.continuousLayout = [] { return gPainter.continuous ? 1 : 0; };
-    gFennikBuilderHooks.thumbnailPage = [] { return gPainter.thumbnailPage; };
     gFennikBuilderHooks.setPageDirection = [](int, int y) { gPainter.directionY = y; };
     gFennikBuilderHooks.backgroundLoadRunning = [] { return gPainter.backgroundLoad ? 1 : 0; };
+    gFennikBuilderHooks.viewState = [] { return &gPainter.view; };
+    gFennikBuilderHooks.pointInPageRect = [](int page, int, int) {
+        return page < gPainter.currentPage ? gPainter.previousRectHit : gPainter.nextRectHit;
+    };
+    gFennikBuilderHooks.thumbnailState = [] { return &gPainter.thumbnails; };
+    gFennikBuilderHooks.applyPageMap = [](const FennikPageMapEvent* settings) {
+        ++gPainter.pageMapApplied;
+        gPainter.pageMap = *settings;
+    };
     gFennikEngineHooks.screenWidth = [] { return gPainter.screenWidth; };
     gFennikEngineHooks.screenHeight = [] { return gPainter.screenHeight; };
 }
@@ -50,6 +60,7 @@ void BuilderTest::SetUp()
 {
     EngineBase::SetUp();
     gPainter = PainterState{};
+    gPainter.view = FennikViewState{100, 10, 400, -1, -1, 0, 0, 0, 0, 0, {0, 0}};
     InstallHooks();
     gpPaint = reinterpret_cast<Painter*>(gPainterStandIn);
 }
@@ -59,6 +70,7 @@ void BuilderTest::TearDown()
     TqFlushEvent();
     gpPaint = nullptr;
     gFennikBuilderHooks = {};
+    gActionHelper.Clear();
     EngineBase::TearDown();
 }
 

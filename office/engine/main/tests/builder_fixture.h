@@ -27,9 +27,14 @@ struct PainterState {
     int totalPages = 1;
     int cachedPage = 0;
     bool continuous = false;
-    int thumbnailPage = 0;
     int directionY = 0;
     bool backgroundLoad = false;
+    FennikViewState view{};
+    int previousRectHit = 0;  // page rectangles of the thumbnail list that the point lies in
+    int nextRectHit = 0;
+    FennikThumbnailState thumbnails{};
+    int pageMapApplied = 0;
+    FennikPageMapEvent pageMap{};
 };
 
 extern PainterState gPainter;

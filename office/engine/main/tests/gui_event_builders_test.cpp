@@ -5,6 +5,8 @@
 #include <string>
 
 #include "builder_fixture.h"
+#include "engine/action_helper.h"
+#include "porting/host_seams.h"
 #include "engine/engine_properties.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool_layout.h"
@@ -810,7 +812,7 @@ TEST_F(BuilderTest, PageMoveStates)
 
     // Thumbnail mode 3 moves from its own page and asks for the page instead.
     g_FennikThreadAtom.thumbnailMode = 3;
-    gPainter.thumbnailPage = 6;
+    gPainter.thumbnails.page = 6;
     auto next = Words(8);
     ASSERT_EQ(Build(&next), kGuiHandled);
     const auto& pageRequest = QueuedAs<FennikPageRequestEvent>(0);
@@ -853,6 +855,657 @@ TEST_F(BuilderTest, PageCacheEventFromTheTimer)
     gPainter.shown = false;
     EXPECT_EQ(setGUIPageCacheEvent(&timer, nullptr), kGuiBusy);
     EXPECT_TRUE(Queued().empty());
+}
+
+FennikScaleRequest Scale(uint16_t code, uint8_t keyState = 0)
+{
+    FennikScaleRequest request{};
+    request.requestCode = code;
+    request.keyState = keyState;
+    return request;
+}
+
+// Requests that are no continuous action: one scale event.
+TEST_F(BuilderTest, ScaleEvents)
+{
+    struct Row {
+        uint16_t code;
+        uint16_t percent;
+        int16_t fitMode;
+        uint16_t kind;
+    };
+    const Row rows[] = {{16, 0, 1, 1}, {17, 0, 2, 1}, {18, 100, -1, 2}, {19, 0, 0, 1}, {20, 0, -1, 0}, {29, 0, -1, 0}};
+    for (const Row& row : rows) {
+        auto request = Scale(row.code);
+        ASSERT_EQ(Build(&request), kGuiHandled) << row.code;
+        const auto& event = QueuedAs<FennikScaleEvent>(0);
+        EXPECT_EQ(event.header.eventCode, kEventScale) << row.code;
+        EXPECT_EQ(event.zoomPercent, row.percent) << row.code;
+        EXPECT_EQ(event.fitMode, row.fitMode) << row.code;
+        EXPECT_EQ(event.zoomKind, row.kind) << row.code;
+        TqFlushEvent();
+    }
+    auto region = Scale(15);
+    region.region[0] = 1;
+    region.region[3] = 4;
+    ASSERT_EQ(Build(&region), kGuiHandled);
+    const auto& event = QueuedAs<FennikScaleEvent>(0);
+    EXPECT_EQ(event.region[0], 1);
+    EXPECT_EQ(event.region[3], 4);
+    EXPECT_EQ(event.fitMode, -1);
+}
+
+TEST_F(BuilderTest, ScaleRefusals)
+{
+    auto request = Scale(16);
+    gPainter.view.rememberedZoom = 120;
+    gPainter.shown = false;
+    EXPECT_EQ(setGUIScaleEvent(reinterpret_cast<const FennikRequest*>(&request), nullptr), kGuiBusy);
+    gPainter.shown = true;
+    gPainter.textPlayer = true;
+    EXPECT_EQ(setGUIScaleEvent(reinterpret_cast<const FennikRequest*>(&request), nullptr), kGuiBusy);
+    gPainter.textPlayer = false;
+    g_FennikThreadAtom.thumbnailMode = 2;
+    EXPECT_EQ(setGUIScaleEvent(reinterpret_cast<const FennikRequest*>(&request), nullptr), kGuiBusy);
+    g_FennikThreadAtom.thumbnailMode = 0;
+    EXPECT_TRUE(Queued().empty());
+    EXPECT_EQ(gPainter.view.rememberedZoom, 120);
+    ASSERT_EQ(Build(&request), kGuiHandled);
+    EXPECT_EQ(gPainter.view.rememberedZoom, 0) << "a zoom forgets the zoom kept across a screen change";
+}
+
+TEST_F(BuilderTest, ContinuousZoom)
+{
+    auto start = Scale(12, kKeyActionStart);
+    ASSERT_EQ(Build(&start), kGuiHandled);
+    EXPECT_EQ(gActionHelper.currentAction, 12);
+    auto again = Scale(12, kKeyActionStart);
+    ASSERT_EQ(Build(&again), kGuiHandled);
+    auto end = Scale(12, kKeyActionEnd);
+    ASSERT_EQ(Build(&end), kGuiHandled);
+    // The end drops the later queued action events and adds its own.
+    ASSERT_EQ(Queued().size(), 2U);
+    EXPECT_EQ(QueuedAs<FennikActionScaleEvent>(0).state, 1);
+    EXPECT_EQ(QueuedAs<FennikActionScaleEvent>(1).state, 2);
+    TqFlushEvent();
+
+    // Zoom to a clamped percent sets the action's target within the limits.
+    auto clamp = Scale(14);
+    clamp.clamp = 1;
+    clamp.zoomPercent = 900;
+    clamp.pointGiven = 1;
+    clamp.pointX = 1000;
+    clamp.pointY = 20;
+    ASSERT_EQ(Build(&clamp), kGuiHandled);
+    EXPECT_EQ(gActionHelper.targetZoom, 400);
+    EXPECT_EQ(QueuedAs<FennikActionScaleEvent>(0).state, 1);
+    EXPECT_EQ(gPainter.view.centreX, 479) << "the point is kept on the screen";
+    EXPECT_EQ(gPainter.view.centreY, 20);
+}
+
+TEST_F(BuilderTest, SingleZoomStepIsTwoActionEvents)
+{
+    gActionHelper.currentAction = 21;
+    gActionHelper.targetZoom = 300;
+    auto step = Scale(14);
+    step.zoomPercent = 150;
+    ASSERT_EQ(Build(&step), kGuiHandled);
+    ASSERT_EQ(Queued().size(), 2U);
+    EXPECT_EQ(QueuedAs<FennikActionScaleEvent>(0).state, 1);
+    EXPECT_EQ(QueuedAs<FennikActionScaleEvent>(1).state, 2);
+    EXPECT_EQ(QueuedAs<FennikActionScaleEvent>(1).zoom, 150);
+    EXPECT_EQ(gActionHelper.currentAction, 0) << "a single step resets the action state";
+    EXPECT_EQ(gActionHelper.targetZoom, 0);
+    EXPECT_EQ(gPainter.view.centreX, -1);
+    TqFlushEvent();
+
+    // Zoom in and out single steps too; the action runner takes the step.
+    for (uint16_t code : {12, 13}) {
+        auto zoomStep = Scale(code);
+        ASSERT_EQ(Build(&zoomStep), kGuiHandled) << code;
+        ASSERT_EQ(Queued().size(), 2U) << code;
+        EXPECT_EQ(Queued()[0]->eventCode, kEventActionScale) << code;
+        TqFlushEvent();
+    }
+
+    // Only one of the two fits: the step is reported as not queued.
+    FillQueue();
+    TqGetEvent();
+    auto zoomIn = Scale(12);
+    EXPECT_EQ(Build(&zoomIn), kGuiNothingQueued);
+}
+
+FennikScrollRequest ScrollOf(uint16_t code, uint8_t keyState = 0, int32_t factor = 10)
+{
+    FennikScrollRequest request{};
+    request.requestCode = code;
+    request.keyState = keyState;
+    request.scrollFactor = factor;
+    return request;
+}
+
+TEST_F(BuilderTest, ScrollRefusals)
+{
+    auto up = ScrollOf(21);
+    gPainter.shown = false;
+    EXPECT_EQ(Build(&up), kGuiBusy);
+    gPainter.shown = true;
+    auto released = ScrollOf(22, kKeyActionEnd);
+    EXPECT_EQ(Build(&released), kGuiBusy) << "a key released with no action under way";
+    g_FennikThreadAtom.thumbnailMode = 2;
+    EXPECT_EQ(Build(&up), kGuiBusy);
+    g_FennikThreadAtom.thumbnailMode = 0;
+    EXPECT_TRUE(Queued().empty());
+}
+
+TEST_F(BuilderTest, ScrollFactorSetsTheStepOrThePageStep)
+{
+    struct Row {
+        int32_t factor;
+        int32_t step;
+        uint16_t pageStep;
+    };
+    const Row rows[] = {{0, 40, 0}, {5, 5, 0}, {80, 80, 0}, {7, 7, 0}, {-5, 1, 0}, {-2, 33, 1}, {-1, 33, 2}};
+    for (const Row& row : rows) {
+        Tqcontext.container.keyScrollStep = 33;
+        auto request = ScrollOf(25, 0, row.factor);
+        ASSERT_EQ(Build(&request), kGuiHandled) << row.factor;
+        const auto& event = QueuedAs<FennikScrollEvent>(0);
+        EXPECT_EQ(event.header.eventCode, kEventScroll);
+        EXPECT_EQ(event.kind, 2);
+        EXPECT_EQ(event.x, -32767);
+        EXPECT_EQ(event.y, -32767);
+        EXPECT_EQ(event.pageStep, row.pageStep) << row.factor;
+        EXPECT_EQ(Tqcontext.container.keyScrollStep, row.step) << row.factor;
+        TqFlushEvent();
+    }
+    auto end = ScrollOf(26);
+    ASSERT_EQ(Build(&end), kGuiHandled);
+    EXPECT_EQ(QueuedAs<FennikScrollEvent>(0).x, 32767);
+}
+
+// A scroll key pressed and released is one action step: two action-scroll events.
+TEST_F(BuilderTest, ScrollDirectionsFollowTheRotation)
+{
+    struct Row {
+        uint16_t code;
+        int32_t rotation;
+        uint16_t direction;
+    };
+    const Row rows[] = {{21, 0, 11},  {22, 0, 12},   {23, 0, 308},  {24, 0, 309},
+                        {24, 90, 11}, {21, 90, 308}, {21, 180, 12}, {23, 270, 11}};
+    for (const Row& row : rows) {
+        gPainter.view.rotation = row.rotation;
+        gPainter.view.scrollInfo = 0xF;
+        auto request = ScrollOf(row.code);
+        ASSERT_EQ(Build(&request), kGuiHandled) << row.code << " at " << row.rotation;
+        ASSERT_EQ(Queued().size(), 2U);
+        const auto& first = QueuedAs<FennikActionScrollEvent>(0);
+        EXPECT_EQ(first.header.eventCode, kEventActionScroll);
+        EXPECT_EQ(first.direction, row.direction) << row.code << " at " << row.rotation;
+        EXPECT_EQ(first.state, 1);
+        EXPECT_EQ(QueuedAs<FennikActionScrollEvent>(1).state, 2);
+        EXPECT_EQ(gActionHelper.currentAction, row.code);
+        gActionHelper.Clear();
+        TqFlushEvent();
+    }
+}
+
+TEST_F(BuilderTest, ScrollAtAnEdgeTurnsThePage)
+{
+    struct Row {
+        const char* reason;
+        uint16_t code;
+        int32_t rotation;
+        uint32_t scrollInfo;
+        uint32_t pageTurnKind;
+        int32_t scrollMaximum;
+        uint16_t kind;
+        uint16_t direction;
+        uint16_t pageStep;
+        int32_t x;
+        int32_t y;
+    };
+    const Row rows[] = {
+        {"left edge turns back", 23, 0, 0xE, 1, 2, 1, 309, 2, 0, 0},
+        {"one page: no turn", 23, 0, 0xE, 1, 1, 1, 308, 0, 0, 0},
+        {"can still scroll left", 23, 0, 0xF, 1, 2, 1, 308, 0, 0, 0},
+        {"right edge turns on", 24, 0, 0xB, 1, 2, 1, 308, 2, 0, 0},
+        {"row wrap up", 23, 0, 0x2, 2, 0, 2, 308, 0, 32767, -20},
+        {"row wrap down", 24, 0, 0x8, 2, 0, 2, 309, 0, -32767, 20},
+        {"row wrap, nothing above", 23, 0, 0x0, 2, 0, 1, 308, 0, 0, 0},
+        // Turned a quarter, the can-up bit of the screen is the page's can-left bit.
+        {"rotated, can scroll", 21, 90, 0x2, 1, 2, 1, 308, 0, 0, 0},
+        {"rotated, at the edge", 21, 90, 0x1, 1, 2, 1, 309, 2, 0, 0},
+    };
+    for (const Row& row : rows) {
+        gPainter.view.rotation = row.rotation;
+        gPainter.view.scrollInfo = row.scrollInfo;
+        gPainter.view.pageTurnKind = row.pageTurnKind;
+        gPainter.view.scrollMaximum = row.scrollMaximum;
+        gPainter.editorMode = 0;
+        Tqcontext.container.keyScrollStep = 20;
+        auto request = ScrollOf(row.code, 0, 20);
+        ASSERT_EQ(Build(&request), kGuiHandled) << row.reason;
+        const auto& event = QueuedAs<FennikActionScrollEvent>(0);
+        EXPECT_EQ(event.kind, row.kind) << row.reason;
+        EXPECT_EQ(event.direction, row.direction) << row.reason;
+        EXPECT_EQ(event.pageStep, row.pageStep) << row.reason;
+        EXPECT_EQ(event.x, static_cast<int16_t>(row.x)) << row.reason;
+        EXPECT_EQ(event.y, static_cast<int16_t>(row.y)) << row.reason;
+        gActionHelper.Clear();
+        TqFlushEvent();
+    }
+}
+
+TEST_F(BuilderTest, ScrollPastTheTopOrBottomMovesThePage)
+{
+    gPainter.currentPage = 3;
+    gPainter.totalPages = 9;
+    gPainter.view.pageTurnKind = 4;
+    struct Row {
+        const char* reason;
+        uint16_t code;
+        uint32_t scrollInfo;
+        bool continuous;
+        bool twoPages;
+        int32_t target;  // 0: no page move
+        int32_t hint;
+    };
+    const Row rows[] = {
+        {"up into the previous page", 21, 0x10, false, false, 2, 32},
+        {"down into the next page", 22, 0x20, false, false, 4, 8},
+        {"not at the top", 21, 0x20, false, false, 0, 0},
+        {"continuous layout", 21, 0x10, true, false, 0, 0},
+        {"two pages side by side", 22, 0x20, false, true, 0, 0},
+    };
+    for (const Row& row : rows) {
+        gPainter.view.scrollInfo = row.scrollInfo;
+        gPainter.continuous = row.continuous;
+        gPainter.view.twoPageFlags[0] = gPainter.view.twoPageFlags[1] = row.twoPages ? 1 : 0;
+        auto request = ScrollOf(row.code);
+        ASSERT_EQ(Build(&request), kGuiHandled) << row.reason;
+        const _tagBASEEVENTTYPE* first = Queued().at(0);
+        if (row.target == 0) {
+            EXPECT_EQ(first->eventCode, kEventActionScroll) << row.reason;
+        } else {
+            ASSERT_EQ(first->eventCode, kEventPage) << row.reason;
+            EXPECT_EQ(QueuedAs<FennikPageEvent>(0).targetPage, row.target) << row.reason;
+            EXPECT_EQ(QueuedAs<FennikPageEvent>(0).pageEndHint, row.hint) << row.reason;
+        }
+        gActionHelper.Clear();
+        TqFlushEvent();
+    }
+}
+
+TEST_F(BuilderTest, HeldScrollKey)
+{
+    gPainter.view.scrollInfo = 0xF;
+    auto start = ScrollOf(22, kKeyActionStart);
+    ASSERT_EQ(Build(&start), kGuiHandled);
+    EXPECT_EQ(gActionHelper.currentAction, 22);
+    // While the action runs no page is turned and the direction stays 0.
+    ASSERT_EQ(Build(&start), kGuiHandled);
+    EXPECT_EQ(QueuedAs<FennikActionScrollEvent>(1).direction, 0);
+    auto end = ScrollOf(22, kKeyActionEnd);
+    ASSERT_EQ(Build(&end), kGuiHandled);
+    ASSERT_EQ(Queued().size(), 2U) << "later action events are dropped";
+    EXPECT_EQ(QueuedAs<FennikActionScrollEvent>(0).state, 1);
+    EXPECT_EQ(QueuedAs<FennikActionScrollEvent>(1).state, 2);
+}
+
+TEST_F(BuilderTest, DragScrollsByTheTurnedOffsets)
+{
+    struct Row {
+        int32_t rotation;
+        int32_t x;
+        int32_t y;
+    };
+    for (const Row& row : {Row{0, 30, -5}, Row{180, -30, 5}}) {
+        gPainter.view.rotation = row.rotation;
+        gPainter.view.scrollInfo = 0xF;
+        auto drag = ScrollOf(27);
+        drag.x = 30;
+        drag.y = -5;
+        ASSERT_EQ(Build(&drag), kGuiHandled);
+        const auto& event = QueuedAs<FennikActionScrollEvent>(0);
+        EXPECT_EQ(event.kind, 2);
+        EXPECT_EQ(event.x, row.x) << row.rotation;
+        EXPECT_EQ(event.y, row.y) << row.rotation;
+        gActionHelper.Clear();
+        TqFlushEvent();
+    }
+    // In an editor the drag is a plain scroll event.
+    gPainter.editorMode = 1;
+    gPainter.view.rotation = 0;
+    auto drag = ScrollOf(27);
+    drag.x = 12;
+    ASSERT_EQ(Build(&drag), kGuiHandled);
+    EXPECT_EQ(QueuedAs<FennikScrollEvent>(0).header.eventCode, kEventScroll);
+    EXPECT_EQ(QueuedAs<FennikScrollEvent>(0).x, 12);
+}
+
+TEST_F(BuilderTest, DragOverTheThumbnailList)
+{
+    struct Row {
+        const char* reason;
+        int current;
+        int previousHit;
+        int nextHit;
+        int expected;
+        uint16_t eventCode;
+        int32_t target;
+    };
+    const Row rows[] = {
+        {"last page, onto the previous", 9, 1, 0, kGuiHandled, kEventPage, 8},
+        {"onto the next", 3, 0, 1, kGuiHandled, kEventPage, 4},
+        {"onto neither", 3, 0, 0, kGuiBusy, 0, 0},
+        {"onto the previous, not last", 3, 1, 0, kGuiHandled, kEventRedraw, 0},
+    };
+    for (const Row& row : rows) {
+        g_FennikThreadAtom.thumbnailMode = 2;
+        gPainter.currentPage = row.current;
+        gPainter.totalPages = 9;
+        gPainter.previousRectHit = row.previousHit;
+        gPainter.nextRectHit = row.nextHit;
+        auto drag = ScrollOf(27);
+        ASSERT_EQ(Build(&drag), row.expected) << row.reason;
+        if (row.expected == kGuiHandled) {
+            EXPECT_EQ(Queued().at(0)->eventCode, row.eventCode) << row.reason;
+            if (row.eventCode == kEventPage) {
+                EXPECT_EQ(QueuedAs<FennikPageEvent>(0).targetPage, row.target) << row.reason;
+            }
+        } else {
+            EXPECT_TRUE(Queued().empty());
+        }
+        gActionHelper.Clear();
+        TqFlushEvent();
+    }
+    g_FennikThreadAtom.thumbnailMode = 0;
+}
+
+TEST_F(BuilderTest, PageMapOnQueuesOffAppliesAtOnce)
+{
+    auto request = Words(42);
+    request.words[0] = 1;
+    request.words[1] = 3;
+    request.words[4] = 9;
+    request.words[5] = 12;
+    request.words[7] = 1;
+    ASSERT_EQ(Build(&request), kGuiHandled);
+    const auto& event = QueuedAs<FennikPageMapEvent>(0);
+    EXPECT_EQ(event.header.eventCode, kEventPageMap);
+    EXPECT_EQ(event.on, 1);
+    EXPECT_EQ(event.position, 3);
+    EXPECT_EQ(event.value20, 9);
+    EXPECT_EQ(event.leftRightMargin, 12);
+    EXPECT_EQ(event.fixedZoom, 1);
+    EXPECT_EQ(gPainter.pageMapApplied, 0);
+    TqFlushEvent();
+
+    // Off, or while an action runs: applied at once, nothing queued.
+    for (bool action : {false, true}) {
+        request.words[0] = action ? 1 : 0;
+        request.words[7] = 2;
+        gActionHelper.currentAction = action ? 22 : 0;
+        ASSERT_EQ(Build(&request), kGuiHandled);
+        EXPECT_TRUE(Queued().empty());
+        EXPECT_EQ(gPainter.pageMap.position, 3);
+        EXPECT_EQ(gPainter.pageMap.fixedZoom, 0) << "fixed zoom only for the value 1";
+    }
+    EXPECT_EQ(gPainter.pageMapApplied, 2);
+
+    g_FennikThreadAtom.thumbnailMode = 2;
+    EXPECT_EQ(Build(&request), kGuiBusy);
+    g_FennikThreadAtom.thumbnailMode = 0;
+    gPainter.shown = false;
+    EXPECT_EQ(Build(&request), kGuiBusy);
+}
+
+class ThumbnailTest : public BuilderTest {
+protected:
+    void SetUp() override
+    {
+        BuilderTest::SetUp();
+        gPainter.thumbnails.featureOn = 1;
+        gPainter.thumbnails.maximum = 20;
+        Tqcontext.config.currentPage = 4;
+        gPainter.currentPage = 4;
+        gPainter.totalPages = 9;
+    }
+    static FennikThumbnailRequest Thumbnails(int32_t mode, int32_t count = 50, int32_t page = 0)
+    {
+        FennikThumbnailRequest request{};
+        request.requestCode = 54;
+        request.mode = mode;
+        request.count = count;
+        request.value12 = 12;
+        request.value16 = 16;
+        request.page = page;
+        request.value24 = 24;
+        return request;
+    }
+};
+
+TEST_F(ThumbnailTest, EachModeAndWhatItQueues)
+{
+    struct Row {
+        int32_t mode;
+        int32_t page;
+        int expected;
+        int eventCode;  // 0: none
+        int32_t eventPage;
+        bool started;
+    };
+    const Row rows[] = {
+        {0, 0, kGuiHandled, kEventRedraw, 0, false},     {2, 0, kGuiHandled, kEventPageThumbnails, 0, false},
+        {3, 0, kGuiHandled, kEventPageRequest, 4, true}, {5, 7, kGuiHandled, kEventPageRequest, 7, true},
+        {4, 7, kGuiNothingQueued, 0, 0, true},           {1, 0, kGuiNothingQueued, 0, 0, true},
+        {6, 0, kGuiNothingQueued, 0, 0, false},
+    };
+    for (const Row& row : rows) {
+        gPainter.thumbnails = FennikThumbnailState{};
+        gPainter.thumbnails.featureOn = 1;
+        gPainter.thumbnails.maximum = 20;
+        g_FennikThreadAtom.thumbnailMode = 0;
+        auto request = Thumbnails(row.mode, 50, row.page);
+        ASSERT_EQ(Build(&request), row.expected) << "mode " << row.mode;
+        EXPECT_EQ(g_FennikThreadAtom.thumbnailMode, row.mode);
+        EXPECT_EQ(gPainter.thumbnails.started, row.started ? 1 : 0) << "mode " << row.mode;
+        if (row.mode != 0 && row.mode != 6) {
+            EXPECT_EQ(gPainter.thumbnails.count, 20) << "mode " << row.mode << ": the count keeps to the maximum";
+        }
+        if (row.eventCode == 0) {
+            EXPECT_TRUE(Queued().empty()) << "mode " << row.mode;
+            continue;
+        }
+        ASSERT_EQ(Queued().size(), 1U) << "mode " << row.mode;
+        EXPECT_EQ(Queued()[0]->eventCode, row.eventCode) << "mode " << row.mode;
+        if (row.eventCode == kEventPageRequest) {
+            EXPECT_EQ(QueuedAs<FennikPageRequestEvent>(0).page, row.eventPage);
+            EXPECT_EQ(QueuedAs<FennikPageRequestEvent>(0).header.requestCode, 54);
+        }
+        TqFlushEvent();
+    }
+}
+
+TEST_F(ThumbnailTest, ModeFiveResetsTheActionAndKeepsItsText)
+{
+    gActionHelper.currentAction = 61;
+    auto request = Thumbnails(5, 5, 3);
+    request.text = "chapter 3";
+    ASSERT_EQ(Build(&request), kGuiHandled);
+    EXPECT_EQ(gActionHelper.currentAction, 0);
+    EXPECT_EQ(gPainter.thumbnails.targetPage, 3);
+    EXPECT_EQ(gPainter.thumbnails.value24, 24);
+    EXPECT_STREQ(gPainter.thumbnails.text, "chapter 3");
+    TqFlushEvent();
+
+    const std::string longer(kThumbnailTextLength, 't');
+    request.text = longer.c_str();
+    EXPECT_EQ(Build(&request), kGuiNothingQueued);
+    EXPECT_TRUE(Queued().empty());
+    EXPECT_STREQ(gPainter.thumbnails.text, "chapter 3");
+}
+
+TEST_F(ThumbnailTest, LeavingModeThreeForAPage)
+{
+    for (int32_t page : {4, 6}) {
+        g_FennikThreadAtom.thumbnailMode = 3;
+        gPainter.thumbnails.page = 2;
+        auto request = Thumbnails(0, 0, page);
+        ASSERT_EQ(Build(&request), kGuiHandled) << page;
+        EXPECT_EQ(g_FennikThreadAtom.thumbnailMode, 0);
+        EXPECT_EQ(gPainter.thumbnails.page, 0);
+        if (page == 4) {
+            EXPECT_EQ(Queued().at(0)->eventCode, kEventRedraw) << "the shown page: a redraw";
+        } else {
+            EXPECT_EQ(Queued().at(0)->eventCode, kEventPage);
+            EXPECT_EQ(QueuedAs<FennikPageEvent>(0).targetPage, 6);
+        }
+        TqFlushEvent();
+    }
+}
+
+TEST_F(ThumbnailTest, NeedsTheFeatureAndTheViewerIdle)
+{
+    auto request = Thumbnails(2);
+    gPainter.thumbnails.featureOn = 0;
+    EXPECT_EQ(Build(&request), kGuiBusy);
+    gPainter.thumbnails.featureOn = 1;
+    gPainter.shown = false;
+    EXPECT_EQ(Build(&request), kGuiBusy);
+    EXPECT_TRUE(Queued().empty());
+    EXPECT_EQ(g_FennikThreadAtom.thumbnailMode, 0);
+}
+
+uint32_t gTick = 0;
+
+class ActionPumpTest : public BuilderTest {
+protected:
+    void SetUp() override
+    {
+        BuilderTest::SetUp();
+        gTick = 10000;
+        porting::SetTickSource([] { return gTick; });
+    }
+    void TearDown() override
+    {
+        porting::SetTickSource(nullptr);
+        BuilderTest::TearDown();
+    }
+    int Pump(int action)
+    {
+        queued_ = 0xFF;
+        return ProcessActionEvent(&queued_, &gActionHelper, nullptr, action);
+    }
+    uint8_t queued_ = 0;
+};
+
+TEST_F(ActionPumpTest, NothingToDo)
+{
+    for (int action : {0, 15, 20, 27}) {
+        EXPECT_EQ(Pump(action), kGuiHandled) << action;
+        EXPECT_EQ(queued_, 0) << action;
+    }
+    EXPECT_TRUE(Queued().empty());
+}
+
+TEST_F(ActionPumpTest, HeldScrollKeySendsOneStepAtATime)
+{
+    struct Row {
+        int action;
+        int32_t rotation;
+        uint16_t direction;
+    };
+    const Row rows[] = {{21, 0, 11}, {22, 0, 12}, {23, 0, 308}, {24, 0, 309}, {24, 90, 11}, {22, 270, 308}};
+    for (const Row& row : rows) {
+        gPainter.view.rotation = row.rotation;
+        ASSERT_EQ(Pump(row.action), kGuiHandled);
+        EXPECT_EQ(queued_, 1);
+        const auto& event = QueuedAs<FennikActionScrollEvent>(0);
+        EXPECT_EQ(event.header.requestCode, row.action);
+        EXPECT_EQ(event.kind, 1);
+        EXPECT_EQ(event.state, 1);
+        EXPECT_EQ(event.direction, row.direction) << row.action << " at " << row.rotation;
+        ASSERT_EQ(Pump(row.action), kGuiHandled);
+        EXPECT_EQ(queued_, 0) << "one step waits in the queue already";
+        EXPECT_EQ(Queued().size(), 1U);
+        TqFlushEvent();
+    }
+}
+
+TEST_F(ActionPumpTest, FlickMovesUntilItCannot)
+{
+    struct Row {
+        const char* reason;
+        double vx;
+        double vy;
+        uint32_t scrollInfo;
+        uint16_t state;
+    };
+    const Row rows[] = {
+        {"free to move", 300, 0, 0xF, 1},
+        {"right edge reached", 300, 0, 0xB, 2},
+        {"up, can still scroll up", 0, -300, 0x2, 1},
+        {"up, top reached", 0, -300, 0xD, 2},
+        {"stopped", 0, 0, 0xF, 2},
+    };
+    for (const Row& row : rows) {
+        gActionHelper.Clear();
+        gActionHelper.setVelocity(row.vx, row.vy);
+        gPainter.view.scrollInfo = row.scrollInfo;
+        gTick += 100;
+        ASSERT_EQ(Pump(61), kGuiHandled) << row.reason;
+        EXPECT_EQ(queued_, 1);
+        const auto& event = QueuedAs<FennikActionScrollEvent>(0);
+        EXPECT_EQ(event.kind, 2) << row.reason;
+        EXPECT_EQ(event.state, row.state) << row.reason;
+        EXPECT_EQ(event.x > 0, row.vx > 0) << row.reason;
+        EXPECT_EQ(event.y < 0, row.vy < 0) << row.reason;
+        TqFlushEvent();
+    }
+    gPainter.editorMode = 1;
+    EXPECT_EQ(Pump(61), kGuiHandled);
+    EXPECT_TRUE(Queued().empty()) << "the editors flick on their own";
+}
+
+TEST_F(ActionPumpTest, HeldZoomKeyAndZoomTowardsATarget)
+{
+    ASSERT_EQ(Pump(12), kGuiHandled);
+    EXPECT_EQ(queued_, 1);
+    ASSERT_EQ(Queued().size(), 1U);
+    EXPECT_EQ(QueuedAs<FennikActionScaleEvent>(0).state, 1);
+    ASSERT_EQ(Pump(12), kGuiHandled);
+    EXPECT_EQ(Queued().size(), 1U) << "one zoom step at a time";
+    TqFlushEvent();
+
+    gPainter.view.zoom = 100;
+    gActionHelper.targetZoom = 200;
+    gActionHelper.setZoomAccelationTime(100);
+    gTick += 100;
+    ASSERT_EQ(Pump(14), kGuiHandled);
+    const auto& step = QueuedAs<FennikActionScaleEvent>(0);
+    EXPECT_EQ(step.state, 1);
+    EXPECT_EQ(step.zoom, 150) << "halfway through the zoom's time";
+    TqFlushEvent();
+
+    gPainter.view.zoom = 200;
+    ASSERT_EQ(Pump(14), kGuiHandled);
+    EXPECT_EQ(QueuedAs<FennikActionScaleEvent>(0).state, 2) << "the target is reached";
+    TqFlushEvent();
+
+    gActionHelper.targetZoom = 0;
+    ASSERT_EQ(Pump(14), kGuiHandled);
+    EXPECT_EQ(queued_, 0);
+    EXPECT_TRUE(Queued().empty());
+}
+
+TEST_F(ActionPumpTest, ALostStepIsReported)
+{
+    FillQueue();
+    EXPECT_EQ(Pump(22), kGuiNothingQueued);
+    EXPECT_EQ(queued_, 0);
 }
 
 }  // namespace

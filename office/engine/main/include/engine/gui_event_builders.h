@@ -7,6 +7,8 @@
 
 #include "engine/gui_events.h"
 
+class ActionHelper;
+
 // Event codes the dispatchers switch on (editor requests keep their code as event code).
 enum : uint16_t {
     kEventOpen = 0,
@@ -44,6 +46,44 @@ enum : uint16_t {
 // The request code field of a page-cache event from the timer.
 constexpr uint16_t kPageCacheRequestCode = 0xFFFF;
 
+// The view state the zoom and scroll builders read and write: the context's zoom limits;
+// the Painter's zoom centre, the zoom it remembers across a change of screen size and its
+// rotation; the scroll maximum, the scroll-info word (B_GetScrollInfo: bit 0 the view can
+// still scroll left, 1 up, 2 right, 3 down, 4 at the top with a previous page, 5 at the
+// bottom with a next page), the page-turn kind as checkScrollType gives it (bit 0
+// horizontal page turn, 1 row wrap, 2 vertical page turn) and the two-page layout.
+struct FennikViewState {
+    int32_t zoom;  // the Painter's zoom in percent
+    int32_t minimumZoom;
+    int32_t maximumZoom;
+    int32_t centreX;  // -1 none
+    int32_t centreY;
+    int32_t rememberedZoom;
+    int32_t rotation;  // degrees: 0, 90, 180, 270
+    int32_t scrollMaximum;
+    uint32_t scrollInfo;
+    uint32_t pageTurnKind;
+    uint8_t twoPageFlags[2];
+};
+
+constexpr int kThumbnailTextLength = 1024;
+
+// The page thumbnails' state of the status record: whether the feature is on, the maximum
+// and current count, the thumbnail page (mode 3) and target page (mode 5), the started
+// flag, the values the modes store and the text of mode 5.
+struct FennikThumbnailState {
+    uint8_t featureOn;
+    int32_t maximum;
+    int32_t count;
+    int32_t page;
+    int32_t targetPage;
+    uint8_t started;
+    int32_t value12;
+    int32_t value16;
+    int32_t value24;
+    char text[kThumbnailTextLength];
+};
+
 // What the builders read of the Painter and the engine above them; the engine fills these
 // when it starts. A hook left null answers as for the plain viewer with nothing under way.
 struct FennikBuilderHooks {
@@ -62,16 +102,27 @@ struct FennikBuilderHooks {
     int (*useBookmark)(int on);
     int (*saveBookmarkNow)(FennikResultCallback callback);
     // The page moves: the Painter's current page and page count, whether its page cache
-    // holds a valid entry for a page, whether the layout is continuous, the thumbnail page of
-    // thumbnail mode 3 (0 none), and the page-turn direction (DirectionMgr::SetDirection).
+    // holds a valid entry for a page, whether the layout is continuous, and the page-turn
+    // direction (DirectionMgr::SetDirection).
     int (*currentPage)();
     int (*totalPages)();
     int (*pageCached)(int page);
     int (*continuousLayout)();
-    int (*thumbnailPage)();
     void (*setPageDirection)(int x, int y);
     // 1 while a background page load runs.
     int (*backgroundLoadRunning)();
+    // The view state; null when there is none (no Painter).
+    FennikViewState* (*viewState)();
+    // 1 when the point lies in the page cache's rectangle of the page (thumbnail list).
+    int (*pointInPageRect)(int page, int x, int y);
+    // 1 when the Painter makes thumbnails outside its fixed mode: a held zoom key may then
+    // zoom while the long-process fiber runs.
+    int (*zoomWhileBusy)();
+    // The thumbnails' state; null when the engine keeps none (the feature is then off).
+    FennikThumbnailState* (*thumbnailState)();
+    // The page-map settings applied at once (the page map switched off): the context byte,
+    // position, draw mode, view, margins and fixed zoom as the page-map event carries them.
+    void (*applyPageMap)(const FennikPageMapEvent* settings);
 };
 
 extern FennikBuilderHooks gFennikBuilderHooks;
@@ -87,6 +138,11 @@ int IsBlockingEvent(uint16_t requestCode);
 // 1 when the request can run as a continuous action.
 int IsUsableAction(int requestCode, int keyState);
 
+// The timer's step of a continuous action (request 46 while `currentAction` is not 0):
+// queues the next action event; `queued` tells whether one was queued. 1, or -261 when the
+// event could not be queued.
+int ProcessActionEvent(uint8_t* queued, ActionHelper* helper, FennikResultCallback callback, int currentAction);
+
 // Life-cycle builders.
 int setGUIOpenEvent(const FennikRequest* request, FennikResultCallback callback);
 int setGUIOpenExEvent(const FennikRequest* request, FennikResultCallback callback);
@@ -94,6 +150,10 @@ int setGUINewEvent(const FennikRequest* request, FennikResultCallback callback);
 
 // Viewer builders.
 int setGUISetPageEvent(const FennikRequest* request, FennikResultCallback callback);
+int setGUIScaleEvent(const FennikRequest* request, FennikResultCallback callback);
+int setGUIScrollEvent(const FennikRequest* request, FennikResultCallback callback);
+int setGUISetThunmnailEvent(const FennikRequest* request, FennikResultCallback callback);
+int setGUIPageThumbnailValue(const FennikRequest* request, FennikResultCallback callback);
 int setGUIRotateEvent(const FennikRequest* request, FennikResultCallback callback);
 int setGUIPivotScreenEvent(const FennikRequest* request, FennikResultCallback callback);
 int setGUIChangeScreenEvent(const FennikRequest* request, FennikResultCallback callback);
