@@ -38,12 +38,12 @@ void InstallEngineHooks()
     hooks.painterInEditor = [] { return gpPaint != nullptr && gpPaint->editorMode != 0 ? 1 : 0; };
     hooks.painterScreenBitmap = [] { return gpPaint != nullptr ? static_cast<void*>(gpPaint->screenBitmap) : nullptr; };
     hooks.painterZoom = [] { return gpPaint != nullptr ? static_cast<int>(gpPaint->zoom) : 100; };
-    hooks.getDocType = [] { return static_cast<int>(Tqcontext.config.documentType); };
+    hooks.getDocType = [] { return static_cast<int>(getDocType()); };
 
     FennikBuilderHooks& builders = gFennikBuilderHooks;
     builders.editorMode = [] { return gpPaint != nullptr ? static_cast<int>(gpPaint->editorMode) : 0; };
     builders.textPlayerOn = [] { return gpPaint != nullptr && (gpPaint->flags & kPainterTextPlayerFlag) != 0 ? 1 : 0; };
-    builders.documentType = [] { return static_cast<int>(Tqcontext.config.documentType); };
+    builders.documentType = [] { return static_cast<int>(getDocType()); };
     builders.documentShown = ShownDocument;
     builders.closeDocument = B_CloseDoc;
     builders.currentPage = [] { return gpPaint != nullptr ? static_cast<int>(gpPaint->currentPage) : 0; };
@@ -51,6 +51,16 @@ void InstallEngineHooks()
     builders.pageCached = [](int page) { return gpPaint != nullptr && gpPaint->cachedPage == page ? 1 : 0; };
     builders.continuousLayout = [] { return 0; };
     builders.backgroundLoadRunning = [] { return B_IsPageBgLoad() != 0 && B_IsThreadRunning(1) != 0 ? 1 : 0; };
+    builders.setPageDirection = [](int x, int y) {
+        if (gpPaint != nullptr) {
+            gpPaint->directions.SetDirection(x, y);
+        }
+    };
+    builders.viewState = [] { return getViewState_Painter(gpPaint); };
+    builders.applyPageMap = [](const FennikPageMapEvent* settings) { applyPageMap_Painter(gpPaint, settings); };
+    // Left null, answering as for a viewer without them: the stand-in Painter keeps no page
+    // rectangles, makes no thumbnails, has no image documents and no version image
+    // (pointInPageRect, zoomWhileBusy, thumbnailState, gFennikPropertyHooks).
 }
 
 void TakeRequestSettings(const FennikInitRequest& request)

@@ -2,6 +2,9 @@
 // go to their builders, and whatever was queued runs at once or on the consumer fiber.
 #include "engine/event_loop.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "common/porting.h"
 #include "engine/gui_event_builders.h"
 #include "engine/lifecycle.h"
@@ -82,13 +85,20 @@ bool RunAtOnce(const FennikRequest* request, FennikResultCallback callback, int&
     }
 }
 
-// What the builders' results mean for the queue: the page-map requests queue only with
-// their on flag; bookmark use switched at once while not idle counts as handled.
-bool BuilderQueued(const FennikRequest* request, int& result)
+int QueuedEventCount()
+{
+    return static_cast<int>(std::count_if(std::begin(s_aEventQueue), std::end(s_aEventQueue),
+                                          [](const _tagBASEEVENTTYPE* event) { return event != nullptr; }));
+}
+
+// What the builders' results mean for the queue: the page-map requests queue only when
+// switched on, and not even then while an action runs, so the queue itself tells; bookmark
+// use switched at once while not idle counts as handled.
+bool BuilderQueued(const FennikRequest* request, int& result, int queuedBefore)
 {
     const uint16_t code = request->requestCode;
     if (code == 42 || code == 43) {
-        return result == kGuiHandled && reinterpret_cast<const FennikWordsRequest*>(request)->words[0] != 0;
+        return result == kGuiHandled && QueuedEventCount() > queuedBefore;
     }
     if (code == 34 && result == kGuiUnsupported && gFennikBuilderHooks.documentShown != nullptr &&
         gFennikBuilderHooks.documentShown() == 0) {
@@ -186,8 +196,9 @@ int TqSetGUIEvent(const FennikRequest* request, FennikResultCallback callback)
         return B_Init(reinterpret_cast<const FennikInitRequest*>(request), callback);
     }
     if (!RunAtOnce(request, callback, result, queued)) {
+        const int queuedBefore = QueuedEventCount();
         result = TqBuildGUIEvent(request, callback);
-        queued = BuilderQueued(request, result);
+        queued = BuilderQueued(request, result, queuedBefore);
     }
     if (HandleFatalErrorIfPending(callback)) {
         queued = false;

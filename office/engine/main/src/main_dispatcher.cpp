@@ -117,6 +117,16 @@ void SearchEvent(_tagBASEEVENTTYPE* event)
     }
 }
 
+void PageMapEvent(_tagBASEEVENTTYPE* event)
+{
+    const auto* settings = reinterpret_cast<const FennikPageMapEvent*>(event);
+    applyPageMap_Painter(gpPaint, settings);
+    if (settings->on != 0 && B_IsThreadRunning(2) == 0) {
+        Send_Fennik_MemoList_Update(event);
+        Send_Fennik_DrawBitmap(event);
+    }
+}
+
 void RedrawEvent(_tagBASEEVENTTYPE* event)
 {
     if (g_FennikThreadAtom.thumbnailMode == 2) {
@@ -141,6 +151,7 @@ void RunMainQ(FennikThreadAppContext&, _tagBASEEVENTTYPE* event, CInterfaceProc*
         case kEventScroll: ScrollEvent(event); break;
         case kEventRotate: RotateEvent(event); break;
         case kEventBgLoad: BackgroundLoadEvent(event); break;
+        case kEventPageMap: PageMapEvent(event); break;
         case kEventSearch: SearchEvent(event); break;
         case kEventRedraw: RedrawEvent(event); break;
         case kEventActionScale: RunActionScale(gpPaint, event); break;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <new>
 #include <strings.h>
 
 #include "rt/engine_hooks.h"
@@ -13,6 +14,11 @@
 namespace {
 
 std::array<const PainterDocumentFilter*, 8> g_filters{};
+// The one zoom the stand-in draws at: it cannot zoom.
+constexpr int16_t kStandInZoom = 100;
+// The scroll-info bits of a neighbouring page (FennikViewState::scrollInfo).
+constexpr uint32_t kScrollPreviousPage = 0x10;
+constexpr uint32_t kScrollNextPage = 0x20;
 uint8_t g_pageBgLoad = 0;
 
 const char* ExtensionOf(const char* path)
@@ -72,19 +78,53 @@ int checkDocumentFilename(const char* path)
     std::strcpy(config.documentFileName, path);
     config.filterMode = filter->filterMode;
     config.documentExtension = filter->documentExtension;
-    config.documentType = filter->documentType;
+    setDocType(filter->documentType);
     return 1;
 }
 
+signed char getDocType() { return Tqcontext.config.documentType; }
+void setDocType(signed char type) { Tqcontext.config.documentType = type; }
+void setTotalPages(unsigned total) { Tqcontext.config.totalPages = static_cast<int32_t>(total); }
+
 int init_Painter(Painter* painter)
 {
-    std::memset(painter, 0, sizeof *painter);
+    new (painter) Painter{};
     painter->resolutionX = painter->resolutionY = 200;
-    painter->zoom = 100;
+    painter->zoom = kStandInZoom;
     painter->totalPages = kPageCountUnknown;
     painter->screenWidth = CallEngineHook(gFennikEngineHooks.screenWidth, 0);
     painter->screenHeight = CallEngineHook(gFennikEngineHooks.screenHeight, 0);
+    painter->view = FennikViewState{kStandInZoom, kStandInZoom, kStandInZoom, -1, -1, 0, 0, 0, 0, 0, {0, 0}};
     return 1;
+}
+
+FennikViewState* getViewState_Painter(Painter* painter)
+{
+    if (painter == nullptr) {
+        return nullptr;
+    }
+    FennikViewState& view = painter->view;
+    view.zoom = painter->zoom;
+    view.rotation = painter->rotation;
+    view.scrollInfo = 0;
+    if (painter->documentShown != 0 && painter->currentPage > 1) {
+        view.scrollInfo |= kScrollPreviousPage;
+    }
+    if (painter->documentShown != 0 && painter->currentPage < painter->totalPages) {
+        view.scrollInfo |= kScrollNextPage;
+    }
+    return &view;
+}
+
+void applyPageMap_Painter(Painter* painter, const FennikPageMapEvent* settings)
+{
+    if (settings == nullptr) {
+        return;
+    }
+    Tqcontext.container.thumbnailFlag = settings->on;
+    if (painter != nullptr) {
+        painter->pageMap = *settings;
+    }
 }
 
 void free_Painter(Painter* painter)
@@ -123,6 +163,7 @@ int OpenFilter_Painter(Painter* painter, int, const char* path, int, FennikResul
         return 0;
     }
     painter->documentShown = 1;
+    setTotalPages(static_cast<unsigned>(painter->totalPages));
     return 1;
 }
 
@@ -139,6 +180,7 @@ void* readPage_Painter(Painter* painter, int* page, int*)
         return nullptr;
     }
     painter->currentPage = *page;
+    Tqcontext.config.currentPage = *page;
     return painter->currentViewerPage;
 }
 
@@ -198,7 +240,9 @@ int B_LoadPageData(int page)
     if (painter == nullptr || painter->filter == nullptr || painter->filter->loadPage == nullptr) {
         return 0;
     }
-    return painter->filter->loadPage(painter, page);
+    const int loaded = painter->filter->loadPage(painter, page);
+    setTotalPages(static_cast<unsigned>(painter->totalPages));
+    return loaded;
 }
 
 int B_GetPageCount() { return getTotalPageCount_Painter(gpPaint, 0); }

@@ -84,8 +84,10 @@ int QueueIdleWork(FennikResultCallback callback, bool& queued)
         return kGuiHandled;
     }
     if (gActionHelper.currentAction != 0) {
-        // Continuous actions need the painter's scrolling and zooming, which refuse.
-        gActionHelper.Clear();
+        uint8_t actionQueued = 0;
+        const int result = ProcessActionEvent(&actionQueued, &gActionHelper, callback, gActionHelper.currentAction);
+        queued = actionQueued != 0;
+        return result;
     }
     if (B_GetPageCount() != kPageCountUnknown) {
         StopTimer(callback);

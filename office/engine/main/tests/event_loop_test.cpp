@@ -159,6 +159,7 @@ TEST_F(EventLoopTest, IdleTimerLoadsTheRemainingPagesInTheBackground)
     EXPECT_EQ(moved.front().values[2], kPageCountUnknown) << "the open does not know the count yet";
     EXPECT_EQ(moved.back().request, kRequestTimer);
     EXPECT_EQ(moved.back().values[2], 6);
+    EXPECT_EQ(Tqcontext.config.totalPages, 6) << "the context's count follows the filter's";
     EXPECT_FALSE(TimerRunning());
     for (const Recorded& result : g_results) {
         EXPECT_TRUE(result.onMainFiber) << "result type " << result.type;
@@ -272,6 +273,102 @@ TEST_F(EventLoopTest, PageMoveReadsThePageAndSendsItsBitmap)
     for (const Recorded& result : g_results) {
         EXPECT_TRUE(result.onMainFiber) << "result type " << result.type;
     }
+}
+
+// The page-move builders see the open document through the hooks the start installs: its
+// current page and page count decide the target, and the move's direction is kept.
+TEST_F(EventLoopTest, PageMovesThroughTheEntryFollowTheOpenDocument)
+{
+    OpenShown(5);
+    struct Step {
+        const char* what;
+        uint16_t request;
+        int32_t page;
+        int result;
+        int32_t shown;
+        bool forward;  // the direction kept (y positive)
+    } steps[] = {
+        {"next", 8, 0, 1, 2, true},
+        {"last", 10, 0, 1, 5, true},
+        {"next at the last page", 8, 0, -257, 5, true},
+        {"previous", 6, 0, 1, 4, false},
+        {"first", 5, 0, 1, 1, false},
+        {"previous at the first page", 6, 0, -257, 1, false},
+        {"to page 3", 11, 3, 1, 3, true},
+        {"past the last page", 11, 9, -257, 3, true},
+    };
+    for (const Step& step : steps) {
+        g_results.clear();
+        EXPECT_EQ(SendWords(step.request, {step.page}), step.result) << step.what;
+        RunTimer();
+        EXPECT_EQ(gpPaint->currentPage, step.shown) << step.what;
+        EXPECT_EQ(Tqcontext.config.currentPage, step.shown) << step.what;
+        EXPECT_EQ((gpPaint->directions.bits & 2) != 0, step.forward) << step.what;
+        const auto moved = ResultsOfType(kResultPageMove);
+        if (step.result == 1) {
+            ASSERT_EQ(moved.size(), 1u) << step.what;
+            EXPECT_EQ(moved[0].values[1], step.shown) << step.what;
+            EXPECT_EQ(moved[0].values[2], 5) << step.what;
+        } else {
+            EXPECT_TRUE(moved.empty()) << step.what;
+        }
+    }
+}
+
+// The page map switched on is queued and shows the page; switched off, or on while an
+// action runs, it is applied at once and nothing waits in the queue, so a running consumer
+// does not make the request look busy.
+TEST_F(EventLoopTest, PageMapQueuesOnlyWhatItSwitchesOn)
+{
+    OpenShown(3);
+    EXPECT_EQ(SendWords(42, {1, 7, 1, 2, 0, 4, 5, 1}), 1);
+    EXPECT_EQ(Tqcontext.container.thumbnailFlag, 1);
+    EXPECT_EQ(gpPaint->pageMap.position, 7);
+    const auto shown = ResultsOfType(kResultBitmap);
+    ASSERT_EQ(shown.size(), 1u) << "the page map on shows the page";
+    EXPECT_EQ(shown[0].request, 42u);
+
+    StartSearchOnTheConsumer();
+    struct Case {
+        const char* what;
+        int32_t on;
+        int32_t action;
+        int result;
+        bool leftQueued;
+    } cases[] = {
+        {"off", 0, 0, 1, false},
+        {"on while an action runs", 1, 21, 1, false},
+        {"on behind the consumer", 1, 0, -257, true},
+    };
+    for (const Case& c : cases) {
+        gActionHelper.currentAction = c.action;
+        EXPECT_EQ(SendWords(43, {c.on, 9, 0, 0, 0, 1, 2, 0}), c.result) << c.what;
+        EXPECT_EQ(TqFindEvent(kEventPageMap) != 0, c.leftQueued) << c.what;
+        if (!c.leftQueued) {
+            EXPECT_EQ(Tqcontext.container.thumbnailFlag, 0) << c.what;
+            EXPECT_EQ(gpPaint->pageMap.position, 9) << c.what;
+        }
+        gActionHelper.Clear();
+    }
+    RunTimer();
+    EXPECT_EQ(TqFindEvent(kEventPageMap), 0) << "the consumer took it";
+    EXPECT_EQ(Tqcontext.container.thumbnailFlag, 1);
+}
+
+// While a continuous action is under way, the idle timer queues its next step rather than
+// stopping; the step's runner ends the action, and the next tick stops the timer.
+TEST_F(EventLoopTest, IdleTimerStepsAHeldKeyBeforeStopping)
+{
+    OpenShown(3);
+    EXPECT_EQ(Send(kRequestResume), 1);
+    ASSERT_TRUE(TimerRunning());
+    gActionHelper.currentAction = 22;
+    g_results.clear();
+    EXPECT_EQ(Send(kRequestTimer), 1);
+    EXPECT_EQ(gActionHelper.currentAction, 0) << "the step ran and ended the action";
+    EXPECT_TRUE(TimerRunning()) << "the tick that stepped the action does not stop the timer";
+    EXPECT_EQ(Send(kRequestTimer), 1);
+    EXPECT_FALSE(TimerRunning());
 }
 
 TEST_F(EventLoopTest, CancelDuringAnOpenStopsTheLongProcess)

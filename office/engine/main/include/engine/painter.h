@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "engine/action_helper.h"
+#include "engine/gui_event_builders.h"
 #include "rt/engine_context.h"
 #include "rt/event_queue.h"
 
@@ -59,6 +61,9 @@ struct Painter {
     const PainterDocumentFilter* filter;
     void* filterData;  // the filter's own state, heap pool
     char password[kPainterPasswordLength];
+    DirectionMgr directions;     // which way the last page turn went
+    FennikViewState view;        // what the zoom and scroll builders read and write
+    FennikPageMapEvent pageMap;  // the page-map settings last applied
 };
 
 extern "C" {
@@ -68,6 +73,11 @@ extern "C" {
 // -4 (no path, a path longer than the document name, no filter for its type) or -3 (no
 // extension).
 int checkDocumentFilename(const char* path);
+// The engine's current document type code; set when a document is opened or created.
+signed char getDocType();
+void setDocType(signed char type);
+// The total page count of the engine context.
+void setTotalPages(unsigned total);
 int init_Painter(Painter* painter);
 void free_Painter(Painter* painter);
 void readMemoInfo_Painter(Painter* painter, const char* path);
@@ -80,6 +90,12 @@ int setPage_Painter(Painter* painter, unsigned page, char keep, unsigned* positi
 int makePagePixmapWithPageMap_Painter2(Painter* painter);
 const uint16_t* GetImageBufferFrame_Painter(Painter* painter, char flag, int* width, int* height);
 int getTotalPageCount_Painter(Painter* painter, char editable);
+// The view state brought up to date with the Painter: the stand-in draws at one zoom, and
+// it turns to a neighbouring page when there is one. Null without a Painter.
+FennikViewState* getViewState_Painter(Painter* painter);
+// The page-map settings of a page-map event: the context's thumbnail flag follows its on
+// flag, and the Painter keeps the position, draw mode, view, margins and fixed zoom.
+void applyPageMap_Painter(Painter* painter, const FennikPageMapEvent* settings);
 int GetEditProtect_ZAD();
 // Painting that waits for the page painter: each refuses (0).
 int setZoom_Painter(Painter* painter, unsigned zoom, int releaseKeyMode);
