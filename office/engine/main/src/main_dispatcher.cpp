@@ -33,7 +33,15 @@ void OpenEvent(_tagBASEEVENTTYPE* event)
 {
     B_ResetErrorCode();
     B_ReadyLoadStatus();
-    start_longprocess(event);
+    if (start_longprocess(event) == 0) {
+        // No fiber could be had for it (no document is open, so nothing else refuses): the
+        // open ended before it began, and the UI hears so as of any failed open.
+        FennikThreadAtom& atom = g_FennikThreadAtom;
+        atom.errorCode = kErrorOutOfMemory;
+        atom.loadResult = kErrorOutOfMemory;
+        atom.loadState = kLoadEnded;
+        Tqcontext.openFailurePending = 1;
+    }
 }
 
 void PageMoveEvent(_tagBASEEVENTTYPE* event, CInterfaceProc* consumer)

@@ -10,6 +10,7 @@
 #include "engine/painter.h"
 #include "engine_fixture.h"
 #include "porting/host_seams.h"
+#include "rt/mem_pool.h"
 #include "rt/mem_pool_seams.h"
 #include "rt/thread_manager.h"
 
@@ -448,6 +449,41 @@ TEST_F(EventLoopTest, RefusedHeapRequestAtEachStepOfAnOpen)
         EXPECT_FALSE(TimerRunning());
         ASSERT_LT(step, 1000);
     }
+}
+
+// The region of queued events and fiber objects so full that the open event is queued but
+// its long-process fiber cannot be made: the open fails and says so.
+TEST_F(EventLoopTest, OpenWithoutRoomForItsFiberIsReportedFailed)
+{
+    const std::string path = WriteTestDocument("doc.vtd", 3);
+    std::vector<void*> taken;
+    for (int size : {static_cast<int>(sizeof(FennikOpenEvent)), 16}) {
+        while (void* block = TqThreadMalloc(size)) {
+            taken.push_back(block);
+        }
+    }
+    // Room for the queued copy of the open event only: the first block is of its size.
+    ASSERT_FALSE(taken.empty());
+    TqThreadFree(taken.front());
+    taken.erase(taken.begin());
+
+    EXPECT_EQ(Open(path), 1);
+    RunTimer();
+    const auto failed = ResultsOfType(kResultOpenFailed);
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].request, kRequestOpen);
+    EXPECT_EQ(failed[0].values[0], kErrorOutOfMemory);
+    EXPECT_EQ(g_FennikThreadAtom.loadState, kLoadEnded);
+    EXPECT_EQ(Tqcontext.openFailurePending, 0);
+    EXPECT_FALSE(TimerRunning());
+
+    for (void* block : taken) {
+        TqThreadFree(block);
+    }
+    g_results.clear();
+    EXPECT_EQ(Open(path), 1);
+    RunTimer();
+    EXPECT_EQ(ResultsOfType(kResultOpened).size(), 1u) << "the engine opens once there is room";
 }
 
 TEST_F(EventLoopTest, OpenRefusesPathsItCannotKeep)

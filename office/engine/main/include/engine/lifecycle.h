@@ -50,6 +50,7 @@ enum : int32_t {
 // The error codes of the engine status record that the life cycle sets.
 enum : int32_t {
     kErrorNoPainter = -1,
+    kErrorOutOfMemory = -1,
     kErrorNoExtension = -3,
     kErrorBadPath = -4,
     kErrorPasswordRefused = -5,
