@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "engine/gui_event_builders.h"
+#include "engine/event_loop.h"
 #include "engine/painter.h"
 #include "engine_fixture.h"
 #include "fonts/fennik_font.h"
@@ -139,6 +140,51 @@ TEST_F(LifecycleTest, FinalizeReturnsEveryBlockAndTheEngineStartsAgain)
     g_results.clear();
     EXPECT_EQ(Start(), 1);
     EXPECT_EQ(InitCode(g_results.back()), 1);
+}
+
+// A finalize may come in any state of the engine: each ends every fiber, returns every
+// platform block and lets the engine start again.
+TEST_F(LifecycleTest, FinalizeFromEveryStateReturnsEveryBlock)
+{
+    struct Case {
+        const char* state;
+        int timerTicks;  // -1: until the timer stops
+        bool search;     // a search left running on the consumer fiber
+        uint16_t closeFirst;
+    } cases[] = {
+        {"started, nothing open", 0, false, 0},
+        {"mid-open", 3, false, 0},
+        {"mid-open, closing first", 3, false, 1},
+        {"document shown", -1, false, 0},
+        {"search on the consumer", -1, true, 1},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Start(), 1) << c.state;
+        if (c.timerTicks != 0) {
+            ASSERT_EQ(Open(WriteTestDocument("a.vtd", 40)), 1) << c.state;
+            RunTimer(c.timerTicks > 0 ? c.timerTicks : 1000);
+        }
+        if (c.search) {
+            FennikSearchRequest search{};
+            search.requestCode = 45;
+            search.text = "word";
+            ASSERT_EQ(TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&search), RecordResult), 1) << c.state;
+            ASSERT_EQ(B_IsThreadRunning(0), 1) << c.state;
+        }
+        g_results.clear();
+        FennikHalvesRequest finalize{};
+        finalize.requestCode = kRequestFinalize;
+        finalize.halves[0] = c.closeFirst;
+        EXPECT_EQ(TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&finalize), RecordResult), 1) << c.state;
+        EXPECT_EQ(gpMemPool, nullptr) << c.state;
+        EXPECT_EQ(gpPaint, nullptr) << c.state;
+        EXPECT_EQ(Tqcontext.container.manager.threadsEnabled, 0) << c.state;
+        EXPECT_EQ(porting::OutstandingHeapBlocks(), 0) << c.state;
+        EXPECT_EQ(ResultsOfType(kResultFinalize).size(), 1u) << c.state;
+        EXPECT_EQ(ResultsOfType(kResultCloseDoc).size(), c.closeFirst) << c.state;
+        EXPECT_FALSE(TimerRunning()) << c.state;
+        EXPECT_FALSE(std::filesystem::exists(TqEngineTempDirectory())) << c.state;
+    }
 }
 
 }  // namespace
