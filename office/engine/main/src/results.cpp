@@ -17,6 +17,30 @@ void Deliver(const _tagBASEEVENTTYPE* event, uint32_t request, uint32_t type, ui
     }
 }
 
+// The detail of a page bitmap: for a scale event the zoom kind of its request, else 0.
+uint32_t ZoomKindDetail(const _tagBASEEVENTTYPE* event)
+{
+    constexpr uint16_t kScaleEvent = 5;
+    if (event->eventCode != kScaleEvent) {
+        return 0;
+    }
+    switch (event->requestCode) {
+        case 16:
+        case 17:
+        case 18:
+        case 19:
+        case 20: return event->requestCode - 15u;
+        case 29: return 6;
+        default: return 7;
+    }
+}
+
+bool ImageDocument()
+{
+    constexpr uint16_t kImageFilterMode = 16;
+    return Tqcontext.config.filterMode == kImageFilterMode;
+}
+
 }  // namespace
 
 void DeliverResult(FennikResultCallback callback, const _tagFENNIKEVENTPROCESS& record)
@@ -78,7 +102,7 @@ void Send_Fennik_CloseDoc(int request, FennikResultCallback callback)
 void Send_Fennik_OpenResult(const _tagBASEEVENTTYPE* event, int code)
 {
     FennikOpenResultPayload payload{code == kResultOpenFailed ? B_GetErrorCode(1) : 1,
-                                    gpPaint != nullptr ? gpPaint->rotation : 0, 0};
+                                    gpPaint != nullptr ? gpPaint->rotation : 0, ImageDocument() ? 1 : 0};
     Deliver(event, event != nullptr ? event->requestCode : 0, static_cast<uint32_t>(code), 0, &payload);
 }
 
@@ -108,7 +132,7 @@ void Send_Fennik_DrawBitmap(const _tagBASEEVENTTYPE* event)
                            ? 1
                            : 0;
     payload.documentFileName = Tqcontext.config.documentFileName;
-    Deliver(event, event->requestCode, kResultBitmap, 0, &payload);
+    Deliver(event, event->requestCode, kResultBitmap, ZoomKindDetail(event), &payload);
     FennikYieldToMainThread(Tqcontext);
 }
 

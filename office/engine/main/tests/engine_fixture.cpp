@@ -104,6 +104,8 @@ int ReadTestPage(Painter* painter, int page)
 }
 
 const PainterDocumentFilter kTestDocumentFilter{".vtd", 1, 40, 3, OpenTestDocument, ReadTestPage, LoadTestPage};
+// The same records as an image document (filter mode 16).
+const PainterDocumentFilter kTestImageFilter{".vti", 16, 41, 16, OpenTestDocument, ReadTestPage, LoadTestPage};
 
 }  // namespace
 
@@ -174,6 +176,7 @@ void EngineTest::SetUp()
     g_tick = 1000;
     g_results.clear();
     RegisterDocumentFilter(&kTestDocumentFilter);
+    RegisterDocumentFilter(&kTestImageFilter);
 }
 
 void EngineTest::TearDown()

@@ -30,10 +30,10 @@ void RecordResult(void* record);
 // The results of one type, in order.
 std::vector<Recorded> ResultsOfType(uint32_t type);
 
-// The test document type ".vtd": a text file "VTD <pages> <error code> <pages at open>".
-// Opening reads one record per page, spending `kPageWorkMs` of the virtual clock and
-// yielding after each; an error code fails the open with it after the pages. With a number
-// of pages at open, the open reads only those and the rest come in the background.
+// The test document type ".vtd" (and ".vti", the same as an image document): a text file "VTD <pages> <error code>
+// <pages at open>". Opening reads one record per page, spending `kPageWorkMs` of the virtual clock and yielding after
+// each; an error code fails the open with it after the pages. With a number of pages at open, the open reads only those
+// and the rest come in the background.
 constexpr int kPageWorkMs = 30;
 std::string WriteTestDocument(const std::string& name, int pages, int errorCode = 0, int pagesAtOpen = 0);
 

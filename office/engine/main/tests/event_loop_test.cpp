@@ -110,6 +110,18 @@ TEST_F(EventLoopTest, OpenReportsProgressOpenPageAndBitmapOnTheMainFiber)
     EXPECT_EQ(g_FennikThreadAtom.loadState, kLoadEnded);
 }
 
+TEST_F(EventLoopTest, OpenResultTellsAnImageDocument)
+{
+    for (const auto& [name, image] : {std::pair{"doc.vtd", 0}, std::pair{"picture.vti", 1}}) {
+        g_results.clear();
+        ASSERT_EQ(Open(WriteTestDocument(name, 1)), 1) << name;
+        RunTimer();
+        const auto opened = ResultsOfType(kResultOpened);
+        ASSERT_EQ(opened.size(), 1u) << name;
+        EXPECT_EQ(opened[0].values[2], image) << name;
+    }
+}
+
 TEST_F(EventLoopTest, TimerBudgets)
 {
     struct Case {

@@ -152,10 +152,8 @@ TEST_F(LifecycleTest, FinalizeFromEveryStateReturnsEveryBlock)
         bool search;     // a search left running on the consumer fiber
         uint16_t closeFirst;
     } cases[] = {
-        {"started, nothing open", 0, false, 0},
-        {"mid-open", 3, false, 0},
-        {"mid-open, closing first", 3, false, 1},
-        {"document shown", -1, false, 0},
+        {"started, nothing open", 0, false, 0},   {"mid-open", 3, false, 0},
+        {"mid-open, closing first", 3, false, 1}, {"document shown", -1, false, 0},
         {"search on the consumer", -1, true, 1},
     };
     for (const Case& c : cases) {

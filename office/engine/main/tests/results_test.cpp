@@ -82,6 +82,31 @@ TEST_F(ResultsTest, PreviewSuppressesAllButTheAlwaysSenders)
     EXPECT_EQ(types, (std::vector<uint32_t>{kResultBitmap, kResultOpened, kResultInitComplete}));
 }
 
+TEST_F(ResultsTest, PageBitmapDetailAndStatusFollowTheEvent)
+{
+    struct Case {
+        uint16_t event;
+        uint16_t request;
+        uint32_t detail;
+        int32_t status;  // 0: the engine's error code
+    } cases[] = {
+        {5, 16, 1, 0},    {5, 17, 2, 0}, {5, 18, 3, 0},  {5, 19, 4, 0},  {5, 20, 5, 0},  {5, 29, 6, 0},  {5, 12, 7, 0},
+        {5, 15, 7, 0},    {3, 16, 0, 0}, {11, 42, 0, 1}, {14, 38, 0, 1}, {17, 50, 0, 1}, {21, 39, 0, 1}, {25, 50, 0, 1},
+        {262, 262, 0, 1}, {6, 21, 0, 0}, {10, 46, 0, 0}, {18, 52, 0, 1}, {16, 40, 0, 0},
+    };
+    for (const Case& c : cases) {
+        g_results.clear();
+        g_FennikThreadAtom.errorCode = -7;  // an error is reported once
+        g_FennikThreadAtom.errorReported = 0;
+        const _tagBASEEVENTTYPE event = EventOf(c.event, c.request);
+        Send_Fennik_DrawBitmap(&event);
+        ASSERT_EQ(g_results.size(), 1u) << "event " << c.event;
+        EXPECT_EQ(g_results[0].request, c.request) << "event " << c.event;
+        EXPECT_EQ(g_results[0].detail, c.detail) << "event " << c.event << " request " << c.request;
+        EXPECT_EQ(g_results[0].values[2], c.status != 0 ? c.status : -7) << "event " << c.event;
+    }
+}
+
 TEST_F(ResultsTest, NoBitmapInThumbnailModeThree)
 {
     const _tagBASEEVENTTYPE move = EventOf(3, 8);
