@@ -106,9 +106,19 @@ int OpenDocument(const char* path, bool pathAccepted, const char* password, uint
                  FennikResultCallback callback, FennikResultCallback filterCallback)
 {
     const bool progress = ProgressWanted(flags);
-    struct ClearActiveOnUnwind {
-        ~ClearActiveOnUnwind() { SetDocumentActive(0); }
-    } clearActive;
+    // However the open leaves (a cancel or a close unwinds the fiber through here), it has
+    // ended: a load left under way would keep the temporary folder past every close.
+    struct EndOnUnwind {
+        ~EndOnUnwind()
+        {
+            SetDocumentActive(0);
+            FennikThreadAtom& atom = g_FennikThreadAtom;
+            if (atom.loadState != kLoadEnded) {
+                atom.loadResult = atom.errorCode;
+                atom.loadState = kLoadEnded;
+            }
+        }
+    } endOnUnwind;
     return FennikEscapePoint(0, [&] {
         if (!MakePainter(password, (flags & kOpenForEditing) != 0)) {
             return EndOpen(false, progress, callback);

@@ -397,6 +397,9 @@ TEST_F(EventLoopTest, CancelDuringAnOpenStopsTheLongProcess)
     EXPECT_EQ(cancelled[0].request, kRequestCancel);
     EXPECT_EQ(cancelled[0].values[0], 1);
     EXPECT_TRUE(ResultsOfType(kResultOpened).empty());
+    EXPECT_EQ(g_FennikThreadAtom.loadState, kLoadEnded) << "a cancelled open has ended";
+    EXPECT_EQ(Send(kRequestClose), 1);
+    EXPECT_FALSE(std::filesystem::exists(TqEngineTempDirectory())) << "so its close deletes the folder";
 }
 
 TEST_F(EventLoopTest, CloseMidOpenEndsTheThreadsKeepsTheFolderAndDropsTheHeap)
