@@ -501,6 +501,48 @@ TEST_F(EventLoopTest, OpenWithoutRoomForItsFiberIsReportedFailed)
     EXPECT_EQ(ResultsOfType(kResultOpened).size(), 1u) << "the engine opens once there is room";
 }
 
+// The same for the background load of the pages the open left: a refusal at any of its
+// steps ends it through TqTerminate, and the next entry cleans up and reports it.
+TEST_F(EventLoopTest, RefusedHeapRequestAtEachStepOfABackgroundLoad)
+{
+    const std::string path = WriteTestDocument("doc.vtd", 6, 0, 2);
+    int stopped = 0;
+    for (long step = 1;; ++step) {
+        g_results.clear();
+        ASSERT_EQ(Open(path), 1);
+        while (TimerRunning() && ResultsOfType(kResultOpened).empty()) {
+            g_tick += 20;
+            Send(kRequestTimer);
+        }
+        ASSERT_EQ(ResultsOfType(kResultOpened).size(), 1u) << "step " << step;
+        rt::RefuseHeapPoolRequest(step);
+        RunTimer();
+        const bool refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        if (!refused) {
+            EXPECT_EQ(B_GetPageCount(), 6) << "step " << step;
+            break;
+        }
+        const auto fatal = ResultsOfType(kResultFatalError);
+        if (fatal.empty()) {
+            // The filter's refused page is read again by the next background load.
+            EXPECT_EQ(B_GetPageCount(), 6) << "step " << step;
+            continue;
+        }
+        ASSERT_EQ(fatal.size(), 1u) << "step " << step;
+        ++stopped;
+        EXPECT_EQ(gpPaint, nullptr) << "step " << step;
+        EXPECT_EQ(rt::HeapPoolBlocksInUse(), 0) << "step " << step;
+        EXPECT_FALSE(std::filesystem::exists(TqEngineTempDirectory())) << "step " << step;
+        EXPECT_FALSE(TimerRunning()) << "step " << step;
+        for (int id = 0; id <= 2; ++id) {
+            EXPECT_EQ(B_IsThreadRunning(id), 0) << "step " << step << " thread " << id;
+        }
+        ASSERT_LT(step, 1000);
+    }
+    EXPECT_GE(stopped, 4) << "each background page's record was refused once";
+}
+
 TEST_F(EventLoopTest, OpenRefusesPathsItCannotKeep)
 {
     const std::string tooLong = std::string(1100, 'a') + ".vtd";
