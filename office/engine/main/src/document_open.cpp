@@ -150,6 +150,7 @@ int B_Open(const char* path, const FennikOpenParameters* parameters, FennikResul
     const FennikOpenParameters& given = parameters != nullptr ? *parameters : kNone;
     ResetForLoad();
     gOpenParameters = given;
+    gOpenParameters.memoryAllowance = BGetAvailableMemSize() / 10;
     const bool accepted = checkDocumentFilename(path) != 0;
     if (given.screenWidth != 0 && given.screenHeight != 0 &&
         (given.screenWidth != gEngineScreen.width || given.screenHeight != gEngineScreen.height)) {

@@ -9,6 +9,7 @@
 #include "engine/long_process.h"
 #include "engine/painter.h"
 #include "engine_fixture.h"
+#include "common/porting.h"
 #include "porting/host_seams.h"
 #include "rt/mem_pool.h"
 #include "rt/mem_pool_seams.h"
@@ -108,6 +109,7 @@ TEST_F(EventLoopTest, OpenReportsProgressOpenPageAndBitmapOnTheMainFiber)
         EXPECT_TRUE(result.onMainFiber) << "result type " << result.type << " reached the UI on an engine fiber";
     }
     EXPECT_EQ(g_FennikThreadAtom.loadState, kLoadEnded);
+    EXPECT_EQ(gOpenParameters.memoryAllowance, BGetAvailableMemSize() / 10) << "the filter's share";
 }
 
 TEST_F(EventLoopTest, OpenResultTellsAnImageDocument)

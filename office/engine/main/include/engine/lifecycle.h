@@ -28,6 +28,7 @@ struct FennikOpenParameters {
     int32_t screenWidth;   // 0: keep
     int32_t screenHeight;  // 0: keep
     int32_t pageRange[2];
+    int32_t memoryAllowance;  // what the filter may take: a tenth of the available memory
 };
 
 constexpr uint16_t kOpenPartialNibble = 0x10;
@@ -71,7 +72,7 @@ struct FennikEngineScreen {
 };
 extern FennikEngineScreen gEngineScreen;
 
-// The open parameters of the running open, kept for the filters.
+// The open parameters of the running open, kept for the filters beside the status record.
 extern FennikOpenParameters gOpenParameters;
 
 extern "C" {
