@@ -404,6 +404,40 @@ TEST_F(EventLoopTest, CancelDuringAnOpenStopsTheLongProcess)
     EXPECT_FALSE(std::filesystem::exists(TqEngineTempDirectory())) << "so its close deletes the folder";
 }
 
+TEST_F(EventLoopTest, NullRequestIsNotSupported)
+{
+    EXPECT_EQ(TqSetGUIEvent(nullptr, RecordResult), -259);
+    EXPECT_TRUE(g_results.empty());
+}
+
+// A search or print is cancelled only while it runs; the states pass through cancelling to
+// ended, and the long process goes with it.
+TEST_F(EventLoopTest, CancelSearchingAndPrintingByState)
+{
+    struct Case {
+        int32_t searchBefore;
+        int32_t searchAfter;
+    } searches[] = {{8192, 8192}, {8193, 8196}, {8194, 8196}, {8195, 8196}, {8196, 8196}};
+    for (const Case& c : searches) {
+        OpenShown(3);
+        ASSERT_EQ(SendWords(11, {2}), 1);
+        ASSERT_EQ(B_IsThreadRunning(2), 1) << "the page move's long process";
+        g_FennikThreadAtom.searchState = c.searchBefore;
+        EXPECT_EQ(Send(kResultRequestSearchStop), 1);
+        EXPECT_EQ(g_FennikThreadAtom.searchState, c.searchAfter) << c.searchBefore;
+        const bool stopped = c.searchBefore != 8192 && c.searchBefore != 8196;
+        EXPECT_EQ(B_IsThreadRunning(2), stopped ? 0 : 1) << c.searchBefore;
+        g_FennikThreadAtom.searchState = 8192;
+        RunTimer();
+    }
+    ASSERT_EQ(SendWords(11, {3}), 1);
+    ASSERT_EQ(B_IsThreadRunning(2), 1);
+    g_FennikThreadAtom.printState = 12290;
+    B_CancelPrinting();
+    EXPECT_EQ(g_FennikThreadAtom.printState, 12292);
+    EXPECT_EQ(B_IsThreadRunning(2), 0);
+}
+
 TEST_F(EventLoopTest, CloseMidOpenEndsTheThreadsKeepsTheFolderAndDropsTheHeap)
 {
     ASSERT_EQ(Open(WriteTestDocument("doc.vtd", 50)), 1);
