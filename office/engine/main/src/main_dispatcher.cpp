@@ -1,6 +1,10 @@
 // RunMainQ: each queued viewer event carried out, short work here, long work on the
 // long-process fiber. Rows that need the page painter's drawing reach its operations, which
 // refuse until it lands.
+#include <cmath>
+#include <cstdlib>
+
+#include "builder_support.h"
 #include "common/porting.h"
 #include "engine/event_loop.h"
 #include "engine/gui_event_builders.h"
@@ -13,6 +17,9 @@
 namespace {
 
 constexpr uint16_t kEventReload = 25;
+constexpr double kFlickSnapDegrees = 20;
+constexpr double kFlickPageTurnDegrees = 60;
+constexpr int kPageFlipAllowed = 1 << 8;
 
 template <class Thread, class... Arguments>
 void StartSlotThread(fennik_auto_ptr& slot, Arguments... arguments)
@@ -135,6 +142,13 @@ void PageMapEvent(_tagBASEEVENTTYPE* event)
     }
 }
 
+void FlickEvent(_tagBASEEVENTTYPE* event)
+{
+    auto* flick = reinterpret_cast<FennikWordsEvent<3>*>(event);
+    SnapFlickVelocity(flick->values[0], flick->values[1], gpPaint != nullptr ? gpPaint->rotation : 0);
+    RunFlickScroll(gpPaint, gActionHelper, event);
+}
+
 void RedrawEvent(_tagBASEEVENTTYPE* event)
 {
     if (g_FennikThreadAtom.thumbnailMode == 2) {
@@ -164,7 +178,7 @@ void RunMainQ(FennikThreadAppContext&, _tagBASEEVENTTYPE* event, CInterfaceProc*
         case kEventRedraw: RedrawEvent(event); break;
         case kEventActionScale: RunActionScale(gpPaint, event); break;
         case kEventActionScroll: RunActionScroll(gpPaint, event); break;
-        case kEventFlick: RunFlickScroll(gpPaint, gActionHelper, event); break;
+        case kEventFlick: FlickEvent(event); break;
         case kEventReload:
         case kEventBookClip:
         case kEventPdfPageJump: start_longprocess(event); break;
@@ -181,10 +195,61 @@ int RunActionScroll(Painter*, const _tagBASEEVENTTYPE*)
     return 0;
 }
 
-int RunFlickScroll(Painter*, ActionHelper& helper, const _tagBASEEVENTTYPE*)
+void SnapFlickVelocity(int32_t& vx, int32_t& vy, int32_t rotation)
 {
-    helper.Clear();
-    return 0;
+    const engine_builders::ScreenVector v = engine_builders::TurnedByRotation({vx, vy}, rotation);
+    const double degreesFromX = std::atan2(std::abs(v.y), std::abs(v.x)) * 180.0 / M_PI;
+    vx = v.x;
+    vy = v.y;
+    if (degreesFromX <= kFlickSnapDegrees) {
+        vy = 0;
+    } else if (degreesFromX >= 90.0 - kFlickSnapDegrees) {
+        vx = 0;
+    }
+}
+
+// A flick up or down at the page's edge turns the page when the UI lets it (scroll type bit
+// 8); any other flick scrolls, as far as the Painter can.
+int RunFlickScroll(Painter* painter, ActionHelper& helper, const _tagBASEEVENTTYPE* event)
+{
+    const auto* flick = reinterpret_cast<const FennikWordsEvent<3>*>(event);
+    helper.currentAction = event->requestCode;
+    helper.setVelocity(flick->values[0], flick->values[1]);
+    const BRVector offset = helper.getFlickOffset(30);
+    FennikViewState* view = getViewState_Painter(painter);
+    if (view != nullptr &&
+        (checkScrollType(painter, static_cast<int>(view->scrollInfo), Tqcontext.container.scrollType) &
+         kPageFlipAllowed) != 0) {
+        const uint32_t bits = engine_builders::TurnedScrollBits(view->scrollInfo, view->rotation);
+        const BRVector direction =
+            BRVector{static_cast<double>(flick->values[0]), static_cast<double>(flick->values[1])}.Normalize();
+        const double withinDegrees = std::acos(std::abs(direction.y)) * 180.0 / M_PI;
+        uint16_t pageRequest = 0;
+        if (direction.y < 0 && withinDegrees <= kFlickPageTurnDegrees && (bits & kScrollInfoPreviousPage) != 0) {
+            pageRequest = 6;
+        } else if (direction.y > 0 && withinDegrees <= kFlickPageTurnDegrees && (bits & kScrollInfoNextPage) != 0) {
+            pageRequest = 8;
+        }
+        if (pageRequest != 0) {
+            FennikWordsRequest move{};
+            move.requestCode = pageRequest;
+            const int result = setGUISetPageEvent(reinterpret_cast<const FennikRequest*>(&move), event->callback);
+            if (result != kGuiBusy) {
+                helper.Clear();
+                helper.currentAction = pageRequest;
+            }
+            return result;
+        }
+    }
+    FennikActionScrollEvent scroll{
+        {kEventActionScroll, sizeof(FennikActionScrollEvent), event->requestCode, 0, event->callback},
+        2,
+        0,
+        0,
+        static_cast<int16_t>(offset.x),
+        static_cast<int16_t>(offset.y),
+        1};
+    return RunActionScroll(painter, &scroll.header);
 }
 
 int RunActionScale(Painter*, const _tagBASEEVENTTYPE*)

@@ -16,9 +16,7 @@ namespace {
 std::array<const PainterDocumentFilter*, 8> g_filters{};
 // The one zoom the stand-in draws at: it cannot zoom.
 constexpr int16_t kStandInZoom = 100;
-// The scroll-info bits of a neighbouring page (FennikViewState::scrollInfo).
-constexpr uint32_t kScrollPreviousPage = 0x10;
-constexpr uint32_t kScrollNextPage = 0x20;
+
 uint8_t g_pageBgLoad = 0;
 
 const char* ExtensionOf(const char* path)
@@ -108,12 +106,28 @@ FennikViewState* getViewState_Painter(Painter* painter)
     view.rotation = painter->rotation;
     view.scrollInfo = 0;
     if (painter->documentShown != 0 && painter->currentPage > 1) {
-        view.scrollInfo |= kScrollPreviousPage;
+        view.scrollInfo |= kScrollInfoPreviousPage;
     }
     if (painter->documentShown != 0 && painter->currentPage < painter->totalPages) {
-        view.scrollInfo |= kScrollNextPage;
+        view.scrollInfo |= kScrollInfoNextPage;
     }
     return &view;
+}
+
+int checkScrollType(Painter* painter, int scrollInfo, int kind)
+{
+    constexpr int kRowWrap = 2;
+    constexpr uint16_t kImageFilterMode = 16;
+    const int type = getDocType();
+    const bool spreadsheet = type == 10 || type == 19;
+    const int rotation = painter != nullptr ? painter->rotation : 0;
+    const bool upright = rotation == 0 || rotation == 180;
+    // Scroll-info bits: 0 left, 1 up, 2 right, 3 down.
+    const bool across = upright ? (scrollInfo & 0x5) != 0 : (scrollInfo & 0xA) != 0;
+    if (Tqcontext.config.filterMode == kImageFilterMode || (!spreadsheet && !across)) {
+        return kind & ~kRowWrap;
+    }
+    return kind;
 }
 
 void applyPageMap_Painter(Painter* painter, const FennikPageMapEvent* settings)

@@ -404,6 +404,57 @@ TEST_F(EventLoopTest, CancelDuringAnOpenStopsTheLongProcess)
     EXPECT_FALSE(std::filesystem::exists(TqEngineTempDirectory())) << "so its close deletes the folder";
 }
 
+TEST(FlickTest, VelocityIsTurnedWithTheViewAndSnappedToANearAxis)
+{
+    struct Case {
+        const char* what;
+        int32_t vx, vy, rotation;
+        int32_t x, y;
+    } cases[] = {
+        {"15 degrees off horizontal", 300, 80, 0, 300, 0},  {"30 degrees off horizontal", 300, 173, 0, 300, 173},
+        {"15 degrees off vertical", -80, -300, 0, 0, -300}, {"straight down, half turn", 0, 300, 180, 0, -300},
+        {"right, quarter turn", 300, 40, 90, 0, -300},      {"no velocity", 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int32_t x = c.vx;
+        int32_t y = c.vy;
+        SnapFlickVelocity(x, y, c.rotation);
+        EXPECT_EQ(x, c.x) << c.what;
+        EXPECT_EQ(y, c.y) << c.what;
+    }
+}
+
+// A flick up or down turns the page when the UI allows page flipping (scroll type bit 8)
+// and a page lies that way; any other flick only scrolls, which the stand-in cannot.
+TEST_F(EventLoopTest, FlickTurnsThePageWhereOneLies)
+{
+    OpenShown(3);
+    struct Step {
+        const char* what;
+        int32_t vx, vy;
+        uint16_t scrollType;
+        int32_t rotation;
+        int32_t shown;
+    } steps[] = {
+        {"down", 0, 300, 0x100, 0, 2},
+        {"down, 33 degrees aside", 200, 300, 0x100, 0, 3},
+        {"down at the last page", 0, 300, 0x100, 0, 3},
+        {"sideways", 300, 100, 0x100, 0, 3},
+        {"up without page flipping", 0, -300, 0, 0, 3},
+        {"up", 0, -300, 0x100, 0, 2},
+        {"down on a half-turned view", 0, 300, 0x100, 180, 1},
+        {"up at the first page", 0, -300, 0x100, 0, 1},
+    };
+    for (const Step& step : steps) {
+        Tqcontext.container.scrollType = step.scrollType;
+        gpPaint->rotation = step.rotation;
+        EXPECT_EQ(SendWords(61, {step.vx, step.vy, 0}), 1) << step.what;
+        RunTimer();
+        EXPECT_EQ(gpPaint->currentPage, step.shown) << step.what;
+        EXPECT_EQ(gActionHelper.currentAction, 0) << step.what;
+    }
+}
+
 TEST_F(EventLoopTest, NullRequestIsNotSupported)
 {
     EXPECT_EQ(TqSetGUIEvent(nullptr, RecordResult), -259);

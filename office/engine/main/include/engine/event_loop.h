@@ -35,7 +35,12 @@ int TimerBudget(uint32_t elapsedMs, bool progressActive);
 // Carries out one event; `consumer` is the consumer fiber when called there, else null.
 void RunMainQ(FennikThreadAppContext& context, _tagBASEEVENTTYPE* event, CInterfaceProc* consumer);
 
-// The action runners; each answers 0 while the Painter cannot scroll or zoom by itself.
+// The flick velocity as the page lies under the screen (turned by minus `rotation`), snapped
+// to an axis it runs within 20 degrees of.
+void SnapFlickVelocity(int32_t& vx, int32_t& vy, int32_t rotation);
+
+// The action runners; scrolling and zooming answer 0 while the Painter cannot do either by
+// itself; a flick may turn the page (the page-move builder's result).
 int RunActionScroll(Painter* painter, const _tagBASEEVENTTYPE* event);
 int RunFlickScroll(Painter* painter, ActionHelper& helper, const _tagBASEEVENTTYPE* event);
 int RunActionScale(Painter* painter, const _tagBASEEVENTTYPE* event);

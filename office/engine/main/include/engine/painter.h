@@ -36,6 +36,9 @@ constexpr int kPainterPasswordLength = 256;
 constexpr int32_t kPageCountUnknown = 0x7FFFFFFF;
 constexpr uint8_t kPainterTextPlayerFlag = 0x20;
 constexpr int kBitsPerPixel = 16;
+// The scroll-info bits of a neighbouring page (FennikViewState::scrollInfo).
+constexpr uint32_t kScrollInfoPreviousPage = 0x10;
+constexpr uint32_t kScrollInfoNextPage = 0x20;
 
 struct Painter {
     int16_t resolutionX;
@@ -90,6 +93,10 @@ int setPage_Painter(Painter* painter, unsigned page, char keep, unsigned* positi
 int makePagePixmapWithPageMap_Painter2(Painter* painter);
 const uint16_t* GetImageBufferFrame_Painter(Painter* painter, char flag, int* width, int* height);
 int getTotalPageCount_Painter(Painter* painter, char editable);
+// The page-turn kind `kind` (the context's scroll type) as the view allows it: the row wrap
+// (bit 1) goes for image documents and, outside spreadsheets, when the view cannot scroll
+// across (neither left nor right upright, neither up nor down turned a quarter).
+int checkScrollType(Painter* painter, int scrollInfo, int kind);
 // The view state brought up to date with the Painter: the stand-in draws at one zoom, and
 // it turns to a neighbouring page when there is one. Null without a Painter.
 FennikViewState* getViewState_Painter(Painter* painter);
