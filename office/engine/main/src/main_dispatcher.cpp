@@ -116,9 +116,19 @@ void ScrollEvent(_tagBASEEVENTTYPE* event)
     }
 }
 
+// Request 30 turns to the event's angle, 31 a quarter clockwise, the others a quarter back.
 void RotateEvent(_tagBASEEVENTTYPE* event)
 {
-    if (setRotate_Painter(gpPaint, 90, 1) != 0) {
+    constexpr uint16_t kRotateTo = 30;
+    constexpr uint16_t kRotateClockwise = 31;
+    const auto* rotate = reinterpret_cast<const FennikWordsEvent<1>*>(event);
+    int turned = 0;
+    if (event->requestCode == kRotateTo) {
+        turned = setRotate_Painter(gpPaint, static_cast<unsigned short>(rotate->values[0]), 0);
+    } else {
+        turned = setRotate_Painter(gpPaint, event->requestCode == kRotateClockwise ? 90 : 270, 1);
+    }
+    if (turned != 0) {
         StopBackgroundLoadUnlessPaging();
         start_longprocess(event);
     }

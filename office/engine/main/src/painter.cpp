@@ -237,7 +237,14 @@ int getTotalPageCount_Painter(Painter* painter, char)
 
 int setZoom_Painter(Painter*, unsigned, int) { return 0; }
 int scrollByOffset_Painter(Painter*, int, int) { return 0; }
-int setRotate_Painter(Painter*, unsigned short, char) { return 0; }
+int setRotate_Painter(Painter* painter, unsigned short angle, char relative)
+{
+    if (painter == nullptr || angle % 90 != 0) {
+        return 0;
+    }
+    painter->rotation = ((relative != 0 ? painter->rotation : 0) + angle) % 360;
+    return 1;
+}
 int pivot_Painter(Painter*, int, int) { return 0; }
 int FindAndGo_Painter(Painter*, unsigned char*, char, char, char, void*) { return 0; }
 

@@ -455,6 +455,27 @@ TEST_F(EventLoopTest, FlickTurnsThePageWhereOneLies)
     }
 }
 
+TEST_F(EventLoopTest, RotateRequestsTurnTheView)
+{
+    OpenShown(2);
+    struct Step {
+        uint16_t request;
+        int32_t angle;
+        int32_t rotation;
+        bool redrawn;
+    } steps[] = {
+        {30, 180, 180, true}, {31, 0, 270, true},   {31, 0, 0, true},
+        {32, 0, 270, true},   {30, 45, 270, false}, {30, 0, 0, true},
+    };
+    for (const Step& step : steps) {
+        g_results.clear();
+        EXPECT_EQ(SendWords(step.request, {step.angle}), 1) << step.request << " " << step.angle;
+        RunTimer();
+        EXPECT_EQ(gpPaint->rotation, step.rotation) << step.request << " " << step.angle;
+        EXPECT_EQ(!ResultsOfType(kResultBitmap).empty(), step.redrawn) << step.request << " " << step.angle;
+    }
+}
+
 TEST_F(EventLoopTest, NullRequestIsNotSupported)
 {
     EXPECT_EQ(TqSetGUIEvent(nullptr, RecordResult), -259);

@@ -1,7 +1,7 @@
 // The Painter: the single view state of the open document, as far as the event loop and the
 // life cycle use it, until the page painter replaces it. Documents come from filters that
 // register for an extension; with none registered every document type is refused. Operations
-// that need real page painting (zoom, scroll, rotate, find, print) refuse.
+// that need real page painting (zoom, scroll, find, print) refuse.
 #pragma once
 
 #include <cstdint>
@@ -104,10 +104,12 @@ FennikViewState* getViewState_Painter(Painter* painter);
 // flag, and the Painter keeps the position, draw mode, view, margins and fixed zoom.
 void applyPageMap_Painter(Painter* painter, const FennikPageMapEvent* settings);
 int GetEditProtect_ZAD();
+// Turns the view to `angle` (a multiple of 90 degrees), or by it when `relative`: 1, or 0
+// for any other angle.
+int setRotate_Painter(Painter* painter, unsigned short angle, char relative);
 // Painting that waits for the page painter: each refuses (0).
 int setZoom_Painter(Painter* painter, unsigned zoom, int releaseKeyMode);
 int scrollByOffset_Painter(Painter* painter, int dx, int dy);
-int setRotate_Painter(Painter* painter, unsigned short angle, char relative);
 int pivot_Painter(Painter* painter, int width, int height);
 int FindAndGo_Painter(Painter* painter, unsigned char* text, char a, char b, char c, void* event);
 
