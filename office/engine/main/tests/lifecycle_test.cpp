@@ -142,6 +142,25 @@ TEST_F(LifecycleTest, FinalizeReturnsEveryBlockAndTheEngineStartsAgain)
     EXPECT_EQ(InitCode(g_results.back()), 1);
 }
 
+// Any request ends a preview first: the document goes and the engine is finalized, so only
+// a new start gets through.
+TEST_F(LifecycleTest, RequestAfterAPreviewEndsTheEngine)
+{
+    for (uint16_t code : {11, 46}) {  // a page move, the timer
+        ASSERT_EQ(Start(), 1);
+        ASSERT_EQ(Open(WriteTestDocument("a.vtd", 2)), 1);
+        RunTimer();
+        ASSERT_NE(gpPaint, nullptr);
+        Tqcontext.previewActive = 1;
+        EXPECT_EQ(Send(code), -256) << code;
+        EXPECT_EQ(Tqcontext.previewActive, 0) << code;
+        EXPECT_EQ(gpPaint, nullptr) << code;
+        EXPECT_EQ(gpMemPool, nullptr) << code;
+        EXPECT_EQ(porting::OutstandingHeapBlocks(), 0) << code;
+    }
+    EXPECT_EQ(Start(), 1) << "a new start gets through";
+}
+
 // A finalize may come in any state of the engine: each ends every fiber, returns every
 // platform block and lets the engine start again.
 TEST_F(LifecycleTest, FinalizeFromEveryStateReturnsEveryBlock)
