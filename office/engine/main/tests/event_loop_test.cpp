@@ -535,6 +535,9 @@ TEST_F(EventLoopTest, CloseAfterAnEndedLoadDeletesTheFolder)
 {
     OpenShown(2);
     ASSERT_TRUE(std::filesystem::is_directory(TqEngineTempDirectory()));
+    const std::filesystem::path inside = std::filesystem::path(TqEngineTempDirectory()) / "part";
+    std::filesystem::create_directory(inside);
+    ASSERT_FALSE(WriteTestDocument((inside / "left.vtd").string(), 1).empty()) << "a filter's file left behind";
     EXPECT_EQ(Send(kRequestClose), 1);
     EXPECT_FALSE(std::filesystem::exists(TqEngineTempDirectory()));
     EXPECT_TRUE(std::filesystem::exists(folder)) << "only the engine's own folder goes";
