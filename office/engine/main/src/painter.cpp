@@ -262,6 +262,11 @@ int B_LoadPageData(int page)
         return 0;
     }
     const int loaded = painter->filter->loadPage(painter, page);
+    if (loaded == 0 && painter->totalPages == kPageCountUnknown) {
+        // The filter cannot read further: the document ends with the pages it has, or the
+        // timer would ask for the same page for ever.
+        painter->totalPages = painter->loadedPages;
+    }
     setTotalPages(static_cast<unsigned>(painter->totalPages));
     return loaded;
 }

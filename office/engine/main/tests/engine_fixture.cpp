@@ -29,6 +29,7 @@ struct TestDocument {
     int pages;
     int errorCode;
     int pagesAtOpen;  // 0: all; else the rest is read in the background
+    int readable;     // 0: all; else the pages after it cannot be read
 };
 
 TestDocument g_document{};
@@ -44,7 +45,8 @@ bool ReadHeader(const char* path, TestDocument& document)
     BFclose(file);
     document = {};
     return got > 0 &&
-           std::sscanf(header, "VTD %d %d %d", &document.pages, &document.errorCode, &document.pagesAtOpen) >= 1 &&
+           std::sscanf(header, "VTD %d %d %d %d", &document.pages, &document.errorCode, &document.pagesAtOpen,
+                       &document.readable) >= 1 &&
            document.pages > 0;
 }
 
@@ -79,6 +81,10 @@ int OpenTestDocument(Painter* painter, const char* path)
 int LoadTestPage(Painter* painter, int page)
 {
     if (page != painter->loadedPages + 1 || page > g_document.pages || TqMalloc(64) == nullptr) {
+        return 0;
+    }
+    if (g_document.readable != 0 && page > g_document.readable) {
+        g_FennikThreadAtom.errorCode = -2;
         return 0;
     }
     g_tick += kPageWorkMs;
@@ -151,13 +157,13 @@ std::vector<Recorded> ResultsOfType(uint32_t type)
     return found;
 }
 
-std::string WriteTestDocument(const std::string& name, int pages, int errorCode, int pagesAtOpen)
+std::string WriteTestDocument(const std::string& name, int pages, int errorCode, int pagesAtOpen, int readable)
 {
     std::FILE* file = std::fopen(name.c_str(), "wb");
     if (file == nullptr) {
         return {};
     }
-    std::fprintf(file, "VTD %d %d %d\n", pages, errorCode, pagesAtOpen);
+    std::fprintf(file, "VTD %d %d %d %d\n", pages, errorCode, pagesAtOpen, readable);
     std::fclose(file);
     return name;
 }

@@ -35,7 +35,9 @@ std::vector<Recorded> ResultsOfType(uint32_t type);
 // each; an error code fails the open with it after the pages. With a number of pages at open, the open reads only those
 // and the rest come in the background.
 constexpr int kPageWorkMs = 30;
-std::string WriteTestDocument(const std::string& name, int pages, int errorCode = 0, int pagesAtOpen = 0);
+// With `readable`, the pages after it cannot be read (error -2).
+std::string WriteTestDocument(const std::string& name, int pages, int errorCode = 0, int pagesAtOpen = 0,
+                              int readable = 0);
 
 class EngineTest : public ::testing::Test {
 protected:

@@ -181,6 +181,23 @@ TEST_F(EventLoopTest, IdleTimerLoadsTheRemainingPagesInTheBackground)
     }
 }
 
+// A page the background load cannot read ends the document there: the UI hears the final
+// count with the error, and the timer stops instead of asking for that page for ever.
+TEST_F(EventLoopTest, UnreadableBackgroundPageEndsTheDocument)
+{
+    ASSERT_EQ(Open(WriteTestDocument("doc.vtd", 6, 0, 2, 4)), 1);
+    EXPECT_LT(RunTimer(), 1000) << "the timer stops";
+    EXPECT_EQ(B_GetPageCount(), 4);
+    EXPECT_EQ(B_IsPageBgLoad(), 0);
+    const auto moved = ResultsOfType(kResultPageMove);
+    ASSERT_GE(moved.size(), 2u);
+    EXPECT_EQ(moved.back().values[0], -2);
+    EXPECT_EQ(moved.back().values[2], 4);
+    EXPECT_EQ(SendWords(10, {}), 1) << "the last page is the last one read";
+    RunTimer();
+    EXPECT_EQ(gpPaint->currentPage, 4);
+}
+
 TEST_F(EventLoopTest, FailedOpenIsReportedThenClosedByTheTimer)
 {
     struct Case {

@@ -115,7 +115,8 @@ int FindAndGo_Painter(Painter* painter, unsigned char* text, char a, char b, cha
 
 // The context defaults, and the thread manager started; 0 when it cannot start.
 int initViewerConfig();
-// Reads the next page of a document still loading; 1 when a page was read.
+// Reads the next page of a document still loading; 1 when a page was read. When the filter
+// cannot read it, the document ends with the pages read so far.
 int B_LoadPageData(int page);
 int B_GetPageCount();
 int B_GetLoadPageCount();
