@@ -218,47 +218,54 @@ void SnapFlickVelocity(int32_t& vx, int32_t& vy, int32_t rotation)
     }
 }
 
-// A flick up or down at the page's edge turns the page when the UI lets it (scroll type bit
-// 8); any other flick scrolls, as far as the Painter can.
+namespace {
+
+// The page a flick up or down asks for (request 6 previous, 8 next) when the UI lets flicks
+// turn pages (scroll type bit 8) and a page lies that way; 0 for none.
+uint16_t FlickPageRequest(Painter* painter, int32_t vx, int32_t vy)
+{
+    const FennikViewState* view = getViewState_Painter(painter);
+    if (view == nullptr ||
+        (checkScrollType(painter, static_cast<int>(view->scrollInfo), Tqcontext.container.scrollType) &
+         kPageFlipAllowed) == 0) {
+        return 0;
+    }
+    const BRVector direction = BRVector{static_cast<double>(vx), static_cast<double>(vy)}.Normalize();
+    if (std::acos(std::abs(direction.y)) * 180.0 / M_PI > kFlickPageTurnDegrees) {
+        return 0;
+    }
+    if (direction.y < 0 && (view->scrollInfo & kScrollInfoPreviousPage) != 0) {
+        return 6;
+    }
+    return direction.y > 0 && (view->scrollInfo & kScrollInfoNextPage) != 0 ? 8 : 0;
+}
+
+}  // namespace
+
+// A flick up or down at the page's edge turns the page; any other flick scrolls, as far as
+// the Painter can.
 int RunFlickScroll(Painter* painter, ActionHelper& helper, const _tagBASEEVENTTYPE* event)
 {
     const auto* flick = reinterpret_cast<const FennikWordsEvent<3>*>(event);
     helper.currentAction = event->requestCode;
     helper.setVelocity(flick->values[0], flick->values[1]);
     const BRVector offset = helper.getFlickOffset(30);
-    FennikViewState* view = getViewState_Painter(painter);
-    if (view != nullptr &&
-        (checkScrollType(painter, static_cast<int>(view->scrollInfo), Tqcontext.container.scrollType) &
-         kPageFlipAllowed) != 0) {
-        const uint32_t bits = engine_builders::TurnedScrollBits(view->scrollInfo, view->rotation);
-        const BRVector direction =
-            BRVector{static_cast<double>(flick->values[0]), static_cast<double>(flick->values[1])}.Normalize();
-        const double withinDegrees = std::acos(std::abs(direction.y)) * 180.0 / M_PI;
-        uint16_t pageRequest = 0;
-        if (direction.y < 0 && withinDegrees <= kFlickPageTurnDegrees && (bits & kScrollInfoPreviousPage) != 0) {
-            pageRequest = 6;
-        } else if (direction.y > 0 && withinDegrees <= kFlickPageTurnDegrees && (bits & kScrollInfoNextPage) != 0) {
-            pageRequest = 8;
+    if (const uint16_t pageRequest = FlickPageRequest(painter, flick->values[0], flick->values[1])) {
+        FennikWordsRequest move{};
+        move.requestCode = pageRequest;
+        const int result = setGUISetPageEvent(reinterpret_cast<const FennikRequest*>(&move), event->callback);
+        if (result != kGuiBusy) {
+            helper.Clear();
+            helper.currentAction = pageRequest;
         }
-        if (pageRequest != 0) {
-            FennikWordsRequest move{};
-            move.requestCode = pageRequest;
-            const int result = setGUISetPageEvent(reinterpret_cast<const FennikRequest*>(&move), event->callback);
-            if (result != kGuiBusy) {
-                helper.Clear();
-                helper.currentAction = pageRequest;
-            }
-            return result;
-        }
+        return result;
     }
-    FennikActionScrollEvent scroll{
-        {kEventActionScroll, sizeof(FennikActionScrollEvent), event->requestCode, 0, event->callback},
-        2,
-        0,
-        0,
-        static_cast<int16_t>(offset.x),
-        static_cast<int16_t>(offset.y),
-        1};
+    FennikActionScrollEvent scroll{};
+    scroll.header = {kEventActionScroll, sizeof scroll, event->requestCode, 0, event->callback};
+    scroll.kind = 2;
+    scroll.x = static_cast<int16_t>(offset.x);
+    scroll.y = static_cast<int16_t>(offset.y);
+    scroll.state = 1;
     return RunActionScroll(painter, &scroll.header);
 }
 
