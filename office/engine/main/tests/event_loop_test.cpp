@@ -56,6 +56,18 @@ protected:
     }
 
     int PagesLoaded() const { return gpPaint != nullptr ? gpPaint->loadedPages : 0; }
+
+    // The page-move results, in order, and the page shown at the end.
+    static void ExpectPageMovesTo(const std::vector<int32_t>& pages)
+    {
+        std::vector<int32_t> moved;
+        for (const Recorded& result : ResultsOfType(kResultPageMove)) {
+            moved.push_back(result.values[1]);
+        }
+        EXPECT_EQ(moved, pages);
+        ASSERT_NE(gpPaint, nullptr);
+        EXPECT_EQ(gpPaint->currentPage, pages.back());
+    }
 };
 
 std::vector<int> ProgressPercents()
@@ -268,11 +280,7 @@ TEST_F(EventLoopTest, RequestsQueuedBehindTheConsumerRunInOrder)
     EXPECT_EQ(Send(kRequestRedraw), -257) << "a redraw behind the consumer";
     EXPECT_EQ(TqFindEvent(kEventRedraw), 1) << "it stays queued for the consumer";
     RunTimer();
-    const auto moved = ResultsOfType(kResultPageMove);
-    ASSERT_EQ(moved.size(), 2u);
-    EXPECT_EQ(moved[0].values[1], 3);
-    EXPECT_EQ(moved[1].values[1], 5);
-    EXPECT_EQ(gpPaint->currentPage, 5);
+    ExpectPageMovesTo({3, 5});
     EXPECT_EQ(B_IsThreadRunning(0), 0);
     EXPECT_EQ(TqFindEvent(kEventRedraw), 0) << "the consumer took it";
 }
@@ -284,11 +292,7 @@ TEST_F(EventLoopTest, SecondPageMoveWhileTheConsumerRunsIsLeftToIt)
     EXPECT_EQ(SendWords(11, {3}), -257);
     EXPECT_EQ(SendWords(11, {6}), -257);
     RunTimer();
-    const auto moved = ResultsOfType(kResultPageMove);
-    ASSERT_EQ(moved.size(), 2u);
-    EXPECT_EQ(moved[0].values[1], 3);
-    EXPECT_EQ(moved[1].values[1], 6);
-    EXPECT_EQ(gpPaint->currentPage, 6);
+    ExpectPageMovesTo({3, 6});
 }
 
 TEST_F(EventLoopTest, PageMoveReadsThePageAndSendsItsBitmap)
