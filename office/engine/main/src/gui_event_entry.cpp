@@ -82,13 +82,13 @@ bool RunAtOnce(const FennikRequest* request, FennikResultCallback callback, int&
     }
 }
 
-// What the builders' results mean for the queue: the page-map requests queue only with
-// their on flag; bookmark use switched at once while not idle counts as handled.
+// What the builders' results mean for the queue: the page-map requests queue only as
+// PageMapQueues says; bookmark use switched at once while not idle counts as handled.
 bool BuilderQueued(const FennikRequest* request, int& result)
 {
     const uint16_t code = request->requestCode;
     if (code == 42 || code == 43) {
-        return result == kGuiHandled && reinterpret_cast<const FennikWordsRequest*>(request)->words[0] != 0;
+        return result == kGuiHandled && PageMapQueues(request);
     }
     if (code == 34 && result == kGuiUnsupported && gFennikBuilderHooks.documentShown != nullptr &&
         gFennikBuilderHooks.documentShown() == 0) {

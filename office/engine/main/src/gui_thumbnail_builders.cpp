@@ -47,6 +47,11 @@ int LeaveThumbnails(const FennikRequest* request, FennikResultCallback callback,
 
 }  // namespace
 
+bool PageMapQueues(const FennikRequest* request)
+{
+    return As<FennikWordsRequest>(request).words[0] != 0 && gActionHelper.currentAction == 0;
+}
+
 extern "C" {
 
 int setGUISetThunmnailEvent(const FennikRequest* request, FennikResultCallback callback)
@@ -55,8 +60,7 @@ int setGUISetThunmnailEvent(const FennikRequest* request, FennikResultCallback c
         return ready;
     }
     const auto& words = As<FennikWordsRequest>(request).words;
-    // While an action runs the page map stays off.
-    const bool on = words[0] != 0 && gActionHelper.currentAction == 0;
+    const bool on = PageMapQueues(request);
     auto event = MakeEvent<FennikPageMapEvent>(kEventPageMap, request, callback);
     event.on = on ? 1 : 0;
     event.value20 = static_cast<uint8_t>(words[4]);
