@@ -474,5 +474,22 @@ TEST(LibraryDiagnosis, LeavesTheTemporaryDirectoryAndTheBookmarksAlone)
     EXPECT_EQ(read, bookmarks);
 }
 
+// A temporary path given without its closing separator: the probe directory still goes
+// inside it. Beside it, a name that long would not even be a valid name.
+TEST(LibraryDiagnosis, ProbesInsideATemporaryPathWithoutItsSeparator)
+{
+    ScratchWorkingDirectory scratch;
+    const std::string temp(250, 't');
+    std::filesystem::create_directory(temp);
+    porting::SetTempPath(temp.c_str());
+    const std::set<std::string> before = Listing(".");
+    const std::string trace = Diagnose(nullptr);
+    porting::SetTempPath(nullptr);
+    EXPECT_EQ(trace.find("Function error : BMakeDirectory"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("Function error : BDeleteDirectory"), std::string::npos) << trace;
+    EXPECT_EQ(Listing("."), before);
+    EXPECT_TRUE(Listing(temp).empty());
+}
+
 }  // namespace
 }  // namespace engine_testing
