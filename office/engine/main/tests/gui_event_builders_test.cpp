@@ -1,6 +1,7 @@
 // The builders: which codes have one, what each refuses, and what reaches the queue.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 
@@ -1172,6 +1173,22 @@ TEST_F(BuilderTest, DragScrollsByTheTurnedOffsets)
         EXPECT_EQ(event.kind, 2);
         EXPECT_EQ(event.x, row.x) << row.rotation;
         EXPECT_EQ(event.y, row.y) << row.rotation;
+        gActionHelper.Clear();
+        TqFlushEvent();
+    }
+    // A drag longer than 16 bits hold goes to the far edge, never the other way.
+    struct Long {
+        int32_t rotation;
+        int32_t dragX;
+        int16_t x;
+    };
+    for (const Long& row : {Long{0, 40000, 32767}, Long{0, -40000, -32767}, Long{180, INT32_MIN, 32767},
+                            Long{180, INT32_MAX, -32767}}) {
+        gPainter.view.rotation = row.rotation;
+        auto drag = ScrollOf(27);
+        drag.x = row.dragX;
+        ASSERT_EQ(Build(&drag), kGuiHandled);
+        EXPECT_EQ(QueuedAs<FennikActionScrollEvent>(0).x, row.x) << row.dragX << " turned " << row.rotation;
         gActionHelper.Clear();
         TqFlushEvent();
     }
