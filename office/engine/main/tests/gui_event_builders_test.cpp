@@ -1182,8 +1182,8 @@ TEST_F(BuilderTest, DragScrollsByTheTurnedOffsets)
         int32_t dragX;
         int16_t x;
     };
-    for (const Long& row : {Long{0, 40000, 32767}, Long{0, -40000, -32767}, Long{180, INT32_MIN, 32767},
-                            Long{180, INT32_MAX, -32767}}) {
+    for (const Long& row :
+         {Long{0, 40000, 32767}, Long{0, -40000, -32767}, Long{180, INT32_MIN, 32767}, Long{180, INT32_MAX, -32767}}) {
         gPainter.view.rotation = row.rotation;
         auto drag = ScrollOf(27);
         drag.x = row.dragX;
