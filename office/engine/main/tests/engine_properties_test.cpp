@@ -361,6 +361,16 @@ TEST(CheckStringAtFile, MissingAndEmptyFiles)
     ScratchFile empty("");
     EXPECT_EQ(checkStringAtFile(empty.path(), "a"), 0);
     EXPECT_EQ(porting::OutstandingHeapBlocks(), 0);
+
+    // A buffer that cannot be had, or a read that fails: not found, and the file closed.
+    ScratchFile file("needle");
+    porting::RefuseHeapRequest(1);
+    EXPECT_EQ(checkStringAtFile(file.path(), "needle"), 0);
+    porting::FailFileCall(porting::FileCall::Read, 1);
+    EXPECT_EQ(checkStringAtFile(file.path(), "needle"), 0);
+    EXPECT_EQ(porting::OpenFiles(), 0);
+    EXPECT_EQ(porting::OutstandingHeapBlocks(), 0);
+    EXPECT_EQ(checkStringAtFile(file.path(), "needle"), 1);
 }
 
 std::set<std::string> Listing(const std::string& directory)
