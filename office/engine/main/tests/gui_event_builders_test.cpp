@@ -1,7 +1,9 @@
 // The builders: which codes have one, what each refuses, and what reaches the queue.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <iterator>
 #include <functional>
 #include <string>
 
@@ -618,6 +620,40 @@ TEST_F(BuilderTest, SearchInASpreadsheetIsFindAndReplace)
     EXPECT_STREQ(event.replacement, "sum");
     EXPECT_EQ(event.findFormat[107], 0xAB);
     EXPECT_EQ(event.value476, 3);
+}
+
+// A request in the other layout than the document wants is never read as that layout: its
+// search text carries over, nothing else.
+TEST_F(BuilderTest, SearchInTheOtherLayoutKeepsOnlyItsText)
+{
+    gPainter.documentType = 10;
+    FennikSearchRequest search{};
+    search.requestCode = 45;
+    search.text = "word";
+    search.options[0] = 1;
+    search.options[1] = 1;
+    search.replaceMode = 1;
+    search.replacement = "other";
+    ASSERT_EQ(Build(&search), kGuiHandled);
+    const auto& find = QueuedAs<FennikFindReplaceEvent>(0);
+    EXPECT_EQ(find.header.size, sizeof(FennikFindReplaceEvent));
+    EXPECT_STREQ(find.find, "word");
+    EXPECT_STREQ(find.replacement, "");
+    EXPECT_EQ(find.findFormat[0], 0);
+    TqFlushEvent();
+
+    gPainter.documentType = 3;
+    FennikFindReplaceRequest sheet{};
+    sheet.requestCode = 45;
+    sheet.find = "total";
+    sheet.replacement = "sum";
+    std::fill(std::begin(sheet.findFormat), std::end(sheet.findFormat), 0x01);
+    ASSERT_EQ(Build(&sheet), kGuiHandled);
+    const auto& event = QueuedAs<FennikSearchEvent>(0);
+    EXPECT_EQ(event.header.size, sizeof(FennikSearchEvent));
+    EXPECT_STREQ(event.text, "total");
+    EXPECT_EQ(event.replaceMode, 0);
+    EXPECT_STREQ(event.replacement, "");
 }
 
 TEST_F(BuilderTest, SearchCarriesTheReplacementOnlyWhenReplacing)
