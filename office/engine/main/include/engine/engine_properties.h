@@ -87,10 +87,11 @@ struct FennikVersionInfo {
     int32_t reserved[2];
 };
 
-// What these services need of the Painter, which sits above them; the engine fills these
-// at start-up. Null hooks answer as when the Painter has nothing to give.
+// What these services need of the Painter, which sits above them; the page painter fills
+// these. Null hooks (the stand-in Painter's) answer as when the Painter has nothing to give.
 struct FennikPropertyHooks {
-    // The Painter's image information: width, height, third value (image documents only).
+    // The Painter's image information (getSizeInfo_Painter): width, height, third value (image
+    // documents only).
     int (*imageInfo)(int* width, int* height, int* third);
     // The Painter's version-information image (GetImageBufferFrameVersioninfo_Painter);
     // null when it has none.
