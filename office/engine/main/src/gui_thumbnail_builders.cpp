@@ -1,5 +1,6 @@
 // The page map (requests 42 and 43) and the page thumbnails (request 54).
 #include <algorithm>
+#include <cstdint>
 
 #include "builder_support.h"
 #include "engine/action_helper.h"
@@ -90,6 +91,10 @@ int setGUIPageThumbnailValue(const FennikRequest* request, FennikResultCallback 
     const int32_t mode = thumbnails.mode;
     if (g_FennikThreadAtom.thumbnailMode == 3 && mode == 0 && thumbnails.page != 0) {
         return LeaveThumbnails(request, callback, *state, thumbnails.page);
+    }
+    // The status word holds 16 bits: a mode beyond them would arrive as one of the real modes.
+    if (mode < 0 || mode > UINT16_MAX) {
+        return kGuiNothingQueued;
     }
     if (mode == 5 && thumbnails.text != nullptr &&
         strnlen(thumbnails.text, kThumbnailTextLength) >= kThumbnailTextLength) {

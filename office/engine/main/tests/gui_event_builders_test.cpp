@@ -1382,6 +1382,19 @@ TEST_F(ThumbnailTest, EachModeAndWhatItQueues)
     }
 }
 
+// A mode the 16-bit mode word cannot hold is refused before anything changes: 65538 would
+// otherwise put the viewer in the thumbnail-list mode without the list.
+TEST_F(ThumbnailTest, AModeBeyondTheModeWordIsRefused)
+{
+    for (int32_t mode : {65538, 65539, -1, INT32_MIN}) {
+        auto request = Thumbnails(mode, 5, 3);
+        EXPECT_EQ(Build(&request), kGuiNothingQueued) << mode;
+        EXPECT_EQ(g_FennikThreadAtom.thumbnailMode, 0) << mode;
+        EXPECT_EQ(gPainter.thumbnails.started, 0) << mode;
+        EXPECT_TRUE(Queued().empty()) << mode;
+    }
+}
+
 TEST_F(ThumbnailTest, ModeFiveResetsTheActionAndKeepsItsText)
 {
     gActionHelper.currentAction = 61;
