@@ -138,8 +138,8 @@ int QueueActionScroll(const FennikScrollEvent& scroll, uint16_t state)
     event.kind = scroll.kind;
     event.direction = scroll.direction;
     event.pageStep = scroll.pageStep;
-    event.x = static_cast<int16_t>(scroll.x);
-    event.y = static_cast<int16_t>(scroll.y);
+    event.x = static_cast<int16_t>(std::clamp(scroll.x, -kFarEdge, kFarEdge));
+    event.y = static_cast<int16_t>(std::clamp(scroll.y, -kFarEdge, kFarEdge));
     event.state = state;
     return Queue(event);
 }

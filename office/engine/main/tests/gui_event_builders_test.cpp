@@ -6,6 +6,7 @@
 #include <iterator>
 #include <functional>
 #include <string>
+#include <tuple>
 
 #include "builder_fixture.h"
 #include "engine/action_helper.h"
@@ -1130,6 +1131,18 @@ TEST_F(BuilderTest, ScrollAtAnEdgeTurnsThePage)
         EXPECT_EQ(event.pageStep, row.pageStep) << row.reason;
         EXPECT_EQ(event.x, static_cast<int16_t>(row.x)) << row.reason;
         EXPECT_EQ(event.y, static_cast<int16_t>(row.y)) << row.reason;
+        gActionHelper.Clear();
+        TqFlushEvent();
+    }
+    // A scroll step longer than 16 bits wraps a row to the far edge, never the other way.
+    gPainter.view.rotation = 0;
+    gPainter.view.pageTurnKind = 2;
+    gPainter.view.scrollMaximum = 0;
+    for (const auto& [code, info, y] : {std::tuple{23, 0x2U, -32767}, std::tuple{24, 0x8U, 32767}}) {
+        gPainter.view.scrollInfo = info;
+        auto request = ScrollOf(static_cast<uint16_t>(code), 0, 40000);
+        ASSERT_EQ(Build(&request), kGuiHandled);
+        EXPECT_EQ(QueuedAs<FennikActionScrollEvent>(0).y, y) << code;
         gActionHelper.Clear();
         TqFlushEvent();
     }
