@@ -91,12 +91,12 @@ BFileObject* CheckTestFile(const char* testFile)
     return file;
 }
 
-// A name beside `path` (path + suffix + a number) that names nothing yet, so that a check
-// never touches what the platform keeps there.
-std::string UnusedNameBeside(const char* path, const char* suffix)
+// A name made of `prefix` and a number that names nothing yet, so that a check never
+// touches what the platform keeps there.
+std::string UnusedName(const std::string& prefix)
 {
     for (int n = 0;; ++n) {
-        std::string name = std::string(path) + suffix + std::to_string(n);
+        std::string name = prefix + std::to_string(n);
         if (BFileExist(name.c_str()) == 0) {
             return name;
         }
@@ -110,7 +110,7 @@ void CheckBookmarkFile()
     if (!Present(path)) {
         return;
     }
-    const std::string probe = UnusedNameBeside(path, ".diagnosis");
+    const std::string probe = UnusedName(std::string(path) + ".diagnosis");
     BFileObject* file = BFopen(probe.c_str(), "wb+");
     if (file == nullptr) {
         Trace("Function error : BFopen - can't create file");
@@ -132,7 +132,8 @@ void CheckTempDirectory()
     if (!Present(path)) {
         return;
     }
-    const std::string directory = UnusedNameBeside(path, "diagnosis");
+    const std::string base(path);
+    const std::string directory = UnusedName(base + (base.back() == '/' ? "" : "/") + "diagnosis");
     if (BMakeDirectory(directory.c_str()) == 0) {
         Trace("Function error : BMakeDirectory %s", directory.c_str());
     }

@@ -44,9 +44,27 @@ int ScrollRequest(const FennikRequest* request, FennikResultCallback callback)
     return setGUIScrollEvent(request, callback);
 }
 
+// A spreadsheet finds and replaces, other documents search. A record in the other layout
+// than the document wants is never read as that layout: only its search text carries over.
 int SearchRequest(const FennikRequest* request, FennikResultCallback callback)
 {
-    return IsSpreadsheetDocument() ? setGUIFindReplaceEvent(request, callback) : setGUISearchEvent(request, callback);
+    const bool findReplaceLayout = As<FennikSearchLayout>(request).layout == kFindReplaceLayout;
+    if (IsSpreadsheetDocument()) {
+        if (findReplaceLayout) {
+            return setGUIFindReplaceEvent(request, callback);
+        }
+        FennikFindReplaceRequest find{};
+        find.requestCode = request->requestCode;
+        find.find = As<FennikSearchRequest>(request).text;
+        return setGUIFindReplaceEvent(reinterpret_cast<const FennikRequest*>(&find), callback);
+    }
+    if (!findReplaceLayout) {
+        return setGUISearchEvent(request, callback);
+    }
+    FennikSearchRequest search{};
+    search.requestCode = request->requestCode;
+    search.text = As<FennikFindReplaceRequest>(request).find;
+    return setGUISearchEvent(reinterpret_cast<const FennikRequest*>(&search), callback);
 }
 
 int IndentRequest(const FennikRequest* request, FennikResultCallback callback)

@@ -1,5 +1,6 @@
 // Scroll requests (21 to 27): a scroll by step or by offset, turned into a page move at the
 // edge of a page, or into action-scroll events while a scroll key is held.
+#include <algorithm>
 #include <cstdlib>
 
 #include "builder_support.h"
@@ -34,6 +35,8 @@ uint16_t ApplyScrollFactor(int32_t factor)
     }
 }
 
+// A drag goes no further than the far edge: the action events carry it in 16 bits, where a
+// longer one would turn round.
 ScreenVector DirectionOf(const FennikScrollRequest& scroll)
 {
     switch (scroll.requestCode) {
@@ -41,7 +44,7 @@ ScreenVector DirectionOf(const FennikScrollRequest& scroll)
         case 22: return {0, 1};
         case 23: return {-1, 0};
         case 24: return {1, 0};
-        case 27: return {scroll.x, scroll.y};
+        case 27: return {std::clamp(scroll.x, -kFarEdge, kFarEdge), std::clamp(scroll.y, -kFarEdge, kFarEdge)};
         default: return {0, 0};
     }
 }
@@ -135,8 +138,8 @@ int QueueActionScroll(const FennikScrollEvent& scroll, uint16_t state)
     event.kind = scroll.kind;
     event.direction = scroll.direction;
     event.pageStep = scroll.pageStep;
-    event.x = static_cast<int16_t>(scroll.x);
-    event.y = static_cast<int16_t>(scroll.y);
+    event.x = static_cast<int16_t>(std::clamp(scroll.x, -kFarEdge, kFarEdge));
+    event.y = static_cast<int16_t>(std::clamp(scroll.y, -kFarEdge, kFarEdge));
     event.state = state;
     return Queue(event);
 }

@@ -1,5 +1,6 @@
 // The page map (requests 42 and 43) and the page thumbnails (request 54).
 #include <algorithm>
+#include <cstdint>
 
 #include "builder_support.h"
 #include "engine/action_helper.h"
@@ -47,6 +48,11 @@ int LeaveThumbnails(const FennikRequest* request, FennikResultCallback callback,
 
 }  // namespace
 
+bool PageMapQueues(const FennikRequest* request)
+{
+    return As<FennikWordsRequest>(request).words[0] != 0 && gActionHelper.currentAction == 0;
+}
+
 extern "C" {
 
 int setGUISetThunmnailEvent(const FennikRequest* request, FennikResultCallback callback)
@@ -55,8 +61,7 @@ int setGUISetThunmnailEvent(const FennikRequest* request, FennikResultCallback c
         return ready;
     }
     const auto& words = As<FennikWordsRequest>(request).words;
-    // While an action runs the page map stays off.
-    const bool on = words[0] != 0 && gActionHelper.currentAction == 0;
+    const bool on = PageMapQueues(request);
     auto event = MakeEvent<FennikPageMapEvent>(kEventPageMap, request, callback);
     event.on = on ? 1 : 0;
     event.value20 = static_cast<uint8_t>(words[4]);
@@ -86,6 +91,10 @@ int setGUIPageThumbnailValue(const FennikRequest* request, FennikResultCallback 
     const int32_t mode = thumbnails.mode;
     if (g_FennikThreadAtom.thumbnailMode == 3 && mode == 0 && thumbnails.page != 0) {
         return LeaveThumbnails(request, callback, *state, thumbnails.page);
+    }
+    // The status word holds 16 bits: a mode beyond them would arrive as one of the real modes.
+    if (mode < 0 || mode > UINT16_MAX) {
+        return kGuiNothingQueued;
     }
     if (mode == 5 && thumbnails.text != nullptr &&
         strnlen(thumbnails.text, kThumbnailTextLength) >= kThumbnailTextLength) {

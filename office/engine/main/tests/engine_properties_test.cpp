@@ -10,6 +10,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "builder_fixture.h"
 #include "common/porting.h"
@@ -360,6 +361,16 @@ TEST(CheckStringAtFile, MissingAndEmptyFiles)
     ScratchFile empty("");
     EXPECT_EQ(checkStringAtFile(empty.path(), "a"), 0);
     EXPECT_EQ(porting::OutstandingHeapBlocks(), 0);
+
+    // A buffer that cannot be had, or a read that fails: not found, and the file closed.
+    ScratchFile file("needle");
+    porting::RefuseHeapRequest(1);
+    EXPECT_EQ(checkStringAtFile(file.path(), "needle"), 0);
+    porting::FailFileCall(porting::FileCall::Read, 1);
+    EXPECT_EQ(checkStringAtFile(file.path(), "needle"), 0);
+    EXPECT_EQ(porting::OpenFiles(), 0);
+    EXPECT_EQ(porting::OutstandingHeapBlocks(), 0);
+    EXPECT_EQ(checkStringAtFile(file.path(), "needle"), 1);
 }
 
 std::set<std::string> Listing(const std::string& directory)
@@ -452,6 +463,52 @@ TEST(LibraryDiagnosis, ReportsAMissingTestFileAndGoesOn)
     EXPECT_EQ(porting::OutstandingHeapBlocks(), 0);
 }
 
+// Every platform call that fails writes its message and the run goes on to the end; what
+// the run opened, allocated or made is given back either way.
+TEST(LibraryDiagnosis, EveryFailingCallIsReportedAndTheRunGoesOn)
+{
+    ScratchWorkingDirectory scratch;
+    ScratchFile file(std::string(2048, 'd'));
+    const std::set<std::string> before = Listing(".");
+    struct Row {
+        const char* name;
+        void (*arm)();
+        std::vector<const char*> messages;
+    };
+    const Row rows[] = {
+        {"heap, read and write",
+         [] {
+             porting::RefuseHeapRequest(1, true);
+             porting::FailFileCall(porting::FileCall::Read, 1);
+             porting::FailFileCall(porting::FileCall::Write, 1);
+         },
+         {"Function error : BMalloc\n", "Function error : BMallocEx\n", "Function error : BRealloc\n",
+          "Function error : BFread\n", "Function error : BFwrite\n"}},
+        // The sixth heap request is the resize of the 8-byte block, which must still be freed.
+        {"resize", [] { porting::RefuseHeapRequest(6); }, {"Function error : BRealloc\n"}},
+        {"open",
+         [] { porting::FailFileCall(porting::FileCall::Open, 1, true); },
+         {"Function error : BFopen[", "Function error : BFopen - can't create file\n"}},
+    };
+    for (const Row& row : rows) {
+        row.arm();
+        const std::string trace = Diagnose(file.path());
+        porting::RefuseHeapRequest(0);
+        for (porting::FileCall call :
+             {porting::FileCall::Open, porting::FileCall::Read, porting::FileCall::Write, porting::FileCall::Seek}) {
+            porting::FailFileCall(call, 0);
+        }
+        for (const char* message : row.messages) {
+            EXPECT_NE(trace.find(message), std::string::npos) << row.name << ": " << message << "\nin:\n" << trace;
+        }
+        EXPECT_NE(trace.find("3. BMalloc, BFree time(1000000 count)"), std::string::npos) << row.name;
+        EXPECT_NE(trace.find("Diagnosis End\n"), std::string::npos) << row.name;
+        EXPECT_EQ(porting::OutstandingHeapBlocks(), 0) << row.name;
+        EXPECT_EQ(porting::OpenFiles(), 0) << row.name;
+        EXPECT_EQ(Listing("."), before) << row.name;
+    }
+}
+
 // The checks of the temporary directory and the bookmark file work beside what the
 // platform keeps there: nothing of it is deleted or overwritten, and nothing is left.
 TEST(LibraryDiagnosis, LeavesTheTemporaryDirectoryAndTheBookmarksAlone)
@@ -472,6 +529,23 @@ TEST(LibraryDiagnosis, LeavesTheTemporaryDirectoryAndTheBookmarksAlone)
     std::ifstream kept(BGetBookmarkPath());
     std::string read((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
     EXPECT_EQ(read, bookmarks);
+}
+
+// A temporary path given without its closing separator: the probe directory still goes
+// inside it. Beside it, a name that long would not even be a valid name.
+TEST(LibraryDiagnosis, ProbesInsideATemporaryPathWithoutItsSeparator)
+{
+    ScratchWorkingDirectory scratch;
+    const std::string temp(250, 't');
+    std::filesystem::create_directory(temp);
+    porting::SetTempPath(temp.c_str());
+    const std::set<std::string> before = Listing(".");
+    const std::string trace = Diagnose(nullptr);
+    porting::SetTempPath(nullptr);
+    EXPECT_EQ(trace.find("Function error : BMakeDirectory"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("Function error : BDeleteDirectory"), std::string::npos) << trace;
+    EXPECT_EQ(Listing("."), before);
+    EXPECT_TRUE(Listing(temp).empty());
 }
 
 }  // namespace

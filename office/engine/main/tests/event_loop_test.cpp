@@ -295,6 +295,22 @@ TEST_F(EventLoopTest, SecondPageMoveWhileTheConsumerRunsIsLeftToIt)
     ExpectPageMovesTo({3, 6});
 }
 
+// The page map asked for while an action runs is applied at once: nothing is queued, so a
+// busy consumer does not make it busy.
+TEST_F(EventLoopTest, PageMapDuringAnActionIsAppliedAtOnce)
+{
+    OpenShown(3);
+    gActionHelper.currentAction = 22;
+    EXPECT_EQ(SendWords(42, {1, 2}), 1);
+
+    StartSearchOnTheConsumer();
+    gActionHelper.currentAction = 22;
+    EXPECT_EQ(SendWords(42, {1, 2}), 1) << "nothing was queued behind the consumer";
+    EXPECT_EQ(TqFindEvent(kEventPageMap), 0);
+    gActionHelper.Clear();
+    RunTimer();
+}
+
 TEST_F(EventLoopTest, PageMoveReadsThePageAndSendsItsBitmap)
 {
     OpenShown(4);

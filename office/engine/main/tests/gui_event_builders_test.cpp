@@ -1,8 +1,12 @@
 // The builders: which codes have one, what each refuses, and what reaches the queue.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <iterator>
 #include <functional>
 #include <string>
+#include <tuple>
 
 #include "builder_fixture.h"
 #include "engine/action_helper.h"
@@ -619,6 +623,40 @@ TEST_F(BuilderTest, SearchInASpreadsheetIsFindAndReplace)
     EXPECT_EQ(event.value476, 3);
 }
 
+// A request in the other layout than the document wants is never read as that layout: its
+// search text carries over, nothing else.
+TEST_F(BuilderTest, SearchInTheOtherLayoutKeepsOnlyItsText)
+{
+    gPainter.documentType = 10;
+    FennikSearchRequest search{};
+    search.requestCode = 45;
+    search.text = "word";
+    search.options[0] = 1;
+    search.options[1] = 1;
+    search.replaceMode = 1;
+    search.replacement = "other";
+    ASSERT_EQ(Build(&search), kGuiHandled);
+    const auto& find = QueuedAs<FennikFindReplaceEvent>(0);
+    EXPECT_EQ(find.header.size, sizeof(FennikFindReplaceEvent));
+    EXPECT_STREQ(find.find, "word");
+    EXPECT_STREQ(find.replacement, "");
+    EXPECT_EQ(find.findFormat[0], 0);
+    TqFlushEvent();
+
+    gPainter.documentType = 3;
+    FennikFindReplaceRequest sheet{};
+    sheet.requestCode = 45;
+    sheet.find = "total";
+    sheet.replacement = "sum";
+    std::fill(std::begin(sheet.findFormat), std::end(sheet.findFormat), 0x01);
+    ASSERT_EQ(Build(&sheet), kGuiHandled);
+    const auto& event = QueuedAs<FennikSearchEvent>(0);
+    EXPECT_EQ(event.header.size, sizeof(FennikSearchEvent));
+    EXPECT_STREQ(event.text, "total");
+    EXPECT_EQ(event.replaceMode, 0);
+    EXPECT_STREQ(event.replacement, "");
+}
+
 TEST_F(BuilderTest, SearchCarriesTheReplacementOnlyWhenReplacing)
 {
     struct Row {
@@ -1096,6 +1134,18 @@ TEST_F(BuilderTest, ScrollAtAnEdgeTurnsThePage)
         gActionHelper.Clear();
         TqFlushEvent();
     }
+    // A scroll step longer than 16 bits wraps a row to the far edge, never the other way.
+    gPainter.view.rotation = 0;
+    gPainter.view.pageTurnKind = 2;
+    gPainter.view.scrollMaximum = 0;
+    for (const auto& [code, info, y] : {std::tuple{23, 0x2U, -32767}, std::tuple{24, 0x8U, 32767}}) {
+        gPainter.view.scrollInfo = info;
+        auto request = ScrollOf(static_cast<uint16_t>(code), 0, 40000);
+        ASSERT_EQ(Build(&request), kGuiHandled);
+        EXPECT_EQ(QueuedAs<FennikActionScrollEvent>(0).y, y) << code;
+        gActionHelper.Clear();
+        TqFlushEvent();
+    }
 }
 
 TEST_F(BuilderTest, ScrollPastTheTopOrBottomMovesThePage)
@@ -1172,6 +1222,22 @@ TEST_F(BuilderTest, DragScrollsByTheTurnedOffsets)
         EXPECT_EQ(event.kind, 2);
         EXPECT_EQ(event.x, row.x) << row.rotation;
         EXPECT_EQ(event.y, row.y) << row.rotation;
+        gActionHelper.Clear();
+        TqFlushEvent();
+    }
+    // A drag longer than 16 bits hold goes to the far edge, never the other way.
+    struct Long {
+        int32_t rotation;
+        int32_t dragX;
+        int16_t x;
+    };
+    for (const Long& row :
+         {Long{0, 40000, 32767}, Long{0, -40000, -32767}, Long{180, INT32_MIN, 32767}, Long{180, INT32_MAX, -32767}}) {
+        gPainter.view.rotation = row.rotation;
+        auto drag = ScrollOf(27);
+        drag.x = row.dragX;
+        ASSERT_EQ(Build(&drag), kGuiHandled);
+        EXPECT_EQ(QueuedAs<FennikActionScrollEvent>(0).x, row.x) << row.dragX << " turned " << row.rotation;
         gActionHelper.Clear();
         TqFlushEvent();
     }
@@ -1326,6 +1392,19 @@ TEST_F(ThumbnailTest, EachModeAndWhatItQueues)
             EXPECT_EQ(QueuedAs<FennikPageRequestEvent>(0).header.requestCode, 54);
         }
         TqFlushEvent();
+    }
+}
+
+// A mode the 16-bit mode word cannot hold is refused before anything changes: 65538 would
+// otherwise put the viewer in the thumbnail-list mode without the list.
+TEST_F(ThumbnailTest, AModeBeyondTheModeWordIsRefused)
+{
+    for (int32_t mode : {65538, 65539, -1, INT32_MIN}) {
+        auto request = Thumbnails(mode, 5, 3);
+        EXPECT_EQ(Build(&request), kGuiNothingQueued) << mode;
+        EXPECT_EQ(g_FennikThreadAtom.thumbnailMode, 0) << mode;
+        EXPECT_EQ(gPainter.thumbnails.started, 0) << mode;
+        EXPECT_TRUE(Queued().empty()) << mode;
     }
 }
 

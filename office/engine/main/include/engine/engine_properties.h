@@ -3,6 +3,7 @@
 // layer's self-test and a text search in a file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "rt/event_queue.h"
@@ -61,9 +62,21 @@ struct _tagEV_PROPERTIES {
     uint8_t viewFlag112;
     uint8_t viewFlag113;
     uint8_t viewFlag114;
+    uint8_t unused115[5];
     uint8_t thumbnailOwnSize;
     uint8_t thumbnailSizeOption;
 };
+
+// The UI copies the record whole (124 bytes) and finds each property at its position.
+static_assert(sizeof(_tagEV_PROPERTIES) == 124);
+static_assert(offsetof(_tagEV_PROPERTIES, backgroundColour) == 4);
+static_assert(offsetof(_tagEV_PROPERTIES, pageTurnKind) == 26);
+static_assert(offsetof(_tagEV_PROPERTIES, thumbnailMaximum) == 32);
+static_assert(offsetof(_tagEV_PROPERTIES, pageMapPercent) == 44);
+static_assert(offsetof(_tagEV_PROPERTIES, zoomSteps) == 76);
+static_assert(offsetof(_tagEV_PROPERTIES, viewValue92) == 92);
+static_assert(offsetof(_tagEV_PROPERTIES, margin) == 108);
+static_assert(offsetof(_tagEV_PROPERTIES, thumbnailOwnSize) == 120);
 
 // The payload of the version result (result code 8): the Painter's version image.
 struct FennikVersionInfo {
@@ -74,10 +87,11 @@ struct FennikVersionInfo {
     int32_t reserved[2];
 };
 
-// What these services need of the Painter, which sits above them; the engine fills these
-// at start-up. Null hooks answer as when the Painter has nothing to give.
+// What these services need of the Painter, which sits above them; the page painter fills
+// these. Null hooks (the stand-in Painter's) answer as when the Painter has nothing to give.
 struct FennikPropertyHooks {
-    // The Painter's image information: width, height, third value (image documents only).
+    // The Painter's image information (getSizeInfo_Painter): width, height, third value (image
+    // documents only).
     int (*imageInfo)(int* width, int* height, int* third);
     // The Painter's version-information image (GetImageBufferFrameVersioninfo_Painter);
     // null when it has none.

@@ -127,6 +127,10 @@ struct FennikBuilderHooks {
 
 extern FennikBuilderHooks gFennikBuilderHooks;
 
+// Whether a page-map request (42, 43) queues its event: only with its on flag, and never
+// while an action runs (the map then stays off and its settings apply at once).
+bool PageMapQueues(const FennikRequest* request);
+
 extern "C" {
 
 // Runs the builder of the request's code. -259 for codes no builder handles, and for the

@@ -122,9 +122,20 @@ struct FennikBookmarkRequest {
     const char* name;
 };
 
+// Request 45 comes in two layouts, a search and a spreadsheet's find and replace; each
+// record says which it is, so that neither is ever read as the other.
+enum : uint16_t { kSearchLayout = 0, kFindReplaceLayout = 1 };
+
+// The start the two layouts share.
+struct FennikSearchLayout {
+    uint16_t requestCode;
+    uint16_t layout;
+};
+
 // Request 45.
 struct FennikSearchRequest {
     uint16_t requestCode;
+    uint16_t layout = kSearchLayout;
     const char* text;
     uint16_t options[4];  // req+132, 136, 140, 144
     int32_t value148;
@@ -139,6 +150,7 @@ constexpr int kFindFormatLength = 108;
 // Request 45 in a spreadsheet document.
 struct FennikFindReplaceRequest {
     uint16_t requestCode;
+    uint16_t layout = kFindReplaceLayout;
     const char* find;
     const char* replacement;
     uint8_t findFormat[kFindFormatLength];
