@@ -1,9 +1,18 @@
 // The configured paths of the host back end, relative to the working directory.
 #include "common/porting.h"
+#include "porting/host_seams.h"
+
+namespace {
+
+const char* g_tempPath = nullptr;
+
+}  // namespace
+
+void porting::SetTempPath(const char* path) { g_tempPath = path; }
 
 extern "C" {
 
-const char* BGetTempPath() { return "./"; }
+const char* BGetTempPath() { return g_tempPath != nullptr ? g_tempPath : "./"; }
 const char* BGetBookmarkPath() { return "./kdwinfo.dat"; }
 const char* BGetBookclipPath() { return "kdwbookclip.dat"; }
 const char* BGetBookclipTempPath() { return "kdwbookcliptemp.dat"; }

@@ -34,6 +34,9 @@ bool FileCallFailurePending(FileCall call);
 // Files opened by BFopen and not yet closed.
 long OpenFiles();
 
+// BGetTempPath answers `path` from now on; null returns to the host's "./".
+void SetTempPath(const char* path);
+
 // The budget BGetAvailableMemSize answers.
 constexpr int kAvailableMemorySize = 36700160;
 

@@ -1,0 +1,183 @@
+// Opening a document on the long-process fiber: the Painter is made and the filter runs.
+#include <cstring>
+
+#include "common/porting.h"
+#include "engine/lifecycle.h"
+#include "engine/painter.h"
+#include "engine/results.h"
+#include "rt/mem_pool.h"
+#include "rt/mem_pool_layout.h"
+#include "rt/try_frame.h"
+
+FennikOpenParameters gOpenParameters{};
+
+namespace {
+
+bool PartialOpen(uint16_t flags) { return (flags & 0xF0) == kOpenPartialNibble; }
+
+// The status record as a load starts it, whatever the outcome of the open.
+void ResetForLoad()
+{
+    B_ReadyLoadStatus();
+    FennikThreadAtom& atom = g_FennikThreadAtom;
+    atom.loadState = kLoadStarted;
+    atom.loadResult = kNoError;
+    atom.errorCode = kNoError;
+    atom.settings.printReopen = 0;
+    gEngineScreen.width = gEngineScreen.initialWidth;
+    gEngineScreen.height = gEngineScreen.initialHeight;
+    Tqcontext.container.animationFlag = 0;
+}
+
+void SetDocumentActive(int32_t on)
+{
+    if (gpMemPool != nullptr) {
+        gpMemPool->docActive = on;
+    }
+}
+
+void ReportLoadProgress(FennikResultCallback callback, int type)
+{
+    _tagBASEEVENTTYPE timer{0, sizeof(_tagBASEEVENTTYPE), kRequestTimer, 0, callback};
+    Send_Fennik_Progress(&timer, 0, type, -1);
+}
+
+bool ProgressWanted(uint16_t flags) { return Tqcontext.previewActive == 0 && !PartialOpen(flags); }
+
+// The Painter made and started; false (error code set) when it cannot be had.
+bool MakePainter(const char* password, bool forEditing)
+{
+    SetMemoryMapFlagByFileType(Tqcontext.config.documentExtension);
+    SetDocumentActive(1);
+    gpPaint = static_cast<Painter*>(TqMalloc(static_cast<int>(sizeof(Painter))));
+    if (gpPaint == nullptr) {
+        g_FennikThreadAtom.errorCode = kErrorNoPainter;
+        return false;
+    }
+    init_Painter(gpPaint);
+    if (password != nullptr) {
+        std::strncpy(gpPaint->password, password, sizeof gpPaint->password - 1);
+    }
+    gpPaint->editFlag = forEditing ? 1 : 0;
+    return true;
+}
+
+// The steps after the filter; false when the document may not be opened as asked.
+bool AfterFilter()
+{
+    Painter* painter = gpPaint;
+    if (painter == nullptr || painter->editFlag == 0) {
+        return true;
+    }
+    const uint16_t mode = Tqcontext.config.filterMode;
+    if ((mode == 4097 || mode == 1) && GetEditProtect_ZAD() != 0) {
+        g_FennikThreadAtom.errorCode = kErrorEditProtected;
+        return false;
+    }
+    painter->screenWidth = gEngineScreen.width;
+    painter->screenHeight = gEngineScreen.height;
+    if (mode == 256) {
+        setViewMode_Painter(painter, 258, 1);
+    } else if (mode == 1 || mode == 4097 || mode == 4 || mode == 4100 || mode == 32) {
+        setViewMode_Painter(painter, 256, 1);
+    }
+    return true;
+}
+
+// The end of every open, however it went: 1 when `opened`.
+int EndOpen(bool opened, bool progress, FennikResultCallback callback)
+{
+    FennikThreadAtom& atom = g_FennikThreadAtom;
+    SetDocumentActive(0);
+    if (!opened && atom.errorCode == kNoError) {
+        atom.errorCode = 0;
+    }
+    atom.loadResult = atom.errorCode;
+    atom.progressDone = atom.progressTotal;
+    atom.loadState = kLoadEnded;
+    if (progress && Tqcontext.container.progressActive != 0) {
+        ReportLoadProgress(callback, kResultProgress);
+    }
+    return opened ? 1 : 0;
+}
+
+// The common body of B_Open and B_OpenEx once the status record is reset.
+int OpenDocument(const char* path, bool pathAccepted, const char* password, uint16_t flags,
+                 FennikResultCallback callback, FennikResultCallback filterCallback)
+{
+    const bool progress = ProgressWanted(flags);
+    // However the open leaves (a cancel or a close unwinds the fiber through here), it has
+    // ended: a load left under way would keep the temporary folder past every close.
+    struct EndOnUnwind {
+        ~EndOnUnwind()
+        {
+            SetDocumentActive(0);
+            FennikThreadAtom& atom = g_FennikThreadAtom;
+            if (atom.loadState != kLoadEnded) {
+                atom.loadResult = atom.errorCode;
+                atom.loadState = kLoadEnded;
+            }
+        }
+    } endOnUnwind;
+    return FennikEscapePoint(0, [&] {
+        if (!MakePainter(password, (flags & kOpenForEditing) != 0)) {
+            return EndOpen(false, progress, callback);
+        }
+        if (progress) {
+            B_SetProgress(1, 0);
+            ReportLoadProgress(callback, kResultProgressStart);
+        }
+        g_FennikThreadAtom.loadState = kLoadUnderWay;
+        TqMakeEngineTempDirectory();
+        bool opened = false;
+        if (pathAccepted) {
+            readMemoInfo_Painter(gpPaint, path);
+            opened = OpenFilter_Painter(gpPaint, 0, path, static_cast<int>(std::strlen(path)), filterCallback) != 0 &&
+                     gpPaint->documentShown != 0;
+        }
+        opened = AfterFilter() && opened;
+        return EndOpen(opened, progress, callback);
+    });
+}
+
+}  // namespace
+
+extern "C" {
+
+int B_Open(const char* path, const FennikOpenParameters* parameters, FennikResultCallback callback)
+{
+    static const FennikOpenParameters kNone{};
+    const FennikOpenParameters& given = parameters != nullptr ? *parameters : kNone;
+    ResetForLoad();
+    gOpenParameters = given;
+    gOpenParameters.memoryAllowance = BGetAvailableMemSize() / 10;
+    const bool accepted = checkDocumentFilename(path) != 0;
+    if (given.screenWidth != 0 && given.screenHeight != 0 &&
+        (given.screenWidth != gEngineScreen.width || given.screenHeight != gEngineScreen.height)) {
+        gEngineScreen = {given.screenWidth,  given.screenHeight,         given.screenWidth,
+                         given.screenHeight, gEngineScreen.bitsPerPixel, gEngineScreen.resolution};
+    }
+    return OpenDocument(path, accepted, BGetDocPassword(), given.flags, callback, callback);
+}
+
+int B_OpenEx(const char* path, const char* password, FennikResultCallback callback)
+{
+    ResetForLoad();
+    gOpenParameters = FennikOpenParameters{};
+    if (checkDocumentFilename(path) == 0) {
+        return EndOpen(false, false, callback);
+    }
+    const char* kept = password != nullptr && password[0] != '\0' ? password : nullptr;
+    return OpenDocument(path, true, kept, 0, callback, nullptr);
+}
+
+int B_New(const char* path, int, int, int, int, FennikResultCallback)
+{
+    // New documents are made by the editors' filters, which the Painter does not have yet.
+    if (checkDocumentFilename(path) == 0) {
+        return 0;
+    }
+    return 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,168 @@
+// Starting and finalizing the engine: pools, thread manager and font manager.
+#include <cstring>
+
+#include "common/porting.h"
+#include "engine/gui_event_builders.h"
+#include "engine/lifecycle.h"
+#include "engine/painter.h"
+#include "engine/results.h"
+#include "fonts/font_api.h"
+#include "rt/engine_hooks.h"
+#include "rt/mem_pool.h"
+#include "rt/mem_pool_layout.h"
+#include "rt/thread_manager.h"
+#include "rt/try_frame.h"
+
+FennikEngineScreen gEngineScreen{};
+
+namespace {
+
+constexpr int kDefaultResolution = 200;
+
+bool EngineRunning() { return gpMemPool != nullptr; }
+
+int ShownDocument() { return gpPaint != nullptr && gpPaint->documentShown != 0 ? 1 : 0; }
+
+void InstallEngineHooks()
+{
+    FennikEngineHooks& hooks = gFennikEngineHooks;
+    hooks.painterSuppressesTerminate = [] {
+        return gpPaint != nullptr && (gpPaint->printing != 0 || gpPaint->suppressTerminate != 0) ? 1 : 0;
+    };
+    hooks.getCurPage = [] { return gpPaint != nullptr ? gpPaint->currentPage : 0; };
+    hooks.painterCurrentPage = hooks.getCurPage;
+    hooks.isViewerIdleMode = [] { return g_FennikThreadAtom.viewerSuspended == 0 ? ShownDocument() : 0; };
+    hooks.screenWidth = [] { return static_cast<int>(gEngineScreen.width); };
+    hooks.screenHeight = [] { return static_cast<int>(gEngineScreen.height); };
+    hooks.bitsPerPixel = [] { return static_cast<int>(gEngineScreen.bitsPerPixel); };
+    hooks.painterInEditor = [] { return gpPaint != nullptr && gpPaint->editorMode != 0 ? 1 : 0; };
+    hooks.painterScreenBitmap = [] { return gpPaint != nullptr ? static_cast<void*>(gpPaint->screenBitmap) : nullptr; };
+    hooks.painterZoom = [] { return gpPaint != nullptr ? static_cast<int>(gpPaint->zoom) : 100; };
+    hooks.getDocType = [] { return static_cast<int>(getDocType()); };
+
+    FennikBuilderHooks& builders = gFennikBuilderHooks;
+    builders.editorMode = [] { return gpPaint != nullptr ? static_cast<int>(gpPaint->editorMode) : 0; };
+    builders.textPlayerOn = [] { return gpPaint != nullptr && (gpPaint->flags & kPainterTextPlayerFlag) != 0 ? 1 : 0; };
+    builders.documentType = [] { return static_cast<int>(getDocType()); };
+    builders.documentShown = ShownDocument;
+    builders.closeDocument = B_CloseDoc;
+    builders.currentPage = [] { return gpPaint != nullptr ? static_cast<int>(gpPaint->currentPage) : 0; };
+    builders.totalPages = B_GetPageCount;
+    builders.pageCached = [](int page) { return gpPaint != nullptr && gpPaint->cachedPage == page ? 1 : 0; };
+    builders.continuousLayout = [] { return 0; };
+    builders.backgroundLoadRunning = [] { return B_IsPageBgLoad() != 0 && B_IsThreadRunning(1) != 0 ? 1 : 0; };
+    builders.setPageDirection = [](int x, int y) {
+        if (gpPaint != nullptr) {
+            gpPaint->directions.SetDirection(x, y);
+        }
+    };
+    builders.viewState = [] { return getViewState_Painter(gpPaint); };
+    builders.applyPageMap = [](const FennikPageMapEvent* settings) { applyPageMap_Painter(gpPaint, settings); };
+    // Left null, answering as for a viewer without them: the stand-in Painter keeps no page
+    // rectangles, makes no thumbnails, has no image documents and no version image
+    // (pointInPageRect, zoomWhileBusy, thumbnailState, gFennikPropertyHooks).
+}
+
+void TakeRequestSettings(const FennikInitRequest& request)
+{
+    gEngineScreen = {request.screenWidth, request.screenHeight,
+                     request.screenWidth, request.screenHeight,
+                     kBitsPerPixel,       request.resolution != 0 ? request.resolution : kDefaultResolution};
+    Tqcontext = FennikThreadAppContext{};
+    FennikThreadingContextContainer& container = Tqcontext.container;
+    container.bookmarkInfoSaving = request.bookmarkInfoSaving;
+    container.bookmarkType = request.bookmarkType != 0 ? request.bookmarkType : 1;
+    container.scrollType = request.scrollType;
+    container.initWord = request.initWord;
+}
+
+// The part of the start that can fail: returns through `gJumpBuf` when it does.
+void StartEngine(const FennikInitRequest& request, int memory)
+{
+    InitMemPool();
+    FennikThreadMemInit();
+    FennikEventMemInit();
+    if (gpMemPool == nullptr || gpFennikThreadStackMem == nullptr || gpFennikEventMem == nullptr) {
+        throw FennikEscape{gJumpBuf};
+    }
+    gpMemPool->budget = memory;
+    InstallEngineHooks();
+    if (initViewerConfig() == 0) {
+        throw FennikEscape{gJumpBuf};
+    }
+    Tqcontext.fatalErrorPending = 0;
+    Tqcontext.previewActive = 0;
+    if (createFontManager() == nullptr) {
+        throw FennikEscape{gJumpBuf};
+    }
+    g_FennikThreadAtom = FennikThreadAtom{};
+    g_FennikThreadAtom.settings.swappedOutputPixels = request.swappedOutputPixels;
+}
+
+void FreeStartedMemory()
+{
+    FennikThreadMemFree();
+    FennikEventMemFree();
+}
+
+}  // namespace
+
+extern "C" {
+
+int B_Init(const FennikInitRequest* request, FennikResultCallback callback)
+{
+    int memory = BGetAvailableMemSize();
+    if (request == nullptr || memory < kMinimumEngineMemory || request->screenWidth < kMinimumScreenSide ||
+        request->screenHeight < kMinimumScreenSide || EngineRunning()) {
+        Send_Fennik_InitComplete(0, callback);
+        return -256;
+    }
+    InitMemoryMap(memory);
+    TakeRequestSettings(*request);
+    FennikEscapeContext escapePoint{nullptr};
+    gJumpBuf = &escapePoint;
+    try {
+        StartEngine(*request, memory);
+        gJumpBuf = nullptr;
+        Send_Fennik_InitComplete(1, callback);
+        return 1;
+    } catch (const FennikEscape& escape) {
+        if (escape.target != &escapePoint) {
+            gJumpBuf = nullptr;
+            throw;
+        }
+    }
+    gJumpBuf = nullptr;
+    const int code = gpMemPool != nullptr && gpFennikThreadStackMem != nullptr && gpFennikEventMem != nullptr
+                         ? kErrorStartAfterPools
+                         : kErrorStartBeforePools;
+    B_Finalize();
+    FreeStartedMemory();
+    Send_Fennik_InitComplete(code, callback);
+    return -256;
+}
+
+int B_Finalize()
+{
+    TqFlushEvent();
+    if (Tqcontext.container.manager.threadsEnabled != 0) {
+        CleanupThread(Tqcontext);
+        CleanUpThreadMgr(Tqcontext);
+    }
+    Tqcontext.container.initWord = 0;
+    EndFontManager(gpFontManager);
+    gpPaint = nullptr;
+    B_SetPageBgLoad(0);
+    FreeStartedMemory();
+    if (gpMemPool != nullptr) {
+        FennikHeapMemFree();
+        FennikSysMemFree();
+        EndMemPool();
+    }
+    gFennikEngineHooks = {};
+    gFennikBuilderHooks = {};
+    std::memset(static_cast<void*>(&g_FennikThreadAtom), 0, sizeof g_FennikThreadAtom);
+    return TqDeleteEngineTempDirectory();
+}
+
+}  // extern "C"

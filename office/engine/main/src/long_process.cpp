@@ -1,0 +1,258 @@
+// The long-process thread: the filter stage (open, page move, reload) and the render stage.
+#include "engine/long_process.h"
+
+#include <cstring>
+
+#include "engine/event_loop.h"
+#include "engine/gui_event_builders.h"
+#include "engine/lifecycle.h"
+#include "engine/painter.h"
+#include "engine/results.h"
+#include "rt/mem_pool.h"
+#include "rt/thread_manager.h"
+#include "rt/try_frame.h"
+
+namespace {
+
+void WakeConsumer(FennikThreadAppContext& context) { GlobalResumeThread<CInterfaceProc>(context, g_pGeneralThread); }
+
+bool IsSpreadsheet() { return Tqcontext.config.documentType == 10 || Tqcontext.config.documentType == 19; }
+
+// The long process and the thread of slot 1 share the Painter's pages: a page background
+// load is let finish, anything else stops.
+void SettleWithSlotOne(CLongProcessThread& self)
+{
+    if (B_IsThreadRunning(1) == 0) {
+        return;
+    }
+    if (B_IsPageBgLoad() != 0 || (gpPaint != nullptr && gpPaint->cachedPage == gpPaint->currentPage)) {
+        self.event.Wait();
+    } else {
+        B_TerminateThread(1, kTqThreadErrCancel);
+    }
+}
+
+int OpenStage(const _tagBASEEVENTTYPE* event)
+{
+    const auto* open = reinterpret_cast<const FennikOpenEvent*>(event);
+    FennikOpenParameters parameters{};
+    parameters.flags = open->openFlags;
+    parameters.buffer = open->buffer;
+    parameters.length = open->length;
+    std::memcpy(parameters.parameters, open->openParameters, sizeof parameters.parameters);
+    parameters.screenWidth = open->screenWidth;
+    parameters.screenHeight = open->screenHeight;
+    std::memcpy(parameters.pageRange, open->pageRange, sizeof parameters.pageRange);
+    return B_Open(open->path, &parameters, event->callback);
+}
+
+int OpenExStage(const _tagBASEEVENTTYPE* event)
+{
+    const auto* open = reinterpret_cast<const FennikOpenExEvent*>(event);
+    return B_OpenEx(open->path, open->password, event->callback);
+}
+
+int PageMoveStage(const _tagBASEEVENTTYPE* event)
+{
+    const auto* move = reinterpret_cast<const FennikPageEvent*>(event);
+    unsigned position = 0;
+    const bool hinted = move->pageEndHint == 8 || move->pageEndHint == 32;
+    return setPage_Painter(gpPaint, static_cast<unsigned>(move->targetPage), hinted ? 1 : 0, &position);
+}
+
+// The search needs the page painter's text search; it ends at once, found nothing.
+int SearchStage(const _tagBASEEVENTTYPE* event)
+{
+    g_FennikThreadAtom.searchResult = 3;
+    COM_Send_Fennik_SearchResult(*event, g_FennikThreadAtom.searchResult);
+    g_FennikThreadAtom.searchState = kSearchEnded;
+    return 0;
+}
+
+void OpenEnded(const _tagBASEEVENTTYPE* event, int result)
+{
+    Tqcontext.container.progressActive = 0;
+    if (result == 0) {
+        COM_Send_Fennik_OpenResult(*event, kResultOpenFailed);
+        Tqcontext.openFailurePending = 1;
+        return;
+    }
+    COM_Send_Fennik_OpenResult(*event, kResultOpened);
+    Send_Fennik_PageMoveResult(event, 1, gpPaint->currentPage, B_GetPageCount());
+    Send_Fennik_MemoList_Update(event);
+    if (B_GetPageCount() == kPageCountUnknown) {
+        B_SetPageBgLoad(1);
+    }
+}
+
+// The bookkeeping after the filter, which the UI must never see half done.
+int FinishFilterStage(const _tagBASEEVENTTYPE* event, int result)
+{
+    FennikAtomicOperation atomic(Tqcontext);
+    switch (event->eventCode) {
+        case kEventOpen:
+        case kEventOpenEx: OpenEnded(event, result); break;
+        case kEventPage:
+        case kEventPdfPageJump:
+            if (result != 0 && g_FennikThreadAtom.thumbnailMode == 2) {
+                g_FennikThreadAtom.thumbnailMode = 0;
+            }
+            break;
+        default: break;
+    }
+    return result;
+}
+
+}  // namespace
+
+CLongProcessThread::CLongProcessThread(FennikThreadAppContext& owner, const _tagBASEEVENTTYPE* source)
+    : FennikThreadImpl(owner, {2, kWorkerStackSize}), eventCopy(source != nullptr ? createEvent(source) : nullptr)
+{}
+
+CLongProcessThread::~CLongProcessThread() { TqEventFreeEx(eventCopy); }
+
+void CLongProcessThread::Run(FennikThreadAppContext& appContext)
+{
+    FennikPMTTry(
+        appContext,
+        [this, &appContext] {
+            FennikYieldToMainThread(appContext);
+            SettleWithSlotOne(*this);
+            if (eventCopy != nullptr && process_filter(appContext, eventCopy) != 0) {
+                process_render(appContext, eventCopy);
+                if (appContext.previewActive == 0) {
+                    _tagBASEEVENTTYPE relabelled = *eventCopy;
+                    relabelled.requestCode = kRequestTimer;
+                    COM_Send_Fennik_DrawBitmap(relabelled);
+                }
+            }
+            TqMemClearThreadID();
+            WakeConsumer(appContext);
+        },
+        [this, &appContext](FennikPMTTryHelper& frame) {
+            TqEventFreeEx(eventCopy);
+            eventCopy = nullptr;
+            TqFreeByThreadIDForRender();
+            WakeConsumer(appContext);
+            ReThrowTqThreadError(appContext, frame.errorType);
+        });
+    TqEventFreeEx(eventCopy);
+    eventCopy = nullptr;
+}
+
+int process_filter(FennikThreadAppContext&, const _tagBASEEVENTTYPE* event)
+{
+    int result = 0;
+    switch (event->eventCode) {
+        case kEventOpen: result = OpenStage(event); break;
+        case kEventOpenEx: result = OpenExStage(event); break;
+        case kEventPage: result = PageMoveStage(event); break;
+        case kEventSearch: result = SearchStage(event); break;
+        case kEventBookmark:
+        case kEventBookClip:
+        case kEventPdfPageJump:
+        case 14:
+        case kEventPrint:
+        case 262:
+            // Bookmarks, book clips, memos, printing and saving need the page painter.
+            result = 0;
+            break;
+        default:
+            result =
+                reload_currentpage(gpPaint, gpPaint != nullptr ? gpPaint->currentPage : 0, event) != nullptr ? 1 : 0;
+            break;
+    }
+    return FinishFilterStage(event, result);
+}
+
+int process_render(FennikThreadAppContext& context, const _tagBASEEVENTTYPE* event)
+{
+    if (SetBitmapWithCache(gpPaint, context, event) == 0) {
+        makePagePixmapWithPageMap_Painter2(gpPaint);
+    }
+    Send_Fennik_MemoList_Update(event);
+    COM_Send_Fennik_DrawBitmap(*event);
+    WakeConsumer(context);
+    return 1;
+}
+
+extern "C" {
+
+int CanLongProcessThreadCancel()
+{
+    const Painter* painter = gpPaint;
+    if (painter == nullptr) {
+        return 1;
+    }
+    const FennikThreadAtom& atom = g_FennikThreadAtom;
+    const bool searching = atom.searchState == kSearchStarted || atom.searchState == kSearchUnderWay;
+    const bool saving = atom.saveState == kSaveStarted || atom.saveState == kSaveUnderWay;
+    const bool printing = atom.printState == kPrintStarted || atom.printState == kPrintUnderWay;
+    return painter->documentShown != 0 && !searching && !saving && !printing ? 1 : 0;
+}
+
+int start_longprocess(const _tagBASEEVENTTYPE* event)
+{
+    if (CanLongProcessThreadCancel() == 0) {
+        return 0;
+    }
+    B_TerminateThread(2, kTqThreadErrCancel);
+    FennikThread* thread = MakeThread<CLongProcessThread>(Tqcontext, g_pLongProcessThread, event);
+    if (thread == nullptr) {
+        return 0;
+    }
+    Tqcontext.container.manager.RunThread(thread);
+    return 1;
+}
+
+int NeedTmpDraw(Painter* painter)
+{
+    if (painter == nullptr || painter->documentShown == 0 || B_IsThreadRunning(2) == 0 ||
+        Tqcontext.container.progressActive != 0 || Tqcontext.tmpDrawTick == 0 || CanLongProcessThreadCancel() == 0) {
+        return 0;
+    }
+    return IsSpreadsheet() && painter->editorMode == 2 ? 0 : 1;
+}
+
+uint8_t checkReloadPage(Painter* painter, int, const _tagBASEEVENTTYPE*)
+{
+    if (painter == nullptr) {
+        return 0;
+    }
+    if (painter->currentViewerPage != nullptr) {
+        return 0;
+    }
+    return painter->editorMode <= 1 ? static_cast<uint8_t>(1 - painter->editorMode) : 0;
+}
+
+void* reload_currentpage(Painter* painter, int page, const _tagBASEEVENTTYPE* event)
+{
+    if (painter == nullptr) {
+        return nullptr;
+    }
+    if (checkReloadPage(painter, page, event) == 1) {
+        int target = page;
+        readPage_Painter(painter, &target, nullptr);
+    }
+    return painter->currentViewerPage;
+}
+
+int SetBitmapWithCache(Painter*, FennikThreadAppContext&, const _tagBASEEVENTTYPE*)
+{
+    // The thumbnail shortcut needs the page painter's thumbnails; nothing is installed.
+    return 0;
+}
+
+void deleteThumbnailBitmap(Painter*) {}
+void SetActionBitmap(Painter*) {}
+
+void DeleteRegisteredCallBack()
+{
+    FennikThreadImpl* current = FennikCurrentThread();
+    if (current != nullptr && current->completionCallback != nullptr) {
+        delete current->completionCallback;
+        current->completionCallback = nullptr;
+    }
+}
+
+}  // extern "C"

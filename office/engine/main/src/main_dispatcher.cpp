@@ -1,0 +1,300 @@
+// RunMainQ: each queued viewer event carried out, short work here, long work on the
+// long-process fiber. Rows that need the page painter's drawing reach its operations, which
+// refuse until it lands.
+#include <cmath>
+#include <cstdlib>
+
+#include "builder_support.h"
+#include "common/porting.h"
+#include "engine/event_loop.h"
+#include "engine/gui_event_builders.h"
+#include "engine/lifecycle.h"
+#include "engine/long_process.h"
+#include "engine/painter.h"
+#include "engine/results.h"
+#include "rt/thread_manager.h"
+
+namespace {
+
+constexpr uint16_t kEventReload = 25;
+constexpr double kFlickSnapDegrees = 20;
+constexpr double kFlickPageTurnDegrees = 60;
+constexpr int kPageFlipAllowed = 1 << 8;
+
+template <class Thread, class... Arguments>
+void StartSlotThread(fennik_auto_ptr& slot, Arguments... arguments)
+{
+    if (FennikThread* thread = MakeThread<Thread>(Tqcontext, slot, arguments...)) {
+        Tqcontext.container.manager.RunThread(thread);
+    }
+}
+
+void StopBackgroundLoadUnlessPaging()
+{
+    if (B_IsPageBgLoad() == 0) {
+        B_TerminateThread(1, kTqThreadErrCancel);
+    }
+}
+
+void OpenEvent(_tagBASEEVENTTYPE* event)
+{
+    B_ResetErrorCode();
+    B_ReadyLoadStatus();
+    if (start_longprocess(event) == 0) {
+        // No fiber could be had for it (no document is open, so nothing else refuses): the
+        // open ended before it began, and the UI hears so as of any failed open.
+        FennikThreadAtom& atom = g_FennikThreadAtom;
+        atom.errorCode = kErrorOutOfMemory;
+        atom.loadResult = kErrorOutOfMemory;
+        atom.loadState = kLoadEnded;
+        Tqcontext.openFailurePending = 1;
+    }
+}
+
+void PageMoveEvent(_tagBASEEVENTTYPE* event, CInterfaceProc* consumer)
+{
+    B_ResetErrorCode();
+    Painter* painter = gpPaint;
+    if (painter == nullptr || CanLongProcessThreadCancel() == 0) {
+        return;
+    }
+    const auto* move = reinterpret_cast<const FennikPageEvent*>(event);
+    B_TerminateThread(2, kTqThreadErrCancel);
+    if (gActionHelper.currentAction >= 6 && gActionHelper.currentAction <= 9) {
+        // The animated page turn needs the page painter: the move is shown at once.
+        gActionHelper.Clear();
+    } else {
+        SetBitmapWithCache(painter, Tqcontext, event);
+    }
+    Send_Fennik_PageMoveResult(event, 1, move->targetPage, B_GetPageCount());
+    if (consumer != nullptr) {
+        FennikYieldToMainThread(Tqcontext);
+    }
+    start_longprocess(event);
+}
+
+void PageRequestEvent(_tagBASEEVENTTYPE* event, CInterfaceProc* consumer)
+{
+    if (g_FennikThreadAtom.thumbnailMode == 5 && consumer != nullptr) {
+        if (B_IsThreadRunning(1) != 0) {
+            if (B_IsPageBgLoad() != 0) {
+                consumer->event.Wait();
+            } else {
+                B_TerminateThread(1, kTqThreadErrCancel);
+            }
+        } else if (B_IsThreadRunning(2) != 0) {
+            consumer->event.Wait();
+        }
+    }
+    if (B_IsThreadRunning(1) == 0) {
+        const int32_t argument = reinterpret_cast<const FennikPageRequestEvent*>(event)->page;
+        StartSlotThread<CCacheThread>(g_pCacheThread, argument, event->callback);
+    }
+}
+
+void BackgroundLoadEvent(_tagBASEEVENTTYPE* event)
+{
+    if (B_IsThreadRunning(1) == 0) {
+        const int32_t page = reinterpret_cast<const FennikBgLoadEvent*>(event)->page;
+        StartSlotThread<CBgLoadThread>(g_pCacheThread, page, event->callback);
+    }
+}
+
+void ScaleEvent(_tagBASEEVENTTYPE* event)
+{
+    const auto* scale = reinterpret_cast<const FennikScaleEvent*>(event);
+    if (setZoom_Painter(gpPaint, scale->zoomPercent, 0) != 0) {
+        start_longprocess(event);
+    }
+}
+
+void ScrollEvent(_tagBASEEVENTTYPE* event)
+{
+    const auto* scroll = reinterpret_cast<const FennikScrollEvent*>(event);
+    if (scrollByOffset_Painter(gpPaint, scroll->x, scroll->y) != 0) {
+        start_longprocess(event);
+    }
+}
+
+// Request 30 turns to the event's angle, 31 a quarter clockwise, the others a quarter back.
+void RotateEvent(_tagBASEEVENTTYPE* event)
+{
+    constexpr uint16_t kRotateTo = 30;
+    constexpr uint16_t kRotateClockwise = 31;
+    const auto* rotate = reinterpret_cast<const FennikWordsEvent<1>*>(event);
+    int turned = 0;
+    if (event->requestCode == kRotateTo) {
+        turned = setRotate_Painter(gpPaint, static_cast<unsigned short>(rotate->values[0]), 0);
+    } else {
+        turned = setRotate_Painter(gpPaint, event->requestCode == kRotateClockwise ? 90 : 270, 1);
+    }
+    if (turned != 0) {
+        StopBackgroundLoadUnlessPaging();
+        start_longprocess(event);
+    }
+}
+
+void SearchEvent(_tagBASEEVENTTYPE* event)
+{
+    StopBackgroundLoadUnlessPaging();
+    if (start_longprocess(event) != 0) {
+        B_ReadySearchStatus();
+    }
+}
+
+void PageMapEvent(_tagBASEEVENTTYPE* event)
+{
+    const auto* settings = reinterpret_cast<const FennikPageMapEvent*>(event);
+    applyPageMap_Painter(gpPaint, settings);
+    if (settings->on != 0 && B_IsThreadRunning(2) == 0) {
+        Send_Fennik_MemoList_Update(event);
+        Send_Fennik_DrawBitmap(event);
+    }
+}
+
+void FlickEvent(_tagBASEEVENTTYPE* event)
+{
+    auto* flick = reinterpret_cast<FennikWordsEvent<3>*>(event);
+    SnapFlickVelocity(flick->values[0], flick->values[1], gpPaint != nullptr ? gpPaint->rotation : 0);
+    RunFlickScroll(gpPaint, gActionHelper, event);
+}
+
+void RedrawEvent(_tagBASEEVENTTYPE* event)
+{
+    if (g_FennikThreadAtom.thumbnailMode == 2) {
+        g_FennikThreadAtom.thumbnailMode = 0;
+    }
+    if (B_IsThreadRunning(2) == 0 && gActionHelper.currentAction == 0) {
+        Send_Fennik_MemoList_Update(event);
+        Send_Fennik_DrawBitmap(event);
+    }
+}
+
+}  // namespace
+
+void RunMainQ(FennikThreadAppContext&, _tagBASEEVENTTYPE* event, CInterfaceProc* consumer)
+{
+    switch (event->eventCode) {
+        case kEventOpen:
+        case kEventOpenEx: OpenEvent(event); break;
+        case kEventPage: PageMoveEvent(event, consumer); break;
+        case kEventPageRequest: PageRequestEvent(event, consumer); break;
+        case kEventScale: ScaleEvent(event); break;
+        case kEventScroll: ScrollEvent(event); break;
+        case kEventRotate: RotateEvent(event); break;
+        case kEventBgLoad: BackgroundLoadEvent(event); break;
+        case kEventPageMap: PageMapEvent(event); break;
+        case kEventSearch: SearchEvent(event); break;
+        case kEventRedraw: RedrawEvent(event); break;
+        case kEventActionScale: RunActionScale(gpPaint, event); break;
+        case kEventActionScroll: RunActionScroll(gpPaint, event); break;
+        case kEventFlick: FlickEvent(event); break;
+        case kEventReload:
+        case kEventBookClip:
+        case kEventPdfPageJump: start_longprocess(event); break;
+        default:
+            // The editors' dispatch and the remaining viewer rows come with the painter.
+            break;
+    }
+}
+
+// The scroll and zoom steps are the page painter's: an action ends at once, cleared.
+int RunActionScroll(Painter*, const _tagBASEEVENTTYPE*)
+{
+    gActionHelper.Clear();
+    return 0;
+}
+
+void SnapFlickVelocity(int32_t& vx, int32_t& vy, int32_t rotation)
+{
+    const engine_builders::ScreenVector v = engine_builders::TurnedByRotation({vx, vy}, rotation);
+    const double degreesFromX = std::atan2(std::abs(v.y), std::abs(v.x)) * 180.0 / M_PI;
+    vx = v.x;
+    vy = v.y;
+    if (degreesFromX <= kFlickSnapDegrees) {
+        vy = 0;
+    } else if (degreesFromX >= 90.0 - kFlickSnapDegrees) {
+        vx = 0;
+    }
+}
+
+namespace {
+
+// The page a flick up or down asks for (request 6 previous, 8 next) when the UI lets flicks
+// turn pages (scroll type bit 8) and a page lies that way; 0 for none.
+uint16_t FlickPageRequest(Painter* painter, int32_t vx, int32_t vy)
+{
+    const FennikViewState* view = getViewState_Painter(painter);
+    if (view == nullptr ||
+        (checkScrollType(painter, static_cast<int>(view->scrollInfo), Tqcontext.container.scrollType) &
+         kPageFlipAllowed) == 0) {
+        return 0;
+    }
+    const BRVector direction = BRVector{static_cast<double>(vx), static_cast<double>(vy)}.Normalize();
+    if (std::acos(std::abs(direction.y)) * 180.0 / M_PI > kFlickPageTurnDegrees) {
+        return 0;
+    }
+    if (direction.y < 0 && (view->scrollInfo & kScrollInfoPreviousPage) != 0) {
+        return 6;
+    }
+    return direction.y > 0 && (view->scrollInfo & kScrollInfoNextPage) != 0 ? 8 : 0;
+}
+
+}  // namespace
+
+// A flick up or down at the page's edge turns the page; any other flick scrolls, as far as
+// the Painter can.
+int RunFlickScroll(Painter* painter, ActionHelper& helper, const _tagBASEEVENTTYPE* event)
+{
+    const auto* flick = reinterpret_cast<const FennikWordsEvent<3>*>(event);
+    helper.currentAction = event->requestCode;
+    helper.setVelocity(flick->values[0], flick->values[1]);
+    const BRVector offset = helper.getFlickOffset(30);
+    if (const uint16_t pageRequest = FlickPageRequest(painter, flick->values[0], flick->values[1])) {
+        FennikWordsRequest move{};
+        move.requestCode = pageRequest;
+        const int result = setGUISetPageEvent(reinterpret_cast<const FennikRequest*>(&move), event->callback);
+        if (result != kGuiBusy) {
+            helper.Clear();
+            helper.currentAction = pageRequest;
+        }
+        return result;
+    }
+    FennikActionScrollEvent scroll{};
+    scroll.header = {kEventActionScroll, sizeof scroll, event->requestCode, 0, event->callback};
+    scroll.kind = 2;
+    scroll.x = static_cast<int16_t>(offset.x);
+    scroll.y = static_cast<int16_t>(offset.y);
+    scroll.state = 1;
+    return RunActionScroll(painter, &scroll.header);
+}
+
+int RunActionScale(Painter*, const _tagBASEEVENTTYPE*)
+{
+    gActionHelper.Clear();
+    return 0;
+}
+
+CInterfaceProc::CInterfaceProc(FennikThreadAppContext& owner) : FennikThreadImpl(owner, {0, kConsumerStackSize}) {}
+
+CInterfaceProc::~CInterfaceProc() { TqEventFreeEx(currentEvent); }
+
+void CInterfaceProc::Run(FennikThreadAppContext& appContext)
+{
+    currentEvent = TqGetEvent();
+    FennikPMTTry(
+        appContext,
+        [this, &appContext] {
+            while (currentEvent != nullptr) {
+                FennikYieldToMainThread(appContext);
+                RunMainQ(appContext, currentEvent, this);
+                TqEventFreeEx(currentEvent);
+                currentEvent = TqGetEvent();
+            }
+        },
+        [this, &appContext](FennikPMTTryHelper& frame) {
+            TqEventFreeEx(currentEvent);
+            currentEvent = nullptr;
+            ReThrowTqThreadError(appContext, frame.errorType);
+        });
+}

@@ -1,0 +1,247 @@
+// The senders of results to the UI.
+#include "engine/results.h"
+
+#include <algorithm>
+
+#include "engine/painter.h"
+#include "rt/engine_context.h"
+
+namespace {
+
+bool PreviewActive() { return Tqcontext.previewActive != 0; }
+
+void Deliver(const _tagBASEEVENTTYPE* event, uint32_t request, uint32_t type, uint32_t detail, const void* payload)
+{
+    if (event != nullptr) {
+        DeliverResult(event->callback, {request, type, detail, payload});
+    }
+}
+
+// The detail of a page bitmap: for a scale event the zoom kind of its request, else 0.
+uint32_t ZoomKindDetail(const _tagBASEEVENTTYPE* event)
+{
+    constexpr uint16_t kScaleEvent = 5;
+    if (event->eventCode != kScaleEvent) {
+        return 0;
+    }
+    switch (event->requestCode) {
+        case 16:
+        case 17:
+        case 18:
+        case 19:
+        case 20: return event->requestCode - 15u;
+        case 29: return 6;
+        default: return 7;
+    }
+}
+
+bool ImageDocument()
+{
+    constexpr uint16_t kImageFilterMode = 16;
+    return Tqcontext.config.filterMode == kImageFilterMode;
+}
+
+}  // namespace
+
+void DeliverResult(FennikResultCallback callback, const _tagFENNIKEVENTPROCESS& record)
+{
+    if (callback == nullptr) {
+        return;
+    }
+    // The UI may only be called on its own stack: from an engine fiber the call is posted.
+    MakeOSCall(Tqcontext, [callback, &record] { callback(const_cast<_tagFENNIKEVENTPROCESS*>(&record)); });
+}
+
+int GetProgressValue(int* percent, int* pages)
+{
+    const FennikThreadAtom& atom = g_FennikThreadAtom;
+    int value = 0;
+    if (Tqcontext.container.progressKind == 0) {
+        if (atom.loadState == kLoadEnded) {
+            value = 100;
+        } else if (atom.progressTotal > 0) {
+            value = static_cast<int>(static_cast<int64_t>(atom.progressDone) * 100 / atom.progressTotal);
+        }
+    } else if (atom.progressTotal > 0) {
+        value = static_cast<int>(static_cast<int64_t>(atom.progressDone) * 100 / atom.progressTotal);
+    }
+    value = std::clamp(value, 0, 100);
+    if (percent != nullptr) {
+        *percent = value;
+    }
+    if (pages != nullptr) {
+        *pages = atom.progressDone;
+    }
+    if (value == g_FennikThreadAtom.lastProgress) {
+        return 0;
+    }
+    g_FennikThreadAtom.lastProgress = value;
+    return 1;
+}
+
+extern "C" {
+
+void Send_Fennik_InitComplete(int code, FennikResultCallback callback)
+{
+    FennikCodePayload payload{code};
+    DeliverResult(callback, {kRequestInit, kResultInitComplete, 0, &payload});
+}
+
+void Send_Fennik_Finalize(FennikResultCallback callback)
+{
+    DeliverResult(callback, {kRequestFinalize, kResultFinalize, 0, nullptr});
+}
+
+void Send_Fennik_CloseDoc(int request, FennikResultCallback callback)
+{
+    if (!PreviewActive()) {
+        DeliverResult(callback, {static_cast<uint32_t>(request), kResultCloseDoc, 0, nullptr});
+    }
+}
+
+void Send_Fennik_OpenResult(const _tagBASEEVENTTYPE* event, int code)
+{
+    FennikOpenResultPayload payload{code == kResultOpenFailed ? B_GetErrorCode(1) : 1,
+                                    gpPaint != nullptr ? gpPaint->rotation : 0, ImageDocument() ? 1 : 0};
+    Deliver(event, event != nullptr ? event->requestCode : 0, static_cast<uint32_t>(code), 0, &payload);
+}
+
+void Send_Fennik_PageMoveResult(const _tagBASEEVENTTYPE* event, int code, int page, int total)
+{
+    if (PreviewActive()) {
+        return;
+    }
+    FennikPageMovePayload payload{code, page, total};
+    Deliver(event, event != nullptr ? event->requestCode : 0, kResultPageMove, 0, &payload);
+}
+
+void Send_Fennik_DrawBitmap(const _tagBASEEVENTTYPE* event)
+{
+    if (event == nullptr || g_FennikThreadAtom.thumbnailMode == 3) {
+        return;
+    }
+    const bool statusAlwaysOne = (event->eventCode >= 11 && event->eventCode <= 14) || event->eventCode == 17 ||
+                                 event->eventCode == 18 || event->eventCode == 21 || event->eventCode == 25 ||
+                                 event->eventCode == 262;
+    const bool openEvent = event->eventCode == 0 || event->eventCode == 1;
+    FennikBitmapPayload payload{};
+    payload.bitmap = B_GetImageBufferFrame(&payload.width, &payload.height);
+    payload.status = statusAlwaysOne ? 1 : B_GetErrorCode(openEvent ? 1 : 0);
+    payload.pageFlag = gpPaint != nullptr && (gpPaint->editorMode == 1 || gpPaint->editorMode == 3 ||
+                                              gpPaint->currentViewerPage != nullptr)
+                           ? 1
+                           : 0;
+    payload.documentFileName = Tqcontext.config.documentFileName;
+    Deliver(event, event->requestCode, kResultBitmap, ZoomKindDetail(event), &payload);
+    FennikYieldToMainThread(Tqcontext);
+}
+
+void Send_Fennik_TmpImage_DrawBitmap(const _tagBASEEVENTTYPE* event)
+{
+    if (event == nullptr || g_FennikThreadAtom.thumbnailMode == 3) {
+        return;
+    }
+    FennikBitmapPayload payload{};
+    payload.bitmap = GetImageBufferFrame_Painter(gpPaint, 0, &payload.width, &payload.height);
+    if (payload.bitmap == nullptr) {
+        return;
+    }
+    payload.status = 1;
+    Deliver(event, event->requestCode, kResultBitmap, 0, &payload);
+}
+
+void Send_Fennik_Progress(const _tagBASEEVENTTYPE* event, int kind, int type, int value)
+{
+    if (PreviewActive()) {
+        return;
+    }
+    if (value != -1) {
+        g_FennikThreadAtom.progressTotal = value;
+        g_FennikThreadAtom.progressDone = value;
+    }
+    FennikProgressPayload payload{kind, 0};
+    if (GetProgressValue(&payload.percent, nullptr) == 0) {
+        return;
+    }
+    Deliver(event, event != nullptr ? event->requestCode : 0, static_cast<uint32_t>(type), 0, &payload);
+}
+
+void Send_Fennik_Bookmark(const _tagBASEEVENTTYPE* event, int value)
+{
+    if (!PreviewActive()) {
+        FennikCodePayload payload{value};
+        Deliver(event, event != nullptr ? event->requestCode : 0, kResultBookmark, 0, &payload);
+    }
+}
+
+void Send_Fennik_MemoResult(const _tagBASEEVENTTYPE* event, int command, int value)
+{
+    if (!PreviewActive()) {
+        FennikCodePayload payload{value};
+        Deliver(event, kResultRequestMemo, kResultMemo, static_cast<uint32_t>(command), &payload);
+    }
+}
+
+void Send_Fennik_PrintResult(const _tagBASEEVENTTYPE* event, int ok)
+{
+    if (PreviewActive()) {
+        return;
+    }
+    uint32_t word = 1u << 20;
+    word |= static_cast<uint32_t>(g_FennikThreadAtom.printFlags) & 0xFFFFu;
+    if (ok != 0) {
+        word |= 1u << 16;
+    }
+    FennikCodePayload payload{static_cast<int32_t>(word)};
+    Deliver(event, kResultRequestPrint, kResultPrint, 0, &payload);
+}
+
+void Send_Fennik_TimerRequest(int start, int id, FennikResultCallback callback, int interval)
+{
+    uint8_t& running = Tqcontext.config.uiTimerRunning;
+    if (start != 0 && running != 0) {
+        return;
+    }
+    running = start != 0 ? 1 : 0;
+    FennikTimerPayload payload{static_cast<uint8_t>(id), interval};
+    DeliverResult(callback, {kRequestInit, start != 0 ? kResultTimerStart : kResultTimerStop, 0, &payload});
+}
+
+void Send_Fennik_CancelResult(FennikResultCallback callback)
+{
+    if (!PreviewActive()) {
+        FennikCodePayload payload{1};
+        DeliverResult(callback, {kRequestCancel, kResultCancel, 0, &payload});
+    }
+}
+
+void Send_Fennik_ChangeDisplayResult(const _tagBASEEVENTTYPE* event, int value, int mode)
+{
+    FennikChangeDisplayPayload payload{value, static_cast<uint8_t>(mode)};
+    Deliver(event, event != nullptr ? event->requestCode : 0, kResultChangeDisplay, 0, &payload);
+}
+
+void Send_Fennik_FatalError(FennikResultCallback callback)
+{
+    DeliverResult(callback, {kRequestTimer, kResultFatalError, 0, nullptr});
+}
+
+void Send_Fennik_MemoList_Update(const _tagBASEEVENTTYPE*) {}
+void Send_Fennik_PivotScreen(const _tagBASEEVENTTYPE*) {}
+
+void COM_Send_Fennik_OpenResult(_tagBASEEVENTTYPE event, int code)
+{
+    MakeOSCall(Tqcontext, [&event, code] { Send_Fennik_OpenResult(&event, code); });
+}
+
+void COM_Send_Fennik_DrawBitmap(_tagBASEEVENTTYPE event)
+{
+    MakeOSCall(Tqcontext, [&event] { Send_Fennik_DrawBitmap(&event); });
+}
+
+void COM_Send_Fennik_TmpImage_DrawBitmap(_tagBASEEVENTTYPE event)
+{
+    MakeOSCall(Tqcontext, [&event] { Send_Fennik_TmpImage_DrawBitmap(&event); });
+}
+
+}  // extern "C"

@@ -1,0 +1,240 @@
+#include "engine_fixture.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
+
+#include "common/porting.h"
+#include "engine/gui_event_builders.h"
+#include "engine/painter.h"
+#include "porting/host_seams.h"
+#include "rt/mem_pool.h"
+#include "rt/thread_manager.h"
+
+extern "C" int TqSetGUIEvent(const FennikRequest* request, FennikResultCallback callback);
+
+namespace engine_testing {
+
+std::vector<Recorded> g_results;
+uint32_t g_tick = 0;
+
+namespace {
+
+uint32_t VirtualTick() { return g_tick; }
+
+struct TestDocument {
+    int pages;
+    int errorCode;
+    int pagesAtOpen;  // 0: all; else the rest is read in the background
+    int readable;     // 0: all; else the pages after it cannot be read
+};
+
+TestDocument g_document{};
+
+bool ReadHeader(const char* path, TestDocument& document)
+{
+    BFileObject* file = BFopen(path, "rb");
+    if (file == nullptr) {
+        return false;
+    }
+    char header[64] = {};
+    const int got = BFread(header, 1, sizeof header - 1, file);
+    BFclose(file);
+    document = {};
+    return got > 0 &&
+           std::sscanf(header, "VTD %d %d %d %d", &document.pages, &document.errorCode, &document.pagesAtOpen,
+                       &document.readable) >= 1 &&
+           document.pages > 0;
+}
+
+int OpenTestDocument(Painter* painter, const char* path)
+{
+    TestDocument document{};
+    if (!ReadHeader(path, document)) {
+        g_FennikThreadAtom.errorCode = -2;
+        return 0;
+    }
+    g_document = document;
+    const int atOpen = document.pagesAtOpen > 0 ? document.pagesAtOpen : document.pages;
+    g_FennikThreadAtom.progressTotal = atOpen;
+    for (int page = 1; page <= atOpen; ++page) {
+        // Each page's record is a heap block, as a filter's pages are.
+        if (TqMalloc(64) == nullptr) {
+            return 0;
+        }
+        g_tick += kPageWorkMs;
+        painter->loadedPages = page;
+        g_FennikThreadAtom.progressDone = page;
+        FennikThreadYield(Tqcontext);
+    }
+    if (document.errorCode != 0) {
+        g_FennikThreadAtom.errorCode = document.errorCode;
+        return 0;
+    }
+    painter->totalPages = atOpen == document.pages ? document.pages : kPageCountUnknown;
+    return 1;
+}
+
+int LoadTestPage(Painter* painter, int page)
+{
+    if (page != painter->loadedPages + 1 || page > g_document.pages || TqMalloc(64) == nullptr) {
+        return 0;
+    }
+    if (g_document.readable != 0 && page > g_document.readable) {
+        g_FennikThreadAtom.errorCode = -2;
+        return 0;
+    }
+    g_tick += kPageWorkMs;
+    painter->loadedPages = page;
+    if (page == g_document.pages) {
+        painter->totalPages = page;
+    }
+    return 1;
+}
+
+int ReadTestPage(Painter* painter, int page)
+{
+    if (page < 1 || page > painter->loadedPages) {
+        return 0;
+    }
+    auto* record = static_cast<int32_t*>(TqMalloc(sizeof(int32_t)));
+    if (record == nullptr) {
+        return 0;
+    }
+    *record = page;
+    painter->currentViewerPage = record;
+    return 1;
+}
+
+const PainterDocumentFilter kTestDocumentFilter{".vtd", 1, 40, 3, OpenTestDocument, ReadTestPage, LoadTestPage};
+// The same records as an image document (filter mode 16).
+const PainterDocumentFilter kTestImageFilter{".vti", 16, 41, 16, OpenTestDocument, ReadTestPage, LoadTestPage};
+
+}  // namespace
+
+void RecordResult(void* record)
+{
+    const auto& result = *static_cast<const _tagFENNIKEVENTPROCESS*>(record);
+    Recorded recorded{result.request, result.type, result.detail, {}, true};
+    if (result.payload != nullptr) {
+        switch (result.type) {
+            case kResultBitmap: {
+                const auto& bitmap = *static_cast<const FennikBitmapPayload*>(result.payload);
+                recorded.values[0] = bitmap.width;
+                recorded.values[1] = bitmap.height;
+                recorded.values[2] = bitmap.status;
+                break;
+            }
+            case kResultTimerStart:
+            case kResultTimerStop:
+                recorded.values[0] = static_cast<const FennikTimerPayload*>(result.payload)->timerId;
+                break;
+            case kResultOpened:
+            case kResultOpenFailed:
+            case kResultPageMove:
+            case kResultChangeScreenFor44:
+            case kResultChangeScreen: std::memcpy(recorded.values, result.payload, 3 * sizeof(int32_t)); break;
+            case kResultProgressStart:
+            case kResultProgress: std::memcpy(recorded.values, result.payload, 2 * sizeof(int32_t)); break;
+            default: std::memcpy(recorded.values, result.payload, sizeof(int32_t)); break;
+        }
+    }
+    recorded.onMainFiber = Tqcontext.container.manager.threadsEnabled == 0 || FennikOnMainThread();
+    g_results.push_back(recorded);
+}
+
+std::vector<Recorded> ResultsOfType(uint32_t type)
+{
+    std::vector<Recorded> found;
+    for (const Recorded& result : g_results) {
+        if (result.type == type) {
+            found.push_back(result);
+        }
+    }
+    return found;
+}
+
+std::string WriteTestDocument(const std::string& name, int pages, int errorCode, int pagesAtOpen, int readable)
+{
+    std::FILE* file = std::fopen(name.c_str(), "wb");
+    if (file == nullptr) {
+        return {};
+    }
+    std::fprintf(file, "VTD %d %d %d %d\n", pages, errorCode, pagesAtOpen, readable);
+    std::fclose(file);
+    return name;
+}
+
+void EngineTest::SetUp()
+{
+    char cwd[PATH_MAX];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    previousDirectory = cwd;
+    std::string pattern = (std::filesystem::temp_directory_path() / "vorn-engine-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
+    // The engine's temporary path is the working directory: each test gets its own.
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    porting::SetTickSource(VirtualTick);
+    g_tick = 1000;
+    g_results.clear();
+    RegisterDocumentFilter(&kTestDocumentFilter);
+    RegisterDocumentFilter(&kTestImageFilter);
+}
+
+void EngineTest::TearDown()
+{
+    B_Finalize();
+    UnregisterDocumentFilters();
+    porting::RefuseHeapRequest(0);
+    porting::FailFileCall(porting::FileCall::Open, 0);
+    porting::FailFileCall(porting::FileCall::Read, 0);
+    porting::SetTickSource(nullptr);
+    EXPECT_EQ(porting::OutstandingHeapBlocks(), 0) << "a platform block was not returned";
+    EXPECT_EQ(porting::OpenFiles(), 0) << "a file was left open";
+    ASSERT_EQ(chdir(previousDirectory.c_str()), 0);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+int EngineTest::Start(int width, int height)
+{
+    FennikInitRequest request{};
+    request.screenWidth = width;
+    request.screenHeight = height;
+    return TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&request), RecordResult);
+}
+
+int EngineTest::Send(uint16_t requestCode)
+{
+    FennikWordsRequest request{};
+    request.requestCode = requestCode;
+    return TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&request), RecordResult);
+}
+
+int EngineTest::Open(const std::string& path, uint16_t flags)
+{
+    FennikOpenRequest request{};
+    request.requestCode = kRequestOpen;
+    request.openFlags = flags;
+    request.path = path.c_str();
+    return TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&request), RecordResult);
+}
+
+bool EngineTest::TimerRunning() const { return Tqcontext.config.uiTimerRunning != 0; }
+
+int EngineTest::RunTimer(int limit, uint32_t stepMs)
+{
+    int sent = 0;
+    while (sent < limit && TimerRunning()) {
+        g_tick += stepMs;
+        Send(kRequestTimer);
+        ++sent;
+    }
+    return sent;
+}
+
+}  // namespace engine_testing

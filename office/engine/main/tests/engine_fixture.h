@@ -1,0 +1,62 @@
+// A scripted UI for the engine: request records, a callback that records every result with
+// the fiber it arrived on, the UI timer on a virtual clock, and a test document type.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/gui_events.h"
+#include "engine/lifecycle.h"
+#include "engine/results.h"
+
+namespace engine_testing {
+
+// One result as the UI saw it; `values` holds the payload's first 32-bit fields.
+struct Recorded {
+    uint32_t request;
+    uint32_t type;
+    uint32_t detail;
+    int32_t values[3];
+    bool onMainFiber;
+};
+
+extern std::vector<Recorded> g_results;
+extern uint32_t g_tick;
+void RecordResult(void* record);
+
+// The results of one type, in order.
+std::vector<Recorded> ResultsOfType(uint32_t type);
+
+// The test document type ".vtd" (and ".vti", the same as an image document): a text file "VTD <pages> <error code>
+// <pages at open>". Opening reads one record per page, spending `kPageWorkMs` of the virtual clock and yielding after
+// each; an error code fails the open with it after the pages. With a number of pages at open, the open reads only those
+// and the rest come in the background.
+constexpr int kPageWorkMs = 30;
+// With `readable`, the pages after it cannot be read (error -2).
+std::string WriteTestDocument(const std::string& name, int pages, int errorCode = 0, int pagesAtOpen = 0,
+                              int readable = 0);
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // B_Init through the entry, as the UI starts the engine.
+    int Start(int width = 320, int height = 480);
+    int Send(uint16_t requestCode);
+    int Open(const std::string& path, uint16_t flags = 0);
+    // Timer requests (id 0) while the UI timer runs, each after `stepMs` of the clock; at most
+    // `limit`. Returns how many were sent.
+    int RunTimer(int limit = 1000, uint32_t stepMs = 20);
+    bool TimerRunning() const;
+
+    std::string folder;
+
+private:
+    std::string previousDirectory;
+};
+
+}  // namespace engine_testing

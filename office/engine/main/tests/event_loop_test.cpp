@@ -1,0 +1,718 @@
+// The scripted UI drives opens, page moves, cancels and closes through TqSetGUIEvent and the
+// UI timer on the virtual clock.
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "engine/event_loop.h"
+#include "engine/gui_event_builders.h"
+#include "engine/long_process.h"
+#include "engine/painter.h"
+#include "engine_fixture.h"
+#include "common/porting.h"
+#include "porting/host_seams.h"
+#include "rt/mem_pool.h"
+#include "rt/mem_pool_seams.h"
+#include "rt/thread_manager.h"
+
+namespace engine_testing {
+namespace {
+
+class EventLoopTest : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        ASSERT_EQ(Start(), 1);
+        g_results.clear();
+    }
+
+    // Opens a document and runs the timer until it is shown (or the timer stops).
+    void OpenShown(int pages)
+    {
+        ASSERT_EQ(Open(WriteTestDocument("doc.vtd", pages)), 1);
+        RunTimer();
+        ASSERT_NE(gpPaint, nullptr);
+        ASSERT_EQ(gpPaint->documentShown, 1);
+        g_results.clear();
+    }
+
+    int SendWords(uint16_t code, std::initializer_list<int32_t> words)
+    {
+        FennikWordsRequest request{};
+        request.requestCode = code;
+        std::copy(words.begin(), words.end(), request.words);
+        return TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&request), RecordResult);
+    }
+
+    // A search: the consumer fiber runs until the timer lets it take its events.
+    void StartSearchOnTheConsumer()
+    {
+        FennikSearchRequest search{};
+        search.requestCode = 45;
+        search.text = "word";
+        ASSERT_EQ(TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&search), RecordResult), 1);
+        ASSERT_EQ(B_IsThreadRunning(0), 1) << "a search runs on the consumer fiber";
+    }
+
+    int PagesLoaded() const { return gpPaint != nullptr ? gpPaint->loadedPages : 0; }
+
+    // The page-move results, in order, and the page shown at the end.
+    static void ExpectPageMovesTo(const std::vector<int32_t>& pages)
+    {
+        std::vector<int32_t> moved;
+        for (const Recorded& result : ResultsOfType(kResultPageMove)) {
+            moved.push_back(result.values[1]);
+        }
+        EXPECT_EQ(moved, pages);
+        ASSERT_NE(gpPaint, nullptr);
+        EXPECT_EQ(gpPaint->currentPage, pages.back());
+    }
+};
+
+std::vector<int> ProgressPercents()
+{
+    std::vector<int> percents;
+    for (const Recorded& result : g_results) {
+        if (result.type == kResultProgressStart || result.type == kResultProgress) {
+            percents.push_back(result.values[1]);
+        }
+    }
+    return percents;
+}
+
+TEST_F(EventLoopTest, OpenReportsProgressOpenPageAndBitmapOnTheMainFiber)
+{
+    ASSERT_EQ(Open(WriteTestDocument("doc.vtd", 8)), 1);
+    ASSERT_FALSE(g_results.empty());
+    EXPECT_EQ(g_results[0].type, kResultTimerStart);
+    RunTimer();
+    EXPECT_FALSE(TimerRunning()) << "the timer stops once nothing is left to do";
+
+    const std::vector<int> percents = ProgressPercents();
+    ASSERT_GE(percents.size(), 3u);
+    EXPECT_EQ(percents.front(), 0);
+    EXPECT_EQ(percents.back(), 100);
+    EXPECT_TRUE(std::adjacent_find(percents.begin(), percents.end(), std::greater_equal<>()) == percents.end())
+        << "progress must rise without repeats";
+
+    const auto opened = ResultsOfType(kResultOpened);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].request, kRequestOpen);
+    EXPECT_EQ(opened[0].values[0], 1);
+    const auto moved = ResultsOfType(kResultPageMove);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0].values[0], 1);
+    EXPECT_EQ(moved[0].values[1], 1);
+    EXPECT_EQ(moved[0].values[2], 8);
+    const auto bitmaps = ResultsOfType(kResultBitmap);
+    ASSERT_FALSE(bitmaps.empty());
+    EXPECT_EQ(bitmaps[0].request, kRequestOpen);
+    EXPECT_EQ(bitmaps[0].values[0], 320);
+    EXPECT_EQ(bitmaps[0].values[1], 480);
+
+    auto index = [](uint32_t type) {
+        return std::find_if(g_results.begin(), g_results.end(), [type](const Recorded& r) { return r.type == type; }) -
+               g_results.begin();
+    };
+    EXPECT_LT(index(kResultOpened), index(kResultPageMove));
+    EXPECT_LT(index(kResultPageMove), index(kResultBitmap));
+    for (const Recorded& result : g_results) {
+        EXPECT_TRUE(result.onMainFiber) << "result type " << result.type << " reached the UI on an engine fiber";
+    }
+    EXPECT_EQ(g_FennikThreadAtom.loadState, kLoadEnded);
+    EXPECT_EQ(gOpenParameters.memoryAllowance, BGetAvailableMemSize() / 10) << "the filter's share";
+}
+
+TEST_F(EventLoopTest, OpenResultTellsAnImageDocument)
+{
+    for (const auto& [name, image] : {std::pair{"doc.vtd", 0}, std::pair{"picture.vti", 1}}) {
+        g_results.clear();
+        ASSERT_EQ(Open(WriteTestDocument(name, 1)), 1) << name;
+        RunTimer();
+        const auto opened = ResultsOfType(kResultOpened);
+        ASSERT_EQ(opened.size(), 1u) << name;
+        EXPECT_EQ(opened[0].values[2], image) << name;
+    }
+}
+
+TEST_F(EventLoopTest, TimerBudgets)
+{
+    struct Case {
+        uint32_t elapsed;
+        bool progress;
+        int budget;
+    } cases[] = {
+        {0, false, 20},   {3000, false, 20}, {0, true, 20},     {99, true, 20},    {100, true, 40},
+        {500, true, 120}, {501, true, 100},  {2999, true, 200}, {3000, true, 250}, {100000, true, 250},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TimerBudget(c.elapsed, c.progress), c.budget) << c.elapsed << " ms, progress " << c.progress;
+    }
+}
+
+// The budget decides how much work one timer request lets the open do: pages take 30 ms, and
+// the fibers run until the budget is over, so a budget of b ms reads b / 30 + 1 pages.
+TEST_F(EventLoopTest, TimerRequestLendsTheBudgetOfTheVirtualClock)
+{
+    ASSERT_EQ(Open(WriteTestDocument("doc.vtd", 200)), 1);
+    while (Tqcontext.container.progressActive == 0 && TimerRunning()) {
+        Send(kRequestTimer);
+    }
+    struct Case {
+        uint32_t elapsed;
+        int pages;
+    } cases[] = {{500, 5}, {501, 4}, {3000, 9}, {4000, 9}};
+    for (const Case& c : cases) {
+        g_tick = nStartTime + c.elapsed;
+        const int before = PagesLoaded();
+        Send(kRequestTimer);
+        EXPECT_EQ(PagesLoaded() - before, c.pages) << "at " << c.elapsed << " ms";
+    }
+}
+
+// A document whose pages are not all read by the open: the idle timer queues one background
+// page load after another until the count is known, and the count reaches the UI.
+TEST_F(EventLoopTest, IdleTimerLoadsTheRemainingPagesInTheBackground)
+{
+    ASSERT_EQ(Open(WriteTestDocument("doc.vtd", 6, 0, 2)), 1);
+    RunTimer();
+    ASSERT_NE(gpPaint, nullptr);
+    EXPECT_EQ(gpPaint->loadedPages, 6);
+    EXPECT_EQ(B_GetPageCount(), 6);
+    EXPECT_EQ(B_IsPageBgLoad(), 0) << "the background load ends with the last page";
+    const auto moved = ResultsOfType(kResultPageMove);
+    ASSERT_GE(moved.size(), 2u);
+    EXPECT_EQ(moved.front().values[2], kPageCountUnknown) << "the open does not know the count yet";
+    EXPECT_EQ(moved.back().request, kRequestTimer);
+    EXPECT_EQ(moved.back().values[2], 6);
+    EXPECT_EQ(Tqcontext.config.totalPages, 6) << "the context's count follows the filter's";
+    EXPECT_FALSE(TimerRunning());
+    for (const Recorded& result : g_results) {
+        EXPECT_TRUE(result.onMainFiber) << "result type " << result.type;
+    }
+}
+
+// A page the background load cannot read ends the document there: the UI hears the final
+// count with the error, and the timer stops instead of asking for that page for ever.
+TEST_F(EventLoopTest, UnreadableBackgroundPageEndsTheDocument)
+{
+    ASSERT_EQ(Open(WriteTestDocument("doc.vtd", 6, 0, 2, 4)), 1);
+    EXPECT_LT(RunTimer(), 1000) << "the timer stops";
+    EXPECT_EQ(B_GetPageCount(), 4);
+    EXPECT_EQ(B_IsPageBgLoad(), 0);
+    const auto moved = ResultsOfType(kResultPageMove);
+    ASSERT_GE(moved.size(), 2u);
+    EXPECT_EQ(moved.back().values[0], -2);
+    EXPECT_EQ(moved.back().values[2], 4);
+    EXPECT_EQ(SendWords(10, {}), 1) << "the last page is the last one read";
+    RunTimer();
+    EXPECT_EQ(gpPaint->currentPage, 4);
+}
+
+TEST_F(EventLoopTest, FailedOpenIsReportedThenClosedByTheTimer)
+{
+    struct Case {
+        int error;
+        size_t reports;
+    } cases[] = {{-10, 2}, {-5, 1}, {-22, 1}};
+    for (const Case& c : cases) {
+        g_results.clear();
+        ASSERT_EQ(Open(WriteTestDocument("bad.vtd", 2, c.error)), 1);
+        RunTimer();
+        const auto failed = ResultsOfType(kResultOpenFailed);
+        ASSERT_EQ(failed.size(), c.reports) << "error " << c.error;
+        for (const Recorded& report : failed) {
+            EXPECT_EQ(report.request, kRequestOpen);
+            EXPECT_EQ(report.values[0], c.error);
+        }
+        EXPECT_TRUE(ResultsOfType(kResultOpened).empty());
+        EXPECT_EQ(gpPaint, nullptr) << "the timer closes the failed document";
+        EXPECT_EQ(Tqcontext.openFailurePending, 0);
+        EXPECT_FALSE(TimerRunning());
+    }
+}
+
+TEST_F(EventLoopTest, FailingFileCallsFailTheOpen)
+{
+    for (porting::FileCall call : {porting::FileCall::Open, porting::FileCall::Read}) {
+        g_results.clear();
+        const std::string path = WriteTestDocument("doc.vtd", 3);
+        porting::FailFileCall(call, 1);
+        ASSERT_EQ(Open(path), 1);
+        RunTimer();
+        porting::FailFileCall(call, 0);
+        const auto failed = ResultsOfType(kResultOpenFailed);
+        ASSERT_FALSE(failed.empty());
+        EXPECT_EQ(failed[0].values[0], -2);
+        EXPECT_EQ(gpPaint, nullptr);
+    }
+}
+
+TEST_F(EventLoopTest, OnlyCloseFinalizeAndResumePassWhileSuspended)
+{
+    OpenShown(3);
+    EXPECT_EQ(Send(kRequestSuspend), 1);
+    EXPECT_FALSE(TimerRunning());
+    for (uint16_t code : {2, 5, 12, 21, 46, 47, 49, 50, 54}) {
+        EXPECT_EQ(Send(code), -258) << "request " << code;
+    }
+    EXPECT_EQ(Send(kRequestResume), 1);
+    EXPECT_TRUE(TimerRunning());
+    EXPECT_EQ(g_FennikThreadAtom.viewerSuspended, 0);
+
+    EXPECT_EQ(Send(kRequestSuspend), 1);
+    EXPECT_EQ(Send(kRequestClose), 1);
+    EXPECT_EQ(g_FennikThreadAtom.viewerSuspended, 0) << "a close ends the suspension";
+    EXPECT_EQ(gpPaint, nullptr);
+}
+
+// While the consumer fiber runs, a queued request is left to it (-257) and carried out in
+// turn after the events before it.
+TEST_F(EventLoopTest, RequestsQueuedBehindTheConsumerRunInOrder)
+{
+    OpenShown(8);
+    StartSearchOnTheConsumer();
+    for (int32_t page : {3, 5}) {
+        FennikPageEvent move{{kEventPage, sizeof(FennikPageEvent), 11, 0, RecordResult}, page, 64, 0, 0};
+        ASSERT_EQ(TqSetEvent(&move.header), 1);
+    }
+    EXPECT_EQ(Send(kRequestRedraw), -257) << "a redraw behind the consumer";
+    EXPECT_EQ(TqFindEvent(kEventRedraw), 1) << "it stays queued for the consumer";
+    RunTimer();
+    ExpectPageMovesTo({3, 5});
+    EXPECT_EQ(B_IsThreadRunning(0), 0);
+    EXPECT_EQ(TqFindEvent(kEventRedraw), 0) << "the consumer took it";
+}
+
+TEST_F(EventLoopTest, SecondPageMoveWhileTheConsumerRunsIsLeftToIt)
+{
+    OpenShown(8);
+    StartSearchOnTheConsumer();
+    EXPECT_EQ(SendWords(11, {3}), -257);
+    EXPECT_EQ(SendWords(11, {6}), -257);
+    RunTimer();
+    ExpectPageMovesTo({3, 6});
+}
+
+// The page map asked for while an action runs is applied at once: nothing is queued, so a
+// busy consumer does not make it busy.
+TEST_F(EventLoopTest, PageMapDuringAnActionIsAppliedAtOnce)
+{
+    OpenShown(3);
+    gActionHelper.currentAction = 22;
+    EXPECT_EQ(SendWords(42, {1, 2}), 1);
+
+    StartSearchOnTheConsumer();
+    gActionHelper.currentAction = 22;
+    EXPECT_EQ(SendWords(42, {1, 2}), 1) << "nothing was queued behind the consumer";
+    EXPECT_EQ(TqFindEvent(kEventPageMap), 0);
+    gActionHelper.Clear();
+    RunTimer();
+}
+
+TEST_F(EventLoopTest, PageMoveReadsThePageAndSendsItsBitmap)
+{
+    OpenShown(4);
+    EXPECT_EQ(SendWords(11, {4}), 1);
+    RunTimer();
+    const auto moved = ResultsOfType(kResultPageMove);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0].values[1], 4);
+    EXPECT_EQ(moved[0].values[2], 4);
+    EXPECT_EQ(gpPaint->currentPage, 4);
+    EXPECT_FALSE(ResultsOfType(kResultBitmap).empty());
+    for (const Recorded& result : g_results) {
+        EXPECT_TRUE(result.onMainFiber) << "result type " << result.type;
+    }
+}
+
+// The page-move builders see the open document through the hooks the start installs: its
+// current page and page count decide the target, and the move's direction is kept.
+TEST_F(EventLoopTest, PageMovesThroughTheEntryFollowTheOpenDocument)
+{
+    OpenShown(5);
+    struct Step {
+        const char* what;
+        uint16_t request;
+        int32_t page;
+        int result;
+        int32_t shown;
+        bool forward;  // the direction kept (y positive)
+    } steps[] = {
+        {"next", 8, 0, 1, 2, true},
+        {"last", 10, 0, 1, 5, true},
+        {"next at the last page", 8, 0, -257, 5, true},
+        {"previous", 6, 0, 1, 4, false},
+        {"first", 5, 0, 1, 1, false},
+        {"previous at the first page", 6, 0, -257, 1, false},
+        {"to page 3", 11, 3, 1, 3, true},
+        {"past the last page", 11, 9, -257, 3, true},
+    };
+    for (const Step& step : steps) {
+        g_results.clear();
+        EXPECT_EQ(SendWords(step.request, {step.page}), step.result) << step.what;
+        RunTimer();
+        EXPECT_EQ(gpPaint->currentPage, step.shown) << step.what;
+        EXPECT_EQ(Tqcontext.config.currentPage, step.shown) << step.what;
+        EXPECT_EQ((gpPaint->directions.bits & 2) != 0, step.forward) << step.what;
+        const auto moved = ResultsOfType(kResultPageMove);
+        if (step.result == 1) {
+            ASSERT_EQ(moved.size(), 1u) << step.what;
+            EXPECT_EQ(moved[0].values[1], step.shown) << step.what;
+            EXPECT_EQ(moved[0].values[2], 5) << step.what;
+        } else {
+            EXPECT_TRUE(moved.empty()) << step.what;
+        }
+    }
+}
+
+// The page map switched on is queued and shows the page; switched off, or on while an
+// action runs, it is applied at once and nothing waits in the queue, so a running consumer
+// does not make the request look busy.
+TEST_F(EventLoopTest, PageMapQueuesOnlyWhatItSwitchesOn)
+{
+    OpenShown(3);
+    EXPECT_EQ(SendWords(42, {1, 7, 1, 2, 0, 4, 5, 1}), 1);
+    EXPECT_EQ(Tqcontext.container.thumbnailFlag, 1);
+    EXPECT_EQ(gpPaint->pageMap.position, 7);
+    const auto shown = ResultsOfType(kResultBitmap);
+    ASSERT_EQ(shown.size(), 1u) << "the page map on shows the page";
+    EXPECT_EQ(shown[0].request, 42u);
+
+    StartSearchOnTheConsumer();
+    struct Case {
+        const char* what;
+        int32_t on;
+        int32_t action;
+        int result;
+        bool leftQueued;
+    } cases[] = {
+        {"off", 0, 0, 1, false},
+        {"on while an action runs", 1, 21, 1, false},
+        {"on behind the consumer", 1, 0, -257, true},
+    };
+    for (const Case& c : cases) {
+        gActionHelper.currentAction = c.action;
+        EXPECT_EQ(SendWords(43, {c.on, 9, 0, 0, 0, 1, 2, 0}), c.result) << c.what;
+        EXPECT_EQ(TqFindEvent(kEventPageMap) != 0, c.leftQueued) << c.what;
+        if (!c.leftQueued) {
+            EXPECT_EQ(Tqcontext.container.thumbnailFlag, 0) << c.what;
+            EXPECT_EQ(gpPaint->pageMap.position, 9) << c.what;
+        }
+        gActionHelper.Clear();
+    }
+    RunTimer();
+    EXPECT_EQ(TqFindEvent(kEventPageMap), 0) << "the consumer took it";
+    EXPECT_EQ(Tqcontext.container.thumbnailFlag, 1);
+}
+
+// While a continuous action is under way, the idle timer queues its next step rather than
+// stopping; the step's runner ends the action, and the next tick stops the timer.
+TEST_F(EventLoopTest, IdleTimerStepsAHeldKeyBeforeStopping)
+{
+    OpenShown(3);
+    EXPECT_EQ(Send(kRequestResume), 1);
+    ASSERT_TRUE(TimerRunning());
+    gActionHelper.currentAction = 22;
+    g_results.clear();
+    EXPECT_EQ(Send(kRequestTimer), 1);
+    EXPECT_EQ(gActionHelper.currentAction, 0) << "the step ran and ended the action";
+    EXPECT_TRUE(TimerRunning()) << "the tick that stepped the action does not stop the timer";
+    EXPECT_EQ(Send(kRequestTimer), 1);
+    EXPECT_FALSE(TimerRunning());
+}
+
+TEST_F(EventLoopTest, CancelDuringAnOpenStopsTheLongProcess)
+{
+    ASSERT_EQ(Open(WriteTestDocument("doc.vtd", 50)), 1);
+    RunTimer(3);
+    ASSERT_EQ(B_IsThreadRunning(2), 1);
+    g_results.clear();
+    EXPECT_EQ(Send(kRequestCancel), 1);
+    EXPECT_EQ(B_IsThreadRunning(2), 0);
+    const auto cancelled = ResultsOfType(kResultCancel);
+    ASSERT_EQ(cancelled.size(), 1u);
+    EXPECT_EQ(cancelled[0].request, kRequestCancel);
+    EXPECT_EQ(cancelled[0].values[0], 1);
+    EXPECT_TRUE(ResultsOfType(kResultOpened).empty());
+    EXPECT_EQ(g_FennikThreadAtom.loadState, kLoadEnded) << "a cancelled open has ended";
+    EXPECT_EQ(Send(kRequestClose), 1);
+    EXPECT_FALSE(std::filesystem::exists(TqEngineTempDirectory())) << "so its close deletes the folder";
+}
+
+TEST(FlickTest, VelocityIsTurnedWithTheViewAndSnappedToANearAxis)
+{
+    struct Case {
+        const char* what;
+        int32_t vx, vy, rotation;
+        int32_t x, y;
+    } cases[] = {
+        {"15 degrees off horizontal", 300, 80, 0, 300, 0},  {"30 degrees off horizontal", 300, 173, 0, 300, 173},
+        {"15 degrees off vertical", -80, -300, 0, 0, -300}, {"straight down, half turn", 0, 300, 180, 0, -300},
+        {"right, quarter turn", 300, 40, 90, 0, -300},      {"no velocity", 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int32_t x = c.vx;
+        int32_t y = c.vy;
+        SnapFlickVelocity(x, y, c.rotation);
+        EXPECT_EQ(x, c.x) << c.what;
+        EXPECT_EQ(y, c.y) << c.what;
+    }
+}
+
+// A flick up or down turns the page when the UI allows page flipping (scroll type bit 8)
+// and a page lies that way; any other flick only scrolls, which the stand-in cannot.
+TEST_F(EventLoopTest, FlickTurnsThePageWhereOneLies)
+{
+    OpenShown(3);
+    struct Step {
+        const char* what;
+        int32_t vx, vy;
+        uint16_t scrollType;
+        int32_t rotation;
+        int32_t shown;
+    } steps[] = {
+        {"down", 0, 300, 0x100, 0, 2},
+        {"down, 33 degrees aside", 200, 300, 0x100, 0, 3},
+        {"down at the last page", 0, 300, 0x100, 0, 3},
+        {"sideways", 300, 100, 0x100, 0, 3},
+        {"up without page flipping", 0, -300, 0, 0, 3},
+        {"up", 0, -300, 0x100, 0, 2},
+        {"down on a half-turned view", 0, 300, 0x100, 180, 1},
+        {"up at the first page", 0, -300, 0x100, 0, 1},
+    };
+    for (const Step& step : steps) {
+        Tqcontext.container.scrollType = step.scrollType;
+        gpPaint->rotation = step.rotation;
+        EXPECT_EQ(SendWords(61, {step.vx, step.vy, 0}), 1) << step.what;
+        RunTimer();
+        EXPECT_EQ(gpPaint->currentPage, step.shown) << step.what;
+        EXPECT_EQ(gActionHelper.currentAction, 0) << step.what;
+    }
+}
+
+TEST_F(EventLoopTest, RotateRequestsTurnTheView)
+{
+    OpenShown(2);
+    struct Step {
+        uint16_t request;
+        int32_t angle;
+        int32_t rotation;
+        bool redrawn;
+    } steps[] = {
+        {30, 180, 180, true}, {31, 0, 270, true},   {31, 0, 0, true},
+        {32, 0, 270, true},   {30, 45, 270, false}, {30, 0, 0, true},
+    };
+    for (const Step& step : steps) {
+        g_results.clear();
+        EXPECT_EQ(SendWords(step.request, {step.angle}), 1) << step.request << " " << step.angle;
+        RunTimer();
+        EXPECT_EQ(gpPaint->rotation, step.rotation) << step.request << " " << step.angle;
+        EXPECT_EQ(!ResultsOfType(kResultBitmap).empty(), step.redrawn) << step.request << " " << step.angle;
+    }
+}
+
+TEST_F(EventLoopTest, NullRequestIsNotSupported)
+{
+    EXPECT_EQ(TqSetGUIEvent(nullptr, RecordResult), -259);
+    EXPECT_TRUE(g_results.empty());
+}
+
+// A search or print is cancelled only while it runs; the states pass through cancelling to
+// ended, and the long process goes with it.
+TEST_F(EventLoopTest, CancelSearchingAndPrintingByState)
+{
+    struct Case {
+        int32_t searchBefore;
+        int32_t searchAfter;
+    } searches[] = {{8192, 8192}, {8193, 8196}, {8194, 8196}, {8195, 8196}, {8196, 8196}};
+    for (const Case& c : searches) {
+        OpenShown(3);
+        ASSERT_EQ(SendWords(11, {2}), 1);
+        ASSERT_EQ(B_IsThreadRunning(2), 1) << "the page move's long process";
+        g_FennikThreadAtom.searchState = c.searchBefore;
+        EXPECT_EQ(Send(kResultRequestSearchStop), 1);
+        EXPECT_EQ(g_FennikThreadAtom.searchState, c.searchAfter) << c.searchBefore;
+        const bool stopped = c.searchBefore != 8192 && c.searchBefore != 8196;
+        EXPECT_EQ(B_IsThreadRunning(2), stopped ? 0 : 1) << c.searchBefore;
+        g_FennikThreadAtom.searchState = 8192;
+        RunTimer();
+    }
+    ASSERT_EQ(SendWords(11, {3}), 1);
+    ASSERT_EQ(B_IsThreadRunning(2), 1);
+    g_FennikThreadAtom.printState = 12290;
+    B_CancelPrinting();
+    EXPECT_EQ(g_FennikThreadAtom.printState, 12292);
+    EXPECT_EQ(B_IsThreadRunning(2), 0);
+}
+
+TEST_F(EventLoopTest, CloseMidOpenEndsTheThreadsKeepsTheFolderAndDropsTheHeap)
+{
+    ASSERT_EQ(Open(WriteTestDocument("doc.vtd", 50)), 1);
+    RunTimer(3);
+    ASSERT_EQ(B_IsThreadRunning(2), 1);
+    ASSERT_NE(g_FennikThreadAtom.loadState, kLoadEnded);
+    ASSERT_TRUE(std::filesystem::is_directory(TqEngineTempDirectory()));
+    g_results.clear();
+    EXPECT_EQ(Send(kRequestClose), 1);
+    for (int id = 0; id <= 2; ++id) {
+        EXPECT_EQ(B_IsThreadRunning(id), 0) << "thread " << id;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(TqEngineTempDirectory())) << "a load that did not end keeps it";
+    EXPECT_EQ(gpPaint, nullptr);
+    EXPECT_EQ(rt::HeapPoolBlocksInUse(), 0);
+    EXPECT_FALSE(TimerRunning());
+    const auto closed = ResultsOfType(kResultCloseDoc);
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_EQ(closed[0].request, kRequestClose);
+}
+
+TEST_F(EventLoopTest, CloseAfterAnEndedLoadDeletesTheFolder)
+{
+    OpenShown(2);
+    ASSERT_TRUE(std::filesystem::is_directory(TqEngineTempDirectory()));
+    const std::filesystem::path inside = std::filesystem::path(TqEngineTempDirectory()) / "part";
+    std::filesystem::create_directory(inside);
+    ASSERT_FALSE(WriteTestDocument((inside / "left.vtd").string(), 1).empty()) << "a filter's file left behind";
+    EXPECT_EQ(Send(kRequestClose), 1);
+    EXPECT_FALSE(std::filesystem::exists(TqEngineTempDirectory()));
+    EXPECT_TRUE(std::filesystem::exists(folder)) << "only the engine's own folder goes";
+}
+
+// A heap request refused at each step of an open ends the long process through TqTerminate;
+// the next entry then cleans up and reports it, and the engine is usable again.
+TEST_F(EventLoopTest, RefusedHeapRequestAtEachStepOfAnOpen)
+{
+    const std::string path = WriteTestDocument("doc.vtd", 3);
+    for (long step = 1;; ++step) {
+        g_results.clear();
+        ASSERT_EQ(Open(path), 1);
+        rt::RefuseHeapPoolRequest(step);
+        RunTimer();
+        const bool refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        if (!refused) {
+            EXPECT_EQ(ResultsOfType(kResultOpened).size(), 1u) << "step " << step;
+            break;
+        }
+        const auto fatal = ResultsOfType(kResultFatalError);
+        if (fatal.empty()) {
+            // A large block refused (the page pixmap) gives null, and the open goes on.
+            EXPECT_EQ(ResultsOfType(kResultOpened).size(), 1u) << "step " << step;
+            continue;
+        }
+        ASSERT_EQ(fatal.size(), 1u) << "step " << step;
+        EXPECT_EQ(fatal[0].request, kRequestTimer);
+        EXPECT_TRUE(ResultsOfType(kResultOpened).empty()) << "step " << step;
+        EXPECT_EQ(gpPaint, nullptr) << "step " << step;
+        EXPECT_EQ(rt::HeapPoolBlocksInUse(), 0) << "step " << step;
+        EXPECT_FALSE(std::filesystem::exists(TqEngineTempDirectory())) << "step " << step;
+        EXPECT_EQ(Tqcontext.fatalErrorPending, 0);
+        EXPECT_FALSE(TimerRunning());
+        ASSERT_LT(step, 1000);
+    }
+}
+
+// The region of queued events and fiber objects so full that the open event is queued but
+// its long-process fiber cannot be made: the open fails and says so.
+TEST_F(EventLoopTest, OpenWithoutRoomForItsFiberIsReportedFailed)
+{
+    const std::string path = WriteTestDocument("doc.vtd", 3);
+    std::vector<void*> taken;
+    for (int size : {static_cast<int>(sizeof(FennikOpenEvent)), 16}) {
+        while (void* block = TqThreadMalloc(size)) {
+            taken.push_back(block);
+        }
+    }
+    // Room for the queued copy of the open event only: the first block is of its size.
+    ASSERT_FALSE(taken.empty());
+    TqThreadFree(taken.front());
+    taken.erase(taken.begin());
+
+    EXPECT_EQ(Open(path), 1);
+    RunTimer();
+    const auto failed = ResultsOfType(kResultOpenFailed);
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].request, kRequestOpen);
+    EXPECT_EQ(failed[0].values[0], kErrorOutOfMemory);
+    EXPECT_EQ(g_FennikThreadAtom.loadState, kLoadEnded);
+    EXPECT_EQ(Tqcontext.openFailurePending, 0);
+    EXPECT_FALSE(TimerRunning());
+
+    for (void* block : taken) {
+        TqThreadFree(block);
+    }
+    g_results.clear();
+    EXPECT_EQ(Open(path), 1);
+    RunTimer();
+    EXPECT_EQ(ResultsOfType(kResultOpened).size(), 1u) << "the engine opens once there is room";
+}
+
+// The same for the background load of the pages the open left: a refusal at any of its
+// steps ends it through TqTerminate, and the next entry cleans up and reports it.
+TEST_F(EventLoopTest, RefusedHeapRequestAtEachStepOfABackgroundLoad)
+{
+    const std::string path = WriteTestDocument("doc.vtd", 6, 0, 2);
+    int stopped = 0;
+    for (long step = 1;; ++step) {
+        g_results.clear();
+        ASSERT_EQ(Open(path), 1);
+        while (TimerRunning() && ResultsOfType(kResultOpened).empty()) {
+            g_tick += 20;
+            Send(kRequestTimer);
+        }
+        ASSERT_EQ(ResultsOfType(kResultOpened).size(), 1u) << "step " << step;
+        rt::RefuseHeapPoolRequest(step);
+        RunTimer();
+        const bool refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        if (!refused) {
+            EXPECT_EQ(B_GetPageCount(), 6) << "step " << step;
+            break;
+        }
+        const auto fatal = ResultsOfType(kResultFatalError);
+        if (fatal.empty()) {
+            // The filter's refused page is read again by the next background load.
+            EXPECT_EQ(B_GetPageCount(), 6) << "step " << step;
+            continue;
+        }
+        ASSERT_EQ(fatal.size(), 1u) << "step " << step;
+        ++stopped;
+        EXPECT_EQ(gpPaint, nullptr) << "step " << step;
+        EXPECT_EQ(rt::HeapPoolBlocksInUse(), 0) << "step " << step;
+        EXPECT_FALSE(std::filesystem::exists(TqEngineTempDirectory())) << "step " << step;
+        EXPECT_FALSE(TimerRunning()) << "step " << step;
+        for (int id = 0; id <= 2; ++id) {
+            EXPECT_EQ(B_IsThreadRunning(id), 0) << "step " << step << " thread " << id;
+        }
+        ASSERT_LT(step, 1000);
+    }
+    EXPECT_GE(stopped, 4) << "each background page's record was refused once";
+}
+
+TEST_F(EventLoopTest, OpenRefusesPathsItCannotKeep)
+{
+    const std::string tooLong = std::string(1100, 'a') + ".vtd";
+    struct Case {
+        const char* why;
+        std::string path;
+        int error;
+    } cases[] = {
+        {"a path longer than the document name", tooLong, -4},
+        {"no path", "", -4},
+        {"no extension", "document", -3},
+        {"a type no filter opens", "document.doc", -4},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(B_Open(c.path.c_str(), nullptr, RecordResult), 0) << c.why;
+        EXPECT_EQ(g_FennikThreadAtom.errorCode, c.error) << c.why;
+        EXPECT_EQ(g_FennikThreadAtom.loadResult, c.error) << c.why;
+        EXPECT_EQ(g_FennikThreadAtom.loadState, kLoadEnded) << c.why;
+        EXPECT_EQ(Tqcontext.config.documentFileName[0], '\0') << c.why;
+        B_CloseDoc();
+    }
+}
+
+}  // namespace
+}  // namespace engine_testing
