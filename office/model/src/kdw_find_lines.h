@@ -1,0 +1,100 @@
+// What the page searches share: a searched line seen the same way whether it holds text
+// runs or glyph runs, the match of one search text, and the painter's hit count.
+#pragma once
+
+#include <cstdint>
+
+#include "model/kdw_doc.h"
+#include "model/kdw_page.h"
+#include "model/kdw_text.h"
+
+namespace kdw_find {
+
+// One line of a page as the search sees it: its text over all runs, and a mark per unit.
+class SearchedLine {
+public:
+    // The line at `index` of the page when the search reads it: a text line or a glyph
+    // line, but not a generated bullet line, nor in fixed layout a line the painter does
+    // not draw (decoration bits 0 and 2 both set). `withGlyphs` lets glyph lines count.
+    static SearchedLine At(const KDWPage* page, int index, bool fixedLayout, bool withGlyphs = true);
+
+    bool Exists() const { return text_ != nullptr || glyphs_ != nullptr; }
+    BString Text() const;
+    int Length() const;
+    // Sets the marks of units first..last (line positions) to value.
+    void Mark(int first, int last, int8_t value) const;
+    // Every non-zero mark becomes 1 (the current hit stops being current).
+    void DemoteMarks() const;
+    // Clears every mark, keeping those `keep` answers true for (run, unit within the run).
+    template <class Keep>
+    void ClearMarks(Keep keep) const;
+    void ClearMarks() const
+    {
+        ClearMarks([](int, int) { return false; });
+    }
+
+private:
+    KDWTextLine* text_ = nullptr;
+    KDWBitmapFontTextLine* glyphs_ = nullptr;
+    template <class Visit>
+    void EachMark(Visit visit) const;
+};
+
+// Where `text` occurs in `line` at or after (forward) or at or before (backward) `from`,
+// as BString's find, findRev, findWord and findRevWord say; -1 when it does not, and for
+// a `from` outside the line.
+int Match(const BString& line, const BString& text, int from, bool forward, bool wholeWord, bool caseSensitive);
+
+// Whether text is one unit repeated or two units alternating (so that its occurrences can
+// overlap at a step of one or two units).
+bool RepeatsItself(const BString& text, bool caseSensitive);
+
+// The search text in the form the page is searched for: combining marks merged into
+// their base characters.
+BString ComposedSearchText(const BString& text);
+
+// The painter's current page (the page being searched).
+int SearchedPageNumber();
+
+template <class Visit>
+void SearchedLine::EachMark(Visit visit) const
+{
+    int at = 0;
+    if (text_ != nullptr) {
+        for (uint32_t r = 0; r < text_->runs.count(); ++r) {
+            KDWText* run = text_->runs[r];
+            if (run == nullptr) {
+                continue;
+            }
+            run->ResizeMark();
+            for (uint32_t i = 0; i < run->marks.count(); ++i, ++at) {
+                visit(static_cast<int>(r), static_cast<int>(i), at, run->marks[i]);
+            }
+        }
+        return;
+    }
+    for (uint32_t r = 0; r < glyphs_->runs.count(); ++r) {
+        KDWBitmapFontText* run = glyphs_->runs[r];
+        if (run == nullptr) {
+            continue;
+        }
+        run->ResizeMark();
+        for (uint32_t i = 0; i < run->chars.count(); ++i, ++at) {
+            visit(static_cast<int>(r), static_cast<int>(i), at, run->marks[i]);
+        }
+    }
+}
+
+template <class Keep>
+void SearchedLine::ClearMarks(Keep keep) const
+{
+    if (Exists()) {
+        EachMark([&](int run, int unit, int, int8_t& mark) {
+            if (!keep(run, unit)) {
+                mark = 0;
+            }
+        });
+    }
+}
+
+}  // namespace kdw_find
