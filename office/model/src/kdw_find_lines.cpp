@@ -1,6 +1,7 @@
 #include "kdw_find_lines.h"
 
 #include "model/kdw_painter_hooks.h"
+#include "model/script_vietnamese.h"
 #include "rt/engine_hooks.h"
 
 namespace kdw_find {
@@ -103,7 +104,12 @@ bool RepeatsItself(const BString& text, bool caseSensitive)
     return !text.isEmpty();
 }
 
-BString ComposedSearchText(const BString& text) { return text; }
+BString ComposedSearchText(const BString& text)
+{
+    BString composed = text;
+    convertCombiningMarkToChar(composed);
+    return composed;
+}
 
 int SearchedPageNumber() { return CallEngineHook(gFennikEngineHooks.painterCurrentPage, 0); }
 

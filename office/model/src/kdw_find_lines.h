@@ -25,6 +25,21 @@ public:
     void Mark(int first, int last, int8_t value) const;
     // Every non-zero mark becomes 1 (the current hit stops being current).
     void DemoteMarks() const;
+    // Sets to value the marks `where` answers true for (run, unit within the run).
+    template <class Where>
+    void MarkWhere(Where where, int8_t value) const
+    {
+        if (Exists()) {
+            EachMark([&](int run, int unit, int, int8_t& mark) {
+                if (where(run, unit, mark)) {
+                    mark = value;
+                }
+            });
+        }
+    }
+    KDWTextLine* TextLine() const { return text_; }
+    KDWBitmapFontTextLine* GlyphLine() const { return glyphs_; }
+    KDWData* Object() const { return text_ != nullptr ? static_cast<KDWData*>(text_) : glyphs_; }
     // Clears every mark, keeping those `keep` answers true for (run, unit within the run).
     template <class Keep>
     void ClearMarks(Keep keep) const;

@@ -30,6 +30,9 @@ namespace kdw_find {
 class SearchedLine;
 }
 
+// Whether a unit ends a word for word navigation.
+bool KDWIsWordSeparator(uint16_t unit);
+
 // Word navigation's directions inside one run: the same kinds as FindWord's.
 enum KDWFindWordDirectionType : uint8_t {
     kKDWFindWordDown = 0,
@@ -153,6 +156,8 @@ public:
     int32_t hitRun = -1;
     int32_t selection[4] = {};
     int32_t selectionExtra[4] = {};
+    // The text of the word word navigation selected last.
+    BString selectedWord;
     KDWDocProperty property;
     BArray<KDWFont> fonts;
     BArray<KDWBitmapFont*> bitmapFonts;
@@ -178,5 +183,8 @@ private:
     int FindStrInGrid(const BString& text, bool wholeWord, bool caseSensitive, bool forward, KDWPage* page, char counting);
     bool LinePositionHolds(const KDWPage* page, bool fixedLayout) const;
     void ContinueFromHit(bool forward);
+    void SelectWord(KDWPage* page, TqFindWordStruct& word);
+    // The record of the word navigation under way, for the glyph runs' step.
+    TqFindWordStruct* activeWord_ = nullptr;
     void ReadBlockOneRecord(KDWStream* stream, uint8_t kind, uint32_t length);
 };
