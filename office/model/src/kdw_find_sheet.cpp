@@ -69,11 +69,14 @@ int KDWDoc::FindStrInGrid(const BString& text, bool wholeWord, bool caseSensitiv
         hitLine = hitRun = -1;
     }
     lastDirection = wanted;
-    int from = searchPos;
-    for (int r = cellRow; r >= 0 && r < rows; r += forward ? 1 : -1) {
-        int first = r == cellRow ? cellColumn : (forward ? 0 : CellCount(sheet, r) - 1);
-        for (int c = first; c >= 0 && c < CellCount(sheet, r); c += forward ? 1 : -1, from = -1) {
+    int startRow = cellRow;
+    int startColumn = cellColumn;
+    for (int r = startRow; r >= 0 && r < rows; r += forward ? 1 : -1) {
+        int first = r == startRow ? startColumn : (forward ? 0 : CellCount(sheet, r) - 1);
+        for (int c = first; c >= 0 && c < CellCount(sheet, r); c += forward ? 1 : -1) {
             KDWCell* cell = CellAt(sheet, r, c);
+            // Only the cell the walk resumes in starts from the kept position.
+            int from = r == startRow && c == startColumn ? searchPos : -1;
             if (cell == nullptr || from == -2) {
                 continue;
             }
