@@ -1,5 +1,7 @@
 #include "kdw_find_lines.h"
 
+#include <algorithm>
+
 #include "model/kdw_painter_hooks.h"
 #include "model/script_vietnamese.h"
 #include "rt/engine_hooks.h"
@@ -27,57 +29,45 @@ SearchedLine SearchedLine::At(const KDWPage* page, int index, bool fixedLayout, 
 
 BString SearchedLine::Text() const
 {
-    BString text(Exists() ? Length() : 0, false);
-    if (text_ != nullptr) {
-        for (uint32_t r = 0; r < text_->runs.count(); ++r) {
-            KDWText* run = text_->runs[r];
-            if (run != nullptr) {
-                run->ResizeMark();
-                for (uint32_t i = 0; i < run->marks.count(); ++i) {
-                    text.append(BChar(run->chars[i]));
-                }
-            }
-        }
-    } else if (glyphs_ != nullptr) {
-        for (uint32_t r = 0; r < glyphs_->runs.count(); ++r) {
-            KDWBitmapFontText* run = glyphs_->runs[r];
-            for (uint32_t i = 0; run != nullptr && i < run->chars.count(); ++i) {
-                text.append(BChar(run->chars[i]));
-            }
-        }
-    }
+    BString text;
+    ReadText(text);
     return text;
+}
+
+void SearchedLine::ReadText(BString& into, bool demote) const
+{
+    into.setLength(0);
+    EachRun([&](int, const uint16_t* units, int8_t* marks, uint32_t n) {
+        into.insert(into.length(), reinterpret_cast<const BChar*>(units), n);
+        for (uint32_t i = 0; demote && i < n; ++i) {
+            marks[i] = marks[i] != 0 ? 1 : 0;
+        }
+    });
 }
 
 int SearchedLine::Length() const
 {
-    int n = 0;
-    if (Exists()) {
-        EachMark([&](int, int, int, int8_t&) { ++n; });
-    }
-    return n;
+    uint32_t n = 0;
+    EachRun([&](int, const uint16_t*, int8_t*, uint32_t count) { n += count; });
+    return static_cast<int>(n);
 }
 
 void SearchedLine::Mark(int first, int last, int8_t value) const
 {
-    if (Exists()) {
-        EachMark([&](int, int, int at, int8_t& mark) {
-            if (at >= first && at <= last) {
-                mark = value;
-            }
-        });
-    }
+    int at = 0;
+    EachRun([&](int, const uint16_t*, int8_t* marks, uint32_t n) {
+        int from = std::max(first - at, 0);
+        int to = std::min(last - at, static_cast<int>(n) - 1);
+        for (int i = from; i <= to; ++i) {
+            marks[i] = value;
+        }
+        at += static_cast<int>(n);
+    });
 }
 
-void SearchedLine::DemoteMarks() const
+void SearchedLine::ClearMarks() const
 {
-    if (Exists()) {
-        EachMark([](int, int, int, int8_t& mark) {
-            if (mark != 0) {
-                mark = 1;
-            }
-        });
-    }
+    EachRun([](int, const uint16_t*, int8_t* marks, uint32_t n) { std::fill(marks, marks + n, 0); });
 }
 
 int Match(const BString& line, const BString& text, int from, bool forward, bool wholeWord, bool caseSensitive)

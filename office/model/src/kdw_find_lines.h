@@ -20,39 +20,33 @@ public:
 
     bool Exists() const { return text_ != nullptr || glyphs_ != nullptr; }
     BString Text() const;
+    // The same into a string the caller keeps, whose room is reused from line to line;
+    // with `demote` every non-zero mark becomes 1 on the way (the current hit stops being
+    // current).
+    void ReadText(BString& into, bool demote = false) const;
     int Length() const;
     // Sets the marks of units first..last (line positions) to value.
     void Mark(int first, int last, int8_t value) const;
-    // Every non-zero mark becomes 1 (the current hit stops being current).
-    void DemoteMarks() const;
-    // Sets to value the marks `where` answers true for (run, unit within the run).
+    // Sets to value the marks `where` answers true for (run, unit within the run, mark).
     template <class Where>
-    void MarkWhere(Where where, int8_t value) const
+    void MarkWhere(Where where, int8_t value) const;
+    // Clears every mark, keeping those `keep` answers true for (run, unit within the run).
+    template <class Keep>
+    void ClearMarks(Keep keep) const
     {
-        if (Exists()) {
-            EachMark([&](int run, int unit, int, int8_t& mark) {
-                if (where(run, unit, mark)) {
-                    mark = value;
-                }
-            });
-        }
+        MarkWhere([&](int run, int unit, int8_t mark) { return mark != 0 && !keep(run, unit); }, 0);
     }
+    void ClearMarks() const;
     KDWTextLine* TextLine() const { return text_; }
     KDWBitmapFontTextLine* GlyphLine() const { return glyphs_; }
     KDWData* Object() const { return text_ != nullptr ? static_cast<KDWData*>(text_) : glyphs_; }
-    // Clears every mark, keeping those `keep` answers true for (run, unit within the run).
-    template <class Keep>
-    void ClearMarks(Keep keep) const;
-    void ClearMarks() const
-    {
-        ClearMarks([](int, int) { return false; });
-    }
 
 private:
     KDWTextLine* text_ = nullptr;
     KDWBitmapFontTextLine* glyphs_ = nullptr;
+    // Calls visit(run index, units, marks, count) for each run, its marks sized first.
     template <class Visit>
-    void EachMark(Visit visit) const;
+    void EachRun(Visit visit) const;
 };
 
 // Where `text` occurs in `line` at or after (forward) or at or before (backward) `from`,
@@ -72,44 +66,35 @@ BString ComposedSearchText(const BString& text);
 int SearchedPageNumber();
 
 template <class Visit>
-void SearchedLine::EachMark(Visit visit) const
+void SearchedLine::EachRun(Visit visit) const
 {
-    int at = 0;
     if (text_ != nullptr) {
         for (uint32_t r = 0; r < text_->runs.count(); ++r) {
-            KDWText* run = text_->runs[r];
-            if (run == nullptr) {
-                continue;
-            }
-            run->ResizeMark();
-            for (uint32_t i = 0; i < run->marks.count(); ++i, ++at) {
-                visit(static_cast<int>(r), static_cast<int>(i), at, run->marks[i]);
+            if (KDWText* run = text_->runs[r]) {
+                run->ResizeMark();
+                visit(static_cast<int>(r), run->chars.GetAt(0u), run->marks.GetAt(0u), run->marks.count());
             }
         }
-        return;
-    }
-    for (uint32_t r = 0; r < glyphs_->runs.count(); ++r) {
-        KDWBitmapFontText* run = glyphs_->runs[r];
-        if (run == nullptr) {
-            continue;
-        }
-        run->ResizeMark();
-        for (uint32_t i = 0; i < run->chars.count(); ++i, ++at) {
-            visit(static_cast<int>(r), static_cast<int>(i), at, run->marks[i]);
+    } else if (glyphs_ != nullptr) {
+        for (uint32_t r = 0; r < glyphs_->runs.count(); ++r) {
+            if (KDWBitmapFontText* run = glyphs_->runs[r]) {
+                run->ResizeMark();
+                visit(static_cast<int>(r), run->chars.GetAt(0u), run->marks.GetAt(0u), run->chars.count());
+            }
         }
     }
 }
 
-template <class Keep>
-void SearchedLine::ClearMarks(Keep keep) const
+template <class Where>
+void SearchedLine::MarkWhere(Where where, int8_t value) const
 {
-    if (Exists()) {
-        EachMark([&](int run, int unit, int, int8_t& mark) {
-            if (!keep(run, unit)) {
-                mark = 0;
+    EachRun([&](int r, const uint16_t*, int8_t* marks, uint32_t n) {
+        for (uint32_t i = 0; i < n; ++i) {
+            if (where(r, static_cast<int>(i), marks[i])) {
+                marks[i] = value;
             }
-        });
-    }
+        }
+    });
 }
 
 }  // namespace kdw_find

@@ -127,10 +127,11 @@ int KDWDoc::FindStrFromFixedXls(BString& text, bool wholeWord, bool caseSensitiv
         cellRow = forward ? -1 : n;
     }
     lastDirection = forward ? 1 : 0;
-    SearchedLine::At(page, hitLine, true, false).DemoteMarks();
+    BString lineText;
+    SearchedLine::At(page, hitLine, true, false).ReadText(lineText, true);
     for (int i = cellRow + (forward ? 1 : -1); i >= 0 && i < n; i += forward ? 1 : -1) {
         SearchedLine line = SearchedLine::At(page, i, true, false);
-        BString lineText = line.Text();
+        line.ReadText(lineText);
         int at = Match(lineText, wanted, forward ? 0 : static_cast<int>(lineText.length()) - 1, forward, wholeWord,
                        caseSensitive);
         if (at >= 0) {

@@ -158,14 +158,14 @@ int KDWDoc::FindStrInLines(const BString& text, bool wholeWord, bool caseSensiti
 
     bool found = false;
     int from = searchPos;
+    BString& lineText = searchedLine_;
     for (int i = lineIndex; i >= 0 && i < n; i += forward ? 1 : -1, from = -1) {
         SearchedLine line = SearchedLine::At(page, i, fixedLayout);
         if (!line.Exists()) {
             continue;
         }
-        BString lineText = line.Text();
+        line.ReadText(lineText, true);
         int end = static_cast<int>(lineText.length());
-        line.DemoteMarks();
         int start = forward ? std::max(from, 0) : (from == -1 ? end - 1 : from);
         for (int at = Match(lineText, text, start, forward, wholeWord, caseSensitive); at >= 0;
              at = Match(lineText, text, forward ? at + length : at - length, forward, wholeWord, caseSensitive)) {

@@ -184,6 +184,9 @@ private:
     bool LinePositionHolds(const KDWPage* page, bool fixedLayout) const;
     void ContinueFromHit(bool forward);
     void SelectWord(KDWPage* page, TqFindWordStruct& word);
+    // The text of the line being searched; its room is kept from call to call, since the
+    // painter calls once a hit.
+    BString searchedLine_;
     // The record of the word navigation under way, for the glyph runs' step.
     TqFindWordStruct* activeWord_ = nullptr;
     void ReadBlockOneRecord(KDWStream* stream, uint8_t kind, uint32_t length);
