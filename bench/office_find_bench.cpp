@@ -56,7 +56,6 @@ void Compose(KDWComposer& composer, const std::vector<std::u16string>& lines)
                 for (size_t i = r * share; i < end; ++i) {
                     run->chars.Add(text[i]);
                 }
-                run->ResizeMark();
             }
         }
     }

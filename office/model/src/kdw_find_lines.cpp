@@ -1,8 +1,10 @@
 #include "kdw_find_lines.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "model/kdw_painter_hooks.h"
+#include "ebase/tq_chars.h"
 #include "model/script_vietnamese.h"
 #include "rt/engine_hooks.h"
 
@@ -70,16 +72,66 @@ void SearchedLine::ClearMarks() const
     EachRun([](int, const uint16_t*, int8_t* marks, uint32_t n) { std::fill(marks, marks + n, 0); });
 }
 
+namespace {
+
+// TqToLower, with the ASCII units (most of any text) decided inline.
+uint16_t Folded(uint16_t c, bool caseSensitive)
+{
+    if (caseSensitive) {
+        return c;
+    }
+    if (c < 0x80) {
+        return c >= 'A' && c <= 'Z' ? static_cast<uint16_t>(c + 0x20) : c;
+    }
+    return TqToLower(c);
+}
+
+bool OccursAt(const BChar* line, int at, const BChar* text, int m, bool caseSensitive)
+{
+    for (int i = 0; i < m; ++i) {
+        if (Folded(line[at + i].unicode, caseSensitive) != Folded(text[i].unicode, caseSensitive)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsWordSeparator(BChar c)
+{
+    return std::find(std::begin(BString::BSEPARATOR), std::end(BString::BSEPARATOR), c) !=
+           std::end(BString::BSEPARATOR);
+}
+
+}  // namespace
+
+// BString's find and findRev say which occurrence counts; the scan here does the same
+// with the first unit compared before the rest, which is what a search spends its time on.
 int Match(const BString& line, const BString& text, int from, bool forward, bool wholeWord, bool caseSensitive)
 {
-    // BString reads a negative index from the end; the searches never mean that.
-    if (from < 0 || from > static_cast<int>(line.length()) || text.isEmpty()) {
+    int n = static_cast<int>(line.length());
+    int m = static_cast<int>(text.length());
+    if (from < 0 || from > n || m == 0 || m > n) {
         return -1;
     }
-    if (forward) {
-        return wholeWord ? line.findWord(text, from, caseSensitive) : line.find(text, from, caseSensitive);
+    const BChar* units = line.unicode();
+    const BChar* wanted = text.unicode();
+    uint16_t first = Folded(wanted[0].unicode, caseSensitive);
+    int at = -1;
+    int step = forward ? 1 : -1;
+    for (int i = forward ? from : std::min(from, n - m); i >= 0 && i <= n - m; i += step) {
+        if (Folded(units[i].unicode, caseSensitive) == first && OccursAt(units, i, wanted, m, caseSensitive)) {
+            at = i;
+            break;
+        }
     }
-    return wholeWord ? line.findRevWord(text, from, caseSensitive) : line.findRev(text, from, caseSensitive);
+    // A whole word is the first occurrence met, when separators (or the line's ends)
+    // stand on both sides of it; a later one is not looked for.
+    if (at >= 0 && wholeWord) {
+        bool before = at == 0 || IsWordSeparator(units[at - 1]);
+        bool after = at + m == n || IsWordSeparator(units[at + m]);
+        return before && after ? at : -1;
+    }
+    return at;
 }
 
 bool RepeatsItself(const BString& text, bool caseSensitive)

@@ -2,6 +2,7 @@
 // runs or glyph runs, the match of one search text, and the painter's hit count.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "model/kdw_doc.h"
@@ -71,14 +72,19 @@ void SearchedLine::EachRun(Visit visit) const
     if (text_ != nullptr) {
         for (uint32_t r = 0; r < text_->runs.count(); ++r) {
             if (KDWText* run = text_->runs[r]) {
-                run->ResizeMark();
+                // The character rectangles are the painter's: only the marks need sizing.
+                if (run->marks.count() != std::min<uint32_t>(run->chars.count(), INT16_MAX)) {
+                    run->ResizeMark();
+                }
                 visit(static_cast<int>(r), run->chars.GetAt(0u), run->marks.GetAt(0u), run->marks.count());
             }
         }
     } else if (glyphs_ != nullptr) {
         for (uint32_t r = 0; r < glyphs_->runs.count(); ++r) {
             if (KDWBitmapFontText* run = glyphs_->runs[r]) {
-                run->ResizeMark();
+                if (run->marks.count() < run->chars.count()) {
+                    run->ResizeMark();
+                }
                 visit(static_cast<int>(r), run->chars.GetAt(0u), run->marks.GetAt(0u), run->chars.count());
             }
         }

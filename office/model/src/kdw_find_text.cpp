@@ -264,9 +264,13 @@ int KDWDoc::ResetFindMark(KDWPage* page, char all)
     page->searchPrepared = 0;
     const int32_t* kept = g_FennikThreadAtom.internalStringPositions;
     for (int i = 0; i < page->GetDataSize(); ++i) {
-        bool lineKept = all == 0 && i >= kept[0] && i <= kept[1];
-        SearchedLine::At(page, i, false).ClearMarks([&](int run, int unit) {
-            return lineKept && run >= kept[2] && run < kept[3] && unit >= kept[4] && unit < kept[5];
+        SearchedLine line = SearchedLine::At(page, i, false);
+        if (all != 0 || i < kept[0] || i > kept[1]) {
+            line.ClearMarks();
+            continue;
+        }
+        line.ClearMarks([&](int run, int unit) {
+            return run >= kept[2] && run < kept[3] && unit >= kept[4] && unit < kept[5];
         });
     }
     if (KDWSheet* sheet = page->GetSheet()) {
