@@ -27,8 +27,8 @@ int currentPage = 0;
 // within the phone-sized heap budget, so lines are short.
 std::vector<std::u16string> Lines()
 {
-    static const char16_t* words[] = {u"page ", u"model ", u"stream ", u"record ", u"viewer ", u"text ", u"line ",
-                                      u"search "};
+    static const char16_t* words[] = {u"page ",   u"model ", u"stream ", u"record ",
+                                      u"viewer ", u"text ",  u"line ",   u"search "};
     std::mt19937 random(39);
     std::vector<std::u16string> lines;
     for (int l = 0; l < kPages * kLinesPerPage; ++l) {

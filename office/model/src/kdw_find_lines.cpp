@@ -153,6 +153,13 @@ BString ComposedSearchText(const BString& text)
     return composed;
 }
 
+bool IsGridPage(const KDWPage* page, unsigned short flags)
+{
+    constexpr int kSpreadsheetDocument = 10;
+    int type = gKDWPainterHooks.currentDocumentType != nullptr ? gKDWPainterHooks.currentDocumentType() : 0;
+    return type == kSpreadsheetDocument && !IsFixedLayout(flags) && page->GetSheet() != nullptr;
+}
+
 int SearchedPageNumber() { return CallEngineHook(gFennikEngineHooks.painterCurrentPage, 0); }
 
 }  // namespace kdw_find

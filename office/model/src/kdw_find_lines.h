@@ -63,6 +63,12 @@ bool RepeatsItself(const BString& text, bool caseSensitive);
 // their base characters.
 BString ComposedSearchText(const BString& text);
 
+// Bit 1 of the painter's flag word: a spreadsheet page laid out as text lines.
+inline bool IsFixedLayout(unsigned short flags) { return (flags & 2) != 0; }
+
+// A spreadsheet page shown as its sheet grid (not laid out as text lines).
+bool IsGridPage(const KDWPage* page, unsigned short flags);
+
 // The painter's current page (the page being searched).
 int SearchedPageNumber();
 

@@ -8,21 +8,12 @@
 #include "model/kdw_sheet.h"
 #include "rt/engine_context.h"
 
+using kdw_find::IsFixedLayout;
+using kdw_find::IsGridPage;
 using kdw_find::Match;
 using kdw_find::SearchedLine;
 
 namespace {
-
-constexpr int kSpreadsheetDocument = 10;
-constexpr unsigned short kFixedLayoutFlag = 2;
-
-bool IsFixedLayout(unsigned short flags) { return (flags & kFixedLayoutFlag) != 0; }
-
-bool IsGridPage(const KDWPage* page, unsigned short flags)
-{
-    int type = gKDWPainterHooks.currentDocumentType != nullptr ? gKDWPainterHooks.currentDocumentType() : 0;
-    return type == kSpreadsheetDocument && !IsFixedLayout(flags) && page->GetSheet() != nullptr;
-}
 
 bool SameAt(const BString& line, int at, const BString& text, bool caseSensitive)
 {
@@ -98,9 +89,9 @@ int KDWDoc::FindStr(BString& text, bool wholeWord, bool caseSensitive, unsigned 
     }
     bool forward = direction != 0;
     char counting = static_cast<char>(SetFindPage(1));
-    int found = IsGridPage(page, flags) ? FindStrInGrid(wanted, wholeWord, caseSensitive, forward, page, counting)
-                                        : FindStrInLines(wanted, wholeWord, caseSensitive, forward, page,
-                                                         IsFixedLayout(flags), counting);
+    int found = IsGridPage(page, flags)
+                    ? FindStrInGrid(wanted, wholeWord, caseSensitive, forward, page, counting)
+                    : FindStrInLines(wanted, wholeWord, caseSensitive, forward, page, IsFixedLayout(flags), counting);
     SetFindPage(0);
     return found;
 }
@@ -269,13 +260,21 @@ int KDWDoc::ResetFindMark(KDWPage* page, char all)
             line.ClearMarks();
             continue;
         }
-        line.ClearMarks([&](int run, int unit) {
-            return run >= kept[2] && run < kept[3] && unit >= kept[4] && unit < kept[5];
-        });
+        line.ClearMarks(
+            [&](int run, int unit) { return run >= kept[2] && run < kept[3] && unit >= kept[4] && unit < kept[5]; });
     }
     if (KDWSheet* sheet = page->GetSheet()) {
         sheet->ResetFindMark();
         hitLine = hitRun = -1;
+        // On a grid the selected word is its cell's current range.
+        KDWRow* row =
+            kept[0] >= 0 && static_cast<uint32_t>(kept[0]) < sheet->rows.count() ? sheet->rows[kept[0]] : nullptr;
+        KDWCell* cell = row != nullptr && kept[2] >= 0 && static_cast<uint32_t>(kept[2]) < row->cells.count()
+                            ? row->cells[kept[2]]
+                            : nullptr;
+        if (all == 0 && cell != nullptr && IsGridPage(page, 0)) {
+            cell->SetSearchIndex(kept[4], kept[5] - 1);
+        }
     }
     return 1;
 }

@@ -7,6 +7,7 @@
 
 #include "kdw_find_lines.h"
 
+#include "model/kdw_sheet.h"
 #include "rt/engine_context.h"
 
 using kdw_find::SearchedLine;
@@ -42,16 +43,15 @@ bool Before(const Place& a, const Place& b)
 
 bool Contains(const int32_t* r, int x, int y) { return x >= r[0] && x < r[2] && y >= r[1] && y < r[3]; }
 
-// The rectangle of a unit of the struct's current run, in page twips: the line's height,
-// and across it the unit's own extent where the run records one, else an even share of
-// the line's width.
+// The rectangle of a unit of the struct's current run or cell, in page twips: the line's
+// (or cell's) height, and across it the unit's own extent where the run records one, else
+// an even share of the line's width.
 void UnitBox(const TqFindWordStruct& w, KDWBitmapFontText* glyphs, int unit, int32_t* box)
 {
-    KDWData* line = w.line;
-    int left = line->GetX(w.reflow);
-    int width = line->GetWidth(w.reflow);
-    box[1] = line->GetY(w.reflow);
-    box[3] = box[1] + line->GetHeight(w.reflow);
+    int left = w.lineBox[0];
+    int width = w.lineBox[2] - w.lineBox[0];
+    box[1] = w.lineBox[1];
+    box[3] = w.lineBox[3];
     int total = std::max(w.lineLength, 1);
     int at = w.lineOffset + unit;
     box[0] = left + static_cast<int>(static_cast<int64_t>(width) * at / total);
@@ -96,33 +96,32 @@ bool Better(TqFindWordStruct& w, int64_t* distance)
     const int32_t* first = word.rects[0];
     Place current{w.current[3], w.current[4], w.current[0]};
     switch (w.direction) {
-    case kKDWFindWordAtPoint:
-        for (int i = 0; i < word.rectCount; ++i) {
-            if (Contains(word.rects[i], w.point[0], w.point[1])) {
-                distance[0] = distance[1] = 0;
-                return w.hasChoice == 0;
+        case kKDWFindWordAtPoint:
+            for (int i = 0; i < word.rectCount; ++i) {
+                if (Contains(word.rects[i], w.point[0], w.point[1])) {
+                    distance[0] = distance[1] = 0;
+                    return w.hasChoice == 0;
+                }
             }
-        }
-        return false;
-    case kKDWFindWordDown:
-    case kKDWFindWordUp: {
-        bool down = w.direction == kKDWFindWordDown;
-        bool beyond = down ? word.first.line >= current.line && first[1] > w.reference[1]
-                           : word.first.line <= current.line && first[1] < w.reference[1];
-        if (!beyond) {
             return false;
+        case kKDWFindWordDown:
+        case kKDWFindWordUp: {
+            bool down = w.direction == kKDWFindWordDown;
+            bool beyond = down ? word.first.line >= current.line && first[1] > w.reference[1]
+                               : word.first.line <= current.line && first[1] < w.reference[1];
+            if (!beyond) {
+                return false;
+            }
+            distance[0] = std::llabs(static_cast<int64_t>(first[1]) - w.reference[1]);
+            distance[1] = std::llabs(CentreX(first) - w.reference[0]);
+            return w.hasChoice == 0 || distance[0] < w.distance[0] ||
+                   (distance[0] == w.distance[0] && distance[1] < w.distance[1]);
         }
-        distance[0] = std::llabs(static_cast<int64_t>(first[1]) - w.reference[1]);
-        distance[1] = std::llabs(CentreX(first) - w.reference[0]);
-        return w.hasChoice == 0 || distance[0] < w.distance[0] ||
-               (distance[0] == w.distance[0] && distance[1] < w.distance[1]);
-    }
-    case kKDWFindWordPrevious:
-        // Words come in page order: the last one before the current word wins.
-        distance[0] = distance[1] = 0;
-        return Before(word.first, current);
-    default:
-        return false;
+        case kKDWFindWordPrevious:
+            // Words come in page order: the last one before the current word wins.
+            distance[0] = distance[1] = 0;
+            return Before(word.first, current);
+        default: return false;
     }
 }
 
@@ -166,19 +165,31 @@ void ReadUnit(TqFindWordStruct& w, KDWBitmapFontText* glyphs, int unit, uint16_t
 }
 
 // The current word's centre and its row's top: from the selection the last navigation
-// left, else from the point.
-void SetReference(TqFindWordStruct& w, const KDWPage* page, const int32_t* selection, int hitLength)
+// left (its first rectangle spans the word's first line), else from the point.
+void SetReference(TqFindWordStruct& w, const int32_t* selection, int hitLength)
 {
-    w.reference[0] = w.point[0];
-    w.reference[1] = w.point[1];
-    if (hitLength > 0 && selection[2] > selection[0]) {
-        w.reference[0] = static_cast<int32_t>(CentreX(selection));
-        w.reference[1] = selection[1];
+    bool selected = hitLength > 0 && selection[2] > selection[0];
+    w.reference[0] = selected ? static_cast<int32_t>(CentreX(selection)) : w.point[0];
+    w.reference[1] = selected ? selection[1] : w.point[1];
+}
+
+void SetBox(TqFindWordStruct& w, int left, int top, int right, int bottom)
+{
+    w.lineBox[0] = left;
+    w.lineBox[1] = top;
+    w.lineBox[2] = right;
+    w.lineBox[3] = bottom;
+}
+
+// A row's height or a column's width in the sheet: its range's size, none when hidden,
+// else the sheet's default.
+int SheetSize(const KDWSheet* sheet, uint32_t index, bool isRow)
+{
+    const KDWRCInfo* range = sheet->GetRCInfo(index, isRow);
+    if (range != nullptr) {
+        return range->hidden != 0 ? 0 : range->size;
     }
-    KDWData* line = page->GetKDWData(static_cast<uint32_t>(w.current[3]));
-    if (hitLength > 0 && line != nullptr) {
-        w.reference[1] = line->GetY(w.reflow);
-    }
+    return isRow ? sheet->defaultRowHeight : sheet->defaultColWidth;
 }
 
 }  // namespace
@@ -193,6 +204,13 @@ bool KDWIsWordSeparator(uint16_t unit)
 
 int KDWDoc::findwordKDWText(TqFindWordStruct& word)
 {
+    if (KDWCell* cell = word.cell) {
+        // A cell's text is a word list of its own: no word runs on into the next cell.
+        for (uint32_t i = 0; i < cell->text.length(); ++i) {
+            ReadUnit(word, nullptr, static_cast<int>(i), cell->text.at(i).unicode);
+        }
+        FinishWord(word);
+    }
     KDWText* run = word.run;
     for (uint32_t i = 0; run != nullptr && i < run->chars.count(); ++i) {
         ReadUnit(word, nullptr, static_cast<int>(i), run->chars[i]);
@@ -201,8 +219,8 @@ int KDWDoc::findwordKDWText(TqFindWordStruct& word)
 }
 
 int KDWDoc::findwordKDWBitmapFontText(KDWBitmapFontText* run, BString text, int length, char& started, int& from,
-                                      int& count, int& found, BString& word, KDWFindWordDirectionType direction,
-                                      int x, int y)
+                                      int& count, int& found, BString& word, KDWFindWordDirectionType direction, int x,
+                                      int y)
 {
     TqFindWordStruct* w = activeWord_;
     if (run == nullptr || w == nullptr) {
@@ -214,7 +232,8 @@ int KDWDoc::findwordKDWBitmapFontText(KDWBitmapFontText* run, BString text, int 
     w->run = nullptr;
     int n = std::min(length, static_cast<int>(text.isEmpty() ? run->chars.count() : text.length()));
     for (int i = std::max(from, 0); i < n; ++i) {
-        uint16_t code = text.isEmpty() ? run->chars[static_cast<uint32_t>(i)] : text.at(static_cast<uint32_t>(i)).unicode;
+        uint16_t code =
+            text.isEmpty() ? run->chars[static_cast<uint32_t>(i)] : text.at(static_cast<uint32_t>(i)).unicode;
         ReadUnit(*w, run, i, code);
     }
     started = static_cast<char>(w->started);
@@ -240,15 +259,36 @@ int KDWDoc::FindWord(KDWPage* page, unsigned char kind, int x, int y, char reflo
     w.point[0] = x;
     w.point[1] = y;
     w.reflow = reflow;
-    SetReference(w, page, selection, hitLength);
+    SetReference(w, selection, hitLength);
+    KDWSheet* grid = kdw_find::IsGridPage(page, 0) ? page->GetSheet() : nullptr;
     activeWord_ = &w;
+    if (grid != nullptr) {
+        WalkWordsOfGrid(grid, w);
+    } else {
+        WalkWordsOfLines(page, w);
+    }
+    activeWord_ = nullptr;
+    if (w.hasChoice == 0) {
+        return 0;
+    }
+    SelectWord(page, grid, w);
+    return 1;
+}
+
+// The lines' runs in page order; a word runs on from run to run and line to line until a
+// separator ends it.
+void KDWDoc::WalkWordsOfLines(KDWPage* page, TqFindWordStruct& w)
+{
     bool decided = false;
     for (int i = 0; i < page->GetDataSize() && !decided; ++i) {
         SearchedLine line = SearchedLine::At(page, i, false);
         if (!line.Exists()) {
             continue;
         }
-        w.line = line.Object();
+        KDWData* object = line.Object();
+        int left = object->GetX(w.reflow);
+        int top = object->GetY(w.reflow);
+        SetBox(w, left, top, left + object->GetWidth(w.reflow), top + object->GetHeight(w.reflow));
         w.lineNumber = i;
         w.lineOffset = 0;
         w.lineLength = line.Length();
@@ -259,43 +299,79 @@ int KDWDoc::FindWord(KDWPage* page, unsigned char kind, int x, int y, char reflo
                 decided = findwordKDWText(w) != 0;
                 w.lineOffset += w.run != nullptr ? static_cast<int>(w.run->marks.count()) : 0;
             }
-        } else {
-            KDWBitmapFontTextLine* glyphs = line.GlyphLine();
-            for (uint32_t r = 0; r < glyphs->runs.count() && !decided; ++r) {
-                KDWBitmapFontText* run = glyphs->runs[r];
-                char started = 0;
-                int from = 0;
-                int count = 0;
-                int found = 0;
-                BString word;
-                w.runNumber = static_cast<int>(r);
-                decided = run != nullptr &&
-                          findwordKDWBitmapFontText(run, BString(), static_cast<int>(run->chars.count()), started,
-                                                    from, count, found, word,
-                                                    static_cast<KDWFindWordDirectionType>(kind), x, y) != 0;
-                w.lineOffset += run != nullptr ? static_cast<int>(run->chars.count()) : 0;
-            }
+            continue;
+        }
+        KDWBitmapFontTextLine* glyphs = line.GlyphLine();
+        for (uint32_t r = 0; r < glyphs->runs.count() && !decided; ++r) {
+            KDWBitmapFontText* run = glyphs->runs[r];
+            char started = 0;
+            int from = 0;
+            int count = 0;
+            int found = 0;
+            BString word;
+            w.runNumber = static_cast<int>(r);
+            decided = run != nullptr &&
+                      findwordKDWBitmapFontText(run, BString(), static_cast<int>(run->chars.count()), started, from,
+                                                count, found, word, static_cast<KDWFindWordDirectionType>(w.direction),
+                                                w.point[0], w.point[1]) != 0;
+            w.lineOffset += run != nullptr ? static_cast<int>(run->chars.count()) : 0;
         }
     }
     if (!decided) {
         FinishWord(w);
     }
-    activeWord_ = nullptr;
-    if (w.hasChoice == 0) {
-        return 0;
+}
+
+// The cells row by row in place of runs, each laid out from the sheet's row heights and
+// column widths below and right of the sheet's own corner.
+void KDWDoc::WalkWordsOfGrid(KDWSheet* sheet, TqFindWordStruct& w)
+{
+    int top = sheet->GetY(w.reflow);
+    bool decided = false;
+    for (uint32_t r = 0; r < sheet->rows.count() && !decided; ++r) {
+        int height = SheetSize(sheet, r, true);
+        KDWRow* row = sheet->rows[r];
+        int left = sheet->GetX(w.reflow);
+        for (uint32_t c = 0; row != nullptr && c < row->cells.count() && !decided; ++c) {
+            int width = SheetSize(sheet, c, false);
+            if (KDWCell* cell = row->cells[c]) {
+                SetBox(w, left, top, left + width, top + height);
+                w.cell = cell;
+                w.run = nullptr;
+                w.lineNumber = static_cast<int32_t>(r);
+                w.runNumber = static_cast<int32_t>(c);
+                w.lineOffset = 0;
+                w.lineLength = static_cast<int32_t>(cell->text.length());
+                decided = findwordKDWText(w) != 0;
+            }
+            left += width;
+        }
+        top += height;
     }
-    SelectWord(page, w);
-    return 1;
+    w.cell = nullptr;
 }
 
 // The chosen word becomes the current one: its units get mark 2 (the previous word's lose
-// theirs), the walk's next call starts from it, and its range is kept for ResetFindMark.
-void KDWDoc::SelectWord(KDWPage* page, TqFindWordStruct& w)
+// theirs), or on a grid its cell's current range; the walk's next call starts from it, and
+// its range is kept for ResetFindMark.
+void KDWDoc::SelectWord(KDWPage* page, KDWSheet* grid, TqFindWordStruct& w)
 {
     const Word& chosenWord = w.choice;
     Place first = chosenWord.first;
     Place last = chosenWord.last;
-    for (int i = 0; i < page->GetDataSize(); ++i) {
+    if (grid != nullptr) {
+        for (uint32_t r = 0; r < grid->rows.count(); ++r) {
+            for (uint32_t c = 0; grid->rows[r] != nullptr && c < grid->rows[r]->cells.count(); ++c) {
+                if (KDWCell* cell = grid->rows[r]->cells[c]) {
+                    cell->SetSearchIndex(-1, -1);
+                }
+            }
+        }
+        grid->rows[first.line]->cells[first.run]->SetSearchIndex(first.unit, last.unit);
+        cellRow = first.line;
+        cellColumn = first.run;
+    }
+    for (int i = 0; grid == nullptr && i < page->GetDataSize(); ++i) {
         SearchedLine line = SearchedLine::At(page, i, false);
         line.MarkWhere([](int, int, int8_t mark) { return mark == 2; }, 0);
         line.MarkWhere(

@@ -27,8 +27,8 @@ struct Case {
 // ASCII, Latin-1, Cyrillic and Vietnamese; a separator or two.
 const std::u16string kAlphabet = u"aaaaAAbbBB  -\u00e9\u00c9\u044f\u042f\u1ea1\u1ea0";
 const std::u16string kTexts[] = {
-    u"a", u"aa", u"aaa", u"ab", u"aba", u"abab", u"AB", u"b a", u"aab", u"\u00e9", u"e\u0301", u"\u042f",
-    u"\u1ea0a", u"-", u"",
+    u"a",   u"aa",     u"aaa",     u"ab",     u"aba",     u"abab", u"AB", u"b a",
+    u"aab", u"\u00e9", u"e\u0301", u"\u042f", u"\u1ea0a", u"-",    u"",
 };
 
 class Generator {

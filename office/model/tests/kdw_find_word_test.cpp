@@ -2,6 +2,7 @@
 // the current word, the selected word's marks through ResetFindMark, glyph lines, and a
 // word wrapped over more lines than it keeps rectangles for (the mended fault).
 #include "find_fixture.h"
+#include "model/kdw_sheet.h"
 #include "rt/engine_context.h"
 
 namespace {
@@ -80,13 +81,10 @@ TEST_F(KDWFindWord, EachKindMovesToTheNearestWordItsWay)
         int run;
         int unit;
     } steps[] = {
-        {3, X(7), Y(0), u"beta", 0, 1, 0},
-        {0, 0, 0, u"epsilon", 2, 0, 6},  // centre 950 of beta's 800: nearer than delta's 250
-        {0, 0, 0, u"theta", 3, 1, 0},
-        {1, 0, 0, u"epsilon", 2, 0, 6},
-        {2, 0, 0, u"delta", 2, 0, 0},
-        {2, 0, 0, u"gamma", 0, 1, 5},
-        {3, X(1), Y(3), u"zeta", 3, 0, 0},
+        {3, X(7), Y(0), u"beta", 0, 1, 0}, {0, 0, 0, u"epsilon", 2, 0, 6},  // centre 950 of beta's 800: nearer than
+                                                                            // delta's 250
+        {0, 0, 0, u"theta", 3, 1, 0},      {1, 0, 0, u"epsilon", 2, 0, 6},    {2, 0, 0, u"delta", 2, 0, 0},
+        {2, 0, 0, u"gamma", 0, 1, 5},      {3, X(1), Y(3), u"zeta", 3, 0, 0},
     };
     for (const Step& s : steps) {
         ASSERT_EQ(doc().FindWord(page, s.kind, s.x, s.y, 0), 1) << "kind " << int(s.kind);
@@ -106,12 +104,9 @@ TEST_F(KDWFindWord, EachKindMovesToTheNearestWordItsWay)
         int y;
         const char* why;
     } nothing[] = {
-        {1, 0, 0, "no row above the first"},
-        {2, 0, 0, "no word before the first"},
-        {3, X(5), Y(0), "a point on a space"},
-        {3, X(1), Y(1), "a point on a bullet"},
-        {3, X(1), Y(9), "a point below every line"},
-        {4, 0, 0, "no such kind"},
+        {1, 0, 0, "no row above the first"},         {2, 0, 0, "no word before the first"},
+        {3, X(5), Y(0), "a point on a space"},       {3, X(1), Y(1), "a point on a bullet"},
+        {3, X(1), Y(9), "a point below every line"}, {4, 0, 0, "no such kind"},
     };
     for (const Nothing& n : nothing) {
         EXPECT_EQ(doc().FindWord(page, n.kind, n.x, n.y, 0), 0) << n.why;
@@ -147,6 +142,44 @@ TEST_F(KDWFindWord, ClearingMarksKeepsTheSelectedWordUnlessAllGo)
     EXPECT_EQ(doc().ResetFindMark(page, 1), 1);
     EXPECT_EQ(Marks(page->GetKDWData(0)), "00000000");
     EXPECT_EQ(doc().ResetFindMark(nullptr, 1), 0);
+}
+
+// On a sheet grid the cells take the place of runs, laid out by the sheet's default row
+// height and column width (255 twips each here).
+TEST_F(KDWFindWord, OnASheetGridCellsTakeThePlaceOfRuns)
+{
+    documentType = 10;
+    find_testing::Compose(*composer, {Page{{}, {{u"red green", u"blue"}, {u"cyan"}, {std::nullopt, u"pink gold"}}}});
+    KDWPage* page = (*composer->doc.GetPages())[0];
+    KDWSheet* sheet = page->GetSheet();
+    auto cell = [&](int r, int c) { return sheet->rows[r]->cells[c]; };
+    struct Step {
+        unsigned char kind;
+        int x;
+        int y;
+        const char16_t* word;
+        int row;
+        int column;
+        int first;
+    } steps[] = {
+        {3, 200, 100, u"green", 0, 0, 4}, {0, 0, 0, u"cyan", 1, 0, 0}, {0, 0, 0, u"pink", 2, 1, 0},
+        {2, 0, 0, u"cyan", 1, 0, 0},      {2, 0, 0, u"blue", 0, 1, 0},
+    };
+    for (const Step& s : steps) {
+        ASSERT_EQ(doc().FindWord(page, s.kind, s.x, s.y, 0), 1) << "kind " << int(s.kind);
+        EXPECT_EQ(doc().selectedWord, find_testing::B(s.word));
+        EXPECT_EQ(doc().lineIndex, s.row);
+        EXPECT_EQ(doc().runIndex, s.column);
+        int length = static_cast<int>(std::u16string(s.word).size());
+        EXPECT_EQ(cell(s.row, s.column)->currentFirst, s.first);
+        EXPECT_EQ(cell(s.row, s.column)->currentLast, s.first + length - 1);
+    }
+    EXPECT_EQ(cell(0, 0)->currentFirst, -1) << "one current range at a time";
+    EXPECT_EQ(doc().FindWord(page, 1, 0, 0, 0), 0) << "no row above the first";
+    doc().ResetFindMark(page, 0);
+    EXPECT_EQ(cell(0, 1)->currentFirst, 0) << "the selected word keeps its range";
+    doc().ResetFindMark(page, 1);
+    EXPECT_EQ(cell(0, 1)->currentFirst, -1);
 }
 
 // A word wrapped over five lines keeps three rectangles: the first two lines' and one that

@@ -132,8 +132,7 @@ public:
     // of a self-repeating text that overlap the one at `hit`; how many there were.
     int ConsecutiveStrFind(const BString& lineText, const BString& text, const kdw_find::SearchedLine& line,
                            bool caseSensitive, unsigned int direction, int hit, char counting);
-    int FindStrFromFixedXls(BString& text, bool wholeWord, bool caseSensitive, unsigned int direction,
-                            KDWPage* page);
+    int FindStrFromFixedXls(BString& text, bool wholeWord, bool caseSensitive, unsigned int direction, KDWPage* page);
     // Word navigation: kind 0 the word below, 1 above, 2 the previous one, 3 the one at
     // the point (page twips).
     int FindWord(KDWPage* page, unsigned char kind, int x, int y, char reflow);
@@ -180,10 +179,13 @@ public:
 private:
     int FindStrInLines(const BString& text, bool wholeWord, bool caseSensitive, bool forward, KDWPage* page,
                        bool fixedLayout, char counting);
-    int FindStrInGrid(const BString& text, bool wholeWord, bool caseSensitive, bool forward, KDWPage* page, char counting);
+    int FindStrInGrid(const BString& text, bool wholeWord, bool caseSensitive, bool forward, KDWPage* page,
+                      char counting);
     bool LinePositionHolds(const KDWPage* page, bool fixedLayout) const;
     void ContinueFromHit(bool forward);
-    void SelectWord(KDWPage* page, TqFindWordStruct& word);
+    void WalkWordsOfLines(KDWPage* page, TqFindWordStruct& word);
+    void WalkWordsOfGrid(KDWSheet* sheet, TqFindWordStruct& word);
+    void SelectWord(KDWPage* page, KDWSheet* grid, TqFindWordStruct& word);
     // The text of the line being searched; its room is kept from call to call, since the
     // painter calls once a hit.
     BString searchedLine_;

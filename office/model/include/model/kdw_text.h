@@ -277,9 +277,10 @@ struct TqFindWordStruct {
     int32_t chosen[5] = {};
     // The chosen word's first rectangle.
     int32_t rect[4] = {};
-    // Where the run being looked at stands: its line object, line and run index, the units
-    // of the line before it, the line's unit count, and whether reflow coordinates count.
-    KDWData* line = nullptr;
+    // Where the run (or cell) being looked at stands: the rectangle of its line (or cell)
+    // in page twips, line (or row) and run (or cell) index, the units of the line before
+    // it, the line's unit count, and whether reflow coordinates count.
+    int32_t lineBox[4] = {};
     int32_t lineNumber = 0;
     int32_t runNumber = 0;
     int32_t lineOffset = 0;
