@@ -72,6 +72,7 @@ TEST_F(KDWFindWord, EachKindMovesToTheNearestWordItsWay)
                            {'t', u"delta epsilon ", {}},
                            {'t', u"zeta eta theta ", {9}}});
     // The bullet is data index 1 and lies on the second row: lines 2 and 3 sit on rows 2, 3.
+    // From beta (centre 800) the word below is epsilon (centre 950), not delta (250).
     struct Step {
         unsigned char kind;
         int x;
@@ -81,10 +82,9 @@ TEST_F(KDWFindWord, EachKindMovesToTheNearestWordItsWay)
         int run;
         int unit;
     } steps[] = {
-        {3, X(7), Y(0), u"beta", 0, 1, 0}, {0, 0, 0, u"epsilon", 2, 0, 6},  // centre 950 of beta's 800: nearer than
-                                                                            // delta's 250
-        {0, 0, 0, u"theta", 3, 1, 0},      {1, 0, 0, u"epsilon", 2, 0, 6},    {2, 0, 0, u"delta", 2, 0, 0},
-        {2, 0, 0, u"gamma", 0, 1, 5},      {3, X(1), Y(3), u"zeta", 3, 0, 0},
+        {3, X(7), Y(0), u"beta", 0, 1, 0}, {0, 0, 0, u"epsilon", 2, 0, 6}, {0, 0, 0, u"theta", 3, 1, 0},
+        {1, 0, 0, u"epsilon", 2, 0, 6},    {2, 0, 0, u"delta", 2, 0, 0},   {2, 0, 0, u"gamma", 0, 1, 5},
+        {3, X(1), Y(3), u"zeta", 3, 0, 0},
     };
     for (const Step& s : steps) {
         ASSERT_EQ(doc().FindWord(page, s.kind, s.x, s.y, 0), 1) << "kind " << int(s.kind);
