@@ -131,6 +131,7 @@ std::string Marks(KDWData* line)
 void FindTest::SetUp()
 {
     ModelTest::SetUp();
+    composer.emplace();
     active = this;
     counted = new BArray<int>();
     gKDWPainterHooks.findHitCount = [] { return &active->hitCount; };
@@ -141,6 +142,7 @@ void FindTest::SetUp()
 
 void FindTest::TearDown()
 {
+    composer.reset();
     delete counted;
     counted = nullptr;
     ModelTest::TearDown();
@@ -156,6 +158,18 @@ void FindTest::StartPage(KDWDoc& doc, int number)
 {
     pageNumber = number;
     doc.lastDirection = -1;
+}
+
+KDWPage* FindTest::Build(const std::vector<Line>& lines)
+{
+    Compose(*composer, {Page{lines, {}}});
+    return (*composer->doc.GetPages())[composer->doc.GetPageSize() - 1];
+}
+
+KDWPage* FindTest::BuildGrid(const std::vector<std::vector<std::optional<std::u16string>>>& rows)
+{
+    Compose(*composer, {Page{{}, rows}});
+    return (*composer->doc.GetPages())[composer->doc.GetPageSize() - 1];
 }
 
 }  // namespace find_testing

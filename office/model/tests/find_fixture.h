@@ -44,6 +44,13 @@ protected:
     // The painter's start of a search on a page: that page current, the position reset.
     void StartPage(KDWDoc& doc, int number);
     void StartSearch();
+    // A page of the given lines (or sheet rows) appended to the test's document.
+    KDWPage* Build(const std::vector<Line>& lines);
+    KDWPage* BuildGrid(const std::vector<std::vector<std::optional<std::u16string>>>& rows);
+    KDWDoc& doc() { return composer->doc; }
+
+    // The test's document; its pages live in the heap pool, which the floor's end drops.
+    std::optional<KDWComposer> composer;
 
     int32_t hitCount = 0;
     BArray<int>* counted = nullptr;

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/ usr / bin / env python3
 """The judge of page search: what a painter sees when it searches the pages of a document
 one after another, forward and then backward, computed from the search rules alone.
 
@@ -12,13 +12,13 @@ Input (argument 1), one record a line:
 TEXT is UTF-16 units in hex joined by '.', or '-' for none.
 
 Output: per case and direction, after every call that finds something, the hit and the
-marks of its page; after each page's first call on a grid, the cells' hit lists; then
+marks of its page;
+after each page 's first call on a grid, the cells' hit lists; then
 the painter's count.
 """
 import sys
 import unicodedata
-
-# BString's whole-word separators.
+#BString's whole-word separators.
 BSEPARATOR = {0x5B00, 0x0900, 0x0D0A, 0x000D, 0x20, 0x7E, 0x5C, 0x60, 0x21, 0x40, 0x23, 0x24, 0x25, 0x5E, 0x26,
               0x2A, 0x28, 0x29, 0x2D, 0x5F, 0x2B, 0x3D, 0x7C, 0x7B, 0x7D, 0x5B, 0x5D, 0x3B, 0x3A, 0x27, 0x22, 0x3C,
               0x3E, 0x3F, 0x2C, 0x2E, 0x2F, 0xA0}

@@ -124,9 +124,9 @@ std::string Describe(const std::vector<Case>& cases)
 class KDWFindOracle : public find_testing::FindTest {
 protected:
     // One direction of the search over the whole document, told as the oracle tells it.
-    void Search(KDWComposer& composer, const Case& c, bool forward, std::ostringstream& out)
+    void Search(KDWComposer& document, const Case& c, bool forward, std::ostringstream& out)
     {
-        KDWDoc& doc = composer.doc;
+        KDWDoc& doc = document.doc;
         bool fixed = c.layout == "fixed";
         documentType = c.layout == "text" ? 3 : 10;
         unsigned short flags = fixed ? 2 : 0;
@@ -198,11 +198,11 @@ TEST_F(KDWFindOracle, DocumentsSearchedBothWaysAsTheOracleSays)
 
     std::ostringstream got;
     for (size_t i = 0; i < cases.size(); ++i) {
-        KDWComposer composer;
-        find_testing::Compose(composer, cases[i].pages);
+        KDWComposer document;
+        find_testing::Compose(document, cases[i].pages);
         got << "case " << i << '\n';
-        Search(composer, cases[i], true, got);
-        Search(composer, cases[i], false, got);
+        Search(document, cases[i], true, got);
+        Search(document, cases[i], false, got);
     }
     std::istringstream ours(got.str());
     std::string want;

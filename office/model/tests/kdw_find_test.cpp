@@ -14,27 +14,6 @@ using find_testing::Page;
 
 class KDWFind : public find_testing::FindTest {
 protected:
-    void SetUp() override
-    {
-        FindTest::SetUp();
-        composer.emplace();
-    }
-    // The pages live in the heap pool, which the floor's end drops.
-    void TearDown() override
-    {
-        composer.reset();
-        FindTest::TearDown();
-    }
-    KDWPage* Build(const std::vector<Line>& lines)
-    {
-        find_testing::Compose(*composer, {Page{lines, {}}});
-        return (*composer->doc.GetPages())[composer->doc.GetPageSize() - 1];
-    }
-    KDWPage* BuildGrid(const std::vector<std::vector<std::optional<std::u16string>>>& rows)
-    {
-        find_testing::Compose(*composer, {Page{{}, rows}});
-        return (*composer->doc.GetPages())[composer->doc.GetPageSize() - 1];
-    }
     int Find(const std::u16string& text, unsigned direction, KDWPage* page, unsigned short flags = 0,
              bool wholeWord = false)
     {
@@ -42,9 +21,6 @@ protected:
         return doc().FindStr(s, wholeWord, false, direction, page, flags);
     }
     std::string MarksOf(KDWPage* page, int line) { return Marks(page->GetKDWData(static_cast<uint32_t>(line))); }
-    KDWDoc& doc() { return composer->doc; }
-
-    std::optional<KDWComposer> composer;
 };
 
 TEST_F(KDWFind, FirstCallMarksThePageAndCountsItOnce)

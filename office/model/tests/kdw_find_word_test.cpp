@@ -15,27 +15,9 @@ using find_testing::Page;
 
 class KDWFindWord : public find_testing::FindTest {
 protected:
-    void SetUp() override
-    {
-        FindTest::SetUp();
-        composer.emplace();
-    }
-    void TearDown() override
-    {
-        composer.reset();
-        FindTest::TearDown();
-    }
-    KDWPage* Build(const std::vector<Line>& lines)
-    {
-        find_testing::Compose(*composer, {Page{lines, {}}});
-        return (*composer->doc.GetPages())[composer->doc.GetPageSize() - 1];
-    }
     // The centre of unit `unit` of line `line` (lines and units as the fixture lays them).
     static int X(int unit) { return unit * kUnitWidth + kUnitWidth / 2; }
     static int Y(int line) { return line * kLineHeight + kLineHeight / 2; }
-    KDWDoc& doc() { return composer->doc; }
-
-    std::optional<KDWComposer> composer;
 };
 
 TEST_F(KDWFindWord, SeparatorsEndWordsAtTheEdgesOfTheirRanges)
@@ -149,8 +131,7 @@ TEST_F(KDWFindWord, ClearingMarksKeepsTheSelectedWordUnlessAllGo)
 TEST_F(KDWFindWord, OnASheetGridCellsTakeThePlaceOfRuns)
 {
     documentType = 10;
-    find_testing::Compose(*composer, {Page{{}, {{u"red green", u"blue"}, {u"cyan"}, {std::nullopt, u"pink gold"}}}});
-    KDWPage* page = (*composer->doc.GetPages())[0];
+    KDWPage* page = BuildGrid({{u"red green", u"blue"}, {u"cyan"}, {std::nullopt, u"pink gold"}});
     KDWSheet* sheet = page->GetSheet();
     auto cell = [&](int r, int c) { return sheet->rows[r]->cells[c]; };
     struct Step {
