@@ -125,8 +125,8 @@ void convertCombiningMarkToChar(BFont* /*font*/, KDWTextLine* line)
     }
     for (uint32_t r = 0; r < line->runs.count(); ++r) {
         KDWText* run = line->runs[r];
-        if (run == nullptr || run->chars.count() == 0 ||
-            !HoldsCombiningMark(run->chars.at(0), run->chars.count()) || run->chars.detach() == 0) {
+        if (run == nullptr || run->chars.count() == 0 || !HoldsCombiningMark(run->chars.at(0), run->chars.count()) ||
+            run->chars.detach() == 0) {
             continue;
         }
         run->ResizeMark();

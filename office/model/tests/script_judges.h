@@ -17,7 +17,8 @@
 
 namespace script_testing {
 
-// Runs the program with Debian's python3; its standard output. A failing exit fails the test.
+// Runs the program with Debian's python3 (its fontTools and unicodedata); its standard output. A failing exit fails the
+// test.
 inline std::string RunPython(const std::string& program)
 {
     std::string path = ::testing::TempDir() + "script-judge-" + std::to_string(getpid()) + "-XXXXXX.py";
@@ -29,7 +30,7 @@ inline std::string RunPython(const std::string& program)
     FILE* file = fdopen(fd, "w");
     std::fputs(program.c_str(), file);
     std::fclose(file);
-    FILE* pipe = popen(("python3 '" + path + "'").c_str(), "r");
+    FILE* pipe = popen((std::string(VORN_SYSTEM_PYTHON) + " '" + path + "'").c_str(), "r");
     std::string output;
     std::array<char, 4096> chunk{};
     size_t n = 0;
@@ -61,15 +62,13 @@ inline BString Str(const std::u16string& s)
     return b;
 }
 
-inline std::u16string Units(const BString& b)
-{
-    return {reinterpret_cast<const char16_t*>(b.unicode()), b.length()};
-}
+inline std::u16string Units(const BString& b) { return {reinterpret_cast<const char16_t*>(b.unicode()), b.length()}; }
 
 inline std::u16string Units(const KDWText& run)
 {
-    return run.chars.count() == 0 ? std::u16string()
-                                  : std::u16string(reinterpret_cast<const char16_t*>(run.chars.at(0)), run.chars.count());
+    return run.chars.count() == 0
+               ? std::u16string()
+               : std::u16string(reinterpret_cast<const char16_t*>(run.chars.at(0)), run.chars.count());
 }
 
 // A run of the page model holding text, with search marks for its first characters.

@@ -13,8 +13,8 @@
 
 namespace {
 
-using script_testing::Numbers;
 using script_testing::MakeRun;
+using script_testing::Numbers;
 using script_testing::RunPython;
 using script_testing::Str;
 using script_testing::Units;
@@ -27,7 +27,7 @@ class Vietnamese : public model_testing::ModelTest {};
 TEST_F(Vietnamese, EveryBaseAndMarkComposesAsUnicodedataSaysButForTheNonVietnamesePairs)
 {
     std::string program = "import unicodedata\n";
-    program += "for b in [" ;
+    program += "for b in [";
     for (char16_t b : kBases) {
         program += std::to_string(b) + ",";
     }
@@ -35,16 +35,16 @@ TEST_F(Vietnamese, EveryBaseAndMarkComposesAsUnicodedataSaysButForTheNonVietname
     for (char16_t m : kMarks) {
         program += std::to_string(m) + ",";
     }
-    program += "]:\n    s = unicodedata.normalize('NFC', chr(b) + chr(m))\n"
-               "    print(ord(s) if len(s) == 1 else 0)\n";
+    program +=
+        "]:\n    s = unicodedata.normalize('NFC', chr(b) + chr(m))\n"
+        "    print(ord(s) if len(s) == 1 else 0)\n";
     std::vector<long> judged = Numbers(RunPython(program));
     ASSERT_EQ(judged.size(), kBases.size() * kMarks.size());
 
     // Unicode composes these, but they are not letters of the language: kept as two.
     const std::set<std::pair<char16_t, char16_t>> kept = {
-        {u'E', 0x0306}, {u'I', 0x0302}, {u'I', 0x0306}, {u'O', 0x0306}, {u'U', 0x0302}, {u'U', 0x0306},
-        {u'Y', 0x0302}, {u'e', 0x0306}, {u'i', 0x0302}, {u'i', 0x0306}, {u'o', 0x0306}, {u'u', 0x0302},
-        {u'u', 0x0306}, {u'y', 0x0302}};
+        {u'E', 0x0306}, {u'I', 0x0302}, {u'I', 0x0306}, {u'O', 0x0306}, {u'U', 0x0302}, {u'U', 0x0306}, {u'Y', 0x0302},
+        {u'e', 0x0306}, {u'i', 0x0302}, {u'i', 0x0306}, {u'o', 0x0306}, {u'u', 0x0302}, {u'u', 0x0306}, {u'y', 0x0302}};
     size_t at = 0;
     for (char16_t b : kBases) {
         for (char16_t m : kMarks) {
@@ -70,13 +70,13 @@ TEST_F(Vietnamese, StringsFoldEachPairOnceAndAreCutToWhatWasWritten)
         {u"Vie\u0302\u0323t", u"Vi\u00EA\u0323t"},  // one pass: ê then the dot stays apart
         {u"A\u0301", u"\u00C1"},
         {u"E\u0306", u"E\u0306"},
-        {u"\u0301a", u"\u0301a"},                    // a mark with no base before it
-        {u"a\u0301\u0301", u"\u00E1\u0301"},         // a second mark is not absorbed
+        {u"\u0301a", u"\u0301a"},             // a mark with no base before it
+        {u"a\u0301\u0301", u"\u00E1\u0301"},  // a second mark is not absorbed
         {u"o\u031Bu\u031B", u"\u01A1\u01B0"},
         {u"a\u0341b", u"\u00E1b"},
         {u"abc", u"abc"},
         {u"", u""},
-        {u"\u1EA1\u0300", u"\u1EA1\u0300"},          // composed letters are not bases
+        {u"\u1EA1\u0300", u"\u1EA1\u0300"},  // composed letters are not bases
     };
     for (const Row& row : rows) {
         BString s = Str(row.in);
