@@ -86,7 +86,7 @@ uint16_t Folded(uint16_t c, bool caseSensitive)
     return TqToLower(c);
 }
 
-bool OccursAt(const BChar* line, int at, const BChar* text, int m, bool caseSensitive)
+bool UnitsOccurAt(const BChar* line, int at, const BChar* text, int m, bool caseSensitive)
 {
     for (int i = 0; i < m; ++i) {
         if (Folded(line[at + i].unicode, caseSensitive) != Folded(text[i].unicode, caseSensitive)) {
@@ -119,7 +119,7 @@ int Match(const BString& line, const BString& text, int from, bool forward, bool
     int at = -1;
     int step = forward ? 1 : -1;
     for (int i = forward ? from : std::min(from, n - m); i >= 0 && i <= n - m; i += step) {
-        if (Folded(units[i].unicode, caseSensitive) == first && OccursAt(units, i, wanted, m, caseSensitive)) {
+        if (Folded(units[i].unicode, caseSensitive) == first && UnitsOccurAt(units, i, wanted, m, caseSensitive)) {
             at = i;
             break;
         }
@@ -134,12 +134,16 @@ int Match(const BString& line, const BString& text, int from, bool forward, bool
     return at;
 }
 
+bool OccursAt(const BString& line, int at, const BString& text, bool caseSensitive)
+{
+    return UnitsOccurAt(line.unicode(), at, text.unicode(), static_cast<int>(text.length()), caseSensitive);
+}
+
 bool RepeatsItself(const BString& text, bool caseSensitive)
 {
+    const BChar* units = text.unicode();
     for (uint32_t i = 2; i < text.length(); ++i) {
-        BChar a = text.at(i);
-        BChar b = text.at(i - 2);
-        if (caseSensitive ? a != b : a.lower() != b.lower()) {
+        if (Folded(units[i].unicode, caseSensitive) != Folded(units[i - 2].unicode, caseSensitive)) {
             return false;
         }
     }

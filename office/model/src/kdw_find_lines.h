@@ -55,6 +55,9 @@ private:
 // a `from` outside the line.
 int Match(const BString& line, const BString& text, int from, bool forward, bool wholeWord, bool caseSensitive);
 
+// Whether text occurs in line at `at` (which leaves room for it).
+bool OccursAt(const BString& line, int at, const BString& text, bool caseSensitive);
+
 // Whether text is one unit repeated or two units alternating (so that its occurrences can
 // overlap at a step of one or two units).
 bool RepeatsItself(const BString& text, bool caseSensitive);

@@ -13,22 +13,6 @@ using kdw_find::IsGridPage;
 using kdw_find::Match;
 using kdw_find::SearchedLine;
 
-namespace {
-
-bool SameAt(const BString& line, int at, const BString& text, bool caseSensitive)
-{
-    for (uint32_t i = 0; i < text.length(); ++i) {
-        BChar a = line.at(static_cast<uint32_t>(at) + i);
-        BChar b = text.at(i);
-        if (caseSensitive ? a != b : a.lower() != b.lower()) {
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
 void KDWDoc::AddFindCount(char counting)
 {
     if (counting != 0 && gKDWPainterHooks.findHitCount != nullptr) {
@@ -68,7 +52,7 @@ int KDWDoc::ConsecutiveStrFind(const BString& lineText, const BString& text, con
     int found = 0;
     for (int step = 1; step < length; ++step) {
         int at = direction != 0 ? hit + step : hit - step;
-        if (at < 0 || at > limit || !SameAt(lineText, at, text, caseSensitive)) {
+        if (at < 0 || at > limit || !kdw_find::OccursAt(lineText, at, text, caseSensitive)) {
             continue;
         }
         ++found;
