@@ -27,16 +27,24 @@ int KDWDoc::SetFindPage(char done)
         return done != 0 ? 1 : 0;
     }
     int page = kdw_find::SearchedPageNumber();
+    // From the end: the page searched again and again is the one listed last.
     bool listed = false;
-    for (uint32_t i = 0; i < counted->count() && !listed; ++i) {
-        listed = (*counted)[i] == page;
+    for (uint32_t i = counted->count(); i > 0 && !listed; --i) {
+        listed = (*counted)[i - 1] == page;
     }
     if (done != 0) {
         return listed ? 0 : 1;
     }
-    // Once is enough: the list is asked on every call of a search.
-    if (!listed) {
-        counted->Add(page);
+    if (listed) {
+        return 0;
+    }
+    // The list's room grows by doubling: each request to the heap pool walks its blocks.
+    uint32_t n = counted->count();
+    if ((n + 1) * sizeof(int) > counted->capacity() && counted->resize(2 * n + 1) == 0) {
+        return 0;
+    }
+    if (counted->resize(n + 1) != 0) {
+        (*counted)[n] = page;
     }
     return 0;
 }
