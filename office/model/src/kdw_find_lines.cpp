@@ -178,7 +178,8 @@ int Scan(const BChar* units, int n, const BChar* wanted, int m, int from, bool f
         return Units::Of(units[i].unicode) == first && UnitsOccurAt<Units>(units + i + 1, wanted + 1, m - 1);
     };
     if (forward && std::is_same_v<Units, SameUnits>) {
-        for (int i = FindUnit(units, from, n - m + 1, first); i <= n - m; i = FindUnit(units, i + 1, n - m + 1, first)) {
+        for (int i = FindUnit(units, from, n - m + 1, first); i <= n - m;
+             i = FindUnit(units, i + 1, n - m + 1, first)) {
             if (occursAt(i)) {
                 return i;
             }

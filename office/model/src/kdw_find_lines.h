@@ -94,7 +94,9 @@ void SearchedLine::EachRun(Visit visit) const
                 if (run->marks.count() < run->chars.count()) {
                     run->ResizeMark();
                 }
-                visit(static_cast<int>(r), run->chars.GetAt(0u), run->marks.GetAt(0u), run->chars.count());
+                // Marks that could not grow (the heap full) bound the units seen.
+                visit(static_cast<int>(r), run->chars.GetAt(0u), run->marks.GetAt(0u),
+                      std::min(run->chars.count(), run->marks.count()));
             }
         }
     }

@@ -231,6 +231,12 @@ void KDWDoc::PreFindStr(BString& text, bool wholeWord, bool caseSensitive, unsig
             lineStart.Add(start);
         }
     }
+    // With the heap too full to remember every unit's line, the page is left unmarked and
+    // unprepared, for a later call to try again.
+    if (lineOf.count() != joined.length() || lineStart.count() != joined.length()) {
+        page->searchPrepared = 0;
+        return;
+    }
     for (int at = Match(joined, wanted, 0, true, wholeWord, caseSensitive); at >= 0;
          at = Match(joined, wanted, at + 1, true, wholeWord, caseSensitive)) {
         for (int k = at; k < at + length; ++k) {

@@ -1,9 +1,13 @@
 // Find on small pages: the marks and count of a page's first call, a page searched twice,
 // direction changes, whole words, preparing and clearing marks, a sheet laid out as text,
 // and the mended faults (an empty text, positions kept from another page).
+#include <vector>
+
 #include "find_fixture.h"
 #include "model/kdw_sheet.h"
 #include "rt/engine_context.h"
+#include "rt/engine_hooks.h"
+#include "rt/mem_pool.h"
 
 namespace {
 
@@ -21,6 +25,33 @@ protected:
         return doc().FindStr(s, wholeWord, false, direction, page, flags);
     }
     std::string MarksOf(KDWPage* page, int line) { return Marks(page->GetKDWData(static_cast<uint32_t>(line))); }
+};
+
+// The heap pool with no block left, and TqTerminate answering as while the painter prints:
+// every request comes back null, and the caller goes on.
+class FullHeap {
+public:
+    FullHeap()
+    {
+        gFennikEngineHooks.painterSuppressesTerminate = [] { return 1; };
+        for (int size : {1 << 20, 10240, 1024, 64, 8}) {
+            while (void* block = TqMalloc(size)) {
+                blocks_.push_back(block);
+            }
+        }
+    }
+    ~FullHeap()
+    {
+        for (void* block : blocks_) {
+            TqFree(block);
+        }
+        gFennikEngineHooks.painterSuppressesTerminate = nullptr;
+    }
+    FullHeap(const FullHeap&) = delete;
+    FullHeap& operator=(const FullHeap&) = delete;
+
+private:
+    std::vector<void*> blocks_;
 };
 
 TEST_F(KDWFind, FirstCallMarksThePageAndCountsItOnce)
@@ -277,6 +308,57 @@ TEST_F(KDWFind, ASheetAsTextIsWalkedALineAtATime)
     }
     EXPECT_EQ(MarksOf(page, 2), "0") << "a line the fixed layout hides";
     EXPECT_EQ(hitCount, 3);
+}
+
+// Runs whose marks were never sized (as a filter leaves them) meet a full heap: the marks
+// cannot grow, and no search step may write or read past them; once memory is back the
+// same page is searched whole.
+TEST_F(KDWFind, MarksThatCannotGrowAreNeverPassed)
+{
+    KDWPage* page = Build({{'g', u"cat cat", {4}}, {'t', u"a cat", {2}}, {'t', u"cat", {}}});
+    for (int i = 0; i < page->GetDataSize(); ++i) {
+        KDWData* line = page->GetKDWData(static_cast<uint32_t>(i));
+        if (line->GetType() == kKDWBitmapFontTextLine) {
+            auto* glyphs = static_cast<KDWBitmapFontTextLine*>(line);
+            for (uint32_t r = 0; r < glyphs->runs.count(); ++r) {
+                glyphs->runs[r]->marks.resize(0);
+            }
+        } else {
+            auto* text = static_cast<KDWTextLine*>(line);
+            for (uint32_t r = 0; r < text->runs.count(); ++r) {
+                text->runs[r]->marks.resize(0);
+            }
+        }
+    }
+    BString cat = B(u"cat");
+    StartSearch();
+    {
+        FullHeap full;
+        struct Step {
+            const char* what;
+            void (*run)(KDWDoc& doc, BString& text, KDWPage* page);
+        } steps[] = {
+            {"a first call", [](KDWDoc& d, BString& t, KDWPage* p) { d.FindStr(t, false, false, 1, p, 0); }},
+            {"a later call", [](KDWDoc& d, BString& t, KDWPage* p) { d.FindStr(t, false, false, 1, p, 0); }},
+            {"a backward call", [](KDWDoc& d, BString& t, KDWPage* p) { d.FindStr(t, false, false, 0, p, 0); }},
+            {"preparing", [](KDWDoc& d, BString& t, KDWPage* p) { d.PreFindStr(t, false, false, 1, p, 0); }},
+            {"the fixed layout",
+             [](KDWDoc& d, BString& t, KDWPage* p) { d.FindStrFromFixedXls(t, false, false, 1, p); }},
+            {"clearing", [](KDWDoc& d, BString&, KDWPage* p) { d.ResetFindMark(p, 1); }},
+            {"word navigation", [](KDWDoc& d, BString&, KDWPage* p) { d.FindWord(p, 3, 150, 250, 0); }},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            StartPage(doc(), 0);
+            step.run(doc(), cat, page);
+        }
+    }
+    ASSERT_EQ(hitCount, 0) << "nothing was found where nothing could be read";
+    StartSearch();
+    StartPage(doc(), 1);
+    ASSERT_EQ(doc().FindStr(cat, false, false, 1, page, 0), 1);
+    EXPECT_EQ(hitCount, 4);
+    EXPECT_EQ(MarksOf(page, 0), "2220111");
 }
 
 }  // namespace
