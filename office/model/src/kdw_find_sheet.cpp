@@ -35,18 +35,22 @@ int KDWDoc::FindStrInGrid(const BString& text, bool wholeWord, bool caseSensitiv
     int rows = static_cast<int>(sheet->rows.count());
     int length = static_cast<int>(text.length());
     int wanted = forward ? 1 : 0;
-    if (lastDirection >= 0 && lastDirection != wanted && CellAt(sheet, hitLine, hitRun) != nullptr) {
+    KDWCell* hit = CellAt(sheet, hitLine, hitRun);
+    bool hitHolds = hit != nullptr && hitPos >= 0 && static_cast<uint32_t>(hitPos) < hit->text.length();
+    if (lastDirection >= 0 && lastDirection != wanted && hitHolds) {
         cellRow = hitLine;
         cellColumn = hitRun;
         searchPos = forward ? hitPos + 1 : (hitPos > 0 ? hitPos - 1 : -2);
     }
+    // As on lines, a kept hit must still name units of a cell of this sheet.
     bool holds = cellRow >= 0 && cellRow < rows && cellColumn >= 0 &&
-                 (cellColumn < CellCount(sheet, cellRow) || CellCount(sheet, cellRow) == 0);
+                 (cellColumn < CellCount(sheet, cellRow) || CellCount(sheet, cellRow) == 0) &&
+                 (hitLine == -1 || hitHolds);
     if (lastDirection != -1 && !holds) {
         lastDirection = -1;
     }
-    if (KDWCell* current = CellAt(sheet, hitLine, hitRun)) {
-        current->SetSearchIndex(-1, -1);
+    if (hit != nullptr) {
+        hit->SetSearchIndex(-1, -1);
     }
     if (lastDirection == -1) {
         for (int r = 0; r < rows; ++r) {

@@ -92,28 +92,29 @@ int KDWDoc::FindStr(BString& text, bool wholeWord, bool caseSensitive, unsigned 
 // it is used only while it still names a line of this page and a place inside it.
 bool KDWDoc::LinePositionHolds(const KDWPage* page, bool fixedLayout) const
 {
-    int n = page->GetDataSize();
-    if (lineIndex < 0 || lineIndex >= n) {
+    if (lineIndex < 0 || lineIndex >= page->GetDataSize()) {
         return false;
     }
     SearchedLine line = SearchedLine::At(page, lineIndex, fixedLayout);
     if (line.Exists() && searchPos > line.Length()) {
         return false;
     }
-    if (hitLine == -1) {
-        return true;
+    return hitLine == -1 || HitHolds(page, fixedLayout);
+}
+
+bool KDWDoc::HitHolds(const KDWPage* page, bool fixedLayout) const
+{
+    if (hitLine < 0 || hitLine >= page->GetDataSize()) {
+        return false;
     }
     SearchedLine hit = SearchedLine::At(page, hitLine, fixedLayout);
-    return hitLine >= 0 && hitLine < n && hit.Exists() && hitPos >= 0 && hitPos + hitLength <= hit.Length();
+    return hit.Exists() && hitPos >= 0 && hitLength >= 0 && int64_t{hitPos} + hitLength <= hit.Length();
 }
 
 // After a change of direction the walk starts next to the current hit: forward just after
 // its first unit, backward just before it.
 void KDWDoc::ContinueFromHit(bool forward)
 {
-    if (hitLine < 0) {
-        return;
-    }
     lineIndex = hitLine;
     searchPos = forward ? hitPos + 1 : (hitPos > 0 ? hitPos - 1 : -2);
 }
@@ -124,7 +125,7 @@ int KDWDoc::FindStrInLines(const BString& text, bool wholeWord, bool caseSensiti
     int n = page->GetDataSize();
     int length = static_cast<int>(text.length());
     int wanted = forward ? 1 : 0;
-    if (lastDirection >= 0 && lastDirection != wanted) {
+    if (lastDirection >= 0 && lastDirection != wanted && HitHolds(page, fixedLayout)) {
         ContinueFromHit(forward);
     }
     if (lastDirection != -1 && !LinePositionHolds(page, fixedLayout)) {

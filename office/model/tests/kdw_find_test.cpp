@@ -1,6 +1,7 @@
 // Find on small pages: the marks and count of a page's first call, a page searched twice,
 // direction changes, whole words, preparing and clearing marks, a sheet laid out as text,
 // and the mended faults (an empty text, positions kept from another page).
+#include <cstdint>
 #include <vector>
 
 #include "find_fixture.h"
@@ -216,6 +217,8 @@ TEST_F(KDWFind, PositionsFromAnotherPageStartThePageOver)
         {"a current hit past its line's end", 0, 1, 0, 60, 1, 1},
         {"a turn at a hit past the objects", 0, 1, 12, 1, 1, 0},
         {"the resumption marker at a line past the objects", 40, 0, -1, 0, -2, 1},
+        {"a turn at a hit at the end of the int range", 0, 1, 0, INT32_MAX, 0, 1},
+        {"a hit at the end of the int range", 0, 1, 0, INT32_MAX, 1, 1},
     };
     for (const Case& c : cases) {
         KDWPage* page = Build({{'t', u"ab", {}}, {'t', u"b", {}}});
@@ -245,6 +248,9 @@ TEST_F(KDWFind, PositionsFromAnotherPageStartThePageOver)
     doc().cellRow = 0;
     doc().cellColumn = 55;
     ASSERT_EQ(Find(u"b", 0, grid), 1) << "a cell past the row's cells";
+    doc().lastDirection = 0;
+    doc().hitPos = INT32_MAX;
+    ASSERT_EQ(Find(u"b", 1, grid), 1) << "a turn at a hit at the end of the int range";
 
     KDWPage* fixed = Build({{'t', u"b", {}}});
     for (int32_t row : {-50, 50}) {

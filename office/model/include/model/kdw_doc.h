@@ -182,6 +182,8 @@ private:
     int FindStrInGrid(const BString& text, bool wholeWord, bool caseSensitive, bool forward, KDWPage* page,
                       char counting);
     bool LinePositionHolds(const KDWPage* page, bool fixedLayout) const;
+    // Whether the kept hit still names units of a line of the page.
+    bool HitHolds(const KDWPage* page, bool fixedLayout) const;
     void ContinueFromHit(bool forward);
     void WalkWordsOfLines(KDWPage* page, TqFindWordStruct& word);
     void WalkWordsOfGrid(KDWSheet* sheet, TqFindWordStruct& word);
