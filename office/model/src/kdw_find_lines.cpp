@@ -93,26 +93,6 @@ int SearchedLine::Length() const
     return static_cast<int>(n);
 }
 
-void PrefetchRuns(const KDWPage* page)
-{
-    auto ask = [](const auto& runs) {
-        for (uint32_t r = 0; r < runs.count(); ++r) {
-            if (const auto* run = runs[r]) {
-                __builtin_prefetch(run->chars.data());
-                __builtin_prefetch(run->marks.data());
-            }
-        }
-    };
-    for (int i = 0; i < page->GetDataSize(); ++i) {
-        SearchedLine line = SearchedLine::At(page, i, false);
-        if (line.TextLine() != nullptr) {
-            ask(line.TextLine()->runs);
-        } else if (line.GlyphLine() != nullptr) {
-            ask(line.GlyphLine()->runs);
-        }
-    }
-}
-
 void SearchedLine::Mark(int first, int last, int8_t value) const
 {
     int at = 0;

@@ -50,11 +50,6 @@ private:
     void EachRun(Visit visit) const;
 };
 
-// Asks the memory for the records of every run of the page's lines at once, so that it
-// serves them side by side rather than one after another as the search reaches them: a
-// run's units and marks lie apart from the run in the heap.
-void PrefetchRuns(const KDWPage* page);
-
 // Where `text` occurs in `line` at or after (forward) or at or before (backward) `from`,
 // as BString's find, findRev, findWord and findRevWord say; -1 when it does not, and for
 // a `from` outside the line.

@@ -133,7 +133,6 @@ int KDWDoc::FindStrInLines(const BString& text, bool wholeWord, bool caseSensiti
     }
     bool wholePage = lastDirection == -1;
     if (wholePage) {
-        kdw_find::PrefetchRuns(page);
         lineIndex = forward ? 0 : n - 1;
         searchPos = -1;
         runIndex = 0;
