@@ -91,15 +91,14 @@ std::string Run(const std::string& command, int* code)
 
 }  // namespace
 
-std::string Codec(const std::string& arguments, int* code)
+std::string Python(const std::string& script, const std::string& arguments, int* code)
 {
-    return Run(std::string("python3 '") + KDW_TESTS_DIR + "/kdw_codec.py' " + arguments, code);
+    return Run(std::string("python3 '") + KDW_TESTS_DIR + "/" + script + "' " + arguments, code);
 }
 
-std::string Fixture(const std::string& arguments)
-{
-    return Run(std::string("python3 '") + KDW_TESTS_DIR + "/kdw_fixture.py' " + arguments, nullptr);
-}
+std::string Codec(const std::string& arguments, int* code) { return Python("kdw_codec.py", arguments, code); }
+
+std::string Fixture(const std::string& arguments) { return Python("kdw_fixture.py", arguments, nullptr); }
 
 std::string StreamOf(KDWDoc& doc)
 {

@@ -28,6 +28,9 @@ private:
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 
+// Runs a Python script of this folder's tests with the arguments; its standard output.
+std::string Python(const std::string& script, const std::string& arguments, int* code = nullptr);
+
 // Runs kdw_codec.py (or kdw_fixture.py) with the arguments; its standard output, and the
 // exit code in *code (a failing code fails the test when code is null).
 std::string Codec(const std::string& arguments, int* code = nullptr);

@@ -24,6 +24,22 @@ public:
 };
 
 struct KDWBlockIndex;
+struct TqFindWordStruct;
+class KDWBitmapFontText;
+namespace kdw_find {
+class SearchedLine;
+}
+
+// Whether a unit ends a word for word navigation.
+bool KDWIsWordSeparator(uint16_t unit);
+
+// Word navigation's directions inside one run: the same kinds as FindWord's.
+enum KDWFindWordDirectionType : uint8_t {
+    kKDWFindWordDown = 0,
+    kKDWFindWordUp = 1,
+    kKDWFindWordPrevious = 2,
+    kKDWFindWordAtPoint = 3,
+};
 
 struct KDWSavedProperty {
     int16_t pageCount;
@@ -104,6 +120,29 @@ public:
     void FixupFormatColor() {}
     void deleteFile(const BString&, int) {}
 
+    // Text search over one page, driven page by page by the painter (kdw_find_*.cpp).
+    // Direction 1 is forward, 0 backward; flags is the painter's flag word (bit 1: a
+    // spreadsheet page laid out as text lines).
+    int FindStr(BString& text, bool wholeWord, bool caseSensitive, unsigned int direction, KDWPage* page,
+                unsigned short flags);
+    void PreFindStr(BString& text, bool wholeWord, bool caseSensitive, unsigned int direction, KDWPage* page,
+                    unsigned short flags);
+    int ResetFindMark(KDWPage* page, char all);
+    // Counts (and marks the last unit, or the first going backward, of) the occurrences
+    // of a self-repeating text that overlap the one at `hit`; how many there were.
+    int ConsecutiveStrFind(const BString& lineText, const BString& text, const kdw_find::SearchedLine& line,
+                           bool caseSensitive, unsigned int direction, int hit, char counting);
+    int FindStrFromFixedXls(BString& text, bool wholeWord, bool caseSensitive, unsigned int direction, KDWPage* page);
+    // Word navigation: kind 0 the word below, 1 above, 2 the previous one, 3 the one at
+    // the point (page twips).
+    int FindWord(KDWPage* page, unsigned char kind, int x, int y, char reflow);
+    int findwordKDWText(TqFindWordStruct& word);
+    int findwordKDWBitmapFontText(KDWBitmapFontText* run, BString text, int length, char& started, int& from,
+                                  int& count, int& found, BString& word, KDWFindWordDirectionType direction, int x,
+                                  int y);
+    void AddFindCount(char counting);
+    int SetFindPage(char done);
+
     int32_t lastDirection = -1;
     int32_t searchPos = -1;
     int32_t hitLength = 0;
@@ -116,6 +155,8 @@ public:
     int32_t hitRun = -1;
     int32_t selection[4] = {};
     int32_t selectionExtra[4] = {};
+    // The text of the word word navigation selected last.
+    BString selectedWord;
     KDWDocProperty property;
     BArray<KDWFont> fonts;
     BArray<KDWBitmapFont*> bitmapFonts;
@@ -136,5 +177,21 @@ public:
     KDWBlockIndex* blockIndex = nullptr;
 
 private:
+    int FindStrInLines(const BString& text, bool wholeWord, bool caseSensitive, bool forward, KDWPage* page,
+                       bool fixedLayout, char counting);
+    int FindStrInGrid(const BString& text, bool wholeWord, bool caseSensitive, bool forward, KDWPage* page,
+                      char counting);
+    bool LinePositionHolds(const KDWPage* page, bool fixedLayout) const;
+    // Whether the kept hit still names units of a line of the page.
+    bool HitHolds(const KDWPage* page, bool fixedLayout) const;
+    void ContinueFromHit(bool forward);
+    void WalkWordsOfLines(KDWPage* page, TqFindWordStruct& word);
+    void WalkWordsOfGrid(KDWSheet* sheet, TqFindWordStruct& word);
+    void SelectWord(KDWPage* page, KDWSheet* grid, TqFindWordStruct& word);
+    // The text of the line being searched; its room is kept from call to call, since the
+    // painter calls once a hit.
+    BString searchedLine_;
+    // The record of the word navigation under way, for the glyph runs' step.
+    TqFindWordStruct* activeWord_ = nullptr;
     void ReadBlockOneRecord(KDWStream* stream, uint8_t kind, uint32_t length);
 };

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "ebase/bgarray.h"
 #include "ebase/bstring.h"
 
 struct KDWPainterHooks {
@@ -12,6 +13,10 @@ struct KDWPainterHooks {
     int (*currentDocumentType)();
     // Painter::SetSlideNoteString: records the note of a slide.
     void (*setSlideNoteString)(int index, const BString& note);
+    // The painter's find state: its hit count, and the numbers of the pages whose hits it
+    // has counted.
+    int32_t* (*findHitCount)();
+    BArray<int>* (*countedFindPages)();
 };
 
 extern KDWPainterHooks gKDWPainterHooks;

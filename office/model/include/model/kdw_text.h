@@ -249,13 +249,54 @@ class KDWCell;
 
 // The working record of word navigation inside one run or one cell.
 struct TqFindWordStruct {
+    // A word wrapped over lines is covered by one rectangle a line, and by at most this
+    // many: the lines past the last one widen it.
+    static constexpr int kMaxRects = 3;
+    // A word's place: line (data index), run and unit within the run.
+    struct Place {
+        int32_t line;
+        int32_t run;
+        int32_t unit;
+    };
+    // A word met by the walk: where it starts and ends (last unit included) and its
+    // rectangles in page twips (left, top, right, bottom).
+    struct Word {
+        Place first{};
+        Place last{};
+        int32_t rects[kMaxRects][4] = {};
+        int32_t rectCount = 0;
+        int32_t rectLine = -1;  // the line of the last rectangle
+    };
+
     KDWText* run = nullptr;
     KDWCell* cell = nullptr;
-    int8_t direction = 0;
+    int8_t direction = 0;  // the kind of FindWord
+    // The current word: hit position, hit length, cell row, line and run indexes.
     int32_t current[5] = {};
+    // The chosen word's first line, run and unit and its last line and run.
     int32_t chosen[5] = {};
+    // The chosen word's first rectangle.
     int32_t rect[4] = {};
-    uint8_t further[29] = {};
+    // Where the run (or cell) being looked at stands: the rectangle of its line (or cell)
+    // in page twips, line (or row) and run (or cell) index, the units of the line before
+    // it, the line's unit count, and whether reflow coordinates count.
+    int32_t lineBox[4] = {};
+    int32_t lineNumber = 0;
+    int32_t runNumber = 0;
+    int32_t lineOffset = 0;
+    int32_t lineLength = 0;
+    int8_t reflow = 0;
+    // The painter's point, and the reference the candidates are measured from: the
+    // current word's horizontal centre and its row's top.
+    int32_t point[2] = {};
+    int32_t reference[2] = {};
+    // The word being read across runs and lines (its text in `word`), and the best
+    // candidate so far (its text in `chosenText`) with its distances, row first.
+    uint8_t started = 0;
+    Word reading;
+    uint8_t hasChoice = 0;
+    Word choice;
+    int64_t distance[2] = {};
     BString word;
     BString chosenText;
 };

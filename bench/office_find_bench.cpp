@@ -1,0 +1,156 @@
+// Find over the viewer page model beside std::u16string::find, in one run: a text document
+// of 300 pages (and of 10, whose records stay in the processor's caches) searched forward
+// page by page as the painter searches it (each page's first call marks and counts the
+// page, each call after it moves to the next hit), against finding every occurrence in the
+// same lines' texts held as std::u16string. Beside them, the reading alone of every run's
+// units and marks: what the page model's records cost before any search.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "model/kdw_composer.h"
+#include "model/kdw_painter_hooks.h"
+#include "rt/engine_hooks.h"
+#include "rt/testing/engine_floor.h"
+
+namespace {
+
+constexpr int kLinesPerPage = 30;
+constexpr int kRunsPerLine = 3;
+
+int32_t hitCount = 0;
+BArray<int>* countedPages = nullptr;
+int currentPage = 0;
+
+// Prose of a few words, one of which (the searched one) is rare. The pages are held at once
+// within the phone-sized heap budget, so lines are short.
+std::vector<std::u16string> Lines(int pages)
+{
+    static const char16_t* words[] = {u"page ",   u"model ", u"stream ", u"record ",
+                                      u"viewer ", u"text ",  u"line ",   u"search "};
+    std::mt19937 random(39);
+    std::vector<std::u16string> lines;
+    for (int l = 0; l < pages * kLinesPerPage; ++l) {
+        std::u16string line;
+        for (int w = 0; w < 8; ++w) {
+            uint32_t pick = random() % 64;
+            line += words[pick < 63 ? pick % 7 : 7];
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+int PageCount(const std::vector<std::u16string>& lines) { return static_cast<int>(lines.size()) / kLinesPerPage; }
+
+void Compose(KDWComposer& composer, const std::vector<std::u16string>& lines)
+{
+    for (int p = 0; p < PageCount(lines); ++p) {
+        KDWPage* page = composer.AddPage();
+        for (int l = 0; l < kLinesPerPage; ++l) {
+            const std::u16string& text = lines[static_cast<size_t>(p * kLinesPerPage + l)];
+            auto* line = static_cast<KDWTextLine*>(composer.AddData(page, kKDWTextLine));
+            size_t share = text.size() / kRunsPerLine;
+            for (int r = 0; r < kRunsPerLine; ++r) {
+                KDWText* run = composer.AddText(line);
+                size_t end = r + 1 == kRunsPerLine ? text.size() : (r + 1) * share;
+                for (size_t i = r * share; i < end; ++i) {
+                    run->chars.Add(text[i]);
+                }
+            }
+        }
+    }
+}
+
+void PageModelFindStr(benchmark::State& state)
+{
+    rt_testing::StartEngineFloor();
+    countedPages = new BArray<int>();
+    gKDWPainterHooks.findHitCount = [] { return &hitCount; };
+    gKDWPainterHooks.countedFindPages = [] { return countedPages; };
+    gFennikEngineHooks.painterCurrentPage = [] { return currentPage; };
+    int64_t hits = 0;
+    {
+        KDWComposer composer;
+        int pages = static_cast<int>(state.range(0));
+        Compose(composer, Lines(pages));
+        BString text("search");
+        for (auto _ : state) {
+            hitCount = 0;
+            countedPages->resize(0);
+            for (int p = 0; p < pages; ++p) {
+                KDWPage* page = (*composer.doc.GetPages())[p];
+                currentPage = p;
+                composer.doc.lastDirection = -1;
+                while (composer.doc.FindStr(text, false, true, 1, page, 0) != 0) {
+                    ++hits;
+                }
+                composer.doc.ResetFindMark(page, 1);
+            }
+            benchmark::DoNotOptimize(hitCount);
+        }
+    }
+    state.counters["hits"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+    delete countedPages;
+    gKDWPainterHooks = {};
+    gFennikEngineHooks = {};
+    rt_testing::StopEngineFloor();
+}
+
+void StdU16StringFind(benchmark::State& state)
+{
+    std::vector<std::u16string> lines = Lines(static_cast<int>(state.range(0)));
+    const std::u16string text = u"search";
+    int64_t hits = 0;
+    for (auto _ : state) {
+        for (const std::u16string& line : lines) {
+            for (size_t at = line.find(text); at != std::u16string::npos; at = line.find(text, at + 1)) {
+                ++hits;
+            }
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["hits"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+}
+
+// Every run's units and marks read once, page by page, as a search's first call on each
+// page reads them; no search.
+void PageModelReadRuns(benchmark::State& state)
+{
+    rt_testing::StartEngineFloor();
+    {
+        KDWComposer composer;
+        int pages = static_cast<int>(state.range(0));
+        Compose(composer, Lines(pages));
+        for (int p = 0; p < pages; ++p) {
+            composer.doc.ResetFindMark((*composer.doc.GetPages())[p], 1);
+        }
+        for (auto _ : state) {
+            uint32_t sum = 0;
+            for (int p = 0; p < pages; ++p) {
+                KDWPage* page = (*composer.doc.GetPages())[p];
+                for (int i = 0; i < page->GetDataSize(); ++i) {
+                    auto* line = static_cast<KDWTextLine*>(page->GetKDWData(i));
+                    for (uint32_t r = 0; r < line->runs.count(); ++r) {
+                        const KDWText* run = line->runs[r];
+                        for (uint32_t k = 0; k < run->chars.count(); ++k) {
+                            sum += run->chars[k] + static_cast<uint32_t>(run->marks[k]);
+                        }
+                    }
+                }
+            }
+            benchmark::DoNotOptimize(sum);
+        }
+    }
+    rt_testing::StopEngineFloor();
+}
+
+BENCHMARK(PageModelFindStr)->Arg(300)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(StdU16StringFind)->Arg(300)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(PageModelReadRuns)->Arg(300)->Arg(10)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
