@@ -235,6 +235,9 @@ public:
     void attach(uint32_t maximumBlocks = 64)
     {
         mux.reset();
+        if (sync)
+            sync->setSocket(nullptr);
+        socket.setAsyncSocketListener(nullptr);
         sync = std::make_unique<YxAsyncSocketSynchronizer>(4096, 2, maximumBlocks, 120000);
         sync->setSocket(&socket);
         mux.reset(new YxTransportMultiplexer(sync.get(), sync.get(), &settings));
