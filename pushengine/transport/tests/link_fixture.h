@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -243,6 +244,12 @@ public:
         mux.reset(new YxTransportMultiplexer(sync.get(), sync.get(), &settings));
         mux->setDefaultContentHandler(&handler);
         mux->setTrafficObserver(&traffic);
+        // The client transport manager's values.
+        mux->setDeliveryTimeout(120000);
+        mux->setPartialAckInterval(10000);
+        mux->setReceiveRetention(1800000);
+        mux->setKeepaliveTimeout(60000);
+        mux->setKeepaliveCheck(true);
     }
     // The socket's data, then input processing as long as units are consumed.
     std::vector<YxResult> feed(const Bytes& bytes, bool bufferFull = false)
@@ -302,6 +309,34 @@ public:
     RecordingTraffic traffic;
     std::unique_ptr<YxAsyncSocketSynchronizer> sync;
     std::unique_ptr<YxTransportMultiplexer> mux;
+};
+
+// A DATA body as the relay writes it: the descriptor in wire order and content already
+// passed through it.
+struct Data {
+    uint16_t packetId = 1;
+    uint16_t flags = 0;
+    uint16_t contentId = 256;
+    uint16_t commandId = 2;
+    Bytes payload;
+    Bytes descriptor;  // the codec id bytes
+    Bytes encoded;     // the content after the chain; empty: the plain content
+    int sequence = -1;
+    uint8_t priority = 1;
+
+    Bytes content() const { return u16(contentId) + u16(commandId) + payload; }
+    Bytes body() const
+    {
+        Bytes b = u16(packetId) + u16(static_cast<uint16_t>(priority | flags << 2));
+        if (sequence >= 0)
+            b += u16(static_cast<uint16_t>(sequence));
+        b += Bytes(1, static_cast<char>(descriptor.size())) + descriptor;
+        return b + (descriptor.empty() ? content() : encoded);
+    }
+    Bytes packet(const YxTransportAddress& source = kRelay, const YxTransportAddress& destination = kDevice) const
+    {
+        return yx::test::packet(0, body(), source, destination);
+    }
 };
 
 // Fields of a sent unit.
