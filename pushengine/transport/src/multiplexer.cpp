@@ -40,7 +40,8 @@ void* YxTransportMultiplexer::operator new(std::size_t size) noexcept { return y
 void YxTransportMultiplexer::operator delete(void* block) noexcept { yx_free(block); }
 
 YxTransportMultiplexer::YxTransportMultiplexer(YxOutputStream* out, YxInputStream* in, YxTransportSettings* settings)
-    : out_(out), in_(in), settings_(settings), deliveries_(YxSimpleHashCodeFunction, YxSimpleComparatorFunction),
+    : out_(out), in_(in), settings_(settings), headerStorage_(0, 0, 0, YxTransportAddress(), YxTransportAddress(), 0),
+      deliveries_(YxSimpleHashCodeFunction, YxSimpleComparatorFunction),
       received_(YxSimpleHashCodeFunction, YxSimpleComparatorFunction),
       peerHandlers_(YxSimpleHashCodeFunction, YxSimpleComparatorFunction),
       globalHandlers_(YxSimpleHashCodeFunction, YxSimpleComparatorFunction),
@@ -55,7 +56,6 @@ YxTransportMultiplexer::YxTransportMultiplexer(YxOutputStream* out, YxInputStrea
 
 YxTransportMultiplexer::~YxTransportMultiplexer()
 {
-    delete header_;
     deleteTablesOf(peerHandlers_, 2);
     for (int32_t i = deliveries_.nextUsed(0); i < deliveries_.capacity(); i = deliveries_.nextUsed(i + 1))
         static_cast<YxTransportDeliveryInfo*>(deliveries_.slotAt(i).value)->release();

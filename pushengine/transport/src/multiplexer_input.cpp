@@ -19,7 +19,6 @@ static constexpr uint8_t kShortHeaderReason = Yx_TRANSPORT_NACK_INVALID_OPERATIO
 
 void YxTransportMultiplexer::resetInput()
 {
-    delete header_;
     header_ = nullptr;
     magicRead_ = false;
     skippedBytes_ = 0;
@@ -49,11 +48,8 @@ YxResult YxTransportMultiplexer::readHeader()
         resetInput();
         return r;
     }
-    header_ = new YxTransportPacketHeader(bytes);
-    if (!header_) {
-        resetInput();
-        return yx::kOutOfMemory;
-    }
+    headerStorage_ = YxTransportPacketHeader(bytes);
+    header_ = &headerStorage_;
     log()->trace("Received packet header");
     if (settings_)
         settings_->setRelayIdHint(&header_->getSource(), header_->getRelayIdHint());

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <random>
 #include <set>
 #include <memory>
 #include <string>
@@ -254,8 +255,16 @@ public:
     // The socket's data, then input processing as long as units are consumed.
     std::vector<YxResult> feed(const Bytes& bytes, bool bufferFull = false)
     {
+        deliver(bytes);
+        return process(bufferFull);
+    }
+    void deliver(const Bytes& bytes)
+    {
         sync->dataReceived(&socket, yx::kOk, reinterpret_cast<const unsigned char*>(bytes.data()),
                            static_cast<uint32_t>(bytes.size()));
+    }
+    std::vector<YxResult> process(bool bufferFull = false)
+    {
         std::vector<YxResult> results;
         for (int guard = 0; guard < 10000; ++guard) {
             const YxResult r = mux->processInput(bufferFull);

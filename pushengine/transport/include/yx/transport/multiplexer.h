@@ -173,7 +173,10 @@ private:
     YxTransportSettings* settings_;
     bool inputBusy_ = false;
     bool magicRead_ = false;
+    // The header of the packet being received points into its own storage: reading a header
+    // needs no memory, so running short never costs the stream its place.
     YxTransportPacketHeader* header_ = nullptr;
+    YxTransportPacketHeader headerStorage_;
     uint32_t m_deliveryTimeout = 0;
     uint32_t m_requestTimeout = 0;
     uint32_t keepaliveTimeout_ = 0;

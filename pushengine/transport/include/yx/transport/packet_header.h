@@ -99,6 +99,7 @@ public:
     // The 23 bytes that follow the magic.
     explicit YxTransportPacketHeader(const unsigned char* afterMagic);
     YxTransportPacketHeader(const YxTransportPacketHeader& other) = default;
+    YxTransportPacketHeader& operator=(const YxTransportPacketHeader& other) = default;
 
     static void* operator new(std::size_t size) noexcept;
     static void operator delete(void* block) noexcept;
