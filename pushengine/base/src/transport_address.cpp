@@ -39,8 +39,8 @@ int YxTransportAddress::compareFunction(const void* first, const void* second)
 {
     const auto* a = static_cast<const YxTransportAddress*>(first);
     const auto* b = static_cast<const YxTransportAddress*>(second);
-    const uint32_t difference = a->getInstanceId() != 0 && b->getInstanceId() != 0 ? a->word1_ - b->word1_
-                                                                                      : a->getNOCId() - b->getNOCId();
+    const uint32_t difference =
+        a->getInstanceId() != 0 && b->getInstanceId() != 0 ? a->word1_ - b->word1_ : a->getNOCId() - b->getNOCId();
     return static_cast<int32_t>(difference != 0 ? difference : a->word2_ - b->word2_);
 }
 

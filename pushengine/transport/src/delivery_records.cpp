@@ -6,10 +6,16 @@ uint32_t now() { return static_cast<uint32_t>(YxDateTime::getTicks()); }
 }  // namespace
 
 YxTransportDeliveryInfo::YxTransportDeliveryInfo(YxTransportDeliveryObserver* observer_, void* token_,
-                                                 const YxTransportAddress& peer_, uint16_t contentId_,
-                                                 bool isRequest_, uint8_t instance_, bool isStatus_)
-    : observer(observer_), token(token_), peer(peer_), contentId(contentId_), isRequest(isRequest_),
-      instance(instance_), sentTick(now()), isStatus(isStatus_)
+                                                 const YxTransportAddress& peer_, uint16_t contentId_, bool isRequest_,
+                                                 uint8_t instance_, bool isStatus_)
+    : observer(observer_),
+      token(token_),
+      peer(peer_),
+      contentId(contentId_),
+      isRequest(isRequest_),
+      instance(instance_),
+      sentTick(now()),
+      isStatus(isStatus_)
 {}
 
 bool YxTransportDeliveryInfo::hasTimedOut(uint32_t deliveryTimeout, uint32_t requestTimeout) const
@@ -29,8 +35,14 @@ void YxTransportDeliveryInfo::timeOutSooner(uint32_t deliveryTimeout, uint32_t r
 YxTransportPendingPacketInfo::YxTransportPendingPacketInfo(const YxTransportAddress& peer_, uint16_t packetId_,
                                                            bool isRequest_, bool ackRequested_, uint8_t instance_,
                                                            uint16_t contentId_)
-    : peer(peer_), packetId(packetId_), isRequest(isRequest_), ackRequested(ackRequested_), instance(instance_),
-      lastPartialAckTick(now()), receivedTick(lastPartialAckTick), contentId(contentId_)
+    : peer(peer_),
+      packetId(packetId_),
+      isRequest(isRequest_),
+      ackRequested(ackRequested_),
+      instance(instance_),
+      lastPartialAckTick(now()),
+      receivedTick(lastPartialAckTick),
+      contentId(contentId_)
 {}
 
 bool YxTransportPendingPacketInfo::hasTimedOut(uint32_t retention, uint32_t deliveryTimeout) const

@@ -20,7 +20,6 @@ void putShort(unsigned char* at, uint16_t v)
     at[1] = static_cast<unsigned char>(v);
 }
 
-
 YxHashTableBase* newTable() { return new YxHashTableBase(YxSimpleHashCodeFunction, YxSimpleComparatorFunction); }
 
 void deleteTablesOf(YxHashTableBase& table, int depth)
@@ -40,7 +39,10 @@ void* YxTransportMultiplexer::operator new(std::size_t size) noexcept { return y
 void YxTransportMultiplexer::operator delete(void* block) noexcept { yx_free(block); }
 
 YxTransportMultiplexer::YxTransportMultiplexer(YxOutputStream* out, YxInputStream* in, YxTransportSettings* settings)
-    : out_(out), in_(in), settings_(settings), headerStorage_(0, 0, 0, YxTransportAddress(), YxTransportAddress(), 0),
+    : out_(out),
+      in_(in),
+      settings_(settings),
+      headerStorage_(0, 0, 0, YxTransportAddress(), YxTransportAddress(), 0),
       deliveries_(YxSimpleHashCodeFunction, YxSimpleComparatorFunction),
       received_(YxSimpleHashCodeFunction, YxSimpleComparatorFunction),
       peerHandlers_(YxSimpleHashCodeFunction, YxSimpleComparatorFunction),
@@ -83,8 +85,8 @@ YxTransportContentHandler* YxTransportMultiplexer::setContentHandler(uint8_t ins
     }
     if (!byPeer)
         return nullptr;
-    auto* byKey = byPeer->get(asKey(peer->getNOCIdInstanceId()), &found) ? static_cast<YxHashTableBase*>(found)
-                                                                          : nullptr;
+    auto* byKey =
+        byPeer->get(asKey(peer->getNOCIdInstanceId()), &found) ? static_cast<YxHashTableBase*>(found) : nullptr;
     if (!byKey && handler) {
         byKey = newTable();
         if (!byKey || !byPeer->put(asKey(peer->getNOCIdInstanceId()), byKey)) {
@@ -194,6 +196,40 @@ bool YxTransportMultiplexer::enterDelivery(uint16_t packetId, YxTransportDeliver
     return true;
 }
 
+YxResult YxTransportMultiplexer::recordDelivery(uint16_t packetId, YxTransportDeliveryObserver* observer, void* token,
+                                                const YxTransportAddress& peer, uint16_t contentId, bool isRequest,
+                                                uint8_t instance, bool isStatus, YxTransportDeliveryInfo** record)
+{
+    *record = nullptr;
+    if (!observer)
+        return yx::kOk;
+    auto* info = new YxTransportDeliveryInfo(observer, token, peer, contentId, isRequest, instance, isStatus);
+    if (!info || !enterDelivery(packetId, info)) {
+        if (info)
+            info->release();
+        return yx::kOutOfMemory;
+    }
+    *record = info;
+    return yx::kOk;
+}
+
+YxResult YxTransportMultiplexer::writeRecorded(const YxTransportPacketHeader& header, YxTransportDeliveryInfo* record,
+                                               uint16_t packetId, uint16_t flags, uint16_t contentId,
+                                               uint16_t commandId, const char* failureText, const unsigned char* body,
+                                               uint32_t length, const unsigned char* more, uint32_t moreLength)
+{
+    const YxResult r = writePacket(header, body, length, more, moreLength);
+    if (yx::failed(r)) {
+        if (failureText)
+            log()->error(failureText, getYxErrorString(r).c_str());
+        if (record && takeDelivery(packetId))
+            record->release();
+    } else if (trafficObserver_) {
+        trafficObserver_->dataSent(&header, packetId, flags, contentId, commandId);
+    }
+    return r;
+}
+
 YxTransportDeliveryInfo* YxTransportMultiplexer::findDelivery(uint16_t packetId) const
 {
     void* found = nullptr;
@@ -289,18 +325,14 @@ void YxTransportMultiplexer::logMessage(const YxTransportPacketHeader& header, b
 }
 
 YxResult YxTransportMultiplexer::sendIdPacket(uint8_t opcode, const YxTransportAddress& source,
-                                              const YxTransportAddress& destination, uint16_t packetId,
-                                              uint16_t flags)
+                                              const YxTransportAddress& destination, uint16_t packetId, uint16_t flags)
 {
     const YxTransportPacketHeader header(kProtocolVersion, opcode, kAckPacketSize, source, destination,
                                          hintFor(destination));
     unsigned char body[2];
     putShort(body, packetId);
     logMessage(header, true, 0, 0, nullptr, nullptr, false, 0, packetId, 0);
-    const YxResult r = writePacket(header, body, sizeof body);
-    if (yx::succeeded(r) && trafficObserver_)
-        trafficObserver_->dataSent(&header, packetId, flags, 0, 0);
-    return r;
+    return writeRecorded(header, nullptr, packetId, flags, 0, 0, nullptr, body, sizeof body);
 }
 
 YxResult YxTransportMultiplexer::sendLinkKeepalive()
@@ -343,12 +375,7 @@ YxResult YxTransportMultiplexer::sendNack(const YxTransportAddress& source, cons
     failureAddress.serialize(&address);
     body[10] = reason;
     logMessage(header, true, 0, 0, nullptr, nullptr, false, 0, packetId, reason);
-    const YxResult r = writePacket(header, body, sizeof body);
-    if (yx::failed(r))
-        log()->error("Failed to send nack: %s", getYxErrorString(r).c_str());
-    else if (trafficObserver_)
-        trafficObserver_->dataSent(&header, packetId, 0, 0, 0);
-    return r;
+    return writeRecorded(header, nullptr, packetId, 0, 0, 0, "Failed to send nack: %s", body, sizeof body);
 }
 
 YxResult YxTransportMultiplexer::sendPing(uint8_t instance, YxTransportAddress* peer,
@@ -358,30 +385,17 @@ YxResult YxTransportMultiplexer::sendPing(uint8_t instance, YxTransportAddress* 
     const uint16_t packetId = settings_->getNextPacketId();
     const uint16_t flags = (recordRoute ? kPingRecordRoute : 0) | (trigger ? kPingTrigger : 0) |
                            (urgentTrigger ? kPingUrgentTrigger : 0) | (respondByRelay ? kPingRespondByRelay : 0);
-    YxTransportDeliveryInfo* info = nullptr;
-    if (observer) {
-        info = new YxTransportDeliveryInfo(observer, token, *peer, 0, false, instance, false);
-        if (!info || !enterDelivery(packetId, info)) {
-            if (info)
-                info->release();
-            return yx::kOutOfMemory;
-        }
-    }
+    YxTransportDeliveryInfo* record = nullptr;
+    const YxResult entered = recordDelivery(packetId, observer, token, *peer, 0, false, instance, false, &record);
+    if (yx::failed(entered))
+        return entered;
     const YxTransportPacketHeader header(kProtocolVersion, kPing, kPingPacketSize, sourceFor(instance), *peer,
                                          hintFor(*peer));
     unsigned char body[4];
     putShort(body, packetId);
     putShort(body + 2, flags);
     logMessage(header, true, 0, 0, observer, token, false, flags, packetId, 0);
-    const YxResult r = writePacket(header, body, sizeof body);
-    if (yx::failed(r)) {
-        log()->error("Failed to send ping: %s", getYxErrorString(r).c_str());
-        if (info && takeDelivery(packetId))
-            info->release();
-    } else if (trafficObserver_) {
-        trafficObserver_->dataSent(&header, packetId, flags, 0, 0);
-    }
-    return r;
+    return writeRecorded(header, record, packetId, flags, 0, 0, "Failed to send ping: %s", body, sizeof body);
 }
 
 YxResult YxTransportMultiplexer::sendStatus(uint8_t instance, const YxTransportAddress* peer,
@@ -419,27 +433,15 @@ YxResult YxTransportMultiplexer::sendStatus(uint8_t instance, const YxTransportA
     }
     if (body.getLength() < 4)
         return yx::kOutOfMemory;
-    YxTransportDeliveryInfo* info = nullptr;
-    if (observer) {
-        info = new YxTransportDeliveryInfo(observer, token, *peer, 0xFFFF, false, instance, true);
-        if (!info || !enterDelivery(packetId, info)) {
-            if (info)
-                info->release();
-            return yx::kOutOfMemory;
-        }
-    }
-    const YxTransportPacketHeader header(kProtocolVersion, kStatus, kHeaderSize + body.getLength(),
-                                         sourceFor(instance), *peer, hintFor(*peer));
+    YxTransportDeliveryInfo* record = nullptr;
+    const YxResult entered = recordDelivery(packetId, observer, token, *peer, 0xFFFF, false, instance, true, &record);
+    if (yx::failed(entered))
+        return entered;
+    const YxTransportPacketHeader header(kProtocolVersion, kStatus, kHeaderSize + body.getLength(), sourceFor(instance),
+                                         *peer, hintFor(*peer));
     logMessage(header, true, 0, 0, observer, token, false, flags, packetId, 0);
-    const YxResult r = writePacket(header, body.getBuffer(), body.getLength());
-    if (yx::failed(r)) {
-        log()->error("Failed to send status: %s", getYxErrorString(r).c_str());
-        if (info && takeDelivery(packetId))
-            info->release();
-    } else if (trafficObserver_) {
-        trafficObserver_->dataSent(&header, packetId, flags, 0, 0);
-    }
-    return r;
+    return writeRecorded(header, record, packetId, flags, 0, 0, "Failed to send status: %s", body.getBuffer(),
+                         body.getLength());
 }
 
 YxResult YxTransportMultiplexer::acknowledge(uint8_t instance, const YxTransportAddress* peer, void* token,
@@ -509,14 +511,16 @@ YxResult buildEncoders(YxTransportSettings* settings, const YxObjectList& chain,
             return yx::kInvalidParameter;
         YxOutputStream* encoder = nullptr;
         switch (id) {
-        case yx::kCodecZLib: encoder = YxZLibCompressionCodec::getEncoder(downstream); break;
-        case yx::kCodecAES: encoder = YxAESEncryptionCodec::getEncoder(settings->getSecurityUtils(), key, downstream); break;
-        case yx::kCodecHMACMD5:
-        case yx::kCodecHMACSHA1:
-            encoder = YxHMACCodec::getEncoder(settings->getSecurityUtils(), key, downstream,
-                                              id == yx::kCodecHMACMD5 ? 1 : 2);
-            break;
-        default: log()->error("unsupported codec %d", id); return kUnsupportedCodec;
+            case yx::kCodecZLib: encoder = YxZLibCompressionCodec::getEncoder(downstream); break;
+            case yx::kCodecAES:
+                encoder = YxAESEncryptionCodec::getEncoder(settings->getSecurityUtils(), key, downstream);
+                break;
+            case yx::kCodecHMACMD5:
+            case yx::kCodecHMACSHA1:
+                encoder = YxHMACCodec::getEncoder(settings->getSecurityUtils(), key, downstream,
+                                                  id == yx::kCodecHMACMD5 ? 1 : 2);
+                break;
+            default: log()->error("unsupported codec %d", id); return kUnsupportedCodec;
         }
         if (!encoder)
             return kCodecCreationFailure;
@@ -589,28 +593,16 @@ YxResult YxTransportMultiplexer::sendDataPacket(const DataSend& send)
     log()->debug("Payload size after codec processing: %d", packetSize);
     const YxTransportPacketHeader header(kProtocolVersion, kData, packetSize, sourceFor(send.instance), *send.peer,
                                          hintFor(*send.peer));
-    logMessage(header, true, send.contentId, send.commandId, send.observer, send.token, send.noEncryption,
-               send.flags, send.packetId, 0);
+    logMessage(header, true, send.contentId, send.commandId, send.observer, send.token, send.noEncryption, send.flags,
+               send.packetId, 0);
 
     YxTransportDeliveryInfo* record = nullptr;
-    if (send.observer) {
-        record = new YxTransportDeliveryInfo(send.observer, send.token, *send.peer, send.contentId,
-                                             (send.flags & kDataRequest) != 0, send.instance, false);
-        if (!record || !enterDelivery(send.packetId, record)) {
-            if (record)
-                record->release();
-            return yx::kOutOfMemory;
-        }
-    }
-    r = writePacket(header, prefix, prefixLength, content.getBuffer(), content.getLength());
-    if (yx::failed(r)) {
-        log()->error("Failed to send data: %s", getYxErrorString(r).c_str());
-        if (record && takeDelivery(send.packetId))
-            record->release();
-    } else if (trafficObserver_) {
-        trafficObserver_->dataSent(&header, send.packetId, send.flags, send.contentId, send.commandId);
-    }
-    return r;
+    r = recordDelivery(send.packetId, send.observer, send.token, *send.peer, send.contentId,
+                       (send.flags & kDataRequest) != 0, send.instance, false, &record);
+    if (yx::failed(r))
+        return r;
+    return writeRecorded(header, record, send.packetId, send.flags, send.contentId, send.commandId,
+                         "Failed to send data: %s", prefix, prefixLength, content.getBuffer(), content.getLength());
 }
 
 YxResult YxTransportMultiplexer::sendData(uint8_t instance, const YxTransportAddress* peer, uint16_t contentId,

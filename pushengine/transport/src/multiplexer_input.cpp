@@ -191,12 +191,12 @@ YxResult YxTransportMultiplexer::skipOversized(bool bufferFull)
 YxResult YxTransportMultiplexer::processBody(YxLimitingInputStream* body)
 {
     switch (header_->getOpcode()) {
-    case kData: return processDataWithKeyChangeOver(body);
-    case kAck: return processAck(body);
-    case kNack: return processNack(body);
-    case kPing: return processPing(body);
-    case kPack: return processPack(body);
-    default: return processStatus(body);
+        case kData: return processDataWithKeyChangeOver(body);
+        case kAck: return processAck(body);
+        case kNack: return processNack(body);
+        case kPing: return processPing(body);
+        case kPack: return processPack(body);
+        default: return processStatus(body);
     }
 }
 
@@ -204,10 +204,7 @@ namespace {
 
 bool hasKey(const YxBlob& key) { return !key.isNull() && key.getSize() > 0; }
 
-bool sameKey(const YxBlob& a, const YxBlob& b)
-{
-    return hasKey(a) && hasKey(b) && a.equals(b);
-}
+bool sameKey(const YxBlob& a, const YxBlob& b) { return hasKey(a) && hasKey(b) && a.equals(b); }
 
 void swapKeys(YxEndpointInfo* info)
 {
@@ -224,14 +221,16 @@ YxResult YxTransportMultiplexer::processDataWithKeyChangeOver(YxLimitingInputStr
     const YxTransportAddress& source = header_->getSource();
     YxEndpointInfo* info = settings_ ? settings_->getEndpointInfo(instance, &source, nullptr) : nullptr;
     const bool changingOver = info && hasKey(info->getPreviousKey());
-    const bool marked = changingOver && body->supportsMark() && body->mark(static_cast<int32_t>(header_->getBodySize()));
+    const bool marked =
+        changingOver && body->supportsMark() && body->mark(static_cast<int32_t>(header_->getBodySize()));
 
     YxResult r = processData(body);
     const bool keyFailure = r == yx::kEncryptionFailed || r == yx::kCompressionFailed;
     if (keyFailure && marked && body->resetToMark()) {
         swapKeys(info);
-        log()->info("Processing packet failed with decryption failed error code and we have pending encryption key. "
-                    "Retrying with old encryption key");
+        log()->info(
+            "Processing packet failed with decryption failed error code and we have pending encryption key. "
+            "Retrying with old encryption key");
         settings_->setEndpointInfo(instance, &source, false, info);
         r = processData(body);
         if (yx::failed(r)) {
@@ -312,7 +311,8 @@ YxResult YxTransportMultiplexer::processData(YxLimitingInputStream* body)
         r = body->readByte(&b);
         if (yx::succeeded(r) && b >= 0xE0) {
             if (remaining < 2) {
-                log()->error("Codec chain descriptor ended unexpectedly: %s", getYxErrorString(yx::kNotEnoughData).c_str());
+                log()->error("Codec chain descriptor ended unexpectedly: %s",
+                             getYxErrorString(yx::kNotEnoughData).c_str());
                 refuseIfAsked(flags, packetId, Yx_TRANSPORT_NACK_INVALID_CODEC_DESCRIPTOR);
                 return yx::kInvalidParameter;
             }
@@ -361,14 +361,12 @@ YxResult YxTransportMultiplexer::processData(YxLimitingInputStream* body)
         YxInputStream* decoder = nullptr;
         YxSecurityUtils* security = settings_->getSecurityUtils();
         switch (id) {
-        case yx::kCodecZLib: decoder = YxZLibCompressionCodec::getDecoder(upstream); break;
-        case yx::kCodecAES:
-            decoder = YxAESEncryptionCodec::getDecoder(security, key, upstream);
-            header_->setArrivedEncrypted(true);
-            break;
-        default:
-            decoder = YxHMACCodec::getDecoder(security, key, upstream, id == yx::kCodecHMACMD5 ? 1 : 2);
-            break;
+            case yx::kCodecZLib: decoder = YxZLibCompressionCodec::getDecoder(upstream); break;
+            case yx::kCodecAES:
+                decoder = YxAESEncryptionCodec::getDecoder(security, key, upstream);
+                header_->setArrivedEncrypted(true);
+                break;
+            default: decoder = YxHMACCodec::getDecoder(security, key, upstream, id == yx::kCodecHMACMD5 ? 1 : 2); break;
         }
         if (!decoder) {
             refuse(packetId, Yx_TRANSPORT_NACK_CODEC_PROCESSING_ERROR);
@@ -390,10 +388,11 @@ YxResult YxTransportMultiplexer::processData(YxLimitingInputStream* body)
     if (!header_->arrivedEncrypted() && hasKey(key) && !isAllowedUnencrypted(contentId, commandId)) {
         if (log()->isWarningEnabled()) {
             const YxString content = contentIdToString(contentId), command = commandIdToString(commandId, contentId);
-            log()->warning("Received unencrypted data (content id %ws, command id %ws) from endpoint with which we "
-                           "share an encryption key (%x-%x-%x) => ignoring data",
-                           content.c_str(), command.c_str(), source.getNOCId(), source.getHostId(),
-                           uint32_t{source.getInstanceId()});
+            log()->warning(
+                "Received unencrypted data (content id %ws, command id %ws) from endpoint with which we "
+                "share an encryption key (%x-%x-%x) => ignoring data",
+                content.c_str(), command.c_str(), source.getNOCId(), source.getHostId(),
+                uint32_t{source.getInstanceId()});
         }
         refuseIfAsked(flags, packetId, Yx_TRANSPORT_NACK_CODEC_PROCESSING_ERROR);
         return yx::kOk;
@@ -435,8 +434,8 @@ YxResult YxTransportMultiplexer::dispatchData(YxInputStream* content, uint16_t p
         return yx::kOk;
     }
     void* found = nullptr;
-    if (!handler && (globalHandlers_.get(asKey(exactKey), &found) ||
-                     globalHandlers_.get(asKey(exactKey & 0xFFFF0000u), &found)))
+    if (!handler &&
+        (globalHandlers_.get(asKey(exactKey), &found) || globalHandlers_.get(asKey(exactKey & 0xFFFF0000u), &found)))
         handler = static_cast<YxTransportContentHandler*>(found);
     if (!handler)
         handler = defaultHandler_;
@@ -484,9 +483,10 @@ YxResult YxTransportMultiplexer::dispatchData(YxInputStream* content, uint16_t p
                          static_cast<uint32_t>(reinterpret_cast<uintptr_t>(record->token)));
             r = handler->responseReceived(record->token, header_, contentId, commandId, content);
         } else {
-            log()->warning("Received response (packet id %d) whose content id (%d) does not match the content id of "
-                           "the original request (%d) - ignoring packet",
-                           packetId, contentId, record->contentId);
+            log()->warning(
+                "Received response (packet id %d) whose content id (%d) does not match the content id of "
+                "the original request (%d) - ignoring packet",
+                packetId, contentId, record->contentId);
         }
         record->release();
     } else {
@@ -631,19 +631,32 @@ YxResult YxTransportMultiplexer::processPack(YxInputStream* body)
     return yx::kOk;
 }
 
+namespace {
+
+// The two words every PING and STATUS body starts with.
+YxResult readIdAndFlags(YxInputStream* body, uint16_t* packetId, uint16_t* flags, const char* idFailure,
+                        const char* flagsFailure)
+{
+    YxResult r = body->readShort(packetId);
+    if (yx::failed(r)) {
+        log()->error(idFailure, getYxErrorString(r).c_str());
+        return r;
+    }
+    r = body->readShort(flags);
+    if (yx::failed(r))
+        log()->error(flagsFailure, getYxErrorString(r).c_str());
+    return r;
+}
+
+}  // namespace
+
 YxResult YxTransportMultiplexer::processPing(YxInputStream* body)
 {
     uint16_t packetId = 0, flags = 0;
-    YxResult r = body->readShort(&packetId);
-    if (yx::failed(r)) {
-        log()->error("Failed to read packet id from ping packet: %s", getYxErrorString(r).c_str());
+    YxResult r = readIdAndFlags(body, &packetId, &flags, "Failed to read packet id from ping packet: %s",
+                                "Failed to read flags from ping packet: %s");
+    if (yx::failed(r))
         return r;
-    }
-    r = body->readShort(&flags);
-    if (yx::failed(r)) {
-        log()->error("Failed to read flags from ping packet: %s", getYxErrorString(r).c_str());
-        return r;
-    }
     if (trafficObserver_)
         trafficObserver_->dataReceived(header_, packetId, 0, flags, 0, 0);
     logMessage(*header_, false, 0, 0, nullptr, nullptr, false, flags, packetId, 0);
@@ -689,16 +702,10 @@ YxResult YxTransportMultiplexer::processPing(YxInputStream* body)
 YxResult YxTransportMultiplexer::processStatus(YxInputStream* body)
 {
     uint16_t packetId = 0, flags = 0;
-    YxResult r = body->readShort(&packetId);
-    if (yx::failed(r)) {
-        log()->error("Failed to read packet identifier: %s", getYxErrorString(r).c_str());
+    YxResult r = readIdAndFlags(body, &packetId, &flags, "Failed to read packet identifier: %s",
+                                "Failed to read flags from 'status' packet: %s");
+    if (yx::failed(r))
         return r;
-    }
-    r = body->readShort(&flags);
-    if (yx::failed(r)) {
-        log()->error("Failed to read flags from 'status' packet: %s", getYxErrorString(r).c_str());
-        return r;
-    }
     if (trafficObserver_)
         trafficObserver_->dataReceived(header_, packetId, 0, flags, 0, 0);
     const bool response = (flags & kStatusResponse) != 0;
@@ -736,15 +743,17 @@ YxResult YxTransportMultiplexer::processStatus(YxInputStream* body)
                     return false;
                 }
                 if (t - info->sentTick < 500) {
-                    log()->debug("Packet %d was not listed in received STATUS packet but it was sent recently. Not "
-                                 "resending it yet.",
-                                 info->packetId);
+                    log()->debug(
+                        "Packet %d was not listed in received STATUS packet but it was sent recently. Not "
+                        "resending it yet.",
+                        info->packetId);
                     return false;
                 }
                 if (info->isStatus) {
-                    log()->debug("Timing out STATUS packet %d sooner (not immediately) because it was not listed in "
-                                 "received STATUS packet",
-                                 info->packetId);
+                    log()->debug(
+                        "Timing out STATUS packet %d sooner (not immediately) because it was not listed in "
+                        "received STATUS packet",
+                        info->packetId);
                     info->timeOutSooner(m_deliveryTimeout, m_requestTimeout);
                     return false;
                 }

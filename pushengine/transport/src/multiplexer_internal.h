@@ -42,4 +42,3 @@ void YxTransportMultiplexer::takeOutThenReport(Take take, Report report)
         info->release();
     }
 }
-

@@ -9,9 +9,10 @@ using namespace yx::transport;
 
 void YxTransportMultiplexer::processTimeouts()
 {
-    log()->trace("processTimeouts. %d pending deliveries, %d pending rcvd, m_partialAckInterval=%dms, "
-                 "m_deliveryTimeout=%dms, m_requestTimeout=%dms",
-                 deliveries_.count(), received_.count(), m_partialAckInterval, m_deliveryTimeout, m_requestTimeout);
+    log()->trace(
+        "processTimeouts. %d pending deliveries, %d pending rcvd, m_partialAckInterval=%dms, "
+        "m_deliveryTimeout=%dms, m_requestTimeout=%dms",
+        deliveries_.count(), received_.count(), m_partialAckInterval, m_deliveryTimeout, m_requestTimeout);
     if (deliveries_.count() > 0 && (m_deliveryTimeout != 0 || m_requestTimeout != 0)) {
         takeOutThenReport(
             [this](YxTransportDeliveryInfo* info) { return info->hasTimedOut(m_deliveryTimeout, m_requestTimeout); },
@@ -39,8 +40,7 @@ void YxTransportMultiplexer::processTimeouts()
                 const YxTransportAddress local = sourceFor(record->instance);
                 log()->info("Removing receive information for packet [%lx-%lx-%lx:%d] from %lx-%lx-%lx",
                             local.getNOCId(), local.getHostId(), uint32_t{local.getInstanceId()}, record->packetId,
-                            record->peer.getNOCId(), record->peer.getHostId(),
-                            uint32_t{record->peer.getInstanceId()});
+                            record->peer.getNOCId(), record->peer.getHostId(), uint32_t{record->peer.getInstanceId()});
             }
             dropRecord(record);
         }

@@ -21,13 +21,21 @@ void YxTransportPacketHeader::operator delete(void* block) noexcept { yx_free(bl
 YxTransportPacketHeader::YxTransportPacketHeader(uint8_t version, uint8_t opcode, uint32_t packetSize,
                                                  const YxTransportAddress& source,
                                                  const YxTransportAddress& destination, uint8_t relayIdHint)
-    : version_(version), opcode_(opcode), packetSize_(packetSize), source_(source), destination_(destination),
+    : version_(version),
+      opcode_(opcode),
+      packetSize_(packetSize),
+      source_(source),
+      destination_(destination),
       relayIdHint_(relayIdHint)
 {}
 
 YxTransportPacketHeader::YxTransportPacketHeader(const unsigned char* afterMagic)
-    : version_(afterMagic[0]), opcode_(afterMagic[1]), packetSize_(bigEndian32(afterMagic + 2)),
-      source_(afterMagic, 6), destination_(afterMagic, 14), relayIdHint_(afterMagic[22])
+    : version_(afterMagic[0]),
+      opcode_(afterMagic[1]),
+      packetSize_(bigEndian32(afterMagic + 2)),
+      source_(afterMagic, 6),
+      destination_(afterMagic, 14),
+      relayIdHint_(afterMagic[22])
 {}
 
 void YxTransportPacketHeader::validate()
@@ -88,8 +96,8 @@ const char* YxTransportPacketHeader::getOpcodeString() const
 
 const char* YxTransportPacketHeader::getOpcodeString2() const
 {
-    static const char* const kPhrases[] = {"a data message", "an acknowledgment", "a negative acknowledgment",
-                                           "a ping", "a partial acknowledgment", "a status packet"};
+    static const char* const kPhrases[] = {"a data message", "an acknowledgment",        "a negative acknowledgment",
+                                           "a ping",         "a partial acknowledgment", "a status packet"};
     return opcode_ <= kStatus ? kPhrases[opcode_] : "an unknown";
 }
 
@@ -97,9 +105,10 @@ void YxTransportPacketHeader::dumpToLog() const
 {
     static const char* const kLowerNames[] = {"data", "ack", "nack", "ping", "pack", "status"};
     YxLogger::getLogger("transport")
-        ->debug("    version %ld, opcode %s, packet size %ld, source %lx-%lx-%lx, destination %lx-%lx-%lx, "
-                "relay hint %ld",
-                uint32_t{version_}, opcode_ <= kStatus ? kLowerNames[opcode_] : "unknown", packetSize_,
-                source_.getNOCId(), source_.getHostId(), uint32_t{source_.getInstanceId()}, destination_.getNOCId(),
-                destination_.getHostId(), uint32_t{destination_.getInstanceId()}, uint32_t{relayIdHint_});
+        ->debug(
+            "    version %ld, opcode %s, packet size %ld, source %lx-%lx-%lx, destination %lx-%lx-%lx, "
+            "relay hint %ld",
+            uint32_t{version_}, opcode_ <= kStatus ? kLowerNames[opcode_] : "unknown", packetSize_, source_.getNOCId(),
+            source_.getHostId(), uint32_t{source_.getInstanceId()}, destination_.getNOCId(), destination_.getHostId(),
+            uint32_t{destination_.getInstanceId()}, uint32_t{relayIdHint_});
 }

@@ -162,9 +162,9 @@ TEST_F(Answers, PingsAreAnsweredWithTheResponseFlagAndTheSizeSent)
         EXPECT_EQ(units[0][24], 7) << "the hint the relay gave";
     }
     const uint16_t id = settings.nextPacketId;
-    ASSERT_EQ(mux->sendPing(0, const_cast<YxTransportAddress*>(&kRelay), &observer, tokenOf(4), false, false, false,
-                            false),
-              yx::kOk);
+    ASSERT_EQ(
+        mux->sendPing(0, const_cast<YxTransportAddress*>(&kRelay), &observer, tokenOf(4), false, false, false, false),
+        yx::kOk);
     feed(packet(3, u16(id) + u16(0x01)));
     EXPECT_EQ(observer.events, (std::vector<std::string>{"succeeded:4"}));
 }

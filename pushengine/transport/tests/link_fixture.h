@@ -41,8 +41,8 @@ inline const YxTransportAddress kRelay(0x1A2B3C, 1, 0);
 inline Bytes header(uint8_t opcode, uint32_t size, const YxTransportAddress& source,
                     const YxTransportAddress& destination, uint8_t hint = 7, uint8_t version = 1)
 {
-    return u16(0x7978) + Bytes{static_cast<char>(version), static_cast<char>(opcode)} + u32(size) +
-           address(source) + address(destination) + Bytes(1, static_cast<char>(hint));
+    return u16(0x7978) + Bytes{static_cast<char>(version), static_cast<char>(opcode)} + u32(size) + address(source) +
+           address(destination) + Bytes(1, static_cast<char>(hint));
 }
 
 // A whole packet around a body.
@@ -114,8 +114,7 @@ public:
     {
         return ++receiveSequence[instance << 16 | content];
     }
-    void resetReceiveSequenceNumbers(uint8_t instance, const YxTransportAddress*, uint16_t content,
-                                     uint16_t v) override
+    void resetReceiveSequenceNumbers(uint8_t instance, const YxTransportAddress*, uint16_t content, uint16_t v) override
     {
         receiveSequence[instance << 16 | content] = v;
     }
@@ -181,8 +180,8 @@ public:
     {
         return note("response", token, h, content, command, in);
     }
-    YxResult note(const char* kind, void* token, const YxTransportPacketHeader* h, uint16_t content,
-                  uint16_t command, YxInputStream* in)
+    YxResult note(const char* kind, void* token, const YxTransportPacketHeader* h, uint16_t content, uint16_t command,
+                  YxInputStream* in)
     {
         Bytes payload;
         if (readPayload) {

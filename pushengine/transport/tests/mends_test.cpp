@@ -8,9 +8,6 @@ using namespace yx::test;
 
 namespace {
 
-const Bytes kKey("fedcba9876543210", 16);
-const Bytes kOldKey("0000111122223333", 16);
-
 class Mends : public Link {
 public:
     bool pingAnswered(uint16_t id)
@@ -43,9 +40,9 @@ TEST_F(Mends, AHeaderShorterThanItselfIsRefusedAndTheLinkGoesOn)
 TEST_F(Mends, ADataResponseMatchesRequestRecordsOnly)
 {
     const uint16_t ping = settings.nextPacketId;
-    ASSERT_EQ(mux->sendPing(0, const_cast<YxTransportAddress*>(&kRelay), &observer, tokenOf(4), false, false, false,
-                            false),
-              yx::kOk);
+    ASSERT_EQ(
+        mux->sendPing(0, const_cast<YxTransportAddress*>(&kRelay), &observer, tokenOf(4), false, false, false, false),
+        yx::kOk);
     const uint16_t status = settings.nextPacketId;
     ASSERT_EQ(mux->sendStatus(0, &kRelay, &observer, tokenOf(5), false, false, false), yx::kOk);
     takeSent();

@@ -9,9 +9,6 @@ using namespace yx::test;
 
 namespace {
 
-const Bytes kKey("fedcba9876543210", 16);
-const Bytes kOldKey("0000111122223333", 16);
-
 class Receiving : public Link {
 public:
     // The NACKs sent since the last call, as "reason:packet id".
@@ -34,8 +31,8 @@ TEST_F(Receiving, RelayDataReachesTheHandlerMarkedEncryptedOnlyWith64)
     struct Case {
         Bytes descriptor;
         bool encrypted;
-    } cases[] = {{Bytes(), false},         {Bytes("\x20"), false},         {Bytes("\x40"), true},
-                 {Bytes("\x61"), false},   {Bytes("\x61\x40\x20"), true},  {Bytes("\x60\x40\x20"), true},
+    } cases[] = {{Bytes(), false},         {Bytes("\x20"), false},        {Bytes("\x40"), true},
+                 {Bytes("\x61"), false},   {Bytes("\x61\x40\x20"), true}, {Bytes("\x60\x40\x20"), true},
                  {Bytes("\x40\x20"), true}};
     std::vector<Data> data;
     for (const Case& c : cases) {

@@ -9,6 +9,10 @@
 
 namespace yx::test {
 
+// The key shared with the relay, and the one it replaced.
+inline const Bytes kKey("fedcba9876543210", 16);
+inline const Bytes kOldKey("0000111122223333", 16);
+
 inline std::string hexOfBytes(const Bytes& b)
 {
     static const char* digits = "0123456789abcdef";

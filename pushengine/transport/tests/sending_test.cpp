@@ -107,12 +107,10 @@ TEST_F(Sending, FlagsWordSequenceAndHeaderFields)
 TEST_F(Sending, RefusedSendsSendNothingAndKeepNoRecord)
 {
     settings.setPeer(kRelay.getHostId(), {32, 64}, Bytes());
-    EXPECT_EQ(mux->sendData(0, &kRelay, 256, 1, nullptr, &observer, tokenOf(1), false, false, 1, false, false,
-                            nullptr),
+    EXPECT_EQ(mux->sendData(0, &kRelay, 256, 1, nullptr, &observer, tokenOf(1), false, false, 1, false, false, nullptr),
               yx::kInvalidState);
     settings.setPeer(kRelay.getHostId(), {32, 5}, kKey);
-    EXPECT_EQ(mux->sendData(0, &kRelay, 256, 1, nullptr, &observer, tokenOf(1), false, false, 1, false, false,
-                            nullptr),
+    EXPECT_EQ(mux->sendData(0, &kRelay, 256, 1, nullptr, &observer, tokenOf(1), false, false, 1, false, false, nullptr),
               yx::transport::kUnsupportedCodec);
     EXPECT_EQ(mux->sendRequest(0, &kRelay, 256, 1, nullptr, nullptr, tokenOf(1), false, 1, false, nullptr),
               yx::kInvalidParameter);
@@ -134,7 +132,12 @@ TEST_F(Sending, FixedSizeUnits)
         uint32_t size;
     } cases[] = {
         {"keep-alive", [&] { return mux->sendLinkKeepalive(); }, 0, 2},
-        {"ping", [&] { return mux->sendPing(0, const_cast<YxTransportAddress*>(&kRelay), nullptr, nullptr, false, true, false, false); }, 3, 29},
+        {"ping",
+         [&] {
+             return mux->sendPing(0, const_cast<YxTransportAddress*>(&kRelay), nullptr, nullptr, false, true, false,
+                                  false);
+         },
+         3, 29},
         {"nack", [&] { return mux->sendNack(2, &kRelay, 77, 18); }, 2, 36},
         {"status", [&] { return mux->sendStatus(0, &kRelay, nullptr, nullptr, true, false, false); }, 5, 29},
     };
@@ -158,8 +161,8 @@ TEST_F(Sending, AFailedWriteDropsThePacketAndItsRecordSilently)
 {
     attach(2);  // an 8 KiB send buffer
     const RawObject big(Bytes(20000, 'x'));
-    EXPECT_TRUE(yx::failed(mux->sendData(0, &kRelay, 256, 1, const_cast<RawObject*>(&big), &observer, tokenOf(1),
-                                         false, false, 1, false, false, nullptr)));
+    EXPECT_TRUE(yx::failed(mux->sendData(0, &kRelay, 256, 1, const_cast<RawObject*>(&big), &observer, tokenOf(1), false,
+                                         false, 1, false, false, nullptr)));
     EXPECT_FALSE(mux->hasPendingData());
     ASSERT_EQ(mux->sendPing(0, const_cast<YxTransportAddress*>(&kRelay), nullptr, nullptr, false, false, false, false),
               yx::kOk);
@@ -180,8 +183,8 @@ TEST_F(Sending, OutOfMemoryAtEachStepOfADataSend)
     yx::testing::runOutOfMemoryAtEachStep(
         [&] {
             observer.events.clear();
-            const YxResult r = mux->sendData(0, &kRelay, 256, 1, const_cast<RawObject*>(&record), &observer,
-                                             tokenOf(5), false, false, 1, false, false, nullptr);
+            const YxResult r = mux->sendData(0, &kRelay, 256, 1, const_cast<RawObject*>(&record), &observer, tokenOf(5),
+                                             false, false, 1, false, false, nullptr);
             const std::vector<Bytes> units = sentUnits();
             if (yx::failed(r)) {
                 ++failures;

@@ -24,8 +24,8 @@ TEST(TransportAddress, WireFormTypesAndParts)
 
 TEST(TransportAddress, EqualityAndOrder)
 {
-    const YxTransportAddress base(0x123456, 0x89ABCDEF, 0), five(0x123456, 0x89ABCDEF, 5),
-        otherHost(0x123456, 0x11, 5), otherNoc(0x123457, 0x89ABCDEF, 5), six(five, 6);
+    const YxTransportAddress base(0x123456, 0x89ABCDEF, 0), five(0x123456, 0x89ABCDEF, 5), otherHost(0x123456, 0x11, 5),
+        otherNoc(0x123457, 0x89ABCDEF, 5), six(five, 6);
     struct Case {
         const char* what;
         bool got, want;
@@ -37,8 +37,7 @@ TEST(TransportAddress, EqualityAndOrder)
         {"isLocal sees the NOC", five.isLocal(&otherNoc), false},
         {"null address", base.equals(nullptr) || base.equalsBase(nullptr) || base.isLocal(nullptr), false},
         {"instance 0 compares by NOC and host", YxTransportAddress::compareFunction(&base, &five) == 0, true},
-        {"both instances set compare word 1",
-         YxTransportAddress::compareFunction(&five, &six) != 0, true},
+        {"both instances set compare word 1", YxTransportAddress::compareFunction(&five, &six) != 0, true},
         {"hosts order when NOCs agree", YxTransportAddress::compareFunction(&otherHost, &five) != 0, true},
     };
     for (const Case& c : cases)

@@ -44,8 +44,8 @@ private:
 // One received request or acknowledgeable DATA packet; it is the handler's token.
 class YxTransportPendingPacketInfo : public YxReleasable {
 public:
-    YxTransportPendingPacketInfo(const YxTransportAddress& peer, uint16_t packetId, bool isRequest,
-                                 bool ackRequested, uint8_t instance, uint16_t contentId);
+    YxTransportPendingPacketInfo(const YxTransportAddress& peer, uint16_t packetId, bool isRequest, bool ackRequested,
+                                 uint8_t instance, uint16_t contentId);
 
     bool hasTimedOut(uint32_t retention, uint32_t deliveryTimeout) const;
 
@@ -89,8 +89,8 @@ public:
                          YxSerializable* object, YxTransportDeliveryObserver* observer, void* token, bool noEncryption,
                          uint8_t priority, bool trigger, YxEndpointInfo* endpointInfo) override;
     YxResult sendResponse(uint8_t instance, const YxTransportAddress* peer, uint16_t contentId, uint16_t commandId,
-                          YxSerializable* object, void* requestToken, bool noEncryption, uint8_t priority,
-                          bool trigger, YxEndpointInfo* endpointInfo) override;
+                          YxSerializable* object, void* requestToken, bool noEncryption, uint8_t priority, bool trigger,
+                          YxEndpointInfo* endpointInfo) override;
     YxResult acknowledge(uint8_t instance, const YxTransportAddress* peer, void* token, bool positive,
                          uint8_t reason) override;
     YxResult sendStatus(uint8_t instance, const YxTransportAddress* peer, YxTransportDeliveryObserver* observer,
@@ -139,6 +139,16 @@ private:
     YxTransportAddress sourceFor(uint8_t instance) const;
     uint8_t hintFor(const YxTransportAddress& peer) const;
     bool enterDelivery(uint16_t packetId, YxTransportDeliveryInfo* info);
+    // The record of a packet about to be written, entered under its id; none without an observer.
+    YxResult recordDelivery(uint16_t packetId, YxTransportDeliveryObserver* observer, void* token,
+                            const YxTransportAddress& peer, uint16_t contentId, bool isRequest, uint8_t instance,
+                            bool isStatus, YxTransportDeliveryInfo** record);
+    // Writes a packet: on success the traffic observer hears of it, on failure its record goes
+    // without a report.
+    YxResult writeRecorded(const YxTransportPacketHeader& header, YxTransportDeliveryInfo* record, uint16_t packetId,
+                           uint16_t flags, uint16_t contentId, uint16_t commandId, const char* failureText,
+                           const unsigned char* body, uint32_t length, const unsigned char* more = nullptr,
+                           uint32_t moreLength = 0);
     YxTransportDeliveryInfo* takeDelivery(uint16_t packetId);
     YxTransportDeliveryInfo* findDelivery(uint16_t packetId) const;
     YxTransportPendingPacketInfo* liveRecord(void* token) const;

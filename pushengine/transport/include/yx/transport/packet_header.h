@@ -21,12 +21,12 @@ enum Opcode : uint8_t { kData = 0, kAck = 1, kNack = 2, kPing = 3, kPack = 4, kS
 
 // DATA flags, above the two priority bits of the priority and flags word.
 inline constexpr uint16_t kDataAckRequested = 0x001, kDataFragment = 0x002, kDataDoNotFragment = 0x004,
-                          kDataOrdered = 0x008, kDataRequest = 0x010, kDataResponse = 0x020,
-                          kDataTrigger = 0x040, kDataMorePending = 0x080, kDataUrgentTrigger = 0x100;
+                          kDataOrdered = 0x008, kDataRequest = 0x010, kDataResponse = 0x020, kDataTrigger = 0x040,
+                          kDataMorePending = 0x080, kDataUrgentTrigger = 0x100;
 inline constexpr uint16_t kSequenceReset = 0x8000;
 
-inline constexpr uint16_t kPingResponse = 0x01, kPingRecordRoute = 0x02, kPingTrigger = 0x04,
-                          kPingUrgentTrigger = 0x08, kPingRespondByRelay = 0x10;
+inline constexpr uint16_t kPingResponse = 0x01, kPingRecordRoute = 0x02, kPingTrigger = 0x04, kPingUrgentTrigger = 0x08,
+                          kPingRespondByRelay = 0x10;
 
 inline constexpr uint16_t kStatusAckRequested = 0x01, kStatusPacketList = 0x02, kStatusResponseRequested = 0x04,
                           kStatusResponse = 0x08, kStatusDataAvailable = 0x10, kStatusPaused = 0x20;

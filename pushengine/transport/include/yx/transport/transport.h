@@ -107,8 +107,7 @@ public:
     virtual YxTransportContentHandler* setDefaultContentHandler(YxTransportContentHandler* handler) = 0;
     virtual YxResult sendLinkKeepalive() = 0;
     virtual YxResult sendPing(uint8_t instance, YxTransportAddress* peer, YxTransportDeliveryObserver* observer,
-                              void* token, bool recordRoute, bool trigger, bool urgentTrigger,
-                              bool respondByRelay) = 0;
+                              void* token, bool recordRoute, bool trigger, bool urgentTrigger, bool respondByRelay) = 0;
     virtual YxResult sendData(uint8_t instance, const YxTransportAddress* peer, uint16_t contentId, uint16_t commandId,
                               YxSerializable* object, YxTransportDeliveryObserver* observer, void* token, bool ordered,
                               bool noEncryption, uint8_t priority, bool trigger, bool urgentTrigger,

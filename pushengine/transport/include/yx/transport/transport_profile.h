@@ -33,9 +33,8 @@ public:
                                                   const YxString& model, const YxString& platformVersion,
                                                   const YxString& hardwareId, const YxString& brandId,
                                                   const YxString& locale, const YxString& platformName2,
-                                                  const YxString& modelName, const YxString& value107,
-                                                  long triggerPort, const YxString& triggerHeader,
-                                                  const YxString& value112);
+                                                  const YxString& modelName, const YxString& value107, long triggerPort,
+                                                  const YxString& triggerHeader, const YxString& value112);
     static YxTransportProfile createConnectorProfile(const YxString& name, const YxString& version,
                                                      const YxString& value152, const YxObjectList& codecs, bool flag,
                                                      const YxString& brandId, const YxString& value6,
