@@ -1,0 +1,326 @@
+"""The relay process on loopback: its answers, its checks and its control requests, with
+the test standing in for the engine on the relay port."""
+
+import json
+import os
+import socket
+import subprocess
+import sys
+import unittest
+
+from yxrelay import yxcodecs, yxlink as l, yxwire
+from yxrelay.yxlink import Address
+
+HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+INSTALLATION = os.path.join(HERE, "..", "..", "tests", "pushengine", "installation.ini")
+ENGINE = Address.of(0x1A2B3C, 0x80000100, 1)
+RELAY = Address.of(0x1A2B3C, 1, 0)
+KEY = bytes(range(16))
+RECORD = yxwire.IntMap([(1, "hello"), (2, yxwire.Int(42))])
+
+
+def data_body(packet_id, flags, content=b"", descriptor=(), sequence=None, priority=1):
+    return l.DataBody(packet_id, priority, flags, sequence, list(descriptor), content).to_bytes()
+
+
+class RelayCase(unittest.TestCase):
+    def setUp(self):
+        self.process = subprocess.Popen([sys.executable, "-m", "yxrelay", "--installation", INSTALLATION, "--seed", "1"],
+                                        cwd=HERE, stdout=subprocess.PIPE, text=True)
+        ports = json.loads(self.process.stdout.readline())
+        self.control = socket.create_connection(("127.0.0.1", ports["control"]))
+        self.lines = self.control.makefile("rw")
+        self.engine = socket.create_connection(("127.0.0.1", ports["relay"]))
+        self.engine.settimeout(5)
+        self.hint = 0
+        self.assertTrue(self.ask(op="wait", match={"kind": "connect"})["ok"])
+
+    def tearDown(self):
+        self.ask(op="stop")
+        self.process.wait(5)
+        self.process.stdout.close()
+        for s in (self.lines, self.control, self.engine):
+            s.close()
+
+    def ask(self, **request):
+        self.lines.write(json.dumps(request) + "\n")
+        self.lines.flush()
+        return json.loads(self.lines.readline())
+
+    def wait(self, **match):
+        answer = self.ask(op="wait", match=match)
+        self.assertTrue(answer["ok"], answer)
+        return answer["event"]
+
+    def send(self, opcode, body, source=ENGINE, destination=RELAY, **fields):
+        self.engine.sendall(l.packet(opcode, source, destination, body, fields.pop("hint", self.hint), **fields))
+
+    def receive(self):
+        """The next unit the relay sent."""
+        reader = l.UnitReader()
+        while True:
+            units = list(reader.units())
+            if units:
+                self.assertEqual(reader.pending(), 0)
+                self.hint = 7
+                return units[0]
+            reader.feed(self.engine.recv(1))
+
+    def violations(self):
+        return [e for e in self.ask(op="events")["events"] if e["kind"] == "violation"]
+
+    def assertNoViolation(self):
+        self.assertEqual(self.violations(), [])
+
+    def sync(self):
+        """Returns once the relay has handled all that was sent before, skipping its answers."""
+        self.engine.sendall(l.KEEPALIVE)
+        while self.receive().raw != l.KEEPALIVE:
+            pass
+
+
+class Answers(RelayCase):
+    def test_each_keepalive_gets_one_and_none_unasked(self):
+        self.engine.sendall(l.KEEPALIVE * 2)
+        self.assertEqual(self.receive().raw, l.KEEPALIVE)
+        self.assertEqual(self.receive().raw, l.KEEPALIVE)
+        self.ask(op="switch", keepalives="ignore")
+        self.engine.sendall(l.KEEPALIVE)
+        self.wait(kind="keepalive", dir="in", seq=5)
+        self.ask(op="switch", keepalives="answer")
+        self.sync()
+        self.assertEqual(len([e for e in self.ask(op="events")["events"] if e == {"dir": "out", "kind": "keepalive",
+                                                                                  "seq": e["seq"]}]), 3)
+
+    def test_data_that_asks_is_answered_as_switched(self):
+        cases = [
+            ({"ack": "ack"}, l.ACK, "0005"),
+            ({"ack": "pack"}, l.PACK, "0005"),
+            ({"ack": "nack", "reason": 24}, l.NACK, "0005" + RELAY.to_bytes().hex() + "18"),
+        ]
+        for switch, opcode, body in cases:
+            with self.subTest(switch=switch):
+                self.ask(op="switch", **switch)
+                self.send(l.DATA, data_body(5, l.ACK_REQUESTED, l.join_content(256, 1)))
+                unit = self.receive()
+                self.assertEqual(unit.header.opcode, opcode)
+                self.assertEqual((unit.header.source, unit.header.destination, unit.header.hint), (RELAY, ENGINE, 7))
+                self.assertEqual(unit.body.hex(), body)
+        self.ask(op="switch", ack="never")
+        self.send(l.DATA, data_body(6, l.ACK_REQUESTED, l.join_content(256, 1)))
+        self.send(l.DATA, data_body(7, 0, l.join_content(256, 1)))
+        self.sync()
+        self.assertNoViolation()
+
+    def test_requests_are_not_acknowledged(self):
+        self.send(l.DATA, data_body(5, l.REQUEST, l.join_content(4, 1)))
+        self.sync()
+        self.assertNoViolation()
+
+    def test_ping_is_answered_with_its_flags_and_the_size_it_carries(self):
+        for flags, routes in ((0x04, []), (0x02, [ENGINE, RELAY])):
+            with self.subTest(flags=flags):
+                self.send(l.PING, l.PingBody(9, flags, routes).to_bytes())
+                reply = self.receive()
+                self.assertEqual(reply.header.opcode, l.PING)
+                self.assertEqual(reply.header.size, 29)
+                self.assertEqual(l.PingBody.parse(reply.body), l.PingBody(9, flags | 0x01))
+
+    def test_status_request_is_answered_with_the_packets_still_owed(self):
+        self.ask(op="switch", ack="never")
+        for packet_id in (3, 4):
+            self.send(l.DATA, data_body(packet_id, l.ACK_REQUESTED, l.join_content(256, 1)))
+        cases = [
+            (l.STATUS_RESPONSE_REQUESTED | l.STATUS_PACKET_LIST, l.STATUS, 33, [3, 4]),
+            (l.STATUS_RESPONSE_REQUESTED | l.STATUS_ACK_REQUESTED, l.STATUS, 29, []),
+        ]
+        for flags, opcode, size, ids in cases:
+            with self.subTest(flags=flags):
+                self.send(l.STATUS, l.StatusBody(11, flags).to_bytes())
+                unit = self.receive()
+                self.assertEqual((unit.header.opcode, unit.header.size), (opcode, size))
+                status = l.StatusBody.parse(unit.body)
+                self.assertEqual((status.packet_id, status.flags & l.STATUS_RESPONSE, status.ids), (11, 8, ids))
+        self.assertNoViolation()
+
+    def test_packet_ids_count_from_one(self):
+        ids = [self.ask(op="ping", to=ENGINE.to_json())["packet_id"] for _ in range(3)]
+        self.assertEqual(ids, [1, 2, 3])
+
+
+class Chains(RelayCase):
+    CHAINS = [[], [32], [32, 64], [32, 64, 97], [32, 64, 96]]
+
+    def test_engine_data_decodes_to_its_record_through_each_chain(self):
+        payload = l.join_content(258, 2, yxwire.encode(RECORD))
+        for packet_id, chain in enumerate(self.CHAINS, 1):
+            with self.subTest(chain=chain):
+                self.ask(op="endpoint", instance=1, key=KEY.hex(), chain=chain)
+                encoded = yxcodecs.encode_chain(chain, KEY, payload)
+                self.send(l.DATA, data_body(packet_id, 0, encoded, reversed(chain)))
+                event = self.wait(dir="in", kind="data", packet_id=packet_id)
+                self.assertEqual(event["record"], yxwire.to_json(RECORD))
+                self.assertEqual(event["encrypted"], 64 in chain)
+                self.assertEqual((event["content"], event["command"]), (258, 2))
+        self.assertNoViolation()
+
+    def test_relay_data_is_encoded_with_the_endpoint_chain(self):
+        self.send(l.PING, l.PingBody(1, 0).to_bytes())
+        self.receive()
+        for chain in self.CHAINS:
+            with self.subTest(chain=chain):
+                self.ask(op="endpoint", instance=1, key=KEY.hex(), chain=chain)
+                self.ask(op="data", content=256, command=2, record=yxwire.to_json(RECORD), flags=l.ORDERED)
+                unit = self.receive()
+                data = l.DataBody.parse(unit.body)
+                self.assertEqual(data.descriptor, list(reversed(chain)))
+                content = yxcodecs.decode_chain(data.descriptor, KEY, data.encoded)
+                self.assertEqual(content, l.join_content(256, 2, yxwire.encode(RECORD)))
+        sequences = [e["sequence"] for e in self.ask(op="events")["events"] if e["kind"] == "data"]
+        self.assertEqual(sequences, [0x8000, 1, 2, 3, 4], "the first resets the engine's counter")
+
+    def test_unencrypted_form_of_the_chain_passes_and_others_do_not(self):
+        self.ask(op="endpoint", instance=1, key=KEY.hex(), chain=[32, 64])
+        payload = l.join_content(256, 1)
+        self.send(l.DATA, data_body(1, 0, yxcodecs.encode_chain([32], KEY, payload), [32]))
+        self.sync()
+        self.assertNoViolation()
+        cases = [
+            ([64], "codec chain"),
+            ([32, 64], "codec chain"),  # listed in the order they apply, not outermost first
+        ]
+        for descriptor, why in cases:
+            with self.subTest(descriptor=descriptor):
+                self.send(l.DATA, data_body(2, 0, yxcodecs.encode_chain(list(reversed(descriptor)), KEY, payload),
+                                            descriptor))
+                self.sync()
+                self.assertIn(why, self.violations()[-1]["what"])
+
+
+class Violations(RelayCase):
+    def test_each_deviation_is_reported(self):
+        nack = l.nack_body([l.NackEntry(0, ENGINE, 24)])
+        cases = [
+            ("hint", lambda: self.send(l.PING, l.PingBody(1, 0).to_bytes(), hint=3), "relay id hint 3"),
+            ("fragment", lambda: self.send(l.DATA, data_body(2, l.FRAGMENT, l.join_content(1, 1))), "fragment"),
+            ("acknowledged request", lambda: self.send(l.DATA, data_body(3, l.REQUEST | l.ACK_REQUESTED,
+                                                                         l.join_content(1, 1))), "a request"),
+            ("response to nothing", lambda: self.send(l.DATA, data_body(77, l.RESPONSE, l.join_content(4, 2))),
+             "answers no request"),
+            ("undecodable content", lambda: self.send(l.DATA, data_body(4, 0, b"\x00")), "does not decode"),
+            ("ack of nothing", lambda: self.send(l.ACK, l.ids_body([55])), "asked for none"),
+            ("two acks in one", lambda: self.send(l.ACK, l.ids_body([55, 56])), "one id"),
+            ("failure address", lambda: self.send(l.NACK, l.nack_body([l.NackEntry(0, RELAY, 24)])),
+             "failure address"),
+            ("nack of two entries", lambda: self.send(l.NACK, nack + nack), "one entry"),
+            ("nack of nothing sent", lambda: self.send(l.NACK, l.nack_body([l.NackEntry(99, ENGINE, 24)])),
+             "did not send"),
+            ("long ping", lambda: self.send(l.PING, l.PingBody(5, 0x02, [RELAY]).to_bytes()), "carry 29"),
+            ("status size", lambda: self.send(l.STATUS, l.StatusBody(6, 0).to_bytes() + b"\0\0"), "STATUS of size"),
+            ("bad magic", lambda: self.engine.sendall(b"\x12\x34"), "neither"),
+            ("short body", lambda: self.send(l.STATUS, b"\0\1"), "fixed part"),
+        ]
+        for what, act, text in cases:
+            with self.subTest(what):
+                before = len(self.violations())
+                act()
+                self.sync()
+                found = [v["what"] for v in self.violations()[before:]]
+                self.assertTrue(any(text in v for v in found), found)
+                self.hint = 7
+
+    def test_invalid_header_is_refused_and_the_link_reads_on(self):
+        cases = [
+            ("version", dict(version=2), 0, 29),
+            ("opcode", dict(opcode=9), 1, 29),
+            ("size below the header", dict(size=5), 65, 25),
+        ]
+        for what, fields, reason, consumed in cases:
+            with self.subTest(what):
+                opcode = fields.pop("opcode", l.PING)
+                self.engine.sendall(l.packet(opcode, ENGINE, RELAY, l.PingBody(1, 0).to_bytes(), self.hint,
+                                             **fields)[:consumed])
+                nack = self.receive()
+                self.assertEqual(nack.header.opcode, l.NACK)
+                self.assertEqual(l.parse_nack(nack.body), [l.NackEntry(0, RELAY, reason)])
+                self.sync()  # the unit after it is read as a unit of its own
+                self.assertIn(f"NACK reason {reason}", self.violations()[-1]["what"])
+
+    def test_responses_and_answers_to_relay_packets_pass(self):
+        self.send(l.PING, l.PingBody(1, 0).to_bytes())
+        self.receive()
+        request = self.ask(op="data", content=4, command=1, flags=l.REQUEST)["packet_id"]
+        asked = self.ask(op="data", content=256, command=1, flags=l.ACK_REQUESTED)["packet_id"]
+        ping = self.ask(op="ping", flags=0x04)["packet_id"]
+        status = self.ask(op="status", flags=l.STATUS_RESPONSE_REQUESTED | l.STATUS_PACKET_LIST)["packet_id"]
+        for _ in range(4):
+            self.receive()
+        self.send(l.DATA, data_body(request, l.RESPONSE, l.join_content(4, 2)))
+        self.send(l.ACK, l.ids_body([asked]))
+        self.send(l.PING, l.PingBody(ping, 0x05).to_bytes())
+        self.send(l.STATUS, l.StatusBody(status, l.STATUS_RESPONSE | l.STATUS_PACKET_LIST, []).to_bytes())
+        self.sync()
+        self.assertNoViolation()
+        self.send(l.DATA, data_body(request, l.RESPONSE, l.join_content(4, 2)))
+        self.sync()
+        self.assertIn("answers no request", self.violations()[-1]["what"], "a request is answered once")
+
+
+class Control(RelayCase):
+    def test_hold_release_drop_and_corrupt(self):
+        self.send(l.PING, l.PingBody(1, 0).to_bytes())
+        self.receive()
+        self.ask(op="hold", dir="out", count=1)
+        first = self.ask(op="ping")["packet_id"]
+        self.ask(op="drop", dir="out", count=1)
+        self.ask(op="ping")
+        self.ask(op="corrupt", offset=26)
+        third = self.ask(op="ping")["packet_id"]
+        self.assertEqual(l.PingBody.parse(self.receive().body).packet_id, third ^ 0xFF)
+        self.assertEqual(self.ask(op="release", dir="out")["released"], 1)
+        self.assertEqual(l.PingBody.parse(self.receive().body).packet_id, first)
+        self.ask(op="drop", dir="in", count=1)
+        self.send(l.PING, l.PingBody(9, 0).to_bytes(), hint=7)
+        self.ask(op="hold", dir="in", count=1)
+        self.send(l.PING, l.PingBody(10, 0).to_bytes(), hint=7)
+        self.wait(kind="held")
+        self.ask(op="release", dir="in")
+        self.assertEqual(l.PingBody.parse(self.receive().body).packet_id, 10)
+
+    def test_split_units_arrive_whole(self):
+        self.send(l.PING, l.PingBody(1, 0).to_bytes())
+        self.receive()
+        self.ask(op="switch", split=3)
+        self.ask(op="data", content=256, command=1, record=yxwire.to_json(RECORD))
+        data = l.DataBody.parse(self.receive().body)
+        self.assertEqual(data.encoded, l.join_content(256, 1, yxwire.encode(RECORD)))
+
+    def test_raw_units_carry_any_field(self):
+        self.ask(op="unit", to=ENGINE.to_json(), opcode=9, version=2, size=3, hint=200, body="0102")
+        unit = self.engine.recv(27)
+        self.assertEqual(l.Header.parse(unit[:25]), l.Header(9, 3, RELAY, ENGINE, 200, 2))
+        self.assertEqual(unit[25:], b"\x01\x02")
+
+    def test_refusals_say_why(self):
+        cases = [
+            ({"op": "nope"}, "unknown op"),
+            ({"op": "ping"}, "not known yet"),
+            ({"op": "switch", "ack": "sometimes"}, "ack must be"),
+            ({"op": "hold", "dir": "sideways"}, "dir must be"),
+            ({"op": "data", "to": ENGINE.to_json(), "chain": [64]}, "needs a key"),
+            ({"op": "data", "to": ENGINE.to_json(), "chain": [48]}, "cannot encode"),
+            ({"op": "wait", "match": {"kind": "never"}, "timeout_ms": 10}, "no event matches"),
+            ({"op": "corrupt"}, "bad request"),
+        ]
+        for request, text in cases:
+            with self.subTest(request=request):
+                answer = self.ask(**request)
+                self.assertFalse(answer["ok"])
+                self.assertIn(text, answer["error"])
+        self.lines.write("[1]\n")
+        self.lines.flush()
+        self.assertFalse(json.loads(self.lines.readline())["ok"])
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,134 @@
+"""The relay's control socket: one JSON object a line in, one JSON answer a line out.
+
+Every answer has "ok"; a refused request has "ok": false and "error" with the reason. The
+requests and their fields are listed in the folder's README.
+"""
+
+import asyncio
+import json
+
+from . import yxlink
+from .relay import ACK_MODES, ControlError, Endpoint
+
+
+class Control:
+    def __init__(self, relay, stop):
+        self.relay = relay
+        self.stop = stop
+
+    async def serve(self, reader, writer):
+        try:
+            while line := await reader.readline():
+                if not line.strip():
+                    continue
+                writer.write((json.dumps(await self.answer(line), sort_keys=True) + "\n").encode())
+                await writer.drain()
+        except (ConnectionError, asyncio.CancelledError):
+            pass
+        finally:
+            writer.close()
+
+    async def answer(self, line):
+        try:
+            request = json.loads(line)
+            if not isinstance(request, dict):
+                raise ControlError("a request is a JSON object")
+            operation = self.OPERATIONS.get(request.get("op"))
+            if operation is None:
+                raise ControlError(f"unknown op {request.get('op')!r}")
+            answer = await operation(self, request)
+            await self.relay.publish()
+            return {"ok": True, **(answer or {})}
+        except ControlError as failure:
+            return {"ok": False, "error": str(failure)}
+        except (KeyError, TypeError, ValueError, OverflowError) as failure:
+            return {"ok": False, "error": f"bad request: {type(failure).__name__}: {failure}"}
+
+    async def events(self, request):
+        since = request.get("since", 0)
+        return {"events": self.relay.events[since:], "next": len(self.relay.events)}
+
+    async def wait(self, request):
+        event = await self.relay.wait(request.get("match", {}), request.get("since", 0),
+                                      request.get("timeout_ms", 5000))
+        if event is None:
+            raise ControlError(f"no event matches {json.dumps(request.get('match', {}), sort_keys=True)}")
+        return {"event": event}
+
+    async def switch(self, request):
+        relay = self.relay
+        if "ack" in request:
+            if request["ack"] not in ACK_MODES:
+                raise ControlError(f"ack must be one of {', '.join(ACK_MODES)}")
+            relay.ack_mode, relay.nack_reason = request["ack"], int(request.get("reason", 0)) & 0xFF
+        if "keepalives" in request:
+            if request["keepalives"] not in ("answer", "ignore"):
+                raise ControlError("keepalives must be answer or ignore")
+            relay.answer_keepalives = request["keepalives"] == "answer"
+        if "hint" in request:
+            relay.hint = int(request["hint"]) & 0xFF
+        if "split" in request:
+            relay.split_max = max(int(request["split"]), 0)
+        return {}
+
+    async def direction(self, request):
+        direction = request.get("dir")
+        if direction not in ("in", "out"):
+            raise ControlError("dir must be in or out")
+        op = request["op"]
+        if op == "release":
+            return {"released": await self.relay.release(direction)}
+        self.relay.counts[op, direction] = max(int(request.get("count", 1)), 0)
+        return {}
+
+    async def corrupt(self, request):
+        self.relay.corruptions.append(int(request["offset"]))
+        return {}
+
+    async def close(self, request):
+        await self.relay.close_connection()
+        return {}
+
+    async def endpoint(self, request):
+        peer = yxlink.Address.from_json(request.get("peer", {})) if "peer" in request else None
+        relay_address = peer or self.relay_address()
+        chain = tuple(int(c) for c in request.get("chain", ()))
+        self.relay.endpoints[relay_address.noc, relay_address.host, int(request.get("instance", 0))] = Endpoint(
+            bytes.fromhex(request.get("key", "")), chain)
+        return {}
+
+    def relay_address(self):
+        from .relay import RELAY_ADDRESS
+        return RELAY_ADDRESS
+
+    async def data(self, request):
+        return {"packet_id": await self.relay.inject_data(request)}
+
+    async def ping(self, request):
+        return {"packet_id": await self.relay.inject_ping(request)}
+
+    async def status(self, request):
+        return {"packet_id": await self.relay.inject_status(request)}
+
+    async def answer_unit(self, request):
+        await self.relay.inject_answer(request)
+        return {}
+
+    async def unit(self, request):
+        await self.relay.inject_unit(request)
+        return {}
+
+    async def raw(self, request):
+        await self.relay.inject_bytes(request)
+        return {}
+
+    async def do_stop(self, request):
+        self.stop()
+        return {}
+
+    OPERATIONS = {
+        "events": events, "wait": wait, "switch": switch, "hold": direction, "drop": direction,
+        "release": direction, "corrupt": corrupt, "close": close, "endpoint": endpoint, "data": data,
+        "ping": ping, "status": status, "ack": answer_unit, "pack": answer_unit, "nack": answer_unit,
+        "unit": unit, "raw": raw, "stop": do_stop,
+    }
