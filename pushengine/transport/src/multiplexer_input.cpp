@@ -14,8 +14,9 @@
 
 using namespace yx::transport;
 
-// A header that claims less than its own 25 bytes is refused with this reason and packet id 0.
-static constexpr uint8_t kShortHeaderReason = Yx_TRANSPORT_NACK_INVALID_OPERATION;
+// A header that claims less than its own 25 bytes is refused with this reason and packet id 0, as
+// for a size past the largest: its size check fails.
+static constexpr uint8_t kShortHeaderReason = Yx_TRANSPORT_NACK_PACKET_MAX_SIZE_REACHED;
 
 void YxTransportMultiplexer::resetInput()
 {

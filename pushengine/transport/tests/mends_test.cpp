@@ -30,7 +30,7 @@ TEST_F(Mends, AHeaderShorterThanItselfIsRefusedAndTheLinkGoesOn)
         ASSERT_EQ(units.size(), 1u) << size;
         EXPECT_EQ(opcodeOf(units[0]), 2) << size;
         EXPECT_EQ(bodyU16(units[0], 0), 0) << size;
-        EXPECT_EQ(nackReason(units[0]), Yx_TRANSPORT_NACK_INVALID_OPERATION) << size;
+        EXPECT_EQ(nackReason(units[0]), Yx_TRANSPORT_NACK_PACKET_MAX_SIZE_REACHED) << size;
         EXPECT_TRUE(pingAnswered(static_cast<uint16_t>(size + 1))) << size;
     }
 }
