@@ -163,8 +163,8 @@ YxResult YxTransportMultiplexer::skipOversized(bool bufferFull)
         }
         skippedBytes_ = 2;
     }
-    const uint32_t wanted = std::min(bodySize - skippedBytes_, in_->getAvailableBytes());
-    if (wanted > 0) {
+    // A skip may stop at the end of one of the input's blocks: it goes on while bytes are there.
+    for (uint32_t wanted; (wanted = std::min(bodySize - skippedBytes_, in_->getAvailableBytes())) > 0;) {
         uint32_t skipped = 0;
         const YxResult r = in_->skip(wanted, &skipped);
         if (yx::failed(r)) {
@@ -172,6 +172,8 @@ YxResult YxTransportMultiplexer::skipOversized(bool bufferFull)
             resetInput();
             return r;
         }
+        if (skipped == 0)
+            break;
         skippedBytes_ += skipped;
     }
     // A full buffer refuses the packet at once; the rest of its body is still skipped as it

@@ -213,9 +213,12 @@ TEST_F(Receiving, OversizedPacketsAreSkippedAndDataRefused)
     big.payload = Bytes(5000 - 34, 'x');
     const Bytes bigPacket = big.packet();
     ASSERT_EQ(bigPacket.size(), 5000u);
-    for (size_t at = 0; at < bigPacket.size(); at += 700)
-        feed(bigPacket.substr(at, 700));
-    EXPECT_EQ(nacks(), (std::vector<std::string>{"22:16962"}));
+    // In pieces, and whole: a skip stops at the end of each of the input's 4 KiB blocks.
+    for (size_t piece : {size_t{700}, bigPacket.size()}) {
+        for (size_t at = 0; at < bigPacket.size(); at += piece)
+            feed(bigPacket.substr(at, piece));
+        EXPECT_EQ(nacks(), (std::vector<std::string>{"22:16962"})) << piece;
+    }
     const Bytes status = packet(5, u16(3) + u16(0x02) + Bytes(1000, '\0'));
     ASSERT_EQ(status.size(), 1029u);
     feed(status);

@@ -96,15 +96,7 @@ public:
             socket->setAsyncSocketListener(&pump);
             sync.reset(new YxAsyncSocketSynchronizer(4096, 2, 64, 120000));
             sync->setSocket(socket.get());
-            mux.reset(new YxTransportMultiplexer(sync.get(), sync.get(), &settings));
-            mux->setDefaultContentHandler(&handler);
-            mux->setTrafficObserver(&traffic);
-            mux->setDeliveryTimeout(120000);
-            mux->setPartialAckInterval(10000);
-            mux->setReceiveRetention(1800000);
-            mux->setKeepaliveTimeout(60000);
-            mux->setKeepaliveCheck(true);
-            pump.mux = mux.get();
+            buildMultiplexer();
             socket->connect(YxSockAddrIN(0x7F000001, relay.relayPort()));
         });
         ASSERT_TRUE(host.WaitFor([&] { return pump.connected; }));
@@ -113,7 +105,7 @@ public:
 
     void TearDown() override
     {
-        if (relay.running())
+        if (relay.running() && judgeAtTearDown)
             EXPECT_EQ(relay.violations(), nlohmann::json::array()) << "the relay found the engine at fault";
         ui([&] {
             pump.mux = nullptr;
@@ -127,6 +119,21 @@ public:
         relay.stop();
     }
 
+    // A new multiplexer on the connection, as the client transport manager sets it up; on the
+    // UI thread.
+    void buildMultiplexer()
+    {
+        pump.mux = nullptr;
+        mux.reset(new YxTransportMultiplexer(sync.get(), sync.get(), &settings));
+        mux->setDefaultContentHandler(&handler);
+        mux->setTrafficObserver(&traffic);
+        mux->setDeliveryTimeout(120000);
+        mux->setPartialAckInterval(10000);
+        mux->setReceiveRetention(1800000);
+        mux->setKeepaliveTimeout(60000);
+        mux->setKeepaliveCheck(true);
+        pump.mux = mux.get();
+    }
     void ui(const std::function<void()>& work) { host.Call(work); }
     bool waitFor(const std::function<bool()>& condition) { return host.WaitFor(condition); }
     void advance(long long ms)
@@ -159,6 +166,7 @@ public:
         return events;
     }
 
+    bool judgeAtTearDown = true;
     kwdhost::Host host;
     RelayClient relay;
     InputPump pump;

@@ -63,8 +63,8 @@ TEST_F(TransportLink, DataThroughEveryChainReachesTheRelayAsTheRecordSent)
         shareEndpoint(c.chain, c.chain.empty() ? Bytes() : kKey);
         const size_t since = relay.eventCount();
         ui([&] {
-            EXPECT_EQ(mux->sendData(0, &kRelay, 256, 2, const_cast<TypedObject*>(&record), nullptr, nullptr,
-                                    c.ordered, c.noEncryption, 2, c.trigger, c.urgent, nullptr),
+            EXPECT_EQ(mux->sendData(0, &kRelay, 256, 2, const_cast<TypedObject*>(&record), nullptr, nullptr, c.ordered,
+                                    c.noEncryption, 2, c.trigger, c.urgent, nullptr),
                       yx::kOk);
         });
         const auto event = relay.wait({{"kind", "data"}, {"dir", "in"}}, 5000, since);
@@ -92,10 +92,8 @@ TEST_F(TransportLink, RelayDataReachesTheHandlerMarkedEncryptedJustWith64)
         shareEndpoint(chain, chain.empty() ? Bytes() : kKey);
         size_t before = 0;
         ui([&] { before = handler.deliveries.size(); });
-        ASSERT_TRUE(relay.sendData({{"content", 256},
-                                    {"command", 2},
-                                    {"object", hexOf(record.bytes())},
-                                    {"to", engineAddress()}}));
+        ASSERT_TRUE(relay.sendData(
+            {{"content", 256}, {"command", 2}, {"object", hexOf(record.bytes())}, {"to", engineAddress()}}));
         ASSERT_TRUE(deliveredCount(before + 1)) << chain.size();
         ui([&] {
             const Delivery& d = handler.deliveries.back();
@@ -215,9 +213,9 @@ TEST_F(TransportLink, AStatusResponseTimesOutUnlistedDeliveriesOlderThan500ms)
 {
     relay.require({{"op", "drop"}, {"dir", "in"}, {"count", 1}});
     ui([&] {
-        EXPECT_EQ(mux->sendData(0, &kRelay, 256, 1, nullptr, &observer, tokenOf(1), false, false, 1, false, false,
-                                nullptr),
-                  yx::kOk);
+        EXPECT_EQ(
+            mux->sendData(0, &kRelay, 256, 1, nullptr, &observer, tokenOf(1), false, false, 1, false, false, nullptr),
+            yx::kOk);
     });
     ASSERT_TRUE(relay.wait({{"kind", "data"}, {"dir", "in"}, {"dropped", true}}));
     advance(600);
