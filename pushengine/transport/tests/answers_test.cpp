@@ -243,3 +243,13 @@ TEST_F(Answers, AnOutOfOrderNackMovesTheSendCounter)
     EXPECT_EQ(observer.events, (std::vector<std::string>{"failed:1:64"}));
     EXPECT_NE(settings.sendSequence[256], 1) << "the counter jumps by the tick count";
 }
+
+TEST_F(Answers, ANackOfTwoEntriesRefusesBoth)
+{
+    const uint16_t first = sendObserved(1), second = sendObserved(2);
+    const Bytes twoEntries =
+        packet(2, u16(first) + address(kRelay) + Bytes(1, '\x13') + u16(second) + address(kRelay) + Bytes(1, '\x14'));
+    ASSERT_EQ(twoEntries.size(), 47u);
+    feed(twoEntries);
+    EXPECT_EQ(observer.events, (std::vector<std::string>{"failed:1:19", "failed:2:20"}));
+}

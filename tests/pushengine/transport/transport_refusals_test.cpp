@@ -58,10 +58,14 @@ TEST_F(Refusals, EachRefusalWithItsReason)
         {"no key, known endpoint", keylessEngine, {{"flags", 0x010}, {"chain", {64}}, {"key", hexOf(kKey)}}, 49},
         {"unencrypted from a keyed peer", keyedEngine, {{"flags", 0x001}, {"chain", nlohmann::json::array()}}, 49},
         {"unencrypted, unasked", keyedEngine, {{"flags", 0x000}, {"chain", nlohmann::json::array()}}, -1},
-        {"no handler", [](Refusals& t) { t.ui([&] { t.mux->setDefaultContentHandler(nullptr); }); },
-         {{"flags", 0x001}}, 24},
-        {"connectors blocked", [](Refusals& t) { t.ui([&] { t.mux->setConnectorsAllowed(false); }); },
-         {{"flags", 0x001}}, 24},
+        {"no handler",
+         [](Refusals& t) { t.ui([&] { t.mux->setDefaultContentHandler(nullptr); }); },
+         {{"flags", 0x001}},
+         24},
+        {"connectors blocked",
+         [](Refusals& t) { t.ui([&] { t.mux->setConnectorsAllowed(false); }); },
+         {{"flags", 0x001}},
+         24},
     };
     for (const Case& c : cases) {
         ui([&] { buildMultiplexer(); });
@@ -83,8 +87,8 @@ TEST_F(Refusals, AllowedUnencryptedCommandsAndTheSequenceReset)
 {
     settings.setPeer(kRelay.getHostId(), {64}, kKey);
     ui([&] { mux->allowUnencryptedContent(256, 2); });
-    ASSERT_TRUE(relay.sendData({{"content", 256}, {"command", 2}, {"flags", 0x001}, {"chain", nlohmann::json::array()},
-                                {"to", to()}}));
+    ASSERT_TRUE(relay.sendData(
+        {{"content", 256}, {"command", 2}, {"flags", 0x001}, {"chain", nlohmann::json::array()}, {"to", to()}}));
     ASSERT_TRUE(waitFor([&] { return deliveries() == 1; }));
     settings.endpoints.clear();
     for (int sequence : {0x8005, 6, 7}) {
@@ -101,7 +105,8 @@ TEST_F(Refusals, ConnectorsBlockedLetContentOneOnInstanceZeroThrough)
     ASSERT_TRUE(relay.sendData({{"content", 1}, {"command", 1}, {"to", to()}}));
     ASSERT_TRUE(waitFor([&] { return deliveries() == 1; }));
     const size_t since = relay.eventCount();
-    ASSERT_TRUE(relay.sendData({{"content", 1}, {"command", 1}, {"flags", 0x001}, {"to", relayAddress(YxTransportAddress(kDevice, 2))}}));
+    ASSERT_TRUE(relay.sendData(
+        {{"content", 1}, {"command", 1}, {"flags", 0x001}, {"to", relayAddress(YxTransportAddress(kDevice, 2))}}));
     EXPECT_EQ(nackAfter(since), 24);
 }
 
@@ -115,9 +120,8 @@ TEST_F(Refusals, PacketsPastTheMaximumAreSkipped)
         EXPECT_EQ(mux->getMaximumPacketSize(), 1000u);
     });
     size_t since = relay.eventCount();
-    const auto id =
-        relay.sendData({{"content", 256}, {"command", 2}, {"flags", 0x001}, {"object", hexOf(Bytes(5000 - 34, 'x'))},
-                        {"to", to()}});
+    const auto id = relay.sendData(
+        {{"content", 256}, {"command", 2}, {"flags", 0x001}, {"object", hexOf(Bytes(5000 - 34, 'x'))}, {"to", to()}});
     ASSERT_TRUE(id);
     const auto nack = relay.wait({{"kind", "nack"}, {"dir", "in"}}, 5000, since);
     ASSERT_TRUE(nack);
@@ -141,7 +145,10 @@ TEST_F(Refusals, UnitsSplitAtRandomGiveTheSameEvents)
             buildMultiplexer();
         });
         for (int i = 0; i < 6; ++i)
-            relay.sendData({{"content", 256}, {"command", i}, {"flags", i % 2}, {"object", hexOf(Bytes(i * 300, 'a' + i))},
+            relay.sendData({{"content", 256},
+                            {"command", i},
+                            {"flags", i % 2},
+                            {"object", hexOf(Bytes(i * 300, 'a' + i))},
                             {"to", to()}});
         expectPingAnswered("split " + std::to_string(split));
         std::string events;
@@ -179,7 +186,9 @@ TEST_F(Refusals, SeededHostileUnits)
     } cases[] = {
         {"version 2", {{"op", "unit"}, {"opcode", 0}, {"version", 2}, {"body", "0001000400"}}, 0},
         {"opcode 9", {{"op", "unit"}, {"opcode", 9}, {"body", "0001"}}, 1},
-        {"descriptor past the packet", {{"op", "data"}, {"flags", 0x001}, {"descriptor", "c82040"}, {"encoded", ""}}, 50},
+        {"descriptor past the packet",
+         {{"op", "data"}, {"flags", 0x001}, {"descriptor", "c82040"}, {"encoded", ""}},
+         50},
         {"ping under its fixed part", {{"op", "unit"}, {"opcode", 3}, {"body", "0004"}}, -1},
         {"status under its fixed part", {{"op", "unit"}, {"opcode", 5}, {"body", "0004"}}, -1},
         {"status list past the packet", {{"op", "unit"}, {"opcode", 5}, {"body", "0004000201"}}, -1},
