@@ -79,7 +79,7 @@ YxTransportContentHandler* YxTransportMultiplexer::setContentHandler(uint8_t ins
         byPeer = newTable();
         if (!byPeer || !peerHandlers_.put(asKey(peer->getHostId()), byPeer)) {
             delete byPeer;
-            log()->error("Failed to register content handler: out of memory");
+            log().error("Failed to register content handler: out of memory");
             return nullptr;
         }
     }
@@ -91,7 +91,7 @@ YxTransportContentHandler* YxTransportMultiplexer::setContentHandler(uint8_t ins
         byKey = newTable();
         if (!byKey || !byPeer->put(asKey(peer->getNOCIdInstanceId()), byKey)) {
             delete byKey;
-            log()->error("Failed to register content handler: out of memory");
+            log().error("Failed to register content handler: out of memory");
             return nullptr;
         }
     }
@@ -101,7 +101,7 @@ YxTransportContentHandler* YxTransportMultiplexer::setContentHandler(uint8_t ins
     void* previous = nullptr;
     if (handler) {
         if (!byKey->put(asKey(key), handler, &previous))
-            log()->error("Failed to register content handler: out of memory");
+            log().error("Failed to register content handler: out of memory");
     } else {
         byKey->remove(asKey(key), &previous);
     }
@@ -122,7 +122,7 @@ YxTransportContentHandler* YxTransportMultiplexer::setContentHandler(uint8_t ins
     void* previous = nullptr;
     if (handler) {
         if (!globalHandlers_.put(asKey(key), handler, &previous))
-            log()->error("Failed to register content handler: out of memory");
+            log().error("Failed to register content handler: out of memory");
     } else {
         globalHandlers_.remove(asKey(key), &previous);
     }
@@ -158,7 +158,7 @@ void YxTransportMultiplexer::allowUnencryptedContent(uint16_t contentId, long co
         list = new YxDynamicArrayBase();
         if (!list || !allowances_.put(asKey(contentId), list)) {
             delete list;
-            log()->error("Failed to allow unencrypted content: out of memory");
+            log().error("Failed to allow unencrypted content: out of memory");
             return;
         }
     }
@@ -170,7 +170,7 @@ void YxTransportMultiplexer::allowUnencryptedContent(uint16_t contentId, long co
         while (list->size() > 0)
             list->remove(list->size() - 1, nullptr);
     if (!list->add(command))
-        log()->error("Failed to allow unencrypted content: out of memory");
+        log().error("Failed to allow unencrypted content: out of memory");
 }
 
 bool YxTransportMultiplexer::isAllowedUnencrypted(uint16_t contentId, uint16_t commandId) const
@@ -221,7 +221,7 @@ YxResult YxTransportMultiplexer::writeRecorded(const YxTransportPacketHeader& he
     const YxResult r = writePacket(header, body, length, more, moreLength);
     if (yx::failed(r)) {
         if (failureText)
-            log()->error(failureText, getYxErrorString(r).c_str());
+            log().error(failureText, getYxErrorString(r).c_str());
         if (record && takeDelivery(packetId))
             record->release();
     } else if (trafficObserver_) {
@@ -317,11 +317,11 @@ void YxTransportMultiplexer::logMessage(const YxTransportPacketHeader& header, b
                                         uint16_t commandId, YxTransportDeliveryObserver* observer, void* token,
                                         bool noEncryption, uint16_t flags, uint16_t packetId, uint8_t nackReason)
 {
-    if (!log()->isDebugEnabled())
+    if (!log().isDebugEnabled())
         return;
     const YxString line = transportMessageToString(&header, sending, contentId, commandId, observer, token,
                                                    noEncryption, 1, flags, packetId, nackReason);
-    log()->debug("%ws", line.c_str());
+    log().debug("%ws", line.c_str());
 }
 
 YxResult YxTransportMultiplexer::sendIdPacket(uint8_t opcode, const YxTransportAddress& source,
@@ -337,7 +337,7 @@ YxResult YxTransportMultiplexer::sendIdPacket(uint8_t opcode, const YxTransportA
 
 YxResult YxTransportMultiplexer::sendLinkKeepalive()
 {
-    log()->debug("Sending link keepalive");
+    log().debug("Sending link keepalive");
     YxResult r = out_->writeShort(kLinkKeepalive);
     const YxResult flushed = out_->flush();
     if (yx::succeeded(r))
@@ -417,7 +417,7 @@ YxResult YxTransportMultiplexer::sendStatus(uint8_t instance, const YxTransportA
     body.writeShort(packetId);
     body.writeShort(flags);
     if (packetList) {
-        const bool logIds = log()->isTraceEnabled();
+        const bool logIds = log().isTraceEnabled();
         YxString ids;
         for (int32_t i = received_.nextUsed(0); i < received_.capacity(); i = received_.nextUsed(i + 1)) {
             const auto* record = static_cast<const YxTransportPendingPacketInfo*>(received_.slotAt(i).element);
@@ -429,7 +429,7 @@ YxResult YxTransportMultiplexer::sendStatus(uint8_t instance, const YxTransportA
                 ids.formatAppend(YxStringEncoding::UTF8, ids.length() ? ", %d" : "%d", record->packetId);
         }
         if (logIds)
-            log()->trace("The status message %d contains following packet ids: %ws", packetId, ids.c_str());
+            log().trace("The status message %d contains following packet ids: %ws", packetId, ids.c_str());
     }
     if (body.getLength() < 4)
         return yx::kOutOfMemory;
@@ -504,7 +504,7 @@ YxResult buildEncoders(YxTransportSettings* settings, const YxObjectList& chain,
         if (isKeyedCodec(id) && noEncryption)
             continue;
         if (isKeyedCodec(id) && (key.isNull() || key.getSize() == 0)) {
-            log()->error("trying to encrypt packet, but don't have a key for the endpoint");
+            log().error("trying to encrypt packet, but don't have a key for the endpoint");
             return yx::kInvalidState;
         }
         if (descriptorLength + codecIdSize(id) > 255)
@@ -520,7 +520,7 @@ YxResult buildEncoders(YxTransportSettings* settings, const YxObjectList& chain,
                 encoder = YxHMACCodec::getEncoder(settings->getSecurityUtils(), key, downstream,
                                                   id == yx::kCodecHMACMD5 ? 1 : 2);
                 break;
-            default: log()->error("unsupported codec %d", id); return kUnsupportedCodec;
+            default: log().error("unsupported codec %d", id); return kUnsupportedCodec;
         }
         if (!encoder)
             return kCodecCreationFailure;
@@ -528,7 +528,7 @@ YxResult buildEncoders(YxTransportSettings* settings, const YxObjectList& chain,
         descriptorLength += writeCodecId(id, descriptor + descriptorLength);
         downstream = encoder;
     }
-    log()->debug("Codec chain built with %d codecs", count);
+    log().debug("Codec chain built with %d codecs", count);
     return yx::kOk;
 }
 
@@ -556,7 +556,7 @@ YxResult YxTransportMultiplexer::sendDataPacket(const DataSend& send)
     if (!info && settings_)
         info = fetched = settings_->getEndpointInfo(send.instance, send.peer, nullptr);
     if (send.noEncryption)
-        log()->debug("disabling encryption for this message");
+        log().debug("disabling encryption for this message");
     const YxObjectList chain = info ? info->getCodecChain() : YxObjectList(YxObject());
     const YxBlob key = info && !send.noEncryption ? info->getKey() : YxBlob();
 
@@ -576,7 +576,7 @@ YxResult YxTransportMultiplexer::sendDataPacket(const DataSend& send)
     prefixLength = 4;
     if (send.flags & kDataOrdered) {
         const uint16_t sequence = settings_->getNextSendSequenceNumber(send.instance, send.peer, send.contentId);
-        log()->debug("Sending with sequence number %d", sequence);
+        log().debug("Sending with sequence number %d", sequence);
         putShort(prefix + prefixLength, sequence);
         prefixLength += 2;
     }
@@ -586,11 +586,11 @@ YxResult YxTransportMultiplexer::sendDataPacket(const DataSend& send)
 
     r = writeContent(codecs.innermost(&content), send.contentId, send.commandId, send.object, codecs.count > 0);
     if (yx::failed(r)) {
-        log()->error("Failed to serialize data %s", getYxErrorString(r).c_str());
+        log().error("Failed to serialize data %s", getYxErrorString(r).c_str());
         return r;
     }
     const uint32_t packetSize = kHeaderSize + prefixLength + content.getLength();
-    log()->debug("Payload size after codec processing: %d", packetSize);
+    log().debug("Payload size after codec processing: %d", packetSize);
     const YxTransportPacketHeader header(kProtocolVersion, kData, packetSize, sourceFor(send.instance), *send.peer,
                                          hintFor(*send.peer));
     logMessage(header, true, send.contentId, send.commandId, send.observer, send.token, send.noEncryption, send.flags,
@@ -623,7 +623,7 @@ YxResult YxTransportMultiplexer::sendRequest(uint8_t instance, const YxTransport
                                              uint8_t priority, bool trigger, YxEndpointInfo* endpointInfo)
 {
     if (!observer || !token) {
-        log()->error(!observer ? "must pass delivery observer to sendRequest" : "must pass token to sendRequest");
+        log().error(!observer ? "must pass delivery observer to sendRequest" : "must pass token to sendRequest");
         return yx::kInvalidParameter;
     }
     const uint16_t flags = kDataRequest | (trigger ? kDataTrigger : 0);
@@ -637,7 +637,7 @@ YxResult YxTransportMultiplexer::sendResponse(uint8_t instance, const YxTranspor
                                               YxEndpointInfo* endpointInfo)
 {
     if (!requestToken)
-        log()->error("must pass token from requestReceived() back to sendResponse");
+        log().error("must pass token from requestReceived() back to sendResponse");
     YxTransportPendingPacketInfo* record = liveRecord(requestToken);
     if (!record)
         return yx::kInvalidParameter;

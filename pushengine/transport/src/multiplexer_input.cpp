@@ -45,13 +45,13 @@ YxResult YxTransportMultiplexer::readHeader()
     unsigned char bytes[kHeaderSizeAfterMagic];
     const YxResult r = in_->readAll(bytes, sizeof bytes);
     if (yx::failed(r)) {
-        log()->error("Error reading packet header: %s", getYxErrorString(r).c_str());
+        log().error("Error reading packet header: %s", getYxErrorString(r).c_str());
         resetInput();
         return r;
     }
     headerStorage_ = YxTransportPacketHeader(bytes);
     header_ = &headerStorage_;
-    log()->trace("Received packet header");
+    log().trace("Received packet header");
     if (settings_)
         settings_->setRelayIdHint(&header_->getSource(), header_->getRelayIdHint());
     return yx::kOk;
@@ -60,23 +60,23 @@ YxResult YxTransportMultiplexer::readHeader()
 YxResult YxTransportMultiplexer::processInput(bool bufferFull)
 {
     if (inputBusy_) {
-        log()->warning("Recursive input processing detected, canceling inner attempt");
+        log().warning("Recursive input processing detected, canceling inner attempt");
         return yx::kNothingToDo;
     }
     if (!magicRead_) {
         if (in_->getAvailableBytes() < 2) {
-            log()->trace("Not enough bytes for magic bytes");
+            log().trace("Not enough bytes for magic bytes");
             return yx::kNothingToDo;
         }
         uint16_t magic = 0;
         const YxResult r = in_->readShort(&magic);
         if (yx::failed(r)) {
-            log()->error("Error reading magic bytes: %s", getYxErrorString(r).c_str());
+            log().error("Error reading magic bytes: %s", getYxErrorString(r).c_str());
             resetInput();
             return r;
         }
         if (magic == kLinkKeepalive) {
-            log()->debug("Received link keepalive");
+            log().debug("Received link keepalive");
             resetKeepaliveLastSent(true);
             resetInput();
             return yx::kOk;
@@ -89,14 +89,14 @@ YxResult YxTransportMultiplexer::processInput(bool bufferFull)
     }
     if (!header_) {
         if (in_->getAvailableBytes() < kHeaderSizeAfterMagic) {
-            log()->trace("Not enough bytes for header");
+            log().trace("Not enough bytes for header");
             return yx::kNothingToDo;
         }
         const YxResult r = readHeader();
         if (yx::failed(r))
             return r;
         if (header_->isShorterThanItself()) {
-            log()->error("Received packet header claiming %d bytes, less than itself", header_->getPacketSize());
+            log().error("Received packet header claiming %d bytes, less than itself", header_->getPacketSize());
             header_->dumpToLog();
             refuse(0, kShortHeaderReason);
             resetInput();
@@ -107,7 +107,7 @@ YxResult YxTransportMultiplexer::processInput(bool bufferFull)
     if ((maximumPacketSize_ != 0 && header_->getPacketSize() > maximumPacketSize_) || skippingRefused_)
         return skipOversized(bufferFull);
     if (in_->getAvailableBytes() >= bodySize) {
-        log()->trace("Received all packet data, now processing");
+        log().trace("Received all packet data, now processing");
         inputBusy_ = true;
         YxLimitingInputStream body(in_, bodySize);
         YxResult r = yx::kOk;
@@ -115,9 +115,9 @@ YxResult YxTransportMultiplexer::processInput(bool bufferFull)
             r = processBody(&body);
         } else {
             const YxTransportAddress& s = header_->getSource();
-            log()->error("Received packet with invalid header from %lx-%lx-%lx, error 0x%x (%d)", s.getNOCId(),
-                         s.getHostId(), uint32_t{s.getInstanceId()}, header_->getValidationReasonCode(),
-                         header_->getValidationReasonCode());
+            log().error("Received packet with invalid header from %lx-%lx-%lx, error 0x%x (%d)", s.getNOCId(),
+                        s.getHostId(), uint32_t{s.getInstanceId()}, header_->getValidationReasonCode(),
+                        header_->getValidationReasonCode());
             header_->dumpToLog();
             refuse(0, header_->getValidationReasonCode());
         }
@@ -131,11 +131,11 @@ YxResult YxTransportMultiplexer::processInput(bool bufferFull)
         uint16_t packetId = 0;
         const YxResult r = in_->readShort(&packetId);
         if (yx::failed(r)) {
-            log()->error("Failed to get packet id of partial packet: %s)", getYxErrorString(r).c_str());
+            log().error("Failed to get packet id of partial packet: %s)", getYxErrorString(r).c_str());
             resetInput();
             return r;
         }
-        log()->warning("Receive buffer full, nacking partial data packet");
+        log().warning("Receive buffer full, nacking partial data packet");
         refuse(packetId, Yx_TRANSPORT_NACK_RECEIVE_BUFFER_FULL);
         // The rest of the body still comes; it is skipped as it does, so the next unit is read
         // from its start.
@@ -144,7 +144,7 @@ YxResult YxTransportMultiplexer::processInput(bool bufferFull)
         skippingRefused_ = true;
         return skipOversized(bufferFull);
     }
-    log()->trace("Not enough payload data available");
+    log().trace("Not enough payload data available");
     return yx::kNothingToDo;
 }
 
@@ -157,7 +157,7 @@ YxResult YxTransportMultiplexer::skipOversized(bool bufferFull)
             return yx::kNothingToDo;
         const YxResult r = in_->readShort(&skippedPacketId_);
         if (yx::failed(r)) {
-            log()->error("Failed to get packet id of skipped packet: %s", getYxErrorString(r).c_str());
+            log().error("Failed to get packet id of skipped packet: %s", getYxErrorString(r).c_str());
             resetInput();
             return r;
         }
@@ -168,7 +168,7 @@ YxResult YxTransportMultiplexer::skipOversized(bool bufferFull)
         uint32_t skipped = 0;
         const YxResult r = in_->skip(wanted, &skipped);
         if (yx::failed(r)) {
-            log()->error("Failed to skip packet data (error 0x%08lx)", r);
+            log().error("Failed to skip packet data (error 0x%08lx)", r);
             resetInput();
             return r;
         }
@@ -180,8 +180,8 @@ YxResult YxTransportMultiplexer::skipOversized(bool bufferFull)
     // comes, so the next unit is read from its start.
     const bool refuseNow = isData && !skippingRefused_ && (skippedBytes_ >= bodySize || bufferFull);
     if (refuseNow) {
-        log()->warning("Packet too large to process (%d bytes > %d bytes), nacking", header_->getPacketSize(),
-                       maximumPacketSize_);
+        log().warning("Packet too large to process (%d bytes > %d bytes), nacking", header_->getPacketSize(),
+                      maximumPacketSize_);
         refuse(skippedPacketId_, Yx_TRANSPORT_NACK_PACKET_TOO_LARGE);
         skippingRefused_ = true;
     }
@@ -231,7 +231,7 @@ YxResult YxTransportMultiplexer::processDataWithKeyChangeOver(YxLimitingInputStr
     const bool keyFailure = r == yx::kEncryptionFailed || r == yx::kCompressionFailed;
     if (keyFailure && marked && body->resetToMark()) {
         swapKeys(info);
-        log()->info(
+        log().info(
             "Processing packet failed with decryption failed error code and we have pending encryption key. "
             "Retrying with old encryption key");
         settings_->setEndpointInfo(instance, &source, false, info);
@@ -240,7 +240,7 @@ YxResult YxTransportMultiplexer::processDataWithKeyChangeOver(YxLimitingInputStr
             swapKeys(info);
             settings_->setEndpointInfo(instance, &source, false, info);
         } else {
-            log()->info("Processing data with old encryption key succeeded. Swapped keys but not persisting yet");
+            log().info("Processing data with old encryption key succeeded. Swapped keys but not persisting yet");
         }
     } else if (yx::succeeded(r) && changingOver) {
         YxEndpointInfo* stored = settings_->getEndpointInfo(instance, &source, nullptr);
@@ -248,7 +248,7 @@ YxResult YxTransportMultiplexer::processDataWithKeyChangeOver(YxLimitingInputStr
         if (stored)
             stored->release();
         if (!storedMovedOn) {
-            log()->info("Got data with currently active encryption key. Invalidating other encryption key");
+            log().info("Got data with currently active encryption key. Invalidating other encryption key");
             info->setPreviousKey(YxBlob());
             settings_->setEndpointInfo(instance, &source, false, info);
         }
@@ -281,12 +281,12 @@ YxResult YxTransportMultiplexer::processData(YxLimitingInputStream* body)
     uint16_t packetId = 0, word = 0, sequence = 0;
     YxResult r = body->readShort(&packetId);
     if (yx::failed(r)) {
-        log()->error("Failed to read packet identifier: %s", getYxErrorString(r).c_str());
+        log().error("Failed to read packet identifier: %s", getYxErrorString(r).c_str());
         return r;
     }
     r = body->readShort(&word);
     if (yx::failed(r)) {
-        log()->error("Failed to read data packet flags and priority: %s", getYxErrorString(r).c_str());
+        log().error("Failed to read data packet flags and priority: %s", getYxErrorString(r).c_str());
         return r;
     }
     const uint16_t flags = word >> 2;
@@ -297,14 +297,14 @@ YxResult YxTransportMultiplexer::processData(YxLimitingInputStream* body)
     if (flags & kDataOrdered) {
         r = body->readShort(&sequence);
         if (yx::failed(r)) {
-            log()->error("Failed to read packet sequence number: %s", getYxErrorString(r).c_str());
+            log().error("Failed to read packet sequence number: %s", getYxErrorString(r).c_str());
             return r;
         }
     }
     unsigned char remaining = 0;
     r = body->readByte(&remaining);
     if (yx::failed(r)) {
-        log()->error("Failed to read codec chain length: %s", getYxErrorString(r).c_str());
+        log().error("Failed to read codec chain length: %s", getYxErrorString(r).c_str());
         return r;
     }
     uint16_t ids[255];
@@ -314,8 +314,8 @@ YxResult YxTransportMultiplexer::processData(YxLimitingInputStream* body)
         r = body->readByte(&b);
         if (yx::succeeded(r) && b >= 0xE0) {
             if (remaining < 2) {
-                log()->error("Codec chain descriptor ended unexpectedly: %s",
-                             getYxErrorString(yx::kNotEnoughData).c_str());
+                log().error("Codec chain descriptor ended unexpectedly: %s",
+                            getYxErrorString(yx::kNotEnoughData).c_str());
                 refuseIfAsked(flags, packetId, Yx_TRANSPORT_NACK_INVALID_CODEC_DESCRIPTOR);
                 return yx::kInvalidParameter;
             }
@@ -328,7 +328,7 @@ YxResult YxTransportMultiplexer::processData(YxLimitingInputStream* body)
             --remaining;
         }
         if (yx::failed(r)) {
-            log()->error("Failed to read codec chain descriptor: %s", getYxErrorString(r).c_str());
+            log().error("Failed to read codec chain descriptor: %s", getYxErrorString(r).c_str());
             refuseIfAsked(flags, packetId, Yx_TRANSPORT_NACK_INVALID_CODEC_DESCRIPTOR);
             return r;
         }
@@ -349,13 +349,13 @@ YxResult YxTransportMultiplexer::processData(YxLimitingInputStream* body)
     for (uint32_t i = 0; i < idCount; ++i) {
         const uint16_t id = ids[i];
         if (!isKeyedCodec(id) && id != yx::kCodecZLib) {
-            log()->error("Unknown codec id %d", id);
+            log().error("Unknown codec id %d", id);
             refuseIfAsked(flags, packetId, Yx_TRANSPORT_NACK_UNSUPPORTED_CODEC);
             return kUnsupportedCodec;
         }
         if (isKeyedCodec(id) && !hasKey(key)) {
-            log()->error("received message from unknown address %06lx-%08lx-%02lx", source.getNOCId(),
-                         source.getHostId(), uint32_t{source.getInstanceId()});
+            log().error("received message from unknown address %06lx-%08lx-%02lx", source.getNOCId(),
+                        source.getHostId(), uint32_t{source.getInstanceId()});
             refuseIfAsked(flags, packetId,
                           lookup == yx::kNotFound ? Yx_TRANSPORT_NACK_UNKNOWN_ENDPOINT
                                                   : Yx_TRANSPORT_NACK_CODEC_PROCESSING_ERROR);
@@ -378,20 +378,20 @@ YxResult YxTransportMultiplexer::processData(YxLimitingInputStream* body)
         chain.decoders[chain.count++] = decoder;
         upstream = decoder;
     }
-    log()->debug("Codec chain built with %d codecs", chain.count);
+    log().debug("Codec chain built with %d codecs", chain.count);
 
     uint16_t contentId = 0, commandId = 0;
     r = upstream->readShort(&contentId);
     if (yx::succeeded(r))
         r = upstream->readShort(&commandId);
     if (yx::failed(r)) {
-        log()->error("Failed to read packet contentId or commandId: %s", getYxErrorString(r).c_str());
+        log().error("Failed to read packet contentId or commandId: %s", getYxErrorString(r).c_str());
         return r;
     }
     if (!header_->arrivedEncrypted() && hasKey(key) && !isAllowedUnencrypted(contentId, commandId)) {
-        if (log()->isWarningEnabled()) {
+        if (log().isWarningEnabled()) {
             const YxString content = contentIdToString(contentId), command = commandIdToString(commandId, contentId);
-            log()->warning(
+            log().warning(
                 "Received unencrypted data (content id %ws, command id %ws) from endpoint with which we "
                 "share an encryption key (%x-%x-%x) => ignoring data",
                 content.c_str(), command.c_str(), source.getNOCId(), source.getHostId(),
@@ -432,7 +432,7 @@ YxResult YxTransportMultiplexer::dispatchData(YxInputStream* content, uint16_t p
     if (!handler && source.getInstanceId() != 0)
         handler = findPeerHandler(source.getNOCId() << 8, exactKey);
     if (!connectorsAllowed_ && exactKey != 0x00010000) {
-        log()->warning("Payload processing is blocked => MSISDN validation failed");
+        log().warning("Payload processing is blocked => MSISDN validation failed");
         refuseIfAsked(flags, packetId, Yx_TRANSPORT_NACK_CONTENT_HANDLER_UNAVAILABLE);
         return yx::kOk;
     }
@@ -443,19 +443,19 @@ YxResult YxTransportMultiplexer::dispatchData(YxInputStream* content, uint16_t p
     if (!handler)
         handler = defaultHandler_;
     if (!handler) {
-        log()->warning("No content handler available => ignoring data");
+        log().warning("No content handler available => ignoring data");
         refuseIfAsked(flags, packetId, Yx_TRANSPORT_NACK_CONTENT_HANDLER_UNAVAILABLE);
         return yx::kOk;
     }
 
     if (flags & kDataOrdered) {
-        log()->debug("Received sequence number %d", sequence);
+        log().debug("Received sequence number %d", sequence);
         if (sequence & kSequenceReset) {
             settings_->resetReceiveSequenceNumbers(instance, &source, contentId, sequence & 0x7FFF);
         } else {
             const uint16_t expected = settings_->getNextReceiveSequenceNumber(instance, &source, contentId);
             if ((expected & 0x7FFF) != sequence) {
-                log()->warning("Received packet out of order");
+                log().warning("Received packet out of order");
                 refuse(packetId, Yx_TRANSPORT_NACK_PACKET_OUT_OF_ORDER);
                 return yx::kOk;
             }
@@ -466,14 +466,14 @@ YxResult YxTransportMultiplexer::dispatchData(YxInputStream* content, uint16_t p
     if (flags & kDataResponse) {
         YxTransportDeliveryInfo* record = (flags & kDataMorePending) ? nullptr : findDelivery(packetId);
         if (record && !record->peer.equalsBase(&source)) {
-            log()->warning("Received response with matching packet (%d), but different transport address.", packetId);
+            log().warning("Received response with matching packet (%d), but different transport address.", packetId);
             record = nullptr;
         }
         // Pings and status packets have records too; only a request's is answered by a response.
         if (record && !record->isRequest)
             record = nullptr;
         if (!record) {
-            log()->warning("Received response for unknown packet id %d", packetId);
+            log().warning("Received response for unknown packet id %d", packetId);
             return yx::kOk;
         }
         takeDelivery(packetId);
@@ -481,12 +481,12 @@ YxResult YxTransportMultiplexer::dispatchData(YxInputStream* content, uint16_t p
             if (record->observer)
                 record->observer->sendSucceeded(&source, record->token);
             logMessage(*header_, false, contentId, commandId, nullptr, record->token, false, flags, packetId, 0);
-            log()->debug("passing response to content handler, original token 0x%x (%d)",
-                         static_cast<uint32_t>(reinterpret_cast<uintptr_t>(record->token)),
-                         static_cast<uint32_t>(reinterpret_cast<uintptr_t>(record->token)));
+            log().debug("passing response to content handler, original token 0x%x (%d)",
+                        static_cast<uint32_t>(reinterpret_cast<uintptr_t>(record->token)),
+                        static_cast<uint32_t>(reinterpret_cast<uintptr_t>(record->token)));
             r = handler->responseReceived(record->token, header_, contentId, commandId, content);
         } else {
-            log()->warning(
+            log().warning(
                 "Received response (packet id %d) whose content id (%d) does not match the content id of "
                 "the original request (%d) - ignoring packet",
                 packetId, contentId, record->contentId);
@@ -501,21 +501,21 @@ YxResult YxTransportMultiplexer::dispatchData(YxInputStream* content, uint16_t p
             if (!record || !received_.add(record)) {
                 if (record)
                     record->release();
-                log()->error("No memory for the record of packet %d", packetId);
+                log().error("No memory for the record of packet %d", packetId);
                 refuse(packetId, Yx_TRANSPORT_NACK_RECEIVE_BUFFER_FULL);
                 return yx::kOutOfMemory;
             }
         }
         logMessage(*header_, false, contentId, commandId, nullptr, record, false, flags, packetId, 0);
         if (isRequest) {
-            log()->debug("passing request to content handler");
+            log().debug("passing request to content handler");
             r = handler->requestReceived(record, header_, contentId, commandId, content);
         } else {
-            log()->debug("passing data to content handler...");
+            log().debug("passing data to content handler...");
             r = handler->dataReceived(record, header_, contentId, commandId, content);
         }
     }
-    log()->debug("...content handler returned result code: 0x%x", r);
+    log().debug("...content handler returned result code: 0x%x", r);
     return r;
 }
 
@@ -527,7 +527,7 @@ YxResult YxTransportMultiplexer::processAck(YxInputStream* body)
         uint16_t packetId = 0;
         const YxResult r = body->readShort(&packetId);
         if (yx::failed(r)) {
-            log()->error("Failed to read packet id from ack packet: %s", getYxErrorString(r).c_str());
+            log().error("Failed to read packet id from ack packet: %s", getYxErrorString(r).c_str());
             break;
         }
         if (i == 0 && trafficObserver_)
@@ -535,11 +535,11 @@ YxResult YxTransportMultiplexer::processAck(YxInputStream* body)
         logMessage(*header_, false, 0, 0, nullptr, nullptr, false, 0, packetId, 0);
         YxTransportDeliveryInfo* record = findDelivery(packetId);
         if (!record) {
-            log()->debug("Received ack for unknown packet id %d", packetId);
+            log().debug("Received ack for unknown packet id %d", packetId);
             continue;
         }
         if (!record->peer.equalsBase(&source)) {
-            log()->warning("Received ack with matching packet (%d), but different transport address.", packetId);
+            log().warning("Received ack with matching packet (%d), but different transport address.", packetId);
             continue;
         }
         const bool keep = record->isRequest;
@@ -569,27 +569,27 @@ YxResult YxTransportMultiplexer::processNack(YxInputStream* body)
         unsigned char reason = 0;
         YxResult r = body->readShort(&packetId);
         if (yx::failed(r)) {
-            log()->error("Failed to read packet id from nack packet: %s", getYxErrorString(r).c_str());
+            log().error("Failed to read packet id from nack packet: %s", getYxErrorString(r).c_str());
             break;
         }
         r = body->readAll(failure, sizeof failure);
         if (yx::failed(r)) {
-            log()->error("Failed to read failure address from nack packet: %s", getYxErrorString(r).c_str());
+            log().error("Failed to read failure address from nack packet: %s", getYxErrorString(r).c_str());
             break;
         }
         r = body->readByte(&reason);
         if (yx::failed(r)) {
-            log()->error("Failed to read reason code from nack packet: %s", getYxErrorString(r).c_str());
+            log().error("Failed to read reason code from nack packet: %s", getYxErrorString(r).c_str());
             break;
         }
         logMessage(*header_, false, 0, 0, nullptr, nullptr, false, 0, packetId, reason);
         YxTransportDeliveryInfo* record = findDelivery(packetId);
         if (!record) {
-            log()->debug("Received nack for unknown packet id %d", packetId);
+            log().debug("Received nack for unknown packet id %d", packetId);
             continue;
         }
         if (!record->peer.equalsBase(&source)) {
-            log()->warning("Received nack with matching packet (%d), but different transport address.", packetId);
+            log().warning("Received nack with matching packet (%d), but different transport address.", packetId);
             continue;
         }
         takeDelivery(packetId);
@@ -615,7 +615,7 @@ YxResult YxTransportMultiplexer::processPack(YxInputStream* body)
         uint16_t packetId = 0;
         const YxResult r = body->readShort(&packetId);
         if (yx::failed(r)) {
-            log()->error("Failed to read packet id from pack packet: %s", getYxErrorString(r).c_str());
+            log().error("Failed to read packet id from pack packet: %s", getYxErrorString(r).c_str());
             break;
         }
         if (trafficObserver_)
@@ -623,12 +623,12 @@ YxResult YxTransportMultiplexer::processPack(YxInputStream* body)
         logMessage(*header_, false, 0, 0, nullptr, nullptr, false, 0, packetId, 0);
         YxTransportDeliveryInfo* record = findDelivery(packetId);
         if (record && record->peer.equalsBase(&source)) {
-            log()->debug("Received partial ack for packet id %d", packetId);
+            log().debug("Received partial ack for packet id %d", packetId);
             record->sentTick = now();
         } else if (record) {
-            log()->warning("Received pack with matching packet (%d), but different transport address.", packetId);
+            log().warning("Received pack with matching packet (%d), but different transport address.", packetId);
         } else {
-            log()->debug("Received partial ack for unknown packet id %d", packetId);
+            log().debug("Received partial ack for unknown packet id %d", packetId);
         }
     }
     return yx::kOk;
@@ -642,12 +642,12 @@ YxResult readIdAndFlags(YxInputStream* body, uint16_t* packetId, uint16_t* flags
 {
     YxResult r = body->readShort(packetId);
     if (yx::failed(r)) {
-        log()->error(idFailure, getYxErrorString(r).c_str());
+        log().error(idFailure, getYxErrorString(r).c_str());
         return r;
     }
     r = body->readShort(flags);
     if (yx::failed(r))
-        log()->error(flagsFailure, getYxErrorString(r).c_str());
+        log().error(flagsFailure, getYxErrorString(r).c_str());
     return r;
 }
 
@@ -670,7 +670,7 @@ YxResult YxTransportMultiplexer::processPing(YxInputStream* body)
         for (uint32_t i = 0; i < hops; ++i) {
             r = body->skipAll(YxTransportAddress::kWireSize);
             if (yx::failed(r)) {
-                log()->error("Failed to read ping link address: %s", getYxErrorString(r).c_str());
+                log().error("Failed to read ping link address: %s", getYxErrorString(r).c_str());
                 return r;
             }
         }
@@ -679,7 +679,7 @@ YxResult YxTransportMultiplexer::processPing(YxInputStream* body)
     if (flags & kPingResponse) {
         YxTransportDeliveryInfo* record = takeDelivery(packetId);
         if (!record) {
-            log()->debug("Received ping response for unknown packet id %d", packetId);
+            log().debug("Received ping response for unknown packet id %d", packetId);
             return yx::kOk;
         }
         if (record->observer)
@@ -696,7 +696,7 @@ YxResult YxTransportMultiplexer::processPing(YxInputStream* body)
     logMessage(reply, true, 0, 0, nullptr, nullptr, false, replyFlags, packetId, 0);
     r = writePacket(reply, replyBody, sizeof replyBody);
     if (yx::failed(r))
-        log()->error("Failed to send ping reply: %s", getYxErrorString(r).c_str());
+        log().error("Failed to send ping reply: %s", getYxErrorString(r).c_str());
     else if (trafficObserver_)
         trafficObserver_->dataSent(&reply, packetId, replyFlags, 0, 0);
     return r;
@@ -713,7 +713,7 @@ YxResult YxTransportMultiplexer::processStatus(YxInputStream* body)
         trafficObserver_->dataReceived(header_, packetId, 0, flags, 0, 0);
     const bool response = (flags & kStatusResponse) != 0;
     if (response && !findDelivery(packetId)) {
-        log()->debug("Ignoring an unexpected status response with packet id %d", packetId);
+        log().debug("Ignoring an unexpected status response with packet id %d", packetId);
         return yx::kNothingToDo;
     }
     logMessage(*header_, false, 0, 0, nullptr, nullptr, false, flags, packetId, 0);
@@ -726,7 +726,7 @@ YxResult YxTransportMultiplexer::processStatus(YxInputStream* body)
             uint16_t id = 0;
             r = body->readShort(&id);
             if (yx::failed(r)) {
-                log()->error("Failed to read packet id from 'status' packet: %s", getYxErrorString(r).c_str());
+                log().error("Failed to read packet id from 'status' packet: %s", getYxErrorString(r).c_str());
                 return r;
             }
             if (!listed.add(asKey(id)))
@@ -741,19 +741,19 @@ YxResult YxTransportMultiplexer::processStatus(YxInputStream* body)
                     return false;
                 if (listed.contains(asKey(info->packetId))) {
                     if (info->packetId != packetId || !response)
-                        log()->debug("Received partial ack for packet id %d (via STATUS packet)", info->packetId);
+                        log().debug("Received partial ack for packet id %d (via STATUS packet)", info->packetId);
                     info->sentTick = t;
                     return false;
                 }
                 if (t - info->sentTick < 500) {
-                    log()->debug(
+                    log().debug(
                         "Packet %d was not listed in received STATUS packet but it was sent recently. Not "
                         "resending it yet.",
                         info->packetId);
                     return false;
                 }
                 if (info->isStatus) {
-                    log()->debug(
+                    log().debug(
                         "Timing out STATUS packet %d sooner (not immediately) because it was not listed in "
                         "received STATUS packet",
                         info->packetId);
@@ -762,8 +762,8 @@ YxResult YxTransportMultiplexer::processStatus(YxInputStream* body)
                 }
                 if (response && info->packetId >= packetId)
                     return false;
-                log()->info("Timing out packet %d immediately because it was not listed in received STATUS packet",
-                            info->packetId);
+                log().info("Timing out packet %d immediately because it was not listed in received STATUS packet",
+                           info->packetId);
                 return true;
             },
             [](YxTransportDeliveryInfo* info) {
@@ -776,7 +776,7 @@ YxResult YxTransportMultiplexer::processStatus(YxInputStream* body)
     if (response) {
         YxTransportDeliveryInfo* record = takeDelivery(packetId);
         if (!record) {
-            log()->debug("Received status response for unknown packet id %d", packetId);
+            log().debug("Received status response for unknown packet id %d", packetId);
             return yx::kOk;
         }
         if (record->observer)

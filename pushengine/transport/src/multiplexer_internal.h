@@ -5,12 +5,11 @@
 
 #include "yx/base/codecs.h"
 #include "yx/base/datetime.h"
-#include "yx/base/logger.h"
+#include "transport_log.h"
 #include "yx/transport/multiplexer.h"
 
 namespace yx::transport {
 
-inline YxLogger* log() { return YxLogger::getLogger("transport"); }
 inline uint32_t now() { return static_cast<uint32_t>(YxDateTime::getTicks()); }
 // The engine's tables hold untyped pointers; numbers ride in them as their values.
 inline void* asKey(uint32_t value) { return reinterpret_cast<void*>(static_cast<uintptr_t>(value)); }

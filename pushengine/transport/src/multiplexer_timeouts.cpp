@@ -9,7 +9,7 @@ using namespace yx::transport;
 
 void YxTransportMultiplexer::processTimeouts()
 {
-    log()->trace(
+    log().trace(
         "processTimeouts. %d pending deliveries, %d pending rcvd, m_partialAckInterval=%dms, "
         "m_deliveryTimeout=%dms, m_requestTimeout=%dms",
         deliveries_.count(), received_.count(), m_partialAckInterval, m_deliveryTimeout, m_requestTimeout);
@@ -36,18 +36,18 @@ void YxTransportMultiplexer::processTimeouts()
         while (expired) {
             YxTransportPendingPacketInfo* record = expired;
             expired = record->nextTaken;
-            if (log()->isInfoEnabled()) {
+            if (log().isInfoEnabled()) {
                 const YxTransportAddress local = sourceFor(record->instance);
-                log()->info("Removing receive information for packet [%lx-%lx-%lx:%d] from %lx-%lx-%lx",
-                            local.getNOCId(), local.getHostId(), uint32_t{local.getInstanceId()}, record->packetId,
-                            record->peer.getNOCId(), record->peer.getHostId(), uint32_t{record->peer.getInstanceId()});
+                log().info("Removing receive information for packet [%lx-%lx-%lx:%d] from %lx-%lx-%lx",
+                           local.getNOCId(), local.getHostId(), uint32_t{local.getInstanceId()}, record->packetId,
+                           record->peer.getNOCId(), record->peer.getHostId(), uint32_t{record->peer.getInstanceId()});
             }
             dropRecord(record);
         }
     }
     if (keepaliveCheck_ && keepaliveOutstanding_ && keepaliveTimeout_ != 0 &&
         now() - keepaliveSentTick_ > keepaliveTimeout_) {
-        log()->warning("Keepalive timed out (based on keepalive sent at %d ms)", keepaliveSentTick_);
+        log().warning("Keepalive timed out (based on keepalive sent at %d ms)", keepaliveSentTick_);
         resetKeepaliveLastSent(false);
     }
 }

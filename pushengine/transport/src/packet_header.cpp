@@ -2,6 +2,7 @@
 
 #include "yx/base/allocator.h"
 #include "yx/base/logger.h"
+#include "transport_log.h"
 #include "yx/base/streams.h"
 
 using namespace yx::transport;
@@ -71,7 +72,7 @@ uint8_t YxTransportPacketHeader::getValidationReasonCode()
 
 YxResult YxTransportPacketHeader::serialize(YxOutputStream* out) const
 {
-    YxLogger::getLogger("transport")->trace("Serializing transport packet header");
+    yx::transport::log().trace("Serializing transport packet header");
     YxResult r = out->writeShort(kPacketMagic);
     if (yx::succeeded(r))
         r = out->writeByte(version_);
@@ -104,11 +105,10 @@ const char* YxTransportPacketHeader::getOpcodeString2() const
 void YxTransportPacketHeader::dumpToLog() const
 {
     static const char* const kLowerNames[] = {"data", "ack", "nack", "ping", "pack", "status"};
-    YxLogger::getLogger("transport")
-        ->debug(
-            "    version %ld, opcode %s, packet size %ld, source %lx-%lx-%lx, destination %lx-%lx-%lx, "
-            "relay hint %ld",
-            uint32_t{version_}, opcode_ <= kStatus ? kLowerNames[opcode_] : "unknown", packetSize_, source_.getNOCId(),
-            source_.getHostId(), uint32_t{source_.getInstanceId()}, destination_.getNOCId(), destination_.getHostId(),
-            uint32_t{destination_.getInstanceId()}, uint32_t{relayIdHint_});
+    yx::transport::log().debug(
+        "    version %ld, opcode %s, packet size %ld, source %lx-%lx-%lx, destination %lx-%lx-%lx, "
+        "relay hint %ld",
+        uint32_t{version_}, opcode_ <= kStatus ? kLowerNames[opcode_] : "unknown", packetSize_, source_.getNOCId(),
+        source_.getHostId(), uint32_t{source_.getInstanceId()}, destination_.getNOCId(), destination_.getHostId(),
+        uint32_t{destination_.getInstanceId()}, uint32_t{relayIdHint_});
 }
