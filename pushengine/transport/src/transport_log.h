@@ -17,15 +17,15 @@ public:
     bool isDebugEnabled() const { return logger_ && logger_->isDebugEnabled(); }
     bool isTraceEnabled() const { return logger_ && logger_->isTraceEnabled(); }
 
-#define YX_TRANSPORT_LOG_AT(method, level)         \
-    void method(const char* format, ...) const     \
-    {                                              \
-        if (!logger_)                              \
-            return;                                \
-        va_list args;                              \
-        va_start(args, format);                    \
-        logger_->logEvent(level, format, args);    \
-        va_end(args);                              \
+#define YX_TRANSPORT_LOG_AT(method, level)      \
+    void method(const char* format, ...) const  \
+    {                                           \
+        if (!logger_)                           \
+            return;                             \
+        va_list args;                           \
+        va_start(args, format);                 \
+        logger_->logEvent(level, format, args); \
+        va_end(args);                           \
     }
     YX_TRANSPORT_LOG_AT(error, yx::log::kError)
     YX_TRANSPORT_LOG_AT(warning, yx::log::kWarning)

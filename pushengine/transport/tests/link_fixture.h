@@ -77,14 +77,7 @@ public:
         sync = std::make_unique<YxAsyncSocketSynchronizer>(4096, 2, maximumBlocks, 120000);
         sync->setSocket(&socket);
         mux.reset(new YxTransportMultiplexer(sync.get(), sync.get(), &settings));
-        mux->setDefaultContentHandler(&handler);
-        mux->setTrafficObserver(&traffic);
-        // The client transport manager's values.
-        mux->setDeliveryTimeout(120000);
-        mux->setPartialAckInterval(10000);
-        mux->setReceiveRetention(1800000);
-        mux->setKeepaliveTimeout(60000);
-        mux->setKeepaliveCheck(true);
+        configureAsClient(*mux, &handler, &traffic);
     }
     // The socket's data, then input processing as long as units are consumed.
     std::vector<YxResult> feed(const Bytes& bytes, bool bufferFull = false)

@@ -13,23 +13,6 @@ namespace yx::test {
 inline const Bytes kKey("fedcba9876543210", 16);
 inline const Bytes kOldKey("0000111122223333", 16);
 
-inline std::string hexOfBytes(const Bytes& b)
-{
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : b)
-        out += {digits[c >> 4], digits[c & 15]};
-    return out;
-}
-
-inline Bytes bytesOfHexText(const std::string& hex)
-{
-    Bytes out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-    return out;
-}
-
 // Each data's content through its descriptor (wire order) under key, in one run of the relay's
 // codec module.
 inline void encodeByRelay(std::vector<Data*> data, const Bytes& key)
@@ -40,11 +23,11 @@ inline void encodeByRelay(std::vector<Data*> data, const Bytes& key)
         std::string ids;
         for (auto c = d->descriptor.rbegin(); c != d->descriptor.rend(); ++c)
             ids += (ids.empty() ? "" : ",") + std::to_string(static_cast<unsigned char>(*c));
-        questions.push_back("encode " + ids + " " + hexOfBytes(key) + " " + hexOfBytes(d->content()));
+        questions.push_back("encode " + ids + " " + hexOf(key) + " " + hexOf(d->content()));
     }
     const std::vector<std::string> answers = askRelayCodecs(questions);
     for (size_t i = 0; i < data.size() && i < answers.size(); ++i)
-        data[i]->encoded = bytesOfHexText(answers[i]);
+        data[i]->encoded = bytesOfHex(answers[i]);
 }
 
 }  // namespace yx::test

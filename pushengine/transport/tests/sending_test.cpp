@@ -12,15 +12,6 @@ namespace {
 
 const Bytes kKey("0123456789abcdef", 16);
 
-std::string hex(const Bytes& b)
-{
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : b)
-        out += {digits[c >> 4], digits[c & 15]};
-    return out;
-}
-
 // A DATA body taken apart: the fixed fields, the descriptor ids and the encoded content.
 struct DataBody {
     uint16_t packetId, word, sequence = 0;
@@ -80,9 +71,9 @@ TEST_F(Sending, DataThroughEveryChainDecodesToTheRecordSent)
         std::string ids;
         for (uint16_t id : body.ids)
             ids += (ids.empty() ? "" : ",") + std::to_string(id);
-        questions.push_back("decode " + (ids.empty() ? std::string(",") : ids) + " " + hex(kKey) + " " +
-                            (body.encoded.empty() ? "-" : hex(body.encoded)));
-        want.push_back(hex(u16(256) + u16(2) + record.bytes));
+        questions.push_back("decode " + (ids.empty() ? std::string(",") : ids) + " " + hexOf(kKey) + " " +
+                            (body.encoded.empty() ? "-" : hexOf(body.encoded)));
+        want.push_back(hexOf(u16(256) + u16(2) + record.bytes));
     }
     EXPECT_EQ(askRelayCodecs(questions), want);
 }

@@ -11,11 +11,29 @@
 
 #include "yx/base/security_utils.h"
 #include "yx/base/streams.h"
+#include "yx/transport/multiplexer.h"
 #include "yx/transport/transport.h"
 
 namespace yx::test {
 
 using Bytes = std::string;
+
+inline std::string hexOf(const Bytes& b)
+{
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : b)
+        out += {digits[c >> 4], digits[c & 15]};
+    return out;
+}
+
+inline Bytes bytesOfHex(const std::string& hex)
+{
+    Bytes out;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return out;
+}
 
 // The test relay's plan: relay NOC 0x1A2B3C at host 1, the device at 0x80000100.
 inline const YxTransportAddress kDevice(0x1A2B3C, 0x80000100, 0);
@@ -180,5 +198,19 @@ public:
     void keepaliveSendSucceeded(bool succeeded) override { keepalives.push_back(succeeded); }
     std::vector<bool> keepalives;
 };
+
+// A multiplexer set up as the client transport manager sets it up: its handler, traffic
+// observer and time-outs.
+inline void configureAsClient(YxTransportMultiplexer& mux, YxTransportContentHandler* handler,
+                              YxTransportTrafficObserver* traffic)
+{
+    mux.setDefaultContentHandler(handler);
+    mux.setTrafficObserver(traffic);
+    mux.setDeliveryTimeout(120000);
+    mux.setPartialAckInterval(10000);
+    mux.setReceiveRetention(1800000);
+    mux.setKeepaliveTimeout(60000);
+    mux.setKeepaliveCheck(true);
+}
 
 }  // namespace yx::test

@@ -22,23 +22,6 @@
 
 namespace yx::test {
 
-inline std::string hexOf(const Bytes& b)
-{
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : b)
-        out += {digits[c >> 4], digits[c & 15]};
-    return out;
-}
-
-inline Bytes bytesOfHex(const std::string& hex)
-{
-    Bytes out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-    return out;
-}
-
 inline nlohmann::json relayAddress(const YxTransportAddress& a)
 {
     return relayAddress(a.getNOCId(), a.getHostId(), a.getInstanceId());
@@ -125,13 +108,7 @@ public:
     {
         pump.mux = nullptr;
         mux.reset(new YxTransportMultiplexer(sync.get(), sync.get(), &settings));
-        mux->setDefaultContentHandler(&handler);
-        mux->setTrafficObserver(&traffic);
-        mux->setDeliveryTimeout(120000);
-        mux->setPartialAckInterval(10000);
-        mux->setReceiveRetention(1800000);
-        mux->setKeepaliveTimeout(60000);
-        mux->setKeepaliveCheck(true);
+        configureAsClient(*mux, &handler, &traffic);
         pump.mux = mux.get();
     }
     void ui(const std::function<void()>& work) { host.Call(work); }
