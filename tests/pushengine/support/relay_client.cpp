@@ -34,7 +34,8 @@ bool readLineFrom(int fd, std::string& buffer, std::string& line, int timeoutMs)
             buffer.erase(0, end + 1);
             return true;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return false;
         pollfd p{fd, POLLIN, 0};
@@ -96,10 +97,7 @@ nlohmann::json relayAddress(uint32_t noc, uint32_t host, uint8_t instance)
     return {{"noc", noc}, {"host", host}, {"instance", instance}};
 }
 
-RelayClient::~RelayClient()
-{
-    stop();
-}
+RelayClient::~RelayClient() { stop(); }
 
 bool RelayClient::start(const RelayOptions& options, std::string* error)
 {
@@ -127,8 +125,8 @@ bool RelayClient::start(const RelayOptions& options, std::string* error)
         dup2(out[1], STDOUT_FILENO);
         if (chdir(YX_RELAY_DIR) != 0)
             _exit(127);
-        std::vector<const char*> argv{"python3", "-m", "yxrelay", "--installation", installation.c_str(), "--seed",
-                                      seed.c_str()};
+        std::vector<const char*> argv{"python3", "-m",        "yxrelay", "--installation", installation.c_str(),
+                                      "--seed",  seed.c_str()};
         if (!options.stateDir.empty()) {
             argv.push_back("--state");
             argv.push_back(options.stateDir.c_str());
@@ -260,19 +258,10 @@ std::optional<uint16_t> RelayClient::inject(const char* op, const nlohmann::json
     return (*answer)["packet_id"].get<uint16_t>();
 }
 
-std::optional<uint16_t> RelayClient::sendData(const nlohmann::json& fields)
-{
-    return inject("data", fields);
-}
+std::optional<uint16_t> RelayClient::sendData(const nlohmann::json& fields) { return inject("data", fields); }
 
-std::optional<uint16_t> RelayClient::sendPing(const nlohmann::json& fields)
-{
-    return inject("ping", fields);
-}
+std::optional<uint16_t> RelayClient::sendPing(const nlohmann::json& fields) { return inject("ping", fields); }
 
-std::optional<uint16_t> RelayClient::sendStatus(const nlohmann::json& fields)
-{
-    return inject("status", fields);
-}
+std::optional<uint16_t> RelayClient::sendStatus(const nlohmann::json& fields) { return inject("status", fields); }
 
 }  // namespace yx::test

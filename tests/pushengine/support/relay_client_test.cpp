@@ -93,10 +93,7 @@ private:
     bool connected_ = false;
 };
 
-uint32_t read16(const Bytes& b, size_t at)
-{
-    return uint32_t(b[at]) << 8 | b[at + 1];
-}
+uint32_t read16(const Bytes& b, size_t at) { return uint32_t(b[at]) << 8 | b[at + 1]; }
 
 bool processGone(pid_t pid)
 {
