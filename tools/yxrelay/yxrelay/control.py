@@ -118,6 +118,9 @@ class Control:
         await self.relay.inject_unit(request)
         return {}
 
+    async def hostile(self, request):
+        return {"cases": await self.relay.inject_hostile(request)}
+
     async def raw(self, request):
         await self.relay.inject_bytes(request)
         return {}
@@ -130,5 +133,5 @@ class Control:
         "events": events, "wait": wait, "switch": switch, "hold": direction, "drop": direction,
         "release": direction, "corrupt": corrupt, "close": close, "endpoint": endpoint, "data": data,
         "ping": ping, "status": status, "ack": answer_unit, "pack": answer_unit, "nack": answer_unit,
-        "unit": unit, "raw": raw, "stop": do_stop,
+        "unit": unit, "raw": raw, "hostile": hostile, "stop": do_stop,
     }

@@ -10,10 +10,12 @@ says why and points at the unit's event.
 """
 
 import asyncio
+import collections
 import random as _random
+import struct
 from dataclasses import dataclass
 
-from . import yxcodecs, yxlink, yxnames, yxwire
+from . import yxcodecs, yxhostile, yxlink, yxnames, yxwire
 from .yxlink import Address
 
 RELAY_NOC = 0x1A2B3C
@@ -74,7 +76,9 @@ def matches(event, pattern):
 class Relay:
     def __init__(self, installation=None, seed=0):
         self.installation = installation
+        self.seed = seed
         self.random = _random.Random(seed)
+        self.hostile = collections.deque()  # hostile cases whose follow-up ping is not answered yet
         self.events = []
         self.changed = asyncio.Condition()
         self.ack_mode, self.nack_reason = "ack", 0
@@ -244,10 +248,30 @@ class Relay:
             await self.send_nack([yxlink.NackEntry(0, header.destination, reason)], header.destination,
                                  header.source)
             return
+        self.note_hostile_answer(header, unit.body)
         try:
             await self.HANDLERS[header.opcode](self, header, unit.body, event)
         except yxlink.LinkError as failure:
             self.violation(str(failure), event)
+
+    def note_hostile_answer(self, header, body):
+        """Gives the engine's units to the oldest hostile case until its follow-up ping's
+        reply arrives, and judges the case then."""
+        if not self.hostile:
+            return
+        case = self.hostile[0]
+        if header.opcode == yxlink.PING and len(body) >= 4:
+            packet_id, flags = struct.unpack_from(">HH", body, 0)
+            if flags & yxlink.PING_RESPONSE and packet_id == case["ping"]:
+                self.hostile.popleft()
+                ok = bool(yxhostile.answer_matches(case["expect"], case["seen"]))
+                event = self.log({"dir": "in", "kind": "hostile-verdict", "name": case["name"], "ping": case["ping"],
+                                  "expect": case["expect"], "ok": ok,
+                                  "seen": [{"opcode": o, "body": b.hex()} for o, b in case["seen"]]})
+                if not ok:
+                    self.violation(f"hostile case {case['name']} expects {case['expect']}", event)
+                return
+        case["seen"].append((header.opcode, bytes(body)))
 
     def endpoint(self, relay, instance):
         return self.endpoints.get((relay.noc, relay.host, instance), Endpoint())
@@ -556,6 +580,26 @@ class Relay:
         await self.send_unit(opcode, source, destination, body, {"kind": name, "raw": True, "body": body.hex()},
                              size=request.get("size"), version=request.get("version", yxlink.VERSION),
                              hint=request.get("hint"), record=False)
+
+    async def inject_hostile(self, request):
+        """Seeded hostile units, each followed by a ping; the engine's answers are judged as
+        each ping's reply arrives ("hostile-verdict" events)."""
+        source, destination = self.addresses(request)
+        rng = _random.Random(request.get("seed", self.seed))
+        cases = []
+        for name, build in yxhostile.generate(rng, int(request.get("count", 1)), request.get("kinds")):
+            raw, expect = build(lambda opcode, body, size=None, version=yxlink.VERSION: yxlink.packet(
+                opcode, source, destination, body, self.hint, size, version))
+            self.hints_sent[source.host] = self.hint
+            header = yxlink.Header.parse(raw)
+            if header.opcode == yxlink.DATA and len(raw) >= yxlink.HEADER_SIZE + 4:
+                packet_id, word = struct.unpack_from(">HH", raw, yxlink.HEADER_SIZE)
+                self.sent[packet_id] = Sent(yxlink.DATA, word >> 2, source, destination)
+            await self.write(raw, {"dir": "out", "kind": "hostile", "name": name, "expect": expect, "hex": raw.hex()})
+            ping = await self.inject_ping({"from": source.to_json(), "to": destination.to_json()})
+            self.hostile.append({"name": name, "ping": ping, "expect": expect, "seen": []})
+            cases.append({"name": name, "ping": ping, "expect": expect})
+        return cases
 
     async def inject_bytes(self, request):
         raw = bytes.fromhex(request["hex"])
