@@ -1,14 +1,18 @@
 """The relay process on loopback: its answers, its checks and its control requests, with
 the test standing in for the engine on the relay port."""
 
+import asyncio
 import json
 import os
+import queue
 import socket
 import subprocess
 import sys
+import threading
 import unittest
 
 from yxrelay import yxcodecs, yxlink as l, yxwire
+from yxrelay.__main__ import parse_options, run
 from yxrelay.yxlink import Address
 
 HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -24,10 +28,15 @@ def data_body(packet_id, flags, content=b"", descriptor=(), sequence=None, prior
 
 
 class RelayCase(unittest.TestCase):
+    """One relay per test, served from a thread of the test process (the process shape has
+    tests of its own)."""
+
     def setUp(self):
-        self.process = subprocess.Popen([sys.executable, "-m", "yxrelay", "--installation", INSTALLATION, "--seed", "1"],
-                                        cwd=HERE, stdout=subprocess.PIPE, text=True)
-        ports = json.loads(self.process.stdout.readline())
+        ready = queue.Queue()
+        options = parse_options(["--installation", INSTALLATION, "--seed", "1", "--lifetime", "60"])
+        self.thread = threading.Thread(target=lambda: asyncio.run(run(options, None, ready.put)), daemon=True)
+        self.thread.start()
+        ports = ready.get(timeout=10)
         self.control = socket.create_connection(("127.0.0.1", ports["control"]))
         self.lines = self.control.makefile("rw")
         self.engine = socket.create_connection(("127.0.0.1", ports["relay"]))
@@ -37,8 +46,7 @@ class RelayCase(unittest.TestCase):
 
     def tearDown(self):
         self.ask(op="stop")
-        self.process.wait(5)
-        self.process.stdout.close()
+        self.thread.join(5)
         for s in (self.lines, self.control, self.engine):
             s.close()
 
@@ -264,6 +272,22 @@ class Violations(RelayCase):
         self.send(l.DATA, data_body(request, l.RESPONSE, l.join_content(4, 2)))
         self.sync()
         self.assertIn("answers no request", self.violations()[-1]["what"], "a request is answered once")
+
+
+class Bounds(unittest.TestCase):
+    def test_the_relay_stops_at_its_request_bound(self):
+        process = subprocess.Popen([sys.executable, "-m", "yxrelay", "--max-requests", "2"], cwd=HERE,
+                                   stdout=subprocess.PIPE, text=True)
+        ports = json.loads(process.stdout.readline())
+        with socket.create_connection(("127.0.0.1", ports["control"])) as control, control.makefile("rw") as lines:
+            answers = []
+            for _ in range(3):
+                lines.write('{"op": "events"}\n')
+                lines.flush()
+                answers.append(json.loads(lines.readline())["ok"])
+        self.assertEqual(answers, [True, True, False])
+        self.assertEqual(process.wait(5), 0)
+        process.stdout.close()
 
 
 class Control(RelayCase):

@@ -12,9 +12,10 @@ from .relay import ACK_MODES, ControlError, Endpoint
 
 
 class Control:
-    def __init__(self, relay, stop):
+    def __init__(self, relay, stop, max_requests=100000):
         self.relay = relay
         self.stop = stop
+        self.requests_left = max_requests
 
     async def serve(self, reader, writer):
         try:
@@ -29,6 +30,10 @@ class Control:
             writer.close()
 
     async def answer(self, line):
+        self.requests_left -= 1
+        if self.requests_left < 0:
+            self.stop()
+            return {"ok": False, "error": "the relay's request bound is reached; it stops"}
         try:
             request = json.loads(line)
             if not isinstance(request, dict):
