@@ -237,6 +237,30 @@ class Violations(RelayCase):
                 self.assertTrue(any(text in v for v in found), found)
                 self.hint = 7
 
+    def test_hints_follow_what_the_relay_sent(self):
+        self.send(l.PING, l.PingBody(1, 0).to_bytes())  # before anything from the relay: 0
+        self.receive()
+        asked = self.ask(op="data", content=256, command=1, flags=l.ACK_REQUESTED)["packet_id"]
+        self.receive()
+        self.ask(op="switch", hint=9)
+        self.send(l.PING, l.PingBody(2, 0).to_bytes(), hint=7)  # sent before the change reached it
+        self.receive()
+        self.send(l.ACK, l.ids_body([asked]), hint=7)  # the hint of the packet it answers
+        self.sync()
+        self.assertNoViolation()
+        cases = [
+            ("stale answer", l.ACK, lambda: l.ids_body([self.ask(op="data", content=256, command=1,
+                                                                 flags=l.ACK_REQUESTED)["packet_id"]]), 0),
+            ("unsolicited", l.PING, lambda: l.PingBody(3, 0).to_bytes(), 5),
+        ]
+        for what, opcode, body, hint in cases:
+            with self.subTest(what):
+                made = body()
+                self.sync()
+                self.send(opcode, made, hint=hint)
+                self.sync()
+                self.assertIn(f"hint {hint}", self.violations()[-1]["what"])
+
     def test_invalid_header_is_refused_and_the_link_reads_on(self):
         cases = [
             ("version", dict(version=2), 0, 29),

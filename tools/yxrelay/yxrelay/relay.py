@@ -46,6 +46,7 @@ class Sent:
     source: Address
     destination: Address
     content: int = 0
+    hint: int = 0
 
 
 @dataclass
@@ -87,7 +88,7 @@ class Relay:
         self.split_max = 0
         self.endpoints = {}  # (relay NOC, relay host, engine instance) -> Endpoint
         self.next_packet_id = 1
-        self.hints_sent = {}  # relay host id -> hint last sent from it
+        self.hints_sent = {}  # relay host id -> (hint last sent from it, the one before)
         self.sent = {}  # packet id -> Sent
         self.owed = {}  # (engine word 1, engine host, packet id) -> Owed
         self.send_sequences = {}  # (engine instance, relay base, content) -> next sequence number
@@ -236,9 +237,10 @@ class Relay:
                           "from": header.source.to_json(), "to": header.destination.to_json(),
                           "hint": header.hint})
         self.engine = header.source
-        expected_hint = self.hints_sent.get(header.destination.host, 0)
-        if header.hint != expected_hint:
-            self.violation(f"relay id hint {header.hint}, the relay last sent {expected_hint} from host "
+        # The engine may have sent before it read the relay's last change of hint.
+        hints = self.hints_sent.get(header.destination.host, (0, 0))
+        if header.hint not in hints:
+            self.violation(f"relay id hint {header.hint}, the relay last sent {hints[0]} from host "
                            f"{header.destination.host:x}", event)
         reason = header.validation_reason()
         if reason is not None:
@@ -372,6 +374,15 @@ class Relay:
         if header.destination != sent.source or header.source.instance != sent.destination.instance:
             self.violation(f"answer to packet {packet_id} goes to {header.destination} from {header.source}, "
                            f"the packet came from {sent.source} to {sent.destination}", event)
+        # An answer comes after the packet it answers: its hint is that packet's or a later one.
+        if header.hint not in (sent.hint, self.hints_sent.get(sent.source.host, (0, 0))[0]):
+            self.violation(f"answer to packet {packet_id} has relay id hint {header.hint}; the packet had "
+                           f"{sent.hint}", event)
+
+    def remember_hint(self, host, hint):
+        current = self.hints_sent.get(host, (0, 0))[0]
+        if hint != current:
+            self.hints_sent[host] = (hint, current)
 
     async def on_nack(self, header, body, event):
         entries = yxlink.parse_nack(body)
@@ -465,12 +476,12 @@ class Relay:
                         hint=None, record=True):
         hint = self.hint if hint is None else hint
         raw = yxlink.packet(opcode, source, destination, body, hint, size, version)
-        self.hints_sent[source.host] = hint & 0xFF
+        self.remember_hint(source.host, hint & 0xFF)
         event.update(dir="out", size=len(raw) if size is None else size, hint=hint,
                      **{"from": source.to_json(), "to": destination.to_json()})
         if record and "packet_id" in event and opcode in (yxlink.DATA, yxlink.PING, yxlink.STATUS):
             self.sent[event["packet_id"]] = Sent(opcode, event.get("flags", 0), source, destination,
-                                                 event.get("content", 0))
+                                                 event.get("content", 0), hint & 0xFF)
         await self.write(raw, event)
 
     async def send_ids(self, opcode, ids, source, destination):
@@ -590,11 +601,11 @@ class Relay:
         for name, build in yxhostile.generate(rng, int(request.get("count", 1)), request.get("kinds")):
             raw, expect = build(lambda opcode, body, size=None, version=yxlink.VERSION: yxlink.packet(
                 opcode, source, destination, body, self.hint, size, version))
-            self.hints_sent[source.host] = self.hint
+            self.remember_hint(source.host, self.hint)
             header = yxlink.Header.parse(raw)
             if header.opcode == yxlink.DATA and len(raw) >= yxlink.HEADER_SIZE + 4:
                 packet_id, word = struct.unpack_from(">HH", raw, yxlink.HEADER_SIZE)
-                self.sent[packet_id] = Sent(yxlink.DATA, word >> 2, source, destination)
+                self.sent[packet_id] = Sent(yxlink.DATA, word >> 2, source, destination, hint=self.hint)
             await self.write(raw, {"dir": "out", "kind": "hostile", "name": name, "expect": expect, "hex": raw.hex()})
             ping = await self.inject_ping({"from": source.to_json(), "to": destination.to_json()})
             self.hostile.append({"name": name, "ping": ping, "expect": expect, "seen": []})
