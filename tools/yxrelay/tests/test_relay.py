@@ -225,6 +225,8 @@ class Violations(RelayCase):
              "did not send"),
             ("long ping", lambda: self.send(l.PING, l.PingBody(5, 0x02, [RELAY]).to_bytes()), "carry 29"),
             ("status size", lambda: self.send(l.STATUS, l.StatusBody(6, 0).to_bytes() + b"\0\0"), "STATUS of size"),
+            ("status lists nothing owed", lambda: self.send(l.STATUS, l.StatusBody(6, 0x06, [1234]).to_bytes()),
+             "owes nothing"),
             ("bad magic", lambda: self.engine.sendall(b"\x12\x34"), "neither"),
             ("short body", lambda: self.send(l.STATUS, b"\0\1"), "fixed part"),
         ]

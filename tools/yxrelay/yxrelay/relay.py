@@ -432,6 +432,11 @@ class Relay:
             self.violation(f"unknown STATUS flags 0x{status.flags:x}", event)
         if header.size != yxlink.STATUS_SIZE + (2 * len(status.ids) if listed else 0) or len(body) % 2:
             self.violation(f"STATUS of size {header.size} for {len(status.ids)} listed ids", event)
+        for packet_id in status.ids:
+            owed = self.sent.get(packet_id)
+            if (owed is None or owed.opcode != yxlink.DATA or not owed.flags & (yxlink.ACK_REQUESTED | yxlink.REQUEST)
+                    or owed.destination.instance != header.source.instance):
+                self.violation(f"STATUS lists packet {packet_id}, which the engine owes nothing for", event)
         if status.flags & yxlink.STATUS_RESPONSE:
             self.check_status_response(header, status, event)
             return
@@ -454,11 +459,6 @@ class Relay:
         self.check_answer_addresses(header, sent, status.packet_id, event)
         if bool(sent.flags & yxlink.STATUS_PACKET_LIST) != bool(status.flags & yxlink.STATUS_PACKET_LIST):
             self.violation("STATUS response and request differ in their packet list flag", event)
-        for packet_id in status.ids:
-            owed = self.sent.get(packet_id)
-            if owed is None or owed.opcode != yxlink.DATA or owed.destination.instance != header.source.instance:
-                self.violation(f"STATUS response lists packet {packet_id}, which the engine owes nothing for",
-                               event)
 
     HANDLERS = {yxlink.DATA: on_data, yxlink.ACK: on_ids, yxlink.PACK: on_ids, yxlink.NACK: on_nack,
                 yxlink.PING: on_ping, yxlink.STATUS: on_status}
