@@ -217,6 +217,9 @@ class Violations(RelayCase):
              "answers no request"),
             ("undecodable content", lambda: self.send(l.DATA, data_body(4, 0, b"\x00")), "does not decode"),
             ("ack of nothing", lambda: self.send(l.ACK, l.ids_body([55])), "asked for none"),
+            ("ack of a request", lambda: self.send(l.ACK, l.ids_body([self.ask(
+                op="data", to=ENGINE.to_json(), content=4, command=1, flags=l.REQUEST)["packet_id"]])),
+             "asked for none"),
             ("two acks in one", lambda: self.send(l.ACK, l.ids_body([55, 56])), "one id"),
             ("failure address", lambda: self.send(l.NACK, l.nack_body([l.NackEntry(0, RELAY, 24)])),
              "failure address"),
@@ -289,7 +292,9 @@ class Violations(RelayCase):
         status = self.ask(op="status", flags=l.STATUS_RESPONSE_REQUESTED | l.STATUS_PACKET_LIST)["packet_id"]
         for _ in range(4):
             self.receive()
+        self.send(l.PACK, l.ids_body([request]))  # still working on it
         self.send(l.DATA, data_body(request, l.RESPONSE, l.join_content(4, 2)))
+        self.send(l.PACK, l.ids_body([asked]))
         self.send(l.ACK, l.ids_body([asked]))
         self.send(l.PING, l.PingBody(ping, 0x05).to_bytes())
         self.send(l.STATUS, l.StatusBody(status, l.STATUS_RESPONSE | l.STATUS_PACKET_LIST, []).to_bytes())

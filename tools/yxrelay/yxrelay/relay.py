@@ -362,13 +362,21 @@ class Relay:
             self.violation(f"{kind} of size {header.size}; the engine sends one id (27)", event)
         for packet_id in ids:
             sent = self.sent.get(packet_id)
-            if sent is None or not sent.flags & (yxlink.ACK_REQUESTED if sent.opcode == yxlink.DATA
-                                                else yxlink.STATUS_ACK_REQUESTED):
+            if sent is None or not sent.flags & self.answerable(header.opcode, sent.opcode):
                 self.violation(f"{kind} for packet {packet_id}, which asked for none", event)
                 continue
             self.check_answer_addresses(header, sent, packet_id, event)
             if header.opcode == yxlink.ACK:
                 del self.sent[packet_id]
+
+    @staticmethod
+    def answerable(answer, opcode):
+        """The flags of a relay packet that the engine may ACK or PACK: DATA that asked for
+        acknowledgement; a request too for PACKs, which the engine sends for every packet
+        whose answer it still owes; a STATUS that asked for acknowledgement."""
+        if opcode == yxlink.DATA:
+            return yxlink.ACK_REQUESTED | (yxlink.REQUEST if answer == yxlink.PACK else 0)
+        return yxlink.STATUS_ACK_REQUESTED if opcode == yxlink.STATUS else 0
 
     def check_answer_addresses(self, header, sent, packet_id, event):
         if header.destination != sent.source or header.source.instance != sent.destination.instance:
