@@ -12,6 +12,7 @@ says why and points at the unit's event.
 import asyncio
 import collections
 import random as _random
+import socket
 import struct
 from dataclasses import dataclass
 
@@ -140,6 +141,8 @@ class Relay:
         if self.writer is not None:
             self.writer.close()
         self.writer = writer
+        # Split units must leave as the pieces they were cut into.
+        writer.get_extra_info("socket").setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         self.log({"dir": "link", "kind": "connect"})
         await self.publish()
         units = yxlink.UnitReader()
@@ -194,7 +197,7 @@ class Relay:
             piece = self.random.randint(1, self.split_max)
             self.writer.write(raw[at:at + piece])
             await self.writer.drain()
-            await asyncio.sleep(0.002)
+            await asyncio.sleep(0.001)
             at += piece
 
     async def release(self, direction):
