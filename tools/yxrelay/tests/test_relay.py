@@ -342,6 +342,25 @@ class Control(RelayCase):
         self.ask(op="release", dir="in")
         self.assertEqual(l.PingBody.parse(self.receive().body).packet_id, 10)
 
+    def test_close_and_reconnect(self):
+        self.ask(op="close")
+        self.assertEqual(self.engine.recv(1), b"", "the relay closed the engine's connection")
+        self.wait(kind="disconnect")
+        since = self.ask(op="events")["next"]
+        address = self.engine.getpeername()
+        self.engine.close()
+        self.engine = socket.create_connection(address)
+        self.engine.settimeout(5)
+        self.assertTrue(self.ask(op="wait", match={"kind": "connect"}, since=since)["ok"])
+        self.sync()
+        self.assertNoViolation()
+
+    def test_close_without_a_connection_is_refused(self):
+        self.engine.close()
+        self.wait(kind="disconnect")
+        self.assertFalse(self.ask(op="close")["ok"])
+        self.engine = socket.socket()
+
     def test_split_units_arrive_whole(self):
         self.send(l.PING, l.PingBody(1, 0).to_bytes())
         self.receive()
