@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace yx::test {
 
@@ -104,6 +105,14 @@ bool RelayClient::start(const RelayOptions& options, std::string* error)
     stop();
     const std::string installation = options.installation.empty() ? YX_RELAY_INSTALLATION : options.installation;
     const std::string seed = std::to_string(options.seed);
+    // Built before the fork: the child of a threaded process may only exec.
+    std::vector<const char*> argv{"python3", "-m",        "yxrelay", "--installation", installation.c_str(),
+                                  "--seed",  seed.c_str()};
+    if (!options.stateDir.empty()) {
+        argv.push_back("--state");
+        argv.push_back(options.stateDir.c_str());
+    }
+    argv.push_back(nullptr);
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) {
         fail(error, std::string("pipe: ") + std::strerror(errno));
@@ -125,13 +134,6 @@ bool RelayClient::start(const RelayOptions& options, std::string* error)
         dup2(out[1], STDOUT_FILENO);
         if (chdir(YX_RELAY_DIR) != 0)
             _exit(127);
-        std::vector<const char*> argv{"python3", "-m",        "yxrelay", "--installation", installation.c_str(),
-                                      "--seed",  seed.c_str()};
-        if (!options.stateDir.empty()) {
-            argv.push_back("--state");
-            argv.push_back(options.stateDir.c_str());
-        }
-        argv.push_back(nullptr);
         execvp("python3", const_cast<char* const*>(argv.data()));
         _exit(127);
     }

@@ -1,14 +1,18 @@
 """The relay process on loopback: its answers, its checks and its control requests, with
 the test standing in for the engine on the relay port."""
 
+import asyncio
 import json
 import os
+import queue
 import socket
 import subprocess
 import sys
+import threading
 import unittest
 
 from yxrelay import yxcodecs, yxlink as l, yxwire
+from yxrelay.__main__ import parse_options, run
 from yxrelay.yxlink import Address
 
 HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -24,10 +28,15 @@ def data_body(packet_id, flags, content=b"", descriptor=(), sequence=None, prior
 
 
 class RelayCase(unittest.TestCase):
+    """One relay per test, served from a thread of the test process (the process shape has
+    tests of its own)."""
+
     def setUp(self):
-        self.process = subprocess.Popen([sys.executable, "-m", "yxrelay", "--installation", INSTALLATION, "--seed", "1"],
-                                        cwd=HERE, stdout=subprocess.PIPE, text=True)
-        ports = json.loads(self.process.stdout.readline())
+        ready = queue.Queue()
+        options = parse_options(["--installation", INSTALLATION, "--seed", "1", "--lifetime", "60"])
+        self.thread = threading.Thread(target=lambda: asyncio.run(run(options, None, ready.put)), daemon=True)
+        self.thread.start()
+        ports = ready.get(timeout=10)
         self.control = socket.create_connection(("127.0.0.1", ports["control"]))
         self.lines = self.control.makefile("rw")
         self.engine = socket.create_connection(("127.0.0.1", ports["relay"]))
@@ -37,8 +46,7 @@ class RelayCase(unittest.TestCase):
 
     def tearDown(self):
         self.ask(op="stop")
-        self.process.wait(5)
-        self.process.stdout.close()
+        self.thread.join(5)
         for s in (self.lines, self.control, self.engine):
             s.close()
 
@@ -209,6 +217,9 @@ class Violations(RelayCase):
              "answers no request"),
             ("undecodable content", lambda: self.send(l.DATA, data_body(4, 0, b"\x00")), "does not decode"),
             ("ack of nothing", lambda: self.send(l.ACK, l.ids_body([55])), "asked for none"),
+            ("ack of a request", lambda: self.send(l.ACK, l.ids_body([self.ask(
+                op="data", to=ENGINE.to_json(), content=4, command=1, flags=l.REQUEST)["packet_id"]])),
+             "asked for none"),
             ("two acks in one", lambda: self.send(l.ACK, l.ids_body([55, 56])), "one id"),
             ("failure address", lambda: self.send(l.NACK, l.nack_body([l.NackEntry(0, RELAY, 24)])),
              "failure address"),
@@ -217,6 +228,8 @@ class Violations(RelayCase):
              "did not send"),
             ("long ping", lambda: self.send(l.PING, l.PingBody(5, 0x02, [RELAY]).to_bytes()), "carry 29"),
             ("status size", lambda: self.send(l.STATUS, l.StatusBody(6, 0).to_bytes() + b"\0\0"), "STATUS of size"),
+            ("status lists nothing owed", lambda: self.send(l.STATUS, l.StatusBody(6, 0x06, [1234]).to_bytes()),
+             "owes nothing"),
             ("bad magic", lambda: self.engine.sendall(b"\x12\x34"), "neither"),
             ("short body", lambda: self.send(l.STATUS, b"\0\1"), "fixed part"),
         ]
@@ -228,6 +241,30 @@ class Violations(RelayCase):
                 found = [v["what"] for v in self.violations()[before:]]
                 self.assertTrue(any(text in v for v in found), found)
                 self.hint = 7
+
+    def test_hints_follow_what_the_relay_sent(self):
+        self.send(l.PING, l.PingBody(1, 0).to_bytes())  # before anything from the relay: 0
+        self.receive()
+        asked = self.ask(op="data", content=256, command=1, flags=l.ACK_REQUESTED)["packet_id"]
+        self.receive()
+        self.ask(op="switch", hint=9)
+        self.send(l.PING, l.PingBody(2, 0).to_bytes(), hint=7)  # sent before the change reached it
+        self.receive()
+        self.send(l.ACK, l.ids_body([asked]), hint=7)  # the hint of the packet it answers
+        self.sync()
+        self.assertNoViolation()
+        cases = [
+            ("stale answer", l.ACK, lambda: l.ids_body([self.ask(op="data", content=256, command=1,
+                                                                 flags=l.ACK_REQUESTED)["packet_id"]]), 0),
+            ("unsolicited", l.PING, lambda: l.PingBody(3, 0).to_bytes(), 5),
+        ]
+        for what, opcode, body, hint in cases:
+            with self.subTest(what):
+                made = body()
+                self.sync()
+                self.send(opcode, made, hint=hint)
+                self.sync()
+                self.assertIn(f"hint {hint}", self.violations()[-1]["what"])
 
     def test_invalid_header_is_refused_and_the_link_reads_on(self):
         cases = [
@@ -255,7 +292,9 @@ class Violations(RelayCase):
         status = self.ask(op="status", flags=l.STATUS_RESPONSE_REQUESTED | l.STATUS_PACKET_LIST)["packet_id"]
         for _ in range(4):
             self.receive()
+        self.send(l.PACK, l.ids_body([request]))  # still working on it
         self.send(l.DATA, data_body(request, l.RESPONSE, l.join_content(4, 2)))
+        self.send(l.PACK, l.ids_body([asked]))
         self.send(l.ACK, l.ids_body([asked]))
         self.send(l.PING, l.PingBody(ping, 0x05).to_bytes())
         self.send(l.STATUS, l.StatusBody(status, l.STATUS_RESPONSE | l.STATUS_PACKET_LIST, []).to_bytes())
@@ -264,6 +303,22 @@ class Violations(RelayCase):
         self.send(l.DATA, data_body(request, l.RESPONSE, l.join_content(4, 2)))
         self.sync()
         self.assertIn("answers no request", self.violations()[-1]["what"], "a request is answered once")
+
+
+class Bounds(unittest.TestCase):
+    def test_the_relay_stops_at_its_request_bound(self):
+        process = subprocess.Popen([sys.executable, "-m", "yxrelay", "--max-requests", "2"], cwd=HERE,
+                                   stdout=subprocess.PIPE, text=True)
+        ports = json.loads(process.stdout.readline())
+        with socket.create_connection(("127.0.0.1", ports["control"])) as control, control.makefile("rw") as lines:
+            answers = []
+            for _ in range(3):
+                lines.write('{"op": "events"}\n')
+                lines.flush()
+                answers.append(json.loads(lines.readline())["ok"])
+        self.assertEqual(answers, [True, True, False])
+        self.assertEqual(process.wait(5), 0)
+        process.stdout.close()
 
 
 class Control(RelayCase):
@@ -286,6 +341,25 @@ class Control(RelayCase):
         self.wait(kind="held")
         self.ask(op="release", dir="in")
         self.assertEqual(l.PingBody.parse(self.receive().body).packet_id, 10)
+
+    def test_close_and_reconnect(self):
+        self.ask(op="close")
+        self.assertEqual(self.engine.recv(1), b"", "the relay closed the engine's connection")
+        self.wait(kind="disconnect")
+        since = self.ask(op="events")["next"]
+        address = self.engine.getpeername()
+        self.engine.close()
+        self.engine = socket.create_connection(address)
+        self.engine.settimeout(5)
+        self.assertTrue(self.ask(op="wait", match={"kind": "connect"}, since=since)["ok"])
+        self.sync()
+        self.assertNoViolation()
+
+    def test_close_without_a_connection_is_refused(self):
+        self.engine.close()
+        self.wait(kind="disconnect")
+        self.assertFalse(self.ask(op="close")["ok"])
+        self.engine = socket.socket()
 
     def test_split_units_arrive_whole(self):
         self.send(l.PING, l.PingBody(1, 0).to_bytes())

@@ -8,13 +8,25 @@ import asyncio
 import json
 
 from . import yxlink
-from .relay import ACK_MODES, ControlError, Endpoint
+from .relay import ACK_MODES, RELAY_ADDRESS, ControlError, Endpoint
+
+
+def _inject(method, key=None):
+    """An operation that hands the request to the relay's `method`, answering its result
+    under `key`."""
+
+    async def operation(self, request):
+        result = await getattr(self.relay, method)(request)
+        return {key: result} if key else {}
+
+    return operation
 
 
 class Control:
-    def __init__(self, relay, stop):
+    def __init__(self, relay, stop, max_requests=100000):
         self.relay = relay
         self.stop = stop
+        self.requests_left = max_requests
 
     async def serve(self, reader, writer):
         try:
@@ -29,6 +41,10 @@ class Control:
             writer.close()
 
     async def answer(self, line):
+        self.requests_left -= 1
+        if self.requests_left < 0:
+            self.stop()
+            return {"ok": False, "error": "the relay's request bound is reached; it stops"}
         try:
             request = json.loads(line)
             if not isinstance(request, dict):
@@ -90,36 +106,10 @@ class Control:
         return {}
 
     async def endpoint(self, request):
-        peer = yxlink.Address.from_json(request.get("peer", {})) if "peer" in request else None
-        relay_address = peer or self.relay_address()
+        relay_address = yxlink.Address.from_json(request["peer"]) if "peer" in request else RELAY_ADDRESS
         chain = tuple(int(c) for c in request.get("chain", ()))
         self.relay.endpoints[relay_address.noc, relay_address.host, int(request.get("instance", 0))] = Endpoint(
             bytes.fromhex(request.get("key", "")), chain)
-        return {}
-
-    def relay_address(self):
-        from .relay import RELAY_ADDRESS
-        return RELAY_ADDRESS
-
-    async def data(self, request):
-        return {"packet_id": await self.relay.inject_data(request)}
-
-    async def ping(self, request):
-        return {"packet_id": await self.relay.inject_ping(request)}
-
-    async def status(self, request):
-        return {"packet_id": await self.relay.inject_status(request)}
-
-    async def answer_unit(self, request):
-        await self.relay.inject_answer(request)
-        return {}
-
-    async def unit(self, request):
-        await self.relay.inject_unit(request)
-        return {}
-
-    async def raw(self, request):
-        await self.relay.inject_bytes(request)
         return {}
 
     async def do_stop(self, request):
@@ -128,7 +118,9 @@ class Control:
 
     OPERATIONS = {
         "events": events, "wait": wait, "switch": switch, "hold": direction, "drop": direction,
-        "release": direction, "corrupt": corrupt, "close": close, "endpoint": endpoint, "data": data,
-        "ping": ping, "status": status, "ack": answer_unit, "pack": answer_unit, "nack": answer_unit,
-        "unit": unit, "raw": raw, "stop": do_stop,
+        "release": direction, "corrupt": corrupt, "close": close, "endpoint": endpoint,
+        "data": _inject("inject_data", "packet_id"), "ping": _inject("inject_ping", "packet_id"),
+        "status": _inject("inject_status", "packet_id"), "ack": _inject("inject_answer"),
+        "pack": _inject("inject_answer"), "nack": _inject("inject_answer"), "unit": _inject("inject_unit"),
+        "raw": _inject("inject_bytes"), "hostile": _inject("inject_hostile", "cases"), "stop": do_stop,
     }

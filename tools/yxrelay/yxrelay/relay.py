@@ -10,10 +10,13 @@ says why and points at the unit's event.
 """
 
 import asyncio
+import collections
 import random as _random
+import socket
+import struct
 from dataclasses import dataclass
 
-from . import yxcodecs, yxlink, yxnames, yxwire
+from . import yxcodecs, yxhostile, yxlink, yxnames, yxwire
 from .yxlink import Address
 
 RELAY_NOC = 0x1A2B3C
@@ -44,6 +47,7 @@ class Sent:
     source: Address
     destination: Address
     content: int = 0
+    hint: int = 0
 
 
 @dataclass
@@ -74,7 +78,9 @@ def matches(event, pattern):
 class Relay:
     def __init__(self, installation=None, seed=0):
         self.installation = installation
+        self.seed = seed
         self.random = _random.Random(seed)
+        self.hostile = collections.deque()  # hostile cases whose follow-up ping is not answered yet
         self.events = []
         self.changed = asyncio.Condition()
         self.ack_mode, self.nack_reason = "ack", 0
@@ -83,7 +89,7 @@ class Relay:
         self.split_max = 0
         self.endpoints = {}  # (relay NOC, relay host, engine instance) -> Endpoint
         self.next_packet_id = 1
-        self.hints_sent = {}  # relay host id -> hint last sent from it
+        self.hints_sent = {}  # relay host id -> (hint last sent from it, the one before)
         self.sent = {}  # packet id -> Sent
         self.owed = {}  # (engine word 1, engine host, packet id) -> Owed
         self.send_sequences = {}  # (engine instance, relay base, content) -> next sequence number
@@ -135,6 +141,8 @@ class Relay:
         if self.writer is not None:
             self.writer.close()
         self.writer = writer
+        # Split units must leave as the pieces they were cut into.
+        writer.get_extra_info("socket").setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         self.log({"dir": "link", "kind": "connect"})
         await self.publish()
         units = yxlink.UnitReader()
@@ -189,7 +197,7 @@ class Relay:
             piece = self.random.randint(1, self.split_max)
             self.writer.write(raw[at:at + piece])
             await self.writer.drain()
-            await asyncio.sleep(0.002)
+            await asyncio.sleep(0.001)
             at += piece
 
     async def release(self, direction):
@@ -232,9 +240,10 @@ class Relay:
                           "from": header.source.to_json(), "to": header.destination.to_json(),
                           "hint": header.hint})
         self.engine = header.source
-        expected_hint = self.hints_sent.get(header.destination.host, 0)
-        if header.hint != expected_hint:
-            self.violation(f"relay id hint {header.hint}, the relay last sent {expected_hint} from host "
+        # The engine may have sent before it read the relay's last change of hint.
+        hints = self.hints_sent.get(header.destination.host, (0, 0))
+        if header.hint not in hints:
+            self.violation(f"relay id hint {header.hint}, the relay last sent {hints[0]} from host "
                            f"{header.destination.host:x}", event)
         reason = header.validation_reason()
         if reason is not None:
@@ -244,10 +253,30 @@ class Relay:
             await self.send_nack([yxlink.NackEntry(0, header.destination, reason)], header.destination,
                                  header.source)
             return
+        self.note_hostile_answer(header, unit.body)
         try:
             await self.HANDLERS[header.opcode](self, header, unit.body, event)
         except yxlink.LinkError as failure:
             self.violation(str(failure), event)
+
+    def note_hostile_answer(self, header, body):
+        """Gives the engine's units to the oldest hostile case until its follow-up ping's
+        reply arrives, and judges the case then."""
+        if not self.hostile:
+            return
+        case = self.hostile[0]
+        if header.opcode == yxlink.PING and len(body) >= 4:
+            packet_id, flags = struct.unpack_from(">HH", body, 0)
+            if flags & yxlink.PING_RESPONSE and packet_id == case["ping"]:
+                self.hostile.popleft()
+                ok = bool(yxhostile.answer_matches(case["expect"], case["seen"]))
+                event = self.log({"dir": "in", "kind": "hostile-verdict", "name": case["name"], "ping": case["ping"],
+                                  "expect": case["expect"], "ok": ok,
+                                  "seen": [{"opcode": o, "body": b.hex()} for o, b in case["seen"]]})
+                if not ok:
+                    self.violation(f"hostile case {case['name']} expects {case['expect']}", event)
+                return
+        case["seen"].append((header.opcode, bytes(body)))
 
     def endpoint(self, relay, instance):
         return self.endpoints.get((relay.noc, relay.host, instance), Endpoint())
@@ -336,18 +365,35 @@ class Relay:
             self.violation(f"{kind} of size {header.size}; the engine sends one id (27)", event)
         for packet_id in ids:
             sent = self.sent.get(packet_id)
-            if sent is None or not sent.flags & (yxlink.ACK_REQUESTED if sent.opcode == yxlink.DATA
-                                                else yxlink.STATUS_ACK_REQUESTED):
+            if sent is None or not sent.flags & self.answerable(header.opcode, sent.opcode):
                 self.violation(f"{kind} for packet {packet_id}, which asked for none", event)
                 continue
             self.check_answer_addresses(header, sent, packet_id, event)
             if header.opcode == yxlink.ACK:
                 del self.sent[packet_id]
 
+    @staticmethod
+    def answerable(answer, opcode):
+        """The flags of a relay packet that the engine may ACK or PACK: DATA that asked for
+        acknowledgement; a request too for PACKs, which the engine sends for every packet
+        whose answer it still owes; a STATUS that asked for acknowledgement."""
+        if opcode == yxlink.DATA:
+            return yxlink.ACK_REQUESTED | (yxlink.REQUEST if answer == yxlink.PACK else 0)
+        return yxlink.STATUS_ACK_REQUESTED if opcode == yxlink.STATUS else 0
+
     def check_answer_addresses(self, header, sent, packet_id, event):
         if header.destination != sent.source or header.source.instance != sent.destination.instance:
             self.violation(f"answer to packet {packet_id} goes to {header.destination} from {header.source}, "
                            f"the packet came from {sent.source} to {sent.destination}", event)
+        # An answer comes after the packet it answers: its hint is that packet's or a later one.
+        if header.hint not in (sent.hint, self.hints_sent.get(sent.source.host, (0, 0))[0]):
+            self.violation(f"answer to packet {packet_id} has relay id hint {header.hint}; the packet had "
+                           f"{sent.hint}", event)
+
+    def remember_hint(self, host, hint):
+        current = self.hints_sent.get(host, (0, 0))[0]
+        if hint != current:
+            self.hints_sent[host] = (hint, current)
 
     async def on_nack(self, header, body, event):
         entries = yxlink.parse_nack(body)
@@ -397,6 +443,11 @@ class Relay:
             self.violation(f"unknown STATUS flags 0x{status.flags:x}", event)
         if header.size != yxlink.STATUS_SIZE + (2 * len(status.ids) if listed else 0) or len(body) % 2:
             self.violation(f"STATUS of size {header.size} for {len(status.ids)} listed ids", event)
+        for packet_id in status.ids:
+            owed = self.sent.get(packet_id)
+            if (owed is None or owed.opcode != yxlink.DATA or not owed.flags & (yxlink.ACK_REQUESTED | yxlink.REQUEST)
+                    or owed.destination.instance != header.source.instance):
+                self.violation(f"STATUS lists packet {packet_id}, which the engine owes nothing for", event)
         if status.flags & yxlink.STATUS_RESPONSE:
             self.check_status_response(header, status, event)
             return
@@ -419,11 +470,6 @@ class Relay:
         self.check_answer_addresses(header, sent, status.packet_id, event)
         if bool(sent.flags & yxlink.STATUS_PACKET_LIST) != bool(status.flags & yxlink.STATUS_PACKET_LIST):
             self.violation("STATUS response and request differ in their packet list flag", event)
-        for packet_id in status.ids:
-            owed = self.sent.get(packet_id)
-            if owed is None or owed.opcode != yxlink.DATA or owed.destination.instance != header.source.instance:
-                self.violation(f"STATUS response lists packet {packet_id}, which the engine owes nothing for",
-                               event)
 
     HANDLERS = {yxlink.DATA: on_data, yxlink.ACK: on_ids, yxlink.PACK: on_ids, yxlink.NACK: on_nack,
                 yxlink.PING: on_ping, yxlink.STATUS: on_status}
@@ -441,12 +487,12 @@ class Relay:
                         hint=None, record=True):
         hint = self.hint if hint is None else hint
         raw = yxlink.packet(opcode, source, destination, body, hint, size, version)
-        self.hints_sent[source.host] = hint & 0xFF
+        self.remember_hint(source.host, hint & 0xFF)
         event.update(dir="out", size=len(raw) if size is None else size, hint=hint,
                      **{"from": source.to_json(), "to": destination.to_json()})
         if record and "packet_id" in event and opcode in (yxlink.DATA, yxlink.PING, yxlink.STATUS):
             self.sent[event["packet_id"]] = Sent(opcode, event.get("flags", 0), source, destination,
-                                                 event.get("content", 0))
+                                                 event.get("content", 0), hint & 0xFF)
         await self.write(raw, event)
 
     async def send_ids(self, opcode, ids, source, destination):
@@ -556,6 +602,26 @@ class Relay:
         await self.send_unit(opcode, source, destination, body, {"kind": name, "raw": True, "body": body.hex()},
                              size=request.get("size"), version=request.get("version", yxlink.VERSION),
                              hint=request.get("hint"), record=False)
+
+    async def inject_hostile(self, request):
+        """Seeded hostile units, each followed by a ping; the engine's answers are judged as
+        each ping's reply arrives ("hostile-verdict" events)."""
+        source, destination = self.addresses(request)
+        rng = _random.Random(request.get("seed", self.seed))
+        cases = []
+        for name, build in yxhostile.generate(rng, int(request.get("count", 1)), request.get("kinds")):
+            raw, expect = build(lambda opcode, body, size=None, version=yxlink.VERSION: yxlink.packet(
+                opcode, source, destination, body, self.hint, size, version))
+            self.remember_hint(source.host, self.hint)
+            header = yxlink.Header.parse(raw)
+            if header.opcode == yxlink.DATA and len(raw) >= yxlink.HEADER_SIZE + 4:
+                packet_id, word = struct.unpack_from(">HH", raw, yxlink.HEADER_SIZE)
+                self.sent[packet_id] = Sent(yxlink.DATA, word >> 2, source, destination, hint=self.hint)
+            await self.write(raw, {"dir": "out", "kind": "hostile", "name": name, "expect": expect, "hex": raw.hex()})
+            ping = await self.inject_ping({"from": source.to_json(), "to": destination.to_json()})
+            self.hostile.append({"name": name, "ping": ping, "expect": expect, "seen": []})
+            cases.append({"name": name, "ping": ping, "expect": expect})
+        return cases
 
     async def inject_bytes(self, request):
         raw = bytes.fromhex(request["hex"])

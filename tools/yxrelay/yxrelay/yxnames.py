@@ -155,14 +155,17 @@ FLAG_SENTENCES = {yxlink.DATA: DATA_FLAG_SENTENCES, yxlink.PING: PING_FLAG_SENTE
                   yxlink.STATUS: STATUS_FLAG_SENTENCES}
 
 
+def _text(table, key, form, fallback):
+    entry = table.get(key)
+    return entry[form] if entry and entry[form] else fallback
+
+
 def content_name(content_id):
-    entry = CONTENTS.get(content_id)
-    return entry[0] if entry else f"Unknown({content_id})"
+    return _text(CONTENTS, content_id, 0, f"Unknown({content_id})")
 
 
 def content_phrase(content_id):
-    entry = CONTENTS.get(content_id)
-    return entry[1] if entry and entry[1] else f"unknown({content_id})"
+    return _text(CONTENTS, content_id, 1, f"unknown({content_id})")
 
 
 def command_name(command_id, content_id):
@@ -182,13 +185,11 @@ def command_phrase(command_id, content_id):
 
 
 def nack_reason_name(reason):
-    entry = NACK_REASONS.get(reason)
-    return entry[0] if entry else f"An unknown error ({reason}) occurred."
+    return _text(NACK_REASONS, reason, 0, f"An unknown error ({reason}) occurred.")
 
 
 def nack_reason_text(reason):
-    entry = NACK_REASONS.get(reason)
-    return entry[1] if entry and entry[1] else f"An unknown error ({reason}) occurred"
+    return _text(NACK_REASONS, reason, 1, f"An unknown error ({reason}) occurred")
 
 
 def transport_message(header, sending, content_id=0, command_id=0, flags=0, packet_id=0, nack_reason=0,
