@@ -108,3 +108,41 @@ TEST_F(HostileInput, SeededRandomBodies)
         expectPingAnswered("round " + std::to_string(round));
     }
 }
+
+// A header's size field of each class, on a link whose input buffer holds 8 KiB: one shorter
+// than the header itself is refused (65, packet id 0) and only its 25 bytes are taken; a size
+// the buffer cannot hold, valid or past the largest, is skipped whole as it arrives, DATA
+// refused with its own id (22) and anything else silently; the ping after it is answered.
+TEST_F(HostileInput, HeaderSizesOfEachClass)
+{
+    settings.profile.putInt(202, 8192);
+    attach();
+    struct Case {
+        uint8_t opcode;
+        uint32_t size;
+        std::vector<uint8_t> nackReasons;
+    } cases[] = {
+        {0, 0, {65}},         {5, 0, {65}},        {0, 24, {65}},      {1, 24, {65}},
+        {0, 25, {}},          {5, 25, {}},         {0, 0x500000, {22}}, {5, 0x500000, {}},
+        {0, 0x500001, {22}},  {5, 0x500001, {}},   {0, 0xFFFFFF, {22}}, {3, 0xFFFFFF, {}},
+    };
+    const Bytes block(64 * 1024, '\x5A');
+    for (const Case& c : cases) {
+        const std::string what = "opcode " + std::to_string(c.opcode) + " size " + std::to_string(c.size);
+        feed(header(c.opcode, c.size, kRelay, kDevice));
+        for (uint32_t left = c.size > 25 ? c.size - 25 : 0; left > 0;) {
+            const uint32_t n = std::min<uint32_t>(left, static_cast<uint32_t>(block.size()));
+            feed(block.substr(0, n));
+            left -= n;
+        }
+        std::vector<std::string> refusals;
+        for (const Bytes& unit : sentUnits())
+            if (opcodeOf(unit) == 2)
+                refusals.push_back(std::to_string(nackReason(unit)) + ":" + std::to_string(bodyU16(unit, 0)));
+        std::vector<std::string> expected;
+        for (uint8_t reason : c.nackReasons)
+            expected.push_back(std::to_string(reason) + ":" + std::to_string(reason == 22 ? 0x5A5A : 0));
+        EXPECT_EQ(refusals, expected) << what;
+        expectPingAnswered(what);
+    }
+}
