@@ -1,6 +1,8 @@
 // The multiplexer's state, its handler tables and its sending.
 #include "yx/transport/multiplexer.h"
 
+#include <utility>
+
 #include "yx/base/allocator.h"
 #include "yx/base/codecs.h"
 #include "yx/base/dynamic_buffer_stream.h"
@@ -191,8 +193,9 @@ bool YxTransportMultiplexer::enterDelivery(uint16_t packetId, YxTransportDeliver
     void* older = nullptr;
     if (!deliveries_.put(asKey(packetId), info, &older))
         return false;
-    if (older)
-        static_cast<YxTransportDeliveryInfo*>(older)->release();
+    // The id counter wrapped while the older packet was awaited: no answer can be told apart
+    // from one to the new packet, so the older is reported timed out once the new is written.
+    displaced_ = static_cast<YxTransportDeliveryInfo*>(older);
     return true;
 }
 
@@ -218,6 +221,7 @@ YxResult YxTransportMultiplexer::writeRecorded(const YxTransportPacketHeader& he
                                                uint16_t commandId, const char* failureText, const unsigned char* body,
                                                uint32_t length, const unsigned char* more, uint32_t moreLength)
 {
+    YxTransportDeliveryInfo* displaced = std::exchange(displaced_, nullptr);
     const YxResult r = writePacket(header, body, length, more, moreLength);
     if (yx::failed(r)) {
         if (failureText)
@@ -226,6 +230,12 @@ YxResult YxTransportMultiplexer::writeRecorded(const YxTransportPacketHeader& he
             record->release();
     } else if (trafficObserver_) {
         trafficObserver_->dataSent(&header, packetId, flags, contentId, commandId);
+    }
+    if (displaced) {
+        log().warning("Packet id %d reused while its delivery was awaited, timing the older out", packetId);
+        if (displaced->observer)
+            displaced->observer->sendTimedOut(&displaced->peer, displaced->token);
+        displaced->release();
     }
     return r;
 }

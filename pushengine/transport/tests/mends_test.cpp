@@ -1,6 +1,8 @@
 // Faults of the link's first design, each with the case that showed it.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "link_fixture.h"
 #include "relay_encoding.h"
 
@@ -116,4 +118,39 @@ TEST_F(Mends, ObserversMaySendWhileTimeOutsAreReported)
     for (size_t i = 40; i < 80; ++i)
         EXPECT_EQ(observer.events[i], "timedOut:1000");
     EXPECT_FALSE(mux->hasPendingData());
+}
+
+// When the packet-id counter wraps while a delivery is still awaited, the new packet takes its
+// id: the older one can no longer be told apart, so it is reported timed out, once, instead of
+// never; whatever answers the id answers the new packet.
+TEST_F(Mends, ADisplacedDeliveryIsReportedTimedOut)
+{
+    YxTransportAddress relay = kRelay;
+    const struct {
+        const char* what;
+        std::function<YxResult(void*)> send;
+    } cases[] = {
+        {"data",
+         [&](void* token) {
+             return mux->sendData(0, &kRelay, 256, 1, nullptr, &observer, token, false, false, 1, false, false,
+                                  nullptr);
+         }},
+        {"request",
+         [&](void* token) {
+             return mux->sendRequest(0, &kRelay, 256, 1, nullptr, &observer, token, false, 1, false, nullptr);
+         }},
+        {"ping", [&](void* token) { return mux->sendPing(0, &relay, &observer, token, false, false, false, false); }},
+        {"status", [&](void* token) { return mux->sendStatus(0, &kRelay, &observer, token, false, false, false); }},
+    };
+    for (const auto& c : cases) {
+        observer.events.clear();
+        const uint16_t id = settings.nextPacketId;
+        ASSERT_EQ(c.send(tokenOf(1)), yx::kOk) << c.what;
+        settings.nextPacketId = id;
+        ASSERT_EQ(c.send(tokenOf(2)), yx::kOk) << c.what;
+        EXPECT_EQ(observer.events, (std::vector<std::string>{"timedOut:1"})) << c.what;
+        advance(2000000);
+        EXPECT_EQ(observer.events, (std::vector<std::string>{"timedOut:1", "timedOut:2"})) << c.what;
+        takeSent();
+    }
 }

@@ -196,6 +196,8 @@ private:
     bool keepaliveOutstanding_ = false;  // a tick count of 0 is a real time on a fresh clock
     bool keepaliveCheck_ = false;
     uint32_t maximumPacketSize_ = 0;
+    // A record whose id a new one took, reported once the new packet is written.
+    YxTransportDeliveryInfo* displaced_ = nullptr;
     uint16_t skippedPacketId_ = 0;
     uint32_t skippedBytes_ = 0;
     bool skippingRefused_ = false;  // the packet being skipped was already refused
