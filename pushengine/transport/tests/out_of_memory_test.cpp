@@ -92,8 +92,8 @@ TEST_F(OutOfMemory, SendingEachKind)
          }},
         {"request",
          [&] {
-             return mux->sendRequest(0, &kRelay, 256, 1, const_cast<RawObject*>(&record), &observer, tokenOf(1),
-                                     false, 1, false, nullptr);
+             return mux->sendRequest(0, &kRelay, 256, 1, const_cast<RawObject*>(&record), &observer, tokenOf(1), false,
+                                     1, false, nullptr);
          }},
         {"ping", [&] { return mux->sendPing(0, &relay, &observer, tokenOf(1), true, true, false, false); }},
         {"status", [&] { return mux->sendStatus(0, &kRelay, &observer, tokenOf(1), true, false, false); }},
