@@ -47,7 +47,13 @@ void YxTransportMultiplexer::processTimeouts()
     }
     if (keepaliveCheck_ && keepaliveOutstanding_ && keepaliveTimeout_ != 0 &&
         now() - keepaliveSentTick_ > keepaliveTimeout_) {
-        log().warning("Keepalive timed out (based on keepalive sent at %d ms)", keepaliveSentTick_);
+        if (log().isWarningEnabled()) {
+            // The tick count has no date; the sending's is now less the time it has waited.
+            YxDateTime sentAt = YxDateTime::now(true);
+            if (!sentAt.isNull())
+                sentAt.dt()->addMillis(-static_cast<int32_t>(now() - keepaliveSentTick_));
+            log().warning("Keepalive timed out (based on keepalive sent at %ws)", sentAt.toString().c_str());
+        }
         resetKeepaliveLastSent(false);
     }
 }
