@@ -31,23 +31,6 @@ public:
         }
         return queued;
     }
-    // Every unit the relay got is a keep-alive or the whole of one packet the engine sent.
-    std::vector<Bytes> packetsSent()
-    {
-        const Bytes all = takeSent();
-        std::vector<Bytes> packets;
-        for (size_t at = 0; at < all.size();) {
-            if (readU16(all, at) == 0xDADA) {
-                at += 2;
-                continue;
-            }
-            const uint32_t size = readU32(all, at + 4);
-            EXPECT_GE(size, 25u);
-            packets.push_back(all.substr(at, size));
-            at += std::max<uint32_t>(size, 25);
-        }
-        return packets;
-    }
 };
 
 }  // namespace
@@ -68,8 +51,8 @@ TEST_F(FullOutput, ASendRefusedAtAnyByteLeavesNoRecordAndNoPart)
          }},
         {"request", 25 + 5 + 4 + 12,
          [&] {
-             return mux->sendRequest(0, &kRelay, 256, 1, const_cast<RawObject*>(&record), &observer, tokenOf(1),
-                                     false, 1, false, nullptr);
+             return mux->sendRequest(0, &kRelay, 256, 1, const_cast<RawObject*>(&record), &observer, tokenOf(1), false,
+                                     1, false, nullptr);
          }},
         {"ping", 29, [&] { return mux->sendPing(0, &relay, &observer, tokenOf(1), false, false, false, false); }},
         {"status", 29, [&] { return mux->sendStatus(0, &kRelay, &observer, tokenOf(1), false, false, false); }},
@@ -84,7 +67,7 @@ TEST_F(FullOutput, ASendRefusedAtAnyByteLeavesNoRecordAndNoPart)
             ASSERT_EQ(fill(capacity - room), capacity - room) << what;
             observer.events.clear();
             const YxResult r = c.send();
-            const std::vector<Bytes> packets = packetsSent();
+            const std::vector<Bytes> packets = sentUnits(false);
             if (room < c.size) {
                 EXPECT_TRUE(yx::failed(r)) << what;
                 EXPECT_TRUE(packets.empty()) << what;
@@ -114,10 +97,10 @@ TEST_F(FullOutput, AnswersToTheRelayAreDroppedWholeWhileTheOutputIsFull)
             attach();
             fill(capacity - room);
             feed(unit);
-            for (const Bytes& p : packetsSent())
+            for (const Bytes& p : sentUnits(false))
                 EXPECT_GE(p.size(), 25u);
             feed(packet(3, u16(0xBEEF) + u16(0)));
-            const std::vector<Bytes> after = packetsSent();
+            const std::vector<Bytes> after = sentUnits(false);
             ASSERT_EQ(after.size(), 1u) << "room " << room;
             EXPECT_EQ(bodyU16(after[0], 0), 0xBEEF) << "room " << room;
         }
@@ -129,8 +112,8 @@ TEST_F(FullOutput, WithoutASocketNothingIsSentOrRecorded)
     YxTransportAddress relay = kRelay;
     sync->setSocket(nullptr);
     EXPECT_TRUE(yx::failed(mux->sendPing(0, &relay, &observer, tokenOf(1), false, false, false, false)));
-    EXPECT_TRUE(yx::failed(mux->sendData(0, &kRelay, 256, 1, nullptr, &observer, tokenOf(2), true, false, 1, false,
-                                         false, nullptr)));
+    EXPECT_TRUE(yx::failed(
+        mux->sendData(0, &kRelay, 256, 1, nullptr, &observer, tokenOf(2), true, false, 1, false, false, nullptr)));
     EXPECT_TRUE(yx::failed(mux->sendLinkKeepalive()));
     EXPECT_FALSE(mux->hasPendingData());
     advance(2000000);

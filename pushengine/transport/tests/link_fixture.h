@@ -113,14 +113,15 @@ public:
         out.swap(socket.sent);
         return out;
     }
-    // The units in what was sent: each packet whole, keep-alives as two bytes.
-    std::vector<Bytes> sentUnits()
+    // The units in what was sent: each packet whole, keep-alives as two bytes unless left out.
+    std::vector<Bytes> sentUnits(bool keepalives = true)
     {
         const Bytes all = takeSent();
         std::vector<Bytes> units;
         for (size_t at = 0; at < all.size();) {
             if (readU16(all, at) == 0xDADA) {
-                units.push_back(all.substr(at, 2));
+                if (keepalives)
+                    units.push_back(all.substr(at, 2));
                 at += 2;
                 continue;
             }
