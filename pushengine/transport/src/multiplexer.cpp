@@ -601,6 +601,12 @@ YxResult YxTransportMultiplexer::sendDataPacket(const DataSend& send)
     }
     const uint32_t packetSize = kHeaderSize + prefixLength + content.getLength();
     log().debug("Payload size after codec processing: %d", packetSize);
+    // The relay refuses a larger packet by its header alone and reads on after those 25 bytes,
+    // so the rest of the body would arrive as units of its own.
+    if (content.getLength() > kLargestPacketSize - kHeaderSize - prefixLength) {
+        log().error("Packet too large to send (%u bytes > %u bytes)", packetSize, kLargestPacketSize);
+        return kNackCodeSpace | Yx_TRANSPORT_NACK_PACKET_MAX_SIZE_REACHED;
+    }
     const YxTransportPacketHeader header(kProtocolVersion, kData, packetSize, sourceFor(send.instance), *send.peer,
                                          hintFor(*send.peer));
     logMessage(header, true, send.contentId, send.commandId, send.observer, send.token, send.noEncryption, send.flags,

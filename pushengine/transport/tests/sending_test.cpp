@@ -114,6 +114,32 @@ TEST_F(Sending, RefusedSendsSendNothingAndKeepNoRecord)
     EXPECT_FALSE(mux->hasPendingData());
 }
 
+// The relay takes a header claiming more than 0x500000 bytes as a unit of 25 bytes: a larger
+// packet is refused before anything is written; one of exactly that size goes whole.
+TEST_F(Sending, NoPacketLargerThanTheRelayTakes)
+{
+    attach(1400);
+    const uint32_t fixedPart = 25 + 5 + 4;
+    for (uint32_t size : {yx::transport::kLargestPacketSize, yx::transport::kLargestPacketSize + 1}) {
+        const RawObject record(Bytes(size - fixedPart, 'L'));
+        const YxResult r = mux->sendData(0, &kRelay, 256, 1, const_cast<RawObject*>(&record), &observer, tokenOf(1),
+                                         false, false, 1, false, false, nullptr);
+        const Bytes sent = takeSent();
+        if (size == yx::transport::kLargestPacketSize) {
+            EXPECT_EQ(r, yx::kOk);
+            ASSERT_EQ(sent.size(), size);
+            EXPECT_EQ(sizeOf(sent), size);
+            ASSERT_TRUE(mux->hasPendingData());
+            feed(packet(1, u16(static_cast<uint16_t>(settings.nextPacketId - 1))));
+        } else {
+            EXPECT_EQ(r, yx::transport::kNackCodeSpace | Yx_TRANSPORT_NACK_PACKET_MAX_SIZE_REACHED);
+            EXPECT_TRUE(sent.empty());
+        }
+        EXPECT_FALSE(mux->hasPendingData()) << size;
+    }
+    EXPECT_EQ(observer.events, (std::vector<std::string>{"succeeded:1"}));
+}
+
 TEST_F(Sending, FixedSizeUnits)
 {
     struct Case {
