@@ -144,6 +144,12 @@ YxResult YxTransportMultiplexer::processInput(bool bufferFull)
         skippingRefused_ = true;
         return skipOversized(bufferFull);
     }
+    if (bufferFull) {
+        // Waiting would wait for bytes that cannot fit: the packet goes as it comes.
+        log().warning("Receive buffer full, skipping partial packet");
+        skippingRefused_ = true;
+        return skipOversized(bufferFull);
+    }
     log().trace("Not enough payload data available");
     return yx::kNothingToDo;
 }

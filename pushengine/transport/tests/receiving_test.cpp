@@ -243,6 +243,21 @@ TEST_F(Receiving, AFullBufferRefusesAPartialDataPacketAndSkipsItsRest)
     EXPECT_TRUE(handler.deliveries.empty());
 }
 
+// Any other packet that cannot fit a full buffer is skipped as it comes, without a NACK,
+// instead of being waited for.
+TEST_F(Receiving, AFullBufferSkipsAnyOtherPartialPacket)
+{
+    for (uint8_t opcode : {1, 2, 3, 4, 5}) {
+        const Bytes whole = packet(opcode, u16(1) + u16(0) + Bytes(3000, '\0'));
+        feed(whole.substr(0, 1000), true);
+        feed(whole.substr(1000));
+        feed(packet(3, u16(0xBEEF) + u16(0)));
+        const std::vector<Bytes> units = sentUnits();
+        ASSERT_EQ(units.size(), 1u) << int{opcode};
+        EXPECT_EQ(bodyU16(units[0], 0), 0xBEEF) << int{opcode};
+    }
+}
+
 // The same units, cut anywhere, down to single bytes, give the same deliveries and answers.
 TEST_F(Receiving, UnitsSplitAnywhereGiveTheSameEvents)
 {
