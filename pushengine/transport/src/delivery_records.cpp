@@ -1,9 +1,7 @@
-#include "yx/base/datetime.h"
 #include "yx/transport/multiplexer.h"
+#include "multiplexer_internal.h"
 
-namespace {
-uint32_t now() { return static_cast<uint32_t>(YxDateTime::getTicks()); }
-}  // namespace
+using yx::transport::now;
 
 YxTransportDeliveryInfo::YxTransportDeliveryInfo(YxTransportDeliveryObserver* observer_, void* token_,
                                                  const YxTransportAddress& peer_, uint16_t contentId_, bool isRequest_,
