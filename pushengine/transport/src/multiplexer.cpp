@@ -252,6 +252,13 @@ YxTransportDeliveryInfo* YxTransportMultiplexer::takeDelivery(uint16_t packetId)
     return deliveries_.remove(asKey(packetId), &found) ? static_cast<YxTransportDeliveryInfo*>(found) : nullptr;
 }
 
+YxTransportDeliveryInfo* YxTransportMultiplexer::takeDeliveryOfKind(uint16_t packetId,
+                                                                    bool YxTransportDeliveryInfo::*kind)
+{
+    const YxTransportDeliveryInfo* found = findDelivery(packetId);
+    return found && found->*kind ? takeDelivery(packetId) : nullptr;
+}
+
 YxTransportPendingPacketInfo* YxTransportMultiplexer::liveRecord(void* token) const
 {
     return token && received_.contains(token) ? static_cast<YxTransportPendingPacketInfo*>(token) : nullptr;
@@ -399,6 +406,8 @@ YxResult YxTransportMultiplexer::sendPing(uint8_t instance, YxTransportAddress* 
     const YxResult entered = recordDelivery(packetId, observer, token, *peer, 0, false, instance, false, &record);
     if (yx::failed(entered))
         return entered;
+    if (record)
+        record->isPing = true;
     const YxTransportPacketHeader header(kProtocolVersion, kPing, kPingPacketSize, sourceFor(instance), *peer,
                                          hintFor(*peer));
     unsigned char body[4];

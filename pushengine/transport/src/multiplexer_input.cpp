@@ -683,7 +683,8 @@ YxResult YxTransportMultiplexer::processPing(YxInputStream* body)
     }
     const YxTransportAddress source = header_->getSource();
     if (flags & kPingResponse) {
-        YxTransportDeliveryInfo* record = takeDelivery(packetId);
+        // Only a ping's record: a ping response never tells that a DATA or status packet arrived.
+        YxTransportDeliveryInfo* record = takeDeliveryOfKind(packetId, &YxTransportDeliveryInfo::isPing);
         if (!record) {
             log().debug("Received ping response for unknown packet id %d", packetId);
             return yx::kOk;
@@ -718,7 +719,9 @@ YxResult YxTransportMultiplexer::processStatus(YxInputStream* body)
     if (trafficObserver_)
         trafficObserver_->dataReceived(header_, packetId, 0, flags, 0, 0);
     const bool response = (flags & kStatusResponse) != 0;
-    if (response && !findDelivery(packetId)) {
+    // A status response answers a status packet's record only, never a DATA or ping record.
+    const YxTransportDeliveryInfo* asked = response ? findDelivery(packetId) : nullptr;
+    if (response && !(asked && asked->isStatus)) {
         log().debug("Ignoring an unexpected status response with packet id %d", packetId);
         return yx::kNothingToDo;
     }
@@ -780,7 +783,7 @@ YxResult YxTransportMultiplexer::processStatus(YxInputStream* body)
     if (trafficObserver_)
         trafficObserver_->statusReceived(header_, (flags & kStatusDataAvailable) != 0, (flags & kStatusPaused) != 0);
     if (response) {
-        YxTransportDeliveryInfo* record = takeDelivery(packetId);
+        YxTransportDeliveryInfo* record = takeDeliveryOfKind(packetId, &YxTransportDeliveryInfo::isStatus);
         if (!record) {
             log().debug("Received status response for unknown packet id %d", packetId);
             return yx::kOk;

@@ -61,6 +61,29 @@ TEST_F(Mends, ADataResponseMatchesRequestRecordsOnly)
     EXPECT_EQ(observer.events, (std::vector<std::string>{"succeeded:4", "succeeded:5"}));
 }
 
+// The same for the other answers: a ping response completes a ping's record only and a
+// status response a status packet's; an answer of the wrong kind leaves the record waiting.
+TEST_F(Mends, PingAndStatusResponsesMatchTheirOwnRecordsOnly)
+{
+    YxTransportAddress relay = kRelay;
+    const uint16_t data = settings.nextPacketId;
+    ASSERT_EQ(mux->sendData(0, &kRelay, 256, 1, nullptr, &observer, tokenOf(1), false, false, 1, false, false, nullptr),
+              yx::kOk);
+    const uint16_t ping = settings.nextPacketId;
+    ASSERT_EQ(mux->sendPing(0, &relay, &observer, tokenOf(2), false, false, false, false), yx::kOk);
+    const uint16_t status = settings.nextPacketId;
+    ASSERT_EQ(mux->sendStatus(0, &kRelay, &observer, tokenOf(3), false, false, false), yx::kOk);
+    takeSent();
+    const Bytes pingResponse = u16(0x01), statusResponse = u16(0x08);
+    for (uint16_t id : {data, status})
+        feed(packet(3, u16(id) + pingResponse));
+    for (uint16_t id : {data, ping})
+        feed(packet(5, u16(id) + statusResponse));
+    EXPECT_TRUE(observer.events.empty());
+    feed(packet(3, u16(ping) + pingResponse) + packet(5, u16(status) + statusResponse) + packet(1, u16(data)));
+    EXPECT_EQ(observer.events, (std::vector<std::string>{"succeeded:2", "succeeded:3", "succeeded:1"}));
+}
+
 // With a previous key kept for a change-over, the start of each body is marked; after a
 // packet under the current key the mark is released, or the synchronizer keeps every byte
 // and the link stops at its 256 KiB.

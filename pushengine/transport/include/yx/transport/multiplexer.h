@@ -32,6 +32,7 @@ public:
     bool acknowledged = false;
     uint32_t sentTick;
     bool isStatus;
+    bool isPing = false;
     YxTransportDeliveryInfo* nextTaken = nullptr;  // while taken out of the table for a report
 
 private:
@@ -151,6 +152,8 @@ private:
                            uint32_t moreLength = 0);
     YxTransportDeliveryInfo* takeDelivery(uint16_t packetId);
     YxTransportDeliveryInfo* findDelivery(uint16_t packetId) const;
+    // The record of the id when it is of that kind (a ping's, a status packet's), taken out.
+    YxTransportDeliveryInfo* takeDeliveryOfKind(uint16_t packetId, bool YxTransportDeliveryInfo::*kind);
     YxTransportPendingPacketInfo* liveRecord(void* token) const;
     void dropRecord(YxTransportPendingPacketInfo* record);
     void logMessage(const YxTransportPacketHeader& header, bool sending, uint16_t contentId, uint16_t commandId,
