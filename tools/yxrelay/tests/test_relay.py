@@ -11,7 +11,7 @@ import sys
 import threading
 import unittest
 
-from yxrelay import yxcodecs, yxlink as l, yxwire
+from yxrelay import control, yxcodecs, yxlink as l, yxwire
 from yxrelay.__main__ import parse_options, run
 from yxrelay.yxlink import Address
 
@@ -385,15 +385,44 @@ class Control(RelayCase):
             ({"op": "data", "to": ENGINE.to_json(), "chain": [48]}, "cannot encode"),
             ({"op": "wait", "match": {"kind": "never"}, "timeout_ms": 10}, "no event matches"),
             ({"op": "corrupt"}, "bad request"),
+            # Wrong types and values out of range: refused, and the relay goes on.
+            ({"op": "wait", "match": [1]}, "match must be an object"),
+            ({"op": "wait", "timeout_ms": "soon"}, "timeout_ms must be"),
+            ({"op": "events", "since": -1}, "since must be"),
+            ({"op": "ping", "to": ENGINE.to_json(), "flags": 1 << 40}, "bad request"),
+            ({"op": "data", "to": ENGINE.to_json(), "flags": l.ORDERED, "sequence": 70000}, "bad request"),
+            ({"op": "data", "to": "engine"}, "bad request"),
+            ({"op": "nack", "to": ENGINE.to_json(), "entries": [{"packet_id": 1, "address": 5}]}, "bad request"),
+            ({"op": "hostile", "to": ENGINE.to_json(), "count": 10 ** 9}, "count must be"),
+            ({"op": "raw", "hex": "zz"}, "bad request"),
         ]
         for request, text in cases:
             with self.subTest(request=request):
                 answer = self.ask(**request)
                 self.assertFalse(answer["ok"])
                 self.assertIn(text, answer["error"])
-        self.lines.write("[1]\n")
+        for line in ("[1]", "{not json", "\xff\xfe", '{"op": 3}', "{}"):
+            with self.subTest(line=line):
+                self.lines.write(line + "\n")
+                self.lines.flush()
+                self.assertFalse(json.loads(self.lines.readline())["ok"])
+        self.assertTrue(self.ask(op="events")["ok"], "the control connection goes on")
+
+    def test_an_over_long_line_is_refused_and_the_next_is_answered(self):
+        self.lines.write('{"op": "raw", "hex": "' + "00" * (control.LINE_LIMIT // 2 + 10) + '"}\n')
         self.lines.flush()
-        self.assertFalse(json.loads(self.lines.readline())["ok"])
+        self.assertIn("longer than", json.loads(self.lines.readline())["error"])
+        self.assertTrue(self.ask(op="events")["ok"])
+        self.assertEqual(self.engine_bytes_waiting(), 0, "nothing of the refused line was sent")
+
+    def engine_bytes_waiting(self):
+        self.engine.setblocking(False)
+        try:
+            return len(self.engine.recv(1 << 16))
+        except BlockingIOError:
+            return 0
+        finally:
+            self.engine.settimeout(5)
 
 
 if __name__ == "__main__":

@@ -14,7 +14,7 @@ import signal
 import sys
 
 from . import yxcodecs
-from .control import Control
+from .control import LINE_LIMIT, Control
 from .relay import Relay
 
 PR_SET_PDEATHSIG = 1
@@ -52,7 +52,7 @@ async def run(options, parent=None, on_ports=announce):
     stopped = asyncio.Event()
     control = Control(relay, stopped.set, options.max_requests)
     relay_server = await asyncio.start_server(relay.serve, "127.0.0.1", options.port)
-    control_server = await asyncio.start_server(control.serve, "127.0.0.1", 0)
+    control_server = await asyncio.start_server(control.serve, "127.0.0.1", 0, limit=LINE_LIMIT)
     ports = {"relay": relay_server.sockets[0].getsockname()[1], "control": control_server.sockets[0].getsockname()[1]}
     on_ports(ports)
     watcher = None
