@@ -267,16 +267,19 @@ class Violations(RelayCase):
                 self.assertIn(f"hint {hint}", self.violations()[-1]["what"])
 
     def test_invalid_header_is_refused_and_the_link_reads_on(self):
+        above = l.MAX_PACKET_SIZE + 1
         cases = [
-            ("version", dict(version=2), 0, 29),
-            ("opcode", dict(opcode=9), 1, 29),
-            ("size below the header", dict(size=5), 65, 25),
+            ("version", dict(version=2), 0, 29, 0),
+            ("opcode", dict(opcode=9), 1, 29, 0),
+            ("size below the header", dict(size=5), 65, 25, 0),
+            # Read past whole, as its receiver must, before the refusal.
+            ("size above the maximum", dict(size=above), 65, 29, above - 29),
         ]
-        for what, fields, reason, consumed in cases:
+        for what, fields, reason, consumed, padding in cases:
             with self.subTest(what):
                 opcode = fields.pop("opcode", l.PING)
                 self.engine.sendall(l.packet(opcode, ENGINE, RELAY, l.PingBody(1, 0).to_bytes(), self.hint,
-                                             **fields)[:consumed])
+                                             **fields)[:consumed] + bytes(padding))
                 nack = self.receive()
                 self.assertEqual(nack.header.opcode, l.NACK)
                 self.assertEqual(l.parse_nack(nack.body), [l.NackEntry(0, RELAY, reason)])

@@ -148,6 +148,21 @@ class Units(unittest.TestCase):
                 self.assertEqual(self.kinds(units), expected)
                 self.assertEqual(reader.pending(), 0)
 
+    def test_reads_past_an_oversized_packet_whole_without_holding_it(self):
+        claimed = l.MAX_PACKET_SIZE + 1
+        stream = (l.Header(l.STATUS, claimed, Address(), Address()).to_bytes() + bytes(claimed - l.HEADER_SIZE)
+                  + l.packet(l.ACK, Address(), Address(), hexed("0009")))
+        for piece in (len(stream), 1 << 16, 25, 26):
+            with self.subTest(piece=piece):
+                reader, units, most = l.UnitReader(), [], 0
+                for at in range(0, len(stream), piece):
+                    reader.feed(stream[at:at + piece])
+                    units += reader.units()
+                    most = max(most, reader.pending())
+                self.assertEqual(self.kinds(units), [(l.STATUS, 25), (l.ACK, 27)])
+                self.assertEqual(units[0].header.validation_reason(), l.NACK_PACKET_MAX_SIZE_REACHED)
+                self.assertLessEqual(most, piece)
+
     def test_waits_for_the_whole_packet(self):
         reader = l.UnitReader()
         reader.feed(self.STREAM[2:2 + 28])
