@@ -205,6 +205,56 @@ class Chains(RelayCase):
                 self.assertIn(why, self.violations()[-1]["what"])
 
 
+CONNECTOR = Address.of(0x1A2B3C, 0x40000010, 0)
+
+
+class Sequences(RelayCase):
+    def ordered(self, packet_id, sequence, content=256, destination=RELAY, hint=0):
+        self.send(l.DATA, data_body(packet_id, l.ORDERED, l.join_content(content, 1), sequence=sequence),
+                  destination=destination, hint=hint)
+
+    def test_engine_counters_are_per_instance_and_content_whatever_the_relay_endpoint(self):
+        # (sequence, content, relay endpoint, violation expected)
+        cases = [
+            (5, 256, RELAY, False),  # the first is taken as it comes
+            (6, 256, CONNECTOR, False),  # one counter for every relay endpoint
+            (7, 256, RELAY, False),
+            (1, 258, CONNECTOR, False),  # another content: a counter of its own
+            (9, 256, RELAY, True),  # 8 skipped
+            (0x8000 | 40, 256, RELAY, False),  # bit 15 resets
+            (41, 256, CONNECTOR, False),
+            (41, 256, RELAY, True),  # repeated
+        ]
+        for packet_id, (sequence, content, destination, violation) in enumerate(cases, 1):
+            with self.subTest(sequence=sequence, content=content):
+                before = len(self.violations())
+                self.ordered(packet_id, sequence, content, destination)
+                self.sync()
+                found = [v["what"] for v in self.violations()[before:]]
+                self.assertEqual(bool(found), violation, found)
+                if violation:
+                    self.assertIn("sequence number", found[0])
+
+    def test_a_nack_64_of_the_relay_has_the_counter_learnt_anew(self):
+        self.ask(op="switch", ack="nack", reason=64)
+        self.send(l.DATA, data_body(1, l.ORDERED | l.ACK_REQUESTED, l.join_content(256, 1), sequence=3))
+        self.receive()
+        self.ordered(2, 1234, hint=7)  # the engine restarts its counter from its clock
+        self.sync()
+        self.assertNoViolation()
+
+    def test_relay_counters_are_per_instance_and_content_whatever_its_endpoint(self):
+        self.send(l.PING, l.PingBody(1, 0).to_bytes())
+        self.receive()
+        for source in (RELAY, CONNECTOR, RELAY):
+            self.ask(op="data", content=256, command=1, flags=l.ORDERED, **{"from": source.to_json()})
+            self.receive()
+        self.ask(op="data", content=258, command=1, flags=l.ORDERED)
+        self.receive()
+        sequences = [e["sequence"] for e in self.ask(op="events")["events"] if e["kind"] == "data"]
+        self.assertEqual(sequences, [0x8000, 1, 2, 0x8000])
+
+
 class Violations(RelayCase):
     def test_each_deviation_is_reported(self):
         nack = l.nack_body([l.NackEntry(0, ENGINE, 24)])

@@ -92,7 +92,9 @@ class Relay:
         self.hints_sent = {}  # relay host id -> (hint last sent from it, the one before)
         self.sent = {}  # packet id -> Sent
         self.owed = {}  # (engine word 1, engine host, packet id) -> Owed
-        self.send_sequences = {}  # (engine instance, relay base, content) -> next sequence number
+        # Sequence counters are per engine instance and content id, whatever relay endpoint
+        # the packet comes from or goes to: (instance, content) -> next sequence number.
+        self.send_sequences = {}
         self.receive_sequences = {}
         self.engine = None  # the engine's address, from its last packet
         self.writer = None
@@ -321,7 +323,7 @@ class Relay:
     def check_sequence(self, header, data, content_id, event):
         if data.sequence is None:
             return
-        key = (header.source.instance, header.destination.noc, header.destination.host, content_id)
+        key = (header.source.instance, content_id)
         expected = self.receive_sequences.get(key)
         if data.sequence & yxlink.SEQUENCE_RESET or expected is None:
             self.receive_sequences[key] = (data.sequence + 1) & 0x7FFF
@@ -412,8 +414,7 @@ class Relay:
             else:
                 self.check_answer_addresses(header, sent, entry.packet_id, event)
                 if entry.reason == 64:
-                    self.send_sequences.pop((sent.destination.instance, sent.source.noc, sent.source.host,
-                                             sent.content), None)
+                    self.send_sequences.pop((sent.destination.instance, sent.content), None)
 
     async def on_ping(self, header, body, event):
         ping = yxlink.PingBody.parse(body)
@@ -542,7 +543,7 @@ class Relay:
         packet_id = self.take_packet_id(request.get("packet_id"))
         sequence = request.get("sequence")
         if flags & yxlink.ORDERED and sequence is None:
-            sequence = self.next_send_sequence(destination.instance, source, content_id)
+            sequence = self.next_send_sequence(destination.instance, content_id)
         descriptor = list(reversed(chain))
         data = yxlink.DataBody(packet_id, request.get("priority", 1), flags, sequence, descriptor, encoded)
         descriptor_bytes = bytes.fromhex(request["descriptor"]) if "descriptor" in request else None
@@ -555,8 +556,8 @@ class Relay:
                              record=not flags & yxlink.RESPONSE)
         return packet_id
 
-    def next_send_sequence(self, instance, source, content_id):
-        key = (instance, source.noc, source.host, content_id)
+    def next_send_sequence(self, instance, content_id):
+        key = (instance, content_id)
         sequence = self.send_sequences.get(key)
         if sequence is None:
             sequence = yxlink.SEQUENCE_RESET
