@@ -139,7 +139,7 @@ class Answers(RelayCase):
         for packet_id in (3, 4):
             self.send(l.DATA, data_body(packet_id, l.ACK_REQUESTED, l.join_content(256, 1)))
         cases = [
-            (l.STATUS_RESPONSE_REQUESTED | l.STATUS_PACKET_LIST, l.STATUS, 33, [3, 4]),
+            (l.STATUS_RESPONSE_REQUESTED | l.STATUS_ACK_REQUESTED | l.STATUS_PACKET_LIST, l.STATUS, 33, [3, 4]),
             (l.STATUS_RESPONSE_REQUESTED | l.STATUS_ACK_REQUESTED, l.STATUS, 29, []),
         ]
         for flags, opcode, size, ids in cases:
@@ -282,6 +282,30 @@ class Violations(RelayCase):
              "owes nothing"),
             ("bad magic", lambda: self.engine.sendall(b"\x12\x34"), "neither"),
             ("short body", lambda: self.send(l.STATUS, b"\0\1"), "fixed part"),
+            # DATA flags each kind of the engine's DATA may not carry.
+            ("ordered request", lambda: self.send(l.DATA, data_body(8, l.REQUEST | l.ORDERED, l.join_content(4, 1),
+                                                                    sequence=1)), "a request with flags"),
+            ("request and response", lambda: self.send(l.DATA, data_body(8, l.REQUEST | l.RESPONSE,
+                                                                         l.join_content(4, 1))), "at once"),
+            ("acknowledged response", lambda: self.send(l.DATA, data_body(8, l.RESPONSE | l.ACK_REQUESTED,
+                                                                          l.join_content(4, 1))), "a response with"),
+            ("do not fragment", lambda: self.send(l.DATA, data_body(8, l.DO_NOT_FRAGMENT, l.join_content(256, 1))),
+             "data with flags"),
+            ("more data", lambda: self.send(l.DATA, data_body(8, l.MORE_DATA, l.join_content(256, 1))),
+             "data with flags"),
+            # A STATUS asks for acknowledgement and response together or for neither.
+            ("status asks a response alone", lambda: self.send(l.STATUS, l.StatusBody(6, 0x04).to_bytes()),
+             "asked together"),
+            ("status response asks again", lambda: self.send(l.STATUS, l.StatusBody(
+                self.ask(op="status", to=ENGINE.to_json(), flags=0x05)["packet_id"], 0x0D).to_bytes()),
+             "asks for an answer"),
+            ("pack of a status", lambda: self.send(l.PACK, l.ids_body([self.ask(
+                op="status", to=ENGINE.to_json(), flags=0x01)["packet_id"]])), "asked for none"),
+            ("ack of a status that asked a response", lambda: self.send(l.ACK, l.ids_body([self.ask(
+                op="status", to=ENGINE.to_json(), flags=0x05)["packet_id"]])), "asked for none"),
+            ("status lists a packet of another endpoint", lambda: self.send(l.STATUS, l.StatusBody(6, 0x07, [self.ask(
+                op="data", to=ENGINE.to_json(), content=256, command=1, flags=l.ACK_REQUESTED,
+                **{"from": CONNECTOR.to_json()})["packet_id"]]).to_bytes()), "owes nothing"),
         ]
         for what, act, text in cases:
             with self.subTest(what):
@@ -356,6 +380,50 @@ class Violations(RelayCase):
         self.send(l.DATA, data_body(request, l.RESPONSE, l.join_content(4, 2)))
         self.sync()
         self.assertIn("answers no request", self.violations()[-1]["what"], "a request is answered once")
+
+    def test_answers_to_any_relay_packet_pass(self):
+        """Answers the engine owes to units the relay sent, whatever way they were made."""
+        self.send(l.PING, l.PingBody(1, 0).to_bytes())
+        self.receive()
+        self.hint = 7
+        fragment_body = data_body(0x4000, l.FRAGMENT, l.join_content(256, 1))
+        cases = [
+            # (what, request, the engine's answer to the packet id the relay used)
+            ("a request that asked for acknowledgement: ACK, then the response",
+             dict(op="data", content=4, command=1, flags=l.REQUEST | l.ACK_REQUESTED),
+             lambda i: [(l.ACK, l.ids_body([i])), (l.DATA, data_body(i, l.RESPONSE, l.join_content(4, 2)))]),
+            ("a response of the relay refused as a fragment",
+             dict(op="data", content=4, command=2, flags=l.RESPONSE | l.FRAGMENT, packet_id=0x4001),
+             lambda i: [(l.NACK, l.nack_body([l.NackEntry(i, ENGINE, 32)]))]),
+            ("a raw DATA unit refused",
+             dict(op="unit", opcode=l.DATA, body=fragment_body.hex()),
+             lambda i: [(l.NACK, l.nack_body([l.NackEntry(0x4000, ENGINE, 32)]))]),
+            ("a raw PING unit with route records answered",
+             dict(op="unit", opcode=l.PING, body=l.PingBody(0x4002, 0x02, [RELAY]).to_bytes().hex()),
+             lambda i: [(l.PING, l.PingBody(0x4002, 0x03).to_bytes())]),
+            ("a raw STATUS unit asking for acknowledgement",
+             dict(op="unit", opcode=l.STATUS, body=l.StatusBody(0x4003, 0x01).to_bytes().hex()),
+             lambda i: [(l.ACK, l.ids_body([0x4003]))]),
+        ]
+        for what, request, answers in cases:
+            with self.subTest(what):
+                packet_id = self.ask(to=ENGINE.to_json(), **request).get("packet_id")
+                self.receive()
+                for opcode, body in answers(packet_id):
+                    self.send(opcode, body)
+                self.sync()
+                self.assertNoViolation()
+
+    def test_hostile_ping_with_cut_route_records_is_judged_by_its_reply(self):
+        self.send(l.PING, l.PingBody(1, 0).to_bytes())
+        self.receive()
+        case = self.ask(op="hostile", to=ENGINE.to_json(), kinds=["ping-routes-cut"])["cases"][0]
+        reply_id = l.PingBody.parse(self.receive().body).packet_id
+        self.receive()
+        self.send(l.PING, l.PingBody(reply_id, 0x03).to_bytes())
+        self.send(l.PING, l.PingBody(case["ping"], 0x01).to_bytes())
+        self.assertTrue(self.wait(kind="hostile-verdict")["ok"])
+        self.assertNoViolation()
 
 
 class Bounds(unittest.TestCase):
