@@ -116,6 +116,7 @@ class Bodies(unittest.TestCase):
             (l.DataBody.parse, "0001 0000 03 20 40"),  # descriptor past the packet
             (l.PingBody.parse, "0001 00"),
             (l.StatusBody.parse, "0001"),
+            (l.StatusBody.parse, "0007 0002 0003 0004 00"),  # (size - 28) / 2 = 3 ids, 2 present
         ]
         for parse, body in cases:
             with self.subTest(body=body):
@@ -125,7 +126,7 @@ class Bodies(unittest.TestCase):
     def test_counts_follow_the_size(self):
         self.assertEqual(l.parse_ids(hexed("0001 0002 00")), [1, 2])
         self.assertEqual(l.PingBody.parse(hexed("0007 0002 00000001 00000002 0000")).routes, [Address(1, 2)])
-        self.assertEqual(l.StatusBody.parse(hexed("0007 0002 0003 0004 00")).ids, [3, 4])
+        self.assertEqual(l.StatusBody.parse(hexed("0007 0002 0003 0004")).ids, [3, 4])
         self.assertEqual(l.StatusBody.parse(hexed("0007 0000 0003")).ids, [], "no list without flag 0x02")
 
 

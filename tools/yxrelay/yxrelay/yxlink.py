@@ -325,8 +325,13 @@ class StatusBody:
         if len(body) < 4:
             raise LinkError("STATUS body shorter than its fixed part")
         packet_id, flags = struct.unpack_from(">HH", body, 0)
-        ids = parse_ids(body[4:]) if flags & STATUS_PACKET_LIST else []
-        return cls(packet_id, flags, ids)
+        if not flags & STATUS_PACKET_LIST:
+            return cls(packet_id, flags)
+        # (size - 28) / 2 ids: a body of odd length claims one more than it holds.
+        count = (len(body) + HEADER_SIZE - 28) // 2
+        if 4 + 2 * count > len(body):
+            raise LinkError("STATUS packet list runs past the packet")
+        return cls(packet_id, flags, parse_ids(body[4:]))
 
 
 # ---- splitting a byte stream into units ----
