@@ -426,7 +426,50 @@ class Violations(RelayCase):
         self.assertNoViolation()
 
 
+def process_gone(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().split()[2] == "Z"
+    except FileNotFoundError:
+        return True
+
+
 class Bounds(unittest.TestCase):
+    def start(self, *arguments):
+        process = subprocess.Popen([sys.executable, "-m", "yxrelay", *arguments], cwd=HERE,
+                                   stdout=subprocess.PIPE, text=True)
+        self.addCleanup(process.stdout.close)
+        self.addCleanup(lambda: process.poll() is None and (process.kill(), process.wait()))
+        return process, json.loads(process.stdout.readline())
+
+    def test_the_relay_stops_on_sigterm_and_at_its_lifetime(self):
+        cases = [
+            ("SIGTERM", [], lambda process: process.terminate()),
+            ("lifetime", ["--lifetime", "0.3"], lambda process: None),
+        ]
+        for what, arguments, act in cases:
+            with self.subTest(what):
+                process, ports = self.start(*arguments)
+                act(process)
+                self.assertEqual(process.wait(10), 0)
+                with self.assertRaises(OSError, msg="its ports are closed"):
+                    socket.create_connection(("127.0.0.1", ports["control"]), timeout=1).close()
+
+    def test_the_relay_goes_when_its_parent_goes(self):
+        # The parent starts the relay, prints its pid and leaves without a word to it.
+        parent = subprocess.run(
+            [sys.executable, "-c", "import subprocess, sys; p = subprocess.Popen([sys.executable, '-m', 'yxrelay'], "
+             "stdout=subprocess.PIPE); p.stdout.readline(); print(p.pid)"],
+            cwd=HERE, capture_output=True, text=True, timeout=20)
+        relay = int(parent.stdout)
+        for _ in range(500):
+            if process_gone(relay):
+                break
+            threading.Event().wait(0.01)
+        else:
+            os.kill(relay, 9)
+            self.fail("the relay outlived its parent")
+
     def test_the_relay_stops_at_its_request_bound(self):
         process = subprocess.Popen([sys.executable, "-m", "yxrelay", "--max-requests", "2"], cwd=HERE,
                                    stdout=subprocess.PIPE, text=True)
