@@ -186,6 +186,10 @@ class Names(unittest.TestCase):
             (yxnames.command_name(99, 283), "unknown (99)"),
             (yxnames.command_name(99, 4), "Unknown (99)"),
             (yxnames.command_name(8, 3), "Set MSISDN."),
+            (yxnames.command_phrase(13, 283), "instant message request"),  # lower case throughout
+            (yxnames.command_phrase(1, 284), "ping register"),
+            (yxnames.command_phrase(21, 283), "unknown (21)"),  # a name without a phrase
+            (yxnames.command_phrase(24, 2), "validate URL Response"),
             (yxnames.nack_reason_name(28), "Unsupported command"),
             (yxnames.nack_reason_text(28), "An unknown error (28) occurred"),
             (yxnames.nack_reason_name(99), "An unknown error (99) occurred."),
