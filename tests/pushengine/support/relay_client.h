@@ -1,7 +1,8 @@
 // The test relay (tools/yxrelay) as a GoogleTest scenario drives it: starts one relay
 // process, reads the ports it serves, sends control requests and waits for its events.
 // The relay ends when stop() is called, when the client is destroyed or when the test
-// process goes.
+// process goes (the kernel's parent-death signal follows the thread that called start():
+// start it from a thread that outlives it, as the test's main thread does).
 #pragma once
 
 #include <nlohmann/json.hpp>
