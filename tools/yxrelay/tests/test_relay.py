@@ -138,6 +138,9 @@ class Answers(RelayCase):
         self.ask(op="switch", ack="never")
         for packet_id in (3, 4):
             self.send(l.DATA, data_body(packet_id, l.ACK_REQUESTED, l.join_content(256, 1)))
+        # Owed by another relay endpoint: not the concern of this one's STATUS.
+        self.send(l.DATA, data_body(5, l.ACK_REQUESTED, l.join_content(256, 1)),
+                  destination=Address.of(0x1A2B3C, 0x40000010, 0))
         cases = [
             (l.STATUS_RESPONSE_REQUESTED | l.STATUS_ACK_REQUESTED | l.STATUS_PACKET_LIST, l.STATUS, 33, [3, 4]),
             (l.STATUS_RESPONSE_REQUESTED | l.STATUS_ACK_REQUESTED, l.STATUS, 29, []),
