@@ -522,6 +522,17 @@ class Control(RelayCase):
         self.sync()
         self.assertNoViolation()
 
+    def test_a_new_connection_replaces_the_old_which_says_it_ended(self):
+        since = self.ask(op="events")["next"]
+        newer = socket.create_connection(self.engine.getpeername())
+        self.addCleanup(newer.close)
+        self.assertEqual(self.engine.recv(1), b"", "the older connection is closed")
+        self.assertTrue(self.ask(op="wait", match={"kind": "disconnect", "replaced": True}, since=since)["ok"])
+        self.engine.close()
+        self.engine = newer
+        self.engine.settimeout(5)
+        self.sync()
+
     def test_close_without_a_connection_is_refused(self):
         self.engine.close()
         self.wait(kind="disconnect")

@@ -160,10 +160,12 @@ class Relay:
         except (ConnectionError, asyncio.CancelledError):
             pass
         finally:
-            if self.writer is writer:
+            # A connection replaced by a newer one ends too, and says so.
+            replaced = self.writer is not writer
+            if not replaced:
                 self.writer = None
-                self.log({"dir": "link", "kind": "disconnect", "unread": units.pending()})
-                await self.publish()
+            self.log({"dir": "link", "kind": "disconnect", "unread": units.pending(), "replaced": replaced})
+            await self.publish()
             writer.close()
 
     async def close_connection(self):
