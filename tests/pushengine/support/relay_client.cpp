@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -23,8 +24,8 @@ namespace yx::test {
 namespace {
 
 constexpr int kStopWaitMs = 5000;
-// What a control answer may take beyond the wait the relay itself was asked for.
-constexpr int kAnswerSlackMs = 15000;
+// The longest wait the client allows a control answer beyond its slack.
+constexpr int64_t kLongestWaitMs = 3600 * 1000;
 
 bool readLineFrom(int fd, std::string& buffer, std::string& line, int timeoutMs)
 {
@@ -152,6 +153,7 @@ bool RelayClient::start(const RelayOptions& options, std::string* error)
         stop();
         return false;
     }
+    answerSlackMs_ = options.answerSlackMs;
     relayPort_ = ports["relay"].get<uint16_t>();
     controlPort_ = ports["control"].get<uint16_t>();
     control_ = connectLoopback(controlPort_);
@@ -201,10 +203,16 @@ nlohmann::json RelayClient::request(const nlohmann::json& request)
         return {{"ok", false}, {"error", "the relay is not running"}};
     if (!writeAll(control_, request.dump() + "\n"))
         return {{"ok", false}, {"error", "the relay's control socket is closed"}};
-    const int waitMs = request.value("timeout_ms", 5000);
+    const auto wait = request.find("timeout_ms");
+    const int64_t waitMs = wait != request.end() && wait->is_number_integer() ? wait->get<int64_t>() : 5000;
     std::string line;
-    if (!readLine(line, waitMs + kAnswerSlackMs))
+    if (!readLine(line, static_cast<int>(std::clamp<int64_t>(waitMs, 0, kLongestWaitMs) + answerSlackMs_))) {
+        // Its late answer would be taken for the next request's: start a new connection.
+        close(control_);
+        pending_.clear();
+        control_ = connectLoopback(controlPort_);
         return {{"ok", false}, {"error", "the relay did not answer"}};
+    }
     auto answer = nlohmann::json::parse(line, nullptr, false);
     if (answer.is_discarded())
         return {{"ok", false}, {"error", "the relay's answer is not JSON: " + line}};

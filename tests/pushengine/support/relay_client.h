@@ -1,7 +1,8 @@
 // The test relay (tools/yxrelay) as a GoogleTest scenario drives it: starts one relay
 // process, reads the ports it serves, sends control requests and waits for its events.
 // The relay ends when stop() is called, when the client is destroyed or when the test
-// process goes.
+// process goes (the kernel's parent-death signal follows the thread that called start():
+// start it from a thread that outlives it, as the test's main thread does).
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -20,6 +21,8 @@ struct RelayOptions {
     std::string stateDir;      // empty: none
     uint32_t seed = 0;
     int startTimeoutMs = 20000;
+    // What a control answer may take beyond the wait the relay itself was asked for.
+    int answerSlackMs = 15000;
 };
 
 // A transport address as the relay's control protocol writes it.
@@ -42,7 +45,9 @@ public:
     uint16_t relayPort() const { return relayPort_; }
     uint16_t controlPort() const { return controlPort_; }
 
-    // One control request and its answer ({"ok": false, "error": ...} when the relay is gone).
+    // One control request and its answer ({"ok": false, "error": ...} when the relay is gone
+    // or does not answer in time; the control connection is then opened anew, so that a
+    // late answer is never taken for the next request's).
     nlohmann::json request(const nlohmann::json& request);
     // The request's answer when it is ok, else a GoogleTest failure and nullopt.
     std::optional<nlohmann::json> require(const nlohmann::json& request);
@@ -71,6 +76,7 @@ private:
     int control_ = -1;
     uint16_t relayPort_ = 0;
     uint16_t controlPort_ = 0;
+    int answerSlackMs_ = 15000;
     std::string pending_;
 };
 

@@ -178,6 +178,22 @@ TEST_F(RelayClientTest, RefusedRequestsSayWhy)
     EXPECT_FALSE(relay.wait({{"kind", "never"}}, 50));
 }
 
+TEST(RelayClient, ALateAnswerIsNeverTakenForTheNextRequests)
+{
+    RelayClient relay;
+    RelayOptions options;
+    options.answerSlackMs = 300;
+    ASSERT_TRUE(relay.start(options));
+    ASSERT_EQ(kill(relay.pid(), SIGSTOP), 0);
+    const auto late = relay.request({{"op", "events"}, {"timeout_ms", 0}});
+    EXPECT_FALSE(late.value("ok", true));
+    EXPECT_EQ(late.value("error", ""), "the relay did not answer");
+    ASSERT_EQ(kill(relay.pid(), SIGCONT), 0);
+    const auto next = relay.request({{"op", "no-such-thing"}});
+    EXPECT_NE(next.value("error", "").find("no-such-thing"), std::string::npos) << next.dump();
+    EXPECT_TRUE(relay.request({{"op", "events"}, {"timeout_ms", "not a number"}}).value("ok", false));
+}
+
 TEST(RelayClient, StopEndsTheProcess)
 {
     RelayClient relay;

@@ -11,7 +11,7 @@ import sys
 import threading
 import unittest
 
-from yxrelay import yxcodecs, yxlink as l, yxwire
+from yxrelay import control, yxcodecs, yxlink as l, yxwire
 from yxrelay.__main__ import parse_options, run
 from yxrelay.yxlink import Address
 
@@ -138,8 +138,11 @@ class Answers(RelayCase):
         self.ask(op="switch", ack="never")
         for packet_id in (3, 4):
             self.send(l.DATA, data_body(packet_id, l.ACK_REQUESTED, l.join_content(256, 1)))
+        # Owed by another relay endpoint: not the concern of this one's STATUS.
+        self.send(l.DATA, data_body(5, l.ACK_REQUESTED, l.join_content(256, 1)),
+                  destination=Address.of(0x1A2B3C, 0x40000010, 0))
         cases = [
-            (l.STATUS_RESPONSE_REQUESTED | l.STATUS_PACKET_LIST, l.STATUS, 33, [3, 4]),
+            (l.STATUS_RESPONSE_REQUESTED | l.STATUS_ACK_REQUESTED | l.STATUS_PACKET_LIST, l.STATUS, 33, [3, 4]),
             (l.STATUS_RESPONSE_REQUESTED | l.STATUS_ACK_REQUESTED, l.STATUS, 29, []),
         ]
         for flags, opcode, size, ids in cases:
@@ -205,6 +208,56 @@ class Chains(RelayCase):
                 self.assertIn(why, self.violations()[-1]["what"])
 
 
+CONNECTOR = Address.of(0x1A2B3C, 0x40000010, 0)
+
+
+class Sequences(RelayCase):
+    def ordered(self, packet_id, sequence, content=256, destination=RELAY, hint=0):
+        self.send(l.DATA, data_body(packet_id, l.ORDERED, l.join_content(content, 1), sequence=sequence),
+                  destination=destination, hint=hint)
+
+    def test_engine_counters_are_per_instance_and_content_whatever_the_relay_endpoint(self):
+        # (sequence, content, relay endpoint, violation expected)
+        cases = [
+            (5, 256, RELAY, False),  # the first is taken as it comes
+            (6, 256, CONNECTOR, False),  # one counter for every relay endpoint
+            (7, 256, RELAY, False),
+            (1, 258, CONNECTOR, False),  # another content: a counter of its own
+            (9, 256, RELAY, True),  # 8 skipped
+            (0x8000 | 40, 256, RELAY, False),  # bit 15 resets
+            (41, 256, CONNECTOR, False),
+            (41, 256, RELAY, True),  # repeated
+        ]
+        for packet_id, (sequence, content, destination, violation) in enumerate(cases, 1):
+            with self.subTest(sequence=sequence, content=content):
+                before = len(self.violations())
+                self.ordered(packet_id, sequence, content, destination)
+                self.sync()
+                found = [v["what"] for v in self.violations()[before:]]
+                self.assertEqual(bool(found), violation, found)
+                if violation:
+                    self.assertIn("sequence number", found[0])
+
+    def test_a_nack_64_of_the_relay_has_the_counter_learnt_anew(self):
+        self.ask(op="switch", ack="nack", reason=64)
+        self.send(l.DATA, data_body(1, l.ORDERED | l.ACK_REQUESTED, l.join_content(256, 1), sequence=3))
+        self.receive()
+        self.ordered(2, 1234, hint=7)  # the engine restarts its counter from its clock
+        self.sync()
+        self.assertNoViolation()
+
+    def test_relay_counters_are_per_instance_and_content_whatever_its_endpoint(self):
+        self.send(l.PING, l.PingBody(1, 0).to_bytes())
+        self.receive()
+        for source in (RELAY, CONNECTOR, RELAY):
+            self.ask(op="data", content=256, command=1, flags=l.ORDERED, **{"from": source.to_json()})
+            self.receive()
+        self.ask(op="data", content=258, command=1, flags=l.ORDERED)
+        self.receive()
+        sequences = [e["sequence"] for e in self.ask(op="events")["events"] if e["kind"] == "data"]
+        self.assertEqual(sequences, [0x8000, 1, 2, 0x8000])
+
+
 class Violations(RelayCase):
     def test_each_deviation_is_reported(self):
         nack = l.nack_body([l.NackEntry(0, ENGINE, 24)])
@@ -232,6 +285,30 @@ class Violations(RelayCase):
              "owes nothing"),
             ("bad magic", lambda: self.engine.sendall(b"\x12\x34"), "neither"),
             ("short body", lambda: self.send(l.STATUS, b"\0\1"), "fixed part"),
+            # DATA flags each kind of the engine's DATA may not carry.
+            ("ordered request", lambda: self.send(l.DATA, data_body(8, l.REQUEST | l.ORDERED, l.join_content(4, 1),
+                                                                    sequence=1)), "a request with flags"),
+            ("request and response", lambda: self.send(l.DATA, data_body(8, l.REQUEST | l.RESPONSE,
+                                                                         l.join_content(4, 1))), "at once"),
+            ("acknowledged response", lambda: self.send(l.DATA, data_body(8, l.RESPONSE | l.ACK_REQUESTED,
+                                                                          l.join_content(4, 1))), "a response with"),
+            ("do not fragment", lambda: self.send(l.DATA, data_body(8, l.DO_NOT_FRAGMENT, l.join_content(256, 1))),
+             "data with flags"),
+            ("more data", lambda: self.send(l.DATA, data_body(8, l.MORE_DATA, l.join_content(256, 1))),
+             "data with flags"),
+            # A STATUS asks for acknowledgement and response together or for neither.
+            ("status asks a response alone", lambda: self.send(l.STATUS, l.StatusBody(6, 0x04).to_bytes()),
+             "asked together"),
+            ("status response asks again", lambda: self.send(l.STATUS, l.StatusBody(
+                self.ask(op="status", to=ENGINE.to_json(), flags=0x05)["packet_id"], 0x0D).to_bytes()),
+             "asks for an answer"),
+            ("pack of a status", lambda: self.send(l.PACK, l.ids_body([self.ask(
+                op="status", to=ENGINE.to_json(), flags=0x01)["packet_id"]])), "asked for none"),
+            ("ack of a status that asked a response", lambda: self.send(l.ACK, l.ids_body([self.ask(
+                op="status", to=ENGINE.to_json(), flags=0x05)["packet_id"]])), "asked for none"),
+            ("status lists a packet of another endpoint", lambda: self.send(l.STATUS, l.StatusBody(6, 0x07, [self.ask(
+                op="data", to=ENGINE.to_json(), content=256, command=1, flags=l.ACK_REQUESTED,
+                **{"from": CONNECTOR.to_json()})["packet_id"]]).to_bytes()), "owes nothing"),
         ]
         for what, act, text in cases:
             with self.subTest(what):
@@ -267,16 +344,19 @@ class Violations(RelayCase):
                 self.assertIn(f"hint {hint}", self.violations()[-1]["what"])
 
     def test_invalid_header_is_refused_and_the_link_reads_on(self):
+        above = l.MAX_PACKET_SIZE + 1
         cases = [
-            ("version", dict(version=2), 0, 29),
-            ("opcode", dict(opcode=9), 1, 29),
-            ("size below the header", dict(size=5), 65, 25),
+            ("version", dict(version=2), 0, 29, 0),
+            ("opcode", dict(opcode=9), 1, 29, 0),
+            ("size below the header", dict(size=5), 65, 25, 0),
+            # Read past whole, as its receiver must, before the refusal.
+            ("size above the maximum", dict(size=above), 65, 29, above - 29),
         ]
-        for what, fields, reason, consumed in cases:
+        for what, fields, reason, consumed, padding in cases:
             with self.subTest(what):
                 opcode = fields.pop("opcode", l.PING)
                 self.engine.sendall(l.packet(opcode, ENGINE, RELAY, l.PingBody(1, 0).to_bytes(), self.hint,
-                                             **fields)[:consumed])
+                                             **fields)[:consumed] + bytes(padding))
                 nack = self.receive()
                 self.assertEqual(nack.header.opcode, l.NACK)
                 self.assertEqual(l.parse_nack(nack.body), [l.NackEntry(0, RELAY, reason)])
@@ -304,8 +384,95 @@ class Violations(RelayCase):
         self.sync()
         self.assertIn("answers no request", self.violations()[-1]["what"], "a request is answered once")
 
+    def test_answers_to_any_relay_packet_pass(self):
+        """Answers the engine owes to units the relay sent, whatever way they were made."""
+        self.send(l.PING, l.PingBody(1, 0).to_bytes())
+        self.receive()
+        self.hint = 7
+        fragment_body = data_body(0x4000, l.FRAGMENT, l.join_content(256, 1))
+        cases = [
+            # (what, request, the engine's answer to the packet id the relay used)
+            ("a request that asked for acknowledgement: ACK, then the response",
+             dict(op="data", content=4, command=1, flags=l.REQUEST | l.ACK_REQUESTED),
+             lambda i: [(l.ACK, l.ids_body([i])), (l.DATA, data_body(i, l.RESPONSE, l.join_content(4, 2)))]),
+            ("a response of the relay refused as a fragment",
+             dict(op="data", content=4, command=2, flags=l.RESPONSE | l.FRAGMENT, packet_id=0x4001),
+             lambda i: [(l.NACK, l.nack_body([l.NackEntry(i, ENGINE, 32)]))]),
+            ("a raw DATA unit refused",
+             dict(op="unit", opcode=l.DATA, body=fragment_body.hex()),
+             lambda i: [(l.NACK, l.nack_body([l.NackEntry(0x4000, ENGINE, 32)]))]),
+            ("a raw PING unit with route records answered",
+             dict(op="unit", opcode=l.PING, body=l.PingBody(0x4002, 0x02, [RELAY]).to_bytes().hex()),
+             lambda i: [(l.PING, l.PingBody(0x4002, 0x03).to_bytes())]),
+            ("a raw STATUS unit asking for acknowledgement",
+             dict(op="unit", opcode=l.STATUS, body=l.StatusBody(0x4003, 0x01).to_bytes().hex()),
+             lambda i: [(l.ACK, l.ids_body([0x4003]))]),
+        ]
+        for what, request, answers in cases:
+            with self.subTest(what):
+                packet_id = self.ask(to=ENGINE.to_json(), **request).get("packet_id")
+                self.receive()
+                for opcode, body in answers(packet_id):
+                    self.send(opcode, body)
+                self.sync()
+                self.assertNoViolation()
+
+    def test_hostile_ping_with_cut_route_records_is_judged_by_its_reply(self):
+        self.send(l.PING, l.PingBody(1, 0).to_bytes())
+        self.receive()
+        case = self.ask(op="hostile", to=ENGINE.to_json(), kinds=["ping-routes-cut"])["cases"][0]
+        reply_id = l.PingBody.parse(self.receive().body).packet_id
+        self.receive()
+        self.send(l.PING, l.PingBody(reply_id, 0x03).to_bytes())
+        self.send(l.PING, l.PingBody(case["ping"], 0x01).to_bytes())
+        self.assertTrue(self.wait(kind="hostile-verdict")["ok"])
+        self.assertNoViolation()
+
+
+def process_gone(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().split()[2] == "Z"
+    except FileNotFoundError:
+        return True
+
 
 class Bounds(unittest.TestCase):
+    def start(self, *arguments):
+        process = subprocess.Popen([sys.executable, "-m", "yxrelay", *arguments], cwd=HERE,
+                                   stdout=subprocess.PIPE, text=True)
+        self.addCleanup(process.stdout.close)
+        self.addCleanup(lambda: process.poll() is None and (process.kill(), process.wait()))
+        return process, json.loads(process.stdout.readline())
+
+    def test_the_relay_stops_on_sigterm_and_at_its_lifetime(self):
+        cases = [
+            ("SIGTERM", [], lambda process: process.terminate()),
+            ("lifetime", ["--lifetime", "0.3"], lambda process: None),
+        ]
+        for what, arguments, act in cases:
+            with self.subTest(what):
+                process, ports = self.start(*arguments)
+                act(process)
+                self.assertEqual(process.wait(10), 0)
+                with self.assertRaises(OSError, msg="its ports are closed"):
+                    socket.create_connection(("127.0.0.1", ports["control"]), timeout=1).close()
+
+    def test_the_relay_goes_when_its_parent_goes(self):
+        # The parent starts the relay, prints its pid and leaves without a word to it.
+        parent = subprocess.run(
+            [sys.executable, "-c", "import subprocess, sys; p = subprocess.Popen([sys.executable, '-m', 'yxrelay'], "
+             "stdout=subprocess.PIPE); p.stdout.readline(); print(p.pid)"],
+            cwd=HERE, capture_output=True, text=True, timeout=20)
+        relay = int(parent.stdout)
+        for _ in range(500):
+            if process_gone(relay):
+                break
+            threading.Event().wait(0.01)
+        else:
+            os.kill(relay, 9)
+            self.fail("the relay outlived its parent")
+
     def test_the_relay_stops_at_its_request_bound(self):
         process = subprocess.Popen([sys.executable, "-m", "yxrelay", "--max-requests", "2"], cwd=HERE,
                                    stdout=subprocess.PIPE, text=True)
@@ -355,6 +522,17 @@ class Control(RelayCase):
         self.sync()
         self.assertNoViolation()
 
+    def test_a_new_connection_replaces_the_old_which_says_it_ended(self):
+        since = self.ask(op="events")["next"]
+        newer = socket.create_connection(self.engine.getpeername())
+        self.addCleanup(newer.close)
+        self.assertEqual(self.engine.recv(1), b"", "the older connection is closed")
+        self.assertTrue(self.ask(op="wait", match={"kind": "disconnect", "replaced": True}, since=since)["ok"])
+        self.engine.close()
+        self.engine = newer
+        self.engine.settimeout(5)
+        self.sync()
+
     def test_close_without_a_connection_is_refused(self):
         self.engine.close()
         self.wait(kind="disconnect")
@@ -385,15 +563,44 @@ class Control(RelayCase):
             ({"op": "data", "to": ENGINE.to_json(), "chain": [48]}, "cannot encode"),
             ({"op": "wait", "match": {"kind": "never"}, "timeout_ms": 10}, "no event matches"),
             ({"op": "corrupt"}, "bad request"),
+            # Wrong types and values out of range: refused, and the relay goes on.
+            ({"op": "wait", "match": [1]}, "match must be an object"),
+            ({"op": "wait", "timeout_ms": "soon"}, "timeout_ms must be"),
+            ({"op": "events", "since": -1}, "since must be"),
+            ({"op": "ping", "to": ENGINE.to_json(), "flags": 1 << 40}, "bad request"),
+            ({"op": "data", "to": ENGINE.to_json(), "flags": l.ORDERED, "sequence": 70000}, "bad request"),
+            ({"op": "data", "to": "engine"}, "bad request"),
+            ({"op": "nack", "to": ENGINE.to_json(), "entries": [{"packet_id": 1, "address": 5}]}, "bad request"),
+            ({"op": "hostile", "to": ENGINE.to_json(), "count": 10 ** 9}, "count must be"),
+            ({"op": "raw", "hex": "zz"}, "bad request"),
         ]
         for request, text in cases:
             with self.subTest(request=request):
                 answer = self.ask(**request)
                 self.assertFalse(answer["ok"])
                 self.assertIn(text, answer["error"])
-        self.lines.write("[1]\n")
+        for line in ("[1]", "{not json", "\xff\xfe", '{"op": 3}', "{}"):
+            with self.subTest(line=line):
+                self.lines.write(line + "\n")
+                self.lines.flush()
+                self.assertFalse(json.loads(self.lines.readline())["ok"])
+        self.assertTrue(self.ask(op="events")["ok"], "the control connection goes on")
+
+    def test_an_over_long_line_is_refused_and_the_next_is_answered(self):
+        self.lines.write('{"op": "raw", "hex": "' + "00" * (control.LINE_LIMIT // 2 + 10) + '"}\n')
         self.lines.flush()
-        self.assertFalse(json.loads(self.lines.readline())["ok"])
+        self.assertIn("longer than", json.loads(self.lines.readline())["error"])
+        self.assertTrue(self.ask(op="events")["ok"])
+        self.assertEqual(self.engine_bytes_waiting(), 0, "nothing of the refused line was sent")
+
+    def engine_bytes_waiting(self):
+        self.engine.setblocking(False)
+        try:
+            return len(self.engine.recv(1 << 16))
+        except BlockingIOError:
+            return 0
+        finally:
+            self.engine.settimeout(5)
 
 
 if __name__ == "__main__":

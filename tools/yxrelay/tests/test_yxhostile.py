@@ -4,7 +4,7 @@ engine's answer to each by the follow-up ping."""
 import random
 import unittest
 
-from yxrelay import yxhostile, yxlink as l
+from yxrelay import yxhostile, yxlink as l, yxnames
 from yxrelay.yxlink import Address
 
 from tests.test_relay import ENGINE, RELAY, RelayCase
@@ -51,6 +51,22 @@ class Generation(unittest.TestCase):
                 if "reply" in expect:
                     self.assertEqual(l.PingBody.parse(raw[l.HEADER_SIZE:]).packet_id, expect["reply"])
 
+    def test_unknown_commands_are_under_named_contents(self):
+        for name, raw, _ in build(4, 60, ["unknown-command"]):
+            data = l.DataBody.parse(raw[l.HEADER_SIZE:])
+            content, command, _ = l.split_content(data.encoded)
+            with self.subTest(content=content, command=command):
+                self.assertNotIn("nknown", yxnames.content_name(content))
+                self.assertIn("nknown", yxnames.command_name(command, content))
+
+    def test_case_ids_stay_clear_of_the_relay_counter(self):
+        for name, raw, expect in build(7, 300):
+            header = l.Header.parse(raw[:l.HEADER_SIZE])
+            if header.validation_reason() is None and header.size == len(raw) >= l.HEADER_SIZE + 4 and \
+                    header.opcode in (l.DATA, l.PING, l.STATUS):
+                with self.subTest(name=name):
+                    self.assertGreaterEqual(int.from_bytes(raw[25:27], "big"), yxhostile.CASE_IDS[0])
+
     def test_covers_every_kind(self):
         self.assertEqual({name for name, _, _ in build(2, 400)}, set(yxhostile.CASES))
         with self.assertRaises(ValueError):
@@ -82,12 +98,13 @@ class Judging(RelayCase):
             ("size-below-header", None),  # no NACK at all
             ("size-below-header", l.nack_body([l.NackEntry(0, ENGINE, 1)])),  # the wrong reason
             ("data-before-its-flags", l.nack_body([l.NackEntry(0, ENGINE, 50)])),  # must stay silent
+            ("status-list-overrun", l.ids_body([1])),  # its reading fails: no answer at all
         ]
         for kind, answer in cases:
             with self.subTest(kind=kind, answer=answer):
                 case, _ = self.hostile(kind)
                 if answer:
-                    self.send(l.NACK, answer)
+                    self.send(l.ACK if len(answer) == 2 else l.NACK, answer)
                 self.assertFalse(self.reply(case["ping"])["ok"])
                 self.assertIn(kind, self.violations()[-1]["what"])
 

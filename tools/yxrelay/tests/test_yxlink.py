@@ -116,6 +116,7 @@ class Bodies(unittest.TestCase):
             (l.DataBody.parse, "0001 0000 03 20 40"),  # descriptor past the packet
             (l.PingBody.parse, "0001 00"),
             (l.StatusBody.parse, "0001"),
+            (l.StatusBody.parse, "0007 0002 0003 0004 00"),  # (size - 28) / 2 = 3 ids, 2 present
         ]
         for parse, body in cases:
             with self.subTest(body=body):
@@ -125,7 +126,7 @@ class Bodies(unittest.TestCase):
     def test_counts_follow_the_size(self):
         self.assertEqual(l.parse_ids(hexed("0001 0002 00")), [1, 2])
         self.assertEqual(l.PingBody.parse(hexed("0007 0002 00000001 00000002 0000")).routes, [Address(1, 2)])
-        self.assertEqual(l.StatusBody.parse(hexed("0007 0002 0003 0004 00")).ids, [3, 4])
+        self.assertEqual(l.StatusBody.parse(hexed("0007 0002 0003 0004")).ids, [3, 4])
         self.assertEqual(l.StatusBody.parse(hexed("0007 0000 0003")).ids, [], "no list without flag 0x02")
 
 
@@ -147,6 +148,21 @@ class Units(unittest.TestCase):
                     units += reader.units()
                 self.assertEqual(self.kinds(units), expected)
                 self.assertEqual(reader.pending(), 0)
+
+    def test_reads_past_an_oversized_packet_whole_without_holding_it(self):
+        claimed = l.MAX_PACKET_SIZE + 1
+        stream = (l.Header(l.STATUS, claimed, Address(), Address()).to_bytes() + bytes(claimed - l.HEADER_SIZE)
+                  + l.packet(l.ACK, Address(), Address(), hexed("0009")))
+        for piece in (len(stream), 1 << 16, 25, 26):
+            with self.subTest(piece=piece):
+                reader, units, most = l.UnitReader(), [], 0
+                for at in range(0, len(stream), piece):
+                    reader.feed(stream[at:at + piece])
+                    units += reader.units()
+                    most = max(most, reader.pending())
+                self.assertEqual(self.kinds(units), [(l.STATUS, 25), (l.ACK, 27)])
+                self.assertEqual(units[0].header.validation_reason(), l.NACK_PACKET_MAX_SIZE_REACHED)
+                self.assertLessEqual(most, piece)
 
     def test_waits_for_the_whole_packet(self):
         reader = l.UnitReader()
@@ -170,6 +186,10 @@ class Names(unittest.TestCase):
             (yxnames.command_name(99, 283), "unknown (99)"),
             (yxnames.command_name(99, 4), "Unknown (99)"),
             (yxnames.command_name(8, 3), "Set MSISDN."),
+            (yxnames.command_phrase(13, 283), "instant message request"),  # lower case throughout
+            (yxnames.command_phrase(1, 284), "ping register"),
+            (yxnames.command_phrase(21, 283), "unknown (21)"),  # a name without a phrase
+            (yxnames.command_phrase(24, 2), "validate URL Response"),
             (yxnames.nack_reason_name(28), "Unsupported command"),
             (yxnames.nack_reason_text(28), "An unknown error (28) occurred"),
             (yxnames.nack_reason_name(99), "An unknown error (99) occurred."),

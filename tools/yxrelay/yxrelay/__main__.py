@@ -14,7 +14,7 @@ import signal
 import sys
 
 from . import yxcodecs
-from .control import Control
+from .control import LINE_LIMIT, Control
 from .relay import Relay
 
 PR_SET_PDEATHSIG = 1
@@ -52,15 +52,16 @@ async def run(options, parent=None, on_ports=announce):
     stopped = asyncio.Event()
     control = Control(relay, stopped.set, options.max_requests)
     relay_server = await asyncio.start_server(relay.serve, "127.0.0.1", options.port)
-    control_server = await asyncio.start_server(control.serve, "127.0.0.1", 0)
+    control_server = await asyncio.start_server(control.serve, "127.0.0.1", 0, limit=LINE_LIMIT)
     ports = {"relay": relay_server.sockets[0].getsockname()[1], "control": control_server.sockets[0].getsockname()[1]}
-    on_ports(ports)
     watcher = None
     if parent is not None:
+        # Before the ports are announced: a SIGTERM from then on is a clean stop.
         loop = asyncio.get_running_loop()
         for sig in (signal.SIGTERM, signal.SIGINT):
             loop.add_signal_handler(sig, stopped.set)
         watcher = asyncio.create_task(watch_parent(parent, stopped))
+    on_ports(ports)
     try:
         await asyncio.wait_for(stopped.wait(), options.lifetime)
     except asyncio.TimeoutError:

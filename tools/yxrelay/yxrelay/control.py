@@ -8,6 +8,11 @@ import asyncio
 import json
 
 from . import yxlink
+
+# A control line may carry a whole packet in hex: up to the link's largest, with room.
+LINE_LIMIT = 2 * yxlink.MAX_PACKET_SIZE + (1 << 16)
+# Hostile cases per request: enough for any sweep, few enough that one request ends soon.
+MAX_HOSTILE_CASES = 10000
 from .relay import ACK_MODES, RELAY_ADDRESS, ControlError, Endpoint
 
 
@@ -22,6 +27,14 @@ def _inject(method, key=None):
     return operation
 
 
+def counted(request, name, default):
+    """A field that counts something: a whole number, 0 or more."""
+    value = request.get(name, default)
+    if not isinstance(value, int) or isinstance(value, bool) or value < 0:
+        raise ControlError(f"{name} must be a whole number, 0 or more")
+    return value
+
+
 class Control:
     def __init__(self, relay, stop, max_requests=100000):
         self.relay = relay
@@ -30,15 +43,42 @@ class Control:
 
     async def serve(self, reader, writer):
         try:
-            while line := await reader.readline():
-                if not line.strip():
-                    continue
-                writer.write((json.dumps(await self.answer(line), sort_keys=True) + "\n").encode())
+            while line := await self.read_line(reader):
+                answer = await self.answer(line) if isinstance(line, bytes) else line
+                writer.write((json.dumps(answer, sort_keys=True) + "\n").encode())
                 await writer.drain()
         except (ConnectionError, asyncio.CancelledError):
             pass
         finally:
             writer.close()
+
+    @staticmethod
+    async def read_line(reader):
+        """The next non-blank line; an over-long one is read past and becomes its refusal."""
+        while True:
+            try:
+                line = await reader.readuntil(b"\n")
+            except asyncio.IncompleteReadError as end:
+                line = end.partial
+                if not line.strip():
+                    return None
+            except asyncio.LimitOverrunError as overrun:
+                await Control.skip_line(reader, overrun.consumed)
+                return {"ok": False, "error": f"bad request: a line longer than {LINE_LIMIT} bytes"}
+            if line.strip():
+                return line
+
+    @staticmethod
+    async def skip_line(reader, consumed):
+        while True:
+            await reader.readexactly(consumed)
+            try:
+                await reader.readuntil(b"\n")
+                return
+            except asyncio.LimitOverrunError as overrun:
+                consumed = overrun.consumed
+            except asyncio.IncompleteReadError:
+                return
 
     async def answer(self, line):
         self.requests_left -= 1
@@ -57,16 +97,20 @@ class Control:
             return {"ok": True, **(answer or {})}
         except ControlError as failure:
             return {"ok": False, "error": str(failure)}
-        except (KeyError, TypeError, ValueError, OverflowError) as failure:
+        except ConnectionError as failure:
+            return {"ok": False, "error": f"the engine's connection failed: {failure}"}
+        except Exception as failure:  # a malformed request must not end the control connection
             return {"ok": False, "error": f"bad request: {type(failure).__name__}: {failure}"}
 
     async def events(self, request):
-        since = request.get("since", 0)
+        since = counted(request, "since", 0)
         return {"events": self.relay.events[since:], "next": len(self.relay.events)}
 
     async def wait(self, request):
-        event = await self.relay.wait(request.get("match", {}), request.get("since", 0),
-                                      request.get("timeout_ms", 5000))
+        match = request.get("match", {})
+        if not isinstance(match, dict):
+            raise ControlError("match must be an object")
+        event = await self.relay.wait(match, counted(request, "since", 0), counted(request, "timeout_ms", 5000))
         if event is None:
             raise ControlError(f"no event matches {json.dumps(request.get('match', {}), sort_keys=True)}")
         return {"event": event}
@@ -116,11 +160,16 @@ class Control:
         self.stop()
         return {}
 
+    async def hostile(self, request):
+        if counted(request, "count", 1) > MAX_HOSTILE_CASES:
+            raise ControlError(f"count must be at most {MAX_HOSTILE_CASES}")
+        return {"cases": await self.relay.inject_hostile(request)}
+
     OPERATIONS = {
         "events": events, "wait": wait, "switch": switch, "hold": direction, "drop": direction,
         "release": direction, "corrupt": corrupt, "close": close, "endpoint": endpoint,
         "data": _inject("inject_data", "packet_id"), "ping": _inject("inject_ping", "packet_id"),
         "status": _inject("inject_status", "packet_id"), "ack": _inject("inject_answer"),
         "pack": _inject("inject_answer"), "nack": _inject("inject_answer"), "unit": _inject("inject_unit"),
-        "raw": _inject("inject_bytes"), "hostile": _inject("inject_hostile", "cases"), "stop": do_stop,
+        "raw": _inject("inject_bytes"), "hostile": hostile, "stop": do_stop,
     }

@@ -24,6 +24,8 @@ RELAY_ADDRESS = Address.of(RELAY_NOC, 1, 0)
 DEFAULT_HINT = 7
 KEYED_CODECS = (yxcodecs.AES, yxcodecs.HMAC_MD5, yxcodecs.HMAC_SHA1)
 STATUS_CONTENT = 0xFFFF
+# A STATUS of the engine's own asks for both or neither (it has a delivery observer or not).
+ASKING = yxlink.STATUS_ACK_REQUESTED | yxlink.STATUS_RESPONSE_REQUESTED
 
 ACK_MODES = ("ack", "pack", "never", "nack")
 
@@ -90,9 +92,12 @@ class Relay:
         self.endpoints = {}  # (relay NOC, relay host, engine instance) -> Endpoint
         self.next_packet_id = 1
         self.hints_sent = {}  # relay host id -> (hint last sent from it, the one before)
-        self.sent = {}  # packet id -> Sent
+        self.sent = {}  # packet id -> Sent: DATA, PING and STATUS the engine may answer
+        self.responses = {}  # packet id -> Sent: DATA responses, whose ids are the engine's
         self.owed = {}  # (engine word 1, engine host, packet id) -> Owed
-        self.send_sequences = {}  # (engine instance, relay base, content) -> next sequence number
+        # Sequence counters are per engine instance and content id, whatever relay endpoint
+        # the packet comes from or goes to: (instance, content) -> next sequence number.
+        self.send_sequences = {}
         self.receive_sequences = {}
         self.engine = None  # the engine's address, from its last packet
         self.writer = None
@@ -155,10 +160,12 @@ class Relay:
         except (ConnectionError, asyncio.CancelledError):
             pass
         finally:
-            if self.writer is writer:
+            # A connection replaced by a newer one ends too, and says so.
+            replaced = self.writer is not writer
+            if not replaced:
                 self.writer = None
-                self.log({"dir": "link", "kind": "disconnect", "unread": units.pending()})
-                await self.publish()
+            self.log({"dir": "link", "kind": "disconnect", "unread": units.pending(), "replaced": replaced})
+            await self.publish()
             writer.close()
 
     async def close_connection(self):
@@ -292,8 +299,7 @@ class Relay:
             self.violation(f"unknown DATA flags 0x{flags:x}", event)
         if flags & yxlink.FRAGMENT:
             self.violation("the engine does not fragment", event)
-        if flags & yxlink.REQUEST and flags & (yxlink.ACK_REQUESTED | yxlink.RESPONSE):
-            self.violation(f"a request with flags 0x{flags:x}", event)
+        self.check_data_flags(flags, event)
         endpoint = self.endpoint(header.destination, header.source.instance)
         chain = list(reversed(endpoint.chain))
         clear = [c for c in chain if c not in KEYED_CODECS]
@@ -318,10 +324,24 @@ class Relay:
         elif flags & yxlink.ACK_REQUESTED:
             await self.answer(header, data.packet_id)
 
+    # The flags each kind of the engine's DATA may carry besides its own: plain data may be
+    # acknowledged, ordered and triggered; a request or a response only triggered.
+    DATA_KINDS = ((yxlink.REQUEST, yxlink.TRIGGER), (yxlink.RESPONSE, yxlink.TRIGGER),
+                  (0, yxlink.ACK_REQUESTED | yxlink.ORDERED | yxlink.TRIGGER | yxlink.URGENT_TRIGGER))
+
+    def check_data_flags(self, flags, event):
+        kind = flags & (yxlink.REQUEST | yxlink.RESPONSE)
+        allowed = next((a for k, a in self.DATA_KINDS if k == kind), None)
+        if allowed is None:
+            self.violation(f"DATA flags 0x{flags:x}: a request and a response at once", event)
+        elif flags & ~(kind | allowed) & ~yxlink.FRAGMENT:  # fragments have a verdict of their own
+            what = {yxlink.REQUEST: "a request", yxlink.RESPONSE: "a response"}.get(kind, "data")
+            self.violation(f"{what} with flags 0x{flags:x}", event)
+
     def check_sequence(self, header, data, content_id, event):
         if data.sequence is None:
             return
-        key = (header.source.instance, header.destination.noc, header.destination.host, content_id)
+        key = (header.source.instance, content_id)
         expected = self.receive_sequences.get(key)
         if data.sequence & yxlink.SEQUENCE_RESET or expected is None:
             self.receive_sequences[key] = (data.sequence + 1) & 0x7FFF
@@ -365,21 +385,25 @@ class Relay:
             self.violation(f"{kind} of size {header.size}; the engine sends one id (27)", event)
         for packet_id in ids:
             sent = self.sent.get(packet_id)
-            if sent is None or not sent.flags & self.answerable(header.opcode, sent.opcode):
+            if sent is None or not self.answerable(header.opcode, sent):
                 self.violation(f"{kind} for packet {packet_id}, which asked for none", event)
                 continue
             self.check_answer_addresses(header, sent, packet_id, event)
-            if header.opcode == yxlink.ACK:
-                del self.sent[packet_id]
+            if header.opcode == yxlink.ACK and not sent.flags & yxlink.REQUEST:
+                del self.sent[packet_id]  # a request stays for its response
 
     @staticmethod
-    def answerable(answer, opcode):
-        """The flags of a relay packet that the engine may ACK or PACK: DATA that asked for
+    def answerable(answer, sent):
+        """Whether the engine may ACK or PACK a relay packet: DATA that asked for
         acknowledgement; a request too for PACKs, which the engine sends for every packet
-        whose answer it still owes; a STATUS that asked for acknowledgement."""
-        if opcode == yxlink.DATA:
-            return yxlink.ACK_REQUESTED | (yxlink.REQUEST if answer == yxlink.PACK else 0)
-        return yxlink.STATUS_ACK_REQUESTED if opcode == yxlink.STATUS else 0
+        whose answer it still owes; with an ACK only, a STATUS that asked for acknowledgement
+        and not for a response (that one is answered by a STATUS response)."""
+        if sent.opcode == yxlink.DATA:
+            return bool(sent.flags & (yxlink.ACK_REQUESTED | (yxlink.REQUEST if answer == yxlink.PACK else 0)))
+        if sent.opcode == yxlink.STATUS and answer == yxlink.ACK:
+            return sent.flags & (yxlink.STATUS_ACK_REQUESTED | yxlink.STATUS_RESPONSE_REQUESTED) == \
+                yxlink.STATUS_ACK_REQUESTED
+        return False
 
     def check_answer_addresses(self, header, sent, packet_id, event):
         if header.destination != sent.source or header.source.instance != sent.destination.instance:
@@ -406,14 +430,15 @@ class Relay:
                 self.violation(f"NACK failure address {entry.address}, the sender is {header.source}", event)
             if entry.packet_id == 0:
                 continue
-            sent = self.sent.pop(entry.packet_id, None)
-            if sent is None or sent.opcode != yxlink.DATA:
+            table = self.sent if getattr(self.sent.get(entry.packet_id), "opcode", None) == yxlink.DATA \
+                else self.responses
+            sent = table.pop(entry.packet_id, None)
+            if sent is None:
                 self.violation(f"NACK for packet {entry.packet_id}, which the relay did not send as DATA", event)
             else:
                 self.check_answer_addresses(header, sent, entry.packet_id, event)
                 if entry.reason == 64:
-                    self.send_sequences.pop((sent.destination.instance, sent.source.noc, sent.source.host,
-                                             sent.content), None)
+                    self.send_sequences.pop((sent.destination.instance, sent.content), None)
 
     async def on_ping(self, header, body, event):
         ping = yxlink.PingBody.parse(body)
@@ -446,15 +471,17 @@ class Relay:
         for packet_id in status.ids:
             owed = self.sent.get(packet_id)
             if (owed is None or owed.opcode != yxlink.DATA or not owed.flags & (yxlink.ACK_REQUESTED | yxlink.REQUEST)
-                    or owed.destination.instance != header.source.instance):
+                    or owed.source != header.destination or owed.destination.instance != header.source.instance):
                 self.violation(f"STATUS lists packet {packet_id}, which the engine owes nothing for", event)
         if status.flags & yxlink.STATUS_RESPONSE:
             self.check_status_response(header, status, event)
             return
-        if status.flags & yxlink.STATUS_ACK_REQUESTED and not status.flags & yxlink.STATUS_RESPONSE_REQUESTED:
-            self.violation("a STATUS that asks for acknowledgement asks for a response too", event)
+        if status.flags & ASKING not in (0, ASKING):
+            self.violation(f"STATUS flags 0x{status.flags:x}: acknowledgement and response are asked together",
+                           event)
         if status.flags & yxlink.STATUS_RESPONSE_REQUESTED:
-            ids = [o.packet_id for o in self.owed.values() if o.engine == header.source] if listed else []
+            ids = [o.packet_id for o in self.owed.values()
+                   if (o.engine, o.relay) == (header.source, header.destination)] if listed else []
             flags = yxlink.STATUS_RESPONSE | (yxlink.STATUS_PACKET_LIST if listed else 0)
             await self.send_unit(yxlink.STATUS, header.destination, header.source,
                                  yxlink.StatusBody(status.packet_id, flags, ids).to_bytes(),
@@ -470,6 +497,8 @@ class Relay:
         self.check_answer_addresses(header, sent, status.packet_id, event)
         if bool(sent.flags & yxlink.STATUS_PACKET_LIST) != bool(status.flags & yxlink.STATUS_PACKET_LIST):
             self.violation("STATUS response and request differ in their packet list flag", event)
+        if status.flags & ASKING:
+            self.violation(f"STATUS response with flags 0x{status.flags:x} asks for an answer", event)
 
     HANDLERS = {yxlink.DATA: on_data, yxlink.ACK: on_ids, yxlink.PACK: on_ids, yxlink.NACK: on_nack,
                 yxlink.PING: on_ping, yxlink.STATUS: on_status}
@@ -484,16 +513,31 @@ class Relay:
         return packet_id
 
     async def send_unit(self, opcode, source, destination, body, event, size=None, version=yxlink.VERSION,
-                        hint=None, record=True):
+                        hint=None):
         hint = self.hint if hint is None else hint
         raw = yxlink.packet(opcode, source, destination, body, hint, size, version)
-        self.remember_hint(source.host, hint & 0xFF)
         event.update(dir="out", size=len(raw) if size is None else size, hint=hint,
                      **{"from": source.to_json(), "to": destination.to_json()})
-        if record and "packet_id" in event and opcode in (yxlink.DATA, yxlink.PING, yxlink.STATUS):
-            self.sent[event["packet_id"]] = Sent(opcode, event.get("flags", 0), source, destination,
-                                                 event.get("content", 0), hint & 0xFF)
+        self.remember_sent(raw, event.get("content", 0))
         await self.write(raw, event)
+
+    def remember_sent(self, raw, content=0):
+        """Keeps what the engine may answer of a packet the relay sends, so that its answers
+        are judged: DATA, PING and STATUS with a header the engine accepts, except answers
+        of the relay's own (DATA responses are kept apart: their ids are the engine's)."""
+        header = yxlink.Header.parse(raw[:yxlink.HEADER_SIZE])
+        self.remember_hint(header.source.host, header.hint)
+        body = raw[yxlink.HEADER_SIZE:]
+        if header.validation_reason() is not None or header.size != len(raw) or len(body) < 4:
+            return
+        packet_id, word = struct.unpack_from(">HH", body, 0)
+        flags = word >> 2 if header.opcode == yxlink.DATA else word
+        sent = Sent(header.opcode, flags, header.source, header.destination, content, header.hint)
+        if header.opcode == yxlink.DATA:
+            (self.responses if flags & yxlink.RESPONSE else self.sent)[packet_id] = sent
+        elif (header.opcode, flags & yxlink.PING_RESPONSE) == (yxlink.PING, 0) or (
+                header.opcode, flags & yxlink.STATUS_RESPONSE) == (yxlink.STATUS, 0):
+            self.sent[packet_id] = sent
 
     async def send_ids(self, opcode, ids, source, destination):
         for packet_id in ids:
@@ -542,7 +586,7 @@ class Relay:
         packet_id = self.take_packet_id(request.get("packet_id"))
         sequence = request.get("sequence")
         if flags & yxlink.ORDERED and sequence is None:
-            sequence = self.next_send_sequence(destination.instance, source, content_id)
+            sequence = self.next_send_sequence(destination.instance, content_id)
         descriptor = list(reversed(chain))
         data = yxlink.DataBody(packet_id, request.get("priority", 1), flags, sequence, descriptor, encoded)
         descriptor_bytes = bytes.fromhex(request["descriptor"]) if "descriptor" in request else None
@@ -551,12 +595,11 @@ class Relay:
         await self.send_unit(yxlink.DATA, source, destination, data.to_bytes(descriptor_bytes),
                              {"kind": "data", "packet_id": packet_id, "flags": flags, "content": content_id,
                               "command": command_id, "descriptor": descriptor, "record": request.get("record"),
-                              **({"sequence": sequence} if sequence is not None else {})},
-                             record=not flags & yxlink.RESPONSE)
+                              **({"sequence": sequence} if sequence is not None else {})})
         return packet_id
 
-    def next_send_sequence(self, instance, source, content_id):
-        key = (instance, source.noc, source.host, content_id)
+    def next_send_sequence(self, instance, content_id):
+        key = (instance, content_id)
         sequence = self.send_sequences.get(key)
         if sequence is None:
             sequence = yxlink.SEQUENCE_RESET
@@ -569,8 +612,7 @@ class Relay:
         routes = [Address.from_json(a) for a in request.get("routes", [])]
         body = yxlink.PingBody(packet_id, request.get("flags", 0), routes)
         await self.send_unit(yxlink.PING, source, destination, body.to_bytes(),
-                             {"kind": "ping", "packet_id": packet_id, "flags": body.flags}, size=request.get("size"),
-                             record=not body.flags & yxlink.PING_RESPONSE)
+                             {"kind": "ping", "packet_id": packet_id, "flags": body.flags}, size=request.get("size"))
         return packet_id
 
     async def inject_status(self, request):
@@ -579,7 +621,7 @@ class Relay:
         body = yxlink.StatusBody(packet_id, request.get("flags", 0), list(request.get("ids", [])))
         await self.send_unit(yxlink.STATUS, source, destination, body.to_bytes(),
                              {"kind": "status", "packet_id": packet_id, "flags": body.flags, "ids": body.ids},
-                             size=request.get("size"), record=not body.flags & yxlink.STATUS_RESPONSE)
+                             size=request.get("size"))
         return packet_id
 
     async def inject_answer(self, request):
@@ -594,14 +636,15 @@ class Relay:
             await self.send_ids(yxlink.ACK if kind == "ack" else yxlink.PACK, request["ids"], source, destination)
 
     async def inject_unit(self, request):
-        """A packet with any header field and any body bytes, checked for nothing."""
+        """A packet with any header field and any body bytes, checked for nothing; the
+        engine's answers to it are judged as answers to what it is."""
         source, destination = self.addresses(request)
         opcode = request.get("opcode", yxlink.DATA)
         body = bytes.fromhex(request.get("body", ""))
         name = yxlink.OPCODE_NAMES[opcode] if opcode <= yxlink.STATUS else "unknown"
         await self.send_unit(opcode, source, destination, body, {"kind": name, "raw": True, "body": body.hex()},
                              size=request.get("size"), version=request.get("version", yxlink.VERSION),
-                             hint=request.get("hint"), record=False)
+                             hint=request.get("hint"))
 
     async def inject_hostile(self, request):
         """Seeded hostile units, each followed by a ping; the engine's answers are judged as
@@ -612,11 +655,7 @@ class Relay:
         for name, build in yxhostile.generate(rng, int(request.get("count", 1)), request.get("kinds")):
             raw, expect = build(lambda opcode, body, size=None, version=yxlink.VERSION: yxlink.packet(
                 opcode, source, destination, body, self.hint, size, version))
-            self.remember_hint(source.host, self.hint)
-            header = yxlink.Header.parse(raw)
-            if header.opcode == yxlink.DATA and len(raw) >= yxlink.HEADER_SIZE + 4:
-                packet_id, word = struct.unpack_from(">HH", raw, yxlink.HEADER_SIZE)
-                self.sent[packet_id] = Sent(yxlink.DATA, word >> 2, source, destination, hint=self.hint)
+            self.remember_sent(raw)
             await self.write(raw, {"dir": "out", "kind": "hostile", "name": name, "expect": expect, "hex": raw.hex()})
             ping = await self.inject_ping({"from": source.to_json(), "to": destination.to_json()})
             self.hostile.append({"name": name, "ping": ping, "expect": expect, "seen": []})

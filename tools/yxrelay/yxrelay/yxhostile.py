@@ -17,11 +17,17 @@ from . import yxlink as l
 
 # Codec ids the engine knows, so that a descriptor fails only by its length.
 KNOWN_CODECS = (32, 64, 96, 97)
+# Packet ids of the cases: above those the relay counts from 1, so that no case takes the
+# id of a relay packet still waiting for its answer.
+CASE_IDS = (0x8000, 0xFFFF)
+# Content ids with named commands, and command ids none of them names.
+NAMED_CONTENTS = (1, 2, 3, 4, 7, 254, 256, 283, 284)
+UNNAMED_COMMANDS = (99, 0x7FFF, 0xFFFF)
 
 
 def _data(rng, flags, rest):
     """A DATA body with a random packet id, the given flags and whatever follows them."""
-    packet_id = rng.randint(1, 0xFFFF)
+    packet_id = rng.randint(*CASE_IDS)
     return packet_id, struct.pack(">HH", packet_id, l.flags_word(1, flags)) + rest
 
 
@@ -91,21 +97,30 @@ def status_or_ping_cut(rng, unit):
 
 
 def ping_routes_cut(rng, unit):
-    packet_id = rng.randint(1, 0xFFFF)
+    packet_id = rng.randint(*CASE_IDS)
     routes = rng.randbytes(8 * rng.randint(0, 2) + rng.randint(1, 7))
     return unit(l.PING, struct.pack(">HH", packet_id, l.PING_RECORD_ROUTE) + routes), {"reply": packet_id}
 
 
 def status_list_overrun(rng, unit):
+    # The size claims one id more than the body holds: reading it fails and ends the
+    # processing, so even a STATUS that asks for an answer gets none.
     ids = l.ids_body([rng.randint(1, 0xFFFF) for _ in range(rng.randint(0, 3))]) + rng.randbytes(1)
-    flags = l.STATUS_PACKET_LIST | rng.choice([0, l.STATUS_RESPONSE_REQUESTED])
-    return unit(l.STATUS, struct.pack(">HH", rng.randint(1, 0xFFFF), flags) + ids), {}
+    flags = l.STATUS_PACKET_LIST | rng.choice([0, l.STATUS_ACK_REQUESTED, l.STATUS_ACK_REQUESTED | l.STATUS_RESPONSE_REQUESTED])
+    return unit(l.STATUS, struct.pack(">HH", rng.randint(*CASE_IDS), flags) + ids), {"silence": True}
 
 
 def unknown_content(rng, unit):
     content = rng.choice([0, 0xFFFF, rng.randint(5000, 0xFFFE)])
     _, body = _data(rng, rng.choice([0, l.ACK_REQUESTED]),
                     b"\0" + struct.pack(">HH", content, rng.randint(0, 0xFFFF)) + rng.randbytes(rng.randint(0, 8)))
+    return unit(l.DATA, body), {}
+
+
+def unknown_command(rng, unit):
+    _, body = _data(rng, rng.choice([0, l.ACK_REQUESTED, l.REQUEST]),
+                    b"\0" + struct.pack(">HH", rng.choice(NAMED_CONTENTS), rng.choice(UNNAMED_COMMANDS))
+                    + rng.randbytes(rng.randint(0, 8)))
     return unit(l.DATA, body), {}
 
 
@@ -122,7 +137,8 @@ def object_overruns_body(rng, unit):
 CASES = {f.__name__.replace("_", "-"): f for f in (
     size_below_header, bad_version, bad_opcode, descriptor_past_packet, descriptor_ends_in_two_byte_id,
     unknown_codec, fragment, data_before_its_flags, content_ids_cut, answers_cut, answers_for_unknown_ids,
-    status_or_ping_cut, ping_routes_cut, status_list_overrun, unknown_content, object_overruns_body)}
+    status_or_ping_cut, ping_routes_cut, status_list_overrun, unknown_content, unknown_command,
+    object_overruns_body)}
 
 
 def generate(rng, count, kinds=None):

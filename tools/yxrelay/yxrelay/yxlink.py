@@ -325,8 +325,13 @@ class StatusBody:
         if len(body) < 4:
             raise LinkError("STATUS body shorter than its fixed part")
         packet_id, flags = struct.unpack_from(">HH", body, 0)
-        ids = parse_ids(body[4:]) if flags & STATUS_PACKET_LIST else []
-        return cls(packet_id, flags, ids)
+        if not flags & STATUS_PACKET_LIST:
+            return cls(packet_id, flags)
+        # (size - 28) / 2 ids: a body of odd length claims one more than it holds.
+        count = (len(body) + HEADER_SIZE - 28) // 2
+        if 4 + 2 * count > len(body):
+            raise LinkError("STATUS packet list runs past the packet")
+        return cls(packet_id, flags, parse_ids(body[4:]))
 
 
 # ---- splitting a byte stream into units ----
@@ -349,10 +354,14 @@ class Unit:
 class UnitReader:
     """Cuts the bytes of one direction into units, whatever pieces they arrive in. A header
     whose size is below 25 is a unit of its 25 bytes alone, so reading goes on with the
-    bytes after it; two bytes that are no magic are a unit of their own."""
+    bytes after it; a header claiming more than 0x500000 is read past with the whole packet
+    it claims, as its receiver must before refusing it, and becomes a unit of its header
+    alone without its body ever being held; two bytes that are no magic are a unit of
+    their own."""
 
     def __init__(self):
         self._buffer = bytearray()
+        self._skipping = None  # [header bytes, body bytes still to read past]
 
     def feed(self, data):
         self._buffer += data
@@ -369,6 +378,8 @@ class UnitReader:
 
     def _next(self):
         buffer = self._buffer
+        if self._skipping is not None:
+            return self._skip()
         if len(buffer) < 2:
             return None
         if buffer[:2] == KEEPALIVE:
@@ -381,12 +392,25 @@ class UnitReader:
         if len(buffer) < HEADER_SIZE:
             return None
         header = Header.parse(bytes(buffer[:HEADER_SIZE]))
-        # A size outside what a header may claim would have the reader wait for bytes
-        # that never come: such a header is a unit of its own 25 bytes.
-        sane = HEADER_SIZE <= header.size <= MAX_PACKET_SIZE
-        whole = HEADER_SIZE + header.body_size if sane else HEADER_SIZE
+        if header.size > MAX_PACKET_SIZE:
+            self._skipping = [bytes(buffer[:HEADER_SIZE]), header.size - HEADER_SIZE]
+            del buffer[:HEADER_SIZE]
+            return self._skip()
+        # A size below the header's own would have the reader wait for bytes that never
+        # come: such a header is a unit of its own 25 bytes.
+        whole = HEADER_SIZE + header.body_size
         if len(buffer) < whole:
             return None
         raw = bytes(buffer[:whole])
         del buffer[:whole]
         return Unit(raw, header, raw[HEADER_SIZE:])
+
+    def _skip(self):
+        raw, left = self._skipping
+        taken = min(left, len(self._buffer))
+        del self._buffer[:taken]
+        self._skipping[1] = left - taken
+        if self._skipping[1]:
+            return None
+        self._skipping = None
+        return Unit(raw, Header.parse(raw))

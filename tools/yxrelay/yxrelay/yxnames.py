@@ -30,6 +30,11 @@ def _lower_first(pairs):
     return {command: (name, name[0].lower() + name[1:]) for command, name in pairs.items()}
 
 
+def _lower_all(pairs):
+    """Commands whose phrase is the name in lower case."""
+    return {command: (name, name.lower()) for command, name in pairs.items()}
+
+
 _SYNC = {0: ("Unknown", "sync unknown"), 1: ("Get updates", "get updates"), 2: ("Updates", "sync updates"),
          3: ("Start full item refresh", "start full item refresh"), 4: ("Full item refresh", "full item refresh"),
          5: ("Results", "sync results"), 6: ("Get item data", "get item data"), 7: ("Item data", "item data"),
@@ -82,14 +87,14 @@ COMMANDS = {
     281: {command: (name, None) for command, (name, _) in _SYNC.items()},
     260: {0: ("None", "unknown")},
     261: {0: ("Basic query", "basic query"), 1: ("Details request", "details request")},
-    283: {**_lower_first({
+    283: {**_lower_all({
         1: "State Reset Notification", 2: "Feature Discovery Request", 3: "Feature Discovery Response",
         8: "Operation Mode Change Request", 9: "Operation Mode Change Response", 10: "Gateway Status Notification",
         11: "Presence Update Request", 12: "Presence Update Response", 13: "Instant Message Request",
         14: "Instant Message Response", 15: "Roster Update Request", 16: "Roster Update Response",
         17: "Avatar Data Request", 18: "Avatar Data Response", 19: "Personal Info Update", 20: "Personal Info Response"}),
         21: ("Subscribe Network Change Request", None), 22: ("Subscribe Network Change Response", None)},
-    284: _lower_first({1: "Ping Register", 2: "Ping Unregister", 3: "Ping Message"}),
+    284: _lower_all({1: "Ping Register", 2: "Ping Unregister", 3: "Ping Message"}),
     285: {1: ("Update Device Info Request", None), 2: ("Update Device Info Response", None),
           3: ("Lock Device Request", None), 4: ("Lock Device Response", None),
           5: ("Application Installed Notification", None)},
