@@ -236,6 +236,12 @@ bool YxAsyncSocketSynchronizer::resetToMark()
     return true;
 }
 
+void YxAsyncSocketSynchronizer::releaseMark()
+{
+    marked_ = false;
+    receiveBuffer_.consumeReadData();
+}
+
 #define YX_PASS_ON(call)                           \
     if (fromAttached(socket) && previousListener_) \
         previousListener_->call;

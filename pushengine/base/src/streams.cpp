@@ -436,6 +436,14 @@ bool YxLimitingInputStream::mark(int32_t readLimit)
     return markSet_;
 }
 
+void YxLimitingInputStream::releaseMark()
+{
+    if (!markSet_)
+        return;
+    markSet_ = false;
+    source_->releaseMark();
+}
+
 bool YxLimitingInputStream::resetToMark()
 {
     if (!sourceSupportsMark_ || !markSet_)

@@ -37,6 +37,7 @@ public:
     bool mark(int32_t readLimit) override;
     bool resetToMark() override;
     bool supportsMark() override { return true; }
+    void releaseMark() override;
 
     // Packets flushed and not yet completely sent.
     uint32_t getQueuedPackets() const { return packetCount_; }

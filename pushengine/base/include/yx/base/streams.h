@@ -45,6 +45,8 @@ public:
     virtual bool mark(int32_t readLimit) { return false; }
     virtual bool resetToMark() { return false; }
     virtual bool supportsMark() { return false; }
+    // Forgets the mark without going back, so what was read since it is consumed.
+    virtual void releaseMark() {}
 
     // The value read, or 0 (false) when the read failed.
     unsigned char readByte();
@@ -159,6 +161,7 @@ public:
     bool mark(int32_t readLimit) override { return source_->mark(readLimit); }
     bool resetToMark() override;
     bool supportsMark() override { return source_->supportsMark(); }
+    void releaseMark() override { source_->releaseMark(); }
     virtual uint64_t getNumberOfProcessedBytes() { return processed_; }
 
 private:
@@ -198,6 +201,7 @@ public:
     bool mark(int32_t readLimit) override;
     bool resetToMark() override;
     bool supportsMark() override { return sourceSupportsMark_; }
+    void releaseMark() override;
     uint32_t getBytesRead() const { return bytesRead_; }
     YxResult skipToLimit();
 

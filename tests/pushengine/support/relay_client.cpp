@@ -1,0 +1,277 @@
+#include "support/relay_client.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace yx::test {
+
+namespace {
+
+constexpr int kStopWaitMs = 5000;
+// The longest wait the client allows a control answer beyond its slack.
+constexpr int64_t kLongestWaitMs = 3600 * 1000;
+
+bool readLineFrom(int fd, std::string& buffer, std::string& line, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (const auto end = buffer.find('\n'); end != std::string::npos) {
+            line = buffer.substr(0, end);
+            buffer.erase(0, end + 1);
+            return true;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd p{fd, POLLIN, 0};
+        const int ready = poll(&p, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return false;
+        char chunk[4096];
+        const ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        buffer.append(chunk, static_cast<size_t>(n));
+    }
+}
+
+bool writeAll(int fd, const std::string& text)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+int connectLoopback(uint16_t port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void fail(std::string* error, const std::string& why)
+{
+    if (error)
+        *error = why;
+}
+
+}  // namespace
+
+nlohmann::json relayAddress(uint32_t noc, uint32_t host, uint8_t instance)
+{
+    return {{"noc", noc}, {"host", host}, {"instance", instance}};
+}
+
+RelayClient::~RelayClient() { stop(); }
+
+bool RelayClient::start(const RelayOptions& options, std::string* error)
+{
+    stop();
+    const std::string installation = options.installation.empty() ? YX_RELAY_INSTALLATION : options.installation;
+    const std::string seed = std::to_string(options.seed);
+    // Built before the fork: the child of a threaded process may only exec.
+    std::vector<const char*> argv{"python3", "-m",        "yxrelay", "--installation", installation.c_str(),
+                                  "--seed",  seed.c_str()};
+    if (!options.stateDir.empty()) {
+        argv.push_back("--state");
+        argv.push_back(options.stateDir.c_str());
+    }
+    argv.push_back(nullptr);
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        fail(error, std::string("pipe: ") + std::strerror(errno));
+        return false;
+    }
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid < 0) {
+        fail(error, std::string("fork: ") + std::strerror(errno));
+        close(out[0]);
+        close(out[1]);
+        return false;
+    }
+    if (pid == 0) {
+        // The relay must not outlive the test, however the test ends.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            _exit(127);
+        dup2(out[1], STDOUT_FILENO);
+        if (chdir(YX_RELAY_DIR) != 0)
+            _exit(127);
+        execvp("python3", const_cast<char* const*>(argv.data()));
+        _exit(127);
+    }
+    close(out[1]);
+    pid_ = pid;
+    stdoutFd_ = out[0];
+    std::string buffer, line;
+    if (!readLineFrom(stdoutFd_, buffer, line, options.startTimeoutMs)) {
+        fail(error, "the relay printed no ports");
+        stop();
+        return false;
+    }
+    const auto ports = nlohmann::json::parse(line, nullptr, false);
+    if (!ports.is_object() || !ports.contains("relay") || !ports.contains("control")) {
+        fail(error, "the relay's first line is not its ports: " + line);
+        stop();
+        return false;
+    }
+    answerSlackMs_ = options.answerSlackMs;
+    relayPort_ = ports["relay"].get<uint16_t>();
+    controlPort_ = ports["control"].get<uint16_t>();
+    control_ = connectLoopback(controlPort_);
+    if (control_ < 0) {
+        fail(error, "cannot connect to the relay's control port " + std::to_string(controlPort_));
+        stop();
+        return false;
+    }
+    return true;
+}
+
+void RelayClient::stop()
+{
+    if (pid_ <= 0)
+        return;
+    if (control_ >= 0) {
+        writeAll(control_, "{\"op\":\"stop\"}\n");
+        close(control_);
+        control_ = -1;
+    }
+    int status = 0;
+    bool gone = false;
+    for (int waited = 0; waited < kStopWaitMs && !gone; waited += 10) {
+        gone = waitpid(pid_, &status, WNOHANG) == pid_;
+        if (!gone)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!gone) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+    }
+    if (stdoutFd_ >= 0)
+        close(stdoutFd_);
+    stdoutFd_ = -1;
+    pid_ = -1;
+    pending_.clear();
+}
+
+bool RelayClient::readLine(std::string& line, int timeoutMs)
+{
+    return readLineFrom(control_, pending_, line, timeoutMs);
+}
+
+nlohmann::json RelayClient::request(const nlohmann::json& request)
+{
+    if (control_ < 0)
+        return {{"ok", false}, {"error", "the relay is not running"}};
+    if (!writeAll(control_, request.dump() + "\n"))
+        return {{"ok", false}, {"error", "the relay's control socket is closed"}};
+    const auto wait = request.find("timeout_ms");
+    const int64_t waitMs = wait != request.end() && wait->is_number_integer() ? wait->get<int64_t>() : 5000;
+    std::string line;
+    if (!readLine(line, static_cast<int>(std::clamp<int64_t>(waitMs, 0, kLongestWaitMs) + answerSlackMs_))) {
+        // Its late answer would be taken for the next request's: start a new connection.
+        close(control_);
+        pending_.clear();
+        control_ = connectLoopback(controlPort_);
+        return {{"ok", false}, {"error", "the relay did not answer"}};
+    }
+    auto answer = nlohmann::json::parse(line, nullptr, false);
+    if (answer.is_discarded())
+        return {{"ok", false}, {"error", "the relay's answer is not JSON: " + line}};
+    return answer;
+}
+
+std::optional<nlohmann::json> RelayClient::require(const nlohmann::json& request)
+{
+    auto answer = this->request(request);
+    if (!answer.value("ok", false)) {
+        ADD_FAILURE() << "relay refused " << request.dump() << ": " << answer.value("error", answer.dump());
+        return std::nullopt;
+    }
+    return answer;
+}
+
+nlohmann::json RelayClient::events(std::size_t since)
+{
+    const auto answer = require({{"op", "events"}, {"since", since}});
+    return answer ? (*answer)["events"] : nlohmann::json::array();
+}
+
+std::optional<nlohmann::json> RelayClient::wait(const nlohmann::json& match, int timeoutMs, std::size_t since)
+{
+    const auto answer = request({{"op", "wait"}, {"match", match}, {"since", since}, {"timeout_ms", timeoutMs}});
+    if (!answer.value("ok", false))
+        return std::nullopt;
+    return answer["event"];
+}
+
+nlohmann::json RelayClient::violations(std::size_t since)
+{
+    nlohmann::json found = nlohmann::json::array();
+    for (const auto& event : events(since))
+        if (event.value("kind", "") == "violation")
+            found.push_back(event);
+    return found;
+}
+
+std::size_t RelayClient::eventCount()
+{
+    const auto answer = require({{"op", "events"}, {"since", 1u << 30}});
+    return answer ? (*answer)["next"].get<std::size_t>() : 0;
+}
+
+std::optional<uint16_t> RelayClient::inject(const char* op, const nlohmann::json& fields)
+{
+    nlohmann::json request = fields;
+    request["op"] = op;
+    const auto answer = require(request);
+    if (!answer)
+        return std::nullopt;
+    return (*answer)["packet_id"].get<uint16_t>();
+}
+
+std::optional<uint16_t> RelayClient::sendData(const nlohmann::json& fields) { return inject("data", fields); }
+
+std::optional<uint16_t> RelayClient::sendPing(const nlohmann::json& fields) { return inject("ping", fields); }
+
+std::optional<uint16_t> RelayClient::sendStatus(const nlohmann::json& fields) { return inject("status", fields); }
+
+}  // namespace yx::test

@@ -1,0 +1,83 @@
+// The test relay (tools/yxrelay) as a GoogleTest scenario drives it: starts one relay
+// process, reads the ports it serves, sends control requests and waits for its events.
+// The relay ends when stop() is called, when the client is destroyed or when the test
+// process goes (the kernel's parent-death signal follows the thread that called start():
+// start it from a thread that outlives it, as the test's main thread does).
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace yx::test {
+
+struct RelayOptions {
+    std::string installation;  // empty: tests/pushengine/installation.ini
+    std::string stateDir;      // empty: none
+    uint32_t seed = 0;
+    int startTimeoutMs = 20000;
+    // What a control answer may take beyond the wait the relay itself was asked for.
+    int answerSlackMs = 15000;
+};
+
+// A transport address as the relay's control protocol writes it.
+nlohmann::json relayAddress(uint32_t noc, uint32_t host, uint8_t instance);
+
+class RelayClient {
+public:
+    RelayClient() = default;
+    RelayClient(const RelayClient&) = delete;
+    RelayClient& operator=(const RelayClient&) = delete;
+    ~RelayClient();
+
+    // Starts the relay process; false with the reason in *error when it does not answer.
+    bool start(const RelayOptions& options = {}, std::string* error = nullptr);
+    // Asks the relay to stop and waits for it; kills it when it does not go. Idempotent.
+    void stop();
+
+    bool running() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
+    uint16_t relayPort() const { return relayPort_; }
+    uint16_t controlPort() const { return controlPort_; }
+
+    // One control request and its answer ({"ok": false, "error": ...} when the relay is gone
+    // or does not answer in time; the control connection is then opened anew, so that a
+    // late answer is never taken for the next request's).
+    nlohmann::json request(const nlohmann::json& request);
+    // The request's answer when it is ok, else a GoogleTest failure and nullopt.
+    std::optional<nlohmann::json> require(const nlohmann::json& request);
+
+    // Every event from `since` on.
+    nlohmann::json events(std::size_t since = 0);
+    // The first event from `since` on whose fields include those of `match`; nullopt when
+    // none arrives in time.
+    std::optional<nlohmann::json> wait(const nlohmann::json& match, int timeoutMs = 5000, std::size_t since = 0);
+    // The events of kind "violation" from `since` on.
+    nlohmann::json violations(std::size_t since = 0);
+    // The number of events so far: pass it as `since` to see only what comes after.
+    std::size_t eventCount();
+
+    // Injections; each returns the packet id the relay used (nullopt when refused).
+    std::optional<uint16_t> sendData(const nlohmann::json& fields);
+    std::optional<uint16_t> sendPing(const nlohmann::json& fields = nlohmann::json::object());
+    std::optional<uint16_t> sendStatus(const nlohmann::json& fields = nlohmann::json::object());
+
+private:
+    bool readLine(std::string& line, int timeoutMs);
+    std::optional<uint16_t> inject(const char* op, const nlohmann::json& fields);
+
+    pid_t pid_ = -1;
+    int stdoutFd_ = -1;
+    int control_ = -1;
+    uint16_t relayPort_ = 0;
+    uint16_t controlPort_ = 0;
+    int answerSlackMs_ = 15000;
+    std::string pending_;
+};
+
+}  // namespace yx::test

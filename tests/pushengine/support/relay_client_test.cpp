@@ -1,0 +1,238 @@
+// The relay client against the real relay process: start, control requests, events, units
+// both ways on the relay port, and the process's end.
+#include "support/relay_client.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+namespace yx::test {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+const nlohmann::json kEngine = relayAddress(0x1A2B3C, 0x80000100, 1);
+const nlohmann::json kRelay = relayAddress(0x1A2B3C, 1, 0);
+
+void put16(Bytes& out, uint32_t v)
+{
+    out.push_back(static_cast<uint8_t>(v >> 8));
+    out.push_back(static_cast<uint8_t>(v));
+}
+
+void put32(Bytes& out, uint32_t v)
+{
+    put16(out, v >> 16);
+    put16(out, v & 0xFFFF);
+}
+
+void putAddress(Bytes& out, const nlohmann::json& a)
+{
+    put32(out, a["noc"].get<uint32_t>() << 8 | a["instance"].get<uint32_t>());
+    put32(out, a["host"].get<uint32_t>());
+}
+
+Bytes packet(uint8_t opcode, const Bytes& body, uint8_t hint)
+{
+    Bytes out;
+    put16(out, 0x7978);
+    out.push_back(1);
+    out.push_back(opcode);
+    put32(out, static_cast<uint32_t>(25 + body.size()));
+    putAddress(out, kEngine);
+    putAddress(out, kRelay);
+    out.push_back(hint);
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+class Engine {
+public:
+    explicit Engine(uint16_t port)
+    {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~Engine() { close(fd_); }
+    bool connected() const { return connected_; }
+    void send(const Bytes& bytes) { ASSERT_EQ(write(fd_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    Bytes receive(size_t count)
+    {
+        Bytes out(count);
+        size_t done = 0;
+        while (done < count) {
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, 5000) <= 0)
+                break;
+            const ssize_t n = read(fd_, out.data() + done, count - done);
+            if (n <= 0)
+                break;
+            done += static_cast<size_t>(n);
+        }
+        out.resize(done);
+        return out;
+    }
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
+};
+
+uint32_t read16(const Bytes& b, size_t at) { return uint32_t(b[at]) << 8 | b[at + 1]; }
+
+bool processGone(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string pidText, name, state;
+    return !(stat >> pidText >> name >> state) || state == "Z";
+}
+
+class RelayClientTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(relay.start({}, &error)) << error;
+        engine = std::make_unique<Engine>(relay.relayPort());
+        ASSERT_TRUE(engine->connected());
+        ASSERT_TRUE(relay.wait({{"kind", "connect"}}));
+    }
+
+    RelayClient relay;
+    std::unique_ptr<Engine> engine;
+};
+
+TEST_F(RelayClientTest, InjectedPingReachesTheEngineAndItsReplyIsSeen)
+{
+    const auto id = relay.sendPing({{"to", kEngine}, {"flags", 0x04}});
+    ASSERT_TRUE(id);
+    EXPECT_EQ(*id, 1) << "the relay's packet ids count from 1";
+    const Bytes ping = engine->receive(29);
+    ASSERT_EQ(ping.size(), 29u);
+    EXPECT_EQ(read16(ping, 0), 0x7978u);
+    EXPECT_EQ(ping[3], 3) << "opcode PING";
+    EXPECT_EQ(ping[24], 7) << "the relay's id hint";
+    EXPECT_EQ(read16(ping, 25), *id);
+    EXPECT_EQ(read16(ping, 27), 0x04u);
+    EXPECT_TRUE(relay.wait({{"dir", "out"}, {"kind", "ping"}, {"packet_id", *id}}));
+
+    Bytes reply;
+    put16(reply, *id);
+    put16(reply, 0x05);
+    engine->send(packet(3, reply, 7));
+    EXPECT_TRUE(relay.wait({{"dir", "in"}, {"kind", "ping"}, {"flags", 0x05}}));
+    EXPECT_TRUE(relay.violations().empty()) << relay.violations().dump();
+}
+
+TEST_F(RelayClientTest, DataTravelsBothWaysWithItsRecord)
+{
+    Bytes body;
+    put16(body, 9);
+    put16(body, 1 << 2 | 1);  // acknowledgement requested, priority 1
+    body.push_back(0);        // no codec
+    put16(body, 256);
+    put16(body, 1);
+    for (uint8_t b : {0x04, 0x00, 0x00, 0x00, 0x2A})  // the integer 42
+        body.push_back(b);
+    engine->send(packet(0, body, 0));
+    const auto in = relay.wait({{"dir", "in"}, {"kind", "data"}, {"packet_id", 9}});
+    ASSERT_TRUE(in);
+    EXPECT_EQ((*in)["record"], (nlohmann::json{{"t", "int"}, {"v", 42}}));
+    const Bytes ack = engine->receive(27);
+    ASSERT_EQ(ack.size(), 27u);
+    EXPECT_EQ(ack[3], 1) << "ACK";
+    EXPECT_EQ(read16(ack, 25), 9u);
+
+    const auto id = relay.sendData({{"content", 258}, {"command", 2}, {"record", {{"t", "int"}, {"v", 7}}}});
+    ASSERT_TRUE(id) << "the engine's address is known from its packet";
+    const Bytes data = engine->receive(39);
+    ASSERT_EQ(data.size(), 39u);
+    EXPECT_EQ(data[3], 0) << "DATA";
+    EXPECT_EQ(read16(data, 25), *id);
+    EXPECT_EQ(data[29], 0) << "no codec";
+    EXPECT_EQ(read16(data, 30), 258u);
+    EXPECT_EQ(data[38], 7);
+    EXPECT_TRUE(relay.violations().empty()) << relay.violations().dump();
+}
+
+TEST_F(RelayClientTest, RefusedRequestsSayWhy)
+{
+    const auto answer = relay.request({{"op", "no-such-thing"}});
+    EXPECT_FALSE(answer.value("ok", true));
+    EXPECT_NE(answer.value("error", "").find("no-such-thing"), std::string::npos);
+    EXPECT_FALSE(relay.wait({{"kind", "never"}}, 50));
+}
+
+TEST(RelayClient, ALateAnswerIsNeverTakenForTheNextRequests)
+{
+    RelayClient relay;
+    RelayOptions options;
+    options.answerSlackMs = 300;
+    ASSERT_TRUE(relay.start(options));
+    ASSERT_EQ(kill(relay.pid(), SIGSTOP), 0);
+    const auto late = relay.request({{"op", "events"}, {"timeout_ms", 0}});
+    EXPECT_FALSE(late.value("ok", true));
+    EXPECT_EQ(late.value("error", ""), "the relay did not answer");
+    ASSERT_EQ(kill(relay.pid(), SIGCONT), 0);
+    const auto next = relay.request({{"op", "no-such-thing"}});
+    EXPECT_NE(next.value("error", "").find("no-such-thing"), std::string::npos) << next.dump();
+    EXPECT_TRUE(relay.request({{"op", "events"}, {"timeout_ms", "not a number"}}).value("ok", false));
+}
+
+TEST(RelayClient, StopEndsTheProcess)
+{
+    RelayClient relay;
+    ASSERT_TRUE(relay.start());
+    const pid_t pid = relay.pid();
+    relay.stop();
+    EXPECT_FALSE(relay.running());
+    EXPECT_TRUE(processGone(pid));
+    EXPECT_FALSE(relay.request({{"op", "events"}}).value("ok", true));
+}
+
+TEST(RelayClient, TheRelayGoesWithTheTestProcess)
+{
+    int link[2];
+    ASSERT_EQ(pipe(link), 0);
+    const pid_t test = fork();
+    ASSERT_GE(test, 0);
+    if (test == 0) {
+        close(link[0]);
+        RelayClient relay;
+        pid_t pid = relay.start() ? relay.pid() : -1;
+        if (write(link[1], &pid, sizeof pid) != sizeof pid)
+            _exit(1);
+        raise(SIGKILL);  // no destructor, no stop request: only the parent's going
+    }
+    close(link[1]);
+    pid_t relayPid = -1;
+    ASSERT_EQ(read(link[0], &relayPid, sizeof relayPid), ssize_t(sizeof relayPid));
+    close(link[0]);
+    ASSERT_GT(relayPid, 0);
+    waitpid(test, nullptr, 0);
+    bool gone = false;
+    for (int i = 0; i < 500 && !gone; ++i) {
+        gone = processGone(relayPid);
+        if (!gone)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(gone);
+}
+
+}  // namespace
+}  // namespace yx::test

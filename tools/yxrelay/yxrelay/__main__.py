@@ -1,0 +1,102 @@
+"""`python3 -m yxrelay`: one test relay on loopback.
+
+Its first stdout line is JSON with the ports it serves ({"relay": N, "control": M}); it
+stops when told on the control socket, when its parent process goes, or when its bound of
+wall time or control requests is reached.
+"""
+
+import argparse
+import asyncio
+import ctypes
+import json
+import os
+import signal
+import sys
+
+from . import yxcodecs
+from .control import LINE_LIMIT, Control
+from .relay import Relay
+
+PR_SET_PDEATHSIG = 1
+
+
+def die_with_parent():
+    """Has the kernel end this process when its parent goes (Linux); polling backs it up."""
+    try:
+        ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+    except (OSError, AttributeError):
+        pass
+
+
+async def watch_parent(parent, stopped):
+    while not stopped.is_set():
+        if os.getppid() != parent:
+            stopped.set()
+            return
+        try:
+            await asyncio.wait_for(stopped.wait(), 0.2)
+        except asyncio.TimeoutError:
+            pass
+
+
+def announce(ports):
+    print(json.dumps(ports), flush=True)
+
+
+async def run(options, parent=None, on_ports=announce):
+    """Serves until stopped; `parent` None watches no parent (a relay in a test's thread)."""
+    installation = yxcodecs.load_installation(options.installation) if options.installation else None
+    if options.state:
+        os.makedirs(options.state, exist_ok=True)
+    relay = Relay(installation, options.seed)
+    stopped = asyncio.Event()
+    control = Control(relay, stopped.set, options.max_requests)
+    relay_server = await asyncio.start_server(relay.serve, "127.0.0.1", options.port)
+    control_server = await asyncio.start_server(control.serve, "127.0.0.1", 0, limit=LINE_LIMIT)
+    ports = {"relay": relay_server.sockets[0].getsockname()[1], "control": control_server.sockets[0].getsockname()[1]}
+    watcher = None
+    if parent is not None:
+        # Before the ports are announced: a SIGTERM from then on is a clean stop.
+        loop = asyncio.get_running_loop()
+        for sig in (signal.SIGTERM, signal.SIGINT):
+            loop.add_signal_handler(sig, stopped.set)
+        watcher = asyncio.create_task(watch_parent(parent, stopped))
+    on_ports(ports)
+    try:
+        await asyncio.wait_for(stopped.wait(), options.lifetime)
+    except asyncio.TimeoutError:
+        print(f"yxrelay: stopping after {options.lifetime} s", file=sys.stderr)
+    if watcher is not None:
+        watcher.cancel()
+    for server in (relay_server, control_server):
+        server.close()
+    if relay.writer is not None:
+        relay.writer.close()
+
+
+def parse_options(argv=None):
+    parser = argparse.ArgumentParser(prog="python3 -m yxrelay",
+                                     description="The push engine's test relay on loopback.")
+    parser.add_argument("--installation", metavar="INI", help="the installation's test values")
+    parser.add_argument("--state", metavar="DIR", help="folder for the relay's state (created when missing)")
+    parser.add_argument("--seed", type=int, default=0, help="fixes keys, ids and random splits")
+    parser.add_argument("--port", type=int, default=0, help="the relay port (default: any free port)")
+    parser.add_argument("--lifetime", type=float, default=600, help="seconds before the relay stops by itself")
+    parser.add_argument("--max-requests", type=int, default=100000, help="control requests before the relay stops")
+    return parser.parse_args(argv)
+
+
+def main(argv=None):
+    parent = os.getppid()
+    die_with_parent()
+    options = parse_options(argv)
+    try:
+        asyncio.run(run(options, parent))
+    except (OSError, ValueError) as failure:
+        print(f"yxrelay: {failure}", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

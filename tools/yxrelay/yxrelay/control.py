@@ -1,0 +1,175 @@
+"""The relay's control socket: one JSON object a line in, one JSON answer a line out.
+
+Every answer has "ok"; a refused request has "ok": false and "error" with the reason. The
+requests and their fields are listed in the folder's README.
+"""
+
+import asyncio
+import json
+
+from . import yxlink
+
+# A control line may carry a whole packet in hex: up to the link's largest, with room.
+LINE_LIMIT = 2 * yxlink.MAX_PACKET_SIZE + (1 << 16)
+# Hostile cases per request: enough for any sweep, few enough that one request ends soon.
+MAX_HOSTILE_CASES = 10000
+from .relay import ACK_MODES, RELAY_ADDRESS, ControlError, Endpoint
+
+
+def _inject(method, key=None):
+    """An operation that hands the request to the relay's `method`, answering its result
+    under `key`."""
+
+    async def operation(self, request):
+        result = await getattr(self.relay, method)(request)
+        return {key: result} if key else {}
+
+    return operation
+
+
+def counted(request, name, default):
+    """A field that counts something: a whole number, 0 or more."""
+    value = request.get(name, default)
+    if not isinstance(value, int) or isinstance(value, bool) or value < 0:
+        raise ControlError(f"{name} must be a whole number, 0 or more")
+    return value
+
+
+class Control:
+    def __init__(self, relay, stop, max_requests=100000):
+        self.relay = relay
+        self.stop = stop
+        self.requests_left = max_requests
+
+    async def serve(self, reader, writer):
+        try:
+            while line := await self.read_line(reader):
+                answer = await self.answer(line) if isinstance(line, bytes) else line
+                writer.write((json.dumps(answer, sort_keys=True) + "\n").encode())
+                await writer.drain()
+        except (ConnectionError, asyncio.CancelledError):
+            pass
+        finally:
+            writer.close()
+
+    @staticmethod
+    async def read_line(reader):
+        """The next non-blank line; an over-long one is read past and becomes its refusal."""
+        while True:
+            try:
+                line = await reader.readuntil(b"\n")
+            except asyncio.IncompleteReadError as end:
+                line = end.partial
+                if not line.strip():
+                    return None
+            except asyncio.LimitOverrunError as overrun:
+                await Control.skip_line(reader, overrun.consumed)
+                return {"ok": False, "error": f"bad request: a line longer than {LINE_LIMIT} bytes"}
+            if line.strip():
+                return line
+
+    @staticmethod
+    async def skip_line(reader, consumed):
+        while True:
+            await reader.readexactly(consumed)
+            try:
+                await reader.readuntil(b"\n")
+                return
+            except asyncio.LimitOverrunError as overrun:
+                consumed = overrun.consumed
+            except asyncio.IncompleteReadError:
+                return
+
+    async def answer(self, line):
+        self.requests_left -= 1
+        if self.requests_left < 0:
+            self.stop()
+            return {"ok": False, "error": "the relay's request bound is reached; it stops"}
+        try:
+            request = json.loads(line)
+            if not isinstance(request, dict):
+                raise ControlError("a request is a JSON object")
+            operation = self.OPERATIONS.get(request.get("op"))
+            if operation is None:
+                raise ControlError(f"unknown op {request.get('op')!r}")
+            answer = await operation(self, request)
+            await self.relay.publish()
+            return {"ok": True, **(answer or {})}
+        except ControlError as failure:
+            return {"ok": False, "error": str(failure)}
+        except ConnectionError as failure:
+            return {"ok": False, "error": f"the engine's connection failed: {failure}"}
+        except Exception as failure:  # a malformed request must not end the control connection
+            return {"ok": False, "error": f"bad request: {type(failure).__name__}: {failure}"}
+
+    async def events(self, request):
+        since = counted(request, "since", 0)
+        return {"events": self.relay.events[since:], "next": len(self.relay.events)}
+
+    async def wait(self, request):
+        match = request.get("match", {})
+        if not isinstance(match, dict):
+            raise ControlError("match must be an object")
+        event = await self.relay.wait(match, counted(request, "since", 0), counted(request, "timeout_ms", 5000))
+        if event is None:
+            raise ControlError(f"no event matches {json.dumps(request.get('match', {}), sort_keys=True)}")
+        return {"event": event}
+
+    async def switch(self, request):
+        relay = self.relay
+        if "ack" in request:
+            if request["ack"] not in ACK_MODES:
+                raise ControlError(f"ack must be one of {', '.join(ACK_MODES)}")
+            relay.ack_mode, relay.nack_reason = request["ack"], int(request.get("reason", 0)) & 0xFF
+        if "keepalives" in request:
+            if request["keepalives"] not in ("answer", "ignore"):
+                raise ControlError("keepalives must be answer or ignore")
+            relay.answer_keepalives = request["keepalives"] == "answer"
+        if "hint" in request:
+            relay.hint = int(request["hint"]) & 0xFF
+        if "split" in request:
+            relay.split_max = max(int(request["split"]), 0)
+        return {}
+
+    async def direction(self, request):
+        direction = request.get("dir")
+        if direction not in ("in", "out"):
+            raise ControlError("dir must be in or out")
+        op = request["op"]
+        if op == "release":
+            return {"released": await self.relay.release(direction)}
+        self.relay.counts[op, direction] = max(int(request.get("count", 1)), 0)
+        return {}
+
+    async def corrupt(self, request):
+        self.relay.corruptions.append(int(request["offset"]))
+        return {}
+
+    async def close(self, request):
+        await self.relay.close_connection()
+        return {}
+
+    async def endpoint(self, request):
+        relay_address = yxlink.Address.from_json(request["peer"]) if "peer" in request else RELAY_ADDRESS
+        chain = tuple(int(c) for c in request.get("chain", ()))
+        self.relay.endpoints[relay_address.noc, relay_address.host, int(request.get("instance", 0))] = Endpoint(
+            bytes.fromhex(request.get("key", "")), chain)
+        return {}
+
+    async def do_stop(self, request):
+        self.stop()
+        return {}
+
+    async def hostile(self, request):
+        if counted(request, "count", 1) > MAX_HOSTILE_CASES:
+            raise ControlError(f"count must be at most {MAX_HOSTILE_CASES}")
+        return {"cases": await self.relay.inject_hostile(request)}
+
+    OPERATIONS = {
+        "events": events, "wait": wait, "switch": switch, "hold": direction, "drop": direction,
+        "release": direction, "corrupt": corrupt, "close": close, "endpoint": endpoint,
+        "data": _inject("inject_data", "packet_id"), "ping": _inject("inject_ping", "packet_id"),
+        "status": _inject("inject_status", "packet_id"), "ack": _inject("inject_answer"),
+        "pack": _inject("inject_answer"), "nack": _inject("inject_answer"), "unit": _inject("inject_unit"),
+        "raw": _inject("inject_bytes"), "hostile": hostile, "stop": do_stop,
+    }
