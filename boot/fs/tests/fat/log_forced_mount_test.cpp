@@ -54,8 +54,8 @@ public:
         ok = ok && QFAT_Create(&root_, &made, u"NEW.TXT", QFAT_CREATE_LOOKUP, nullptr) == QFAT_OK &&
              QFAT_Open(&made, nullptr) == QFAT_OK;
         if (ok) {
-            ok = QFAT_Write(&made, 0, reinterpret_cast<const uint8_t*>(kNew.data()),
-                            static_cast<uint32_t>(kNew.size()), 0) == static_cast<int32_t>(kNew.size()) &&
+            ok = QFAT_Write(&made, 0, reinterpret_cast<const uint8_t*>(kNew.data()), static_cast<uint32_t>(kNew.size()),
+                            0) == static_cast<int32_t>(kNew.size()) &&
                  QFAT_SyncNode(&made, static_cast<uint32_t>(kNew.size())) == QFAT_OK;
             QFAT_Close(&made, QFAT_NODE_CLOSE_RELEASE_RESOURCE);
         }
@@ -90,8 +90,8 @@ protected:
         // by the next mount, the last left pending. Their records then fill the ring in
         // order, numbered one after the other.
         std::vector<std::vector<uint8_t>> records;
-        for (auto [from, to] : {std::pair{u"/a/A.TXT", u"/a/A2.TXT"}, {u"/a/B.TXT", u"/a/B2.TXT"},
-                                {u"/a/C.TXT", u"/a/C2.TXT"}}) {
+        for (auto [from, to] :
+             {std::pair{u"/a/A.TXT", u"/a/A2.TXT"}, {u"/a/B.TXT", u"/a/B2.TXT"}, {u"/a/C.TXT", u"/a/C2.TXT"}}) {
             v.RunCut(1, [from = from, to = to] { qtl4_rename(from, to); });
             records.push_back(Slot(0));
             ASSERT_EQ(le32_get(records.back().data() + 4), LM_LOG_RENAME);
@@ -126,18 +126,6 @@ protected:
         v.Unmount();
         refused = Slot(0);
     }
-    static uint32_t SubLogOffset(const std::vector<uint8_t>& rec, uint16_t type)
-    {
-        uint32_t off = LOG_HEADER_SIZE;
-        SubLogView view{};
-        while (qfat_log_nextSubLog(rec.data(), le16_get(rec.data() + 16) - LOG_TAIL_SIZE, &off, &view) == QFAT_OK) {
-            if (view.uwSublogType == type)
-                return static_cast<uint32_t>(view.p - rec.data());
-            if (view.uwNextSLFlag == LM_SUBLOG_FLAG_LAST)
-                break;
-        }
-        return 0;
-    }
     std::vector<uint8_t> Slot(uint32_t s) const { return v.Image().Bytes(uint64_t{logStart + s} * kSector, kSector); }
     // The forced mount on the volume mounted without a log, a fault armed once the API's
     // mount is up, then the user's work: whether the mount came up and the work was done.
@@ -169,8 +157,7 @@ protected:
         EXPECT_EQ(v.CheckDisk(), 0) << why;
         VolumeTree tree = ReadVolumeTree();
         EXPECT_TRUE(tree.problems.empty()) << why;
-        std::map<std::string, std::string> expected{
-            {"/A.TXT", kA}, {"/B2.TXT", kB}, {"/NEW.TXT", kNew}};
+        std::map<std::string, std::string> expected{{"/A.TXT", kA}, {"/B2.TXT", kB}, {"/NEW.TXT", kNew}};
         EXPECT_EQ(tree.files, expected) << why;
         ASSERT_EQ(v.Unmount(), 0);
         EXPECT_EQ(le32_get(Slot(0).data() + 4), LM_LOG_NONE) << why;
