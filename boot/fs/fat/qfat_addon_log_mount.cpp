@@ -277,7 +277,7 @@ void NoLog(QFatMountFlag* pdwFlag) { *pdwFlag = (*pdwFlag & ~QFAT_MOUNT_LOG_MASK
 // A forced mount goes on without a log that cannot be replayed, but never leaves it
 // behind: a later mount would replay it over what this one writes (the earlier records
 // are redone unchecked). A log found in its area is emptied first, and the mount fails
-// when that fails. A failed read or a lack of memory says nothing against the log, and a
+// when that fails. A device error or a lack of memory says nothing against the log, and a
 // replay cut short by one must be finished by the next mount; a log that waits for a mount
 // asking for the hidden area stays for that mount. Both fail the mount as an ordinary one.
 // Where no log area is found there is nothing to replay later.
