@@ -75,7 +75,7 @@ private:
 // then another system renamed the file of the last one, so the log is refused: its first
 // two records are finished and redone unchecked by whatever mount takes the log, the last
 // one no longer fits.
-class RefusedLog : public ::testing::Test {
+class RefusedLog : public ::testing::TestWithParam<LogLayout> {
 protected:
     void SetUp() override
     {
@@ -157,6 +157,7 @@ protected:
         EXPECT_EQ(v.CheckDisk(), 0) << why;
         VolumeTree tree = ReadVolumeTree();
         EXPECT_TRUE(tree.problems.empty()) << why;
+        tree.files.erase("/qtl4_300.log");  // the log itself, on a volume made by mkfs.fat
         std::map<std::string, std::string> expected{{"/A.TXT", kA}, {"/B2.TXT", kB}, {"/NEW.TXT", kNew}};
         EXPECT_EQ(tree.files, expected) << why;
         ASSERT_EQ(v.Unmount(), 0);
@@ -164,12 +165,12 @@ protected:
         std::vector<std::string> findings = FsckFindings(v.Path(), Expect::kClean);
         EXPECT_TRUE(findings.empty()) << why << ": " << findings.front();
     }
-    LoggedVolume v{LogLayout::kEngineFat32};
+    LoggedVolume v{GetParam()};
     uint32_t logStart = 0;
     std::vector<uint8_t> refused;
 };
 
-TEST_F(RefusedLog, AForcedMountEmptiesItSoNoLaterMountReplaysItOverNewerWrites)
+TEST_P(RefusedLog, AForcedMountEmptiesItSoNoLaterMountReplaysItOverNewerWrites)
 {
     ASSERT_EQ(v.Mount(QTL4_MOUNT_NO_LOG), 0);
     {
@@ -189,7 +190,7 @@ TEST_F(RefusedLog, AForcedMountEmptiesItSoNoLaterMountReplaysItOverNewerWrites)
 }
 
 // A forced mount read-only writes nothing: the log stays as it was, still refused.
-TEST_F(RefusedLog, AReadOnlyForcedMountWritesNothing)
+TEST_P(RefusedLog, AReadOnlyForcedMountWritesNothing)
 {
     ASSERT_EQ(v.Mount(QTL4_MOUNT_NO_LOG), 0);
     const uint32_t before = v.Fault().dwWrites;
@@ -213,7 +214,9 @@ struct SweptFaults {
     uint32_t (*count)(const t_fault_ctx&);
 };
 
-TEST_F(RefusedLog, AFaultAtAnyStepOfTheForcedMountNeverLetsTheLogReplayOverNewerWrites)
+using RefusedLogSweep = RefusedLog;
+
+TEST_P(RefusedLogSweep, AFaultAtAnyStepOfTheForcedMountNeverLetsTheLogReplayOverNewerWrites)
 {
     const SweptFaults kFaults[] = {
         {"power cut after write", [](t_fault_ctx& f, uint32_t k) { f.dwPowerCutAfterWrite = f.dwWrites + k; },
@@ -260,5 +263,13 @@ TEST_F(RefusedLog, AFaultAtAnyStepOfTheForcedMountNeverLetsTheLogReplayOverNewer
         }
     }
 }
+
+// The log in the reserved sectors of a volume made here, and in the log file of one made by
+// mkfs.fat.
+INSTANTIATE_TEST_SUITE_P(Layouts, RefusedLog, ::testing::Values(LogLayout::kEngineFat32, LogLayout::kMkfsFat32),
+                         [](const ::testing::TestParamInfo<LogLayout>& info) { return LayoutName(info.param); });
+// The sweep on the reserved sectors: the log file's own lookup is not what it tries.
+INSTANTIATE_TEST_SUITE_P(Layouts, RefusedLogSweep, ::testing::Values(LogLayout::kEngineFat32),
+                         [](const ::testing::TestParamInfo<LogLayout>& info) { return LayoutName(info.param); });
 
 }  // namespace
