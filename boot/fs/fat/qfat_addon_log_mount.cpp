@@ -158,8 +158,9 @@ QFatErr TakeFileSectors(QFatNode* pNode, ComCxt* pCxt)
         return QFAT_ERR1;
     QFatErr r = QFATFS_GetVectoredCluster(&pVol->stVolInfo, pNode->dwCluster, ClustersForSize(pVol, LogFileSize(pVol)),
                                           vc.Get(), false, pCxt);
+    // A FAT that cannot be read says nothing about the chain.
     if (r < 0)
-        return QFAT_ERR1;
+        return r == QFAT_EIO || r == QFAT_ENOMEM ? r : QFAT_ERR1;
     const auto dwPerCluster = static_cast<uint32_t>(pVol->stVolInfo.wSectorPerCluster);
     uint32_t n = 0;
     for (int32_t i = 0; i < vc.Get()->dwValidEntryCount && n < LOG_SECTOR_COUNT; ++i) {

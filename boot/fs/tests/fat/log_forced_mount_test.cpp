@@ -214,6 +214,7 @@ struct SweptFaults {
     uint32_t (*count)(const t_fault_ctx&);
 };
 
+// The sweep of each fault, apart so that ctest runs the layouts side by side.
 using RefusedLogSweep = RefusedLog;
 
 TEST_P(RefusedLogSweep, AFaultAtAnyStepOfTheForcedMountNeverLetsTheLogReplayOverNewerWrites)
@@ -268,8 +269,7 @@ TEST_P(RefusedLogSweep, AFaultAtAnyStepOfTheForcedMountNeverLetsTheLogReplayOver
 // mkfs.fat.
 INSTANTIATE_TEST_SUITE_P(Layouts, RefusedLog, ::testing::Values(LogLayout::kEngineFat32, LogLayout::kMkfsFat32),
                          [](const ::testing::TestParamInfo<LogLayout>& info) { return LayoutName(info.param); });
-// The sweep on the reserved sectors: the log file's own lookup is not what it tries.
-INSTANTIATE_TEST_SUITE_P(Layouts, RefusedLogSweep, ::testing::Values(LogLayout::kEngineFat32),
+INSTANTIATE_TEST_SUITE_P(Layouts, RefusedLogSweep, ::testing::Values(LogLayout::kEngineFat32, LogLayout::kMkfsFat32),
                          [](const ::testing::TestParamInfo<LogLayout>& info) { return LayoutName(info.param); });
 
 }  // namespace
