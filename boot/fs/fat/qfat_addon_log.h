@@ -303,6 +303,10 @@ QFatErr qfat_log_noteLogFileClusters(QFatNode* pNode, uint32_t dwFirstCluster, C
 QFatErr qfat_log_replayLastRecord(QFatVol* pVol, ComCxt* pCxt);
 // Replays the log: the number of valid slots and the newest sequence number.
 QFatErr qfat_log_recovery(QFatVol* pVol, int32_t* pdwValidSlots, uint32_t* pudwSeqNum, ComCxt* pCxt);
+// Empties a log that is not to be replayed, so that no later mount replays it over newer
+// writes: what the cache holds goes to the medium, then the empty record to slot 0, numbered
+// past every record in the ring. A slot that cannot be read fails the call, the log kept.
+QFatErr qfat_log_forget(QFatVol* pVol, ComCxt* pCxt);
 
 // ---- The open-unlink registry ---------------------------------------------------------------
 // A node's references into the registry live in its add-on record's stOUI: one for its data

@@ -158,8 +158,9 @@ QFatErr TakeFileSectors(QFatNode* pNode, ComCxt* pCxt)
         return QFAT_ERR1;
     QFatErr r = QFATFS_GetVectoredCluster(&pVol->stVolInfo, pNode->dwCluster, ClustersForSize(pVol, LogFileSize(pVol)),
                                           vc.Get(), false, pCxt);
+    // A FAT that cannot be read says nothing about the chain.
     if (r < 0)
-        return QFAT_ERR1;
+        return r == QFAT_EIO || r == QFAT_ENOMEM ? r : QFAT_ERR1;
     const auto dwPerCluster = static_cast<uint32_t>(pVol->stVolInfo.wSectorPerCluster);
     uint32_t n = 0;
     for (int32_t i = 0; i < vc.Get()->dwValidEntryCount && n < LOG_SECTOR_COUNT; ++i) {
@@ -274,10 +275,25 @@ QFatErr Disable(QFatVol* pVol, ComCxt* pCxt)
 
 void NoLog(QFatMountFlag* pdwFlag) { *pdwFlag = (*pdwFlag & ~QFAT_MOUNT_LOG_MASK) | QFAT_MOUNT_NO_LOG; }
 
+// A forced mount goes on without a log that cannot be replayed, but never leaves it
+// behind: a later mount would replay it over what this one writes (the earlier records
+// are redone unchecked). A log found in its area is emptied first, and the mount fails
+// when that fails. A device error or a lack of memory says nothing against the log, and a
+// replay cut short by one must be finished by the next mount; a log that waits for a mount
+// asking for the hidden area stays for that mount. Both fail the mount as an ordinary one.
+// Where no log area is found there is nothing to replay later.
+QFatErr GoOnWithoutLog(QFatVol* pVol, bool bAreaFound, QFatErr r, ComCxt* pCxt)
+{
+    if (r == QFAT_EIO || r == QFAT_ENOMEM || r == QFAT_EACCESS)
+        return r;
+    return bAreaFound ? qfat_log_forget(pVol, pCxt) : QFAT_OK;
+}
+
 QFatErr Enable(QFatVol* pVol, QFatMountFlag* pdwFlag, bool bFirst, ComCxt* pCxt)
 {
     *pdwFlag |= QFAT_MOUNT_LOG_LLW;
     QFatErr r = qfat_log_attachInfo(pVol);
+    bool bAreaFound = false;
     if (r >= 0) {
         pVol->dwFlag &= ~VOL_ADDON_LOGGING;
         r = OpenArea(pVol, pCxt);
@@ -288,6 +304,7 @@ QFatErr Enable(QFatVol* pVol, QFatMountFlag* pdwFlag, bool bFirst, ComCxt* pCxt)
         }
         if (r == QFAT_ERR1)
             r = QFAT_EINVALID;
+        bAreaFound = r >= 0;
     }
     int32_t dwValidSlots = 0;
     uint32_t udwSeq = 0;
@@ -319,9 +336,11 @@ QFatErr Enable(QFatVol* pVol, QFatMountFlag* pdwFlag, bool bFirst, ComCxt* pCxt)
             pVol->dwFlag |= VOL_ADDON_FULL_LLW;
         return QFAT_OK;
     }
+    if (*pdwFlag & QFAT_MOUNT_FORCE)
+        r = GoOnWithoutLog(pVol, bAreaFound, r, pCxt);
     qfat_log_releaseInfo(pVol);
     NoLog(pdwFlag);
-    if (*pdwFlag & QFAT_MOUNT_FORCE)
+    if (r >= 0)
         return QFAT_OK;
     // A log that holds runs of a hidden area's files refuses a mount that did not ask for
     // the area as the area itself would.

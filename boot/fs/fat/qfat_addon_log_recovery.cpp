@@ -825,15 +825,20 @@ private:
     uint8_t m_slot[4096]{};
 };
 
-// The highest sequence number any slot holds, for a log whose slot 0 tells nothing: new
-// records must never be taken for successors of stale ones.
-uint32_t HighestSeq(QFatVol* pVol, uint8_t* pBuff, ComCxt* pCxt)
+// The highest sequence number any slot holds: new records must never be taken for
+// successors of stale ones. With bEvery an unreadable slot fails the scan; otherwise it
+// counts as holding none.
+QFatErr HighestSeq(QFatVol* pVol, uint8_t* pBuff, bool bEvery, uint32_t* pudwMax, ComCxt* pCxt)
 {
-    uint32_t dwMax = 0;
-    for (uint32_t s = 0; s < LOG_MAX_SLOT; ++s)
-        if (qfat_log_readWriteLogSectors(pVol, s, 1, pBuff, true, pCxt) >= 0 && le32_get(pBuff + 8) > dwMax)
-            dwMax = le32_get(pBuff + 8);
-    return dwMax;
+    *pudwMax = 0;
+    for (uint32_t s = 0; s < LOG_MAX_SLOT; ++s) {
+        QFatErr r = qfat_log_readWriteLogSectors(pVol, s, 1, pBuff, true, pCxt);
+        if (r < 0 && bEvery)
+            return r;
+        if (r >= 0 && le32_get(pBuff + LogHeader::udwSeqNum) > *pudwMax)
+            *pudwMax = le32_get(pBuff + LogHeader::udwSeqNum);
+    }
+    return QFAT_OK;
 }
 
 // A record copied out of its slot or batch: its used bytes, zeros after them.
@@ -866,9 +871,12 @@ QFatErr qfat_log_recovery(QFatVol* pVol, int32_t* pdwValidSlots, uint32_t* pudwS
     if (r != QFAT_OK) {
         // Slot 0 holds no record to replay (empty, torn or foreign): nothing was pending.
         uint8_t* pSlot = pRing->SlotBuffer();
-        *pudwSeqNum = (r == QFAT_ENOENT && qfat_log_checkHeader(pSlot) == _ENO_VALID_LOG)
-                          ? le32_get(pSlot + 8)
-                          : HighestSeq(pVol, pSlot, pCxt) + 1;
+        if (r == QFAT_ENOENT && qfat_log_checkHeader(pSlot) == _ENO_VALID_LOG) {
+            *pudwSeqNum = le32_get(pSlot + 8);
+            return QFAT_OK;
+        }
+        HighestSeq(pVol, pSlot, false, pudwSeqNum, pCxt);
+        ++*pudwSeqNum;
         return QFAT_OK;
     }
     Replay x{pVol, pCxt, false, false, false};
@@ -923,4 +931,18 @@ QFatErr qfat_log_replayLastRecord(QFatVol* pVol, ComCxt* pCxt)
         le32_get(rec.As<uint8_t>() + LogHeader::udwSeqNum) != pLI->udwSeqNum)
         return QFAT_ENOENT;
     return ReplayLast(Replay{pVol, pCxt, false, false, false}, rec.As<uint8_t>());
+}
+
+QFatErr qfat_log_forget(QFatVol* pVol, ComCxt* pCxt)
+{
+    LogInfo* pLI = LI(pVol);
+    LocalBuffer slot(static_cast<uint32_t>(pVol->stVolInfo.dwSectorSize), pCxt);
+    if (!slot.Ok())
+        return QFAT_ENOMEM;
+    QFatErr r = HighestSeq(pVol, slot.As<uint8_t>(), true, &pLI->udwSeqNum, pCxt);
+    if (r < 0)
+        return r;
+    pLI->dwFlag &= ~LI_FLAG_NO_LOG;
+    r = qfat_log_reset(pVol, QFAT_CACHE_SYNC, pCxt);
+    return r < 0 ? r : QFATFS_SyncVol(&pVol->stVolInfo, QFAT_CACHE_SYNC, pCxt);
 }

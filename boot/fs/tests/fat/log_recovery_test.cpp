@@ -93,19 +93,7 @@ protected:
         ASSERT_EQ(le32_get(slot.data() + 4), LM_LOG_RENAME) << "the cut left the rename's record pending";
     }
     // Where a sub-log of the pending record lies in slot 0.
-    uint32_t SubLogOffset(uint16_t type) const
-    {
-        std::vector<uint8_t> s = SlotBytes();
-        uint32_t off = LOG_HEADER_SIZE;
-        SubLogView view{};
-        while (qfat_log_nextSubLog(s.data(), le16_get(s.data() + 16) - LOG_TAIL_SIZE, &off, &view) == QFAT_OK) {
-            if (view.uwSublogType == type)
-                return static_cast<uint32_t>(view.p - s.data());
-            if (view.uwNextSLFlag == LM_SUBLOG_FLAG_LAST)
-                break;
-        }
-        return 0;
-    }
+    uint32_t SubLogOffset(uint16_t type) const { return ::SubLogOffset(SlotBytes(), type); }
 };
 
 TEST_F(PendingRename, IsRedoneWholeByTheNextMount)

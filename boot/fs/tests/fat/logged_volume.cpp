@@ -163,3 +163,16 @@ EngineFile::~EngineFile()
 }
 
 QFatNode* EngineFile::Node() { return ok_ ? &nodes_->node : nullptr; }
+
+uint32_t SubLogOffset(const std::vector<uint8_t>& record, uint16_t type)
+{
+    uint32_t off = LOG_HEADER_SIZE;
+    SubLogView view{};
+    while (qfat_log_nextSubLog(record.data(), le16_get(record.data() + 16) - LOG_TAIL_SIZE, &off, &view) == QFAT_OK) {
+        if (view.uwSublogType == type)
+            return static_cast<uint32_t>(view.p - record.data());
+        if (view.uwNextSLFlag == LM_SUBLOG_FLAG_LAST)
+            break;
+    }
+    return 0;
+}

@@ -81,3 +81,6 @@ private:
     Nodes* nodes_;
     bool ok_ = false;
 };
+
+// Where the first sub-log of that type lies in a record as a slot holds it (0 when none).
+uint32_t SubLogOffset(const std::vector<uint8_t>& record, uint16_t type);
