@@ -547,6 +547,26 @@ class Control(RelayCase):
         data = l.DataBody.parse(self.receive().body)
         self.assertEqual(data.encoded, l.join_content(256, 1, yxwire.encode(RECORD)))
 
+    def test_units_written_at_once_never_interleave(self):
+        # While an injected unit trickles out one byte at a time, the engine's keep-alive is
+        # answered: the answer waits for the unit, or the engine would read neither.
+        self.send(l.PING, l.PingBody(1, 0).to_bytes())
+        self.receive()
+        self.ask(op="switch", split=1)
+        self.lines.write(json.dumps({"op": "data", "content": 256, "command": 1, "object": "00" * 40}) + "\n")
+        self.lines.flush()
+        first = self.engine.recv(1)
+        self.engine.sendall(l.KEEPALIVE)
+        reader = l.UnitReader()
+        reader.feed(first)
+        units = []
+        while len(units) < 2:
+            reader.feed(self.engine.recv(1))
+            units += list(reader.units())
+        self.assertTrue(json.loads(self.lines.readline())["ok"])
+        self.assertEqual([u.header.opcode if u.header else u.raw for u in units], [l.DATA, l.KEEPALIVE])
+        self.assertEqual(l.DataBody.parse(units[0].body).encoded, l.join_content(256, 1, bytes(40)))
+
     def test_raw_units_carry_any_field(self):
         self.ask(op="unit", to=ENGINE.to_json(), opcode=9, version=2, size=3, hint=200, body="0102")
         unit = self.engine.recv(27)

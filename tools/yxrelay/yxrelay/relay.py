@@ -101,6 +101,9 @@ class Relay:
         self.receive_sequences = {}
         self.engine = None  # the engine's address, from its last packet
         self.writer = None
+        # One unit at a time on the wire: a unit split into pieces yields between them, and an
+        # answer written then would land inside it.
+        self.writing = asyncio.Lock()
         self.held = {"in": [], "out": []}
         self.counts = {(what, d): 0 for what in ("hold", "drop") for d in ("in", "out")}
         self.corruptions = []  # byte offsets of the next unit sent, one unit per entry
@@ -193,19 +196,20 @@ class Relay:
         await self.put(raw)
 
     async def put(self, raw):
-        if self.writer is None:
-            raise ControlError("no engine is connected")
-        if not self.split_max:
-            self.writer.write(raw)
-            await self.writer.drain()
-            return
-        at = 0
-        while at < len(raw):
-            piece = self.random.randint(1, self.split_max)
-            self.writer.write(raw[at:at + piece])
-            await self.writer.drain()
-            await asyncio.sleep(0.001)
-            at += piece
+        async with self.writing:
+            if self.writer is None:
+                raise ControlError("no engine is connected")
+            if not self.split_max:
+                self.writer.write(raw)
+                await self.writer.drain()
+                return
+            at = 0
+            while at < len(raw):
+                piece = self.random.randint(1, self.split_max)
+                self.writer.write(raw[at:at + piece])
+                await self.writer.drain()
+                await asyncio.sleep(0.001)
+                at += piece
 
     async def release(self, direction):
         units, self.held[direction] = self.held[direction], []
