@@ -660,10 +660,19 @@ class Relay:
             raw, expect = build(lambda opcode, body, size=None, version=yxlink.VERSION: yxlink.packet(
                 opcode, source, destination, body, self.hint, size, version))
             self.remember_sent(raw)
-            await self.write(raw, {"dir": "out", "kind": "hostile", "name": name, "expect": expect, "hex": raw.hex()})
-            ping = await self.inject_ping({"from": source.to_json(), "to": destination.to_json()})
-            self.hostile.append({"name": name, "ping": ping, "expect": expect, "seen": []})
-            cases.append({"name": name, "ping": ping, "expect": expect})
+            # The engine may answer while the units are still going out: the case is judged
+            # from before its first byte leaves.
+            case = {"name": name, "ping": self.take_packet_id(), "expect": expect, "seen": []}
+            self.hostile.append(case)
+            try:
+                await self.write(raw, {"dir": "out", "kind": "hostile", "name": name, "expect": expect,
+                                       "hex": raw.hex()})
+                await self.inject_ping({"from": source.to_json(), "to": destination.to_json(),
+                                        "packet_id": case["ping"]})
+            except BaseException:
+                self.hostile.remove(case)
+                raise
+            cases.append({"name": name, "ping": case["ping"], "expect": expect})
         return cases
 
     async def inject_bytes(self, request):
