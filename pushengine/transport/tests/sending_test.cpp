@@ -140,6 +140,50 @@ TEST_F(Sending, NoPacketLargerThanTheRelayTakes)
     EXPECT_EQ(observer.events, (std::vector<std::string>{"succeeded:1"}));
 }
 
+// An ordered send that is refused before anything is written takes no sequence number: the
+// relay would refuse the next one as out of order.
+TEST_F(Sending, ARefusedOrderedSendLeavesTheSequenceToTheNext)
+{
+    struct FailingObject : YxSerializable {
+        YxResult serialize(YxOutputStream*) const override { return yx::kInvalidState; }
+    };
+    const FailingObject failing;
+    const RawObject tooLarge(Bytes(yx::transport::kLargestPacketSize, 'L'));
+    const RawObject small(Bytes(10, 's'));
+    struct Case {
+        const char* what;
+        const YxSerializable* object;
+    } cases[] = {{"its object cannot be written", &failing}, {"it is larger than the relay takes", &tooLarge}};
+    uint16_t expected = 1;
+    for (const Case& c : cases) {
+        for (const YxSerializable* object : {c.object, static_cast<const YxSerializable*>(&small)}) {
+            const YxResult r = mux->sendData(0, &kRelay, 256, 1, const_cast<YxSerializable*>(object), nullptr,
+                                             nullptr, true, false, 1, false, false, nullptr);
+            const std::vector<Bytes> units = sentUnits();
+            if (object != &small) {
+                EXPECT_TRUE(yx::failed(r)) << c.what;
+                EXPECT_TRUE(units.empty()) << c.what;
+                continue;
+            }
+            ASSERT_EQ(units.size(), 1u) << c.what;
+            EXPECT_EQ(parseData(units[0]).sequence, expected++) << c.what;
+        }
+    }
+    settings.setPeer(kRelay.getHostId(), {32, 64, 97}, kKey);
+    yx::testing::runOutOfMemoryAtEachStep(
+        [&] {
+            const YxResult r = mux->sendData(0, &kRelay, 256, 1, const_cast<RawObject*>(&small), &observer,
+                                             tokenOf(5), true, false, 1, false, false, nullptr);
+            const std::vector<Bytes> units = sentUnits();
+            if (yx::succeeded(r)) {
+                ASSERT_EQ(units.size(), 1u);
+                EXPECT_EQ(parseData(units[0]).sequence, expected++);
+                mux->abandonDeliveries(&observer);
+            }
+        },
+        [](bool) {});
+}
+
 TEST_F(Sending, FixedSizeUnits)
 {
     struct Case {
