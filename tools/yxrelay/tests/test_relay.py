@@ -533,6 +533,23 @@ class Control(RelayCase):
         self.engine.settimeout(5)
         self.sync()
 
+    def test_a_unit_cut_by_a_new_connection_does_not_spill_into_it(self):
+        self.send(l.PING, l.PingBody(1, 0).to_bytes())
+        self.receive()
+        self.ask(op="switch", split=1)
+        self.lines.write(json.dumps({"op": "data", "content": 256, "command": 1, "object": "00" * 60}) + "\n")
+        self.lines.flush()
+        self.engine.recv(1)  # the unit has started to trickle out
+        newer = socket.create_connection(self.engine.getpeername())
+        self.addCleanup(newer.close)
+        newer.settimeout(5)
+        self.lines.readline()
+        self.ask(op="switch", split=0)
+        self.engine.close()
+        self.engine = newer
+        self.engine.sendall(l.KEEPALIVE)
+        self.assertEqual(self.receive().raw, l.KEEPALIVE, "the new connection starts with its own answer")
+
     def test_close_without_a_connection_is_refused(self):
         self.engine.close()
         self.wait(kind="disconnect")

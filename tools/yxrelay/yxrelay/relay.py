@@ -197,17 +197,19 @@ class Relay:
 
     async def put(self, raw):
         async with self.writing:
-            if self.writer is None:
+            # A unit cut short by a new connection ends with the old one; none of it spills over.
+            writer = self.writer
+            if writer is None:
                 raise ControlError("no engine is connected")
             if not self.split_max:
-                self.writer.write(raw)
-                await self.writer.drain()
+                writer.write(raw)
+                await writer.drain()
                 return
             at = 0
-            while at < len(raw):
+            while at < len(raw) and not writer.is_closing():
                 piece = self.random.randint(1, self.split_max)
-                self.writer.write(raw[at:at + piece])
-                await self.writer.drain()
+                writer.write(raw[at:at + piece])
+                await writer.drain()
                 await asyncio.sleep(0.001)
                 at += piece
 
