@@ -125,7 +125,9 @@ YxResult YxTransportMultiplexer::processInput(bool bufferFull)
         body.skipToLimit();
         inputBusy_ = false;
         resetInput();
-        return r;
+        // The packet is consumed: "nothing to do" here would have the caller wait for more
+        // bytes while the units behind it are already there.
+        return r == yx::kNothingToDo ? yx::kOk : r;
     }
     if (bufferFull && header_->getOpcode() == kData && in_->getAvailableBytes() >= 2) {
         uint16_t packetId = 0;
