@@ -157,8 +157,8 @@ TEST_F(Sending, ARefusedOrderedSendLeavesTheSequenceToTheNext)
     uint16_t expected = 1;
     for (const Case& c : cases) {
         for (const YxSerializable* object : {c.object, static_cast<const YxSerializable*>(&small)}) {
-            const YxResult r = mux->sendData(0, &kRelay, 256, 1, const_cast<YxSerializable*>(object), nullptr,
-                                             nullptr, true, false, 1, false, false, nullptr);
+            const YxResult r = mux->sendData(0, &kRelay, 256, 1, const_cast<YxSerializable*>(object), nullptr, nullptr,
+                                             true, false, 1, false, false, nullptr);
             const std::vector<Bytes> units = sentUnits();
             if (object != &small) {
                 EXPECT_TRUE(yx::failed(r)) << c.what;
@@ -172,8 +172,8 @@ TEST_F(Sending, ARefusedOrderedSendLeavesTheSequenceToTheNext)
     settings.setPeer(kRelay.getHostId(), {32, 64, 97}, kKey);
     yx::testing::runOutOfMemoryAtEachStep(
         [&] {
-            const YxResult r = mux->sendData(0, &kRelay, 256, 1, const_cast<RawObject*>(&small), &observer,
-                                             tokenOf(5), true, false, 1, false, false, nullptr);
+            const YxResult r = mux->sendData(0, &kRelay, 256, 1, const_cast<RawObject*>(&small), &observer, tokenOf(5),
+                                             true, false, 1, false, false, nullptr);
             const std::vector<Bytes> units = sentUnits();
             if (yx::succeeded(r)) {
                 ASSERT_EQ(units.size(), 1u);
