@@ -17,6 +17,8 @@ using namespace yx::transport;
 // A header that claims less than its own 25 bytes is refused with this reason and packet id 0, as
 // for a size past the largest: its size check fails.
 static constexpr uint8_t kShortHeaderReason = Yx_TRANSPORT_NACK_PACKET_MAX_SIZE_REACHED;
+// A delivery a STATUS does not list may still be on its way to the peer when it is this young.
+static constexpr uint32_t kRecentlySentMs = 500;
 
 void YxTransportMultiplexer::resetInput()
 {
@@ -711,6 +713,65 @@ YxResult YxTransportMultiplexer::processPing(YxInputStream* body)
     return r;
 }
 
+// The ids a STATUS lists are still being worked on at the peer; the deliveries to it that
+// it does not list, and that are old enough, were lost.
+YxResult YxTransportMultiplexer::applyPacketList(YxInputStream* body, uint16_t packetId, bool response)
+{
+    const YxTransportAddress source = header_->getSource();
+    const uint8_t instance = header_->getDestination().getInstanceId();
+    YxHashSetBase listed(YxSimpleHashCodeFunction, YxSimpleComparatorFunction);
+    const uint32_t count = (header_->getPacketSize() - 28) / 2;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint16_t id = 0;
+        const YxResult r = body->readShort(&id);
+        if (yx::failed(r)) {
+            log().error("Failed to read packet id from 'status' packet: %s", getYxErrorString(r).c_str());
+            return r;
+        }
+        if (!listed.add(asKey(id)))
+            return yx::kOutOfMemory;
+    }
+    if (response && !listed.add(asKey(packetId)))
+        return yx::kOutOfMemory;
+    const uint32_t t = now();
+    takeOutThenReport(
+        [&](YxTransportDeliveryInfo* info) {
+            if (!info->peer.equals(&source) || info->instance != instance)
+                return false;
+            if (listed.contains(asKey(info->packetId))) {
+                if (info->packetId != packetId || !response)
+                    log().debug("Received partial ack for packet id %d (via STATUS packet)", info->packetId);
+                info->sentTick = t;
+                return false;
+            }
+            if (t - info->sentTick < kRecentlySentMs) {
+                log().debug(
+                    "Packet %d was not listed in received STATUS packet but it was sent recently. Not "
+                    "resending it yet.",
+                    info->packetId);
+                return false;
+            }
+            if (info->isStatus) {
+                log().debug(
+                    "Timing out STATUS packet %d sooner (not immediately) because it was not listed in "
+                    "received STATUS packet",
+                    info->packetId);
+                info->timeOutSooner(m_deliveryTimeout, m_requestTimeout);
+                return false;
+            }
+            if (response && info->packetId >= packetId)
+                return false;
+            log().info("Timing out packet %d immediately because it was not listed in received STATUS packet",
+                       info->packetId);
+            return true;
+        },
+        [](YxTransportDeliveryInfo* info) {
+            if (info->observer)
+                info->observer->sendTimedOut(&info->peer, info->token);
+        });
+    return yx::kOk;
+}
+
 YxResult YxTransportMultiplexer::processStatus(YxInputStream* body)
 {
     uint16_t packetId = 0, flags = 0;
@@ -731,56 +792,9 @@ YxResult YxTransportMultiplexer::processStatus(YxInputStream* body)
     const YxTransportAddress source = header_->getSource();
     const uint8_t instance = header_->getDestination().getInstanceId();
     if (flags & kStatusPacketList) {
-        YxHashSetBase listed(YxSimpleHashCodeFunction, YxSimpleComparatorFunction);
-        const uint32_t count = (header_->getPacketSize() - 28) / 2;
-        for (uint32_t i = 0; i < count; ++i) {
-            uint16_t id = 0;
-            r = body->readShort(&id);
-            if (yx::failed(r)) {
-                log().error("Failed to read packet id from 'status' packet: %s", getYxErrorString(r).c_str());
-                return r;
-            }
-            if (!listed.add(asKey(id)))
-                return yx::kOutOfMemory;
-        }
-        if (response && !listed.add(asKey(packetId)))
-            return yx::kOutOfMemory;
-        const uint32_t t = now();
-        takeOutThenReport(
-            [&](YxTransportDeliveryInfo* info) {
-                if (!info->peer.equals(&source) || info->instance != instance)
-                    return false;
-                if (listed.contains(asKey(info->packetId))) {
-                    if (info->packetId != packetId || !response)
-                        log().debug("Received partial ack for packet id %d (via STATUS packet)", info->packetId);
-                    info->sentTick = t;
-                    return false;
-                }
-                if (t - info->sentTick < 500) {
-                    log().debug(
-                        "Packet %d was not listed in received STATUS packet but it was sent recently. Not "
-                        "resending it yet.",
-                        info->packetId);
-                    return false;
-                }
-                if (info->isStatus) {
-                    log().debug(
-                        "Timing out STATUS packet %d sooner (not immediately) because it was not listed in "
-                        "received STATUS packet",
-                        info->packetId);
-                    info->timeOutSooner(m_deliveryTimeout, m_requestTimeout);
-                    return false;
-                }
-                if (response && info->packetId >= packetId)
-                    return false;
-                log().info("Timing out packet %d immediately because it was not listed in received STATUS packet",
-                           info->packetId);
-                return true;
-            },
-            [](YxTransportDeliveryInfo* info) {
-                if (info->observer)
-                    info->observer->sendTimedOut(&info->peer, info->token);
-            });
+        r = applyPacketList(body, packetId, response);
+        if (yx::failed(r))
+            return r;
     }
     if (trafficObserver_)
         trafficObserver_->statusReceived(header_, (flags & kStatusDataAvailable) != 0, (flags & kStatusPaused) != 0);

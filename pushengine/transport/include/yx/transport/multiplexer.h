@@ -176,6 +176,7 @@ private:
     YxResult processPack(YxInputStream* body);
     YxResult processPing(YxInputStream* body);
     YxResult processStatus(YxInputStream* body);
+    YxResult applyPacketList(YxInputStream* body, uint16_t packetId, bool response);
     void refuse(uint16_t packetId, uint8_t reason);
     void refuseIfAsked(uint16_t flags, uint16_t packetId, uint8_t reason);
     YxTransportContentHandler* findPeerHandler(uint32_t word1, uint32_t exactKey) const;
