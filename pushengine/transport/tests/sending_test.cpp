@@ -14,14 +14,16 @@ const Bytes kKey("0123456789abcdef", 16);
 
 // A DATA body taken apart: the fixed fields, the descriptor ids and the encoded content.
 struct DataBody {
-    uint16_t packetId, word, sequence = 0;
+    uint16_t packetId = 0, word = 0, sequence = 0;
     std::vector<uint16_t> ids;
     Bytes encoded;
 };
 
 DataBody parseData(const Bytes& unit)
 {
-    DataBody d{bodyU16(unit, 0), bodyU16(unit, 2)};
+    DataBody d;
+    d.packetId = bodyU16(unit, 0);
+    d.word = bodyU16(unit, 2);
     size_t at = 29;
     if ((d.word >> 2) & 0x008) {
         d.sequence = readU16(unit, at);

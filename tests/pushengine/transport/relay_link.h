@@ -88,8 +88,9 @@ public:
 
     void TearDown() override
     {
-        if (relay.running() && judgeAtTearDown)
+        if (relay.running() && judgeAtTearDown) {
             EXPECT_EQ(relay.violations(), nlohmann::json::array()) << "the relay found the engine at fault";
+        }
         ui([&] {
             pump.mux = nullptr;
             mux.reset();
