@@ -77,6 +77,15 @@ class RelayCase(unittest.TestCase):
     def violations(self):
         return [e for e in self.ask(op="events")["events"] if e["kind"] == "violation"]
 
+    def start_trickling(self, **request):
+        """Starts a control request whose units the relay writes one byte at a time, so that
+        the test can act while they go out; its answer is read later with lines.readline()."""
+        self.send(l.PING, l.PingBody(1, 0).to_bytes())
+        self.receive()
+        self.ask(op="switch", split=1)
+        self.lines.write(json.dumps(request) + "\n")
+        self.lines.flush()
+
     def assertNoViolation(self):
         self.assertEqual(self.violations(), [])
 
@@ -534,11 +543,7 @@ class Control(RelayCase):
         self.sync()
 
     def test_a_unit_cut_by_a_new_connection_does_not_spill_into_it(self):
-        self.send(l.PING, l.PingBody(1, 0).to_bytes())
-        self.receive()
-        self.ask(op="switch", split=1)
-        self.lines.write(json.dumps({"op": "data", "content": 256, "command": 1, "object": "00" * 60}) + "\n")
-        self.lines.flush()
+        self.start_trickling(op="data", content=256, command=1, object="00" * 60)
         self.engine.recv(1)  # the unit has started to trickle out
         newer = socket.create_connection(self.engine.getpeername())
         self.addCleanup(newer.close)
@@ -567,11 +572,7 @@ class Control(RelayCase):
     def test_units_written_at_once_never_interleave(self):
         # While an injected unit trickles out one byte at a time, the engine's keep-alive is
         # answered: the answer waits for the unit, or the engine would read neither.
-        self.send(l.PING, l.PingBody(1, 0).to_bytes())
-        self.receive()
-        self.ask(op="switch", split=1)
-        self.lines.write(json.dumps({"op": "data", "content": 256, "command": 1, "object": "00" * 40}) + "\n")
-        self.lines.flush()
+        self.start_trickling(op="data", content=256, command=1, object="00" * 40)
         first = self.engine.recv(1)
         self.engine.sendall(l.KEEPALIVE)
         reader = l.UnitReader()

@@ -112,11 +112,7 @@ class Judging(RelayCase):
     def test_answers_sent_before_the_control_answer_count(self):
         # An engine answers as soon as the units arrive, maybe before the relay has finished
         # sending the follow-up ping (here one byte at a time): its answer still counts.
-        self.send(l.PING, l.PingBody(1, 0).to_bytes())
-        self.receive()
-        self.ask(op="switch", split=1)
-        self.lines.write(json.dumps({"op": "hostile", "kinds": ["size-below-header"], "seed": 3}) + "\n")
-        self.lines.flush()
+        self.start_trickling(op="hostile", kinds=["size-below-header"], seed=3)
         self.receive()
         self.send(l.NACK, l.nack_body([l.NackEntry(0, ENGINE, 65)]))
         ping = self.receive()
