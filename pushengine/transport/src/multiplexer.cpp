@@ -1,6 +1,7 @@
 // The multiplexer's state, its handler tables and its sending.
 #include "yx/transport/multiplexer.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "yx/base/allocator.h"
@@ -588,26 +589,14 @@ YxResult YxTransportMultiplexer::sendDataPacket(const DataSend& send)
     if (yx::failed(r))
         return r;
 
-    unsigned char prefix[7 + sizeof codecs.descriptor];
-    uint32_t prefixLength = 0;
-    putShort(prefix, send.packetId);
-    putShort(prefix + 2, static_cast<uint16_t>((send.priority & 3) | send.flags << 2));
-    prefixLength = 4;
-    if (send.flags & kDataOrdered) {
-        const uint16_t sequence = settings_->getNextSendSequenceNumber(send.instance, send.peer, send.contentId);
-        log().debug("Sending with sequence number %d", sequence);
-        putShort(prefix + prefixLength, sequence);
-        prefixLength += 2;
-    }
-    prefix[prefixLength++] = static_cast<unsigned char>(codecs.descriptorLength);
-    for (uint32_t i = 0; i < codecs.descriptorLength; ++i)
-        prefix[prefixLength++] = codecs.descriptor[i];
-
     r = writeContent(codecs.innermost(&content), send.contentId, send.commandId, send.object, codecs.count > 0);
     if (yx::failed(r)) {
         log().error("Failed to serialize data %s", getYxErrorString(r).c_str());
         return r;
     }
+    const bool ordered = (send.flags & kDataOrdered) != 0;
+    // Packet id, flags word, sequence number when ordered, descriptor length and bytes.
+    const uint32_t prefixLength = 4 + (ordered ? 2 : 0) + 1 + codecs.descriptorLength;
     const uint32_t packetSize = kHeaderSize + prefixLength + content.getLength();
     log().debug("Payload size after codec processing: %d", packetSize);
     // The relay refuses a larger packet by its header alone and reads on after those 25 bytes,
@@ -616,16 +605,30 @@ YxResult YxTransportMultiplexer::sendDataPacket(const DataSend& send)
         log().error("Packet too large to send (%u bytes > %u bytes)", packetSize, kLargestPacketSize);
         return kNackCodeSpace | Yx_TRANSPORT_NACK_PACKET_MAX_SIZE_REACHED;
     }
-    const YxTransportPacketHeader header(kProtocolVersion, kData, packetSize, sourceFor(send.instance), *send.peer,
-                                         hintFor(*send.peer));
-    logMessage(header, true, send.contentId, send.commandId, send.observer, send.token, send.noEncryption, send.flags,
-               send.packetId, 0);
-
     YxTransportDeliveryInfo* record = nullptr;
     r = recordDelivery(send.packetId, send.observer, send.token, *send.peer, send.contentId,
                        (send.flags & kDataRequest) != 0, send.instance, false, &record);
     if (yx::failed(r))
         return r;
+
+    unsigned char prefix[7 + sizeof codecs.descriptor];
+    unsigned char* at = prefix;
+    putShort(at, send.packetId);
+    putShort(at + 2, static_cast<uint16_t>((send.priority & 3) | send.flags << 2));
+    at += 4;
+    if (ordered) {
+        // Taken only for a packet that goes: a number skipped makes the peer refuse the next.
+        const uint16_t sequence = settings_->getNextSendSequenceNumber(send.instance, send.peer, send.contentId);
+        log().debug("Sending with sequence number %d", sequence);
+        putShort(at, sequence);
+        at += 2;
+    }
+    *at++ = static_cast<unsigned char>(codecs.descriptorLength);
+    std::copy(codecs.descriptor, codecs.descriptor + codecs.descriptorLength, at);
+    const YxTransportPacketHeader header(kProtocolVersion, kData, packetSize, sourceFor(send.instance), *send.peer,
+                                         hintFor(*send.peer));
+    logMessage(header, true, send.contentId, send.commandId, send.observer, send.token, send.noEncryption, send.flags,
+               send.packetId, 0);
     return writeRecorded(header, record, send.packetId, send.flags, send.contentId, send.commandId,
                          "Failed to send data: %s", prefix, prefixLength, content.getBuffer(), content.getLength());
 }

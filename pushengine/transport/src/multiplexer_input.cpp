@@ -17,6 +17,8 @@ using namespace yx::transport;
 // A header that claims less than its own 25 bytes is refused with this reason and packet id 0, as
 // for a size past the largest: its size check fails.
 static constexpr uint8_t kShortHeaderReason = Yx_TRANSPORT_NACK_PACKET_MAX_SIZE_REACHED;
+// A delivery a STATUS does not list may still be on its way to the peer when it is this young.
+static constexpr uint32_t kRecentlySentMs = 500;
 
 void YxTransportMultiplexer::resetInput()
 {
@@ -125,7 +127,9 @@ YxResult YxTransportMultiplexer::processInput(bool bufferFull)
         body.skipToLimit();
         inputBusy_ = false;
         resetInput();
-        return r;
+        // The packet is consumed: "nothing to do" here would have the caller wait for more
+        // bytes while the units behind it are already there.
+        return r == yx::kNothingToDo ? yx::kOk : r;
     }
     if (bufferFull && header_->getOpcode() == kData && in_->getAvailableBytes() >= 2) {
         uint16_t packetId = 0;
@@ -266,26 +270,34 @@ YxResult YxTransportMultiplexer::processDataWithKeyChangeOver(YxLimitingInputStr
     return r;
 }
 
-namespace {
+// The fields of a DATA body before its content: the packet's id, flags and sequence number,
+// and the codec ids of its descriptor in the order they were applied last first.
+struct YxTransportMultiplexer::DataPrefix {
+    uint16_t packetId = 0;
+    uint16_t flags = 0;
+    uint16_t sequence = 0;
+    uint16_t ids[255];
+    uint32_t idCount = 0;
+};
 
 // The decoders of one packet, outermost first; deleted last created first.
-struct DecoderChain {
+struct YxTransportMultiplexer::DecoderChain {
     ~DecoderChain()
     {
         while (count > 0)
             delete decoders[--count];
     }
+    YxInputStream* innermost(YxInputStream* body) { return count > 0 ? decoders[count - 1] : body; }
+
     YxInputStream* decoders[255];
     uint32_t count = 0;
+    YxBlob key;  // the key shared with the source, empty when none
 };
 
-}  // namespace
-
-YxResult YxTransportMultiplexer::processData(YxLimitingInputStream* body)
+YxResult YxTransportMultiplexer::readDataPrefix(YxInputStream* body, DataPrefix& prefix)
 {
-    header_->setArrivedEncrypted(false);
-    uint16_t packetId = 0, word = 0, sequence = 0;
-    YxResult r = body->readShort(&packetId);
+    uint16_t word = 0;
+    YxResult r = body->readShort(&prefix.packetId);
     if (yx::failed(r)) {
         log().error("Failed to read packet identifier: %s", getYxErrorString(r).c_str());
         return r;
@@ -295,13 +307,13 @@ YxResult YxTransportMultiplexer::processData(YxLimitingInputStream* body)
         log().error("Failed to read data packet flags and priority: %s", getYxErrorString(r).c_str());
         return r;
     }
-    const uint16_t flags = word >> 2;
-    if (flags & kDataFragment) {
-        refuse(packetId, Yx_TRANSPORT_NACK_FRAGMENT_REASSEMBLY_UNSUPPORTED);
+    prefix.flags = word >> 2;
+    if (prefix.flags & kDataFragment) {
+        refuse(prefix.packetId, Yx_TRANSPORT_NACK_FRAGMENT_REASSEMBLY_UNSUPPORTED);
         return kUnsupportedFeature;
     }
-    if (flags & kDataOrdered) {
-        r = body->readShort(&sequence);
+    if (prefix.flags & kDataOrdered) {
+        r = body->readShort(&prefix.sequence);
         if (yx::failed(r)) {
             log().error("Failed to read packet sequence number: %s", getYxErrorString(r).c_str());
             return r;
@@ -313,8 +325,6 @@ YxResult YxTransportMultiplexer::processData(YxLimitingInputStream* body)
         log().error("Failed to read codec chain length: %s", getYxErrorString(r).c_str());
         return r;
     }
-    uint16_t ids[255];
-    uint32_t idCount = 0;
     while (remaining > 0) {
         unsigned char b = 0;
         r = body->readByte(&b);
@@ -322,91 +332,110 @@ YxResult YxTransportMultiplexer::processData(YxLimitingInputStream* body)
             if (remaining < 2) {
                 log().error("Codec chain descriptor ended unexpectedly: %s",
                             getYxErrorString(yx::kNotEnoughData).c_str());
-                refuseIfAsked(flags, packetId, Yx_TRANSPORT_NACK_INVALID_CODEC_DESCRIPTOR);
+                refuseIfAsked(prefix.flags, prefix.packetId, Yx_TRANSPORT_NACK_INVALID_CODEC_DESCRIPTOR);
                 return yx::kInvalidParameter;
             }
             unsigned char low = 0;
             r = body->readByte(&low);
-            ids[idCount++] = static_cast<uint16_t>(b << 8 | low);
+            prefix.ids[prefix.idCount++] = static_cast<uint16_t>(b << 8 | low);
             remaining -= 2;
         } else {
-            ids[idCount++] = b;
+            prefix.ids[prefix.idCount++] = b;
             --remaining;
         }
         if (yx::failed(r)) {
             log().error("Failed to read codec chain descriptor: %s", getYxErrorString(r).c_str());
-            refuseIfAsked(flags, packetId, Yx_TRANSPORT_NACK_INVALID_CODEC_DESCRIPTOR);
+            refuseIfAsked(prefix.flags, prefix.packetId, Yx_TRANSPORT_NACK_INVALID_CODEC_DESCRIPTOR);
             return r;
         }
     }
+    return yx::kOk;
+}
 
+YxResult YxTransportMultiplexer::buildDecoders(YxInputStream* body, const DataPrefix& prefix, DecoderChain& chain)
+{
     const uint8_t instance = header_->getDestination().getInstanceId();
     const YxTransportAddress& source = header_->getSource();
     YxResult lookup = yx::kOk;
-    YxBlob key;
     if (settings_) {
         if (YxEndpointInfo* info = settings_->getEndpointInfo(instance, &source, &lookup)) {
-            key = info->getKey();
+            chain.key = info->getKey();
             info->release();
         }
     }
-    DecoderChain chain;
-    YxInputStream* upstream = body;
-    for (uint32_t i = 0; i < idCount; ++i) {
-        const uint16_t id = ids[i];
+    for (uint32_t i = 0; i < prefix.idCount; ++i) {
+        const uint16_t id = prefix.ids[i];
         if (!isKeyedCodec(id) && id != yx::kCodecZLib) {
             log().error("Unknown codec id %d", id);
-            refuseIfAsked(flags, packetId, Yx_TRANSPORT_NACK_UNSUPPORTED_CODEC);
+            refuseIfAsked(prefix.flags, prefix.packetId, Yx_TRANSPORT_NACK_UNSUPPORTED_CODEC);
             return kUnsupportedCodec;
         }
-        if (isKeyedCodec(id) && !hasKey(key)) {
+        if (isKeyedCodec(id) && !hasKey(chain.key)) {
             log().error("received message from unknown address %06lx-%08lx-%02lx", source.getNOCId(),
                         source.getHostId(), uint32_t{source.getInstanceId()});
-            refuseIfAsked(flags, packetId,
+            refuseIfAsked(prefix.flags, prefix.packetId,
                           lookup == yx::kNotFound ? Yx_TRANSPORT_NACK_UNKNOWN_ENDPOINT
                                                   : Yx_TRANSPORT_NACK_CODEC_PROCESSING_ERROR);
             return yx::kInvalidState;
         }
+        YxInputStream* upstream = chain.innermost(body);
         YxInputStream* decoder = nullptr;
         YxSecurityUtils* security = settings_->getSecurityUtils();
         switch (id) {
             case yx::kCodecZLib: decoder = YxZLibCompressionCodec::getDecoder(upstream); break;
             case yx::kCodecAES:
-                decoder = YxAESEncryptionCodec::getDecoder(security, key, upstream);
+                decoder = YxAESEncryptionCodec::getDecoder(security, chain.key, upstream);
                 header_->setArrivedEncrypted(true);
                 break;
-            default: decoder = YxHMACCodec::getDecoder(security, key, upstream, id == yx::kCodecHMACMD5 ? 1 : 2); break;
+            default:
+                decoder = YxHMACCodec::getDecoder(security, chain.key, upstream, id == yx::kCodecHMACMD5 ? 1 : 2);
+                break;
         }
         if (!decoder) {
-            refuse(packetId, Yx_TRANSPORT_NACK_CODEC_PROCESSING_ERROR);
+            refuse(prefix.packetId, Yx_TRANSPORT_NACK_CODEC_PROCESSING_ERROR);
             return kCodecCreationFailure;
         }
         chain.decoders[chain.count++] = decoder;
-        upstream = decoder;
     }
     log().debug("Codec chain built with %d codecs", chain.count);
+    return yx::kOk;
+}
 
+YxResult YxTransportMultiplexer::processData(YxLimitingInputStream* body)
+{
+    header_->setArrivedEncrypted(false);
+    DataPrefix prefix;
+    YxResult r = readDataPrefix(body, prefix);
+    if (yx::failed(r))
+        return r;
+    DecoderChain chain;
+    r = buildDecoders(body, prefix, chain);
+    if (yx::failed(r))
+        return r;
+    YxInputStream* content = chain.innermost(body);
     uint16_t contentId = 0, commandId = 0;
-    r = upstream->readShort(&contentId);
+    r = content->readShort(&contentId);
     if (yx::succeeded(r))
-        r = upstream->readShort(&commandId);
+        r = content->readShort(&commandId);
     if (yx::failed(r)) {
         log().error("Failed to read packet contentId or commandId: %s", getYxErrorString(r).c_str());
         return r;
     }
-    if (!header_->arrivedEncrypted() && hasKey(key) && !isAllowedUnencrypted(contentId, commandId)) {
+    if (!header_->arrivedEncrypted() && hasKey(chain.key) && !isAllowedUnencrypted(contentId, commandId)) {
         if (log().isWarningEnabled()) {
-            const YxString content = contentIdToString(contentId), command = commandIdToString(commandId, contentId);
+            const YxTransportAddress& source = header_->getSource();
+            const YxString contentName = contentIdToString(contentId);
+            const YxString commandName = commandIdToString(commandId, contentId);
             log().warning(
                 "Received unencrypted data (content id %ws, command id %ws) from endpoint with which we "
                 "share an encryption key (%x-%x-%x) => ignoring data",
-                content.c_str(), command.c_str(), source.getNOCId(), source.getHostId(),
+                contentName.c_str(), commandName.c_str(), source.getNOCId(), source.getHostId(),
                 uint32_t{source.getInstanceId()});
         }
-        refuseIfAsked(flags, packetId, Yx_TRANSPORT_NACK_CODEC_PROCESSING_ERROR);
+        refuseIfAsked(prefix.flags, prefix.packetId, Yx_TRANSPORT_NACK_CODEC_PROCESSING_ERROR);
         return yx::kOk;
     }
-    return dispatchData(upstream, packetId, flags, sequence, contentId, commandId);
+    return dispatchData(content, prefix.packetId, prefix.flags, prefix.sequence, contentId, commandId);
 }
 
 YxTransportContentHandler* YxTransportMultiplexer::findPeerHandler(uint32_t word1, uint32_t exactKey) const
@@ -709,6 +738,65 @@ YxResult YxTransportMultiplexer::processPing(YxInputStream* body)
     return r;
 }
 
+// The ids a STATUS lists are still being worked on at the peer; the deliveries to it that
+// it does not list, and that are old enough, were lost.
+YxResult YxTransportMultiplexer::applyPacketList(YxInputStream* body, uint16_t packetId, bool response)
+{
+    const YxTransportAddress source = header_->getSource();
+    const uint8_t instance = header_->getDestination().getInstanceId();
+    YxHashSetBase listed(YxSimpleHashCodeFunction, YxSimpleComparatorFunction);
+    const uint32_t count = (header_->getPacketSize() - 28) / 2;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint16_t id = 0;
+        const YxResult r = body->readShort(&id);
+        if (yx::failed(r)) {
+            log().error("Failed to read packet id from 'status' packet: %s", getYxErrorString(r).c_str());
+            return r;
+        }
+        if (!listed.add(asKey(id)))
+            return yx::kOutOfMemory;
+    }
+    if (response && !listed.add(asKey(packetId)))
+        return yx::kOutOfMemory;
+    const uint32_t t = now();
+    takeOutThenReport(
+        [&](YxTransportDeliveryInfo* info) {
+            if (!info->peer.equals(&source) || info->instance != instance)
+                return false;
+            if (listed.contains(asKey(info->packetId))) {
+                if (info->packetId != packetId || !response)
+                    log().debug("Received partial ack for packet id %d (via STATUS packet)", info->packetId);
+                info->sentTick = t;
+                return false;
+            }
+            if (t - info->sentTick < kRecentlySentMs) {
+                log().debug(
+                    "Packet %d was not listed in received STATUS packet but it was sent recently. Not "
+                    "resending it yet.",
+                    info->packetId);
+                return false;
+            }
+            if (info->isStatus) {
+                log().debug(
+                    "Timing out STATUS packet %d sooner (not immediately) because it was not listed in "
+                    "received STATUS packet",
+                    info->packetId);
+                info->timeOutSooner(m_deliveryTimeout, m_requestTimeout);
+                return false;
+            }
+            if (response && info->packetId >= packetId)
+                return false;
+            log().info("Timing out packet %d immediately because it was not listed in received STATUS packet",
+                       info->packetId);
+            return true;
+        },
+        [](YxTransportDeliveryInfo* info) {
+            if (info->observer)
+                info->observer->sendTimedOut(&info->peer, info->token);
+        });
+    return yx::kOk;
+}
+
 YxResult YxTransportMultiplexer::processStatus(YxInputStream* body)
 {
     uint16_t packetId = 0, flags = 0;
@@ -729,56 +817,9 @@ YxResult YxTransportMultiplexer::processStatus(YxInputStream* body)
     const YxTransportAddress source = header_->getSource();
     const uint8_t instance = header_->getDestination().getInstanceId();
     if (flags & kStatusPacketList) {
-        YxHashSetBase listed(YxSimpleHashCodeFunction, YxSimpleComparatorFunction);
-        const uint32_t count = (header_->getPacketSize() - 28) / 2;
-        for (uint32_t i = 0; i < count; ++i) {
-            uint16_t id = 0;
-            r = body->readShort(&id);
-            if (yx::failed(r)) {
-                log().error("Failed to read packet id from 'status' packet: %s", getYxErrorString(r).c_str());
-                return r;
-            }
-            if (!listed.add(asKey(id)))
-                return yx::kOutOfMemory;
-        }
-        if (response && !listed.add(asKey(packetId)))
-            return yx::kOutOfMemory;
-        const uint32_t t = now();
-        takeOutThenReport(
-            [&](YxTransportDeliveryInfo* info) {
-                if (!info->peer.equals(&source) || info->instance != instance)
-                    return false;
-                if (listed.contains(asKey(info->packetId))) {
-                    if (info->packetId != packetId || !response)
-                        log().debug("Received partial ack for packet id %d (via STATUS packet)", info->packetId);
-                    info->sentTick = t;
-                    return false;
-                }
-                if (t - info->sentTick < 500) {
-                    log().debug(
-                        "Packet %d was not listed in received STATUS packet but it was sent recently. Not "
-                        "resending it yet.",
-                        info->packetId);
-                    return false;
-                }
-                if (info->isStatus) {
-                    log().debug(
-                        "Timing out STATUS packet %d sooner (not immediately) because it was not listed in "
-                        "received STATUS packet",
-                        info->packetId);
-                    info->timeOutSooner(m_deliveryTimeout, m_requestTimeout);
-                    return false;
-                }
-                if (response && info->packetId >= packetId)
-                    return false;
-                log().info("Timing out packet %d immediately because it was not listed in received STATUS packet",
-                           info->packetId);
-                return true;
-            },
-            [](YxTransportDeliveryInfo* info) {
-                if (info->observer)
-                    info->observer->sendTimedOut(&info->peer, info->token);
-            });
+        r = applyPacketList(body, packetId, response);
+        if (yx::failed(r))
+            return r;
     }
     if (trafficObserver_)
         trafficObserver_->statusReceived(header_, (flags & kStatusDataAvailable) != 0, (flags & kStatusPaused) != 0);

@@ -11,17 +11,7 @@ using namespace yx::test;
 
 namespace {
 
-class HostileInput : public Link {
-public:
-    void expectPingAnswered(const std::string& what)
-    {
-        feed(packet(3, u16(0xBEEF) + u16(0)));
-        const std::vector<Bytes> units = sentUnits();
-        ASSERT_FALSE(units.empty()) << what;
-        EXPECT_EQ(opcodeOf(units.back()), 3) << what;
-        EXPECT_EQ(bodyU16(units.back(), 0), 0xBEEF) << what;
-    }
-};
+class HostileInput : public Link {};
 
 Bytes dataBody(uint16_t flags, const Bytes& rest) { return u16(9) + u16(static_cast<uint16_t>(1 | flags << 2)) + rest; }
 

@@ -132,6 +132,8 @@ public:
         }
         return units;
     }
+    // The link still reads units from their start: a ping is answered.
+    void expectPingAnswered(const std::string& what);
     void advance(long long ms)
     {
         host.Advance(ms);
@@ -180,6 +182,15 @@ struct Data {
 inline uint8_t opcodeOf(const Bytes& unit) { return static_cast<uint8_t>(unit[3]); }
 inline uint32_t sizeOf(const Bytes& unit) { return readU32(unit, 4); }
 inline uint16_t bodyU16(const Bytes& unit, size_t at) { return readU16(unit, 25 + at); }
+
+inline void Link::expectPingAnswered(const std::string& what)
+{
+    feed(packet(3, u16(0xBEEF) + u16(0)));
+    const std::vector<Bytes> units = sentUnits();
+    ASSERT_FALSE(units.empty()) << what;
+    EXPECT_EQ(opcodeOf(units.back()), 3) << what;
+    EXPECT_EQ(bodyU16(units.back(), 0), 0xBEEF) << what;
+}
 // A NACK's reason and refused packet id.
 inline uint8_t nackReason(const Bytes& unit) { return static_cast<uint8_t>(unit[25 + 10]); }
 

@@ -20,14 +20,6 @@ public:
         settings.setPeer(kRelay.getHostId(), {32, 64, 97}, kKey);
         mux->allowUnencryptedContent(256, -1);
     }
-    void expectPingAnswered(const std::string& what)
-    {
-        feed(packet(3, u16(0xBEEF) + u16(0)));
-        const std::vector<Bytes> units = sentUnits();
-        ASSERT_FALSE(units.empty()) << what;
-        EXPECT_EQ(opcodeOf(units.back()), 3) << what;
-        EXPECT_EQ(bodyU16(units.back(), 0), 0xBEEF) << what;
-    }
     // op with the first, second, ... allocation failing until it needs no more; each run is
     // followed by a ping.
     void atEachStep(const std::string& what, const std::function<void()>& op)

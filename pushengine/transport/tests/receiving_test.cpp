@@ -258,6 +258,30 @@ TEST_F(Receiving, AFullBufferSkipsAnyOtherPartialPacket)
     }
 }
 
+// "Nothing to do" from processInput means "more bytes are needed", and the caller then waits
+// for them: a packet consumed whole never answers it, or the units behind it would wait too.
+TEST_F(Receiving, AConsumedPacketNeverAsksForMoreInput)
+{
+    Data data;
+    struct Case {
+        const char* what;
+        Bytes unit;
+        YxResult handlerAnswer;
+    } cases[] = {
+        {"a status response to nothing the engine sent", packet(5, u16(0x999) + u16(0x08)), yx::kOk},
+        {"DATA whose handler had nothing to do", data.packet(), yx::kNothingToDo},
+    };
+    for (const Case& c : cases) {
+        handler.answer = c.handlerAnswer;
+        const std::vector<YxResult> results = feed(c.unit + packet(3, u16(0xBEEF) + u16(0)));
+        EXPECT_EQ(results, (std::vector<YxResult>{yx::kOk, yx::kOk})) << c.what;
+        const std::vector<Bytes> units = sentUnits();
+        EXPECT_EQ(units.size(), 1u) << c.what << ": the ping behind it is answered at once";
+        EXPECT_TRUE(!units.empty() && bodyU16(units.back(), 0) == 0xBEEF) << c.what;
+        process();  // what was left waiting, for the next case
+    }
+}
+
 // The same units, cut anywhere, down to single bytes, give the same deliveries and answers.
 TEST_F(Receiving, UnitsSplitAnywhereGiveTheSameEvents)
 {

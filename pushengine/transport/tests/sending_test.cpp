@@ -14,14 +14,16 @@ const Bytes kKey("0123456789abcdef", 16);
 
 // A DATA body taken apart: the fixed fields, the descriptor ids and the encoded content.
 struct DataBody {
-    uint16_t packetId, word, sequence = 0;
+    uint16_t packetId = 0, word = 0, sequence = 0;
     std::vector<uint16_t> ids;
     Bytes encoded;
 };
 
 DataBody parseData(const Bytes& unit)
 {
-    DataBody d{bodyU16(unit, 0), bodyU16(unit, 2)};
+    DataBody d;
+    d.packetId = bodyU16(unit, 0);
+    d.word = bodyU16(unit, 2);
     size_t at = 29;
     if ((d.word >> 2) & 0x008) {
         d.sequence = readU16(unit, at);
@@ -138,6 +140,50 @@ TEST_F(Sending, NoPacketLargerThanTheRelayTakes)
         EXPECT_FALSE(mux->hasPendingData()) << size;
     }
     EXPECT_EQ(observer.events, (std::vector<std::string>{"succeeded:1"}));
+}
+
+// An ordered send that is refused before anything is written takes no sequence number: the
+// relay would refuse the next one as out of order.
+TEST_F(Sending, ARefusedOrderedSendLeavesTheSequenceToTheNext)
+{
+    struct FailingObject : YxSerializable {
+        YxResult serialize(YxOutputStream*) const override { return yx::kInvalidState; }
+    };
+    const FailingObject failing;
+    const RawObject tooLarge(Bytes(yx::transport::kLargestPacketSize, 'L'));
+    const RawObject small(Bytes(10, 's'));
+    struct Case {
+        const char* what;
+        const YxSerializable* object;
+    } cases[] = {{"its object cannot be written", &failing}, {"it is larger than the relay takes", &tooLarge}};
+    uint16_t expected = 1;
+    for (const Case& c : cases) {
+        for (const YxSerializable* object : {c.object, static_cast<const YxSerializable*>(&small)}) {
+            const YxResult r = mux->sendData(0, &kRelay, 256, 1, const_cast<YxSerializable*>(object), nullptr, nullptr,
+                                             true, false, 1, false, false, nullptr);
+            const std::vector<Bytes> units = sentUnits();
+            if (object != &small) {
+                EXPECT_TRUE(yx::failed(r)) << c.what;
+                EXPECT_TRUE(units.empty()) << c.what;
+                continue;
+            }
+            ASSERT_EQ(units.size(), 1u) << c.what;
+            EXPECT_EQ(parseData(units[0]).sequence, expected++) << c.what;
+        }
+    }
+    settings.setPeer(kRelay.getHostId(), {32, 64, 97}, kKey);
+    yx::testing::runOutOfMemoryAtEachStep(
+        [&] {
+            const YxResult r = mux->sendData(0, &kRelay, 256, 1, const_cast<RawObject*>(&small), &observer, tokenOf(5),
+                                             true, false, 1, false, false, nullptr);
+            const std::vector<Bytes> units = sentUnits();
+            if (yx::succeeded(r)) {
+                ASSERT_EQ(units.size(), 1u);
+                EXPECT_EQ(parseData(units[0]).sequence, expected++);
+                mux->abandonDeliveries(&observer);
+            }
+        },
+        [](bool) {});
 }
 
 TEST_F(Sending, FixedSizeUnits)

@@ -163,9 +163,10 @@ public:
         deliveries.push_back({kind, token, content, command, payload, h->arrivedEncrypted(), h->getSource()});
         if (onDelivery)
             onDelivery(deliveries.back());
-        return yx::kOk;
+        return answer;
     }
     std::vector<Delivery> deliveries;
+    YxResult answer = yx::kOk;
     bool readPayload = true;
     std::function<void(const Delivery&)> onDelivery;
 };

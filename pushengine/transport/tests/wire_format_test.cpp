@@ -58,8 +58,9 @@ TEST(PacketHeader, ValidationKeepsTheLastFailingCheck)
     for (const Case& c : cases) {
         YxTransportPacketHeader h(c.version, c.opcode, c.size, kRelay, kDevice, 0);
         EXPECT_EQ(h.isValid(), c.valid) << int(c.version) << "/" << int(c.opcode) << "/" << c.size;
-        if (!c.valid)
+        if (!c.valid) {
             EXPECT_EQ(h.getValidationReasonCode(), c.reason);
+        }
     }
 }
 

@@ -88,8 +88,9 @@ public:
 
     void TearDown() override
     {
-        if (relay.running() && judgeAtTearDown)
+        if (relay.running() && judgeAtTearDown) {
             EXPECT_EQ(relay.violations(), nlohmann::json::array()) << "the relay found the engine at fault";
+        }
         ui([&] {
             pump.mux = nullptr;
             mux.reset();
@@ -121,10 +122,13 @@ public:
     // Both sides share key and chain for the relay's endpoint; an empty chain and key: none.
     void shareEndpoint(const std::vector<int16_t>& chain, const Bytes& key)
     {
-        if (chain.empty() && key.empty())
-            settings.endpoints.clear();
-        else
-            settings.setPeer(kRelay.getHostId(), chain, key);
+        // The engine reads its settings on the UI thread, where its input is processed.
+        ui([&] {
+            if (chain.empty() && key.empty())
+                settings.endpoints.clear();
+            else
+                settings.setPeer(kRelay.getHostId(), chain, key);
+        });
         relay.require({{"op", "endpoint"}, {"key", hexOf(key)}, {"chain", chain}, {"instance", 0}});
     }
     // Waits until the handler has heard of `count` deliveries.

@@ -46,8 +46,8 @@ TEST_F(Refusals, EachRefusalWithItsReason)
         nlohmann::json data;
         int reason;  // -1: silent
     };
-    auto keyedEngine = [](Refusals& t) { t.settings.setPeer(kRelay.getHostId(), {64}, kKey); };
-    auto keylessEngine = [](Refusals& t) { t.settings.setPeer(kRelay.getHostId(), {}, Bytes()); };
+    auto keyedEngine = [](Refusals& t) { t.ui([&] { t.settings.setPeer(kRelay.getHostId(), {64}, kKey); }); };
+    auto keylessEngine = [](Refusals& t) { t.ui([&] { t.settings.setPeer(kRelay.getHostId(), {}, Bytes()); }); };
     auto none = [](Refusals&) {};
     const Case cases[] = {
         {"out of order", none, {{"flags", 0x009}, {"sequence", 5}}, 64},
@@ -68,8 +68,10 @@ TEST_F(Refusals, EachRefusalWithItsReason)
          24},
     };
     for (const Case& c : cases) {
-        ui([&] { buildMultiplexer(); });
-        settings.endpoints.clear();
+        ui([&] {
+            buildMultiplexer();
+            settings.endpoints.clear();
+        });
         c.setUp(*this);
         const size_t before = deliveries(), since = relay.eventCount();
         nlohmann::json data = c.data;
@@ -85,12 +87,14 @@ TEST_F(Refusals, EachRefusalWithItsReason)
 
 TEST_F(Refusals, AllowedUnencryptedCommandsAndTheSequenceReset)
 {
-    settings.setPeer(kRelay.getHostId(), {64}, kKey);
-    ui([&] { mux->allowUnencryptedContent(256, 2); });
+    ui([&] {
+        settings.setPeer(kRelay.getHostId(), {64}, kKey);
+        mux->allowUnencryptedContent(256, 2);
+    });
     ASSERT_TRUE(relay.sendData(
         {{"content", 256}, {"command", 2}, {"flags", 0x001}, {"chain", nlohmann::json::array()}, {"to", to()}}));
     ASSERT_TRUE(waitFor([&] { return deliveries() == 1; }));
-    settings.endpoints.clear();
+    ui([&] { settings.endpoints.clear(); });
     for (int sequence : {0x8005, 6, 7}) {
         const size_t before = deliveries();
         ASSERT_TRUE(
@@ -114,8 +118,8 @@ TEST_F(Refusals, ConnectorsBlockedLetContentOneOnInstanceZeroThrough)
 // its own id, a 1,029-byte STATUS skipped silently.
 TEST_F(Refusals, PacketsPastTheMaximumAreSkipped)
 {
-    settings.profile.putInt(202, 1000);
     ui([&] {
+        settings.profile.putInt(202, 1000);
         buildMultiplexer();
         EXPECT_EQ(mux->getMaximumPacketSize(), 1000u);
     });

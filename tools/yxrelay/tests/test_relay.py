@@ -77,6 +77,15 @@ class RelayCase(unittest.TestCase):
     def violations(self):
         return [e for e in self.ask(op="events")["events"] if e["kind"] == "violation"]
 
+    def start_trickling(self, **request):
+        """Starts a control request whose units the relay writes one byte at a time, so that
+        the test can act while they go out; its answer is read later with lines.readline()."""
+        self.send(l.PING, l.PingBody(1, 0).to_bytes())
+        self.receive()
+        self.ask(op="switch", split=1)
+        self.lines.write(json.dumps(request) + "\n")
+        self.lines.flush()
+
     def assertNoViolation(self):
         self.assertEqual(self.violations(), [])
 
@@ -533,6 +542,19 @@ class Control(RelayCase):
         self.engine.settimeout(5)
         self.sync()
 
+    def test_a_unit_cut_by_a_new_connection_does_not_spill_into_it(self):
+        self.start_trickling(op="data", content=256, command=1, object="00" * 60)
+        self.engine.recv(1)  # the unit has started to trickle out
+        newer = socket.create_connection(self.engine.getpeername())
+        self.addCleanup(newer.close)
+        newer.settimeout(5)
+        self.lines.readline()
+        self.ask(op="switch", split=0)
+        self.engine.close()
+        self.engine = newer
+        self.engine.sendall(l.KEEPALIVE)
+        self.assertEqual(self.receive().raw, l.KEEPALIVE, "the new connection starts with its own answer")
+
     def test_close_without_a_connection_is_refused(self):
         self.engine.close()
         self.wait(kind="disconnect")
@@ -546,6 +568,22 @@ class Control(RelayCase):
         self.ask(op="data", content=256, command=1, record=yxwire.to_json(RECORD))
         data = l.DataBody.parse(self.receive().body)
         self.assertEqual(data.encoded, l.join_content(256, 1, yxwire.encode(RECORD)))
+
+    def test_units_written_at_once_never_interleave(self):
+        # While an injected unit trickles out one byte at a time, the engine's keep-alive is
+        # answered: the answer waits for the unit, or the engine would read neither.
+        self.start_trickling(op="data", content=256, command=1, object="00" * 40)
+        first = self.engine.recv(1)
+        self.engine.sendall(l.KEEPALIVE)
+        reader = l.UnitReader()
+        reader.feed(first)
+        units = []
+        while len(units) < 2:
+            reader.feed(self.engine.recv(1))
+            units += list(reader.units())
+        self.assertTrue(json.loads(self.lines.readline())["ok"])
+        self.assertEqual([u.header.opcode if u.header else u.raw for u in units], [l.DATA, l.KEEPALIVE])
+        self.assertEqual(l.DataBody.parse(units[0].body).encoded, l.join_content(256, 1, bytes(40)))
 
     def test_raw_units_carry_any_field(self):
         self.ask(op="unit", to=ENGINE.to_json(), opcode=9, version=2, size=3, hint=200, body="0102")

@@ -1,6 +1,7 @@
 """The hostile cases: seeded, each unit what its kind says, and the relay judging the
 engine's answer to each by the follow-up ping."""
 
+import json
 import random
 import unittest
 
@@ -107,6 +108,18 @@ class Judging(RelayCase):
                     self.send(l.ACK if len(answer) == 2 else l.NACK, answer)
                 self.assertFalse(self.reply(case["ping"])["ok"])
                 self.assertIn(kind, self.violations()[-1]["what"])
+
+    def test_answers_sent_before_the_control_answer_count(self):
+        # An engine answers as soon as the units arrive, maybe before the relay has finished
+        # sending the follow-up ping (here one byte at a time): its answer still counts.
+        self.start_trickling(op="hostile", kinds=["size-below-header"], seed=3)
+        self.receive()
+        self.send(l.NACK, l.nack_body([l.NackEntry(0, ENGINE, 65)]))
+        ping = self.receive()
+        case = json.loads(self.lines.readline())["cases"][0]
+        self.assertEqual(l.PingBody.parse(ping.body).packet_id, case["ping"])
+        self.assertTrue(self.reply(case["ping"])["ok"])
+        self.assertNoViolation()
 
     def test_data_cases_are_nacked_with_their_own_id(self):
         case, unit = self.hostile("fragment")

@@ -101,6 +101,9 @@ class Relay:
         self.receive_sequences = {}
         self.engine = None  # the engine's address, from its last packet
         self.writer = None
+        # One unit at a time on the wire: a unit split into pieces yields between them, and an
+        # answer written then would land inside it.
+        self.writing = asyncio.Lock()
         self.held = {"in": [], "out": []}
         self.counts = {(what, d): 0 for what in ("hold", "drop") for d in ("in", "out")}
         self.corruptions = []  # byte offsets of the next unit sent, one unit per entry
@@ -193,19 +196,22 @@ class Relay:
         await self.put(raw)
 
     async def put(self, raw):
-        if self.writer is None:
-            raise ControlError("no engine is connected")
-        if not self.split_max:
-            self.writer.write(raw)
-            await self.writer.drain()
-            return
-        at = 0
-        while at < len(raw):
-            piece = self.random.randint(1, self.split_max)
-            self.writer.write(raw[at:at + piece])
-            await self.writer.drain()
-            await asyncio.sleep(0.001)
-            at += piece
+        async with self.writing:
+            # A unit cut short by a new connection ends with the old one; none of it spills over.
+            writer = self.writer
+            if writer is None:
+                raise ControlError("no engine is connected")
+            if not self.split_max:
+                writer.write(raw)
+                await writer.drain()
+                return
+            at = 0
+            while at < len(raw) and not writer.is_closing():
+                piece = self.random.randint(1, self.split_max)
+                writer.write(raw[at:at + piece])
+                await writer.drain()
+                await asyncio.sleep(0.001)
+                at += piece
 
     async def release(self, direction):
         units, self.held[direction] = self.held[direction], []
@@ -656,10 +662,19 @@ class Relay:
             raw, expect = build(lambda opcode, body, size=None, version=yxlink.VERSION: yxlink.packet(
                 opcode, source, destination, body, self.hint, size, version))
             self.remember_sent(raw)
-            await self.write(raw, {"dir": "out", "kind": "hostile", "name": name, "expect": expect, "hex": raw.hex()})
-            ping = await self.inject_ping({"from": source.to_json(), "to": destination.to_json()})
-            self.hostile.append({"name": name, "ping": ping, "expect": expect, "seen": []})
-            cases.append({"name": name, "ping": ping, "expect": expect})
+            # The engine may answer while the units are still going out: the case is judged
+            # from before its first byte leaves.
+            case = {"name": name, "ping": self.take_packet_id(), "expect": expect, "seen": []}
+            self.hostile.append(case)
+            try:
+                await self.write(raw, {"dir": "out", "kind": "hostile", "name": name, "expect": expect,
+                                       "hex": raw.hex()})
+                await self.inject_ping({"from": source.to_json(), "to": destination.to_json(),
+                                        "packet_id": case["ping"]})
+            except BaseException:
+                self.hostile.remove(case)
+                raise
+            cases.append({"name": name, "ping": case["ping"], "expect": expect})
         return cases
 
     async def inject_bytes(self, request):

@@ -157,6 +157,74 @@ int HandQueuedEvents(int result, FennikResultCallback callback)
     return result;
 }
 
+// A UI may answer a result by calling the entry again, from inside the work that sent the
+// result. A close or finalize then would free the event, the document or the fiber that work
+// still stands on, so it is carried out once the outer call returns; any other request is
+// refused as busy, as while the consumer runs.
+struct Reentry {
+    int depth = 0;
+    bool teardownPending = false;
+    uint16_t teardownCode = 0;
+    uint16_t closeFirst = 0;  // a finalize's second field
+    FennikResultCallback teardownCallback = nullptr;
+};
+Reentry gReentry;
+
+int DeferTeardown(const FennikRequest* request, FennikResultCallback callback)
+{
+    const uint16_t code = request->requestCode;
+    if (code != kRequestClose && code != kRequestFinalize) {
+        return kGuiBusy;
+    }
+    // A finalize outranks a close asked for in the same call.
+    if (!gReentry.teardownPending || code == kRequestFinalize) {
+        gReentry.teardownCode = code;
+        gReentry.closeFirst =
+            code == kRequestFinalize ? reinterpret_cast<const FennikHalvesRequest*>(request)->halves[0] : 0;
+        gReentry.teardownCallback = callback;
+    }
+    gReentry.teardownPending = true;
+    return kGuiHandled;
+}
+
+void RunDeferredTeardown()
+{
+    while (gReentry.teardownPending) {
+        gReentry.teardownPending = false;
+        FennikHalvesRequest request{};
+        request.requestCode = gReentry.teardownCode;
+        request.halves[0] = gReentry.closeFirst;
+        TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&request), gReentry.teardownCallback);
+    }
+}
+
+int RunRequest(const FennikRequest* request, FennikResultCallback callback)
+{
+    if (Tqcontext.previewActive != 0) {
+        Tqcontext.previewActive = 0;
+        B_CloseDoc();
+        B_Finalize();
+    }
+    const int blocking = IsBlockingEvent(request->requestCode);
+    if (blocking != 1) {
+        return blocking;
+    }
+    int result = kGuiUnsupported;
+    bool queued = false;
+    if (request->requestCode == kRequestInit) {
+        return B_Init(reinterpret_cast<const FennikInitRequest*>(request), callback);
+    }
+    if (!RunAtOnce(request, callback, result, queued)) {
+        const int queuedBefore = QueuedEventCount();
+        result = TqBuildGUIEvent(request, callback);
+        queued = BuilderQueued(request, result, queuedBefore);
+    }
+    if (HandleFatalErrorIfPending(callback)) {
+        queued = false;
+    }
+    return queued ? HandQueuedEvents(result, callback) : result;
+}
+
 }  // namespace
 
 void DeliverFatalError(FennikResultCallback callback)
@@ -181,29 +249,19 @@ int TqSetGUIEvent(const FennikRequest* request, FennikResultCallback callback)
     if (request == nullptr) {
         return kGuiUnsupported;
     }
-    if (Tqcontext.previewActive != 0) {
-        Tqcontext.previewActive = 0;
-        B_CloseDoc();
-        B_Finalize();
-    }
-    const int blocking = IsBlockingEvent(request->requestCode);
-    if (blocking != 1) {
-        return blocking;
+    if (gReentry.depth > 0) {
+        return DeferTeardown(request, callback);
     }
     int result = kGuiUnsupported;
-    bool queued = false;
-    if (request->requestCode == kRequestInit) {
-        return B_Init(reinterpret_cast<const FennikInitRequest*>(request), callback);
+    {
+        struct Depth {
+            Depth() { ++gReentry.depth; }
+            ~Depth() { --gReentry.depth; }
+        } inside;
+        result = RunRequest(request, callback);
     }
-    if (!RunAtOnce(request, callback, result, queued)) {
-        const int queuedBefore = QueuedEventCount();
-        result = TqBuildGUIEvent(request, callback);
-        queued = BuilderQueued(request, result, queuedBefore);
-    }
-    if (HandleFatalErrorIfPending(callback)) {
-        queued = false;
-    }
-    return queued ? HandQueuedEvents(result, callback) : result;
+    RunDeferredTeardown();
+    return result;
 }
 
 int B_CancelLoading()

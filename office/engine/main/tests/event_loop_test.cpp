@@ -12,6 +12,7 @@
 #include "common/porting.h"
 #include "porting/host_seams.h"
 #include "rt/mem_pool.h"
+#include "rt/mem_pool_layout.h"
 #include "rt/mem_pool_seams.h"
 #include "rt/thread_manager.h"
 
@@ -510,6 +511,92 @@ TEST_F(EventLoopTest, RotateRequestsTurnTheView)
         RunTimer();
         EXPECT_EQ(gpPaint->rotation, step.rotation) << step.request << " " << step.angle;
         EXPECT_EQ(!ResultsOfType(kResultBitmap).empty(), step.redrawn) << step.request << " " << step.angle;
+    }
+}
+
+// A UI that answers a result by calling the entry again (closing on an open result, say)
+// does so while the engine is still inside the work that sent it: a close or finalize waits
+// until that work has returned, anything else is refused as busy.
+struct Reentry {
+    uint32_t onType;
+    uint16_t request;
+    bool done;
+    int answer;
+};
+Reentry g_reentry{};
+
+void ReenteringCallback(void* record)
+{
+    RecordResult(record);
+    if (!g_reentry.done && static_cast<const _tagFENNIKEVENTPROCESS*>(record)->type == g_reentry.onType) {
+        g_reentry.done = true;
+        FennikHalvesRequest request{};
+        request.requestCode = g_reentry.request;
+        request.halves[0] = 1;  // a finalize closes the document first
+        g_reentry.answer = TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&request), RecordResult);
+    }
+}
+
+TEST_F(EventLoopTest, ARequestFromInsideACallbackWaitsForTheEngineToReturn)
+{
+    struct Case {
+        const char* what;
+        uint32_t onType;
+        uint16_t request;
+        bool pageMove;  // else an open
+        int answer;
+    } cases[] = {
+        {"close on the open result (long-process fiber)", kResultOpened, kRequestClose, false, 1},
+        {"finalize on the open result", kResultOpened, kRequestFinalize, false, 1},
+        {"finalize on a progress report", kResultProgress, kRequestFinalize, false, 1},
+        {"close on the page bitmap of an open", kResultBitmap, kRequestClose, false, 1},
+        {"close on a page-move result (main fiber)", kResultPageMove, kRequestClose, true, 1},
+        {"finalize on a page-move result", kResultPageMove, kRequestFinalize, true, 1},
+        {"page move on the open result", kResultOpened, 11, false, -257},
+        {"timer request on a page-move result", kResultPageMove, kRequestTimer, true, -257},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (gpMemPool == nullptr) {
+            ASSERT_EQ(Start(), 1);
+        }
+        if (c.pageMove) {
+            OpenShown(4);
+        }
+        g_results.clear();
+        g_reentry = {c.onType, c.request, false, 0};
+        if (c.pageMove) {
+            FennikWordsRequest move{};
+            move.requestCode = 11;
+            move.words[0] = 3;
+            ASSERT_EQ(TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&move), ReenteringCallback), 1);
+        } else {
+            FennikOpenRequest open{};
+            open.requestCode = kRequestOpen;
+            const std::string path = WriteTestDocument("doc.vtd", 4);
+            open.path = path.c_str();
+            ASSERT_EQ(TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&open), ReenteringCallback), 1);
+        }
+        for (int i = 0; i < 1000 && TimerRunning(); ++i) {
+            g_tick += 20;
+            FennikWordsRequest timer{};
+            timer.requestCode = kRequestTimer;
+            TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&timer), ReenteringCallback);
+        }
+        ASSERT_TRUE(g_reentry.done);
+        EXPECT_EQ(g_reentry.answer, c.answer);
+        for (int thread = 0; thread < 3; ++thread) {
+            EXPECT_EQ(B_IsThreadRunning(thread), 0) << thread;
+        }
+        if (c.request == kRequestFinalize) {
+            EXPECT_EQ(gpMemPool, nullptr) << "finalized once the engine returned";
+            EXPECT_EQ(ResultsOfType(kResultFinalize).size(), 1u);
+        } else if (c.request == kRequestClose) {
+            EXPECT_EQ(ResultsOfType(kResultCloseDoc).size(), 1u);
+            EXPECT_EQ(gpPaint, nullptr) << "closed once the engine returned";
+        } else {
+            EXPECT_EQ(Send(kRequestClose), 1) << "the engine goes on";
+        }
     }
 }
 

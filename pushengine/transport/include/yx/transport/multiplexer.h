@@ -130,6 +130,8 @@ public:
 private:
     struct DataSend;
     struct CodecChain;
+    struct DataPrefix;
+    struct DecoderChain;
 
     // Sending.
     YxResult sendDataPacket(const DataSend& send);
@@ -169,6 +171,9 @@ private:
     YxResult processBody(YxLimitingInputStream* body);
     YxResult processDataWithKeyChangeOver(YxLimitingInputStream* body);
     YxResult processData(YxLimitingInputStream* body);
+    YxResult readDataPrefix(YxInputStream* body, DataPrefix& prefix);
+    // The decoders of the prefix's codec ids over the body, and the key they use.
+    YxResult buildDecoders(YxInputStream* body, const DataPrefix& prefix, DecoderChain& chain);
     YxResult dispatchData(YxInputStream* content, uint16_t packetId, uint16_t flags, uint16_t sequence,
                           uint16_t contentId, uint16_t commandId);
     YxResult processAck(YxInputStream* body);
@@ -176,6 +181,7 @@ private:
     YxResult processPack(YxInputStream* body);
     YxResult processPing(YxInputStream* body);
     YxResult processStatus(YxInputStream* body);
+    YxResult applyPacketList(YxInputStream* body, uint16_t packetId, bool response);
     void refuse(uint16_t packetId, uint8_t reason);
     void refuseIfAsked(uint16_t flags, uint16_t packetId, uint8_t reason);
     YxTransportContentHandler* findPeerHandler(uint32_t word1, uint32_t exactKey) const;
