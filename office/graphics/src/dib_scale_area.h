@@ -43,11 +43,11 @@ private:
     uint8_t green6_[64] = {};
 };
 
-// Error-diffusion state of one target row.
+// Error-diffusion state of one target row: what the previous pixel's rounding left.
 struct DitherCarry {
-    uint32_t red = 0;
-    uint32_t green = 0;
-    uint32_t blue = 0;
+    int32_t red = 0;
+    int32_t green = 0;
+    int32_t blue = 0;
 };
 
 // Channel values (sums >> 24) packed to RGB565 with the ordered bias and the carried error.

@@ -109,14 +109,18 @@ void ScaleRowReader::Read(int32_t row, const ChannelRow& out) const
 uint16_t PackDithered(uint32_t red, uint32_t green, uint32_t blue, uint32_t bias,
                       DitherCarry& carry)
 {
-    auto diffuse = [bias](uint32_t value, uint32_t& carried, uint32_t ceiling, uint32_t low) {
-        value += bias + carried;
-        if (value > ceiling) {
+    // The carried remainder is the previous pixel's rounding error without its bias: the
+    // bias only moves where a value rounds, so a flat area keeps its level.
+    auto diffuse = [bias](uint32_t value, int32_t& carried, int32_t ceiling, int32_t low) {
+        int32_t lifted = static_cast<int32_t>(value + bias) + carried;
+        if (lifted > ceiling) {
             carried = 0;
             return 255u;
         }
-        carried = value & low;
-        return value;
+        lifted = lifted < 0 ? 0 : lifted;
+        const int32_t kept = lifted & ~low;
+        carried = lifted - static_cast<int32_t>(bias) - kept;
+        return static_cast<uint32_t>(kept);
     };
     red = diffuse(red, carry.red, 246, 7);
     green = diffuse(green, carry.green, 250, 3);
