@@ -68,9 +68,18 @@ void TurnPixels(const DibLayout& from, Turn turn, uint8_t* target, size_t target
             int32_t x = 0;
             int32_t y = 0;
             switch (turn) {
-                case Turn::Quarter: x = i; y = h - 1 - j; break;
-                case Turn::Half: x = w - 1 - j; y = h - 1 - i; break;
-                case Turn::ThreeQuarters: x = w - 1 - i; y = j; break;
+                case Turn::Quarter:
+                    x = i;
+                    y = h - 1 - j;
+                    break;
+                case Turn::Half:
+                    x = w - 1 - j;
+                    y = h - 1 - i;
+                    break;
+                case Turn::ThreeQuarters:
+                    x = w - 1 - i;
+                    y = j;
+                    break;
             }
             const uint8_t* source = from.pixels + from.rowSize * static_cast<size_t>(y);
             SetPixelAt(row, from.bits, j, PixelAt(source, from.bits, x));
@@ -119,27 +128,17 @@ _tBITMAPINFOHEADER* Rotated(const _tBITMAPINFOHEADER* dib, Turn turn)
     }
     std::memcpy(turned, dib, static_cast<size_t>(prefix));
     SetTurnedSize(turned, from, turn, static_cast<size_t>(rowSize));
-    TurnPixels(from, turn, reinterpret_cast<uint8_t*>(turned) + prefix,
-               static_cast<size_t>(rowSize));
+    TurnPixels(from, turn, reinterpret_cast<uint8_t*>(turned) + prefix, static_cast<size_t>(rowSize));
     return turned;
 }
 
 }  // namespace
 
-_tBITMAPINFOHEADER* RotateBitmap90(const _tBITMAPINFOHEADER* dib)
-{
-    return Rotated(dib, Turn::Quarter);
-}
+_tBITMAPINFOHEADER* RotateBitmap90(const _tBITMAPINFOHEADER* dib) { return Rotated(dib, Turn::Quarter); }
 
-_tBITMAPINFOHEADER* RotateBitmap180(const _tBITMAPINFOHEADER* dib)
-{
-    return Rotated(dib, Turn::Half);
-}
+_tBITMAPINFOHEADER* RotateBitmap180(const _tBITMAPINFOHEADER* dib) { return Rotated(dib, Turn::Half); }
 
-_tBITMAPINFOHEADER* RotateBitmap270(const _tBITMAPINFOHEADER* dib)
-{
-    return Rotated(dib, Turn::ThreeQuarters);
-}
+_tBITMAPINFOHEADER* RotateBitmap270(const _tBITMAPINFOHEADER* dib) { return Rotated(dib, Turn::ThreeQuarters); }
 
 _tBITMAPINFOHEADER* RotateImage(const _tBITMAPINFOHEADER* dib, int angle)
 {
@@ -152,8 +151,7 @@ int RotateImageDirect(_tBITMAPINFOHEADER* dib, int angle, _tBITMAPINFOHEADER* sc
     Turn turn;
     DibLayout from;
     DibLayout work;
-    if (!TurnOf(angle, &turn) || !ReadDibLayout(dib, &from) || from.bits != 16 ||
-        !ReadDibLayout(scratch, &work)) {
+    if (!TurnOf(angle, &turn) || !ReadDibLayout(dib, &from) || from.bits != 16 || !ReadDibLayout(scratch, &work)) {
         return 0;
     }
     // 16-bit rows carry no padding: the turned image has the same number of bytes.

@@ -30,13 +30,13 @@ uint16_t HalfAndHalf(uint16_t a, uint16_t b)
 
 }  // namespace
 
-int RotateBltInImage(_tBITMAPINFOHEADER* target, int centreX, int centreY,
-                     const _tBITMAPINFOHEADER* source, double angle, int blend)
+int RotateBltInImage(_tBITMAPINFOHEADER* target, int centreX, int centreY, const _tBITMAPINFOHEADER* source,
+                     double angle, int blend)
 {
     DibLayout to;
     DibLayout from;
-    if (!ReadDibLayout(target, &to) || to.bits != 16 || !ReadDibLayout(source, &from) ||
-        from.bits != 16 || !std::isfinite(angle)) {
+    if (!ReadDibLayout(target, &to) || to.bits != 16 || !ReadDibLayout(source, &from) || from.bits != 16 ||
+        !std::isfinite(angle)) {
         return 0;
     }
     const double radians = angle * M_PI / 180.0;
@@ -63,8 +63,7 @@ int RotateBltInImage(_tBITMAPINFOHEADER* target, int centreX, int centreY,
             if (x < 0 || y < 0 || x >= from.width || y >= from.height) {
                 continue;
             }
-            const uint8_t* pixel = from.pixels + from.rowSize * static_cast<size_t>(y) +
-                                   2 * static_cast<size_t>(x);
+            const uint8_t* pixel = from.pixels + from.rowSize * static_cast<size_t>(y) + 2 * static_cast<size_t>(x);
             uint16_t value = LoadPixel16(pixel);
             uint8_t* out = line + 2 * column;
             StorePixel16(out, blend != 0 ? HalfAndHalf(value, LoadPixel16(out)) : value);

@@ -35,8 +35,8 @@ struct JobKey {
 };
 
 tagScaleImage MakeJob(const uint8_t* bits, int32_t rowSize, int32_t totalHeight, int32_t bitCount,
-                      const uint8_t* palette, int32_t paletteCount, const SourcePart& part,
-                      const JobKey& key, const ScaleTarget& target)
+                      const uint8_t* palette, int32_t paletteCount, const SourcePart& part, const JobKey& key,
+                      const ScaleTarget& target)
 {
     tagScaleImage job{};
     job.srcBits = bits;
@@ -69,13 +69,13 @@ int RunPass(tagScaleImage& job, ScaleDirection direction)
 // Scales a part of the source into the target. When one axis grows and the other shrinks,
 // the shrinking axis is reduced first into `work` (when `workBytes` hold it) or into a
 // block of its own, and that picture is enlarged into the target.
-int ScaleInto(const DibLayout& source, const SourcePart& part, const JobKey& key,
-              const ScaleTarget& target, void* work, size_t workBytes)
+int ScaleInto(const DibLayout& source, const SourcePart& part, const JobKey& key, const ScaleTarget& target, void* work,
+              size_t workBytes)
 {
     const int32_t rowSize = static_cast<int32_t>(source.rowSize);
     const int32_t entries = static_cast<int32_t>(source.paletteEntries);
-    tagScaleImage job = MakeJob(source.pixels, rowSize, source.height, source.bits,
-                                source.palette, entries, part, key, target);
+    tagScaleImage job =
+        MakeJob(source.pixels, rowSize, source.height, source.bits, source.palette, entries, part, key, target);
     const bool widthShrinks = part.width > target.width;
     const bool heightShrinks = part.height > target.height;
     const bool widthGrows = part.width < target.width;
@@ -87,8 +87,8 @@ int ScaleInto(const DibLayout& source, const SourcePart& part, const JobKey& key
         return EnlargeData(&job);
     }
     // The intermediate keeps the growing axis at the source's size.
-    ScaleTarget middle{nullptr, 0, 0, widthShrinks ? target.width : part.width,
-                       heightShrinks ? target.height : part.height, 0, 0};
+    ScaleTarget middle{
+        nullptr, 0, 0, widthShrinks ? target.width : part.width, heightShrinks ? target.height : part.height, 0, 0};
     int64_t rowBytes = 2 * int64_t{middle.width};
     int64_t bytes = rowBytes * middle.height;
     if (bytes > 0x7fffffff) {
@@ -106,8 +106,7 @@ int ScaleInto(const DibLayout& source, const SourcePart& part, const JobKey& key
     }
     middle.rowSize = static_cast<int32_t>(rowBytes);
     middle.totalHeight = middle.height;
-    job = MakeJob(source.pixels, rowSize, source.height, source.bits, source.palette, entries,
-                  part, key, middle);
+    job = MakeJob(source.pixels, rowSize, source.height, source.bits, source.palette, entries, part, key, middle);
     if (RunPass(job, ScaleDirection::Shrink) == 0) {
         return 0;
     }
@@ -144,8 +143,8 @@ JobKey KeyOf(const DibLayout& layout, uint32_t word)
 
 ScaleTarget WholeOf(const DibLayout& layout)
 {
-    return ScaleTarget{layout.pixels, 0, 0, layout.width, layout.height, layout.height,
-                       static_cast<int32_t>(layout.rowSize)};
+    return ScaleTarget{
+        layout.pixels, 0, 0, layout.width, layout.height, layout.height, static_cast<int32_t>(layout.rowSize)};
 }
 
 _tBITMAPINFOHEADER* CopyOfBlock(const _tBITMAPINFOHEADER* dib, const DibLayout& layout)
@@ -158,20 +157,16 @@ _tBITMAPINFOHEADER* CopyOfBlock(const _tBITMAPINFOHEADER* dib, const DibLayout& 
 }
 
 // The common body of the scaling entries: a new 16-bit DIB of the part scaled to the size.
-_tBITMAPINFOHEADER* ScalePart(const _tBITMAPINFOHEADER* dib, SourcePart part, int width,
-                              int height, int* transparent)
+_tBITMAPINFOHEADER* ScalePart(const _tBITMAPINFOHEADER* dib, SourcePart part, int width, int height, int* transparent)
 {
     DibLayout layout;
-    if (width <= 0 || height <= 0 || !ReadDibLayout(dib, &layout) ||
-        !DepthScalable(layout.bits) ||
+    if (width <= 0 || height <= 0 || !ReadDibLayout(dib, &layout) || !DepthScalable(layout.bits) ||
         !ClipScalePart(layout, part.x, part.y, part.width, part.height)) {
         return nullptr;
     }
-    uint32_t word = transparent != nullptr ? static_cast<uint32_t>(*transparent)
-                                           : kNoTransparentColor;
+    uint32_t word = transparent != nullptr ? static_cast<uint32_t>(*transparent) : kNoTransparentColor;
     JobKey key = KeyOf(layout, word);
-    const bool whole = part.x == 0 && part.y == 0 && part.width == layout.width &&
-                       part.height == layout.height;
+    const bool whole = part.x == 0 && part.y == 0 && part.width == layout.width && part.height == layout.height;
     const bool sameSize = part.width == width && part.height == height;
     if (whole && sameSize && layout.bits != 16) {
         return CopyOfBlock(dib, layout);  // the index key stays valid on the copy
@@ -184,8 +179,7 @@ _tBITMAPINFOHEADER* ScalePart(const _tBITMAPINFOHEADER* dib, SourcePart part, in
     int done = 0;
     if (sameSize) {
         // Equal sizes are copied, never dithered.
-        done = BitBltDDB(result.get(), 0, 0, dib, part.x, part.y, width, height,
-                         kNoTransparentColor);
+        done = BitBltDDB(result.get(), 0, 0, dib, part.x, part.y, width, height, kNoTransparentColor);
     } else {
         done = ScaleInto(layout, part, key, WholeOf(target), nullptr, 0);
     }
@@ -200,21 +194,18 @@ _tBITMAPINFOHEADER* ScalePart(const _tBITMAPINFOHEADER* dib, SourcePart part, in
 
 }  // namespace
 
-_tBITMAPINFOHEADER* ScaleImagePtr(const _tBITMAPINFOHEADER* dib, int width, int height,
-                                  int* transparent)
+_tBITMAPINFOHEADER* ScaleImagePtr(const _tBITMAPINFOHEADER* dib, int width, int height, int* transparent)
 {
-    return ScalePart(dib, SourcePart{0, 0, DibWidth(dib), DibHeight(dib)}, width, height,
-                     transparent);
+    return ScalePart(dib, SourcePart{0, 0, DibWidth(dib), DibHeight(dib)}, width, height, transparent);
 }
 
-_tBITMAPINFOHEADER* ScaleCropImagePtr(const _tBITMAPINFOHEADER* dib, int sx, int sy, int sw,
-                                      int sh, int width, int height)
+_tBITMAPINFOHEADER* ScaleCropImagePtr(const _tBITMAPINFOHEADER* dib, int sx, int sy, int sw, int sh, int width,
+                                      int height)
 {
     return ScalePart(dib, SourcePart{sx, sy, sw, sh}, width, height, nullptr);
 }
 
-int CalcCropRect(const _TqRect* full, const _TqRect* visible, const _TqRect* source,
-                 _TqRect* result)
+int CalcCropRect(const _TqRect* full, const _TqRect* visible, const _TqRect* source, _TqRect* result)
 {
     if (full == nullptr || visible == nullptr || source == nullptr || result == nullptr) {
         return 0;
@@ -243,32 +234,25 @@ int CalcCropRect(const _TqRect* full, const _TqRect* visible, const _TqRect* sou
 
 namespace {
 
-// The rectangle (x, y, width, height) cut to (0, 0, limitWidth, limitHeight), inclusive.
-bool ClipRect(int64_t x, int64_t y, int64_t width, int64_t height, int64_t limitWidth,
-              int64_t limitHeight, _TqRect* out)
+// The rectangle (x, y, width, height) cut to the bitmap, as an inclusive rectangle.
+bool ClipRect(const DibLayout& layout, int32_t x, int32_t y, int32_t width, int32_t height, _TqRect* out)
 {
-    int64_t left = x < 0 ? 0 : x;
-    int64_t top = y < 0 ? 0 : y;
-    int64_t right = x + width > limitWidth ? limitWidth : x + width;
-    int64_t bottom = y + height > limitHeight ? limitHeight : y + height;
-    if (right <= left || bottom <= top) {
+    if (!ClipScalePart(layout, x, y, width, height)) {
         return false;
     }
-    *out = _TqRect{static_cast<int32_t>(left), static_cast<int32_t>(top),
-                   static_cast<int32_t>(right - 1), static_cast<int32_t>(bottom - 1)};
+    *out = _TqRect{x, y, x + width - 1, y + height - 1};
     return true;
 }
 
 }  // namespace
 
-int StretchDIBImage(_tBITMAPINFOHEADER* target, int x, int y, int width, int height,
-                    const _tBITMAPINFOHEADER* source, int sx, int sy, int sw, int sh, void* work,
-                    size_t workBytes)
+int StretchDIBImage(_tBITMAPINFOHEADER* target, int x, int y, int width, int height, const _tBITMAPINFOHEADER* source,
+                    int sx, int sy, int sw, int sh, void* work, size_t workBytes)
 {
     DibLayout to;
     DibLayout from;
-    if (width <= 0 || height <= 0 || sw <= 0 || sh <= 0 || !ReadDibLayout(target, &to) ||
-        to.bits != 16 || !ReadDibLayout(source, &from) || !DepthScalable(from.bits)) {
+    if (width <= 0 || height <= 0 || sw <= 0 || sh <= 0 || !ReadDibLayout(target, &to) || to.bits != 16 ||
+        !ReadDibLayout(source, &from) || !DepthScalable(from.bits)) {
         return 0;
     }
     if (width == sw && height == sh) {
@@ -279,12 +263,11 @@ int StretchDIBImage(_tBITMAPINFOHEADER* target, int x, int y, int width, int hei
                        static_cast<int32_t>(int64_t{y} + height - 1)};
     _TqRect visible;
     _TqRect part;
-    if (!ClipRect(x, y, width, height, to.width, to.height, &visible) ||
-        !ClipRect(sx, sy, sw, sh, from.width, from.height, &part)) {
+    if (!ClipRect(to, x, y, width, height, &visible) || !ClipRect(from, sx, sy, sw, sh, &part)) {
         return 0;
     }
-    const bool cut = visible.left != full.left || visible.top != full.top ||
-                     visible.right != full.right || visible.bottom != full.bottom;
+    const bool cut = visible.left != full.left || visible.top != full.top || visible.right != full.right ||
+                     visible.bottom != full.bottom;
     if (cut && CalcCropRect(&full, &visible, &part, &part) == 0) {
         return 0;
     }
@@ -292,8 +275,12 @@ int StretchDIBImage(_tBITMAPINFOHEADER* target, int x, int y, int width, int hei
     if (!ClipScalePart(from, piece.x, piece.y, piece.width, piece.height)) {
         return 0;
     }
-    ScaleTarget into{to.pixels, visible.left, visible.top, visible.right - visible.left + 1,
-                     visible.bottom - visible.top + 1, to.height,
+    ScaleTarget into{to.pixels,
+                     visible.left,
+                     visible.top,
+                     visible.right - visible.left + 1,
+                     visible.bottom - visible.top + 1,
+                     to.height,
                      static_cast<int32_t>(to.rowSize)};
     return ScaleInto(from, piece, JobKey{}, into, work, workBytes);
 }

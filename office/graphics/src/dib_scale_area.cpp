@@ -14,15 +14,14 @@ constexpr int kPlanes = 4;  // red, green, blue, key
 // Working memory of one pass, one block: coefficient tables and channel rows.
 struct PassMemory {
     TqOwned<uint8_t> block;
-    int32_t* columns = nullptr;  // 2 entries per step of the horizontal walk
-    int32_t* rows = nullptr;     // 2 entries per step of the vertical walk
-    uint32_t* sums[2][kPlanes] = {};  // column sums: current and next target row
+    int32_t* columns = nullptr;          // 2 entries per step of the horizontal walk
+    int32_t* rows = nullptr;             // 2 entries per step of the vertical walk
+    uint32_t* sums[2][kPlanes] = {};     // column sums: current and next target row
     uint8_t* channels[2][kPlanes] = {};  // decoded source rows
 
     bool Allocate(int64_t columnSteps, int64_t rowSteps, int64_t sumWidth, int64_t rowWidth)
     {
-        int64_t bytes = 8 * (columnSteps + rowSteps) + 2 * kPlanes * 4 * sumWidth +
-                        2 * kPlanes * rowWidth + 64;
+        int64_t bytes = 8 * (columnSteps + rowSteps) + 2 * kPlanes * 4 * sumWidth + 2 * kPlanes * rowWidth + 64;
         if (bytes > 0x7fffffff) {
             return false;
         }
@@ -66,8 +65,7 @@ class PixelWriter {
 public:
     PixelWriter(const tagScaleImage& job, bool keyed, bool dither)
         : keyed_(keyed), dither_(dither), key_(static_cast<uint16_t>(job.key16))
-    {
-    }
+    {}
     void StartRow(uint8_t* row, int32_t rowIndex)
     {
         out_ = row;
@@ -80,8 +78,7 @@ public:
         if (keyed_ && (sum[3] >> 24) >= kKeyCoverage) {
             pixel = key_;
         } else if (dither_ && !keyed_) {
-            pixel = PackDithered(sum[0] >> 24, sum[1] >> 24, sum[2] >> 24,
-                                 OrderedBias(column, row_), carry_);
+            pixel = PackDithered(sum[0] >> 24, sum[1] >> 24, sum[2] >> 24, OrderedBias(column, row_), carry_);
         } else {
             pixel = Pack565(sum[0] >> 24, sum[1] >> 24, sum[2] >> 24);
         }
@@ -98,7 +95,8 @@ private:
 };
 
 // Horizontal walk of one row of column sums into target pixels (shrinking).
-void ShrinkRow(const tagScaleImage& job, const PassMemory& memory, uint32_t* const* column, int planes, PixelWriter& writer)
+void ShrinkRow(const tagScaleImage& job, const PassMemory& memory, uint32_t* const* column, int planes,
+               PixelWriter& writer)
 {
     uint32_t sum[kPlanes] = {};
     int32_t target = 0;

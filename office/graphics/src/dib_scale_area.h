@@ -51,20 +51,15 @@ struct DitherCarry {
 };
 
 // Channel values (sums >> 24) packed to RGB565 with the ordered bias and the carried error.
-uint16_t PackDithered(uint32_t red, uint32_t green, uint32_t blue, uint32_t bias,
-                      DitherCarry& carry);
+uint16_t PackDithered(uint32_t red, uint32_t green, uint32_t blue, uint32_t bias, DitherCarry& carry);
 inline uint16_t Pack565(uint32_t red, uint32_t green, uint32_t blue)
 {
     return static_cast<uint16_t>((red & 0xF8) << 8 | (green & 0xFC) << 3 | blue >> 3);
 }
 // The ordered bias of target pixel (column, row).
-inline uint32_t OrderedBias(int32_t column, int32_t row)
-{
-    return static_cast<uint32_t>((column & 1) + 2 * (row & 1));
-}
+inline uint32_t OrderedBias(int32_t column, int32_t row) { return static_cast<uint32_t>((column & 1) + 2 * (row & 1)); }
 // Key sums whose top byte reaches this become the key colour.
 constexpr uint32_t kKeyCoverage = 224;
 
 // Cuts the part (x, y, width, height) to the bitmap; false when nothing of it is left.
-bool ClipScalePart(const DibLayout& layout, int32_t& x, int32_t& y, int32_t& width,
-                   int32_t& height);
+bool ClipScalePart(const DibLayout& layout, int32_t& x, int32_t& y, int32_t& width, int32_t& height);

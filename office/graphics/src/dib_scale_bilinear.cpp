@@ -55,8 +55,7 @@ LineContribType* CalcContributions(int targetSize, int sourceSize)
         }
         if (total <= 0) {
             // No source position reaches this one: take the nearest.
-            left = right = static_cast<int64_t>(centre) < sourceSize ? static_cast<int64_t>(centre)
-                                                                    : sourceSize - 1;
+            left = right = static_cast<int64_t>(centre) < sourceSize ? static_cast<int64_t>(centre) : sourceSize - 1;
             weights[0] = 1.0f;
             total = 1.0;
         }
@@ -79,8 +78,8 @@ uint8_t ClampChannel(float value)
 
 }  // namespace
 
-void HorizScaleAlpha(const uint8_t* source, int width, int rows, int channels,
-                     uint8_t* target, const LineContribType& contrib)
+void HorizScaleAlpha(const uint8_t* source, int width, int rows, int channels, uint8_t* target,
+                     const LineContribType& contrib)
 {
     const int32_t out = contrib.lineLength;
     for (int y = 0; y < rows; ++y) {
@@ -158,12 +157,12 @@ void Pack(const uint8_t* planes, const DibLayout& layout)
 
 }  // namespace
 
-_tBITMAPINFOHEADER* BiLinearScale16::ScaleAlpha(const _tBITMAPINFOHEADER* dib, int sx, int sy,
-                                                int sw, int sh, int width, int height)
+_tBITMAPINFOHEADER* BiLinearScale16::ScaleAlpha(const _tBITMAPINFOHEADER* dib, int sx, int sy, int sw, int sh,
+                                                int width, int height)
 {
     DibLayout from;
-    if (width <= 0 || height <= 0 || !ReadDibLayout(dib, &from) ||
-        (from.bits != 8 && from.bits != 16) || !ClipScalePart(from, sx, sy, sw, sh)) {
+    if (width <= 0 || height <= 0 || !ReadDibLayout(dib, &from) || (from.bits != 8 && from.bits != 16) ||
+        !ClipScalePart(from, sx, sy, sw, sh)) {
         return nullptr;
     }
     const int channels = from.bits == 16 ? 3 : 1;
@@ -176,8 +175,7 @@ _tBITMAPINFOHEADER* BiLinearScale16::ScaleAlpha(const _tBITMAPINFOHEADER* dib, i
     TqOwned<_tBITMAPINFOHEADER> result(MakeDeviceDIB(width, height, from.bits));
     TqOwned<LineContribType> across(CalcContributions(width, sw));
     TqOwned<LineContribType> down(CalcContributions(height, sh));
-    TqOwned<uint8_t> planes(static_cast<uint8_t*>(
-        TqMalloc(static_cast<int>(sourceBytes + middleBytes + targetBytes))));
+    TqOwned<uint8_t> planes(static_cast<uint8_t*>(TqMalloc(static_cast<int>(sourceBytes + middleBytes + targetBytes))));
     DibLayout to;
     if (!result || !across || !down || !planes || !ReadDibLayout(result.get(), &to)) {
         return nullptr;
@@ -186,8 +184,7 @@ _tBITMAPINFOHEADER* BiLinearScale16::ScaleAlpha(const _tBITMAPINFOHEADER* dib, i
         std::memset(to.palette, 0, 4 * size_t{to.paletteEntries});
     }
     if (from.bits == 8 && from.paletteEntries > 0 && to.paletteEntries > 0) {
-        uint32_t entries = from.paletteEntries < to.paletteEntries ? from.paletteEntries
-                                                                   : to.paletteEntries;
+        uint32_t entries = from.paletteEntries < to.paletteEntries ? from.paletteEntries : to.paletteEntries;
         std::memcpy(to.palette, from.palette, 4 * size_t{entries});
     }
     uint8_t* source = planes.get();
@@ -205,8 +202,8 @@ _tBITMAPINFOHEADER* ScaleAlphaImagePtr(const _tBITMAPINFOHEADER* dib, int width,
     return ScaleCropAlphaImagePtr(dib, 0, 0, DibWidth(dib), DibHeight(dib), width, height);
 }
 
-_tBITMAPINFOHEADER* ScaleCropAlphaImagePtr(const _tBITMAPINFOHEADER* dib, int sx, int sy,
-                                           int sw, int sh, int width, int height)
+_tBITMAPINFOHEADER* ScaleCropAlphaImagePtr(const _tBITMAPINFOHEADER* dib, int sx, int sy, int sw, int sh, int width,
+                                           int height)
 {
     BiLinearScale16 scaler;
     return scaler.ScaleAlpha(dib, sx, sy, sw, sh, width, height);

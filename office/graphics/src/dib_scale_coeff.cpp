@@ -10,7 +10,7 @@ int ShrinkCoefficients(int32_t* table, int64_t source, int64_t target)
 {
     int64_t cellEnd = source;  // in units where a source pixel is `target` long
     int64_t cellStart = 0;
-    int64_t given = 0;         // weight the current cell has received
+    int64_t given = 0;  // weight the current cell has received
     for (int64_t k = 0; k < source; ++k) {
         int64_t end = (k + 1) * target;
         int64_t keep = 0;

@@ -5,11 +5,11 @@
 
 namespace {
 
-bool RectangleInside(int64_t left, int64_t top, int64_t width, int64_t height, int64_t bits,
-                     int64_t rowSize, int64_t totalHeight)
+bool RectangleInside(int64_t left, int64_t top, int64_t width, int64_t height, int64_t bits, int64_t rowSize,
+                     int64_t totalHeight)
 {
-    return left >= 0 && top >= 0 && width > 0 && height > 0 && rowSize > 0 &&
-           top + height <= totalHeight && (left + width) * bits <= rowSize * 8;
+    return left >= 0 && top >= 0 && width > 0 && height > 0 && rowSize > 0 && top + height <= totalHeight &&
+           (left + width) * bits <= rowSize * 8;
 }
 
 bool DepthScalable(int32_t bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 16; }
@@ -18,14 +18,14 @@ bool DepthScalable(int32_t bits) { return bits == 1 || bits == 4 || bits == 8 ||
 
 bool ScaleJobUsable(const tagScaleImage& job, ScaleDirection direction)
 {
-    if (job.srcBits == nullptr || job.dstBits == nullptr || !DepthScalable(job.bitCount) ||
-        job.paletteCount < 0 || (job.paletteCount > 0 && job.palette == nullptr)) {
+    if (job.srcBits == nullptr || job.dstBits == nullptr || !DepthScalable(job.bitCount) || job.paletteCount < 0 ||
+        (job.paletteCount > 0 && job.palette == nullptr)) {
         return false;
     }
-    if (!RectangleInside(job.srcLeft, job.srcTop, job.srcWidth, job.srcHeight, job.bitCount,
-                         job.srcRowSize, job.srcTotalHeight) ||
-        !RectangleInside(job.dstLeft, job.dstTop, job.dstWidth, job.dstHeight, 16,
-                         job.dstRowSize, job.dstTotalHeight)) {
+    if (!RectangleInside(job.srcLeft, job.srcTop, job.srcWidth, job.srcHeight, job.bitCount, job.srcRowSize,
+                         job.srcTotalHeight) ||
+        !RectangleInside(job.dstLeft, job.dstTop, job.dstWidth, job.dstHeight, 16, job.dstRowSize,
+                         job.dstTotalHeight)) {
         return false;
     }
     if (direction == ScaleDirection::Shrink) {
@@ -49,8 +49,7 @@ ScaleRowReader::ScaleRowReader(const tagScaleImage& job) : job_(job)
         int32_t entries = job.paletteCount < 256 ? job.paletteCount : 256;
         for (int32_t i = 0; i < 256; ++i) {
             // Indexes past the table read its first entry, as the blits do.
-            const uint8_t* quad = i < entries ? job.palette + 4 * i
-                                              : (entries > 0 ? job.palette : nullptr);
+            const uint8_t* quad = i < entries ? job.palette + 4 * i : (entries > 0 ? job.palette : nullptr);
             if (quad != nullptr) {
                 paletteRgb_[i][0] = quad[2];
                 paletteRgb_[i][1] = quad[1];
@@ -106,8 +105,7 @@ void ScaleRowReader::Read(int32_t row, const ChannelRow& out) const
     }
 }
 
-uint16_t PackDithered(uint32_t red, uint32_t green, uint32_t blue, uint32_t bias,
-                      DitherCarry& carry)
+uint16_t PackDithered(uint32_t red, uint32_t green, uint32_t blue, uint32_t bias, DitherCarry& carry)
 {
     // The carried remainder is the previous pixel's rounding error without its bias: the
     // bias only moves where a value rounds, so a flat area keeps its level.
@@ -128,8 +126,7 @@ uint16_t PackDithered(uint32_t red, uint32_t green, uint32_t blue, uint32_t bias
     return Pack565(red, green, blue);
 }
 
-bool ClipScalePart(const DibLayout& layout, int32_t& x, int32_t& y, int32_t& width,
-                   int32_t& height)
+bool ClipScalePart(const DibLayout& layout, int32_t& x, int32_t& y, int32_t& width, int32_t& height)
 {
     int64_t left = x < 0 ? 0 : x;
     int64_t top = y < 0 ? 0 : y;
