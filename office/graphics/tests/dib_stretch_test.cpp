@@ -150,19 +150,32 @@ TEST_F(DibStretchTest, NothingIsDrawnForEmptyRectanglesOrWithoutMemory)
         EXPECT_EQ(StretchBltAlpha(r.x, r.y, r.w, r.h, target.get(), 0, 0, r.sw, r.sh, source.get(), nullptr), 0) << r.why;
     }
     EXPECT_EQ(BlockBytes(target.get()), before);
-    // Every allocation of a scaled draw refused in turn: the target is untouched, nothing held.
-    Dib alpha = AlphaDib(12, 10, 4);
-    for (long n = 1;; ++n) {
-        long held = rt::HeapPoolBlocksInUse();
-        int done = -1;
-        bool came = WithRefusal(n, [&] { done = StretchBltAlpha(-4, -2, 24, 20, target.get(), 0, 0, 12, 10, source.get(), alpha.get()); });
-        EXPECT_EQ(rt::HeapPoolBlocksInUse(), held) << "request " << n;
-        if (!came) {
-            EXPECT_EQ(done, 1);
-            break;
+    // Every allocation of a scaled draw refused in turn, small (the refusal ends the call)
+    // and large (the pool answers null): the target is untouched and nothing is held.
+    struct Size {
+        int sourceWidth, sourceHeight, targetWidth, targetHeight;
+    } sizes[] = {{12, 10, 16, 14}, {80, 70, 150, 130}};
+    for (const Size& z : sizes) {
+        Dib picture = MakeDib(z.sourceWidth, z.sourceHeight, 16, 5);
+        Dib alpha = AlphaDib(z.sourceWidth, z.sourceHeight, 4);
+        Dib canvas = MakeDib(z.targetWidth, z.targetHeight, 16, 6);
+        std::string untouched = BlockBytes(canvas.get());
+        auto draw = [&] {
+            return StretchBltAlpha(-4, -2, 2 * z.sourceWidth, 2 * z.sourceHeight, canvas.get(), 0, 0, z.sourceWidth,
+                                   z.sourceHeight, picture.get(), alpha.get());
+        };
+        for (long n = 1;; ++n) {
+            long held = rt::HeapPoolBlocksInUse();
+            int done = -1;
+            bool came = WithRefusal(n, [&] { done = draw(); });
+            EXPECT_EQ(rt::HeapPoolBlocksInUse(), held) << "request " << n;
+            if (!came) {
+                EXPECT_EQ(done, 1);
+                break;
+            }
+            EXPECT_NE(done, 1) << "request " << n;
+            EXPECT_EQ(BlockBytes(canvas.get()), untouched) << "request " << n;
         }
-        EXPECT_NE(done, 1) << "request " << n;
-        EXPECT_EQ(BlockBytes(target.get()), before) << "request " << n;
     }
 }
 
