@@ -69,7 +69,8 @@ TEST_F(DibStretchTest, StretchBltAlphaScalesOnlyTheVisiblePartInPlace)
         Dib source = MakeDib(r.sw, r.sh, 16, seed++);
         std::vector<uint16_t> before = Pixels16(target.get());
         std::vector<uint16_t> whole = Unclipped(source, r.sw, r.sh, r.x, r.y, r.w, r.h, 16, 14);
-        EXPECT_EQ(StretchBltAlpha(r.x, r.y, r.w, r.h, target.get(), 0, 0, r.sw, r.sh, source.get(), nullptr), 1) << r.why;
+        EXPECT_EQ(StretchBltAlpha(r.x, r.y, r.w, r.h, target.get(), 0, 0, r.sw, r.sh, source.get(), nullptr), 1)
+            << r.why;
         std::vector<uint16_t> drawn = Pixels16(target.get());
         for (int ty = 0; ty < 14; ++ty) {
             for (int tx = 0; tx < 16; ++tx) {
@@ -126,8 +127,7 @@ TEST_F(DibStretchTest, StretchAlphaClipFasterDrawsThroughBothClipsOnly)
             if (!inClip) {
                 EXPECT_EQ(b[p], 0) << "outside both clips at " << x << ", " << y;
             } else {
-                EXPECT_LE(Steps(b[p], Widened(a[p])), 1)
-                    << x << ", " << y;
+                EXPECT_LE(Steps(b[p], Widened(a[p])), 1) << x << ", " << y;
             }
         }
     }
@@ -142,12 +142,15 @@ TEST_F(DibStretchTest, NothingIsDrawnForEmptyRectanglesOrWithoutMemory)
         int x, y, w, h, sw, sh;
         const char* why;
     } rows[] = {
-        {0, 0, 0, 10, 12, 10, "zero width"},       {0, 0, 10, -4, 12, 10, "negative height"},
-        {0, 0, 10, 10, 0, 10, "empty source"},     {16, 0, 10, 10, 12, 10, "right of the target"},
+        {0, 0, 0, 10, 12, 10, "zero width"},
+        {0, 0, 10, -4, 12, 10, "negative height"},
+        {0, 0, 10, 10, 0, 10, "empty source"},
+        {16, 0, 10, 10, 12, 10, "right of the target"},
         {-30, 0, 10, 10, 12, 10, "left of the target"},
     };
     for (const Row& r : rows) {
-        EXPECT_EQ(StretchBltAlpha(r.x, r.y, r.w, r.h, target.get(), 0, 0, r.sw, r.sh, source.get(), nullptr), 0) << r.why;
+        EXPECT_EQ(StretchBltAlpha(r.x, r.y, r.w, r.h, target.get(), 0, 0, r.sw, r.sh, source.get(), nullptr), 0)
+            << r.why;
     }
     EXPECT_EQ(BlockBytes(target.get()), before);
     // Every allocation of a scaled draw refused in turn, small (the refusal ends the call)
