@@ -74,6 +74,25 @@ Area WholeOf(const DibLayout& dib) { return {0, 0, dib.width, dib.height}; }
 
 int32_t Narrow(int64_t v) { return static_cast<int32_t>(v); }
 
+// Source offsets [first, end) behind target offsets [from, to) at `factor` source pixels
+// per target pixel, each edge rounded to the nearest pixel edge. A window narrower than one
+// enlarged pixel rounds to nothing: it shows the pixel under its middle.
+struct CropSpan {
+    int64_t first;
+    int64_t end;
+};
+
+CropSpan MapToSource(int64_t from, int64_t to, double factor)
+{
+    auto edge = [factor](int64_t offset) { return static_cast<int64_t>(static_cast<double>(offset) * factor + 0.5); };
+    CropSpan span{edge(from), edge(to)};
+    if (span.end <= span.first) {
+        span.first = static_cast<int64_t>(static_cast<double>(from + to) * factor / 2);
+        span.end = span.first + 1;
+    }
+    return span;
+}
+
 // The stretch of the source rectangle onto the target rectangle, drawn only within `limit`.
 int StretchWithin(const Area& limit, int32_t x, int32_t y, int32_t width, int32_t height, _tBITMAPINFOHEADER* target,
                   int32_t sx, int32_t sy, int32_t sw, int32_t sh, const _tBITMAPINFOHEADER* source,
@@ -102,11 +121,9 @@ int StretchWithin(const Area& limit, int32_t x, int32_t y, int32_t width, int32_
     }
     double fx = static_cast<double>(sw) / width;
     double fy = static_cast<double>(sh) / height;
-    auto map = [](int64_t offset, double factor) {
-        return static_cast<int64_t>(static_cast<double>(offset) * factor + 0.5);
-    };
-    Area crop{sx + map(visible.left - x, fx), sy + map(visible.top - y, fy), sx + map(visible.right - x, fx),
-              sy + map(visible.bottom - y, fy)};
+    CropSpan across = MapToSource(visible.left - x, visible.right - x, fx);
+    CropSpan down = MapToSource(visible.top - y, visible.bottom - y, fy);
+    Area crop{sx + across.first, sy + down.first, sx + across.end, sy + down.end};
     crop = Intersect(crop, WholeOf(s));
     if (crop.Empty()) {
         return 0;

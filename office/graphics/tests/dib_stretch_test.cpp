@@ -182,4 +182,38 @@ TEST_F(DibStretchTest, NothingIsDrawnForEmptyRectanglesOrWithoutMemory)
     }
 }
 
+// A strong enlargement seen through a window narrower than one source pixel's image: the
+// window still shows that pixel, scaled, wherever it lies.
+TEST_F(DibStretchTest, AWindowInsideOneEnlargedPixelShowsThatPixel)
+{
+    Dib source = SolidDib(4, 4, 0);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            StorePixel16(DibPixelAddress(source.get(), x, y), static_cast<uint16_t>(0x0841 * (1 + x + 4 * y)));
+        }
+    }
+    Dib alpha = AlphaDib(4, 4, 1);
+    DibLayout a;
+    ASSERT_TRUE(ReadDibLayout(alpha.get(), &a));
+    std::memset(a.pixels, 255, a.rowSize * static_cast<size_t>(a.height));
+    struct Row {
+        int x, y;
+        int sourceX, sourceY;
+        const char* why;
+    } rows[] = {
+        {0, 0, 0, 0, "the top-left corner of a 100x enlargement"},
+        {-130, -250, 1, 2, "a window inside source pixel (1, 2)"},
+        {-390, -390, 3, 3, "the bottom-right pixel"},
+    };
+    for (const _tBITMAPINFOHEADER* plane :
+         {static_cast<const _tBITMAPINFOHEADER*>(nullptr), static_cast<const _tBITMAPINFOHEADER*>(alpha.get())}) {
+        for (const Row& r : rows) {
+            Dib target = SolidDib(8, 8, 0);
+            EXPECT_EQ(StretchBltAlpha(r.x, r.y, 400, 400, target.get(), 0, 0, 4, 4, source.get(), plane), 1) << r.why;
+            uint16_t want = static_cast<uint16_t>(0x0841 * (1 + r.sourceX + 4 * r.sourceY));
+            EXPECT_EQ(Pixels16(target.get()), std::vector<uint16_t>(64, want)) << r.why;
+        }
+    }
+}
+
 }  // namespace
