@@ -269,6 +269,26 @@ TEST_F(DibBlitTest, MaskBltDDBMultipliesThroughAMaskClippedToItsBitmap)
                       .insert(1, BlockArgs(1, 1, 0, 0, 7, 6) + ", "),
                   target.get(), "8-bit mask ignored at " + std::to_string(bits) + " bits");
     }
+    // Within one bitmap every pixel is multiplied from the picture as it was.
+    for (const BlitRow& r : kOverlapRows) {
+        if (r.key != kNone || r.w < 0 || r.h < 0) {
+            continue;
+        }
+        Dib target = MakeDib(kTargetWidth, kTargetHeight, 16, seed++);
+        Dib mask = MakeDib(kTargetWidth, kTargetHeight, 16, seed++);
+        StorePixel16(DibPixelAddress(mask.get(), 3, 2), 0);
+        std::string before = DibJson(target.get());
+        EXPECT_EQ(MaskBltDDB(target.get(), r.x, r.y, target.get(), r.sx, r.sy, r.w, r.h, mask.get(), 1, 0), 1) << r.why;
+        cases.Add(Json({{"op", Str("maskblt")},
+                        {"target", before},
+                        {"source", "null"},
+                        {"same", "true"},
+                        {"mask", DibJson(mask.get())},
+                        {"mx", Num(1)},
+                        {"my", Num(0)}})
+                      .insert(1, BlockArgs(r.x, r.y, r.sx, r.sy, r.w, r.h) + ", "),
+                  target.get(), std::string("mask, ") + r.why);
+    }
     Check(cases);
     Dib target = MakeDib(kTargetWidth, kTargetHeight, 16, 1);
     Dib mono = MakeDib(7, 6, 1, 2);
@@ -318,6 +338,23 @@ TEST_F(DibBlitTest, MaskBltAlphaBlendsThroughAnAlphaPlaneClippedToItsBitmap)
                         {"alpha", DibJson(alpha.get())}})
                       .insert(1, BlockArgs(r.x, r.y, r.sx, r.sy, r.w, r.h) + ", "),
                   target.get(), r.why);
+    }
+    // Within one bitmap every pixel blends the picture as it was, whichever way they overlap.
+    for (const BlitRow& r : kOverlapRows) {
+        if (r.key != kNone || r.w < 0 || r.h < 0) {
+            continue;
+        }
+        Dib target = MakeDib(kTargetWidth, kTargetHeight, 16, seed++);
+        Dib alpha = AlphaDib(kTargetWidth, kTargetHeight, seed++);
+        std::string before = DibJson(target.get());
+        EXPECT_EQ(MaskBltAlpha(target.get(), r.x, r.y, target.get(), r.sx, r.sy, r.w, r.h, alpha.get()), 1) << r.why;
+        cases.Add(Json({{"op", Str("maskalpha")},
+                        {"target", before},
+                        {"source", "null"},
+                        {"same", "true"},
+                        {"alpha", DibJson(alpha.get())}})
+                      .insert(1, BlockArgs(r.x, r.y, r.sx, r.sy, r.w, r.h) + ", "),
+                  target.get(), std::string("alpha, ") + r.why);
     }
     Check(cases);
 }
