@@ -93,6 +93,25 @@ CropSpan MapToSource(int64_t from, int64_t to, double factor)
     return span;
 }
 
+// The part of the target rectangle `full` whose source lies inside the source bitmap: a
+// source rectangle running off the bitmap leaves the rest of the target as it was.
+Area Covered(const Area& full, int32_t sx, int32_t sy, int32_t sw, int32_t sh, const DibLayout& source)
+{
+    Area inside = Intersect({sx, sy, int64_t{sx} + sw, int64_t{sy} + sh}, WholeOf(source));
+    if (inside.Empty()) {
+        return {};
+    }
+    int64_t width = full.right - full.left;
+    int64_t height = full.bottom - full.top;
+    // Edges toward the outside, so no target pixel that shows some of the source is lost.
+    auto down = [](int64_t offset, int64_t size, int64_t sourceSize) { return offset * size / sourceSize; };
+    auto up = [](int64_t offset, int64_t size, int64_t sourceSize) {
+        return (offset * size + sourceSize - 1) / sourceSize;
+    };
+    return {full.left + down(inside.left - sx, width, sw), full.top + down(inside.top - sy, height, sh),
+            full.left + up(inside.right - sx, width, sw), full.top + up(inside.bottom - sy, height, sh)};
+}
+
 // The stretch of the source rectangle onto the target rectangle, drawn only within `limit`.
 int StretchWithin(const Area& limit, int32_t x, int32_t y, int32_t width, int32_t height, _tBITMAPINFOHEADER* target,
                   int32_t sx, int32_t sy, int32_t sw, int32_t sh, const _tBITMAPINFOHEADER* source,
@@ -104,7 +123,7 @@ int StretchWithin(const Area& limit, int32_t x, int32_t y, int32_t width, int32_
         return 0;
     }
     Area full{x, y, int64_t{x} + width, int64_t{y} + height};
-    Area visible = Intersect(Intersect(full, WholeOf(t)), limit);
+    Area visible = Intersect(Intersect(Intersect(full, WholeOf(t)), limit), Covered(full, sx, sy, sw, sh, s));
     if (visible.Empty()) {
         return 0;
     }

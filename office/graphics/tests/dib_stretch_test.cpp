@@ -216,4 +216,40 @@ TEST_F(DibStretchTest, AWindowInsideOneEnlargedPixelShowsThatPixel)
     }
 }
 
+// A source rectangle running off the source bitmap: the part of the target rectangle whose
+// source is missing is left, and the rest shows the picture at the asked scale, not the
+// part that is there stretched over the whole rectangle.
+TEST_F(DibStretchTest, ASourceRectangleOffTheSourceDrawsOnlyWhatItCovers)
+{
+    struct Row {
+        int sx, sy;
+        int placeX, placeY;  // where the whole source lands at the same scale
+        const char* why;
+    } rows[] = {
+        {6, -5, -12, 10, "off the right and the top"},
+        {-3, 4, 6, -8, "off the left and the bottom"},
+    };
+    uint32_t seed = 950;
+    for (const Row& r : rows) {
+        Dib source = MakeDib(12, 10, 16, seed++);
+        Dib target = MakeDib(30, 24, 16, seed++);
+        Dib model = MakeDib(30, 24, 16, seed - 1);
+        std::vector<uint16_t> before = Pixels16(target.get());
+        EXPECT_EQ(StretchBltAlpha(0, 0, 24, 20, target.get(), r.sx, r.sy, 12, 10, source.get(), nullptr), 1) << r.why;
+        EXPECT_EQ(StretchBltAlpha(r.placeX, r.placeY, 24, 20, model.get(), 0, 0, 12, 10, source.get(), nullptr), 1);
+        std::vector<uint16_t> drawn = Pixels16(target.get());
+        std::vector<uint16_t> want = Pixels16(model.get());
+        for (size_t p = 0; p < drawn.size(); ++p) {
+            int x = static_cast<int>(p % 30);
+            int y = static_cast<int>(p / 30);
+            bool covered = x < 24 && y < 20 && x >= r.placeX && x < r.placeX + 24 && y >= r.placeY && y < r.placeY + 20;
+            if (covered) {
+                EXPECT_LE(Steps(drawn[p], Widened(want[p])), 1) << r.why << " at " << x << ", " << y;
+            } else {
+                EXPECT_EQ(drawn[p], before[p]) << r.why << ": drawn without a source at " << x << ", " << y;
+            }
+        }
+    }
+}
+
 }  // namespace
