@@ -31,23 +31,20 @@ Area Intersect(const Area& a, const Area& b)
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
 
-// The parts of `second` that `first` does not already cover: rows above and below `first`
-// where the two share columns, all of `second` where they do not.
-int SecondParts(const Area& first, const Area& second, Area parts[2])
+// The parts of `second` that `first` does not already cover: its rows above and below
+// `first`, and beside `first` within its rows; all of `second` where the two do not meet.
+int SecondParts(const Area& first, const Area& second, Area parts[4])
 {
     Area shared = Intersect(first, second);
     if (shared.Empty()) {
         parts[0] = second;
         return 1;
     }
-    int n = 0;
-    if (second.top < first.top) {
-        parts[n++] = {second.left, second.top, second.right, first.top};
-    }
-    if (second.bottom > first.bottom) {
-        parts[n++] = {second.left, first.bottom, second.right, second.bottom};
-    }
-    return n;
+    parts[0] = {second.left, second.top, second.right, shared.top};
+    parts[1] = {second.left, shared.bottom, second.right, second.bottom};
+    parts[2] = {second.left, shared.top, shared.left, shared.bottom};
+    parts[3] = {shared.right, shared.top, second.right, shared.bottom};
+    return 4;
 }
 
 // Draws through the first clip, then through what the second adds; each draw limited to one
@@ -60,7 +57,7 @@ int ThroughClips(const _TqRect* firstClip, const _TqRect* secondClip, Draw&& dra
     if (secondClip == nullptr) {
         return drawn;
     }
-    Area parts[2];
+    Area parts[4];
     int n = SecondParts(first, FromRect(*secondClip), parts);
     for (int i = 0; i < n; ++i) {
         if (!parts[i].Empty()) {

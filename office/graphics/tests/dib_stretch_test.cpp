@@ -133,6 +133,51 @@ TEST_F(DibStretchTest, StretchAlphaClipFasterDrawsThroughBothClipsOnly)
     }
 }
 
+// Through clips that overlap every way, a half-transparent picture is blended once: a
+// pixel drawn twice would show the picture at three quarters. The clips' edges fall on
+// whole source pixels of the 2x enlargement, so each part matches the whole stretch.
+TEST_F(DibStretchTest, StretchAlphaClipFasterBlendsEachPixelOnce)
+{
+    Dib source = MakeDib(12, 10, 16, 41);
+    Dib alpha = AlphaDib(12, 10, 42);
+    DibLayout a;
+    ASSERT_TRUE(ReadDibLayout(alpha.get(), &a));
+    std::memset(a.pixels, 128, a.rowSize * static_cast<size_t>(a.height));
+    Dib model = MakeDib(16, 14, 16, 43);
+    EXPECT_EQ(StretchBltAlpha(0, 0, 24, 20, model.get(), 0, 0, 12, 10, source.get(), alpha.get()), 1);
+    struct Row {
+        _TqRect first, second;
+        const char* why;
+    } rows[] = {
+        {{0, 0, 9, 9}, {4, 4, 15, 13}, "corners overlapping"},
+        {{4, 4, 9, 9}, {0, 0, 15, 13}, "the first inside the second"},
+        {{0, 4, 15, 7}, {4, 0, 7, 13}, "a cross"},
+        {{0, 0, 15, 13}, {2, 2, 5, 5}, "the second inside the first"},
+    };
+    for (const Row& r : rows) {
+        Dib target = MakeDib(16, 14, 16, 43);
+        std::vector<uint16_t> before = Pixels16(target.get());
+        EXPECT_EQ(StretchAlpha_ClipFaster(target.get(), 0, 0, 24, 20, &r.first, &r.second, source.get(), alpha.get()),
+                  1)
+            << r.why;
+        std::vector<uint16_t> drawn = Pixels16(target.get());
+        std::vector<uint16_t> want = Pixels16(model.get());
+        auto inside = [](const _TqRect& c, int x, int y) {
+            return x >= c.left && x <= c.right && y >= c.top && y <= c.bottom;
+        };
+        for (int y = 0; y < 14; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                size_t p = static_cast<size_t>(16 * y + x);
+                if (inside(r.first, x, y) || inside(r.second, x, y)) {
+                    EXPECT_LE(Steps(drawn[p], Widened(want[p])), 1) << r.why << " at " << x << ", " << y;
+                } else {
+                    EXPECT_EQ(drawn[p], before[p]) << r.why << ": outside both clips at " << x << ", " << y;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(DibStretchTest, NothingIsDrawnForEmptyRectanglesOrWithoutMemory)
 {
     Dib source = MakeDib(12, 10, 16, 33);

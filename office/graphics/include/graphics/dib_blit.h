@@ -19,7 +19,8 @@ int BitBltDDB(_tBITMAPINFOHEADER* target, int32_t x, int32_t y, const _tBITMAPIN
 int BitBltDDB_Faster(_tBITMAPINFOHEADER* target, int32_t x, int32_t y, const _tBITMAPINFOHEADER* source, int32_t sx,
                      int32_t sy, int32_t width, int32_t height);
 // The whole source at (x, y) through the first clip, then through the part of the second
-// that the first does not cover vertically; either clip may be null (inclusive rectangles).
+// that the first does not cover, so no pixel is drawn twice; either clip may be null
+// (inclusive rectangles).
 int BitBltDDB_ClipFaster(_tBITMAPINFOHEADER* target, int32_t x, int32_t y, const _TqRect* firstClip,
                          const _TqRect* secondClip, const _tBITMAPINFOHEADER* source);
 // Palette sources only. Option 0: pixels of the key index take `color` (with colour -1
