@@ -7,7 +7,6 @@
 #include "graphics/dib_rotate.h"
 #include "graphics/dib_scale.h"
 #include "rt/mem_pool_seams.h"
-#include "rt/try_frame.h"
 #include "scale_fixture.h"
 
 namespace scale_testing {
@@ -23,10 +22,8 @@ void SweepRefusals(const std::function<bool()>& operation, const std::function<v
     for (long n = 1;; ++n) {
         SCOPED_TRACE(::testing::Message() << "request " << n << " refused");
         const long before = rt::HeapPoolBlocksInUse();
-        rt::RefuseHeapPoolRequest(n);
-        bool result = FennikEscapePoint(false, [&] { return operation(); });
-        const bool refused = !rt::HeapPoolRefusalPending();
-        rt::RefuseHeapPoolRequest(0);
+        bool result = false;
+        const bool refused = dib_testing::WithRefusal(n, [&] { result = operation(); });
         check(refused, result);
         if (!refused) {
             EXPECT_GT(n, 1) << "the operation asked for no memory";

@@ -9,28 +9,8 @@
 #include <fstream>
 
 #include "graphics/dib.h"
-#include "rt/mem_pool.h"
-#include "rt/mem_pool_seams.h"
-#include "rt/testing/engine_floor.h"
 
 namespace scale_testing {
-
-void ScaleTest::SetUp()
-{
-    rt_testing::StartEngineFloor();
-    std::string pattern = ::testing::TempDir() + "scale-" + std::to_string(getpid()) + "-XXXXXX";
-    char* made = mkdtemp(pattern.data());
-    ASSERT_NE(made, nullptr);
-    folder_ = made;
-}
-
-void ScaleTest::TearDown()
-{
-    rt::RefuseHeapPoolRequest(0);
-    rt_testing::StopEngineFloor();
-    std::string command = "rm -rf '" + folder_ + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-}
 
 std::string JudgeBatch::Input(const void* data, size_t size)
 {
@@ -82,24 +62,6 @@ std::vector<uint32_t> ReadWords(const std::string& path)
         words.push_back(bytes[i] | static_cast<uint32_t>(bytes[i + 1]) << 8);
     }
     return words;
-}
-
-Dib& Dib::operator=(Dib&& other) noexcept
-{
-    if (this != &other) {
-        TqFree(dib);
-        dib = other.release();
-    }
-    return *this;
-}
-
-Dib::~Dib() { TqFree(dib); }
-
-_tBITMAPINFOHEADER* Dib::release()
-{
-    _tBITMAPINFOHEADER* d = dib;
-    dib = nullptr;
-    return d;
 }
 
 Dib MakeDib(int32_t width, int32_t height, int bits, const PixelRule& rule)
@@ -155,11 +117,6 @@ std::vector<uint32_t> PixelsOf(const _tBITMAPINFOHEADER* dib)
         }
     }
     return pixels;
-}
-
-std::string BlockOf(const _tBITMAPINFOHEADER* dib)
-{
-    return std::string(reinterpret_cast<const char*>(dib), DibBlockSize(dib));
 }
 
 std::vector<uint8_t> ChannelsOf(const _tBITMAPINFOHEADER* dib)

@@ -1,5 +1,5 @@
-// Engine floor, per-process scratch folder, small DIB makers and the Python judges of the
-// rotation and scaling tests (numpy for quarter turns, PIL for resampling and rotation).
+// DIB makers by rule and the Python judges of the rotation and scaling tests, over the
+// graphics tests' fixture (numpy for quarter turns, PIL for resampling and rotation).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,19 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "dib_fixture.h"
 #include "ebase/tq_dib.h"
 
 namespace scale_testing {
 
-class ScaleTest : public ::testing::Test {
-protected:
-    void SetUp() override;
-    void TearDown() override;
-    std::string Scratch(const std::string& name) const { return folder_ + "/" + name; }
-
-private:
-    std::string folder_;
-};
+// The graphics tests' floor: engine memory, a scratch folder of this process.
+using ScaleTest = dib_testing::DibTest;
+using dib_testing::Dib;
 
 // Jobs for judges/scale_judge.py gathered into one manifest and run by one Python process.
 // Each queued job returns the path its reference picture will be written to.
@@ -46,20 +41,6 @@ private:
     int count_ = 0;
 };
 
-// A DIB freed with TqFree when the holder goes.
-struct Dib {
-    Dib() = default;
-    explicit Dib(_tBITMAPINFOHEADER* d) : dib(d) {}
-    Dib(Dib&& other) noexcept : dib(other.dib) { other.dib = nullptr; }
-    Dib& operator=(Dib&& other) noexcept;
-    Dib(const Dib&) = delete;
-    Dib& operator=(const Dib&) = delete;
-    ~Dib();
-    _tBITMAPINFOHEADER* get() const { return dib; }
-    _tBITMAPINFOHEADER* release();
-    _tBITMAPINFOHEADER* dib = nullptr;
-};
-
 using PixelRule = std::function<uint32_t(int32_t x, int32_t y)>;
 
 // A new DIB of the depth with every pixel (a palette index, or RGB565) from the rule; palette
@@ -72,7 +53,7 @@ std::vector<uint32_t> PixelsOf(const _tBITMAPINFOHEADER* dib);
 // 16-bit little-endian words of a reference file.
 std::vector<uint32_t> ReadWords(const std::string& path);
 // The whole block, for checking that a call left a bitmap untouched.
-std::string BlockOf(const _tBITMAPINFOHEADER* dib);
+inline std::string BlockOf(const _tBITMAPINFOHEADER* dib) { return dib_testing::BlockBytes(dib); }
 
 // The 8-bit channels the scaler reads for each pixel (palette colours, or RGB565 fields
 // shifted up with all-ones fields 255), red, green, blue per pixel.
