@@ -262,17 +262,20 @@ TEST_F(ScaleArea, ScaledPicturesAgreeWithPilBoxResize)
 }
 
 // The stretch blit fills a job itself: a part of the source, a rectangle of a larger
-// target, rows counted from the top. Pixels outside the target rectangle stay as they were.
+// target, rows counted from the top. Each job runs through its own pass and through the
+// entry that picks the passes; pixels outside the target rectangle stay as they were.
 TEST_F(ScaleArea, JobsScaleAPartIntoARectangleOfTheTarget)
 {
     const int32_t sw = 48, sh = 36;
     Dib source = MakeDib(sw, sh, 16, [&](int32_t x, int32_t y) { return SmoothRgb565(x, y, sw, sh); });
+    enum class Pass { Shrink, Enlarge, Mixed };
     struct Case {
         int32_t srcLeft, srcTop, srcWidth, srcHeight, dstLeft, dstTop, dstWidth, dstHeight;
-        bool shrink;
+        Pass pass;
+        const char* path;
     } cases[] = {
-        {6, 4, 30, 24, 3, 5, 15, 12, true},
-        {10, 8, 20, 16, 2, 1, 30, 24, false},
+        {6, 4, 30, 24, 3, 5, 15, 12, Pass::Shrink, "shrink job"},
+        {10, 8, 20, 16, 2, 1, 30, 24, Pass::Enlarge, "enlarge job"},
     };
     JudgeBatch judge(Scratch("jobs"));
     std::vector<std::string> references;
@@ -282,42 +285,54 @@ TEST_F(ScaleArea, JobsScaleAPartIntoARectangleOfTheTarget)
         references.push_back(judge.Resize("box", part.get(), c.dstWidth, c.dstHeight));
     }
     judge.Run();
+    const uint16_t fill = 0x0841;
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
-        const uint16_t fill = 0x0841;
-        Dib target = MakeDib(40, 30, 16, [&](int32_t, int32_t) -> uint32_t { return fill; });
-        DibLayout from, to;
-        ASSERT_TRUE(ReadDibLayout(source.get(), &from));
-        ASSERT_TRUE(ReadDibLayout(target.get(), &to));
-        tagScaleImage job{from.pixels,
-                          c.srcLeft,
-                          c.srcTop,
-                          c.srcWidth,
-                          c.srcHeight,
-                          sh,
-                          static_cast<int32_t>(from.rowSize),
-                          16,
-                          nullptr,
-                          0,
-                          kNoTransparentColor,
-                          -1,
-                          to.pixels,
-                          c.dstLeft,
-                          c.dstTop,
-                          c.dstWidth,
-                          c.dstHeight,
-                          30,
-                          static_cast<int32_t>(to.rowSize)};
-        ASSERT_EQ(c.shrink ? ShrinkData(&job) : EnlargeData(&job), 1);
-        Dib drawn = MakeDib(c.dstWidth, c.dstHeight, 16,
-                            [&](int32_t x, int32_t y) { return PixelOf(target.get(), c.dstLeft + x, c.dstTop + y); });
-        ExpectCloseToJudge(drawn.get(), ReadBytes(references[i]), c.shrink ? "shrink job" : "enlarge job");
-        for (int32_t y = 0; y < 30; ++y) {
-            for (int32_t x = 0; x < 40; ++x) {
-                bool inside =
-                    x >= c.dstLeft && x < c.dstLeft + c.dstWidth && y >= c.dstTop && y < c.dstTop + c.dstHeight;
-                if (!inside) {
-                    ASSERT_EQ(PixelOf(target.get(), x, y), fill) << x << ", " << y;
+        for (bool direct : {true, false}) {
+            if (direct && c.pass == Pass::Mixed) {
+                continue;
+            }
+            Dib target = MakeDib(40, 30, 16, [&](int32_t, int32_t) -> uint32_t { return fill; });
+            DibLayout from, to;
+            ASSERT_TRUE(ReadDibLayout(source.get(), &from));
+            ASSERT_TRUE(ReadDibLayout(target.get(), &to));
+            tagScaleImage job{from.pixels,
+                              c.srcLeft,
+                              c.srcTop,
+                              c.srcWidth,
+                              c.srcHeight,
+                              sh,
+                              static_cast<int32_t>(from.rowSize),
+                              16,
+                              nullptr,
+                              0,
+                              kNoTransparentColor,
+                              -1,
+                              to.pixels,
+                              c.dstLeft,
+                              c.dstTop,
+                              c.dstWidth,
+                              c.dstHeight,
+                              30,
+                              static_cast<int32_t>(to.rowSize)};
+            int done = 0;
+            if (!direct) {
+                done = ScaleImageData(&job, nullptr, 0);
+            } else {
+                done = c.pass == Pass::Shrink ? ShrinkData(&job) : EnlargeData(&job);
+            }
+            ASSERT_EQ(done, 1) << c.path;
+            Dib drawn = MakeDib(c.dstWidth, c.dstHeight, 16, [&](int32_t x, int32_t y) {
+                return PixelOf(target.get(), c.dstLeft + x, c.dstTop + y);
+            });
+            ExpectCloseToJudge(drawn.get(), ReadBytes(references[i]), c.path);
+            for (int32_t y = 0; y < 30; ++y) {
+                for (int32_t x = 0; x < 40; ++x) {
+                    bool inside =
+                        x >= c.dstLeft && x < c.dstLeft + c.dstWidth && y >= c.dstTop && y < c.dstTop + c.dstHeight;
+                    if (!inside) {
+                        ASSERT_EQ(PixelOf(target.get(), x, y), fill) << c.path << " at " << x << ", " << y;
+                    }
                 }
             }
         }
@@ -361,6 +376,10 @@ TEST_F(ScaleArea, JobsThatDoNotDescribeTheirBitmapsAreRefused)
         c.spoil(job);
         EXPECT_EQ(ShrinkData(&job), 0) << c.fault;
         EXPECT_EQ(EnlargeData(&job), 0) << c.fault;
+        EXPECT_EQ(ScaleImageData(&job, nullptr, 0), 0) << c.fault;
+        tagScaleImage mixed = job;
+        mixed.dstHeight = mixed.srcHeight + 1;
+        EXPECT_EQ(ScaleImageData(&mixed, target.data(), target.size()), 0) << c.fault << ", mixed";
     }
     tagScaleImage grow = good;
     grow.dstWidth = 8;
@@ -369,6 +388,7 @@ TEST_F(ScaleArea, JobsThatDoNotDescribeTheirBitmapsAreRefused)
     tagScaleImage shrink = good;
     EXPECT_EQ(EnlargeData(&shrink), 0) << "an enlargement that shrinks";
     EXPECT_EQ(EnlargeDataInt16(nullptr), 0);
+    EXPECT_EQ(ScaleImageData(nullptr, nullptr, 0), 0);
     EXPECT_TRUE(std::all_of(target.begin(), target.end(), [](uint8_t b) { return b == 0xAA; }));
     tagScaleImage fine = good;
     EXPECT_EQ(ShrinkData(&fine), 1);
