@@ -114,6 +114,48 @@ TEST_F(ScaleBilinear, GentleRampsAgreeWithPilBilinear)
     }
 }
 
+// A 1-bit alpha plane (a stencil) is filtered as 0 and 255 and keeps its depth: a bit is set
+// where the filtered coverage reaches half. Left of the edge every bit is set, right of it
+// none; only the target pixels whose window reaches across the edge may go either way.
+TEST_F(ScaleBilinear, OneBitPlanesKeepTheirStencil)
+{
+    struct Case {
+        int32_t width, height, targetWidth, targetHeight;
+        const char* path;
+    } cases[] = {
+        {16, 6, 40, 9, "enlarge"},
+        {48, 20, 13, 7, "shrink"},
+        {20, 9, 70, 4, "mixed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const int32_t edge = c.width / 2;  // columns left of it are set
+        Dib plane = MakeDib(c.width, c.height, 1, [&](int32_t x, int32_t) -> uint32_t { return x < edge ? 1 : 0; });
+        Dib scaled(ScaleAlphaImagePtr(plane.get(), c.targetWidth, c.targetHeight));
+        ASSERT_NE(scaled.get(), nullptr);
+        EXPECT_EQ(DibBitCount(scaled.get()), 1);
+        EXPECT_EQ(0, std::memcmp(DibPalette(scaled.get()), DibPalette(plane.get()), 8)) << "palette kept";
+        const double scale = static_cast<double>(c.targetWidth) / c.width;
+        const double reach = scale < 1 ? 1 / scale : 1;  // the filter's half width in source pixels
+        for (int32_t y = 0; y < c.targetHeight; ++y) {
+            for (int32_t x = 0; x < c.targetWidth; ++x) {
+                const double centre = x / scale;
+                if (centre + reach <= edge - 0.5) {
+                    ASSERT_EQ(PixelOf(scaled.get(), x, y), 1u) << x << ", " << y;
+                } else if (centre - reach >= edge - 0.5) {
+                    ASSERT_EQ(PixelOf(scaled.get(), x, y), 0u) << x << ", " << y;
+                }
+            }
+        }
+    }
+    // A 1-bit part, cropped at a column that is not on a byte boundary.
+    Dib stripes = MakeDib(21, 3, 1, [](int32_t x, int32_t) -> uint32_t { return x >= 11 ? 1 : 0; });
+    Dib part(ScaleCropAlphaImagePtr(stripes.get(), 9, 0, 4, 3, 8, 3));
+    ASSERT_NE(part.get(), nullptr);
+    EXPECT_EQ(PixelsOf(part.get()),
+              (std::vector<uint32_t>{0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1, 1, 1}));
+}
+
 // A cropped scale equals the scale of the cropped picture; parts are cut to the source.
 TEST_F(ScaleBilinear, CropsScaleOnlyTheirPart)
 {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "graphics/dib.h"
+#include "graphics/dib_blit.h"
 #include "graphics/dib_scale.h"
 #include "scale_fixture.h"
 
@@ -112,6 +113,35 @@ TEST_F(StretchDib, AWorkBufferTooSmallForTheIntermediateIsNotWrittenPast)
             std::all_of(block.begin() + static_cast<long>(capacity), block.end(), [](uint8_t b) { return b == 0xA5; }))
             << "written past a buffer of " << capacity;
         EXPECT_EQ(PixelsOf(target.get()), PixelsOf(reference.get())) << capacity;
+    }
+}
+
+// A 1-bit alpha plane stretches with its picture: the picture shows where the stretched
+// bit is set, the target stays where it is clear (a stencil of the left half here).
+TEST_F(StretchDib, AOneBitAlphaPlaneStretchesWithThePicture)
+{
+    const int32_t sw = 12, sh = 10;
+    Dib source = Smooth(sw, sh);
+    Dib stencil = MakeDib(sw, sh, 1, [](int32_t x, int32_t) -> uint32_t { return x < 6 ? 1 : 0; });
+    for (auto size : {std::make_pair(30, 25), std::make_pair(7, 6), std::make_pair(30, 6)}) {
+        SCOPED_TRACE(::testing::Message() << size.first << " x " << size.second);
+        const int32_t x = 3, y = 2, width = size.first, height = size.second;
+        Dib target = Target(40, 30);
+        Dib plain = Target(40, 30);
+        ASSERT_EQ(StretchBltAlpha(x, y, width, height, target.get(), 0, 0, sw, sh, source.get(), stencil.get()), 1);
+        ASSERT_EQ(StretchBltAlpha(x, y, width, height, plain.get(), 0, 0, sw, sh, source.get(), nullptr), 1);
+        Dib drawn = Drawn(target, x, y, width, height);
+        const double half = width / 2.0;
+        for (int32_t ty = 0; ty < height; ++ty) {
+            for (int32_t tx = 0; tx < width; ++tx) {
+                // Pixels next to the stencil's edge may fall either way.
+                if (tx + 1.5 < half - 0.5 * width / sw) {
+                    ASSERT_EQ(PixelOf(drawn.get(), tx, ty), PixelOf(plain.get(), x + tx, y + ty)) << tx << ", " << ty;
+                } else if (tx - 1.5 > half + 0.5 * width / sw) {
+                    ASSERT_EQ(PixelOf(drawn.get(), tx, ty), kFill) << tx << ", " << ty;
+                }
+            }
+        }
     }
 }
 

@@ -56,7 +56,7 @@ int SetCoeffInt(int32_t* table, int steps, int otherSize, int grow);
 // size). A transparent word other than -1 becomes the copy's RGB565 key and is written back
 // as 0x10000000 | key. Null for a zero or negative size, an unusable source or no memory.
 _tBITMAPINFOHEADER* ScaleImagePtr(const _tBITMAPINFOHEADER* dib, int width, int height, int* transparent);
-// A new DIB of the source (16-bit colour or 8-bit alpha) scaled by the two-pass bilinear
+// A new DIB of the source (16-bit colour, 8-bit or 1-bit alpha) scaled by the two-pass bilinear
 // filter, of the source's depth; null as for ScaleImagePtr.
 _tBITMAPINFOHEADER* ScaleAlphaImagePtr(const _tBITMAPINFOHEADER* dib, int width, int height);
 // ScaleImagePtr of the part (sx, sy, sw, sh) of the source only, without key.
@@ -106,7 +106,8 @@ class BiLinearScale16 {
 public:
     virtual ~BiLinearScale16() = default;
     // A new DIB of the source's depth holding the part (sx, sy, sw, sh) of `dib` scaled to
-    // width x height; null for depths other than 8 and 16, bad rectangles or no memory.
+    // width x height; null for depths other than 1, 8 and 16, bad rectangles or no memory.
+    // A 1-bit plane is filtered as 0 and 255 and keeps the bits whose value reaches half.
     _tBITMAPINFOHEADER* ScaleAlpha(const _tBITMAPINFOHEADER* dib, int sx, int sy, int sw, int sh, int width,
                                    int height);
 };
