@@ -102,7 +102,7 @@ void ScaleEngine(benchmark::State& state, int sw, int sh, int tw, int th)
 {
     Floor floor;
     Picture source(sw, sh), target(tw, th);
-    std::vector<uint8_t> work(2 * static_cast<size_t>(tw) * th);
+    std::vector<uint8_t> work(4 * static_cast<size_t>(tw) * th);  // the two-step path's intermediate
     for (auto _ : state) {
         benchmark::DoNotOptimize(
             StretchDIBImage(target.dib, 0, 0, tw, th, source.dib, 0, 0, sw, sh, work.data(), work.size()));
