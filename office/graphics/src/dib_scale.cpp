@@ -232,6 +232,25 @@ int StretchDIBImage(_tBITMAPINFOHEADER* target, int x, int y, int width, int hei
     return ScaleImageData(&job, work, workBytes);
 }
 
+namespace {
+
+bool BytesMeet(const void* a, int64_t aBytes, const void* b, int64_t bBytes)
+{
+    const auto start = reinterpret_cast<uintptr_t>(a);
+    const auto other = reinterpret_cast<uintptr_t>(b);
+    return start < other + static_cast<uint64_t>(bBytes) && other < start + static_cast<uint64_t>(aBytes);
+}
+
+// Whether `bytes` of a work buffer would overwrite the rows a job reads or writes: a buffer
+// lent from one of the call's own bitmaps is not used.
+bool WorkMeetsBitmaps(const tagScaleImage& job, const void* work, int64_t bytes)
+{
+    return BytesMeet(work, bytes, job.srcBits, int64_t{job.srcRowSize} * job.srcTotalHeight) ||
+           BytesMeet(work, bytes, job.dstBits, int64_t{job.dstRowSize} * job.dstTotalHeight);
+}
+
+}  // namespace
+
 int ScaleImageData(const tagScaleImage* job, void* work, size_t workBytes)
 {
     if (job == nullptr || !ScaleJobInside(*job)) {
@@ -260,7 +279,7 @@ int ScaleImageData(const tagScaleImage* job, void* work, size_t workBytes)
     }
     TqOwned<uint8_t> own;
     uint8_t* middle = nullptr;
-    if (work != nullptr && workBytes >= static_cast<uint64_t>(bytes)) {
+    if (work != nullptr && workBytes >= static_cast<uint64_t>(bytes) && !WorkMeetsBitmaps(*job, work, bytes)) {
         middle = static_cast<uint8_t*>(work);
     } else {
         own.reset(static_cast<uint8_t*>(TqMalloc(static_cast<int>(bytes))));

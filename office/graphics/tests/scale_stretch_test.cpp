@@ -145,6 +145,26 @@ TEST_F(StretchDib, AOneBitAlphaPlaneStretchesWithThePicture)
     }
 }
 
+// A work buffer lent from the very bitmaps of the call (the source's or the target's own
+// rows) would be overwritten while they are read or written: it is left alone.
+TEST_F(StretchDib, AWorkBufferInsideTheCallsBitmapsIsNotUsed)
+{
+    for (bool inSource : {true, false}) {
+        SCOPED_TRACE(inSource ? "source rows" : "target rows");
+        Dib source = Smooth(60, 60);
+        Dib reference = Target(80, 30);
+        ASSERT_EQ(StretchDIBImage(reference.get(), 0, 0, 80, 20, source.get(), 0, 0, 60, 60, nullptr, 0), 1);
+        const std::string sourceBefore = BlockOf(source.get());
+        Dib target = Target(80, 30);
+        _tBITMAPINFOHEADER* lender = inSource ? source.get() : target.get();
+        ASSERT_EQ(StretchDIBImage(target.get(), 0, 0, 80, 20, source.get(), 0, 0, 60, 60, DibPixels(lender),
+                                  DibRowSize(lender) * DibHeight(lender)),
+                  1);
+        EXPECT_EQ(BlockOf(source.get()), sourceBefore);
+        EXPECT_EQ(PixelsOf(target.get()), PixelsOf(reference.get()));
+    }
+}
+
 TEST_F(StretchDib, NothingIsDrawnForUnusableArguments)
 {
     Dib source = Smooth(20, 20);

@@ -44,7 +44,8 @@ int EnlargeDataInt16(tagScaleImage* job);
 // Runs a job whichever way its sizes go: reduced, enlarged, or, when one side grows and the
 // other shrinks, reduced on the shrinking side into an intermediate picture of 4 bytes a
 // pixel (8-bit channels and key coverage) that is then enlarged into the target. The
-// intermediate goes into `work` when `workBytes` hold it, else into memory of its own.
+// intermediate goes into `work` when `workBytes` hold it and it shares no byte with the
+// job's source or target rows, else into memory of its own.
 // 1 when drawn, 0 for an unusable job or no memory.
 int ScaleImageData(const tagScaleImage* job, void* work, size_t workBytes);
 // Fills `table` (2 x `steps` entries) with the 12-bit weight pairs of walking `steps` fine
