@@ -163,6 +163,12 @@ int CalcCropRect(const _TqRect* full, const _TqRect* visible, const _TqRect* sou
     if (fullWidth <= 0 || fullHeight <= 0 || sourceWidth <= 0 || sourceHeight <= 0) {
         return 0;
     }
+    // Only a part of the full rectangle maps into the source; anything else would map
+    // past it, beyond what 32 bits hold.
+    if (visible->left < full->left || visible->top < full->top || visible->right > full->right ||
+        visible->bottom > full->bottom || visible->right < visible->left || visible->bottom < visible->top) {
+        return 0;
+    }
     // Edges map as edges: the right one is the one after the last visible pixel.
     auto map = [](double origin, double span, double offset, double fullSpan) {
         return static_cast<int32_t>(origin + static_cast<int64_t>(span * offset / fullSpan));

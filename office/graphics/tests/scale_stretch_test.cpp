@@ -213,8 +213,24 @@ TEST_F(StretchDib, CropRectanglesFollowTheVisiblePart)
         EXPECT_EQ(result.right, c.expected.right);
         EXPECT_EQ(result.bottom, c.expected.bottom);
     }
-    _TqRect empty{5, 5, 4, 9}, any{0, 0, 9, 9}, result{};
-    EXPECT_EQ(CalcCropRect(&empty, &any, &any, &result), 0) << "an empty full rectangle";
+    const _TqRect any{0, 0, 9, 9};
+    struct Refusal {
+        _TqRect full, visible, source;
+        const char* why;
+    } refusals[] = {
+        {{5, 5, 4, 9}, any, any, "an empty full rectangle"},
+        {any, any, {3, 3, 2, 3}, "an empty source rectangle"},
+        {any, {4, 4, 3, 5}, any, "an empty visible part"},
+        {any, {0, 0, 10, 9}, any, "a visible part past the full rectangle's right"},
+        {any, {-1, 0, 9, 9}, any, "a visible part left of it"},
+        {{0, 0, 0, 0}, {INT32_MAX - 1, 0, INT32_MAX, 0}, {INT32_MIN, 0, INT32_MAX, 0}, "one far outside"},
+    };
+    for (const Refusal& r : refusals) {
+        _TqRect result{1, 2, 3, 4};
+        EXPECT_EQ(CalcCropRect(&r.full, &r.visible, &r.source, &result), 0) << r.why;
+        EXPECT_EQ(result.left, 1) << r.why << ": result untouched";
+        EXPECT_EQ(result.bottom, 4) << r.why << ": result untouched";
+    }
 }
 
 }  // namespace

@@ -68,7 +68,8 @@ _tBITMAPINFOHEADER* ScaleCropAlphaImagePtr(const _tBITMAPINFOHEADER* dib, int sx
                                            int height);
 
 // Maps the visible part of a full target rectangle proportionally into the source
-// rectangle (inclusive rectangles, float division, truncated); 0 for an empty full rectangle.
+// rectangle (inclusive rectangles, float division, truncated); 0 for an empty full or
+// source rectangle, or a visible part that is empty or not inside the full rectangle.
 int CalcCropRect(const _TqRect* full, const _TqRect* visible, const _TqRect* source, _TqRect* result);
 
 // Stretches the source rectangle (sx, sy, sw, sh) onto the target rectangle (x, y, width,
