@@ -34,6 +34,17 @@ struct JobKey {
     int32_t color565 = -1;
 };
 
+void AimAt(tagScaleImage& job, const ScaleTarget& target)
+{
+    job.dstBits = target.bits;
+    job.dstLeft = target.left;
+    job.dstTop = target.top;
+    job.dstWidth = target.width;
+    job.dstHeight = target.height;
+    job.dstTotalHeight = target.totalHeight;
+    job.dstRowSize = target.rowSize;
+}
+
 tagScaleImage MakeJob(const uint8_t* bits, int32_t rowSize, int32_t totalHeight, int32_t bitCount,
                       const uint8_t* palette, int32_t paletteCount, const SourcePart& part, const JobKey& key,
                       const ScaleTarget& target)
@@ -51,14 +62,14 @@ tagScaleImage MakeJob(const uint8_t* bits, int32_t rowSize, int32_t totalHeight,
     job.paletteCount = paletteCount;
     job.key = key.word;
     job.key16 = key.color565;
-    job.dstBits = target.bits;
-    job.dstLeft = target.left;
-    job.dstTop = target.top;
-    job.dstWidth = target.width;
-    job.dstHeight = target.height;
-    job.dstTotalHeight = target.totalHeight;
-    job.dstRowSize = target.rowSize;
+    AimAt(job, target);
     return job;
+}
+
+ScaleTarget TargetOf(const tagScaleImage& job)
+{
+    return ScaleTarget{job.dstBits,   job.dstLeft,        job.dstTop,    job.dstWidth,
+                       job.dstHeight, job.dstTotalHeight, job.dstRowSize};
 }
 
 tagScaleImage JobOf(const DibLayout& source, const SourcePart& part, const JobKey& key, const ScaleTarget& target)
@@ -223,8 +234,8 @@ int StretchDIBImage(_tBITMAPINFOHEADER* target, int x, int y, int width, int hei
     if (cut && CalcCropRect(&full, &visible, &part, &part) == 0) {
         return 0;
     }
-    SourcePart piece{part.left, part.top, part.right - part.left + 1, part.bottom - part.top + 1};
-    if (!ClipScalePart(from, piece.x, piece.y, piece.width, piece.height)) {
+    SourcePart cropped{part.left, part.top, part.right - part.left + 1, part.bottom - part.top + 1};
+    if (!ClipScalePart(from, cropped.x, cropped.y, cropped.width, cropped.height)) {
         return 0;
     }
     ScaleTarget into{to.pixels,
@@ -234,7 +245,7 @@ int StretchDIBImage(_tBITMAPINFOHEADER* target, int x, int y, int width, int hei
                      visible.bottom - visible.top + 1,
                      to.height,
                      static_cast<int32_t>(to.rowSize)};
-    tagScaleImage job = JobOf(from, piece, JobKey{}, into);
+    tagScaleImage job = JobOf(from, cropped, JobKey{}, into);
     return ScaleImageData(&job, work, workBytes);
 }
 
@@ -294,26 +305,12 @@ int ScaleImageData(const tagScaleImage* job, void* work, size_t workBytes)
     if (middle == nullptr) {
         return 0;
     }
-    pass.dstBits = middle;
-    pass.dstLeft = 0;
-    pass.dstTop = 0;
-    pass.dstWidth = middleWidth;
-    pass.dstHeight = middleHeight;
-    pass.dstTotalHeight = middleHeight;
-    pass.dstRowSize = static_cast<int32_t>(rowBytes);
+    const auto middleRowSize = static_cast<int32_t>(rowBytes);
+    AimAt(pass, ScaleTarget{middle, 0, 0, middleWidth, middleHeight, middleHeight, middleRowSize});
     if (ShrinkPass(pass, ScaleFormats{false, true}) == 0) {
         return 0;
     }
-    pass = *job;
-    pass.srcBits = middle;
-    pass.srcLeft = 0;
-    pass.srcTop = 0;
-    pass.srcWidth = middleWidth;
-    pass.srcHeight = middleHeight;
-    pass.srcTotalHeight = middleHeight;
-    pass.srcRowSize = static_cast<int32_t>(rowBytes);
-    pass.bitCount = 8 * kChannelPixelBytes;
-    pass.palette = nullptr;
-    pass.paletteCount = 0;
+    pass = MakeJob(middle, middleRowSize, middleHeight, 8 * kChannelPixelBytes, nullptr, 0,
+                   SourcePart{0, 0, middleWidth, middleHeight}, JobKey{job->key, job->key16}, TargetOf(*job));
     return EnlargePass(pass, ScaleFormats{true, false}, true);
 }
