@@ -34,6 +34,17 @@ struct JobKey {
     int32_t color565 = -1;
 };
 
+void AimAt(tagScaleImage& job, const ScaleTarget& target)
+{
+    job.dstBits = target.bits;
+    job.dstLeft = target.left;
+    job.dstTop = target.top;
+    job.dstWidth = target.width;
+    job.dstHeight = target.height;
+    job.dstTotalHeight = target.totalHeight;
+    job.dstRowSize = target.rowSize;
+}
+
 tagScaleImage MakeJob(const uint8_t* bits, int32_t rowSize, int32_t totalHeight, int32_t bitCount,
                       const uint8_t* palette, int32_t paletteCount, const SourcePart& part, const JobKey& key,
                       const ScaleTarget& target)
@@ -51,76 +62,21 @@ tagScaleImage MakeJob(const uint8_t* bits, int32_t rowSize, int32_t totalHeight,
     job.paletteCount = paletteCount;
     job.key = key.word;
     job.key16 = key.color565;
-    job.dstBits = target.bits;
-    job.dstLeft = target.left;
-    job.dstTop = target.top;
-    job.dstWidth = target.width;
-    job.dstHeight = target.height;
-    job.dstTotalHeight = target.totalHeight;
-    job.dstRowSize = target.rowSize;
+    AimAt(job, target);
     return job;
 }
 
-int RunPass(tagScaleImage& job, ScaleDirection direction)
+ScaleTarget TargetOf(const tagScaleImage& job)
 {
-    return direction == ScaleDirection::Shrink ? ShrinkData(&job) : EnlargeData(&job);
+    return ScaleTarget{job.dstBits,   job.dstLeft,        job.dstTop,    job.dstWidth,
+                       job.dstHeight, job.dstTotalHeight, job.dstRowSize};
 }
 
-// Scales a part of the source into the target. When one axis grows and the other shrinks,
-// the shrinking axis is reduced first into `work` (when `workBytes` hold it) or into a
-// block of its own, and that picture is enlarged into the target.
-int ScaleInto(const DibLayout& source, const SourcePart& part, const JobKey& key, const ScaleTarget& target, void* work,
-              size_t workBytes)
+tagScaleImage JobOf(const DibLayout& source, const SourcePart& part, const JobKey& key, const ScaleTarget& target)
 {
-    const int32_t rowSize = static_cast<int32_t>(source.rowSize);
-    const int32_t entries = static_cast<int32_t>(source.paletteEntries);
-    tagScaleImage job =
-        MakeJob(source.pixels, rowSize, source.height, source.bits, source.palette, entries, part, key, target);
-    const bool widthShrinks = part.width > target.width;
-    const bool heightShrinks = part.height > target.height;
-    const bool widthGrows = part.width < target.width;
-    const bool heightGrows = part.height < target.height;
-    if (!widthGrows && !heightGrows) {
-        return ShrinkData(&job);
-    }
-    if (!widthShrinks && !heightShrinks) {
-        return EnlargeData(&job);
-    }
-    // The intermediate keeps the growing axis at the source's size.
-    ScaleTarget middle{
-        nullptr, 0, 0, widthShrinks ? target.width : part.width, heightShrinks ? target.height : part.height, 0, 0};
-    int64_t rowBytes = 2 * int64_t{middle.width};
-    int64_t bytes = rowBytes * middle.height;
-    if (bytes > 0x7fffffff) {
-        return 0;
-    }
-    TqOwned<uint8_t> own;
-    if (work != nullptr && workBytes >= static_cast<uint64_t>(bytes)) {
-        middle.bits = static_cast<uint8_t*>(work);
-    } else {
-        own.reset(static_cast<uint8_t*>(TqMalloc(static_cast<int>(bytes))));
-        middle.bits = own.get();
-    }
-    if (middle.bits == nullptr) {
-        return 0;
-    }
-    middle.rowSize = static_cast<int32_t>(rowBytes);
-    middle.totalHeight = middle.height;
-    job = MakeJob(source.pixels, rowSize, source.height, source.bits, source.palette, entries, part, key, middle);
-    if (RunPass(job, ScaleDirection::Shrink) == 0) {
-        return 0;
-    }
-    JobKey middleKey;
-    if (key.color565 >= 0) {
-        middleKey.word = TransparentRgb565Word(static_cast<uint16_t>(key.color565));
-        middleKey.color565 = key.color565;
-    }
-    job = MakeJob(middle.bits, middle.rowSize, middle.height, 16, nullptr, 0,
-                  SourcePart{0, 0, middle.width, middle.height}, middleKey, target);
-    return RunPass(job, ScaleDirection::Enlarge);
+    return MakeJob(source.pixels, static_cast<int32_t>(source.rowSize), source.height, source.bits, source.palette,
+                   static_cast<int32_t>(source.paletteEntries), part, key, target);
 }
-
-bool DepthScalable(int bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 16; }
 
 // The key of a transparent word against a source: an index key takes its palette colour.
 JobKey KeyOf(const DibLayout& layout, uint32_t word)
@@ -160,7 +116,7 @@ _tBITMAPINFOHEADER* CopyOfBlock(const _tBITMAPINFOHEADER* dib, const DibLayout& 
 _tBITMAPINFOHEADER* ScalePart(const _tBITMAPINFOHEADER* dib, SourcePart part, int width, int height, int* transparent)
 {
     DibLayout layout;
-    if (width <= 0 || height <= 0 || !ReadDibLayout(dib, &layout) || !DepthScalable(layout.bits) ||
+    if (width <= 0 || height <= 0 || !ReadDibLayout(dib, &layout) || !ScaleDepthReadable(layout.bits) ||
         !ClipScalePart(layout, part.x, part.y, part.width, part.height)) {
         return nullptr;
     }
@@ -181,7 +137,8 @@ _tBITMAPINFOHEADER* ScalePart(const _tBITMAPINFOHEADER* dib, SourcePart part, in
         // Equal sizes are copied, never dithered.
         done = BitBltDDB(result.get(), 0, 0, dib, part.x, part.y, width, height, kNoTransparentColor);
     } else {
-        done = ScaleInto(layout, part, key, WholeOf(target), nullptr, 0);
+        tagScaleImage job = JobOf(layout, part, key, WholeOf(target));
+        done = ScaleImageData(&job, nullptr, 0);
     }
     if (done == 0) {
         return nullptr;
@@ -215,6 +172,12 @@ int CalcCropRect(const _TqRect* full, const _TqRect* visible, const _TqRect* sou
     const double sourceWidth = static_cast<double>(source->right) - source->left + 1;
     const double sourceHeight = static_cast<double>(source->bottom) - source->top + 1;
     if (fullWidth <= 0 || fullHeight <= 0 || sourceWidth <= 0 || sourceHeight <= 0) {
+        return 0;
+    }
+    // Only a part of the full rectangle maps into the source; anything else would map
+    // past it, beyond what 32 bits hold.
+    if (visible->left < full->left || visible->top < full->top || visible->right > full->right ||
+        visible->bottom > full->bottom || visible->right < visible->left || visible->bottom < visible->top) {
         return 0;
     }
     // Edges map as edges: the right one is the one after the last visible pixel.
@@ -252,7 +215,7 @@ int StretchDIBImage(_tBITMAPINFOHEADER* target, int x, int y, int width, int hei
     DibLayout to;
     DibLayout from;
     if (width <= 0 || height <= 0 || sw <= 0 || sh <= 0 || !ReadDibLayout(target, &to) || to.bits != 16 ||
-        !ReadDibLayout(source, &from) || !DepthScalable(from.bits)) {
+        !ReadDibLayout(source, &from) || !ScaleDepthReadable(from.bits)) {
         return 0;
     }
     if (width == sw && height == sh) {
@@ -271,8 +234,8 @@ int StretchDIBImage(_tBITMAPINFOHEADER* target, int x, int y, int width, int hei
     if (cut && CalcCropRect(&full, &visible, &part, &part) == 0) {
         return 0;
     }
-    SourcePart piece{part.left, part.top, part.right - part.left + 1, part.bottom - part.top + 1};
-    if (!ClipScalePart(from, piece.x, piece.y, piece.width, piece.height)) {
+    SourcePart cropped{part.left, part.top, part.right - part.left + 1, part.bottom - part.top + 1};
+    if (!ClipScalePart(from, cropped.x, cropped.y, cropped.width, cropped.height)) {
         return 0;
     }
     ScaleTarget into{to.pixels,
@@ -282,5 +245,72 @@ int StretchDIBImage(_tBITMAPINFOHEADER* target, int x, int y, int width, int hei
                      visible.bottom - visible.top + 1,
                      to.height,
                      static_cast<int32_t>(to.rowSize)};
-    return ScaleInto(from, piece, JobKey{}, into, work, workBytes);
+    tagScaleImage job = JobOf(from, cropped, JobKey{}, into);
+    return ScaleImageData(&job, work, workBytes);
+}
+
+namespace {
+
+bool BytesMeet(const void* a, int64_t aBytes, const void* b, int64_t bBytes)
+{
+    const auto start = reinterpret_cast<uintptr_t>(a);
+    const auto other = reinterpret_cast<uintptr_t>(b);
+    return start < other + static_cast<uint64_t>(bBytes) && other < start + static_cast<uint64_t>(aBytes);
+}
+
+// Whether `bytes` of a work buffer would overwrite the rows a job reads or writes: a buffer
+// lent from one of the call's own bitmaps is not used.
+bool WorkMeetsBitmaps(const tagScaleImage& job, const void* work, int64_t bytes)
+{
+    return BytesMeet(work, bytes, job.srcBits, int64_t{job.srcRowSize} * job.srcTotalHeight) ||
+           BytesMeet(work, bytes, job.dstBits, int64_t{job.dstRowSize} * job.dstTotalHeight);
+}
+
+}  // namespace
+
+int ScaleImageData(const tagScaleImage* job, void* work, size_t workBytes)
+{
+    if (job == nullptr || !ScaleJobInside(*job)) {
+        return 0;
+    }
+    tagScaleImage pass = *job;
+    const bool widthShrinks = job->srcWidth > job->dstWidth;
+    const bool heightShrinks = job->srcHeight > job->dstHeight;
+    const bool widthGrows = job->srcWidth < job->dstWidth;
+    const bool heightGrows = job->srcHeight < job->dstHeight;
+    if (!widthGrows && !heightGrows) {
+        return ShrinkData(&pass);
+    }
+    if (!widthShrinks && !heightShrinks) {
+        return EnlargeData(&pass);
+    }
+    // The shrinking axis is reduced first into a channel picture that keeps the growing axis
+    // at the source's size; that picture is then enlarged into the target, dithered as the
+    // shrink would have been: one rounding to RGB565, as a single pass would make.
+    const int32_t middleWidth = widthShrinks ? job->dstWidth : job->srcWidth;
+    const int32_t middleHeight = heightShrinks ? job->dstHeight : job->srcHeight;
+    const int64_t rowBytes = int64_t{kChannelPixelBytes} * middleWidth;
+    const int64_t bytes = rowBytes * middleHeight;
+    if (bytes > 0x7fffffff) {
+        return 0;
+    }
+    TqOwned<uint8_t> own;
+    uint8_t* middle = nullptr;
+    if (work != nullptr && workBytes >= static_cast<uint64_t>(bytes) && !WorkMeetsBitmaps(*job, work, bytes)) {
+        middle = static_cast<uint8_t*>(work);
+    } else {
+        own.reset(static_cast<uint8_t*>(TqMalloc(static_cast<int>(bytes))));
+        middle = own.get();
+    }
+    if (middle == nullptr) {
+        return 0;
+    }
+    const auto middleRowSize = static_cast<int32_t>(rowBytes);
+    AimAt(pass, ScaleTarget{middle, 0, 0, middleWidth, middleHeight, middleHeight, middleRowSize});
+    if (ShrinkPass(pass, ScaleFormats{false, true}) == 0) {
+        return 0;
+    }
+    pass = MakeJob(middle, middleRowSize, middleHeight, 8 * kChannelPixelBytes, nullptr, 0,
+                   SourcePart{0, 0, middleWidth, middleHeight}, JobKey{job->key, job->key16}, TargetOf(*job));
+    return EnlargePass(pass, ScaleFormats{true, false}, true);
 }

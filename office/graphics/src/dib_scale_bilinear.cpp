@@ -118,14 +118,21 @@ void VertScaleAlpha(const uint8_t* source, int width, int rows, int channels, ui
 
 namespace {
 
+// 8-bit planes per pixel: red, green and blue of RGB565, one for alpha planes.
+int PlanesOf(int bits) { return bits == 16 ? 3 : 1; }
+
 // The part of the source as interleaved 8-bit planes: red, green, blue for RGB565, the
-// value itself for 8-bit pictures.
+// value itself for 8-bit alpha, 0 or 255 for each bit of a 1-bit alpha plane.
 void Unpack(const DibLayout& layout, int sx, int sy, int sw, int sh, uint8_t* planes)
 {
     for (int y = 0; y < sh; ++y) {
         const uint8_t* row = layout.pixels + int64_t{sy + y} * layout.rowSize;
-        uint8_t* out = planes + int64_t{y} * sw * (layout.bits == 16 ? 3 : 1);
+        uint8_t* out = planes + int64_t{y} * sw * PlanesOf(layout.bits);
         for (int x = 0; x < sw; ++x) {
+            if (layout.bits == 1) {
+                out[x] = DibIndexAt(layout, sx + x, sy + y) != 0 ? 255 : 0;
+                continue;
+            }
             if (layout.bits == 8) {
                 out[x] = row[sx + x];
                 continue;
@@ -139,11 +146,21 @@ void Unpack(const DibLayout& layout, int sx, int sy, int sw, int sh, uint8_t* pl
     }
 }
 
+// A 1-bit plane keeps a bit where the filtered coverage reaches half.
 void Pack(const uint8_t* planes, const DibLayout& layout)
 {
     for (int y = 0; y < layout.height; ++y) {
         uint8_t* row = layout.pixels + int64_t{y} * layout.rowSize;
-        const uint8_t* in = planes + int64_t{y} * layout.width * (layout.bits == 16 ? 3 : 1);
+        const uint8_t* in = planes + int64_t{y} * layout.width * PlanesOf(layout.bits);
+        if (layout.bits == 1) {
+            std::memset(row, 0, layout.rowSize);
+            for (int x = 0; x < layout.width; ++x) {
+                if (in[x] >= 128) {
+                    row[x >> 3] = static_cast<uint8_t>(row[x >> 3] | 0x80 >> (x & 7));
+                }
+            }
+            continue;
+        }
         if (layout.bits == 8) {
             std::memcpy(row, in, static_cast<size_t>(layout.width));
             continue;
@@ -161,11 +178,11 @@ _tBITMAPINFOHEADER* BiLinearScale16::ScaleAlpha(const _tBITMAPINFOHEADER* dib, i
                                                 int width, int height)
 {
     DibLayout from;
-    if (width <= 0 || height <= 0 || !ReadDibLayout(dib, &from) || (from.bits != 8 && from.bits != 16) ||
-        !ClipScalePart(from, sx, sy, sw, sh)) {
+    if (width <= 0 || height <= 0 || !ReadDibLayout(dib, &from) ||
+        (from.bits != 1 && from.bits != 8 && from.bits != 16) || !ClipScalePart(from, sx, sy, sw, sh)) {
         return nullptr;
     }
-    const int channels = from.bits == 16 ? 3 : 1;
+    const int channels = PlanesOf(from.bits);
     const int64_t sourceBytes = int64_t{sw} * sh * channels;
     const int64_t middleBytes = int64_t{width} * sh * channels;
     const int64_t targetBytes = int64_t{width} * height * channels;
@@ -183,7 +200,7 @@ _tBITMAPINFOHEADER* BiLinearScale16::ScaleAlpha(const _tBITMAPINFOHEADER* dib, i
     if (to.palette != nullptr) {
         std::memset(to.palette, 0, 4 * size_t{to.paletteEntries});
     }
-    if (from.bits == 8 && from.paletteEntries > 0 && to.paletteEntries > 0) {
+    if (from.bits <= 8 && from.paletteEntries > 0 && to.paletteEntries > 0) {
         uint32_t entries = from.paletteEntries < to.paletteEntries ? from.paletteEntries : to.paletteEntries;
         std::memcpy(to.palette, from.palette, 4 * size_t{entries});
     }

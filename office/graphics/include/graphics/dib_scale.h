@@ -41,6 +41,13 @@ int ShrinkData(tagScaleImage* job);
 int EnlargeData(tagScaleImage* job);
 // Enlarges a 16-bit source with the ordered dither.
 int EnlargeDataInt16(tagScaleImage* job);
+// Runs a job whichever way its sizes go: reduced, enlarged, or, when one side grows and the
+// other shrinks, reduced on the shrinking side into an intermediate picture of 4 bytes a
+// pixel (8-bit channels and key coverage) that is then enlarged into the target. The
+// intermediate goes into `work` when `workBytes` hold it and it shares no byte with the
+// job's source or target rows, else into memory of its own.
+// 1 when drawn, 0 for an unusable job or no memory.
+int ScaleImageData(const tagScaleImage* job, void* work, size_t workBytes);
 // Fills `table` (2 x `steps` entries) with the 12-bit weight pairs of walking `steps` fine
 // cells over `otherSize` coarse ones: the share kept by the current coarse cell and the
 // share carried into the next (-1 at an exact boundary). 1, or 0 for sizes that make none.
@@ -50,7 +57,7 @@ int SetCoeffInt(int32_t* table, int steps, int otherSize, int grow);
 // size). A transparent word other than -1 becomes the copy's RGB565 key and is written back
 // as 0x10000000 | key. Null for a zero or negative size, an unusable source or no memory.
 _tBITMAPINFOHEADER* ScaleImagePtr(const _tBITMAPINFOHEADER* dib, int width, int height, int* transparent);
-// A new DIB of the source (16-bit colour or 8-bit alpha) scaled by the two-pass bilinear
+// A new DIB of the source (16-bit colour, 8-bit or 1-bit alpha) scaled by the two-pass bilinear
 // filter, of the source's depth; null as for ScaleImagePtr.
 _tBITMAPINFOHEADER* ScaleAlphaImagePtr(const _tBITMAPINFOHEADER* dib, int width, int height);
 // ScaleImagePtr of the part (sx, sy, sw, sh) of the source only, without key.
@@ -61,13 +68,15 @@ _tBITMAPINFOHEADER* ScaleCropAlphaImagePtr(const _tBITMAPINFOHEADER* dib, int sx
                                            int height);
 
 // Maps the visible part of a full target rectangle proportionally into the source
-// rectangle (inclusive rectangles, float division, truncated); 0 for an empty full rectangle.
+// rectangle (inclusive rectangles, float division, truncated); 0 for an empty full or
+// source rectangle, or a visible part that is empty or not inside the full rectangle.
 int CalcCropRect(const _TqRect* full, const _TqRect* visible, const _TqRect* source, _TqRect* result);
 
 // Stretches the source rectangle (sx, sy, sw, sh) onto the target rectangle (x, y, width,
 // height) of a 16-bit target by area averaging, both clipped to their bitmaps. When one side
-// grows and the other shrinks, the intermediate picture goes into `work` if its
-// `workBytes` suffice, else into memory of its own. 1 when drawn, 0 when nothing was.
+// grows and the other shrinks, the intermediate picture (4 bytes a pixel, see
+// ScaleImageData) goes into `work` if its `workBytes` suffice, else into memory of its own. 1 when drawn, 0 when
+// nothing was.
 int StretchDIBImage(_tBITMAPINFOHEADER* target, int x, int y, int width, int height, const _tBITMAPINFOHEADER* source,
                     int sx, int sy, int sw, int sh, void* work, size_t workBytes);
 
@@ -99,7 +108,8 @@ class BiLinearScale16 {
 public:
     virtual ~BiLinearScale16() = default;
     // A new DIB of the source's depth holding the part (sx, sy, sw, sh) of `dib` scaled to
-    // width x height; null for depths other than 8 and 16, bad rectangles or no memory.
+    // width x height; null for depths other than 1, 8 and 16, bad rectangles or no memory.
+    // A 1-bit plane is filtered as 0 and 255 and keeps the bits whose value reaches half.
     _tBITMAPINFOHEADER* ScaleAlpha(const _tBITMAPINFOHEADER* dib, int sx, int sy, int sw, int sh, int width,
                                    int height);
 };
