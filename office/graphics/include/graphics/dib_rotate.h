@@ -27,5 +27,5 @@ int CalcRotateMaxRect(_TqRect* rect, int x, int y, int width, int height);
 // Draws a 16-bit source turned clockwise by `angle` degrees into a 16-bit target, centred on
 // (centreX, centreY), nearest neighbour; with `blend` each pixel is averaged half and half
 // with the target. 1 when drawn, 0 when nothing could be (depths, empty box).
-int RotateBltInImage(_tBITMAPINFOHEADER* target, int centreX, int centreY,
-                     const _tBITMAPINFOHEADER* source, double angle, int blend);
+int RotateBltInImage(_tBITMAPINFOHEADER* target, int centreX, int centreY, const _tBITMAPINFOHEADER* source,
+                     double angle, int blend);
