@@ -206,8 +206,8 @@ int ScaleIntoScratch(const DibLayout& source, const _TqRect& part, uint32_t key,
 
 }  // namespace
 
-int TqDCBase::ncStretchMaskBlt(int32_t dx, int32_t dy, int32_t dw, int32_t dh, _tBITMAPINFOHEADER* source,
-                               int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t key, _tBITMAPINFOHEADER* mask)
+int TqDCBase::ncStretchMaskBlt(int32_t dx, int32_t dy, int32_t dw, int32_t dh, _tBITMAPINFOHEADER* source, int32_t sx,
+                               int32_t sy, int32_t sw, int32_t sh, int32_t key, _tBITMAPINFOHEADER* mask)
 {
     (void)sx;
     (void)sy;

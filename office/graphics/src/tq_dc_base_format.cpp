@@ -28,7 +28,10 @@ namespace {
 
 bool MarkAllHits() { return gTqDCPainterHooks.markAllHits != nullptr && gTqDCPainterHooks.markAllHits() != 0; }
 
-KDWDoc* OpenDocument() { return gTqDCPainterHooks.openDocument != nullptr ? gTqDCPainterHooks.openDocument() : nullptr; }
+KDWDoc* OpenDocument()
+{
+    return gTqDCPainterHooks.openDocument != nullptr ? gTqDCPainterHooks.openDocument() : nullptr;
+}
 
 // The display widths of a text, from the heap pool; empty when there is no font or memory.
 class FormatWidths {
@@ -154,8 +157,8 @@ void TqDCBase::drawFormatText(const _TqRect* rect, uint32_t flags, const BString
         }
     }
     const uint8_t savedAlpha = fillAlpha;
-    FormatPaint paint{text, w.widths, lineHeight, hits, currentHits, run, curFont->getTextColor(), 0, 0, 0xBEBEBE,
-                      MarkAllHits()};
+    FormatPaint paint{text, w.widths, lineHeight, hits,         currentHits, run, curFont->getTextColor(),
+                      0,    0,        0xBEBEBE,   MarkAllHits()};
     if (paint.textColour == 0xFFFFFF) {
         paint.hitTextColour = paint.textColour;
         paint.currentHitFill = 0x1A6DE0;

@@ -12,14 +12,10 @@ namespace {
 int32_t GlyphRowSize(const FENNIK_BITMAP_FONT& glyph)
 {
     switch (glyph.pixelMode) {
-    case 1:
-        return (glyph.width + 7) / 8;
-    case 2:
-        return glyph.width;
-    case 4:
-        return (4 * glyph.width + 7) / 8;
-    default:
-        return 0;
+        case 1: return (glyph.width + 7) / 8;
+        case 2: return glyph.width;
+        case 4: return (4 * glyph.width + 7) / 8;
+        default: return 0;
     }
 }
 
@@ -27,21 +23,18 @@ int32_t GlyphRowSize(const FENNIK_BITMAP_FONT& glyph)
 uint8_t Coverage(const FENNIK_BITMAP_FONT& glyph, const uint8_t* row, int32_t column)
 {
     switch (glyph.pixelMode) {
-    case 1:
-        return (row[column >> 3] & (0x80 >> (column & 7))) != 0 ? 255 : 0;
-    case 2:
-        return row[column];
-    default: {
-        uint8_t n = (column & 1) == 0 ? row[column >> 1] >> 4 : row[column >> 1] & 0x0F;
-        return n == 15 ? 255 : static_cast<uint8_t>(n * 16);
-    }
+        case 1: return (row[column >> 3] & (0x80 >> (column & 7))) != 0 ? 255 : 0;
+        case 2: return row[column];
+        default: {
+            uint8_t n = (column & 1) == 0 ? row[column >> 1] >> 4 : row[column >> 1] & 0x0F;
+            return n == 15 ? 255 : static_cast<uint8_t>(n * 16);
+        }
     }
 }
 
 }  // namespace
 
-void TqDCBase::drawBitmapText(int32_t x, int32_t y, const FENNIK_BITMAP_FONT* glyph, uint32_t colour,
-                              uint16_t colour16)
+void TqDCBase::drawBitmapText(int32_t x, int32_t y, const FENNIK_BITMAP_FONT* glyph, uint32_t colour, uint16_t colour16)
 {
     drawBitmapText(x, y, glyph, colour, &colour16);
 }

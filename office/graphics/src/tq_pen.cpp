@@ -6,8 +6,7 @@ TqPen::TqPen(int32_t penStyle, int32_t penWidth, uint32_t colour)
       blue(static_cast<uint8_t>(colour >> 16)),
       style(penStyle),
       width(penWidth < 1 ? 1 : penWidth)
-{
-}
+{}
 
 uint32_t TqPen::setColor(uint8_t r, uint8_t g, uint8_t b)
 {

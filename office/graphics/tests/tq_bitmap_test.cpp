@@ -30,34 +30,34 @@ std::vector<uint16_t> Ramp(int32_t n)
 
 TEST_F(Handles, BitmapsAreMadeSizedAndFreed)
 {
-    _TqBitmap bitmap{reinterpret_cast<_tBITMAPINFOHEADER*>(&bitmap)};
-    init_TqBitmap(&bitmap);
-    EXPECT_EQ(bitmap.dib, nullptr);
+    _TqBitmap handle{reinterpret_cast<_tBITMAPINFOHEADER*>(&handle)};
+    init_TqBitmap(&handle);
+    EXPECT_EQ(handle.dib, nullptr);
     int32_t w = -1, h = -1;
-    getSize_TqBitmap(&bitmap, &w, &h);
+    getSize_TqBitmap(&handle, &w, &h);
     EXPECT_EQ(w + h, 0);
-    EXPECT_EQ(free_TqBitmap(&bitmap), 0) << "nothing to free";
+    EXPECT_EQ(free_TqBitmap(&handle), 0) << "nothing to free";
     EXPECT_EQ(free_TqBitmap(nullptr), 0);
-    EXPECT_EQ(getBits_TqBitmap(&bitmap), nullptr);
+    EXPECT_EQ(getBits_TqBitmap(&handle), nullptr);
     EXPECT_EQ(getRawSize_TqBitmap(nullptr), 0);
 
-    ASSERT_EQ(createBitmap_TqBitmap(&bitmap, 10, 20), 1);
-    EXPECT_EQ(DibBitCount(bitmap.dib), 16);
-    getSize_TqBitmap(&bitmap, &w, &h);
+    ASSERT_EQ(createBitmap_TqBitmap(&handle, 10, 20), 1);
+    EXPECT_EQ(DibBitCount(handle.dib), 16);
+    getSize_TqBitmap(&handle, &w, &h);
     EXPECT_EQ(w, 10);
     EXPECT_EQ(h, 20);
-    EXPECT_EQ(getRawSize_TqBitmap(&bitmap), 200);
-    EXPECT_EQ(getBits_TqBitmap(&bitmap), DibPixels(bitmap.dib));
-    EXPECT_EQ(loadBitmap_TqBitmap(&bitmap, 7), 0);
-    drawImage_TqBitmap(&bitmap, 1, 1);
+    EXPECT_EQ(getRawSize_TqBitmap(&handle), 200);
+    EXPECT_EQ(getBits_TqBitmap(&handle), DibPixels(handle.dib));
+    EXPECT_EQ(loadBitmap_TqBitmap(&handle, 7), 0);
+    drawImage_TqBitmap(&handle, 1, 1);
 
     // A context's target gives its depth.
     _TqBitmap eight{};
     eight.dib = MakeDeviceDIB(4, 4, 8);
-    TestDC dc;
-    dc.setBitmapDC(&eight);
+    TestDC context;
+    context.setBitmapDC(&eight);
     _TqBitmap compatible{};
-    ASSERT_EQ(createCompatibleBitmap_TqBitmap(&compatible, &dc, 10, 20), 1);
+    ASSERT_EQ(createCompatibleBitmap_TqBitmap(&compatible, &context, 10, 20), 1);
     EXPECT_EQ(DibBitCount(compatible.dib), 8);
     EXPECT_EQ(getRawSize_TqBitmap(&compatible), 200) << "pixels, whatever the depth";
     EXPECT_EQ(free_TqBitmap(&compatible), 1);
@@ -81,58 +81,79 @@ TEST_F(Handles, BitmapsAreMadeSizedAndFreed)
     gnLCDWidth = savedWidth;
     gnLCDHeight = savedHeight;
     free_TqBitmap(&refused);
-    EXPECT_EQ(free_TqBitmap(&bitmap), 1);
+    EXPECT_EQ(free_TqBitmap(&handle), 1);
+}
+
+TEST_F(Handles, TheLastHeaderWordIsNeverAnAddress)
+{
+    _TqBitmap handle{};
+    MakeTarget(handle, 4, 3, 0x0101);
+    uint8_t* pixels = getBits_TqBitmap(&handle);
+    ASSERT_EQ(pixels, reinterpret_cast<uint8_t*>(handle.dib) + kDibHeaderSize + kDibMaskWordsSize);
+    for (uint32_t word : {257u, 0x12345678u, 0xFFFFFFFFu}) {
+        handle.dib->biClrImportant = word;
+        EXPECT_EQ(getBits_TqBitmap(&handle), pixels) << word;
+        TestDC context;
+        context.setBitmapDC(&handle);
+        EXPECT_NE(context.setPixel16(3, 2, 0x4242), 0);
+        EXPECT_EQ(Pixels(handle.dib)[11], 0x4242);
+        _tBITMAPINFOHEADER* clone = CloneBitmap_TqBitmap(&handle);
+        ASSERT_NE(clone, nullptr);
+        EXPECT_EQ(Pixels(clone), Pixels(handle.dib));
+        TqFree(clone);
+    }
+    free_TqBitmap(&handle);
 }
 
 TEST_F(Handles, ClonesCopiesAndScalesLeaveTheHandleAlone)
 {
-    _TqBitmap bitmap{};
-    MakeTarget(bitmap, 6, 5, 0);
-    SetPixels(bitmap.dib, Ramp(30));
-    _tBITMAPINFOHEADER* clone = CloneBitmap_TqBitmap(&bitmap);
+    _TqBitmap handle{};
+    MakeTarget(handle, 6, 5, 0);
+    SetPixels(handle.dib, Ramp(30));
+    _tBITMAPINFOHEADER* clone = CloneBitmap_TqBitmap(&handle);
     ASSERT_NE(clone, nullptr);
-    EXPECT_NE(clone, bitmap.dib);
+    EXPECT_NE(clone, handle.dib);
     EXPECT_EQ(Pixels(clone), Ramp(30));
 
     _TqBitmap target{};
     MakeTarget(target, 4, 4, 0xFFFF);
-    CopyBitmap_TqBitmap(target.dib, 1, 2, bitmap.dib, 2, 3, 10, 10);
+    CopyBitmap_TqBitmap(target.dib, 1, 2, handle.dib, 2, 3, 10, 10);
     std::vector<uint16_t> p = Pixels(target.dib);
     EXPECT_EQ(p[2 * 4 + 1], Ramp(30)[3 * 6 + 2]);
     EXPECT_EQ(p[3 * 4 + 3], Ramp(30)[4 * 6 + 4]);
     EXPECT_EQ(p[0], 0xFFFF);
 
-    _tBITMAPINFOHEADER* scaled = linearScale_TqBitmap(&bitmap, 12, 10);
+    _tBITMAPINFOHEADER* scaled = linearScale_TqBitmap(&handle, 12, 10);
     ASSERT_NE(scaled, nullptr);
     EXPECT_EQ(DibWidth(scaled), 12);
     EXPECT_EQ(DibHeight(scaled), 10);
-    EXPECT_EQ(Pixels(bitmap.dib), Ramp(30)) << "the handle keeps its picture";
+    EXPECT_EQ(Pixels(handle.dib), Ramp(30)) << "the handle keeps its picture";
     EXPECT_EQ(linearScale_TqBitmap(nullptr, 12, 10), nullptr);
     EXPECT_EQ(CloneBitmap_TqBitmap(nullptr), nullptr);
     TqFree(scaled);
     TqFree(clone);
     free_TqBitmap(&target);
-    free_TqBitmap(&bitmap);
+    free_TqBitmap(&handle);
 }
 
 TEST_F(Handles, RotationReplacesThePictureOnlyWhenItSucceeds)
 {
-    _TqBitmap bitmap{};
-    MakeTarget(bitmap, 3, 2, 0);
-    SetPixels(bitmap.dib, {1, 2, 3, 4, 5, 6});
-    ASSERT_EQ(rotateBitmap_TqBitmap(&bitmap, 90), 1);
-    EXPECT_EQ(DibWidth(bitmap.dib), 2);
-    EXPECT_EQ(DibHeight(bitmap.dib), 3);
-    EXPECT_EQ(Pixels(bitmap.dib), (std::vector<uint16_t>{4, 1, 5, 2, 6, 3})) << "a quarter clockwise";
+    _TqBitmap handle{};
+    MakeTarget(handle, 3, 2, 0);
+    SetPixels(handle.dib, {1, 2, 3, 4, 5, 6});
+    ASSERT_EQ(rotateBitmap_TqBitmap(&handle, 90), 1);
+    EXPECT_EQ(DibWidth(handle.dib), 2);
+    EXPECT_EQ(DibHeight(handle.dib), 3);
+    EXPECT_EQ(Pixels(handle.dib), (std::vector<uint16_t>{4, 1, 5, 2, 6, 3})) << "a quarter clockwise";
 
-    _tBITMAPINFOHEADER* held = bitmap.dib;
-    EXPECT_EQ(rotateBitmap_TqBitmap(&bitmap, 45), 0);
-    EXPECT_EQ(bitmap.dib, held) << "a refused angle keeps the picture";
-    base_testing::SweepAllocationFailures({[] {}, [&] { rotateBitmap_TqBitmap(&bitmap, 180); },
-                                           [&] { EXPECT_NE(bitmap.dib, nullptr) << "a failed turn keeps it"; },
+    _tBITMAPINFOHEADER* held = handle.dib;
+    EXPECT_EQ(rotateBitmap_TqBitmap(&handle, 45), 0);
+    EXPECT_EQ(handle.dib, held) << "a refused angle keeps the picture";
+    base_testing::SweepAllocationFailures({[] {}, [&] { rotateBitmap_TqBitmap(&handle, 180); },
+                                           [&] { EXPECT_NE(handle.dib, nullptr) << "a failed turn keeps it"; },
                                            nullptr});
     EXPECT_EQ(rotateBitmap_TqBitmap(nullptr, 90), 0);
-    free_TqBitmap(&bitmap);
+    free_TqBitmap(&handle);
 }
 
 TEST_F(Handles, ImagesAreWholeEmptyHandles)
@@ -183,7 +204,8 @@ TEST_F(Handles, BitmapFontGlyphsBecomeRGB565)
             }
             glyph.data[r * row.rowBytes] = static_cast<char>(0x80 >> r);
             int last = row.width - 1;
-            glyph.data[r * row.rowBytes + last / 8] = static_cast<char>(glyph.data[r * row.rowBytes + last / 8] | (0x80 >> (last % 8)));
+            glyph.data[r * row.rowBytes + last / 8] =
+                static_cast<char>(glyph.data[r * row.rowBytes + last / 8] | (0x80 >> (last % 8)));
         }
         std::vector<uint16_t> out(static_cast<size_t>(row.width) * 3 + 1, 0x1111);
         EXPECT_EQ(BitmapFontToRGB16(&glyph, out.data(), out.size(), 0x0042), static_cast<size_t>(row.width) * 3);
@@ -225,7 +247,10 @@ TEST_F(Handles, TransparentCopiesAreClippedAndKeyed)
     struct Row {
         const char* why;
         int32_t x, y;
-    } rows[] = {{"inside", 1, 1}, {"left of the target", -5, 0}, {"over the bottom right", 5, 4}, {"above", 0, -3},
+    } rows[] = {{"inside", 1, 1},
+                {"left of the target", -5, 0},
+                {"over the bottom right", 5, 4},
+                {"above", 0, -3},
                 {"outside", 10, 0}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);

@@ -36,7 +36,8 @@ void TestDC::fillSolidRect(int32_t left, int32_t top, int32_t right, int32_t bot
             auto g = static_cast<uint8_t>(colour >> 8);
             auto b = static_cast<uint8_t>(colour >> 16);
             if (fillAlpha == 255) {
-                StorePixel16(reinterpret_cast<uint8_t*>(p), static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3)));
+                StorePixel16(reinterpret_cast<uint8_t*>(p),
+                             static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3)));
             } else {
                 setAlphaColor(p, r, g, b);
             }
@@ -97,8 +98,16 @@ void SetPixels(_tBITMAPINFOHEADER* dib, const std::vector<uint16_t>& pixels)
 
 void DCEngine::SetUp() { EngineBase::SetUp(); }
 
+void DCEngine::Bind(int32_t width, int32_t height)
+{
+    free_TqBitmap(&bitmap);
+    MakeTarget(bitmap, width, height, 0xFFFF);
+    dc.setBitmapDC(&bitmap);
+}
+
 void DCEngine::TearDown()
 {
+    free_TqBitmap(&bitmap);
     gTqDCPainterHooks = {};
     if (manager != nullptr) {
         EndFontManager(manager);

@@ -128,13 +128,17 @@ void MakeTarget(_TqBitmap& bitmap, int32_t width, int32_t height, uint16_t fill)
 std::vector<uint16_t> Pixels(const _tBITMAPINFOHEADER* dib);
 void SetPixels(_tBITMAPINFOHEADER* dib, const std::vector<uint16_t>& pixels);
 
-// The engine floor with a font manager over DejaVu Sans.
+// The engine floor, a context bound to a white target when asked, and a font manager over
+// DejaVu Sans when started.
 class DCEngine : public base_testing::EngineBase {
 protected:
     void SetUp() override;
     void TearDown() override;
     void StartFonts();
+    void Bind(int32_t width, int32_t height);
     _TqFontManager* manager = nullptr;
+    _TqBitmap bitmap{};
+    TestDC dc;
 };
 
 // A per-process scratch folder for pixel files exchanged with the judges.

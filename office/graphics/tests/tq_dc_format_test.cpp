@@ -32,16 +32,10 @@ protected:
     {
         DCEngine::SetUp();
         StartFonts();
-        MakeTarget(bitmap, 300, 200, 0xFFFF);
-        dc.setBitmapDC(&bitmap);
+        Bind(300, 200);
         font.setFontName(reinterpret_cast<const uint16_t*>(u"DejaVu Sans"), 11);
         font.setFontSize(16, 100);
         dc.setFont(&font);
-    }
-    void TearDown() override
-    {
-        free_TqBitmap(&bitmap);
-        DCEngine::TearDown();
     }
     std::vector<int32_t> Widths(const std::u16string& s)
     {
@@ -74,8 +68,6 @@ protected:
         bounds = run.bounds;
         return rects;
     }
-    _TqBitmap bitmap{};
-    TestDC dc;
     BFont font;
     BRect bounds;
 };
@@ -121,12 +113,19 @@ TEST_F(DCFormat, WrappedLinesRows)
     } rows[] = {
         {"at the width", u"ab cd", 4, 0, kTqFormatWrap, {0, 0, 0, 0, 1}},
         {"after the last space", u"ab cd", 4, 0, kTqFormatWrap | kTqFormatBreakAtSpace, {0, 0, 0, 1, 1}},
-        {"a first character wider than the box leaves an empty first line", u"Wa", 1, -1, kTqFormatWrap,
-         {1, 2}},
-        {"Thai without spaces breaks before a character that does not combine", u"\u0E01\u0E02\u0E04\u0E34ab", 5, 0,
-         kTqFormatWrap | kTqFormatBreakAtSpace | 1, {0, 0, 1, 1, 1, 1}},
-        {"the same without breaking at spaces cuts at the width", u"\u0E01\u0E02\u0E04\u0E34ab", 5, 0,
-         kTqFormatWrap | 1, {0, 0, 0, 0, 0, 1}},
+        {"a first character wider than the box leaves an empty first line", u"Wa", 1, -1, kTqFormatWrap, {1, 2}},
+        {"Thai without spaces breaks before a character that does not combine",
+         u"\u0E01\u0E02\u0E04\u0E34ab",
+         5,
+         0,
+         kTqFormatWrap | kTqFormatBreakAtSpace | 1,
+         {0, 0, 1, 1, 1, 1}},
+        {"the same without breaking at spaces cuts at the width",
+         u"\u0E01\u0E02\u0E04\u0E34ab",
+         5,
+         0,
+         kTqFormatWrap | 1,
+         {0, 0, 0, 0, 0, 1}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
@@ -212,7 +211,10 @@ TEST_F(DCFormat, HitsGetBoxesAndTheCurrentHitItsRectangles)
     } rows[] = {
         {"dark text: boxes at alpha 127", 0, 1, {{{}, 0xBEBEBE, 127}, {{}, 0, 127}, {{}, 0, 127}}},
         {"only the current hit unless all are marked", 0, 0, {{{}, 0, 127}, {{}, 0, 127}}},
-        {"white text: opaque blue and grey", 0xFFFFFF, 1, {{{}, 0x949494, 255}, {{}, 0x1A6DE0, 255}, {{}, 0x1A6DE0, 255}}},
+        {"white text: opaque blue and grey",
+         0xFFFFFF,
+         1,
+         {{{}, 0x949494, 255}, {{}, 0x1A6DE0, 255}, {{}, 0x1A6DE0, 255}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
@@ -267,8 +269,8 @@ TEST_F(DCFormat, NothingWithoutTextFontOrMemory)
     base_testing::SweepAllocationFailures({[] {},
                                            [&] {
                                                dc.fillAlpha = 200;
-                                               dc.drawFormatText(&box, kTqFormatWrap, Text(u"ab cd"), kLine, 0,
-                                                                 nullptr, nullptr, nullptr);
+                                               dc.drawFormatText(&box, kTqFormatWrap, Text(u"ab cd"), kLine, 0, nullptr,
+                                                                 nullptr, nullptr);
                                            },
                                            [&] {
                                                EXPECT_EQ(dc.fillAlpha, 200);

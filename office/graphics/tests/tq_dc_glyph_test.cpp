@@ -23,26 +23,15 @@ protected:
     void SetUp() override
     {
         DCEngine::SetUp();
-        MakeTarget(bitmap, 16, 12, 0xFFFF);
-        dc.setBitmapDC(&bitmap);
+        Bind(16, 12);
     }
-    void TearDown() override
-    {
-        free_TqBitmap(&bitmap);
-        DCEngine::TearDown();
-    }
-    _TqBitmap bitmap{};
-    TestDC dc;
 };
 
 // A 4 × 2 glyph per mode, with its top-left corner at (x + left, y + top).
 struct SmallGlyph {
     int mode;
     std::vector<uint8_t> bits;
-    FENNIK_BITMAP_FONT Record(int32_t w = 4, int32_t rows = 2)
-    {
-        return {w, rows, 1, 2, mode, bits.data()};
-    }
+    FENNIK_BITMAP_FONT Record(int32_t w = 4, int32_t rows = 2) { return {w, rows, 1, 2, mode, bits.data()}; }
 };
 
 TEST_F(DCGlyphs, CoverageModesRows)
@@ -92,7 +81,7 @@ TEST_F(DCGlyphs, GlyphsAreClippedAndSkipTheirLeadingBits)
     struct Row {
         const char* why;
         int32_t x, y;
-        _TqRect clip;  // all 0: none
+        _TqRect clip;                      // all 0: none
         int32_t left, top, right, bottom;  // the pixels expected drawn, right and bottom exclusive
     } rows[] = {
         {"inside", 2, 2, {0, 0, 0, 0}, 2, 2, 8, 6},
@@ -197,20 +186,13 @@ std::string Hex(const std::vector<uint8_t>& bytes)
 
 class DCText : public DCEngine {
 protected:
-    void TearDown() override
-    {
-        free_TqBitmap(&bitmap);
-        DCEngine::TearDown();
-    }
     // Draws the text in `font` and describes it for the judge: one line per glyph, then the
     // pixels' file.
     void Draw(std::ostringstream& judge, const char* mode, int32_t size, const std::u16string& text,
               const std::string& file)
     {
-        free_TqBitmap(&bitmap);
-        MakeTarget(bitmap, 160, 40, 0xFFFF);
-        TestDC dc;
-        dc.setBitmapDC(&bitmap);
+        Bind(160, 40);
+        dc.glyphs.clear();
         BFont font;
         font.setFontName(reinterpret_cast<const uint16_t*>(u"DejaVu Sans"), 11);
         font.setFontSize(size, 100);
@@ -231,7 +213,6 @@ protected:
         }
         judge << "]))\n";
     }
-    _TqBitmap bitmap{};
 };
 
 TEST_F(DCText, FontManagerTextMatchesFreeTypeGlyphsCompositedByPIL)
@@ -242,11 +223,8 @@ TEST_F(DCText, FontManagerTextMatchesFreeTypeGlyphsCompositedByPIL)
     Draw(judge, "grey", 22, u"Vorn&Wag", dc_testing::ScratchPath("grey.raw"));
 
     // The font manager renders grey only: one-bit glyphs come from FreeType here.
-    free_TqBitmap(&bitmap);
-    MakeTarget(bitmap, 160, 40, 0xFFFF);
+    Bind(160, 40);
     {
-        TestDC dc;
-        dc.setBitmapDC(&bitmap);
         FT_Library library = nullptr;
         FT_Face face = nullptr;
         ASSERT_EQ(FT_Init_FreeType(&library), 0);
@@ -255,15 +233,21 @@ TEST_F(DCText, FontManagerTextMatchesFreeTypeGlyphsCompositedByPIL)
         judge << "cases.append(('mono', 19, '" << dc_testing::ScratchPath("mono.raw") << "', 0x304080, [";
         int32_t pen = 4;
         for (char16_t c : std::u16string(u"Vorn&Wag")) {
-            ASSERT_EQ(FT_Load_Char(face, c, FT_LOAD_NO_HINTING | FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO), 0);
+            ASSERT_EQ(
+                FT_Load_Char(face, c, FT_LOAD_NO_HINTING | FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO),
+                0);
             const FT_Bitmap& b = face->glyph->bitmap;
             const int32_t rowBytes = (static_cast<int32_t>(b.width) + 7) / 8;
             std::vector<uint8_t> packed;
             for (unsigned r = 0; r < b.rows; ++r) {
                 packed.insert(packed.end(), b.buffer + r * b.pitch, b.buffer + r * b.pitch + rowBytes);
             }
-            FENNIK_BITMAP_FONT glyph{static_cast<int32_t>(b.width), static_cast<int32_t>(b.rows), face->glyph->bitmap_left,
-                                     19 - face->glyph->bitmap_top, 1, packed.data()};
+            FENNIK_BITMAP_FONT glyph{static_cast<int32_t>(b.width),
+                                     static_cast<int32_t>(b.rows),
+                                     face->glyph->bitmap_left,
+                                     19 - face->glyph->bitmap_top,
+                                     1,
+                                     packed.data()};
             dc.drawBitmapText(pen, 6, &glyph, 0x00304080u, nullptr);
             judge << "(" << static_cast<int>(c) << ", " << pen << ", 6, " << glyph.width << ", " << glyph.rows
                   << ", 0, 0, b''),";
@@ -277,10 +261,7 @@ TEST_F(DCText, FontManagerTextMatchesFreeTypeGlyphsCompositedByPIL)
     }
 
     // Four-bit coverage from a synthetic glyph: every nibble value, high nibble first.
-    free_TqBitmap(&bitmap);
-    MakeTarget(bitmap, 160, 40, 0xFFFF);
-    TestDC dc;
-    dc.setBitmapDC(&bitmap);
+    Bind(160, 40);
     std::vector<uint8_t> nibbles(6 * 6);
     for (size_t i = 0; i < nibbles.size(); ++i) {
         nibbles[i] = static_cast<uint8_t>((2 * i) % 16 << 4 | (2 * i + 1) % 16);
@@ -293,7 +274,8 @@ TEST_F(DCText, FontManagerTextMatchesFreeTypeGlyphsCompositedByPIL)
     judge << "cases.append(('nibble', 0, '" << nibblePath << "', 0x304080, [(0, 30, 10, 12, 6, 2, 3, bytes.fromhex('"
           << Hex(nibbles) << "'))]))\n";
 
-    std::string program = judge.str() +
+    std::string program =
+        judge.str() +
         "import freetype, numpy\n"
         "from PIL import Image\n"
         "face = freetype.Face('/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf')\n"

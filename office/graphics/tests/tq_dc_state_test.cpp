@@ -27,16 +27,8 @@ protected:
     void SetUp() override
     {
         DCEngine::SetUp();
-        MakeTarget(bitmap, 100, 50, 0xFFFF);
-        dc.setBitmapDC(&bitmap);
+        Bind(100, 50);
     }
-    void TearDown() override
-    {
-        free_TqBitmap(&bitmap);
-        DCEngine::TearDown();
-    }
-    _TqBitmap bitmap{};
-    TestDC dc;
 };
 
 TEST_F(DCState, ClipRectangleRows)
@@ -157,11 +149,9 @@ TEST_F(DCState, AlphaBlendsThroughEightBitChannels)
         uint8_t r, g, b, alpha;
         uint16_t expected;
     } rows[] = {
-        {0xFFFF, 255, 0, 0, 128, 0xFBEF},
-        {0x1234, 255, 255, 255, 0, 0x0A13},  // sums over 256: alpha 0 darkens a step
-        {0x1234, 0, 0, 0, 255, 0x0000},      // alpha 255 takes the colour
-        {0xFFFF, 0, 0, 0, 255, 0x0000},
-        {0x0000, 255, 255, 255, 255, 0xFFFF},  // 255 × 255 still fits 16 bits
+        {0xFFFF, 255, 0, 0, 128, 0xFBEF}, {0x1234, 255, 255, 255, 0, 0x0A13},  // sums over 256: alpha 0 darkens a step
+        {0x1234, 0, 0, 0, 255, 0x0000},                                        // alpha 255 takes the colour
+        {0xFFFF, 0, 0, 0, 255, 0x0000},   {0x0000, 255, 255, 255, 255, 0xFFFF},  // 255 × 255 still fits 16 bits
         {0xF800, 0, 0, 255, 128, 0x780F},
     };
     for (const Row& row : rows) {

@@ -26,12 +26,10 @@ protected:
     void SetUp() override
     {
         DCEngine::SetUp();
-        MakeTarget(bitmap, 80, 60, 0xFFFF);
-        dc.setBitmapDC(&bitmap);
+        Bind(80, 60);
     }
     void TearDown() override
     {
-        free_TqBitmap(&bitmap);
         free_TqBitmap(&picture);
         gpPaint = nullptr;
         DCEngine::TearDown();
@@ -60,17 +58,15 @@ protected:
         return out;
     }
     void Clear() { SetPixels(bitmap.dib, std::vector<uint16_t>(80 * 60, 0xFFFF)); }
-    _TqBitmap bitmap{};
     _TqBitmap picture{};
-    TestDC dc;
 };
 
 TEST_F(DCDirect, SolidFillRows)
 {
     struct Row {
         const char* why;
-        int32_t left, top, right, bottom;        // given, inclusive
-        int32_t eLeft, eTop, eRight, eBottom;    // filled, inclusive; eRight < eLeft: none
+        int32_t left, top, right, bottom;      // given, inclusive
+        int32_t eLeft, eTop, eRight, eBottom;  // filled, inclusive; eRight < eLeft: none
     } rows[] = {
         {"inside", 3, 4, 10, 12, 3, 4, 10, 12},
         {"the whole bitmap at once", -1, 0, 80, 60, 0, 0, 79, 59},
@@ -112,14 +108,17 @@ TEST_F(DCDirect, StretchesMatchPILsBoxFilter)
         int32_t w, h;
         double within;
     } rows[] = {
-        {"shrink", 20, 15, 0.99}, {"shrink unevenly", 27, 11, 0.99}, {"enlarge", 64, 45, 0.99},
-        {"narrower and taller", 25, 50, 0.9}, {"wider and lower", 70, 20, 0.9}, {"height only", 40, 55, 0.99},
+        {"shrink", 20, 15, 0.99},         {"shrink unevenly", 27, 11, 0.99},
+        {"enlarge", 64, 45, 0.99},        {"narrower and taller", 25, 50, 0.9},
+        {"wider and lower", 70, 20, 0.9}, {"height only", 40, 55, 0.99},
     };
     std::ostringstream judge;
     judge << "import numpy\nfrom PIL import Image\n"
              "def rgb(p):\n"
              "    return numpy.stack([(p >> 11) << 3, ((p >> 5) & 63) << 2, (p & 31) << 3], -1).astype(numpy.uint8)\n"
-             "src = numpy.fromfile('" << sourcePath << "', numpy.uint16).reshape(30, 40).astype(int)\n"
+             "src = numpy.fromfile('"
+          << sourcePath
+          << "', numpy.uint16).reshape(30, 40).astype(int)\n"
              "image = Image.fromarray(rgb(src), 'RGB')\n";
     for (const Row& row : rows) {
         Clear();
@@ -130,12 +129,13 @@ TEST_F(DCDirect, StretchesMatchPILsBoxFilter)
         dc_testing::WriteFile(path, got.data(), got.size() * 2);
         judge << "want = numpy.asarray(image.resize((" << row.w << ", " << row.h
               << "), Image.BOX)).astype(int)\n"
-                 "got = numpy.fromfile('" << path << "', numpy.uint16).reshape(" << row.h << ", " << row.w
+                 "got = numpy.fromfile('"
+              << path << "', numpy.uint16).reshape(" << row.h << ", " << row.w
               << ").astype(int)\n"
                  "d = numpy.abs(numpy.stack([got >> 11, (got >> 5) & 63, got & 31], -1) -\n"
                  "              numpy.stack([want[..., 0] >> 3, want[..., 1] >> 2, want[..., 2] >> 3], -1)).max(-1)\n"
-                 "print('" << row.w << "x" << row.h << "', " << row.within
-              << ", float((d <= 1).mean()), int(d.max()))\n";
+                 "print('"
+              << row.w << "x" << row.h << "', " << row.within << ", float((d <= 1).mean()), int(d.max()))\n";
     }
     std::istringstream out(dc_testing::RunPython(judge.str()));
     std::string name;

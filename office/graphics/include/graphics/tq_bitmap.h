@@ -65,5 +65,4 @@ void getSize_TqImage(const _TqImage* image, int32_t* width, int32_t* height);
 size_t BitmapFontToRGB16(const KDWBitmapFont* glyph, uint16_t* output, size_t capacity, uint16_t colour);
 // Copies the source's 16-bit pixels onto the 16-bit target with its top-left corner at
 // (x, y), clipped to the target, leaving pixels equal to `transparent`. Other depths: nothing.
-void CopyBitmapDataTransColor(_TqBitmap* target, const _TqBitmap* source, int32_t x, int32_t y,
-                              uint16_t transparent);
+void CopyBitmapDataTransColor(_TqBitmap* target, const _TqBitmap* source, int32_t x, int32_t y, uint16_t transparent);

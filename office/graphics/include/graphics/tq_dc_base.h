@@ -75,8 +75,7 @@ public:
                                uint8_t b) = 0;
     virtual void roundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t ew, int32_t eh) = 0;
     virtual void fillRoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t ew, int32_t eh) = 0;
-    virtual void frameRoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t ew,
-                                int32_t eh) = 0;
+    virtual void frameRoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t ew, int32_t eh) = 0;
     virtual void ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) = 0;
     virtual void frameEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom) = 0;
     virtual void fillEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom) = 0;
@@ -105,9 +104,9 @@ public:
     virtual int stretchBlt(int32_t dx, int32_t dy, int32_t dw, int32_t dh, _tBITMAPINFOHEADER* source, int32_t sx,
                            int32_t sy, int32_t sw, int32_t sh, unsigned long transparent, unsigned long rop,
                            _tBITMAPINFOHEADER* mask) = 0;
-    virtual int stretchBltYield(int32_t dx, int32_t dy, int32_t dw, int32_t dh, _tBITMAPINFOHEADER* source,
-                                int32_t sx, int32_t sy, int32_t sw, int32_t sh, unsigned long transparent,
-                                unsigned long rop, _tBITMAPINFOHEADER* mask) = 0;
+    virtual int stretchBltYield(int32_t dx, int32_t dy, int32_t dw, int32_t dh, _tBITMAPINFOHEADER* source, int32_t sx,
+                                int32_t sy, int32_t sw, int32_t sh, unsigned long transparent, unsigned long rop,
+                                _tBITMAPINFOHEADER* mask) = 0;
     virtual void tileImage(_tBITMAPINFOHEADER* source, BRect* area, int32_t scalePercent) = 0;
     virtual int drawMaskImage(_tBITMAPINFOHEADER* source, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
                               _tBITMAPINFOHEADER* mask) = 0;
@@ -153,26 +152,25 @@ public:
     // colour16, when given, wins over colour.
     void drawBitmapText(int32_t x, int32_t y, const FENNIK_BITMAP_FONT* glyph, uint32_t colour,
                         const uint16_t* colour16);
-    void drawBitmapTextEx(const _TqRect* clip, int32_t x, int32_t y, const FENNIK_BITMAP_FONT* glyph,
-                          uint32_t colour, const uint16_t* colour16);
+    void drawBitmapTextEx(const _TqRect* clip, int32_t x, int32_t y, const FENNIK_BITMAP_FONT* glyph, uint32_t colour,
+                          const uint16_t* colour16);
     void drawBitmapBoldText(int32_t x, int32_t y, const FENNIK_BITMAP_FONT* glyph, uint32_t colour, int32_t weight,
                             const uint16_t* colour16);
     // background -1: the glyph alone.
-    void drawTextBackground(int32_t x, int32_t y, const FENNIK_BITMAP_FONT* glyph, uint32_t colour,
-                            int32_t background, int32_t advance, int32_t lineHeight);
+    void drawTextBackground(int32_t x, int32_t y, const FENNIK_BITMAP_FONT* glyph, uint32_t colour, int32_t background,
+                            int32_t advance, int32_t lineHeight);
     void drawTextBackgroundEx(const _TqRect* clip, int32_t x, int32_t y, const FENNIK_BITMAP_FONT* glyph,
                               uint32_t colour, int32_t background, int32_t advance, int32_t lineHeight);
-    void drawFormatText(const _TqRect* rect, uint32_t flags, const BString& text, int32_t lineHeight,
-                        uint32_t unused, const BArray<_SearchIndex>* hits, const BArray<_SearchIndex>* currentHits,
-                        KDWText* run);
+    void drawFormatText(const _TqRect* rect, uint32_t flags, const BString& text, int32_t lineHeight, uint32_t unused,
+                        const BArray<_SearchIndex>* hits, const BArray<_SearchIndex>* currentHits, KDWText* run);
     int getLinesFormatText(const _TqRect* rect, uint32_t flags, const BString& text, int32_t lineHeight);
 
     // ---- direct fills and blits ----
     // Right and bottom inclusive; a null dib means the target.
-    void ncFillSolidRect(_tBITMAPINFOHEADER* dib, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                         uint8_t r, uint8_t g, uint8_t b);
-    int ncStretchBlt(int32_t dx, int32_t dy, int32_t dw, int32_t dh, _tBITMAPINFOHEADER* source, int32_t sx,
-                     int32_t sy, int32_t sw, int32_t sh, int32_t key);
+    void ncFillSolidRect(_tBITMAPINFOHEADER* dib, int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t r,
+                         uint8_t g, uint8_t b);
+    int ncStretchBlt(int32_t dx, int32_t dy, int32_t dw, int32_t dh, _tBITMAPINFOHEADER* source, int32_t sx, int32_t sy,
+                     int32_t sw, int32_t sh, int32_t key);
     // 1 when it drew, 0 when it refused or the scaling failed.
     int ncStretchMaskBlt(int32_t dx, int32_t dy, int32_t dw, int32_t dh, _tBITMAPINFOHEADER* source, int32_t sx,
                          int32_t sy, int32_t sw, int32_t sh, int32_t key, _tBITMAPINFOHEADER* mask);
