@@ -51,18 +51,14 @@ void Write16(uint8_t* p, uint16_t v)
     p[1] = static_cast<uint8_t>(v >> 8);
 }
 
-bool KnownDepth(int bits)
-{
-    return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
-}
+bool KnownDepth(int bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32; }
 
 // The depth rule of the bitmap makers: 0 and the true-colour depths become RGB565.
 int DeviceDepth(int32_t bitCount) { return bitCount == 0 || bitCount > 23 ? 16 : bitCount; }
 
 int64_t RowBytes(int64_t width, int64_t bits) { return (width * bits + 7) / 8; }
 
-void WriteHeader(uint8_t* p, int32_t width, int32_t height, int bits, uint32_t compression,
-                 uint32_t imageSize)
+void WriteHeader(uint8_t* p, int32_t width, int32_t height, int bits, uint32_t compression, uint32_t imageSize)
 {
     std::memset(p, 0, kDibHeaderSize);
     Write32(p + kSizeAt, kDibHeaderSize);
@@ -74,7 +70,10 @@ void WriteHeader(uint8_t* p, int32_t width, int32_t height, int bits, uint32_t c
     Write32(p + kImageSizeAt, imageSize);
 }
 
-uint16_t Pack565(uint32_t r, uint32_t g, uint32_t b) { return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | b >> 3); }
+uint16_t Pack565(uint32_t r, uint32_t g, uint32_t b)
+{
+    return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
+}
 
 }  // namespace
 
@@ -295,8 +294,14 @@ void ConvertRow(const uint8_t* in, int count, uint16_t* out)
 
 }  // namespace
 
-void RGBQuadTo16Bit(const uint8_t* quads, int count, uint16_t* out) { ConvertRow<RGBQuadTo16Bit, 4>(quads, count, out); }
-void BGRQuadTo16Bit(const uint8_t* quads, int count, uint16_t* out) { ConvertRow<BGRQuadTo16Bit, 4>(quads, count, out); }
+void RGBQuadTo16Bit(const uint8_t* quads, int count, uint16_t* out)
+{
+    ConvertRow<RGBQuadTo16Bit, 4>(quads, count, out);
+}
+void BGRQuadTo16Bit(const uint8_t* quads, int count, uint16_t* out)
+{
+    ConvertRow<BGRQuadTo16Bit, 4>(quads, count, out);
+}
 void RGBTo16Bit(const uint8_t* rgb, int count, uint16_t* out) { ConvertRow<RGBToWord, 3>(rgb, count, out); }
 void BGRTo16Bit(const uint8_t* bgr, int count, uint16_t* out) { ConvertRow<BGRToWord, 3>(bgr, count, out); }
 

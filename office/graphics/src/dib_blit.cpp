@@ -70,8 +70,7 @@ uint32_t IndexIn(const uint8_t* row, int32_t x)
 }
 
 template <int Bits>
-void PaletteRows(const DibLayout& target, const SourceRows& source, const BlitBlock& b,
-                 const IndexTable& table)
+void PaletteRows(const DibLayout& target, const SourceRows& source, const BlitBlock& b, const IndexTable& table)
 {
     for (int32_t k = 0; k < b.y.count; ++k) {
         uint8_t* out = TargetRow(target, b, k) + 2 * static_cast<size_t>(b.x.target);
@@ -96,8 +95,8 @@ void PaletteBlit(const DibLayout& target, const SourceRows& source, int bits, co
     }
 }
 
-void HicolorBlit(const DibLayout& target, const SourceRows& source, const BlitBlock& b,
-                 const ColorKey& key, CopyOrder order)
+void HicolorBlit(const DibLayout& target, const SourceRows& source, const BlitBlock& b, const ColorKey& key,
+                 CopyOrder order)
 {
     if (!key.active && b.x.step == 1) {
         for (int32_t r = 0; r < b.y.count; ++r) {
@@ -123,7 +122,8 @@ TqOwned<uint8_t> CopyAside(const DibLayout& source, BlitBlock* b, SourceRows* ro
     int32_t left = b->x.step > 0 ? b->x.source : b->x.source - b->x.count + 1;
     int32_t top = b->y.step > 0 ? b->y.source : b->y.source - b->y.count + 1;
     size_t rowSize = 2 * static_cast<size_t>(b->x.count);
-    TqOwned<uint8_t> aside(static_cast<uint8_t*>(TqMalloc(static_cast<int>(rowSize * static_cast<size_t>(b->y.count)))));
+    TqOwned<uint8_t> aside(
+        static_cast<uint8_t*>(TqMalloc(static_cast<int>(rowSize * static_cast<size_t>(b->y.count)))));
     if (aside == nullptr) {
         return aside;
     }
@@ -145,8 +145,8 @@ struct Blit {
 };
 
 // The layouts and clipped block of a copy into a 16-bit target, or false.
-bool PrepareBlit(const _tBITMAPINFOHEADER* target, int32_t x, int32_t y, const _tBITMAPINFOHEADER* source,
-                 int32_t sx, int32_t sy, int32_t width, int32_t height, const PlaneWindow* plane, Blit* blit)
+bool PrepareBlit(const _tBITMAPINFOHEADER* target, int32_t x, int32_t y, const _tBITMAPINFOHEADER* source, int32_t sx,
+                 int32_t sy, int32_t width, int32_t height, const PlaneWindow* plane, Blit* blit)
 {
     return ReadDibLayout(target, &blit->target) && blit->target.bits == 16 && ReadDibLayout(source, &blit->source) &&
            ClipBlock(blit->target, x, y, blit->source, sx, sy, width, height, plane, &blit->block);
@@ -199,8 +199,8 @@ int BitBltDDB(_tBITMAPINFOHEADER* target, int32_t x, int32_t y, const _tBITMAPIN
     return CopyBlock(target, x, y, source, sx, sy, width, height, key);
 }
 
-int BitBltDDB_Faster(_tBITMAPINFOHEADER* target, int32_t x, int32_t y, const _tBITMAPINFOHEADER* source,
-                     int32_t sx, int32_t sy, int32_t width, int32_t height)
+int BitBltDDB_Faster(_tBITMAPINFOHEADER* target, int32_t x, int32_t y, const _tBITMAPINFOHEADER* source, int32_t sx,
+                     int32_t sy, int32_t width, int32_t height)
 {
     if (width < 0 || height < 0) {
         return 0;
@@ -208,13 +208,12 @@ int BitBltDDB_Faster(_tBITMAPINFOHEADER* target, int32_t x, int32_t y, const _tB
     return CopyBlock(target, x, y, source, sx, sy, width, height, kNoTransparentColor);
 }
 
-int BitBltDDB_ByOption(_tBITMAPINFOHEADER* target, int32_t x, int32_t y, const _tBITMAPINFOHEADER* source,
-                       int32_t sx, int32_t sy, int32_t width, int32_t height, uint32_t keyIndex, uint32_t color,
-                       int option)
+int BitBltDDB_ByOption(_tBITMAPINFOHEADER* target, int32_t x, int32_t y, const _tBITMAPINFOHEADER* source, int32_t sx,
+                       int32_t sy, int32_t width, int32_t height, uint32_t keyIndex, uint32_t color, int option)
 {
     Blit blit;
-    if ((option != 0 && option != 1) ||
-        !PrepareBlit(target, x, y, source, sx, sy, width, height, nullptr, &blit) || !PaletteDepth(blit.source.bits)) {
+    if ((option != 0 && option != 1) || !PrepareBlit(target, x, y, source, sx, sy, width, height, nullptr, &blit) ||
+        !PaletteDepth(blit.source.bits)) {
         return 0;
     }
     const DibLayout& s = blit.source;
@@ -263,7 +262,8 @@ uint16_t Masked(const DibLayout& s, const BlitBlock& b, int32_t k, int32_t i, ui
     int32_t sx = b.x.source + i;
     int32_t sy = b.y.source + k;
     if (s.bits == 16) {
-        return AlphaBlendHicolor(m, LoadPixel16(s.pixels + static_cast<size_t>(sy) * s.rowSize + 2 * static_cast<size_t>(sx)));
+        return AlphaBlendHicolor(
+            m, LoadPixel16(s.pixels + static_cast<size_t>(sy) * s.rowSize + 2 * static_cast<size_t>(sx)));
     }
     return AlphaBlendPalette(PaletteEntry(s, DibIndexAt(s, sx, sy)), m);
 }
@@ -292,9 +292,11 @@ int MaskBltDDB(_tBITMAPINFOHEADER* target, int32_t x, int32_t y, const _tBITMAPI
     const BlitBlock& b = blit.block;
     CopyOrder order = OrderForOverlap(target == source, b);
     ForEachPixel(b, order, [&](int32_t k, int32_t i) {
-        uint16_t mp = LoadPixel16(m.pixels + static_cast<size_t>(b.y.plane + k) * m.rowSize + 2 * static_cast<size_t>(b.x.plane + i));
+        uint16_t mp = LoadPixel16(m.pixels + static_cast<size_t>(b.y.plane + k) * m.rowSize +
+                                  2 * static_cast<size_t>(b.x.plane + i));
         if (mp != 0) {
-            StorePixel16(TargetRow(blit.target, b, k) + 2 * static_cast<size_t>(b.x.target + i), Masked(s, b, k, i, mp));
+            StorePixel16(TargetRow(blit.target, b, k) + 2 * static_cast<size_t>(b.x.target + i),
+                         Masked(s, b, k, i, mp));
         }
     });
     return 1;
@@ -329,12 +331,14 @@ int MaskBltAlpha(_tBITMAPINFOHEADER* target, int32_t x, int32_t y, const _tBITMA
     const BlitBlock& b = blit.block;
     const DibLayout& s = blit.source;
     ForEachPixel(b, OrderForOverlap(target == source, b), [&](int32_t k, int32_t i) {
-        uint32_t level = a.bits == 8 ? a.pixels[static_cast<size_t>(b.y.plane + k) * a.rowSize + static_cast<size_t>(b.x.plane + i)]
-                                     : DibIndexAt(a, b.x.plane + i, b.y.plane + k) * 255;
+        uint32_t level =
+            a.bits == 8 ? a.pixels[static_cast<size_t>(b.y.plane + k) * a.rowSize + static_cast<size_t>(b.x.plane + i)]
+                        : DibIndexAt(a, b.x.plane + i, b.y.plane + k) * 255;
         if (level == 0) {
             return;
         }
-        uint16_t sp = LoadPixel16(s.pixels + static_cast<size_t>(b.y.source + k) * s.rowSize + 2 * static_cast<size_t>(b.x.source + i));
+        uint16_t sp = LoadPixel16(s.pixels + static_cast<size_t>(b.y.source + k) * s.rowSize +
+                                  2 * static_cast<size_t>(b.x.source + i));
         uint8_t* out = TargetRow(blit.target, b, k) + 2 * static_cast<size_t>(b.x.target + i);
         StorePixel16(out, level == 255 ? sp : BlendFields(sp, LoadPixel16(out), level));
     });

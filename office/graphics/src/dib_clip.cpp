@@ -4,8 +4,8 @@
 
 #include "graphics/dib.h"
 
-bool ClipAxis(int32_t targetPoint, int32_t targetSize, int32_t sourcePoint, int32_t sourceSize,
-              int32_t length, int32_t planePoint, int32_t planeSize, AxisSpan* span)
+bool ClipAxis(int32_t targetPoint, int32_t targetSize, int32_t sourcePoint, int32_t sourceSize, int32_t length,
+              int32_t planePoint, int32_t planeSize, AxisSpan* span)
 {
     bool mirror = length < 0;
     int64_t n = mirror ? -int64_t{length} : length;
@@ -35,9 +35,8 @@ bool ClipAxis(int32_t targetPoint, int32_t targetSize, int32_t sourcePoint, int3
     return true;
 }
 
-bool ClipBlock(const DibLayout& target, int32_t x, int32_t y, const DibLayout& source,
-               int32_t sx, int32_t sy, int32_t width, int32_t height, const PlaneWindow* plane,
-               BlitBlock* block)
+bool ClipBlock(const DibLayout& target, int32_t x, int32_t y, const DibLayout& source, int32_t sx, int32_t sy,
+               int32_t width, int32_t height, const PlaneWindow* plane, BlitBlock* block)
 {
     // Without a plane the plane is the whole block, which clips nothing.
     PlaneWindow open{0, 0, INT32_MAX, INT32_MAX};

@@ -27,8 +27,8 @@ struct PlaneWindow {
 
 // Clips one axis: `length` pixels from `targetPoint` and `sourcePoint`; a negative length
 // mirrors (the target block then ends just before `targetPoint`). False when nothing is left.
-bool ClipAxis(int32_t targetPoint, int32_t targetSize, int32_t sourcePoint, int32_t sourceSize,
-              int32_t length, int32_t planePoint, int32_t planeSize, AxisSpan* span);
+bool ClipAxis(int32_t targetPoint, int32_t targetSize, int32_t sourcePoint, int32_t sourceSize, int32_t length,
+              int32_t planePoint, int32_t planeSize, AxisSpan* span);
 
 struct BlitBlock {
     AxisSpan x;
@@ -36,9 +36,8 @@ struct BlitBlock {
 };
 
 // Both axes; `plane` (may be null) is clipped beside the source without mirroring.
-bool ClipBlock(const DibLayout& target, int32_t x, int32_t y, const DibLayout& source,
-               int32_t sx, int32_t sy, int32_t width, int32_t height, const PlaneWindow* plane,
-               BlitBlock* block);
+bool ClipBlock(const DibLayout& target, int32_t x, int32_t y, const DibLayout& source, int32_t sx, int32_t sy,
+               int32_t width, int32_t height, const PlaneWindow* plane, BlitBlock* block);
 
 // Within one bitmap: whether rows (and pixels of a row) must go from the last to the first
 // so that no source pixel is overwritten before it is read. Blocks that are not mirrored only.

@@ -15,7 +15,10 @@ struct Channels {
     uint32_t blue;
 };
 
-Channels Shifted(uint16_t p) { return {uint32_t{p} >> 11 << 3, (uint32_t{p} >> 5 & 0x3F) << 2, (uint32_t{p} & 0x1F) << 3}; }
+Channels Shifted(uint16_t p)
+{
+    return {uint32_t{p} >> 11 << 3, (uint32_t{p} >> 5 & 0x3F) << 2, (uint32_t{p} & 0x1F) << 3};
+}
 
 uint16_t Blend(uint16_t pixel, Channels c, uint32_t alpha)
 {
@@ -96,7 +99,8 @@ int FillColorDDB(_tBITMAPINFOHEADER* dib, uint32_t color, int alpha)
     }
     // Rows are packed, so the whole picture is one run of pixels.
     if (ClampAlpha(alpha) == kOpaque) {
-        StoreRun(layout.pixels, static_cast<size_t>(layout.width) * static_cast<size_t>(layout.height), ColorWordTo565(color));
+        StoreRun(layout.pixels, static_cast<size_t>(layout.width) * static_cast<size_t>(layout.height),
+                 ColorWordTo565(color));
         return 1;
     }
     FillArea(layout, 0, 0, layout.width, layout.height, color, alpha);

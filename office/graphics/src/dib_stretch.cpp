@@ -75,14 +75,13 @@ Area WholeOf(const DibLayout& dib) { return {0, 0, dib.width, dib.height}; }
 int32_t Narrow(int64_t v) { return static_cast<int32_t>(v); }
 
 // The stretch of the source rectangle onto the target rectangle, drawn only within `limit`.
-int StretchWithin(const Area& limit, int32_t x, int32_t y, int32_t width, int32_t height,
-                  _tBITMAPINFOHEADER* target, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
-                  const _tBITMAPINFOHEADER* source, const _tBITMAPINFOHEADER* alpha)
+int StretchWithin(const Area& limit, int32_t x, int32_t y, int32_t width, int32_t height, _tBITMAPINFOHEADER* target,
+                  int32_t sx, int32_t sy, int32_t sw, int32_t sh, const _tBITMAPINFOHEADER* source,
+                  const _tBITMAPINFOHEADER* alpha)
 {
     DibLayout t;
     DibLayout s;
-    if (width <= 0 || height <= 0 || sw <= 0 || sh <= 0 || !ReadDibLayout(target, &t) ||
-        !ReadDibLayout(source, &s)) {
+    if (width <= 0 || height <= 0 || sw <= 0 || sh <= 0 || !ReadDibLayout(target, &t) || !ReadDibLayout(source, &s)) {
         return 0;
     }
     Area full{x, y, int64_t{x} + width, int64_t{y} + height};
@@ -103,7 +102,9 @@ int StretchWithin(const Area& limit, int32_t x, int32_t y, int32_t width, int32_
     }
     double fx = static_cast<double>(sw) / width;
     double fy = static_cast<double>(sh) / height;
-    auto map = [](int64_t offset, double factor) { return static_cast<int64_t>(static_cast<double>(offset) * factor + 0.5); };
+    auto map = [](int64_t offset, double factor) {
+        return static_cast<int64_t>(static_cast<double>(offset) * factor + 0.5);
+    };
     Area crop{sx + map(visible.left - x, fx), sy + map(visible.top - y, fy), sx + map(visible.right - x, fx),
               sy + map(visible.bottom - y, fy)};
     crop = Intersect(crop, WholeOf(s));

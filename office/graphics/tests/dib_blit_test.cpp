@@ -33,8 +33,8 @@ protected:
             ASSERT_EQ(want[i].size(), drawn[i].size()) << why[i];
             for (size_t p = 0; p < drawn[i].size(); ++p) {
                 if (want[i][p] != drawn[i][p]) {
-                    ADD_FAILURE() << why[i] << ": pixel (" << p % kTargetWidth << ", " << p / kTargetWidth
-                                  << ") is 0x" << std::hex << drawn[i][p] << ", model 0x" << want[i][p];
+                    ADD_FAILURE() << why[i] << ": pixel (" << p % kTargetWidth << ", " << p / kTargetWidth << ") is 0x"
+                                  << std::hex << drawn[i][p] << ", model 0x" << want[i][p];
                     break;
                 }
             }
@@ -127,7 +127,8 @@ TEST_F(DibBlitTest, BitBltDDBMatchesTheModelAtEveryDepth)
                         {"target", before},
                         {"source", r.same ? "null" : DibJson(source.get())},
                         {"same", r.same ? "true" : "false"},
-                        {"key", Num(key)}}).insert(1, BlockArgs(r.x, r.y, r.sx, r.sy, r.w, r.h) + ", "));
+                        {"key", Num(key)}})
+                      .insert(1, BlockArgs(r.x, r.y, r.sx, r.sy, r.w, r.h) + ", "));
     };
     for (int bits : {1, 4, 8, 16}) {
         for (const BlitRow& r : kBlitRows) {
@@ -193,7 +194,8 @@ TEST_F(DibBlitTest, BitBltDDBByOptionRecoloursByIndex)
                     Dib target = MakeDib(kTargetWidth, kTargetHeight, 16, seed++);
                     Dib source = MakeDib(7, 6, bits, seed++, bits == 8 ? 6 : 0);
                     std::string before = DibJson(target.get());
-                    EXPECT_EQ(BitBltDDB_ByOption(target.get(), 6, -1, source.get(), 0, 0, 7, 6, key, colour, option), 1);
+                    EXPECT_EQ(BitBltDDB_ByOption(target.get(), 6, -1, source.get(), 0, 0, 7, 6, key, colour, option),
+                              1);
                     drawn.push_back(Pixels16(target.get()));
                     std::ostringstream w;
                     w << "option " << option << ", colour 0x" << std::hex << colour << ", key " << key << " at "
@@ -244,7 +246,8 @@ TEST_F(DibBlitTest, MaskBltDDBMultipliesThroughAMaskClippedToItsBitmap)
                 StorePixel16(DibPixelAddress(mask.get(), mx, my), 0);
             }
             std::string before = DibJson(target.get());
-            EXPECT_EQ(MaskBltDDB(target.get(), r.x, r.y, source.get(), r.sx, r.sy, r.w, r.h, mask.get(), r.mx, r.my), 1);
+            EXPECT_EQ(MaskBltDDB(target.get(), r.x, r.y, source.get(), r.sx, r.sy, r.w, r.h, mask.get(), r.mx, r.my),
+                      1);
             drawn.push_back(Pixels16(target.get()));
             why.push_back(std::string(r.why) + " at " + std::to_string(bits) + " bits");
             table.Add(Json({{"op", Str("maskblt")},
@@ -336,9 +339,9 @@ TEST_F(DibBlitTest, BlitsDrawNothingWithUnusableBitmaps)
     Dib negative = MakeDib(7, 6, 16, 6);
     reinterpret_cast<int32_t*>(negative.get())[2] = -6;
     std::string before = BlockBytes(target.get());
-    for (const _tBITMAPINFOHEADER* bad : {static_cast<const _tBITMAPINFOHEADER*>(nullptr),
-                                          static_cast<const _tBITMAPINFOHEADER*>(lying),
-                                          static_cast<const _tBITMAPINFOHEADER*>(negative.get())}) {
+    for (const _tBITMAPINFOHEADER* bad :
+         {static_cast<const _tBITMAPINFOHEADER*>(nullptr), static_cast<const _tBITMAPINFOHEADER*>(lying),
+          static_cast<const _tBITMAPINFOHEADER*>(negative.get())}) {
         EXPECT_EQ(BitBltDDB(target.get(), 0, 0, bad, 0, 0, 7, 6, kNone), 0);
         EXPECT_EQ(BitBltDDB_Faster(target.get(), 0, 0, bad, 0, 0, 7, 6), 0);
         EXPECT_EQ(MaskBltDDB(target.get(), 0, 0, bad, 0, 0, 7, 6, nullptr, 0, 0), 0);

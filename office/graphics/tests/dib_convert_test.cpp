@@ -138,7 +138,8 @@ TEST_F(DibConvertTest, BitBltDDBClipFasterDrawsTheSourceInsideEitherClipOnly)
         const int oy = 1;
         BitBltDDB_ClipFaster(target.get(), ox, oy, &r.first, r.secondIsNull ? nullptr : &r.second, source.get());
         auto inside = [](const _TqRect& c, int x, int y) {
-            return c.right != -32767 && c.bottom != -32767 && x >= c.left && x <= c.right && y >= c.top && y <= c.bottom;
+            return c.right != -32767 && c.bottom != -32767 && x >= c.left && x <= c.right && y >= c.top &&
+                   y <= c.bottom;
         };
         std::vector<uint16_t> pixels = Pixels16(target.get());
         for (int y = 0; y < 15; ++y) {

@@ -149,9 +149,12 @@ TEST_F(DibLayoutTest, MakeDeviceDIBWritesTheHeaderAndChecksSizesIn64Bits)
         int32_t width, height, bits;
         const char* why;
     } bad[] = {
-        {0, 5, 16, "zero width"},          {5, 0, 16, "zero height"},
-        {-3, 5, 16, "negative width"},     {5, -3, 16, "negative height"},
-        {60000, 60000, 16, "wraps in 32 bits"}, {46341, 46341, 8, "2^31 bytes of 8-bit rows"},
+        {0, 5, 16, "zero width"},
+        {5, 0, 16, "zero height"},
+        {-3, 5, 16, "negative width"},
+        {5, -3, 16, "negative height"},
+        {60000, 60000, 16, "wraps in 32 bits"},
+        {46341, 46341, 8, "2^31 bytes of 8-bit rows"},
         {5, 5, -8, "negative depth"},
     };
     for (const Bad& b : bad) {
@@ -257,12 +260,8 @@ TEST_F(DibLayoutTest, WordToRGBMakesAllOnesFields255)
         uint16_t pixel;
         uint8_t blue, green, red;
     } rows[] = {
-        {0xFFFF, 255, 255, 255},
-        {0x0000, 0, 0, 0},
-        {0xF800, 0, 0, 255},
-        {0x7BEF, 120, 124, 120},
-        {0x07E0, 0, 255, 0},
-        {0x841F, 255, 128, 128},
+        {0xFFFF, 255, 255, 255}, {0x0000, 0, 0, 0},   {0xF800, 0, 0, 255},
+        {0x7BEF, 120, 124, 120}, {0x07E0, 0, 255, 0}, {0x841F, 255, 128, 128},
     };
     for (const Row& r : rows) {
         uint8_t bgr[3] = {1, 2, 3};
@@ -289,7 +288,8 @@ TEST_F(DibLayoutTest, CopiesAreSafeInBothDirectionsAndAtAnyAlignment)
                         buffer[i] = static_cast<uint8_t>(i);
                     }
                     std::vector<uint8_t> expected = buffer;
-                    std::vector<uint8_t> part(expected.begin() + from, expected.begin() + from + static_cast<long>(length));
+                    std::vector<uint8_t> part(expected.begin() + from,
+                                              expected.begin() + from + static_cast<long>(length));
                     std::copy(part.begin(), part.end(), expected.begin() + to);
                     copy(buffer.data() + to, buffer.data() + from, length);
                     EXPECT_EQ(buffer, expected) << from << " -> " << to << " x " << length;

@@ -33,11 +33,11 @@ struct DibLayout {
     int32_t width = 0;
     int32_t height = 0;
     int bits = 0;
-    size_t rowSize = 0;             // (bits × width + 7) / 8
-    uint32_t paletteEntries = 0;    // 4-byte entries: blue, green, red, reserved
-    uint8_t* palette = nullptr;     // null without entries
-    uint8_t* pixels = nullptr;      // top row first
-    size_t blockSize = 0;           // header, masks, palette and rows
+    size_t rowSize = 0;           // (bits × width + 7) / 8
+    uint32_t paletteEntries = 0;  // 4-byte entries: blue, green, red, reserved
+    uint8_t* palette = nullptr;   // null without entries
+    uint8_t* pixels = nullptr;    // top row first
+    size_t blockSize = 0;         // header, masks, palette and rows
 };
 
 // Fills `layout` and returns true when `dib` describes a block of positive width and height,
@@ -61,10 +61,7 @@ uint32_t DibIndexAt(const DibLayout& layout, int32_t x, int32_t y);
 uint16_t DibPaletteColor565(const DibLayout& layout, uint32_t index);
 
 // 16-bit pixel words in rows that need not be aligned.
-inline uint16_t LoadPixel16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
+inline uint16_t LoadPixel16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 inline void StorePixel16(uint8_t* p, uint16_t v)
 {
     p[0] = static_cast<uint8_t>(v);
