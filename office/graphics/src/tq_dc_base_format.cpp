@@ -2,7 +2,6 @@
 // boxes, and the character rectangles the painter's hit tests read.
 #include <algorithm>
 #include <climits>
-#include <vector>
 
 #include "fonts/bfont.h"
 #include "graphics/tq_dc_base.h"
@@ -63,15 +62,6 @@ public:
     int32_t count = 0;
     int32_t total = 0;
 };
-
-std::vector<uint16_t> Units(const BString& text)
-{
-    std::vector<uint16_t> units(text.length());
-    for (uint32_t i = 0; i < text.length(); ++i) {
-        units[i] = text.at(i).unicode;
-    }
-    return units;
-}
 
 int32_t AlignedX(const _TqRect& rect, uint32_t flags, int32_t lineWidth)
 {
@@ -135,9 +125,8 @@ int TqDCBase::getLinesFormatText(const _TqRect* rect, uint32_t flags, const BStr
     if (!Wraps(flags, w, *rect)) {
         return 1;
     }
-    std::vector<uint16_t> units = Units(text);
-    return TqWalkFormatLines(units.data(), w.widths, w.count, rect->right - rect->left,
-                             (flags & kTqFormatBreakAtSpace) != 0, [](const TqFormatLine&) {});
+    return TqWalkFormatLines(text, w.widths, w.count, rect->right - rect->left, (flags & kTqFormatBreakAtSpace) != 0,
+                             [](const TqFormatLine&) {});
 }
 
 void TqDCBase::drawFormatText(const _TqRect* rect, uint32_t flags, const BString& text, int32_t lineHeight,
@@ -217,8 +206,7 @@ void TqDCBase::drawFormatText(const _TqRect* rect, uint32_t flags, const BString
         } else if ((flags & kTqFormatBottom) != 0) {
             y = r.bottom + h * (1 - estimate);
         }
-        std::vector<uint16_t> units = Units(text);
-        TqWalkFormatLines(units.data(), w.widths, w.count, available, (flags & kTqFormatBreakAtSpace) != 0,
+        TqWalkFormatLines(text, w.widths, w.count, available, (flags & kTqFormatBreakAtSpace) != 0,
                           [&](const TqFormatLine& line) {
                               drawLine(line.start, line.end, AlignedX(r, flags, line.width), y);
                               y += h + h / 3;

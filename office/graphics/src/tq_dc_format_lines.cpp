@@ -20,18 +20,19 @@ int32_t WidthOf(const int16_t* w, int32_t from, int32_t to)
 // The line that ends where character p no longer fits, breaking at spaces: after the last
 // space of the line, else before the last character a Thai or combined text may break at,
 // else at p.
-TqFormatLine BreakAtSpace(const uint16_t* text, const int16_t* w, int32_t n, int32_t s, int32_t p, int32_t running)
+TqFormatLine BreakAtSpace(const BString& s16, const int16_t* w, int32_t n, int32_t s, int32_t p, int32_t running)
 {
-    if (TqIsWSpace(text[p]) != 0) {
+    auto text = [&s16](int32_t i) { return s16.at(static_cast<uint32_t>(i)).unicode; };
+    if (TqIsWSpace(text(p)) != 0) {
         return {s, p, running + w[p]};
     }
     int32_t candidate = -1;
     for (int32_t k = p; k > s; --k) {
-        if (TqIsWSpace(text[k]) != 0) {
+        if (TqIsWSpace(text(k)) != 0) {
             return {s, k + 1, WidthOf(w, s, k + 1)};
         }
-        bool breakable = IsThai(text[k]) || (k + 1 < n && IsCombiningMark(text[k + 1]));
-        if (candidate < 0 && breakable && isCompositeChar(text[k - 1], text[k]) == 0) {
+        bool breakable = IsThai(text(k)) || (k + 1 < n && IsCombiningMark(text(k + 1)));
+        if (candidate < 0 && breakable && isCompositeChar(text(k - 1), text(k)) == 0) {
             candidate = k;
         }
     }
@@ -43,7 +44,7 @@ TqFormatLine BreakAtSpace(const uint16_t* text, const int16_t* w, int32_t n, int
 
 }  // namespace
 
-int TqWalkFormatLines(const uint16_t* text, const int16_t* w, int32_t n, int32_t available, bool breakAtSpace,
+int TqWalkFormatLines(const BString& text, const int16_t* w, int32_t n, int32_t available, bool breakAtSpace,
                       const std::function<void(const TqFormatLine&)>& line)
 {
     int lines = 0;

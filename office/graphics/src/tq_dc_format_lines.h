@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "ebase/bstring.h"
+
 struct TqFormatLine {
     int32_t start;
     int32_t end;    // exclusive
@@ -12,5 +14,5 @@ struct TqFormatLine {
 
 // Walks the wrapped lines of text (n characters of widths w) in `available` pixels, calling
 // `line` for each in order; the number of lines.
-int TqWalkFormatLines(const uint16_t* text, const int16_t* w, int32_t n, int32_t available, bool breakAtSpace,
+int TqWalkFormatLines(const BString& text, const int16_t* w, int32_t n, int32_t available, bool breakAtSpace,
                       const std::function<void(const TqFormatLine&)>& line);
