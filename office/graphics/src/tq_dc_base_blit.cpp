@@ -204,6 +204,24 @@ int ScaleIntoScratch(const DibLayout& source, const _TqRect& part, uint32_t key,
     return done;
 }
 
+// Turns the scratch picture over in place: the masked blit has no mirrored form.
+void MirrorInPlace(const DibLayout& picture, bool acrossX, bool acrossY)
+{
+    const int32_t w = picture.width;
+    const int32_t h = picture.height;
+    auto at = [&picture](int32_t x, int32_t y) {
+        return picture.pixels + static_cast<size_t>(y) * picture.rowSize + 2 * static_cast<size_t>(x);
+    };
+    for (int32_t y = 0; acrossX && y < h; ++y) {
+        for (int32_t x = 0; x < w / 2; ++x) {
+            std::swap_ranges(at(x, y), at(x + 1, y), at(w - 1 - x, y));
+        }
+    }
+    for (int32_t y = 0; acrossY && y < h / 2; ++y) {
+        std::swap_ranges(at(0, y), at(w, y), at(0, h - 1 - y));
+    }
+}
+
 }  // namespace
 
 int TqDCBase::ncStretchMaskBlt(int32_t dx, int32_t dy, int32_t dw, int32_t dh, _tBITMAPINFOHEADER* source, int32_t sx,
@@ -267,7 +285,9 @@ int TqDCBase::ncStretchMaskBlt(int32_t dx, int32_t dy, int32_t dw, int32_t dh, _
     const int32_t bw = dw < 0 ? -vw : vw;
     const int32_t bh = dh < 0 ? -vh : vh;
     if (mask != nullptr) {
-        MaskBltDDB(target, bx, by, scratch.dib, 0, 0, bw, bh, mask, part.left, part.top);
+        MirrorInPlace(scratch.layout(), dw < 0, dh < 0);
+        MaskBltDDB(target, static_cast<int32_t>(vl), static_cast<int32_t>(vt), scratch.dib, 0, 0, vw, vh, mask,
+                   part.left, part.top);
     } else {
         const unsigned long transparent =
             key16 >= 0 ? (kTransparentRgb565Flag | static_cast<uint32_t>(key16)) : 0xFFFFFFFFul;

@@ -3,6 +3,7 @@
 // and a refused allocation at every step.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <sstream>
 
@@ -246,6 +247,17 @@ TEST_F(DCDirect, MasksGateTheScaledPicture)
     Clear();
     ASSERT_EQ(dc.ncStretchMaskBlt(0, 0, 20, 15, picture.dib, 0, 0, 40, 30, -1, mask.dib), 1);
     EXPECT_EQ(Region(0, 0, 20, 15), plain) << "a full mask passes the picture";
+
+    // Mirrored through a full mask: the same picture as mirrored without one.
+    for (auto [dx, dy, dw, dh] : {std::array{30, 5, -20, 15}, {10, 40, 20, -15}, {30, 40, -20, -15}}) {
+        SCOPED_TRACE(::testing::Message() << dw << " x " << dh);
+        Clear();
+        ASSERT_EQ(dc.ncStretchBlt(dx, dy, dw, dh, picture.dib, 0, 0, 40, 30, -1), 1);
+        const std::vector<uint16_t> mirrored = Pixels(bitmap.dib);
+        Clear();
+        ASSERT_EQ(dc.ncStretchMaskBlt(dx, dy, dw, dh, picture.dib, 0, 0, 40, 30, -1, mask.dib), 1);
+        EXPECT_EQ(Pixels(bitmap.dib), mirrored);
+    }
     free_TqBitmap(&mask);
 }
 
