@@ -194,7 +194,7 @@ void TqDCBase::drawFormatText(const _TqRect* rect, uint32_t flags, const BString
         if ((flags & kTqFormatVCentre) != 0) {
             y = r.top + (r.bottom - r.top) / 2 - h / 2;
         } else if ((flags & kTqFormatBottom) != 0) {
-            y = r.bottom;
+            y = r.bottom - h;
         }
         drawLine(0, w.count, AlignedX(r, flags, w.total), y);
     } else {
@@ -204,7 +204,8 @@ void TqDCBase::drawFormatText(const _TqRect* rect, uint32_t flags, const BString
         if ((flags & kTqFormatVCentre) != 0) {
             y = r.top + (r.bottom - r.top) / 2 - (estimate * h) / 2;
         } else if ((flags & kTqFormatBottom) != 0) {
-            y = r.bottom + h * (1 - estimate);
+            // y is a line's top: the last estimated line ends at the bottom.
+            y = r.bottom - h - (estimate - 1) * (h + h / 3);
         }
         TqWalkFormatLines(text, w.widths, w.count, available, (flags & kTqFormatBreakAtSpace) != 0,
                           [&](const TqFormatLine& line) {

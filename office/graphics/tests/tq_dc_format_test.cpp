@@ -86,7 +86,7 @@ TEST_F(DCFormat, OneLineIsAlignedInItsBox)
         {"right", kTqFormatRight, 110 - total, 20},
         {"centred", kTqFormatCentre, 10 + 50 - total / 2, 20},
         {"vertically centred", kTqFormatVCentre, 10, 20 + 20 - kLine / 2},
-        {"bottom", kTqFormatBottom, 10, 60},
+        {"bottom: the line ends at the box's bottom", kTqFormatBottom, 10, 60 - kLine},
         {"wrapping asked but not needed", kTqFormatWrap | kTqFormatRight, 110 - total, 20},
     };
     for (const Row& row : rows) {
@@ -170,7 +170,20 @@ TEST_F(DCFormat, TheLineEstimateUsesTheAvailableWidth)
     EXPECT_EQ(r[0].top, 100 - estimate * kLine / 2);
     const _TqRect point{0, 0, 0, 40};
     r = Draw(point, kTqFormatWrap | kTqFormatBottom, s);
-    EXPECT_EQ(r[0].top, 40 + kLine * (1 - (total + 1)) + kAdvance) << "after an empty first line";
+    EXPECT_EQ(r[0].top, 40 - kLine - total * kAdvance + kAdvance) << "after an empty first line";
+}
+
+TEST_F(DCFormat, BottomAlignedWrappedLinesEndAtTheBottom)
+{
+    // Three lines, as the estimate foresees: the last one's box ends at the box's bottom.
+    const std::u16string s = u"abcabcabc";
+    std::vector<int32_t> w = Widths(s);
+    const _TqRect box{0, 0, Sum(w, 0, 3) + 1, 150};
+    ASSERT_EQ(Sum(w, 0, s.size()) / box.right + 1, 3) << "the estimate";
+    ASSERT_EQ(dc.getLinesFormatText(&box, kTqFormatWrap | kTqFormatBottom, Text(s), kLine), 3);
+    std::vector<_TqRect> r = Draw(box, kTqFormatWrap | kTqFormatBottom, s);
+    EXPECT_EQ(r.back().bottom, 150);
+    EXPECT_EQ(r[0].top, 150 - kLine - 2 * kAdvance);
 }
 
 int HitsOf(int index, const BArray<_SearchIndex>* hits, const BArray<_SearchIndex>* current)
