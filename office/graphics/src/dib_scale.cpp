@@ -61,63 +61,10 @@ tagScaleImage MakeJob(const uint8_t* bits, int32_t rowSize, int32_t totalHeight,
     return job;
 }
 
-int RunPass(tagScaleImage& job, ScaleDirection direction)
+tagScaleImage JobOf(const DibLayout& source, const SourcePart& part, const JobKey& key, const ScaleTarget& target)
 {
-    return direction == ScaleDirection::Shrink ? ShrinkData(&job) : EnlargeData(&job);
-}
-
-// Scales a part of the source into the target. When one axis grows and the other shrinks,
-// the shrinking axis is reduced first into `work` (when `workBytes` hold it) or into a
-// block of its own, and that picture is enlarged into the target.
-int ScaleInto(const DibLayout& source, const SourcePart& part, const JobKey& key, const ScaleTarget& target, void* work,
-              size_t workBytes)
-{
-    const int32_t rowSize = static_cast<int32_t>(source.rowSize);
-    const int32_t entries = static_cast<int32_t>(source.paletteEntries);
-    tagScaleImage job =
-        MakeJob(source.pixels, rowSize, source.height, source.bits, source.palette, entries, part, key, target);
-    const bool widthShrinks = part.width > target.width;
-    const bool heightShrinks = part.height > target.height;
-    const bool widthGrows = part.width < target.width;
-    const bool heightGrows = part.height < target.height;
-    if (!widthGrows && !heightGrows) {
-        return ShrinkData(&job);
-    }
-    if (!widthShrinks && !heightShrinks) {
-        return EnlargeData(&job);
-    }
-    // The intermediate keeps the growing axis at the source's size.
-    ScaleTarget middle{
-        nullptr, 0, 0, widthShrinks ? target.width : part.width, heightShrinks ? target.height : part.height, 0, 0};
-    int64_t rowBytes = 2 * int64_t{middle.width};
-    int64_t bytes = rowBytes * middle.height;
-    if (bytes > 0x7fffffff) {
-        return 0;
-    }
-    TqOwned<uint8_t> own;
-    if (work != nullptr && workBytes >= static_cast<uint64_t>(bytes)) {
-        middle.bits = static_cast<uint8_t*>(work);
-    } else {
-        own.reset(static_cast<uint8_t*>(TqMalloc(static_cast<int>(bytes))));
-        middle.bits = own.get();
-    }
-    if (middle.bits == nullptr) {
-        return 0;
-    }
-    middle.rowSize = static_cast<int32_t>(rowBytes);
-    middle.totalHeight = middle.height;
-    job = MakeJob(source.pixels, rowSize, source.height, source.bits, source.palette, entries, part, key, middle);
-    if (RunPass(job, ScaleDirection::Shrink) == 0) {
-        return 0;
-    }
-    JobKey middleKey;
-    if (key.color565 >= 0) {
-        middleKey.word = TransparentRgb565Word(static_cast<uint16_t>(key.color565));
-        middleKey.color565 = key.color565;
-    }
-    job = MakeJob(middle.bits, middle.rowSize, middle.height, 16, nullptr, 0,
-                  SourcePart{0, 0, middle.width, middle.height}, middleKey, target);
-    return RunPass(job, ScaleDirection::Enlarge);
+    return MakeJob(source.pixels, static_cast<int32_t>(source.rowSize), source.height, source.bits, source.palette,
+                   static_cast<int32_t>(source.paletteEntries), part, key, target);
 }
 
 bool DepthScalable(int bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 16; }
@@ -181,7 +128,8 @@ _tBITMAPINFOHEADER* ScalePart(const _tBITMAPINFOHEADER* dib, SourcePart part, in
         // Equal sizes are copied, never dithered.
         done = BitBltDDB(result.get(), 0, 0, dib, part.x, part.y, width, height, kNoTransparentColor);
     } else {
-        done = ScaleInto(layout, part, key, WholeOf(target), nullptr, 0);
+        tagScaleImage job = JobOf(layout, part, key, WholeOf(target));
+        done = ScaleImageData(&job, nullptr, 0);
     }
     if (done == 0) {
         return nullptr;
@@ -282,5 +230,66 @@ int StretchDIBImage(_tBITMAPINFOHEADER* target, int x, int y, int width, int hei
                      visible.bottom - visible.top + 1,
                      to.height,
                      static_cast<int32_t>(to.rowSize)};
-    return ScaleInto(from, piece, JobKey{}, into, work, workBytes);
+    tagScaleImage job = JobOf(from, piece, JobKey{}, into);
+    return ScaleImageData(&job, work, workBytes);
+}
+
+int ScaleImageData(const tagScaleImage* job, void* work, size_t workBytes)
+{
+    if (job == nullptr || !ScaleJobInside(*job)) {
+        return 0;
+    }
+    tagScaleImage pass = *job;
+    const bool widthShrinks = job->srcWidth > job->dstWidth;
+    const bool heightShrinks = job->srcHeight > job->dstHeight;
+    const bool widthGrows = job->srcWidth < job->dstWidth;
+    const bool heightGrows = job->srcHeight < job->dstHeight;
+    if (!widthGrows && !heightGrows) {
+        return ShrinkData(&pass);
+    }
+    if (!widthShrinks && !heightShrinks) {
+        return EnlargeData(&pass);
+    }
+    // The shrinking axis is reduced first into an intermediate that keeps the growing axis at
+    // the source's size; that picture is then enlarged into the target.
+    ScaleTarget middle{
+        nullptr, 0, 0, widthShrinks ? job->dstWidth : job->srcWidth, heightShrinks ? job->dstHeight : job->srcHeight,
+        0,       0};
+    int64_t rowBytes = 2 * int64_t{middle.width};
+    int64_t bytes = rowBytes * middle.height;
+    if (bytes > 0x7fffffff) {
+        return 0;
+    }
+    TqOwned<uint8_t> own;
+    if (work != nullptr && workBytes >= static_cast<uint64_t>(bytes)) {
+        middle.bits = static_cast<uint8_t*>(work);
+    } else {
+        own.reset(static_cast<uint8_t*>(TqMalloc(static_cast<int>(bytes))));
+        middle.bits = own.get();
+    }
+    if (middle.bits == nullptr) {
+        return 0;
+    }
+    middle.rowSize = static_cast<int32_t>(rowBytes);
+    middle.totalHeight = middle.height;
+    pass.dstBits = middle.bits;
+    pass.dstLeft = 0;
+    pass.dstTop = 0;
+    pass.dstWidth = middle.width;
+    pass.dstHeight = middle.height;
+    pass.dstTotalHeight = middle.totalHeight;
+    pass.dstRowSize = middle.rowSize;
+    if (ShrinkData(&pass) == 0) {
+        return 0;
+    }
+    JobKey middleKey;
+    if (job->key16 >= 0) {
+        middleKey.word = TransparentRgb565Word(static_cast<uint16_t>(job->key16));
+        middleKey.color565 = job->key16;
+    }
+    const ScaleTarget into{job->dstBits,   job->dstLeft,        job->dstTop,    job->dstWidth,
+                           job->dstHeight, job->dstTotalHeight, job->dstRowSize};
+    pass = MakeJob(middle.bits, middle.rowSize, middle.height, 16, nullptr, 0,
+                   SourcePart{0, 0, middle.width, middle.height}, middleKey, into);
+    return EnlargeData(&pass);
 }

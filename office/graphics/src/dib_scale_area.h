@@ -12,6 +12,9 @@ constexpr int32_t kScaleOne = 4096;
 
 enum class ScaleDirection { Shrink, Enlarge };
 
+// Whether the job's depth is one the passes read and each rectangle lies in its bitmap
+// (64-bit arithmetic).
+bool ScaleJobInside(const tagScaleImage& job);
 // Whether every rectangle of the job lies in its bitmap (64-bit arithmetic) and the sizes
 // go the way `direction` says on both axes.
 bool ScaleJobUsable(const tagScaleImage& job, ScaleDirection direction);

@@ -16,7 +16,7 @@ bool DepthScalable(int32_t bits) { return bits == 1 || bits == 4 || bits == 8 ||
 
 }  // namespace
 
-bool ScaleJobUsable(const tagScaleImage& job, ScaleDirection direction)
+bool ScaleJobInside(const tagScaleImage& job)
 {
     if (job.srcBits == nullptr || job.dstBits == nullptr || !DepthScalable(job.bitCount) || job.paletteCount < 0 ||
         (job.paletteCount > 0 && job.palette == nullptr)) {
@@ -26,6 +26,14 @@ bool ScaleJobUsable(const tagScaleImage& job, ScaleDirection direction)
                          job.srcTotalHeight) ||
         !RectangleInside(job.dstLeft, job.dstTop, job.dstWidth, job.dstHeight, 16, job.dstRowSize,
                          job.dstTotalHeight)) {
+        return false;
+    }
+    return true;
+}
+
+bool ScaleJobUsable(const tagScaleImage& job, ScaleDirection direction)
+{
+    if (!ScaleJobInside(job)) {
         return false;
     }
     if (direction == ScaleDirection::Shrink) {

@@ -41,6 +41,11 @@ int ShrinkData(tagScaleImage* job);
 int EnlargeData(tagScaleImage* job);
 // Enlarges a 16-bit source with the ordered dither.
 int EnlargeDataInt16(tagScaleImage* job);
+// Runs a job whichever way its sizes go: reduced, enlarged, or, when one side grows and the
+// other shrinks, reduced on the shrinking side into an intermediate RGB565 picture that is
+// then enlarged into the target. The intermediate goes into `work` when `workBytes` hold
+// it, else into memory of its own. 1 when drawn, 0 for an unusable job or no memory.
+int ScaleImageData(const tagScaleImage* job, void* work, size_t workBytes);
 // Fills `table` (2 x `steps` entries) with the 12-bit weight pairs of walking `steps` fine
 // cells over `otherSize` coarse ones: the share kept by the current coarse cell and the
 // share carried into the next (-1 at an exact boundary). 1, or 0 for sizes that make none.
