@@ -146,8 +146,8 @@ int32_t ScaleKey(int32_t key, const DibLayout& source)
     return key < 0 ? DibPaletteColor565(source, word & 0xFF) : -1;
 }
 
-tagScaleImage Job(const DibLayout& source, const _TqRect& part, uint32_t key, int32_t key16, const DibLayout& target,
-                  int32_t dstWidth, int32_t dstHeight)
+// The job that scales `part` of the source into the whole of `target`.
+tagScaleImage Job(const DibLayout& source, const _TqRect& part, uint32_t key, int32_t key16, const DibLayout& target)
 {
     tagScaleImage job{};
     job.srcBits = source.pixels;
@@ -163,45 +163,11 @@ tagScaleImage Job(const DibLayout& source, const _TqRect& part, uint32_t key, in
     job.key = key;
     job.key16 = key16;
     job.dstBits = target.pixels;
-    job.dstWidth = dstWidth;
-    job.dstHeight = dstHeight;
+    job.dstWidth = target.width;
+    job.dstHeight = target.height;
     job.dstTotalHeight = target.height;
     job.dstRowSize = static_cast<int32_t>(target.rowSize);
     return job;
-}
-
-int Resample(tagScaleImage& job)
-{
-    return job.dstWidth <= job.srcWidth && job.dstHeight <= job.srcHeight ? ShrinkData(&job) : EnlargeData(&job);
-}
-
-// Scales `part` of the source into the scratch, through a temporary when one side shrinks and
-// the other grows: the shrinking side first. 1 when done.
-int ScaleIntoScratch(const DibLayout& source, const _TqRect& part, uint32_t key, int32_t key16,
-                     const DibLayout& scratch)
-{
-    const int32_t pw = part.right - part.left;
-    const int32_t ph = part.bottom - part.top;
-    const int32_t vw = scratch.width;
-    const int32_t vh = scratch.height;
-    const bool mixed = (vw < pw && vh > ph) || (vw > pw && vh < ph);
-    if (!mixed) {
-        tagScaleImage job = Job(source, part, key, key16, scratch, vw, vh);
-        return Resample(job);
-    }
-    const int32_t tw = vw < pw ? vw : pw;
-    const int32_t th = vw < pw ? ph : vh;
-    _tBITMAPINFOHEADER* temporary = MakeDeviceDIB(tw, th, 16);
-    DibLayout between;
-    int done = 0;
-    if (temporary != nullptr && ReadDibLayout(temporary, &between)) {
-        tagScaleImage first = Job(source, part, key, key16, between, tw, th);
-        const uint32_t betweenKey = key16 >= 0 ? kTransparentRgb565Flag | static_cast<uint32_t>(key16) : 0xFFFFFFFFu;
-        tagScaleImage second = Job(between, {0, 0, tw, th}, betweenKey, key16, scratch, vw, vh);
-        done = ShrinkData(&first) != 0 && EnlargeData(&second) != 0 ? 1 : 0;
-    }
-    TqFree(temporary);
-    return done;
 }
 
 // Turns the scratch picture over in place: the masked blit has no mirrored form.
@@ -276,7 +242,8 @@ int TqDCBase::ncStretchMaskBlt(int32_t dx, int32_t dy, int32_t dw, int32_t dh, _
         return 0;
     }
     const int32_t key16 = ScaleKey(key, src);
-    if (ScaleIntoScratch(src, part, static_cast<uint32_t>(key), key16, scratch.layout()) == 0) {
+    const tagScaleImage job = Job(src, part, static_cast<uint32_t>(key), key16, scratch.layout());
+    if (ScaleImageData(&job, nullptr, 0) == 0) {
         return 0;
     }
     // Mirrored blits place the block to the left of (above) the given point.
