@@ -39,18 +39,29 @@ void TqDCBase::drawBitmapText(int32_t x, int32_t y, const FENNIK_BITMAP_FONT* gl
     drawBitmapText(x, y, glyph, colour, &colour16);
 }
 
+// The boxes a glyph is drawn into, one pass each: the horizontal band then the vertical one
+// when set, else the clip rectangle, else (null) the whole target.
+int TqDCBase::GlyphClips(const _TqRect* clips[2]) const
+{
+    int n = 0;
+    if (IsSet(clipHBand)) {
+        clips[n++] = &clipHBand;
+    }
+    if (IsSet(clipVBand)) {
+        clips[n++] = &clipVBand;
+    }
+    if (n == 0) {
+        clips[n++] = IsSet(clipRect) ? &clipRect : nullptr;
+    }
+    return n;
+}
+
 void TqDCBase::drawBitmapText(int32_t x, int32_t y, const FENNIK_BITMAP_FONT* glyph, uint32_t colour,
                               const uint16_t* colour16)
 {
-    if (IsSet(clipHBand)) {
-        drawBitmapTextEx(&clipHBand, x, y, glyph, colour, colour16);
-        if (IsSet(clipVBand)) {
-            drawBitmapTextEx(&clipVBand, x, y, glyph, colour, colour16);
-        }
-    } else if (IsSet(clipVBand)) {
-        drawBitmapTextEx(&clipVBand, x, y, glyph, colour, colour16);
-    } else {
-        drawBitmapTextEx(IsSet(clipRect) ? &clipRect : nullptr, x, y, glyph, colour, colour16);
+    const _TqRect* clips[2];
+    for (int i = 0, n = GlyphClips(clips); i < n; ++i) {
+        drawBitmapTextEx(clips[i], x, y, glyph, colour, colour16);
     }
 }
 
@@ -125,18 +136,9 @@ void TqDCBase::DrawGlyph(const FENNIK_BITMAP_FONT* glyph, int32_t x, int32_t y, 
 void TqDCBase::drawTextBackground(int32_t x, int32_t y, const FENNIK_BITMAP_FONT* glyph, uint32_t colour,
                                   int32_t background, int32_t advance, int32_t lineHeight)
 {
-    auto draw = [&](const _TqRect* clip) {
-        drawTextBackgroundEx(clip, x, y, glyph, colour, background, advance, lineHeight);
-    };
-    if (IsSet(clipHBand)) {
-        draw(&clipHBand);
-        if (IsSet(clipVBand)) {
-            draw(&clipVBand);
-        }
-    } else if (IsSet(clipVBand)) {
-        draw(&clipVBand);
-    } else {
-        draw(IsSet(clipRect) ? &clipRect : nullptr);
+    const _TqRect* clips[2];
+    for (int i = 0, n = GlyphClips(clips); i < n; ++i) {
+        drawTextBackgroundEx(clips[i], x, y, glyph, colour, background, advance, lineHeight);
     }
 }
 

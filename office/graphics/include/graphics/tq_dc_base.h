@@ -207,6 +207,7 @@ public:
 private:
     static bool IsSet(const _TqRect& r) { return r.right != 0 && r.bottom != 0; }
     _TqRect Clamped(const _TqRect& r) const;
+    int GlyphClips(const _TqRect* clips[2]) const;
     uint16_t* PixelAt(int32_t x, int32_t y) const;
     void PutPixel(uint16_t* pixel, uint16_t colour) const;
     void DrawGlyph(const FENNIK_BITMAP_FONT* glyph, int32_t x, int32_t y, const uint16_t* colour16, uint32_t colour,
