@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -55,7 +56,9 @@ int TestDC::bitBlt(int32_t dx, int32_t dy, _tBITMAPINFOHEADER* source, int32_t s
 void TestDC::drawBitmapText(int32_t x, int32_t y, const FENNIK_BITMAP_FONT* glyph, uint32_t colour, uint16_t colour16)
 {
     GlyphCall call{x, y, *glyph, {}};
-    int32_t rowBytes = glyph->pixelMode == 1 ? (glyph->width + 7) / 8 : glyph->width;
+    int32_t rowBytes = glyph->pixelMode == 1   ? (glyph->width + 7) / 8
+                       : glyph->pixelMode == 4 ? (4 * glyph->width + 7) / 8
+                                               : glyph->width;
     call.bits.assign(glyph->bits, glyph->bits + static_cast<size_t>(rowBytes) * glyph->rows);
     glyphs.push_back(std::move(call));
     TqDCBase::drawBitmapText(x, y, glyph, colour, colour16);
@@ -107,6 +110,8 @@ void DCEngine::Bind(int32_t width, int32_t height)
 
 void DCEngine::TearDown()
 {
+    std::error_code ignored;
+    std::filesystem::remove_all(ScratchFolder(), ignored);
     free_TqBitmap(&bitmap);
     gTqDCPainterHooks = {};
     if (manager != nullptr) {
@@ -124,9 +129,11 @@ void DCEngine::StartFonts()
     ASSERT_NE(manager, nullptr);
 }
 
+std::string ScratchFolder() { return ::testing::TempDir() + "tq-dc-" + std::to_string(getpid()); }
+
 std::string ScratchPath(const std::string& name)
 {
-    std::string folder = ::testing::TempDir() + "tq-dc-" + std::to_string(getpid());
+    std::string folder = ScratchFolder();
     mkdir(folder.c_str(), 0700);
     return folder + "/" + name;
 }

@@ -141,7 +141,9 @@ protected:
     TestDC dc;
 };
 
-// A per-process scratch folder for pixel files exchanged with the judges.
+// A per-process scratch folder for pixel files exchanged with the judges, removed when the
+// test ends.
+std::string ScratchFolder();
 std::string ScratchPath(const std::string& name);
 void WriteFile(const std::string& path, const void* bytes, size_t n);
 std::vector<uint8_t> ReadFile(const std::string& path);

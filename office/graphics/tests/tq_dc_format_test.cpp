@@ -2,6 +2,8 @@
 // boxes and the rectangles recorded for hit tests.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "fonts/bfont.h"
 #include "graphics/tq_dc_painter_hooks.h"
 #include "model/kdw_doc.h"
@@ -277,19 +279,27 @@ TEST_F(DCFormat, NothingWithoutTextFontOrMemory)
     EXPECT_EQ(run.charRects.count(), 0u);
     dc.setFont(&font);
 
-    // Every heap-pool request of a call refused in turn: nothing leaks and the context's
-    // alpha and the font's colour come back.
-    base_testing::SweepAllocationFailures({[] {},
-                                           [&] {
-                                               dc.fillAlpha = 200;
-                                               dc.drawFormatText(&box, kTqFormatWrap, Text(u"ab cd"), kLine, 0, nullptr,
-                                                                 nullptr, nullptr);
-                                           },
-                                           [&] {
-                                               EXPECT_EQ(dc.fillAlpha, 200);
-                                               EXPECT_EQ(font.getTextColor(), 0u);
-                                           },
-                                           nullptr});
+    // Every heap-pool request of a call refused in turn: nothing leaks, the context's alpha
+    // and the font's colour come back, and a run gets a rectangle for every character or
+    // none.
+    for (bool withRun : {false, true}) {
+        SCOPED_TRACE(withRun ? "with a text run" : "without");
+        std::unique_ptr<KDWText> swept;
+        base_testing::SweepAllocationFailures(
+            {[&] { swept = std::make_unique<KDWText>(); },
+             [&] {
+                 dc.fillAlpha = 200;
+                 dc.drawFormatText(&box, kTqFormatWrap, Text(u"ab cd"), kLine, 0, nullptr, nullptr,
+                                   withRun ? swept.get() : nullptr);
+             },
+             [&] {
+                 EXPECT_EQ(dc.fillAlpha, 200);
+                 EXPECT_EQ(font.getTextColor(), 0u);
+                 const uint32_t rects = swept->charRects.count();
+                 EXPECT_TRUE(rects == 0 || (withRun && rects == 5)) << rects;
+             },
+             [&] { swept.reset(); }});
+    }
 }
 
 }  // namespace
