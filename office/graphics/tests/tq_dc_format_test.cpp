@@ -285,20 +285,19 @@ TEST_F(DCFormat, NothingWithoutTextFontOrMemory)
     for (bool withRun : {false, true}) {
         SCOPED_TRACE(withRun ? "with a text run" : "without");
         std::unique_ptr<KDWText> swept;
-        base_testing::SweepAllocationFailures(
-            {[&] { swept = std::make_unique<KDWText>(); },
-             [&] {
-                 dc.fillAlpha = 200;
-                 dc.drawFormatText(&box, kTqFormatWrap, Text(u"ab cd"), kLine, 0, nullptr, nullptr,
-                                   withRun ? swept.get() : nullptr);
-             },
-             [&] {
-                 EXPECT_EQ(dc.fillAlpha, 200);
-                 EXPECT_EQ(font.getTextColor(), 0u);
-                 const uint32_t rects = swept->charRects.count();
-                 EXPECT_TRUE(rects == 0 || (withRun && rects == 5)) << rects;
-             },
-             [&] { swept.reset(); }});
+        base_testing::SweepAllocationFailures({[&] { swept = std::make_unique<KDWText>(); },
+                                               [&] {
+                                                   dc.fillAlpha = 200;
+                                                   dc.drawFormatText(&box, kTqFormatWrap, Text(u"ab cd"), kLine, 0,
+                                                                     nullptr, nullptr, withRun ? swept.get() : nullptr);
+                                               },
+                                               [&] {
+                                                   EXPECT_EQ(dc.fillAlpha, 200);
+                                                   EXPECT_EQ(font.getTextColor(), 0u);
+                                                   const uint32_t rects = swept->charRects.count();
+                                                   EXPECT_TRUE(rects == 0 || (withRun && rects == 5)) << rects;
+                                               },
+                                               [&] { swept.reset(); }});
     }
 }
 
