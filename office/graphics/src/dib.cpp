@@ -102,14 +102,17 @@ bool ReadDibLayout(const _tBITMAPINFOHEADER* dib, DibLayout* layout)
     int64_t width = DibWidth(dib);
     int64_t height = DibHeight(dib);
     int bits = DibBitCount(dib);
-    if (width <= 0 || height <= 0 || !KnownDepth(bits)) {
+    // Packed forms (run lengths, an embedded JPEG or PNG) are no rows: only plain rows and
+    // bit fields describe pixels where the layout puts them.
+    uint32_t compression = DibCompression(dib);
+    if (width <= 0 || height <= 0 || !KnownDepth(bits) || (compression != 0 && compression != kDibBitFields)) {
         return false;
     }
     int64_t entries = DibColorsUsed(dib);
     if (entries == 0 && bits <= 8) {
         entries = int64_t{1} << bits;
     }
-    int64_t masks = DibCompression(dib) == kDibBitFields ? kDibMaskWordsSize : 0;
+    int64_t masks = compression == kDibBitFields ? kDibMaskWordsSize : 0;
     int64_t row = RowBytes(width, bits);
     int64_t paletteAt = kDibHeaderSize + masks;
     int64_t pixelsAt = paletteAt + 4 * entries;

@@ -67,8 +67,6 @@ tagScaleImage JobOf(const DibLayout& source, const SourcePart& part, const JobKe
                    static_cast<int32_t>(source.paletteEntries), part, key, target);
 }
 
-bool DepthScalable(int bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 16; }
-
 // The key of a transparent word against a source: an index key takes its palette colour.
 JobKey KeyOf(const DibLayout& layout, uint32_t word)
 {
@@ -107,7 +105,7 @@ _tBITMAPINFOHEADER* CopyOfBlock(const _tBITMAPINFOHEADER* dib, const DibLayout& 
 _tBITMAPINFOHEADER* ScalePart(const _tBITMAPINFOHEADER* dib, SourcePart part, int width, int height, int* transparent)
 {
     DibLayout layout;
-    if (width <= 0 || height <= 0 || !ReadDibLayout(dib, &layout) || !DepthScalable(layout.bits) ||
+    if (width <= 0 || height <= 0 || !ReadDibLayout(dib, &layout) || !ScaleDepthReadable(layout.bits) ||
         !ClipScalePart(layout, part.x, part.y, part.width, part.height)) {
         return nullptr;
     }
@@ -200,7 +198,7 @@ int StretchDIBImage(_tBITMAPINFOHEADER* target, int x, int y, int width, int hei
     DibLayout to;
     DibLayout from;
     if (width <= 0 || height <= 0 || sw <= 0 || sh <= 0 || !ReadDibLayout(target, &to) || to.bits != 16 ||
-        !ReadDibLayout(source, &from) || !DepthScalable(from.bits)) {
+        !ReadDibLayout(source, &from) || !ScaleDepthReadable(from.bits)) {
         return 0;
     }
     if (width == sw && height == sh) {
@@ -250,46 +248,47 @@ int ScaleImageData(const tagScaleImage* job, void* work, size_t workBytes)
     if (!widthShrinks && !heightShrinks) {
         return EnlargeData(&pass);
     }
-    // The shrinking axis is reduced first into an intermediate that keeps the growing axis at
-    // the source's size; that picture is then enlarged into the target.
-    ScaleTarget middle{
-        nullptr, 0, 0, widthShrinks ? job->dstWidth : job->srcWidth, heightShrinks ? job->dstHeight : job->srcHeight,
-        0,       0};
-    int64_t rowBytes = 2 * int64_t{middle.width};
-    int64_t bytes = rowBytes * middle.height;
+    // The shrinking axis is reduced first into a channel picture that keeps the growing axis
+    // at the source's size; that picture is then enlarged into the target, dithered as the
+    // shrink would have been: one rounding to RGB565, as a single pass would make.
+    const int32_t middleWidth = widthShrinks ? job->dstWidth : job->srcWidth;
+    const int32_t middleHeight = heightShrinks ? job->dstHeight : job->srcHeight;
+    const int64_t rowBytes = int64_t{kChannelPixelBytes} * middleWidth;
+    const int64_t bytes = rowBytes * middleHeight;
     if (bytes > 0x7fffffff) {
         return 0;
     }
     TqOwned<uint8_t> own;
+    uint8_t* middle = nullptr;
     if (work != nullptr && workBytes >= static_cast<uint64_t>(bytes)) {
-        middle.bits = static_cast<uint8_t*>(work);
+        middle = static_cast<uint8_t*>(work);
     } else {
         own.reset(static_cast<uint8_t*>(TqMalloc(static_cast<int>(bytes))));
-        middle.bits = own.get();
+        middle = own.get();
     }
-    if (middle.bits == nullptr) {
+    if (middle == nullptr) {
         return 0;
     }
-    middle.rowSize = static_cast<int32_t>(rowBytes);
-    middle.totalHeight = middle.height;
-    pass.dstBits = middle.bits;
+    pass.dstBits = middle;
     pass.dstLeft = 0;
     pass.dstTop = 0;
-    pass.dstWidth = middle.width;
-    pass.dstHeight = middle.height;
-    pass.dstTotalHeight = middle.totalHeight;
-    pass.dstRowSize = middle.rowSize;
-    if (ShrinkData(&pass) == 0) {
+    pass.dstWidth = middleWidth;
+    pass.dstHeight = middleHeight;
+    pass.dstTotalHeight = middleHeight;
+    pass.dstRowSize = static_cast<int32_t>(rowBytes);
+    if (ShrinkPass(pass, ScaleFormats{false, true}) == 0) {
         return 0;
     }
-    JobKey middleKey;
-    if (job->key16 >= 0) {
-        middleKey.word = TransparentRgb565Word(static_cast<uint16_t>(job->key16));
-        middleKey.color565 = job->key16;
-    }
-    const ScaleTarget into{job->dstBits,   job->dstLeft,        job->dstTop,    job->dstWidth,
-                           job->dstHeight, job->dstTotalHeight, job->dstRowSize};
-    pass = MakeJob(middle.bits, middle.rowSize, middle.height, 16, nullptr, 0,
-                   SourcePart{0, 0, middle.width, middle.height}, middleKey, into);
-    return EnlargeData(&pass);
+    pass = *job;
+    pass.srcBits = middle;
+    pass.srcLeft = 0;
+    pass.srcTop = 0;
+    pass.srcWidth = middleWidth;
+    pass.srcHeight = middleHeight;
+    pass.srcTotalHeight = middleHeight;
+    pass.srcRowSize = static_cast<int32_t>(rowBytes);
+    pass.bitCount = 8 * kChannelPixelBytes;
+    pass.palette = nullptr;
+    pass.paletteCount = 0;
+    return EnlargePass(pass, ScaleFormats{true, false}, true);
 }

@@ -55,25 +55,29 @@ ChannelRow RowOf(uint8_t* const (&planes)[kPlanes], bool keyed)
     return ChannelRow{planes[0], planes[1], planes[2], keyed ? planes[3] : nullptr};
 }
 
-uint8_t* TargetRow(const tagScaleImage& job, int32_t row)
-{
-    return job.dstBits + int64_t{job.dstTop + row} * job.dstRowSize + 2 * int64_t{job.dstLeft};
-}
-
-// Writes one target pixel from its four sums.
+// Writes target pixels from their four sums.
 class PixelWriter {
 public:
-    PixelWriter(const tagScaleImage& job, bool keyed, bool dither)
-        : keyed_(keyed), dither_(dither), key_(static_cast<uint16_t>(job.key16))
+    PixelWriter(const tagScaleImage& job, bool keyed, bool dither, bool channels)
+        : job_(job), keyed_(keyed), dither_(dither), channels_(channels), key_(static_cast<uint16_t>(job.key16))
     {}
-    void StartRow(uint8_t* row, int32_t rowIndex)
+    void StartRow(int32_t rowIndex)
     {
-        out_ = row;
+        const int64_t pixelBytes = channels_ ? kChannelPixelBytes : 2;
+        out_ = job_.dstBits + int64_t{job_.dstTop + rowIndex} * job_.dstRowSize + pixelBytes * job_.dstLeft;
         row_ = rowIndex;
         carry_ = DitherCarry{};
     }
     void Put(int32_t column, const uint32_t (&sum)[kPlanes])
     {
+        if (channels_) {
+            uint8_t* pixel = out_ + int64_t{kChannelPixelBytes} * column;
+            // Rounded, not truncated: the next pass truncates once more.
+            for (int c = 0; c < kPlanes; ++c) {
+                pixel[c] = static_cast<uint8_t>((sum[c] + (1u << 23)) >> 24);
+            }
+            return;
+        }
         uint16_t pixel = 0;
         if (keyed_ && (sum[3] >> 24) >= kKeyCoverage) {
             pixel = key_;
@@ -86,8 +90,10 @@ public:
     }
 
 private:
+    const tagScaleImage& job_;
     bool keyed_;
     bool dither_;
+    bool channels_;
     uint16_t key_;
     uint8_t* out_ = nullptr;
     int32_t row_ = 0;
@@ -120,42 +126,44 @@ void ShrinkRow(const tagScaleImage& job, const PassMemory& memory, uint32_t* con
 
 }  // namespace
 
-int ShrinkData(tagScaleImage* job)
+int ShrinkData(tagScaleImage* job) { return job != nullptr ? ShrinkPass(*job, ScaleFormats{}) : 0; }
+
+int ShrinkPass(const tagScaleImage& job, ScaleFormats formats)
 {
-    if (job == nullptr || !ScaleJobUsable(*job, ScaleDirection::Shrink)) {
+    if (!ScaleJobUsable(job, ScaleDirection::Shrink, formats)) {
         return 0;
     }
     PassMemory memory;
-    if (!memory.Allocate(job->srcWidth, job->srcHeight, job->srcWidth, job->srcWidth) ||
-        SetCoeffInt(memory.columns, job->srcWidth, job->dstWidth, 0) == 0 ||
-        SetCoeffInt(memory.rows, job->srcHeight, job->dstHeight, 0) == 0) {
+    if (!memory.Allocate(job.srcWidth, job.srcHeight, job.srcWidth, job.srcWidth) ||
+        SetCoeffInt(memory.columns, job.srcWidth, job.dstWidth, 0) == 0 ||
+        SetCoeffInt(memory.rows, job.srcHeight, job.dstHeight, 0) == 0) {
         return 0;
     }
-    ScaleRowReader reader(*job);
+    ScaleRowReader reader(job, formats.channelSource);
     const bool keyed = reader.keyed();
     const int planes = keyed ? 4 : 3;
-    const size_t sumBytes = 4 * static_cast<size_t>(job->srcWidth);
+    const size_t sumBytes = 4 * static_cast<size_t>(job.srcWidth);
     int current = 0;
     for (int c = 0; c < planes; ++c) {
         std::memset(memory.sums[0][c], 0, sumBytes);
         std::memset(memory.sums[1][c], 0, sumBytes);
     }
-    PixelWriter writer(*job, keyed, true);
+    PixelWriter writer(job, keyed, true, formats.channelTarget);
     int32_t target = 0;
     ChannelRow row = RowOf(memory.channels[0], keyed);
     const uint8_t* channel[kPlanes] = {row.red, row.green, row.blue, row.key};
-    for (int32_t y = 0; y < job->srcHeight; ++y) {
+    for (int32_t y = 0; y < job.srcHeight; ++y) {
         reader.Read(y, row);
         uint32_t keep = static_cast<uint32_t>(memory.rows[2 * y]);
         int32_t carry = memory.rows[2 * y + 1];
         uint32_t* const* now = memory.sums[current];
         uint32_t* const* next = memory.sums[1 - current];
         for (int c = 0; c < planes; ++c) {
-            for (int32_t x = 0; x < job->srcWidth; ++x) {
+            for (int32_t x = 0; x < job.srcWidth; ++x) {
                 now[c][x] += channel[c][x] * keep;
             }
             if (carry > 0) {
-                for (int32_t x = 0; x < job->srcWidth; ++x) {
+                for (int32_t x = 0; x < job.srcWidth; ++x) {
                     next[c][x] += channel[c][x] * static_cast<uint32_t>(carry);
                 }
             }
@@ -163,9 +171,9 @@ int ShrinkData(tagScaleImage* job)
         if (carry == 0) {
             continue;
         }
-        if (target < job->dstHeight) {
-            writer.StartRow(TargetRow(*job, target), target);
-            ShrinkRow(*job, memory, now, planes, writer);
+        if (target < job.dstHeight) {
+            writer.StartRow(target);
+            ShrinkRow(job, memory, now, planes, writer);
             ++target;
         }
         for (int c = 0; c < planes; ++c) {
@@ -190,32 +198,34 @@ void GrowSteps(const int32_t* table, int32_t steps, int32_t* first)
     }
 }
 
-int Enlarge(tagScaleImage* job, bool dither)
+}  // namespace
+
+int EnlargePass(const tagScaleImage& job, ScaleFormats formats, bool dither)
 {
-    if (job == nullptr || !ScaleJobUsable(*job, ScaleDirection::Enlarge)) {
+    if (!ScaleJobUsable(job, ScaleDirection::Enlarge, formats)) {
         return 0;
     }
     PassMemory memory;
     // The sums rows hold one vertically blended source row; the first-index tables sit in
     // the second set of sums.
-    int64_t sumWidth = job->srcWidth > job->dstWidth ? job->srcWidth : job->dstWidth;
-    if (sumWidth < job->dstHeight) {
-        sumWidth = job->dstHeight;
+    int64_t sumWidth = job.srcWidth > job.dstWidth ? job.srcWidth : job.dstWidth;
+    if (sumWidth < job.dstHeight) {
+        sumWidth = job.dstHeight;
     }
-    if (!memory.Allocate(job->dstWidth, job->dstHeight, sumWidth, job->srcWidth) ||
-        SetCoeffInt(memory.columns, job->dstWidth, job->srcWidth, 1) == 0 ||
-        SetCoeffInt(memory.rows, job->dstHeight, job->srcHeight, 1) == 0) {
+    if (!memory.Allocate(job.dstWidth, job.dstHeight, sumWidth, job.srcWidth) ||
+        SetCoeffInt(memory.columns, job.dstWidth, job.srcWidth, 1) == 0 ||
+        SetCoeffInt(memory.rows, job.dstHeight, job.srcHeight, 1) == 0) {
         return 0;
     }
     int32_t* firstColumn = reinterpret_cast<int32_t*>(memory.sums[1][0]);
     int32_t* firstRow = reinterpret_cast<int32_t*>(memory.sums[1][1]);
-    GrowSteps(memory.columns, job->dstWidth, firstColumn);
-    GrowSteps(memory.rows, job->dstHeight, firstRow);
+    GrowSteps(memory.columns, job.dstWidth, firstColumn);
+    GrowSteps(memory.rows, job.dstHeight, firstRow);
 
-    ScaleRowReader reader(*job);
+    ScaleRowReader reader(job, formats.channelSource);
     const bool keyed = reader.keyed();
     const int planes = keyed ? 4 : 3;
-    PixelWriter writer(*job, keyed, dither);
+    PixelWriter writer(job, keyed, dither, formats.channelTarget);
     // Decoded source rows: `loaded[s]` is the source row held in slot s.
     int32_t loaded[2] = {-1, -1};
     auto slotOf = [&](int32_t sourceRow) {
@@ -230,34 +240,34 @@ int Enlarge(tagScaleImage* job, bool dither)
         return s;
     };
     uint32_t* const* blend = memory.sums[0];
-    for (int32_t i = 0; i < job->dstHeight; ++i) {
+    for (int32_t i = 0; i < job.dstHeight; ++i) {
         int32_t k = firstRow[i];
         uint32_t keep = static_cast<uint32_t>(memory.rows[2 * i]);
         int32_t carry = memory.rows[2 * i + 1];
         const int a = slotOf(k);
-        const int b = carry > 0 && k + 1 < job->srcHeight ? slotOf(k + 1) : -1;
+        const int b = carry > 0 && k + 1 < job.srcHeight ? slotOf(k + 1) : -1;
         for (int c = 0; c < planes; ++c) {
             const uint8_t* upper = memory.channels[a][c];
             if (b < 0) {
-                for (int32_t x = 0; x < job->srcWidth; ++x) {
+                for (int32_t x = 0; x < job.srcWidth; ++x) {
                     blend[c][x] = upper[x] * kScaleOne;
                 }
                 continue;
             }
             const uint8_t* lower = memory.channels[b][c];
-            for (int32_t x = 0; x < job->srcWidth; ++x) {
+            for (int32_t x = 0; x < job.srcWidth; ++x) {
                 blend[c][x] = upper[x] * keep + lower[x] * static_cast<uint32_t>(carry);
             }
         }
-        writer.StartRow(TargetRow(*job, i), i);
-        for (int32_t j = 0; j < job->dstWidth; ++j) {
+        writer.StartRow(i);
+        for (int32_t j = 0; j < job.dstWidth; ++j) {
             int32_t x = firstColumn[j];
             uint32_t wx = static_cast<uint32_t>(memory.columns[2 * j]);
             int32_t cx = memory.columns[2 * j + 1];
             uint32_t sum[kPlanes] = {};
             for (int c = 0; c < planes; ++c) {
                 sum[c] = blend[c][x] * wx;
-                if (cx > 0 && x + 1 < job->srcWidth) {
+                if (cx > 0 && x + 1 < job.srcWidth) {
                     sum[c] += blend[c][x + 1] * static_cast<uint32_t>(cx);
                 }
             }
@@ -267,14 +277,12 @@ int Enlarge(tagScaleImage* job, bool dither)
     return 1;
 }
 
-}  // namespace
-
 int EnlargeData(tagScaleImage* job)
 {
     if (job != nullptr && job->bitCount == 16) {
         return EnlargeDataInt16(job);
     }
-    return Enlarge(job, false);
+    return job != nullptr ? EnlargePass(*job, ScaleFormats{}, false) : 0;
 }
 
 int EnlargeDataInt16(tagScaleImage* job)
@@ -282,5 +290,5 @@ int EnlargeDataInt16(tagScaleImage* job)
     if (job == nullptr || job->bitCount != 16) {
         return 0;
     }
-    return Enlarge(job, true);
+    return EnlargePass(*job, ScaleFormats{}, true);
 }

@@ -12,12 +12,30 @@ constexpr int32_t kScaleOne = 4096;
 
 enum class ScaleDirection { Shrink, Enlarge };
 
+// The pixels a pass reads and writes. A DIB source is one of the depths ScaleDepthReadable
+// accepts; a channel picture (the intermediate of the two-step path) keeps four bytes a
+// pixel, red, green, blue and key coverage, each its sum rounded to 8 bits, so the second
+// step starts from the first one's full precision and not from RGB565.
+struct ScaleFormats {
+    bool channelSource = false;
+    bool channelTarget = false;
+};
+constexpr int32_t kChannelPixelBytes = 4;
+
+// The DIB depths the passes read: 1, 4, 8 and 16 (RGB565).
+bool ScaleDepthReadable(int32_t bits);
+
 // Whether the job's depth is one the passes read and each rectangle lies in its bitmap
 // (64-bit arithmetic).
-bool ScaleJobInside(const tagScaleImage& job);
+bool ScaleJobInside(const tagScaleImage& job, ScaleFormats formats = {});
 // Whether every rectangle of the job lies in its bitmap (64-bit arithmetic) and the sizes
 // go the way `direction` says on both axes.
-bool ScaleJobUsable(const tagScaleImage& job, ScaleDirection direction);
+bool ScaleJobUsable(const tagScaleImage& job, ScaleDirection direction, ScaleFormats formats = {});
+
+// The passes behind ShrinkData and EnlargeData, for either kind of source and target. The
+// dither applies to RGB565 targets of jobs without a key.
+int ShrinkPass(const tagScaleImage& job, ScaleFormats formats);
+int EnlargePass(const tagScaleImage& job, ScaleFormats formats, bool dither);
 
 // One source row expanded to 8-bit channels and a key plane (255 where the pixel is the key).
 struct ChannelRow {
@@ -31,13 +49,14 @@ struct ChannelRow {
 // RGB565 through the field tables of WordToRGB.
 class ScaleRowReader {
 public:
-    explicit ScaleRowReader(const tagScaleImage& job);
+    ScaleRowReader(const tagScaleImage& job, bool channelSource);
     bool keyed() const { return keyed_; }
     // Row `row` of the job's rectangle (0 = its top).
     void Read(int32_t row, const ChannelRow& out) const;
 
 private:
     const tagScaleImage& job_;
+    bool channels_ = false;
     bool keyed_ = false;
     bool keyByIndex_ = false;
     uint32_t keyIndex_ = 0;

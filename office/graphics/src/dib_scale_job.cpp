@@ -12,28 +12,31 @@ bool RectangleInside(int64_t left, int64_t top, int64_t width, int64_t height, i
            (left + width) * bits <= rowSize * 8;
 }
 
-bool DepthScalable(int32_t bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 16; }
-
 }  // namespace
 
-bool ScaleJobInside(const tagScaleImage& job)
+bool ScaleDepthReadable(int32_t bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 16; }
+
+bool ScaleJobInside(const tagScaleImage& job, ScaleFormats formats)
 {
-    if (job.srcBits == nullptr || job.dstBits == nullptr || !DepthScalable(job.bitCount) || job.paletteCount < 0 ||
+    const bool depthReadable =
+        formats.channelSource ? job.bitCount == 8 * kChannelPixelBytes : ScaleDepthReadable(job.bitCount);
+    if (job.srcBits == nullptr || job.dstBits == nullptr || !depthReadable || job.paletteCount < 0 ||
         (job.paletteCount > 0 && job.palette == nullptr)) {
         return false;
     }
+    const int64_t targetBits = formats.channelTarget ? 8 * kChannelPixelBytes : 16;
     if (!RectangleInside(job.srcLeft, job.srcTop, job.srcWidth, job.srcHeight, job.bitCount, job.srcRowSize,
                          job.srcTotalHeight) ||
-        !RectangleInside(job.dstLeft, job.dstTop, job.dstWidth, job.dstHeight, 16, job.dstRowSize,
+        !RectangleInside(job.dstLeft, job.dstTop, job.dstWidth, job.dstHeight, targetBits, job.dstRowSize,
                          job.dstTotalHeight)) {
         return false;
     }
     return true;
 }
 
-bool ScaleJobUsable(const tagScaleImage& job, ScaleDirection direction)
+bool ScaleJobUsable(const tagScaleImage& job, ScaleDirection direction, ScaleFormats formats)
 {
-    if (!ScaleJobInside(job)) {
+    if (!ScaleJobInside(job, formats)) {
         return false;
     }
     if (direction == ScaleDirection::Shrink) {
@@ -42,7 +45,7 @@ bool ScaleJobUsable(const tagScaleImage& job, ScaleDirection direction)
     return job.srcWidth <= job.dstWidth && job.srcHeight <= job.dstHeight;
 }
 
-ScaleRowReader::ScaleRowReader(const tagScaleImage& job) : job_(job)
+ScaleRowReader::ScaleRowReader(const tagScaleImage& job, bool channelSource) : job_(job), channels_(channelSource)
 {
     for (uint16_t v = 0; v < 64; ++v) {
         uint8_t bgr[3];
@@ -69,7 +72,7 @@ ScaleRowReader::ScaleRowReader(const tagScaleImage& job) : job_(job)
         return;
     }
     keyed_ = true;
-    if (job.bitCount <= 8) {
+    if (!channels_ && job.bitCount <= 8) {
         ColorKey key = ResolveColorKey(job.key, job.bitCount);
         keyByIndex_ = key.active && key.byIndex;
         keyIndex_ = key.index;
@@ -81,6 +84,18 @@ void ScaleRowReader::Read(int32_t row, const ChannelRow& out) const
     const uint8_t* line = job_.srcBits + int64_t{job_.srcTop + row} * job_.srcRowSize;
     const uint16_t key = static_cast<uint16_t>(job_.key16);
     const int32_t bits = job_.bitCount;
+    if (channels_) {
+        const uint8_t* pixel = line + int64_t{job_.srcLeft} * kChannelPixelBytes;
+        for (int32_t i = 0; i < job_.srcWidth; ++i, pixel += kChannelPixelBytes) {
+            out.red[i] = pixel[0];
+            out.green[i] = pixel[1];
+            out.blue[i] = pixel[2];
+            if (out.key != nullptr) {
+                out.key[i] = keyed_ ? pixel[3] : 0;
+            }
+        }
+        return;
+    }
     for (int32_t i = 0; i < job_.srcWidth; ++i) {
         int32_t x = job_.srcLeft + i;
         bool isKey = false;

@@ -31,23 +31,20 @@ Area Intersect(const Area& a, const Area& b)
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
 
-// The parts of `second` that `first` does not already cover: rows above and below `first`
-// where the two share columns, all of `second` where they do not.
-int SecondParts(const Area& first, const Area& second, Area parts[2])
+// The parts of `second` that `first` does not already cover: its rows above and below
+// `first`, and beside `first` within its rows; all of `second` where the two do not meet.
+int SecondParts(const Area& first, const Area& second, Area parts[4])
 {
     Area shared = Intersect(first, second);
     if (shared.Empty()) {
         parts[0] = second;
         return 1;
     }
-    int n = 0;
-    if (second.top < first.top) {
-        parts[n++] = {second.left, second.top, second.right, first.top};
-    }
-    if (second.bottom > first.bottom) {
-        parts[n++] = {second.left, first.bottom, second.right, second.bottom};
-    }
-    return n;
+    parts[0] = {second.left, second.top, second.right, shared.top};
+    parts[1] = {second.left, shared.bottom, second.right, second.bottom};
+    parts[2] = {second.left, shared.top, shared.left, shared.bottom};
+    parts[3] = {shared.right, shared.top, second.right, shared.bottom};
+    return 4;
 }
 
 // Draws through the first clip, then through what the second adds; each draw limited to one
@@ -60,7 +57,7 @@ int ThroughClips(const _TqRect* firstClip, const _TqRect* secondClip, Draw&& dra
     if (secondClip == nullptr) {
         return drawn;
     }
-    Area parts[2];
+    Area parts[4];
     int n = SecondParts(first, FromRect(*secondClip), parts);
     for (int i = 0; i < n; ++i) {
         if (!parts[i].Empty()) {
@@ -74,6 +71,44 @@ Area WholeOf(const DibLayout& dib) { return {0, 0, dib.width, dib.height}; }
 
 int32_t Narrow(int64_t v) { return static_cast<int32_t>(v); }
 
+// Source offsets [first, end) behind target offsets [from, to) at `factor` source pixels
+// per target pixel, each edge rounded to the nearest pixel edge. A window narrower than one
+// enlarged pixel rounds to nothing: it shows the pixel under its middle.
+struct CropSpan {
+    int64_t first;
+    int64_t end;
+};
+
+CropSpan MapToSource(int64_t from, int64_t to, double factor)
+{
+    auto edge = [factor](int64_t offset) { return static_cast<int64_t>(static_cast<double>(offset) * factor + 0.5); };
+    CropSpan span{edge(from), edge(to)};
+    if (span.end <= span.first) {
+        span.first = static_cast<int64_t>(static_cast<double>(from + to) * factor / 2);
+        span.end = span.first + 1;
+    }
+    return span;
+}
+
+// The part of the target rectangle `full` whose source lies inside the source bitmap: a
+// source rectangle running off the bitmap leaves the rest of the target as it was.
+Area Covered(const Area& full, int32_t sx, int32_t sy, int32_t sw, int32_t sh, const DibLayout& source)
+{
+    Area inside = Intersect({sx, sy, int64_t{sx} + sw, int64_t{sy} + sh}, WholeOf(source));
+    if (inside.Empty()) {
+        return {};
+    }
+    int64_t width = full.right - full.left;
+    int64_t height = full.bottom - full.top;
+    // Edges toward the outside, so no target pixel that shows some of the source is lost.
+    auto down = [](int64_t offset, int64_t size, int64_t sourceSize) { return offset * size / sourceSize; };
+    auto up = [](int64_t offset, int64_t size, int64_t sourceSize) {
+        return (offset * size + sourceSize - 1) / sourceSize;
+    };
+    return {full.left + down(inside.left - sx, width, sw), full.top + down(inside.top - sy, height, sh),
+            full.left + up(inside.right - sx, width, sw), full.top + up(inside.bottom - sy, height, sh)};
+}
+
 // The stretch of the source rectangle onto the target rectangle, drawn only within `limit`.
 int StretchWithin(const Area& limit, int32_t x, int32_t y, int32_t width, int32_t height, _tBITMAPINFOHEADER* target,
                   int32_t sx, int32_t sy, int32_t sw, int32_t sh, const _tBITMAPINFOHEADER* source,
@@ -85,7 +120,7 @@ int StretchWithin(const Area& limit, int32_t x, int32_t y, int32_t width, int32_
         return 0;
     }
     Area full{x, y, int64_t{x} + width, int64_t{y} + height};
-    Area visible = Intersect(Intersect(full, WholeOf(t)), limit);
+    Area visible = Intersect(Intersect(Intersect(full, WholeOf(t)), limit), Covered(full, sx, sy, sw, sh, s));
     if (visible.Empty()) {
         return 0;
     }
@@ -102,11 +137,9 @@ int StretchWithin(const Area& limit, int32_t x, int32_t y, int32_t width, int32_
     }
     double fx = static_cast<double>(sw) / width;
     double fy = static_cast<double>(sh) / height;
-    auto map = [](int64_t offset, double factor) {
-        return static_cast<int64_t>(static_cast<double>(offset) * factor + 0.5);
-    };
-    Area crop{sx + map(visible.left - x, fx), sy + map(visible.top - y, fy), sx + map(visible.right - x, fx),
-              sy + map(visible.bottom - y, fy)};
+    CropSpan across = MapToSource(visible.left - x, visible.right - x, fx);
+    CropSpan down = MapToSource(visible.top - y, visible.bottom - y, fy);
+    Area crop{sx + across.first, sy + down.first, sx + across.end, sy + down.end};
     crop = Intersect(crop, WholeOf(s));
     if (crop.Empty()) {
         return 0;

@@ -22,19 +22,33 @@ constexpr uint32_t kKeyBGRFromSource = 0xFFFFFFF1;
 constexpr int kTargetWidth = 11;
 constexpr int kTargetHeight = 9;
 
+// The cases of one table: what the engine drew and why, beside the case the judge models.
+struct Judged {
+    JudgeTable table{"blit_judge.py"};
+    std::vector<std::vector<uint16_t>> drawn;
+    std::vector<std::string> why;
+
+    void Add(const std::string& caseJson, const _tBITMAPINFOHEADER* target, const std::string& reason)
+    {
+        table.Add(caseJson);
+        drawn.push_back(Pixels16(target));
+        why.push_back(reason);
+    }
+};
+
 class DibBlitTest : public DibTest {
 protected:
     // Runs the table's judge and compares each case with what the engine drew.
-    void Check(const JudgeTable& table, const std::vector<std::vector<uint16_t>>& drawn,
-               const std::vector<std::string>& why)
+    void Check(const Judged& cases)
     {
-        std::vector<std::vector<long>> want = table.Judge(Scratch(""));
-        for (size_t i = 0; i < drawn.size(); ++i) {
-            ASSERT_EQ(want[i].size(), drawn[i].size()) << why[i];
-            for (size_t p = 0; p < drawn[i].size(); ++p) {
-                if (want[i][p] != drawn[i][p]) {
-                    ADD_FAILURE() << why[i] << ": pixel (" << p % kTargetWidth << ", " << p / kTargetWidth << ") is 0x"
-                                  << std::hex << drawn[i][p] << ", model 0x" << want[i][p];
+        std::vector<std::vector<long>> want = cases.table.Judge(Scratch(""));
+        for (size_t i = 0; i < cases.drawn.size(); ++i) {
+            const std::vector<uint16_t>& drawn = cases.drawn[i];
+            ASSERT_EQ(want[i].size(), drawn.size()) << cases.why[i];
+            for (size_t p = 0; p < drawn.size(); ++p) {
+                if (want[i][p] != drawn[p]) {
+                    ADD_FAILURE() << cases.why[i] << ": pixel (" << p % kTargetWidth << ", " << p / kTargetWidth
+                                  << ") is 0x" << std::hex << drawn[p] << ", model 0x" << want[i][p];
                     break;
                 }
             }
@@ -109,9 +123,7 @@ const BlitRow kOverlapRows[] = {
 
 TEST_F(DibBlitTest, BitBltDDBMatchesTheModelAtEveryDepth)
 {
-    JudgeTable table("blit_judge.py");
-    std::vector<std::vector<uint16_t>> drawn;
-    std::vector<std::string> why;
+    Judged cases;
     uint32_t seed = 1;
     auto add = [&](const BlitRow& r, int bits) {
         Dib target = MakeDib(kTargetWidth, kTargetHeight, 16, seed++);
@@ -121,14 +133,13 @@ TEST_F(DibBlitTest, BitBltDDBMatchesTheModelAtEveryDepth)
         uint32_t key = ResolveKey(r.key, from);
         int done = BitBltDDB(target.get(), r.x, r.y, from, r.sx, r.sy, r.w, r.h, key);
         EXPECT_EQ(done, r.w != 0 && r.x < kTargetWidth ? 1 : 0) << r.why << " at " << bits << " bits";
-        drawn.push_back(Pixels16(target.get()));
-        why.push_back(std::string(r.why) + " at " + std::to_string(bits) + " bits");
-        table.Add(Json({{"op", Str("bitblt")},
+        cases.Add(Json({{"op", Str("bitblt")},
                         {"target", before},
                         {"source", r.same ? "null" : DibJson(source.get())},
                         {"same", r.same ? "true" : "false"},
                         {"key", Num(key)}})
-                      .insert(1, BlockArgs(r.x, r.y, r.sx, r.sy, r.w, r.h) + ", "));
+                      .insert(1, BlockArgs(r.x, r.y, r.sx, r.sy, r.w, r.h) + ", "),
+                  target.get(), std::string(r.why) + " at " + std::to_string(bits) + " bits");
     };
     for (int bits : {1, 4, 8, 16}) {
         for (const BlitRow& r : kBlitRows) {
@@ -141,14 +152,12 @@ TEST_F(DibBlitTest, BitBltDDBMatchesTheModelAtEveryDepth)
     for (const BlitRow& r : kOverlapRows) {
         add(r, r.bits);
     }
-    Check(table, drawn, why);
+    Check(cases);
 }
 
 TEST_F(DibBlitTest, BitBltDDBFasterCopiesWithoutKeyOrMirror)
 {
-    JudgeTable table("blit_judge.py");
-    std::vector<std::vector<uint16_t>> drawn;
-    std::vector<std::string> why;
+    Judged cases;
     uint32_t seed = 100;
     for (int bits : {1, 4, 8, 16}) {
         for (const BlitRow& r : kBlitRows) {
@@ -159,10 +168,9 @@ TEST_F(DibBlitTest, BitBltDDBFasterCopiesWithoutKeyOrMirror)
             Dib source = MakeDib(7, 6, bits, seed++, r.entries);
             std::string before = DibJson(target.get());
             BitBltDDB_Faster(target.get(), r.x, r.y, source.get(), r.sx, r.sy, r.w, r.h);
-            drawn.push_back(Pixels16(target.get()));
-            why.push_back(std::string(r.why) + " at " + std::to_string(bits) + " bits");
-            table.Add(Json({{"op", Str("faster")}, {"target", before}, {"source", DibJson(source.get())}})
-                          .insert(1, BlockArgs(r.x, r.y, r.sx, r.sy, r.w, r.h) + ", "));
+            cases.Add(Json({{"op", Str("faster")}, {"target", before}, {"source", DibJson(source.get())}})
+                          .insert(1, BlockArgs(r.x, r.y, r.sx, r.sy, r.w, r.h) + ", "),
+                      target.get(), std::string(r.why) + " at " + std::to_string(bits) + " bits");
         }
     }
     for (const BlitRow& r : kOverlapRows) {
@@ -172,19 +180,16 @@ TEST_F(DibBlitTest, BitBltDDBFasterCopiesWithoutKeyOrMirror)
         Dib target = MakeDib(kTargetWidth, kTargetHeight, 16, seed++);
         std::string before = DibJson(target.get());
         BitBltDDB_Faster(target.get(), r.x, r.y, target.get(), r.sx, r.sy, r.w, r.h);
-        drawn.push_back(Pixels16(target.get()));
-        why.push_back(r.why);
-        table.Add(Json({{"op", Str("faster")}, {"target", before}, {"source", "null"}, {"same", "true"}})
-                      .insert(1, BlockArgs(r.x, r.y, r.sx, r.sy, r.w, r.h) + ", "));
+        cases.Add(Json({{"op", Str("faster")}, {"target", before}, {"source", "null"}, {"same", "true"}})
+                      .insert(1, BlockArgs(r.x, r.y, r.sx, r.sy, r.w, r.h) + ", "),
+                  target.get(), r.why);
     }
-    Check(table, drawn, why);
+    Check(cases);
 }
 
 TEST_F(DibBlitTest, BitBltDDBByOptionRecoloursByIndex)
 {
-    JudgeTable table("blit_judge.py");
-    std::vector<std::vector<uint16_t>> drawn;
-    std::vector<std::string> why;
+    Judged cases;
     uint32_t seed = 200;
     const uint32_t colours[] = {kNone, 0x00336699, 0x1000F800};
     for (int bits : {1, 4, 8}) {
@@ -196,23 +201,22 @@ TEST_F(DibBlitTest, BitBltDDBByOptionRecoloursByIndex)
                     std::string before = DibJson(target.get());
                     EXPECT_EQ(BitBltDDB_ByOption(target.get(), 6, -1, source.get(), 0, 0, 7, 6, key, colour, option),
                               1);
-                    drawn.push_back(Pixels16(target.get()));
                     std::ostringstream w;
                     w << "option " << option << ", colour 0x" << std::hex << colour << ", key " << key << " at "
                       << std::dec << bits << " bits";
-                    why.push_back(w.str());
-                    table.Add(Json({{"op", Str("byoption")},
+                    cases.Add(Json({{"op", Str("byoption")},
                                     {"target", before},
                                     {"source", DibJson(source.get())},
                                     {"key", Num(key)},
                                     {"colour", Num(colour)},
                                     {"option", Num(option)}})
-                                  .insert(1, BlockArgs(6, -1, 0, 0, 7, 6) + ", "));
+                                  .insert(1, BlockArgs(6, -1, 0, 0, 7, 6) + ", "),
+                              target.get(), w.str());
                 }
             }
         }
     }
-    Check(table, drawn, why);
+    Check(cases);
     Dib target = MakeDib(kTargetWidth, kTargetHeight, 16, 1);
     Dib hicolor = MakeDib(4, 4, 16, 2);
     std::string before = BlockBytes(target.get());
@@ -223,9 +227,7 @@ TEST_F(DibBlitTest, BitBltDDBByOptionRecoloursByIndex)
 
 TEST_F(DibBlitTest, MaskBltDDBMultipliesThroughAMaskClippedToItsBitmap)
 {
-    JudgeTable table("blit_judge.py");
-    std::vector<std::vector<uint16_t>> drawn;
-    std::vector<std::string> why;
+    Judged cases;
     struct Row {
         const char* why;
         int x, y, sx, sy, w, h, mx, my;
@@ -248,15 +250,14 @@ TEST_F(DibBlitTest, MaskBltDDBMultipliesThroughAMaskClippedToItsBitmap)
             std::string before = DibJson(target.get());
             EXPECT_EQ(MaskBltDDB(target.get(), r.x, r.y, source.get(), r.sx, r.sy, r.w, r.h, mask.get(), r.mx, r.my),
                       1);
-            drawn.push_back(Pixels16(target.get()));
-            why.push_back(std::string(r.why) + " at " + std::to_string(bits) + " bits");
-            table.Add(Json({{"op", Str("maskblt")},
+            cases.Add(Json({{"op", Str("maskblt")},
                             {"target", before},
                             {"source", DibJson(source.get())},
                             {"mask", DibJson(mask.get())},
                             {"mx", Num(r.mx)},
                             {"my", Num(r.my)}})
-                          .insert(1, BlockArgs(r.x, r.y, r.sx, r.sy, r.w, r.h) + ", "));
+                          .insert(1, BlockArgs(r.x, r.y, r.sx, r.sy, r.w, r.h) + ", "),
+                      target.get(), std::string(r.why) + " at " + std::to_string(bits) + " bits");
         }
         // A mask that is not 16-bit is ignored: a plain copy.
         Dib target = MakeDib(kTargetWidth, kTargetHeight, 16, seed++);
@@ -264,12 +265,31 @@ TEST_F(DibBlitTest, MaskBltDDBMultipliesThroughAMaskClippedToItsBitmap)
         Dib mask = MakeDib(7, 6, 8, seed++);
         std::string before = DibJson(target.get());
         EXPECT_EQ(MaskBltDDB(target.get(), 1, 1, source.get(), 0, 0, 7, 6, mask.get(), 0, 0), 1);
-        drawn.push_back(Pixels16(target.get()));
-        why.push_back("8-bit mask ignored at " + std::to_string(bits) + " bits");
-        table.Add(Json({{"op", Str("faster")}, {"target", before}, {"source", DibJson(source.get())}})
-                      .insert(1, BlockArgs(1, 1, 0, 0, 7, 6) + ", "));
+        cases.Add(Json({{"op", Str("faster")}, {"target", before}, {"source", DibJson(source.get())}})
+                      .insert(1, BlockArgs(1, 1, 0, 0, 7, 6) + ", "),
+                  target.get(), "8-bit mask ignored at " + std::to_string(bits) + " bits");
     }
-    Check(table, drawn, why);
+    // Within one bitmap every pixel is multiplied from the picture as it was.
+    for (const BlitRow& r : kOverlapRows) {
+        if (r.key != kNone || r.w < 0 || r.h < 0) {
+            continue;
+        }
+        Dib target = MakeDib(kTargetWidth, kTargetHeight, 16, seed++);
+        Dib mask = MakeDib(kTargetWidth, kTargetHeight, 16, seed++);
+        StorePixel16(DibPixelAddress(mask.get(), 3, 2), 0);
+        std::string before = DibJson(target.get());
+        EXPECT_EQ(MaskBltDDB(target.get(), r.x, r.y, target.get(), r.sx, r.sy, r.w, r.h, mask.get(), 1, 0), 1) << r.why;
+        cases.Add(Json({{"op", Str("maskblt")},
+                        {"target", before},
+                        {"source", "null"},
+                        {"same", "true"},
+                        {"mask", DibJson(mask.get())},
+                        {"mx", Num(1)},
+                        {"my", Num(0)}})
+                      .insert(1, BlockArgs(r.x, r.y, r.sx, r.sy, r.w, r.h) + ", "),
+                  target.get(), std::string("mask, ") + r.why);
+    }
+    Check(cases);
     Dib target = MakeDib(kTargetWidth, kTargetHeight, 16, 1);
     Dib mono = MakeDib(7, 6, 1, 2);
     Dib mask = MakeDib(7, 6, 16, 3);
@@ -280,9 +300,7 @@ TEST_F(DibBlitTest, MaskBltDDBMultipliesThroughAMaskClippedToItsBitmap)
 
 TEST_F(DibBlitTest, MaskBltAlphaBlendsThroughAnAlphaPlaneClippedToItsBitmap)
 {
-    JudgeTable table("blit_judge.py");
-    std::vector<std::vector<uint16_t>> drawn;
-    std::vector<std::string> why;
+    Judged cases;
     struct Row {
         const char* why;
         int alphaBits, alphaWidth, alphaHeight;
@@ -314,15 +332,31 @@ TEST_F(DibBlitTest, MaskBltAlphaBlendsThroughAnAlphaPlaneClippedToItsBitmap)
         if (r.level == 0) {
             EXPECT_EQ(BlockBytes(target.get()), untouched) << r.why;
         }
-        drawn.push_back(Pixels16(target.get()));
-        why.push_back(r.why);
-        table.Add(Json({{"op", Str("maskalpha")},
+        cases.Add(Json({{"op", Str("maskalpha")},
                         {"target", before},
                         {"source", DibJson(source.get())},
                         {"alpha", DibJson(alpha.get())}})
-                      .insert(1, BlockArgs(r.x, r.y, r.sx, r.sy, r.w, r.h) + ", "));
+                      .insert(1, BlockArgs(r.x, r.y, r.sx, r.sy, r.w, r.h) + ", "),
+                  target.get(), r.why);
     }
-    Check(table, drawn, why);
+    // Within one bitmap every pixel blends the picture as it was, whichever way they overlap.
+    for (const BlitRow& r : kOverlapRows) {
+        if (r.key != kNone || r.w < 0 || r.h < 0) {
+            continue;
+        }
+        Dib target = MakeDib(kTargetWidth, kTargetHeight, 16, seed++);
+        Dib alpha = AlphaDib(kTargetWidth, kTargetHeight, seed++);
+        std::string before = DibJson(target.get());
+        EXPECT_EQ(MaskBltAlpha(target.get(), r.x, r.y, target.get(), r.sx, r.sy, r.w, r.h, alpha.get()), 1) << r.why;
+        cases.Add(Json({{"op", Str("maskalpha")},
+                        {"target", before},
+                        {"source", "null"},
+                        {"same", "true"},
+                        {"alpha", DibJson(alpha.get())}})
+                      .insert(1, BlockArgs(r.x, r.y, r.sx, r.sy, r.w, r.h) + ", "),
+                  target.get(), std::string("alpha, ") + r.why);
+    }
+    Check(cases);
 }
 
 TEST_F(DibBlitTest, BlitsDrawNothingWithUnusableBitmaps)

@@ -124,6 +124,8 @@ TEST_F(DibConvertTest, BitBltDDBClipFasterDrawsTheSourceInsideEitherClipOnly)
         {{0, 0, 9, 14}, {10, 0, 19, 14}, false, "side by side: both halves drawn"},
         {{3, 3, 8, 8}, {0, 0, 0, 0}, true, "one clip"},
         {{3, 3, 8, -32767}, {6, 6, 12, 12}, false, "an empty first clip"},
+        {{0, 0, 9, 9}, {5, 5, 19, 14}, false, "corners overlapping: the second's side beside the first too"},
+        {{6, 2, 12, 6}, {2, 0, 17, 10}, false, "the first inside the second: a frame around it"},
     };
     for (const Row& r : rows) {
         Dib target = SolidDib(20, 15, 0);

@@ -80,6 +80,7 @@ TEST_F(DibLayoutTest, HeadersThatDescribeNoUsableBlockAreRefused)
         uint16_t bits;
         uint32_t colorsUsed, size;
         const char* why;
+        uint32_t compression = 0;
     } rows[] = {
         {0, 5, 16, 0, 40, "zero width"},
         {5, 0, 16, 0, 40, "zero height"},
@@ -91,10 +92,14 @@ TEST_F(DibLayoutTest, HeadersThatDescribeNoUsableBlockAreRefused)
         {65536, 65536, 1, 0, 40, "512 MB of 1-bit rows plus headers still refused only past an int"},
         {1, 1, 8, 0x40000000, 40, "a palette of 2^30 entries"},
         {0x7FFFFFFF, 1, 32, 0, 40, "a row wider than an int"},
+        {5, 5, 8, 0, 40, "run-length rows are no pixel rows", 1},
+        {5, 5, 4, 0, 40, "4-bit run-length rows", 2},
+        {5, 5, 16, 0, 40, "a JPEG inside the block", 4},
+        {5, 5, 16, 0, 40, "a PNG inside the block", 5},
     };
     for (const Row& r : rows) {
         std::vector<uint8_t> buffer(64);
-        _tBITMAPINFOHEADER* dib = HeaderAt(buffer, 0, r.width, r.height, r.bits, 0, r.colorsUsed, r.size);
+        _tBITMAPINFOHEADER* dib = HeaderAt(buffer, 0, r.width, r.height, r.bits, r.compression, r.colorsUsed, r.size);
         DibLayout layout;
         bool usable = ReadDibLayout(dib, &layout);
         if (r.width == 65536) {

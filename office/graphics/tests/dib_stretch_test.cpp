@@ -133,6 +133,51 @@ TEST_F(DibStretchTest, StretchAlphaClipFasterDrawsThroughBothClipsOnly)
     }
 }
 
+// Through clips that overlap every way, a half-transparent picture is blended once: a
+// pixel drawn twice would show the picture at three quarters. The clips' edges fall on
+// whole source pixels of the 2x enlargement, so each part matches the whole stretch.
+TEST_F(DibStretchTest, StretchAlphaClipFasterBlendsEachPixelOnce)
+{
+    Dib source = MakeDib(12, 10, 16, 41);
+    Dib alpha = AlphaDib(12, 10, 42);
+    DibLayout a;
+    ASSERT_TRUE(ReadDibLayout(alpha.get(), &a));
+    std::memset(a.pixels, 128, a.rowSize * static_cast<size_t>(a.height));
+    Dib model = MakeDib(16, 14, 16, 43);
+    EXPECT_EQ(StretchBltAlpha(0, 0, 24, 20, model.get(), 0, 0, 12, 10, source.get(), alpha.get()), 1);
+    struct Row {
+        _TqRect first, second;
+        const char* why;
+    } rows[] = {
+        {{0, 0, 9, 9}, {4, 4, 15, 13}, "corners overlapping"},
+        {{4, 4, 9, 9}, {0, 0, 15, 13}, "the first inside the second"},
+        {{0, 4, 15, 7}, {4, 0, 7, 13}, "a cross"},
+        {{0, 0, 15, 13}, {2, 2, 5, 5}, "the second inside the first"},
+    };
+    for (const Row& r : rows) {
+        Dib target = MakeDib(16, 14, 16, 43);
+        std::vector<uint16_t> before = Pixels16(target.get());
+        EXPECT_EQ(StretchAlpha_ClipFaster(target.get(), 0, 0, 24, 20, &r.first, &r.second, source.get(), alpha.get()),
+                  1)
+            << r.why;
+        std::vector<uint16_t> drawn = Pixels16(target.get());
+        std::vector<uint16_t> want = Pixels16(model.get());
+        auto inside = [](const _TqRect& c, int x, int y) {
+            return x >= c.left && x <= c.right && y >= c.top && y <= c.bottom;
+        };
+        for (int y = 0; y < 14; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                size_t p = static_cast<size_t>(16 * y + x);
+                if (inside(r.first, x, y) || inside(r.second, x, y)) {
+                    EXPECT_LE(Steps(drawn[p], Widened(want[p])), 1) << r.why << " at " << x << ", " << y;
+                } else {
+                    EXPECT_EQ(drawn[p], before[p]) << r.why << ": outside both clips at " << x << ", " << y;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(DibStretchTest, NothingIsDrawnForEmptyRectanglesOrWithoutMemory)
 {
     Dib source = MakeDib(12, 10, 16, 33);
@@ -178,6 +223,76 @@ TEST_F(DibStretchTest, NothingIsDrawnForEmptyRectanglesOrWithoutMemory)
             }
             EXPECT_NE(done, 1) << "request " << n;
             EXPECT_EQ(BlockBytes(canvas.get()), untouched) << "request " << n;
+        }
+    }
+}
+
+// A strong enlargement seen through a window narrower than one source pixel's image: the
+// window still shows that pixel, scaled, wherever it lies.
+TEST_F(DibStretchTest, AWindowInsideOneEnlargedPixelShowsThatPixel)
+{
+    Dib source = SolidDib(4, 4, 0);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            StorePixel16(DibPixelAddress(source.get(), x, y), static_cast<uint16_t>(0x0841 * (1 + x + 4 * y)));
+        }
+    }
+    Dib alpha = AlphaDib(4, 4, 1);
+    DibLayout a;
+    ASSERT_TRUE(ReadDibLayout(alpha.get(), &a));
+    std::memset(a.pixels, 255, a.rowSize * static_cast<size_t>(a.height));
+    struct Row {
+        int x, y;
+        int sourceX, sourceY;
+        const char* why;
+    } rows[] = {
+        {0, 0, 0, 0, "the top-left corner of a 100x enlargement"},
+        {-130, -250, 1, 2, "a window inside source pixel (1, 2)"},
+        {-390, -390, 3, 3, "the bottom-right pixel"},
+    };
+    for (const _tBITMAPINFOHEADER* plane :
+         {static_cast<const _tBITMAPINFOHEADER*>(nullptr), static_cast<const _tBITMAPINFOHEADER*>(alpha.get())}) {
+        for (const Row& r : rows) {
+            Dib target = SolidDib(8, 8, 0);
+            EXPECT_EQ(StretchBltAlpha(r.x, r.y, 400, 400, target.get(), 0, 0, 4, 4, source.get(), plane), 1) << r.why;
+            uint16_t want = static_cast<uint16_t>(0x0841 * (1 + r.sourceX + 4 * r.sourceY));
+            EXPECT_EQ(Pixels16(target.get()), std::vector<uint16_t>(64, want)) << r.why;
+        }
+    }
+}
+
+// A source rectangle running off the source bitmap: the part of the target rectangle whose
+// source is missing is left, and the rest shows the picture at the asked scale, not the
+// part that is there stretched over the whole rectangle.
+TEST_F(DibStretchTest, ASourceRectangleOffTheSourceDrawsOnlyWhatItCovers)
+{
+    struct Row {
+        int sx, sy;
+        int placeX, placeY;  // where the whole source lands at the same scale
+        const char* why;
+    } rows[] = {
+        {6, -5, -12, 10, "off the right and the top"},
+        {-3, 4, 6, -8, "off the left and the bottom"},
+    };
+    uint32_t seed = 950;
+    for (const Row& r : rows) {
+        Dib source = MakeDib(12, 10, 16, seed++);
+        Dib target = MakeDib(30, 24, 16, seed++);
+        Dib model = MakeDib(30, 24, 16, seed - 1);
+        std::vector<uint16_t> before = Pixels16(target.get());
+        EXPECT_EQ(StretchBltAlpha(0, 0, 24, 20, target.get(), r.sx, r.sy, 12, 10, source.get(), nullptr), 1) << r.why;
+        EXPECT_EQ(StretchBltAlpha(r.placeX, r.placeY, 24, 20, model.get(), 0, 0, 12, 10, source.get(), nullptr), 1);
+        std::vector<uint16_t> drawn = Pixels16(target.get());
+        std::vector<uint16_t> want = Pixels16(model.get());
+        for (size_t p = 0; p < drawn.size(); ++p) {
+            int x = static_cast<int>(p % 30);
+            int y = static_cast<int>(p / 30);
+            bool covered = x < 24 && y < 20 && x >= r.placeX && x < r.placeX + 24 && y >= r.placeY && y < r.placeY + 20;
+            if (covered) {
+                EXPECT_LE(Steps(drawn[p], Widened(want[p])), 1) << r.why << " at " << x << ", " << y;
+            } else {
+                EXPECT_EQ(drawn[p], before[p]) << r.why << ": drawn without a source at " << x << ", " << y;
+            }
         }
     }
 }

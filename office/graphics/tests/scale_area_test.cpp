@@ -102,6 +102,16 @@ TEST_F(ScaleArea, KeyedPixelsCoveringMostOfATargetPixelBecomeTheKey)
         uint32_t pixel = PixelOf(scaled.get(), 0, 0);
         EXPECT_EQ(pixel == key, c.becomesKey) << c.keyed << " of " << c.width << " keyed: " << std::hex << pixel;
     }
+    // One side shrinking and the other growing: coverage is that of both sides at once.
+    // Rows 1 to 9 are keyed on 15 of 16 columns (239/255 once the width is 1); target row 1
+    // of 11 takes 0.9 of source row 1 and 0.1 of the unkeyed row 0, 215/255 of key.
+    Dib tall = MakeDib(16, 10, 16, [&](int32_t x, int32_t y) -> uint32_t { return y > 0 && x < 15 ? key : other; });
+    int transparent = 0x00F7F7F7;
+    Dib column(ScaleImagePtr(tall.get(), 1, 11, &transparent));
+    ASSERT_NE(column.get(), nullptr);
+    for (int32_t y = 0; y < 11; ++y) {
+        EXPECT_EQ(PixelOf(column.get(), 0, y) == key, y >= 2) << "row " << y;
+    }
 }
 
 TEST_F(ScaleArea, PaletteIndexKeysTakeTheirEntrysColour)
@@ -207,6 +217,7 @@ struct Resize {
     int bits;
     int width, height, targetWidth, targetHeight;
     const char* path;
+    bool steep = false;  // ramps of a step or two a pixel in place of the smooth picture
 };
 
 const Resize kResizes[] = {
@@ -216,13 +227,26 @@ const Resize kResizes[] = {
     {16, 30, 20, 97, 41, "enlarge by odd factors"},
     {16, 100, 100, 200, 50, "mixed: wider and shorter"},
     {16, 60, 40, 35, 90, "mixed: narrower and taller"},
+    {16, 40, 30, 70, 20, "mixed: wider and lower"},
+    {16, 30, 40, 17, 75, "mixed: narrower and much taller"},
     {16, 64, 48, 64, 20, "one axis kept"},
     {8, 64, 48, 25, 30, "8-bit palette shrink"},
     {8, 32, 24, 51, 40, "8-bit palette enlarge"},
+    {16, 40, 30, 70, 20, "steep: mixed, wider and lower", true},
+    {16, 40, 30, 25, 50, "steep: mixed, narrower and taller", true},
+    {16, 40, 30, 27, 11, "steep: shrink", true},
+    {16, 40, 30, 64, 45, "steep: enlarge", true},
 };
 
 Dib SmoothSource(const Resize& r)
 {
+    if (r.steep) {
+        // Every pixel a step or two from its neighbours: what a second rounding to RGB565
+        // between the passes of a mixed resize shows up on.
+        return MakeDib(r.width, r.height, 16, [&](int32_t x, int32_t y) -> uint32_t {
+            return (x * 31 / r.width) << 11 | (y * 63 / r.height) << 5 | (x + y) * 31 / (r.width + r.height);
+        });
+    }
     if (r.bits == 16) {
         return MakeDib(r.width, r.height, 16,
                        [&](int32_t x, int32_t y) { return SmoothRgb565(x, y, r.width, r.height); });
@@ -276,6 +300,8 @@ TEST_F(ScaleArea, JobsScaleAPartIntoARectangleOfTheTarget)
     } cases[] = {
         {6, 4, 30, 24, 3, 5, 15, 12, Pass::Shrink, "shrink job"},
         {10, 8, 20, 16, 2, 1, 30, 24, Pass::Enlarge, "enlarge job"},
+        {4, 2, 20, 30, 1, 6, 36, 14, Pass::Mixed, "wider and lower job"},
+        {0, 1, 40, 12, 5, 0, 22, 29, Pass::Mixed, "narrower and taller job"},
     };
     JudgeBatch judge(Scratch("jobs"));
     std::vector<std::string> references;

@@ -94,10 +94,13 @@ TEST_F(StretchDib, AWorkBufferTooSmallForTheIntermediateIsNotWrittenPast)
 {
     Dib source = Smooth(40, 40);
     Dib reference = Target(60, 60);
-    std::vector<uint8_t> roomy(2 * 60 * 40);
+    // Four bytes a pixel of the intermediate, 60 x 40.
+    std::vector<uint8_t> roomy(4 * 60 * 40);
     ASSERT_EQ(StretchDIBImage(reference.get(), 0, 0, 60, 20, source.get(), 0, 0, 40, 40, roomy.data(), roomy.size()),
               1);
-    for (size_t capacity : {size_t{0}, size_t{4}, 2 * size_t{60} * 40 - 1}) {
+    EXPECT_TRUE(std::any_of(roomy.begin(), roomy.end(), [](uint8_t b) { return b != 0; }))
+        << "a buffer that fits holds the intermediate";
+    for (size_t capacity : {size_t{0}, size_t{4}, 4 * size_t{60} * 40 - 1}) {
         Dib target = Target(60, 60);
         // The buffer sits in a larger block whose tail must stay untouched.
         std::vector<uint8_t> block(capacity + 64, 0xA5);

@@ -41,7 +41,8 @@ struct DibLayout {
 };
 
 // Fills `layout` and returns true when `dib` describes a block of positive width and height,
-// 1, 4, 8, 16, 24 or 32 bits, whose size fits in an int; false (layout untouched) else.
+// 1, 4, 8, 16, 24 or 32 bits, plain rows (compression 0) or bit fields (3), whose size fits
+// in an int; false (layout untouched) else.
 bool ReadDibLayout(const _tBITMAPINFOHEADER* dib, DibLayout* layout);
 // Row size and total block size of a usable header; 0 otherwise.
 size_t DibRowSize(const _tBITMAPINFOHEADER* dib);

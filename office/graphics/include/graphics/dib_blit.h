@@ -11,15 +11,16 @@
 
 // Copies the source block (sx, sy, width, height) to (x, y) from 1-, 4-, 8- or 16-bit
 // sources; pixels matching `key` (a transparent colour word) are left. A negative width
-// mirrors horizontally, a negative height vertically; the block then spans the absolute
-// size to the left of or above the given points.
+// mirrors horizontally, a negative height vertically: the target block then spans the
+// absolute size to the left of or above (x, y), the source block still starts at (sx, sy).
 int BitBltDDB(_tBITMAPINFOHEADER* target, int32_t x, int32_t y, const _tBITMAPINFOHEADER* source, int32_t sx,
               int32_t sy, int32_t width, int32_t height, uint32_t key);
 // BitBltDDB without key and mirroring; palette sources through one 256-entry table.
 int BitBltDDB_Faster(_tBITMAPINFOHEADER* target, int32_t x, int32_t y, const _tBITMAPINFOHEADER* source, int32_t sx,
                      int32_t sy, int32_t width, int32_t height);
 // The whole source at (x, y) through the first clip, then through the part of the second
-// that the first does not cover vertically; either clip may be null (inclusive rectangles).
+// that the first does not cover, so no pixel is drawn twice; either clip may be null
+// (inclusive rectangles).
 int BitBltDDB_ClipFaster(_tBITMAPINFOHEADER* target, int32_t x, int32_t y, const _TqRect* firstClip,
                          const _TqRect* secondClip, const _tBITMAPINFOHEADER* source);
 // Palette sources only. Option 0: pixels of the key index take `color` (with colour -1

@@ -42,9 +42,10 @@ int EnlargeData(tagScaleImage* job);
 // Enlarges a 16-bit source with the ordered dither.
 int EnlargeDataInt16(tagScaleImage* job);
 // Runs a job whichever way its sizes go: reduced, enlarged, or, when one side grows and the
-// other shrinks, reduced on the shrinking side into an intermediate RGB565 picture that is
-// then enlarged into the target. The intermediate goes into `work` when `workBytes` hold
-// it, else into memory of its own. 1 when drawn, 0 for an unusable job or no memory.
+// other shrinks, reduced on the shrinking side into an intermediate picture of 4 bytes a
+// pixel (8-bit channels and key coverage) that is then enlarged into the target. The
+// intermediate goes into `work` when `workBytes` hold it, else into memory of its own.
+// 1 when drawn, 0 for an unusable job or no memory.
 int ScaleImageData(const tagScaleImage* job, void* work, size_t workBytes);
 // Fills `table` (2 x `steps` entries) with the 12-bit weight pairs of walking `steps` fine
 // cells over `otherSize` coarse ones: the share kept by the current coarse cell and the
@@ -71,8 +72,9 @@ int CalcCropRect(const _TqRect* full, const _TqRect* visible, const _TqRect* sou
 
 // Stretches the source rectangle (sx, sy, sw, sh) onto the target rectangle (x, y, width,
 // height) of a 16-bit target by area averaging, both clipped to their bitmaps. When one side
-// grows and the other shrinks, the intermediate picture goes into `work` if its
-// `workBytes` suffice, else into memory of its own. 1 when drawn, 0 when nothing was.
+// grows and the other shrinks, the intermediate picture (4 bytes a pixel, see
+// ScaleImageData) goes into `work` if its `workBytes` suffice, else into memory of its own. 1 when drawn, 0 when
+// nothing was.
 int StretchDIBImage(_tBITMAPINFOHEADER* target, int x, int y, int width, int height, const _tBITMAPINFOHEADER* source,
                     int sx, int sy, int sw, int sh, void* work, size_t workBytes);
 

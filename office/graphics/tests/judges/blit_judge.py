@@ -124,7 +124,8 @@ def byoption(c, target, t):
 
 
 def maskblt(c, target, t):
-    s, m = c["source"], c["mask"]
+    s = t if c.get("same") else c["source"]
+    m = c["mask"]
     tgt, src, msk = block(c, t, s, True, m["width"], m["height"], c["mx"], c["my"])
     mv = values(m)[msk]
     mr, mg, mb = fields(mv)
