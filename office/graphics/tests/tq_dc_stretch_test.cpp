@@ -102,16 +102,16 @@ TEST_F(DCDirect, StretchesMatchPILsBoxFilter)
     std::vector<uint16_t> source = Pixels(picture.dib);
     const std::string sourcePath = dc_testing::ScratchPath("stretch-source.raw");
     dc_testing::WriteFile(sourcePath, source.data(), source.size() * 2);
-    // One side growing while the other shrinks goes through an RGB565 picture between the
-    // two passes: a second rounding.
+    // 99% of the pixels within one RGB565 step of PIL, none beyond two, whichever way each
+    // side goes.
     struct Row {
         const char* why;
         int32_t w, h;
         double within;
     } rows[] = {
-        {"shrink", 20, 15, 0.99},         {"shrink unevenly", 27, 11, 0.99},
-        {"enlarge", 64, 45, 0.99},        {"narrower and taller", 25, 50, 0.9},
-        {"wider and lower", 70, 20, 0.9}, {"height only", 40, 55, 0.99},
+        {"shrink", 20, 15, 0.99},          {"shrink unevenly", 27, 11, 0.99},
+        {"enlarge", 64, 45, 0.99},         {"narrower and taller", 25, 50, 0.99},
+        {"wider and lower", 70, 20, 0.99}, {"height only", 40, 55, 0.99},
     };
     std::ostringstream judge;
     judge << "import numpy\nfrom PIL import Image\n"
