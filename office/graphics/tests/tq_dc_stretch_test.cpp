@@ -233,6 +233,49 @@ TEST_F(DCDirect, SameSizeCopiesAndKeysAreKept)
     EXPECT_EQ(dc.getPixel16(17, 2), 0xFFFF) << "the key as 0x00BBGGRR";
 }
 
+TEST_F(DCDirect, PaletteSourcesTakeTheirKeyFromAnIndex)
+{
+    // Green (index 0) on the left half, red (index 1) on the right, at every palette depth.
+    struct Row {
+        const char* why;
+        int32_t key;
+        uint16_t right;  // what the right half of the 20 × 15 stretch shows
+    } rows[] = {
+        {"a negative key names palette entry 1", static_cast<int32_t>(0x80000001u), 0xFFFF},
+        {"only its low byte counts", static_cast<int32_t>(0xFFFFFF01u), 0xFFFF},
+        {"a colour key names no entry", 0x000000FF, 0xF800},
+        {"no key", -1, 0xF800},
+    };
+    for (int bits : {1, 4, 8}) {
+        _TqBitmap source{};
+        source.dib = MakeDeviceDIB(40, 30, bits);
+        DibLayout layout;
+        ASSERT_TRUE(ReadDibLayout(source.dib, &layout));
+        const uint8_t entries[] = {0, 255, 0, 0, 0, 0, 255, 0};
+        std::memcpy(layout.palette, entries, sizeof(entries));
+        std::memset(layout.pixels, 0, layout.rowSize * 30);
+        for (int32_t y = 0; y < 30; ++y) {
+            for (int32_t x = 20; x < 40; ++x) {
+                const int shift = bits == 8 ? 0 : bits == 4 ? ((x & 1) == 0 ? 4 : 0) : 7 - (x & 7);
+                *DibPixelAddress(layout, x, y) |= static_cast<uint8_t>(1 << shift);
+            }
+        }
+        for (const Row& row : rows) {
+            SCOPED_TRACE(::testing::Message() << bits << "-bit source: " << row.why);
+            Clear();
+            ASSERT_EQ(dc.ncStretchBlt(0, 0, 20, 15, source.dib, 0, 0, 40, 30, row.key), 1);
+            std::vector<uint16_t> expected;
+            for (int32_t y = 0; y < 15; ++y) {
+                for (int32_t x = 0; x < 20; ++x) {
+                    expected.push_back(x < 10 ? 0x07E0 : row.right);
+                }
+            }
+            EXPECT_EQ(Region(0, 0, 20, 15), expected);
+        }
+        free_TqBitmap(&source);
+    }
+}
+
 TEST_F(DCDirect, MasksGateTheScaledPicture)
 {
     MakePicture();
