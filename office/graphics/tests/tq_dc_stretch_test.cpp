@@ -291,8 +291,10 @@ TEST_F(DCDirect, MasksGateTheScaledPicture)
     ASSERT_EQ(dc.ncStretchMaskBlt(0, 0, 20, 15, picture.dib, 0, 0, 40, 30, -1, mask.dib), 1);
     EXPECT_EQ(Region(0, 0, 20, 15), plain) << "a full mask passes the picture";
 
-    // Mirrored through a full mask: the same picture as mirrored without one.
-    for (auto [dx, dy, dw, dh] : {std::array{30, 5, -20, 15}, {10, 40, 20, -15}, {30, 40, -20, -15}}) {
+    // Mirrored through a full mask, inside the target or partly outside it: the same picture
+    // as mirrored without one.
+    for (auto [dx, dy, dw, dh] :
+         {std::array{30, 5, -20, 15}, {10, 40, 20, -15}, {30, 40, -20, -15}, {10, 0, -20, 15}, {0, 10, 20, -15}}) {
         SCOPED_TRACE(::testing::Message() << dw << " x " << dh);
         Clear();
         ASSERT_EQ(dc.ncStretchBlt(dx, dy, dw, dh, picture.dib, 0, 0, 40, 30, -1), 1);
