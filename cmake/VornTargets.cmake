@@ -6,6 +6,10 @@ if(VORN_SANITIZE)
   set(VORN_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_compile_options(${VORN_SANITIZER_FLAGS})
   add_link_options(${VORN_SANITIZER_FLAGS})
+  # The boot libraries optimised a little: the power-cut and fault sweeps spend most of
+  # their time in them, and at -O0 every byte accessor is a call. The sanitizers check
+  # the same at -O1 (their own advice for speed); the tests stay at -O0, cheap to build.
+  set(VORN_SANITIZED_LIBRARY_FLAGS -O1)
 endif()
 
 # Coverage for libFuzzer in every object, so that the fuzz programs see the edges of the
@@ -33,7 +37,7 @@ function(vorn_boot_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
-  target_compile_options(${name} PRIVATE ${VORN_WARNINGS} ${VORN_BARE_METAL_FLAGS})
+  target_compile_options(${name} PRIVATE ${VORN_WARNINGS} ${VORN_BARE_METAL_FLAGS} ${VORN_SANITIZED_LIBRARY_FLAGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
