@@ -6,6 +6,10 @@ if(VORN_SANITIZE)
   set(VORN_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_compile_options(${VORN_SANITIZER_FLAGS})
   add_link_options(${VORN_SANITIZER_FLAGS})
+  # The boot libraries optimised a little: the power-cut and fault sweeps spend most of
+  # their time in them, and at -O0 every byte accessor is a call. The sanitizers check
+  # the same at -O1 (their own advice for speed); the tests stay at -O0, cheap to build.
+  set(VORN_SANITIZED_LIBRARY_FLAGS -O1)
 endif()
 
 # Coverage for libFuzzer in every object, so that the fuzz programs see the edges of the
@@ -33,7 +37,7 @@ function(vorn_boot_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
-  target_compile_options(${name} PRIVATE ${VORN_WARNINGS} ${VORN_BARE_METAL_FLAGS})
+  target_compile_options(${name} PRIVATE ${VORN_WARNINGS} ${VORN_BARE_METAL_FLAGS} ${VORN_SANITIZED_LIBRARY_FLAGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
@@ -114,5 +118,30 @@ function(vorn_test name)
   # Boot libraries bring only the bare board (vorn_hw_core); any test may run the whole
   # simulated phone.
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} vorn_hw GTest::gtest GTest::gmock GTest::gtest_main)
+  vorn_use_test_pch(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 1200 COST ${ARG_COST})
+endfunction()
+
+# vorn_use_test_pch(TARGET): TARGET's files start from GoogleTest's and GoogleMock's headers
+# compiled once for all test programs, rather than parsing them again each (some 15% of a
+# test file's compile). The headers are compiled in vorn_test_pch, a program as the test
+# programs are, since GCC takes a header only with the flags it was compiled with. ccache
+# caches such compiles only when told to overlook the header's defines and time macros.
+function(vorn_use_test_pch name)
+  if(NOT TARGET vorn_test_pch)
+    add_executable(vorn_test_pch ${PROJECT_SOURCE_DIR}/cmake/test_pch.cpp)
+    target_compile_options(vorn_test_pch PRIVATE ${VORN_WARNINGS})
+    target_link_libraries(vorn_test_pch PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+    target_precompile_headers(vorn_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    vorn_ccache_takes_pch(vorn_test_pch)
+  endif()
+  target_precompile_headers(${name} REUSE_FROM vorn_test_pch)
+  vorn_ccache_takes_pch(${name})
+endfunction()
+
+function(vorn_ccache_takes_pch name)
+  if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+    set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER
+                          "env;CCACHE_SLOPPINESS=pch_defines,time_macros;${CMAKE_CXX_COMPILER_LAUNCHER}")
+  endif()
 endfunction()

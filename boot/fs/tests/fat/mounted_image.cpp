@@ -1,6 +1,8 @@
 #include "mounted_image.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -259,15 +261,34 @@ Snapshot::Snapshot(const std::string& path) : path_(path)
     ::close(fd);
 }
 
+// The sweeps restore after every cut, so the image is compared where it lies, in the page
+// cache, rather than copied out of it first.
 void Snapshot::Restore() const
 {
     int fd = ::open(path_.c_str(), O_RDWR);
-    std::vector<uint8_t> chunk(kChunk);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        ADD_FAILURE() << "cannot restore " << path_;
+        if (fd >= 0)
+            ::close(fd);
+        return;
+    }
+    // A run that shortened the image: the chunks past its end differ, and are written.
+    if (static_cast<size_t>(st.st_size) < bytes_.size())
+        EXPECT_EQ(::ftruncate(fd, static_cast<off_t>(bytes_.size())), 0);
+    void* mapped = bytes_.empty() ? nullptr : ::mmap(nullptr, bytes_.size(), PROT_READ, MAP_SHARED, fd, 0);
+    if (mapped == MAP_FAILED) {
+        ADD_FAILURE() << "cannot map " << path_;
+        ::close(fd);
+        return;
+    }
+    const auto* now = static_cast<const uint8_t*>(mapped);
     for (size_t off = 0; off < bytes_.size(); off += kChunk) {
         size_t n = std::min(kChunk, bytes_.size() - off);
-        if (::pread(fd, chunk.data(), n, static_cast<off_t>(off)) != static_cast<ssize_t>(n) ||
-            std::memcmp(chunk.data(), bytes_.data() + off, n) != 0)
-            ::pwrite(fd, bytes_.data() + off, n, static_cast<off_t>(off));
+        if (std::memcmp(now + off, bytes_.data() + off, n) != 0)
+            EXPECT_EQ(::pwrite(fd, bytes_.data() + off, n, static_cast<off_t>(off)), static_cast<ssize_t>(n));
     }
+    if (mapped != nullptr)
+        ::munmap(mapped, bytes_.size());
     ::close(fd);
 }

@@ -174,6 +174,16 @@ bool PeerGone(int fd, int& error)
     return n == 0 || (n < 0 && error != EAGAIN && error != EWOULDBLOCK && error != EINTR);
 }
 
+// A wake-up only says the socket was ready when the loop's wait looked: an event the loop
+// gathered before a call on the socket (an accept, a send) may be handed to the wait armed
+// after it. Acting on it as it stands would tell of a connection that is no longer queued, or
+// of a connect still under way; so each wake-up looks again, without waiting.
+bool StillReady(int fd, short events)
+{
+    pollfd now{fd, events, 0};
+    return ::poll(&now, 1, 0) == 1 && (now.revents & (events | POLLERR | POLLHUP)) != 0;
+}
+
 void Deliver(const std::weak_ptr<State>& weak, bool readable)
 {
     std::shared_ptr<State> state = weak.lock();
@@ -184,7 +194,9 @@ void Deliver(const std::weak_ptr<State>& weak, bool readable)
     ISocketEventListener& listener = *state->listener;
     if (!readable) {
         state->waitingWrite = false;
-        if (state->connecting) {
+        if (!StillReady(state->fd, POLLOUT)) {
+            // a stale wake-up: the wait is armed again below
+        } else if (state->connecting) {
             state->connecting = false;
             int error = 0;
             socklen_t length = sizeof error;
@@ -206,8 +218,10 @@ void Deliver(const std::weak_ptr<State>& weak, bool readable)
         int ready = 0;
         ::ioctl(state->fd, FIONREAD, &ready);
         if (state->listening) {
-            state->readNotified = true;
-            listener.OnSocketAccept(socket);
+            if (StillReady(state->fd, POLLIN)) {
+                state->readNotified = true;
+                listener.OnSocketAccept(socket);
+            }
         } else if (ready > 0 || state->type == NET_SOCKET_TYPE_DATAGRAM) {
             state->readNotified = true;
             listener.OnSocketReadyToReceive(socket);
