@@ -31,6 +31,8 @@ struct LinearGamma {
     double operator()(double x) const { return x; }
 };
 
+constexpr double kMaxFiniteCoord = 1e150;
+
 double ClampCoord(double v) { return std::isnan(v) ? 0 : std::clamp(v, -kMaxRasterCoord, kMaxRasterCoord); }
 
 }  // namespace
@@ -70,11 +72,13 @@ void agg_rasterizer_scanline_aa::reset()
 void agg_rasterizer_scanline_aa::reset_clipping()
 {
     ras_.clip_box(-kMaxRasterCoord, -kMaxRasterCoord, kMaxRasterCoord, kMaxRasterCoord);
+    reset();
 }
 
 void agg_rasterizer_scanline_aa::clip_box(double x1, double y1, double x2, double y2)
 {
     ras_.clip_box(ClampCoord(x1), ClampCoord(y1), ClampCoord(x2), ClampCoord(y2));
+    reset();  // AGG drops the cells with a new box; so does the state kept here
 }
 
 void agg_rasterizer_scanline_aa::gamma_mode(uint8_t mode)
@@ -113,10 +117,13 @@ void agg_rasterizer_scanline_aa::set_start_positon_type(uint8_t type)
         autoClose_ = false;
 }
 
-bool agg_rasterizer_scanline_aa::accept(double x, double y)
+bool agg_rasterizer_scanline_aa::accept(double& x, double& y)
 {
     if (!std::isfinite(x) || !std::isfinite(y))
         dropped_ = true;
+    // The clipper multiplies coordinate differences; beyond this their products overflow.
+    x = std::clamp(x, -kMaxFiniteCoord, kMaxFiniteCoord);
+    y = std::clamp(y, -kMaxFiniteCoord, kMaxFiniteCoord);
     return !dropped_;
 }
 

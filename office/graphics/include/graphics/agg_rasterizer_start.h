@@ -6,7 +6,8 @@
 // auto-close stays off and every close is a line back to the start point kept here.
 // Figures never reach AGG's 24.8 integers unclipped: the clip box is always in force (the
 // widest one is kMaxRasterCoord), and a figure with a non-finite coordinate is dropped
-// whole: nothing added since the last reset is drawn.
+// whole: nothing added since the last reset is drawn. Points beyond 1e150 pixels saturate
+// there (such a figure keeps its visible part only roughly, but stays defined).
 #pragma once
 
 #include <agg_basics.h>
@@ -31,6 +32,8 @@ public:
 
     // No cells; the next move starts a new path. Start-position type and filling rule stay.
     void reset();
+    // Both reset, as AGG's do. Clip to the target before adding: the widest box makes a
+    // figure that spans it cost cells over its whole extent.
     void reset_clipping();
     void clip_box(double x1, double y1, double x2, double y2);
     void filling_rule(agg::filling_rule_e rule) { ras_.filling_rule(rule); }
@@ -73,7 +76,8 @@ public:
 
 private:
     enum class Status : uint8_t { Initial, Moved, Lined, Closed };
-    bool accept(double x, double y);
+    // False once the figure holds a non-finite point; saturates the point otherwise.
+    bool accept(double& x, double& y);
 
     base_type ras_;
     double startX_ = 0;
