@@ -20,8 +20,7 @@ uint16_t blender_rgb565::blend(uint16_t pixel, unsigned r, unsigned g, unsigned 
                                  (((static_cast<int>(b) - db) * a + (db << 8)) >> 11));
 }
 
-void blender_rgb565::blend_pix(uint8_t* p, unsigned r, unsigned g, unsigned b, unsigned alpha,
-                               uint8_t rop2, unsigned)
+void blender_rgb565::blend_pix(uint8_t* p, unsigned r, unsigned g, unsigned b, unsigned alpha, uint8_t rop2, unsigned)
 {
     const uint16_t d = load_pix(p);
     const uint16_t s = blend(d, r, g, b, alpha);
@@ -48,32 +47,34 @@ bool IsColorFillTrop(uint32_t code)
 uint16_t ApplyTrop(uint32_t code, uint16_t s, uint16_t d)
 {
     switch (code) {
-    case rop::kSourcePaint: return static_cast<uint16_t>(s | d);
-    case rop::kSourceAnd: return static_cast<uint16_t>(s & d);
-    case rop::kSourceInvert: return static_cast<uint16_t>(s ^ d);
-    case rop::kSourceErase: return static_cast<uint16_t>(s & ~d);
-    case rop::kNotSourceCopy: return static_cast<uint16_t>(~s);
-    case rop::kNotSourceErase: return static_cast<uint16_t>(~(s | d));
-    case rop::kMergePaint: return static_cast<uint16_t>(~s | d);
-    case rop::kDestinationInvert: return static_cast<uint16_t>(~d);
-    default: return s;  // source copy, the fill codes (s is their colour) and unknown codes
+        case rop::kSourcePaint: return static_cast<uint16_t>(s | d);
+        case rop::kSourceAnd: return static_cast<uint16_t>(s & d);
+        case rop::kSourceInvert: return static_cast<uint16_t>(s ^ d);
+        case rop::kSourceErase: return static_cast<uint16_t>(s & ~d);
+        case rop::kNotSourceCopy: return static_cast<uint16_t>(~s);
+        case rop::kNotSourceErase: return static_cast<uint16_t>(~(s | d));
+        case rop::kMergePaint: return static_cast<uint16_t>(~s | d);
+        case rop::kDestinationInvert: return static_cast<uint16_t>(~d);
+        default: return s;  // source copy, the fill codes (s is their colour) and unknown codes
     }
 }
 
 // ---- pixel format ----
 
-template <class B, class R> void agg_pixfmt_alpha_blend_rgb_packed<B, R>::initpixwidth()
+template <class B, class R>
+void agg_pixfmt_alpha_blend_rgb_packed<B, R>::initpixwidth()
 {
     switch (rbuf->bitsPerPixel & 0xFF) {
-    case 1: pixelWidth = 0.125; break;
-    case 4: pixelWidth = 0.5; break;
-    case 8: pixelWidth = 1; break;
-    case 16: pixelWidth = 2; break;
-    default: pixelWidth = 0; break;
+        case 1: pixelWidth = 0.125; break;
+        case 4: pixelWidth = 0.5; break;
+        case 8: pixelWidth = 1; break;
+        case 16: pixelWidth = 2; break;
+        default: pixelWidth = 0; break;
     }
 }
 
-template <class B, class R> void agg_pixfmt_alpha_blend_rgb_packed<B, R>::set_trop(uint32_t code)
+template <class B, class R>
+void agg_pixfmt_alpha_blend_rgb_packed<B, R>::set_trop(uint32_t code)
 {
     if (code & rop::kColorFill) {
         trop_.code = rop::kColorFill;
@@ -90,16 +91,15 @@ template <class B, class R> void agg_pixfmt_alpha_blend_rgb_packed<B, R>::set_tr
 }
 
 template <class B, class R>
-typename agg_pixfmt_alpha_blend_rgb_packed<B, R>::color_type
-agg_pixfmt_alpha_blend_rgb_packed<B, R>::pixel(int x, int y) const
+typename agg_pixfmt_alpha_blend_rgb_packed<B, R>::color_type agg_pixfmt_alpha_blend_rgb_packed<B, R>::pixel(int x,
+                                                                                                            int y) const
 {
     const uint16_t p = load_pix(span_start(x, y));
     return color_type((p >> 8) & 0xF8, (p >> 3) & 0xFC, (p << 3) & 0xF8);
 }
 
 template <class B, class R>
-void agg_pixfmt_alpha_blend_rgb_packed<B, R>::copy_or_blend_pix(uint8_t* p, const color_type& c,
-                                                                unsigned cover) const
+void agg_pixfmt_alpha_blend_rgb_packed<B, R>::copy_or_blend_pix(uint8_t* p, const color_type& c, unsigned cover) const
 {
     if (c.a == 0 || rop2 == rop::kNop)
         return;
@@ -127,8 +127,8 @@ void agg_pixfmt_alpha_blend_rgb_packed<B, R>::copy_or_blend_pix_ropcode(uint8_t*
         B::blend_pix_trop(p, c.r, c.g, c.b, e, trop_, cover);
         return;
     }
-    const uint16_t s = IsColorFillTrop(trop_.code) ? make_pix(trop_.red, trop_.green, trop_.blue)
-                                                   : make_pix(c.r, c.g, c.b);
+    const uint16_t s =
+        IsColorFillTrop(trop_.code) ? make_pix(trop_.red, trop_.green, trop_.blue) : make_pix(c.r, c.g, c.b);
     store_pix(p, ApplyTrop(trop_.code, s, load_pix(p)));
 }
 
@@ -158,8 +158,7 @@ void agg_pixfmt_alpha_blend_rgb_packed<B, R>::blend_hline(int x, int y, unsigned
 }
 
 template <class B, class R>
-void agg_pixfmt_alpha_blend_rgb_packed<B, R>::blend_solid_hspan(int x, int y, unsigned len,
-                                                                const color_type& c,
+void agg_pixfmt_alpha_blend_rgb_packed<B, R>::blend_solid_hspan(int x, int y, unsigned len, const color_type& c,
                                                                 const agg::int8u* covers)
 {
     if (c.a == 0 || rop2 == rop::kNop)
@@ -170,10 +169,8 @@ void agg_pixfmt_alpha_blend_rgb_packed<B, R>::blend_solid_hspan(int x, int y, un
 }
 
 template <class B, class R>
-void agg_pixfmt_alpha_blend_rgb_packed<B, R>::blend_color_hspan(int x, int y, unsigned len,
-                                                                const color_type* colors,
-                                                                const agg::int8u* covers,
-                                                                agg::int8u cover)
+void agg_pixfmt_alpha_blend_rgb_packed<B, R>::blend_color_hspan(int x, int y, unsigned len, const color_type* colors,
+                                                                const agg::int8u* covers, agg::int8u cover)
 {
     if (rop2 == rop::kNop)
         return;
@@ -184,8 +181,7 @@ void agg_pixfmt_alpha_blend_rgb_packed<B, R>::blend_color_hspan(int x, int y, un
 
 template <class B, class R>
 void agg_pixfmt_alpha_blend_rgb_packed<B, R>::blend_color_hspan_trop(int x, int y, unsigned len,
-                                                                     const color_type* colors,
-                                                                     const agg::int8u* covers,
+                                                                     const color_type* colors, const agg::int8u* covers,
                                                                      agg::int8u cover)
 {
     uint8_t* p = span_start(x, y);
@@ -197,14 +193,16 @@ template class agg_pixfmt_alpha_blend_rgb_packed<blender_rgb565, agg_row_accesso
 
 // ---- renderer ----
 
-template <class P> void agg_renderer_base<P>::set_clip_mask(const uint8_t* mask)
+template <class P>
+void agg_renderer_base<P>::set_clip_mask(const uint8_t* mask)
 {
     if (mask)
         scratch.resize(this->ren().width());
     clipMask = mask;
 }
 
-template <class P> bool agg_renderer_base<P>::clip_span(int& x, int y, int& len, int& skip) const
+template <class P>
+bool agg_renderer_base<P>::clip_span(int& x, int y, int& len, int& skip) const
 {
     skip = 0;
     if (len <= 0 || y > this->ymax() || y < this->ymin())
@@ -225,9 +223,9 @@ template <class P> bool agg_renderer_base<P>::clip_span(int& x, int y, int& len,
 }
 
 template <class P>
-const typename agg_renderer_base<P>::cover_type*
-agg_renderer_base<P>::combine_alpha_mask(int x, int y, int len, const cover_type* covers,
-                                         const cover_type* single)
+const typename agg_renderer_base<P>::cover_type* agg_renderer_base<P>::combine_alpha_mask(int x, int y, int len,
+                                                                                          const cover_type* covers,
+                                                                                          const cover_type* single)
 {
     const uint8_t* mask = clipMask + static_cast<ptrdiff_t>(y) * this->ren().width() + x;
     cover_type* out = scratch.data();
@@ -260,8 +258,7 @@ void agg_renderer_base<P>::blend_hline(int x1, int y, int x2, const color_type& 
 }
 
 template <class P>
-void agg_renderer_base<P>::blend_solid_hspan(int x, int y, int len, const color_type& c,
-                                             const cover_type* covers)
+void agg_renderer_base<P>::blend_solid_hspan(int x, int y, int len, const color_type& c, const cover_type* covers)
 {
     int skip;
     if (!clip_span(x, y, len, skip))
@@ -273,8 +270,8 @@ void agg_renderer_base<P>::blend_solid_hspan(int x, int y, int len, const color_
 }
 
 template <class P>
-void agg_renderer_base<P>::blend_color_hspan(int x, int y, int len, const color_type* colors,
-                                             const cover_type* covers, cover_type cover, bool useCovers)
+void agg_renderer_base<P>::blend_color_hspan(int x, int y, int len, const color_type* colors, const cover_type* covers,
+                                             cover_type cover, bool useCovers)
 {
     int skip;
     if (!clip_span(x, y, len, skip))

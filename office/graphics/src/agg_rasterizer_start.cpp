@@ -18,13 +18,10 @@ constexpr std::array<int, 256> MakeGammaTable(int (*rule)(int))
 constexpr int PowRule(int c) { return (2 * c * c + 255) / 510; }
 constexpr int HalfRule(int c) { return c < 112 ? 0 : 255; }
 
-constexpr std::array<int, 256> kPow = MakeGammaTable(PowRule);
-constexpr std::array<int, 256> kHalf = MakeGammaTable(HalfRule);
-
 // AGG's gamma hook: a function over coverage 0..1 that returns the table's entry.
 struct TableGamma {
-    const int* table;
-    double operator()(double x) const { return table[static_cast<int>(std::lround(x * 255))] / 255.0; }
+    const std::array<int, 256>& table;
+    double operator()(double x) const { return table[static_cast<size_t>(std::lround(x * 255))] / 255.0; }
 };
 
 struct LinearGamma {
@@ -37,22 +34,8 @@ double ClampCoord(double v) { return std::isnan(v) ? 0 : std::clamp(v, -kMaxRast
 
 }  // namespace
 
-const int default_pow_gamma[256] = {
-#define ROW(i) kPow[i], kPow[i + 1], kPow[i + 2], kPow[i + 3], kPow[i + 4], kPow[i + 5], kPow[i + 6], kPow[i + 7]
-    ROW(0),   ROW(8),   ROW(16),  ROW(24),  ROW(32),  ROW(40),  ROW(48),  ROW(56),
-    ROW(64),  ROW(72),  ROW(80),  ROW(88),  ROW(96),  ROW(104), ROW(112), ROW(120),
-    ROW(128), ROW(136), ROW(144), ROW(152), ROW(160), ROW(168), ROW(176), ROW(184),
-    ROW(192), ROW(200), ROW(208), ROW(216), ROW(224), ROW(232), ROW(240), ROW(248),
-#undef ROW
-};
-const int default_half_gamma[256] = {
-#define ROW(i) kHalf[i], kHalf[i + 1], kHalf[i + 2], kHalf[i + 3], kHalf[i + 4], kHalf[i + 5], kHalf[i + 6], kHalf[i + 7]
-    ROW(0),   ROW(8),   ROW(16),  ROW(24),  ROW(32),  ROW(40),  ROW(48),  ROW(56),
-    ROW(64),  ROW(72),  ROW(80),  ROW(88),  ROW(96),  ROW(104), ROW(112), ROW(120),
-    ROW(128), ROW(136), ROW(144), ROW(152), ROW(160), ROW(168), ROW(176), ROW(184),
-    ROW(192), ROW(200), ROW(208), ROW(216), ROW(224), ROW(232), ROW(240), ROW(248),
-#undef ROW
-};
+const std::array<int, 256> default_pow_gamma = MakeGammaTable(PowRule);
+const std::array<int, 256> default_half_gamma = MakeGammaTable(HalfRule);
 
 agg_rasterizer_scanline_aa::agg_rasterizer_scanline_aa()
 {

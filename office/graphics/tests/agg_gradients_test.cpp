@@ -28,7 +28,14 @@ TEST(GradientConer, BoxRows)
     };
     const Row rows[] = {
         {"200 × 100 from the top-left", 0, 0, 200, 100, 0, 2, {{100, 50, 800}, {200, 100, 1600}, {0, 0, 0}}},
-        {"a band is a right angle round the corner", 0, 0, 200, 100, 0, 2, {{200, 10, 1600}, {20, 100, 1600}, {40, 20, 320}}},
+        {"a band is a right angle round the corner",
+         0,
+         0,
+         200,
+         100,
+         0,
+         2,
+         {{200, 10, 1600}, {20, 100, 1600}, {40, 20, 320}}},
         {"from (10, 10) to (0, 0) measures left and up", 10, 10, 0, 0, 3, 1, {{0, 0, 160}, {10, 0, 160}, {5, 8, 80}}},
         {"the taller box 100 × 200", 0, 0, 100, 200, 4, 2, {{50, 100, 800}, {100, 200, 1600}, {100, 0, 1600}}},
         {"from the bottom-right of a taller box", 100, 200, 0, 0, 7, 2, {{0, 0, 1600}, {50, 100, 800}, {100, 200, 0}}},
@@ -138,9 +145,17 @@ TEST(GradientReflect, Rows)
         int want;
     };
     const Row rows[] = {
-        {0, 100, 0},      {50, 100, 50},       {100, 100, 100},  {150, 100, 50}, {200, 100, 0},
-        {-30, 100, 30},   {250, 100, 50},      {7, 0, 0},        {7, -5, 0},
-        {INT_MAX, INT_MAX, INT_MAX},           {int64_t{INT_MAX} + 10, INT_MAX, INT_MAX - 10},
+        {0, 100, 0},
+        {50, 100, 50},
+        {100, 100, 100},
+        {150, 100, 50},
+        {200, 100, 0},
+        {-30, 100, 30},
+        {250, 100, 50},
+        {7, 0, 0},
+        {7, -5, 0},
+        {INT_MAX, INT_MAX, INT_MAX},
+        {int64_t{INT_MAX} + 10, INT_MAX, INT_MAX - 10},
         {INT_MIN, 1000, 352},
     };
     for (const Row& row : rows)

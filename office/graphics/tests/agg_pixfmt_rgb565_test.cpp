@@ -58,7 +58,8 @@ struct SpanOp {
 const std::vector<SpanOp>& SpanOps()
 {
     static const std::vector<SpanOp> ops = {
-        {"blend_hline", [](agg_pixfmt_rgb565& p, const agg::rgba8& c, agg::int8u cover) { p.blend_hline(1, 0, 4, c, cover); }},
+        {"blend_hline",
+         [](agg_pixfmt_rgb565& p, const agg::rgba8& c, agg::int8u cover) { p.blend_hline(1, 0, 4, c, cover); }},
         {"blend_solid_hspan",
          [](agg_pixfmt_rgb565& p, const agg::rgba8& c, agg::int8u cover) {
              const agg::int8u covers[4] = {cover, cover, cover, cover};
@@ -183,11 +184,15 @@ TEST(Rgb565Ternary, PartialCoverBlendsThenApplies)
         uint16_t want;
     };
     const Row rows[] = {
-        {"white fill at half cover is mid grey over black", rop::kWhiteFill, kBlack, agg::rgba8(0, 0, 0), 127, kMidGrey},
-        {"source invert of the blend with the pixel", rop::kSourceInvert, kBlack, agg::rgba8(255, 255, 255), 127, kMidGrey},
-        {"destination invert ignores the source", rop::kDestinationInvert, 0x0F0F, agg::rgba8(255, 255, 255), 127, 0xF0F0},
+        {"white fill at half cover is mid grey over black", rop::kWhiteFill, kBlack, agg::rgba8(0, 0, 0), 127,
+         kMidGrey},
+        {"source invert of the blend with the pixel", rop::kSourceInvert, kBlack, agg::rgba8(255, 255, 255), 127,
+         kMidGrey},
+        {"destination invert ignores the source", rop::kDestinationInvert, 0x0F0F, agg::rgba8(255, 255, 255), 127,
+         0xF0F0},
         {"cover 0 draws nothing", rop::kDestinationInvert, 0x0F0F, agg::rgba8(255, 255, 255), 0, 0x0F0F},
-        {"transparent colour draws nothing", rop::kDestinationInvert, 0x0F0F, agg::rgba8(255, 255, 255, 0), 255, 0x0F0F},
+        {"transparent colour draws nothing", rop::kDestinationInvert, 0x0F0F, agg::rgba8(255, 255, 255, 0), 255,
+         0x0F0F},
     };
     for (const Row& row : rows) {
         Target t(1, 1, row.before);
@@ -214,7 +219,8 @@ TEST(Rgb565Buffer, PixPtrByDepth)
         uint16_t bits;
         ptrdiff_t offset;  // of pixel 9 in row 1, rows of 16 bytes
     };
-    for (const Row& row : {Row{1, 16 + 1}, Row{4, 16 + 4}, Row{8, 16 + 9}, Row{16, 16 + 18}, Row{24, 16}, Row{0x0110, 16 + 18}}) {
+    for (const Row& row :
+         {Row{1, 16 + 1}, Row{4, 16 + 4}, Row{8, 16 + 9}, Row{16, 16 + 18}, Row{24, 16}, Row{0x0110, 16 + 18}}) {
         agg_row_accessor_u8 rb;
         rb.attach(bytes.data(), 8, 4, 16);
         rb.bitsPerPixel = row.bits;
@@ -242,7 +248,8 @@ TEST(Rgb565Renderer, ClipBoxCutsSpansAndKeepsTheirCovers)
     EXPECT_EQ(t.Row(0), (std::vector<uint16_t>{0, 0, kWhite, kMidGrey, kWhite, kMidGrey, 0, 0}));
     EXPECT_EQ(t.Row(1), std::vector<uint16_t>(8, 0));
 
-    const agg::rgba8 colors[8] = {ColorOf(1), ColorOf(2), ColorOf(3), ColorOf(4), ColorOf(5), ColorOf(6), ColorOf(7), ColorOf(8)};
+    const agg::rgba8 colors[8] = {ColorOf(1), ColorOf(2), ColorOf(3), ColorOf(4),
+                                  ColorOf(5), ColorOf(6), ColorOf(7), ColorOf(8)};
     Target u(8, 1, kBlack);
     u.ren.clip_box(3, 0, 7, 0);
     u.ren.blend_color_hspan(1, 0, 4, colors, nullptr, 255);  // colours advance with the clip

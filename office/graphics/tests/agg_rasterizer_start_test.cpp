@@ -166,7 +166,8 @@ TEST(RasterizerRange, FarPointsDrawLikeTheirVisibleEdges)
         const char* why;
         double far;
     };
-    for (const Row row : {Row{"beyond 8,388,607 pixels", 1e7}, Row{"far beyond", 1e9}, Row{"where doubles still hold 1/256", 1e12}}) {
+    for (const Row row :
+         {Row{"beyond 8,388,607 pixels", 1e7}, Row{"far beyond", 1e9}, Row{"where doubles still hold 1/256", 1e12}}) {
         // Edges from (4, 4) along slopes 1/4 and 4; the far points keep those slopes.
         GridRas far;
         Polygon(far, {{4, 4}, {4 + row.far, 4 + row.far / 4}, {4 + row.far / 4, 4 + row.far}});

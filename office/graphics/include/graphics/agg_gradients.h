@@ -15,8 +15,8 @@ public:
     // d is the reflect adaptor's concern.
     int calculate(int x, int y, int d) const;
 
-    double ratio = 0;       // longer side / shorter side
-    uint8_t cornerType = 0; // 0 to 3: x the longer axis, 4 to 7: y; +1 corner on the right, +2 at the bottom
+    double ratio = 0;        // longer side / shorter side
+    uint8_t cornerType = 0;  // 0 to 3: x the longer axis, 4 to 7: y; +1 corner on the right, +2 at the bottom
     int32_t x0 = 0;
     int32_t y0 = 0;
 };
@@ -40,7 +40,8 @@ public:
 // adaptor, safe for d of 0 and for values near the int range.
 int ReflectGradientValue(int64_t value, int d);
 
-template <class GradientF> class agg_gradient_reflect_adaptor {
+template <class GradientF>
+class agg_gradient_reflect_adaptor {
 public:
     explicit agg_gradient_reflect_adaptor(const GradientF& gradient) : gradient_(&gradient) {}
     int calculate(int x, int y, int d) const { return ReflectGradientValue(gradient_->calculate(x, y, d), d); }
@@ -58,8 +59,7 @@ class agg_gradient_color_table {
 public:
     agg_gradient_color_table(const agg::rgba8* colors, unsigned count, const agg::rgba8& fallback)
         : colors_(count ? colors : nullptr), count_(colors ? count : 0), fallback_(fallback)
-    {
-    }
+    {}
     unsigned size() const { return count_ ? count_ : 1; }
     const agg::rgba8& operator[](unsigned i) const
     {

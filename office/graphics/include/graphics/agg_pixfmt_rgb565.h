@@ -15,7 +15,8 @@
 
 // Describes pixels of 1, 4, 8 or 16 bits: a drawing target, a brush or pen pattern, or a
 // picture with its palette, masks and transparency key.
-template <class T> struct agg_row_accessor {
+template <class T>
+struct agg_row_accessor {
     T* buf = nullptr;
     T* firstRow = nullptr;
     int32_t width = 0;
@@ -84,12 +85,11 @@ inline void store_pix(uint8_t* p, uint16_t v) { std::memcpy(p, &v, sizeof v); }
 
 struct blender_rgb565 {
     // The pixel moved towards (r, g, b) by alpha; XORed into the pixel for rop2 7.
-    static void blend_pix(uint8_t* p, unsigned r, unsigned g, unsigned b, unsigned alpha,
-                          uint8_t rop2, unsigned cover);
+    static void blend_pix(uint8_t* p, unsigned r, unsigned g, unsigned b, unsigned alpha, uint8_t rop2, unsigned cover);
     // The same blend, then the ternary operation of it with the pixel; the fill codes blend
     // towards the record's colour instead of (r, g, b).
-    static void blend_pix_trop(uint8_t* p, unsigned r, unsigned g, unsigned b, unsigned alpha,
-                               const _tagLOGTROP& trop, unsigned cover);
+    static void blend_pix_trop(uint8_t* p, unsigned r, unsigned g, unsigned b, unsigned alpha, const _tagLOGTROP& trop,
+                               unsigned cover);
     static uint16_t blend(uint16_t pixel, unsigned r, unsigned g, unsigned b, unsigned alpha);
 };
 
@@ -97,7 +97,8 @@ bool IsColorFillTrop(uint32_t code);
 // The ternary operation of source s and destination d, bitwise on 16-bit values.
 uint16_t ApplyTrop(uint32_t code, uint16_t s, uint16_t d);
 
-template <class Blender, class RenBuf> class agg_pixfmt_alpha_blend_rgb_packed {
+template <class Blender, class RenBuf>
+class agg_pixfmt_alpha_blend_rgb_packed {
 public:
     using rbuf_type = RenBuf;
     using blender_type = Blender;
@@ -126,19 +127,15 @@ public:
     unsigned height() const { return static_cast<unsigned>(rbuf->height); }
     int stride() const { return rbuf->stride; }
     uint8_t* row_ptr(int y) const { return rbuf->row_ptr(y); }
-    uint8_t* pix_ptr(int x, int y) const
-    {
-        return rbuf->row_ptr(y) + static_cast<ptrdiff_t>(x * pixelWidth);
-    }
+    uint8_t* pix_ptr(int x, int y) const { return rbuf->row_ptr(y) + static_cast<ptrdiff_t>(x * pixelWidth); }
     color_type pixel(int x, int y) const;
 
     void blend_hline(int x, int y, unsigned len, const color_type& c, agg::int8u cover);
-    void blend_solid_hspan(int x, int y, unsigned len, const color_type& c,
-                           const agg::int8u* covers);
-    void blend_color_hspan(int x, int y, unsigned len, const color_type* colors,
-                           const agg::int8u* covers, agg::int8u cover);
-    void blend_color_hspan_trop(int x, int y, unsigned len, const color_type* colors,
-                                const agg::int8u* covers, agg::int8u cover);
+    void blend_solid_hspan(int x, int y, unsigned len, const color_type& c, const agg::int8u* covers);
+    void blend_color_hspan(int x, int y, unsigned len, const color_type* colors, const agg::int8u* covers,
+                           agg::int8u cover);
+    void blend_color_hspan_trop(int x, int y, unsigned len, const color_type* colors, const agg::int8u* covers,
+                                agg::int8u cover);
 
     void copy_or_blend_pix(uint8_t* p, const color_type& c, unsigned cover) const;
     void copy_or_blend_pix_ropcode(uint8_t* p, const color_type& c, unsigned cover) const;
@@ -158,7 +155,8 @@ extern template class agg_pixfmt_alpha_blend_rgb_packed<blender_rgb565, agg_row_
 
 // AGG's renderer over the RGB565 pixel format with a per-pixel clip mask: one byte a pixel
 // of the target, rows of the target's width, 0 outside the clip and 255 inside.
-template <class PixFmt> class agg_renderer_base : public agg::renderer_base<PixFmt> {
+template <class PixFmt>
+class agg_renderer_base : public agg::renderer_base<PixFmt> {
     using base = agg::renderer_base<PixFmt>;
 
 public:
@@ -175,8 +173,8 @@ public:
 
     void blend_hline(int x1, int y, int x2, const color_type& c, cover_type cover);
     void blend_solid_hspan(int x, int y, int len, const color_type& c, const cover_type* covers);
-    void blend_color_hspan(int x, int y, int len, const color_type* colors, const cover_type* covers,
-                           cover_type cover, bool useCovers);
+    void blend_color_hspan(int x, int y, int len, const color_type* colors, const cover_type* covers, cover_type cover,
+                           bool useCovers);
     // AGG's form: a null covers array means the single cover for every pixel.
     void blend_color_hspan(int x, int y, int len, const color_type* colors, const cover_type* covers,
                            cover_type cover = agg::cover_full)
@@ -186,8 +184,7 @@ public:
 
     // The covers of a span times the mask under it, into the renderer's scratch row: with
     // `single`, every pixel starts from *single, else from covers[i].
-    const cover_type* combine_alpha_mask(int x, int y, int len, const cover_type* covers,
-                                         const cover_type* single);
+    const cover_type* combine_alpha_mask(int x, int y, int len, const cover_type* covers, const cover_type* single);
 
 private:
     // Clips [x, x + len) to the box; false when nothing is left. `skip` is how far the start moved.

@@ -14,6 +14,7 @@
 #include <agg_rasterizer_scanline_aa.h>
 #include <agg_rasterizer_sl_clip.h>
 
+#include <array>
 #include <cstdint>
 
 // Pixels either side of 0 that a figure may reach; beyond, it is clipped to this box.
@@ -21,8 +22,8 @@ constexpr double kMaxRasterCoord = 2097152.0;  // 2^21: 24.8 differences stay wi
 
 // Stroke coverage tables of the gamma modes: mode 1 the integer nearest 255·(c/255)²,
 // mode 2 0 below 112 and 255 from 112 on.
-extern const int default_pow_gamma[256];
-extern const int default_half_gamma[256];
+extern const std::array<int, 256> default_pow_gamma;
+extern const std::array<int, 256> default_half_gamma;
 
 class agg_rasterizer_scanline_aa {
 public:
@@ -53,7 +54,8 @@ public:
     void move_to_d(double x, double y);
     void line_to_d(double x, double y);
     void close_polygon();
-    template <class VertexSource> void add_path(VertexSource& vs, unsigned pathId = 0);
+    template <class VertexSource>
+    void add_path(VertexSource& vs, unsigned pathId = 0);
 
     // Where the open polygon would close: the start point.
     double start_x() const { return startX_; }
@@ -62,7 +64,11 @@ public:
 
     // The sweep interface of AGG's scanline renderers.
     bool rewind_scanlines();
-    template <class Scanline> bool sweep_scanline(Scanline& sl) { return !dropped_ && ras_.sweep_scanline(sl); }
+    template <class Scanline>
+    bool sweep_scanline(Scanline& sl)
+    {
+        return !dropped_ && ras_.sweep_scanline(sl);
+    }
     int min_x() const { return ras_.min_x(); }
     int min_y() const { return ras_.min_y(); }
     int max_x() const { return ras_.max_x(); }
@@ -90,7 +96,8 @@ private:
     uint8_t gammaMode_ = 0;
 };
 
-template <class VertexSource> void agg_rasterizer_scanline_aa::add_path(VertexSource& vs, unsigned pathId)
+template <class VertexSource>
+void agg_rasterizer_scanline_aa::add_path(VertexSource& vs, unsigned pathId)
 {
     double x;
     double y;
