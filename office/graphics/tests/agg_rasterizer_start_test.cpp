@@ -8,8 +8,11 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include "dib_fixture.h"
 #include "graphics/agg_rasterizer_start.h"
 
 namespace {
@@ -264,6 +267,72 @@ TEST(RasterizerGamma, SweepAppliesTheMode)
     ras.gamma_mode(2);
     EXPECT_EQ(ras.calculate_alpha_gamma(112), 255);
     EXPECT_EQ(ras.calculate_alpha_gamma(999), 255) << "coverage above 255 counts as full";
+}
+
+// cairo draws the same polygons as A8 masks; cut at half coverage, the two masks agree.
+class RasterizerJudge : public dib_testing::DibTest {};
+
+TEST_F(RasterizerJudge, FilledPolygonsMatchCairo)
+{
+    using Contour = std::vector<double>;
+    struct Row {
+        const char* why;
+        bool evenOdd;
+        std::vector<Contour> contours;
+    };
+    Contour star;
+    for (int i = 0; i < 5; ++i) {
+        const double a = -M_PI / 2 + i * 4 * M_PI / 5;
+        star.push_back(16 + 13.7 * std::cos(a));
+        star.push_back(16.3 + 13.7 * std::sin(a));
+    }
+    const Row rows[] = {
+        {"even-odd star has a hole", true, {star}},
+        {"non-zero star is solid", false, {star}},
+        {"square with a hole wound the other way",
+         false,
+         {{2.5, 2.5, 29.5, 2.5, 29.5, 29.5, 2.5, 29.5}, {10.2, 10.2, 10.2, 21.7, 21.7, 21.7, 21.7, 10.2}}},
+        {"overlapping squares, even-odd",
+         true,
+         {{3, 3, 20.4, 3, 20.4, 20.4, 3, 20.4}, {11.6, 11.6, 28, 11.6, 28, 28, 11.6, 28}}},
+        {"thin slanted sliver", false, {{1, 30, 30.5, 1, 31, 2.2, 2, 31}}},
+    };
+    dib_testing::JudgeTable judge("raster_judge.py");
+    std::vector<std::vector<int>> ours;
+    for (const Row& row : rows) {
+        GridRas ras;
+        ras.filling_rule(row.evenOdd ? agg::fill_even_odd : agg::fill_non_zero);
+        std::ostringstream json;
+        json << "{\"width\": " << kSize << ", \"height\": " << kSize << ", \"rule\": \""
+             << (row.evenOdd ? "even-odd" : "winding") << "\", \"contours\": [";
+        for (size_t c = 0; c < row.contours.size(); ++c) {
+            const Contour& contour = row.contours[c];
+            ras.move_to_d(contour[0], contour[1]);
+            for (size_t i = 2; i < contour.size(); i += 2)
+                ras.line_to_d(contour[i], contour[i + 1]);
+            json << (c ? ", [" : "[");
+            for (size_t i = 0; i < contour.size(); ++i)
+                json << (i ? ", " : "") << contour[i];
+            json << "]";
+        }
+        json << "]}";
+        judge.Add(json.str());
+        ours.push_back(Coverage(ras));
+    }
+    const std::vector<std::vector<long>> cairo = judge.Judge(Scratch(""));
+    ASSERT_EQ(cairo.size(), ours.size());
+    for (size_t r = 0; r < ours.size(); ++r) {
+        ASSERT_EQ(cairo[r].size(), ours[r].size()) << rows[r].why;
+        int both = 0;
+        int either = 0;
+        for (size_t i = 0; i < ours[r].size(); ++i) {
+            const bool a = ours[r][i] >= 128;
+            const bool b = cairo[r][i] >= 128;
+            both += a && b;
+            either += a || b;
+        }
+        EXPECT_GE(static_cast<double>(both) / either, 0.995) << rows[r].why;
+    }
 }
 
 }  // namespace
