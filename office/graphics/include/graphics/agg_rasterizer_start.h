@@ -8,6 +8,8 @@
 // widest one is kMaxRasterCoord), and a figure with a non-finite coordinate is dropped
 // whole: nothing added since the last reset is drawn. Points beyond 1e150 pixels saturate
 // there (such a figure keeps its visible part only roughly, but stays defined).
+// AGG grows its cell storage with new: adding a path may throw std::bad_alloc, which the
+// drawing operation catches (the rasterizer is then reset before its next use).
 #pragma once
 
 #include <agg_basics.h>
