@@ -1,0 +1,160 @@
+#include "graphics/agg_rasterizer_start.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+constexpr std::array<int, 256> MakeGammaTable(int (*rule)(int))
+{
+    std::array<int, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[c] = rule(c);
+    return table;
+}
+
+// The integer nearest 255·(c/255)² = c²/255 (never a tie: 255 is odd).
+constexpr int PowRule(int c) { return (2 * c * c + 255) / 510; }
+constexpr int HalfRule(int c) { return c < 112 ? 0 : 255; }
+
+// AGG's gamma hook: a function over coverage 0..1 that returns the table's entry.
+struct TableGamma {
+    const std::array<int, 256>& table;
+    double operator()(double x) const { return table[static_cast<size_t>(std::lround(x * 255))] / 255.0; }
+};
+
+struct LinearGamma {
+    double operator()(double x) const { return x; }
+};
+
+constexpr double kMaxFiniteCoord = 1e150;
+
+double ClampCoord(double v) { return std::isnan(v) ? 0 : std::clamp(v, -kMaxRasterCoord, kMaxRasterCoord); }
+
+}  // namespace
+
+const std::array<int, 256> default_pow_gamma = MakeGammaTable(PowRule);
+const std::array<int, 256> default_half_gamma = MakeGammaTable(HalfRule);
+
+agg_rasterizer_scanline_aa::agg_rasterizer_scanline_aa()
+{
+    ras_.auto_close(false);
+    reset_clipping();
+}
+
+void agg_rasterizer_scanline_aa::reset()
+{
+    ras_.reset();
+    status_ = Status::Initial;
+    movedSinceReset_ = false;
+    swept_ = false;
+    dropped_ = false;
+}
+
+void agg_rasterizer_scanline_aa::reset_clipping()
+{
+    ras_.clip_box(-kMaxRasterCoord, -kMaxRasterCoord, kMaxRasterCoord, kMaxRasterCoord);
+    reset();
+}
+
+void agg_rasterizer_scanline_aa::clip_box(double x1, double y1, double x2, double y2)
+{
+    ras_.clip_box(ClampCoord(x1), ClampCoord(y1), ClampCoord(x2), ClampCoord(y2));
+    reset();  // AGG drops the cells with a new box; so does the state kept here
+}
+
+void agg_rasterizer_scanline_aa::gamma_mode(uint8_t mode)
+{
+    if (mode == gammaMode_)
+        return;
+    gammaMode_ = mode;
+    if (mode == 1)
+        ras_.gamma(TableGamma{default_pow_gamma});
+    else if (mode == 2)
+        ras_.gamma(TableGamma{default_half_gamma});
+    else
+        ras_.gamma(LinearGamma{});
+}
+
+int agg_rasterizer_scanline_aa::calculate_alpha_gamma(unsigned cover) const
+{
+    cover = std::min(cover, 255u);
+    if (gammaMode_ == 1)
+        return default_pow_gamma[cover];
+    if (gammaMode_ == 2)
+        return default_half_gamma[cover];
+    return static_cast<int>(cover);
+}
+
+void agg_rasterizer_scanline_aa::set_start_positon_type(uint8_t type)
+{
+    if (type == 2 || startPositionType == 2) {
+        startTaken = 0;
+    } else if (type == 1) {
+        startX_ = pathStartX;
+        startY_ = pathStartY;
+    }
+    startPositionType = type;
+    if (type == 1 || type == 2)
+        autoClose_ = false;
+}
+
+bool agg_rasterizer_scanline_aa::accept(double& x, double& y)
+{
+    if (!std::isfinite(x) || !std::isfinite(y))
+        dropped_ = true;
+    // The clipper multiplies coordinate differences; beyond this their products overflow.
+    x = std::clamp(x, -kMaxFiniteCoord, kMaxFiniteCoord);
+    y = std::clamp(y, -kMaxFiniteCoord, kMaxFiniteCoord);
+    return !dropped_;
+}
+
+void agg_rasterizer_scanline_aa::move_to_d(double x, double y)
+{
+    if (swept_)
+        reset();
+    if (!accept(x, y))
+        return;
+    if (autoClose_)
+        close_polygon();
+    if (!movedSinceReset_) {
+        startX_ = pathStartX = x;
+        startY_ = pathStartY = y;
+        startTaken = 1;
+        movedSinceReset_ = true;
+    } else if (startPositionType == 0) {
+        startX_ = x;
+        startY_ = y;
+    } else if (startPositionType == 2 && !startTaken) {
+        startX_ = x;
+        startY_ = y;
+        startTaken = 1;
+    }
+    ras_.move_to_d(x, y);
+    status_ = Status::Moved;
+}
+
+void agg_rasterizer_scanline_aa::line_to_d(double x, double y)
+{
+    if (!accept(x, y))
+        return;
+    ras_.line_to_d(x, y);
+    status_ = Status::Lined;
+}
+
+void agg_rasterizer_scanline_aa::close_polygon()
+{
+    if (status_ != Status::Lined || dropped_)
+        return;
+    ras_.line_to_d(startX_, startY_);
+    status_ = Status::Closed;
+}
+
+bool agg_rasterizer_scanline_aa::rewind_scanlines()
+{
+    if (autoClose_)
+        close_polygon();
+    swept_ = true;
+    return !dropped_ && ras_.rewind_scanlines();
+}
