@@ -70,7 +70,10 @@ private:
 
 double ZeroToOne(double v) { return v == 0 ? 1 : v; }
 int32_t ZeroToOne(int32_t v) { return v == 0 ? 1 : v; }
-tagBDPoint ZeroToOne(const tagBPoint& p) { return {ZeroToOne(static_cast<double>(p.x)), ZeroToOne(static_cast<double>(p.y))}; }
+tagBDPoint ZeroToOne(const tagBPoint& p)
+{
+    return {ZeroToOne(static_cast<double>(p.x)), ZeroToOne(static_cast<double>(p.y))};
+}
 
 // Only vertical and horizontal straight runs count as no turn.
 bool Turns(const tagBPoint& a, const tagBPoint& b, const tagBPoint& c)
@@ -149,7 +152,7 @@ void TqSetPolyPathEx(agg_path_base& path, _TqRect* bounds, const tagBPoint* poin
     PathWriter out(path, bounds);
     // With a start point the list is drawn from its first point on, else from its second.
     int32_t inner = start != nullptr ? 0 : 1;
-    tagBDPoint from = first != nullptr ? *first
+    tagBDPoint from = first != nullptr   ? *first
                       : start != nullptr ? tagBDPoint{ZeroToOne(start->x), ZeroToOne(start->y)}
                                          : ZeroToOne(points[0]);
     out.MoveTo(from.x, from.y);
@@ -213,8 +216,7 @@ int TqSetPolyPathFillCheck(agg_path_base& path, _TqRect* bounds, const tagBPoint
     return 1;
 }
 
-void TqSetCurvePath(agg_path_base& path, _TqRect* bounds, const tagBPoint* points, int32_t count,
-                    tagBDPoint* start)
+void TqSetCurvePath(agg_path_base& path, _TqRect* bounds, const tagBPoint* points, int32_t count, tagBDPoint* start)
 {
     if (count < 1) {
         return;

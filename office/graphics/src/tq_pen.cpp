@@ -82,28 +82,20 @@ uint32_t TqPen::setColor(uint8_t r, uint8_t g, uint8_t b)
 
 uint32_t TqPen::setColor(uint32_t colour)
 {
-    return setColor(static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8), static_cast<uint8_t>(colour >> 16));
+    return setColor(static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
+                    static_cast<uint8_t>(colour >> 16));
 }
 
 void TqPen::setLineStyle(int8_t kind)
 {
     lineStyle = kind;
     switch (kind) {
-    case 1:
-        effectiveWidth = width;
-        break;
-    case 2:
-        effectiveWidth = width <= 2 ? 3 : width;
-        break;
-    case 3:
-    case 4:
-        effectiveWidth = width <= 3 ? 4 : width;
-        break;
-    case 5:
-        effectiveWidth = std::max(width, 6);
-        break;
-    default:
-        break;
+        case 1: effectiveWidth = width; break;
+        case 2: effectiveWidth = width <= 2 ? 3 : width; break;
+        case 3:
+        case 4: effectiveWidth = width <= 3 ? 4 : width; break;
+        case 5: effectiveWidth = std::max(width, 6); break;
+        default: break;
     }
 }
 
@@ -140,9 +132,7 @@ double TqPen::getArrowInfo(const _tagLOGARROW* arrow, double* length, double* ha
     int lengthClass = (arrow->size - 1) % 3;
     bool pointed = arrow->kind < kDiamondArrow;
     double headLength = c * (pointed ? kLongHead : kShortHead)[lengthClass];
-    double headCut = arrow->kind == kOpenArrow      ? c
-                     : arrow->kind == kNotchedArrow ? c * (lengthClass + 1)
-                                                    : headLength;
+    double headCut = arrow->kind == kOpenArrow ? c : arrow->kind == kNotchedArrow ? c * (lengthClass + 1) : headLength;
     Store(length, headLength);
     Store(halfWidth, c * kShortHead[widthClass]);
     Store(cut, headCut);

@@ -53,13 +53,13 @@ TEST(RectPath, FillCheckRows)
         const char* path;
         _TqRect after;
     } rows[] = {
-        {5, 5, 5, 5, 0, "", {5, 5, 5, 5}},                                          // a point
-        {0, 2, 0, 9, 1, "M 1 2, L 1 9", {1, 2, 1, 9}},                              // on the y axis
-        {2, 0, 9, 0, 1, "M 2 1, L 9 1", {2, 1, 9, 1}},                              // on the x axis
-        {2, 3, 9, 3, 1, "M 2 3, L 9 3", {2, 3, 9, 3}},                              // off the axes
-        {0, 0, 0, 9, 1, "M 1 0, L 1 9", {1, 0, 1, 9}},                              // x first
-        {0, 0, 9, 9, 2, "M 0 0, L 9 0, L 9 9, L 0 9, Z", {0, 0, 9, 9}},             // area
-        {-4, 7, -4, -2, 1, "M -4 7, L -4 -2", {-4, 7, -4, -2}},                      // negative line
+        {5, 5, 5, 5, 0, "", {5, 5, 5, 5}},                               // a point
+        {0, 2, 0, 9, 1, "M 1 2, L 1 9", {1, 2, 1, 9}},                   // on the y axis
+        {2, 0, 9, 0, 1, "M 2 1, L 9 1", {2, 1, 9, 1}},                   // on the x axis
+        {2, 3, 9, 3, 1, "M 2 3, L 9 3", {2, 3, 9, 3}},                   // off the axes
+        {0, 0, 0, 9, 1, "M 1 0, L 1 9", {1, 0, 1, 9}},                   // x first
+        {0, 0, 9, 9, 2, "M 0 0, L 9 0, L 9 9, L 0 9, Z", {0, 0, 9, 9}},  // area
+        {-4, 7, -4, -2, 1, "M -4 7, L -4 -2", {-4, 7, -4, -2}},          // negative line
     };
     for (const Row& row : rows) {
         agg_path_base path;
@@ -157,7 +157,9 @@ TEST(PolyPolygon, EachPolygonClosedAndEmptyEntriesSkipped)
         const char* bounds;
     } rows[] = {
         {"two triangles", {3, 3}, "M 1 1, L 9 1, L 9 9, Z, M 20 20, L 30 20, L 25 28, Z", "1 1 30 28"},
-        {"empty first entry takes no point", {0, 3, 3}, "M 1 1, L 9 1, L 9 9, Z, M 20 20, L 30 20, L 25 28, Z",
+        {"empty first entry takes no point",
+         {0, 3, 3},
+         "M 1 1, L 9 1, L 9 9, Z, M 20 20, L 30 20, L 25 28, Z",
          "1 1 30 28"},
         {"empty middle entry", {3, 0, 3}, "M 1 1, L 9 1, L 9 9, Z, M 20 20, L 30 20, L 25 28, Z", "1 1 30 28"},
         {"one-point polygon", {1, 2}, "M 1 1, Z, M 9 1, L 9 9, Z", "1 1 9 9"},
@@ -185,14 +187,16 @@ TEST(PolyPath, FillCheckRows)
         {"horizontal run", {{0, 3}, {5, 3}, {9, 3}}, 0, "M 0 3, L 5 3, L 9 3"},
         {"vertical run", {{4, 0}, {4, 5}, {4, -2}}, 0, "M 4 0, L 4 5, L 4 -2"},
         {"diagonal run: zero-area polygon", {{0, 0}, {5, 5}, {10, 10}}, 2, "M 0 0, L 5 5, L 10 10, Z"},
-        {"an L: one turn, then a turning close", {{0, 0}, {0, 5}, {5, 5}, {9, 5}}, 2,
-         "M 0 0, L 0 5, L 5 5, L 9 5, Z"},
-        {"second turn closes early", {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 5}}, 2,
+        {"an L: one turn, then a turning close", {{0, 0}, {0, 5}, {5, 5}, {9, 5}}, 2, "M 0 0, L 0 5, L 5 5, L 9 5, Z"},
+        {"second turn closes early",
+         {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 5}},
+         2,
          "M 0 0, L 10 0, L 10 10, L 0 10, L 0 5, Z"},
-        {"one turn, then a turning close", {{0, 0}, {0, 5}, {0, 9}, {7, 9}, {0, 9}}, 2,
+        {"one turn, then a turning close",
+         {{0, 0}, {0, 5}, {0, 9}, {7, 9}, {0, 9}},
+         2,
          "M 0 0, L 0 5, L 0 9, L 7 9, L 0 9, Z"},
-        {"one turn, straight close", {{0, 5}, {0, 0}, {0, 5}, {4, 5}, {8, 5}}, 1,
-         "M 0 5, L 0 0, L 0 5, L 4 5, L 8 5"},
+        {"one turn, straight close", {{0, 5}, {0, 0}, {0, 5}, {4, 5}, {8, 5}}, 1, "M 0 5, L 0 0, L 0 5, L 4 5, L 8 5"},
     };
     for (const Row& row : rows) {
         agg_path_base path;

@@ -107,7 +107,7 @@ TEST(TqPen, LineStyleWidens)
         int8_t kind;
         int32_t effective;
     } rows[] = {
-        {1, 1, 1}, {2, 2, 3}, {3, 2, 3}, {5, 2, 5}, {3, 3, 4}, {4, 3, 4}, {2, 4, 4},
+        {1, 1, 1}, {2, 2, 3}, {3, 2, 3}, {5, 2, 5}, {3, 3, 4}, {4, 3, 4},  {2, 4, 4},
         {9, 4, 9}, {4, 5, 6}, {7, 5, 7}, {2, 7, 2}, {2, 0, 2}, {2, -1, 2},
     };
     for (const Row& row : rows) {
@@ -132,9 +132,13 @@ TEST(TqPen, ScaleFollowsResolution)
         int32_t percent;
         int32_t scale;
     } rows[] = {
-        {96, 100, 100},  {160, 100, 166},    {240, 50, 125},  {72, 100, 75},
-        {0, 100, 100},   // resolution not yet known
-        {160, INT32_MAX, INT32_MAX}, {160, INT32_MIN, INT32_MIN},
+        {96, 100, 100},
+        {160, 100, 166},
+        {240, 50, 125},
+        {72, 100, 75},
+        {0, 100, 100},  // resolution not yet known
+        {160, INT32_MAX, INT32_MAX},
+        {160, INT32_MIN, INT32_MIN},
     };
     for (const Row& row : rows) {
         ResolutionScope dpi(row.dpi);
@@ -173,8 +177,8 @@ TEST(TqPen, ArrowLineWidth)
         uint8_t kind;
         double c;
     } rows[] = {
-        {1, 100, 1, 3},   {2, 100, 1, 3},   {3, 100, 1, 3},  {1, 100, 2, 2.4}, {2, 100, 2, 2.4},
-        {3, 100, 2, 3},   {1, 200, 1, 6},   {1, 166, 2, 3.984}, {2, 50, 1, 1.5}, {4, 300, 5, 4},
+        {1, 100, 1, 3}, {2, 100, 1, 3}, {3, 100, 1, 3},     {1, 100, 2, 2.4}, {2, 100, 2, 2.4},
+        {3, 100, 2, 3}, {1, 200, 1, 6}, {1, 166, 2, 3.984}, {2, 50, 1, 1.5},  {4, 300, 5, 4},
     };
     for (const Row& row : rows) {
         TqPen pen;
@@ -192,22 +196,22 @@ TEST(TqPen, ArrowInfoByKindAndSize)
         _tagLOGARROW arrow;
         double length, halfWidth, cut, result;
     } rows[] = {
-        {1, {1, 5}, 9, 4.5, 9, 8},                      // medium both ways: c = 3
-        {1, {1, 1}, 6, 3, 6, 5},                        // small
-        {1, {1, 9}, 14, 7, 14, 13},                     // large
-        {1, {1, 3}, 14, 3, 14, 13},                     // narrow and long
-        {1, {1, 7}, 6, 7, 6, 5},                        // wide and short
-        {1, {2, 1}, 4.8, 2.4, 2.4, 2.4},                // open head: c = 2.4
-        {6, {2, 5}, 18, 9, 6, 6},                       // open head on a wide line
-        {10, {3, 9}, 140.0 / 3, 70.0 / 3, 30, 29},      // notched: cut by length class
+        {1, {1, 5}, 9, 4.5, 9, 8},                  // medium both ways: c = 3
+        {1, {1, 1}, 6, 3, 6, 5},                    // small
+        {1, {1, 9}, 14, 7, 14, 13},                 // large
+        {1, {1, 3}, 14, 3, 14, 13},                 // narrow and long
+        {1, {1, 7}, 6, 7, 6, 5},                    // wide and short
+        {1, {2, 1}, 4.8, 2.4, 2.4, 2.4},            // open head: c = 2.4
+        {6, {2, 5}, 18, 9, 6, 6},                   // open head on a wide line
+        {10, {3, 9}, 140.0 / 3, 70.0 / 3, 30, 29},  // notched: cut by length class
         {10, {3, 1}, 20, 10, 10, 9},
         {10, {3, 2}, 30, 10, 20, 19},
-        {1, {4, 3}, 7, 3, 7, 0},                        // diamond: never shortens
+        {1, {4, 3}, 7, 3, 7, 0},  // diamond: never shortens
         {1, {4, 8}, 4.5, 7, 4.5, 0},
-        {1, {5, 5}, 4.5, 4.5, 4.5, 0},                  // ellipse
-        {1, {6, 5}, 0, 0, 0, 0},                        // unknown kind
+        {1, {5, 5}, 4.5, 4.5, 4.5, 0},  // ellipse
+        {1, {6, 5}, 0, 0, 0, 0},        // unknown kind
         {1, {0, 5}, 0, 0, 0, 0},
-        {1, {1, 0}, 0, 0, 0, 0},                        // unknown size
+        {1, {1, 0}, 0, 0, 0, 0},  // unknown size
         {1, {1, 10}, 0, 0, 0, 0},
     };
     for (const Row& row : rows) {

@@ -55,5 +55,4 @@ void TqSetPolyPolygonPath(agg_path_base& path, _TqRect* bounds, const tagBPoint*
 // Fewer than two points add nothing and give 0.
 int TqSetPolyPathFillCheck(agg_path_base& path, _TqRect* bounds, const tagBPoint* points, int32_t count);
 // Cubic Bezier chains: the first point (or the start point), then three points a curve.
-void TqSetCurvePath(agg_path_base& path, _TqRect* bounds, const tagBPoint* points, int32_t count,
-                    tagBDPoint* start);
+void TqSetCurvePath(agg_path_base& path, _TqRect* bounds, const tagBPoint* points, int32_t count, tagBDPoint* start);
