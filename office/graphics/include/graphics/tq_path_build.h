@@ -1,7 +1,9 @@
 // The engine's integer geometry (rectangles, point lists, polygon sets, Bezier chains) as
 // AGG paths of double vertices: the one place where integer coordinates enter the
 // anti-aliased pipeline. Where a function takes bounds, it sets them to its first vertex
-// and grows them by every vertex it adds (truncated toward zero).
+// and grows them by every vertex it adds (truncated toward zero). The vertex storage
+// throws std::bad_alloc when memory runs out; the drawing operation that builds the path
+// catches it.
 #pragma once
 
 #include <agg_path_storage.h>
