@@ -118,10 +118,7 @@ void agg_arc::setArcTo(double& x, double& y)
     y = end.y;
 }
 
-tagBDPoint agg_arc::pointAt(double angle) const
-{
-    return {m_x + TqCos(angle) * m_rx, m_y + TqSin(angle) * m_ry};
-}
+tagBDPoint agg_arc::pointAt(double angle) const { return {m_x + TqCos(angle) * m_rx, m_y + TqSin(angle) * m_ry}; }
 
 void agg_arc::rewind(unsigned /*pathId*/)
 {

@@ -4,12 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <agg_basics.h>
+#include <agg_pixfmt_gray.h>
+#include <agg_rasterizer_scanline_aa.h>
+#include <agg_renderer_base.h>
+#include <agg_renderer_scanline.h>
+#include <agg_rendering_buffer.h>
+#include <agg_scanline_u.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "graphics/agg_arc.h"
+#include "scale_fixture.h"
 
 namespace {
 
@@ -54,8 +64,8 @@ double ChordGap(double cx, double cy, double rx, double ry, const Vertex& a, con
 // The step rule keeps the chords of a circle of the mean radius within 1/8 pixel (over the
 // approximation scale); the ellipse stretches that circle by at most its larger radius over
 // the mean.
-void ExpectOnEllipse(const std::vector<Vertex>& vs, size_t from, size_t to, double cx, double cy, double rx,
-                     double ry, double scale = 1)
+void ExpectOnEllipse(const std::vector<Vertex>& vs, size_t from, size_t to, double cx, double cy, double rx, double ry,
+                     double scale = 1)
 {
     double mean = (std::fabs(rx) + std::fabs(ry)) / 2;
     double maxGap = 0.125 / scale * std::max(std::fabs(rx), std::fabs(ry)) / mean + 1e-4;
@@ -153,8 +163,8 @@ TEST(AggArc, PieRunsFromAndToTheCentre)
     EXPECT_EQ(vs.back().cmd, unsigned{agg::path_cmd_line_to});
     EXPECT_EQ(vs.back().x, 30);
     EXPECT_EQ(vs.back().y, 40);
-    EXPECT_NEAR(vs[1].x, 50, 1e-4);                 // the arc's start
-    EXPECT_NEAR(vs[vs.size() - 2].x, 10, 1e-4);     // its end
+    EXPECT_NEAR(vs[1].x, 50, 1e-4);              // the arc's start
+    EXPECT_NEAR(vs[vs.size() - 2].x, 10, 1e-4);  // its end
     ExpectOnEllipse(vs, 1, vs.size() - 1, 30, 40, 20, 10);
     EXPECT_EQ(arc.lastVertex().x, 30);
 
@@ -317,6 +327,61 @@ TEST(AggArc, HugeAndNonFiniteArgumentsEnd)
     EXPECT_FALSE(Vertices(arc).empty());
     arc.setAngle(kInf, 1);
     EXPECT_TRUE(Vertices(arc).empty());
+}
+
+// The arc's filled figures, rasterised by AGG, against cairo's arcs of the same ellipse
+// (judges/arc_judge.py): the direction, the angle sense and the pie's centre all show.
+TEST(AggArc, FilledFiguresMatchCairo)
+{
+    constexpr int kSize = 96;
+    struct Row {
+        const char* name;
+        double x, y, rx, ry, a1, a2;
+        bool ccw, pie;
+    } rows[] = {
+        {"quarter pie", 48, 48, 40, 40, 0, kPi / 2, true, true},
+        {"three-quarter pie, clockwise", 48, 48, 40, 40, 0, kPi / 2, false, true},
+        {"flat ellipse chord", 48, 48, 44, 18, 0.3, 2.5, true, false},
+        {"tall pie across zero", 48, 48, 15, 42, -1, 1, true, true},
+        {"full ellipse", 47.5, 48.25, 30.5, 20.25, 0, 2 * kPi, true, false},
+        {"clockwise chord, end behind", 48, 48, 35, 35, 1, 2, false, false},
+        {"small pie", 20, 70, 6, 5, 0.5, 4, true, true},
+    };
+    std::string json = "{\"size\": " + std::to_string(kSize) + ", \"cases\": [";
+    std::vector<uint8_t> masks;
+    for (const Row& row : rows) {
+        std::vector<uint8_t> mask(kSize * kSize, 0);
+        agg::rendering_buffer buffer(mask.data(), kSize, kSize, kSize);
+        agg::pixfmt_gray8 pixels(buffer);
+        agg::renderer_base<agg::pixfmt_gray8> base(pixels);
+        agg::renderer_scanline_aa_solid<agg::renderer_base<agg::pixfmt_gray8>> solid(base);
+        agg::rasterizer_scanline_aa<> rasterizer;
+        agg::scanline_u8 scanline;
+        agg_arc arc(row.x, row.y, row.rx, row.ry, row.a1, row.a2, row.ccw);
+        arc.setPie(row.pie);
+        rasterizer.add_path(arc);
+        solid.color(agg::gray8(255));
+        agg::render_scanlines(rasterizer, scanline, solid);
+        masks.insert(masks.end(), mask.begin(), mask.end());
+
+        char item[512];
+        snprintf(item, sizeof item,
+                 "%s{\"name\": \"%s\", \"x\": %.17g, \"y\": %.17g, \"rx\": %.17g, \"ry\": %.17g, "
+                 "\"a1\": %.17g, \"a2\": %.17g, \"ccw\": %s, \"pie\": %s}",
+                 &row == rows ? "" : ", ", row.name, row.x, row.y, row.rx, row.ry, row.a1, row.a2,
+                 row.ccw ? "true" : "false", row.pie ? "true" : "false");
+        json += item;
+    }
+    json += "]}";
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("agg_arc_judge_" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    scale_testing::WriteBytes((folder / "cases.json").string(), json.data(), json.size());
+    scale_testing::WriteBytes((folder / "masks.bin").string(), masks.data(), masks.size());
+    scale_testing::RunJudge("arc_judge.py", (folder / "cases.json").string() + " " + (folder / "masks.bin").string());
+    if (!HasFailure()) {
+        std::filesystem::remove_all(folder);
+    }
 }
 
 }  // namespace
