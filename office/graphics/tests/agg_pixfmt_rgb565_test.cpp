@@ -286,8 +286,8 @@ TEST(Rgb565Renderer, SpansAtTheIntLimitsClipExactly)
         {"solid span of negative length", [&](auto& r) { r.blend_solid_hspan(3, 0, -4, white, covers.data()); }, 1, 0},
         {"colour span of the longest length",
          [&](auto& r) { r.blend_color_hspan(3, 0, kMax, colors.data(), covers.data(), 255, true); }, 3, 5},
-        {"colour span of no length",
-         [&](auto& r) { r.blend_color_hspan(3, 0, 0, colors.data(), nullptr, 255, false); }, 1, 0},
+        {"colour span of no length", [&](auto& r) { r.blend_color_hspan(3, 0, 0, colors.data(), nullptr, 255, false); },
+         1, 0},
     };
     for (const Case& c : cases) {
         Target t(8, 1, kBlack);
