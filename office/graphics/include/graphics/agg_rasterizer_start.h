@@ -8,8 +8,9 @@
 // widest one is kMaxRasterCoord), and a figure with a non-finite coordinate is dropped
 // whole: nothing added since the last reset is drawn. Points beyond 1e150 pixels saturate
 // there (such a figure keeps its visible part only roughly, but stays defined).
-// AGG grows its cell storage with new: adding a path may throw std::bad_alloc, which the
-// drawing operation catches (the rasterizer is then reset before its next use).
+// AGG grows its cell storage with new: adding a path or starting a sweep may throw
+// std::bad_alloc, which the drawing operation catches (the rasterizer is then reset before
+// its next use).
 #pragma once
 
 #include <agg_basics.h>
@@ -32,21 +33,42 @@ public:
     using base_type = agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl>;
 
     agg_rasterizer_scanline_aa();
+    ~agg_rasterizer_scanline_aa();
+    agg_rasterizer_scanline_aa(const agg_rasterizer_scanline_aa&) = delete;
+    agg_rasterizer_scanline_aa& operator=(const agg_rasterizer_scanline_aa&) = delete;
 
-    // No cells; the next move starts a new path. Start-position type and filling rule stay.
+    // No cells; the next move starts a new path. The settings below all stay.
     void reset();
+    // What every drawing call leaves behind: no cells, the non-zero rule, gamma mode 0, not
+    // aliased, no continuation, start-position type 0 and auto-close on. The clip box stays.
+    void full_reset();
     // Both reset, as AGG's do. Clip to the target before adding: the widest box makes a
     // figure that spans it cost cells over its whole extent.
     void reset_clipping();
     void clip_box(double x1, double y1, double x2, double y2);
-    void filling_rule(agg::filling_rule_e rule) { ras_.filling_rule(rule); }
+    void filling_rule(agg::filling_rule_e rule)
+    {
+        ras_->filling_rule(rule);
+        fillingRule_ = rule;
+    }
+    agg::filling_rule_e filling_rule() const { return fillingRule_; }
     void auto_close(bool on) { autoClose_ = on; }
     bool auto_close() const { return autoClose_; }
     // 0 coverage as it is (fills), 1 squared (strokes), 2 threshold at 112.
     void gamma_mode(uint8_t mode);
     uint8_t gamma_mode() const { return gammaMode_; }
-    // The alpha of a folded coverage 0 to 255 under the gamma mode in force.
+    // Every pixel with any coverage drawn at 255, edges not blended: XOR drawing must flip
+    // whole pixels, and overlapping polygons of one set must not leave seams. Wins over the
+    // gamma mode while on.
+    void aliased(bool on);
+    bool aliased() const { return aliased_; }
+    // The alpha of a folded coverage 0 to 255 under the gamma mode (or aliasing) in force.
     int calculate_alpha_gamma(unsigned cover) const;
+
+    // While on, a move made with a polygon open is a line to that point instead: a piece added
+    // as its own path (move, line) extends the polygon and leaves its start point alone.
+    void continuation(bool on) { continuation_ = on; }
+    bool continuation() const { return continuation_; }
 
     // 0: a polygon closes to its own last move (AGG's rule); 1: every piece closes to the
     // path's first point; 2: to the first move made after the type was chosen.
@@ -65,16 +87,18 @@ public:
     bool dropped() const { return dropped_; }
 
     // The sweep interface of AGG's scanline renderers.
+    // Throws std::bad_alloc when AGG cannot sort its cells; the rasterizer is then empty and
+    // usable again, with its settings kept.
     bool rewind_scanlines();
     template <class Scanline>
     bool sweep_scanline(Scanline& sl)
     {
-        return !dropped_ && ras_.sweep_scanline(sl);
+        return !dropped_ && ras_->sweep_scanline(sl);
     }
-    int min_x() const { return ras_.min_x(); }
-    int min_y() const { return ras_.min_y(); }
-    int max_x() const { return ras_.max_x(); }
-    int max_y() const { return ras_.max_y(); }
+    int min_x() const { return ras_->min_x(); }
+    int min_y() const { return ras_->min_y(); }
+    int max_x() const { return ras_->max_x(); }
+    int max_y() const { return ras_->max_y(); }
 
     // The first move point since the last reset, device pixels.
     double pathStartX = 0;
@@ -86,8 +110,15 @@ private:
     enum class Status : uint8_t { Initial, Moved, Lined, Closed };
     // False once the figure holds a non-finite point; saturates the point otherwise.
     bool accept(double& x, double& y);
+    const std::array<int, 256>& coverage_table() const;
+    void apply_coverage_table();
+    void replace_failed_rasterizer();
 
-    base_type ras_;
+    // AGG's rasterizer lives in storage of its own so that one whose cell sort failed can be
+    // abandoned without running its destructor (see replace_failed_rasterizer).
+    alignas(base_type) unsigned char rasStorage_[sizeof(base_type)];
+    base_type* ras_;
+    double clipBox_[4] = {};
     double startX_ = 0;
     double startY_ = 0;
     Status status_ = Status::Initial;
@@ -95,6 +126,9 @@ private:
     bool autoClose_ = true;
     bool swept_ = false;
     bool dropped_ = false;
+    bool aliased_ = false;
+    bool continuation_ = false;
+    agg::filling_rule_e fillingRule_ = agg::fill_non_zero;
     uint8_t gammaMode_ = 0;
 };
 
