@@ -28,8 +28,10 @@ bool AllFinite(std::initializer_list<double> values)
 }
 
 // The sweep AGG's rule gives (the end raised by whole turns until it is not behind the
-// start), found with fmod instead of a loop; a sweep of more than one turn keeps its end
-// point but drops the extra whole turns beyond the second.
+// start), found with fmod instead of a loop. A sweep of several turns keeps its end point
+// and drops whole turns in pairs, down to less than three: every point of the figure keeps
+// the parity of its winding and a winding of at least one, so it fills the same under
+// either fill rule, in a bounded number of vertices.
 double Sweep(double from, double to)
 {
     double sweep = to - from;
@@ -38,8 +40,8 @@ double Sweep(double from, double to)
         if (sweep < 0) {
             sweep += kTurn;
         }
-    } else if (sweep > kTurn) {
-        sweep = kTurn + std::fmod(sweep - kTurn, kTurn);
+    } else if (sweep >= 3 * kTurn) {
+        sweep = kTurn + std::fmod(sweep - kTurn, 2 * kTurn);
     }
     return sweep;
 }

@@ -141,7 +141,9 @@ TEST(AggArc, AnglesRows)
         {"ccw, start beyond a turn", 7, 8, true, 7 - 2 * kPi, 8 - 2 * kPi},
         {"cw, start behind end", 0, 1, false, 2 * kPi, 1},
         {"cw, start ahead", 3, 1, false, 3, 1},
-        {"ccw, two turns and a bit keep the end", 0, 4 * kPi + 1, true, 0, 2 * kPi + 1},
+        {"ccw, two turns and a bit stay", 0, 4 * kPi + 1, true, 0, 4 * kPi + 1},
+        {"ccw, three turns and a bit lose two", 0, 6 * kPi + 1, true, 0, 2 * kPi + 1},
+        {"cw, four turns and a bit lose two", 8 * kPi + 1, 0, false, 4 * kPi + 1, 0},
     };
     for (const Row& row : rows) {
         agg_arc arc(0, 0, 10, 10, row.a1, row.a2, row.ccw);
@@ -290,6 +292,7 @@ TEST(AggArc, HugeAndNonFiniteArgumentsEnd)
         {"sweep of 1e20", 0, 0, 10, 10, 0, 1e20, true, true},
         {"radius 1e12", 0, 0, 1e12, 1e12, 0, 2 * kPi, true, true},
         {"radius 1e300", 0, 0, 1e300, 1e300, 0, 1, true, true},
+        {"radius 1e12, sweep 1e20", 0, 0, 1e12, 1e12, 0, 1e20, true, true},
         {"radius 0", 5, 5, 0, 0, 0, 2 * kPi, true, true},
         {"NaN start", 0, 0, 10, 10, kNaN, 1, true, false},
         {"NaN end", 0, 0, 10, 10, 0, kNaN, false, false},
@@ -308,7 +311,8 @@ TEST(AggArc, HugeAndNonFiniteArgumentsEnd)
                 EXPECT_TRUE(vs.empty()) << row.why;
                 continue;
             }
-            EXPECT_LE(vs.size(), size_t{2 * 16384 + 4}) << row.why;
+            // At most three turns at the finest step, and the pie's centre twice.
+            EXPECT_LE(vs.size(), size_t{3 * 16384 + 4}) << row.why;
             for (const Vertex& v : vs) {
                 EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y)) << row.why;
             }
@@ -327,6 +331,53 @@ TEST(AggArc, HugeAndNonFiniteArgumentsEnd)
     EXPECT_FALSE(Vertices(arc).empty());
     arc.setAngle(kInf, 1);
     EXPECT_TRUE(Vertices(arc).empty());
+}
+
+// Whole turns dropped from a long sweep must not change the filled figure: a pie wound
+// round several times keeps, at every point, a winding of the same parity and at least one.
+TEST(AggArc, LongSweepsFillAsWound)
+{
+    constexpr int kSize = 64;
+    constexpr double kCentre = 32;
+    constexpr double kRadius = 24;
+    struct Row {
+        const char* why;
+        double a1, a2;
+        bool ccw;
+        bool evenOddWedge, evenOddRest, nonZeroRest;
+    } rows[] = {
+        {"one wedge", 0, 1, true, true, false, false},
+        {"a turn and a wedge", 0, 2 * kPi + 1, true, false, true, true},
+        {"two turns and a wedge", 0, 4 * kPi + 1, true, true, false, true},
+        {"three turns and a wedge", 0, 6 * kPi + 1, true, false, true, true},
+        {"ten turns and a wedge", 0, 20 * kPi + 1, true, true, false, true},
+        {"two turns and a wedge, clockwise", 4 * kPi + 1, 0, false, true, false, true},
+    };
+    // The wedge runs from angle 0 to 1; the rest of the disc is sampled half-way round.
+    auto covered = [&](agg_arc& arc, agg::filling_rule_e rule, double angle) {
+        std::vector<uint8_t> mask(kSize * kSize, 0);
+        agg::rendering_buffer buffer(mask.data(), kSize, kSize, kSize);
+        agg::pixfmt_gray8 pixels(buffer);
+        agg::renderer_base<agg::pixfmt_gray8> base(pixels);
+        agg::renderer_scanline_aa_solid<agg::renderer_base<agg::pixfmt_gray8>> solid(base);
+        agg::rasterizer_scanline_aa<> rasterizer;
+        agg::scanline_u8 scanline;
+        rasterizer.filling_rule(rule);
+        rasterizer.add_path(arc);
+        solid.color(agg::gray8(255));
+        agg::render_scanlines(rasterizer, scanline, solid);
+        int x = static_cast<int>(kCentre + kRadius / 2 * std::cos(angle));
+        int y = static_cast<int>(kCentre + kRadius / 2 * std::sin(angle));
+        return mask[y * kSize + x] == 255;
+    };
+    for (const Row& row : rows) {
+        agg_arc arc(kCentre, kCentre, kRadius, kRadius, row.a1, row.a2, row.ccw);
+        arc.setPie(true);
+        EXPECT_EQ(covered(arc, agg::fill_even_odd, 0.5), row.evenOddWedge) << row.why;
+        EXPECT_EQ(covered(arc, agg::fill_even_odd, 3.5), row.evenOddRest) << row.why;
+        EXPECT_TRUE(covered(arc, agg::fill_non_zero, 0.5)) << row.why;
+        EXPECT_EQ(covered(arc, agg::fill_non_zero, 3.5), row.nonZeroRest) << row.why;
+    }
 }
 
 // The arc's filled figures, rasterised by AGG, against cairo's arcs of the same ellipse
