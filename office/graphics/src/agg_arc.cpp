@@ -227,3 +227,13 @@ void agg_arc::getBoundary(int32_t& left, int32_t& top, int32_t& right, int32_t& 
     right = high.x;
     bottom = high.y;
 }
+
+void agg_arc::getBoundary(long& left, long& top, long& right, long& bottom)
+{
+    int32_t box[4];
+    getBoundary(box[0], box[1], box[2], box[3]);
+    left = box[0];
+    top = box[1];
+    right = box[2];
+    bottom = box[3];
+}

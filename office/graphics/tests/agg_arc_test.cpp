@@ -236,6 +236,10 @@ TEST(AggArc, BoundaryOfTheGeneratedVertices)
         arc.setPie(row.pie);
         int32_t bl = 0, bt = 0, br = 0, bb = 0;
         arc.getBoundary(bl, bt, br, bb);
+        long wide[4] = {};
+        arc.getBoundary(wide[0], wide[1], wide[2], wide[3]);
+        EXPECT_EQ(wide[0], bl) << row.why;
+        EXPECT_EQ(wide[3], bb) << row.why;
         EXPECT_EQ(bl, row.box.left) << row.why;
         EXPECT_EQ(bt, row.box.top) << row.why;
         EXPECT_NEAR(br, row.box.right, 1) << row.why;

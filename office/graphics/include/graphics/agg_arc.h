@@ -41,6 +41,7 @@ public:
     void getBoundary();
     // The box truncated to integers, run first while all four are still -1.
     void getBoundary(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom);
+    void getBoundary(long& left, long& top, long& right, long& bottom);
 
     bool isInitialized() const { return m_initialized; }
     bool isCcw() const { return m_ccw; }
