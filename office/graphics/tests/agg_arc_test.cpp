@@ -384,8 +384,9 @@ TEST(AggArc, LongSweepsFillAsWound)
     }
 }
 
-// The arc's filled figures, rasterised by AGG, against cairo's arcs of the same ellipse
-// (judges/arc_judge.py): the direction, the angle sense and the pie's centre all show.
+// The arc's filled figures at the drawing context's approximation scale, rasterised by AGG,
+// against cairo's arcs of the same ellipse (judges/arc_judge.py): the direction, the angle
+// sense and the pie's centre all show, and the edges agree to the half-covered pixel.
 TEST(AggArc, FilledFiguresMatchCairo)
 {
     constexpr int kSize = 96;
@@ -401,6 +402,8 @@ TEST(AggArc, FilledFiguresMatchCairo)
         {"full ellipse", 47.5, 48.25, 30.5, 20.25, 0, 2 * kPi, true, false},
         {"clockwise chord, end behind", 48, 48, 35, 35, 1, 2, false, false},
         {"small pie", 20, 70, 6, 5, 0.5, 4, true, true},
+        {"mid-size circle", 30.3, 29.7, 20, 20, 0, 2 * kPi, true, false},
+        {"flat full ellipse, clockwise", 48.4, 70.6, 44, 9.5, 2 + 2 * kPi, 2, false, false},
     };
     std::string json = "{\"size\": " + std::to_string(kSize) + ", \"cases\": [";
     std::vector<uint8_t> masks;
@@ -414,6 +417,7 @@ TEST(AggArc, FilledFiguresMatchCairo)
         agg::scanline_u8 scanline;
         agg_arc arc(row.x, row.y, row.rx, row.ry, row.a1, row.a2, row.ccw);
         arc.setPie(row.pie);
+        arc.approximation_scale(kFigureApproximationScale);
         rasterizer.add_path(arc);
         solid.color(agg::gray8(255));
         agg::render_scanlines(rasterizer, scanline, solid);

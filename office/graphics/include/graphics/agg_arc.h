@@ -12,6 +12,11 @@
 
 #include "ebase/tq_geometry.h"
 
+// The approximation scale of the arcs and ellipses the drawing context draws: chords within
+// 1/32 pixel of the curve. At scale 1 the polygon lies up to 1/8 pixel (1/12 on average)
+// inside it, which moves the half-covered pixels along every curved edge.
+constexpr double kFigureApproximationScale = 4;
+
 class agg_arc {
 public:
     agg_arc() = default;

@@ -4,12 +4,11 @@
 Usage: arc_judge.py CASES.json MASKS.bin
 CASES.json lists the figures (centre, radii, angles in radians, direction, pie or chord)
 and the mask size; MASKS.bin holds our 8-bit coverage masks one after another, rows top
-first. Each figure is drawn by cairo into an A8 surface. Our arc is a polygon whose chords
-stay within 1/8 pixel of the ellipse (stretched by the larger radius over the mean), so
-coverage must agree within 1/4 at every pixel, edges included, and figures of more than
-1,000 pixels cut at half coverage must overlap with IoU >= 0.99 (in small ones a single
-pixel near half coverage moves the ratio by a percent). Exits 1 and names the figures that
-do not.
+first. Each figure is drawn by cairo into an A8 surface. Coverage must agree within 1/4 at
+every pixel, edges included, and the masks cut at half coverage must overlap with
+IoU >= 0.995 wherever one pixel is less than that margin (figures of 200 pixels or more;
+in smaller ones a single pixel near half coverage, where cairo's own flattening decides,
+moves the ratio by more). Exits 1 and names the figures that do not.
 """
 import json
 import math
@@ -40,19 +39,19 @@ def cairo_mask(case, size):
 
 def main():
     with open(sys.argv[1]) as f:
-        spec = json.load(f)
-    size = spec["size"]
+        setup = json.load(f)
+    size = setup["size"]
     ours_all = np.fromfile(sys.argv[2], dtype=np.uint8).reshape(-1, size, size).astype(np.float64) / 255
     failures = []
-    for case, ours in zip(spec["cases"], ours_all):
+    for case, ours in zip(setup["cases"], ours_all):
         theirs = cairo_mask(case, size)
         a = ours >= 0.5
         b = theirs >= 0.5
         union = np.logical_or(a, b).sum()
         iou = np.logical_and(a, b).sum() / union if union else 1.0
         worst = float(np.abs(ours - theirs).max())
-        large = theirs.sum() > 1000
-        if (large and iou < 0.99) or worst > 0.25:
+        large = b.sum() >= 200
+        if (large and iou < 0.995) or worst > 0.25:
             failures.append(f"{case['name']}: IoU {iou:.4f}, coverage off by up to {worst:.3f}")
     for line in failures:
         print(line)
