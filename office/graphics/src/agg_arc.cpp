@@ -56,6 +56,21 @@ double AngleStep(double rx, double ry, double scale)
 
 }  // namespace
 
+double FigureApproximationScale(double radius, double width)
+{
+    constexpr double kFillScale = 4;
+    if (!(radius > 0 && width > 0 && std::isfinite(radius) && std::isfinite(width))) {
+        return kFillScale;
+    }
+    // The outer edge's chords keep the fill's error at radius + width/2; an end's corners
+    // lie width/2 from the centre line, turned by half a step.
+    double outer = kFillScale * (radius + width / 2) / radius;
+    double ends = kFillScale * width * width / radius;
+    // Beyond this the step floor decides anyway.
+    constexpr double kMaxScale = 1e9;
+    return std::min(std::max({kFillScale, outer, ends}), kMaxScale);
+}
+
 agg_arc::agg_arc(double x, double y, double rx, double ry, double a1, double a2, bool ccw)
 {
     init(x, y, rx, ry, a1, a2, ccw);

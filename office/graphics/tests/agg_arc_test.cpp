@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <agg_basics.h>
+#include <agg_conv_stroke.h>
 #include <agg_pixfmt_gray.h>
 #include <agg_rasterizer_scanline_aa.h>
 #include <agg_renderer_base.h>
@@ -384,26 +385,33 @@ TEST(AggArc, LongSweepsFillAsWound)
     }
 }
 
-// The arc's filled figures at the drawing context's approximation scale, rasterised by AGG,
-// against cairo's arcs of the same ellipse (judges/arc_judge.py): the direction, the angle
-// sense and the pie's centre all show, and the edges agree to the half-covered pixel.
-TEST(AggArc, FilledFiguresMatchCairo)
+// The arc's figures at the drawing context's approximation scale, rasterised by AGG, against
+// cairo's arcs of the same ellipse (judges/arc_judge.py): the direction, the angle sense and
+// the pie's centre all show, filled edges agree to the half-covered pixel, and strokes with
+// butt ends (on circles, where the judge also knows the exact coverage) keep their ends
+// square to the curve.
+TEST(AggArc, FiguresMatchCairo)
 {
     constexpr int kSize = 96;
     struct Row {
         const char* name;
         double x, y, rx, ry, a1, a2;
         bool ccw, pie;
+        double width;  // 0: filled
     } rows[] = {
-        {"quarter pie", 48, 48, 40, 40, 0, kPi / 2, true, true},
-        {"three-quarter pie, clockwise", 48, 48, 40, 40, 0, kPi / 2, false, true},
-        {"flat ellipse chord", 48, 48, 44, 18, 0.3, 2.5, true, false},
-        {"tall pie across zero", 48, 48, 15, 42, -1, 1, true, true},
-        {"full ellipse", 47.5, 48.25, 30.5, 20.25, 0, 2 * kPi, true, false},
-        {"clockwise chord, end behind", 48, 48, 35, 35, 1, 2, false, false},
-        {"small pie", 20, 70, 6, 5, 0.5, 4, true, true},
-        {"mid-size circle", 30.3, 29.7, 20, 20, 0, 2 * kPi, true, false},
-        {"flat full ellipse, clockwise", 48.4, 70.6, 44, 9.5, 2 + 2 * kPi, 2, false, false},
+        {"quarter pie", 48, 48, 40, 40, 0, kPi / 2, true, true, 0},
+        {"three-quarter pie, clockwise", 48, 48, 40, 40, 0, kPi / 2, false, true, 0},
+        {"flat ellipse chord", 48, 48, 44, 18, 0.3, 2.5, true, false, 0},
+        {"tall pie across zero", 48, 48, 15, 42, -1, 1, true, true, 0},
+        {"full ellipse", 47.5, 48.25, 30.5, 20.25, 0, 2 * kPi, true, false, 0},
+        {"clockwise chord, end behind", 48, 48, 35, 35, 1, 2, false, false, 0},
+        {"small pie", 20, 70, 6, 5, 0.5, 4, true, true, 0},
+        {"mid-size circle", 30.3, 29.7, 20, 20, 0, 2 * kPi, true, false, 0},
+        {"flat full ellipse, clockwise", 48.4, 70.6, 44, 9.5, 2 + 2 * kPi, 2, false, false, 0},
+        {"hairline arc", 48.3, 47.7, 40, 40, 0.2, 5.5, true, false, 1},
+        {"5-pixel arc", 48.3, 47.7, 30, 30, 0.2, 5.5, true, false, 5},
+        {"20-pixel arc", 48.3, 47.7, 30, 30, 0.2, 5.5, true, false, 20},
+        {"20-pixel arc, tight", 48.3, 47.7, 14, 14, 1, 4, true, false, 20},
     };
     std::string json = "{\"size\": " + std::to_string(kSize) + ", \"cases\": [";
     std::vector<uint8_t> masks;
@@ -417,8 +425,15 @@ TEST(AggArc, FilledFiguresMatchCairo)
         agg::scanline_u8 scanline;
         agg_arc arc(row.x, row.y, row.rx, row.ry, row.a1, row.a2, row.ccw);
         arc.setPie(row.pie);
-        arc.approximation_scale(kFigureApproximationScale);
-        rasterizer.add_path(arc);
+        arc.approximation_scale(FigureApproximationScale((row.rx + row.ry) / 2, row.width));
+        if (row.width > 0) {
+            agg::conv_stroke<agg_arc> stroke(arc);
+            stroke.width(row.width);
+            stroke.miter_limit(2);
+            rasterizer.add_path(stroke);
+        } else {
+            rasterizer.add_path(arc);
+        }
         solid.color(agg::gray8(255));
         agg::render_scanlines(rasterizer, scanline, solid);
         masks.insert(masks.end(), mask.begin(), mask.end());
@@ -426,9 +441,9 @@ TEST(AggArc, FilledFiguresMatchCairo)
         char item[512];
         snprintf(item, sizeof item,
                  "%s{\"name\": \"%s\", \"x\": %.17g, \"y\": %.17g, \"rx\": %.17g, \"ry\": %.17g, "
-                 "\"a1\": %.17g, \"a2\": %.17g, \"ccw\": %s, \"pie\": %s}",
+                 "\"a1\": %.17g, \"a2\": %.17g, \"ccw\": %s, \"pie\": %s, \"width\": %.17g}",
                  &row == rows ? "" : ", ", row.name, row.x, row.y, row.rx, row.ry, row.a1, row.a2,
-                 row.ccw ? "true" : "false", row.pie ? "true" : "false");
+                 row.ccw ? "true" : "false", row.pie ? "true" : "false", row.width);
         json += item;
     }
     json += "]}";
@@ -440,6 +455,22 @@ TEST(AggArc, FilledFiguresMatchCairo)
     scale_testing::RunJudge("arc_judge.py", (folder / "cases.json").string() + " " + (folder / "masks.bin").string());
     if (!HasFailure()) {
         std::filesystem::remove_all(folder);
+    }
+}
+
+// The scale grows with the stroke's width against the radius, and odd arguments give the
+// fill's scale rather than an unusable one.
+TEST(AggArc, FigureApproximationScaleRows)
+{
+    struct Row {
+        double radius, width, scale;
+    } rows[] = {
+        {40, 0, 4},   {40, 1, 4.05}, {10, 10, 40}, {55, 20, 4 * 400 / 55.0}, {0, 5, 4}, {-3, 5, 4},
+        {kNaN, 5, 4}, {10, kInf, 4}, {10, -2, 4},  {1e-300, 20, 1e9},
+    };
+    for (const Row& row : rows) {
+        EXPECT_NEAR(FigureApproximationScale(row.radius, row.width), row.scale, 1e-9 * row.scale)
+            << row.radius << " " << row.width;
     }
 }
 

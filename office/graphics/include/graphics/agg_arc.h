@@ -12,10 +12,14 @@
 
 #include "ebase/tq_geometry.h"
 
-// The approximation scale of the arcs and ellipses the drawing context draws: chords within
-// 1/32 pixel of the curve. At scale 1 the polygon lies up to 1/8 pixel (1/12 on average)
-// inside it, which moves the half-covered pixels along every curved edge.
-constexpr double kFigureApproximationScale = 4;
+// The approximation scale for a curve the drawing context draws (an arc, an ellipse, a
+// rounded corner) of mean radius `radius`, stroked `width` pixels wide (0 for a fill): every
+// edge's polygon, the stroke's outer one included, stays within 1/32 pixel of its curve, and
+// a butt or square end, which the stroker squares to the first step rather than to the
+// tangent, turns its corners by under 1/8 pixel. At scale 1 the polygon lies up to 1/8
+// pixel (1/12 on average) inside the curve, which moves the half-covered pixels of every
+// curved edge.
+double FigureApproximationScale(double radius, double width);
 
 class agg_arc {
 public:
