@@ -309,7 +309,8 @@ TEST(PointLists, RefusedMemoryKeepsAPrefix)
         bool curves;
         std::function<void(agg_path_base&, _TqRect*, tagBDPoint*)> build;
     } rows[] = {
-        {"polyline", false, [&](agg_path_base& p, _TqRect* b, tagBDPoint* s) { TqSetPolyPath(p, b, pts.data(), n, true, s); }},
+        {"polyline", false,
+         [&](agg_path_base& p, _TqRect* b, tagBDPoint* s) { TqSetPolyPath(p, b, pts.data(), n, true, s); }},
         {"stroked polyline", false,
          [&](agg_path_base& p, _TqRect* b, tagBDPoint* s) {
              TqSetPolyPathEx(p, b, pts.data(), n, false, s, nullptr, nullptr);
