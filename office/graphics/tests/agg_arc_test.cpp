@@ -46,6 +46,24 @@ std::vector<Vertex> Vertices(agg_arc& arc)
     return out;
 }
 
+// The 8-bit coverage mask AGG's rasterizer makes of a figure in a square of `size` pixels.
+template <class VertexSource>
+std::vector<uint8_t> Coverage(VertexSource& figure, int size, agg::filling_rule_e rule = agg::fill_non_zero)
+{
+    std::vector<uint8_t> mask(static_cast<size_t>(size) * size, 0);
+    agg::rendering_buffer buffer(mask.data(), size, size, size);
+    agg::pixfmt_gray8 pixels(buffer);
+    agg::renderer_base<agg::pixfmt_gray8> base(pixels);
+    agg::renderer_scanline_aa_solid<agg::renderer_base<agg::pixfmt_gray8>> solid(base);
+    agg::rasterizer_scanline_aa<> rasterizer;
+    agg::scanline_u8 scanline;
+    rasterizer.filling_rule(rule);
+    rasterizer.add_path(figure);
+    solid.color(agg::gray8(255));
+    agg::render_scanlines(rasterizer, scanline, solid);
+    return mask;
+}
+
 // How far the ellipse strays from the chord between two of its points, measured at the
 // arc's middle (the widest gap of a short elliptic arc).
 double ChordGap(double cx, double cy, double rx, double ry, const Vertex& a, const Vertex& b)
@@ -360,17 +378,7 @@ TEST(AggArc, LongSweepsFillAsWound)
     };
     // The wedge runs from angle 0 to 1; the rest of the disc is sampled half-way round.
     auto covered = [&](agg_arc& arc, agg::filling_rule_e rule, double angle) {
-        std::vector<uint8_t> mask(kSize * kSize, 0);
-        agg::rendering_buffer buffer(mask.data(), kSize, kSize, kSize);
-        agg::pixfmt_gray8 pixels(buffer);
-        agg::renderer_base<agg::pixfmt_gray8> base(pixels);
-        agg::renderer_scanline_aa_solid<agg::renderer_base<agg::pixfmt_gray8>> solid(base);
-        agg::rasterizer_scanline_aa<> rasterizer;
-        agg::scanline_u8 scanline;
-        rasterizer.filling_rule(rule);
-        rasterizer.add_path(arc);
-        solid.color(agg::gray8(255));
-        agg::render_scanlines(rasterizer, scanline, solid);
+        std::vector<uint8_t> mask = Coverage(arc, kSize, rule);
         int x = static_cast<int>(kCentre + kRadius / 2 * std::cos(angle));
         int y = static_cast<int>(kCentre + kRadius / 2 * std::sin(angle));
         return mask[y * kSize + x] == 255;
@@ -416,26 +424,13 @@ TEST(AggArc, FiguresMatchCairo)
     std::string json = "{\"size\": " + std::to_string(kSize) + ", \"cases\": [";
     std::vector<uint8_t> masks;
     for (const Row& row : rows) {
-        std::vector<uint8_t> mask(kSize * kSize, 0);
-        agg::rendering_buffer buffer(mask.data(), kSize, kSize, kSize);
-        agg::pixfmt_gray8 pixels(buffer);
-        agg::renderer_base<agg::pixfmt_gray8> base(pixels);
-        agg::renderer_scanline_aa_solid<agg::renderer_base<agg::pixfmt_gray8>> solid(base);
-        agg::rasterizer_scanline_aa<> rasterizer;
-        agg::scanline_u8 scanline;
         agg_arc arc(row.x, row.y, row.rx, row.ry, row.a1, row.a2, row.ccw);
         arc.setPie(row.pie);
         arc.approximation_scale(FigureApproximationScale((row.rx + row.ry) / 2, row.width));
-        if (row.width > 0) {
-            agg::conv_stroke<agg_arc> stroke(arc);
-            stroke.width(row.width);
-            stroke.miter_limit(2);
-            rasterizer.add_path(stroke);
-        } else {
-            rasterizer.add_path(arc);
-        }
-        solid.color(agg::gray8(255));
-        agg::render_scanlines(rasterizer, scanline, solid);
+        agg::conv_stroke<agg_arc> stroke(arc);
+        stroke.width(row.width);
+        stroke.miter_limit(2);
+        std::vector<uint8_t> mask = row.width > 0 ? Coverage(stroke, kSize) : Coverage(arc, kSize);
         masks.insert(masks.end(), mask.begin(), mask.end());
 
         char item[512];
