@@ -24,9 +24,11 @@ struct TableGamma {
     double operator()(double x) const { return table[static_cast<size_t>(std::lround(x * 255))] / 255.0; }
 };
 
-struct LinearGamma {
-    double operator()(double x) const { return x; }
-};
+constexpr int LinearRule(int c) { return c; }
+constexpr int AliasedRule(int c) { return c == 0 ? 0 : 255; }
+
+const std::array<int, 256> kLinearCoverage = MakeGammaTable(LinearRule);
+const std::array<int, 256> kAliasedCoverage = MakeGammaTable(AliasedRule);
 
 constexpr double kMaxFiniteCoord = 1e150;
 
@@ -52,6 +54,19 @@ void agg_rasterizer_scanline_aa::reset()
     dropped_ = false;
 }
 
+void agg_rasterizer_scanline_aa::full_reset()
+{
+    reset();
+    filling_rule(agg::fill_non_zero);
+    aliased_ = false;
+    gammaMode_ = 0;
+    apply_coverage_table();
+    continuation_ = false;
+    startPositionType = 0;
+    startTaken = 0;
+    autoClose_ = true;
+}
+
 void agg_rasterizer_scanline_aa::reset_clipping()
 {
     ras_.clip_box(-kMaxRasterCoord, -kMaxRasterCoord, kMaxRasterCoord, kMaxRasterCoord);
@@ -69,22 +84,34 @@ void agg_rasterizer_scanline_aa::gamma_mode(uint8_t mode)
     if (mode == gammaMode_)
         return;
     gammaMode_ = mode;
-    if (mode == 1)
-        ras_.gamma(TableGamma{default_pow_gamma});
-    else if (mode == 2)
-        ras_.gamma(TableGamma{default_half_gamma});
-    else
-        ras_.gamma(LinearGamma{});
+    apply_coverage_table();
 }
+
+void agg_rasterizer_scanline_aa::aliased(bool on)
+{
+    if (on == aliased_)
+        return;
+    aliased_ = on;
+    apply_coverage_table();
+}
+
+const std::array<int, 256>& agg_rasterizer_scanline_aa::coverage_table() const
+{
+    if (aliased_)
+        return kAliasedCoverage;
+    if (gammaMode_ == 1)
+        return default_pow_gamma;
+    if (gammaMode_ == 2)
+        return default_half_gamma;
+    return kLinearCoverage;
+}
+
+// AGG folds the table in through its gamma hook, so the sweep and calculate_alpha_gamma agree.
+void agg_rasterizer_scanline_aa::apply_coverage_table() { ras_.gamma(TableGamma{coverage_table()}); }
 
 int agg_rasterizer_scanline_aa::calculate_alpha_gamma(unsigned cover) const
 {
-    cover = std::min(cover, 255u);
-    if (gammaMode_ == 1)
-        return default_pow_gamma[cover];
-    if (gammaMode_ == 2)
-        return default_half_gamma[cover];
-    return static_cast<int>(cover);
+    return coverage_table()[std::min(cover, 255u)];
 }
 
 void agg_rasterizer_scanline_aa::set_start_positon_type(uint8_t type)
@@ -114,6 +141,10 @@ void agg_rasterizer_scanline_aa::move_to_d(double x, double y)
 {
     if (swept_)
         reset();
+    if (continuation_ && (status_ == Status::Moved || status_ == Status::Lined)) {
+        line_to_d(x, y);
+        return;
+    }
     if (!accept(x, y))
         return;
     if (autoClose_)

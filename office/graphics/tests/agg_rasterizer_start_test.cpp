@@ -1,10 +1,11 @@
 // The context's rasterizer: where pieced polygons close, figures far outside the 24.8 range
-// or with non-finite points, and the stroke gamma modes.
+// or with non-finite points, the stroke gamma modes, aliasing, continuation and full reset.
 #include <gtest/gtest.h>
 
 #include <agg_path_storage.h>
 #include <agg_scanline_u.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -267,6 +268,107 @@ TEST(RasterizerGamma, SweepAppliesTheMode)
     ras.gamma_mode(2);
     EXPECT_EQ(ras.calculate_alpha_gamma(112), 255);
     EXPECT_EQ(ras.calculate_alpha_gamma(999), 255) << "coverage above 255 counts as full";
+}
+
+// A slanted triangle: every pixel along its edges is partly covered.
+void Wedge(agg_rasterizer_scanline_aa& ras) { Polygon(ras, {{1.3, 2.6}, {28.7, 9.1}, {6.2, 29.4}}); }
+
+TEST(RasterizerAliased, EveryCoveredPixelIsFull)
+{
+    GridRas smooth;
+    Wedge(smooth);
+    const std::vector<int> soft = Coverage(smooth);
+    ASSERT_TRUE(std::any_of(soft.begin(), soft.end(), [](int c) { return c > 0 && c < 255; }));
+
+    for (uint8_t mode : {0, 1, 2}) {
+        GridRas ras;
+        ras.gamma_mode(mode);
+        ras.aliased(true);
+        Wedge(ras);
+        const std::vector<int> hard = Coverage(ras);
+        for (size_t i = 0; i < hard.size(); ++i)
+            ASSERT_EQ(hard[i], soft[i] ? 255 : 0) << "gamma mode " << int(mode) << ", pixel " << i;
+        EXPECT_EQ(ras.calculate_alpha_gamma(1), 255);
+        EXPECT_EQ(ras.calculate_alpha_gamma(0), 0);
+    }
+
+    GridRas off;
+    off.gamma_mode(1);
+    off.aliased(true);
+    off.aliased(false);
+    EXPECT_EQ(off.calculate_alpha_gamma(128), 64) << "switching aliasing off restores the gamma mode";
+}
+
+// Pieces added as their own paths, as the recorded path adds a line that follows a line.
+void Piece(agg_rasterizer_scanline_aa& ras, Point from, Point to)
+{
+    agg::path_storage piece;
+    piece.move_to(from.x, from.y);
+    piece.line_to(to.x, to.y);
+    ras.add_path(piece);
+}
+
+TEST(RasterizerContinuation, PiecesExtendTheOpenPolygon)
+{
+    GridRas whole;
+    Polygon(whole, {{2, 2}, {20, 2}, {20, 20}, {2, 20}});
+
+    GridRas ras;
+    ras.continuation(true);
+    ras.move_to_d(2, 2);  // nothing open yet: a real move
+    ras.line_to_d(20, 2);
+    Piece(ras, {20, 2}, {20, 20});
+    Piece(ras, {20, 20}, {2, 20});
+    EXPECT_EQ(ras.start_x(), 2) << "a continued piece keeps the polygon's start";
+    EXPECT_EQ(ras.start_y(), 2);
+    EXPECT_EQ(Coverage(ras), Coverage(whole));
+
+    GridRas apart;
+    apart.move_to_d(2, 2);
+    apart.line_to_d(20, 2);
+    Piece(apart, {20, 2}, {20, 20});
+    Piece(apart, {20, 20}, {2, 20});
+    EXPECT_EQ(Total(Coverage(apart)), 0) << "without it each piece is a polygon of its own";
+
+    GridRas closed;
+    closed.continuation(true);
+    Polygon(closed, {{2, 2}, {8, 2}, {8, 8}, {2, 8}});
+    Polygon(closed, {{12, 12}, {16, 12}, {16, 16}, {12, 16}});
+    EXPECT_EQ(Total(Coverage(closed)), (36 + 16) * 255) << "after a close a move starts a new polygon";
+}
+
+TEST(RasterizerReset, FullResetRestoresEverySetting)
+{
+    GridRas fresh;
+    fresh.clip_box(0, 0, 16, kSize);
+    Wedge(fresh);
+    Polygon(fresh, {{4, 4}, {24, 4}, {24, 24}, {4, 24}});  // overlaps: the rule matters
+    const std::vector<int> plain = Coverage(fresh);
+
+    GridRas ras;
+    ras.clip_box(0, 0, 16, kSize);
+    ras.filling_rule(agg::fill_even_odd);
+    ras.gamma_mode(2);
+    ras.aliased(true);
+    ras.continuation(true);
+    ras.set_start_positon_type(2);
+    ras.move_to_d(3, 3);
+    ras.line_to_d(9, 3);
+    ras.line_to_d(9, 9);
+
+    ras.full_reset();
+    EXPECT_FALSE(ras.rewind_scanlines()) << "no cells left";
+    EXPECT_EQ(ras.filling_rule(), agg::fill_non_zero);
+    EXPECT_EQ(ras.gamma_mode(), 0);
+    EXPECT_FALSE(ras.aliased());
+    EXPECT_FALSE(ras.continuation());
+    EXPECT_EQ(ras.start_position_type(), 0);
+    EXPECT_EQ(ras.startTaken, 0);
+    EXPECT_TRUE(ras.auto_close());
+
+    Wedge(ras);
+    Polygon(ras, {{4, 4}, {24, 4}, {24, 24}, {4, 24}});
+    EXPECT_EQ(Coverage(ras), plain) << "drawn as by a fresh rasterizer with the same clip box";
 }
 
 // cairo draws the same polygons as A8 masks; cut at half coverage, the two masks agree.

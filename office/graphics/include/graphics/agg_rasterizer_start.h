@@ -33,20 +33,38 @@ public:
 
     agg_rasterizer_scanline_aa();
 
-    // No cells; the next move starts a new path. Start-position type and filling rule stay.
+    // No cells; the next move starts a new path. The settings below all stay.
     void reset();
+    // What every drawing call leaves behind: no cells, the non-zero rule, gamma mode 0, not
+    // aliased, no continuation, start-position type 0 and auto-close on. The clip box stays.
+    void full_reset();
     // Both reset, as AGG's do. Clip to the target before adding: the widest box makes a
     // figure that spans it cost cells over its whole extent.
     void reset_clipping();
     void clip_box(double x1, double y1, double x2, double y2);
-    void filling_rule(agg::filling_rule_e rule) { ras_.filling_rule(rule); }
+    void filling_rule(agg::filling_rule_e rule)
+    {
+        ras_.filling_rule(rule);
+        fillingRule_ = rule;
+    }
+    agg::filling_rule_e filling_rule() const { return fillingRule_; }
     void auto_close(bool on) { autoClose_ = on; }
     bool auto_close() const { return autoClose_; }
     // 0 coverage as it is (fills), 1 squared (strokes), 2 threshold at 112.
     void gamma_mode(uint8_t mode);
     uint8_t gamma_mode() const { return gammaMode_; }
-    // The alpha of a folded coverage 0 to 255 under the gamma mode in force.
+    // Every pixel with any coverage drawn at 255, edges not blended: XOR drawing must flip
+    // whole pixels, and overlapping polygons of one set must not leave seams. Wins over the
+    // gamma mode while on.
+    void aliased(bool on);
+    bool aliased() const { return aliased_; }
+    // The alpha of a folded coverage 0 to 255 under the gamma mode (or aliasing) in force.
     int calculate_alpha_gamma(unsigned cover) const;
+
+    // While on, a move made with a polygon open is a line to that point instead: a piece added
+    // as its own path (move, line) extends the polygon and leaves its start point alone.
+    void continuation(bool on) { continuation_ = on; }
+    bool continuation() const { return continuation_; }
 
     // 0: a polygon closes to its own last move (AGG's rule); 1: every piece closes to the
     // path's first point; 2: to the first move made after the type was chosen.
@@ -86,6 +104,8 @@ private:
     enum class Status : uint8_t { Initial, Moved, Lined, Closed };
     // False once the figure holds a non-finite point; saturates the point otherwise.
     bool accept(double& x, double& y);
+    const std::array<int, 256>& coverage_table() const;
+    void apply_coverage_table();
 
     base_type ras_;
     double startX_ = 0;
@@ -95,6 +115,9 @@ private:
     bool autoClose_ = true;
     bool swept_ = false;
     bool dropped_ = false;
+    bool aliased_ = false;
+    bool continuation_ = false;
+    agg::filling_rule_e fillingRule_ = agg::fill_non_zero;
     uint8_t gammaMode_ = 0;
 };
 
