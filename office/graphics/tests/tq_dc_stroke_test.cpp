@@ -316,6 +316,7 @@ TEST_F(StrokeDC, FrameFigureRendersAtTheStrokeGammaAndResets)
         agg::scanline_u8 sl;
         dc.frameFigure(sl);
         EXPECT_NEAR(PaintedBlue(target.at(10, 10)), row.expectedBlue, 1) << row.why;
+        EXPECT_EQ(dc.rasterizer.gamma_mode(), 0) << row.why << ": a fill after it is not squared";
         EXPECT_FALSE(dc.rasterizer.rewind_scanlines()) << row.why << ": no cells left";
     }
     // Without a target nothing is drawn, and the rasterizer is reset all the same.
@@ -329,6 +330,52 @@ TEST_F(StrokeDC, FrameFigureRendersAtTheStrokeGammaAndResets)
     dc.frameFigure(sl);
     EXPECT_EQ(target.at(15, 12), 0xFFFF);
     EXPECT_FALSE(dc.rasterizer.rewind_scanlines());
+}
+
+TEST_F(StrokeDC, FrameFigureDrawsPatternPensFromTheTargetOrigin)
+{
+    Target target(dc);
+    // Every row: four pen-colour pixels, then four background ones.
+    const uint8_t bits[8] = {0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0};
+    ASSERT_EQ(pen.createPatternPen(6, bits, 0x0000FF, 0xFF0000, 8, 8), 1);  // red on blue
+    agg_path_base path;
+    path.move_to(3, 20);
+    path.line_to(45, 20);
+    dc.addRasterizerStrokePath(path);
+    agg::scanline_u8 sl;
+    dc.frameFigure(sl);
+    for (int x = 3; x < 45; ++x)
+        EXPECT_EQ(target.at(x, 19), x % 8 < 4 ? 0xF800 : 0x001F) << x;
+    EXPECT_EQ(target.at(2, 19), 0xFFFF);
+    EXPECT_EQ(target.at(45, 19), 0xFFFF);
+
+    // The context's fill alpha carries the pattern, as it does a pattern brush.
+    dc.fillAlpha = 0;
+    dc.addRasterizerStrokePath(path);
+    std::fill(target.pixels.begin(), target.pixels.end(), 0xFFFF);
+    dc.frameFigure(sl);
+    EXPECT_EQ(target.at(10, 19), 0xFFFF);
+}
+
+// Width 3 with the pen's round cap gives rounded ends; the null pen's are butt. Slanted, so
+// that snapping leaves the caps alone.
+TEST_F(StrokeDC, StrokeTakesThePensCapButtForTheNullPen)
+{
+    pen.width = 3;
+    pen.lineCap = 2;
+    agg_path_base path;
+    path.move_to(20, 20);
+    path.line_to(80, 50);
+    dc.addRasterizerStrokePath(path);
+    const double round = sweep().total() / 255.0;
+    dc.rasterizer.reset();
+    pen.style = 255;
+    dc.addRasterizerStrokePath(path);
+    const double butt = sweep().total() / 255.0;
+    dc.rasterizer.reset();
+    const double body = 3 * std::hypot(60, 30);
+    EXPECT_NEAR(butt, body, body * 0.01);
+    EXPECT_NEAR(round - butt, M_PI * 1.5 * 1.5, 1.0) << "two half discs of radius 1.5";
 }
 
 TEST_F(StrokeDC, ArrowKindZeroOrSizeZeroOrNullIsAbsent)
