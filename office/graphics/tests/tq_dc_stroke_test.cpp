@@ -378,6 +378,69 @@ TEST_F(StrokeDC, StrokeTakesThePensCapButtForTheNullPen)
     EXPECT_NEAR(round - butt, M_PI * 1.5 * 1.5, 1.0) << "two half discs of radius 1.5";
 }
 
+// Every member of the family over every vertex source it serves: each adds the stroke (a
+// dashed one less of it), through the matrix when it takes one.
+template <class Source, class Make>
+void EveryMember(TqDC& dc, const char* name, Make make)
+{
+    SCOPED_TRACE(name);
+    _tagLOGDASH dashes[] = {{6, 6}};
+    agg::trans_affine shift = agg::trans_affine_translation(0, 40);
+    auto covered = [&](int top) {
+        Grid g = Sweep(dc.rasterizer, kW, kH);
+        dc.rasterizer.reset();
+        long sum = 0;
+        for (int y = top; y < top + 40; ++y)
+            for (int x = 0; x < kW; ++x)
+                sum += g.at(x, y);
+        return sum;
+    };
+    Source a = make();
+    Source b = make();
+    Source c = make();
+    dc.addRasterizerStrokePath(a);
+    const long solid = covered(0);
+    EXPECT_GT(solid, 0);
+    dc.addRasterizerTransStrokePath(a, shift);
+    EXPECT_EQ(covered(40), solid) << "moved by the matrix";
+    dc.addRasterizerDashStrokePath(a, dashes, 1);
+    const long dashed = covered(0);
+    EXPECT_GT(dashed, solid / 4);
+    EXPECT_LT(dashed, solid * 3 / 4);
+    dc.addRasterizerTransDashStrokePath(a, shift, dashes, 1);
+    EXPECT_EQ(covered(40), dashed);
+
+    agg_conv_stroke<Source> sa(a);
+    agg_conv_stroke<Source> sb(b);
+    agg_conv_stroke<Source> sc(c);
+    agg::trans_affine identity;
+    agg::conv_transform<agg_conv_stroke<Source>> ta(sa, identity);
+    agg::conv_transform<agg_conv_stroke<Source>> tb(sb, identity);
+    agg::conv_transform<agg_conv_stroke<Source>> tc(sc, identity);
+    dc.addRasterizerPath2(ta, tb);
+    EXPECT_GT(covered(0), 0);
+    dc.addRasterizerPath3(ta, tb, tc);
+    EXPECT_GT(covered(0), 0);
+}
+
+TEST_F(StrokeDC, FamilyServesEveryVertexSource)
+{
+    pen.width = 2;
+    EveryMember<agg_path_base>(dc, "path", [] {
+        agg_path_base p;
+        p.move_to(10, 10);
+        p.line_to(110, 30);
+        return p;
+    });
+    agg_path_base curve;
+    curve.move_to(10, 30);
+    curve.curve4(40, 0, 80, 40, 110, 10);
+    EveryMember<agg_curve_path>(dc, "curve path", [&] { return agg_curve_path(curve); });
+    EveryMember<agg_rounded_rect>(dc, "rounded rectangle", [] { return agg_rounded_rect(10, 5, 110, 35, 8); });
+    EveryMember<agg_ellipse>(dc, "ellipse", [] { return agg_ellipse(60, 20, 50, 14); });
+    EveryMember<agg_arc>(dc, "arc", [] { return agg_arc(60, 20, 50, 14, 0, 3); });
+}
+
 TEST_F(StrokeDC, ArrowKindZeroOrSizeZeroOrNullIsAbsent)
 {
     pen.effectiveWidth = 3;
