@@ -1,0 +1,220 @@
+// What the shape operations share: the pen as they stroke it, the rotation and flip matrix
+// about a figure's box, the two renders of an outline and the guard that keeps a refused
+// allocation inside the operation that made it.
+#pragma once
+
+#include <agg_renderer_scanline.h>
+#include <agg_scanline_u.h>
+#include <agg_trans_affine.h>
+
+#include <cmath>
+#include <cstdint>
+#include <new>
+
+#include "ebase/tq_geometry.h"
+#include "graphics/tq_brush.h"
+#include "graphics/tq_dc.h"
+#include "graphics/tq_kdw_pen.h"
+
+namespace tq_shapes {
+
+// Arcs and ellipses are flattened this much finer than AGG's default, whose chords sit up
+// to 1/8 pixel inside the curve: at 1/32 a filled ellipse matches the true one's area.
+constexpr double kCurveApproximationScale = 4.0;
+
+inline bool PenVisible(const TqDC& dc) { return dc.curPen != nullptr && dc.curPen->style != 255; }
+inline bool BrushFillable(const TqDC& dc) { return dc.curBrush != nullptr && dc.curBrush->kind != kTqBrushNone; }
+
+// The figure clip box when one is set, else the figure's own box.
+inline _TqRect FigureBox(const TqDC& dc, const _TqRect& own)
+{
+    return dc.figureClipBox != nullptr ? *dc.figureClipBox : own;
+}
+
+// The rotation and flip matrix about a box; the identity when the context is neither
+// rotated nor flipped.
+agg::trans_affine BoxMatrix(const TqDC& dc, const _TqRect& box, bool integerHalves);
+
+// The current pen read once for one outline: the plain-drawing flag forces a solid single
+// line; a dashed style brings its dash pairs (freed with the reader). Width and cap given to
+// a stroke are put into the pen for that stroke and the pen's own are back afterwards.
+class PenStroke {
+public:
+    explicit PenStroke(TqDC& dc);
+    ~PenStroke();
+    PenStroke(const PenStroke&) = delete;
+    PenStroke& operator=(const PenStroke&) = delete;
+
+    // 1 single, 2 to 5 the compound kinds, anything else single.
+    int compound() const { return compound_; }
+    int subLineCount() const { return compound_ == 5 ? 3 : (compound_ >= 2 && compound_ <= 4 ? 2 : 1); }
+    double width() const { return pen_->width; }
+    bool patterned() const;
+    // The dash pairs, each length times scale (dash scale of a sub-ellipse).
+    _tagLOGDASH* dashes(double scale);
+    int32_t dashCount() const { return dashCount_; }
+
+    // One stroke of the source through the matrix: the width (rounded, at least 1), the
+    // pen's cap or butt ends, the dash pairs scaled.
+    template <class Source>
+    void stroke(Source& source, agg::trans_affine& matrix, double width, bool penCap, double dashScale = 1.0)
+    {
+        PenOverride keep(*pen_);
+        const long rounded = std::lround(width);
+        pen_->width = rounded < 1 ? 1 : static_cast<int32_t>(rounded);
+        pen_->lineCap = penCap ? keep.cap : 0;
+        dc_.addRasterizerTransDashStrokePath(source, matrix, dashes(dashScale), dashCount_);
+    }
+
+private:
+    struct PenOverride {
+        explicit PenOverride(TqPen& p) : pen(p), width(p.width), cap(p.lineCap) {}
+        ~PenOverride()
+        {
+            pen.width = width;
+            pen.lineCap = cap;
+        }
+        PenOverride(const PenOverride&) = delete;
+        PenOverride& operator=(const PenOverride&) = delete;
+        TqPen& pen;
+        int32_t width;
+        uint8_t cap;
+    };
+
+    TqDC& dc_;
+    TqPen* pen_;
+    int compound_ = 1;
+    _tagLOGDASH* base_ = nullptr;
+    _tagLOGDASH* scaled_ = nullptr;
+    int32_t dashCount_ = 0;
+};
+
+// A TqMalloc'd block of doubles the stroke helpers hand back; freed on scope exit.
+class OwnedDoubles {
+public:
+    explicit OwnedDoubles(double* block) : block_(block) {}
+    ~OwnedDoubles();
+    OwnedDoubles(const OwnedDoubles&) = delete;
+    OwnedDoubles& operator=(const OwnedDoubles&) = delete;
+    const double* get() const { return block_; }
+
+private:
+    double* block_;
+};
+
+// Renders the strokes in the rasterizer in the pen's solid colour at the stroke gamma and
+// leaves the rasterizer reset: the outline of the operations that do not draw pen patterns.
+void RenderSolidStroke(TqDC& dc, agg::scanline_u8& sl);
+// Renders the rasterizer in one colour at the fill alpha, coverage as it is, non-zero rule.
+void RenderSolid(TqDC& dc, agg::scanline_u8& sl, uint8_t r, uint8_t g, uint8_t b);
+
+// Aliased fills (XOR drawing and poly-polygons) paint every touched pixel fully.
+void SetAliased(TqDC& dc, bool aliased);
+
+// An open figure's two ends for its arrow heads: each end point and the direction from it
+// back into the line. valid is false for a figure that never leaves its first point.
+struct LineEnds {
+    tagBDPoint tail;
+    tagBDPoint tailInto;
+    tagBDPoint head;
+    tagBDPoint headInto;
+    bool valid;
+};
+// The ends of the vertices a source generates (curves flattened).
+template <class Source>
+LineEnds FindLineEnds(Source& source)
+{
+    LineEnds ends{};
+    double x = 0;
+    double y = 0;
+    bool haveFirst = false;
+    bool haveTailDir = false;
+    tagBDPoint last{0, 0};
+    tagBDPoint beforeLast{0, 0};
+    source.rewind(0);
+    unsigned cmd;
+    while (!agg::is_stop(cmd = source.vertex(&x, &y))) {
+        if (!agg::is_vertex(cmd)) {
+            continue;
+        }
+        if (!haveFirst) {
+            ends.tail = {x, y};
+            last = {x, y};
+            haveFirst = true;
+            continue;
+        }
+        if (x == last.x && y == last.y) {
+            continue;
+        }
+        if (!haveTailDir) {
+            ends.tailInto = {x - ends.tail.x, y - ends.tail.y};
+            haveTailDir = true;
+        }
+        beforeLast = last;
+        last = {x, y};
+    }
+    ends.valid = haveTailDir;
+    ends.head = last;
+    ends.headInto = {beforeLast.x - last.x, beforeLast.y - last.y};
+    return ends;
+}
+
+// Adds a figure's outline through the matrix and fills it with the brush over the box.
+template <class Source>
+void Fill(TqDC& dc, agg::scanline_u8& sl, Source& source, agg::trans_affine& matrix, const _TqRect& box,
+          char ellipseFlag)
+{
+    dc.addRasterizerTransFillPath(source, matrix);
+    dc.fillFigure(sl, box.left, box.top, box.right, box.bottom, ellipseFlag);
+}
+
+// The ellipse inscribed in a box: its centre and radii.
+struct EllipseGeometry {
+    double cx;
+    double cy;
+    double rx;
+    double ry;
+};
+inline EllipseGeometry EllipseOf(const _TqRect& box)
+{
+    const double rx = (box.right - box.left) / 2.0;
+    const double ry = (box.bottom - box.top) / 2.0;
+    return {box.left + rx, box.top + ry, rx, ry};
+}
+
+// The box with its corners in order.
+_TqRect Ordered(int32_t left, int32_t top, int32_t right, int32_t bottom);
+
+// A combined operation: the worker with a visible pen (filling when the brush can), else
+// the fill alone, else nothing.
+template <class Worker, class FillOnly>
+void Combined(TqDC& dc, Worker&& worker, FillOnly&& fillOnly)
+{
+    if (!dc.isBound()) {
+        return;
+    }
+    if (PenVisible(dc)) {
+        worker(BrushFillable(dc) ? 1 : 0);
+    } else if (BrushFillable(dc)) {
+        fillOnly();
+    }
+}
+
+// Adds the pen's arrow heads (either may be null) at the ends.
+void AddArrowHeads(TqDC& dc, const LineEnds& ends, const _tagLOGARROW* head, const _tagLOGARROW* tail,
+                   const agg::trans_affine& matrix);
+
+// Runs one drawing operation; a refused allocation ends it with the rasterizer reset and
+// the operation's answer 0.
+template <class Operation>
+int Guarded(TqDC& dc, Operation&& operation)
+{
+    try {
+        return operation();
+    } catch (const std::bad_alloc&) {
+        dc.resetRasterizer();
+        return 0;
+    }
+}
+
+}  // namespace tq_shapes
