@@ -16,10 +16,10 @@
 enum TqBrushKind : int16_t {
     kTqBrushNone = 0,
     kTqBrushSolid = 1,
-    kTqBrushPattern = 2,   // pixels owned by the brush
+    kTqBrushPattern = 2,  // pixels owned by the brush
     kTqBrushGradient = 3,
-    kTqBrushTiled = 4,     // picture borrowed from the caller
-    kTqBrushStretched = 5, // picture borrowed from the caller
+    kTqBrushTiled = 4,      // picture borrowed from the caller
+    kTqBrushStretched = 5,  // picture borrowed from the caller
 };
 
 struct TqBrushColor {
@@ -45,8 +45,7 @@ public:
     // ---- the virtual operations, in slot order ----
     virtual void createSolidBrush(uint8_t r, uint8_t g, uint8_t b) = 0;
     virtual void createSolidBrush(uint32_t colour) = 0;
-    virtual int createDIBPatternBrush(_tBITMAPINFOHEADER* dib, uint32_t transparentColor,
-                                      int32_t scalePercent) = 0;
+    virtual int createDIBPatternBrush(_tBITMAPINFOHEADER* dib, uint32_t transparentColor, int32_t scalePercent) = 0;
     virtual int createDIBBrush(_tBITMAPINFOHEADER* dib, uint8_t keepRatio, uint32_t transparentColor,
                                uint32_t ternaryRop, const _tBITMAPINFOHEADER* mask) = 0;
     virtual void createGradientBrush(int8_t type, int8_t variant, uint32_t colour1, uint32_t colour2,
@@ -68,15 +67,14 @@ public:
     void createSolidBrush(uint8_t r, uint8_t g, uint8_t b) override;
     void createSolidBrush(uint32_t colour) override;
     // Scale of the tiled picture stored on success; 1, or 0 for a DIB without pixels.
-    int createDIBPatternBrush(_tBITMAPINFOHEADER* dib, uint32_t transparentColor,
-                              int32_t scalePercent) override;
+    int createDIBPatternBrush(_tBITMAPINFOHEADER* dib, uint32_t transparentColor, int32_t scalePercent) override;
     // The stretched picture; the mask, when given, must be an 8-bit DIB of the picture's size
     // (0 transparent) or the brush is refused.
-    int createDIBBrush(_tBITMAPINFOHEADER* dib, uint8_t keepRatio, uint32_t transparentColor,
-                       uint32_t ternaryRop, const _tBITMAPINFOHEADER* mask) override;
+    int createDIBBrush(_tBITMAPINFOHEADER* dib, uint8_t keepRatio, uint32_t transparentColor, uint32_t ternaryRop,
+                       const _tBITMAPINFOHEADER* mask) override;
     // Equal colours make a solid brush; null points stand for (0, 0).
-    void createGradientBrush(int8_t type, int8_t variant, uint32_t colour1, uint32_t colour2,
-                             const tagBPoint* point1, const tagBPoint* point2) override;
+    void createGradientBrush(int8_t type, int8_t variant, uint32_t colour1, uint32_t colour2, const tagBPoint* point1,
+                             const tagBPoint* point2) override;
 
     // width × height pixels from bits rows (the first row at the bottom, most significant bit
     // leftmost, each row starting at a new byte); 1 bits take `foreground`, 0 bits
@@ -100,9 +98,10 @@ public:
 
     // The gradient's colour table for the box (TqMalloc, the caller frees it) and its length;
     // null and 0 for a brush that is not a gradient or a type or variant it does not know.
-    // A table has at least one entry.
+    // A table has at least one entry. A mirrored horizontal gradient (type 2 variant 3)
+    // without a usable extent in the points takes the box as its extent and keeps it.
     agg::rgba8* getGradientColor(int32_t* count, uint8_t alpha, int32_t left, int32_t top, int32_t right,
-                                 int32_t bottom) const;
+                                 int32_t bottom);
     // min(|span|, largest channel difference), span along x when `horizontal`, else along y.
     static int32_t getGradientRectColorNum(bool horizontal, int32_t left, int32_t top, int32_t right, int32_t bottom,
                                            uint32_t colour1, uint32_t colour2);

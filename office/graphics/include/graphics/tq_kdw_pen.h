@@ -18,10 +18,8 @@ class TqKdwPen : public TqPen {
 public:
     TqKdwPen() = default;
     TqKdwPen(int32_t penStyle, int32_t penWidth, uint32_t colour) : TqPen(penStyle, penWidth, colour) {}
-    TqKdwPen(int32_t penStyle, int32_t penWidth, uint8_t r, uint8_t g, uint8_t b)
-        : TqPen(penStyle, penWidth, r, g, b)
-    {
-    }
+    TqKdwPen(int32_t penStyle, int32_t penWidth, uint8_t r, uint8_t g, uint8_t b) : TqPen(penStyle, penWidth, r, g, b)
+    {}
     ~TqKdwPen() override;
 
     TqKdwPen(const TqKdwPen&) = delete;
