@@ -108,6 +108,13 @@ CairoFigure& CairoFigure::fill()
     return *this;
 }
 
+CairoFigure& CairoFigure::fillEvenOdd()
+{
+    add("{\"path\": [" + path_ + "], \"fill\": true, \"rule\": \"even-odd\"}", ops_);
+    path_.clear();
+    return *this;
+}
+
 size_t MaskJudge::add(const std::string& why, const Grid& ours, const CairoFigure& cairo)
 {
     whys_.push_back(why);

@@ -32,6 +32,7 @@ public:
     // cap 0 butt, 1 square, 2 round; miter joins with limit 2; dashes (on, off, ...).
     CairoFigure& stroke(double width, int cap, const std::vector<double>& dashes = {});
     CairoFigure& fill();
+    CairoFigure& fillEvenOdd();
     const std::string& json() const { return ops_; }
 
 private:

@@ -3,7 +3,7 @@
 
 Reads a JSON list of cases {"width", "height", "ours": hex bytes, one per pixel, rows top
 first, "ops": [{"path": [...], "stroke": {"width", "cap", "dashes"}} | {"path": [...],
-"fill": true}]}. A path is a list of ["M", x, y], ["L", x, y], ["Z"] and
+"fill": true, "rule": "even-odd" (optional)}]}. A path is a list of ["M", x, y], ["L", x, y], ["Z"] and
 ["E", cx, cy, rx, ry, angle] (a closed ellipse). Strokes have miter joins with limit 2.
 Every operation paints into the one mask. Prints per case: the IoU of the two masks cut at
 half coverage in millionths, and the largest coverage difference more than one pixel away
@@ -58,6 +58,8 @@ def mask(case):
             cr.set_dash(s.get("dashes", []), 0)
             cr.stroke()
         else:
+            even_odd = op.get("rule") == "even-odd"
+            cr.set_fill_rule(cairo.FILL_RULE_EVEN_ODD if even_odd else cairo.FILL_RULE_WINDING)
             cr.fill()
     surface.flush()
     stride = surface.get_stride()
