@@ -18,6 +18,7 @@
 #include "graphics/tq_pen.h"
 
 class BRgn2;
+class agg_gradient_coner;
 struct _tagLOGDASH;
 
 using agg_renderer_rgb565 = agg_renderer_base<agg_pixfmt_rgb565>;
@@ -201,6 +202,19 @@ public:
     uint8_t recording = 0;
     _TqRect* figureClipBox = nullptr;
     uint8_t strokeGammaMode = 1;
+
+private:
+    void ApplyClipBox();
+    void ApplyClipMask();
+    void FitRegionToTarget(BRgn2& region);
+    void FillWithBrush(agg::scanline_u8& sl, double left, double top, double right, double bottom, char ellipseFlag);
+    void FillSolid(agg::scanline_u8& sl, const agg::rgba8& colour);
+    void FillPattern(agg::scanline_u8& sl, agg_row_accessor_u8& pattern, double left, double top);
+    void FillGradient(agg::scanline_u8& sl, double left, double top, double right, double bottom, char ellipseFlag);
+    static void InitCorner(agg_gradient_coner& corner, int8_t variant, double left, double top, double right,
+                           double bottom);
+    void CentreMatrix(agg::trans_affine& matrix, double left, double top, double h, double v, bool rotateWithShape,
+                      char ellipseFlag) const;
 };
 
 // The bounding box of the rectangle rotated by angle degrees about its centre.
