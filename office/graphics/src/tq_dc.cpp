@@ -3,7 +3,6 @@
 #include "graphics/tq_dc.h"
 
 #include "fonts/bfont.h"
-#include "graphics/brgn2.h"
 #include "graphics/tq_brush.h"
 #include "graphics/tq_kdw_pen.h"
 #include "tq_pool_object.h"
@@ -27,7 +26,7 @@ TqDC::TqDC()
 {
     ownBrush = NewPoolObject<TqKdwBrush>();
     ownPen = NewPoolObject<TqKdwPen>();
-    ownClipRegion = NewPoolObject<BRgn2>();
+    ownClipRegion = NewOwnRegion();
     ownFont = NewPoolObject<BFont>();
     curBrush = ownBrush;
     curPen = ownPen;
@@ -43,7 +42,7 @@ TqDC::~TqDC()
     }
     DeletePoolObject(ownPen);
     DeletePoolObject(ownBrush);
-    DeletePoolObject(ownClipRegion);
+    DeleteOwnRegion();
     DeletePoolObject(ownFont);
     clearFigureClipBox();
     curPen = nullptr;

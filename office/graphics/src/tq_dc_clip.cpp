@@ -1,8 +1,7 @@
 // Clipping of the context: the base's clip rectangle carried into the rasterizer's clip
-// box, the clip region's map as the renderer's mask, and the figure clip box.
+// box, and the figure clip box.
 #include <new>
 
-#include "graphics/brgn2.h"
 #include "graphics/tq_dc.h"
 #include "rt/mem_pool.h"
 
@@ -28,47 +27,6 @@ void TqDC::ApplyClipBox()
     } else {
         rasterizer.clip_box(0, 0, width, height);
     }
-}
-
-BRgn2* TqDC::setClipRgn(BRgn2* region)
-{
-    BRgn2* previous = clipRegion;
-    clipRegion = region;
-    if (isBound()) {
-        ApplyClipMask();
-    }
-    return previous;
-}
-
-void TqDC::ApplyClipMask()
-{
-    const uint8_t* mask = nullptr;
-    if (clipRegion != nullptr) {
-        FitRegionToTarget(*clipRegion);
-        mask = clipRegion->getClipMap();
-    }
-    try {
-        renderer->set_clip_mask(mask);
-        renderer->reset_clipping(true);
-    } catch (const std::bad_alloc&) {
-        // No scratch row for the mask: draw nothing rather than ignore the clip.
-        renderer->reset_clipping(false);
-    }
-}
-
-void TqDC::clearClipRgn()
-{
-    if (renderer != nullptr) {
-        renderer->set_clip_mask(nullptr);
-    }
-    if (clipRegion != nullptr) {
-        clipRegion->clear();
-    }
-}
-
-int TqDC::PtVisible(int32_t x, int32_t y)
-{
-    return clipRegion != nullptr ? clipRegion->ptInRegion(x, y) : 1;
 }
 
 void TqDC::setFigureClipBox(int32_t left, int32_t top, int32_t right, int32_t bottom)

@@ -45,7 +45,7 @@ void TqDC::FillWithBrush(agg::scanline_u8& sl, double left, double top, double r
     if (left == right || top == bottom || right <= 0 || bottom <= 0) {
         return;
     }
-    const TqKdwBrush& brush = *curBrush;
+    TqKdwBrush& brush = *curBrush;
     rasterizer.filling_rule(polyFillMode == 0 ? agg::fill_even_odd : agg::fill_non_zero);
     switch (brush.kind) {
     case kTqBrushNone:

@@ -99,7 +99,7 @@ private:
 void TqDC::FillGradient(agg::scanline_u8& sl, double left, double top, double right, double bottom,
                         char ellipseFlag)
 {
-    const TqKdwBrush& brush = *curBrush;
+    TqKdwBrush& brush = *curBrush;
     const bool rotateWithShape = brush.isEnableRotate() && rotationAngle != 0;
     left = ClampCoord(left, kGradientCoordLimit);
     top = ClampCoord(top, kGradientCoordLimit);

@@ -2,7 +2,6 @@
 // the pixel format and renderer that exist only while a target is bound.
 #include <new>
 
-#include "graphics/brgn2.h"
 #include "graphics/dib.h"
 #include "graphics/dib_blit.h"
 #include "graphics/tq_bitmap.h"
@@ -54,9 +53,7 @@ int TqDC::setBitmapDC(_TqBitmap* bitmap)
     pixelFormat->set_trop(kSourceCopy);
     renderer = made;
     renderer->attach(*pixelFormat);
-    if (clipRegion != nullptr) {
-        clipRegion->setRgnSize(width, height);
-    }
+    ApplyClipMask();
     rasterizer.clip_box(0, 0, width, height);
     return 1;
 }

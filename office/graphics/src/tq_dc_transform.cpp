@@ -1,5 +1,6 @@
 // The rotation and flip the shape operations apply, and the placement of fill content.
 // Every step post-multiplies: the matrix as given applies first.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -8,9 +9,15 @@
 
 namespace {
 
-// A turned corner of an int box can lie beyond the int range: it stops at its edge.
+// A turned corner of an int box can lie beyond the int range: it stops at its edge. The
+// sine and cosine of quarter turns are not exact, so a value a rounding error short of a
+// whole pixel counts as that pixel.
 int32_t TruncatedCoordinate(double v)
 {
+    const double nearest = std::round(v);
+    if (std::fabs(v - nearest) < 1e-9 * std::max(1.0, std::fabs(v))) {
+        v = nearest;
+    }
     if (!(v > INT32_MIN)) {
         return v != v ? 0 : INT32_MIN;
     }

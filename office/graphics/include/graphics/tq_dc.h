@@ -219,6 +219,8 @@ private:
     void ApplyClipBox();
     void ApplyClipMask();
     void FitRegionToTarget(BRgn2& region);
+    static BRgn2* NewOwnRegion();
+    void DeleteOwnRegion();
     void FillWithBrush(agg::scanline_u8& sl, double left, double top, double right, double bottom, char ellipseFlag);
     void FillSolid(agg::scanline_u8& sl, const agg::rgba8& colour);
     void FillPattern(agg::scanline_u8& sl, agg_row_accessor_u8& pattern, double left, double top);
