@@ -85,6 +85,9 @@ void TqDC::addArrowPath(const _tagLOGARROW* arrow, const agg::trans_affine& matr
 
     if (arrow->kind == kOvalArrow) {
         agg::ellipse oval(0, 0, length, halfWidth);
+        // Chords within 1/32 of a device pixel (AGG's default is 1/8): a head is small, and
+        // its outline is most of what it shows.
+        oval.approximation_scale(4 * m.scale());
         agg::conv_transform<agg::ellipse> placed(oval, m);
         addRasterizerPath(placed);
         return;
