@@ -251,7 +251,8 @@ void BM_SpanBlend_Engine(benchmark::State& state)
     const agg::rgba8 colour(200, 40, 90, 255);
     for (auto _ : state) {
         for (int y = 0; y < kHeight; ++y) {
-            engine.dc->renderer->blend_solid_hspan(0, y, kWidth, colour, plane.data() + static_cast<size_t>(y) * kWidth);
+            engine.dc->renderer->blend_solid_hspan(0, y, kWidth, colour,
+                                                   plane.data() + static_cast<size_t>(y) * kWidth);
         }
         benchmark::ClobberMemory();
     }

@@ -7,7 +7,6 @@
 #include <agg_scanline_u.h>
 #include <agg_trans_affine.h>
 
-#include <cmath>
 #include <cstdint>
 #include <new>
 
@@ -31,13 +30,24 @@ inline _TqRect FigureBox(const TqDC& dc, const _TqRect& own)
     return dc.figureClipBox != nullptr ? *dc.figureClipBox : own;
 }
 
+// The box a figure without area is filled over as a one-pixel line: the figure clip box,
+// else its own box grown to the pixel it covers (a fill refuses a box without area).
+inline _TqRect LineFillBox(const TqDC& dc, _TqRect own)
+{
+    if (dc.figureClipBox != nullptr) {
+        return *dc.figureClipBox;
+    }
+    own.right += own.left == own.right ? 1 : 0;
+    own.bottom += own.top == own.bottom ? 1 : 0;
+    return own;
+}
+
 // The rotation and flip matrix about a box; the identity when the context is neither
 // rotated nor flipped.
 agg::trans_affine BoxMatrix(const TqDC& dc, const _TqRect& box, bool integerHalves);
 
 // The current pen read once for one outline: the plain-drawing flag forces a solid single
-// line; a dashed style brings its dash pairs (freed with the reader). Width and cap given to
-// a stroke are put into the pen for that stroke and the pen's own are back afterwards.
+// line; a dashed style brings its dash pairs (freed with the reader).
 class PenStroke {
 public:
     explicit PenStroke(TqDC& dc);
@@ -45,47 +55,22 @@ public:
     PenStroke(const PenStroke&) = delete;
     PenStroke& operator=(const PenStroke&) = delete;
 
-    // 1 single, 2 to 5 the compound kinds, anything else single.
-    int compound() const { return compound_; }
+    // 1 for a single line; 2 or 3 sub-lines for the compound kinds.
     int subLineCount() const { return compound_ == 5 ? 3 : (compound_ >= 2 && compound_ <= 4 ? 2 : 1); }
-    double width() const { return pen_->width; }
-    bool patterned() const;
-    // The dash pairs, each length times scale (dash scale of a sub-ellipse).
-    _tagLOGDASH* dashes(double scale);
-    int32_t dashCount() const { return dashCount_; }
 
-    // One stroke of the source through the matrix: the width (rounded, at least 1), the
-    // pen's cap or butt ends, the dash pairs scaled.
+    // One stroke of the source through the matrix: the pen's own width and cap, or a width
+    // of its own with butt ends (closed figures, compound sub-lines), dashes scaled.
     template <class Source>
-    void stroke(Source& source, agg::trans_affine& matrix, double width, bool penCap, double dashScale = 1.0)
+    void stroke(Source& source, agg::trans_affine& matrix, bool penCap, double width = 0, double dashScale = 1.0)
     {
-        PenOverride keep(*pen_);
-        const long rounded = std::lround(width);
-        pen_->width = rounded < 1 ? 1 : static_cast<int32_t>(rounded);
-        pen_->lineCap = penCap ? keep.cap : 0;
-        dc_.addRasterizerTransDashStrokePath(source, matrix, dashes(dashScale), dashCount_);
+        const double strokeWidth = penCap ? 0.0 : (width > 0 ? width : static_cast<double>(dc_.curPen->width));
+        dc_.addRasterizerTransDashStrokePath(source, matrix, dashes_, dashCount_, strokeWidth, dashScale);
     }
 
 private:
-    struct PenOverride {
-        explicit PenOverride(TqPen& p) : pen(p), width(p.width), cap(p.lineCap) {}
-        ~PenOverride()
-        {
-            pen.width = width;
-            pen.lineCap = cap;
-        }
-        PenOverride(const PenOverride&) = delete;
-        PenOverride& operator=(const PenOverride&) = delete;
-        TqPen& pen;
-        int32_t width;
-        uint8_t cap;
-    };
-
     TqDC& dc_;
-    TqPen* pen_;
     int compound_ = 1;
-    _tagLOGDASH* base_ = nullptr;
-    _tagLOGDASH* scaled_ = nullptr;
+    _tagLOGDASH* dashes_ = nullptr;
     int32_t dashCount_ = 0;
 };
 

@@ -67,9 +67,9 @@ int TqDC::arc(int32_t left, int32_t top, int32_t right, int32_t bottom, float st
             agg_path_base outline;
             outline.concat_path(shape);
             outline.close_polygon();
-            pen.stroke(outline, matrix, pen.width(), false);
+            pen.stroke(outline, matrix, false);
         } else if (kind == kArcTo || pen.subLineCount() == 1) {
-            pen.stroke(shape, matrix, pen.width(), true);
+            pen.stroke(shape, matrix, true);
         } else {
             OwnedDoubles subs(getLineStyleEllipsePos(e.rx, e.ry));
             if (subs.get() == nullptr) {
@@ -78,7 +78,7 @@ int TqDC::arc(int32_t left, int32_t top, int32_t right, int32_t bottom, float st
             for (int i = 0; i < pen.subLineCount(); ++i) {
                 const double* s = subs.get() + 4 * i;
                 agg_arc sub = ArcOf(*this, {e.cx, e.cy, s[0], s[1]}, start, end);
-                pen.stroke(sub, matrix, s[2], false, s[3]);
+                pen.stroke(sub, matrix, false, s[2], s[3]);
             }
         }
         if (kind != kArcPie) {

@@ -70,7 +70,7 @@ int TqDC::rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom, ch
         if (pen.subLineCount() == 1) {
             // A line on the target's first row or column stays visible.
             TqSetBoundsRectPath(outline, box.left, box.top, box.right, box.bottom);
-            pen.stroke(outline, matrix, pen.width(), false);
+            pen.stroke(outline, matrix, false);
         } else {
             OwnedDoubles subs(getLineStyleRectPos(box.left, box.top, box.right, box.bottom));
             if (subs.get() == nullptr) {
@@ -80,7 +80,7 @@ int TqDC::rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom, ch
                 const double* s = subs.get() + 5 * i;
                 agg_path_base sub;
                 TqSetRectPath(sub, s[0], s[1], s[2], s[3]);
-                pen.stroke(sub, matrix, s[4], false);
+                pen.stroke(sub, matrix, false, s[4]);
             }
         }
         frameFigure(sl);
@@ -115,12 +115,12 @@ void TqDC::fillRect(int32_t left, int32_t top, int32_t right, int32_t bottom)
             return 0;
         }
         const _TqRect box{left, top, right, bottom};
-        const _TqRect figure = FigureBox(*this, box);
         if (kind == 1) {
-            fillLineFigure(path, &figure);
+            const _TqRect lineBox = LineFillBox(*this, box);
+            fillLineFigure(path, &lineBox);
             return 1;
         }
-        agg::trans_affine matrix = BoxMatrix(*this, figure, false);
+        agg::trans_affine matrix = BoxMatrix(*this, FigureBox(*this, box), false);
         agg::scanline_u8 sl;
         Fill(*this, sl, path, matrix, box, 0);
         return 1;
@@ -179,19 +179,18 @@ int TqDC::roundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, in
         }
         if (pen.subLineCount() == 1) {
             // Only the top-left edges move off the target's first row and column.
-            agg::rounded_rect shape = RoundedRect(box.left == 0 ? 1 : box.left, box.top == 0 ? 1 : box.top,
-                                                  box.right, box.bottom, radii.rx, radii.ry);
-            pen.stroke(shape, matrix, pen.width(), false);
+            agg::rounded_rect shape = RoundedRect(box.left == 0 ? 1 : box.left, box.top == 0 ? 1 : box.top, box.right,
+                                                  box.bottom, radii.rx, radii.ry);
+            pen.stroke(shape, matrix, false);
         } else {
-            OwnedDoubles subs(
-                getLineStyleRoundRectPos(box.left, box.top, box.right, box.bottom, radii.rx, radii.ry));
+            OwnedDoubles subs(getLineStyleRoundRectPos(box.left, box.top, box.right, box.bottom, radii.rx, radii.ry));
             if (subs.get() == nullptr) {
                 return 0;
             }
             for (int i = 0; i < pen.subLineCount(); ++i) {
                 const double* s = subs.get() + 7 * i;
                 agg::rounded_rect shape = RoundedRect(s[0], s[1], s[2], s[3], s[5], s[6]);
-                pen.stroke(shape, matrix, s[4], false);
+                pen.stroke(shape, matrix, false, s[4]);
             }
         }
         RenderSolidStroke(*this, sl);
@@ -249,7 +248,7 @@ int TqDC::ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom, char
         }
         if (pen.subLineCount() == 1) {
             agg::ellipse shape = Ellipse(e.cx, e.cy, e.rx, e.ry);
-            pen.stroke(shape, matrix, pen.width(), false);
+            pen.stroke(shape, matrix, false);
         } else {
             OwnedDoubles subs(getLineStyleEllipsePos(e.rx, e.ry));
             if (subs.get() == nullptr) {
@@ -258,7 +257,7 @@ int TqDC::ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom, char
             for (int i = 0; i < pen.subLineCount(); ++i) {
                 const double* s = subs.get() + 4 * i;
                 agg::ellipse shape = Ellipse(e.cx, e.cy, s[0], s[1]);
-                pen.stroke(shape, matrix, s[2], false, s[3]);
+                pen.stroke(shape, matrix, false, s[2], s[3]);
             }
         }
         frameFigure(sl);

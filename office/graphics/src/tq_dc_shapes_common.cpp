@@ -21,50 +21,23 @@ _TqRect Ordered(int32_t left, int32_t top, int32_t right, int32_t bottom)
     return {left, top, right, bottom};
 }
 
-PenStroke::PenStroke(TqDC& dc) : dc_(dc), pen_(dc.curPen)
+PenStroke::PenStroke(TqDC& dc) : dc_(dc)
 {
+    const TqPen* pen = dc.curPen;
     if (dc.plainDrawing != 0) {
         return;
     }
-    compound_ = pen_->lineStyle;
-    if (pen_->style != 1) {
-        // Only the viewer pen knows its dash pairs; a base pen strokes solid.
-        if (const auto* viewerPen = dynamic_cast<const TqKdwPen*>(pen_)) {
-            int32_t count = 0;
-            base_ = viewerPen->getLogDesh(&count);
-            dashCount_ = base_ != nullptr ? count : 0;
-        }
+    compound_ = pen->lineStyle;
+    // Only the viewer pen knows its dash pairs; a base pen strokes solid.
+    const auto* viewerPen = dynamic_cast<const TqKdwPen*>(pen);
+    if (pen->style != 1 && viewerPen != nullptr) {
+        int32_t count = 0;
+        dashes_ = viewerPen->getLogDesh(&count);
+        dashCount_ = dashes_ != nullptr ? count : 0;
     }
 }
 
-PenStroke::~PenStroke()
-{
-    TqFree(base_);
-    TqFree(scaled_);
-}
-
-bool PenStroke::patterned() const
-{
-    const auto* viewerPen = dynamic_cast<TqKdwPen*>(pen_);
-    return viewerPen != nullptr && const_cast<TqKdwPen*>(viewerPen)->getPatternRenderBuffer() != nullptr;
-}
-
-_tagLOGDASH* PenStroke::dashes(double scale)
-{
-    if (base_ == nullptr || scale == 1.0) {
-        return base_;
-    }
-    if (scaled_ == nullptr) {
-        scaled_ = static_cast<_tagLOGDASH*>(TqMalloc(static_cast<int>(sizeof(_tagLOGDASH)) * dashCount_));
-        if (scaled_ == nullptr) {
-            throw std::bad_alloc();
-        }
-    }
-    for (int32_t i = 0; i < dashCount_; ++i) {
-        scaled_[i] = {base_[i].dash * scale, base_[i].gap * scale};
-    }
-    return scaled_;
-}
+PenStroke::~PenStroke() { TqFree(dashes_); }
 
 OwnedDoubles::~OwnedDoubles() { TqFree(block_); }
 

@@ -56,7 +56,7 @@ int FillAndOutline(TqDC& dc, agg_path_base& path, const _TqRect& bounds, char fi
         SetAliased(dc, dc.rop2 == kTqRopXor);
         Fill(dc, sl, path, matrix, figure, 0);
     }
-    pen.stroke(path, matrix, pen.width(), false);
+    pen.stroke(path, matrix, false);
     RenderSolidStroke(dc, sl);
     return 1;
 }
@@ -91,7 +91,7 @@ int TqDC::lineTo(tagBDPoint* from, tagBDPoint* to, _tagLOGARROW* head, _tagLOGAR
         centre.move_to(from->x, from->y);
         centre.line_to(to->x, to->y);
         if (pen.subLineCount() == 1) {
-            pen.stroke(centre, matrix, pen.width(), true);
+            pen.stroke(centre, matrix, true);
         } else {
             OwnedDoubles subs(getLineStylePos(from->x, from->y, to->x, to->y));
             if (subs.get() == nullptr) {
@@ -102,7 +102,7 @@ int TqDC::lineTo(tagBDPoint* from, tagBDPoint* to, _tagLOGARROW* head, _tagLOGAR
                 agg_path_base sub;
                 sub.move_to(s[0], s[1]);
                 sub.line_to(s[2], s[3]);
-                pen.stroke(sub, matrix, s[4], false);
+                pen.stroke(sub, matrix, false, s[4]);
             }
         }
         FinishLine(*this, sl, centre, matrix, {head, tail}, true);
@@ -154,7 +154,7 @@ int TqDC::polyline(tagBPoint* points, unsigned count, char closed)
         agg::trans_affine matrix = BoxMatrix(*this, FigureBox(*this, bounds), true);
         agg::scanline_u8 sl;
         PenStroke pen(*this);
-        pen.stroke(path, matrix, pen.width(), true);
+        pen.stroke(path, matrix, true);
         FinishLine(*this, sl, path, matrix, closed != 0 ? PenArrows{nullptr, nullptr} : ArrowsOf(*curPen), true);
         return 1;
     });
@@ -212,7 +212,7 @@ void TqDC::polylineTo(tagBPoint* points, unsigned count)
         agg::trans_affine matrix = BoxMatrix(*this, FigureBox(*this, bounds), true);
         agg::scanline_u8 sl;
         PenStroke pen(*this);
-        pen.stroke(path, matrix, pen.width(), true);
+        pen.stroke(path, matrix, true);
         FinishLine(*this, sl, path, matrix, ArrowsOf(*curPen), false);
         return 1;
     });
@@ -250,8 +250,8 @@ void TqDC::fillPolygon(tagBPoint* points, unsigned count)
             FillClosed(*this, path, bounds, rop2 == kTqRopXor);
         } else {
             // No area: a one-pixel line in the brush.
-            const _TqRect figure = FigureBox(*this, bounds);
-            fillLineFigure(path, &figure);
+            const _TqRect lineBox = LineFillBox(*this, bounds);
+            fillLineFigure(path, &lineBox);
         }
         return 1;
     });
@@ -329,7 +329,7 @@ int TqDC::polyBezier(tagBPoint* points, int count, char fill, char fromCurrent)
         if (fill != 0) {
             Fill(*this, sl, curve, matrix, figure, 0);
         }
-        pen.stroke(curve, matrix, pen.width(), true);
+        pen.stroke(curve, matrix, true);
         FinishLine(*this, sl, curve, matrix, ArrowsOf(*curPen), false);
         return 1;
     });
