@@ -22,6 +22,15 @@ namespace {
 
 constexpr double kGradientCoordLimit = 32768.0;
 
+void Widen(double& low, double& high)
+{
+    if (high - low < 1.0) {
+        const double centre = low + (high - low) / 2;
+        low = centre - 0.5;
+        high = centre + 0.5;
+    }
+}
+
 double ClampCoord(double v, double limit) { return std::min(std::max(v, -limit), limit); }
 
 // AGG's linear interpolator computes whole spans in 24.8 ints; this one transforms each
@@ -117,6 +126,10 @@ void TqDC::FillGradient(agg::scanline_u8& sl, double left, double top, double ri
         right = r;
         bottom = b;
     }
+    // A box under a pixel (a line figure's) is laid out as one pixel about its centre, so
+    // every gradient shape has a size to divide by.
+    Widen(left, right);
+    Widen(top, bottom);
     int32_t count = 0;
     TqOwned<agg::rgba8> colours(brush.getGradientColor(&count, fillAlpha, static_cast<int32_t>(left),
                                                        static_cast<int32_t>(top), static_cast<int32_t>(right),

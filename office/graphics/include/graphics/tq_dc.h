@@ -136,7 +136,8 @@ public:
 
     // ---- fill pipeline ----
     // Fills the outline held by the rasterizer with the current brush over the box; always
-    // leaves the rasterizer reset. Never yields.
+    // leaves the rasterizer reset. Never yields. The sweep uses a scanline of its own (the
+    // argument is not touched), so a caller's scanline never sees a failed growth.
     void fillFigure(agg::scanline_u8& sl, double left, double top, double right, double bottom, char ellipseFlag);
     // A figure without area as a one-pixel line in the brush.
     void fillLineFigure(agg_path_base& path, int32_t left, int32_t top, int32_t right, int32_t bottom);
@@ -149,7 +150,9 @@ public:
     template <class VertexSource>
     void addRasterizerTransFillPath(VertexSource& source, agg::trans_affine& matrix);
     void addRasterizerTransFillLinePath(agg_path_base& path, agg::trans_affine& matrix, int32_t width);
-    // No cells, gamma 0, aliasing, continuation and start-position type off, non-zero rule.
+    // No cells, gamma 0, aliasing, continuation and start-position type off, non-zero rule,
+    // the clip box of the target: a rasterizer never swept, as every sweep must start from
+    // (AGG's storage does not survive a failed growth otherwise).
     void resetRasterizer();
 
     // ---- shape workers (each 1 when it reached the drawing) ----
