@@ -67,6 +67,7 @@ void TqDC::FillWithBrush(agg::scanline_u8& sl, double left, double top, double r
         return;
     }
     TqKdwBrush& brush = *curBrush;
+    RefreshClipMask();
     rasterizer.filling_rule(polyFillMode == 0 ? agg::fill_even_odd : agg::fill_non_zero);
     switch (brush.kind) {
     case kTqBrushNone:

@@ -207,11 +207,16 @@ public:
     uint8_t strokeGammaMode = 1;
 
 private:
+    // The mask the region gave the renderer, to tell it from a mask set directly.
+    const uint8_t* regionMask = nullptr;
+
     void ApplyClipBox();
     void ApplyClipMask();
     void FitRegionToTarget(BRgn2& region);
     static BRgn2* NewOwnRegion();
     void DeleteOwnRegion();
+    // Before a render: the region's mask again when its shapes changed since it was set.
+    void RefreshClipMask();
     void FillWithBrush(agg::scanline_u8& sl, double left, double top, double right, double bottom, char ellipseFlag);
     void FillSolid(agg::scanline_u8& sl, const agg::rgba8& colour);
     void FillPattern(agg::scanline_u8& sl, agg_row_accessor_u8& pattern, double left, double top);
