@@ -5,6 +5,7 @@
 // about the figure clip box or the shape's own box.
 #pragma once
 
+#include <agg_conv_dash.h>
 #include <agg_conv_transform.h>
 #include <agg_scanline_u.h>
 #include <agg_trans_affine.h>
@@ -13,6 +14,7 @@
 
 #include "graphics/agg_pixfmt_rgb565.h"
 #include "graphics/agg_rasterizer_start.h"
+#include "graphics/agg_stroke_snap.h"
 #include "graphics/tq_dc_base.h"
 #include "graphics/tq_path_build.h"
 #include "graphics/tq_pen.h"
@@ -179,21 +181,31 @@ public:
     void addArrowPath(const _tagLOGARROW* arrow, const agg::trans_affine& matrix, double dx, double dy, double x,
                       double y);
 
-    // ---- stroke and dash templates ----
+    // ---- stroke and dash templates (graphics/tq_dc_stroke_templates.h) ----
+    // Width 0: the pen's width and cap; a compound sub-line's own width: butt ends. Dashes
+    // are scaled by dashScale (a sub-ellipse's); a null, empty or unusable list strokes solid.
     template <class VertexSource>
     void addRasterizerPath2(VertexSource& a, VertexSource& b);
     template <class VertexSource>
     void addRasterizerPath3(VertexSource& a, VertexSource& b, VertexSource& c);
     template <class VertexSource>
-    void addRasterizerStrokePath(VertexSource& source);
+    void addRasterizerStrokePath(VertexSource& source, double strokeWidth = 0);
     template <class VertexSource>
-    void addRasterizerTransStrokePath(VertexSource& source, agg::trans_affine& matrix);
+    void addRasterizerTransStrokePath(VertexSource& source, agg::trans_affine& matrix, double strokeWidth = 0);
     template <class VertexSource>
-    void addRasterizerDashStrokePath(VertexSource& source, _tagLOGDASH* dashes, int count);
+    void addRasterizerDashStrokePath(VertexSource& source, _tagLOGDASH* dashes, int count, double strokeWidth = 0,
+                                     double dashScale = 1);
     template <class VertexSource>
     void addRasterizerTransDashStrokePath(VertexSource& source, agg::trans_affine& matrix, _tagLOGDASH* dashes,
-                                          int count);
-    void addRasterizerFillLinePath(agg_path_base& path, int32_t width);
+                                          int count, double strokeWidth = 0, double dashScale = 1);
+    void addRasterizerFillLinePath(agg_path_base& path, int32_t lineWidth);
+    template <class VertexSource>
+    void configureStroke(agg_conv_stroke<VertexSource>& stroke, double strokeWidth) const;
+    // Dash lists that AGG's dash generator could loop on forever (no positive finite length,
+    // a negative or non-finite entry) are refused.
+    static bool usableDashes(const _tagLOGDASH* dashes, int count, double scale);
+    template <class VertexSource>
+    static void addDashes(agg::conv_dash<VertexSource>& dash, const _tagLOGDASH* dashes, int count, double scale);
 
     // ---- state ----
     BRgn2* clipRegion = nullptr;
