@@ -1,7 +1,6 @@
 // The fill pipeline: the outline in the rasterizer swept into the target with the current
 // brush. Every fill runs as one atomic operation (no fiber switch inside), catches a short
 // heap of AGG's cell storage, and leaves the rasterizer reset whatever happened.
-#include <agg_conv_stroke.h>
 #include <agg_renderer_scanline.h>
 #include <agg_span_allocator.h>
 
@@ -11,6 +10,7 @@
 
 #include "ebase/tq_units.h"
 #include "graphics/agg_span_pattern_rgb565.h"
+#include "graphics/agg_stroke_snap.h"
 #include "graphics/tq_brush.h"
 #include "graphics/tq_dc.h"
 #include "rt/engine_context.h"
@@ -128,12 +128,13 @@ void TqDC::fillLineFigure(agg_path_base& path, const _TqRect* box)
     }
 }
 
+// The stroke of the line, through the figure's matrix: a figure without area has nothing
+// else to fill.
 void TqDC::addRasterizerTransFillLinePath(agg_path_base& path, agg::trans_affine& matrix, int32_t lineWidth)
 {
-    agg::conv_stroke<agg_path_base> stroke(path);
+    agg_conv_stroke<agg_path_base> stroke(path);
     stroke.width(lineWidth);
-    stroke.miter_limit(2.0);
-    agg::conv_transform<agg::conv_stroke<agg_path_base>> transformed(stroke, matrix);
+    agg::conv_transform<agg_conv_stroke<agg_path_base>> transformed(stroke, matrix);
     rasterizer.add_path(transformed);
 }
 
