@@ -80,7 +80,12 @@ void TqDC::clearClipRgn()
     }
 }
 
+// A mask that cannot be built answers as the region does when it has none: visible.
 int TqDC::PtVisible(int32_t x, int32_t y)
 {
-    return clipRegion != nullptr ? clipRegion->ptInRegion(x, y) : 1;
+    try {
+        return clipRegion != nullptr ? clipRegion->ptInRegion(x, y) : 1;
+    } catch (const std::bad_alloc&) {
+        return 1;
+    }
 }

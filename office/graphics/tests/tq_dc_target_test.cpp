@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fonts/bfont.h"
+#include "graphics/brgn2.h"
 #include "graphics/dib.h"
 #include "graphics/tq_kdw_pen.h"
 #include "rt/mem_pool.h"
@@ -158,11 +159,14 @@ TEST_F(Target, RasterOperationSetBeforeBindingStaysInTheBaseOnly)
     EXPECT_EQ(dc->pixelFormat->get_rop2(), kTqRopXor);
 }
 
-TEST_F(Target, ClearFillsTheWholeTargetWhateverTheClipAndRasterOperation)
+TEST_F(Target, ClearFillsTheWholeTargetWhateverTheClipRegionAndRasterOperation)
 {
     Bind(10, 6, 0);
     const _TqRect clip{2, 2, 4, 4};
     dc->setClipRect(&clip);
+    BRgn2 region;
+    ASSERT_EQ(region.addRectRgn(0, 0, 1, 1, kRgnUnion), 1);
+    dc->setClipRgn(&region);
     dc->setROP2(kTqRopXor);
     dc->clear(0x00FF0000u);
     for (uint16_t p : AllPixels()) {
@@ -172,6 +176,7 @@ TEST_F(Target, ClearFillsTheWholeTargetWhateverTheClipAndRasterOperation)
     for (uint16_t p : AllPixels()) {
         ASSERT_EQ(p, To565(0, 255, 0));
     }
+    dc->setClipRgn(dc->ownClipRegion);
 }
 
 TEST_F(Target, SelectingIgnoresNullAndHandsBackThePrevious)
