@@ -19,10 +19,7 @@
 namespace {
 
 // Truncated towards zero, within the int range.
-int WholePixels(double v)
-{
-    return static_cast<int>(std::clamp(v, -2147483647.0, 2147483647.0));
-}
+int WholePixels(double v) { return static_cast<int>(std::clamp(v, -2147483647.0, 2147483647.0)); }
 
 bool Finite(double l, double t, double r, double b)
 {
@@ -55,8 +52,7 @@ void TqDC::fillFigure(agg::scanline_u8&, double left, double top, double right, 
     resetRasterizer();
 }
 
-void TqDC::FillWithBrush(agg::scanline_u8& sl, double left, double top, double right, double bottom,
-                         char ellipseFlag)
+void TqDC::FillWithBrush(agg::scanline_u8& sl, double left, double top, double right, double bottom, char ellipseFlag)
 {
     if (!isBound() || curBrush == nullptr || !Finite(left, top, right, bottom)) {
         return;
@@ -70,30 +66,28 @@ void TqDC::FillWithBrush(agg::scanline_u8& sl, double left, double top, double r
     RefreshClipMask();
     rasterizer.filling_rule(polyFillMode == 0 ? agg::fill_even_odd : agg::fill_non_zero);
     switch (brush.kind) {
-    case kTqBrushNone:
-        return;
-    case kTqBrushGradient:
-        if (plainDrawing != 0) {
-            agg::rgba8 half(0, 0, 0, fillAlpha);
-            brush.getGradientHalfColor(&half.r, &half.g, &half.b);
-            FillSolid(sl, half);
-        } else {
-            FillGradient(sl, left, top, right, bottom, ellipseFlag);
-        }
-        return;
-    case kTqBrushPattern:
-    case kTqBrushTiled:
-    case kTqBrushStretched:
-        if (curBrush->getRenderBuffer() != nullptr) {
-            if (plainDrawing == 0 && brush.kind == kTqBrushPattern) {
-                FillPattern(sl, *curBrush->getRenderBuffer(), left, top);
+        case kTqBrushNone: return;
+        case kTqBrushGradient:
+            if (plainDrawing != 0) {
+                agg::rgba8 half(0, 0, 0, fillAlpha);
+                brush.getGradientHalfColor(&half.r, &half.g, &half.b);
+                FillSolid(sl, half);
+            } else {
+                FillGradient(sl, left, top, right, bottom, ellipseFlag);
             }
-            // Picture brushes come with the image and clip-region work.
             return;
-        }
-        break;
-    default:
-        break;
+        case kTqBrushPattern:
+        case kTqBrushTiled:
+        case kTqBrushStretched:
+            if (curBrush->getRenderBuffer() != nullptr) {
+                if (plainDrawing == 0 && brush.kind == kTqBrushPattern) {
+                    FillPattern(sl, *curBrush->getRenderBuffer(), left, top);
+                }
+                // Picture brushes come with the image and clip-region work.
+                return;
+            }
+            break;
+        default: break;
     }
     FillSolid(sl, agg::rgba8(brush.color.red, brush.color.green, brush.color.blue, fillAlpha));
 }

@@ -16,6 +16,16 @@ using dc_testing::To565;
 
 class FillPipeline : public dc_testing::DCContext {
 protected:
+    // A solid black brush and a horizontal line figure from x1 to x2 at y.
+    agg_path_base BlackLine(int32_t x1, int32_t x2, int32_t y)
+    {
+        brush.createSolidBrush(0, 0, 0);
+        agg_path_base path;
+        path.move_to(x1, y);
+        path.line_to(x2, y);
+        return path;
+    }
+
     // A pentagram whose inner pentagon is wound twice.
     void AddStar(double cx, double cy, double r)
     {
@@ -47,7 +57,9 @@ TEST_F(FillPipeline, APointBoxOrOneAboveOrLeftOfTheTargetPaintsNothing)
         double l, t, r, b;
     };
     const Row rows[] = {
-        {"above", 0, -40, 30, 0},        {"left", -40, 0, 0, 30},     {"a point", 5, 5, 5, 5},
+        {"above", 0, -40, 30, 0},
+        {"left", -40, 0, 0, 30},
+        {"a point", 5, 5, 5, 5},
         {"corners swapped, above", 30, 0, 0, -40},
         {"not a number", 0, 0, std::nan(""), 30},
     };
@@ -288,10 +300,7 @@ TEST_F(FillPipeline, ACentreGradientIsADiamondOnBoxesAndACircleOnEllipses)
 TEST_F(FillPipeline, ALineFigureIsFilledAsAOnePixelLineInTheBrush)
 {
     Bind(40, 20);
-    brush.createSolidBrush(0, 0, 0);
-    agg_path_base path;
-    path.move_to(5, 10);
-    path.line_to(35, 10);
+    agg_path_base path = BlackLine(5, 35, 10);
     dc->fillLineFigure(path, 5, 10, 35, 10);
     int painted = 0;
     for (int x = 0; x < 40; ++x) {
@@ -306,11 +315,8 @@ TEST_F(FillPipeline, ALineFigureIsFilledAsAOnePixelLineInTheBrush)
 TEST_F(FillPipeline, ALineFigureTurnsAboutItsBox)
 {
     Bind(40, 40);
-    brush.createSolidBrush(0, 0, 0);
     dc->rotationAngle = 90;
-    agg_path_base path;
-    path.move_to(10, 20);
-    path.line_to(30, 20);
+    agg_path_base path = BlackLine(10, 30, 20);
     dc->fillLineFigure(path, 10, 20, 30, 20);
     EXPECT_EQ(Pixel(25, 20), kWhite565);
     EXPECT_TRUE(Pixel(20, 25) != kWhite565 || Pixel(19, 25) != kWhite565);
@@ -326,12 +332,12 @@ TEST_F(FillPipeline, AShortHeapAtAnyStepLosesTheFigureNotTheContext)
         } else {
             brush.createGradientBrush(static_cast<int8_t>(type), 1, 0x000000, 0xFFFFFF, nullptr, nullptr);
         }
-        const int failures = new_failure::SweepNewFailures(
-            [&] { AddRect(0, 0, 30, 30); }, [&] { Fill(0, 0, 30, 30); },
-            [&] {
-                EXPECT_EQ(dc->rasterizer.filling_rule(), agg::fill_non_zero);
-                dc_testing::SetPixels(bitmap.dib, std::vector<uint16_t>(900, kWhite565));
-            });
+        const int failures =
+            new_failure::SweepNewFailures([&] { AddRect(0, 0, 30, 30); }, [&] { Fill(0, 0, 30, 30); },
+                                          [&] {
+                                              EXPECT_EQ(dc->rasterizer.filling_rule(), agg::fill_non_zero);
+                                              dc_testing::SetPixels(bitmap.dib, std::vector<uint16_t>(900, kWhite565));
+                                          });
         EXPECT_GT(failures, 0);
         EXPECT_EQ(Painted(), 900) << "the run without a failure paints it all";
     }
@@ -340,12 +346,8 @@ TEST_F(FillPipeline, AShortHeapAtAnyStepLosesTheFigureNotTheContext)
 TEST_F(FillPipeline, AShortHeapAddingALineFigureLosesIt)
 {
     Bind(30, 30);
-    brush.createSolidBrush(0, 0, 0);
-    agg_path_base path;
-    path.move_to(0, 10);
-    path.line_to(30, 10);
-    const int failures =
-        new_failure::SweepNewFailures([] {}, [&] { dc->fillLineFigure(path, 0, 10, 30, 10); }, [&] {});
+    agg_path_base path = BlackLine(0, 30, 10);
+    const int failures = new_failure::SweepNewFailures([] {}, [&] { dc->fillLineFigure(path, 0, 10, 30, 10); }, [&] {});
     EXPECT_GT(failures, 0);
     EXPECT_GT(Painted(), 0);
 }

@@ -38,10 +38,10 @@ TEST_F(Gradients, MatchCairoWithinABandAndAnRgb565Step)
         uint32_t from, to;
     };
     const Row rows[] = {
-        {1, 20, 15, 180, 115, 0x0000FF, 0xFF8000},  {2, 20, 15, 180, 115, 0x00FF00, 0xFF00FF},
-        {3, 20, 15, 180, 115, 0x0000FF, 0xFF8000},  {4, 20, 15, 180, 115, 0xFFFFFF, 0x400000},
-        {6, 30, 10, 150, 130, 0x0000FF, 0xFFFF00},  {6, 20, 15, 180, 115, 0x0000FF, 0xFF8000},
-        {6, 50, 5, 130, 125, 0x00FF00, 0x000000},   {7, 20, 15, 180, 115, 0x0000FF, 0xFF8000},
+        {1, 20, 15, 180, 115, 0x0000FF, 0xFF8000}, {2, 20, 15, 180, 115, 0x00FF00, 0xFF00FF},
+        {3, 20, 15, 180, 115, 0x0000FF, 0xFF8000}, {4, 20, 15, 180, 115, 0xFFFFFF, 0x400000},
+        {6, 30, 10, 150, 130, 0x0000FF, 0xFFFF00}, {6, 20, 15, 180, 115, 0x0000FF, 0xFF8000},
+        {6, 50, 5, 130, 125, 0x00FF00, 0x000000},  {7, 20, 15, 180, 115, 0x0000FF, 0xFF8000},
         {7, 30, 10, 150, 130, 0x000000, 0xFFFFFF},
     };
     const int width = 200;
@@ -73,16 +73,16 @@ TEST_F(Gradients, MatchCairoWithinABandAndAnRgb565Step)
         const std::vector<uint16_t> pixels = AllPixels();
         dc_testing::WriteFile(path, pixels.data(), pixels.size() * sizeof(uint16_t));
         judge.Add(dib_testing::Json({{"width", dib_testing::Num(width)},
-                                         {"height", dib_testing::Num(height)},
-                                         {"left", dib_testing::Num(row.left)},
-                                         {"top", dib_testing::Num(row.top)},
-                                         {"right", dib_testing::Num(row.right)},
-                                         {"bottom", dib_testing::Num(row.bottom)},
-                                         {"type", dib_testing::Num(row.type)},
-                                         {"a", Triple(a[0], a[1], a[2])},
-                                         {"b", Triple(b[0], b[1], b[2])},
-                                         {"band", Triple(band[0], band[1], band[2])},
-                                         {"pixels", "\"" + path + "\""}}));
+                                     {"height", dib_testing::Num(height)},
+                                     {"left", dib_testing::Num(row.left)},
+                                     {"top", dib_testing::Num(row.top)},
+                                     {"right", dib_testing::Num(row.right)},
+                                     {"bottom", dib_testing::Num(row.bottom)},
+                                     {"type", dib_testing::Num(row.type)},
+                                     {"a", Triple(a[0], a[1], a[2])},
+                                     {"b", Triple(b[0], b[1], b[2])},
+                                     {"band", Triple(band[0], band[1], band[2])},
+                                     {"pixels", "\"" + path + "\""}}));
     }
     const std::vector<std::vector<long>> verdicts = judge.Judge(dc_testing::ScratchFolder());
     ASSERT_EQ(verdicts.size(), std::size(rows));

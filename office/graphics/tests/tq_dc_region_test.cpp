@@ -11,6 +11,14 @@ using dc_testing::kWhite565;
 
 class Region : public dc_testing::DCContext {
 protected:
+    // A 10 × 10 target, a black brush, and `region` holding one rectangle in force.
+    void ClipTo(BRgn2& region, int32_t l, int32_t t, int32_t r, int32_t b)
+    {
+        Bind(10, 10);
+        brush.createSolidBrush(0, 0, 0);
+        ASSERT_EQ(region.addRectRgn(l, t, r, b, kRgnUnion), 1);
+        dc->setClipRgn(&region);
+    }
     void FillAll()
     {
         AddRect(0, 0, dc->width, dc->height);
@@ -80,11 +88,8 @@ TEST_F(Region, WithoutARegionEveryPixelIsVisible)
 
 TEST_F(Region, ARegionChangedWhileInForceClipsByItsNewShapes)
 {
-    Bind(10, 10);
-    brush.createSolidBrush(0, 0, 0);
     BRgn2 region;
-    ASSERT_EQ(region.addRectRgn(0, 0, 2, 2, kRgnUnion), 1);
-    dc->setClipRgn(&region);
+    ClipTo(region, 0, 0, 2, 2);
     FillAll();
     EXPECT_EQ(Painted(), 4);
     ASSERT_EQ(region.addRectRgn(5, 5, 7, 7, kRgnUnion), 1);
@@ -95,11 +100,8 @@ TEST_F(Region, ARegionChangedWhileInForceClipsByItsNewShapes)
 
 TEST_F(Region, ClearingRemovesTheMaskAndEmptiesTheRegion)
 {
-    Bind(10, 10);
-    brush.createSolidBrush(0, 0, 0);
     BRgn2 region;
-    ASSERT_EQ(region.addRectRgn(0, 0, 2, 2, kRgnUnion), 1);
-    dc->setClipRgn(&region);
+    ClipTo(region, 0, 0, 2, 2);
     dc->clearClipRgn();
     EXPECT_EQ(dc->renderer->clip_mask(), nullptr);
     EXPECT_EQ(region.getClipMap(), nullptr);
