@@ -56,7 +56,7 @@ void BuildPath(const _tagLOGRGNPATH& record, agg_path_base& path)
 }
 
 // A shape rendered on its own enters the mask byte by byte.
-void CombineMap(uint8_t* mask, const uint8_t* shape, size_t n, uint8_t mode)
+void combineMap(uint8_t* mask, const uint8_t* shape, size_t n, uint8_t mode)
 {
     for (size_t i = 0; i < n; ++i) {
         const uint8_t old = mask[i];
@@ -233,7 +233,7 @@ bool BRgn2::makeClipRgn(const _tagLOGRGNPATH& record)
     pending = true;
     renderPending();
     pointAt(clipMap);
-    CombineMap(clipMap, shape.get(), bytes, record.mode);
+    combineMap(clipMap, shape.get(), bytes, record.mode);
     return true;
 }
 

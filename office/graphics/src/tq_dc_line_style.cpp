@@ -54,6 +54,17 @@ double* NewRecords(const SubLines& lines, int fieldsPerLine)
     return static_cast<double*>(TqMalloc(static_cast<int>(sizeof(double)) * fieldsPerLine * lines.count));
 }
 
+// The box moved outward by the sub-line's offset, then its width: the first five fields of a
+// sub-rectangle and of a sub-round-rectangle.
+void WriteBox(double* r, double left, double top, double right, double bottom, const SubLine& line)
+{
+    r[0] = left - line.offset;
+    r[1] = top - line.offset;
+    r[2] = right + line.offset;
+    r[3] = bottom + line.offset;
+    r[4] = line.width;
+}
+
 SubLines PenSubLines(const TqPen* pen, uint8_t plainDrawing, uint8_t flipMode, bool figureIsLine)
 {
     if (pen == nullptr || plainDrawing != 0)
@@ -91,15 +102,8 @@ double* TqDC::getLineStyleRectPos(double left, double top, double right, double 
     double* out = NewRecords(lines, 5);
     if (out == nullptr)
         return nullptr;
-    for (int i = 0; i < lines.count; ++i) {
-        const double o = lines.line[i].offset;
-        double* r = out + 5 * i;
-        r[0] = left - o;
-        r[1] = top - o;
-        r[2] = right + o;
-        r[3] = bottom + o;
-        r[4] = lines.line[i].width;
-    }
+    for (int i = 0; i < lines.count; ++i)
+        WriteBox(out + 5 * i, left, top, right, bottom, lines.line[i]);
     return out;
 }
 
@@ -131,11 +135,7 @@ double* TqDC::getLineStyleRoundRectPos(double left, double top, double right, do
     for (int i = 0; i < lines.count; ++i) {
         const double o = lines.line[i].offset;
         double* r = out + 7 * i;
-        r[0] = left - o;
-        r[1] = top - o;
-        r[2] = right + o;
-        r[3] = bottom + o;
-        r[4] = lines.line[i].width;
+        WriteBox(r, left, top, right, bottom, lines.line[i]);
         // An inner sub-rectangle of sharp corners stays sharp rather than turning its
         // corners inside out.
         r[5] = std::max(rx + o, 0.0);

@@ -11,6 +11,8 @@
 #include <new>
 
 #include "graphics/tq_dc.h"
+#include "graphics/tq_kdw_pen.h"
+#include "tq_dc_pattern.h"
 
 namespace {
 
@@ -51,9 +53,14 @@ void TqDC::frameFigure(agg::scanline_u8& sl)
 {
     if (renderer != nullptr && curPen != nullptr) {
         rasterizer.gamma_mode(strokeGammaMode);
+        auto* viewerPen = dynamic_cast<TqKdwPen*>(curPen);
+        agg_row_accessor_u8* pattern = viewerPen != nullptr ? viewerPen->getPatternRenderBuffer() : nullptr;
         try {
-            agg::render_scanlines_aa_solid(rasterizer, sl, *renderer,
-                                           agg::rgba8(curPen->red, curPen->green, curPen->blue, curPen->alpha));
+            if (pattern != nullptr)
+                RenderPatternScanlines(rasterizer, sl, *renderer, *pattern, 0, 0, fillAlpha);
+            else
+                agg::render_scanlines_aa_solid(rasterizer, sl, *renderer,
+                                               agg::rgba8(curPen->red, curPen->green, curPen->blue, curPen->alpha));
         } catch (const std::bad_alloc&) {
             // The stroke is lost; the rasterizer is reset below all the same.
         }

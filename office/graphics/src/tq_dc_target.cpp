@@ -68,10 +68,7 @@ void TqDC::clearBitmapDC()
     DeletePoolObject(pixelFormat);
 }
 
-void TqDC::clear(uint8_t r, uint8_t g, uint8_t b)
-{
-    clear(static_cast<uint32_t>(r | g << 8 | b << 16));
-}
+void TqDC::clear(uint8_t r, uint8_t g, uint8_t b) { clear(static_cast<uint32_t>(r | g << 8 | b << 16)); }
 
 void TqDC::clear(uint32_t colour)
 {

@@ -43,9 +43,11 @@ void FailNthNew(long n)
 
 bool Failed() { return gFailed; }
 
-int SweepNewFailures(const std::function<void()>& operation, const std::function<void()>& check)
+int SweepNewFailures(const std::function<void()>& prepare, const std::function<void()>& operation,
+                     const std::function<void()>& check)
 {
     for (long n = 1;; ++n) {
+        prepare();
         FailNthNew(n);
         operation();
         const bool failed = Failed();
@@ -58,3 +60,11 @@ int SweepNewFailures(const std::function<void()>& operation, const std::function
 }
 
 }  // namespace new_failure
+
+// AGG's rasterizer leaks its table of cell blocks when the first block cannot be allocated
+// (its destructor frees the table only when a block exists): 2 KB lost per such failure,
+// which the sweeps provoke on purpose.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:agg::rasterizer_cells_aa<agg::cell_aa>::allocate_block\n";
+}

@@ -316,6 +316,7 @@ TEST_F(StrokeDC, FrameFigureRendersAtTheStrokeGammaAndResets)
         agg::scanline_u8 sl;
         dc.frameFigure(sl);
         EXPECT_NEAR(PaintedBlue(target.at(10, 10)), row.expectedBlue, 1) << row.why;
+        EXPECT_EQ(dc.rasterizer.gamma_mode(), 0) << row.why << ": a fill after it is not squared";
         EXPECT_FALSE(dc.rasterizer.rewind_scanlines()) << row.why << ": no cells left";
     }
     // Without a target nothing is drawn, and the rasterizer is reset all the same.
@@ -329,6 +330,115 @@ TEST_F(StrokeDC, FrameFigureRendersAtTheStrokeGammaAndResets)
     dc.frameFigure(sl);
     EXPECT_EQ(target.at(15, 12), 0xFFFF);
     EXPECT_FALSE(dc.rasterizer.rewind_scanlines());
+}
+
+TEST_F(StrokeDC, FrameFigureDrawsPatternPensFromTheTargetOrigin)
+{
+    Target target(dc);
+    // Every row: four pen-colour pixels, then four background ones.
+    const uint8_t bits[8] = {0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0};
+    ASSERT_EQ(pen.createPatternPen(6, bits, 0x0000FF, 0xFF0000, 8, 8), 1);  // red on blue
+    agg_path_base path;
+    path.move_to(3, 20);
+    path.line_to(45, 20);
+    dc.addRasterizerStrokePath(path);
+    agg::scanline_u8 sl;
+    dc.frameFigure(sl);
+    for (int x = 3; x < 45; ++x)
+        EXPECT_EQ(target.at(x, 19), x % 8 < 4 ? 0xF800 : 0x001F) << x;
+    EXPECT_EQ(target.at(2, 19), 0xFFFF);
+    EXPECT_EQ(target.at(45, 19), 0xFFFF);
+
+    // The context's fill alpha carries the pattern, as it does a pattern brush.
+    dc.fillAlpha = 0;
+    dc.addRasterizerStrokePath(path);
+    std::fill(target.pixels.begin(), target.pixels.end(), 0xFFFF);
+    dc.frameFigure(sl);
+    EXPECT_EQ(target.at(10, 19), 0xFFFF);
+}
+
+// Width 3 with the pen's round cap gives rounded ends; the null pen's are butt. Slanted, so
+// that snapping leaves the caps alone.
+TEST_F(StrokeDC, StrokeTakesThePensCapButtForTheNullPen)
+{
+    pen.width = 3;
+    pen.lineCap = 2;
+    agg_path_base path;
+    path.move_to(20, 20);
+    path.line_to(80, 50);
+    dc.addRasterizerStrokePath(path);
+    const double round = sweep().total() / 255.0;
+    dc.rasterizer.reset();
+    pen.style = 255;
+    dc.addRasterizerStrokePath(path);
+    const double butt = sweep().total() / 255.0;
+    dc.rasterizer.reset();
+    const double body = 3 * std::hypot(60, 30);
+    EXPECT_NEAR(butt, body, body * 0.01);
+    EXPECT_NEAR(round - butt, M_PI * 1.5 * 1.5, 1.0) << "two half discs of radius 1.5";
+}
+
+// Every member of the family over every vertex source it serves: each adds the stroke (a
+// dashed one less of it), through the matrix when it takes one.
+template <class Source, class Make>
+void EveryMember(TqDC& dc, const char* name, Make make)
+{
+    SCOPED_TRACE(name);
+    _tagLOGDASH dashes[] = {{6, 6}};
+    agg::trans_affine shift = agg::trans_affine_translation(0, 40);
+    auto covered = [&](int top) {
+        Grid g = Sweep(dc.rasterizer, kW, kH);
+        dc.rasterizer.reset();
+        long sum = 0;
+        for (int y = top; y < top + 40; ++y)
+            for (int x = 0; x < kW; ++x)
+                sum += g.at(x, y);
+        return sum;
+    };
+    Source a = make();
+    Source b = make();
+    Source c = make();
+    dc.addRasterizerStrokePath(a);
+    const long solid = covered(0);
+    EXPECT_GT(solid, 0);
+    dc.addRasterizerTransStrokePath(a, shift);
+    EXPECT_EQ(covered(40), solid) << "moved by the matrix";
+    dc.addRasterizerDashStrokePath(a, dashes, 1);
+    const long dashed = covered(0);
+    EXPECT_GT(dashed, solid / 4);
+    EXPECT_LT(dashed, solid * 3 / 4);
+    dc.addRasterizerTransDashStrokePath(a, shift, dashes, 1);
+    EXPECT_EQ(covered(40), dashed);
+
+    agg_conv_stroke<Source> sa(a);
+    agg_conv_stroke<Source> sb(b);
+    agg_conv_stroke<Source> sc(c);
+    agg::trans_affine identity;
+    agg::conv_transform<agg_conv_stroke<Source>> ta(sa, identity);
+    agg::conv_transform<agg_conv_stroke<Source>> tb(sb, identity);
+    agg::conv_transform<agg_conv_stroke<Source>> tc(sc, identity);
+    dc.addRasterizerPath2(ta, tb);
+    EXPECT_GT(covered(0), 0);
+    dc.addRasterizerPath3(ta, tb, tc);
+    EXPECT_GT(covered(0), 0);
+}
+
+TEST_F(StrokeDC, FamilyServesEveryVertexSource)
+{
+    pen.width = 2;
+    EveryMember<agg_path_base>(dc, "path", [] {
+        agg_path_base p;
+        p.move_to(10, 10);
+        p.line_to(110, 30);
+        return p;
+    });
+    agg_path_base curve;
+    curve.move_to(10, 30);
+    curve.curve4(40, 0, 80, 40, 110, 10);
+    EveryMember<agg_curve_path>(dc, "curve path", [&] { return agg_curve_path(curve); });
+    EveryMember<agg_rounded_rect>(dc, "rounded rectangle", [] { return agg_rounded_rect(10, 5, 110, 35, 8); });
+    EveryMember<agg_ellipse>(dc, "ellipse", [] { return agg_ellipse(60, 20, 50, 14); });
+    EveryMember<agg_arc>(dc, "arc", [] { return agg_arc(60, 20, 50, 14, 0, 3); });
 }
 
 TEST_F(StrokeDC, ArrowKindZeroOrSizeZeroOrNullIsAbsent)

@@ -10,7 +10,18 @@
 // pen). A compound sub-line passes its own width and is butt-ended.
 #pragma once
 
+#include <agg_conv_curve.h>
+#include <agg_ellipse.h>
+#include <agg_rounded_rect.h>
+
+#include "graphics/agg_arc.h"
 #include "graphics/tq_kdw_pen.h"
+
+// The vertex sources the family serves, besides agg_path_base and agg_arc: AGG's under the
+// system's names, and the flattened curve path (quadratic and cubic curves of a path).
+using agg_ellipse = agg::ellipse;
+using agg_rounded_rect = agg::rounded_rect;
+using agg_curve_path = agg::conv_curve<agg_path_base>;
 
 template <class VertexSource>
 void TqDC::addRasterizerPath2(VertexSource& a, VertexSource& b)
