@@ -1,6 +1,7 @@
 #include "graphics/agg_pixfmt_rgb565.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -201,24 +202,20 @@ void agg_renderer_base<P>::set_clip_mask(const uint8_t* mask)
     clipMask = mask;
 }
 
+// In 64 bits: a span's end, or its distance from the box, need not fit an int.
 template <class P>
 bool agg_renderer_base<P>::clip_span(int& x, int y, int& len, int& skip) const
 {
     skip = 0;
     if (len <= 0 || y > this->ymax() || y < this->ymin())
         return false;
-    if (x < this->xmin()) {
-        skip = this->xmin() - x;
-        len -= skip;
-        if (len <= 0)
-            return false;
-        x = this->xmin();
-    }
-    if (x + len > this->xmax() + 1) {
-        len = this->xmax() - x + 1;
-        if (len <= 0)
-            return false;
-    }
+    const int64_t first = std::max<int64_t>(x, this->xmin());
+    const int64_t end = std::min<int64_t>(static_cast<int64_t>(x) + len, static_cast<int64_t>(this->xmax()) + 1);
+    if (first >= end)
+        return false;
+    skip = static_cast<int>(first - x);
+    x = static_cast<int>(first);
+    len = static_cast<int>(end - first);
     return true;
 }
 
@@ -245,10 +242,13 @@ void agg_renderer_base<P>::blend_hline(int x1, int y, int x2, const color_type& 
 {
     if (x1 > x2)
         std::swap(x1, x2);
-    int len = x2 - x1 + 1;
-    int skip;
-    if (!clip_span(x1, y, len, skip))
+    if (y > this->ymax() || y < this->ymin())
         return;
+    x1 = std::max(x1, this->xmin());
+    x2 = std::min(x2, this->xmax());
+    if (x1 > x2)
+        return;
+    const int len = x2 - x1 + 1;  // both inside the box now: no overflow
     if (clipMask) {
         this->ren().blend_solid_hspan(x1, y, static_cast<unsigned>(len), c,
                                       combine_alpha_mask(x1, y, len, nullptr, &cover));

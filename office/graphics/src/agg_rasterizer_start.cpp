@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <new>
 
 namespace {
 
@@ -39,15 +40,32 @@ double ClampCoord(double v) { return std::isnan(v) ? 0 : std::clamp(v, -kMaxRast
 const std::array<int, 256> default_pow_gamma = MakeGammaTable(PowRule);
 const std::array<int, 256> default_half_gamma = MakeGammaTable(HalfRule);
 
-agg_rasterizer_scanline_aa::agg_rasterizer_scanline_aa()
+agg_rasterizer_scanline_aa::agg_rasterizer_scanline_aa() : ras_(new (rasStorage_) base_type())
 {
-    ras_.auto_close(false);
+    ras_->auto_close(false);
     reset_clipping();
+}
+
+agg_rasterizer_scanline_aa::~agg_rasterizer_scanline_aa() { ras_->~base_type(); }
+
+// AGG's pod_vector frees its old array before allocating the larger one, so when sorting the
+// cells throws, AGG's rasterizer keeps a freed array that it would write into on the next
+// sweep and free again when destroyed. It is abandoned undestroyed (its cell blocks are
+// lost, the price of not touching freed memory) and a fresh one, which allocates nothing
+// until cells are added, takes its place with the same settings.
+void agg_rasterizer_scanline_aa::replace_failed_rasterizer()
+{
+    ras_ = new (rasStorage_) base_type();
+    ras_->auto_close(false);
+    ras_->clip_box(clipBox_[0], clipBox_[1], clipBox_[2], clipBox_[3]);
+    ras_->filling_rule(fillingRule_);
+    apply_coverage_table();
+    reset();
 }
 
 void agg_rasterizer_scanline_aa::reset()
 {
-    ras_.reset();
+    ras_->reset();
     status_ = Status::Initial;
     movedSinceReset_ = false;
     swept_ = false;
@@ -69,13 +87,16 @@ void agg_rasterizer_scanline_aa::full_reset()
 
 void agg_rasterizer_scanline_aa::reset_clipping()
 {
-    ras_.clip_box(-kMaxRasterCoord, -kMaxRasterCoord, kMaxRasterCoord, kMaxRasterCoord);
-    reset();
+    clip_box(-kMaxRasterCoord, -kMaxRasterCoord, kMaxRasterCoord, kMaxRasterCoord);
 }
 
 void agg_rasterizer_scanline_aa::clip_box(double x1, double y1, double x2, double y2)
 {
-    ras_.clip_box(ClampCoord(x1), ClampCoord(y1), ClampCoord(x2), ClampCoord(y2));
+    clipBox_[0] = ClampCoord(x1);
+    clipBox_[1] = ClampCoord(y1);
+    clipBox_[2] = ClampCoord(x2);
+    clipBox_[3] = ClampCoord(y2);
+    ras_->clip_box(clipBox_[0], clipBox_[1], clipBox_[2], clipBox_[3]);
     reset();  // AGG drops the cells with a new box; so does the state kept here
 }
 
@@ -107,7 +128,7 @@ const std::array<int, 256>& agg_rasterizer_scanline_aa::coverage_table() const
 }
 
 // AGG folds the table in through its gamma hook, so the sweep and calculate_alpha_gamma agree.
-void agg_rasterizer_scanline_aa::apply_coverage_table() { ras_.gamma(TableGamma{coverage_table()}); }
+void agg_rasterizer_scanline_aa::apply_coverage_table() { ras_->gamma(TableGamma{coverage_table()}); }
 
 int agg_rasterizer_scanline_aa::calculate_alpha_gamma(unsigned cover) const
 {
@@ -162,7 +183,7 @@ void agg_rasterizer_scanline_aa::move_to_d(double x, double y)
         startY_ = y;
         startTaken = 1;
     }
-    ras_.move_to_d(x, y);
+    ras_->move_to_d(x, y);
     status_ = Status::Moved;
 }
 
@@ -170,7 +191,7 @@ void agg_rasterizer_scanline_aa::line_to_d(double x, double y)
 {
     if (!accept(x, y))
         return;
-    ras_.line_to_d(x, y);
+    ras_->line_to_d(x, y);
     status_ = Status::Lined;
 }
 
@@ -178,7 +199,7 @@ void agg_rasterizer_scanline_aa::close_polygon()
 {
     if (status_ != Status::Lined || dropped_)
         return;
-    ras_.line_to_d(startX_, startY_);
+    ras_->line_to_d(startX_, startY_);
     status_ = Status::Closed;
 }
 
@@ -187,5 +208,12 @@ bool agg_rasterizer_scanline_aa::rewind_scanlines()
     if (autoClose_)
         close_polygon();
     swept_ = true;
-    return !dropped_ && ras_.rewind_scanlines();
+    if (dropped_)
+        return false;
+    try {
+        return ras_->rewind_scanlines();
+    } catch (const std::bad_alloc&) {
+        replace_failed_rasterizer();
+        throw;
+    }
 }

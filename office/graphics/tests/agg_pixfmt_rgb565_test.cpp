@@ -6,6 +6,7 @@
 #include <agg_scanline_u.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -254,6 +255,47 @@ TEST(Rgb565Renderer, ClipBoxCutsSpansAndKeepsTheirCovers)
     u.ren.clip_box(3, 0, 7, 0);
     u.ren.blend_color_hspan(1, 0, 4, colors, nullptr, 255);  // colours advance with the clip
     EXPECT_EQ(u.Row(0), (std::vector<uint16_t>{0, 0, 0, 3, 4, 0, 0, 0}));
+}
+
+// Spans whose ends or distance from the box lie beyond the int range: the clip must not
+// overflow, and must paint exactly the part inside the box (pixels 2 to 5).
+TEST(Rgb565Renderer, SpansAtTheIntLimitsClipExactly)
+{
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    const agg::rgba8 white(255, 255, 255);
+    static const std::vector<agg::rgba8> colors(16, white);
+    static const std::vector<agg::int8u> covers(16, 255);
+    struct Case {
+        const char* name;
+        std::function<void(agg_renderer_base<agg_pixfmt_rgb565>&)> draw;
+        int first, last;  // painted pixels, first > last for none
+    };
+    const std::vector<Case> cases = {
+        {"hline over the whole int range", [&](auto& r) { r.blend_hline(kMin, 0, kMax, white, 255); }, 2, 5},
+        {"hline given right to left", [&](auto& r) { r.blend_hline(kMax, 0, kMin, white, 255); }, 2, 5},
+        {"hline far left", [&](auto& r) { r.blend_hline(kMin, 0, kMin + 5, white, 255); }, 1, 0},
+        {"hline far right", [&](auto& r) { r.blend_hline(kMax - 5, 0, kMax, white, 255); }, 1, 0},
+        {"hline on a row outside", [&](auto& r) { r.blend_hline(kMin, kMax, kMax, white, 255); }, 1, 0},
+        {"solid span ending past the int range",
+         [&](auto& r) { r.blend_solid_hspan(kMax - 2, 0, 10, white, covers.data()); }, 1, 0},
+        {"solid span starting at the int minimum",
+         [&](auto& r) { r.blend_solid_hspan(kMin, 0, 10, white, covers.data()); }, 1, 0},
+        {"solid span reaching just short of the box",
+         [&](auto& r) { r.blend_solid_hspan(kMin + 1, 0, kMax, white, covers.data()); }, 1, 0},
+        {"solid span of negative length", [&](auto& r) { r.blend_solid_hspan(3, 0, -4, white, covers.data()); }, 1, 0},
+        {"colour span of the longest length",
+         [&](auto& r) { r.blend_color_hspan(3, 0, kMax, colors.data(), covers.data(), 255, true); }, 3, 5},
+        {"colour span of no length", [&](auto& r) { r.blend_color_hspan(3, 0, 0, colors.data(), nullptr, 255, false); },
+         1, 0},
+    };
+    for (const Case& c : cases) {
+        Target t(8, 1, kBlack);
+        t.ren.clip_box(2, 0, 5, 0);
+        c.draw(t.ren);
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(t.At(x, 0), x >= c.first && x <= c.last ? kWhite : kBlack) << c.name << ", pixel " << x;
+    }
 }
 
 TEST(Rgb565Renderer, ClipMaskScalesCoverage)

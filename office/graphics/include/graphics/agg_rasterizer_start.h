@@ -8,8 +8,9 @@
 // widest one is kMaxRasterCoord), and a figure with a non-finite coordinate is dropped
 // whole: nothing added since the last reset is drawn. Points beyond 1e150 pixels saturate
 // there (such a figure keeps its visible part only roughly, but stays defined).
-// AGG grows its cell storage with new: adding a path may throw std::bad_alloc, which the
-// drawing operation catches (the rasterizer is then reset before its next use).
+// AGG grows its cell storage with new: adding a path or starting a sweep may throw
+// std::bad_alloc, which the drawing operation catches (the rasterizer is then reset before
+// its next use).
 #pragma once
 
 #include <agg_basics.h>
@@ -32,6 +33,9 @@ public:
     using base_type = agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl>;
 
     agg_rasterizer_scanline_aa();
+    ~agg_rasterizer_scanline_aa();
+    agg_rasterizer_scanline_aa(const agg_rasterizer_scanline_aa&) = delete;
+    agg_rasterizer_scanline_aa& operator=(const agg_rasterizer_scanline_aa&) = delete;
 
     // No cells; the next move starts a new path. The settings below all stay.
     void reset();
@@ -44,7 +48,7 @@ public:
     void clip_box(double x1, double y1, double x2, double y2);
     void filling_rule(agg::filling_rule_e rule)
     {
-        ras_.filling_rule(rule);
+        ras_->filling_rule(rule);
         fillingRule_ = rule;
     }
     agg::filling_rule_e filling_rule() const { return fillingRule_; }
@@ -83,16 +87,18 @@ public:
     bool dropped() const { return dropped_; }
 
     // The sweep interface of AGG's scanline renderers.
+    // Throws std::bad_alloc when AGG cannot sort its cells; the rasterizer is then empty and
+    // usable again, with its settings kept.
     bool rewind_scanlines();
     template <class Scanline>
     bool sweep_scanline(Scanline& sl)
     {
-        return !dropped_ && ras_.sweep_scanline(sl);
+        return !dropped_ && ras_->sweep_scanline(sl);
     }
-    int min_x() const { return ras_.min_x(); }
-    int min_y() const { return ras_.min_y(); }
-    int max_x() const { return ras_.max_x(); }
-    int max_y() const { return ras_.max_y(); }
+    int min_x() const { return ras_->min_x(); }
+    int min_y() const { return ras_->min_y(); }
+    int max_x() const { return ras_->max_x(); }
+    int max_y() const { return ras_->max_y(); }
 
     // The first move point since the last reset, device pixels.
     double pathStartX = 0;
@@ -106,8 +112,13 @@ private:
     bool accept(double& x, double& y);
     const std::array<int, 256>& coverage_table() const;
     void apply_coverage_table();
+    void replace_failed_rasterizer();
 
-    base_type ras_;
+    // AGG's rasterizer lives in storage of its own so that one whose cell sort failed can be
+    // abandoned without running its destructor (see replace_failed_rasterizer).
+    alignas(base_type) unsigned char rasStorage_[sizeof(base_type)];
+    base_type* ras_;
+    double clipBox_[4] = {};
     double startX_ = 0;
     double startY_ = 0;
     Status status_ = Status::Initial;
