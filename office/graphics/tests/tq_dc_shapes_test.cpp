@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "new_failure_fixture.h"
 #include "shapes_fixture.h"
 
 namespace {
@@ -464,6 +465,43 @@ TEST_F(TqDCShapes, RotationAndFlipTurnTheFigureAboutItsBox)
         EXPECT_EQ(Ink(row.x, row.y), 255) << row.why;
         EXPECT_LT(TotalInk(), 40L * 10 * 255 + 1) << row.why;
         EXPECT_GT(TotalInk(), 40L * 10 * 255 - 255) << row.why;
+    }
+}
+
+// A refused allocation at any point of an operation ends that operation alone: nothing
+// leaks, no half-built figure is left in the rasterizer, and the next drawing is exact.
+TEST_F(TqDCShapes, EveryOperationSurvivesARefusedAllocation)
+{
+    tagBPoint p[] = {{5, 5}, {50, 12}, {40, 50}, {10, 40}, {30, 30}, {58, 58}, {4, 60}};
+    unsigned short counts[] = {4, 3};
+    UsePen(2, 3, 2);
+    pen->headArrow = {1, 5};
+    pen->setLineStyle(2);
+    const std::vector<std::pair<const char*, std::function<void()>>> ops = {
+        {"rectangle", [&] { dc->rectangle(5, 5, 50, 40); }},
+        {"roundRect", [&] { dc->roundRect(5, 5, 50, 40, 12, 8); }},
+        {"ellipse", [&] { dc->ellipse(5, 5, 50, 40); }},
+        {"pie", [&] { dc->pie(5, 5, 50, 40, 10, 200); }},
+        {"arc", [&] { dc->frameArc(5, 5, 50, 40, 10, 200); }},
+        {"polyline", [&] { dc->polyline(p, 4); }},
+        {"polylineTo", [&] { dc->polylineTo(p, 4); }},
+        {"polygon", [&] { dc->polygon(p, 4); }},
+        {"fillPolygon", [&] { dc->fillPolygon(p, 4); }},
+        {"polyPolygon", [&] { dc->polyPolygon(p, counts, 2); }},
+        {"fillPolyPolygon", [&] { dc->fillPolyPolygon(p, counts, 2); }},
+        {"polyBezier", [&] { dc->polyBezier(p, 7); }},
+        {"lineTo", [&] { dc->lineTo(60, 30); }},
+        {"fillSolidRect", [&] { dc->fillSolidRect(5, 5, 50, 40, 0ul); }},
+    };
+    for (const auto& [name, op] : ops) {
+        const int failures = new_failure::SweepNewFailures([&] { dc->moveTo(2, 2); }, op,
+                                                           [&] {
+                                                               Clear();
+                                                               dc->fillSolidRect(10, 10, 20, 20, 0ul);
+                                                               EXPECT_EQ(TotalInk(), 100 * 255)
+                                                                   << name << ": the next drawing is exact";
+                                                           });
+        EXPECT_GT(failures, 0) << name << " allocates";
     }
 }
 
