@@ -87,6 +87,21 @@ private:
     double* block_;
 };
 
+// Calls stroke(record) for each compound sub-line record of `fields` doubles (the
+// getLineStyle…Pos layouts) and frees the records; false when there were none to have.
+template <class Stroke>
+bool ForEachSubLine(const PenStroke& pen, double* records, int fields, Stroke&& stroke)
+{
+    OwnedDoubles owned(records);
+    if (records == nullptr) {
+        return false;
+    }
+    for (int i = 0; i < pen.subLineCount(); ++i) {
+        stroke(records + fields * i);
+    }
+    return true;
+}
+
 // Renders the strokes in the rasterizer in the pen's solid colour at the stroke gamma and
 // leaves the rasterizer reset: the outline of the operations that do not draw pen patterns.
 void RenderSolidStroke(TqDC& dc, agg::scanline_u8& sl);
@@ -185,6 +200,15 @@ void Combined(TqDC& dc, Worker&& worker, FillOnly&& fillOnly)
     }
 }
 
+// A frame operation: the worker without a fill, when there is a target and a visible pen.
+template <class Worker>
+void Frame(TqDC& dc, Worker&& worker)
+{
+    if (dc.isBound() && PenVisible(dc)) {
+        worker();
+    }
+}
+
 // Adds the pen's arrow heads (either may be null) at the ends.
 void AddArrowHeads(TqDC& dc, const LineEnds& ends, const _tagLOGARROW* head, const _tagLOGARROW* tail,
                    const agg::trans_affine& matrix);
@@ -199,6 +223,15 @@ int Guarded(TqDC& dc, Operation&& operation)
     } catch (const std::bad_alloc&) {
         dc.resetRasterizer();
         return 0;
+    }
+}
+
+// A fill operation: with a target and a fillable brush, the fill, guarded.
+template <class FillOperation>
+void FillOnly(TqDC& dc, FillOperation&& fill)
+{
+    if (dc.isBound() && BrushFillable(dc)) {
+        Guarded(dc, fill);
     }
 }
 

@@ -71,14 +71,12 @@ int TqDC::arc(int32_t left, int32_t top, int32_t right, int32_t bottom, float st
         } else if (kind == kArcTo || pen.subLineCount() == 1) {
             pen.stroke(shape, matrix, true);
         } else {
-            OwnedDoubles subs(getLineStyleEllipsePos(e.rx, e.ry));
-            if (subs.get() == nullptr) {
-                return 0;
-            }
-            for (int i = 0; i < pen.subLineCount(); ++i) {
-                const double* s = subs.get() + 4 * i;
+            const bool drawn = ForEachSubLine(pen, getLineStyleEllipsePos(e.rx, e.ry), 4, [&](const double* s) {
                 agg_arc sub = ArcOf(*this, {e.cx, e.cy, s[0], s[1]}, start, end);
                 pen.stroke(sub, matrix, false, s[2], s[3]);
+            });
+            if (!drawn) {
+                return 0;
             }
         }
         if (kind != kArcPie) {
@@ -126,23 +124,17 @@ void TqDC::pie(int32_t left, int32_t top, int32_t right, int32_t bottom, float s
 
 void TqDC::frameArc(int32_t left, int32_t top, int32_t right, int32_t bottom, float start, float end)
 {
-    if (isBound() && PenVisible(*this)) {
-        arc(left, top, right, bottom, start, end, 0, kArcOpen);
-    }
+    Frame(*this, [&] { arc(left, top, right, bottom, start, end, 0, kArcOpen); });
 }
 
 void TqDC::arcTo(int32_t left, int32_t top, int32_t right, int32_t bottom, float start, float end)
 {
-    if (isBound() && PenVisible(*this)) {
-        arc(left, top, right, bottom, start, end, 0, kArcTo);
-    }
+    Frame(*this, [&] { arc(left, top, right, bottom, start, end, 0, kArcTo); });
 }
 
 void TqDC::framePie(int32_t left, int32_t top, int32_t right, int32_t bottom, float start, float end)
 {
-    if (isBound() && PenVisible(*this)) {
-        arc(left, top, right, bottom, start, end, 0, kArcPie);
-    }
+    Frame(*this, [&] { arc(left, top, right, bottom, start, end, 0, kArcPie); });
 }
 
 void TqDC::fillArc(int32_t left, int32_t top, int32_t right, int32_t bottom, float start, float end)

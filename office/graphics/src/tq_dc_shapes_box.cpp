@@ -72,15 +72,14 @@ int TqDC::rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom, ch
             TqSetBoundsRectPath(outline, box.left, box.top, box.right, box.bottom);
             pen.stroke(outline, matrix, false);
         } else {
-            OwnedDoubles subs(getLineStyleRectPos(box.left, box.top, box.right, box.bottom));
-            if (subs.get() == nullptr) {
+            const bool drawn = ForEachSubLine(pen, getLineStyleRectPos(box.left, box.top, box.right, box.bottom), 5,
+                                              [&](const double* s) {
+                                                  agg_path_base sub;
+                                                  TqSetRectPath(sub, s[0], s[1], s[2], s[3]);
+                                                  pen.stroke(sub, matrix, false, s[4]);
+                                              });
+            if (!drawn) {
                 return 0;
-            }
-            for (int i = 0; i < pen.subLineCount(); ++i) {
-                const double* s = subs.get() + 5 * i;
-                agg_path_base sub;
-                TqSetRectPath(sub, s[0], s[1], s[2], s[3]);
-                pen.stroke(sub, matrix, false, s[4]);
             }
         }
         frameFigure(sl);
@@ -97,17 +96,12 @@ void TqDC::rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom)
 
 void TqDC::frameRect(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
-    if (isBound() && PenVisible(*this)) {
-        rectangle(left, top, right, bottom, 0);
-    }
+    Frame(*this, [&] { rectangle(left, top, right, bottom, 0); });
 }
 
 void TqDC::fillRect(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
-    if (!isBound() || !BrushFillable(*this)) {
-        return;
-    }
-    Guarded(*this, [&] {
+    FillOnly(*this, [&] {
         TqNormalizePos(left, top, right, bottom);
         agg_path_base path;
         const int kind = TqSetRectPathFillCheckEx(path, left, top, right, bottom);
@@ -183,14 +177,14 @@ int TqDC::roundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, in
                                                   box.bottom, radii.rx, radii.ry);
             pen.stroke(shape, matrix, false);
         } else {
-            OwnedDoubles subs(getLineStyleRoundRectPos(box.left, box.top, box.right, box.bottom, radii.rx, radii.ry));
-            if (subs.get() == nullptr) {
+            const bool drawn = ForEachSubLine(
+                pen, getLineStyleRoundRectPos(box.left, box.top, box.right, box.bottom, radii.rx, radii.ry), 7,
+                [&](const double* s) {
+                    agg::rounded_rect shape = RoundedRect(s[0], s[1], s[2], s[3], s[5], s[6]);
+                    pen.stroke(shape, matrix, false, s[4]);
+                });
+            if (!drawn) {
                 return 0;
-            }
-            for (int i = 0; i < pen.subLineCount(); ++i) {
-                const double* s = subs.get() + 7 * i;
-                agg::rounded_rect shape = RoundedRect(s[0], s[1], s[2], s[3], s[5], s[6]);
-                pen.stroke(shape, matrix, false, s[4]);
             }
         }
         RenderSolidStroke(*this, sl);
@@ -207,17 +201,12 @@ void TqDC::roundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, i
 
 void TqDC::frameRoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t ew, int32_t eh)
 {
-    if (isBound() && PenVisible(*this)) {
-        roundRect(left, top, right, bottom, ew, eh, 0);
-    }
+    Frame(*this, [&] { roundRect(left, top, right, bottom, ew, eh, 0); });
 }
 
 void TqDC::fillRoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t ew, int32_t eh)
 {
-    if (!isBound() || !BrushFillable(*this)) {
-        return;
-    }
-    Guarded(*this, [&] {
+    FillOnly(*this, [&] {
         const _TqRect box = Ordered(left, top, right, bottom);
         const Radii radii = CornerRadii(ew, eh);
         const _TqRect figure = FigureBox(*this, box);
@@ -250,14 +239,12 @@ int TqDC::ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom, char
             agg::ellipse shape = Ellipse(e.cx, e.cy, e.rx, e.ry);
             pen.stroke(shape, matrix, false);
         } else {
-            OwnedDoubles subs(getLineStyleEllipsePos(e.rx, e.ry));
-            if (subs.get() == nullptr) {
-                return 0;
-            }
-            for (int i = 0; i < pen.subLineCount(); ++i) {
-                const double* s = subs.get() + 4 * i;
+            const bool drawn = ForEachSubLine(pen, getLineStyleEllipsePos(e.rx, e.ry), 4, [&](const double* s) {
                 agg::ellipse shape = Ellipse(e.cx, e.cy, s[0], s[1]);
                 pen.stroke(shape, matrix, false, s[2], s[3]);
+            });
+            if (!drawn) {
+                return 0;
             }
         }
         frameFigure(sl);
@@ -274,17 +261,12 @@ void TqDC::ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom)
 
 void TqDC::frameEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
-    if (isBound() && PenVisible(*this)) {
-        ellipse(left, top, right, bottom, 0);
-    }
+    Frame(*this, [&] { ellipse(left, top, right, bottom, 0); });
 }
 
 void TqDC::fillEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
-    if (!isBound() || !BrushFillable(*this)) {
-        return;
-    }
-    Guarded(*this, [&] {
+    FillOnly(*this, [&] {
         const _TqRect box = Ordered(left, top, right, bottom);
         const EllipseGeometry e = EllipseOf(box);
         agg::trans_affine matrix = EllipseMatrix(*this, e);

@@ -93,16 +93,15 @@ int TqDC::lineTo(tagBDPoint* from, tagBDPoint* to, _tagLOGARROW* head, _tagLOGAR
         if (pen.subLineCount() == 1) {
             pen.stroke(centre, matrix, true);
         } else {
-            OwnedDoubles subs(getLineStylePos(from->x, from->y, to->x, to->y));
-            if (subs.get() == nullptr) {
+            const bool drawn =
+                ForEachSubLine(pen, getLineStylePos(from->x, from->y, to->x, to->y), 5, [&](const double* s) {
+                    agg_path_base sub;
+                    sub.move_to(s[0], s[1]);
+                    sub.line_to(s[2], s[3]);
+                    pen.stroke(sub, matrix, false, s[4]);
+                });
+            if (!drawn) {
                 return 0;
-            }
-            for (int i = 0; i < pen.subLineCount(); ++i) {
-                const double* s = subs.get() + 5 * i;
-                agg_path_base sub;
-                sub.move_to(s[0], s[1]);
-                sub.line_to(s[2], s[3]);
-                pen.stroke(sub, matrix, false, s[4]);
             }
         }
         FinishLine(*this, sl, centre, matrix, {head, tail}, true);
@@ -162,9 +161,7 @@ int TqDC::polyline(tagBPoint* points, unsigned count, char closed)
 
 void TqDC::polyline(tagBPoint* points, unsigned count)
 {
-    if (isBound() && PenVisible(*this)) {
-        polyline(points, count, 0);
-    }
+    Frame(*this, [&] { polyline(points, count, 0); });
 }
 
 void TqDC::polyline(BPoint* points, unsigned count)
@@ -186,9 +183,7 @@ void TqDC::polyline(BPoint* points, unsigned count)
 
 void TqDC::framePolygon(tagBPoint* points, unsigned count)
 {
-    if (isBound() && PenVisible(*this)) {
-        polyline(points, count, 1);
-    }
+    Frame(*this, [&] { polyline(points, count, 1); });
 }
 
 void TqDC::polylineTo(tagBPoint* points, unsigned count)
@@ -283,9 +278,7 @@ void TqDC::polyPolygon(tagBPoint* points, unsigned short* counts, unsigned polyg
 
 void TqDC::framePolyPolygon(tagBPoint* points, unsigned short* counts, unsigned polygons)
 {
-    if (isBound() && PenVisible(*this)) {
-        polyPolygon(points, counts, polygons, 0);
-    }
+    Frame(*this, [&] { polyPolygon(points, counts, polygons, 0); });
 }
 
 void TqDC::fillPolyPolygon(tagBPoint* points, unsigned short* counts, unsigned polygons)
@@ -344,16 +337,12 @@ void TqDC::polyBezier(tagBPoint* points, int count)
 
 void TqDC::framePolyBezier(tagBPoint* points, int count)
 {
-    if (isBound() && PenVisible(*this)) {
-        polyBezier(points, count, 0, 0);
-    }
+    Frame(*this, [&] { polyBezier(points, count, 0, 0); });
 }
 
 void TqDC::polyBezierTo(tagBPoint* points, int count)
 {
-    if (isBound() && PenVisible(*this)) {
-        polyBezier(points, count, 0, 1);
-    }
+    Frame(*this, [&] { polyBezier(points, count, 0, 1); });
 }
 
 void TqDC::fillPolyBezier(tagBPoint* points, int count)
