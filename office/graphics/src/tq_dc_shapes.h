@@ -186,9 +186,10 @@ inline EllipseGeometry EllipseOf(const _TqRect& box)
 _TqRect Ordered(int32_t left, int32_t top, int32_t right, int32_t bottom);
 
 // A combined operation: the worker with a visible pen (filling when the brush can), else
-// the fill alone, else nothing.
-template <class Worker, class FillOnly>
-void Combined(TqDC& dc, Worker&& worker, FillOnly&& fillOnly)
+// the fill alone, else nothing. Recorded paths come with the image and clip-region work:
+// until then every operation draws.
+template <class Worker, class FillOperation>
+void Combined(TqDC& dc, Worker&& worker, FillOperation&& fillOnly)
 {
     if (!dc.isBound()) {
         return;
@@ -209,7 +210,8 @@ void Frame(TqDC& dc, Worker&& worker)
     }
 }
 
-// Adds the pen's arrow heads (either may be null) at the ends.
+// Adds the pen's arrow heads (either may be null) at the ends. Shortening the line for its
+// heads comes with the image and clip-region work: the line keeps its length.
 void AddArrowHeads(TqDC& dc, const LineEnds& ends, const _tagLOGARROW* head, const _tagLOGARROW* tail,
                    const agg::trans_affine& matrix);
 

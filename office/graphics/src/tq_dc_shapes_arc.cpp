@@ -80,8 +80,8 @@ int TqDC::arc(int32_t left, int32_t top, int32_t right, int32_t bottom, float st
             }
         }
         if (kind != kArcPie) {
-            // Heads sit on the arc's ends; the arc is not shortened for them (that comes
-            // with the arrow line shortening).
+            // Heads sit on the arc's ends; shortening the arc for them comes with the image
+            // and clip-region work.
             AddArrowHeads(*this, FindLineEnds(shape), curPen->getHeadArrow(), curPen->getTailArrow(), matrix);
         }
         RenderSolidStroke(*this, sl);
