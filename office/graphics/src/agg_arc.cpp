@@ -28,8 +28,10 @@ bool AllFinite(std::initializer_list<double> values)
 }
 
 // The sweep AGG's rule gives (the end raised by whole turns until it is not behind the
-// start), found with fmod instead of a loop; a sweep of more than one turn keeps its end
-// point but drops the extra whole turns beyond the second.
+// start), found with fmod instead of a loop. A sweep of several turns keeps its end point
+// and drops whole turns in pairs, down to less than three: every point of the figure keeps
+// the parity of its winding and a winding of at least one, so it fills the same under
+// either fill rule, in a bounded number of vertices.
 double Sweep(double from, double to)
 {
     double sweep = to - from;
@@ -38,8 +40,8 @@ double Sweep(double from, double to)
         if (sweep < 0) {
             sweep += kTurn;
         }
-    } else if (sweep > kTurn) {
-        sweep = kTurn + std::fmod(sweep - kTurn, kTurn);
+    } else if (sweep >= 3 * kTurn) {
+        sweep = kTurn + std::fmod(sweep - kTurn, 2 * kTurn);
     }
     return sweep;
 }
@@ -53,6 +55,21 @@ double AngleStep(double rx, double ry, double scale)
 }
 
 }  // namespace
+
+double FigureApproximationScale(double radius, double width)
+{
+    constexpr double kFillScale = 4;
+    if (!(radius > 0 && width > 0 && std::isfinite(radius) && std::isfinite(width))) {
+        return kFillScale;
+    }
+    // The outer edge's chords keep the fill's error at radius + width/2; an end's corners
+    // lie width/2 from the centre line, turned by half a step.
+    double outer = kFillScale * (radius + width / 2) / radius;
+    double ends = kFillScale * width * width / radius;
+    // Beyond this the step floor decides anyway.
+    constexpr double kMaxScale = 1e9;
+    return std::min(std::max({kFillScale, outer, ends}), kMaxScale);
+}
 
 agg_arc::agg_arc(double x, double y, double rx, double ry, double a1, double a2, bool ccw)
 {
@@ -224,4 +241,14 @@ void agg_arc::getBoundary(int32_t& left, int32_t& top, int32_t& right, int32_t& 
     top = low.y;
     right = high.x;
     bottom = high.y;
+}
+
+void agg_arc::getBoundary(long& left, long& top, long& right, long& bottom)
+{
+    int32_t box[4];
+    getBoundary(box[0], box[1], box[2], box[3]);
+    left = box[0];
+    top = box[1];
+    right = box[2];
+    bottom = box[3];
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <agg_basics.h>
+#include <agg_conv_stroke.h>
 #include <agg_pixfmt_gray.h>
 #include <agg_rasterizer_scanline_aa.h>
 #include <agg_renderer_base.h>
@@ -43,6 +44,24 @@ std::vector<Vertex> Vertices(agg_arc& arc)
         out.push_back(v);
     }
     return out;
+}
+
+// The 8-bit coverage mask AGG's rasterizer makes of a figure in a square of `size` pixels.
+template <class VertexSource>
+std::vector<uint8_t> Coverage(VertexSource& figure, int size, agg::filling_rule_e rule = agg::fill_non_zero)
+{
+    std::vector<uint8_t> mask(static_cast<size_t>(size) * size, 0);
+    agg::rendering_buffer buffer(mask.data(), size, size, size);
+    agg::pixfmt_gray8 pixels(buffer);
+    agg::renderer_base<agg::pixfmt_gray8> base(pixels);
+    agg::renderer_scanline_aa_solid<agg::renderer_base<agg::pixfmt_gray8>> solid(base);
+    agg::rasterizer_scanline_aa<> rasterizer;
+    agg::scanline_u8 scanline;
+    rasterizer.filling_rule(rule);
+    rasterizer.add_path(figure);
+    solid.color(agg::gray8(255));
+    agg::render_scanlines(rasterizer, scanline, solid);
+    return mask;
 }
 
 // How far the ellipse strays from the chord between two of its points, measured at the
@@ -141,7 +160,9 @@ TEST(AggArc, AnglesRows)
         {"ccw, start beyond a turn", 7, 8, true, 7 - 2 * kPi, 8 - 2 * kPi},
         {"cw, start behind end", 0, 1, false, 2 * kPi, 1},
         {"cw, start ahead", 3, 1, false, 3, 1},
-        {"ccw, two turns and a bit keep the end", 0, 4 * kPi + 1, true, 0, 2 * kPi + 1},
+        {"ccw, two turns and a bit stay", 0, 4 * kPi + 1, true, 0, 4 * kPi + 1},
+        {"ccw, three turns and a bit lose two", 0, 6 * kPi + 1, true, 0, 2 * kPi + 1},
+        {"cw, four turns and a bit lose two", 8 * kPi + 1, 0, false, 4 * kPi + 1, 0},
     };
     for (const Row& row : rows) {
         agg_arc arc(0, 0, 10, 10, row.a1, row.a2, row.ccw);
@@ -234,6 +255,10 @@ TEST(AggArc, BoundaryOfTheGeneratedVertices)
         arc.setPie(row.pie);
         int32_t bl = 0, bt = 0, br = 0, bb = 0;
         arc.getBoundary(bl, bt, br, bb);
+        long wide[4] = {};
+        arc.getBoundary(wide[0], wide[1], wide[2], wide[3]);
+        EXPECT_EQ(wide[0], bl) << row.why;
+        EXPECT_EQ(wide[3], bb) << row.why;
         EXPECT_EQ(bl, row.box.left) << row.why;
         EXPECT_EQ(bt, row.box.top) << row.why;
         EXPECT_NEAR(br, row.box.right, 1) << row.why;
@@ -290,6 +315,7 @@ TEST(AggArc, HugeAndNonFiniteArgumentsEnd)
         {"sweep of 1e20", 0, 0, 10, 10, 0, 1e20, true, true},
         {"radius 1e12", 0, 0, 1e12, 1e12, 0, 2 * kPi, true, true},
         {"radius 1e300", 0, 0, 1e300, 1e300, 0, 1, true, true},
+        {"radius 1e12, sweep 1e20", 0, 0, 1e12, 1e12, 0, 1e20, true, true},
         {"radius 0", 5, 5, 0, 0, 0, 2 * kPi, true, true},
         {"NaN start", 0, 0, 10, 10, kNaN, 1, true, false},
         {"NaN end", 0, 0, 10, 10, 0, kNaN, false, false},
@@ -308,7 +334,8 @@ TEST(AggArc, HugeAndNonFiniteArgumentsEnd)
                 EXPECT_TRUE(vs.empty()) << row.why;
                 continue;
             }
-            EXPECT_LE(vs.size(), size_t{2 * 16384 + 4}) << row.why;
+            // At most three turns at the finest step, and the pie's centre twice.
+            EXPECT_LE(vs.size(), size_t{3 * 16384 + 4}) << row.why;
             for (const Vertex& v : vs) {
                 EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y)) << row.why;
             }
@@ -329,47 +356,89 @@ TEST(AggArc, HugeAndNonFiniteArgumentsEnd)
     EXPECT_TRUE(Vertices(arc).empty());
 }
 
-// The arc's filled figures, rasterised by AGG, against cairo's arcs of the same ellipse
-// (judges/arc_judge.py): the direction, the angle sense and the pie's centre all show.
-TEST(AggArc, FilledFiguresMatchCairo)
+// Whole turns dropped from a long sweep must not change the filled figure: a pie wound
+// round several times keeps, at every point, a winding of the same parity and at least one.
+TEST(AggArc, LongSweepsFillAsWound)
+{
+    constexpr int kSize = 64;
+    constexpr double kCentre = 32;
+    constexpr double kRadius = 24;
+    struct Row {
+        const char* why;
+        double a1, a2;
+        bool ccw;
+        bool evenOddWedge, evenOddRest, nonZeroRest;
+    } rows[] = {
+        {"one wedge", 0, 1, true, true, false, false},
+        {"a turn and a wedge", 0, 2 * kPi + 1, true, false, true, true},
+        {"two turns and a wedge", 0, 4 * kPi + 1, true, true, false, true},
+        {"three turns and a wedge", 0, 6 * kPi + 1, true, false, true, true},
+        {"ten turns and a wedge", 0, 20 * kPi + 1, true, true, false, true},
+        {"two turns and a wedge, clockwise", 4 * kPi + 1, 0, false, true, false, true},
+    };
+    // The wedge runs from angle 0 to 1; the rest of the disc is sampled half-way round.
+    auto covered = [&](agg_arc& arc, agg::filling_rule_e rule, double angle) {
+        std::vector<uint8_t> mask = Coverage(arc, kSize, rule);
+        int x = static_cast<int>(kCentre + kRadius / 2 * std::cos(angle));
+        int y = static_cast<int>(kCentre + kRadius / 2 * std::sin(angle));
+        return mask[y * kSize + x] == 255;
+    };
+    for (const Row& row : rows) {
+        agg_arc arc(kCentre, kCentre, kRadius, kRadius, row.a1, row.a2, row.ccw);
+        arc.setPie(true);
+        EXPECT_EQ(covered(arc, agg::fill_even_odd, 0.5), row.evenOddWedge) << row.why;
+        EXPECT_EQ(covered(arc, agg::fill_even_odd, 3.5), row.evenOddRest) << row.why;
+        EXPECT_TRUE(covered(arc, agg::fill_non_zero, 0.5)) << row.why;
+        EXPECT_EQ(covered(arc, agg::fill_non_zero, 3.5), row.nonZeroRest) << row.why;
+    }
+}
+
+// The arc's figures at the drawing context's approximation scale, rasterised by AGG, against
+// cairo's arcs of the same ellipse (judges/arc_judge.py): the direction, the angle sense and
+// the pie's centre all show, filled edges agree to the half-covered pixel, and strokes with
+// butt ends (on circles, where the judge also knows the exact coverage) keep their ends
+// square to the curve.
+TEST(AggArc, FiguresMatchCairo)
 {
     constexpr int kSize = 96;
     struct Row {
         const char* name;
         double x, y, rx, ry, a1, a2;
         bool ccw, pie;
+        double width;  // 0: filled
     } rows[] = {
-        {"quarter pie", 48, 48, 40, 40, 0, kPi / 2, true, true},
-        {"three-quarter pie, clockwise", 48, 48, 40, 40, 0, kPi / 2, false, true},
-        {"flat ellipse chord", 48, 48, 44, 18, 0.3, 2.5, true, false},
-        {"tall pie across zero", 48, 48, 15, 42, -1, 1, true, true},
-        {"full ellipse", 47.5, 48.25, 30.5, 20.25, 0, 2 * kPi, true, false},
-        {"clockwise chord, end behind", 48, 48, 35, 35, 1, 2, false, false},
-        {"small pie", 20, 70, 6, 5, 0.5, 4, true, true},
+        {"quarter pie", 48, 48, 40, 40, 0, kPi / 2, true, true, 0},
+        {"three-quarter pie, clockwise", 48, 48, 40, 40, 0, kPi / 2, false, true, 0},
+        {"flat ellipse chord", 48, 48, 44, 18, 0.3, 2.5, true, false, 0},
+        {"tall pie across zero", 48, 48, 15, 42, -1, 1, true, true, 0},
+        {"full ellipse", 47.5, 48.25, 30.5, 20.25, 0, 2 * kPi, true, false, 0},
+        {"clockwise chord, end behind", 48, 48, 35, 35, 1, 2, false, false, 0},
+        {"small pie", 20, 70, 6, 5, 0.5, 4, true, true, 0},
+        {"mid-size circle", 30.3, 29.7, 20, 20, 0, 2 * kPi, true, false, 0},
+        {"flat full ellipse, clockwise", 48.4, 70.6, 44, 9.5, 2 + 2 * kPi, 2, false, false, 0},
+        {"hairline arc", 48.3, 47.7, 40, 40, 0.2, 5.5, true, false, 1},
+        {"5-pixel arc", 48.3, 47.7, 30, 30, 0.2, 5.5, true, false, 5},
+        {"20-pixel arc", 48.3, 47.7, 30, 30, 0.2, 5.5, true, false, 20},
+        {"20-pixel arc, tight", 48.3, 47.7, 14, 14, 1, 4, true, false, 20},
     };
     std::string json = "{\"size\": " + std::to_string(kSize) + ", \"cases\": [";
     std::vector<uint8_t> masks;
     for (const Row& row : rows) {
-        std::vector<uint8_t> mask(kSize * kSize, 0);
-        agg::rendering_buffer buffer(mask.data(), kSize, kSize, kSize);
-        agg::pixfmt_gray8 pixels(buffer);
-        agg::renderer_base<agg::pixfmt_gray8> base(pixels);
-        agg::renderer_scanline_aa_solid<agg::renderer_base<agg::pixfmt_gray8>> solid(base);
-        agg::rasterizer_scanline_aa<> rasterizer;
-        agg::scanline_u8 scanline;
         agg_arc arc(row.x, row.y, row.rx, row.ry, row.a1, row.a2, row.ccw);
         arc.setPie(row.pie);
-        rasterizer.add_path(arc);
-        solid.color(agg::gray8(255));
-        agg::render_scanlines(rasterizer, scanline, solid);
+        arc.approximation_scale(FigureApproximationScale((row.rx + row.ry) / 2, row.width));
+        agg::conv_stroke<agg_arc> stroke(arc);
+        stroke.width(row.width);
+        stroke.miter_limit(2);
+        std::vector<uint8_t> mask = row.width > 0 ? Coverage(stroke, kSize) : Coverage(arc, kSize);
         masks.insert(masks.end(), mask.begin(), mask.end());
 
         char item[512];
         snprintf(item, sizeof item,
                  "%s{\"name\": \"%s\", \"x\": %.17g, \"y\": %.17g, \"rx\": %.17g, \"ry\": %.17g, "
-                 "\"a1\": %.17g, \"a2\": %.17g, \"ccw\": %s, \"pie\": %s}",
+                 "\"a1\": %.17g, \"a2\": %.17g, \"ccw\": %s, \"pie\": %s, \"width\": %.17g}",
                  &row == rows ? "" : ", ", row.name, row.x, row.y, row.rx, row.ry, row.a1, row.a2,
-                 row.ccw ? "true" : "false", row.pie ? "true" : "false");
+                 row.ccw ? "true" : "false", row.pie ? "true" : "false", row.width);
         json += item;
     }
     json += "]}";
@@ -381,6 +450,22 @@ TEST(AggArc, FilledFiguresMatchCairo)
     scale_testing::RunJudge("arc_judge.py", (folder / "cases.json").string() + " " + (folder / "masks.bin").string());
     if (!HasFailure()) {
         std::filesystem::remove_all(folder);
+    }
+}
+
+// The scale grows with the stroke's width against the radius, and odd arguments give the
+// fill's scale rather than an unusable one.
+TEST(AggArc, FigureApproximationScaleRows)
+{
+    struct Row {
+        double radius, width, scale;
+    } rows[] = {
+        {40, 0, 4},   {40, 1, 4.05}, {10, 10, 40}, {55, 20, 4 * 400 / 55.0}, {0, 5, 4}, {-3, 5, 4},
+        {kNaN, 5, 4}, {10, kInf, 4}, {10, -2, 4},  {1e-300, 20, 1e9},
+    };
+    for (const Row& row : rows) {
+        EXPECT_NEAR(FigureApproximationScale(row.radius, row.width), row.scale, 1e-9 * row.scale)
+            << row.radius << " " << row.width;
     }
 }
 

@@ -2,10 +2,15 @@
 // the fill checks' answers and the point lists too short to read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "graphics/agg_arc.h"
 #include "graphics/tq_path_build.h"
+#include "new_refusal_fixture.h"
 
 namespace {
 
@@ -284,6 +289,89 @@ TEST(PathBase, AddPathJoinsOrCopies)
     agg_path_base empty;
     empty.add_path(source, 0, false);
     EXPECT_EQ(Join(Vertices(empty)), "M 5 5, L 6 5, L 7 7, L 8 7");
+}
+
+// Memory refused at each of a builder's allocations in turn: the builder throws, the path
+// keeps a prefix of the figure (and stays usable), a start point is left for the caller to
+// retry from, and the polyline forms' bounds cover exactly the vertices kept.
+TEST(PointLists, RefusedMemoryKeepsAPrefix)
+{
+    // A zigzag long enough for several vertex blocks, every triple turning.
+    std::vector<tagBPoint> pts;
+    for (int32_t i = 0; i < 700; ++i) {
+        pts.push_back({i, (i % 2) * 9 - (i % 3)});
+    }
+    auto n = static_cast<int32_t>(pts.size());
+    const uint16_t counts[] = {300, 0, 400};
+    agg_arc arc(50, 50, 900, 900, 0, 6, true);
+    struct Row {
+        const char* why;
+        bool curves;
+        std::function<void(agg_path_base&, _TqRect*, tagBDPoint*)> build;
+    } rows[] = {
+        {"polyline", false,
+         [&](agg_path_base& p, _TqRect* b, tagBDPoint* s) { TqSetPolyPath(p, b, pts.data(), n, true, s); }},
+        {"stroked polyline", false,
+         [&](agg_path_base& p, _TqRect* b, tagBDPoint* s) {
+             TqSetPolyPathEx(p, b, pts.data(), n, false, s, nullptr, nullptr);
+         }},
+        {"polygon set", false,
+         [&](agg_path_base& p, _TqRect* b, tagBDPoint*) { TqSetPolyPolygonPath(p, b, pts.data(), counts, 3); }},
+        {"fill check", false,
+         [&](agg_path_base& p, _TqRect* b, tagBDPoint*) { TqSetPolyPathFillCheck(p, b, pts.data(), n); }},
+        {"curves", true,
+         [&](agg_path_base& p, _TqRect* b, tagBDPoint* s) { TqSetCurvePath(p, b, pts.data(), 601, s); }},
+        {"joined arc", true, [&](agg_path_base& p, _TqRect*, tagBDPoint*) { p.add_path(arc, 0, false); }},
+    };
+    for (const Row& row : rows) {
+        agg_path_base whole;
+        _TqRect wholeBounds{};
+        tagBDPoint wholeStart{-3, 4};
+        row.build(whole, &wholeBounds, &wholeStart);
+        std::vector<std::string> figure = Vertices(whole);
+        int refusals = 0;
+        for (int64_t which = 0;; ++which) {
+            agg_path_base path;
+            _TqRect bounds{};
+            tagBDPoint start{-3, 4};
+            bool threw = false;
+            {
+                alloc_testing::ArrayAllocationRefusal refusal(which);
+                try {
+                    row.build(path, &bounds, &start);
+                } catch (const std::bad_alloc&) {
+                    threw = true;
+                }
+                ASSERT_EQ(threw, refusal.Refused()) << row.why << ", allocation " << which;
+            }
+            if (!threw) {
+                EXPECT_EQ(Vertices(path), figure) << row.why;
+                break;
+            }
+            ++refusals;
+            std::vector<std::string> kept = Vertices(path);
+            ASSERT_LT(kept.size(), figure.size()) << row.why << ", allocation " << which;
+            EXPECT_TRUE(std::equal(kept.begin(), kept.end(), figure.begin())) << row.why << ", allocation " << which;
+            EXPECT_EQ(start.x, -3) << row.why;
+            EXPECT_EQ(start.y, 4) << row.why;
+            if (!row.curves && path.total_vertices() > 0) {
+                _TqRect box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+                for (unsigned i = 0; i < path.total_vertices(); ++i) {
+                    double x = 0;
+                    double y = 0;
+                    if (agg::is_vertex(path.vertex(i, &x, &y))) {
+                        box = {std::min(box.left, static_cast<int32_t>(x)), std::min(box.top, static_cast<int32_t>(y)),
+                               std::max(box.right, static_cast<int32_t>(x)),
+                               std::max(box.bottom, static_cast<int32_t>(y))};
+                    }
+                }
+                EXPECT_EQ(Show(bounds), Show(box)) << row.why << ", allocation " << which;
+            }
+            // Still a path: it takes more vertices and frees them all.
+            path.line_to(1, 1);
+        }
+        EXPECT_GE(refusals, 2) << row.why;
+    }
 }
 
 }  // namespace

@@ -12,6 +12,15 @@
 
 #include "ebase/tq_geometry.h"
 
+// The approximation scale for a curve the drawing context draws (an arc, an ellipse, a
+// rounded corner) of mean radius `radius`, stroked `width` pixels wide (0 for a fill): every
+// edge's polygon, the stroke's outer one included, stays within 1/32 pixel of its curve, and
+// a butt or square end, which the stroker squares to the first step rather than to the
+// tangent, turns its corners by under 1/8 pixel. At scale 1 the polygon lies up to 1/8
+// pixel (1/12 on average) inside the curve, which moves the half-covered pixels of every
+// curved edge.
+double FigureApproximationScale(double radius, double width);
+
 class agg_arc {
 public:
     agg_arc() = default;
@@ -41,6 +50,7 @@ public:
     void getBoundary();
     // The box truncated to integers, run first while all four are still -1.
     void getBoundary(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom);
+    void getBoundary(long& left, long& top, long& right, long& bottom);
 
     bool isInitialized() const { return m_initialized; }
     bool isCcw() const { return m_ccw; }
