@@ -206,6 +206,19 @@ TEST_F(FillPipeline, PatternBrushesStartAtTheBoxCorner)
     }
 }
 
+TEST_F(FillPipeline, APatternOnATurnedShapeStartsAtTheTurnedBoundsCorner)
+{
+    // The box (4, 2)-(10, 6) turned by 90 about its centre has the bounds (5, 1)-(9, 7).
+    const uint8_t bits[2] = {0x80, 0x00};
+    Bind(12, 12, 0x1234);
+    dc->rotationAngle = 90;
+    ASSERT_EQ(brush.createPatternBrush(bits, 0x000000, 0xFFFFFF, 2, 2), 1);
+    AddRect(0, 0, 12, 12);
+    Fill(4, 2, 10, 6);
+    EXPECT_EQ(Pixel(5, 2), 0);
+    EXPECT_EQ(Pixel(4, 2), kWhite565);
+}
+
 TEST_F(FillPipeline, PlainDrawingFillsGradientsWithTheirMiddleAndPatternsNotAtAll)
 {
     Bind(10, 10);
