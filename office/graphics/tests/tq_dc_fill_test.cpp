@@ -148,6 +148,20 @@ TEST_F(FillPipeline, TheClipRectangleBoundsTheFill)
     EXPECT_EQ(Painted(), 900);
 }
 
+TEST_F(FillPipeline, AClipRectangleKeptThroughARebindingHoldsFromTheFirstFill)
+{
+    Bind(10, 10);
+    const _TqRect clip{0, 0, 3, 2};
+    dc->setClipRect(&clip);
+    Bind(10, 10);
+    brush.createSolidBrush(0, 0, 0);
+    for (int fill = 0; fill < 2; ++fill) {
+        AddRect(0, 0, 10, 10);
+        Fill(0, 0, 10, 10);
+        EXPECT_EQ(Painted(), 6) << fill;
+    }
+}
+
 TEST_F(FillPipeline, AClipMaskOnTheRendererWeighsEveryPixel)
 {
     Bind(8, 2, 0);
