@@ -63,6 +63,9 @@ void TqDC::FillWithBrush(agg::scanline_u8& sl, double left, double top, double r
         return;
     }
     TqKdwBrush& brush = *curBrush;
+    if (rotationAngle != 0 && !brush.isEnableRotate()) {
+        UprightContentBox(left, top, right, bottom);
+    }
     RefreshClipMask();
     rasterizer.filling_rule(polyFillMode == 0 ? agg::fill_even_odd : agg::fill_non_zero);
     switch (brush.kind) {
@@ -90,6 +93,20 @@ void TqDC::FillWithBrush(agg::scanline_u8& sl, double left, double top, double r
         default: break;
     }
     FillSolid(sl, agg::rgba8(brush.color.red, brush.color.green, brush.color.blue, fillAlpha));
+}
+
+// Content that does not turn with the figure stays upright over the turned figure's bounds.
+void TqDC::UprightContentBox(double& left, double& top, double& right, double& bottom) const
+{
+    int32_t l = WholePixels(left);
+    int32_t t = WholePixels(top);
+    int32_t r = WholePixels(right);
+    int32_t b = WholePixels(bottom);
+    rotateBoundaryPos(l, t, r, b, rotationAngle);
+    left = l;
+    top = t;
+    right = r;
+    bottom = b;
 }
 
 void TqDC::FillSolid(agg::scanline_u8& sl, const agg::rgba8& colour)

@@ -113,18 +113,6 @@ void TqDC::FillGradient(agg::scanline_u8& sl, double left, double top, double ri
     top = ClampCoord(top, kGradientCoordLimit);
     right = ClampCoord(right, kGradientCoordLimit);
     bottom = ClampCoord(bottom, kGradientCoordLimit);
-    if (rotationAngle != 0 && !rotateWithShape) {
-        // The content stays upright over the turned figure's bounds.
-        auto l = static_cast<int32_t>(left);
-        auto t = static_cast<int32_t>(top);
-        auto r = static_cast<int32_t>(right);
-        auto b = static_cast<int32_t>(bottom);
-        rotateBoundaryPos(l, t, r, b, rotationAngle);
-        left = l;
-        top = t;
-        right = r;
-        bottom = b;
-    }
     // A box under a pixel (a line figure's) is laid out as one pixel about its centre, so
     // every gradient shape has a size to divide by.
     Widen(left, right);

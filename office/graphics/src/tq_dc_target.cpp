@@ -54,7 +54,8 @@ int TqDC::setBitmapDC(_TqBitmap* bitmap)
     renderer = made;
     renderer->attach(*pixelFormat);
     ApplyClipMask();
-    rasterizer.clip_box(0, 0, width, height);
+    // The base's clip rectangle holds from the binding on, as after every operation.
+    ApplyClipBox();
     return 1;
 }
 

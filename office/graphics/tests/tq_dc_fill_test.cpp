@@ -148,6 +148,20 @@ TEST_F(FillPipeline, TheClipRectangleBoundsTheFill)
     EXPECT_EQ(Painted(), 900);
 }
 
+TEST_F(FillPipeline, AClipRectangleKeptThroughARebindingHoldsFromTheFirstFill)
+{
+    Bind(10, 10);
+    const _TqRect clip{0, 0, 3, 2};
+    dc->setClipRect(&clip);
+    Bind(10, 10);
+    brush.createSolidBrush(0, 0, 0);
+    for (int fill = 0; fill < 2; ++fill) {
+        AddRect(0, 0, 10, 10);
+        Fill(0, 0, 10, 10);
+        EXPECT_EQ(Painted(), 6) << fill;
+    }
+}
+
 TEST_F(FillPipeline, AClipMaskOnTheRendererWeighsEveryPixel)
 {
     Bind(8, 2, 0);
@@ -204,6 +218,19 @@ TEST_F(FillPipeline, PatternBrushesStartAtTheBoxCorner)
             }
         }
     }
+}
+
+TEST_F(FillPipeline, APatternOnATurnedShapeStartsAtTheTurnedBoundsCorner)
+{
+    // The box (4, 2)-(10, 6) turned by 90 about its centre has the bounds (5, 1)-(9, 7).
+    const uint8_t bits[2] = {0x80, 0x00};
+    Bind(12, 12, 0x1234);
+    dc->rotationAngle = 90;
+    ASSERT_EQ(brush.createPatternBrush(bits, 0x000000, 0xFFFFFF, 2, 2), 1);
+    AddRect(0, 0, 12, 12);
+    Fill(4, 2, 10, 6);
+    EXPECT_EQ(Pixel(5, 2), 0);
+    EXPECT_EQ(Pixel(4, 2), kWhite565);
 }
 
 TEST_F(FillPipeline, PlainDrawingFillsGradientsWithTheirMiddleAndPatternsNotAtAll)

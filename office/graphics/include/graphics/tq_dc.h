@@ -230,6 +230,7 @@ private:
     // Before a render: the region's mask again when its shapes changed since it was set.
     void RefreshClipMask();
     void FillWithBrush(agg::scanline_u8& sl, double left, double top, double right, double bottom, char ellipseFlag);
+    void UprightContentBox(double& left, double& top, double& right, double& bottom) const;
     void FillSolid(agg::scanline_u8& sl, const agg::rgba8& colour);
     void FillPattern(agg::scanline_u8& sl, agg_row_accessor_u8& pattern, double left, double top);
     void FillGradient(agg::scanline_u8& sl, double left, double top, double right, double bottom, char ellipseFlag);
