@@ -161,8 +161,9 @@ int TqKdwBrush::createDIBBrushByStyle(_tBITMAPINFOHEADER* dib, int16_t brushKind
                                       const _tBITMAPINFOHEADER* mask)
 {
     DibLayout picture;
-    if (!ReadDibLayout(dib, &picture) || !IsPictureDepth(picture.bits) ||
-        (mask != nullptr && !MaskFits(mask, picture))) {
+    // Only the picture kinds borrow: any other kind would later free the caller's pixels.
+    if ((brushKind != kTqBrushTiled && brushKind != kTqBrushStretched) || !ReadDibLayout(dib, &picture) ||
+        !IsPictureDepth(picture.bits) || (mask != nullptr && !MaskFits(mask, picture))) {
         return 0;
     }
     if (patternBits != nullptr) {

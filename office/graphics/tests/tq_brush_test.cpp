@@ -268,6 +268,8 @@ TEST_F(TqBrushTest, PictureBrushesTakeOnlyMasksOfTheirPicture)
         {"a mask of another size", picture.get(), narrow.get()},
         {"a 16-bit mask", picture.get(), deep.get()},
     };
+    EXPECT_EQ(brush.createDIBBrushByStyle(picture.get(), kTqBrushPattern, kNoTransparentColor, nullptr), 0)
+        << "a pattern brush would free the picture's pixels";
     for (const Refused& r : refused) {
         SCOPED_TRACE(r.what);
         EXPECT_EQ(brush.createDIBBrush(r.dib, 0, kNoTransparentColor, 0xCC0020, r.mask), 0);

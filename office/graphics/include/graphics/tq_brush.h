@@ -82,7 +82,8 @@ public:
     // or no memory (a pattern or picture brush then becomes solid).
     int createPatternBrush(const uint8_t* bits, uint32_t foreground, uint32_t background, int32_t patternWidth,
                            int32_t patternHeight);
-    // A picture brush of `brushKind` (4 tiled, 5 stretched) over the DIB's pixels (borrowed).
+    // A picture brush of `brushKind` (4 tiled, 5 stretched; any other kind is refused) over
+    // the DIB's pixels (borrowed).
     int createDIBBrushByStyle(_tBITMAPINFOHEADER* dib, int16_t brushKind, uint32_t transparentColor,
                               const _tBITMAPINFOHEADER* mask);
 
