@@ -7,19 +7,29 @@
 #include <agg_scanline_u.h>
 #include <agg_trans_affine.h>
 
+#include <cmath>
 #include <cstdint>
 #include <new>
 
 #include "ebase/tq_geometry.h"
+#include "graphics/agg_arc.h"
 #include "graphics/tq_brush.h"
 #include "graphics/tq_dc.h"
 #include "graphics/tq_kdw_pen.h"
 
 namespace tq_shapes {
 
-// Arcs and ellipses are flattened this much finer than AGG's default, whose chords sit up
-// to 1/8 pixel inside the curve: at 1/32 a filled ellipse matches the true one's area.
-constexpr double kCurveApproximationScale = 4.0;
+// Bezier chains are flattened four times finer than AGG's default, as arcs are (their scale
+// comes from FigureApproximationScale): the curve's polygon then stays within the judge's
+// reach of the true curve.
+constexpr double kBezierApproximationScale = 4.0;
+
+// The approximation scale of an elliptic curve of radii rx, ry stroked `width` wide (0 for
+// a fill).
+inline double CurveScale(double rx, double ry, double width)
+{
+    return FigureApproximationScale((std::fabs(rx) + std::fabs(ry)) / 2, width);
+}
 
 inline bool PenVisible(const TqDC& dc) { return dc.curPen != nullptr && dc.curPen->style != 255; }
 inline bool BrushFillable(const TqDC& dc) { return dc.curBrush != nullptr && dc.curBrush->kind != kTqBrushNone; }

@@ -17,7 +17,8 @@ constexpr unsigned char kArcTo = 2;
 // context's arc direction. The generator's y runs downwards, so both angles change sign;
 // whole turns go by fmod, so no angle makes the run loop. Non-finite angles give an
 // uninitialised arc, which draws nothing.
-agg_arc ArcOf(const TqDC& dc, const EllipseGeometry& e, float start, float end)
+// width: of the stroke, 0 for a fill.
+agg_arc ArcOf(const TqDC& dc, const EllipseGeometry& e, float start, float end, double width)
 {
     agg_arc arc;
     if (!std::isfinite(start) || !std::isfinite(end)) {
@@ -26,7 +27,7 @@ agg_arc ArcOf(const TqDC& dc, const EllipseGeometry& e, float start, float end)
     const double a1 = TqDEGtoRAD(std::fmod(-static_cast<double>(start), 360.0));
     const double a2 = TqDEGtoRAD(std::fmod(-static_cast<double>(end), 360.0));
     arc.init(e.cx, e.cy, e.rx, e.ry, a1, a2, dc.arcDirection == 0);
-    arc.approximation_scale(kCurveApproximationScale);
+    arc.approximation_scale(CurveScale(e.rx, e.ry, width));
     return arc;
 }
 
@@ -47,7 +48,7 @@ int TqDC::arc(int32_t left, int32_t top, int32_t right, int32_t bottom, float st
     }
     return Guarded(*this, [&] {
         const EllipseGeometry e = EllipseOf(Ordered(left, top, right, bottom));
-        agg_arc shape = ArcOf(*this, e, start, end);
+        agg_arc shape = ArcOf(*this, e, start, end, 0);
         if (!shape.isInitialized()) {
             return 0;
         }
@@ -59,6 +60,7 @@ int TqDC::arc(int32_t left, int32_t top, int32_t right, int32_t bottom, float st
         if (fill != 0 && kind != kArcTo) {
             Fill(*this, sl, shape, matrix, figure, 1);
         }
+        shape.approximation_scale(CurveScale(e.rx, e.ry, curPen->width));
         if (kind == kArcTo) {
             shape.setArcTo(curPoint.x, curPoint.y);
         }
@@ -72,7 +74,7 @@ int TqDC::arc(int32_t left, int32_t top, int32_t right, int32_t bottom, float st
             pen.stroke(shape, matrix, true);
         } else {
             const bool drawn = ForEachSubLine(pen, getLineStyleEllipsePos(e.rx, e.ry), 4, [&](const double* s) {
-                agg_arc sub = ArcOf(*this, {e.cx, e.cy, s[0], s[1]}, start, end);
+                agg_arc sub = ArcOf(*this, {e.cx, e.cy, s[0], s[1]}, start, end, s[2]);
                 pen.stroke(sub, matrix, false, s[2], s[3]);
             });
             if (!drawn) {
@@ -95,7 +97,7 @@ int TqDC::fillArc(int32_t left, int32_t top, int32_t right, int32_t bottom, floa
         return 0;
     }
     return Guarded(*this, [&] {
-        agg_arc shape = ArcOf(*this, EllipseOf(Ordered(left, top, right, bottom)), start, end);
+        agg_arc shape = ArcOf(*this, EllipseOf(Ordered(left, top, right, bottom)), start, end, 0);
         if (!shape.isInitialized()) {
             return 0;
         }

@@ -3,6 +3,9 @@
 #include <agg_ellipse.h>
 #include <agg_rounded_rect.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "ebase/tq_units.h"
 #include "tq_dc_shapes.h"
 
@@ -17,19 +20,33 @@ struct Radii {
 };
 Radii CornerRadii(int32_t ew, int32_t eh) { return {std::abs(ew) / 2, std::abs(eh) / 2}; }
 
-agg::rounded_rect RoundedRect(double left, double top, double right, double bottom, double rx, double ry)
+// width: of the stroke, 0 for a fill.
+agg::rounded_rect RoundedRect(double left, double top, double right, double bottom, double rx, double ry, double width)
 {
     agg::rounded_rect shape(left, top, right, bottom, 0);
     shape.radius(rx, ry);
     shape.normalize_radius();
+    shape.approximation_scale(CurveScale(rx, ry, width));
     return shape;
 }
 
-agg::ellipse Ellipse(double cx, double cy, double rx, double ry)
+// AGG's step count for the scale, rounded up to whole quarters: vertices then fall on the
+// four axis points, so no chord of the polygon lies along an axis, where the stroker would
+// snap it to whole pixels as it does a straight line.
+unsigned EllipseSteps(double rx, double ry, double scale)
+{
+    constexpr double kTurn = 2 * 3.14159265358979323846;
+    const double ra = (std::fabs(rx) + std::fabs(ry)) / 2;
+    const double da = 2 * std::acos(ra / (ra + 0.125 / scale));
+    const double steps = da > 0 ? std::min(std::round(kTurn / da), 16384.0) : 4;
+    return (static_cast<unsigned>(steps) + 3) / 4 * 4;
+}
+
+// width: of the stroke, 0 for a fill.
+agg::ellipse Ellipse(double cx, double cy, double rx, double ry, double width)
 {
     agg::ellipse shape;
-    shape.init(cx, cy, rx, ry, 0, false);
-    shape.approximation_scale(kCurveApproximationScale);
+    shape.init(cx, cy, rx, ry, EllipseSteps(rx, ry, CurveScale(rx, ry, width)), false);
     return shape;
 }
 
@@ -168,19 +185,19 @@ int TqDC::roundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, in
         agg::scanline_u8 sl;
         PenStroke pen(*this);
         if (fill != 0) {
-            agg::rounded_rect shape = RoundedRect(box.left, box.top, box.right, box.bottom, radii.rx, radii.ry);
+            agg::rounded_rect shape = RoundedRect(box.left, box.top, box.right, box.bottom, radii.rx, radii.ry, 0);
             Fill(*this, sl, shape, matrix, figure, 0);
         }
         if (pen.subLineCount() == 1) {
             // Only the top-left edges move off the target's first row and column.
             agg::rounded_rect shape = RoundedRect(box.left == 0 ? 1 : box.left, box.top == 0 ? 1 : box.top, box.right,
-                                                  box.bottom, radii.rx, radii.ry);
+                                                  box.bottom, radii.rx, radii.ry, curPen->width);
             pen.stroke(shape, matrix, false);
         } else {
             const bool drawn = ForEachSubLine(
                 pen, getLineStyleRoundRectPos(box.left, box.top, box.right, box.bottom, radii.rx, radii.ry), 7,
                 [&](const double* s) {
-                    agg::rounded_rect shape = RoundedRect(s[0], s[1], s[2], s[3], s[5], s[6]);
+                    agg::rounded_rect shape = RoundedRect(s[0], s[1], s[2], s[3], s[5], s[6], s[4]);
                     pen.stroke(shape, matrix, false, s[4]);
                 });
             if (!drawn) {
@@ -211,7 +228,7 @@ void TqDC::fillRoundRect(int32_t left, int32_t top, int32_t right, int32_t botto
         const Radii radii = CornerRadii(ew, eh);
         const _TqRect figure = FigureBox(*this, box);
         agg::trans_affine matrix = BoxMatrix(*this, figure, false);
-        agg::rounded_rect shape = RoundedRect(box.left, box.top, box.right, box.bottom, radii.rx, radii.ry);
+        agg::rounded_rect shape = RoundedRect(box.left, box.top, box.right, box.bottom, radii.rx, radii.ry, 0);
         agg::scanline_u8 sl;
         Fill(*this, sl, shape, matrix, figure, 0);
         return 1;
@@ -232,15 +249,15 @@ int TqDC::ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom, char
         agg::scanline_u8 sl;
         PenStroke pen(*this);
         if (fill != 0) {
-            agg::ellipse shape = Ellipse(e.cx, e.cy, e.rx, e.ry);
+            agg::ellipse shape = Ellipse(e.cx, e.cy, e.rx, e.ry, 0);
             Fill(*this, sl, shape, matrix, FigureBox(*this, box), 1);
         }
         if (pen.subLineCount() == 1) {
-            agg::ellipse shape = Ellipse(e.cx, e.cy, e.rx, e.ry);
+            agg::ellipse shape = Ellipse(e.cx, e.cy, e.rx, e.ry, curPen->width);
             pen.stroke(shape, matrix, false);
         } else {
             const bool drawn = ForEachSubLine(pen, getLineStyleEllipsePos(e.rx, e.ry), 4, [&](const double* s) {
-                agg::ellipse shape = Ellipse(e.cx, e.cy, s[0], s[1]);
+                agg::ellipse shape = Ellipse(e.cx, e.cy, s[0], s[1], s[2]);
                 pen.stroke(shape, matrix, false, s[2], s[3]);
             });
             if (!drawn) {
@@ -270,7 +287,7 @@ void TqDC::fillEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom)
         const _TqRect box = Ordered(left, top, right, bottom);
         const EllipseGeometry e = EllipseOf(box);
         agg::trans_affine matrix = EllipseMatrix(*this, e);
-        agg::ellipse shape = Ellipse(e.cx, e.cy, e.rx, e.ry);
+        agg::ellipse shape = Ellipse(e.cx, e.cy, e.rx, e.ry, 0);
         agg::scanline_u8 sl;
         Fill(*this, sl, shape, matrix, FigureBox(*this, box), 1);
         return 1;

@@ -315,7 +315,7 @@ int TqDC::polyBezier(tagBPoint* points, int count, char fill, char fromCurrent)
             curPoint = end;
         }
         agg::conv_curve<agg_path_base> curve(path);
-        curve.approximation_scale(kCurveApproximationScale);
+        curve.approximation_scale(kBezierApproximationScale);
         const _TqRect figure = FigureBox(*this, bounds);
         agg::trans_affine matrix = BoxMatrix(*this, figure, false);
         agg::scanline_u8 sl;
@@ -355,7 +355,7 @@ void TqDC::fillPolyBezier(tagBPoint* points, int count)
         _TqRect bounds{};
         TqSetCurvePath(path, &bounds, points, count, nullptr);
         agg::conv_curve<agg_path_base> curve(path);
-        curve.approximation_scale(kCurveApproximationScale);
+        curve.approximation_scale(kBezierApproximationScale);
         const _TqRect figure = FigureBox(*this, bounds);
         agg::trans_affine matrix = BoxMatrix(*this, figure, false);
         agg::scanline_u8 sl;

@@ -316,6 +316,53 @@ TEST_F(TqDCShapes, BPointPolylineDrawsTheSamePoints)
     EXPECT_EQ(Drawn([&] { dc->polyline(q, 3); }), expected);
 }
 
+// Every worker dashes; only rectangles, ellipses, polylines and lines draw the pen's
+// pattern, the others outline in the pen's colour.
+TEST_F(TqDCShapes, WorkersDashAndSomeDrawPenPatterns)
+{
+    tagBPoint p[] = {{8, 8}, {56, 14}, {50, 56}, {12, 48}, {30, 8}, {58, 40}, {8, 58}};
+    unsigned short counts[] = {4};
+    struct Row {
+        const char* name;
+        std::function<void()> draw;
+        bool pattern;
+    };
+    const Row rows[] = {
+        {"rectangle", [&] { dc->frameRect(8, 8, 56, 56); }, true},
+        {"ellipse", [&] { dc->frameEllipse(8, 8, 56, 56); }, true},
+        {"polyline", [&] { dc->polyline(p, 4); }, true},
+        {"line", [&] { dc->drawLine(8, 30, 56, 36); }, true},
+        {"rounded rectangle", [&] { dc->frameRoundRect(8, 8, 56, 56, 16, 16); }, false},
+        {"arc", [&] { dc->frameArc(8, 8, 56, 56, 10, 300); }, false},
+        {"polygon set", [&] { dc->framePolyPolygon(p, counts, 1); }, false},
+        {"Bezier chain", [&] { dc->framePolyBezier(p, 7); }, false},
+        {"polyline from the current point", [&] { dc->polylineTo(p, 4); }, false},
+    };
+    const uint8_t checker[8] = {0xCC, 0xCC, 0x33, 0x33, 0xCC, 0xCC, 0x33, 0x33};
+    for (const Row& row : rows) {
+        UsePen(1, 4);
+        dc->moveTo(30, 30);
+        Drawn(row.draw);
+        const long solid = TotalInk();
+        UsePen(4, 4);
+        dc->moveTo(30, 30);
+        Drawn(row.draw);
+        EXPECT_LT(TotalInk(), solid * 9 / 10) << row.name << ": dashed";
+
+        pen->createPatternPen(4, checker, kRed, kBlue, 8, 8);
+        dc->moveTo(30, 30);
+        Drawn(row.draw);
+        long blue = 0;
+        long red = 0;
+        for (uint16_t px : Pixels()) {
+            blue += px == Rgb565(kBlue);
+            red += px == Rgb565(kRed);
+        }
+        EXPECT_GT(red, 0) << row.name;
+        EXPECT_EQ(blue > 0, row.pattern) << row.name << ": pattern";
+    }
+}
+
 // A polygon without area: the brush paints it as a one-pixel line, while a polygon with a
 // pen has an empty fill and its outline.
 TEST_F(TqDCShapes, FlatPolygonIsALineInTheBrushOrAnOutline)
