@@ -80,15 +80,9 @@ void TqDC::primitiveLineTo(double x, double y)
     strokeGammaMode = saved;
 }
 
-uint8_t TqDC::getLineCap() const
-{
-    return curPen == nullptr || curPen->style == 255 ? 0 : curPen->lineCap;
-}
+uint8_t TqDC::getLineCap() const { return curPen == nullptr || curPen->style == 255 ? 0 : curPen->lineCap; }
 
-uint8_t TqDC::getLineJoin() const
-{
-    return curPen == nullptr || curPen->style == 255 ? 0 : curPen->lineJoin;
-}
+uint8_t TqDC::getLineJoin() const { return curPen == nullptr || curPen->style == 255 ? 0 : curPen->lineJoin; }
 
 // Recorded paths come with the image and clip-region work.
 void TqDC::beginPath(char) {}
@@ -111,15 +105,12 @@ int TqDC::stretchBlt(int32_t, int32_t, int32_t, int32_t, _tBITMAPINFOHEADER*, in
     return 0;
 }
 
-int TqDC::stretchBltYield(int32_t, int32_t, int32_t, int32_t, _tBITMAPINFOHEADER*, int32_t, int32_t, int32_t,
-                          int32_t, unsigned long, unsigned long, _tBITMAPINFOHEADER*)
+int TqDC::stretchBltYield(int32_t, int32_t, int32_t, int32_t, _tBITMAPINFOHEADER*, int32_t, int32_t, int32_t, int32_t,
+                          unsigned long, unsigned long, _tBITMAPINFOHEADER*)
 {
     return 0;
 }
 
 void TqDC::tileImage(_tBITMAPINFOHEADER*, BRect*, int32_t) {}
 
-int TqDC::drawMaskImage(_tBITMAPINFOHEADER*, int32_t, int32_t, int32_t, int32_t, _tBITMAPINFOHEADER*)
-{
-    return 0;
-}
+int TqDC::drawMaskImage(_tBITMAPINFOHEADER*, int32_t, int32_t, int32_t, int32_t, _tBITMAPINFOHEADER*) { return 0; }

@@ -1,19 +1,25 @@
 // The fill pipeline: the outline in the rasterizer swept into the target with the current
 // brush. Every fill runs as one atomic operation (no fiber switch inside), catches a short
 // heap of AGG's cell storage, and leaves the rasterizer reset whatever happened.
-#include <agg_conv_stroke.h>
 #include <agg_renderer_scanline.h>
+#include <agg_span_allocator.h>
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
 #include "ebase/tq_units.h"
+#include "graphics/agg_span_pattern_rgb565.h"
+#include "graphics/agg_stroke_snap.h"
 #include "graphics/tq_brush.h"
 #include "graphics/tq_dc.h"
 #include "rt/engine_context.h"
 #include "rt/try_frame.h"
 
 namespace {
+
+// Truncated towards zero, within the int range.
+int WholePixels(double v) { return static_cast<int>(std::clamp(v, -2147483647.0, 2147483647.0)); }
 
 bool Finite(double l, double t, double r, double b)
 {
@@ -22,12 +28,23 @@ bool Finite(double l, double t, double r, double b)
 
 }  // namespace
 
-void TqDC::resetRasterizer() { rasterizer.full_reset(); }
+// AGG's sorted-cell arrays (and a scanline's cover arrays) free their old storage before
+// allocating the larger one; when that allocation throws they keep the freed pointer, so
+// the next sweep writes into freed memory and destruction frees it twice. Arrays that were
+// never allocated are left null, which is harmless. So every operation gets a rasterizer
+// that has never been swept, and every fill sweeps with a scanline of its own.
+void TqDC::resetRasterizer()
+{
+    rasterizer.~agg_rasterizer_scanline_aa();
+    new (&rasterizer) agg_rasterizer_scanline_aa();
+    ApplyClipBox();
+}
 
-void TqDC::fillFigure(agg::scanline_u8& sl, double left, double top, double right, double bottom, char ellipseFlag)
+void TqDC::fillFigure(agg::scanline_u8&, double left, double top, double right, double bottom, char ellipseFlag)
 {
     FennikAtomicOperation atomic(Tqcontext);
     try {
+        agg::scanline_u8 sl;
         FillWithBrush(sl, left, top, right, bottom, ellipseFlag);
     } catch (const std::bad_alloc&) {
         // The figure is lost, the context stays usable.
@@ -35,45 +52,61 @@ void TqDC::fillFigure(agg::scanline_u8& sl, double left, double top, double righ
     resetRasterizer();
 }
 
-void TqDC::FillWithBrush(agg::scanline_u8& sl, double left, double top, double right, double bottom,
-                         char ellipseFlag)
+void TqDC::FillWithBrush(agg::scanline_u8& sl, double left, double top, double right, double bottom, char ellipseFlag)
 {
     if (!isBound() || curBrush == nullptr || !Finite(left, top, right, bottom)) {
         return;
     }
     TqNormalizeDPos(left, top, right, bottom);
-    if (left == right || top == bottom || right <= 0 || bottom <= 0) {
+    // A box without area is the box of a line figure; only a point has nothing to lay out.
+    if ((left == right && top == bottom) || right <= 0 || bottom <= 0) {
         return;
     }
     TqKdwBrush& brush = *curBrush;
+    if (rotationAngle != 0 && !brush.isEnableRotate()) {
+        UprightContentBox(left, top, right, bottom);
+    }
+    RefreshClipMask();
     rasterizer.filling_rule(polyFillMode == 0 ? agg::fill_even_odd : agg::fill_non_zero);
     switch (brush.kind) {
-    case kTqBrushNone:
-        return;
-    case kTqBrushGradient:
-        if (plainDrawing != 0) {
-            agg::rgba8 half(0, 0, 0, fillAlpha);
-            brush.getGradientHalfColor(&half.r, &half.g, &half.b);
-            FillSolid(sl, half);
-        } else {
-            FillGradient(sl, left, top, right, bottom, ellipseFlag);
-        }
-        return;
-    case kTqBrushPattern:
-    case kTqBrushTiled:
-    case kTqBrushStretched:
-        if (curBrush->getRenderBuffer() != nullptr) {
-            if (plainDrawing == 0 && brush.kind == kTqBrushPattern) {
-                FillPattern(sl, *curBrush->getRenderBuffer(), left, top);
+        case kTqBrushNone: return;
+        case kTqBrushGradient:
+            if (plainDrawing != 0) {
+                agg::rgba8 half(0, 0, 0, fillAlpha);
+                brush.getGradientHalfColor(&half.r, &half.g, &half.b);
+                FillSolid(sl, half);
+            } else {
+                FillGradient(sl, left, top, right, bottom, ellipseFlag);
             }
-            // Picture brushes come with the image and clip-region work.
             return;
-        }
-        break;
-    default:
-        break;
+        case kTqBrushPattern:
+        case kTqBrushTiled:
+        case kTqBrushStretched:
+            if (curBrush->getRenderBuffer() != nullptr) {
+                if (plainDrawing == 0 && brush.kind == kTqBrushPattern) {
+                    FillPattern(sl, *curBrush->getRenderBuffer(), left, top);
+                }
+                // Picture brushes come with the image and clip-region work.
+                return;
+            }
+            break;
+        default: break;
     }
     FillSolid(sl, agg::rgba8(brush.color.red, brush.color.green, brush.color.blue, fillAlpha));
+}
+
+// Content that does not turn with the figure stays upright over the turned figure's bounds.
+void TqDC::UprightContentBox(double& left, double& top, double& right, double& bottom) const
+{
+    int32_t l = WholePixels(left);
+    int32_t t = WholePixels(top);
+    int32_t r = WholePixels(right);
+    int32_t b = WholePixels(bottom);
+    rotateBoundaryPos(l, t, r, b, rotationAngle);
+    left = l;
+    top = t;
+    right = r;
+    bottom = b;
 }
 
 void TqDC::FillSolid(agg::scanline_u8& sl, const agg::rgba8& colour)
@@ -106,13 +139,28 @@ void TqDC::fillLineFigure(agg_path_base& path, const _TqRect* box)
     }
 }
 
+// The stroke of the line, through the figure's matrix: a figure without area has nothing
+// else to fill.
 void TqDC::addRasterizerTransFillLinePath(agg_path_base& path, agg::trans_affine& matrix, int32_t lineWidth)
 {
-    agg::conv_stroke<agg_path_base> stroke(path);
+    agg_conv_stroke<agg_path_base> stroke(path);
     stroke.width(lineWidth);
-    stroke.miter_limit(2.0);
-    agg::conv_transform<agg::conv_stroke<agg_path_base>> transformed(stroke, matrix);
+    agg::conv_transform<agg_conv_stroke<agg_path_base>> transformed(stroke, matrix);
     rasterizer.add_path(transformed);
 }
 
-void TqDC::FillPattern(agg::scanline_u8&, agg_row_accessor_u8&, double, double) {}
+// The pattern's origin at the box's top-left corner, repeated both ways.
+void TqDC::FillPattern(agg::scanline_u8& sl, agg_row_accessor_u8& pattern, double left, double top)
+{
+    if (pattern.width <= 0 || pattern.height <= 0) {
+        return;
+    }
+    agg_pattern_pixfmt_rgb565 format(pattern);
+    format.set_rop2(static_cast<uint8_t>(kTqRopCopy));
+    format.set_trop(0xCC0020);
+    agg_pattern_source_rgb565 source(format);
+    agg_span_pattern_rgb565<agg_pattern_source_rgb565> spans(source, -WholePixels(left), -WholePixels(top));
+    spans.alpha(fillAlpha);
+    agg::span_allocator<agg::rgba8> allocator;
+    agg::render_scanlines_aa(rasterizer, sl, *renderer, allocator, spans);
+}

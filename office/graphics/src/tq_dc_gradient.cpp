@@ -22,6 +22,15 @@ namespace {
 
 constexpr double kGradientCoordLimit = 32768.0;
 
+void Widen(double& low, double& high)
+{
+    if (high - low < 1.0) {
+        const double centre = low + (high - low) / 2;
+        low = centre - 0.5;
+        high = centre + 0.5;
+    }
+}
+
 double ClampCoord(double v, double limit) { return std::min(std::max(v, -limit), limit); }
 
 // AGG's linear interpolator computes whole spans in 24.8 ints; this one transforms each
@@ -96,8 +105,7 @@ private:
 
 }  // namespace
 
-void TqDC::FillGradient(agg::scanline_u8& sl, double left, double top, double right, double bottom,
-                        char ellipseFlag)
+void TqDC::FillGradient(agg::scanline_u8& sl, double left, double top, double right, double bottom, char ellipseFlag)
 {
     TqKdwBrush& brush = *curBrush;
     const bool rotateWithShape = brush.isEnableRotate() && rotationAngle != 0;
@@ -105,18 +113,10 @@ void TqDC::FillGradient(agg::scanline_u8& sl, double left, double top, double ri
     top = ClampCoord(top, kGradientCoordLimit);
     right = ClampCoord(right, kGradientCoordLimit);
     bottom = ClampCoord(bottom, kGradientCoordLimit);
-    if (rotationAngle != 0 && !rotateWithShape) {
-        // The content stays upright over the turned figure's bounds.
-        auto l = static_cast<int32_t>(left);
-        auto t = static_cast<int32_t>(top);
-        auto r = static_cast<int32_t>(right);
-        auto b = static_cast<int32_t>(bottom);
-        rotateBoundaryPos(l, t, r, b, rotationAngle);
-        left = l;
-        top = t;
-        right = r;
-        bottom = b;
-    }
+    // A box under a pixel (a line figure's) is laid out as one pixel about its centre, so
+    // every gradient shape has a size to divide by.
+    Widen(left, right);
+    Widen(top, bottom);
     int32_t count = 0;
     TqOwned<agg::rgba8> colours(brush.getGradientColor(&count, fillAlpha, static_cast<int32_t>(left),
                                                        static_cast<int32_t>(top), static_cast<int32_t>(right),
@@ -155,43 +155,42 @@ void TqDC::FillGradient(agg::scanline_u8& sl, double left, double top, double ri
 
     const GradientBase* chosen = nullptr;
     switch (brush.gradType) {
-    case 1:
-        chosen = &wrapY;
-        layout.d1 = top;
-        layout.d2 = bottom;
-        break;
-    case 2:
-        chosen = &wrapX;
-        layout.d1 = left;
-        layout.d2 = right;
-        break;
-    case 3:
-    case 4:
-        if (brush.gradType == 3) {
-            slant.init(left, top, right, bottom);
-        } else {
-            slant.init(right, top, left, bottom);
-        }
-        chosen = &wrapSlant;
-        layout.d2 = std::sqrt(4 * h * h + 4 * v * v);
-        break;
-    case 5:
-        InitCorner(corner, brush.gradVariant, left, top, right, bottom);
-        chosen = &wrapCorner;
-        layout.d2 = std::min(2 * h, 2 * v);
-        break;
-    case 6:
-        chosen = ellipseFlag != 0 ? static_cast<const GradientBase*>(&wrapRadial) : &wrapDiamond;
-        layout.d2 = radius;
-        CentreMatrix(layout.matrix, left, top, h, v, rotateWithShape, ellipseFlag);
-        break;
-    case 7:
-        chosen = &wrapFocus;
-        layout.d2 = radius;
-        CentreMatrix(layout.matrix, left, top, h, v, rotateWithShape, ellipseFlag);
-        break;
-    default:
-        return;
+        case 1:
+            chosen = &wrapY;
+            layout.d1 = top;
+            layout.d2 = bottom;
+            break;
+        case 2:
+            chosen = &wrapX;
+            layout.d1 = left;
+            layout.d2 = right;
+            break;
+        case 3:
+        case 4:
+            if (brush.gradType == 3) {
+                slant.init(left, top, right, bottom);
+            } else {
+                slant.init(right, top, left, bottom);
+            }
+            chosen = &wrapSlant;
+            layout.d2 = std::sqrt(4 * h * h + 4 * v * v);
+            break;
+        case 5:
+            InitCorner(corner, brush.gradVariant, left, top, right, bottom);
+            chosen = &wrapCorner;
+            layout.d2 = std::min(2 * h, 2 * v);
+            break;
+        case 6:
+            chosen = ellipseFlag != 0 ? static_cast<const GradientBase*>(&wrapRadial) : &wrapDiamond;
+            layout.d2 = radius;
+            CentreMatrix(layout.matrix, left, top, h, v, rotateWithShape, ellipseFlag);
+            break;
+        case 7:
+            chosen = &wrapFocus;
+            layout.d2 = radius;
+            CentreMatrix(layout.matrix, left, top, h, v, rotateWithShape, ellipseFlag);
+            break;
+        default: return;
     }
     GradientShape shape(*chosen);
     SaturatingInterpolator interpolator(layout.matrix);
@@ -202,31 +201,21 @@ void TqDC::FillGradient(agg::scanline_u8& sl, double left, double top, double ri
 }
 
 // An unknown corner leaves the gradient at zero: the first colour everywhere.
-void TqDC::InitCorner(agg_gradient_coner& corner, int8_t variant, double left, double top, double right,
-                      double bottom)
+void TqDC::InitCorner(agg_gradient_coner& corner, int8_t variant, double left, double top, double right, double bottom)
 {
     switch (variant) {
-    case 1:
-        corner.init(left, top, right, bottom);
-        break;
-    case 2:
-        corner.init(right, top, left, bottom);
-        break;
-    case 3:
-        corner.init(left, bottom, right, top);
-        break;
-    case 4:
-        corner.init(right, bottom, left, top);
-        break;
-    default:
-        break;
+        case 1: corner.init(left, top, right, bottom); break;
+        case 2: corner.init(right, top, left, bottom); break;
+        case 3: corner.init(left, bottom, right, top); break;
+        case 4: corner.init(right, bottom, left, top); break;
+        default: break;
     }
 }
 
 // Device space onto the gradient's circle (or square) of radius max(h, v) about the box
 // centre.
-void TqDC::CentreMatrix(agg::trans_affine& matrix, double left, double top, double h, double v,
-                        bool rotateWithShape, char ellipseFlag) const
+void TqDC::CentreMatrix(agg::trans_affine& matrix, double left, double top, double h, double v, bool rotateWithShape,
+                        char ellipseFlag) const
 {
     matrix = agg::trans_affine_translation(-(left + h), -(top + v));
     if (h == v) {

@@ -1,25 +1,90 @@
-// The clip region of the context. Placeholder until the region class lands: a region is
-// held but not applied.
+// The clip region of the context: its mask is what the renderer multiplies into every
+// pixel it draws, so the mask must have the target's rows exactly.
+#include <new>
+
+#include "graphics/brgn2.h"
 #include "graphics/tq_dc.h"
+
+BRgn2* TqDC::NewOwnRegion()
+{
+    try {
+        return new BRgn2();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void TqDC::DeleteOwnRegion()
+{
+    delete ownClipRegion;
+    ownClipRegion = nullptr;
+}
 
 BRgn2* TqDC::setClipRgn(BRgn2* region)
 {
     BRgn2* previous = clipRegion;
     clipRegion = region;
+    if (isBound()) {
+        ApplyClipMask();
+    }
     return previous;
 }
 
-void TqDC::ApplyClipMask() {}
-void TqDC::FitRegionToTarget(BRgn2&) {}
-
-void TqDC::clearClipRgn()
+// A region made for another surface keeps its shapes; only its mask is redrawn at the
+// target's size, so a row of the mask is a row of the target.
+void TqDC::FitRegionToTarget(BRgn2& region)
 {
-    if (renderer != nullptr) {
-        renderer->set_clip_mask(nullptr);
+    if (region.width != width || region.height != height) {
+        region.clearClipMap();
+        region.width = width;
+        region.height = height;
     }
 }
 
-int TqDC::PtVisible(int32_t, int32_t) { return 1; }
+void TqDC::ApplyClipMask()
+{
+    regionMask = nullptr;
+    try {
+        if (clipRegion != nullptr) {
+            FitRegionToTarget(*clipRegion);
+            regionMask = clipRegion->getClipMap();
+        }
+        renderer->set_clip_mask(regionMask);
+        renderer->reset_clipping(true);
+    } catch (const std::bad_alloc&) {
+        // A mask that cannot be made or used: nothing is drawn rather than all of it.
+        regionMask = nullptr;
+        renderer->set_clip_mask(nullptr);
+        renderer->reset_clipping(false);
+    }
+}
 
-BRgn2* TqDC::NewOwnRegion() { return nullptr; }
-void TqDC::DeleteOwnRegion() {}
+// A region in force whose shapes changed has dropped the mask the renderer holds.
+void TqDC::RefreshClipMask()
+{
+    if (renderer != nullptr && clipRegion != nullptr && regionMask != nullptr && renderer->clip_mask() == regionMask) {
+        ApplyClipMask();
+    }
+}
+
+void TqDC::clearClipRgn()
+{
+    regionMask = nullptr;
+    if (renderer != nullptr) {
+        renderer->set_clip_mask(nullptr);
+        renderer->reset_clipping(true);
+    }
+    if (clipRegion != nullptr) {
+        clipRegion->clear();
+    }
+}
+
+// A mask that cannot be built answers as the region does when it has none: visible.
+int TqDC::PtVisible(int32_t x, int32_t y)
+{
+    try {
+        return clipRegion != nullptr ? clipRegion->ptInRegion(x, y) : 1;
+    } catch (const std::bad_alloc&) {
+        return 1;
+    }
+}

@@ -54,7 +54,8 @@ int TqDC::setBitmapDC(_TqBitmap* bitmap)
     renderer = made;
     renderer->attach(*pixelFormat);
     ApplyClipMask();
-    rasterizer.clip_box(0, 0, width, height);
+    // The base's clip rectangle holds from the binding on, as after every operation.
+    ApplyClipBox();
     return 1;
 }
 
@@ -68,10 +69,7 @@ void TqDC::clearBitmapDC()
     DeletePoolObject(pixelFormat);
 }
 
-void TqDC::clear(uint8_t r, uint8_t g, uint8_t b)
-{
-    clear(static_cast<uint32_t>(r | g << 8 | b << 16));
-}
+void TqDC::clear(uint8_t r, uint8_t g, uint8_t b) { clear(static_cast<uint32_t>(r | g << 8 | b << 16)); }
 
 void TqDC::clear(uint32_t colour)
 {

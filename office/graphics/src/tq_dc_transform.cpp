@@ -33,19 +33,16 @@ void TqDC::setTranslation(agg::trans_affine& matrix, double x, double y, double 
     int32_t angle = rotationAngle;
     matrix *= agg::trans_affine_translation(-centreX, -centreY);
     switch (flipMode) {
-    case 1:
-        matrix *= agg::trans_affine_scaling(-1.0, 1.0);
-        angle = angle != 0 ? 360 - angle : 0;
-        break;
-    case 2:
-        matrix *= agg::trans_affine_scaling(1.0, -1.0);
-        angle = angle != 0 ? 360 - angle : 0;
-        break;
-    case 3:
-        matrix *= agg::trans_affine_scaling(-1.0, -1.0);
-        break;
-    default:
-        break;
+        case 1:
+            matrix *= agg::trans_affine_scaling(-1.0, 1.0);
+            angle = angle != 0 ? 360 - angle : 0;
+            break;
+        case 2:
+            matrix *= agg::trans_affine_scaling(1.0, -1.0);
+            angle = angle != 0 ? 360 - angle : 0;
+            break;
+        case 3: matrix *= agg::trans_affine_scaling(-1.0, -1.0); break;
+        default: break;
     }
     if (angle != 0) {
         matrix *= agg::trans_affine_rotation(TqDEGtoRAD(angle));

@@ -108,11 +108,28 @@ CairoFigure& CairoFigure::fill()
     return *this;
 }
 
+CairoFigure& CairoFigure::fillEvenOdd()
+{
+    add("{\"path\": [" + path_ + "], \"fill\": true, \"rule\": \"even-odd\"}", ops_);
+    path_.clear();
+    return *this;
+}
+
 size_t MaskJudge::add(const std::string& why, const Grid& ours, const CairoFigure& cairo)
+{
+    return addCase(why, ours, cairo, "");
+}
+
+size_t MaskJudge::addStoredRgb565(const std::string& why, const Grid& ours, const CairoFigure& cairo)
+{
+    return addCase(why, ours, cairo, ", \"stored\": \"rgb565\"");
+}
+
+size_t MaskJudge::addCase(const std::string& why, const Grid& ours, const CairoFigure& cairo, const std::string& extra)
 {
     whys_.push_back(why);
     cases_.push_back("{\"width\": " + std::to_string(ours.width) + ", \"height\": " + std::to_string(ours.height) +
-                     ", \"ours\": \"" + HexBytes(ours) + "\", \"ops\": [" + cairo.json() + "]}");
+                     ", \"ours\": \"" + HexBytes(ours) + "\", \"ops\": [" + cairo.json() + "]" + extra + "}");
     return cases_.size() - 1;
 }
 

@@ -32,6 +32,7 @@ public:
     // cap 0 butt, 1 square, 2 round; miter joins with limit 2; dashes (on, off, ...).
     CairoFigure& stroke(double width, int cap, const std::vector<double>& dashes = {});
     CairoFigure& fill();
+    CairoFigure& fillEvenOdd();
     const std::string& json() const { return ops_; }
 
 private:
@@ -50,6 +51,9 @@ struct Verdict {
 class MaskJudge {
 public:
     size_t add(const std::string& why, const Grid& ours, const CairoFigure& cairo);
+    // ours read back from black drawn over white on an RGB565 target: cairo's coverage is
+    // quantised the same way before the two are compared.
+    size_t addStoredRgb565(const std::string& why, const Grid& ours, const CairoFigure& cairo);
     // Runs the one Python process; one verdict a case, in order.
     std::vector<Verdict> judge(const std::string& scratchFolder) const;
     const std::string& why(size_t i) const { return whys_[i]; }
@@ -57,6 +61,7 @@ public:
     void expectAllMatch(const std::string& scratchFolder) const;
 
 private:
+    size_t addCase(const std::string& why, const Grid& ours, const CairoFigure& cairo, const std::string& extra);
     std::vector<std::string> whys_;
     std::vector<std::string> cases_;
 };

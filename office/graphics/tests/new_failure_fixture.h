@@ -11,8 +11,10 @@ void FailNthNew(long n);
 // Whether an armed failure has been thrown since it was armed.
 bool Failed();
 
-// Runs `operation` with its 1st, 2nd, ... `new` failing until a run completes without a
-// failure; `check` follows every failed run. Returns the number of failed runs.
-int SweepNewFailures(const std::function<void()>& operation, const std::function<void()>& check);
+// Runs `prepare` and then `operation` with its 1st, 2nd, ... `new` failing, until a run
+// completes without a failure; `check` follows every failed run. Returns the number of
+// failed runs.
+int SweepNewFailures(const std::function<void()>& prepare, const std::function<void()>& operation,
+                     const std::function<void()>& check);
 
 }  // namespace new_failure

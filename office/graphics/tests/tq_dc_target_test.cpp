@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fonts/bfont.h"
+#include "graphics/brgn2.h"
 #include "graphics/dib.h"
 #include "graphics/tq_kdw_pen.h"
 #include "rt/mem_pool.h"
@@ -15,7 +16,18 @@ namespace {
 using dc_testing::DCContext;
 using dc_testing::To565;
 
-using Target = DCContext;
+class Target : public DCContext {
+protected:
+    // The target filled solid through the pipeline; the colour its last pixel took.
+    uint16_t FillWhole(uint8_t r, uint8_t g, uint8_t b)
+    {
+        dc->setBrush(&brush);
+        brush.createSolidBrush(r, g, b);
+        AddRect(0, 0, dc->width, dc->height);
+        Fill(0, 0, dc->width, dc->height);
+        return Pixel(dc->width - 1, dc->height - 1);
+    }
+};
 
 // A plain-row DIB of any depth in one engine block (MakeDeviceDIB gives 16 bits for depths
 // above 8).
@@ -70,11 +82,7 @@ TEST_F(Target, HeaderWordThirtySixIsACountNeverAnAddress)
     bitmap.dib->biClrImportant = 0x12345678;
     ASSERT_EQ(dc->setBitmapDC(&bitmap), 1);
     EXPECT_EQ(dc->renderBuffer.buf, DibPixels(bitmap.dib));
-    dc->setBrush(&brush);
-    brush.createSolidBrush(255, 0, 0);
-    AddRect(0, 0, 4, 4);
-    Fill(0, 0, 4, 4);
-    EXPECT_EQ(Pixel(3, 3), To565(255, 0, 0));
+    EXPECT_EQ(FillWhole(255, 0, 0), To565(255, 0, 0));
 }
 
 TEST_F(Target, RefusesWhatItCannotDrawIntoAndKeepsTheBinding)
@@ -99,10 +107,7 @@ TEST_F(Target, RefusesWhatItCannotDrawIntoAndKeepsTheBinding)
         EXPECT_EQ(row.bits != 0 && ReadDibLayout(made, &layout), row.bits != 0) << "a readable DIB is refused";
         TqFree(made);
     }
-    brush.createSolidBrush(0, 0, 255);
-    AddRect(0, 0, 8, 8);
-    Fill(0, 0, 8, 8);
-    EXPECT_EQ(Pixel(7, 7), To565(0, 0, 255));
+    EXPECT_EQ(FillWhole(0, 0, 255), To565(0, 0, 255));
 }
 
 TEST_F(Target, AShortHeapKeepsThePreviousBinding)
@@ -158,11 +163,14 @@ TEST_F(Target, RasterOperationSetBeforeBindingStaysInTheBaseOnly)
     EXPECT_EQ(dc->pixelFormat->get_rop2(), kTqRopXor);
 }
 
-TEST_F(Target, ClearFillsTheWholeTargetWhateverTheClipAndRasterOperation)
+TEST_F(Target, ClearFillsTheWholeTargetWhateverTheClipRegionAndRasterOperation)
 {
     Bind(10, 6, 0);
     const _TqRect clip{2, 2, 4, 4};
     dc->setClipRect(&clip);
+    BRgn2 region;
+    ASSERT_EQ(region.addRectRgn(0, 0, 1, 1, kRgnUnion), 1);
+    dc->setClipRgn(&region);
     dc->setROP2(kTqRopXor);
     dc->clear(0x00FF0000u);
     for (uint16_t p : AllPixels()) {
@@ -172,6 +180,7 @@ TEST_F(Target, ClearFillsTheWholeTargetWhateverTheClipAndRasterOperation)
     for (uint16_t p : AllPixels()) {
         ASSERT_EQ(p, To565(0, 255, 0));
     }
+    dc->setClipRgn(dc->ownClipRegion);
 }
 
 TEST_F(Target, SelectingIgnoresNullAndHandsBackThePrevious)

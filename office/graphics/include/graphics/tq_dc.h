@@ -138,7 +138,8 @@ public:
 
     // ---- fill pipeline ----
     // Fills the outline held by the rasterizer with the current brush over the box; always
-    // leaves the rasterizer reset. Never yields.
+    // leaves the rasterizer reset. Never yields. The sweep uses a scanline of its own (the
+    // argument is not touched), so a caller's scanline never sees a failed growth.
     void fillFigure(agg::scanline_u8& sl, double left, double top, double right, double bottom, char ellipseFlag);
     // A figure without area as a one-pixel line in the brush.
     void fillLineFigure(agg_path_base& path, int32_t left, int32_t top, int32_t right, int32_t bottom);
@@ -151,7 +152,9 @@ public:
     template <class VertexSource>
     void addRasterizerTransFillPath(VertexSource& source, agg::trans_affine& matrix);
     void addRasterizerTransFillLinePath(agg_path_base& path, agg::trans_affine& matrix, int32_t width);
-    // No cells, gamma 0, aliasing, continuation and start-position type off, non-zero rule.
+    // No cells, gamma 0, aliasing, continuation and start-position type off, non-zero rule,
+    // the clip box of the target: a rasterizer never swept, as every sweep must start from
+    // (AGG's storage does not survive a failed growth otherwise).
     void resetRasterizer();
 
     // ---- shape workers (each 1 when it reached the drawing) ----
@@ -216,12 +219,18 @@ public:
     uint8_t strokeGammaMode = 1;
 
 private:
+    // The mask the region gave the renderer, to tell it from a mask set directly.
+    const uint8_t* regionMask = nullptr;
+
     void ApplyClipBox();
     void ApplyClipMask();
     void FitRegionToTarget(BRgn2& region);
     static BRgn2* NewOwnRegion();
     void DeleteOwnRegion();
+    // Before a render: the region's mask again when its shapes changed since it was set.
+    void RefreshClipMask();
     void FillWithBrush(agg::scanline_u8& sl, double left, double top, double right, double bottom, char ellipseFlag);
+    void UprightContentBox(double& left, double& top, double& right, double& bottom) const;
     void FillSolid(agg::scanline_u8& sl, const agg::rgba8& colour);
     void FillPattern(agg::scanline_u8& sl, agg_row_accessor_u8& pattern, double left, double top);
     void FillGradient(agg::scanline_u8& sl, double left, double top, double right, double bottom, char ellipseFlag);

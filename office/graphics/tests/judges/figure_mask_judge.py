@@ -3,9 +3,11 @@
 
 Reads a JSON list of cases {"width", "height", "ours": hex bytes, one per pixel, rows top
 first, "ops": [{"path": [...], "stroke": {"width", "cap", "dashes"}} | {"path": [...],
-"fill": true}]}. A path is a list of ["M", x, y], ["L", x, y], ["Z"] and
+"fill": true, "rule": "even-odd" (optional)}]}. A path is a list of ["M", x, y], ["L", x, y], ["Z"] and
 ["E", cx, cy, rx, ry, angle] (a closed ellipse). Strokes have miter joins with limit 2.
-Every operation paints into the one mask. Prints per case: the IoU of the two masks cut at
+Every operation paints into the one mask. With "stored": "rgb565" cairo's coverage is
+first quantised as black over white in RGB565 keeps it (ours read back from the pixels),
+and ours counts as cairo's where the two are within cairo's own sampling step. Prints per case: the IoU of the two masks cut at
 half coverage in millionths, and the largest coverage difference more than one pixel away
 from any partly covered pixel of cairo's mask.
 """
@@ -58,6 +60,8 @@ def mask(case):
             cr.set_dash(s.get("dashes", []), 0)
             cr.stroke()
         else:
+            even_odd = op.get("rule") == "even-odd"
+            cr.set_fill_rule(cairo.FILL_RULE_EVEN_ODD if even_odd else cairo.FILL_RULE_WINDING)
             cr.fill()
     surface.flush()
     stride = surface.get_stride()
@@ -65,9 +69,26 @@ def mask(case):
     return data[:, :w].astype(int)
 
 
+def stored_rgb565(a):
+    """Coverage as black blended over white into RGB565 stores it, read back from green."""
+    alpha = np.where(a >= 255, 255, (255 * (a + 1)) >> 8)
+    green = (64512 - 252 * alpha) >> 10
+    return (63 - green) * 255 // 63
+
+
 def verdict(case):
     theirs = mask(case)
     ours = np.frombuffer(bytes.fromhex(case["ours"]), dtype=np.uint8).reshape(theirs.shape).astype(int)
+    if case.get("stored") == "rgb565":
+        # Both sides as the target keeps them. cairo's A8 rasterizer samples 15 rows a pixel,
+        # so its coverage is good to 1/15 (17/255): a pixel within that of cairo's is the
+        # same pixel, not a flip of the half-coverage cut.
+        theirs = stored_rgb565(theirs)
+        ours = np.where(np.abs(ours - theirs) <= 17, theirs, ours)
+    return compare(ours, theirs)
+
+
+def compare(ours, theirs):
     a = ours >= 128
     b = theirs >= 128
     either = np.count_nonzero(a | b)
