@@ -25,7 +25,8 @@ void TqDC::ApplyClipBox()
     if (IsClipRect()) {
         rasterizer.clip_box(clipRect.left, clipRect.top, clipRect.right, clipRect.bottom);
     } else {
-        rasterizer.clip_box(0, 0, width, height);
+        // The renderer's surface: what a figure can reach.
+        rasterizer.clip_box(0, 0, renderer->width(), renderer->height());
     }
 }
 
