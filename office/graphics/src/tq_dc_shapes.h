@@ -187,8 +187,9 @@ struct EllipseGeometry {
 };
 inline EllipseGeometry EllipseOf(const _TqRect& box)
 {
-    const double rx = (box.right - box.left) / 2.0;
-    const double ry = (box.bottom - box.top) / 2.0;
+    // In double: the box may span more than an int holds.
+    const double rx = (static_cast<double>(box.right) - box.left) / 2;
+    const double ry = (static_cast<double>(box.bottom) - box.top) / 2;
     return {box.left + rx, box.top + ry, rx, ry};
 }
 

@@ -18,7 +18,12 @@ struct Radii {
     int32_t rx;
     int32_t ry;
 };
-Radii CornerRadii(int32_t ew, int32_t eh) { return {std::abs(ew) / 2, std::abs(eh) / 2}; }
+// In 64 bits: the most negative size has no positive int32 of its own.
+Radii CornerRadii(int32_t ew, int32_t eh)
+{
+    return {static_cast<int32_t>(std::abs(static_cast<int64_t>(ew)) / 2),
+            static_cast<int32_t>(std::abs(static_cast<int64_t>(eh)) / 2)};
+}
 
 // width: of the stroke, 0 for a fill.
 agg::rounded_rect RoundedRect(double left, double top, double right, double bottom, double rx, double ry, double width)

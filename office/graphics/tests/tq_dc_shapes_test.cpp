@@ -515,6 +515,71 @@ TEST_F(TqDCShapes, RotationAndFlipTurnTheFigureAboutItsBox)
     }
 }
 
+// Coordinates and sizes at the ends of their types: every operation ends, overflows
+// nothing (the sanitizers stop on any signed overflow or out-of-range conversion) and
+// leaves the context drawing exactly.
+TEST_F(TqDCShapes, ExtremeBoxesAndSizesEndAndOverflowNothing)
+{
+    constexpr int32_t lo = std::numeric_limits<int32_t>::min();
+    constexpr int32_t hi = std::numeric_limits<int32_t>::max();
+    tagBPoint wide[] = {{lo, lo}, {hi, 10}, {10, hi}, {lo, hi}, {hi, lo}, {0, 0}, {hi, hi}};
+    unsigned short counts[] = {4, 3};
+    UsePen(1, 3);
+    const std::vector<std::pair<const char*, std::function<void()>>> ops = {
+        {"rectangle", [&] { dc->rectangle(lo, lo, hi, hi); }},
+        {"fillRect", [&] { dc->fillRect(hi, hi, lo, lo); }},
+        {"fillSolidRect", [&] { dc->fillSolidRect(lo, 5, hi, 9, 0ul); }},
+        {"roundRect", [&] { dc->roundRect(lo, lo, hi, hi, lo, lo); }},
+        {"fillRoundRect", [&] { dc->fillRoundRect(lo, 0, hi, 60, lo, hi); }},
+        {"ellipse", [&] { dc->ellipse(lo, lo, hi, hi); }},
+        {"fillEllipse", [&] { dc->fillEllipse(hi, lo, lo, hi); }},
+        {"pie", [&] { dc->pie(lo, lo, hi, hi, 10, 200); }},
+        {"chord", [&] { dc->fillArc(lo, lo, hi, hi, 10, 200); }},
+        {"arcTo", [&] { dc->arcTo(lo, lo, hi, hi, 10, 200); }},
+        {"polyline", [&] { dc->polyline(wide, 5); }},
+        {"polygon", [&] { dc->polygon(wide, 5); }},
+        {"polyPolygon", [&] { dc->polyPolygon(wide, counts, 2); }},
+        {"polyBezier", [&] { dc->polyBezier(wide, 7); }},
+        {"lineTo", [&] { dc->lineTo(1e300, -1e300); }},
+    };
+    for (const auto& [name, op] : ops) {
+        for (const bool turned : {false, true}) {
+            dc->rotationAngle = turned ? 30 : 0;
+            dc->moveTo(2, 2);
+            Clear();
+            op();
+        }
+        dc->rotationAngle = 0;
+        Clear();
+        dc->fillSolidRect(10, 10, 20, 20, 0ul);
+        EXPECT_EQ(TotalInk(), 100 * 255) << name << ": the next drawing is exact";
+    }
+    UseNullPen();
+    Clear();
+    dc->fillRect(lo, lo, hi, hi);
+    EXPECT_EQ(TotalInk(), 64L * 64 * 255) << "a box beyond the target covers all of it";
+}
+
+// A line to a point that is no number draws nothing and leaves the current point; one
+// far beyond the target is cut at its edge.
+TEST_F(TqDCShapes, LineToNonFinitePointIsRefused)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    UsePen(1, 2);
+    for (const tagBDPoint to : {tagBDPoint{nan, 30}, tagBDPoint{30, inf}, tagBDPoint{-inf, nan}}) {
+        dc->moveTo(10, 30);
+        dc->lineTo(to.x, to.y);
+        EXPECT_TRUE(Blank()) << to.x << " " << to.y;
+        EXPECT_EQ(dc->curPoint.x, 10.0) << to.x << " " << to.y;
+        EXPECT_EQ(dc->curPoint.y, 30.0) << to.x << " " << to.y;
+    }
+    dc->moveTo(10, 30);
+    dc->lineTo(1e12, 30);
+    EXPECT_GT(Ink(63, 30) + Ink(63, 29), 200) << "cut at the right edge";
+    EXPECT_EQ(dc->curPoint.x, 1e12);
+}
+
 // A refused allocation at any point of an operation ends that operation alone: nothing
 // leaks, no half-built figure is left in the rasterizer, and the next drawing is exact.
 TEST_F(TqDCShapes, EveryOperationSurvivesARefusedAllocation)
