@@ -40,18 +40,6 @@ inline _TqRect FigureBox(const TqDC& dc, const _TqRect& own)
     return dc.figureClipBox != nullptr ? *dc.figureClipBox : own;
 }
 
-// The box a figure without area is filled over as a one-pixel line: the figure clip box,
-// else its own box grown to the pixel it covers (a fill refuses a box without area).
-inline _TqRect LineFillBox(const TqDC& dc, _TqRect own)
-{
-    if (dc.figureClipBox != nullptr) {
-        return *dc.figureClipBox;
-    }
-    own.right += own.left == own.right ? 1 : 0;
-    own.bottom += own.top == own.bottom ? 1 : 0;
-    return own;
-}
-
 // The rotation and flip matrix about a box; the identity when the context is neither
 // rotated nor flipped.
 agg::trans_affine BoxMatrix(const TqDC& dc, const _TqRect& box, bool integerHalves);

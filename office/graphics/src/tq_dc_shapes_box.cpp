@@ -132,7 +132,7 @@ void TqDC::fillRect(int32_t left, int32_t top, int32_t right, int32_t bottom)
         }
         const _TqRect box{left, top, right, bottom};
         if (kind == 1) {
-            const _TqRect lineBox = LineFillBox(*this, box);
+            const _TqRect lineBox = FigureBox(*this, box);
             fillLineFigure(path, &lineBox);
             return 1;
         }

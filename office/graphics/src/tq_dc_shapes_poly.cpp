@@ -250,7 +250,7 @@ void TqDC::fillPolygon(tagBPoint* points, unsigned count)
             FillClosed(*this, path, bounds, rop2 == kTqRopXor);
         } else {
             // No area: a one-pixel line in the brush.
-            const _TqRect lineBox = LineFillBox(*this, bounds);
+            const _TqRect lineBox = FigureBox(*this, bounds);
             fillLineFigure(path, &lineBox);
         }
         return 1;

@@ -1,5 +1,6 @@
 // The shape operations' rules: which operation draws what, with which pen and brush, and
 // what they do to the current point; short and empty inputs; angles that never end.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -401,6 +402,31 @@ TEST_F(TqDCShapes, FillRectOfALineIsAOnePixelLineAndOfAPointNothing)
     Clear();
     dc->fillRect(10, 20, 10, 20);
     EXPECT_TRUE(Blank());
+}
+
+// A line turned about its own box keeps its place on the pixel grid: the horizontal line
+// through y = 20 from x = 10 to 50 lies on one whole row (the stroker snaps it); a quarter
+// turn about the box's centre (30, 20) lays it on one whole column next to x = 30. About
+// a box grown by a pixel the centre moves half a pixel and the line smears over two.
+TEST_F(TqDCShapes, LineFillsTurnAboutTheirOwnBox)
+{
+    tagBPoint flat[] = {{10, 20}, {30, 20}, {50, 20}};
+    UseNullPen();
+    const std::vector<std::pair<const char*, std::function<void()>>> ops = {
+        {"fillRect", [&] { dc->fillRect(10, 20, 50, 20); }},
+        {"fillPolygon", [&] { dc->fillPolygon(flat, 3); }},
+    };
+    for (const auto& [name, op] : ops) {
+        dc->rotationAngle = 0;
+        Drawn(op);
+        EXPECT_EQ(Ink(30, 19) + Ink(30, 20), 255) << name;
+        EXPECT_EQ(std::max(Ink(30, 19), Ink(30, 20)), 255) << name;
+        dc->rotationAngle = 90;
+        Drawn(op);
+        EXPECT_EQ(Ink(29, 20) + Ink(30, 20), 255) << name;
+        EXPECT_EQ(std::max(Ink(29, 20), Ink(30, 20)), 255) << name << ": one whole column";
+        EXPECT_EQ(Ink(28, 20) + Ink(31, 20), 0) << name;
+    }
 }
 
 TEST_F(TqDCShapes, FillSolidRectTakesItsOwnColourWhateverTheBrush)
