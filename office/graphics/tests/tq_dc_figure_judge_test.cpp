@@ -3,6 +3,7 @@
 // coverage differs by at most a quarter more than a pixel from any edge. Strokes are drawn
 // at gamma 0 and cairo strokes with miter limit 2. Curves are given to cairo as their exact
 // geometry, flattened a hundred times finer than the context flattens them.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -97,6 +98,21 @@ Points Mirrored(Points points, double cx)
         p.x = 2 * cx - p.x;
     }
     return points;
+}
+
+// A rounded rectangle: quarter ellipses of radii rx, ry in the corners of the box.
+Points RoundedBox(double left, double top, double right, double bottom, double rx, double ry)
+{
+    Points out;
+    const auto corner = [&](double cx, double cy, double from) {
+        const Points q = EllipseArc(cx - rx, cy - ry, cx + rx, cy + ry, from, from + 90, true);
+        out.insert(out.end(), q.begin(), q.end());
+    };
+    corner(right - rx, top + ry, 0);
+    corner(left + rx, top + ry, 90);
+    corner(left + rx, bottom - ry, 180);
+    corner(right - rx, bottom - ry, 270);
+    return out;
 }
 
 std::vector<tagBPoint> Star(double cx, double cy, double r)
@@ -215,19 +231,7 @@ TEST_F(TqDCFigureJudge, FillsMatchCairo)
                         dc->fillRoundRect(10, 20, 86, 80, 30, 20);
                     },
                     CairoFigure()});
-    {
-        // Quarter ellipses of radii 15 and 10 in the corners.
-        Points r;
-        const auto corner = [&](double cx, double cy, double from) {
-            const Points q = EllipseArc(cx - 15, cy - 10, cx + 15, cy + 10, from, from + 90, true);
-            r.insert(r.end(), q.begin(), q.end());
-        };
-        corner(71, 30, 0);
-        corner(25, 30, 90);
-        corner(25, 70, 180);
-        corner(71, 70, 270);
-        Trace(rows.back().cairo, r, true).fill();
-    }
+    Trace(rows.back().cairo, RoundedBox(10, 20, 86, 80, 15, 10), true).fill();
     rows.push_back({"chord",
                     [&] {
                         UseNullPen();
@@ -380,6 +384,62 @@ TEST_F(TqDCFigureJudge, StrokesMatchCairo)
             const double nx = -dy / len * offset;
             const double ny = dx / len * offset;
             rows.back().cairo.moveTo(14 + nx, 70 + ny).lineTo(80 + nx, 30 + ny).stroke(width, 0);
+        }
+    }
+    // Closed figures: sub-figures grown by each offset (outwards for a positive one), the
+    // thick line of kinds 3 and 4 inside and outside. Even widths at whole offsets keep
+    // the axis-parallel sides on whole pixels, where the stroker snaps them anyway.
+    const Compound closedCompounds[] = {
+        {2, 12, {{4, 4}, {-4, 4}}},
+        {3, 10, {{2, 4}, {-4, 2}}},
+        {4, 10, {{4, 2}, {-2, 4}}},
+        {5, 12, {{6, 2}, {0, 4}, {-6, 2}}},
+    };
+    for (const Compound& c : closedCompounds) {
+        const std::string kind = " kind " + std::to_string(c.kind);
+        const auto compound = [=] {
+            Outline(c.width);
+            pen->setLineStyle(c.kind);
+        };
+        rows.push_back({"compound rectangle" + kind,
+                        [=] {
+                            compound();
+                            dc->frameRect(26, 22, 70, 74);
+                        },
+                        CairoFigure()});
+        for (const auto& [o, width] : c.subs) {
+            Trace(rows.back().cairo, Points{{26 - o, 22 - o}, {70 + o, 22 - o}, {70 + o, 74 + o}, {26 - o, 74 + o}},
+                  true)
+                .stroke(width, 0);
+        }
+        rows.push_back({"compound ellipse" + kind,
+                        [=] {
+                            compound();
+                            dc->frameEllipse(20, 24, 76, 72);
+                        },
+                        CairoFigure()});
+        for (const auto& [o, width] : c.subs) {
+            rows.back().cairo.ellipse(48, 48, 28 + o, 24 + o).stroke(width, 0);
+        }
+        rows.push_back({"compound rounded rectangle" + kind,
+                        [=] {
+                            compound();
+                            dc->frameRoundRect(22, 24, 74, 72, 24, 16);
+                        },
+                        CairoFigure()});
+        for (const auto& [o, width] : c.subs) {
+            Trace(rows.back().cairo, RoundedBox(22 - o, 24 - o, 74 + o, 72 + o, std::max(12 + o, 0.0), std::max(8 + o, 0.0)),
+                  true)
+                .stroke(width, 0);
+        }
+        rows.push_back({"compound arc" + kind,
+                        [=] {
+                            compound();
+                            dc->frameArc(20, 20, 76, 76, 20, 250);
+                        },
+                        CairoFigure()});
+        for (const auto& [o, width] : c.subs) {
+            Trace(rows.back().cairo, EllipseArc(20 - o, 20 - o, 76 + o, 76 + o, 20, 250, true), false).stroke(width, 0);
         }
     }
     rows.push_back({"rectangle outline turned by 30 degrees",
