@@ -140,8 +140,8 @@ protected:
         CairoFigure cairo;
     };
 
-    // Every row drawn from the same starting state, then judged in one process.
-    void Judge(const std::vector<Row>& rows)
+    // Every row drawn from the same starting state, to be judged in one process.
+    coverage_testing::MaskJudge Drawn(const std::vector<Row>& rows)
     {
         coverage_testing::MaskJudge judge;
         for (const Row& row : rows) {
@@ -153,7 +153,20 @@ protected:
             grid.alpha = Inks();
             judge.addStoredRgb565(row.why, grid, row.cairo);
         }
-        judge.expectAllMatch(Scratch(""));
+        return judge;
+    }
+
+    void Judge(const std::vector<Row>& rows) { Drawn(rows).expectAllMatch(Scratch("")); }
+
+    // Every row is a figure a little wrong: the judge must reject each.
+    void ExpectAllRejected(const std::vector<Row>& rows)
+    {
+        const std::vector<coverage_testing::Verdict> verdicts = Drawn(rows).judge(Scratch(""));
+        ASSERT_EQ(verdicts.size(), rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_TRUE(verdicts[i].iou < 0.995 || verdicts[i].farDifference > 64)
+                << rows[i].why << ": IoU " << verdicts[i].iou << ", far difference " << verdicts[i].farDifference;
+        }
     }
 
     void Reset()
@@ -476,6 +489,47 @@ TEST_F(TqDCFigureJudge, StrokesMatchCairo)
         Trace(rows.back().cairo, Turned(p, kSize / 2.0, kSize / 2.0, 45), false).stroke(6, 1);
     }
     Judge(rows);
+}
+
+// The judge is no rubber stamp: with its RGB565 tolerance it still tells a figure a pixel
+// off, a pie the other way round or a stroke a pixel thin from the right one.
+TEST_F(TqDCFigureJudge, NearMissesAreRejected)
+{
+    std::vector<Row> rows;
+    rows.push_back({"ellipse a pixel to the right",
+                    [&] {
+                        UseNullPen();
+                        dc->fillEllipse(9, 20, 89, 76);
+                    },
+                    CairoFigure()});
+    rows.back().cairo.ellipse(48, 48, 40, 28).fill();
+    rows.push_back({"pie the other way round",
+                    [&] {
+                        UseNullPen();
+                        dc->arcDirection = 0;
+                        dc->fillPie(10, 16, 86, 80, 100, 10);
+                    },
+                    CairoFigure()});
+    {
+        Points p = EllipseArc(10, 16, 86, 80, 100, 10, true);
+        p.push_back({48, 48});
+        Trace(rows.back().cairo, p, true).fill();
+    }
+    rows.push_back({"ellipse outline a pixel thin",
+                    [&] {
+                        Outline(4);
+                        dc->frameEllipse(20, 24, 76, 72);
+                    },
+                    CairoFigure()});
+    rows.back().cairo.ellipse(48, 48, 28, 24).stroke(5, 0);
+    rows.push_back({"square cap instead of butt",
+                    [&] {
+                        Outline(8, 1);
+                        dc->frameArc(16, 16, 80, 80, 20, 250);
+                    },
+                    CairoFigure()});
+    Trace(rows.back().cairo, EllipseArc(16, 16, 80, 80, 20, 250, true), false).stroke(8, 0);
+    ExpectAllRejected(rows);
 }
 
 }  // namespace
