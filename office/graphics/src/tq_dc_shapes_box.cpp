@@ -74,7 +74,7 @@ agg::trans_affine EllipseMatrix(const TqDC& dc, const EllipseGeometry& e)
 
 int TqDC::rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom, char fill)
 {
-    if (!isBound()) {
+    if (!isBound() || curPen == nullptr) {
         return 0;
     }
     return Guarded(*this, [&] {
@@ -179,7 +179,7 @@ void TqDC::fillSolidRect(int32_t left, int32_t top, int32_t right, int32_t botto
 
 int TqDC::roundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t ew, int32_t eh, char fill)
 {
-    if (!isBound()) {
+    if (!isBound() || curPen == nullptr) {
         return 0;
     }
     return Guarded(*this, [&] {
@@ -244,7 +244,7 @@ void TqDC::fillRoundRect(int32_t left, int32_t top, int32_t right, int32_t botto
 
 int TqDC::ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom, char fill)
 {
-    if (!isBound()) {
+    if (!isBound() || curPen == nullptr) {
         return 0;
     }
     return Guarded(*this, [&] {

@@ -70,6 +70,34 @@ TEST_F(TqDCShapes, NothingIsDrawnUnbound)
     EXPECT_TRUE(Blank());
 }
 
+// A context whose own pen could not be made has none: the workers, which callers may run
+// directly, then answer 0 and draw nothing instead of reading a pen that is not there.
+TEST_F(TqDCShapes, WorkersWithoutAPenDrawNothing)
+{
+    tagBPoint points[] = {{5, 5}, {40, 8}, {30, 40}, {8, 30}, {5, 5}, {20, 20}, {30, 5}};
+    unsigned short counts[] = {4, 3};
+    tagBDPoint from{5, 5};
+    tagBDPoint to{40, 40};
+    dc->curPen = nullptr;
+    const std::vector<std::pair<const char*, std::function<int()>>> workers = {
+        {"rectangle", [&] { return dc->rectangle(5, 5, 40, 40, 1); }},
+        {"roundRect", [&] { return dc->roundRect(5, 5, 40, 40, 8, 8, 1); }},
+        {"ellipse", [&] { return dc->ellipse(5, 5, 40, 40, 1); }},
+        {"arc", [&] { return dc->arc(5, 5, 40, 40, 0, 90, 1, 1); }},
+        {"polyline", [&] { return dc->polyline(points, 4, 0); }},
+        {"polyPolygon", [&] { return dc->polyPolygon(points, counts, 2, 1); }},
+        {"polyBezier", [&] { return dc->polyBezier(points, 7, 1, 0); }},
+        {"lineTo", [&] { return dc->lineTo(&from, &to, nullptr, nullptr); }},
+    };
+    for (const auto& [name, worker] : workers) {
+        EXPECT_EQ(worker(), 0) << name;
+        EXPECT_TRUE(Blank()) << name;
+    }
+    dc->rectangle(5, 5, 40, 40);
+    EXPECT_FALSE(Blank()) << "the combined operation still fills with the brush";
+    dc->setPen(pen);
+}
+
 TEST_F(TqDCShapes, CombinedOperationsPickOutlineFillOrNothing)
 {
     struct Row {
