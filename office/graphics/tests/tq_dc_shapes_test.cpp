@@ -639,6 +639,7 @@ TEST_F(TqDCShapes, LineToNonFinitePointIsRefused)
 TEST_F(TqDCShapes, EveryOperationSurvivesARefusedAllocation)
 {
     tagBPoint p[] = {{5, 5}, {50, 12}, {40, 50}, {10, 40}, {30, 30}, {58, 58}, {4, 60}};
+    BPoint q[] = {BPoint(5, 5), BPoint(50, 12), BPoint(40, 50), BPoint(10, 40)};
     unsigned short counts[] = {4, 3};
     UsePen(2, 3, 2);
     pen->headArrow = {1, 5};
@@ -658,6 +659,16 @@ TEST_F(TqDCShapes, EveryOperationSurvivesARefusedAllocation)
         {"polyBezier", [&] { dc->polyBezier(p, 7); }},
         {"lineTo", [&] { dc->lineTo(60, 30); }},
         {"fillSolidRect", [&] { dc->fillSolidRect(5, 5, 50, 40, 0ul); }},
+        {"fillRect", [&] { dc->fillRect(5, 5, 50, 40); }},
+        {"fillRect of a line", [&] { dc->fillRect(5, 5, 50, 5); }},
+        {"fillRoundRect", [&] { dc->fillRoundRect(5, 5, 50, 40, 12, 8); }},
+        {"fillEllipse", [&] { dc->fillEllipse(5, 5, 50, 40); }},
+        {"chord", [&] { dc->fillArc(5, 5, 50, 40, 10, 200); }},
+        {"arcTo", [&] { dc->arcTo(5, 5, 50, 40, 10, 200); }},
+        {"framePolygon", [&] { dc->framePolygon(p, 4); }},
+        {"polyline of BPoints", [&] { dc->polyline(q, 4); }},
+        {"polyBezierTo", [&] { dc->polyBezierTo(p, 6); }},
+        {"fillPolyBezier", [&] { dc->fillPolyBezier(p, 7); }},
     };
     for (const auto& [name, op] : ops) {
         const int failures = new_failure::SweepNewFailures([&] { dc->moveTo(2, 2); }, op,
