@@ -441,8 +441,8 @@ TEST_F(TqDCFigureJudge, StrokesMatchCairo)
                         },
                         CairoFigure()});
         for (const auto& [o, width] : c.subs) {
-            Trace(rows.back().cairo, RoundedBox(22 - o, 24 - o, 74 + o, 72 + o, std::max(12 + o, 0.0), std::max(8 + o, 0.0)),
-                  true)
+            Trace(rows.back().cairo,
+                  RoundedBox(22 - o, 24 - o, 74 + o, 72 + o, std::max(12 + o, 0.0), std::max(8 + o, 0.0)), true)
                 .stroke(width, 0);
         }
         rows.push_back({"compound arc" + kind,
