@@ -182,6 +182,11 @@ TEST_F(TqBrushTest, SwitchingKindsReleasesTheOldOne)
         EXPECT_EQ(brush.getColor(), 0x030201u);
         EXPECT_EQ(brush.ternaryRop, 0xCC0020u);
         ASSERT_EQ(brush.createDIBBrush(picture.get(), 1, kNoTransparentColor, 0x660046, nullptr), 1);
+        // A pattern of the picture's own size gets pixels of its own: the borrowed ones are
+        // neither written nor, at the brush's end, freed.
+        ASSERT_EQ(brush.createPatternBrush(bits, kRed, kBlue, 6, 5), 1);
+        EXPECT_NE(brush.patternBits, DibPixels(picture.get()));
+        EXPECT_EQ(rt::HeapPoolBlocksInUse(), before + 2);
     }
     // The brush's end leaves the borrowed picture whole.
     EXPECT_EQ(dib_testing::BlockBytes(picture.get()), pictureBytes);
