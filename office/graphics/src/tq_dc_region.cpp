@@ -43,26 +43,30 @@ void TqDC::FitRegionToTarget(BRgn2& region)
 
 void TqDC::ApplyClipMask()
 {
+    // Nothing is drawn until the region's mask is in place: a refused allocation may end
+    // this midway, and the renderer must not keep a mask the region has freed.
     regionMask = nullptr;
+    renderer->set_clip_mask(nullptr);
+    renderer->reset_clipping(false);
     try {
         if (clipRegion != nullptr) {
             FitRegionToTarget(*clipRegion);
             regionMask = clipRegion->getClipMap();
+            // Shapes without a mask (no memory for it) clip everything away, not nothing.
+            if (regionMask == nullptr && clipRegion->hasShapes()) {
+                return;
+            }
         }
         renderer->set_clip_mask(regionMask);
         renderer->reset_clipping(true);
     } catch (const std::bad_alloc&) {
-        // A mask that cannot be made or used: nothing is drawn rather than all of it.
         regionMask = nullptr;
-        renderer->set_clip_mask(nullptr);
-        renderer->reset_clipping(false);
     }
 }
 
-// A region in force whose shapes changed has dropped the mask the renderer holds.
 void TqDC::RefreshClipMask()
 {
-    if (renderer != nullptr && clipRegion != nullptr && regionMask != nullptr && renderer->clip_mask() == regionMask) {
+    if (renderer != nullptr && clipRegion != nullptr && renderer->clip_mask() == regionMask) {
         ApplyClipMask();
     }
 }

@@ -71,6 +71,9 @@ public:
     // The coverage of pixel (x, y): 1 when no mask can be built; 0 outside the surface.
     int ptInRegion(int32_t x, int32_t y);
 
+    // Whether any shape is recorded: a region with shapes but no mask could not build it.
+    bool hasShapes() const { return !records.empty(); }
+
     // This region's size and shapes into target (its own shapes dropped); 1, or 0 at the
     // first copy that fails (target then holds what was copied).
     int copy(BRgn2* target) const;

@@ -218,6 +218,10 @@ public:
     _TqRect* figureClipBox = nullptr;
     uint8_t strokeGammaMode = 1;
 
+    // Before every render: the region's current mask, since a shape added to the region in
+    // force frees the mask the renderer was given. A mask set on the renderer directly stays.
+    void RefreshClipMask();
+
 private:
     // The mask the region gave the renderer, to tell it from a mask set directly.
     const uint8_t* regionMask = nullptr;
@@ -227,8 +231,6 @@ private:
     void FitRegionToTarget(BRgn2& region);
     static BRgn2* NewOwnRegion();
     void DeleteOwnRegion();
-    // Before a render: the region's mask again when its shapes changed since it was set.
-    void RefreshClipMask();
     void FillWithBrush(agg::scanline_u8& sl, double left, double top, double right, double bottom, char ellipseFlag);
     void UprightContentBox(double& left, double& top, double& right, double& bottom) const;
     void FillSolid(agg::scanline_u8& sl, const agg::rgba8& colour);
