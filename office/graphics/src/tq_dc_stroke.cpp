@@ -49,13 +49,16 @@ bool TqDC::usableDashes(const _tagLOGDASH* dashes, int count, double scale)
     return total * scale > 0 && std::isfinite(total * scale);
 }
 
-void TqDC::frameFigure(agg::scanline_u8& sl)
+void TqDC::frameFigure(agg::scanline_u8&)
 {
     if (renderer != nullptr && curPen != nullptr) {
         rasterizer.gamma_mode(strokeGammaMode);
+        RefreshClipMask();
         auto* viewerPen = dynamic_cast<TqKdwPen*>(curPen);
         agg_row_accessor_u8* pattern = viewerPen != nullptr ? viewerPen->getPatternRenderBuffer() : nullptr;
         try {
+            // AGG's scanline keeps a freed array when its growth is refused: one that dies here.
+            agg::scanline_u8 sl;
             if (pattern != nullptr)
                 RenderPatternScanlines(rasterizer, sl, *renderer, *pattern, 0, 0, fillAlpha);
             else

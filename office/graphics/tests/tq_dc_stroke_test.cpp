@@ -6,14 +6,19 @@
 #include <agg_path_storage.h>
 
 #include <cmath>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "coverage_fixture.h"
 #include "dib_fixture.h"
+#include "graphics/brgn2.h"
 #include "graphics/tq_dc.h"
 #include "graphics/tq_kdw_pen.h"
+#include "new_failure_fixture.h"
 #include "rt/mem_pool.h"
+#include "shapes_fixture.h"
 
 namespace {
 
@@ -512,6 +517,79 @@ TEST_F(StrokeDC, ArrowHeadsMatchCairo)
         judge.add("arrow kind " + std::to_string(kind), ours, cairo);
     }
     judge.expectAllMatch(Scratch(""));
+}
+
+}  // namespace
+
+namespace {
+
+// Strokes rendered by a bound context, black on white.
+class BoundStroke : public shapes_testing::ShapesTest {
+protected:
+    static agg_path_base Line(double x1, double y1, double x2, double y2)
+    {
+        agg_path_base path;
+        path.move_to(x1, y1);
+        path.line_to(x2, y2);
+        return path;
+    }
+    // Inked pixels of row y inside [from, to) and outside it.
+    std::pair<int, int> InkedInOut(int y, int from, int to) const
+    {
+        int in = 0;
+        int out = 0;
+        for (int x = 0; x < dc->width; ++x)
+            (x >= from && x < to ? in : out) += Ink(x, y) > 0;
+        return {in, out};
+    }
+};
+
+// A region whose shapes change while it is in force frees the mask the renderer holds; a
+// stroke must clip by the new shapes, never read the old mask.
+TEST_F(BoundStroke, AStrokeClipsByARegionChangedWhileInForce)
+{
+    BRgn2 region;
+    ASSERT_EQ(region.addRectRgn(0, 0, 16, 64, kRgnUnion), 1);
+    dc->setClipRgn(&region);
+    ASSERT_EQ(region.addRectRgn(40, 0, 64, 64, kRgnUnion), 1);
+
+    agg_path_base row = Line(0, 10.5, 64, 10.5);
+    dc->addRasterizerStrokePath(row);
+    agg::scanline_u8 sl;
+    dc->frameFigure(sl);
+    EXPECT_EQ(InkedInOut(10, 16, 40), std::make_pair(0, 40)) << "frameFigure";
+
+    ASSERT_EQ(region.addRectRgn(16, 0, 24, 64, kRgnUnion), 1);
+    tagBPoint points[] = {{0, 20}, {64, 20}};
+    dc->polyline(points, 2);
+    EXPECT_EQ(InkedInOut(19, 24, 40), std::make_pair(0, 48)) << "a frame-only shape";
+    dc->setClipRgn(dc->ownClipRegion);
+}
+
+// frameFigure sweeps with a scanline of its own: AGG's scanline keeps a freed array when
+// its growth is refused, and a caller's scanline would carry it into the next render and
+// its destructor.
+TEST_F(BoundStroke, FrameFigureSurvivesARefusedAllocation)
+{
+    agg_path_base small = Line(10, 10.5, 14, 10.5);
+    agg_path_base wide = Line(0, 30.5, 64, 30.5);
+    const int failures = new_failure::SweepNewFailures(
+        [&] { Clear(); },
+        [&] {
+            agg::scanline_u8 sl;
+            try {
+                dc->addRasterizerStrokePath(small);
+                dc->frameFigure(sl);
+                dc->addRasterizerStrokePath(wide);
+                dc->frameFigure(sl);
+            } catch (const std::bad_alloc&) {
+                dc->resetRasterizer();
+            }
+        },
+        [&] { EXPECT_FALSE(dc->rasterizer.rewind_scanlines()) << "the rasterizer is left reset"; });
+    EXPECT_GT(failures, 0);
+    EXPECT_EQ(InkedInOut(30, 0, 64), std::make_pair(64, 0)) << "a run with memory draws the stroke";
+    EXPECT_EQ(InkedInOut(10, 10, 14), std::make_pair(4, 0));
 }
 
 }  // namespace

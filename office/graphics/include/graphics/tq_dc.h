@@ -169,8 +169,13 @@ public:
     int polyBezier(tagBPoint* points, int count, char fill, char fromCurrent);
     int lineTo(tagBDPoint* from, tagBDPoint* to, _tagLOGARROW* head, _tagLOGARROW* tail);
 
+    // Before every render: the region's mask again when its shapes changed since it was
+    // set (the renderer's one was freed with them).
+    void RefreshClipMask();
+
     // ---- stroke pipeline ----
-    // Renders the strokes in the rasterizer with the current pen; leaves it reset.
+    // Renders the strokes in the rasterizer with the current pen; leaves it reset. The
+    // sweep uses a scanline of its own, as fillFigure's does.
     void frameFigure(agg::scanline_u8& sl);
     // Compound sub-lines, TqMalloc'd arrays the caller frees; null for a single line.
     double* getLineStylePos(double x1, double y1, double x2, double y2);
@@ -227,8 +232,6 @@ private:
     void FitRegionToTarget(BRgn2& region);
     static BRgn2* NewOwnRegion();
     void DeleteOwnRegion();
-    // Before a render: the region's mask again when its shapes changed since it was set.
-    void RefreshClipMask();
     void FillWithBrush(agg::scanline_u8& sl, double left, double top, double right, double bottom, char ellipseFlag);
     void UprightContentBox(double& left, double& top, double& right, double& bottom) const;
     void FillSolid(agg::scanline_u8& sl, const agg::rgba8& colour);
