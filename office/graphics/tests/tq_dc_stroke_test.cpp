@@ -6,6 +6,7 @@
 #include <agg_path_storage.h>
 
 #include <cmath>
+#include <functional>
 #include <new>
 #include <string>
 #include <utility>
@@ -590,6 +591,90 @@ TEST_F(BoundStroke, FrameFigureSurvivesARefusedAllocation)
     EXPECT_GT(failures, 0);
     EXPECT_EQ(InkedInOut(30, 0, 64), std::make_pair(64, 0)) << "a run with memory draws the stroke";
     EXPECT_EQ(InkedInOut(10, 10, 14), std::make_pair(4, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// Outlines drawn by the context against cairo A8 masks of their sub-lines: compound pens on
+// closed figures (outward away from the inside), a dashed double ellipse whose outer dashes
+// are longer, and rings off the pixel grid 1 to 20 pixels wide.
+class StrokeFigureJudge : public BoundStroke {
+protected:
+    void SetUp() override
+    {
+        BoundStroke::SetUp();
+        Bind(kSize, kSize);
+    }
+    static constexpr int kSize = 96;
+
+    struct Row {
+        std::string why;
+        int8_t kind;
+        int32_t style;
+        int32_t width;
+        std::function<void(TqDC&)> draw;
+        CairoFigure cairo;
+    };
+    void Judge(const std::vector<Row>& rows)
+    {
+        coverage_testing::MaskJudge judge;
+        for (const Row& row : rows) {
+            Clear();
+            UsePen(row.style, row.width);
+            pen->setLineStyle(row.kind);
+            UseNullBrush();
+            row.draw(*dc);
+            Grid grid;
+            grid.width = kSize;
+            grid.height = kSize;
+            grid.alpha = Inks();
+            judge.addStoredRgb565(row.why, grid, row.cairo);
+        }
+        judge.expectAllMatch(Scratch(""));
+    }
+};
+
+// A rectangle's sub-line: the box moved outward by offset, stroked at width.
+void RectSubLine(CairoFigure& cairo, double l, double t, double r, double b, double offset, double width)
+{
+    cairo.moveTo(l - offset, t - offset).lineTo(r + offset, t - offset).lineTo(r + offset, b + offset);
+    cairo.lineTo(l - offset, b + offset).close().stroke(width, 0);
+}
+
+TEST_F(StrokeFigureJudge, CompoundOutlinesAndRingsMatchCairo)
+{
+    std::vector<Row> rows;
+    const auto frameRect = [](TqDC& dc) { dc.frameRect(20, 22, 76, 70); };
+    rows.push_back({"thick-thin rectangle: thick outside", 3, 1, 10, frameRect, CairoFigure()});
+    RectSubLine(rows.back().cairo, 20, 22, 76, 70, 2, 4);
+    RectSubLine(rows.back().cairo, 20, 22, 76, 70, -4, 2);
+    rows.push_back({"thin-thick rectangle: thin outside", 4, 1, 10, frameRect, CairoFigure()});
+    RectSubLine(rows.back().cairo, 20, 22, 76, 70, 4, 2);
+    RectSubLine(rows.back().cairo, 20, 22, 76, 70, -2, 4);
+
+    // Centre (48, 48), radii 32 and 28.
+    const auto frameEllipse = [](TqDC& dc) { dc.frameEllipse(16, 20, 80, 76); };
+    rows.push_back({"thick-thin ellipse", 3, 1, 15, frameEllipse, CairoFigure()});
+    rows.back().cairo.ellipse(48, 48, 35, 31).stroke(6, 0).ellipse(48, 48, 26, 22).stroke(3, 0);
+    rows.push_back({"triple ellipse", 5, 1, 18, frameEllipse, CairoFigure()});
+    rows.back().cairo.ellipse(48, 48, 41, 37).stroke(3, 0).ellipse(48, 48, 32, 28).stroke(6, 0);
+    rows.back().cairo.ellipse(48, 48, 23, 19).stroke(3, 0);
+    // Style 2 dashes as long as the pen is wide, each sub-ellipse's scaled by its radii.
+    rows.push_back({"dashed double ellipse", 2, 2, 12, frameEllipse, CairoFigure()});
+    for (const double offset : {4.0, -4.0}) {
+        const double scale = std::hypot(32 + offset, 28 + offset) / std::hypot(32, 28);
+        rows.back().cairo.ellipse(48, 48, 32 + offset, 28 + offset).stroke(4, 0, {12 * scale, 12 * scale});
+    }
+
+    // Centre (48.5, 47.5), radii 31.5 and 26.5: no edge on the grid.
+    for (int32_t width : {1, 2, 3, 4, 7, 10, 16, 20}) {
+        rows.push_back({"ring off the grid, width " + std::to_string(width), 1, 1, width,
+                        [](TqDC& dc) { dc.frameEllipse(17, 21, 80, 74); }, CairoFigure()});
+        rows.back().cairo.ellipse(48.5, 47.5, 31.5, 26.5).stroke(width, 0);
+    }
+    Judge(rows);
 }
 
 }  // namespace
