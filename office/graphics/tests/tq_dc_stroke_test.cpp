@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <new>
 #include <string>
 #include <utility>
@@ -675,6 +676,142 @@ TEST_F(StrokeFigureJudge, CompoundOutlinesAndRingsMatchCairo)
         rows.back().cairo.ellipse(48.5, 47.5, 31.5, 26.5).stroke(width, 0);
     }
     Judge(rows);
+}
+
+}  // namespace
+
+namespace {
+
+// A dashed figure reaching far beyond the target is dashed only where it can be seen, from
+// the phase the whole walk gives there: the same pixels as a short figure of that phase,
+// at once rather than after billions of dashes.
+TEST_F(BoundStroke, FarDashedFiguresDashOnlyWhatShows)
+{
+    struct Row {
+        const char* why;
+        tagBDPoint from, to;            // far
+        tagBDPoint shortFrom, shortTo;  // the same where it shows
+        bool samePhase;
+    };
+    // Style 4, width 3: dashes of 12 on 6 off, a period of 18; 10,000,005 is 15 modulo 18.
+    const Row rows[] = {
+        {"far end", {-15, 30.5}, {1e9, 30.5}, {-15, 30.5}, {200, 30.5}, true},
+        {"far start", {-10000005, 30.5}, {200, 30.5}, {-15, 30.5}, {200, 30.5}, true},
+        {"beyond the int range", {-15, 40.5}, {1e15, 40.5}, {-15, 40.5}, {200, 40.5}, true},
+        {"both ends far, slanted", {-1e7, -1e7}, {1e9, 1e9}, {0, 0}, {100, 100}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        UsePen(4, 3);
+        std::vector<uint16_t> expected;
+        for (const bool far : {false, true}) {
+            Clear();
+            agg_path_base path;
+            const tagBDPoint& a = far ? row.from : row.shortFrom;
+            const tagBDPoint& b = far ? row.to : row.shortTo;
+            path.move_to(a.x, a.y);
+            path.line_to(b.x, b.y);
+            int32_t count = 0;
+            _tagLOGDASH* dashes = pen->getLogDesh(&count);
+            ASSERT_NE(dashes, nullptr);
+            dc->addRasterizerDashStrokePath(path, dashes, count);
+            TqFree(dashes);
+            agg::scanline_u8 sl;
+            dc->frameFigure(sl);
+            if (!far)
+                expected = Pixels();
+        }
+        if (row.samePhase)
+            EXPECT_EQ(Pixels(), expected);
+        EXPECT_GT(TotalInk(), 0);
+    }
+    // A dashed ellipse of a billion-pixel radius and a far polyline through the operations.
+    UsePen(2, 1);
+    dc->frameEllipse(-1000000000, -1000000000, 1000000000, 30);
+    tagBPoint points[] = {{0, 20}, {INT32_MAX, 20}, {INT32_MAX, 21}, {INT32_MIN, 21}};
+    dc->polyline(points, 4);
+    EXPECT_GT(TotalInk(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The stretches of a figure inside the dash window and the phase each starts with: a square
+// of side 100 walked clockwise from (0, 0), the window holding its middle band.
+TEST(DashWindow, StretchesKeepTheWalksPhase)
+{
+    struct Piece {
+        std::vector<agg::point_d> points;
+        double phase;
+    };
+    agg_path_base square;
+    square.move_to(0, 0);
+    square.line_to(100, 0);
+    square.line_to(100, 100);
+    square.line_to(0, 100);
+    square.close_polygon();
+    square.move_to(500, 500);  // a second sub-path, wholly outside: nothing, and a new walk
+    square.line_to(600, 500);
+    EXPECT_DOUBLE_EQ(DashWalkLength(square), 500);
+
+    std::vector<Piece> pieces;
+    ForEachDashWindowPiece(square, agg::rect_d(-10, 40, 110, 60), 30, [&](agg::path_storage& path, double phase) {
+        Piece piece{{}, phase};
+        double x = 0;
+        double y = 0;
+        path.rewind(0);
+        for (unsigned cmd; !agg::is_stop(cmd = path.vertex(&x, &y));)
+            piece.points.push_back({x, y});
+        pieces.push_back(piece);
+    });
+    ASSERT_EQ(pieces.size(), 2u);
+    // Down the right side from 140 walked (140 mod 30 = 20); up the left side, the closing
+    // segment, from 340 (10).
+    EXPECT_EQ(pieces[0].points.size(), 2u);
+    EXPECT_DOUBLE_EQ(pieces[0].points[0].x, 100);
+    EXPECT_DOUBLE_EQ(pieces[0].points[0].y, 40);
+    EXPECT_DOUBLE_EQ(pieces[0].points[1].y, 60);
+    EXPECT_NEAR(pieces[0].phase, 20, 1e-9);
+    EXPECT_DOUBLE_EQ(pieces[1].points[0].x, 0);
+    EXPECT_DOUBLE_EQ(pieces[1].points[0].y, 60);
+    EXPECT_DOUBLE_EQ(pieces[1].points[1].y, 40);
+    EXPECT_NEAR(pieces[1].phase, 10, 1e-9);
+
+    // A stretch runs on through a corner inside the window, keeping the join.
+    pieces.clear();
+    ForEachDashWindowPiece(square, agg::rect_d(50, -10, 150, 50), 30, [&](agg::path_storage& path, double phase) {
+        pieces.push_back({{}, phase});
+        pieces.back().points.resize(path.total_vertices());
+    });
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0].points.size(), 3u);
+    EXPECT_NEAR(pieces[0].phase, 20, 1e-9);
+
+    // Segments beside, along and through a window's corner; non-finite ones are outside.
+    struct Row {
+        const char* why;
+        double x1, y1, x2, y2;
+        bool visible;
+        double t0, t1;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Row rows[] = {
+        {"inside", 1, 1, 9, 9, true, 0, 1},         {"crossing", -10, 5, 20, 5, true, 1.0 / 3, 2.0 / 3},
+        {"beside", -10, -1, 20, -1, false, 0, 0},   {"on an edge", -10, 0, 20, 0, true, 1.0 / 3, 2.0 / 3},
+        {"a point inside", 5, 5, 5, 5, true, 0, 1}, {"past a corner", 8, -5, 15, 2, false, 0, 0},
+        {"infinite", -inf, 5, 5, 5, false, 0, 0},   {"NaN", 1, 1, std::nan(""), 5, false, 0, 0},
+    };
+    for (const Row& row : rows) {
+        double t0 = -1;
+        double t1 = -1;
+        ASSERT_EQ(ClipSegmentToWindow(agg::rect_d(0, 0, 10, 10), row.x1, row.y1, row.x2, row.y2, t0, t1), row.visible)
+            << row.why;
+        if (row.visible) {
+            EXPECT_NEAR(t0, row.t0, 1e-12) << row.why;
+            EXPECT_NEAR(t1, row.t1, 1e-12) << row.why;
+        }
+    }
 }
 
 }  // namespace

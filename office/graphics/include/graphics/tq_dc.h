@@ -209,6 +209,14 @@ public:
     // Dash lists that AGG's dash generator could loop on forever (no positive finite length,
     // a negative or non-finite entry) are refused.
     static bool usableDashes(const _tagLOGDASH* dashes, int count, double scale);
+    // Beyond this many dash periods a figure is dashed only inside dashWindow: the target
+    // grown by the stroke's reach, in the figure's space before the matrix.
+    static constexpr double kMaxDashesWalked = 65536;
+    static double dashPeriod(const _tagLOGDASH* dashes, int count, double scale);
+    agg::rect_d dashWindow(const agg::trans_affine& matrix, double strokeWidth) const;
+    template <class VertexSource, class Stroke>
+    void addDashedStroke(VertexSource& source, const agg::trans_affine& matrix, const _tagLOGDASH* dashes, int count,
+                         double strokeWidth, double dashScale, Stroke stroke);
     template <class VertexSource>
     static void addDashes(agg::conv_dash<VertexSource>& dash, const _tagLOGDASH* dashes, int count, double scale);
 
