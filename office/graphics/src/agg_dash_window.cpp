@@ -1,7 +1,6 @@
 #include "graphics/agg_dash_window.h"
 
-bool ClipSegmentToWindow(const agg::rect_d& window, double x1, double y1, double x2, double y2, double& t0,
-                         double& t1)
+bool ClipSegmentToWindow(const agg::rect_d& window, double x1, double y1, double x2, double y2, double& t0, double& t1)
 {
     if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
         return false;

@@ -10,12 +10,11 @@
 #include <algorithm>
 #include <cmath>
 
-// The length a dash generator walks along the source: every sub-path, closing segments
-// included. Infinite or NaN when a point is not finite.
-template <class VertexSource>
-double DashWalkLength(VertexSource& source)
+// Walks the source as a dash generator does: subPath() at every move, segment(x1, y1, x2,
+// y2) for every line and closing segment.
+template <class VertexSource, class SubPath, class Segment>
+void WalkDashSegments(VertexSource& source, SubPath subPath, Segment segment)
 {
-    double total = 0;
     double x = 0;
     double y = 0;
     double startX = 0;
@@ -25,24 +24,34 @@ double DashWalkLength(VertexSource& source)
     source.rewind(0);
     for (unsigned cmd; !agg::is_stop(cmd = source.vertex(&x, &y));) {
         if (agg::is_move_to(cmd)) {
+            subPath();
             startX = lastX = x;
             startY = lastY = y;
         } else if (agg::is_vertex(cmd)) {
-            total += std::hypot(x - lastX, y - lastY);
+            segment(lastX, lastY, x, y);
             lastX = x;
             lastY = y;
         } else if (agg::is_closed(cmd)) {
-            total += std::hypot(startX - lastX, startY - lastY);
+            segment(lastX, lastY, startX, startY);
             lastX = startX;
             lastY = startY;
         }
     }
+}
+
+// The length a dash generator walks along the source: every sub-path, closing segments
+// included. Infinite or NaN when a point is not finite.
+template <class VertexSource>
+double DashWalkLength(VertexSource& source)
+{
+    double total = 0;
+    WalkDashSegments(
+        source, [] {}, [&](double x1, double y1, double x2, double y2) { total += std::hypot(x2 - x1, y2 - y1); });
     return total;
 }
 
 // The part [t0, t1] of the segment inside the window (Liang and Barsky); false when none.
-bool ClipSegmentToWindow(const agg::rect_d& window, double x1, double y1, double x2, double y2, double& t0,
-                         double& t1);
+bool ClipSegmentToWindow(const agg::rect_d& window, double x1, double y1, double x2, double y2, double& t0, double& t1);
 
 // Calls piece(path, phase) for every stretch of the source inside the window, phase being
 // the length walked before the stretch starts modulo the period. A stretch runs on through
@@ -79,28 +88,12 @@ void ForEachDashWindowPiece(VertexSource& source, const agg::rect_d& window, dou
         }
         walked += length;
     };
-    double x = 0;
-    double y = 0;
-    double startX = 0;
-    double startY = 0;
-    double lastX = 0;
-    double lastY = 0;
-    source.rewind(0);
-    for (unsigned cmd; !agg::is_stop(cmd = source.vertex(&x, &y));) {
-        if (agg::is_move_to(cmd)) {
+    WalkDashSegments(
+        source,
+        [&] {
             flush();
             walked = 0;
-            startX = lastX = x;
-            startY = lastY = y;
-        } else if (agg::is_vertex(cmd)) {
-            segment(lastX, lastY, x, y);
-            lastX = x;
-            lastY = y;
-        } else if (agg::is_closed(cmd)) {
-            segment(lastX, lastY, startX, startY);
-            lastX = startX;
-            lastY = startY;
-        }
-    }
+        },
+        segment);
     flush();
 }
