@@ -39,8 +39,12 @@ void ClosedPolygon(agg::path_storage& path, std::initializer_list<agg::point_d> 
 
 double TqDC::dashPeriod(const _tagLOGDASH* dashes, int count, double scale)
 {
+    // AGG's dash generator keeps the first 16 pairs (its private max_dashes of 32 lengths)
+    // and ignores the rest.
+    constexpr int kPairsKept = 16;
+    const int kept = std::min(count, kPairsKept);
     double total = 0;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < kept; ++i)
         total += dashes[i].dash + dashes[i].gap;
     return total * scale;
 }

@@ -179,6 +179,9 @@ TEST_F(StrokeDC, DashTemplates)
     _tagLOGDASH tenTen[] = {{10, 10}};
     _tagLOGDASH zero[] = {{0, 0}};
     _tagLOGDASH negative[] = {{5, -5}};
+    // AGG keeps 16 pairs: lengths only after them leave it none to walk.
+    _tagLOGDASH lateLength[17] = {};
+    lateLength[16] = {10, 10};
     struct Row {
         const char* why;
         _tagLOGDASH* dashes;
@@ -193,6 +196,7 @@ TEST_F(StrokeDC, DashTemplates)
         {"a null list strokes solid", nullptr, 3, 1, {110}},
         {"a list of no length strokes solid (and ends)", zero, 1, 1, {110}},
         {"a negative gap strokes solid", negative, 1, 1, {110}},
+        {"lengths only past the 16th pair stroke solid (and end)", lateLength, 17, 1, {110}},
     };
     for (const Row& row : rows) {
         agg_path_base path;
