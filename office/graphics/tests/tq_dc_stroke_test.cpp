@@ -729,12 +729,16 @@ TEST_F(BoundStroke, FarDashedFiguresDashOnlyWhatShows)
             EXPECT_EQ(Pixels(), expected);
         EXPECT_GT(TotalInk(), 0);
     }
-    // A dashed ellipse of a billion-pixel radius and a far polyline through the operations.
+    // A dashed ellipse of a billion-pixel radius and a far polyline through the operations,
+    // with memory refused at each step of the far dashing in turn.
     UsePen(2, 1);
     dc->frameEllipse(-1000000000, -1000000000, 1000000000, 30);
     tagBPoint points[] = {{0, 20}, {INT32_MAX, 20}, {INT32_MAX, 21}, {INT32_MIN, 21}};
-    dc->polyline(points, 4);
-    EXPECT_GT(TotalInk(), 0);
+    const int failures = new_failure::SweepNewFailures(
+        [&] { Clear(); }, [&] { dc->polyline(points, 4); },
+        [&] { EXPECT_FALSE(dc->rasterizer.rewind_scanlines()) << "the rasterizer is left reset"; });
+    EXPECT_GT(failures, 0);
+    EXPECT_EQ(InkedInOut(19, 0, 64).first, 32) << "every other pixel of row 19 dashed";
 }
 
 }  // namespace
