@@ -136,6 +136,10 @@ void TqDC::addArrowPath(const _tagLOGARROW* arrow, const agg::trans_affine& matr
     agg::trans_affine m = agg::trans_affine_rotation(std::atan2(dy, dx));
     m *= agg::trans_affine_translation(x, y);
     m *= matrix;
+    // A head at no finite place or turn shows nowhere (and the oval's step count would come
+    // from a NaN scale).
+    if (!std::isfinite(m.sx + m.shy + m.shx + m.sy + m.tx + m.ty))
+        return;
 
     if (arrow->kind == kOvalArrow) {
         agg::ellipse oval(0, 0, length, halfWidth);

@@ -465,6 +465,36 @@ TEST_F(StrokeDC, ArrowKindZeroOrSizeZeroOrNullIsAbsent)
     EXPECT_EQ(sweep().total(), 0);
 }
 
+// A head of any kind at a non-finite point, along a non-finite direction or through a
+// non-finite matrix draws nothing (and ends).
+TEST_F(StrokeDC, ArrowHeadsAtNonFiniteGeometryDrawNothing)
+{
+    pen.effectiveWidth = 3;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Row {
+        const char* why;
+        double dx, dy, x, y;
+        agg::trans_affine matrix;
+    };
+    const Row rows[] = {
+        {"NaN direction", nan, 1, 60, 40, {}},
+        {"NaN across an infinite direction", inf, nan, 60, 40, {}},
+        {"NaN tip", 1, 0, nan, 40, {}},
+        {"infinite tip", 1, 0, 60, -inf, {}},
+        {"NaN matrix", 1, 0, 60, 40, agg::trans_affine(nan, 0, 0, 1, 0, 0)},
+        {"infinite matrix", 1, 0, 60, 40, agg::trans_affine_scaling(inf)},
+    };
+    for (const Row& row : rows) {
+        for (uint8_t kind = 1; kind <= 5; ++kind) {
+            const _tagLOGARROW arrow{kind, 5};
+            dc.addArrowPath(&arrow, row.matrix, row.dx, row.dy, row.x, row.y);
+            EXPECT_EQ(sweep().total(), 0) << row.why << ", kind " << int(kind);
+            dc.rasterizer.reset();
+        }
+    }
+}
+
 // Arrow heads of kinds 1 to 5 against cairo's drawing of the same shapes, placed at a tip
 // and pointing back along a slanted line, through a matrix.
 TEST_F(StrokeDC, ArrowHeadsMatchCairo)
