@@ -358,12 +358,33 @@ TEST_F(StrokeJudge, AWrongStrokeFailsTheJudge)
         judge.add(row.why, grid, cairo);
         judge.addStoredRgb565(std::string(row.why) + ", stored", grid, cairo);
     }
+    // Thin rings, judged only through the store (raw, cairo's own sampling error flips their
+    // half-covered pixels): a quarter pixel off in width, place or radius fails too.
+    struct Ring {
+        const char* why;
+        double width, ourWidth, ourShift, ourGrowth;
+    };
+    const Ring rings[] = {
+        {"control: the right 2 px ring", 2, 2, 0, 0},
+        {"2 px ring drawn 2.5 px wide", 2, 2.5, 0, 0},
+        {"1 px ring a quarter pixel off", 1, 1, 0.25, 0},
+        {"3 px ring a quarter pixel larger", 3, 3, 0, 0.25},
+    };
+    const size_t firstRing = 2 * std::size(rows);
+    for (const Ring& ring : rings) {
+        agg::ellipse ellipse(70 + ring.ourShift, 45, 50 + ring.ourGrowth, 30 + ring.ourGrowth);
+        ellipse.approximation_scale(8);
+        CairoFigure cairo;
+        cairo.ellipse(70, 45, 50, 30).stroke(ring.width, 0);
+        judge.addStoredRgb565(ring.why, Stroked(ellipse, ring.ourWidth, agg::butt_cap, kW, kH), cairo);
+    }
     const std::vector<coverage_testing::Verdict> verdicts = judge.judge(Scratch(""));
-    ASSERT_EQ(verdicts.size(), 2 * std::size(rows));
+    ASSERT_EQ(verdicts.size(), 2 * std::size(rows) + std::size(rings));
     for (size_t i = 0; i < verdicts.size(); ++i) {
         const bool passes = verdicts[i].iou >= 0.995 && verdicts[i].farDifference <= 64;
-        EXPECT_EQ(passes, i < 2) << judge.why(i) << ": IoU " << verdicts[i].iou << ", far difference "
-                                 << verdicts[i].farDifference;
+        const bool control = i < 2 || i == firstRing;
+        EXPECT_EQ(passes, control) << judge.why(i) << ": IoU " << verdicts[i].iou << ", far difference "
+                                   << verdicts[i].farDifference;
     }
 }
 
