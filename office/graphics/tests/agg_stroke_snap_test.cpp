@@ -272,9 +272,10 @@ TEST_F(StrokeJudge, WidthsCapsAndDashesMatchCairo)
         judge.add("horizontal line, round cap judged butt, width " + std::to_string(width),
                   Stroked(line, width, agg::round_cap, kW, kH), cairoLine);
     }
-    // Rings thinner than this lie near half coverage all round, where AGG's rasterizer and
-    // cairo's differ by about two pixels of coverage whatever the stroker; the zigzag rows
-    // judge thin strokes.
+    // Rings thinner than this lie near half coverage all round, where cairo's own sampling
+    // (15 rows a pixel) flips pixels of the raw cut whatever the stroker; thin rings are
+    // judged through the RGB565 store, where that error counts as a match
+    // (StrokeFigureJudge, and AWrongStrokeFailsTheJudge shows it still fails wrong rings).
     for (double width : {12.0, 20.0}) {
         // Flattened finely, so that the stroke is judged and not the ellipse's chords.
         agg::ellipse ellipse(70, 45, 50, 30);
