@@ -1,5 +1,6 @@
 // The drawing context's stroke pipeline: compound sub-lines per kind and flip, the stroke
-// and dash templates, arrow heads against cairo, and frameFigure's gamma and reset.
+// and dash templates (far dashed figures too), arrow heads against cairo, frameFigure's
+// gamma, reset, refused memory and changed regions, and compound outlines judged.
 #include <gtest/gtest.h>
 
 #include <agg_ellipse.h>
