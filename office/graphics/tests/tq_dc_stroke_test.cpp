@@ -854,3 +854,46 @@ TEST(DashWindow, StretchesKeepTheWalksPhase)
 }
 
 }  // namespace
+
+namespace {
+
+// A thick-thin line turned upside down (flip mode 2, about the figure clip box) takes the
+// other table row before the flip, so on the screen its thick part stays above its thin
+// one; a left-right flip (mode 1) keeps the row.
+TEST_F(BoundStroke, ThickThinLineUnderAVerticalFlipKeepsItsThickPartAbove)
+{
+    struct Row {
+        const char* why;
+        uint8_t flip;
+        std::vector<std::pair<int, int>> runs;  // inked rows down column 32: first row, count
+    };
+    // Compound width 16 along y = 20: thick 8 rows, thin 4, centred at -4 and +6 (no flip)
+    // or +4 and -6 (flip 2, then mirrored about y = 32).
+    const Row rows[] = {
+        {"no flip", 0, {{12, 8}, {24, 4}}},
+        {"left-right flip", 1, {{12, 8}, {24, 4}}},
+        {"upside down", 2, {{36, 8}, {48, 4}}},
+    };
+    for (const Row& row : rows) {
+        Clear();
+        UsePen(1, 16);
+        pen->setLineStyle(3);
+        dc->flipMode = row.flip;
+        dc->setFigureClipBox(0, 0, 64, 64);
+        dc->drawLine(10, 20, 54, 20);
+        std::vector<std::pair<int, int>> runs;
+        for (int y = 0; y < 64; ++y) {
+            if (Ink(32, y) < 128)
+                continue;
+            if (!runs.empty() && runs.back().first + runs.back().second == y)
+                ++runs.back().second;
+            else
+                runs.push_back({y, 1});
+        }
+        EXPECT_EQ(runs, row.runs) << row.why;
+    }
+    dc->flipMode = 0;
+    dc->clearFigureClipBox();
+}
+
+}  // namespace
