@@ -780,7 +780,7 @@ namespace {
 // of side 100 walked clockwise from (0, 0), the window holding its middle band.
 TEST(DashWindow, StretchesKeepTheWalksPhase)
 {
-    struct Piece {
+    struct Stretch {
         std::vector<agg::point_d> points;
         double phase;
     };
@@ -794,38 +794,38 @@ TEST(DashWindow, StretchesKeepTheWalksPhase)
     square.line_to(600, 500);
     EXPECT_DOUBLE_EQ(DashWalkLength(square), 500);
 
-    std::vector<Piece> pieces;
-    ForEachDashWindowPiece(square, agg::rect_d(-10, 40, 110, 60), 30, [&](agg::path_storage& path, double phase) {
-        Piece piece{{}, phase};
+    std::vector<Stretch> stretches;
+    ForEachDashWindowStretch(square, agg::rect_d(-10, 40, 110, 60), 30, [&](agg::path_storage& path, double phase) {
+        Stretch stretch{{}, phase};
         double x = 0;
         double y = 0;
         path.rewind(0);
         for (unsigned cmd; !agg::is_stop(cmd = path.vertex(&x, &y));)
-            piece.points.push_back({x, y});
-        pieces.push_back(piece);
+            stretch.points.push_back({x, y});
+        stretches.push_back(stretch);
     });
-    ASSERT_EQ(pieces.size(), 2u);
+    ASSERT_EQ(stretches.size(), 2u);
     // Down the right side from 140 walked (140 mod 30 = 20); up the left side, the closing
     // segment, from 340 (10).
-    EXPECT_EQ(pieces[0].points.size(), 2u);
-    EXPECT_DOUBLE_EQ(pieces[0].points[0].x, 100);
-    EXPECT_DOUBLE_EQ(pieces[0].points[0].y, 40);
-    EXPECT_DOUBLE_EQ(pieces[0].points[1].y, 60);
-    EXPECT_NEAR(pieces[0].phase, 20, 1e-9);
-    EXPECT_DOUBLE_EQ(pieces[1].points[0].x, 0);
-    EXPECT_DOUBLE_EQ(pieces[1].points[0].y, 60);
-    EXPECT_DOUBLE_EQ(pieces[1].points[1].y, 40);
-    EXPECT_NEAR(pieces[1].phase, 10, 1e-9);
+    EXPECT_EQ(stretches[0].points.size(), 2u);
+    EXPECT_DOUBLE_EQ(stretches[0].points[0].x, 100);
+    EXPECT_DOUBLE_EQ(stretches[0].points[0].y, 40);
+    EXPECT_DOUBLE_EQ(stretches[0].points[1].y, 60);
+    EXPECT_NEAR(stretches[0].phase, 20, 1e-9);
+    EXPECT_DOUBLE_EQ(stretches[1].points[0].x, 0);
+    EXPECT_DOUBLE_EQ(stretches[1].points[0].y, 60);
+    EXPECT_DOUBLE_EQ(stretches[1].points[1].y, 40);
+    EXPECT_NEAR(stretches[1].phase, 10, 1e-9);
 
     // A stretch runs on through a corner inside the window, keeping the join.
-    pieces.clear();
-    ForEachDashWindowPiece(square, agg::rect_d(50, -10, 150, 50), 30, [&](agg::path_storage& path, double phase) {
-        pieces.push_back({{}, phase});
-        pieces.back().points.resize(path.total_vertices());
+    stretches.clear();
+    ForEachDashWindowStretch(square, agg::rect_d(50, -10, 150, 50), 30, [&](agg::path_storage& path, double phase) {
+        stretches.push_back({{}, phase});
+        stretches.back().points.resize(path.total_vertices());
     });
-    ASSERT_EQ(pieces.size(), 1u);
-    EXPECT_EQ(pieces[0].points.size(), 3u);
-    EXPECT_NEAR(pieces[0].phase, 20, 1e-9);
+    ASSERT_EQ(stretches.size(), 1u);
+    EXPECT_EQ(stretches[0].points.size(), 3u);
+    EXPECT_NEAR(stretches[0].phase, 20, 1e-9);
 
     // Segments beside, along and through a window's corner; non-finite ones are outside.
     struct Row {

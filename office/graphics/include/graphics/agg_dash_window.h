@@ -53,11 +53,11 @@ double DashWalkLength(VertexSource& source)
 // The part [t0, t1] of the segment inside the window (Liang and Barsky); false when none.
 bool ClipSegmentToWindow(const agg::rect_d& window, double x1, double y1, double x2, double y2, double& t0, double& t1);
 
-// Calls piece(path, phase) for every stretch of the source inside the window, phase being
+// Calls each(path, phase) for every stretch of the source inside the window, phase being
 // the length walked before the stretch starts modulo the period. A stretch runs on through
 // the source's vertices while they stay inside, so its joins are the figure's own.
-template <class VertexSource, class Piece>
-void ForEachDashWindowPiece(VertexSource& source, const agg::rect_d& window, double period, Piece piece)
+template <class VertexSource, class Each>
+void ForEachDashWindowStretch(VertexSource& source, const agg::rect_d& window, double period, Each each)
 {
     agg::path_storage stretch;
     bool open = false;
@@ -65,7 +65,7 @@ void ForEachDashWindowPiece(VertexSource& source, const agg::rect_d& window, dou
     double walked = 0;
     const auto flush = [&] {
         if (open)
-            piece(stretch, phase);
+            each(stretch, phase);
         stretch.remove_all();
         open = false;
     };

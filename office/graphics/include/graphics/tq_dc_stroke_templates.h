@@ -88,13 +88,13 @@ void TqDC::addDashedStroke(VertexSource& source, const agg::trans_affine& matrix
         stroke(dash);
         return;
     }
-    ForEachDashWindowPiece(source, dashWindow(matrix, strokeWidth), period,
-                           [&](agg::path_storage& piece, double phase) {
-                               agg::conv_dash<agg::path_storage> dash(piece);
-                               addDashes(dash, dashes, count, dashScale);
-                               dash.dash_start(phase);
-                               stroke(dash);
-                           });
+    ForEachDashWindowStretch(source, dashWindow(matrix, strokeWidth), period,
+                             [&](agg::path_storage& stretch, double phase) {
+                                 agg::conv_dash<agg::path_storage> dash(stretch);
+                                 addDashes(dash, dashes, count, dashScale);
+                                 dash.dash_start(phase);
+                                 stroke(dash);
+                             });
 }
 
 template <class VertexSource>
