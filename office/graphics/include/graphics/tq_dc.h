@@ -169,8 +169,13 @@ public:
     int polyBezier(tagBPoint* points, int count, char fill, char fromCurrent);
     int lineTo(tagBDPoint* from, tagBDPoint* to, _tagLOGARROW* head, _tagLOGARROW* tail);
 
+    // Before every render: the region's mask again when its shapes changed since it was
+    // set (the renderer's one was freed with them).
+    void RefreshClipMask();
+
     // ---- stroke pipeline ----
-    // Renders the strokes in the rasterizer with the current pen; leaves it reset.
+    // Renders the strokes in the rasterizer with the current pen; leaves it reset. The
+    // sweep uses a scanline of its own, as fillFigure's does.
     void frameFigure(agg::scanline_u8& sl);
     // Compound sub-lines, TqMalloc'd arrays the caller frees; null for a single line.
     double* getLineStylePos(double x1, double y1, double x2, double y2);
@@ -204,6 +209,14 @@ public:
     // Dash lists that AGG's dash generator could loop on forever (no positive finite length,
     // a negative or non-finite entry) are refused.
     static bool usableDashes(const _tagLOGDASH* dashes, int count, double scale);
+    // Beyond this many dash periods a figure is dashed only inside dashWindow: the target
+    // grown by the stroke's reach, in the figure's space before the matrix.
+    static constexpr double kMaxDashesWalked = 65536;
+    static double dashPeriod(const _tagLOGDASH* dashes, int count, double scale);
+    agg::rect_d dashWindow(const agg::trans_affine& matrix, double strokeWidth) const;
+    template <class VertexSource, class Stroke>
+    void addDashedStroke(VertexSource& source, const agg::trans_affine& matrix, const _tagLOGDASH* dashes, int count,
+                         double strokeWidth, double dashScale, Stroke stroke);
     template <class VertexSource>
     static void addDashes(agg::conv_dash<VertexSource>& dash, const _tagLOGDASH* dashes, int count, double scale);
 
