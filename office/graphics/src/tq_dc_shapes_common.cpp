@@ -46,7 +46,6 @@ void RenderSolidStroke(TqDC& dc, agg::scanline_u8& sl)
     dc.RefreshClipMask();
     const TqPen& pen = *dc.curPen;
     dc.rasterizer.gamma_mode(dc.strokeGammaMode);
-    dc.RefreshClipMask();
     agg::render_scanlines_aa_solid(dc.rasterizer, sl, *dc.renderer,
                                    agg::rgba8(pen.red, pen.green, pen.blue, pen.alpha));
     dc.resetRasterizer();
@@ -57,7 +56,6 @@ void RenderSolid(TqDC& dc, agg::scanline_u8& sl, uint8_t r, uint8_t g, uint8_t b
     dc.RefreshClipMask();
     dc.rasterizer.filling_rule(agg::fill_non_zero);
     dc.rasterizer.gamma_mode(0);
-    dc.RefreshClipMask();
     agg::render_scanlines_aa_solid(dc.rasterizer, sl, *dc.renderer, agg::rgba8(r, g, b, dc.fillAlpha));
     dc.resetRasterizer();
 }

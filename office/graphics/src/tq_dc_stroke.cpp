@@ -98,7 +98,6 @@ void TqDC::frameFigure(agg::scanline_u8&)
     if (renderer != nullptr && curPen != nullptr) {
         RefreshClipMask();
         rasterizer.gamma_mode(strokeGammaMode);
-        RefreshClipMask();
         auto* viewerPen = dynamic_cast<TqKdwPen*>(curPen);
         agg_row_accessor_u8* pattern = viewerPen != nullptr ? viewerPen->getPatternRenderBuffer() : nullptr;
         try {

@@ -169,10 +169,6 @@ public:
     int polyBezier(tagBPoint* points, int count, char fill, char fromCurrent);
     int lineTo(tagBDPoint* from, tagBDPoint* to, _tagLOGARROW* head, _tagLOGARROW* tail);
 
-    // Before every render: the region's mask again when its shapes changed since it was
-    // set (the renderer's one was freed with them).
-    void RefreshClipMask();
-
     // ---- stroke pipeline ----
     // Renders the strokes in the rasterizer with the current pen; leaves it reset. The
     // sweep uses a scanline of its own, as fillFigure's does.
