@@ -119,8 +119,9 @@ TEST(BootChain, AChosenCopyThatCannotBeReadGivesWayToTheOther)
         Phone phone;
         const RunResult result = phone.power_on(setup_for(nand, {}));
         EXPECT_EQ(copy_that_ran(phone, result), c.copy) << c.what << ": " << result.detail;
-        if (c.copy == 0)
+        if (c.copy == 0) {
             EXPECT_EQ(result.end, RunEnd::Halted) << c.what;
+        }
     }
 }
 
@@ -167,8 +168,9 @@ TEST_F(FusedChain, EveryStepHoldsOnlyWhatWasSigned)
         const RunResult result = phone.power_on(setup_for(nand, c.chip));
         EXPECT_EQ(copy_that_ran(phone, result), c.copy) << c.what << ": " << result.detail << "\n" << result.uart;
         EXPECT_EQ(started(result, kNandboot), c.nandboot_runs) << c.what;
-        if (c.copy == 0)
+        if (c.copy == 0) {
             EXPECT_EQ(result.end, RunEnd::Halted) << c.what << ": " << result.detail;
+        }
     }
 }
 

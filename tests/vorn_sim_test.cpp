@@ -133,8 +133,9 @@ TEST(VornSim, TheBootRomContextOptionsReachTheChain)
         EXPECT_TRUE(sim_run::exited_with(run.wait_for_end(), 0)) << c.options << "\n" << run.messages();
         const std::string log = run.boot_log();
         EXPECT_EQ(log.find("Bootloader Shadowing FINISHED") != std::string::npos, c.boots) << c.options << "\n" << log;
-        if (!c.boots)
+        if (!c.boots) {
             EXPECT_NE(run.messages().find("run 1 ended: halted"), std::string::npos) << c.options;
+        }
     }
 }
 

@@ -64,12 +64,13 @@ const char kUsage[] =
 // This tool's own version, sent in the host record: the lowest the phone accepts.
 constexpr uint8_t kToolMajor = 5, kToolMinor = 6, kToolRelease = 5;
 
+// Named on the command line; its bytes and certificate are filled in later.
 struct Image {
     uint32_t address;
     std::string path;
-    Bytes data;
-    std::string certificate_path;  // none: the announcement carries an empty record
-    Bytes certificate;
+    Bytes data{};
+    std::string certificate_path{};  // none: the announcement carries an empty record
+    Bytes certificate{};
 };
 
 struct Options {
@@ -102,7 +103,7 @@ std::string take_image(const std::string& arg, std::vector<Image>& images)
     const std::optional<uint64_t> n = vorn::tools::parse_whole_number(address, 0, 0xFFFFFFFFu);
     if (!n)
         return "'" + address + "' is no flash address";
-    images.push_back({uint32_t(*n), arg.substr(equals + 1), {}});
+    images.push_back({uint32_t(*n), arg.substr(equals + 1)});
     return {};
 }
 

@@ -4,7 +4,6 @@
 #include "qfat_addon_format.h"
 
 #include <cstring>
-#include <optional>
 
 #include "qfat_addon_log.h"
 #include "qfat_al.h"
@@ -369,6 +368,33 @@ QFatErr WriteVolume(QFatFormatInfo* p, uint8_t* pBS, QFatVol* pVol, WorkBuffer b
     return r;
 }
 
+// The whole sectors of the caller's buffer, from its first 4-byte boundary.
+WorkBuffer CallersBuffer(const QFatFormatInfo* p)
+{
+    if (p->pBuff == nullptr || p->dwBuffSize <= 0)
+        return WorkBuffer{nullptr, 0};
+    const uintptr_t start = reinterpret_cast<uintptr_t>(p->pBuff);
+    const uint32_t skip = static_cast<uint32_t>((4 - (start & 3)) & 3);
+    const uint32_t bytes = static_cast<uint32_t>(p->dwBuffSize);
+    const uint32_t usable = bytes > skip ? bytes - skip : 0;
+    return WorkBuffer{p->pBuff + skip, usable / SectorSize(p)};
+}
+
+// Through a private work buffer: kWorkBufferBytes when the private stack has them, else
+// one sector.
+QFatErr WriteVolumeThroughOwnBuffer(QFatFormatInfo* p, uint8_t* pBS, QFatVol* pVol, ComCxt* pCxt)
+{
+    const uint32_t size = SectorSize(p);
+    const uint32_t bytes = size > kWorkBufferBytes ? size : kWorkBufferBytes;
+    LocalBuffer large(bytes, pCxt);
+    if (large.Ok())
+        return WriteVolume(p, pBS, pVol, WorkBuffer{large.As<uint8_t>(), bytes / size}, pCxt);
+    LocalBuffer sector(size, pCxt);
+    if (!sector.Ok())
+        return QFAT_ENOMEM;
+    return WriteVolume(p, pBS, pVol, WorkBuffer{sector.As<uint8_t>(), 1}, pCxt);
+}
+
 }  // namespace
 
 QFatErr qfat_addon_format(QFatFormatInfo* p, ComCxt* pCxt)
@@ -405,27 +431,9 @@ QFatErr qfat_addon_format(QFatFormatInfo* p, ComCxt* pCxt)
     }
     PutVolumeId(pBS, p);
 
-    // The caller's buffer, from a 4-byte boundary; else a private one, one sector at least.
-    WorkBuffer buf{nullptr, 0};
-    if (p->pBuff != nullptr && p->dwBuffSize > 0) {
-        uintptr_t start = reinterpret_cast<uintptr_t>(p->pBuff);
-        uint32_t skip = static_cast<uint32_t>((4 - (start & 3)) & 3);
-        uint32_t usable = static_cast<uint32_t>(p->dwBuffSize) > skip ? static_cast<uint32_t>(p->dwBuffSize) - skip : 0;
-        buf = WorkBuffer{p->pBuff + skip, usable / size};
-    }
-    std::optional<LocalBuffer> own;
-    if (buf.dwSectors == 0) {
-        uint32_t bytes = size > kWorkBufferBytes ? size : kWorkBufferBytes;
-        own.emplace(bytes, pCxt);
-        if (!own->Ok()) {
-            own.reset();
-            bytes = size;
-            own.emplace(bytes, pCxt);
-        }
-        if (!own->Ok())
-            return QFAT_ENOMEM;
-        buf = WorkBuffer{own->As<uint8_t>(), bytes / size};
-    }
-    r = WriteVolume(p, pBS, &vol, buf, pCxt);
+    // The caller's buffer when it holds a sector; else a private one.
+    const WorkBuffer callers = CallersBuffer(p);
+    r = callers.dwSectors > 0 ? WriteVolume(p, pBS, &vol, callers, pCxt)
+                              : WriteVolumeThroughOwnBuffer(p, pBS, &vol, pCxt);
     return r < 0 ? r : QFAT_OK;
 }

@@ -124,8 +124,9 @@ TEST_F(StlBufferUnit, WritesOverTheParkedPage)
             park_sectors_0_to_3();
             write(uint32_t(int32_t(kBlock2 + kPg) + c.nOffset), c.n);
             EXPECT_EQ(VLX_STL_BUHolds(zone0(), kParkedLpn), c.bStillParked);
-            if (c.bStillParked)
+            if (c.bStillParked) {
                 EXPECT_EQ(zone0()->stBU.nValidSBitmap, c.nBitmap);
+            }
             expect_all_read_back();
             reopen();
             expect_all_read_back();
@@ -196,8 +197,9 @@ TEST_F(StlBufferUnit, AParkedPageWithSectorsThreeAndFiveSurvives)
             ASSERT_EQ(stl_bring_up(kUnits, &info), VLX_STL_SUCCESS);
             ASSERT_EQ(VLX_STL_ParkPage(zone0(), kParkedLpn, 0b101000, data.data()), VLX_STL_SUCCESS);
             ASSERT_EQ(zone0()->stBU.nValidSBitmap, 0b101000u);
-            if (bClose)
+            if (bClose) {
                 ASSERT_EQ(VLX_STL_Close(0, VLX_PARTID_STL0), VLX_STL_SUCCESS);
+            }
         });
         run_checked(phone_, image.path(), [&](Board&) {
             ASSERT_EQ(VLX_STL_Init(), VLX_STL_SUCCESS);

@@ -236,8 +236,9 @@ TEST(StlZoneMemory, RepartitionsTakeAtMostTwoBlocksForAZone)
             const uint32_t nTaken = format_open_close();
             const STLZoneObj& z = VLX_STL_GetClstObj(0)->astZone[0];
             blocks.insert(z.pMem);
-            if (nRound++ >= 2)
+            if (nRound++ >= 2) {
                 EXPECT_EQ(nTaken, 0u) << "the zone took memory again";
+            }
         }
         EXPECT_EQ(blocks.size(), 2u);
     });

@@ -31,8 +31,9 @@ void fill_eight_logs(SectorReference* pRef, bool bWrite)
         const uint32_t nPgs = kPgsPerBlk - 4 * k;
         const auto d = sector_data(rng, nPgs * kSctsPerPg);
         pRef->write(0, nPgs * kSctsPerPg, d.data());
-        if (bWrite)
+        if (bWrite) {
             ASSERT_EQ(VLX_STL_Write(0, P20, 0, nPgs * kSctsPerPg, d.data(), 0), VLX_STL_SUCCESS);
+        }
     }
     if (!bWrite)
         return;

@@ -419,15 +419,15 @@ struct Picks : ICustomItemEventListener {
 TEST_F(ListTest, CustomListsKeepTheItemsTheyAreGiven)
 {
     Picks picks;
-    CustomList* list = nullptr;
+    CustomList* customList = nullptr;
     host.Call([&] {
         form = new Form();
         form->Construct(FORM_STYLE_NORMAL);
         frame->AddControl(*form);
-        list = new CustomList();
-        list->Construct(Rectangle(0, 0, 480, 800), CUSTOM_LIST_STYLE_NORMAL);
-        list->AddCustomItemEventListener(picks);
-        form->AddControl(*list);
+        customList = new CustomList();
+        customList->Construct(Rectangle(0, 0, 480, 800), CUSTOM_LIST_STYLE_NORMAL);
+        customList->AddCustomItemEventListener(picks);
+        form->AddControl(*customList);
         CustomListItemFormat format;
         format.Construct();
         format.AddElement(10001, Rectangle(10, 10, 300, 60), 30);
@@ -437,15 +437,15 @@ TEST_F(ListTest, CustomListsKeepTheItemsTheyAreGiven)
             item->SetItemFormat(format);
             item->SetElement(10001, Kwd::Base::String(("Product " + std::to_string(i)).c_str()));
             EXPECT_EQ(Kwd::E_INVALID_ARG, item->SetElement(99, L"no slot"));
-            list->AddItem(*item, 700 + i);
+            customList->AddItem(*item, 700 + i);
         }
-        EXPECT_EQ(E_SUCCESS, list->RemoveItemAt(0));
+        EXPECT_EQ(E_SUCCESS, customList->RemoveItemAt(0));
     });
     ASSERT_TRUE(host.Tap(100, 40));   // row 0 (was 1), on its element
     ASSERT_TRUE(host.Tap(400, 120));  // row 1, beside the element
     host.Call([&] {
         EXPECT_EQ((std::vector<std::string>{"0 701 10001", "1 702"}), picks.picks);
-        EXPECT_EQ(2, list->GetItemCount());
+        EXPECT_EQ(2, customList->GetItemCount());
     });
     ASSERT_TRUE(host.Snapshot(Scratch("custom.png")));
 }

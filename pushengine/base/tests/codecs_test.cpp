@@ -404,8 +404,9 @@ TEST_F(Codecs, EveryCutAndEveryChangedByteOfAChainFails)
             const Decoded decoded =
                 decodeChain(reversed(chain), &security, key, ByteVector(stream.begin(), stream.begin() + cut));
             EXPECT_TRUE(yx::failed(decoded.result)) << idsText(chain) << " cut " << cut;
-            if (signed_)
+            if (signed_) {
                 EXPECT_TRUE(decoded.payload.empty()) << idsText(chain) << " cut " << cut;
+            }
         }
         for (size_t at = 0; signed_ && at < stream.size(); ++at) {
             ByteVector changed = stream;

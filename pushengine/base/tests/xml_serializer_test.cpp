@@ -312,12 +312,15 @@ TEST(XmlSerializer, RunningOutOfMemoryAtEachStepGivesNothingOrTheWhole)
             parser = std::make_unique<YxXMLParser>(&in, &encoding, false, true, false);
         },
         [&](bool failedRun) {
-            if (element)
+            if (element) {
                 EXPECT_EQ(utf8(element->toYxString(nullptr, 0, 0, false)), text);
-            if (yx::succeeded(result))
+            }
+            if (yx::succeeded(result)) {
                 EXPECT_EQ(utf8(written), text);
-            if (parser->getRootElement())
+            }
+            if (parser->getRootElement()) {
                 EXPECT_EQ(utf8(parser->getRootElement()->toYxString(nullptr, 0, 0, false)), text);
+            }
             EXPECT_TRUE(failedRun || (element && yx::succeeded(result) && parser->getRootElement()));
         });
 }

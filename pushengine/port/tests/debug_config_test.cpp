@@ -61,11 +61,11 @@ TEST_F(DebugFiles, TheKeysAsTheirCallersReadThem)
     }
     putHostBytes("/Home/yxdebug.ini", "[relay]\nhostname=relay.test\nport=7000\n[device]\nimei=35\n");
     YxQXVDebugConfig::destroyDebugConfig();
-    YxString host;
+    YxString hostname;
     int port = 0;
-    EXPECT_TRUE(YxQXVDebugConfig::getDebugConfig()->getString(u"relay", u"hostname", host));
+    EXPECT_TRUE(YxQXVDebugConfig::getDebugConfig()->getString(u"relay", u"hostname", hostname));
     EXPECT_TRUE(YxQXVDebugConfig::getDebugConfig()->getInt(u"relay", u"port", port));
-    EXPECT_EQ(narrow(host), "relay.test");
+    EXPECT_EQ(narrow(hostname), "relay.test");
     EXPECT_EQ(port, 7000);
 }
 

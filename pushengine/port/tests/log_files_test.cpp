@@ -358,8 +358,9 @@ TEST_F(LogFileFaults, ACutAtAnyStepOfARollLosesNoLine)
         delete YxZippedLogs::open(YxString(u"/Home/logs/yx.zip"));
         expectKept(marker, step);
         done = !cut;
-        if (done)
+        if (done) {
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "step " << step;
+        }
     }
 }
 
@@ -471,8 +472,8 @@ INSTANTIATE_TEST_SUITE_P(Zones, LogFileDays,
                              RestartDay{
                                  "America/New_York", {3, 10, 2, 0}, {3, 10, 13, 0}, {"yx 2011-03-09.log", "yx.log"}},
                              RestartDay{"GMT", {3, 9, 23, 0}, {3, 10, 1, 0}, {"yx 2011-03-09.log", "yx.log"}}),
-                         [](const testing::TestParamInfo<RestartDay>& info) {
-                             std::string name = info.param.zone;
+                         [](const testing::TestParamInfo<RestartDay>& instance) {
+                             std::string name = instance.param.zone;
                              std::replace(name.begin(), name.end(), '/', '_');
                              return name;
                          });

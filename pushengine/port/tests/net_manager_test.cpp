@@ -54,8 +54,8 @@ class BearerChoice : public testing::TestWithParam<Choice> {};
 TEST_P(BearerChoice, FollowsWifiThenSnsThenEMail)
 {
     const Choice& c = GetParam();
-    struct Test : NetManager {
-        explicit Test(const std::string& profile) : NetManager(profile) {}
+    struct WithProfile : NetManager {
+        explicit WithProfile(const std::string& profile) : NetManager(profile) {}
         void TestBody() override {}
     } t(c.profile);
     const YxResult r = t.establish(c.wifiAllowed);
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         Choice{"SnsBeforeEMail", "[accounts]\nEMail=2:1\nSNS=1:1\n", true, {"established:00000000"}, 1},
         Choice{"NoAccountAtAll", "[accounts]\nOther=5:1\n", true, {"resumed:C0010004"}, -1},
         Choice{"NoDataService", "[accounts]\nSNS=1:1\n[telephony]\ndata_service=0\n", true, {"resumed:C0010004"}, -1}),
-    [](const testing::TestParamInfo<Choice>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Choice>& instance) { return std::string(instance.param.name); });
 
 TEST_F(NetManager, ATaggedWifiFailureMakesOneResetSkipWifi)
 {

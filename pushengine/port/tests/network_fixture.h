@@ -109,8 +109,9 @@ public:
         YxResult r = yx::kFailed;
         const size_t before = link.events.size();
         ui([&] { r = manager->establishNetworkLink(wifiAllowed); });
-        if (yx::succeeded(r))
+        if (yx::succeeded(r)) {
             EXPECT_TRUE(waitFor([&] { return link.events.size() > before; }));
+        }
         return r;
     }
 

@@ -119,8 +119,9 @@ TEST_F(Sockets, SeededPacketsThroughTheSynchronizerComeBackByteExactOnEitherFami
 {
     for (const Family& family : kFamilies) {
         SCOPED_TRACE(family.name);
-        if (family.needsLink)
+        if (family.needsLink) {
             ASSERT_EQ(establish(false), yx::kOk);
+        }
         auto echo = peer("echo", family.address);
         SocketEvents& events = newEvents();
         YxAsyncSocket* socket = newSocket(events);
@@ -300,8 +301,9 @@ TEST_F(Sockets, FailuresReachTheListenerTheWayItsFamilyReportsThem)
         ASSERT_EQ(r, yx::kOk);
         ASSERT_TRUE(waitFor([&] { return events.events.size() >= c.events.size(); }));
         EXPECT_EQ(events.events, c.events);
-        if (c.mode)
+        if (c.mode) {
             EXPECT_TRUE(events.received == pattern(3000)) << "what the peer sent comes before its close";
+        }
     }
 }
 

@@ -152,8 +152,8 @@ INSTANTIATE_TEST_SUITE_P(Zones, ZipPackageTimes,
                          testing::Values(ZoneTime{"GMT", "2011-03-09 14:05:32"},
                                          ZoneTime{"Asia/Seoul", "2011-03-09 23:05:32"},
                                          ZoneTime{"America/New_York", "2011-03-09 09:05:32"}),
-                         [](const testing::TestParamInfo<ZoneTime>& info) {
-                             std::string name = info.param.zone;
+                         [](const testing::TestParamInfo<ZoneTime>& instance) {
+                             std::string name = instance.param.zone;
                              std::replace(name.begin(), name.end(), '/', '_');
                              return name;
                          });

@@ -364,11 +364,13 @@ TEST_F(ZippedLogsFaults, AFailedWriteAtAnyStepLosesNothing)
         const bool reached = Kwd::Host::WriteFaults::Steps() >= step;
         Kwd::Host::WriteFaults::Reset();
         const bool whole = checkOutcome("failure at step " + std::to_string(step));
-        if (reached)
+        if (reached) {
             EXPECT_TRUE(yx::failed(r)) << "a failure must be reported, step " << step;
+        }
         done = !reached;
-        if (done)
+        if (done) {
             EXPECT_TRUE(whole && r == yx::kOk);
+        }
     }
 }
 
@@ -389,8 +391,9 @@ TEST_F(ZippedLogsFaults, ACutAtAnyStepLosesNothing)
         const bool cut = WIFEXITED(status) && WEXITSTATUS(status) == Kwd::Host::WriteFaults::kCutExitCode;
         checkOutcome("cut at step " + std::to_string(step));
         done = !cut;
-        if (done)
+        if (done) {
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
     }
 }
 
@@ -410,8 +413,9 @@ TEST_F(ZippedLogsFaults, RunningOutOfMemoryAtAnyStepLosesNothing)
         },
         [&](bool failedRun) {
             const bool whole = checkOutcome("out of memory at allocation " + std::to_string(step++));
-            if (!failedRun)
+            if (!failedRun) {
                 EXPECT_TRUE(whole && r == yx::kOk);
+            }
         });
     EXPECT_GT(runs, 10);
 }

@@ -350,7 +350,9 @@ uint32_t finish_package(Packet& p)
     const uint32_t result = end_package(p);
     if (result != PFS_PARSER_OK || gbNewPfsBin)
         return result;
-    return PfsSyncVolumes() ? PFS_PARSER_OK : fail("the package did not reach the devices");
+    if (!PfsSyncVolumes())
+        return fail("the package did not reach the devices");
+    return PFS_PARSER_OK;
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ TEST(UsbCable, AnAttachAtTheSwitchStartsTheUsbDeviceThroughTheCoresService)
     GPIO_Drv_InitExtInterrupt();
     RegisterDriverServices();
     SetFSA9480();
-    g_DeviceMode = ~0u;
+    g_DeviceMode = UINT8_MAX;  // neither mode, until InitializeUSB sets one
 
     board->part<Switch>().attach(Switch::kUsb);
     cpu_spin_loops(1000);

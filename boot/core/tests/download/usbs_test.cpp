@@ -174,7 +174,8 @@ TEST_F(UsbDevice, AtTheLastSlotAPacketLongerThanASlotIsDroppedNotSpilled)
     uint8_t* after_ring = phys_ptr<uint8_t>(DLOAD_RING_ADDR + DLOAD_PACKET_BUFF_MAX * DLOAD_PACKET_SIZE);
     for (const uint32_t length : {511u, 512u, 513u, 2047u}) {
         SCOPED_TRACE(::testing::Message() << "a packet of " << length << " bytes");
-        g_Dload.wInBuffCnt = g_Dload.wOutBuffCnt = DLOAD_PACKET_BUFF_MAX - 1;
+        g_Dload.wInBuffCnt = DLOAD_PACKET_BUFF_MAX - 1;
+        g_Dload.wOutBuffCnt = DLOAD_PACKET_BUFF_MAX - 1;
         std::memset(after_ring, 0x5A, 2048);
         reg_write32(ep_ctl, (reg_read32(ep_ctl) & ~UsbOtg::kMaxPacketMask) | 2047u);
         const std::vector<uint8_t> packet(length, 0xA5);

@@ -223,6 +223,12 @@ void put_full_block(uint32_t index, uint32_t dramAddr, uint32_t orgSize)
     le32_put(entry + 12, orgSize);
 }
 
+// A segment loaded where it runs; the launch reads neither memory attributes nor alignment.
+BmSegmentInfo load_segment(uint32_t offset, uint32_t addr, uint32_t size, uint32_t memSize)
+{
+    return {BM_PT_LOAD, offset, addr, addr, size, memSize, 0, 0};
+}
+
 OsImageLayout signed_layout()
 {
     OsImageLayout image{};
@@ -236,9 +242,9 @@ OsImageLayout signed_layout()
     image.header.entry = OS_NON_PAGING_SEGMENT_VADDR;
     image.header.ehsize = BM_ELF_HEADER_SIZE;
     image.header.phentsize = BM_SEGMENT_INFO_SIZE;
-    image.infos[0] = {BM_PT_LOAD, 0x1000, OS_NON_PAGING_SEGMENT_VADDR, OS_NON_PAGING_SEGMENT_VADDR, 0x8000, 0x10000};
-    image.infos[1] = {BM_PT_LOAD, 0x9000, OS_RW_RAM_SEGMENT_VADDR, OS_RW_RAM_SEGMENT_VADDR, 0x4000, 0x40000};
-    image.infos[2] = {BM_PT_LOAD, 0xD000, 0x41340000u, 0x41340000u, 0x100, 0x200};
+    image.infos[0] = load_segment(0x1000, OS_NON_PAGING_SEGMENT_VADDR, 0x8000, 0x10000);
+    image.infos[1] = load_segment(0x9000, OS_RW_RAM_SEGMENT_VADDR, 0x4000, 0x40000);
+    image.infos[2] = load_segment(0xD000, 0x41340000u, 0x100, 0x200);
     image.count = 3;
     BmMarkOsSegments(image.infos, image.count);
     put_full_block(OS_CODE_FULL_BLOCK, OS_NON_PAGING_SEGMENT_VADDR, 0x10000);

@@ -329,8 +329,6 @@ struct Volume {
 const Volume kVolumes[] = {{"Fat16", 4 * kMiB, 16}, {"Fat32", 34 * kMiB, 32}};
 void PrintTo(const Volume& v, std::ostream* os) { *os << v.name; }
 
-void PrintTo(SweptFault f, std::ostream* os) { *os << (f == SweptFault::kIoError ? "IoErrors" : "PowerCuts"); }
-
 // What the child saw, in memory the parent shares.
 struct Outcome {
     t_int32 prepared, call, completed;
@@ -424,8 +422,9 @@ TEST_P(ApiFaultSweep, NoCrashNoSharedClusterNoBrokenPromise)
         ASSERT_TRUE(RunCall(v, 0)) << "the call crashed without a fault";
         ASSERT_EQ(outcome_->prepared, 0);
         ASSERT_EQ(outcome_->call, 0) << "the call fails without a fault";
-        if (!Call().bDurable)
+        if (!Call().bDurable) {
             ASSERT_EQ(outcome_->completed, 0);
+        }
         Judge(v);
         points = TheFault() == SweptFault::kIoError ? outcome_->calls : outcome_->writes;
     }

@@ -448,8 +448,9 @@ TEST_F(AddonCacheTest, ARepeatedVectorOfAFragmentedFileReadsNoFatSector)
             EXPECT_EQ(QFAT_GetNodeClusters(node, c.fromCluster * ClusterBytes(), c.count * ClusterBytes(), &vc),
                       QFAT_OK);
             EXPECT_TRUE(SameRuns(want, vc)) << "from " << c.fromCluster << " pass " << pass;
-            if (pass == 1)
+            if (pass == 1) {
                 EXPECT_EQ(g_counter.dwReads, 0u) << "from " << c.fromCluster;
+            }
         }
     }
 }

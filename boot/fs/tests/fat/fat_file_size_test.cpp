@@ -397,15 +397,17 @@ TEST_P(FatFileFailureSweep, APowerCutAtAnyWriteLeavesAWholeFile)
         EXPECT_TRUE(clean || (!sizePastChain && report.find("free cluster") == std::string::npos)) << report;
         std::string bytes;
         ASSERT_TRUE(ImageFileBytes(volume.Path(), "/f.bin", &bytes));
-        if (k != 0 && bytes != c.expected)
+        if (k != 0 && bytes != c.expected) {
             EXPECT_EQ(bytes.size(), Original().size()) << "neither before nor after";
-        if (k == 0)
+        }
+        if (k == 0) {
             ASSERT_GT(writes, 0u);
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, FatFileFailureSweep, ::testing::ValuesIn(kChanges),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(FatFileGapTest, AWriteFarBeyondTheEndZeroFillsTheGap)
 {

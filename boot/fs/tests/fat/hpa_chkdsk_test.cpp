@@ -85,6 +85,6 @@ INSTANTIATE_TEST_SUITE_P(Damages, HpaCheckDisk,
                                                       SetEntry(image, g, c, SpareCluster(g));
                                                       SetEntry(image, g, SpareCluster(g), 0x0FFFFFFF);
                                                   }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace

@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Flags, HpaMountDecision,
                                            DecisionCase{"AreaWithout", true, 0, QTL4_EACCES},
                                            DecisionCase{"AreaAskingForIt", true, QTL4_MOUNT_HPA, 0},
                                            DecisionCase{"AreaCreatingAgain", true, QTL4_MOUNT_HPA_CREATE, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 // Flags the file-system API does not pass, straight to the engine on a volume mounted
 // without an area.
@@ -206,7 +206,7 @@ TEST(HpaCreationRefused, AnEndOfTheFatThatIsNotEntirelyFree)
 
 INSTANTIATE_TEST_SUITE_P(Layouts, HpaCreation,
                          ::testing::Values(LogLayout::kEngineFat16, LogLayout::kEngineFat32, LogLayout::kMkfsFat32),
-                         [](const auto& info) { return std::string(LayoutName(info.param)); });
+                         [](const auto& instance) { return std::string(LayoutName(instance.param)); });
 
 // 100,000 clusters of 4 KiB: 782 FAT sectors describe them, so the full-sector map takes 98
 // bytes (one cluster) and the cluster map 12,501 bytes (four clusters), right below the

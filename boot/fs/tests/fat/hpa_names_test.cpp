@@ -47,8 +47,9 @@ TEST_P(HpaRenameBorder, IsRefusedAcrossItAndAllowedOnEitherSide)
 {
     const RenameCase& c = GetParam();
     EXPECT_EQ(qtl4_rename(c.from, c.to) == 0 ? 0 : qtl4_get_errno(), c.expected);
-    if (c.expected == 0)
+    if (c.expected == 0) {
         EXPECT_EQ(qtl4_rename(c.to, c.from), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -62,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RenameCase{"TheAreasRootInCapitals", u"/a/__HIDDEN__", u"/a/folder/x", QTL4_EACCES},
                       RenameCase{"InsideTheArea", u"/a/__hidden__/in.bin", u"/a/__hidden__/folder/in2.bin", 0},
                       RenameCase{"OutsideTheArea", u"/a/out.bin", u"/a/folder/out2.bin", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(HpaNames, TheRootIsNeitherRemovedNorChanged)
 {

@@ -255,8 +255,9 @@ TEST_P(RefusedLogSweep, AFaultAtAnyStepOfTheForcedMountNeverLetsTheLogReplayOver
                 ASSERT_EQ(v.Mount(), 0) << why;
                 const bool done = ReadVolumeTree().File("/NEW.TXT") != nullptr;
                 v.Unmount();
-                if (!done)
+                if (!done) {
                     ASSERT_TRUE(ForceAndWork(v).worked) << why;
+                }
             }
             ExpectWorkKept(why);
             if (HasFailure())
@@ -268,8 +269,12 @@ TEST_P(RefusedLogSweep, AFaultAtAnyStepOfTheForcedMountNeverLetsTheLogReplayOver
 // The log in the reserved sectors of a volume made here, and in the log file of one made by
 // mkfs.fat.
 INSTANTIATE_TEST_SUITE_P(Layouts, RefusedLog, ::testing::Values(LogLayout::kEngineFat32, LogLayout::kMkfsFat32),
-                         [](const ::testing::TestParamInfo<LogLayout>& info) { return LayoutName(info.param); });
+                         [](const ::testing::TestParamInfo<LogLayout>& instance) {
+                             return LayoutName(instance.param);
+                         });
 INSTANTIATE_TEST_SUITE_P(Layouts, RefusedLogSweep, ::testing::Values(LogLayout::kEngineFat32, LogLayout::kMkfsFat32),
-                         [](const ::testing::TestParamInfo<LogLayout>& info) { return LayoutName(info.param); });
+                         [](const ::testing::TestParamInfo<LogLayout>& instance) {
+                             return LayoutName(instance.param);
+                         });
 
 }  // namespace

@@ -42,8 +42,8 @@ t_int32 MountedImage::Mount(uint32_t powerCutAfterWrite, uint32_t tearKeep, uint
     if (err != 0)
         return err;
     if (addonFlags_ != 0) {
-        t_int32 err = FsMountVolume(u"/dev/img0", u"/a/", u"dunx",
-                                    MOUNT_FAT_MIRROR | MOUNT_TRANSACTION_OFF | MOUNT_FILE_SPECIAL | addonFlags_);
+        err = FsMountVolume(u"/dev/img0", u"/a/", u"dunx",
+                            MOUNT_FAT_MIRROR | MOUNT_TRANSACTION_OFF | MOUNT_FILE_SPECIAL | addonFlags_);
         if (err != 0)
             return err;
     } else if (qtl4_mount(u"/dev/img0", u"/a/", u"KFATFS", QTL4_MOUNT_FAT_MIRROR | QTL4_MOUNT_NO_LOG, nullptr) != 0) {
@@ -89,6 +89,8 @@ void ArmFault(MountedImage& volume, SweptFault fault, uint32_t at)
     else
         volume.Fault().dwPowerCutAfterWrite = volume.Writes() + at;
 }
+
+void PrintTo(SweptFault fault, std::ostream* os) { *os << (fault == SweptFault::kIoError ? "IoErrors" : "PowerCuts"); }
 
 bool RunInChild(const std::function<void()>& body)
 {
@@ -274,8 +276,9 @@ void Snapshot::Restore() const
         return;
     }
     // A run that shortened the image: the chunks past its end differ, and are written.
-    if (static_cast<size_t>(st.st_size) < bytes_.size())
+    if (static_cast<size_t>(st.st_size) < bytes_.size()) {
         EXPECT_EQ(::ftruncate(fd, static_cast<off_t>(bytes_.size())), 0);
+    }
     void* mapped = bytes_.empty() ? nullptr : ::mmap(nullptr, bytes_.size(), PROT_READ, MAP_SHARED, fd, 0);
     if (mapped == MAP_FAILED) {
         ADD_FAILURE() << "cannot map " << path_;
@@ -285,8 +288,9 @@ void Snapshot::Restore() const
     const auto* now = static_cast<const uint8_t*>(mapped);
     for (size_t off = 0; off < bytes_.size(); off += kChunk) {
         size_t n = std::min(kChunk, bytes_.size() - off);
-        if (std::memcmp(now + off, bytes_.data() + off, n) != 0)
+        if (std::memcmp(now + off, bytes_.data() + off, n) != 0) {
             EXPECT_EQ(::pwrite(fd, bytes_.data() + off, n, static_cast<off_t>(off)), static_cast<ssize_t>(n));
+        }
     }
     if (mapped != nullptr)
         ::munmap(mapped, bytes_.size());

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -62,6 +63,8 @@ private:
 // after one of its writes. Armed `at` calls or writes from now (none for 0).
 enum class SweptFault { kIoError, kPowerCut };
 void ArmFault(MountedImage& volume, SweptFault fault, uint32_t at);
+// Beside the enum, where gtest finds it for the parameters it prints.
+void PrintTo(SweptFault fault, std::ostream* os);
 
 // A record a test shares with the children it forks: a child writes what it saw, the
 // parent reads it once the child has ended.

@@ -74,10 +74,12 @@ protected:
         std::string bytes;
         bool bStill = ImageFileBytes(v.Path(), "/secret.bin", &bytes);
         EXPECT_FALSE(outcome_->unlink == QFAT_OK && bStill) << "a successful unlink left the file";
-        if (!bStill)
+        if (!bStill) {
             EXPECT_FALSE(TraceOfSecret(v.Image())) << "the secret lies on clusters no entry claims";
-        if (bStill)
+        }
+        if (bStill) {
             EXPECT_EQ(bytes.size(), kSecret.size());
+        }
         ASSERT_TRUE(ImageFileBytes(v.Path(), "/keep.bin", &bytes));
         EXPECT_EQ(bytes, kKeep);
         for (const std::string& f : FsckFindings(v.Path(), Expect::kAsFaultLeftIt))
@@ -111,8 +113,8 @@ TEST_P(SecureUnlinkUnderFaults, TheSecretIsNeverLeftOnUnclaimedClusters)
 
 INSTANTIATE_TEST_SUITE_P(Faults, SecureUnlinkUnderFaults,
                          ::testing::Values(SweptFault::kPowerCut, SweptFault::kIoError),
-                         [](const ::testing::TestParamInfo<SweptFault>& info) {
-                             return info.param == SweptFault::kPowerCut ? "PowerCut" : "IoError";
+                         [](const ::testing::TestParamInfo<SweptFault>& instance) {
+                             return instance.param == SweptFault::kPowerCut ? "PowerCut" : "IoError";
                          });
 
 }  // namespace

@@ -311,9 +311,10 @@ int32_t FennikFont::SetFontName(const uint16_t* name, int32_t length)
         nameUTF16Length = length;
     }
     if (shortLength > 0) {
-        char converted[515] = {};
-        int n = TqWideCharToMultiByte(0, shortName, shortLength, converted, 514);
-        converted[n > 0 && n < 515 ? n : 0] = 0;
+        // 256 characters of at most two bytes each fill nameCP to its terminator.
+        char converted[sizeof(nameCP)] = {};
+        int n = TqWideCharToMultiByte(0, shortName, shortLength, converted, sizeof(converted));
+        converted[n > 0 && n < static_cast<int>(sizeof(converted)) ? n : 0] = 0;
         if (std::strcmp(converted, nameCP) == 0) {
             matchedFace = previousMatch;
             family = static_cast<uint16_t>(GetFontFlag(shortName, shortLength, true));

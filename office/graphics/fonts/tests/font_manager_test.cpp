@@ -112,6 +112,19 @@ TEST_F(Manager, ANameGivenTwiceKeepsItsSearch)
     EXPECT_EQ(font().matchedFace, -1) << "a name over 256 characters only clears the match";
 }
 
+// 256 Hangul syllables take 512 bytes in the device's code page: all of nameCP but its
+// terminator, and the search sees them all.
+TEST_F(Manager, TheLongestNameReachesTheSearchWhole)
+{
+    Start();
+    SetName(std::u16string(256, u'\uAC00'));
+    std::string expected;
+    for (int i = 0; i < 256; ++i) {
+        expected += "\xB0\xA1";
+    }
+    EXPECT_EQ(std::string(font().nameCP), expected);
+}
+
 TEST_F(Manager, SymbolTextLoadsThePrivateUseGlyphs)
 {
     Start();
