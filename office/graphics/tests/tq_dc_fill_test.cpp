@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "new_failure_fixture.h"
@@ -377,6 +378,37 @@ TEST_F(FillPipeline, AShortHeapAddingALineFigureLosesIt)
     const int failures = new_failure::SweepNewFailures([] {}, [&] { dc->fillLineFigure(path, 0, 10, 30, 10); }, [&] {});
     EXPECT_GT(failures, 0);
     EXPECT_GT(Painted(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A span allocator grows as the spans widen row by row; a refusal at the growth must not
+// leave it holding the freed smaller array (which unwinding would free a second time).
+TEST_F(FillPipeline, AShortHeapAsSpansWidenLosesTheFigureNotTheContext)
+{
+    const uint8_t bits[2] = {0x80, 0x40};
+    const struct {
+        const char* brush;
+        std::function<void(TqKdwBrush&)> make;
+    } brushes[] = {
+        {"gradient", [](TqKdwBrush& b) { b.createGradientBrush(2, 1, 0x000000, 0x0000FF, nullptr, nullptr); }},
+        {"pattern", [&](TqKdwBrush& b) { ASSERT_EQ(b.createPatternBrush(bits, 0x000000, 0x0000FF, 2, 2), 1); }},
+    };
+    Bind(600, 20);
+    for (const auto& row : brushes) {
+        SCOPED_TRACE(row.brush);
+        row.make(brush);
+        // One pixel wide at the top, the whole target wide at the bottom.
+        const auto triangle = [&] { AddPolygon({{300, 0}, {600, 20}, {0, 20}}); };
+        const int failures = new_failure::SweepNewFailures(triangle, [&] { Fill(0, 0, 600, 20); }, [] {});
+        EXPECT_GT(failures, 1);
+        dc_testing::SetPixels(bitmap.dib, std::vector<uint16_t>(600 * 20, kWhite565));
+        AddRect(0, 0, 600, 20);
+        Fill(0, 0, 600, 20);
+        EXPECT_EQ(Painted(), 600 * 20) << "the next fill is whole";
+    }
 }
 
 }  // namespace
