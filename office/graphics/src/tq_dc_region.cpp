@@ -59,10 +59,9 @@ void TqDC::ApplyClipMask()
     }
 }
 
-// A region in force whose shapes changed has dropped the mask the renderer holds.
 void TqDC::RefreshClipMask()
 {
-    if (renderer != nullptr && clipRegion != nullptr && regionMask != nullptr && renderer->clip_mask() == regionMask) {
+    if (renderer != nullptr && clipRegion != nullptr && renderer->clip_mask() == regionMask) {
         ApplyClipMask();
     }
 }

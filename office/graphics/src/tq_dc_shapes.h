@@ -230,6 +230,7 @@ void AddArrowHeads(TqDC& dc, const LineEnds& ends, const _tagLOGARROW* head, con
 template <class Operation>
 int Guarded(TqDC& dc, Operation&& operation)
 {
+    dc.RefreshClipMask();
     try {
         return operation();
     } catch (const std::bad_alloc&) {

@@ -52,6 +52,7 @@ bool TqDC::usableDashes(const _tagLOGDASH* dashes, int count, double scale)
 void TqDC::frameFigure(agg::scanline_u8& sl)
 {
     if (renderer != nullptr && curPen != nullptr) {
+        RefreshClipMask();
         rasterizer.gamma_mode(strokeGammaMode);
         auto* viewerPen = dynamic_cast<TqKdwPen*>(curPen);
         agg_row_accessor_u8* pattern = viewerPen != nullptr ? viewerPen->getPatternRenderBuffer() : nullptr;

@@ -2,8 +2,12 @@
 // pixel, and what a changed or cleared region does.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "graphics/brgn2.h"
+#include "graphics/tq_kdw_pen.h"
 #include "tq_dc_context_fixture.h"
+#include "tq_dc_fixture.h"
 
 namespace {
 
@@ -96,6 +100,56 @@ TEST_F(Region, ARegionChangedWhileInForceClipsByItsNewShapes)
     FillAll();
     EXPECT_EQ(Painted(), 8);
     dc->setClipRgn(dc->ownClipRegion);
+}
+
+TEST_F(Region, AnEmptyRegionInForceClipsOnceItHasShapes)
+{
+    Bind(10, 10);
+    brush.createSolidBrush(0, 0, 0);
+    ASSERT_EQ(dc->clipRegion, dc->ownClipRegion);
+    FillAll();
+    EXPECT_EQ(Painted(), 100);
+    ASSERT_EQ(dc->ownClipRegion->addRectRgn(0, 0, 2, 2, kRgnUnion), 1);
+    dc_testing::SetPixels(bitmap.dib, std::vector<uint16_t>(100, kWhite565));
+    dc->fillRect(0, 0, 10, 10);
+    EXPECT_EQ(Painted(), 4);
+}
+
+// Changing the region drops the mask the renderer was given: every kind of drawing, not
+// fills alone, must clip by the region's new mask and never read the dropped one.
+TEST_F(Region, EveryOperationAfterTheRegionChangedClipsByItsNewShapes)
+{
+    const struct {
+        const char* what;
+        std::function<void(TqDC&)> draw;
+    } rows[] = {
+        {"fill", [](TqDC& dc) { dc.fillRect(0, 0, 10, 10); }},
+        {"solid fill", [](TqDC& dc) { dc.fillSolidRect(0, 0, 10, 10, 0ul); }},
+        {"frame", [](TqDC& dc) { dc.frameRect(5, 5, 7, 7); }},
+        {"line", [](TqDC& dc) { dc.drawLine(0, 6, 10, 6); }},
+        {"polyline", [](TqDC& dc) {
+             tagBPoint p[] = {{0, 6}, {10, 6}, {10, 9}};
+             dc.polyline(p, 3);
+         }},
+    };
+    TqKdwPen pen;
+    pen.createPen(0, 3, 0x000000);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        BRgn2 region;
+        ClipTo(region, 0, 0, 2, 2);
+        dc->setPen(&pen);
+        FillAll();
+        region.clear();
+        ASSERT_EQ(region.addRectRgn(5, 5, 7, 7, kRgnUnion), 1);
+        dc_testing::SetPixels(bitmap.dib, std::vector<uint16_t>(100, kWhite565));
+        row.draw(*dc);
+        const auto [in, out] = PaintedInOut(5, 5, 7, 7);
+        EXPECT_GT(in, 0);
+        EXPECT_EQ(out, 0);
+        dc->setPen(dc->ownPen);
+        dc->setClipRgn(dc->ownClipRegion);
+    }
 }
 
 TEST_F(Region, ClearingRemovesTheMaskAndEmptiesTheRegion)

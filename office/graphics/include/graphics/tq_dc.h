@@ -110,6 +110,10 @@ public:
     // The previous region; null allowed. The region is sized to the target.
     BRgn2* setClipRgn(BRgn2* region);
     void clearClipRgn();
+    // Before every render: the region in force may have changed its shapes since its mask
+    // was given to the renderer (dropping that mask); it gives the renderer its mask anew.
+    // A mask set on the renderer directly is left alone.
+    void RefreshClipMask();
     // Replaces the figure's bounds as the box of fills and of the rotation; allocation
     // failure leaves it as it was.
     void setFigureClipBox(int32_t left, int32_t top, int32_t right, int32_t bottom);
@@ -227,8 +231,6 @@ private:
     void FitRegionToTarget(BRgn2& region);
     static BRgn2* NewOwnRegion();
     void DeleteOwnRegion();
-    // Before a render: the region's mask again when its shapes changed since it was set.
-    void RefreshClipMask();
     void FillWithBrush(agg::scanline_u8& sl, double left, double top, double right, double bottom, char ellipseFlag);
     void UprightContentBox(double& left, double& top, double& right, double& bottom) const;
     void FillSolid(agg::scanline_u8& sl, const agg::rgba8& colour);
