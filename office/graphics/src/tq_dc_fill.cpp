@@ -27,15 +27,12 @@ bool Finite(double l, double t, double r, double b)
 
 }  // namespace
 
-// AGG's sorted-cell arrays (and a scanline's cover arrays) free their old storage before
-// allocating the larger one; when that allocation throws they keep the freed pointer, so
-// the next sweep writes into freed memory and destruction frees it twice. Arrays that were
-// never allocated are left null, which is harmless. So every operation gets a rasterizer
-// that has never been swept, and every fill sweeps with a scanline of its own.
+// A scanline's cover arrays are freed before larger ones are allocated and keep the freed
+// pointer when that allocation throws; arrays that were never allocated stay null, which is
+// harmless. So every fill sweeps once with a scanline of its own.
 void TqDC::resetRasterizer()
 {
-    rasterizer.~agg_rasterizer_scanline_aa();
-    new (&rasterizer) agg_rasterizer_scanline_aa();
+    rasterizer.full_reset();
     ApplyClipBox();
 }
 

@@ -402,7 +402,8 @@ TEST_F(FillPipeline, AShortHeapAsSpansWidenLosesTheFigureNotTheContext)
         row.make(brush);
         // One pixel wide at the top, the whole target wide at the bottom.
         const auto triangle = [&] { AddPolygon({{300, 0}, {600, 20}, {0, 20}}); };
-        const int failures = new_failure::SweepNewFailures(triangle, [&] { Fill(0, 0, 600, 20); }, [] {});
+        const int failures = new_failure::SweepNewFailures(
+            triangle, [&] { Fill(0, 0, 600, 20); }, [] {});
         EXPECT_GT(failures, 1);
         dc_testing::SetPixels(bitmap.dib, std::vector<uint16_t>(600 * 20, kWhite565));
         AddRect(0, 0, 600, 20);

@@ -127,7 +127,8 @@ TEST_F(Region, EveryOperationAfterTheRegionChangedClipsByItsNewShapes)
         {"solid fill", [](TqDC& dc) { dc.fillSolidRect(0, 0, 10, 10, 0ul); }},
         {"frame", [](TqDC& dc) { dc.frameRect(5, 5, 7, 7); }},
         {"line", [](TqDC& dc) { dc.drawLine(0, 6, 10, 6); }},
-        {"polyline", [](TqDC& dc) {
+        {"polyline",
+         [](TqDC& dc) {
              tagBPoint p[] = {{0, 6}, {10, 6}, {10, 9}};
              dc.polyline(p, 3);
          }},
