@@ -44,19 +44,20 @@ void TqDC::FitRegionToTarget(BRgn2& region)
 void TqDC::ApplyClipMask()
 {
     regionMask = nullptr;
+    bool usable = true;
     try {
         if (clipRegion != nullptr) {
             FitRegionToTarget(*clipRegion);
             regionMask = clipRegion->getClipMap();
+            usable = regionMask != nullptr || clipRegion->empty();
         }
-        renderer->set_clip_mask(regionMask);
-        renderer->reset_clipping(true);
     } catch (const std::bad_alloc&) {
-        // A mask that cannot be made or used: nothing is drawn rather than all of it.
-        regionMask = nullptr;
-        renderer->set_clip_mask(nullptr);
-        renderer->reset_clipping(false);
+        usable = false;
     }
+    // A region whose mask cannot be made (a short heap): nothing is drawn rather than all of
+    // it, until a later operation makes the mask.
+    renderer->set_clip_mask(regionMask);
+    renderer->reset_clipping(usable);
 }
 
 void TqDC::RefreshClipMask()

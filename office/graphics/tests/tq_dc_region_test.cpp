@@ -6,6 +6,7 @@
 
 #include "graphics/brgn2.h"
 #include "graphics/tq_kdw_pen.h"
+#include "rt/mem_pool_seams.h"
 #include "tq_dc_context_fixture.h"
 #include "tq_dc_fixture.h"
 
@@ -151,6 +152,26 @@ TEST_F(Region, EveryOperationAfterTheRegionChangedClipsByItsNewShapes)
         dc->setPen(dc->ownPen);
         dc->setClipRgn(dc->ownClipRegion);
     }
+}
+
+// A region whose mask cannot be made never lets a drawing through unclipped; the mask is
+// made by the first operation that finds the memory. (A mask of this target is too large
+// for the pool's small requests, so a refusal gives null.)
+TEST_F(Region, AMaskTheHeapCannotHoldDrawsNothingUntilItCan)
+{
+    Bind(120, 100);
+    brush.createSolidBrush(0, 0, 0);
+    BRgn2 region;
+    ASSERT_EQ(region.addRectRgn(0, 0, 2, 2, kRgnUnion), 1);
+    dc->setClipRgn(&region);
+    ASSERT_EQ(region.addRectRgn(5, 5, 7, 7, kRgnUnion), 1);
+    rt::RefuseHeapPoolRequest(1, true);
+    dc->fillRect(0, 0, 120, 100);
+    rt::RefuseHeapPoolRequest(0);
+    EXPECT_EQ(Painted(), 0);
+    dc->fillRect(0, 0, 120, 100);
+    EXPECT_EQ(Painted(), 8);
+    dc->setClipRgn(dc->ownClipRegion);
 }
 
 TEST_F(Region, ClearingRemovesTheMaskAndEmptiesTheRegion)

@@ -68,6 +68,8 @@ public:
     int makeRgnPath();
     // The mask, built when missing; null when it cannot be built.
     const uint8_t* getClipMap();
+    // Whether it holds no shape (then it has no mask and clips nothing).
+    bool empty() const { return records.empty(); }
     // The coverage of pixel (x, y): 1 when no mask can be built; 0 outside the surface.
     int ptInRegion(int32_t x, int32_t y);
 
