@@ -157,14 +157,13 @@ TEST_F(FillPipeline, ClipRectanglesThatDoNotMeetLeaveNothingToPaint)
     } rows[] = {
         {{5, 5, 15, 10}, {20, 20, 30, 30}},  // below and right: the intersection turns inside out
         {{20, 20, 30, 30}, {5, 5, 15, 10}},
-        {{5, 5, 15, 10}, {20, 0, 25, 30}},   // beside
+        {{5, 5, 15, 10}, {20, 0, 25, 30}},  // beside
     };
     for (const auto& row : rows) {
         Bind(30, 30);
         brush.createSolidBrush(0, 0, 0);
         dc->setClipRect(&row.clip);
-        dc->intersectClipRect(row.intersected.left, row.intersected.top, row.intersected.right,
-                              row.intersected.bottom);
+        dc->intersectClipRect(row.intersected.left, row.intersected.top, row.intersected.right, row.intersected.bottom);
         dc->fillRect(0, 0, 30, 30);
         EXPECT_EQ(Painted(), 0) << row.intersected.left << "," << row.intersected.top;
     }
