@@ -49,9 +49,12 @@ bool TqDC::usableDashes(const _tagLOGDASH* dashes, int count, double scale)
     return total * scale > 0 && std::isfinite(total * scale);
 }
 
-void TqDC::frameFigure(agg::scanline_u8& sl)
+// Sweeps with a scanline of its own, as fills do: a refused growth of the caller's, swallowed
+// here, would leave it writing through a null or freed array on its next use.
+void TqDC::frameFigure(agg::scanline_u8&)
 {
     if (renderer != nullptr && curPen != nullptr) {
+        agg::scanline_u8 sl;
         RefreshClipMask();
         rasterizer.gamma_mode(strokeGammaMode);
         auto* viewerPen = dynamic_cast<TqKdwPen*>(curPen);

@@ -13,6 +13,7 @@
 #include "dib_fixture.h"
 #include "graphics/tq_dc.h"
 #include "graphics/tq_kdw_pen.h"
+#include "new_failure_fixture.h"
 #include "rt/mem_pool.h"
 
 namespace {
@@ -330,6 +331,26 @@ TEST_F(StrokeDC, FrameFigureRendersAtTheStrokeGammaAndResets)
     dc.frameFigure(sl);
     EXPECT_EQ(target.at(15, 12), 0xFFFF);
     EXPECT_FALSE(dc.rasterizer.rewind_scanlines());
+}
+
+// A refused allocation inside frameFigure is swallowed; the caller's scanline must not be
+// left holding arrays that failed to grow, or its next stroke writes through them.
+TEST_F(StrokeDC, AShortHeapInFrameFigureLeavesTheCallersScanlineUsable)
+{
+    Target target(dc);
+    agg::scanline_u8 kept;
+    const auto stroke = [&] {
+        agg_path_base path;
+        path.move_to(2, 20);
+        path.line_to(kW - 2, 22);
+        dc.addRasterizerStrokePath(path);
+    };
+    const int failures = new_failure::SweepNewFailures(stroke, [&] { dc.frameFigure(kept); }, [] {});
+    EXPECT_GT(failures, 0);
+    std::fill(target.pixels.begin(), target.pixels.end(), 0xFFFF);
+    stroke();
+    dc.frameFigure(kept);
+    EXPECT_NE(target.at(kW / 2, 21), 0xFFFF);
 }
 
 TEST_F(StrokeDC, FrameFigureDrawsPatternPensFromTheTargetOrigin)

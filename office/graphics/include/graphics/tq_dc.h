@@ -173,7 +173,8 @@ public:
     int lineTo(tagBDPoint* from, tagBDPoint* to, _tagLOGARROW* head, _tagLOGARROW* tail);
 
     // ---- stroke pipeline ----
-    // Renders the strokes in the rasterizer with the current pen; leaves it reset.
+    // Renders the strokes in the rasterizer with the current pen; leaves it reset. The sweep
+    // uses a scanline of its own (the argument is not touched).
     void frameFigure(agg::scanline_u8& sl);
     // Compound sub-lines, TqMalloc'd arrays the caller frees; null for a single line.
     double* getLineStylePos(double x1, double y1, double x2, double y2);
