@@ -345,7 +345,8 @@ TEST_F(StrokeDC, AShortHeapInFrameFigureLeavesTheCallersScanlineUsable)
         path.line_to(kW - 2, 22);
         dc.addRasterizerStrokePath(path);
     };
-    const int failures = new_failure::SweepNewFailures(stroke, [&] { dc.frameFigure(kept); }, [] {});
+    const int failures = new_failure::SweepNewFailures(
+        stroke, [&] { dc.frameFigure(kept); }, [] {});
     EXPECT_GT(failures, 0);
     std::fill(target.pixels.begin(), target.pixels.end(), 0xFFFF);
     stroke();
