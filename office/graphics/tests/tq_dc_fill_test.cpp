@@ -433,3 +433,47 @@ TEST_F(FillPipeline, AShortHeapAsSpansWidenLosesTheFigureNotTheContext)
 }
 
 }  // namespace
+
+namespace {
+
+// Boxes far beyond the int range, of extreme shape or not finite, under every gradient
+// type, turned or not: the outline decides what is painted, the box only where the colours
+// go, and no arithmetic of the layout may overflow (the sanitizers watch it).
+TEST_F(FillPipeline, GradientsOverHostileBoxesPaintTheOutlineOrNothing)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* why;
+        double left, top, right, bottom;
+        bool painted;
+    } boxes[] = {
+        {"far beyond the int range", -1e12, -1e12, 1e12, 1e12, true},
+        {"a needle", 0, -1e9, 0.5, 1e9, true},
+        {"a sliver", -1e9, 0, 1e9, 0.01, true},
+        {"inside out", 1e10, 1e10, -1e10, -1e10, true},
+        {"not a number", nan, 0, 20, 20, false},
+        {"infinite", -inf, 0, inf, 20, false},
+    };
+    Bind(20, 20);
+    for (int16_t angle : {0, 30}) {
+        for (uint8_t turns : {0, 1}) {
+            for (int type = 1; type <= 7; ++type) {
+                brush.createGradientBrush(static_cast<int8_t>(type), 2, 0x0000FF, 0x00FF00, nullptr, nullptr);
+                brush.setEnableRotate(turns);
+                dc->rotationAngle = angle;
+                for (const auto& box : boxes) {
+                    SCOPED_TRACE(testing::Message() << box.why << ", type " << type << ", angle " << angle
+                                                    << (turns != 0 ? ", turning" : ""));
+                    dc_testing::SetPixels(bitmap.dib, std::vector<uint16_t>(400, kWhite565));
+                    AddRect(0, 0, 20, 20);
+                    Fill(box.left, box.top, box.right, box.bottom);
+                    EXPECT_EQ(Painted(), box.painted ? 400 : 0);
+                }
+            }
+        }
+    }
+    dc->rotationAngle = 0;
+}
+
+}  // namespace
