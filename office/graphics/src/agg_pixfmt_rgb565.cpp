@@ -164,9 +164,23 @@ void agg_pixfmt_alpha_blend_rgb_packed<B, R>::blend_solid_hspan(int x, int y, un
 {
     if (c.a == 0 || rop2 == rop::kNop)
         return;
+    // copy_or_blend_pix pixel by pixel, with what does not change along the span taken out
+    // of the loop and no branch in it: the hot loop of every anti-aliased solid fill. A blend
+    // at alpha 0 gives the pixel back, so only XOR must keep a clear pixel as it was.
+    const uint16_t full = make_pix(c.r, c.g, c.b);
+    const unsigned a = c.a;
+    const unsigned r = c.r;
+    const unsigned g = c.g;
+    const unsigned b = c.b;
+    const uint16_t xorMask = rop2 == rop::kXor ? 0xFFFF : 0;
     uint8_t* p = span_start(x, y);
-    for (; len; --len, p += 2)
-        copy_or_blend_pix(p, c, *covers++);
+    for (unsigned i = 0; i < len; ++i, p += 2) {
+        const unsigned e = EffectiveAlpha(a, covers[i]);
+        const uint16_t d = load_pix(p);
+        const uint16_t s = e == 255 ? full : B::blend(d, r, g, b, e);
+        const uint16_t keep = e == 0 ? 0xFFFF : 0;
+        store_pix(p, static_cast<uint16_t>(s ^ (d & xorMask & ~keep)));
+    }
 }
 
 template <class B, class R>

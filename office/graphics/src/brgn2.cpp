@@ -10,6 +10,7 @@
 
 #include "graphics/tq_path_build.h"
 #include "rt/mem_pool.h"
+#include "tq_pool_object.h"
 
 namespace {
 
@@ -77,14 +78,7 @@ using PoolBlock = std::unique_ptr<uint8_t, PoolFree>;
 
 }  // namespace
 
-void* BRgn2::operator new(size_t size)
-{
-    void* block = TqMalloc(static_cast<int>(size));
-    if (block == nullptr) {
-        throw std::bad_alloc();
-    }
-    return block;
-}
+void* BRgn2::operator new(size_t size) { return PoolBlockOrThrow(size); }
 
 void BRgn2::operator delete(void* block) { TqFree(block); }
 

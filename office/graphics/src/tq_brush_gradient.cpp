@@ -107,39 +107,37 @@ struct Box {
     int32_t left, top, right, bottom;
 };
 
-Piece Vertical(int32_t top, int32_t bottom, const Box& box, uint32_t from, uint32_t to)
+// Entries a ramp can show over `span` pixels: no more than the pixels or the colour steps.
+// Spans are 64-bit: the box's sides and halves may lie anywhere in the int range.
+int32_t ColourCount(int64_t span, uint32_t from, uint32_t to)
 {
-    return {TqKdwBrush::getGradientRectColorNum(false, box.left, top, box.right, bottom, from, to), from, to};
+    return static_cast<int32_t>(std::min<int64_t>(std::llabs(span), LargestChannelDifference(from, to)));
 }
 
-Piece Horizontal(int32_t left, int32_t right, const Box& box, uint32_t from, uint32_t to)
+Piece Span(int64_t low, int64_t high, uint32_t from, uint32_t to)
 {
-    return {TqKdwBrush::getGradientRectColorNum(true, left, box.top, right, box.bottom, from, to), from, to};
+    return {ColourCount(high - low, from, to), from, to};
 }
 
 // Types 1 and 2: along one axis over [low, high], one way (variants 1, 2) or out and back
 // over its two halves (3 from A, 4 from B; one way when the span has no half).
-int AxisPieces(bool horizontal, int variant, int32_t low, int32_t high, const Box& box, uint32_t a, uint32_t b,
-               Piece* pieces)
+int AxisPieces(int variant, int64_t low, int64_t high, uint32_t a, uint32_t b, Piece* pieces)
 {
-    auto piece = [&](int32_t from, int32_t to, uint32_t c1, uint32_t c2) {
-        return horizontal ? Horizontal(from, to, box, c1, c2) : Vertical(from, to, box, c1, c2);
-    };
-    const int32_t half = (high - low) / 2;
-    const int32_t mid = low + half;
+    const int64_t half = (high - low) / 2;
+    const int64_t mid = low + half;
     switch (variant) {
-        case 1: pieces[0] = piece(low, high, a, b); return 1;
-        case 2: pieces[0] = piece(low, high, b, a); return 1;
+        case 1: pieces[0] = Span(low, high, a, b); return 1;
+        case 2: pieces[0] = Span(low, high, b, a); return 1;
         case 3:
         case 4: {
             const uint32_t outer = variant == 3 ? a : b;
             const uint32_t inner = variant == 3 ? b : a;
             if (half == 0) {
-                pieces[0] = piece(low, high, outer, inner);
+                pieces[0] = Span(low, high, outer, inner);
                 return 1;
             }
-            pieces[0] = piece(low, mid, outer, inner);
-            pieces[1] = piece(mid, mid + half, inner, outer);
+            pieces[0] = Span(low, mid, outer, inner);
+            pieces[1] = Span(mid, mid + half, inner, outer);
             return 2;
         }
         default: return 0;
@@ -150,17 +148,17 @@ int AxisPieces(bool horizontal, int variant, int32_t low, int32_t high, const Bo
 // extent [extentLeft, extentRight] whose middle is B.
 int ExtentPieces(int32_t extentLeft, int32_t extentRight, const Box& box, uint32_t a, uint32_t b, Piece* pieces)
 {
-    const int32_t half = (extentRight - extentLeft) / 2;
+    const int64_t half = (int64_t{extentRight} - extentLeft) / 2;
     if (half == 0) {
-        pieces[0] = Horizontal(box.left, box.right, box, a, b);
+        pieces[0] = Span(box.left, box.right, a, b);
         return 1;
     }
-    const int32_t centre = extentLeft + half;
+    const int64_t centre = extentLeft + half;
     float step[3];
     for (int i = 0; i < 3; ++i) {
         step[i] = static_cast<float>(Channel(b, i) - Channel(a, i)) / static_cast<float>(half);
     }
-    auto colourAt = [&](uint32_t base, float sign, int32_t distance) {
+    auto colourAt = [&](uint32_t base, float sign, int64_t distance) {
         float c[3];
         for (int i = 0; i < 3; ++i) {
             c[i] = static_cast<float>(Channel(base, i)) + sign * step[i] * static_cast<float>(distance);
@@ -169,16 +167,16 @@ int ExtentPieces(int32_t extentLeft, int32_t extentRight, const Box& box, uint32
     };
     int used = 0;
     if (box.left < centre) {
-        const int32_t end = std::min(box.right, centre);
-        const uint32_t from = colourAt(a, 1, box.left - extentLeft);
+        const int64_t end = std::min<int64_t>(box.right, centre);
+        const uint32_t from = colourAt(a, 1, int64_t{box.left} - extentLeft);
         const uint32_t to = box.right < centre ? colourAt(b, -1, centre - box.right) : b;
-        pieces[used++] = Horizontal(box.left, end, box, from, to);
+        pieces[used++] = Span(box.left, end, from, to);
     }
     if (box.right > centre) {
-        const int32_t start = std::max(box.left, centre);
+        const int64_t start = std::max<int64_t>(box.left, centre);
         const uint32_t from = box.left > centre ? colourAt(b, -1, box.left - centre) : b;
-        const uint32_t to = colourAt(a, 1, extentRight - box.right);
-        pieces[used++] = Horizontal(start, box.right, box, from, to);
+        const uint32_t to = colourAt(a, 1, int64_t{extentRight} - box.right);
+        pieces[used++] = Span(start, box.right, from, to);
     }
     if (used == 0) {
         pieces[used++] = {0, b, b};
@@ -191,8 +189,7 @@ int ExtentPieces(int32_t extentLeft, int32_t extentRight, const Box& box, uint32
 int32_t TqKdwBrush::getGradientRectColorNum(bool horizontal, int32_t left, int32_t top, int32_t right, int32_t bottom,
                                             uint32_t colour1, uint32_t colour2)
 {
-    const int64_t span = std::llabs(horizontal ? int64_t{right} - left : int64_t{bottom} - top);
-    return static_cast<int32_t>(std::min<int64_t>(span, LargestChannelDifference(colour1, colour2)));
+    return ColourCount(horizontal ? int64_t{right} - left : int64_t{bottom} - top, colour1, colour2);
 }
 
 void TqKdwBrush::getGradientRectColors(agg::rgba8* colours, int32_t n, uint32_t colour1, uint32_t colour2,
@@ -259,14 +256,14 @@ agg::rgba8* TqKdwBrush::getGradientColor(int32_t* count, uint8_t alpha, int32_t 
     Piece pieces[2];
     int used = 0;
     switch (gradType) {
-        case 1: used = AxisPieces(false, gradVariant, top, bottom, box, a, b, pieces); break;
+        case 1: used = AxisPieces(gradVariant, top, bottom, a, b, pieces); break;
         case 2:
             if (gradVariant != 3) {
-                used = AxisPieces(true, gradVariant, left, right, box, a, b, pieces);
+                used = AxisPieces(gradVariant, left, right, a, b, pieces);
             } else if (gradPoint1.x != 0 && gradPoint1.x < gradPoint2.x) {
                 used = ExtentPieces(gradPoint1.x, gradPoint2.x, box, a, b, pieces);
             } else if (gradPoint1.x == 0 && gradPoint1.y == 0) {
-                used = AxisPieces(true, 3, left, right, box, a, b, pieces);
+                used = AxisPieces(3, left, right, a, b, pieces);
             } else {
                 // The box becomes the extent the following pieces are laid out against.
                 gradPoint1.x = left;

@@ -43,21 +43,25 @@ void TqDC::FitRegionToTarget(BRgn2& region)
 
 void TqDC::ApplyClipMask()
 {
+    // Nothing is drawn until the region's mask is in place: a refused allocation may end
+    // this midway, and the renderer must not keep a mask the region has freed.
     regionMask = nullptr;
-    bool usable = true;
+    renderer->set_clip_mask(nullptr);
+    renderer->reset_clipping(false);
     try {
         if (clipRegion != nullptr) {
             FitRegionToTarget(*clipRegion);
             regionMask = clipRegion->getClipMap();
-            usable = regionMask != nullptr || clipRegion->empty();
+            // Shapes without a mask (no memory for it) clip everything away, not nothing.
+            if (regionMask == nullptr && clipRegion->hasShapes()) {
+                return;
+            }
         }
+        renderer->set_clip_mask(regionMask);
+        renderer->reset_clipping(true);
     } catch (const std::bad_alloc&) {
-        usable = false;
+        regionMask = nullptr;
     }
-    // A region whose mask cannot be made (a short heap): nothing is drawn rather than all of
-    // it, until a later operation makes the mask.
-    renderer->set_clip_mask(regionMask);
-    renderer->reset_clipping(usable);
 }
 
 void TqDC::RefreshClipMask()

@@ -40,18 +40,6 @@ inline _TqRect FigureBox(const TqDC& dc, const _TqRect& own)
     return dc.figureClipBox != nullptr ? *dc.figureClipBox : own;
 }
 
-// The box a figure without area is filled over as a one-pixel line: the figure clip box,
-// else its own box grown to the pixel it covers (a fill refuses a box without area).
-inline _TqRect LineFillBox(const TqDC& dc, _TqRect own)
-{
-    if (dc.figureClipBox != nullptr) {
-        return *dc.figureClipBox;
-    }
-    own.right += own.left == own.right ? 1 : 0;
-    own.bottom += own.top == own.bottom ? 1 : 0;
-    return own;
-}
-
 // The rotation and flip matrix about a box; the identity when the context is neither
 // rotated nor flipped.
 agg::trans_affine BoxMatrix(const TqDC& dc, const _TqRect& box, bool integerHalves);
@@ -187,8 +175,9 @@ struct EllipseGeometry {
 };
 inline EllipseGeometry EllipseOf(const _TqRect& box)
 {
-    const double rx = (box.right - box.left) / 2.0;
-    const double ry = (box.bottom - box.top) / 2.0;
+    // In double: the box may span more than an int holds.
+    const double rx = (static_cast<double>(box.right) - box.left) / 2;
+    const double ry = (static_cast<double>(box.bottom) - box.top) / 2;
     return {box.left + rx, box.top + ry, rx, ry};
 }
 
@@ -230,7 +219,6 @@ void AddArrowHeads(TqDC& dc, const LineEnds& ends, const _tagLOGARROW* head, con
 template <class Operation>
 int Guarded(TqDC& dc, Operation&& operation)
 {
-    dc.RefreshClipMask();
     try {
         return operation();
     } catch (const std::bad_alloc&) {

@@ -43,7 +43,7 @@ _TqRect BoundsOf(agg_arc& arc)
 int TqDC::arc(int32_t left, int32_t top, int32_t right, int32_t bottom, float start, float end, char fill,
               unsigned char kind)
 {
-    if (!isBound()) {
+    if (!isBound() || curPen == nullptr) {
         return 0;
     }
     return Guarded(*this, [&] {

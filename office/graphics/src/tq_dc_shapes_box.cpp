@@ -18,7 +18,17 @@ struct Radii {
     int32_t rx;
     int32_t ry;
 };
-Radii CornerRadii(int32_t ew, int32_t eh) { return {std::abs(ew) / 2, std::abs(eh) / 2}; }
+// In 64 bits: the most negative size has no positive int32 of its own.
+Radii CornerRadii(int32_t ew, int32_t eh)
+{
+    return {static_cast<int32_t>(std::abs(static_cast<int64_t>(ew)) / 2),
+            static_cast<int32_t>(std::abs(static_cast<int64_t>(eh)) / 2)};
+}
+
+constexpr double kPi = 3.14159265358979323846;
+// The most vertices a curve gets for a whole turn: a radius of millions of pixels would
+// otherwise flatten into ever more of them.
+constexpr double kMaxTurnSteps = 16384;
 
 // width: of the stroke, 0 for a fill.
 agg::rounded_rect RoundedRect(double left, double top, double right, double bottom, double rx, double ry, double width)
@@ -26,7 +36,11 @@ agg::rounded_rect RoundedRect(double left, double top, double right, double bott
     agg::rounded_rect shape(left, top, right, bottom, 0);
     shape.radius(rx, ry);
     shape.normalize_radius();
-    shape.approximation_scale(CurveScale(rx, ry, width));
+    // AGG steps a quarter turn of a large radius r at scale s in about (pi / 2) sqrt(s r).
+    const double ra = (rx + ry) / 2;
+    const double quarter = kMaxTurnSteps / 4 * 2 / kPi;
+    const double scale = CurveScale(rx, ry, width);
+    shape.approximation_scale(ra > 0 ? std::min(scale, quarter * quarter / ra) : scale);
     return shape;
 }
 
@@ -35,10 +49,10 @@ agg::rounded_rect RoundedRect(double left, double top, double right, double bott
 // snap it to whole pixels as it does a straight line.
 unsigned EllipseSteps(double rx, double ry, double scale)
 {
-    constexpr double kTurn = 2 * 3.14159265358979323846;
     const double ra = (std::fabs(rx) + std::fabs(ry)) / 2;
     const double da = 2 * std::acos(ra / (ra + 0.125 / scale));
-    const double steps = da > 0 ? std::min(std::round(kTurn / da), 16384.0) : 4;
+    // A step too small to tell from 0 belongs to a radius beyond all reason.
+    const double steps = da > 0 ? std::min(std::round(2 * kPi / da), kMaxTurnSteps) : kMaxTurnSteps;
     return (static_cast<unsigned>(steps) + 3) / 4 * 4;
 }
 
@@ -69,7 +83,7 @@ agg::trans_affine EllipseMatrix(const TqDC& dc, const EllipseGeometry& e)
 
 int TqDC::rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom, char fill)
 {
-    if (!isBound()) {
+    if (!isBound() || curPen == nullptr) {
         return 0;
     }
     return Guarded(*this, [&] {
@@ -127,7 +141,7 @@ void TqDC::fillRect(int32_t left, int32_t top, int32_t right, int32_t bottom)
         }
         const _TqRect box{left, top, right, bottom};
         if (kind == 1) {
-            const _TqRect lineBox = LineFillBox(*this, box);
+            const _TqRect lineBox = FigureBox(*this, box);
             fillLineFigure(path, &lineBox);
             return 1;
         }
@@ -174,7 +188,7 @@ void TqDC::fillSolidRect(int32_t left, int32_t top, int32_t right, int32_t botto
 
 int TqDC::roundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t ew, int32_t eh, char fill)
 {
-    if (!isBound()) {
+    if (!isBound() || curPen == nullptr) {
         return 0;
     }
     return Guarded(*this, [&] {
@@ -239,7 +253,7 @@ void TqDC::fillRoundRect(int32_t left, int32_t top, int32_t right, int32_t botto
 
 int TqDC::ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom, char fill)
 {
-    if (!isBound()) {
+    if (!isBound() || curPen == nullptr) {
         return 0;
     }
     return Guarded(*this, [&] {

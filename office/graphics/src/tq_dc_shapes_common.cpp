@@ -43,6 +43,7 @@ OwnedDoubles::~OwnedDoubles() { TqFree(block_); }
 
 void RenderSolidStroke(TqDC& dc, agg::scanline_u8& sl)
 {
+    dc.RefreshClipMask();
     const TqPen& pen = *dc.curPen;
     dc.rasterizer.gamma_mode(dc.strokeGammaMode);
     agg::render_scanlines_aa_solid(dc.rasterizer, sl, *dc.renderer,
@@ -52,6 +53,7 @@ void RenderSolidStroke(TqDC& dc, agg::scanline_u8& sl)
 
 void RenderSolid(TqDC& dc, agg::scanline_u8& sl, uint8_t r, uint8_t g, uint8_t b)
 {
+    dc.RefreshClipMask();
     dc.rasterizer.filling_rule(agg::fill_non_zero);
     dc.rasterizer.gamma_mode(0);
     agg::render_scanlines_aa_solid(dc.rasterizer, sl, *dc.renderer, agg::rgba8(r, g, b, dc.fillAlpha));

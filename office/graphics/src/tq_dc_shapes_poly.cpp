@@ -3,6 +3,7 @@
 #include <agg_conv_curve.h>
 
 #include <climits>
+#include <cmath>
 
 #include "ebase/tq_units.h"
 #include "rt/mem_pool.h"
@@ -81,9 +82,11 @@ int TqDC::lineTo(tagBDPoint* from, tagBDPoint* to, _tagLOGARROW* head, _tagLOGAR
         return 0;
     }
     return Guarded(*this, [&] {
-        _TqRect box{static_cast<int32_t>(from->x), static_cast<int32_t>(from->y), static_cast<int32_t>(from->x),
-                    static_cast<int32_t>(from->y)};
-        TqBoundary(&box, static_cast<int32_t>(to->x), static_cast<int32_t>(to->y));
+        // Ends far beyond the int range saturate; the rasterizer drops non-finite ones.
+        const BPoint a(from->x, from->y);
+        const BPoint b(to->x, to->y);
+        _TqRect box{a.x, a.y, a.x, a.y};
+        TqBoundary(&box, b.x, b.y);
         agg::trans_affine matrix = BoxMatrix(*this, FigureBox(*this, box), true);
         agg::scanline_u8 sl;
         PenStroke pen(*this);
@@ -111,7 +114,9 @@ int TqDC::lineTo(tagBDPoint* from, tagBDPoint* to, _tagLOGARROW* head, _tagLOGAR
 
 void TqDC::lineTo(double x, double y)
 {
-    if (!isBound() || !PenVisible(*this) || (x == curPoint.x && y == curPoint.y)) {
+    // A point that is no number is no place for the pen to go.
+    if (!isBound() || !PenVisible(*this) || !std::isfinite(x) || !std::isfinite(y) ||
+        (x == curPoint.x && y == curPoint.y)) {
         return;
     }
     tagBDPoint from = curPoint;
@@ -245,7 +250,7 @@ void TqDC::fillPolygon(tagBPoint* points, unsigned count)
             FillClosed(*this, path, bounds, rop2 == kTqRopXor);
         } else {
             // No area: a one-pixel line in the brush.
-            const _TqRect lineBox = LineFillBox(*this, bounds);
+            const _TqRect lineBox = FigureBox(*this, bounds);
             fillLineFigure(path, &lineBox);
         }
         return 1;

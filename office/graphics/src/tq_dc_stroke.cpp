@@ -7,6 +7,7 @@
 #include <agg_path_storage.h>
 #include <agg_renderer_scanline.h>
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -36,30 +37,72 @@ void ClosedPolygon(agg::path_storage& path, std::initializer_list<agg::point_d> 
 
 }  // namespace
 
+double TqDC::dashPeriod(const _tagLOGDASH* dashes, int count, double scale)
+{
+    // AGG's dash generator keeps the first 16 pairs (its private max_dashes of 32 lengths)
+    // and ignores the rest.
+    constexpr int kPairsKept = 16;
+    const int kept = std::min(count, kPairsKept);
+    double total = 0;
+    for (int i = 0; i < kept; ++i)
+        total += dashes[i].dash + dashes[i].gap;
+    return total * scale;
+}
+
 bool TqDC::usableDashes(const _tagLOGDASH* dashes, int count, double scale)
 {
     if (dashes == nullptr || count <= 0 || !std::isfinite(scale) || scale <= 0)
         return false;
-    double total = 0;
     for (int i = 0; i < count; ++i) {
         if (!std::isfinite(dashes[i].dash) || !std::isfinite(dashes[i].gap) || dashes[i].dash < 0 || dashes[i].gap < 0)
             return false;
-        total += dashes[i].dash + dashes[i].gap;
     }
-    return total * scale > 0 && std::isfinite(total * scale);
+    const double period = dashPeriod(dashes, count, scale);
+    return period > 0 && std::isfinite(period);
 }
 
-// Sweeps with a scanline of its own, as fills do: a refused growth of the caller's, swallowed
-// here, would leave it writing through a null or freed array on its next use.
+agg::rect_d TqDC::dashWindow(const agg::trans_affine& matrix, double strokeWidth) const
+{
+    if (renderer == nullptr)
+        return agg::rect_d(0, 0, -1, -1);
+    // A pixel beyond the target, then the stroke's reach (half its width times the miter
+    // limit of 2, more than any cap) in the figure's own space.
+    const double corners[4][2] = {{-1.0, -1.0},
+                                  {renderer->width() + 1.0, -1.0},
+                                  {-1.0, renderer->height() + 1.0},
+                                  {renderer->width() + 1.0, renderer->height() + 1.0}};
+    agg::trans_affine inverse = matrix;
+    inverse.invert();
+    agg::rect_d window(1e300, 1e300, -1e300, -1e300);
+    for (const auto& corner : corners) {
+        double x = corner[0];
+        double y = corner[1];
+        inverse.transform(&x, &y);
+        window.x1 = std::min(window.x1, x);
+        window.y1 = std::min(window.y1, y);
+        window.x2 = std::max(window.x2, x);
+        window.y2 = std::max(window.y2, y);
+    }
+    if (!std::isfinite(window.x1 + window.y1 + window.x2 + window.y2))
+        return agg::rect_d(0, 0, -1, -1);  // a matrix that flattens the figure shows nothing of it
+    const double reach = (strokeWidth > 0 ? strokeWidth : (curPen != nullptr ? curPen->width : 1)) + 1;
+    window.x1 -= reach;
+    window.y1 -= reach;
+    window.x2 += reach;
+    window.y2 += reach;
+    return window;
+}
+
 void TqDC::frameFigure(agg::scanline_u8&)
 {
     if (renderer != nullptr && curPen != nullptr) {
-        agg::scanline_u8 sl;
         RefreshClipMask();
         rasterizer.gamma_mode(strokeGammaMode);
         auto* viewerPen = dynamic_cast<TqKdwPen*>(curPen);
         agg_row_accessor_u8* pattern = viewerPen != nullptr ? viewerPen->getPatternRenderBuffer() : nullptr;
         try {
+            // AGG's scanline keeps a freed array when its growth is refused: one that dies here.
+            agg::scanline_u8 sl;
             if (pattern != nullptr)
                 RenderPatternScanlines(rasterizer, sl, *renderer, *pattern, 0, 0, fillAlpha);
             else
@@ -93,6 +136,10 @@ void TqDC::addArrowPath(const _tagLOGARROW* arrow, const agg::trans_affine& matr
     agg::trans_affine m = agg::trans_affine_rotation(std::atan2(dy, dx));
     m *= agg::trans_affine_translation(x, y);
     m *= matrix;
+    // A head at no finite place or turn shows nowhere (and the oval's step count would come
+    // from a NaN scale).
+    if (!std::isfinite(m.sx + m.shy + m.shx + m.sy + m.tx + m.ty))
+        return;
 
     if (arrow->kind == kOvalArrow) {
         agg::ellipse oval(0, 0, length, halfWidth);

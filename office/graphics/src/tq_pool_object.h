@@ -2,10 +2,22 @@
 // answer (null) rather than an exception.
 #pragma once
 
+#include <cstddef>
 #include <new>
 #include <utility>
 
 #include "rt/mem_pool.h"
+
+// A class's own operator new in an engine heap block: a short heap throws std::bad_alloc,
+// as new must.
+inline void* PoolBlockOrThrow(size_t size)
+{
+    void* block = TqMalloc(static_cast<int>(size));
+    if (block == nullptr) {
+        throw std::bad_alloc();
+    }
+    return block;
+}
 
 template <class T, class... Args>
 T* NewPoolObject(Args&&... args)

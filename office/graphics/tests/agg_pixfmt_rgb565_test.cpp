@@ -130,6 +130,43 @@ TEST(Rgb565TwoOperand, XorTwiceRestoresThePixels)
     }
 }
 
+// The span loop is the pixel-by-pixel blend made fast: for every cover, under colours of
+// every kind of alpha and over pixels of every kind, it leaves what copy_or_blend_pix
+// leaves, bit for bit, in each two-operand mode.
+TEST(Rgb565TwoOperand, SolidSpanIsThePixelBlendForEveryCover)
+{
+    constexpr int kCovers = 256;
+    const std::vector<uint8_t> alphas = {255, 254, 200, 128, 1, 0};
+    const std::vector<agg::rgba8> colours = {agg::rgba8(200, 40, 90), agg::rgba8(0, 0, 0), agg::rgba8(255, 255, 255),
+                                             agg::rgba8(0x07, 0xFF, 0x13)};
+    std::vector<agg::int8u> covers(kCovers);
+    for (int i = 0; i < kCovers; ++i)
+        covers[i] = static_cast<agg::int8u>(i);
+    for (const uint8_t rop2 : {rop::kCopy, rop::kXor, rop::kNop, uint8_t{4}}) {
+        for (const uint16_t seed : {uint16_t{0x0000}, uint16_t{0xFFFF}, uint16_t{0x5A3C}}) {
+            for (agg::rgba8 colour : colours) {
+                for (const uint8_t alpha : alphas) {
+                    colour.a = alpha;
+                    Target span(kCovers, 1, 0);
+                    Target pixels(kCovers, 1, 0);
+                    for (int x = 0; x < kCovers; ++x) {
+                        const auto d = static_cast<uint16_t>(seed ^ (x * 0x0901));
+                        store_pix(span.rbuf.row_ptr(0) + 2 * x, d);
+                        store_pix(pixels.rbuf.row_ptr(0) + 2 * x, d);
+                    }
+                    span.pixf.set_rop2(rop2);
+                    pixels.pixf.set_rop2(rop2);
+                    span.pixf.blend_solid_hspan(0, 0, kCovers, colour, covers.data());
+                    for (int x = 0; x < kCovers; ++x)
+                        pixels.pixf.copy_or_blend_pix(pixels.rbuf.row_ptr(0) + 2 * x, colour, covers[x]);
+                    ASSERT_EQ(span.Row(0), pixels.Row(0)) << "rop " << int(rop2) << " seed " << seed << " alpha "
+                                                          << int(alpha) << " colour " << int(colour.r);
+                }
+            }
+        }
+    }
+}
+
 TEST(Rgb565Ternary, EachCodeAtFullCover)
 {
     constexpr uint16_t s = 0x5A5A;

@@ -272,9 +272,10 @@ TEST_F(StrokeJudge, WidthsCapsAndDashesMatchCairo)
         judge.add("horizontal line, round cap judged butt, width " + std::to_string(width),
                   Stroked(line, width, agg::round_cap, kW, kH), cairoLine);
     }
-    // Rings thinner than this lie near half coverage all round, where AGG's rasterizer and
-    // cairo's differ by about two pixels of coverage whatever the stroker; the zigzag rows
-    // judge thin strokes.
+    // Rings thinner than this lie near half coverage all round, where cairo's own sampling
+    // (15 rows a pixel) flips pixels of the raw cut whatever the stroker; thin rings are
+    // judged through the RGB565 store, where that error counts as a match
+    // (StrokeFigureJudge, and AWrongStrokeFailsTheJudge shows it still fails wrong rings).
     for (double width : {12.0, 20.0}) {
         // Flattened finely, so that the stroke is judged and not the ellipse's chords.
         agg::ellipse ellipse(70, 45, 50, 30);
@@ -302,6 +303,90 @@ TEST_F(StrokeJudge, WidthsCapsAndDashesMatchCairo)
                   Stroked(dash, row.width, static_cast<agg::line_cap_e>(row.cap), kW, kH), cairo);
     }
     judge.expectAllMatch(Scratch(""));
+}
+
+}  // namespace
+
+namespace {
+
+// The judge must fail a wrong stroke: each row draws the zigzag with one thing wrong (or,
+// in the control row, nothing) against cairo's right one, read raw and as RGB565 stores
+// it (where coverage within cairo's own sampling step counts as cairo's).
+TEST_F(StrokeJudge, AWrongStrokeFailsTheJudge)
+{
+    constexpr int kW = 140;
+    constexpr int kH = 90;
+    struct Row {
+        const char* why;
+        double width;
+        int cap;
+        double shift;
+        double ourWidth;
+        int ourCap;
+        double ourShift;
+        std::vector<double> dashes;
+        double ourDashStart;
+    };
+    const Row rows[] = {
+        {"control: the right stroke", 5, 0, 0, 5, 0, 0, {}, 0},
+        {"1 px stroke drawn 2 px wide", 1, 0, 0, 2, 0, 0, {}, 0},
+        {"5 px stroke drawn 6 px wide", 5, 0, 0, 6, 0, 0, {}, 0},
+        {"20 px stroke drawn 21 px wide", 20, 0, 0, 21, 0, 0, {}, 0},
+        {"1 px stroke half a pixel off", 1, 0, 0, 1, 0, 0.5, {}, 0},
+        {"8 px stroke half a pixel off", 8, 0, 0, 8, 0, 0.5, {}, 0},
+        {"1 px stroke a quarter pixel off", 1, 0, 0, 1, 0, 0.25, {}, 0},
+        {"8 px butt cap drawn round", 8, 0, 0, 8, 2, 0, {}, 0},
+        {"3 px butt cap drawn square", 3, 0, 0, 3, 1, 0, {}, 0},
+        {"dashes a third of a period late", 3, 0, 0, 3, 0, 0, {9, 3}, 4},
+        {"dashes one pixel late", 3, 0, 0, 3, 0, 0, {9, 3}, 1},
+    };
+    const std::vector<Pt> zigzag = {{15, 70}, {45, 20}, {85, 60}, {120, 25}};
+    coverage_testing::MaskJudge judge;
+    for (const Row& row : rows) {
+        std::vector<Pt> ours = zigzag;
+        for (Pt& p : ours)
+            p.x += row.ourShift;
+        agg::path_storage path = Polyline(ours);
+        agg::conv_dash<agg::path_storage> dash(path);
+        for (size_t i = 0; i + 1 < row.dashes.size(); i += 2)
+            dash.add_dash(row.dashes[i], row.dashes[i + 1]);
+        dash.dash_start(row.ourDashStart);
+        const Grid grid = row.dashes.empty()
+                              ? Stroked(path, row.ourWidth, static_cast<agg::line_cap_e>(row.ourCap), kW, kH)
+                              : Stroked(dash, row.ourWidth, static_cast<agg::line_cap_e>(row.ourCap), kW, kH);
+        CairoFigure cairo;
+        cairo.moveTo(15, 70).lineTo(45, 20).lineTo(85, 60).lineTo(120, 25).stroke(row.width, row.cap, row.dashes);
+        judge.add(row.why, grid, cairo);
+        judge.addStoredRgb565(std::string(row.why) + ", stored", grid, cairo);
+    }
+    // Thin rings, judged only through the store (raw, cairo's own sampling error flips their
+    // half-covered pixels): a quarter pixel off in width, place or radius fails too.
+    struct Ring {
+        const char* why;
+        double width, ourWidth, ourShift, ourGrowth;
+    };
+    const Ring rings[] = {
+        {"control: the right 2 px ring", 2, 2, 0, 0},
+        {"2 px ring drawn 2.5 px wide", 2, 2.5, 0, 0},
+        {"1 px ring a quarter pixel off", 1, 1, 0.25, 0},
+        {"3 px ring a quarter pixel larger", 3, 3, 0, 0.25},
+    };
+    const size_t firstRing = 2 * std::size(rows);
+    for (const Ring& ring : rings) {
+        agg::ellipse ellipse(70 + ring.ourShift, 45, 50 + ring.ourGrowth, 30 + ring.ourGrowth);
+        ellipse.approximation_scale(8);
+        CairoFigure cairo;
+        cairo.ellipse(70, 45, 50, 30).stroke(ring.width, 0);
+        judge.addStoredRgb565(ring.why, Stroked(ellipse, ring.ourWidth, agg::butt_cap, kW, kH), cairo);
+    }
+    const std::vector<coverage_testing::Verdict> verdicts = judge.judge(Scratch(""));
+    ASSERT_EQ(verdicts.size(), 2 * std::size(rows) + std::size(rings));
+    for (size_t i = 0; i < verdicts.size(); ++i) {
+        const bool passes = verdicts[i].iou >= 0.995 && verdicts[i].farDifference <= 64;
+        const bool control = i < 2 || i == firstRing;
+        EXPECT_EQ(passes, control) << judge.why(i) << ": IoU " << verdicts[i].iou << ", far difference "
+                                   << verdicts[i].farDifference;
+    }
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 // refused in turn.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <vector>
 
 #include "dib_fixture.h"
+#include "new_failure_fixture.h"
 #include "graphics/brgn2.h"
 #include "rt/mem_pool.h"
 #include "rt/mem_pool_seams.h"
@@ -227,6 +229,57 @@ TEST_F(BRgn2Test, PolygonSetsMatchCairo)
         }
         EXPECT_GE(static_cast<double>(both) / either, 0.995);
     }
+}
+
+// Shapes reaching the int limits are clipped in double to the surface: the mask is what the
+// visible part covers, exactly.
+TEST_F(BRgn2Test, ShapesAtTheIntLimitsAreClippedExactly)
+{
+    constexpr int32_t kMin = INT_MIN;
+    constexpr int32_t kMax = INT_MAX;
+    const tagBPoint band[4] = {{kMin, 5}, {kMax, 5}, {kMax, 8}, {kMin, 8}};
+    const tagBPoint column[4] = {{30, kMin}, {34, kMin}, {34, kMax}, {30, kMax}};
+    const uint16_t counts[2] = {4, 4};
+    BRgn2 region(40, 30);
+    ASSERT_EQ(region.addRectRgn(kMin, kMin, kMax, kMax, 0), 1);
+    ASSERT_EQ(region.addRectRgn(kMin, 10, kMax, 20, kRgnDiff), 1);
+    ASSERT_EQ(region.addPolyPolygonRgn(band, counts, 1, kRgnXor), 1);
+    ASSERT_EQ(region.addPolyPolygonRgn(column, counts + 1, 1, 0), 1);
+    EXPECT_EQ(Mask(region), Expected(40, 30, [](int x, int y) {
+                  const bool kept = !Box{0, 10, 40, 20}.Holds(x, y) && !Box{0, 5, 40, 8}.Holds(x, y);
+                  return kept || Box{30, 0, 34, 30}.Holds(x, y) ? 255 : 0;
+              }));
+}
+
+// AGG's cell storage refused at each allocation of a build, sort included: the build fails
+// cleanly and the next one makes the same mask (a rasterizer left with freed cells would
+// trip the address sanitizer here).
+TEST_F(BRgn2Test, RefusedCellStorageLeavesTheRegionUsable)
+{
+    std::vector<tagBPoint> points;
+    for (int i = 0; i < 160; ++i) {
+        points.push_back({(i * 37) % 120, (i * 91) % 100});
+    }
+    const uint16_t counts[2] = {80, 80};
+    std::unique_ptr<BRgn2> region;
+    std::vector<int> whole;
+    const auto prepare = [&] {
+        region = std::make_unique<BRgn2>(120, 100);
+        ASSERT_EQ(region->addRectRgn(0, 0, 60, 50, 0), 1);
+        ASSERT_EQ(region->addPolyPolygonRgn(points.data(), counts, 2, 0), 1);
+        ASSERT_EQ(region->addPolyPolygonRgn(points.data() + 17, counts, 2, kRgnXor), 1);
+    };
+    prepare();
+    whole = Mask(*region);
+    ASSERT_FALSE(whole.empty());
+    const int refusals = new_failure::SweepNewFailures(
+        prepare, [&] { region->getClipMap(); },
+        [&] {
+            EXPECT_EQ(Mask(*region), whole);
+            region->clearClipMap();
+            EXPECT_EQ(Mask(*region), whole) << "built twice after the refusal";
+        });
+    EXPECT_GE(refusals, 3) << "the cell blocks, the sort and the scanline were all refused";
 }
 
 TEST_F(BRgn2Test, PolyPolygonRefusals)

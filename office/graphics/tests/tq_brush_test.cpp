@@ -2,6 +2,7 @@
 // brushes over borrowed DIBs with their keys and masks, and the gradient colour tables.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,11 @@ TEST_F(TqBrushTest, SwitchingKindsReleasesTheOldOne)
         EXPECT_EQ(brush.getColor(), 0x030201u);
         EXPECT_EQ(brush.ternaryRop, 0xCC0020u);
         ASSERT_EQ(brush.createDIBBrush(picture.get(), 1, kNoTransparentColor, 0x660046, nullptr), 1);
+        // A pattern of the picture's own size gets pixels of its own: the borrowed ones are
+        // neither written nor, at the brush's end, freed.
+        ASSERT_EQ(brush.createPatternBrush(bits, kRed, kBlue, 6, 5), 1);
+        EXPECT_NE(brush.patternBits, DibPixels(picture.get()));
+        EXPECT_EQ(rt::HeapPoolBlocksInUse(), before + 2);
     }
     // The brush's end leaves the borrowed picture whole.
     EXPECT_EQ(dib_testing::BlockBytes(picture.get()), pictureBytes);
@@ -505,6 +511,53 @@ TEST_F(TqBrushTest, MirroredHorizontalGradientOverItsExtent)
     EXPECT_EQ(brush.gradPoint1.x, 100);
     EXPECT_EQ(brush.gradPoint2.x, 300);
     EXPECT_EQ(Table(brush, 150, 0, 250, 300), Join(Steps(101, 2, 50), Steps(201, -2, 50)));
+}
+
+// Boxes and extents anywhere in the int range (a whole-range box is 2^32 - 1 wide): the
+// table is as long as the colours allow, and every entry lies between the end colours.
+TEST_F(TqBrushTest, GradientTablesOverBoxesAtTheIntLimits)
+{
+    constexpr int32_t kMin = INT_MIN;
+    constexpr int32_t kMax = INT_MAX;
+    struct Case {
+        const char* what;
+        int8_t type, variant;
+        tagBPoint p1, p2;
+        int32_t left, top, right, bottom;
+        int32_t count;
+    } cases[] = {
+        {"vertical over the whole range", 1, 1, {0, 0}, {0, 0}, 0, kMin, 10, kMax, 98},
+        {"vertical out and back over the whole range", 1, 3, {0, 0}, {0, 0}, 0, kMin, 10, kMax, 196},
+        {"vertical back and out, reversed", 1, 4, {0, 0}, {0, 0}, 0, kMax, 10, kMin, 196},
+        {"horizontal back and out over the whole range", 2, 4, {0, 0}, {0, 0}, kMin, 0, kMax, 10, 196},
+        {"mirrored, the box split", 2, 3, {0, 0}, {0, 0}, kMin, 0, kMax, 10, 196},
+        {"mirrored over the whole range", 2, 3, {kMin, 0}, {kMax, 0}, kMin, 0, kMax, 10, 196},
+        {"mirrored, the box far beyond its extent: both ends clamped",
+         2,
+         3,
+         {kMin, 0},
+         {-100, 0},
+         kMax - 50,
+         0,
+         kMax,
+         10,
+         1},
+        {"mirrored, a backward extent replaced by the box", 2, 3, {kMax, 1}, {kMin, 0}, kMin, 0, kMax, 10, 196},
+        {"diagonal over the whole range", 4, 3, {0, 0}, {0, 0}, kMin, kMin, kMax, kMax, 98},
+        {"corner, wide", 5, 1, {0, 0}, {0, 0}, kMin, 0, kMax, kMax, 98},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TqKdwBrush brush;
+        brush.createGradientBrush(c.type, c.variant, Red(0), Red(100), &c.p1, &c.p2);
+        int32_t count = 0;
+        const std::vector<int> reds = Table(brush, c.left, c.top, c.right, c.bottom, &count);
+        EXPECT_EQ(count, c.count);
+        for (int red : reds) {
+            ASSERT_GE(red, 0);
+            ASSERT_LE(red, 100);
+        }
+    }
 }
 
 TEST_F(TqBrushTest, TriangleColorsRampOverTheDiagonal)

@@ -3,6 +3,7 @@
 // coverage differs by at most a quarter more than a pixel from any edge. Strokes are drawn
 // at gamma 0 and cairo strokes with miter limit 2. Curves are given to cairo as their exact
 // geometry, flattened a hundred times finer than the context flattens them.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -99,6 +100,21 @@ Points Mirrored(Points points, double cx)
     return points;
 }
 
+// A rounded rectangle: quarter ellipses of radii rx, ry in the corners of the box.
+Points RoundedBox(double left, double top, double right, double bottom, double rx, double ry)
+{
+    Points out;
+    const auto corner = [&](double cx, double cy, double from) {
+        const Points q = EllipseArc(cx - rx, cy - ry, cx + rx, cy + ry, from, from + 90, true);
+        out.insert(out.end(), q.begin(), q.end());
+    };
+    corner(right - rx, top + ry, 0);
+    corner(left + rx, top + ry, 90);
+    corner(left + rx, bottom - ry, 180);
+    corner(right - rx, bottom - ry, 270);
+    return out;
+}
+
 std::vector<tagBPoint> Star(double cx, double cy, double r)
 {
     std::vector<tagBPoint> out;
@@ -124,8 +140,8 @@ protected:
         CairoFigure cairo;
     };
 
-    // Every row drawn from the same starting state, then judged in one process.
-    void Judge(const std::vector<Row>& rows)
+    // Every row drawn from the same starting state, to be judged in one process.
+    coverage_testing::MaskJudge Drawn(const std::vector<Row>& rows)
     {
         coverage_testing::MaskJudge judge;
         for (const Row& row : rows) {
@@ -137,7 +153,20 @@ protected:
             grid.alpha = Inks();
             judge.addStoredRgb565(row.why, grid, row.cairo);
         }
-        judge.expectAllMatch(Scratch(""));
+        return judge;
+    }
+
+    void Judge(const std::vector<Row>& rows) { Drawn(rows).expectAllMatch(Scratch("")); }
+
+    // Every row is a figure a little wrong: the judge must reject each.
+    void ExpectAllRejected(const std::vector<Row>& rows)
+    {
+        const std::vector<coverage_testing::Verdict> verdicts = Drawn(rows).judge(Scratch(""));
+        ASSERT_EQ(verdicts.size(), rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_TRUE(verdicts[i].iou < 0.995 || verdicts[i].farDifference > 64)
+                << rows[i].why << ": IoU " << verdicts[i].iou << ", far difference " << verdicts[i].farDifference;
+        }
     }
 
     void Reset()
@@ -215,19 +244,7 @@ TEST_F(TqDCFigureJudge, FillsMatchCairo)
                         dc->fillRoundRect(10, 20, 86, 80, 30, 20);
                     },
                     CairoFigure()});
-    {
-        // Quarter ellipses of radii 15 and 10 in the corners.
-        Points r;
-        const auto corner = [&](double cx, double cy, double from) {
-            const Points q = EllipseArc(cx - 15, cy - 10, cx + 15, cy + 10, from, from + 90, true);
-            r.insert(r.end(), q.begin(), q.end());
-        };
-        corner(71, 30, 0);
-        corner(25, 30, 90);
-        corner(25, 70, 180);
-        corner(71, 70, 270);
-        Trace(rows.back().cairo, r, true).fill();
-    }
+    Trace(rows.back().cairo, RoundedBox(10, 20, 86, 80, 15, 10), true).fill();
     rows.push_back({"chord",
                     [&] {
                         UseNullPen();
@@ -382,6 +399,62 @@ TEST_F(TqDCFigureJudge, StrokesMatchCairo)
             rows.back().cairo.moveTo(14 + nx, 70 + ny).lineTo(80 + nx, 30 + ny).stroke(width, 0);
         }
     }
+    // Closed figures: sub-figures grown by each offset (outwards for a positive one), the
+    // thick line of kinds 3 and 4 inside and outside. Even widths at whole offsets keep
+    // the axis-parallel sides on whole pixels, where the stroker snaps them anyway.
+    const Compound closedCompounds[] = {
+        {2, 12, {{4, 4}, {-4, 4}}},
+        {3, 10, {{2, 4}, {-4, 2}}},
+        {4, 10, {{4, 2}, {-2, 4}}},
+        {5, 12, {{6, 2}, {0, 4}, {-6, 2}}},
+    };
+    for (const Compound& c : closedCompounds) {
+        const std::string kind = " kind " + std::to_string(c.kind);
+        const auto compound = [=] {
+            Outline(c.width);
+            pen->setLineStyle(c.kind);
+        };
+        rows.push_back({"compound rectangle" + kind,
+                        [=] {
+                            compound();
+                            dc->frameRect(26, 22, 70, 74);
+                        },
+                        CairoFigure()});
+        for (const auto& [o, width] : c.subs) {
+            Trace(rows.back().cairo, Points{{26 - o, 22 - o}, {70 + o, 22 - o}, {70 + o, 74 + o}, {26 - o, 74 + o}},
+                  true)
+                .stroke(width, 0);
+        }
+        rows.push_back({"compound ellipse" + kind,
+                        [=] {
+                            compound();
+                            dc->frameEllipse(20, 24, 76, 72);
+                        },
+                        CairoFigure()});
+        for (const auto& [o, width] : c.subs) {
+            rows.back().cairo.ellipse(48, 48, 28 + o, 24 + o).stroke(width, 0);
+        }
+        rows.push_back({"compound rounded rectangle" + kind,
+                        [=] {
+                            compound();
+                            dc->frameRoundRect(22, 24, 74, 72, 24, 16);
+                        },
+                        CairoFigure()});
+        for (const auto& [o, width] : c.subs) {
+            Trace(rows.back().cairo,
+                  RoundedBox(22 - o, 24 - o, 74 + o, 72 + o, std::max(12 + o, 0.0), std::max(8 + o, 0.0)), true)
+                .stroke(width, 0);
+        }
+        rows.push_back({"compound arc" + kind,
+                        [=] {
+                            compound();
+                            dc->frameArc(20, 20, 76, 76, 20, 250);
+                        },
+                        CairoFigure()});
+        for (const auto& [o, width] : c.subs) {
+            Trace(rows.back().cairo, EllipseArc(20 - o, 20 - o, 76 + o, 76 + o, 20, 250, true), false).stroke(width, 0);
+        }
+    }
     rows.push_back({"rectangle outline turned by 30 degrees",
                     [&] {
                         Outline(4);
@@ -416,6 +489,47 @@ TEST_F(TqDCFigureJudge, StrokesMatchCairo)
         Trace(rows.back().cairo, Turned(p, kSize / 2.0, kSize / 2.0, 45), false).stroke(6, 1);
     }
     Judge(rows);
+}
+
+// The judge is no rubber stamp: with its RGB565 tolerance it still tells a figure a pixel
+// off, a pie the other way round or a stroke a pixel thin from the right one.
+TEST_F(TqDCFigureJudge, NearMissesAreRejected)
+{
+    std::vector<Row> rows;
+    rows.push_back({"ellipse a pixel to the right",
+                    [&] {
+                        UseNullPen();
+                        dc->fillEllipse(9, 20, 89, 76);
+                    },
+                    CairoFigure()});
+    rows.back().cairo.ellipse(48, 48, 40, 28).fill();
+    rows.push_back({"pie the other way round",
+                    [&] {
+                        UseNullPen();
+                        dc->arcDirection = 0;
+                        dc->fillPie(10, 16, 86, 80, 100, 10);
+                    },
+                    CairoFigure()});
+    {
+        Points p = EllipseArc(10, 16, 86, 80, 100, 10, true);
+        p.push_back({48, 48});
+        Trace(rows.back().cairo, p, true).fill();
+    }
+    rows.push_back({"ellipse outline a pixel thin",
+                    [&] {
+                        Outline(4);
+                        dc->frameEllipse(20, 24, 76, 72);
+                    },
+                    CairoFigure()});
+    rows.back().cairo.ellipse(48, 48, 28, 24).stroke(5, 0);
+    rows.push_back({"square cap instead of butt",
+                    [&] {
+                        Outline(8, 1);
+                        dc->frameArc(16, 16, 80, 80, 20, 250);
+                    },
+                    CairoFigure()});
+    Trace(rows.back().cairo, EllipseArc(16, 16, 80, 80, 20, 250, true), false).stroke(8, 0);
+    ExpectAllRejected(rows);
 }
 
 }  // namespace

@@ -6,9 +6,8 @@
 
 #include "graphics/brgn2.h"
 #include "graphics/tq_kdw_pen.h"
-#include "rt/mem_pool_seams.h"
+#include "dib_fixture.h"
 #include "tq_dc_context_fixture.h"
-#include "tq_dc_fixture.h"
 
 namespace {
 
@@ -103,77 +102,6 @@ TEST_F(Region, ARegionChangedWhileInForceClipsByItsNewShapes)
     dc->setClipRgn(dc->ownClipRegion);
 }
 
-TEST_F(Region, AnEmptyRegionInForceClipsOnceItHasShapes)
-{
-    Bind(10, 10);
-    brush.createSolidBrush(0, 0, 0);
-    ASSERT_EQ(dc->clipRegion, dc->ownClipRegion);
-    FillAll();
-    EXPECT_EQ(Painted(), 100);
-    ASSERT_EQ(dc->ownClipRegion->addRectRgn(0, 0, 2, 2, kRgnUnion), 1);
-    dc_testing::SetPixels(bitmap.dib, std::vector<uint16_t>(100, kWhite565));
-    dc->fillRect(0, 0, 10, 10);
-    EXPECT_EQ(Painted(), 4);
-}
-
-// Changing the region drops the mask the renderer was given: every kind of drawing, not
-// fills alone, must clip by the region's new mask and never read the dropped one.
-TEST_F(Region, EveryOperationAfterTheRegionChangedClipsByItsNewShapes)
-{
-    const struct {
-        const char* what;
-        std::function<void(TqDC&)> draw;
-    } rows[] = {
-        {"fill", [](TqDC& dc) { dc.fillRect(0, 0, 10, 10); }},
-        {"solid fill", [](TqDC& dc) { dc.fillSolidRect(0, 0, 10, 10, 0ul); }},
-        {"frame", [](TqDC& dc) { dc.frameRect(5, 5, 7, 7); }},
-        {"line", [](TqDC& dc) { dc.drawLine(0, 6, 10, 6); }},
-        {"polyline",
-         [](TqDC& dc) {
-             tagBPoint p[] = {{0, 6}, {10, 6}, {10, 9}};
-             dc.polyline(p, 3);
-         }},
-    };
-    TqKdwPen pen;
-    pen.createPen(0, 3, 0x000000);
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.what);
-        BRgn2 region;
-        ClipTo(region, 0, 0, 2, 2);
-        dc->setPen(&pen);
-        FillAll();
-        region.clear();
-        ASSERT_EQ(region.addRectRgn(5, 5, 7, 7, kRgnUnion), 1);
-        dc_testing::SetPixels(bitmap.dib, std::vector<uint16_t>(100, kWhite565));
-        row.draw(*dc);
-        const auto [in, out] = PaintedInOut(5, 5, 7, 7);
-        EXPECT_GT(in, 0);
-        EXPECT_EQ(out, 0);
-        dc->setPen(dc->ownPen);
-        dc->setClipRgn(dc->ownClipRegion);
-    }
-}
-
-// A region whose mask cannot be made never lets a drawing through unclipped; the mask is
-// made by the first operation that finds the memory. (A mask of this target is too large
-// for the pool's small requests, so a refusal gives null.)
-TEST_F(Region, AMaskTheHeapCannotHoldDrawsNothingUntilItCan)
-{
-    Bind(120, 100);
-    brush.createSolidBrush(0, 0, 0);
-    BRgn2 region;
-    ASSERT_EQ(region.addRectRgn(0, 0, 2, 2, kRgnUnion), 1);
-    dc->setClipRgn(&region);
-    ASSERT_EQ(region.addRectRgn(5, 5, 7, 7, kRgnUnion), 1);
-    rt::RefuseHeapPoolRequest(1, true);
-    dc->fillRect(0, 0, 120, 100);
-    rt::RefuseHeapPoolRequest(0);
-    EXPECT_EQ(Painted(), 0);
-    dc->fillRect(0, 0, 120, 100);
-    EXPECT_EQ(Painted(), 8);
-    dc->setClipRgn(dc->ownClipRegion);
-}
-
 TEST_F(Region, ClearingRemovesTheMaskAndEmptiesTheRegion)
 {
     BRgn2 region;
@@ -196,6 +124,74 @@ TEST_F(Region, RebindingKeepsTheRegionsShapes)
     brush.createSolidBrush(0, 0, 0);
     FillAll();
     EXPECT_EQ(PaintedInOut(1, 1, 3, 3), std::make_pair(4, 0));
+    dc->setClipRgn(dc->ownClipRegion);
+}
+
+// Every way of drawing takes the region's current mask: a shape added to the region in force
+// (or to one set while empty) frees the mask the renderer had, and a render that kept it
+// would read freed memory and clip by the old shapes.
+TEST_F(Region, EveryDrawingClipsByTheRegionsCurrentShapes)
+{
+    TqKdwPen pen(1, 12, 0u);
+    struct Case {
+        const char* what;
+        std::function<void(TqDC&)> draw;
+    } cases[] = {
+        {"a brush fill", [](TqDC& dc) { dc.fillRect(0, 0, 10, 10); }},
+        {"a solid fill", [](TqDC& dc) { dc.fillSolidRect(0, 0, 10, 10, 0u); }},
+        {"a line",
+         [](TqDC& dc) {
+             dc.moveTo(0.0, 5.0);
+             dc.lineTo(10.0, 5.0);
+         }},
+        {"a frame", [](TqDC& dc) { dc.frameRect(0, 0, 10, 10); }},
+    };
+    // Cut a hole into a region covering the target, or give an empty one its first shape.
+    for (const Case& c : cases) {
+        for (bool emptyFirst : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << c.what << (emptyFirst ? ", region empty when set" : ", hole cut"));
+            Bind(10, 10);
+            brush.createSolidBrush(0, 0, 0);
+            dc->setPen(&pen);
+            BRgn2 region;
+            if (!emptyFirst) {
+                ASSERT_EQ(region.addRectRgn(0, 0, 10, 10, kRgnUnion), 1);
+            }
+            dc->setClipRgn(&region);
+            c.draw(*dc);
+            ASSERT_EQ(region.addRectRgn(3, 3, 7, 7, kRgnDiff), 1);
+            dc->clear(255, 255, 255);
+            c.draw(*dc);
+            const auto [in, out] = PaintedInOut(3, 3, 7, 7);
+            EXPECT_EQ(emptyFirst ? out : in, 0) << "drawn beyond the region's new shapes";
+            EXPECT_GT(emptyFirst ? in : out, 0) << "drawn nowhere";
+            dc->setClipRgn(dc->ownClipRegion);
+        }
+    }
+}
+
+// A region whose mask cannot be made for lack of memory clips everything away rather than
+// nothing (as it did: the renderer drew unclipped); once memory is back the next drawing
+// clips by the mask again.
+TEST_F(Region, ARegionWithoutMemoryForItsMaskDrawsNothing)
+{
+    // A mask large enough that its refused request answers null rather than ending the call.
+    constexpr int kSide = 200;
+    Bind(kSide, kSide);
+    brush.createSolidBrush(0, 0, 0);
+    BRgn2 region;
+    ASSERT_EQ(region.addRectRgn(20, 20, 40, 40, kRgnUnion), 1);
+    dc->setClipRgn(&region);
+    ASSERT_EQ(region.addRectRgn(60, 60, 80, 80, kRgnUnion), 1);
+    EXPECT_TRUE(dib_testing::WithRefusal(1, [&] { FillAll(); }));
+    EXPECT_EQ(Painted(), 0);
+
+    FillAll();
+    EXPECT_EQ(Painted(), 800);
+    const std::vector<uint16_t> pixels = AllPixels();
+    EXPECT_NE(pixels[30 * kSide + 30], kWhite565);
+    EXPECT_NE(pixels[70 * kSide + 70], kWhite565);
+    EXPECT_EQ(pixels[50 * kSide + 50], kWhite565);
     dc->setClipRgn(dc->ownClipRegion);
 }
 

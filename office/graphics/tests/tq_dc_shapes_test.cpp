@@ -1,5 +1,6 @@
 // The shape operations' rules: which operation draws what, with which pen and brush, and
 // what they do to the current point; short and empty inputs; angles that never end.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -67,6 +68,34 @@ TEST_F(TqDCShapes, NothingIsDrawnUnbound)
     EXPECT_EQ(dc->curPoint.x, 0.0) << "arcTo, polylineTo and polyBezierTo move nothing unbound";
     dc->setBitmapDC(&bitmap);
     EXPECT_TRUE(Blank());
+}
+
+// A context whose own pen could not be made has none: the workers, which callers may run
+// directly, then answer 0 and draw nothing instead of reading a pen that is not there.
+TEST_F(TqDCShapes, WorkersWithoutAPenDrawNothing)
+{
+    tagBPoint points[] = {{5, 5}, {40, 8}, {30, 40}, {8, 30}, {5, 5}, {20, 20}, {30, 5}};
+    unsigned short counts[] = {4, 3};
+    tagBDPoint from{5, 5};
+    tagBDPoint to{40, 40};
+    dc->curPen = nullptr;
+    const std::vector<std::pair<const char*, std::function<int()>>> workers = {
+        {"rectangle", [&] { return dc->rectangle(5, 5, 40, 40, 1); }},
+        {"roundRect", [&] { return dc->roundRect(5, 5, 40, 40, 8, 8, 1); }},
+        {"ellipse", [&] { return dc->ellipse(5, 5, 40, 40, 1); }},
+        {"arc", [&] { return dc->arc(5, 5, 40, 40, 0, 90, 1, 1); }},
+        {"polyline", [&] { return dc->polyline(points, 4, 0); }},
+        {"polyPolygon", [&] { return dc->polyPolygon(points, counts, 2, 1); }},
+        {"polyBezier", [&] { return dc->polyBezier(points, 7, 1, 0); }},
+        {"lineTo", [&] { return dc->lineTo(&from, &to, nullptr, nullptr); }},
+    };
+    for (const auto& [name, worker] : workers) {
+        EXPECT_EQ(worker(), 0) << name;
+        EXPECT_TRUE(Blank()) << name;
+    }
+    dc->rectangle(5, 5, 40, 40);
+    EXPECT_FALSE(Blank()) << "the combined operation still fills with the brush";
+    dc->setPen(pen);
 }
 
 TEST_F(TqDCShapes, CombinedOperationsPickOutlineFillOrNothing)
@@ -403,6 +432,31 @@ TEST_F(TqDCShapes, FillRectOfALineIsAOnePixelLineAndOfAPointNothing)
     EXPECT_TRUE(Blank());
 }
 
+// A line turned about its own box keeps its place on the pixel grid: the horizontal line
+// through y = 20 from x = 10 to 50 lies on one whole row (the stroker snaps it); a quarter
+// turn about the box's centre (30, 20) lays it on one whole column next to x = 30. About
+// a box grown by a pixel the centre moves half a pixel and the line smears over two.
+TEST_F(TqDCShapes, LineFillsTurnAboutTheirOwnBox)
+{
+    tagBPoint flat[] = {{10, 20}, {30, 20}, {50, 20}};
+    UseNullPen();
+    const std::vector<std::pair<const char*, std::function<void()>>> ops = {
+        {"fillRect", [&] { dc->fillRect(10, 20, 50, 20); }},
+        {"fillPolygon", [&] { dc->fillPolygon(flat, 3); }},
+    };
+    for (const auto& [name, op] : ops) {
+        dc->rotationAngle = 0;
+        Drawn(op);
+        EXPECT_EQ(Ink(30, 19) + Ink(30, 20), 255) << name;
+        EXPECT_EQ(std::max(Ink(30, 19), Ink(30, 20)), 255) << name;
+        dc->rotationAngle = 90;
+        Drawn(op);
+        EXPECT_EQ(Ink(29, 20) + Ink(30, 20), 255) << name;
+        EXPECT_EQ(std::max(Ink(29, 20), Ink(30, 20)), 255) << name << ": one whole column";
+        EXPECT_EQ(Ink(28, 20) + Ink(31, 20), 0) << name;
+    }
+}
+
 TEST_F(TqDCShapes, FillSolidRectTakesItsOwnColourWhateverTheBrush)
 {
     UseNullBrush();
@@ -515,11 +569,77 @@ TEST_F(TqDCShapes, RotationAndFlipTurnTheFigureAboutItsBox)
     }
 }
 
+// Coordinates and sizes at the ends of their types: every operation ends, overflows
+// nothing (the sanitizers stop on any signed overflow or out-of-range conversion) and
+// leaves the context drawing exactly.
+TEST_F(TqDCShapes, ExtremeBoxesAndSizesEndAndOverflowNothing)
+{
+    constexpr int32_t lo = std::numeric_limits<int32_t>::min();
+    constexpr int32_t hi = std::numeric_limits<int32_t>::max();
+    tagBPoint wide[] = {{lo, lo}, {hi, 10}, {10, hi}, {lo, hi}, {hi, lo}, {0, 0}, {hi, hi}};
+    unsigned short counts[] = {4, 3};
+    UsePen(1, 3);
+    const std::vector<std::pair<const char*, std::function<void()>>> ops = {
+        {"rectangle", [&] { dc->rectangle(lo, lo, hi, hi); }},
+        {"fillRect", [&] { dc->fillRect(hi, hi, lo, lo); }},
+        {"fillSolidRect", [&] { dc->fillSolidRect(lo, 5, hi, 9, 0ul); }},
+        {"roundRect", [&] { dc->roundRect(lo, lo, hi, hi, lo, lo); }},
+        {"fillRoundRect", [&] { dc->fillRoundRect(lo, 0, hi, 60, lo, hi); }},
+        {"ellipse", [&] { dc->ellipse(lo, lo, hi, hi); }},
+        {"fillEllipse", [&] { dc->fillEllipse(hi, lo, lo, hi); }},
+        {"pie", [&] { dc->pie(lo, lo, hi, hi, 10, 200); }},
+        {"chord", [&] { dc->fillArc(lo, lo, hi, hi, 10, 200); }},
+        {"arcTo", [&] { dc->arcTo(lo, lo, hi, hi, 10, 200); }},
+        {"polyline", [&] { dc->polyline(wide, 5); }},
+        {"polygon", [&] { dc->polygon(wide, 5); }},
+        {"polyPolygon", [&] { dc->polyPolygon(wide, counts, 2); }},
+        {"polyBezier", [&] { dc->polyBezier(wide, 7); }},
+        {"lineTo", [&] { dc->lineTo(1e300, -1e300); }},
+    };
+    for (const auto& [name, op] : ops) {
+        for (const bool turned : {false, true}) {
+            dc->rotationAngle = turned ? 30 : 0;
+            dc->moveTo(2, 2);
+            Clear();
+            op();
+        }
+        dc->rotationAngle = 0;
+        Clear();
+        dc->fillSolidRect(10, 10, 20, 20, 0ul);
+        EXPECT_EQ(TotalInk(), 100 * 255) << name << ": the next drawing is exact";
+    }
+    UseNullPen();
+    Clear();
+    dc->fillRect(lo, lo, hi, hi);
+    EXPECT_EQ(TotalInk(), 64L * 64 * 255) << "a box beyond the target covers all of it";
+}
+
+// A line to a point that is no number draws nothing and leaves the current point; one
+// far beyond the target is cut at its edge.
+TEST_F(TqDCShapes, LineToNonFinitePointIsRefused)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    UsePen(1, 2);
+    for (const tagBDPoint to : {tagBDPoint{nan, 30}, tagBDPoint{30, inf}, tagBDPoint{-inf, nan}}) {
+        dc->moveTo(10, 30);
+        dc->lineTo(to.x, to.y);
+        EXPECT_TRUE(Blank()) << to.x << " " << to.y;
+        EXPECT_EQ(dc->curPoint.x, 10.0) << to.x << " " << to.y;
+        EXPECT_EQ(dc->curPoint.y, 30.0) << to.x << " " << to.y;
+    }
+    dc->moveTo(10, 30);
+    dc->lineTo(1e12, 30);
+    EXPECT_GT(Ink(63, 30) + Ink(63, 29), 200) << "cut at the right edge";
+    EXPECT_EQ(dc->curPoint.x, 1e12);
+}
+
 // A refused allocation at any point of an operation ends that operation alone: nothing
 // leaks, no half-built figure is left in the rasterizer, and the next drawing is exact.
 TEST_F(TqDCShapes, EveryOperationSurvivesARefusedAllocation)
 {
     tagBPoint p[] = {{5, 5}, {50, 12}, {40, 50}, {10, 40}, {30, 30}, {58, 58}, {4, 60}};
+    BPoint q[] = {BPoint(5, 5), BPoint(50, 12), BPoint(40, 50), BPoint(10, 40)};
     unsigned short counts[] = {4, 3};
     UsePen(2, 3, 2);
     pen->headArrow = {1, 5};
@@ -539,6 +659,16 @@ TEST_F(TqDCShapes, EveryOperationSurvivesARefusedAllocation)
         {"polyBezier", [&] { dc->polyBezier(p, 7); }},
         {"lineTo", [&] { dc->lineTo(60, 30); }},
         {"fillSolidRect", [&] { dc->fillSolidRect(5, 5, 50, 40, 0ul); }},
+        {"fillRect", [&] { dc->fillRect(5, 5, 50, 40); }},
+        {"fillRect of a line", [&] { dc->fillRect(5, 5, 50, 5); }},
+        {"fillRoundRect", [&] { dc->fillRoundRect(5, 5, 50, 40, 12, 8); }},
+        {"fillEllipse", [&] { dc->fillEllipse(5, 5, 50, 40); }},
+        {"chord", [&] { dc->fillArc(5, 5, 50, 40, 10, 200); }},
+        {"arcTo", [&] { dc->arcTo(5, 5, 50, 40, 10, 200); }},
+        {"framePolygon", [&] { dc->framePolygon(p, 4); }},
+        {"polyline of BPoints", [&] { dc->polyline(q, 4); }},
+        {"polyBezierTo", [&] { dc->polyBezierTo(p, 6); }},
+        {"fillPolyBezier", [&] { dc->fillPolyBezier(p, 7); }},
     };
     for (const auto& [name, op] : ops) {
         const int failures = new_failure::SweepNewFailures([&] { dc->moveTo(2, 2); }, op,

@@ -1,20 +1,27 @@
 // The drawing context's stroke pipeline: compound sub-lines per kind and flip, the stroke
-// and dash templates, arrow heads against cairo, and frameFigure's gamma and reset.
+// and dash templates (far dashed figures too), arrow heads against cairo, frameFigure's
+// gamma, reset, refused memory and changed regions, and compound outlines judged.
 #include <gtest/gtest.h>
 
 #include <agg_ellipse.h>
 #include <agg_path_storage.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "coverage_fixture.h"
 #include "dib_fixture.h"
+#include "graphics/brgn2.h"
 #include "graphics/tq_dc.h"
 #include "graphics/tq_kdw_pen.h"
 #include "new_failure_fixture.h"
 #include "rt/mem_pool.h"
+#include "shapes_fixture.h"
 
 namespace {
 
@@ -173,6 +180,9 @@ TEST_F(StrokeDC, DashTemplates)
     _tagLOGDASH tenTen[] = {{10, 10}};
     _tagLOGDASH zero[] = {{0, 0}};
     _tagLOGDASH negative[] = {{5, -5}};
+    // AGG keeps 16 pairs: lengths only after them leave it none to walk.
+    _tagLOGDASH lateLength[17] = {};
+    lateLength[16] = {10, 10};
     struct Row {
         const char* why;
         _tagLOGDASH* dashes;
@@ -187,6 +197,7 @@ TEST_F(StrokeDC, DashTemplates)
         {"a null list strokes solid", nullptr, 3, 1, {110}},
         {"a list of no length strokes solid (and ends)", zero, 1, 1, {110}},
         {"a negative gap strokes solid", negative, 1, 1, {110}},
+        {"lengths only past the 16th pair stroke solid (and end)", lateLength, 17, 1, {110}},
     };
     for (const Row& row : rows) {
         agg_path_base path;
@@ -333,27 +344,6 @@ TEST_F(StrokeDC, FrameFigureRendersAtTheStrokeGammaAndResets)
     EXPECT_FALSE(dc.rasterizer.rewind_scanlines());
 }
 
-// A refused allocation inside frameFigure is swallowed; the caller's scanline must not be
-// left holding arrays that failed to grow, or its next stroke writes through them.
-TEST_F(StrokeDC, AShortHeapInFrameFigureLeavesTheCallersScanlineUsable)
-{
-    Target target(dc);
-    agg::scanline_u8 kept;
-    const auto stroke = [&] {
-        agg_path_base path;
-        path.move_to(2, 20);
-        path.line_to(kW - 2, 22);
-        dc.addRasterizerStrokePath(path);
-    };
-    const int failures = new_failure::SweepNewFailures(
-        stroke, [&] { dc.frameFigure(kept); }, [] {});
-    EXPECT_GT(failures, 0);
-    std::fill(target.pixels.begin(), target.pixels.end(), 0xFFFF);
-    stroke();
-    dc.frameFigure(kept);
-    EXPECT_NE(target.at(kW / 2, 21), 0xFFFF);
-}
-
 TEST_F(StrokeDC, FrameFigureDrawsPatternPensFromTheTargetOrigin)
 {
     Target target(dc);
@@ -476,6 +466,36 @@ TEST_F(StrokeDC, ArrowKindZeroOrSizeZeroOrNullIsAbsent)
     EXPECT_EQ(sweep().total(), 0);
 }
 
+// A head of any kind at a non-finite point, along a non-finite direction or through a
+// non-finite matrix draws nothing (and ends).
+TEST_F(StrokeDC, ArrowHeadsAtNonFiniteGeometryDrawNothing)
+{
+    pen.effectiveWidth = 3;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Row {
+        const char* why;
+        double dx, dy, x, y;
+        agg::trans_affine matrix;
+    };
+    const Row rows[] = {
+        {"NaN direction", nan, 1, 60, 40, {}},
+        {"NaN across an infinite direction", inf, nan, 60, 40, {}},
+        {"NaN tip", 1, 0, nan, 40, {}},
+        {"infinite tip", 1, 0, 60, -inf, {}},
+        {"NaN matrix", 1, 0, 60, 40, agg::trans_affine(nan, 0, 0, 1, 0, 0)},
+        {"infinite matrix", 1, 0, 60, 40, agg::trans_affine_scaling(inf)},
+    };
+    for (const Row& row : rows) {
+        for (uint8_t kind = 1; kind <= 5; ++kind) {
+            const _tagLOGARROW arrow{kind, 5};
+            dc.addArrowPath(&arrow, row.matrix, row.dx, row.dy, row.x, row.y);
+            EXPECT_EQ(sweep().total(), 0) << row.why << ", kind " << int(kind);
+            dc.rasterizer.reset();
+        }
+    }
+}
+
 // Arrow heads of kinds 1 to 5 against cairo's drawing of the same shapes, placed at a tip
 // and pointing back along a slanted line, through a matrix.
 TEST_F(StrokeDC, ArrowHeadsMatchCairo)
@@ -534,6 +554,346 @@ TEST_F(StrokeDC, ArrowHeadsMatchCairo)
         judge.add("arrow kind " + std::to_string(kind), ours, cairo);
     }
     judge.expectAllMatch(Scratch(""));
+}
+
+}  // namespace
+
+namespace {
+
+// Strokes rendered by a bound context, black on white.
+class BoundStroke : public shapes_testing::ShapesTest {
+protected:
+    static agg_path_base Line(double x1, double y1, double x2, double y2)
+    {
+        agg_path_base path;
+        path.move_to(x1, y1);
+        path.line_to(x2, y2);
+        return path;
+    }
+    // Inked pixels of row y inside [from, to) and outside it.
+    std::pair<int, int> InkedInOut(int y, int from, int to) const
+    {
+        int in = 0;
+        int out = 0;
+        for (int x = 0; x < dc->width; ++x)
+            (x >= from && x < to ? in : out) += Ink(x, y) > 0;
+        return {in, out};
+    }
+};
+
+// A region whose shapes change while it is in force frees the mask the renderer holds; a
+// stroke must clip by the new shapes, never read the old mask.
+TEST_F(BoundStroke, AStrokeClipsByARegionChangedWhileInForce)
+{
+    BRgn2 region;
+    ASSERT_EQ(region.addRectRgn(0, 0, 16, 64, kRgnUnion), 1);
+    dc->setClipRgn(&region);
+    ASSERT_EQ(region.addRectRgn(40, 0, 64, 64, kRgnUnion), 1);
+
+    agg_path_base row = Line(0, 10.5, 64, 10.5);
+    dc->addRasterizerStrokePath(row);
+    agg::scanline_u8 sl;
+    dc->frameFigure(sl);
+    EXPECT_EQ(InkedInOut(10, 16, 40), std::make_pair(0, 40)) << "frameFigure";
+
+    ASSERT_EQ(region.addRectRgn(16, 0, 24, 64, kRgnUnion), 1);
+    tagBPoint points[] = {{0, 20}, {64, 20}};
+    dc->polyline(points, 2);
+    EXPECT_EQ(InkedInOut(19, 24, 40), std::make_pair(0, 48)) << "a frame-only shape";
+    dc->setClipRgn(dc->ownClipRegion);
+}
+
+// frameFigure sweeps with a scanline of its own: AGG's scanline keeps a freed array when
+// its growth is refused, and a caller's scanline would carry it into the next render and
+// its destructor.
+TEST_F(BoundStroke, FrameFigureSurvivesARefusedAllocation)
+{
+    agg_path_base small = Line(10, 10.5, 14, 10.5);
+    agg_path_base wide = Line(0, 30.5, 64, 30.5);
+    const int failures = new_failure::SweepNewFailures(
+        [&] { Clear(); },
+        [&] {
+            agg::scanline_u8 sl;
+            try {
+                dc->addRasterizerStrokePath(small);
+                dc->frameFigure(sl);
+                dc->addRasterizerStrokePath(wide);
+                dc->frameFigure(sl);
+            } catch (const std::bad_alloc&) {
+                dc->resetRasterizer();
+            }
+        },
+        [&] { EXPECT_FALSE(dc->rasterizer.rewind_scanlines()) << "the rasterizer is left reset"; });
+    EXPECT_GT(failures, 0);
+    EXPECT_EQ(InkedInOut(30, 0, 64), std::make_pair(64, 0)) << "a run with memory draws the stroke";
+    EXPECT_EQ(InkedInOut(10, 10, 14), std::make_pair(4, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// Outlines drawn by the context against cairo A8 masks of their sub-lines: compound pens on
+// closed figures (outward away from the inside), a dashed double ellipse whose outer dashes
+// are longer, and rings off the pixel grid 1 to 20 pixels wide.
+class StrokeFigureJudge : public BoundStroke {
+protected:
+    void SetUp() override
+    {
+        BoundStroke::SetUp();
+        Bind(kSize, kSize);
+    }
+    static constexpr int kSize = 96;
+
+    struct Row {
+        std::string why;
+        int8_t kind;
+        int32_t style;
+        int32_t width;
+        std::function<void(TqDC&)> draw;
+        CairoFigure cairo;
+    };
+    void Judge(const std::vector<Row>& rows)
+    {
+        coverage_testing::MaskJudge judge;
+        for (const Row& row : rows) {
+            Clear();
+            UsePen(row.style, row.width);
+            pen->setLineStyle(row.kind);
+            UseNullBrush();
+            row.draw(*dc);
+            Grid grid;
+            grid.width = kSize;
+            grid.height = kSize;
+            grid.alpha = Inks();
+            judge.addStoredRgb565(row.why, grid, row.cairo);
+        }
+        judge.expectAllMatch(Scratch(""));
+    }
+};
+
+// A rectangle's sub-line: the box moved outward by offset, stroked at width.
+void RectSubLine(CairoFigure& cairo, double l, double t, double r, double b, double offset, double width)
+{
+    cairo.moveTo(l - offset, t - offset).lineTo(r + offset, t - offset).lineTo(r + offset, b + offset);
+    cairo.lineTo(l - offset, b + offset).close().stroke(width, 0);
+}
+
+TEST_F(StrokeFigureJudge, CompoundOutlinesAndRingsMatchCairo)
+{
+    std::vector<Row> rows;
+    const auto frameRect = [](TqDC& dc) { dc.frameRect(20, 22, 76, 70); };
+    rows.push_back({"thick-thin rectangle: thick outside", 3, 1, 10, frameRect, CairoFigure()});
+    RectSubLine(rows.back().cairo, 20, 22, 76, 70, 2, 4);
+    RectSubLine(rows.back().cairo, 20, 22, 76, 70, -4, 2);
+    rows.push_back({"thin-thick rectangle: thin outside", 4, 1, 10, frameRect, CairoFigure()});
+    RectSubLine(rows.back().cairo, 20, 22, 76, 70, 4, 2);
+    RectSubLine(rows.back().cairo, 20, 22, 76, 70, -2, 4);
+
+    // Centre (48, 48), radii 32 and 28.
+    const auto frameEllipse = [](TqDC& dc) { dc.frameEllipse(16, 20, 80, 76); };
+    rows.push_back({"thick-thin ellipse", 3, 1, 15, frameEllipse, CairoFigure()});
+    rows.back().cairo.ellipse(48, 48, 35, 31).stroke(6, 0).ellipse(48, 48, 26, 22).stroke(3, 0);
+    rows.push_back({"triple ellipse", 5, 1, 18, frameEllipse, CairoFigure()});
+    rows.back().cairo.ellipse(48, 48, 41, 37).stroke(3, 0).ellipse(48, 48, 32, 28).stroke(6, 0);
+    rows.back().cairo.ellipse(48, 48, 23, 19).stroke(3, 0);
+    // Style 2 dashes as long as the pen is wide, each sub-ellipse's scaled by its radii.
+    rows.push_back({"dashed double ellipse", 2, 2, 12, frameEllipse, CairoFigure()});
+    for (const double offset : {4.0, -4.0}) {
+        const double scale = std::hypot(32 + offset, 28 + offset) / std::hypot(32, 28);
+        rows.back().cairo.ellipse(48, 48, 32 + offset, 28 + offset).stroke(4, 0, {12 * scale, 12 * scale});
+    }
+
+    // Centre (48.5, 47.5), radii 31.5 and 26.5: no edge on the grid.
+    for (int32_t width : {1, 2, 3, 4, 7, 10, 16, 20}) {
+        rows.push_back({"ring off the grid, width " + std::to_string(width), 1, 1, width,
+                        [](TqDC& dc) { dc.frameEllipse(17, 21, 80, 74); }, CairoFigure()});
+        rows.back().cairo.ellipse(48.5, 47.5, 31.5, 26.5).stroke(width, 0);
+    }
+    Judge(rows);
+}
+
+}  // namespace
+
+namespace {
+
+// A dashed figure reaching far beyond the target is dashed only where it can be seen, from
+// the phase the whole walk gives there: the same pixels as a short figure of that phase,
+// at once rather than after billions of dashes.
+TEST_F(BoundStroke, FarDashedFiguresDashOnlyWhatShows)
+{
+    struct Row {
+        const char* why;
+        tagBDPoint from, to;            // far
+        tagBDPoint shortFrom, shortTo;  // the same where it shows
+        bool samePhase;
+    };
+    // Style 4, width 3: dashes of 12 on 6 off, a period of 18; 10,000,005 is 15 modulo 18.
+    const Row rows[] = {
+        {"far end", {-15, 30.5}, {1e9, 30.5}, {-15, 30.5}, {200, 30.5}, true},
+        {"far start", {-10000005, 30.5}, {200, 30.5}, {-15, 30.5}, {200, 30.5}, true},
+        {"beyond the int range", {-15, 40.5}, {1e15, 40.5}, {-15, 40.5}, {200, 40.5}, true},
+        {"both ends far, slanted", {-1e7, -1e7}, {1e9, 1e9}, {0, 0}, {100, 100}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        UsePen(4, 3);
+        std::vector<uint16_t> expected;
+        for (const bool far : {false, true}) {
+            Clear();
+            agg_path_base path;
+            const tagBDPoint& a = far ? row.from : row.shortFrom;
+            const tagBDPoint& b = far ? row.to : row.shortTo;
+            path.move_to(a.x, a.y);
+            path.line_to(b.x, b.y);
+            int32_t count = 0;
+            _tagLOGDASH* dashes = pen->getLogDesh(&count);
+            ASSERT_NE(dashes, nullptr);
+            dc->addRasterizerDashStrokePath(path, dashes, count);
+            TqFree(dashes);
+            agg::scanline_u8 sl;
+            dc->frameFigure(sl);
+            if (!far)
+                expected = Pixels();
+        }
+        if (row.samePhase)
+            EXPECT_EQ(Pixels(), expected);
+        EXPECT_GT(TotalInk(), 0);
+    }
+    // A dashed ellipse of a billion-pixel radius and a far polyline through the operations,
+    // with memory refused at each step of the far dashing in turn.
+    UsePen(2, 1);
+    dc->frameEllipse(-1000000000, -1000000000, 1000000000, 30);
+    tagBPoint points[] = {{0, 20}, {INT32_MAX, 20}, {INT32_MAX, 21}, {INT32_MIN, 21}};
+    const int failures = new_failure::SweepNewFailures(
+        [&] { Clear(); }, [&] { dc->polyline(points, 4); },
+        [&] { EXPECT_FALSE(dc->rasterizer.rewind_scanlines()) << "the rasterizer is left reset"; });
+    EXPECT_GT(failures, 0);
+    EXPECT_EQ(InkedInOut(19, 0, 64).first, 32) << "every other pixel of row 19 dashed";
+}
+
+}  // namespace
+
+namespace {
+
+// The stretches of a figure inside the dash window and the phase each starts with: a square
+// of side 100 walked clockwise from (0, 0), the window holding its middle band.
+TEST(DashWindow, StretchesKeepTheWalksPhase)
+{
+    struct Stretch {
+        std::vector<agg::point_d> points;
+        double phase;
+    };
+    agg_path_base square;
+    square.move_to(0, 0);
+    square.line_to(100, 0);
+    square.line_to(100, 100);
+    square.line_to(0, 100);
+    square.close_polygon();
+    square.move_to(500, 500);  // a second sub-path, wholly outside: nothing, and a new walk
+    square.line_to(600, 500);
+    EXPECT_DOUBLE_EQ(DashWalkLength(square), 500);
+
+    std::vector<Stretch> stretches;
+    ForEachDashWindowStretch(square, agg::rect_d(-10, 40, 110, 60), 30, [&](agg::path_storage& path, double phase) {
+        Stretch stretch{{}, phase};
+        double x = 0;
+        double y = 0;
+        path.rewind(0);
+        for (unsigned cmd; !agg::is_stop(cmd = path.vertex(&x, &y));)
+            stretch.points.push_back({x, y});
+        stretches.push_back(stretch);
+    });
+    ASSERT_EQ(stretches.size(), 2u);
+    // Down the right side from 140 walked (140 mod 30 = 20); up the left side, the closing
+    // segment, from 340 (10).
+    EXPECT_EQ(stretches[0].points.size(), 2u);
+    EXPECT_DOUBLE_EQ(stretches[0].points[0].x, 100);
+    EXPECT_DOUBLE_EQ(stretches[0].points[0].y, 40);
+    EXPECT_DOUBLE_EQ(stretches[0].points[1].y, 60);
+    EXPECT_NEAR(stretches[0].phase, 20, 1e-9);
+    EXPECT_DOUBLE_EQ(stretches[1].points[0].x, 0);
+    EXPECT_DOUBLE_EQ(stretches[1].points[0].y, 60);
+    EXPECT_DOUBLE_EQ(stretches[1].points[1].y, 40);
+    EXPECT_NEAR(stretches[1].phase, 10, 1e-9);
+
+    // A stretch runs on through a corner inside the window, keeping the join.
+    stretches.clear();
+    ForEachDashWindowStretch(square, agg::rect_d(50, -10, 150, 50), 30, [&](agg::path_storage& path, double phase) {
+        stretches.push_back({{}, phase});
+        stretches.back().points.resize(path.total_vertices());
+    });
+    ASSERT_EQ(stretches.size(), 1u);
+    EXPECT_EQ(stretches[0].points.size(), 3u);
+    EXPECT_NEAR(stretches[0].phase, 20, 1e-9);
+
+    // Segments beside, along and through a window's corner; non-finite ones are outside.
+    struct Row {
+        const char* why;
+        double x1, y1, x2, y2;
+        bool visible;
+        double t0, t1;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Row rows[] = {
+        {"inside", 1, 1, 9, 9, true, 0, 1},         {"crossing", -10, 5, 20, 5, true, 1.0 / 3, 2.0 / 3},
+        {"beside", -10, -1, 20, -1, false, 0, 0},   {"on an edge", -10, 0, 20, 0, true, 1.0 / 3, 2.0 / 3},
+        {"a point inside", 5, 5, 5, 5, true, 0, 1}, {"past a corner", 8, -5, 15, 2, false, 0, 0},
+        {"infinite", -inf, 5, 5, 5, false, 0, 0},   {"NaN", 1, 1, std::nan(""), 5, false, 0, 0},
+    };
+    for (const Row& row : rows) {
+        double t0 = -1;
+        double t1 = -1;
+        ASSERT_EQ(ClipSegmentToWindow(agg::rect_d(0, 0, 10, 10), row.x1, row.y1, row.x2, row.y2, t0, t1), row.visible)
+            << row.why;
+        if (row.visible) {
+            EXPECT_NEAR(t0, row.t0, 1e-12) << row.why;
+            EXPECT_NEAR(t1, row.t1, 1e-12) << row.why;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A thick-thin line turned upside down (flip mode 2, about the figure clip box) takes the
+// other table row before the flip, so on the screen its thick part stays above its thin
+// one; a left-right flip (mode 1) keeps the row.
+TEST_F(BoundStroke, ThickThinLineUnderAVerticalFlipKeepsItsThickPartAbove)
+{
+    struct Row {
+        const char* why;
+        uint8_t flip;
+        std::vector<std::pair<int, int>> runs;  // inked rows down column 32: first row, count
+    };
+    // Compound width 16 along y = 20: thick 8 rows, thin 4, centred at -4 and +6 (no flip)
+    // or +4 and -6 (flip 2, then mirrored about y = 32).
+    const Row rows[] = {
+        {"no flip", 0, {{12, 8}, {24, 4}}},
+        {"left-right flip", 1, {{12, 8}, {24, 4}}},
+        {"upside down", 2, {{36, 8}, {48, 4}}},
+    };
+    for (const Row& row : rows) {
+        Clear();
+        UsePen(1, 16);
+        pen->setLineStyle(3);
+        dc->flipMode = row.flip;
+        dc->setFigureClipBox(0, 0, 64, 64);
+        dc->drawLine(10, 20, 54, 20);
+        std::vector<std::pair<int, int>> runs;
+        for (int y = 0; y < 64; ++y) {
+            if (Ink(32, y) < 128)
+                continue;
+            if (!runs.empty() && runs.back().first + runs.back().second == y)
+                ++runs.back().second;
+            else
+                runs.push_back({y, 1});
+        }
+        EXPECT_EQ(runs, row.runs) << row.why;
+    }
+    dc->flipMode = 0;
+    dc->clearFigureClipBox();
 }
 
 }  // namespace

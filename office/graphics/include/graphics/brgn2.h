@@ -68,10 +68,11 @@ public:
     int makeRgnPath();
     // The mask, built when missing; null when it cannot be built.
     const uint8_t* getClipMap();
-    // Whether it holds no shape (then it has no mask and clips nothing).
-    bool empty() const { return records.empty(); }
     // The coverage of pixel (x, y): 1 when no mask can be built; 0 outside the surface.
     int ptInRegion(int32_t x, int32_t y);
+
+    // Whether any shape is recorded: a region with shapes but no mask could not build it.
+    bool hasShapes() const { return !records.empty(); }
 
     // This region's size and shapes into target (its own shapes dropped); 1, or 0 at the
     // first copy that fails (target then holds what was copied).

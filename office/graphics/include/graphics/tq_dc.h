@@ -110,10 +110,6 @@ public:
     // The previous region; null allowed. The region is sized to the target.
     BRgn2* setClipRgn(BRgn2* region);
     void clearClipRgn();
-    // Before every render: the region in force may have changed its shapes since its mask
-    // was given to the renderer (dropping that mask); it gives the renderer its mask anew.
-    // A mask set on the renderer directly is left alone.
-    void RefreshClipMask();
     // Replaces the figure's bounds as the box of fills and of the rotation; allocation
     // failure leaves it as it was.
     void setFigureClipBox(int32_t left, int32_t top, int32_t right, int32_t bottom);
@@ -173,8 +169,8 @@ public:
     int lineTo(tagBDPoint* from, tagBDPoint* to, _tagLOGARROW* head, _tagLOGARROW* tail);
 
     // ---- stroke pipeline ----
-    // Renders the strokes in the rasterizer with the current pen; leaves it reset. The sweep
-    // uses a scanline of its own (the argument is not touched).
+    // Renders the strokes in the rasterizer with the current pen; leaves it reset. The
+    // sweep uses a scanline of its own, as fillFigure's does.
     void frameFigure(agg::scanline_u8& sl);
     // Compound sub-lines, TqMalloc'd arrays the caller frees; null for a single line.
     double* getLineStylePos(double x1, double y1, double x2, double y2);
@@ -208,6 +204,14 @@ public:
     // Dash lists that AGG's dash generator could loop on forever (no positive finite length,
     // a negative or non-finite entry) are refused.
     static bool usableDashes(const _tagLOGDASH* dashes, int count, double scale);
+    // Beyond this many dash periods a figure is dashed only inside dashWindow: the target
+    // grown by the stroke's reach, in the figure's space before the matrix.
+    static constexpr double kMaxDashesWalked = 65536;
+    static double dashPeriod(const _tagLOGDASH* dashes, int count, double scale);
+    agg::rect_d dashWindow(const agg::trans_affine& matrix, double strokeWidth) const;
+    template <class VertexSource, class Stroke>
+    void addDashedStroke(VertexSource& source, const agg::trans_affine& matrix, const _tagLOGDASH* dashes, int count,
+                         double strokeWidth, double dashScale, Stroke stroke);
     template <class VertexSource>
     static void addDashes(agg::conv_dash<VertexSource>& dash, const _tagLOGDASH* dashes, int count, double scale);
 
@@ -221,6 +225,10 @@ public:
     uint8_t recording = 0;
     _TqRect* figureClipBox = nullptr;
     uint8_t strokeGammaMode = 1;
+
+    // Before every render: the region's current mask, since a shape added to the region in
+    // force frees the mask the renderer was given. A mask set on the renderer directly stays.
+    void RefreshClipMask();
 
 private:
     // The mask the region gave the renderer, to tell it from a mask set directly.

@@ -7,7 +7,8 @@
 //
 // Every stroke uses the engine's stroker (agg_conv_stroke: miter limit 2, snapping). Width
 // 0 strokes with the current pen: its width and its cap (getLineCap, butt for the null
-// pen). A compound sub-line passes its own width and is butt-ended.
+// pen). A compound sub-line passes its own width and is butt-ended. A figure too long for
+// its dashes to be made one by one is dashed only where it can be seen.
 #pragma once
 
 #include <agg_conv_curve.h>
@@ -15,6 +16,7 @@
 #include <agg_rounded_rect.h>
 
 #include "graphics/agg_arc.h"
+#include "graphics/agg_dash_window.h"
 #include "graphics/tq_kdw_pen.h"
 
 // The vertex sources the family serves, besides agg_path_base and agg_arc: AGG's under the
@@ -75,6 +77,26 @@ void TqDC::addDashes(agg::conv_dash<VertexSource>& dash, const _tagLOGDASH* dash
     dash.dash_start(0);
 }
 
+template <class VertexSource, class Stroke>
+void TqDC::addDashedStroke(VertexSource& source, const agg::trans_affine& matrix, const _tagLOGDASH* dashes, int count,
+                           double strokeWidth, double dashScale, Stroke stroke)
+{
+    const double period = dashPeriod(dashes, count, dashScale);
+    if (DashWalkLength(source) <= period * kMaxDashesWalked) {
+        agg::conv_dash<VertexSource> dash(source);
+        addDashes(dash, dashes, count, dashScale);
+        stroke(dash);
+        return;
+    }
+    ForEachDashWindowStretch(source, dashWindow(matrix, strokeWidth), period,
+                             [&](agg::path_storage& stretch, double phase) {
+                                 agg::conv_dash<agg::path_storage> dash(stretch);
+                                 addDashes(dash, dashes, count, dashScale);
+                                 dash.dash_start(phase);
+                                 stroke(dash);
+                             });
+}
+
 template <class VertexSource>
 void TqDC::addRasterizerDashStrokePath(VertexSource& source, _tagLOGDASH* dashes, int count, double strokeWidth,
                                        double dashScale)
@@ -83,9 +105,8 @@ void TqDC::addRasterizerDashStrokePath(VertexSource& source, _tagLOGDASH* dashes
         addRasterizerStrokePath(source, strokeWidth);
         return;
     }
-    agg::conv_dash<VertexSource> dash(source);
-    addDashes(dash, dashes, count, dashScale);
-    addRasterizerStrokePath(dash, strokeWidth);
+    addDashedStroke(source, agg::trans_affine(), dashes, count, strokeWidth, dashScale,
+                    [&](auto& dash) { addRasterizerStrokePath(dash, strokeWidth); });
 }
 
 template <class VertexSource>
@@ -96,7 +117,6 @@ void TqDC::addRasterizerTransDashStrokePath(VertexSource& source, agg::trans_aff
         addRasterizerTransStrokePath(source, matrix, strokeWidth);
         return;
     }
-    agg::conv_dash<VertexSource> dash(source);
-    addDashes(dash, dashes, count, dashScale);
-    addRasterizerTransStrokePath(dash, matrix, strokeWidth);
+    addDashedStroke(source, matrix, dashes, count, strokeWidth, dashScale,
+                    [&](auto& dash) { addRasterizerTransStrokePath(dash, matrix, strokeWidth); });
 }
