@@ -1,8 +1,9 @@
 // The drawing context's anti-aliased figures beside cairo on an RGB16_565 surface, and its
-// span blending beside pixman, in one run at 1920 x 1080: random polygons, ellipses and 1-
-// and 5-pixel polylines (each side draws the same figures in the same colours), and a solid
-// colour blended through an A8 coverage plane over the whole picture (the context's
-// renderer and pixel format against pixman's OVER with an a8 mask into r5g6b5).
+// span blending beside pixman, in one run at 1920 x 1080: random polygons, ellipses (large
+// and small) and 1- and 5-pixel polylines (each side draws the same figures in the same
+// colours), and a solid colour blended through an A8 coverage plane over the whole picture
+// (the context's renderer and pixel format against pixman's OVER with an a8 mask into
+// r5g6b5).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <pixman.h>
@@ -30,13 +31,14 @@ struct Figure {
     uint32_t colour;                // 0x00BBGGRR
 };
 
-// Figures of 40 to 240 pixels spread over the picture, the same for both sides.
-std::vector<Figure> RandomFigures(int pointsMin, int pointsMax)
+// Figures of 40 to 240 pixels (or as the radii say) spread over the picture, the same for
+// both sides.
+std::vector<Figure> RandomFigures(int pointsMin, int pointsMax, int radiusMin = 20, int radiusMax = 120)
 {
     std::mt19937 random(41);
     std::uniform_int_distribution<int> cx(120, kWidth - 120);
     std::uniform_int_distribution<int> cy(120, kHeight - 120);
-    std::uniform_int_distribution<int> radius(20, 120);
+    std::uniform_int_distribution<int> radius(radiusMin, radiusMax);
     std::uniform_int_distribution<int> count(pointsMin, pointsMax);
     std::uniform_real_distribution<double> unit(0, 1);
     std::uniform_int_distribution<uint32_t> colour(0, 0xFFFFFF);
@@ -154,12 +156,12 @@ void BM_Polygons_Cairo(benchmark::State& state)
     Figures(state);
 }
 
-void BM_Ellipses_Engine(benchmark::State& state)
+void EllipsesEngine(benchmark::State& state, int radiusMin, int radiusMax)
 {
     Floor floor;
     Engine engine;
     engine.pen.createPen(255, 1, 0u);
-    const std::vector<Figure> figures = RandomFigures(2, 2);
+    const std::vector<Figure> figures = RandomFigures(2, 2, radiusMin, radiusMax);
     for (auto _ : state) {
         for (const Figure& f : figures) {
             engine.brush.createSolidBrush(f.colour);
@@ -169,10 +171,10 @@ void BM_Ellipses_Engine(benchmark::State& state)
     Figures(state);
 }
 
-void BM_Ellipses_Cairo(benchmark::State& state)
+void EllipsesCairo(benchmark::State& state, int radiusMin, int radiusMax)
 {
     Cairo cairo;
-    const std::vector<Figure> figures = RandomFigures(2, 2);
+    const std::vector<Figure> figures = RandomFigures(2, 2, radiusMin, radiusMax);
     for (auto _ : state) {
         for (const Figure& f : figures) {
             const double rx = std::abs(f.points[1].x - f.points[0].x) / 2.0;
@@ -192,6 +194,12 @@ void BM_Ellipses_Cairo(benchmark::State& state)
     }
     Figures(state);
 }
+
+void BM_Ellipses_Engine(benchmark::State& state) { EllipsesEngine(state, 20, 120); }
+void BM_Ellipses_Cairo(benchmark::State& state) { EllipsesCairo(state, 20, 120); }
+// Bullets and markers: what each operation costs beyond its pixels shows here.
+void BM_SmallEllipses_Engine(benchmark::State& state) { EllipsesEngine(state, 2, 8); }
+void BM_SmallEllipses_Cairo(benchmark::State& state) { EllipsesCairo(state, 2, 8); }
 
 void StrokesEngine(benchmark::State& state, int width)
 {
@@ -283,6 +291,8 @@ BENCHMARK(BM_Polygons_Engine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Polygons_Cairo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ellipses_Engine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ellipses_Cairo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmallEllipses_Engine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmallEllipses_Cairo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Strokes1_Engine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Strokes1_Cairo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Strokes5_Engine)->Unit(benchmark::kMillisecond);

@@ -48,24 +48,31 @@ agg_rasterizer_scanline_aa::agg_rasterizer_scanline_aa() : ras_(new (rasStorage_
 
 agg_rasterizer_scanline_aa::~agg_rasterizer_scanline_aa() { ras_->~base_type(); }
 
-// AGG's pod_vector frees its old array before allocating the larger one, so when sorting the
-// cells throws, AGG's rasterizer keeps a freed array that it would write into on the next
-// sweep and free again when destroyed. It is abandoned undestroyed (its cell blocks are
-// lost, the price of not touching freed memory) and a fresh one, which allocates nothing
-// until cells are added, takes its place with the same settings.
-void agg_rasterizer_scanline_aa::replace_failed_rasterizer()
+// AGG sorts the cells into arrays that it frees before allocating larger ones, and when
+// that allocation throws it keeps the freed pointer: the next sweep would write into freed
+// memory and destruction would free it twice. A rasterizer that has never sorted holds no
+// such array (a failed first allocation leaves it null), so AGG's rasterizer here sorts once
+// in its life: after a sweep, or a sort that failed, it is destroyed and a fresh one takes
+// its place with the same settings. Its cell blocks go with it (the next figure allocates
+// its first block again), which is the price of never touching freed memory.
+void agg_rasterizer_scanline_aa::renew()
 {
+    ras_->~base_type();
     ras_ = new (rasStorage_) base_type();
     ras_->auto_close(false);
     ras_->clip_box(clipBox_[0], clipBox_[1], clipBox_[2], clipBox_[3]);
     ras_->filling_rule(fillingRule_);
-    apply_coverage_table();
-    reset();
+    if (&coverage_table() != &kLinearCoverage)
+        apply_coverage_table();  // a fresh one starts linear
+    sorted_ = false;
 }
 
 void agg_rasterizer_scanline_aa::reset()
 {
-    ras_->reset();
+    if (sorted_)
+        renew();
+    else
+        ras_->reset();
     status_ = Status::Initial;
     movedSinceReset_ = false;
     swept_ = false;
@@ -76,9 +83,9 @@ void agg_rasterizer_scanline_aa::full_reset()
 {
     reset();
     filling_rule(agg::fill_non_zero);
-    aliased_ = false;
-    gammaMode_ = 0;
-    apply_coverage_table();
+    // Each refolds AGG's table only when it changes: most operations leave both as they were.
+    aliased(false);
+    gamma_mode(0);
     continuation_ = false;
     startPositionType = 0;
     startTaken = 0;
@@ -210,10 +217,11 @@ bool agg_rasterizer_scanline_aa::rewind_scanlines()
     swept_ = true;
     if (dropped_)
         return false;
+    sorted_ = true;
     try {
         return ras_->rewind_scanlines();
     } catch (const std::bad_alloc&) {
-        replace_failed_rasterizer();
+        reset();
         throw;
     }
 }

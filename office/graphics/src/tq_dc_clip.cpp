@@ -1,5 +1,6 @@
 // Clipping of the context: the base's clip rectangle carried into the rasterizer's clip
 // box, and the figure clip box.
+#include <algorithm>
 #include <new>
 
 #include "graphics/tq_dc.h"
@@ -23,7 +24,10 @@ void TqDC::ApplyClipBox()
         return;
     }
     if (IsClipRect()) {
-        rasterizer.clip_box(clipRect.left, clipRect.top, clipRect.right, clipRect.bottom);
+        // Disjoint clips intersect to a rectangle turned inside out; the rasterizer would
+        // order its corners into a box elsewhere. It is a box without area instead.
+        const _TqRect& c = clipRect;
+        rasterizer.clip_box(c.left, c.top, std::max(c.left, c.right), std::max(c.top, c.bottom));
     } else {
         // The renderer's surface: what a figure can reach.
         rasterizer.clip_box(0, 0, renderer->width(), renderer->height());

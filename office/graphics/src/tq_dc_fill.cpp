@@ -2,19 +2,18 @@
 // brush. Every fill runs as one atomic operation (no fiber switch inside), catches a short
 // heap of AGG's cell storage, and leaves the rasterizer reset whatever happened.
 #include <agg_renderer_scanline.h>
-#include <agg_span_allocator.h>
 
 #include <algorithm>
 #include <cmath>
 #include <new>
 
 #include "ebase/tq_units.h"
-#include "graphics/agg_span_pattern_rgb565.h"
 #include "graphics/agg_stroke_snap.h"
 #include "graphics/tq_brush.h"
 #include "graphics/tq_dc.h"
 #include "rt/engine_context.h"
 #include "rt/try_frame.h"
+#include "tq_dc_pattern.h"
 
 namespace {
 
@@ -28,15 +27,12 @@ bool Finite(double l, double t, double r, double b)
 
 }  // namespace
 
-// AGG's sorted-cell arrays (and a scanline's cover arrays) free their old storage before
-// allocating the larger one; when that allocation throws they keep the freed pointer, so
-// the next sweep writes into freed memory and destruction frees it twice. Arrays that were
-// never allocated are left null, which is harmless. So every operation gets a rasterizer
-// that has never been swept, and every fill sweeps with a scanline of its own.
+// A scanline's cover arrays are freed before larger ones are allocated and keep the freed
+// pointer when that allocation throws; arrays that were never allocated stay null, which is
+// harmless. So every fill sweeps once with a scanline of its own.
 void TqDC::resetRasterizer()
 {
-    rasterizer.~agg_rasterizer_scanline_aa();
-    new (&rasterizer) agg_rasterizer_scanline_aa();
+    rasterizer.full_reset();
     ApplyClipBox();
 }
 
@@ -152,15 +148,5 @@ void TqDC::addRasterizerTransFillLinePath(agg_path_base& path, agg::trans_affine
 // The pattern's origin at the box's top-left corner, repeated both ways.
 void TqDC::FillPattern(agg::scanline_u8& sl, agg_row_accessor_u8& pattern, double left, double top)
 {
-    if (pattern.width <= 0 || pattern.height <= 0) {
-        return;
-    }
-    agg_pattern_pixfmt_rgb565 format(pattern);
-    format.set_rop2(static_cast<uint8_t>(kTqRopCopy));
-    format.set_trop(0xCC0020);
-    agg_pattern_source_rgb565 source(format);
-    agg_span_pattern_rgb565<agg_pattern_source_rgb565> spans(source, -WholePixels(left), -WholePixels(top));
-    spans.alpha(fillAlpha);
-    agg::span_allocator<agg::rgba8> allocator;
-    agg::render_scanlines_aa(rasterizer, sl, *renderer, allocator, spans);
+    RenderPatternScanlines(rasterizer, sl, *renderer, pattern, -WholePixels(left), -WholePixels(top), fillAlpha);
 }

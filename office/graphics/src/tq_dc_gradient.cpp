@@ -6,7 +6,6 @@
 // table of up to 512 colours stays inside an int; beyond that every value is an end colour
 // anyway.
 #include <agg_renderer_scanline.h>
-#include <agg_span_allocator.h>
 #include <agg_span_gradient.h>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include "graphics/agg_gradients.h"
 #include "graphics/tq_brush.h"
 #include "graphics/tq_dc.h"
+#include "tq_span_allocator.h"
 
 namespace {
 
@@ -194,7 +194,7 @@ void TqDC::FillGradient(agg::scanline_u8& sl, double left, double top, double ri
     }
     GradientShape shape(*chosen);
     SaturatingInterpolator interpolator(layout.matrix);
-    agg::span_allocator<agg::rgba8> allocator;
+    tq_span_allocator<agg::rgba8> allocator;
     agg::span_gradient<agg::rgba8, SaturatingInterpolator, GradientShape, agg_gradient_color_table> spans(
         interpolator, shape, table, layout.d1, layout.d2);
     agg::render_scanlines_aa(rasterizer, sl, *renderer, allocator, spans);

@@ -1,9 +1,9 @@
 #include "tq_dc_pattern.h"
 
 #include <agg_renderer_scanline.h>
-#include <agg_span_allocator.h>
 
 #include "graphics/agg_span_pattern_rgb565.h"
+#include "tq_span_allocator.h"
 
 void RenderPatternScanlines(agg_rasterizer_scanline_aa& rasterizer, agg::scanline_u8& sl,
                             agg_renderer_base<agg_pixfmt_rgb565>& renderer, agg_row_accessor_u8& pattern, int offsetX,
@@ -16,6 +16,6 @@ void RenderPatternScanlines(agg_rasterizer_scanline_aa& rasterizer, agg::scanlin
     agg_pattern_source_rgb565 source(format);
     agg_span_pattern_rgb565<agg_pattern_source_rgb565> spans(source, offsetX, offsetY);
     spans.alpha(alpha);
-    agg::span_allocator<agg::rgba8> allocator;
+    tq_span_allocator<agg::rgba8> allocator;
     agg::render_scanlines_aa(rasterizer, sl, renderer, allocator, spans);
 }

@@ -63,12 +63,9 @@ int SweepNewFailures(const std::function<void()>& prepare, const std::function<v
 
 // AGG's rasterizer and path storage leak their table of blocks when the first block cannot
 // be allocated (their destructors free the table only when a block exists): 2 or 4 KB lost
-// per such failure, which the sweeps provoke on purpose. A rasterizer whose cell sorting
-// failed is abandoned undestroyed (AGG left it holding a freed array), its sort arrays with
-// it.
+// per such failure, which the sweeps provoke on purpose.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:agg::rasterizer_cells_aa<agg::cell_aa>::allocate_block\n"
-           "leak:agg::vertex_block_storage<double, 8u, 256u>::allocate_block\n"
-           "leak:agg::pod_vector<agg::cell_aa*>::capacity\n";
+           "leak:agg::vertex_block_storage<double, 8u, 256u>::allocate_block\n";
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "new_failure_fixture.h"
@@ -146,6 +147,26 @@ TEST_F(FillPipeline, TheClipRectangleBoundsTheFill)
     AddRect(0, 0, 30, 30);
     Fill(0, 0, 30, 30);
     EXPECT_EQ(Painted(), 900);
+}
+
+TEST_F(FillPipeline, ClipRectanglesThatDoNotMeetLeaveNothingToPaint)
+{
+    const struct {
+        _TqRect clip;
+        _TqRect intersected;
+    } rows[] = {
+        {{5, 5, 15, 10}, {20, 20, 30, 30}},  // below and right: the intersection turns inside out
+        {{20, 20, 30, 30}, {5, 5, 15, 10}},
+        {{5, 5, 15, 10}, {20, 0, 25, 30}},  // beside
+    };
+    for (const auto& row : rows) {
+        Bind(30, 30);
+        brush.createSolidBrush(0, 0, 0);
+        dc->setClipRect(&row.clip);
+        dc->intersectClipRect(row.intersected.left, row.intersected.top, row.intersected.right, row.intersected.bottom);
+        dc->fillRect(0, 0, 30, 30);
+        EXPECT_EQ(Painted(), 0) << row.intersected.left << "," << row.intersected.top;
+    }
 }
 
 TEST_F(FillPipeline, AClipRectangleKeptThroughARebindingHoldsFromTheFirstFill)
@@ -377,6 +398,82 @@ TEST_F(FillPipeline, AShortHeapAddingALineFigureLosesIt)
     const int failures = new_failure::SweepNewFailures([] {}, [&] { dc->fillLineFigure(path, 0, 10, 30, 10); }, [&] {});
     EXPECT_GT(failures, 0);
     EXPECT_GT(Painted(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A span allocator grows as the spans widen row by row; a refusal at the growth must not
+// leave it holding the freed smaller array (which unwinding would free a second time).
+TEST_F(FillPipeline, AShortHeapAsSpansWidenLosesTheFigureNotTheContext)
+{
+    const uint8_t bits[2] = {0x80, 0x40};
+    const struct {
+        const char* brush;
+        std::function<void(TqKdwBrush&)> make;
+    } brushes[] = {
+        {"gradient", [](TqKdwBrush& b) { b.createGradientBrush(2, 1, 0x000000, 0x0000FF, nullptr, nullptr); }},
+        {"pattern", [&](TqKdwBrush& b) { ASSERT_EQ(b.createPatternBrush(bits, 0x000000, 0x0000FF, 2, 2), 1); }},
+    };
+    Bind(600, 20);
+    for (const auto& row : brushes) {
+        SCOPED_TRACE(row.brush);
+        row.make(brush);
+        // One pixel wide at the top, the whole target wide at the bottom.
+        const auto triangle = [&] { AddPolygon({{300, 0}, {600, 20}, {0, 20}}); };
+        const int failures = new_failure::SweepNewFailures(
+            triangle, [&] { Fill(0, 0, 600, 20); }, [] {});
+        EXPECT_GT(failures, 1);
+        dc_testing::SetPixels(bitmap.dib, std::vector<uint16_t>(600 * 20, kWhite565));
+        AddRect(0, 0, 600, 20);
+        Fill(0, 0, 600, 20);
+        EXPECT_EQ(Painted(), 600 * 20) << "the next fill is whole";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Boxes far beyond the int range, of extreme shape or not finite, under every gradient
+// type, turned or not: the outline decides what is painted, the box only where the colours
+// go, and no arithmetic of the layout may overflow (the sanitizers watch it).
+TEST_F(FillPipeline, GradientsOverHostileBoxesPaintTheOutlineOrNothing)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* why;
+        double left, top, right, bottom;
+        bool painted;
+    } boxes[] = {
+        {"far beyond the int range", -1e12, -1e12, 1e12, 1e12, true},
+        {"a needle", 0, -1e9, 0.5, 1e9, true},
+        {"a sliver", -1e9, 0, 1e9, 0.01, true},
+        {"inside out", 1e10, 1e10, -1e10, -1e10, true},
+        {"not a number", nan, 0, 20, 20, false},
+        {"infinite", -inf, 0, inf, 20, false},
+    };
+    Bind(20, 20);
+    for (int16_t angle : {0, 30}) {
+        for (uint8_t turns : {0, 1}) {
+            for (int type = 1; type <= 7; ++type) {
+                brush.createGradientBrush(static_cast<int8_t>(type), 2, 0x0000FF, 0x00FF00, nullptr, nullptr);
+                brush.setEnableRotate(turns);
+                dc->rotationAngle = angle;
+                for (const auto& box : boxes) {
+                    SCOPED_TRACE(testing::Message() << box.why << ", type " << type << ", angle " << angle
+                                                    << (turns != 0 ? ", turning" : ""));
+                    dc_testing::SetPixels(bitmap.dib, std::vector<uint16_t>(400, kWhite565));
+                    AddRect(0, 0, 20, 20);
+                    Fill(box.left, box.top, box.right, box.bottom);
+                    EXPECT_EQ(Painted(), box.painted ? 400 : 0);
+                }
+            }
+        }
+    }
+    dc->rotationAngle = 0;
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 // there (such a figure keeps its visible part only roughly, but stays defined).
 // AGG grows its cell storage with new: adding a path or starting a sweep may throw
 // std::bad_alloc, which the drawing operation catches (the rasterizer is then reset before
-// its next use).
+// its next use). AGG's own rasterizer inside is made anew after every sweep, so that no
+// failure can leave it holding freed memory (see renew).
 #pragma once
 
 #include <agg_basics.h>
@@ -37,7 +38,8 @@ public:
     agg_rasterizer_scanline_aa(const agg_rasterizer_scanline_aa&) = delete;
     agg_rasterizer_scanline_aa& operator=(const agg_rasterizer_scanline_aa&) = delete;
 
-    // No cells; the next move starts a new path. The settings below all stay.
+    // No cells; the next move starts a new path. The settings below all stay. After a sweep
+    // AGG's rasterizer is replaced by a fresh one.
     void reset();
     // What every drawing call leaves behind: no cells, the non-zero rule, gamma mode 0, not
     // aliased, no continuation, start-position type 0 and auto-close on. The clip box stays.
@@ -112,10 +114,9 @@ private:
     bool accept(double& x, double& y);
     const std::array<int, 256>& coverage_table() const;
     void apply_coverage_table();
-    void replace_failed_rasterizer();
+    void renew();
 
-    // AGG's rasterizer lives in storage of its own so that one whose cell sort failed can be
-    // abandoned without running its destructor (see replace_failed_rasterizer).
+    // AGG's rasterizer lives in storage of its own so that it can be replaced in place.
     alignas(base_type) unsigned char rasStorage_[sizeof(base_type)];
     base_type* ras_;
     double clipBox_[4] = {};
@@ -125,6 +126,8 @@ private:
     bool movedSinceReset_ = false;
     bool autoClose_ = true;
     bool swept_ = false;
+    // AGG's rasterizer has sorted its cells (or tried to): it must not sort again.
+    bool sorted_ = false;
     bool dropped_ = false;
     bool aliased_ = false;
     bool continuation_ = false;

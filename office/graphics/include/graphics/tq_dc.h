@@ -153,8 +153,7 @@ public:
     void addRasterizerTransFillPath(VertexSource& source, agg::trans_affine& matrix);
     void addRasterizerTransFillLinePath(agg_path_base& path, agg::trans_affine& matrix, int32_t width);
     // No cells, gamma 0, aliasing, continuation and start-position type off, non-zero rule,
-    // the clip box of the target: a rasterizer never swept, as every sweep must start from
-    // (AGG's storage does not survive a failed growth otherwise).
+    // the clip box of the clip rectangle or the target.
     void resetRasterizer();
 
     // ---- shape workers (each 1 when it reached the drawing) ----

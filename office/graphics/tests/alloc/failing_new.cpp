@@ -7,6 +7,7 @@ namespace {
 
 long countdown = 0;
 bool failed = false;
+long live = 0;
 
 void* Allocate(std::size_t size)
 {
@@ -17,7 +18,15 @@ void* Allocate(std::size_t size)
     void* p = std::malloc(size ? size : 1);
     if (!p)
         throw std::bad_alloc();
+    ++live;
     return p;
+}
+
+void Release(void* p) noexcept
+{
+    if (p)
+        --live;
+    std::free(p);
 }
 
 void* AllocateOrNull(std::size_t size) noexcept
@@ -41,15 +50,17 @@ void FailAllocation(long n)
 
 bool Failed() { return failed; }
 
+long LiveBlocks() { return live; }
+
 }  // namespace failing_new
 
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return AllocateOrNull(size); }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return AllocateOrNull(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { Release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }

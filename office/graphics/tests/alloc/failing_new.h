@@ -8,5 +8,7 @@ namespace failing_new {
 void FailAllocation(long n);
 // Whether the armed failure has happened.
 bool Failed();
+// Blocks allocated through it and not yet freed.
+long LiveBlocks();
 
 }  // namespace failing_new

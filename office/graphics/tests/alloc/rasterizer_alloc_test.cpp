@@ -1,6 +1,7 @@
 // The rasterizer when AGG's allocations fail at each step of adding and sweeping a figure:
 // the failure reaches the caller as std::bad_alloc, and the rasterizer then draws the next
-// figure exactly as a fresh one and is destroyed cleanly (ASan watches both).
+// figure exactly as a fresh one and is destroyed cleanly (ASan watches both), keeping no
+// block it took.
 #include <gtest/gtest.h>
 
 #include <agg_scanline_u.h>
@@ -63,7 +64,7 @@ void Square(agg_rasterizer_scanline_aa& ras)
 TEST(RasterizerAllocation, FailureAtEachStepLeavesItUsable)
 {
 #if defined(__SANITIZE_ADDRESS__)
-    // A rasterizer whose sort failed is abandoned with its cell blocks, by design.
+    // AGG loses its table of cell blocks when the first block is refused (counted below).
     __lsan_disable();
 #endif
     agg_rasterizer_scanline_aa fresh;
@@ -75,32 +76,37 @@ TEST(RasterizerAllocation, FailureAtEachStepLeavesItUsable)
 
     bool failedInSweep = false;
     for (long n = 1;; ++n) {
-        agg_rasterizer_scanline_aa ras;
-        ras.clip_box(0, 0, kSize, kSize);
-        ras.filling_rule(agg::fill_even_odd);
-        Square(ras);
-        Swept(ras);  // leaves a small sorted array that the star must outgrow
+        const long liveBefore = failing_new::LiveBlocks();
+        {
+            agg_rasterizer_scanline_aa ras;
+            ras.clip_box(0, 0, kSize, kSize);
+            ras.filling_rule(agg::fill_even_odd);
+            Square(ras);
+            Swept(ras);  // a rasterizer that has swept before, as in every drawing context
 
-        bool added = false;
-        bool threw = false;
-        failing_new::FailAllocation(n);
-        try {
-            Star(ras, 190);
-            added = true;
-            Swept(ras);
-        } catch (const std::bad_alloc&) {
-            threw = true;
+            bool added = false;
+            bool threw = false;
+            failing_new::FailAllocation(n);
+            try {
+                Star(ras, 190);
+                added = true;
+                Swept(ras);
+            } catch (const std::bad_alloc&) {
+                threw = true;
+            }
+            const bool failed = failing_new::Failed();
+            failing_new::FailAllocation(0);
+            EXPECT_EQ(threw, failed) << "allocation " << n << ": a failure is reported, never swallowed";
+            if (!failed)
+                break;
+            failedInSweep = failedInSweep || added;
+
+            ras.reset();
+            Square(ras);
+            EXPECT_EQ(Swept(ras), square) << "allocation " << n << ": drawn as by a fresh rasterizer, same settings";
         }
-        const bool failed = failing_new::Failed();
-        failing_new::FailAllocation(0);
-        EXPECT_EQ(threw, failed) << "allocation " << n << ": a failure is reported, never swallowed";
-        if (!failed)
-            break;
-        failedInSweep = failedInSweep || added;
-
-        ras.reset();
-        Square(ras);
-        EXPECT_EQ(Swept(ras), square) << "allocation " << n << ": drawn as by a fresh rasterizer, same settings";
+        // At most AGG's own lost table: a failed sort keeps none of the figure's cells.
+        EXPECT_LE(failing_new::LiveBlocks() - liveBefore, 1) << "allocation " << n;
         ASSERT_LT(n, 1000);
     }
     EXPECT_TRUE(failedInSweep) << "the sort's allocations were among those failed";
