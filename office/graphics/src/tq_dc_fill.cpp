@@ -44,6 +44,10 @@ void TqDC::fillFigure(agg::scanline_u8&, double left, double top, double right, 
         FillWithBrush(sl, left, top, right, bottom, ellipseFlag);
     } catch (const std::bad_alloc&) {
         // The figure is lost, the context stays usable.
+    } catch (...) {
+        // A stop of the engine operation: the figure must not stay for the next fill.
+        resetRasterizer();
+        throw;
     }
     resetRasterizer();
 }

@@ -215,7 +215,8 @@ void AddArrowHeads(TqDC& dc, const LineEnds& ends, const _tagLOGARROW* head, con
                    const agg::trans_affine& matrix);
 
 // Runs one drawing operation; a refused allocation ends it with the rasterizer reset and
-// the operation's answer 0.
+// the operation's answer 0. A stop of the engine operation (a refused pool request) passes
+// on, with the rasterizer reset all the same: the figure must not stay for the next one.
 template <class Operation>
 int Guarded(TqDC& dc, Operation&& operation)
 {
@@ -224,6 +225,9 @@ int Guarded(TqDC& dc, Operation&& operation)
     } catch (const std::bad_alloc&) {
         dc.resetRasterizer();
         return 0;
+    } catch (...) {
+        dc.resetRasterizer();
+        throw;
     }
 }
 

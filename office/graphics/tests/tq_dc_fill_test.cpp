@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 
+#include "dib_fixture.h"
 #include "new_failure_fixture.h"
 #include "tq_dc_context_fixture.h"
 #include "tq_dc_fixture.h"
@@ -389,6 +390,27 @@ TEST_F(FillPipeline, AShortHeapAtAnyStepLosesTheFigureNotTheContext)
         EXPECT_GT(failures, 0);
         EXPECT_EQ(Painted(), 900) << "the run without a failure paints it all";
     }
+}
+
+// A refused pool request stops the running engine operation by unwinding through the
+// context; the figure it was drawing must not stay in the rasterizer, where the next
+// even-odd fill of the same figure would cancel it out.
+TEST_F(FillPipeline, AStoppedOperationLeavesNoCellsForTheNextFill)
+{
+    Bind(30, 30);
+    dc->polyFillMode = 0;
+    brush.createGradientBrush(6, 1, 0x000000, 0xFFFFFF, nullptr, nullptr);
+    const auto fillEllipse = [&] { dc->fillEllipse(2, 2, 28, 28); };
+    int stops = 0;
+    for (long n = 1; dib_testing::WithRefusal(n, fillEllipse); ++n) {
+        SCOPED_TRACE(n);
+        ++stops;
+        dc_testing::SetPixels(bitmap.dib, std::vector<uint16_t>(900, kWhite565));
+        fillEllipse();
+        EXPECT_NE(Pixel(15, 15), kWhite565) << "the centre after a stop";
+        EXPECT_EQ(dc->rasterizer.filling_rule(), agg::fill_non_zero);
+    }
+    EXPECT_GT(stops, 0) << "the gradient's colour table comes from the pool";
 }
 
 TEST_F(FillPipeline, AShortHeapAddingALineFigureLosesIt)
