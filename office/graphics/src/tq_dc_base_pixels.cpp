@@ -7,6 +7,7 @@
 #include "graphics/tq_pen.h"
 #include "rt/mem_pool.h"
 #include "tq_dc_target.h"
+#include "tq_pool_object.h"
 
 TqTargetRows TqTargetRowsOf(const _tBITMAPINFOHEADER* dib, int32_t width, int32_t height)
 {
@@ -18,14 +19,7 @@ TqTargetRows TqTargetRowsOf(const _tBITMAPINFOHEADER* dib, int32_t width, int32_
     return {layout.pixels, layout.rowSize};
 }
 
-void* TqDCBase::operator new(size_t size)
-{
-    void* block = TqMalloc(static_cast<int>(size));
-    if (block == nullptr) {
-        throw std::bad_alloc();
-    }
-    return block;
-}
+void* TqDCBase::operator new(size_t size) { return PoolBlockOrThrow(size); }
 
 void TqDCBase::operator delete(void* block) { TqFree(block); }
 

@@ -1,0 +1,305 @@
+// The drawing context's anti-aliased figures beside cairo on an RGB16_565 surface, and its
+// span blending beside pixman, in one run at 1920 x 1080: random polygons, ellipses (large
+// and small) and 1- and 5-pixel polylines (each side draws the same figures in the same
+// colours), and a solid colour blended through an A8 coverage plane over the whole picture
+// (the context's renderer and pixel format against pixman's OVER with an a8 mask into
+// r5g6b5).
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <pixman.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "graphics/tq_bitmap.h"
+#include "graphics/tq_brush.h"
+#include "graphics/tq_dc.h"
+#include "graphics/tq_kdw_pen.h"
+#include "rt/testing/engine_floor.h"
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr int kFigures = 500;
+constexpr double kPi = 3.14159265358979323846;
+
+struct Figure {
+    std::vector<tagBPoint> points;  // polygon or polyline; for ellipses the box's two corners
+    uint32_t colour;                // 0x00BBGGRR
+};
+
+// Figures of 40 to 240 pixels (or as the radii say) spread over the picture, the same for
+// both sides.
+std::vector<Figure> RandomFigures(int pointsMin, int pointsMax, int radiusMin = 20, int radiusMax = 120)
+{
+    std::mt19937 random(41);
+    std::uniform_int_distribution<int> cx(120, kWidth - 120);
+    std::uniform_int_distribution<int> cy(120, kHeight - 120);
+    std::uniform_int_distribution<int> radius(radiusMin, radiusMax);
+    std::uniform_int_distribution<int> count(pointsMin, pointsMax);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::uniform_int_distribution<uint32_t> colour(0, 0xFFFFFF);
+    std::vector<Figure> out(kFigures);
+    for (Figure& f : out) {
+        const int x = cx(random);
+        const int y = cy(random);
+        const int n = count(random);
+        for (int i = 0; i < n; ++i) {
+            const double a = 2 * kPi * unit(random);
+            const double r = radius(random);
+            f.points.push_back({x + static_cast<int32_t>(r * std::cos(a)), y + static_cast<int32_t>(r * std::sin(a))});
+        }
+        f.colour = colour(random);
+    }
+    return out;
+}
+
+struct Floor {
+    Floor() { rt_testing::StartEngineFloor(); }
+    ~Floor() { rt_testing::StopEngineFloor(); }
+};
+
+// The drawing context over a 1920 x 1080 device bitmap.
+struct Engine {
+    Engine()
+    {
+        createBitmap_TqBitmap(&bitmap, kWidth, kHeight);
+        dc = new TqDC;
+        dc->setBitmapDC(&bitmap);
+        dc->setPen(&pen);
+        dc->setBrush(&brush);
+        dc->polyFillMode = 1;
+        dc->clear(255, 255, 255);
+    }
+    ~Engine()
+    {
+        delete dc;
+        free_TqBitmap(&bitmap);
+    }
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    _TqBitmap bitmap{nullptr};
+    TqKdwPen pen;
+    TqKdwBrush brush;
+    TqDC* dc = nullptr;
+};
+
+// A cairo RGB16_565 surface of the same size.
+struct Cairo {
+    Cairo()
+    {
+        surface = cairo_image_surface_create(CAIRO_FORMAT_RGB16_565, kWidth, kHeight);
+        cr = cairo_create(surface);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        cairo_set_miter_limit(cr, 2);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+    }
+    ~Cairo()
+    {
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
+    Cairo(const Cairo&) = delete;
+    Cairo& operator=(const Cairo&) = delete;
+
+    void Colour(uint32_t c)
+    {
+        cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
+    }
+    void Trace(const std::vector<tagBPoint>& points)
+    {
+        cairo_move_to(cr, points[0].x, points[0].y);
+        for (size_t i = 1; i < points.size(); ++i) {
+            cairo_line_to(cr, points[i].x, points[i].y);
+        }
+    }
+
+    cairo_surface_t* surface;
+    cairo_t* cr;
+};
+
+void Figures(benchmark::State& state) { state.SetItemsProcessed(state.iterations() * kFigures); }
+
+void BM_Polygons_Engine(benchmark::State& state)
+{
+    Floor floor;
+    Engine engine;
+    engine.pen.createPen(255, 1, 0u);
+    const std::vector<Figure> figures = RandomFigures(3, 8);
+    for (auto _ : state) {
+        for (const Figure& f : figures) {
+            engine.brush.createSolidBrush(f.colour);
+            engine.dc->fillPolygon(const_cast<tagBPoint*>(f.points.data()), static_cast<unsigned>(f.points.size()));
+        }
+    }
+    Figures(state);
+}
+
+void BM_Polygons_Cairo(benchmark::State& state)
+{
+    Cairo cairo;
+    const std::vector<Figure> figures = RandomFigures(3, 8);
+    for (auto _ : state) {
+        for (const Figure& f : figures) {
+            cairo.Colour(f.colour);
+            cairo.Trace(f.points);
+            cairo_close_path(cairo.cr);
+            cairo_fill(cairo.cr);
+        }
+        cairo_surface_flush(cairo.surface);
+    }
+    Figures(state);
+}
+
+void EllipsesEngine(benchmark::State& state, int radiusMin, int radiusMax)
+{
+    Floor floor;
+    Engine engine;
+    engine.pen.createPen(255, 1, 0u);
+    const std::vector<Figure> figures = RandomFigures(2, 2, radiusMin, radiusMax);
+    for (auto _ : state) {
+        for (const Figure& f : figures) {
+            engine.brush.createSolidBrush(f.colour);
+            engine.dc->fillEllipse(f.points[0].x, f.points[0].y, f.points[1].x, f.points[1].y);
+        }
+    }
+    Figures(state);
+}
+
+void EllipsesCairo(benchmark::State& state, int radiusMin, int radiusMax)
+{
+    Cairo cairo;
+    const std::vector<Figure> figures = RandomFigures(2, 2, radiusMin, radiusMax);
+    for (auto _ : state) {
+        for (const Figure& f : figures) {
+            const double rx = std::abs(f.points[1].x - f.points[0].x) / 2.0;
+            const double ry = std::abs(f.points[1].y - f.points[0].y) / 2.0;
+            if (rx == 0 || ry == 0) {
+                continue;
+            }
+            cairo.Colour(f.colour);
+            cairo_save(cairo.cr);
+            cairo_translate(cairo.cr, (f.points[0].x + f.points[1].x) / 2.0, (f.points[0].y + f.points[1].y) / 2.0);
+            cairo_scale(cairo.cr, rx, ry);
+            cairo_arc(cairo.cr, 0, 0, 1, 0, 2 * kPi);
+            cairo_restore(cairo.cr);
+            cairo_fill(cairo.cr);
+        }
+        cairo_surface_flush(cairo.surface);
+    }
+    Figures(state);
+}
+
+void BM_Ellipses_Engine(benchmark::State& state) { EllipsesEngine(state, 20, 120); }
+void BM_Ellipses_Cairo(benchmark::State& state) { EllipsesCairo(state, 20, 120); }
+// Bullets and markers: what each operation costs beyond its pixels shows here.
+void BM_SmallEllipses_Engine(benchmark::State& state) { EllipsesEngine(state, 2, 8); }
+void BM_SmallEllipses_Cairo(benchmark::State& state) { EllipsesCairo(state, 2, 8); }
+
+void StrokesEngine(benchmark::State& state, int width)
+{
+    Floor floor;
+    Engine engine;
+    engine.dc->strokeGammaMode = 0;
+    const std::vector<Figure> figures = RandomFigures(3, 8);
+    for (auto _ : state) {
+        for (const Figure& f : figures) {
+            engine.pen.createPen(1, width, f.colour);
+            engine.dc->polyline(const_cast<tagBPoint*>(f.points.data()), static_cast<unsigned>(f.points.size()));
+        }
+    }
+    Figures(state);
+}
+
+void StrokesCairo(benchmark::State& state, int width)
+{
+    Cairo cairo;
+    cairo_set_line_width(cairo.cr, width);
+    const std::vector<Figure> figures = RandomFigures(3, 8);
+    for (auto _ : state) {
+        for (const Figure& f : figures) {
+            cairo.Colour(f.colour);
+            cairo.Trace(f.points);
+            cairo_stroke(cairo.cr);
+        }
+        cairo_surface_flush(cairo.surface);
+    }
+    Figures(state);
+}
+
+void BM_Strokes1_Engine(benchmark::State& state) { StrokesEngine(state, 1); }
+void BM_Strokes1_Cairo(benchmark::State& state) { StrokesCairo(state, 1); }
+void BM_Strokes5_Engine(benchmark::State& state) { StrokesEngine(state, 5); }
+void BM_Strokes5_Cairo(benchmark::State& state) { StrokesCairo(state, 5); }
+
+// Coverage that changes along every row, so no span is all opaque or all clear.
+std::vector<uint8_t> CoveragePlane()
+{
+    std::vector<uint8_t> plane(static_cast<size_t>(kWidth) * kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            plane[static_cast<size_t>(y) * kWidth + x] = static_cast<uint8_t>((x * 3 + y * 5) & 0xFF);
+        }
+    }
+    return plane;
+}
+
+void Pixels(benchmark::State& state) { state.SetItemsProcessed(state.iterations() * int64_t{kWidth} * kHeight); }
+
+void BM_SpanBlend_Engine(benchmark::State& state)
+{
+    Floor floor;
+    Engine engine;
+    const std::vector<uint8_t> plane = CoveragePlane();
+    const agg::rgba8 colour(200, 40, 90, 255);
+    for (auto _ : state) {
+        for (int y = 0; y < kHeight; ++y) {
+            engine.dc->renderer->blend_solid_hspan(0, y, kWidth, colour,
+                                                   plane.data() + static_cast<size_t>(y) * kWidth);
+        }
+        benchmark::ClobberMemory();
+    }
+    Pixels(state);
+}
+
+void BM_SpanBlend_Pixman(benchmark::State& state)
+{
+    std::vector<uint16_t> rows(static_cast<size_t>(kWidth) * kHeight, 0xFFFF);
+    std::vector<uint8_t> plane = CoveragePlane();
+    pixman_image_t* target =
+        pixman_image_create_bits(PIXMAN_r5g6b5, kWidth, kHeight, reinterpret_cast<uint32_t*>(rows.data()), kWidth * 2);
+    pixman_image_t* mask =
+        pixman_image_create_bits(PIXMAN_a8, kWidth, kHeight, reinterpret_cast<uint32_t*>(plane.data()), kWidth);
+    const pixman_color_t colour{200 * 257, 40 * 257, 90 * 257, 0xFFFF};
+    pixman_image_t* source = pixman_image_create_solid_fill(&colour);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_OVER, source, mask, target, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(source);
+    pixman_image_unref(mask);
+    pixman_image_unref(target);
+    Pixels(state);
+}
+
+BENCHMARK(BM_Polygons_Engine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Polygons_Cairo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ellipses_Engine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ellipses_Cairo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmallEllipses_Engine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmallEllipses_Cairo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Strokes1_Engine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Strokes1_Cairo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Strokes5_Engine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Strokes5_Cairo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpanBlend_Engine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpanBlend_Pixman)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,116 @@
+// The drawing context's lifetime, the selection of pens, brushes and fonts, the current
+// point, and the operations that come with the image and clip-region work.
+#include "graphics/tq_dc.h"
+
+#include "fonts/bfont.h"
+#include "graphics/tq_brush.h"
+#include "graphics/tq_kdw_pen.h"
+#include "tq_pool_object.h"
+
+namespace {
+
+template <class Slot, class Value>
+Slot* Select(Slot*& current, Value* chosen)
+{
+    if (chosen == nullptr) {
+        return nullptr;
+    }
+    Slot* previous = current;
+    current = chosen;
+    return previous;
+}
+
+}  // namespace
+
+TqDC::TqDC()
+{
+    ownBrush = NewPoolObject<TqKdwBrush>();
+    ownPen = NewPoolObject<TqKdwPen>();
+    ownClipRegion = NewOwnRegion();
+    ownFont = NewPoolObject<BFont>();
+    curBrush = ownBrush;
+    curPen = ownPen;
+    clipRegion = ownClipRegion;
+    curFont = ownFont;
+}
+
+TqDC::~TqDC()
+{
+    clearBitmapDC();
+    if (curPen == ownPen) {
+        curPen = nullptr;
+    }
+    DeletePoolObject(ownPen);
+    DeletePoolObject(ownBrush);
+    DeleteOwnRegion();
+    DeletePoolObject(ownFont);
+    clearFigureClipBox();
+    curPen = nullptr;
+    curBrush = nullptr;
+    curFont = nullptr;
+    clipRegion = nullptr;
+}
+
+int32_t TqDC::setROP2(int32_t rop)
+{
+    const int32_t previous = TqDCBase::setROP2(rop);
+    if (pixelFormat != nullptr) {
+        pixelFormat->set_rop2(static_cast<uint8_t>(rop));
+    }
+    return previous;
+}
+
+TqPen* TqDC::setPen(TqPen* pen) { return Select(curPen, pen); }
+TqPen* TqDC::setPen(TqKdwPen* pen) { return Select(curPen, static_cast<TqPen*>(pen)); }
+TqKdwBrush* TqDC::setBrush(TqKdwBrush* brush) { return Select(curBrush, brush); }
+BFont* TqDC::setFont(BFont* font) { return Select(curFont, font); }
+
+void TqDC::moveTo(double x, double y)
+{
+    // While recording the move would go into the recorded path, which comes with the
+    // image and clip-region work; recording never starts here.
+    curPoint = tagBDPoint{x, y};
+}
+
+void TqDC::primitiveLineTo(double x, double y)
+{
+    const uint8_t saved = strokeGammaMode;
+    strokeGammaMode = 2;
+    lineTo(x, y);
+    strokeGammaMode = saved;
+}
+
+uint8_t TqDC::getLineCap() const { return curPen == nullptr || curPen->style == 255 ? 0 : curPen->lineCap; }
+
+uint8_t TqDC::getLineJoin() const { return curPen == nullptr || curPen->style == 255 ? 0 : curPen->lineJoin; }
+
+// Recorded paths come with the image and clip-region work.
+void TqDC::beginPath(char) {}
+void TqDC::endPath() {}
+void TqDC::abortPath() {}
+int TqDC::fillPath() { return 0; }
+int TqDC::strokePath() { return 0; }
+int TqDC::selectClipPath(unsigned char) { return 0; }
+
+// Image drawing comes with the image and clip-region work.
+int TqDC::bitBlt(int32_t, int32_t, _tBITMAPINFOHEADER*, int32_t, int32_t, int32_t, int32_t, unsigned long,
+                 unsigned long, _tBITMAPINFOHEADER*)
+{
+    return 0;
+}
+
+int TqDC::stretchBlt(int32_t, int32_t, int32_t, int32_t, _tBITMAPINFOHEADER*, int32_t, int32_t, int32_t, int32_t,
+                     unsigned long, unsigned long, _tBITMAPINFOHEADER*)
+{
+    return 0;
+}
+
+int TqDC::stretchBltYield(int32_t, int32_t, int32_t, int32_t, _tBITMAPINFOHEADER*, int32_t, int32_t, int32_t, int32_t,
+                          unsigned long, unsigned long, _tBITMAPINFOHEADER*)
+{
+    return 0;
+}
+
+void TqDC::tileImage(_tBITMAPINFOHEADER*, BRect*, int32_t) {}
+
+int TqDC::drawMaskImage(_tBITMAPINFOHEADER*, int32_t, int32_t, int32_t, int32_t, _tBITMAPINFOHEADER*) { return 0; }

@@ -1,0 +1,79 @@
+#include <agg_renderer_scanline.h>
+
+#include "ebase/tq_units.h"
+#include "rt/mem_pool.h"
+#include "tq_dc_shapes.h"
+
+namespace tq_shapes {
+
+agg::trans_affine BoxMatrix(const TqDC& dc, const _TqRect& box, bool integerHalves)
+{
+    agg::trans_affine matrix;
+    if (dc.rotationAngle != 0 || dc.flipMode != 0) {
+        dc.setTranslationByRect(matrix, box.left, box.top, box.right, box.bottom, integerHalves ? 1 : 0);
+    }
+    return matrix;
+}
+
+_TqRect Ordered(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    TqNormalizePos(left, top, right, bottom);
+    return {left, top, right, bottom};
+}
+
+PenStroke::PenStroke(TqDC& dc) : dc_(dc)
+{
+    const TqPen* pen = dc.curPen;
+    if (dc.plainDrawing != 0) {
+        return;
+    }
+    compound_ = pen->lineStyle;
+    // Only the viewer pen knows its dash pairs; a base pen strokes solid.
+    const auto* viewerPen = dynamic_cast<const TqKdwPen*>(pen);
+    if (pen->style != 1 && viewerPen != nullptr) {
+        int32_t count = 0;
+        dashes_ = viewerPen->getLogDesh(&count);
+        dashCount_ = dashes_ != nullptr ? count : 0;
+    }
+}
+
+PenStroke::~PenStroke() { TqFree(dashes_); }
+
+OwnedDoubles::~OwnedDoubles() { TqFree(block_); }
+
+void RenderSolidStroke(TqDC& dc, agg::scanline_u8& sl)
+{
+    dc.RefreshClipMask();
+    const TqPen& pen = *dc.curPen;
+    dc.rasterizer.gamma_mode(dc.strokeGammaMode);
+    agg::render_scanlines_aa_solid(dc.rasterizer, sl, *dc.renderer,
+                                   agg::rgba8(pen.red, pen.green, pen.blue, pen.alpha));
+    dc.resetRasterizer();
+}
+
+void RenderSolid(TqDC& dc, agg::scanline_u8& sl, uint8_t r, uint8_t g, uint8_t b)
+{
+    dc.RefreshClipMask();
+    dc.rasterizer.filling_rule(agg::fill_non_zero);
+    dc.rasterizer.gamma_mode(0);
+    agg::render_scanlines_aa_solid(dc.rasterizer, sl, *dc.renderer, agg::rgba8(r, g, b, dc.fillAlpha));
+    dc.resetRasterizer();
+}
+
+void SetAliased(TqDC& dc, bool aliased) { dc.rasterizer.aliased(aliased); }
+
+void AddArrowHeads(TqDC& dc, const LineEnds& ends, const _tagLOGARROW* head, const _tagLOGARROW* tail,
+                   const agg::trans_affine& matrix)
+{
+    if (!ends.valid) {
+        return;
+    }
+    if (tail != nullptr) {
+        dc.addArrowPath(tail, matrix, ends.tailInto.x, ends.tailInto.y, ends.tail.x, ends.tail.y);
+    }
+    if (head != nullptr) {
+        dc.addArrowPath(head, matrix, ends.headInto.x, ends.headInto.y, ends.head.x, ends.head.y);
+    }
+}
+
+}  // namespace tq_shapes
