@@ -108,7 +108,7 @@ void agg_vcgen_stroke::emitMaybeSnapped(const agg::point_d& p, bool snapped)
 void agg_vcgen_stroke::closeContour()
 {
     if (contourOpen_)
-        out_.add(OutVertex{0, 0, agg::path_cmd_end_poly | agg::path_flags_close});
+        out_.add(OutVertex{0, 0, unsigned(agg::path_cmd_end_poly) | unsigned(agg::path_flags_close)});
     contourOpen_ = false;
 }
 

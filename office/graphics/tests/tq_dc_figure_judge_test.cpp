@@ -302,7 +302,7 @@ TEST_F(TqDCFigureJudge, StrokesMatchCairo)
     std::vector<Row> rows;
     for (int width : {1, 2, 5, 12, 20}) {
         rows.push_back({"ellipse outline " + std::to_string(width),
-                        [=] {
+                        [=, this] {
                             Outline(width);
                             dc->frameEllipse(20, 24, 76, 72);
                         },
@@ -311,7 +311,7 @@ TEST_F(TqDCFigureJudge, StrokesMatchCairo)
     }
     for (int width : {1, 3, 8}) {
         rows.push_back({"quadrilateral outline " + std::to_string(width),
-                        [=, &quad] {
+                        [=, this, &quad] {
                             Outline(width);
                             dc->framePolygon(const_cast<tagBPoint*>(quad.data()), 4);
                         },
@@ -322,14 +322,14 @@ TEST_F(TqDCFigureJudge, StrokesMatchCairo)
         for (int width : {1, 6, 14}) {
             const std::string tag = " cap " + std::to_string(cap) + " width " + std::to_string(width);
             rows.push_back({"polyline" + tag,
-                            [=, &zigzag] {
+                            [=, this, &zigzag] {
                                 Outline(width, cap);
                                 dc->polyline(const_cast<tagBPoint*>(zigzag.data()), 4);
                             },
                             CairoFigure()});
             Trace(rows.back().cairo, Of(zigzag), false).stroke(width, cap);
             rows.push_back({"arc" + tag,
-                            [=] {
+                            [=, this] {
                                 Outline(width, cap);
                                 dc->frameArc(16, 16, 80, 80, 20, 250);
                             },
@@ -384,7 +384,7 @@ TEST_F(TqDCFigureJudge, StrokesMatchCairo)
     };
     for (const Compound& c : compounds) {
         rows.push_back({"compound line kind " + std::to_string(c.kind),
-                        [=] {
+                        [=, this] {
                             Outline(c.width);
                             pen->setLineStyle(c.kind);
                             dc->drawLine(14, 70, 80, 30);
@@ -410,12 +410,12 @@ TEST_F(TqDCFigureJudge, StrokesMatchCairo)
     };
     for (const Compound& c : closedCompounds) {
         const std::string kind = " kind " + std::to_string(c.kind);
-        const auto compound = [=] {
+        const auto compound = [=, this] {
             Outline(c.width);
             pen->setLineStyle(c.kind);
         };
         rows.push_back({"compound rectangle" + kind,
-                        [=] {
+                        [=, this] {
                             compound();
                             dc->frameRect(26, 22, 70, 74);
                         },
@@ -426,7 +426,7 @@ TEST_F(TqDCFigureJudge, StrokesMatchCairo)
                 .stroke(width, 0);
         }
         rows.push_back({"compound ellipse" + kind,
-                        [=] {
+                        [=, this] {
                             compound();
                             dc->frameEllipse(20, 24, 76, 72);
                         },
@@ -435,7 +435,7 @@ TEST_F(TqDCFigureJudge, StrokesMatchCairo)
             rows.back().cairo.ellipse(48, 48, 28 + o, 24 + o).stroke(width, 0);
         }
         rows.push_back({"compound rounded rectangle" + kind,
-                        [=] {
+                        [=, this] {
                             compound();
                             dc->frameRoundRect(22, 24, 74, 72, 24, 16);
                         },
@@ -446,7 +446,7 @@ TEST_F(TqDCFigureJudge, StrokesMatchCairo)
                 .stroke(width, 0);
         }
         rows.push_back({"compound arc" + kind,
-                        [=] {
+                        [=, this] {
                             compound();
                             dc->frameArc(20, 20, 76, 76, 20, 250);
                         },

@@ -137,14 +137,14 @@ TEST_F(Region, EveryDrawingClipsByTheRegionsCurrentShapes)
         const char* what;
         std::function<void(TqDC&)> draw;
     } cases[] = {
-        {"a brush fill", [](TqDC& dc) { dc.fillRect(0, 0, 10, 10); }},
-        {"a solid fill", [](TqDC& dc) { dc.fillSolidRect(0, 0, 10, 10, 0u); }},
+        {"a brush fill", [](TqDC& context) { context.fillRect(0, 0, 10, 10); }},
+        {"a solid fill", [](TqDC& context) { context.fillSolidRect(0, 0, 10, 10, 0u); }},
         {"a line",
-         [](TqDC& dc) {
-             dc.moveTo(0.0, 5.0);
-             dc.lineTo(10.0, 5.0);
+         [](TqDC& context) {
+             context.moveTo(0.0, 5.0);
+             context.lineTo(10.0, 5.0);
          }},
-        {"a frame", [](TqDC& dc) { dc.frameRect(0, 0, 10, 10); }},
+        {"a frame", [](TqDC& context) { context.frameRect(0, 0, 10, 10); }},
     };
     // Cut a hole into a region covering the target, or give an empty one its first shape.
     for (const Case& c : cases) {

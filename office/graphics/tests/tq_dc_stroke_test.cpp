@@ -682,7 +682,7 @@ void RectSubLine(CairoFigure& cairo, double l, double t, double r, double b, dou
 TEST_F(StrokeFigureJudge, CompoundOutlinesAndRingsMatchCairo)
 {
     std::vector<Row> rows;
-    const auto frameRect = [](TqDC& dc) { dc.frameRect(20, 22, 76, 70); };
+    const auto frameRect = [](TqDC& context) { context.frameRect(20, 22, 76, 70); };
     rows.push_back({"thick-thin rectangle: thick outside", 3, 1, 10, frameRect, CairoFigure()});
     RectSubLine(rows.back().cairo, 20, 22, 76, 70, 2, 4);
     RectSubLine(rows.back().cairo, 20, 22, 76, 70, -4, 2);
@@ -691,7 +691,7 @@ TEST_F(StrokeFigureJudge, CompoundOutlinesAndRingsMatchCairo)
     RectSubLine(rows.back().cairo, 20, 22, 76, 70, -2, 4);
 
     // Centre (48, 48), radii 32 and 28.
-    const auto frameEllipse = [](TqDC& dc) { dc.frameEllipse(16, 20, 80, 76); };
+    const auto frameEllipse = [](TqDC& context) { context.frameEllipse(16, 20, 80, 76); };
     rows.push_back({"thick-thin ellipse", 3, 1, 15, frameEllipse, CairoFigure()});
     rows.back().cairo.ellipse(48, 48, 35, 31).stroke(6, 0).ellipse(48, 48, 26, 22).stroke(3, 0);
     rows.push_back({"triple ellipse", 5, 1, 18, frameEllipse, CairoFigure()});
@@ -707,7 +707,7 @@ TEST_F(StrokeFigureJudge, CompoundOutlinesAndRingsMatchCairo)
     // Centre (48.5, 47.5), radii 31.5 and 26.5: no edge on the grid.
     for (int32_t width : {1, 2, 3, 4, 7, 10, 16, 20}) {
         rows.push_back({"ring off the grid, width " + std::to_string(width), 1, 1, width,
-                        [](TqDC& dc) { dc.frameEllipse(17, 21, 80, 74); }, CairoFigure()});
+                        [](TqDC& context) { context.frameEllipse(17, 21, 80, 74); }, CairoFigure()});
         rows.back().cairo.ellipse(48.5, 47.5, 31.5, 26.5).stroke(width, 0);
     }
     Judge(rows);
@@ -753,11 +753,13 @@ TEST_F(BoundStroke, FarDashedFiguresDashOnlyWhatShows)
             TqFree(dashes);
             agg::scanline_u8 sl;
             dc->frameFigure(sl);
-            if (!far)
+            if (!far) {
                 expected = Pixels();
+            }
         }
-        if (row.samePhase)
+        if (row.samePhase) {
             EXPECT_EQ(Pixels(), expected);
+        }
         EXPECT_GT(TotalInk(), 0);
     }
     // A dashed ellipse of a billion-pixel radius and a far polyline through the operations,
