@@ -37,9 +37,6 @@ TqDC::TqDC()
 TqDC::~TqDC()
 {
     clearBitmapDC();
-    if (curPen == ownPen) {
-        curPen = nullptr;
-    }
     DeletePoolObject(ownPen);
     DeletePoolObject(ownBrush);
     DeleteOwnRegion();

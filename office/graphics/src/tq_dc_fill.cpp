@@ -82,9 +82,9 @@ void TqDC::FillWithBrush(agg::scanline_u8& sl, double left, double top, double r
         case kTqBrushPattern:
         case kTqBrushTiled:
         case kTqBrushStretched:
-            if (curBrush->getRenderBuffer() != nullptr) {
+            if (brush.getRenderBuffer() != nullptr) {
                 if (plainDrawing == 0 && brush.kind == kTqBrushPattern) {
-                    FillPattern(sl, *curBrush->getRenderBuffer(), left, top);
+                    FillPattern(sl, *brush.getRenderBuffer(), left, top);
                 }
                 // Picture brushes come with the image and clip-region work.
                 return;

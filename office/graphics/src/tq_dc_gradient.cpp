@@ -93,16 +93,6 @@ struct GradientLayout {
     double d2 = 0;
 };
 
-// span_gradient holds its function by non-const reference.
-class GradientShape {
-public:
-    explicit GradientShape(const GradientBase& shape) : shape_(shape) {}
-    int calculate(int x, int y, int d) const { return shape_.calculate(x, y, d); }
-
-private:
-    const GradientBase& shape_;
-};
-
 }  // namespace
 
 void TqDC::FillGradient(agg::scanline_u8& sl, double left, double top, double right, double bottom, char ellipseFlag)
@@ -153,7 +143,8 @@ void TqDC::FillGradient(agg::scanline_u8& sl, double left, double top, double ri
     agg::gradient_radial_focus focus(radius, -h / 3, -v / 3);
     Gradient<agg::gradient_radial_focus> wrapFocus(focus);
 
-    const GradientBase* chosen = nullptr;
+    // span_gradient holds its function by non-const reference.
+    GradientBase* chosen = nullptr;
     switch (brush.gradType) {
         case 1:
             chosen = &wrapY;
@@ -181,7 +172,7 @@ void TqDC::FillGradient(agg::scanline_u8& sl, double left, double top, double ri
             layout.d2 = std::min(2 * h, 2 * v);
             break;
         case 6:
-            chosen = ellipseFlag != 0 ? static_cast<const GradientBase*>(&wrapRadial) : &wrapDiamond;
+            chosen = ellipseFlag != 0 ? static_cast<GradientBase*>(&wrapRadial) : &wrapDiamond;
             layout.d2 = radius;
             CentreMatrix(layout.matrix, left, top, h, v, rotateWithShape, ellipseFlag);
             break;
@@ -192,11 +183,10 @@ void TqDC::FillGradient(agg::scanline_u8& sl, double left, double top, double ri
             break;
         default: return;
     }
-    GradientShape shape(*chosen);
     SaturatingInterpolator interpolator(layout.matrix);
     tq_span_allocator<agg::rgba8> allocator;
-    agg::span_gradient<agg::rgba8, SaturatingInterpolator, GradientShape, agg_gradient_color_table> spans(
-        interpolator, shape, table, layout.d1, layout.d2);
+    agg::span_gradient<agg::rgba8, SaturatingInterpolator, GradientBase, agg_gradient_color_table> spans(
+        interpolator, *chosen, table, layout.d1, layout.d2);
     agg::render_scanlines_aa(rasterizer, sl, *renderer, allocator, spans);
 }
 

@@ -85,7 +85,7 @@ agg::rect_d TqDC::dashWindow(const agg::trans_affine& matrix, double strokeWidth
     }
     if (!std::isfinite(window.x1 + window.y1 + window.x2 + window.y2))
         return agg::rect_d(0, 0, -1, -1);  // a matrix that flattens the figure shows nothing of it
-    const double reach = (strokeWidth > 0 ? strokeWidth : (curPen != nullptr ? curPen->width : 1)) + 1;
+    const double reach = StrokeWidthOrPen(strokeWidth) + 1;
     window.x1 -= reach;
     window.y1 -= reach;
     window.x2 += reach;

@@ -234,6 +234,12 @@ private:
     // The mask the region gave the renderer, to tell it from a mask set directly.
     const uint8_t* regionMask = nullptr;
 
+    // A stroke's width: the one given, else the current pen's (1 without a pen).
+    double StrokeWidthOrPen(double strokeWidth) const
+    {
+        return strokeWidth > 0 ? strokeWidth : (curPen != nullptr ? curPen->width : 1);
+    }
+
     void ApplyClipBox();
     void ApplyClipMask();
     void FitRegionToTarget(BRgn2& region);

@@ -43,12 +43,11 @@ void TqDC::addRasterizerPath3(VertexSource& a, VertexSource& b, VertexSource& c)
 template <class VertexSource>
 void TqDC::configureStroke(agg_conv_stroke<VertexSource>& stroke, double strokeWidth) const
 {
+    stroke.width(StrokeWidthOrPen(strokeWidth));
     if (strokeWidth > 0) {
-        stroke.width(strokeWidth);
         stroke.line_cap(agg::butt_cap);
         return;
     }
-    stroke.width(curPen != nullptr ? curPen->width : 1);
     stroke.line_cap(static_cast<agg::line_cap_e>(getLineCap() <= agg::round_cap ? getLineCap() : 0));
 }
 
