@@ -75,6 +75,12 @@ inline uint16_t make_pix(unsigned r, unsigned g, unsigned b)
     return static_cast<uint16_t>((r & 0xF8) << 8 | (g & 0xFC) << 3 | b >> 3);
 }
 
+// A pixel's fields shifted up to bytes, low bits clear: make_pix gives the pixel back.
+inline agg::rgba8 pix_color(uint16_t p, unsigned alpha = agg::rgba8::base_mask)
+{
+    return agg::rgba8((p >> 8) & 0xF8, (p >> 3) & 0xFC, (p << 3) & 0xF8, alpha);
+}
+
 // A pixel of a row that need not be 2-byte aligned (a DIB in a caller's buffer): the DIB
 // code's own accessors, so both read the same byte order.
 inline uint16_t load_pix(const uint8_t* p) { return LoadPixel16(p); }
