@@ -76,6 +76,7 @@ void agg_gradient_slant::init(double sx1, double sy1, double sx2, double sy2)
     x1 = SaturateGradientValue(kSubpixel * sx1);
     y1 = SaturateGradientValue(kSubpixel * sy1);
     intercept = y1 - slope * x1;
+    lengthPerX = std::sqrt(1 + slope * slope);
 }
 
 int agg_gradient_slant::calculate(int x, int y, int) const
@@ -89,5 +90,5 @@ int agg_gradient_slant::calculate(int x, int y, int) const
         return SaturateGradientValue(px - x1);
     // The band through the point has slope -slope; it meets the gradient line at xp.
     const double xp = (py + slope * px - intercept) / (2 * slope);
-    return SaturateGradientValue((xp - x1) * std::sqrt(1 + slope * slope));
+    return SaturateGradientValue((xp - x1) * lengthPerX);
 }

@@ -95,8 +95,7 @@ template <class B, class R>
 typename agg_pixfmt_alpha_blend_rgb_packed<B, R>::color_type agg_pixfmt_alpha_blend_rgb_packed<B, R>::pixel(int x,
                                                                                                             int y) const
 {
-    const uint16_t p = load_pix(span_start(x, y));
-    return color_type((p >> 8) & 0xF8, (p >> 3) & 0xFC, (p << 3) & 0xF8);
+    return pix_color(load_pix(span_start(x, y)));
 }
 
 template <class B, class R>

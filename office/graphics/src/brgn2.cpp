@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "dib_owned.h"
 #include "graphics/tq_path_build.h"
 #include "rt/mem_pool.h"
 #include "tq_pool_object.h"
@@ -70,11 +71,6 @@ void combineMap(uint8_t* mask, const uint8_t* shape, size_t n, uint8_t mode)
         }
     }
 }
-
-struct PoolFree {
-    void operator()(void* block) const { TqFree(block); }
-};
-using PoolBlock = std::unique_ptr<uint8_t, PoolFree>;
 
 }  // namespace
 
@@ -217,7 +213,7 @@ bool BRgn2::makeClipRgn(const _tagLOGRGNPATH& record)
     }
     renderPending();
     const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height);
-    PoolBlock shape(static_cast<uint8_t*>(TqMalloc(static_cast<int>(bytes))));
+    TqOwned<uint8_t> shape(static_cast<uint8_t*>(TqMalloc(static_cast<int>(bytes))));
     if (!shape) {
         return false;
     }

@@ -13,21 +13,16 @@ TqBrushColor ColourOf(uint32_t colour)
 
 bool IsPictureDepth(int bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 16; }
 
-// The key of a picture brush: a palette index for palette pictures given a negative word,
+// The key of a picture brush: a palette index for palette pictures given an index word,
 // an RGB565 colour for 16-bit pictures given a colour word; no key otherwise.
 void SetPictureKey(agg_row_accessor_u8& record, int bits, uint32_t key)
 {
-    if (key == kNoTransparentColor) {
+    const ColorKey resolved = ResolveColorKey(key, bits);
+    if (!resolved.active) {
         return;
     }
-    const bool indexWord = (key & kTransparentIndexFlag) != 0;
-    if (bits <= 8 && indexWord) {
-        record.transparentKeyMode = 2;
-        record.key16 = static_cast<int16_t>(key & (255u >> (8 - bits)));
-    } else if (bits > 8 && !indexWord) {
-        record.transparentKeyMode = 1;
-        record.key16 = static_cast<int16_t>(ColorWordTo565(key));
-    }
+    record.transparentKeyMode = resolved.byIndex ? 2 : 1;
+    record.key16 = static_cast<int16_t>(resolved.byIndex ? resolved.index : resolved.color565);
 }
 
 // A mask must give one byte to every pixel of the picture.

@@ -37,10 +37,7 @@ int TqKdwPen::createPatternPen(int32_t penWidth, const uint8_t* bits, uint32_t f
             return 0;
         }
     }
-    style = 1;
-    setColor(foreground);
-    width = std::max(penWidth, 1);
-    effectiveWidth = width;
+    Reset(1, penWidth, foreground);
     AttachBitPattern(renderBuf, pixels, patternWidth, patternHeight);
     pattern = pixels;
     ExpandBitPattern(bits, patternWidth, patternHeight, foreground, background, pixels);

@@ -32,6 +32,7 @@ public:
     int32_t mirrorX = 0;  // 0 not mirrored, else 16 × the first x when the line ran leftwards
     double slope = 0;
     double intercept = 0;
+    double lengthPerX = 1;  // √(1 + slope²): length along the line per unit of x, kept for the span loop
     int32_t x1 = 0;
     int32_t y1 = 0;
 };

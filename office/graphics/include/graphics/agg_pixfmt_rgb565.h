@@ -10,8 +10,9 @@
 #include <agg_rendering_buffer.h>
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
+
+#include "graphics/dib.h"
 
 // Describes pixels of 1, 4, 8 or 16 bits: a drawing target, a brush or pen pattern, or a
 // picture with its palette, masks and transparency key.
@@ -74,14 +75,16 @@ inline uint16_t make_pix(unsigned r, unsigned g, unsigned b)
     return static_cast<uint16_t>((r & 0xF8) << 8 | (g & 0xFC) << 3 | b >> 3);
 }
 
-// A pixel of a row that need not be 2-byte aligned (a DIB in a caller's buffer).
-inline uint16_t load_pix(const uint8_t* p)
+// A pixel's fields shifted up to bytes, low bits clear: make_pix gives the pixel back.
+inline agg::rgba8 pix_color(uint16_t p, unsigned alpha = agg::rgba8::base_mask)
 {
-    uint16_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
+    return agg::rgba8((p >> 8) & 0xF8, (p >> 3) & 0xFC, (p << 3) & 0xF8, alpha);
 }
-inline void store_pix(uint8_t* p, uint16_t v) { std::memcpy(p, &v, sizeof v); }
+
+// A pixel of a row that need not be 2-byte aligned (a DIB in a caller's buffer): the DIB
+// code's own accessors, so both read the same byte order.
+inline uint16_t load_pix(const uint8_t* p) { return LoadPixel16(p); }
+inline void store_pix(uint8_t* p, uint16_t v) { StorePixel16(p, v); }
 
 struct blender_rgb565 {
     // The pixel moved towards (r, g, b) by alpha; XORed into the pixel for rop2 7.

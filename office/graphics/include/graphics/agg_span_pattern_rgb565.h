@@ -80,8 +80,7 @@ public:
     {
         const agg::int8u* p = source_->span(Shifted(x, offsetX_), Shifted(y, offsetY_), len);
         for (unsigned i = 0; i < len; ++i) {
-            const uint16_t pixel = load_pix(p);
-            span[i] = color_type((pixel >> 8) & 0xF8, (pixel >> 3) & 0xFC, (pixel << 3) & 0xF8, alpha_);
+            span[i] = pix_color(load_pix(p), alpha_);
             p = source_->next_x();
         }
     }

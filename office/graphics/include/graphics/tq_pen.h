@@ -84,7 +84,10 @@ public:
     _tagLOGARROW tailArrow{0, 0};
     int32_t scale = 100;
 
+protected:
+    // Style, colour and width (at least 1) of a new pen; arrows and pattern untouched.
+    void Reset(int32_t penStyle, int32_t penWidth, uint32_t colour);
+
 private:
     static bool IsPresent(const _tagLOGARROW& arrow) { return arrow.kind != 0 && arrow.size != 0; }
-    void Reset(int32_t penStyle, int32_t penWidth, uint32_t colour);
 };
