@@ -9,6 +9,7 @@ namespace {
 
 std::atomic<long> gCountdown{0};
 std::atomic<bool> gFailed{false};
+std::atomic<long> gLive{0};
 
 void* Allocate(std::size_t size)
 {
@@ -21,17 +22,26 @@ void* Allocate(std::size_t size)
     if (block == nullptr) {
         throw std::bad_alloc();
     }
+    ++gLive;
     return block;
+}
+
+void Release(void* block) noexcept
+{
+    if (block != nullptr) {
+        --gLive;
+    }
+    std::free(block);
 }
 
 }  // namespace
 
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block) noexcept { Release(block); }
+void operator delete[](void* block) noexcept { Release(block); }
+void operator delete(void* block, std::size_t) noexcept { Release(block); }
+void operator delete[](void* block, std::size_t) noexcept { Release(block); }
 
 namespace new_failure {
 
@@ -42,6 +52,8 @@ void FailNthNew(long n)
 }
 
 bool Failed() { return gFailed; }
+
+long LiveBlocks() { return gLive; }
 
 int SweepNewFailures(const std::function<void()>& prepare, const std::function<void()>& operation,
                      const std::function<void()>& check)

@@ -10,6 +10,8 @@ namespace new_failure {
 void FailNthNew(long n);
 // Whether an armed failure has been thrown since it was armed.
 bool Failed();
+// Blocks allocated through the replaced `new` and not yet deleted.
+long LiveBlocks();
 
 // Runs `prepare` and then `operation` with its 1st, 2nd, ... `new` failing, until a run
 // completes without a failure; `check` follows every failed run. Returns the number of

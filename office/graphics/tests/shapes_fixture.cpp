@@ -1,5 +1,7 @@
 #include "shapes_fixture.h"
 
+#include "tq_dc_context_fixture.h"
+
 namespace shapes_testing {
 
 void ShapesTest::SetUp()
@@ -77,10 +79,8 @@ std::vector<uint16_t> ShapesTest::Pixels() const
 
 uint16_t Rgb565(uint32_t colour)
 {
-    const uint32_t r = colour & 0xFF;
-    const uint32_t g = (colour >> 8) & 0xFF;
-    const uint32_t b = (colour >> 16) & 0xFF;
-    return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+    return dc_testing::To565(static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
+                             static_cast<uint8_t>(colour >> 16));
 }
 
 }  // namespace shapes_testing

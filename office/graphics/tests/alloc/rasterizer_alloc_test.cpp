@@ -9,8 +9,8 @@
 #include <cmath>
 #include <new>
 
-#include "failing_new.h"
 #include "graphics/agg_rasterizer_start.h"
+#include "new_failure_fixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -76,7 +76,7 @@ TEST(RasterizerAllocation, FailureAtEachStepLeavesItUsable)
 
     bool failedInSweep = false;
     for (long n = 1;; ++n) {
-        const long liveBefore = failing_new::LiveBlocks();
+        const long liveBefore = new_failure::LiveBlocks();
         {
             agg_rasterizer_scanline_aa ras;
             ras.clip_box(0, 0, kSize, kSize);
@@ -86,7 +86,7 @@ TEST(RasterizerAllocation, FailureAtEachStepLeavesItUsable)
 
             bool added = false;
             bool threw = false;
-            failing_new::FailAllocation(n);
+            new_failure::FailNthNew(n);
             try {
                 Star(ras, 190);
                 added = true;
@@ -94,8 +94,8 @@ TEST(RasterizerAllocation, FailureAtEachStepLeavesItUsable)
             } catch (const std::bad_alloc&) {
                 threw = true;
             }
-            const bool failed = failing_new::Failed();
-            failing_new::FailAllocation(0);
+            const bool failed = new_failure::Failed();
+            new_failure::FailNthNew(0);
             EXPECT_EQ(threw, failed) << "allocation " << n << ": a failure is reported, never swallowed";
             if (!failed)
                 break;
@@ -106,7 +106,7 @@ TEST(RasterizerAllocation, FailureAtEachStepLeavesItUsable)
             EXPECT_EQ(Swept(ras), square) << "allocation " << n << ": drawn as by a fresh rasterizer, same settings";
         }
         // At most AGG's own lost table: a failed sort keeps none of the figure's cells.
-        EXPECT_LE(failing_new::LiveBlocks() - liveBefore, 1) << "allocation " << n;
+        EXPECT_LE(new_failure::LiveBlocks() - liveBefore, 1) << "allocation " << n;
         ASSERT_LT(n, 1000);
     }
     EXPECT_TRUE(failedInSweep) << "the sort's allocations were among those failed";

@@ -21,11 +21,11 @@ import sys
 import cairo
 import numpy as np
 
+from a8_mask import a8_canvas, a8_coverage
+
 
 def cairo_mask(case, size):
-    surface = cairo.ImageSurface(cairo.FORMAT_A8, size, size)
-    ctx = cairo.Context(surface)
-    ctx.set_antialias(cairo.ANTIALIAS_GRAY)
+    surface, ctx = a8_canvas(size, size)
     ctx.translate(case["x"], case["y"])
     ctx.scale(case["rx"], case["ry"])
     if case["pie"]:
@@ -41,10 +41,7 @@ def cairo_mask(case, size):
     else:
         ctx.close_path()
         ctx.fill()
-    surface.flush()
-    stride = surface.get_stride()
-    rows = np.frombuffer(surface.get_data(), dtype=np.uint8).reshape(size, stride)
-    return rows[:, :size].astype(np.float64) / 255
+    return a8_coverage(surface).astype(np.float64) / 255
 
 
 def exact_ring(case, size, samples=16):

@@ -18,6 +18,8 @@ import sys
 import cairo
 import numpy as np
 
+from a8_mask import a8_canvas, a8_coverage
+
 CAPS = [cairo.LINE_CAP_BUTT, cairo.LINE_CAP_SQUARE, cairo.LINE_CAP_ROUND]
 
 
@@ -43,10 +45,7 @@ def trace(cr, path):
 
 
 def mask(case):
-    w, h = case["width"], case["height"]
-    surface = cairo.ImageSurface(cairo.FORMAT_A8, w, h)
-    cr = cairo.Context(surface)
-    cr.set_antialias(cairo.ANTIALIAS_GRAY)
+    surface, cr = a8_canvas(case["width"], case["height"])
     cr.set_fill_rule(cairo.FILL_RULE_WINDING)
     for op in case["ops"]:
         cr.new_path()
@@ -63,10 +62,7 @@ def mask(case):
             even_odd = op.get("rule") == "even-odd"
             cr.set_fill_rule(cairo.FILL_RULE_EVEN_ODD if even_odd else cairo.FILL_RULE_WINDING)
             cr.fill()
-    surface.flush()
-    stride = surface.get_stride()
-    data = np.frombuffer(surface.get_data(), dtype=np.uint8).reshape(h, stride)
-    return data[:, :w].astype(int)
+    return a8_coverage(surface).astype(int)
 
 
 def stored_rgb565(a):

@@ -21,6 +21,8 @@ import sys
 import cairo
 import numpy as np
 
+from a8_mask import a8_coverage
+
 
 def ellipse_path(cr, case):
     l, t, r, b = case["left"], case["top"], case["right"], case["bottom"]
@@ -83,9 +85,7 @@ def interior(case):
     cr = cairo.Context(surface)
     ellipse_path(cr, case)
     cr.fill()
-    surface.flush()
-    data = np.frombuffer(surface.get_data(), dtype=np.uint8).reshape(h, surface.get_stride())[:, :w]
-    full = data == 255
+    full = a8_coverage(surface) == 255
     inside = full.copy()
     for dy in (-1, 0, 1):
         for dx in (-1, 0, 1):

@@ -10,12 +10,11 @@ import sys
 
 import cairo
 
+from a8_mask import a8_canvas, a8_coverage
+
 
 def mask(case):
-    w, h = case["width"], case["height"]
-    surface = cairo.ImageSurface(cairo.FORMAT_A8, w, h)
-    cr = cairo.Context(surface)
-    cr.set_antialias(cairo.ANTIALIAS_GRAY)
+    surface, cr = a8_canvas(case["width"], case["height"])
     cr.set_fill_rule(cairo.FILL_RULE_EVEN_ODD if case["rule"] == "even-odd" else cairo.FILL_RULE_WINDING)
     for contour in case["contours"]:
         cr.move_to(contour[0], contour[1])
@@ -23,10 +22,7 @@ def mask(case):
             cr.line_to(contour[i], contour[i + 1])
         cr.close_path()
     cr.fill()
-    surface.flush()
-    stride = surface.get_stride()
-    data = surface.get_data()
-    return [data[y * stride + x] for y in range(h) for x in range(w)]
+    return a8_coverage(surface).ravel().tolist()
 
 
 def main():
