@@ -123,7 +123,26 @@ struct Cairo {
     cairo_t* cr;
 };
 
-void Figures(benchmark::State& state) { state.SetItemsProcessed(state.iterations() * kFigures); }
+// Times draw(figure) over all the figures per iteration, then endPass() (a side that
+// buffers its drawing flushes there), counting figures.
+template <class Draw, class EndPass = void (*)()>
+void DrawFigures(
+    benchmark::State& state, const std::vector<Figure>& figures, Draw&& draw, EndPass endPass = [] {})
+{
+    for (auto _ : state) {
+        for (const Figure& f : figures) {
+            draw(f);
+        }
+        endPass();
+    }
+    state.SetItemsProcessed(state.iterations() * kFigures);
+}
+
+template <class Draw>
+void DrawFigures(benchmark::State& state, Cairo& cairo, const std::vector<Figure>& figures, Draw&& draw)
+{
+    DrawFigures(state, figures, draw, [&] { cairo_surface_flush(cairo.surface); });
+}
 
 void BM_Polygons_Engine(benchmark::State& state)
 {
@@ -131,29 +150,22 @@ void BM_Polygons_Engine(benchmark::State& state)
     Engine engine;
     engine.pen.createPen(255, 1, 0u);
     const std::vector<Figure> figures = RandomFigures(3, 8);
-    for (auto _ : state) {
-        for (const Figure& f : figures) {
-            engine.brush.createSolidBrush(f.colour);
-            engine.dc->fillPolygon(const_cast<tagBPoint*>(f.points.data()), static_cast<unsigned>(f.points.size()));
-        }
-    }
-    Figures(state);
+    DrawFigures(state, figures, [&](const Figure& f) {
+        engine.brush.createSolidBrush(f.colour);
+        engine.dc->fillPolygon(const_cast<tagBPoint*>(f.points.data()), static_cast<unsigned>(f.points.size()));
+    });
 }
 
 void BM_Polygons_Cairo(benchmark::State& state)
 {
     Cairo cairo;
     const std::vector<Figure> figures = RandomFigures(3, 8);
-    for (auto _ : state) {
-        for (const Figure& f : figures) {
-            cairo.Colour(f.colour);
-            cairo.Trace(f.points);
-            cairo_close_path(cairo.cr);
-            cairo_fill(cairo.cr);
-        }
-        cairo_surface_flush(cairo.surface);
-    }
-    Figures(state);
+    DrawFigures(state, cairo, figures, [&](const Figure& f) {
+        cairo.Colour(f.colour);
+        cairo.Trace(f.points);
+        cairo_close_path(cairo.cr);
+        cairo_fill(cairo.cr);
+    });
 }
 
 void EllipsesEngine(benchmark::State& state, int radiusMin, int radiusMax)
@@ -162,37 +174,30 @@ void EllipsesEngine(benchmark::State& state, int radiusMin, int radiusMax)
     Engine engine;
     engine.pen.createPen(255, 1, 0u);
     const std::vector<Figure> figures = RandomFigures(2, 2, radiusMin, radiusMax);
-    for (auto _ : state) {
-        for (const Figure& f : figures) {
-            engine.brush.createSolidBrush(f.colour);
-            engine.dc->fillEllipse(f.points[0].x, f.points[0].y, f.points[1].x, f.points[1].y);
-        }
-    }
-    Figures(state);
+    DrawFigures(state, figures, [&](const Figure& f) {
+        engine.brush.createSolidBrush(f.colour);
+        engine.dc->fillEllipse(f.points[0].x, f.points[0].y, f.points[1].x, f.points[1].y);
+    });
 }
 
 void EllipsesCairo(benchmark::State& state, int radiusMin, int radiusMax)
 {
     Cairo cairo;
     const std::vector<Figure> figures = RandomFigures(2, 2, radiusMin, radiusMax);
-    for (auto _ : state) {
-        for (const Figure& f : figures) {
-            const double rx = std::abs(f.points[1].x - f.points[0].x) / 2.0;
-            const double ry = std::abs(f.points[1].y - f.points[0].y) / 2.0;
-            if (rx == 0 || ry == 0) {
-                continue;
-            }
-            cairo.Colour(f.colour);
-            cairo_save(cairo.cr);
-            cairo_translate(cairo.cr, (f.points[0].x + f.points[1].x) / 2.0, (f.points[0].y + f.points[1].y) / 2.0);
-            cairo_scale(cairo.cr, rx, ry);
-            cairo_arc(cairo.cr, 0, 0, 1, 0, 2 * kPi);
-            cairo_restore(cairo.cr);
-            cairo_fill(cairo.cr);
+    DrawFigures(state, cairo, figures, [&](const Figure& f) {
+        const double rx = std::abs(f.points[1].x - f.points[0].x) / 2.0;
+        const double ry = std::abs(f.points[1].y - f.points[0].y) / 2.0;
+        if (rx == 0 || ry == 0) {
+            return;
         }
-        cairo_surface_flush(cairo.surface);
-    }
-    Figures(state);
+        cairo.Colour(f.colour);
+        cairo_save(cairo.cr);
+        cairo_translate(cairo.cr, (f.points[0].x + f.points[1].x) / 2.0, (f.points[0].y + f.points[1].y) / 2.0);
+        cairo_scale(cairo.cr, rx, ry);
+        cairo_arc(cairo.cr, 0, 0, 1, 0, 2 * kPi);
+        cairo_restore(cairo.cr);
+        cairo_fill(cairo.cr);
+    });
 }
 
 void BM_Ellipses_Engine(benchmark::State& state) { EllipsesEngine(state, 20, 120); }
@@ -207,13 +212,10 @@ void StrokesEngine(benchmark::State& state, int width)
     Engine engine;
     engine.dc->strokeGammaMode = 0;
     const std::vector<Figure> figures = RandomFigures(3, 8);
-    for (auto _ : state) {
-        for (const Figure& f : figures) {
-            engine.pen.createPen(1, width, f.colour);
-            engine.dc->polyline(const_cast<tagBPoint*>(f.points.data()), static_cast<unsigned>(f.points.size()));
-        }
-    }
-    Figures(state);
+    DrawFigures(state, figures, [&](const Figure& f) {
+        engine.pen.createPen(1, width, f.colour);
+        engine.dc->polyline(const_cast<tagBPoint*>(f.points.data()), static_cast<unsigned>(f.points.size()));
+    });
 }
 
 void StrokesCairo(benchmark::State& state, int width)
@@ -221,15 +223,11 @@ void StrokesCairo(benchmark::State& state, int width)
     Cairo cairo;
     cairo_set_line_width(cairo.cr, width);
     const std::vector<Figure> figures = RandomFigures(3, 8);
-    for (auto _ : state) {
-        for (const Figure& f : figures) {
-            cairo.Colour(f.colour);
-            cairo.Trace(f.points);
-            cairo_stroke(cairo.cr);
-        }
-        cairo_surface_flush(cairo.surface);
-    }
-    Figures(state);
+    DrawFigures(state, cairo, figures, [&](const Figure& f) {
+        cairo.Colour(f.colour);
+        cairo.Trace(f.points);
+        cairo_stroke(cairo.cr);
+    });
 }
 
 void BM_Strokes1_Engine(benchmark::State& state) { StrokesEngine(state, 1); }

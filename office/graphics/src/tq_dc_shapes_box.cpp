@@ -25,7 +25,6 @@ Radii CornerRadii(int32_t ew, int32_t eh)
             static_cast<int32_t>(std::abs(static_cast<int64_t>(eh)) / 2)};
 }
 
-constexpr double kPi = 3.14159265358979323846;
 // The most vertices a curve gets for a whole turn: a radius of millions of pixels would
 // otherwise flatten into ever more of them.
 constexpr double kMaxTurnSteps = 16384;
@@ -38,7 +37,7 @@ agg::rounded_rect RoundedRect(double left, double top, double right, double bott
     shape.normalize_radius();
     // AGG steps a quarter turn of a large radius r at scale s in about (pi / 2) sqrt(s r).
     const double ra = (rx + ry) / 2;
-    const double quarter = kMaxTurnSteps / 4 * 2 / kPi;
+    const double quarter = kMaxTurnSteps / 4 * 2 / agg::pi;
     const double scale = CurveScale(rx, ry, width);
     shape.approximation_scale(ra > 0 ? std::min(scale, quarter * quarter / ra) : scale);
     return shape;
@@ -52,7 +51,7 @@ unsigned EllipseSteps(double rx, double ry, double scale)
     const double ra = (std::fabs(rx) + std::fabs(ry)) / 2;
     const double da = 2 * std::acos(ra / (ra + 0.125 / scale));
     // A step too small to tell from 0 belongs to a radius beyond all reason.
-    const double steps = da > 0 ? std::min(std::round(2 * kPi / da), kMaxTurnSteps) : kMaxTurnSteps;
+    const double steps = da > 0 ? std::min(std::round(2 * agg::pi / da), kMaxTurnSteps) : kMaxTurnSteps;
     return (static_cast<unsigned>(steps) + 3) / 4 * 4;
 }
 

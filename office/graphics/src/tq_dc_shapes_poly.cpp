@@ -171,7 +171,8 @@ void TqDC::polyline(tagBPoint* points, unsigned count)
 
 void TqDC::polyline(BPoint* points, unsigned count)
 {
-    if (!isBound() || !PenVisible(*this) || points == nullptr || count < 2 || !CountFits(count) ||
+    // The copy's byte size must fit TqMalloc's int; that bounds the count below CountFits.
+    if (!isBound() || !PenVisible(*this) || points == nullptr || count < 2 ||
         count > static_cast<unsigned>(INT_MAX / sizeof(tagBPoint))) {
         return;
     }
