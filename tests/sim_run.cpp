@@ -86,7 +86,8 @@ void SimRun::spawn(const std::vector<std::string>& args)
 {
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, (folder_ + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     posix_spawn_file_actions_addopen(&files, STDERR_FILENO, (folder_ + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     posix_spawnattr_t attributes;

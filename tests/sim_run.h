@@ -55,7 +55,8 @@ public:
 
     pid_t pid() const { return pid_; }
     const std::string& folder() const { return folder_; }
-    // What vorn-sim wrote to its standard error, and the boot log it saved.
+    // What vorn-sim wrote to its standard output and error, and the boot log it saved.
+    std::string printed() const { return read_file(folder_ + "/stdout"); }
     std::string messages() const { return read_file(folder_ + "/stderr"); }
     std::string boot_log() const { return read_file(folder_ + "/boot.log"); }
 

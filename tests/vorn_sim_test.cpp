@@ -3,6 +3,7 @@
 #include "hw/testing/signing_key.h"
 #include "sim_run.h"
 #include "tools_common/run_command.h"
+#include "vorn_sim/repeat_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,9 @@ namespace {
 
 struct Outcome {
     int exit_code;
-    std::string log;  // out/boot.log
-    std::string ppm;  // out/screen.png as pngtopnm decodes it
+    std::string log;      // out/boot.log
+    std::string ppm;      // out/screen.png as pngtopnm decodes it
+    std::string printed;  // what it printed on its standard output
 };
 
 // A phone as the factory leaves it, made once: a blank NAND stops the boot loader at its
@@ -55,7 +57,7 @@ Outcome simulate(const std::string& options)
                         {std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()});
     const std::optional<int> status = run.wait_for_end();
     return {status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1, run.boot_log(),
-            vorn::tools::run_command("pngtopnm " + run.folder() + "/screen.png 2>/dev/null").out};
+            vorn::tools::run_command("pngtopnm " + run.folder() + "/screen.png 2>/dev/null").out, run.printed()};
 }
 
 // The pixel at (x, y) of a 480 x 800 binary PPM, as 0xRRGGBB.
@@ -146,6 +148,73 @@ TEST(VornSim, TheBootRomContextOptionsAreChecked)
     const std::string help = vorn::tools::run_command(std::string(VORN_SIM_PATH) + " --help").out;
     for (const char* option : {"--empty-rom-context", "--chip-revision N"})
         EXPECT_NE(help.find(option), std::string::npos) << option << " is not in --help";
+}
+
+// What a folder prints for bytes fed in the given pieces.
+std::string folded(const std::vector<std::string>& pieces)
+{
+    char* text = nullptr;
+    size_t size = 0;
+    std::FILE* out = open_memstream(&text, &size);
+    {
+        vorn::sim::RepeatFolder folder(out);
+        for (const std::string& piece : pieces)
+            folder.feed(piece);
+        folder.flush();
+    }
+    std::fclose(out);
+    std::string result(text, size);
+    std::free(text);
+    return result;
+}
+
+TEST(RepeatFolder, FoldsOnlyLinesRepeatedInARow)
+{
+    const struct {
+        std::vector<std::string> pieces;
+        std::string printed;
+        const char* why;
+    } rows[] = {
+        {{"a\nb\nc\n"}, "a\nb\nc\n", "no repeats"},
+        {{"tick\ntick\ntick\n"}, "tick (x3)\n", "one run of repeats"},
+        {{"a\na\nb\na\na\n"}, "a (x2)\nb\na (x2)\n", "runs apart are counted apart"},
+        {{"ti", "ck\nti", "ck\n", "tick\nend"}, "tick (x3)\nend", "lines cut anywhere; an unended last line"},
+        {{"tick\ntick"}, "tick\ntick", "an unended line is not its ended twin"},
+        {{"a\n\n\na\n"}, "a\n\n\na\n", "blank lines pass as they are and part runs"},
+        {{""}, "", "nothing"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(folded(row.pieces), row.printed) << row.why;
+}
+
+// The printed log with each "LINE (xN)" written out N times again.
+std::string unfolded(const std::string& printed)
+{
+    std::string out;
+    std::istringstream lines(printed);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t mark = line.rfind(" (x");
+        unsigned count = 1;
+        if (mark != std::string::npos && line.back() == ')' &&
+            std::sscanf(line.c_str() + mark, " (x%u)", &count) == 1 && count > 1)
+            line.resize(mark);
+        else
+            count = 1;
+        for (unsigned i = 0; i < count; ++i)
+            out += line + "\n";
+    }
+    return out;
+}
+
+TEST(VornSim, FoldedOutputLosesNoLineOfTheSavedLog)
+{
+    const Outcome plain = simulate("");
+    const Outcome folded_run = simulate("--fold-repeats");
+    EXPECT_EQ(folded_run.exit_code, 0);
+    EXPECT_EQ(folded_run.log, plain.log) << "folding changes only what is printed";
+    EXPECT_LT(folded_run.printed.size(), plain.printed.size()) << "a normal boot repeats its display updates";
+    EXPECT_NE(folded_run.printed.find(" (x"), std::string::npos) << folded_run.printed;
+    EXPECT_EQ(unfolded(folded_run.printed), plain.printed);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "hw/models/plexnand.h"
 #include "hw/models/sd_host.h"
 #include "stop_signals.h"
+#include "vorn_sim/repeat_folder.h"
 #include "vorn_sim/usb_bridge.h"
 
 #include <cstdio>
@@ -113,7 +114,7 @@ int main(int argc, char** argv)
     const vorn::sim::StopSignalsEndTheRun stop_signals(phone);
     vorn::hw::RunSetup setup;
     setup.board.time_limit_ns = uint64_t(options->time_limit_s * 1e9);
-    setup.board.uart_echo_fd = options->quiet ? -1 : STDOUT_FILENO;
+    vorn::sim::RepeatFolder folder(stdout);
     setup.probe_symbols = {vorn::hw::kBootLogBuffer, vorn::hw::kBootLogIndex, kUartConnected};
     if (options->download) {
         options->scene.keys[kDownloadKeys[0]] = true;
@@ -151,6 +152,10 @@ int main(int argc, char** argv)
         const std::string suffix = run > 1 ? "-" + std::to_string(run) : "";
         const std::string screen_path = options->out_dir + "/screen" + suffix + ".png";
         auto scene = prepare_run(run == 1 ? options->scene : after_reset(options->scene), screen_path);
+        std::optional<vorn::sim::FoldedEcho> folded_echo;
+        if (options->fold_repeats && !options->quiet)
+            folded_echo.emplace(folder);
+        setup.board.uart_echo_fd = options->quiet ? -1 : folded_echo ? folded_echo->write_fd() : STDOUT_FILENO;
         setup.prepare = [scene, usb_host, nand = options->nand, mass = options->mass, massBytes = massStat.st_size,
                          fuse_key, empty_context = options->empty_rom_context,
                          revision = options->chip_revision](vorn::hw::Board& board) {
@@ -174,6 +179,8 @@ int main(int argc, char** argv)
         const RunResult result =
             options->mainboot.empty() ? phone.power_on(setup) : phone.boot(options->mainboot, setup);
         usb_host = nullptr;
+        if (folded_echo)
+            folded_echo->finish();
         setup.board.time_limit_ns = uint64_t(options->time_limit_s * 1e9);
         // The early stages always speak on the UART; mainboot only with a jig attached, and
         // otherwise keeps its log in RAM.
@@ -181,9 +188,14 @@ int main(int argc, char** argv)
         const bool log_on_uart = jig != result.symbols.end() && !jig->second.empty() && jig->second[0] != 0;
         const std::string log = log_on_uart ? "" : vorn::hw::boot_log_of(result);
         if (!log.empty()) {
+            folder.flush();
             std::fprintf(stderr, "--- no UART jig attached; the boot log in the phone's RAM:\n");
-            std::fwrite(log.data(), 1, log.size(), stdout);
+            if (options->fold_repeats)
+                folder.feed(log);
+            else
+                std::fwrite(log.data(), 1, log.size(), stdout);
         }
+        folder.flush();
         const std::string log_path = options->out_dir + "/boot" + suffix + ".log";
         std::ofstream(log_path, std::ios::binary) << result.uart << log;
         std::fflush(stdout);

@@ -28,6 +28,8 @@ const char kUsage[] =
     "  --time-limit SECS    simulated seconds after which a run counts as hung (default: 120)\n"
     "  --max-resets N       watchdog resets to follow, RAM kept, before stopping (default: 3)\n"
     "  --quiet              do not echo the UART while the phone runs\n"
+    "  --fold-repeats       print a line repeated in a row once, with its count\n"
+    "                       (\"disp_Main_Update (x79)\"); the saved boot log keeps every line\n"
     "  --download           hold the download keys at power-on (--key 4 --key 6)\n"
     "  --upload             leave the power-on block as an operating system that stopped on\n"
     "                       a fatal error does (0xABCDEF12): the phone enters upload mode\n"
@@ -109,6 +111,7 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code)
         .number(
             "--max-resets", 0, 1000, [&o](uint64_t n) { o.max_resets = unsigned(n); }, "a count from 0 to 1000")
         .flag("--quiet", o.quiet)
+        .flag("--fold-repeats", o.fold_repeats)
         .flag("--download", o.download)
         .flag("--upload", o.upload)
         .number(

@@ -19,6 +19,7 @@ struct Options {
     double time_limit_s = 120.0;     // simulated seconds before a run counts as hung
     unsigned max_resets = 3;         // watchdog resets followed before giving up
     bool quiet = false;              // no live UART echo
+    bool fold_repeats = false;       // print a line repeated in a row once, with its count
     bool time_limit_set = false;     // --time-limit was given
     bool download = false;           // start mainboot in download mode
     bool upload = false;             // the power-on block asks for upload mode
