@@ -10,6 +10,11 @@ if(VORN_SANITIZE)
   # their time in them, and at -O0 every byte accessor is a call. The sanitizers check
   # the same at -O1 (their own advice for speed); the tests stay at -O0, cheap to build.
   set(VORN_SANITIZED_LIBRARY_FLAGS -O1)
+  # Line tables are all a sanitizer's report and a failing test's stack need; full debug
+  # information costs some 4% more compile time and a quarter more object bytes to link.
+  # -DVORN_DEBUG_INFO=-g for gdb.
+  set(VORN_DEBUG_INFO -g1 CACHE STRING "Debug information of the sanitizer tree (-g1: line tables)")
+  add_compile_options(${VORN_DEBUG_INFO})
 endif()
 
 # Coverage for libFuzzer in every object, so that the fuzz programs see the edges of the
