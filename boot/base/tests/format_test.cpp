@@ -23,6 +23,8 @@ std::string printed(const char* format, Args... args)
 TEST(Formatter, ConversionsAsTheyPrint)
 {
     vorn::hw::LocalBoard board;
+    // Out of the optimiser's sight, so that it checks no null argument at compile time.
+    const char* volatile no_text = nullptr;
     struct Case {
         std::string got;
         const char* want;
@@ -31,7 +33,7 @@ TEST(Formatter, ConversionsAsTheyPrint)
     const Case cases[] = {
         {printed("plain"), "plain", "text passes through"},
         {printed("100%%"), "100%", "a doubled percent"},
-        {printed("%s|%s", "ab", static_cast<const char*>(nullptr)), "ab|(null)", "strings, null pointer"},
+        {printed("%s|%s", "ab", no_text), "ab|(null)", "strings, null pointer"},
         {printed("%c%c", 'o', 'k'), "ok", "characters"},
         {printed("%d %d %d", 0, 42, -7), "0 42 -7", "signed decimal"},
         {printed("%u", 4294967295u), "4294967295", "unsigned decimal"},

@@ -5,6 +5,8 @@
 // damaged block got to write, and give the same result.
 #include "os_launch_fixture.h"
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 
 namespace {
@@ -268,8 +270,10 @@ private:
         le32_put(&block[0], n);
         le32_put(&block[4], uint32_t(bitBytes.size()));
         le32_put(&block[8], uint32_t(bytes_.size()));
-        block.insert(block.end(), bitBytes.begin(), bitBytes.end());
-        block.insert(block.end(), bytes_.begin(), bytes_.end());
+        // Appended one by one: GCC 12 misjudges a range insert into this small vector as a
+        // write past its end.
+        std::copy(bitBytes.begin(), bitBytes.end(), std::back_inserter(block));
+        std::copy(bytes_.begin(), bytes_.end(), std::back_inserter(block));
         for (uint16_t v : literals_) {
             block.push_back(uint8_t(v));
             block.push_back(uint8_t(v >> 8));
