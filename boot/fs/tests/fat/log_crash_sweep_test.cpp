@@ -253,7 +253,7 @@ bool MakeAddonBase(LoggedVolume* v)
     return ok;
 }
 
-std::vector<Scenario> Scenarios()
+std::vector<Scenario> MakeScenarios()
 {
     std::vector<Scenario> s;
     s.push_back({"Create", 1,
@@ -395,6 +395,14 @@ std::vector<Scenario> Scenarios()
     s.push_back(FullyLazy(Named(s, "OwnersUnlink"), "FullLazyOwnersUnlink"));
     s.push_back(FullyLazy(Named(s, "OwnerReadOnly"), "FullLazyOwnerReadOnly"));
     return s;
+}
+
+// Made once: every test's name is looked up in them, and each process of the suite
+// names every test at its start.
+const std::vector<Scenario>& Scenarios()
+{
+    static const std::vector<Scenario> all = MakeScenarios();
+    return all;
 }
 
 const int kScenarios = static_cast<int>(Scenarios().size());
@@ -691,7 +699,7 @@ INSTANTIATE_TEST_SUITE_P(Ops, LogRecoveryCutSweep, ::testing::Range(0, kScenario
 
 int FirstAddonScenario()
 {
-    const std::vector<Scenario> all = Scenarios();
+    const std::vector<Scenario>& all = Scenarios();
     int i = 0;
     while (i < static_cast<int>(all.size()) && all[static_cast<size_t>(i)].addonFlags == 0)
         ++i;
