@@ -255,7 +255,6 @@ struct Defaults : YxClientCommonResources {
 struct ResourcesOnly : YxAccountsContext {
     YxClientCommonResources* getCommonResources() override { return resources; }
     YxClientTaskProcessor* getRootProcessor() override { return nullptr; }
-    uint32_t getNextTaskId() override { return 0; }
     YxResult scheduleCallbackPlat(YxClientTask*, uint32_t) override { return yx::kFailed; }
     YxResult scheduleCallbackAbsPlat(YxClientTask*, const YxDateTime&) override { return yx::kFailed; }
     YxResult taskCancelledPlat(YxClientTask*) override { return yx::kFailed; }

@@ -39,7 +39,6 @@ struct Defaults : YxClientCommonResources {
 struct DefaultsContext : YxAccountsContext {
     YxClientCommonResources* getCommonResources() override { return &defaults; }
     YxClientTaskProcessor* getRootProcessor() override { return nullptr; }
-    uint32_t getNextTaskId() override { return 0; }
     YxResult scheduleCallbackPlat(YxClientTask*, uint32_t) override { return yx::kFailed; }
     YxResult scheduleCallbackAbsPlat(YxClientTask*, const YxDateTime&) override { return yx::kFailed; }
     YxResult taskCancelledPlat(YxClientTask*) override { return yx::kFailed; }

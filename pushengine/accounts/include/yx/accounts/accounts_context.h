@@ -36,8 +36,6 @@ public:
     // ---- tasks ----
     // The context as the root of the processor tree.
     virtual YxClientTaskProcessor* getRootProcessor() = 0;
-    // Task ids from 101 upward; after the counter wraps, 100 again.
-    virtual uint32_t getNextTaskId() = 0;
     // Arms the platform timer for the task, after the delay or at the local date-time.
     virtual YxResult scheduleCallbackPlat(YxClientTask* task, uint32_t delayMillis) = 0;
     virtual YxResult scheduleCallbackAbsPlat(YxClientTask* task, const YxDateTime& localTime) = 0;
@@ -50,6 +48,8 @@ public:
     virtual int32_t getConnectionState() = 0;
     virtual void establishConnection(int32_t reason) = 0;
 
+    // Task ids from 101 upward; after the counter wraps, 100 and on from there.
+    uint32_t getNextTaskId();
     // Nothing (and success) for a task already scheduled or in its completion handler;
     // otherwise it is no longer blocked and its timer is armed.
     YxResult scheduleCallback(YxClientTask* task, uint32_t delayMillis);
@@ -58,4 +58,7 @@ public:
     void scheduledCallback(YxClientTask* task);
     // Runs a time-out monitor (type 17) on the task it watches.
     void processMonitorTask(YxClientTask* monitor);
+
+protected:
+    uint32_t taskIdCounter_ = 100;
 };
