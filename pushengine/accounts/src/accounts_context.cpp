@@ -24,25 +24,26 @@ uint32_t YxAccountsContext::getNextTaskId()
     return taskIdCounter_;
 }
 
-YxResult YxAccountsContext::scheduleCallback(YxClientTask* task, uint32_t delayMillis)
+template <typename Arm>
+YxResult YxAccountsContext::armTimer(YxClientTask* task, Arm arm)
 {
     if (task->scheduled || task->inCompletionHandler)
         return yx::kOk;
     task->blocked = false;
-    const YxResult armed = scheduleCallbackPlat(task, delayMillis);
+    const YxResult armed = arm();
     // A timer that was not armed will never free a released task.
     task->scheduled = yx::succeeded(armed);
     return armed;
 }
 
+YxResult YxAccountsContext::scheduleCallback(YxClientTask* task, uint32_t delayMillis)
+{
+    return armTimer(task, [&] { return scheduleCallbackPlat(task, delayMillis); });
+}
+
 YxResult YxAccountsContext::scheduleCallbackAbs(YxClientTask* task, const YxDateTime& localTime)
 {
-    if (task->scheduled || task->inCompletionHandler)
-        return yx::kOk;
-    task->blocked = false;
-    const YxResult armed = scheduleCallbackAbsPlat(task, localTime);
-    task->scheduled = yx::succeeded(armed);
-    return armed;
+    return armTimer(task, [&] { return scheduleCallbackAbsPlat(task, localTime); });
 }
 
 void YxAccountsContext::scheduledCallback(YxClientTask* task)

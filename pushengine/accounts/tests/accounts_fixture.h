@@ -6,6 +6,7 @@
 #include <string>
 
 #include "port_fixture.h"
+#include "yx/accounts/accounts_context.h"
 #include "value_json.h"
 #include "yx/base/file_utils.h"
 #include "yx/sync/transactional_store.h"
@@ -16,6 +17,22 @@ struct StoreDeleter {
     void operator()(IYxTransactionalStore* store) const { destroyYxTransactionalStore(store); }
 };
 using StorePtr = std::unique_ptr<IYxTransactionalStore, StoreDeleter>;
+
+// A context that offers only the common resources: what the configuration and the settings
+// ask of it.
+struct ResourcesContext : YxAccountsContext {
+    YxClientCommonResources* getCommonResources() override { return resources; }
+    YxClientTaskProcessor* getRootProcessor() override { return nullptr; }
+    YxResult scheduleCallbackPlat(YxClientTask*, uint32_t) override { return yx::kFailed; }
+    YxResult scheduleCallbackAbsPlat(YxClientTask*, const YxDateTime&) override { return yx::kFailed; }
+    YxResult taskCancelledPlat(YxClientTask*) override { return yx::kFailed; }
+    int32_t getTaskMaxDelayCount(YxClientTask*) override { return 8; }
+    void callAsyncCompletionHandler(YxClientTask*) override {}
+    int32_t getConnectionState() override { return 1; }
+    void establishConnection(int32_t) override {}
+
+    YxClientCommonResources* resources = nullptr;
+};
 
 class StoreTest : public PortTest {
 protected:

@@ -252,19 +252,6 @@ struct Defaults : YxClientCommonResources {
     std::string asked;
 };
 
-struct ResourcesOnly : YxAccountsContext {
-    YxClientCommonResources* getCommonResources() override { return resources; }
-    YxClientTaskProcessor* getRootProcessor() override { return nullptr; }
-    YxResult scheduleCallbackPlat(YxClientTask*, uint32_t) override { return yx::kFailed; }
-    YxResult scheduleCallbackAbsPlat(YxClientTask*, const YxDateTime&) override { return yx::kFailed; }
-    YxResult taskCancelledPlat(YxClientTask*) override { return yx::kFailed; }
-    int32_t getTaskMaxDelayCount(YxClientTask*) override { return 8; }
-    void callAsyncCompletionHandler(YxClientTask*) override {}
-    int32_t getConnectionState() override { return 1; }
-    void establishConnection(int32_t) override {}
-    YxClientCommonResources* resources = nullptr;
-};
-
 }  // namespace
 
 TEST_F(Config, WorkingDaysWithoutARecordTakeTheDefault)
@@ -273,7 +260,7 @@ TEST_F(Config, WorkingDaysWithoutARecordTakeTheDefault)
     EXPECT_TRUE(config->isWeekDaysDefault());
     store->remove("weekedays_array");
     Defaults defaults;
-    ResourcesOnly context;
+    ResourcesContext context;
     context.resources = &defaults;
     YxResult result = 1;
     YxClientConfig withResources(store.get(), result, &context);

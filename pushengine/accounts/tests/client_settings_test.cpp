@@ -36,23 +36,14 @@ struct Defaults : YxClientCommonResources {
     }
 };
 
-struct DefaultsContext : YxAccountsContext {
-    YxClientCommonResources* getCommonResources() override { return &defaults; }
-    YxClientTaskProcessor* getRootProcessor() override { return nullptr; }
-    YxResult scheduleCallbackPlat(YxClientTask*, uint32_t) override { return yx::kFailed; }
-    YxResult scheduleCallbackAbsPlat(YxClientTask*, const YxDateTime&) override { return yx::kFailed; }
-    YxResult taskCancelledPlat(YxClientTask*) override { return yx::kFailed; }
-    int32_t getTaskMaxDelayCount(YxClientTask*) override { return 8; }
-    void callAsyncCompletionHandler(YxClientTask*) override {}
-    int32_t getConnectionState() override { return 1; }
-    void establishConnection(int32_t) override {}
-    Defaults defaults;
-};
-
 class Settings : public StoreTest {
 protected:
     Settings() : StoreTest("settings") {}
-    void SetUp() override { reopen(); }
+    void SetUp() override
+    {
+        context.resources = &defaults;
+        reopen();
+    }
     void reopen()
     {
         settings.reset();
@@ -68,7 +59,8 @@ protected:
         return std::to_string(flags);
     }
 
-    DefaultsContext context;
+    Defaults defaults;
+    ResourcesContext context;
     StorePtr store;
     std::unique_ptr<YxClientSettings> settings;
 };

@@ -2,11 +2,9 @@
 // byte as a Python reading of the journal's description computes it, whether the run is cut
 // or a step fails at any write; a journal left behind is replayed only when complete, and a
 // damaged one is refused before the reader trusts its counts.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <memory>
 
+#include "cut_sweep.h"
 #include "port_fixture.h"
 #include "python_judge.h"
 #include "value_json.h"
@@ -305,15 +303,7 @@ TEST_F(JournalFaults, ACutAtAnyStepLeavesAllOfABatchOrNone)
     for (long step = 1; !done; ++step) {
         ASSERT_LT(step, 60);
         putFiles(kInitial);
-        const pid_t child = fork();
-        if (child == 0) {
-            Kwd::Host::WriteFaults::Reset();
-            Kwd::Host::WriteFaults::CutAt(step);
-            _exit(workload().size() == 2 ? 0 : 1);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        const bool cut = WIFEXITED(status) && WEXITSTATUS(status) == Kwd::Host::WriteFaults::kCutExitCode;
+        const bool cut = cutAt(step, [&] { return workload().size() == 2; });
         done = !cut;
         if (exists(kJournal) && !exists(kMarker)) {  // complete: what it says is the batch
             const std::string kept = "/Home/journal-" + std::to_string(step) + ".bin";
@@ -322,10 +312,11 @@ TEST_F(JournalFaults, ACutAtAnyStepLeavesAllOfABatchOrNone)
         }
         const size_t batch = step <= ends[0] ? 0 : 1;
         const std::string found = restart();
-        if (!cut)
+        if (!cut) {
             EXPECT_EQ(found, expected[2]);
-        else
+        } else {
             EXPECT_TRUE(found == expected[batch] || found == expected[batch + 1]) << "step " << step;
+        }
     }
     ASSERT_FALSE(parses.empty());
     for (const std::string& answer : askPython(kJudge, parses))
@@ -352,9 +343,10 @@ TEST_F(JournalFaults, AFailedStepLeavesAllOfTheBatchOrNoneAfterTheNextStart)
         }
         EXPECT_EQ(committed, done ? 0u : 0xC0010004u) << "step " << step;
         const std::string found = restart();
-        if (done)
+        if (done) {
             EXPECT_EQ(found, expected[1]);
-        else
+        } else {
             EXPECT_TRUE(found == expected[0] || found == expected[1]) << "step " << step;
+        }
     }
 }

@@ -2,11 +2,9 @@
 // reads and the reverse; the files it finds at opening, row by row; a cut at every write step
 // of a workload leaves the last committed map or the one before; a failed step fails only
 // its own commit.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <map>
 
+#include "cut_sweep.h"
 #include "port_fixture.h"
 #include "python_judge.h"
 #include "value_json.h"
@@ -386,15 +384,7 @@ TEST_F(StoreFaults, ACutAtAnyWriteStepLeavesTheLastCommittedMapOrTheOneBefore)
     for (long step = 1; !done; ++step) {
         ASSERT_LT(step, 100);
         removeFiles();
-        const pid_t child = fork();
-        if (child == 0) {
-            Kwd::Host::WriteFaults::Reset();
-            Kwd::Host::WriteFaults::CutAt(step);
-            _exit(workload().size() == 4 ? 0 : 1);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        const bool cut = WIFEXITED(status) && WEXITSTATUS(status) == Kwd::Host::WriteFaults::kCutExitCode;
+        const bool cut = cutAt(step, [&] { return workload().size() == 4; });
         done = !cut;
         // The commit the cut fell in: state n - 1 (the open's empty map as -1) or n.
         int n = 0;
@@ -404,7 +394,6 @@ TEST_F(StoreFaults, ACutAtAnyWriteStepLeavesTheLastCommittedMapOrTheOneBefore)
         ASSERT_EQ(open(store), 0u) << "step " << step;
         const Entries found = entriesOf(*store, kWorkloadKeys);
         if (!cut) {
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "step " << step;
             EXPECT_EQ(found, stateEntries(2));
         } else {
             EXPECT_TRUE(found == stateEntries(n - 2) || found == stateEntries(n - 1))

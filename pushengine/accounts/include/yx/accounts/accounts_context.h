@@ -61,4 +61,8 @@ public:
 
 protected:
     uint32_t taskIdCounter_ = 100;
+
+private:
+    template <typename Arm>
+    YxResult armTimer(YxClientTask* task, Arm arm);
 };
