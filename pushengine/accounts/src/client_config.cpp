@@ -15,7 +15,7 @@ constexpr const char* kNextIdKey = "next_id";
 constexpr int32_t kFormatVersion = 1;
 constexpr int32_t kNextIdModulus = 127;
 constexpr int32_t kPasswordRequiredKey = 0x101401;
-constexpr int64_t kWorkingDaysSetting = 7;
+constexpr int64_t Yx_CLIENT_SETTING_WORKING_DAYS = 7;
 
 // clang-format off
 constexpr const char* kGlobalKeyNames[Yx_CFG_GLOBAL_KEY_COUNT] = {
@@ -379,7 +379,7 @@ int16_t YxClientConfig::getWeekDays()
         return YxIntArrayMap(record).getShort(0, kDefaultWeekDays);
     int16_t mask = kDefaultWeekDays;
     if (YxClientCommonResources* resources = context_ ? context_->getCommonResources() : nullptr) {
-        const YxObject fallback = resources->getDefaultSettingValue(0, 0, YxLong(kWorkingDaysSetting));
+        const YxObject fallback = resources->getDefaultSettingValue(0, 0, YxLong(Yx_CLIENT_SETTING_WORKING_DAYS));
         if (fallback.getType() == YX_TYPE_SHORT)
             mask = YxShort(fallback).getValue();
         else if (fallback.getType() == YX_TYPE_INTEGER)

@@ -308,3 +308,19 @@ TEST_F(Config, AStoredAccountsValueOfTheWrongTypeIsReportedAndWrittenOver)
     EXPECT_EQ(create(), 1);
     EXPECT_EQ(YxArrayMap(config->getAccounts()).getCount(), 2);
 }
+
+// A commit that fails at any write step leaves the accounts map to be written by the next.
+TEST_F(Config, AFailedCommitIsWrittenByTheNextOne)
+{
+    const uint8_t id = create();
+    ASSERT_TRUE(config->activateService(id, 256));
+    for (long step = 1; step <= 4; ++step) {
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::FailAt(step);
+        EXPECT_EQ(config->setServiceState(id, 256, static_cast<YxServiceStateType>(step), 0), 0xC0010004u) << step;
+        Kwd::Host::WriteFaults::Reset();
+        EXPECT_EQ(config->commit(), 0u);
+        reopen();
+        EXPECT_EQ(config->getServiceState(id, 256), step) << step;
+    }
+}

@@ -230,3 +230,22 @@ TEST_F(Settings, IteratorsListTheLevelsSettingsOnly)
     iterator->release();
     EXPECT_TRUE(settings->getServiceInfo(3, 0x100, YxLong(int64_t{1} << 32 | 5), nullptr, kExternal).isNull());
 }
+
+TEST_F(Settings, AFailedCommitLeavesBothMapsForTheNextOne)
+{
+    Kwd::Host::WriteFaults::Reset();
+    Kwd::Host::WriteFaults::FailAt(1);
+    EXPECT_EQ(settings->setInfo(0, YxLong(1), YxInteger(1), 0, kInternal, true), 0xC0010004u);
+    Kwd::Host::WriteFaults::Reset();
+    ASSERT_EQ(settings->setInfo(0, YxLong(2), YxInteger(2), 0, kExternal, false), 0u);
+    YxClientSettingsStorageHandler handler(0, 0, settings.get());
+    EXPECT_EQ(handler.commit(), 0u);
+    reopen();
+    EXPECT_EQ(toJson(settings->getInfo(0, YxLong(1), nullptr, kInternal)), toJson(YxInteger(1)));
+    EXPECT_EQ(toJson(settings->getInfo(0, YxLong(2), nullptr, kExternal)), toJson(YxInteger(2)));
+    YxClientSettingsStorageHandler reopened(0, 0, settings.get());
+    Kwd::Host::WriteFaults::FailAt(1);
+    settings->setInfo(0, YxLong(3), YxInteger(3), 0, kExternal, false);
+    EXPECT_EQ(reopened.commit(), 0xC0010004u);  // the handler's own answer for any failure
+    Kwd::Host::WriteFaults::Reset();
+}

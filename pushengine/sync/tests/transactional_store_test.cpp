@@ -11,6 +11,7 @@
 #include "yx/base/dynamic_buffer_stream.h"
 #include "yx/base/file_utils.h"
 #include "yx/sync/transactional_store.h"
+#include "yx/testing/failing_allocator.h"
 
 using namespace yx::test;
 
@@ -444,4 +445,33 @@ TEST_F(StoreFaults, AFailedStepFailsItsCommitOnly)
         store->remove("gone");
         ASSERT_EQ(store->commit(), 0u);
     }
+}
+
+// Short of memory at any step of a put and a commit: the put or the commit says so, and the
+// files hold the old map or the new one.
+TEST_F(StoreFaults, RunningOutOfMemoryAtEachStepNeverLosesTheCommittedMap)
+{
+    StorePtr store = opened();
+    putState(*store, 0);
+    ASSERT_EQ(store->commit(), 0u);
+    YxResult put = 0, committed = 0;
+    const int runs = yx::testing::runOutOfMemoryAtEachStep(
+        [&] {
+            put = store->put("n", YxInteger(1));
+            committed = yx::succeeded(put) ? store->commit() : put;
+        },
+        [&](bool failedRun) {
+            yx::testing::allowAllocations();
+            StorePtr reopened;
+            ASSERT_EQ(open(reopened), 0u);
+            const Entries found = entriesOf(*reopened, kWorkloadKeys);
+            if (!failedRun || committed == 0)
+                EXPECT_EQ(found, (Entries{{"n", toJson(YxInteger(1))}}));
+            else
+                EXPECT_TRUE(found == stateEntries(0) || found == (Entries{{"n", toJson(YxInteger(1))}}));
+            store->rollback();  // back to what the files hold, for the next run
+            putState(*store, 0);
+            ASSERT_EQ(store->commit(), 0u);
+        });
+    EXPECT_GT(runs, 3);
 }
