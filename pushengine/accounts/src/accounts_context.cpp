@@ -63,7 +63,7 @@ void YxAccountsContext::scheduledCallback(YxClientTask* task)
         return;
     }
     const YxResult prepared = task->prepareToRun();
-    if (prepared == 0xC00B0001) {
+    if (prepared == YxClientTask::kNeedToWaitForConnection) {
         if (YxLogger* log = sdapiLog())
             log->info("Task id: %ld, type: %ld needs connection, deferring for %ld ms", task->id, task->type,
                       kDeferralMillis);
@@ -74,8 +74,9 @@ void YxAccountsContext::scheduledCallback(YxClientTask* task)
         if (YxLogger* log = sdapiLog())
             log->error("Task id: %ld, type: %ld couldn't get requirements fulfilled to run aborting", task->id,
                        task->type);
-        task->setError(prepared == 0xC00B0002 ? YxError(YxClientTask::kErrorConnectFailed, YxString(u"connect failed"))
-                                              : YxError(YxClientTask::kErrorInternal, YxString(u"internal error")));
+        task->setError(prepared == YxClientTask::kMaskTaskDelayCount
+                           ? YxError(YxClientTask::kErrorConnectFailed, YxString(u"connect failed"))
+                           : YxError(YxClientTask::kErrorInternal, YxString(u"internal error")));
     }
     // The task may be gone once it was processed.
     const bool wasBlocking = task == owner->getBlockingTask();

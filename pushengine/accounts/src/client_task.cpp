@@ -121,7 +121,7 @@ YxResult YxClientTask::prepareToRun()
                 "Max delay count of %ld exceeded, for task id: %ld type: %ld, returning error from run "
                 "preparation",
                 maximum, id, type);
-        return 0xC00B0002;  // Mask task delay count
+        return kMaskTaskDelayCount;
     }
     if (YxLogger* log = sdapiLog())
         log->info("Deferring task id: %ld type: %ld for the %ld time while and waiting for a connection", id, type,
@@ -130,7 +130,7 @@ YxResult YxClientTask::prepareToRun()
     if (connection < YxAccountsContext::kConnectionFirstConnecting ||
         connection > YxAccountsContext::kConnectionLastConnecting)
         context->establishConnection(YxAccountsContext::kReasonTaskNeedsConnection);
-    return 0xC00B0001;  // Need to wait for connection
+    return kNeedToWaitForConnection;
 }
 
 void YxClientTask::callAsyncCompletionHandler()

@@ -36,7 +36,7 @@ YxResult YxClientSettingsStorageHandler::setValue(const YxSetting& setting, cons
     if (flags & YxClientSettings::kFromDefaults) {
         uint16_t currentFlags = 0;
         if (!storedValue(key, &currentFlags).isNull() && !(currentFlags & YxClientSettings::kFromDefaults))
-            return 0xC0090004;  // Value default overridden
+            return YxClientSettings::kValueDefaultOverridden;
     }
     return service_ == 0 ? settings_->setInfo(account_, key, value, flags, Yx_SETTINGS_NAMESPACE_EXTERNAL, false)
                          : settings_->setServiceInfo(account_, service_, key, value, flags,

@@ -14,6 +14,7 @@ namespace {
 
 constexpr uint32_t kOperationHeader = 12;  // file identifier, position, length
 constexpr uint32_t kReadBuffer = 4096;
+constexpr YxResult kAlreadyExists = 0xC001000F;
 
 YxLogger* journalLog() { return YxLogger::getLogger("sync.journalizer"); }
 
@@ -57,7 +58,7 @@ YxResult YxBinaryFileJournalizer::addAssociatedDataFile(YxAbstractFile* file, ui
     if (filesById_.containsKey(idKey(id))) {
         if (YxLogger* log = journalLog())
             log->error("Attempt to associate file using identifier %d, which is already in use", id);
-        return 0xC001000F;  // Already exists
+        return kAlreadyExists;
     }
     if (!dataFiles_.add(file))
         return yx::kOutOfMemory;

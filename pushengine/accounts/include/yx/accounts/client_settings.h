@@ -33,6 +33,8 @@ public:
     static constexpr uint16_t kFromDefaults = 0x40;
     // The key of the flags map in each level.
     static constexpr int32_t kFlagsKey = 0x101020;
+    // A default written over a value that was set explicitly.
+    static constexpr YxResult kValueDefaultOverridden = 0xC0090004;
 
     // result: that of initFromStore (always 0). Neither the store nor the context is owned.
     YxClientSettings(IYxTransactionalStore* store, YxResult& result, YxAccountsContext* context);

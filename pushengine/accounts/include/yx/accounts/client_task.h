@@ -71,6 +71,10 @@ public:
     static constexpr uint32_t kDefaultTimeoutMillis = 60000;
     static constexpr int32_t kErrorInternal = 100;
     static constexpr int32_t kErrorConnectFailed = 107;
+    // What a preparation answers while the task waits for the connection, and once it has
+    // waited too often.
+    static constexpr YxResult kNeedToWaitForConnection = 0xC00B0001;
+    static constexpr YxResult kMaskTaskDelayCount = 0xC00B0002;
 
     // The id is drawn from the processor's counter.
     YxClientTask(YxClientTaskProcessor* owner, uint32_t taskType, YxClientTaskProcStyle style);
