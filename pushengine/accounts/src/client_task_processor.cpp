@@ -19,15 +19,22 @@ bool watches(const YxClientTask* monitor, uint32_t watchedId)
 
 YxClientTaskProcessor::~YxClientTaskProcessor() { releaseAllTasks(); }
 
+// A released task no longer asks for the connection, here and in the ancestors, which may
+// live on (an account removed under its context).
 void YxClientTaskProcessor::releaseAllTasks()
 {
+    const auto releaseOne = [this](YxClientTask* task) {
+        if (task->requiresConnection)
+            decreaseConnectionRequestCounter();
+        task->release();
+    };
     if (blockingTask_)
-        blockingTask_->release();
+        releaseOne(blockingTask_);
     blockingTask_ = nullptr;
     while (localTasks_.size() > 0) {
         YxClientTask* task = nullptr;
         localTasks_.remove(localTasks_.size() - 1, &task);
-        task->release();
+        releaseOne(task);
     }
 }
 

@@ -293,3 +293,18 @@ TEST_F(Tasks, TheConnectionCounterFollowsTheLiveTasksOverRandomWork)
         EXPECT_FALSE(p->requirementChanges.empty());
     }
 }
+
+TEST_F(Tasks, AProcessorThatGoesTakesItsConnectionRequestsWithIt)
+{
+    onLoop([&] { return accounts[1]->addLocalAsyncTask(301, YxObject(), 5000, false); });
+    onLoop([&] { return accounts[1]->startLocalBlockingTask(503, YxObject()); });
+    EXPECT_EQ(context->getConnectionRequestCounter(), 2);
+    host.Call([&] {
+        context->subs.pop_back();
+        accounts.pop_back();
+    });
+    EXPECT_EQ(context->getConnectionRequestCounter(), 0);
+    EXPECT_EQ(context->requirementChanges, (std::vector<bool>{true, false}));
+    advance(6000);  // the released tasks' timers fire and free them
+    EXPECT_TRUE(context->completions.empty());
+}

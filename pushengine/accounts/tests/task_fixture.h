@@ -38,7 +38,7 @@ class TestContext;
 class TestProcessor : public YxClientTaskProcessor {
 public:
     TestProcessor(TestContext& context, YxClientTaskProcessor* parent) : context_(context), parent_(parent) {}
-    ~TestProcessor() override = default;
+    ~TestProcessor() override { releaseAllTasks(); }
 
     uint32_t getNextTaskId() override;
     bool taskTypeRequiresConnection(uint32_t type) const override { return type == 301 || type == 503; }

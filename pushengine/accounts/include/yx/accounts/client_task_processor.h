@@ -79,8 +79,9 @@ public:
     int32_t getConnectionRequestCounter() const { return connectionRequestCounter_; }
 
 protected:
-    // What the destructor does; a context calls it first, while it can still free the tasks
-    // that wait for their timers.
+    // What the destructor does. A subclass calls it in its own destructor: only there is its
+    // parent still known, which stops counting the released tasks as connection requests
+    // (and a context can still free the tasks that wait for their timers).
     void releaseAllTasks();
 
 private:
