@@ -18,6 +18,7 @@ YxObject YxClientSettingsStorageHandler::storedValue(const YxLong& key, uint16_t
 YxResult YxClientSettingsStorageHandler::getValue(const YxSetting& setting, YxObject& value, uint16_t& flags)
 {
     const YxLong key = keyOf(setting);
+    flags = 0;
     value = storedValue(key, &flags);
     YxAccountsContext* context = settings_->getContext();
     YxClientCommonResources* resources = context ? context->getCommonResources() : nullptr;

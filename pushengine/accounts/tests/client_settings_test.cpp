@@ -170,7 +170,7 @@ TEST_F(Settings, StorageHandlersReadWithDefaultsAndNeverLetADefaultOverrideAValu
     YxClientSettingsStorageHandler mail(3, 0x100, settings.get());
     const YxSetting explicitSetting{0x100, 0, 5}, defaulted{0x100, 0, 9}, missing{0x100, 0, 10};
     YxObject value;
-    uint16_t flags = 0;
+    uint16_t flags = 0x1234;  // whatever the caller's variable held: no level of mail yet
     EXPECT_EQ(mail.getValue(defaulted, value, flags), 0u);
     EXPECT_EQ(toJson(value), toJson(YxInteger(900)));
     EXPECT_EQ(flags, 0x40);
