@@ -91,10 +91,16 @@ YxResult YxClientConfig::initFromStore()
     return result;
 }
 
+// A copy that could not be made is no reason to commit the store without the accounts: the
+// next open would take it for a new one and start with none.
 YxResult YxClientConfig::commit()
 {
-    if (dirty_)
-        store_->put(kAccountsKey, accounts_.deepClone());
+    if (dirty_) {
+        const YxArrayMap copy = accounts_.deepClone();
+        const YxResult put = copy.isNull() && !accounts_.isNull() ? yx::kOutOfMemory : store_->put(kAccountsKey, copy);
+        if (yx::failed(put))
+            return put;
+    }
     const YxResult result = store_->commit();
     dirty_ = result != yx::kOk;
     return result;
@@ -156,6 +162,8 @@ uint8_t YxClientConfig::createAccount(const YxString& connectorId, uint16_t scop
         return committed() ? kSystemAccount : 0;
     }
     YxArrayMap record;
+    if (record.isNull())
+        return 0;
     record.putIfNotNull(YxInteger(Yx_CFG_ACCOUNT_ENTERPRISE), connectorId);
     record.put(YxInteger(Yx_CFG_ACCOUNT_SCOPE), YxInteger(scope));
     record.putIfNotNull(YxInteger(Yx_CFG_ACCOUNT_USER_NAME), user);
@@ -163,9 +171,8 @@ uint8_t YxClientConfig::createAccount(const YxString& connectorId, uint16_t scop
     if (serverId >= 0)
         record.put(YxInteger(Yx_CFG_ACCOUNT_SERVER_ID), YxInteger(serverId));
     const uint8_t id = getNewAccountId();
-    if (id == 0)
+    if (id == 0 || !yx::sync::putChecked(accounts_, YxInteger(id), record))
         return 0;
-    accounts_.put(YxInteger(id), record);
     dirty_ = true;
     return committed() ? id : 0;
 }

@@ -5,6 +5,7 @@
 #include "python_judge.h"
 #include "yx/accounts/accounts_context.h"
 #include "yx/accounts/client_config.h"
+#include "yx/testing/failing_allocator.h"
 
 using namespace yx::test;
 
@@ -322,5 +323,47 @@ TEST_F(Config, AFailedCommitIsWrittenByTheNextOne)
         EXPECT_EQ(config->commit(), 0u);
         reopen();
         EXPECT_EQ(config->getServiceState(id, 256), step) << step;
+    }
+}
+
+// Short of memory at any step of a creation and its commit: an id handed out is an account
+// that the store holds, and the accounts committed before are never lost.
+TEST_F(Config, RunningOutOfMemoryAtEachStepNeverLosesTheCommittedAccounts)
+{
+    const uint8_t first = create();
+    ASSERT_EQ(first, 1);
+    uint8_t made = 0;
+    yx::testing::runOutOfMemoryAtEachStep([&] { made = create(); },
+                                          [&](bool) {
+                                              yx::testing::allowAllocations();
+                                              const bool madeIt = made != 0;
+                                              reopen();
+                                              EXPECT_TRUE(config->hasAccount(first));
+                                              EXPECT_TRUE(config->hasAccount(254));
+                                              if (madeIt) {
+                                                  EXPECT_TRUE(config->hasAccount(made)) << int{made};
+                                                  config->deleteAccount(made);
+                                              }
+                                          });
+}
+
+// One allocation refused at each step of a commit while the rest succeed, as when the copy of
+// a large table cannot be had but the smaller requests after it can: the commit fails or
+// writes the accounts, never a store without them.
+TEST_F(Config, ACommitShortOfOneAllocationNeverWritesTheStoreWithoutItsAccounts)
+{
+    const uint8_t id = create();
+    for (int64_t n = 0;; ++n) {
+        config->setValue(id, Yx_CFG_ACCOUNT_STATUS, YxInteger(static_cast<int32_t>(n)));
+        yx::testing::resetAllocationCount();
+        yx::testing::failOneAllocation(n);
+        const YxResult committed = config->commit();
+        const bool reached = yx::testing::allocationCount() > n;
+        yx::testing::allowAllocations();
+        reopen();
+        EXPECT_TRUE(config->hasAccount(id)) << "allocation " << n << " result " << std::hex << committed;
+        EXPECT_TRUE(config->hasAccount(254)) << "allocation " << n;
+        if (!reached)
+            break;
     }
 }
