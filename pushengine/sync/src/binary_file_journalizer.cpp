@@ -262,7 +262,9 @@ YxResult YxBinaryFileJournalizer::applyExistingJournal()
 }
 
 // Reads the complete journal into the pending list; "Nothing to do" for an empty one, which
-// goes. A journal that cannot be read goes too, with nothing of it applied.
+// goes. A damaged journal goes too, with nothing of it applied; one that could not be read for
+// want of memory or a failing read stays for the next start, since it may be the only copy
+// of a batch that an earlier start applied in part.
 YxResult YxBinaryFileJournalizer::readJournal()
 {
     if (!journal_->open(0, YxAbstractFile::kRead)) {
@@ -290,7 +292,8 @@ YxResult YxBinaryFileJournalizer::readJournal()
         if (YxLogger* log = journalLog())
             log->error("Failed to read data from journal file '%lls': %#x (%d)", nameOf(journal_), result,
                        journal_->getPlatformLastErrorCode());
-        journal_->deleteFile();
+        if (result == yx::kPersistenceCorrupted)
+            journal_->deleteFile();
         freeOperations();
     }
     return result;

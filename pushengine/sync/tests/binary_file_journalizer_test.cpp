@@ -350,3 +350,41 @@ TEST_F(JournalFaults, AFailedStepLeavesAllOfTheBatchOrNoneAfterTheNextStart)
         }
     }
 }
+
+// A complete journal is the only copy of a batch that an earlier start may have applied in
+// part. Short of memory at any step of its replay, the journal stays for the next start,
+// which brings the files to the whole batch.
+TEST_F(JournalFaults, AReplayShortOfMemoryKeepsTheJournalForTheNextStart)
+{
+    putFiles(kInitial);
+    const std::string initial = filesJson();
+    const Batch firstOp(kSecond.begin(), kSecond.begin() + 1);
+    const auto answers = askPython(kJudge, {"write " + hostPath(kJournal) + " {\"ops\": " + opsJson(kSecond) + "}",
+                                            "apply {\"files\": " + initial + ", \"ops\": " + opsJson(firstOp) + "}",
+                                            "apply {\"files\": " + initial + ", \"ops\": " + opsJson(kSecond) + "}"});
+    const std::string journal = hostBytes(kJournal);
+    {
+        Opened opened = open();
+        ASSERT_EQ(run(*opened.journalizer, firstOp), 0u);  // the part a cut apply left
+    }
+    putHostBytes(kJournal, journal);
+    const std::vector<std::string> partial = {hostBytes(kDataFiles[0]), hostBytes(kDataFiles[1]),
+                                              hostBytes(kDataFiles[2])};
+    ASSERT_EQ(filesJson(), answers[1]);
+    for (int64_t n = 0;; ++n) {
+        bool reached = false;
+        {
+            Opened opened = open();
+            yx::testing::resetAllocationCount();
+            yx::testing::failAllocationsFrom(n);
+            opened.journalizer->applyExistingJournal();
+            reached = yx::testing::allocationCount() > n;
+            yx::testing::allowAllocations();
+        }
+        EXPECT_EQ(restart(), answers[2]) << "allocation " << n;
+        if (!reached)
+            break;
+        putFiles(partial);
+        putHostBytes(kJournal, journal);
+    }
+}
