@@ -103,13 +103,16 @@ uint32_t YxClientTaskProcessor::addTask(YxClientTask* task, const YxObject& requ
 uint32_t YxClientTaskProcessor::startLocalBlockingTask(uint32_t type, const YxObject& request)
 {
     if (YxClientTask* old = blockingTask_) {
-        // A cancelled old task leaves through its processor and its completion handler.
-        if (!cancelTask(old->id)) {
+        // A cancelled old task leaves through its processor and its completion handler; until
+        // then it stays this processor's, among the asynchronous tasks, so that a processor
+        // that goes before it has run takes it along.
+        const bool cancelled = cancelTask(old->id) != nullptr;
+        blockingTask_ = nullptr;
+        if (!cancelled || !localTasks_.add(old)) {
             if (old->requiresConnection)
                 decreaseConnectionRequestCounter();
             old->release();
         }
-        blockingTask_ = nullptr;
     }
     auto* task = new YxClientTask(this, type, Yx_TASK_PROC_STYLE_BLOCKING);
     if (!task)

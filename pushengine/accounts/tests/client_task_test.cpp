@@ -308,3 +308,22 @@ TEST_F(Tasks, AProcessorThatGoesTakesItsConnectionRequestsWithIt)
     advance(6000);  // the released tasks' timers fire and free them
     EXPECT_TRUE(context->completions.empty());
 }
+
+// The first blocking task, cancelled by a second, still belongs to its processor until it has
+// run: a processor that goes before then takes it along, with its connection request, and
+// its timer frees it without reaching the processor.
+TEST_F(Tasks, AProcessorThatGoesTakesABlockingTaskCancelledByASecondOne)
+{
+    host.Call([&] {
+        accounts[1]->startLocalBlockingTask(503, YxObject());
+        accounts[1]->startLocalBlockingTask(301, YxObject());
+    });
+    EXPECT_EQ(context->getConnectionRequestCounter(), 2);
+    host.Call([&] {
+        context->subs.pop_back();
+        accounts.pop_back();
+    });
+    EXPECT_EQ(context->getConnectionRequestCounter(), 0);
+    advance(100);
+    EXPECT_TRUE(context->completions.empty());
+}
