@@ -327,22 +327,28 @@ TEST_F(Config, AFailedCommitIsWrittenByTheNextOne)
 }
 
 // Short of memory at any step of a creation and its commit: an id handed out is an account
-// that the store holds, and the accounts committed before are never lost.
-TEST_F(Config, RunningOutOfMemoryAtEachStepNeverLosesTheCommittedAccounts)
+// that the store holds, and the accounts committed before are never lost. The store keeps
+// its map in memory here: its own steps short of memory are the store's tests'.
+TEST(ConfigInMemory, RunningOutOfMemoryAtEachStepNeverLosesTheCommittedAccounts)
 {
+    IYxTransactionalStore* made = nullptr;
+    ASSERT_EQ(createYxMemTransactionalStore(&made), 0u);
+    const StorePtr store(made);
+    YxResult result = 1;
+    YxClientConfig config(store.get(), result, nullptr);
+    const auto create = [&] { return config.createAccount(YxString(u"conn"), 1, YxString(u"u"), YxString(u"e"), 7); };
     const uint8_t first = create();
     ASSERT_EQ(first, 1);
-    uint8_t made = 0;
-    yx::testing::runOutOfMemoryAtEachStep([&] { made = create(); },
+    uint8_t id = 0;
+    yx::testing::runOutOfMemoryAtEachStep([&] { id = create(); },
                                           [&](bool) {
-                                              yx::testing::allowAllocations();
-                                              const bool madeIt = made != 0;
-                                              reopen();
-                                              EXPECT_TRUE(config->hasAccount(first));
-                                              EXPECT_TRUE(config->hasAccount(254));
-                                              if (madeIt) {
-                                                  EXPECT_TRUE(config->hasAccount(made)) << int{made};
-                                                  config->deleteAccount(made);
+                                              ASSERT_EQ(store->rollback(), 0u);  // what a restart finds
+                                              YxClientConfig restarted(store.get(), result, nullptr);
+                                              EXPECT_TRUE(restarted.hasAccount(first));
+                                              EXPECT_TRUE(restarted.hasAccount(254));
+                                              if (id != 0) {
+                                                  EXPECT_TRUE(restarted.hasAccount(id)) << int{id};
+                                                  config.deleteAccount(id);
                                               }
                                           });
 }
