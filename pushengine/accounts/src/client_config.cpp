@@ -184,7 +184,9 @@ void YxClientConfig::deleteAccount(uint8_t id)
     commit();
 }
 
-bool YxClientConfig::hasAccount(uint8_t id) const { return accounts_.containsKey(YxInteger(id)); }
+// A stored entry that is no record is no account: it takes no values, and the local and the
+// system account are made anew over it.
+bool YxClientConfig::hasAccount(uint8_t id) const { return !getAccount(id).isNull(); }
 
 YxArrayMap YxClientConfig::getAccount(uint8_t id) const { return accounts_.getArrayMap(YxInteger(id)); }
 

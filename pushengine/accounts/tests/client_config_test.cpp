@@ -373,3 +373,23 @@ TEST_F(Config, ACommitShortOfOneAllocationNeverWritesTheStoreWithoutItsAccounts)
             break;
     }
 }
+
+// A stored record that is no map holds no values: its setters say they failed, its getters
+// find nothing.
+TEST_F(Config, AStoredRecordThatIsNoMapTakesNoValueAndSaysSo)
+{
+    const YxObject records[] = {YxInteger(5), YxString(u"x"), YxObjectList(), YxIntArrayMap()};
+    for (const YxObject& record : records) {
+        YxArrayMap accounts;
+        accounts.put(YxInteger(5), record);
+        accounts.put(YxInteger(254), YxArrayMap());
+        store->put("accounts", accounts);
+        ASSERT_EQ(store->commit(), 0u);
+        reopen();
+        EXPECT_FALSE(config->activateService(5, 256)) << toJson(record);
+        EXPECT_NE(config->setServiceState(5, 256, 1, 0), 0u) << toJson(record);
+        EXPECT_FALSE(config->setAvailableServices(5, YxIntArrayMap())) << toJson(record);
+        EXPECT_EQ(config->getServiceState(5, 256), 0) << toJson(record);
+        EXPECT_TRUE(config->getValue(5, Yx_CFG_ACCOUNT_STATUS).isNull()) << toJson(record);
+    }
+}
