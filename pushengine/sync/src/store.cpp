@@ -13,9 +13,13 @@ constexpr uint32_t kPiece = 256;
 
 namespace yx::sync {
 
+// A string short of memory for its text is empty, not null: taken as the key, it would put
+// or remove the value under the empty key.
 YxString storeKey(const char* key)
 {
-    return key ? YxString(key, static_cast<int32_t>(std::strlen(key)), YxStringEncoding::UTF8) : YxString(YxObject());
+    const int32_t length = key ? static_cast<int32_t>(std::strlen(key)) : 0;
+    const YxString name = key ? YxString(key, length, YxStringEncoding::UTF8) : YxString(YxObject());
+    return length > 0 && name.length() == 0 ? YxString(YxObject()) : name;
 }
 
 bool putChecked(YxArrayMap& map, const YxObject& key, const YxObject& value)

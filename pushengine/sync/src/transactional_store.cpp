@@ -30,7 +30,10 @@ YxResult YxTransactionalStore::put(const char* key, const YxObject& value)
 
 YxResult YxTransactionalStore::remove(const char* key)
 {
-    contents_.remove(storeKey(key));
+    const YxString name = storeKey(key);
+    if (name.isNull())
+        return yx::kOutOfMemory;
+    contents_.remove(name);
     dirty_ = true;
     return yx::kOk;
 }

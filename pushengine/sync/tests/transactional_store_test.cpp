@@ -475,3 +475,40 @@ TEST_F(StoreFaults, RunningOutOfMemoryAtEachStepNeverLosesTheCommittedMap)
         });
     EXPECT_GT(runs, 3);
 }
+
+// Short of memory at any step of a put or a removal, in either kind of store: the change is
+// made under its own key, or the call says it failed.
+TEST_F(StoreFaults, APutOrRemovalShortOfMemoryChangesItsKeyOrFails)
+{
+    IYxTransactionalStore* inMemory = nullptr;
+    ASSERT_EQ(createYxMemTransactionalStore(&inMemory), 0u);
+    const StorePtr stores[] = {opened(), StorePtr(inMemory)};
+    for (const StorePtr& store : stores) {
+        for (int64_t n = 0;; ++n) {
+            ASSERT_EQ(store->put("k", YxInteger(1)), 0u);
+            yx::testing::resetAllocationCount();
+            yx::testing::failAllocationsFrom(n);
+            const YxResult removed = store->remove("k");
+            const bool reached = yx::testing::allocationCount() > n;
+            yx::testing::allowAllocations();
+            if (removed == 0) {
+                EXPECT_TRUE(store->get("k").isNull()) << "allocation " << n;
+            }
+            if (!reached)
+                break;
+        }
+        for (int64_t n = 0;; ++n) {
+            yx::testing::resetAllocationCount();
+            yx::testing::failAllocationsFrom(n);
+            const YxResult put = store->put("p", YxInteger(static_cast<int32_t>(n)));
+            const bool reached = yx::testing::allocationCount() > n;
+            yx::testing::allowAllocations();
+            if (put == 0) {
+                EXPECT_EQ(toJson(store->get("p")), toJson(YxInteger(static_cast<int32_t>(n)))) << "allocation " << n;
+            }
+            EXPECT_TRUE(store->get("").isNull()) << "allocation " << n;
+            if (!reached)
+                break;
+        }
+    }
+}
