@@ -3,6 +3,11 @@
 using yx::sync::putChecked;
 using yx::sync::storeKey;
 
+YxMemTransactionalStore::YxMemTransactionalStore(YxResult& result)
+{
+    result = pendingPuts_.isNull() || pendingRemovals_.isNull() || committed_.isNull() ? yx::kOutOfMemory : yx::kOk;
+}
+
 YxObject YxMemTransactionalStore::get(const char* key)
 {
     const YxString name = storeKey(key);
@@ -63,6 +68,12 @@ YxResult createYxMemTransactionalStore(IYxTransactionalStore** out)
 {
     if (!out)
         return yx::kInvalidParameter;
-    *out = new YxMemTransactionalStore;
-    return *out ? yx::kOk : yx::kOutOfMemory;
+    *out = nullptr;
+    YxResult result = yx::kOutOfMemory;
+    auto* store = new YxMemTransactionalStore(result);
+    if (store && yx::failed(result))
+        store->release();
+    else
+        *out = store;
+    return result;
 }

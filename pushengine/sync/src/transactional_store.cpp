@@ -9,7 +9,7 @@ using yx::sync::storeKey;
 YxTransactionalStore::YxTransactionalStore(YxAbstractFile* primary, YxAbstractFile* temporary, YxResult& result)
     : primary_(primary), temporary_(temporary)
 {
-    result = rollback();
+    result = contents_.isNull() ? yx::kOutOfMemory : rollback();
 }
 
 YxTransactionalStore::~YxTransactionalStore()

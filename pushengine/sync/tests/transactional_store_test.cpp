@@ -512,3 +512,34 @@ TEST_F(StoreFaults, APutOrRemovalShortOfMemoryChangesItsKeyOrFails)
         }
     }
 }
+
+// Short of memory at any step of making a store of either kind: none is handed out, or one
+// that works.
+TEST_F(StoreFaults, ACreationShortOfMemoryHandsOutNoStoreOrAWholeOne)
+{
+    const auto works = [](IYxTransactionalStore* store) {
+        yx::testing::allowAllocations();
+        EXPECT_EQ(store->put("k", YxInteger(1)), 0u);
+        EXPECT_EQ(store->commit(), 0u);
+        EXPECT_EQ(toJson(store->get("k")), toJson(YxInteger(1)));
+    };
+    removeFiles();
+    yx::testing::runOutOfMemoryAtEachStep(
+        [&] {
+            IYxTransactionalStore* made = nullptr;
+            const YxResult result = createYxMemTransactionalStore(&made);
+            EXPECT_EQ(result == 0, made != nullptr);
+            if (made)
+                works(StorePtr(made).get());
+        },
+        [](bool) {});
+    yx::testing::runOutOfMemoryAtEachStep(
+        [&] {
+            StorePtr store;
+            const YxResult result = open(store);
+            EXPECT_EQ(result == 0, store != nullptr);
+            if (store)
+                works(store.get());
+        },
+        [&](bool) { removeFiles(); });
+}

@@ -62,7 +62,8 @@ private:
 
 class YxMemTransactionalStore : public IYxTransactionalStore {
 public:
-    YxMemTransactionalStore() = default;
+    // result: "Out of memory" when its maps could not be had.
+    explicit YxMemTransactionalStore(YxResult& result);
 
     using YxStore::get;
     using YxStore::put;
