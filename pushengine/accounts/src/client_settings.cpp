@@ -8,9 +8,13 @@ constexpr const char* kInternalKey = "internal";
 constexpr const char* kExternalKey = "external";
 constexpr const char16_t* kGlobalLevel = u"global";
 
+// Null when memory runs out: a string short of memory for its text is empty, not null.
 YxObject levelKey(uint8_t account)
 {
-    return account == 0 ? YxObject(YxString(kGlobalLevel)) : YxObject(YxInteger(account));
+    if (account != 0)
+        return YxInteger(account);
+    const YxString global(kGlobalLevel);
+    return global.length() == 0 ? YxObject() : YxObject(global);
 }
 
 YxArrayMap mapAt(const YxArrayMap& map, const YxObject& key)
@@ -19,13 +23,15 @@ YxArrayMap mapAt(const YxArrayMap& map, const YxObject& key)
     return value.getType() == YX_TYPE_ARRAY_MAP ? YxArrayMap(value) : YxArrayMap(YxObject());
 }
 
-// The map under the key, created when missing (or of another type).
+// The map under the key, created when missing (or of another type); null when memory runs
+// out.
 YxArrayMap mapCreatedAt(YxArrayMap& map, const YxObject& key)
 {
     YxArrayMap found = mapAt(map, key);
     if (found.isNull()) {
         found = YxArrayMap();
-        map.put(key, found);
+        if (found.isNull() || !yx::sync::putChecked(map, key, found))
+            return YxArrayMap(YxObject());
     }
     return found;
 }
@@ -46,17 +52,21 @@ YxObject readLevel(const YxArrayMap& level, const YxLong& key, uint16_t* flags)
 }
 
 // Stores (or, for a null value, removes) a value and its flags in a level; flags 0 leave none.
-void writeLevel(YxArrayMap& level, const YxLong& key, const YxObject& value, const YxObject& flags)
+// False when memory runs out on the way.
+bool writeLevel(YxArrayMap& level, const YxLong& key, const YxObject& value, const YxObject& flags, bool hasFlags)
 {
+    YxArrayMap flagsMap = mapCreatedAt(level, YxInteger(YxClientSettings::kFlagsKey));
+    if (flagsMap.isNull() || (hasFlags && flags.isNull()))
+        return false;
     if (value.isNull())
         level.remove(key);
-    else
-        level.put(key, value);
-    YxArrayMap flagsMap = mapCreatedAt(level, YxInteger(YxClientSettings::kFlagsKey));
-    if (!value.isNull() && !flags.isNull())
-        flagsMap.put(key, flags);
-    else
+    else if (!yx::sync::putChecked(level, key, value))
+        return false;
+    if (value.isNull() || !hasFlags) {
         flagsMap.remove(key);
+        return true;
+    }
+    return yx::sync::putChecked(flagsMap, key, flags);
 }
 
 }  // namespace
@@ -73,23 +83,25 @@ YxClientSettings::~YxClientSettings()
         observers_.get(i)->release();
 }
 
-// A stored map of the wrong type is replaced by a fresh one, as if the store were new.
+// A stored map of the wrong type is replaced by a fresh one, as if the store were new; null
+// when memory runs out.
 YxArrayMap YxClientSettings::loadMap(const char* name)
 {
     const YxObject stored = store_->get(name);
     if (stored.getType() == YX_TYPE_ARRAY_MAP)
         return YxArrayMap(stored);
     YxArrayMap fresh;
-    fresh.put(YxString(kGlobalLevel), YxArrayMap());
-    store_->put(name, fresh);
+    if (fresh.isNull() || mapCreatedAt(fresh, levelKey(0)).isNull() || yx::failed(store_->put(name, fresh)))
+        return YxArrayMap(YxObject());
     return fresh;
 }
 
+// Always 0 but when memory runs out, which leaves settings that must not be used.
 YxResult YxClientSettings::initFromStore()
 {
     internal_ = loadMap(kInternalKey);
     external_ = loadMap(kExternalKey);
-    return yx::kOk;
+    return internal_.isNull() || external_.isNull() ? yx::kOutOfMemory : yx::kOk;
 }
 
 void YxClientSettings::markDirty(YxSettingsNameSpace nameSpace)
@@ -142,8 +154,10 @@ YxResult YxClientSettings::setInfo(uint8_t account, const YxLong& key, const YxO
                                    YxSettingsNameSpace nameSpace, bool commit)
 {
     YxArrayMap level = mapCreatedAt(mapOf(nameSpace), levelKey(account));
-    writeLevel(level, key, value, flags ? YxObject(YxInteger(flags)) : YxObject());
+    const bool written = !level.isNull() && writeLevel(level, key, value, YxInteger(flags), flags != 0);
     markDirty(nameSpace);
+    if (!written)
+        return yx::kOutOfMemory;
     notify(account, key, value);
     return commit ? this->commit() : yx::kOk;
 }
@@ -153,9 +167,12 @@ YxResult YxClientSettings::setServiceInfo(uint8_t account, uint16_t service, con
                                           uint16_t flags, YxSettingsNameSpace nameSpace, bool commit)
 {
     YxArrayMap level = mapCreatedAt(mapOf(nameSpace), YxInteger(account));
-    YxArrayMap ofService = mapCreatedAt(level, YxShort(static_cast<int16_t>(service)));
-    writeLevel(ofService, key, value, flags ? YxObject(YxShort(static_cast<int16_t>(flags))) : YxObject());
+    YxArrayMap ofService = level.isNull() ? level : mapCreatedAt(level, YxShort(static_cast<int16_t>(service)));
+    const bool written =
+        !ofService.isNull() && writeLevel(ofService, key, value, YxShort(static_cast<int16_t>(flags)), flags != 0);
     markDirty(nameSpace);
+    if (!written)
+        return yx::kOutOfMemory;
     const YxResult result = commit ? this->commit() : yx::kOk;
     notify(account, YxLong(service, static_cast<uint32_t>(key.getValue())), value);
     return result;

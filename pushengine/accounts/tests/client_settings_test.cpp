@@ -6,6 +6,7 @@
 #include "yx/accounts/accounts_context.h"
 #include "yx/accounts/client_settings.h"
 #include "yx/accounts/settings_storage_handler.h"
+#include "yx/testing/failing_allocator.h"
 
 using namespace yx::test;
 
@@ -248,4 +249,66 @@ TEST_F(Settings, AFailedCommitLeavesBothMapsForTheNextOne)
     settings->setInfo(0, YxLong(3), YxInteger(3), 0, kExternal, false);
     EXPECT_EQ(reopened.commit(), 0xC0010004u);  // the handler's own answer for any failure
     Kwd::Host::WriteFaults::Reset();
+}
+
+// Short of memory at any step of a write on each level: the write fails, or the value is
+// there under its key with its flags. The store keeps its map in memory here.
+TEST(SettingsInMemory, AWriteShortOfMemoryLandsWholeOrFails)
+{
+    IYxTransactionalStore* made = nullptr;
+    ASSERT_EQ(createYxMemTransactionalStore(&made), 0u);
+    const StorePtr store(made);
+    YxResult result = 1;
+    YxClientSettings settings(store.get(), result, nullptr);
+    struct Level {
+        uint8_t account;
+        uint16_t service;  // 0: the account's own level
+    };
+    const Level levels[] = {{0, 0}, {4, 0}, {5, 0x100}, {0, 0x102}};
+    int32_t value = 0;
+    for (const Level& level : levels) {
+        for (int64_t n = 0;; ++n) {
+            ++value;
+            const YxLong key(int64_t{7} + value % 3);
+            yx::testing::resetAllocationCount();
+            yx::testing::failAllocationsFrom(n);
+            const YxResult written = level.service == 0
+                                         ? settings.setInfo(level.account, key, YxInteger(value), 0x41, kExternal, true)
+                                         : settings.setServiceInfo(level.account, level.service, key, YxInteger(value),
+                                                                   0x41, kExternal, true);
+            const bool reached = yx::testing::allocationCount() > n;
+            yx::testing::allowAllocations();
+            if (written == 0) {
+                uint16_t flags = 0;
+                const YxObject found =
+                    level.service == 0 ? settings.getInfo(level.account, key, &flags, kExternal)
+                                       : settings.getServiceInfo(level.account, level.service, key, &flags, kExternal);
+                EXPECT_EQ(toJson(found), toJson(YxInteger(value))) << "allocation " << n;
+                EXPECT_EQ(flags, 0x41) << "allocation " << n;
+            }
+            if (!reached)
+                break;
+        }
+    }
+}
+
+// Short of memory at any step of the first initialisation: the settings say so, or they are
+// whole.
+TEST(SettingsInMemory, AnInitialisationShortOfMemorySaysSoOrIsWhole)
+{
+    yx::testing::runOutOfMemoryAtEachStep(
+        [] {
+            IYxTransactionalStore* made = nullptr;
+            if (yx::failed(createYxMemTransactionalStore(&made)))
+                return;
+            const StorePtr store(made);
+            YxResult result = 1;
+            YxClientSettings settings(store.get(), result, nullptr);
+            if (result != 0)
+                return;
+            yx::testing::allowAllocations();
+            EXPECT_EQ(settings.setInfo(0, YxLong(1), YxInteger(1), 0, kInternal, true), 0u);
+            EXPECT_EQ(toJson(settings.getGlobalInfo(0, nullptr, kExternal)), toJson(YxArrayMap()));
+        },
+        [](bool) {});
 }
