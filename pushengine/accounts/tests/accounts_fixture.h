@@ -18,6 +18,15 @@ struct StoreDeleter {
 };
 using StorePtr = std::unique_ptr<IYxTransactionalStore, StoreDeleter>;
 
+// A store that keeps its map in memory, for the tests of what lies above the files; null
+// when memory runs out.
+inline StorePtr memoryStore()
+{
+    IYxTransactionalStore* made = nullptr;
+    createYxMemTransactionalStore(&made);
+    return StorePtr(made);
+}
+
 // A context that offers only the common resources: what the configuration and the settings
 // ask of it.
 struct ResourcesContext : YxAccountsContext {

@@ -331,9 +331,8 @@ TEST_F(Config, AFailedCommitIsWrittenByTheNextOne)
 // its map in memory here: its own steps short of memory are the store's tests'.
 TEST(ConfigInMemory, RunningOutOfMemoryAtEachStepNeverLosesTheCommittedAccounts)
 {
-    IYxTransactionalStore* made = nullptr;
-    ASSERT_EQ(createYxMemTransactionalStore(&made), 0u);
-    const StorePtr store(made);
+    const StorePtr store = memoryStore();
+    ASSERT_TRUE(store);
     YxResult result = 1;
     YxClientConfig config(store.get(), result, nullptr);
     const auto create = [&] { return config.createAccount(YxString(u"conn"), 1, YxString(u"u"), YxString(u"e"), 7); };

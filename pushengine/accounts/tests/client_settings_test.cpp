@@ -255,9 +255,8 @@ TEST_F(Settings, AFailedCommitLeavesBothMapsForTheNextOne)
 // there under its key with its flags. The store keeps its map in memory here.
 TEST(SettingsInMemory, AWriteShortOfMemoryLandsWholeOrFails)
 {
-    IYxTransactionalStore* made = nullptr;
-    ASSERT_EQ(createYxMemTransactionalStore(&made), 0u);
-    const StorePtr store(made);
+    const StorePtr store = memoryStore();
+    ASSERT_TRUE(store);
     YxResult result = 1;
     YxClientSettings settings(store.get(), result, nullptr);
     struct Level {
@@ -298,10 +297,9 @@ TEST(SettingsInMemory, AnInitialisationShortOfMemorySaysSoOrIsWhole)
 {
     yx::testing::runOutOfMemoryAtEachStep(
         [] {
-            IYxTransactionalStore* made = nullptr;
-            if (yx::failed(createYxMemTransactionalStore(&made)))
+            const StorePtr store = memoryStore();
+            if (!store)
                 return;
-            const StorePtr store(made);
             YxResult result = 1;
             YxClientSettings settings(store.get(), result, nullptr);
             if (result != 0)
