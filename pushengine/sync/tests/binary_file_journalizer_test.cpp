@@ -352,9 +352,9 @@ TEST_F(JournalFaults, AFailedStepLeavesAllOfTheBatchOrNoneAfterTheNextStart)
 }
 
 // A complete journal is the only copy of a batch that an earlier start may have applied in
-// part. Short of memory at any step of its replay, the journal stays for the next start,
-// which brings the files to the whole batch.
-TEST_F(JournalFaults, AReplayShortOfMemoryKeepsTheJournalForTheNextStart)
+// part. Whether its replay is cut, fails or runs short of memory at any step, the journal
+// stays for the next start, which brings the files to the whole batch.
+TEST_F(JournalFaults, AnInterruptedReplayKeepsTheJournalForTheNextStart)
 {
     putFiles(kInitial);
     const std::string initial = filesJson();
@@ -367,11 +367,38 @@ TEST_F(JournalFaults, AReplayShortOfMemoryKeepsTheJournalForTheNextStart)
         Opened opened = open();
         ASSERT_EQ(run(*opened.journalizer, firstOp), 0u);  // the part a cut apply left
     }
-    putHostBytes(kJournal, journal);
     const std::vector<std::string> partial = {hostBytes(kDataFiles[0]), hostBytes(kDataFiles[1]),
                                               hostBytes(kDataFiles[2])};
     ASSERT_EQ(filesJson(), answers[1]);
+    const auto leftBehind = [&] {
+        putFiles(partial);
+        putHostBytes(kJournal, journal);
+    };
+    const auto replay = [&] {
+        Opened opened = open();
+        return opened.journalizer->applyExistingJournal();
+    };
+    for (long step = 1;; ++step) {
+        leftBehind();
+        const bool cut = cutAt(step, [&] { return replay() == 0; });
+        EXPECT_EQ(restart(), answers[2]) << "cut at step " << step;
+        if (!cut)
+            break;
+    }
+    for (long step = 1;; ++step) {
+        leftBehind();
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::FailAt(step);
+        const YxResult replayed = replay();
+        const bool reached = Kwd::Host::WriteFaults::Steps() >= step;
+        Kwd::Host::WriteFaults::Reset();
+        EXPECT_EQ(replayed, reached ? 0xC0010004u : 0u) << "step " << step;
+        EXPECT_EQ(restart(), answers[2]) << "failed step " << step;
+        if (!reached)
+            break;
+    }
     for (int64_t n = 0;; ++n) {
+        leftBehind();
         bool reached = false;
         {
             Opened opened = open();
@@ -384,7 +411,5 @@ TEST_F(JournalFaults, AReplayShortOfMemoryKeepsTheJournalForTheNextStart)
         EXPECT_EQ(restart(), answers[2]) << "allocation " << n;
         if (!reached)
             break;
-        putFiles(partial);
-        putHostBytes(kJournal, journal);
     }
 }
