@@ -327,3 +327,19 @@ TEST_F(Tasks, AProcessorThatGoesTakesABlockingTaskCancelledByASecondOne)
     advance(100);
     EXPECT_TRUE(context->completions.empty());
 }
+
+// A completion handler that starts the next blocking task: the finished one leaves once, the
+// new one runs, and nothing is left behind.
+TEST_F(Tasks, ACompletionHandlerMayStartTheNextBlockingTask)
+{
+    int started = 0;
+    context->onCompletion = [&](YxClientTask* task) {
+        if (task->type == 301 && started++ == 0)
+            accounts[0]->startLocalBlockingTask(301, YxObject());
+    };
+    onLoop([&] { return accounts[0]->startLocalBlockingTask(301, YxObject()); });
+    advance(100);
+    EXPECT_EQ(context->completions.size(), 2u);
+    EXPECT_FALSE(onLoop([&] { return context->hasPendingTask(); }));
+    EXPECT_EQ(context->getConnectionRequestCounter(), 0);
+}
