@@ -6,6 +6,7 @@
 
 namespace {
 int64_t failFrom = -1;
+bool failOnlyOne = false;
 int64_t calls = 0;
 size_t largest = 0;
 
@@ -13,12 +14,24 @@ bool refuse(size_t size)
 {
     if (size > largest)
         largest = size;
-    return failFrom >= 0 && calls++ >= failFrom;
+    if (failFrom < 0)
+        return false;
+    const int64_t call = calls++;
+    return failOnlyOne ? call == failFrom : call >= failFrom;
 }
 }  // namespace
 
 namespace yx::testing {
-void failAllocationsFrom(int64_t nth) { failFrom = nth; }
+void failAllocationsFrom(int64_t nth)
+{
+    failFrom = nth;
+    failOnlyOne = false;
+}
+void failOneAllocation(int64_t nth)
+{
+    failFrom = nth;
+    failOnlyOne = true;
+}
 void allowAllocations() { failFrom = -1; }
 int64_t allocationCount() { return calls; }
 void resetAllocationCount()

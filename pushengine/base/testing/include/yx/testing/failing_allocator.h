@@ -10,6 +10,9 @@ namespace yx::testing {
 // The allocation (or reallocation) that many calls from now fails, and every one after it
 // until allowAllocations(); -1 never fails.
 void failAllocationsFrom(int64_t nth);
+// Only the allocation that many calls from now fails, as when a large request cannot be met
+// and the smaller ones after it can.
+void failOneAllocation(int64_t nth);
 void allowAllocations();
 // Allocations and reallocations made since the counter was last reset.
 int64_t allocationCount();

@@ -1,0 +1,33 @@
+// A run of the workload ended by a cut at one write step, as a power cut would end it: in a
+// child process, so that the test goes on over what the files hold afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "kwd/host/write_faults.h"
+
+namespace yx::test {
+
+// True when the cut came; false when the workload ran to its end, which it must have passed.
+inline bool cutAt(long step, const std::function<bool()>& workload)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::CutAt(step);
+        _exit(workload() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    const bool cut = WIFEXITED(status) && WEXITSTATUS(status) == Kwd::Host::WriteFaults::kCutExitCode;
+    if (!cut) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "step " << step;
+    }
+    return cut;
+}
+
+}  // namespace yx::test
