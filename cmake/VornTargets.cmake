@@ -124,7 +124,22 @@ function(vorn_test name)
   # simulated phone.
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} vorn_hw GTest::gtest GTest::gmock GTest::gtest_main)
   vorn_use_test_pch(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 1200 COST ${ARG_COST})
+  vorn_discover_test_groups(${name} ${ARG_COST})
+endfunction()
+
+# vorn_discover_test_groups(TARGET COST): registers TARGET's tests with ctest once it is
+# built, the plain tests of a suite in one process and each parameterised case in its own
+# (discover_test_groups.py says why).
+function(vorn_discover_test_groups name cost)
+  set(tests_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake")
+  add_custom_command(TARGET ${name} POST_BUILD
+                     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/discover_test_groups.py
+                             $<TARGET_FILE:${name}> ${tests_file} ${cost} ${CMAKE_CURRENT_BINARY_DIR}
+                     BYPRODUCTS ${tests_file} VERBATIM)
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
+  file(WRITE ${include_file} "if(EXISTS \"${tests_file}\")\n  include(\"${tests_file}\")\nelse()\n"
+                             "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # vorn_use_test_pch(TARGET): TARGET's files start from GoogleTest's and GoogleMock's headers
