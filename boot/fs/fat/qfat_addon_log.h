@@ -308,6 +308,29 @@ QFatErr qfat_log_recovery(QFatVol* pVol, int32_t* pdwValidSlots, uint32_t* pudwS
 // past every record in the ring. A slot that cannot be read fails the call, the log kept.
 QFatErr qfat_log_forget(QFatVol* pVol, ComCxt* pCxt);
 
+// ---- What a release may not take -------------------------------------------------------
+// Entries a replayed record removes or rewrites: they count as the record leaves them. A set
+// is named by its directory's first cluster (1: the FAT16 root area), an updated short entry
+// by the cluster that holds it (bHolder); both by their byte offsets [dwOffset, dwEnd).
+struct LogClaimEdit {
+    uint32_t dwDir, dwOffset, dwEnd;
+    bool bHolder;
+    // stDE stands at the place once the record is replayed.
+    bool bReplaced;
+    FatDeSFN stDE;
+};
+// Clusters about to be freed: the extents, or (none listed) the chain from dwFirst to its
+// end; the chain that reaches them through dwPrevEOF ends there.
+struct LogRelease {
+    uint32_t dwPrevEOF, dwFirst;
+    const QFatVCE* pVCE;
+    uint32_t dwExtents;
+};
+// QFAT_ERECOVERYFAIL when the root directory's chain, the log file's or (bTree) a chain an
+// entry of the directory tree reaches still holds a cluster of the release.
+QFatErr qfat_log_checkRelease(QFatVol* pVol, const LogRelease& rel, const LogClaimEdit* pEdits, uint32_t dwEdits,
+                              bool bTree, ComCxt* pCxt);
+
 // ---- The open-unlink registry ---------------------------------------------------------------
 // A node's references into the registry live in its add-on record's stOUI: one for its data
 // chain, one for its attribute list, each (slot << 16) | entry or _INVALID_ENTRY_INDEX.

@@ -29,6 +29,9 @@ struct Replay {
     // Every check of the record runs before its first write: a log refused part way
     // would leave the volume changed by half a replay.
     bool bDryRun;
+    // The entries the last transaction removes or rewrites, as its releases are judged.
+    const LogClaimEdit* pEdits;
+    uint32_t dwEdits;
 };
 
 FatVolInfo* VIOf(const Replay& x) { return &x.pVol->stVolInfo; }
@@ -130,8 +133,15 @@ QFatErr Free(const Replay& x, Run* pRun)
     if (r < 0 || pRun->udwFirstCluster == 0)
         return r;
     r = RunHoldsOldOrNew(x, *pRun);
-    if (r < 0 || x.bDryRun)
+    if (r < 0)
         return r;
+    // Nothing still in use is freed: the root's and the log's chains are judged for every
+    // record, the whole tree for the last one (finished records are judged before the
+    // replay brings the tree to the state they describe).
+    if (x.bDryRun) {
+        LogRelease rel{pRun->udwPrevEOF, pRun->udwFirstCluster, pRun->pVCE, pRun->dwExtents};
+        return qfat_log_checkRelease(x.pVol, rel, x.pEdits, x.dwEdits, x.bCheckState, x.pCxt);
+    }
     QFatVC vc{static_cast<int32_t>(pRun->dwExtents), VC_NO_OFFSET, pRun->dwCount, static_cast<int32_t>(pRun->dwExtents),
               pRun->pVCE};
     bool bList = pRun->dwExtents > 0;
@@ -664,12 +674,15 @@ QFatErr Walk(const Replay& x, const uint8_t* pRec, bool bRedo)
     return QFAT_OK;
 }
 
+// A finished record: checked (bDryRun) or redone. Its fields are all it is judged by: the
+// tree it was written against is not on the medium before the records ahead of it are.
 QFatErr ReplayFinished(Replay x, const uint8_t* pRec)
 {
     LogType op = le32_get(pRec + 4) & ~LM_LOG_FLAG_MASK;
     uint32_t f = le32_get(pRec + 12);
     x.bFinished = true;
     x.bCheckState = false;
+    x.dwEdits = 0;
     switch (op) {
         case LM_LOG_NONE:
         case LM_LOG_CONFIRM: return QFAT_OK;
@@ -693,11 +706,55 @@ QFatErr ReplayFinished(Replay x, const uint8_t* pRec)
     }
 }
 
-QFatErr ReplayLast(Replay x, const uint8_t* pRec)
+// Records hold at most a sector of sub-logs, the smallest entry-set sub-log 52 bytes.
+constexpr uint32_t kMaxEdits = FAT_SECTOR_MAX_SIZE / SUBLOG_DELETE_DE_SIZE;
+
+// The entries the last transaction removes or rewrites, in *pEdits.
+QFatErr CollectEdits(const Replay& x, const uint8_t* pRec, bool bRedo, LogClaimEdit* pEdits, uint32_t* pdwEdits)
+{
+    auto used = static_cast<uint32_t>(static_cast<int16_t>(le16_get(pRec + 16)));
+    uint32_t off = LOG_HEADER_SIZE, n = 0;
+    SubLogView v{};
+    do {
+        QFatErr r = qfat_log_nextSubLog(pRec, used, &off, &v);
+        if (r < 0)
+            return r;
+        LogClaimEdit e{};
+        if (v.uwSublogType == LM_SUBLOG_UPDATE_DE) {
+            const uint8_t* pDE = v.p + (bRedo ? SubLogUpdateDe::stNewDE : SubLogUpdateDe::stOldDE);
+            if (!bRedo && pDE[0] == 0)
+                continue;  // nothing is put back
+            e.dwDir = le32_get(v.p + SubLogUpdateDe::dwClusterSFNE);
+            e.dwOffset = le32_get(v.p + SubLogUpdateDe::dwOffsetSFNE);
+            e.dwEnd = e.dwOffset + FAT_DE_SIZE;
+            e.bHolder = e.bReplaced = true;
+            std::memcpy(&e.stDE, pDE, FAT_DE_SIZE);
+        } else if (v.uwSublogType == LM_SUBLOG_CREATE_DE || (v.uwSublogType == LM_SUBLOG_DELETE_DE && bRedo)) {
+            const bool bCreate = v.uwSublogType == LM_SUBLOG_CREATE_DE;
+            SetPos pos{};
+            if ((r = ReadSetPos(x, v, bCreate ? SubLogCreateDe::stDE : SubLogDeleteDe::stDE, &pos)) < 0)
+                return r;
+            e = LogClaimEdit{pos.dwParent, pos.dwOffset, pos.dwOffset + static_cast<uint32_t>(pos.dwCount) * FAT_DE_SIZE,
+                             false, bCreate && bRedo, pos.stDE};
+        } else {
+            continue;
+        }
+        if (n == kMaxEdits)
+            return QFAT_EINVALID;
+        pEdits[n++] = e;
+    } while (v.uwNextSLFlag != LM_SUBLOG_FLAG_LAST);
+    *pdwEdits = n;
+    return QFAT_OK;
+}
+
+// The last transaction, possibly interrupted: with bFieldsOnly only its fields are checked
+// (before any record is replayed); otherwise it is judged against the medium whole, its
+// releases against everything still in use, and then replayed.
+QFatErr ReplayLast(Replay x, const uint8_t* pRec, bool bFieldsOnly = false)
 {
     LogType op = le32_get(pRec + 4) & ~LM_LOG_FLAG_MASK;
     x.bFinished = false;
-    x.bCheckState = true;
+    x.bCheckState = !bFieldsOnly;
     bool bRedo = false;
     switch (op) {
         case LM_LOG_NONE:
@@ -724,13 +781,21 @@ QFatErr ReplayLast(Replay x, const uint8_t* pRec)
         case LM_LOG_HPA_CREATE:
             // What the creation touched is found from the geometry, not from the record;
             // the undo checks each FAT link before it frees it.
-            qfat_hpa_undoHPACreate(x.pVol, x.pCxt);
+            if (!bFieldsOnly)
+                qfat_hpa_undoHPACreate(x.pVol, x.pCxt);
             return QFAT_OK;
         default: return QFAT_EINVALID;
     }
-    x.bDryRun = true;
-    QFatErr r = Walk(x, pRec, bRedo);
+    LocalBuffer edits(kMaxEdits * sizeof(LogClaimEdit), x.pCxt);
+    if (!edits.Ok())
+        return QFAT_ENOMEM;
+    x.pEdits = edits.As<LogClaimEdit>();
+    QFatErr r = CollectEdits(x, pRec, bRedo, edits.As<LogClaimEdit>(), &x.dwEdits);
     if (r < 0)
+        return r;
+    x.bDryRun = true;
+    r = Walk(x, pRec, bRedo);
+    if (r < 0 || bFieldsOnly)
         return r;
     x.bDryRun = false;
     return Walk(x, pRec, bRedo);
@@ -853,15 +918,23 @@ void CopyRecord(uint8_t* pDst, const uint8_t* pSrc, uint32_t dwSize)
 
 }  // namespace
 
-QFatErr qfat_log_recovery(QFatVol* pVol, int32_t* pdwValidSlots, uint32_t* pudwSeqNum, ComCxt* pCxt)
+namespace {
+
+// What a read of the log found: its records up to the last, which is left in pLast.
+struct LogExtent {
+    int32_t dwRecords;
+    uint32_t dwSlot;
+};
+
+// Reads the log from slot 0 on, as long as each record is a whole, valid successor of the
+// one before, handing each finished record to onFinished. QFAT_ENOENT when slot 0 holds no
+// record to replay (empty, torn or foreign; its header is left in pLast).
+template <typename OnFinished>
+QFatErr ReadLog(QFatVol* pVol, uint8_t* pLast, OnFinished onFinished, LogExtent* pExtent, ComCxt* pCxt)
 {
-    *pdwValidSlots = 0;
-    uint32_t dwSize = static_cast<uint32_t>(pVol->stVolInfo.dwSectorSize);
-    if (dwSize > 4096)
-        return QFAT_EINVALID;
-    LocalBuffer cur(dwSize, pCxt);
+    const auto dwSize = static_cast<uint32_t>(pVol->stVolInfo.dwSectorSize);
     LocalBuffer reader(sizeof(RingReader), pCxt);
-    if (!cur.Ok() || !reader.Ok())
+    if (!reader.Ok())
         return QFAT_ENOMEM;
     auto* pRing = new (reader.As<void>()) RingReader(pVol, pCxt);
     const uint8_t* pRec = nullptr;
@@ -869,42 +942,68 @@ QFatErr qfat_log_recovery(QFatVol* pVol, int32_t* pdwValidSlots, uint32_t* pudwS
     if (r < 0 && r != QFAT_ENOENT)
         return r;
     if (r != QFAT_OK) {
-        // Slot 0 holds no record to replay (empty, torn or foreign): nothing was pending.
-        uint8_t* pSlot = pRing->SlotBuffer();
-        if (r == QFAT_ENOENT && qfat_log_checkHeader(pSlot) == _ENO_VALID_LOG) {
-            *pudwSeqNum = le32_get(pSlot + 8);
-            return QFAT_OK;
-        }
-        HighestSeq(pVol, pSlot, false, pudwSeqNum, pCxt);
-        ++*pudwSeqNum;
-        return QFAT_OK;
+        std::memcpy(pLast, pRing->SlotBuffer(), LOG_HEADER_SIZE);
+        return QFAT_ENOENT;
     }
-    Replay x{pVol, pCxt, false, false, false};
-    CopyRecord(cur.As<uint8_t>(), pRec, dwSize);
-    int32_t dwRecords = 1;
+    CopyRecord(pLast, pRec, dwSize);
+    pExtent->dwRecords = 1;
     for (;;) {
         r = pRing->Next(&pRec);
         if (r == QFAT_ENOENT)
             break;
         if (r < 0 && r != QFAT_EINVALID)
             return r;
-        if (le32_get(pRec + 4) == 0 || !qfat_log_isSuccessor(le32_get(cur.As<uint8_t>() + 8), le32_get(pRec + 8)))
+        if (le32_get(pRec + 4) == 0 || !qfat_log_isSuccessor(le32_get(pLast + 8), le32_get(pRec + 8)))
             break;
         // The next record of the log, whole but out of range: the log is refused.
         if (r == QFAT_EINVALID)
             return r;
-        r = ReplayFinished(x, cur.As<uint8_t>());
-        if (r < 0)
+        if ((r = onFinished(pLast)) < 0)
             return r;
-        CopyRecord(cur.As<uint8_t>(), pRec, dwSize);
-        ++dwRecords;
+        CopyRecord(pLast, pRec, dwSize);
+        ++pExtent->dwRecords;
     }
-    r = ReplayLast(x, cur.As<uint8_t>());
-    if (r < 0)
+    pExtent->dwSlot = pRing->Slot();
+    return QFAT_OK;
+}
+
+}  // namespace
+
+QFatErr qfat_log_recovery(QFatVol* pVol, int32_t* pdwValidSlots, uint32_t* pudwSeqNum, ComCxt* pCxt)
+{
+    *pdwValidSlots = 0;
+    uint32_t dwSize = static_cast<uint32_t>(pVol->stVolInfo.dwSectorSize);
+    if (dwSize > 4096)
+        return QFAT_EINVALID;
+    LocalBuffer cur(dwSize, pCxt);
+    if (!cur.Ok())
+        return QFAT_ENOMEM;
+    uint8_t* pCur = cur.As<uint8_t>();
+    Replay x{pVol, pCxt, false, false, false, nullptr, 0};
+    // Every record is checked before the first write: a log refused part way would leave
+    // the volume changed by half a replay.
+    Replay check = x;
+    check.bDryRun = true;
+    LogExtent log{};
+    QFatErr r = ReadLog(pVol, pCur, [&](const uint8_t* pRec) { return ReplayFinished(check, pRec); }, &log, pCxt);
+    if (r == QFAT_ENOENT) {
+        // Slot 0 holds no record to replay: nothing was pending.
+        if (qfat_log_checkHeader(pCur) == _ENO_VALID_LOG) {
+            *pudwSeqNum = le32_get(pCur + 8);
+            return QFAT_OK;
+        }
+        HighestSeq(pVol, pCur, false, pudwSeqNum, pCxt);
+        ++*pudwSeqNum;
+        return QFAT_OK;
+    }
+    if (r < 0 || (r = ReplayLast(x, pCur, true)) < 0)
         return r;
-    *pudwSeqNum = le32_get(cur.As<uint8_t>() + 8);
-    bool bEmpty = dwRecords == 1 && (le32_get(cur.As<uint8_t>() + 4) & ~LM_LOG_FLAG_MASK) == LM_LOG_NONE;
-    *pdwValidSlots = bEmpty ? 0 : static_cast<int32_t>(pRing->Slot()) + 1;
+    r = ReadLog(pVol, pCur, [&](const uint8_t* pRec) { return ReplayFinished(x, pRec); }, &log, pCxt);
+    if (r < 0 || (r = ReplayLast(x, pCur)) < 0)
+        return r;
+    *pudwSeqNum = le32_get(pCur + 8);
+    bool bEmpty = log.dwRecords == 1 && (le32_get(pCur + 4) & ~LM_LOG_FLAG_MASK) == LM_LOG_NONE;
+    *pdwValidSlots = bEmpty ? 0 : static_cast<int32_t>(log.dwSlot) + 1;
     return QFAT_OK;
 }
 
@@ -930,7 +1029,7 @@ QFatErr qfat_log_replayLastRecord(QFatVol* pVol, ComCxt* pCxt)
     if (qfat_log_checkSlotRecord(rec.As<uint8_t>(), dwSize) != QFAT_OK ||
         le32_get(rec.As<uint8_t>() + LogHeader::udwSeqNum) != pLI->udwSeqNum)
         return QFAT_ENOENT;
-    return ReplayLast(Replay{pVol, pCxt, false, false, false}, rec.As<uint8_t>());
+    return ReplayLast(Replay{pVol, pCxt, false, false, false, nullptr, 0}, rec.As<uint8_t>());
 }
 
 QFatErr qfat_log_forget(QFatVol* pVol, ComCxt* pCxt)
