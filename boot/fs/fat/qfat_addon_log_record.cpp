@@ -217,13 +217,9 @@ QFatErr qfat_log_create(QFatNode* pParent, QFatNode* pChild, const wchar16* psNa
         return MakingLogFile(pVol) ? qfat_log_noteLogFileEntries(pChild, dwEntryCount, pCxt) : QFAT_OK;
     if (qfat_log_isAccessable(pParent, NODE_ACCESS_CREATE) < 0)
         return QFAT_EACCLOGFILE;
+    // Every creation is recorded, even one whose entries share a sector: a write torn
+    // inside that sector leaves part of the set, which only the record can take back.
     bool bDir = NodeIsDir(pChild);
-    const NodeDeInfo& d = pChild->stDeInfo;
-    auto dwSectorBits = static_cast<uint32_t>(pVol->stVolInfo.wSectorSizeBits);
-    uint32_t dwLastOffset = d.dwDeStartOffset + static_cast<uint32_t>(dwEntryCount - 1) * FAT_DE_SIZE;
-    bool bOneSector = (d.dwDeStartOffset >> dwSectorBits) == (dwLastOffset >> dwSectorBits);
-    if (!bDir && PrevComplete(pVol) && bOneSector && !(pVol->dwFlag & VOL_ADDON_FULL_LLW))
-        return WriteThroughUnlogged(pVol, pdwCacheFlag, pCxt);
     RecordBuffer b(pVol, LM_LOG_CREATE_NEW, *pdwCacheFlag, pCxt);
     if (!b.Ok())
         return QFAT_ENOMEM;

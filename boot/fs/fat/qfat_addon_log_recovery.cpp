@@ -298,8 +298,33 @@ int32_t ExtendedEntries(const Replay& x, const SetPos& pos)
 
 uint32_t ClusterOfStart(const SetPos& pos) { return pos.dwParent == QFATFS_FAT16_ROOT_CLUSTER ? 0 : pos.dwStart; }
 
+// The first byte entry i of the set begins with when written whole: a long-name entry's
+// order (the first one marked last), the short entry's name.
+uint8_t LeadByte(const SetPos& pos, int32_t i, int32_t dwShort)
+{
+    if (i >= dwShort)
+        return i == dwShort ? pos.stDE.sName[0] : 0;
+    const auto order = static_cast<uint8_t>(dwShort - i);
+    return i == 0 ? static_cast<uint8_t>(order | 0x40) : order;
+}
+
+// A write of the set torn inside entry i: the entries of the set before it that share its
+// write are whole, its own first bytes are the set's, and what follows it in the set still
+// holds the free room the set was placed in.
+template <typename IsFree>
+bool TornEntry(const FatDeSFN* pSet, int32_t i, const SetPos& pos, int32_t dwShort, IsFree isFree)
+{
+    for (int32_t k = i + 1; k < pos.dwCount; ++k) {
+        if (!isFree(pSet[k]))
+            return false;
+    }
+    const bool bAfterOurs = i > 0 && !isFree(pSet[i - 1]);
+    return bAfterOurs || (i <= dwShort && pSet[i].sName[0] == LeadByte(pos, i, dwShort));
+}
+
 // Every entry of a set's place is free, deleted, a long-name entry of the record's short
-// entry, or that short entry: nothing another writer put there is taken away or covered.
+// entry, or that short entry (or, where a write of the set was torn, part of one): nothing
+// another writer put there is taken away or covered.
 QFatErr SetHolds(const Replay& x, const SetPos& pos)
 {
     if (!x.bCheckState || pos.dwCount == 0)
@@ -313,14 +338,18 @@ QFatErr SetHolds(const Replay& x, const SetPos& pos)
         return r;
     const uint8_t bSum = QFATFS_GetCheckSum(&pos.stDE);
     const int32_t dwShort = pos.dwCount - 1 - ExtendedEntries(x, pos);
+    const auto* pSet = set.As<FatDeSFN>();
+    auto Free = [](const FatDeSFN& e) { return e.sName[0] == 0 || e.sName[0] == kDeleted; };
     for (int32_t i = 0; i < pos.dwCount; ++i) {
-        const FatDeSFN& e = set.As<FatDeSFN>()[i];
-        bool bFree = e.sName[0] == 0 || e.sName[0] == kDeleted;
+        const FatDeSFN& e = pSet[i];
         bool bOurs = i == dwShort  ? SameName(e, pos.stDE)
                      : i > dwShort ? e.bAttr == kXdeAttr
                                    : DeIsLFN(&e) && AsLFN(&e)->bChecksum == bSum;
-        if (!bFree && !bOurs)
+        if (Free(e) || bOurs)
+            continue;
+        if (!TornEntry(pSet, i, pos, dwShort, Free))
             return QFAT_ERECOVERYFAIL;
+        break;
     }
     return QFAT_OK;
 }

@@ -236,6 +236,7 @@ TEST_P(LogLongRunCutSweep, EveryCutRecoversToACleanVolume)
     const uint32_t writes = v.Fault().dwWrites - before;
     ASSERT_EQ(progress->done, Ops().size()) << "the run fails without a fault";
     ASSERT_EQ(JudgeAfterRecovery(v, progress->done), "");
+    RecordProperty("writes", static_cast<int>(writes));
     const std::vector<uint32_t> points = CutPoints(writes, PointsPerLayout());
     const char* only = std::getenv("VORN_LOG_CUT");
     for (size_t n = shard; n < points.size(); n += kShards) {
