@@ -283,7 +283,10 @@ QFatErr qfat_log_deleteEA(QFatNode* pNode, uint32_t udwFirstCluster, uint32_t ud
                           const EAEntry* pEntry, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
 QFatErr qfat_log_compactEA(QFatNode* pNode, const QFatVC* pVCOld, const QFatVC* pVCNew, QFatCacheFlag* pdwCacheFlag,
                            ComCxt* pCxt);
-QFatErr qfat_log_expandDir(QFatNode* pNode, uint32_t dwPrevEOF, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
+// The new clusters are named by their first: a cut after they were chained but before the
+// link that joins them leaves them on no chain, where only the record finds them.
+QFatErr qfat_log_expandDir(QFatNode* pNode, uint32_t dwPrevEOF, const QFatVC* pNew, QFatCacheFlag* pdwCacheFlag,
+                           ComCxt* pCxt);
 QFatErr qfat_log_truncateDir(QFatNode* pNode, uint32_t dwNewEOC, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
 // A hidden-area transaction (LM_LOG_HPA_CREATE): written through with metadata flushed
 // before it, so that it stands alone as the last transaction until the volume is synced.

@@ -16,9 +16,9 @@ constexpr uint32_t kMaxDirBytes = 0x200000;
 constexpr uint8_t kDeleted = 0xE5;
 
 struct DirFrame {
-    uint32_t dwFirst;   // the directory's first cluster (1: the FAT16 root area)
-    uint32_t dwCluster; // the cluster holding dwOffset
-    uint32_t dwOffset;  // the next entry to read
+    uint32_t dwFirst;    // the directory's first cluster (1: the FAT16 root area)
+    uint32_t dwCluster;  // the cluster holding dwOffset
+    uint32_t dwOffset;   // the next entry to read
 };
 
 class ClaimWalk {
@@ -173,8 +173,9 @@ private:
             --m_dwDepth;
             return QFAT_OK;
         }
-        QFatErr r = qfat_readDEs(m_pVol, f.dwFirst, bArea ? 0 : f.dwCluster, f.dwOffset, reinterpret_cast<uint8_t*>(m_pSector),
-                                 dwSize - (f.dwOffset & (dwSize - 1)), QFAT_CACHE_DATA_DE, nullptr, m_pCxt);
+        QFatErr r =
+            qfat_readDEs(m_pVol, f.dwFirst, bArea ? 0 : f.dwCluster, f.dwOffset, reinterpret_cast<uint8_t*>(m_pSector),
+                         dwSize - (f.dwOffset & (dwSize - 1)), QFAT_CACHE_DATA_DE, nullptr, m_pCxt);
         if (r < 0)
             return r;
         const uint32_t dwStart = f.dwOffset;

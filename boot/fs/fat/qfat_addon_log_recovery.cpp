@@ -763,8 +763,9 @@ QFatErr CollectEdits(const Replay& x, const uint8_t* pRec, bool bRedo, LogClaimE
             SetPos pos{};
             if ((r = ReadSetPos(x, v, bCreate ? SubLogCreateDe::stDE : SubLogDeleteDe::stDE, &pos)) < 0)
                 return r;
-            e = LogClaimEdit{pos.dwParent, pos.dwOffset, pos.dwOffset + static_cast<uint32_t>(pos.dwCount) * FAT_DE_SIZE,
-                             false, bCreate && bRedo, pos.stDE};
+            e = LogClaimEdit{
+                pos.dwParent, pos.dwOffset,     pos.dwOffset + static_cast<uint32_t>(pos.dwCount) * FAT_DE_SIZE,
+                false,        bCreate && bRedo, pos.stDE};
         } else {
             continue;
         }
@@ -1014,7 +1015,8 @@ QFatErr qfat_log_recovery(QFatVol* pVol, int32_t* pdwValidSlots, uint32_t* pudwS
     Replay check = x;
     check.bDryRun = true;
     LogExtent log{};
-    QFatErr r = ReadLog(pVol, pCur, [&](const uint8_t* pRec) { return ReplayFinished(check, pRec); }, &log, pCxt);
+    QFatErr r = ReadLog(
+        pVol, pCur, [&](const uint8_t* pRec) { return ReplayFinished(check, pRec); }, &log, pCxt);
     if (r == QFAT_ENOENT) {
         // Slot 0 holds no record to replay: nothing was pending.
         if (qfat_log_checkHeader(pCur) == _ENO_VALID_LOG) {
@@ -1027,7 +1029,8 @@ QFatErr qfat_log_recovery(QFatVol* pVol, int32_t* pdwValidSlots, uint32_t* pudwS
     }
     if (r < 0 || (r = ReplayLast(x, pCur, true)) < 0)
         return r;
-    r = ReadLog(pVol, pCur, [&](const uint8_t* pRec) { return ReplayFinished(x, pRec); }, &log, pCxt);
+    r = ReadLog(
+        pVol, pCur, [&](const uint8_t* pRec) { return ReplayFinished(x, pRec); }, &log, pCxt);
     if (r < 0 || (r = ReplayLast(x, pCur)) < 0)
         return r;
     *pudwSeqNum = le32_get(pCur + 8);

@@ -10,6 +10,7 @@
 // VORN_LOG_CUT=k replays cut k alone.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -79,8 +80,7 @@ bool RunOp(const Op& op)
             bool ok = qtl4_write(fd, b.data(), b.size()) == static_cast<t_int32>(b.size()) && qtl4_fsync(fd) == 0;
             return qtl4_close(fd) == 0 && ok;
         }
-        case OpKind::kRename:
-            return qtl4_rename(Api(FolderPath(op.file)).c_str(), Api(RootPath(op.file)).c_str()) == 0;
+        case OpKind::kRename: return qtl4_rename(Api(FolderPath(op.file)).c_str(), Api(RootPath(op.file)).c_str()) == 0;
         case OpKind::kUnlink: {
             const std::string path = Renamed(op.file, Ops().size()) ? RootPath(op.file) : FolderPath(op.file);
             return qtl4_unlink(Api(path).c_str()) == 0;
@@ -92,6 +92,13 @@ bool RunOp(const Op& op)
 void RunAll(LoggedVolume& v, Progress* p)
 {
     p->done = 0;
+    // VORN_LOG_TRACE=1 lists every write that reaches the device, with the op it belongs to.
+    if (std::getenv("VORN_LOG_TRACE") != nullptr) {
+        v.Fault().pOnWriteArg = p;
+        v.Fault().pfOnWrite = [](uint32_t sector, uint32_t count, void* arg) {
+            fprintf(stderr, "op %u: write %u+%u\n", static_cast<Progress*>(arg)->done, sector, count);
+        };
+    }
     for (const Op& op : Ops()) {
         if (!RunOp(op) || v.Fault().bPowerLost)
             return;
@@ -130,7 +137,8 @@ std::string JudgeFile(const VolumeTree& t, int i, uint32_t done, std::set<std::s
         return at == nullptr ? "" : name + " exists before its creation";
     if (creating) {
         const std::string b = Bytes(i);
-        bool prefix = at == nullptr || (atFolder != nullptr && at->size() <= b.size() && b.compare(0, at->size(), *at) == 0);
+        bool prefix =
+            at == nullptr || (atFolder != nullptr && at->size() <= b.size() && b.compare(0, at->size(), *at) == 0);
         return prefix ? "" : name + ", cut while written, holds other bytes";
     }
     if (unlinked)
@@ -163,10 +171,16 @@ std::set<std::string> MdirNames(const std::string& image)
 
 std::string JudgeAfterRecovery(LoggedVolume& v, uint32_t done)
 {
+    if (const char* keep = std::getenv("VORN_LOG_KEEP_IMAGE"))
+        RunCommand("cp '" + v.Path() + "' '" + keep + "'");
     if (t_int32 err = v.Mount(); err != 0)
         return "the recovery mount failed: " + std::to_string(err);
-    if (t_int32 c = v.CheckDisk(); c != 0)
-        return "check disk: " + std::to_string(c);
+    if (t_int32 c = v.CheckDisk(); c != 0) {
+        v.Unmount();
+        std::string report;
+        FsckClean(v.Path(), &report);
+        return "check disk: " + std::to_string(c) + "; fsck.fat -n: " + report;
+    }
     VolumeTree t = ReadVolumeTree();
     if (t_int32 u = v.Unmount(); u != 0)
         return "the unmount after recovery failed: " + std::to_string(u);
@@ -246,7 +260,8 @@ TEST_P(LogLongRunCutSweep, EveryCutRecoversToACleanVolume)
         for (uint32_t tear : {0u, kTornBytes}) {
             base.Restore();
             progress->done = 0;
-            const int status = v.RunCut(k, [&] { RunAll(v, &*progress); }, 0, tear);
+            const int status = v.RunCut(
+                k, [&] { RunAll(v, &*progress); }, 0, tear);
             const std::string why =
                 status != 0 ? "the cut run crashed or did not mount" : JudgeAfterRecovery(v, progress->done);
             v.Unmount();
