@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr uint32_t kSectors = 16384;  // 8 MiB: FAT16 with one-sector clusters
+constexpr uint32_t kSectors = 8192;  // 4 MiB: FAT16 with one-sector clusters
 constexpr uint32_t kLogSectors = 258, kLogUsedSectors = 129;
 
 std::vector<uint8_t> DiskBytes(MemoryDisk& disk)
@@ -90,7 +90,6 @@ int FuzzFatLog(const uint8_t* data, size_t size)
     const size_t n = std::min(size, size_t{kLogUsedSectors} * MemoryDisk::kSectorSize);
     for (size_t i = 0; i < n; ++i)
         log[i] ^= data[i];
-    const std::vector<uint8_t> before = DiskBytes(disk);
     if (qtl4_init() != 0)
         return 0;
     if (qtl4_pdev_reg(&disk.Op(), true, true) == 0) {
@@ -99,12 +98,13 @@ int FuzzFatLog(const uint8_t* data, size_t size)
                 std::abort();  // the replay left a damaged volume
             qtl4_umount(u"/a/");
         } else {
-            // A refused log has written nothing outside the log area.
+            // A refused log has written nothing outside the log area, where the input
+            // changed nothing.
             const uint8_t* now = disk.Sector(0);
             const size_t logBegin = size_t{logStart} * MemoryDisk::kSectorSize;
             const size_t logEnd = logBegin + size_t{kLogSectors} * MemoryDisk::kSectorSize;
-            if (std::memcmp(now, before.data(), logBegin) != 0 ||
-                std::memcmp(now + logEnd, before.data() + logEnd, before.size() - logEnd) != 0)
+            if (std::memcmp(now, base.data(), logBegin) != 0 ||
+                std::memcmp(now + logEnd, base.data() + logEnd, base.size() - logEnd) != 0)
                 std::abort();
         }
     }
