@@ -27,6 +27,7 @@ const std::string kVictim = PatternBytes(2500, 24);
 const std::string kGone = PatternBytes(2000, 25);
 const std::string kInside = PatternBytes(1200, 26);
 const std::string kLarge = PatternBytes(40000, 29);
+constexpr uint32_t kInsideEnd = 2000;  // where the large write starts, inside w.bin
 const std::string kNewName = "a new long name.bin";
 constexpr uint32_t kCut = 1000;
 // In /deep, whose one-sector clusters hold 16 entries: the renamed file's set straddles
@@ -249,17 +250,20 @@ const ApiCall kCalls[] = {
              Require(w != nullptr && *w == kWritten.substr(0, kCut), "w.bin is not truncated", f);
      }},
     {"Mkdir", false, Nothing, [](Session&) { return Answer(qtl4_mkdir(u"/a/made", 0)); }, MadeOrNot, nullptr, true},
+    // From inside the file past its end: the new clusters are zero-filled as they are linked.
     {"WriteLarge", false, OpenForAppend,
      [](Session& s) {
-         t_int32 n = qtl4_write(s.fd, kLarge.data(), kLarge.size());
+         t_int32 n =
+             qtl4_lseek(s.fd, kInsideEnd, SEEKFILE_BEGIN) < 0 ? -1 : qtl4_write(s.fd, kLarge.data(), kLarge.size());
          return n == static_cast<t_int32>(kLarge.size()) ? 0 : Answer(n < 0 ? n : QTL4_EERROR);
      },
      [](const VolumeTree& t, bool promised, Findings* f) {
          const std::string* w = t.File("/w.bin");
-         Require(w != nullptr && w->size() >= kWritten.size() && IsPrefix(w, kWritten + kLarge),
+         const std::string whole = kWritten.substr(0, kInsideEnd) + kLarge;
+         Require(w != nullptr && (*w == kWritten || (w->size() >= kWritten.size() && IsPrefix(w, whole))),
                  "w.bin lost its old bytes or holds others", f);
          if (promised)
-             Require(w != nullptr && *w == kWritten + kLarge, "w.bin misses what was written", f);
+             Require(w != nullptr && *w == whole, "w.bin misses what was written", f);
      },
      nullptr, true},
     {"Rmdir", false, Nothing, [](Session&) { return Answer(qtl4_rmdir(u"/a/rmme")); },

@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kFiles = 90;
 constexpr uint32_t kShards = 4;
-constexpr uint32_t kDefaultPoints = 24;
+constexpr uint32_t kDefaultPoints = 32;
 // A torn write keeps a few hundred bytes of its sector.
 constexpr uint32_t kTornBytes = 300;
 
