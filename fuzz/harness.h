@@ -15,6 +15,7 @@ int FuzzOsImage(const uint8_t* data, size_t size);
 int FuzzSecureRecords(const uint8_t* data, size_t size);
 int FuzzResourceHeader(const uint8_t* data, size_t size);
 int FuzzDownload(const uint8_t* data, size_t size);
+int FuzzFatLog(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
     const char* name;  // its folder under corpus/, regressions/ and dict/
@@ -22,6 +23,11 @@ struct FuzzTarget {
 };
 
 inline constexpr FuzzTarget kFuzzTargets[] = {
-    {"fat_volume", FuzzFatVolume},         {"partitions", FuzzPartitions},          {"os_image", FuzzOsImage},
-    {"secure_records", FuzzSecureRecords}, {"resource_header", FuzzResourceHeader}, {"download", FuzzDownload},
+    {"fat_volume", FuzzFatVolume},
+    {"partitions", FuzzPartitions},
+    {"os_image", FuzzOsImage},
+    {"secure_records", FuzzSecureRecords},
+    {"resource_header", FuzzResourceHeader},
+    {"download", FuzzDownload},
+    {"fat_log", FuzzFatLog},
 };

@@ -497,9 +497,10 @@ QFatErr qfat_addon_GetGUIDFromNode(QFatNode* pNode, QFatExtendedDirEntryInfo* pI
 {
     return qfat_xde_getGUIDFromNode(pNode, pInfo);
 }
-QFatErr qfat_addon_expandDir(QFatNode* pNode, uint32_t dwLastCluster, QFatCacheFlag* pdwCache, ComCxt* pCxt)
+QFatErr qfat_addon_expandDir(QFatNode* pNode, uint32_t dwLastCluster, const QFatVC* pNew, QFatCacheFlag* pdwCache,
+                             ComCxt* pCxt)
 {
-    return qfat_log_expandDir(pNode, dwLastCluster, pdwCache, pCxt);
+    return qfat_log_expandDir(pNode, dwLastCluster, pNew, pdwCache, pCxt);
 }
 
 QFatErr qfat_addon_create(QFatNode* pParent, QFatNode* pChild, const wchar16* psName, FatDeSFN* pSet,

@@ -81,7 +81,8 @@ QFatErr qfat_addon_lookup(QFatNode* pParent, QFatNode* pChild, const wchar16* ps
                           FatGetNodeDe* pNodeDE, ComCxt* pCxt);
 QFatErr qfat_addon_afterLookup(QFatNode* pParent, QFatNode* pChild, uint32_t dwFlag, ComCxt* pCxt);
 QFatErr qfat_addon_afterGetNodeDE(QFatVol* pVol, FatGetNodeDe* pNodeDE, ComCxt* pCxt);
-QFatErr qfat_addon_expandDir(QFatNode* pNode, uint32_t dwPrevEOC, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
+QFatErr qfat_addon_expandDir(QFatNode* pNode, uint32_t dwPrevEOC, const QFatVC* pNew, QFatCacheFlag* pdwCacheFlag,
+                             ComCxt* pCxt);
 // pSet is the new node's entry set, its short entry last of *pdwEntryCount; the add-ons
 // may append to it. pAddonInfo is the owner record (QFatExtendedDirEntryInfo) or null;
 // pBodyVC the clusters of a link's body, null for any other node.

@@ -283,7 +283,10 @@ QFatErr qfat_log_deleteEA(QFatNode* pNode, uint32_t udwFirstCluster, uint32_t ud
                           const EAEntry* pEntry, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
 QFatErr qfat_log_compactEA(QFatNode* pNode, const QFatVC* pVCOld, const QFatVC* pVCNew, QFatCacheFlag* pdwCacheFlag,
                            ComCxt* pCxt);
-QFatErr qfat_log_expandDir(QFatNode* pNode, uint32_t dwPrevEOF, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
+// The new clusters are named by their first: a cut after they were chained but before the
+// link that joins them leaves them on no chain, where only the record finds them.
+QFatErr qfat_log_expandDir(QFatNode* pNode, uint32_t dwPrevEOF, const QFatVC* pNew, QFatCacheFlag* pdwCacheFlag,
+                           ComCxt* pCxt);
 QFatErr qfat_log_truncateDir(QFatNode* pNode, uint32_t dwNewEOC, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt);
 // A hidden-area transaction (LM_LOG_HPA_CREATE): written through with metadata flushed
 // before it, so that it stands alone as the last transaction until the volume is synced.
@@ -307,6 +310,29 @@ QFatErr qfat_log_recovery(QFatVol* pVol, int32_t* pdwValidSlots, uint32_t* pudwS
 // writes: what the cache holds goes to the medium, then the empty record to slot 0, numbered
 // past every record in the ring. A slot that cannot be read fails the call, the log kept.
 QFatErr qfat_log_forget(QFatVol* pVol, ComCxt* pCxt);
+
+// ---- What a release may not take -------------------------------------------------------
+// Entries a replayed record removes or rewrites: they count as the record leaves them. A set
+// is named by its directory's first cluster (1: the FAT16 root area), an updated short entry
+// by the cluster that holds it (bHolder); both by their byte offsets [dwOffset, dwEnd).
+struct LogClaimEdit {
+    uint32_t dwDir, dwOffset, dwEnd;
+    bool bHolder;
+    // stDE stands at the place once the record is replayed.
+    bool bReplaced;
+    FatDeSFN stDE;
+};
+// Clusters about to be freed: the extents, or (none listed) the chain from dwFirst to its
+// end; the chain that reaches them through dwPrevEOF ends there.
+struct LogRelease {
+    uint32_t dwPrevEOF, dwFirst;
+    const QFatVCE* pVCE;
+    uint32_t dwExtents;
+};
+// QFAT_ERECOVERYFAIL when the root directory's chain, the log file's or (bTree) a chain an
+// entry of the directory tree reaches still holds a cluster of the release.
+QFatErr qfat_log_checkRelease(QFatVol* pVol, const LogRelease& rel, const LogClaimEdit* pEdits, uint32_t dwEdits,
+                              bool bTree, ComCxt* pCxt);
 
 // ---- The open-unlink registry ---------------------------------------------------------------
 // A node's references into the registry live in its add-on record's stOUI: one for its data

@@ -159,6 +159,13 @@ QFatErr qfat_log_commitOU(QFatVol* pVol, ComCxt* pCxt)
             uint32_t c = slot.slot.pdwEntries[e];
             if (!slot.Bit(e) || !IsDataCluster(pVI, c))
                 continue;
+            // An entry naming a chain still in use (the root's, the log's, a file's) is no
+            // chain an open unlink left behind: it is dropped, and the chain stays.
+            r = qfat_log_checkRelease(pVol, LogRelease{0, c, nullptr, 0}, nullptr, 0, true, pCxt);
+            if (r == QFAT_ERECOVERYFAIL)
+                continue;
+            if (r < 0)
+                return r;
             FatAllocate a{0, 0, 0, c, 0, nullptr};
             uint32_t dwFreed = 0;
             r = QFATFS_DeallocateCluster(pVI, 0, &a, &dwFreed, nullptr, FAT_DEALLOCATE_FORCE,

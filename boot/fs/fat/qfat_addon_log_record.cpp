@@ -217,13 +217,9 @@ QFatErr qfat_log_create(QFatNode* pParent, QFatNode* pChild, const wchar16* psNa
         return MakingLogFile(pVol) ? qfat_log_noteLogFileEntries(pChild, dwEntryCount, pCxt) : QFAT_OK;
     if (qfat_log_isAccessable(pParent, NODE_ACCESS_CREATE) < 0)
         return QFAT_EACCLOGFILE;
+    // Every creation is recorded, even one whose entries share a sector: a write torn
+    // inside that sector leaves part of the set, which only the record can take back.
     bool bDir = NodeIsDir(pChild);
-    const NodeDeInfo& d = pChild->stDeInfo;
-    auto dwSectorBits = static_cast<uint32_t>(pVol->stVolInfo.wSectorSizeBits);
-    uint32_t dwLastOffset = d.dwDeStartOffset + static_cast<uint32_t>(dwEntryCount - 1) * FAT_DE_SIZE;
-    bool bOneSector = (d.dwDeStartOffset >> dwSectorBits) == (dwLastOffset >> dwSectorBits);
-    if (!bDir && PrevComplete(pVol) && bOneSector && !(pVol->dwFlag & VOL_ADDON_FULL_LLW))
-        return WriteThroughUnlogged(pVol, pdwCacheFlag, pCxt);
     RecordBuffer b(pVol, LM_LOG_CREATE_NEW, *pdwCacheFlag, pCxt);
     if (!b.Ok())
         return QFAT_ENOMEM;
@@ -524,8 +520,8 @@ QFatErr qfat_log_setStatus(QFatNode* pNode, const QFatNodeStatus* pStatus, QFatC
 namespace {
 // A directory's chain grown or cut at its end: written through, the record holding only
 // where the chain ends, the run itself read from the FAT at recovery.
-QFatErr DirChainRecord(QFatNode* pNode, LogType dwType, uint16_t uwFatType, uint32_t dwEnd, QFatCacheFlag* pdwCacheFlag,
-                       ComCxt* pCxt)
+QFatErr DirChainRecord(QFatNode* pNode, LogType dwType, uint16_t uwFatType, uint32_t dwEnd, const QFatVC* pNew,
+                       QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt)
 {
     QFatVol* pVol = pNode->pVol;
     if (!LogIsOn(pVol))
@@ -534,20 +530,23 @@ QFatErr DirChainRecord(QFatNode* pNode, LogType dwType, uint16_t uwFatType, uint
     RecordBuffer b(pVol, dwType, *pdwCacheFlag, pCxt);
     if (!b.Ok())
         return QFAT_ENOMEM;
-    LogFatRun run{pNode->dwCluster, dwEnd, 0, 0, HpaType(pNode), nullptr};
+    const bool bNew = pNew != nullptr && !VC_IS_EMPTY(pNew);
+    LogFatRun run{pNode->dwCluster, dwEnd,  bNew ? pNew->dwTotalClusterCount : 0, bNew ? pNew->pVCE[0].dwCluster : 0,
+                  HpaType(pNode),   nullptr};
     qfat_log_genFat(&b.rec, uwFatType, &run, _RSVD_SIZE_LOG_TAIL, true);
     return Commit(pVol, &b.rec, pdwCacheFlag, pCxt);
 }
 }  // namespace
 
-QFatErr qfat_log_expandDir(QFatNode* pNode, uint32_t dwPrevEOF, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt)
+QFatErr qfat_log_expandDir(QFatNode* pNode, uint32_t dwPrevEOF, const QFatVC* pNew, QFatCacheFlag* pdwCacheFlag,
+                           ComCxt* pCxt)
 {
-    return DirChainRecord(pNode, LM_LOG_EXPAND_DIR, LM_SUBLOG_ALLOC_FAT, dwPrevEOF, pdwCacheFlag, pCxt);
+    return DirChainRecord(pNode, LM_LOG_EXPAND_DIR, LM_SUBLOG_ALLOC_FAT, dwPrevEOF, pNew, pdwCacheFlag, pCxt);
 }
 
 QFatErr qfat_log_truncateDir(QFatNode* pNode, uint32_t dwNewEOC, QFatCacheFlag* pdwCacheFlag, ComCxt* pCxt)
 {
-    return DirChainRecord(pNode, LM_LOG_TRUNCATE_DIR, LM_SUBLOG_DEALLOC_FAT, dwNewEOC, pdwCacheFlag, pCxt);
+    return DirChainRecord(pNode, LM_LOG_TRUNCATE_DIR, LM_SUBLOG_DEALLOC_FAT, dwNewEOC, nullptr, pdwCacheFlag, pCxt);
 }
 
 QFatErr qfat_log_hpa(QFatVol* pVol, LogType dwLogType, ComCxt* pCxt)

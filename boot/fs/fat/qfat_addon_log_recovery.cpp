@@ -29,6 +29,9 @@ struct Replay {
     // Every check of the record runs before its first write: a log refused part way
     // would leave the volume changed by half a replay.
     bool bDryRun;
+    // The entries the last transaction removes or rewrites, as its releases are judged.
+    const LogClaimEdit* pEdits;
+    uint32_t dwEdits;
 };
 
 FatVolInfo* VIOf(const Replay& x) { return &x.pVol->stVolInfo; }
@@ -130,8 +133,15 @@ QFatErr Free(const Replay& x, Run* pRun)
     if (r < 0 || pRun->udwFirstCluster == 0)
         return r;
     r = RunHoldsOldOrNew(x, *pRun);
-    if (r < 0 || x.bDryRun)
+    if (r < 0)
         return r;
+    // Nothing still in use is freed: the root's and the log's chains are judged for every
+    // record, the whole tree for the last one (finished records are judged before the
+    // replay brings the tree to the state they describe).
+    if (x.bDryRun) {
+        LogRelease rel{pRun->udwPrevEOF, pRun->udwFirstCluster, pRun->pVCE, pRun->dwExtents};
+        return qfat_log_checkRelease(x.pVol, rel, x.pEdits, x.dwEdits, x.bCheckState, x.pCxt);
+    }
     QFatVC vc{static_cast<int32_t>(pRun->dwExtents), VC_NO_OFFSET, pRun->dwCount, static_cast<int32_t>(pRun->dwExtents),
               pRun->pVCE};
     bool bList = pRun->dwExtents > 0;
@@ -288,8 +298,33 @@ int32_t ExtendedEntries(const Replay& x, const SetPos& pos)
 
 uint32_t ClusterOfStart(const SetPos& pos) { return pos.dwParent == QFATFS_FAT16_ROOT_CLUSTER ? 0 : pos.dwStart; }
 
+// The first byte entry i of the set begins with when written whole: a long-name entry's
+// order (the first one marked last), the short entry's name.
+uint8_t LeadByte(const SetPos& pos, int32_t i, int32_t dwShort)
+{
+    if (i >= dwShort)
+        return i == dwShort ? pos.stDE.sName[0] : 0;
+    const auto order = static_cast<uint8_t>(dwShort - i);
+    return i == 0 ? static_cast<uint8_t>(order | 0x40) : order;
+}
+
+// A write of the set torn inside entry i: the entries of the set before it that share its
+// write are whole, its own first bytes are the set's, and what follows it in the set still
+// holds the free room the set was placed in.
+template <typename IsFree>
+bool TornEntry(const FatDeSFN* pSet, int32_t i, const SetPos& pos, int32_t dwShort, IsFree isFree)
+{
+    for (int32_t k = i + 1; k < pos.dwCount; ++k) {
+        if (!isFree(pSet[k]))
+            return false;
+    }
+    const bool bAfterOurs = i > 0 && !isFree(pSet[i - 1]);
+    return bAfterOurs || (i <= dwShort && pSet[i].sName[0] == LeadByte(pos, i, dwShort));
+}
+
 // Every entry of a set's place is free, deleted, a long-name entry of the record's short
-// entry, or that short entry: nothing another writer put there is taken away or covered.
+// entry, or that short entry (or, where a write of the set was torn, part of one): nothing
+// another writer put there is taken away or covered.
 QFatErr SetHolds(const Replay& x, const SetPos& pos)
 {
     if (!x.bCheckState || pos.dwCount == 0)
@@ -303,14 +338,18 @@ QFatErr SetHolds(const Replay& x, const SetPos& pos)
         return r;
     const uint8_t bSum = QFATFS_GetCheckSum(&pos.stDE);
     const int32_t dwShort = pos.dwCount - 1 - ExtendedEntries(x, pos);
+    const auto* pSet = set.As<FatDeSFN>();
+    auto Free = [](const FatDeSFN& e) { return e.sName[0] == 0 || e.sName[0] == kDeleted; };
     for (int32_t i = 0; i < pos.dwCount; ++i) {
-        const FatDeSFN& e = set.As<FatDeSFN>()[i];
-        bool bFree = e.sName[0] == 0 || e.sName[0] == kDeleted;
+        const FatDeSFN& e = pSet[i];
         bool bOurs = i == dwShort  ? SameName(e, pos.stDE)
                      : i > dwShort ? e.bAttr == kXdeAttr
                                    : DeIsLFN(&e) && AsLFN(&e)->bChecksum == bSum;
-        if (!bFree && !bOurs)
+        if (Free(e) || bOurs)
+            continue;
+        if (!TornEntry(pSet, i, pos, dwShort, Free))
             return QFAT_ERECOVERYFAIL;
+        break;
     }
     return QFAT_OK;
 }
@@ -664,12 +703,15 @@ QFatErr Walk(const Replay& x, const uint8_t* pRec, bool bRedo)
     return QFAT_OK;
 }
 
+// A finished record: checked (bDryRun) or redone. Its fields are all it is judged by: the
+// tree it was written against is not on the medium before the records ahead of it are.
 QFatErr ReplayFinished(Replay x, const uint8_t* pRec)
 {
     LogType op = le32_get(pRec + 4) & ~LM_LOG_FLAG_MASK;
     uint32_t f = le32_get(pRec + 12);
     x.bFinished = true;
     x.bCheckState = false;
+    x.dwEdits = 0;
     switch (op) {
         case LM_LOG_NONE:
         case LM_LOG_CONFIRM: return QFAT_OK;
@@ -693,11 +735,56 @@ QFatErr ReplayFinished(Replay x, const uint8_t* pRec)
     }
 }
 
-QFatErr ReplayLast(Replay x, const uint8_t* pRec)
+// Records hold at most a sector of sub-logs, the smallest entry-set sub-log 52 bytes.
+constexpr uint32_t kMaxEdits = FAT_SECTOR_MAX_SIZE / SUBLOG_DELETE_DE_SIZE;
+
+// The entries the last transaction removes or rewrites, in *pEdits.
+QFatErr CollectEdits(const Replay& x, const uint8_t* pRec, bool bRedo, LogClaimEdit* pEdits, uint32_t* pdwEdits)
+{
+    auto used = static_cast<uint32_t>(static_cast<int16_t>(le16_get(pRec + 16)));
+    uint32_t off = LOG_HEADER_SIZE, n = 0;
+    SubLogView v{};
+    do {
+        QFatErr r = qfat_log_nextSubLog(pRec, used, &off, &v);
+        if (r < 0)
+            return r;
+        LogClaimEdit e{};
+        if (v.uwSublogType == LM_SUBLOG_UPDATE_DE) {
+            const uint8_t* pDE = v.p + (bRedo ? SubLogUpdateDe::stNewDE : SubLogUpdateDe::stOldDE);
+            if (!bRedo && pDE[0] == 0)
+                continue;  // nothing is put back
+            e.dwDir = le32_get(v.p + SubLogUpdateDe::dwClusterSFNE);
+            e.dwOffset = le32_get(v.p + SubLogUpdateDe::dwOffsetSFNE);
+            e.dwEnd = e.dwOffset + FAT_DE_SIZE;
+            e.bHolder = e.bReplaced = true;
+            std::memcpy(&e.stDE, pDE, FAT_DE_SIZE);
+        } else if (v.uwSublogType == LM_SUBLOG_CREATE_DE || (v.uwSublogType == LM_SUBLOG_DELETE_DE && bRedo)) {
+            const bool bCreate = v.uwSublogType == LM_SUBLOG_CREATE_DE;
+            SetPos pos{};
+            if ((r = ReadSetPos(x, v, bCreate ? SubLogCreateDe::stDE : SubLogDeleteDe::stDE, &pos)) < 0)
+                return r;
+            e = LogClaimEdit{
+                pos.dwParent, pos.dwOffset,     pos.dwOffset + static_cast<uint32_t>(pos.dwCount) * FAT_DE_SIZE,
+                false,        bCreate && bRedo, pos.stDE};
+        } else {
+            continue;
+        }
+        if (n == kMaxEdits)
+            return QFAT_EINVALID;
+        pEdits[n++] = e;
+    } while (v.uwNextSLFlag != LM_SUBLOG_FLAG_LAST);
+    *pdwEdits = n;
+    return QFAT_OK;
+}
+
+// The last transaction, possibly interrupted: with bFieldsOnly only its fields are checked
+// (before any record is replayed); otherwise it is judged against the medium whole, its
+// releases against everything still in use, and then replayed.
+QFatErr ReplayLast(Replay x, const uint8_t* pRec, bool bFieldsOnly = false)
 {
     LogType op = le32_get(pRec + 4) & ~LM_LOG_FLAG_MASK;
     x.bFinished = false;
-    x.bCheckState = true;
+    x.bCheckState = !bFieldsOnly;
     bool bRedo = false;
     switch (op) {
         case LM_LOG_NONE:
@@ -724,13 +811,21 @@ QFatErr ReplayLast(Replay x, const uint8_t* pRec)
         case LM_LOG_HPA_CREATE:
             // What the creation touched is found from the geometry, not from the record;
             // the undo checks each FAT link before it frees it.
-            qfat_hpa_undoHPACreate(x.pVol, x.pCxt);
+            if (!bFieldsOnly)
+                qfat_hpa_undoHPACreate(x.pVol, x.pCxt);
             return QFAT_OK;
         default: return QFAT_EINVALID;
     }
-    x.bDryRun = true;
-    QFatErr r = Walk(x, pRec, bRedo);
+    LocalBuffer edits(kMaxEdits * sizeof(LogClaimEdit), x.pCxt);
+    if (!edits.Ok())
+        return QFAT_ENOMEM;
+    x.pEdits = edits.As<LogClaimEdit>();
+    QFatErr r = CollectEdits(x, pRec, bRedo, edits.As<LogClaimEdit>(), &x.dwEdits);
     if (r < 0)
+        return r;
+    x.bDryRun = true;
+    r = Walk(x, pRec, bRedo);
+    if (r < 0 || bFieldsOnly)
         return r;
     x.bDryRun = false;
     return Walk(x, pRec, bRedo);
@@ -853,15 +948,23 @@ void CopyRecord(uint8_t* pDst, const uint8_t* pSrc, uint32_t dwSize)
 
 }  // namespace
 
-QFatErr qfat_log_recovery(QFatVol* pVol, int32_t* pdwValidSlots, uint32_t* pudwSeqNum, ComCxt* pCxt)
+namespace {
+
+// What a read of the log found: its records up to the last, which is left in pLast.
+struct LogExtent {
+    int32_t dwRecords;
+    uint32_t dwSlot;
+};
+
+// Reads the log from slot 0 on, as long as each record is a whole, valid successor of the
+// one before, handing each finished record to onFinished. QFAT_ENOENT when slot 0 holds no
+// record to replay (empty, torn or foreign; its header is left in pLast).
+template <typename OnFinished>
+QFatErr ReadLog(QFatVol* pVol, uint8_t* pLast, OnFinished onFinished, LogExtent* pExtent, ComCxt* pCxt)
 {
-    *pdwValidSlots = 0;
-    uint32_t dwSize = static_cast<uint32_t>(pVol->stVolInfo.dwSectorSize);
-    if (dwSize > 4096)
-        return QFAT_EINVALID;
-    LocalBuffer cur(dwSize, pCxt);
+    const auto dwSize = static_cast<uint32_t>(pVol->stVolInfo.dwSectorSize);
     LocalBuffer reader(sizeof(RingReader), pCxt);
-    if (!cur.Ok() || !reader.Ok())
+    if (!reader.Ok())
         return QFAT_ENOMEM;
     auto* pRing = new (reader.As<void>()) RingReader(pVol, pCxt);
     const uint8_t* pRec = nullptr;
@@ -869,42 +972,70 @@ QFatErr qfat_log_recovery(QFatVol* pVol, int32_t* pdwValidSlots, uint32_t* pudwS
     if (r < 0 && r != QFAT_ENOENT)
         return r;
     if (r != QFAT_OK) {
-        // Slot 0 holds no record to replay (empty, torn or foreign): nothing was pending.
-        uint8_t* pSlot = pRing->SlotBuffer();
-        if (r == QFAT_ENOENT && qfat_log_checkHeader(pSlot) == _ENO_VALID_LOG) {
-            *pudwSeqNum = le32_get(pSlot + 8);
-            return QFAT_OK;
-        }
-        HighestSeq(pVol, pSlot, false, pudwSeqNum, pCxt);
-        ++*pudwSeqNum;
-        return QFAT_OK;
+        std::memcpy(pLast, pRing->SlotBuffer(), LOG_HEADER_SIZE);
+        return QFAT_ENOENT;
     }
-    Replay x{pVol, pCxt, false, false, false};
-    CopyRecord(cur.As<uint8_t>(), pRec, dwSize);
-    int32_t dwRecords = 1;
+    CopyRecord(pLast, pRec, dwSize);
+    pExtent->dwRecords = 1;
     for (;;) {
         r = pRing->Next(&pRec);
         if (r == QFAT_ENOENT)
             break;
         if (r < 0 && r != QFAT_EINVALID)
             return r;
-        if (le32_get(pRec + 4) == 0 || !qfat_log_isSuccessor(le32_get(cur.As<uint8_t>() + 8), le32_get(pRec + 8)))
+        if (le32_get(pRec + 4) == 0 || !qfat_log_isSuccessor(le32_get(pLast + 8), le32_get(pRec + 8)))
             break;
         // The next record of the log, whole but out of range: the log is refused.
         if (r == QFAT_EINVALID)
             return r;
-        r = ReplayFinished(x, cur.As<uint8_t>());
-        if (r < 0)
+        if ((r = onFinished(pLast)) < 0)
             return r;
-        CopyRecord(cur.As<uint8_t>(), pRec, dwSize);
-        ++dwRecords;
+        CopyRecord(pLast, pRec, dwSize);
+        ++pExtent->dwRecords;
     }
-    r = ReplayLast(x, cur.As<uint8_t>());
-    if (r < 0)
+    pExtent->dwSlot = pRing->Slot();
+    return QFAT_OK;
+}
+
+}  // namespace
+
+QFatErr qfat_log_recovery(QFatVol* pVol, int32_t* pdwValidSlots, uint32_t* pudwSeqNum, ComCxt* pCxt)
+{
+    *pdwValidSlots = 0;
+    uint32_t dwSize = static_cast<uint32_t>(pVol->stVolInfo.dwSectorSize);
+    if (dwSize > 4096)
+        return QFAT_EINVALID;
+    LocalBuffer cur(dwSize, pCxt);
+    if (!cur.Ok())
+        return QFAT_ENOMEM;
+    uint8_t* pCur = cur.As<uint8_t>();
+    Replay x{pVol, pCxt, false, false, false, nullptr, 0};
+    // Every record is checked before the first write: a log refused part way would leave
+    // the volume changed by half a replay.
+    Replay check = x;
+    check.bDryRun = true;
+    LogExtent log{};
+    QFatErr r = ReadLog(
+        pVol, pCur, [&](const uint8_t* pRec) { return ReplayFinished(check, pRec); }, &log, pCxt);
+    if (r == QFAT_ENOENT) {
+        // Slot 0 holds no record to replay: nothing was pending.
+        if (qfat_log_checkHeader(pCur) == _ENO_VALID_LOG) {
+            *pudwSeqNum = le32_get(pCur + 8);
+            return QFAT_OK;
+        }
+        HighestSeq(pVol, pCur, false, pudwSeqNum, pCxt);
+        ++*pudwSeqNum;
+        return QFAT_OK;
+    }
+    if (r < 0 || (r = ReplayLast(x, pCur, true)) < 0)
         return r;
-    *pudwSeqNum = le32_get(cur.As<uint8_t>() + 8);
-    bool bEmpty = dwRecords == 1 && (le32_get(cur.As<uint8_t>() + 4) & ~LM_LOG_FLAG_MASK) == LM_LOG_NONE;
-    *pdwValidSlots = bEmpty ? 0 : static_cast<int32_t>(pRing->Slot()) + 1;
+    r = ReadLog(
+        pVol, pCur, [&](const uint8_t* pRec) { return ReplayFinished(x, pRec); }, &log, pCxt);
+    if (r < 0 || (r = ReplayLast(x, pCur)) < 0)
+        return r;
+    *pudwSeqNum = le32_get(pCur + 8);
+    bool bEmpty = log.dwRecords == 1 && (le32_get(pCur + 4) & ~LM_LOG_FLAG_MASK) == LM_LOG_NONE;
+    *pdwValidSlots = bEmpty ? 0 : static_cast<int32_t>(log.dwSlot) + 1;
     return QFAT_OK;
 }
 
@@ -930,7 +1061,7 @@ QFatErr qfat_log_replayLastRecord(QFatVol* pVol, ComCxt* pCxt)
     if (qfat_log_checkSlotRecord(rec.As<uint8_t>(), dwSize) != QFAT_OK ||
         le32_get(rec.As<uint8_t>() + LogHeader::udwSeqNum) != pLI->udwSeqNum)
         return QFAT_ENOENT;
-    return ReplayLast(Replay{pVol, pCxt, false, false, false}, rec.As<uint8_t>());
+    return ReplayLast(Replay{pVol, pCxt, false, false, false, nullptr, 0}, rec.As<uint8_t>());
 }
 
 QFatErr qfat_log_forget(QFatVol* pVol, ComCxt* pCxt)

@@ -428,14 +428,17 @@ QFatErr qfat_dir_expandAtEnd(QFatNode* pNode, uint32_t dwNewClusterCount, uint32
     pNode->bDirChainSound = false;
     ++pVol->dwDirChainAge;
     QFatCacheFlag dwCache = (pVol->dwFlag & VOL_SYNC_META) ? QFAT_CACHE_SYNC : QFAT_CACHE_NONE;
-    QFatErr r = qfat_addon_expandDir(pNode, dwLastCluster, &dwCache, pCxt);
-    if (r == QFAT_DONE || r < 0)
-        return r < 0 ? r : QFAT_OK;
     QFatVCE entries[NODE_MAX_CLUSTER_FOR_CREATE];
     QFatVC vc{NODE_MAX_CLUSTER_FOR_CREATE, VC_NO_OFFSET, 0, 0, entries};
-    r = qfat_misc_getFreeClusterForDir(pNode, &vc, dwNewClusterCount, pCxt);
+    QFatErr r = qfat_misc_getFreeClusterForDir(pNode, &vc, dwNewClusterCount, pCxt);
     if (r >= 0 && vc.dwTotalClusterCount < dwNewClusterCount)
         r = QFAT_ENOSPC;
+    if (r < 0)
+        return r;
+    // The record names the clusters found, before any of them is written.
+    r = qfat_addon_expandDir(pNode, dwLastCluster, &vc, &dwCache, pCxt);
+    if (r == QFAT_DONE || r < 0)
+        return r < 0 ? r : QFAT_OK;
     // New directory clusters are zeroed before they join the chain.
     uint32_t dwHave = 0;
     for (int32_t i = 0; r >= 0 && i < vc.dwValidEntryCount; ++i) {

@@ -26,6 +26,8 @@ const std::string kAdded = PatternBytes(5000, 23);
 const std::string kVictim = PatternBytes(2500, 24);
 const std::string kGone = PatternBytes(2000, 25);
 const std::string kInside = PatternBytes(1200, 26);
+const std::string kLarge = PatternBytes(40000, 29);
+constexpr uint32_t kInsideEnd = 2000;  // where the large write starts, inside w.bin
 const std::string kNewName = "a new long name.bin";
 constexpr uint32_t kCut = 1000;
 // In /deep, whose one-sector clusters hold 16 entries: the renamed file's set straddles
@@ -209,6 +211,9 @@ struct ApiCall {
     void (*check)(const VolumeTree&, bool promised, Findings*);
     // What an I/O error it answered must have left: nothing done (none: no more than check).
     void (*undone)(const VolumeTree&, Findings*) = nullptr;
+    // It takes clusters: whatever it answered, once what completes it answered 0 no
+    // cluster is left linked on no chain (fsck.fat reclaims nothing).
+    bool bAllocates = false;
 };
 
 const ApiCall kCalls[] = {
@@ -244,7 +249,23 @@ const ApiCall kCalls[] = {
          if (promised)
              Require(w != nullptr && *w == kWritten.substr(0, kCut), "w.bin is not truncated", f);
      }},
-    {"Mkdir", false, Nothing, [](Session&) { return Answer(qtl4_mkdir(u"/a/made", 0)); }, MadeOrNot},
+    {"Mkdir", false, Nothing, [](Session&) { return Answer(qtl4_mkdir(u"/a/made", 0)); }, MadeOrNot, nullptr, true},
+    // From inside the file past its end: the new clusters are zero-filled as they are linked.
+    {"WriteLarge", false, OpenForAppend,
+     [](Session& s) {
+         t_int32 n =
+             qtl4_lseek(s.fd, kInsideEnd, SEEKFILE_BEGIN) < 0 ? -1 : qtl4_write(s.fd, kLarge.data(), kLarge.size());
+         return n == static_cast<t_int32>(kLarge.size()) ? 0 : Answer(n < 0 ? n : QTL4_EERROR);
+     },
+     [](const VolumeTree& t, bool promised, Findings* f) {
+         const std::string* w = t.File("/w.bin");
+         const std::string whole = kWritten.substr(0, kInsideEnd) + kLarge;
+         Require(w != nullptr && (*w == kWritten || (w->size() >= kWritten.size() && IsPrefix(w, whole))),
+                 "w.bin lost its old bytes or holds others", f);
+         if (promised)
+             Require(w != nullptr && *w == whole, "w.bin misses what was written", f);
+     },
+     nullptr, true},
     {"Rmdir", false, Nothing, [](Session&) { return Answer(qtl4_rmdir(u"/a/rmme")); },
      [](const VolumeTree& t, bool promised, Findings* f) {
          if (promised)
@@ -399,6 +420,13 @@ protected:
         // Every write answered 0 reached the disk: no lost cluster, no FAT copy behind the other.
         for (const std::string& f : FsckFindings(v.Path(), promised ? Expect::kClean : Expect::kRemountedAfterFault))
             ADD_FAILURE() << "fsck.fat: " << f;
+        if (Call().bAllocates && outcome_->completed == 0) {
+            std::string report;
+            FsckClean(v.Path(), &report);
+            EXPECT_EQ(report.find("reclaim"), std::string::npos)
+                << "clusters linked on no chain after an unmount that answered 0:\n"
+                << report;
+        }
         const std::string* keep = tree.File("/keep.bin");
         EXPECT_TRUE(keep != nullptr && *keep == kKeep) << "keep.bin";
         Findings findings;

@@ -1,7 +1,7 @@
 // The core's cluster and sector helpers on mounted mkfs.fat images: allocation in several
-// passes and its roll-back when space runs out, transfers of part of a cluster (placed,
-// cut and counted in device calls), zeroing part of a metadata cluster through the sector
-// cache, and raw sector I/O at the volume's end.
+// passes and its roll-back when space runs out or a zero-fill fails, transfers of part of
+// a cluster (placed, cut and counted in device calls), zeroing part of a metadata cluster
+// through the sector cache, and raw sector I/O at the volume's end.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -97,6 +97,55 @@ TEST(AllocateTest, RunningOutOfSpaceHalfwayTakesEverythingBack)
     ASSERT_EQ(v.Unmount(), 0);
     for (const std::string& f : FsckFindings(v.Path(), Expect::kClean))
         ADD_FAILURE() << f;
+}
+
+// An I/O error at each device call of an allocation that zero-fills its clusters: a failed
+// call leaves the chain ending where it ended and every cluster free, as fsck.fat finds.
+TEST(AllocateTest, AFailedZeroFillTakesTheLinkedClustersBack)
+{
+    MountedImage v(4 * kMiB, 16, 1);
+    ASSERT_TRUE(v.Formatted());
+    ASSERT_EQ(v.Mount(), 0);
+    ASSERT_EQ(WritePackageFile(u"/a/short.bin", "x"), 0);
+    ASSERT_EQ(v.Unmount(), 0);
+    const Snapshot base(v.Path());
+    constexpr uint32_t kWanted = 8;
+    // A run that meets no fault grows the chain past the file's size: it ends the sweep.
+    bool failed = true;
+    for (uint32_t at = 1; failed; ++at) {
+        base.Restore();
+        ASSERT_EQ(v.Mount(), 0);
+        const uint32_t free = FreeClusters();
+        {
+            EngineNodes nodes(v);
+            QFatNode* node = nodes.Open(u"short.bin");
+            ASSERT_NE(node, nullptr);
+            const uint32_t last = node->dwCluster;
+            std::vector<QFatVCE> runs(16);
+            QFatVC vc{static_cast<int32_t>(runs.size()), VC_NO_OFFSET, 0, 0, runs.data()};
+            ArmFault(v, SweptFault::kIoError, at);
+            QFatErr r = QFAT_OK;
+            {
+                Cxt cxt;
+                r = qfat_misc_allocateCluster(node, last, kWanted, &vc, nullptr, FAT_ALLOCATE_INIT_CLUSTER,
+                                              QFAT_CACHE_NONE, &cxt);
+            }
+            failed = v.Calls() >= v.Fault().dwIoErrorAtCall;
+            v.Fault().dwIoErrorAtCall = 0;
+            if (r == QFAT_OK) {
+                EXPECT_EQ(ChainOf(node, last).size(), kWanted + 1) << "error at call " << at;
+            } else {
+                EXPECT_TRUE(failed) << "the allocation failed without a fault: " << r;
+                EXPECT_EQ(ChainOf(node, last), std::vector<uint32_t>{last}) << "error at call " << at;
+                EXPECT_EQ(FreeClusters(), free) << "error at call " << at;
+            }
+        }
+        ASSERT_EQ(v.Unmount(), 0);
+        if (!failed)
+            break;
+        for (const std::string& f : FsckFindings(v.Path(), Expect::kClean))
+            ADD_FAILURE() << "error at call " << at << ": " << f;
+    }
 }
 
 // A file of three 1024-byte clusters whose first cluster the transfers work on.

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@ std::string Mdir(const std::string& image)
 // A volume whose last logged operation was cut right after its record reached slot 0.
 class PendingLog : public ::testing::Test {
 protected:
+    explicit PendingLog(LogLayout layout = LogLayout::kEngineFat16) : v(layout) {}
     std::vector<uint8_t> SlotBytes() const { return v.Image().Bytes(uint64_t{logStart} * kSector, kSector); }
     void PutSlot(const std::vector<uint8_t>& bytes) const { v.Image().Write(uint64_t{logStart} * kSector, bytes); }
     // The mount refuses the log and leaves it as it found it.
@@ -71,13 +73,14 @@ protected:
             ExpectRefused(d.what);
         }
     }
-    LoggedVolume v{LogLayout::kEngineFat16};
+    LoggedVolume v;
     uint32_t logStart = 0;
 };
 
 // The pending operation is a rename replacing its target across folders.
 class PendingRename : public PendingLog {
 protected:
+    explicit PendingRename(LogLayout layout = LogLayout::kEngineFat16) : PendingLog(layout) {}
     void SetUp() override
     {
         ASSERT_TRUE(v.Formatted());
@@ -87,6 +90,9 @@ protected:
         ASSERT_EQ(WritePackageFile(u"/a/d1/old name of a file.txt", kOld), 0);
         ASSERT_EQ(WritePackageFile(u"/a/d2/target.txt", kTarget), 0);
         logStart = v.LogSector(0);
+        slot1 = v.LogSector(1);
+        ouSlot0 = v.LogSector(_OU_LOG_SLOT_BASE);
+        logFirstCluster = LI(v.Vol())->dwFirstCluster;
         ASSERT_EQ(v.Unmount(), 0);
         ASSERT_EQ(v.RunCut(1, [] { qtl4_rename(u"/a/d1/old name of a file.txt", u"/a/d2/target.txt"); }), 0);
         std::vector<uint8_t> slot = SlotBytes();
@@ -94,6 +100,7 @@ protected:
     }
     // Where a sub-log of the pending record lies in slot 0.
     uint32_t SubLogOffset(uint16_t type) const { return ::SubLogOffset(SlotBytes(), type); }
+    uint32_t slot1 = 0, ouSlot0 = 0, logFirstCluster = 0;
 };
 
 TEST_F(PendingRename, IsRedoneWholeByTheNextMount)
@@ -241,6 +248,150 @@ TEST_F(PendingRename, RecoveryIsIdempotent)
     }
     std::remove(crashed.c_str());
 }
+
+std::vector<uint8_t> LoneRecord(LogType type, uint32_t seq, uint32_t flag);
+
+// ---- A log that would destroy the volume it protects ----------------------------------------
+
+std::vector<uint8_t> WholeImage(const LoggedVolume& v)
+{
+    return v.Image().Bytes(0, std::filesystem::file_size(v.Path()));
+}
+
+// The pending rename on each layout, its record then forged as a hostile log would be: the
+// mount refuses it before its first write, and the volume is the one the cut left.
+class HostileRename : public PendingRename, public ::testing::WithParamInterface<LogLayout> {
+protected:
+    HostileRename() : PendingRename(GetParam()) {}
+
+    void PutRecord(uint32_t sector, std::vector<uint8_t> rec) const
+    {
+        uint32_t used = le16_get(rec.data() + 16);
+        le32_put(rec.data() + used - LOG_TAIL_SIZE, ~le32_get(rec.data() + 8));
+        v.Image().Write(uint64_t{sector} * kSector, rec);
+    }
+
+    void ExpectRefusedUntouched(const std::string& why)
+    {
+        const std::vector<uint8_t> before = WholeImage(v);
+        EXPECT_NE(v.Mount(), 0) << why;
+        v.Unmount();
+        EXPECT_TRUE(WholeImage(v) == before) << why << ": the refused mount wrote to the volume";
+        const std::string listing = Mdir(v.Path());
+        EXPECT_NE(listing.find("d1"), std::string::npos) << why << ": the root lost d1\n" << listing;
+        EXPECT_NE(listing.find("d2"), std::string::npos) << why << ": the root lost d2\n" << listing;
+        std::string bytes;
+        EXPECT_TRUE(ImageFileBytes(v.Path(), "/d1/old name of a file.txt", &bytes) && bytes == kOld) << why;
+        EXPECT_TRUE(ImageFileBytes(v.Path(), "/d2/target.txt", &bytes) && bytes == kTarget) << why;
+        std::vector<std::string> findings = FsckFindings(v.Path(), Expect::kClean);
+        EXPECT_TRUE(findings.empty()) << why << ": " << findings.front();
+    }
+
+    // The pending record with its data release pointed at another run.
+    std::vector<uint8_t> WithRelease(uint32_t first, uint32_t count, bool bExtent) const
+    {
+        std::vector<uint8_t> rec = SlotBytes();
+        const uint32_t fat = SubLogOffset(LM_SUBLOG_DEALLOC_FAT);
+        EXPECT_NE(fat, 0u);
+        le32_put(rec.data() + fat + SubLogFat::udwPrevEOF, 0);
+        le32_put(rec.data() + fat + SubLogFat::udwFirstCluster, first);
+        le32_put(rec.data() + fat + SubLogFat::dwCount, bExtent ? count : 0);
+        le32_put(rec.data() + fat + SubLogFat::dwValidEntryCount, bExtent ? 1 : 0);
+        le32_put(rec.data() + fat + SubLogFat::pVCE, first);
+        le32_put(rec.data() + fat + SubLogFat::pVCE + 4, count);
+        return rec;
+    }
+
+    // The first cluster of the renamed file, which keeps its chain under the new name.
+    uint32_t MovedFirstCluster() const
+    {
+        const std::vector<uint8_t> rec = SlotBytes();
+        const uint32_t create = SubLogOffset(LM_SUBLOG_CREATE_DE);
+        const uint8_t* de = rec.data() + create + SubLogCreateDe::stDE;
+        return le16_get(de + 26) | (GetParam() == LogLayout::kEngineFat16 ? 0u : uint32_t{le16_get(de + 20)} << 16);
+    }
+};
+
+// A finished rename, its successor a checkpoint, with its new entries' offset out of range:
+// nothing of it (the source's deletion first) is replayed before the refusal.
+TEST_P(HostileRename, AFinishedRecordOutOfRangeIsRefusedBeforeAnyWrite)
+{
+    std::vector<uint8_t> rec = SlotBytes();
+    const uint32_t seq = le32_get(rec.data() + LogHeader::udwSeqNum);
+    le32_put(rec.data() + LogHeader::uwFlag, le32_get(rec.data() + LogHeader::uwFlag) | LM_FLAG_DE_DIRTY);
+    const uint32_t create = SubLogOffset(LM_SUBLOG_CREATE_DE);
+    ASSERT_NE(create, 0u);
+    le32_put(rec.data() + create + SubLogCreateDe::dwDeStartOffset, 0x300000);
+    PutRecord(logStart, rec);
+    PutRecord(slot1, LoneRecord(LM_LOG_CONFIRM, seq + 1, LM_FLAG_SYNC));
+    ExpectRefusedUntouched("a finished rename whose new entries lie past 2 MiB");
+}
+
+// The last record frees a run that is still in use, named by its first cluster alone or by
+// an extent: the root's chain, the log file's, the chain of a file that stays.
+TEST_P(HostileRename, AReleaseOfAChainInUseIsRefused)
+{
+    struct Case {
+        const char* what;
+        uint32_t first;
+    };
+    std::vector<Case> cases = {{"the renamed file's chain", MovedFirstCluster()}};
+    if (GetParam() != LogLayout::kEngineFat16)
+        cases.push_back({"the root's chain", 2});
+    if (logFirstCluster != 0)
+        cases.push_back({"the log file's chain", logFirstCluster});
+    const std::vector<uint8_t> pending = SlotBytes();
+    for (const Case& c : cases) {
+        for (bool bExtent : {false, true}) {
+            PutRecord(logStart, WithRelease(c.first, 1, bExtent));
+            ExpectRefusedUntouched(std::string(c.what) + (bExtent ? ", as an extent" : ", as a first cluster"));
+        }
+    }
+    PutSlot(pending);
+    ASSERT_EQ(v.Mount(), 0) << "the genuine record is replayed";
+    EXPECT_EQ(v.CheckDisk(), 0);
+    ASSERT_EQ(v.Unmount(), 0);
+    std::vector<std::string> findings = FsckFindings(v.Path(), Expect::kClean);
+    EXPECT_TRUE(findings.empty()) << findings.front();
+}
+
+// The open-unlink registry names a chain still in use: the entry is dropped, nothing is
+// freed, and every file reads back whole.
+TEST_P(HostileRename, ARegistryEntryOfAChainInUseIsDropped)
+{
+    PutSlot(LoneRecord(LM_LOG_NONE, 1, 0));
+    std::vector<uint32_t> clusters = {MovedFirstCluster()};
+    if (GetParam() != LogLayout::kEngineFat16)
+        clusters.push_back(2);
+    if (logFirstCluster != 0)
+        clusters.push_back(logFirstCluster);
+    std::vector<uint8_t> ou(kSector, 0);
+    le32_put(ou.data(), _LOG_VERSION);
+    le32_put(ou.data() + 4, LM_LOG_OPEN_UNLINK);
+    le32_put(ou.data() + 8, static_cast<uint32_t>(clusters.size()));
+    for (size_t i = 0; i < clusters.size(); ++i) {
+        ou[16] = static_cast<uint8_t>(ou[16] | (1u << i));
+        le32_put(ou.data() + LOG_OPEN_UNLINK_HEADER_SIZE + 4 * i, clusters[i]);
+    }
+    v.Image().Write(uint64_t{ouSlot0} * kSector, ou);
+    const uint32_t firstFat = v.FirstFatSector(), dataStart = v.FirstDataSector();
+    const std::vector<uint8_t> fats = v.Image().Dd(firstFat, dataStart - firstFat);
+    ASSERT_EQ(v.Mount(), 0);
+    EXPECT_EQ(v.CheckDisk(), 0);
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(u"/a/d1/old name of a file.txt", &bytes) && bytes == kOld);
+    EXPECT_TRUE(ReadWholeFile(u"/a/d2/target.txt", &bytes) && bytes == kTarget);
+    ASSERT_EQ(v.Unmount(), 0);
+    EXPECT_TRUE(v.Image().Dd(firstFat, dataStart - firstFat) == fats) << "the registry freed a chain in use";
+    EXPECT_EQ(le32_get(v.Image().Bytes(uint64_t{ouSlot0} * kSector, kSector).data() + 8), 0u)
+        << "the entries are dropped";
+    std::vector<std::string> findings = FsckFindings(v.Path(), Expect::kClean);
+    EXPECT_TRUE(findings.empty()) << findings.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, HostileRename,
+                         ::testing::Values(LogLayout::kEngineFat16, LogLayout::kEngineFat32, LogLayout::kMkfsFat32),
+                         [](const ::testing::TestParamInfo<LogLayout>& layout) { return LayoutName(layout.param); });
 
 // A record of the log, as this engine writes one alone into a slot: header, one empty
 // sub-log, tail.
