@@ -1,12 +1,15 @@
 #include "kwd/io/database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <memory>
 
+#include "beneath.h"
 #include "host_files.h"
 #include "kwd/host/device.h"
 #include "sqlite_vfs.h"
@@ -69,13 +72,29 @@ T* Fail(result r)
     return nullptr;
 }
 
-result ResolveDatabase(const Base::String& path, bool forWriting, std::string& hostPath)
+// A database file held in its folder: SQLite is given the file's name through the folder's
+// open descriptor, so no link swapped into the path later takes it out of the root.
+struct DatabaseFile {
+    Fd folder;
+    std::string name;
+
+    std::string SqliteName() const { return DescriptorFolderName(folder.Get()) + "/" + name; }
+    bool Exists() const
+    {
+        struct stat info {};
+        return ::fstatat(folder.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+};
+
+result ResolveDatabase(const Base::String& path, bool forWriting, DatabaseFile& file)
 {
     Host::ResolvedPath resolved;
     result r = Host::Device::Resolve(path, forWriting, resolved);
-    hostPath = resolved.host;
     if (!IsFailed(r)) {
-        AnnounceDatabase(hostPath, resolved);
+        r = OpenTargetBeneath(resolved, file.folder, file.name);
+    }
+    if (!IsFailed(r)) {
+        AnnounceDatabase(file.SqliteName(), resolved);
     }
     return r;
 }
@@ -268,16 +287,22 @@ result DbEnumerator::GetDateTimeAt(int index, Base::DateTime& value) const
 
 Database::Database() = default;
 
-Database::~Database() { sqlite3_close_v2(db_); }
+Database::~Database()
+{
+    sqlite3_close_v2(db_);
+    if (folder_ >= 0) {
+        ::close(folder_);
+    }
+}
 
 result Database::Construct(const Base::String& dbPath, bool createIfNotExist)
 {
-    std::string hostPath;
-    result r = ResolveDatabase(dbPath, true, hostPath);
+    DatabaseFile file;
+    result r = ResolveDatabase(dbPath, true, file);
     if (IsFailed(r)) {
         return r;
     }
-    bool exists = ::access(hostPath.c_str(), F_OK) == 0;
+    bool exists = file.Exists();
     return Construct(dbPath, exists || !createIfNotExist ? DB_OPEN_READ_WRITE : DB_OPEN_READ_WRITE_CREATE, false,
                      nullptr);
 }
@@ -297,12 +322,12 @@ result Database::Construct(const Base::String& dbPath, long openMode, bool secur
         case DB_OPEN_READ_WRITE_CREATE: flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
         default: return Kwd::E_INVALID_ARG;
     }
-    std::string hostPath;
-    result r = ResolveDatabase(dbPath, openMode != DB_OPEN_READ_ONLY, hostPath);
+    DatabaseFile file;
+    result r = ResolveDatabase(dbPath, openMode != DB_OPEN_READ_ONLY, file);
     if (IsFailed(r)) {
         return r;
     }
-    bool exists = ::access(hostPath.c_str(), F_OK) == 0;
+    bool exists = file.Exists();
     if (openMode == DB_OPEN_READ_WRITE_CREATE && exists) {
         return Kwd::E_FILE_ALREADY_EXIST;
     }
@@ -310,7 +335,7 @@ result Database::Construct(const Base::String& dbPath, long openMode, bool secur
         return Kwd::E_FILE_NOT_FOUND;
     }
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(hostPath.c_str(), &db, flags, FaultSeamVfsName());
+    int rc = sqlite3_open_v2(file.SqliteName().c_str(), &db, flags, FaultSeamVfsName());
     if (rc != SQLITE_OK) {
         sqlite3_close_v2(db);
         return SqliteToResult(rc);
@@ -318,6 +343,7 @@ result Database::Construct(const Base::String& dbPath, long openMode, bool secur
     sqlite3_extended_result_codes(db, 1);
     sqlite3_set_authorizer(db, NoOtherFiles, nullptr);
     db_ = db;
+    folder_ = file.folder.Release();
     name_ = dbPath;
     return E_SUCCESS;
 }
@@ -457,22 +483,22 @@ DbEnumerator* Database::ExecuteStatementN(const DbStatement& statement)
 
 result Database::Delete(const Base::String& dbPath)
 {
-    std::string hostPath;
-    result r = ResolveDatabase(dbPath, true, hostPath);
+    DatabaseFile file;
+    result r = ResolveDatabase(dbPath, true, file);
     if (IsFailed(r)) {
         return r;
     }
-    if (::unlink(hostPath.c_str()) != 0) {
+    if (::unlinkat(file.folder.Get(), file.name.c_str(), 0) != 0) {
         return ErrnoToResult(errno);
     }
-    ::unlink((hostPath + "-journal").c_str());
+    ::unlinkat(file.folder.Get(), (file.name + "-journal").c_str(), 0);
     return E_SUCCESS;
 }
 
 bool Database::Exists(const Base::String& dbPath)
 {
-    std::string hostPath;
-    return !IsFailed(ResolveDatabase(dbPath, false, hostPath)) && ::access(hostPath.c_str(), F_OK) == 0;
+    DatabaseFile file;
+    return !IsFailed(ResolveDatabase(dbPath, false, file)) && file.Exists();
 }
 
 }  // namespace Kwd::Io

@@ -132,6 +132,7 @@ private:
     void AfterStatement(int rc);
 
     sqlite3* db_ = nullptr;
+    int folder_ = -1;  // the file's folder, through which SQLite names the file
     Base::String name_;
     bool inTransaction_ = false;
     result lostTo_ = E_SUCCESS;  // the failure that lost the app's transaction
