@@ -190,11 +190,15 @@ private:
     {
         std::vector<char> target(PATH_MAX + 1);
         ssize_t length = ::readlinkat(Folder(), name.c_str(), target.data(), target.size() - 1);
-        if (length < 0) {
-            return ErrnoToResult(errno == EINVAL ? failure : errno);
-        }
         if (++links_ > kMaxLinks) {
             return ErrnoToResult(ELOOP);
+        }
+        if (length < 0 && errno == EINVAL && ChangedSince(name, failure)) {
+            pending_.push_front(name);  // no link any more: taken again as what it is now
+            return E_SUCCESS;
+        }
+        if (length < 0) {
+            return ErrnoToResult(errno == EINVAL ? failure : errno);
         }
         std::string text(target.data(), static_cast<std::size_t>(length));
         if (!text.empty() && text[0] == '/') {
@@ -207,6 +211,15 @@ private:
         return E_SUCCESS;
     }
 
+    // Whether `name`, which an open refused as a link (ELOOP) or as no folder (ENOTDIR), has
+    // since been swapped for something else.
+    bool ChangedSince(const std::string& name, int failure) const
+    {
+        struct stat info {};
+        bool found = ::fstatat(Folder(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+        return failure == ELOOP || (found && (S_ISDIR(info.st_mode) || S_ISLNK(info.st_mode)));
+    }
+
     // An absolute target: the part under the boundary's own real path, walked from there.
     result FromBoundary(std::string& text)
     {
@@ -216,7 +229,8 @@ private:
         }
         std::string folder = real;
         std::free(real);
-        if (text.compare(0, folder.size(), folder) != 0 || (text.size() > folder.size() && text[folder.size()] != '/')) {
+        if (text.compare(0, folder.size(), folder) != 0 ||
+            (text.size() > folder.size() && text[folder.size()] != '/')) {
             return Kwd::E_ILLEGAL_ACCESS;
         }
         text.erase(0, folder.size());
