@@ -78,14 +78,14 @@ protected:
 // outside the device folder is read, made or changed.
 TEST_F(IoLinks, NoLinkLeadsACallOutOfItsRoot)
 {
-    Link("../..", media + "/parent");                                // the device folder's parent
+    Link("../..", media + "/parent");  // the device folder's parent
     Link(fs::path(host.DeviceFolder()).parent_path().string(), media + "/absparent");
-    Link("chain2.txt", media + "/chain1.txt");                       // a chain whose end leads out
+    Link("chain2.txt", media + "/chain1.txt");  // a chain whose end leads out
     Link("sub/chain3.txt", media + "/chain2.txt");
     Link(outside + "/secret.txt", media + "/sub/chain3.txt");
     Link("../../../" + outsideName + "/secret.txt", media + "/sub/climb.txt");  // ".." in a target
-    Link(outside + "/none.txt", media + "/dangling.txt");            // a file that would be made
-    Link("../apps/links/Home", media + "/home");                     // another root of the device
+    Link(outside + "/none.txt", media + "/dangling.txt");                       // a file that would be made
+    Link("../apps/links/Home", media + "/home");                                // another root of the device
     Link(outside + "/dir", media + "/outdir");
     const std::set<std::string> before = Contents(outside);
 
