@@ -53,13 +53,19 @@ protected:
     ImageTest()
     {
         folder = host.HostPath("/Home");
-        std::string script = host.DeviceFolder() + "/make.py";
-        FILE* f = fopen(script.c_str(), "w");
-        fputs(kMakeFixtures, f);
-        fclose(f);
-        auto made = vorn::tools::run_command("/usr/bin/python3 " + script + " " + folder + " 2>&1");
-        EXPECT_EQ(0, made.exit_code) << made.out;
+        EXPECT_TRUE(MakeFixtures(kMakeFixtures));
         image.Construct();
+    }
+
+    // Runs a Python script that writes fixtures into the home folder.
+    testing::AssertionResult MakeFixtures(const char* script)
+    {
+        std::string file = host.DeviceFolder() + "/make.py";
+        FILE* f = fopen(file.c_str(), "w");
+        fputs(script, f);
+        fclose(f);
+        auto made = vorn::tools::run_command("/usr/bin/python3 " + file + " " + folder + " 2>&1");
+        return made.exit_code == 0 ? testing::AssertionSuccess() : testing::AssertionFailure() << made.out;
     }
 
     // What PIL reads at a pixel of a file: "r g b a".
@@ -199,11 +205,7 @@ bad.save(d + '/bad.#.png')
 
 TEST_F(ImageTest, NinePatchKeepsItsCornersOverEverySize)
 {
-    std::string script = host.DeviceFolder() + "/nine.py";
-    FILE* f = fopen(script.c_str(), "w");
-    fputs(kMakeNinePatch, f);
-    fclose(f);
-    ASSERT_EQ(0, vorn::tools::run_command("/usr/bin/python3 " + script + " " + folder).exit_code);
+    ASSERT_TRUE(MakeFixtures(kMakeNinePatch));
     std::unique_ptr<Bitmap> box(image.DecodeN(L"/Home/box.#.png", BITMAP_PIXEL_FORMAT_ARGB8888));
     ASSERT_NE(nullptr, box);
     EXPECT_TRUE(box->IsNinePatchedBitmap());
@@ -345,12 +347,7 @@ TEST_F(ImageTest, HostileFilesGiveNullWithoutReadingOrAllocatingPastThem)
 {
     WatchAllocations();
     largestAllocation = 0;
-    std::string script = host.DeviceFolder() + "/hostile.py";
-    FILE* f = fopen(script.c_str(), "w");
-    fputs(kMakeHostile, f);
-    fclose(f);
-    auto made = vorn::tools::run_command("/usr/bin/python3 " + script + " " + folder + " 2>&1");
-    ASSERT_EQ(0, made.exit_code) << made.out;
+    ASSERT_TRUE(MakeFixtures(kMakeHostile));
     for (const wchar_t* path : {L"/Home/huge.png", L"/Home/short.png", L"/Home/huge.bmp", L"/Home/tall.bmp",
                                 L"/Home/past.bmp", L"/Home/index.bmp", L"/Home/colours.bmp", L"/Home/huge.gif",
                                 L"/Home/cut.gif", L"/Home/cut.bmp", L"/Home/huge.jpg"}) {
@@ -437,12 +434,7 @@ TEST_F(ImageTest, EveryTruncationOfAJpegOrPngIsRefused)
 TEST_F(ImageTest, AShortJpegClaimingAHugePictureIsRefusedEarly)
 {
     WatchAllocations();
-    std::string script = host.DeviceFolder() + "/claims.py";
-    FILE* f = fopen(script.c_str(), "w");
-    fputs(kMakeClaimingJpeg, f);
-    fclose(f);
-    auto made = vorn::tools::run_command("/usr/bin/python3 " + script + " " + folder + " 2>&1");
-    ASSERT_EQ(0, made.exit_code) << made.out;
+    ASSERT_TRUE(MakeFixtures(kMakeClaimingJpeg));
     for (const wchar_t* path : {L"/Home/claims.jpg", L"/Home/claims-cut.jpg"}) {
         SCOPED_TRACE(Kwd::Base::String(path).ToUtf8());
         largestAllocation = 0;

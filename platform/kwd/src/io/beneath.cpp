@@ -253,12 +253,15 @@ result OpenBeneath(const Host::ResolvedPath& path, int flags, mode_t mode, Fd& o
     return IsFailed(r) ? r : walk.OpenLast(flags, mode, makeFolders, out);
 }
 
-result OpenParentBeneath(const Host::ResolvedPath& path, Fd& folder, std::string& name)
+namespace {
+
+// The folder and name the walk ends at, links in the last name followed or not.
+result FolderAndName(const Host::ResolvedPath& path, bool followLast, Fd& folder, std::string& name)
 {
     Walk walk(path);
     result r = walk.Start();
     if (!IsFailed(r)) {
-        r = walk.ToLastName(false);
+        r = followLast ? walk.ToTarget() : walk.ToLastName(false);
     }
     if (!IsFailed(r) && walk.LastName().empty()) {
         r = Kwd::E_ILLEGAL_ACCESS;
@@ -270,21 +273,16 @@ result OpenParentBeneath(const Host::ResolvedPath& path, Fd& folder, std::string
     return r;
 }
 
+}  // namespace
+
+result OpenParentBeneath(const Host::ResolvedPath& path, Fd& folder, std::string& name)
+{
+    return FolderAndName(path, false, folder, name);
+}
+
 result OpenTargetBeneath(const Host::ResolvedPath& path, Fd& folder, std::string& name)
 {
-    Walk walk(path);
-    result r = walk.Start();
-    if (!IsFailed(r)) {
-        r = walk.ToTarget();
-    }
-    if (!IsFailed(r) && walk.LastName().empty()) {
-        r = Kwd::E_ILLEGAL_ACCESS;
-    }
-    if (!IsFailed(r)) {
-        folder = walk.TakeFolder();
-        name = walk.LastName();
-    }
-    return r;
+    return FolderAndName(path, true, folder, name);
 }
 
 result MakeFoldersBeneath(const Host::ResolvedPath& path)
