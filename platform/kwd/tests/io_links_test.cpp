@@ -189,8 +189,8 @@ TEST_F(IoLinks, LinksThatStayInsideTheirRootWork)
 }
 
 // A folder on the path swapped for a link out and back, over and over, while the app opens
-// a file through it: the kernel is never asked to follow the link, so no open reads or
-// writes the file outside, whichever moment the swap comes at.
+// a file and makes a database through it: the kernel is never asked to follow the link, so
+// nothing outside is read, written or made, whichever moment the swap comes at.
 TEST_F(IoLinks, ALinkSwappedInBetweenCheckAndOpenIsNeverFollowed)
 {
     fs::create_directories(media + "/flip");
@@ -218,10 +218,15 @@ TEST_F(IoLinks, ALinkSwappedInBetweenCheckAndOpenIsNeverFollowed)
             EXPECT_EQ(file.Write(String(L"!")), E_SUCCESS);
             ++inside;
         }
+        if (i % 10 == 0) {
+            Database db;
+            db.Construct(String(L"/Media/flip/x.db"), true);
+        }
     }
     stop = true;
     swapper.join();
     EXPECT_GE(swaps.load(), 1000);
     EXPECT_GT(inside, 0);
     EXPECT_EQ(Text(outside + "/x.txt"), "secret");
+    EXPECT_FALSE(fs::exists(outside + "/x.db"));
 }
