@@ -397,3 +397,29 @@ TEST_F(IoDatabase, AnEnumeratorOutlivesItsStatementAndDatabase)
     EXPECT_EQ(rows->Reset(), E_SUCCESS);
     EXPECT_EQ(rows->MoveNext(), E_SUCCESS);
 }
+
+// A statement that writes and gives rows (RETURNING) ends its write, and with it the
+// journal, at its last row: read after the database is deleted, its rows still reach the
+// disk whole and no journal is left behind for the next opener to roll them back.
+TEST_F(IoDatabase, AWriteAnEnumeratorEndsAfterItsDatabaseIsDeletedIsKept)
+{
+    auto db = Open();
+    ASSERT_EQ(db->ExecuteSql(String(L"CREATE TABLE t (a INTEGER)")), E_SUCCESS);
+    std::unique_ptr<DbEnumerator> rows(db->QueryN(String(L"INSERT INTO t VALUES (1), (2), (3) RETURNING a")));
+    ASSERT_NE(rows, nullptr);
+    db.reset();
+    // What takes the descriptor numbers the database let go of must not be written through.
+    std::vector<std::unique_ptr<Database>> others;
+    for (const wchar_t* path : {L"/Home/other1", L"/Home/other2", L"/Home/other3"}) {
+        others.push_back(Open(path));
+    }
+    int count = 0;
+    while (rows->MoveNext() == E_SUCCESS) {
+        ++count;
+    }
+    EXPECT_EQ(count, 3);
+    rows.reset();
+    const std::string file = host.HostPath("/Home/IM_Data_Db");
+    EXPECT_FALSE(std::filesystem::exists(file + "-journal"));
+    EXPECT_EQ(AskSqlite3(file, "PRAGMA integrity_check; SELECT count(*) FROM t"), "ok\n3\n");
+}

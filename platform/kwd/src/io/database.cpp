@@ -287,13 +287,7 @@ result DbEnumerator::GetDateTimeAt(int index, Base::DateTime& value) const
 
 Database::Database() = default;
 
-Database::~Database()
-{
-    sqlite3_close_v2(db_);
-    if (folder_ >= 0) {
-        ::close(folder_);
-    }
-}
+Database::~Database() { sqlite3_close_v2(db_); }
 
 result Database::Construct(const Base::String& dbPath, bool createIfNotExist)
 {
@@ -343,7 +337,10 @@ result Database::Construct(const Base::String& dbPath, long openMode, bool secur
     sqlite3_extended_result_codes(db, 1);
     sqlite3_set_authorizer(db, NoOtherFiles, nullptr);
     db_ = db;
-    folder_ = file.folder.Release();
+    folder_ = std::shared_ptr<const int>(new int(file.folder.Release()), [](const int* fd) {
+        ::close(*fd);
+        delete fd;
+    });
     name_ = dbPath;
     return E_SUCCESS;
 }
@@ -464,7 +461,9 @@ DbStatement* Database::CreateStatementN(const Base::String& sql)
         return Fail<DbStatement>(rc == SQLITE_OK ? Kwd::E_INVALID_ARG : SqliteToResult(rc));
     }
     auto* statement = new DbStatement();
-    statement->statement_ = std::shared_ptr<sqlite3_stmt>(raw, sqlite3_finalize);
+    // The folder goes only once the statement is finalized, SQLite's last use of the name.
+    statement->statement_ =
+        std::shared_ptr<sqlite3_stmt>(raw, [folder = folder_](sqlite3_stmt* prepared) { sqlite3_finalize(prepared); });
     SetLastResult(E_SUCCESS);
     return statement;
 }

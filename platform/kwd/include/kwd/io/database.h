@@ -132,7 +132,10 @@ private:
     void AfterStatement(int rc);
 
     sqlite3* db_ = nullptr;
-    int folder_ = -1;  // the file's folder, through which SQLite names the file
+    // The descriptor of the file's folder, through which SQLite names the file and its
+    // journal: held by every statement too, since one may still end a write (and delete
+    // its journal) after the Database is gone.
+    std::shared_ptr<const int> folder_;
     Base::String name_;
     bool inTransaction_ = false;
     result lostTo_ = E_SUCCESS;  // the failure that lost the app's transaction
