@@ -1,3 +1,5 @@
+#include "tools_common/run_command.h"
+
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -229,4 +231,56 @@ TEST_F(IoLinks, ALinkSwappedInBetweenCheckAndOpenIsNeverFollowed)
     EXPECT_GT(inside, 0);
     EXPECT_EQ(Text(outside + "/x.txt"), "secret");
     EXPECT_FALSE(fs::exists(outside + "/x.db"));
+}
+
+// SQLite names the files it keeps beside a database (its journal) by the database's own
+// name: one that is a link out of the root, there before the database is opened or put
+// there while the app holds a transaction, is never written or read through.
+TEST_F(IoLinks, ADatabasesJournalAsALinkOutIsNeverFollowed)
+{
+    std::ofstream(outside + "/journal") << "secret";
+    Database db;
+    ASSERT_EQ(db.Construct(String(L"/Media/notes.db"), true), E_SUCCESS);
+    ASSERT_EQ(db.ExecuteSql(String(L"CREATE TABLE t (a)")), E_SUCCESS);
+    ASSERT_EQ(db.BeginTransaction(), E_SUCCESS);
+    Link(outside + "/journal", media + "/notes.db-journal");
+    EXPECT_TRUE(IsFailed(db.ExecuteSql(String(L"INSERT INTO t VALUES (1)"))));
+    db.RollbackTransaction();
+    EXPECT_EQ(Text(outside + "/journal"), "secret");
+    EXPECT_TRUE(IsFailed(db.ExecuteSql(String(L"INSERT INTO t VALUES (2)"))));
+    EXPECT_EQ(Text(outside + "/journal"), "secret");
+    EXPECT_TRUE(fs::is_symlink(media + "/notes.db-journal"));
+}
+
+// The database's own name swapped for a link out and back while the app opens and writes
+// it: SQLite is never handed a name it would follow out of the root.
+TEST_F(IoLinks, ADatabaseSwappedForALinkBetweenCheckAndOpenStaysInside)
+{
+    const std::string flip = media + "/flip.db";
+    const std::string flop = media + "/flop.db";
+    for (const std::string& file : {flip, outside + "/x.db"}) {
+        ASSERT_EQ(vorn::tools::run_command("sqlite3 " + file + " 'CREATE TABLE t (a)'").exit_code, 0);
+    }
+    Link(outside + "/x.db", flop);
+    const std::string before = Text(outside + "/x.db");
+    std::atomic<bool> stop{false};
+    std::atomic<long> swaps{0};
+    std::thread swapper([&] {
+        while (!stop && ::renameat2(AT_FDCWD, flip.c_str(), AT_FDCWD, flop.c_str(), RENAME_EXCHANGE) == 0) {
+            ++swaps;
+        }
+    });
+    int written = 0;
+    for (int i = 0; i < 300 || (swaps < 200 && i < 10000); ++i) {
+        Database db;
+        if (db.Construct(String(L"/Media/flip.db"), DB_OPEN_READ_WRITE, false, nullptr) == E_SUCCESS &&
+            db.ExecuteSql(String(L"INSERT INTO t VALUES (1)")) == E_SUCCESS) {
+            ++written;
+        }
+    }
+    stop = true;
+    swapper.join();
+    EXPECT_GE(swaps.load(), 200);
+    EXPECT_GT(written, 0);
+    EXPECT_EQ(Text(outside + "/x.db"), before);
 }
