@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "kwd/host/device.h"
 #include "kwd/io.h"
 #include "kwdhost/host.h"
 
@@ -283,4 +284,44 @@ TEST_F(IoLinks, ADatabaseSwappedForALinkBetweenCheckAndOpenStaysInside)
     EXPECT_GE(swaps.load(), 200);
     EXPECT_GT(written, 0);
     EXPECT_EQ(Text(outside + "/x.db"), before);
+}
+
+// A device folder a host reaches through a link: an absolute link inside a root names the
+// root by either name, the host's or the real one, and stays inside; one naming the device
+// folder's other roots or its parent by the host's name is refused as by the real one.
+TEST_F(IoLinks, ARootReachedThroughALinkTakesAbsoluteLinksByEitherName)
+{
+    const std::string via = host.DeviceFolder() + ".via";
+    fs::remove(via);
+    Link(host.DeviceFolder(), via);
+    Kwd::Host::Device::Close();
+    ASSERT_EQ(Kwd::Host::Device::Open(via, "links"), E_SUCCESS);
+    Link(via + "/Media/sub/real.txt", media + "/byhost.txt");
+    Link(fs::canonical(media).string() + "/sub/real.txt", media + "/byreal.txt");
+    Link(via + "/Media/../Home/x.txt", media + "/climb.txt");
+    Link(via + "/Media.txt", media + "/beside.txt");
+    Link(via + "/../" + outsideName + "/secret.txt", media + "/out.txt");
+    // clang-format off
+    struct { const char* path; result expected; } cases[] = {
+        {"/Media/sub/real.txt", E_SUCCESS},
+        {"/Media/byhost.txt", E_SUCCESS},
+        {"/Media/byreal.txt", E_SUCCESS},
+        {"/Media/climb.txt", E_ILLEGAL_ACCESS},
+        {"/Media/beside.txt", E_ILLEGAL_ACCESS},
+        {"/Media/out.txt", E_ILLEGAL_ACCESS},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        File file;
+        EXPECT_EQ(file.Construct(String(c.path), String(L"r+")), c.expected) << c.path;
+        if (c.expected == E_SUCCESS) {
+            char text[8] = {};
+            EXPECT_EQ(file.Read(text, 4), 4) << c.path;
+            EXPECT_STREQ(text, "real") << c.path;
+        }
+    }
+    Database db;
+    EXPECT_EQ(db.Construct(String(L"/Media/x.db"), true), E_SUCCESS);
+    EXPECT_EQ(db.ExecuteSql(String(L"CREATE TABLE t (a)")), E_SUCCESS);
+    fs::remove(via);
 }

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <vector>
 
 #include "host_files.h"
@@ -220,22 +221,30 @@ private:
         return failure == ELOOP || (found && (S_ISDIR(info.st_mode) || S_ISLNK(info.st_mode)));
     }
 
-    // An absolute target: the part under the boundary's own real path, walked from there.
+    // An absolute target: the part under the boundary, walked from the boundary itself. The
+    // boundary is named by its real path or as the host named it, which may pass a link (a
+    // device folder reached through one): the walk starts from what was opened either way.
     result FromBoundary(std::string& text)
     {
         char* real = ::realpath(boundary_.c_str(), nullptr);
         if (real == nullptr) {
             return ErrnoToResult(errno);
         }
-        std::string folder = real;
+        std::string realFolder = real;
         std::free(real);
-        if (text.compare(0, folder.size(), folder) != 0 ||
-            (text.size() > folder.size() && text[folder.size()] != '/')) {
-            return Kwd::E_ILLEGAL_ACCESS;
+        std::string written = std::filesystem::path(boundary_).lexically_normal().string();
+        for (std::string folder : {realFolder, written}) {
+            while (folder.size() > 1 && folder.back() == '/') {
+                folder.pop_back();
+            }
+            if (!folder.empty() && folder.front() == '/' && text.compare(0, folder.size(), folder) == 0 &&
+                (text.size() == folder.size() || text[folder.size()] == '/')) {
+                text.erase(0, folder.size());
+                folders_.resize(1);
+                return E_SUCCESS;
+            }
         }
-        text.erase(0, folder.size());
-        folders_.resize(1);
-        return E_SUCCESS;
+        return Kwd::E_ILLEGAL_ACCESS;
     }
 
     std::string boundary_;
