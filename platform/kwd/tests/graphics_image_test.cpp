@@ -2,9 +2,12 @@
 
 #include <atomic>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kwd/graphics/canvas.h"
 #include "kwd/media/image.h"
@@ -50,13 +53,19 @@ protected:
     ImageTest()
     {
         folder = host.HostPath("/Home");
-        std::string script = host.DeviceFolder() + "/make.py";
-        FILE* f = fopen(script.c_str(), "w");
-        fputs(kMakeFixtures, f);
-        fclose(f);
-        auto made = vorn::tools::run_command("/usr/bin/python3 " + script + " " + folder + " 2>&1");
-        EXPECT_EQ(0, made.exit_code) << made.out;
+        EXPECT_TRUE(MakeFixtures(kMakeFixtures));
         image.Construct();
+    }
+
+    // Runs a Python script that writes fixtures into the home folder.
+    testing::AssertionResult MakeFixtures(const char* script)
+    {
+        std::string file = host.DeviceFolder() + "/make.py";
+        FILE* f = fopen(file.c_str(), "w");
+        fputs(script, f);
+        fclose(f);
+        auto made = vorn::tools::run_command("/usr/bin/python3 " + file + " " + folder + " 2>&1");
+        return made.exit_code == 0 ? testing::AssertionSuccess() : testing::AssertionFailure() << made.out;
     }
 
     // What PIL reads at a pixel of a file: "r g b a".
@@ -196,11 +205,7 @@ bad.save(d + '/bad.#.png')
 
 TEST_F(ImageTest, NinePatchKeepsItsCornersOverEverySize)
 {
-    std::string script = host.DeviceFolder() + "/nine.py";
-    FILE* f = fopen(script.c_str(), "w");
-    fputs(kMakeNinePatch, f);
-    fclose(f);
-    ASSERT_EQ(0, vorn::tools::run_command("/usr/bin/python3 " + script + " " + folder).exit_code);
+    ASSERT_TRUE(MakeFixtures(kMakeNinePatch));
     std::unique_ptr<Bitmap> box(image.DecodeN(L"/Home/box.#.png", BITMAP_PIXEL_FORMAT_ARGB8888));
     ASSERT_NE(nullptr, box);
     EXPECT_TRUE(box->IsNinePatchedBitmap());
@@ -342,12 +347,7 @@ TEST_F(ImageTest, HostileFilesGiveNullWithoutReadingOrAllocatingPastThem)
 {
     WatchAllocations();
     largestAllocation = 0;
-    std::string script = host.DeviceFolder() + "/hostile.py";
-    FILE* f = fopen(script.c_str(), "w");
-    fputs(kMakeHostile, f);
-    fclose(f);
-    auto made = vorn::tools::run_command("/usr/bin/python3 " + script + " " + folder + " 2>&1");
-    ASSERT_EQ(0, made.exit_code) << made.out;
+    ASSERT_TRUE(MakeFixtures(kMakeHostile));
     for (const wchar_t* path : {L"/Home/huge.png", L"/Home/short.png", L"/Home/huge.bmp", L"/Home/tall.bmp",
                                 L"/Home/past.bmp", L"/Home/index.bmp", L"/Home/colours.bmp", L"/Home/huge.gif",
                                 L"/Home/cut.gif", L"/Home/cut.bmp", L"/Home/huge.jpg"}) {
@@ -360,6 +360,90 @@ TEST_F(ImageTest, HostileFilesGiveNullWithoutReadingOrAllocatingPastThem)
     }
     // No picture of the files asked for more than the largest allowed one takes.
     EXPECT_LE(largestAllocation.load(), 4096u * 4096u * 4u);
+}
+
+// A JPEG of 120 bytes whose header claims 2,177 x 7,426 pixels: grey, baseline, with the
+// standard Huffman tables left out, a scan of 24 bytes and its end marker.
+const char* kMakeClaimingJpeg = R"(import struct, sys
+segment = lambda marker, body: b'\xff' + marker + struct.pack('>H', len(body) + 2) + body
+data = (b'\xff\xd8' + segment(b'\xdb', b'\x00' + bytes(range(1, 65))) +
+        segment(b'\xc0', struct.pack('>BHHB', 8, 7426, 2177, 1) + b'\x01\x11\x00') +
+        segment(b'\xda', b'\x01\x01\x00\x00\x3f\x00') + bytes(range(0x30, 0x48)) + b'\xff\xd9')
+assert len(data) == 120
+open(sys.argv[1] + '/claims.jpg', 'wb').write(data)
+open(sys.argv[1] + '/claims-cut.jpg', 'wb').write(data[:-2])
+)";
+
+std::vector<unsigned char> ReadBytes(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+}
+
+// The first `length` bytes of `data` as a buffer to decode.
+std::unique_ptr<Kwd::Base::ByteBuffer> Prefix(const std::vector<unsigned char>& data, std::size_t length)
+{
+    auto buffer = std::make_unique<Kwd::Base::ByteBuffer>();
+    buffer->Construct(data.data(), 0, static_cast<int>(length), static_cast<int>(length) + 1);
+    return buffer;
+}
+
+// Every cut of a JPEG or PNG file, ours and Pillow's, is refused: none decodes as a picture
+// padded with grey. Cuts inside the format's signature are not recognisable as the format.
+TEST_F(ImageTest, EveryTruncationOfAJpegOrPngIsRefused)
+{
+    std::unique_ptr<Bitmap> picture(image.DecodeN(L"/Home/pic.png", BITMAP_PIXEL_FORMAT_ARGB8888));
+    ASSERT_NE(nullptr, picture);
+    auto encoded = [&](Kwd::Media::ImageFormat format) {
+        std::unique_ptr<Kwd::Base::ByteBuffer> buffer(image.EncodeToBufferN(*picture, format));
+        return std::vector<unsigned char>(buffer->GetPointer(), buffer->GetPointer() + buffer->GetLimit());
+    };
+    struct Case {
+        const char* name;
+        std::vector<unsigned char> data;
+        Kwd::Media::ImageFormat format;
+        std::size_t signature;  // bytes that tell the format
+        std::size_t endChunk;   // bytes of a last chunk that says nothing of the picture
+    };
+    // The PNG's end chunk (12 bytes) holds nothing: a file cut inside it keeps every row and
+    // its check sums, and decodes.
+    const Case cases[] = {
+        {"our JPEG", encoded(Kwd::Media::IMG_FORMAT_JPG), Kwd::Media::IMG_FORMAT_JPG, 3, 0},
+        {"Pillow's JPEG", ReadBytes(folder + "/pic.jpg"), Kwd::Media::IMG_FORMAT_JPG, 3, 0},
+        {"our PNG", encoded(Kwd::Media::IMG_FORMAT_PNG), Kwd::Media::IMG_FORMAT_PNG, 4, 12},
+        {"Pillow's PNG", ReadBytes(folder + "/pic.png"), Kwd::Media::IMG_FORMAT_PNG, 4, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.data.size(), 100u);
+        for (std::size_t cut = 0; cut <= c.data.size(); ++cut) {
+            Kwd::SetLastResult(E_SUCCESS);
+            std::unique_ptr<Bitmap> bitmap(image.DecodeN(*Prefix(c.data, cut), c.format, BITMAP_PIXEL_FORMAT_ARGB8888));
+            bool whole = cut >= c.data.size() - c.endChunk;
+            EXPECT_EQ(whole, bitmap != nullptr) << "cut at " << cut << " of " << c.data.size();
+            Kwd::result expected = whole               ? E_SUCCESS
+                                   : cut < c.signature ? Kwd::E_UNSUPPORTED_FORMAT
+                                                       : Kwd::E_INVALID_DATA;
+            EXPECT_EQ(expected, Kwd::GetLastResult()) << "cut at " << cut;
+        }
+    }
+}
+
+// A short file claiming a huge picture is refused where its data ends: no pixel buffer of
+// the size it claims is made, with or without its end marker.
+TEST_F(ImageTest, AShortJpegClaimingAHugePictureIsRefusedEarly)
+{
+    WatchAllocations();
+    ASSERT_TRUE(MakeFixtures(kMakeClaimingJpeg));
+    for (const wchar_t* path : {L"/Home/claims.jpg", L"/Home/claims-cut.jpg"}) {
+        SCOPED_TRACE(Kwd::Base::String(path).ToUtf8());
+        largestAllocation = 0;
+        Kwd::SetLastResult(E_SUCCESS);
+        EXPECT_EQ(nullptr, std::unique_ptr<Bitmap>(image.DecodeN(path, BITMAP_PIXEL_FORMAT_ARGB8888)));
+        EXPECT_EQ(Kwd::E_INVALID_DATA, Kwd::GetLastResult());
+        // One row of the picture's blocks is some 70 KB; its pixels would be 64 MB.
+        EXPECT_LE(largestAllocation.load(), 1024u * 1024u);
+    }
 }
 
 TEST(Canvas, HugeAndNegativeSizesStayInsideTheCanvas)

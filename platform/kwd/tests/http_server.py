@@ -10,6 +10,8 @@ Prints its port on the first line of standard output and serves until killed. Wi
   /stall-body      sends a header promising 1000 bytes, 10 of them, then nothing more
   /drip            like /stall-body, then 5 bytes more once /release was asked, then nothing
   /release         lets /drip go on
+  /short/N         sends a header promising N bytes (N as given, any size), 10 of them, then
+                   closes the connection
   /set-cookie      sets the cookie kwd=crumb
 """
 import http.server
@@ -74,6 +76,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.wfile.write(b"abcde")
                 self.wfile.flush()
             self.wait_for_client_to_go()
+        elif self.path.startswith("/short/"):
+            self.send_response(200)
+            self.send_header("Content-Length", self.path[len("/short/"):])
+            self.end_headers()
+            self.wfile.write(b"0123456789")
+            self.close_connection = True
         elif self.path == "/release":
             released.set()
             self.answer(200, b"released")

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 #include "kwd/host/write_faults.h"
@@ -299,4 +300,126 @@ TEST_F(IoDatabase, AProcessKilledInATransactionLeavesOnlyCommittedRows)
         EXPECT_LE(count, committed * 3 + 3) << "step " << step;
         EXPECT_EQ(max, count - 1) << "step " << step;
     }
+}
+
+// Five transactions of three rows; a write fails at each step of them in turn. The statement
+// that met the failure reports it, the transaction's later statements are refused, and its
+// commit reports the failure; its rows are all on disk or none, and the other transactions
+// go on as if nothing had happened. The sqlite3 shell judges the file.
+TEST_F(IoDatabase, AFailedWriteAtAnyStepLosesTheWholeTransactionAndNothingElse)
+{
+    constexpr int kTransactions = 5;
+    constexpr int kRows = 3;
+    const std::string file = host.HostPath("/Home/IM_Data_Db");
+    bool failureMet = true;
+    for (long step = 1; failureMet; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        ASSERT_LT(step, 500);
+        Database::Delete(String(L"/Home/IM_Data_Db"));
+        auto db = Open();
+        ASSERT_EQ(db->ExecuteSql(String(L"CREATE TABLE t (a INTEGER)")), E_SUCCESS);
+        Host::WriteFaults::Reset();
+        Host::WriteFaults::FailAt(step);
+        failureMet = false;
+        std::vector<bool> committed;
+        for (int t = 0; t < kTransactions; ++t) {
+            ASSERT_EQ(db->BeginTransaction(), E_SUCCESS);
+            std::unique_ptr<DbStatement> insert(db->CreateStatementN(String(L"INSERT INTO t VALUES (?)")));
+            ASSERT_NE(insert, nullptr);
+            result failed = E_SUCCESS;
+            for (int row = 0; row < kRows; ++row) {
+                insert->BindInt(0, t * kRows + row);
+                EXPECT_EQ(db->ExecuteStatementN(*insert), nullptr);
+                if (failed != E_SUCCESS) {
+                    EXPECT_EQ(GetLastResult(), E_INVALID_STATE) << "a statement after the failure ran";
+                    EXPECT_EQ(db->ExecuteSql(String(L"INSERT INTO t VALUES (-1)")), E_INVALID_STATE);
+                } else if (IsFailed(GetLastResult())) {
+                    failed = GetLastResult();
+                    EXPECT_EQ(failed, E_SYSTEM);
+                }
+            }
+            result commit = db->CommitTransaction();
+            if (failed != E_SUCCESS) {
+                EXPECT_EQ(commit, failed) << "transaction " << t;
+            } else if (IsFailed(commit)) {
+                EXPECT_EQ(commit, E_SYSTEM) << "transaction " << t;
+                db->RollbackTransaction();  // if the commit left it open
+            }
+            failureMet = failureMet || failed != E_SUCCESS || IsFailed(commit);
+            committed.push_back(commit == E_SUCCESS);
+            // Whatever happened, the database takes the next transaction.
+            EXPECT_EQ(db->BeginTransaction(), E_SUCCESS);
+            EXPECT_EQ(db->RollbackTransaction(), E_SUCCESS);
+        }
+        db.reset();
+        // "ok", then "transaction|rows" for each transaction with rows, "-1|n" for strays.
+        std::istringstream judged(AskSqlite3(file, "PRAGMA integrity_check; SELECT CASE WHEN a < 0 THEN -1 ELSE a / " +
+                                                       std::to_string(kRows) + " END, count(*) FROM t GROUP BY 1"));
+        std::string line;
+        ASSERT_TRUE(std::getline(judged, line));
+        ASSERT_EQ(line, "ok");
+        std::vector<int> rows(kTransactions, 0);
+        for (int t = 0, count = 0; std::getline(judged, line) && std::sscanf(line.c_str(), "%d|%d", &t, &count) == 2;) {
+            ASSERT_TRUE(t >= 0 && t < kTransactions) << "stray rows: " << line;
+            rows[static_cast<std::size_t>(t)] = count;
+        }
+        for (int t = 0; t < kTransactions; ++t) {
+            int count = rows[static_cast<std::size_t>(t)];
+            if (committed[static_cast<std::size_t>(t)]) {
+                EXPECT_EQ(count, kRows) << "transaction " << t << " committed";
+            } else {
+                // A commit that failed past its last write may have reached the disk whole.
+                EXPECT_TRUE(count == 0 || count == kRows) << "transaction " << t << ": " << count << " rows";
+            }
+        }
+    }
+}
+
+// An enumerator keeps its statement: deleting the statement or the database first leaves
+// its rows readable, never a statement already finalized.
+TEST_F(IoDatabase, AnEnumeratorOutlivesItsStatementAndDatabase)
+{
+    auto db = Open();
+    ASSERT_EQ(db->ExecuteSql(String(L"CREATE TABLE t (a INTEGER); INSERT INTO t VALUES (7), (8)")), E_SUCCESS);
+    auto* select = db->CreateStatementN(String(L"SELECT a FROM t ORDER BY a"));
+    ASSERT_NE(select, nullptr);
+    std::unique_ptr<DbEnumerator> rows(db->ExecuteStatementN(*select));
+    ASSERT_NE(rows, nullptr);
+    delete select;
+    db.reset();
+    for (int expected : {7, 8}) {
+        ASSERT_EQ(rows->MoveNext(), E_SUCCESS);
+        int value = 0;
+        EXPECT_EQ(rows->GetIntAt(0, value), E_SUCCESS);
+        EXPECT_EQ(value, expected);
+    }
+    EXPECT_EQ(rows->MoveNext(), E_END_OF_FILE);
+    EXPECT_EQ(rows->Reset(), E_SUCCESS);
+    EXPECT_EQ(rows->MoveNext(), E_SUCCESS);
+}
+
+// A statement that writes and gives rows (RETURNING) ends its write, and with it the
+// journal, at its last row: read after the database is deleted, its rows still reach the
+// disk whole and no journal is left behind for the next opener to roll them back.
+TEST_F(IoDatabase, AWriteAnEnumeratorEndsAfterItsDatabaseIsDeletedIsKept)
+{
+    auto db = Open();
+    ASSERT_EQ(db->ExecuteSql(String(L"CREATE TABLE t (a INTEGER)")), E_SUCCESS);
+    std::unique_ptr<DbEnumerator> rows(db->QueryN(String(L"INSERT INTO t VALUES (1), (2), (3) RETURNING a")));
+    ASSERT_NE(rows, nullptr);
+    db.reset();
+    // What takes the descriptor numbers the database let go of must not be written through.
+    std::vector<std::unique_ptr<Database>> others;
+    for (const wchar_t* path : {L"/Home/other1", L"/Home/other2", L"/Home/other3"}) {
+        others.push_back(Open(path));
+    }
+    int count = 0;
+    while (rows->MoveNext() == E_SUCCESS) {
+        ++count;
+    }
+    EXPECT_EQ(count, 3);
+    rows.reset();
+    const std::string file = host.HostPath("/Home/IM_Data_Db");
+    EXPECT_FALSE(std::filesystem::exists(file + "-journal"));
+    EXPECT_EQ(AskSqlite3(file, "PRAGMA integrity_check; SELECT count(*) FROM t"), "ok\n3\n");
 }

@@ -263,6 +263,36 @@ TEST_F(NetHttp, AStallIsAbortedOncePastTheTimeOut)
     EXPECT_EQ(E_SYSTEM, 0xA0000B61UL);
 }
 
+// A body that ends at a close before the length its header promised is cut short, whatever
+// that length: one past 64 bits included. Each /short/ answer sends 10 bytes.
+TEST_F(NetHttp, ABodyShorterThanItsLengthIsAborted)
+{
+    // clang-format off
+    struct { const char* length; bool whole; } cases[] = {
+        {"10", true},
+        {"000000000000000000000010", true},  // many digits, a small number
+        {"11", false},
+        {"1000", false},
+        {"9223372036854775807", false},
+        {"9223372036854775808", false},
+        {"18446744073709551615", false},
+        {"18446744073709551616", false},
+        {"99999999999999999999", false},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        Exchange x;
+        Start(x, Base(), std::string("/short/") + c.length);
+        ASSERT_TRUE(WaitForEnd(x));
+        ASSERT_TRUE(host.RunUntilIdle());
+        EXPECT_EQ(x.recorder.events.back(), c.whole ? "completed" : "aborted E_NETWORK_FAILED");
+        EXPECT_EQ(x.recorder.Ends(), 1);
+        EXPECT_EQ(x.recorder.body, c.whole || !x.recorder.body.empty() ? "0123456789" : "");
+        Finish(x);
+    }
+}
+
 // The time-out counts from the transaction's last bytes, not from its start.
 TEST_F(NetHttp, BytesThatKeepComingMoveTheTimeOut)
 {

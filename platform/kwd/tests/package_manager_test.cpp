@@ -39,6 +39,8 @@ TEST(Packages, InstallingRecordsThePackageAndTellsTheListener)
     std::ofstream(host.HostPath("/Home/Share/Upgrade/VODuvur.oap")) << "[package]\nversion=3.2\n";
     std::ofstream(host.HostPath("/Home/plain.oap")) << "\x7f"
                                                        "ELF\x01";
+    // A package on the memory card that is a link to a file outside the device.
+    std::filesystem::create_symlink("/etc/hostname", host.HostPath("/Storagecard/linked.oap"));
 
     PackageManager packages;
     Installs installs;
@@ -54,6 +56,7 @@ TEST(Packages, InstallingRecordsThePackageAndTellsTheListener)
             {L"",           L"/Home/plain.oap",                 E_INVALID_ARG},
             {L"missing",    L"/Home/none.oap",                  E_FILE_NOT_FOUND},
             {L"outside",    L"/Home/../../../etc/hostname",     E_ILLEGAL_ACCESS},
+            {L"linked",     L"/Storagecard/linked.oap",         E_ILLEGAL_ACCESS},
         };
         // clang-format on
         for (const auto& c : cases) {

@@ -40,6 +40,19 @@ TEST_F(ResourceTest, StringsComeFromTheLocaleThenTheDefaults)
     EXPECT_EQ(Kwd::E_KEY_NOT_FOUND, AppResource::GetInstance()->GetString(L"IDS_NONE", text));
 }
 
+// A resource file that is a link out of the resources is not read: the next file answers.
+TEST_F(ResourceTest, AStringsFileLinkedOutOfTheResourcesIsNotRead)
+{
+    const std::string outside = host.DeviceFolder() + ".strings.xml";
+    std::ofstream(outside) << "<strings><string id=\"IDS_HELLO\">From outside</string></strings>";
+    Write("/Res/strings/default.xml", "<strings><string id=\"IDS_HELLO\">Hi</string></strings>");
+    std::filesystem::create_symlink(outside, host.HostPath("/Res/strings/en_US.xml"));
+    String text;
+    EXPECT_EQ(E_SUCCESS, AppResource::GetInstance()->GetString(L"IDS_HELLO", text));
+    EXPECT_EQ(String(L"Hi"), text);
+    std::filesystem::remove(outside);
+}
+
 TEST_F(ResourceTest, LayoutsBuildFormsWithNamedControls)
 {
     Write("/Res/strings/default.xml",

@@ -11,16 +11,6 @@ namespace Kwd::App {
 
 namespace {
 
-// The host path of a file of the resources; empty when the device does not resolve it.
-std::string ResourcePath(const std::string& platformPath)
-{
-    Host::ResolvedPath resolved;
-    if (IsFailed(Host::Device::Resolve(Base::String(platformPath.c_str()), false, resolved))) {
-        return std::string();
-    }
-    return resolved.host;
-}
-
 bool SafeName(const std::string& name)
 {
     return !name.empty() && name.find("..") == std::string::npos && name.front() != '/';
@@ -40,7 +30,7 @@ result AppResource::GetString(const Base::String& resourceId, Base::String& text
     std::string locale = Host::Device::Profile("device", "locale").value_or("en_US");
     for (const std::string& file : {locale, std::string("default")}) {
         std::map<std::string, std::string> strings;
-        if (IsFailed(Resources::ReadStrings(ResourcePath("/Res/strings/" + file + ".xml"), strings))) {
+        if (IsFailed(Resources::ReadStrings("/Res/strings/" + file + ".xml", strings))) {
             continue;
         }
         auto found = strings.find(id);

@@ -1,12 +1,11 @@
 #include "kwd/app/package_manager.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 #include "host/device_log.h"
 #include "host/device_state.h"
+#include "io/host_files.h"
 #include "io/ini_document.h"
 #include "kwd/base/collection/array_list.h"
 #include "kwd/host/device.h"
@@ -37,11 +36,10 @@ std::map<std::string, std::string> Packages(PackageType type)
     return packages;
 }
 
-std::string PackageVersion(const std::string& hostPath)
+std::string PackageVersion(const std::string& package)
 {
-    std::ifstream package(hostPath, std::ios::binary);
     Io::IniDocument document;
-    if (!document.Parse(std::string(std::istreambuf_iterator<char>(package), {}))) {
+    if (!document.Parse(package)) {
         return "1.0";
     }
     return document.Value("package", "version").value_or("1.0");
@@ -75,11 +73,11 @@ result PackageManager::InstallApp(PackageType type, const AppId& appId, const Ba
     if (result r = Host::Device::Resolve(packagePath, false, package); IsFailed(r)) {
         return r;
     }
-    if (!std::ifstream(package.host)) {
-        return Kwd::E_FILE_NOT_FOUND;
+    std::string bytes;
+    if (result r = Io::ReadFileBeneath(package, bytes); IsFailed(r)) {
+        return r == Kwd::E_ILLEGAL_ACCESS ? r : Kwd::E_FILE_NOT_FOUND;
     }
-    if (result r =
-            Internal::WriteDeviceState(kStateFile, SectionOf(type), appId.ToUtf8(), PackageVersion(package.host));
+    if (result r = Internal::WriteDeviceState(kStateFile, SectionOf(type), appId.ToUtf8(), PackageVersion(bytes));
         IsFailed(r)) {
         return r;
     }

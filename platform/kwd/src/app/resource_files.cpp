@@ -2,8 +2,8 @@
 
 #include <expat.h>
 
-#include <fstream>
-#include <sstream>
+#include "io/host_files.h"
+#include "kwd/host/device.h"
 
 namespace Kwd::App::Resources {
 
@@ -50,15 +50,17 @@ void Text(void* data, const char* text, int length)
     }
 }
 
-result ParseFile(const std::string& hostPath, Parse& parse)
+result ParseFile(const std::string& platformPath, Parse& parse)
 {
-    std::ifstream file(hostPath, std::ios::binary);
-    if (!file) {
-        return E_FILE_NOT_FOUND;
+    Host::ResolvedPath resolved;
+    std::string bytes;
+    result r = Host::Device::Resolve(Base::String(platformPath.c_str()), false, resolved);
+    if (!IsFailed(r)) {
+        r = Io::ReadFileBeneath(resolved, bytes);
     }
-    std::stringstream content;
-    content << file.rdbuf();
-    std::string bytes = content.str();
+    if (IsFailed(r)) {
+        return r == Kwd::E_ILLEGAL_ACCESS ? r : E_FILE_NOT_FOUND;
+    }
     XML_Parser parser = XML_ParserCreate("UTF-8");
     XML_SetUserData(parser, &parse);
     XML_SetElementHandler(parser, Start, End);
@@ -70,10 +72,10 @@ result ParseFile(const std::string& hostPath, Parse& parse)
 
 }  // namespace
 
-result ReadStrings(const std::string& hostPath, std::map<std::string, std::string>& strings)
+result ReadStrings(const std::string& platformPath, std::map<std::string, std::string>& strings)
 {
     Parse parse;
-    result r = ParseFile(hostPath, parse);
+    result r = ParseFile(platformPath, parse);
     if (IsFailed(r)) {
         return r;
     }
@@ -88,10 +90,10 @@ result ReadStrings(const std::string& hostPath, std::map<std::string, std::strin
     return E_SUCCESS;
 }
 
-result ReadLayout(const std::string& hostPath, Element& root, std::vector<Element>& children)
+result ReadLayout(const std::string& platformPath, Element& root, std::vector<Element>& children)
 {
     Parse parse;
-    result r = ParseFile(hostPath, parse);
+    result r = ParseFile(platformPath, parse);
     if (IsFailed(r)) {
         return r;
     }

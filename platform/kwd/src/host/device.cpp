@@ -174,11 +174,15 @@ result Device::Resolve(const Base::String& path, bool forWriting, ResolvedPath& 
                 }
                 out.rootFolder = AppFolder(names[0]) + "/Home";
                 out.readOnly = names[0] != state.appId;
-                out.host = Join(out.rootFolder + "/Share", names, 1);
+                out.boundary = out.rootFolder + "/Share";
+                out.host = Join(out.boundary, names, 1);
+                out.relative = Join(std::string(), names, 1).substr(names.size() > 1 ? 1 : 0);
                 return forWriting && out.readOnly ? Kwd::E_ILLEGAL_ACCESS : E_SUCCESS;
             default: out.rootFolder = state.folder + "/" + entry.name; break;
         }
+        out.boundary = out.rootFolder;
         out.host = Join(out.rootFolder, names, 0);
+        out.relative = Join(std::string(), names, 0).substr(names.empty() ? 0 : 1);
         return forWriting && out.readOnly ? Kwd::E_ILLEGAL_ACCESS : E_SUCCESS;
     }
     return Kwd::E_INVALID_ARG;
@@ -204,7 +208,8 @@ long long Device::UsedBytes(const std::string& rootFolder)
     long long used = 0;
     std::error_code error;
     for (fs::recursive_directory_iterator it(rootFolder, error), end; !error && it != end; it.increment(error)) {
-        if (it->is_regular_file(error)) {
+        // A link counts for nothing: what it names lies elsewhere, perhaps outside the device.
+        if (it->symlink_status(error).type() == fs::file_type::regular) {
             used += static_cast<long long>(it->file_size(error));
         }
     }

@@ -6,8 +6,9 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
+#include <random>
 
+#include "beneath.h"
 #include "host_files.h"
 #include "kwd/host/write_faults.h"
 
@@ -35,12 +36,31 @@ result WriteAll(int fd, const char* bytes, std::size_t length)
 
 namespace {
 
-// The rename is kept only once the folder that names the file is on disk too.
-result SyncFolderOf(const std::string& hostPath)
+// A new file of its own beside `name`: two saves of one file side by side must not write
+// into one temporary.
+int CreateTemporary(int folder, const std::string& name, std::string& temporary)
 {
-    std::size_t slash = hostPath.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : hostPath.substr(0, slash);
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = name + ".new-";
+        for (int i = 0; i < 6; ++i) {
+            temporary += kLetters[random() % (sizeof kLetters - 1)];
+        }
+        int fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// The rename is kept only once the folder that names the file is on disk too.
+result SyncFolder(int folder)
+{
+    // A path-only descriptor cannot be synced; the folder itself, opened through it, can.
+    int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         return ErrnoToResult(errno);
     }
@@ -49,17 +69,13 @@ result SyncFolderOf(const std::string& hostPath)
     return r;
 }
 
-}  // namespace
-
-result ReplaceFileAtomically(const std::string& hostPath, const std::string& bytes)
+result ReplaceFileIn(int folder, const std::string& name, const std::string& bytes)
 {
-    // A name of its own: two saves of one file side by side must not write into one temporary.
-    std::string temporary = hostPath + ".new-XXXXXX";
-    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    std::string temporary;
+    int fd = CreateTemporary(folder, name, temporary);
     if (fd < 0) {
         return ErrnoToResult(errno);
     }
-    ::fchmod(fd, 0644);
     result r = WriteAll(fd, bytes.data(), bytes.size());
     if (!IsFailed(r)) {
         r = Host::WriteFaults::BeforeStep();
@@ -71,16 +87,37 @@ result ReplaceFileAtomically(const std::string& hostPath, const std::string& byt
     if (!IsFailed(r)) {
         r = Host::WriteFaults::BeforeStep();
     }
-    if (!IsFailed(r) && std::rename(temporary.c_str(), hostPath.c_str()) != 0) {
+    if (!IsFailed(r) && ::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
         r = ErrnoToResult(errno);
     }
     if (!IsFailed(r)) {
-        r = SyncFolderOf(hostPath);
+        r = SyncFolder(folder);
     }
     if (IsFailed(r)) {
-        ::unlink(temporary.c_str());
+        ::unlinkat(folder, temporary.c_str(), 0);
     }
     return r;
+}
+
+}  // namespace
+
+result ReplaceFileAtomically(const std::string& hostPath, const std::string& bytes)
+{
+    std::size_t slash = hostPath.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : hostPath.substr(0, slash);
+    Fd fd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.IsOpen()) {
+        return ErrnoToResult(errno);
+    }
+    return ReplaceFileIn(fd.Get(), hostPath.substr(slash + 1), bytes);
+}
+
+result ReplaceFileBeneath(const Host::ResolvedPath& path, const std::string& bytes)
+{
+    Fd folder;
+    std::string name;
+    result r = OpenTargetBeneath(path, folder, name);
+    return IsFailed(r) ? r : ReplaceFileIn(folder.Get(), name, bytes);
 }
 
 }  // namespace Kwd::Io

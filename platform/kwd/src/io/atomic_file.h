@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "kwd/host/device.h"
 #include "kwd/result.h"
 
 namespace Kwd::Io {
@@ -13,6 +14,9 @@ namespace Kwd::Io {
 // the old file as it was, unless only the folder's sync failed: the new file is then in
 // place but not known to be on disk.
 result ReplaceFileAtomically(const std::string& hostPath, const std::string& bytes);
+// The same for an app's file: its folders and a link in its name followed only within its
+// root (what the link names is replaced, not the link).
+result ReplaceFileBeneath(const Host::ResolvedPath& path, const std::string& bytes);
 
 // Writes all the bytes through the fault seam: E_STORAGE_FULL when the disk is full, and
 // never a short write taken for success.

@@ -1,11 +1,15 @@
 #include "kwd/io/database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
+#include "beneath.h"
 #include "host_files.h"
 #include "kwd/host/device.h"
 #include "sqlite_vfs.h"
@@ -39,6 +43,19 @@ result SqliteToResult(int code)
     }
 }
 
+// A failure to reach storage: what the write fault seam and a full disk give.
+bool IsStorageFailure(int code)
+{
+    switch (code & 0xFF) {
+        case SQLITE_IOERR:
+        case SQLITE_FULL:
+        case SQLITE_CANTOPEN:
+        case SQLITE_NOMEM:
+        case SQLITE_CORRUPT: return true;
+        default: return false;
+    }
+}
+
 // SQL names no file: ATTACH (and VACUUM INTO) would open one past the roots, the quota and
 // the fault seam. The nameless temporary database VACUUM itself attaches stays allowed.
 int NoOtherFiles(void*, int action, const char* file, const char*, const char*, const char*)
@@ -55,40 +72,56 @@ T* Fail(result r)
     return nullptr;
 }
 
-result ResolveDatabase(const Base::String& path, bool forWriting, std::string& hostPath)
+// A database file held in its folder: SQLite is given the file's name through the folder's
+// open descriptor, so no link swapped into the path later takes it out of the root.
+struct DatabaseFile {
+    Fd folder;
+    std::string name;
+
+    std::string SqliteName() const { return DescriptorFolderName(folder.Get()) + "/" + name; }
+    bool Exists() const
+    {
+        struct stat info {};
+        return ::fstatat(folder.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+};
+
+result ResolveDatabase(const Base::String& path, bool forWriting, DatabaseFile& file)
 {
     Host::ResolvedPath resolved;
     result r = Host::Device::Resolve(path, forWriting, resolved);
-    hostPath = resolved.host;
     if (!IsFailed(r)) {
-        AnnounceDatabase(hostPath, resolved);
+        r = OpenTargetBeneath(resolved, file.folder, file.name);
+    }
+    if (!IsFailed(r)) {
+        AnnounceDatabase(file.SqliteName(), resolved);
     }
     return r;
 }
 
 }  // namespace
 
-DbStatement::~DbStatement() { sqlite3_finalize(statement_); }
+DbStatement::~DbStatement() = default;
 
 result DbStatement::BindInt(int index, int value)
 {
-    return SqliteToResult(sqlite3_bind_int(statement_, index + 1, value));
+    return SqliteToResult(sqlite3_bind_int(statement_.get(), index + 1, value));
 }
 
 result DbStatement::BindInt64(int index, long long value)
 {
-    return SqliteToResult(sqlite3_bind_int64(statement_, index + 1, value));
+    return SqliteToResult(sqlite3_bind_int64(statement_.get(), index + 1, value));
 }
 
 result DbStatement::BindDouble(int index, double value)
 {
-    return SqliteToResult(sqlite3_bind_double(statement_, index + 1, value));
+    return SqliteToResult(sqlite3_bind_double(statement_.get(), index + 1, value));
 }
 
 result DbStatement::BindString(int index, const Base::String& value)
 {
     const std::u16string& units = value.GetUnits();
-    return SqliteToResult(sqlite3_bind_text16(statement_, index + 1, units.data(),
+    return SqliteToResult(sqlite3_bind_text16(statement_.get(), index + 1, units.data(),
                                               static_cast<int>(units.size() * sizeof(char16_t)), SQLITE_TRANSIENT));
 }
 
@@ -102,19 +135,18 @@ result DbStatement::BindBlob(int index, const void* value, int size)
     if (value == nullptr && size > 0) {
         return Kwd::E_INVALID_ARG;
     }
-    return SqliteToResult(sqlite3_bind_blob(statement_, index + 1, size ? value : "", size, SQLITE_TRANSIENT));
+    return SqliteToResult(sqlite3_bind_blob(statement_.get(), index + 1, size ? value : "", size, SQLITE_TRANSIENT));
 }
 
 result DbStatement::BindDateTime(int index, const Base::DateTime& value) { return BindString(index, value.ToString()); }
 
-result DbStatement::BindNull(int index) { return SqliteToResult(sqlite3_bind_null(statement_, index + 1)); }
+result DbStatement::BindNull(int index) { return SqliteToResult(sqlite3_bind_null(statement_.get(), index + 1)); }
 
 DbEnumerator::~DbEnumerator()
 {
-    if (ownsStatement_) {
-        sqlite3_finalize(statement_);
-    } else {
-        sqlite3_reset(statement_);
+    // A statement of the app's is left ready to run again; the last holder finalizes it.
+    if (!ownsStatement_) {
+        sqlite3_reset(statement_.get());
     }
 }
 
@@ -125,7 +157,7 @@ result DbEnumerator::MoveNext()
         onRow_ = true;
         return E_SUCCESS;
     }
-    int rc = sqlite3_step(statement_);
+    int rc = sqlite3_step(statement_.get());
     onRow_ = rc == SQLITE_ROW;
     if (rc == SQLITE_DONE) {
         return Kwd::E_END_OF_FILE;
@@ -137,10 +169,10 @@ result DbEnumerator::Reset()
 {
     firstRowWaiting_ = false;
     onRow_ = false;
-    return SqliteToResult(sqlite3_reset(statement_));
+    return SqliteToResult(sqlite3_reset(statement_.get()));
 }
 
-int DbEnumerator::GetColumnCount() const { return sqlite3_column_count(statement_); }
+int DbEnumerator::GetColumnCount() const { return sqlite3_column_count(statement_.get()); }
 
 result DbEnumerator::Column(int index) const
 {
@@ -155,9 +187,9 @@ DbColumnType DbEnumerator::GetColumnType(int index) const
     if (IsFailed(Column(index))) {
         return DB_COLUMNTYPE_UNDEFINED;
     }
-    switch (sqlite3_column_type(statement_, index)) {
+    switch (sqlite3_column_type(statement_.get(), index)) {
         case SQLITE_INTEGER: {
-            sqlite3_int64 v = sqlite3_column_int64(statement_, index);
+            sqlite3_int64 v = sqlite3_column_int64(statement_.get(), index);
             return v >= INT32_MIN && v <= INT32_MAX ? DB_COLUMNTYPE_INT : DB_COLUMNTYPE_INT64;
         }
         case SQLITE_FLOAT: return DB_COLUMNTYPE_DOUBLE;
@@ -170,20 +202,20 @@ DbColumnType DbEnumerator::GetColumnType(int index) const
 
 Base::String DbEnumerator::GetColumnName(int index) const
 {
-    const char* name = index >= 0 && index < GetColumnCount() ? sqlite3_column_name(statement_, index) : nullptr;
+    const char* name = index >= 0 && index < GetColumnCount() ? sqlite3_column_name(statement_.get(), index) : nullptr;
     return Base::String(name ? name : "");
 }
 
 int DbEnumerator::GetColumnSize(int index) const
 {
-    return IsFailed(Column(index)) ? -1 : sqlite3_column_bytes(statement_, index);
+    return IsFailed(Column(index)) ? -1 : sqlite3_column_bytes(statement_.get(), index);
 }
 
 result DbEnumerator::GetIntAt(int index, int& value) const
 {
     result r = Column(index);
     if (!IsFailed(r)) {
-        value = sqlite3_column_int(statement_, index);
+        value = sqlite3_column_int(statement_.get(), index);
     }
     return r;
 }
@@ -192,7 +224,7 @@ result DbEnumerator::GetInt64At(int index, long long& value) const
 {
     result r = Column(index);
     if (!IsFailed(r)) {
-        value = sqlite3_column_int64(statement_, index);
+        value = sqlite3_column_int64(statement_.get(), index);
     }
     return r;
 }
@@ -201,7 +233,7 @@ result DbEnumerator::GetDoubleAt(int index, double& value) const
 {
     result r = Column(index);
     if (!IsFailed(r)) {
-        value = sqlite3_column_double(statement_, index);
+        value = sqlite3_column_double(statement_.get(), index);
     }
     return r;
 }
@@ -212,8 +244,8 @@ result DbEnumerator::GetStringAt(int index, Base::String& value) const
     if (IsFailed(r)) {
         return r;
     }
-    const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(statement_, index));
-    int bytes = sqlite3_column_bytes16(statement_, index);
+    const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(statement_.get(), index));
+    int bytes = sqlite3_column_bytes16(statement_.get(), index);
     value = Base::String(std::u16string(text ? text : u"", static_cast<std::size_t>(bytes) / sizeof(char16_t)));
     return E_SUCCESS;
 }
@@ -224,8 +256,8 @@ result DbEnumerator::GetBlobAt(int index, Base::ByteBuffer& value) const
     if (IsFailed(r)) {
         return r;
     }
-    const void* bytes = sqlite3_column_blob(statement_, index);
-    int size = sqlite3_column_bytes(statement_, index);
+    const void* bytes = sqlite3_column_blob(statement_.get(), index);
+    int size = sqlite3_column_bytes(statement_.get(), index);
     // The empty blob comes as no pointer at all: there is nothing to copy.
     return size == 0 ? E_SUCCESS : value.SetArray(static_cast<const byte*>(bytes), 0, size);
 }
@@ -236,12 +268,12 @@ result DbEnumerator::GetBlobAt(int index, void* buffer, int size) const
     if (IsFailed(r)) {
         return r;
     }
-    int length = sqlite3_column_bytes(statement_, index);
+    int length = sqlite3_column_bytes(statement_.get(), index);
     if (buffer == nullptr || size < length) {
         return Kwd::E_OUT_OF_RANGE;
     }
     if (length > 0) {
-        std::memcpy(buffer, sqlite3_column_blob(statement_, index), static_cast<std::size_t>(length));
+        std::memcpy(buffer, sqlite3_column_blob(statement_.get(), index), static_cast<std::size_t>(length));
     }
     return E_SUCCESS;
 }
@@ -259,12 +291,12 @@ Database::~Database() { sqlite3_close_v2(db_); }
 
 result Database::Construct(const Base::String& dbPath, bool createIfNotExist)
 {
-    std::string hostPath;
-    result r = ResolveDatabase(dbPath, true, hostPath);
+    DatabaseFile file;
+    result r = ResolveDatabase(dbPath, true, file);
     if (IsFailed(r)) {
         return r;
     }
-    bool exists = ::access(hostPath.c_str(), F_OK) == 0;
+    bool exists = file.Exists();
     return Construct(dbPath, exists || !createIfNotExist ? DB_OPEN_READ_WRITE : DB_OPEN_READ_WRITE_CREATE, false,
                      nullptr);
 }
@@ -284,12 +316,12 @@ result Database::Construct(const Base::String& dbPath, long openMode, bool secur
         case DB_OPEN_READ_WRITE_CREATE: flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
         default: return Kwd::E_INVALID_ARG;
     }
-    std::string hostPath;
-    result r = ResolveDatabase(dbPath, openMode != DB_OPEN_READ_ONLY, hostPath);
+    DatabaseFile file;
+    result r = ResolveDatabase(dbPath, openMode != DB_OPEN_READ_ONLY, file);
     if (IsFailed(r)) {
         return r;
     }
-    bool exists = ::access(hostPath.c_str(), F_OK) == 0;
+    bool exists = file.Exists();
     if (openMode == DB_OPEN_READ_WRITE_CREATE && exists) {
         return Kwd::E_FILE_ALREADY_EXIST;
     }
@@ -297,7 +329,7 @@ result Database::Construct(const Base::String& dbPath, long openMode, bool secur
         return Kwd::E_FILE_NOT_FOUND;
     }
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(hostPath.c_str(), &db, flags, FaultSeamVfsName());
+    int rc = sqlite3_open_v2(file.SqliteName().c_str(), &db, flags, FaultSeamVfsName());
     if (rc != SQLITE_OK) {
         sqlite3_close_v2(db);
         return SqliteToResult(rc);
@@ -305,18 +337,52 @@ result Database::Construct(const Base::String& dbPath, long openMode, bool secur
     sqlite3_extended_result_codes(db, 1);
     sqlite3_set_authorizer(db, NoOtherFiles, nullptr);
     db_ = db;
+    folder_ = std::shared_ptr<const int>(new int(file.folder.Release()), [](const int* fd) {
+        ::close(*fd);
+        delete fd;
+    });
     name_ = dbPath;
     return E_SUCCESS;
 }
 
-result Database::Exec(const char* sql) { return SqliteToResult(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr)); }
+result Database::Exec(const char* sql)
+{
+    int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+    AfterStatement(rc);
+    return SqliteToResult(rc);
+}
+
+result Database::CheckUsable() const
+{
+    if (db_ == nullptr || lostTo_ != E_SUCCESS) {
+        return Kwd::E_INVALID_STATE;
+    }
+    return E_SUCCESS;
+}
+
+void Database::AfterStatement(int rc)
+{
+    if (!inTransaction_ || lostTo_ != E_SUCCESS) {
+        return;
+    }
+    bool ended = sqlite3_get_autocommit(db_) != 0;
+    if (ended && !IsFailed(SqliteToResult(rc))) {
+        inTransaction_ = false;  // the app's own SQL ended it
+        return;
+    }
+    // SQLite rolls a transaction back by itself on some of these and not on others; left to
+    // it, the statements after would commit one by one with the rows before them gone.
+    if (ended || IsStorageFailure(rc)) {
+        lostTo_ = SqliteToResult(rc);
+    }
+}
 
 result Database::BeginTransaction()
 {
     if (db_ == nullptr || inTransaction_) {
         return Kwd::E_INVALID_STATE;
     }
-    result r = Exec("BEGIN IMMEDIATE");
+    result r = SqliteToResult(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
     inTransaction_ = !IsFailed(r);
     return r;
 }
@@ -326,7 +392,12 @@ result Database::CommitTransaction()
     if (db_ == nullptr || !inTransaction_) {
         return Kwd::E_INVALID_STATE;
     }
-    result r = Exec("COMMIT");
+    if (lostTo_ != E_SUCCESS) {
+        result lost = lostTo_;
+        RollbackTransaction();
+        return lost;
+    }
+    result r = SqliteToResult(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr));
     // A failed commit leaves the transaction open for a rollback, unless SQLite ended it.
     inTransaction_ = IsFailed(r) && !sqlite3_get_autocommit(db_);
     return r;
@@ -337,34 +408,32 @@ result Database::RollbackTransaction()
     if (db_ == nullptr || !inTransaction_) {
         return Kwd::E_INVALID_STATE;
     }
-    result r = Exec("ROLLBACK");
+    // A transaction SQLite already rolled back has nothing left to undo.
+    result r = sqlite3_get_autocommit(db_) ? E_SUCCESS
+                                           : SqliteToResult(sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr));
     inTransaction_ = !sqlite3_get_autocommit(db_);
+    if (!inTransaction_) {
+        lostTo_ = E_SUCCESS;
+    }
     return r;
 }
 
 result Database::ExecuteSql(const Base::String& sql, bool)
 {
-    if (db_ == nullptr) {
-        return Kwd::E_INVALID_STATE;
-    }
-    result r = Exec(sql.ToUtf8().c_str());
-    inTransaction_ = inTransaction_ && !sqlite3_get_autocommit(db_);
-    return r;
+    result r = CheckUsable();
+    return IsFailed(r) ? r : Exec(sql.ToUtf8().c_str());
 }
 
-DbEnumerator* Database::Run(sqlite3_stmt* statement, bool ownsStatement)
+DbEnumerator* Database::Run(std::shared_ptr<sqlite3_stmt> statement, bool ownsStatement)
 {
-    int rc = sqlite3_step(statement);
+    int rc = sqlite3_step(statement.get());
+    AfterStatement(rc);
     if (rc != SQLITE_ROW) {
-        if (ownsStatement) {
-            sqlite3_finalize(statement);
-        } else {
-            sqlite3_reset(statement);
-        }
+        sqlite3_reset(statement.get());
         return Fail<DbEnumerator>(SqliteToResult(rc));
     }
     auto* rows = new DbEnumerator();
-    rows->statement_ = statement;
+    rows->statement_ = std::move(statement);
     rows->ownsStatement_ = ownsStatement;
     rows->firstRowWaiting_ = true;
     SetLastResult(E_SUCCESS);
@@ -373,14 +442,11 @@ DbEnumerator* Database::Run(sqlite3_stmt* statement, bool ownsStatement)
 
 DbEnumerator* Database::QueryN(const Base::String& sql)
 {
-    DbStatement* statement = CreateStatementN(sql);
-    if (statement == nullptr) {
-        return nullptr;
+    if (result r = CheckUsable(); IsFailed(r)) {
+        return Fail<DbEnumerator>(r);
     }
-    sqlite3_stmt* raw = statement->statement_;
-    statement->statement_ = nullptr;
-    delete statement;
-    return Run(raw, true);
+    std::unique_ptr<DbStatement> statement(CreateStatementN(sql));
+    return statement ? Run(statement->statement_, true) : nullptr;
 }
 
 DbStatement* Database::CreateStatementN(const Base::String& sql)
@@ -395,40 +461,43 @@ DbStatement* Database::CreateStatementN(const Base::String& sql)
         return Fail<DbStatement>(rc == SQLITE_OK ? Kwd::E_INVALID_ARG : SqliteToResult(rc));
     }
     auto* statement = new DbStatement();
-    statement->statement_ = raw;
+    // The folder goes only once the statement is finalized, SQLite's last use of the name.
+    statement->statement_ =
+        std::shared_ptr<sqlite3_stmt>(raw, [folder = folder_](sqlite3_stmt* prepared) { sqlite3_finalize(prepared); });
     SetLastResult(E_SUCCESS);
     return statement;
 }
 
 DbEnumerator* Database::ExecuteStatementN(const DbStatement& statement)
 {
-    if (db_ == nullptr || statement.statement_ == nullptr) {
+    if (statement.statement_ == nullptr) {
         return Fail<DbEnumerator>(Kwd::E_INVALID_STATE);
     }
-    sqlite3_reset(statement.statement_);
-    DbEnumerator* rows = Run(statement.statement_, false);
-    inTransaction_ = inTransaction_ && !sqlite3_get_autocommit(db_);
-    return rows;
+    if (result r = CheckUsable(); IsFailed(r)) {
+        return Fail<DbEnumerator>(r);
+    }
+    sqlite3_reset(statement.statement_.get());
+    return Run(statement.statement_, false);
 }
 
 result Database::Delete(const Base::String& dbPath)
 {
-    std::string hostPath;
-    result r = ResolveDatabase(dbPath, true, hostPath);
+    DatabaseFile file;
+    result r = ResolveDatabase(dbPath, true, file);
     if (IsFailed(r)) {
         return r;
     }
-    if (::unlink(hostPath.c_str()) != 0) {
+    if (::unlinkat(file.folder.Get(), file.name.c_str(), 0) != 0) {
         return ErrnoToResult(errno);
     }
-    ::unlink((hostPath + "-journal").c_str());
+    ::unlinkat(file.folder.Get(), (file.name + "-journal").c_str(), 0);
     return E_SUCCESS;
 }
 
 bool Database::Exists(const Base::String& dbPath)
 {
-    std::string hostPath;
-    return !IsFailed(ResolveDatabase(dbPath, false, hostPath)) && ::access(hostPath.c_str(), F_OK) == 0;
+    DatabaseFile file;
+    return !IsFailed(ResolveDatabase(dbPath, false, file)) && file.Exists();
 }
 
 }  // namespace Kwd::Io

@@ -1,16 +1,16 @@
 #include "kwd/io/directory.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <filesystem>
+#include <memory>
 
 #include "host_files.h"
 
 namespace Kwd::Io {
-
-namespace fs = std::filesystem;
 
 result DirEnumerator::MoveNext()
 {
@@ -40,47 +40,54 @@ const DirEntry* DirEnumerator::GetCurrentDirEntry() const
 result Directory::Construct(const Base::String& directoryPath)
 {
     Host::ResolvedPath resolved;
+    Fd fd;
     result r = Host::Device::Resolve(directoryPath, false, resolved);
+    if (!IsFailed(r)) {
+        r = OpenBeneath(resolved, O_PATH | O_DIRECTORY, 0, fd);
+    }
     if (IsFailed(r)) {
-        return r;
+        return r == Kwd::E_ILLEGAL_ACCESS || r == Kwd::E_INVALID_ARG ? r : Kwd::E_FILE_NOT_FOUND;
     }
-    std::error_code error;
-    if (!fs::is_directory(resolved.host, error)) {
-        return Kwd::E_FILE_NOT_FOUND;
-    }
-    hostPath_ = resolved.host;
-    readOnly_ = resolved.readOnly;
+    path_ = directoryPath;
     return E_SUCCESS;
 }
 
 DirEnumerator* Directory::ReadN()
 {
-    if (hostPath_.empty()) {
-        SetLastResult(Kwd::E_INVALID_STATE);
+    Host::ResolvedPath resolved;
+    Fd fd;
+    result r = path_.IsEmpty() ? Kwd::E_INVALID_STATE : Host::Device::Resolve(path_, false, resolved);
+    if (!IsFailed(r)) {
+        r = OpenBeneath(resolved, O_RDONLY | O_DIRECTORY, 0, fd);
+    }
+    DIR* listing = IsFailed(r) ? nullptr : ::fdopendir(fd.Get());
+    if (listing == nullptr) {
+        SetLastResult(IsFailed(r) ? r : ErrnoToResult(errno));
         return nullptr;
     }
-    auto* enumerator = new DirEnumerator();
+    fd.Release();
+    auto enumerator = std::make_unique<DirEnumerator>();
     for (const char* dots : {".", ".."}) {
         DirEntry entry;
-        entry.ReadFrom(hostPath_, readOnly_);
+        ReadAttributes(resolved, entry);
         entry.name_ = Base::String(dots);
         enumerator->entries_.push_back(entry);
     }
-    std::error_code error;
-    for (fs::directory_iterator it(hostPath_, error), end; !error && it != end; it.increment(error)) {
+    errno = 0;
+    while (dirent* found = ::readdir(listing)) {
+        std::string name = found->d_name;
         DirEntry entry;
-        if (!IsFailed(entry.ReadFrom(it->path().string(), readOnly_))) {
-            entry.name_ = Base::String(it->path().filename().string().c_str());
+        // An entry that leads out of the root (or nowhere) is left out, as a dangling link is.
+        if (name != "." && name != ".." && !IsFailed(ReadAttributes(Child(resolved, name), entry))) {
+            entry.name_ = Base::String(name.c_str());
             enumerator->entries_.push_back(entry);
         }
+        errno = 0;
     }
-    if (error) {
-        delete enumerator;
-        SetLastResult(ErrnoToResult(error.value()));
-        return nullptr;
-    }
-    SetLastResult(E_SUCCESS);
-    return enumerator;
+    r = ErrnoToResult(errno);
+    ::closedir(listing);
+    SetLastResult(r);
+    return IsFailed(r) ? nullptr : enumerator.release();
 }
 
 result Directory::Create(const Base::String& directoryPath, bool createParentDirectories)
@@ -90,62 +97,78 @@ result Directory::Create(const Base::String& directoryPath, bool createParentDir
     if (IsFailed(r)) {
         return r;
     }
-    std::error_code error;
-    if (fs::exists(resolved.host, error)) {
-        return Kwd::E_FILE_ALREADY_EXIST;
+    Fd existing;
+    r = OpenBeneath(resolved, O_PATH, 0, existing);
+    if (!IsFailed(r) || r == Kwd::E_ILLEGAL_ACCESS) {
+        return IsFailed(r) ? r : Kwd::E_FILE_ALREADY_EXIST;
     }
     if (createParentDirectories) {
-        fs::create_directories(resolved.host, error);
-        return ErrnoToResult(error.value());
+        return MakeFoldersBeneath(resolved);
     }
-    return ::mkdir(resolved.host.c_str(), 0755) == 0 ? E_SUCCESS : ErrnoToResult(errno);
+    Fd folder;
+    std::string name;
+    r = OpenTargetBeneath(resolved, folder, name);
+    if (!IsFailed(r) && ::mkdirat(folder.Get(), name.c_str(), 0755) != 0) {
+        r = ErrnoToResult(errno);
+    }
+    return r;
 }
 
 result Directory::Remove(const Base::String& directoryPath, bool recursive)
 {
     Host::ResolvedPath resolved;
+    Fd folder;
+    std::string name;
     result r = Host::Device::Resolve(directoryPath, true, resolved);
+    if (!IsFailed(r)) {
+        r = OpenParentBeneath(resolved, folder, name);  // a root itself stays
+    }
+    Fd directory;
+    if (!IsFailed(r)) {
+        r = OpenBeneath(resolved, O_PATH | O_DIRECTORY, 0, directory);
+    }
     if (IsFailed(r)) {
-        return r;
+        return r == Kwd::E_ILLEGAL_ACCESS ? r : Kwd::E_FILE_NOT_FOUND;
     }
-    std::error_code error;
-    if (!fs::is_directory(resolved.host, error)) {
-        return Kwd::E_FILE_NOT_FOUND;
+    struct stat info {};
+    if (::fstatat(folder.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode)) {
+        // A link to a directory goes, not what it names.
+        return ::unlinkat(folder.Get(), name.c_str(), 0) == 0 ? E_SUCCESS : ErrnoToResult(errno);
     }
-    if (resolved.host == resolved.rootFolder) {
-        return Kwd::E_ILLEGAL_ACCESS;  // a root itself stays
+    if (!recursive) {
+        return ::unlinkat(folder.Get(), name.c_str(), AT_REMOVEDIR) == 0 ? E_SUCCESS : ErrnoToResult(errno);
     }
-    if (recursive) {
-        fs::remove_all(resolved.host, error);
-    } else {
-        fs::remove(resolved.host, error);
-    }
-    return ErrnoToResult(error.value());
+    // Links inside go as links: nothing they name is touched.
+    return VisitTree(folder.Get(), name, [](int parent, const std::string& entry, const struct stat& status) {
+        int flags = S_ISDIR(status.st_mode) ? AT_REMOVEDIR : 0;
+        return ::unlinkat(parent, entry.c_str(), flags) == 0 ? E_SUCCESS : ErrnoToResult(errno);
+    });
 }
 
 result Directory::Rename(const Base::String& oldPath, const Base::String& newPath)
 {
-    Host::ResolvedPath from;
-    Host::ResolvedPath to;
-    result r = ResolveMove(oldPath, newPath, from, to);
+    MoveEnds move;
+    result r = ResolveMove(oldPath, newPath, move);  // a root stays where it is
     if (IsFailed(r)) {
         return r;
     }
-    if (from.host == from.rootFolder) {
-        return Kwd::E_ILLEGAL_ACCESS;  // a root stays where it is
-    }
-    std::error_code error;
-    if (fs::exists(to.host, error)) {
+    if (move.TargetExists()) {
         return Kwd::E_FILE_ALREADY_EXIST;
     }
     // Into another root's folder, what the directory holds counts against that root's quota.
-    if (from.rootFolder != to.rootFolder) {
-        r = CheckQuota(to, Host::Device::UsedBytes(from.host));
+    if (move.from.rootFolder != move.to.rootFolder) {
+        long long bytes = 0;
+        r = VisitTree(move.fromFolder.Get(), move.fromName,
+                      [&bytes](int, const std::string&, const struct stat& status) {
+                          bytes += S_ISREG(status.st_mode) ? static_cast<long long>(status.st_size) : 0;
+                          return E_SUCCESS;
+                      });
+        r = IsFailed(r) ? r : CheckQuota(move.to, bytes);
         if (IsFailed(r)) {
             return r;
         }
     }
-    return std::rename(from.host.c_str(), to.host.c_str()) == 0 ? E_SUCCESS : ErrnoToResult(errno);
+    return move.Rename();
 }
 
 }  // namespace Kwd::Io

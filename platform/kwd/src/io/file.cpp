@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <vector>
 
 #include "atomic_file.h"
+#include "beneath.h"
 #include "host_files.h"
 #include "kwd/host/write_faults.h"
 
@@ -89,20 +89,16 @@ result File::Construct(const Base::String& filePath, const Base::String& openMod
         return r;
     }
     // Only a file being written needs its folders; reading changes nothing, read-only roots included.
-    if (createParentDirectories && mode->writes) {
-        std::error_code error;
-        std::filesystem::create_directories(std::filesystem::path(resolved.host).parent_path(), error);
-    }
-    int fd = ::open(resolved.host.c_str(), mode->flags | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return ErrnoToResult(errno);
+    Fd fd;
+    r = OpenBeneath(resolved, mode->flags, 0644, fd, createParentDirectories && mode->writes);
+    if (IsFailed(r)) {
+        return r;
     }
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        ::close(fd);
+    if (::fstat(fd.Get(), &info) == 0 && S_ISDIR(info.st_mode)) {
         return Kwd::E_INVALID_ARG;
     }
-    fd_ = fd;
+    fd_ = fd.Release();
     path_ = filePath;
     hostPath_ = resolved.host;
     rootFolder_ = resolved.rootFolder;
@@ -175,7 +171,7 @@ result File::Write(const void* buffer, int length)
     if (Host::Device::Quota(static_cast<Host::Root>(root_)) >= 0) {
         long long size = FileSize(fd_);
         long long position = append_ ? size : ::lseek(fd_, 0, SEEK_CUR);
-        Host::ResolvedPath where{hostPath_, rootFolder_, static_cast<Host::Root>(root_), false};
+        Host::ResolvedPath where{hostPath_, rootFolder_, static_cast<Host::Root>(root_), false, {}, {}};
         r = CheckQuota(where, position + length - size);
         if (IsFailed(r)) {
             return r;
@@ -225,7 +221,7 @@ result File::Truncate(long long length)
     if (length < 0) {
         return Kwd::E_INVALID_ARG;
     }
-    Host::ResolvedPath where{hostPath_, rootFolder_, static_cast<Host::Root>(root_), false};
+    Host::ResolvedPath where{hostPath_, rootFolder_, static_cast<Host::Root>(root_), false, {}, {}};
     r = CheckQuota(where, length - FileSize(fd_));
     if (!IsFailed(r)) {
         r = Host::WriteFaults::BeforeStep();
@@ -251,8 +247,13 @@ result File::Flush()
 result File::Remove(const Base::String& filePath)
 {
     Host::ResolvedPath resolved;
+    Fd folder;
+    std::string name;
     result r = Host::Device::Resolve(filePath, true, resolved);
-    if (!IsFailed(r) && ::unlink(resolved.host.c_str()) != 0) {
+    if (!IsFailed(r)) {
+        r = OpenParentBeneath(resolved, folder, name);
+    }
+    if (!IsFailed(r) && ::unlinkat(folder.Get(), name.c_str(), 0) != 0) {
         r = ErrnoToResult(errno);
     }
     return r;
@@ -260,27 +261,23 @@ result File::Remove(const Base::String& filePath)
 
 result File::Move(const Base::String& oldPath, const Base::String& newPath)
 {
-    Host::ResolvedPath from;
-    Host::ResolvedPath to;
-    result r = ResolveMove(oldPath, newPath, from, to);
+    MoveEnds move;
+    result r = ResolveMove(oldPath, newPath, move);
     if (IsFailed(r)) {
         return r;
     }
-    if (::access(to.host.c_str(), F_OK) == 0) {
+    if (move.TargetExists()) {
         return Kwd::E_FILE_ALREADY_EXIST;
     }
     // A move within one root's folder needs no room; across roots it is a copy.
-    if (from.rootFolder != to.rootFolder) {
+    if (move.from.rootFolder != move.to.rootFolder) {
         struct stat info {};
-        r = ::stat(from.host.c_str(), &info) == 0 ? CheckQuota(to, info.st_size) : ErrnoToResult(errno);
+        r = move.StatSource(info) ? CheckQuota(move.to, info.st_size) : ErrnoToResult(errno);
     }
     if (!IsFailed(r)) {
         r = Host::WriteFaults::BeforeStep();
     }
-    if (!IsFailed(r) && std::rename(from.host.c_str(), to.host.c_str()) != 0) {
-        r = ErrnoToResult(errno);
-    }
-    return r;
+    return IsFailed(r) ? r : move.Rename();
 }
 
 result File::Copy(const Base::String& sourcePath, const Base::String& destinationPath, bool failIfExist)
@@ -311,14 +308,16 @@ result File::Copy(const Base::String& sourcePath, const Base::String& destinatio
 bool File::IsFileExist(const Base::String& filePath)
 {
     Host::ResolvedPath resolved;
-    return !IsFailed(Host::Device::Resolve(filePath, false, resolved)) && ::access(resolved.host.c_str(), F_OK) == 0;
+    Fd fd;
+    return !IsFailed(Host::Device::Resolve(filePath, false, resolved)) &&
+           !IsFailed(OpenBeneath(resolved, O_PATH, 0, fd));
 }
 
 result File::GetAttributes(const Base::String& filePath, FileAttributes& attributes)
 {
     Host::ResolvedPath resolved;
     result r = Host::Device::Resolve(filePath, false, resolved);
-    return IsFailed(r) ? r : attributes.ReadFrom(resolved.host, resolved.readOnly);
+    return IsFailed(r) ? r : ReadAttributes(resolved, attributes);
 }
 
 }  // namespace Kwd::Io

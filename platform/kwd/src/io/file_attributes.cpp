@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "host_files.h"
 
@@ -20,19 +21,20 @@ Base::DateTime FromTimespec(const timespec& t)
 
 }  // namespace
 
-result FileAttributes::ReadFrom(const std::string& hostPath, bool readOnlyRoot)
+result FileAttributes::ReadFrom(int fd, const std::string& name, bool readOnlyRoot)
 {
     struct stat info {};
-    if (::stat(hostPath.c_str(), &info) != 0) {
+    if (::fstat(fd, &info) != 0) {
         return ErrnoToResult(errno);
     }
-    std::string name = hostPath.substr(hostPath.find_last_of('/') + 1);
     size_ = static_cast<long long>(info.st_size);
     created_ = FromTimespec(info.st_ctim);
     modified_ = FromTimespec(info.st_mtim);
     directory_ = S_ISDIR(info.st_mode);
     hidden_ = !name.empty() && name[0] == '.';
-    readOnly_ = readOnlyRoot || ::access(hostPath.c_str(), W_OK) != 0;
+    // The descriptor's own entry names the very file it holds, whatever its path says now.
+    std::string self = "/proc/self/fd/" + std::to_string(fd);
+    readOnly_ = readOnlyRoot || ::access(self.c_str(), W_OK) != 0;
     return E_SUCCESS;
 }
 

@@ -1,5 +1,9 @@
 #include "host_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 
 namespace Kwd::Io {
@@ -21,16 +25,62 @@ result ErrnoToResult(int error)
         case EFBIG: return Kwd::E_STORAGE_FULL;
         case EISDIR:
         case EINVAL:
+        case ELOOP:
         case ENAMETOOLONG: return Kwd::E_INVALID_ARG;
         default: return Kwd::E_SYSTEM;
     }
 }
 
-result ResolveMove(const Base::String& oldPath, const Base::String& newPath, Host::ResolvedPath& from,
-                   Host::ResolvedPath& to)
+result ResolveMove(const Base::String& oldPath, const Base::String& newPath, MoveEnds& move)
 {
-    result r = Host::Device::Resolve(oldPath, true, from);
-    return IsFailed(r) ? r : Host::Device::Resolve(newPath, true, to);
+    result r = Host::Device::Resolve(oldPath, true, move.from);
+    if (!IsFailed(r)) {
+        r = Host::Device::Resolve(newPath, true, move.to);
+    }
+    if (!IsFailed(r)) {
+        r = OpenParentBeneath(move.from, move.fromFolder, move.fromName);
+    }
+    return IsFailed(r) ? r : OpenParentBeneath(move.to, move.toFolder, move.toName);
+}
+
+bool MoveEnds::TargetExists() const
+{
+    struct stat info {};
+    return ::fstatat(toFolder.Get(), toName.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool MoveEnds::StatSource(struct stat& info) const
+{
+    return ::fstatat(fromFolder.Get(), fromName.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+result MoveEnds::Rename() const
+{
+    return ::renameat(fromFolder.Get(), fromName.c_str(), toFolder.Get(), toName.c_str()) == 0 ? E_SUCCESS
+                                                                                               : ErrnoToResult(errno);
+}
+
+result ReadFileBeneath(const Host::ResolvedPath& path, std::string& bytes)
+{
+    Fd fd;
+    result r = OpenBeneath(path, O_RDONLY, 0, fd);
+    char chunk[16384];
+    for (ssize_t n = 0; !IsFailed(r) && (n = ::read(fd.Get(), chunk, sizeof chunk)) != 0;) {
+        if (n > 0) {
+            bytes.append(chunk, static_cast<std::size_t>(n));
+        } else if (errno != EINTR) {
+            r = ErrnoToResult(errno);
+        }
+    }
+    return r;
+}
+
+result ReadAttributes(const Host::ResolvedPath& path, FileAttributes& attributes)
+{
+    Fd fd;
+    result r = OpenBeneath(path, O_PATH, 0, fd);
+    std::string name = path.host.substr(path.host.find_last_of('/') + 1);
+    return IsFailed(r) ? r : attributes.ReadFrom(fd.Get(), name, path.readOnly);
 }
 
 result CheckQuota(const Host::ResolvedPath& path, long long growth)

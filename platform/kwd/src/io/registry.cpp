@@ -1,8 +1,5 @@
 #include "kwd/io/registry.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "atomic_file.h"
 #include "host_files.h"
 #include "ini_document.h"
@@ -42,23 +39,24 @@ result Registry::Construct(const Base::String& registryPath, bool createIfNotExi
     if (IsFailed(r)) {
         return r;
     }
-    std::ifstream file(resolved.host);
-    if (file) {
+    std::string text;
+    r = ReadFileBeneath(resolved, text);
+    if (!IsFailed(r)) {
         int badLine = 0;
-        if (!document_->Parse(std::string(std::istreambuf_iterator<char>(file), {}), &badLine)) {
+        if (!document_->Parse(text, &badLine)) {
             return Kwd::E_INVALID_FORMAT;
         }
+    } else if (r != Kwd::E_FILE_NOT_FOUND) {
+        return r;
     } else if (!createIfNotExist) {
         return Kwd::E_FILE_NOT_FOUND;
     } else {
-        r = ReplaceFileAtomically(resolved.host, std::string());
+        r = ReplaceFileBeneath(resolved, std::string());
         if (IsFailed(r)) {
             return r;
         }
     }
-    hostPath_ = resolved.host;
-    rootFolder_ = resolved.rootFolder;
-    root_ = static_cast<int>(resolved.root);
+    path_ = registryPath;
     readOnly_ = resolved.readOnly;
     return E_SUCCESS;
 }
@@ -196,17 +194,20 @@ result Registry::RemoveValue(const Base::String& section, const Base::String& en
 
 result Registry::Flush()
 {
-    if (hostPath_.empty()) {
+    if (path_.IsEmpty()) {
         return Kwd::E_INVALID_STATE;
     }
     if (readOnly_) {
         return Kwd::E_ILLEGAL_ACCESS;
     }
     std::string text = document_->Serialize();
+    Host::ResolvedPath where;
+    result r = Host::Device::Resolve(path_, true, where);
     // The new file is written beside the old one before it replaces it: both take room.
-    Host::ResolvedPath where{hostPath_, rootFolder_, static_cast<Host::Root>(root_), false};
-    result r = CheckQuota(where, static_cast<long long>(text.size()));
-    return IsFailed(r) ? r : ReplaceFileAtomically(hostPath_, text);
+    if (!IsFailed(r)) {
+        r = CheckQuota(where, static_cast<long long>(text.size()));
+    }
+    return IsFailed(r) ? r : ReplaceFileBeneath(where, text);
 }
 
 }  // namespace Kwd::Io

@@ -2,9 +2,10 @@
 
 #include <sqlite3.h>
 
-#include <filesystem>
+#include <cstring>
 #include <map>
 #include <mutex>
+#include <string>
 
 #include "host_files.h"
 #include "kwd/host/write_faults.h"
@@ -19,6 +20,8 @@ struct SeamFile {
     sqlite3_file* real;
     const Host::ResolvedPath* where;  // null: not under a quota
 };
+
+constexpr const char* kDescriptorFolders = "/proc/self/fd/";
 
 sqlite3_vfs seamVfs;
 sqlite3_vfs* hostVfs = nullptr;
@@ -132,6 +135,19 @@ int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int
     return rc;
 }
 
+// The host's file system would resolve a descriptor's folder to its path, links and all.
+int FullPathname(sqlite3_vfs*, const char* name, int size, char* out)
+{
+    if (std::strncmp(name, kDescriptorFolders, std::strlen(kDescriptorFolders)) != 0) {
+        return hostVfs->xFullPathname(hostVfs, name, size, out);
+    }
+    if (static_cast<int>(std::strlen(name)) >= size) {
+        return SQLITE_CANTOPEN;
+    }
+    std::strcpy(out, name);
+    return SQLITE_OK;
+}
+
 int Delete(sqlite3_vfs*, const char* name, int syncDir)
 {
     int failed = StepFailure(SQLITE_IOERR_DELETE);
@@ -140,14 +156,13 @@ int Delete(sqlite3_vfs*, const char* name, int syncDir)
 
 }  // namespace
 
-void AnnounceDatabase(const std::string& hostPath, const Host::ResolvedPath& where)
+void AnnounceDatabase(const std::string& name, const Host::ResolvedPath& where)
 {
-    // SQLite names files by their full path, links resolved.
-    std::error_code error;
-    std::string full = std::filesystem::weakly_canonical(hostPath, error).string();
     std::lock_guard<std::mutex> lock(databasesMutex);
-    databases[error ? hostPath : full] = where;
+    databases[name] = where;
 }
+
+std::string DescriptorFolderName(int fd) { return kDescriptorFolders + std::to_string(fd); }
 
 const char* FaultSeamVfsName()
 {
@@ -159,6 +174,7 @@ const char* FaultSeamVfsName()
         seamVfs.szOsFile = static_cast<int>(sizeof(SeamFile)) + hostVfs->szOsFile;
         seamVfs.xOpen = Open;
         seamVfs.xDelete = Delete;
+        seamVfs.xFullPathname = FullPathname;
         seamVfs.pNext = nullptr;
         sqlite3_vfs_register(&seamVfs, 0);
     });

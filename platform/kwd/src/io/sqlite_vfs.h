@@ -11,6 +11,10 @@
 namespace Kwd::Io {
 
 const char* FaultSeamVfsName();
-void AnnounceDatabase(const std::string& hostPath, const Host::ResolvedPath& where);
+// `name` as given to SQLite.
+void AnnounceDatabase(const std::string& name, const Host::ResolvedPath& where);
+// A name for the folder of open descriptor `fd` that this file system keeps as it is,
+// rather than resolving it to the folder's path, which a link swapped in could redirect.
+std::string DescriptorFolderName(int fd);
 
 }  // namespace Kwd::Io

@@ -17,6 +17,17 @@ struct ErrorManager {
 
 void OnError(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1); }
 
+// libjpeg only warns where data is missing or damaged (a file that ends early, a scan cut
+// short) and goes on with grey; such a picture is no picture here, and ending at the first
+// warning keeps a short file from costing the work of the size it claims.
+void OnMessage(j_common_ptr info, int level)
+{
+    if (level < 0) {
+        ++info->err->num_warnings;
+        OnError(info);
+    }
+}
+
 void Silent(j_common_ptr, int) {}
 
 }  // namespace
@@ -27,7 +38,7 @@ std::optional<Pixels> DecodeJpeg(const Bytes& data)
     ErrorManager errors;
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = OnError;
-    errors.base.emit_message = Silent;
+    errors.base.emit_message = OnMessage;
     // Declared before the jump point so that a jump back finds them in a defined state.
     Pixels* out = new Pixels();
     std::vector<unsigned char>* row = new std::vector<unsigned char>();
@@ -50,26 +61,19 @@ std::optional<Pixels> DecodeJpeg(const Bytes& data)
     jpeg_start_decompress(&info);
     out->width = static_cast<int>(info.output_width);
     out->height = static_cast<int>(info.output_height);
-    out->argb.resize(static_cast<std::size_t>(out->width) * out->height);
     row->resize(static_cast<std::size_t>(out->width) * 3);
+    // The pixels grow with the rows decoded, not with the size the header claims.
     while (info.output_scanline < info.output_height) {
         unsigned char* rows[1] = {row->data()};
-        std::size_t y = info.output_scanline;
         jpeg_read_scanlines(&info, rows, 1);
         for (int x = 0; x < out->width; ++x) {
             const unsigned char* p = row->data() + static_cast<std::size_t>(x) * 3;
-            out->argb[y * out->width + x] = 0xFF000000u | (p[0] << 16) | (p[1] << 8) | p[2];
+            out->argb.push_back(0xFF000000u | (p[0] << 16) | (p[1] << 8) | p[2]);
         }
     }
-    // A file that ends early makes libjpeg warn and pad with grey; a truncated file is no
-    // picture here.
-    bool truncated = errors.base.num_warnings > 0;
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    std::optional<Pixels> result;
-    if (!truncated) {
-        result = std::move(*out);
-    }
+    std::optional<Pixels> result = std::move(*out);
     delete out;
     delete row;
     return result;

@@ -8,7 +8,6 @@
 
 #include "app/resource_files.h"
 #include "kwd/app/app_resource.h"
-#include "kwd/host/device.h"
 #include "kwd/ui/controls/button.h"
 #include "kwd/ui/controls/edit.h"
 #include "kwd/ui/controls/form.h"
@@ -116,14 +115,9 @@ result LoadFormLayout(const Base::String& resourceId, FormLayout& layout)
     if (id.rfind("IDF_", 0) != 0 || id.find_first_of("/.") != std::string::npos) {
         return E_INVALID_ARG;
     }
-    Host::ResolvedPath resolved;
-    result r = Host::Device::Resolve(Base::String(("/Res/layouts/" + id + ".xml").c_str()), false, resolved);
-    if (IsFailed(r)) {
-        return r;
-    }
     App::Resources::Element root;
     std::vector<App::Resources::Element> children;
-    r = App::Resources::ReadLayout(resolved.host, root, children);
+    result r = App::Resources::ReadLayout("/Res/layouts/" + id + ".xml", root, children);
     if (IsFailed(r)) {
         return r;
     }

@@ -19,10 +19,14 @@ namespace Kwd::Host {
 enum class Root { Home, Res, Share, Media, Storagecard, User };
 
 struct ResolvedPath {
-    std::string host;        // the host path
+    std::string host;        // the host path, as text: for hosts, never to open an app's file by
     std::string rootFolder;  // the host folder of its root (what its quota covers)
     Root root;
     bool readOnly;
+    // The folder the path may not leave, links followed included (the root's, or for
+    // /Share/<id>/ the shared folder), and the names under it, "/"-separated.
+    std::string boundary;
+    std::string relative;
 };
 
 class Device {
@@ -40,7 +44,8 @@ public:
 
     // Maps a platform path. E_INVALID_ARG for a relative path or an unknown root,
     // E_ILLEGAL_ACCESS for one that climbs out of its root ("..") and, when `forWriting`,
-    // for a read-only root. E_INVALID_STATE when no device is open.
+    // for a read-only root. E_INVALID_STATE when no device is open. The text alone is
+    // checked here: links on the way are the opener's to hold within `boundary`.
     static result Resolve(const Base::String& path, bool forWriting, ResolvedPath& out);
 
     // The quota of a root folder from the profile's [storage] section (by root name: Home,

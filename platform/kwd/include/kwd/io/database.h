@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "kwd/base/byte_buffer.h"
 #include "kwd/base/date_time.h"
 #include "kwd/base/string.h"
@@ -43,11 +45,13 @@ private:
     friend class Database;
     friend class DbEnumerator;
     DbStatement() = default;
-    sqlite3_stmt* statement_ = nullptr;
+    // Shared with the enumerators of its runs: one outliving the statement still reads it.
+    std::shared_ptr<sqlite3_stmt> statement_;
 };
 
 // The rows of a query, read by 0-based column index. MoveNext reaches the first row, then each
-// next; after the last it answers E_END_OF_FILE.
+// next; after the last it answers E_END_OF_FILE. It keeps its statement alive: deleting the
+// DbStatement (or the Database) first leaves it readable.
 class DbEnumerator : public Base::Object {
 public:
     ~DbEnumerator() override;
@@ -73,7 +77,7 @@ private:
     DbEnumerator() = default;
     result Column(int index) const;
 
-    sqlite3_stmt* statement_ = nullptr;
+    std::shared_ptr<sqlite3_stmt> statement_;
     bool ownsStatement_ = false;
     bool firstRowWaiting_ = false;
     bool onRow_ = false;
@@ -84,6 +88,11 @@ private:
 // result E_SUCCESS; a failure gives none with the failure as the last result. Transactions do
 // not nest (E_INVALID_STATE). Its files pass the write fault seam, so a committed transaction
 // survives a crash at any step and an uncommitted one leaves nothing.
+//
+// A transaction is all or nothing. When a statement in it fails to reach storage (a write,
+// a sync, a full disk), that statement reports the failure and the transaction is lost:
+// later statements are refused with E_INVALID_STATE, CommitTransaction undoes what it held
+// and reports the failure, RollbackTransaction ends it with success.
 class Database : public Base::Object {
 public:
     Database();
@@ -101,8 +110,10 @@ public:
     result BeginTransaction();
     result CommitTransaction();
     result RollbackTransaction();
-    // Runs statements that give no rows; `autoCommit` is accepted and has no effect: outside a
-    // transaction each statement commits by itself.
+    // Runs statements that give no rows. `autoCommit` is accepted for the apps' sake and
+    // changes nothing: whether a statement commits by itself is said by the transaction, not
+    // by a flag (outside one each statement commits; inside one it commits with it), so no
+    // statement is left half-committed, with nothing to commit or roll it back.
     result ExecuteSql(const Base::String& sql, bool autoCommit = true);
     DbEnumerator* QueryN(const Base::String& sql);
     DbStatement* CreateStatementN(const Base::String& sql);
@@ -113,12 +124,21 @@ public:
     static bool Exists(const Base::String& dbPath);
 
 private:
-    DbEnumerator* Run(sqlite3_stmt* statement, bool ownsStatement);
+    DbEnumerator* Run(std::shared_ptr<sqlite3_stmt> statement, bool ownsStatement);
     result Exec(const char* sql);
+    // E_INVALID_STATE while the app's transaction is lost to a failed write.
+    result CheckUsable() const;
+    // Notes what a statement's result `rc` did to the app's transaction.
+    void AfterStatement(int rc);
 
     sqlite3* db_ = nullptr;
+    // The descriptor of the file's folder, through which SQLite names the file and its
+    // journal: held by every statement too, since one may still end a write (and delete
+    // its journal) after the Database is gone.
+    std::shared_ptr<const int> folder_;
     Base::String name_;
     bool inTransaction_ = false;
+    result lostTo_ = E_SUCCESS;  // the failure that lost the app's transaction
 };
 
 }  // namespace Kwd::Io

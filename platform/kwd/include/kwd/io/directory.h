@@ -46,8 +46,7 @@ public:
     static result Rename(const Base::String& oldPath, const Base::String& newPath);
 
 private:
-    std::string hostPath_;
-    bool readOnly_ = false;
+    Base::String path_;  // resolved again at each read: what it names may change
 };
 
 }  // namespace Kwd::Io

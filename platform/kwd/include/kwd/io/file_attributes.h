@@ -17,8 +17,9 @@ public:
     bool IsSystemFile() const { return false; }
     bool IsNormalFile() const { return !directory_ && !hidden_; }
 
-    // For the platform: the attributes of a host path, with the name's own hidden flag.
-    result ReadFrom(const std::string& hostPath, bool readOnlyRoot);
+    // For the platform: the attributes of an open host file (a path-only descriptor will
+    // do), with its name's own hidden flag.
+    result ReadFrom(int fd, const std::string& name, bool readOnlyRoot);
 
 private:
     long long size_ = 0;

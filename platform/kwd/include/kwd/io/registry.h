@@ -51,9 +51,7 @@ private:
     result Put(const Base::String& section, const Base::String& entry, const std::string& text, bool adding);
     result Text(const Base::String& section, const Base::String& entry, std::string& text) const;
 
-    std::string hostPath_;
-    std::string rootFolder_;
-    int root_ = 0;
+    Base::String path_;      // resolved again at each flush: what it names may change
     bool readOnly_ = false;  // read from a root the app may not write
     std::unique_ptr<IniDocument> document_;
 };

@@ -4,13 +4,16 @@
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -55,7 +58,8 @@ struct Transfer {
     std::shared_ptr<CookieJar> cookies;
     TransferHeader header;
     bool headerSent = false;
-    std::string serverCertificate;  // PEM, kept while the handshake verifies it
+    bool lengthBeyondReach = false;  // the header promises more bytes than libcurl counts
+    std::string serverCertificate;   // PEM, kept while the handshake verifies it
 };
 
 void Report(const Transfer& transfer, std::function<void(TransferSink&)> report)
@@ -89,14 +93,32 @@ void ReadStatusLine(const std::string& line, TransferHeader& header)
     }
 }
 
+// libcurl takes a Content-Length past 63 bits for none and reads to the close, where it
+// reports the body whole; no body that long ever arrives whole.
+bool PromisesBeyondReach(const std::string& line)
+{
+    static const std::string kName = "content-length:";
+    if (line.size() < kName.size() || strncasecmp(line.c_str(), kName.c_str(), kName.size()) != 0) {
+        return false;
+    }
+    std::size_t first = std::min(line.find_first_not_of(" \t", kName.size()), line.size());
+    std::size_t end = line.find_first_not_of("0123456789", first);
+    std::string digits = line.substr(first, end == std::string::npos ? std::string::npos : end - first);
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+    static const std::string kLargest = std::to_string(std::numeric_limits<std::int64_t>::max());
+    return digits.size() > kLargest.size() || (digits.size() == kLargest.size() && digits > kLargest);
+}
+
 std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count, void* user)
 {
     auto& transfer = *static_cast<Transfer*>(user);
     std::string line(data, size * count);
     if (line.rfind("HTTP/", 0) == 0) {
         transfer.header = TransferHeader();
+        transfer.lengthBeyondReach = false;
         ReadStatusLine(line, transfer.header);
     }
+    transfer.lengthBeyondReach = transfer.lengthBeyondReach || PromisesBeyondReach(line);
     transfer.header.raw += line;
     if ((line == "\r\n" || line == "\n") && transfer.header.status >= 200) {
         SendHeader(transfer);
@@ -274,6 +296,9 @@ void CurlEngine::Impl::Finish(CURL* easy, CURLcode code)
 {
     Transfer* transfer = nullptr;
     curl_easy_getinfo(easy, CURLINFO_PRIVATE, &transfer);
+    if (code == CURLE_OK && transfer->lengthBeyondReach) {
+        code = CURLE_PARTIAL_FILE;
+    }
     if (code == CURLE_OK) {
         SendHeader(*transfer);
         Report(*transfer, [](TransferSink& sink) { sink.OnTransferEnd(TransferEnd::Completed, E_SUCCESS, {}); });

@@ -1,0 +1,352 @@
+#include "beneath.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <vector>
+
+#include "host_files.h"
+
+namespace Kwd::Io {
+
+Fd::~Fd()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+Fd& Fd::operator=(Fd&& other) noexcept
+{
+    if (this != &other) {
+        Fd old(fd_);
+        fd_ = other.Release();
+    }
+    return *this;
+}
+
+int Fd::Release()
+{
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+namespace {
+
+// As the kernel counts them before it gives up on a path.
+constexpr int kMaxLinks = 40;
+
+void PushNamesInFront(const std::string& text, std::deque<std::string>& names)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t slash; (slash = text.find('/', start)) != std::string::npos; start = slash + 1) {
+        parts.push_back(text.substr(start, slash - start));
+    }
+    parts.push_back(text.substr(start));
+    names.insert(names.begin(), parts.begin(), parts.end());
+}
+
+// One walk down a path: the folders opened so far (the boundary first) and the names left.
+class Walk {
+public:
+    explicit Walk(const Host::ResolvedPath& path) : boundary_(path.boundary)
+    {
+        PushNamesInFront(path.relative, pending_);
+    }
+
+    result Start()
+    {
+        int fd = ::open(boundary_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            return ErrnoToResult(errno);
+        }
+        folders_.emplace_back(fd);
+        return E_SUCCESS;
+    }
+
+    // Opens every folder but the last name's, making them when asked.
+    result ToLastName(bool makeFolders)
+    {
+        for (;;) {
+            result r = SkipDots();
+            if (IsFailed(r) || pending_.size() <= 1) {
+                return r;
+            }
+            std::string name = pending_.front();
+            pending_.pop_front();
+            int fd = ::openat(Folder(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd >= 0) {
+                folders_.emplace_back(fd);
+                continue;
+            }
+            int error = errno;
+            if (error == ENOENT && makeFolders && (::mkdirat(Folder(), name.c_str(), 0755) == 0 || errno == EEXIST)) {
+                pending_.push_front(name);
+                continue;
+            }
+            r = error == ENOTDIR || error == ELOOP ? FollowLink(name, error) : ErrnoToResult(error);
+            if (IsFailed(r)) {
+                return r;
+            }
+        }
+    }
+
+    // Opens the last name, following it while it is a link.
+    result OpenLast(int flags, mode_t mode, bool makeFolders, Fd& out)
+    {
+        for (;;) {
+            result r = ToLastName(makeFolders);
+            if (IsFailed(r)) {
+                return r;
+            }
+            std::string name = pending_.empty() ? "." : pending_.front();
+            int fd = ::openat(Folder(), name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+            int error = errno;
+            // A path-only open takes a link itself rather than failing on it.
+            if (fd >= 0 && (flags & O_PATH) && IsLink(fd)) {
+                ::close(fd);
+                fd = -1;
+                error = ELOOP;
+            }
+            if (fd >= 0) {
+                out = Fd(fd);
+                return E_SUCCESS;
+            }
+            if ((error != ELOOP && error != ENOTDIR) || pending_.empty()) {
+                return ErrnoToResult(error);
+            }
+            pending_.pop_front();
+            r = FollowLink(name, error);
+            if (IsFailed(r)) {
+                return r;
+            }
+        }
+    }
+
+    // Follows the last name while it is a link, ending at the folder and name of what it
+    // means, there or not.
+    result ToTarget()
+    {
+        for (;;) {
+            result r = ToLastName(false);
+            if (IsFailed(r) || pending_.empty()) {
+                return r;
+            }
+            struct stat info {};
+            if (::fstatat(Folder(), pending_.front().c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+                !S_ISLNK(info.st_mode)) {
+                return E_SUCCESS;
+            }
+            std::string name = pending_.front();
+            pending_.pop_front();
+            r = FollowLink(name, ELOOP);
+            if (IsFailed(r)) {
+                return r;
+            }
+        }
+    }
+
+    Fd TakeFolder() { return std::move(folders_.back()); }
+    std::string LastName() const { return pending_.empty() ? std::string() : pending_.front(); }
+
+private:
+    int Folder() const { return folders_.back().Get(); }
+
+    static bool IsLink(int fd)
+    {
+        struct stat info {};
+        return ::fstat(fd, &info) == 0 && S_ISLNK(info.st_mode);
+    }
+
+    // Takes "" and "." away and climbs for "..", never above the boundary.
+    result SkipDots()
+    {
+        while (!pending_.empty()) {
+            const std::string& name = pending_.front();
+            if (name == "..") {
+                if (folders_.size() == 1) {
+                    return Kwd::E_ILLEGAL_ACCESS;
+                }
+                folders_.pop_back();
+            } else if (!name.empty() && name != ".") {
+                break;
+            }
+            pending_.pop_front();
+        }
+        return E_SUCCESS;
+    }
+
+    // Puts the target of link `name` in the current folder in front of the names left;
+    // `failure` is the error to answer when the name is no link after all.
+    result FollowLink(const std::string& name, int failure)
+    {
+        std::vector<char> target(PATH_MAX + 1);
+        ssize_t length = ::readlinkat(Folder(), name.c_str(), target.data(), target.size() - 1);
+        if (++links_ > kMaxLinks) {
+            return ErrnoToResult(ELOOP);
+        }
+        if (length < 0 && errno == EINVAL && ChangedSince(name, failure)) {
+            pending_.push_front(name);  // no link any more: taken again as what it is now
+            return E_SUCCESS;
+        }
+        if (length < 0) {
+            return ErrnoToResult(errno == EINVAL ? failure : errno);
+        }
+        std::string text(target.data(), static_cast<std::size_t>(length));
+        if (!text.empty() && text[0] == '/') {
+            result r = FromBoundary(text);
+            if (IsFailed(r)) {
+                return r;
+            }
+        }
+        PushNamesInFront(text, pending_);
+        return E_SUCCESS;
+    }
+
+    // Whether `name`, which an open refused as a link (ELOOP) or as no folder (ENOTDIR), has
+    // since been swapped for something else.
+    bool ChangedSince(const std::string& name, int failure) const
+    {
+        struct stat info {};
+        bool found = ::fstatat(Folder(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+        return failure == ELOOP || (found && (S_ISDIR(info.st_mode) || S_ISLNK(info.st_mode)));
+    }
+
+    // An absolute target: the part under the boundary, walked from the boundary itself. The
+    // boundary is named by its real path or as the host named it, which may pass a link (a
+    // device folder reached through one): the walk starts from what was opened either way.
+    result FromBoundary(std::string& text)
+    {
+        char* real = ::realpath(boundary_.c_str(), nullptr);
+        if (real == nullptr) {
+            return ErrnoToResult(errno);
+        }
+        std::string realFolder = real;
+        std::free(real);
+        std::string written = std::filesystem::path(boundary_).lexically_normal().string();
+        for (std::string folder : {realFolder, written}) {
+            while (folder.size() > 1 && folder.back() == '/') {
+                folder.pop_back();
+            }
+            if (!folder.empty() && folder.front() == '/' && text.compare(0, folder.size(), folder) == 0 &&
+                (text.size() == folder.size() || text[folder.size()] == '/')) {
+                text.erase(0, folder.size());
+                folders_.resize(1);
+                return E_SUCCESS;
+            }
+        }
+        return Kwd::E_ILLEGAL_ACCESS;
+    }
+
+    std::string boundary_;
+    std::vector<Fd> folders_;
+    std::deque<std::string> pending_;
+    int links_ = 0;
+};
+
+}  // namespace
+
+result OpenBeneath(const Host::ResolvedPath& path, int flags, mode_t mode, Fd& out, bool makeFolders)
+{
+    Walk walk(path);
+    result r = walk.Start();
+    return IsFailed(r) ? r : walk.OpenLast(flags, mode, makeFolders, out);
+}
+
+namespace {
+
+// The folder and name the walk ends at, links in the last name followed or not.
+result FolderAndName(const Host::ResolvedPath& path, bool followLast, Fd& folder, std::string& name)
+{
+    Walk walk(path);
+    result r = walk.Start();
+    if (!IsFailed(r)) {
+        r = followLast ? walk.ToTarget() : walk.ToLastName(false);
+    }
+    if (!IsFailed(r) && walk.LastName().empty()) {
+        r = Kwd::E_ILLEGAL_ACCESS;
+    }
+    if (!IsFailed(r)) {
+        folder = walk.TakeFolder();
+        name = walk.LastName();
+    }
+    return r;
+}
+
+}  // namespace
+
+result OpenParentBeneath(const Host::ResolvedPath& path, Fd& folder, std::string& name)
+{
+    return FolderAndName(path, false, folder, name);
+}
+
+result OpenTargetBeneath(const Host::ResolvedPath& path, Fd& folder, std::string& name)
+{
+    return FolderAndName(path, true, folder, name);
+}
+
+result MakeFoldersBeneath(const Host::ResolvedPath& path)
+{
+    Host::ResolvedPath within = Child(path, ".");
+    Walk walk(within);
+    result r = walk.Start();
+    if (!IsFailed(r)) {
+        r = walk.ToLastName(true);
+    }
+    return r;
+}
+
+result VisitTree(int folder, const std::string& name,
+                 const std::function<result(int, const std::string&, const struct stat&)>& visit)
+{
+    struct stat info {};
+    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        return ErrnoToResult(errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        int fd = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        DIR* listing = fd < 0 ? nullptr : ::fdopendir(fd);
+        if (listing == nullptr) {
+            result r = ErrnoToResult(errno);
+            if (fd >= 0) {
+                ::close(fd);
+            }
+            return r;
+        }
+        std::vector<std::string> names;
+        while (dirent* entry = ::readdir(listing)) {
+            std::string child = entry->d_name;
+            if (child != "." && child != "..") {
+                names.push_back(child);
+            }
+        }
+        result r = E_SUCCESS;
+        for (std::size_t i = 0; i < names.size() && !IsFailed(r); ++i) {
+            r = VisitTree(::dirfd(listing), names[i], visit);
+        }
+        ::closedir(listing);
+        if (IsFailed(r)) {
+            return r;
+        }
+    }
+    return visit(folder, name, info);
+}
+
+Host::ResolvedPath Child(const Host::ResolvedPath& path, const std::string& name)
+{
+    Host::ResolvedPath child = path;
+    child.host += "/" + name;
+    child.relative += (child.relative.empty() ? "" : "/") + name;
+    return child;
+}
+
+}  // namespace Kwd::Io
