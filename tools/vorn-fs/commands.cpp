@@ -8,6 +8,7 @@
 #include <ostream>
 #include <vector>
 
+#include "fat/qfatfs_de.h"
 #include "fs/glue_oam.h"
 #include "fs/qtl4_api.h"
 #include "fs/qtl4_ioctl.h"
@@ -229,7 +230,7 @@ int UsageError(std::ostream& err, const std::string& complaint)
 }
 
 // Formats with the engine's own layout: FAT32 unless asked otherwise or the volume is too
-// small for it.
+// small for it. The label is judged first, by the engine's own rule.
 int MakeFs(const CommandArgs& args, std::ostream& out, std::ostream& err)
 {
     auto value = [&args](const char* option) { return args.values.count(option) ? args.values.at(option) : ""; };
@@ -242,6 +243,13 @@ int MakeFs(const CommandArgs& args, std::ostream& out, std::ostream& err)
     std::u16string label16 = Utf8ToUtf16(label);
     if (label16.size() > 11)
         return UsageError(err, vorn::tools::wants("--label", "at most 11 characters", label));
+    // The engine refuses a bad label with the same error as a volume too small for FAT32,
+    // which would send the label on to FAT16 and be reported as that variant's failure.
+    if (!label16.empty() && qfat_fs_de_isValidVolumeLabel(label16.c_str()) < 0) {
+        err << "vorn-fs: mkfs: invalid volume label '" << label
+            << "': a label has no dot and only characters a short file name may hold\n";
+        return kExitFailure;
+    }
     std::u16string variant = fat == "16" ? u"FAT16" : u"FAT32";
     t_fmt_param param{variant.data(), label.empty() ? nullptr : label16.data(), static_cast<t_uint32>(*sectors)};
     EngineProgress progress;

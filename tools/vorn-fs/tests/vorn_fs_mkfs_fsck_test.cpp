@@ -62,7 +62,9 @@ TEST(VornFsMkfs, SmallVolumeBecomesFat16AndBadOptionsAreRefused)
           Misuse{"mkfs --cluster-sectors 3", 2, "--cluster-sectors wants a power of two from 1 to 64, not '3'"},
           Misuse{"mkfs --label ABCDEFGHIJKL", 2, "--label wants at most 11 characters, not 'ABCDEFGHIJKL'"},
           Misuse{"mkfs --fat 32", 1, "cannot be formatted as FAT32"},
-          Misuse{"mkfs --fat 16 --label A.B", 1, "invalid argument"}}) {
+          Misuse{"mkfs --fat 16 --label A.B", 1, "invalid volume label 'A.B'"},
+          Misuse{"mkfs --label A.B", 1, "invalid volume label 'A.B'"},
+          Misuse{"mkfs --label 'A*B'", 1, "invalid volume label 'A*B'"}}) {
         ToolRun r = VornFs(Q(image.Path()) + " " + m.args);
         EXPECT_EQ(r.exit_code, m.status) << m.args;
         EXPECT_NE(r.err.find(m.complaint), std::string::npos) << m.args << ": " << r.err;
