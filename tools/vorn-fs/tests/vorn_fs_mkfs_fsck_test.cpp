@@ -4,8 +4,11 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 #include "base/le_bytes.h"
 #include "fs/testing/disk_image.h"
+#include "fs/testing/fat_damage.h"
 #include "fs/testing/fat_tools.h"
 #include "vorn_fs_run.h"
 
@@ -73,45 +76,40 @@ TEST(VornFsMkfs, SmallVolumeBecomesFat16AndBadOptionsAreRefused)
     EXPECT_TRUE(image.Bytes(0, 16 * kMiB) == before) << "a refused mkfs wrote";
 }
 
-// Two files whose chains meet: fsck fails without --repair and changes nothing, mends
-// the volume with it, and finds it clean afterwards; a clean volume is never written.
+// Two files whose chains meet: B's first cluster links into A's chain.
+bool MakeCrossLinkedFiles(const DiskImage& image)
+{
+    HostDir host;
+    WriteHostFile(host.Path() + "/A.BIN", PatternBytes(1536, 1));
+    WriteHostFile(host.Path() + "/B.BIN", PatternBytes(1536, 2));
+    if (!MakeFat(image, 16, 1) || !McopyIn(image.Path(), host.Path()))
+        return false;
+    Fat16Patch fat(image);
+    const uint32_t a = fat.EntryCluster("A       BIN"), b = fat.EntryCluster("B       BIN");
+    if (a < 2 || b < 2)
+        return false;
+    fat.SetLink(b, a + 1);
+    return true;
+}
+
+// Cross-linked files: fsck fails without --repair and changes nothing, mends the volume
+// with it, and finds it clean afterwards; a clean volume is never written.
 TEST(VornFsFsck, FindsRepairsAndLeavesCleanVolumesAlone)
 {
     DiskImage image(16 * kMiB);
     ASSERT_TRUE(MakeFat(image, 16, 1));
-    HostDir host;
-    WriteHostFile(host.Path() + "/A.BIN", PatternBytes(1536, 1));
-    WriteHostFile(host.Path() + "/B.BIN", PatternBytes(1536, 2));
-    ASSERT_TRUE(McopyIn(image.Path(), host.Path()));
     const std::vector<uint8_t> clean = image.Bytes(0, 16 * kMiB);
     ToolRun ok = VornFs(Q(image.Path()) + " fsck --repair");
     EXPECT_EQ(ok.exit_code, 0) << ok.err;
     EXPECT_EQ(ok.out, "clean\n");
     EXPECT_TRUE(image.Bytes(0, 16 * kMiB) == clean);
 
-    // B's first cluster links into A's chain.
-    std::vector<uint8_t> bs = image.Bytes(0, 512);
-    const uint64_t fat = uint64_t{le16_get(&bs[14])} * 512, fatBytes = uint64_t{le16_get(&bs[22])} * 512;
-    const uint64_t root = fat + 2 * fatBytes;
-    std::vector<uint8_t> dir = image.Bytes(root, 512);
-    uint16_t a = 0, b = 0;
-    for (uint32_t i = 0; i < 512; i += 32) {
-        if (std::equal(dir.begin() + i, dir.begin() + i + 11, "A       BIN"))
-            a = le16_get(&dir[i + 26]);
-        if (std::equal(dir.begin() + i, dir.begin() + i + 11, "B       BIN"))
-            b = le16_get(&dir[i + 26]);
-    }
-    ASSERT_NE(a, 0);
-    ASSERT_NE(b, 0);
-    std::vector<uint8_t> link(2);
-    le16_put(link.data(), static_cast<uint16_t>(a + 1));
-    image.Write(fat + 2 * b, link);
-    image.Write(fat + fatBytes + 2 * b, link);
+    ASSERT_TRUE(MakeCrossLinkedFiles(image));
     const std::vector<uint8_t> broken = image.Bytes(0, 16 * kMiB);
 
     ToolRun check = VornFs(Q(image.Path()) + " fsck");
     EXPECT_EQ(check.exit_code, 1);
-    EXPECT_NE(check.err.find("has errors"), std::string::npos) << check.err;
+    EXPECT_NE(check.err.find("has errors; 'fsck --repair' mends them"), std::string::npos) << check.err;
     EXPECT_TRUE(image.Bytes(0, 16 * kMiB) == broken) << "fsck without --repair wrote";
 
     ToolRun repair = VornFs(Q(image.Path()) + " fsck --repair");
@@ -123,6 +121,48 @@ TEST(VornFsFsck, FindsRepairsAndLeavesCleanVolumesAlone)
     std::string bytes;
     ASSERT_TRUE(ImageFileBytes(image.Path(), "/A.BIN", &bytes));
     EXPECT_EQ(bytes, PatternBytes(1536, 1));
+}
+
+// Without --repair, fsck says whether the repair mends everything it found, learned on a
+// copy: the image is never written, and the repair then does what was said.
+TEST(VornFsFsck, SaysWhetherTheRepairMendsWhatItFound)
+{
+    struct Case {
+        const char* why;
+        std::function<bool(const DiskImage&)> damage;
+        const char* said;
+        bool mends;
+    };
+    const auto looping = [](LoopingDirectory kind) {
+        return [kind](const DiskImage& image) { return MakeLoopingDirectoryVolume(image, kind); };
+    };
+    const auto lostCluster = [](const DiskImage& image) {
+        if (!MakeFat(image, 16, 1))
+            return false;
+        Fat16Patch(image).SetLink(100, 0xFFFF);
+        return true;
+    };
+    const Case cases[] = {
+        {"files sharing a cluster", MakeCrossLinkedFiles, "the volume has errors; 'fsck --repair' mends them", true},
+        {"a lost cluster", lostCluster, "the volume has errors; 'fsck --repair' mends them", true},
+        {"a directory whose chain loops", looping(LoopingDirectory::kSelf),
+         "errors that 'fsck --repair' cannot mend: the directory /E cannot be read", false},
+        {"a directory inside a file's chain", looping(LoopingDirectory::kInsideFile),
+         "errors that 'fsck --repair' cannot mend: the directory /E cannot be read", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        DiskImage image(8 * kMiB);
+        ASSERT_TRUE(c.damage(image));
+        const std::vector<uint8_t> damaged = image.Bytes(0, 8 * kMiB);
+        ToolRun check = VornFs(Q(image.Path()) + " fsck");
+        EXPECT_EQ(check.exit_code, 1);
+        EXPECT_EQ(check.out, "");
+        EXPECT_NE(check.err.find(c.said), std::string::npos) << check.err;
+        EXPECT_TRUE(image.Bytes(0, 8 * kMiB) == damaged) << "fsck without --repair wrote";
+        ToolRun repair = VornFs(Q(image.Path()) + " fsck --repair");
+        EXPECT_EQ(repair.exit_code, c.mends ? 0 : 1) << repair.err;
+    }
 }
 
 // A get whose file has a broken chain fails and leaves no partial copy.

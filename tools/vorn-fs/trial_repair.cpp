@@ -1,0 +1,111 @@
+#include "vorn_fs/trial_repair.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "tools_common/run_command.h"
+#include "vorn_fs/session.h"
+
+namespace {
+
+// Quoted for the shell, quotes inside included.
+std::string Quoted(const std::string& s)
+{
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// Copies the file's data and leaves its holes holes, so that a large, mostly empty image
+// costs what it holds.
+bool CopySparse(const std::string& from, const std::string& to)
+{
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    struct stat st {};
+    bool ok = in >= 0 && out >= 0 && ::fstat(in, &st) == 0 && ::ftruncate(out, st.st_size) == 0;
+    for (off_t data = ok ? ::lseek(in, 0, SEEK_DATA) : -1; ok && data >= 0 && data < st.st_size;) {
+        off_t hole = ::lseek(in, data, SEEK_HOLE);
+        if (hole < 0)
+            hole = st.st_size;
+        for (off_t at = data; ok && at < hole;) {
+            off_t target = at;
+            const ssize_t n = ::copy_file_range(in, &at, out, &target, static_cast<size_t>(hole - at), 0);
+            ok = n > 0;
+        }
+        data = ::lseek(in, hole, SEEK_DATA);
+    }
+    ok = ok && ::fsync(out) == 0;
+    if (in >= 0)
+        ::close(in);
+    if (out >= 0 && ::close(out) != 0)
+        ok = false;
+    return ok;
+}
+
+std::string ThisTool()
+{
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : self.string();
+}
+
+// A folder of its own under the temporary directory, removed with everything in it.
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/vorn-fs-XXXXXX";
+        if (::mkdtemp(pattern.data()) != nullptr)
+            path_ = pattern;
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ec;
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// What a failed run of this tool said, without its name and the command's.
+std::string Complaint(const std::string& err)
+{
+    std::string text = err.substr(0, err.find('\n'));
+    const std::string prefix = "vorn-fs: fsck: ";
+    return text.compare(0, prefix.size(), prefix) == 0 ? text.substr(prefix.size()) : text;
+}
+
+}  // namespace
+
+Trial TryRepairOnCopy(const std::string& imageArg)
+{
+    std::string image, partition;
+    ImageSession::SplitImageArg(imageArg, &image, &partition);
+    const std::string tool = ThisTool();
+    ScratchFolder scratch;
+    const std::string copy = scratch.Path() + "/image";
+    if (tool.empty() || scratch.Path().empty() || !CopySparse(image, copy))
+        return {TrialOutcome::kNotTried, {}};
+    // The second repair finds nothing when the first mended everything, and writes nothing.
+    const std::string repair = Quoted(tool) + " " + Quoted(copy + partition) + " fsck --repair";
+    const vorn::tools::CommandOutcome first = vorn::tools::run_command(repair, vorn::tools::StandardError::kKeptApart);
+    if (first.exit_code != 0)
+        return {TrialOutcome::kNotMended, Complaint(first.err)};
+    const vorn::tools::CommandOutcome second = vorn::tools::run_command(repair, vorn::tools::StandardError::kKeptApart);
+    if (second.exit_code != 0 || second.out != "clean\n")
+        return {TrialOutcome::kNotMended, second.exit_code != 0 ? Complaint(second.err) : std::string()};
+    return {TrialOutcome::kMended, {}};
+}
