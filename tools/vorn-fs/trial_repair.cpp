@@ -13,15 +13,6 @@
 
 namespace {
 
-// Quoted for the shell, quotes inside included.
-std::string Quoted(const std::string& s)
-{
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
 // Copies the file's data and leaves its holes holes, so that a large, mostly empty image
 // costs what it holds.
 bool CopySparse(const std::string& from, const std::string& to)
@@ -100,7 +91,8 @@ Trial TryRepairOnCopy(const std::string& imageArg)
     if (tool.empty() || scratch.Path().empty() || !CopySparse(image, copy))
         return {TrialOutcome::kNotTried, {}};
     // The second repair finds nothing when the first mended everything, and writes nothing.
-    const std::string repair = Quoted(tool) + " " + Quoted(copy + partition) + " fsck --repair";
+    const std::string repair =
+        vorn::tools::shell_quoted(tool) + " " + vorn::tools::shell_quoted(copy + partition) + " fsck --repair";
     const vorn::tools::CommandOutcome first = vorn::tools::run_command(repair, vorn::tools::StandardError::kKeptApart);
     if (first.exit_code != 0)
         return {TrialOutcome::kNotMended, Complaint(first.err)};
