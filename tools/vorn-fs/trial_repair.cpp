@@ -4,14 +4,59 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "tools_common/run_command.h"
 #include "vorn_fs/session.h"
 
 namespace {
+
+// Copies [at, end) of one file to the same place in another through a buffer, as files on
+// different file systems must be.
+bool CopyThroughBuffer(int in, int out, off_t at, off_t end)
+{
+    std::vector<char> buffer(1 << 20);
+    while (at < end) {
+        const ssize_t got = ::pread(in, buffer.data(), static_cast<size_t>(std::min<off_t>(end - at, 1 << 20)), at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        for (ssize_t put = 0; put < got;) {
+            const ssize_t n = ::pwrite(out, buffer.data() + put, static_cast<size_t>(got - put), at + put);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            put += n;
+        }
+        at += got;
+    }
+    return true;
+}
+
+// Copies [at, end) to the same place: in the kernel, which may share the blocks, when both
+// files are on one file system, through a buffer when they are not.
+bool CopyRange(int in, int out, off_t at, off_t end)
+{
+    while (at < end) {
+        off_t target = at;
+        const ssize_t n = ::copy_file_range(in, &at, out, &target, static_cast<size_t>(end - at), 0);
+        if (n > 0 || (n < 0 && errno == EINTR))
+            continue;
+        if (n == 0)
+            return false;  // the image grew shorter under us
+        if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+            return false;
+        return CopyThroughBuffer(in, out, at, end);
+    }
+    return true;
+}
 
 // Copies the file's data and leaves its holes holes, so that a large, mostly empty image
 // costs what it holds.
@@ -21,16 +66,17 @@ bool CopySparse(const std::string& from, const std::string& to)
     const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     struct stat st {};
     bool ok = in >= 0 && out >= 0 && ::fstat(in, &st) == 0 && ::ftruncate(out, st.st_size) == 0;
-    for (off_t data = ok ? ::lseek(in, 0, SEEK_DATA) : -1; ok && data >= 0 && data < st.st_size;) {
-        off_t hole = ::lseek(in, data, SEEK_HOLE);
-        if (hole < 0)
-            hole = st.st_size;
-        for (off_t at = data; ok && at < hole;) {
-            off_t target = at;
-            const ssize_t n = ::copy_file_range(in, &at, out, &target, static_cast<size_t>(hole - at), 0);
-            ok = n > 0;
+    for (off_t data = 0; ok && data < st.st_size;) {
+        data = ::lseek(in, data, SEEK_DATA);
+        if (data < 0) {
+            ok = errno == ENXIO;  // nothing but a hole to the end
+            break;
         }
-        data = ::lseek(in, hole, SEEK_DATA);
+        off_t hole = ::lseek(in, data, SEEK_HOLE);
+        if (hole < 0 || hole > st.st_size)
+            hole = st.st_size;
+        ok = CopyRange(in, out, data, hole);
+        data = hole;
     }
     ok = ok && ::fsync(out) == 0;
     if (in >= 0)

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "base/le_bytes.h"
@@ -163,6 +165,39 @@ TEST(VornFsFsck, SaysWhetherTheRepairMendsWhatItFound)
         ToolRun repair = VornFs(Q(image.Path()) + " fsck --repair");
         EXPECT_EQ(repair.exit_code, c.mends ? 0 : 1) << repair.err;
     }
+}
+
+// The trial repair's scratch copy goes where TMPDIR says: on another file system than the
+// image (a tmpfs /tmp, most often), where the kernel cannot copy from file to file, or
+// nowhere at all. The verdict is the repair's, or says the trial was not made; no scratch
+// is left behind either way.
+TEST(VornFsFsck, TheTrialRepairWorksWhereverTheScratchCopyGoes)
+{
+    DiskImage image(8 * kMiB);
+    ASSERT_TRUE(MakeCrossLinkedFiles(image));
+    struct stat imageFs {
+    }, shmFs{};
+    if (::stat(image.Path().c_str(), &imageFs) != 0 || ::stat("/dev/shm", &shmFs) != 0 ||
+        imageFs.st_dev == shmFs.st_dev)
+        GTEST_SKIP() << "no second file system at /dev/shm to hold the scratch copy";
+    const std::string elsewhere = "/dev/shm/vorn_fs_trial_" + std::to_string(getpid());
+    ASSERT_EQ(::mkdir(elsewhere.c_str(), 0700), 0);
+    struct Case {
+        std::string tmpdir;
+        const char* said;
+    };
+    for (const Case& c : {Case{elsewhere, "the volume has errors; 'fsck --repair' mends them"},
+                          Case{elsewhere + "/missing",
+                               "the volume has errors; 'fsck --repair' mends what it can and reports the rest"}}) {
+        SCOPED_TRACE(c.tmpdir);
+        ToolRun check =
+            vorn::tools::run_command("TMPDIR=" + Q(c.tmpdir) + " " + VORN_FS_PATH + " " + Q(image.Path()) + " fsck",
+                                     vorn::tools::StandardError::kKeptApart);
+        EXPECT_EQ(check.exit_code, 1);
+        EXPECT_NE(check.err.find(c.said), std::string::npos) << check.err;
+        EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << "a scratch copy was left behind";
+    }
+    std::filesystem::remove_all(elsewhere);
 }
 
 // A get whose file has a broken chain fails and leaves no partial copy.
