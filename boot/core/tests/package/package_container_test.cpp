@@ -64,8 +64,9 @@ protected:
     {
         HostDir out;
         const std::string copy = out.Path() + "/copy";
-        const auto run = vorn::tools::run_command(std::string(VORN_FS_PATH) + " '" + nand->Path() + "' get '" + path +
-                                                  "' '" + copy + "'");
+        using vorn::tools::shell_quoted;
+        const auto run = vorn::tools::run_command(std::string(VORN_FS_PATH) + " " + shell_quoted(nand->Path()) +
+                                                  " get " + shell_quoted(path) + " " + shell_quoted(copy));
         return run.exit_code == 0 ? ReadHostFile(copy) : std::string();
     }
 
