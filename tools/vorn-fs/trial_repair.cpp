@@ -58,14 +58,13 @@ bool CopyRange(int in, int out, off_t at, off_t end)
     return true;
 }
 
-// Copies the file's data and leaves its holes holes, so that a large, mostly empty image
-// costs what it holds.
-bool CopySparse(const std::string& from, const std::string& to)
+// Copies the file's data into `out` and leaves its holes holes, so that a large, mostly
+// empty image costs what it holds.
+bool CopySparse(const std::string& from, int out)
 {
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     struct stat st {};
-    bool ok = in >= 0 && out >= 0 && ::fstat(in, &st) == 0 && ::ftruncate(out, st.st_size) == 0;
+    bool ok = in >= 0 && ::fstat(in, &st) == 0 && ::ftruncate(out, st.st_size) == 0;
     for (off_t data = 0; ok && data < st.st_size;) {
         data = ::lseek(in, data, SEEK_DATA);
         if (data < 0) {
@@ -78,11 +77,8 @@ bool CopySparse(const std::string& from, const std::string& to)
         ok = CopyRange(in, out, data, hole);
         data = hole;
     }
-    ok = ok && ::fsync(out) == 0;
     if (in >= 0)
         ::close(in);
-    if (out >= 0 && ::close(out) != 0)
-        ok = false;
     return ok;
 }
 
@@ -93,28 +89,37 @@ std::string ThisTool()
     return ec ? std::string() : self.string();
 }
 
-// A folder of its own under the temporary directory, removed with everything in it.
-class ScratchFolder {
+// A file under the temporary directory with no name, so that nothing of it is left however
+// this process ends, reached by the tool run again through its descriptor, which it
+// inherits. Closed when done with.
+class ScratchCopy {
 public:
-    ScratchFolder()
+    ScratchCopy()
     {
         const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/vorn-fs-XXXXXX";
-        if (::mkdtemp(pattern.data()) != nullptr)
-            path_ = pattern;
+        const std::string folder = tmp != nullptr && *tmp != 0 ? tmp : "/tmp";
+        fd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR, 0600);
+        if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) {
+            // A file system without unnamed files: the name goes as soon as the file is open.
+            std::string pattern = folder + "/vorn-fs-XXXXXX";
+            fd_ = ::mkstemp(pattern.data());
+            if (fd_ >= 0)
+                ::unlink(pattern.c_str());
+        }
     }
-    ~ScratchFolder()
+    ~ScratchCopy()
     {
-        std::error_code ec;
-        if (!path_.empty())
-            std::filesystem::remove_all(path_, ec);
+        if (fd_ >= 0)
+            ::close(fd_);
     }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::string& Path() const { return path_; }
+    ScratchCopy(const ScratchCopy&) = delete;
+    ScratchCopy& operator=(const ScratchCopy&) = delete;
+    int Descriptor() const { return fd_; }
+    // The copy's path in this process and in those it starts.
+    std::string Path() const { return "/proc/self/fd/" + std::to_string(fd_); }
 
 private:
-    std::string path_;
+    int fd_ = -1;
 };
 
 // What a failed run of this tool said, without its name and the command's.
@@ -132,13 +137,12 @@ Trial TryRepairOnCopy(const std::string& imageArg)
     std::string image, partition;
     ImageSession::SplitImageArg(imageArg, &image, &partition);
     const std::string tool = ThisTool();
-    ScratchFolder scratch;
-    const std::string copy = scratch.Path() + "/image";
-    if (tool.empty() || scratch.Path().empty() || !CopySparse(image, copy))
+    ScratchCopy copy;
+    if (tool.empty() || copy.Descriptor() < 0 || !CopySparse(image, copy.Descriptor()))
         return {TrialOutcome::kNotTried, {}};
     // The second repair finds nothing when the first mended everything, and writes nothing.
     const std::string repair =
-        vorn::tools::shell_quoted(tool) + " " + vorn::tools::shell_quoted(copy + partition) + " fsck --repair";
+        vorn::tools::shell_quoted(tool) + " " + vorn::tools::shell_quoted(copy.Path() + partition) + " fsck --repair";
     const vorn::tools::CommandOutcome first = vorn::tools::run_command(repair, vorn::tools::StandardError::kKeptApart);
     if (first.exit_code != 0)
         return {TrialOutcome::kNotMended, Complaint(first.err)};

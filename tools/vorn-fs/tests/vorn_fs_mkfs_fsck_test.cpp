@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "base/le_bytes.h"
 #include "fs/testing/disk_image.h"
@@ -198,6 +200,29 @@ TEST(VornFsFsck, TheTrialRepairWorksWhereverTheScratchCopyGoes)
         EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << "a scratch copy was left behind";
     }
     std::filesystem::remove_all(elsewhere);
+}
+
+// The scratch copy has no name in the temporary directory at any moment, so nothing of it
+// is left when fsck is interrupted or killed while it tries the repair.
+TEST(VornFsFsck, TheTrialRepairsScratchCopyNeverHasAName)
+{
+    DiskImage image(8 * kMiB);
+    ASSERT_TRUE(MakeCrossLinkedFiles(image));
+    HostDir scratch;
+    std::atomic<bool> done{false};
+    ToolRun check{};
+    std::thread fsck([&] {
+        check = vorn::tools::run_command(
+            "TMPDIR=" + Q(scratch.Path()) + " " + VORN_FS_PATH + " " + Q(image.Path()) + " fsck",
+            vorn::tools::StandardError::kKeptApart);
+        done = true;
+    });
+    bool named = false;
+    while (!done && !named)
+        named = !std::filesystem::is_empty(scratch.Path());
+    fsck.join();
+    EXPECT_FALSE(named) << "the scratch copy had a name in " << scratch.Path();
+    EXPECT_NE(check.err.find("'fsck --repair' mends them"), std::string::npos) << check.err;
 }
 
 // A get whose file has a broken chain fails and leaves no partial copy.
