@@ -8,6 +8,7 @@
 #include <ostream>
 #include <vector>
 
+#include "fat/qfatfs_de.h"
 #include "fs/glue_oam.h"
 #include "fs/qtl4_api.h"
 #include "fs/qtl4_ioctl.h"
@@ -15,6 +16,7 @@
 #include "tools_common/progress_bar.h"
 #include "vorn_fs/session.h"
 #include "vorn_fs/text.h"
+#include "vorn_fs/trial_repair.h"
 
 namespace {
 
@@ -229,7 +231,7 @@ int UsageError(std::ostream& err, const std::string& complaint)
 }
 
 // Formats with the engine's own layout: FAT32 unless asked otherwise or the volume is too
-// small for it.
+// small for it. The label is judged first, by the engine's own rule.
 int MakeFs(const CommandArgs& args, std::ostream& out, std::ostream& err)
 {
     auto value = [&args](const char* option) { return args.values.count(option) ? args.values.at(option) : ""; };
@@ -242,6 +244,13 @@ int MakeFs(const CommandArgs& args, std::ostream& out, std::ostream& err)
     std::u16string label16 = Utf8ToUtf16(label);
     if (label16.size() > 11)
         return UsageError(err, vorn::tools::wants("--label", "at most 11 characters", label));
+    // The engine refuses a bad label with the same error as a volume too small for FAT32,
+    // which would send the label on to FAT16 and be reported as that variant's failure.
+    if (!label16.empty() && qfat_fs_de_isValidVolumeLabel(label16.c_str()) < 0) {
+        err << "vorn-fs: mkfs: invalid volume label '" << label
+            << "': a label has no dot and only characters a short file name may hold\n";
+        return kExitFailure;
+    }
     std::u16string variant = fat == "16" ? u"FAT16" : u"FAT32";
     t_fmt_param param{variant.data(), label.empty() ? nullptr : label16.data(), static_cast<t_uint32>(*sectors)};
     EngineProgress progress;
@@ -262,8 +271,56 @@ int MakeFs(const CommandArgs& args, std::ostream& out, std::ostream& err)
     return kExitOk;
 }
 
+// The directories under `path` that cannot be listed (a chain that loops or leaves the
+// volume), as far as the walk reaches; at most `limit` of them.
+void UnreadableDirectories(const std::string& path, int depth, size_t limit, std::vector<std::string>* found)
+{
+    constexpr int kDeepest = 64;
+    if (found->size() >= limit || depth > kDeepest)
+        return;
+    t_DIR* dir = qtl4_opendir(ImageSession::ApiPath(path).c_str());
+    if (dir == nullptr) {
+        found->push_back(path);
+        return;
+    }
+    std::vector<std::string> subdirectories;
+    t_stat st{};
+    qtl4_set_errno(0);
+    while (t_dirent* e = qtl4_readdir_stat(dir, &st)) {
+        std::string name = Utf16ToUtf8(e->d_name);
+        if (QTL4_IS_DIR(st.st_mode) && name != "." && name != "..")
+            subdirectories.push_back((path == "/" ? path : path + "/") + name);
+    }
+    const int errnum = qtl4_get_errno();
+    qtl4_closedir(dir);
+    if (errnum != 0 && errnum != QTL4_ENOENT)
+        found->push_back(path);
+    for (const std::string& sub : subdirectories)
+        UnreadableDirectories(sub, depth + 1, limit, found);
+}
+
+// What 'fsck --repair' would do with the errors found, tried on a copy of the image; the
+// NAND volume, which has no image file of its own, is not tried.
+std::string WhatRepairWouldDo(const CommandArgs& args)
+{
+    const Trial trial = args.image.empty() ? Trial{TrialOutcome::kNotTried, {}} : TryRepairOnCopy(args.image);
+    if (trial.outcome == TrialOutcome::kMended)
+        return "the volume has errors; 'fsck --repair' mends them";
+    if (trial.outcome == TrialOutcome::kNotTried)
+        return "the volume has errors; 'fsck --repair' mends what it can and reports the rest";
+    std::string text = "the volume has errors that 'fsck --repair' cannot mend";
+    std::vector<std::string> unreadable;
+    UnreadableDirectories("/", 0, 8, &unreadable);
+    for (size_t i = 0; i < unreadable.size(); ++i)
+        text += (i == 0 ? ": the directory " : ", the directory ") + unreadable[i] +
+                (i + 1 == unreadable.size() ? " cannot be read (its chain loops or runs into another's)" : "");
+    if (unreadable.empty() && !trial.why.empty())
+        text += " (" + trial.why + ")";
+    return text;
+}
+
 // A check alone first: a clean volume is never written. With --repair the findings are
-// mended.
+// mended; without, the tool says whether the repair would mend them all.
 int CheckFs(const CommandArgs& args, std::ostream& out, std::ostream& err)
 {
     EngineProgress progress;
@@ -276,7 +333,7 @@ int CheckFs(const CommandArgs& args, std::ostream& out, std::ostream& err)
     if (qtl4_get_errno() != QTL4_ECORRUPT)
         return Report(err, "fsck", "/");
     if (!args.Has("--repair")) {
-        err << "vorn-fs: fsck: the volume has errors; 'fsck --repair' mends them\n";
+        err << "vorn-fs: fsck: " << WhatRepairWouldDo(args) << "\n";
         return kExitFailure;
     }
     t_int32 repaired = qtl4_chkdsk(args.device.c_str(), u"KFATFS", QTL4_CHKDSK_REPAIR);

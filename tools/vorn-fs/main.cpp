@@ -24,6 +24,7 @@ int main(int argc, char** argv)
         return kExitFailure;
     }
     invocation.args.device = session.Device();
+    invocation.args.image = invocation.image;
     int status = command.run(invocation.args, std::cout, std::cerr);
     if (!session.Close()) {
         std::cerr << "vorn-fs: " << session.Error() << "\n";

@@ -22,18 +22,17 @@ bool ImageSession::Fail(const std::string& what, int err)
 
 bool ImageSession::Open(const std::string& imageArg, bool readOnly, bool mount)
 {
-    std::string path = imageArg;
+    std::string path, suffix;
+    SplitImageArg(imageArg, &path, &suffix);
     uint32_t partition = 0;
-    size_t at = imageArg.rfind('@');
-    if (at != std::string::npos) {
-        std::string number = imageArg.substr(at + 1);
+    if (!suffix.empty()) {
+        std::string number = suffix.substr(1);
         if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos || number.size() > 3 ||
             std::stoul(number) == 0) {
             error_ = "bad partition number in '" + imageArg + "'";
             return false;
         }
         partition = static_cast<uint32_t>(std::stoul(number)) - 1;
-        path = imageArg.substr(0, at);
     }
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -77,6 +76,13 @@ bool ImageSession::Close()
     }
     qtl4_pdev_host_image_detach(&ctx_);
     return ok;
+}
+
+void ImageSession::SplitImageArg(const std::string& imageArg, std::string* path, std::string* partition)
+{
+    size_t at = imageArg.rfind('@');
+    *path = imageArg.substr(0, at);
+    *partition = at == std::string::npos ? std::string() : imageArg.substr(at);
 }
 
 std::u16string ImageSession::ApiPath(const std::string& volumePath)

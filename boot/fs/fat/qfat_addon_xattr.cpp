@@ -139,8 +139,9 @@ QFatErr _getEAMain(QFatNode* pNode, uint32_t* pdwFirst, EAMain* pMain, ComCxt* p
 
 // Walks the entries from the header on, live and removed, and hands each to the visitor
 // until it says stop, all live entries have been seen (unless bAll) or the total space
-// ends. An entry that is shorter than its head and name, or that runs past the total
-// space, ends the walk with QFAT_EFAT: a length of 0 would otherwise never move on.
+// ends. An entry that is shorter than its head, name and value, or that runs past the
+// total space, ends the walk with QFAT_EFAT: a length of 0 would otherwise never move on,
+// and a value running past its entry would be read from the next one.
 template <typename Visit>
 QFatErr WalkEntries(QFatNode* pNode, uint32_t dwFirst, const EAMain& m, bool bAll, Visit visit, ComCxt* pCxt)
 {
@@ -151,7 +152,8 @@ QFatErr WalkEntries(QFatNode* pNode, uint32_t dwFirst, const EAMain& m, bool bAl
         if (r < 0)
             return r;
         EAEntry e = qfat_ea_getEntry(b);
-        if (e.udwEntryLength < EA_ENTRY_SIZE + e.uwNameSize || e.udwEntryLength > m.udwTotalSpace - dwOffset)
+        const uint64_t qwContent = uint64_t{EA_ENTRY_SIZE} + e.uwNameSize + e.udwValueSize;
+        if (e.udwEntryLength < qwContent || e.udwEntryLength > m.udwTotalSpace - dwOffset)
             return QFAT_EFAT;
         if (e.ubTypeFlag == EA_ENTRY_USED) {
             ++dwLive;

@@ -9,22 +9,13 @@
 #include <sstream>
 
 #include "fs/testing/disk_image.h"
+#include "tools_common/run_command.h"
 
-namespace {
-
-std::string Quote(const std::string& s)
-{
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-}  // namespace
+using vorn::tools::shell_quoted;
 
 bool MkfsFat(const std::string& imagePath, const std::string& options)
 {
-    return RunCommand("mkfs.fat " + options + " " + Quote(imagePath) + " >/dev/null 2>&1");
+    return RunCommand("mkfs.fat " + options + " " + shell_quoted(imagePath) + " >/dev/null 2>&1");
 }
 
 bool MakeFat(const DiskImage& image, uint32_t fatBits, uint32_t sectorsPerCluster)
@@ -35,40 +26,42 @@ bool MakeFat(const DiskImage& image, uint32_t fatBits, uint32_t sectorsPerCluste
 
 bool FsckClean(const std::string& imagePath, std::string* report, bool verbose)
 {
-    return RunCommand(std::string("fsck.fat -n ") + (verbose ? "-v " : "") + Quote(imagePath) + " 2>&1", report);
+    return RunCommand(std::string("fsck.fat -n ") + (verbose ? "-v " : "") + shell_quoted(imagePath) + " 2>&1", report);
 }
 
 bool McopyIn(const std::string& imagePath, const std::string& hostDir)
 {
-    return RunCommand("cd " + Quote(hostDir) + " && MTOOLS_SKIP_CHECK=1 mcopy -s -Q -i " + Quote(imagePath) +
-                      " ./* ::/ 2>&1");
+    return RunCommand("cd " + shell_quoted(hostDir) + " && MTOOLS_SKIP_CHECK=1 mcopy -s -Q -i " +
+                      shell_quoted(imagePath) + " ./* ::/ 2>&1");
 }
 
 bool McopyOut(const std::string& imagePath, const std::string& hostDir)
 {
-    return RunCommand("MTOOLS_SKIP_CHECK=1 mcopy -s -n -Q -i " + Quote(imagePath) + " '::/*' " + Quote(hostDir) +
-                      "/ 2>&1");
+    return RunCommand("MTOOLS_SKIP_CHECK=1 mcopy -s -n -Q -i " + shell_quoted(imagePath) + " '::/*' " +
+                      shell_quoted(hostDir) + "/ 2>&1");
 }
 
 bool TreesEqual(const std::string& a, const std::string& b, std::string* report)
 {
-    return RunCommand("diff -r " + Quote(a) + " " + Quote(b) + " 2>&1", report);
+    return RunCommand("diff -r " + shell_quoted(a) + " " + shell_quoted(b) + " 2>&1", report);
 }
 
 bool ImageFileBytes(const std::string& imagePath, const std::string& path, std::string* bytes)
 {
-    return RunCommand("MTOOLS_SKIP_CHECK=1 mtype -i " + Quote(imagePath) + " " + Quote("::" + path) + " 2>/dev/null",
-                      bytes);
+    return RunCommand(
+        "MTOOLS_SKIP_CHECK=1 mtype -i " + shell_quoted(imagePath) + " " + shell_quoted("::" + path) + " 2>/dev/null",
+        bytes);
 }
 
 bool SalvagesChainOf(const std::string& imagePath, const std::string& prefix)
 {
     HostDir work;
     const std::string copy = work.Path() + "/salvaged.img", out = work.Path() + "/out";
-    RunCommand("cp " + Quote(imagePath) + " " + Quote(copy) + " && mkdir " + Quote(out));
+    RunCommand("cp " + shell_quoted(imagePath) + " " + shell_quoted(copy) + " && mkdir " + shell_quoted(out));
     // fsck.fat answers 1 when it mended something, which is the point here.
-    RunCommand("fsck.fat -a -f " + Quote(copy) + " >/dev/null 2>&1");
-    RunCommand("MTOOLS_SKIP_CHECK=1 mcopy -n -Q -i " + Quote(copy) + " '::/FSCK*.REC' " + Quote(out) + "/ 2>&1");
+    RunCommand("fsck.fat -a -f " + shell_quoted(copy) + " >/dev/null 2>&1");
+    RunCommand("MTOOLS_SKIP_CHECK=1 mcopy -n -Q -i " + shell_quoted(copy) + " '::/FSCK*.REC' " + shell_quoted(out) +
+               "/ 2>&1");
     for (const auto& entry : std::filesystem::directory_iterator(out))
         if (ReadHostFile(entry.path().string()).compare(0, prefix.size(), prefix) == 0)
             return true;
@@ -79,10 +72,10 @@ HostDir::HostDir()
 {
     static std::atomic<uint32_t> serial{0};
     path_ = ::testing::TempDir() + "vorn_fat_" + std::to_string(getpid()) + "_" + std::to_string(serial++);
-    RunCommand("rm -rf " + Quote(path_) + " && mkdir -p " + Quote(path_));
+    RunCommand("rm -rf " + shell_quoted(path_) + " && mkdir -p " + shell_quoted(path_));
 }
 
-HostDir::~HostDir() { RunCommand("rm -rf " + Quote(path_)); }
+HostDir::~HostDir() { RunCommand("rm -rf " + shell_quoted(path_)); }
 
 std::string PatternBytes(size_t size, uint32_t seed)
 {
@@ -147,7 +140,7 @@ TreeLayout MakeTreeLayout(uint32_t count, uint64_t totalBytes)
 void WriteTree(const TreeLayout& tree, const std::string& root)
 {
     for (const std::string& d : tree.dirs)
-        RunCommand("mkdir -p " + Quote(root + "/" + d));
+        RunCommand("mkdir -p " + shell_quoted(root + "/" + d));
     for (const TreeFile& f : tree.files)
         WriteHostFile(root + "/" + f.path, PatternBytes(f.size, f.seed));
 }

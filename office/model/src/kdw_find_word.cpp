@@ -43,27 +43,33 @@ bool Before(const Place& a, const Place& b)
 
 bool Contains(const int32_t* r, int x, int y) { return x >= r[0] && x < r[2] && y >= r[1] && y < r[3]; }
 
+// Coordinates come from the page stream, so their sums are taken in 64 bits and held to
+// the 32-bit range the word rectangles keep: a line at the edge of that range, or cells
+// whose sizes add up past it, give boxes at the edge instead of wrapping round.
+int32_t Clamped(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
 // The rectangle of a unit of the struct's current run or cell, in page twips: the line's
 // (or cell's) height, and across it the unit's own extent where the run records one, else
 // an even share of the line's width.
 void UnitBox(const TqFindWordStruct& w, KDWBitmapFontText* glyphs, int unit, int32_t* box)
 {
-    int left = w.lineBox[0];
-    int width = w.lineBox[2] - w.lineBox[0];
+    int64_t left = w.lineBox[0];
+    int64_t width = int64_t{w.lineBox[2]} - w.lineBox[0];
     box[1] = w.lineBox[1];
     box[3] = w.lineBox[3];
-    int total = std::max(w.lineLength, 1);
-    int at = w.lineOffset + unit;
-    box[0] = left + static_cast<int>(static_cast<int64_t>(width) * at / total);
-    box[2] = left + static_cast<int>(static_cast<int64_t>(width) * (at + 1) / total);
+    // Below 2^31 units each, so the products stay below 2^63.
+    int64_t total = std::max(w.lineLength, 1);
+    int64_t at = std::clamp<int64_t>(int64_t{w.lineOffset} + unit, 0, total - 1);
+    box[0] = Clamped(left + width * at / total);
+    box[2] = Clamped(left + width * (at + 1) / total);
     KDWText* run = w.run;
     auto u = static_cast<uint32_t>(unit);
     if (run != nullptr && run->positions.count() > u + 1) {
-        box[0] = left + run->positions[u];
-        box[2] = left + run->positions[u + 1];
+        box[0] = Clamped(left + run->positions[u]);
+        box[2] = Clamped(left + run->positions[u + 1]);
     } else if (glyphs != nullptr && glyphs->origins.count() > u) {
-        box[0] = left + glyphs->origins[u].x;
-        box[2] = glyphs->origins.count() > u + 1 ? left + glyphs->origins[u + 1].x : left + width;
+        box[0] = Clamped(left + glyphs->origins[u].x);
+        box[2] = Clamped(glyphs->origins.count() > u + 1 ? left + glyphs->origins[u + 1].x : left + width);
     }
 }
 
@@ -173,12 +179,12 @@ void SetReference(TqFindWordStruct& w, const int32_t* selection, int hitLength)
     w.reference[1] = selected ? selection[1] : w.point[1];
 }
 
-void SetBox(TqFindWordStruct& w, int left, int top, int right, int bottom)
+void SetBox(TqFindWordStruct& w, int64_t left, int64_t top, int64_t right, int64_t bottom)
 {
-    w.lineBox[0] = left;
-    w.lineBox[1] = top;
-    w.lineBox[2] = right;
-    w.lineBox[3] = bottom;
+    w.lineBox[0] = Clamped(left);
+    w.lineBox[1] = Clamped(top);
+    w.lineBox[2] = Clamped(right);
+    w.lineBox[3] = Clamped(bottom);
 }
 
 // A row's height or a column's width in the sheet: its range's size, none when hidden,
@@ -286,8 +292,8 @@ void KDWDoc::WalkWordsOfLines(KDWPage* page, TqFindWordStruct& w)
             continue;
         }
         KDWData* object = line.Object();
-        int left = object->GetX(w.reflow);
-        int top = object->GetY(w.reflow);
+        int64_t left = object->GetX(w.reflow);
+        int64_t top = object->GetY(w.reflow);
         SetBox(w, left, top, left + object->GetWidth(w.reflow), top + object->GetHeight(w.reflow));
         w.lineNumber = i;
         w.lineOffset = 0;
@@ -326,14 +332,14 @@ void KDWDoc::WalkWordsOfLines(KDWPage* page, TqFindWordStruct& w)
 // column widths below and right of the sheet's own corner.
 void KDWDoc::WalkWordsOfGrid(KDWSheet* sheet, TqFindWordStruct& w)
 {
-    int top = sheet->GetY(w.reflow);
+    int64_t top = sheet->GetY(w.reflow);
     bool decided = false;
     for (uint32_t r = 0; r < sheet->rows.count() && !decided; ++r) {
-        int height = SheetSize(sheet, r, true);
+        int64_t height = SheetSize(sheet, r, true);
         KDWRow* row = sheet->rows[r];
-        int left = sheet->GetX(w.reflow);
+        int64_t left = sheet->GetX(w.reflow);
         for (uint32_t c = 0; row != nullptr && c < row->cells.count() && !decided; ++c) {
-            int width = SheetSize(sheet, c, false);
+            int64_t width = SheetSize(sheet, c, false);
             if (KDWCell* cell = row->cells[c]) {
                 SetBox(w, left, top, left + width, top + height);
                 w.cell = cell;

@@ -6,6 +6,9 @@ struct and zlib: the independent judge of the model's writer and readers.
   kdw_codec.py encode JSON OUT          writes the stream a JSON description gives
   kdw_codec.py reencode STREAM OUT      decodes and encodes again
   kdw_codec.py boundaries STREAM        prints the offset of every record and header
+  kdw_codec.py packed STREAM            prints, per compressed block or sub-block, its
+                                        header's offset, its page block's (or -1) and
+                                        the record boundaries inside its inflated bytes
 
 A record in a description may carry "cut": n (its body is cut to n bytes, an older writer)
 or "extra": hex (bytes appended to its body, a newer writer); a block, sub-block or record
@@ -891,6 +894,47 @@ def boundaries(data):
     return sorted(cuts)
 
 
+def record_offsets(content, start):
+    """Offsets of every record header in a run of records from start, and of its end."""
+    offsets = []
+    r = Reader(content, start)
+    while r.left() >= 4:
+        offsets.append(r.pos)
+        kind, length = header(r.take("I"))
+        r.pos += length
+    offsets.append(min(r.pos, len(content)))
+    return offsets
+
+
+def packed(data):
+    """Compressed blocks and sub-blocks: (header offset, page block header offset or -1,
+    record boundaries inside the inflated content)."""
+    pieces = []
+    r = Reader(data)
+    r.pos = 2 + 2 * r.take("H")
+    while r.left() >= 14:
+        at = r.pos
+        t, flag, index, stored, size = r.take("BBIII")
+        start = r.pos
+        if t == 1 and stored != size:
+            pieces.append((at, -1, record_offsets(zlib.decompress(data[start:start + stored]), 0)))
+        elif t == 2:
+            p = Reader(data, start, start + stored)
+            kind, length = header(p.take("I"))
+            p.pos += length
+            units = p.take("I")
+            p.pos += 2 * units
+            while p.left() >= 14:
+                sub = p.pos
+                st, _, _, sstored, ssize = p.take("BBIII")
+                if st in (3, 4, 16) and sstored != ssize:
+                    content = zlib.decompress(data[p.pos:p.pos + sstored])
+                    pieces.append((sub, at, record_offsets(content, 0 if st == 3 else 2)))
+                p.pos += sstored
+        r.pos = start + stored
+    return pieces
+
+
 def main(argv):
     if len(argv) < 3:
         print(__doc__, file=sys.stderr)
@@ -904,6 +948,9 @@ def main(argv):
         open(argv[3], "wb").write(encode(decode(open(argv[2], "rb").read())))
     elif command == "boundaries":
         print(" ".join(str(c) for c in boundaries(open(argv[2], "rb").read())))
+    elif command == "packed":
+        for at, parent, offsets in packed(open(argv[2], "rb").read()):
+            print(at, parent, " ".join(str(o) for o in offsets))
     else:
         print("unknown command: " + command, file=sys.stderr)
         return 2

@@ -185,4 +185,64 @@ TEST_F(KDWFindWord, AWordOverMoreLinesThanItsRectanglesIsBounded)
     EXPECT_EQ(doc().FindWord(page, 3, X(3), Y(4), 0), 0) << "past the lines' ends the third rectangle ends too";
 }
 
+// Page geometry comes from the stream and may lie anywhere in the 32-bit range: a line at
+// its edge, widths that run past it, a grid whose cells add up past it. Written, read back
+// with KDWDoc::Read and walked with every kind, each page's word boxes stay in the range.
+TEST_F(KDWFindWord, HostileGeometryFromAStreamIsHeldToTheRange)
+{
+    struct Case {
+        const char* why;
+        char kind;                    // of the line as the fixture describes it, or 's' a sheet grid
+        int32_t x, y, width, height;  // of the line, or a grid's column width and row height
+        int32_t pointX, pointY;       // where kind 3 looks for a word
+        const char16_t* word;         // it finds, or none
+    };
+    const Case cases[] = {
+        {"text line at the right edge", 't', INT32_MAX, 0, 1000, 200, INT32_MAX - 1, 100, nullptr},
+        {"text line wider than the range", 't', INT32_MAX - 50, 0, INT32_MAX, 200, INT32_MAX - 40, 100, u"alpha"},
+        {"text line at the bottom edge", 't', 0, INT32_MAX, 1000, 200, 50, INT32_MAX - 1, nullptr},
+        {"text line below the left edge", 't', INT32_MIN, 0, -1000, 200, INT32_MIN, 100, nullptr},
+        {"glyph line at the right edge", 'g', INT32_MAX, 0, 1000, 200, INT32_MAX - 1, 100, nullptr},
+        {"grid whose columns and rows add up past the range", 's', 0, 0, INT32_MAX, INT32_MAX, INT32_MAX - 1, 100,
+         u"green"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        documentType = c.kind == 's' ? 10 : 3;
+        KDWPage* page =
+            c.kind == 's' ? BuildGrid({{u"red green", u"blue"}, {u"cyan"}}) : Build({{c.kind, u"alpha beta", {6}}});
+        if (c.kind == 's') {
+            for (bool isRow : {false, true}) {
+                KDWRCInfo* range = composer->AddRCInfo(page->GetSheet());
+                ASSERT_NE(range, nullptr);
+                range->isRow = isRow;
+                range->first = 0;
+                range->last = 1;
+                range->size = isRow ? c.height : c.width;
+            }
+        } else {
+            KDWData* line = page->GetKDWData(0);
+            line->x = c.x;
+            line->y = c.y;
+            line->width = c.width;
+            line->height = c.height;
+        }
+        // The page just built is the current one, which KDWDoc::Read reads.
+        doc().property.currentPage = static_cast<int16_t>(doc().GetPageSize());
+        model_testing::BytesStream in(model_testing::StreamOf(doc()));
+        KDWDoc read{BString()};
+        read.Read(&in.stream, static_cast<uint32_t>(in.bytes.size()));
+        ASSERT_GT(read.pages.count(), 0u);
+        KDWPage* readPage = read.pages[read.pages.count() - 1];
+        model_testing::WalkEveryWord(read, readPage);
+        EXPECT_EQ(read.FindWord(readPage, kKDWFindWordAtPoint, c.pointX, c.pointY, 0), c.word != nullptr ? 1 : 0);
+        if (c.word != nullptr) {
+            EXPECT_EQ(read.selectedWord, find_testing::B(c.word));
+            EXPECT_LE(read.selection[0], read.selection[2]);
+            EXPECT_LE(read.selection[1], read.selection[3]);
+        }
+        read.Reset();
+    }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <climits>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -99,6 +100,28 @@ std::string Python(const std::string& script, const std::string& arguments, int*
 std::string Codec(const std::string& arguments, int* code) { return Python("kdw_codec.py", arguments, code); }
 
 std::string Fixture(const std::string& arguments) { return Python("kdw_fixture.py", arguments, nullptr); }
+
+namespace {
+int g_walkedDocumentType = 0;
+}
+
+void WalkEveryWord(KDWDoc& doc, KDWPage* page)
+{
+    const int32_t points[][2] = {{0, 0}, {150, 300}, {INT32_MAX - 1, INT32_MAX - 1}, {INT32_MIN, INT32_MIN}};
+    auto painterType = gKDWPainterHooks.currentDocumentType;
+    gKDWPainterHooks.currentDocumentType = [] { return g_walkedDocumentType; };
+    // As a text page, and as a spreadsheet page whose grid takes the lines' place.
+    for (int type : {3, 10}) {
+        g_walkedDocumentType = type;
+        for (unsigned char kind = 0; kind <= kKDWFindWordAtPoint; ++kind) {
+            for (const auto& point : points) {
+                doc.FindWord(page, kind, point[0], point[1], 0);
+            }
+        }
+        doc.ResetFindMark(page, 1);
+    }
+    gKDWPainterHooks.currentDocumentType = painterType;
+}
 
 std::string StreamOf(KDWDoc& doc)
 {

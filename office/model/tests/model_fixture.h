@@ -9,6 +9,7 @@
 #include "model/kdw_stream.h"
 
 class KDWDoc;
+class KDWPage;
 
 namespace model_testing {
 
@@ -35,6 +36,10 @@ std::string Python(const std::string& script, const std::string& arguments, int*
 // exit code in *code (a failing code fails the test when code is null).
 std::string Codec(const std::string& arguments, int* code = nullptr);
 std::string Fixture(const std::string& arguments);
+
+// Word navigation of every kind over a page, from points at the page's corner, inside it
+// and at both ends of the coordinate range, for the sanitizers to watch; marks cleared after.
+void WalkEveryWord(KDWDoc& doc, KDWPage* page);
 
 // The stream a document writes, as bytes.
 std::string StreamOf(KDWDoc& doc);

@@ -3,9 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <thread>
 
 #include "base/le_bytes.h"
 #include "fs/testing/disk_image.h"
+#include "fs/testing/fat_damage.h"
 #include "fs/testing/fat_tools.h"
 #include "vorn_fs_run.h"
 
@@ -62,7 +69,9 @@ TEST(VornFsMkfs, SmallVolumeBecomesFat16AndBadOptionsAreRefused)
           Misuse{"mkfs --cluster-sectors 3", 2, "--cluster-sectors wants a power of two from 1 to 64, not '3'"},
           Misuse{"mkfs --label ABCDEFGHIJKL", 2, "--label wants at most 11 characters, not 'ABCDEFGHIJKL'"},
           Misuse{"mkfs --fat 32", 1, "cannot be formatted as FAT32"},
-          Misuse{"mkfs --fat 16 --label A.B", 1, "invalid argument"}}) {
+          Misuse{"mkfs --fat 16 --label A.B", 1, "invalid volume label 'A.B'"},
+          Misuse{"mkfs --label A.B", 1, "invalid volume label 'A.B'"},
+          Misuse{"mkfs --label 'A*B'", 1, "invalid volume label 'A*B'"}}) {
         ToolRun r = VornFs(Q(image.Path()) + " " + m.args);
         EXPECT_EQ(r.exit_code, m.status) << m.args;
         EXPECT_NE(r.err.find(m.complaint), std::string::npos) << m.args << ": " << r.err;
@@ -71,45 +80,40 @@ TEST(VornFsMkfs, SmallVolumeBecomesFat16AndBadOptionsAreRefused)
     EXPECT_TRUE(image.Bytes(0, 16 * kMiB) == before) << "a refused mkfs wrote";
 }
 
-// Two files whose chains meet: fsck fails without --repair and changes nothing, mends
-// the volume with it, and finds it clean afterwards; a clean volume is never written.
+// Two files whose chains meet: B's first cluster links into A's chain.
+bool MakeCrossLinkedFiles(const DiskImage& image)
+{
+    HostDir host;
+    WriteHostFile(host.Path() + "/A.BIN", PatternBytes(1536, 1));
+    WriteHostFile(host.Path() + "/B.BIN", PatternBytes(1536, 2));
+    if (!MakeFat(image, 16, 1) || !McopyIn(image.Path(), host.Path()))
+        return false;
+    Fat16Patch fat(image);
+    const uint32_t a = fat.EntryCluster("A       BIN"), b = fat.EntryCluster("B       BIN");
+    if (a < 2 || b < 2)
+        return false;
+    fat.SetLink(b, a + 1);
+    return true;
+}
+
+// Cross-linked files: fsck fails without --repair and changes nothing, mends the volume
+// with it, and finds it clean afterwards; a clean volume is never written.
 TEST(VornFsFsck, FindsRepairsAndLeavesCleanVolumesAlone)
 {
     DiskImage image(16 * kMiB);
     ASSERT_TRUE(MakeFat(image, 16, 1));
-    HostDir host;
-    WriteHostFile(host.Path() + "/A.BIN", PatternBytes(1536, 1));
-    WriteHostFile(host.Path() + "/B.BIN", PatternBytes(1536, 2));
-    ASSERT_TRUE(McopyIn(image.Path(), host.Path()));
     const std::vector<uint8_t> clean = image.Bytes(0, 16 * kMiB);
     ToolRun ok = VornFs(Q(image.Path()) + " fsck --repair");
     EXPECT_EQ(ok.exit_code, 0) << ok.err;
     EXPECT_EQ(ok.out, "clean\n");
     EXPECT_TRUE(image.Bytes(0, 16 * kMiB) == clean);
 
-    // B's first cluster links into A's chain.
-    std::vector<uint8_t> bs = image.Bytes(0, 512);
-    const uint64_t fat = uint64_t{le16_get(&bs[14])} * 512, fatBytes = uint64_t{le16_get(&bs[22])} * 512;
-    const uint64_t root = fat + 2 * fatBytes;
-    std::vector<uint8_t> dir = image.Bytes(root, 512);
-    uint16_t a = 0, b = 0;
-    for (uint32_t i = 0; i < 512; i += 32) {
-        if (std::equal(dir.begin() + i, dir.begin() + i + 11, "A       BIN"))
-            a = le16_get(&dir[i + 26]);
-        if (std::equal(dir.begin() + i, dir.begin() + i + 11, "B       BIN"))
-            b = le16_get(&dir[i + 26]);
-    }
-    ASSERT_NE(a, 0);
-    ASSERT_NE(b, 0);
-    std::vector<uint8_t> link(2);
-    le16_put(link.data(), static_cast<uint16_t>(a + 1));
-    image.Write(fat + 2 * b, link);
-    image.Write(fat + fatBytes + 2 * b, link);
+    ASSERT_TRUE(MakeCrossLinkedFiles(image));
     const std::vector<uint8_t> broken = image.Bytes(0, 16 * kMiB);
 
     ToolRun check = VornFs(Q(image.Path()) + " fsck");
     EXPECT_EQ(check.exit_code, 1);
-    EXPECT_NE(check.err.find("has errors"), std::string::npos) << check.err;
+    EXPECT_NE(check.err.find("has errors; 'fsck --repair' mends them"), std::string::npos) << check.err;
     EXPECT_TRUE(image.Bytes(0, 16 * kMiB) == broken) << "fsck without --repair wrote";
 
     ToolRun repair = VornFs(Q(image.Path()) + " fsck --repair");
@@ -121,6 +125,104 @@ TEST(VornFsFsck, FindsRepairsAndLeavesCleanVolumesAlone)
     std::string bytes;
     ASSERT_TRUE(ImageFileBytes(image.Path(), "/A.BIN", &bytes));
     EXPECT_EQ(bytes, PatternBytes(1536, 1));
+}
+
+// Without --repair, fsck says whether the repair mends everything it found, learned on a
+// copy: the image is never written, and the repair then does what was said.
+TEST(VornFsFsck, SaysWhetherTheRepairMendsWhatItFound)
+{
+    struct Case {
+        const char* why;
+        std::function<bool(const DiskImage&)> damage;
+        const char* said;
+        bool mends;
+    };
+    const auto looping = [](LoopingDirectory kind) {
+        return [kind](const DiskImage& image) { return MakeLoopingDirectoryVolume(image, kind); };
+    };
+    const auto lostCluster = [](const DiskImage& image) {
+        if (!MakeFat(image, 16, 1))
+            return false;
+        Fat16Patch(image).SetLink(100, 0xFFFF);
+        return true;
+    };
+    const Case cases[] = {
+        {"files sharing a cluster", MakeCrossLinkedFiles, "the volume has errors; 'fsck --repair' mends them", true},
+        {"a lost cluster", lostCluster, "the volume has errors; 'fsck --repair' mends them", true},
+        {"a directory whose chain loops", looping(LoopingDirectory::kSelf),
+         "errors that 'fsck --repair' cannot mend: the directory /E cannot be read", false},
+        {"a directory inside a file's chain", looping(LoopingDirectory::kInsideFile),
+         "errors that 'fsck --repair' cannot mend: the directory /E cannot be read", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        DiskImage image(8 * kMiB);
+        ASSERT_TRUE(c.damage(image));
+        const std::vector<uint8_t> damaged = image.Bytes(0, 8 * kMiB);
+        ToolRun check = VornFs(Q(image.Path()) + " fsck");
+        EXPECT_EQ(check.exit_code, 1);
+        EXPECT_EQ(check.out, "");
+        EXPECT_NE(check.err.find(c.said), std::string::npos) << check.err;
+        EXPECT_TRUE(image.Bytes(0, 8 * kMiB) == damaged) << "fsck without --repair wrote";
+        ToolRun repair = VornFs(Q(image.Path()) + " fsck --repair");
+        EXPECT_EQ(repair.exit_code, c.mends ? 0 : 1) << repair.err;
+    }
+}
+
+// The trial repair's scratch copy goes where TMPDIR says: on another file system than the
+// image (a tmpfs /tmp, most often), where the kernel cannot copy from file to file, or
+// nowhere at all. The verdict is the repair's, or says the trial was not made; no scratch
+// is left behind either way.
+TEST(VornFsFsck, TheTrialRepairWorksWhereverTheScratchCopyGoes)
+{
+    DiskImage image(8 * kMiB);
+    ASSERT_TRUE(MakeCrossLinkedFiles(image));
+    struct stat imageFs {
+    }, shmFs{};
+    if (::stat(image.Path().c_str(), &imageFs) != 0 || ::stat("/dev/shm", &shmFs) != 0 ||
+        imageFs.st_dev == shmFs.st_dev)
+        GTEST_SKIP() << "no second file system at /dev/shm to hold the scratch copy";
+    const std::string elsewhere = "/dev/shm/vorn_fs_trial_" + std::to_string(getpid());
+    ASSERT_EQ(::mkdir(elsewhere.c_str(), 0700), 0);
+    struct Case {
+        std::string tmpdir;
+        const char* said;
+    };
+    for (const Case& c : {Case{elsewhere, "the volume has errors; 'fsck --repair' mends them"},
+                          Case{elsewhere + "/missing",
+                               "the volume has errors; 'fsck --repair' mends what it can and reports the rest"}}) {
+        SCOPED_TRACE(c.tmpdir);
+        ToolRun check =
+            vorn::tools::run_command("TMPDIR=" + Q(c.tmpdir) + " " + VORN_FS_PATH + " " + Q(image.Path()) + " fsck",
+                                     vorn::tools::StandardError::kKeptApart);
+        EXPECT_EQ(check.exit_code, 1);
+        EXPECT_NE(check.err.find(c.said), std::string::npos) << check.err;
+        EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << "a scratch copy was left behind";
+    }
+    std::filesystem::remove_all(elsewhere);
+}
+
+// The scratch copy has no name in the temporary directory at any moment, so nothing of it
+// is left when fsck is interrupted or killed while it tries the repair.
+TEST(VornFsFsck, TheTrialRepairsScratchCopyNeverHasAName)
+{
+    DiskImage image(8 * kMiB);
+    ASSERT_TRUE(MakeCrossLinkedFiles(image));
+    HostDir scratch;
+    std::atomic<bool> done{false};
+    ToolRun check{};
+    std::thread fsck([&] {
+        check = vorn::tools::run_command(
+            "TMPDIR=" + Q(scratch.Path()) + " " + VORN_FS_PATH + " " + Q(image.Path()) + " fsck",
+            vorn::tools::StandardError::kKeptApart);
+        done = true;
+    });
+    bool named = false;
+    while (!done && !named)
+        named = !std::filesystem::is_empty(scratch.Path());
+    fsck.join();
+    EXPECT_FALSE(named) << "the scratch copy had a name in " << scratch.Path();
+    EXPECT_NE(check.err.find("'fsck --repair' mends them"), std::string::npos) << check.err;
 }
 
 // A get whose file has a broken chain fails and leaves no partial copy.

@@ -13,4 +13,4 @@ inline ToolRun VornFs(const std::string& args)
 }
 
 // A path quoted for the shell.
-inline std::string Q(const std::string& s) { return "'" + s + "'"; }
+inline std::string Q(const std::string& s) { return vorn::tools::shell_quoted(s); }

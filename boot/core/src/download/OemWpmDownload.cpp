@@ -5,9 +5,11 @@
 #include "core/dload.h"
 #include "core/dloadnand.h"
 #include "core/Qtl4PfsHDL.h"
+#include "Qtl4PfsInternal.h"
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 WpxHeaderInfo gstWpxHeaderInfo;
 WpxPartitionInfo gstWpxPartitionInfo[WPX_MAX_PARTITIONS];
@@ -16,7 +18,9 @@ uint32_t iDebugWPMError;
 namespace {
 
 constexpr uint32_t kNewContainerMask = ~1u;  // odd addresses send containers too
-uint32_t g_package_bytes;                    // handed to the package parser in this container
+// Handed to the package parser in this container, per partition: each package partition
+// is bounded by its own size.
+uint32_t g_package_bytes[WPX_MAX_PARTITIONS];
 
 uint64_t round_up(uint32_t v, uint32_t to) { return (uint64_t(v) + to - 1) / to * to; }
 
@@ -88,14 +92,23 @@ int32_t refuse(const char* why, uint32_t position)
 }
 
 // Hands a piece of a package partition to the parser, never past the partition's size.
-int32_t hand_to_package(const uint8_t* piece, uint32_t length, const WpxPartitionInfo& part, uint32_t position)
+int32_t hand_to_package(const uint8_t* piece, uint32_t length, const WpxPartitionInfo& part, uint32_t slot,
+                        uint32_t position)
 {
-    if (g_package_bytes >= part.uWpxPartitionDataSize)
+    uint32_t& handed = g_package_bytes[slot];
+    if (handed >= part.uWpxPartitionDataSize || length > part.uWpxPartitionDataSize - handed)
         return refuse("package bytes past the partition's size", position);
-    if (length > part.uWpxPartitionDataSize - g_package_bytes)
-        return refuse("package bytes past the partition's size", position);
-    g_package_bytes += length;
+    handed += length;
     return int32_t(PfsParser(piece, length));
+}
+
+// A new container starts: nothing of an earlier one counts, and a package an abandoned
+// container left half-sent is closed, so that its resent header starts a package again.
+void start_container(WpxHeaderInfo* pstWpxHeaderInfo, WpxPartitionInfo* pstWpxPartitionInfo)
+{
+    WPMCreateHeaderInfo(pstWpxHeaderInfo, pstWpxPartitionInfo);
+    std::fill(std::begin(g_package_bytes), std::end(g_package_bytes), 0u);
+    PfsForgetPackage();
 }
 
 int32_t write_raw(uint8_t* piece, uint32_t length, uint32_t address, const WpxPartitionInfo& part, uint32_t position)
@@ -150,8 +163,7 @@ int32_t WPMProcessBINEx(uint32_t WpxOffset, uint32_t BufferSize, const uint8_t* 
     if (WpxOffset == 0 && BufferSize > WPX_HEADER_SIZE) {
         // A header starts the container afresh: descriptions of an earlier one must not
         // route this one's pieces.
-        WPMCreateHeaderInfo(pstWpxHeaderInfo, pstWpxPartitionInfo);
-        g_package_bytes = 0;
+        start_container(pstWpxHeaderInfo, pstWpxPartitionInfo);
         load_header(pbuffer, pstWpxHeaderInfo);
         if (!header_sound(*pstWpxHeaderInfo)) {
             const int32_t refused = refuse("a header with too many partitions or too short", 0);
@@ -196,8 +208,10 @@ int32_t WPMProcessBINEx(uint32_t WpxOffset, uint32_t BufferSize, const uint8_t* 
         length = std::min(length, data_end(*part) - position);
         uint8_t* piece = packet + done;
         done += uint32_t(length);
-        const int32_t result = type == WPX_BIN_TYPE_SFS ? hand_to_package(piece, uint32_t(length), *part, position)
-                                                        : write_raw(piece, uint32_t(length), address, *part, position);
+        const uint32_t slot = uint32_t(part - pstWpxPartitionInfo);
+        const int32_t result = type == WPX_BIN_TYPE_SFS
+                                   ? hand_to_package(piece, uint32_t(length), *part, slot, position)
+                                   : write_raw(piece, uint32_t(length), address, *part, position);
         if (result != 0)
             return result;
     }

@@ -1,50 +1,123 @@
-// A container binary's package partition handed, 4 KB piece by piece, to the parser: its
-// files land in the NAND volume.
+// A container binary's package partitions handed, 4 KB piece by piece, to the parser: their
+// files land in the NAND volume, as mtools and vorn-fs read them back.
 #include <string>
 #include <vector>
 
 #include "base/le_bytes.h"
 #include "core/OemWpmDownload.h"
 #include "package_fixture.h"
+#include "tools_common/run_command.h"
 
 namespace {
 
 using vorn::dload::package_bytes;
 
-constexpr uint32_t kHeaderArea = 0x1000, kPackagePosition = 0x1000;
+constexpr uint32_t kHeaderArea = 0x1000;
+constexpr size_t kPacket = 16384;
 
-std::vector<uint8_t> container_with(const std::vector<uint8_t>& package)
+uint32_t aligned(size_t n)
 {
-    std::vector<uint8_t> b(kPackagePosition, 0);
+    return uint32_t((n + WPX_PARTITION_ALIGN - 1) / WPX_PARTITION_ALIGN * WPX_PARTITION_ALIGN);
+}
+
+// One package partition per package, each at the next 4 KB boundary after the header area.
+std::vector<uint8_t> container_with(const std::vector<std::vector<uint8_t>>& packages)
+{
+    std::vector<uint8_t> b(kHeaderArea, 0);
     le32_put(&b[0], WPX_MAGIC);
-    le32_put(&b[4], uint32_t(kPackagePosition + package.size()));
     le32_put(&b[8], kHeaderArea);
     le32_put(&b[12], WPX_HEADER_VERSION);
-    le32_put(&b[16], 1);
+    le32_put(&b[16], uint32_t(packages.size()));
     le32_put(&b[20], WPX_PARTITION_INFO_SIZE);
     le32_put(&b[24], WPX_PARTITION_ALIGN);
-    uint8_t* d = &b[WPX_HEADER_SIZE];
-    le32_put(d, WPX_MAGIC);
-    le32_put(d + 8, WPX_BIN_TYPE_SFS);
-    le32_put(d + 12, kPackagePosition);
-    le32_put(d + 24, uint32_t(package.size()));
-    b.insert(b.end(), package.begin(), package.end());
+    for (size_t i = 0; i < packages.size(); ++i) {
+        b.resize(aligned(b.size()), 0);
+        uint8_t* d = &b[WPX_HEADER_SIZE + i * WPX_PARTITION_INFO_SIZE];
+        le32_put(d, WPX_MAGIC);
+        le32_put(d + 4, uint32_t(i));
+        le32_put(d + 8, WPX_BIN_TYPE_SFS);
+        le32_put(d + 12, uint32_t(b.size()));
+        le32_put(d + 24, uint32_t(packages[i].size()));
+        b.insert(b.end(), packages[i].begin(), packages[i].end());
+    }
+    le32_put(&b[4], uint32_t(b.size()));
     return b;
 }
 
-TEST_F(PackageTest, AContainersPackagePartitionLandsInTheNandVolume)
+// Sends the container's bytes from `from` up to `to` in packets at their stream offsets;
+// the first answer that is not 0, or 0.
+int32_t send(const std::vector<uint8_t>& stream, size_t from, size_t to)
+{
+    for (size_t at = from; at < to; at += kPacket) {
+        const size_t n = std::min(kPacket, to - at);
+        const int32_t answer = WPMProcessBIN(stream.data() + at, WPX_START_ADDR + uint32_t(at), uint32_t(n));
+        if (answer != 0)
+            return answer;
+    }
+    return 0;
+}
+
+class ContainerTest : public PackageTest {
+protected:
+    // A file of the NAND volume as the project's own tool reads it; empty when it cannot.
+    std::string VornFsFile(const std::string& path)
+    {
+        HostDir out;
+        const std::string copy = out.Path() + "/copy";
+        using vorn::tools::shell_quoted;
+        const auto run = vorn::tools::run_command(std::string(VORN_FS_PATH) + " " + shell_quoted(nand->Path()) +
+                                                  " get " + shell_quoted(path) + " " + shell_quoted(copy));
+        return run.exit_code == 0 ? ReadHostFile(copy) : std::string();
+    }
+
+    // Every file, as both mtools and vorn-fs read it.
+    void ExpectFiles(const std::vector<std::pair<std::string, std::string>>& files)
+    {
+        for (const auto& [path, bytes] : files) {
+            EXPECT_EQ(NandFile(path), bytes) << path << " as mtools reads it";
+            EXPECT_EQ(VornFsFile(path), bytes) << path << " as vorn-fs reads it";
+        }
+    }
+
+    const std::string big = std::string(20000, 'z');
+    const std::vector<uint8_t> first =
+        package_bytes({Dir(u"\\c"), File(u"\\c\\big.bin", big), File(u"\\c\\s.txt", "s")});
+    const std::vector<uint8_t> second = package_bytes({Dir(u"\\d"), File(u"\\d\\t.txt", "second package")});
+};
+
+TEST_F(ContainerTest, APackagePartitionLandsInTheNandVolume)
 {
     FormatNand();
-    const std::string big(20000, 'z');
-    const std::vector<uint8_t> stream =
-        container_with(package_bytes({Dir(u"\\c"), File(u"\\c\\big.bin", big), File(u"\\c\\s.txt", "s")}));
-    for (size_t at = 0; at < stream.size(); at += 16384) {
-        const size_t n = std::min<size_t>(16384, stream.size() - at);
-        ASSERT_EQ(WPMProcessBIN(stream.data() + at, WPX_START_ADDR + uint32_t(at), uint32_t(n)), 0);
+    const std::vector<uint8_t> stream = container_with({first});
+    ASSERT_EQ(send(stream, 0, stream.size()), 0);
+    ShutDown();
+    ExpectFiles({{"/c/big.bin", big}, {"/c/s.txt", "s"}});
+}
+
+// Each partition is bounded by its own size, not by what the container's earlier
+// partitions handed over; the smaller one last is what a shared count refused.
+TEST_F(ContainerTest, TwoPackagePartitionsBothInstall)
+{
+    FormatNand();
+    const std::vector<uint8_t> stream = container_with({first, second});
+    ASSERT_EQ(send(stream, 0, stream.size()), 0);
+    ShutDown();
+    ExpectFiles({{"/c/big.bin", big}, {"/c/s.txt", "s"}, {"/d/t.txt", "second package"}});
+}
+
+// A container abandoned inside a package, at every packet, then sent again from its start:
+// the first retry installs everything.
+TEST_F(ContainerTest, ARetryAfterAnAbandonedContainerInstalls)
+{
+    FormatNand();
+    const std::vector<uint8_t> stream = container_with({first, second});
+    for (size_t cut = kPacket; cut < stream.size(); cut += kPacket) {
+        SCOPED_TRACE(cut);
+        ASSERT_EQ(send(stream, 0, cut), 0);
+        ASSERT_EQ(send(stream, 0, stream.size()), 0);
     }
     ShutDown();
-    EXPECT_EQ(NandFile("/c/big.bin"), big);
-    EXPECT_EQ(NandFile("/c/s.txt"), "s");
+    ExpectFiles({{"/c/big.bin", big}, {"/c/s.txt", "s"}, {"/d/t.txt", "second package"}});
 }
 
 }  // namespace

@@ -2,13 +2,12 @@
 // which otherwise takes the jump to another stack for a wild stack pointer.
 #include "rt/fiber.h"
 
+#include "fiber_guards.h"
+
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <csignal>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -21,77 +20,6 @@
 namespace ctx = boost::context::detail;
 
 namespace {
-
-#if !RT_FIBER_SANITIZED
-// The guard pages of the mapped stacks, for the fault handler; AddressSanitizer reports
-// overflows itself. A fixed table, read from the signal handler without locks.
-constexpr int kMaxGuards = 64;
-struct GuardPage {
-    volatile uintptr_t low;
-    volatile uintptr_t high;
-};
-GuardPage g_guards[kMaxGuards];
-char g_faultStack[65536];
-
-void ReportOverflow(int signal, siginfo_t* info, void*)
-{
-    auto address = reinterpret_cast<uintptr_t>(info->si_addr);
-    for (const GuardPage& guard : g_guards) {
-        if (address >= guard.low && address < guard.high) {
-            static const char message[] = "engine fiber stack overflow: the fiber ran into its guard page\n";
-            ssize_t ignored = write(STDERR_FILENO, message, sizeof(message) - 1);
-            (void)ignored;
-            std::abort();
-        }
-    }
-    // Not a fiber's overflow: fault again with the default action.
-    std::signal(signal, SIG_DFL);
-}
-
-void InstallOverflowReport()
-{
-    static bool installed = false;
-    if (installed) {
-        return;
-    }
-    installed = true;
-    stack_t alternate{};
-    alternate.ss_sp = g_faultStack;
-    alternate.ss_size = sizeof(g_faultStack);
-    sigaltstack(&alternate, nullptr);
-    struct sigaction action {};
-    action.sa_sigaction = ReportOverflow;
-    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGSEGV, &action, nullptr);
-    sigaction(SIGBUS, &action, nullptr);
-}
-
-void RememberGuard(char* low, size_t length)
-{
-    InstallOverflowReport();
-    for (GuardPage& guard : g_guards) {
-        if (guard.high == 0) {
-            guard.low = reinterpret_cast<uintptr_t>(low);
-            guard.high = reinterpret_cast<uintptr_t>(low + length);
-            return;
-        }
-    }
-}
-
-void ForgetGuard(char* low)
-{
-    for (GuardPage& guard : g_guards) {
-        if (guard.low == reinterpret_cast<uintptr_t>(low)) {
-            guard.high = 0;
-            guard.low = 0;
-        }
-    }
-}
-#else
-void RememberGuard(char*, size_t) {}
-void ForgetGuard(char*) {}
-#endif
 
 size_t PageSize() { return static_cast<size_t>(sysconf(_SC_PAGESIZE)); }
 
@@ -162,7 +90,7 @@ FennikStandardFiber::FennikStandardFiber(FennikThreadingContextContainer* owner,
         munmap(mapping, mappingSize);
         return;
     }
-    RememberGuard(low, page);
+    rt_fiber_guards::Remember(low, page);
     stackAllocation = mapping;
     stackBase = low + page;
     stackSize = usable;
@@ -175,7 +103,7 @@ FennikStandardFiber::~FennikStandardFiber()
     if (stackAllocation == nullptr) {
         return;
     }
-    ForgetGuard(static_cast<char*>(stackAllocation));
+    rt_fiber_guards::Forget(static_cast<char*>(stackAllocation));
 #if RT_FIBER_SANITIZED
     // A stack left mid-call keeps the shadow of its frames; clear it before the pages go.
     ASAN_UNPOISON_MEMORY_REGION(stackBase, stackSize);

@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <vector>
 
 #include "rt/fiber.h"
 #include "rt/thread_manager.h"
@@ -78,7 +80,41 @@ TEST_F(FibersDeathTest, AFiberThatRecursesWithoutEndStopsAtItsGuardPage)
         }
     });
     StartScript(g_pLongProcessThread, [] { Recurse(0); });
-    EXPECT_DEATH(B_OnTimeoutForThread(100), "stack-overflow|stack overflow");
+    EXPECT_DEATH(B_OnTimeoutForThread(100), "engine fiber stack overflow");
+}
+
+void RecurseOnFiber(FennikThreadingContextContainer*)
+{
+    Recurse(0);
+    std::abort();
+}
+
+// However many fibers live, and however many came and went before them, the one that runs
+// off its stack is reported as an overflow, not as a wild fault.
+TEST(FiberGuardsDeathTest, EveryLiveFibersOverflowIsReported)
+{
+    struct Case {
+        int madeAndDestroyed;
+        int live;
+    };
+    for (const Case& c : {Case{0, 1}, Case{0, 64}, Case{0, 65}, Case{0, 300}, Case{300, 70}}) {
+        EXPECT_DEATH(
+            {
+                size_t size = FennikStandardFiber::ScaledStackSize(kWorkerStackSize);
+                std::vector<std::unique_ptr<FennikStandardFiber>> fibers;
+                for (int i = 0; i < c.madeAndDestroyed; ++i) {
+                    fibers.push_back(std::make_unique<FennikStandardFiber>(nullptr, size));
+                }
+                fibers.clear();
+                for (int i = 0; i < c.live; ++i) {
+                    fibers.push_back(std::make_unique<FennikStandardFiber>(nullptr, size));
+                }
+                FennikStandardFiber ui(nullptr, 0);
+                FennikStandardFiber::Run(fibers.back().get(), &ui, RecurseOnFiber);
+            },
+            "engine fiber stack overflow")
+            << c.madeAndDestroyed << " made and destroyed, " << c.live << " live";
+    }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ struct CommandArgs {
     std::set<std::string> flags;
     std::map<std::string, std::string> values;  // options given with a value
     std::u16string device;                      // the API name of the volume's device
+    std::string image;                          // IMAGE[@N] as given; empty for the NAND volume
 
     bool Has(const std::string& flag) const { return flags.count(flag) != 0 || values.count(flag) != 0; }
     const std::string& operator[](size_t i) const { return operands[i]; }

@@ -24,6 +24,8 @@ public:
     const std::u16string& Device() const { return device_; }
     // The API path of a path on the volume ("/dir/f" becomes "/a/dir/f").
     static std::u16string ApiPath(const std::string& volumePath);
+    // The image file of "IMAGE@N" ("IMAGE" itself when no partition is named) and the "@N".
+    static void SplitImageArg(const std::string& imageArg, std::string* path, std::string* partition);
 
 private:
     bool Fail(const std::string& what, int err);

@@ -44,6 +44,15 @@ inline CommandOutcome run_piped(const std::string& command)
 
 }  // namespace run_command_detail
 
+// A word quoted for the shell, whatever quotes it holds.
+inline std::string shell_quoted(const std::string& word)
+{
+    std::string quoted = "'";
+    for (char c : word)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 // `command` is a shell command line.
 inline CommandOutcome run_command(const std::string& command, StandardError error = StandardError::kShared)
 {
