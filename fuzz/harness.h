@@ -23,7 +23,11 @@ struct FuzzTarget {
 };
 
 inline constexpr FuzzTarget kFuzzTargets[] = {
-    {"fat_volume", FuzzFatVolume},         {"partitions", FuzzPartitions},          {"os_image", FuzzOsImage},
-    {"secure_records", FuzzSecureRecords}, {"resource_header", FuzzResourceHeader}, {"download", FuzzDownload},
+    {"fat_volume", FuzzFatVolume},
+    {"partitions", FuzzPartitions},
+    {"os_image", FuzzOsImage},
+    {"secure_records", FuzzSecureRecords},
+    {"resource_header", FuzzResourceHeader},
+    {"download", FuzzDownload},
     {"yx_value", FuzzYxValue},
 };
