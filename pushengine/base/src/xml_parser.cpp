@@ -320,6 +320,15 @@ bool YxXMLParser::decode(const Bytes& bytes, YxString* text)
     return true;
 }
 
+bool YxXMLParser::decodeName(const Bytes& bytes, YxString* text)
+{
+    if (decode(bytes, text))
+        return true;
+    fail("Decoding string '%s' at line %d, char %d failed", printable(bytes.c_str(), bytes.length()).c_str(), line_,
+         column_);
+    return false;
+}
+
 YxXMLParser::Item YxXMLParser::parseEntity(YxXMLElement* parent, uint32_t depth)
 {
     Bytes whitespace;
@@ -450,11 +459,8 @@ bool YxXMLParser::readAttributeValue(YxString* value)
     Bytes bytes;
     for (unsigned char c; getNextChar(&c);) {
         if (c == quote) {
-            if (!decode(bytes, value)) {
-                fail("Decoding string '%s' at line %d, char %d failed",
-                     printable(bytes.c_str(), bytes.length()).c_str(), line_, column_);
+            if (!decodeName(bytes, value))
                 return false;
-            }
             *value = decodeEntities(*value);
             return true;
         }
@@ -504,11 +510,8 @@ YxXMLParser::Item YxXMLParser::readAttributes(YxXMLElement* element)
             if (!readAttributeValue(&value))
                 return Item::kFailed;
         }
-        if (!decode(attributeBytes, &attribute)) {
-            fail("Decoding string '%s' at line %d, char %d failed",
-                 printable(attributeBytes.c_str(), attributeBytes.length()).c_str(), line_, column_);
+        if (!decodeName(attributeBytes, &attribute))
             return Item::kFailed;
-        }
         if (names.emplace(attribute.c_str(), attribute.length()).second)
             attributes.emplace_back(attribute, value);
     }
@@ -529,11 +532,8 @@ YxXMLParser::Item YxXMLParser::parseElement(YxXMLElement* parent, const Bytes& n
         return Item::kFailed;
     }
     YxString name;
-    if (!decode(nameBytes, &name)) {
-        fail("Decoding string '%s' at line %d, char %d failed",
-             printable(nameBytes.c_str(), nameBytes.length()).c_str(), line_, column_);
+    if (!decodeName(nameBytes, &name))
         return Item::kFailed;
-    }
     YxXMLElement* element = document_ ? document_->createElement(name) : new YxXMLElement(name);
     if (!element || !attach(parent, element)) {
         delete element;
@@ -575,11 +575,8 @@ YxXMLParser::Item YxXMLParser::closeElement(YxXMLElement* parent, const Bytes& n
         return Item::kFailed;
     }
     YxString name;
-    if (!decode(nameBytes, &name)) {
-        fail("Decoding string '%s' at line %d, char %d failed",
-             printable(nameBytes.c_str(), nameBytes.length()).c_str(), line_, column_);
+    if (!decodeName(nameBytes, &name))
         return Item::kFailed;
-    }
     if (openNames_.getSize() == 0) {
         fail("Unexpected tag </%s> while stack was empty at line %d, char %d", utf8Of(name).c_str(), line_, column_);
         return Item::kFailed;

@@ -161,6 +161,8 @@ private:
     Item parseElement(YxXMLElement* parent, const Bytes& name, uint32_t depth);
     Item closeElement(YxXMLElement* parent, const Bytes& name, const Bytes& whitespace);
     bool decode(const Bytes& bytes, YxString* text);
+    // decode, or the parse fails with "Decoding string ..." (names and attribute values).
+    bool decodeName(const Bytes& bytes, YxString* text);
     bool attach(YxXMLElement* parent, YxXMLElement* element);
     void fail(const char* format, ...);
     void unexpected(char expected, unsigned char found);
